@@ -1,0 +1,45 @@
+# vorla_subsystem(NAME [SYSTEM lib...])
+# One static library per subsystem folder: every .cpp of the folder (not of
+# tests/, not main.cpp). Its tests are every tests/*.cpp, built into one
+# executable NAME_tests and registered with CTest.
+#
+# Subsystems call each other in both directions (the foundation reports
+# through the shell's alerts, the shell starts up the foundation), so
+# executables link every subsystem library as one group; see
+# vorla_link_all() below.
+function(vorla_subsystem name)
+  cmake_parse_arguments(ARG "" "" "SYSTEM" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${ARG_SYSTEM})
+  set_property(GLOBAL APPEND PROPERTY VORLA_LIBS ${name})
+
+  if(VORLA_TESTS AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+    file(GLOB test_sources CONFIGURE_DEPENDS
+         ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
+    if(test_sources)
+      add_executable(${name}_tests ${test_sources})
+      target_link_libraries(${name}_tests PRIVATE GTest::gtest GTest::gtest_main)
+      target_compile_definitions(${name}_tests PRIVATE
+        VORLA_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
+        VORLA_BUILD_DATA_DIR="${PROJECT_BINARY_DIR}/data")
+      add_dependencies(${name}_tests vorla_data_files)
+      set_property(GLOBAL APPEND PROPERTY VORLA_EXECUTABLES ${name}_tests)
+      gtest_discover_tests(${name}_tests DISCOVERY_TIMEOUT 60
+                           WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    endif()
+  endif()
+endfunction()
+
+# Links every registered executable against all subsystem libraries as one
+# group, so calls between subsystems resolve whichever way they go.
+function(vorla_link_all)
+  get_property(libs GLOBAL PROPERTY VORLA_LIBS)
+  get_property(exes GLOBAL PROPERTY VORLA_EXECUTABLES)
+  string(REPLACE ";" "," group "${libs}")
+  foreach(exe IN LISTS exes)
+    target_link_libraries(${exe} PRIVATE "$<LINK_GROUP:RESCAN,${group}>")
+  endforeach()
+endfunction()

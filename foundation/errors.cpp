@@ -1,0 +1,86 @@
+#include "foundation/errors.h"
+
+#include <cstring>
+
+#include "foundation/format_text.h"
+#include "foundation/messages.h"
+#include "script/script_events.h"
+#include "script/script_object.h"
+#include "shell/event_loop.h"
+#include "shell/message_box.h"
+#include "shell/window_registry.h"
+
+PendingError pending_error;
+
+ErrorDelivery error_delivery = {script_fire_event, win_message_box};
+
+// Posting
+
+void report_error_text(const LenString *text, int n) {
+  if (pending_error.pending_code == 0) {
+    std::memcpy(pending_error.text, text, text[0] + 1u);
+    if (text[0] < PSTR_MAX_LEN) pending_error.text[text[0] + 1] = 0;
+    pending_error.pending_code = static_cast<int16_t>(n);
+    pending_error.last_code = static_cast<int16_t>(n);
+  }
+  pending_error.error_count++;
+}
+
+void report_error(int n) {
+  LenString text[PSTR_MAX_LEN + 2];
+  report_error_text(msg_copy_pstr(n, text), n);
+}
+
+void report_error_cstr(const char *text, int n) {
+  LenString copy[PSTR_MAX_LEN + 1] = {0};
+  if (text) c_to_pstr(text, copy);
+  report_error_text(copy, n);
+}
+
+void report_error_named(const LenString *name, int n) {
+  if (!name || name[0] == 0) {
+    report_error(n);
+    return;
+  }
+  char format[PSTR_MAX_LEN + 1];
+  LenString text[PSTR_MAX_LEN + 1];
+  // Two texts of up to 255 characters each: the result is cut at 255.
+  format_pstr(text, msg_copy_cstr(MSG_NAMED_ERROR, format), msg_lookup(n), name);
+  report_error_text(text, n);
+}
+
+void report_error_number(int first, int second, int n) {
+  int16_t value = static_cast<int16_t>(second < 0 ? second : first);
+  char format[PSTR_MAX_LEN + 1];
+  LenString text[PSTR_MAX_LEN + 1];
+  format_pstr(text, msg_copy_cstr(n, format), value);
+  report_error_text(text, n);
+}
+
+void mem_report_out_of_memory() { report_error(ERR_OUT_OF_MEMORY); }
+
+// Showing
+
+void report_flush_error() {
+  PendingError &slot = pending_error;
+  // 1. A pending interrupt holds everything back.
+  if (interrupt_flag) return;
+  // 2. An error not shown since it was posted goes to the running script's
+  //    error handler, else to a message box.
+  if (slot.pending_code != 0 && slot.error_count != slot.shown_count) {
+    ScriptObject *script = script_call_frames ? script_call_frames->script : nullptr;
+    if (script && script->handler_offsets[SCRIPT_EVENT_ERROR] != 0 &&
+        script->event_busy[SCRIPT_EVENT_ERROR] == 0) {
+      slot.shown_count = slot.error_count;
+      error_delivery.fire_event(script, SCRIPT_EVENT_ERROR, nullptr, find_window(-3));
+    } else if (!defining_window) {
+      // Marked shown before the box runs its nested event loop, whose idle
+      // ticks flush again.
+      slot.shown_count = slot.error_count;
+      char text[PSTR_MAX_LEN + 1];
+      error_delivery.message_box(pstr_to_c_buf(slot.text, text), nullptr, MSGBOX_OK);
+    }
+  }
+  // 3. With no script running a shown error is done with.
+  if (!script_call_frames && slot.error_count == slot.shown_count) slot.pending_code = 0;
+}

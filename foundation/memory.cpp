@@ -1,0 +1,70 @@
+#include "foundation/memory.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "foundation/errors.h"
+
+void *mem_alloc_zero(size_t size) {
+  void *block = std::calloc(size ? size : 1, 1);
+  if (!block) mem_report_out_of_memory();
+  return block;
+}
+
+void *mem_alloc_raw(size_t size) {
+  if (size == 0) size = 1;
+  auto *block = static_cast<unsigned char *>(std::malloc(size));
+  if (!block) {
+    mem_report_out_of_memory();
+    return nullptr;
+  }
+  block[size - 1] = 0;
+  return block;
+}
+
+void *mem_alloc_zero_quiet(size_t size) { return std::calloc(size ? size : 1, 1); }
+
+int mem_dup_block(const void *src, void **out, size_t size) {
+  *out = nullptr;
+  if (!src || size == 0) return 1;
+  void *copy = std::malloc(size);
+  if (!copy) {
+    mem_report_out_of_memory();
+    return 0;
+  }
+  std::memcpy(copy, src, size);
+  *out = copy;
+  return 1;
+}
+
+void **mem_free_and_null(void **owner) {
+  std::free(*owner);
+  *owner = nullptr;
+  return owner;
+}
+
+int mem_resize(void **owner, size_t old_size, size_t new_size) {
+  if (new_size == 0) {
+    mem_free_and_null(owner);
+    return 1;
+  }
+  if (*owner && new_size <= old_size && old_size - new_size <= 7) return 1;
+  auto *block = static_cast<unsigned char *>(std::malloc(new_size));
+  if (!block) {
+    mem_report_out_of_memory();
+    return 0;
+  }
+  if (new_size > old_size) std::memset(block + old_size, 0, new_size - old_size);
+  if (old_size) {
+    std::memcpy(block, *owner, old_size < new_size ? old_size : new_size);
+    std::free(*owner);
+  }
+  *owner = block;
+  return 1;
+}
+
+void *mem_realloc(void *block, size_t new_size) {
+  void *moved = std::realloc(block, new_size ? new_size : 1);
+  if (!moved) mem_report_out_of_memory();
+  return moved;
+}

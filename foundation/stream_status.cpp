@@ -1,0 +1,106 @@
+// The stream status, the current path and the report of a failed stream
+// operation.
+#include <cerrno>
+#include <cstring>
+
+#include "foundation/chartables.h"
+#include "foundation/errors.h"
+#include "foundation/format_text.h"
+#include "foundation/messages.h"
+#include "foundation/stream.h"
+#include "foundation/stream_impl.h"
+
+LenString io_current_path[257];
+
+namespace {
+
+// Message-file formats of a failure the stream codes do not name: the
+// system's error text and the path; the error number and the path.
+enum { MSG_SYSTEM_ERROR = 2003, MSG_UNKNOWN_SYSTEM_ERROR = 2004 };
+enum { ERR_SYSTEM = 99, ERR_STREAM_BASE = 4300 };
+
+// Length of the "user[:password]@" part that follows "scheme://" at
+// `authority`, which runs up to the next '/'; 0 when there is none.
+int credentials_length(const LenString *path, int authority) {
+  int at = 0;
+  for (int i = authority; i <= path[0] && path[i] != '/'; i++)
+    if (path[i] == '@') at = i;
+  return at == 0 ? 0 : at - authority + 1;
+}
+
+}  // namespace
+
+int io_set_status(int status) {
+  stream_status = status;
+  return status;
+}
+
+int io_status_from_errno() {
+  switch (errno) {
+    case EACCES:
+    case EROFS:
+      return io_set_status(IO_PERMISSION);
+    case ENAMETOOLONG:
+      return io_set_status(IO_NAME_TOO_LONG);
+    default:
+      return io_set_status(IO_ERROR);
+  }
+}
+
+int io_status_from_write_errno() {
+  switch (errno) {
+    case EFBIG:
+    case ENOSPC:
+    case EDQUOT:
+      return io_set_status(IO_TOO_LARGE);
+    default:
+      return io_status_from_errno();
+  }
+}
+
+void io_set_current_path(const LenString *path) {
+  if (path == nullptr) {
+    io_current_path[0] = 0;
+    io_current_path[1] = 0;
+    return;
+  }
+  // A URL's user and password never reach an error text.
+  int skip_at = 0, skip = 0;
+  for (int i = 1; i + 2 <= path[0]; i++) {
+    if (path[i] == '/') break;
+    if (path[i] == ':' && path[i + 1] == '/' && path[i + 2] == '/') {
+      skip_at = i + 3;
+      skip = credentials_length(path, skip_at);
+      break;
+    }
+  }
+  int n = 0;
+  for (int i = 1; i <= path[0]; i++) {
+    if (skip > 0 && i == skip_at) i += skip;
+    if (i > path[0]) break;
+    io_current_path[++n] = path[i];
+  }
+  io_current_path[0] = static_cast<LenString>(n);
+  io_current_path[n + 1] = 0;
+}
+
+void report_io_error() {
+  int status = stream_status;
+  if (status >= 1 && status <= 18) {
+    report_error(ERR_STREAM_BASE + status);
+    return;
+  }
+  int err = errno;
+  const char *system_text = strerrordesc_np(err);
+  const int message = system_text != nullptr ? MSG_SYSTEM_ERROR : MSG_UNKNOWN_SYSTEM_ERROR;
+  LenString format[PSTR_MAX_LEN + 2];
+  xlat_pstr_to_system(msgfile_pstr(message), format, 1);
+  char format_c[PSTR_MAX_LEN + 1];
+  pstr_to_c_buf(format, format_c);
+  LenString text[PSTR_MAX_LEN + 2];
+  if (system_text != nullptr)
+    format_pstr(text, format_c, system_text, io_current_path);
+  else
+    format_pstr(text, format_c, err, io_current_path);
+  report_error_text(text, ERR_SYSTEM);
+}

@@ -1,0 +1,253 @@
+#include "foundation/errors.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "foundation/tests/core_messages_fixture.h"
+#include "script/script_events.h"
+#include "script/script_object.h"
+#include "shell/event_loop.h"
+#include "shell/message_box.h"
+#include "shell/window_registry.h"
+
+namespace {
+
+std::string text_of(const LenString *s) {
+  return std::string(reinterpret_cast<const char *>(s + 1), s[0]);
+}
+
+// Doubles of the script machinery and the message box: they record what
+// reached them.
+struct FiredEvent {
+  ScriptObject *script;
+  int kind;
+  void *record;
+  WindowRecord *window;
+};
+std::vector<FiredEvent> fired;
+std::vector<std::string> boxes;
+int box_buttons;
+
+void fire_event_double(ScriptObject *script, int kind, void *record, WindowRecord *window) {
+  fired.push_back({script, kind, record, window});
+}
+
+int message_box_double(const char *text, const char *title, int buttons) {
+  EXPECT_EQ(title, nullptr);
+  box_buttons = buttons;
+  boxes.emplace_back(text);
+  return 1;
+}
+
+// The box's nested event loop runs idle ticks, which flush again.
+int reentrant_message_box_double(const char *text, const char *title, int buttons) {
+  message_box_double(text, title, buttons);
+  report_flush_error();
+  return 1;
+}
+
+class PendingErrorSlot : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved_delivery_ = error_delivery;
+    error_delivery = {fire_event_double, message_box_double};
+    pending_error = PendingError{};
+    fired.clear();
+    boxes.clear();
+  }
+  void TearDown() override {
+    error_delivery = saved_delivery_;
+    pending_error = PendingError{};
+    interrupt_flag = 0;
+    defining_window = nullptr;
+    script_call_frames = nullptr;
+  }
+  // Runs `script` as the innermost script call.
+  void push_script(ScriptObject *script) {
+    frame_ = ScriptCallFrame{};
+    frame_.script = script;
+    script_call_frames = &frame_;
+  }
+
+  CoreMessages messages_{{
+      {5, "Error five"},
+      {7, "Error seven"},
+      {21, "Out of memory"},
+      {30, "Index %d out of range"},
+      {410, "%p: %p"},
+      {500, std::string(200, 'e')},
+  }};
+  ErrorDelivery saved_delivery_{};
+  ScriptCallFrame frame_{};
+};
+
+TEST_F(PendingErrorSlot, FirstErrorWinsAndEveryPostCounts) {
+  report_error(5);
+  report_error(7);
+  EXPECT_EQ(pending_error.pending_code, 5);
+  EXPECT_EQ(pending_error.last_code, 5);
+  EXPECT_EQ(pending_error.error_count, 2);
+  EXPECT_EQ(text_of(pending_error.text), "Error five");
+  EXPECT_STREQ(reinterpret_cast<char *>(pending_error.text + 1), "Error five");
+}
+
+TEST_F(PendingErrorSlot, OutOfMemoryIsError21) {
+  mem_report_out_of_memory();
+  EXPECT_EQ(pending_error.pending_code, 21);
+  EXPECT_EQ(text_of(pending_error.text), "Out of memory");
+}
+
+TEST_F(PendingErrorSlot, NamedErrorFormatsMessage410) {
+  LenString name[] =
+      "\x06"
+      "budget";
+  report_error_named(name, 5);
+  EXPECT_EQ(pending_error.pending_code, 5);
+  EXPECT_EQ(text_of(pending_error.text), "Error five: budget");
+}
+
+TEST_F(PendingErrorSlot, NamedErrorWithoutANameIsTheErrorsOwnText) {
+  const LenString empty[] = {0, 0};
+  const LenString *names[] = {nullptr, empty};
+  for (const LenString *name : names) {
+    pending_error = PendingError{};
+    report_error_named(name, 7);
+    EXPECT_EQ(text_of(pending_error.text), "Error seven");
+  }
+}
+
+TEST_F(PendingErrorSlot, NamedErrorIsCutAt255Characters) {
+  std::string long_name(200, 'n');
+  LenString name[PSTR_MAX_LEN + 1];
+  name[0] = 200;
+  std::memcpy(name + 1, long_name.data(), 200);
+  report_error_named(name, 500);
+  std::string expected = std::string(200, 'e') + ": " + std::string(53, 'n');
+  EXPECT_EQ(pending_error.text[0], 255);
+  EXPECT_EQ(text_of(pending_error.text), expected);
+}
+
+TEST_F(PendingErrorSlot, NumberErrorTakesTheSecondValueWhenNegative) {
+  struct Case {
+    int first, second;
+    const char *text;
+  } cases[] = {{7, 0, "Index 7 out of range"},
+               {7, -2, "Index -2 out of range"},
+               {70000, 3, "Index 4464 out of range"}};  // a 16-bit value
+  for (const Case &c : cases) {
+    pending_error = PendingError{};
+    report_error_number(c.first, c.second, 30);
+    EXPECT_EQ(text_of(pending_error.text), c.text);
+  }
+}
+
+TEST_F(PendingErrorSlot, A255CharacterTextIsStoredWholeWithoutNul) {
+  LenString text[PSTR_MAX_LEN + 1];
+  text[0] = 255;
+  std::memset(text + 1, 'x', 255);
+  report_error_text(text, 9);
+  EXPECT_EQ(std::memcmp(pending_error.text, text, 256), 0);
+}
+
+TEST_F(PendingErrorSlot, CStringTextIsClippedAt255) {
+  std::string long_text(300, 'c');
+  report_error_cstr(long_text.c_str(), 9);
+  EXPECT_EQ(text_of(pending_error.text), std::string(255, 'c'));
+}
+
+TEST_F(PendingErrorSlot, FlushWithNothingPendingDoesNothing) {
+  report_flush_error();
+  EXPECT_TRUE(boxes.empty());
+  EXPECT_TRUE(fired.empty());
+}
+
+TEST_F(PendingErrorSlot, FlushShowsOnceInABoxAndFreesTheSlot) {
+  report_error(5);
+  report_flush_error();
+  ASSERT_EQ(boxes, std::vector<std::string>{"Error five"});
+  EXPECT_EQ(box_buttons, MSGBOX_OK);
+  EXPECT_EQ(pending_error.pending_code, 0);
+  EXPECT_EQ(pending_error.last_code, 5);
+  EXPECT_EQ(pending_error.shown_count, pending_error.error_count);
+  report_flush_error();
+  EXPECT_EQ(boxes.size(), 1u);
+  report_error(7);  // the slot is free again
+  EXPECT_EQ(pending_error.pending_code, 7);
+}
+
+TEST_F(PendingErrorSlot, FlushFromTheBoxsOwnEventLoopShowsNothingMore) {
+  error_delivery.message_box = reentrant_message_box_double;
+  report_error(5);
+  report_flush_error();
+  EXPECT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(pending_error.pending_code, 0);
+}
+
+TEST_F(PendingErrorSlot, PendingInterruptHoldsTheErrorBack) {
+  report_error(5);
+  interrupt_flag = 1;
+  report_flush_error();
+  EXPECT_TRUE(boxes.empty());
+  EXPECT_EQ(pending_error.pending_code, 5);
+  interrupt_flag = 0;
+  report_flush_error();
+  EXPECT_EQ(boxes.size(), 1u);
+}
+
+TEST_F(PendingErrorSlot, ScriptErrorHandlerReceivesTheError) {
+  ScriptObject script{};
+  script.handler_offsets[SCRIPT_EVENT_ERROR] = 40;
+  push_script(&script);
+  report_error(5);
+  report_flush_error();
+  ASSERT_EQ(fired.size(), 1u);
+  EXPECT_EQ(fired[0].script, &script);
+  EXPECT_EQ(fired[0].kind, SCRIPT_EVENT_ERROR);
+  EXPECT_EQ(fired[0].record, nullptr);
+  EXPECT_EQ(fired[0].window, find_window(-3));
+  EXPECT_TRUE(boxes.empty());
+  // Still pending while the script runs, and not delivered twice.
+  report_flush_error();
+  EXPECT_EQ(pending_error.pending_code, 5);
+  EXPECT_EQ(fired.size(), 1u);
+  // Once the script has ended the next flush frees the slot silently.
+  script_call_frames = nullptr;
+  report_flush_error();
+  EXPECT_EQ(pending_error.pending_code, 0);
+  EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(PendingErrorSlot, BoxWhenTheScriptHasNoFreeErrorHandler) {
+  ScriptObject without_handler{};
+  ScriptObject handler_running{};
+  handler_running.handler_offsets[SCRIPT_EVENT_ERROR] = 40;
+  handler_running.event_busy[SCRIPT_EVENT_ERROR] = 1;
+  for (ScriptObject *script : {&without_handler, &handler_running}) {
+    pending_error = PendingError{};
+    boxes.clear();
+    push_script(script);
+    report_error(7);
+    report_flush_error();
+    EXPECT_EQ(boxes, std::vector<std::string>{"Error seven"});
+    EXPECT_EQ(pending_error.pending_code, 7);  // kept while the script runs
+  }
+  EXPECT_TRUE(fired.empty());
+}
+
+TEST_F(PendingErrorSlot, NothingShownWhileAScriptDefinesAWindow) {
+  static char window;
+  defining_window = reinterpret_cast<WindowRecord *>(&window);
+  report_error(5);
+  report_flush_error();
+  EXPECT_TRUE(boxes.empty());
+  EXPECT_EQ(pending_error.pending_code, 5);
+  EXPECT_NE(pending_error.shown_count, pending_error.error_count);
+  defining_window = nullptr;
+  report_flush_error();
+  EXPECT_EQ(boxes.size(), 1u);
+}
+
+}  // namespace

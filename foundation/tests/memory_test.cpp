@@ -1,0 +1,104 @@
+#include "foundation/memory.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+
+#include "foundation/errors.h"
+
+namespace {
+
+unsigned char *filled_block(size_t n) {
+  auto *p = static_cast<unsigned char *>(mem_alloc_zero(n));
+  for (size_t i = 0; i < n; i++) p[i] = static_cast<unsigned char>(i + 1);
+  return p;
+}
+
+TEST(MemResize, ShrinkBySevenOrLessKeepsTheBlock) {
+  unsigned char *p = filled_block(20);
+  unsigned char *before = p;
+  ASSERT_EQ(mem_resize(&p, 20, 13), 1);
+  EXPECT_EQ(p, before);
+  for (int i = 0; i < 20; i++) EXPECT_EQ(p[i], i + 1);
+  mem_free_and_null(&p);
+}
+
+TEST(MemResize, ShrinkByEightMovesThePrefix) {
+  unsigned char *p = filled_block(20);
+  ASSERT_EQ(mem_resize(&p, 20, 12), 1);
+  for (int i = 0; i < 12; i++) EXPECT_EQ(p[i], i + 1);
+  mem_free_and_null(&p);
+}
+
+TEST(MemResize, GrowthIsZeroFilledAndKeepsContents) {
+  unsigned char *p = filled_block(10);
+  std::memset(p, 0xab, 10);
+  ASSERT_EQ(mem_resize(&p, 10, 16), 1);
+  for (int i = 0; i < 10; i++) EXPECT_EQ(p[i], 0xab);
+  for (int i = 10; i < 16; i++) EXPECT_EQ(p[i], 0);
+  mem_free_and_null(&p);
+}
+
+TEST(MemResize, SizeZeroFreesAndClearsOwner) {
+  unsigned char *p = filled_block(8);
+  EXPECT_EQ(mem_resize(&p, 8, 0), 1);
+  EXPECT_EQ(p, nullptr);
+}
+
+TEST(MemResize, FromNoBlockAllocatesZeroed) {
+  unsigned char *p = nullptr;
+  ASSERT_EQ(mem_resize(&p, 0, 5), 1);
+  ASSERT_NE(p, nullptr);
+  for (int i = 0; i < 5; i++) EXPECT_EQ(p[i], 0);
+  mem_free_and_null(&p);
+}
+
+TEST(MemResize, SameSizeDoesNothing) {
+  unsigned char *p = filled_block(9);
+  unsigned char *before = p;
+  EXPECT_EQ(mem_resize(&p, 9, 9), 1);
+  EXPECT_EQ(p, before);
+  mem_free_and_null(&p);
+}
+
+TEST(MemDupBlock, NullSourceOrZeroSizeStoresNullAndSucceeds) {
+  int x = 7;
+  void *out = &x;
+  EXPECT_EQ(mem_dup_block(nullptr, &out, 4), 1);
+  EXPECT_EQ(out, nullptr);
+  out = &x;
+  EXPECT_EQ(mem_dup_block(&x, &out, 0), 1);
+  EXPECT_EQ(out, nullptr);
+}
+
+TEST(MemDupBlock, CopiesTheBytes) {
+  const char src[] = "vorla";
+  void *out = nullptr;
+  ASSERT_EQ(mem_dup_block(src, &out, sizeof src), 1);
+  EXPECT_STREQ(static_cast<char *>(out), "vorla");
+  mem_free_and_null(&out);
+}
+
+TEST(MemFreeAndNull, NullOwnerIsANoOp) {
+  void *p = nullptr;
+  EXPECT_EQ(mem_free_and_null(&p), &p);
+  EXPECT_EQ(p, nullptr);
+}
+
+TEST(MemAllocRaw, LastByteIsZero) {
+  auto *p = static_cast<unsigned char *>(mem_alloc_raw(32));
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p[31], 0);
+  mem_free_and_null(&p);
+}
+
+TEST(MemRealloc, SizeZeroGivesAOneByteBlock) {
+  void *p = mem_realloc(nullptr, 0);
+  ASSERT_NE(p, nullptr);
+  p = mem_realloc(p, 0);
+  ASSERT_NE(p, nullptr);
+  mem_free_and_null(&p);
+}
+
+}  // namespace

@@ -1,0 +1,500 @@
+#include "foundation/numtext.h"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "foundation/chartables.h"
+#include "foundation/datetime.h"
+#include "foundation/intl.h"
+#include "foundation/messages.h"
+#include "foundation/picture.h"
+#include "shell/name_list.h"
+
+namespace {
+
+LenString *to_pstr(const char *s, LenString *buf) {
+  size_t n = std::strlen(s);
+  buf[0] = static_cast<unsigned char>(n);
+  std::memcpy(buf + 1, s, n);
+  buf[n + 1] = 0;
+  return buf;
+}
+
+std::string from_pstr(const LenString *s) {
+  return std::string(reinterpret_cast<const char *>(s + 1), s[0]);
+}
+
+// Every test starts from the initial international settings and leaves
+// them so.
+class NumTextTest : public ::testing::Test {
+ protected:
+  void SetUp() override { intl_reset(); }
+  void TearDown() override { intl_reset(); }
+
+  // Formats and checks the NUL after the text.
+  std::string format(double value, uint16_t code, int *flags = nullptr) {
+    LenString out[256];
+    std::memset(out, 0xAA, sizeof out);
+    int f = format_number(&value, out, code, nullptr);
+    if (flags != nullptr) *flags = f;
+    EXPECT_EQ(0, out[out[0] + 1]) << "no NUL after the text";
+    return from_pstr(out);
+  }
+};
+
+// Reading reals
+
+struct ReadCase {
+  const char *text;
+  unsigned char decimal;
+  double value;
+  int consumed;
+};
+
+TEST_F(NumTextTest, TextToRealReadsAndStops) {
+  const ReadCase cases[] = {
+      {" 5", '.', 0, 0},  // a leading blank stops it
+      {"+.5", '.', 0.5, 3},
+      {".5E1", '.', 5, 4},
+      {"E5", '.', 0, 2},    // no mantissa, the exponent is consumed
+      {"12E", '.', 12, 2},  // an E without digits stays unread
+      {"12e+", '.', 12, 2},
+      {"12e-3", '.', 0.012, 5},
+      {"1,5", ',', 1.5, 3},
+      {"1,5", '.', 1, 1},
+      {"0.000", '.', 0, 5},
+      {"-", '.', 0, 0},
+      {"-0", '.', 0, 2},
+      {"007x", '.', 7, 3},
+      {"00x", '.', 0, 2},  // zeros are consumed even with no number
+      {"1.2.3", '.', 1.2, 3},
+      {"-12.5e-1", '.', -1.25, 8},
+      {"3.14159abc", '.', 3.14159, 7},
+      {"65535", '.', 65535, 5},
+      {"2147483647", '.', 2147483647.0, 10},
+      {"1e3080", '.', 1e308, 6},  // exponent digits past 307 are ignored
+      {"12", 0, 12, 2},           // no decimal character at all
+      {".5", 0, 0, 0},
+  };
+  for (const ReadCase &c : cases) {
+    intl.decimal_char = c.decimal;
+    const char *cursor = c.text;
+    double value = -99;
+    const char *stop = text_to_real(&cursor, &value);
+    EXPECT_EQ(stop, cursor) << c.text;
+    EXPECT_EQ(c.consumed, cursor - c.text) << c.text;
+    EXPECT_NEAR(c.value, value, std::fabs(c.value) * 1e-15) << c.text;
+  }
+}
+
+TEST_F(NumTextTest, TextToRealClampsHugeExponents) {
+  const char *cursor = "1E400";
+  double value;
+  text_to_real(&cursor, &value);
+  EXPECT_NEAR(1e308, value, 1e308 * 1e-14);
+  cursor = "1E-400";
+  text_to_real(&cursor, &value);
+  EXPECT_NEAR(1e-308, value, 1e-308 * 1e-14);
+  EXPECT_EQ(0, *cursor);
+  // A mantissa above 1 with a clamped exponent overflows.
+  cursor = "5E400";
+  text_to_real(&cursor, &value);
+  EXPECT_TRUE(std::isinf(value));
+}
+
+TEST_F(NumTextTest, TextToRealKeepsEveryDigit) {
+  const char *text = "123456789012345678901234567890";
+  const char *cursor = text;
+  double value;
+  text_to_real(&cursor, &value);
+  EXPECT_EQ(30, cursor - text);
+  EXPECT_NEAR(1.2345678901234568e29, value, 1e29 * 1e-14);
+  // Many digits after the decimal character.
+  cursor = "0.000000000000000000000000000001";
+  text_to_real(&cursor, &value);
+  EXPECT_NEAR(1e-30, value, 1e-30 * 1e-14);
+}
+
+// Reading small integers
+
+TEST_F(NumTextTest, ReadDigitsInt16) {
+  struct {
+    const char *text;
+    int ok;
+    int16_t value;
+    int consumed;
+  } const cases[] = {
+      {"123abc", 1, 123, 3},
+      {"", 1, 0, 0},
+      {"x1", 1, 0, 0},
+      {"70000", 1, 4464, 5},
+      {"32768", 1, -32768, 5},
+      {"99999999999", 1, static_cast<int16_t>(99999999999LL % 4294967296LL), 11},
+  };
+  for (const auto &c : cases) {
+    const char *cursor = c.text;
+    int16_t value = 0;
+    EXPECT_EQ(c.ok, text_read_digits_int16(&cursor, &value)) << c.text;
+    EXPECT_EQ(c.value, value) << c.text;
+    EXPECT_EQ(c.consumed, cursor - c.text) << c.text;
+  }
+}
+
+TEST_F(NumTextTest, ReadDigitsInt16RefusesNonAsciiDigit) {
+  // A character-set file may class other characters as digits.
+  const uint16_t saved = CharClassTable[0xB2];
+  CharClassTable[0xB2] |= CC_DIGIT;
+  const char text[] =
+      "1\xB2"
+      "3";
+  const char *cursor = text;
+  int16_t value = 77;
+  EXPECT_EQ(0, text_read_digits_int16(&cursor, &value));
+  EXPECT_EQ(text, cursor);
+  EXPECT_EQ(77, value);
+  CharClassTable[0xB2] = saved;
+}
+
+TEST_F(NumTextTest, PstrToInt16) {
+  struct {
+    const char *text;
+    int ok;
+    int16_t value;
+  } const cases[] = {
+      {"1 2", 1, 12}, {"99999", 1, -31073}, {"-5", 1, -5},         {"5-", 1, -5},
+      {"+ 7 ", 1, 7}, {"", 1, 0},           {"-32768", 1, -32768}, {"32767", 1, 32767},
+      {"1a", 0, 0},   {"a1", 0, 0},         {"1.5", 0, 0},
+  };
+  for (const auto &c : cases) {
+    LenString buf[256];
+    int16_t value = 4242;
+    EXPECT_EQ(c.ok, pstr_to_int16(to_pstr(c.text, buf), &value)) << c.text;
+    EXPECT_EQ(c.ok ? c.value : 4242, value) << c.text;
+  }
+}
+
+// Writing integers
+
+TEST_F(NumTextTest, IntegersToText) {
+  LenString out[256];
+  struct {
+    int32_t value;
+    const char *text;
+  } const cases[] = {{0, "0"},
+                     {7, "7"},
+                     {-7, "-7"},
+                     {32767, "32767"},
+                     {-2147483647 - 1, "-2147483648"},
+                     {2147483647, "2147483647"}};
+  for (const auto &c : cases) {
+    EXPECT_EQ(out, int_to_pstr(c.value, out));
+    EXPECT_EQ(c.text, from_pstr(out));
+    EXPECT_EQ(0, out[out[0] + 1]);
+  }
+  int16_to_pstr(-32768, out);
+  EXPECT_EQ("-32768", from_pstr(out));
+  int16_to_pstr(32767, out);
+  EXPECT_EQ("32767", from_pstr(out));
+}
+
+TEST_F(NumTextTest, SqueezeBlanks) {
+  struct {
+    const char *in;
+    const char *out;
+  } const cases[] = {
+      {"  a   b  ", "a b"}, {"   ", ""},         {"", ""}, {"ab", "ab"}, {"a\tb", "a\tb"},
+      {" a ", "a"},         {"a  b c", "a b c"},
+  };
+  for (const auto &c : cases) {
+    LenString buf[256];
+    to_pstr(c.in, buf);
+    EXPECT_EQ(buf, pstr_squeeze_blanks(buf));
+    EXPECT_EQ(c.out, from_pstr(buf)) << '"' << c.in << '"';
+  }
+}
+
+// Digit generation
+
+struct DigitsCase {
+  double value;
+  int16_t count;
+  int16_t mode;
+  int n;
+  const char *digits;
+  int exponent;
+  int negative;
+};
+
+TEST_F(NumTextTest, RealToDigits) {
+  const DigitsCase cases[] = {
+      {2.675, 2, DIGITS_FIXED, 3, "268", 1, 0},
+      {1.005, 2, DIGITS_FIXED, 3, "101", 1, 0},
+      {-0.5, 0, DIGITS_FIXED, 1, "1", 1, 1},
+      {0.004, 2, DIGITS_FIXED, 0, "", 0, 0},
+      {1.0 / 3, 15, DIGITS_SIGNIFICANT, 15, "333333333333333", 0, 0},
+      // Large values get the zeros their decimals ask for.
+      {123, 15, DIGITS_SIGNIFICANT, 18, "123000000000000000", 3, 0},
+      {1e15, 15, DIGITS_SIGNIFICANT, 16, "1000000000000000", 16, 0},
+      {5e14, 2, DIGITS_FIXED, 17, "50000000000000000", 15, 0},
+      // Rounding to units of 10^-count.
+      {1234567, -3, DIGITS_FIXED, 4, "1235", 4, 0},
+      {499, -2, DIGITS_FIXED, 1, "5", 1, 0},
+      {400, -3, DIGITS_FIXED, 0, "", 0, 0},
+      {99999.5, 0, DIGITS_FIXED, 6, "100000", 6, 0},
+      {9.5, 0, DIGITS_FIXED, 2, "10", 2, 0},
+      {DBL_MAX, 15, DIGITS_SIGNIFICANT, 16, "1797693134862320", 309, 0},
+      {-5e-324, 15, DIGITS_SIGNIFICANT, 15, "494065645841247", -323, 1},
+      {0.1, 15, DIGITS_SIGNIFICANT, 15, "100000000000000", 0, 0},
+  };
+  for (const DigitsCase &c : cases) {
+    char digits[DIGIT_BUFFER_SIZE];
+    int16_t e = 0, neg = 0;
+    int n = real_to_digits(&c.value, c.count, c.mode, &e, &neg, digits);
+    ASSERT_EQ(c.n, n) << c.value;
+    EXPECT_EQ(c.digits, std::string(digits, n)) << c.value;
+    if (n > 0) {
+      EXPECT_EQ(c.exponent, e) << c.value;
+    }
+    EXPECT_EQ(c.negative, neg) << c.value;
+  }
+}
+
+TEST_F(NumTextTest, RealToDigitsSpecialValues) {
+  char digits[DIGIT_BUFFER_SIZE];
+  int16_t e = 5, neg = 7;
+  double zero = 0;
+  EXPECT_EQ(0, real_to_digits(&zero, 15, DIGITS_SIGNIFICANT, &e, &neg, digits));
+  EXPECT_EQ(7, neg);  // untouched for zero
+  const double inf = std::numeric_limits<double>::infinity();
+  double v = -inf;
+  EXPECT_EQ(-1, real_to_digits(&v, 2, DIGITS_FIXED, &e, &neg, digits));
+  EXPECT_EQ(1, neg);
+  v = std::numeric_limits<double>::quiet_NaN();
+  EXPECT_EQ(-1, real_to_digits(&v, 2, DIGITS_FIXED, &e, &neg, digits));
+  EXPECT_EQ(0, neg);
+}
+
+// The digit buffer is never overrun, whatever count is asked for.
+TEST_F(NumTextTest, RealToDigitsStaysInBuffer) {
+  std::mt19937_64 rng(12345);
+  std::uniform_int_distribution<int> count(-30, 40);
+  for (int i = 0; i < 20000; i++) {
+    uint64_t bits = rng();
+    double v;
+    std::memcpy(&v, &bits, sizeof v);
+    std::vector<char> digits(DIGIT_BUFFER_SIZE);
+    int16_t e, neg;
+    int n = real_to_digits(&v, static_cast<int16_t>(count(rng)), i & 1, &e, &neg, digits.data());
+    ASSERT_LE(n, DIGIT_BUFFER_SIZE);
+    for (int k = 0; k < n; k++) ASSERT_TRUE(digits[k] >= '0' && digits[k] <= '9');
+    if (n > 0) {
+      ASSERT_NE('0', digits[0]);
+    }
+  }
+}
+
+// Formatting by code
+
+struct FormatCase {
+  double value;
+  uint16_t code;
+  const char *text;
+  int flags;
+};
+
+TEST_F(NumTextTest, FormatNumberByCode) {
+  const double third = 1.0 / 3;
+  const FormatCase cases[] = {
+      // Fixed: half away from zero, biased for values stored a little low.
+      {2.675, 0x12, "2.68", 1},
+      {1.005, 0x12, "1.01", 1},
+      {0.004, 0x12, "0.00", 1},
+      {-0.004, 0x12, "0.00", 1},
+      {2.5, 0x10, "3", 1},
+      {-0.5, 0x10, "-1", 3},
+      {0.01, 0x12, "0.01", 1},
+      {0, 0x13, "0.000", 1},
+      {1234567.891, 0x212, "1,234,567.89", 1},
+      {-1234567.891, 0x312, "(1,234,567.89)", 3},
+      {-1234567.891, 0x112, "(1234567.89)", 3},
+      {123, 0x210, "123", 1},
+      {1234, 0x210, "1,234", 1},
+      {123456, 0x210, "123,456", 1},
+      {1e20, 0x12, "1.00E+20", 1},
+      {5e14, 0x12, "500000000000000.00", 1},
+      {5e14, 0x212, "500,000,000,000,000.00", 1},
+      // General.
+      {0.1, 15, "0.1", 9},
+      {123, 15, "123", 9},
+      {-123, 15, "-123", 11},
+      {123456789012345, 15, "123456789012345", 9},
+      {1234567890123456, 15, "1.23456789012346E+15", 9},
+      {1e15, 15, "1.00E+15", 9},
+      {1.5e-15, 15, "1.5E-15", 9},
+      {0.000001234, 15, "0.000001234", 9},
+      {third, 15, "0.333333333333333", 9},
+      {0, 15, "0", 9},
+      {1234567, 5, "1.2346E+06", 9},
+      {12345, 5, "12345", 9},
+      {1e-20, 15, "1E-20", 9},
+      {1234.5, 0x20F, "1,234.5", 9},
+      // Scientific.
+      {12345, 0x42, "1.23E+04", 1},
+      {0, 0x42, "0.00E+00", 1},
+      {-0.0001, 0x42, "-1.00E-04", 3},
+      {1e-100, 0x42, "1.00E-100", 1},
+      {1e100, 0x40, "1E+100", 1},
+      {9.996, 0x42, "1.00E+01", 1},
+      // Percent and currency.
+      {0.125, 0x32, "12.50%", 1},
+      {-0.125, 0x132, "(12.50%)", 3},
+      {-3, 0x22, "-$3.00", 3},
+      {-3, 0x122, "($3.00)", 3},
+      {1234.5, 0x220, "$1,235", 1},
+      {0, 0x22, "$0.00", 1},
+      {1e16, 0x22, "$1.00E+16", 1},
+      // Negative digit counts: divided by 10^d, no decimals.
+      {1234567, 0x8013, "1235", 1},
+      {1234567, 0x8213, "1,235", 1},
+      {400, 0x8013, "0", 1},
+      {499, 0x8012, "5", 1},
+      {-499, 0x8012, "-5", 3},
+      // A value that rounds to nothing may be shown as nothing.
+      {0, 0x412, "", 1},
+      {0.001, 0x412, "", 1},
+      {-0.001, 0x412, "", 1},
+      {0.01, 0x412, "0.01", 1},
+      {0, 0x442, "", 1},
+  };
+  for (const FormatCase &c : cases) {
+    int flags = -1;
+    EXPECT_EQ(c.text, format(c.value, c.code, &flags))
+        << c.value << " code 0x" << std::hex << c.code;
+    EXPECT_EQ(c.flags, flags) << c.value << " code 0x" << std::hex << c.code;
+  }
+}
+
+TEST_F(NumTextTest, FormatNumberInfiniteValues) {
+  const double inf = std::numeric_limits<double>::infinity();
+  int flags;
+  EXPECT_EQ("1.7e+308", format(inf, 0x12, &flags));
+  EXPECT_EQ(1, flags);
+  EXPECT_EQ("-1.7e+308", format(-inf, 0x12, &flags));
+  EXPECT_EQ(3, flags);
+  EXPECT_EQ("(1.7e+308)", format(-inf, 0x112, &flags));
+  EXPECT_EQ("1.7e+308", format(std::nan(""), 15, &flags));
+  EXPECT_EQ(9, flags);
+  // The percent kind overflows to infinity.
+  EXPECT_EQ("1.7e+308%", format(DBL_MAX, 0x32));
+}
+
+TEST_F(NumTextTest, FormatNumberUsesCurrentSeparators) {
+  intl.thousands_char = '.';
+  intl.decimal_char = ',';
+  EXPECT_EQ("1.234.567,89", format(1234567.891, 0x212));
+  EXPECT_EQ("1,23E+04", format(12345, 0x42));
+  EXPECT_EQ("0,001", format(0.001, 15));
+  // No thousands character: no grouping.
+  intl.thousands_char = 0;
+  EXPECT_EQ("1234567,89", format(1234567.891, 0x212));
+}
+
+TEST_F(NumTextTest, FormatNumberCurrencyTexts) {
+  LenString text[256];
+  ASSERT_EQ(1, intl_set_currency_prefix(to_pstr("", text)));
+  ASSERT_EQ(1, intl_set_currency_suffix(to_pstr(" DM", text)));
+  EXPECT_EQ("1.234,50 DM", [&] {
+    intl.thousands_char = '.';
+    intl.decimal_char = ',';
+    return format(1234.5, 0x222);
+  }());
+  EXPECT_EQ("(3,00 DM)", format(-3, 0x122));
+}
+
+// Date and time kinds write the value by the picture of their kind.
+TEST_F(NumTextTest, FormatNumberDateKinds) {
+  LenString name[257];
+  ASSERT_EQ(1, msg_load_core_file(to_pstr(VORLA_BUILD_DATA_DIR "/coremsgs.dat", name)));
+  ASSERT_EQ(
+      1, load_name_list(date_picture_tokens, DATE_PICTURE_TOKEN_COUNT, MSG_DATE_PICTURE_TOKENS, 0));
+  ASSERT_EQ(1, load_name_list(intl.pictures, INTL_PICTURE_SLOTS, MSG_DATE_TIME_PICTURES, 1));
+  int flags = -1;
+  const double value = 36585 + (13 * 3600 + 5 * 60) / 86400.0;
+  EXPECT_EQ("2/29/2000", format(value, 0x80, &flags));
+  EXPECT_EQ(0, flags);
+  EXPECT_EQ("13:05", format(value, 0xD0));
+  EXPECT_EQ("2/29/2000 13:05", format(value, 0xF0));
+  // A picture as long as a LenString still leaves room for the NUL.
+  std::string long_picture(255, 'x');
+  ASSERT_EQ(1, intl_set_picture(0, to_pstr(long_picture.c_str(), name)));
+  EXPECT_EQ(std::string(254, 'x'), format(value, 0x50));
+  free_name_list(date_picture_tokens, DATE_PICTURE_TOKEN_COUNT, 0);
+  msg_set_core_sections(nullptr, 0, nullptr, 0, nullptr, 0);
+}
+
+// The picture kind hands the value to the compiled picture.
+TEST_F(NumTextTest, FormatNumberPictureKind) {
+  LenString name[257];
+  ASSERT_EQ(1, msg_load_core_file(to_pstr(VORLA_BUILD_DATA_DIR "/coremsgs.dat", name)));
+  LenString picture[256];
+  to_pstr("#,##0.00", picture);
+  ASSERT_EQ(PICTURE_COMPILED, compile_format_picture(picture));
+  double value = -1234.567;
+  LenString out[256];
+  EXPECT_EQ(3, format_number(&value, out, 0xE0, picture));
+  EXPECT_EQ("1,234.57", from_pstr(out).substr(from_pstr(out).size() - 8));
+  msg_set_core_sections(nullptr, 0, nullptr, 0, nullptr, 0);
+}
+
+// Whatever the value and code, the text fits a LenString with its NUL.
+TEST_F(NumTextTest, FormatNumberOutputIsBounded) {
+  LenString text[256];
+  to_pstr("1234567", text);
+  intl_set_currency_prefix(text);
+  intl_set_currency_suffix(text);
+  std::mt19937_64 rng(99);
+  const double specials[] = {0,    -0.0, DBL_MAX, -DBL_MAX, DBL_MIN, 5e-324,
+                             1e15, 1e16, 1e-15,   1e-16,    0.5,     -0.5};
+  for (int kind : {0, 1, 2, 3, 4}) {
+    for (int flags = 0; flags < 8; flags++) {
+      for (int d = 0; d < 16; d++) {
+        uint16_t code = static_cast<uint16_t>(kind << 4 | flags << 8 | d);
+        for (bool negative_digits : {false, true}) {
+          uint16_t c = negative_digits ? (code | 0x8000) : code;
+          for (double v : specials) ASSERT_LE(format(v, c).size(), 254u);
+          for (int i = 0; i < 20; i++) {
+            uint64_t bits = rng();
+            double v;
+            std::memcpy(&v, &bits, sizeof v);
+            ASSERT_LE(format(v, c).size(), 254u);
+          }
+        }
+      }
+    }
+  }
+}
+
+// Formatting and reading back agree for the general format.
+TEST_F(NumTextTest, GeneralFormatReadsBack) {
+  std::mt19937_64 rng(7);
+  std::uniform_real_distribution<double> mantissa(-10, 10);
+  std::uniform_int_distribution<int> exponent(-30, 30);
+  for (int i = 0; i < 5000; i++) {
+    double v = mantissa(rng) * std::pow(10.0, exponent(rng));
+    std::string text = format(v, 15);
+    const char *cursor = text.c_str();
+    double back;
+    text_to_real(&cursor, &back);
+    ASSERT_EQ(0, *cursor) << text;
+    ASSERT_NEAR(v, back, std::fabs(v) * 1e-14) << text;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,3 @@
+#include "shell/event_loop.h"
+
+int16_t interrupt_flag;

@@ -1,0 +1,3 @@
+#include "shell/startup.h"
+
+StartupGlobals startup_globals = {nullptr, nullptr, nullptr, nullptr, 0, 1};
