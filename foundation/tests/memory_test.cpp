@@ -7,7 +7,49 @@
 
 #include "foundation/errors.h"
 
+// A failed allocation must come back as null, not abort the test run.
+extern "C" const char *__asan_default_options() { return "allocator_may_return_null=1"; }
+
 namespace {
+
+// Far beyond what the machine can give, so the allocator refuses it.
+constexpr size_t kImpossible = size_t{1} << 46;
+
+class FailedAllocation : public ::testing::Test {
+ protected:
+  void SetUp() override { saved_ = pending_error; pending_error = PendingError{}; }
+  void TearDown() override { pending_error = saved_; }
+  PendingError saved_;
+};
+
+TEST_F(FailedAllocation, PostsOutOfMemoryAndGivesNull) {
+  EXPECT_EQ(mem_alloc_zero(kImpossible), nullptr);
+  EXPECT_EQ(pending_error.pending_code, ERR_OUT_OF_MEMORY);
+  EXPECT_EQ(pending_error.error_count, 1);
+}
+
+TEST_F(FailedAllocation, KeepsAnEarlierPendingError) {
+  report_error(12);
+  EXPECT_EQ(mem_alloc_raw(kImpossible), nullptr);
+  EXPECT_EQ(pending_error.pending_code, 12);
+  EXPECT_EQ(pending_error.error_count, 2);
+}
+
+TEST_F(FailedAllocation, FailedResizeKeepsTheOldBlock) {
+  unsigned char *p = static_cast<unsigned char *>(mem_alloc_zero(4));
+  p[0] = 9;
+  unsigned char *before = p;
+  EXPECT_EQ(mem_resize(&p, 4, kImpossible), 0);
+  EXPECT_EQ(p, before);
+  EXPECT_EQ(p[0], 9);
+  EXPECT_EQ(pending_error.pending_code, ERR_OUT_OF_MEMORY);
+  mem_free_and_null(&p);
+}
+
+TEST_F(FailedAllocation, QuietAllocationPostsNothing) {
+  EXPECT_EQ(mem_alloc_zero_quiet(kImpossible), nullptr);
+  EXPECT_EQ(pending_error.error_count, 0);
+}
 
 unsigned char *filled_block(size_t n) {
   auto *p = static_cast<unsigned char *>(mem_alloc_zero(n));
