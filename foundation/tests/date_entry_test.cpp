@@ -8,15 +8,10 @@
 
 #include "foundation/datetime.h"
 #include "foundation/intl.h"
+#include "foundation/tests/pstr_util.h"
 
 namespace {
 
-LenString *to_pstr(const char *s, LenString *buf) {
-  size_t n = std::strlen(s);
-  buf[0] = static_cast<unsigned char>(n);
-  std::memcpy(buf + 1, s, n);
-  return buf;
-}
 
 // Saves and restores the settings that entries are read with.
 class DateEntryTest : public ::testing::Test {

@@ -11,19 +11,11 @@
 #include "foundation/intl.h"
 #include "foundation/messages.h"
 #include "shell/name_list.h"
+#include "foundation/tests/pstr_util.h"
 
 namespace {
 
-LenString *to_pstr(const char *s, LenString *buf) {
-  size_t n = std::strlen(s);
-  buf[0] = static_cast<unsigned char>(n);
-  std::memcpy(buf + 1, s, n);
-  return buf;
-}
 
-std::string from_pstr(const LenString *s) {
-  return std::string(reinterpret_cast<const char *>(s + 1), s[0]);
-}
 
 struct NameListSlot {
   LenString **entries;

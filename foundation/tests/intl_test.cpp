@@ -15,19 +15,11 @@
 #include "foundation/messages.h"
 #include "foundation/value.h"
 #include "shell/app_shell.h"
+#include "foundation/tests/pstr_util.h"
 
 namespace {
 
-LenString *to_pstr(const std::string &s, LenString *buf) {
-  buf[0] = static_cast<unsigned char>(s.size());
-  std::memcpy(buf + 1, s.data(), s.size());
-  buf[s.size() + 1] = 0;
-  return buf;
-}
 
-std::string from_pstr(const LenString *s) {
-  return s == nullptr ? "<null>" : std::string(reinterpret_cast<const char *>(s + 1), s[0]);
-}
 
 // A stand-in for the statement argument decoders: each decoder takes the
 // next prepared argument from a queue. Raw bytes (sub-command, option and

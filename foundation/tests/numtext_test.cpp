@@ -16,20 +16,11 @@
 #include "foundation/messages.h"
 #include "foundation/picture.h"
 #include "shell/name_list.h"
+#include "foundation/tests/pstr_util.h"
 
 namespace {
 
-LenString *to_pstr(const char *s, LenString *buf) {
-  size_t n = std::strlen(s);
-  buf[0] = static_cast<unsigned char>(n);
-  std::memcpy(buf + 1, s, n);
-  buf[n + 1] = 0;
-  return buf;
-}
 
-std::string from_pstr(const LenString *s) {
-  return std::string(reinterpret_cast<const char *>(s + 1), s[0]);
-}
 
 // Every test starts from the initial international settings and leaves
 // them so.
