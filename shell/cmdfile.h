@@ -23,20 +23,20 @@ struct StreamRecord;
 
 // Header words, in file order. Stored in the file: do not renumber.
 enum CommandsHeaderWord {
-  CMDH_KEYWORD_COUNT = 0,        // keyword offsets (16-bit each)
-  CMDH_KEYWORD_BYTES = 1,        // keyword texts
-  CMDH_OPCODE_COUNT = 2,         // opcode numbers; the offsets hold one more
-  CMDH_DESCRIPTOR_BYTES = 3,     // opcode descriptors
-  CMDH_NODE_COUNT = 4,           // syntax nodes (6 bytes each)
-  CMDH_ROOT_COUNT = 5,           // syntax nodes that are statement roots
-  CMDH_HUNDRED_COUNT = 6,        // message index by hundreds (16-bit each)
-  CMDH_MESSAGE_COUNT = 7,        // message offsets (16-bit each)
-  CMDH_MESSAGE_BYTES = 8,        // message texts
-  CMDH_FUNCTION_HASH_BYTES = 9,  // function-name buckets
-  CMDH_FUNCTION_NAME_BYTES = 10, // function-name texts
+  CMDH_KEYWORD_COUNT = 0,         // keyword offsets (16-bit each)
+  CMDH_KEYWORD_BYTES = 1,         // keyword texts
+  CMDH_OPCODE_COUNT = 2,          // opcode numbers; the offsets hold one more
+  CMDH_DESCRIPTOR_BYTES = 3,      // opcode descriptors
+  CMDH_NODE_COUNT = 4,            // syntax nodes (6 bytes each)
+  CMDH_ROOT_COUNT = 5,            // syntax nodes that are statement roots
+  CMDH_HUNDRED_COUNT = 6,         // message index by hundreds (16-bit each)
+  CMDH_MESSAGE_COUNT = 7,         // message offsets (16-bit each)
+  CMDH_MESSAGE_BYTES = 8,         // message texts
+  CMDH_FUNCTION_HASH_BYTES = 9,   // function-name buckets
+  CMDH_FUNCTION_NAME_BYTES = 10,  // function-name texts
   CMDH_FUNCTION_VALUE_BYTES = 11,
-  CMDH_OPERATOR_HASH_BYTES = 12, // operator buckets
-  CMDH_OPERATOR_NAME_BYTES = 13, // operator texts
+  CMDH_OPERATOR_HASH_BYTES = 12,  // operator buckets
+  CMDH_OPERATOR_NAME_BYTES = 13,  // operator texts
   CMDH_OPERATOR_VALUE_BYTES = 14,
   CMDH_WORD_COUNT = 15,
 };
@@ -48,24 +48,24 @@ constexpr int ERR_COMMANDS_FILE = 1003;
 
 // Opcode descriptor bytes (at descriptors + opcode_offsets[opcode]).
 enum OpcodeDescriptorByte {
-  OPD_MIN_ARGS = 0,   // minimum argument count (functions)
-  OPD_MAX_ARGS = 1,   // maximum argument count (functions)
-  OPD_CLASS = 2,      // opcode class
-  OPD_FLAGS = 3,      // operators: precedence level; others: flags
-  OPD_SPARE = 4,      // not read
-  OPD_NAME = 5,       // NUL-terminated name from here
+  OPD_MIN_ARGS = 0,  // minimum argument count (functions)
+  OPD_MAX_ARGS = 1,  // maximum argument count (functions)
+  OPD_CLASS = 2,     // opcode class
+  OPD_FLAGS = 3,     // operators: precedence level; others: flags
+  OPD_SPARE = 4,     // not read
+  OPD_NAME = 5,      // NUL-terminated name from here
 };
 
 // Statement syntax nodes: word, then index and count. Kind bits of `word`.
 enum SyntaxNodeBits {
-  SYNTAX_END = 0x2000,           // statement complete; low byte of index: command
+  SYNTAX_END = 0x2000,  // statement complete; low byte of index: command
   SYNTAX_TYPE_MASK = 0xC000,
-  SYNTAX_KEYWORD = 0x0000,       // word & SYNTAX_KEYWORD_MASK: keyword number
-  SYNTAX_LITERAL = 0x4000,       // low byte of word: a command byte
-  SYNTAX_ARGUMENT = 0x8000,      // word & SYNTAX_ARG_KIND_MASK: argument kind
-  SYNTAX_INVALID = 0xC000,       // never matched
+  SYNTAX_KEYWORD = 0x0000,   // word & SYNTAX_KEYWORD_MASK: keyword number
+  SYNTAX_LITERAL = 0x4000,   // low byte of word: a command byte
+  SYNTAX_ARGUMENT = 0x8000,  // word & SYNTAX_ARG_KIND_MASK: argument kind
+  SYNTAX_INVALID = 0xC000,   // never matched
   SYNTAX_KEYWORD_MASK = 0x1FFF,
-  SYNTAX_ARG_LIST = 0x1000,      // a list of such arguments
+  SYNTAX_ARG_LIST = 0x1000,  // a list of such arguments
   SYNTAX_ARG_KIND_MASK = 0x000F,
 };
 
@@ -104,7 +104,7 @@ struct CommandsFile {
   uint32_t *function_hash;     // KeywordHashTable.buckets of function names
   uint8_t *function_names;
   uint32_t *function_values;
-  uint32_t *operator_hash;     // the same for operators and keywords
+  uint32_t *operator_hash;  // the same for operators and keywords
   uint8_t *operator_names;
   uint32_t *operator_values;
 };
@@ -144,7 +144,6 @@ KeywordHashTable cmdfile_operator_table();
 // Looks a name up (compared without regard to case through the upper-case
 // table): the opcode (low 16 bits of the value) of the `skip`-th match in
 // bucket order, counting from 0, or -1 when there are not that many.
-int keyword_table_find(const KeywordHashTable *table, const uint8_t *text, size_t length,
-                       int skip);
+int keyword_table_find(const KeywordHashTable *table, const uint8_t *text, size_t length, int skip);
 
 #endif

@@ -1,6 +1,7 @@
 // The program's entry, in the least form it has until the shell arrives:
-// it loads the character-set file and the message file the way start-up
-// does, answers -version, and says what is not there yet.
+// it loads the character-set, message and commands files the way start-up
+// does, checks the opcode table, answers -version, and says what is not
+// there yet.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -9,6 +10,8 @@
 #include "foundation/chartables.h"
 #include "foundation/messages.h"
 #include "foundation/pstring.h"
+#include "shell/cmdfile.h"
+#include "shell/opcode_check.h"
 
 namespace {
 
@@ -33,8 +36,7 @@ int load_data_file(int (*loader)(const LenString *), const char *name) {
 
 int main(int argc, char **argv) {
   if (!load_data_file(load_charset_file, "charset.dat") ||
-      !load_data_file(load_message_file, "msgs.dat") ||
-      !load_data_file(msg_load_core_file, "coremsgs.dat")) {
+      !load_data_file(load_message_file, "msgs.dat")) {
     std::fprintf(stderr, "%s: unable to load the data files\n", argv[0]);
     return 1;
   }
@@ -43,6 +45,10 @@ int main(int argc, char **argv) {
       std::printf("%s %s\n", argv[0], program_version);
       return 0;
     }
+  }
+  if (!load_data_file(load_commands_file, "cmds.dat") || !opcode_table_check()) {
+    std::fprintf(stderr, "Fatal error: unable to load commands\n");
+    return 1;
   }
   std::printf("VorlaPro %s: data files loaded; the windows are not built yet.\n",
               program_version);

@@ -1,0 +1,627 @@
+// mkcmds: builds the commands file cmds.dat from the readable sources.
+//
+//   mkcmds OPCODES.txt STATEMENTS.txt MESSAGES.txt CMDS.dat
+//       reads the opcode table, the statement syntax and the message
+//       registry (formats in their headers) and writes CMDS.dat
+//       (little-endian, no padding): fifteen 16-bit header words, then
+//       - the syntax keywords: one 16-bit offset per keyword number into
+//         the keyword texts, then the texts (NUL-terminated);
+//       - the opcode table: 1231 16-bit offsets (one per extended opcode and
+//         one more; 0 = no descriptor, opcode 0's descriptor sits at 0),
+//         then the descriptors: minimum and maximum argument count, class,
+//         flags, the converters' byte, the NUL-terminated name;
+//       - the syntax nodes, 6 bytes each (word, first child or command
+//         number, child count), the statement roots first; header word 5
+//         counts the roots;
+//       - the core message sections of the `core` texts of the registry
+//         (as mkmsgs writes them into coremsgs.dat);
+//       - the function-name and the operator-and-keyword hash tables, three
+//         blocks each: the bucket count and per bucket {name count, offset
+//         of its first name, index of its first value} (32-bit words); the
+//         upper-case names as LenStrings, grouped by bucket; one 32-bit
+//         value per name, the opcode number.
+//       Header words: keyword count, keyword text bytes, opcode count
+//       (1230), descriptor bytes, node count, root count, hundreds, message
+//       offsets, message text bytes, then the byte sizes of the six hash
+//       blocks. No block may be empty: the program refuses such a file.
+//   mkcmds --dump CMDS.dat
+//       prints a built file back as text: the opcode rows, the statement
+//       tree and the core messages in the forms of their sources, and a
+//       summary of the hash tables (whose buckets it checks).
+//
+// Standalone: it uses no code of the program (the registry code it shares
+// with mkmsgs is in registry.h).
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cstdint>
+#include <cstring>
+#include <iostream>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "registry.h"
+
+namespace {
+
+using namespace tool;
+
+// Extended opcode numbers 0..1229; the offsets table has one entry more.
+constexpr int OPCODE_COUNT = 1230;
+// The last number of each page; 1024 + 205 ends page 239.
+struct Page {
+  int first, last;
+};
+constexpr Page PAGES[] = {{0, 255}, {256, 467}, {512, 595}, {768, 815}, {1024, 1229}};
+// The ends the program checks at start-up: these must be in use.
+constexpr int REQUIRED_PAGE_ENDS[] = {467, 595, 815};
+// Classes whose byte 3 is a precedence level (printed in decimal).
+bool is_operator_class(unsigned c) { return (c >= 16 && c <= 19) || c == 57; }
+
+constexpr size_t MAX_BLOCK = 65535;  // header words are 16-bit
+constexpr unsigned MAX_KEYWORD_NUMBER = 0x1fff;
+
+// Syntax node words.
+constexpr unsigned NODE_END = 0x2000;
+constexpr unsigned NODE_LITERAL = 0x4000;
+constexpr unsigned NODE_ARGUMENT = 0x8000;
+constexpr unsigned NODE_INVALID = 0xC000;
+constexpr unsigned NODE_TYPE_MASK = 0xC000;
+constexpr unsigned NODE_ARG_LIST = 0x1000;
+
+// The opcode table ---------------------------------------------------------
+
+struct Opcode {
+  int number;
+  std::string name;
+  unsigned op_class, min_args, max_args, flags, aux;
+  char table;  // 'f', 'o' or '-'
+};
+
+// Splits an opcode row into fields: blanks and tabs separate; a field that
+// starts with a double quote runs to the closing one (doubled quotes stand
+// for one) and is marked quoted; a # outside quotes ends the row.
+std::vector<std::pair<std::string, bool>> split_row(const std::string &line,
+                                                    const std::string &at) {
+  std::vector<std::pair<std::string, bool>> fields;
+  size_t k = 0;
+  while (true) {
+    while (k < line.size() && (line[k] == ' ' || line[k] == '\t')) k++;
+    if (k >= line.size() || line[k] == '#') break;
+    std::string field;
+    bool quoted = line[k] == '"';
+    if (quoted) {
+      for (k++;; k++) {
+        if (k >= line.size()) fail(at + "a quoted name is not closed");
+        if (line[k] == '"') {
+          if (k + 1 < line.size() && line[k + 1] == '"') {
+            field += '"';
+            k++;
+            continue;
+          }
+          k++;
+          break;
+        }
+        field += line[k];
+      }
+      if (k < line.size() && line[k] != ' ' && line[k] != '\t')
+        fail(at + "a blank must follow a quoted name");
+    } else {
+      while (k < line.size() && line[k] != ' ' && line[k] != '\t') field += line[k++];
+    }
+    fields.emplace_back(field, quoted);
+  }
+  return fields;
+}
+
+unsigned parse_byte(const std::string &text, const std::string &what, const std::string &at,
+                    bool hex_allowed) {
+  bool hex = hex_allowed && text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+  std::string digits = hex ? text.substr(2) : text;
+  const char *valid = hex ? "0123456789abcdefABCDEF" : "0123456789";
+  if (digits.empty() || digits.size() > 3 || digits.find_first_not_of(valid) != std::string::npos)
+    fail(at + what + " must be a number from 0 to 255, not '" + text + "'");
+  unsigned long v = std::strtoul(digits.c_str(), nullptr, hex ? 16 : 10);
+  if (v > 255) fail(at + what + " " + text + " is above 255");
+  return static_cast<unsigned>(v);
+}
+
+bool number_in_pages(int n) {
+  for (const Page &p : PAGES)
+    if (n >= p.first && n <= p.last) return true;
+  return false;
+}
+
+std::vector<Opcode> read_opcodes(const std::string &path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) fail("cannot read " + path);
+  std::vector<Opcode> rows;
+  std::string line;
+  int line_no = 0;
+  while (std::getline(in, line)) {
+    line_no++;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::string at = where(path, line_no);
+    auto fields = split_row(line, at);
+    if (fields.empty()) continue;
+    if (fields.size() != 8) fail(at + "expected: NUMBER NAME CLASS MIN MAX FLAGS AUX TABLE");
+    for (size_t f = 0; f < fields.size(); f++)
+      if (f != 1 && fields[f].second) fail(at + "only the name may be quoted");
+    const std::string &num = fields[0].first;
+    if (num.size() > 4 || num.find_first_not_of("0123456789") != std::string::npos)
+      fail(at + "NUMBER must be a decimal opcode number");
+    Opcode op;
+    op.number = std::atoi(num.c_str());
+    if (!number_in_pages(op.number))
+      fail(at + "opcode " + num +
+           " lies outside every page (0-255, 256-467, 512-595, "
+           "768-815, 1024-1229)");
+    if (!rows.empty() && rows.back().number >= op.number)
+      fail(at + "opcode " + num + " is out of order or given twice");
+    op.name = fields[1].first;
+    for (unsigned char c : op.name)
+      if (c < 0x20 || c > 0x7e)
+        fail(at + "a name holds printable ASCII only (the hash tables upper-case it so)");
+    if (op.name.size() > 255) fail(at + "name longer than 255 bytes");
+    op.op_class = parse_byte(fields[2].first, "CLASS", at, false);
+    op.min_args = parse_byte(fields[3].first, "MIN", at, false);
+    op.max_args = parse_byte(fields[4].first, "MAX", at, false);
+    op.flags = parse_byte(fields[5].first, "FLAGS", at, true);
+    op.aux = parse_byte(fields[6].first, "AUX", at, true);
+    if (op.min_args > op.max_args) fail(at + "MIN is above MAX");
+    const std::string &table = fields[7].first;
+    if (table != "f" && table != "o" && table != "-") fail(at + "TABLE must be f, o or -");
+    op.table = table[0];
+    if (op.table != '-' && op.name.empty()) fail(at + "an opcode without a name in a hash table");
+    rows.push_back(op);
+  }
+  if (rows.empty() || rows.front().number != 0)
+    fail(path + ": opcode 0 must be given (its descriptor sits at offset 0)");
+  for (int end : REQUIRED_PAGE_ENDS)
+    if (std::none_of(rows.begin(), rows.end(), [end](const Opcode &o) { return o.number == end; }))
+      fail(path + ": opcode " + std::to_string(end) + " must be given (it ends its page)");
+  return rows;
+}
+
+// Offsets and descriptors.
+void build_opcode_blocks(const std::vector<Opcode> &rows, std::string &offsets,
+                         std::string &descriptors) {
+  std::vector<unsigned> at(OPCODE_COUNT + 1, 0);
+  for (const Opcode &op : rows) {
+    if (descriptors.size() > MAX_BLOCK) fail("the descriptors exceed 64 KB");
+    at[static_cast<size_t>(op.number)] = static_cast<unsigned>(descriptors.size());
+    descriptors += static_cast<char>(op.min_args);
+    descriptors += static_cast<char>(op.max_args);
+    descriptors += static_cast<char>(op.op_class);
+    descriptors += static_cast<char>(op.flags);
+    descriptors += static_cast<char>(op.aux);
+    descriptors += op.name;
+    descriptors += '\0';
+  }
+  for (unsigned v : at) put_le16(offsets, v);
+}
+
+// Hash tables --------------------------------------------------------------
+
+std::string upper(const std::string &s) {
+  std::string out = s;
+  for (char &c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return out;
+}
+
+// The program's bucket rule: h := 2h + character (upper case), 32-bit.
+uint32_t name_hash(const std::string &upper_name) {
+  uint32_t h = 0;
+  for (unsigned char c : upper_name) h = h * 2 + c;
+  return h;
+}
+
+bool is_prime(size_t n) {
+  if (n < 2) return false;
+  for (size_t d = 2; d * d <= n; d++)
+    if (n % d == 0) return false;
+  return true;
+}
+
+struct HashBlocks {
+  std::string buckets, names, values;
+};
+
+// The table of the rows whose TABLE is `which`: names within a bucket in
+// opcode order, so the first match is the lowest opcode.
+HashBlocks build_hash_table(const std::vector<Opcode> &rows, char which) {
+  std::vector<const Opcode *> members;
+  for (const Opcode &op : rows)
+    if (op.table == which) members.push_back(&op);
+  size_t bucket_count = std::max<size_t>(members.size(), 1);
+  while (!is_prime(bucket_count)) bucket_count++;
+  std::vector<std::vector<const Opcode *>> buckets(bucket_count);
+  for (const Opcode *op : members) buckets[name_hash(upper(op->name)) % bucket_count].push_back(op);
+  HashBlocks out;
+  put_le32(out.buckets, static_cast<uint32_t>(bucket_count));
+  uint32_t first_value = 0;
+  for (const auto &bucket : buckets) {
+    put_le32(out.buckets, static_cast<uint32_t>(bucket.size()));
+    put_le32(out.buckets, static_cast<uint32_t>(out.names.size()));
+    put_le32(out.buckets, first_value);
+    for (const Opcode *op : bucket) {
+      put_pstr(out.names, upper(op->name));
+      put_le32(out.values, static_cast<uint32_t>(op->number));
+    }
+    first_value += static_cast<uint32_t>(bucket.size());
+  }
+  return out;
+}
+
+// The statement syntax -------------------------------------------------------
+
+struct SyntaxSource {
+  unsigned word = 0;     // node word without child links
+  unsigned command = 0;  // with NODE_END
+  int line = 0;
+  std::vector<size_t> children;  // indexes into the parse list
+};
+
+struct Syntax {
+  std::vector<std::string> keywords;  // by number
+  std::vector<std::array<unsigned, 3>> nodes;
+  unsigned roots = 0;
+};
+
+// One "<...>" token of a statement line: its words.
+std::vector<std::string> bracket_words(const std::string &line, size_t &k, const std::string &at) {
+  size_t close = line.find('>', k);
+  if (close == std::string::npos) fail(at + "'<' without its '>'");
+  std::istringstream in(line.substr(k + 1, close - k - 1));
+  std::vector<std::string> words;
+  for (std::string w; in >> w;) words.push_back(w);
+  k = close + 1;
+  return words;
+}
+
+unsigned keyword_number(Syntax &syntax, std::map<std::string, unsigned> &numbers,
+                        const std::string &word, const std::string &at) {
+  auto [it, added] = numbers.emplace(upper(word), static_cast<unsigned>(syntax.keywords.size()));
+  if (added) {
+    if (it->second > MAX_KEYWORD_NUMBER) fail(at + "more than 8192 syntax keywords");
+    syntax.keywords.push_back(word);
+  }
+  return it->second;
+}
+
+// Parses one statement line into a node (without its children).
+SyntaxSource parse_node(const std::string &line, size_t k, Syntax &syntax,
+                        std::map<std::string, unsigned> &numbers, const std::string &at) {
+  SyntaxSource node;
+  bool have_node = false, have_end = false;
+  while (true) {
+    while (k < line.size() && line[k] == ' ') k++;
+    if (k >= line.size() || line[k] == '#') break;
+    if (line[k] == '\t') fail(at + "indent and separate with spaces, not tabs");
+    if (have_end) fail(at + "nothing may follow <end N>");
+    if (line[k] != '<') {
+      if (have_node) fail(at + "one node a line");
+      size_t end = line.find_first_of(" \t", k);
+      std::string word = line.substr(k, end == std::string::npos ? std::string::npos : end - k);
+      k += word.size();
+      node.word = keyword_number(syntax, numbers, word, at);
+      have_node = true;
+      continue;
+    }
+    auto words = bracket_words(line, k, at);
+    if (words.size() == 2 && words[0] == "end") {
+      if (!have_node) fail(at + "<end N> follows a node");
+      if ((node.word & NODE_TYPE_MASK) == NODE_INVALID) fail(at + "an invalid node cannot end");
+      node.command = parse_byte(words[1], "the command number", at, false);
+      node.word |= NODE_END;
+      have_end = true;
+      continue;
+    }
+    if (have_node) fail(at + "one node a line");
+    have_node = true;
+    if (words.size() == 2 && words[0] == "byte") {
+      node.word = NODE_LITERAL | parse_byte(words[1], "the literal byte", at, false);
+    } else if (words.size() == 2 && (words[0] == "arg" || words[0] == "args")) {
+      unsigned kind = parse_byte(words[1], "the argument kind", at, false);
+      if (kind > 15) fail(at + "argument kinds are 0 to 15");
+      node.word = NODE_ARGUMENT | kind | (words[0] == "args" ? NODE_ARG_LIST : 0);
+    } else if (words.size() == 1 && words[0] == "invalid") {
+      node.word = NODE_INVALID;
+    } else {
+      fail(at + "unknown node <" + (words.empty() ? "" : words[0]) + " ...>");
+    }
+  }
+  if (!have_node) fail(at + "a line without a node");
+  return node;
+}
+
+Syntax read_statements(const std::string &path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) fail("cannot read " + path);
+  Syntax syntax;
+  std::map<std::string, unsigned> numbers;  // upper-case keyword -> number
+  std::vector<SyntaxSource> parsed;
+  std::vector<size_t> roots;
+  std::vector<std::pair<size_t, size_t>> open;  // (indent, parsed index) of the path
+  std::string line;
+  int line_no = 0;
+  while (std::getline(in, line)) {
+    line_no++;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::string at = where(path, line_no);
+    size_t indent = line.find_first_not_of(' ');
+    if (indent == std::string::npos || line[indent] == '#') continue;
+    SyntaxSource node = parse_node(line, indent, syntax, numbers, at);
+    node.line = line_no;
+    while (!open.empty() && open.back().first >= indent) open.pop_back();
+    if (open.empty()) {
+      if (indent != 0) fail(at + "the first line of a statement starts at the margin");
+      if ((node.word & NODE_TYPE_MASK) != 0) fail(at + "a statement root must be a keyword");
+      roots.push_back(parsed.size());
+    } else {
+      SyntaxSource &parent = parsed[open.back().second];
+      if (parent.word & NODE_END) fail(at + "a node after <end N> is never reached");
+      if ((parent.word & NODE_TYPE_MASK) == NODE_INVALID)
+        fail(at + "an invalid node has no children");
+      parent.children.push_back(parsed.size());
+    }
+    open.emplace_back(indent, parsed.size());
+    parsed.push_back(node);
+  }
+  // Breadth first: the roots, then each node's children together, always
+  // after their parent.
+  std::vector<size_t> order = roots;
+  std::vector<unsigned> first_child(parsed.size(), 0);
+  for (size_t k = 0; k < order.size(); k++) {
+    const SyntaxSource &node = parsed[order[k]];
+    first_child[order[k]] = static_cast<unsigned>(order.size());
+    order.insert(order.end(), node.children.begin(), node.children.end());
+  }
+  if (order.size() > MAX_BLOCK / 6) fail(path + ": too many syntax nodes");
+  for (size_t idx : order) {
+    const SyntaxSource &node = parsed[idx];
+    if (node.word & NODE_END)
+      syntax.nodes.push_back({node.word, node.command, 0});
+    else
+      syntax.nodes.push_back({node.word, node.children.empty() ? 0 : first_child[idx],
+                              static_cast<unsigned>(node.children.size())});
+  }
+  syntax.roots = static_cast<unsigned>(roots.size());
+  // No block may be empty: without statements, one empty keyword and one
+  // node that never matches.
+  if (syntax.keywords.empty()) syntax.keywords.push_back("");
+  if (syntax.nodes.empty()) syntax.nodes.push_back({NODE_INVALID, 0, 0});
+  return syntax;
+}
+
+void build_syntax_blocks(const Syntax &syntax, std::string &keyword_offsets,
+                         std::string &keyword_texts, std::string &nodes) {
+  for (const std::string &word : syntax.keywords) {
+    if (keyword_texts.size() > MAX_BLOCK) fail("the syntax keywords exceed 64 KB");
+    put_le16(keyword_offsets, static_cast<unsigned>(keyword_texts.size()));
+    keyword_texts += word;
+    keyword_texts += '\0';
+  }
+  for (const auto &node : syntax.nodes)
+    for (unsigned w : node) put_le16(nodes, w);
+}
+
+// Writing ------------------------------------------------------------------
+
+std::string build_commands_file(const std::string &opcodes_path, const std::string &syntax_path,
+                                const std::string &messages_path) {
+  std::vector<Opcode> rows = read_opcodes(opcodes_path);
+  Syntax syntax = read_statements(syntax_path);
+  Table core, ui;
+  read_registry(messages_path, core, ui);
+  CoreSections messages = build_core_sections(core);
+
+  std::string blocks[14];
+  build_syntax_blocks(syntax, blocks[0], blocks[1], blocks[4]);
+  build_opcode_blocks(rows, blocks[2], blocks[3]);
+  for (unsigned v : messages.hundreds) put_le16(blocks[5], v);
+  for (unsigned v : messages.offsets) put_le16(blocks[6], v);
+  blocks[7] = messages.pool;
+  HashBlocks functions = build_hash_table(rows, 'f');
+  HashBlocks operators = build_hash_table(rows, 'o');
+  blocks[8] = functions.buckets;
+  blocks[9] = functions.names;
+  blocks[10] = functions.values;
+  blocks[11] = operators.buckets;
+  blocks[12] = operators.names;
+  blocks[13] = operators.values;
+
+  static const char *const block_names[14] = {
+      "keyword offsets",  "keyword texts",    "opcode offsets",  "descriptors",
+      "syntax nodes",     "message hundreds", "message offsets", "message texts",
+      "function buckets", "function names",   "function values", "operator buckets",
+      "operator names",   "operator values"};
+  for (int b = 0; b < 14; b++) {
+    if (blocks[b].empty()) fail(std::string("the ") + block_names[b] + " are empty");
+    if (blocks[b].size() > MAX_BLOCK) fail(std::string("the ") + block_names[b] + " exceed 64 KB");
+  }
+  unsigned header[15] = {
+      static_cast<unsigned>(syntax.keywords.size()),
+      static_cast<unsigned>(blocks[1].size()),
+      OPCODE_COUNT,
+      static_cast<unsigned>(blocks[3].size()),
+      static_cast<unsigned>(syntax.nodes.size()),
+      syntax.roots,
+      static_cast<unsigned>(messages.hundreds.size()),
+      static_cast<unsigned>(messages.offsets.size()),
+      static_cast<unsigned>(blocks[7].size()),
+      static_cast<unsigned>(blocks[8].size()),
+      static_cast<unsigned>(blocks[9].size()),
+      static_cast<unsigned>(blocks[10].size()),
+      static_cast<unsigned>(blocks[11].size()),
+      static_cast<unsigned>(blocks[12].size()),
+      static_cast<unsigned>(blocks[13].size()),
+  };
+  std::string out;
+  for (unsigned h : header) put_le16(out, h);
+  for (const std::string &b : blocks) out += b;
+  return out;
+}
+
+// Dumping ------------------------------------------------------------------
+
+struct HashDump {
+  std::set<std::pair<std::string, int>> entries;  // (upper name, opcode)
+  size_t bucket_count = 0, longest = 0;
+};
+
+// Reads a hash table's three blocks and checks that every name sits in the
+// bucket the program looks in.
+HashDump read_hash_table(const std::string &buckets, const std::string &names,
+                         const std::string &values, const char *what) {
+  HashDump out;
+  Reader b{buckets}, v{values};
+  out.bucket_count = b.le32();
+  if (out.bucket_count == 0) fail(std::string(what) + ": no buckets");
+  for (size_t k = 0; k < out.bucket_count; k++) {
+    uint32_t count = b.le32(), name_at = b.le32(), first = b.le32();
+    Reader n{names, name_at};
+    v.at = 4 * size_t{first};
+    out.longest = std::max<size_t>(out.longest, count);
+    for (uint32_t j = 0; j < count; j++) {
+      std::string name = n.take(n.byte());
+      int opcode = static_cast<int>(v.le32() & 0xffff);
+      if (name_hash(name) % out.bucket_count != k)
+        fail(std::string(what) + ": " + name + " is not in its bucket");
+      out.entries.emplace(name, opcode);
+    }
+  }
+  return out;
+}
+
+std::string quote_name(const std::string &name) {
+  bool quote =
+      name.empty() || name.front() == '"' || name.find_first_of(" \t#") != std::string::npos;
+  if (!quote) return name;
+  std::string out = "\"";
+  for (char c : name) out += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return out + "\"";
+}
+
+void dump_syntax_node(const std::vector<std::array<unsigned, 3>> &nodes,
+                      const std::vector<std::string> &keywords, size_t k, int depth) {
+  const auto &node = nodes[k];
+  unsigned word = node[0];
+  std::string line(2 * static_cast<size_t>(depth), ' ');
+  switch (word & NODE_TYPE_MASK) {
+    case 0:
+      if ((word & 0x1fff) >= keywords.size()) fail("a syntax node names no keyword");
+      line += keywords[word & 0x1fff];
+      break;
+    case NODE_LITERAL:
+      line += "<byte " + std::to_string(word & 0xff) + ">";
+      break;
+    case NODE_ARGUMENT:
+      line +=
+          std::string(word & NODE_ARG_LIST ? "<args " : "<arg ") + std::to_string(word & 0xf) + ">";
+      break;
+    default:
+      line += "<invalid>";
+  }
+  if (word & NODE_END) {
+    std::cout << line << " <end " << (node[1] & 0xff) << ">\n";
+    return;
+  }
+  std::cout << line << "\n";
+  if ((word & NODE_TYPE_MASK) == NODE_INVALID) return;
+  for (unsigned c = 0; c < node[2]; c++) {
+    size_t child = size_t{node[1]} + c;
+    if (child <= k || child >= nodes.size()) fail("a syntax node's children are out of place");
+    dump_syntax_node(nodes, keywords, child, depth + 1);
+  }
+}
+
+void dump_commands_file(const std::string &path) {
+  std::string bytes = read_file(path);
+  Reader r{bytes};
+  unsigned h[15];
+  for (unsigned &w : h) w = r.le16();
+  std::cout << "# commands file " << path << ":";
+  for (unsigned w : h) std::cout << " " << w;
+  std::cout << "\n";
+
+  std::vector<unsigned> keyword_offsets(h[0]);
+  for (unsigned &v : keyword_offsets) v = r.le16();
+  std::string keyword_texts = r.take(h[1]);
+  std::vector<std::string> keywords;
+  for (unsigned at : keyword_offsets) {
+    size_t end = keyword_texts.find('\0', at);
+    if (at >= keyword_texts.size() || end == std::string::npos) fail("a keyword runs out");
+    keywords.push_back(keyword_texts.substr(at, end - at));
+  }
+  std::vector<unsigned> opcode_offsets(h[2] + 1);
+  for (unsigned &v : opcode_offsets) v = r.le16();
+  std::string descriptors = r.take(h[3]);
+  std::vector<std::array<unsigned, 3>> nodes(h[4]);
+  for (auto &node : nodes)
+    for (unsigned &w : node) w = r.le16();
+  CoreSections messages;
+  messages.hundreds.resize(h[6]);
+  messages.offsets.resize(h[7]);
+  for (unsigned &v : messages.hundreds) v = r.le16();
+  for (unsigned &v : messages.offsets) v = r.le16();
+  messages.pool = r.take(h[8]);
+  std::string fb = r.take(h[9]), fn = r.take(h[10]), fv = r.take(h[11]);
+  std::string ob = r.take(h[12]), on = r.take(h[13]), ov = r.take(h[14]);
+  if (r.at != bytes.size()) fail("bytes after the last block");
+  HashDump functions = read_hash_table(fb, fn, fv, "function-name table");
+  HashDump operators = read_hash_table(ob, on, ov, "operator table");
+
+  std::cout << "\n# opcodes: NUMBER NAME CLASS MIN MAX FLAGS AUX TABLE\n";
+  for (size_t op = 0; op < opcode_offsets.size(); op++) {
+    unsigned at = opcode_offsets[op];
+    if (at == 0 && op != 0) continue;
+    Reader d{descriptors, at};
+    unsigned min_args = d.byte(), max_args = d.byte(), op_class = d.byte(), flags = d.byte();
+    unsigned aux = d.byte();
+    size_t end = descriptors.find('\0', d.at);
+    if (end == std::string::npos) fail("the name of opcode " + std::to_string(op) + " runs out");
+    std::string name = descriptors.substr(d.at, end - d.at);
+    auto key = std::make_pair(upper(name), static_cast<int>(op));
+    char table = functions.entries.count(key) ? 'f' : operators.entries.count(key) ? 'o' : '-';
+    char flag_text[8];
+    if (is_operator_class(op_class) || flags == 0)
+      std::snprintf(flag_text, sizeof flag_text, "%u", flags);
+    else
+      std::snprintf(flag_text, sizeof flag_text, "0x%02X", flags);
+    std::cout << op << " " << quote_name(name) << " " << op_class << " " << min_args << " "
+              << max_args << " " << flag_text << " " << aux << " " << table << "\n";
+  }
+
+  std::cout << "\n# statements (" << h[5] << " roots, " << h[4] << " nodes, " << h[0]
+            << " keywords)\n";
+  for (size_t k = 0; k < h[5] && k < nodes.size(); k++) dump_syntax_node(nodes, keywords, k, 0);
+
+  std::cout << "\n# core messages: " << h[6] << " hundreds, " << h[7] << " texts, " << h[8]
+            << " bytes of text\n";
+  print_core_messages(messages);
+
+  std::cout << "\n# function-name table: " << functions.entries.size() << " names in "
+            << functions.bucket_count << " buckets, at most " << functions.longest
+            << " in one\n# operator table: " << operators.entries.size() << " names in "
+            << operators.bucket_count << " buckets, at most " << operators.longest << " in one\n";
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  tool::name = "mkcmds";
+  if (argc == 3 && std::strcmp(argv[1], "--dump") == 0) {
+    dump_commands_file(argv[2]);
+    return 0;
+  }
+  if (argc != 5) {
+    std::cerr << "usage: mkcmds OPCODES.txt STATEMENTS.txt MESSAGES.txt CMDS.dat\n"
+                 "       mkcmds --dump CMDS.dat\n";
+    return 2;
+  }
+  write_file(argv[4], build_commands_file(argv[1], argv[2], argv[3]));
+  return 0;
+}
