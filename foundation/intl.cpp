@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "formula/lexer.h"
 #include "foundation/collate.h"
 #include "foundation/errors.h"
 #include "foundation/memory.h"
@@ -232,7 +231,6 @@ int intl_set_picture(int slot, const LenString *text) {
 void intl_reset() {
   for (LenString *&picture : intl.pictures) mem_free_and_null(&picture);
   intl = kInitialSettings;
-  lexer_list_separator() = intl.list_separator;
 }
 
 int intl_set_decimal_char(unsigned char c) {
@@ -260,7 +258,6 @@ int intl_set_list_separator(unsigned char c) {
     return 0;
   }
   intl.list_separator = c;
-  lexer_list_separator() = c;
   return 1;
 }
 

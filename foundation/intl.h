@@ -87,8 +87,8 @@ void intl_reset();
 
 // Set one separator, keeping the separators apart (0 = none clashes with
 // nothing). 1 on success; 0 with error 900 (decimal), 903 (thousands),
-// 902 (list) or 901 (statement) and the old value kept. Setting the list
-// separator also sets the lexer's.
+// 902 (list) or 901 (statement) and the old value kept. The formula lexer
+// reads the list separator from here.
 int intl_set_decimal_char(unsigned char c);
 int intl_set_thousands_char(unsigned char c);
 int intl_set_list_separator(unsigned char c);

@@ -1,0 +1,15 @@
+#include "formula/compile_state.h"
+
+const char *compile_source = "";
+const char *compile_cursor = "";
+int16_t compile_keep_layout = 0;
+int16_t compile_operand_expected = 1;
+int16_t compile_reference_mode = 0;
+int16_t compile_operand_text_mode = 0;
+int16_t compile_script_mode = 0;
+uint16_t compile_formula_flags = 0;
+int16_t compile_error = 0;
+
+void set_compile_error(int n) {
+  if (compile_error == 0) compile_error = static_cast<int16_t>(n);
+}

@@ -1,0 +1,32 @@
+// The state that the expression and statement compilers share with the
+// lexer: the text being compiled, the context counters the lexer reads to
+// tell operators and operands apart, the formula flags and the compile
+// error word. One compilation runs at a time.
+#ifndef VORLA_FORMULA_COMPILE_STATE_H
+#define VORLA_FORMULA_COMPILE_STATE_H
+
+#include <cstdint>
+
+// The text being compiled (NUL-terminated) and the lexer's position in it.
+extern const char *compile_source;
+extern const char *compile_cursor;
+
+// Counters, raised and lowered in pairs by the compilers; the lexer only
+// reads them.
+extern int16_t compile_keep_layout;        // blanks, breaks, comments kept
+extern int16_t compile_operand_expected;   // initially 1
+extern int16_t compile_reference_mode;     // operands as references
+extern int16_t compile_operand_text_mode;  // references sheet-qualified
+extern int16_t compile_script_mode;        // script text, not a cell formula
+
+// The OR of the descriptor flags of the tokens compiled (formula/bytecode.h
+// FormulaFlagBits); cleared by the formula entry only.
+extern uint16_t compile_formula_flags;
+
+// The compile error word: 0, or the number of the first error recorded.
+extern int16_t compile_error;
+
+// Records compile error `n` unless one is recorded already.
+void set_compile_error(int n);
+
+#endif
