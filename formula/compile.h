@@ -39,9 +39,6 @@ enum CompileErrorNumber {
   COMPILE_ERR_NO_MEMORY = 21,
 };
 
-// Core messages of a posted script compile error.
-enum { MSG_COMPILE_LINE = 1008, MSG_COMPILE_AT_TOKEN = 1009, MSG_COMPILE_FAILED = 1079 };
-
 // Compile state ------------------------------------------------------------
 // The source, the counters the lexer reads, the formula flags and the
 // compile error word are in formula/compile_state.h; these are the
@@ -109,13 +106,8 @@ struct CallSite {
 // the current token. Returns the compile error word; leaves ")" current.
 int compile_call_args(const CallSite *call);
 
-// Errors (set_compile_error records one: formula/compile_state.h)
-
-// Posts the recorded compile error through the pending-error slot: core
-// message 1008 with `line` (left out for line 0), then for error 4 with a
-// token text message 1009 with that text, else the error's own message
-// (1079 for -1).
-void post_compile_error(int line);
+// Errors: set_compile_error records one and post_compile_error posts it
+// (sheet/compile_error_slot.h).
 
 // Writing code ---------------------------------------------------------------
 // Every write of code goes through compile_emit. A write that would pass the

@@ -8,8 +8,3 @@ int16_t compile_reference_mode = 0;
 int16_t compile_operand_text_mode = 0;
 int16_t compile_script_mode = 0;
 uint16_t compile_formula_flags = 0;
-int16_t compile_error = 0;
-
-void set_compile_error(int n) {
-  if (compile_error == 0) compile_error = static_cast<int16_t>(n);
-}

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "sheet/compile_error_slot.h"
+
 // The text being compiled (NUL-terminated) and the lexer's position in it.
 extern const char *compile_source;
 extern const char *compile_cursor;
@@ -23,10 +25,8 @@ extern int16_t compile_script_mode;        // script text, not a cell formula
 // FormulaFlagBits); cleared by the formula entry only.
 extern uint16_t compile_formula_flags;
 
-// The compile error word: 0, or the number of the first error recorded.
-extern int16_t compile_error;
-
-// Records compile error `n` unless one is recorded already.
-void set_compile_error(int n);
+// The compile error word (compile_error) and set_compile_error, which
+// records the first error, are the compile error slot's
+// (sheet/compile_error_slot.h).
 
 #endif

@@ -391,7 +391,7 @@ void reference_token(bool document_part) {
   if (other_document) {
     kind += LINK_KIND_OFFSET;
     const LenString *name =
-        r.range.document != nullptr ? r.range.document->name : ref_document_name;
+        r.range.document != nullptr ? doc_name(r.range.document) : ref_document_name;
     if (current_document == nullptr || name == nullptr ||
         !doc_find_or_add_link(current_document, name)) {
       t.kind = TOKEN_END;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <initializer_list>
 
 #include "formula/bytecode.h"
 #include "formula/lexer.h"
@@ -261,10 +262,25 @@ bool append_operand(Lister *ls, int link, const LenString *text) {
   return (link < 0 || append_link_prefix(ls, link)) && append_pstr(ls, text);
 }
 
-// A reference whose text could not be written (a cell outside the sheet,
-// a sheet that is gone) lists as the deleted-reference text.
-bool append_reference(Lister *ls, int link, const LenString *text, int written) {
-  return written < 0 ? append_deleted_reference(ls) : append_operand(ls, link, text);
+// A reference that cannot be written (a cell outside the sheet, a sheet
+// that is gone) lists as the deleted-reference text.
+bool append_reference(Lister *ls, int link, const LenString *text, bool writable) {
+  return writable ? append_operand(ls, link, text) : append_deleted_reference(ls);
+}
+
+// Whether rows or columns resolved against the current cell lie on the
+// sheet: the reference writers would wrap them.
+bool on_sheet(std::initializer_list<int> indexes) {
+  for (int index : indexes) {
+    if (index < 0 || index > 0x7fff) return false;
+  }
+  return true;
+}
+
+// Whether the sheet part of an end can be written: a named end (mode bits
+// `mode` as the first end's) needs its name, any other its position.
+bool sheet_part_known(unsigned mode, const LenString *name, int position) {
+  return (mode & REF_FIRST_SHEET_NAMED) ? name != nullptr && name[0] > 0 : position >= 0;
 }
 
 // Row or column of a stored reference: relative ones count from the
@@ -286,9 +302,9 @@ bool list_cell(Lister *ls, int cell_class, const uint8_t *q, int link) {
   unsigned flags = cell_flags(cell_class);
   int row = resolve(read_short(q), flags & REF_FIRST_ROW_ABS, current_row);
   int column = resolve(read_short(q + 2), flags & REF_FIRST_COL_ABS, current_column);
-  LenString text[PSTR_MAX_LEN + 2];
-  int written = cell_ref_text(text, REF_TEXT_NO_SHEET, row, column, flags, ls->style);
-  return append_reference(ls, link, text, written);
+  LenString text[REF_TEXT_SIZE];
+  cell_ref_text(text, REF_TEXT_NO_SHEET, row, column, flags, ls->style);
+  return append_reference(ls, link, text, on_sheet({row, column}));
 }
 
 // Four bounds of a range (first row, last row, first column, last column)
@@ -304,10 +320,10 @@ bool list_range(Lister *ls, const uint8_t *q, int link) {
   unsigned flags = q[0] & RANGE_CORNER_BITS;
   int b[4];
   range_bounds(q + 1, flags, b);
-  LenString text[PSTR_MAX_LEN + 2];
-  int written = range_ref_text(text, REF_TEXT_NO_SHEET, REF_TEXT_NO_SHEET, b[0], b[1], b[2], b[3],
-                               flags, ls->style);
-  return append_reference(ls, link, text, written);
+  LenString text[REF_TEXT_SIZE];
+  range_ref_text(text, REF_TEXT_NO_SHEET, REF_TEXT_NO_SHEET, b[0], b[1], b[2], b[3], flags,
+                 ls->style);
+  return append_reference(ls, link, text, on_sheet({b[0], b[1], b[2], b[3]}));
 }
 
 bool list_name(Lister *ls, const uint8_t *q) {
@@ -340,9 +356,10 @@ bool list_sheet_cell(Lister *ls, int cell_class, const uint8_t *q, int link) {
     int base = sheet_position(current_document, current_sheet);
     value = base >= 0 ? base + value : -1;
   }
-  LenString text[PSTR_MAX_LEN + 2];
-  int written = ref_to_text(text, name, value, row, column, flags, ls->style);
-  return append_reference(ls, link, text, written);
+  LenString text[REF_TEXT_SIZE];
+  ref_to_text(text, name, value, row, column, flags, ls->style);
+  return append_reference(ls, link, text,
+                          on_sheet({row, column}) && sheet_part_known(flags, name, value));
 }
 
 // A three-dimensional range (class 51, and 56 after the link byte).
@@ -354,10 +371,17 @@ bool list_sheet_range(Lister *ls, const uint8_t *q, int link) {
       d, &q, first, last, &first_position, &last_position, current_sheet));
   int b[4];
   range_bounds(q, flags, b);
-  LenString text[PSTR_MAX_LEN + 2];
-  int written = range_ref_text_named(text, first, last, first_position, last_position, b[0], b[1],
-                                     b[2], b[3], flags, ls->style);
-  return append_reference(ls, link, text, written);
+  // The decoder names every end it finds a sheet for; ends kept by
+  // position list as positions.
+  const LenString *first_name = (flags & REF_FIRST_SHEET_NAMED) ? first : nullptr;
+  const LenString *last_name = (flags & REF_LAST_SHEET_NAMED) ? last : nullptr;
+  LenString text[REF_TEXT_SIZE];
+  range_ref_text_named(text, first_name, last_name, first_position, last_position, b[0], b[1], b[2],
+                       b[3], flags, ls->style);
+  bool writable = on_sheet({b[0], b[1], b[2], b[3]}) &&
+                  sheet_part_known(flags, first_name, first_position) &&
+                  sheet_part_known(flags >> 2, last_name, last_position);
+  return append_reference(ls, link, text, writable);
 }
 
 bool list_number(Lister *ls, const uint8_t *q) {
@@ -420,7 +444,7 @@ size_t external_name_text(const Lister *ls, int index, bool name_only, char *out
   const WorksheetDocument *d = ls->document;
   const LenString *descriptor = doc_external_descriptor(d, index);
   int skip =
-      descriptor != nullptr && descriptor[0] >= 1 && descriptor[1] == EXTERNAL_PROCEDURE ? 3 : 1;
+      descriptor != nullptr && descriptor[0] >= 1 ? external_descriptor_header(descriptor) - 1 : 1;
   if (descriptor == nullptr || descriptor[0] < skip) {
     const LenString *deleted = msg_lookup(MSG_DELETED_REFERENCE);
     std::memcpy(out, deleted + 1, deleted[0]);

@@ -77,29 +77,60 @@ void read_span_end(const WorksheetDocument *document, const uint8_t **cursor, in
   set_name(name, sheet_name(document, sheet));
 }
 
+// The sheet id a specifier of kind `kind` (SheetSpecKind) at *cursor
+// names, or -1; the cursor moves past the name or the short.
+int read_sheet(const WorksheetDocument *document, const uint8_t **cursor, int kind,
+               int current_sheet, int wrap) {
+  if (kind == SHEET_SPEC_NAME) {
+    const uint8_t *name = *cursor;
+    *cursor += 1 + name[0];
+    return sheet_find_by_name(document, name);
+  }
+  int value = read_short(cursor);
+  switch (kind) {
+    case SHEET_SPEC_POSITION:
+      return sheet_at_position(document, value);
+    case SHEET_SPEC_OFFSET:
+      return sheet_at_position(document, offset_position(document, value, current_sheet, wrap));
+    default:
+      return live_sheet(document, value);
+  }
+}
+
+int kind_bits(int kind) {
+  switch (kind) {
+    case SHEET_SPEC_NAME:
+      return SHEET_SPEC_BITS_NAME;
+    case SHEET_SPEC_POSITION:
+      return SHEET_SPEC_BITS_POSITION;
+    case SHEET_SPEC_OFFSET:
+      return SHEET_SPEC_BITS_OFFSET;
+    default:
+      return SHEET_SPEC_BITS_INDEX;
+  }
+}
+
+// The specifier kind of a three-dimensional range end's SheetMode.
+int mode_kind(int mode) {
+  switch (mode) {
+    case SHEET_MODE_OFFSET:
+      return SHEET_SPEC_OFFSET;
+    case SHEET_MODE_POSITION:
+      return SHEET_SPEC_POSITION;
+    case SHEET_MODE_NAME:
+      return SHEET_SPEC_NAME;
+    default:
+      return SHEET_SPEC_INDEX;
+  }
+}
+
 }  // namespace
 
 int formula_read_sheet_ref(const WorksheetDocument *document, const uint8_t **cursor, int *sheet,
                            int current_sheet, int wrap) {
   int kind = *(*cursor)++;
-  if (kind == SHEET_SPEC_NAME) {
-    const uint8_t *name = *cursor;
-    *cursor += 1 + name[0];
-    *sheet = sheet_find_by_name(document, name);
-    return SHEET_SPEC_BITS_NAME;
-  }
-  int value = read_short(cursor);
-  switch (kind) {
-    case SHEET_SPEC_POSITION:
-      *sheet = sheet_at_position(document, value);
-      return SHEET_SPEC_BITS_POSITION;
-    case SHEET_SPEC_OFFSET:
-      *sheet = sheet_at_position(document, offset_position(document, value, current_sheet, wrap));
-      return SHEET_SPEC_BITS_OFFSET;
-    default:
-      *sheet = live_sheet(document, value);
-      return SHEET_SPEC_BITS_INDEX;
-  }
+  *sheet = read_sheet(document, cursor, kind, current_sheet, wrap);
+  return kind_bits(kind);
 }
 
 int formula_read_sheet_span_text(const WorksheetDocument *document, const uint8_t **cursor,
@@ -110,5 +141,15 @@ int formula_read_sheet_span_text(const WorksheetDocument *document, const uint8_
                 first_position, current_sheet);
   read_span_end(document, cursor, (flags >> RANGE_LAST_SHEET_SHIFT) & 3, last_name, last_position,
                 current_sheet);
+  return flags;
+}
+
+int formula_read_sheet_span(const WorksheetDocument *document, const uint8_t **cursor, int *first,
+                            int *last, int current_sheet, int wrap) {
+  int flags = *(*cursor)++;
+  *first = read_sheet(document, cursor, mode_kind((flags >> RANGE_FIRST_SHEET_SHIFT) & 3),
+                      current_sheet, wrap);
+  *last = read_sheet(document, cursor, mode_kind((flags >> RANGE_LAST_SHEET_SHIFT) & 3),
+                     current_sheet, wrap);
   return flags;
 }

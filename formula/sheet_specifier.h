@@ -33,6 +33,14 @@ enum SheetSpecModeBits : uint8_t {
 int formula_read_sheet_ref(const WorksheetDocument *document, const uint8_t **cursor, int *sheet,
                            int current_sheet, int wrap);
 
+// Decodes the flags byte and both sheet ends (not the four bounds) of a
+// three-dimensional range at *cursor and advances past them. *first and
+// *last receive the ids of the sheets the ends name in `document`, -1 for
+// none; offsets count as for formula_read_sheet_ref. Returns the flags
+// byte (bytecode.h RangeFlagBits).
+int formula_read_sheet_span(const WorksheetDocument *document, const uint8_t **cursor, int *first,
+                            int *last, int current_sheet, int wrap);
+
 // The lister's decoder of a three-dimensional range: reads the flags byte
 // and both ends (not the four bounds) at *cursor and advances past them.
 // For each end: the stored name for a name mode, else the name of the

@@ -3,8 +3,8 @@
 #include <cassert>
 #include <cstring>
 
-#include "formula/string_heap.h"
-#include "formula/value_set.h"
+#include "formula/arg_fetch.h"
+#include "formula/value_stack.h"
 #include "foundation/byteorder.h"
 #include "foundation/errors.h"
 #include "foundation/memory.h"

@@ -3,9 +3,8 @@
 #include <cassert>
 #include <cstring>
 
-#include "formula/string_heap.h"
-#include "formula/value_set.h"
-#include "formula/vm_args.h"
+#include "formula/arg_fetch.h"
+#include "formula/value_stack.h"
 #include "foundation/memory.h"
 #include "foundation/value.h"
 #include "foundation/value_impl.h"
@@ -181,7 +180,7 @@ int val_array_get(const ValueRecord *a, const uint16_t *subs, ValueRecord *out) 
       make_blank_zero(result);
     } else {
       *result = *element;
-      if (element->tag == VAL_OWNED_TEXT) vm_string_arg[0] = val_owned_text(element);
+      if (element->tag == VAL_OWNED_TEXT) vm_text_args[0] = val_owned_text(element);
     }
   }
   value_arg_out(out, result);

@@ -6,6 +6,8 @@
 // can be read, so each reports an argument of the wrong kind.
 enum { ERR_ARGUMENT_KIND = 12 };
 
+int16_t arg_eval_depth = 0;
+
 int arg_as_string(const unsigned char ** /*cursor*/, LenString *out) {
   out[0] = 0;
   report_error(ERR_ARGUMENT_KIND);
@@ -19,6 +21,11 @@ int arg_as_int16(const unsigned char ** /*cursor*/, int16_t * /*out*/) {
 
 int arg_as_value(const unsigned char ** /*cursor*/, ValueRecord * /*out*/, LenString *text) {
   text[0] = 0;
+  report_error(ERR_ARGUMENT_KIND);
+  return 0;
+}
+
+int arg_as_range(const unsigned char ** /*cursor*/, RangeRef * /*out*/) {
   report_error(ERR_ARGUMENT_KIND);
   return 0;
 }

@@ -9,7 +9,12 @@
 
 #include "foundation/pstring.h"
 
+struct RangeRef;
 struct ValueRecord;
+
+// Raised by one around the reading of an argument whose expression runs
+// inside another evaluation (the put command reads its value so).
+extern int16_t arg_eval_depth;
 
 // Decoders
 
@@ -20,6 +25,8 @@ int arg_as_int16(const unsigned char **cursor, int16_t *out);
 // The next argument as a value; a text also into `text` (256 bytes) as a
 // LenString. The caller clears the value (val_clear) when done with it.
 int arg_as_value(const unsigned char **cursor, ValueRecord *out, LenString *text);
+// The next argument as a range reference with its document.
+int arg_as_range(const unsigned char **cursor, RangeRef *out);
 
 // Style letters
 

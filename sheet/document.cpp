@@ -1,7 +1,10 @@
 #include "sheet/document.h"
 
 #include "foundation/memory.h"
-#include "sheet/names.h"
+#include "script/format_table.h"
+#include "sheet/links.h"
+#include "sheet/sheets.h"
+#include "sheetwin/new_document.h"
 
 WorksheetDocument *doc_list = nullptr;
 WorksheetDocument *current_document = nullptr;
@@ -9,32 +12,89 @@ int16_t current_sheet = -1;
 int16_t current_row = 0;
 int16_t current_column = 0;
 
-void doc_free(WorksheetDocument *document, int free_record) {
-  if (document == nullptr) return;
-  for (int i = 0; i < document->sheet_index_count; i++) {
-    mem_free_and_null(&document->sheet_index[i].name);
+namespace {
+
+// The name a new record takes from `path`: its last component (base name
+// and extension) when it has a directory part, else the whole path.
+void name_from_path(const LenString *path, LenString *name) {
+  LenString dir[256], base[256], ext[256];
+  name[0] = 0;
+  if (path == nullptr) return;
+  if (!path_split(path, dir, base, ext) || dir[0] == 0) {
+    pstr_copy_n(name, path, PSTR_MAX_LEN);
+    return;
   }
-  mem_free_and_null(&document->sheet_index);
-  mem_free_and_null(&document->sheets);
-  for (int i = 0; i < document->name_count; i++) mem_free_and_null(&document->names[i]);
-  mem_free_and_null(&document->names);
-  for (int i = 0; i < document->link_count; i++) {
-    mem_free_and_null(&document->links[i].name);
-    mem_free_and_null(&document->links[i].path);
+  pstr_copy_n(name, base, PSTR_MAX_LEN);
+  pstr_append_n(name, ext, PSTR_MAX_LEN);
+}
+
+// Entry 0 of the settings document's style table as the new table, with
+// its own font name and no compiled picture.
+int copy_default_format(WorksheetDocument *document, const WorksheetDocument *settings) {
+  if (settings == nullptr || settings->formats == nullptr || settings->format_count == 0) return 1;
+  document->formats = static_cast<FormatEntry *>(mem_alloc_zero(sizeof(FormatEntry)));
+  if (document->formats == nullptr) return 0;
+  document->formats[0] = settings->formats[0];
+  document->formats[0].picture = nullptr;
+  document->formats[0].font_name = nullptr;
+  document->format_count = 1;
+  const LenString *font = settings->formats[0].font_name;
+  return font == nullptr || pstr_assign(&document->formats[0].font_name, font);
+}
+
+}  // namespace
+
+WorksheetDocument *doc_new_record(const WorksheetDocument *source, const LenString *path) {
+  auto *document = static_cast<WorksheetDocument *>(mem_alloc_zero(sizeof(WorksheetDocument)));
+  if (document == nullptr) return nullptr;
+  document->last_row = -1;
+  const WorksheetDocument *settings = source != nullptr ? source : current_document;
+
+  LenString name[256];
+  const LenString *full = path;
+  if (source != nullptr) {
+    name[0] = 0;
+    if (source->stream.base_name != nullptr)
+      pstr_copy_n(name, source->stream.base_name, PSTR_MAX_LEN);
+    full = source->stream.full_path;
+  } else {
+    name_from_path(path, name);
   }
-  mem_free_and_null(&document->links);
-  for (int i = 0; i < document->module_count; i++) mem_free_and_null(&document->modules[i].name);
-  mem_free_and_null(&document->modules);
-  for (int i = 0; i < document->external_count; i++) {
-    mem_free_and_null(&document->externals[i].data);
+  bool ok = pstr_assign(&document->stream.base_name, name) &&
+            (full == nullptr || pstr_assign(&document->stream.full_path, full));
+  document->stream.descriptor = -1;
+
+  if (ok && settings != nullptr) {
+    document->heading_font = settings->heading_font;
+    document->heading_font.name = nullptr;
+    if (settings->heading_font.name != nullptr) {
+      ok = pstr_assign(&document->heading_font.name, settings->heading_font.name);
+    }
+    ok = ok && copy_default_format(document, settings);
+    ok = ok && (settings->sheet_index == nullptr || doc_copy_sheet_layout(settings, document));
   }
-  mem_free_and_null(&document->externals);
-  mem_free_and_null(&document->name);
-  mem_free_and_null(&document->path);
-  document->sheet_index_count = document->sheet_count = 0;
-  document->name_count = document->link_count = 0;
-  document->module_count = document->external_count = 0;
-  if (free_record) mem_free_and_null(&document);
+  if (!ok) {
+    doc_free(document, 1);
+    return nullptr;
+  }
+  return document;
+}
+
+int doc_new_registered(const LenString *name, int full, WorksheetDocument **out, int attach_option,
+                       int no_page_setup, int sheet_count) {
+  WorksheetDocument *document =
+      doc_new_worksheet(name, full, attach_option, no_page_setup, sheet_count);
+  if (document == nullptr) return 0;
+  document->next = doc_list;
+  doc_list = document;
+  *out = document;
+  doc_resolve_links();
+  doc_resolve_second_links();
+  return 1;
+}
+
+const LenString *doc_name(const WorksheetDocument *document) {
+  return document != nullptr ? document->stream.base_name : nullptr;
 }
 
 bool doc_is_open(const WorksheetDocument *document) {

@@ -6,21 +6,16 @@
 #include "sheet/document.h"
 #include "sheet/links.h"
 
-namespace {
-
-constexpr uint8_t COUNT_UNKNOWN = 0xFF;
-
-}  // namespace
-
 int doc_external_settle_count(WorksheetDocument *document, int index, int count) {
   if (document == nullptr || index < 0 || index >= document->external_count) return index;
   uint8_t *data = document->externals[index].data;
   if (data == nullptr) return index;
-  // data: module index, then the descriptor (length, kind, count, flags, name).
+  // data: module index, then the descriptor (length, kind, the flags word
+  // whose low byte is the count, name).
   LenString *descriptor = data + 1;
   if ((descriptor[1] & 0x7F) != EXTERNAL_PROCEDURE || descriptor[0] < 3) return index;
   if (descriptor[2] == count) return index;
-  if (descriptor[2] == COUNT_UNKNOWN) {
+  if (descriptor[2] == EXTERNAL_FLAGS_UNKNOWN) {
     descriptor[2] = static_cast<uint8_t>(count);
     return index;
   }

@@ -2,7 +2,14 @@
 
 #include <cstring>
 
+#include "extern/external_functions.h"
+#include "formula/realtime_functions.h"
+#include "formula/value_set.h"
+#include "foundation/byteorder.h"
+#include "foundation/chartables.h"
 #include "foundation/memory.h"
+#include "foundation/value.h"
+#include "script/script_resolve.h"
 #include "sheet/document.h"
 
 int doc_current_link = -1;
@@ -10,118 +17,470 @@ int doc_current_external = -1;
 
 namespace {
 
+constexpr int ERROR_NO_DOCUMENT = 13;
+constexpr int ERROR_NO_MEMORY = 21;
+// External-function indexes are 16-bit in the bytecode.
+constexpr int EXTERNALS_MAX = 0xFFFF;
+// A flags answer with this bit counts two implicit arguments.
+constexpr int FLAGS_IMPLICIT_ARGS = 0x4000;
+
+const LenString empty_text[1] = {0};
+
+bool same_name(const LenString *a, const LenString *b) {
+  return a != nullptr && b != nullptr && pstr_compare_nocase(a, b) == 0;
+}
+
 bool same_path(const LenString *a, const LenString *b) {
   return a != nullptr && b != nullptr && pstr_compare(a, b) == 0;
 }
 
-// The open document named `name` (case ignored) or with that full path.
-WorksheetDocument *open_document_named(const LenString *name) {
-  for (WorksheetDocument *d = doc_list; d != nullptr; d = d->next) {
-    if (d->name != nullptr && pstr_compare_nocase(d->name, name) == 0) return d;
-    if (same_path(d->path, name)) return d;
+// The document's full path when it differs from its name, else null.
+const LenString *distinct_path(const WorksheetDocument *document) {
+  const LenString *path = document->stream.full_path;
+  if (path == nullptr || path[0] == 0 || same_path(path, doc_name(document))) return nullptr;
+  return path;
+}
+
+// Adds one entry at the end of an array of `count` entries (zero-filled).
+template <typename T>
+bool append_entry(T **array, uint16_t *count) {
+  if (!mem_resize(array, *count * sizeof(T), (*count + 1u) * sizeof(T))) return false;
+  (*count)++;
+  return true;
+}
+
+// The first free entry of a table (no name), or -1.
+int first_free(const DocLink *table, int count) {
+  for (int i = 0; i < count; i++) {
+    if (table[i].name == nullptr) return i;
   }
-  return nullptr;
+  return -1;
 }
 
-// Index of a free slot of an array of `count` entries (`is_free` tells),
-// else `count` after growing the array by one entry; -1 when at `limit`
-// or memory is short.
-template <typename T, typename Free>
-int take_slot(T **array, uint16_t *count, int limit, Free is_free) {
-  for (int i = 0; i < *count; i++) {
-    if (is_free((*array)[i])) return i;
+void bind_table(DocLink *table, int count) {
+  for (int i = 0; i < count; i++) {
+    if (table[i].name != nullptr) doc_find_by_name(table[i].name, &table[i]);
   }
-  if (*count >= limit) return -1;
-  if (!mem_resize(array, *count * sizeof(T), (*count + 1u) * sizeof(T))) return -1;
-  return (*count)++;
 }
 
-bool names_equal_nocase(const uint8_t *a, const uint8_t *b, int n) {
-  LenString la[PSTR_MAX_LEN + 1];
-  LenString lb[PSTR_MAX_LEN + 1];
-  la[0] = lb[0] = static_cast<LenString>(n);
-  std::memcpy(la + 1, a, static_cast<size_t>(n));
-  std::memcpy(lb + 1, b, static_cast<size_t>(n));
-  return pstr_compare_nocase(la, lb) == 0;
+bool is_realtime_kind(int kind) {
+  return kind == EXTERNAL_REALTIME_CLASS1 || kind == EXTERNAL_REALTIME_CLASS2 ||
+         kind == EXTERNAL_REALTIME_OTHER;
 }
 
-// Whether the entry `data` (module byte, then a descriptor) stands for
+// Whether function entry `data` (module byte, descriptor) stands for
 // `descriptor` of module `module`.
-bool external_matches(const uint8_t *data, int module, const LenString *descriptor) {
+bool function_matches(const uint8_t *data, int module, const LenString *descriptor) {
   const LenString *entry = data + 1;
-  if (data[0] != module || entry[0] != descriptor[0]) return false;
   int kind = descriptor[1] & 0x7F;
-  if ((entry[1] & 0x7F) != kind) return false;
-  int rest = 2;
-  if (kind != EXTERNAL_GLOBAL) {
-    if (descriptor[2] != 0xFF && descriptor[2] != entry[2]) return false;
-    rest = 4;
+  if (data[0] != module || entry[0] != descriptor[0] || (entry[1] & 0x7F) != kind) return false;
+  if (kind != EXTERNAL_GLOBAL && descriptor[2] != EXTERNAL_FLAGS_UNKNOWN &&
+      descriptor[2] != entry[2]) {
+    return false;
   }
-  return names_equal_nocase(entry + rest, descriptor + rest, descriptor[0] + 1 - rest);
+  int rest = external_descriptor_header(descriptor);
+  return str_equal_nocase_n(entry + rest, descriptor + rest, descriptor[0] + 1u - rest);
+}
+
+// The index of `module` in the module table, added when missing; -1 when
+// the table is full or memory is short.
+int find_or_add_module(WorksheetDocument *document, const LenString *module) {
+  int free_slot = -1;
+  for (int i = 0; i < document->module_count; i++) {
+    const LenString *name = document->modules[i].name;
+    if (name == nullptr) {
+      if (free_slot < 0) free_slot = i;
+    } else if (pstr_compare(name, module) == 0) {
+      return i;
+    }
+  }
+  int slot = free_slot >= 0 ? free_slot : document->module_count;
+  if (slot >= DOC_MODULES_MAX) return -1;
+  LenString *copy = pstr_dup(module);
+  if (copy == nullptr) return -1;
+  if (free_slot < 0 && !append_entry(&document->modules, &document->module_count)) {
+    mem_free_and_null(&copy);
+    return -1;
+  }
+  document->modules[slot].name = copy;
+  return slot;
+}
+
+// Settles the argument flags of a new function: a script procedure of
+// that name gives them, else the module's own answer.
+void resolve_function(const LenString *module, LenString *descriptor) {
+  ScriptObject *script;
+  int count;
+  if (script_resolve_external(module, descriptor, &script, &count)) return;
+  int flags = external_function_flags(module, descriptor);
+  if (flags == -1) return;
+  if (flags & FLAGS_IMPLICIT_ARGS) flags -= 2;
+  le_put_u16(descriptor + 2, static_cast<uint16_t>(flags));
+}
+
+// A function entry's data block in a free entry, or a new one; its index,
+// or -1 (the block then freed).
+int place_function(WorksheetDocument *document, uint8_t *data, bool reuse_free) {
+  int slot = document->external_count;
+  if (reuse_free) {
+    for (int i = 0; i < document->external_count; i++) {
+      if (document->externals[i].data == nullptr) {
+        slot = i;
+        break;
+      }
+    }
+  }
+  if (slot == document->external_count &&
+      (slot >= EXTERNALS_MAX || !append_entry(&document->externals, &document->external_count))) {
+    mem_free_and_null(&data);
+    return -1;
+  }
+  document->externals[slot].data = data;
+  return slot;
+}
+
+// The linked-documents list ----------------------------------------------
+
+// Every open document (the current one too, should it not be listed) with
+// its membership, and the rows (name, path) of the list.
+struct Closure {
+  WorksheetDocument **documents;
+  uint8_t *member;
+  int count;
+  const LenString *(*rows)[2];
+  int row_count;
+  int row_capacity;
+};
+
+bool table_names(const DocLink *table, int count, const WorksheetDocument *document) {
+  for (int i = 0; i < count; i++) {
+    if (table[i].name != nullptr && table[i].document == document) return true;
+  }
+  return false;
+}
+
+// Whether a bound entry of either table of `from` is `to`.
+bool links_to(const WorksheetDocument *from, const WorksheetDocument *to) {
+  return table_names(from->links, from->link_count, to) ||
+         table_names(from->referrers, from->referrer_count, to);
+}
+
+bool listed(const Closure &c, const LenString *name) {
+  for (int r = 0; r < c.row_count; r++) {
+    if (same_name(c.rows[r][0], name)) return true;
+  }
+  return false;
+}
+
+void add_row(Closure *c, const LenString *name, const LenString *path) {
+  c->rows[c->row_count][0] = name != nullptr ? name : empty_text;
+  c->rows[c->row_count][1] = path != nullptr ? path : c->rows[c->row_count][0];
+  c->row_count++;
+}
+
+// Calls `f` on each named entry of both tables of `d` that is not bound.
+template <typename F>
+void for_unbound(const WorksheetDocument *d, F f) {
+  for (int i = 0; i < d->link_count; i++) {
+    if (d->links[i].name != nullptr && d->links[i].document == nullptr) f(d->links[i]);
+  }
+  for (int i = 0; i < d->referrer_count; i++) {
+    if (d->referrers[i].name != nullptr && d->referrers[i].document == nullptr) f(d->referrers[i]);
+  }
+}
+
+// Step 2: members join until nothing changes.
+void grow_members(Closure *c) {
+  for (bool changed = true; changed;) {
+    changed = false;
+    for (int j = 0; j < c->count; j++) {
+      if (c->member[j]) continue;
+      for (int i = 0; i < c->count && !c->member[j]; i++) {
+        if (c->member[i] && (links_to(c->documents[j], c->documents[i]) ||
+                             links_to(c->documents[i], c->documents[j]))) {
+          c->member[j] = 1;
+          changed = true;
+        }
+      }
+    }
+  }
+}
+
+// Step 3: the members, then the unopened documents they name.
+void build_rows(Closure *c) {
+  c->row_count = 0;
+  for (int i = 0; i < c->count; i++) {
+    if (!c->member[i]) continue;
+    const WorksheetDocument *d = c->documents[i];
+    const LenString *path = d->stream.full_path;
+    add_row(c, doc_name(d), path != nullptr && path[0] > 0 ? path : doc_name(d));
+  }
+  for (int i = 0; i < c->count; i++) {
+    if (!c->member[i]) continue;
+    for_unbound(c->documents[i], [c](const DocLink &link) {
+      if (!listed(*c, link.name)) add_row(c, link.name, link.path);
+    });
+  }
+}
+
+// Step 4: an open non-member naming a listed unopened document joins.
+bool join_by_unbound_names(Closure *c) {
+  bool joined = false;
+  for (int j = 0; j < c->count; j++) {
+    if (c->member[j]) continue;
+    for_unbound(c->documents[j], [c, j, &joined](const DocLink &link) {
+      if (!c->member[j] && listed(*c, link.name)) {
+        c->member[j] = 1;
+        joined = true;
+      }
+    });
+  }
+  return joined;
+}
+
+bool closure_init(Closure *c) {
+  *c = Closure{};
+  int open = 0;
+  for (const WorksheetDocument *d = doc_list; d != nullptr; d = d->next) open++;
+  int count = open + (doc_is_open(current_document) ? 0 : 1);
+  c->documents =
+      static_cast<WorksheetDocument **>(mem_alloc_zero(count * sizeof(WorksheetDocument *)));
+  c->member = static_cast<uint8_t *>(mem_alloc_zero(count));
+  if (c->documents == nullptr || c->member == nullptr) return false;
+  for (WorksheetDocument *d = doc_list; d != nullptr; d = d->next) {
+    if (d == current_document) c->member[c->count] = 1;
+    c->documents[c->count++] = d;
+  }
+  if (c->count < count) {
+    c->member[c->count] = 1;
+    c->documents[c->count++] = current_document;
+  }
+  // Room for every document and every named entry of every document.
+  int rows = c->count;
+  for (int i = 0; i < c->count; i++) {
+    rows += c->documents[i]->link_count + c->documents[i]->referrer_count;
+  }
+  c->row_capacity = rows;
+  c->rows = static_cast<const LenString *(*)[2]>(mem_alloc_zero(rows * sizeof(c->rows[0])));
+  return c->rows != nullptr;
+}
+
+void closure_free(Closure *c) {
+  mem_free_and_null(&c->documents);
+  mem_free_and_null(&c->member);
+  mem_free_and_null(&c->rows);
+}
+
+bool rows_to_array(const Closure &c, ValueRecord *result) {
+  uint16_t extents[2] = {static_cast<uint16_t>(c.row_count), 2};
+  if (c.row_count > ARRAY_MAX_EXTENT || !val_make_array(result, 2, extents)) return false;
+  for (int r = 0; r < c.row_count; r++) {
+    for (uint16_t column = 0; column < 2; column++) {
+      uint16_t subs[2] = {static_cast<uint16_t>(r), column};
+      if (!val_array_set_string(result, subs, c.rows[r][column])) {
+        val_clear(result);
+        return false;
+      }
+    }
+  }
+  return true;
 }
 
 }  // namespace
 
+// Link tables ---------------------------------------------------------------
+
 int doc_find_or_add_link(WorksheetDocument *document, const LenString *name) {
-  if (document == nullptr) return 0;
+  if (document == nullptr || name == nullptr) return 0;
+  int free_slot = -1;
   for (int i = 0; i < document->link_count; i++) {
     const DocLink &link = document->links[i];
-    if (link.name != nullptr &&
-        (pstr_compare_nocase(link.name, name) == 0 || same_path(link.path, name))) {
+    if (link.name == nullptr) {
+      if (free_slot < 0) free_slot = i;
+    } else if (same_name(link.name, name) || same_path(link.path, name)) {
       doc_current_link = i;
       return 1;
     }
   }
-  int slot = take_slot(&document->links, &document->link_count, DOC_LINKS_MAX,
-                       [](const DocLink &l) { return l.name == nullptr; });
-  if (slot < 0) return 0;
+  int slot = free_slot >= 0 ? free_slot : document->link_count;
+  if (slot >= DOC_LINKS_MAX) return 0;
+  LenString *copy = pstr_dup(name);
+  if (copy == nullptr) return 0;
+  if (free_slot < 0 && !append_entry(&document->links, &document->link_count)) {
+    mem_free_and_null(&copy);
+    return 0;
+  }
   DocLink &link = document->links[slot];
-  link = DocLink{};
-  if (!pstr_assign(&link.name, name)) return 0;
-  link.document = open_document_named(name);
+  mem_free_and_null(&link.path);
+  link.name = copy;
+  doc_find_by_name(copy, &link);
+  if (document->shadow_links && link.document != nullptr && link.shadow == nullptr) {
+    // The shadow keeps what formulas read of the linked document once it
+    // closes; without memory for it the link stands alone.
+    link.shadow = doc_new_record(link.document, nullptr);
+    const LenString *path = distinct_path(link.document);
+    if (link.shadow != nullptr && path != nullptr) pstr_assign(&link.path, path);
+  }
   doc_current_link = slot;
   return 1;
 }
 
-int doc_register_external_function(WorksheetDocument *document, const LenString *script,
+int doc_add_referrer(WorksheetDocument *document, WorksheetDocument *other) {
+  if (document == nullptr || other == nullptr) return 0;
+  for (int i = 0; i < document->referrer_count; i++) {
+    if (document->referrers[i].name != nullptr && document->referrers[i].document == other) {
+      doc_current_link = i;
+      return 1;
+    }
+  }
+  int free_slot = first_free(document->referrers, document->referrer_count);
+  int slot = free_slot >= 0 ? free_slot : document->referrer_count;
+  if (slot >= DOC_LINKS_MAX) return 0;
+  const LenString *name = doc_name(other);
+  const LenString *path = distinct_path(other);
+  LenString *name_copy = pstr_dup(name != nullptr ? name : empty_text);
+  LenString *path_copy = path != nullptr ? pstr_dup(path) : nullptr;
+  if (name_copy == nullptr || (path != nullptr && path_copy == nullptr) ||
+      (free_slot < 0 && !append_entry(&document->referrers, &document->referrer_count))) {
+    mem_free_and_null(&name_copy);
+    mem_free_and_null(&path_copy);
+    return 0;
+  }
+  DocLink &link = document->referrers[slot];
+  mem_free_and_null(&link.path);
+  link.document = other;
+  link.name = name_copy;
+  link.path = path_copy;
+  doc_current_link = slot;
+  return 1;
+}
+
+// Binding -------------------------------------------------------------------
+
+int doc_find_by_name(const LenString *name, DocLink *link) {
+  link->document = nullptr;
+  for (WorksheetDocument *d = doc_list; d != nullptr; d = d->next) {
+    if (same_name(doc_name(d), name) || same_path(d->stream.full_path, name)) {
+      link->document = d;
+      return 1;
+    }
+  }
+  return 0;
+}
+
+void doc_resolve_links() {
+  for (WorksheetDocument *d = doc_list; d != nullptr; d = d->next) {
+    bind_table(d->links, d->link_count);
+    for (int i = 0; i < d->link_count; i++) {
+      WorksheetDocument *shadow = d->links[i].shadow;
+      if (d->links[i].name == nullptr || shadow == nullptr || doc_name(shadow) == nullptr) continue;
+      bind_table(shadow->links, shadow->link_count);
+      bind_table(shadow->referrers, shadow->referrer_count);
+    }
+  }
+}
+
+void doc_resolve_second_links() {
+  for (WorksheetDocument *d = doc_list; d != nullptr; d = d->next) {
+    bind_table(d->referrers, d->referrer_count);
+  }
+}
+
+void doc_link_closure_list(ValueRecord *result) {
+  if (current_document == nullptr) {
+    val_set_error(result, ERROR_NO_DOCUMENT);
+    return;
+  }
+  Closure c;
+  bool ok = closure_init(&c);
+  if (ok) {
+    grow_members(&c);
+    do {
+      build_rows(&c);
+    } while (join_by_unbound_names(&c));
+    ok = rows_to_array(c, result);
+  }
+  closure_free(&c);
+  if (!ok) val_set_error(result, ERROR_NO_MEMORY);
+}
+
+// External functions ----------------------------------------------------------
+
+int doc_register_external_function(WorksheetDocument *document, const LenString *module,
                                    const LenString *descriptor) {
-  if (document == nullptr) return 0;
-  int minimum = (descriptor[1] & 0x7F) == EXTERNAL_GLOBAL ? 1 : 3;
-  if (descriptor[0] < minimum) return 0;
-
-  int module = -1;
-  for (int i = 0; i < document->module_count && module < 0; i++) {
-    const LenString *m = document->modules[i].name;
-    if (m != nullptr && pstr_compare(m, script) == 0) module = i;
+  if (document == nullptr || module == nullptr || descriptor == nullptr || descriptor[0] == 0 ||
+      descriptor[0] + 1 < external_descriptor_header(descriptor)) {
+    return 0;
   }
-  if (module < 0) {
-    module = take_slot(&document->modules, &document->module_count, DOC_MODULES_MAX,
-                       [](const DocModule &m) { return m.name == nullptr; });
-    if (module < 0 || !pstr_assign(&document->modules[module].name, script)) return 0;
-  }
-
+  int m = find_or_add_module(document, module);
+  if (m < 0) return 0;
   for (int i = 0; i < document->external_count; i++) {
     const uint8_t *data = document->externals[i].data;
-    if (data != nullptr && external_matches(data, module, descriptor)) {
+    if (data != nullptr && function_matches(data, m, descriptor)) {
       doc_current_external = i;
       return 1;
     }
   }
-  int slot = take_slot(&document->externals, &document->external_count, 0xFFFF,
-                       [](const DocExternalName &e) { return e.data == nullptr; });
-  if (slot < 0) return 0;
   auto *data = static_cast<uint8_t *>(mem_alloc_raw(2u + descriptor[0]));
   if (data == nullptr) return 0;
-  data[0] = static_cast<uint8_t>(module);
+  data[0] = static_cast<uint8_t>(m);
   std::memcpy(data + 1, descriptor, 1u + descriptor[0]);
   data[2] &= 0x7F;
-  document->externals[slot].data = data;
+  int slot = place_function(document, data, true);
+  if (slot < 0) return 0;
+  LenString *stored = document->externals[slot].data + 1;
+  if (stored[1] != EXTERNAL_GLOBAL && stored[2] == EXTERNAL_FLAGS_UNKNOWN) {
+    resolve_function(document->modules[m].name, stored);
+  }
   doc_current_external = slot;
   return 1;
+}
+
+int doc_register_realtime_function(WorksheetDocument *document, int32_t id, int start,
+                                   uint8_t *return_type) {
+  if (document == nullptr) return -1;
+  const RealTimeFunction *f = realtime_functions;
+  while (f->id != 0 && f->id != id) f++;
+  if (f->id == 0 || f->name == nullptr) return -1;
+  *return_type = f->return_type;
+  size_t n = std::strlen(f->name);
+  if (n > PSTR_MAX_LEN - 2) return -1;
+  for (int i = start < 0 ? 0 : start; i < document->external_count; i++) {
+    const uint8_t *data = document->externals[i].data;
+    if (data == nullptr || !is_realtime_kind(data[2] & 0x7F)) continue;
+    const LenString *entry = data + 1;
+    if (entry[0] == n + 2 && std::memcmp(entry + 3, f->name, n) == 0) return i;
+  }
+  auto *data = static_cast<uint8_t *>(mem_alloc_raw(n + 4));
+  if (data == nullptr) return -1;
+  data[0] = static_cast<uint8_t>(document->module_count);  // no module
+  data[1] = static_cast<uint8_t>(n + 2);
+  data[2] = f->function_class == 1   ? EXTERNAL_REALTIME_CLASS1
+            : f->function_class == 2 ? EXTERNAL_REALTIME_CLASS2
+                                     : EXTERNAL_REALTIME_OTHER;
+  data[3] = f->return_type;
+  std::memcpy(data + 4, f->name, n);
+  return place_function(document, data, false);
 }
 
 const LenString *doc_external_descriptor(const WorksheetDocument *document, int index) {
   if (document == nullptr || index < 0 || index >= document->external_count) return nullptr;
   const uint8_t *data = document->externals[index].data;
   return data == nullptr ? nullptr : data + 1;
+}
+
+int external_descriptor_header(const LenString *descriptor) {
+  int kind = descriptor[1] & 0x7F;
+  if (kind == EXTERNAL_GLOBAL) return 2;
+  // A real-time function carries its return-type byte in place of flags.
+  return is_realtime_kind(kind) ? 3 : 4;
+}
+
+// Texts -------------------------------------------------------------------------
+
+bool str_equal_nocase_n(const uint8_t *a, const uint8_t *b, size_t n) {
+  for (size_t i = 0; i < n; i++) {
+    if (UpperCaseTable[a[i]] != UpperCaseTable[b[i]]) return false;
+  }
+  return true;
 }

@@ -1,5 +1,6 @@
 #include "sheet/reference_text.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "foundation/chartables.h"
@@ -9,94 +10,161 @@
 
 namespace {
 
-constexpr int SHEET_REF_MAX = 0x7fff;
+constexpr int INDEX_MASK = 0x7fff;
 
 bool is_letter(unsigned char c) { return (CharClassTable[c] & (CC_UPPER | CC_LOWER)) != 0; }
 bool is_digit(unsigned char c) { return (CharClassTable[c] & CC_DIGIT) != 0; }
 
-// Appends characters to a LenString; false once something did not fit.
-bool put(LenString *out, const char *text, size_t n) {
-  if (out[0] + n > PSTR_MAX_LEN) return false;
+// Appends to a LenString, cutting at 255 characters.
+void put(LenString *out, const char *text, size_t n) {
+  n = std::min(n, static_cast<size_t>(PSTR_MAX_LEN - out[0]));
   std::memcpy(out + 1 + out[0], text, n);
   out[0] = static_cast<LenString>(out[0] + n);
-  return true;
 }
 
-bool put_str(LenString *out, const char *text) { return put(out, text, std::strlen(text)); }
+void put_str(LenString *out, const char *text) { put(out, text, std::strlen(text)); }
 
-bool put_number(LenString *out, int n) {
-  char digits[12];
-  int i = sizeof digits;
-  do {
-    digits[--i] = static_cast<char>('0' + n % 10);
-    n /= 10;
-  } while (n > 0);
-  return put(out, digits + i, sizeof digits - static_cast<size_t>(i));
+void put_index(LenString *out, int index, int letters) {
+  char text[REF_INDEX_TEXT_SIZE];
+  put(out, text, static_cast<size_t>(ref_index_text(text, index, letters)));
 }
 
-// Column letters: A..Z, AA..ZZ, AAA.. for the 0-based column.
-bool put_column_letters(LenString *out, int column) {
-  char letters[8];
-  int i = sizeof letters;
-  for (int n = column + 1; n > 0; n = (n - 1) / 26) {
-    letters[--i] = static_cast<char>('A' + (n - 1) % 26);
+// The sheet part of one end: the name when the end is named and has one,
+// else its position.
+void put_sheet(LenString *out, const LenString *name, int position, unsigned flags) {
+  if ((flags & REF_FIRST_SHEET_NAMED) && name != nullptr && name[0] > 0) {
+    if (ref_name_is_plain(name)) {
+      put(out, reinterpret_cast<const char *>(name + 1), name[0]);
+    } else {
+      char quoted[ref_quoted_size(PSTR_MAX_LEN)];
+      put(out, quoted, ref_quote_text(quoted, reinterpret_cast<const char *>(name + 1), name[0]));
+    }
+    put_str(out, "!");
+  } else if (position >= 0) {
+    if ((flags & (REF_FIRST_SHEET_ABS | REF_FIRST_SHEET_NAMED)) == REF_FIRST_SHEET_ABS) {
+      put_str(out, "$");
+    }
+    put_str(out, "S");
+    // Positions are 0..32766: the index form writes them + 1.
+    put_index(out, position, 0);
   }
-  return put(out, letters + i, sizeof letters - static_cast<size_t>(i));
 }
 
-bool put_cell(LenString *out, int row, int column, bool row_abs, bool column_abs, bool r1c1) {
-  if (r1c1) {
-    return (!row_abs || put_str(out, "$")) && put_str(out, "R") && put_number(out, row + 1) &&
-           (!column_abs || put_str(out, "$")) && put_str(out, "C") && put_number(out, column + 1);
-  }
-  return (!column_abs || put_str(out, "$")) && put_column_letters(out, column) &&
-         (!row_abs || put_str(out, "$")) && put_number(out, row + 1);
+int resolve_style(int style) {
+  if (style != REF_TEXT_DOCUMENT_STYLE) return style;
+  if (current_document == nullptr) return REF_STYLE_A1;
+  return current_document->reference_style;
 }
 
-// The sheet part of one end: `mode` its two flag bits (RefFlagBits shifted
-// down), `name` the sheet's name for a named mode.
-bool put_sheet(LenString *out, int mode, int sheet, const LenString *name) {
-  if (sheet == REF_TEXT_NO_SHEET) return true;
-  if (mode & 2) {
-    if (name == nullptr || name[0] == 0) return false;
-    const char *text = reinterpret_cast<const char *>(name + 1);
-    if (ref_name_is_plain(name)) return put(out, text, name[0]) && put_str(out, "!");
-    char quoted[ref_quoted_size(PSTR_MAX_LEN)];
-    return put(out, quoted, ref_quote_text(quoted, text, name[0])) && put_str(out, "!");
-  }
-  if (sheet < 0) return false;
-  return ((mode & 1) == 0 || put_str(out, "$")) && put_str(out, "S") && put_number(out, sheet + 1);
-}
+bool name_given(const LenString *name) { return name != nullptr && name[0] > 0; }
 
-bool in_sheet(int row, int column) {
-  return row >= 0 && row <= SHEET_REF_MAX && column >= 0 && column <= SHEET_REF_MAX;
-}
-
-bool use_r1c1(int style) {
-  if (style == REF_TEXT_DOCUMENT_STYLE) {
-    style = REF_STYLE_A1;
-    if (current_document != nullptr) style = current_document->reference_style;
-  }
-  return style == REF_STYLE_R1C1;
-}
-
-int finish(LenString *out, bool ok) {
-  if (!ok) out[0] = 0;
-  out[out[0] + 1] = 0;
-  return ok ? out[0] : -1;
-}
-
-// The name of a named end from the current document; null otherwise.
-const LenString *document_sheet_name(unsigned mode, int sheet) {
-  return (mode & 2) && sheet != REF_TEXT_NO_SHEET ? sheet_name(current_document, sheet) : nullptr;
-}
-
-bool same_name(const LenString *a, const LenString *b) {
-  if (a == nullptr || b == nullptr) return a == b;
-  return pstr_compare(a, b) == 0;
-}
+// The bits of the last end moved down to the first end's places.
+unsigned last_end_bits(unsigned flags) { return (flags >> 2) & 0x33; }
 
 }  // namespace
+
+int ref_index_text(char *buffer, int index, int letters) {
+  int n = (index & INDEX_MASK) + 1;
+  char text[REF_INDEX_TEXT_SIZE];
+  int i = static_cast<int>(sizeof text);
+  if (letters) {
+    for (; n > 0; n = (n - 1) / 26) text[--i] = static_cast<char>('A' + (n - 1) % 26);
+  } else {
+    for (; n > 0; n /= 10) text[--i] = static_cast<char>('0' + n % 10);
+  }
+  int length = static_cast<int>(sizeof text) - i;
+  std::memcpy(buffer, text + i, static_cast<size_t>(length));
+  buffer[length] = '\0';
+  return length;
+}
+
+int ref_to_text(LenString *out, const LenString *sheet_name, int sheet_position, int row,
+                int column, unsigned flags, int style) {
+  out[0] = 0;
+  put_sheet(out, sheet_name, sheet_position, flags);
+  if (resolve_style(style) == REF_STYLE_R1C1) {
+    if (flags & REF_FIRST_ROW_ABS) put_str(out, "$");
+    put_str(out, "R");
+    put_index(out, row, 0);
+    if (flags & REF_FIRST_COL_ABS) put_str(out, "$");
+    put_str(out, "C");
+    put_index(out, column, 0);
+  } else {
+    if (flags & REF_FIRST_COL_ABS) put_str(out, "$");
+    put_index(out, column, 1);
+    if (flags & REF_FIRST_ROW_ABS) put_str(out, "$");
+    put_index(out, row, 0);
+  }
+  out[out[0] + 1] = 0;
+  return out[0];
+}
+
+int cell_ref_text(LenString *out, int sheet, int row, int column, unsigned flags, int style) {
+  if (current_document == nullptr || sheet == REF_TEXT_NO_SHEET) {
+    return ref_to_text(out, nullptr, -1, row, column, flags & 0x0F, style);
+  }
+  return ref_to_text(out, sheet_name(current_document, sheet),
+                     sheet_position(current_document, sheet), row, column, flags, style);
+}
+
+int range_ref_text(LenString *out, int first_sheet, int last_sheet, int first_row, int last_row,
+                   int first_column, int last_column, unsigned flags, int style) {
+  cell_ref_text(out, first_sheet, first_row, first_column, flags, style);
+  if (first_sheet == last_sheet && first_row == last_row && first_column == last_column &&
+      (flags & 0x33) == last_end_bits(flags)) {
+    return out[0];
+  }
+  LenString last[REF_TEXT_SIZE];
+  if (first_sheet == last_sheet) {
+    cell_ref_text(last, REF_TEXT_NO_SHEET, last_row, last_column, (flags >> 2) & 0x03, style);
+  } else {
+    cell_ref_text(last, last_sheet, last_row, last_column, flags >> 2, style);
+  }
+  put_str(out, "..");
+  put(out, reinterpret_cast<const char *>(last + 1), last[0]);
+  out[out[0] + 1] = 0;
+  return out[0];
+}
+
+int range_ref_text_named(LenString *out, const LenString *first_name, const LenString *last_name,
+                         int first_position, int last_position, int first_row, int last_row,
+                         int first_column, int last_column, unsigned flags, int style) {
+  // 1. A given name makes its end named; a named end without one is not.
+  flags &= 0xFF;
+  if (name_given(first_name)) {
+    flags = (flags & ~0x10u) | 0x20u;
+  } else if (flags & 0x20) {
+    flags &= ~0x30u;
+  }
+  if (name_given(last_name)) {
+    flags = (flags & ~0x40u) | 0x80u;
+  } else if (flags & 0x80) {
+    flags &= ~0xC0u;
+  }
+  // 2. The first end.
+  ref_to_text(out, first_name, first_position, first_row, first_column, flags, style);
+  // 3. A last end on the first end's sheet drops its sheet part.
+  if (((flags >> 6) & 3) == ((flags >> 4) & 3)) {
+    if (name_given(first_name) && name_given(last_name) &&
+        pstr_compare_nocase(first_name, last_name) == 0) {
+      last_name = nullptr;
+      last_position = -1;
+    } else if (first_position == last_position) {
+      last_position = -1;
+    }
+  }
+  // 4. One cell, unless the last end still names a sheet of its own.
+  if (first_row == last_row && first_column == last_column && last_position == -1 &&
+      !name_given(last_name) && (flags & 0x33) == last_end_bits(flags)) {
+    return out[0];
+  }
+  LenString last[REF_TEXT_SIZE];
+  ref_to_text(last, last_name, last_position, last_row, last_column, flags >> 2, style);
+  put_str(out, "..");
+  put(out, reinterpret_cast<const char *>(last + 1), last[0]);
+  out[out[0] + 1] = 0;
+  return out[0];
+}
 
 bool ref_name_is_plain(const LenString *name) {
   if (name[0] == 0 || !is_letter(name[1])) return false;
@@ -117,48 +185,4 @@ size_t ref_quote_text(char *out, const char *text, size_t n) {
   }
   out[at++] = '\'';
   return at;
-}
-
-int ref_to_text(LenString *out, const LenString *sheet_name, int sheet, int row, int column,
-                unsigned flags, int style) {
-  out[0] = 0;
-  bool ok = in_sheet(row, column) &&
-            put_sheet(out, (flags & (REF_FIRST_SHEET_ABS | REF_FIRST_SHEET_NAMED)) >> 4, sheet,
-                      sheet_name) &&
-            put_cell(out, row, column, flags & REF_FIRST_ROW_ABS, flags & REF_FIRST_COL_ABS,
-                     use_r1c1(style));
-  return finish(out, ok);
-}
-
-int cell_ref_text(LenString *out, int sheet, int row, int column, unsigned flags, int style) {
-  return ref_to_text(out, document_sheet_name((flags >> 4) & 3, sheet), sheet, row, column, flags,
-                     style);
-}
-
-int range_ref_text_named(LenString *out, const LenString *name1, const LenString *name2, int sheet1,
-                         int sheet2, int row1, int row2, int column1, int column2, unsigned flags,
-                         int style) {
-  out[0] = 0;
-  unsigned mode1 = (flags >> 4) & 3, mode2 = (flags >> 6) & 3;
-  bool r1c1 = use_r1c1(style);
-  // The parser gives the last corner the first one's sheet when it has
-  // none of its own, so an equal sheet part is written once.
-  bool same_sheet = sheet2 == REF_TEXT_NO_SHEET ||
-                    (mode1 == mode2 && ((mode1 & 2) ? same_name(name1, name2) : sheet1 == sheet2));
-  bool ok =
-      in_sheet(row1, column1) && in_sheet(row2, column2) &&
-      put_sheet(out, static_cast<int>(mode1), sheet1, name1) &&
-      put_cell(out, row1, column1, flags & REF_FIRST_ROW_ABS, flags & REF_FIRST_COL_ABS, r1c1) &&
-      put_str(out, "..") &&
-      (same_sheet || sheet1 == REF_TEXT_NO_SHEET ||
-       put_sheet(out, static_cast<int>(mode2), sheet2, name2)) &&
-      put_cell(out, row2, column2, flags & REF_LAST_ROW_ABS, flags & REF_LAST_COL_ABS, r1c1);
-  return finish(out, ok);
-}
-
-int range_ref_text(LenString *out, int sheet1, int sheet2, int row1, int row2, int column1,
-                   int column2, unsigned flags, int style) {
-  return range_ref_text_named(out, document_sheet_name((flags >> 4) & 3, sheet1),
-                              document_sheet_name((flags >> 6) & 3, sheet2), sheet1, sheet2, row1,
-                              row2, column1, column2, flags, style);
 }

@@ -1,8 +1,9 @@
 // mkcmds: builds the commands file cmds.dat from the readable sources.
 //
 //   mkcmds OPCODES.txt STATEMENTS.txt MESSAGES.txt CMDS.dat
-//       reads the opcode table, the statement syntax and the message
-//       registry (formats in their headers) and writes CMDS.dat
+//       reads the opcode table (its rows and the second names of its
+//       functions), the statement syntax and the message registry (formats
+//       in their headers) and writes CMDS.dat
 //       (little-endian, no padding): fifteen 16-bit header words, then
 //       - the syntax keywords: one 16-bit offset per keyword number into
 //         the keyword texts, then the texts (NUL-terminated);
@@ -19,13 +20,16 @@
 //         blocks each: the bucket count and per bucket {name count, offset
 //         of its first name, index of its first value} (32-bit words); the
 //         upper-case names as LenStrings, grouped by bucket; one 32-bit
-//         value per name, the opcode number.
+//         value per name, the opcode number. The function-name table also
+//         holds the second names (aliases), with their row's opcode.
 //       Header words: keyword count, keyword text bytes, opcode count
 //       (1230), descriptor bytes, node count, root count, hundreds, message
 //       offsets, message text bytes, then the byte sizes of the six hash
 //       blocks. No block may be empty: the program refuses such a file.
 //   mkcmds --dump CMDS.dat
-//       prints a built file back as text: the opcode rows, the statement
+//       prints a built file back as text: the opcode rows, the second names
+//       of functions (the function-name table's names that are not their
+//       opcode's own, upper case as the table holds them), the statement
 //       tree and the core messages in the forms of their sources, and a
 //       summary of the hash tables (whose buckets it checks).
 //
@@ -78,6 +82,18 @@ struct Opcode {
   std::string name;
   unsigned op_class, min_args, max_args, flags, aux;
   char table;  // 'f', 'o' or '-'
+};
+
+// A second name of a function: in the function-name table only.
+struct Alias {
+  std::string name;
+  int number;
+  std::string at;  // where the source gives it, for messages
+};
+
+struct OpcodeSource {
+  std::vector<Opcode> rows;
+  std::vector<Alias> aliases;
 };
 
 // Splits an opcode row into fields: blanks and tabs separate; a field that
@@ -134,10 +150,63 @@ bool number_in_pages(int n) {
   return false;
 }
 
-std::vector<Opcode> read_opcodes(const std::string &path) {
+int parse_opcode_number(const std::string &num, const std::string &at) {
+  if (num.empty() || num.size() > 4 || num.find_first_not_of("0123456789") != std::string::npos)
+    fail(at + "NUMBER must be a decimal opcode number");
+  int n = std::atoi(num.c_str());
+  if (!number_in_pages(n))
+    fail(at + "opcode " + num +
+         " lies outside every page (0-255, 256-467, 512-595, "
+         "768-815, 1024-1229)");
+  return n;
+}
+
+// Names go into the hash tables upper-cased byte by byte, so they hold
+// printable ASCII only.
+void check_name(const std::string &name, const std::string &at) {
+  for (unsigned char c : name)
+    if (c < 0x20 || c > 0x7e)
+      fail(at + "a name holds printable ASCII only (the hash tables upper-case it so)");
+  if (name.size() > 255) fail(at + "name longer than 255 bytes");
+}
+
+std::string upper(const std::string &s) {
+  std::string out = s;
+  for (char &c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return out;
+}
+
+// An alias names a function row, and no name of the function-name table
+// stands twice: the lexer would find only one of its opcodes.
+void check_function_names(const OpcodeSource &source, const std::string &path) {
+  std::map<int, const Opcode *> by_number;
+  std::map<std::string, std::string> seen;  // upper-case name -> who gives it
+  auto add = [&seen](const std::string &name, const std::string &who, const std::string &at) {
+    auto [it, added] = seen.emplace(upper(name), who);
+    if (!added) fail(at + "the function name " + name + " is given twice (" + it->second + ")");
+  };
+  for (const Opcode &op : source.rows) {
+    by_number[op.number] = &op;
+    std::string who = "opcode " + std::to_string(op.number);
+    if (op.table == 'f') add(op.name, who, path + ": " + who + ": ");
+  }
+  for (const Alias &alias : source.aliases) {
+    auto it = by_number.find(alias.number);
+    if (it == by_number.end())
+      fail(alias.at + "alias " + alias.name + ": opcode " + std::to_string(alias.number) +
+           " is not given");
+    if (it->second->table != 'f')
+      fail(alias.at + "alias " + alias.name + ": opcode " + std::to_string(alias.number) +
+           " is not in the function-name table (TABLE f)");
+    add(alias.name, "opcode " + std::to_string(alias.number), alias.at);
+  }
+}
+
+OpcodeSource read_opcodes(const std::string &path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) fail("cannot read " + path);
-  std::vector<Opcode> rows;
+  OpcodeSource source;
+  std::vector<Opcode> &rows = source.rows;
   std::string line;
   int line_no = 0;
   while (std::getline(in, line)) {
@@ -146,25 +215,24 @@ std::vector<Opcode> read_opcodes(const std::string &path) {
     std::string at = where(path, line_no);
     auto fields = split_row(line, at);
     if (fields.empty()) continue;
-    if (fields.size() != 8) fail(at + "expected: NUMBER NAME CLASS MIN MAX FLAGS AUX TABLE");
     for (size_t f = 0; f < fields.size(); f++)
       if (f != 1 && fields[f].second) fail(at + "only the name may be quoted");
+    if (fields[0].first == "alias") {
+      if (fields.size() != 3) fail(at + "expected: alias NAME NUMBER");
+      Alias alias{fields[1].first, parse_opcode_number(fields[2].first, at), at};
+      if (alias.name.empty()) fail(at + "an alias needs a name");
+      check_name(alias.name, at);
+      source.aliases.push_back(alias);
+      continue;
+    }
+    if (fields.size() != 8) fail(at + "expected: NUMBER NAME CLASS MIN MAX FLAGS AUX TABLE");
     const std::string &num = fields[0].first;
-    if (num.size() > 4 || num.find_first_not_of("0123456789") != std::string::npos)
-      fail(at + "NUMBER must be a decimal opcode number");
     Opcode op;
-    op.number = std::atoi(num.c_str());
-    if (!number_in_pages(op.number))
-      fail(at + "opcode " + num +
-           " lies outside every page (0-255, 256-467, 512-595, "
-           "768-815, 1024-1229)");
+    op.number = parse_opcode_number(num, at);
     if (!rows.empty() && rows.back().number >= op.number)
       fail(at + "opcode " + num + " is out of order or given twice");
     op.name = fields[1].first;
-    for (unsigned char c : op.name)
-      if (c < 0x20 || c > 0x7e)
-        fail(at + "a name holds printable ASCII only (the hash tables upper-case it so)");
-    if (op.name.size() > 255) fail(at + "name longer than 255 bytes");
+    check_name(op.name, at);
     op.op_class = parse_byte(fields[2].first, "CLASS", at, false);
     op.min_args = parse_byte(fields[3].first, "MIN", at, false);
     op.max_args = parse_byte(fields[4].first, "MAX", at, false);
@@ -182,7 +250,8 @@ std::vector<Opcode> read_opcodes(const std::string &path) {
   for (int end : REQUIRED_PAGE_ENDS)
     if (std::none_of(rows.begin(), rows.end(), [end](const Opcode &o) { return o.number == end; }))
       fail(path + ": opcode " + std::to_string(end) + " must be given (it ends its page)");
-  return rows;
+  check_function_names(source, path);
+  return source;
 }
 
 // Offsets and descriptors.
@@ -205,12 +274,6 @@ void build_opcode_blocks(const std::vector<Opcode> &rows, std::string &offsets,
 
 // Hash tables --------------------------------------------------------------
 
-std::string upper(const std::string &s) {
-  std::string out = s;
-  for (char &c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return out;
-}
-
 // The program's bucket rule: h := 2h + character (upper case), 32-bit.
 uint32_t name_hash(const std::string &upper_name) {
   uint32_t h = 0;
@@ -229,16 +292,28 @@ struct HashBlocks {
   std::string buckets, names, values;
 };
 
-// The table of the rows whose TABLE is `which`: names within a bucket in
-// opcode order, so the first match is the lowest opcode.
-HashBlocks build_hash_table(const std::vector<Opcode> &rows, char which) {
-  std::vector<const Opcode *> members;
-  for (const Opcode &op : rows)
-    if (op.table == which) members.push_back(&op);
+struct HashEntry {
+  std::string upper_name;
+  int number;
+};
+
+// The table of the rows whose TABLE is `which`, and for the function-name
+// table the aliases too: names within a bucket in opcode order (an
+// opcode's own name before its aliases), so the first match is the
+// lowest opcode.
+HashBlocks build_hash_table(const OpcodeSource &source, char which) {
+  std::vector<HashEntry> members;
+  for (const Opcode &op : source.rows)
+    if (op.table == which) members.push_back({upper(op.name), op.number});
+  if (which == 'f')
+    for (const Alias &alias : source.aliases) members.push_back({upper(alias.name), alias.number});
+  std::stable_sort(members.begin(), members.end(),
+                   [](const HashEntry &a, const HashEntry &b) { return a.number < b.number; });
   size_t bucket_count = std::max<size_t>(members.size(), 1);
   while (!is_prime(bucket_count)) bucket_count++;
-  std::vector<std::vector<const Opcode *>> buckets(bucket_count);
-  for (const Opcode *op : members) buckets[name_hash(upper(op->name)) % bucket_count].push_back(op);
+  std::vector<std::vector<const HashEntry *>> buckets(bucket_count);
+  for (const HashEntry &entry : members)
+    buckets[name_hash(entry.upper_name) % bucket_count].push_back(&entry);
   HashBlocks out;
   put_le32(out.buckets, static_cast<uint32_t>(bucket_count));
   uint32_t first_value = 0;
@@ -246,9 +321,9 @@ HashBlocks build_hash_table(const std::vector<Opcode> &rows, char which) {
     put_le32(out.buckets, static_cast<uint32_t>(bucket.size()));
     put_le32(out.buckets, static_cast<uint32_t>(out.names.size()));
     put_le32(out.buckets, first_value);
-    for (const Opcode *op : bucket) {
-      put_pstr(out.names, upper(op->name));
-      put_le32(out.values, static_cast<uint32_t>(op->number));
+    for (const HashEntry *entry : bucket) {
+      put_pstr(out.names, entry->upper_name);
+      put_le32(out.values, static_cast<uint32_t>(entry->number));
     }
     first_value += static_cast<uint32_t>(bucket.size());
   }
@@ -412,7 +487,7 @@ void build_syntax_blocks(const Syntax &syntax, std::string &keyword_offsets,
 
 std::string build_commands_file(const std::string &opcodes_path, const std::string &syntax_path,
                                 const std::string &messages_path) {
-  std::vector<Opcode> rows = read_opcodes(opcodes_path);
+  OpcodeSource opcodes = read_opcodes(opcodes_path);
   Syntax syntax = read_statements(syntax_path);
   Table core, ui;
   read_registry(messages_path, core, ui);
@@ -420,12 +495,12 @@ std::string build_commands_file(const std::string &opcodes_path, const std::stri
 
   std::string blocks[14];
   build_syntax_blocks(syntax, blocks[0], blocks[1], blocks[4]);
-  build_opcode_blocks(rows, blocks[2], blocks[3]);
+  build_opcode_blocks(opcodes.rows, blocks[2], blocks[3]);
   for (unsigned v : messages.hundreds) put_le16(blocks[5], v);
   for (unsigned v : messages.offsets) put_le16(blocks[6], v);
   blocks[7] = messages.pool;
-  HashBlocks functions = build_hash_table(rows, 'f');
-  HashBlocks operators = build_hash_table(rows, 'o');
+  HashBlocks functions = build_hash_table(opcodes, 'f');
+  HashBlocks operators = build_hash_table(opcodes, 'o');
   blocks[8] = functions.buckets;
   blocks[9] = functions.names;
   blocks[10] = functions.values;
@@ -575,6 +650,7 @@ void dump_commands_file(const std::string &path) {
   HashDump operators = read_hash_table(ob, on, ov, "operator table");
 
   std::cout << "\n# opcodes: NUMBER NAME CLASS MIN MAX FLAGS AUX TABLE\n";
+  std::map<int, std::string> own_names;  // opcode -> its descriptor's name, upper case
   for (size_t op = 0; op < opcode_offsets.size(); op++) {
     unsigned at = opcode_offsets[op];
     if (at == 0 && op != 0) continue;
@@ -584,6 +660,7 @@ void dump_commands_file(const std::string &path) {
     size_t end = descriptors.find('\0', d.at);
     if (end == std::string::npos) fail("the name of opcode " + std::to_string(op) + " runs out");
     std::string name = descriptors.substr(d.at, end - d.at);
+    own_names[static_cast<int>(op)] = upper(name);
     auto key = std::make_pair(upper(name), static_cast<int>(op));
     char table = functions.entries.count(key) ? 'f' : operators.entries.count(key) ? 'o' : '-';
     char flag_text[8];
@@ -595,6 +672,18 @@ void dump_commands_file(const std::string &path) {
               << max_args << " " << flag_text << " " << aux << " " << table << "\n";
   }
 
+  // Every other name of the function-name table is a second name.
+  std::vector<std::pair<int, std::string>> aliases;
+  for (const auto &[name, op] : functions.entries) {
+    auto own = own_names.find(op);
+    if (own == own_names.end()) fail("the function name " + name + " names a free opcode");
+    if (own->second != name) aliases.emplace_back(op, name);
+  }
+  std::sort(aliases.begin(), aliases.end());
+  std::cout << "\n# aliases: alias NAME NUMBER\n";
+  for (const auto &[op, name] : aliases)
+    std::cout << "alias " << quote_name(name) << " " << op << "\n";
+
   std::cout << "\n# statements (" << h[5] << " roots, " << h[4] << " nodes, " << h[0]
             << " keywords)\n";
   for (size_t k = 0; k < h[5] && k < nodes.size(); k++) dump_syntax_node(nodes, keywords, k, 0);
@@ -603,10 +692,11 @@ void dump_commands_file(const std::string &path) {
             << " bytes of text\n";
   print_core_messages(messages);
 
-  std::cout << "\n# function-name table: " << functions.entries.size() << " names in "
-            << functions.bucket_count << " buckets, at most " << functions.longest
-            << " in one\n# operator table: " << operators.entries.size() << " names in "
-            << operators.bucket_count << " buckets, at most " << operators.longest << " in one\n";
+  std::cout << "\n# function-name table: " << functions.entries.size() << " names ("
+            << aliases.size() << " aliases) in " << functions.bucket_count << " buckets, at most "
+            << functions.longest << " in one\n# operator table: " << operators.entries.size()
+            << " names in " << operators.bucket_count << " buckets, at most " << operators.longest
+            << " in one\n";
 }
 
 }  // namespace

@@ -29,6 +29,12 @@ struct OpcodeRow {
   char table;
 };
 
+// A second name of a function ("alias NAME NUMBER").
+struct OpcodeAlias {
+  std::string name;
+  int number;
+};
+
 std::string opcode_source_path() {
   std::string here = __FILE__;
   return here.substr(0, here.rfind('/')) + "/../../data/opcodes.txt";
@@ -70,7 +76,7 @@ int parse_number(const std::string &s) {
   return static_cast<int>(v);
 }
 
-std::vector<OpcodeRow> read_opcode_source(std::string *problem) {
+std::vector<OpcodeRow> read_opcode_source(std::vector<OpcodeAlias> *aliases, std::string *problem) {
   std::ifstream in(opcode_source_path());
   std::vector<OpcodeRow> rows;
   if (!in) {
@@ -87,6 +93,16 @@ std::vector<OpcodeRow> read_opcode_source(std::string *problem) {
       return rows;
     }
     if (f.empty()) continue;
+    if (f[0] == "alias") {
+      try {
+        if (f.size() != 3) throw std::invalid_argument(f[0]);
+        aliases->push_back({f[1], parse_number(f[2])});
+      } catch (const std::exception &) {
+        *problem = "bad alias at line " + std::to_string(line_no);
+        return rows;
+      }
+      continue;
+    }
     if (f.size() != 8 || f[7].size() != 1 ||
         std::string("fo-").find(f[7][0]) == std::string::npos) {
       *problem = "bad row at line " + std::to_string(line_no);
@@ -126,11 +142,13 @@ OpcodeBlocks build_blocks(const std::vector<OpcodeRow> &rows) {
 class BytecodeTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    rows_ = new std::vector<OpcodeRow>(read_opcode_source(&problem_));
+    aliases_ = new std::vector<OpcodeAlias>;
+    rows_ = new std::vector<OpcodeRow>(read_opcode_source(aliases_, &problem_));
     blocks_ = new OpcodeBlocks(build_blocks(*rows_));
   }
   static void TearDownTestSuite() {
     delete rows_;
+    delete aliases_;
     delete blocks_;
   }
   void SetUp() override {
@@ -150,6 +168,7 @@ class BytecodeTest : public ::testing::Test {
   }
 
   static std::vector<OpcodeRow> *rows_;
+  static std::vector<OpcodeAlias> *aliases_;
   static OpcodeBlocks *blocks_;
   static std::string problem_;
   CommandsFile saved_;
@@ -157,6 +176,7 @@ class BytecodeTest : public ::testing::Test {
 };
 
 std::vector<OpcodeRow> *BytecodeTest::rows_;
+std::vector<OpcodeAlias> *BytecodeTest::aliases_;
 OpcodeBlocks *BytecodeTest::blocks_;
 std::string BytecodeTest::problem_;
 
@@ -295,15 +315,22 @@ TEST_F(BytecodeTest, FlagsByteFollowsTheClass) {
   }
 }
 
+std::string upper_case(const std::string &name) {
+  std::string upper;
+  for (char c : name) upper += static_cast<char>(toupper(static_cast<unsigned char>(c)));
+  return upper;
+}
+
 TEST_F(BytecodeTest, HashedNamesAreUnambiguous) {
   std::set<std::string> functions;
   std::multiset<std::string> operators;
+  std::set<int> function_rows;
   for (const OpcodeRow &r : *rows_) {
     if (r.table == '-') continue;
     EXPECT_FALSE(r.name.empty()) << r.number << " is hashed without a name";
-    std::string upper;
-    for (char c : r.name) upper += static_cast<char>(toupper(static_cast<unsigned char>(c)));
+    std::string upper = upper_case(r.name);
     if (r.table == 'f') {
+      function_rows.insert(r.number);
       EXPECT_TRUE(functions.insert(upper).second) << r.name << " twice";
       EXPECT_TRUE(r.op_class == OPCLASS_FUNCTION_COUNTED ||
                   (r.op_class >= OPCLASS_FUNCTION_0 && r.op_class <= OPCLASS_FUNCTION_VARIABLE))
@@ -314,6 +341,12 @@ TEST_F(BytecodeTest, HashedNamesAreUnambiguous) {
   }
   // An operator text stands at most twice: once prefix, once binary.
   for (const std::string &name : operators) EXPECT_LE(operators.count(name), 2u) << name;
+  // A second name belongs to a function and clashes with no other name.
+  for (const OpcodeAlias &a : *aliases_) {
+    EXPECT_FALSE(a.name.empty()) << "alias of " << a.number;
+    EXPECT_TRUE(function_rows.count(a.number)) << a.name << " names no function row";
+    EXPECT_TRUE(functions.insert(upper_case(a.name)).second) << a.name << " twice";
+  }
 }
 
 TEST_F(BytecodeTest, NamesOfTheBaseFunctionsStandAsGiven) {

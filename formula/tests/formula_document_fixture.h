@@ -20,6 +20,7 @@
 #include "sheet/formula_table.h"
 #include "sheet/links.h"
 #include "sheet/names.h"
+#include "sheet/sheets.h"
 #include "shell/cmdfile.h"
 
 class FormulaDocumentTest : public ::testing::Test {
@@ -68,8 +69,12 @@ class FormulaDocumentTest : public ::testing::Test {
   }
 
   void TearDown() override {
-    doc_formulas_free(&book_);
-    for (WorksheetDocument *d : {&book_, &other_, &spaced_, &quoted_}) doc_free(d, 0);
+    formula_table_free(&book_);
+    for (WorksheetDocument *d : {&book_, &other_, &spaced_, &quoted_}) {
+      doc_free(d, 0);
+      doc_free_sheets(d);
+      stream_dispose(&d->stream);
+    }
     doc_list = saved_list_;
     current_document = saved_document_;
     current_sheet = saved_sheet_;
@@ -81,7 +86,7 @@ class FormulaDocumentTest : public ::testing::Test {
 
   static void make_document(WorksheetDocument *d, const char *name) {
     *d = WorksheetDocument{};
-    d->name = heap_pstr(name);
+    d->stream.base_name = heap_pstr(name);
     d->reference_style = REF_STYLE_A1;
   }
 

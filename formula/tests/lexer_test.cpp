@@ -76,7 +76,7 @@ struct SheetSpec {
 WorksheetDocument *open_document(const char *name, const std::vector<SheetSpec> &sheets,
                                  const std::vector<const char *> &names) {
   auto *d = static_cast<WorksheetDocument *>(mem_alloc_zero(sizeof(WorksheetDocument)));
-  d->name = heap_pstr(name);
+  d->stream.base_name = heap_pstr(name);
   d->reference_style = REF_STYLE_A1;
   d->sheet_index_count = d->sheet_count = static_cast<uint16_t>(sheets.size());
   d->sheet_index =
@@ -100,9 +100,7 @@ WorksheetDocument *open_document(const char *name, const std::vector<SheetSpec> 
 
 void close_all_documents() {
   while (doc_list != nullptr) {
-    WorksheetDocument *d = doc_list;
-    doc_list = d->next;
-    doc_free(d, 1);
+    doc_free(doc_list, 1);
   }
   current_document = nullptr;
   current_sheet = -1;

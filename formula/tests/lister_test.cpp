@@ -354,8 +354,8 @@ TEST_F(ListerTest, SeparatesArgumentsWithTheInternationalListSeparator) {
 
 TEST_F(ListerTest, ListsFormulaOfTheTableAndRestoresTheCurrentDocument) {
   std::vector<uint8_t> code = Code().cell(0, -4, -2).blanks(1).op(42).f64(1).end();
-  int index = doc_formula_add(&book_, code.data(), code.size(), 0);
-  ASSERT_GE(index, 0);
+  uint16_t index;
+  ASSERT_EQ(formula_store(&book_, 0, code.data(), code.size(), &index, 0), 1);
   current_document = &other_;
   char out[64];
   EXPECT_EQ(list_formula(&book_, index, out, sizeof out), 5);

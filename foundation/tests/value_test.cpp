@@ -6,9 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "formula/string_heap.h"
-#include "formula/value_set.h"
-#include "formula/vm_args.h"
+#include "formula/arg_fetch.h"
+#include "formula/value_stack.h"
 #include "foundation/errors.h"
 
 namespace {
@@ -19,12 +18,12 @@ class ValueTest : public ::testing::Test {
  protected:
   void SetUp() override {
     live_before_ = value_handle_live_count();
-    heap_mark_ = string_heap.used;
+    heap_mark_ = vm_string_heap.used;
     compact_value_mode = 0;
   }
   void TearDown() override {
     compact_value_mode = 0;
-    string_heap.used = heap_mark_;
+    vm_string_heap.used = heap_mark_;
     EXPECT_EQ(value_handle_live_count(), live_before_);
   }
 
@@ -114,18 +113,18 @@ TEST_F(ValueTest, HeapTextsKeepTheirOffsetsWhenTheHeapGrows) {
   std::memset(big + 1, 'x', 200);
   ValueRecord filler = {};
   for (int i = 0; i < 60; i++) ASSERT_EQ(val_set_string(&filler, big), 1);
-  EXPECT_GT(string_heap.size, uint32_t{STRING_HEAP_GROWTH});
+  EXPECT_GT(vm_string_heap.size, uint32_t{STRING_HEAP_GROWTH});
   EXPECT_EQ(text_of(val_text(&first)), "first");
   const LenString *stored = val_text(&first);
   EXPECT_EQ(stored[6], 0) << "a NUL follows a heap text";
 }
 
-TEST_F(ValueTest, NullHeapTextIsOneBlankAndDeadTextIsNull) {
+TEST_F(ValueTest, NullHeapTextIsEmptyAndDeadTextIsNull) {
   ValueRecord v = {};
-  uint32_t mark = string_heap.used;
+  uint32_t mark = vm_string_heap.used;
   ASSERT_EQ(val_set_string(&v, nullptr), 1);
-  EXPECT_EQ(text_of(val_text(&v)), " ");
-  string_heap.used = mark;
+  EXPECT_EQ(text_of(val_text(&v)), "");
+  vm_string_heap.used = mark;
   EXPECT_EQ(val_text(&v), nullptr);
 }
 
@@ -279,19 +278,19 @@ TEST_F(ValueTest, SubscriptsOutsideTheExtentsChangeNothing) {
 TEST_F(ValueTest, StoredHeapTextBecomesAnOwnedCopy) {
   ValueRecord a = array_of({3});
   uint16_t s1[] = {1};
-  uint32_t mark = string_heap.used;
+  uint32_t mark = vm_string_heap.used;
   ValueRecord text = heap_text("alpha");
   ASSERT_EQ(val_array_set(&a, s1, &text), 1);
   // Rewrite the heap where the text lived.
-  string_heap.used = mark;
+  vm_string_heap.used = mark;
   heap_text("omega");
 
   ValueRecord out = {};
-  vm_string_arg[0] = nullptr;
+  vm_text_args[0] = nullptr;
   ASSERT_EQ(val_array_get(&a, s1, &out), 1);
   EXPECT_EQ(out.tag, VAL_OWNED_TEXT);
   EXPECT_EQ(text_of(val_owned_text(&out)), "alpha");
-  EXPECT_EQ(vm_string_arg[0], val_owned_text(&out));
+  EXPECT_EQ(vm_text_args[0], val_owned_text(&out));
   val_clear(&a);
   EXPECT_EQ(val_owned_text(&out), nullptr) << "the borrowed text died";
 }

@@ -207,7 +207,8 @@ TEST_F(CommandsFileTest, CoreMessagesComeFromTheFile) {
 
 TEST_F(CommandsFileTest, EveryHashedNameIsFoundUnderItsOpcode) {
   ASSERT_EQ(load(built_file), 1);
-  for (KeywordHashTable table : {cmdfile_function_table(), cmdfile_operator_table()}) {
+  KeywordHashTable functions = cmdfile_function_table();
+  for (KeywordHashTable table : {functions, cmdfile_operator_table()}) {
     ASSERT_NE(table.buckets, nullptr);
     size_t seen = 0;
     for (uint32_t b = 0; b < table.buckets[0]; b++) {
@@ -215,13 +216,20 @@ TEST_F(CommandsFileTest, EveryHashedNameIsFoundUnderItsOpcode) {
       const uint8_t *name = table.names + bucket[1];
       for (uint32_t n = 0; n < bucket[0]; n++, name += 1 + name[0], seen++) {
         int opcode = static_cast<int>(table.values[bucket[2] + n] & 0xffff);
-        // The descriptor's name is the same word, in any case.
+        // The descriptor's name is the same word, in any case, or the name
+        // is a second name of a function (function-name table only).
         const uint8_t *d = cmdfile_descriptor(opcode);
         ASSERT_NE(d, nullptr);
         std::string stored(reinterpret_cast<const char *>(name + 1), name[0]);
         std::string own(reinterpret_cast<const char *>(d + OPD_NAME));
         for (char &c : own) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        EXPECT_EQ(stored, own) << opcode;
+        if (stored != own) {
+          int op_class = d[OPD_CLASS];
+          EXPECT_EQ(table.buckets, functions.buckets) << stored << " is not " << own;
+          EXPECT_TRUE(op_class == OPCLASS_FUNCTION_COUNTED ||
+                      (op_class >= OPCLASS_FUNCTION_0 && op_class <= OPCLASS_FUNCTION_VARIABLE))
+              << stored << " names opcode " << opcode << ", no function";
+        }
         // Looked up in lower case, one of the matches is this opcode.
         std::string lower = stored;
         for (char &c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));

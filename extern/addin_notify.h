@@ -1,0 +1,12 @@
+// Telling the add-in libraries of changes to cells and documents.
+#ifndef VORLA_EXTERN_ADDIN_NOTIFY_H
+#define VORLA_EXTERN_ADDIN_NOTIFY_H
+
+struct WorksheetDocument;
+
+// Tells every add-in that the cell changed (kind 1): its reference text
+// with the document name, and its value.
+void addin_notify_cell_changed(WorksheetDocument *document, int sheet, int row, int column,
+                               int kind);
+
+#endif

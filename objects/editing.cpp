@@ -1,0 +1,3 @@
+#include "objects/editing.h"
+
+int16_t editing_indicator = 0;

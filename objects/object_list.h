@@ -1,0 +1,14 @@
+// Freeing the drawing objects of sheets.
+#ifndef VORLA_OBJECTS_OBJECT_LIST_H
+#define VORLA_OBJECTS_OBJECT_LIST_H
+
+struct DrawObject;
+struct WorksheetDocument;
+
+// Frees every object of the list and clears the head.
+void objects_free_list(DrawObject **list);
+// Frees the object list of every sheet of the document (and of its current
+// sheet's fields).
+void objects_free_document(WorksheetDocument *document);
+
+#endif

@@ -1,0 +1,3 @@
+#include "script/run_script.h"
+
+uint32_t script_flags_word = 0;

@@ -1,0 +1,180 @@
+#include "sheet/block_copy.h"
+
+#include <cassert>
+#include <cstring>
+#include <vector>
+
+#include "formula/bytecode.h"
+#include "formula/dependencies.h"
+#include "formula/recalc.h"
+#include "foundation/errors.h"
+#include "foundation/memory.h"
+#include "script/format_table.h"
+#include "sheet/cell_store.h"
+#include "sheet/document.h"
+#include "sheet/formula_table.h"
+#include "sheet/listeners.h"
+#include "sheet/range_walk.h"
+
+namespace {
+
+constexpr int kLastIndex = 0x7fff;
+
+struct Block {
+  int first_row, last_row, first_column, last_column;
+  int rows() const { return last_row - first_row + 1; }
+  int columns() const { return last_column - first_column + 1; }
+};
+
+int resolve_sheet(const WorksheetDocument *document, int sheet) {
+  return sheet == SHEET_CURRENT ? document->current_sheet : sheet;
+}
+
+// Gives the destination cell a copy of `source`: its own text or datum
+// copy, one more use of its formula and of its style. The slot's link
+// flags and dependency link stay. 0 (error 21) when memory runs out.
+int copy_cell_into(WorksheetDocument *document, int sheet, int row, int column,
+                   const CellImage &source) {
+  if (source.state == 0) return 1;
+  if (!cell_make_room(document, sheet, row, column, column)) return 0;
+  CellImage image = source;
+  image.link_flags = cell_store_state.image.link_flags;
+  image.dep_link = cell_store_state.image.dep_link;
+  image.marks = static_cast<uint8_t>((source.marks & ~CELL_MARK_RECALC) |
+                                     (cell_store_state.image.marks & CELL_MARK_RECALC));
+  switch (cell_kind(source.state)) {
+    case CELL_LONG_TEXT:
+      image.value.long_text = pstr_dup(source.value.long_text);
+      if (image.value.long_text == nullptr) return 0;
+      break;
+    case CELL_DATUM: {
+      size_t n = std::strlen(source.value.datum) + 1;
+      image.value.datum = static_cast<char *>(mem_alloc_raw(n));
+      if (image.value.datum == nullptr) return 0;
+      std::memcpy(image.value.datum, source.value.datum, n);
+      break;
+    }
+    default:
+      break;
+  }
+  CellSlot *slot = cell_store_state.slot;
+  if (!cell_pack(document, &image, slot)) {
+    if (cell_kind(source.state) == CELL_LONG_TEXT) mem_free_and_null(&image.value.long_text);
+    if (cell_kind(source.state) == CELL_DATUM) mem_free_and_null(&image.value.datum);
+    return 0;
+  }
+  doc_format_addref(document, image.style);
+  if (source.state & CELL_FORMULA) {
+    formula_addref(document, sheet, source.formula, &slot->payload.ext->formula);
+    if (cell_is_formula(source.state) &&
+        (doc_formula_flags(document, source.formula) & FORMULA_FLAG_SCRIPT))
+      recalc_mark_dirty(document, slot, sheet, row, column);
+  }
+  document->cell_count++;
+  if (sheet >= 0 && sheet < document->sheet_index_count) document->sheet_index[sheet].cell_count++;
+  deps_register_cell(document, slot, sheet, row, column);
+  return 1;
+}
+
+// Removes the content of the destination cells outside the source.
+int clear_outside(WorksheetDocument *document, int sheet, const Block &dest, const Block &source) {
+  RangeIterState saved;
+  range_iter_save(&saved);
+  range_iter.range.document = document;
+  range_iter.range.first_sheet = range_iter.range.last_sheet = static_cast<int16_t>(sheet);
+  range_iter.range.first_row = static_cast<int16_t>(dest.first_row);
+  range_iter.range.last_row = static_cast<int16_t>(dest.last_row);
+  range_iter.range.first_column = static_cast<int16_t>(dest.first_column);
+  range_iter.range.last_column = static_cast<int16_t>(dest.last_column);
+  int ok = range_check_unprotected(0);
+  range_iter_restore(&saved);
+  if (!ok) return 0;
+  for (int r = dest.first_row; r <= dest.last_row; r++) {
+    for (int c = dest.first_column; c <= dest.last_column; c++) {
+      const bool inside = r >= source.first_row && r <= source.last_row &&
+                          c >= source.first_column && c <= source.last_column;
+      if (!inside) cell_clear(document, sheet, r, c);
+    }
+  }
+  return 1;
+}
+
+}  // namespace
+
+int sheet_copy_block(const int16_t source_rows[2], const int16_t source_columns[2],
+                     WorksheetDocument *source_document, const int16_t source_sheets[2],
+                     const int16_t dest_rows[2], const int16_t dest_columns[2],
+                     WorksheetDocument *dest_document, const int16_t dest_sheets[2], int mode) {
+  // Range entry copies whole cells within one document and sheet only.
+  assert(mode == 0 && source_document == dest_document);
+  if (mode != 0 || source_document == nullptr || source_document != dest_document) return 0;
+  WorksheetDocument *document = source_document;
+
+  // 1. One sheet on each side, and the same one.
+  const int s1 = resolve_sheet(document, source_sheets[0]);
+  const int s2 = source_sheets[1] == SHEET_CURRENT ? s1 : resolve_sheet(document, source_sheets[1]);
+  const int d1 = resolve_sheet(document, dest_sheets[0]);
+  const int d2 = dest_sheets[1] == SHEET_CURRENT ? d1 : resolve_sheet(document, dest_sheets[1]);
+  if (s1 != s2 || d1 != d2 || s1 != d1 || s1 < 0 || s1 >= document->sheet_index_count ||
+      document->sheet_index[s1].position < 0) {
+    report_error(ERR_COPY_SHEETS);
+    return 0;
+  }
+  const int sheet = s1;
+  const Block source{source_rows[0], source_rows[1], source_columns[0], source_columns[1]};
+  Block dest{dest_rows[0], dest_rows[1], dest_columns[0], dest_columns[1]};
+
+  // 2. A single destination cell takes the source's size.
+  if (dest.first_row == dest.last_row && dest.first_column == dest.last_column) {
+    dest.last_row = dest.first_row + source.rows() - 1;
+    dest.last_column = dest.first_column + source.columns() - 1;
+    if (dest.last_row > kLastIndex || dest.last_column > kLastIndex) {
+      report_error(ERR_COPY_PAST_SHEET);
+      return 0;
+    }
+  }
+
+  // 3. Overlap on the same sheet: only a fill from the shared corner.
+  const bool meets = dest.first_row <= source.last_row && dest.last_row >= source.first_row &&
+                     dest.first_column <= source.last_column &&
+                     dest.last_column >= source.first_column;
+  if (meets) {
+    if (dest.first_row != source.first_row || dest.first_column != source.first_column) {
+      report_error(ERR_COPY_OVERLAP);
+      return 0;
+    }
+    if (dest.last_column <= source.last_column && dest.last_row <= source.last_row) return 0;
+  }
+  // The cells of the destination that are the source itself and stay.
+  const Block kept = meets ? source : Block{-1, -2, -1, -2};
+
+  // 4. Clear what the copy replaces.
+  if (!clear_outside(document, sheet, dest, kept)) return 0;
+
+  // The source cells, copied out before any store moves a row.
+  const Block &from = source;
+  std::vector<CellImage> images(static_cast<size_t>(from.rows()) * from.columns());
+  for (int r = 0; r < from.rows(); r++) {
+    for (int c = 0; c < from.columns(); c++) {
+      cell_lookup(document, sheet, from.first_row + r, from.first_column + c);
+      images[static_cast<size_t>(r) * from.columns() + c] = cell_lookup_state.image;
+    }
+  }
+
+  // Write every destination cell outside the source, the source repeated.
+  for (int r = dest.first_row; r <= dest.last_row; r++) {
+    for (int c = dest.first_column; c <= dest.last_column; c++) {
+      const bool inside = r >= kept.first_row && r <= kept.last_row && c >= kept.first_column &&
+                          c <= kept.last_column;
+      if (inside) continue;
+      const int sr = (r - dest.first_row) % from.rows();
+      const int sc = (c - dest.first_column) % from.columns();
+      if (!copy_cell_into(document, sheet, r, c,
+                          images[static_cast<size_t>(sr) * from.columns() + sc]))
+        return 0;
+    }
+  }
+  notify_listeners(document, sheet, dest.first_row, dest.last_row, dest.first_column,
+                   dest.last_column, CHANGE_VALUES);
+  return 1;
+}

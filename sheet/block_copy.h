@@ -1,0 +1,32 @@
+// Copying a block of cells onto a range of the same sheet, the source
+// repeated across and down: what range entry needs to spread its first
+// cell over the range.
+#ifndef VORLA_SHEET_BLOCK_COPY_H
+#define VORLA_SHEET_BLOCK_COPY_H
+
+#include <cstdint>
+
+struct WorksheetDocument;
+
+// Error numbers of block copy.
+enum {
+  ERR_COPY_PAST_SHEET = 1004,  // the destination reaches past row or column 0x7fff
+  ERR_COPY_OVERLAP = 1005,     // source and destination overlap at other corners
+  ERR_COPY_SHEETS = 1019,      // more than one sheet, or a sheet without a record
+};
+
+// Copies the source block (rows, columns and sheets each a first and last,
+// sheets -2: the document's current sheet) whole, mode 0, onto the
+// destination: a single destination cell takes the source's size, a larger
+// destination repeats the source. Source and destination are one document
+// and one sheet; a destination that shares the source's top-left cell is
+// filled around the source, which stays. The destination's old content is
+// removed first (message 1020 when it holds locked cells of a protected
+// document). 1, or 0 with the error posted (0 without a message when
+// nothing lies outside the source).
+int sheet_copy_block(const int16_t source_rows[2], const int16_t source_columns[2],
+                     WorksheetDocument *source_document, const int16_t source_sheets[2],
+                     const int16_t dest_rows[2], const int16_t dest_columns[2],
+                     WorksheetDocument *dest_document, const int16_t dest_sheets[2], int mode);
+
+#endif

@@ -1,0 +1,350 @@
+// Looking cells up, storing typed values into them, writing computed
+// results, and the cell getters of the sheet charts.
+#include "sheet/cell_store.h"
+
+#include <cassert>
+#include <cstring>
+
+#include "extern/addin_notify.h"
+#include "formula/compile_state.h"
+#include "formula/dependencies.h"
+#include "formula/recalc.h"
+#include "foundation/errors.h"
+#include "foundation/memory.h"
+#include "foundation/value.h"
+#include "script/format_table.h"
+#include "sheet/cell_entry.h"
+#include "sheet/cell_release.h"
+#include "sheet/cell_text.h"
+#include "sheet/datum.h"
+#include "sheet/document.h"
+#include "sheet/formula_table.h"
+#include "sheet/listeners.h"
+#include "sheet/reference.h"
+#include "sheet/row_table.h"
+#include "sheetwin/entry_window.h"
+#include "sheetwin/sheet_window.h"
+
+CellCursor cell_lookup_state = {nullptr, CELL_COLUMN_MAX, 0, 0, nullptr, {}};
+uint16_t cell_default_format = 0;
+
+// Lookup
+
+void cell_lookup(const WorksheetDocument *document, int sheet, int row, int column) {
+  if (sheet == SHEET_CURRENT)
+    sheet = current_document ? current_document->current_sheet : current_sheet;
+  CellCursor &found = cell_lookup_state;
+  found.row = nullptr;
+  found.first = CELL_COLUMN_MAX;
+  found.last = 0;
+  found.column = static_cast<int16_t>(column);
+  found.slot = nullptr;
+  found.image = CellImage{};
+  const SheetRecord *record = sheet_record_of(document, sheet);
+  if (!record || row < 0 || column < 0 || row > record->last_row) return;
+  RowVector *vector = record->rows[row];
+  if (!vector) return;
+  found.row = vector;
+  found.first = vector->first;
+  found.last = vector->last;
+  if (column < vector->first || column > vector->last) return;
+  found.slot = row_slot(vector, column);
+  cell_unpack(found.slot, &found.image);
+  if (found.image.state == 0 || (found.image.state & CELL_ERASED)) {
+    // An empty or erased cell reads as empty but keeps what lets formulas
+    // that refer to it work.
+    found.image = CellImage{};
+    found.image.link_flags = found.slot->link_flags;
+    found.image.dep_link = found.slot->dep_link;
+  }
+}
+
+void cell_number_value(const WorksheetDocument *document, int sheet, int row, int column,
+                       double *out) {
+  cell_lookup(document, sheet, row, column);
+  const CellImage &cell = cell_lookup_state.image;
+  *out = cell_kind(cell.state) == CELL_NUMBER ? cell.value.number : 0;
+}
+
+// Storing
+
+// Builds the new kind and value of a store in `cell` (the store image).
+// 0 when memory runs out (error 21) or the formula cannot be stored.
+static int build_content(WorksheetDocument *document, int sheet, CellImage *cell,
+                         const uint8_t *data, const CellImage *tmpl, int value_kind,
+                         size_t length) {
+  cell->value = CellValue{};
+  cell->extra = 0;
+  cell->formula = 0;
+  switch (value_kind) {
+    case STORE_TEXT:
+      assert(data);
+      if (data[0] <= CELL_SHORT_TEXT_MAX) {
+        cell_image_set_short_text(cell, data);
+        cell->state = CELL_SHORT_TEXT;
+      } else {
+        cell->value.long_text = pstr_dup(data);
+        if (!cell->value.long_text) return 0;
+        cell->state = CELL_LONG_TEXT;
+      }
+      return 1;
+    case STORE_NUMBER:
+      cell->value.number = tmpl->value.number;
+      cell->state = CELL_NUMBER;
+      return 1;
+    case STORE_ERROR:
+      cell->value.error = tmpl->value.error;
+      cell->state = CELL_ERROR;
+      return 1;
+    case STORE_DATUM: {
+      const size_t size = strlen(tmpl->value.datum) + 1;
+      char *copy = static_cast<char *>(mem_alloc_raw(size));
+      if (!copy) return 0;
+      memcpy(copy, tmpl->value.datum, size);
+      cell->value.datum = copy;
+      cell->extra = tmpl->extra;
+      cell->state = CELL_DATUM;
+      return 1;
+    }
+    default:
+      if (!formula_store(document, sheet, data, length, &cell->formula, compile_formula_flags)) {
+        return 0;
+      }
+      cell->value.number = 0;
+      cell->state = CELL_FORMULA | CELL_NUMBER;
+      return 1;
+  }
+}
+
+// Gives back what build_content took for `cell`.
+static void drop_content(WorksheetDocument *document, int sheet, CellImage *cell) {
+  if (cell_is_formula(cell->state)) formula_release(document, sheet, cell->formula);
+  if (cell_kind(cell->state) == CELL_LONG_TEXT) mem_free_and_null(&cell->value.long_text);
+  if (cell_kind(cell->state) == CELL_DATUM) {
+    mem_free_and_null(&cell->value.datum);
+    cell->extra = 0;
+  }
+}
+
+static void adjust_cell_counts(WorksheetDocument *document, int sheet, int by) {
+  document->cell_count += by;
+  document->sheet_index[sheet].cell_count += by;
+}
+
+// Points the store state at the cell again after code that may have
+// stored, moved or trimmed other cells, keeping `image`.
+static void store_state_reload(WorksheetDocument *document, int sheet, int row, int column,
+                               const CellImage *image) {
+  CellCursor &state = cell_store_state;
+  state.slot = cell_slot_find(document, sheet, row, column);
+  state.row = state.slot ? sheet_record_of(document, sheet)->rows[row] : nullptr;
+  state.first = state.row ? state.row->first : CELL_COLUMN_MAX;
+  state.last = state.row ? state.row->last : 0;
+  state.column = static_cast<int16_t>(column);
+  state.image = *image;
+}
+
+int store_cell(WorksheetDocument *document, int sheet, int row, int column, const uint8_t *data,
+               const CellImage *tmpl, int value_kind, size_t length) {
+  // 1-2
+  if (!document) return 0;
+  if (sheet == SHEET_CURRENT) sheet = document->current_sheet;
+  if (row < 0 || row > CELL_COLUMN_MAX || column < 0 || column > CELL_COLUMN_MAX) return 0;
+  if (!cell_make_room(document, sheet, row, column, column)) return 0;
+  CellSlot *slot = cell_store_state.slot;
+  CellImage *cell = &cell_store_state.image;
+  const uint8_t old_state = cell->state;
+  const uint8_t old_marks = cell->marks;
+
+  // 3. The kind-and-state byte is built from scratch.
+  if (!build_content(document, sheet, cell, data, tmpl, value_kind, length)) {
+    cell_unpack(slot, cell);
+    return 0;
+  }
+  // 4
+  if (old_state != 0) adjust_cell_counts(document, sheet, -1);
+  // 5. Link flags and dependency link stay those of the slot.
+  cell->marks =
+      static_cast<uint8_t>((tmpl->marks & ~CELL_MARK_RECALC) | (old_marks & CELL_MARK_RECALC));
+  cell->format = tmpl->format;
+  cell->state |= tmpl->state & CELL_LOCKED;
+  cell->style = tmpl->style;
+  doc_format_addref(document, cell->style);
+
+  // 7
+  if (!cell_pack(document, cell, slot)) {
+    drop_content(document, sheet, cell);
+    doc_format_release(document, cell->style);
+    if (old_state != 0) adjust_cell_counts(document, sheet, 1);
+    cell_unpack(slot, cell);
+    return 0;
+  }
+
+  // 8
+  if (cell_change_needs_recalc(document, cell->link_flags, cell->dep_link, sheet, row, column)) {
+    recalc_mark_dirty(document, slot, sheet, row, column);
+    cell->marks = slot->marks;
+  } else if (cell_is_formula(cell->state)) {
+    slot->marks |= CELL_MARK_RECALC;
+    cell->marks = slot->marks;
+  } else {
+    // A listener may store other cells: the store state is this cell's
+    // again afterwards.
+    const CellImage stored = *cell;
+    notify_listeners(document, sheet, row, row, column, column, CHANGE_VALUES);
+    store_state_reload(document, sheet, row, column, &stored);
+  }
+  // 9
+  adjust_cell_counts(document, sheet, 1);
+  return 1;
+}
+
+int store_cell_result(const RangeRef *range, const ValueRecord *value, uint16_t format,
+                      uint16_t style) {
+  // 1
+  if (value->tag != VAL_NUMBER && value->tag != VAL_ERROR && value->tag != VAL_DATUM &&
+      value->tag != VAL_OWNED_TEXT) {
+    return 1;
+  }
+  WorksheetDocument *document = range->document;
+  if (!document) return 0;
+  int sheet = range->first_sheet;
+  if (sheet == SHEET_CURRENT)
+    sheet = current_document ? current_document->current_sheet : current_sheet;
+  const int row = range->first_row;
+  const int column = range->first_column;
+
+  // 2-4
+  cell_lookup(document, sheet, row, column);
+  const CellImage old = cell_lookup_state.image;
+  if (!cell_accepts_entry(document, &old)) return 0;
+  // 5
+  deps_unregister_cell_at(document, &old, sheet, row, column);
+
+  // 6. The cell's old content, an erased one too, is given back first, so
+  // that it holds exactly the new value and one style reference; an empty
+  // cell takes the given format and style.
+  CellImage tmpl = old;
+  if (old.state == 0) {
+    tmpl.format = format;
+    tmpl.style = style;
+  }
+  CellSlot *slot = cell_slot_find(document, sheet, row, column);
+  if (slot) cell_remove_content(document, slot, 0, sheet, row, column);
+
+  // 7
+  int value_kind = STORE_NUMBER;
+  const LenString *text = nullptr;
+  switch (value->tag) {
+    case VAL_NUMBER:
+      tmpl.value.number = value->number;
+      break;
+    case VAL_ERROR:
+      tmpl.value.error = static_cast<uint16_t>(value->error);
+      value_kind = STORE_ERROR;
+      break;
+    case VAL_DATUM: {
+      // Only byte strings become datum cells; store_cell copies the bytes.
+      Datum datum;
+      datum_from_value(value, &datum);
+      char *bytes = datum.type == DATUM_BYTES ? static_cast<char *>(datum_data(&datum)) : nullptr;
+      if (bytes) {
+        tmpl.value.datum = bytes;
+        tmpl.extra = datum.type;
+        value_kind = STORE_DATUM;
+      } else {
+        tmpl.value.error = ERR_OUT_OF_MEMORY;
+        value_kind = STORE_ERROR;
+      }
+      break;
+    }
+    default:
+      text = val_owned_text(value);
+      if (!text) text = reinterpret_cast<const LenString *>("");
+      value_kind = STORE_TEXT;
+      break;
+  }
+
+  // 8
+  if (!store_cell(document, sheet, row, column, text, &tmpl, value_kind, 0)) return 0;
+  const CellImage stored = cell_store_state.image;
+  deps_register_cell_at(document, &stored, sheet, row, column);
+  addin_notify_cell_changed(document, sheet, row, column, 1);
+  return 1;
+}
+
+// Chart getters
+
+// The number format the charts read for a cell whose format has no family.
+constexpr uint16_t CHART_GENERAL_DIGITS = 0x0a;
+
+// The document the sheet charts read: that of the current worksheet window.
+static WorksheetDocument *chart_document() {
+  return current_sheet_window ? sheetwin_document(current_sheet_window) : nullptr;
+}
+
+// Looks up the cell the origin and offsets name; 0 for no origin or a
+// negative origin row.
+static int chart_lookup(const int16_t *origin, int sheet, int row_offset, int column_offset) {
+  if (!origin || origin[0] < 0) return 0;
+  cell_lookup(chart_document(), sheet, origin[0] + row_offset, origin[2] + column_offset);
+  return 1;
+}
+
+int chart_cell_number(const int16_t *origin, int sheet, int row_offset, int column_offset,
+                      double *out) {
+  if (!chart_lookup(origin, sheet, row_offset, column_offset)) return 0;
+  const CellImage &cell = cell_lookup_state.image;
+  if ((cell.state & (CELL_KIND_MASK | CELL_ERASED)) == CELL_NUMBER) {
+    *out = cell.value.number;
+    return 1;
+  }
+  *out = 0;
+  return 0;
+}
+
+// Fills `out` for the cell of the last lookup.
+static int chart_fill_attributes(ChartCellAttributes *out) {
+  const CellImage &cell = cell_lookup_state.image;
+  const bool has_value = cell_has_value(cell.state);
+  const bool empty = cell.state == 0 || (cell.state & CELL_ERASED);
+  const uint16_t style = empty ? 0 : cell.style;
+  uint16_t format = empty ? cell_default_format : cell.format;
+  if ((format & CELL_FORMAT_FAMILY) == 0) {
+    format = static_cast<uint16_t>((format & 0x7f00) | CHART_GENERAL_DIGITS);
+  }
+  *out = ChartCellAttributes{};
+  out->format = format;
+  const WorksheetDocument *document = chart_document();
+  if (document && document->formats && style < document->format_count) {
+    const FormatEntry &entry = document->formats[style];
+    out->color = entry.text_color;
+    out->font_size = entry.font_size;
+    out->style = static_cast<uint8_t>(entry.style_bits);
+    out->font_name = entry.font_name;
+    out->picture = entry.picture;
+  }
+  return has_value ? 1 : 0;
+}
+
+int chart_cell_attributes(const int16_t *origin, int sheet, int row_offset, int column_offset,
+                          ChartCellAttributes *out) {
+  if (origin && !chart_lookup(origin, sheet, row_offset, column_offset)) return 0;
+  return chart_fill_attributes(out);
+}
+
+int chart_cell_text(const int16_t *origin, int sheet, int row_offset, int column_offset,
+                    LenString *text, ChartCellAttributes *out) {
+  if (!chart_lookup(origin, sheet, row_offset, column_offset)) return 0;
+  WorksheetDocument *document = chart_document();
+  const CellImage cell = cell_lookup_state.image;
+  if (document) {
+    cell_to_text(document, DOC_OPTION_SHOW_VALUES, text, sheet, origin[0] + row_offset,
+                 origin[2] + column_offset, CHART_GENERAL_DIGITS);
+  } else {
+    text[0] = 0;
+  }
+  // The text formatting may look other cells up.
+  cell_lookup_state.image = cell;
+  return chart_fill_attributes(out);
+}

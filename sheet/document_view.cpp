@@ -1,0 +1,32 @@
+// What the worksheet window keeps in the document: its view, and the
+// range walker's range bounded by what the current sheet uses.
+#include "sheet/document.h"
+#include "sheet/range_walk.h"
+#include "sheetwin/sheet_window.h"
+#include "shell/window_registry.h"
+
+namespace {
+
+// find_window's selector of the active document window.
+constexpr int ACTIVE_WINDOW = -1;
+
+}  // namespace
+
+void sheetwin_save_view(WindowRecord *window) {
+  if (window == nullptr) return;
+  ViewState *view = sheetwin_view(window);
+  WorksheetDocument *document = sheetwin_document(window);
+  if (view == nullptr || document == nullptr) return;
+  if (window == find_window(ACTIVE_WINDOW)) {
+    view->pointer_row = current_row;
+    view->pointer_column = current_column;
+  }
+  document->view = *view;
+}
+
+void used_range_bounds_update() {
+  sheet_used_range(1);
+  RangeRef &range = range_iter.range;
+  range.last_row = used_last_row > range.first_row ? used_last_row : range.first_row;
+  range.last_column = used_last_col > range.first_column ? used_last_col : range.first_column;
+}

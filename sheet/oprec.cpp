@@ -1,0 +1,83 @@
+#include "sheet/oprec.h"
+
+#include "objects/control.h"
+#include "objects/draw_object.h"
+#include "script/script_window.h"
+#include "sheet/clipboard.h"
+#include "sheet/document.h"
+#include "sheet/row_table.h"
+#include "sheetwin/sheet_window.h"
+#include "shell/window_kinds.h"
+#include "shell/window_registry.h"
+
+OperationRecord operation_record{};
+
+namespace {
+
+// find_window's selector of the front worksheet window.
+constexpr int FRONT_WORKSHEET_WINDOW = 0;
+
+const LenString UNDO_DOCUMENT_NAME[] = "\x06UNDOWS";
+
+}  // namespace
+
+// Opening
+
+void oprec_begin(int kind) {
+  if (kind > 0) {
+    operation_record.document = current_document;
+    operation_record.window = find_window(FRONT_WORKSHEET_WINDOW);
+    operation_record.sheet =
+        operation_record.window != nullptr
+            ? static_cast<int16_t>(sheetwin_shown_sheet(operation_record.window))
+            : current_sheet;
+    operation_record.kind = static_cast<int16_t>(kind);
+  } else {
+    operation_record.kind = static_cast<int16_t>(-kind);
+    operation_record.window = nullptr;
+    operation_record.document = nullptr;
+    operation_record.sheet = current_sheet;
+  }
+  operation_record.done = 0;
+  operation_record.row = current_row;
+  operation_record.column = current_column;
+}
+
+int undo_save_selection() {
+  return clipboard_copy_selection(&operation_record.undo_document,
+                                  &operation_record.saved_selection, UNDO_DOCUMENT_NAME);
+}
+
+// Document state
+
+int doc_update_modified(WorksheetDocument *document, int set) {
+  const SheetRecord *record = sheet_record_of(document, document->current_sheet);
+  for (DrawObject *object = record != nullptr ? record->objects : nullptr; object != nullptr;
+       object = object->next) {
+    auto *control = static_cast<ControlRecord *>(object->data);
+    if (object->type != OBJECT_CONTROL_HOST || control == nullptr) continue;
+    if (control->type != CONTROL_TEXT_BOX || !(control->flags & CONTROL_CHANGED)) continue;
+    document->modified = static_cast<int16_t>(set);
+    control->flags &= static_cast<uint16_t>(~CONTROL_CHANGED);
+  }
+  if (set != 0 && document->modified == 0) {
+    for (WindowRecord *w = first_window_of_kind(WINDOW_KIND_SCRIPT_EDITOR); w != nullptr;
+         w = next_window_of_kind(w, WINDOW_KIND_SCRIPT_EDITOR)) {
+      if (scriptwin_document(w) == document && scriptwin_modified(w, set)) {
+        document->modified = 1;
+        break;
+      }
+    }
+  }
+  if (set == 0) document->modified = 0;
+  return document->modified;
+}
+
+void sheetwin_bump_layout_stamp(WorksheetDocument *document) {
+  WindowRecord *front = find_window(FRONT_WORKSHEET_WINDOW);
+  int stamp = (front != nullptr ? sheetwin_layout_stamp(front) : 0) + 1;
+  for (WindowRecord *w = first_window_of_kind(WINDOW_KIND_WORKSHEET); w != nullptr;
+       w = next_window_of_kind(w, WINDOW_KIND_WORKSHEET)) {
+    if (sheetwin_document(w) == document) sheetwin_set_layout_stamp(w, stamp);
+  }
+}

@@ -1,0 +1,67 @@
+// The operation record: the last undoable operation (which document,
+// window, sheet and cell it applied to, and a copy of the cells it changes
+// in the hidden undo document), with the document's modified flag kept up
+// to date for edits outside cell storage.
+#ifndef VORLA_SHEET_OPREC_H
+#define VORLA_SHEET_OPREC_H
+
+#include <cstdint>
+
+#include "sheetwin/selection.h"
+
+struct WindowRecord;
+struct WorksheetDocument;
+
+// Kinds of operation the undo code knows.
+enum {
+  OPREC_NONE = 0,
+  OPREC_CUT = 1,
+  OPREC_PASTE = 2,
+  OPREC_CLEAR = 3,
+  OPREC_FILL_RIGHT = 4,
+  OPREC_FILL_DOWN = 5,
+  OPREC_INSERT = 6,  // rows, columns or a block pushed right
+  OPREC_DELETE = 7,  // rows, columns or a block pulled left
+  OPREC_ENTRY = 8,   // entry into the current cell
+  OPREC_INSERT_DOWN = 9,
+  OPREC_DELETE_UP = 10,
+  OPREC_TEXT_EDIT = 11,
+};
+
+struct OperationRecord {
+  int16_t kind;                 // the undo code's operation kinds 1..11
+  WorksheetDocument *document;  // null for operations not bound to a document
+  WindowRecord *window;         // the front worksheet window at the time, or null
+  int16_t sheet;                // the window's shown sheet, or the current sheet
+  uint16_t done;                // cleared when opened; set by the undo code
+  int16_t row;                  // the current row and column at the time
+  int16_t column;
+  SelectionItem saved_selection;     // what the copy took; head of its list
+  WorksheetDocument *undo_document;  // the hidden "UNDOWS", or null
+};
+
+// The one record; it stays until the next oprec_begin.
+extern OperationRecord operation_record;
+
+// Opening
+
+// Opens a record of `kind`. A kind above 0 binds it to the current
+// document and the front worksheet window (its shown sheet, else the
+// current sheet); a kind of 0 or below records the negated kind with no
+// document and no window.
+void oprec_begin(int kind);
+// Copies the front worksheet window's selection into the hidden undo
+// document "UNDOWS", replacing the one before. 1, or 0 on failure.
+int undo_save_selection();
+
+// Document state
+
+// Brings the document's modified flag up to date with edits made outside
+// cell storage (sheet text controls, script-editor windows) and returns
+// it. With `set` 0 the flag and the controls' changed marks are cleared.
+int doc_update_modified(WorksheetDocument *document, int set);
+// Gives every worksheet window of the document the front worksheet
+// window's layout stamp plus 1.
+void sheetwin_bump_layout_stamp(WorksheetDocument *document);
+
+#endif

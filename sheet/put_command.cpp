@@ -1,0 +1,338 @@
+#include "sheet/put_command.h"
+
+#include <utility>
+
+#include "extern/addin_notify.h"
+#include "formula/dependencies.h"
+#include "formula/recalc.h"
+#include "foundation/errors.h"
+#include "foundation/memory.h"
+#include "script/args.h"
+#include "script/format_table.h"
+#include "sheet/cell_entry.h"
+#include "sheet/cell_storage.h"
+#include "sheet/cell_store.h"
+#include "sheet/datum.h"
+#include "sheet/document.h"
+#include "sheet/formula_table.h"
+#include "sheet/listeners.h"
+#include "sheet/range_walk.h"
+#include "sheet/reference.h"
+#include "sheet/row_table.h"
+#include "sheet/sheets.h"
+#include "sheetwin/repaint.h"
+
+PutState put_state;
+
+namespace {
+
+enum {
+  ERR_NO_DOCUMENT = 13,
+  ERR_BEYOND_SHEET = 1004,  // the array would reach past row or column 0x7fff
+};
+enum : uint16_t { PUT_CHANGE_FLAGS = 0x580, PUT_REPAINT_OPTIONS = 0x76 };
+constexpr int kLastIndex = 0x7fff;
+
+const PutArgReaders kStatementReaders = {arg_as_value, arg_as_range};
+
+// Marks the document modified and the sheet touched.
+void mark_document_modified(WorksheetDocument *document, int sheet) {
+  document->modified = 1;
+  if (sheet < 0) sheet = document->current_sheet;
+  if (sheet >= 0 && sheet < document->sheet_index_count) document->sheet_index[sheet].untouched = 0;
+}
+
+void adjust_cell_counts(WorksheetDocument *document, int sheet, int by) {
+  document->cell_count += by;
+  if (sheet >= 0 && sheet < document->sheet_index_count)
+    document->sheet_index[sheet].cell_count += by;
+}
+
+// The extent of dimension d of the put array (0 beyond its dimensions).
+int extent(int d) {
+  const ArrayHead &a = put_state.value.array;
+  return d < a.dims ? a.extent[d] : 0;
+}
+
+// Advances the subscript `d` of the put state, wrapping at `stride`.
+void advance_subscript(int d, int stride) {
+  uint16_t &s = put_state.subscripts[d];
+  s = static_cast<uint16_t>(s + 1 >= stride ? 0 : s + 1);
+}
+
+// Puts a text element through the whole of cell entry.
+int put_text_element(const ValueRecord *element) {
+  const LenString *own = val_text(element);
+  LenString text[PSTR_MAX_LEN + 2];
+  text[0] = 0;
+  if (own != nullptr) pstr_copy_n(text, own, own[0]);
+  RangeRef cell = range_iter.range;
+  cell.first_row = cell.last_row = range_iter.row;
+  cell.first_column = cell.last_column = range_iter.column;
+  cell.first_sheet = cell.last_sheet = range_iter.sheet;
+  EntryRequest request{cell, element, text, nullptr};
+  return enter_cell(&request);
+}
+
+}  // namespace
+
+int exec_put_command(const unsigned char *args) {
+  return exec_put_command_with(args, &kStatementReaders);
+}
+
+int exec_put_command_with(const unsigned char *args, const PutArgReaders *readers) {
+  const unsigned char *cursor = args;
+  ValueRecord value{};
+  LenString text[PSTR_MAX_LEN + 2] = {};
+  arg_eval_depth++;
+  const int read = readers->as_value(&cursor, &value, text);
+  arg_eval_depth--;
+  if (!read) return 0;
+  RangeRef range{};
+  if (!readers->as_range(&cursor, &range)) {
+    val_clear(&value);
+    return 0;
+  }
+  range_normalize_sheets(&range, nullptr);
+  const int result = put_value_in_range(&value, &range, 1, text);
+  // The put has freed the elements of an array the value owned.
+  if (value.tag != VAL_ARRAY) val_clear(&value);
+  return result;
+}
+
+int put_value_in_range(const ValueRecord *value, const RangeRef *range, int repeat,
+                       LenString *text) {
+  put_state.value = *value;
+  ValueRecord &v = put_state.value;
+  if (v.tag == VAL_ARRAY) {
+    for (int d = 0; d < v.array.dims; d++) {
+      if (v.array.extent[d] == 0) {
+        val_free_array_if_owned(&v);
+        return 0;
+      }
+    }
+  }
+  WorksheetDocument *document = range->document;
+  if (document == nullptr) {
+    if (v.tag == VAL_ARRAY) val_free_array_if_owned(&v);
+    report_error(ERR_NO_DOCUMENT);
+    return 0;
+  }
+  int result;
+  if (v.tag == VAL_ARRAY) {
+    result = put_array_in_range(range, repeat);
+  } else {
+    EntryRequest request{*range, &v, text, nullptr};
+    result = enter_cell(&request);
+  }
+  if (result) {
+    mark_document_modified(document, range->first_sheet);
+    document->change_counter++;
+  }
+  return result;
+}
+
+namespace {
+
+// put_array_in_range on the walker's range, with the walker's state saved
+// by the caller.
+int put_array_walk(int repeat) {
+  RangeRef &r = range_iter.range;
+  WorksheetDocument *document = r.document;
+  const int dims = put_state.value.array.dims;
+  const int rows = extent(0);
+  const int columns = dims > 1 ? extent(1) : 0;
+
+  // 1. A single cell stretches to the array.
+  if (r.first_row == r.last_row && r.first_column == r.last_column) {
+    const int last_row = r.first_row + rows - 1;
+    const int last_column = dims > 1 ? r.first_column + columns - 1 : r.last_column;
+    if (last_row > kLastIndex || last_column > kLastIndex) {
+      report_error(ERR_BEYOND_SHEET);
+      return 0;
+    }
+    r.last_row = static_cast<int16_t>(last_row);
+    r.last_column = static_cast<int16_t>(last_column);
+  }
+
+  // 3. Strides and the starting subscripts: the first row start wraps the
+  // row subscript to 0.
+  put_state.row_stride = static_cast<int16_t>(rows != 0 ? rows : 1);
+  put_state.column_stride = static_cast<int16_t>(dims > 1 && columns != 0 ? columns : 1);
+  put_state.single_row = dims == 1 && r.first_row == r.last_row;
+  put_state.subscripts[0] =
+      static_cast<uint16_t>(put_state.single_row ? 0 : put_state.row_stride - 1);
+  put_state.subscripts[1] = put_state.subscripts[2] = 0;
+
+  // 4. Without repeating, the array's size bounds the range (before any
+  // cell is made or checked).
+  if (!repeat) {
+    auto clip = [](int16_t *last, int first, int count) {
+      if (first + count - 1 < *last) *last = static_cast<int16_t>(first + count - 1);
+    };
+    if (put_state.single_row) {
+      clip(&r.last_column, r.first_column, rows);
+    } else {
+      clip(&r.last_row, r.first_row, rows);
+      if (dims > 1) clip(&r.last_column, r.first_column, columns);
+    }
+  }
+
+  // 2. Protection, then storage for every cell of the range.
+  if (document == nullptr || !range_check_unprotected(1) || !range_make_cells()) return 0;
+
+  // 3, 5. Walk every cell.
+  mark_document_modified(document, r.first_sheet);
+  range_iter.mode = WALK_EVERY_SLOT;
+  range_iter.cell_fn = put_array_cell;
+  range_iter.row_start_fn = put_array_next_row;
+  range_iter.row_end_fn = nullptr;
+  const int result = range_walk();
+  if (!result) return 0;
+
+  // 6. Repaint, trim and tell the listeners, sheet by sheet. Whole rows
+  // or columns are repainted as such.
+  const int16_t first_row = r.first_row == 0 && r.last_row == kLastIndex ? -1 : r.first_row;
+  const int16_t first_column =
+      r.first_column == 0 && r.last_column == kLastIndex ? -1 : r.first_column;
+  int first = sheet_position(document, r.first_sheet);
+  int last = sheet_position(document, r.last_sheet);
+  if (first > last) std::swap(first, last);
+  for (int position = first; position >= 0 && position <= last; position++) {
+    const int sheet = sheet_at_position(document, position);
+    sheet_invalidate_range(document, sheet, first_row, r.last_row, first_column, r.last_column,
+                           PUT_CHANGE_FLAGS, PUT_REPAINT_OPTIONS);
+    sheet_trim_rows(document, sheet);
+    notify_listeners(document, sheet, r.first_row, r.last_row, r.first_column, r.last_column,
+                     CHANGE_VALUES);
+  }
+  return result;
+}
+
+}  // namespace
+
+int put_array_in_range(const RangeRef *range, int repeat) {
+  RangeIterState saved;
+  range_iter_save(&saved);
+  range_iter.range = *range;
+  const int result = put_array_walk(repeat);
+  // 7.
+  range_iter_restore(&saved);
+  val_free_array_if_owned(&put_state.value);
+  return result;
+}
+
+int put_array_next_row() {
+  if (put_state.single_row) {
+    put_state.subscripts[0] = 0;
+  } else {
+    put_state.subscripts[1] = 0;
+    advance_subscript(0, put_state.row_stride);
+  }
+  return 1;
+}
+
+int put_array_cell() {
+  WorksheetDocument *document = range_iter.range.document;
+  CellSlot *slot = range_iter.slot;
+  const int sheet = range_iter.sheet, row = range_iter.row, column = range_iter.column;
+
+  // 4. The element, and the subscripts move on.
+  ValueRecord element{};
+  val_array_get(&put_state.value, put_state.subscripts, &element);
+  if (put_state.single_row)
+    advance_subscript(0, put_state.row_stride);
+  else
+    advance_subscript(1, put_state.column_stride);
+
+  // A text goes through the whole of cell entry.
+  if (element.tag == VAL_OWNED_TEXT || element.tag == VAL_HEAP_TEXT) {
+    int entered = put_text_element(&element);
+    range_iter.row_changed = 1;  // the entry may have moved the row's slots
+    return entered;
+  }
+
+  // 1.
+  CellImage image{};
+  cell_unpack(slot, &image);
+  deps_unregister_cell_at(document, &image, sheet, row, column);
+
+  // 2. What the old content held, given back once the new one is in.
+  int old_formula = -1;
+  LenString *old_text = nullptr;
+  char *old_datum = nullptr;
+  bool made_blank = false;
+  if (cell_kind(image.state) > CELL_BLANK) {
+    if (image.state & CELL_FORMULA) old_formula = image.formula;
+    if (cell_kind(image.state) == CELL_LONG_TEXT) old_text = image.value.long_text;
+    if (cell_kind(image.state) == CELL_DATUM) old_datum = image.value.datum;
+  } else if (image.state == 0) {
+    made_blank = true;
+    image.state = CELL_BLANK;
+    image.format = cell_default_format;
+    image.style = 0;
+    doc_format_addref(document, 0);
+    adjust_cell_counts(document, sheet, 1);
+  }
+
+  // 3. The locked bit and the two high bits stay.
+  const uint8_t kept = image.state & (CELL_LOCKED | 0x40 | 0x80);
+  const bool had_record = cell_kind(image.state) > CELL_BLANK;
+
+  // 5.
+  char *datum_block = nullptr;
+  bool store = true;
+  switch (element.tag) {
+    case VAL_NUMBER:
+      image.state = kept | CELL_NUMBER;
+      image.value.number = element.number;
+      break;
+    case VAL_ERROR:
+      image.state = kept | CELL_ERROR;
+      image.value.error = static_cast<uint16_t>(element.error);
+      break;
+    case VAL_DATUM: {
+      Datum datum{};
+      datum_from_value(&element, &datum);
+      datum_block = datum_copy(&datum, 1);
+      if (datum_block != nullptr) {
+        image.state = kept | CELL_DATUM;
+        image.value.datum = datum_block;
+        image.extra = datum.type;
+      } else {
+        image.state = kept | CELL_ERROR;
+        image.value.error = 21;
+      }
+      break;
+    }
+    default:
+      store = had_record;  // only a value to drop: the cell stays a blank
+      image.state = kept | CELL_BLANK;
+      break;
+  }
+
+  if (store && !cell_pack(document, &image, slot)) {
+    mem_free_and_null(&datum_block);
+    if (made_blank) {
+      doc_format_release(document, 0);
+      adjust_cell_counts(document, sheet, -1);
+    }
+    return 0;
+  }
+  if (!store && made_blank) {
+    doc_format_release(document, 0);
+    adjust_cell_counts(document, sheet, -1);
+  }
+
+  // 6.
+  deps_register_cell(document, slot, sheet, row, column);
+  if (cell_change_needs_recalc(document, slot->link_flags, slot->dep_link, sheet, row, column))
+    recalc_mark_dirty(document, slot, sheet, row, column);
+  addin_notify_cell_changed(document, sheet, row, column, 1);
+
+  // 7.
+  if (old_formula >= 0) formula_release(document, sheet, static_cast<unsigned>(old_formula));
+  mem_free_and_null(&old_text);
+  mem_free_and_null(&old_datum);
+  return 1;
+}

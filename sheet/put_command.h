@@ -1,0 +1,68 @@
+// The put command (command 23) and its helpers: a value, or an array of
+// values spread over a range, put into cells. Also used by the multi-target
+// fill and by sheet controls.
+#ifndef VORLA_SHEET_PUT_COMMAND_H
+#define VORLA_SHEET_PUT_COMMAND_H
+
+#include <cstdint>
+
+#include "foundation/pstring.h"
+#include "foundation/value.h"
+
+struct RangeRef;
+
+// One put at a time: the value put, the subscripts of the next array
+// element, the strides at which they wrap, and whether a one-dimensional
+// array runs along a single row.
+struct PutState {
+  ValueRecord value;
+  uint16_t subscripts[3];
+  int16_t row_stride;
+  int16_t column_stride;
+  int16_t single_row;
+};
+
+extern PutState put_state;
+
+// The statement argument decoders the command reads with (script/args.h);
+// a table so that the command can be driven by other readers.
+struct PutArgReaders {
+  // The value; a text also into `text` (room for 256 bytes).
+  int (*as_value)(const unsigned char **cursor, ValueRecord *out, LenString *text);
+  int (*as_range)(const unsigned char **cursor, RangeRef *out);
+};
+
+// Command
+
+// Command 23: reads a value (with the decoders' evaluation depth raised by
+// one) and a range, puts the sheets of the range in display order and puts
+// the value there, an array repeating over the whole range. 1 or 0 with
+// the error posted. The value read is cleared afterwards.
+int exec_put_command(const unsigned char *args);
+// The same with other argument readers.
+int exec_put_command_with(const unsigned char *args, const PutArgReaders *readers);
+
+// Putting
+
+// Puts `value` into `range`: an array spreads over it (with `repeat`
+// repeating over the whole range, else only as far as the array reaches),
+// any other value is entered into every cell, `text` (or null) being its
+// text. On success the document is marked modified, its change counter
+// raised and its sheet's untouched flag cleared. An array with an empty
+// dimension puts nothing and gives 0. The put state keeps a copy of the
+// value; the caller keeps ownership of its own value, except that an array
+// owned by `value` (held 0) has its elements freed here.
+int put_value_in_range(const ValueRecord *value, const RangeRef *range, int repeat,
+                       LenString *text);
+// Spreads the array of the put state over `range` (a single cell is
+// stretched to the array's size) and frees the array's elements when it
+// owns them. Fails with message 1020 when the range holds locked cells of
+// a protected document.
+int put_array_in_range(const RangeRef *range, int repeat);
+
+// Range-walker steps of put_array_in_range: the start of a row, and one
+// cell.
+int put_array_next_row();
+int put_array_cell();
+
+#endif

@@ -1,0 +1,153 @@
+// Row tables of sheets, trimming of row vectors, and cell slots by sheet id.
+#include "sheet/row_table.h"
+
+#include <cassert>
+#include <cstring>
+
+#include "foundation/memory.h"
+#include "sheet/cell_store.h"
+#include "sheet/document.h"
+#include "sheet/range_walk.h"
+#include "sheetwin/entry_window.h"
+#include "sheetwin/sheet_window.h"
+
+SheetRecord *sheet_record_of(const WorksheetDocument *document, int sheet) {
+  if (!document || sheet < 0 || sheet >= document->sheet_index_count) return nullptr;
+  const int position = document->sheet_index[sheet].position;
+  if (position < 0 || position >= document->sheet_count) return nullptr;
+  return &document->sheets[position];
+}
+
+// Row table
+
+size_t row_table_entries(int last_row) {
+  if (last_row < 0) return 0;
+  return static_cast<size_t>((last_row + ROW_TABLE_STEP + 1) & ~(ROW_TABLE_STEP - 1));
+}
+
+int sheet_reserve_rows(WorksheetDocument *document, int sheet, int row) {
+  assert(0 <= row && row <= CELL_COLUMN_MAX);
+  if (sheet == SHEET_CURRENT) sheet = document->current_sheet;
+  SheetRecord *record = sheet_record_of(document, sheet);
+  if (!record) return 0;
+  if (record->last_row >= row) return 1;
+  const size_t have = row_table_entries(record->last_row);
+  const size_t need = row_table_entries(row);
+  if (need != have &&
+      !mem_resize(&record->rows, have * sizeof(RowVector *), need * sizeof(RowVector *))) {
+    return 0;
+  }
+  record->last_row = static_cast<int16_t>(row);
+  return 1;
+}
+
+void sheet_shrink_row_table(WorksheetDocument *document, int sheet) {
+  SheetRecord *record = sheet_record_of(document, sheet);
+  if (!record) return;
+  int highest = record->last_row;
+  while (highest >= 0 && !record->rows[highest]) highest--;
+  if (highest == record->last_row) return;
+  // A shrink gives memory back and cannot fail for want of it; should the
+  // system keep the larger block, the table is still large enough.
+  mem_resize(&record->rows, row_table_entries(record->last_row) * sizeof(RowVector *),
+             row_table_entries(highest) * sizeof(RowVector *));
+  record->last_row = static_cast<int16_t>(highest);
+}
+
+// Trimming
+
+// Whether trimming keeps the slot: it has content, or, while dependency
+// work is on, it still carries dependency information.
+static bool slot_retained(const WorksheetDocument *document, const CellSlot *slot) {
+  if (slot->state != 0) return true;
+  if (document->recalc_phase & (RECALC_CLOSING | RECALC_NO_DEPS)) return false;
+  const uint16_t flags = slot->link_flags;
+  if (flags & CELL_LINK_RECALC) return true;
+  return slot->dep_link != 0 &&
+         (!(flags & CELL_LINK_REFS_REGISTERED) || (flags & CELL_LINK_DEP_CLASS) == 2);
+}
+
+void row_trim(WorksheetDocument *document, int sheet, int row) {
+  SheetRecord *record = sheet_record_of(document, sheet);
+  if (!record || row < 0 || row > record->last_row || !record->rows[row]) return;
+  RowVector *vector = record->rows[row];
+  int first = vector->first;
+  int last = vector->last;
+  if (slot_retained(document, row_slot(vector, first)) &&
+      slot_retained(document, row_slot(vector, last))) {
+    return;
+  }
+  while (first < last && !slot_retained(document, row_slot(vector, first))) first++;
+  while (last > first && !slot_retained(document, row_slot(vector, last))) last--;
+  if (!slot_retained(document, row_slot(vector, last))) {
+    row_vector_free(&record->rows[row]);
+    return;
+  }
+  const int count = last - first + 1;
+  const int old_count = vector->last - vector->first + 1;
+  CellSlot *slots = row_slots(vector);
+  if (first != vector->first) {
+    memmove(slots, row_slot(vector, first), static_cast<size_t>(count) * sizeof(CellSlot));
+  }
+  // The slots given up become zero slack, should the block not shrink.
+  memset(slots + count, 0, static_cast<size_t>(old_count - count) * sizeof(CellSlot));
+  const size_t old_bytes = row_vector_bytes(vector);
+  vector->first = static_cast<int16_t>(first);
+  vector->last = static_cast<int16_t>(last);
+  if (mem_resize(&record->rows[row], old_bytes,
+                 sizeof(RowVector) + static_cast<size_t>(count) * sizeof(CellSlot))) {
+    record->rows[row]->capacity = static_cast<uint16_t>(count);
+  }
+  cell_cursors_follow_row(vector, record->rows[row]);
+}
+
+void sheet_trim_rows(WorksheetDocument *document, int sheet) {
+  SheetRecord *record = sheet_record_of(document, sheet);
+  if (!record) return;
+  for (int row = 0; row <= record->last_row; row++) row_trim(document, sheet, row);
+  sheet_shrink_row_table(document, sheet);
+  cell_ext_compact(document, 0);
+}
+
+// Slots
+
+// The sheet id the current worksheet window shows; -1 without one.
+static int window_sheet() {
+  return current_sheet_window ? sheetwin_shown_sheet(current_sheet_window) : -1;
+}
+
+CellSlot *cell_slot_find(WorksheetDocument *document, int sheet, int row, int column) {
+  if (sheet == SHEET_CURRENT) sheet = window_sheet();
+  SheetRecord *record = sheet_record_of(document, sheet);
+  if (!record || row < 0 || row > record->last_row || column < 0) return nullptr;
+  RowVector *vector = record->rows[row];
+  if (!vector || column < vector->first || column > vector->last) return nullptr;
+  return row_slot(vector, column);
+}
+
+CellSlot *cell_slot_obtain(WorksheetDocument *document, int sheet, int row, int column) {
+  if (sheet == SHEET_CURRENT) sheet = window_sheet();
+  CellSlot *slot = cell_slot_find(document, sheet, row, column);
+  if (slot) return slot;
+  SheetRecord *record = sheet_record_of(document, sheet);
+  if (record && 0 <= row && row <= CELL_COLUMN_MAX && 0 <= column && column <= CELL_COLUMN_MAX) {
+    // The store state is kept; it follows its row should this one be it.
+    RowVector *const old = row <= record->last_row ? record->rows[row] : nullptr;
+    CellCursor saved = cell_store_state;
+    if (cell_make_room(document, sheet, row, column, column)) {
+      slot = cell_store_state.slot;
+      cell_cursor_follow_row(&saved, old, cell_store_state.row);
+      document->sheet_index[sheet].untouched = 0;
+    }
+    cell_store_state = saved;
+  }
+  if (!slot) document->recalc_phase = RECALC_NO_DEPS;
+  return slot;
+}
+
+int cell_clear_control_flags_step() {
+  if (range_iter.cell.link_flags & CELL_LINK_CONTROL_MASK) {
+    range_iter.slot->link_flags &= static_cast<uint16_t>(~CELL_LINK_CONTROL_MASK);
+  }
+  return 1;
+}

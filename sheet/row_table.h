@@ -1,0 +1,61 @@
+// The row table of a sheet: one RowVector pointer per row, grown in blocks
+// of 256 rows; trimming of row vectors and sheets to the cells they still
+// need; and finding a cell's slot by document, sheet id, row and column.
+#ifndef VORLA_SHEET_ROW_TABLE_H
+#define VORLA_SHEET_ROW_TABLE_H
+
+#include <cstddef>
+
+#include "sheet/cell_storage.h"
+
+struct SheetRecord;
+struct WorksheetDocument;
+
+constexpr int ROW_TABLE_STEP = 256;
+
+// Sheets
+
+// The record of live sheet id `sheet` (not -2), or null for an id outside
+// the index, a free entry or a deleted sheet.
+SheetRecord *sheet_record_of(const WorksheetDocument *document, int sheet);
+
+// Row table
+
+// The number of entries of a row table whose last row is `last_row`: the
+// table always holds whole blocks of 256 and at least last row + 2
+// entries; 0 for last row -1. Code that makes or resizes a row table sizes
+// it so.
+size_t row_table_entries(int last_row);
+
+// Grows the row table of sheet id `sheet` (-2: the document's current
+// sheet) to cover `row`, in blocks of 256 rows, zero-filled. 0 when the id
+// is unknown or deleted, or memory runs out (error 21; table unchanged).
+int sheet_reserve_rows(WorksheetDocument *document, int sheet, int row);
+// Drops trailing rows without a vector from the row table (frees the table
+// when no row is left, last row -1).
+void sheet_shrink_row_table(WorksheetDocument *document, int sheet);
+
+// Trimming
+
+// Shrinks the vector of `row` to its first and last retained slots, or
+// frees it when none is retained. A slot is retained while it has content
+// or, outside the recalculation phases 0x01 and 0x04, dependency
+// information.
+void row_trim(WorksheetDocument *document, int sheet, int row);
+// row_trim for every row, then sheet_shrink_row_table and cell_ext_compact.
+void sheet_trim_rows(WorksheetDocument *document, int sheet);
+
+// Slots
+
+// The cell's slot, or null when the sheet, row or column has none; sheet -2
+// is the sheet the current worksheet window shows. Changes nothing.
+CellSlot *cell_slot_find(WorksheetDocument *document, int sheet, int row, int column);
+// As cell_slot_find, making the cell when it is absent (the store state is
+// kept) and clearing the sheet's untouched flag. When the cell cannot be
+// made, null, and the document's recalculation phase becomes 4.
+CellSlot *cell_slot_obtain(WorksheetDocument *document, int sheet, int row, int column);
+// Range-walker step: clears the control-link bits of the walker's current
+// cell. Always 1 (go on).
+int cell_clear_control_flags_step();
+
+#endif

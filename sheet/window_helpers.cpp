@@ -1,0 +1,57 @@
+#include "sheet/window_helpers.h"
+
+#include "graphics/port.h"
+#include "sheet/document.h"
+#include "sheet/row_table.h"
+#include "sheetwin/entry_window.h"
+#include "sheetwin/repaint.h"
+#include "sheetwin/selection.h"
+#include "sheetwin/sheet_window.h"
+#include "sheetwin/window_upkeep.h"
+
+namespace {
+
+constexpr int kLastIndex = 0x7fff;
+enum : uint16_t {
+  SHEET_LAYOUT_CHANGED = 0x100,  // flag of SheetRecord::change_flags
+  SELECTION_REPAINT_OPTIONS = 6,
+};
+
+}  // namespace
+
+void sheet_invalidate_selection_range(WorksheetDocument *document, int first_row, int last_row,
+                                      int first_column, int last_column) {
+  if (screen_updating[0] == 0 || screen_updating[1] == 0) return;
+  if (current_sheet_window != nullptr && sheetwin_has_saved_selection(current_sheet_window)) return;
+  if (first_row == 0 && last_row == kLastIndex) first_row = -1;
+  if (first_column == 0 && last_column == kLastIndex) first_column = -1;
+  sheet_invalidate_range(document, SHEET_CURRENT, first_row, last_row, first_column, last_column, 0,
+                         SELECTION_REPAINT_OPTIONS);
+}
+
+void sheetwin_relayout_full(WindowRecord *window) {
+  if (window == nullptr) return;
+  sheetwin_restore_layout_values(window);
+  device_set_port(window);
+  sheetwin_layout(window, SHEETWIN_LAYOUT_FULL);
+  const WorksheetDocument *document = sheetwin_document(window);
+  SheetRecord *record =
+      document != nullptr ? sheet_record_of(document, sheetwin_shown_sheet(window)) : nullptr;
+  if (record != nullptr) record->change_flags |= SHEET_LAYOUT_CHANGED;
+  if (sheetwin_is_shown(window)) {
+    sheetwin_invalidate_area(window);
+    sheetwin_update_scrollbars(window);
+    sheetwin_invalidate_window(window);
+  }
+}
+
+void sheetwin_free(WindowRecord *window, int sheet_views) {
+  if (window == nullptr) return;
+  if (sheetwin_has_saved_selection(window)) sheetwin_restore_saved_selection(window);
+  sheetwin_free_kept_items(window);
+  if (zoom_depth(window)) zoom_free_mappings(window);
+  sheetwin_free_sheet_views(window, sheet_views);
+  sheetwin_free_entry_textbox(window);
+  if (SelectionItem *selection = sheetwin_selection(window)) list_free_all(selection);
+  sheetwin_free_record(window);
+}

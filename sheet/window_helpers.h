@@ -1,0 +1,23 @@
+// Worksheet-window chores of the worksheet model: repainting a selected
+// range, laying a window out again, and freeing a window.
+#ifndef VORLA_SHEET_WINDOW_HELPERS_H
+#define VORLA_SHEET_WINDOW_HELPERS_H
+
+struct WindowRecord;
+struct WorksheetDocument;
+
+// Queues the range of the document's current sheet for repainting (rows
+// 0..32767 as whole columns, columns 0..32767 as whole rows), only while
+// screen updating is on and the current worksheet window keeps no saved
+// selection.
+void sheet_invalidate_selection_range(WorksheetDocument *document, int first_row, int last_row,
+                                      int first_column, int last_column);
+// Recomputes the window's whole layout from its saved layout values,
+// marks its sheet's layout as changed and, when it is shown, repaints it
+// and updates its scroll bars.
+void sheetwin_relayout_full(WindowRecord *window);
+// Frees the window and all it owns (its saved selection restored first);
+// `sheet_views` is the number of its per-sheet views.
+void sheetwin_free(WindowRecord *window, int sheet_views);
+
+#endif

@@ -1,0 +1,49 @@
+// The worksheet window as cell entry and the entry line see it: the window
+// a cell operation works in, its entry line, the cell it shows there and
+// its selection state.
+#ifndef VORLA_SHEETWIN_ENTRY_WINDOW_H
+#define VORLA_SHEETWIN_ENTRY_WINDOW_H
+
+#include <cstdint>
+
+#include "foundation/pstring.h"
+
+struct ControlRecord;
+struct WindowRecord;
+
+// The current worksheet window: the one a cell or drawing operation works
+// in and whose entry line is edited; null when none.
+extern WindowRecord *current_sheet_window;
+
+// The two copies of the screen-updating flag; while either is 0 nothing is
+// queued for repainting.
+extern int16_t screen_updating[2];
+
+// Entry line
+
+// Whether the window's active editor is its entry line (a control or the
+// in-cell editor may have the edit instead).
+bool sheetwin_entry_line_active(WindowRecord *window);
+// The window's entry line, as a control.
+ControlRecord *sheetwin_entry_line(WindowRecord *window);
+// Puts the NUL-terminated text into the window's entry line (`editor`
+// null) or into that editor.
+void entry_set_text(WindowRecord *window, const char *text, void *editor);
+// Shows the reference text beside the entry line; null shows the window's
+// cell pointer on its shown sheet.
+void entry_set_reference_text(WindowRecord *window, const LenString *text);
+// Sets the window's pending-entry marker and returns the one before.
+int16_t sheetwin_swap_pending_entry(WindowRecord *window, int16_t marker);
+
+// Cell pointer and selection
+
+void sheetwin_cell_pointer(WindowRecord *window, int16_t *row, int16_t *column);
+void sheetwin_set_cell_pointer(WindowRecord *window, int row, int column);
+// Whether the window keeps a saved selection while a command runs.
+bool sheetwin_has_saved_selection(WindowRecord *window);
+// Restores the selection and cell pointer kept by the saved selection.
+void sheetwin_restore_saved_selection(WindowRecord *window);
+// Whether the window is shown on the screen.
+bool sheetwin_is_shown(WindowRecord *window);
+
+#endif

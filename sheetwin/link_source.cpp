@@ -1,0 +1,3 @@
+#include "sheetwin/link_source.h"
+
+WindowRecord *link_source_window = nullptr;

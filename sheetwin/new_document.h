@@ -1,0 +1,18 @@
+// New worksheet documents: the record bound to its file name, with the
+// defaults of a new document, its sheets and its first page setup.
+#ifndef VORLA_SHEETWIN_NEW_DOCUMENT_H
+#define VORLA_SHEETWIN_NEW_DOCUMENT_H
+
+#include "foundation/pstring.h"
+
+struct WorksheetDocument;
+
+// A new document named by `name` (its file name) with `sheet_count`
+// sheets. With `full` it gets the defaults of a new document and, unless
+// `no_page_setup`, a first page setup; without, only its name and sheets
+// (the hidden copies). Not put into the document list. Null (nothing left
+// allocated; error 21 posted when memory is short) on failure.
+WorksheetDocument *doc_new_worksheet(const LenString *name, int full, int attach_option,
+                                     int no_page_setup, int sheet_count);
+
+#endif

@@ -1,0 +1,56 @@
+// What the worksheet model asks of a worksheet window: its document and
+// shown sheet, its per-sheet view entries, switching the sheet it shows
+// and invalidating its areas.
+#ifndef VORLA_SHEETWIN_SHEET_WINDOW_H
+#define VORLA_SHEETWIN_SHEET_WINDOW_H
+
+struct SheetRecord;
+struct ViewState;
+struct WindowRecord;
+struct WorksheetDocument;
+
+// Masks of sheetwin_invalidate_areas.
+enum {
+  SHEETWIN_AREA_ALL = 1,
+  SHEETWIN_AREA_NAMES = 2,
+  SHEETWIN_AREA_SHEET_INSERTED = 64,
+  SHEETWIN_AREA_SHEETS_CHANGED = 66,
+};
+
+// Window state
+
+// The document the worksheet window shows, or null.
+WorksheetDocument *sheetwin_document(WindowRecord *window);
+// The window's view of the sheet it shows, or null.
+ViewState *sheetwin_view(WindowRecord *window);
+// The sheet id the window shows, or -1.
+int sheetwin_shown_sheet(WindowRecord *window);
+// Remembers `sheet` as the last sheet the window showed before a deletion.
+void sheetwin_set_last_sheet(WindowRecord *window, int sheet);
+// Shows the sheet at `position`, saving the settings of the sheet it
+// leaves; with `redraw` repaints. 1 or 0.
+int sheetwin_switch_sheet(WindowRecord *window, int position, int redraw);
+
+// The window's layout stamp, a counter of its layout changes.
+int sheetwin_layout_stamp(WindowRecord *window);
+void sheetwin_set_layout_stamp(WindowRecord *window, int stamp);
+
+// Per-sheet view entries (one per sheet plus a spare)
+
+// Grows the window's view array to `count` entries; 0 (error 21) on
+// failure, the array unchanged.
+int sheetwin_views_grow(WindowRecord *window, int count);
+// Copies view entry `from` over `to`; -1 names the spare entry.
+void sheetwin_view_copy(WindowRecord *window, int from, int to);
+// Makes entry `position` the view of a new sheet: the record's view words,
+// the cell pointer and a one-cell selection at A1.
+void sheetwin_view_init(WindowRecord *window, int position, const SheetRecord *record);
+
+// Repainting
+
+// Invalidates areas of every worksheet window of the document.
+void sheetwin_invalidate_areas(WorksheetDocument *document, int mask);
+// Frees the pending repaint lists of every sheet of the document.
+void doc_clear_pending_repaints(WorksheetDocument *document);
+
+#endif
