@@ -53,9 +53,9 @@ int load_single_cell(ValueRecord *v) {
 // Coerces one value to a number into *slot (numeric coercion, steps 1 to
 // 3). 0 with the error code in *error when it records one.
 int coerce_number(ValueRecord *v, double *slot, int *error) {
-  // A cell read or an array element is visited again; neither can give a
-  // reference or an array, so the second visit is the last.
-  for (int visit = 0; visit < 3; visit++) {
+  // A cell read or an array element is visited again. Neither gives a
+  // range or an array; were one to, it is cleared and counts as 0.
+  for (int visit = 0; visit < 2; visit++) {
     // 1
     if (v->tag == VAL_EMPTY) std::memset(v, 0, sizeof *v);
     // 2

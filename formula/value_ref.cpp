@@ -28,9 +28,9 @@ constexpr size_t POSITION_BYTES_AT = offsetof(ValueRef, document);
 // The absolute mark of rows and columns in bytecode.
 constexpr int INDEX_MASK = 0x7fff;
 
-// The handles reference values carry, one per document. The handle of a
-// document that has closed is ended at the next look-up, so it never
-// passes for an open document.
+// The handles reference values carry, one per document. A closing
+// document ends its handle (val_forget_document); handles of documents
+// found closed are also ended whenever a new one is made.
 struct DocumentHandle {
   WorksheetDocument *document;
   uint32_t handle;
@@ -39,11 +39,12 @@ DocumentHandle *document_handles = nullptr;
 size_t document_handle_count = 0;
 size_t document_handle_capacity = 0;
 
-void drop_closed_handles(const WorksheetDocument *keep) {
+// Ends the handles of `gone` and of every document no longer open.
+void drop_handles(const WorksheetDocument *gone) {
   size_t kept = 0;
   for (size_t i = 0; i < document_handle_count; i++) {
     DocumentHandle &h = document_handles[i];
-    if (h.document == keep || doc_validate_ptr(&h.document)) {
+    if (h.document != gone && doc_validate_ptr(&h.document)) {
       document_handles[kept++] = h;
     } else {
       value_handle_release(h.handle);
@@ -56,10 +57,10 @@ void drop_closed_handles(const WorksheetDocument *keep) {
 // (error 21 posted).
 uint32_t document_handle(WorksheetDocument *document) {
   if (document == nullptr) return 0;
-  drop_closed_handles(document);
   for (size_t i = 0; i < document_handle_count; i++) {
     if (document_handles[i].document == document) return document_handles[i].handle;
   }
+  drop_handles(nullptr);
   if (document_handle_count == document_handle_capacity) {
     size_t grown = document_handle_capacity + 16;
     if (!mem_resize(&document_handles, document_handle_capacity * sizeof(DocumentHandle),
@@ -206,6 +207,10 @@ int val_to_reference(ValueRecord *value) {
       // 5
       return 0;
   }
+}
+
+void val_forget_document(const WorksheetDocument *document) {
+  if (document != nullptr) drop_handles(document);
 }
 
 int doc_validate_ptr(WorksheetDocument **document) {

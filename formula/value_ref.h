@@ -55,6 +55,10 @@ int val_to_reference(ValueRecord *value);
 // 1 when *document names an open document or a document an open one keeps
 // for a link; otherwise clears *document and returns 0.
 int doc_validate_ptr(WorksheetDocument **document);
+// Called when a document record is freed: reference values that name it
+// read as naming no document from then on, even when a new document comes
+// to lie at the same address.
+void val_forget_document(const WorksheetDocument *document);
 
 // Cells
 

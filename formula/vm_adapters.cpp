@@ -16,7 +16,7 @@ namespace {
 constexpr double kSerialBelowFirst = DATE_SERIAL_MIN - 1;
 constexpr double kSerialAboveLast = DATE_SERIAL_MAX + 1;
 
-// Control types whose items are texts.
+// The text items of a list control; false for a control without them.
 bool has_text_items(const ControlRecord *control, const ControlTextItem **items, int16_t *count) {
   const void *array = nullptr;
   if (!ctl_get_items(control, &array, count) || array == nullptr) return false;

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "formula/dependencies.h"
+#include "formula/value_ref.h"
 #include "foundation/format_text.h"
 #include "foundation/memory.h"
 #include "foundation/messages.h"
@@ -202,6 +203,9 @@ void doc_free(WorksheetDocument *document, int unlink) {
     mem_free_and_null(&document->title_block);
     unlink_from_list(document);
     release_stream(document);
+    // Reference values still naming it must not take a later document
+    // at the same address for it.
+    val_forget_document(document);
     mem_free_and_null(&document);
     doc_resolve_links();
     doc_resolve_second_links();

@@ -4,7 +4,7 @@
 
 #include "extern/external_functions.h"
 #include "formula/realtime_functions.h"
-#include "formula/value_set.h"
+#include "formula/arg_fetch.h"
 #include "foundation/byteorder.h"
 #include "foundation/chartables.h"
 #include "foundation/memory.h"

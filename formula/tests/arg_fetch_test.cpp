@@ -630,6 +630,18 @@ TEST_F(ArgFetchTest, AReferenceToAClosedDocumentNamesNone) {
   EXPECT_EQ(describe(v), "error 13");
 }
 
+TEST_F(ArgFetchTest, AForgottenDocumentIsNamedByNoValue) {
+  // As when a freed record's address comes back for a new document.
+  ValueRecord before = ref(other_, 0, 0, 0, 0, 0, 0);
+  val_forget_document(other_);
+  RangeRef r;
+  val_reference_range(&before, &r);
+  EXPECT_EQ(r.document, nullptr);
+  ValueRecord after = ref(other_, 0, 0, 0, 0, 0, 0);
+  val_reference_range(&after, &r);
+  EXPECT_EQ(r.document, other_);
+}
+
 TEST_F(ArgFetchTest, ValidDocumentPointers) {
   WorksheetDocument *d = other_;
   EXPECT_EQ(doc_validate_ptr(&d), 1);
