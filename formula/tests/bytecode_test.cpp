@@ -14,6 +14,7 @@
 #include "foundation/byteorder.h"
 #include "foundation/errors.h"
 #include "foundation/pstring.h"
+#include "sheet/tests/model_fixture.h"
 #include "shell/cmdfile.h"
 
 namespace {
@@ -286,9 +287,7 @@ TEST_F(BytecodeTest, DamagedTableIsRefused) {
 TEST(BuiltCommandsFile, OpcodeTableAgreesWithTheBytecode) {
   CommandsFile saved = commands_file;
   commands_file = CommandsFile{};
-  LenString path[PSTR_MAX_LEN + 1];
-  c_to_pstr(VORLA_BUILD_DATA_DIR "/cmds.dat", path);
-  ASSERT_EQ(load_commands_file(path), 1);
+  ASSERT_EQ(load_built_commands(), 1);
   int bad = -1;
   EXPECT_TRUE(opcode_table_classes_fit(&bad)) << "opcode " << bad;
   EXPECT_STREQ(opcode_name(167), "sum");

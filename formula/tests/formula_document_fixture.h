@@ -21,24 +21,11 @@
 #include "sheet/links.h"
 #include "sheet/names.h"
 #include "sheet/sheets.h"
-#include "shell/cmdfile.h"
+#include "sheet/tests/model_fixture.h"
 
-class FormulaDocumentTest : public ::testing::Test {
+class FormulaDocumentTest : public BuiltCommandsTest {
  protected:
-  static void SetUpTestSuite() {
-    LenString path[256];
-    c_to_pstr((std::string(VORLA_BUILD_DATA_DIR) + "/cmds.dat").c_str(), path);
-    ASSERT_EQ(load_commands_file(path), 1);
-  }
-  static void TearDownTestSuite() { cmdfile_unload(); }
-
   void SetUp() override {
-    saved_document_ = current_document;
-    saved_sheet_ = current_sheet;
-    saved_row_ = current_row;
-    saved_column_ = current_column;
-    saved_list_ = doc_list;
-
     make_document(&other_, "Other");
     make_document(&spaced_, "My Doc");
     make_document(&quoted_, "It's");
@@ -70,16 +57,7 @@ class FormulaDocumentTest : public ::testing::Test {
 
   void TearDown() override {
     formula_table_free(&book_);
-    for (WorksheetDocument *d : {&book_, &other_, &spaced_, &quoted_}) {
-      doc_free(d, 0);
-      doc_free_sheets(d);
-      stream_dispose(&d->stream);
-    }
-    doc_list = saved_list_;
-    current_document = saved_document_;
-    current_sheet = saved_sheet_;
-    current_row = saved_row_;
-    current_column = saved_column_;
+    for (WorksheetDocument *d : {&book_, &other_, &spaced_, &quoted_}) free_member_document(d);
   }
 
   static LenString *heap_pstr(const char *text) { return pstr_dup(c_to_pstr(text, nullptr)); }
@@ -128,9 +106,8 @@ class FormulaDocumentTest : public ::testing::Test {
     ASSERT_EQ(doc_register_external_function(&book_, script_name, descriptor), 1);
   }
 
+  CurrentCellGuard saved_cell_;
   WorksheetDocument book_{}, other_{}, spaced_{}, quoted_{};
-  WorksheetDocument *saved_document_ = nullptr, *saved_list_ = nullptr;
-  int16_t saved_sheet_ = 0, saved_row_ = 0, saved_column_ = 0;
 };
 
 #endif

@@ -16,6 +16,7 @@
 #include "sheet/document.h"
 #include "sheet/links.h"
 #include "sheet/names.h"
+#include "sheet/tests/model_fixture.h"
 #include "shell/cmdfile.h"
 
 namespace {
@@ -727,8 +728,7 @@ namespace {
 
 // The vocabulary built from data/ reads as the lexer expects.
 TEST(LexerWithCommandsFile, BuiltVocabularyGivesTheFixedOpcodes) {
-  std::string path = VORLA_BUILD_DATA_DIR "/cmds.dat";
-  ASSERT_EQ(1, load_commands_file(pstr(path.c_str()).c_str()));
+  ASSERT_EQ(1, load_built_commands());
   intl_reset();
   struct Case {
     const char *text;

@@ -16,6 +16,15 @@ inline LenString *to_pstr(const std::string &s, LenString *buf) {
   return buf;
 }
 
+// `s` (at most 255 characters) as a LenString with a NUL after it, in one
+// of four static buffers used in turn, so that several can be arguments
+// of one call; each stays valid until the fourth call after it.
+inline const LenString *pstr_temp(const std::string &s) {
+  static LenString buffers[4][PSTR_MAX_LEN + 2];
+  static int next = 0;
+  return to_pstr(s, buffers[next++ % 4]);
+}
+
 inline std::string from_pstr(const LenString *s) {
   return s == nullptr ? "<null>" : std::string(reinterpret_cast<const char *>(s + 1), s[0]);
 }

@@ -28,7 +28,7 @@
 #include "sheet/listeners.h"
 #include "sheet/oprec.h"
 #include "sheet/sheets.h"
-#include "shell/cmdfile.h"
+#include "sheet/tests/model_fixture.h"
 #include "shell/name_list.h"
 
 namespace {
@@ -40,8 +40,7 @@ constexpr uint16_t kFamily = CELL_FORMAT_FAMILY;
 class CellEntryTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    LenString name[PSTR_MAX_LEN + 2];
-    ASSERT_EQ(load_commands_file(to_pstr(VORLA_BUILD_DATA_DIR "/cmds.dat", name)), 1);
+    ASSERT_EQ(load_built_commands(), 1);
     ASSERT_EQ(load_name_list(date_month_names, DATE_MONTH_LIST_LEN, MSG_MONTH_NAMES, 1), 1);
     ASSERT_EQ(load_name_list(date_month_abbrevs, DATE_MONTH_LIST_LEN, MSG_MONTH_ABBREVS, 1), 1);
   }
@@ -53,23 +52,12 @@ class CellEntryTest : public ::testing::Test {
 
   void SetUp() override {
     saved_intl_ = intl;
-    saved_document_ = current_document;
-    saved_sheet_ = current_sheet;
-    saved_row_ = current_row;
-    saved_column_ = current_column;
     saved_default_format_ = cell_default_format;
     saved_handles_ = value_handle_live_count();
     pending_error = PendingError{};
-    current_document = nullptr;
-    LenString path[PSTR_MAX_LEN + 2];
-    doc_ = doc_new_record(nullptr, to_pstr("Book", path));
-    ASSERT_NE(doc_, nullptr);
-    ASSERT_EQ(doc_create_sheets(doc_, 3), 1);
+    ASSERT_EQ(new_test_document("Book", 3, &doc_), 1);
     doc_->reference_style = REF_STYLE_A1;
-    doc_formats_free(doc_);
-    doc_->formats = static_cast<FormatEntry *>(mem_alloc_zero(2 * sizeof(FormatEntry)));
-    ASSERT_NE(doc_->formats, nullptr);
-    doc_->format_count = 2;
+    ASSERT_EQ(install_test_formats(doc_, 2), 1);
     doc_->formats[0].ref_count = doc_->formats[1].ref_count = 1;  // held by the table
     // Entries go somewhere other than the current cell unless a test says so.
     current_document = doc_;
@@ -87,10 +75,6 @@ class CellEntryTest : public ::testing::Test {
     doc_free(doc_, 1);
     EXPECT_EQ(value_handle_live_count(), saved_handles_);
     intl = saved_intl_;
-    current_document = saved_document_;
-    current_sheet = saved_sheet_;
-    current_row = saved_row_;
-    current_column = saved_column_;
     cell_default_format = saved_default_format_;
     editing_indicator = 0;
     compile_error = 0;
@@ -155,9 +139,8 @@ class CellEntryTest : public ::testing::Test {
   LenString buffer_[PSTR_MAX_LEN + 2] = {};
 
  private:
+  CurrentCellGuard saved_cell_;
   IntlSettings saved_intl_{};
-  WorksheetDocument *saved_document_ = nullptr;
-  int16_t saved_sheet_ = 0, saved_row_ = 0, saved_column_ = 0;
   uint16_t saved_default_format_ = 0;
   size_t saved_handles_ = 0;
 };

@@ -24,11 +24,7 @@ namespace {
 
 class CellStoreTest : public CellsTest {
  protected:
-  static void SetUpTestSuite() {
-    LenString path[257];
-    ASSERT_EQ(load_commands_file(to_pstr(std::string(VORLA_BUILD_DATA_DIR) + "/cmds.dat", path)),
-              1);
-  }
+  static void SetUpTestSuite() { ASSERT_EQ(load_built_commands(), 1); }
   static void TearDownTestSuite() { cmdfile_unload(); }
 
   void TearDown() override {

@@ -10,38 +10,29 @@
 #include <string>
 
 #include "foundation/errors.h"
-#include "foundation/memory.h"
 #include "foundation/tests/pstr_util.h"
-#include "script/format_table.h"
 #include "sheet/cell_storage.h"
 #include "sheet/cell_store.h"
 #include "sheet/document.h"
 #include "sheet/row_table.h"
 #include "sheet/sheets.h"
+#include "sheet/tests/model_fixture.h"
 
 class CellsTest : public ::testing::Test {
  protected:
   static constexpr int kStyles = 4;
 
   void SetUp() override {
-    saved_document_ = current_document;
-    saved_sheet_ = current_sheet;
     saved_error_ = pending_error;
     pending_error = PendingError{};
-    LenString name[257];
-    doc_ = doc_new_record(nullptr, to_pstr("Cells", name));
-    ASSERT_NE(doc_, nullptr);
-    ASSERT_EQ(doc_create_sheets(doc_, 3), 1);
-    doc_->formats = static_cast<FormatEntry *>(mem_alloc_zero(kStyles * sizeof(FormatEntry)));
-    ASSERT_NE(doc_->formats, nullptr);
-    doc_->format_count = kStyles;
+    ASSERT_EQ(new_test_document("Cells", 3, &doc_), 1);
+    ASSERT_EQ(install_test_formats(doc_, kStyles), 1);
     current_document = doc_;
     current_sheet = 0;
   }
 
   void TearDown() override {
-    current_document = saved_document_;
-    current_sheet = saved_sheet_;
+    saved_cell_.restore();
     doc_free(doc_, 1);
     pending_error = saved_error_;
   }
@@ -76,8 +67,7 @@ class CellsTest : public ::testing::Test {
   WorksheetDocument *doc_ = nullptr;
 
  private:
-  WorksheetDocument *saved_document_ = nullptr;
-  int16_t saved_sheet_ = 0;
+  CurrentCellGuard saved_cell_;
   PendingError saved_error_{};
 };
 

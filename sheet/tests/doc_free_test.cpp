@@ -14,6 +14,7 @@
 #include "foundation/memory.h"
 #include "foundation/pstring.h"
 #include "foundation/stream.h"
+#include "foundation/tests/pstr_util.h"
 #include "objects/draw_object.h"
 #include "script/format_table.h"
 #include "script/run_script.h"
@@ -25,8 +26,8 @@
 #include "sheet/names.h"
 #include "sheet/row_table.h"
 #include "sheet/sheets.h"
+#include "sheet/tests/model_fixture.h"
 #include "sheetwin/page_setup.h"
-#include "shell/cmdfile.h"
 
 // The script runner, as this test sees it: the texts a closing document
 // runs, and the flags word while each runs.
@@ -41,38 +42,17 @@ int run_script_text(const char *text) {
 
 namespace {
 
-const LenString *P(const std::string &s) {
-  static LenString buffers[4][256];
-  static int next = 0;
-  LenString *out = buffers[next++ % 4];
-  out[0] = static_cast<LenString>(s.size());
-  s.copy(reinterpret_cast<char *>(out + 1), s.size());
-  out[s.size() + 1] = 0;
-  return out;
-}
-
 template <typename T>
 T *block(size_t count = 1) {
   return static_cast<T *>(mem_alloc_zero(count * sizeof(T)));
 }
 
-class DocFreeTest : public ::testing::Test {
+class DocFreeTest : public BuiltCommandsTest {
  protected:
-  static void SetUpTestSuite() {
-    LenString path[256];
-    c_to_pstr((std::string(VORLA_BUILD_DATA_DIR) + "/cmds.dat").c_str(), path);
-    ASSERT_EQ(load_commands_file(path), 1);
-  }
-  static void TearDownTestSuite() { cmdfile_unload(); }
-
   void SetUp() override {
-    saved_document_ = current_document;
-    saved_sheet_ = current_sheet;
-    saved_row_ = current_row;
-    saved_column_ = current_column;
     scripts_run.clear();
     flags_while_running.clear();
-    ASSERT_EQ(doc_new_registered(P("Book"), 1, &doc_, 0, 0, 3), 1);
+    ASSERT_EQ(doc_new_registered(pstr_temp("Book"), 1, &doc_, 0, 0, 3), 1);
     current_document = doc_;
     current_sheet = 0;
     current_row = current_column = 0;
@@ -80,10 +60,6 @@ class DocFreeTest : public ::testing::Test {
 
   void TearDown() override {
     if (doc_ != nullptr) doc_free(doc_, 1);
-    current_document = saved_document_;
-    current_sheet = saved_sheet_;
-    current_row = saved_row_;
-    current_column = saved_column_;
   }
 
   // Stores a value of `kind` into the cell (sheet id `sheet`).
@@ -95,7 +71,7 @@ class DocFreeTest : public ::testing::Test {
   }
   void store_text(int sheet, int row, int column, const std::string &text) {
     CellImage tmpl{};
-    const LenString *s = P(text);
+    const LenString *s = pstr_temp(text);
     ASSERT_EQ(store_cell(doc_, sheet, row, column, s, &tmpl, STORE_TEXT, s[0]), 1);
   }
   void store_error(int sheet, int row, int column, uint16_t code) {
@@ -130,7 +106,7 @@ class DocFreeTest : public ::testing::Test {
     EXPECT_EQ(mem_resize(&doc_->formats, n * sizeof(FormatEntry), (n + 1) * sizeof(FormatEntry)),
               1);
     doc_->formats[n] = FormatEntry{};
-    doc_->formats[n].font_name = pstr_dup(P(font));
+    doc_->formats[n].font_name = pstr_dup(pstr_temp(font));
     doc_->format_count++;
     return n;
   }
@@ -145,14 +121,13 @@ class DocFreeTest : public ::testing::Test {
     descriptor[3] = 0;
     std::memcpy(descriptor + 4, name.data(), name.size());
     LenString module_name[256];
-    std::memcpy(module_name, P(module), module.size() + 1);
+    std::memcpy(module_name, pstr_temp(module), module.size() + 1);
     ASSERT_EQ(doc_register_external_function(doc_, module_name, descriptor), 1);
     if (unload) doc_->externals[doc_current_external].data[4] |= 0x40;
   }
 
   WorksheetDocument *doc_ = nullptr;
-  WorksheetDocument *saved_document_ = nullptr;
-  int16_t saved_sheet_ = 0, saved_row_ = 0, saved_column_ = 0;
+  CurrentCellGuard saved_cell_;
 };
 
 TEST_F(DocFreeTest, RemovingAFormulaCellDropsItsUsesAndCounts) {
@@ -240,7 +215,7 @@ TEST_F(DocFreeTest, ReleasingAnImageLowersCountsAndClearsIt) {
 TEST_F(DocFreeTest, FreeWithoutUnlinkEmptiesTheRecord) {
   store_number(0, 0, 0, 1);
   store_formula(2, 100, 3, "A1*2");
-  ASSERT_EQ(name_define(P("Total"), P("A1..B2")), 1);
+  ASSERT_EQ(name_define(pstr_temp("Total"), pstr_temp("A1..B2")), 1);
   doc_free(doc_, 0);
   EXPECT_TRUE(doc_is_open(doc_));
   EXPECT_EQ(doc_->sheet_count, 3);
@@ -253,7 +228,7 @@ TEST_F(DocFreeTest, FreeWithoutUnlinkEmptiesTheRecord) {
   EXPECT_EQ(doc_->ext_blocks, nullptr);
   EXPECT_EQ(doc_->formats, nullptr);
   EXPECT_EQ(doc_->recalc_phase, RECALC_CLOSING);
-  EXPECT_EQ(pstr_compare(doc_name(doc_), P("Book")), 0);
+  EXPECT_EQ(pstr_compare(doc_name(doc_), pstr_temp("Book")), 0);
 }
 
 TEST_F(DocFreeTest, FreeingEverythingLeavesNothingBehind) {
@@ -277,21 +252,21 @@ TEST_F(DocFreeTest, FreeingEverythingLeavesNothingBehind) {
   doc_->cell_count++;
   doc_->sheet_index[1].cell_count++;
   // Names, links with a shadow document, referrers, external functions.
-  ASSERT_EQ(name_define(P("Total"), P("A1..B2")), 1);
-  ASSERT_EQ(name_define(P("Corner"), P("C3")), 1);
-  ASSERT_EQ(doc_find_or_add_link(doc_, P("Elsewhere")), 1);
-  doc_->links[doc_current_link].shadow = doc_new_record(nullptr, P("/tmp/Elsewhere"));
+  ASSERT_EQ(name_define(pstr_temp("Total"), pstr_temp("A1..B2")), 1);
+  ASSERT_EQ(name_define(pstr_temp("Corner"), pstr_temp("C3")), 1);
+  ASSERT_EQ(doc_find_or_add_link(doc_, pstr_temp("Elsewhere")), 1);
+  doc_->links[doc_current_link].shadow = doc_new_record(nullptr, pstr_temp("/tmp/Elsewhere"));
   ASSERT_NE(doc_->links[doc_current_link].shadow, nullptr);
   WorksheetDocument *other = nullptr;
-  ASSERT_EQ(doc_new_registered(P("Other"), 1, &other, 0, 0, 1), 1);
+  ASSERT_EQ(doc_new_registered(pstr_temp("Other"), 1, &other, 0, 0, 1), 1);
   ASSERT_EQ(doc_add_referrer(doc_, other), 1);
   add_external("Lib", "calc", false);
   // Owned blocks of every other table.
   doc_->font_names = block<LenString *>(1);
-  doc_->font_names[0] = pstr_dup(P("Helvetica"));
+  doc_->font_names[0] = pstr_dup(pstr_temp("Helvetica"));
   doc_->font_name_count = 1;
   doc_->library_names = block<DocLibraryName>(1);
-  doc_->library_names[0].name = pstr_dup(P("libx"));
+  doc_->library_names[0].name = pstr_dup(pstr_temp("libx"));
   doc_->library_name_count = 1;
   doc_->number_formats = block<uint8_t *>(1);
   doc_->number_formats[0] = block<uint8_t>(8);
@@ -305,7 +280,7 @@ TEST_F(DocFreeTest, FreeingEverythingLeavesNothingBehind) {
   doc_->owned_block = block<uint8_t>(8);
   doc_->sort_keys = block<int16_t>(3);
   doc_->range_list = block<SheetBounds>(2);
-  doc_->autosave_file = pstr_dup(P("backup"));
+  doc_->autosave_file = pstr_dup(pstr_temp("backup"));
   doc_->print_config.printer_record = block<uint8_t>(266);
   doc_->sheets[0].repaint.next = block<RepaintArea>();
   doc_->sheets[1].objects = block<DrawObject>();
@@ -358,7 +333,7 @@ TEST_F(DocFreeTest, OnlyAnUnwrittenFileOfOurOwnIsDeleted) {
     std::fputs(c.content, f);
     std::fclose(f);
     WorksheetDocument *d = nullptr;
-    ASSERT_EQ(doc_new_registered(P(path), 1, &d, 0, 0, 1), 1);
+    ASSERT_EQ(doc_new_registered(pstr_temp(path), 1, &d, 0, 0, 1), 1);
     ASSERT_EQ(stream_open(&d->stream), IO_OK) << path;
     d->created_unwritten = c.ours ? 1 : 0;
     doc_free(d, 1);

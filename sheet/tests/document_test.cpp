@@ -9,6 +9,7 @@
 
 #include "foundation/memory.h"
 #include "foundation/pstring.h"
+#include "foundation/tests/pstr_util.h"
 #include "objects/control.h"
 #include "objects/draw_object.h"
 #include "sheet/cell_release.h"
@@ -18,40 +19,15 @@
 #include "sheet/range_walk.h"
 #include "sheet/row_table.h"
 #include "sheet/sheets.h"
-#include "shell/cmdfile.h"
+#include "sheet/tests/model_fixture.h"
 
 namespace {
 
-const LenString *P(const std::string &s) {
-  static LenString buffers[4][257];
-  static int next = 0;
-  LenString *out = buffers[next++ % 4];
-  out[0] = static_cast<LenString>(s.size());
-  s.copy(reinterpret_cast<char *>(out + 1), s.size());
-  out[s.size() + 1] = 0;
-  return out;
-}
-
-std::string text(const LenString *s) {
-  return s == nullptr ? "<null>" : std::string(reinterpret_cast<const char *>(s + 1), s[0]);
-}
-
-class DocumentTest : public ::testing::Test {
+class DocumentTest : public BuiltCommandsTest {
  protected:
-  static void SetUpTestSuite() {
-    LenString path[256];
-    c_to_pstr((std::string(VORLA_BUILD_DATA_DIR) + "/cmds.dat").c_str(), path);
-    ASSERT_EQ(load_commands_file(path), 1);
-  }
-  static void TearDownTestSuite() { cmdfile_unload(); }
-
   void SetUp() override {
-    saved_document_ = current_document;
-    saved_sheet_ = current_sheet;
-    saved_row_ = current_row;
-    saved_column_ = current_column;
     range_iter_save(&saved_iter_);
-    ASSERT_EQ(doc_new_registered(P("Src"), 1, &source_, 0, 0, 2), 1);
+    ASSERT_EQ(doc_new_registered(pstr_temp("Src"), 1, &source_, 0, 0, 2), 1);
     current_document = source_;
     current_sheet = 0;
   }
@@ -60,10 +36,6 @@ class DocumentTest : public ::testing::Test {
     if (target_ != nullptr) doc_free(target_, 1);
     doc_free(source_, 1);
     range_iter_restore(&saved_iter_);
-    current_document = saved_document_;
-    current_sheet = saved_sheet_;
-    current_row = saved_row_;
-    current_column = saved_column_;
   }
 
   void number(WorksheetDocument *d, int sheet, int row, int column, double value,
@@ -77,7 +49,7 @@ class DocumentTest : public ::testing::Test {
   void text_cell(WorksheetDocument *d, int sheet, int row, int column, const std::string &value,
                  uint16_t link_flags = 0) {
     CellImage tmpl{};
-    const LenString *s = P(value);
+    const LenString *s = pstr_temp(value);
     ASSERT_EQ(store_cell(d, sheet, row, column, s, &tmpl, STORE_TEXT, s[0]), 1);
     cell_slot_find(d, sheet, row, column)->link_flags |= link_flags;
   }
@@ -88,14 +60,13 @@ class DocumentTest : public ::testing::Test {
     const CellImage &image = cell_lookup_state.image;
     if (cell_kind(image.state) == CELL_NUMBER)
       return std::to_string(static_cast<int>(image.value.number));
-    if (const LenString *t = cell_image_text(&image)) return text(t);
+    if (const LenString *t = cell_image_text(&image)) return from_pstr(t);
     return "-";
   }
 
   WorksheetDocument *source_ = nullptr;
   WorksheetDocument *target_ = nullptr;
-  WorksheetDocument *saved_document_ = nullptr;
-  int16_t saved_sheet_ = 0, saved_row_ = 0, saved_column_ = 0;
+  CurrentCellGuard saved_cell_;
   RangeIterState saved_iter_{};
 };
 
@@ -113,7 +84,7 @@ TEST_F(DocumentTest, ShadowCopyTakesMarkedAndListedCellsAsValues) {
   target_ = doc_new_record(source_, nullptr);
   ASSERT_NE(target_, nullptr);
   current_document = target_;
-  ASSERT_EQ(name_define(P("Part"), P("Src:A1..C1")), 1);
+  ASSERT_EQ(name_define(pstr_temp("Part"), pstr_temp("Src:A1..C1")), 1);
   current_document = source_;
 
   ASSERT_EQ(doc_copy_named_range_cells(source_, target_, 0), 1);

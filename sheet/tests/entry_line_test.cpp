@@ -21,7 +21,7 @@
 #include "sheet/document.h"
 #include "sheet/intl_setting.h"
 #include "sheet/sheets.h"
-#include "shell/cmdfile.h"
+#include "sheet/tests/model_fixture.h"
 #include "shell/name_list.h"
 
 namespace {
@@ -29,8 +29,7 @@ namespace {
 class EntryLineTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    LenString name[PSTR_MAX_LEN + 2];
-    ASSERT_EQ(load_commands_file(to_pstr(VORLA_BUILD_DATA_DIR "/cmds.dat", name)), 1);
+    ASSERT_EQ(load_built_commands(), 1);
     ASSERT_EQ(load_name_list(date_month_names, DATE_MONTH_LIST_LEN, MSG_MONTH_NAMES, 1), 1);
     ASSERT_EQ(load_name_list(date_month_abbrevs, DATE_MONTH_LIST_LEN, MSG_MONTH_ABBREVS, 1), 1);
     ASSERT_EQ(
@@ -47,11 +46,6 @@ class EntryLineTest : public ::testing::Test {
   }
 
   void SetUp() override {
-    saved_document_ = current_document;
-    saved_sheet_ = current_sheet;
-    saved_row_ = current_row;
-    saved_column_ = current_column;
-    saved_list_ = doc_list;
     saved_switches_ = recalc_switches;
     pending_error = PendingError{};
     // The standard date and time pictures, as start-up gives them.
@@ -64,11 +58,7 @@ class EntryLineTest : public ::testing::Test {
     }
     free_name_list(pictures, INTL_PICTURE_SLOTS, 1);
 
-    current_document = nullptr;
-    LenString path[PSTR_MAX_LEN + 2];
-    doc_ = doc_new_record(nullptr, to_pstr("Book", path));
-    ASSERT_NE(doc_, nullptr);
-    ASSERT_EQ(doc_create_sheets(doc_, 1), 1);
+    ASSERT_EQ(new_test_document("Book", 1, &doc_), 1);
     doc_->reference_style = REF_STYLE_A1;
     current_document = doc_;
     current_sheet = 0;
@@ -77,15 +67,10 @@ class EntryLineTest : public ::testing::Test {
 
   void TearDown() override {
     entry_release_held(nullptr);
-    doc_list = saved_list_;
     doc_free(doc_, 1);
     intl_reset();
     recalc_switches = saved_switches_;
     vm_string_heap.used = 0;
-    current_document = saved_document_;
-    current_sheet = saved_sheet_;
-    current_row = saved_row_;
-    current_column = saved_column_;
     pending_error = PendingError{};
   }
 
@@ -136,8 +121,7 @@ class EntryLineTest : public ::testing::Test {
   WorksheetDocument *doc_ = nullptr;
 
  private:
-  WorksheetDocument *saved_document_ = nullptr, *saved_list_ = nullptr;
-  int16_t saved_sheet_ = 0, saved_row_ = 0, saved_column_ = 0;
+  CurrentCellGuard saved_cell_;
   RecalcSwitches saved_switches_{};
 };
 

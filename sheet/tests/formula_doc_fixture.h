@@ -16,11 +16,10 @@
 #include "formula/compile.h"
 #include "foundation/byteorder.h"
 #include "foundation/errors.h"
-#include "foundation/memory.h"
 #include "foundation/tests/pstr_util.h"
 #include "sheet/document.h"
 #include "sheet/sheets.h"
-#include "shell/cmdfile.h"
+#include "sheet/tests/model_fixture.h"
 
 using Bytes = std::vector<uint8_t>;
 
@@ -60,21 +59,9 @@ struct Code {
   }
 };
 
-class FormulaDocTest : public ::testing::Test {
+class FormulaDocTest : public BuiltCommandsTest {
  protected:
-  static void SetUpTestSuite() {
-    LenString path[257];
-    to_pstr(std::string(VORLA_BUILD_DATA_DIR) + "/cmds.dat", path);
-    ASSERT_EQ(load_commands_file(path), 1);
-  }
-  static void TearDownTestSuite() { cmdfile_unload(); }
-
   void SetUp() override {
-    saved_list_ = doc_list;
-    saved_document_ = current_document;
-    saved_sheet_ = current_sheet;
-    saved_row_ = current_row;
-    saved_column_ = current_column;
     saved_error_ = pending_error;
     pending_error = PendingError{};
     doc_list = nullptr;
@@ -84,11 +71,6 @@ class FormulaDocTest : public ::testing::Test {
   void TearDown() override {
     for (WorksheetDocument *d : loose_) doc_free(d, 1);
     while (doc_list != nullptr) doc_free(doc_list, 1);
-    doc_list = saved_list_;
-    current_document = saved_document_;
-    current_sheet = saved_sheet_;
-    current_row = saved_row_;
-    current_column = saved_column_;
     pending_error = saved_error_;
   }
 
@@ -125,23 +107,16 @@ class FormulaDocTest : public ::testing::Test {
  private:
   static WorksheetDocument *make_document(const std::string &name, int sheets,
                                           const std::string &path) {
-    LenString buf[257];
-    // Without a current document the record takes no settings to copy.
-    WorksheetDocument *current = current_document;
-    current_document = nullptr;
-    WorksheetDocument *d = doc_new_record(nullptr, to_pstr(name, buf));
-    current_document = current;
-    EXPECT_NE(d, nullptr);
+    WorksheetDocument *d = nullptr;
+    EXPECT_EQ(new_test_document(name, sheets, &d), 1);
     if (d == nullptr) return nullptr;
-    EXPECT_EQ(doc_create_sheets(d, sheets), 1);
+    LenString buf[PSTR_MAX_LEN + 2];
     if (!path.empty()) pstr_assign(&d->stream.full_path, to_pstr(path, buf));
     return d;
   }
 
+  CurrentCellGuard saved_cell_;
   std::vector<WorksheetDocument *> loose_;
-  WorksheetDocument *saved_list_ = nullptr;
-  WorksheetDocument *saved_document_ = nullptr;
-  int16_t saved_sheet_ = 0, saved_row_ = 0, saved_column_ = 0;
   PendingError saved_error_{};
 };
 

@@ -20,7 +20,7 @@
 #include "sheet/oprec.h"
 #include "sheet/range_walk.h"
 #include "sheet/sheets.h"
-#include "shell/cmdfile.h"
+#include "sheet/tests/model_fixture.h"
 
 namespace {
 
@@ -48,26 +48,12 @@ int fake_as_range(const unsigned char **cursor, RangeRef *out) {
 }
 const PutArgReaders kFakeReaders = {fake_as_value, fake_as_range};
 
-class PutCommandTest : public ::testing::Test {
+class PutCommandTest : public BuiltCommandsTest {
  protected:
-  static void SetUpTestSuite() {
-    LenString name[PSTR_MAX_LEN + 2];
-    ASSERT_EQ(load_commands_file(to_pstr(VORLA_BUILD_DATA_DIR "/cmds.dat", name)), 1);
-  }
-  static void TearDownTestSuite() { cmdfile_unload(); }
-
   void SetUp() override {
-    saved_document_ = current_document;
-    saved_sheet_ = current_sheet;
-    saved_row_ = current_row;
-    saved_column_ = current_column;
     saved_handles_ = value_handle_live_count();
     pending_error = PendingError{};
-    current_document = nullptr;
-    LenString path[PSTR_MAX_LEN + 2];
-    doc_ = doc_new_record(nullptr, to_pstr("Book", path));
-    ASSERT_NE(doc_, nullptr);
-    ASSERT_EQ(doc_create_sheets(doc_, 2), 1);
+    ASSERT_EQ(new_test_document("Book", 2, &doc_), 1);
     current_document = doc_;
     current_sheet = 0;
     current_row = current_column = 1000;
@@ -79,10 +65,6 @@ class PutCommandTest : public ::testing::Test {
     operation_record = OperationRecord{};
     doc_free(doc_, 1);
     EXPECT_EQ(value_handle_live_count(), saved_handles_);
-    current_document = saved_document_;
-    current_sheet = saved_sheet_;
-    current_row = saved_row_;
-    current_column = saved_column_;
     pending_error = PendingError{};
   }
 
@@ -140,8 +122,7 @@ class PutCommandTest : public ::testing::Test {
   WorksheetDocument *doc_ = nullptr;
 
  private:
-  WorksheetDocument *saved_document_ = nullptr;
-  int16_t saved_sheet_ = 0, saved_row_ = 0, saved_column_ = 0;
+  CurrentCellGuard saved_cell_;
   size_t saved_handles_ = 0;
 };
 

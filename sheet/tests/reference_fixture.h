@@ -17,7 +17,7 @@
 #include "foundation/stream.h"
 #include "sheet/document.h"
 #include "sheet/sheets.h"
-#include "shell/cmdfile.h"
+#include "sheet/tests/model_fixture.h"
 
 // A LenString built from a C string, for arguments.
 struct Text {
@@ -35,21 +35,9 @@ inline std::string text_of(const LenString *s) {
                       : std::string(reinterpret_cast<const char *>(s + 1), s[0]);
 }
 
-class ReferenceDocumentTest : public ::testing::Test {
+class ReferenceDocumentTest : public BuiltCommandsTest {
  protected:
-  static void SetUpTestSuite() {
-    LenString path[256];
-    c_to_pstr((std::string(VORLA_BUILD_DATA_DIR) + "/cmds.dat").c_str(), path);
-    ASSERT_EQ(load_commands_file(path), 1);
-  }
-  static void TearDownTestSuite() { cmdfile_unload(); }
-
   void SetUp() override {
-    saved_document_ = current_document;
-    saved_sheet_ = current_sheet;
-    saved_row_ = current_row;
-    saved_column_ = current_column;
-    saved_list_ = doc_list;
     saved_error_ = pending_error;
 
     make_document(&book_, "Book", {"Sheet1", "My Sheet", "It's", "Data"}, {0, 2, 1, 3});
@@ -64,16 +52,7 @@ class ReferenceDocumentTest : public ::testing::Test {
   }
 
   void TearDown() override {
-    for (WorksheetDocument *d : {&book_, &other_}) {
-      doc_free(d, 0);
-      doc_free_sheets(d);
-      stream_dispose(&d->stream);
-    }
-    doc_list = saved_list_;
-    current_document = saved_document_;
-    current_sheet = saved_sheet_;
-    current_row = saved_row_;
-    current_column = saved_column_;
+    for (WorksheetDocument *d : {&book_, &other_}) free_member_document(d);
     pending_error = saved_error_;
   }
 
@@ -102,9 +81,8 @@ class ReferenceDocumentTest : public ::testing::Test {
     pending_error.error_count = 0;
   }
 
+  CurrentCellGuard saved_cell_;
   WorksheetDocument book_{}, other_{};
-  WorksheetDocument *saved_document_ = nullptr, *saved_list_ = nullptr;
-  int16_t saved_sheet_ = 0, saved_row_ = 0, saved_column_ = 0;
   PendingError saved_error_{};
 };
 

@@ -22,28 +22,14 @@
 #include "sheet/range_walk.h"
 #include "sheet/row_table.h"
 #include "sheet/sheets.h"
-#include "shell/cmdfile.h"
+#include "sheet/tests/model_fixture.h"
 
-class SheetCellsTest : public ::testing::Test {
+class SheetCellsTest : public BuiltCommandsTest {
  protected:
-  static void SetUpTestSuite() {
-    LenString name[PSTR_MAX_LEN + 2];
-    ASSERT_EQ(load_commands_file(to_pstr(VORLA_BUILD_DATA_DIR "/cmds.dat", name)), 1);
-  }
-  static void TearDownTestSuite() { cmdfile_unload(); }
-
   void SetUp() override {
-    saved_document_ = current_document;
-    saved_sheet_ = current_sheet;
-    saved_row_ = current_row;
-    saved_column_ = current_column;
     range_iter_save(&saved_iter_);
     pending_error = PendingError{};
-    current_document = nullptr;
-    LenString path[PSTR_MAX_LEN + 2];
-    doc_ = doc_new_record(nullptr, to_pstr("Book", path));
-    ASSERT_NE(doc_, nullptr);
-    ASSERT_EQ(doc_create_sheets(doc_, 3), 1);
+    ASSERT_EQ(new_test_document("Book", 3, &doc_), 1);
     doc_->reference_style = REF_STYLE_A1;
     current_document = doc_;
     current_sheet = 0;
@@ -55,10 +41,6 @@ class SheetCellsTest : public ::testing::Test {
     listeners_free_all();
     if (doc_) doc_free(doc_, 1);
     range_iter_restore(&saved_iter_);
-    current_document = saved_document_;
-    current_sheet = saved_sheet_;
-    current_row = saved_row_;
-    current_column = saved_column_;
     pending_error = PendingError{};
   }
 
@@ -122,10 +104,7 @@ class SheetCellsTest : public ::testing::Test {
   WorksheetDocument *doc_ = nullptr;
 
  private:
-  WorksheetDocument *saved_document_ = nullptr;
-  int16_t saved_sheet_ = 0;
-  int16_t saved_row_ = 0;
-  int16_t saved_column_ = 0;
+  CurrentCellGuard saved_cell_;
   RangeIterState saved_iter_{};
 };
 

@@ -10,25 +10,13 @@
 #include "foundation/memory.h"
 #include "foundation/messages.h"
 #include "foundation/pstring.h"
+#include "foundation/tests/pstr_util.h"
 #include "sheet/document.h"
 #include "sheet/links.h"
 #include "sheetwin/new_document.h"
 #include "sheetwin/page_setup.h"
 
 namespace {
-
-std::string text(const LenString *s) {
-  return s == nullptr ? "<null>" : std::string(reinterpret_cast<const char *>(s + 1), s[0]);
-}
-
-const LenString *P(const std::string &s) {
-  static LenString buffers[4][256];
-  static int next = 0;
-  LenString *out = buffers[next++ % 4];
-  out[0] = static_cast<LenString>(s.size());
-  s.copy(reinterpret_cast<char *>(out + 1), s.size());
-  return out;
-}
 
 class SheetsTest : public ::testing::Test {
  protected:
@@ -57,11 +45,11 @@ class SheetsTest : public ::testing::Test {
   // A new document with sheets named `names` (Sheet1.. when none given),
   // current.
   WorksheetDocument *make(int count, const std::vector<std::string> &names = {}) {
-    WorksheetDocument *d = doc_new_worksheet(P("Book"), 1, 0, 0, count);
+    WorksheetDocument *d = doc_new_worksheet(pstr_temp("Book"), 1, 0, 0, count);
     EXPECT_NE(d, nullptr);
     made_.push_back(d);
     for (size_t i = 0; i < names.size(); i++) {
-      EXPECT_EQ(sheet_rename(d, static_cast<int>(i), P(names[i]), 0), 1) << names[i];
+      EXPECT_EQ(sheet_rename(d, static_cast<int>(i), pstr_temp(names[i]), 0), 1) << names[i];
     }
     d->modified = 0;
     current_document = d;
@@ -71,7 +59,7 @@ class SheetsTest : public ::testing::Test {
   // Names in tab order.
   static std::vector<std::string> tabs(const WorksheetDocument *d) {
     std::vector<std::string> out;
-    for (int p = 0; p < d->sheet_count; p++) out.push_back(text(sheet_name_at(d, p)));
+    for (int p = 0; p < d->sheet_count; p++) out.push_back(from_pstr(sheet_name_at(d, p)));
     return out;
   }
 
@@ -98,10 +86,10 @@ TEST_F(SheetsTest, NewDocumentGetsDefaultSheets) {
   EXPECT_EQ(d->sheet_index_count, 10);
   EXPECT_EQ(d->current_sheet, 0);
   for (int i = 0; i < 10; i++) {
-    EXPECT_EQ(text(sheet_name(d, i)), "Sheet" + std::to_string(i + 1));
+    EXPECT_EQ(from_pstr(sheet_name(d, i)), "Sheet" + std::to_string(i + 1));
     EXPECT_EQ(d->sheets[i].sheet_id, i);
     EXPECT_EQ(d->sheet_index[i].untouched, 1);
-    EXPECT_EQ(text(d->sheet_index[i].setup_name), "Default");
+    EXPECT_EQ(from_pstr(d->sheet_index[i].setup_name), "Default");
     EXPECT_EQ(d->sheets[i].last_row, -1);
     EXPECT_EQ(d->sheets[i].area.last_row, 0x7fff);
   }
@@ -139,9 +127,10 @@ TEST_F(SheetsTest, InsertNamesAndRefusals) {
       {std::string(32, 'x'), 1},  // the longest name
       {"New", 1},
   };
-  for (const Case &c : cases) EXPECT_EQ(sheet_insert(nullptr, 1, P(c.name)), c.ok) << c.name;
-  EXPECT_EQ(sheet_insert(nullptr, -1, P("A")), 0);
-  EXPECT_EQ(sheet_insert(nullptr, d->sheet_count + 1, P("A")), 0);
+  for (const Case &c : cases)
+    EXPECT_EQ(sheet_insert(nullptr, 1, pstr_temp(c.name)), c.ok) << c.name;
+  EXPECT_EQ(sheet_insert(nullptr, -1, pstr_temp("A")), 0);
+  EXPECT_EQ(sheet_insert(nullptr, d->sheet_count + 1, pstr_temp("A")), 0);
   EXPECT_EQ(sheet_insert(nullptr, 0, nullptr), 0);
   EXPECT_EQ(tabs(d),
             (std::vector<std::string>{"Sales", "New", std::string(32, 'x'), "Costs", "Plan"}));
@@ -149,7 +138,7 @@ TEST_F(SheetsTest, InsertNamesAndRefusals) {
   EXPECT_EQ(d->modified, 1);
   EXPECT_EQ(d->sheet_index[4].untouched, 1);
   // At the end.
-  EXPECT_EQ(sheet_insert(nullptr, d->sheet_count, P("Last")), 1);
+  EXPECT_EQ(sheet_insert(nullptr, d->sheet_count, pstr_temp("Last")), 1);
   EXPECT_EQ(tabs(d).back(), "Last");
   expect_consistent(d);
 }
@@ -157,8 +146,8 @@ TEST_F(SheetsTest, InsertNamesAndRefusals) {
 TEST_F(SheetsTest, InsertWithEmptyNameNumbersByIndexCountAndReusesFreedIds) {
   WorksheetDocument *d = make(3);
   ASSERT_EQ(sheet_delete(nullptr, 1), 1);  // id 1 gone, its name freed
-  ASSERT_EQ(sheet_insert(nullptr, 0, P("")), 1);
-  EXPECT_EQ(text(sheet_name_at(d, 0)), "Sheet4");
+  ASSERT_EQ(sheet_insert(nullptr, 0, pstr_temp("")), 1);
+  EXPECT_EQ(from_pstr(sheet_name_at(d, 0)), "Sheet4");
   EXPECT_EQ(d->sheets[0].sheet_id, 1);  // the freed id is taken again
   EXPECT_EQ(d->sheet_index_count, 3);
   expect_consistent(d);
@@ -174,8 +163,8 @@ TEST_F(SheetsTest, DeleteKeepsIdsAndMovesCurrentSheet) {
   EXPECT_EQ(d->column_widths, d->sheets[0].column_widths);
   EXPECT_EQ(sheet_name(d, 0), nullptr);
   EXPECT_EQ(sheet_position(d, 0), -1);
-  EXPECT_EQ(sheet_find_by_name(d, P("A")), -1);
-  EXPECT_EQ(sheet_find_by_name(d, P("c")), 2);
+  EXPECT_EQ(sheet_find_by_name(d, pstr_temp("A")), -1);
+  EXPECT_EQ(sheet_find_by_name(d, pstr_temp("c")), 2);
   expect_consistent(d);
   ASSERT_EQ(sheet_delete(nullptr, 1), 1);
   EXPECT_EQ(sheet_delete(nullptr, 0), 0);  // the only sheet stays
@@ -185,17 +174,17 @@ TEST_F(SheetsTest, DeleteKeepsIdsAndMovesCurrentSheet) {
 TEST_F(SheetsTest, UnresolvedLinkKeepsDeletedIdUntilPurge) {
   WorksheetDocument *d = make(2);
   d->referrers = static_cast<DocLink *>(mem_alloc_zero(sizeof(DocLink)));
-  d->referrers[0].name = pstr_dup(P("Elsewhere"));
+  d->referrers[0].name = pstr_dup(pstr_temp("Elsewhere"));
   d->referrer_count = 1;
   ASSERT_EQ(sheet_delete(nullptr, 1), 1);
   ASSERT_NE(d->sheet_index[1].name, nullptr);
   EXPECT_EQ(d->sheet_index[1].name[0], 0);
-  ASSERT_EQ(sheet_insert(nullptr, 1, P("")), 1);
+  ASSERT_EQ(sheet_insert(nullptr, 1, pstr_temp("")), 1);
   EXPECT_EQ(d->sheets[1].sheet_id, 2);  // a new id, not the kept one
   doc_purge_deleted_sheet_names();
   EXPECT_EQ(d->sheet_index[1].name, nullptr);
   EXPECT_EQ(d->referrers[0].name, nullptr);
-  ASSERT_EQ(sheet_insert(nullptr, 0, P("Again")), 1);
+  ASSERT_EQ(sheet_insert(nullptr, 0, pstr_temp("Again")), 1);
   EXPECT_EQ(d->sheets[0].sheet_id, 1);
   expect_consistent(d);
 }
@@ -217,7 +206,7 @@ TEST_F(SheetsTest, MoveChangesPositionsOnly) {
     EXPECT_EQ(tabs(d), c.after) << c.from << "->" << c.to;
     expect_consistent(d);
   }
-  EXPECT_EQ(sheet_find_by_name(d, P("A")), 0);  // ids never move
+  EXPECT_EQ(sheet_find_by_name(d, pstr_temp("A")), 0);  // ids never move
   EXPECT_EQ(sheet_at_position(d, 1), 0);
 }
 
@@ -236,21 +225,21 @@ TEST_F(SheetsTest, RenameRefusesBadAndTakenNames) {
       {"Budget", 0, 1, "Budget"},
   };
   for (const Case &c : cases) {
-    EXPECT_EQ(sheet_rename(d, 1, P(c.name), c.unique), c.ok) << c.name;
-    EXPECT_EQ(text(sheet_name(d, 1)), c.after) << c.name;
+    EXPECT_EQ(sheet_rename(d, 1, pstr_temp(c.name), c.unique), c.ok) << c.name;
+    EXPECT_EQ(from_pstr(sheet_name(d, 1)), c.after) << c.name;
   }
-  EXPECT_EQ(sheet_rename(d, 5, P("X"), 0), 0);
-  EXPECT_EQ(sheet_rename(nullptr, 0, P("X"), 0), 0);
+  EXPECT_EQ(sheet_rename(d, 5, pstr_temp("X"), 0), 0);
+  EXPECT_EQ(sheet_rename(nullptr, 0, pstr_temp("X"), 0), 0);
 }
 
 TEST_F(SheetsTest, RenameInOtherCaseChangesLettersInPlace) {
   WorksheetDocument *d = make(2, {"Sales", "Costs"});
   const LenString *block = d->sheet_index[0].name;
-  ASSERT_EQ(sheet_rename(d, 0, P("SALES"), 0), 1);
-  EXPECT_EQ(text(sheet_name(d, 0)), "SALES");
+  ASSERT_EQ(sheet_rename(d, 0, pstr_temp("SALES"), 0), 1);
+  EXPECT_EQ(from_pstr(sheet_name(d, 0)), "SALES");
   EXPECT_EQ(d->sheet_index[0].name, block);
   EXPECT_EQ(d->modified, 0);
-  ASSERT_EQ(sheet_rename(d, 0, P("Revenue"), 0), 1);
+  ASSERT_EQ(sheet_rename(d, 0, pstr_temp("Revenue"), 0), 1);
   EXPECT_EQ(d->modified, 1);
 }
 
@@ -270,27 +259,27 @@ TEST_F(SheetsTest, UniqueRenameRenumbers) {
   };
   for (const Case &c : cases) {
     WorksheetDocument *d = make(2, {c.taken});
-    ASSERT_TRUE(pstr_assign(&d->sheet_index[1].name, P(c.taken)));
-    int ok = sheet_rename(d, 1, P(""), 1);
+    ASSERT_TRUE(pstr_assign(&d->sheet_index[1].name, pstr_temp(c.taken)));
+    int ok = sheet_rename(d, 1, pstr_temp(""), 1);
     EXPECT_EQ(ok, c.result.empty() ? 0 : 1) << c.taken;
-    EXPECT_EQ(text(sheet_name(d, 1)), c.result.empty() ? c.taken : c.result) << c.taken;
+    EXPECT_EQ(from_pstr(sheet_name(d, 1)), c.result.empty() ? c.taken : c.result) << c.taken;
   }
 }
 
 TEST_F(SheetsTest, UniqueRenameRefusesAGivenTakenName) {
   WorksheetDocument *d = make(2, {"Sales", "Costs"});
-  EXPECT_EQ(sheet_rename(d, 1, P("SALES"), 1), 0);
-  EXPECT_EQ(text(sheet_name(d, 1)), "Costs");
+  EXPECT_EQ(sheet_rename(d, 1, pstr_temp("SALES"), 1), 0);
+  EXPECT_EQ(from_pstr(sheet_name(d, 1)), "Costs");
 }
 
 TEST_F(SheetsTest, UniqueRenameComparesOnlySmallerIds) {
   WorksheetDocument *d = make(3, {"A", "B", "C"});
   // Sheet 0 renamed to C in unique mode: no smaller id has it.
-  ASSERT_EQ(sheet_rename(d, 0, P("C"), 1), 1);
-  EXPECT_EQ(text(sheet_name(d, 0)), "C");
+  ASSERT_EQ(sheet_rename(d, 0, pstr_temp("C"), 1), 1);
+  EXPECT_EQ(from_pstr(sheet_name(d, 0)), "C");
   // Sheet 2 (C) renamed to C in unique mode: id 0 has it now.
   ASSERT_EQ(sheet_rename(d, 2, nullptr, 1), 1);
-  EXPECT_EQ(text(sheet_name(d, 2)), "C1");
+  EXPECT_EQ(from_pstr(sheet_name(d, 2)), "C1");
 }
 
 TEST_F(SheetsTest, AppendAddsANewCurrentSheet) {
@@ -300,7 +289,7 @@ TEST_F(SheetsTest, AppendAddsANewCurrentSheet) {
   ASSERT_EQ(doc_append_sheet(d), 1);
   EXPECT_EQ(d->sheet_count, 2);
   EXPECT_EQ(d->sheet_index_count, 3);
-  EXPECT_EQ(text(sheet_name(d, 2)), "Sheet3");
+  EXPECT_EQ(from_pstr(sheet_name(d, 2)), "Sheet3");
   EXPECT_EQ(d->current_sheet, 2);
   EXPECT_EQ(d->sheet_index[2].untouched, 0);
   EXPECT_EQ(d->sheets[0].view.zoom, 150);
@@ -337,13 +326,13 @@ TEST_F(SheetsTest, NameListAndCounts) {
   EXPECT_EQ(shape[0], 3);
   EXPECT_EQ(shape[1], 1);
   EXPECT_EQ(shape[2], 0);
-  EXPECT_EQ(text(names[0]), "C");
-  EXPECT_EQ(text(names[2]), "B");
+  EXPECT_EQ(from_pstr(names[0]), "C");
+  EXPECT_EQ(from_pstr(names[2]), "B");
   for (int i = 0; i < 3; i++) mem_free_and_null(&names[i]);
   mem_free_and_null(&names);
   EXPECT_EQ(doc_sheet_count(d), 3);
   EXPECT_EQ(doc_sheet_count(nullptr), 0);
-  EXPECT_EQ(sheet_find_by_name(nullptr, P("A")), -1);
+  EXPECT_EQ(sheet_find_by_name(nullptr, pstr_temp("A")), -1);
   EXPECT_EQ(sheet_name(d, -1), nullptr);
   EXPECT_EQ(sheet_name_at(d, 3), nullptr);
 }
@@ -369,9 +358,9 @@ TEST_F(SheetsTest, CopiedLayoutHasSameIdsAndNoCells) {
   EXPECT_EQ(sheet_position(copy, 1), -1);
   EXPECT_EQ(copy->current_sheet, d->current_sheet);
   EXPECT_EQ(copy->format_count, 1);
-  EXPECT_EQ(text(copy->heading_font.name), text(d->heading_font.name));
+  EXPECT_EQ(from_pstr(copy->heading_font.name), from_pstr(d->heading_font.name));
   EXPECT_NE(copy->heading_font.name, d->heading_font.name);
-  EXPECT_EQ(text(doc_name(copy)), "Book");
+  EXPECT_EQ(from_pstr(doc_name(copy)), "Book");
   EXPECT_EQ(copy->cell_count, 0);
   EXPECT_FALSE(doc_is_open(copy));
 }
@@ -382,11 +371,11 @@ TEST_F(SheetsTest, NewRecordIsNamedAfterThePath) {
     std::string path, name;
   } cases[] = {{"/home/ann/sales.vpd", "sales.vpd"}, {"plain.vpd", "plain.vpd"}};
   for (const Case &c : cases) {
-    WorksheetDocument *r = doc_new_record(nullptr, P(c.path));
+    WorksheetDocument *r = doc_new_record(nullptr, pstr_temp(c.path));
     ASSERT_NE(r, nullptr);
     made_.push_back(r);
-    EXPECT_EQ(text(doc_name(r)), c.name);
-    EXPECT_EQ(text(r->stream.full_path), c.path);
+    EXPECT_EQ(from_pstr(doc_name(r)), c.name);
+    EXPECT_EQ(from_pstr(r->stream.full_path), c.path);
     EXPECT_EQ(r->sheet_count, 2);  // from the current document
   }
 }
