@@ -1,40 +1,166 @@
+// Registering and unregistering the references of formula cells.
 #include "formula/dependencies.h"
 
-#include "foundation/memory.h"
+#include "formula/deps_impl.h"
+#include "formula/formula_refs.h"
+#include "formula/range_deps.h"
+#include "formula/recalc.h"
 #include "sheet/cell_storage.h"
 #include "sheet/document.h"
-
-// Until dependency tracking exists, registering keeps only the cell's
-// link flag; a formula is evaluated when it is stored.
+#include "sheet/formula_table.h"
+#include "sheet/listeners.h"
+#include "sheet/names.h"
+#include "sheet/reference.h"
+#include "sheet/row_table.h"
 
 namespace {
 
-bool tracking(const WorksheetDocument *document) {
-  return document != nullptr && document->recalc_phase != RECALC_CLOSING &&
-         document->recalc_phase != RECALC_NO_DEPS;
+// Change kinds told to the cell listeners.
+constexpr int CHANGE_REGISTERED = 5;
+constexpr int CHANGE_UNREGISTERED = 6;
+
+int sheet_id(const WorksheetDocument *document, int sheet) {
+  return sheet == SHEET_CURRENT ? document->current_sheet : sheet;
+}
+
+NameRecord *name_of(const RangeRef &ref) {
+  WorksheetDocument *d = ref.document;
+  if (d == nullptr || d->names == nullptr || ref.last_sheet < 0 ||
+      ref.last_sheet >= d->name_count) {
+    return nullptr;
+  }
+  return d->names[ref.last_sheet];
+}
+
+// Registers (`add`) or unregisters every reference of formula `index` as
+// the cell (sheet, row, column) sees it. Registration stops when a cell's
+// slot cannot be made.
+void walk_references(WorksheetDocument *document, unsigned index, int sheet, int row, int column,
+                     bool add) {
+  RefListCursor cursor = reflist_begin(formula_refs(document, index));
+  RangeRef ref;
+  while (cursor.at != cursor.end) {
+    if (!reflist_next(&cursor, document, sheet, row, column, 0, &ref)) continue;
+    if (ref.first_sheet == REFLIST_NAME_SHEET) {
+      NameRecord *name = name_of(ref);
+      if (name == nullptr) continue;
+      if (ref.document == document) {
+        // A name's range is counted once, for its first user.
+        if (add && name->usage++ != 0) continue;
+        if (!add && (name->usage == 0 || --name->usage != 0)) continue;
+      } else if (add) {
+        name->usage_flags |= NAME_USAGE_TRACKED;
+      }
+      if (!scan_formula_refs(&ref, ref.document, ref.last_sheet, 0)) continue;
+    }
+    if (add) {
+      if (!deps_add_range(document, &ref, 0)) return;
+    } else {
+      deps_remove_range(document, &ref);
+    }
+  }
+}
+
+void register_formula(WorksheetDocument *document, unsigned index, int sheet, int row, int column) {
+  walk_references(document, index, sheet, row, column, true);
+  // Registration may have moved the cell's row.
+  CellSlot *slot = cell_slot_find(document, sheet, row, column);
+  if (slot == nullptr) return;
+  if (slot->dep_link == 0) {
+    deps_make_root(document, slot, sheet, row, column);
+  } else if (deps_check_circular(document, sheet, row, column)) {
+    slot = cell_slot_find(document, sheet, row, column);
+    if (slot != nullptr) slot->link_flags |= DEPS_QUEUED;
+  }
+  deps_schedule_if_needed(document, index);
+  notify_listeners(document, sheet, row, row, column, column, CHANGE_REGISTERED);
+}
+
+void unregister_formula(WorksheetDocument *document, unsigned index, int sheet, int row,
+                        int column) {
+  walk_references(document, index, sheet, row, column, false);
+  CellSlot *slot = cell_slot_find(document, sheet, row, column);
+  bool reschedule = doc_range_list_contains(document, sheet, row, column) != 0;
+  if (slot != nullptr) {
+    uint16_t flags = slot->link_flags;
+    bool cycle_class = (flags & CELL_LINK_DEP_CLASS) == RECALC_CLASS_CYCLE;
+    bool root_by_index = (flags & DEPS_QUEUED) && !cycle_class;
+    if (root_by_index) {
+      deps_leave_queue(document, slot, sheet, row, column);
+    } else {
+      if (slot->dep_link != 0) reschedule = true;
+      recalc_queue_remove(document, -1, sheet, row, column);
+      slot->link_flags &= static_cast<uint16_t>(~DEPS_QUEUED);
+    }
+    if (flags & DEPS_REFERENCED_ELSEWHERE) reschedule = true;
+  }
+  if (reschedule) deps_schedule_if_needed(document, index);
+  notify_listeners(document, sheet, row, row, column, column, CHANGE_UNREGISTERED);
 }
 
 }  // namespace
 
-void deps_register_cell(WorksheetDocument *document, CellSlot *slot, int, int, int) {
-  if (tracking(document) && slot != nullptr && cell_is_formula(slot->state)) {
-    slot->link_flags |= CELL_LINK_REFS_REGISTERED;
+void deps_state_raise(WorksheetDocument *document, int16_t state) {
+  if (document->recalc_phase == DEPS_CONSISTENT) document->recalc_phase = state;
+}
+
+bool deps_tracking(const WorksheetDocument *document) {
+  return document != nullptr && !(document->recalc_phase & (DEPS_REBUILD | DEPS_NO_MEMORY)) &&
+         !(document->doc_flags & DOC_FLAG_HIDDEN);
+}
+
+void deps_make_root(WorksheetDocument *document, CellSlot *slot, int sheet, int row, int column) {
+  int queue = slot->link_flags & CELL_LINK_DEP_CLASS;
+  if (queue == RECALC_CLASS_CYCLE) recalc_queue_remove(document, -1, sheet, row, column);
+  int32_t entry = recalc_queue_add(document, queue, sheet, row, column);
+  if (entry < 0) return;  // out of memory: the state asks for a rebuild
+  if (queue != RECALC_CLASS_CYCLE) slot->dep_link = entry;
+  slot->link_flags |= DEPS_QUEUED;
+}
+
+void deps_leave_queue(WorksheetDocument *document, CellSlot *slot, int sheet, int row, int column) {
+  recalc_queue_remove(document, slot->dep_link, sheet, row, column);
+  slot->link_flags &= static_cast<uint16_t>(~DEPS_QUEUED);
+  slot->dep_link = 0;
+}
+
+void deps_schedule_if_needed(WorksheetDocument *document, unsigned index) {
+  if (document->recalc_phase != DEPS_CONSISTENT) return;
+  const DependencyTable *table = document->deps_table;
+  bool other_roots = table != nullptr && (table->queues[1].live != 0 ||
+                                          table->queues[2].live != 0 || table->queues[3].live != 0);
+  bool flagged = table != nullptr && table->flagged_users != 0;
+  if ((doc_formula_flags(document, index) & DEPS_RESCHEDULE_FLAGS) || other_roots || flagged) {
+    document->recalc_phase = DEPS_CLASSES;
   }
 }
 
-void deps_register_cell_at(WorksheetDocument *, const CellImage *, int, int, int) {}
-
-void deps_unregister_cell(WorksheetDocument *document, CellSlot *slot, int, int, int) {
-  if (tracking(document) && slot != nullptr) {
-    slot->link_flags &= static_cast<uint16_t>(~CELL_LINK_REFS_REGISTERED);
-  }
+void deps_register_cell(WorksheetDocument *document, CellSlot *slot, int sheet, int row,
+                        int column) {
+  if (!deps_tracking(document) || slot == nullptr || !cell_is_formula(slot->state)) return;
+  if (deps_table_of(document) == nullptr) return;
+  CellImage image{};
+  cell_unpack(slot, &image);
+  register_formula(document, image.formula, sheet_id(document, sheet), row, column);
 }
 
-void deps_unregister_cell_at(WorksheetDocument *, const CellImage *, int, int, int) {}
+void deps_register_cell_at(WorksheetDocument *document, const CellImage *image, int sheet, int row,
+                           int column) {
+  if (!deps_tracking(document) || image == nullptr || !cell_is_formula(image->state)) return;
+  if (deps_table_of(document) == nullptr) return;
+  register_formula(document, image->formula, sheet_id(document, sheet), row, column);
+}
 
-void recalc_free_document_state(WorksheetDocument *document, int free_it) {
-  if (free_it) {
-    mem_free_and_null(&document->recalc_work);
-    mem_free_and_null(&document->deps_data);
-  }
+void deps_unregister_cell(WorksheetDocument *document, CellSlot *slot, int sheet, int row,
+                          int column) {
+  if (!deps_tracking(document) || slot == nullptr || !cell_is_formula(slot->state)) return;
+  CellImage image{};
+  cell_unpack(slot, &image);
+  unregister_formula(document, image.formula, sheet_id(document, sheet), row, column);
+}
+
+void deps_unregister_cell_at(WorksheetDocument *document, const CellImage *image, int sheet,
+                             int row, int column) {
+  if (!deps_tracking(document) || image == nullptr || !cell_is_formula(image->state)) return;
+  unregister_formula(document, image->formula, sheet_id(document, sheet), row, column);
 }

@@ -1,17 +1,89 @@
-// The references of a stored formula as recalculation keeps them: one
-// dependency block per record of a document's formula table, in the
-// table's parallel dependency table.
+// The reference lists of formula records: the reference tokens of a
+// formula's code, copied once into a compact list kept beside the record,
+// so that registering a formula cell and walking its precedents never read
+// the bytecode again. One list serves every cell that shares the record.
 #ifndef VORLA_FORMULA_FORMULA_REFS_H
 #define VORLA_FORMULA_FORMULA_REFS_H
 
+#include <cstdint>
+
+struct RangeRef;
 struct WorksheetDocument;
 
-// Builds the dependency block of formula `index` of the document from the
-// references of its code. 1, or 0 when the code cannot be read or memory
-// is short (error 21 posted); the record is the caller's either way.
+// One block: this header, then `length` bytes of entries. Each entry is a
+// code byte (REFCODE_*) followed by the operand bytes of one reference
+// token, copied unchanged.
+struct RefList {
+  uint16_t length;
+};
+
+// Entry codes.
+enum RefCode : uint8_t {
+  REFCODE_CELL = 1,          // 1..4: both relative, row absolute,
+  REFCODE_CELL_ROW_ABS = 2,  // column absolute, both absolute
+  REFCODE_CELL_COL_ABS = 3,
+  REFCODE_CELL_ABS = 4,
+  REFCODE_RANGE = 5,
+  REFCODE_NAME = 6,
+  REFCODE_LINK_CELL = 7,  // 7..10 as 1..4, through a link
+  REFCODE_LINK_CELL_ABS = 10,
+  REFCODE_LINK_RANGE = 11,
+  REFCODE_LINK_NAME = 12,
+  REFCODE_SHEET_CELL = 13,      // 13..16: both relative, column absolute,
+  REFCODE_SHEET_CELL_ABS = 16,  // row absolute, both absolute
+  REFCODE_SHEET_RANGE = 17,
+  REFCODE_LINK_SHEET_CELL = 18,  // 18..21 as 13..16, through a link
+  REFCODE_LINK_SHEET_CELL_ABS = 21,
+  REFCODE_LINK_SHEET_RANGE = 22,
+};
+
+// Bytes of the work buffer a list is assembled in; a formula whose
+// references need more keeps the entries that fit.
+constexpr int REFLIST_BUFFER = 1024;
+
+// A decoded entry naming a defined name carries this first sheet; its last
+// sheet is the name's index and its document the one defining the name.
+constexpr int16_t REFLIST_NAME_SHEET = -1;
+
+inline const uint8_t *reflist_bytes(const RefList *list) {
+  return reinterpret_cast<const uint8_t *>(list + 1);
+}
+
+// A place in a list being decoded.
+struct RefListCursor {
+  const uint8_t *at;
+  const uint8_t *end;
+};
+
+// Building
+
+// Builds the list of formula `index` of the document into its slot of the
+// document's list table (formula_deps). 1, also when the slot holds no
+// formula; 0 when the code cannot be read or memory is short (error 21
+// posted), the slot then staying empty. A previous list must be freed first.
 int formula_collect_refs(WorksheetDocument *document, unsigned index);
-// Frees the dependency block of formula `index`, if it has one, and
-// clears its slot of the dependency table.
+// Frees the list of formula `index`, if it has one, and empties its slot.
 void formula_free_refs(WorksheetDocument *document, unsigned index);
+// The list of formula `index`, or null. Owned by the document.
+const RefList *formula_refs(const WorksheetDocument *document, unsigned index);
+// A cursor at the first entry of `list` (an empty cursor for null).
+RefListCursor reflist_begin(const RefList *list);
+
+// Decoding
+
+// Decodes the entry at the cursor for the formula cell (document, sheet,
+// row, column) into *out and moves the cursor past it. 1 when the entry
+// gives a range or a name reference (first sheet REFLIST_NAME_SHEET),
+// 0 when it is skipped (a link to a document neither open nor copied, an
+// unknown name or sheet). With `mark_links` a link decoded through loses
+// its not-yet-used mark. At the end of the list: 0 with the cursor left.
+int reflist_next(RefListCursor *cursor, WorksheetDocument *document, int sheet, int row, int column,
+                 int mark_links, RangeRef *out);
+// Resolves name `name_index` of `name_document` into *out, following a
+// name defined through a link to the document it stands in (which must
+// list `name_document` among its back links). 1 with the range, 0 when
+// the name gives none (also a name whose definition was deleted).
+int scan_formula_refs(RangeRef *out, WorksheetDocument *name_document, int name_index,
+                      int mark_links);
 
 #endif

@@ -1,21 +1,35 @@
-// The bytecode interpreter's entry and registers as other subsystems use
-// them: a caller points vm_pc at the code and vm_sp at the entry just below
-// the slot where it wants the result, calls run_bytecode, reads the result
-// in the entry above vm_sp and restores both registers itself.
+// The bytecode interpreter: the one machine that runs compiled formulas,
+// names, the embedded expressions of command arguments and scripts. A
+// caller points vm_pc at the code and vm_sp at the entry just below the
+// slot where it wants the result, calls run_bytecode, reads the result in
+// the entry above vm_sp and restores both registers itself.
 //
-// This form evaluates what defined names hold: one reference operand (a
-// cell, range, sheet-qualified or linked reference, or a name used as a
-// reference) followed by the end opcode. Any other code gives error 35,
-// the value of code the interpreter cannot run.
+// Operands, operators, jumps and the end are run here; reference operands
+// by formula/ref_operands.h; page functions by formula/pages.h; every
+// other function through formula/function_table.h.
 #ifndef VORLA_FORMULA_INTERPRETER_H
 #define VORLA_FORMULA_INTERPRETER_H
 
+#include <cstdint>
+
 #include "formula/value_stack.h"  // vm_sp, vm_pc
 
+// Error values of the interpreter. Core message numbers: do not renumber.
+enum InterpreterError : int16_t {
+  VMERR_DIVIDE_BY_ZERO = 9,
+  VMERR_UNAVAILABLE = 35,  // a function not available: ends the run
+};
+
+// The call-count register: -1 while no call is being tested; every run
+// starts by setting it to -1.
+extern int16_t vm_call_count;
+
 // Runs the code at vm_pc in the context of the current document, sheet,
-// row and column and leaves its value in the entry above vm_sp. A run
-// nested in another (a name resolved while a name runs) takes the entries
-// above its caller's result.
+// row and column and leaves its value in the entry above vm_sp (the first
+// value the run pushes). The value is never a NaN or an infinity (error 12
+// instead). A run nested in another (a name resolved while a formula runs)
+// takes the entries above its caller's result. vm_sp is left to the caller
+// to restore; the entries the run pushed above its result are released.
 void run_bytecode();
 
 #endif

@@ -1,7 +1,154 @@
 #include "formula/range_deps.h"
 
-// Dependency tracking keeps no structures yet: there is nothing to take a
-// range out of or put it into.
-void deps_unregister_range(WorksheetDocument * /*document*/, const RangeRef * /*range*/) {}
+#include "formula/dependencies.h"
+#include "formula/deps_impl.h"
+#include "foundation/memory.h"
+#include "sheet/cell_storage.h"
+#include "sheet/document.h"
+#include "sheet/reference.h"
+#include "sheet/row_table.h"
+#include "sheet/sheets.h"
 
-void deps_register_range(WorksheetDocument * /*document*/, const RangeRef * /*range*/) {}
+namespace {
+
+SheetBounds bounds_of(const RangeRef *range) {
+  return SheetBounds{range->first_row, range->last_row, range->first_column, range->last_column};
+}
+
+bool counted_by_list(const SheetBounds &b) {
+  long cells =
+      static_cast<long>(b.last_row - b.first_row + 1) * (b.last_column - b.first_column + 1);
+  return cells > DEPS_RANGE_CELLS_MAX;
+}
+
+// Calls step(sheet id) for every sheet of the range in tab order; stops at
+// a sheet the document does not have, or when step returns false.
+template <typename Step>
+void for_each_sheet(WorksheetDocument *document, const RangeRef *range, Step step) {
+  int first = sheet_position(document, range->first_sheet);
+  int last = sheet_position(document, range->last_sheet);
+  if (first < 0 || last < 0) return;
+  for (int position = first; position <= last; position++) {
+    int sheet = sheet_at_position(document, position);
+    if (sheet < 0 || sheet_record_of(document, sheet) == nullptr || !step(sheet)) return;
+  }
+}
+
+// One referenced cell of the registering document gains a dependent.
+void count_up(WorksheetDocument *document, CellSlot *slot, int sheet, int row, int column) {
+  if (cell_is_formula(slot->state) && (slot->link_flags & DEPS_QUEUED) &&
+      (slot->link_flags & CELL_LINK_DEP_CLASS) != RECALC_CLASS_CYCLE) {
+    deps_leave_queue(document, slot, sheet, row, column);
+  }
+  slot->dep_link++;
+}
+
+// One referenced cell loses a dependent; a formula cell left with none
+// becomes a root again.
+void count_down(WorksheetDocument *document, CellSlot *slot, int sheet, int row, int column) {
+  bool queued_by_index = (slot->link_flags & DEPS_QUEUED) &&
+                         (slot->link_flags & CELL_LINK_DEP_CLASS) != RECALC_CLASS_CYCLE;
+  if (queued_by_index || slot->dep_link <= 0) return;
+  if (--slot->dep_link == 0 && cell_is_formula(slot->state)) {
+    deps_make_root(document, slot, sheet, row, column);
+  }
+}
+
+}  // namespace
+
+int deps_add_range(WorksheetDocument *document, const RangeRef *range, int dirty) {
+  WorksheetDocument *target = range->document;
+  if (target == nullptr) return 1;
+  if (target != document) doc_link_register_back(target, document);
+  SheetBounds b = bounds_of(range);
+  int result = 1;
+  for_each_sheet(target, range, [&](int sheet) {
+    if (counted_by_list(b)) {
+      if (dirty) deps_state_raise(target, DEPS_CLASSES);
+      if (!doc_range_list_add(target, sheet, &b)) result = 0;
+      return result != 0;
+    }
+    for (int row = b.first_row; row <= b.last_row; row++) {
+      for (int column = b.first_column; column <= b.last_column; column++) {
+        CellSlot *slot = cell_slot_obtain(target, sheet, row, column);
+        if (slot == nullptr) {
+          result = 0;
+          return false;
+        }
+        if (target == document) {
+          count_up(document, slot, sheet, row, column);
+        } else {
+          slot->link_flags |= DEPS_REFERENCED_ELSEWHERE;
+        }
+        if (dirty) {
+          slot->marks |= CELL_MARK_RECALC;
+          deps_state_raise(target, DEPS_CLASSES);
+        }
+      }
+    }
+    return true;
+  });
+  return result;
+}
+
+void deps_remove_range(WorksheetDocument *document, const RangeRef *range) {
+  WorksheetDocument *target = range->document;
+  if (target == nullptr) return;
+  if (target != document) deps_state_raise(document, DEPS_CLASSES);
+  SheetBounds b = bounds_of(range);
+  for_each_sheet(target, range, [&](int sheet) {
+    if (counted_by_list(b)) {
+      doc_range_list_remove(target, sheet, &b);
+      return true;
+    }
+    if (target != document) return true;
+    for (int row = b.first_row; row <= b.last_row; row++) {
+      for (int column = b.first_column; column <= b.last_column; column++) {
+        CellSlot *slot = cell_slot_find(document, sheet, row, column);
+        if (slot != nullptr) count_down(document, slot, sheet, row, column);
+      }
+    }
+    return true;
+  });
+}
+
+void deps_unregister_range(WorksheetDocument *document, const RangeRef *range) {
+  if (deps_tracking(document)) deps_remove_range(document, range);
+}
+
+void deps_register_range(WorksheetDocument *document, const RangeRef *range) {
+  if (deps_tracking(document)) deps_add_range(document, range, 1);
+}
+
+int doc_range_list_add(WorksheetDocument *document, int sheet, const SheetBounds *bounds) {
+  unsigned count = document->range_list_count;
+  unsigned slot = 0;
+  while (slot < count && document->range_list_keys[slot] != -1) slot++;
+  if (slot == count) {
+    if (count == UINT16_MAX ||
+        !mem_resize(&document->range_list, count * sizeof(SheetBounds),
+                    (count + 1) * sizeof(SheetBounds)) ||
+        !mem_resize(&document->range_list_keys, count * sizeof(int16_t),
+                    (count + 1) * sizeof(int16_t))) {
+      // Both arrays keep `count` entries: a grown first one only has room.
+      document->recalc_phase = DEPS_NO_MEMORY;
+      return 0;
+    }
+    document->range_list_count = static_cast<uint16_t>(count + 1);
+  }
+  document->range_list[slot] = *bounds;
+  document->range_list_keys[slot] = static_cast<int16_t>(sheet);
+  return 1;
+}
+
+void doc_range_list_remove(WorksheetDocument *document, int sheet, const SheetBounds *bounds) {
+  for (unsigned i = 0; i < document->range_list_count; i++) {
+    const SheetBounds &b = document->range_list[i];
+    if (document->range_list_keys[i] == sheet && b.first_row == bounds->first_row &&
+        b.last_row == bounds->last_row && b.first_column == bounds->first_column &&
+        b.last_column == bounds->last_column) {
+      document->range_list_keys[i] = -1;
+      return;
+    }
+  }
+}

@@ -1,16 +1,34 @@
-// Dependency tracking of whole ranges: what a defined name that formulas
-// use stands for is taken out of the dependency structures before the name
-// changes and put back after.
+// Dependency tracking of whole ranges: registering a referenced range
+// counts its cells (or, past 1000 cells, enters it in its document's range
+// list), and the document range list itself.
 #ifndef VORLA_FORMULA_RANGE_DEPS_H
 #define VORLA_FORMULA_RANGE_DEPS_H
 
 struct RangeRef;
+struct SheetBounds;
 struct WorksheetDocument;
 
-// Removes the resolved range from the document's dependency tracking.
+// Registering ranges
+
+// Counts the range's cells as referred to by a formula of `document`
+// (cells of another document only get DEPS_REFERENCED_ELSEWHERE); with
+// `dirty` they are also marked for recalculation. 0 when a cell's slot
+// cannot be made (the range's document is then DEPS_NO_MEMORY).
+int deps_add_range(WorksheetDocument *document, const RangeRef *range, int dirty);
+// Undoes deps_add_range: counts that reach 0 make formula cells roots.
+void deps_remove_range(WorksheetDocument *document, const RangeRef *range);
+// Removes what a defined name stands for from the document's tracking
+// before the name changes.
 void deps_unregister_range(WorksheetDocument *document, const RangeRef *range);
-// Registers the resolved range again (ranges of more than 1000 cells go to
-// the document's range list).
+// Registers it again after, marking its cells for recalculation.
 void deps_register_range(WorksheetDocument *document, const RangeRef *range);
+
+// The range list (one entry per sheet and referencing occurrence)
+
+// Adds the bounds for `sheet`, reusing a free entry. 0 when memory is
+// short (DEPS_NO_MEMORY).
+int doc_range_list_add(WorksheetDocument *document, int sheet, const SheetBounds *bounds);
+// Frees the first entry of `sheet` with exactly these bounds.
+void doc_range_list_remove(WorksheetDocument *document, int sheet, const SheetBounds *bounds);
 
 #endif

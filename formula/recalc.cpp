@@ -1,46 +1,57 @@
 #include "formula/recalc.h"
 
+#include "formula/dep_rebuild.h"
+#include "formula/dep_walk.h"
+#include "formula/dependencies.h"
+#include "formula/recalc_poll.h"
+#include "formula/value_stack.h"
+#include "foundation/date_entry.h"
 #include "sheet/cell_storage.h"
-#include "sheet/document.h"
-
-// Formulas are stored and marked, not yet evaluated: the marks and the
-// schedule are kept for the evaluator, and running it does nothing.
+#include "sheet/links.h"
+#include "sheet/listeners.h"
+#include "sheet/reference.h"
+#include "sheet/row_table.h"
+#include "sheet/sheets.h"
+#include "shell/x_events.h"
 
 RecalcSwitches recalc_switches = {0, 0, 1, 0};
+RecalcState recalc_state = {0, 1, 0, 1000, 0, 0, WALK_EVALUATE};
 
-namespace {
-
-void schedule(WorksheetDocument *document) {
-  if (document == nullptr || document->recalc_phase == RECALC_CLOSING) return;
-  document->recalc_pending = 1;
-  recalc_switches.pending = 1;
-}
-
-}  // namespace
+// Marking
 
 void recalc_mark_dirty(WorksheetDocument *document, CellSlot *slot, int, int, int) {
+  if (document != nullptr && doc_deps_state(document) != DEPS_REBUILD) {
+    double now = 0;
+    now_as_serial(&now);
+    doc_note_change(document, now, 0);
+  }
   if (slot != nullptr) slot->marks |= CELL_MARK_RECALC;
-  schedule(document);
 }
 
 void recalc_mark_dirty_image(WorksheetDocument *document, CellImage *image, int, int, int) {
+  if (document != nullptr && doc_deps_state(document) != DEPS_REBUILD) {
+    double now = 0;
+    now_as_serial(&now);
+    doc_note_change(document, now, 0);
+  }
   if (image != nullptr) image->marks |= CELL_MARK_RECALC;
-  schedule(document);
 }
 
 bool cell_change_needs_recalc(const WorksheetDocument *document, uint16_t link_flags,
                               int32_t dep_link, int sheet, int row, int column) {
-  if (dep_link != 0 &&
-      (!(link_flags & CELL_LINK_REFS_REGISTERED) || (link_flags & CELL_LINK_DEP_CLASS) == 2))
-    return true;
-  return doc_range_list_contains(document, sheet, row, column) || (link_flags & CELL_LINK_RECALC);
+  // A queued root of class 0, 1 or 3 holds its queue entry, not a count.
+  const bool queued_entry =
+      (link_flags & DEPS_QUEUED) && (link_flags & CELL_LINK_DEP_CLASS) != RECALC_CLASS_CYCLE;
+  if (dep_link > 0 && !queued_entry) return true;
+  return doc_range_list_contains(document, sheet, row, column) ||
+         (link_flags & DEPS_REFERENCED_ELSEWHERE);
 }
 
 int doc_range_list_contains(const WorksheetDocument *document, int sheet, int row, int column) {
   if (document == nullptr || document->range_list == nullptr) return 0;
   for (int i = 0; i < document->range_list_count; i++) {
+    if (document->range_list_keys == nullptr || document->range_list_keys[i] != sheet) continue;
     const SheetBounds &b = document->range_list[i];
-    if (document->range_list_keys != nullptr && document->range_list_keys[i] != sheet) continue;
     if (row >= b.first_row && row <= b.last_row && column >= b.first_column &&
         column <= b.last_column)
       return 1;
@@ -48,6 +59,334 @@ int doc_range_list_contains(const WorksheetDocument *document, int sheet, int ro
   return 0;
 }
 
-void recalc_range(const RangeRef *) {}
+void recalc_range(const RangeRef *range) {
+  WorksheetDocument *document = range->document != nullptr ? range->document : current_document;
+  if (document == nullptr) return;
+  WorksheetDocument *const saved_document = current_document;
+  const int16_t saved_sheet = current_sheet;
+  const int16_t saved_row = current_row;
+  const int16_t saved_column = current_column;
+  const int first = sheet_position(document, range->first_sheet);
+  const int last = sheet_position(document, range->last_sheet);
+  for (int position = first; first >= 0 && position <= last; position++) {
+    const int sheet = sheet_at_position(document, position);
+    const SheetRecord *record = sheet_record_of(document, sheet);
+    if (record == nullptr) continue;
+    const int last_row = range->last_row < record->last_row ? range->last_row : record->last_row;
+    for (int row = range->first_row; row <= last_row; row++) {
+      for (int column = range->first_column; column <= range->last_column; column++) {
+        CellSlot *slot = cell_slot_find(document, sheet, row, column);
+        if (slot == nullptr) continue;
+        if ((slot->state & (CELL_FORMULA | CELL_ERASED)) != CELL_FORMULA) continue;
+        current_document = document;
+        current_sheet = static_cast<int16_t>(sheet);
+        current_row = static_cast<int16_t>(row);
+        current_column = static_cast<int16_t>(column);
+        evaluate_cell();
+        slot = cell_slot_find(document, sheet, row, column);
+        if (slot != nullptr) recalc_mark_dirty(document, slot, sheet, row, column);
+      }
+    }
+  }
+  current_document = saved_document;
+  current_sheet = saved_sheet;
+  current_row = saved_row;
+  current_column = saved_column;
+  recalc_switches.pending = 1;
+}
 
-void recalculate(int) {}
+// Starting documents
+
+namespace {
+
+bool has_phase(const WorksheetDocument *document, int phase) {
+  return const_cast<WorksheetDocument *>(document)->deps_state == phase;
+}
+
+void all_documents_idle() {
+  for (WorksheetDocument *d = doc_list; d != nullptr; d = d->next) {
+    doc_recalc_phase(d) = PHASE_IDLE;
+    d->recalc_substate = SUBSTATE_NONE;
+  }
+  recalc_switches.pending = 0;
+}
+
+// A document that needs and asked for recalculation starts a sweep; the
+// document current when the run started goes first unless it waits too.
+WorksheetDocument *choose_sweep(WorksheetDocument *started_in) {
+  WorksheetDocument *chosen = nullptr;
+  for (WorksheetDocument *d = doc_list; d != nullptr; d = d->next) {
+    if (!doc_needs_recalc(d) || !doc_recalc_requested(d)) continue;
+    if (started_in != nullptr && started_in != d && doc_recalc_requested(started_in) &&
+        doc_needs_recalc(started_in)) {
+      continue;
+    }
+    doc_recalc_phase(d) = PHASE_SWEEP;
+    d->recalc_substate = SUBSTATE_RECALCULATING;
+    chosen = d;
+  }
+  return chosen;
+}
+
+void start_linked(DocLink *links, int count) {
+  for (int i = 0; links != nullptr && i < count; i++) {
+    WorksheetDocument *other = links[i].document;
+    if (links[i].name == nullptr || other == nullptr || doc_recalc_phase(other) == PHASE_PASS) {
+      continue;
+    }
+    doc_recalc_phase(other) = PHASE_SWEEP;
+    recalc_start_document(other);
+  }
+}
+
+}  // namespace
+
+void recalc_start_document(WorksheetDocument *document) {
+  if (!has_phase(document, PHASE_SWEEP) && doc_change_flags(document) != RECALC_CHANGED &&
+      !doc_needs_recalc(document)) {
+    return;
+  }
+  doc_recalc_phase(document) = PHASE_PASS;
+  document->modified = 1;
+  doc_change_flags(document) = RECALC_SWEEPING;
+  doc_needs_recalc(document) = 0;
+  document->recalc_substate = SUBSTATE_RECALCULATING;
+  start_linked(document->referrers, document->referrer_count);
+  start_linked(document->links, document->link_count);
+}
+
+// The phase handlers: each works on the current document D and returns 0
+// to end the run with a failure, 1 to go on, 2 to end the run normally.
+
+namespace {
+
+int phase_done(WorksheetDocument *) {
+  for (WorksheetDocument *d = doc_list; d != nullptr; d = d->next) {
+    if (doc_recalc_phase(d) != PHASE_DONE) {
+      current_document = d;
+      return 1;
+    }
+  }
+  all_documents_idle();
+  return 2;
+}
+
+int phase_sweep(WorksheetDocument *document) {
+  if (recalc_pass_interrupted(document)) recalc_abandon_pass(document);
+  if (doc_deps_state(document) == DEPS_CLASSES) {
+    recalc_queue_pass(document, WALK_CLASS);
+    recalc_queue_pass(document, WALK_RESET_MARKS);
+  }
+  doc_deps_state(document) = DEPS_CONSISTENT;
+  recalc_switches.pending = 1;
+  for (int i = 0; document->links != nullptr && i < document->link_count; i++) {
+    if (document->links[i].name != nullptr) document->links[i].flags |= DOC_LINK_RECALC_MARK;
+  }
+  recalc_start_document(document);
+  for (WorksheetDocument *d = doc_list; d != nullptr; d = d->next) {
+    if (doc_recalc_phase(d) != PHASE_PASS) doc_recalc_phase(d) = PHASE_DONE;
+  }
+  recalc_state.iteration = 0;
+  return 1;
+}
+
+int phase_pass(WorksheetDocument *) {
+  for (WorksheetDocument *d = doc_list; d != nullptr; d = d->next) {
+    if (doc_recalc_phase(d) == PHASE_PASS) doc_recalc_phase(d) = PHASE_EVALUATE;
+  }
+  recalc_state.iteration++;
+  return 1;
+}
+
+int phase_evaluate(WorksheetDocument *document) {
+  recalc_poll_countdown = recalc_state.poll_interval;
+  recalc_queue_pass(document, recalc_state.evaluation_mode);
+  if (!recalc_pass_interrupted(document)) doc_recalc_phase(document) = PHASE_EVALUATED;
+  return 1;
+}
+
+int phase_evaluated(WorksheetDocument *document) {
+  notify_recalc_done(document);
+  for (WorksheetDocument *d = doc_list; d != nullptr; d = d->next) {
+    if (doc_recalc_phase(d) == PHASE_EVALUATE) {
+      current_document = d;
+      return 1;
+    }
+  }
+  for (WorksheetDocument *d = doc_list; d != nullptr; d = d->next) {
+    if (doc_recalc_phase(d) == PHASE_EVALUATED) doc_recalc_phase(d) = PHASE_ITERATE;
+  }
+  return 1;
+}
+
+int phase_iterate(WorksheetDocument *) {
+  bool again = false;
+  for (WorksheetDocument *d = doc_list; d != nullptr && !recalc_state.trace; d = d->next) {
+    if (doc_recalc_phase(d) == PHASE_ITERATE && recalc_state.iteration < doc_max_passes(d)) {
+      again = true;
+    }
+  }
+  for (WorksheetDocument *d = doc_list; d != nullptr; d = d->next) {
+    if (doc_recalc_phase(d) != PHASE_ITERATE) continue;
+    if (again) {
+      recalc_queue_pass(d, WALK_RESET);
+      doc_recalc_phase(d) = PHASE_PASS;
+    } else {
+      doc_recalc_phase(d) = PHASE_FINISH;
+    }
+  }
+  return 1;
+}
+
+int phase_finish(WorksheetDocument *, WorksheetDocument *started_in) {
+  for (WorksheetDocument *d = doc_list; d != nullptr; d = d->next) {
+    if (doc_recalc_phase(d) != PHASE_FINISH) continue;
+    if (doc_calc_order(d) == 0 && !recalc_state.trace) recalc_queue_pass(d, WALK_RESET);
+  }
+  for (WorksheetDocument *d = doc_list; d != nullptr; d = d->next) {
+    if (doc_recalc_phase(d) != PHASE_FINISH) continue;
+    doc_recalc_phase(d) = PHASE_DONE;
+    if (doc_change_flags(d) & RECALC_CHANGED_AGAIN) {
+      doc_change_flags(d) = RECALC_CHANGED;
+      doc_recalc_requested(d) = 1;
+    } else {
+      doc_change_flags(d) = 0;
+      doc_recalc_requested(d) = 0;
+      doc_needs_recalc(d) = 0;
+    }
+  }
+  WorksheetDocument *next = choose_sweep(started_in);
+  if (next == nullptr) {
+    all_documents_idle();
+    return 2;
+  }
+  current_document = next;
+  return 1;
+}
+
+// Step 3 of a run: marks where the run starts; the document to start with,
+// or null when there is nothing to do.
+WorksheetDocument *choose_start(WorksheetDocument *started_in) {
+  WorksheetDocument *start = nullptr;
+  int16_t states = 0;
+  int16_t requests = 0;
+  for (WorksheetDocument *d = doc_list; d != nullptr; d = d->next) {
+    if (doc_deps_state(d) & DEPS_REBUILD || doc_deps_state(d) & DEPS_NO_MEMORY) {
+      doc_recalc_phase(d) = PHASE_REBUILD;
+      d->recalc_substate = SUBSTATE_REBUILDING;
+      start = d;
+    } else if (doc_deps_state(d) == DEPS_CLASSES) {
+      doc_recalc_phase(d) = PHASE_SWEEP;
+      d->recalc_substate = SUBSTATE_RECALCULATING;
+      start = d;
+    }
+    states |= static_cast<int16_t>(doc_deps_state(d) & 3);
+    requests |= static_cast<int16_t>((doc_change_flags(d) & RECALC_SWEEPING) |
+                                     (doc_recalc_requested(d) & 1));
+  }
+  if (states != 0) {
+    for (WorksheetDocument *d = doc_list; d != nullptr; d = d->next) {
+      if (doc_recalc_requested(d) & 1) doc_recalc_requested(d) = 2;
+    }
+  } else {
+    for (WorksheetDocument *d = doc_list; d != nullptr; d = d->next) {
+      const int16_t change = doc_change_flags(d);
+      if (requests != 0) {
+        if (((change & RECALC_CHANGED) && doc_recalc_phase(d) != PHASE_DONE) ||
+            ((doc_recalc_requested(d) & 1) && (change & RECALC_SWEEPING))) {
+          doc_recalc_phase(d) = PHASE_SWEEP;
+          d->recalc_substate = SUBSTATE_RECALCULATING;
+          start = d;
+        }
+      } else if (doc_needs_recalc(d) &&
+                 (started_in == nullptr || started_in == d || !doc_recalc_requested(started_in) ||
+                  !doc_needs_recalc(started_in))) {
+        doc_recalc_phase(d) = PHASE_SWEEP;
+        d->recalc_substate = SUBSTATE_RECALCULATING;
+        start = d;
+      }
+      if (doc_recalc_requested(d) == 1) doc_recalc_requested(d) = 2;
+    }
+  }
+  if (start == nullptr && (states != 0 || requests != 0)) start = doc_list;
+  return start;
+}
+
+}  // namespace
+
+int recalculate(int flags) {
+  const bool forced = flags & 1;
+  if (recalc_state.busy) return 1;
+  if (!forced && x_events_pending()) return 1;
+  recalc_state.busy = 1;
+  recalc_state.evaluation_mode = recalc_state.trace ? WALK_TRACE : WALK_EVALUATE;
+  const uint8_t *const saved_pc = vm_pc;
+  const int16_t saved_foreground = recalc_state.foreground;
+  WorksheetDocument *const saved_document = current_document;
+  const int16_t saved_sheet = current_sheet;
+  const int16_t saved_row = current_row;
+  const int16_t saved_column = current_column;
+  current_document = nullptr;
+
+  int result = 1;
+  current_document = choose_start(saved_document);
+  RebuildRun rebuild = {saved_foreground, saved_document};
+  while (current_document != nullptr &&
+         (forced || recalc_state.foreground || !x_events_pending())) {
+    WorksheetDocument *const d = current_document;
+    int step = 0;
+    switch (doc_recalc_phase(d)) {
+      case PHASE_DONE:
+        step = phase_done(d);
+        break;
+      case PHASE_REBUILD:
+      case PHASE_RESET:
+      case PHASE_RESET_DONE:
+      case PHASE_CLEAR:
+      case PHASE_REGISTER:
+      case PHASE_REBUILT:
+        step = rebuild_step(d, &rebuild);
+        break;
+      case PHASE_SWEEP:
+        step = phase_sweep(d);
+        break;
+      case PHASE_PASS:
+        step = phase_pass(d);
+        break;
+      case PHASE_EVALUATE:
+        step = phase_evaluate(d);
+        break;
+      case PHASE_EVALUATED:
+        step = phase_evaluated(d);
+        break;
+      case PHASE_ITERATE:
+        step = phase_iterate(d);
+        break;
+      case PHASE_FINISH:
+        step = phase_finish(d, saved_document);
+        break;
+      default:
+        step = 0;
+        break;
+    }
+    if (step == 0) result = 0;
+    if (step != 1) break;
+  }
+
+  recalc_state.foreground = saved_foreground;
+  if (!(flags & 2)) {
+    current_document = saved_document;
+    current_sheet = saved_sheet;
+    current_row = saved_row;
+    current_column = saved_column;
+  }
+  vm_pc = saved_pc;
+  recalc_state.busy = 0;
+  recalc_state.once = 0;
+  return result;
+}
+
+void recalc_idle() {
+  if (!recalc_switches.pending) return;
+  recalculate(recalc_state.foreground || recalc_state.once ? 1 : 0);
+}

@@ -1,50 +1,119 @@
-// Recalculation as the worksheet model calls it: marking cells whose
-// formulas must be evaluated again, the document's recalculation ranges,
-// recalculating a range at once, and running the pending recalculation.
+// The recalculation driver: a resumable state machine that brings every
+// open worksheet document up to date. Each document carries a phase and a
+// progress sub-state; one run advances the documents phase by phase
+// (rebuilding dependency structures, recomputing classes, evaluation
+// passes, the iteration test, the end of a sweep) until everything is
+// done, a step fails, or (in a background run) input is pending, and the
+// next run continues where it stopped. Also: what the worksheet model calls
+// to mark cells and ask for recalculation.
 #ifndef VORLA_FORMULA_RECALC_H
 #define VORLA_FORMULA_RECALC_H
 
 #include <cstdint>
 
+#include "sheet/document.h"
+
 struct CellImage;
 struct CellSlot;
 struct RangeRef;
-struct WorksheetDocument;
 
 // Application switches of recalculation.
 struct RecalcSwitches {
-  int16_t pending;    // non-zero while some document waits for recalculation
+  int16_t pending;    // a recalculation has unfinished work
   int16_t suspended;  // non-zero: no recalculation is started
   int16_t automatic;  // the two automatic-recalculation settings
   int16_t automatic_background;
 };
 
+// The driver's own state.
+struct RecalcState {
+  int16_t busy;            // a run is in progress: nested runs return at once
+  int16_t foreground;      // runs are not interrupted by pending input (default 1)
+  int16_t once;            // forces the next idle run; cleared by every run
+  uint16_t poll_interval;  // evaluation steps between looks for input; 0: never look
+  uint16_t iteration;      // evaluation passes of the current sweep
+  int16_t trace;           // a trace run: one pass, marks left in place
+  int16_t evaluation_mode;
+};
+
 extern RecalcSwitches recalc_switches;
+extern RecalcState recalc_state;
+
+// Document phases.
+enum RecalcPhase : int16_t {
+  PHASE_IDLE = 0,
+  PHASE_DONE = 1,     // done for this run
+  PHASE_REBUILD = 2,  // a rebuild starts here
+  PHASE_CLOSURE = 3,  // marks of the link closure inside phase 2
+  PHASE_CLOSURE_SEEN = 4,
+  PHASE_RESET = 5,  // rebuild: reset this document's structures
+  PHASE_RESET_DONE = 6,
+  PHASE_CLEAR = 7,     // rebuild: clear the cells' bookkeeping
+  PHASE_REGISTER = 8,  // rebuild: register every formula
+  PHASE_REBUILT = 9,
+  PHASE_SWEEP = 23,  // a sweep starts here
+  PHASE_PASS = 24,   // one evaluation pass starts
+  PHASE_EVALUATE = 25,
+  PHASE_EVALUATED = 26,  // waiting for the other documents
+  PHASE_ITERATE = 27,    // iteration test
+  PHASE_FINISH = 28,     // sweep finished
+};
+
+// Change flags of a document.
+enum : int16_t {
+  RECALC_CHANGED = 0x01,        // changed since the last recalculation
+  RECALC_SWEEPING = 0x02,       // a sweep started and has not finished
+  RECALC_CHANGED_AGAIN = 0x04,  // changed again during the sweep
+};
+
+// Sub-states shown in the tab bar.
+enum : int16_t { SUBSTATE_NONE = -1, SUBSTATE_RECALCULATING = -2, SUBSTATE_REBUILDING = -3 };
+
+// Where the driver keeps its words in the document record.
+inline int16_t &doc_recalc_phase(WorksheetDocument *d) { return d->deps_state; }
+inline int16_t &doc_change_flags(WorksheetDocument *d) { return d->recalc_pending; }
+inline int16_t &doc_recalc_requested(WorksheetDocument *d) { return d->recalc_words[0]; }
+// Calculation order: 0 natural, 1 by columns, 2 by rows.
+inline int16_t &doc_calc_order(WorksheetDocument *d) { return d->recalc_words[1]; }
+inline int16_t &doc_needs_recalc(WorksheetDocument *d) { return d->recalc_needed; }
+// Most evaluation passes of a sweep; 0 and 1 both give one.
+inline int16_t &doc_max_passes(WorksheetDocument *d) { return d->recalc_words[2]; }
+// The dependency state (formula/dependencies.h DepsState).
+inline int16_t &doc_deps_state(WorksheetDocument *d) { return d->recalc_phase; }
 
 // Marking
 
-// Sets the slot's recalculation-pending mark and, unless the document's
-// recalculation phase is 1, schedules the document's recalculation.
+// Stamps the document as changed now (unless its dependency state is 1)
+// and sets the slot's dirty mark. Sheet, row and column are the slot's.
 void recalc_mark_dirty(WorksheetDocument *document, CellSlot *slot, int sheet, int row, int column);
 // The same on an image before it is packed.
 void recalc_mark_dirty_image(WorksheetDocument *document, CellImage *image, int sheet, int row,
                              int column);
 // Whether a change of a cell with these link flags and dependency link
-// must go through recalculation: it has dependents whose references are
-// not registered (or of class 2), lies in a recalculation range, or
-// carries the recalculation link mark.
+// must go through recalculation: formulas refer to it (a count that is not
+// a queued root's entry), it lies in a range of the range list, or a
+// formula of another document refers to it.
 bool cell_change_needs_recalc(const WorksheetDocument *document, uint16_t link_flags,
                               int32_t dep_link, int sheet, int row, int column);
-// 1 when the cell lies in a rectangle of the document's recalculation range
-// list keyed by that sheet, else 0.
+// 1 when the cell lies in a range of the document's range list kept for
+// that sheet, else 0.
 int doc_range_list_contains(const WorksheetDocument *document, int sheet, int row, int column);
 
 // Running
 
-// Recalculates every cell of the range, tells add-ins and repaints it.
+// Recalculates every formula cell of the range at once (in row order) and
+// makes a recalculation pending for what depends on them.
 void recalc_range(const RangeRef *range);
-// Runs the recalculation of the documents that need it; with `force` a
-// pending recalculation runs at once.
-void recalculate(int force);
+// One run of the driver. Flag bit 0 forces it (not stopped by input); bit
+// 1 leaves the current document, sheet, row and column as the run left
+// them. 1, or 0 when a step failed or a phase had no handler. A nested
+// call returns 1 and does nothing.
+int recalculate(int flags);
+// The idle tick: runs the driver while a recalculation is pending, forced
+// when the foreground setting or the once flag is set.
+void recalc_idle();
+// Puts the document, and through its links every linked document, into
+// the evaluation pass phase.
+void recalc_start_document(WorksheetDocument *document);
 
 #endif

@@ -23,12 +23,12 @@ struct DocLink;          // sheet/links.h
 struct DocModule;        // sheet/links.h
 struct DrawObject;       // objects/
 struct FormatEntry;      // script/format_table.h
-struct FormulaDeps;      // formula/: one dependency block per formula record
+struct RefList;          // formula/formula_refs.h: the references of a formula record
 struct FormulaIndex;     // sheet/formula_table.h: the lookup of records by code
 struct FormulaRecord;    // sheet/formula_table.h
 struct NameRecord;       // sheet/names.h
 struct PageSetup;        // sheetwin/page_setup.h
-struct RecalcWork;       // formula/: the recalculation queues of a document
+struct DependencyTable;  // formula/dependencies.h: the recalculation queues of a document
 struct RowVector;        // sheet/cell_storage.h
 struct ScriptObject;     // script/script_object.h
 struct WindowRecord;     // shell/
@@ -328,8 +328,7 @@ struct WorksheetDocument {
   int16_t forced_breaks[4];  // [1] a row, [3] a column after which a page ends
 
   // 43-55: tables
-  FormulaDeps *deps_data;  // dependency lists, recalculation's
-  RecalcWork *recalc_work;
+  DependencyTable *deps_table;  // owned, dependencies.h
   DocLink *links;           // owned, at most DOC_LINKS_MAX
   DocLink *referrers;       // owned, at most DOC_LINKS_MAX
   SheetBounds *range_list;  // recalculation ranges; owned
@@ -343,7 +342,7 @@ struct WorksheetDocument {
   int16_t named_setup;            // 1 while a setup chosen by name is in force
   NameRecord **names;             // owned records by name index; null slots are free
   FormulaRecord **formulas;       // owned, formula_slot_count slots; null: free
-  FormulaDeps **formula_deps;     // parallel to formulas; recalculation's
+  RefList **formula_deps;         // parallel to formulas; owned, formula_refs.h
   FormulaIndex *formula_index;    // owned lookup of formulas by code
   FormatEntry *formats;           // owned styles; entry 0 is the default
   LenString **font_names;         // owned

@@ -141,8 +141,8 @@ bool grow(FormulaIndex *index, WorksheetDocument *document) {
   // The dependency table may still be the size of the slot count when the
   // index was built from a table made elsewhere.
   size_t old_deps = document->formula_deps != nullptr ? old : 0;
-  if (!mem_resize(&document->formula_deps, old_deps * sizeof(FormulaDeps *),
-                  capacity * sizeof(FormulaDeps *)) ||
+  if (!mem_resize(&document->formula_deps, old_deps * sizeof(RefList *),
+                  capacity * sizeof(RefList *)) ||
       !mem_resize(&index->next, old * sizeof(int32_t), capacity * sizeof(int32_t))) {
     return false;
   }

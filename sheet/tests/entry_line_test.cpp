@@ -221,6 +221,9 @@ TEST_F(EntryLineTest, PendingRecalculationOfDeferredDocuments) {
   EXPECT_EQ(doc_->recalc_needed, 0);
 
   ASSERT_EQ(enter(0, "=1+1"), 1);
+  // With automatic recalculation off the document is only marked.
+  const RecalcSwitches saved_switches = recalc_switches;
+  recalc_switches.automatic = recalc_switches.automatic_background = 0;
   doc_->recalc_pending = 1;
   recalc_switches.suspended = 1;
   recalc_schedule_pending();
@@ -229,6 +232,12 @@ TEST_F(EntryLineTest, PendingRecalculationOfDeferredDocuments) {
   recalc_schedule_pending();
   EXPECT_EQ(doc_->recalc_needed, 1);
   EXPECT_EQ(doc_->recalc_pending, 1);
+  // With it on, the marked document is recalculated at once.
+  recalc_switches = saved_switches;
+  recalc_switches.automatic = 1;
+  recalc_schedule_pending();
+  EXPECT_EQ(doc_->recalc_needed, 0);
+  recalc_switches = saved_switches;
 
   doc_->recalc_needed = 0;
   doc_->recalc_deferred = 0;  // not deferred: left to the entry itself

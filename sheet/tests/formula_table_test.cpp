@@ -170,7 +170,7 @@ TEST_F(FormulaTableTest, RecordsMadeOutsideTheStoreAreFoundByTheirCode) {
   // the record it made.
   Bytes code = compile("sum(A1..B3)");
   doc_->formulas = static_cast<FormulaRecord **>(mem_alloc_zero(2 * sizeof(FormulaRecord *)));
-  doc_->formula_deps = static_cast<FormulaDeps **>(mem_alloc_zero(2 * sizeof(FormulaDeps *)));
+  doc_->formula_deps = static_cast<RefList **>(mem_alloc_zero(2 * sizeof(RefList *)));
   auto *record = static_cast<FormulaRecord *>(mem_alloc_zero(sizeof(FormulaRecord) + code.size()));
   record->use_count = 1;
   record->length = static_cast<uint16_t>(code.size());

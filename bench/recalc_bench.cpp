@@ -1,0 +1,190 @@
+// Recalculation: a long chain of dependents after its first cell changes,
+// a grid of numbers with row and column sums after one number changes, and
+// a full recalculation (dependency rebuild and every formula evaluated) of
+// a document of 200,000 formula cells. Each reports the formula cells
+// evaluated per second.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <string>
+
+#include "formula/dep_walk.h"
+#include "formula/dependencies.h"
+#include "formula/recalc.h"
+#include "foundation/pstring.h"
+#include "sheet/cell_entry.h"
+#include "sheet/document.h"
+#include "sheet/sheets.h"
+#include "shell/cmdfile.h"
+
+namespace {
+
+std::string column_name(int column) {
+  std::string name;
+  for (int c = column + 1; c > 0; c = (c - 1) / 26)
+    name.insert(name.begin(), char('A' + (c - 1) % 26));
+  return name;
+}
+std::string cell_name(int row, int column) { return column_name(column) + std::to_string(row + 1); }
+
+bool commands_loaded() {
+  static const bool loaded = [] {
+    LenString path[257];
+    c_to_pstr(VORLA_BUILD_DATA_DIR "/cmds.dat", path);
+    return load_commands_file(path) != 0;
+  }();
+  return loaded;
+}
+
+// A new document, alone in the document list, with entries evaluated only
+// by the driver.
+WorksheetDocument *new_document(const char *name) {
+  if (!commands_loaded()) return nullptr;
+  LenString buf[257];
+  current_document = nullptr;
+  WorksheetDocument *document = doc_new_record(nullptr, c_to_pstr(name, buf));
+  if (document == nullptr || !doc_create_sheets(document, 1)) return nullptr;
+  document->reference_style = REF_STYLE_A1;
+  document->recalc_deferred = 1;
+  document->next = nullptr;
+  doc_list = document;
+  current_document = document;
+  current_sheet = 0;
+  recalc_switches.automatic = recalc_switches.automatic_background = 0;
+  recalc_state.foreground = 1;
+  return document;
+}
+
+int enter(WorksheetDocument *document, int row, int column, const std::string &typed) {
+  EntryRequest request{};
+  request.range.first_row = request.range.last_row = static_cast<int16_t>(row);
+  request.range.first_column = request.range.last_column = static_cast<int16_t>(column);
+  request.range.document = document;
+  LenString text[PSTR_MAX_LEN + 2];
+  if (typed[0] == '=') {
+    request.formula = typed.c_str();
+  } else {
+    request.text = c_to_pstr(typed.c_str(), text);
+  }
+  const int result = enter_cell(&request);
+  entry_release_held(nullptr);
+  return result;
+}
+
+// Runs the pending recalculation and counts the cells it evaluated.
+uint64_t recalc_all(WorksheetDocument *document) {
+  const uint64_t before = recalc_cells_evaluated;
+  doc_recalc_requested(document) = 1;
+  recalculate(1);
+  return recalc_cells_evaluated - before;
+}
+
+void report(benchmark::State &state, uint64_t evaluated) {
+  state.counters["cells"] =
+      static_cast<double>(evaluated) / static_cast<double>(state.iterations());
+  state.counters["cells_per_second"] =
+      benchmark::Counter(static_cast<double>(evaluated), benchmark::Counter::kIsRate);
+}
+
+// 100,000 cells, each the one before plus 1, down four columns of 25,000.
+void BM_RecalcChain(benchmark::State &state) {
+  constexpr int kRows = 25000;
+  constexpr int kColumns = 4;
+  static WorksheetDocument *document = [] {
+    WorksheetDocument *d = new_document("Chain");
+    if (d == nullptr || !enter(d, 0, 0, "1")) return static_cast<WorksheetDocument *>(nullptr);
+    for (int column = 0; column < kColumns; column++) {
+      for (int row = column == 0 ? 1 : 0; row < kRows; row++) {
+        const std::string previous =
+            row == 0 ? cell_name(kRows - 1, column - 1) : cell_name(row - 1, column);
+        if (!enter(d, row, column, "=" + previous + "+1"))
+          return static_cast<WorksheetDocument *>(nullptr);
+      }
+    }
+    recalc_all(d);
+    return d;
+  }();
+  if (document == nullptr) {
+    state.SkipWithError("no commands file or document");
+    return;
+  }
+  doc_list = document;
+  uint64_t evaluated = 0;
+  int value = 0;
+  for (auto _ : state) {
+    enter(document, 0, 0, std::to_string(++value));
+    evaluated += recalc_all(document);
+  }
+  report(state, evaluated);
+}
+BENCHMARK(BM_RecalcChain)->Unit(benchmark::kMillisecond);
+
+// 1,000 x 100 numbers, a sum at the end of every row and below every
+// column; one number changes, so one row sum and one column sum are
+// evaluated.
+void BM_RecalcGridSums(benchmark::State &state) {
+  constexpr int kRows = 1000;
+  constexpr int kColumns = 100;
+  static WorksheetDocument *document = [] {
+    WorksheetDocument *d = new_document("Grid");
+    if (d == nullptr) return d;
+    for (int row = 0; row < kRows; row++) {
+      for (int column = 0; column < kColumns; column++)
+        enter(d, row, column, std::to_string(row + column));
+      enter(d, row, kColumns,
+            "=sum(" + cell_name(row, 0) + ".." + cell_name(row, kColumns - 1) + ")");
+    }
+    for (int column = 0; column < kColumns; column++) {
+      enter(d, kRows, column,
+            "=sum(" + cell_name(0, column) + ".." + cell_name(kRows - 1, column) + ")");
+    }
+    recalc_all(d);
+    return d;
+  }();
+  if (document == nullptr) {
+    state.SkipWithError("no commands file or document");
+    return;
+  }
+  doc_list = document;
+  uint64_t evaluated = 0;
+  int value = 0;
+  for (auto _ : state) {
+    enter(document, 500, 50, std::to_string(++value));
+    evaluated += recalc_all(document);
+  }
+  report(state, evaluated);
+}
+BENCHMARK(BM_RecalcGridSums)->Unit(benchmark::kMicrosecond);
+
+// 200,000 formula cells (eight columns of 25,000 over a column of numbers),
+// every one rebuilt and evaluated, as after reading the document.
+void BM_RecalcFullDocument(benchmark::State &state) {
+  constexpr int kRows = 25000;
+  constexpr int kColumns = 8;
+  static WorksheetDocument *document = [] {
+    WorksheetDocument *d = new_document("Full");
+    if (d == nullptr) return d;
+    for (int row = 0; row < kRows; row++) {
+      enter(d, row, 0, std::to_string(row));
+      for (int column = 1; column <= kColumns; column++) {
+        enter(d, row, column, "=" + cell_name(row, column - 1) + "*2+1");
+      }
+    }
+    recalc_all(d);
+    return d;
+  }();
+  if (document == nullptr) {
+    state.SkipWithError("no commands file or document");
+    return;
+  }
+  doc_list = document;
+  uint64_t evaluated = 0;
+  for (auto _ : state) {
+    doc_deps_state(document) = DEPS_REBUILD;
+    evaluated += recalc_all(document);
+  }
+  report(state, evaluated);
+}
+BENCHMARK(BM_RecalcFullDocument)->Unit(benchmark::kMillisecond);
+
+}  // namespace

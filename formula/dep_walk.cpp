@@ -1,0 +1,436 @@
+#include "formula/dep_walk.h"
+
+#include <algorithm>
+
+#include "formula/bytecode.h"
+#include "formula/dependencies.h"
+#include "formula/formula_refs.h"
+#include "formula/name_refs.h"
+#include "formula/recalc_poll.h"
+#include "formula/value_stack.h"
+#include "foundation/byteorder.h"
+#include "foundation/memory.h"
+#include "sheet/cell_storage.h"
+#include "sheet/document.h"
+#include "sheet/formula_table.h"
+#include "sheet/names.h"
+#include "sheet/row_table.h"
+#include "sheet/sheets.h"
+#include "sheet/token_scan.h"
+
+WalkStack walk_stack = {nullptr, 0, -1};
+int16_t walk_class_accumulator;
+int16_t recalc_interrupted;
+WalkRefSource walk_ref_source = walk_refs_from_list;
+uint64_t recalc_cells_evaluated;
+
+namespace {
+
+// The pass-mark bit that means "finished" in each mode: modes 0, 2, 4 and
+// 5 leave it set behind them, modes 1 and 3 clear it again.
+constexpr uint8_t kPassMarks[6] = {CELL_PASS_MARK, 0, CELL_PASS_MARK, 0, CELL_PASS_MARK,
+                                   CELL_PASS_MARK};
+constexpr int32_t kFirstStackSize = 256;
+
+bool is_formula(const CellSlot *slot) {
+  return (slot->state & (CELL_FORMULA | CELL_ERASED)) == CELL_FORMULA;
+}
+bool finished(const CellSlot *slot, int mode) {
+  return (slot->state & CELL_PASS_MARK) == kPassMarks[mode];
+}
+unsigned formula_of(const CellSlot *slot) { return slot->payload.ext->formula; }
+int cell_class(const CellSlot *slot) { return slot->link_flags & CELL_LINK_DEP_CLASS; }
+bool walkable_state(const WorksheetDocument *document) {
+  return document->recalc_phase == DEPS_CONSISTENT || document->recalc_phase == DEPS_CLASSES;
+}
+
+// What reading a formula's precedents pushes, for the visitor below.
+struct PushContext {
+  int32_t parent;
+  int32_t depth;
+  int mode;
+  int16_t flag;      // a precedent was dirty or did not decode
+  bool push_failed;  // the stack could not grow
+  bool slot_failed;  // a cell could not be made
+};
+
+int push_one_cell(PushContext *ctx, WorksheetDocument *document, int sheet, int row, int column) {
+  CellSlot *slot = cell_slot_obtain(document, sheet, row, column);
+  if (slot == nullptr) {
+    ctx->slot_failed = true;
+    return 0;
+  }
+  if (ctx->mode != WALK_TRACE && finished(slot, ctx->mode)) {
+    if (ctx->mode == WALK_EVALUATE && (slot->marks & CELL_MARK_RECALC)) ctx->flag = 1;
+    if (ctx->mode == WALK_CLASS && is_formula(slot)) {
+      walk_class_accumulator =
+          std::max<int16_t>(walk_class_accumulator, static_cast<int16_t>(cell_class(slot)));
+    }
+    return 1;
+  }
+  if (!deps_push_work(ctx->parent, ctx->depth, document, sheet, row, row, column, column)) {
+    ctx->push_failed = true;
+    return 0;
+  }
+  return 1;
+}
+
+int push_ref(void *context, const WalkRef *ref) {
+  PushContext *ctx = static_cast<PushContext *>(context);
+  if (ref->document == nullptr) {
+    if (ctx->mode == WALK_EVALUATE) ctx->flag = 1;
+    return 1;
+  }
+  WorksheetDocument *document = ref->document;
+  int first = sheet_position(document, ref->first_sheet);
+  int last = sheet_position(document, ref->last_sheet);
+  if (first < 0 || last < 0) {
+    if (ctx->mode == WALK_EVALUATE) ctx->flag = 1;
+    return 1;
+  }
+  if (first > last) std::swap(first, last);
+  const int32_t cells = (ref->last_row - ref->first_row + 1) *
+                        static_cast<int32_t>(ref->last_column - ref->first_column + 1);
+  for (int position = first; position <= last; position++) {
+    const int sheet = sheet_at_position(document, position);
+    if (sheet < 0) continue;
+    if (cells > DEPS_RANGE_CELLS_MAX) {
+      if (!deps_push_work(ctx->parent, ctx->depth, document, sheet, ref->first_row, ref->last_row,
+                          ref->first_column, ref->last_column)) {
+        ctx->push_failed = true;
+        return 0;
+      }
+      continue;
+    }
+    for (int row = ref->first_row; row <= ref->last_row; row++) {
+      for (int column = ref->first_column; column <= ref->last_column; column++) {
+        if (!push_one_cell(ctx, document, sheet, row, column)) return 0;
+      }
+    }
+  }
+  return 1;
+}
+
+// The mode's first-visit action. True when a cycle was seen (do not descend).
+bool first_visit(CellSlot *slot, int mode, WalkItem *item) {
+  switch (mode) {
+    case WALK_EVALUATE:
+      if (slot->state & CELL_WALK_PATH) {
+        slot->marks |= CELL_MARK_RECALC;
+        return true;
+      }
+      slot->state |= CELL_WALK_PATH;
+      return false;
+    case WALK_RESET:
+      slot->marks &= static_cast<uint8_t>(~CELL_MARK_RECALC);
+      slot->state &= static_cast<uint8_t>(~CELL_PASS_MARK);
+      return false;
+    case WALK_RESET_MARKS:
+      slot->state &= static_cast<uint8_t>(~CELL_PASS_MARK);
+      return false;
+    case WALK_CLASS:
+      if (slot->state & CELL_WALK_PATH) {
+        walk_class_accumulator = RECALC_CLASS_CYCLE;
+        return true;
+      }
+      slot->state |= CELL_WALK_PATH;
+      return false;
+    default:  // trace and cycle
+      if (slot->state & CELL_WALK_PATH) {
+        if (mode == WALK_CYCLE) item->flag = 1;
+        return true;
+      }
+      slot->state |= CELL_WALK_PATH;
+      return false;
+  }
+}
+
+// The mode's finishing action on a cell not yet finished; the slot may
+// move (an evaluation stores cells), so the pass mark is set on it again.
+void finish_cell(WalkItem *item, int mode) {
+  WorksheetDocument *document = item->document;
+  CellSlot *slot = cell_slot_find(document, item->sheet, item->row, item->column);
+  if (slot == nullptr) return;
+  switch (mode) {
+    case WALK_EVALUATE: {
+      const bool evaluate =
+          is_formula(slot) && (item->flag || (slot->marks & CELL_MARK_RECALC) ||
+                               (doc_formula_flags(document, formula_of(slot)) &
+                                (FORMULA_FLAG_VOLATILE | FORMULA_FLAG_LATE_VOLATILE)));
+      if (evaluate) {
+        current_document = document;
+        current_sheet = item->sheet;
+        current_row = item->row;
+        current_column = item->column;
+        evaluate_cell();
+        slot = cell_slot_find(document, item->sheet, item->row, item->column);
+        if (slot == nullptr) return;
+        slot->marks |= CELL_MARK_RECALC;
+        recalc_poll_countdown--;
+      }
+      break;
+    }
+    case WALK_TRACE:
+      if (item->flag || (slot->marks & CELL_MARK_RECALC)) {
+        slot->marks |= CELL_MARK_RECALC;
+        item->flag = 1;
+      }
+      break;
+    case WALK_CLASS:
+      if (is_formula(slot)) {
+        const uint16_t flags = doc_formula_flags(document, formula_of(slot));
+        if (walk_class_accumulator <= RECALC_CLASS_CYCLE && (flags & FORMULA_FLAG_LATE_VOLATILE)) {
+          walk_class_accumulator = RECALC_CLASS_LATE;
+        } else if (walk_class_accumulator == 0 && (flags & FORMULA_FLAG_VOLATILE)) {
+          walk_class_accumulator = RECALC_CLASS_VOLATILE;
+        }
+        slot->link_flags = static_cast<uint16_t>((slot->link_flags & ~CELL_LINK_DEP_CLASS) |
+                                                 walk_class_accumulator);
+      }
+      break;
+    default:
+      break;
+  }
+  if (mode == WALK_EVALUATE || mode == WALK_TRACE || mode == WALK_CLASS || mode == WALK_CYCLE) {
+    slot->state &= static_cast<uint8_t>(~CELL_WALK_PATH);
+  }
+  slot->state = static_cast<uint8_t>((slot->state & ~CELL_PASS_MARK) | kPassMarks[mode]);
+}
+
+// Hands what the mode reports of the item's current cell up to its parent.
+void hand_up(const WalkItem *item, const CellSlot *slot, int mode) {
+  if (mode == WALK_CLASS) {
+    // Only formulas have a class; a value cell leaves the accumulator alone.
+    if (is_formula(slot)) walk_class_accumulator = static_cast<int16_t>(cell_class(slot));
+    return;
+  }
+  if (item->parent < 0) return;
+  int16_t up = 0;
+  if (mode == WALK_EVALUATE) up = (slot->marks & CELL_MARK_RECALC) ? 1 : 0;
+  if (mode == WALK_TRACE || mode == WALK_CYCLE) up = item->flag;
+  if (up) walk_stack.items[item->parent].flag = 1;
+}
+
+// Moves the item to its next stored cell: along the row while its vector
+// reaches, then to the next row holding cells in the item's columns.
+bool advance(WalkItem *item) {
+  const SheetRecord *record = sheet_record_of(item->document, item->sheet);
+  if (record == nullptr) return false;
+  if (item->row <= record->last_row && item->column < item->last_column) {
+    const RowVector *vector = record->rows[item->row];
+    if (vector != nullptr && vector->last > item->column) {
+      item->column = static_cast<int16_t>(std::max<int>(item->column + 1, vector->first));
+      return true;
+    }
+  }
+  const int last_row = std::min<int>(item->last_row, record->last_row);
+  for (int row = item->row + 1; row <= last_row; row++) {
+    const RowVector *vector = record->rows[row];
+    if (vector == nullptr || vector->last < item->first_column ||
+        vector->first > item->last_column) {
+      continue;
+    }
+    item->row = static_cast<int16_t>(row);
+    item->column = static_cast<int16_t>(std::max<int>(item->first_column, vector->first));
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+uint8_t walk_pass_mark(int mode) { return kPassMarks[mode]; }
+
+int deps_push_work(int parent, int depth, WorksheetDocument *document, int sheet, int first_row,
+                   int last_row, int first_column, int last_column) {
+  if (walk_stack.top + 1 >= walk_stack.capacity) {
+    const int32_t capacity = walk_stack.capacity == 0 ? kFirstStackSize : walk_stack.capacity * 2;
+    if (!mem_resize(&walk_stack.items, sizeof(WalkItem) * walk_stack.capacity,
+                    sizeof(WalkItem) * capacity)) {
+      document->recalc_phase = DEPS_NO_MEMORY;
+      return 0;
+    }
+    walk_stack.capacity = capacity;
+  }
+  if (sheet == SHEET_CURRENT) sheet = document->current_sheet;
+  WalkItem &item = walk_stack.items[++walk_stack.top];
+  item.depth = depth;
+  item.parent = parent;
+  item.document = document;
+  item.sheet = static_cast<int16_t>(sheet);
+  item.row = static_cast<int16_t>(first_row);
+  item.column = static_cast<int16_t>(first_column);
+  item.first_row = static_cast<int16_t>(first_row);
+  item.last_row = static_cast<int16_t>(last_row);
+  item.first_column = static_cast<int16_t>(first_column);
+  item.last_column = static_cast<int16_t>(last_column);
+  item.flag = 0;
+  item.entered = 0;
+  return 1;
+}
+
+void walk_stack_free() {
+  mem_free_and_null(&walk_stack.items);
+  walk_stack.capacity = 0;
+  walk_stack.top = -1;
+}
+
+int deps_walk(WorksheetDocument *document, int sheet, int row, int column, int mode) {
+  if (mode < WALK_EVALUATE || mode > WALK_CYCLE) return 0;
+  WorksheetDocument *const saved_document = current_document;
+  const int16_t saved_sheet = current_sheet;
+  const int16_t saved_row = current_row;
+  const int16_t saved_column = current_column;
+  const uint8_t *const saved_pc = vm_pc;
+  // Evaluations and name resolutions run the interpreter: its stack top
+  // comes back as a distance, the stack may move.
+  const bool has_stack = vm_stack.base != nullptr;
+  const uint32_t saved_sp = has_stack ? vstack_index(vm_sp) : 0;
+
+  walk_stack.top = -1;
+  int result = 1;
+  int16_t start_flag = 0;
+  if (!deps_push_work(-1, 0, document, sheet, row, row, column, column)) result = 0;
+  const WorksheetDocument *last = document;
+  while (result && walk_stack.top >= 0 && walkable_state(last)) {
+    const int32_t index = walk_stack.top;
+    WalkItem *item = &walk_stack.items[index];
+    last = item->document;
+    CellSlot *slot = cell_slot_find(item->document, item->sheet, item->row, item->column);
+    if (slot != nullptr) {
+      if (!item->entered && !finished(slot, mode)) {
+        item->entered = 1;
+        const bool cycle = first_visit(slot, mode, item);
+        if (is_formula(slot) && !cycle) {
+          PushContext ctx = {index, item->depth + 1, mode, 0, false, false};
+          walk_ref_source(item->document, formula_of(slot), item->sheet, item->row, item->column,
+                          mode == WALK_EVALUATE || mode == WALK_RESET, push_ref, &ctx);
+          item = &walk_stack.items[index];
+          if (ctx.flag) item->flag = 1;
+          if (ctx.push_failed) {
+            result = 0;
+            break;
+          }
+          // A slot that could not be made left the state 4: the loop test ends the walk.
+          if (ctx.slot_failed) continue;
+          if (walk_stack.top != index) continue;  // its precedents first
+        }
+      }
+      if (!finished(slot, mode)) finish_cell(item, mode);
+      slot = cell_slot_find(item->document, item->sheet, item->row, item->column);
+      if (slot != nullptr) hand_up(item, slot, mode);
+    }
+    if (advance(item)) {
+      item->entered = 0;
+      if (mode == WALK_TRACE) item->flag = 0;
+    } else {
+      if (index == 0) start_flag = item->flag;
+      walk_stack.top--;
+    }
+  }
+
+  current_document = saved_document;
+  current_sheet = saved_sheet;
+  current_row = saved_row;
+  current_column = saved_column;
+  vm_pc = saved_pc;
+  if (has_stack) vm_sp = vstack_at(saved_sp);
+  if (!result) return 0;
+  return mode == WALK_CYCLE ? start_flag : 1;
+}
+
+// Precedents read from the code
+
+namespace {
+
+bool local_class(int cls) { return cls <= 4; }
+bool local_sheets_class(int cls) { return cls >= 47 && cls <= 51; }
+
+}  // namespace
+
+int walk_refs_from_code(WorksheetDocument *document, unsigned index, int sheet, int row, int column,
+                        int mark_links, WalkRefVisitor visit, void *context) {
+  WorksheetDocument *const saved_document = current_document;
+  const int16_t saved_sheet = current_sheet;
+  const int16_t saved_row = current_row;
+  const int16_t saved_column = current_column;
+  current_document = document;
+  current_sheet = static_cast<int16_t>(sheet);
+  current_row = static_cast<int16_t>(row);
+  current_column = static_cast<int16_t>(column);
+
+  int result = 1;
+  const WalkRef nothing = {nullptr, 0, 0, 0, 0, 0, 0};
+  token_scan_formula(document, index);
+  for (;;) {
+    const int cls =
+        bytecode_next_token(SCAN_LOCAL_REFS | SCAN_LINKED_REFS | SCAN_NAMES | SCAN_DECODE);
+    if (cls == TOKEN_CLASS_END) break;
+    WalkRef ref = nothing;
+    if (cls == OPCLASS_NAME) {
+      const unsigned name = le_get_u16(token_scan.operand);
+      token_scan_skip();
+      const TokenScanState saved_scan = token_scan;
+      RefSpec spec;
+      if (name < document->name_count && document->names[name] != nullptr &&
+          scan_formula_refs(&spec, document, document->names[name]->code, static_cast<int>(name),
+                            mark_links)) {
+        ref = {spec.range.document,   spec.range.first_sheet, spec.range.last_sheet,
+               spec.range.first_row,  spec.range.last_row,    spec.range.first_column,
+               spec.range.last_column};
+      }
+      token_scan = saved_scan;
+    } else if (cls == OPCLASS_LINK_NAME) {
+      token_scan_skip();
+    } else {
+      const RangeRef &r = token_scan.ref;
+      ref = {r.document, r.first_sheet,  r.last_sheet, r.first_row,
+             r.last_row, r.first_column, r.last_column};
+      if (local_class(cls)) {
+        ref.document = document;
+        ref.first_sheet = ref.last_sheet = static_cast<int16_t>(sheet);
+      } else if (local_sheets_class(cls)) {
+        ref.document = document;
+      }
+      token_scan_skip();
+    }
+    if (!visit(context, &ref)) {
+      result = 0;
+      break;
+    }
+  }
+  if (result && token_scan.damaged) result = visit(context, &nothing);
+
+  current_document = saved_document;
+  current_sheet = saved_sheet;
+  current_row = saved_row;
+  current_column = saved_column;
+  return result;
+}
+
+int walk_refs_from_list(WorksheetDocument *document, unsigned index, int sheet, int row, int column,
+                        int mark_links, WalkRefVisitor visit, void *context) {
+  const RefList *list = formula_refs(document, index);
+  if (list == nullptr) {
+    return walk_refs_from_code(document, index, sheet, row, column, mark_links, visit, context);
+  }
+  RefListCursor cursor = reflist_begin(list);
+  while (cursor.at < cursor.end) {
+    RangeRef range;
+    WalkRef ref = {nullptr, 0, 0, 0, 0, 0, 0};
+    if (reflist_next(&cursor, document, sheet, row, column, mark_links, &range)) {
+      RangeRef named;
+      if (range.first_sheet == REFLIST_NAME_SHEET) {
+        if (!scan_formula_refs(&named, range.document, range.last_sheet, mark_links)) {
+          range.document = nullptr;
+        } else {
+          range = named;
+        }
+      }
+      ref = {range.document, range.first_sheet,  range.last_sheet, range.first_row,
+             range.last_row, range.first_column, range.last_column};
+    }
+    if (!visit(context, &ref)) return 0;
+  }
+  return 1;
+}

@@ -1,0 +1,158 @@
+// The engine of recalculation: a depth-first walk, without recursion,
+// from one cell through everything its formula refers to, doing one of six
+// jobs on the way (evaluate, reset, trace, reset marks, class, cycle), and
+// the evaluation and storing of one formula cell's result.
+//
+// The walk keeps its path on one program-wide work stack: walks never
+// nest. Cells are visited through their slots: the state byte carries the
+// on-path and pass-mark bits below, the marks byte the dirty, visible and
+// changed marks, the link flags the recalculation class and queued bits,
+// and the dependency link the dependents count (or a root's queue entry).
+#ifndef VORLA_FORMULA_DEP_WALK_H
+#define VORLA_FORMULA_DEP_WALK_H
+
+#include <cstdint>
+
+struct CellSlot;
+struct ValueRecord;
+struct WorksheetDocument;
+
+// Walk modes.
+enum WalkMode {
+  WALK_EVALUATE = 0,
+  WALK_RESET = 1,  // after an evaluation pass: clears dirty bits and pass marks
+  WALK_TRACE = 2,
+  WALK_RESET_MARKS = 3,  // clears pass marks only
+  WALK_CLASS = 4,        // computes recalculation classes
+  WALK_CYCLE = 5,        // finds a cycle through the starting cell
+};
+
+// The visible mark of the marks byte: the cell is shown in a window pane
+// (the dependency bits are those of formula/dependencies.h).
+enum : uint8_t { CELL_MARK_VISIBLE = 0x40 };
+
+// One entry of the work stack.
+struct WalkItem {
+  int32_t depth;   // 0 for the starting cell
+  int32_t parent;  // index of the parent item, -1 for the starting one
+  WorksheetDocument *document;
+  int16_t sheet;
+  int16_t row;  // the cell being handled
+  int16_t column;
+  int16_t first_row;  // the range the item stands for
+  int16_t last_row;
+  int16_t first_column;
+  int16_t last_column;
+  int16_t flag;     // a precedent changed or did not decode, or a cycle below
+  int16_t entered;  // 1 once the current cell's first visit is done
+};
+
+struct WalkStack {
+  WalkItem *items;  // owned; allocated at the first push
+  int32_t capacity;
+  int32_t top;  // -1 when empty
+};
+
+// One precedent of a formula as the walk reads it: a range on the sheets
+// first_sheet..last_sheet (ids, visited in tab order) of `document`. A
+// null document stands for a reference that yields nothing.
+struct WalkRef {
+  WorksheetDocument *document;
+  int16_t first_sheet;
+  int16_t last_sheet;
+  int16_t first_row;
+  int16_t last_row;
+  int16_t first_column;
+  int16_t last_column;
+};
+
+// Receives one precedent; 0 stops the reading.
+using WalkRefVisitor = int (*)(void *context, const WalkRef *ref);
+// Reads the precedents of formula `index` of `document` decoded at the
+// cell (sheet, row, column), passing each to `visit`; with `mark_links` the
+// links used lose their not-yet-used mark. 0 when `visit` stopped it.
+using WalkRefSource = int (*)(WorksheetDocument *document, unsigned index, int sheet, int row,
+                              int column, int mark_links, WalkRefVisitor visit, void *context);
+
+// Globals
+
+extern WalkStack walk_stack;
+// The class accumulator of the class walk.
+extern int16_t walk_class_accumulator;
+// The interrupted flag of range walks stopped by pending input.
+extern int16_t recalc_interrupted;
+// Where the walk reads precedents from; walk_refs_from_list by default.
+extern WalkRefSource walk_ref_source;
+
+// The walk
+
+// Walks from the cell in `mode` (WalkMode). 1 normally; in WALK_CYCLE the
+// starting item's flag (1 when a cycle runs through the cell); 0 when the
+// work stack cannot grow (the document's dependency state is then 4) or
+// for an unknown mode. Saves and restores the current document, sheet, row
+// and column and the interpreter's code position.
+int deps_walk(WorksheetDocument *document, int sheet, int row, int column, int mode);
+// Pushes an item for the range on `sheet` of `document`. 1, or 0 when the
+// stack cannot grow (error 21 posted, the document's dependency state 4).
+int deps_push_work(int parent, int depth, WorksheetDocument *document, int sheet, int first_row,
+                   int last_row, int first_column, int last_column);
+// Frees the work stack (at exit and in tests).
+void walk_stack_free();
+// The pass-mark value that means "finished" in `mode`.
+uint8_t walk_pass_mark(int mode);
+
+// Passes over the queues (formula/recalc_pass.cpp)
+
+// Walks every root of the document's four queues in `mode` (WALK_EVALUATE,
+// WALK_RESET, WALK_TRACE, WALK_RESET_MARKS or WALK_CLASS), class by class,
+// from the resume point. An evaluation pass is broken off when the poll
+// countdown runs out, the poll interval is set, the foreground setting is
+// off and input is pending; the next pass resumes at the same root. The
+// class pass moves every root to the queue of its class.
+void recalc_queue_pass(WorksheetDocument *document, int mode);
+// Undoes what an interrupted evaluation pass left (dirty bits and pass
+// marks of the roots walked) and clears the resume point.
+void recalc_abandon_pass(WorksheetDocument *document);
+// Empties the four queues (arrays kept, every entry free) and the user
+// table of the document's dependency table.
+void recalc_queues_reset(WorksheetDocument *document);
+// 1 while an evaluation pass of the document is broken off.
+int recalc_pass_interrupted(WorksheetDocument *document);
+// Set by the class pass: queue 2 of the document holds roots.
+extern int16_t recalc_circular;
+
+// Precedents
+
+// The default precedent reader: the formula's reference list, or its code
+// when it has none.
+int walk_refs_from_list(WorksheetDocument *document, unsigned index, int sheet, int row, int column,
+                        int mark_links, WalkRefVisitor visit, void *context);
+// The precedent reader of the code: decodes the formula's code with the token
+// scanner; a name of the document is resolved to its range, a name of
+// another document yields nothing.
+int walk_refs_from_code(WorksheetDocument *document, unsigned index, int sheet, int row, int column,
+                        int mark_links, WalkRefVisitor visit, void *context);
+
+// Evaluating one cell
+
+// Evaluates the formula cell at the current document, sheet, row and
+// column and stores its result. An array result fills the cells below and
+// to the right of it, as far as the sheet reaches; the rest is dropped.
+// Counts cells evaluated in recalc_cells_evaluated.
+void evaluate_cell();
+// Stores `value` into the formula cell `slot` of the current document
+// (number, text, error or datum; anything else as its coercion error).
+// On a visible cell an unchanged value changes nothing and a changed one
+// sets the changed mark. The value stays the caller's.
+void store_formula_result(CellSlot *slot, const ValueRecord *value);
+
+// Stores an array result: its first element into the formula cell `slot`
+// (the current cell), the others into the cells below and to the right
+// (and the sheets after it for three dimensions) as far as the sheet and
+// the document reach; the rest is dropped. The array stays the caller's.
+void store_array_result(CellSlot *slot, const ValueRecord *array);
+
+// Formula cells evaluated since start-up (for the benchmarks).
+extern uint64_t recalc_cells_evaluated;
+
+#endif

@@ -1,0 +1,135 @@
+// The cycle check made when a formula cell that already has dependents is
+// stored: a search through the precedents of the cell for the cell itself.
+#include "formula/dependencies.h"
+#include "formula/formula_refs.h"
+#include "foundation/errors.h"
+#include "foundation/format_text.h"
+#include "foundation/memory.h"
+#include "foundation/messages.h"
+#include "sheet/cell_storage.h"
+#include "sheet/document.h"
+#include "sheet/reference.h"
+#include "sheet/reference_text.h"
+#include "sheet/row_table.h"
+#include "sheet/sheets.h"
+
+namespace {
+
+constexpr int MSG_CIRCULAR = 1281;
+
+struct CellPosition {
+  int16_t sheet;
+  int16_t row;
+  int16_t column;
+};
+
+// The formula cells reached so far, each carrying the pass mark; the ones
+// after `next` still have their precedents to be looked at.
+struct CycleSearch {
+  WorksheetDocument *document;
+  CellPosition start;
+  CellPosition *cells;
+  size_t count;
+  size_t capacity;
+  bool found;
+  bool failed;
+};
+
+bool same(const CellPosition &a, int sheet, int row, int column) {
+  return a.sheet == sheet && a.row == row && a.column == column;
+}
+
+void reach(CycleSearch *search, int sheet, int row, int column) {
+  if (same(search->start, sheet, row, column)) {
+    search->found = true;
+    return;
+  }
+  CellSlot *slot = cell_slot_find(search->document, sheet, row, column);
+  if (slot == nullptr || !cell_is_formula(slot->state) || (slot->state & CELL_PASS_MARK)) return;
+  if (search->count == search->capacity) {
+    size_t capacity = search->capacity == 0 ? 64 : 2 * search->capacity;
+    if (!mem_resize(&search->cells, search->capacity * sizeof(CellPosition),
+                    capacity * sizeof(CellPosition))) {
+      search->failed = true;
+      return;
+    }
+    search->capacity = capacity;
+  }
+  slot->state |= CELL_PASS_MARK;
+  search->cells[search->count++] = CellPosition{
+      static_cast<int16_t>(sheet), static_cast<int16_t>(row), static_cast<int16_t>(column)};
+}
+
+// Looks at every cell the formula at `at` refers to in its own document.
+void visit(CycleSearch *search, const CellPosition &at) {
+  WorksheetDocument *document = search->document;
+  CellSlot *slot = cell_slot_find(document, at.sheet, at.row, at.column);
+  if (slot == nullptr) return;
+  CellImage image{};
+  cell_unpack(slot, &image);
+  RefListCursor cursor = reflist_begin(formula_refs(document, image.formula));
+  RangeRef ref;
+  while (cursor.at != cursor.end && !search->found && !search->failed) {
+    if (!reflist_next(&cursor, document, at.sheet, at.row, at.column, 0, &ref)) continue;
+    if (ref.first_sheet == REFLIST_NAME_SHEET &&
+        !scan_formula_refs(&ref, ref.document, ref.last_sheet, 0)) {
+      continue;
+    }
+    if (ref.document != document) continue;
+    int first = sheet_position(document, ref.first_sheet);
+    int last = sheet_position(document, ref.last_sheet);
+    for (int position = first; position >= 0 && position <= last; position++) {
+      int sheet = sheet_at_position(document, position);
+      for (int row = ref.first_row; row <= ref.last_row; row++) {
+        for (int column = ref.first_column; column <= ref.last_column; column++) {
+          reach(search, sheet, row, column);
+          if (search->found || search->failed) return;
+        }
+      }
+    }
+  }
+}
+
+void report_cycle(WorksheetDocument *document, int sheet, int row, int column) {
+  WorksheetDocument *saved = current_document;
+  current_document = document;
+  LenString where[REF_TEXT_SIZE];
+  cell_ref_text(where, sheet, row, column, 0, document->reference_style);
+  current_document = saved;
+  char format[PSTR_MAX_LEN + 1];
+  LenString text[PSTR_MAX_LEN + 1];
+  format_pstr(text, msg_copy_cstr(MSG_CIRCULAR, format), where);
+  pending_error.pending_code = 0;
+  report_error_text(text, MSG_CIRCULAR);
+  report_flush_error();
+}
+
+}  // namespace
+
+int deps_check_circular(WorksheetDocument *document, int sheet, int row, int column) {
+  if (document->deps_state == RECALC_PHASE_REGISTER) return 0;
+  CycleSearch search{document,
+                     CellPosition{static_cast<int16_t>(sheet), static_cast<int16_t>(row),
+                                  static_cast<int16_t>(column)},
+                     nullptr,
+                     0,
+                     0,
+                     false,
+                     false};
+  visit(&search, search.start);
+  for (size_t next = 0; next < search.count && !search.found && !search.failed; next++) {
+    visit(&search, search.cells[next]);
+  }
+  // Every cell reached loses its pass mark again, found or not.
+  for (size_t i = 0; i < search.count; i++) {
+    const CellPosition &c = search.cells[i];
+    CellSlot *slot = cell_slot_find(document, c.sheet, c.row, c.column);
+    if (slot != nullptr) slot->state &= static_cast<uint8_t>(~CELL_PASS_MARK);
+  }
+  mem_free_and_null(&search.cells);
+  if (search.failed) document->recalc_phase = DEPS_NO_MEMORY;
+  if (!search.found) return 0;
+  recalc_queue_add(document, RECALC_CLASS_CYCLE, sheet, row, column);
+  report_cycle(document, sheet, row, column);
+  return 1;
+}

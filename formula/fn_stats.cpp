@@ -1,0 +1,299 @@
+#include "formula/fn_stats.h"
+
+#include <cassert>
+#include <cmath>
+#include <iterator>
+
+#include "formula/arg_fetch.h"
+#include "formula/range_cells.h"
+#include "formula/vm_math.h"
+#include "formula/vm_random.h"
+#include "sheet/database_walk.h"
+#include "sheet/reference.h"
+
+int16_t vm_current_function;
+double stats_sum;
+double stats_sumsq;
+double stats_mean;
+double stats_m2;
+int32_t stats_count;
+int16_t stats_error;
+uint16_t stats_first;
+
+namespace {
+
+// The rounded constant of the normal form, kept for the same sequence of
+// results as always.
+constexpr double NORMAL_TWO_PI = 6.2831853071796;
+// Draws allowed to find an output above 0 for a logarithm; the sequence
+// meets 0 about once in a million draws.
+constexpr int RANDOM_LOG_REDRAWS = 64;
+constexpr int FACTORIAL_LIMIT = 171;
+constexpr int DATABASE_TO_STATISTIC = 76;
+
+// An output for a logarithm: 0 (and the one negative output) would give
+// no finite result, so it is drawn again.
+double random_for_log() {
+  double u = vm_random_next();
+  for (int k = 0; u <= 0 && k < RANDOM_LOG_REDRAWS; k++) u = vm_random_next();
+  return u;
+}
+
+double natural_log(double x) {
+  double out;
+  math_log_or_log10(&x, 1, &out);
+  return out;
+}
+
+double random_exponential(double mean) { return -mean * natural_log(random_for_log()); }
+
+double random_normal(double spread) {
+  double radius = -2 * natural_log(random_for_log());
+  math_sqrt(&radius, &radius);
+  double angle = vm_random_next() * NORMAL_TWO_PI;
+  math_cos(&angle, &angle);
+  return spread * radius * angle;
+}
+
+bool is_variance_family(int opcode) {
+  return opcode == OP_STDEV_POPULATION || opcode == OP_STDEV_SAMPLE ||
+         opcode == OP_SUM_SQUARES || opcode == OP_VARIANCE_POPULATION ||
+         opcode == OP_VARIANCE_SAMPLE;
+}
+
+// Welford's update: the mean and the squared deviations stay exact when
+// the values lie far from zero, where the sum of squares loses them.
+void take_counted(double x) {
+  stats_sum += x;
+  stats_count++;
+  if (is_variance_family(vm_current_function)) {
+    stats_sumsq += x * x;
+    double delta = x - stats_mean;
+    stats_mean += delta / stats_count;
+    stats_m2 += delta * (x - stats_mean);
+  }
+}
+
+void take_number(double x) {
+  switch (vm_current_function) {
+    case OP_MAX:
+      if (stats_first || real_compare_tolerant(stats_sum, x) != -1) stats_sum = x;
+      stats_first = 0;
+      return;
+    case OP_MIN:
+      if (stats_first || real_compare_tolerant(x, stats_sum) == 1) stats_sum = x;
+      stats_first = 0;
+      return;
+    default:
+      take_counted(x);
+  }
+}
+
+void take_cell(ValueRecord *value, void * /*context*/) { stats_accumulate_value(value); }
+
+void take_range(ValueRecord *value) {
+  if (!val_to_reference(value) && value->tag != VAL_REFERENCE) {
+    stats_error = VALERR_NO_DOCUMENT;
+    return;
+  }
+  RangeRef range;
+  val_reference_range(value, &range);
+  if (!vm_for_each_range_cell(&range, RANGE_CELLS_NON_EMPTY, take_cell, nullptr))
+    stats_error = VALERR_NO_DOCUMENT;
+}
+
+void take_array(const ValueRecord *array) {
+  const ArrayHead &head = array->array;
+  uint16_t extents[ARRAY_MAX_DIMS] = {1, 1, 1};
+  for (int d = 0; d < head.dims && d < ARRAY_MAX_DIMS; d++) extents[d] = head.extent[d];
+  uint16_t subs[ARRAY_MAX_DIMS] = {0, 0, 0};
+  for (subs[0] = 0; subs[0] < extents[0]; subs[0]++)
+    for (subs[1] = 0; subs[1] < extents[1]; subs[1]++)
+      for (subs[2] = 0; subs[2] < extents[2]; subs[2]++) {
+        // Elements are numbers, owned texts (borrowed here), errors,
+        // empty values and nulls: none needs releasing.
+        ValueRecord element{};
+        val_array_get(array, subs, &element);
+        stats_accumulate_value(&element);
+      }
+}
+
+// 0 when the result is an error value written into `result`.
+int variance(ValueRecord *result, double *out) {
+  bool sample = vm_current_function == OP_STDEV_SAMPLE || vm_current_function == OP_VARIANCE_SAMPLE;
+  int32_t needed = sample ? 2 : 1;
+  if (stats_count < needed) {
+    val_set_error(result, 8);
+    return 0;
+  }
+  double v = stats_m2 / (sample ? stats_count - 1 : stats_count);
+  *out = v < 0 ? 0 : v;
+  return 1;
+}
+
+}  // namespace
+
+ValueRecord *fn_random(ValueRecord *top, const uint8_t ** /*cursor*/, int opcode) {
+  if (opcode == OP_RANDOM) {
+    ValueRecord *result = vstack_push(top);
+    if (result != nullptr) val_set_real(result, vm_random_next());
+    return result;
+  }
+  ValueRecord *first = top;
+  if (!val_fetch_numbers(first, 1)) return first;
+  double x = vm_num_args[0];
+  switch (opcode) {
+    case OP_RANDOM_EXPONENTIAL:
+      val_set_real(first, random_exponential(x));
+      break;
+    case OP_RANDOM_NORMAL:
+      val_set_real(first, random_normal(x));
+      break;
+    default:
+      val_set_real(first, x * vm_random_next());
+  }
+  return first;
+}
+
+double math_factorial(int n) {
+  if (n > FACTORIAL_LIMIT) n = FACTORIAL_LIMIT;
+  double result = 1;
+  for (int k = n; k >= 2; k--) result *= k;
+  return result;
+}
+
+ValueRecord *fn_factorial(ValueRecord *top, const uint8_t ** /*cursor*/, int /*opcode*/) {
+  ValueRecord *first = top;
+  if (!val_fetch_numbers(first, 1)) return first;
+  double x = vm_num_args[0];
+  if (x < 0) {
+    val_set_error(first, VALERR_INVALID);
+    return first;
+  }
+  int n = x > FACTORIAL_LIMIT ? FACTORIAL_LIMIT : x <= 0 ? 0 : static_cast<int>(x);
+  val_set_real(first, math_factorial(n));
+  return first;
+}
+
+void stats_reset(int opcode) {
+  vm_current_function = static_cast<int16_t>(opcode);
+  stats_sum = stats_sumsq = stats_mean = stats_m2 = 0;
+  stats_count = 0;
+  stats_error = 0;
+  stats_first = 1;
+}
+
+void stats_accumulate_value(ValueRecord *value) {
+  int opcode = vm_current_function;
+  switch (value->tag) {
+    case VAL_NUMBER:
+      if (opcode == OP_SUM)
+        stats_sum += value->number;
+      else
+        take_number(value->number);
+      return;
+    case VAL_EMPTY:
+      if (opcode != OP_SUM) take_number(0);
+      return;
+    case VAL_REFERENCE:
+    case VAL_LOCAL_REFERENCE:
+      take_range(value);
+      return;
+    case VAL_ERROR:
+      if (opcode == OP_COUNT)
+        take_number(0);
+      else
+        stats_error = value->error;
+      return;
+    case VAL_HEAP_TEXT:
+    case VAL_OWNED_TEXT:
+      take_number(0);
+      return;
+    case VAL_ARRAY:
+      take_array(value);
+      return;
+    default:
+      // Datums, nulls and the interpreter's own entries are not values of
+      // a list.
+      return;
+  }
+}
+
+void stats_accumulate_args(ValueRecord *top, int argc) {
+  for (int k = 0; k < argc; k++) stats_accumulate_value(top - k);
+}
+
+void stats_finish(ValueRecord *result) {
+  int opcode = vm_current_function;
+  if (opcode == OP_COUNT) {
+    val_set_real(result, stats_count);
+    return;
+  }
+  if (stats_error != 0) {
+    val_set_error(result, stats_error);
+    return;
+  }
+  double v = 0;
+  switch (opcode) {
+    case OP_AVERAGE:
+      if (stats_count == 0) {
+        val_set_error(result, 8);
+        return;
+      }
+      val_set_real(result, stats_sum / stats_count);
+      return;
+    case OP_STDEV_POPULATION:
+    case OP_STDEV_SAMPLE:
+      if (variance(result, &v)) val_set_real(result, std::sqrt(v));
+      return;
+    case OP_VARIANCE_POPULATION:
+    case OP_VARIANCE_SAMPLE:
+      if (variance(result, &v)) val_set_real(result, v);
+      return;
+    case OP_SUM_SQUARES:
+      val_set_real(result, stats_sumsq);
+      return;
+    default:
+      val_set_real(result, stats_sum);
+  }
+}
+
+ValueRecord *fn_list_statistic(ValueRecord *top, const uint8_t **cursor, int opcode) {
+  int argc = *(*cursor)++;
+  assert(argc >= 1);
+  stats_reset(opcode);
+  stats_accumulate_args(top, argc);
+  ValueRecord *first = vm_pop_values(top, static_cast<uint32_t>(argc), 1);
+  stats_finish(first);
+  return first;
+}
+
+ValueRecord *stats_database(ValueRecord *top, const uint8_t ** /*cursor*/, int opcode) {
+  constexpr int argc = 3;  // database range, field, criteria range
+  stats_reset(opcode + DATABASE_TO_STATISTIC);
+  ValueRecord *first = top - (argc - 1);
+  if (!database_criteria_walk(first, argc, stats_accumulate_value)) {
+    ValueRecord error = *first;
+    first = vm_pop_values(top, static_cast<uint32_t>(argc), 1);
+    *first = error;
+    return first;
+  }
+  first = vm_pop_values(top, static_cast<uint32_t>(argc), 1);
+  stats_finish(first);
+  return first;
+}
+
+const FunctionEntry fn_stats_functions[] = {
+    {85, stats_database},      {86, stats_database},      {87, stats_database},
+    {88, stats_database},      {89, stats_database},      {90, stats_database},
+    {91, stats_database},      {92, stats_database},      {93, stats_database},
+    {94, stats_database},      {OP_FACTORIAL, fn_factorial}, {OP_RANDOM, fn_random},
+    {OP_RANDOM_EXPONENTIAL, fn_random}, {OP_RANDOM_NORMAL, fn_random},
+    {OP_RANDOM_UNIFORM, fn_random}, {OP_AVERAGE, fn_list_statistic},
+    {OP_COUNT, fn_list_statistic}, {OP_MAX, fn_list_statistic},
+    {OP_MIN, fn_list_statistic}, {OP_STDEV_POPULATION, fn_list_statistic},
+    {OP_STDEV_SAMPLE, fn_list_statistic}, {OP_SUM, fn_list_statistic},
+    {OP_SUM_SQUARES, fn_list_statistic}, {OP_VARIANCE_POPULATION, fn_list_statistic},
+    {OP_VARIANCE_SAMPLE, fn_list_statistic},
+};
+const FunctionList fn_stats_function_list = {fn_stats_functions, std::size(fn_stats_functions)};

@@ -1,0 +1,89 @@
+// Random numbers, the factorial and the list statistics of the worksheet
+// function library (average, count, maximum, minimum, standard deviations,
+// sum, sum of squares, variances) over any mix of numbers, texts, ranges
+// and arrays.
+//
+// The handlers have the shape of formula/function_table.h and are found
+// there by opcode (fn_stats_function_list): each leaves its result in the
+// first argument's slot, pops the others and returns the new top; opcode
+// 157, which has no argument, pushes its result.
+#ifndef VORLA_FORMULA_FN_STATS_H
+#define VORLA_FORMULA_FN_STATS_H
+
+#include <cstdint>
+
+#include "formula/function_table.h"
+
+// Opcodes of the family. Stored in code: do not renumber.
+enum StatsOpcode : int16_t {
+  OP_DATABASE_AVERAGE = 85,  // 85 to 94: the statistic 76 higher over database records
+  OP_DATABASE_VARIANCE = 94,
+  OP_FACTORIAL = 148,
+  OP_RANDOM = 157,
+  OP_RANDOM_EXPONENTIAL = 158,
+  OP_RANDOM_NORMAL = 159,
+  OP_RANDOM_UNIFORM = 160,
+  OP_AVERAGE = 161,
+  OP_COUNT = 162,
+  OP_MAX = 163,
+  OP_MIN = 164,
+  OP_STDEV_POPULATION = 165,
+  OP_STDEV_SAMPLE = 166,
+  OP_SUM = 167,
+  OP_SUM_SQUARES = 168,
+  OP_VARIANCE_POPULATION = 169,
+  OP_VARIANCE_SAMPLE = 170,
+};
+
+// Accumulators of the statistic being computed; reset by stats_reset at
+// the start of every call. The variance is kept as a running mean and sum
+// of squared deviations, which stays exact for data far from zero.
+extern int16_t vm_current_function;
+extern double stats_sum;    // running sum; the running extreme for max and min
+extern double stats_sumsq;  // running sum of squares
+extern double stats_mean;   // running mean of the values counted
+extern double stats_m2;     // running sum of squared deviations from the mean
+extern int32_t stats_count;
+extern int16_t stats_error;  // error code to report, 0 for none
+extern uint16_t stats_first;  // 1 until max or min has taken a value
+
+// Random numbers
+
+// Opcodes 157 to 160: uniform in [0, 1), exponential of mean m, normal of
+// spread s, uniform in [0, x). Opcode 157 gives null when the stack
+// cannot grow (error 21 posted), as a failed push does.
+ValueRecord *fn_random(ValueRecord *top, const uint8_t **cursor, int opcode);
+
+// Factorial
+
+// n! by repeated multiplication; n is clamped to 0..171, so 171 and up
+// give infinity.
+double math_factorial(int n);
+// Opcode 148: error 12 below 0; the number truncated toward zero; a text
+// counts as 0. A result too large for a double is error 12, as every
+// result that is not finite.
+ValueRecord *fn_factorial(ValueRecord *top, const uint8_t **cursor, int opcode);
+
+// List statistics
+
+// Step 1 of every statistic: `opcode` (161 to 170) becomes the current
+// function and the accumulators are cleared.
+void stats_reset(int opcode);
+// Takes one value (not an array) into the accumulators by the rules of the
+// current function; a range reference (tag 3 or 5) is walked cell by cell.
+// Converts a cell-position reference to a proper one in place; releases
+// nothing.
+void stats_accumulate_value(ValueRecord *value);
+// Takes the `argc` arguments up to `top`, last to first, arrays element by
+// element.
+void stats_accumulate_args(ValueRecord *top, int argc);
+// Writes the statistic of the accumulators into `result` (overwritten, not
+// released).
+void stats_finish(ValueRecord *result);
+// Opcodes 161 to 170.
+ValueRecord *fn_list_statistic(ValueRecord *top, const uint8_t **cursor, int opcode);
+// Opcodes 85 to 94: the statistic 76 higher over the records the database
+// criteria walk selects.
+ValueRecord *stats_database(ValueRecord *top, const uint8_t **cursor, int opcode);
+
+#endif

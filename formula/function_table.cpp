@@ -1,0 +1,39 @@
+#include "formula/function_table.h"
+
+#include <cassert>
+
+#include "formula/bytecode.h"
+
+namespace {
+
+// Every function module's rows. A module joins by defining its list and
+// adding it here.
+const FunctionList *const module_lists[] = {
+    &fn_base_function_list,
+    &fn_lookup_text_function_list,
+    &fn_finance_function_list,
+    &fn_stats_function_list,
+};
+
+FunctionHandler handlers[OPCODE_COUNT];
+bool built = false;
+
+void build_table() {
+  for (const FunctionList *list : module_lists) {
+    for (size_t i = 0; i < list->count; i++) {
+      const FunctionEntry &entry = list->entries[i];
+      assert(entry.opcode < OPCODE_COUNT && entry.handler != nullptr);
+      assert(handlers[entry.opcode] == nullptr && "two modules claim one opcode");
+      handlers[entry.opcode] = entry.handler;
+    }
+  }
+  built = true;
+}
+
+}  // namespace
+
+FunctionHandler function_table_handler(int opcode) {
+  if (!built) build_table();
+  if (opcode < 0 || opcode >= OPCODE_COUNT) return nullptr;
+  return handlers[opcode];
+}

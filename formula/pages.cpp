@@ -1,0 +1,264 @@
+#include "formula/pages.h"
+
+#include <cctype>
+
+#include "formula/arg_fetch.h"
+#include "formula/bytecode.h"
+#include "formula/interpreter.h"
+#include "formula/ref_operands.h"
+#include "formula/sheet_specifier.h"
+#include "formula/value_ref.h"
+#include "formula/value_stack.h"
+#include "foundation/value.h"
+#include "sheet/datum.h"
+#include "sheet/document.h"
+#include "sheet/reference.h"
+#include "sheet/sheets.h"
+
+namespace {
+
+enum : int16_t {
+  PAGE_ERR_NOT_A_REFERENCE = 23,
+  PAGE_ERR_97 = 97,
+};
+
+// Releases the single argument `v` and makes it the number x.
+void set_result(ValueRecord *v, double x) {
+  vm_release_value(v);
+  val_clear(v);
+  v->number = x;
+}
+
+// A test's argument it does not otherwise use is coerced, so that a text
+// or reference is released.
+void release_argument(ValueRecord *v) {
+  if (v->tag != VAL_NUMBER && v->tag != VAL_ERROR && v->tag != VAL_EMPTY) val_fetch_numbers(v, 1);
+}
+
+// 162: a letter first, then letters, digits, blanks and "_".
+bool is_valid_name(const LenString *text) {
+  if (text == nullptr || text[0] == 0 || !std::isalpha(text[1])) return false;
+  for (int i = 2; i <= text[0]; i++) {
+    int c = text[i];
+    if (!std::isalnum(c) && c != ' ' && c != '_') return false;
+  }
+  return true;
+}
+
+// 39: a reference whose document is open and whose sheets exist.
+bool reference_sheets_exist(const ValueRecord *v) {
+  if (v->tag != VAL_REFERENCE) return false;
+  RangeRef r;
+  val_reference_range(v, &r);
+  return r.document != nullptr && sheet_position(r.document, r.first_sheet) >= 0 &&
+         sheet_position(r.document, r.last_sheet) >= 0;
+}
+
+// The type and error tests: one argument replaced by the result.
+void type_test(ValueRecord *v, int id) {
+  switch (id) {
+    case PAGE254_ERROR_CODE: {
+      int code = v->tag == VAL_ERROR ? v->error : 0;
+      release_argument(v);
+      set_result(v, code);
+      return;
+    }
+    case PAGE254_IS_REFERENCE: {
+      bool exists = reference_sheets_exist(v);
+      release_argument(v);
+      set_result(v, exists);
+      return;
+    }
+    case PAGE254_IS_NAME: {
+      bool valid = (v->tag == VAL_HEAP_TEXT || v->tag == VAL_OWNED_TEXT) && is_valid_name(val_text(v));
+      set_result(v, valid);
+      return;
+    }
+    case PAGE254_IS_ARRAY: {
+      bool array = v->tag == VAL_ARRAY;
+      set_result(v, array);
+      return;
+    }
+    case PAGE254_IS_DATUM:
+    case PAGE254_DATUM_TYPE: {
+      bool datum = v->tag == VAL_DATUM;
+      if (id == PAGE254_IS_DATUM) {
+        release_argument(v);
+        set_result(v, datum);
+      } else if (datum) {
+        Datum d;
+        datum_from_value(v, &d);
+        set_result(v, d.type);
+      } else {
+        release_argument(v);
+        vm_release_value(v);
+        val_set_error(v, PAGE_ERR_97);
+      }
+      return;
+    }
+    case PAGE254_ZERO:
+      release_argument(v);
+      set_result(v, 0);
+      return;
+    case PAGE254_IS_ERROR_0: {
+      bool zero = v->tag == VAL_ERROR && v->error == 0;
+      release_argument(v);
+      set_result(v, zero);
+      return;
+    }
+    case PAGE254_IS_EMPTY: {
+      bool empty = v->tag == VAL_EMPTY;
+      set_result(v, empty);
+      return;
+    }
+    default:  // PAGE254_PERCENT: no command counts percent arguments yet.
+      if (val_fetch_numbers(v, 1)) {
+        v->flags = 0;
+        val_set_real(v, vm_num_args[0] / 100);
+      }
+      return;
+  }
+}
+
+// 146, 147: the first column or row of a reference, from 1.
+void reference_corner(ValueRecord *v, int id) {
+  if (v->tag != VAL_REFERENCE && v->tag != VAL_LOCAL_REFERENCE) {
+    release_argument(v);
+    vm_release_value(v);
+    val_set_error(v, PAGE_ERR_NOT_A_REFERENCE);
+    return;
+  }
+  RangeRef r;
+  val_reference_range(v, &r);
+  set_result(v, (id == PAGE254_REF_COLUMN ? r.first_column : r.first_row) + 1);
+}
+
+// 181 to 184 and 190 to 193: the value of a cell on a sheet the operand
+// names.
+void sheet_cell_value(ValueRecord *result, const uint8_t **cursor, int id) {
+  WorksheetDocument *document = current_document;
+  int absolute = id - PAGE254_SHEET_CELL;
+  if (id >= PAGE254_LINK_SHEET_CELL) {
+    document = vm_link_document(*(*cursor)++);
+    absolute = id - PAGE254_LINK_SHEET_CELL;
+  }
+  int sheet, row, column;
+  formula_read_sheet_ref(document, cursor, &sheet, current_sheet, 0);
+  vm_read_cell_operand(cursor, absolute, &row, &column);
+  if (document == nullptr) {
+    val_set_error(result, REFERR_NO_DOCUMENT);
+  } else if (sheet < 0) {
+    val_set_error(result, REFERR_NO_SHEET);
+  } else {
+    vm_push_cell_value(result, document, sheet, row, column);
+  }
+}
+
+// 199: the name of the current sheet.
+void current_sheet_name(ValueRecord *result) {
+  const LenString *name =
+      current_document != nullptr ? sheet_name(current_document, current_sheet) : nullptr;
+  if (name == nullptr) {
+    val_set_error(result, REFERR_NO_DOCUMENT);
+  } else {
+    val_set_string(result, name);
+  }
+}
+
+// Pops the arguments of extended opcode `function` and leaves error 35.
+ValueRecord *unavailable(ValueRecord *top, int function, const uint8_t **cursor) {
+  ValueRecord *result = vm_unsupported_function(top, function, cursor);
+  if (result != nullptr) val_set_error(result, VMERR_UNAVAILABLE);
+  return result;
+}
+
+}  // namespace
+
+ValueRecord *dispatch_function(ValueRecord *top, const uint8_t **cursor) {
+  const uint8_t *page_byte = *cursor - 1;
+  int id = *(*cursor)++;
+  int op = OP_PAGE254_BASE + id;
+  if (id > PAGE254_LAST || id == PAGE254_UNAVAILABLE) {
+    return unavailable(top, op, cursor);
+  }
+  // Reference operands.
+  RefOperandLoader loader = vm_reference_loader(op);
+  if (loader != nullptr) {
+    ValueRecord *result = vstack_push(top);
+    if (result == nullptr) return nullptr;
+    vm_sp = result;
+    return loader(result, cursor, op);
+  }
+  switch (id) {
+    case PAGE254_ERROR_CODE:
+    case PAGE254_IS_REFERENCE:
+    case PAGE254_IS_NAME:
+    case PAGE254_IS_ARRAY:
+    case PAGE254_IS_DATUM:
+    case PAGE254_DATUM_TYPE:
+    case PAGE254_ZERO:
+    case PAGE254_IS_ERROR_0:
+    case PAGE254_IS_EMPTY:
+    case PAGE254_PERCENT:
+      type_test(top, id);
+      return top;
+    case PAGE254_REF_COLUMN:
+    case PAGE254_REF_ROW:
+      reference_corner(top, id);
+      return top;
+    case PAGE254_SUBSCRIPT_ALL:
+    case PAGE254_SUBSCRIPT_RANGE:
+      // Markers of the subscript compiler: their operands only.
+      *cursor = page_byte + bytecode_instruction_size(page_byte);
+      return top;
+    case PAGE254_ERROR_97: {
+      int count = *(*cursor)++;
+      if (count != 0) {
+        val_fetch_strings(top, 1);
+        vm_release_value(top);
+        val_set_error(top, PAGE_ERR_97);
+        return top;
+      }
+      ValueRecord *result = vstack_push(top);
+      if (result != nullptr) val_set_error(result, PAGE_ERR_97);
+      return result;
+    }
+    default:
+      break;
+  }
+  // Functions without arguments push their result.
+  ValueRecord *result;
+  switch (id) {
+    case PAGE254_CONSTANT_8:
+      if ((result = vstack_push(top)) != nullptr) result->number = 8;
+      return result;
+    case PAGE254_MISSING:
+      if ((result = vstack_push(top)) != nullptr) result->tag = VAL_EMPTY;
+      return result;
+    case PAGE254_SHEET_NAME:
+      if ((result = vstack_push(top)) != nullptr) current_sheet_name(result);
+      return result;
+    default:
+      break;
+  }
+  if ((id >= PAGE254_SHEET_CELL && id < PAGE254_SHEET_CELL + 4) ||
+      (id >= PAGE254_LINK_SHEET_CELL && id < PAGE254_LINK_SHEET_CELL + 4)) {
+    if ((result = vstack_push(top)) != nullptr) sheet_cell_value(result, cursor, id);
+    return result;
+  }
+  // Properties of windows, selections, objects and charts, and the array
+  // operations: not provided by this build. Their operands are skipped.
+  OpcodeDescriptor descriptor;
+  if (opcode_descriptor(op, &descriptor) && descriptor.op_class == OPCLASS_SUBSCRIPTS) {
+    const uint8_t *after = page_byte + bytecode_instruction_size(page_byte);
+    result = vm_unsupported_function(top, op, cursor);
+    *cursor = after;
+    return result;
+  }
+  return vm_unsupported_function(top, op, cursor);
+}
+
+ValueRecord *dispatch_db_function(ValueRecord *top, const uint8_t **cursor) {
+  int id = *(*cursor)++;
+  return unavailable(top, OP_PAGE241_BASE + id, cursor);
+}

@@ -1,0 +1,53 @@
+#include "formula/range_cells.h"
+
+#include <algorithm>
+
+#include "formula/value_ref.h"
+#include "formula/value_stack.h"
+#include "sheet/reference.h"
+#include "sheet/row_table.h"
+#include "sheet/sheets.h"
+
+namespace {
+
+void visit_cell(WorksheetDocument *document, int sheet, int row, int column, RangeCellMode mode,
+                RangeCellFn visit, void *context) {
+  ValueRecord value{};
+  int loaded = vm_push_cell_value(&value, document, sheet, row, column);
+  if (loaded || mode == RANGE_CELLS_ALL) visit(&value, context);
+  vm_release_value(&value);
+}
+
+void walk_sheet(WorksheetDocument *document, int sheet, const RangeRef *range, RangeCellMode mode,
+                RangeCellFn visit, void *context) {
+  int last_row = range->last_row;
+  if (mode == RANGE_CELLS_NON_EMPTY) {
+    const SheetRecord *record = sheet_record_of(document, sheet);
+    last_row = std::min(last_row, record != nullptr ? static_cast<int>(record->last_row) : -1);
+  }
+  for (int row = range->first_row; row <= last_row; row++) {
+    int last_column = range->last_column;
+    for (int column = range->first_column; column <= last_column; column++) {
+      visit_cell(document, sheet, row, column, mode, visit, context);
+      // The first read of a row tells how far the row goes.
+      if (mode == RANGE_CELLS_NON_EMPTY && column == range->first_column)
+        last_column = std::min(last_column, static_cast<int>(vm_cell_row_last_column));
+    }
+  }
+}
+
+}  // namespace
+
+int vm_for_each_range_cell(const RangeRef *range, RangeCellMode mode, RangeCellFn visit,
+                           void *context) {
+  WorksheetDocument *document = range->document;
+  if (document == nullptr || !doc_validate_ptr(&document)) return 0;
+  int first = sheet_position(document, range->first_sheet);
+  int last = sheet_position(document, range->last_sheet);
+  if (first < 0 || last < 0) return 1;
+  for (int position = first; position <= last; position++) {
+    int sheet = sheet_at_position(document, position);
+    if (sheet >= 0) walk_sheet(document, sheet, range, mode, visit, context);
+  }
+  return 1;
+}

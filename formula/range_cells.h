@@ -1,0 +1,27 @@
+// Reading every cell of a range for the functions that take ranges as
+// lists of values (list statistics, net present value): sheets in the
+// document's tab order, rows top to bottom, columns left to right.
+#ifndef VORLA_FORMULA_RANGE_CELLS_H
+#define VORLA_FORMULA_RANGE_CELLS_H
+
+struct RangeRef;
+struct ValueRecord;
+
+// Called with each cell's value (as vm_push_cell_value loads it) and the
+// caller's context. The value is released after the call.
+typedef void (*RangeCellFn)(ValueRecord *value, void *context);
+
+enum RangeCellMode {
+  RANGE_CELLS_ALL = 0,       // every cell, an empty one as the blank zero
+  RANGE_CELLS_NON_EMPTY = 1  // empty cells skipped; no row read past what it holds
+};
+
+// Calls `visit` for the cells of `range` (put in order, as val_to_reference
+// leaves it). Sheets of the range that the document does not have
+// contribute nothing. 0, with nothing visited, when the range names no open
+// document; else 1. Reading texts uses the string heap above its mark and
+// gives it back, so the caller's texts stay where they are.
+int vm_for_each_range_cell(const RangeRef *range, RangeCellMode mode, RangeCellFn visit,
+                           void *context);
+
+#endif

@@ -1,0 +1,139 @@
+// Passes of the dependency walk over a document's root queues (declared in
+// formula/dep_walk.h).
+#include <cstring>
+
+#include "formula/dep_walk.h"
+#include "formula/dependencies.h"
+#include "formula/recalc.h"
+#include "formula/recalc_poll.h"
+#include "sheet/cell_storage.h"
+#include "sheet/document.h"
+#include "sheet/row_table.h"
+#include "shell/x_events.h"
+
+int16_t recalc_circular;
+
+namespace {
+
+// A root whose class changed leaves its queue: a cycle root that formulas
+// refer to stops being a root, any other moves to the queue of its class.
+void move_root(WorksheetDocument *document, int queue, int32_t index, const QueueEntry &entry,
+               int cls) {
+  CellSlot *slot = cell_slot_find(document, entry.sheet, entry.cell.row, entry.cell.column);
+  if (slot == nullptr) return;
+  if (queue == RECALC_CLASS_CYCLE && slot->dep_link > 0) {
+    recalc_queue_remove(document, -1, entry.sheet, entry.cell.row, entry.cell.column);
+    slot->link_flags &= static_cast<uint16_t>(~DEPS_QUEUED);
+    return;
+  }
+  if (queue != RECALC_CLASS_CYCLE) slot->dep_link = 0;
+  const int32_t moved = recalc_queue_move(document, queue, index, cls);
+  slot = cell_slot_find(document, entry.sheet, entry.cell.row, entry.cell.column);
+  if (moved >= 0 && cls != RECALC_CLASS_CYCLE && slot != nullptr) slot->dep_link = moved;
+}
+
+// The evaluation pass's look for input: true when it must stop.
+bool poll_input() {
+  if (--recalc_poll_countdown >= 0) return false;
+  recalc_poll_countdown = recalc_state.poll_interval;
+  return recalc_state.poll_interval != 0 && !recalc_state.foreground && x_events_pending();
+}
+
+}  // namespace
+
+void recalc_queue_pass(WorksheetDocument *document, int mode) {
+  DependencyTable *table = deps_table_of(document);
+  if (table == nullptr) return;
+  table->pass_interrupted = 0;
+  uint32_t total = 0;
+  if (mode == WALK_EVALUATE) {
+    for (const RecalcQueue &q : table->queues) total += static_cast<uint32_t>(q.live);
+  }
+  for (int queue = table->resume_queue; queue < DEPS_QUEUES; queue++) {
+    const int32_t start_live = table->queues[queue].live;
+    int32_t handled = 0;
+    int32_t index = queue == table->resume_queue ? table->resume_entry : 0;
+    for (; index < table->queues[queue].used && handled < start_live; index++) {
+      const QueueEntry entry = table->queues[queue].entries[index];
+      if (entry.sheet == -1) continue;
+      handled++;
+      walk_class_accumulator = 0;
+      deps_walk(document, entry.sheet, entry.cell.row, entry.cell.column, mode);
+      table = deps_table_of(document);
+      if (table == nullptr) return;
+      if (mode == WALK_EVALUATE && total != 0) {
+        table->progress++;
+        while (document->recalc_substate < static_cast<int16_t>(table->progress * 3 / total) &&
+               document->recalc_substate <= 2) {
+          document->recalc_substate++;
+        }
+      }
+      if (mode == WALK_CLASS && walk_class_accumulator != queue) {
+        move_root(document, queue, index, entry, walk_class_accumulator);
+      }
+      if (mode == WALK_EVALUATE && poll_input()) {
+        table->pass_interrupted = 1;
+        table->resume_queue = static_cast<uint16_t>(queue);
+        table->resume_entry = index;
+        return;
+      }
+    }
+    table->resume_entry = 0;
+  }
+  if (mode == WALK_CLASS) recalc_circular = table->queues[RECALC_CLASS_CYCLE].live > 0 ? 1 : 0;
+  if (mode == WALK_EVALUATE || mode == WALK_RESET) {
+    table->resume_queue = 0;
+    table->resume_entry = 0;
+    table->progress = 0;
+  }
+}
+
+void recalc_abandon_pass(WorksheetDocument *document) {
+  if (recalc_state.foreground) return;
+  DependencyTable *table = deps_table_of(document);
+  if (table == nullptr) return;
+  const int16_t saved_foreground = recalc_state.foreground;
+  recalc_state.foreground = 1;
+  document->recalc_substate = SUBSTATE_NONE;
+  const int last_queue = table->resume_queue;
+  const int32_t last_entry = table->resume_entry;
+  for (int queue = 0; queue <= last_queue && queue < DEPS_QUEUES; queue++) {
+    table = deps_table_of(document);
+    const int32_t end = queue == last_queue ? last_entry + 1 : table->queues[queue].used;
+    for (int32_t index = 0; index < end && index < table->queues[queue].used; index++) {
+      const QueueEntry entry = table->queues[queue].entries[index];
+      if (entry.sheet == -1) continue;
+      deps_walk(document, entry.sheet, entry.cell.row, entry.cell.column, WALK_RESET);
+      table = deps_table_of(document);
+    }
+  }
+  table->pass_interrupted = 0;
+  table->resume_queue = 0;
+  table->resume_entry = 0;
+  table->progress = 0;
+  recalc_state.foreground = saved_foreground;
+}
+
+void recalc_queues_reset(WorksheetDocument *document) {
+  DependencyTable *table = deps_table_of(document);
+  if (table == nullptr) return;
+  for (int32_t i = 0; i < table->user_count; i++) {
+    table->users[i].user = nullptr;
+    table->users[i].uses = 0;
+    table->users[i].flags = 0;
+  }
+  table->flagged_users = 0;
+  for (RecalcQueue &queue : table->queues) {
+    for (int32_t i = 0; i < queue.used; i++) {
+      queue.entries[i].sheet = -1;
+      queue.entries[i].next_free = i + 1 < queue.used ? i + 1 : QUEUE_NO_FREE;
+    }
+    queue.free_head = queue.used > 0 ? 0 : QUEUE_NO_FREE;
+    queue.live = 0;
+  }
+}
+
+int recalc_pass_interrupted(WorksheetDocument *document) {
+  const DependencyTable *table = deps_table_of(document);
+  return table != nullptr ? table->pass_interrupted : 0;
+}

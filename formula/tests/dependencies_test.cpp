@@ -1,0 +1,233 @@
+#include "formula/dependencies.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+#include "formula/range_deps.h"
+#include "formula/tests/deps_fixture.h"
+
+namespace {
+
+TEST_F(DepsTest, AFormulaCountsTheCellsItRefersTo) {
+  ASSERT_EQ(enter("C3", "=A1+A1+B2"), 1);
+  // An empty cell gets a slot to carry its count.
+  EXPECT_EQ(dependents("A1"), 2);
+  EXPECT_EQ(dependents("B2"), 1);
+  // Nothing refers to C3: it is a root of class 0.
+  EXPECT_TRUE(queued("C3"));
+  EXPECT_EQ(live(0), 1);
+}
+
+TEST_F(DepsTest, ReplacingOrErasingTheFormulaGivesTheCountsBack) {
+  ASSERT_EQ(enter("C3", "=A1+A1"), 1);
+  ASSERT_EQ(enter("C3", "5"), 1);
+  EXPECT_EQ(dependents("A1"), 0);
+  EXPECT_FALSE(queued("C3"));
+  EXPECT_EQ(live(0), 0);
+
+  ASSERT_EQ(enter("C4", "=A1"), 1);
+  CellSlot *s = slot("C4");
+  ASSERT_NE(s, nullptr);
+  cell_remove_content(doc_, s, 1, 0, 3, 2);
+  EXPECT_EQ(dependents("A1"), 0);
+  EXPECT_EQ(live(0), 0);
+}
+
+TEST_F(DepsTest, AFormulaReferredToLeavesItsQueueAndComesBack) {
+  ASSERT_EQ(enter("B1", "=A1"), 1);
+  ASSERT_EQ(enter("C1", "=B1*2"), 1);
+  EXPECT_FALSE(queued("B1"));
+  EXPECT_EQ(dependents("B1"), 1);
+  EXPECT_TRUE(queued("C1"));
+  EXPECT_EQ(live(0), 1);
+  ASSERT_EQ(enter("C1", "7"), 1);
+  EXPECT_TRUE(queued("B1"));
+  EXPECT_EQ(live(0), 1);
+  // Its int holds its queue entry, which holds its position.
+  const QueueEntry &e = doc_->deps_table->queues[0].entries[slot("B1")->dep_link];
+  EXPECT_EQ(e.sheet, 0);
+  EXPECT_EQ(e.cell.row, 0);
+  EXPECT_EQ(e.cell.column, 1);
+}
+
+TEST_F(DepsTest, RangesUpTo1000CellsAreCountedBeyondThatListed) {
+  struct Case {
+    const char *formula;
+    int list_entries;
+    int counted;  // dependents of A1
+  } cases[] = {
+      {"=sum(A1..J100)", 0, 1},   // exactly 1000 cells
+      {"=sum(A1..A1001)", 1, 0},  // 1001 cells
+      {"=sum(A1..A1001)+sum(A1..A1001)", 2, 0},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.formula);
+    ASSERT_EQ(enter("M1", c.formula), 1);
+    int used = 0;
+    for (int i = 0; i < doc_->range_list_count; i++) used += doc_->range_list_keys[i] == 0;
+    EXPECT_EQ(used, c.list_entries);
+    EXPECT_EQ(dependents("A1"), c.counted);
+    EXPECT_EQ(doc_range_list_contains(doc_, 0, 500, 0), c.list_entries > 0 ? 1 : 0);
+    ASSERT_EQ(enter("M1", "0"), 1);
+    for (int i = 0; i < doc_->range_list_count; i++) EXPECT_EQ(doc_->range_list_keys[i], -1);
+    EXPECT_EQ(dependents("A1"), 0);
+  }
+}
+
+TEST_F(DepsTest, ReferencesToOtherSheetsCountOnThoseSheets) {
+  ASSERT_EQ(enter("A1", "=Sheet2!B2+sum(Sheet2!A1..Sheet3!A2)"), 1);
+  EXPECT_EQ(dependents("B2", 1), 1);
+  EXPECT_EQ(dependents("A1", 1), 1);
+  EXPECT_EQ(dependents("A2", 2), 1);
+  EXPECT_EQ(slot("B2", 0), nullptr);
+  ASSERT_EQ(enter("A1", "1"), 1);
+  EXPECT_EQ(dependents("A2", 2), 0);
+}
+
+TEST_F(DepsTest, ACellOfAnotherDocumentIsMarkedNotCounted) {
+  ASSERT_EQ(new_test_document("Other", 1, &other_), 1);
+  other_->next = doc_list;
+  doc_list = other_;
+  ASSERT_EQ(enter("A1", "=Other:B2"), 1);
+  CellSlot *s = slot_in(other_, 0, "B2");
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->dep_link, 0);
+  EXPECT_TRUE(s->link_flags & DEPS_REFERENCED_ELSEWHERE);
+  // The other document now lists this one among its back links.
+  EXPECT_EQ(doc_link_find(other_, doc_, 0) >= 0, true);
+  doc_->recalc_phase = DEPS_CONSISTENT;
+  ASSERT_EQ(enter("A1", "1"), 1);
+  // Unregistering across documents asks for the classes again.
+  EXPECT_EQ(doc_->recalc_phase, DEPS_CLASSES);
+}
+
+TEST_F(DepsTest, ACycleIsReportedOnceWithTheClosingCell) {
+  ASSERT_EQ(enter("A1", "=B1"), 1);
+  EXPECT_EQ(shown_, "");
+  ASSERT_EQ(enter("B1", "=A1"), 1);
+  EXPECT_NE(shown_.find("Circular reference"), std::string::npos) << shown_;
+  EXPECT_NE(shown_.find("B1"), std::string::npos) << shown_;
+  EXPECT_EQ(shown_.find('|'), shown_.size() - 1);  // once
+  EXPECT_EQ(live(2), 1);
+  EXPECT_EQ(doc_->deps_table->queues[2].entries[0].cell.column, 1);
+  EXPECT_TRUE(queued("B1"));
+  // No pass mark is left behind.
+  EXPECT_FALSE(slot("A1")->state & CELL_PASS_MARK);
+  EXPECT_FALSE(slot("B1")->state & CELL_PASS_MARK);
+}
+
+TEST_F(DepsTest, NothingIsCountedWhileARebuildIsPending) {
+  doc_->recalc_phase = DEPS_REBUILD;
+  ASSERT_EQ(enter("C3", "=A1"), 1);
+  EXPECT_EQ(dependents("A1"), -1);
+  EXPECT_EQ(live(0), 0);
+}
+
+TEST_F(DepsTest, QueuesReuseFreedEntriesAndReportTheirState) {
+  int32_t a = recalc_queue_add(doc_, 0, 0, 1, 1);
+  int32_t b = recalc_queue_add(doc_, 0, 0, 2, 2);
+  EXPECT_EQ(a, 0);
+  EXPECT_EQ(b, 1);
+  EXPECT_EQ(doc_->recalc_phase, DEPS_CONSISTENT);  // queue 0 keeps the classes valid
+  recalc_queue_remove(doc_, a, 0, 1, 1);
+  EXPECT_EQ(live(0), 1);
+  EXPECT_EQ(recalc_queue_add(doc_, 0, 0, 3, 3), a);  // the freed entry first
+  // A wrong position frees nothing.
+  recalc_queue_remove(doc_, b, 0, 9, 9);
+  EXPECT_EQ(live(0), 2);
+  int32_t moved = recalc_queue_move(doc_, 0, b, 3);
+  EXPECT_EQ(moved, 0);
+  EXPECT_EQ(live(0), 1);
+  EXPECT_EQ(live(3), 1);
+  EXPECT_EQ(doc_->recalc_phase, DEPS_CLASSES);
+  doc_->recalc_phase = DEPS_CONSISTENT;
+  recalc_queue_add(doc_, 2, 0, 4, 4);
+  recalc_queue_remove_key(doc_, 0, 4, 4);
+  EXPECT_EQ(live(2), 0);
+  EXPECT_EQ(doc_->recalc_phase, DEPS_CLASSES);
+}
+
+TEST_F(DepsTest, AQueueThatCannotGrowAnswersMinusOne) {
+  ASSERT_EQ(deps_table_create(doc_), 1);
+  RecalcQueue &queue = doc_->deps_table->queues[0];
+  queue.used = queue.capacity = INT32_MAX / 2 + 1;  // no room, no free entry
+  EXPECT_EQ(recalc_queue_add(doc_, 0, 0, 1, 1), -1);
+  EXPECT_EQ(doc_->recalc_phase, DEPS_NO_MEMORY);
+  queue.used = queue.capacity = 0;
+}
+
+TEST_F(DepsTest, SchedulingFollowsTheFormulaFlags) {
+  struct Case {
+    const char *formula;
+    int16_t state;
+  } cases[] = {
+      {"=1+2", DEPS_CONSISTENT},  // only class-0 roots: the classes stay valid
+      {"=B1+1", DEPS_CLASSES},    // reads cells of its document
+      {"=now()", DEPS_CLASSES},   // evaluated on every pass
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.formula);
+    doc_->recalc_phase = DEPS_CONSISTENT;
+    ASSERT_EQ(enter("A1", c.formula), 1);
+    EXPECT_EQ(doc_->recalc_phase, c.state);
+    ASSERT_EQ(enter("A1", "0"), 1);
+  }
+}
+
+TEST_F(DepsTest, RangesOfNamesAreTakenOutAndPutBack) {
+  RangeRef r = at(doc_, 0, "A1");
+  r.last_row = 2;  // A1..A3
+  deps_register_range(doc_, &r);
+  EXPECT_EQ(dependents("A2"), 1);
+  EXPECT_TRUE(slot("A2")->marks & CELL_MARK_RECALC);
+  deps_unregister_range(doc_, &r);
+  EXPECT_EQ(dependents("A2"), 0);
+}
+
+TEST_F(DepsTest, FreeingTheTableEmptiesEverything) {
+  ASSERT_EQ(enter("C3", "=A1"), 1);
+  deps_table_clear(doc_, 0);
+  EXPECT_EQ(live(0), 0);
+  EXPECT_EQ(doc_->deps_table->queues[0].free_head, QUEUE_NO_FREE);
+  recalc_free_document_state(doc_, 1);
+  EXPECT_EQ(doc_->deps_table, nullptr);
+}
+
+TEST_F(DepsTest, TheLinkClosureTakesEveryLinkedDocumentAlong) {
+  ASSERT_EQ(new_test_document("Other", 1, &other_), 1);
+  other_->next = doc_list;
+  doc_list = other_;
+  ASSERT_EQ(enter("A1", "=Other:B2"), 1);
+  for (WorksheetDocument *d : {doc_, other_}) {
+    d->deps_state = RECALC_PHASE_LINKS;
+    d->recalc_phase = DEPS_CONSISTENT;
+  }
+  // Started from the referred-to document, the closure reaches the
+  // referring one through its back link.
+  EXPECT_EQ(doc_link_closure(other_), 1);
+  for (WorksheetDocument *d : {doc_, other_}) {
+    EXPECT_EQ(d->deps_state, RECALC_PHASE_LINKED);
+    EXPECT_EQ(d->recalc_phase, DEPS_CLASSES);
+  }
+  doc_->deps_state = other_->deps_state = 0;
+}
+
+TEST_F(DepsTest, FormulasOfTextObjectsCountAndFlagTheirUser) {
+  ASSERT_EQ(enter("A1", "=now()+B1"), 1);
+  CellImage image{};
+  cell_unpack(slot("A1"), &image);
+  int user = 0;
+  deps_register_name_use(doc_, image.formula, &user, 0);
+  deps_register_name_use(doc_, image.formula, &user, 1);  // the table only
+  EXPECT_EQ(dependents("B1"), 2);
+  ASSERT_EQ(doc_->deps_table->user_count, 1);
+  EXPECT_EQ(doc_->deps_table->users[0].uses, 2);
+  EXPECT_EQ(doc_->deps_table->flagged_users, 1);
+  deps_unregister_user(doc_, image.formula, &user);
+  deps_unregister_user(doc_, image.formula, &user);
+  EXPECT_EQ(doc_->deps_table->users[0].user, nullptr);
+  EXPECT_EQ(doc_->deps_table->flagged_users, 0);
+}
+
+}  // namespace

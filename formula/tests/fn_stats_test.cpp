@@ -1,0 +1,214 @@
+#include "formula/fn_stats.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "formula/tests/fn_fixture.h"
+#include "formula/vm_random.h"
+
+namespace {
+
+class StatsTest : public FunctionTest {
+ protected:
+  void SetUp() override {
+    FunctionTest::SetUp();
+    saved_seed_ = vm_random_seed;
+  }
+  void TearDown() override {
+    vm_random_seed = saved_seed_;
+    FunctionTest::TearDown();
+  }
+
+  static ValueRecord stat(int opcode, const std::vector<ValueRecord> &args) {
+    return call(fn_list_statistic, opcode, args, true);
+  }
+
+  int32_t saved_seed_ = 0;
+};
+
+struct StatCase {
+  int opcode;
+  std::vector<double> values;
+  const char *expected;  // show() of the result
+};
+
+TEST_F(StatsTest, StatisticsOfNumbers) {
+  const StatCase cases[] = {
+      {OP_AVERAGE, {1, 2, 6}, "3.000000"},
+      {OP_COUNT, {1, 2, 6}, "3.000000"},
+      {OP_MAX, {1, 7, 6}, "7.000000"},
+      {OP_MAX, {-3, -1, -2}, "-1.000000"},
+      {OP_MIN, {4, -7, 6}, "-7.000000"},
+      {OP_SUM, {1.5, 2.5}, "4.000000"},
+      {OP_SUM_SQUARES, {1, 2, 3}, "14.000000"},
+      {OP_VARIANCE_POPULATION, {2, 4, 4, 4, 5, 5, 7, 9}, "4.000000"},
+      {OP_STDEV_POPULATION, {2, 4, 4, 4, 5, 5, 7, 9}, "2.000000"},
+      {OP_VARIANCE_SAMPLE, {1, 2, 3, 4}, "1.666667"},
+      {OP_STDEV_SAMPLE, {2, 4}, "1.414214"},
+      {OP_STDEV_SAMPLE, {5}, "error 8"},
+      {OP_VARIANCE_POPULATION, {5}, "0.000000"},
+  };
+  for (const StatCase &c : cases) {
+    std::vector<ValueRecord> args;
+    for (double x : c.values) args.push_back(number(x));
+    EXPECT_EQ(show(stat(c.opcode, args)), c.expected) << "opcode " << c.opcode;
+  }
+}
+
+TEST_F(StatsTest, TextsEmptiesAndErrorsAmongArguments) {
+  uint32_t mark = vm_string_heap.used;
+  EXPECT_EQ(show(stat(OP_SUM, {text("abc"), number(2)})), "2.000000");
+  EXPECT_EQ(show(stat(OP_AVERAGE, {text("abc"), number(2)})), "1.000000");
+  EXPECT_EQ(show(stat(OP_COUNT, {error(9), number(2), empty()})), "3.000000");
+  EXPECT_EQ(show(stat(OP_SUM, {empty(), number(2)})), "2.000000");
+  // The last error met wins; arguments are visited last to first.
+  EXPECT_EQ(show(stat(OP_SUM, {error(9), number(1), error(12)})), "error 9");
+  EXPECT_EQ(vm_string_heap.used, mark);
+}
+
+TEST_F(StatsTest, RangesSkipEmptyCells) {
+  number_cell(0, 0, 0, 4);
+  text_cell(0, 1, 0, "abc");
+  error_cell(0, 2, 0, 9);
+  // A4 stays empty; A5 holds 8.
+  number_cell(0, 4, 0, 8);
+  ValueRecord all = range(0, 0, 0, 4, 0, 0);
+  EXPECT_EQ(show(stat(OP_COUNT, {all})), "4.000000");
+  EXPECT_EQ(show(stat(OP_AVERAGE, {all})), "error 5");
+  ValueRecord no_error = range(0, 0, 0, 1, 0, 0);
+  EXPECT_EQ(show(stat(OP_AVERAGE, {no_error})), "2.000000");
+  EXPECT_EQ(show(stat(OP_COUNT, {no_error})), "2.000000");
+  // Empty cells only, and nothing at all.
+  EXPECT_EQ(show(stat(OP_MAX, {range(0, 0, 10, 20, 3, 5)})), "0.000000");
+  EXPECT_EQ(show(stat(OP_AVERAGE, {range(0, 0, 10, 20, 3, 5)})), "error 8");
+}
+
+TEST_F(StatsTest, RangesAcrossSheetsAndWholeColumns) {
+  number_cell(0, 0, 0, 1);
+  number_cell(0, 0, 1, 2);
+  number_cell(1, 3, 1, 10);
+  EXPECT_EQ(show(stat(OP_SUM, {range(0, 1, 0, 9, 0, 1)})), "13.000000");
+  // A whole-sheet range reads only what the rows hold.
+  EXPECT_EQ(show(stat(OP_COUNT, {range(0, 1, 0, 32767, 0, 255)})), "3.000000");
+  EXPECT_EQ(show(stat(OP_SUM, {range(0, 0, 0, 0, 0, 0), number(5)})), "6.000000");
+}
+
+TEST_F(StatsTest, ARangeWithoutADocumentIsError13) {
+  RangeRef r = {0, 0, 0, 0, nullptr, 0, 0};
+  const uint8_t bytes[4] = {0, 0, 0, 0};
+  ValueRecord position{};
+  val_set_position_ref(&position, &r, bytes);
+  current_document = nullptr;
+  EXPECT_EQ(show(stat(OP_SUM, {position})), "error 13");
+  current_document = book_;
+  number_cell(0, 0, 0, 6);
+  EXPECT_EQ(show(stat(OP_SUM, {position})), "6.000000");
+}
+
+// Database ranges are not read yet: their statistics say so.
+TEST_F(StatsTest, DatabaseStatisticsAreNotProvidedYet) {
+  ValueRecord v = call(stats_database, OP_DATABASE_AVERAGE,
+                       {range(0, 0, 0, 5, 0, 2), number(1), range(0, 0, 7, 8, 0, 2)}, false);
+  EXPECT_EQ(show(v), "error 21");
+}
+
+TEST_F(StatsTest, ArraysAreWalkedElementByElement) {
+  ValueRecord a{};
+  const uint16_t extents[] = {2, 2};
+  ASSERT_EQ(val_make_array(&a, 2, extents), 1);
+  const double xs[] = {1, 2, 3, 10};
+  for (uint16_t i = 0; i < 4; i++) {
+    const uint16_t subs[] = {static_cast<uint16_t>(i / 2), static_cast<uint16_t>(i % 2)};
+    ASSERT_EQ(val_array_set_number(&a, subs, &xs[i]), 1);
+  }
+  EXPECT_EQ(show(stat(OP_MAX, {a})), "10.000000");  // the call frees the array
+}
+
+// Sum of squares minus the squared sum loses every digit of the variance
+// of data far from zero; the running form keeps them.
+TEST_F(StatsTest, VarianceOfDataWithALargeMean) {
+  std::vector<ValueRecord> args;
+  for (double d : {4.0, 7.0, 13.0, 16.0}) args.push_back(number(1e9 + d));
+  ValueRecord v = stat(OP_VARIANCE_SAMPLE, args);
+  ASSERT_EQ(v.tag, VAL_NUMBER);
+  EXPECT_DOUBLE_EQ(v.number, 30.0);
+  v = stat(OP_STDEV_POPULATION, args);
+  ASSERT_EQ(v.tag, VAL_NUMBER);
+  EXPECT_DOUBLE_EQ(v.number, std::sqrt(22.5));
+}
+
+TEST_F(StatsTest, Factorial) {
+  struct Case {
+    ValueRecord arg;
+    const char *expected;
+  };
+  const Case cases[] = {
+      {number(3.7), "6.000000"}, {number(0), "1.000000"},  {number(-1), "error 12"},
+      {number(171), "error 12"}, {error(9), "error 9"},
+  };
+  for (const Case &c : cases) EXPECT_EQ(show(call(fn_factorial, OP_FACTORIAL, {c.arg}, false)), c.expected);
+  EXPECT_EQ(show(call(fn_factorial, OP_FACTORIAL, {text("abc")}, false)), "1.000000");
+  ValueRecord largest = call(fn_factorial, OP_FACTORIAL, {number(170)}, false);
+  ASSERT_EQ(largest.tag, VAL_NUMBER);
+  EXPECT_NEAR(largest.number / 7.257415615307999e306, 1.0, 1e-14);
+  EXPECT_TRUE(std::isinf(math_factorial(171)));
+}
+
+TEST_F(StatsTest, GeneratorReplaysAFixedSeed) {
+  vm_random_seed = 1;
+  EXPECT_DOUBLE_EQ(vm_random_next(), 112541.0 / 1073823.0);
+  EXPECT_EQ(vm_random_seed, 8703125);
+  // The next multiply wraps past 2^31: computed unsigned, as two's
+  // complement would, then made positive.
+  int64_t wrapped = (int64_t{8703125} * 8703125) % (int64_t{1} << 32);
+  if (wrapped >= (int64_t{1} << 31)) wrapped -= int64_t{1} << 32;
+  if (wrapped < 0) wrapped = -wrapped;
+  EXPECT_DOUBLE_EQ(vm_random_next(), static_cast<double>(wrapped % 1073823) / 1073823.0);
+  // The most negative seed stays negative.
+  vm_random_seed = INT32_MIN;
+  EXPECT_LT(vm_random_next(), 0.0);
+  EXPECT_EQ(vm_random_seed, INT32_MIN);
+}
+
+TEST_F(StatsTest, RandomFunctions) {
+  vm_random_seed = 1;
+  ValueRecord r = call(fn_random, OP_RANDOM, {}, false);
+  ASSERT_EQ(r.tag, VAL_NUMBER);
+  EXPECT_DOUBLE_EQ(r.number, 112541.0 / 1073823.0);
+
+  vm_random_seed = 1;
+  r = call(fn_random, OP_RANDOM_UNIFORM, {number(10)}, false);
+  EXPECT_DOUBLE_EQ(r.number, 10 * 112541.0 / 1073823.0);
+
+  vm_random_seed = 1;
+  r = call(fn_random, OP_RANDOM_EXPONENTIAL, {number(2)}, false);
+  EXPECT_DOUBLE_EQ(r.number, -2 * std::log(112541.0 / 1073823.0));
+
+  vm_random_seed = 1;
+  double u1 = vm_random_next(), u2 = vm_random_next();
+  vm_random_seed = 1;
+  r = call(fn_random, OP_RANDOM_NORMAL, {number(3)}, false);
+  EXPECT_DOUBLE_EQ(r.number, 3 * std::sqrt(-2 * std::log(u1)) * std::cos(6.2831853071796 * u2));
+
+  EXPECT_EQ(show(call(fn_random, OP_RANDOM_UNIFORM, {error(9)}, false)), "error 9");
+}
+
+// A seed whose next output is 0 would give the logarithm nothing finite:
+// the exponential form draws again.
+TEST_F(StatsTest, LogarithmicFormsRedrawOnZero) {
+  // The seed that the generator multiplies into 1073823 * 2: its output
+  // is 0. 8703125 is odd, so it has an inverse modulo 2^32.
+  uint32_t inverse = 8703125;
+  for (int k = 0; k < 5; k++) inverse *= 2 - 8703125u * inverse;
+  vm_random_seed = static_cast<int32_t>(1073823u * 2 * inverse);
+  int32_t zero_seed = vm_random_seed;
+  EXPECT_EQ(vm_random_next(), 0.0);
+  vm_random_seed = zero_seed;
+  ValueRecord r = call(fn_random, OP_RANDOM_EXPONENTIAL, {number(1)}, false);
+  ASSERT_EQ(r.tag, VAL_NUMBER);
+  EXPECT_GT(r.number, 0.0);
+}
+
+}  // namespace

@@ -1,0 +1,251 @@
+// Recalculation: the dependency walk, the passes over the root queues, the
+// driver's sweep and the rebuild of a stale document, on real documents
+// whose formulas are entered as the entry line does.
+#include "formula/recalc.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "formula/dep_walk.h"
+#include "formula/tests/deps_fixture.h"
+#include "formula/value_stack.h"
+#include "foundation/value.h"
+#include "sheet/names.h"
+
+namespace {
+
+class RecalcTest : public DepsTest {
+ protected:
+  void SetUp() override {
+    DepsTest::SetUp();
+    saved_state_ = recalc_state;
+    recalc_state.foreground = 1;
+    vstack_reserve(1);
+    saved_sp_ = vstack_index(vm_sp);
+  }
+  void TearDown() override {
+    recalc_state = saved_state_;
+    vm_sp = vstack_at(saved_sp_);  // name definitions leave the stack top raised
+    walk_stack_free();
+    DepsTest::TearDown();
+  }
+
+  // Runs a forced sweep of every document that changed.
+  void run() {
+    for (WorksheetDocument *d = doc_list; d != nullptr; d = d->next) doc_recalc_requested(d) = 1;
+    ASSERT_EQ(recalculate(1), 1);
+  }
+  double number(const char *cell, int sheet = 0, WorksheetDocument *d = nullptr) {
+    double value = -12345;
+    cell_number_value(d != nullptr ? d : doc_, sheet, at(doc_, sheet, cell).first_row,
+                      at(doc_, sheet, cell).first_column, &value);
+    return value;
+  }
+  uint64_t evaluated_by_run() {
+    const uint64_t before = recalc_cells_evaluated;
+    run();
+    return recalc_cells_evaluated - before;
+  }
+
+  RecalcState saved_state_{};
+  uint32_t saved_sp_ = 0;
+};
+
+TEST_F(RecalcTest, AChangeRecalculatesExactlyItsDependentsInOrder) {
+  ASSERT_EQ(enter("A1", "1"), 1);
+  ASSERT_EQ(enter("C1", "=B1*2"), 1);  // entered before its precedent
+  ASSERT_EQ(enter("B1", "=A1+1"), 1);
+  ASSERT_EQ(enter("D1", "=7"), 1);
+  ASSERT_EQ(enter("E1", "=D1+1"), 1);
+  run();
+  EXPECT_EQ(number("C1"), 4);
+  EXPECT_EQ(number("E1"), 8);
+
+  ASSERT_EQ(enter("A1", "5"), 1);
+  EXPECT_EQ(evaluated_by_run(), 2u);  // B1 then C1; D1 and E1 untouched
+  EXPECT_EQ(number("B1"), 6);
+  EXPECT_EQ(number("C1"), 12);
+  EXPECT_EQ(doc_recalc_phase(doc_), PHASE_IDLE);
+  EXPECT_EQ(recalc_switches.pending, 0);
+  // The reset pass leaves no dirty marks or pass marks behind.
+  for (const char *cell : {"A1", "B1", "C1"}) {
+    EXPECT_EQ(slot(cell)->marks & CELL_MARK_RECALC, 0) << cell;
+    EXPECT_EQ(slot(cell)->state & (CELL_PASS_MARK | CELL_WALK_PATH), 0) << cell;
+  }
+}
+
+TEST_F(RecalcTest, DependentsOnOtherSheetsFollow) {
+  ASSERT_EQ(enter("B2", "3", 1), 1);
+  ASSERT_EQ(enter("A1", "=Sheet2!B2*10"), 1);
+  ASSERT_EQ(enter("A2", "=A1+Sheet3!C3", 0), 1);
+  run();
+  EXPECT_EQ(number("A2"), 30);
+  ASSERT_EQ(enter("B2", "4", 1), 1);
+  ASSERT_EQ(enter("C3", "1", 2), 1);
+  EXPECT_EQ(evaluated_by_run(), 2u);
+  EXPECT_EQ(number("A1"), 40);
+  EXPECT_EQ(number("A2"), 41);
+}
+
+TEST_F(RecalcTest, ALongChainNeedsNoRecursion) {
+  ASSERT_EQ(enter("A1", "1"), 1);
+  const int rows = 3000;
+  for (int r = 2; r <= rows; r++) {
+    const std::string cell = "A" + std::to_string(r);
+    ASSERT_EQ(enter(cell.c_str(), "=A" + std::to_string(r - 1) + "+1"), 1);
+  }
+  run();
+  ASSERT_EQ(enter("A1", "10"), 1);
+  EXPECT_EQ(evaluated_by_run(), static_cast<uint64_t>(rows - 1));
+  EXPECT_EQ(number(("A" + std::to_string(rows)).c_str()), 10 + rows - 1);
+}
+
+TEST_F(RecalcTest, TheCycleWalkFindsACycleThroughTheCell) {
+  ASSERT_EQ(enter("A1", "=B1+1"), 1);
+  ASSERT_EQ(enter("C1", "=A1"), 1);
+  EXPECT_EQ(deps_walk(doc_, 0, 0, 0, WALK_CYCLE), 0);
+  deps_walk(doc_, 0, 0, 0, WALK_RESET_MARKS);
+  ASSERT_EQ(enter("B1", "=A1+1"), 1);
+  EXPECT_NE(shown_.find("B1"), std::string::npos);  // reported once stored
+  EXPECT_EQ(deps_walk(doc_, 0, 0, 0, WALK_CYCLE), 1);
+  deps_walk(doc_, 0, 0, 0, WALK_RESET_MARKS);
+  EXPECT_EQ(deps_walk(doc_, 0, 0, 2, WALK_CYCLE), 1);  // a cell leading into one finds it too
+  deps_walk(doc_, 0, 0, 2, WALK_RESET_MARKS);
+}
+
+TEST_F(RecalcTest, ACycleIsEvaluatedWhereTheWalkClosesIt) {
+  doc_->recalc_deferred = 1;  // nothing evaluated on entry
+  ASSERT_EQ(enter("A1", "=B1+1"), 1);
+  ASSERT_EQ(enter("B1", "=A1+1"), 1);
+  run();
+  // One pass: each cell is evaluated once, one of them with the other's old value.
+  const double a = number("A1");
+  const double b = number("B1");
+  EXPECT_TRUE((a == 1 && b == 2) || (b == 1 && a == 2)) << a << " " << b;
+  EXPECT_GT(live(RECALC_CLASS_CYCLE), 0);
+  EXPECT_EQ(recalc_circular, 1);
+}
+
+TEST_F(RecalcTest, MorePassesIterateACycle) {
+  doc_->recalc_deferred = 1;
+  ASSERT_EQ(enter("A1", "=B1+1"), 1);
+  ASSERT_EQ(enter("B1", "=A1+1"), 1);
+  doc_max_passes(doc_) = 3;
+  run();
+  // Passes give {1, 2}, {3, 4}, {5, 6}.
+  EXPECT_EQ(number("A1") + number("B1"), 11);
+  EXPECT_EQ(std::max(number("A1"), number("B1")), 6);
+}
+
+TEST_F(RecalcTest, ARangeOfMoreThan1000CellsIsOneWalkItem) {
+  ASSERT_EQ(enter("A1", "=sum(B1..B2000)"), 1);
+  ASSERT_EQ(enter("B5", "2"), 1);
+  ASSERT_EQ(enter("B1500", "3"), 1);
+  run();
+  EXPECT_EQ(number("A1"), 5);
+}
+
+TEST_F(RecalcTest, AStaleDocumentIsRebuilt) {
+  ASSERT_EQ(enter("A1", "1"), 1);
+  ASSERT_EQ(enter("B1", "=A1+A1"), 1);
+  ASSERT_EQ(enter("C1", "=B1+1"), 1);
+  run();
+  EXPECT_EQ(number("C1"), 3);
+  // Wholesale change: bookkeeping is stale (as after reading a file).
+  slot("A1")->dep_link = 17;
+  slot("A1")->payload.ext->value.number = 4;
+  doc_deps_state(doc_) = DEPS_REBUILD;
+  EXPECT_EQ(evaluated_by_run(), 2u);  // every formula is dirty after a rebuild
+  EXPECT_EQ(number("C1"), 9);
+  EXPECT_EQ(dependents("A1"), 2);
+  EXPECT_EQ(doc_deps_state(doc_), DEPS_CONSISTENT);
+  // Incremental tracking works again afterwards.
+  ASSERT_EQ(enter("A1", "2"), 1);
+  EXPECT_EQ(evaluated_by_run(), 2u);
+  EXPECT_EQ(number("C1"), 5);
+}
+
+TEST_F(RecalcTest, ARebuildCountsNameUsesFromZero) {
+  LenString name[PSTR_MAX_LEN + 2];
+  LenString reference[PSTR_MAX_LEN + 2];
+  current_document = doc_;
+  ASSERT_EQ(name_define(to_pstr("base", name), to_pstr("A1", reference)), 1);
+  ASSERT_EQ(enter("A1", "1"), 1);
+  ASSERT_EQ(enter("B1", "=base+1"), 1);
+  ASSERT_EQ(enter("C1", "=base*3"), 1);
+  run();
+  const int index = name_find(to_pstr("base", name), doc_);
+  ASSERT_GE(index, 0);
+  const uint16_t uses = doc_->names[index]->usage;
+  EXPECT_EQ(uses, 2);
+  doc_deps_state(doc_) = DEPS_NO_MEMORY;  // a stale document
+  run();
+  EXPECT_EQ(doc_->names[index]->usage, uses);  // counted again from 0, not doubled
+  EXPECT_EQ(dependents("A1"), 1);              // the name's range registered once
+  ASSERT_EQ(enter("A1", "5"), 1);
+  run();
+  EXPECT_EQ(number("B1"), 6);
+  EXPECT_EQ(number("C1"), 15);
+}
+
+TEST_F(RecalcTest, ANestedRunDoesNothing) {
+  recalc_state.busy = 1;
+  EXPECT_EQ(recalculate(1), 1);
+  recalc_state.busy = 0;
+}
+
+TEST_F(RecalcTest, TheWalkRejectsAnUnknownModeAndWalksAMissingCell) {
+  EXPECT_EQ(deps_walk(doc_, 0, 0, 0, 6), 0);
+  EXPECT_EQ(deps_walk(doc_, 0, 50, 50, WALK_EVALUATE), 1);
+  EXPECT_EQ(deps_walk(doc_, 0, 50, 50, WALK_CYCLE), 0);
+}
+
+}  // namespace
+
+namespace {
+
+class ArrayResultTest : public RecalcTest {
+ protected:
+  // Stores a rows x columns array of 1, 2, 3 ... (row by row) as the result
+  // of a formula in `cell`.
+  void store_array(const char *cell, int rows, int columns) {
+    ASSERT_EQ(enter(cell, "=1"), 1);
+    ValueRecord array = {};
+    const uint16_t extents[3] = {static_cast<uint16_t>(rows), static_cast<uint16_t>(columns), 0};
+    ASSERT_EQ(val_make_array(&array, 2, extents), 1);
+    double n = 1;
+    for (uint16_t i = 0; i < rows; i++) {
+      for (uint16_t j = 0; j < columns; j++, n++) {
+        const uint16_t subs[3] = {i, j, 0};
+        val_array_set_number(&array, subs, &n);
+      }
+    }
+    const RangeRef r = at(doc_, 0, cell);
+    current_document = doc_;
+    current_sheet = 0;
+    current_row = r.first_row;
+    current_column = r.first_column;
+    store_array_result(slot(cell), &array);
+    val_clear(&array);
+  }
+};
+
+TEST_F(ArrayResultTest, ElementsFillTheCellsBelowAndRight) {
+  store_array("D1", 2, 2);
+  EXPECT_EQ(number("D1"), 1);
+  EXPECT_EQ(number("E1"), 2);
+  EXPECT_EQ(number("D2"), 3);
+  EXPECT_EQ(number("E2"), 4);
+}
+
+TEST_F(ArrayResultTest, ElementsPastTheSheetEdgeAreDropped) {
+  // Rows 32766 to 32770 asked for; the sheet ends at row 32768.
+  store_array("A32766", 5, 2);
+  EXPECT_EQ(number("A32766"), 1);
+  EXPECT_EQ(number("B32767"), 4);
+  EXPECT_EQ(number("A32768"), 5);
+  EXPECT_EQ(number("B32768"), 6);
+}
+
+}  // namespace
