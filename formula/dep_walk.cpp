@@ -5,7 +5,6 @@
 #include "formula/bytecode.h"
 #include "formula/dependencies.h"
 #include "formula/formula_refs.h"
-#include "formula/name_refs.h"
 #include "formula/recalc_poll.h"
 #include "formula/value_stack.h"
 #include "foundation/byteorder.h"
@@ -371,13 +370,10 @@ int walk_refs_from_code(WorksheetDocument *document, unsigned index, int sheet, 
       const unsigned name = le_get_u16(token_scan.operand);
       token_scan_skip();
       const TokenScanState saved_scan = token_scan;
-      RefSpec spec;
-      if (name < document->name_count && document->names[name] != nullptr &&
-          scan_formula_refs(&spec, document, document->names[name]->code, static_cast<int>(name),
-                            mark_links)) {
-        ref = {spec.range.document,   spec.range.first_sheet, spec.range.last_sheet,
-               spec.range.first_row,  spec.range.last_row,    spec.range.first_column,
-               spec.range.last_column};
+      RangeRef named;
+      if (scan_formula_refs(&named, document, static_cast<int>(name), mark_links)) {
+        ref = {named.document,  named.first_sheet, named.last_sheet,  named.first_row,
+               named.last_row, named.first_column, named.last_column};
       }
       token_scan = saved_scan;
     } else if (cls == OPCLASS_LINK_NAME) {

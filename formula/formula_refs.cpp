@@ -229,24 +229,6 @@ bool decode_entry(uint8_t code, const uint8_t *p, WorksheetDocument *document, i
   return out->first_sheet >= 0 && out->last_sheet >= 0;
 }
 
-// The extended opcode at the start of code, or -1 for a page prefix
-// without its id.
-int first_opcode(const uint8_t *code, int length) {
-  if (length < 1) return -1;
-  switch (code[0]) {
-    case OP_PAGE254:
-      return length >= 2 ? OP_PAGE254_BASE + code[1] : -1;
-    case OP_PAGE241:
-      return length >= 2 ? OP_PAGE241_BASE + code[1] : -1;
-    case OP_PAGE240:
-      return length >= 2 ? OP_PAGE240_BASE + code[1] : -1;
-    case OP_PAGE239:
-      return length >= 3 ? OP_PAGE239_BASE + le_get_u16(code + 1) : -1;
-    default:
-      return code[0];
-  }
-}
-
 bool resolve_in(WorksheetDocument *document, int index, RangeRef *out) {
   if (name_resolve_range(document, index) < 0) return false;
   *out = name_range.range;
@@ -339,14 +321,18 @@ int scan_formula_refs(RangeRef *out, WorksheetDocument *name_document, int name_
   const NameRecord *name = name_document->names[name_index];
   const uint8_t *code = name->code;
   int length = name_record_code_length(name);
-  int op = first_opcode(code, length);
-  if (op < 0) return 0;
+  // The operand follows the opcode, which a page prefix makes 2 or 3 bytes.
+  int op;
+  const size_t size = length > 0 ? opcode_read(code, static_cast<size_t>(length), &op) : 0;
+  if (size == 0) return 0;
+  const uint8_t *operand = code + size;
+  const int operand_length = length - static_cast<int>(size);
   int op_class = opcode_class(op);
   if (op_class < 0) op_class = OPCLASS_FUNCTION_VARIABLE;
   bool through_link = (op_class >= OPCLASS_LINK_CELL && op_class <= OPCLASS_LINK_RANGE) ||
                       (op_class >= OPCLASS_LINK_SHEET_CELL && op_class <= OPCLASS_LINK_SHEET_RANGE);
   if (through_link || op_class == OPCLASS_LINK_NAME) {
-    DocLink *entry = length >= 2 ? link_entry(name_document, code[1]) : nullptr;
+    DocLink *entry = operand_length >= 1 ? link_entry(name_document, operand[0]) : nullptr;
     if (entry == nullptr) return 0;
     if (mark_links) entry->flags &= static_cast<uint16_t>(~DOC_LINK_RECALC_MARK);
     if (through_link) {
@@ -357,10 +343,10 @@ int scan_formula_refs(RangeRef *out, WorksheetDocument *name_document, int name_
       return resolve_in(name_document, name_index, out) ? 1 : 0;
     }
     // A name through a link stands for the linked document's name.
-    if (entry->shadow != nullptr || entry->document == nullptr || length < 3) return 0;
+    if (entry->shadow != nullptr || entry->document == nullptr || operand_length < 2) return 0;
     WorksheetDocument *open = entry->document;
     if (doc_link_find(open, name_document, 0) < 0) return 0;
-    int index = find_name_index(open, reinterpret_cast<const LenString *>(code + 2));
+    int index = find_name_index(open, reinterpret_cast<const LenString *>(operand + 1));
     return index >= 0 && resolve_in(open, index, out) ? 1 : 0;
   }
   if (op_class == OPCLASS_DELETED_REF) return 0;

@@ -79,10 +79,13 @@ RefListCursor reflist_begin(const RefList *list);
 // its not-yet-used mark. At the end of the list: 0 with the cursor left.
 int reflist_next(RefListCursor *cursor, WorksheetDocument *document, int sheet, int row, int column,
                  int mark_links, RangeRef *out);
-// Resolves name `name_index` of `name_document` into *out, following a
-// name defined through a link to the document it stands in (which must
-// list `name_document` among its back links). 1 with the range, 0 when
-// the name gives none (also a name whose definition was deleted).
+// Resolves name `name_index` of `name_document` into *out, for dependency
+// tracking and the name list. A name whose code goes through a link
+// resolves only while the linked document is open and lists
+// `name_document` among its back links; a name of a linked document only
+// in that open document, when the link keeps no copy. With `mark_links`
+// the link loses its not-yet-used mark. 1 with the range, 0 when the name
+// gives none (also a name whose definition was deleted).
 int scan_formula_refs(RangeRef *out, WorksheetDocument *name_document, int name_index,
                       int mark_links);
 

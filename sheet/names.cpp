@@ -5,8 +5,8 @@
 
 #include "formula/bytecode.h"
 #include "formula/compile.h"
+#include "formula/formula_refs.h"
 #include "formula/interpreter.h"
-#include "formula/name_refs.h"
 #include "formula/range_deps.h"
 #include "formula/value_ref.h"
 #include "formula/value_stack.h"
@@ -108,9 +108,12 @@ bool evaluate_code(WorksheetDocument *document, const uint8_t *code, RangeRef *o
   WorksheetDocument *saved_document = current_document;
   int16_t saved_sheet = current_sheet;
   const uint8_t *saved_pc = vm_pc;
-  // The result slot, kept by index: the stack may move while the code runs.
+  // The caller's top and the result slot above it, kept by index: the
+  // stack may move while the code runs. The run leaves vm_sp at its result,
+  // so the top is put back here once the result is taken.
   if (vstack_push(vm_sp) == nullptr) return false;
-  uint32_t slot = vstack_index(vm_sp) + 1;
+  const uint32_t top = vstack_index(vm_sp);
+  const uint32_t slot = top + 1;
   if (document != current_document) {
     current_document = document;
     current_sheet = document->current_sheet;
@@ -131,17 +134,18 @@ bool evaluate_code(WorksheetDocument *document, const uint8_t *code, RangeRef *o
   }
   vm_release_value(result);
   std::memset(result, 0, sizeof *result);
+  vm_sp = vstack_at(top);
   return ok;
 }
 
 // The whole range of a used name, for dependency tracking.
 void change_dependents(WorksheetDocument *document, int slot, bool register_again) {
-  RefSpec spec;
-  if (!scan_formula_refs(&spec, document, document->names[slot]->code, slot, 0)) return;
+  RangeRef range;
+  if (!scan_formula_refs(&range, document, slot, 0)) return;
   if (register_again) {
-    deps_register_range(document, &spec.range);
+    deps_register_range(document, &range);
   } else {
-    deps_unregister_range(document, &spec.range);
+    deps_unregister_range(document, &range);
   }
 }
 
@@ -306,9 +310,8 @@ namespace {
 // Whether the name is listed under the sheet filter.
 bool name_on_sheet(WorksheetDocument *document, int slot, int sheet_filter) {
   if (sheet_filter == -1) return true;
-  RefSpec spec;
-  if (!scan_formula_refs(&spec, document, document->names[slot]->code, slot, 0)) return true;
-  const RangeRef &r = spec.range;
+  RangeRef r;
+  if (!scan_formula_refs(&r, document, slot, 0)) return true;
   return r.document == document && r.first_sheet == sheet_filter && r.last_sheet == sheet_filter;
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "formula/bytecode.h"
+#include "formula/tests/fn_fixture.h"
 #include "foundation/datetime.h"
 #include "foundation/errors.h"
 #include "foundation/tests/pstr_util.h"
@@ -27,20 +28,9 @@ namespace {
 //           as error 5), B1 5;
 //   Sheet2: A1 7.
 // "Other" has Sheet1: A1 11.
-class ArgFetchTest : public ::testing::Test {
+class ArgFetchTest : public FunctionValuesTest {
  protected:
-  static void SetUpTestSuite() {
-    LenString name[PSTR_MAX_LEN + 2];
-    ASSERT_EQ(load_commands_file(to_pstr(VORLA_BUILD_DATA_DIR "/cmds.dat", name)), 1);
-  }
-  static void TearDownTestSuite() { cmdfile_unload(); }
-
   void SetUp() override {
-    saved_document_ = current_document;
-    saved_sheet_ = current_sheet;
-    saved_row_ = current_row;
-    saved_column_ = current_column;
-    saved_list_ = doc_list;
     heap_mark_ = vm_string_heap.used;
     pending_error = PendingError{};
     current_document = nullptr;
@@ -64,84 +54,18 @@ class ArgFetchTest : public ::testing::Test {
   void TearDown() override {
     doc_free(book_, 1);
     if (other_ != nullptr) doc_free(other_, 1);
-    doc_list = saved_list_;
-    current_document = saved_document_;
-    current_sheet = saved_sheet_;
-    current_row = saved_row_;
-    current_column = saved_column_;
+    saved_cell_.restore();
     vm_string_heap.used = heap_mark_;
     string_heap_limit = STRING_HEAP_DEFAULT_LIMIT;
     pending_error = PendingError{};
   }
 
-  static WorksheetDocument *make_document(const char *name,
-                                          std::initializer_list<const char *> sheets) {
-    LenString buf[PSTR_MAX_LEN + 2];
-    WorksheetDocument *d = doc_new_record(nullptr, to_pstr(name, buf));
-    EXPECT_NE(d, nullptr);
-    EXPECT_EQ(doc_create_sheets(d, static_cast<int>(sheets.size())), 1);
-    d->reference_style = REF_STYLE_A1;
-    int id = 0;
-    for (const char *sheet : sheets) EXPECT_EQ(sheet_rename(d, id++, to_pstr(sheet, buf), 0), 1);
-    return d;
-  }
+  // Values besides the fixture's
 
-  static void number_cell(WorksheetDocument *d, int sheet, int row, int column, double x) {
-    CellImage tmpl{};
-    tmpl.value.number = x;
-    ASSERT_EQ(store_cell(d, sheet, row, column, nullptr, &tmpl, STORE_NUMBER, 0), 1);
-  }
-  static void text_cell(WorksheetDocument *d, int sheet, int row, int column, const char *s) {
-    CellImage tmpl{};
-    LenString buf[PSTR_MAX_LEN + 2];
-    ASSERT_EQ(store_cell(d, sheet, row, column, to_pstr(s, buf), &tmpl, STORE_TEXT, 0), 1);
-  }
-  static void error_cell(WorksheetDocument *d, int sheet, int row, int column, uint16_t code) {
-    CellImage tmpl{};
-    tmpl.value.error = code;
-    ASSERT_EQ(store_cell(d, sheet, row, column, nullptr, &tmpl, STORE_ERROR, 0), 1);
-  }
-
-  // Values
-
-  static ValueRecord number(double x) {
-    ValueRecord v = {};
-    v.number = x;
-    return v;
-  }
-  static ValueRecord empty() {
-    ValueRecord v = {};
-    v.tag = VAL_EMPTY;
-    return v;
-  }
-  static ValueRecord error(int code) {
-    ValueRecord v;
-    val_set_error(&v, code);
-    return v;
-  }
-  static ValueRecord text(const std::string &s) {
-    LenString buf[PSTR_MAX_LEN + 2];
-    ValueRecord v = {};
-    EXPECT_EQ(val_set_string(&v, to_pstr(s, buf)), 1);
-    return v;
-  }
   static ValueRecord owned(const std::string &s) {
     LenString buf[PSTR_MAX_LEN + 2];
     ValueRecord v = {};
     EXPECT_EQ(val_set_text_copy(&v, to_pstr(s, buf)), 1);
-    return v;
-  }
-  static ValueRecord ref(WorksheetDocument *d, int sheet1, int sheet2, int row1, int row2,
-                         int column1, int column2) {
-    RangeRef r = {static_cast<int16_t>(row1),
-                  static_cast<int16_t>(row2),
-                  static_cast<int16_t>(column1),
-                  static_cast<int16_t>(column2),
-                  d,
-                  static_cast<int16_t>(sheet1),
-                  static_cast<int16_t>(sheet2)};
-    ValueRecord v = {};
-    val_set_reference(&v, &r);
     return v;
   }
   ValueRecord cell(int row, int column) { return ref(book_, 0, 0, row, row, column, column); }
@@ -176,23 +100,14 @@ class ArgFetchTest : public ::testing::Test {
 
   // The text a value reads as, or a description of what else it is.
   static std::string describe(const ValueRecord &v) {
-    switch (v.tag) {
-      case VAL_NUMBER:
-        return "number " + std::to_string(v.number);
-      case VAL_ERROR:
-        return "error " + std::to_string(v.error);
-      case VAL_HEAP_TEXT:
-      case VAL_OWNED_TEXT:
-        return "text " + from_pstr(val_text(&v));
-      default:
-        return "tag " + std::to_string(v.tag);
-    }
+    return v.tag == VAL_NUMBER ? "number " + std::to_string(v.number) : show(v);
   }
 
   WorksheetDocument *book_ = nullptr, *other_ = nullptr;
-  WorksheetDocument *saved_document_ = nullptr, *saved_list_ = nullptr;
-  int16_t saved_sheet_ = 0, saved_row_ = 0, saved_column_ = 0;
   uint32_t heap_mark_ = 0;
+
+ private:
+  CurrentCellGuard saved_cell_;
 };
 
 using Maker = std::function<ValueRecord()>;

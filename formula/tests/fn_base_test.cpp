@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "formula/tests/fn_call_fixture.h"
+#include "formula/tests/fn_fixture.h"
 #include "foundation/datetime.h"
 #include "graphics/colour_settings.h"
 

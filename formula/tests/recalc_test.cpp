@@ -22,11 +22,9 @@ class RecalcTest : public DepsTest {
     saved_state_ = recalc_state;
     recalc_state.foreground = 1;
     vstack_reserve(1);
-    saved_sp_ = vstack_index(vm_sp);
   }
   void TearDown() override {
     recalc_state = saved_state_;
-    vm_sp = vstack_at(saved_sp_);  // name definitions leave the stack top raised
     walk_stack_free();
     DepsTest::TearDown();
   }
@@ -49,7 +47,6 @@ class RecalcTest : public DepsTest {
   }
 
   RecalcState saved_state_{};
-  uint32_t saved_sp_ = 0;
 };
 
 TEST_F(RecalcTest, AChangeRecalculatesExactlyItsDependentsInOrder) {

@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "foundation/errors.h"
 #include "formula/compile.h"
+#include "formula/interpreter.h"
+#include "formula/value_stack.h"
 #include "foundation/memory.h"
 #include "sheet/cell_store.h"
 #include "sheet/compile_error_slot.h"
@@ -214,6 +218,41 @@ TEST_F(NamesTest, DefinitionErrors) {
   clear_error();
   EXPECT_EQ(0, define("Lost", "A1"));
   EXPECT_NE(0, pending_error.pending_code);
+}
+
+// Each evaluation of a name runs its code on the shared value stack; the
+// top must come back where it was, or every look-up leaves an entry behind.
+TEST_F(NamesTest, EvaluatingANameLeavesTheStackTopWhereItWas) {
+  ASSERT_EQ(1, vstack_reserve(4));
+  const uint32_t top = vstack_index(vm_sp);
+  ASSERT_EQ(1, define("Sales", "B2..C4"));
+  ASSERT_EQ(1, define("Far", "Data!$A$1"));
+  EXPECT_EQ(top, vstack_index(vm_sp));
+
+  compile_error = 0;
+  int length = compile_formula_text("Far+1");
+  ASSERT_GT(length, 0);
+  std::vector<uint8_t> code(compile_code_start, compile_code_start + length);
+
+  for (int i = 0; i < 100; i++) {
+    SCOPED_TRACE(i);
+    // By reference: the look-ups of the entry line and the name list.
+    ASSERT_EQ(0, name_find(Text("Sales"), &book_));
+    ASSERT_EQ(1, name_resolve_range(&book_, 1));
+    ASSERT_EQ(1, define("Far", "Data!$A$1"));
+    ASSERT_EQ(top, vstack_index(vm_sp));
+    // By value: a formula reads the name's cell; its result is the one
+    // entry above the top it started from.
+    const uint8_t *saved_pc = vm_pc;
+    vm_pc = code.data();
+    run_bytecode();
+    vm_pc = saved_pc;
+    ASSERT_EQ(top + 1, vstack_index(vm_sp));
+    EXPECT_EQ(VAL_NUMBER, vm_sp->tag);
+    vm_release_value(vm_sp);
+    std::memset(vm_sp, 0, sizeof *vm_sp);
+    vm_sp = vstack_at(top);
+  }
 }
 
 TEST_F(NamesTest, ANameIntoAClosedDocumentDoesNotResolve) {
