@@ -86,6 +86,30 @@ void report(benchmark::State &state, uint64_t evaluated) {
       benchmark::Counter(static_cast<double>(evaluated), benchmark::Counter::kIsRate);
 }
 
+// Makes `document` the one open document; false (and the benchmark
+// skipped) when it could not be built.
+bool ready(benchmark::State &state, WorksheetDocument *document) {
+  if (document == nullptr) {
+    state.SkipWithError("no commands file or document");
+    return false;
+  }
+  doc_list = document;
+  return true;
+}
+
+// Each iteration enters a new number at (row, column) and recalculates.
+void change_and_recalc(benchmark::State &state, WorksheetDocument *document, int row,
+                       int column) {
+  if (!ready(state, document)) return;
+  uint64_t evaluated = 0;
+  int value = 0;
+  for (auto _ : state) {
+    enter(document, row, column, std::to_string(++value));
+    evaluated += recalc_all(document);
+  }
+  report(state, evaluated);
+}
+
 // 100,000 cells, each the one before plus 1, down four columns of 25,000.
 void BM_RecalcChain(benchmark::State &state) {
   constexpr int kRows = 25000;
@@ -104,18 +128,7 @@ void BM_RecalcChain(benchmark::State &state) {
     recalc_all(d);
     return d;
   }();
-  if (document == nullptr) {
-    state.SkipWithError("no commands file or document");
-    return;
-  }
-  doc_list = document;
-  uint64_t evaluated = 0;
-  int value = 0;
-  for (auto _ : state) {
-    enter(document, 0, 0, std::to_string(++value));
-    evaluated += recalc_all(document);
-  }
-  report(state, evaluated);
+  change_and_recalc(state, document, 0, 0);
 }
 BENCHMARK(BM_RecalcChain)->Unit(benchmark::kMillisecond);
 
@@ -141,18 +154,7 @@ void BM_RecalcGridSums(benchmark::State &state) {
     recalc_all(d);
     return d;
   }();
-  if (document == nullptr) {
-    state.SkipWithError("no commands file or document");
-    return;
-  }
-  doc_list = document;
-  uint64_t evaluated = 0;
-  int value = 0;
-  for (auto _ : state) {
-    enter(document, 500, 50, std::to_string(++value));
-    evaluated += recalc_all(document);
-  }
-  report(state, evaluated);
+  change_and_recalc(state, document, 500, 50);
 }
 BENCHMARK(BM_RecalcGridSums)->Unit(benchmark::kMicrosecond);
 
@@ -173,11 +175,7 @@ void BM_RecalcFullDocument(benchmark::State &state) {
     recalc_all(d);
     return d;
   }();
-  if (document == nullptr) {
-    state.SkipWithError("no commands file or document");
-    return;
-  }
-  doc_list = document;
+  if (!ready(state, document)) return;
   uint64_t evaluated = 0;
   for (auto _ : state) {
     doc_deps_state(document) = DEPS_REBUILD;

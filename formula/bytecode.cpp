@@ -221,18 +221,18 @@ size_t operand_by_class(int op_class, uint8_t flags, const uint8_t *q, size_t le
     case 48:
     case 49:
     case 50: {
-      size_t spec = sheet_spec_size(q, left);
-      if (!spec) *bad = true;
-      size = spec + 4;
+      size_t sheet_bytes = sheet_spec_size(q, left);
+      if (!sheet_bytes) *bad = true;
+      size = sheet_bytes + 4;
       break;
     }
     case 52:
     case 53:
     case 54:
     case 55: {
-      size_t spec = left >= 1 ? sheet_spec_size(q + 1, left - 1) : 0;
-      if (!spec) *bad = true;
-      size = 1 + spec + 4;
+      size_t sheet_bytes = left >= 1 ? sheet_spec_size(q + 1, left - 1) : 0;
+      if (!sheet_bytes) *bad = true;
+      size = 1 + sheet_bytes + 4;
       break;
     }
     case OPCLASS_SHEET_RANGE: {

@@ -85,10 +85,10 @@ struct LookupMatch {
   int along;  // row (vertical) or column (horizontal); -1 none
 };
 
-// Searches the first column (vertical) or row of the table for a number.
-// Empty cells read as 0; text and error cells are passed over.
-LookupMatch lookup_number(const RangeRef *table, bool vertical, double wanted) {
-  LookupMatch match = {0, -1};
+// Visits the cells of the table's first column (vertical) or row, sheet by
+// sheet, until `visit` (cell, sheet, index along) returns false.
+template <typename Visit>
+void lookup_scan(const RangeRef *table, bool vertical, Visit visit) {
   int sheets[256];
   int count = range_sheets(table, sheets, static_cast<int>(std::size(sheets)));
   int first = vertical ? table->first_row : table->first_column;
@@ -98,35 +98,36 @@ LookupMatch lookup_number(const RangeRef *table, bool vertical, double wanted) {
       ValueRecord cell = {};
       int row = vertical ? i : table->first_row, column = vertical ? table->first_column : i;
       vm_push_cell_value(&cell, table->document, sheets[s], row, column);
-      bool number = cell.tag == VAL_NUMBER;
-      double x = cell.number;
+      bool more = visit(cell, sheets[s], i);
       vm_release_value(&cell);
-      if (!number) continue;
-      if (real_compare_tolerant(x, wanted) < 0) return match;  // the first cell above ends it
-      match = {sheets[s], i};
+      if (!more) return;
     }
   }
+}
+
+// Searches the first column (vertical) or row of the table for a number.
+// Empty cells read as 0; text and error cells are passed over.
+LookupMatch lookup_number(const RangeRef *table, bool vertical, double wanted) {
+  LookupMatch match = {0, -1};
+  lookup_scan(table, vertical, [&](const ValueRecord &cell, int sheet, int i) {
+    if (cell.tag != VAL_NUMBER) return true;
+    if (real_compare_tolerant(cell.number, wanted) < 0) return false;  // the first cell above ends it
+    match = {sheet, i};
+    return true;
+  });
   return match;
 }
 
 // Searches for the first text equal to `wanted`, case ignored.
 LookupMatch lookup_text(const RangeRef *table, bool vertical, const LenString *wanted) {
-  int sheets[256];
-  int count = range_sheets(table, sheets, static_cast<int>(std::size(sheets)));
-  int first = vertical ? table->first_row : table->first_column;
-  int last = vertical ? table->last_row : table->last_column;
-  for (int s = 0; s < count; s++) {
-    for (int i = first; i <= last; i++) {
-      ValueRecord cell = {};
-      int row = vertical ? i : table->first_row, column = vertical ? table->first_column : i;
-      vm_push_cell_value(&cell, table->document, sheets[s], row, column);
-      const LenString *text = fn_is_text(&cell) ? val_text(&cell) : nullptr;
-      bool equal = text != nullptr && pstr_compare_nocase(text, wanted) == 0;
-      vm_release_value(&cell);
-      if (equal) return {sheets[s], i};
-    }
-  }
-  return {0, -1};
+  LookupMatch match = {0, -1};
+  lookup_scan(table, vertical, [&](const ValueRecord &cell, int sheet, int i) {
+    const LenString *text = fn_is_text(&cell) ? val_text(&cell) : nullptr;
+    if (text == nullptr || pstr_compare_nocase(text, wanted) != 0) return true;
+    match = {sheet, i};
+    return false;
+  });
+  return match;
 }
 
 }  // namespace

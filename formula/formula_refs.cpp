@@ -4,7 +4,7 @@
 
 #include "formula/bytecode.h"
 #include "formula/dependencies.h"
-#include "formula/sheet_specifier.h"
+#include "formula/sheet_ref_decode.h"
 #include "foundation/byteorder.h"
 #include "foundation/memory.h"
 #include "sheet/document.h"

@@ -6,7 +6,7 @@
 
 #include "formula/bytecode.h"
 #include "formula/lexer.h"
-#include "formula/sheet_specifier.h"
+#include "formula/sheet_ref_decode.h"
 #include "foundation/byteorder.h"
 #include "foundation/chartables.h"
 #include "foundation/intl.h"

@@ -6,7 +6,7 @@
 #include "formula/bytecode.h"
 #include "formula/interpreter.h"
 #include "formula/ref_operands.h"
-#include "formula/sheet_specifier.h"
+#include "formula/sheet_ref_decode.h"
 #include "formula/value_ref.h"
 #include "formula/value_stack.h"
 #include "foundation/value.h"

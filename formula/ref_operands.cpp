@@ -4,7 +4,7 @@
 
 #include "formula/arg_fetch.h"
 #include "formula/bytecode.h"
-#include "formula/sheet_specifier.h"
+#include "formula/sheet_ref_decode.h"
 #include "formula/value_ref.h"
 #include "formula/value_stack.h"
 #include "foundation/byteorder.h"

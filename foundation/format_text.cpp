@@ -47,7 +47,7 @@ void put_fill(Output &out, char fill, int count) {
 }
 
 // One parsed conversion.
-struct Spec {
+struct Conversion {
   bool left;  // "-": fill after the text
   char fill;  // '0' when the width began with 0, else a blank
   int width;
@@ -56,11 +56,11 @@ struct Spec {
 
 // Writes the produced text in its field: the fill before it, or after it
 // when left-justified.
-void put_field(Output &out, const Spec &spec, const char *text, size_t len) {
-  int pad = spec.width > static_cast<int>(len) ? spec.width - static_cast<int>(len) : 0;
-  if (!spec.left) put_fill(out, spec.fill, pad);
+void put_field(Output &out, const Conversion &conv, const char *text, size_t len) {
+  int pad = conv.width > static_cast<int>(len) ? conv.width - static_cast<int>(len) : 0;
+  if (!conv.left) put_fill(out, conv.fill, pad);
   put_chars(out, text, len);
-  if (spec.left) put_fill(out, spec.fill, pad);
+  if (conv.left) put_fill(out, conv.fill, pad);
 }
 
 // Text conversions keep the first `precision` characters when it is at
@@ -109,7 +109,7 @@ int integer_text(uint32_t magnitude, unsigned base, bool upper, bool negative,
   return at;
 }
 
-void convert_integer(Output &out, const Spec &spec, char letter, int32_t value) {
+void convert_integer(Output &out, const Conversion &conv, char letter, int32_t value) {
   unsigned base = 10;
   bool negative = false;
   uint32_t magnitude = static_cast<uint32_t>(value);
@@ -140,22 +140,22 @@ void convert_integer(Output &out, const Spec &spec, char letter, int32_t value) 
   }
   char field[INT_FIELD + 1];
   int at = integer_text(magnitude, base, letter == 'X', negative, field);
-  put_field(out, spec, field + at, static_cast<size_t>(INT_FIELD + 1 - at));
+  put_field(out, conv, field + at, static_cast<size_t>(INT_FIELD + 1 - at));
 }
 
 // The file type's name for %t and %T: its display text (else its name),
 // lower-cased; for %T every word capitalised.
-void convert_file_type(Output &out, const Spec &spec, char letter, int32_t key) {
+void convert_file_type(Output &out, const Conversion &conv, char letter, int32_t key) {
   LenString name[PSTR_MAX_LEN + 2] = {0};
   namedset_lookup(key, nullptr, nullptr, nullptr, name);
   pstr_to_lower(name);
   if (letter == 'T') pstr_capitalize_words(name);
-  put_field(out, spec, reinterpret_cast<const char *>(name + 1),
-            clip_to_precision(name[0], spec.precision));
+  put_field(out, conv, reinterpret_cast<const char *>(name + 1),
+            clip_to_precision(name[0], conv.precision));
 }
 
-void convert_real(Output &out, const Spec &spec, char letter, double value) {
-  int digits = spec.precision < 0 ? REAL_DEFAULT_DIGITS : spec.precision;
+void convert_real(Output &out, const Conversion &conv, char letter, double value) {
+  int digits = conv.precision < 0 ? REAL_DEFAULT_DIGITS : conv.precision;
   if (digits > REAL_MAX_DIGITS) digits = REAL_MAX_DIGITS;
   uint16_t code;
   switch (letter) {
@@ -182,7 +182,7 @@ void convert_real(Output &out, const Spec &spec, char letter, double value) {
   } else {
     format_number(&value, text, code, nullptr);
   }
-  put_field(out, spec, reinterpret_cast<const char *>(text + 1), text[0]);
+  put_field(out, conv, reinterpret_cast<const char *>(text + 1), text[0]);
 }
 
 // Reads a run of decimal digits, held to SPEC_LIMIT.
@@ -218,16 +218,16 @@ int format_text_args(char *out_buf, size_t out_size, const char *format, const F
       f++;
       continue;
     }
-    Spec spec{false, ' ', 0, -1};
+    Conversion conv{false, ' ', 0, -1};
     if (*f == '-') {
-      spec.left = true;
+      conv.left = true;
       f++;
     }
-    if (*f == '0') spec.fill = '0';
-    spec.width = read_number(&f);
+    if (*f == '0') conv.fill = '0';
+    conv.width = read_number(&f);
     if (*f == '.') {
       f++;
-      spec.precision = read_number(&f);
+      conv.precision = read_number(&f);
     }
     if (*f == 'l' || *f == 'L') f++;
     char letter = *f;
@@ -238,31 +238,31 @@ int format_text_args(char *out_buf, size_t out_size, const char *format, const F
     bool real = std::strchr("eEfFgGzZ", letter) != nullptr;
     bool text = std::strchr("sSpP", letter) != nullptr;
     if (!integer && !real && !text) {
-      put_field(out, spec, "", 0);  // unknown letter: only the fill
+      put_field(out, conv, "", 0);  // unknown letter: only the fill
       continue;
     }
     if (next >= count) {
-      put_field(out, spec, "", 0);  // no argument left
+      put_field(out, conv, "", 0);  // no argument left
       continue;
     }
     const FormatArg &arg = args[next++];
     if (text == is_number(arg)) {
-      put_field(out, spec, "", 0);  // an argument of the other family
+      put_field(out, conv, "", 0);  // an argument of the other family
       continue;
     }
     if (text) {
       size_t len;
       const char *chars = arg_text(arg, &len);
-      put_field(out, spec, chars, clip_to_precision(len, spec.precision));
+      put_field(out, conv, chars, clip_to_precision(len, conv.precision));
     } else if (real) {
-      convert_real(out, spec, letter, arg_real(arg));
+      convert_real(out, conv, letter, arg_real(arg));
     } else if (letter == 'c' || letter == 'C') {
       char c = static_cast<char>(arg_int(arg) & 0xff);
-      put_field(out, spec, &c, 1);
+      put_field(out, conv, &c, 1);
     } else if (letter == 't' || letter == 'T') {
-      convert_file_type(out, spec, letter, arg_int(arg));
+      convert_file_type(out, conv, letter, arg_int(arg));
     } else {
-      convert_integer(out, spec, letter, arg_int(arg));
+      convert_integer(out, conv, letter, arg_int(arg));
     }
   }
   out.buf[out.written] = 0;

@@ -170,42 +170,42 @@ uint8_t swap_sheet_bits(uint8_t flags) {
   return static_cast<uint8_t>((flags & 0x0F) | ((flags & 0x30) << 2) | ((flags & 0xC0) >> 2));
 }
 
-void swap_ends(RangeRef *r, RefSpec *spec, uint8_t *flags) {
+void swap_ends(RangeRef *r, RefSpec *parsed, uint8_t *flags) {
   std::swap(r->first_sheet, r->last_sheet);
-  if (spec != nullptr) {
-    std::swap(spec->first_sheet_position, spec->last_sheet_position);
+  if (parsed != nullptr) {
+    std::swap(parsed->first_sheet_position, parsed->last_sheet_position);
     LenString name[SHEET_NAME_FIELD];
-    std::memcpy(name, spec->first_sheet_name, SHEET_NAME_FIELD);
-    std::memcpy(spec->first_sheet_name, spec->last_sheet_name, SHEET_NAME_FIELD);
-    std::memcpy(spec->last_sheet_name, name, SHEET_NAME_FIELD);
+    std::memcpy(name, parsed->first_sheet_name, SHEET_NAME_FIELD);
+    std::memcpy(parsed->first_sheet_name, parsed->last_sheet_name, SHEET_NAME_FIELD);
+    std::memcpy(parsed->last_sheet_name, name, SHEET_NAME_FIELD);
   }
   if (flags != nullptr) *flags = swap_sheet_bits(*flags);
 }
 
-bool positions_reversed(const RefSpec *spec) {
-  return spec != nullptr && spec->first_sheet_position >= 0 && spec->last_sheet_position >= 0 &&
-         spec->first_sheet_position > spec->last_sheet_position;
+bool positions_reversed(const RefSpec *parsed) {
+  return parsed != nullptr && parsed->first_sheet_position >= 0 && parsed->last_sheet_position >= 0 &&
+         parsed->first_sheet_position > parsed->last_sheet_position;
 }
 
-bool positions_both_set(const RefSpec *spec) {
-  return spec != nullptr && spec->first_sheet_position >= 0 && spec->last_sheet_position >= 0;
+bool positions_both_set(const RefSpec *parsed) {
+  return parsed != nullptr && parsed->first_sheet_position >= 0 && parsed->last_sheet_position >= 0;
 }
 
 void clear_sheet_bits(uint8_t *flags) {
   if (flags != nullptr) *flags &= 0x0F;
 }
 
-// The sheet half of range_normalize_sheets; `spec` is the RefSpec whose
+// The sheet half of range_normalize_sheets; `parsed` is the RefSpec whose
 // head `r` is, or null for a plain RangeRef.
-void normalize_sheets(RangeRef *r, RefSpec *spec, uint8_t *flags) {
+void normalize_sheets(RangeRef *r, RefSpec *parsed, uint8_t *flags) {
   range_normalize(r, flags);
   const WorksheetDocument *document = r->document;
   if (document == nullptr) {
     r->first_sheet = r->last_sheet = -1;
-    if (spec == nullptr) {
+    if (parsed == nullptr) {
       clear_sheet_bits(flags);
-    } else if (positions_reversed(spec)) {
-      swap_ends(r, spec, flags);
+    } else if (positions_reversed(parsed)) {
+      swap_ends(r, parsed, flags);
     }
     return;
   }
@@ -214,15 +214,15 @@ void normalize_sheets(RangeRef *r, RefSpec *spec, uint8_t *flags) {
   if (!sheet_known(document, r->first_sheet) || !sheet_known(document, r->last_sheet)) {
     r->first_sheet = r->last_sheet = -1;
   }
-  bool reversed = positions_both_set(spec)
-                      ? positions_reversed(spec)
+  bool reversed = positions_both_set(parsed)
+                      ? positions_reversed(parsed)
                       : sheet_position(document, r->first_sheet) >
                             sheet_position(document, r->last_sheet);
-  if (reversed) swap_ends(r, spec, flags);
+  if (reversed) swap_ends(r, parsed, flags);
   bool any_sheet = r->first_sheet >= 0 || r->last_sheet >= 0;
-  if (spec != nullptr) {
-    any_sheet = any_sheet || spec->first_sheet_position >= 0 || spec->last_sheet_position >= 0 ||
-                spec->first_sheet_name[0] != 0 || spec->last_sheet_name[0] != 0;
+  if (parsed != nullptr) {
+    any_sheet = any_sheet || parsed->first_sheet_position >= 0 || parsed->last_sheet_position >= 0 ||
+                parsed->first_sheet_name[0] != 0 || parsed->last_sheet_name[0] != 0;
   }
   if (!any_sheet) clear_sheet_bits(flags);
 }
@@ -446,8 +446,8 @@ void range_normalize_sheets(RangeRef *range, uint8_t *flags) {
   normalize_sheets(range, global_spec_of(range), flags);
 }
 
-void range_normalize_sheets(RefSpec *spec, uint8_t *flags) {
-  normalize_sheets(&spec->range, spec, flags);
+void range_normalize_sheets(RefSpec *parsed, uint8_t *flags) {
+  normalize_sheets(&parsed->range, parsed, flags);
 }
 
 void range_whole_document(WorksheetDocument *document, RangeRef *range) {

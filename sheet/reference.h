@@ -150,7 +150,7 @@ void range_normalize(RangeRef *range, uint8_t *flags);
 // a document both sheets become -1.
 void range_normalize_sheets(RangeRef *range, uint8_t *flags);
 // The same for a whole RefSpec.
-void range_normalize_sheets(RefSpec *spec, uint8_t *flags);
+void range_normalize_sheets(RefSpec *parsed, uint8_t *flags);
 // Every row and column of every sheet of the document, from its first to
 // its last sheet in display order (sheets -1 for a null document).
 void range_whole_document(WorksheetDocument *document, RangeRef *range);

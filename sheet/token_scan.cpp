@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "formula/bytecode.h"
-#include "formula/sheet_specifier.h"
+#include "formula/sheet_ref_decode.h"
 #include "foundation/byteorder.h"
 #include "sheet/document.h"
 #include "sheet/formula_table.h"

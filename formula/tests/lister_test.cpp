@@ -231,10 +231,10 @@ TEST_F(ListerTest, LinkedDocuments) {
 }
 
 TEST_F(ListerTest, SheetQualifiedReferences) {
-  auto sheet_cell = [](int opcode, std::vector<uint8_t> spec, int row, int column) {
+  auto sheet_cell = [](int opcode, std::vector<uint8_t> sheet_bytes, int row, int column) {
     Code c;
     c.op(opcode);
-    c.bytes.insert(c.bytes.end(), spec.begin(), spec.end());
+    c.bytes.insert(c.bytes.end(), sheet_bytes.begin(), sheet_bytes.end());
     return c.i16(row).i16(column).end();
   };
   std::vector<ListCase> cases = {

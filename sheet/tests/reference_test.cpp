@@ -278,39 +278,39 @@ TEST_F(ReferenceTest, WholeResultKeepsSheetNamesAndPositions) {
   EXPECT_EQ(1, ref_result.last_sheet_position);
   EXPECT_EQ(-1, ref_result.range.first_sheet);
 
-  RefSpec spec;
-  ASSERT_EQ(1, parse_reference_text(&spec, "Data!A1..Sheet1!B2", 0));
-  EXPECT_EQ("Data", text_of(spec.first_sheet_name));
-  EXPECT_EQ("Sheet1", text_of(spec.last_sheet_name));
+  RefSpec parsed;
+  ASSERT_EQ(1, parse_reference_text(&parsed, "Data!A1..Sheet1!B2", 0));
+  EXPECT_EQ("Data", text_of(parsed.first_sheet_name));
+  EXPECT_EQ("Sheet1", text_of(parsed.last_sheet_name));
   // The name fields are zero-filled past the name.
-  for (int i = 5; i < SHEET_NAME_FIELD; i++) EXPECT_EQ(0, spec.first_sheet_name[i]);
+  for (int i = 5; i < SHEET_NAME_FIELD; i++) EXPECT_EQ(0, parsed.first_sheet_name[i]);
   EXPECT_EQ("", text_of(ref_document_name));
-  ASSERT_EQ(1, parse_reference_text(&spec, "'Other Book':A1", 0));
+  ASSERT_EQ(1, parse_reference_text(&parsed, "'Other Book':A1", 0));
   EXPECT_EQ("Other Book", text_of(ref_document_name));
 }
 
 TEST_F(ReferenceTest, ClosedDocuments) {
-  RefSpec spec;
+  RefSpec parsed;
   // Only the compiler's mode accepts a document that is not open, as a
   // new link of the current document.
-  EXPECT_EQ(0, parse_reference_text(&spec, "Closed:A1", 0));
+  EXPECT_EQ(0, parse_reference_text(&parsed, "Closed:A1", 0));
   EXPECT_EQ(0, book_.link_count);
-  ASSERT_EQ(1, parse_reference_text(&spec, "Closed:A1", REF_PARSE_KEEP_UNRESOLVED));
-  EXPECT_EQ(nullptr, spec.range.document);
+  ASSERT_EQ(1, parse_reference_text(&parsed, "Closed:A1", REF_PARSE_KEEP_UNRESOLVED));
+  EXPECT_EQ(nullptr, parsed.range.document);
   EXPECT_EQ(1, book_.link_count);
   EXPECT_EQ("Closed", text_of(book_.links[0].name));
-  EXPECT_EQ(1, parse_reference_text(&spec, "[closed]:A1", REF_PARSE_KEEP_UNRESOLVED));
+  EXPECT_EQ(1, parse_reference_text(&parsed, "[closed]:A1", REF_PARSE_KEEP_UNRESOLVED));
   EXPECT_EQ(1, book_.link_count);
 
   // A link to a closed document gives its shadow record, except in script
   // text; a ":" before the text allows no document part.
   WorksheetDocument shadow{};
   book_.links[0].shadow = &shadow;
-  ASSERT_EQ(1, parse_reference_text(&spec, "CLOSED:A1", 0));
-  EXPECT_EQ(&shadow, spec.range.document);
-  EXPECT_EQ(0, parse_reference_text(&spec, "CLOSED:A1", REF_PARSE_NO_LINKS));
-  EXPECT_EQ(0, parse_reference_text(&spec, "Book:A1", REF_PARSE_DOCUMENT_RELATIVE));
-  EXPECT_EQ(1, parse_reference_text(&spec, "A1", REF_PARSE_DOCUMENT_RELATIVE));
+  ASSERT_EQ(1, parse_reference_text(&parsed, "CLOSED:A1", 0));
+  EXPECT_EQ(&shadow, parsed.range.document);
+  EXPECT_EQ(0, parse_reference_text(&parsed, "CLOSED:A1", REF_PARSE_NO_LINKS));
+  EXPECT_EQ(0, parse_reference_text(&parsed, "Book:A1", REF_PARSE_DOCUMENT_RELATIVE));
+  EXPECT_EQ(1, parse_reference_text(&parsed, "A1", REF_PARSE_DOCUMENT_RELATIVE));
   book_.links[0].shadow = nullptr;
 
   // Without a current document a cell has no sheet and no document.
@@ -395,13 +395,13 @@ TEST_F(ReferenceTest, NormalisingOrdersBoundsAndSheets) {
   range_normalize_sheets(&ref_result.range, &flags);
   EXPECT_EQ(1, ref_result.first_sheet_position);
   EXPECT_EQ(3, ref_result.last_sheet_position);
-  RefSpec spec;
-  ASSERT_EQ(1, parse_reference_text(&spec, "Data!A1..Sheet1!A1", 0));
+  RefSpec parsed;
+  ASSERT_EQ(1, parse_reference_text(&parsed, "Data!A1..Sheet1!A1", 0));
   flags = ref_flags;
-  range_normalize_sheets(&spec, &flags);
-  EXPECT_EQ("Sheet1", text_of(spec.first_sheet_name));
-  EXPECT_EQ("Data", text_of(spec.last_sheet_name));
-  EXPECT_EQ(SHEET1, spec.range.first_sheet);
+  range_normalize_sheets(&parsed, &flags);
+  EXPECT_EQ("Sheet1", text_of(parsed.first_sheet_name));
+  EXPECT_EQ("Data", text_of(parsed.last_sheet_name));
+  EXPECT_EQ(SHEET1, parsed.range.first_sheet);
 }
 
 TEST_F(ReferenceTest, WholeDocument) {

@@ -6,8 +6,8 @@
 //
 // The cursors point into verified code (bytecode_verify); nothing is
 // bounds-checked.
-#ifndef VORLA_FORMULA_SHEET_SPECIFIER_H
-#define VORLA_FORMULA_SHEET_SPECIFIER_H
+#ifndef VORLA_FORMULA_SHEET_REF_DECODE_H
+#define VORLA_FORMULA_SHEET_REF_DECODE_H
 
 #include <cstdint>
 

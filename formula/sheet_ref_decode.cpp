@@ -1,4 +1,4 @@
-#include "formula/sheet_specifier.h"
+#include "formula/sheet_ref_decode.h"
 
 #include <cstring>
 

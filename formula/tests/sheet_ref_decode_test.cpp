@@ -1,4 +1,4 @@
-#include "formula/sheet_specifier.h"
+#include "formula/sheet_ref_decode.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@ class SheetSpecifierTest : public FormulaDocumentTest {};
 TEST_F(SheetSpecifierTest, DecodesEachKind) {
   struct Case {
     const char *what;
-    std::vector<uint8_t> spec;
+    std::vector<uint8_t> sheet_bytes;
     int current_sheet, wrap;
     int sheet, bits;
   } cases[] = {
@@ -59,13 +59,13 @@ TEST_F(SheetSpecifierTest, DecodesEachKind) {
   };
   current_document = &book_;
   for (const Case &c : cases) {
-    const uint8_t *cursor = c.spec.data();
+    const uint8_t *cursor = c.sheet_bytes.data();
     int sheet = -7;
     EXPECT_EQ(formula_read_sheet_ref(&book_, &cursor, &sheet, c.current_sheet, c.wrap), c.bits)
         << c.what;
     EXPECT_EQ(sheet, c.sheet) << c.what;
-    EXPECT_EQ(cursor, c.spec.data() + c.spec.size()) << c.what;
-    cursor = c.spec.data();
+    EXPECT_EQ(cursor, c.sheet_bytes.data() + c.sheet_bytes.size()) << c.what;
+    cursor = c.sheet_bytes.data();
     formula_read_sheet_ref(nullptr, &cursor, &sheet, c.current_sheet, c.wrap);
     EXPECT_EQ(sheet, -1) << c.what << ": without a document";
   }
