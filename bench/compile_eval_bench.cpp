@@ -33,7 +33,7 @@ WorksheetDocument *document() {
     WorksheetDocument *d = doc_new_record(nullptr, c_to_pstr("CompileEval", buf));
     if (d == nullptr || !doc_create_sheets(d, 1)) return static_cast<WorksheetDocument *>(nullptr);
     d->reference_style = REF_STYLE_A1;
-    d->recalc_deferred = 1;
+    d->auto_recalc = 1;
     for (int row = 0; row < kNumberRows; row++) {
       for (int column = 0; column < 2; column++) {
         CellImage number{};

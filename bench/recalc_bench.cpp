@@ -1,8 +1,9 @@
 // Recalculation: a long chain of dependents after its first cell changes,
 // a grid of numbers with row and column sums after one number changes, and
 // a full recalculation (dependency rebuild and every formula evaluated) of
-// a document of 200,000 formula cells. Each reports the formula cells
-// evaluated per second.
+// a document of 200,000 formula cells. Each reports, per iteration, the
+// formula cells evaluated, the roots the evaluation passes walked and the
+// items the dependency walk handled, and the cells evaluated per second.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -20,10 +21,10 @@
 namespace {
 
 std::string column_name(int column) {
-  std::string name;
-  for (int c = column + 1; c > 0; c = (c - 1) / 26)
-    name.insert(name.begin(), char('A' + (c - 1) % 26));
-  return name;
+  char letters[8];
+  int start = sizeof letters;
+  for (int c = column + 1; c > 0; c = (c - 1) / 26) letters[--start] = char('A' + (c - 1) % 26);
+  return std::string(letters + start, sizeof letters - start);
 }
 std::string cell_name(int row, int column) { return column_name(column) + std::to_string(row + 1); }
 
@@ -45,7 +46,7 @@ WorksheetDocument *new_document(const char *name) {
   WorksheetDocument *document = doc_new_record(nullptr, c_to_pstr(name, buf));
   if (document == nullptr || !doc_create_sheets(document, 1)) return nullptr;
   document->reference_style = REF_STYLE_A1;
-  document->recalc_deferred = 1;
+  document->auto_recalc = 1;
   document->next = nullptr;
   doc_list = document;
   current_document = document;
@@ -71,19 +72,31 @@ int enter(WorksheetDocument *document, int row, int column, const std::string &t
   return result;
 }
 
-// Runs the pending recalculation and counts the cells it evaluated.
-uint64_t recalc_all(WorksheetDocument *document) {
-  const uint64_t before = recalc_cells_evaluated;
+// Runs the pending recalculation.
+void recalc_all(WorksheetDocument *document) {
   doc_recalc_requested(document) = 1;
   recalculate(1);
-  return recalc_cells_evaluated - before;
 }
 
-void report(benchmark::State &state, uint64_t evaluated) {
-  state.counters["cells"] =
-      static_cast<double>(evaluated) / static_cast<double>(state.iterations());
-  state.counters["cells_per_second"] =
-      benchmark::Counter(static_cast<double>(evaluated), benchmark::Counter::kIsRate);
+// What the runs of a benchmark did, from the recalculation counters.
+struct Work {
+  uint64_t evaluated;
+  uint64_t roots;  // roots walked by evaluation passes
+  uint64_t items;  // items the dependency walk handled, in every pass
+};
+
+Work work_now() { return {recalc_cells_evaluated, recalc_roots_walked, walk_items_visited}; }
+
+// Per iteration: cells evaluated, roots walked and walk items; and cells
+// evaluated per second.
+void report(benchmark::State &state, const Work &start) {
+  const Work end = work_now();
+  const double iterations = static_cast<double>(state.iterations());
+  const double evaluated = static_cast<double>(end.evaluated - start.evaluated);
+  state.counters["cells"] = evaluated / iterations;
+  state.counters["roots"] = static_cast<double>(end.roots - start.roots) / iterations;
+  state.counters["walk_items"] = static_cast<double>(end.items - start.items) / iterations;
+  state.counters["cells_per_second"] = benchmark::Counter(evaluated, benchmark::Counter::kIsRate);
 }
 
 // Makes `document` the one open document; false (and the benchmark
@@ -98,16 +111,15 @@ bool ready(benchmark::State &state, WorksheetDocument *document) {
 }
 
 // Each iteration enters a new number at (row, column) and recalculates.
-void change_and_recalc(benchmark::State &state, WorksheetDocument *document, int row,
-                       int column) {
+void change_and_recalc(benchmark::State &state, WorksheetDocument *document, int row, int column) {
   if (!ready(state, document)) return;
-  uint64_t evaluated = 0;
   int value = 0;
+  const Work start = work_now();
   for (auto _ : state) {
     enter(document, row, column, std::to_string(++value));
-    evaluated += recalc_all(document);
+    recalc_all(document);
   }
-  report(state, evaluated);
+  report(state, start);
 }
 
 // 100,000 cells, each the one before plus 1, down four columns of 25,000.
@@ -169,19 +181,21 @@ void BM_RecalcFullDocument(benchmark::State &state) {
     for (int row = 0; row < kRows; row++) {
       enter(d, row, 0, std::to_string(row));
       for (int column = 1; column <= kColumns; column++) {
-        enter(d, row, column, "=" + cell_name(row, column - 1) + "*2+1");
+        std::string formula = "=";
+        formula += cell_name(row, column - 1);
+        enter(d, row, column, formula + "*2+1");
       }
     }
     recalc_all(d);
     return d;
   }();
   if (!ready(state, document)) return;
-  uint64_t evaluated = 0;
+  const Work start = work_now();
   for (auto _ : state) {
     doc_deps_state(document) = DEPS_REBUILD;
-    evaluated += recalc_all(document);
+    recalc_all(document);
   }
-  report(state, evaluated);
+  report(state, start);
 }
 BENCHMARK(BM_RecalcFullDocument)->Unit(benchmark::kMillisecond);
 

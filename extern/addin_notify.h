@@ -9,4 +9,9 @@ struct WorksheetDocument;
 void addin_notify_cell_changed(WorksheetDocument *document, int sheet, int row, int column,
                                int kind);
 
+// Tell every add-in that a recalculation of the document (by its name)
+// begins or ends.
+void addin_notify_recalc_begin(WorksheetDocument *document);
+void addin_notify_recalc_end(WorksheetDocument *document);
+
 #endif

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "formula/dep_index.h"
 #include "formula/dependencies.h"
 #include "foundation/memory.h"
 #include "sheet/document.h"
@@ -49,6 +50,7 @@ int deps_table_create(WorksheetDocument *document) {
   if (table == nullptr) return 0;
   for (RecalcQueue &queue : table->queues) queue.free_head = QUEUE_NO_FREE;
   document->deps_table = table;
+  dep_index_mark_stale(document);
   return 1;
 }
 
@@ -70,10 +72,13 @@ void deps_table_clear(WorksheetDocument *document, int free_it) {
   table->user_count = 0;
   table->flagged_users = 0;
   mem_free_and_null(&table->users);
+  dep_index_table_free(table);
+  mem_free_and_null(&table->order_walk);
   if (free_it) mem_free_and_null(&document->deps_table);
 }
 
 void recalc_free_document_state(WorksheetDocument *document, int free_it) {
+  dep_index_forget_document(document);
   deps_table_clear(document, free_it);
 }
 
@@ -106,6 +111,8 @@ int32_t recalc_queue_add(WorksheetDocument *document, int queue_number, int shee
   entry.cell.row = static_cast<int16_t>(row);
   entry.cell.column = static_cast<int16_t>(column);
   queue->live++;
+  // A new class-0 root is walked by the next pass.
+  if (queue_number == 0) dep_index_touch_root(document, index);
   if (queue_number != 0) set_state_if_consistent(document, DEPS_CLASSES);
   return index;
 }

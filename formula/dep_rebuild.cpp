@@ -1,9 +1,11 @@
 #include "formula/dep_rebuild.h"
 
+#include "formula/dep_index.h"
 #include "formula/dep_walk.h"
 #include "formula/dependencies.h"
 #include "formula/formula_refs.h"
 #include "formula/recalc.h"
+#include "formula/recalc_impl.h"
 #include "sheet/cell_storage.h"
 #include "sheet/document.h"
 #include "sheet/links.h"
@@ -42,7 +44,7 @@ bool is_formula(const CellSlot *slot) {
 
 int fail_rebuild() {
   for (WorksheetDocument *d = doc_list; d != nullptr; d = d->next) {
-    if (doc_recalc_phase(d) != PHASE_DONE) d->recalc_deferred = 1;
+    if (doc_recalc_phase(d) != PHASE_DONE) d->auto_recalc = 1;
     doc_recalc_phase(d) = PHASE_IDLE;
     d->recalc_substate = SUBSTATE_NONE;
   }
@@ -99,6 +101,7 @@ int phase_start(RebuildRun *) {
 int phase_reset(WorksheetDocument *document) {
   if (deps_table_of(document) == nullptr) return fail_rebuild();
   recalc_queues_reset(document);
+  dep_index_drop_owned(document);
   for (int i = 0; document->range_list_keys != nullptr && i < document->range_list_count; i++) {
     document->range_list_keys[i] = -1;
   }
@@ -126,6 +129,7 @@ int phase_clear(WorksheetDocument *document) {
     name->usage = 0;
     name->usage_flags &= static_cast<uint8_t>(~NAME_USAGE_TRACKED);
   }
+  if (doc_calc_order(document) == 1) recalc_bound_columns(document);
   doc_recalc_phase(document) = PHASE_REGISTER;
   return 1;
 }

@@ -22,6 +22,7 @@ int16_t walk_class_accumulator;
 int16_t recalc_interrupted;
 WalkRefSource walk_ref_source = walk_refs_from_list;
 uint64_t recalc_cells_evaluated;
+uint64_t walk_items_visited;
 
 namespace {
 
@@ -295,6 +296,7 @@ int deps_walk(WorksheetDocument *document, int sheet, int row, int column, int m
     const int32_t index = walk_stack.top;
     WalkItem *item = &walk_stack.items[index];
     last = item->document;
+    walk_items_visited++;
     CellSlot *slot = cell_slot_find(item->document, item->sheet, item->row, item->column);
     if (slot != nullptr) {
       if (!item->entered && !finished(slot, mode)) {

@@ -120,6 +120,10 @@ void recalc_queues_reset(WorksheetDocument *document);
 int recalc_pass_interrupted(WorksheetDocument *document);
 // Set by the class pass: queue 2 of the document holds roots.
 extern int16_t recalc_circular;
+// Roots walked by evaluation and trace passes since start-up, and items
+// the walk handled in any mode (for tests and the benchmarks).
+extern uint64_t recalc_roots_walked;
+extern uint64_t walk_items_visited;
 
 // Precedents
 

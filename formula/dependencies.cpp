@@ -1,6 +1,7 @@
 // Registering and unregistering the references of formula cells.
 #include "formula/dependencies.h"
 
+#include "formula/dep_index.h"
 #include "formula/deps_impl.h"
 #include "formula/formula_refs.h"
 #include "formula/range_deps.h"
@@ -63,6 +64,8 @@ void walk_references(WorksheetDocument *document, unsigned index, int sheet, int
 
 void register_formula(WorksheetDocument *document, unsigned index, int sheet, int row, int column) {
   walk_references(document, index, sheet, row, column, true);
+  // A failure leaves the document to be rebuilt.
+  dep_index_formula(document, index, sheet, row, column);
   // Registration may have moved the cell's row.
   CellSlot *slot = cell_slot_find(document, sheet, row, column);
   if (slot == nullptr) return;
@@ -72,6 +75,11 @@ void register_formula(WorksheetDocument *document, unsigned index, int sheet, in
     slot = cell_slot_find(document, sheet, row, column);
     if (slot != nullptr) slot->link_flags |= DEPS_QUEUED;
   }
+  // The new formula must be evaluated, and what depends on it after it;
+  // a rebuild walks every root anyway.
+  if (document->deps_state != RECALC_PHASE_REGISTER) {
+    dep_index_touch_cell(document, sheet, row, column);
+  }
   deps_schedule_if_needed(document, index);
   notify_listeners(document, sheet, row, row, column, column, CHANGE_REGISTERED);
 }
@@ -79,6 +87,7 @@ void register_formula(WorksheetDocument *document, unsigned index, int sheet, in
 void unregister_formula(WorksheetDocument *document, unsigned index, int sheet, int row,
                         int column) {
   walk_references(document, index, sheet, row, column, false);
+  dep_index_forget(document, sheet, row, column);
   CellSlot *slot = cell_slot_find(document, sheet, row, column);
   bool reschedule = doc_range_list_contains(document, sheet, row, column) != 0;
   if (slot != nullptr) {

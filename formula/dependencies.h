@@ -9,8 +9,11 @@
 
 #include <cstdint>
 
+#include "formula/dep_index.h"
+
 struct CellImage;
 struct CellSlot;
+struct RangeIterState;
 struct RangeRef;
 struct WorksheetDocument;
 
@@ -57,6 +60,20 @@ struct DependencyTable {
   int32_t user_count;
   FormulaUser *users;  // owned
   RecalcQueue queues[4];
+  // The dependents index's part (formula/dep_index.h).
+  RootSet touched;           // class-0 roots the next pass walks
+  int16_t walk_all;          // passes walk every root until the sweep ends
+  uint64_t range_levels[4];  // bucket levels holding large ranges of this document
+  int16_t indexed;           // its formulas are in the index (built when first needed)
+  int32_t index_edges;       // index entries its formulas and names made
+  int32_t index_sources;     // index entries leading from its cells and names
+  DepCell *unresolved;       // owned: formulas evaluated on every pass
+  int32_t unresolved_count;
+  int32_t unresolved_capacity;
+  // The recalculation driver's (formula/recalc.h).
+  double test_value;           // the iteration test cell's number when the pass began
+  RangeIterState *order_walk;  // owned: where an evaluation by columns or rows goes on
+  int16_t sweep_finished;      // the end of this sweep has been dealt with
 };
 
 constexpr int32_t QUEUE_NO_FREE = -2;
@@ -98,8 +115,11 @@ enum : uint8_t { CELL_WALK_PATH = 0x80, CELL_PASS_MARK = 0x40 };
 // refers to it. dep_link: the dependents count, or for a queued root of
 // class 0, 1 or 3 the index of its queue entry. marks: CELL_MARK_RECALC
 // dirty.
+// DEPS_REACHED: the dependents index has touched the roots above the
+// formula for the coming pass (formula/dep_index.h).
 enum : uint16_t {
   DEPS_QUEUED = 0x0004,
+  DEPS_REACHED = 0x0008,
   DEPS_REFERENCED_ELSEWHERE = 0x0010,
   DEPS_CELL_BITS = 0x001f,  // cleared by a rebuild
 };

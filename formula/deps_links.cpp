@@ -1,5 +1,6 @@
 // Dependency tracking across documents: back links and change stamps.
 #include "formula/bytecode.h"
+#include "formula/dep_index.h"
 #include "formula/dependencies.h"
 #include "sheet/cell_storage.h"
 #include "sheet/document.h"
@@ -103,5 +104,6 @@ void doc_note_change(WorksheetDocument *document, double stamp, int mark_volatil
   }
   if (mark_volatile && document->recalc_phase == DEPS_CONSISTENT) {
     mark_document_formulas(document);
+    dep_index_walk_all(document);
   }
 }

@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "formula/arg_fetch.h"
+#include "formula/array_ops.h"
 #include "formula/fn_base_impl.h"
 #include "formula/function_table.h"
 #include "formula/value_ref.h"
@@ -373,38 +374,6 @@ ValueRecord *fn_indirect_ref(ValueRecord *top, const uint8_t **, int) {
   return v;
 }
 
-// The cells of a range as an array: rows by columns, with the sheets
-// first when there are several. Empty cells stay blank elements. 0 when
-// memory runs out (the array is freed).
-int range_to_array(const RangeRef *r, ValueRecord *array) {
-  int sheets = r->last_sheet - r->first_sheet + 1;
-  uint16_t rows = static_cast<uint16_t>(r->last_row - r->first_row + 1);
-  uint16_t columns = static_cast<uint16_t>(r->last_column - r->first_column + 1);
-  uint16_t extents[3] = {static_cast<uint16_t>(sheets), rows, columns};
-  int dims = sheets > 1 ? 3 : 2;
-  *array = ValueRecord{};
-  if (!val_make_array(array, dims, sheets > 1 ? extents : extents + 1)) return 0;
-  for (int s = 0; s < sheets; s++) {
-    for (int row = r->first_row; row <= r->last_row; row++) {
-      for (int column = r->first_column; column <= r->last_column; column++) {
-        ValueRecord cell = {};
-        int loaded = vm_push_cell_value(&cell, r->document, r->first_sheet + s, row, column);
-        uint16_t subs[3] = {static_cast<uint16_t>(s), static_cast<uint16_t>(row - r->first_row),
-                            static_cast<uint16_t>(column - r->first_column)};
-        int stored = !loaded || val_array_set(array, sheets > 1 ? subs : subs + 1, &cell);
-        vm_release_value(&cell);
-        if (!stored) {
-          vm_release_value(array);
-          return 0;
-        }
-        // The rest of a row past its last cell is empty.
-        if (column >= vm_cell_row_last_column) break;
-      }
-    }
-  }
-  return 1;
-}
-
 // Opcode 210: the value of one cell, or the values of a range as an array.
 ValueRecord *fn_indirect(ValueRecord *top, const uint8_t **, int) {
   ValueRecord *v = top;
@@ -420,12 +389,8 @@ ValueRecord *fn_indirect(ValueRecord *top, const uint8_t **, int) {
     vm_push_cell_value(v, r.document, r.first_sheet, r.first_row, r.first_column);
     return v;
   }
-  ValueRecord array;
-  if (!range_to_array(&r, &array)) {
-    fn_set_error(v, VALERR_NOT_PROVIDED);
-    return v;
-  }
-  *v = array;
+  // The range's values (or the error that stopped their reading).
+  range_to_array(v, &r);
   return v;
 }
 
@@ -537,6 +502,8 @@ const FunctionEntry fn_base_functions[] = {
     {225, fn_colour_setting},  {226, fn_colour_setting},
     {228, fn_control_item},    {229, fn_control_item},
     {230, fn_error_text},      {233, fn_own_value},    {234, fn_contains},
+    // Page 239 id 75, for the extended-function dispatch.
+    {OP_ARRAY_SEARCH, vm_array_search},
 };
 
 }  // namespace

@@ -11,15 +11,21 @@
 #include "formula/ref_operands.h"
 #include "formula/value_ref.h"
 #include "formula/vm_math.h"
+#include "formula/vm_run_impl.h"
+#include "formula/vm_statements.h"
 #include "foundation/byteorder.h"
 #include "foundation/value.h"
-#include "script/script_events.h"
+#include "script/script_call.h"
 #include "sheet/document.h"
 #include "shell/event_loop.h"
 
 int16_t vm_call_count = -1;
+int vm_run_depth;
 
 namespace {
+
+// Page 239 id of the text evaluation, whose errors are reported already.
+constexpr int PAGE239_EVALUATE_TEXT = 41;
 
 // Unit suffixes 63 to 72, in pairs: the factor into twips.
 constexpr double unit_factors[] = {1440, 1.44, 20, 2, 1440 / 25.4};
@@ -31,20 +37,18 @@ double read_double(const uint8_t *p) {
   return x;
 }
 
-// The state of one run: the code position, the stack top (as a pointer;
-// refreshed after anything that may move the stack) and the entry the run
-// started at, as an index.
-struct Run {
-  const uint8_t *pc;
-  ValueRecord *sp;
-  uint32_t start;
-};
+using Run = VmRun;
 
 // Releases every entry the run pushed above its result and makes the
 // result `code` (no entry at all when even the result slot cannot be had).
 void end_with_error(Run *run, int code) {
+  // A script run takes its call frames down first, as an interrupt does.
+  while (vm_run_has_frames(run)) {
+    vm_set_result(static_cast<int16_t>(code));
+    if (vm_unwind(run) == VM_RUN_ENDED) return;
+  }
   ValueRecord *result = vstack_at(run->start + 1);
-  if (run->sp > result) vm_pop_values(run->sp, static_cast<uint32_t>(run->sp - result), 1);
+  if (run->sp > result) vm_pop_to(run, run->start + 1);
   if (run->sp >= result) {
     vm_release_value(result);
   } else {
@@ -126,20 +130,46 @@ void finish(Run *run) {
 
 // An unavailable function (error 35) ends the run with that error. Inside
 // a script call it also raises the interrupt, so that the whole script
-// stops as it does for the interrupt key.
-void end_unavailable(Run *run) {
+// stops as it does for the interrupt key; a run with call frames of its
+// own unwinds them at once.
+VmStep end_unavailable(Run *run) {
   if (script_call_frames != nullptr) {
     interrupt_flag = 1;
     vm_set_result(VMERR_UNAVAILABLE);
+    if (vm_run_has_frames(run)) return vm_poll(run);
   }
   end_with_error(run, VMERR_UNAVAILABLE);
+  return VM_RUN_ENDED;
 }
 
-}  // namespace
+// The statement, flow and call opcodes.
+VmStep run_statement_opcode(Run *run, int op) {
+  switch (op) {
+    case OP_STATEMENT:
+    case OP_LONG_STATEMENT: return vm_run_statement(run, op);
+    case OP_STMT_JUMP_FALSE:
+    case OP_STORE:
+    case OP_LOOP_TEST:
+    case OP_DUP:
+    case OP_DISCARD: return vm_run_flow(run, op);
+    case OP_CALL:
+    case OP_CALL_EXTERNAL: return vm_run_call(run, op);
+    case OP_CALL_RESULT: return vm_push_result(run);
+    case OP_ENTRY: return vm_procedure_entry(run);
+    case OP_RETURN_VALUE: return vm_return(run, 1);
+    case OP_RETURN: return vm_return(run, 0);
+    default: return vm_unwind(run);  // OP_END_RUN
+  }
+}
 
-void run_bytecode() {
-  Run run{vm_pc, vm_sp, vstack_index(vm_sp)};
-  vm_call_count = -1;
+// Statements and flow need a running script; a call and the fetch of its
+// result run in any code (a cell formula may call an external function).
+bool needs_script(int op) {
+  return op != OP_CALL && op != OP_CALL_EXTERNAL && op != OP_CALL_RESULT;
+}
+
+void run_loop(Run *run_state) {
+  Run &run = *run_state;
   for (;;) {
     int op = *run.pc++;
     ValueRecord *top = run.sp;
@@ -153,7 +183,7 @@ void run_bytecode() {
       case OP_LINK_CELL + 1:
       case OP_LINK_CELL + 2:
       case OP_LINK_CELL + 3: {
-        if (push(&run) == nullptr) return end_with_error(&run, VALERR_NOT_PROVIDED);
+        if (push(run_state) == nullptr) return end_with_error(run_state, VALERR_NOT_PROVIDED);
         WorksheetDocument *document = current_document;
         int sheet = current_sheet;
         int absolute = op - OP_CELL;
@@ -168,31 +198,31 @@ void run_bytecode() {
         break;
       }
       case OP_NUMBER:
-        if (push(&run) == nullptr) return end_with_error(&run, VALERR_NOT_PROVIDED);
+        if (push(run_state) == nullptr) return end_with_error(run_state, VALERR_NOT_PROVIDED);
         val_set_real(run.sp, read_double(run.pc));  // a stored NaN is error 12
         run.pc += 8;
         break;
       case OP_TEXT:
-        if (push(&run) == nullptr) return end_with_error(&run, VALERR_NOT_PROVIDED);
+        if (push(run_state) == nullptr) return end_with_error(run_state, VALERR_NOT_PROVIDED);
         val_set_string(run.sp, run.pc);
         run.pc += 1 + run.pc[0];
         break;
       case OP_VARIABLE:
-        if (push(&run) == nullptr) return end_with_error(&run, VALERR_NOT_PROVIDED);
+        if (push(run_state) == nullptr) return end_with_error(run_state, VALERR_NOT_PROVIDED);
         vm_push_variable(run.sp, &run.pc);
         break;
       case OP_FALSE:
       case OP_TRUE:
-        if (push(&run) == nullptr) return end_with_error(&run, VALERR_NOT_PROVIDED);
+        if (push(run_state) == nullptr) return end_with_error(run_state, VALERR_NOT_PROVIDED);
         run.sp->number = op - OP_FALSE;
         break;
       case OP_E:
       case OP_PI:
-        if (push(&run) == nullptr) return end_with_error(&run, VALERR_NOT_PROVIDED);
+        if (push(run_state) == nullptr) return end_with_error(run_state, VALERR_NOT_PROVIDED);
         run.sp->number = op == OP_E ? 2.718281828459045 : 3.141592653589793;
         break;
       case OP_DELETED_REF:
-        if (push(&run) == nullptr) return end_with_error(&run, VALERR_NOT_PROVIDED);
+        if (push(run_state) == nullptr) return end_with_error(run_state, VALERR_NOT_PROVIDED);
         val_set_error(run.sp, 7);
         run.pc += run.pc[0];
         break;
@@ -223,7 +253,7 @@ void run_bytecode() {
         ValueRecord *left = top - 1;
         double a, b;
         if (fetch_two(left, &a, &b)) arithmetic(left, op == 105 ? 0 : op - OP_ADD, a, b);
-        pop(&run);
+        pop(run_state);
         break;
       }
       case OP_POWER: {
@@ -234,7 +264,7 @@ void run_bytecode() {
           math_pow(&a, &b, &x);
           set_number(left, x);
         }
-        pop(&run);
+        pop(run_state);
         break;
       }
       case OP_NEGATE:
@@ -260,7 +290,7 @@ void run_bytecode() {
             set_number(left, op == OP_AND ? (a && b) : (a || b));
           }
         }
-        pop(&run);
+        pop(run_state);
         break;
       }
       case OP_NOT: {
@@ -290,7 +320,7 @@ void run_bytecode() {
           val_clear(left);
           left->number = truth;
         }
-        pop(&run);
+        pop(run_state);
         break;
       }
       case OP_UNIT_FIRST:
@@ -311,7 +341,7 @@ void run_bytecode() {
       // Jumps inside expressions: relative to the displacement field.
       case OP_JUMP_FALSE: {
         int truth = val_truth(top);
-        pop(&run);
+        pop(run_state);
         if (truth == 0) {
           run.pc += static_cast<int16_t>(le_get_u16(run.pc));
         } else {
@@ -345,7 +375,8 @@ void run_bytecode() {
         vm_sp = run.sp;
         return;
       case OP_INVALID:
-        return end_with_error(&run, VMERR_UNAVAILABLE);
+        if (end_unavailable(run_state) == VM_RUN_ENDED) return;
+        break;
       case OP_ERROR_97:
         vm_release_value(top);
         val_set_error(top, 97);
@@ -359,6 +390,7 @@ void run_bytecode() {
       case OP_PAGE239: {
         vm_sp = run.sp;
         ValueRecord *result;
+        int page239_id = op == OP_PAGE239 ? le_get_u16(run.pc) : -1;
         if (op == OP_PAGE254) {
           result = dispatch_function(run.sp, &run.pc);
         } else if (op == OP_PAGE241) {
@@ -371,10 +403,17 @@ void run_bytecode() {
           int base = op == OP_PAGE239 ? OP_PAGE239_BASE : OP_PAGE240_BASE;
           result = vm_unsupported_function(run.sp, base + id, &run.pc);
         }
-        if (result == nullptr) return end_with_error(&run, VALERR_NOT_PROVIDED);
+        if (result == nullptr) return end_with_error(run_state, VALERR_NOT_PROVIDED);
         run.sp = result;
-        if (op != OP_PAGE239 && run.sp->tag == VAL_ERROR && run.sp->error == VMERR_UNAVAILABLE) {
-          return end_unavailable(&run);
+        if (run.sp->tag == VAL_ERROR) {
+          if (op == OP_PAGE239) {
+            // The text evaluation has reported its error itself.
+            if (page239_id == PAGE239_EVALUATE_TEXT && run.remembered_error == 0) {
+              run.remembered_error = run.sp->error;
+            }
+          } else if (run.sp->error == VMERR_UNAVAILABLE) {
+            if (end_unavailable(run_state) == VM_RUN_ENDED) return;
+          }
         }
         break;
       }
@@ -382,25 +421,48 @@ void run_bytecode() {
       case OP_END:
         vm_pc = run.pc - 1;
         vm_sp = run.sp;
-        return finish(&run);
+        return finish(run_state);
 
       default: {
         vm_sp = run.sp;
         RefOperandLoader loader = vm_reference_loader(op);
         if (loader != nullptr) {
-          if (push(&run) == nullptr) return end_with_error(&run, VALERR_NOT_PROVIDED);
+          if (push(run_state) == nullptr) return end_with_error(run_state, VALERR_NOT_PROVIDED);
           vm_sp = run.sp;
           run.sp = loader(run.sp, &run.pc, op);
           break;
         }
-        if (is_statement(op)) return end_unavailable(&run);
+        if (is_statement(op)) {
+          if (needs_script(op) && script_call_frames == nullptr) {
+            if (end_unavailable(run_state) == VM_RUN_ENDED) return;
+            break;
+          }
+          vm_sp = run.sp;
+          if (run_statement_opcode(run_state, op) == VM_RUN_ENDED) return;
+          break;
+        }
         FunctionHandler handler = function_table_handler(op);
         ValueRecord *result = handler != nullptr ? handler(run.sp, &run.pc, op)
                                                  : vm_unsupported_function(run.sp, op, &run.pc);
-        if (result == nullptr) return end_with_error(&run, VALERR_NOT_PROVIDED);
+        if (result == nullptr) return end_with_error(run_state, VALERR_NOT_PROVIDED);
         run.sp = result;
         break;
       }
     }
   }
+}
+
+}  // namespace
+
+void run_bytecode() {
+  Run run{vm_pc, vm_sp, vstack_index(vm_sp), 0, script_call_frames};
+  // A run that script_call started owns the frame it pushed.
+  if (vm_starting_frame != nullptr && vm_starting_frame == script_call_frames) {
+    run.outer_frames = vm_starting_frame->next;
+  }
+  vm_starting_frame = nullptr;
+  vm_call_count = -1;
+  vm_run_depth++;
+  run_loop(&run);
+  vm_run_depth--;
 }

@@ -6,7 +6,8 @@
 //
 // Operands, operators, jumps and the end are run here; reference operands
 // by formula/ref_operands.h; page functions by formula/pages.h; every
-// other function through formula/function_table.h.
+// other function through formula/function_table.h; statements, calls and
+// procedure frames of scripts by formula/vm_statements.h.
 #ifndef VORLA_FORMULA_INTERPRETER_H
 #define VORLA_FORMULA_INTERPRETER_H
 
@@ -23,6 +24,8 @@ enum InterpreterError : int16_t {
 // The call-count register: -1 while no call is being tested; every run
 // starts by setting it to -1.
 extern int16_t vm_call_count;
+// Runs of run_bytecode in progress; 0 while the interpreter is idle.
+extern int vm_run_depth;
 
 // Runs the code at vm_pc in the context of the current document, sheet,
 // row and column and leaves its value in the entry above vm_sp (the first
@@ -30,6 +33,8 @@ extern int16_t vm_call_count;
 // instead). A run nested in another (a name resolved while a formula runs)
 // takes the entries above its caller's result. vm_sp is left to the caller
 // to restore; the entries the run pushed above its result are released.
+// A run that script_call starts for a script instead ends when the call's
+// frame ends, with the stack back at the frame's base.
 void run_bytecode();
 
 #endif

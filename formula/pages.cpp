@@ -2,9 +2,12 @@
 
 #include <cctype>
 
+#include "charts/chart_queries.h"
 #include "formula/arg_fetch.h"
+#include "formula/array_ops.h"
 #include "formula/bytecode.h"
 #include "formula/interpreter.h"
+#include "formula/pages_impl.h"
 #include "formula/ref_operands.h"
 #include "formula/sheet_ref_decode.h"
 #include "formula/value_ref.h"
@@ -21,13 +24,6 @@ enum : int16_t {
   PAGE_ERR_NOT_A_REFERENCE = 23,
   PAGE_ERR_97 = 97,
 };
-
-// Releases the single argument `v` and makes it the number x.
-void set_result(ValueRecord *v, double x) {
-  vm_release_value(v);
-  val_clear(v);
-  v->number = x;
-}
 
 // A test's argument it does not otherwise use is coerced, so that a text
 // or reference is released.
@@ -60,35 +56,40 @@ void type_test(ValueRecord *v, int id) {
     case PAGE254_ERROR_CODE: {
       int code = v->tag == VAL_ERROR ? v->error : 0;
       release_argument(v);
-      set_result(v, code);
+      page_set_number(v, code);
       return;
     }
     case PAGE254_IS_REFERENCE: {
       bool exists = reference_sheets_exist(v);
       release_argument(v);
-      set_result(v, exists);
+      page_set_number(v, exists);
       return;
     }
     case PAGE254_IS_NAME: {
-      bool valid = (v->tag == VAL_HEAP_TEXT || v->tag == VAL_OWNED_TEXT) && is_valid_name(val_text(v));
-      set_result(v, valid);
+      bool valid =
+          (v->tag == VAL_HEAP_TEXT || v->tag == VAL_OWNED_TEXT) && is_valid_name(val_text(v));
+      page_set_number(v, valid);
       return;
     }
     case PAGE254_IS_ARRAY: {
       bool array = v->tag == VAL_ARRAY;
-      set_result(v, array);
+      page_set_number(v, array);
       return;
     }
     case PAGE254_IS_DATUM:
-    case PAGE254_DATUM_TYPE: {
+    case PAGE254_DATUM_TYPE:
+    case PAGE254_DATUM_DOCUMENT: {
       bool datum = v->tag == VAL_DATUM;
       if (id == PAGE254_IS_DATUM) {
         release_argument(v);
-        set_result(v, datum);
-      } else if (datum) {
+        page_set_number(v, datum);
+      } else if (datum && id == PAGE254_DATUM_TYPE) {
         Datum d;
         datum_from_value(v, &d);
-        set_result(v, d.type);
+        page_set_number(v, d.type);
+      } else if (datum) {
+        // A datum keeps no document of its own.
+        page_set_error(v, VALERR_NOT_PROVIDED);
       } else {
         release_argument(v);
         vm_release_value(v);
@@ -98,17 +99,17 @@ void type_test(ValueRecord *v, int id) {
     }
     case PAGE254_ZERO:
       release_argument(v);
-      set_result(v, 0);
+      page_set_number(v, 0);
       return;
     case PAGE254_IS_ERROR_0: {
       bool zero = v->tag == VAL_ERROR && v->error == 0;
       release_argument(v);
-      set_result(v, zero);
+      page_set_number(v, zero);
       return;
     }
     case PAGE254_IS_EMPTY: {
       bool empty = v->tag == VAL_EMPTY;
-      set_result(v, empty);
+      page_set_number(v, empty);
       return;
     }
     default:  // PAGE254_PERCENT: no command counts percent arguments yet.
@@ -130,7 +131,7 @@ void reference_corner(ValueRecord *v, int id) {
   }
   RangeRef r;
   val_reference_range(v, &r);
-  set_result(v, (id == PAGE254_REF_COLUMN ? r.first_column : r.first_row) + 1);
+  page_set_number(v, (id == PAGE254_REF_COLUMN ? r.first_column : r.first_row) + 1);
 }
 
 // 181 to 184 and 190 to 193: the value of a cell on a sheet the operand
@@ -196,6 +197,7 @@ ValueRecord *dispatch_function(ValueRecord *top, const uint8_t **cursor) {
     case PAGE254_IS_ARRAY:
     case PAGE254_IS_DATUM:
     case PAGE254_DATUM_TYPE:
+    case PAGE254_DATUM_DOCUMENT:
     case PAGE254_ZERO:
     case PAGE254_IS_ERROR_0:
     case PAGE254_IS_EMPTY:
@@ -211,6 +213,16 @@ ValueRecord *dispatch_function(ValueRecord *top, const uint8_t **cursor) {
       // Markers of the subscript compiler: their operands only.
       *cursor = page_byte + bytecode_instruction_size(page_byte);
       return top;
+    case PAGE254_ARRAY_NEW:
+      return vm_make_array_from_extents(top, cursor);
+    case PAGE254_ARRAY_STORE:
+      return vm_array_store(top, cursor);
+    case PAGE254_ARRAY_LOAD:
+      return vm_array_fetch(top, cursor);
+    case PAGE254_ARRAY_DIMS:
+      return vm_array_dims(top, cursor);
+    case PAGE254_ARRAY_SIZE:
+      return vm_array_size(top, cursor);
     case PAGE254_ERROR_97: {
       int count = *(*cursor)++;
       if (count != 0) {
@@ -246,15 +258,10 @@ ValueRecord *dispatch_function(ValueRecord *top, const uint8_t **cursor) {
     if ((result = vstack_push(top)) != nullptr) sheet_cell_value(result, cursor, id);
     return result;
   }
-  // Properties of windows, selections, objects and charts, and the array
-  // operations: not provided by this build. Their operands are skipped.
-  OpcodeDescriptor descriptor;
-  if (opcode_descriptor(op, &descriptor) && descriptor.op_class == OPCLASS_SUBSCRIPTS) {
-    const uint8_t *after = page_byte + bytecode_instruction_size(page_byte);
-    result = vm_unsupported_function(top, op, cursor);
-    *cursor = after;
-    return result;
-  }
+  if (chart_query_id(id)) return chart_vm_selected_chart_function(id, top);
+  if (page_selection_function(&top, id) || page_document_function(&top, id)) return top;
+  // Charts and the remaining fields of documents and the application:
+  // not provided by this build.
   return vm_unsupported_function(top, op, cursor);
 }
 

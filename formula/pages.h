@@ -1,8 +1,10 @@
 // The function pages 254 and 241: their dispatchers and the functions page
 // 254 runs itself (type and error tests, reference properties, the sheet
-// and the sheet-qualified references, the missing-argument marker).
-// Properties of windows, selections and drawing objects need the window
-// layers; until those exist such ids give the "not provided" error 21.
+// and the sheet-qualified references, the missing-argument marker, the
+// array opcodes). Properties of the selection, documents and windows are
+// in page_selection.cpp and page_document.cpp, those of charts in
+// charts/; the few fields no record keeps yet give the "not provided"
+// error 21.
 #ifndef VORLA_FORMULA_PAGES_H
 #define VORLA_FORMULA_PAGES_H
 
@@ -20,9 +22,14 @@ enum Page254Id {
   PAGE254_IS_NAME = 162,
   PAGE254_SUBSCRIPT_ALL = 164,
   PAGE254_SUBSCRIPT_RANGE = 165,
+  PAGE254_ARRAY_NEW = 166,
+  PAGE254_ARRAY_STORE = 167,
+  PAGE254_ARRAY_LOAD = 168,
   PAGE254_IS_ARRAY = 169,
-  PAGE254_SHEET_CELL = 181,       // 181..184
-  PAGE254_SHEET_CELL_REF = 185,   // 185..188
+  PAGE254_ARRAY_DIMS = 170,
+  PAGE254_ARRAY_SIZE = 171,
+  PAGE254_SHEET_CELL = 181,      // 181..184
+  PAGE254_SHEET_CELL_REF = 185,  // 185..188
   PAGE254_SHEET_RANGE = 189,
   PAGE254_LINK_SHEET_CELL = 190,  // 190..193
   PAGE254_LINK_SHEET_RANGE = 198,

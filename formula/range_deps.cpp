@@ -1,5 +1,6 @@
 #include "formula/range_deps.h"
 
+#include "formula/dep_index.h"
 #include "formula/dependencies.h"
 #include "formula/deps_impl.h"
 #include "foundation/memory.h"
@@ -114,10 +115,12 @@ void deps_remove_range(WorksheetDocument *document, const RangeRef *range) {
 
 void deps_unregister_range(WorksheetDocument *document, const RangeRef *range) {
   if (deps_tracking(document)) deps_remove_range(document, range);
+  dep_index_names_changed(document);
 }
 
 void deps_register_range(WorksheetDocument *document, const RangeRef *range) {
   if (deps_tracking(document)) deps_add_range(document, range, 1);
+  dep_index_names_changed(document);
 }
 
 int doc_range_list_add(WorksheetDocument *document, int sheet, const SheetBounds *bounds) {

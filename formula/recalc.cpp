@@ -1,12 +1,18 @@
 #include "formula/recalc.h"
 
+#include "extern/addin_notify.h"
+#include "formula/dep_index.h"
 #include "formula/dep_rebuild.h"
 #include "formula/dep_walk.h"
 #include "formula/dependencies.h"
+#include "formula/recalc_command.h"
+#include "formula/recalc_impl.h"
 #include "formula/recalc_poll.h"
 #include "formula/value_stack.h"
 #include "foundation/date_entry.h"
+#include "script/script_events.h"
 #include "sheet/cell_storage.h"
+#include "sheet/cell_store.h"
 #include "sheet/links.h"
 #include "sheet/listeners.h"
 #include "sheet/reference.h"
@@ -19,22 +25,32 @@ RecalcState recalc_state = {0, 1, 0, 1000, 0, 0, WALK_EVALUATE};
 
 // Marking
 
-void recalc_mark_dirty(WorksheetDocument *document, CellSlot *slot, int, int, int) {
-  if (document != nullptr && doc_deps_state(document) != DEPS_REBUILD) {
+namespace {
+
+// Stamps the document as changed and finds the roots above the cell for
+// the next pass.
+void note_cell_change(WorksheetDocument *document, int sheet, int row, int column) {
+  if (document == nullptr) return;
+  if (doc_deps_state(document) != DEPS_REBUILD) {
     double now = 0;
     now_as_serial(&now);
     doc_note_change(document, now, 0);
   }
-  if (slot != nullptr) slot->marks |= CELL_MARK_RECALC;
+  dep_index_touch_cell(document, sheet, row, column);
 }
 
-void recalc_mark_dirty_image(WorksheetDocument *document, CellImage *image, int, int, int) {
-  if (document != nullptr && doc_deps_state(document) != DEPS_REBUILD) {
-    double now = 0;
-    now_as_serial(&now);
-    doc_note_change(document, now, 0);
-  }
+}  // namespace
+
+void recalc_mark_dirty(WorksheetDocument *document, CellSlot *slot, int sheet, int row,
+                       int column) {
+  if (slot != nullptr) slot->marks |= CELL_MARK_RECALC;
+  note_cell_change(document, sheet, row, column);
+}
+
+void recalc_mark_dirty_image(WorksheetDocument *document, CellImage *image, int sheet, int row,
+                             int column) {
   if (image != nullptr) image->marks |= CELL_MARK_RECALC;
+  note_cell_change(document, sheet, row, column);
 }
 
 bool cell_change_needs_recalc(const WorksheetDocument *document, uint16_t link_flags,
@@ -57,42 +73,6 @@ int doc_range_list_contains(const WorksheetDocument *document, int sheet, int ro
       return 1;
   }
   return 0;
-}
-
-void recalc_range(const RangeRef *range) {
-  WorksheetDocument *document = range->document != nullptr ? range->document : current_document;
-  if (document == nullptr) return;
-  WorksheetDocument *const saved_document = current_document;
-  const int16_t saved_sheet = current_sheet;
-  const int16_t saved_row = current_row;
-  const int16_t saved_column = current_column;
-  const int first = sheet_position(document, range->first_sheet);
-  const int last = sheet_position(document, range->last_sheet);
-  for (int position = first; first >= 0 && position <= last; position++) {
-    const int sheet = sheet_at_position(document, position);
-    const SheetRecord *record = sheet_record_of(document, sheet);
-    if (record == nullptr) continue;
-    const int last_row = range->last_row < record->last_row ? range->last_row : record->last_row;
-    for (int row = range->first_row; row <= last_row; row++) {
-      for (int column = range->first_column; column <= range->last_column; column++) {
-        CellSlot *slot = cell_slot_find(document, sheet, row, column);
-        if (slot == nullptr) continue;
-        if ((slot->state & (CELL_FORMULA | CELL_ERASED)) != CELL_FORMULA) continue;
-        current_document = document;
-        current_sheet = static_cast<int16_t>(sheet);
-        current_row = static_cast<int16_t>(row);
-        current_column = static_cast<int16_t>(column);
-        evaluate_cell();
-        slot = cell_slot_find(document, sheet, row, column);
-        if (slot != nullptr) recalc_mark_dirty(document, slot, sheet, row, column);
-      }
-    }
-  }
-  current_document = saved_document;
-  current_sheet = saved_sheet;
-  current_row = saved_row;
-  current_column = saved_column;
-  recalc_switches.pending = 1;
 }
 
 // Starting documents
@@ -151,6 +131,7 @@ void recalc_start_document(WorksheetDocument *document) {
   doc_change_flags(document) = RECALC_SWEEPING;
   doc_needs_recalc(document) = 0;
   document->recalc_substate = SUBSTATE_RECALCULATING;
+  if (!recalc_state.trace) recalc_fire_document_event(document, EVENT_RECALC_START, false);
   start_linked(document->referrers, document->referrer_count);
   start_linked(document->links, document->link_count);
 }
@@ -159,6 +140,18 @@ void recalc_start_document(WorksheetDocument *document) {
 // to end the run with a failure, 1 to go on, 2 to end the run normally.
 
 namespace {
+
+bool has_test_cell(WorksheetDocument *document) {
+  return document->test_row != RECALC_NO_TEST_ROW;
+}
+
+// The number in the document's iteration test cell, on its current sheet.
+double test_cell_number(WorksheetDocument *document) {
+  double value = 0;
+  cell_number_value(document, document->current_sheet, document->test_row,
+                    document->test_column, &value);
+  return value;
+}
 
 int phase_done(WorksheetDocument *) {
   for (WorksheetDocument *d = doc_list; d != nullptr; d = d->next) {
@@ -172,6 +165,7 @@ int phase_done(WorksheetDocument *) {
 }
 
 int phase_sweep(WorksheetDocument *document) {
+  dep_index_refresh();
   if (recalc_pass_interrupted(document)) recalc_abandon_pass(document);
   if (doc_deps_state(document) == DEPS_CLASSES) {
     recalc_queue_pass(document, WALK_CLASS);
@@ -183,6 +177,9 @@ int phase_sweep(WorksheetDocument *document) {
     if (document->links[i].name != nullptr) document->links[i].flags |= DOC_LINK_RECALC_MARK;
   }
   recalc_start_document(document);
+  if (doc_calc_order(document) == 1 && document->last_recalc_column == 0) {
+    recalc_bound_columns(document);
+  }
   for (WorksheetDocument *d = doc_list; d != nullptr; d = d->next) {
     if (doc_recalc_phase(d) != PHASE_PASS) doc_recalc_phase(d) = PHASE_DONE;
   }
@@ -192,7 +189,13 @@ int phase_sweep(WorksheetDocument *document) {
 
 int phase_pass(WorksheetDocument *) {
   for (WorksheetDocument *d = doc_list; d != nullptr; d = d->next) {
-    if (doc_recalc_phase(d) == PHASE_PASS) doc_recalc_phase(d) = PHASE_EVALUATE;
+    if (doc_recalc_phase(d) != PHASE_PASS) continue;
+    DependencyTable *table = deps_table_of(d);
+    if (table == nullptr) return 0;
+    if (has_test_cell(d)) table->test_value = test_cell_number(d);
+    doc_recalc_phase(d) = PHASE_EVALUATE;
+    addin_notify_recalc_begin(d);
+    if (doc_calc_order(d) != 0 && !recalc_order_prepare(d)) return 0;
   }
   recalc_state.iteration++;
   return 1;
@@ -200,12 +203,16 @@ int phase_pass(WorksheetDocument *) {
 
 int phase_evaluate(WorksheetDocument *document) {
   recalc_poll_countdown = recalc_state.poll_interval;
+  if (doc_calc_order(document) != 0) return recalc_order_evaluate(document);
+  // Sheets, names or links may have changed since the pass started.
+  dep_index_refresh();
   recalc_queue_pass(document, recalc_state.evaluation_mode);
   if (!recalc_pass_interrupted(document)) doc_recalc_phase(document) = PHASE_EVALUATED;
   return 1;
 }
 
 int phase_evaluated(WorksheetDocument *document) {
+  addin_notify_recalc_end(document);
   notify_recalc_done(document);
   for (WorksheetDocument *d = doc_list; d != nullptr; d = d->next) {
     if (doc_recalc_phase(d) == PHASE_EVALUATE) {
@@ -219,12 +226,20 @@ int phase_evaluated(WorksheetDocument *document) {
   return 1;
 }
 
+// Whether the document asks for another pass: passes left, and with a
+// test cell, a change of its number by more than the maximum change.
+bool wants_another_pass(WorksheetDocument *document) {
+  if (recalc_state.iteration >= doc_max_passes(document)) return false;
+  if (!has_test_cell(document)) return true;
+  const DependencyTable *table = document->deps_table;
+  const double change = test_cell_number(document) - (table != nullptr ? table->test_value : 0);
+  return change > document->max_change || change < -document->max_change;
+}
+
 int phase_iterate(WorksheetDocument *) {
   bool again = false;
   for (WorksheetDocument *d = doc_list; d != nullptr && !recalc_state.trace; d = d->next) {
-    if (doc_recalc_phase(d) == PHASE_ITERATE && recalc_state.iteration < doc_max_passes(d)) {
-      again = true;
-    }
+    if (doc_recalc_phase(d) == PHASE_ITERATE && wants_another_pass(d)) again = true;
   }
   for (WorksheetDocument *d = doc_list; d != nullptr; d = d->next) {
     if (doc_recalc_phase(d) != PHASE_ITERATE) continue;
@@ -238,10 +253,33 @@ int phase_iterate(WorksheetDocument *) {
   return 1;
 }
 
+// The next document whose sweep has finished and has not been dealt with.
+WorksheetDocument *next_finished() {
+  for (WorksheetDocument *d = doc_list; d != nullptr; d = d->next) {
+    if (doc_recalc_phase(d) == PHASE_FINISH && d->deps_table != nullptr &&
+        !d->deps_table->sweep_finished) {
+      return d;
+    }
+  }
+  return nullptr;
+}
+
 int phase_finish(WorksheetDocument *, WorksheetDocument *started_in) {
   for (WorksheetDocument *d = doc_list; d != nullptr; d = d->next) {
     if (doc_recalc_phase(d) != PHASE_FINISH) continue;
+    if (deps_table_of(d) == nullptr) return 0;
+    d->deps_table->sweep_finished = 0;
+  }
+  // The script handlers may close documents: the list is searched afresh
+  // after each one.
+  for (WorksheetDocument *d = next_finished(); d != nullptr; d = next_finished()) {
+    d->deps_table->sweep_finished = 1;
     if (doc_calc_order(d) == 0 && !recalc_state.trace) recalc_queue_pass(d, WALK_RESET);
+    dep_index_sweep_done(d);
+    // A trace leaves its marks on every cell it reached: the next sweep
+    // walks every root, as the trace did.
+    if (recalc_state.trace) dep_index_walk_all(d);
+    if (!recalc_state.trace) recalc_fire_document_event(d, EVENT_RECALCULATED, true);
   }
   for (WorksheetDocument *d = doc_list; d != nullptr; d = d->next) {
     if (doc_recalc_phase(d) != PHASE_FINISH) continue;

@@ -69,6 +69,9 @@ enum : int16_t {
 // Sub-states shown in the tab bar.
 enum : int16_t { SUBSTATE_NONE = -1, SUBSTATE_RECALCULATING = -2, SUBSTATE_REBUILDING = -3 };
 
+// The iteration test cell's row when the document has none.
+constexpr int16_t RECALC_NO_TEST_ROW = -2;
+
 // Where the driver keeps its words in the document record.
 inline int16_t &doc_recalc_phase(WorksheetDocument *d) { return d->deps_state; }
 inline int16_t &doc_change_flags(WorksheetDocument *d) { return d->recalc_pending; }
@@ -101,9 +104,6 @@ int doc_range_list_contains(const WorksheetDocument *document, int sheet, int ro
 
 // Running
 
-// Recalculates every formula cell of the range at once (in row order) and
-// makes a recalculation pending for what depends on them.
-void recalc_range(const RangeRef *range);
 // One run of the driver. Flag bit 0 forces it (not stopped by input); bit
 // 1 leaves the current document, sheet, row and column as the run left
 // them. 1, or 0 when a step failed or a phase had no handler. A nested
@@ -113,7 +113,14 @@ int recalculate(int flags);
 // when the foreground setting or the once flag is set.
 void recalc_idle();
 // Puts the document, and through its links every linked document, into
-// the evaluation pass phase.
+// the evaluation pass phase; the document script hears that a sweep
+// starts (event kind 23).
 void recalc_start_document(WorksheetDocument *document);
+// One step of the evaluation by columns of the current document: walks
+// its prepared range column by column up to its last-column bound. Stops
+// when pending input stopped a column's walk (it goes on there) or, between
+// columns, when input is pending; the document's phase becomes 26 after
+// the last column. 0 when a walk failed otherwise.
+int recalc_by_columns_step();
 
 #endif

@@ -2,6 +2,7 @@
 // formula/dep_walk.h).
 #include <cstring>
 
+#include "formula/dep_index.h"
 #include "formula/dep_walk.h"
 #include "formula/dependencies.h"
 #include "formula/recalc.h"
@@ -12,6 +13,7 @@
 #include "shell/x_events.h"
 
 int16_t recalc_circular;
+uint64_t recalc_roots_walked;
 
 namespace {
 
@@ -32,6 +34,24 @@ void move_root(WorksheetDocument *document, int queue, int32_t index, const Queu
   if (moved >= 0 && cls != RECALC_CLASS_CYCLE && slot != nullptr) slot->dep_link = moved;
 }
 
+// Whether a pass in `mode` walks only the touched roots of `queue`: the
+// class-0 roots of an evaluation pass and of the reset after it, unless
+// the document walks every root this sweep. Other queues hold roots
+// evaluated on every pass; the class, mark-reset and trace passes walk
+// every root.
+bool touched_only(const DependencyTable *table, int queue, int mode) {
+  return queue == RECALC_CLASS_ORDINARY && (mode == WALK_EVALUATE || mode == WALK_RESET) &&
+         !dep_index_walks_all(table);
+}
+
+// The first entry of the queue at or after `index` that the pass walks;
+// the queue's used count when there is none.
+int32_t next_entry(const DependencyTable *table, int queue, int32_t index, int mode) {
+  if (!touched_only(table, queue, mode)) return index;
+  const int32_t next = dep_index_next_root(table, index);
+  return next < 0 ? table->queues[queue].used : next;
+}
+
 // The evaluation pass's look for input: true when it must stop.
 bool poll_input() {
   if (--recalc_poll_countdown >= 0) return false;
@@ -44,20 +64,33 @@ bool poll_input() {
 void recalc_queue_pass(WorksheetDocument *document, int mode) {
   DependencyTable *table = deps_table_of(document);
   if (table == nullptr) return;
+  const bool evaluating = mode == WALK_EVALUATE || mode == WALK_TRACE;
+  if (evaluating && !table->pass_interrupted) {
+    // Formulas whose references did not decode are evaluated on every pass.
+    dep_index_seed_unresolved(document);
+    table = deps_table_of(document);
+    if (table == nullptr) return;
+  }
   table->pass_interrupted = 0;
   uint32_t total = 0;
   if (mode == WALK_EVALUATE) {
-    for (const RecalcQueue &q : table->queues) total += static_cast<uint32_t>(q.live);
+    for (int queue = 0; queue < DEPS_QUEUES; queue++) {
+      total += static_cast<uint32_t>(touched_only(table, queue, mode) ? table->touched.count
+                                                                      : table->queues[queue].live);
+    }
   }
   for (int queue = table->resume_queue; queue < DEPS_QUEUES; queue++) {
     const int32_t start_live = table->queues[queue].live;
     int32_t handled = 0;
     int32_t index = queue == table->resume_queue ? table->resume_entry : 0;
-    for (; index < table->queues[queue].used && handled < start_live; index++) {
+    for (index = next_entry(table, queue, index, mode);
+         index < table->queues[queue].used && handled < start_live;
+         index = next_entry(table, queue, index + 1, mode)) {
       const QueueEntry entry = table->queues[queue].entries[index];
       if (entry.sheet == -1) continue;
       handled++;
       walk_class_accumulator = 0;
+      if (evaluating) recalc_roots_walked++;
       deps_walk(document, entry.sheet, entry.cell.row, entry.cell.column, mode);
       table = deps_table_of(document);
       if (table == nullptr) return;
@@ -100,7 +133,9 @@ void recalc_abandon_pass(WorksheetDocument *document) {
   for (int queue = 0; queue <= last_queue && queue < DEPS_QUEUES; queue++) {
     table = deps_table_of(document);
     const int32_t end = queue == last_queue ? last_entry + 1 : table->queues[queue].used;
-    for (int32_t index = 0; index < end && index < table->queues[queue].used; index++) {
+    for (int32_t index = next_entry(table, queue, 0, WALK_RESET);
+         index < end && index < table->queues[queue].used;
+         index = next_entry(table, queue, index + 1, WALK_RESET)) {
       const QueueEntry entry = table->queues[queue].entries[index];
       if (entry.sheet == -1) continue;
       deps_walk(document, entry.sheet, entry.cell.row, entry.cell.column, WALK_RESET);
@@ -131,6 +166,10 @@ void recalc_queues_reset(WorksheetDocument *document) {
     queue.free_head = queue.used > 0 ? 0 : QUEUE_NO_FREE;
     queue.live = 0;
   }
+  // Every entry is free: the touched ones mean nothing any more, and the
+  // formulas registered again are all dirty.
+  dep_index_sweep_done(document);
+  dep_index_walk_all(document);
 }
 
 int recalc_pass_interrupted(WorksheetDocument *document) {

@@ -10,6 +10,8 @@
 #include "foundation/byteorder.h"
 #include "foundation/errors.h"
 #include "foundation/memory.h"
+#include "script/script_object.h"
+#include "script/script_resolve.h"
 #include "sheet/document.h"
 #include "sheet/links.h"
 #include "sheet/names.h"
@@ -269,6 +271,54 @@ RefOperandLoader vm_reference_loader(int opcode) {
 
 // Script variables -----------------------------------------------------------
 
+namespace {
+
+// Global `index` of `script`, or null.
+ValueRecord *global_of(ScriptObject *script, int32_t index) {
+  if (script == nullptr || script->globals == nullptr || index < 0 ||
+      index >= script->global_count) {
+    return nullptr;
+  }
+  return &script->globals[index];
+}
+
+// The global that entry `index` of the running script's reference table
+// names in another script, or null.
+ValueRecord *external_global(unsigned index) {
+  ScriptObject *caller = vm_script;
+  if (caller == nullptr || caller->references == nullptr || index >= caller->reference_count) {
+    return nullptr;
+  }
+  CallSiteCache *site = &caller->references[index];
+  if (site->reference == nullptr) return nullptr;
+  unsigned extern_index = site->reference[-1];
+  if (caller->externs == nullptr || extern_index >= caller->extern_count) return nullptr;
+  ScriptObject *script;
+  int32_t global;
+  script_resolve_external(&caller->externs[extern_index], site, &script, &global);
+  return global_of(script, global);
+}
+
+// The global that entry `index` of the current document's external-name
+// table names (module byte, then kind 0 and the name), or null.
+ValueRecord *document_global(unsigned index) {
+  WorksheetDocument *document = current_document;
+  if (document == nullptr || index >= document->external_count) return nullptr;
+  uint8_t *data = document->externals[index].data;
+  if (data == nullptr || data[1] < 1 || data[2] != EXTERNAL_GLOBAL ||
+      data[0] >= document->module_count || document->modules[data[0]].name == nullptr) {
+    return nullptr;
+  }
+  ExternSlot slot = {document->modules[data[0]].name, nullptr};
+  CallSiteCache site = {0, data + 1, -1};
+  ScriptObject *script;
+  int32_t global;
+  script_resolve_external(&slot, &site, &script, &global);
+  return global_of(script, global);
+}
+
+}  // namespace
+
 int script_decode_var_ref(const uint8_t **cursor, ValueRecord **slot, int *kind) {
   const uint8_t *p = *cursor;
   *kind = *p++;
@@ -281,19 +331,28 @@ int script_decode_var_ref(const uint8_t **cursor, ValueRecord **slot, int *kind)
   *slot = nullptr;
   switch (*kind) {
     case SCRIPT_VAR_LOCAL: {
-      // Arguments and locals lie between the frame base and the frame
-      // entry; at top level there is no frame.
-      if (vm_frame == vm_stack.base) return REFERR_NO_VARIABLE;
-      ValueRecord *local = vm_frame_base + 1 + index;
+      // Parameters and locals count from 1 above the frame base, up to the
+      // frame entry; at top level there is no frame.
+      if (vm_frame == vm_stack.base || index == 0) return REFERR_NO_VARIABLE;
+      ValueRecord *local = vm_frame_base + index;
       if (local >= vm_frame) return REFERR_NO_VARIABLE;
       *slot = local;
       return 0;
     }
-    case SCRIPT_VAR_GLOBAL:
+    case SCRIPT_VAR_GLOBAL: {
+      ScriptObject *script = vm_script;
+      if (script == nullptr || script->globals == nullptr || index >= script->global_count) {
+        return REFERR_NO_VARIABLE;
+      }
+      *slot = &script->globals[index];
+      return 0;
+    }
     case SCRIPT_VAR_EXTERNAL:
+      *slot = external_global(index);
+      return *slot != nullptr ? 0 : REFERR_NO_VARIABLE;
     case SCRIPT_VAR_DOCUMENT:
-      // Script globals live with loaded scripts, which keep none yet.
-      return REFERR_NO_VARIABLE;
+      *slot = document_global(index);
+      return *slot != nullptr ? 0 : REFERR_NO_VARIABLE;
     default:
       return VALERR_INVALID;
   }

@@ -73,7 +73,7 @@ enum ScriptVarKind : uint8_t {
   SCRIPT_VAR_GLOBAL = 0,    // a global of the running script
   SCRIPT_VAR_EXTERNAL = 1,  // a global of another script, by external entry
   SCRIPT_VAR_DOCUMENT = 2,  // by entry of the document's script references
-  SCRIPT_VAR_LOCAL = 3,     // a local of the current call frame
+  SCRIPT_VAR_LOCAL = 3,     // of the current frame: parameters from 1, then locals
 };
 
 // Locates the variable of the operand at *cursor (kind byte, then a

@@ -12,6 +12,7 @@ enum ScriptSymbolFlags : uint16_t {
   SYMBOL_LOCAL = 0x04,  // a parameter or local variable
   SYMBOL_OWN = 0x08,    // a procedure or global of this script
   SYMBOL_OTHER_SCRIPT = 0x10,
+  SYMBOL_PARAMS_KNOWN = 0x20,  // another script's procedure whose count was learnt
   SYMBOL_CALLED_EARLY = 0x40,  // called before its definition
   SYMBOL_MODULE_FUNCTION = 0x80,
 };
@@ -31,9 +32,12 @@ enum { CALL_KIND_OWN = 0, CALL_KIND_OTHER_SCRIPT = 1, CALL_KIND_OWN_CONTEXT = 4 
 // The most arguments a call of a procedure with a variable count takes.
 constexpr int SCRIPT_CALL_ARGS_MAX = 50;
 
+// Call kind of a real-time module function (through the reference table).
+enum { CALL_KIND_MODULE_FUNCTION = 6 };
+
 struct ScriptSymbol {
   ScriptSymbol *next;
-  const char *name;      // as typed, NUL-terminated
+  const char *name;      // as typed ("script:name" for another script's)
   uint32_t code_offset;  // a procedure's entry; 0 until defined
   uint16_t flags;        // ScriptSymbolFlags
   uint16_t params;       // ScriptSymbolParams
@@ -41,7 +45,8 @@ struct ScriptSymbol {
   uint16_t extern_index;
 };
 
-// The symbols, locals first; owned by the script compiler.
+// The symbols, locals first; owned by the script compiler
+// (formula/stmt_compile.h, which also looks them up and makes them).
 extern ScriptSymbol *script_symbols;
 // The procedure named by the current call token; the expression compiler
 // records the call's argument count in it.

@@ -1,18 +1,22 @@
-// Resolving names of other scripts: a document formula's call of a
-// procedure of a script named in its external-function table.
+// Resolving names of other scripts: calls of another script's procedures
+// and uses of its globals, from script code and from document formulas.
 #ifndef VORLA_SCRIPT_SCRIPT_RESOLVE_H
 #define VORLA_SCRIPT_SCRIPT_RESOLVE_H
 
-#include "foundation/pstring.h"
+#include <cstdint>
 
+struct CallSiteCache;
+struct ExternSlot;
 struct ScriptObject;
 
-// Looks function `descriptor` (kind byte, 16-bit field, name) of module
-// `module` up as a procedure of a loaded script. When found: 1, the script
-// in *script, the procedure's parameter count in *count, and the
-// descriptor's 16-bit field takes that count and the procedure's attribute
-// byte. Otherwise 0 with *script null and *count 0; nothing is loaded.
-int script_resolve_external(const LenString *module, LenString *descriptor, ScriptObject **script,
-                            int *count);
+// Resolves the reference of `site` in the script named by `slot`: the slot
+// is resolved first (script_find_linked) and kept; the symbol is searched
+// again only when the site's cached serial differs from the script's.
+// *out_script and *out_offset receive the script and the procedure's code
+// offset (a variable's index); a script that is not found gives null and
+// -1, and the site's offset becomes -1. An unresolved call is not an error
+// here: the caller decides.
+void script_resolve_external(ExternSlot *slot, CallSiteCache *site, ScriptObject **out_script,
+                             int32_t *out_offset);
 
 #endif

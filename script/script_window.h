@@ -2,12 +2,52 @@
 #ifndef VORLA_SCRIPT_SCRIPT_WINDOW_H
 #define VORLA_SCRIPT_SCRIPT_WINDOW_H
 
+#include <cstdint>
+
+#include "foundation/pstring.h"
+
+struct ScriptEditorSettings;
+struct ScriptObject;
 struct WindowRecord;
 struct WorksheetDocument;
+
+// Which titles scriptwin_find_by_title compares.
+enum { SCRIPTWIN_FIRST_TITLE = 1, SCRIPTWIN_EITHER_TITLE = 3 };
+
+// Modes of script_compile_window.
+enum {
+  SCRIPT_COMPILE_STORE_ONLY = 0x1,  // store the window's text, compile nothing
+  SCRIPT_COMPILE_DEBUG = 0x2,       // with debugging information
+  SCRIPT_COMPILE_FIXED_SEPARATORS = 0x4,
+};
 
 // The document whose script the editor window shows, or null.
 WorksheetDocument *scriptwin_document(WindowRecord *window);
 // Whether the window's text changed; with `set` 0 the mark is cleared.
 int scriptwin_modified(WindowRecord *window, int set);
+
+// The script-editor window whose title (the first, or either of its two
+// titles) equals `name`, case ignored; null when none.
+WindowRecord *scriptwin_find_by_title(const LenString *name, int which);
+// The script an editor window edits.
+ScriptObject *scriptwin_script(WindowRecord *window);
+// The editor window that edits `script`, or null.
+WindowRecord *scriptwin_of_script(const ScriptObject *script);
+
+// Reads the script's settings block into an editor settings record and a
+// new text box for the caller's window. 0/1.
+int scriptwin_settings_read(ScriptEditorSettings *settings, ScriptObject *script);
+
+// The script's settings block re-encoded for format `version`: a new
+// block the caller owns in *out (null for an empty one) and its length.
+// 0/1.
+int scriptwin_settings_convert(const ScriptObject *script, int version, uint8_t **out,
+                               int32_t *out_length);
+
+// Brings a script up to date from its window or, without one, from its
+// source: compiles it when it has no code or is marked for recompiling,
+// keeping the record's address (holders keep their pointers), then links
+// it. Error 423 while the script runs. 0/1; on failure the old code stays.
+int script_compile_window(ScriptObject *script, int mode);
 
 #endif

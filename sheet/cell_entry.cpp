@@ -8,6 +8,7 @@
 #include "formula/dependencies.h"
 #include "formula/lexer.h"
 #include "formula/recalc.h"
+#include "formula/recalc_command.h"
 #include "foundation/chartables.h"
 #include "foundation/date_entry.h"
 #include "foundation/datetime.h"
@@ -423,7 +424,7 @@ int enter_cell(const EntryRequest *request) {
   addin_notify_cell_changed(document, sheet, row, column, 1);
   if (formula != nullptr && result) {
     document->recalc_pending = 1;
-    if (document->recalc_deferred == 0) recalc_range(&range);
+    if (document->auto_recalc == 0) recalc_range(&range);
   }
 
   // 17. Repaint, wider when text may run over into the neighbours.

@@ -48,6 +48,7 @@ WorksheetDocument *doc_new_record(const WorksheetDocument *source, const LenStri
   auto *document = static_cast<WorksheetDocument *>(mem_alloc_zero(sizeof(WorksheetDocument)));
   if (document == nullptr) return nullptr;
   document->last_row = -1;
+  document->test_row = -2;  // no iteration test cell
   const WorksheetDocument *settings = source != nullptr ? source : current_document;
 
   LenString name[256];

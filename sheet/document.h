@@ -300,11 +300,13 @@ struct WorksheetDocument {
 
   // 29-31: recalculation, protection, grid
   int16_t recalc_pending;
-  int16_t recalc_deferred;
+  int16_t auto_recalc;  // 1 automatic (recalculated in the background), 0 manual
   int16_t recalc_needed;
   int16_t recalc_words[3];
   int16_t deps_state;  // dependency-tracking state word
-  int16_t recalc_spare[2];
+  int16_t test_row;  // the iteration test cell on the current sheet; row -2: none
+  int16_t test_column;
+  double max_change;  // iteration stops when the test cell changes by at most this
   int16_t protection;  // non-zero: protected
   int16_t reserved30;
   int16_t autosave_on;

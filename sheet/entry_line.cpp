@@ -126,7 +126,7 @@ void sheetwin_show_current_cell(WindowRecord *window, int take, ControlRecord *c
 void recalc_schedule_pending() {
   bool needed = false;
   for (WorksheetDocument *d = doc_list; d != nullptr && !recalc_switches.suspended; d = d->next) {
-    if (d->recalc_deferred != 0 && (d->recalc_pending != 0 || d->recalc_phase != RECALC_IDLE)) {
+    if (d->auto_recalc != 0 && (d->recalc_pending != 0 || d->recalc_phase != RECALC_IDLE)) {
       needed = true;
       if (d->formula_cell_count > 0 || d->recalc_phase != RECALC_IDLE || d->referrer_count > 0 ||
           d->deps_pending != 0) {

@@ -9,6 +9,7 @@
 #include "foundation/chartables.h"
 #include "foundation/memory.h"
 #include "foundation/value.h"
+#include "script/script_object.h"
 #include "script/script_resolve.h"
 #include "sheet/document.h"
 
@@ -109,9 +110,14 @@ int find_or_add_module(WorksheetDocument *document, const LenString *module) {
 // Settles the argument flags of a new function: a script procedure of
 // that name gives them, else the module's own answer.
 void resolve_function(const LenString *module, LenString *descriptor) {
+  // A procedure of a loaded script named like the module: the descriptor
+  // (shaped as a script reference entry) learns its count and attributes.
+  ExternSlot slot = {module, nullptr};
+  CallSiteCache site = {0, descriptor, 0};
   ScriptObject *script;
-  int count;
-  if (script_resolve_external(module, descriptor, &script, &count)) return;
+  int32_t offset;
+  script_resolve_external(&slot, &site, &script, &offset);
+  if (offset >= 0) return;
   int flags = external_function_flags(module, descriptor);
   if (flags == -1) return;
   if (flags & FLAGS_IMPLICIT_ARGS) flags -= 2;

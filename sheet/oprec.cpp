@@ -43,6 +43,19 @@ void oprec_begin(int kind) {
   operation_record.column = current_column;
 }
 
+void oprec_end(int mode) {
+  if (mode != 0) return;
+  WorksheetDocument *undo = operation_record.undo_document;
+  operation_record.undo_document = nullptr;
+  doc_free(undo, 1);
+  list_free_all(&operation_record.saved_selection);
+  operation_record.saved_selection = SelectionItem{};
+  operation_record.kind = OPREC_NONE;
+  operation_record.document = nullptr;
+  operation_record.window = nullptr;
+  operation_record.done = 0;
+}
+
 int undo_save_selection() {
   return clipboard_copy_selection(&operation_record.undo_document,
                                   &operation_record.saved_selection, UNDO_DOCUMENT_NAME);

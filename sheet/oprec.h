@@ -50,6 +50,10 @@ extern OperationRecord operation_record;
 // current sheet); a kind of 0 or below records the negated kind with no
 // document and no window.
 void oprec_begin(int kind);
+// Ends the recorded operation: with `mode` 0 its undo data (the copy in
+// the hidden undo document and the saved selection) is discarded and no
+// operation is recorded any more, so undo has nothing to restore.
+void oprec_end(int mode);
 // Copies the front worksheet window's selection into the hidden undo
 // document "UNDOWS", replacing the one before. 1, or 0 on failure.
 int undo_save_selection();

@@ -1,11 +1,12 @@
 #include "sheetwin/sheet_window.h"
 
 #include "sheet/document.h"
+#include "shell/window_registry.h"
 
-// Worksheet windows do not exist yet: no window is ever handed here, and
-// a document has no window to invalidate.
+// Worksheet windows are only registered so far (their kind and document):
+// they have no views, layout or areas to invalidate.
 
-WorksheetDocument *sheetwin_document(WindowRecord *) { return nullptr; }
+WorksheetDocument *sheetwin_document(WindowRecord *window) { return win_document(window); }
 ViewState *sheetwin_view(WindowRecord *) { return nullptr; }
 int sheetwin_shown_sheet(WindowRecord *) { return -1; }
 void sheetwin_set_last_sheet(WindowRecord *, int) {}

@@ -11,7 +11,7 @@
 #include "foundation/messages.h"
 #include "foundation/pstring.h"
 #include "shell/cmdfile.h"
-#include "shell/opcode_check.h"
+#include "shell/core_init.h"
 
 namespace {
 
@@ -46,7 +46,7 @@ int main(int argc, char **argv) {
       return 0;
     }
   }
-  if (!load_data_file(load_commands_file, "cmds.dat") || !opcode_table_check()) {
+  if (!load_data_file(load_commands_file, "cmds.dat") || !core_init()) {
     std::fprintf(stderr, "Fatal error: unable to load commands\n");
     return 1;
   }

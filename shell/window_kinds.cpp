@@ -1,5 +1,15 @@
 #include "shell/window_kinds.h"
 
-// No window is registered before the windowing code exists.
-WindowRecord *first_window_of_kind(int) { return nullptr; }
-WindowRecord *next_window_of_kind(WindowRecord *, int) { return nullptr; }
+#include "shell/window_registry.h"
+
+namespace {
+WindowRecord *first_from(WindowRecord *window, int kind) {
+  while (window != nullptr && win_kind(window) != kind) window = win_next(window);
+  return window;
+}
+}  // namespace
+
+WindowRecord *first_window_of_kind(int kind) { return first_from(win_next(nullptr), kind); }
+WindowRecord *next_window_of_kind(WindowRecord *window, int kind) {
+  return first_from(win_next(window), kind);
+}

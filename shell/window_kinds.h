@@ -5,7 +5,7 @@
 struct WindowRecord;
 
 // Window kinds that the worksheet model walks.
-enum { WINDOW_KIND_WORKSHEET = 0, WINDOW_KIND_SCRIPT_EDITOR = 7 };
+enum { WINDOW_KIND_WORKSHEET = 0, WINDOW_KIND_SCRIPT_EDITOR = 7, WINDOW_KIND_PALETTE = 14 };
 
 // The first open window of `kind`, or null.
 WindowRecord *first_window_of_kind(int kind);

@@ -1,6 +1,59 @@
 #include "shell/window_registry.h"
 
+#include "foundation/memory.h"
+#include "shell/window_kinds.h"
+
+// What the registry keeps of a window until the window classes exist.
+struct WindowRecord {
+  WindowRecord *next;  // the window behind this one
+  int kind;
+  WorksheetDocument *document;
+};
+
 WindowRecord *defining_window;
 
-// No window is registered before the windowing code exists.
-WindowRecord *find_window(int) { return nullptr; }
+namespace {
+WindowRecord *front_window;  // the registry, front first
+}  // namespace
+
+WindowRecord *win_register(int kind, WorksheetDocument *document) {
+  auto *window = static_cast<WindowRecord *>(mem_alloc_zero(sizeof(WindowRecord)));
+  if (window == nullptr) return nullptr;
+  window->kind = kind;
+  window->document = document;
+  window->next = front_window;
+  front_window = window;
+  return window;
+}
+
+void win_unregister(WindowRecord *window) {
+  for (WindowRecord **link = &front_window; *link != nullptr; link = &(*link)->next) {
+    if (*link == window) {
+      *link = window->next;
+      mem_free_and_null(&window);
+      return;
+    }
+  }
+}
+
+int win_kind(const WindowRecord *window) { return window->kind; }
+WorksheetDocument *win_document(const WindowRecord *window) { return window->document; }
+WindowRecord *win_next(const WindowRecord *window) {
+  return window == nullptr ? front_window : window->next;
+}
+
+WindowRecord *find_window(int selector) {
+  if (selector >= 0) return first_window_of_kind(selector);
+  switch (selector) {
+    case WIN_SELECT_ACTIVE:
+    case WIN_SELECT_COMMAND_TARGET:
+      return front_window;
+    case WIN_SELECT_FRONT_DOCUMENT:
+      for (WindowRecord *w = front_window; w != nullptr; w = w->next) {
+        if (w->kind == WINDOW_KIND_WORKSHEET || w->kind == WINDOW_KIND_SCRIPT_EDITOR) return w;
+      }
+      return nullptr;
+    default:  // no event handler or fill addresses a window yet
+      return nullptr;
+  }
+}

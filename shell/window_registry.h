@@ -4,15 +4,38 @@
 #define VORLA_SHELL_WINDOW_REGISTRY_H
 
 struct WindowRecord;
+struct WorksheetDocument;
+
+// Selectors of find_window besides the window kinds (0 and above: the
+// front window of that kind).
+enum {
+  WIN_SELECT_ACTIVE = -1,           // the active window
+  WIN_SELECT_EVENT_TARGET = -3,     // the window a running event handler addresses
+  WIN_SELECT_FILL_TARGET = -4,      // the window the multi-target fill addresses
+  WIN_SELECT_COMMAND_TARGET = -9,   // the window window commands act on
+  WIN_SELECT_FRONT_DOCUMENT = -10,  // the front worksheet or script editor
+};
 
 // The window a script is defining (not yet registered), or null. While it
 // is set the pending error is not shown in a message box.
 extern WindowRecord *defining_window;
 
-// Finds a window by selector: -1 the active document window, 0 the front
-// worksheet window, -3 the window a running script event handler addresses,
-// -4 the window the multi-target fill addresses, -9 the window of text
-// insertion. Null when there is none.
+// Finds a window by selector (above); null when there is none.
 WindowRecord *find_window(int selector);
+
+// Registration: windows in front-to-back order with their kind and the
+// document they show. Creating a window registers it in front.
+
+// Registers a new window of `kind` showing `document` (or null) in front of
+// the others; null (error 21) when memory fails. The registry owns it.
+WindowRecord *win_register(int kind, WorksheetDocument *document);
+// Removes the window from the registry and frees it.
+void win_unregister(WindowRecord *window);
+// The window's kind (0 worksheet, 7 script editor, 14 palette ...).
+int win_kind(const WindowRecord *window);
+// The document the window shows, or null.
+WorksheetDocument *win_document(const WindowRecord *window);
+// The window registered behind `window` (null: the front window), or null.
+WindowRecord *win_next(const WindowRecord *window);
 
 #endif

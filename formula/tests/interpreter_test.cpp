@@ -315,7 +315,8 @@ TEST_F(InterpreterTest, LocalsAreReadAndAssignedAsOwnedCopies) {
   base[1] = ValueRecord{};
   base[1].number = 42;
   vm_frame_enter(base + 2, base);
-  const uint8_t read[] = {OP_VARIABLE, SCRIPT_VAR_LOCAL, 0, OP_END};
+  // Parameters and locals count from 1 above the frame base.
+  const uint8_t read[] = {OP_VARIABLE, SCRIPT_VAR_LOCAL, 1, OP_END};
   vm_sp = base + 2;
   vm_pc = read;
   run_bytecode();
@@ -324,7 +325,7 @@ TEST_F(InterpreterTest, LocalsAreReadAndAssignedAsOwnedCopies) {
   ValueRecord text{};
   LenString buf[PSTR_MAX_LEN + 2];
   ASSERT_EQ(val_set_string(&text, to_pstr("kept", buf)), 1);
-  const uint8_t local[] = {SCRIPT_VAR_LOCAL, 0};
+  const uint8_t local[] = {SCRIPT_VAR_LOCAL, 1};
   const uint8_t *cursor = local;
   vm_assign_variable(&text, &cursor);
   EXPECT_EQ(base[1].tag, VAL_OWNED_TEXT);

@@ -8,46 +8,12 @@
 #include <algorithm>
 
 #include "formula/dep_walk.h"
-#include "formula/tests/deps_fixture.h"
-#include "formula/value_stack.h"
+#include "formula/recalc_command.h"
+#include "formula/tests/recalc_fixture.h"
 #include "foundation/value.h"
 #include "sheet/names.h"
 
 namespace {
-
-class RecalcTest : public DepsTest {
- protected:
-  void SetUp() override {
-    DepsTest::SetUp();
-    saved_state_ = recalc_state;
-    recalc_state.foreground = 1;
-    vstack_reserve(1);
-  }
-  void TearDown() override {
-    recalc_state = saved_state_;
-    walk_stack_free();
-    DepsTest::TearDown();
-  }
-
-  // Runs a forced sweep of every document that changed.
-  void run() {
-    for (WorksheetDocument *d = doc_list; d != nullptr; d = d->next) doc_recalc_requested(d) = 1;
-    ASSERT_EQ(recalculate(1), 1);
-  }
-  double number(const char *cell, int sheet = 0, WorksheetDocument *d = nullptr) {
-    double value = -12345;
-    cell_number_value(d != nullptr ? d : doc_, sheet, at(doc_, sheet, cell).first_row,
-                      at(doc_, sheet, cell).first_column, &value);
-    return value;
-  }
-  uint64_t evaluated_by_run() {
-    const uint64_t before = recalc_cells_evaluated;
-    run();
-    return recalc_cells_evaluated - before;
-  }
-
-  RecalcState saved_state_{};
-};
 
 TEST_F(RecalcTest, AChangeRecalculatesExactlyItsDependentsInOrder) {
   ASSERT_EQ(enter("A1", "1"), 1);
@@ -112,7 +78,7 @@ TEST_F(RecalcTest, TheCycleWalkFindsACycleThroughTheCell) {
 }
 
 TEST_F(RecalcTest, ACycleIsEvaluatedWhereTheWalkClosesIt) {
-  doc_->recalc_deferred = 1;  // nothing evaluated on entry
+  doc_->auto_recalc = 1;  // nothing evaluated on entry
   ASSERT_EQ(enter("A1", "=B1+1"), 1);
   ASSERT_EQ(enter("B1", "=A1+1"), 1);
   run();
@@ -125,10 +91,11 @@ TEST_F(RecalcTest, ACycleIsEvaluatedWhereTheWalkClosesIt) {
 }
 
 TEST_F(RecalcTest, MorePassesIterateACycle) {
-  doc_->recalc_deferred = 1;
+  doc_->auto_recalc = 1;
   ASSERT_EQ(enter("A1", "=B1+1"), 1);
   ASSERT_EQ(enter("B1", "=A1+1"), 1);
   doc_max_passes(doc_) = 3;
+  doc_->test_row = RECALC_NO_TEST_ROW;
   run();
   // Passes give {1, 2}, {3, 4}, {5, 6}.
   EXPECT_EQ(number("A1") + number("B1"), 11);

@@ -214,7 +214,7 @@ TEST_F(EntryLineTest, SettingsFunctionPassesAnErrorOn) {
 TEST_F(EntryLineTest, PendingRecalculationOfDeferredDocuments) {
   doc_list = doc_;
   doc_->next = nullptr;
-  doc_->recalc_deferred = 1;
+  doc_->auto_recalc = 1;
   doc_->recalc_pending = 1;
   recalc_schedule_pending();  // nothing to recalculate: the flag goes
   EXPECT_EQ(doc_->recalc_pending, 0);
@@ -240,7 +240,7 @@ TEST_F(EntryLineTest, PendingRecalculationOfDeferredDocuments) {
   recalc_switches = saved_switches;
 
   doc_->recalc_needed = 0;
-  doc_->recalc_deferred = 0;  // not deferred: left to the entry itself
+  doc_->auto_recalc = 0;  // not deferred: left to the entry itself
   recalc_schedule_pending();
   EXPECT_EQ(doc_->recalc_needed, 0);
   doc_list = nullptr;

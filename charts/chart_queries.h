@@ -1,0 +1,16 @@
+// The chart queries of function page 254: settings of the selected chart
+// of the active worksheet window, of its selected axis or series.
+#ifndef VORLA_CHARTS_CHART_QUERIES_H
+#define VORLA_CHARTS_CHART_QUERIES_H
+
+struct ValueRecord;
+
+// True for the page-254 ids the chart queries answer (40 to 61, 67 to
+// 78, 102 to 126, 135 to 141, 158 and 161).
+bool chart_query_id(int id);
+// Runs chart query `id` with `top` the stack top: pushes one value and
+// returns the new top (null when the stack cannot grow, error 21 posted).
+// Without a window or a selected chart the value is 0.
+ValueRecord *chart_vm_selected_chart_function(int id, ValueRecord *top);
+
+#endif

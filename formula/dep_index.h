@@ -1,0 +1,126 @@
+// The dependents index: from a precedent (a cell, a cell inside a range of
+// more than 1000 cells, or a defined name) to the formula cells that refer
+// to it. Dependency tracking counts dependents and queues roots; this index
+// lets a change find its dependents and the class-0 roots above them
+// directly, so that an evaluation pass walks only those roots (and the
+// roots of classes 1 to 3, which every pass walks) instead of every root
+// of the document.
+//
+// The index is program-wide: a formula may refer to cells of another
+// document. Precedent cells and ranges of at most 1000 cells are indexed
+// cell by cell; larger ranges go into buckets of a grid of several levels,
+// each range into the level where it spans at most two buckets each way,
+// so a cell finds the large ranges covering it in a few probes. A name
+// used by formulas is a node of its own: its range leads to the name, the
+// name to its users.
+//
+// What a formula registered is kept with it, so unregistering never needs
+// the references to decode as they did. Decoding depends on the sheets,
+// names and links of the open documents: when those change (a structure
+// signature taken at each pass), every document walks all its roots in its
+// next sweep and is indexed again. A document is indexed when a change
+// first needs it: after a rebuild, not before its next change.
+#ifndef VORLA_FORMULA_DEP_INDEX_H
+#define VORLA_FORMULA_DEP_INDEX_H
+
+#include <cstdint>
+
+struct DependencyTable;
+struct RangeRef;
+struct WorksheetDocument;
+
+// Records
+
+// A formula cell's position, in a document's list of formulas evaluated on
+// every pass.
+struct DepCell {
+  int16_t sheet;
+  int16_t row;
+  int16_t column;
+};
+
+// The class-0 roots an evaluation pass must walk: one bit per entry of
+// queue 0, with a summary bit per word so that finding the next one skips
+// empty stretches 64 words at a time.
+struct RootSet {
+  uint64_t *bits;     // owned
+  uint64_t *summary;  // owned; bit w set when bits[w] may be non-zero
+  int32_t words;      // words of `bits`
+  int32_t count;      // bits set
+};
+
+// Counters (since start-up; for tests and the benchmarks).
+struct DepIndexStats {
+  uint64_t seeds;      // changed cells whose dependents were looked for
+  uint64_t reached;    // dependents reached from them
+  uint64_t reindexed;  // documents indexed again after a structure change
+};
+
+extern DepIndexStats dep_index_stats;
+
+// Registering formulas
+
+// Indexes the references of formula `index` as the formula cell (sheet,
+// row, column) of `document` sees them, replacing what the cell indexed
+// before. A formula with a reference that does not decode is kept in the
+// document's list of formulas evaluated on every pass. 0 when memory ran
+// out (the document's dependency state is then 4, asking for a rebuild).
+int dep_index_formula(WorksheetDocument *document, unsigned index, int sheet, int row, int column);
+// Removes what the formula cell indexed.
+void dep_index_forget(WorksheetDocument *document, int sheet, int row, int column);
+// Removes every entry the formulas of `document` made and empties its list
+// of formulas evaluated on every pass; its formulas are indexed again when
+// a change next needs the index (a rebuild registers them all, and most
+// often nothing changes before the sweep that evaluates them all).
+void dep_index_drop_owned(WorksheetDocument *document);
+// Removes every entry made by or leading into `document` (it is being
+// freed); formulas of other documents that referred to it are evaluated on
+// every pass from now on, as their references no longer decode.
+void dep_index_forget_document(WorksheetDocument *document);
+
+// Changes
+
+// A cell of `document` changed: marks for the next evaluation pass every
+// class-0 root whose formula depends on it, directly or through other
+// formulas (the cell itself too when it is one). Work is proportional to
+// the dependents reached; a cell reached before since the roots were last
+// cleared is not followed again.
+void dep_index_touch_cell(WorksheetDocument *document, int sheet, int row, int column);
+// Marks entry `entry` of the document's queue 0 for the next pass.
+void dep_index_touch_root(WorksheetDocument *document, int32_t entry);
+// The document's formulas are not in the index (a new document, a changed
+// structure): its passes walk every root until its sweep ends, and it is
+// indexed when a change next needs the index.
+void dep_index_mark_stale(WorksheetDocument *document);
+// Makes the document's next passes walk every root, until its sweep ends.
+void dep_index_walk_all(WorksheetDocument *document);
+// Names of `document` changed their definitions: every document is indexed
+// again at the next pass.
+void dep_index_names_changed(WorksheetDocument *document);
+
+// Passes
+
+// Compares the structure of the open documents (sheets, names, links) with
+// what the index was built from; after a change, every document walks all
+// its roots until its sweep ends and is indexed again when a change next
+// needs the index. Called when a sweep starts and when an evaluation pass
+// resumes.
+void dep_index_refresh();
+// Touches the roots above every formula of the document that is evaluated
+// on every pass (a reference that did not decode).
+void dep_index_seed_unresolved(WorksheetDocument *document);
+// Whether the table's passes walk every root of queue 0: this sweep asks
+// for it, or the document is not indexed.
+bool dep_index_walks_all(const DependencyTable *table);
+// The first touched entry of queue 0 at or after `from`, or -1.
+int32_t dep_index_next_root(const DependencyTable *table, int32_t from);
+// The end of a sweep: the document's touched roots and its walk-all mark
+// are cleared.
+void dep_index_sweep_done(WorksheetDocument *document);
+// Frees the table's root set and list of unresolved formulas.
+void dep_index_table_free(DependencyTable *table);
+// Frees the whole index (at exit and in tests); documents still open walk
+// every root from then on.
+void dep_index_free();
+
+#endif

@@ -1,0 +1,306 @@
+// Page-254 functions of documents and windows: names and texts of
+// references and cells, fields of the current document, the pending
+// error, the front window, memory in use, the drawing layer and format
+// pictures.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstring>
+
+#include "formula/arg_fetch.h"
+#include "formula/lister.h"
+#include "formula/pages_impl.h"
+#include "formula/ref_operands.h"
+#include "formula/value_ref.h"
+#include "formula/value_stack.h"
+#include "foundation/errors.h"
+#include "foundation/picture.h"
+#include "script/script_window.h"
+#include "sheet/cell_storage.h"
+#include "sheet/cell_store.h"
+#include "sheet/document.h"
+#include "sheet/entry_line.h"
+#include "sheet/names.h"
+#include "sheet/oprec.h"
+#include "sheet/reference.h"
+#include "sheetwin/page_setup.h"
+#include "shell/window_kinds.h"
+#include "shell/window_registry.h"
+
+namespace {
+
+enum : int16_t {
+  PAGE_ERR_NOT_A_REFERENCE = 23,
+  PAGE_ERR_NO_WINDOW = 67,
+  PAGE_ERR_NO_PAGE_SETUP = 99,
+};
+
+enum {
+  DOC_RANGE_NAME = 28,
+  DOC_REFERENCE_TEXT = 29,
+  DOC_REAL_1 = 31,
+  DOC_PAGE_SCALE = 36,
+  DOC_CELL_TEXT = 37,
+  DOC_ERROR_CODE = 64,
+  DOC_ERROR_NUMBER = 65,
+  DOC_ERROR_COUNT = 66,
+  DOC_MODIFIED = 81,
+  DOC_COUNTER_1 = 82,
+  DOC_COUNTER_2 = 83,
+  DOC_VIEW_1 = 133,
+  DOC_VIEW_2 = 134,
+  DOC_WINDOW_KIND = 142,
+  DOC_MEMORY = 143,
+  DOC_FORMULA_TEXT = 148,
+  DOC_VIEW_3 = 149,
+  DOC_VIEW_4 = 150,
+  DOC_DRAW_TEXT_VALUE = 151,
+  DOC_DRAW_VALUE = 152,
+  DOC_CHECK_FORMAT = 163,
+};
+
+// The range of a reference argument, put in order; false (the argument
+// then error 23) for any other value.
+bool reference_argument(ValueRecord *v, RangeRef *range) {
+  if (v->tag != VAL_REFERENCE && v->tag != VAL_LOCAL_REFERENCE) {
+    page_set_error(v, PAGE_ERR_NOT_A_REFERENCE);
+    return false;
+  }
+  val_reference_range(v, range);
+  range_normalize_sheets(range, nullptr);
+  return true;
+}
+
+bool same_range(const RangeRef &a, const RangeRef &b) {
+  return a.first_row == b.first_row && a.last_row == b.last_row &&
+         a.first_column == b.first_column && a.last_column == b.last_column &&
+         a.document == b.document && a.first_sheet == b.first_sheet && a.last_sheet == b.last_sheet;
+}
+
+// 28: the defined name whose range is exactly the reference, or the empty
+// text. Resolving a name runs its code above the argument, which may move
+// the stack: *top is the argument's entry as it is afterwards.
+void range_name(ValueRecord **top) {
+  ValueRecord *v = *top;
+  if (current_document == nullptr) return page_set_error(v, REFERR_NO_DOCUMENT);
+  RangeRef wanted;
+  if (!reference_argument(v, &wanted)) return;
+  WorksheetDocument *document = current_document;
+  uint32_t slot = vstack_index(v);
+  vm_sp = v;
+  const LenString *found = nullptr;
+  for (int i = 0; i < document->name_count && found == nullptr; i++) {
+    if (document->names[i] == nullptr || name_resolve_range(document, i) < 0) continue;
+    RangeRef r = name_range.range;
+    range_normalize_sheets(&r, nullptr);
+    if (same_range(r, wanted)) found = name_record_text(document->names[i]);
+  }
+  *top = vm_sp = v = vstack_at(slot);
+  page_set_number(v, 0);
+  val_set_string(v, found);
+}
+
+// 29: the reference's text, with its document's name when that is not
+// the current document.
+void reference_text(ValueRecord *v) {
+  RangeRef range;
+  if (!reference_argument(v, &range)) return;
+  if (!val_fetch_strings(v, 1)) return;
+  // The text lies in the heap's free part: keep a copy before storing.
+  LenString text[PSTR_MAX_LEN + 1];
+  std::memcpy(text, vm_text_args[0], vm_text_args[0][0] + 1u);
+  vm_release_value(v);
+  val_set_string(v, text);
+}
+
+// 37: the referenced cell's text as the entry line shows it.
+void cell_text(ValueRecord *v) {
+  RangeRef range;
+  if (!reference_argument(v, &range)) return;
+  if (range.document == nullptr) return page_set_error(v, REFERR_NO_DOCUMENT);
+  LenString text[EDIT_TEXT_BUFFER];
+  cell_edit_text(range.document, range.first_sheet, range.first_row, range.first_column, text);
+  page_set_number(v, 0);
+  val_set_string(v, text);
+}
+
+// 148: "=" and the referenced cell's formula, listed for that cell.
+void formula_text(ValueRecord *v) {
+  RangeRef range;
+  if (!reference_argument(v, &range)) return;
+  if (range.document == nullptr || current_document == nullptr)
+    return page_set_error(v, REFERR_NO_DOCUMENT);
+  cell_lookup(range.document, range.first_sheet, range.first_row, range.first_column);
+  const CellImage &cell = cell_lookup_state.image;
+  if (!cell_is_formula(cell.state)) return page_set_error(v, VALERR_INVALID);
+  int formula = cell.formula;
+  int16_t saved_sheet = current_sheet, saved_row = current_row, saved_column = current_column;
+  current_sheet = range.first_sheet;
+  current_row = range.first_row;
+  current_column = range.first_column;
+  char listed[2 * PSTR_MAX_LEN] = "=";
+  int length = list_formula(range.document, formula, listed + 1, sizeof listed - 1);
+  current_sheet = saved_sheet;
+  current_row = saved_row;
+  current_column = saved_column;
+  if (length < 0) return page_set_error(v, VALERR_INVALID);
+  page_set_number(v, 0);
+  val_set_cstring(v, listed);
+}
+
+// 163: -1 for a text that compiles as a format picture, else the position
+// of the first character that does not; 0 for a value that is no text.
+void check_format(ValueRecord *v) {
+  if (v->tag != VAL_HEAP_TEXT && v->tag != VAL_OWNED_TEXT) return page_set_number(v, 0);
+  LenString text[PSTR_MAX_LEN + 1];
+  const LenString *source = val_text(v);
+  text[0] = 0;
+  if (source != nullptr) std::memcpy(text, source, source[0] + 1u);
+  page_set_number(v, compile_format_picture(text));
+}
+
+// 81: whether the front document window's document (or script) differs
+// from its file.
+void front_modified(ValueRecord *v) {
+  WindowRecord *window = find_window(WIN_SELECT_FRONT_DOCUMENT);
+  if (window == nullptr) return page_set_error(v, PAGE_ERR_NO_WINDOW);
+  switch (win_kind(window)) {
+    case WINDOW_KIND_WORKSHEET:
+      return page_set_number(
+          v, current_document != nullptr ? doc_update_modified(current_document, 1) : 0);
+    case WINDOW_KIND_SCRIPT_EDITOR:
+      return page_set_number(v, scriptwin_modified(window, 1));
+    default:
+      return page_set_number(v, 0);
+  }
+}
+
+// A field of the current document into the pushed entry `v`.
+void document_field(ValueRecord *v, int id) {
+  const WorksheetDocument *d = current_document;
+  if (d == nullptr) return page_set_error(v, REFERR_NO_DOCUMENT);
+  switch (id) {
+    case DOC_REAL_1:
+      val_set_real(v, d->document_value);
+      return;
+    case DOC_COUNTER_1:
+    case DOC_COUNTER_2:
+      return val_set_int(v, d->document_words[id - DOC_COUNTER_1]);
+    default: {  // DOC_PAGE_SCALE
+      const PageSetup *setup = d->page_setups;
+      if (setup == nullptr) return page_set_error(v, PAGE_ERR_NO_PAGE_SETUP);
+      val_set_real(v, setup->zoom / 100.0);
+      return;
+    }
+  }
+}
+
+// Ids of the group without arguments.
+bool pushes_result(int id) {
+  switch (id) {
+    case DOC_REAL_1:
+    case DOC_COUNTER_1:
+    case DOC_COUNTER_2:
+    case DOC_PAGE_SCALE:
+    case DOC_ERROR_CODE:
+    case DOC_ERROR_NUMBER:
+    case DOC_ERROR_COUNT:
+    case DOC_MODIFIED:
+    case DOC_WINDOW_KIND:
+    case DOC_MEMORY:
+    case DOC_DRAW_VALUE:
+    case DOC_VIEW_1:
+    case DOC_VIEW_2:
+    case DOC_VIEW_3:
+    case DOC_VIEW_4:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The value of an id without arguments into the pushed entry `v`.
+void pushed_value(ValueRecord *v, int id) {
+  switch (id) {
+    case DOC_ERROR_CODE:
+      v->number = pending_error.pending_code;
+      return;
+    case DOC_ERROR_NUMBER:
+      v->number = pending_error.last_code;
+      return;
+    case DOC_ERROR_COUNT:
+      v->number = pending_error.error_count;
+      return;
+    case DOC_MODIFIED:
+      return front_modified(v);
+    case DOC_WINDOW_KIND: {
+      WindowRecord *front = win_next(nullptr);
+      v->number = front != nullptr ? win_kind(front) : -1;
+      return;
+    }
+    case DOC_MEMORY:
+      v->number = static_cast<double>(reinterpret_cast<uintptr_t>(sbrk(0)));
+      return;
+    case DOC_DRAW_VALUE:
+      // Scripts do not draw yet, so the drawing layer has no value.
+      v->number = 0;
+      return;
+    case DOC_VIEW_1:
+    case DOC_VIEW_2:
+    case DOC_VIEW_3:
+    case DOC_VIEW_4:
+      if (find_window(WINDOW_KIND_WORKSHEET) != nullptr) {
+        // Worksheet windows do not measure their views yet.
+        val_set_error(v, VALERR_NOT_PROVIDED);
+      } else {
+        v->number = 0;
+      }
+      return;
+    default:
+      return document_field(v, id);
+  }
+}
+
+}  // namespace
+
+void page_set_number(ValueRecord *v, double x) {
+  vm_release_value(v);
+  val_clear(v);
+  v->number = x;
+}
+
+void page_set_error(ValueRecord *v, int code) {
+  vm_release_value(v);
+  val_set_error(v, code);
+}
+
+bool page_document_function(ValueRecord **top, int id) {
+  ValueRecord *v = *top;
+  switch (id) {
+    case DOC_RANGE_NAME:
+      range_name(top);
+      return true;
+    case DOC_REFERENCE_TEXT:
+      reference_text(v);
+      return true;
+    case DOC_CELL_TEXT:
+      cell_text(v);
+      return true;
+    case DOC_FORMULA_TEXT:
+      formula_text(v);
+      return true;
+    case DOC_CHECK_FORMAT:
+      check_format(v);
+      return true;
+    case DOC_DRAW_TEXT_VALUE:
+      // Scripts do not draw yet: the text is released and the value is 0.
+      page_set_number(v, 0);
+      return true;
+    default:
+      break;
+  }
+  if (!pushes_result(id)) return false;
+  *top = v = vstack_push(v);
+  if (v != nullptr) pushed_value(v, id);
+  return true;
+}

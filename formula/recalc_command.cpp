@@ -1,0 +1,351 @@
+#include "formula/recalc_command.h"
+
+#include "extern/addin_notify.h"
+#include "formula/dep_walk.h"
+#include "formula/dependencies.h"
+#include "formula/recalc.h"
+#include "formula/value_stack.h"
+#include "foundation/errors.h"
+#include "script/args.h"
+#include "sheet/cell_storage.h"
+#include "sheet/document.h"
+#include "sheet/links.h"
+#include "sheet/listeners.h"
+#include "sheet/range_walk.h"
+#include "sheet/reference.h"
+#include "sheet/row_table.h"
+#include "sheet/sheets.h"
+#include "sheetwin/repaint.h"
+
+TraceState trace_state = {0, nullptr, 0, 0};
+
+namespace {
+
+constexpr int ERR_NO_DOCUMENT = 13;
+// The change kind range listeners get for a recalculated cell, and the
+// repaint options of a recalculated range.
+constexpr int CHANGE_RECALCULATED = 3;
+constexpr uint16_t REPAINT_RECALCULATED = 118;
+
+// Whether recalculation has anything to do in the document: formulas, a
+// dependency state to work off, documents that refer to it, or embedded
+// formulas of text objects.
+bool has_recalc_work(const WorksheetDocument *d) {
+  return d->formula_cell_count > 0 || d->recalc_phase != 0 || d->referrer_count > 0 ||
+         d->deps_pending != 0;
+}
+
+// Range walker step of recalc_range: evaluates the formula cell the
+// walker stands on and tells the range listeners. The walker's state is
+// kept aside meanwhile, for the formula's own walks.
+int evaluate_walked_cell() {
+  RangeIterState walk;
+  range_iter_save(&walk);
+  WorksheetDocument *document = walk.range.document;
+  current_document = document;
+  current_sheet = walk.sheet;
+  current_row = walk.row;
+  current_column = walk.column;
+  evaluate_cell();
+  notify_listeners(document, walk.sheet, walk.row, walk.row, walk.column, walk.column,
+                   CHANGE_RECALCULATED);
+  range_iter_restore(&walk);
+  return 1;
+}
+
+int walk_nothing() { return 1; }
+
+// Walks the formula cells of the range with `step`; the walk's result.
+int walk_formula_cells(const RangeRef *range, RangeWalkFn step) {
+  range_iter.range = *range;
+  range_iter.mode = WALK_FORMULAS;
+  range_iter.cell_fn = step;
+  return range_walk();
+}
+
+// Sub-command 1 and 9: a range, put in order; its formula cells walked with
+// `step`.
+int range_sub_command(const uint8_t **cursor, RangeWalkFn step) {
+  RangeRef range{};
+  if (!arg_as_range(cursor, &range)) return 0;
+  range_normalize_sheets(&range, nullptr);
+  if (range.document == nullptr || range.first_sheet < 0) return 0;
+  if (step == nullptr) return recalc_range(&range);
+  RangeIterState saved;
+  range_iter_save(&saved);
+  int result = walk_formula_cells(&range, step);
+  range_iter_restore(&saved);
+  return result;
+}
+
+// Sub-command 3 for the order by columns: the current sheet's last column
+// in use bounds the column walk.
+void bound_recalc_columns(WorksheetDocument *document) {
+  WorksheetDocument *saved_document = current_document;
+  current_document = document;
+  sheet_used_range(1);
+  document->last_recalc_column = used_last_col;
+  current_document = saved_document;
+}
+
+// Sub-command 10 switched off: the copies of linked documents are given
+// up, and external functions are looked up afresh.
+void drop_link_copies(WorksheetDocument *document) {
+  for (int i = 0; document->links != nullptr && i < document->link_count; i++) {
+    DocLink &link = document->links[i];
+    if (link.name == nullptr || link.shadow == nullptr) continue;
+    WorksheetDocument *copy = link.shadow;
+    link.shadow = nullptr;
+    doc_free(copy, 1);
+  }
+  for (int i = 0; document->externals != nullptr && i < document->external_count; i++) {
+    uint8_t *data = document->externals[i].data;
+    // Module index byte, then the descriptor LenString: its kind byte.
+    if (data != nullptr && data[1] > 0) data[2] &= 0x7f;
+  }
+}
+
+bool has_forward_links(const WorksheetDocument *document) {
+  for (int i = 0; document->links != nullptr && i < document->link_count; i++) {
+    if (document->links[i].name != nullptr) return true;
+  }
+  return false;
+}
+
+// Sub-command 0: recalculate now.
+int recalculate_now(WorksheetDocument *document) {
+  if (document->reader_busy != 0 || !has_recalc_work(document)) return 1;
+  doc_recalc_requested(document) = 1;
+  doc_change_flags(document) = RECALC_CHANGED;
+  recalc_switches.pending = 1;
+  if (recalc_state.foreground != 0) return recalculate(recalc_state.foreground);
+  return 1;
+}
+
+// Sub-command 5: the iteration test cell, the change at which iteration
+// stops and the most passes; nothing changes unless all three decode.
+int set_iteration(WorksheetDocument *document, const uint8_t **cursor) {
+  SheetBounds bounds{};
+  double change = 0;
+  int16_t passes = 0;
+  if (!arg_as_current_sheet_range(cursor, &bounds) || !arg_as_real(cursor, &change) ||
+      !arg_as_int16(cursor, &passes)) {
+    return 0;
+  }
+  RangeRef range{};
+  range.first_row = bounds.first_row;
+  range.last_row = bounds.last_row;
+  range.first_column = bounds.first_column;
+  range.last_column = bounds.last_column;
+  range_normalize(&range, nullptr);
+  document->test_row = range.first_row;
+  document->test_column = range.first_column;
+  document->max_change = change;
+  doc_max_passes(document) = passes;
+  return 1;
+}
+
+}  // namespace
+
+int recalc_command(const uint8_t *block) {
+  const int sub = block[0];
+  const uint8_t *cursor = block + 1;
+  if (sub == RECALC_CMD_FOREGROUND) {
+    const int setting = *cursor;
+    recalc_state.foreground = static_cast<int16_t>(setting);
+    if (setting != 0 && recalc_switches.pending) recalculate(setting);
+    return 1;
+  }
+  WorksheetDocument *document = current_document;
+  if (document == nullptr) {
+    report_error(ERR_NO_DOCUMENT);
+    return 0;
+  }
+  int result = 1;
+  int16_t number = 0;
+  switch (sub) {
+    case RECALC_CMD_NOW:
+      result = recalculate_now(document);
+      break;
+    case RECALC_CMD_RANGE:
+      result = range_sub_command(&cursor, nullptr);
+      break;
+    case RECALC_CMD_AUTOMATIC:
+      document->auto_recalc = *cursor;
+      break;
+    case RECALC_CMD_ORDER:
+      doc_calc_order(document) = *cursor;
+      if (*cursor == 1) bound_recalc_columns(document);
+      break;
+    case RECALC_CMD_PASSES:
+      result = arg_as_int16(&cursor, &number);
+      if (result) {
+        doc_max_passes(document) = number;
+        document->test_row = RECALC_NO_TEST_ROW;
+      }
+      break;
+    case RECALC_CMD_ITERATION:
+      result = set_iteration(document, &cursor);
+      break;
+    case RECALC_CMD_POLL:
+      result = arg_as_int16(&cursor, &number);
+      if (result) recalc_state.poll_interval = static_cast<uint16_t>(number);
+      break;
+    case RECALC_CMD_FINISH:
+      if (recalc_switches.pending) result = recalculate(1);
+      break;
+    case RECALC_CMD_WALK:
+      result = range_sub_command(&cursor, walk_nothing);
+      break;
+    case RECALC_CMD_LINK_COPIES:
+      document->shadow_links = *cursor;
+      if (*cursor == 0) {
+        drop_link_copies(document);
+      } else if (has_forward_links(document)) {
+        doc_deps_state(document) = DEPS_REBUILD;
+      }
+      break;
+    default:
+      break;
+  }
+  document->modified = 1;
+  document->change_counter++;
+  return result;
+}
+
+int recalc_range(const RangeRef *range) {
+  WorksheetDocument *document = range->document;
+  if (document == nullptr) return 0;
+  // 1. Keep background recalculation out, bind the links, save the state.
+  const int16_t saved_pending = recalc_switches.pending;
+  recalc_switches.pending = 0;
+  doc_resolve_links();
+  doc_resolve_second_links();
+  const uint8_t *const saved_pc = vm_pc;
+  WorksheetDocument *const saved_document = current_document;
+  const int16_t saved_sheet = current_sheet;
+  const int16_t saved_row = current_row;
+  const int16_t saved_column = current_column;
+  RangeIterState saved_walk;
+  range_iter_save(&saved_walk);
+  current_document = document;
+
+  // 2. Evaluate the formula cells row by row; repaint the range.
+  int result = 1;
+  if (document->formula_cell_count > 0) {
+    addin_notify_recalc_begin(document);
+    result = walk_formula_cells(range, evaluate_walked_cell);
+    addin_notify_recalc_end(document);
+    const int first = sheet_position(document, range->first_sheet);
+    const int last = sheet_position(document, range->last_sheet);
+    for (int position = first; first >= 0 && position <= last; position++) {
+      sheet_invalidate_range(document, sheet_at_position(document, position), range->first_row,
+                             range->last_row, range->first_column, range->last_column, 0,
+                             REPAINT_RECALCULATED);
+    }
+  }
+
+  // 3. Restore.
+  range_iter_restore(&saved_walk);
+  current_document = saved_document;
+  current_sheet = saved_sheet;
+  current_row = saved_row;
+  current_column = saved_column;
+  vm_pc = saved_pc;
+  recalc_switches.pending = saved_pending;
+  return result;
+}
+
+// Tracing
+
+namespace {
+
+// Flag 0x10 starts with every value cell of the current sheet marked.
+int mark_changed() {
+  if (range_iter.slot != nullptr) range_iter.slot->marks |= CELL_MARK_CHANGED;
+  return 1;
+}
+
+void mark_value_cells(WorksheetDocument *document) {
+  range_iter.range =
+      RangeRef{0, 0x7fff, 0, 0x7fff, document, document->current_sheet, document->current_sheet};
+  range_iter.mode = WALK_VALUES;
+  range_iter.cell_fn = mark_changed;
+  range_walk();
+}
+
+constexpr uint16_t TRACE_RUN_FLAGS = TRACE_PRECEDENTS | TRACE_MODE | TRACE_DIRECT_ONLY;
+
+}  // namespace
+
+int trace_walk(int flags) {
+  WorksheetDocument *document = current_document;
+  if (document == nullptr) {
+    report_error(ERR_NO_DOCUMENT);
+    return 0;
+  }
+  // 1.
+  trace_state = {static_cast<uint16_t>(flags), document, current_row, current_column};
+  recalc_state.trace = (flags & TRACE_MODE) ? 1 : 0;
+  RangeIterState saved_walk;
+  range_iter_save(&saved_walk);
+  int result = 0;
+  if (flags & TRACE_PRECEDENTS) {
+    // 2. Down to what the cell uses, then the marks of that walk cleared.
+    result = deps_walk(document, current_sheet, current_row, current_column, WALK_TRACE);
+    deps_walk(document, current_sheet, current_row, current_column, WALK_RESET);
+  } else {
+    // 3. A sweep spreads dirtiness from the cell to its dependents.
+    if (flags & TRACE_UNMARK_VALUES) mark_value_cells(document);
+    if (recalc_switches.pending && !recalculate(1)) {
+      trace_state.flags &= static_cast<uint16_t>(~TRACE_RUN_FLAGS);
+      recalc_state.trace = 0;
+      range_iter_restore(&saved_walk);
+      return 0;
+    }
+    doc_change_flags(document) = RECALC_CHANGED;
+    doc_recalc_requested(document) = 1;
+    if (flags & TRACE_MODE) {
+      CellSlot *slot = cell_slot_find(document, current_sheet, current_row, current_column);
+      if (slot != nullptr) slot->marks |= CELL_MARK_RECALC;
+    }
+    result = recalculate(1);
+  }
+  // 4.
+  trace_state.flags &= static_cast<uint16_t>(~TRACE_RUN_FLAGS);
+  recalc_state.trace = 0;
+  range_iter_restore(&saved_walk);
+  return result;
+}
+
+int trace_cell_finished(WorksheetDocument *document, CellSlot *slot, int row, int column,
+                        int item_flag, int depth) {
+  const uint16_t flags = trace_state.flags;
+  const bool in_trace_document = document == trace_state.document;
+  const bool is_trace_cell = row == trace_state.row && column == trace_state.column;
+  // 1.
+  if (flags & TRACE_UNMARK_VALUES) {
+    if (in_trace_document && depth >= 1) slot->marks &= static_cast<uint8_t>(~CELL_MARK_CHANGED);
+    return item_flag;
+  }
+  // 2.
+  if (flags & TRACE_MARK_REACHED) {
+    if (item_flag && in_trace_document) slot->marks |= CELL_MARK_CHANGED;
+    const bool empty = (slot->state & CELL_KIND_MASK) == CELL_EMPTY || (slot->state & CELL_ERASED);
+    return empty ? 1 : 0;
+  }
+  // 3.
+  if (flags & TRACE_MODE) {
+    if (!in_trace_document || !(slot->marks & CELL_MARK_RECALC)) return item_flag;
+    if (!is_trace_cell) slot->marks |= CELL_MARK_CHANGED;
+    return !(flags & TRACE_DIRECT_ONLY) || is_trace_cell ? 1 : 0;
+  }
+  // 4.
+  if (flags & TRACE_PRECEDENTS) {
+    if (in_trace_document && !is_trace_cell && (!(flags & TRACE_DIRECT_ONLY) || depth < 2)) {
+      slot->marks |= CELL_MARK_CHANGED;
+    }
+  }
+  // 5.
+  return item_flag;
+}

@@ -1,0 +1,73 @@
+// Telling a document's script that a recalculation sweep starts (event
+// kind 23) and that it has ended (event kind 6), with the worksheet window
+// showing the document made current while the handler runs.
+#include "formula/recalc_impl.h"
+#include "script/script_events.h"
+#include "script/script_object.h"
+#include "sheet/document.h"
+#include "sheetwin/entry_window.h"
+#include "sheetwin/sheet_window.h"
+#include "shell/window_kinds.h"
+#include "shell/window_registry.h"
+
+namespace {
+
+WindowRecord *first_window_showing(const WorksheetDocument *document) {
+  for (WindowRecord *w = first_window_of_kind(WINDOW_KIND_WORKSHEET); w != nullptr;
+       w = next_window_of_kind(w, WINDOW_KIND_WORKSHEET)) {
+    if (win_document(w) == document) return w;
+  }
+  return nullptr;
+}
+
+// A handler may close windows and documents.
+bool window_open(const WindowRecord *window) {
+  for (const WindowRecord *w = win_next(nullptr); w != nullptr; w = win_next(w)) {
+    if (w == window) return true;
+  }
+  return false;
+}
+
+bool document_open(const WorksheetDocument *document) {
+  for (const WorksheetDocument *d = doc_list; d != nullptr; d = d->next) {
+    if (d == document) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void recalc_fire_document_event(WorksheetDocument *document, int kind, bool needs_window) {
+  const ScriptObject *script = document->script;
+  if (script == nullptr || kind < 0 || kind >= SCRIPT_HANDLER_KINDS ||
+      script->handler_offsets[kind] == 0) {
+    return;
+  }
+  WindowRecord *window = first_window_showing(document);
+  if (window == nullptr && needs_window) return;
+  WindowRecord *const saved_window = current_sheet_window;
+  WorksheetDocument *const saved_document = current_document;
+  const int16_t saved_sheet = current_sheet;
+  const int16_t saved_row = current_row;
+  const int16_t saved_column = current_column;
+
+  current_document = document;
+  current_sheet = document->current_sheet;
+  current_row = 0;
+  current_column = 0;
+  if (window != nullptr) {
+    current_sheet_window = window;
+    const int shown = sheetwin_shown_sheet(window);
+    if (shown >= 0) current_sheet = static_cast<int16_t>(shown);
+    sheetwin_cell_pointer(window, &current_row, &current_column);
+  }
+  script_fire_event(document->script, kind, nullptr, window);
+
+  if (saved_window == nullptr || window_open(saved_window)) {
+    current_sheet_window = saved_window;
+    current_document = document_open(saved_document) ? saved_document : nullptr;
+    current_sheet = saved_sheet;
+    current_row = saved_row;
+    current_column = saved_column;
+  }
+}

@@ -1,0 +1,21 @@
+#include "foundation/mode_refusal.h"
+
+#include "foundation/errors.h"
+#include "foundation/format_text.h"
+#include "foundation/messages.h"
+#include "foundation/product_record.h"
+
+int report_unavailable_in_mode(int message) {
+  const uint16_t mode = product_record.mode_word;
+  if (mode == 0) return 1;
+  const int high = mode >> 8;
+  const int base = MSG_MODE_NAME_BASE + (high >= 1 && high <= 3 ? 5 * high : 0);
+  char format[PSTR_MAX_LEN + 2];
+  LenString name[PSTR_MAX_LEN + 2];
+  LenString text[PSTR_MAX_LEN + 1];
+  msg_copy_cstr(message, format);
+  msg_copy_pstr(base + (mode & 0xff), name);
+  format_pstr(text, format, name);
+  report_error_text(text, message);
+  return 0;
+}

@@ -1,0 +1,15 @@
+// Refusing a command that the product mode does not offer.
+#ifndef VORLA_FOUNDATION_MODE_REFUSAL_H
+#define VORLA_FOUNDATION_MODE_REFUSAL_H
+
+// Message numbers of the product mode names: 1961 + the mode's low byte,
+// 1966 + it when the high byte is 1, 1971 + when 2, 1976 + when 3.
+enum { MSG_MODE_NAME_BASE = 1961 };
+
+// When the product mode word is set (always, in this program), posts core
+// message `message` (a format with one %p) with the mode's name as the
+// pending error under that number and returns 0; with the word clear
+// posts nothing and returns 1.
+int report_unavailable_in_mode(int message);
+
+#endif

@@ -1,0 +1,120 @@
+#include "script/dispatch.h"
+
+#include "formula/recalc.h"
+#include "formula/value_stack.h"
+#include "foundation/errors.h"
+#include "graphics/output_context.h"
+#include "script/dispatch_impl.h"
+#include "sheet/document.h"
+#include "sheet/oprec.h"
+#include "sheetwin/command_hooks.h"
+#include "sheetwin/entry_window.h"
+#include "shell/app_words.h"
+#include "shell/cursor.h"
+#include "shell/window_kinds.h"
+#include "shell/window_registry.h"
+
+namespace {
+
+// Commands 0..27, except the two undo commands, end the recorded
+// operation first, so undo restores only what the command itself records.
+bool ends_recorded_operation(int command) {
+  return command <= CMD_UPDATE && command != CMD_UNDO_SHORT && command != CMD_UNDO;
+}
+
+// A selection moved by the user since the last command: keep the cell
+// pointer where it is while the entry line points at cells for a formula,
+// else record the selection for the macro recorder.
+void settle_selection_change() {
+  if (sheetwin_selection_changed == 0) return;
+  WindowRecord *front = find_window(WIN_SELECT_FRONT_DOCUMENT);
+  if (sheetwin_pointing != 0 || (front != nullptr && sheetwin_editing_formula(front))) {
+    int16_t row = 0;
+    int16_t column = 0;
+    if (front != nullptr) sheetwin_cell_pointer(front, &row, &column);
+    sheetwin_move_cell_pointer(front, 0, SHEETWIN_MOVE_KEEP_ENTRY, row, column, row, column);
+  } else {
+    sheetwin_record_selection();
+  }
+  sheetwin_selection_changed = 0;
+}
+
+// Ends the recorded operation; command 1 keeps the dependency state of the
+// current worksheet window's document across it.
+void end_recorded_operation(int command) {
+  WorksheetDocument *document =
+      current_sheet_window != nullptr ? win_document(current_sheet_window) : nullptr;
+  int16_t deps_state = document != nullptr ? doc_deps_state(document) : 0;
+  oprec_end(0);
+  if (command == CMD_SAVE && document != nullptr) doc_deps_state(document) = deps_state;
+}
+
+}  // namespace
+
+int command_not_available() {
+  report_error(ERR_CMD_NOT_AVAILABLE);
+  return 0;
+}
+
+int16_t exec_command(const uint8_t *block) {
+  if (busy_cursor_suppressed == 0) set_cursor_kind(CURSOR_BUSY);
+  settle_selection_change();
+
+  CommandContext context{};
+  context.offscreen = offscreen_drawing_flag != 0;
+  context.active = find_window(WIN_SELECT_ACTIVE);
+  context.active_kind =
+      context.active != nullptr && !context.offscreen ? win_kind(context.active) : -1;
+  context.front = find_window(WIN_SELECT_FRONT_DOCUMENT);
+  current_sheet_window = context.front;
+  const uint8_t *saved_pc = vm_pc;
+  context.saved_pc = &saved_pc;
+
+  const int command = *block++;
+  context.args = block;
+  if (!context.offscreen && ends_recorded_operation(command)) {
+    end_recorded_operation(command);
+    current_sheet_window = context.front;
+  }
+
+  int result = 0;
+  if (command > CMD_LAST) {
+    report_error(ERR_CMD_NO_SUCH_COMMAND);
+  } else {
+    result = command_table[command](context);
+  }
+  vm_pc = saved_pc;
+  return static_cast<int16_t>(result);
+}
+
+int exec_on_active_window(WindowCommandFn handler, const uint8_t *block, int without_window) {
+  WindowRecord *window = find_window(WIN_SELECT_COMMAND_TARGET);
+  if (window == nullptr && without_window == 0) {
+    report_error(ERR_CMD_NO_WINDOW);
+    return 0;
+  }
+  return handler(window, block);
+}
+
+int exec_attribute_command(const uint8_t *block) {
+  WindowRecord *window = find_window(WIN_SELECT_COMMAND_TARGET);
+  if (window == nullptr) {
+    const uint8_t *cursor = block;
+    return call_pending(pending_executors.arg_read_attribute, &cursor);
+  }
+  switch (win_kind(window)) {
+    case WINDOW_KIND_WORKSHEET:
+      return call_pending(pending_executors.sheet_attribute_command, block);
+    case WINDOW_KIND_SCRIPT_EDITOR: {
+      int result = call_pending(pending_executors.exec_text_command, window, block);
+      if (screen_deferred_updates & DEFERRED_UPDATES_COLLECT) {
+        upd_invalidate_window(window);
+      } else {
+        win_sync_scrollbars(window);
+      }
+      return result;
+    }
+    default:
+      return call_pending(pending_executors.dialog_attribute_command, block, window);
+  }
+}

@@ -1,0 +1,569 @@
+// The commands 0..60: their guards, the work the dispatcher does itself,
+// and the call of each command's executor.
+#include <cstring>
+
+#include "formula/array_ops.h"
+#include "formula/recalc_command.h"
+#include "foundation/errors.h"
+#include "foundation/intl.h"
+#include "foundation/mode_refusal.h"
+#include "foundation/product_record.h"
+#include "foundation/pstring.h"
+#include "graphics/output_context.h"
+#include "graphics/port.h"
+#include "objects/control_command.h"
+#include "script/arg_attributes.h"
+#include "script/args.h"
+#include "script/debugger.h"
+#include "script/dispatch_impl.h"
+#include "script/run_script.h"
+#include "sheet/block_copy.h"
+#include "sheet/names.h"
+#include "sheet/oprec.h"
+#include "sheet/put_command.h"
+#include "sheet/reference.h"
+#include "sheetwin/command_hooks.h"
+#include "sheetwin/entry_window.h"
+#include "sheetwin/selection.h"
+#include "shell/app_words.h"
+#include "shell/cursor.h"
+#include "shell/help_command.h"
+#include "shell/message_box.h"
+#include "shell/window_kinds.h"
+#include "shell/window_registry.h"
+
+// ---------------------------------------------------------------------
+// EXECUTORS NOT AVAILABLE YET
+// The executors of parts of the program that are not built. Every null
+// field makes its command post error 35 ("not available") and give 0;
+// building an executor means filling its field here, nothing else. The
+// filled fields name executors that exist.
+// ---------------------------------------------------------------------
+PendingExecutors pending_executors = {
+    .open_command = nullptr,               // documents
+    .save_document = nullptr,              // documents
+    .file_dialog_command = nullptr,        // windows and dialogs
+    .script_command = nullptr,             // documents: script statements
+    .script_compile_and_run = nullptr,     // script editor windows
+    .document_settings_command = nullptr,  // worksheet model
+    .sheet_print_command = nullptr,        // worksheet model: printing
+    .select_items_command = nullptr,       // worksheet model
+    .undo_command = nullptr,               // worksheet model: undo
+    .fill_command = nullptr,               // worksheet model
+    .insert_delete_command = nullptr,      // worksheet model
+    .sheet_attribute_command = nullptr,    // worksheet model: attributes
+    .doc_ranges_command = nullptr,         // worksheet model
+    .query_range_command = nullptr,        // worksheet model
+    .sheet_clear_all = nullptr,            // worksheet model: clear walk
+    .clear_command = nullptr,              // worksheet model
+    .sheet_size_command = nullptr,         // worksheet model
+    .view_command = nullptr,               // worksheet model
+    .update_command = nullptr,             // worksheet model
+    .name_registry_command = nullptr,      // name registry
+    .sheet_clipboard_command = nullptr,    // worksheet model: clipboard
+    .sheet_clear_selection = nullptr,      // worksheet model
+    .select_command = nullptr,             // worksheet window
+    .selection_cells_command = nullptr,    // worksheet window
+    .page_setup_command = nullptr,         // worksheet window
+    .sheet_tab_command = nullptr,          // worksheet window
+    .scriptwin_print_command = nullptr,    // script editor windows
+    .edit_target_text = nullptr,           // text editing (null: no text is edited)
+    .text_clipboard_command = nullptr,     // text editing
+    .text_clear_selection = nullptr,       // text editing
+    .clip_offer_text = nullptr,            // X selections
+    .exec_text_command = nullptr,          // text editing: attributes
+    .exec_object_command = nullptr,        // drawing objects
+    .control_command_by_kind = nullptr,    // controls and dialog items
+    .chart_attr_command = nullptr,         // sheet charts
+    .gfx_set_context_attribute = nullptr,  // graphics
+    .exec_graphics_command = nullptr,      // graphics
+    .arg_read_attribute = arg_read_default_attribute,
+    .exec_window_command = nullptr,       // windows
+    .apply_to_windows = nullptr,          // windows
+    .dialog_attribute_command = nullptr,  // dialogs
+    .alert_command = nullptr,             // message boxes
+    .menu_command = nullptr,              // script-defined menus
+    .wait_command = nullptr,              // named events and timers
+    .debugger_command = nullptr,          // debugger
+    .error_trap_set = nullptr,            // debugger
+    .namedset_command = nullptr,          // named tool sets
+    .named_event_command = nullptr,       // named events
+    .analysis_command = nullptr,          // analysis commands
+    .array_command = array_command,
+    .db_command = nullptr,           // database access
+    .exec_bundle_command = nullptr,  // runtime bundles
+    .channel_command = nullptr,      // named channels
+};
+
+namespace {
+
+// Bytes of the text argument of commands 34 and 35, with its NUL.
+constexpr int TEXT_ARG_SIZE = PSTR_MAX_LEN + 2;
+
+// Refusal messages of commands this product does not offer.
+constexpr int MSG_REFUSED_46 = 1926;
+constexpr int MSG_REFUSED_47 = 1927;
+constexpr int MSG_REFUSED_53 = 1924;
+constexpr int MSG_REFUSED_54 = 1925;
+
+bool has_document_window(const CommandContext &c) {
+  if (c.front != nullptr) return true;
+  report_error(ERR_CMD_NO_DOCUMENT);
+  return false;
+}
+
+bool in_worksheet(const CommandContext &c) { return c.active_kind == WINDOW_KIND_WORKSHEET; }
+
+int no_such_command(CommandContext &) {
+  report_error(ERR_CMD_NO_SUCH_COMMAND);
+  return 0;
+}
+
+// 0: open documents, scripts, help files and bundles.
+int cmd_open(CommandContext &c) {
+  if (c.offscreen) return 0;
+  return call_pending(pending_executors.open_command, c.args, c.saved_pc);
+}
+
+// 1: save, or a file-selection box.
+int cmd_save(CommandContext &c) {
+  const int sub = c.args[0];
+  if (c.offscreen && sub != 9) return 0;
+  if (sub == 8) return call_pending(pending_executors.file_dialog_command, c.args + 1);
+  WindowRecord *window = c.active;
+  bool worksheet_wanted = false;
+  if (sub == 2 || sub == 3 || sub == 4 || sub == 9) {
+    window = c.front;
+  } else if (sub == 5 || sub == 6) {
+    window = find_window(WINDOW_KIND_WORKSHEET);
+    worksheet_wanted = true;
+  }
+  if (window == nullptr) {
+    report_error(worksheet_wanted ? ERR_CMD_NO_DOCUMENT : ERR_CMD_NO_WINDOW);
+    return 0;
+  }
+  return call_pending(pending_executors.save_document, window, c.args);
+}
+
+int cmd_document_settings(CommandContext &c) {
+  if (!has_document_window(c)) return 0;
+  return call_pending(pending_executors.document_settings_command, c.args);
+}
+
+// 3: print the front worksheet or script editor.
+int cmd_print(CommandContext &c) {
+  const int sub = c.args[0];
+  WindowRecord *window =
+      sub == 5 || sub == 7 || sub == 10 ? find_window(WINDOW_KIND_WORKSHEET) : c.front;
+  if (window == nullptr) return 0;
+  switch (win_kind(window)) {
+    case WINDOW_KIND_WORKSHEET:
+      return call_pending(pending_executors.sheet_print_command, c.args);
+    case WINDOW_KIND_SCRIPT_EDITOR:
+      return call_pending(pending_executors.scriptwin_print_command, window, c.args);
+    default:
+      return 0;
+  }
+}
+
+// 4: quit; 255 does nothing.
+int cmd_quit(CommandContext &c) {
+  const int mode = c.args[0];
+  if (mode == 255) return 0;
+  quit_mode = static_cast<int16_t>(mode);
+  request_quit();
+  return 1;
+}
+
+// 10 (and 5, whose own number is read as the sub-command): undo or redo.
+int undo_at(CommandContext &c, const uint8_t *sub) {
+  const bool allowed = in_worksheet(c) || operation_record.kind == OPREC_TEXT_EDIT ||
+                       (c.front != nullptr && c.active_kind > 0);
+  if (!allowed) return 0;
+  if (*sub != 5 && *sub != 6) return 0;
+  return call_pending(pending_executors.undo_command);
+}
+int cmd_undo_short(CommandContext &c) { return undo_at(c, c.args - 1); }
+int cmd_undo(CommandContext &c) { return undo_at(c, c.args); }
+
+// The text commands 6 and 7 work on: an editor's or control's text, or the
+// open in-cell entry of the front document window; null for the cells.
+void *edit_target(const CommandContext &c) {
+  if (pending_executors.edit_target_text == nullptr) return nullptr;
+  return pending_executors.edit_target_text(in_worksheet(c) ? c.front : c.active, c.active_kind);
+}
+
+// Around a text operation in a shown worksheet window the window is the
+// drawing port, with its four text-drawing bytes set for the target text;
+// all is put back afterwards.
+class TextDrawingScope {
+ public:
+  TextDrawingScope(const CommandContext &c, void *text) {
+    WindowRecord *window = c.front;
+    if (!in_worksheet(c) || window == nullptr || !sheetwin_is_shown(window)) return;
+    device_set_port(window);
+    if (current_port == nullptr) return;
+    port_ = current_port;
+    std::memcpy(saved_, port_->text_attributes, sizeof saved_);
+    uint8_t *bytes = port_->text_attributes;
+    if (text == sheetwin_entry_text(window)) {
+      std::memset(bytes, 0, sizeof saved_);
+      saved_cursor_ = current_cursor_kind;
+      set_cursor_kind(CURSOR_BUSY_NOW);
+      busy_ = true;
+    } else {
+      const uint16_t flags = sheetwin_display_flags(window);
+      bytes[0] = (flags & 0x2) ? 2 : 1;
+      bytes[1] = 1;
+      bytes[2] = bytes[3] = (flags & 0x4) ? 1 : 0;
+    }
+  }
+  ~TextDrawingScope() {
+    if (port_ != nullptr) std::memcpy(port_->text_attributes, saved_, sizeof saved_);
+    if (busy_) set_cursor_kind(saved_cursor_);
+  }
+  TextDrawingScope(const TextDrawingScope &) = delete;
+  TextDrawingScope &operator=(const TextDrawingScope &) = delete;
+
+ private:
+  DrawPort *port_ = nullptr;
+  uint8_t saved_[4] = {};
+  int16_t saved_cursor_ = 0;
+  bool busy_ = false;
+};
+
+// Script editors and palettes show their text with scroll bars.
+void resync_text_window(const CommandContext &c) {
+  if (c.active != nullptr &&
+      (c.active_kind == WINDOW_KIND_SCRIPT_EDITOR || c.active_kind == WINDOW_KIND_PALETTE)) {
+    win_sync_scrollbars(c.active);
+  }
+}
+
+// 7, on the bytes after the command (or after sub-command 7 of command 6).
+int clear_at(CommandContext &c) {
+  if (void *text = edit_target(c)) {
+    int result;
+    {
+      TextDrawingScope drawing(c, text);
+      result = call_pending(pending_executors.text_clear_selection, text, c.active);
+    }
+    resync_text_window(c);
+    return result;
+  }
+  if (!in_worksheet(c)) return 0;
+  int result = call_pending(pending_executors.sheet_clear_selection);
+  if (result != 0) oprec_begin(OPREC_CLEAR);
+  return result;
+}
+int cmd_clear(CommandContext &c) { return clear_at(c); }
+
+// 6: cut, copy and paste of the edited text or of the cells.
+int cmd_edit(CommandContext &c) {
+  const uint8_t *block = c.args;
+  const int sub = block[0];
+  if (sub == 2 && block[1] == 7 && !in_worksheet(c)) {
+    report_error(ERR_CMD_NOT_IN_WORKSHEET);
+    return 0;
+  }
+  if (sub == 3 || sub == 4) return 1;
+  if (sub == 7) {
+    c.args = block + 1;
+    return clear_at(c);
+  }
+  void *text = edit_target(c);
+  if (text == nullptr) {
+    if (!in_worksheet(c)) return 0;
+    return call_pending(pending_executors.sheet_clipboard_command, block);
+  }
+  if (sub == 2 && block[1] != 0) return 0;
+  if (sub == 2 && pending_executors.clip_offer_text != nullptr)
+    pending_executors.clip_offer_text(1);
+  int result;
+  {
+    TextDrawingScope drawing(c, text);
+    result = call_pending(pending_executors.text_clipboard_command, text, sub, c.active);
+  }
+  resync_text_window(c);
+  return result;
+}
+
+int cmd_select(CommandContext &c) {
+  return call_pending(pending_executors.select_command, c.args, c.active_kind);
+}
+
+// 9: select from lists; an empty selection afterwards is an error.
+int cmd_select_items(CommandContext &c) {
+  if (!has_document_window(c)) return 0;
+  if (pending_executors.select_items_command == nullptr) return command_not_available();
+  int result = pending_executors.select_items_command(c.args);
+  const SelectionItem *selection = sheetwin_selection(c.front);
+  if (selection == nullptr || selection->kind == 0) {
+    report_error(ERR_CMD_SELECTION_EMPTY);
+    result = 0;
+  }
+  return result;
+}
+
+// 11: sub-command 2 copies a block between two ranges; the others fill the
+// selection of a worksheet window.
+int cmd_copy_fill(CommandContext &c) {
+  const int sub = c.args[0];
+  if (sub == 2) {
+    const unsigned char *cursor = c.args + 1;
+    RangeRef source{};
+    RangeRef target{};
+    if (!arg_as_range(&cursor, &source) || !arg_as_range(&cursor, &target)) return 0;
+    if (source.document == nullptr || target.document == nullptr) return 0;
+    range_normalize_sheets(&source, nullptr);
+    range_normalize_sheets(&target, nullptr);
+    return sheet_copy_block(&source.first_row, &source.first_column, source.document,
+                            &source.first_sheet, &target.first_row, &target.first_column,
+                            target.document, &target.first_sheet, 0);
+  }
+  if (!in_worksheet(c)) return 0;
+  if (pending_executors.fill_command == nullptr) return command_not_available();
+  const SelectionItem *selection = sheetwin_selection(c.front);
+  const bool single = selection == nullptr || selection->next == nullptr;
+  if (single && !undo_save_selection()) return 0;
+  int result = pending_executors.fill_command(sub);
+  if (single) oprec_begin(sub != 0 ? OPREC_FILL_DOWN : OPREC_FILL_RIGHT);
+  return result;
+}
+
+// 12 and 13: insert or delete rows or columns at the selection.
+int cmd_insert_delete(CommandContext &c, int insert) {
+  if (!in_worksheet(c)) return 0;
+  return call_pending(pending_executors.insert_delete_command, insert, 0);
+}
+int cmd_insert(CommandContext &c) { return cmd_insert_delete(c, 1); }
+int cmd_delete(CommandContext &c) { return cmd_insert_delete(c, 0); }
+
+int cmd_name(CommandContext &c) {
+  if (!in_worksheet(c)) {
+    report_error(ERR_CMD_NOT_IN_WORKSHEET);
+    return 0;
+  }
+  return exec_names_command(c.args);
+}
+
+int cmd_attribute(CommandContext &c) {
+  if (c.offscreen) return call_pending(pending_executors.gfx_set_context_attribute, c.args);
+  return exec_attribute_command(c.args);
+}
+
+int cmd_recalc(CommandContext &c) {
+  if (c.args[0] != RECALC_CMD_FOREGROUND && !has_document_window(c)) return 0;
+  return recalc_command(c.args);
+}
+
+// Commands that need a document window and hand the block on.
+template <int (*PendingExecutors::*Executor)(const uint8_t *)>
+int with_document_window(CommandContext &c) {
+  if (!has_document_window(c)) return 0;
+  return call_pending(pending_executors.*Executor, c.args);
+}
+
+// Commands that hand the block on without a guard.
+template <int (*PendingExecutors::*Executor)(const uint8_t *)>
+int unguarded(CommandContext &c) {
+  return call_pending(pending_executors.*Executor, c.args);
+}
+
+int cmd_object(CommandContext &c) {
+  const bool exempt = c.args[0] == 7 && c.offscreen;
+  if (!exempt && !has_document_window(c)) return 0;
+  return call_pending(pending_executors.exec_object_command, c.args);
+}
+
+int cmd_put(CommandContext &c) {
+  if (!has_document_window(c)) return 0;
+  return exec_put_command(c.args);
+}
+
+// 24: clear by kind, or insert and delete with a mode.
+int cmd_clear_insert(CommandContext &c) {
+  const int sub = c.args[0];
+  if (sub == 12 || sub == 13) {
+    if (!in_worksheet(c)) return 0;
+    return call_pending(pending_executors.insert_delete_command, sub == 12 ? 1 : 0,
+                        static_cast<int>(c.args[1]));
+  }
+  if (!has_document_window(c)) return 0;
+  if (sub == 0) return call_pending(pending_executors.sheet_clear_all);
+  static const int modes[] = {0, 4, 6, 2};
+  return call_pending(pending_executors.clear_command, sub <= 3 ? modes[sub] : 0);
+}
+
+// 26: the interface option words, else the view settings.
+int cmd_view(CommandContext &c) {
+  const int sub = c.args[0];
+  const int16_t value = c.args[1];
+  switch (sub) {
+    case 9:
+    case 10:
+    case 11:
+      product_record.entry_options[sub - 9] = value;
+      return 1;
+    case 17:
+      product_record.sheet_tab_option = value;
+      sheetwin_redraw_tab_bars(1);
+      return 1;
+    default:
+      return call_pending(pending_executors.view_command, c.args);
+  }
+}
+
+int cmd_update(CommandContext &c) {
+  return call_pending(pending_executors.update_command, c.args, c.active_kind);
+}
+
+// 30: controls, by the kind of the window they are in.
+int control_in_window(WindowRecord *window, const uint8_t *block) {
+  control_current_kind = static_cast<int16_t>(window != nullptr ? win_kind(window) : -1);
+  int result = call_pending(pending_executors.control_command_by_kind, window, block);
+  control_current_kind = -1;
+  return result;
+}
+int cmd_control(CommandContext &c) { return exec_on_active_window(control_in_window, c.args, 0); }
+
+int cmd_help(CommandContext &c) { return help_command(c.args); }
+
+int cmd_script(CommandContext &c) {
+  return call_pending(pending_executors.script_command, c.args, c.active_kind, c.saved_pc);
+}
+
+// 34: run a line of script text; an empty text runs the front script
+// editor's script.
+int cmd_run_text(CommandContext &c) {
+  // Each level keeps its own text: the line runs in place and may run
+  // further lines.
+  LenString argument[TEXT_ARG_SIZE];
+  const unsigned char *cursor = c.args;
+  if (!arg_as_string(&cursor, argument)) return 0;
+  char *text = pstr_to_c_inplace(argument);
+  if (text[0] != '\0') return run_script_text(text);
+  WindowRecord *editor = find_window(WINDOW_KIND_SCRIPT_EDITOR);
+  if (editor == nullptr) return 0;
+  return call_pending(pending_executors.script_compile_and_run, editor);
+}
+
+// 35: a message box; an error value shows as its message text.
+int cmd_message(CommandContext &c) {
+  LenString argument[TEXT_ARG_SIZE];
+  const unsigned char *cursor = c.args;
+  arg_eval_depth++;
+  if (arg_as_string(&cursor, argument)) {
+    win_message_box(pstr_to_c_inplace(argument), nullptr, MSGBOX_OK);
+  }
+  arg_eval_depth--;
+  return 1;
+}
+
+// 37: the default rectangle of new windows, given in twips.
+int cmd_window_rect(CommandContext &c) {
+  const unsigned char *cursor = c.args;
+  ArgRect rect{};
+  if (!arg_as_rect(&cursor, &rect)) return 0;
+  default_window_rect[0] = scale_by_dpi(rect.top_left.vertical, screen_dpi_vertical);
+  default_window_rect[1] = scale_by_dpi(rect.top_left.horizontal, screen_dpi_horizontal);
+  default_window_rect[2] = scale_by_dpi(rect.bottom_right.vertical, screen_dpi_vertical);
+  default_window_rect[3] = scale_by_dpi(rect.bottom_right.horizontal, screen_dpi_horizontal);
+  return 1;
+}
+
+int cmd_international(CommandContext &c) { return intl_command(c.args); }
+
+// 40: the debugger statement.
+int cmd_debugger(CommandContext &c) {
+  const int sub = c.args[0];
+  if (sub == 3 && !debugger_active()) return 1;
+  if (sub == 7) return call_pending(pending_executors.error_trap_set, c.args + 1);
+  if ((debugger_state & DEBUG_ARMED) || product_mode() > 2) {
+    return call_pending(pending_executors.debugger_command, c.args);
+  }
+  return report_unavailable_in_mode(MSG_CMD_REFUSED);
+}
+
+int cmd_retired(CommandContext &) {
+  report_error(ERR_CMD_RETIRED);
+  return 0;
+}
+
+int windows_operation(WindowRecord *window, const uint8_t *block) {
+  return call_pending(pending_executors.apply_to_windows, window, block);
+}
+int cmd_apply_to_windows(CommandContext &c) {
+  return exec_on_active_window(windows_operation, c.args, 1);
+}
+
+template <int Message>
+int refused(CommandContext &) {
+  return report_unavailable_in_mode(Message);
+}
+
+}  // namespace
+
+const CommandFn command_table[CMD_LAST + 1] = {
+    cmd_open,                                                          // 0
+    cmd_save,                                                          // 1
+    cmd_document_settings,                                             // 2
+    cmd_print,                                                         // 3
+    cmd_quit,                                                          // 4
+    cmd_undo_short,                                                    // 5
+    cmd_edit,                                                          // 6
+    cmd_clear,                                                         // 7
+    cmd_select,                                                        // 8
+    cmd_select_items,                                                  // 9
+    cmd_undo,                                                          // 10
+    cmd_copy_fill,                                                     // 11
+    cmd_insert,                                                        // 12
+    cmd_delete,                                                        // 13
+    cmd_name,                                                          // 14
+    cmd_attribute,                                                     // 15
+    cmd_recalc,                                                        // 16
+    with_document_window<&PendingExecutors::doc_ranges_command>,       // 17
+    with_document_window<&PendingExecutors::selection_cells_command>,  // 18
+    with_document_window<&PendingExecutors::query_range_command>,      // 19
+    with_document_window<&PendingExecutors::analysis_command>,         // 20
+    cmd_object,                                                        // 21
+    with_document_window<&PendingExecutors::chart_attr_command>,       // 22
+    cmd_put,                                                           // 23
+    cmd_clear_insert,                                                  // 24
+    with_document_window<&PendingExecutors::sheet_size_command>,       // 25
+    cmd_view,                                                          // 26
+    cmd_update,                                                        // 27
+    unguarded<&PendingExecutors::menu_command>,                        // 28
+    unguarded<&PendingExecutors::exec_window_command>,                 // 29
+    cmd_control,                                                       // 30
+    unguarded<&PendingExecutors::wait_command>,                        // 31
+    cmd_help,                                                          // 32
+    cmd_script,                                                        // 33
+    cmd_run_text,                                                      // 34
+    cmd_message,                                                       // 35
+    unguarded<&PendingExecutors::exec_graphics_command>,               // 36
+    cmd_window_rect,                                                   // 37
+    cmd_international,                                                 // 38
+    unguarded<&PendingExecutors::name_registry_command>,               // 39
+    cmd_debugger,                                                      // 40
+    cmd_retired,                                                       // 41
+    cmd_apply_to_windows,                                              // 42
+    no_such_command,                                                   // 43
+    unguarded<&PendingExecutors::alert_command>,                       // 44
+    refused<MSG_CMD_REFUSED>,                                          // 45
+    refused<MSG_REFUSED_46>,                                           // 46
+    refused<MSG_REFUSED_47>,                                           // 47
+    unguarded<&PendingExecutors::array_command>,                       // 48
+    unguarded<&PendingExecutors::namedset_command>,                    // 49
+    unguarded<&PendingExecutors::named_event_command>,                 // 50
+    unguarded<&PendingExecutors::page_setup_command>,                  // 51
+    unguarded<&PendingExecutors::db_command>,                          // 52
+    refused<MSG_REFUSED_53>,                                           // 53
+    refused<MSG_REFUSED_54>,                                           // 54
+    no_such_command,                                                   // 55
+    refused<MSG_REFUSED_54>,                                           // 56
+    unguarded<&PendingExecutors::exec_bundle_command>,                 // 57
+    refused<MSG_CMD_REFUSED>,                                          // 58
+    unguarded<&PendingExecutors::channel_command>,                     // 59
+    unguarded<&PendingExecutors::sheet_tab_command>,                   // 60
+};

@@ -1,0 +1,4 @@
+#include "script/tool_sets.h"
+
+// No tool set is defined in this build.
+ToolSet *namedset_current_set;

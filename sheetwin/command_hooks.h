@@ -1,0 +1,41 @@
+// What the command dispatcher asks of worksheet windows before a command:
+// whether the user moved the selection since the last command, and keeping
+// the cell pointer or recording the new selection; the sheet-tab bars that
+// an interface option redraws.
+#ifndef VORLA_SHEETWIN_COMMAND_HOOKS_H
+#define VORLA_SHEETWIN_COMMAND_HOOKS_H
+
+#include <cstdint>
+
+struct WindowRecord;
+
+// Set by the worksheet window's key, mouse and scroll handlers when the
+// selection moved; the dispatcher clears it.
+extern int16_t sheetwin_selection_changed;
+// Non-zero while the entry line points at cells for a formula.
+extern int32_t sheetwin_pointing;
+
+// Flags of sheetwin_move_cell_pointer: keep the entry, no reshow.
+enum : int { SHEETWIN_MOVE_KEEP_ENTRY = 0xC400 };
+
+// Whether the window's entry line holds the text being edited and that
+// text begins with "=".
+bool sheetwin_editing_formula(WindowRecord *window);
+// The window's display flags (bit 1: draw text with the second mode,
+// bit 2: the third and fourth text-drawing bytes).
+uint16_t sheetwin_display_flags(WindowRecord *window);
+// The text object of the window's own entry line, or null.
+void *sheetwin_entry_text(WindowRecord *window);
+// Moves and extends the window's selection (code 0: in place).
+int sheetwin_move_cell_pointer(WindowRecord *window, int code, int flags, int row1, int column1,
+                               int row2, int column2);
+// Writes the front worksheet window's selection to the macro recorder as a
+// selection statement, when the window records actions.
+void sheetwin_record_selection();
+// Sets the window's scroll bars from its text (script editors, palettes).
+void win_sync_scrollbars(WindowRecord *window);
+// Redraws the parts in `parts` of the tab bars of every visible worksheet
+// window (1: the recalculation indicator).
+void sheetwin_redraw_tab_bars(int parts);
+
+#endif

@@ -1,0 +1,7 @@
+#include "shell/expose_events.h"
+
+int16_t exposure_switch;
+uint16_t command_refresh_flags;
+
+// Without a display connection no exposure is ever pending.
+void process_expose_events() {}

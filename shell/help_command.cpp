@@ -1,0 +1,17 @@
+#include "shell/help_command.h"
+
+#include "foundation/errors.h"
+
+namespace {
+// Error of a feature this build does not provide.
+constexpr int ERR_NOT_AVAILABLE = 35;
+}  // namespace
+
+// Help files cannot be read or shown yet: the statement is refused as not
+// available, and no help window has a keyword index.
+int help_command(const uint8_t *) {
+  report_error(ERR_NOT_AVAILABLE);
+  return 0;
+}
+
+void help_show_keyword(WindowRecord *, const LenString *) {}

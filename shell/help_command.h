@@ -1,0 +1,19 @@
+// The help system as commands and menus reach it: the help statement and
+// showing a help topic by keyword.
+#ifndef VORLA_SHELL_HELP_COMMAND_H
+#define VORLA_SHELL_HELP_COMMAND_H
+
+#include <cstdint>
+
+#include "foundation/pstring.h"
+
+struct WindowRecord;
+
+// Command 32: the help statement on the block after the command number.
+// 1, or 0 with the error posted.
+int help_command(const uint8_t *block);
+// Shows the topic of the help window indexed under `text`; nothing when
+// the index has no such keyword.
+void help_show_keyword(WindowRecord *window, const LenString *text);
+
+#endif
