@@ -1,6 +1,7 @@
 # vorla_subsystem(NAME [SYSTEM lib...])
-# One static library per subsystem folder: every .cpp of the folder (not of
-# tests/, not main.cpp). Its tests are every tests/*.cpp, built into one
+# One static library per subsystem folder, vorla_NAME (plain "help" is a
+# target CMake keeps for itself): every .cpp of the folder (not of tests/,
+# not main.cpp). Its tests are every tests/*.cpp, built into one
 # executable NAME_tests and registered with CTest.
 #
 # Subsystems call each other in both directions (the foundation reports
@@ -11,10 +12,11 @@ function(vorla_subsystem name)
   cmake_parse_arguments(ARG "" "" "SYSTEM" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
-  add_library(${name} STATIC ${sources})
-  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
-  target_link_libraries(${name} PUBLIC ${ARG_SYSTEM})
-  set_property(GLOBAL APPEND PROPERTY VORLA_LIBS ${name})
+  set(library vorla_${name})
+  add_library(${library} STATIC ${sources})
+  target_include_directories(${library} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${library} PUBLIC ${ARG_SYSTEM})
+  set_property(GLOBAL APPEND PROPERTY VORLA_LIBS ${library})
 
   if(VORLA_TESTS AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/tests)
     file(GLOB test_sources CONFIGURE_DEPENDS

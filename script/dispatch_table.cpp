@@ -27,7 +27,7 @@
 #include "sheetwin/selection.h"
 #include "shell/app_words.h"
 #include "shell/cursor.h"
-#include "shell/help_command.h"
+#include "help/help_command.h"
 #include "shell/message_box.h"
 #include "shell/window_kinds.h"
 #include "shell/window_registry.h"

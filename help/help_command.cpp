@@ -1,4 +1,4 @@
-#include "shell/help_command.h"
+#include "help/help_command.h"
 
 #include "foundation/errors.h"
 

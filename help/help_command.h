@@ -1,7 +1,7 @@
 // The help system as commands and menus reach it: the help statement and
 // showing a help topic by keyword.
-#ifndef VORLA_SHELL_HELP_COMMAND_H
-#define VORLA_SHELL_HELP_COMMAND_H
+#ifndef VORLA_HELP_HELP_COMMAND_H
+#define VORLA_HELP_HELP_COMMAND_H
 
 #include <cstdint>
 
