@@ -124,7 +124,8 @@ int array_read_extents(int n, const ValueRecord *values, uint16_t *extents);
 ValueRecord *vm_make_array_from_extents(ValueRecord *top, const uint8_t **cursor);
 // 167: stores the value under the index values into the variable's
 // selection and pops both. An error is posted at once (replacing a pending
-// one) for the script's error handling; nothing is left on the stack.
+// one) and nothing is left on the stack; the interpreter then reports it
+// as the script's run-time error and stops the script.
 ValueRecord *vm_array_store(ValueRecord *top, const uint8_t **cursor);
 // 168: the variable's selection replaces the index values.
 ValueRecord *vm_array_fetch(ValueRecord *top, const uint8_t **cursor);

@@ -5,6 +5,7 @@
 #include "formula/bytecode.h"
 #include "formula/dependencies.h"
 #include "formula/formula_refs.h"
+#include "formula/recalc_command.h"
 #include "formula/recalc_poll.h"
 #include "formula/value_stack.h"
 #include "foundation/byteorder.h"
@@ -171,10 +172,7 @@ void finish_cell(WalkItem *item, int mode) {
       break;
     }
     case WALK_TRACE:
-      if (item->flag || (slot->marks & CELL_MARK_RECALC)) {
-        slot->marks |= CELL_MARK_RECALC;
-        item->flag = 1;
-      }
+      if (item->flag) slot->marks |= CELL_MARK_RECALC;
       break;
     case WALK_CLASS:
       if (is_formula(slot)) {
@@ -197,18 +195,34 @@ void finish_cell(WalkItem *item, int mode) {
   slot->state = static_cast<uint8_t>((slot->state & ~CELL_PASS_MARK) | kPassMarks[mode]);
 }
 
+// Whether the trace walk sets the item flag of a dirty cell: not when only
+// the first level is traced in trace mode, nor when reached cells are
+// marked; there the trace decision alone says what passes up.
+bool trace_spreads_dirt() {
+  const uint16_t flags = trace_state.flags;
+  if ((flags & TRACE_MODE) && (flags & TRACE_DIRECT_ONLY)) return false;
+  return (flags & TRACE_MARK_REACHED) == 0;
+}
+
 // Hands what the mode reports of the item's current cell up to its parent.
-void hand_up(const WalkItem *item, const CellSlot *slot, int mode) {
+// The trace decides for every cell it finishes or meets again, the
+// starting cell too: a dirty cell, finished now or on another path, passes
+// its dirt on as its item flag.
+void hand_up(WalkItem *item, CellSlot *slot, int mode) {
   if (mode == WALK_CLASS) {
     // Only formulas have a class; a value cell leaves the accumulator alone.
     if (is_formula(slot)) walk_class_accumulator = static_cast<int16_t>(cell_class(slot));
     return;
   }
-  if (item->parent < 0) return;
   int16_t up = 0;
   if (mode == WALK_EVALUATE) up = (slot->marks & CELL_MARK_RECALC) ? 1 : 0;
-  if (mode == WALK_TRACE || mode == WALK_CYCLE) up = item->flag;
-  if (up) walk_stack.items[item->parent].flag = 1;
+  if (mode == WALK_CYCLE) up = item->flag;
+  if (mode == WALK_TRACE) {
+    if ((slot->marks & CELL_MARK_RECALC) && trace_spreads_dirt()) item->flag = 1;
+    up = static_cast<int16_t>(trace_cell_finished(item->document, slot, item->row, item->column,
+                                                  item->flag, item->depth));
+  }
+  if (up && item->parent >= 0) walk_stack.items[item->parent].flag = 1;
 }
 
 // Moves the item to its next stored cell: along the row while its vector
@@ -323,7 +337,8 @@ int deps_walk(WorksheetDocument *document, int sheet, int row, int column, int m
     }
     if (advance(item)) {
       item->entered = 0;
-      if (mode == WALK_TRACE) item->flag = 0;
+      // In trace mode each cell of a range answers for itself.
+      if (mode == WALK_TRACE && (trace_state.flags & TRACE_MODE)) item->flag = 0;
     } else {
       if (index == 0) start_flag = item->flag;
       walk_stack.top--;

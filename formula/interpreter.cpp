@@ -14,6 +14,7 @@
 #include "formula/vm_run_impl.h"
 #include "formula/vm_statements.h"
 #include "foundation/byteorder.h"
+#include "foundation/errors.h"
 #include "foundation/value.h"
 #include "script/script_call.h"
 #include "sheet/document.h"
@@ -391,20 +392,31 @@ void run_loop(Run *run_state) {
         vm_sp = run.sp;
         ValueRecord *result;
         int page239_id = op == OP_PAGE239 ? le_get_u16(run.pc) : -1;
+        // A failed element store posts its error: the script stops there.
+        const bool array_store =
+            op == OP_PAGE254 && run.pc[0] == static_cast<int>(OP_ARRAY_STORE) - OP_PAGE254_BASE;
+        const int32_t posted = pending_error.error_count;
         if (op == OP_PAGE254) {
           result = dispatch_function(run.sp, &run.pc);
         } else if (op == OP_PAGE241) {
           result = dispatch_db_function(run.sp, &run.pc);
         } else {
-          // Chart functions and the extended functions are not provided by
-          // this build.
+          // Chart functions and the extended functions run where a module
+          // provides them, and are "not provided" otherwise.
           int id = op == OP_PAGE239 ? le_get_u16(run.pc) : run.pc[0];
           run.pc += op == OP_PAGE239 ? 2 : 1;
           int base = op == OP_PAGE239 ? OP_PAGE239_BASE : OP_PAGE240_BASE;
-          result = vm_unsupported_function(run.sp, base + id, &run.pc);
+          FunctionHandler handler = function_table_handler(base + id);
+          result = handler != nullptr ? handler(run.sp, &run.pc, base + id)
+                                      : vm_unsupported_function(run.sp, base + id, &run.pc);
         }
         if (result == nullptr) return end_with_error(run_state, VALERR_NOT_PROVIDED);
         run.sp = result;
+        if (array_store && pending_error.error_count != posted) {
+          vm_sp = run.sp;
+          if (vm_store_failed(run_state) == VM_RUN_ENDED) return;
+          break;
+        }
         if (run.sp->tag == VAL_ERROR) {
           if (op == OP_PAGE239) {
             // The text evaluation has reported its error itself.

@@ -274,10 +274,11 @@ int phase_finish(WorksheetDocument *, WorksheetDocument *started_in) {
   // after each one.
   for (WorksheetDocument *d = next_finished(); d != nullptr; d = next_finished()) {
     d->deps_table->sweep_finished = 1;
-    if (doc_calc_order(d) == 0 && !recalc_state.trace) recalc_queue_pass(d, WALK_RESET);
+    // A trace walked every root: its marks are cleared from every root too,
+    // and the next sweep walks every root as well.
+    if (recalc_state.trace) dep_index_walk_all(d);
+    if (doc_calc_order(d) == 0) recalc_queue_pass(d, WALK_RESET);
     dep_index_sweep_done(d);
-    // A trace leaves its marks on every cell it reached: the next sweep
-    // walks every root, as the trace did.
     if (recalc_state.trace) dep_index_walk_all(d);
     if (!recalc_state.trace) recalc_fire_document_event(d, EVENT_RECALCULATED, true);
   }

@@ -4,6 +4,7 @@
 #include "formula/dep_walk.h"
 #include "formula/dependencies.h"
 #include "formula/recalc.h"
+#include "formula/recalc_impl.h"
 #include "formula/value_stack.h"
 #include "foundation/errors.h"
 #include "script/args.h"
@@ -33,24 +34,6 @@ constexpr uint16_t REPAINT_RECALCULATED = 118;
 bool has_recalc_work(const WorksheetDocument *d) {
   return d->formula_cell_count > 0 || d->recalc_phase != 0 || d->referrer_count > 0 ||
          d->deps_pending != 0;
-}
-
-// Range walker step of recalc_range: evaluates the formula cell the
-// walker stands on and tells the range listeners. The walker's state is
-// kept aside meanwhile, for the formula's own walks.
-int evaluate_walked_cell() {
-  RangeIterState walk;
-  range_iter_save(&walk);
-  WorksheetDocument *document = walk.range.document;
-  current_document = document;
-  current_sheet = walk.sheet;
-  current_row = walk.row;
-  current_column = walk.column;
-  evaluate_cell();
-  notify_listeners(document, walk.sheet, walk.row, walk.row, walk.column, walk.column,
-                   CHANGE_RECALCULATED);
-  range_iter_restore(&walk);
-  return 1;
 }
 
 int walk_nothing() { return 1; }
@@ -147,6 +130,21 @@ int set_iteration(WorksheetDocument *document, const uint8_t **cursor) {
 
 }  // namespace
 
+int recalc_evaluate_walked_cell() {
+  RangeIterState walk;
+  range_iter_save(&walk);
+  WorksheetDocument *document = walk.range.document;
+  current_document = document;
+  current_sheet = walk.sheet;
+  current_row = walk.row;
+  current_column = walk.column;
+  evaluate_cell();
+  notify_listeners(document, walk.sheet, walk.row, walk.row, walk.column, walk.column,
+                   CHANGE_RECALCULATED);
+  range_iter_restore(&walk);
+  return 1;
+}
+
 int recalc_command(const uint8_t *block) {
   const int sub = block[0];
   const uint8_t *cursor = block + 1;
@@ -234,7 +232,7 @@ int recalc_range(const RangeRef *range) {
   int result = 1;
   if (document->formula_cell_count > 0) {
     addin_notify_recalc_begin(document);
-    result = walk_formula_cells(range, evaluate_walked_cell);
+    result = walk_formula_cells(range, recalc_evaluate_walked_cell);
     addin_notify_recalc_end(document);
     const int first = sheet_position(document, range->first_sheet);
     const int last = sheet_position(document, range->last_sheet);

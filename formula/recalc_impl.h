@@ -4,6 +4,12 @@
 
 struct WorksheetDocument;
 
+// Range walker step of the recalculations that go cell by cell: evaluates
+// the formula cell the walker stands on and tells the range listeners. The
+// walker's state is kept aside meanwhile, for the formula's own walks.
+// Always 1 (formula/recalc_command.cpp).
+int recalc_evaluate_walked_cell();
+
 // Calculation orders by columns and by rows (formula/recalc_order.cpp)
 
 // Computes the document's last-column bound from its current sheet's used

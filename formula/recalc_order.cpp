@@ -18,9 +18,6 @@
 
 namespace {
 
-// The change kind range listeners get for a recalculated cell.
-constexpr int CHANGE_RECALCULATED = 3;
-
 // Whether a run must give way to pending input now.
 bool input_stops_run() {
   return recalc_state.poll_interval != 0 && !recalc_state.foreground && x_events_pending();
@@ -38,18 +35,7 @@ int evaluate_in_order() {
       return 0;
     }
   }
-  // The formula's own range walks use the walker meanwhile.
-  RangeIterState walk;
-  range_iter_save(&walk);
-  WorksheetDocument *document = walk.range.document;
-  current_document = document;
-  current_sheet = walk.sheet;
-  current_row = walk.row;
-  current_column = walk.column;
-  evaluate_cell();
-  notify_listeners(document, walk.sheet, walk.row, walk.row, walk.column, walk.column,
-                   CHANGE_RECALCULATED);
-  range_iter_restore(&walk);
+  recalc_evaluate_walked_cell();
   if (recalc_switches.pending) recalc_poll_countdown--;
   return 1;
 }

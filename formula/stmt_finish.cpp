@@ -22,6 +22,7 @@
 #include "script/debugger.h"
 #include "script/named_events.h"
 #include "script/script_object.h"
+#include "script/script_use.h"
 
 StmtContext stmt;
 
@@ -119,16 +120,12 @@ void write_marker(uint8_t *m, uint32_t source_offset) {
 // Frees what a script's old compilation left: the code and the run-time
 // tables that point into it, and the globals (their count changes).
 void drop_old_code(ScriptObject *script) {
+  // The link tables first: they tell their converted copies from
+  // references into the code by the code's place.
+  script_free_link_tables(script);
+  script_free_globals(script);
   mem_free_and_null(&script->code);
-  mem_free_and_null(&script->procedures);
-  mem_free_and_null(&script->externs);
-  mem_free_and_null(&script->references);
-  if (script->globals != nullptr) {
-    for (int i = 0; i < script->global_count; i++) val_clear(&script->globals[i]);
-    mem_free_and_null(&script->globals);
-  }
   script->code_length = 0;
-  script->flags &= ~static_cast<uint32_t>(SCRIPT_LINKED);
 }
 
 // Builds the script's code block from the fragments and tables. 0 when
@@ -147,6 +144,8 @@ int build_code_block() {
     stmt.out_of_memory++;
     return 0;
   }
+  // The old tables go while their counts are still the old ones.
+  drop_old_code(target);
   uint8_t *p = block;
   for (CodeFragment *f = stmt.main_head; f != nullptr; f = f->next) {
     std::memcpy(p, f->bytes, f->length + static_cast<size_t>(prefix));
@@ -179,7 +178,6 @@ int build_code_block() {
       p += f->names_length;
     }
   }
-  drop_old_code(target);
   target->code = block;
   target->code_length = static_cast<int32_t>(p - block);
   std::memcpy(target->handler_offsets, stmt.handler_offsets, sizeof stmt.handler_offsets);

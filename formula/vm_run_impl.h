@@ -46,6 +46,10 @@ VmStep vm_end_call_frame(VmRun *run);
 VmStep vm_after_flow(VmRun *run);
 // The interrupt poll: an interrupt unwinds this run's innermost frame.
 VmStep vm_poll(VmRun *run);
+// A store into array elements failed and posted its error: the error is
+// reported as the script's run-time error and the innermost call frame
+// ends as on an interrupt (a run without frames ends with the error).
+VmStep vm_store_failed(VmRun *run);
 // Whether the run has a call frame of its own to unwind.
 bool vm_run_has_frames(const VmRun *run);
 // Pops entries down to (not including) `floor`, the way an unwind does:

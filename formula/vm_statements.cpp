@@ -14,6 +14,7 @@
 #include "foundation/format_text.h"
 #include "foundation/messages.h"
 #include "graphics/output_context.h"
+#include "script/args.h"
 #include "script/debugger.h"
 #include "script/dispatch.h"
 #include "script/script_call.h"
@@ -300,6 +301,14 @@ VmStep vm_poll(VmRun *run) {
   return VM_RUN_GOES_ON;
 }
 
+VmStep vm_store_failed(VmRun *run) {
+  const int16_t code = pending_error.pending_code;
+  script_report_runtime_error(pending_error.text, 1);
+  if (!vm_run_has_frames(run)) return abandon_run(run, code);
+  vm_set_result(code);
+  return vm_unwind(run);
+}
+
 VmStep vm_after_flow(VmRun *run) {
   if ((debugger_state & DEBUG_STOP_AFTER) && debugger_step_out_frame != 0 &&
       debugger_step_out_frame == vstack_index(vm_frame)) {
@@ -328,7 +337,12 @@ VmStep vm_run_statement(VmRun *run, int op) {
   pending_error.pending_code = 0;
   // A value an earlier call left is consumed by now.
   forget_external_entry();
+  // The argument decoders stop at the statement's own end: a damaged
+  // length never lets them read the next statement.
+  const uint8_t *saved_block_end = arg_block_end;
+  arg_block_end = vm_pc;
   exec_command(command);
+  arg_block_end = saved_block_end;
   if (pending_error.pending_code != 0) script_report_runtime_error(pending_error.text, 1);
   if (offscreen_drawing_flag == 0) {
     if (command[0] <= LAST_CELL_COMMAND) update_sheet_windows(1);

@@ -62,7 +62,7 @@ ValueRecord *eval_embedded_expression(const uint8_t **cursor) {
   frame.next = script_call_frames;
   frame.script = vm_script;
   frame.return_pc = vm_pc;
-  frame.arg_base = static_cast<uint16_t>(depth);
+  frame.arg_base = depth;
   frame.marker = -1;
   script_call_frames = &frame;
   ScriptObject *saved_script = vm_script;

@@ -1,6 +1,7 @@
 #include "shell/window_registry.h"
 
 #include "foundation/memory.h"
+#include "shell/event_window.h"
 #include "shell/window_kinds.h"
 
 // What the registry keeps of a window until the window classes exist.
@@ -53,7 +54,9 @@ WindowRecord *find_window(int selector) {
         if (w->kind == WINDOW_KIND_WORKSHEET || w->kind == WINDOW_KIND_SCRIPT_EDITOR) return w;
       }
       return nullptr;
-    default:  // no event handler or fill addresses a window yet
+    case WIN_SELECT_EVENT_TARGET:
+      return event_window;
+    default:  // no fill addresses a window yet
       return nullptr;
   }
 }

@@ -347,16 +347,19 @@ TEST_F(ArrayOpsTest, ResizeSubscriptTruncates) {
   EXPECT_EQ(at(*local(), {10}), "0");
 }
 
-TEST_F(ArrayOpsTest, FailedStoresArePostedAtOnce) {
+TEST_F(ArrayOpsTest, FailedStoresAreReportedAndEndTheRun) {
   declare({2});
   pending_error = PendingError{};
   report_error(12);
   Code code;
   code.num(1).num(3).op(PAGE254_ARRAY_STORE, subscripts({ONE}));
   code.num(1);
+  // The store's error replaces the pending one and is reported; what
+  // follows the store does not run.
   ValueRecord v = run(code);
-  EXPECT_EQ(FnCallTest::describe(v), "1");
-  EXPECT_EQ(pending_error.pending_code, 30);
+  EXPECT_EQ(FnCallTest::describe(v), "error 30");
+  EXPECT_EQ(pending_error.last_code, 30);
+  EXPECT_EQ(pending_error.pending_code, 0);
   // A range is no element value.
   Code range_value;
   ValueRecord *top = vstack_push(vstack_at(base_ + 2));

@@ -6,54 +6,39 @@
 #include <cstring>
 #include <string>
 
-#include "formula/keyword_index.h"
-#include "formula/stmt_compile.h"
-#include "formula/tests/deps_fixture.h"
+#include "formula/tests/script_text_fixture.h"
 #include "formula/value_stack.h"
 #include "foundation/memory.h"
 #include "script/script_call.h"
-#include "script/script_object.h"
-#include "script/script_use.h"
-#include "shell/window_kinds.h"
-#include "shell/window_registry.h"
 
 namespace {
 
-class ArrayScriptTest : public DepsTest {
+class ArrayScriptTest : public ScriptDocumentTest {
  protected:
-  void SetUp() override {
-    DepsTest::SetUp();
-    keyword_index_build();
-    window_ = win_register(WINDOW_KIND_WORKSHEET, doc_);
-  }
-  void TearDown() override {
-    if (window_ != nullptr) win_unregister(window_);
-    DepsTest::TearDown();
-  }
-
   // Compiles, links and runs the main code of `text`; gives what A1 then
   // holds (-1 when it does not compile).
   double run(const std::string &text) {
+    ScriptObject *s = new_source_script("");
+    double value = run_in(s, text);
+    script_release(&s);
+    return value;
+  }
+  // The same with the script `s`, whose source becomes `text`: a script
+  // compiled before is compiled again.
+  double run_in(ScriptObject *s, const std::string &text) {
     pending_error = PendingError{};
-    auto *s = static_cast<ScriptObject *>(mem_alloc_zero(sizeof(ScriptObject)));
+    mem_free_and_null(&s->source);
     s->source_length = static_cast<int32_t>(text.size() + 1);
     s->source = static_cast<char *>(mem_alloc_raw(text.size() + 1));
     std::memcpy(s->source, text.c_str(), text.size() + 1);
-    s->use_count = 1;
-    if (!script_compile(s) || !script_link(s)) {
-      script_release(&s);
-      return -1;
-    }
+    if (!script_compile(s) || !script_link(s)) return -1;
     ValueRecord *sp = vm_sp;
     script_call(s, 0, 1, 0);
     EXPECT_EQ(vm_sp, sp) << text;
-    script_release(&s);
     double value = -1;
     cell_number_value(doc_, 0, 0, 0, &value);
     return value;
   }
-
-  WindowRecord *window_ = nullptr;
 };
 
 TEST_F(ArrayScriptTest, SlicesSizesAndWholeDimensionStores) {
@@ -72,11 +57,56 @@ TEST_F(ArrayScriptTest, SlicesSizesAndWholeDimensionStores) {
   for (const Case &c : cases) EXPECT_DOUBLE_EQ(run(c.source), c.a1) << c.source;
 }
 
-TEST_F(ArrayScriptTest, AFailedStorePostsItsError) {
-  run("DECLARE a[2]\ra[3] = 1\rPUT 2 INTO A1");
-  EXPECT_EQ(pending_error.last_code, 30);
-  run("DECLARE a[2]\ra[1] = A1..B2\rPUT 2 INTO A1");
-  EXPECT_EQ(pending_error.last_code, 12);
+TEST_F(ArrayScriptTest, AFailedStoreStopsTheScript) {
+  struct Case {
+    const char *source;
+    int error;
+  };
+  const Case cases[] = {
+      {"DECLARE a[2]\rPUT 1 INTO A1\ra[3] = 1\rPUT 2 INTO A1", 30},
+      {"DECLARE a[2]\rPUT 1 INTO A1\ra[1] = A1..B2\rPUT 2 INTO A1", 12},
+      // From inside a procedure the whole script stops, not the procedure.
+      {"PUT 1 INTO A1\rCALL f()\rPUT 2 INTO A1\r"
+       "PROCEDURE f()\rDECLARE b[2]\rb[5] = 1\rPUT 3 INTO A1\rEND PROCEDURE",
+       30},
+  };
+  for (const Case &c : cases) {
+    EXPECT_DOUBLE_EQ(run(c.source), 1) << c.source;
+    EXPECT_EQ(pending_error.last_code, c.error) << c.source;
+  }
+}
+
+TEST_F(ArrayScriptTest, ArraySearchGivesThePositionFound) {
+  struct Case {
+    const char *source;
+    double a1;
+  };
+  const Case cases[] = {
+      {"DECLARE a[4], p\ra[*] = 5\ra[3] = 7\rp = arraysearch(a, 7, 1)\rPUT p[1] INTO A1", 3},
+      {"DECLARE a[4]\ra[*] = 5\rPUT arraysearch(a, 9, 1) INTO A1", 0},
+      {"DECLARE a[2, 3], s[2], p\ra[2, 2] = 7\rs[*] = 1\rp = arraysearch(a, 7, s)\r"
+       "PUT p[1] * 10 + p[2] INTO A1",
+       22},
+      // Row order from the start position: (2, 3) is past the match.
+      {"DECLARE a[2, 3], s[2]\ra[2, 2] = 7\rs[1] = 2\rs[2] = 3\r"
+       "PUT arraysearch(a, 7, s) INTO A1",
+       0},
+  };
+  for (const Case &c : cases) EXPECT_DOUBLE_EQ(run(c.source), c.a1) << c.source;
+}
+
+// The old compilation's globals and run-time tables go with it: arrays of
+// texts too, and whether the new script has fewer globals or more.
+TEST_F(ArrayScriptTest, RecompilingFreesTheOldGlobals) {
+  ScriptObject *s = new_source_script("");
+  const char *sources[] = {
+      "DECLARE a[3]\ra[*] = \"x\"\rPUT arraysize(a) INTO A1",
+      "DECLARE a, b, c[2, 2], d\rc[*, *] = \"y\"\rPUT arraysize(c) INTO A1",
+      "DECLARE a[5]\ra[*] = \"z\"\rPUT arraysize(a) INTO A1",
+  };
+  const double sizes[] = {3, 4, 5};
+  for (int i = 0; i < 3; i++) EXPECT_DOUBLE_EQ(run_in(s, sources[i]), sizes[i]) << sources[i];
+  script_release(&s);
 }
 
 }  // namespace

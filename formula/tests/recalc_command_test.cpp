@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "formula/tests/recalc_fixture.h"
-#include "script/arg_encode.h"
+#include "script/tests/arg_test_util.h"
 #include "sheet/links.h"
 
 namespace {
@@ -26,25 +26,8 @@ class RecalcCommandTest : public RecalcTest {
   }
 
   // A command block after the command number: the sub-command, then
-  // items appended by the helpers below.
-  struct Block {
-    std::vector<uint8_t> bytes;
-    Block &byte(int b) {
-      bytes.push_back(static_cast<uint8_t>(b));
-      return *this;
-    }
-    Block &number(double x) {
-      uint8_t item[ARG_NUMBER_ITEM_MAX];
-      bytes.insert(bytes.end(), item, item + arg_encode_number(item, x));
-      return *this;
-    }
-    Block &text(const std::string &t) {
-      uint8_t item[ARG_TEXT_ITEM_MAX];
-      LenString s[PSTR_MAX_LEN + 2];
-      bytes.insert(bytes.end(), item, item + arg_encode_text(item, to_pstr(t, s)));
-      return *this;
-    }
-  };
+  // items.
+  using Block = ArgBlock;
   static Block sub(int s) { return Block{}.byte(s); }
 
   int command(const Block &block) { return recalc_command(block.bytes.data()); }

@@ -3,15 +3,10 @@
 // the document current while the handler runs.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 
-#include "formula/keyword_index.h"
-#include "formula/stmt_compile.h"
 #include "formula/tests/recalc_fixture.h"
-#include "foundation/memory.h"
-#include "script/script_object.h"
-#include "script/script_use.h"
+#include "formula/tests/script_text_fixture.h"
 #include "shell/window_kinds.h"
 #include "shell/window_registry.h"
 
@@ -30,15 +25,8 @@ class RecalcEventsTest : public RecalcTest {
 
   // Gives the document a script compiled from `text`.
   void give_script(const std::string &text) {
-    auto *s = static_cast<ScriptObject *>(mem_alloc_zero(sizeof(ScriptObject)));
-    s->source_length = static_cast<int32_t>(text.size() + 1);
-    s->source = static_cast<char *>(mem_alloc_raw(text.size() + 1));
-    std::memcpy(s->source, text.c_str(), text.size() + 1);
-    s->use_count = 1;
-    if (!script_compile(s) || !script_link(s)) {
-      script_release(&s);
-      FAIL() << "the script does not compile";
-    }
+    ScriptObject *s = compile_script_text(text);
+    if (s == nullptr) FAIL() << "the script does not compile";
     doc_->script = s;
   }
 

@@ -14,6 +14,7 @@
 
 #include "formula/bytecode.h"
 #include "formula/keyword_index.h"
+#include "formula/lister.h"
 #include "foundation/byteorder.h"
 #include "foundation/errors.h"
 #include "foundation/memory.h"
@@ -667,6 +668,32 @@ TEST_F(StmtCompileTest, GlobalArraysAreMadeByTheInitialisationCode) {
   // The local array is made when the procedure is entered: 24, 422, 244 3 1.
   EXPECT_EQ(shape(s),
             (Ops{253, 252, 246, 24, OP_ARRAY_NEW, 244, 251, 252, 24, OP_ARRAY_NEW, 244, 252}));
+}
+
+// Making an array carries the subscript descriptor alone: the verifier,
+// the stepping and the lister agree with the compiler over it.
+TEST_F(StmtCompileTest, DeclaredArraysStepAndListBack) {
+  ScriptObject *s = compile("DECLARE a[3], b[2, 4], c[1, 2, 5]\rPUT a[1] INTO A1");
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(shape(s), (Ops{253, 252, 24, OP_ARRAY_NEW, 244, 24, 24, OP_ARRAY_NEW, 244, 24, 24,
+                           24, OP_ARRAY_NEW, 244, 252}));
+  // Each extent list up to its store, ended as a formula, lists back.
+  const char *expected[] = {"[3]", "[2,4]", "[1,2,5]"};
+  const uint8_t *at = s->code + s->globals_init_offset;
+  for (const char *text : expected) {
+    std::vector<uint8_t> code;
+    while (*at != OP_STORE) {
+      size_t n = bytecode_instruction_size(at);
+      ASSERT_GT(n, 0u);
+      code.insert(code.end(), at, at + n);
+      at += n;
+    }
+    at += bytecode_instruction_size(at);
+    code.push_back(OP_END);
+    char out[64];
+    ASSERT_GE(list_code(doc_, code.data(), code.size(), out, sizeof out), 0) << text;
+    EXPECT_STREQ(out, text);
+  }
 }
 
 TEST_F(StmtCompileTest, ACountedLoopOverAnElementLoadsTheElement) {

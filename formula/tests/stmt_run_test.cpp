@@ -4,53 +4,21 @@
 // worksheet in a window. The results are read back from the cells.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 
-#include "formula/keyword_index.h"
-#include "formula/stmt_compile.h"
-#include "formula/tests/deps_fixture.h"
+#include "formula/tests/script_text_fixture.h"
 #include "formula/value_stack.h"
 #include "foundation/errors.h"
-#include "foundation/memory.h"
 #include "script/script_call.h"
-#include "script/script_object.h"
-#include "script/script_use.h"
-#include "shell/window_kinds.h"
-#include "shell/window_registry.h"
 
 namespace {
 
-class StmtRunTest : public DepsTest {
+class StmtRunTest : public ScriptDocumentTest {
  protected:
-  void SetUp() override {
-    DepsTest::SetUp();
-    keyword_index_build();
-    window_ = win_register(WINDOW_KIND_WORKSHEET, doc_);
-  }
-  void TearDown() override {
-    if (window_ != nullptr) win_unregister(window_);
-    DepsTest::TearDown();
-  }
-
-  // Compiles and links `text`; null when either fails.
-  static ScriptObject *build(const std::string &text) {
-    auto *s = static_cast<ScriptObject *>(mem_alloc_zero(sizeof(ScriptObject)));
-    s->source_length = static_cast<int32_t>(text.size() + 1);
-    s->source = static_cast<char *>(mem_alloc_raw(text.size() + 1));
-    std::memcpy(s->source, text.c_str(), text.size() + 1);
-    s->use_count = 1;
-    if (!script_compile(s) || !script_link(s)) {
-      script_release(&s);
-      return nullptr;
-    }
-    return s;
-  }
-
   // Runs the main code of `text`; 1 when it ran without a new error.
   int run(const std::string &text, int offset = 0) {
     pending_error = PendingError{};
-    ScriptObject *s = build(text);
+    ScriptObject *s = compile_script_text(text);
     if (s == nullptr) return -1;
     ValueRecord *sp = vm_sp;
     int ok = script_call(s, offset, 1, 0);
@@ -64,8 +32,6 @@ class StmtRunTest : public DepsTest {
     cell_number_value(doc_, 0, row, column, &value);
     return value;
   }
-
-  WindowRecord *window_ = nullptr;
 };
 
 TEST_F(StmtRunTest, ScriptsComputeTheirResults) {
@@ -118,7 +84,7 @@ TEST_F(StmtRunTest, ScriptsComputeTheirResults) {
 }
 
 TEST_F(StmtRunTest, AHandlerRunsAtItsOffset) {
-  ScriptObject *s = build("PUT 1 INTO A1\rON CLICK\rPUT 2 INTO A1\rEND CLICK");
+  ScriptObject *s = compile_script_text("PUT 1 INTO A1\rON CLICK\rPUT 2 INTO A1\rEND CLICK");
   ASSERT_NE(s, nullptr);
   EXPECT_EQ(script_call(s, s->handler_offsets[1], 1, 0), 1);
   EXPECT_EQ(number(0, 0), 2);

@@ -7,19 +7,37 @@
 
 #include "formula/arg_fetch.h"
 #include "foundation/errors.h"
+#include "foundation/memory.h"
 #include "foundation/tests/pstr_util.h"
 
 namespace {
 
-// Every test leaves the registers, the limits, the heap mark and the result
-// register as it found them, and gives back every payload handle it took.
+// Every test starts from the stack as start-up leaves it: the first
+// block's size, the registers on entry 0, the default limits. The growth
+// tests enlarge the stack geometrically (a shuffled run would soon reach the
+// limit), so the program's own stack is put aside for the test and given
+// back afterwards. Every test leaves the heap mark and the result register
+// as it found them, and gives back every payload handle it took.
 class ValueStackTest : public ::testing::Test {
  protected:
+  struct StackAtRest {
+    ValueStack stack;
+    ValueRecord *sp;
+    ValueRecord *frame;
+    ValueRecord *frame_base;
+  };
+
   void SetUp() override {
-    sp_ = vstack_index(vm_sp);
-    frame_ = vstack_index(vm_frame);
-    frame_base_ = vstack_index(vm_frame_base);
+    program_ = {vm_stack, vm_sp, vm_frame, vm_frame_base};
+    auto *block =
+        static_cast<ValueRecord *>(mem_alloc_zero(VSTACK_INITIAL_ENTRIES * sizeof(ValueRecord)));
+    ASSERT_NE(block, nullptr);
+    vm_stack = {block, VSTACK_INITIAL_ENTRIES};
+    vm_sp = vm_frame = vm_frame_base = block;
+    own_stack_ = true;
     return_pc_ = vm_return_pc;
+    vstack_limit = VSTACK_DEFAULT_LIMIT;
+    string_heap_limit = STRING_HEAP_DEFAULT_LIMIT;
     heap_mark_ = vm_string_heap.used;
     handles_ = value_handle_live_count();
     pending_error = PendingError{};
@@ -27,9 +45,13 @@ class ValueStackTest : public ::testing::Test {
   void TearDown() override {
     vm_set_result(0);
     std::memset(&vm_result, 0, sizeof vm_result);
-    vm_sp = vstack_at(sp_);
-    vm_frame = vstack_at(frame_);
-    vm_frame_base = vstack_at(frame_base_);
+    if (own_stack_) {
+      mem_free_and_null(&vm_stack.base);
+      vm_stack = program_.stack;
+      vm_sp = program_.sp;
+      vm_frame = program_.frame;
+      vm_frame_base = program_.frame_base;
+    }
     vm_return_pc = return_pc_;
     vstack_limit = VSTACK_DEFAULT_LIMIT;
     string_heap_limit = STRING_HEAP_DEFAULT_LIMIT;
@@ -64,7 +86,9 @@ class ValueStackTest : public ::testing::Test {
     return a;
   }
 
-  uint32_t sp_ = 0, frame_ = 0, frame_base_ = 0;
+  StackAtRest program_{};
+  bool own_stack_ = false;
+  static constexpr uint32_t frame_ = 0;  // the frame entry at rest
   const uint8_t *return_pc_ = nullptr;
   uint32_t heap_mark_ = 0;
   size_t handles_ = 0;
@@ -76,6 +100,11 @@ TEST_F(ValueStackTest, AtRestTheRegistersStandAtTheBottom) {
   EXPECT_EQ(vm_frame, vm_stack.base);
   EXPECT_EQ(vm_frame_base, vm_stack.base);
   EXPECT_EQ(vstack_reserve(VSTACK_INITIAL_ENTRIES - 1), 1);
+  // Whatever ran before left the program's own stack at rest too.
+  EXPECT_GE(program_.stack.capacity, VSTACK_INITIAL_ENTRIES);
+  EXPECT_EQ(program_.sp, program_.stack.base);
+  EXPECT_EQ(program_.frame, program_.stack.base);
+  EXPECT_EQ(program_.frame_base, program_.stack.base);
 }
 
 TEST_F(ValueStackTest, GrowthIsAtLeastFiftyEntriesAndHalfTheDepth) {
@@ -143,7 +172,7 @@ TEST_F(ValueStackTest, GrowthKeepsFramesAndRegistersOnTheirEntries) {
     EXPECT_EQ(vm_return_pc, &code[f]);
   }
   EXPECT_EQ(vstack_index(vm_frame), frame_);
-  vm_pop_values(vstack_at(sp), sp - sp_, 1);
+  vm_pop_values(vstack_at(sp), sp, 1);  // every entry above entry 0
 }
 
 TEST_F(ValueStackTest, PushBeyondTheLimitFailsWithError21AndWritesNothing) {

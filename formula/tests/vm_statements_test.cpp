@@ -295,6 +295,23 @@ TEST_F(VmStatementsTest, ALongStatementRunsLikeAShortOne) {
   ASSERT_EQ(shown_messages.size(), 1u);
 }
 
+TEST_F(VmStatementsTest, AnArgumentIsReadOnlyWithinItsStatement) {
+  constexpr uint8_t CMD_MESSAGE = 35;
+  constexpr uint8_t TEXT_ITEM = 0;
+  CodeBuilder b;
+  // The message text claims 5 characters but its statement holds 2: the
+  // rest would be the bytes of the code after it.
+  b.statement({CMD_MESSAGE, TEXT_ITEM, 5, 'a', 'b'});
+  b.number(1).store(G, 0).op(OP_END_RUN);
+  TestScript s(b, 1);
+  EXPECT_EQ(run(s), 0);
+  // Refused, not shown; the script goes on with its next statement.
+  ASSERT_EQ(shown_messages.size(), 1u);
+  EXPECT_EQ(shown_messages[0], "Argument of the wrong kind");
+  EXPECT_EQ(pending_error.last_code, 12);
+  EXPECT_EQ(number(s.global(0)), 1);
+}
+
 TEST_F(VmStatementsTest, TheDebuggerTakesTheErrorsOfTheScriptsItWatches) {
   debugger_state = DEBUG_LOADED | DEBUG_ARMED;
   CodeBuilder b;

@@ -21,6 +21,10 @@ struct ArgBlock {
     bytes.insert(bytes.end(), b);
     return *this;
   }
+  ArgBlock &byte(int b) {
+    bytes.push_back(static_cast<uint8_t>(b));
+    return *this;
+  }
   ArgBlock &number(double x) {
     uint8_t item[ARG_NUMBER_ITEM_MAX];
     bytes.insert(bytes.end(), item, item + arg_encode_number(item, x));
@@ -30,6 +34,12 @@ struct ArgBlock {
     LenString pstr[PSTR_MAX_LEN + 2];
     uint8_t item[ARG_TEXT_ITEM_MAX];
     bytes.insert(bytes.end(), item, item + arg_encode_text(item, to_pstr(s, pstr)));
+    return *this;
+  }
+  ArgBlock &point(int horizontal, int vertical) {
+    uint8_t item[ARG_POINT_MAX];
+    bytes.insert(bytes.end(), item,
+                 item + arg_encode_point(item, ARG_POINT_ABSOLUTE, horizontal, vertical));
     return *this;
   }
   // An item written with the text flag.

@@ -17,7 +17,7 @@
 #include "foundation/product_record.h"
 #include "graphics/output_context.h"
 #include "objects/control_command.h"
-#include "script/arg_encode.h"
+#include "script/tests/arg_test_util.h"
 #include "script/args.h"
 #include "script/debugger.h"
 #include "script/dispatch_impl.h"
@@ -34,31 +34,8 @@
 namespace {
 
 // A command block: the command number, then bytes and items.
-struct Block {
-  std::vector<uint8_t> bytes;
-  explicit Block(int command) { bytes.push_back(static_cast<uint8_t>(command)); }
-  Block &byte(int b) {
-    bytes.push_back(static_cast<uint8_t>(b));
-    return *this;
-  }
-  Block &number(double x) {
-    uint8_t item[ARG_NUMBER_ITEM_MAX];
-    bytes.insert(bytes.end(), item, item + arg_encode_number(item, x));
-    return *this;
-  }
-  Block &text(const std::string &t) {
-    uint8_t item[ARG_TEXT_ITEM_MAX];
-    LenString s[PSTR_MAX_LEN + 2];
-    bytes.insert(bytes.end(), item, item + arg_encode_text(item, to_pstr(t, s)));
-    return *this;
-  }
-  Block &point(int horizontal, int vertical) {
-    uint8_t item[ARG_POINT_MAX];
-    bytes.insert(bytes.end(), item,
-                 item + arg_encode_point(item, ARG_POINT_ABSOLUTE, horizontal, vertical));
-    return *this;
-  }
-};
+using Block = ArgBlock;
+Block command_block(int command) { return ArgBlock{}.byte(command); }
 
 // What the executor doubles saw.
 struct Seen {
@@ -143,11 +120,11 @@ int record_window(WindowRecord *window, const uint8_t *block) {
 TEST_F(DispatchTest, CommandNumbersWithoutACommandPost319) {
   for (int command : {43, 55, 61, 255}) {
     clear_error();
-    EXPECT_EQ(run(Block(command).byte(0)), 0) << command;
+    EXPECT_EQ(run(command_block(command).byte(0)), 0) << command;
     EXPECT_EQ(error(), ERR_CMD_NO_SUCH_COMMAND) << command;
   }
   clear_error();
-  EXPECT_EQ(run(Block(CMD_RETIRED_41)), 0);
+  EXPECT_EQ(run(command_block(CMD_RETIRED_41)), 0);
   EXPECT_EQ(error(), ERR_CMD_RETIRED);
 }
 
@@ -158,7 +135,7 @@ TEST_F(DispatchTest, RefusedCommandsPostTheirMessageWithTheModeName) {
   } cases[] = {{45, 1921}, {58, 1921}, {46, 1926}, {47, 1927}, {53, 1924}, {54, 1925}, {56, 1925}};
   for (const auto &c : cases) {
     clear_error();
-    EXPECT_EQ(run(Block(c.command)), 0) << c.command;
+    EXPECT_EQ(run(command_block(c.command)), 0) << c.command;
     EXPECT_EQ(error(), c.message) << c.command;
     EXPECT_NE(error_text().find("VorlaPro"), std::string::npos) << error_text();
   }
@@ -169,7 +146,7 @@ TEST_F(DispatchTest, CommandsWithoutABuiltExecutorPostNotAvailable) {
   for (int command : {0,  2,  8,  17, 18, 19, 20, 21, 22, 25, 27, 28, 29,
                       31, 32, 33, 36, 39, 44, 49, 50, 51, 52, 57, 59, 60}) {
     clear_error();
-    EXPECT_EQ(run(Block(command).byte(0).byte(0).byte(0)), 0) << command;
+    EXPECT_EQ(run(command_block(command).byte(0).byte(0).byte(0)), 0) << command;
     EXPECT_EQ(error(), ERR_CMD_NOT_AVAILABLE) << command;
   }
 }
@@ -178,10 +155,10 @@ TEST_F(DispatchTest, FilledExecutorsAreCalledWithTheBlockAfterTheNumber) {
   open_window(WINDOW_KIND_WORKSHEET);
   pending_executors.menu_command = record_block;
   pending_executors.doc_ranges_command = record_block;
-  Block menu = Block(CMD_MENU).byte(3);
+  Block menu = command_block(CMD_MENU).byte(3);
   EXPECT_EQ(run(menu), 7);
   EXPECT_EQ(seen.block, menu.bytes.data() + 1);
-  Block ranges = Block(CMD_DOC_RANGES).byte(1);
+  Block ranges = command_block(CMD_DOC_RANGES).byte(1);
   EXPECT_EQ(run(ranges), 7);
   EXPECT_EQ(seen.calls, 2);
   EXPECT_EQ(error(), 0);
@@ -191,25 +168,25 @@ TEST_F(DispatchTest, CommandsThatNeedADocumentWindowPost13WithoutOne) {
   pending_executors.doc_ranges_command = record_block;
   for (int command : {2, 9, 17, 18, 19, 20, 21, 22, 23, 25}) {
     clear_error();
-    EXPECT_EQ(run(Block(command).byte(0)), 0) << command;
+    EXPECT_EQ(run(command_block(command).byte(0)), 0) << command;
     EXPECT_EQ(error(), ERR_CMD_NO_DOCUMENT) << command;
   }
   EXPECT_EQ(seen.calls, 0);
   // The recalculation command needs one except for its foreground setting.
   clear_error();
-  EXPECT_EQ(run(Block(CMD_RECALC).byte(RECALC_CMD_NOW)), 0);
+  EXPECT_EQ(run(command_block(CMD_RECALC).byte(RECALC_CMD_NOW)), 0);
   EXPECT_EQ(error(), ERR_CMD_NO_DOCUMENT);
   const int16_t foreground = recalc_state.foreground;
   clear_error();
-  EXPECT_EQ(run(Block(CMD_RECALC).byte(RECALC_CMD_FOREGROUND).byte(1)), 1);
+  EXPECT_EQ(run(command_block(CMD_RECALC).byte(RECALC_CMD_FOREGROUND).byte(1)), 1);
   EXPECT_EQ(error(), 0);
   recalc_state.foreground = foreground;
 }
 
 TEST_F(DispatchTest, QuitWith255DoesNothing) {
-  EXPECT_EQ(run(Block(CMD_QUIT).byte(255)), 0);
+  EXPECT_EQ(run(command_block(CMD_QUIT).byte(255)), 0);
   EXPECT_EQ(quit_requested, 0);
-  EXPECT_EQ(run(Block(CMD_QUIT).byte(2)), 1);
+  EXPECT_EQ(run(command_block(CMD_QUIT).byte(2)), 1);
   EXPECT_EQ(quit_mode, 2);
   EXPECT_EQ(quit_requested, 1);
   EXPECT_NE(interrupt_flag, 0);
@@ -218,29 +195,29 @@ TEST_F(DispatchTest, QuitWith255DoesNothing) {
 TEST_F(DispatchTest, EditAndUndoSubCommandsThatDoNothing) {
   open_window(WINDOW_KIND_WORKSHEET);
   pending_executors.undo_command = [] { return ++seen.calls; };
-  EXPECT_EQ(run(Block(CMD_EDIT).byte(3)), 1);
-  EXPECT_EQ(run(Block(CMD_EDIT).byte(4)), 1);
-  EXPECT_EQ(run(Block(CMD_UNDO).byte(7)), 0);
+  EXPECT_EQ(run(command_block(CMD_EDIT).byte(3)), 1);
+  EXPECT_EQ(run(command_block(CMD_EDIT).byte(4)), 1);
+  EXPECT_EQ(run(command_block(CMD_UNDO).byte(7)), 0);
   EXPECT_EQ(seen.calls, 0);
   EXPECT_EQ(error(), 0);
   // Sub-commands 5 and 6 undo; command 5 reads its own number as 5.
-  EXPECT_EQ(run(Block(CMD_UNDO).byte(6)), 1);
-  EXPECT_EQ(run(Block(CMD_UNDO_SHORT)), 2);
+  EXPECT_EQ(run(command_block(CMD_UNDO).byte(6)), 1);
+  EXPECT_EQ(run(command_block(CMD_UNDO_SHORT)), 2);
 }
 
 TEST_F(DispatchTest, UndoOutsideAWorksheetOnlyForTextEdits) {
   pending_executors.undo_command = [] { return ++seen.calls; };
-  EXPECT_EQ(run(Block(CMD_UNDO).byte(5)), 0);  // no window at all
+  EXPECT_EQ(run(command_block(CMD_UNDO).byte(5)), 0);  // no window at all
   operation_record.kind = OPREC_TEXT_EDIT;
-  EXPECT_EQ(run(Block(CMD_UNDO).byte(5)), 1);
+  EXPECT_EQ(run(command_block(CMD_UNDO).byte(5)), 1);
 }
 
 TEST_F(DispatchTest, EditOutsideAWorksheetWithSubCommand2And7Posts400) {
   open_window(WINDOW_KIND_SCRIPT_EDITOR);
-  EXPECT_EQ(run(Block(CMD_EDIT).byte(2).byte(7)), 0);
+  EXPECT_EQ(run(command_block(CMD_EDIT).byte(2).byte(7)), 0);
   EXPECT_EQ(error(), ERR_CMD_NOT_IN_WORKSHEET);
   clear_error();
-  EXPECT_EQ(run(Block(CMD_NAME).byte(0)), 0);
+  EXPECT_EQ(run(command_block(CMD_NAME).byte(0)), 0);
   EXPECT_EQ(error(), ERR_CMD_NOT_IN_WORKSHEET);
 }
 
@@ -248,49 +225,49 @@ TEST_F(DispatchTest, EditOnTheCellsGoesToTheClipboardAndClearRecordsForUndo) {
   open_window(WINDOW_KIND_WORKSHEET);
   pending_executors.sheet_clipboard_command = record_block;
   pending_executors.sheet_clear_selection = [] { return 1; };
-  Block copy = Block(CMD_EDIT).byte(1);
+  Block copy = command_block(CMD_EDIT).byte(1);
   EXPECT_EQ(run(copy), 7);
   EXPECT_EQ(seen.block, copy.bytes.data() + 1);  // the block at the sub-command
-  EXPECT_EQ(run(Block(CMD_EDIT).byte(7)), 1);    // as command 7
+  EXPECT_EQ(run(command_block(CMD_EDIT).byte(7)), 1);    // as command 7
   EXPECT_EQ(operation_record.kind, OPREC_CLEAR);
 }
 
 TEST_F(DispatchTest, InterfaceOptionsAreStoredWithResult1) {
   product_record.sheet_tab_option = 5;
-  EXPECT_EQ(run(Block(CMD_VIEW).byte(17).byte(0)), 1);
+  EXPECT_EQ(run(command_block(CMD_VIEW).byte(17).byte(0)), 1);
   EXPECT_EQ(product_record.sheet_tab_option, 0);
   for (int sub : {9, 10, 11}) {
-    EXPECT_EQ(run(Block(CMD_VIEW).byte(sub).byte(sub + 1)), 1);
+    EXPECT_EQ(run(command_block(CMD_VIEW).byte(sub).byte(sub + 1)), 1);
     EXPECT_EQ(product_record.entry_options[sub - 9], sub + 1);
   }
   // Other sub-commands go to the view settings.
   pending_executors.view_command = record_block;
-  Block zoom = Block(CMD_VIEW).byte(3).byte(1);
+  Block zoom = command_block(CMD_VIEW).byte(3).byte(1);
   EXPECT_EQ(run(zoom), 7);
   EXPECT_EQ(seen.block, zoom.bytes.data() + 1);
 }
 
 TEST_F(DispatchTest, RunTextWithAnEmptyTextAndNoEditorIsQuiet) {
-  EXPECT_EQ(run(Block(CMD_RUN_TEXT).text("")), 0);
+  EXPECT_EQ(run(command_block(CMD_RUN_TEXT).text("")), 0);
   EXPECT_EQ(error(), 0);
   open_window(WINDOW_KIND_SCRIPT_EDITOR);
   pending_executors.script_compile_and_run = [](WindowRecord *w) {
     seen.window = w;
     return 1;
   };
-  EXPECT_EQ(run(Block(CMD_RUN_TEXT).text("")), 1);
+  EXPECT_EQ(run(command_block(CMD_RUN_TEXT).text("")), 1);
   EXPECT_NE(seen.window, nullptr);
 }
 
 TEST_F(DispatchTest, MessageBoxAlwaysGives1) {
-  EXPECT_EQ(run(Block(CMD_MESSAGE).text("hello")), 1);
+  EXPECT_EQ(run(command_block(CMD_MESSAGE).text("hello")), 1);
   EXPECT_EQ(arg_eval_depth, 0);
 }
 
 TEST_F(DispatchTest, DefaultWindowRectangleIsConvertedFromTwips) {
   screen_dpi_horizontal = 96;
   screen_dpi_vertical = 72;
-  EXPECT_EQ(run(Block(CMD_WINDOW_RECT).point(1440, 720).point(2880, 1440)), 1);
+  EXPECT_EQ(run(command_block(CMD_WINDOW_RECT).point(1440, 720).point(2880, 1440)), 1);
   EXPECT_EQ(default_window_rect[0], 36);   // top at 72 dpi
   EXPECT_EQ(default_window_rect[1], 96);   // left at 96 dpi
   EXPECT_EQ(default_window_rect[2], 72);   // bottom
@@ -302,31 +279,31 @@ TEST_F(DispatchTest, OffScreenDrawingNarrowsTheCommands) {
   offscreen_drawing_flag = 1;
   pending_executors.open_command = [](const uint8_t *, const uint8_t **) { return ++seen.calls; };
   pending_executors.gfx_set_context_attribute = record_block;
-  EXPECT_EQ(run(Block(CMD_OPEN).byte(0)), 0);
-  EXPECT_EQ(run(Block(CMD_SAVE).byte(5)), 0);
+  EXPECT_EQ(run(command_block(CMD_OPEN).byte(0)), 0);
+  EXPECT_EQ(run(command_block(CMD_SAVE).byte(5)), 0);
   EXPECT_EQ(seen.calls, 0);
   EXPECT_EQ(error(), 0);
-  EXPECT_EQ(run(Block(CMD_SAVE).byte(9)), 0);  // runs: no window to save
+  EXPECT_EQ(run(command_block(CMD_SAVE).byte(9)), 0);  // runs: no window to save
   EXPECT_EQ(error(), ERR_CMD_NO_WINDOW);
-  Block attribute = Block(CMD_ATTRIBUTE).byte(0).byte(1);
+  Block attribute = command_block(CMD_ATTRIBUTE).byte(0).byte(1);
   EXPECT_EQ(run(attribute), 7);
   EXPECT_EQ(seen.block, attribute.bytes.data() + 1);
 }
 
 TEST_F(DispatchTest, SaveChoosesTheWindowBySubCommand) {
   pending_executors.save_document = record_window;
-  EXPECT_EQ(run(Block(CMD_SAVE).byte(5)), 0);
+  EXPECT_EQ(run(command_block(CMD_SAVE).byte(5)), 0);
   EXPECT_EQ(error(), ERR_CMD_NO_DOCUMENT);
   clear_error();
-  EXPECT_EQ(run(Block(CMD_SAVE).byte(0)), 0);
+  EXPECT_EQ(run(command_block(CMD_SAVE).byte(0)), 0);
   EXPECT_EQ(error(), ERR_CMD_NO_WINDOW);
   clear_error();
   WindowRecord *sheet = open_window(WINDOW_KIND_WORKSHEET);
   open_window(WINDOW_KIND_PALETTE);
-  EXPECT_EQ(run(Block(CMD_SAVE).byte(2)), 5);
+  EXPECT_EQ(run(command_block(CMD_SAVE).byte(2)), 5);
   EXPECT_EQ(seen.window, sheet);  // the front document window, not the palette
   pending_executors.file_dialog_command = record_block;
-  Block dialog = Block(CMD_SAVE).byte(8).byte(1);
+  Block dialog = command_block(CMD_SAVE).byte(8).byte(1);
   EXPECT_EQ(run(dialog), 7);
   EXPECT_EQ(seen.block, dialog.bytes.data() + 2);
 }
@@ -334,22 +311,22 @@ TEST_F(DispatchTest, SaveChoosesTheWindowBySubCommand) {
 TEST_F(DispatchTest, PrintGoesByTheKindOfTheFrontWindow) {
   pending_executors.sheet_print_command = [](const uint8_t *) { return 11; };
   pending_executors.scriptwin_print_command = record_window;
-  EXPECT_EQ(run(Block(CMD_PRINT).byte(0)), 0);  // nothing to print
+  EXPECT_EQ(run(command_block(CMD_PRINT).byte(0)), 0);  // nothing to print
   WindowRecord *editor = open_window(WINDOW_KIND_SCRIPT_EDITOR);
-  EXPECT_EQ(run(Block(CMD_PRINT).byte(0)), 5);
+  EXPECT_EQ(run(command_block(CMD_PRINT).byte(0)), 5);
   EXPECT_EQ(seen.window, editor);
-  EXPECT_EQ(run(Block(CMD_PRINT).byte(5)), 0);  // wants a worksheet
+  EXPECT_EQ(run(command_block(CMD_PRINT).byte(5)), 0);  // wants a worksheet
   open_window(WINDOW_KIND_WORKSHEET);
-  EXPECT_EQ(run(Block(CMD_PRINT).byte(5)), 11);
+  EXPECT_EQ(run(command_block(CMD_PRINT).byte(5)), 11);
   EXPECT_EQ(error(), 0);
 }
 
 TEST_F(DispatchTest, ControlsNeedAWindowAndSeeItsKind) {
   pending_executors.control_command_by_kind = record_window;
-  EXPECT_EQ(run(Block(CMD_CONTROL).byte(0)), 0);
+  EXPECT_EQ(run(command_block(CMD_CONTROL).byte(0)), 0);
   EXPECT_EQ(error(), ERR_CMD_NO_WINDOW);
   WindowRecord *palette = open_window(WINDOW_KIND_PALETTE);
-  EXPECT_EQ(run(Block(CMD_CONTROL).byte(0)), 5);
+  EXPECT_EQ(run(command_block(CMD_CONTROL).byte(0)), 5);
   EXPECT_EQ(seen.window, palette);
   EXPECT_EQ(seen.control_kind, WINDOW_KIND_PALETTE);
   EXPECT_EQ(control_current_kind, -1);
@@ -358,7 +335,7 @@ TEST_F(DispatchTest, ControlsNeedAWindowAndSeeItsKind) {
 TEST_F(DispatchTest, WindowOperationsRunAlsoWithoutAWindow) {
   pending_executors.apply_to_windows = record_window;
   seen.window = reinterpret_cast<WindowRecord *>(&seen);
-  EXPECT_EQ(run(Block(CMD_APPLY_TO_WINDOWS).byte(0)), 5);
+  EXPECT_EQ(run(command_block(CMD_APPLY_TO_WINDOWS).byte(0)), 5);
   EXPECT_EQ(seen.window, nullptr);
   EXPECT_EQ(error(), 0);
 }
@@ -366,7 +343,7 @@ TEST_F(DispatchTest, WindowOperationsRunAlsoWithoutAWindow) {
 TEST_F(DispatchTest, SelectItemsLeavingTheSelectionEmptyPosts1274) {
   open_window(WINDOW_KIND_WORKSHEET);
   pending_executors.select_items_command = [](const uint8_t *) { return 1; };
-  EXPECT_EQ(run(Block(CMD_SELECT_ITEMS).byte(0)), 0);
+  EXPECT_EQ(run(command_block(CMD_SELECT_ITEMS).byte(0)), 0);
   EXPECT_EQ(error(), ERR_CMD_SELECTION_EMPTY);
 }
 
@@ -374,12 +351,12 @@ TEST_F(DispatchTest, DebuggerStatement) {
   pending_executors.debugger_command = record_block;
   pending_executors.error_trap_set = record_block;
   debugger_state = 0;
-  EXPECT_EQ(run(Block(CMD_DEBUGGER).byte(3)), 1);  // not armed: nothing
+  EXPECT_EQ(run(command_block(CMD_DEBUGGER).byte(3)), 1);  // not armed: nothing
   EXPECT_EQ(seen.calls, 0);
-  Block trap = Block(CMD_DEBUGGER).byte(7).byte(1);
+  Block trap = command_block(CMD_DEBUGGER).byte(7).byte(1);
   EXPECT_EQ(run(trap), 7);
   EXPECT_EQ(seen.block, trap.bytes.data() + 2);
-  Block stop = Block(CMD_DEBUGGER).byte(0);
+  Block stop = command_block(CMD_DEBUGGER).byte(0);
   EXPECT_EQ(run(stop), 7);  // the full product offers the debugger
   EXPECT_EQ(seen.block, stop.bytes.data() + 1);
   product_record.mode_word = 1;
@@ -391,10 +368,10 @@ TEST_F(DispatchTest, CommandsUpTo27EndTheRecordedOperation) {
   open_window(WINDOW_KIND_WORKSHEET);
   pending_executors.undo_command = [] { return 1; };
   pending_executors.menu_command = record_block;
-  const Block ending[] = {Block(CMD_QUIT).byte(255), Block(CMD_EDIT).byte(3),
-                          Block(CMD_VIEW).byte(17).byte(0), Block(CMD_RECALC).byte(11)};
-  const Block keeping[] = {Block(CMD_UNDO).byte(7), Block(CMD_UNDO_SHORT), Block(CMD_MENU).byte(0),
-                           Block(CMD_RETIRED_41),   Block(CMD_REFUSED_45), Block(CMD_SHEET_TAB)};
+  const Block ending[] = {command_block(CMD_QUIT).byte(255), command_block(CMD_EDIT).byte(3),
+                          command_block(CMD_VIEW).byte(17).byte(0), command_block(CMD_RECALC).byte(11)};
+  const Block keeping[] = {command_block(CMD_UNDO).byte(7), command_block(CMD_UNDO_SHORT), command_block(CMD_MENU).byte(0),
+                           command_block(CMD_RETIRED_41),   command_block(CMD_REFUSED_45), command_block(CMD_SHEET_TAB)};
   for (const Block &b : ending) {
     operation_record.kind = OPREC_CLEAR;
     run(b);
@@ -407,7 +384,7 @@ TEST_F(DispatchTest, CommandsUpTo27EndTheRecordedOperation) {
   }
   offscreen_drawing_flag = 1;
   operation_record.kind = OPREC_CLEAR;
-  run(Block(CMD_QUIT).byte(255));
+  run(command_block(CMD_QUIT).byte(255));
   EXPECT_EQ(operation_record.kind, OPREC_CLEAR);
 }
 
@@ -417,13 +394,13 @@ TEST_F(DispatchTest, EntryBookkeeping) {
   WindowRecord *sheet = open_window(WINDOW_KIND_WORKSHEET);
   open_window(WINDOW_KIND_PALETTE);
   current_sheet_window = nullptr;
-  run(Block(CMD_QUIT).byte(255));
+  run(command_block(CMD_QUIT).byte(255));
   EXPECT_EQ(sheetwin_selection_changed, 0);
   EXPECT_EQ(current_cursor_kind, CURSOR_BUSY);
   EXPECT_EQ(current_sheet_window, sheet);  // the front document window
   busy_cursor_suppressed = 1;
   current_cursor_kind = CURSOR_NORMAL;
-  run(Block(CMD_QUIT).byte(255));
+  run(command_block(CMD_QUIT).byte(255));
   EXPECT_EQ(current_cursor_kind, CURSOR_NORMAL);
 }
 
@@ -434,13 +411,13 @@ TEST_F(DispatchTest, TheCodePositionIsRestoredOrReplacedByOpen) {
     vm_pc = nullptr;
     return 1;
   };
-  run(Block(CMD_MENU));
+  run(command_block(CMD_MENU));
   EXPECT_EQ(vm_pc, code);
   pending_executors.open_command = [](const uint8_t *, const uint8_t **saved_pc) {
     *saved_pc = code + 2;
     return 1;
   };
-  run(Block(CMD_OPEN));
+  run(command_block(CMD_OPEN));
   EXPECT_EQ(vm_pc, code + 2);
 }
 
@@ -478,7 +455,7 @@ TEST_F(DispatchTest, AttributesGoByTheTargetWindowsKind) {
 
 TEST_F(DispatchTest, PutCommandPutsAValueIntoARange) {
   open_window(WINDOW_KIND_WORKSHEET);
-  EXPECT_EQ(run(Block(CMD_PUT).number(42).text("B2..B3")), 1);
+  EXPECT_EQ(run(command_block(CMD_PUT).number(42).text("B2..B3")), 1);
   double value = 0;
   cell_number_value(doc_, 0, 1, 1, &value);
   EXPECT_EQ(value, 42);
@@ -489,7 +466,7 @@ TEST_F(DispatchTest, PutCommandPutsAValueIntoARange) {
 TEST_F(DispatchTest, CopyBlockCopiesBetweenRanges) {
   ASSERT_EQ(enter("A1", "5"), 1);
   ASSERT_EQ(enter("A2", "6"), 1);
-  EXPECT_EQ(run(Block(CMD_COPY_FILL).byte(2).text("A1..A2").text("C1")), 1);
+  EXPECT_EQ(run(command_block(CMD_COPY_FILL).byte(2).text("A1..A2").text("C1")), 1);
   double value = 0;
   cell_number_value(doc_, 0, 1, 2, &value);
   EXPECT_EQ(value, 6);
@@ -499,7 +476,7 @@ TEST_F(DispatchTest, RecalcCommandRecalculatesARange) {
   open_window(WINDOW_KIND_WORKSHEET);
   doc_->auto_recalc = 1;  // nothing evaluated on entry
   ASSERT_EQ(enter("A1", "=2*3"), 1);
-  EXPECT_EQ(run(Block(CMD_RECALC).byte(RECALC_CMD_RANGE).text("A1")), 1);
+  EXPECT_EQ(run(command_block(CMD_RECALC).byte(RECALC_CMD_RANGE).text("A1")), 1);
   double value = 0;
   cell_number_value(doc_, 0, 0, 0, &value);
   EXPECT_EQ(value, 6);

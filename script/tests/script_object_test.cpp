@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "formula/keyword_index.h"
+#include "formula/stmt_compile.h"
 #include "formula/value_stack.h"
 #include "foundation/value.h"
 #include "script/script_call.h"
@@ -125,6 +127,27 @@ TEST_F(ScriptObjectTest, OldReferencesAreConvertedCopies) {
   const uint8_t *vari = s->references[1].reference;
   EXPECT_EQ(std::string(reinterpret_cast<const char *>(vari + 2), 4), "Vari");
   script_release(&s);  // frees the copies
+}
+
+// Compiling a linked script again drops the old link tables with the
+// converted copies of an old version's references, and its globals.
+TEST_F(ScriptObjectTest, RecompilingAnOldScriptFreesItsLinkTables) {
+  keyword_index_build();
+  ScriptObject *s = new_test_script(sample_code(true), SCRIPT_VERSION_OLD, "Old",
+                                    "DECLARE a, b[2], c\rb[*] = \"text\"");
+  ASSERT_EQ(script_link(s), 1);
+  ASSERT_NE(s->references, nullptr);
+  ASSERT_EQ(script_compile(s), 1);
+  EXPECT_EQ(s->references, nullptr);
+  EXPECT_EQ(s->globals, nullptr);
+  EXPECT_EQ(s->global_count, 3);
+  EXPECT_EQ(s->version, SCRIPT_VERSION_CURRENT);
+  // Linking runs the globals' initialisation, which makes the array;
+  // compiling again frees it (the sanitizer sees any leak).
+  ASSERT_EQ(script_link(s), 1);
+  EXPECT_EQ(s->globals[1].tag, VAL_ARRAY);
+  ASSERT_EQ(script_compile(s), 1);
+  script_release(&s);
 }
 
 // Rows: the reference's kind, count and name; the offset expected.

@@ -1,0 +1,55 @@
+// Scripts made from source text for the tests that compile and run them,
+// and a fixture of a document shown in a worksheet window for them to act
+// on.
+#ifndef VORLA_FORMULA_TESTS_SCRIPT_TEXT_FIXTURE_H
+#define VORLA_FORMULA_TESTS_SCRIPT_TEXT_FIXTURE_H
+
+#include <cstring>
+#include <string>
+
+#include "formula/keyword_index.h"
+#include "formula/stmt_compile.h"
+#include "formula/tests/deps_fixture.h"
+#include "foundation/memory.h"
+#include "script/script_object.h"
+#include "script/script_use.h"
+#include "shell/window_kinds.h"
+#include "shell/window_registry.h"
+
+// A fresh script record holding a copy of `text` as its source, with one
+// use, not compiled. The caller releases it.
+inline ScriptObject *new_source_script(const std::string &text) {
+  auto *s = static_cast<ScriptObject *>(mem_alloc_zero(sizeof(ScriptObject)));
+  s->source_length = static_cast<int32_t>(text.size() + 1);
+  s->source = static_cast<char *>(mem_alloc_raw(text.size() + 1));
+  std::memcpy(s->source, text.c_str(), text.size() + 1);
+  s->use_count = 1;
+  return s;
+}
+
+// Compiles and links `text`; null when either fails (the record is then
+// released).
+inline ScriptObject *compile_script_text(const std::string &text) {
+  ScriptObject *s = new_source_script(text);
+  if (!script_compile(s) || !script_link(s)) script_release(&s);
+  return s;
+}
+
+// A test document with the statement words built and a worksheet window
+// showing it, so that statements act on it.
+class ScriptDocumentTest : public DepsTest {
+ protected:
+  void SetUp() override {
+    DepsTest::SetUp();
+    keyword_index_build();
+    window_ = win_register(WINDOW_KIND_WORKSHEET, doc_);
+  }
+  void TearDown() override {
+    if (window_ != nullptr) win_unregister(window_);
+    DepsTest::TearDown();
+  }
+
+  WindowRecord *window_ = nullptr;
+};
+
+#endif
