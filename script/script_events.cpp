@@ -16,6 +16,7 @@
 #include "shell/cursor.h"
 #include "shell/event_loop.h"
 #include "shell/event_window.h"
+#include "shell/window_kinds.h"
 #include "shell/window_registry.h"
 
 EventFrame *script_event_frame;
@@ -23,8 +24,6 @@ const int32_t *script_event_rect;
 
 namespace {
 
-constexpr int WINDOW_KIND_WORKSHEET = 0;
-constexpr int WINDOW_KIND_PALETTE = 14;
 // Bits of the modifier word a handler may set.
 constexpr uint16_t SETTABLE_MODIFIERS = 0x043f;
 // The highest key of the second key stage, and the one it never takes.

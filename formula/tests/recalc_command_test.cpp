@@ -16,15 +16,6 @@ namespace {
 
 class RecalcCommandTest : public RecalcTest {
  protected:
-  void SetUp() override {
-    RecalcTest::SetUp();
-    saved_trace_ = trace_state;
-  }
-  void TearDown() override {
-    trace_state = saved_trace_;
-    RecalcTest::TearDown();
-  }
-
   // A command block after the command number: the sub-command, then
   // items.
   using Block = ArgBlock;
@@ -32,7 +23,6 @@ class RecalcCommandTest : public RecalcTest {
 
   int command(const Block &block) { return recalc_command(block.bytes.data()); }
 
-  TraceState saved_trace_{};
 };
 
 TEST_F(RecalcCommandTest, SettingsSubCommandsSetTheDocumentAndCountTheChange) {

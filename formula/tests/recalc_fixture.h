@@ -10,6 +10,7 @@
 
 #include "formula/dep_walk.h"
 #include "formula/recalc.h"
+#include "formula/recalc_command.h"
 #include "formula/tests/deps_fixture.h"
 #include "formula/value_stack.h"
 #include "sheet/cell_store.h"
@@ -19,11 +20,13 @@ class RecalcTest : public DepsTest {
   void SetUp() override {
     DepsTest::SetUp();
     saved_state_ = recalc_state;
+    saved_trace_ = trace_state;
     recalc_state.foreground = 1;
     vstack_reserve(1);
   }
   void TearDown() override {
     recalc_state = saved_state_;
+    trace_state = saved_trace_;
     walk_stack_free();
     DepsTest::TearDown();
   }
@@ -60,6 +63,7 @@ class RecalcTest : public DepsTest {
   }
 
   RecalcState saved_state_{};
+  TraceState saved_trace_{};
 };
 
 #endif

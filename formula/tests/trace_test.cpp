@@ -17,15 +17,6 @@ namespace {
 
 class TraceTest : public RecalcTest {
  protected:
-  void SetUp() override {
-    RecalcTest::SetUp();
-    saved_trace_ = trace_state;
-  }
-  void TearDown() override {
-    trace_state = saved_trace_;
-    RecalcTest::TearDown();
-  }
-
   // Enters "cell=typed" pairs, then recalculates, so that the trace starts
   // from a document at rest.
   void build(std::initializer_list<std::pair<const char *, const char *>> cells) {
@@ -78,7 +69,6 @@ class TraceTest : public RecalcTest {
   }
 
   using Cells = std::set<std::string>;
-  TraceState saved_trace_{};
 };
 
 TEST_F(TraceTest, PrecedentsAreMarkedToTheBottomOrOnlyTheFirstLevel) {

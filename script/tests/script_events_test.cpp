@@ -22,7 +22,6 @@
 
 namespace {
 
-constexpr int WINDOW_KIND_PALETTE = 14;
 
 // What the message box double saw: the kind of the event in progress at
 // each call, and what it does on the first call.
