@@ -1,5 +1,5 @@
 // The array command of scripts (command 48): filling an array variable
-// from a list and dimensioning or redimensioning one.
+// from a list, dimensioning or redimensioning one, and sorting one.
 #include "formula/arg_fetch.h"
 #include "formula/array_ops.h"
 #include "formula/interpreter.h"
@@ -16,6 +16,7 @@ enum ArraySubcommand {
   ARRAY_FILL = 0,
   ARRAY_DIMENSION = 1,
   ARRAY_NO_OPERATION = 2,
+  ARRAY_SORT = 3,
 };
 
 // Most index values a subscript list takes (three ranges).
@@ -57,6 +58,18 @@ int read_subscripts(const uint8_t **p, bool extents, SubscriptDescriptor *desc,
     values[i] = v;
   }
   return 0;
+}
+
+// Steps over the variable operand at *p, then reads its subscript part
+// (read_subscripts). The variable itself is looked up afterwards, with
+// variable_at.
+int read_target(const uint8_t **p, bool extents, SubscriptDescriptor *desc,
+                ValueRecord *values) {
+  ValueRecord *slot;
+  int kind;
+  int error = script_decode_var_ref(p, &slot, &kind);
+  if (error != 0) return error;
+  return read_subscripts(p, extents, desc, values);
 }
 
 // Stores the list's current item into element `at` of the variable's
@@ -123,12 +136,9 @@ int fill_region(const uint8_t *ref, const SliceDescriptor *region, const uint8_t
 int array_fill(const uint8_t *p) {
   const uint8_t *ref = p;
   ValueRecord *array;
-  int kind;
-  int error = script_decode_var_ref(&p, &array, &kind);
-  if (error != 0) return error;
   SubscriptDescriptor desc;
   ValueRecord values[MAX_INDEX_VALUES];
-  error = read_subscripts(&p, false, &desc, values);
+  int error = read_target(&p, false, &desc, values);
   if (error == 0) error = variable_at(ref, &array);
   if (error != 0) return error;
   if (array->tag != VAL_ARRAY) return ARRERR_NOT_AN_ARRAY;
@@ -144,6 +154,12 @@ int array_fill(const uint8_t *p) {
   }
   for (int d = 0; d < array->array.dims; d++)
     if (array->array.extent[d] == 0) return 0;
+  // Every block first, so that running out of memory fills nothing.
+  uint16_t at[ARRAY_MAX_DIMS];
+  for (at[0] = region.lo[0]; at[0] < region.hi[0]; at[0]++)
+    for (at[1] = region.lo[1]; at[1] < region.hi[1]; at[1]++)
+      for (at[2] = region.lo[2]; at[2] < region.hi[2]; at[2]++)
+        if (!array_element_make(&array->array, at)) return ERR_OUT_OF_MEMORY;
   return fill_region(ref, &region, p);
 }
 
@@ -151,12 +167,9 @@ int array_fill(const uint8_t *p) {
 int array_dimension(const uint8_t *p) {
   const uint8_t *ref = p;
   ValueRecord *variable;
-  int kind;
-  int error = script_decode_var_ref(&p, &variable, &kind);
-  if (error != 0) return error;
   SubscriptDescriptor desc;
   ValueRecord values[MAX_INDEX_VALUES];
-  error = read_subscripts(&p, true, &desc, values);
+  int error = read_target(&p, true, &desc, values);
   if (error != 0) return error;
   int dims = subscript_count(desc);
   uint16_t extents[ARRAY_MAX_DIMS];
@@ -166,6 +179,16 @@ int array_dimension(const uint8_t *p) {
   val_clear(variable);
   val_init_array_head(variable, 1, dims, extents);
   return 0;
+}
+
+// Sub-command 3: the subscripts are read but select nothing.
+int array_sort_command(const uint8_t *p) {
+  const uint8_t *ref = p;
+  SubscriptDescriptor desc;
+  ValueRecord values[MAX_INDEX_VALUES];
+  int error = read_target(&p, false, &desc, values);
+  if (error != 0) return error;
+  return array_sort(desc, ref, &p);
 }
 
 }  // namespace
@@ -183,8 +206,11 @@ int array_command(const uint8_t *block) {
     case ARRAY_NO_OPERATION:
       error = 0;
       break;
+    case ARRAY_SORT:
+      error = array_sort_command(p);
+      break;
     default:
-      // Sorting and filling several targets are not part of this build.
+      // Filling several targets is not part of this build.
       error = VMERR_UNAVAILABLE;
       break;
   }

@@ -135,14 +135,31 @@ ValueRecord *vm_array_dims(ValueRecord *top, const uint8_t **cursor);
 // of elements.
 ValueRecord *vm_array_size(ValueRecord *top, const uint8_t **cursor);
 
-// The array command (command 48): the sub-command byte, then for fill (0)
-// and dimension (1) the variable operand, a 0 byte or a subscript
-// descriptor, the index values and, for fill, the list. Fill fills the
-// variable's array (or the subscripted region) from the list, repeating it
-// as needed; dimension gives the variable an array of the extents,
-// keeping the elements of one it holds. Errors are posted; 1 when none is
-// pending afterwards.
+// The array command (command 48): the sub-command byte, then for fill (0),
+// dimension (1) and sort (3) the variable operand, a 0 byte or a subscript
+// descriptor, the index values and, for fill, the list, for sort the sort
+// arguments (array_sort). Fill makes every block of the variable's array
+// (or of the subscripted region) and then fills it from the list,
+// repeating it as needed; dimension gives the variable an array of the
+// extents, keeping the elements of one it holds. Errors are posted; 1 when
+// none is pending afterwards.
 int array_command(const uint8_t *block);
+
+// Sorting (the array command's sort)
+
+// Whether a may stay before b in ascending order: numbers (tolerantly),
+// then texts by collation, then errors by signed code, then the other
+// kinds by tag; equal values stay as they are.
+bool sort_before_ascending(const ValueRecord *a, const ValueRecord *b);
+// The exact reverse order, equal values again staying as they are.
+bool sort_before_descending(const ValueRecord *a, const ValueRecord *b);
+// Sorts the array of the variable operand at `ref` in place, reading the
+// sort arguments at *cursor (moving past them): for one dimension a 0 byte
+// and the direction byte (0 ascending); else the sort dimension byte, the
+// first key position, a byte equal to the dimension count, for three
+// dimensions the second key position, and the direction byte. `desc` (the
+// subscripts of the statement) is not used. 0, or 12, 21, 30, 32, 33.
+int array_sort(SubscriptDescriptor desc, const uint8_t *ref, const uint8_t **cursor);
 
 // The extended opcode of the search function (page 239, id 75).
 constexpr int OP_ARRAY_SEARCH = 1099;

@@ -1,7 +1,7 @@
 // Page-254 functions of documents and windows: names and texts of
 // references and cells, fields of the current document, the pending
-// error, the front window, memory in use, the drawing layer and format
-// pictures.
+// error, the front window, the placement of new windows, memory in use,
+// the drawing layer and format pictures.
 #include <unistd.h>
 
 #include <cstdint>
@@ -10,11 +10,13 @@
 #include "formula/arg_fetch.h"
 #include "formula/lister.h"
 #include "formula/pages_impl.h"
+#include "formula/recalc.h"
 #include "formula/ref_operands.h"
 #include "formula/value_ref.h"
 #include "formula/value_stack.h"
 #include "foundation/errors.h"
 #include "foundation/picture.h"
+#include "graphics/output_context.h"
 #include "script/script_window.h"
 #include "sheet/cell_storage.h"
 #include "sheet/cell_store.h"
@@ -23,7 +25,8 @@
 #include "sheet/names.h"
 #include "sheet/oprec.h"
 #include "sheet/reference.h"
-#include "sheetwin/page_setup.h"
+#include "sheet/sheets.h"
+#include "shell/app_words.h"
 #include "shell/window_kinds.h"
 #include "shell/window_registry.h"
 
@@ -39,6 +42,9 @@ enum {
   DOC_RANGE_NAME = 28,
   DOC_REFERENCE_TEXT = 29,
   DOC_REAL_1 = 31,
+  DOC_TEST_CELL = 32,
+  DOC_PASSWORD_TEXT = 33,
+  DOC_PASSWORD_FLAG = 34,
   DOC_PAGE_SCALE = 36,
   DOC_CELL_TEXT = 37,
   DOC_ERROR_CODE = 64,
@@ -47,6 +53,8 @@ enum {
   DOC_MODIFIED = 81,
   DOC_COUNTER_1 = 82,
   DOC_COUNTER_2 = 83,
+  DOC_WINDOW_RECT_TOP = 127,  // to 130: top, left, bottom, right
+  DOC_WINDOW_RECT_RIGHT = 130,
   DOC_VIEW_1 = 133,
   DOC_VIEW_2 = 134,
   DOC_WINDOW_KIND = 142,
@@ -175,9 +183,22 @@ void front_modified(ValueRecord *v) {
   }
 }
 
+// 33, 34 on slot n (1 or 2) of the document's two password slots: 34
+// gives the slot's access byte; the password text itself (33) is never
+// handed to a formula, so it reads as forbidden. `v` holds n.
+void password_slot(ValueRecord *v, int id) {
+  if (!val_fetch_int16s(v, 1)) return;
+  const WorksheetDocument *d = current_document;
+  if (d == nullptr) return page_set_error(v, REFERR_NO_DOCUMENT);
+  int n = vm_int16_args[0];
+  if (n < 1 || n > 2 || id == DOC_PASSWORD_TEXT || d->restricted_access != 0)
+    return page_set_error(v, VALERR_INVALID);
+  page_set_number(v, d->passwords[n - 1][PASSWORD_FLAG_BYTE]);
+}
+
 // A field of the current document into the pushed entry `v`.
 void document_field(ValueRecord *v, int id) {
-  const WorksheetDocument *d = current_document;
+  WorksheetDocument *d = current_document;
   if (d == nullptr) return page_set_error(v, REFERR_NO_DOCUMENT);
   switch (id) {
     case DOC_REAL_1:
@@ -186,19 +207,40 @@ void document_field(ValueRecord *v, int id) {
     case DOC_COUNTER_1:
     case DOC_COUNTER_2:
       return val_set_int(v, d->document_words[id - DOC_COUNTER_1]);
-    default: {  // DOC_PAGE_SCALE
-      const PageSetup *setup = d->page_setups;
-      if (setup == nullptr) return page_set_error(v, PAGE_ERR_NO_PAGE_SETUP);
-      val_set_real(v, setup->zoom / 100.0);
+    case DOC_TEST_CELL: {
+      // The iteration test cell, kept on the document's current sheet.
+      if (d->test_row == RECALC_NO_TEST_ROW) return page_set_error(v, REFERR_NO_SHEET);
+      RangeRef cell = {d->test_row, d->test_row,      d->test_column,  d->test_column,
+                       d,           d->current_sheet, d->current_sheet};
+      val_set_reference(v, &cell);
+      return;
+    }
+    default: {  // DOC_PAGE_SCALE: the scale of the current sheet's page setup
+      uint16_t flags;
+      int16_t style, zoom;
+      if (!sheet_page_setup_values(d, current_sheet, &flags, &style, &zoom))
+        return page_set_error(v, PAGE_ERR_NO_PAGE_SETUP);
+      val_set_real(v, zoom / 100.0);
       return;
     }
   }
 }
 
+// 127 to 130: an edge of the rectangle new windows are placed in, back in
+// twips at the screen's resolution (top and bottom vertical, left and right
+// horizontal), the units the script gave it in.
+double window_rect_edge(int id) {
+  int edge = id - DOC_WINDOW_RECT_TOP;
+  int resolution = edge % 2 == 0 ? screen_dpi_vertical : screen_dpi_horizontal;
+  return pixels_to_twips(resolution, default_window_rect[edge]);
+}
+
 // Ids of the group without arguments.
 bool pushes_result(int id) {
+  if (id >= DOC_WINDOW_RECT_TOP && id <= DOC_WINDOW_RECT_RIGHT) return true;
   switch (id) {
     case DOC_REAL_1:
+    case DOC_TEST_CELL:
     case DOC_COUNTER_1:
     case DOC_COUNTER_2:
     case DOC_PAGE_SCALE:
@@ -221,6 +263,10 @@ bool pushes_result(int id) {
 
 // The value of an id without arguments into the pushed entry `v`.
 void pushed_value(ValueRecord *v, int id) {
+  if (id >= DOC_WINDOW_RECT_TOP && id <= DOC_WINDOW_RECT_RIGHT) {
+    v->number = window_rect_edge(id);
+    return;
+  }
   switch (id) {
     case DOC_ERROR_CODE:
       v->number = pending_error.pending_code;
@@ -291,6 +337,10 @@ bool page_document_function(ValueRecord **top, int id) {
       return true;
     case DOC_CHECK_FORMAT:
       check_format(v);
+      return true;
+    case DOC_PASSWORD_TEXT:
+    case DOC_PASSWORD_FLAG:
+      password_slot(v, id);
       return true;
     case DOC_DRAW_TEXT_VALUE:
       // Scripts do not draw yet: the text is released and the value is 0.

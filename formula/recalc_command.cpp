@@ -7,6 +7,7 @@
 #include "formula/recalc_impl.h"
 #include "formula/value_stack.h"
 #include "foundation/errors.h"
+#include "foundation/memory.h"
 #include "script/args.h"
 #include "sheet/cell_storage.h"
 #include "sheet/document.h"
@@ -274,6 +275,136 @@ void mark_value_cells(WorksheetDocument *document) {
 
 constexpr uint16_t TRACE_RUN_FLAGS = TRACE_PRECEDENTS | TRACE_MODE | TRACE_DIRECT_ONLY;
 
+// A trace walks with the dirty marks and ends with a sweep that clears them
+// with the document's recalculation requests. A change still waiting for
+// the user's recalculation (manual mode) is set aside for the trace, so
+// that it neither spreads into the marks nor gets lost, and put back after.
+struct WaitingCell {
+  WorksheetDocument *document;
+  int16_t sheet;
+  int16_t row;
+  int16_t column;
+};
+struct WaitingDocument {
+  WorksheetDocument *document;
+  int16_t needed;
+  int16_t requested;
+  int16_t change_flags;
+};
+struct WaitingRecalc {
+  WaitingCell *cells;  // owned
+  int32_t cell_count;
+  int32_t cell_capacity;
+  WaitingDocument *documents;  // owned
+  int32_t document_count;
+  int16_t pending;
+};
+
+// Calls `visit`(document, sheet, row, column, slot) for every stored slot
+// of every open document.
+template <typename Visit> void for_each_slot(Visit visit) {
+  for (WorksheetDocument *d = doc_list; d != nullptr; d = d->next) {
+    for (int position = 0; position < doc_sheet_count(d); position++) {
+      const int sheet = sheet_at_position(d, position);
+      SheetRecord *record = sheet_record_of(d, sheet);
+      for (int row = 0; record != nullptr && record->rows != nullptr && row <= record->last_row;
+           row++) {
+        RowVector *vector = record->rows[row];
+        for (int column = vector != nullptr ? vector->first : 0;
+             vector != nullptr && column <= vector->last; column++) {
+          visit(d, sheet, row, column, row_slot(vector, column));
+        }
+      }
+    }
+  }
+}
+
+bool is_open(const WorksheetDocument *document) {
+  for (const WorksheetDocument *d = doc_list; d != nullptr; d = d->next) {
+    if (d == document) return true;
+  }
+  return false;
+}
+
+void waiting_free(WaitingRecalc *waiting) {
+  mem_free_and_null(&waiting->cells);
+  mem_free_and_null(&waiting->documents);
+}
+
+// Marks the cells set aside dirty again, in the documents still open.
+void waiting_mark_cells(const WaitingRecalc *waiting) {
+  for (int32_t i = 0; i < waiting->cell_count; i++) {
+    const WaitingCell &c = waiting->cells[i];
+    if (!is_open(c.document)) continue;
+    CellSlot *slot = cell_slot_find(c.document, c.sheet, c.row, c.column);
+    if (slot != nullptr) slot->marks |= CELL_MARK_RECALC;
+  }
+}
+
+// Remembers the recalculation requests of every open document and takes
+// the dirty marks off the cells. 0 when memory ran out (error 21 posted;
+// nothing is changed).
+int waiting_set_aside(WaitingRecalc *waiting) {
+  *waiting = WaitingRecalc{};
+  waiting->pending = recalc_switches.pending;
+  int32_t documents = 0;
+  for (WorksheetDocument *d = doc_list; d != nullptr; d = d->next) documents++;
+  if (documents > 0 && !mem_resize(&waiting->documents, 0, sizeof(WaitingDocument) * documents)) {
+    return 0;
+  }
+  for (WorksheetDocument *d = doc_list; d != nullptr; d = d->next) {
+    waiting->documents[waiting->document_count++] =
+        WaitingDocument{d, doc_needs_recalc(d), doc_recalc_requested(d), doc_change_flags(d)};
+  }
+  bool failed = false;
+  for_each_slot([&](WorksheetDocument *d, int sheet, int row, int column, CellSlot *slot) {
+    if (failed || !(slot->marks & CELL_MARK_RECALC)) return;
+    if (waiting->cell_count == waiting->cell_capacity) {
+      const int32_t capacity = waiting->cell_capacity == 0 ? 64 : waiting->cell_capacity * 2;
+      if (!mem_resize(&waiting->cells, sizeof(WaitingCell) * waiting->cell_capacity,
+                      sizeof(WaitingCell) * capacity)) {
+        failed = true;
+        return;
+      }
+      waiting->cell_capacity = capacity;
+    }
+    waiting->cells[waiting->cell_count++] = WaitingCell{
+        d, static_cast<int16_t>(sheet), static_cast<int16_t>(row), static_cast<int16_t>(column)};
+    slot->marks &= static_cast<uint8_t>(~CELL_MARK_RECALC);
+  });
+  if (failed) {
+    waiting_mark_cells(waiting);
+    waiting_free(waiting);
+    return 0;
+  }
+  return 1;
+}
+
+// Leaves every open document's recalculation as it was before the trace:
+// the dirt the trace left is cleared, the cells set aside are dirty again
+// and the requests are back. Frees what was set aside.
+void waiting_put_back(WaitingRecalc *waiting) {
+  for_each_slot([](WorksheetDocument *, int, int, int, CellSlot *slot) {
+    slot->marks &= static_cast<uint8_t>(~CELL_MARK_RECALC);
+  });
+  waiting_mark_cells(waiting);
+  for (int32_t i = 0; i < waiting->document_count; i++) {
+    const WaitingDocument &w = waiting->documents[i];
+    if (!is_open(w.document)) continue;
+    doc_needs_recalc(w.document) = w.needed;
+    doc_recalc_requested(w.document) = w.requested;
+    doc_change_flags(w.document) = w.change_flags;
+  }
+  recalc_switches.pending = waiting->pending;
+  waiting_free(waiting);
+}
+
+void trace_end(const RangeIterState *saved_walk) {
+  trace_state.flags &= static_cast<uint16_t>(~TRACE_RUN_FLAGS);
+  recalc_state.trace = 0;
+  range_iter_restore(saved_walk);
+}
+
 }  // namespace
 
 int trace_walk(int flags) {
@@ -284,23 +415,28 @@ int trace_walk(int flags) {
   }
   // 1.
   trace_state = {static_cast<uint16_t>(flags), document, current_row, current_column};
-  recalc_state.trace = (flags & TRACE_MODE) ? 1 : 0;
   RangeIterState saved_walk;
   range_iter_save(&saved_walk);
   int result = 0;
+  WaitingRecalc waiting;
   if (flags & TRACE_PRECEDENTS) {
     // 2. Down to what the cell uses, then the marks of that walk cleared.
+    if (!waiting_set_aside(&waiting)) {
+      trace_end(&saved_walk);
+      return 0;
+    }
     result = deps_walk(document, current_sheet, current_row, current_column, WALK_TRACE);
     deps_walk(document, current_sheet, current_row, current_column, WALK_RESET);
   } else {
-    // 3. A sweep spreads dirtiness from the cell to its dependents.
+    // 3. A sweep spreads dirtiness from the cell to its dependents. A
+    // recalculation already running is finished first as an evaluating
+    // one; only the sweep after it walks in trace mode.
     if (flags & TRACE_UNMARK_VALUES) mark_value_cells(document);
-    if (recalc_switches.pending && !recalculate(1)) {
-      trace_state.flags &= static_cast<uint16_t>(~TRACE_RUN_FLAGS);
-      recalc_state.trace = 0;
-      range_iter_restore(&saved_walk);
+    if ((recalc_switches.pending && !recalculate(1)) || !waiting_set_aside(&waiting)) {
+      trace_end(&saved_walk);
       return 0;
     }
+    recalc_state.trace = (flags & TRACE_MODE) ? 1 : 0;
     doc_change_flags(document) = RECALC_CHANGED;
     doc_recalc_requested(document) = 1;
     if (flags & TRACE_MODE) {
@@ -310,9 +446,8 @@ int trace_walk(int flags) {
     result = recalculate(1);
   }
   // 4.
-  trace_state.flags &= static_cast<uint16_t>(~TRACE_RUN_FLAGS);
-  recalc_state.trace = 0;
-  range_iter_restore(&saved_walk);
+  waiting_put_back(&waiting);
+  trace_end(&saved_walk);
   return result;
 }
 

@@ -231,6 +231,10 @@ int val_array_set_string(ValueRecord *a, const uint16_t *subs, const LenString *
 int val_array_get(const ValueRecord *a, const uint16_t *subs, ValueRecord *out);
 // 1 when `a` is an array and every subscript is below its extent.
 int val_array_in_bounds(const ValueRecord *a, const uint16_t *subs);
+// The element `subs` (below the extents) of array `head`, making the
+// missing blocks on its path (new leaves hold blank zeros). Null on out of
+// memory (error 21 posted), the blocks made so far staying in the tree.
+ValueRecord *array_element_make(ArrayHead *head, const uint16_t *subs);
 
 // Element trees
 

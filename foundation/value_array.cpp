@@ -187,6 +187,10 @@ int val_array_get(const ValueRecord *a, const uint16_t *subs, ValueRecord *out) 
   return status;
 }
 
+ValueRecord *array_element_make(ArrayHead *head, const uint16_t *subs) {
+  return element_slot(head, subs, true);
+}
+
 int val_array_in_bounds(const ValueRecord *a, const uint16_t *subs) {
   ValueRecord a_full;
   const ValueRecord *array = value_arg_in(a, &a_full);

@@ -22,5 +22,9 @@ void upd_invalidate_window(WindowRecord *window);
 // value x resolution / 1440 rounded half away from zero: twips to device
 // units at `resolution` dots per inch.
 int32_t scale_by_dpi(int32_t value, int resolution);
+// pixels x 1440 / resolution rounded half away from zero: device units at
+// `resolution` dots per inch (positive) back to twips, kept within the
+// 32-bit range.
+int32_t pixels_to_twips(int resolution, int32_t pixels);
 
 #endif

@@ -44,6 +44,10 @@ constexpr int SHEET_INDEX_MAX = 32767;
 // Sheet id that lookups read as the document's current sheet.
 constexpr int16_t SHEET_CURRENT = -2;
 
+// A password slot: the password (at most 15 characters) as a LenString,
+// then at this byte the slot's access byte.
+constexpr int PASSWORD_FLAG_BYTE = 16;
+
 // Reference styles of a document.
 enum { REF_STYLE_R1C1 = 0, REF_STYLE_A1 = 1 };
 

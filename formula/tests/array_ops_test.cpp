@@ -593,10 +593,87 @@ TEST_F(ArrayOpsTest, ArrayCommandErrorsArePosted) {
   pending_error = PendingError{};
   const uint8_t nothing[] = {2};
   EXPECT_EQ(array_command(nothing), 1);
-  const uint8_t sort[] = {3, SCRIPT_VAR_LOCAL, 1, 0};
+  const uint8_t sort[] = {3, SCRIPT_VAR_LOCAL, 1, 0, 0, 0};
   EXPECT_EQ(array_command(sort), 0);
+  EXPECT_EQ(pending_error.pending_code, 33);
+  pending_error = PendingError{};
+  const uint8_t several[] = {4, 0};
+  EXPECT_EQ(array_command(several), 0);
   EXPECT_EQ(pending_error.pending_code, 35);
   pending_error = PendingError{};
+}
+
+// The fill makes every block of the region before it stores anything.
+TEST_F(ArrayOpsTest, FillMakesTheBlocksFirst) {
+  declare({2, 3});
+  std::vector<uint8_t> fill = command(0, {0, 2, small(0), 0});
+  pending_error = PendingError{};
+  EXPECT_EQ(array_command(fill.data()), 1);
+  void **root = static_cast<void **>(array_root(&local()->array));
+  ASSERT_NE(root, nullptr);
+  EXPECT_NE(root[0], nullptr);
+  EXPECT_NE(root[1], nullptr);
+  EXPECT_EQ(at(*local(), {2, 3}), "0");
+}
+
+// A longer list, with many runs to merge and many equal keys: the key
+// (first column) ascends, and rows of one key keep their order.
+TEST_F(ArrayOpsTest, SortMergesLongListsStably) {
+  const int n = 100;
+  declare({static_cast<uint16_t>(n), 2});
+  for (int i = 1; i <= n; i++) {
+    put({i, 1}, (i * 37) % 7);
+    put({i, 2}, i);
+  }
+  std::vector<uint8_t> sort = command(3, {0, 1, small(1), 2, 0});
+  pending_error = PendingError{};
+  EXPECT_EQ(array_command(sort.data()), 1);
+  double last_key = -1, last_row = 0;
+  for (int i = 1; i <= n; i++) {
+    double key = std::stod(at(*local(), {i, 1}));
+    double row = std::stod(at(*local(), {i, 2}));
+    ASSERT_GE(key, last_key) << i;
+    if (key == last_key) {
+      EXPECT_GT(row, last_row) << i;
+    }
+    last_key = key;
+    last_row = row;
+  }
+}
+
+// The order of the sort between kinds and within each kind.
+TEST(ArraySortOrder, KindsAndValues) {
+  ValueRecord one{}, same{}, two{}, err7{}, err9{}, na{}, empty{};
+  one.number = 1;
+  same.number = 1;
+  uint64_t bits;
+  std::memcpy(&bits, &same.number, sizeof bits);
+  bits ^= 5;  // the three lowest mantissa bits only
+  std::memcpy(&same.number, &bits, sizeof bits);
+  two.number = 2;
+  val_set_error(&err7, 7);
+  val_set_error(&err9, 9);
+  val_set_error(&na, -1);
+  empty.tag = VAL_EMPTY;
+  LenString buf[8];
+  ValueRecord text{};
+  ASSERT_EQ(val_set_text_copy(&text, to_pstr("a", buf)), 1);
+  struct Case {
+    const ValueRecord *a, *b;
+    bool ascending, descending;
+  };
+  const Case cases[] = {
+      {&one, &two, true, false},   {&two, &one, false, true},
+      {&one, &same, true, true},   {&two, &text, true, false},
+      {&text, &err7, true, false}, {&err7, &empty, true, false},
+      {&err9, &err7, false, true}, {&na, &err7, true, false},
+      {&empty, &empty, true, true}, {&text, &text, true, true},
+  };
+  for (const Case &c : cases) {
+    EXPECT_EQ(sort_before_ascending(c.a, c.b), c.ascending) << (&c - cases);
+    EXPECT_EQ(sort_before_descending(c.a, c.b), c.descending) << (&c - cases);
+  }
+  val_clear(&text);
 }
 
 }  // namespace

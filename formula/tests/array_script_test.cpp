@@ -109,4 +109,95 @@ TEST_F(ArrayScriptTest, RecompilingFreesTheOldGlobals) {
   script_release(&s);
 }
 
+// ARRAY SORT: one dimension by value, larger arrays along a dimension by a
+// key line; the result is read back as digits of A1.
+TEST_F(ArrayScriptTest, SortOrdersValuesAndMovesLines) {
+  struct Case {
+    const char *source;
+    double a1;
+  };
+  const Case cases[] = {
+      {"DECLARE a[4]\ra[1] = 3\ra[2] = 1\ra[3] = 4\ra[4] = 2\rARRAY SORT a ASCENDING\r"
+       "PUT a[1] * 1000 + a[2] * 100 + a[3] * 10 + a[4] INTO A1",
+       1234},
+      {"DECLARE a[4]\ra[1] = 3\ra[2] = 1\ra[3] = 4\ra[4] = 2\rARRAY SORT a DESCENDING\r"
+       "PUT a[1] * 1000 + a[2] * 100 + a[3] * 10 + a[4] INTO A1",
+       4321},
+      // Numbers, then texts in collation order, then errors.
+      {"DECLARE a[5]\ra[1] = 3\ra[2] = \"b\"\ra[3] = err()\ra[4] = 1\ra[5] = \"A\"\r"
+       "ARRAY SORT a ASCENDING\r"
+       "PUT a[1] * 10 + a[2] + 100 * (istext(a[3]) + istext(a[4])) + 1000 * iserr(a[5]) INTO A1",
+       1213},
+      {"DECLARE a[3]\ra[1] = \"b\"\ra[2] = 2\ra[3] = \"a\"\rARRAY SORT a DESCENDING\r"
+       "PUT 10 * (a[1] = \"b\") + (a[3] = 2) INTO A1",
+       11},
+      // Equal keys keep their order in both directions.
+      {"DECLARE a[3, 2]\ra[1, 1] = 5\ra[1, 2] = 1\ra[2, 1] = 5\ra[2, 2] = 2\ra[3, 1] = 4\r"
+       "a[3, 2] = 3\rARRAY SORT a ALONG FIRST KEY 1 ASCENDING\r"
+       "PUT a[1, 2] * 100 + a[2, 2] * 10 + a[3, 2] INTO A1",
+       312},
+      {"DECLARE a[3, 2]\ra[1, 1] = 4\ra[1, 2] = 1\ra[2, 1] = 5\ra[2, 2] = 2\ra[3, 1] = 5\r"
+       "a[3, 2] = 3\rARRAY SORT a ALONG FIRST KEY 1 DESCENDING\r"
+       "PUT a[1, 2] * 100 + a[2, 2] * 10 + a[3, 2] INTO A1",
+       231},
+      // Rows of 3 x 2 by column 2; row 3 was never stored and sorts as 0.
+      {"DECLARE a[3, 2]\ra[1, 1] = 1\ra[1, 2] = 9\ra[2, 1] = 2\ra[2, 2] = 5\r"
+       "ARRAY SORT a ALONG FIRST KEY 2 ASCENDING\r"
+       "PUT a[1, 1] * 100 + a[2, 1] * 10 + a[3, 1] INTO A1",
+       21},
+      // The four columns of 2 x 4 by row 1, both rows alike.
+      {"DECLARE a[2, 4]\ra[1, 1] = 4\ra[1, 2] = 2\ra[1, 3] = 3\ra[1, 4] = 1\r"
+       "a[2, 1] = 1\ra[2, 2] = 2\ra[2, 3] = 3\ra[2, 4] = 4\r"
+       "ARRAY SORT a ALONG SECOND KEY 1 ASCENDING\r"
+       "PUT a[2, 1] * 1000 + a[2, 2] * 100 + a[2, 3] * 10 + a[2, 4] INTO A1",
+       4231},
+      // Three dimensions along the middle one, keyed by page 2, column 1.
+      {"DECLARE a[2, 3, 2]\ra[2, 1, 1] = 3\ra[2, 2, 1] = 1\ra[2, 3, 1] = 2\r"
+       "a[1, 1, 2] = 7\ra[1, 2, 2] = 8\ra[1, 3, 2] = 9\r"
+       "ARRAY SORT a ALONG SECOND KEY 2 KEY 1 DESCENDING\r"
+       "PUT a[1, 1, 2] * 100 + a[1, 2, 2] * 10 + a[1, 3, 2] INTO A1",
+       798},
+      // Along the last of three, keyed by page 1, row 2.
+      {"DECLARE a[2, 2, 3]\ra[1, 2, 1] = 3\ra[1, 2, 2] = 1\ra[1, 2, 3] = 2\r"
+       "a[2, 1, 1] = 7\ra[2, 1, 2] = 8\ra[2, 1, 3] = 9\r"
+       "ARRAY SORT a ALONG THIRD KEY 1 KEY 2 ASCENDING\r"
+       "PUT a[2, 1, 1] * 100 + a[2, 1, 2] * 10 + a[2, 1, 3] INTO A1",
+       897},
+      // Along the first of three, keyed by row 1, column 2.
+      {"DECLARE a[3, 1, 2]\ra[1, 1, 2] = 5\ra[2, 1, 2] = 4\ra[3, 1, 2] = 6\r"
+       "a[1, 1, 1] = 1\ra[2, 1, 1] = 2\ra[3, 1, 1] = 3\r"
+       "ARRAY SORT a ALONG FIRST KEY 1 KEY 2 ASCENDING\r"
+       "PUT a[1, 1, 1] * 100 + a[2, 1, 1] * 10 + a[3, 1, 1] INTO A1",
+       213},
+  };
+  for (const Case &c : cases) EXPECT_DOUBLE_EQ(run(c.source), c.a1) << c.source;
+}
+
+TEST_F(ArrayScriptTest, SortErrorsArePosted) {
+  struct Case {
+    const char *source;
+    int error;
+  };
+  const Case cases[] = {
+      {"DECLARE a\rARRAY SORT a ASCENDING", 33},
+      {"DECLARE a[2, 2]\rARRAY SORT a ASCENDING", 32},
+      {"DECLARE a[3]\rARRAY SORT a ALONG FIRST KEY 1 ASCENDING", 32},
+      {"DECLARE a[2, 2]\rARRAY SORT a ALONG FIRST KEY 1 KEY 1 ASCENDING", 32},
+      {"DECLARE a[2, 2]\rARRAY SORT a ALONG THIRD KEY 1 ASCENDING", 32},
+      {"DECLARE a[2, 2]\rARRAY SORT a ALONG FIRST KEY 3 ASCENDING", 30},
+      {"DECLARE a[2, 2]\rARRAY SORT a ALONG SECOND KEY 0 ASCENDING", 30},
+  };
+  for (const Case &c : cases) {
+    run(c.source);
+    EXPECT_EQ(pending_error.last_code, c.error) << c.source;
+  }
+}
+
+// Nothing to sort: one element, or no block ever made.
+TEST_F(ArrayScriptTest, SortLeavesTinyAndEmptyArraysAlone) {
+  EXPECT_DOUBLE_EQ(run("DECLARE a[1]\ra[1] = 5\rARRAY SORT a DESCENDING\rPUT a[1] INTO A1"), 5);
+  EXPECT_DOUBLE_EQ(run("DECLARE a[4]\rARRAY SORT a DESCENDING\rPUT arraysize(a) INTO A1"), 4);
+  EXPECT_EQ(pending_error.last_code, 0);
+}
+
 }  // namespace

@@ -6,14 +6,18 @@
 // coercions as a user's formula does.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "formula/pages.h"
 #include "formula/tests/fn_fixture.h"
 #include "foundation/errors.h"
 #include "foundation/tests/pstr_util.h"
+#include "graphics/output_context.h"
 #include "sheet/cell_entry.h"
 #include "sheet/names.h"
+#include "sheetwin/page_setup.h"
+#include "shell/app_words.h"
 #include "shell/window_kinds.h"
 #include "shell/window_registry.h"
 
@@ -351,6 +355,67 @@ TEST_F(FunctionResultsTest, Page254WithAWorksheetWindow) {
       {"view1()", "error 21"},
   });
   win_unregister(window);
+}
+
+TEST_F(FunctionResultsTest, Page254RememberedCellAndPasswordSlots) {
+  // No test cell is kept yet.
+  check({{"doccell()", "error 10"}});
+  book_->test_row = 2;
+  book_->test_column = 1;
+  std::memcpy(book_->passwords[1], pstr_temp("abc"), 4);
+  book_->passwords[1][PASSWORD_FLAG_BYTE] = 5;
+  check({
+      {"reftext(doccell())", "text Sheet1!B3"},
+      {"isref(doccell())", "1"},
+      {"doccell()+0", "3"},
+      // The password never reaches a formula; its access byte does.
+      {"doctext(2)", "error 12"},
+      {"doctext(1)", "error 12"},
+      {"doctextflag(2)", "5"},
+      {"doctextflag(1)", "0"},
+      {"doctextflag(0)", "error 12"},
+      {"doctextflag(3)", "error 12"},
+      {"doctextflag(\"x\")", "error 12"},
+  });
+  book_->restricted_access = 1;
+  check({{"doctextflag(2)", "error 12"}});
+  current_document = nullptr;
+  check({
+      {"doccell()", "error 13"},
+      {"doctextflag(2)", "error 13"},
+  });
+}
+
+TEST_F(FunctionResultsTest, Page254PageScaleOfTheCurrentSheet) {
+  PageSetup setup{};
+  setup.zoom = 150;
+  ASSERT_EQ(page_setup_copy_as(book_, &setup, pstr_temp("Other")), 1);
+  // One setup for every sheet: the document's first.
+  book_->one_page_setup = 1;
+  check({{"pagescale()", "1.5"}});
+  // Sheets with setups of their own name theirs; this one names none held.
+  book_->one_page_setup = 0;
+  check({{"pagescale()", "error 99"}});
+}
+
+// The rectangle new windows are placed in reads back in twips.
+TEST_F(FunctionResultsTest, Page254NewWindowRectangle) {
+  int32_t saved_rect[4];
+  std::memcpy(saved_rect, default_window_rect, sizeof saved_rect);
+  int16_t saved_dpi[2] = {screen_dpi_horizontal, screen_dpi_vertical};
+  screen_dpi_horizontal = 96;
+  screen_dpi_vertical = 64;  // 22.5 twips a pixel: halves round away from 0
+  const int32_t pixels[4] = {36, 96, -1, 1};
+  std::memcpy(default_window_rect, pixels, sizeof pixels);
+  check({
+      {"screen1()", "810"},   // top at 64 dpi
+      {"screen2()", "1440"},  // left at 96 dpi
+      {"screen3()", "-23"},   // bottom
+      {"screen4()", "15"},    // right
+  });
+  std::memcpy(default_window_rect, saved_rect, sizeof saved_rect);
+  screen_dpi_horizontal = saved_dpi[0];
+  screen_dpi_vertical = saved_dpi[1];
 }
 
 }  // namespace

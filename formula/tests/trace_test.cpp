@@ -209,4 +209,84 @@ TEST_F(TraceTest, TheNextRecalculationAfterATraceIsComplete) {
   EXPECT_EQ(number("E1"), 31);
 }
 
+// What a recalculation waiting in the document consists of.
+struct Waiting {
+  int16_t needed;
+  int16_t requested;
+  int16_t change_flags;
+  int16_t pending;
+  bool operator==(const Waiting &) const = default;
+};
+
+Waiting waiting(WorksheetDocument *d) {
+  return {doc_needs_recalc(d), doc_recalc_requested(d), doc_change_flags(d),
+          recalc_switches.pending};
+}
+
+TEST_F(TraceTest, ATraceLeavesAWaitingManualRecalculationWaiting) {
+  build({{"A1", "1"}, {"B1", "=A1+1"}, {"C1", "=B1*2"}, {"D1", "5"}, {"E1", "=D1+1"}});
+  doc_->auto_recalc = 0;
+  struct Case {
+    const char *from;
+    int flags;
+    Cells marked;
+  };
+  const Case cases[] = {
+      {"D1", TRACE_MODE, {"E1"}},
+      {"D1", TRACE_MODE | TRACE_DIRECT_ONLY, {"E1"}},
+      {"C1", TRACE_PRECEDENTS, {"A1", "B1"}},
+      {"E1", TRACE_PRECEDENTS | TRACE_MARK_REACHED, {}},
+  };
+  double value = 10;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.flags);
+    ASSERT_EQ(enter("A1", std::to_string(static_cast<int>(value))), 1);
+    const Waiting before = waiting(doc_);
+    ASSERT_EQ(before.needed, 1);
+    const double stale = number("B1");
+    clear_changed();
+    // The change of A1 is not the trace cell's: its dependents stay unmarked.
+    EXPECT_EQ(trace(c.from, c.flags), c.marked);
+    EXPECT_EQ(waiting(doc_), before);
+    EXPECT_NE(slot("A1")->marks & CELL_MARK_RECALC, 0);
+    EXPECT_EQ(slot("D1")->marks & CELL_MARK_RECALC, 0);
+    expect_no_walk_marks();
+    EXPECT_EQ(number("B1"), stale);  // nothing evaluated
+    run();
+    EXPECT_EQ(number("B1"), value + 1);
+    EXPECT_EQ(number("C1"), (value + 1) * 2);
+    value++;
+  }
+}
+
+TEST_F(TraceTest, TwoTracesInARowMarkTheSameCells) {
+  build({{"A1", "1"}, {"B1", "=A1+1"}, {"C1", "=B1*2"}, {"D1", "5"}, {"E1", "=D1+1"}});
+  doc_->auto_recalc = 0;
+  ASSERT_EQ(enter("A1", "10"), 1);
+  for (int flags : {TRACE_MODE, TRACE_PRECEDENTS}) {
+    SCOPED_TRACE(flags);
+    const char *from = flags == TRACE_MODE ? "D1" : "E1";
+    clear_changed();
+    const Cells first = trace(from, flags);
+    clear_changed();
+    EXPECT_EQ(trace(from, flags), first);
+    EXPECT_EQ(first, (Cells{flags == TRACE_MODE ? "E1" : "D1"}));
+  }
+  run();
+  EXPECT_EQ(number("C1"), 22);
+}
+
+TEST_F(TraceTest, InAutomaticModeTheTraceFinishesTheWaitingRecalculationFirst) {
+  build({{"A1", "1"}, {"B1", "=A1+1"}, {"C1", "=B1*2"}, {"D1", "5"}, {"E1", "=D1+1"}});
+  doc_->auto_recalc = 1;
+  ASSERT_EQ(enter("A1", "10"), 1);
+  recalc_switches.pending = 1;  // as the scheduler leaves it after the entry
+  clear_changed();
+  EXPECT_EQ(trace("D1", TRACE_MODE), (Cells{"E1"}));
+  EXPECT_EQ(number("C1"), 22);
+  EXPECT_EQ(waiting(doc_), (Waiting{0, 0, 0, 0}));
+  EXPECT_EQ(slot("A1")->marks & CELL_MARK_RECALC, 0);
+  expect_no_walk_marks();
+}
+
 }  // namespace
