@@ -91,7 +91,7 @@ int walk_start(const RegionWalk *w, int level, bool first_pass) {
 // Sets the subscripts from `level` down to where a pass starts; false when
 // the region below is empty.
 bool walk_set_starts(const RegionWalk *w, int level, uint16_t *subs, bool first_pass) {
-  for (int l = level; l < w->head->dims; l++) {
+  for (int l = level; l < w->head->dims && l < ARRAY_MAX_DIMS; l++) {
     int start = walk_start(w, l, first_pass);
     if (start >= w->hi[l]) return false;
     subs[l] = static_cast<uint16_t>(start);
@@ -100,6 +100,7 @@ bool walk_set_starts(const RegionWalk *w, int level, uint16_t *subs, bool first_
 }
 
 bool walk_level(RegionWalk *w, int level, void *block, uint16_t *subs, bool first_pass) {
+  if (level >= ARRAY_MAX_DIMS) return false;  // dims is at most 3; tells the optimiser so
   int from = walk_start(w, level, first_pass);
   for (int i = from; i < w->hi[level]; i++) {
     subs[level] = static_cast<uint16_t>(i);
@@ -195,6 +196,7 @@ bool resize_block(const ResizeJob *job, void **slot) {
 // Applies resize_block to every block of the job's level below `block`
 // (at `level`).
 bool resize_below(const ResizeJob *job, void *block, int level) {
+  if (level >= ARRAY_MAX_DIMS) return false;  // dims is at most 3; tells the optimiser so
   for (int i = 0; i < job->head->extent[level]; i++) {
     void **child = &static_cast<void **>(block)[i];
     if (*child == nullptr) continue;
