@@ -10,5 +10,8 @@ struct ValueRecord;
 int collate_load(const ValueRecord *definition);
 // Sets the collation mode (-2 to 2), which selects the current table.
 void collate_set_mode(int mode);
+// The collation mode: 0 (character codes) until start-up has loaded the
+// built-in definition.
+int collate_get_mode();
 
 #endif
