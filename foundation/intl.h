@@ -106,6 +106,11 @@ int intl_set_currency_prefix(const LenString *text);
 int intl_set_currency_suffix(const LenString *text);
 // Sets the date order 0..2; a larger value gives 0 and changes nothing.
 int intl_set_date_order(int order);
+// Start-up's repair of the separators as configured (the platform gives
+// no locale texts): the thousands character becomes ",", then the list
+// separator, the thousands character and the statement separator each
+// move aside from a separator they clash with. Posts nothing.
+void intl_repair_separators();
 
 // Font substitutions
 

@@ -196,6 +196,35 @@ TEST_F(IntlTest, NoneClashesWithNothing) {
   EXPECT_EQ(0, intl.statement_separator);
 }
 
+TEST_F(IntlTest, StartUpRepairsClashingSeparators) {
+  // decimal, thousands, list, statement: as configured, then as repaired.
+  struct {
+    const char *before;
+    const char *after;
+  } const cases[] = {
+      {".,,;", ".,,;"},  // the initial settings stand
+      {".',;", ".,,;"},  // the thousands character is always ","
+      {".,.;", ".,,;"},  // list from a "." decimal
+      {",.,;", ",.;|"},  // list, thousands and then statement move aside
+      {".,,,", ".,,;"},  // statement from list
+      {".,;.", ".,;|"},  // statement from decimal, ";" taken by the list
+      {".,,.", ".,,;"},  // statement from decimal
+      {";,,;", ";,,|"},  // statement from decimal, ";" taken by it
+      {"|,;|", "|,;."},  // ";" and "|" both taken
+  };
+  for (const auto &c : cases) {
+    intl.decimal_char = c.before[0];
+    intl.thousands_char = c.before[1];
+    intl.list_separator = c.before[2];
+    intl.statement_separator = c.before[3];
+    intl_repair_separators();
+    const char after[5] = {
+        static_cast<char>(intl.decimal_char), static_cast<char>(intl.thousands_char),
+        static_cast<char>(intl.list_separator), static_cast<char>(intl.statement_separator), 0};
+    EXPECT_STREQ(c.after, after) << c.before;
+  }
+}
+
 // Character arguments
 
 TEST_F(IntlTest, CharacterArguments) {
