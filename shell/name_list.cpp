@@ -32,7 +32,7 @@ int load_name_list(LenString **entries, int capacity, int message, int duplicate
   int len = text[0];
   if (len == 0 || capacity <= 0) return 1;
 
-  auto *copy = static_cast<unsigned char *>(mem_alloc_zero_quiet(len + 1));
+  auto *copy = static_cast<unsigned char *>(mem_alloc_zero(len + 1));
   if (!copy) return 0;
   std::memcpy(copy, text + 1, len);
   int count = cut_entries(copy, len, entries, capacity);
@@ -40,7 +40,7 @@ int load_name_list(LenString **entries, int capacity, int message, int duplicate
 
   for (int i = 0; i < count; i++) {
     int n = entries[i][0];
-    auto *entry = static_cast<unsigned char *>(mem_alloc_zero_quiet(n + 2));
+    auto *entry = static_cast<unsigned char *>(mem_alloc_zero(n + 2));
     if (!entry) {
       for (int j = 0; j < i; j++) mem_free_and_null(&entries[j]);
       for (int j = i; j < count; j++) entries[j] = nullptr;

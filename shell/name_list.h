@@ -12,8 +12,8 @@
 // message `message`, as LenStrings cut in place out of one copy of the
 // text; with `duplicate` set each entry gets a block of its own (with a
 // NUL after it) and the copy is freed. Entries beyond `capacity` are
-// dropped; slots without an entry are null. 1, or 0 when memory runs out
-// (then nothing is held). Free with free_name_list.
+// dropped; slots without an entry are null. 1, or 0 with error 21 when
+// memory runs out (then nothing is held). Free with free_name_list.
 int load_name_list(LenString **entries, int capacity, int message, int duplicate);
 // Frees what load_name_list put into `entries` (given the same capacity and
 // duplicate flag) and nulls every slot.
