@@ -3,10 +3,31 @@
 #ifndef VORLA_SHELL_CORE_INIT_H
 #define VORLA_SHELL_CORE_INIT_H
 
-// Checks the loaded commands file's opcode table (building the opcode
-// class table) and seeds the random generator from the time of day. 1, or
-// 0 with the error posted (699 for an opcode table that is not this
-// program's).
+#include "foundation/pstring.h"
+
+// Name lists start-up cuts out of core messages beside the date and time
+// names (foundation/datetime.h) and pictures (foundation/intl.h). Core
+// message numbers are fixed by the commands file: do not renumber.
+enum CoreNameMessage {
+  MSG_SERIES_NAMES = 202,  // the series fill's fourth list
+  MSG_COLOUR_NAMES = 206,  // the palette colours, in cell order
+};
+enum {
+  CORE_SERIES_NAME_COUNT = 4,
+  CORE_COLOUR_NAME_COUNT = 9,
+};
+extern LenString *core_series_names[CORE_SERIES_NAME_COUNT];
+extern LenString *core_colour_names[CORE_COLOUR_NAME_COUNT];
+
+// Runs after the commands file is loaded: checks its opcode table
+// (building the opcode class table), seeds the random generator from the
+// time of day, fills the name lists and the standard date and time
+// pictures from core messages, loads the built-in collation and the
+// product strings, and repairs the separators. 1, or 0 with the error
+// posted (699 for an opcode table that is not this program's, 21 when
+// memory runs out; then no name list is held).
 int core_init();
+// Frees the name lists and pictures that core_init filled (tests).
+void core_free_name_lists();
 
 #endif

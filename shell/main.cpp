@@ -1,7 +1,7 @@
 // The program's entry, in the least form it has until the shell arrives:
 // it loads the character-set, message and commands files the way start-up
-// does, checks the opcode table, answers -version, and says what is not
-// there yet.
+// does, runs the core initialisation, answers -version, and says what is
+// not there yet.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>

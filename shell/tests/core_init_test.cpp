@@ -1,38 +1,74 @@
-// The core initialisation: the opcode check and the random seed.
+// The core initialisation: the opcode check, the random seed, the name
+// lists and pictures cut out of core messages, the built-in collation, the
+// product strings and the separators; and, once start-up has run as the
+// program runs it, dates with month names and times of day typed into
+// cells and given to datevalue.
 #include "shell/core_init.h"
 
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include <string>
 
+#include "formula/tests/fn_fixture.h"
 #include "formula/vm_random.h"
+#include "foundation/collate.h"
+#include "foundation/datetime.h"
 #include "foundation/errors.h"
-#include "foundation/pstring.h"
+#include "foundation/intl.h"
+#include "foundation/numtext.h"
+#include "foundation/tests/pstr_util.h"
+#include "sheet/cell_entry.h"
+#include "sheet/cell_storage.h"
+#include "sheet/cell_store.h"
+#include "sheet/cell_text.h"
+#include "shell/app_shell.h"
 #include "shell/cmdfile.h"
 #include "shell/opcode_check.h"
 
 namespace {
 
+// What core_init changes besides the opcode classes and the name lists.
+struct SavedStartUp {
+  int32_t seed;
+  IntlSettings settings;
+  ProductStrings product;
+  uint16_t option_word;
+  int collation_mode;
+};
+
+SavedStartUp save_start_up() {
+  return {vm_random_seed, intl, product_strings, app_option_word, collate_get_mode()};
+}
+
+// Frees what core_init made and puts the rest back.
+void restore_start_up(const SavedStartUp &s) {
+  core_free_name_lists();
+  opcode_class_table_free();
+  vm_random_seed = s.seed;
+  intl = s.settings;
+  product_strings = s.product;
+  app_option_word = s.option_word;
+  collate_set_mode(s.collation_mode);
+}
+
 class CoreInitTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    saved_seed_ = vm_random_seed;
+    saved_ = save_start_up();
     saved_error_ = pending_error;
     pending_error = PendingError{};
   }
   void TearDown() override {
     cmdfile_unload();
-    opcode_class_table_free();
-    vm_random_seed = saved_seed_;
+    restore_start_up(saved_);
     pending_error = saved_error_;
   }
-  int32_t saved_seed_ = 0;
+  SavedStartUp saved_{};
   PendingError saved_error_{};
 };
 
 TEST_F(CoreInitTest, ChecksTheOpcodesAndSeedsTheGenerator) {
-  LenString path[PSTR_MAX_LEN + 2];
-  ASSERT_EQ(load_commands_file(c_to_pstr(VORLA_BUILD_DATA_DIR "/cmds.dat", path)), 1);
+  ASSERT_EQ(load_built_commands(), 1);
   vm_random_seed = 0;
   ASSERT_EQ(core_init(), 1);
   EXPECT_NE(opcode_class_table, nullptr);
@@ -46,6 +82,186 @@ TEST_F(CoreInitTest, FailsWithoutTheCommandsFile) {
   EXPECT_EQ(core_init(), 0);
   EXPECT_EQ(pending_error.pending_code, ERR_OPCODE_TABLE);
   EXPECT_EQ(vm_random_seed, 0);
+  EXPECT_EQ(date_month_names[1], nullptr);
+}
+
+TEST_F(CoreInitTest, FillsTheNameListsAndPictures) {
+  ASSERT_EQ(load_built_commands(), 1);
+  ASSERT_EQ(core_init(), 1);
+  struct {
+    const LenString *entry;
+    const char *text;
+  } const cases[] = {
+      {date_month_names[0], ""},  // no month 0
+      {date_month_names[3], "March"},
+      {date_month_names[12], "December"},
+      {date_month_abbrevs[3], "Mar"},
+      {date_weekday_names[0], "Sunday"},
+      {date_weekday_abbrevs[6], "Sat"},
+      {core_series_names[3], "Q4"},
+      {date_picture_tokens[0], "DD"},
+      {date_picture_tokens[16], "Y"},
+      {date_ampm_texts[0], "AM"},
+      {date_ampm_texts[1], "PM"},
+      {core_colour_names[4], "Other"},
+      {core_colour_names[8], "Yellow"},
+      {intl_picture_for_kind(5), "D-MON-YYYY"},
+      {intl_picture_for_kind(6), "DAY, MONTH D, YYYY"},  // underscores are blanks
+      {intl_picture_for_kind(12), "HH:MI:SS"},
+      {intl_picture_for_kind(15), "M/D/YYYY HH:MI"},
+  };
+  int row = 0;
+  for (const auto &c : cases) {
+    ASSERT_NE(c.entry, nullptr) << "row " << row;
+    EXPECT_EQ(from_pstr(c.entry), c.text) << "row " << row;
+    row++;
+  }
+}
+
+TEST_F(CoreInitTest, LoadsCollationAndProductStringsAndRepairsSeparators) {
+  collate_set_mode(0);
+  product_strings.version_text[0] = 0;
+  product_strings.version = 0;
+  app_option_word = 0;
+  intl.decimal_char = ',';  // configured so: the list separator "," clashes
+  ASSERT_EQ(load_built_commands(), 1);
+  ASSERT_EQ(core_init(), 1);
+  EXPECT_EQ(collate_get_mode(), 1);
+  EXPECT_EQ(from_pstr(product_strings.version_text), "3.0");
+  EXPECT_EQ(product_strings.version, 3.0);
+  EXPECT_EQ(app_option_word, 0xFFFC);
+  EXPECT_EQ(intl.list_separator, ';');
+  EXPECT_EQ(intl.thousands_char, '.');
+  EXPECT_EQ(intl.statement_separator, '|');
+}
+
+// After start-up as the program runs it (the commands file, then
+// core_init), in the document "Book" of the function fixture, with the
+// names start-up loaded rather than the fixture's own short ones.
+class StartedCoreTest : public FnCallTest {
+ public:
+  static void SetUpTestSuite() {
+    saved_ = save_start_up();
+    ASSERT_EQ(load_built_commands(), 1);
+    ASSERT_EQ(core_init(), 1);
+  }
+  static void TearDownTestSuite() {
+    cmdfile_unload();
+    restore_start_up(saved_);
+  }
+
+  void SetUp() override {
+    saved_order_ = intl.date_order;
+    FunctionTest::SetUp();
+  }
+  void TearDown() override {
+    entry_release_held(nullptr);
+    FunctionTest::TearDown();
+    intl.date_order = saved_order_;
+  }
+
+  // Types `typed` into column A of Sheet1, as the entry line enters it.
+  int type_into(int row, const char *typed) {
+    RangeRef r{};
+    r.first_row = r.last_row = static_cast<int16_t>(row);
+    r.document = book_;
+    r.first_sheet = r.last_sheet = SHEET_CURRENT;
+    to_pstr(typed, typed_);
+    ValueRecord value{};
+    value.tag = VAL_HEAP_TEXT;
+    EntryRequest request{r, &value, typed_, nullptr};
+    return enter_cell(&request);
+  }
+  // The cell as it shows.
+  std::string shown(int row) {
+    cell_lookup(book_, 0, row, 0);
+    LenString out[PSTR_MAX_LEN + 2];
+    cell_to_text(book_, book_->option_word, out, 0, row, 0, EXPORT_DEFAULT_DIGITS);
+    return from_pstr(out);
+  }
+
+  // A typed text that reads as a date or time.
+  struct TypedCase {
+    int date_order;
+    const char *typed;
+    double serial;
+    uint16_t family;  // the format kind the entry gives the cell
+    const char *shown;
+  };
+  void expect_typed(const TypedCase *cases, size_t count) {
+    for (size_t row = 0; row < count; row++) {
+      const TypedCase &c = cases[row];
+      intl.date_order = static_cast<int16_t>(c.date_order);
+      ASSERT_EQ(type_into(static_cast<int>(row), c.typed), 1) << c.typed;
+      cell_lookup(book_, 0, static_cast<int>(row), 0);
+      const CellImage image = cell_lookup_state.image;
+      ASSERT_EQ(cell_kind(image.state), CELL_NUMBER) << c.typed;
+      EXPECT_NEAR(image.value.number, c.serial, 1e-9) << c.typed;
+      EXPECT_EQ(image.format & CELL_FORMAT_FAMILY, c.family) << c.typed;
+      EXPECT_EQ(shown(static_cast<int>(row)), c.shown) << c.typed;
+    }
+  }
+
+ private:
+  static SavedStartUp saved_;
+  int16_t saved_order_ = 0;
+  LenString typed_[PSTR_MAX_LEN + 2] = {};
+};
+
+SavedStartUp StartedCoreTest::saved_{};
+
+const double kMarch12 = date_to_serial(12, 3, 2026);
+
+TEST_F(StartedCoreTest, DatesWithMonthNamesAreTypedInEveryDateOrder) {
+  const double march_1 = date_to_serial(1, 3, 2026);
+  const TypedCase cases[] = {
+      {0, "12 March 2026", kMarch12, 0x50, "12-Mar-2026"},
+      {0, "Mar 12, 2026", kMarch12, 0x50, "12-Mar-2026"},
+      {0, "3/12/2026", kMarch12, 0x80, "3/12/2026"},
+      {1, "12 march 2026", kMarch12, 0x50, "12-Mar-2026"},
+      {1, "MARCH 12 2026", kMarch12, 0x50, "12-Mar-2026"},
+      {1, "12/3/2026", kMarch12, 0x80, "3/12/2026"},
+      {2, "12-Mar-2026", kMarch12, 0x50, "12-Mar-2026"},
+      {2, "March 2026", march_1, 0x70, "Mar 2026"},
+      {2, "2026/3/12", kMarch12, 0x80, "3/12/2026"},
+  };
+  expect_typed(cases, std::size(cases));
+}
+
+TEST_F(StartedCoreTest, TimesOfDayShowInTheirPictures) {
+  const TypedCase cases[] = {
+      {0, "17:05:20", (17 * 3600 + 5 * 60 + 20) / 86400.0, 0xc0, "17:05:20"},
+      {0, "17:05", (17 * 60 + 5) / 1440.0, 0xd0, "17:05"},
+      {0, "5:05:10 am", (5 * 3600 + 5 * 60 + 10) / 86400.0, 0xa0, "05:05:10 AM"},
+      {0, "5:05 PM", (17 * 60 + 5) / 1440.0, 0xb0, "05:05 PM"},
+  };
+  expect_typed(cases, std::size(cases));
+}
+
+TEST_F(StartedCoreTest, DateAndTimeKindsFormatByTheirPictures) {
+  struct {
+    uint16_t code;
+    const char *text;
+  } const cases[] = {
+      {0x60, "Thursday, March 12, 2026"},
+      {0x90, "12-Mar"},
+      {0xa0, "06:00:00 PM"},
+      {0xf0, "3/12/2026 18:00"},
+  };
+  const double evening = kMarch12 + 0.75;
+  for (const auto &c : cases) {
+    LenString out[PSTR_MAX_LEN + 2];
+    format_number(&evening, out, c.code, nullptr);
+    EXPECT_EQ(from_pstr(out), c.text) << c.code;
+  }
+}
+
+TEST_F(StartedCoreTest, DatevalueReadsMonthNames) {
+  const std::string march_12 = std::to_string(static_cast<int>(kMarch12));
+  EXPECT_EQ(eval("datevalue(\"12 March 2026\")"), march_12);
+  EXPECT_EQ(eval("datevalue(\"Mar 12, 2026\")"), march_12);
+  EXPECT_EQ(eval("datevalue(\"12-mar-2026\")"), march_12);
+  EXPECT_EQ(eval("datevalue(\"12 Smarch 2026\")"), "error 18");
 }
 
 }  // namespace
