@@ -1,15 +1,17 @@
-# vorla_subsystem(NAME [SYSTEM lib...])
+# vorla_subsystem(NAME [ALONE] [SYSTEM lib...])
 # One static library per subsystem folder, vorla_NAME (plain "help" is a
 # target CMake keeps for itself): every .cpp of the folder (not of tests/,
 # not main.cpp). Its tests are every tests/*.cpp, built into one
 # executable NAME_tests and registered with CTest.
 #
-# Subsystems call each other in both directions (the foundation reports
-# through the shell's alerts, the shell starts up the foundation), so
-# executables link every subsystem library as one group; see
-# vorla_link_all() below.
+# ALONE: the library depends on no other subsystem (the foundation, which
+# reaches the layers above it only through its hooks); its tests link it
+# alone, so a call upwards fails to link. Every other subsystem's tests
+# start as the program does, with the shell's foundation hooks installed,
+# and link every subsystem library as one group (subsystems above the
+# foundation call each other both ways; see vorla_link_all() below).
 function(vorla_subsystem name)
-  cmake_parse_arguments(ARG "" "" "SYSTEM" ${ARGN})
+  cmake_parse_arguments(ARG "ALONE" "" "SYSTEM" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
   set(library vorla_${name})
@@ -28,7 +30,13 @@ function(vorla_subsystem name)
         VORLA_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
         VORLA_BUILD_DATA_DIR="${PROJECT_BINARY_DIR}/data")
       add_dependencies(${name}_tests vorla_data_files)
-      set_property(GLOBAL APPEND PROPERTY VORLA_EXECUTABLES ${name}_tests)
+      if(ARG_ALONE)
+        target_link_libraries(${name}_tests PRIVATE ${library})
+      else()
+        target_sources(${name}_tests PRIVATE
+          ${PROJECT_SOURCE_DIR}/testsupport/program_hooks.cpp)
+        set_property(GLOBAL APPEND PROPERTY VORLA_EXECUTABLES ${name}_tests)
+      endif()
       gtest_discover_tests(${name}_tests DISCOVERY_TIMEOUT 60
                            WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
     endif()

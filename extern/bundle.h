@@ -20,7 +20,7 @@ struct BundleEntry {
 };
 
 // Bundle selector meaning "every open bundle, in the order opened".
-enum { BUNDLE_ALL = -1 };
+#include "foundation/hooks.h"  // BUNDLE_ALL
 
 // The open-bundle list
 

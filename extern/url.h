@@ -5,24 +5,11 @@
 
 #include <cstdint>
 
+#include "foundation/netinfo.h"
 #include "foundation/pstring.h"
 
 struct StreamRecord;
 
-// Hung on socket and URL streams; owned by the stream and freed with
-// stream_free_netinfo. Every string is a heap block or null.
-struct NetInfo {
-  char *remote_path;  // the URL as given
-  char *host;
-  char *user;
-  char *password;  // wiped before it is freed
-  char *path;      // the document's path on the host
-  char *service;   // service name, e.g. "http"
-  int32_t port;
-  uint32_t address;  // IPv4 address, network order
-  uint16_t flags;
-  unsigned long input_watch;  // event-loop input source id, 0 when none
-};
 
 // Creates the stream's NetInfo when its full path is an FTP or HTTP URL
 // and gives a positive value; else 0 or less.

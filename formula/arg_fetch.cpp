@@ -247,13 +247,6 @@ int val_set_real(ValueRecord *v, double x) {
   return 1;
 }
 
-int val_set_error(ValueRecord *v, int code) {
-  std::memset(v, 0, sizeof *v);
-  v->error = static_cast<int16_t>(code);
-  v->tag = VAL_ERROR;
-  return code;
-}
-
 // Fetching
 
 int val_fetch_numbers(ValueRecord *first, int n) {

@@ -82,8 +82,6 @@ void val_set_uint24(ValueRecord *v, uint32_t word);
 void val_set_real_bits(ValueRecord *v, uint32_t low, uint32_t high);
 // The number x when it is finite (1); otherwise error 12 (0).
 int val_set_real(ValueRecord *v, double x);
-// Clears every field and makes `v` the error value `code`; returns `code`.
-int val_set_error(ValueRecord *v, int code);
 
 // Fetching. Each takes the first (lowest) of n adjacent values and n, and
 // coerces them in place (see the rules above); 1 on success, 0 when an

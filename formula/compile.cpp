@@ -9,7 +9,7 @@
 #include "formula/compile_impl.h"
 #include "formula/lexer.h"
 #include "formula/script_symbols.h"
-#include "foundation/array_subscripts.h"
+#include "formula/array_subscripts.h"
 #include "foundation/blank_skip.h"
 #include "foundation/chartables.h"
 #include "sheet/sheets.h"

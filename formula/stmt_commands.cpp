@@ -11,7 +11,7 @@
 #include "formula/lexer.h"
 #include "formula/stmt_impl.h"
 #include "formula/value_stack.h"
-#include "foundation/array_subscripts.h"
+#include "formula/array_subscripts.h"
 #include "foundation/blank_skip.h"
 #include "foundation/byteorder.h"
 #include "foundation/chartables.h"

@@ -8,7 +8,7 @@
 #include "formula/lexer.h"
 #include "formula/script_symbols.h"
 #include "formula/stmt_impl.h"
-#include "foundation/array_subscripts.h"
+#include "formula/array_subscripts.h"
 #include "foundation/chartables.h"
 #include "foundation/memory.h"
 #include "foundation/messages.h"

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "extern/bundle.h"
 #include "foundation/byteorder.h"
+#include "foundation/hooks.h"
 #include "foundation/memory.h"
 #include "foundation/numtext.h"
 #include "foundation/stream.h"
@@ -679,8 +679,8 @@ int open_charset_stream(const LenString *name, StreamRecord *s) {
     }
     stream_dispose(&home);
   }
-  int bundle = find_bundle_holding(BUNDLE_ALL, s->base_name, 0);
-  if (bundle != 0 && open_bundle_entry(bundle, s, 0)) return 1;
+  int bundle = foundation_hooks.find_bundle_holding(BUNDLE_ALL, s->base_name, 0);
+  if (bundle != 0 && foundation_hooks.open_bundle_entry(bundle, s, 0)) return 1;
   stream_dispose(s);
   return 0;
 }

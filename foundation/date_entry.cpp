@@ -4,9 +4,9 @@
 
 #include "foundation/chartables.h"
 #include "foundation/datetime.h"
+#include "foundation/hooks.h"
 #include "foundation/intl.h"
 #include "foundation/numtext.h"
-#include "shell/clock.h"
 
 DateTextCursor date_text_cursor;
 
@@ -133,7 +133,7 @@ int parse_percent_text(const LenString *text, double *out) {
 // Clock
 
 void now_as_serial(double *out) {
-  read_clock();
+  foundation_hooks.read_clock();
   date_fields.hundredths = 0;
   *out = date_fields_to_serial() + time_fields_to_fraction();
 }

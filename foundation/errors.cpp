@@ -3,16 +3,10 @@
 #include <cstring>
 
 #include "foundation/format_text.h"
+#include "foundation/hooks.h"
 #include "foundation/messages.h"
-#include "script/script_events.h"
-#include "script/script_object.h"
-#include "shell/event_loop.h"
-#include "shell/message_box.h"
-#include "shell/window_registry.h"
 
 PendingError pending_error;
-
-ErrorDelivery error_delivery = {script_fire_event, win_message_box};
 
 // Posting
 
@@ -64,23 +58,21 @@ void mem_report_out_of_memory() { report_error(ERR_OUT_OF_MEMORY); }
 void report_flush_error() {
   PendingError &slot = pending_error;
   // 1. A pending interrupt holds everything back.
-  if (interrupt_flag) return;
+  if (foundation_hooks.interrupt_pending()) return;
   // 2. An error not shown since it was posted goes to the running script's
   //    error handler, else to a message box.
   if (slot.pending_code != 0 && slot.error_count != slot.shown_count) {
-    ScriptObject *script = script_call_frames ? script_call_frames->script : nullptr;
-    if (script && script->handler_offsets[SCRIPT_EVENT_ERROR] != 0 &&
-        script->event_busy[SCRIPT_EVENT_ERROR] == 0) {
+    if (foundation_hooks.script_takes_error()) {
       slot.shown_count = slot.error_count;
-      error_delivery.fire_event(script, SCRIPT_EVENT_ERROR, nullptr, find_window(-3));
-    } else if (!defining_window) {
+      foundation_hooks.fire_script_error();
+    } else if (!foundation_hooks.window_being_defined()) {
       // Marked shown before the box runs its nested event loop, whose idle
       // ticks flush again.
       slot.shown_count = slot.error_count;
       char text[PSTR_MAX_LEN + 1];
-      error_delivery.message_box(pstr_to_c_buf(slot.text, text), nullptr, MSGBOX_OK);
+      foundation_hooks.message_box(pstr_to_c_buf(slot.text, text), nullptr, MSGBOX_OK);
     }
   }
   // 3. With no script running a shown error is done with.
-  if (!script_call_frames && slot.error_count == slot.shown_count) slot.pending_code = 0;
+  if (!foundation_hooks.script_running() && slot.error_count == slot.shown_count) slot.pending_code = 0;
 }

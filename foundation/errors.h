@@ -12,9 +12,6 @@
 
 #include "foundation/pstring.h"
 
-struct ScriptObject;
-struct WindowRecord;
-
 // Error numbers the foundation itself posts.
 enum {
   ERR_OUT_OF_MEMORY = 21,
@@ -36,16 +33,6 @@ struct PendingError {
 };
 
 extern PendingError pending_error;
-
-// Where report_flush_error delivers an error: the running script's error
-// handler or a message box. Start-up values are script_fire_event and
-// win_message_box; tests put doubles here and restore the table.
-struct ErrorDelivery {
-  void (*fire_event)(ScriptObject *script, int kind, void *record, WindowRecord *window);
-  int (*message_box)(const char *text, const char *title, int buttons);
-};
-
-extern ErrorDelivery error_delivery;
 
 // Posting (none allocates or fails; a post while an error is pending only
 // raises the count)

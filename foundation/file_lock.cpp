@@ -8,13 +8,12 @@
 
 #include "foundation/filesys.h"
 #include "foundation/format_text.h"
+#include "foundation/hooks.h"
 #include "foundation/messages.h"
+#include "foundation/startup_globals.h"
 #include "foundation/stream.h"
 #include "foundation/stream_impl.h"
-#include "shell/message_box.h"
-#include "shell/startup.h"
 
-int (*file_lock_prompt)(const char *, const char *, int) = win_message_box;
 
 namespace {
 
@@ -74,5 +73,5 @@ bool ask_retry_locked(StreamRecord *s) {
   io_set_current_path(s->full_path);
   char text[PSTR_MAX_LEN + 1];
   format_text(text, sizeof text, msgfile_cstr(MSG_FILE_LOCKED), io_current_path);
-  return file_lock_prompt(text, nullptr, MSGBOX_RETRY) == 1;
+  return foundation_hooks.message_box(text, nullptr, MSGBOX_RETRY) == 1;
 }

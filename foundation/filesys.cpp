@@ -1,6 +1,7 @@
 // The file search along the data-file path, and the directory helpers of
 // the script commands.
 #include "foundation/filesys.h"
+#include "foundation/hooks.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -13,13 +14,12 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "extern/bundle.h"
 #include "foundation/chartables.h"
 #include "foundation/memory.h"
 #include "foundation/messages.h"
 #include "foundation/stream.h"
 #include "foundation/stream_impl.h"
-#include "shell/startup.h"
+#include "foundation/startup_globals.h"
 
 namespace {
 
@@ -146,7 +146,7 @@ int find_file(const LenString *name, LenString *dest) {
   for (int i = 0; i < count; i++)
     if (join_path(places[i], name, dest) && is_readable_file(dest)) return 1;
 
-  int bundle = find_bundle_holding(BUNDLE_ALL, name, 0);
+  int bundle = foundation_hooks.find_bundle_holding(BUNDLE_ALL, name, 0);
   if (bundle > 1) {
     copy_with_nul(name, dest);
     return bundle;

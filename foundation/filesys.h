@@ -20,11 +20,6 @@ extern short browser_opt_raise;
 extern short browser_opt_new_window;
 extern char browser_command[256];
 
-// How a refused lock is put to the user (text, title or null, button set;
-// the chosen button). Start-up value win_message_box; tests put a double
-// here and restore it.
-extern int (*file_lock_prompt)(const char *text, const char *title, int buttons);
-
 // File search
 
 // Looks `name` up along the search path: absolute as it is; else the start

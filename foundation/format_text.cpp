@@ -3,9 +3,9 @@
 #include <cmath>
 #include <cstring>
 
+#include "foundation/hooks.h"
 #include "foundation/intl.h"
 #include "foundation/numtext.h"
-#include "script/namedset.h"
 
 namespace {
 
@@ -147,7 +147,7 @@ void convert_integer(Output &out, const Conversion &conv, char letter, int32_t v
 // lower-cased; for %T every word capitalised.
 void convert_file_type(Output &out, const Conversion &conv, char letter, int32_t key) {
   LenString name[PSTR_MAX_LEN + 2] = {0};
-  namedset_lookup(key, nullptr, nullptr, nullptr, name);
+  foundation_hooks.file_type_name(key, name);
   pstr_to_lower(name);
   if (letter == 'T') pstr_capitalize_words(name);
   put_field(out, conv, reinterpret_cast<const char *>(name + 1),

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "extern/browser.h"
 #include "foundation/filesys.h"
+#include "foundation/hooks.h"
 #include "foundation/stream.h"
 #include "foundation/stream_impl.h"
 
@@ -46,7 +46,7 @@ bool remote_open(const char *url) {
   snprintf(command, sizeof command, "OpenURL(%s%s)", encoded,
            browser_opt_new_window ? ",new-window" : "");
   const char *args[] = {browser_opt_raise ? "-raise" : "-noraise", command, nullptr};
-  return browser_remote_command(nullptr, 0, args) >= 0;
+  return foundation_hooks.browser_remote(args) >= 0;
 }
 
 }  // namespace

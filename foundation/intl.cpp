@@ -7,12 +7,11 @@
 
 #include "foundation/collate.h"
 #include "foundation/errors.h"
+#include "foundation/hooks.h"
 #include "foundation/memory.h"
 #include "foundation/messages.h"
 #include "foundation/numtext.h"
 #include "foundation/value.h"
-#include "script/args.h"
-#include "shell/app_shell.h"
 
 namespace {
 
@@ -75,8 +74,6 @@ void set_product_field(unsigned char *field, const LenString *text) {
   memcpy(field, text, text[0] + 1u);
   field[text[0] + 1] = 0;
 }
-
-const IntlArgReaders kScriptReaders = {arg_as_string, arg_as_int16, arg_as_value};
 
 // The reading state of one command: the cursor and the readers.
 struct IntlArgs {
@@ -340,14 +337,14 @@ int font_subst_add(const LenString *font_name, const LenString *replacement,
   uint8_t style, mask;
   if (condition != nullptr) {
     memcpy(copy, condition, condition[0] + 1u);
-    parse_style_letters(copy, &style, &mask);
+    foundation_hooks.parse_style_letters(copy, &style, &mask);
     entry->condition_style = style & kSubstStyleBits;
     entry->condition_mask = mask | static_cast<uint8_t>(~kSubstStyleBits);
     entry->has_condition = true;
   }
   if (result != nullptr) {
     memcpy(copy, result, result[0] + 1u);
-    parse_style_letters(copy, &style, &mask);
+    foundation_hooks.parse_style_letters(copy, &style, &mask);
     entry->result_style = style & kSubstStyleBits;
     entry->result_mask = mask | static_cast<uint8_t>(~kSubstStyleBits);
     entry->has_result = true;
@@ -371,12 +368,7 @@ void font_subst_free_all() {
 
 int intl_set_window_title(const LenString *title) {
   if (title[0] == 0) return 1;
-  auto *copy = static_cast<char *>(mem_alloc_raw(title[0] + 1u));
-  if (copy == nullptr) return 0;
-  pstr_to_c_buf(title, copy);
-  mem_free_and_null(&app_title_resource);
-  app_title_resource = copy;
-  return 1;
+  return foundation_hooks.set_window_title(title);
 }
 
 int intl_set_environment(const char *name, const char *value) {
@@ -387,7 +379,7 @@ int intl_set_environment(const char *name, const char *value) {
 // Product strings
 
 void intl_load_product_strings() {
-  const int variant = app_product_variant;
+  const int variant = foundation_hooks.product_variant();
   struct {
     int message;
     unsigned char *field;
@@ -404,13 +396,10 @@ void intl_load_product_strings() {
   }
   const char *version = reinterpret_cast<const char *>(product_strings.version_text + 1);
   text_to_real(&version, &product_strings.version);
-  app_option_word = 0xFFFF;
-  if (variant == 0) app_option_word &= ~3u;
+  foundation_hooks.set_option_word(variant == 0 ? 0xFFFC : 0xFFFF);
 }
 
 // Command 38
-
-int intl_command(const unsigned char *args) { return intl_command_with(args, &kScriptReaders); }
 
 int intl_command_with(const unsigned char *bytes, const IntlArgReaders *readers) {
   IntlArgs args{bytes, readers};

@@ -140,10 +140,9 @@ void intl_load_product_strings();
 // Command 38
 
 // Executes the international settings command on its argument bytes (after
-// the command number). 1 on success, 0 on failure with the error posted
-// where it matters.
-int intl_command(const unsigned char *args);
-// The same with other argument readers.
+// the command number), read with `readers` (the script's statement argument
+// decoders when a script runs it). 1 on success, 0 on failure with the
+// error posted where it matters.
 int intl_command_with(const unsigned char *args, const IntlArgReaders *readers);
 
 #endif

@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "extern/bundle.h"
 #include "foundation/byteorder.h"
 #include "foundation/chartables.h"
+#include "foundation/hooks.h"
 #include "foundation/memory.h"
 #include "foundation/stream.h"
 
@@ -53,8 +53,8 @@ int open_data_file(StreamRecord *s, const LenString *name) {
   }
   stream_dispose(s);
   if (stream_init(s, name, 0, STREAM_MODE_READ) != IO_OK) return 0;
-  int bundle = find_bundle_holding(BUNDLE_ALL, name, 0);
-  return bundle != 0 && open_bundle_entry(bundle, s, 0);
+  int bundle = foundation_hooks.find_bundle_holding(BUNDLE_ALL, name, 0);
+  return bundle != 0 && foundation_hooks.open_bundle_entry(bundle, s, 0);
 }
 
 // Reads the data file `name` whole into a new block (quietly allocated).

@@ -7,7 +7,6 @@
 #include "foundation/chartables.h"
 #include "foundation/memory.h"
 #include "foundation/numtext.h"
-#include "objects/textengine.h"
 
 unsigned char pstr_static_buffer[PSTR_MAX_LEN + 2];
 
@@ -304,6 +303,8 @@ LenString *pstr_capitalize_words(LenString *s) {
 }
 
 // Text helpers
+
+int32_t text_truncation_mark = 0;
 
 long text_newlines_to_cr(char *buf, long n) {
   long unused = 0;

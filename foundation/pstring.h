@@ -11,6 +11,8 @@
 #ifndef VORLA_FOUNDATION_PSTRING_H
 #define VORLA_FOUNDATION_PSTRING_H
 
+#include <cstdint>
+
 typedef unsigned char LenString;
 
 // Longest text a LenString holds.
@@ -133,9 +135,14 @@ LenString *pstr_capitalize_words(LenString *s);
 // returns the new length and writes a NUL after the text when it became
 // shorter. A NUL among the n bytes stops it with result -1.
 long text_newlines_to_cr(char *buf, long n);
+// The truncation mark: non-zero when a text was cut at the line limit
+// (the text layout sets it to the length kept, the line-end conversion of
+// loaded text to the line count reached); 0 when nothing was cut.
+// Whoever may cut clears it first.
+extern int32_t text_truncation_mark;
 // As text_newlines_to_cr, but stops right after the line end that makes
-// the line count reach `max_lines` and then sets text_truncation_mark
-// (objects/textengine.h) to that count; the mark is cleared at entry.
+// the line count reach `max_lines` and then sets text_truncation_mark to
+// that count; the mark is cleared at entry.
 long text_newlines_to_cr_limited(char *buf, long n, long max_lines);
 // From the cursor, counts '{' up and '}' down; when the count returns to 0
 // at a '}' the cursor moves just past it and the result is 0. When the

@@ -17,7 +17,7 @@
 #include "foundation/memory.h"
 #include "foundation/stream.h"
 #include "foundation/stream_impl.h"
-#include "shell/startup.h"
+#include "foundation/startup_globals.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 // Stream records and the file kinds: set-up, opening, reading, writing,
 // positioning and closing. Memory, pipe, socket and URL streams take their
 // operations from stream_kind_ops.
+#include "foundation/hooks.h"
 #include "foundation/stream.h"
 
 #include <fcntl.h>
@@ -13,8 +14,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "extern/bundle.h"
-#include "extern/url.h"
 #include "foundation/chartables.h"
 #include "foundation/filesys.h"
 #include "foundation/memory.h"
@@ -202,7 +201,8 @@ int stream_dispose(StreamRecord *s) {
 
 int stream_open(StreamRecord *s) {
   io_set_current_path(s->full_path);
-  if (stream_is_net_kind(s->kind) || parse_url(s) > 0) return io_set_status(socket_connect(s));
+  if (stream_is_net_kind(s->kind) || foundation_hooks.parse_url(s) > 0)
+    return io_set_status(foundation_hooks.socket_connect(s));
   return stream_open_file(s, 0);
 }
 
@@ -215,7 +215,7 @@ int stream_open_file(StreamRecord *s, int create) {
   // 1. Resolve the name along the search path.
   LenString found[PSTR_MAX_LEN + 2];
   int where = find_file(s->full_path, found);
-  if (where > 1) return io_set_status(open_bundle_entry(where, s, 0) ? IO_OK : IO_ERROR);
+  if (where > 1) return io_set_status(foundation_hooks.open_bundle_entry(where, s, 0) ? IO_OK : IO_ERROR);
   if (where == 0 && !create) {
     errno = ENOENT;
     return io_set_status(IO_ERROR);
@@ -268,7 +268,7 @@ int open_with_fallback(const char *path, StreamRecord *s, int fallback) {
     s->mode = STREAM_MODE_READ;
     return fd;
   }
-  if (open_bundle_entry(BUNDLE_ALL, s, 0)) {
+  if (foundation_hooks.open_bundle_entry(BUNDLE_ALL, s, 0)) {
     s->mode = STREAM_MODE_READ;
     return s->descriptor;
   }

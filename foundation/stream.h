@@ -11,7 +11,7 @@
 
 #include "foundation/pstring.h"
 
-struct NetInfo;  // extern/netinfo.h
+struct NetInfo;  // foundation/netinfo.h
 
 // Kinds with behaviour of their own. Every other number (0 to 4, 6, 9, 10,
 // 12, 13) is an ordinary file; the number is a tag the caller keeps.

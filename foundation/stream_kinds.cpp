@@ -5,11 +5,11 @@
 
 #include <cstring>
 
-#include "extern/url.h"
+#include "foundation/hooks.h"
 #include "foundation/memory.h"
+#include "foundation/netinfo.h"
 #include "foundation/stream.h"
 #include "foundation/stream_impl.h"
-#include "shell/input_sources.h"
 
 namespace {
 
@@ -54,7 +54,7 @@ const StreamKindOps *stream_kind_ops(int /*kind*/) { return nullptr; }
 void stream_free_netinfo(NetInfo **net) {
   NetInfo *info = *net;
   if (info == nullptr) return;
-  if (info->input_watch != 0) event_remove_input(info->input_watch);
+  if (info->input_watch != 0) foundation_hooks.remove_input(info->input_watch);
   free_string(&info->remote_path);
   free_string(&info->host);
   free_string(&info->user);

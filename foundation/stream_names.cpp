@@ -6,13 +6,13 @@
 #include <cerrno>
 #include <cstring>
 
-#include "extern/url.h"
 #include "foundation/chartables.h"
 #include "foundation/filesys.h"
+#include "foundation/hooks.h"
 #include "foundation/memory.h"
+#include "foundation/startup_globals.h"
 #include "foundation/stream.h"
 #include "foundation/stream_impl.h"
-#include "shell/startup.h"
 
 namespace {
 
@@ -48,7 +48,7 @@ char *stream_system_path(const StreamRecord *s, char *out) {
 }
 
 int file_exists(const LenString *path) {
-  if (url_scheme_index(path) != 0) return 2;
+  if (foundation_hooks.url_scheme_index(path) != 0) return 2;
   LenString found[PSTR_MAX_LEN + 2];
   return find_file(path, found) != 0 ? 1 : 0;
 }

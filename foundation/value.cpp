@@ -3,10 +3,9 @@
 #include <cassert>
 #include <cstring>
 
-#include "formula/arg_fetch.h"
-#include "formula/value_stack.h"
 #include "foundation/byteorder.h"
 #include "foundation/errors.h"
+#include "foundation/hooks.h"
 #include "foundation/memory.h"
 #include "foundation/value_impl.h"
 
@@ -78,8 +77,15 @@ int val_set_text_copy(ValueRecord *v, const LenString *text) {
   return val_take_text(v, copy);
 }
 
+int val_set_error(ValueRecord *v, int code) {
+  std::memset(v, 0, sizeof *v);
+  v->error = static_cast<int16_t>(code);
+  v->tag = VAL_ERROR;
+  return code;
+}
+
 const LenString *val_text(const ValueRecord *v) {
-  if (v->tag == VAL_HEAP_TEXT) return string_heap_text(v->heap_offset);
+  if (v->tag == VAL_HEAP_TEXT) return foundation_hooks.heap_text(v->heap_offset);
   return val_owned_text(v);
 }
 

@@ -187,6 +187,8 @@ int val_take_text(ValueRecord *v, LenString *block);
 // On failure `v` becomes the error value 21 and the result is 0. The
 // previous content is not freed.
 int val_set_text_copy(ValueRecord *v, const LenString *text);
+// Clears every field and makes `v` the error value `code`; returns `code`.
+int val_set_error(ValueRecord *v, int code);
 // The text of a heap or owned text value, borrowed; null for other tags
 // and for a text no longer alive.
 const LenString *val_text(const ValueRecord *v);

@@ -3,8 +3,7 @@
 #include <cassert>
 #include <cstring>
 
-#include "formula/arg_fetch.h"
-#include "formula/value_stack.h"
+#include "foundation/hooks.h"
 #include "foundation/memory.h"
 #include "foundation/value.h"
 #include "foundation/value_impl.h"
@@ -86,7 +85,7 @@ int array_set_full(ValueRecord *a, const uint16_t *subs, const ValueRecord *src)
   if (target->tag == VAL_OWNED_TEXT && !(src->tag == VAL_OWNED_TEXT && src->text == target->text))
     val_drop_text(target);
   const LenString *heap_text =
-      src->tag == VAL_HEAP_TEXT ? string_heap_text(src->heap_offset) : nullptr;
+      src->tag == VAL_HEAP_TEXT ? foundation_hooks.heap_text(src->heap_offset) : nullptr;
   *target = *src;
   // 8. An element keeps its own copy of a heap text.
   if (is_array && target->tag == VAL_HEAP_TEXT) return val_set_text_copy(target, heap_text);
@@ -180,7 +179,7 @@ int val_array_get(const ValueRecord *a, const uint16_t *subs, ValueRecord *out) 
       make_blank_zero(result);
     } else {
       *result = *element;
-      if (element->tag == VAL_OWNED_TEXT) vm_text_args[0] = val_owned_text(element);
+      if (element->tag == VAL_OWNED_TEXT) foundation_hooks.lend_text_arg(val_owned_text(element));
     }
   }
   value_arg_out(out, result);

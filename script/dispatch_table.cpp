@@ -472,7 +472,11 @@ int cmd_window_rect(CommandContext &c) {
   return 1;
 }
 
-int cmd_international(CommandContext &c) { return intl_command(c.args); }
+// 38: international settings, read with the statement argument decoders.
+int cmd_international(CommandContext &c) {
+  static const IntlArgReaders readers = {arg_as_string, arg_as_int16, arg_as_value};
+  return intl_command_with(c.args, &readers);
+}
 
 // 40: the debugger statement.
 int cmd_debugger(CommandContext &c) {

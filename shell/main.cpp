@@ -12,6 +12,7 @@
 #include "foundation/pstring.h"
 #include "shell/cmdfile.h"
 #include "shell/core_init.h"
+#include "shell/foundation_hooks.h"
 
 namespace {
 
@@ -35,6 +36,7 @@ int load_data_file(int (*loader)(const LenString *), const char *name) {
 }  // namespace
 
 int main(int argc, char **argv) {
+  shell_install_foundation_hooks();
   if (!load_data_file(load_charset_file, "charset.dat") ||
       !load_data_file(load_message_file, "msgs.dat")) {
     std::fprintf(stderr, "%s: unable to load the data files\n", argv[0]);

@@ -14,7 +14,7 @@
 #include "formula/pages.h"
 #include "formula/ref_operands.h"
 #include "formula/tests/fn_fixture.h"
-#include "foundation/array_subscripts.h"
+#include "formula/array_subscripts.h"
 #include "foundation/byteorder.h"
 #include "foundation/tests/pstr_util.h"
 

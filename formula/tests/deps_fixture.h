@@ -12,6 +12,7 @@
 #include "formula/dependencies.h"
 #include "formula/recalc.h"
 #include "foundation/errors.h"
+#include "foundation/hooks.h"
 #include "foundation/tests/pstr_util.h"
 #include "sheet/cell_entry.h"
 #include "sheet/cell_release.h"
@@ -28,8 +29,8 @@ class DepsTest : public BuiltCommandsTest {
     recalc_switches.automatic = recalc_switches.automatic_background = 0;
     saved_error_ = pending_error;
     pending_error = PendingError{};
-    saved_delivery_ = error_delivery;
-    error_delivery.message_box = [](const char *text, const char *, int) {
+    saved_delivery_ = foundation_hooks;
+    foundation_hooks.message_box = [](const char *text, const char *, int) {
       shown_ += text;
       shown_ += "|";
       return 0;
@@ -50,7 +51,7 @@ class DepsTest : public BuiltCommandsTest {
     doc_free(doc_, 1);
     doc_list = saved_list_;
     saved_cell_.restore();
-    error_delivery = saved_delivery_;
+    foundation_hooks = saved_delivery_;
     pending_error = saved_error_;
     recalc_switches = saved_switches_;
   }
@@ -111,7 +112,7 @@ class DepsTest : public BuiltCommandsTest {
   CurrentCellGuard saved_cell_;
   RecalcSwitches saved_switches_{};
   PendingError saved_error_{};
-  ErrorDelivery saved_delivery_{};
+  FoundationHooks saved_delivery_{};
   WorksheetDocument *saved_list_ = nullptr;
 };
 

@@ -13,6 +13,7 @@
 #include "formula/tests/script_code_builder.h"
 #include "formula/value_stack.h"
 #include "foundation/errors.h"
+#include "foundation/hooks.h"
 #include "foundation/tests/pstr_util.h"
 #include "script/debugger.h"
 #include "script/script_call.h"
@@ -39,8 +40,8 @@ class VmStatementsTest : public BuiltCommandsTest {
  protected:
   void SetUp() override {
     heap_mark_ = vm_string_heap.used;
-    saved_delivery_ = error_delivery;
-    error_delivery.message_box = record_message_box;
+    saved_delivery_ = foundation_hooks;
+    foundation_hooks.message_box = record_message_box;
     shown_messages.clear();
     pending_error = PendingError{};
     vm_check_switches = VM_CHECK_DEFAULT;
@@ -60,7 +61,7 @@ class VmStatementsTest : public BuiltCommandsTest {
     vm_set_result(0);
     interrupt_flag = 0;
     vstack_limit = VSTACK_DEFAULT_LIMIT;
-    error_delivery = saved_delivery_;
+    foundation_hooks = saved_delivery_;
     pending_error = PendingError{};
     vm_check_switches = VM_CHECK_DEFAULT;
   }
@@ -83,7 +84,7 @@ class VmStatementsTest : public BuiltCommandsTest {
   }
 
   uint32_t heap_mark_ = 0;
-  ErrorDelivery saved_delivery_{};
+  FoundationHooks saved_delivery_{};
 };
 
 TEST_F(VmStatementsTest, StoresAndArithmeticInMainCode) {
@@ -446,7 +447,7 @@ int note_debugger_state(const char *, const char *, int) {
 
 TEST_F(VmStatementsTest, AProcedureEntryKeepsTheSteppingModesOfItsCaller) {
   debugger_state = DEBUG_LOADED | DEBUG_ARMED | DEBUG_STEP_OVER;
-  error_delivery.message_box = note_debugger_state;
+  foundation_hooks.message_box = note_debugger_state;
   CodeBuilder b;
   b.number(2).number(3).call(2, VM_CALL_OWN, 0).store(G, 0).op(OP_END_RUN);
   // The failing statement shows the state inside the procedure.

@@ -10,7 +10,7 @@
 
 #include "foundation/intl.h"
 #include "foundation/messages.h"
-#include "shell/name_list.h"
+#include "foundation/tests/name_lists.h"
 #include "foundation/tests/pstr_util.h"
 
 namespace {
@@ -36,16 +36,16 @@ const NameListSlot name_lists[] = {
 // start-up leaves them; the two-digit-year base and date order restored.
 class DateTimeTest : public ::testing::Test {
  protected:
+  TestNameLists names_;
   void SetUp() override {
     LenString name[256];
     ASSERT_EQ(1, msg_load_core_file(to_pstr(VORLA_BUILD_DATA_DIR "/coremsgs.dat", name)));
-    for (const NameListSlot &l : name_lists)
-      ASSERT_EQ(1, load_name_list(l.entries, l.capacity, l.message, 0));
+    for (const NameListSlot &l : name_lists) ASSERT_TRUE(names_.load(l.entries, l.capacity, l.message));
     saved_base_ = two_digit_year_base;
     saved_order_ = intl.date_order;
   }
   void TearDown() override {
-    for (const NameListSlot &l : name_lists) free_name_list(l.entries, l.capacity, 0);
+    names_.release();
     msg_set_core_sections(nullptr, 0, nullptr, 0, nullptr, 0);
     two_digit_year_base = saved_base_;
     intl.date_order = saved_order_;
@@ -359,7 +359,7 @@ TEST_F(DateTimeTest, PictureOutputIsCutAt255) {
 // to the international settings (one per number-format kind 5..15).
 TEST_F(DateTimeTest, StandardPictures) {
   LenString *pictures[11];
-  ASSERT_EQ(1, load_name_list(pictures, 11, MSG_DATE_TIME_PICTURES, 1));
+  ASSERT_TRUE(names_.load(pictures, 11, MSG_DATE_TIME_PICTURES));
   const char *want[11] = {
       "29-Feb-2000",     "Tuesday, February 29, 2000",
       "Feb 2000",        "2/29/2000",
@@ -377,7 +377,6 @@ TEST_F(DateTimeTest, StandardPictures) {
     format_date_picture(out, pictures[k]);
     EXPECT_EQ(want[k], from_pstr(out)) << "kind " << k + 5;
   }
-  free_name_list(pictures, 11, 1);
 }
 
 }  // namespace

@@ -6,12 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "foundation/hooks.h"
 #include "foundation/tests/core_messages_fixture.h"
-#include "script/script_events.h"
-#include "script/script_object.h"
-#include "shell/event_loop.h"
-#include "shell/message_box.h"
-#include "shell/window_registry.h"
 
 namespace {
 
@@ -19,21 +15,18 @@ std::string text_of(const LenString *s) {
   return std::string(reinterpret_cast<const char *>(s + 1), s[0]);
 }
 
-// Doubles of the script machinery and the message box: they record what
-// reached them.
-struct FiredEvent {
-  ScriptObject *script;
-  int kind;
-  void *record;
-  WindowRecord *window;
-};
-std::vector<FiredEvent> fired;
+// Doubles of the layers above: a running script with or without a free
+// error handler, a window being defined, an interrupt key, and the message
+// box. They record what reached them.
+bool script_running = false;
+bool script_has_free_handler = false;
+bool defining_window = false;
+bool interrupt_pending = false;
+int fired = 0;
 std::vector<std::string> boxes;
 int box_buttons;
 
-void fire_event_double(ScriptObject *script, int kind, void *record, WindowRecord *window) {
-  fired.push_back({script, kind, record, window});
-}
+void fire_event_double() { fired++; }
 
 int message_box_double(const char *text, const char *title, int buttons) {
   EXPECT_EQ(title, nullptr);
@@ -52,24 +45,23 @@ int reentrant_message_box_double(const char *text, const char *title, int button
 class PendingErrorSlot : public ::testing::Test {
  protected:
   void SetUp() override {
-    saved_delivery_ = error_delivery;
-    error_delivery = {fire_event_double, message_box_double};
+    foundation_hooks.message_box = message_box_double;
+    foundation_hooks.fire_script_error = fire_event_double;
+    foundation_hooks.script_running = [] { return script_running; };
+    foundation_hooks.script_takes_error = [] { return script_running && script_has_free_handler; };
+    foundation_hooks.window_being_defined = [] { return defining_window; };
+    foundation_hooks.interrupt_pending = [] { return interrupt_pending; };
     pending_error = PendingError{};
-    fired.clear();
+    fired = 0;
     boxes.clear();
   }
   void TearDown() override {
-    error_delivery = saved_delivery_;
+    foundation_hooks = foundation_quiet_hooks;
     pending_error = PendingError{};
-    interrupt_flag = 0;
-    defining_window = nullptr;
-    script_call_frames = nullptr;
-  }
-  // Runs `script` as the innermost script call.
-  void push_script(ScriptObject *script) {
-    frame_ = ScriptCallFrame{};
-    frame_.script = script;
-    script_call_frames = &frame_;
+    interrupt_pending = false;
+    defining_window = false;
+    script_running = false;
+    script_has_free_handler = false;
   }
 
   CoreMessages messages_{{
@@ -80,8 +72,6 @@ class PendingErrorSlot : public ::testing::Test {
       {410, "%p: %p"},
       {500, std::string(200, 'e')},
   }};
-  ErrorDelivery saved_delivery_{};
-  ScriptCallFrame frame_{};
 };
 
 TEST_F(PendingErrorSlot, FirstErrorWinsAndEveryPostCounts) {
@@ -161,7 +151,7 @@ TEST_F(PendingErrorSlot, CStringTextIsClippedAt255) {
 TEST_F(PendingErrorSlot, FlushWithNothingPendingDoesNothing) {
   report_flush_error();
   EXPECT_TRUE(boxes.empty());
-  EXPECT_TRUE(fired.empty());
+  EXPECT_EQ(fired, 0);
 }
 
 TEST_F(PendingErrorSlot, FlushShowsOnceInABoxAndFreesTheSlot) {
@@ -179,7 +169,7 @@ TEST_F(PendingErrorSlot, FlushShowsOnceInABoxAndFreesTheSlot) {
 }
 
 TEST_F(PendingErrorSlot, FlushFromTheBoxsOwnEventLoopShowsNothingMore) {
-  error_delivery.message_box = reentrant_message_box_double;
+  foundation_hooks.message_box = reentrant_message_box_double;
   report_error(5);
   report_flush_error();
   EXPECT_EQ(boxes.size(), 1u);
@@ -188,64 +178,51 @@ TEST_F(PendingErrorSlot, FlushFromTheBoxsOwnEventLoopShowsNothingMore) {
 
 TEST_F(PendingErrorSlot, PendingInterruptHoldsTheErrorBack) {
   report_error(5);
-  interrupt_flag = 1;
+  interrupt_pending = true;
   report_flush_error();
   EXPECT_TRUE(boxes.empty());
   EXPECT_EQ(pending_error.pending_code, 5);
-  interrupt_flag = 0;
+  interrupt_pending = false;
   report_flush_error();
   EXPECT_EQ(boxes.size(), 1u);
 }
 
 TEST_F(PendingErrorSlot, ScriptErrorHandlerReceivesTheError) {
-  ScriptObject script{};
-  script.handler_offsets[SCRIPT_EVENT_ERROR] = 40;
-  push_script(&script);
+  script_running = true;
+  script_has_free_handler = true;
   report_error(5);
   report_flush_error();
-  ASSERT_EQ(fired.size(), 1u);
-  EXPECT_EQ(fired[0].script, &script);
-  EXPECT_EQ(fired[0].kind, SCRIPT_EVENT_ERROR);
-  EXPECT_EQ(fired[0].record, nullptr);
-  EXPECT_EQ(fired[0].window, find_window(-3));
+  EXPECT_EQ(fired, 1);
   EXPECT_TRUE(boxes.empty());
   // Still pending while the script runs, and not delivered twice.
   report_flush_error();
   EXPECT_EQ(pending_error.pending_code, 5);
-  EXPECT_EQ(fired.size(), 1u);
+  EXPECT_EQ(fired, 1);
   // Once the script has ended the next flush frees the slot silently.
-  script_call_frames = nullptr;
+  script_running = false;
   report_flush_error();
   EXPECT_EQ(pending_error.pending_code, 0);
   EXPECT_TRUE(boxes.empty());
 }
 
 TEST_F(PendingErrorSlot, BoxWhenTheScriptHasNoFreeErrorHandler) {
-  ScriptObject without_handler{};
-  ScriptObject handler_running{};
-  handler_running.handler_offsets[SCRIPT_EVENT_ERROR] = 40;
-  handler_running.event_busy[SCRIPT_EVENT_ERROR] = 1;
-  for (ScriptObject *script : {&without_handler, &handler_running}) {
-    pending_error = PendingError{};
-    boxes.clear();
-    push_script(script);
-    report_error(7);
-    report_flush_error();
-    EXPECT_EQ(boxes, std::vector<std::string>{"Error seven"});
-    EXPECT_EQ(pending_error.pending_code, 7);  // kept while the script runs
-  }
-  EXPECT_TRUE(fired.empty());
+  script_running = true;
+  script_has_free_handler = false;
+  report_error(7);
+  report_flush_error();
+  EXPECT_EQ(boxes, std::vector<std::string>{"Error seven"});
+  EXPECT_EQ(pending_error.pending_code, 7);  // kept while the script runs
+  EXPECT_EQ(fired, 0);
 }
 
 TEST_F(PendingErrorSlot, NothingShownWhileAScriptDefinesAWindow) {
-  static char window;
-  defining_window = reinterpret_cast<WindowRecord *>(&window);
+  defining_window = true;
   report_error(5);
   report_flush_error();
   EXPECT_TRUE(boxes.empty());
   EXPECT_EQ(pending_error.pending_code, 5);
   EXPECT_NE(pending_error.shown_count, pending_error.error_count);
-  defining_window = nullptr;
+  defining_window = false;
   report_flush_error();
   EXPECT_EQ(boxes.size(), 1u);
 }

@@ -1,4 +1,5 @@
 #include "foundation/filesys.h"
+#include "foundation/hooks.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -14,12 +15,11 @@
 #include <string>
 #include <vector>
 
-#include "extern/bundle.h"
 #include "foundation/errors.h"
 #include "foundation/memory.h"
 #include "foundation/stream.h"
 #include "foundation/tests/stream_test_util.h"
-#include "shell/startup.h"
+#include "foundation/startup_globals.h"
 
 using stream_test::dir_listing;
 using stream_test::in_child;
@@ -54,15 +54,14 @@ class FileSys : public stream_test::StreamEnv {
   StreamRecord s{};
   void SetUp() override {
     StreamEnv::SetUp();
-    saved_prompt_ = file_lock_prompt;
-    file_lock_prompt = prompt_double;
+    foundation_hooks.message_box = prompt_double;
     prompt_answers.clear();
     prompts_shown = 0;
     before_answer = nullptr;
   }
   void TearDown() override {
     stream_dispose(&s);
-    file_lock_prompt = saved_prompt_;
+    foundation_hooks = foundation_quiet_hooks;
     before_answer = nullptr;
     StreamEnv::TearDown();
   }
@@ -79,7 +78,6 @@ class FileSys : public stream_test::StreamEnv {
   }
 
  private:
-  int (*saved_prompt_)(const char *, const char *, int) = nullptr;
 };
 
 // A second process holding a whole-file lock of `type` on a path until
@@ -170,20 +168,6 @@ TEST_F(FileSys, FindFileSearchesThePlacesInOrder) {
   // A directory is not a file.
   mkdir(path("subdir").c_str(), 0755);
   EXPECT_EQ(found("subdir", 0), path("subdir"));
-}
-
-TEST_F(FileSys, FindFileOfANameOnlyInABundleGivesTheBundle) {
-  write_file(path("b.bundle"), "0123456789");
-  int fd = open(path("b.bundle").c_str(), O_RDONLY | O_CLOEXEC);
-  BundleEntry entry = {};
-  memcpy(entry.name, P("packed.txt").b, 11);
-  entry.offset = 2;
-  entry.size = 3;
-  ASSERT_EQ(bundle_register(fd, &entry, 1), 1);
-  EXPECT_EQ(found("packed.txt", fd), "packed.txt");
-  EXPECT_GT(fd, 1);
-  write_file(home + "/packed.txt", "disk");
-  EXPECT_EQ(found("packed.txt", 1), home + "/packed.txt");  // disk first
 }
 
 TEST_F(FileSys, ATooLongNameLeavesNoPathToCreate) {

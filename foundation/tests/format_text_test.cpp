@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "foundation/hooks.h"
 #include "foundation/intl.h"
+#include "foundation/messages.h"
 #include "foundation/numtext.h"
 #include "foundation/tests/core_messages_fixture.h"
 
@@ -165,8 +167,17 @@ TEST_F(RealConversions, CodesOfTheOtherForms) {
 }
 
 // The built-in file types are core messages 750 and on (entry 1 has id 7).
+// File types 0 and 7 named by core messages 750 and 751, as their named
+// sets name them.
+void file_type_name_double(int32_t key, LenString *name) {
+  const LenString *text = msg_lookup(key == 0 ? 750 : key == 7 ? 751 : -1);
+  name[0] = 0;
+  if (text != nullptr) std::memcpy(name, text, text[0] + 1u);
+}
+
 TEST(FileTypeConversions, NameLowerCasedOrCapitalised) {
   CoreMessages messages({{750, "WORKSHEET"}, {751, "sCRIPT eDITOR"}});
+  foundation_hooks.file_type_name = file_type_name_double;
   const Case cases[] = {
       {"%t", {fmt_arg(7)}, "script editor"},
       {"%T", {fmt_arg(7)}, "Script Editor"},
@@ -174,6 +185,7 @@ TEST(FileTypeConversions, NameLowerCasedOrCapitalised) {
       {"[%t]", {fmt_arg(99)}, "[]"},  // not in the list
   };
   for (const Case &c : cases) EXPECT_EQ(format(c.format, c.args), c.expected) << c.format;
+  foundation_hooks = foundation_quiet_hooks;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -9,12 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "formula/lexer.h"
 #include "foundation/errors.h"
+#include "foundation/hooks.h"
 #include "foundation/memory.h"
 #include "foundation/messages.h"
 #include "foundation/value.h"
-#include "shell/app_shell.h"
 #include "foundation/tests/pstr_util.h"
 
 namespace {
@@ -94,6 +94,28 @@ const IntlArgReaders kFakeReaders = {fake_as_string, fake_as_int16, fake_as_valu
 FakeArg text(const std::string &s) { return {FakeArg::TEXT, s, 0}; }
 FakeArg number(double v) { return {FakeArg::NUMBER, "", v}; }
 
+// Doubles of the application shell's product settings and of the script's
+// style letters (B, I and U set bits 0 to 2; lower case clears them from
+// the mask).
+std::string window_title;
+int product_variant = 0;
+uint16_t option_word = 0;
+
+void style_letters_double(LenString *text, uint8_t *style, uint8_t *keep_mask) {
+  *style = 0;
+  *keep_mask = 0xFF;
+  for (int i = 1; i <= text[0]; i++) {
+    const char *bit = std::strchr("BIU", std::toupper(text[i]));
+    if (bit == nullptr) continue;
+    const auto mask = static_cast<uint8_t>(1 << (bit - "BIU"));
+    if (std::isupper(text[i]))
+      *style |= mask;
+    else
+      *keep_mask &= static_cast<uint8_t>(~mask);
+  }
+  text[0] = 0;
+}
+
 // Settings, error slot, font list and title start fresh and are put back.
 class IntlTest : public ::testing::Test {
  protected:
@@ -102,11 +124,19 @@ class IntlTest : public ::testing::Test {
     intl_reset();
     clear_error();
     fake_args.clear();
+    window_title.clear();
+    foundation_hooks.set_window_title = [](const LenString *title) {
+      window_title = from_pstr(title);
+      return 1;
+    };
+    foundation_hooks.product_variant = [] { return product_variant; };
+    foundation_hooks.set_option_word = [](uint16_t word) { option_word = word; };
+    foundation_hooks.parse_style_letters = style_letters_double;
   }
   void TearDown() override {
     intl_reset();
     font_subst_free_all();
-    mem_free_and_null(&app_title_resource);
+    foundation_hooks = foundation_quiet_hooks;
     pending_error = saved_error_;
   }
 
@@ -179,11 +209,11 @@ TEST_F(IntlTest, SeparatorClashTable) {
   }
 }
 
-TEST_F(IntlTest, ListSeparatorReachesTheLexer) {
+TEST_F(IntlTest, ListSeparatorTakesOnlyAValidCharacter) {
   EXPECT_EQ(1, run({8}, {text("!")}));
-  EXPECT_EQ('!', lexer_list_separator());
+  EXPECT_EQ('!', intl.list_separator);
   EXPECT_EQ(0, run({8}, {text(".")}));
-  EXPECT_EQ('!', lexer_list_separator());
+  EXPECT_EQ('!', intl.list_separator);
 }
 
 TEST_F(IntlTest, NoneClashesWithNothing) {
@@ -380,12 +410,11 @@ TEST_F(IntlTest, CollationArguments) {
 
 TEST_F(IntlTest, WindowTitle) {
   EXPECT_EQ(1, run({18}, {text("Budget")}));
-  ASSERT_NE(nullptr, app_title_resource);
-  EXPECT_STREQ("Budget", app_title_resource);
+  EXPECT_EQ("Budget", window_title);
   EXPECT_EQ(1, run({18}, {text("Forecast 2")}));
-  EXPECT_STREQ("Forecast 2", app_title_resource);
+  EXPECT_EQ("Forecast 2", window_title);
   EXPECT_EQ(1, run({18}, {text("")}));
-  EXPECT_STREQ("Forecast 2", app_title_resource);
+  EXPECT_EQ("Forecast 2", window_title);
 }
 
 TEST_F(IntlTest, EnvironmentVariables) {
@@ -417,27 +446,14 @@ TEST_F(IntlTest, UnknownSubcommands) {
   }
 }
 
-// The script's decoders are the default readers.
-TEST_F(IntlTest, ScriptCommandEntry) {
-  const unsigned char bytes[] = {19};
-  EXPECT_EQ(0, intl_command(bytes));
-  EXPECT_EQ(319, pending_error.pending_code);
-  clear_error();
-  const unsigned char order[] = {11, 2};
-  EXPECT_EQ(1, intl_command(order));
-  EXPECT_EQ(2, intl.date_order);
-}
-
 // Product strings
 
 TEST_F(IntlTest, ProductStrings) {
   LenString name[256];
   ASSERT_EQ(1, msg_load_core_file(to_pstr(VORLA_BUILD_DATA_DIR "/coremsgs.dat", name)));
-  const int16_t saved_variant = app_product_variant;
-  const uint16_t saved_options = app_option_word;
   const ProductStrings saved = product_strings;
 
-  app_product_variant = 0;
+  product_variant = 0;
   intl_load_product_strings();
   EXPECT_EQ("VorlaPro", from_pstr(product_strings.name));
   EXPECT_EQ("KQTools", from_pstr(product_strings.tools_name));
@@ -446,17 +462,15 @@ TEST_F(IntlTest, ProductStrings) {
   const char *version = reinterpret_cast<const char *>(product_strings.version_text + 1);
   EXPECT_GT(product_strings.version_text[0], 0);
   EXPECT_EQ(std::atof(version), product_strings.version);
-  EXPECT_EQ(0xFFFC, app_option_word);
+  EXPECT_EQ(0xFFFC, option_word);
 
   // A variant whose messages are missing keeps what is there.
-  app_product_variant = 5;
+  product_variant = 5;
   intl_load_product_strings();
   EXPECT_EQ("VorlaPro", from_pstr(product_strings.name));
-  EXPECT_EQ(0xFFFF, app_option_word);
+  EXPECT_EQ(0xFFFF, option_word);
 
   product_strings = saved;
-  app_product_variant = saved_variant;
-  app_option_word = saved_options;
   msg_set_core_sections(nullptr, 0, nullptr, 0, nullptr, 0);
 }
 

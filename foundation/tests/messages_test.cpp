@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "extern/bundle.h"
 #include "foundation/chartables.h"
 
 namespace {
@@ -174,30 +173,6 @@ TEST_F(MessageFiles, FoundUnderHome) {
     unsetenv("HOME");
   EXPECT_EQ(loaded, 1);
   EXPECT_STREQ(msgfile_cstr(200), "two hundred");
-}
-
-TEST_F(MessageFiles, FoundInAnOpenBundle) {
-  std::string image = example_image();
-  std::string bundle = write("bundle.bin", "JUNK" + image + "TAIL");
-  int fd = open(bundle.c_str(), O_RDONLY);
-  ASSERT_GT(fd, 1);
-  BundleEntry entry{};
-  Name name("vorla_bundled_msgs.dat");
-  std::memcpy(entry.name, name.bytes, sizeof entry.name);
-  entry.offset = 4;
-  entry.size = static_cast<int32_t>(image.size());
-  ASSERT_EQ(bundle_register(fd, &entry, 1), 1);
-  const char *old_home = std::getenv("HOME");
-  std::string saved = old_home ? old_home : "";
-  setenv("HOME", dir_.c_str(), 1);  // not there either
-  int loaded = load_message_file(name);
-  if (old_home)
-    setenv("HOME", saved.c_str(), 1);
-  else
-    unsetenv("HOME");
-  bundle_close_all();
-  EXPECT_EQ(loaded, 1);
-  EXPECT_STREQ(msgfile_cstr(102), "hundred two");
 }
 
 // The core table of the example below, by hundreds:

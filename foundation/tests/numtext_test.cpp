@@ -15,7 +15,7 @@
 #include "foundation/intl.h"
 #include "foundation/messages.h"
 #include "foundation/picture.h"
-#include "shell/name_list.h"
+#include "foundation/tests/name_lists.h"
 #include "foundation/tests/pstr_util.h"
 
 namespace {
@@ -413,9 +413,14 @@ TEST_F(NumTextTest, FormatNumberCurrencyTexts) {
 TEST_F(NumTextTest, FormatNumberDateKinds) {
   LenString name[257];
   ASSERT_EQ(1, msg_load_core_file(to_pstr(VORLA_BUILD_DATA_DIR "/coremsgs.dat", name)));
-  ASSERT_EQ(
-      1, load_name_list(date_picture_tokens, DATE_PICTURE_TOKEN_COUNT, MSG_DATE_PICTURE_TOKENS, 0));
-  ASSERT_EQ(1, load_name_list(intl.pictures, INTL_PICTURE_SLOTS, MSG_DATE_TIME_PICTURES, 1));
+  TestNameLists names;
+  ASSERT_TRUE(names.load(date_picture_tokens, DATE_PICTURE_TOKEN_COUNT, MSG_DATE_PICTURE_TOKENS));
+  // The pictures are the settings' own copies, as start-up makes them.
+  LenString *pictures[INTL_PICTURE_SLOTS];
+  ASSERT_TRUE(names.load(pictures, INTL_PICTURE_SLOTS, MSG_DATE_TIME_PICTURES));
+  for (int i = 0; i < INTL_PICTURE_SLOTS; i++) {
+    if (pictures[i] != nullptr) ASSERT_EQ(1, intl_set_picture(i, pictures[i]));
+  }
   int flags = -1;
   const double value = 36585 + (13 * 3600 + 5 * 60) / 86400.0;
   EXPECT_EQ("2/29/2000", format(value, 0x80, &flags));
@@ -426,7 +431,7 @@ TEST_F(NumTextTest, FormatNumberDateKinds) {
   std::string long_picture(255, 'x');
   ASSERT_EQ(1, intl_set_picture(0, to_pstr(long_picture.c_str(), name)));
   EXPECT_EQ(std::string(254, 'x'), format(value, 0x50));
-  free_name_list(date_picture_tokens, DATE_PICTURE_TOKEN_COUNT, 0);
+  names.release();
   msg_set_core_sections(nullptr, 0, nullptr, 0, nullptr, 0);
 }
 

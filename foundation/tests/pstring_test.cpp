@@ -8,7 +8,6 @@
 
 #include "foundation/chartables.h"
 #include "foundation/memory.h"
-#include "objects/textengine.h"
 
 namespace {
 

@@ -9,11 +9,10 @@
 #include <climits>
 #include <string>
 
-#include "extern/bundle.h"
-#include "extern/url.h"
+#include "foundation/netinfo.h"
 #include "foundation/errors.h"
 #include "foundation/tests/stream_test_util.h"
-#include "shell/startup.h"
+#include "foundation/startup_globals.h"
 
 using stream_test::P;
 using stream_test::read_file;
@@ -361,86 +360,6 @@ TEST_F(Stream, DisposeFreesTheNetworkInformation) {
   EXPECT_EQ(s.net, nullptr);
   EXPECT_EQ(s.full_path, nullptr);
   stream_free_netinfo(&s.net);  // nothing to free
-}
-
-// A bundle file holding two entries, "first" (10 bytes) and "second".
-class BundleStream : public Stream {
- protected:
-  void SetUp() override {
-    Stream::SetUp();
-    write_file(path("app.bundle"), "HEADER0123456789abcdefTRAILER");
-    int fd = open(path("app.bundle").c_str(), O_RDWR | O_CLOEXEC);
-    ASSERT_GT(fd, 1);
-    BundleEntry entries[2] = {};
-    memcpy(entries[0].name, P("first").b, 6);
-    entries[0].offset = 6;
-    entries[0].size = 10;
-    memcpy(entries[1].name, P("second").b, 7);
-    entries[1].offset = 16;
-    entries[1].size = 6;
-    ASSERT_EQ(bundle_register(fd, entries, 2), 1);
-    bundle_fd = fd;
-  }
-  int bundle_fd = -1;
-};
-
-TEST_F(BundleStream, AnEntryFoundOnlyInABundleOpensAsABundleStream) {
-  ASSERT_EQ(open_as("first", STREAM_MODE_READ), IO_OK);
-  EXPECT_EQ(s.kind, STREAM_KIND_BUNDLE);
-  EXPECT_EQ(s.mode, STREAM_MODE_BUNDLE);
-  EXPECT_EQ(stream_size(&s), 10);
-  char buf[16] = {};
-  EXPECT_EQ(stream_read(&s, buf, 4), IO_OK);
-  EXPECT_EQ(std::string(buf, 4), "0123");
-  EXPECT_EQ(stream_tell(&s), 4);
-  EXPECT_EQ(stream_read(&s, buf, 16), IO_END);  // cut at the entry's end
-  EXPECT_EQ(stream_byte_count, 6u);
-  EXPECT_EQ(std::string(buf, 6), "456789");
-  EXPECT_EQ(file_exists(P("second")), 1);
-}
-
-TEST_F(BundleStream, TwoEntryStreamsKeepTheirOwnPositions) {
-  ASSERT_EQ(open_as("first", STREAM_MODE_READ), IO_OK);
-  StreamRecord other{};
-  ASSERT_EQ(stream_init(&other, P("second"), 0, 0), IO_OK);
-  ASSERT_EQ(stream_open(&other), IO_OK);
-  char a[3], b[3];
-  ASSERT_EQ(stream_read(&s, a, 3), IO_OK);
-  ASSERT_EQ(stream_read(&other, b, 3), IO_OK);
-  ASSERT_EQ(stream_read(&s, a, 3), IO_OK);
-  EXPECT_EQ(std::string(a, 3), "345");
-  EXPECT_EQ(std::string(b, 3), "abc");
-  stream_dispose(&other);
-}
-
-TEST_F(BundleStream, WritesStayInsideTheEntry) {
-  ASSERT_EQ(open_as("first", STREAM_MODE_READ), IO_OK);
-  ASSERT_EQ(stream_seek(&s, 8), IO_OK);
-  EXPECT_EQ(stream_write(&s, "XY", 2), IO_OK);
-  EXPECT_EQ(stream_byte_count, 2u);
-  EXPECT_EQ(stream_write(&s, "Z", 1), IO_TOO_LARGE);  // would enter "second"
-  EXPECT_EQ(stream_byte_count, 0u);
-  stream_close(&s);
-  EXPECT_EQ(read_file(path("app.bundle")), "HEADER01234567XYabcdefTRAILER");
-}
-
-TEST_F(BundleStream, AnUnreadableFileIsTakenFromTheBundle) {
-  write_file(path("second"), "on disk");
-  chmod(path("second").c_str(), 0);
-  int result = stream_test::in_child(
-      [&] {
-        StreamRecord r{};
-        stream_init(&r, P("second"), 0, STREAM_MODE_READ);
-        int status = stream_open(&r);
-        char buf[6] = {};
-        stream_read(&r, buf, 6);
-        bool from_bundle =
-            status == IO_OK && r.kind == STREAM_KIND_BUNDLE && memcmp(buf, "abcdef", 6) == 0;
-        stream_dispose(&r);
-        return from_bundle ? 0 : 1;
-      },
-      true);
-  EXPECT_EQ(result, 0);
 }
 
 }  // namespace

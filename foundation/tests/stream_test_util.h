@@ -20,13 +20,12 @@
 #include <string>
 #include <vector>
 
-#include "extern/bundle.h"
 #include "foundation/errors.h"
 #include "foundation/memory.h"
 #include "foundation/messages.h"
 #include "foundation/pstring.h"
 #include "foundation/stream.h"
-#include "shell/startup.h"
+#include "foundation/startup_globals.h"
 
 namespace stream_test {
 
@@ -111,7 +110,6 @@ class StreamEnv : public ::testing::Test {
   }
 
   void TearDown() override {
-    bundle_close_all();
     msgfile_unload();
     msg_set_core_sections(nullptr, 0, nullptr, 0, nullptr, 0);
     mem_free_and_null(&startup_globals.start_dir);

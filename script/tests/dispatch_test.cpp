@@ -14,6 +14,7 @@
 #include "formula/tests/deps_fixture.h"
 #include "formula/value_stack.h"
 #include "foundation/errors.h"
+#include "foundation/intl.h"
 #include "foundation/product_record.h"
 #include "graphics/output_context.h"
 #include "objects/control_command.h"
@@ -262,6 +263,18 @@ TEST_F(DispatchTest, RunTextWithAnEmptyTextAndNoEditorIsQuiet) {
 TEST_F(DispatchTest, MessageBoxAlwaysGives1) {
   EXPECT_EQ(run(command_block(CMD_MESSAGE).text("hello")), 1);
   EXPECT_EQ(arg_eval_depth, 0);
+}
+
+// The international settings command reads its arguments with the
+// script's decoders.
+TEST_F(DispatchTest, InternationalSettingsReadTheScriptsArguments) {
+  const int16_t saved_order = intl.date_order;
+  EXPECT_EQ(run(command_block(CMD_INTERNATIONAL).byte(19)), 0);
+  EXPECT_EQ(error(), 319);
+  clear_error();
+  EXPECT_EQ(run(command_block(CMD_INTERNATIONAL).byte(11).byte(2)), 1);
+  EXPECT_EQ(intl.date_order, 2);
+  intl.date_order = saved_order;
 }
 
 TEST_F(DispatchTest, DefaultWindowRectangleIsConvertedFromTwips) {

@@ -10,6 +10,7 @@
 #include "formula/keyword_index.h"
 #include "formula/tests/deps_fixture.h"
 #include "foundation/errors.h"
+#include "foundation/hooks.h"
 #include "script/arg_encode.h"
 #include "script/debugger.h"
 #include "script/script_file.h"
@@ -129,7 +130,7 @@ TEST_F(ScriptEventsTest, AKeyEventWhoseKeyIsZeroAsksToCancel) {
 }
 
 TEST_F(ScriptEventsTest, TheCurrentKindIsTheInnermostEvents) {
-  error_delivery.message_box = note_kind;
+  foundation_hooks.message_box = note_kind;
   ScriptObject *s = load(
       "ON CLICK\rPUT 1 INTO \"nowhere at all\"\rEND CLICK\r"
       "ON ACTIVATE\rPUT 1 INTO \"nowhere at all\"\rEND ACTIVATE");
@@ -143,7 +144,7 @@ TEST_F(ScriptEventsTest, TheCurrentKindIsTheInnermostEvents) {
 }
 
 TEST_F(ScriptEventsTest, CancellingTheDefaultActionDuringAClickSetsTheResult) {
-  error_delivery.message_box = note_kind;
+  foundation_hooks.message_box = note_kind;
   ScriptObject *s = load("ON CLICK\rPUT 1 INTO \"nowhere at all\"\rEND CLICK");
   ASSERT_NE(s, nullptr);
   on_message_box = [] { EXPECT_EQ(event_cancel(EVENT_DEFAULT_ACTION), 1); };

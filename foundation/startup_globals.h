@@ -2,8 +2,8 @@
 // data-file search path, the descriptor table size and the locking switch.
 // Filled by the start-up code from the environment and the options; until
 // then every place is empty and locking is on.
-#ifndef VORLA_SHELL_STARTUP_H
-#define VORLA_SHELL_STARTUP_H
+#ifndef VORLA_FOUNDATION_STARTUP_GLOBALS_H
+#define VORLA_FOUNDATION_STARTUP_GLOBALS_H
 
 struct StartupGlobals {
   char *start_dir;            // mem_ block: working directory at start-up, or null

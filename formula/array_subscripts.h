@@ -2,8 +2,8 @@
 // array variable in formula or script text, written as code (page-254
 // element load, store and subscript opcodes) or as the argument items of a
 // command.
-#ifndef VORLA_FOUNDATION_ARRAY_SUBSCRIPTS_H
-#define VORLA_FOUNDATION_ARRAY_SUBSCRIPTS_H
+#ifndef VORLA_FORMULA_ARRAY_SUBSCRIPTS_H
+#define VORLA_FORMULA_ARRAY_SUBSCRIPTS_H
 
 #include <cstdint>
 

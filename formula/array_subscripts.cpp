@@ -1,4 +1,4 @@
-#include "foundation/array_subscripts.h"
+#include "formula/array_subscripts.h"
 
 #include <cstring>
 

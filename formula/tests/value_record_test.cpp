@@ -1,3 +1,5 @@
+// Value records and arrays of values, with texts in the interpreter's
+// string heap.
 #include "foundation/value.h"
 
 #include <gtest/gtest.h>

@@ -1,0 +1,76 @@
+// What the foundation needs of the layers above it: alerts, script error
+// handlers, runtime bundles, URLs and sockets, named sets, the string heap,
+// the clock and the application's product settings. The foundation reaches
+// them only through this one table, so it depends on nothing above it. The
+// shell installs the real entries at start-up; until then (and in the
+// foundation's own tests) quiet defaults answer: no box is shown, no script
+// runs, no bundle, URL or named set is known, the clock leaves the date
+// fields as they are.
+#ifndef VORLA_FOUNDATION_HOOKS_H
+#define VORLA_FOUNDATION_HOOKS_H
+
+#include <cstdint>
+
+#include "foundation/pstring.h"
+
+struct StreamRecord;
+
+// Every open runtime bundle, where a bundle's descriptor is asked for.
+enum { BUNDLE_ALL = -1 };
+
+// Button sets of a message box.
+enum MessageBoxButtons {
+  MSGBOX_OK = 1,     // a single OK button
+  MSGBOX_RETRY = 2,  // answer 1 means retry
+};
+
+struct FoundationHooks {
+  // Alerts and pending errors
+  // Shows `text` in a modal box with `title` (null: the program's title)
+  // and the buttons of `buttons`; returns the chosen button (1 for the
+  // first). The default shows nothing and answers 0.
+  int (*message_box)(const char *text, const char *title, int buttons);
+  bool (*interrupt_pending)();
+  bool (*window_being_defined)();  // a script is defining a window
+  bool (*script_running)();
+  // Whether the innermost running script has an error handler that is not
+  // already running, and running it with the pending error.
+  bool (*script_takes_error)();
+  void (*fire_script_error)();
+
+  // Runtime bundles: the bundle holding `name` (0: none), and opening its
+  // entry as the stream's file (non-zero when it opened).
+  int (*find_bundle_holding)(int bundle, const LenString *name, int flag);
+  int (*open_bundle_entry)(int bundle, StreamRecord *stream, int flag);
+
+  // URLs and sockets
+  int (*parse_url)(StreamRecord *s);               // > 0: a URL stream
+  int (*url_scheme_index)(const LenString *path);  // 0: a plain file name
+  int (*socket_connect)(StreamRecord *s);          // a stream status
+  void (*remove_input)(unsigned long id);          // an event-loop input source
+  int (*browser_remote)(const char *const *args);  // < 0: no browser answered
+
+  // The display name of a file type's named set (empty when unknown).
+  void (*file_type_name)(int32_t key, LenString *name);
+  // A text in the interpreter's string heap, and lending a text to the
+  // interpreter's first text-argument slot.
+  const LenString *(*heap_text)(uint32_t offset);
+  void (*lend_text_arg)(const LenString *text);
+  // Reads a style text the way script arguments are read (style bits and
+  // the mask of bits kept); uses up the text.
+  void (*parse_style_letters)(LenString *text, uint8_t *style, uint8_t *keep_mask);
+  // Fills date_fields with the local date and time.
+  void (*read_clock)();
+
+  // Product settings of the application shell
+  int (*product_variant)();
+  void (*set_option_word)(uint16_t word);
+  int (*set_window_title)(const LenString *title);  // 0 when out of memory
+};
+
+extern FoundationHooks foundation_hooks;
+
+// The quiet defaults, as before start-up.
+extern const FoundationHooks foundation_quiet_hooks;
+
+#endif

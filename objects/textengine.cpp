@@ -1,3 +1,0 @@
-#include "objects/textengine.h"
-
-int32_t text_truncation_mark = 0;

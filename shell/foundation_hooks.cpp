@@ -1,0 +1,86 @@
+#include "shell/foundation_hooks.h"
+
+#include "extern/browser.h"
+#include "extern/bundle.h"
+#include "extern/url.h"
+#include "formula/arg_fetch.h"
+#include "formula/value_stack.h"
+#include "foundation/hooks.h"
+#include "foundation/memory.h"
+#include "script/args.h"
+#include "script/namedset.h"
+#include "script/script_call.h"
+#include "script/script_events.h"
+#include "script/script_object.h"
+#include "shell/app_shell.h"
+#include "shell/clock.h"
+#include "shell/event_loop.h"
+#include "shell/input_sources.h"
+#include "shell/message_box.h"
+#include "shell/window_registry.h"
+
+namespace {
+
+bool interrupt_pending() { return interrupt_flag != 0; }
+bool window_being_defined() { return defining_window != nullptr; }
+bool script_running() { return script_call_frames != nullptr; }
+
+ScriptObject *running_script() { return script_call_frames ? script_call_frames->script : nullptr; }
+
+bool script_takes_error() {
+  ScriptObject *script = running_script();
+  return script && script->handler_offsets[SCRIPT_EVENT_ERROR] != 0 &&
+         script->event_busy[SCRIPT_EVENT_ERROR] == 0;
+}
+
+void fire_script_error() {
+  script_fire_event(running_script(), SCRIPT_EVENT_ERROR, nullptr, find_window(-3));
+}
+
+int browser_remote(const char *const *args) { return browser_remote_command(nullptr, 0, args); }
+
+void file_type_name(int32_t key, LenString *name) {
+  namedset_lookup(key, nullptr, nullptr, nullptr, name);
+}
+
+void lend_text_arg(const LenString *text) { vm_text_args[0] = text; }
+
+int product_variant() { return app_product_variant; }
+void set_option_word(uint16_t word) { app_option_word = word; }
+
+int set_window_title(const LenString *title) {
+  auto *copy = static_cast<char *>(mem_alloc_raw(title[0] + 1u));
+  if (copy == nullptr) return 0;
+  pstr_to_c_buf(title, copy);
+  mem_free_and_null(&app_title_resource);
+  app_title_resource = copy;
+  return 1;
+}
+
+}  // namespace
+
+void shell_install_foundation_hooks() {
+  foundation_hooks = {
+      .message_box = win_message_box,
+      .interrupt_pending = interrupt_pending,
+      .window_being_defined = window_being_defined,
+      .script_running = script_running,
+      .script_takes_error = script_takes_error,
+      .fire_script_error = fire_script_error,
+      .find_bundle_holding = find_bundle_holding,
+      .open_bundle_entry = open_bundle_entry,
+      .parse_url = parse_url,
+      .url_scheme_index = url_scheme_index,
+      .socket_connect = socket_connect,
+      .remove_input = event_remove_input,
+      .browser_remote = browser_remote,
+      .file_type_name = file_type_name,
+      .heap_text = string_heap_text,
+      .lend_text_arg = lend_text_arg,
+      .parse_style_letters = parse_style_letters,
+      .read_clock = read_clock,
+      .product_variant = product_variant,
+      .set_option_word = set_option_word,
+      .set_window_title = set_window_title,
+  };
+}

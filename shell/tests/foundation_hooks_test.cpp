@@ -1,0 +1,105 @@
+// The shell's answers to the foundation's questions about the layers
+// above it, seen through the pending-error slot they steer.
+#include "shell/foundation_hooks.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "foundation/errors.h"
+#include "foundation/hooks.h"
+#include "foundation/intl.h"
+#include "foundation/memory.h"
+#include "script/script_call.h"
+#include "script/script_events.h"
+#include "script/script_object.h"
+#include "shell/app_shell.h"
+#include "shell/event_loop.h"
+#include "shell/window_registry.h"
+
+namespace {
+
+std::vector<std::string> boxes;
+
+int message_box_double(const char *text, const char *, int) {
+  boxes.emplace_back(text);
+  return 1;
+}
+
+class ShellFoundationHooks : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    shell_install_foundation_hooks();
+    foundation_hooks.message_box = message_box_double;
+    pending_error = PendingError{};
+    boxes.clear();
+  }
+  void TearDown() override {
+    shell_install_foundation_hooks();
+    pending_error = PendingError{};
+    interrupt_flag = 0;
+    defining_window = nullptr;
+    script_call_frames = nullptr;
+  }
+  void run_script(ScriptObject *script) {
+    frame_ = ScriptCallFrame{};
+    frame_.script = script;
+    script_call_frames = &frame_;
+  }
+  ScriptCallFrame frame_{};
+};
+
+TEST_F(ShellFoundationHooks, AScriptTakesAnErrorOnlyWithAFreeErrorHandler) {
+  ScriptObject without_handler{};
+  ScriptObject handler_running{};
+  handler_running.handler_offsets[SCRIPT_EVENT_ERROR] = 40;
+  handler_running.event_busy[SCRIPT_EVENT_ERROR] = 1;
+  ScriptObject free_handler{};
+  free_handler.handler_offsets[SCRIPT_EVENT_ERROR] = 40;
+  EXPECT_FALSE(foundation_hooks.script_takes_error());  // no script runs
+  for (ScriptObject *script : {&without_handler, &handler_running}) {
+    run_script(script);
+    EXPECT_TRUE(foundation_hooks.script_running());
+    EXPECT_FALSE(foundation_hooks.script_takes_error());
+  }
+  run_script(&free_handler);
+  EXPECT_TRUE(foundation_hooks.script_takes_error());
+}
+
+TEST_F(ShellFoundationHooks, ErrorsWaitForAnInterruptAndAWindowDefinition) {
+  report_error(5);
+  interrupt_flag = 1;
+  report_flush_error();
+  EXPECT_TRUE(boxes.empty());
+  interrupt_flag = 0;
+  static char window;
+  defining_window = reinterpret_cast<WindowRecord *>(&window);
+  report_flush_error();
+  EXPECT_TRUE(boxes.empty());
+  defining_window = nullptr;
+  report_flush_error();
+  EXPECT_EQ(boxes.size(), 1u);
+}
+
+TEST_F(ShellFoundationHooks, ProductSettingsReachTheApplicationShell) {
+  LenString title[] =
+      "\x06"
+      "Budget";
+  ASSERT_EQ(1, intl_set_window_title(title));
+  ASSERT_NE(nullptr, app_title_resource);
+  EXPECT_STREQ("Budget", app_title_resource);
+  mem_free_and_null(&app_title_resource);
+
+  const int16_t saved_variant = app_product_variant;
+  const uint16_t saved_options = app_option_word;
+  for (int16_t variant : {0, 5}) {
+    app_product_variant = variant;
+    intl_load_product_strings();
+    EXPECT_EQ(variant == 0 ? 0xFFFC : 0xFFFF, app_option_word);
+  }
+  app_product_variant = saved_variant;
+  app_option_word = saved_options;
+}
+
+}  // namespace
