@@ -1,8 +1,17 @@
 #include "charts/chart_dataref.h"
 
+#include <cmath>
+
+#include "foundation/errors.h"
 #include "foundation/intl.h"
 #include "foundation/memory.h"
 #include "foundation/numtext.h"
+
+namespace {
+
+enum { ERR_NUMBER_RANGE = 12 };  // a listed number beyond the range of doubles
+
+}  // namespace
 
 void chart_dataref_clear(ChartDataRef *ref) {
   if (ref->list != nullptr) mem_free_and_null(&ref->list->values);
@@ -27,6 +36,12 @@ int chart_dataref_parse_list(ChartDataRef *ref, const LenString *text) {
     const char *start = p;
     double x;
     text_to_real(&p, &x);
+    if (!std::isfinite(x)) {
+      mem_free_and_null(&list->values);
+      mem_free_and_null(&list);
+      report_error(ERR_NUMBER_RANGE);
+      return 0;
+    }
     if (p != start) list->values[list->count++] = x;
     while (*p != 0 && static_cast<unsigned char>(*p) != intl.list_separator) p++;
     if (*p != 0) p++;

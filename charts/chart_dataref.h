@@ -33,7 +33,8 @@ struct ChartDataRef {
 // Empties a data reference, freeing a literal list and its text.
 void chart_dataref_clear(ChartDataRef *ref);
 // Builds the list of a literal data reference from `text`: numbers
-// separated by the list separator. 0 with error 21 when memory fails.
+// separated by the list separator. 0 with error 21 when memory fails, with
+// error 12 for a number beyond the range of doubles.
 int chart_dataref_parse_list(ChartDataRef *ref, const LenString *text);
 
 #endif

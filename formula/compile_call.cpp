@@ -122,10 +122,11 @@ int compile_call_args(const CallSite *call) {
   }
 
   // The last required argument may be left out: a missing-argument marker
-  // stands for it, with the layout before ")".
+  // stands for it, with the layout before ")". Not the expression of solve,
+  // which runs only behind its start instruction.
   Layout before_close = token_layout();
   if (!compile_error && call->min_args > 1 && t.kind == OP_CLOSE_PAREN && !last_empty &&
-      count == call->min_args - 1) {
+      count == call->min_args - 1 && !solve) {
     if (conditional) conditional_jump_before(count, &jumps);
     emit_layout(before_close);
     compile_emit_opcode(OP_MISSING_ARG);

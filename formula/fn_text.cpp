@@ -58,10 +58,16 @@ ValueRecord *number_text_result(ValueRecord *first, double x, uint16_t code, con
 
 }  // namespace
 
-// Opcode 171: the one-byte text of byte n.
+// Opcode 171: the one-byte text of byte n; a code that is no byte is
+// refused rather than wrapped.
 ValueRecord *fn_char(ValueRecord *top, const uint8_t **, int) {
   if (!val_fetch_int16s(top, 1)) return top;
-  LenString text[3] = {1, static_cast<LenString>(vm_int16_args[0] & 0xFF), 0};
+  int code = vm_int16_args[0];
+  if (code < 0 || code > 0xFF) {
+    fn_set_error(top, VALERR_INVALID);
+    return top;
+  }
+  LenString text[3] = {1, static_cast<LenString>(code), 0};
   return text_result(top, text);
 }
 

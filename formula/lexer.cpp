@@ -1,5 +1,6 @@
 #include "formula/lexer.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "formula/bytecode.h"
@@ -261,7 +262,9 @@ void read_other(const char **p) {
     text_to_real(&end, &t.number);
     for (const char *c = s; c < end && append(*c); c++) {
     }
-    t.kind = OP_NUMBER;
+    // A literal beyond the range of doubles stands for no number: it stays
+    // unrecognised, which the compilers refuse.
+    if (std::isfinite(t.number)) t.kind = OP_NUMBER;
     *p = end;
     return;
   }

@@ -11,6 +11,7 @@
 #include "foundation/chartables.h"
 #include "foundation/intl.h"
 #include "foundation/messages.h"
+#include "foundation/numtext.h"
 #include "foundation/pstring.h"
 #include "sheet/document.h"
 #include "sheet/formula_table.h"
@@ -389,7 +390,7 @@ bool list_number(Lister *ls, const uint8_t *q) {
   uint64_t bits = le_get_u64(q);
   std::memcpy(&value, &bits, sizeof value);
   LenString text[PSTR_MAX_LEN + 2];
-  real_to_pstr(text, value);
+  real_to_exact_pstr(text, value);
   return append_pstr(ls, text);
 }
 

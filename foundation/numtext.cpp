@@ -1,6 +1,7 @@
 #include "foundation/numtext.h"
 
 #include <cassert>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 
@@ -25,12 +26,6 @@ double pow10_of(int k) {
   assert(k >= -18 && k <= 20);
   return kPow10[k + 18];
 }
-
-// Scaling steps of text_to_real: 10^m and 10^-m for m = 0..16.
-const double kReadUp[17] = {1e0, 1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7, 1e8,
-                            1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16};
-const double kReadDown[17] = {1e0,  1e-1,  1e-2,  1e-3,  1e-4,  1e-5,  1e-6,  1e-7, 1e-8,
-                              1e-9, 1e-10, 1e-11, 1e-12, 1e-13, 1e-14, 1e-15, 1e-16};
 
 // R(k): added before truncating a value with k integer digits. Half up,
 // biased by 5 x 10^(k-16) so that decimal fractions stored a little below
@@ -199,6 +194,51 @@ void format_date_kind(double serial, int kind, LenString *out) {
   copy_clipped(out, text);
 }
 
+// Decimal text gathered by text_to_real: the significant digits and the
+// power of ten they are scaled by. A decimal halfway between two doubles
+// has at most 767 significant digits, so 768 digits and one nonzero digit
+// standing for all dropped nonzero ones round as the whole text would.
+constexpr int kKeptDigits = 768;
+// Exponents are exact well past the range of doubles; larger ones saturate.
+constexpr int64_t kExponentCap = 100000000;
+
+struct DecimalText {
+  char digits[kKeptDigits + 32];
+  int count = 0;
+  int64_t exponent = 0;
+  bool dropped_nonzero = false;
+
+  void add_digit(char c, bool fraction) {
+    if (count == 0 && c == '0') {
+      if (fraction) exponent--;
+      return;
+    }
+    if (count < kKeptDigits) {
+      digits[count++] = c;
+      if (fraction) exponent--;
+      return;
+    }
+    if (!fraction) exponent++;
+    if (c != '0') dropped_nonzero = true;
+  }
+
+  // Correctly rounded, as from_chars reads it; beyond the range of doubles
+  // an infinity, below it zero.
+  double to_double() {
+    if (count == 0) return 0;
+    int n = count;
+    if (dropped_nonzero) digits[n++] = '1';
+    int64_t scale = exponent - (n - count);
+    digits[n++] = 'e';
+    char *end = std::to_chars(digits + n, digits + sizeof digits, scale).ptr;
+    double value = 0;
+    if (std::from_chars(digits, end, value).ec == std::errc()) return value;
+    // Out of range: too large when the value is at least 1, that is when
+    // its leading digit stands at or above the units.
+    return count + exponent > 0 ? HUGE_VAL : 0;
+  }
+};
+
 }  // namespace
 
 // Reading
@@ -225,12 +265,8 @@ const char *text_to_real(const char **cursor, double *out) {
   if (!is_digit(*p) && !(decimal != 0 && *p == decimal) && UpperCaseTable[*p] != 'E')
     return *cursor;
 
-  // 3. Mantissa, exact in 16 then 32 bits, then in a double.
-  uint16_t small = 0;
-  int32_t medium = 0;
-  double large = 0;
-  int stage = 0;
-  int dec_exp = 0;
+  // 3. Mantissa: every digit is kept for the conversion.
+  DecimalText number;
   bool seen_decimal = false;
   for (;; p++) {
     if (decimal != 0 && *p == decimal && !seen_decimal) {
@@ -238,27 +274,8 @@ const char *text_to_real(const char **cursor, double *out) {
       continue;
     }
     if (!is_digit(*p)) break;
-    int digit = *p - '0';
-    if (seen_decimal) dec_exp--;
-    if (stage == 0 && small <= 6552) {
-      small = static_cast<uint16_t>(small * 10 + digit);
-      continue;
-    }
-    if (stage == 0) {
-      stage = 1;
-      medium = small;
-    }
-    if (stage == 1 && medium <= 214748363) {
-      medium = medium * 10 + digit;
-      continue;
-    }
-    if (stage == 1) {
-      stage = 2;
-      large = medium;
-    }
-    large = large * 10 + digit;
+    number.add_digit(static_cast<char>(*p), seen_decimal);
   }
-  double value = stage == 0 ? small : stage == 1 ? medium : large;
   *cursor = reinterpret_cast<const char *>(p);
 
   // 4. Exponent: the cursor moves only over digits read.
@@ -270,33 +287,17 @@ const char *text_to_real(const char **cursor, double *out) {
       q++;
     }
     if (is_digit(*q)) {
-      int exp = 0;
+      int64_t exp = 0;
       for (; is_digit(*q); q++) {
-        if (exp <= 307) exp = exp * 10 + (*q - '0');
+        if (exp < kExponentCap) exp = exp * 10 + (*q - '0');
       }
-      dec_exp += exp_negative ? -exp : exp;
+      number.exponent += exp_negative ? -exp : exp;
       *cursor = reinterpret_cast<const char *>(q);
     }
   }
 
-  // 5. Scaling: magnitudes beyond 323 are taken as 308.
-  if (dec_exp != 0) {
-    int m = dec_exp < 0 ? -dec_exp : dec_exp;
-    if (m > 323) m = 308;
-    const double *steps = dec_exp < 0 ? kReadDown : kReadUp;
-    const double step32 = dec_exp < 0 ? 1e-32 : 1e32;
-    while (m > 32) {
-      value *= step32;
-      m -= 32;
-    }
-    if (m > 16) {
-      value *= steps[16];
-      m -= 16;
-    }
-    value *= steps[m];
-  }
-
-  // 6. Sign.
+  // 5. The correctly rounded double; 6. the sign.
+  double value = number.to_double();
   *out = negative ? -value : value;
   return *cursor;
 }
@@ -540,4 +541,76 @@ int format_number(const double *value, LenString *out, uint16_t code,
   // 14.
   w.finish();
   return flags;
+}
+
+namespace {
+
+// Writes x as at least two exponent digits after its sign, as display does.
+void put_exponent(TextOut &w, int x) {
+  w.put('E');
+  w.put(x < 0 ? '-' : '+');
+  char text[16];
+  char *end = std::to_chars(text, text + sizeof text, x < 0 ? -x : x).ptr;
+  if (end - text < 2) w.put('0');
+  w.put_chars(text, static_cast<int>(end - text));
+}
+
+// The n digits d1 d2 ... as d1.d2... x 10^x, laid out plainly between
+// 1E-7 and 1E+15 and in the scientific layout beyond.
+void put_shortest(TextOut &w, const char *digits, int n, int x, bool plain) {
+  const unsigned char decimal = intl.decimal_char;
+  if (plain) {
+    if (x < 0) {
+      w.put('0');
+      w.put(decimal);
+      w.put_repeat('0', -x - 1);
+      w.put_chars(digits, n);
+      return;
+    }
+    for (int i = 0; i <= x; i++) w.put(i < n ? digits[i] : '0');
+    if (n > x + 1) {
+      w.put(decimal);
+      w.put_chars(digits + x + 1, n - x - 1);
+    }
+    return;
+  }
+  w.put(digits[0]);
+  if (n > 1) {
+    w.put(decimal);
+    w.put_chars(digits + 1, n - 1);
+  }
+  put_exponent(w, x);
+}
+
+}  // namespace
+
+LenString *real_to_exact_pstr(LenString *out, double value) {
+  if (!std::isfinite(value)) {
+    format_number(&value, out, NUMFMT_GENERAL << 4 | 15, nullptr);
+    return out;
+  }
+  // The shortest digits that read back, from to_chars: [-]d.ddde[+-]xx.
+  char text[64];
+  char *end = std::to_chars(text, text + sizeof text, value, std::chars_format::scientific).ptr;
+  char digits[32];
+  int n = 0;
+  const char *c = text;
+  TextOut w{out, 0};
+  if (*c == '-') w.put(*c++);
+  for (; *c != 'e'; c++) {
+    if (*c != '.') digits[n++] = *c;
+  }
+  int x = 0;
+  std::from_chars(c + 1 + (c[1] == '+'), end, x);
+  bool plain = x >= -7 && x <= 14;
+  bool needs_decimal = plain ? x < 0 || n > x + 1 : n > 1;
+  if (intl.decimal_char == 0 && needs_decimal) {
+    // No decimal character: the digits as an integer and its exponent.
+    w.put_chars(digits, n);
+    put_exponent(w, x - (n - 1));
+  } else {
+    put_shortest(w, digits, n, x, plain);
+  }
+  w.finish();
+  return out;
 }

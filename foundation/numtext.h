@@ -54,8 +54,10 @@ constexpr int DIGIT_BUFFER_SIZE = 32;
 
 // Reads a real at *cursor (NUL-terminated text) with the current decimal
 // character: optional sign, mantissa, optional exponent. *out is always
-// written (0 when no number is there). The cursor is advanced past what was
-// consumed; the same position is returned. Leading blanks are not skipped.
+// written (0 when no number is there): the double nearest the decimal text,
+// an infinity beyond the range of doubles (callers refuse it), 0 below it.
+// The cursor is advanced past what was consumed; the same position is
+// returned. Leading blanks are not skipped.
 const char *text_to_real(const char **cursor, double *out);
 // Reads the run of digits at *cursor into *out (low 16 bits kept) and
 // advances past it. An empty run gives 0 and success. 0 (cursor unchanged)
@@ -98,5 +100,12 @@ int real_to_digits(const double *value, int16_t count, int16_t mode, int16_t *ex
 // +2 when shown as negative, 9 for the general kind, 0 for date and time
 // kinds, the picture formatter's flags for the picture kind.
 int format_number(const double *value, LenString *out, uint16_t code, const FormatPicture *picture);
+// Writes the shortest digits that text_to_real reads back as the same
+// double into out (256 bytes), with the current decimal character: plainly
+// from 1E-7 to below 1E+15 (0.1, 123.25), else in the scientific layout
+// (1E+20, 1.2345678901234568E+17). Without a decimal character, digits that
+// need one stand as an integer and its exponent (15E-01). An infinite or
+// NaN value is written as the general format writes it. Returns out.
+LenString *real_to_exact_pstr(LenString *out, double value);
 
 #endif

@@ -327,7 +327,10 @@ int arg_as_real(const uint8_t **cursor, double *out) {
       char buf[PSTR_MAX_LEN + 2];
       const char *p = pstr_to_c_buf(item.text, buf);
       text_to_real(&p, out);
-      return 1;
+      if (std::isfinite(*out)) return 1;
+      *out = 0;
+      report_error(ARGERR_INVALID);
+      return 0;
     }
     case ARG_READ_INTEGER:
       *out = item.integer;

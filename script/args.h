@@ -153,7 +153,8 @@ int arg_as_byte(const uint8_t **cursor, uint8_t *out);
 // arg_as_integer v as a colour: red v & 0xFF, green next, blue next; below
 // 1 black, 0x1000000 and above white. Writes red, green, blue only.
 int arg_as_rgb(const uint8_t **cursor, ColorSpec *out);
-// The argument as a real: a text read as a number; 0 on failure.
+// The argument as a real: a text read as a number (one beyond the range of
+// doubles is error 12); 0 on failure.
 int arg_as_real(const uint8_t **cursor, double *out);
 // arg_as_real of a percentage (50 and 50% both give 0.5).
 int arg_as_percent(const uint8_t **cursor, double *out);

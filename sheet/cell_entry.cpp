@@ -1,5 +1,6 @@
 #include "sheet/cell_entry.h"
 
+#include <cmath>
 #include <cstring>
 #include <initializer_list>
 
@@ -59,7 +60,12 @@ enum : uint16_t {
   FORMAT_NO_OVERFLOW = 0x0800,  // a neighbour with this bit counts as empty
 };
 
-enum { ERR_NO_DOCUMENT = 13, ERR_NO_MEMORY = 21, COMPILE_TEXT_LEFT = 4 };
+enum {
+  ERR_NUMBER_RANGE = 12,  // a typed number beyond the range of doubles
+  ERR_NO_DOCUMENT = 13,
+  ERR_NO_MEMORY = 21,
+  COMPILE_TEXT_LEFT = 4
+};
 
 uint16_t with_family(uint16_t format, uint16_t family) {
   return static_cast<uint16_t>((format & ~CELL_FORMAT_FAMILY) | family);
@@ -304,6 +310,10 @@ int enter_cell(const EntryRequest *request) {
     if (quiet && text[0] > 0) {
       double number = 0;
       if (entry_text_is_number(text, &number)) {
+        if (!std::isfinite(number)) {
+          report_error(ERR_NUMBER_RANGE);
+          return 0;
+        }
         number_value.number = number;
         value = &number_value;
       } else if (text[1] == '"') {

@@ -248,6 +248,9 @@ TEST_F(CompileTest, SolveExpression) {
        num(1) + num(2) + op(OP_SOLVE_START) + op(F_SOLVEX) + imm(OP_MULTIPLY, 2) + op(F_SOLVE)},
   });
   EXPECT_EQ(compile("solve(1,2,solve(1,2,3))", false), (Bytes{0xEE, 11}));
+  // The expression cannot be left out as a last required argument can.
+  EXPECT_EQ(compile("solve(1,solvex()*2-4)", false), (Bytes{0xEE, 3}));
+  EXPECT_EQ(compile("solve(1,2,)", false), (Bytes{0xEE, 4}));
   // The flag ends with the solve function.
   EXPECT_EQ(compile("solve(1,2,3)+solve(1,2,3)", false)[0], OP_NUMBER);
 }

@@ -270,7 +270,7 @@ TEST_F(FnBaseTest, Depreciation) {
 TEST_F(FnBaseTest, Texts) {
   run_cases(this, {
       {171, {num(65)}, "text A"},
-      {171, {num(321)}, "text A"},  // the low 8 bits
+      {171, {num(321)}, "error 12"},  // no byte: refused, not wrapped
       {171, {num(70000)}, "error 12"},
       {172, {text("abc")}, "97"},
       {172, {text("")}, "0"},
@@ -351,7 +351,7 @@ TEST_F(FnBaseTest, Formulas) {
       {"iserr(na())", "0"},
       {"ddb(1000,100,5,2)", "240"},
       {"ddb(1000,100,2e9,1e9)", "error 12"},
-      {"char(321)", "text A"},
+      {"char(321)", "error 12"},
       {"row()+column()", "8"},
       {"rows(A1..B4)", "4"},
   };

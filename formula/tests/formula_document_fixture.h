@@ -14,6 +14,9 @@
 #include <vector>
 
 #include "formula/bytecode.h"
+#include "formula/compile.h"
+#include "formula/lexer.h"
+#include "formula/lister.h"
 #include "foundation/memory.h"
 #include "foundation/pstring.h"
 #include "sheet/document.h"
@@ -58,6 +61,23 @@ class FormulaDocumentTest : public BuiltCommandsTest {
   void TearDown() override {
     formula_table_free(&book_);
     for (WorksheetDocument *d : {&book_, &other_, &spaced_, &quoted_}) free_member_document(d);
+  }
+
+  // The code of `text` as a cell formula of C5 with its layout kept, or
+  // nothing when it does not compile whole.
+  static std::vector<uint8_t> compile_kept(const std::string &text) {
+    compile_keep_layout++;
+    int length = compile_formula_text(text.c_str());
+    compile_keep_layout--;
+    if (length == 0 || *formula_token.start != '\0') return {};
+    return std::vector<uint8_t>(compile_code_start, compile_code_start + length);
+  }
+
+  // The listing of `code` as the formula of C5 of the test document.
+  std::string list_kept(const std::vector<uint8_t> &code) {
+    char out[1024];
+    int16_t n = list_code(&book_, code.data(), code.size(), out, sizeof out);
+    return n < 0 ? "<listing failed>" : std::string(out, static_cast<size_t>(n));
   }
 
   static LenString *heap_pstr(const char *text) { return pstr_dup(c_to_pstr(text, nullptr)); }

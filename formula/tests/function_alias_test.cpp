@@ -25,22 +25,6 @@ class FunctionAliasTest : public FormulaDocumentTest {
     compile_error = 0;
     FormulaDocumentTest::TearDown();
   }
-
-  // The code of `text` as a cell formula of C5 with its layout, or nothing
-  // when it does not compile whole.
-  static std::vector<uint8_t> compile(const std::string &text) {
-    compile_keep_layout++;
-    int length = compile_formula_text(text.c_str());
-    compile_keep_layout--;
-    if (length == 0 || *formula_token.start != '\0') return {};
-    return std::vector<uint8_t>(compile_code_start, compile_code_start + length);
-  }
-
-  std::string list(const std::vector<uint8_t> &code) {
-    char out[512];
-    int16_t n = list_code(&book_, code.data(), code.size(), out, sizeof out);
-    return n < 0 ? "<listing failed>" : std::string(out, static_cast<size_t>(n));
-  }
 };
 
 TEST_F(FunctionAliasTest, AliasCompilesToTheFunctionAndListsItsOwnName) {
@@ -55,9 +39,9 @@ TEST_F(FunctionAliasTest, AliasCompilesToTheFunctionAndListsItsOwnName) {
       {"1+Search(\"x\", B1,1)*trunc( C2 )", "1+find(\"x\", B1,1)*int( C2 )", 188},
   };
   for (const Case &c : cases) {
-    std::vector<uint8_t> code = compile(c.typed);
+    std::vector<uint8_t> code = compile_kept(c.typed);
     ASSERT_FALSE(code.empty()) << c.typed << ": error " << compile_error;
-    EXPECT_EQ(code, compile(c.own)) << c.typed;
+    EXPECT_EQ(code, compile_kept(c.own)) << c.typed;
     ASSERT_EQ(bytecode_verify(code.data(), code.size(), BYTECODE_FORMULA, nullptr, nullptr),
               BYTECODE_OK)
         << c.typed;
@@ -68,7 +52,7 @@ TEST_F(FunctionAliasTest, AliasCompilesToTheFunctionAndListsItsOwnName) {
       found = found || instr.op == c.op;
     }
     EXPECT_TRUE(found) << c.typed;
-    EXPECT_EQ(list(code), c.own) << c.typed;
+    EXPECT_EQ(list_kept(code), c.own) << c.typed;
   }
 }
 

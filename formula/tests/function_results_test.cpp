@@ -151,6 +151,11 @@ TEST_F(FunctionResultsTest, Texts) {
       {"value(\"  7 \")", "7"},
       {"value(A6)", "12"},
       {"value(A4)", "0"},
+      {"value(\"1e309\")", "error 12"},  // beyond the range of doubles
+      {"value(\"-1.8e308\")", "error 12"},
+      {"value(\"1e-400\")", "0"},
+      {"value(\"2.2250738585072014e-308\")", "2.2250738585072e-308"},
+      {"value(\"4.9e-324\")", "4.94065645841247e-324"},
       {"exact(\"a\",\"A\")", "0"},
       {"exact(A2,\"abc\")", "1"},
       {"left(\"abcdef\",2)", "text ab"},
@@ -163,7 +168,10 @@ TEST_F(FunctionResultsTest, Texts) {
       {"rept(\"x\",-1)", "text "},
       {"code(A2)", "97"},
       {"char(65)", "text A"},
-      {"char(321)", "text A"},
+      {"char(321)", "error 12"},  // no byte: refused, not wrapped
+      {"char(256)", "error 12"},
+      {"char(-1)", "error 12"},
+      {"char(97.9)", "text a"},
       {"fixed(1234.567,1)", "text 1234.6"},
       {"fixed(-0.5,0)", "text -1"},
       {"totext(1.5)", "text 1.5"},

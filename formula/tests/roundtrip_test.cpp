@@ -45,7 +45,7 @@ TEST_F(RoundTripTest, NumbersTextsAndOperators) {
           "0.5",
           "1234.25",
           "0.00001",
-          "1.00E+20",
+          "1E+20",
           "\"abc\"",
           "\"say \"\"hi\"\"\"",
           "\"\"",

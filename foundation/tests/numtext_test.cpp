@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <random>
@@ -70,8 +72,7 @@ TEST_F(NumTextTest, TextToRealReadsAndStops) {
       {"3.14159abc", '.', 3.14159, 7},
       {"65535", '.', 65535, 5},
       {"2147483647", '.', 2147483647.0, 10},
-      {"1e3080", '.', 1e308, 6},  // exponent digits past 307 are ignored
-      {"12", 0, 12, 2},           // no decimal character at all
+      {"12", 0, 12, 2},  // no decimal character at all
       {".5", 0, 0, 0},
   };
   for (const ReadCase &c : cases) {
@@ -85,19 +86,62 @@ TEST_F(NumTextTest, TextToRealReadsAndStops) {
   }
 }
 
-TEST_F(NumTextTest, TextToRealClampsHugeExponents) {
-  const char *cursor = "1E400";
+// Every text reads as the double nearest its decimal value; beyond the
+// range of doubles as an infinity, below it as zero.
+TEST_F(NumTextTest, TextToRealIsCorrectlyRounded) {
+  const struct {
+    const char *text;
+    double value;
+  } cases[] = {
+      {"0.1", 0.1},
+      {"0.33333333333333331", 1.0 / 3},
+      {"2.2250738585072014e-308", DBL_MIN},
+      {"2.2250738585072011e-308", 2.2250738585072011e-308},  // largest subnormal
+      {"4.9e-324", std::numeric_limits<double>::denorm_min()},
+      {"2.4703282292062328e-324", std::numeric_limits<double>::denorm_min()},
+      {"2.4703282292062327e-324", 0},  // below half the smallest subnormal
+      {"1.7976931348623157e308", DBL_MAX},
+      {"1.7976931348623158e308", DBL_MAX},  // still rounds down to the largest
+      {"1.7976931348623159e308", HUGE_VAL},
+      {"1e309", HUGE_VAL},
+      {"1E400", HUGE_VAL},
+      {"1e3080", HUGE_VAL},  // every exponent digit counts
+      {"-1e400", -HUGE_VAL},
+      {"1e-400", 0},
+      {"123456789012345678", 123456789012345678.0},
+      {"9007199254740993", 9007199254740992.0},  // a tie rounds to even
+      {"9007199254740993.0000000000000000000000001", 9007199254740994.0},
+      {"0.000000000000000000000000000001e30", 1},
+      {"1000000000000000000000000000000e-30", 1},
+      {"8.98846567431158e307", 8.98846567431158e307},
+  };
+  for (const auto &c : cases) {
+    const char *cursor = c.text;
+    double value = -99;
+    text_to_real(&cursor, &value);
+    EXPECT_EQ(0, *cursor) << c.text;
+    EXPECT_EQ(c.value, value) << c.text;
+  }
+}
+
+// More digits than any double needs: the dropped ones still decide the
+// rounding of a text just above a tie.
+TEST_F(NumTextTest, TextToRealRoundsLongTexts) {
+  std::string tie = "9007199254740993";
+  std::string text = tie + "." + std::string(1000, '0') + "1";
+  const char *cursor = text.c_str();
   double value;
   text_to_real(&cursor, &value);
-  EXPECT_NEAR(1e308, value, 1e308 * 1e-14);
-  cursor = "1E-400";
+  EXPECT_EQ(9007199254740994.0, value);
+  text = tie + std::string(1000, '0') + "e-1000";
+  cursor = text.c_str();
   text_to_real(&cursor, &value);
-  EXPECT_NEAR(1e-308, value, 1e-308 * 1e-14);
+  EXPECT_EQ(9007199254740992.0, value);
+  text = tie + std::string(1000, '0') + "1e-1001";
+  cursor = text.c_str();
+  text_to_real(&cursor, &value);
+  EXPECT_EQ(9007199254740994.0, value);
   EXPECT_EQ(0, *cursor);
-  // A mantissa above 1 with a clamped exponent overflows.
-  cursor = "5E400";
-  text_to_real(&cursor, &value);
-  EXPECT_TRUE(std::isinf(value));
 }
 
 TEST_F(NumTextTest, TextToRealKeepsEveryDigit) {
@@ -490,6 +534,67 @@ TEST_F(NumTextTest, GeneralFormatReadsBack) {
     text_to_real(&cursor, &back);
     ASSERT_EQ(0, *cursor) << text;
     ASSERT_NEAR(v, back, std::fabs(v) * 1e-14) << text;
+  }
+}
+
+// The shortest text that reads back as the same double.
+TEST_F(NumTextTest, RealToExactText) {
+  const struct {
+    double value;
+    unsigned char decimal;
+    const char *text;
+  } cases[] = {
+      {0.1, '.', "0.1"},
+      {1.0 / 3, '.', "0.3333333333333333"},
+      {-2.5, ',', "-2,5"},
+      {0, '.', "0"},
+      {123456789012345.6, '.', "123456789012345.6"},
+      {1e15, '.', "1E+15"},
+      {123456789012345678.0, '.', "1.2345678901234568E+17"},
+      {1e-7, '.', "0.0000001"},
+      {1.5e-8, '.', "1.5E-08"},
+      {DBL_MIN, '.', "2.2250738585072014E-308"},
+      {std::numeric_limits<double>::denorm_min(), '.', "5E-324"},
+      {DBL_MAX, '.', "1.7976931348623157E+308"},
+      {1.5, 0, "15E-01"},  // no decimal character
+      {0.1, 0, "1E-01"},
+      {1200, 0, "1200"},
+      {1e20, 0, "1E+20"},
+      {HUGE_VAL, '.', "1.7e+308"},  // as display writes it
+  };
+  LenString out[PSTR_MAX_LEN + 2];
+  for (const auto &c : cases) {
+    intl.decimal_char = c.decimal;
+    EXPECT_EQ(from_pstr(real_to_exact_pstr(out, c.value)), c.text) << c.text;
+    if (!std::isfinite(c.value)) continue;
+    const char *cursor = reinterpret_cast<const char *>(out + 1);
+    double back = -99;
+    text_to_real(&cursor, &back);
+    EXPECT_EQ(0, *cursor) << c.text;
+    EXPECT_EQ(c.value, back) << c.text;
+  }
+}
+
+// Random doubles of every magnitude read back bit for bit. A longer soak:
+// VORLA_FUZZ_SECONDS=n.
+TEST_F(NumTextTest, RealToExactTextReadsBack) {
+  const char *seconds = std::getenv("VORLA_FUZZ_SECONDS");
+  const auto stop = std::chrono::steady_clock::now() +
+                    std::chrono::seconds(seconds != nullptr ? std::atoi(seconds) : 0);
+  std::mt19937_64 rng(11);
+  LenString out[PSTR_MAX_LEN + 2];
+  for (int i = 0; i < 20000 || std::chrono::steady_clock::now() < stop; i++) {
+    uint64_t bits = rng();
+    double value;
+    std::memcpy(&value, &bits, sizeof value);
+    if (!std::isfinite(value)) continue;
+    intl.decimal_char = i % 3 == 0 ? ',' : i % 3 == 1 ? '.' : 0;
+    real_to_exact_pstr(out, value);
+    const char *cursor = reinterpret_cast<const char *>(out + 1);
+    double back;
+    text_to_real(&cursor, &back);
+    ASSERT_EQ(0, *cursor) << from_pstr(out);
+    ASSERT_EQ(0, std::memcmp(&value, &back, sizeof value)) << from_pstr(out);
   }
 }
 

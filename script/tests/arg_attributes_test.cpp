@@ -4,6 +4,7 @@
 
 #include "charts/chart_dataref.h"
 #include "formula/tests/fn_fixture.h"
+#include "foundation/errors.h"
 #include "foundation/memory.h"
 #include "script/tests/arg_test_util.h"
 #include "sheet/sheets.h"
@@ -173,6 +174,12 @@ TEST_F(ArgAttributesTest, ChartDataReferences) {
   EXPECT_EQ(ref.has_range, 0);
   EXPECT_EQ(read(ArgBlock().number(3), arg_as_data_ref, &ref), 0);
   EXPECT_EQ(ref.kind, DATAREF_CELLS) << "a failure leaves the reference as it was";
+  // A listed number beyond the range of doubles refuses the whole list.
+  pending_error = PendingError{};
+  EXPECT_EQ(read(ArgBlock().text("1,1e309,3"), arg_as_data_ref, &ref), 0);
+  EXPECT_EQ(pending_error.pending_code, 12);
+  EXPECT_EQ(ref.kind, DATAREF_CELLS);
+  pending_error = PendingError{};
   chart_dataref_clear(&ref);
 }
 

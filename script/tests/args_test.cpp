@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -116,6 +117,13 @@ TEST_F(ArgsTest, RealsAndPercentages) {
   double x;
   EXPECT_EQ(read_all(ArgBlock().text("2.5e1"), arg_as_real, &x), 1);
   EXPECT_EQ(x, 25);
+  EXPECT_EQ(read_all(ArgBlock().text("2.2250738585072014e-308"), arg_as_real, &x), 1);
+  EXPECT_EQ(x, DBL_MIN);
+  pending_error = PendingError{};
+  EXPECT_EQ(read_all(ArgBlock().text("1e309"), arg_as_real, &x), 0);  // beyond doubles
+  EXPECT_EQ(x, 0);
+  EXPECT_EQ(pending_error.pending_code, 12);
+  pending_error = PendingError{};
   EXPECT_EQ(read_all(ArgBlock().expr("1/4"), arg_as_real, &x), 1);
   EXPECT_EQ(x, 0.25);
   EXPECT_EQ(read_all(ArgBlock().text("50%"), arg_as_percent, &x), 1);

@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include "formula/arg_fetch.h"
@@ -195,6 +197,35 @@ TEST_F(CellEntryTest, QuietTextReadsAsNumberOrTypedForm) {
     ASSERT_EQ(enter_quiet(row, 0, c.typed), 1) << c.typed;
     expect_typed(cell(row, 0), c);
     row++;
+  }
+}
+
+// Typed numbers are the doubles nearest their text; beyond the range of
+// doubles the entry is refused with error 12 and the cell keeps its value.
+TEST_F(CellEntryTest, TypedNumbersAreExactAndInRange) {
+  const struct {
+    const char *typed;
+    double number;
+  } exact[] = {
+      {"0.1", 0.1},
+      {"2.2250738585072014e-308", DBL_MIN},
+      {"4.9e-324", std::numeric_limits<double>::denorm_min()},
+      {"1.7976931348623157e308", DBL_MAX},
+      {"1e-400", 0},
+      {"123456789012345678", 123456789012345678.0},
+  };
+  int row = 0;
+  for (const auto &c : exact) {
+    ASSERT_EQ(enter_quiet(row, 0, c.typed), 1) << c.typed;
+    EXPECT_EQ(cell(row, 0).value.number, c.number) << c.typed;
+    row++;
+  }
+  ASSERT_EQ(enter_number(row, 0, 7), 1);
+  for (const char *typed : {"1e309", "-1e309", "1.7976931348623159e308"}) {
+    pending_error = PendingError{};
+    EXPECT_EQ(enter_quiet(row, 0, typed), 0) << typed;
+    EXPECT_EQ(pending_error.pending_code, 12) << typed;
+    EXPECT_EQ(cell(row, 0).value.number, 7) << typed;
   }
 }
 
