@@ -326,6 +326,7 @@ int store_selection(ValueRecord *array, SubscriptDescriptor desc, ValueRecord *s
     int error = array_resize_dim(array, d + 1, s.hi[d]);
     if (error != 0) return error;
   }
+  if (!array_region_fits(&array->array, &s)) return ERR_OUT_OF_MEMORY;
   uint16_t t[ARRAY_MAX_DIMS];
   for (t[2] = at[2]; t[2] < s.hi[2]; t[2]++)
     for (t[1] = at[1]; t[1] < s.hi[1]; t[1]++)
@@ -592,6 +593,18 @@ void array_extract(ValueRecord *out, const ValueRecord *array, const SliceDescri
     return;
   }
   *out = result;
+}
+
+int array_region_fits(const ArrayHead *head, const SliceDescriptor *region) {
+  // Each level holds one block of its full extent per position of the
+  // levels above it within the region.
+  uint64_t blocks = 1, bytes = 0;
+  for (int d = 0; d < head->dims && d < ARRAY_MAX_DIMS; d++) {
+    size_t entry = d == head->dims - 1 ? sizeof(ValueRecord) : sizeof(void *);
+    bytes += blocks * head->extent[d] * entry;
+    blocks *= static_cast<uint64_t>(region->hi[d] - region->lo[d]);
+  }
+  return mem_bulk_fits(bytes);
 }
 
 // Reshaping
