@@ -154,7 +154,9 @@ int array_fill(const uint8_t *p) {
   }
   for (int d = 0; d < array->array.dims; d++)
     if (array->array.extent[d] == 0) return 0;
-  // Every block first, so that running out of memory fills nothing.
+  // Every block first, so that running out of memory fills nothing; a
+  // region that cannot fit is refused before any is made.
+  if (!array_region_fits(&array->array, &region)) return ERR_OUT_OF_MEMORY;
   uint16_t at[ARRAY_MAX_DIMS];
   for (at[0] = region.lo[0]; at[0] < region.hi[0]; at[0]++)
     for (at[1] = region.lo[1]; at[1] < region.hi[1]; at[1]++)

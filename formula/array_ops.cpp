@@ -215,34 +215,41 @@ bool store_range_cell(ValueRecord *out, const uint16_t *subs, ValueRecord *cell)
   return error == 0;
 }
 
-// 0 or 21.
+// The subscripts of the cell at (sheet offset, row, column) in the array
+// of range `r`, which has `dims` dimensions.
+void range_element_subs(int dims, const RangeRef *r, int s, int row, int column, uint16_t *subs) {
+  uint16_t y = static_cast<uint16_t>(row - r->first_row);
+  uint16_t x = static_cast<uint16_t>(column - r->first_column);
+  subs[0] = static_cast<uint16_t>(s);
+  subs[1] = y;
+  subs[2] = x;
+  if (dims == 2) {
+    subs[0] = y;
+    subs[1] = x;
+  } else if (dims == 1) {
+    subs[0] = r->first_row == r->last_row ? x : y;
+  }
+}
+
+// 0 or 21. Only stored cells are read: a row without a vector, and the
+// columns outside a row's vector, hold nothing, so a whole-sheet range
+// costs what the sheet holds.
 int fill_from_range(ValueRecord *out, WorksheetDocument *document, const RangeRef *r,
                     int first_position, int last_position) {
-  int dims = out->array.dims;
   for (int position = first_position; position <= last_position; position++) {
     int sheet = sheet_at_position(document, position);
-    if (sheet < 0) continue;
-    const SheetRecord *record = sheet_record_of(document, sheet);
-    int last_row = std::min<int>(r->last_row, record != nullptr ? record->last_row : -1);
+    const SheetRecord *record = sheet >= 0 ? sheet_record_of(document, sheet) : nullptr;
+    if (record == nullptr || record->rows == nullptr) continue;
+    int last_row = std::min<int>(r->last_row, record->last_row);
     for (int row = r->first_row; row <= last_row; row++) {
-      int last_column = r->last_column;
-      for (int column = r->first_column; column <= last_column; column++) {
+      const RowVector *v = record->rows[row];
+      if (v == nullptr) continue;
+      int last_column = std::min<int>(r->last_column, v->last);
+      for (int column = std::max<int>(r->first_column, v->first); column <= last_column; column++) {
         ValueRecord cell{};
-        int loaded = vm_push_cell_value(&cell, document, sheet, row, column);
-        // The first read of a row tells how far the row goes.
-        if (column == r->first_column)
-          last_column = std::min<int>(last_column, vm_cell_row_last_column);
-        if (!loaded) continue;
-        uint16_t s = static_cast<uint16_t>(position - first_position);
-        uint16_t y = static_cast<uint16_t>(row - r->first_row);
-        uint16_t x = static_cast<uint16_t>(column - r->first_column);
-        uint16_t subs[ARRAY_MAX_DIMS] = {s, y, x};
-        if (dims == 2) {
-          subs[0] = y;
-          subs[1] = x;
-        } else if (dims == 1) {
-          subs[0] = r->first_row == r->last_row ? x : y;
-        }
+        if (!vm_push_cell_value(&cell, document, sheet, row, column)) continue;
+        uint16_t subs[ARRAY_MAX_DIMS];
+        range_element_subs(out->array.dims, r, position - first_position, row, column, subs);
         if (!store_range_cell(out, subs, &cell)) return ERR_OUT_OF_MEMORY;
       }
     }
@@ -326,6 +333,7 @@ int store_selection(ValueRecord *array, SubscriptDescriptor desc, ValueRecord *s
     int error = array_resize_dim(array, d + 1, s.hi[d]);
     if (error != 0) return error;
   }
+  if (!array_region_fits(&array->array, &s)) return ERR_OUT_OF_MEMORY;
   uint16_t t[ARRAY_MAX_DIMS];
   for (t[2] = at[2]; t[2] < s.hi[2]; t[2]++)
     for (t[1] = at[1]; t[1] < s.hi[1]; t[1]++)
@@ -592,6 +600,18 @@ void array_extract(ValueRecord *out, const ValueRecord *array, const SliceDescri
     return;
   }
   *out = result;
+}
+
+int array_region_fits(const ArrayHead *head, const SliceDescriptor *region) {
+  // Each level holds one block of its full extent per position of the
+  // levels above it within the region.
+  uint64_t blocks = 1, bytes = 0;
+  for (int d = 0; d < head->dims && d < ARRAY_MAX_DIMS; d++) {
+    size_t entry = d == head->dims - 1 ? sizeof(ValueRecord) : sizeof(void *);
+    bytes += blocks * head->extent[d] * entry;
+    blocks *= static_cast<uint64_t>(region->hi[d] - region->lo[d]);
+  }
+  return mem_bulk_fits(bytes);
 }
 
 // Reshaping

@@ -86,6 +86,10 @@ void array_slice_describe(const ArrayHead *head, SubscriptDescriptor desc, Slice
 // with ranged dimensions, a new owned array of the slice (error 21 when
 // memory runs out).
 void array_extract(ValueRecord *out, const ValueRecord *array, const SliceDescriptor *slice);
+// 1 when making every block of the region of `head` (a fill, or a store
+// into every selected element) stays within the bulk limit of
+// foundation/memory.h, counted as if none of its blocks existed yet.
+int array_region_fits(const ArrayHead *head, const SliceDescriptor *region);
 
 // Stores a copy of `v` into element `subs` of `array`: an owned text is
 // copied, a heap text becomes an owned copy, numbers, errors, empty and

@@ -15,7 +15,8 @@
 // Error numbers the foundation itself posts.
 enum {
   ERR_OUT_OF_MEMORY = 21,
-  MSG_NAMED_ERROR = 410,  // core format: the error's text and a name
+  ERR_INTERRUPTED = 1272,  // an interrupt key stopped a long operation
+  MSG_NAMED_ERROR = 410,   // core format: the error's text and a name
 };
 
 // The one pending-error slot. Read and written directly by the script

@@ -1,5 +1,9 @@
 #include "foundation/memory.h"
 
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -67,4 +71,15 @@ void *mem_realloc(void *block, size_t new_size) {
   void *moved = std::realloc(block, new_size ? new_size : 1);
   if (!moved) mem_report_out_of_memory();
   return moved;
+}
+
+int mem_bulk_fits(uint64_t bytes) {
+  uint64_t limit = MEM_BULK_CEILING;
+  long pages = sysconf(_SC_PHYS_PAGES), page_size = sysconf(_SC_PAGESIZE);
+  if (pages > 0 && page_size > 0)
+    limit = std::min(limit, static_cast<uint64_t>(pages) * static_cast<uint64_t>(page_size) / 2);
+  struct rlimit space;
+  if (getrlimit(RLIMIT_AS, &space) == 0 && space.rlim_cur != RLIM_INFINITY)
+    limit = std::min(limit, static_cast<uint64_t>(space.rlim_cur) / 2);
+  return bytes <= limit;
 }

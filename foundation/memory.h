@@ -6,6 +6,7 @@
 #define VORLA_FOUNDATION_MEMORY_H
 
 #include <cstddef>
+#include <cstdint>
 
 // Allocation
 
@@ -36,6 +37,16 @@ int mem_resize(void **owner, size_t old_size, size_t new_size);
 // The system reallocation: a null block is allocated fresh, size 0 counts
 // as 1. On failure posts error 21 and gives null; the old block is kept.
 void *mem_realloc(void *block, size_t new_size);
+
+// Bulk requests
+
+// The most one operation may set out to allocate in bulk (an array fill, a
+// put into a range): this ceiling, or half the physical memory or of the
+// address-space limit when that is less. A request past it gives error 21
+// before anything is allocated, rather than exhausting memory on the way.
+constexpr uint64_t MEM_BULK_CEILING = uint64_t{4} << 30;
+// 1 when `bytes` lies within that limit. Posts nothing.
+int mem_bulk_fits(uint64_t bytes);
 
 template <typename T> T **mem_free_and_null(T **owner) {
   mem_free_and_null(reinterpret_cast<void **>(owner));

@@ -3,11 +3,18 @@
 // flushed, synced and only then renamed over the target. Until the rename
 // the old file is held open (and, through stream_begin_save, exclusively
 // locked), so a failure simply puts the stream back on it.
+//
+// The new file is named after the document (TEMP_PREFIX, the document's
+// name, '.' and six letters or digits) and write-locked while it is
+// written, so that the temporaries a killed save left behind can be told
+// from live ones and removed at the document's next save.
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cassert>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -20,6 +27,12 @@
 #include "foundation/startup_globals.h"
 
 namespace {
+
+constexpr char TEMP_PREFIX[] = ".vls.";
+// The most of the document's name a temporary's name carries, so that it
+// stays within the file system's name limit.
+constexpr size_t TEMP_NAME_PART = 200;
+constexpr size_t TEMP_RANDOM_PART = 6;
 
 // The one save under way.
 struct SafeSave {
@@ -48,6 +61,55 @@ void directory_of(const char *path, char *out, size_t size) {
     snprintf(out, size, "/");
   else
     snprintf(out, size, "%.*s", static_cast<int>(slash - path), path);
+}
+
+const char *base_name_of(const char *path) {
+  const char *slash = strrchr(path, '/');
+  return slash != nullptr ? slash + 1 : path;
+}
+
+// Whether `name` is a temporary of the document whose name is `base`:
+// the prefix, the (shortened) document name, '.' and six letters or
+// digits, as mkostemp makes them.
+bool is_temp_of(const char *name, const char *base) {
+  size_t prefix = strlen(TEMP_PREFIX);
+  size_t part = strnlen(base, TEMP_NAME_PART);
+  if (strncmp(name, TEMP_PREFIX, prefix) != 0 || strncmp(name + prefix, base, part) != 0 ||
+      name[prefix + part] != '.')
+    return false;
+  const char *random = name + prefix + part + 1;
+  if (strlen(random) != TEMP_RANDOM_PART) return false;
+  for (const char *c = random; *c != '\0'; c++)
+    if (!isalnum(static_cast<unsigned char>(*c))) return false;
+  return true;
+}
+
+// Whether nobody holds a lock on the open file: no save is writing it.
+bool unlocked(int fd) {
+  struct flock probe = {};
+  probe.l_type = F_WRLCK;
+  probe.l_whence = SEEK_SET;
+  return fcntl(fd, F_OFD_GETLK, &probe) == 0 && probe.l_type == F_UNLCK;
+}
+
+// Removes the document's temporaries in `dir` that a save killed part-way
+// left behind: our own regular files by name that no live save holds
+// locked. Without locking a live save cannot be told apart: none goes.
+void remove_stale_temps(const char *dir, const char *base) {
+  if (!startup_globals.locking) return;
+  DIR *listing = opendir(dir);
+  if (listing == nullptr) return;
+  int dir_fd = dirfd(listing);
+  while (const struct dirent *entry = readdir(listing)) {
+    if (!is_temp_of(entry->d_name, base)) continue;
+    int fd = openat(dir_fd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat st;
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid() && unlocked(fd))
+      unlinkat(dir_fd, entry->d_name, 0);
+    close(fd);
+  }
+  closedir(listing);
 }
 
 mode_t default_permissions() {
@@ -162,7 +224,10 @@ int safe_save_begin(StreamRecord *s) {
   char temp[PATH_MAX];
   char dir[PATH_MAX];
   directory_of(target, dir, sizeof dir);
-  if (snprintf(temp, sizeof temp, "%s/.vlsXXXXXX", dir) >= static_cast<int>(sizeof temp)) {
+  const char *base = base_name_of(target);
+  remove_stale_temps(dir, base);
+  if (snprintf(temp, sizeof temp, "%s/%s%.*s.XXXXXX", dir, TEMP_PREFIX,
+               static_cast<int>(TEMP_NAME_PART), base) >= static_cast<int>(sizeof temp)) {
     errno = ENAMETOOLONG;
     int status = io_status_from_errno();
     if (save.old_fd >= 0) close(save.old_fd);
@@ -170,9 +235,10 @@ int safe_save_begin(StreamRecord *s) {
     return status;
   }
 
-  // 3. The new file beside it.
+  // 3. The new file beside it, locked while it is written.
   int fd = mkostemp(temp, O_CLOEXEC);
   int status = fd < 0 ? io_status_from_errno() : IO_OK;
+  if (status == IO_OK && fd_lock_whole(fd, F_WRLCK)) status = io_status_from_errno();
   if (status == IO_OK && fchmod(fd, permissions) != 0) status = io_status_from_errno();
   if (status == IO_OK) {
     save.target = heap_copy(target);

@@ -1,5 +1,6 @@
 #include "sheet/block_copy.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cstring>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "sheet/formula_table.h"
 #include "sheet/listeners.h"
 #include "sheet/range_walk.h"
+#include "shell/user_interrupt.h"
 
 namespace {
 
@@ -148,6 +150,14 @@ int sheet_copy_block(const int16_t source_rows[2], const int16_t source_columns[
   // The cells of the destination that are the source itself and stay.
   const Block kept = meets ? source : Block{-1, -2, -1, -2};
 
+  // A destination whose cells cannot fit in memory is refused untouched.
+  const uint64_t cells =
+      static_cast<uint64_t>(std::max(dest.rows(), 0)) * std::max(dest.columns(), 0);
+  if (!mem_bulk_fits(cells * CELL_STORED_BYTES)) {
+    report_error(ERR_OUT_OF_MEMORY);
+    return 0;
+  }
+
   // 4. Clear what the copy replaces.
   if (!clear_outside(document, sheet, dest, kept)) return 0;
 
@@ -161,8 +171,10 @@ int sheet_copy_block(const int16_t source_rows[2], const int16_t source_columns[
     }
   }
 
-  // Write every destination cell outside the source, the source repeated.
-  for (int r = dest.first_row; r <= dest.last_row; r++) {
+  // Write every destination cell outside the source, the source repeated;
+  // an interrupt key stops the copy after a row, the rows before it kept.
+  int result = 1;
+  for (int r = dest.first_row; result && r <= dest.last_row; r++) {
     for (int c = dest.first_column; c <= dest.last_column; c++) {
       const bool inside = r >= kept.first_row && r <= kept.last_row && c >= kept.first_column &&
                           c <= kept.last_column;
@@ -173,8 +185,12 @@ int sheet_copy_block(const int16_t source_rows[2], const int16_t source_columns[
                           images[static_cast<size_t>(sr) * from.columns() + sc]))
         return 0;
     }
+    if (poll_user_interrupt()) {
+      report_error(ERR_INTERRUPTED);
+      result = 0;
+    }
   }
   notify_listeners(document, sheet, dest.first_row, dest.last_row, dest.first_column,
                    dest.last_column, CHANGE_VALUES);
-  return 1;
+  return result;
 }

@@ -22,8 +22,10 @@ enum {
 // and one sheet; a destination that shares the source's top-left cell is
 // filled around the source, which stays. The destination's old content is
 // removed first (message 1020 when it holds locked cells of a protected
-// document). 1, or 0 with the error posted (0 without a message when
-// nothing lies outside the source).
+// document). A destination whose cells cannot fit in memory gives error 21
+// before anything changes; an interrupt key stops the copy after a row
+// with error 1272, the rows before it copied. 1, or 0 with the error
+// posted (0 without a message when nothing lies outside the source).
 int sheet_copy_block(const int16_t source_rows[2], const int16_t source_columns[2],
                      WorksheetDocument *source_document, const int16_t source_sheets[2],
                      const int16_t dest_rows[2], const int16_t dest_columns[2],

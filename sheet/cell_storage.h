@@ -109,6 +109,10 @@ struct CellSlot {
   CellPayload payload;
 };
 
+// The most a cell given a value costs: its slot and its extension record.
+// Operations that store into many cells bound their memory by it.
+constexpr size_t CELL_STORED_BYTES = sizeof(CellSlot) + sizeof(CellExtRecord);
+
 // The header of a row's block; the slots of columns first..last follow it
 // in column order (slot of column c at row_slot(v, c)). Behind `last` the
 // block has room for `capacity` - (last - first + 1) further slots, always

@@ -1,5 +1,6 @@
 #include "sheet/put_command.h"
 
+#include <cstdlib>
 #include <utility>
 
 #include "extern/addin_notify.h"
@@ -21,6 +22,7 @@
 #include "sheet/row_table.h"
 #include "sheet/sheets.h"
 #include "sheetwin/repaint.h"
+#include "shell/user_interrupt.h"
 
 PutState put_state;
 
@@ -125,7 +127,8 @@ int put_value_in_range(const ValueRecord *value, const RangeRef *range, int repe
     EntryRequest request{*range, &v, text, nullptr};
     result = enter_cell(&request);
   }
-  if (result) {
+  // A put an interrupt key stopped has changed the rows before it.
+  if (result || poll_user_interrupt()) {
     mark_document_modified(document, range->first_sheet);
     document->change_counter++;
   }
@@ -178,26 +181,34 @@ int put_array_walk(int repeat) {
     }
   }
 
-  // 2. Protection, then storage for every cell of the range.
-  if (document == nullptr || !range_check_unprotected(1) || !range_make_cells()) return 0;
+  // 2. Protection, then storage for every cell of the range (a range that
+  // cannot fit is refused before any is made).
+  if (document == nullptr) return 0;
+  int first = sheet_position(document, r.first_sheet);
+  int last = sheet_position(document, r.last_sheet);
+  if (first > last) std::swap(first, last);
+  const uint64_t cells = static_cast<uint64_t>(std::abs(r.last_row - r.first_row) + 1) *
+                         (std::abs(r.last_column - r.first_column) + 1) * (last - first + 1);
+  if (first >= 0 && !mem_bulk_fits(cells * CELL_STORED_BYTES)) {
+    report_error(ERR_OUT_OF_MEMORY);
+    return 0;
+  }
+  if (!range_check_unprotected(1) || !range_make_cells()) return 0;
 
-  // 3, 5. Walk every cell.
+  // 3, 5. Walk every cell, polling the interrupt keys after each row.
   mark_document_modified(document, r.first_sheet);
   range_iter.mode = WALK_EVERY_SLOT;
   range_iter.cell_fn = put_array_cell;
   range_iter.row_start_fn = put_array_next_row;
-  range_iter.row_end_fn = nullptr;
+  range_iter.row_end_fn = put_array_row_end;
   const int result = range_walk();
-  if (!result) return 0;
 
-  // 6. Repaint, trim and tell the listeners, sheet by sheet. Whole rows
-  // or columns are repainted as such.
+  // 6. Repaint, trim and tell the listeners, sheet by sheet, also after a
+  // stop part-way: the rows made for the rest are trimmed again. Whole
+  // rows or columns are repainted as such.
   const int16_t first_row = r.first_row == 0 && r.last_row == kLastIndex ? -1 : r.first_row;
   const int16_t first_column =
       r.first_column == 0 && r.last_column == kLastIndex ? -1 : r.first_column;
-  int first = sheet_position(document, r.first_sheet);
-  int last = sheet_position(document, r.last_sheet);
-  if (first > last) std::swap(first, last);
   for (int position = first; position >= 0 && position <= last; position++) {
     const int sheet = sheet_at_position(document, position);
     sheet_invalidate_range(document, sheet, first_row, r.last_row, first_column, r.last_column,
@@ -230,6 +241,12 @@ int put_array_next_row() {
     advance_subscript(0, put_state.row_stride);
   }
   return 1;
+}
+
+int put_array_row_end() {
+  if (!poll_user_interrupt()) return 1;
+  report_error(ERR_INTERRUPTED);
+  return 0;
 }
 
 int put_array_cell() {

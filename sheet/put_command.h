@@ -57,12 +57,16 @@ int put_value_in_range(const ValueRecord *value, const RangeRef *range, int repe
 // Spreads the array of the put state over `range` (a single cell is
 // stretched to the array's size) and frees the array's elements when it
 // owns them. Fails with message 1020 when the range holds locked cells of
-// a protected document.
+// a protected document, with error 21 before any cell is made when the
+// range's cells cannot fit in memory (mem_bulk_fits), and with error 1272
+// after the row an interrupt key stopped (the rows before it stay put).
 int put_array_in_range(const RangeRef *range, int repeat);
 
-// Range-walker steps of put_array_in_range: the start of a row, and one
-// cell.
+// Range-walker steps of put_array_in_range: the start of a row, one
+// cell, and the end of a row, which stops the walk with error 1272 when an
+// interrupt key was pressed.
 int put_array_next_row();
 int put_array_cell();
+int put_array_row_end();
 
 #endif

@@ -616,6 +616,27 @@ TEST_F(ArrayOpsTest, FillMakesTheBlocksFirst) {
   EXPECT_EQ(at(*local(), {2, 3}), "0");
 }
 
+// Filling, or storing one value into, every element of a region that
+// cannot fit in memory is refused with 21 before any block is made.
+TEST_F(ArrayOpsTest, ARegionThatCannotFitIsRefusedWithoutAllocating) {
+  declare({32767, 32767, 32767});
+  std::vector<uint8_t> fill = command(0, {0, 1, small(1), 0});
+  pending_error = PendingError{};
+  EXPECT_EQ(array_command(fill.data()), 0);
+  EXPECT_EQ(pending_error.pending_code, ERR_OUT_OF_MEMORY);
+  EXPECT_EQ(array_root(&local()->array), nullptr);
+  Code every;
+  every.num(5).op(PAGE254_ARRAY_STORE, subscripts({ALL, ALL, ALL})).num(1);
+  ValueRecord v = run(every);
+  EXPECT_EQ(FnCallTest::describe(v), "error 21");
+  EXPECT_EQ(array_root(&local()->array), nullptr);
+  // One plane of it fits.
+  declare({2, 3, 32767});
+  fill = command(0, {0, 1, small(4), 0});
+  EXPECT_EQ(array_command(fill.data()), 1);
+  EXPECT_EQ(at(*local(), {2, 3, 32767}), "4");
+}
+
 // A longer list, with many runs to merge and many equal keys: the key
 // (first column) ascends, and rows of one key keep their order.
 TEST_F(ArrayOpsTest, SortMergesLongListsStably) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "formula/recalc_poll.h"
 #include "formula/tests/fn_fixture.h"
 #include "foundation/datetime.h"
 #include "graphics/colour_settings.h"
@@ -16,6 +17,23 @@ namespace {
 class FnBaseTest : public FnCallTest {
  protected:
   std::string run(int opcode, std::vector<Maker> args) { return call(fn_base_function_list, opcode, std::move(args)); }
+  // The value indirect() gives for `ref`, in the stack slot of its
+  // argument (the caller releases it).
+  ValueRecord *indirect(const Maker &ref) {
+    ValueRecord *top = vstack_push(vm_sp);
+    *top = ref();
+    const uint8_t *cursor = nullptr;
+    ValueRecord *v = handler_of(fn_base_function_list, 210)(top, &cursor, 210);
+    EXPECT_EQ(v, top);
+    return v;
+  }
+  // What element (row, column) of a two-dimensional array reads as.
+  static std::string element(const ValueRecord *v, uint16_t row, uint16_t column) {
+    const uint16_t subs[2] = {row, column};
+    ValueRecord e;
+    val_array_get(v, subs, &e);
+    return describe(e);
+  }
 };
 
 struct Case {
@@ -137,6 +155,25 @@ TEST_F(FnBaseTest, ErrorValuesAndPositions) {
   EXPECT_EQ(run(233, {}), "42");
 }
 
+// A whole-sheet range reads only the cells the sheet stores, each once
+// (every cell read counts down the recalculation poll counter).
+TEST_F(FnBaseTest, IndirectOfAWholeSheetReadsOnlyStoredCells) {
+  number_cell(0, 0, 0, 3);
+  number_cell(0, 5000, 200, 7);
+  number_cell(0, 0x7fff, 0x7fff, 9);
+  const int32_t countdown = recalc_poll_countdown;
+  ValueRecord *v = indirect(range(0, 0, 0x7fff, 0x7fff));
+  EXPECT_EQ(countdown - recalc_poll_countdown, 3);
+  ASSERT_EQ(v->tag, VAL_ARRAY);
+  EXPECT_EQ(v->array.extent[0], 0x8000);
+  EXPECT_EQ(v->array.extent[1], 0x8000);
+  EXPECT_EQ(element(v, 0, 0), "3");
+  EXPECT_EQ(element(v, 5000, 200), "7");
+  EXPECT_EQ(element(v, 0x7fff, 0x7fff), "9");
+  vm_release_value(v);
+  *v = ValueRecord{};
+}
+
 TEST_F(FnBaseTest, IndirectReferences) {
   number_cell(0, 0, 0, 3);
   text_cell(0, 0, 1, "abc");
@@ -152,21 +189,15 @@ TEST_F(FnBaseTest, IndirectReferences) {
       {211, {text("no ref !")}, "error 64"},
   });
   // A larger range gives its values as an array, rows by columns.
-  ValueRecord *top = vstack_push(vm_sp);
-  *top = range(0, 0, 1, 1)();
-  const uint8_t *cursor = nullptr;
-  ValueRecord *v = handler_of(fn_base_function_list, 210)(top, &cursor, 210);
-  ASSERT_EQ(v, top);
+  ValueRecord *v = indirect(range(0, 0, 1, 1));
   ASSERT_EQ(v->tag, VAL_ARRAY);
   EXPECT_EQ(v->array.dims, 2);
   EXPECT_EQ(v->array.extent[0], 2);
   EXPECT_EQ(v->array.extent[1], 2);
-  const uint16_t b1[2] = {0, 1}, b2[2] = {1, 1}, a2[2] = {1, 0};
+  EXPECT_EQ(element(v, 0, 1), "text abc");
+  EXPECT_EQ(element(v, 1, 1), "5");
+  const uint16_t a2[2] = {1, 0};
   ValueRecord e;
-  val_array_get(v, b1, &e);
-  EXPECT_EQ(describe(e), "text abc");
-  val_array_get(v, b2, &e);
-  EXPECT_EQ(describe(e), "5");
   val_array_get(v, a2, &e);
   EXPECT_EQ(e.flags & VAL_FLAG_BLANK, VAL_FLAG_BLANK);
   vm_release_value(v);

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -404,6 +405,44 @@ TEST_F(SafeSave, SavingANewFile) {
   struct stat st;
   ASSERT_EQ(stat(path("fresh").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0644u);
+}
+
+// Temporaries a killed save left beside the document go at its next save;
+// one a live save holds locked, other documents' and other files stay.
+TEST_F(SafeSave, TheNextSaveRemovesStaleTemporaries) {
+  for (const char *name : {".vls.doc.Ab12cd", ".vls.doc.Locked", ".vls.doc.short",
+                           ".vls.docs.Ab12cd", ".vls.other.Ab12cd", "doc.Ab12cd"})
+    write_file(path(name), "a full-size copy");
+  ASSERT_EQ(mkdir(path(".vls.doc.Adir12").c_str(), 0755), 0);
+  LockHolder live(path(".vls.doc.Locked"), F_WRLCK);
+  ASSERT_EQ(stream_begin_save(&s), IO_OK);
+  write_new("new contents");
+  ASSERT_EQ(stream_end_save(&s, 0), IO_OK);
+  EXPECT_EQ(read_file(path("doc")), "new contents");
+  EXPECT_EQ(dir_listing(dir),
+            ".vls.doc.Adir12 .vls.doc.Locked .vls.doc.short .vls.docs.Ab12cd "
+            ".vls.other.Ab12cd doc doc.Ab12cd home ");
+  live.release();
+
+  // Without locking a live save cannot be told apart: nothing goes.
+  startup_globals.locking = 0;
+  ASSERT_EQ(stream_begin_save(&s), IO_OK);
+  write_new("newer");
+  ASSERT_EQ(stream_end_save(&s, 0), IO_OK);
+  EXPECT_NE(dir_listing(dir).find(".vls.doc.Locked"), std::string::npos);
+}
+
+// The temporary being written is locked, so that another process's save
+// of the document leaves it alone.
+TEST_F(SafeSave, TheTemporaryIsLockedWhileItIsWritten) {
+  ASSERT_EQ(stream_begin_save(&s), IO_OK);
+  std::string temp;
+  for (const auto &e : std::filesystem::directory_iterator(dir))
+    if (e.path().filename().string().rfind(".vls.doc.", 0) == 0) temp = e.path().string();
+  ASSERT_FALSE(temp.empty());
+  EXPECT_FALSE(other_process_can_lock(temp));
+  write_new("new contents");
+  ASSERT_EQ(stream_end_save(&s, 0), IO_OK);
 }
 
 TEST_F(SafeSave, EndingASaveThatNeverBeganIsAFailure) {

@@ -1,6 +1,9 @@
 #include "foundation/memory.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstring>
@@ -55,6 +58,28 @@ unsigned char *filled_block(size_t n) {
   auto *p = static_cast<unsigned char *>(mem_alloc_zero(n));
   for (size_t i = 0; i < n; i++) p[i] = static_cast<unsigned char>(i + 1);
   return p;
+}
+
+// Bulk requests stay below the fixed ceiling, and below half of an
+// address-space limit when one is set (in a child, which only asks).
+TEST(MemBulk, TheLimitIsTheCeilingOrHalfTheAddressSpace) {
+  EXPECT_TRUE(mem_bulk_fits(0));
+  EXPECT_TRUE(mem_bulk_fits(uint64_t{64} << 20));
+  EXPECT_FALSE(mem_bulk_fits(MEM_BULK_CEILING + 1));
+  EXPECT_FALSE(mem_bulk_fits(UINT64_MAX));
+  fflush(nullptr);
+  pid_t child = fork();
+  if (child == 0) {
+    struct rlimit space;
+    getrlimit(RLIMIT_AS, &space);
+    space.rlim_cur = uint64_t{2} << 30;
+    if (setrlimit(RLIMIT_AS, &space) != 0) _exit(2);
+    _exit(!mem_bulk_fits((uint64_t{1} << 30) + 1) && mem_bulk_fits(uint64_t{1} << 20) ? 0 : 1);
+  }
+  int status = -1;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST(MemResize, ShrinkBySevenOrLessKeepsTheBlock) {

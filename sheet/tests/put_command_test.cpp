@@ -17,10 +17,12 @@
 #include "sheet/cell_store.h"
 #include "sheet/document.h"
 #include "sheet/formula_table.h"
+#include "sheet/listeners.h"
 #include "sheet/oprec.h"
 #include "sheet/range_walk.h"
 #include "sheet/sheets.h"
 #include "sheet/tests/model_fixture.h"
+#include "shell/event_loop.h"
 
 namespace {
 
@@ -66,6 +68,7 @@ class PutCommandTest : public BuiltCommandsTest {
     doc_free(doc_, 1);
     EXPECT_EQ(value_handle_live_count(), saved_handles_);
     pending_error = PendingError{};
+    interrupt_flag = 0;
   }
 
   RangeRef range(int first_row, int last_row, int first_column, int last_column) const {
@@ -274,6 +277,74 @@ TEST_F(PutCommandTest, ArrayPastTheLastRowIsRefused) {
   EXPECT_EQ(put_value_in_range(&a, &r, 1, nullptr), 0);
   EXPECT_EQ(pending_error.pending_code, 1004);
   EXPECT_EQ(doc_->cell_count, 0);
+}
+
+// A put into every cell of a whole sheet cannot fit in memory: error 21
+// before any cell of the range is made.
+TEST_F(PutCommandTest, AWholeSheetPutIsRefusedBeforeItStores) {
+  RangeRef sheet = range(0, 0x7fff, 0, 0x7fff);
+  ValueRecord one{};
+  one.number = 1;
+  EXPECT_EQ(put_value_in_range(&one, &sheet, 1, nullptr), 0);
+  EXPECT_EQ(pending_error.pending_code, ERR_OUT_OF_MEMORY);
+  EXPECT_EQ(doc_->cell_count, 1);  // the entered first cell only
+  EXPECT_EQ(row_text(0, 0, 2), "1 empty empty");
+  EXPECT_EQ(row_text(1, 0, 0), "empty");
+
+  pending_error = PendingError{};
+  ValueRecord a = number_array({2, 2});
+  EXPECT_EQ(put_value_in_range(&a, &sheet, 1, nullptr), 0);
+  EXPECT_EQ(pending_error.pending_code, ERR_OUT_OF_MEMORY);
+  EXPECT_EQ(row_text(1, 0, 1), "empty empty");
+  EXPECT_EQ(doc_->sheets[0].last_row, 0);  // no rows were made for it
+}
+
+// Sets the interrupt flag when its cell is entered, as the interrupt key
+// would during a long put.
+int16_t interrupt_on_entry(int32_t, const ValueRecord *, void *) {
+  interrupt_flag = 1;
+  return 1;  // the entry goes ahead
+}
+
+// An interrupt key stops a put after the row it was pressed in: the rows
+// before stay put, the rest keeps its old content, the rows made for them
+// are trimmed again and the counts agree with the cells.
+TEST_F(PutCommandTest, AnInterruptStopsAPutAfterARow) {
+  ValueRecord a{};
+  const uint16_t extents[2] = {6, 2};
+  ASSERT_EQ(val_make_array(&a, 2, extents), 1);
+  for (uint16_t r = 0; r < 6; r++)
+    for (uint16_t c = 0; c < 2; c++) {
+      uint16_t subs[3] = {r, c, 0};
+      ASSERT_EQ(
+          val_array_set_string(&a, subs, pstr_temp("t" + std::to_string(r) + std::to_string(c))),
+          1);
+    }
+  const int32_t listener = add_cell_listener(doc_, 0, 3, 1, interrupt_on_entry, nullptr);
+  ASSERT_GE(listener, 0);
+  RangeRef r = range(0, 9, 0, 1);
+  EXPECT_EQ(put_value_in_range(&a, &r, 1, nullptr), 0);
+  remove_cell_listener(listener);
+  EXPECT_EQ(pending_error.pending_code, ERR_INTERRUPTED);
+  EXPECT_EQ(doc_->modified, 1);
+  EXPECT_EQ(row_text(3, 0, 1), "t30 t31");
+  EXPECT_EQ(row_text(4, 0, 1), "empty empty");
+  EXPECT_EQ(doc_->cell_count, 8);
+  EXPECT_EQ(doc_->sheets[0].last_row, 3);
+
+  // A single value: the first row is copied, then the copy stops.
+  pending_error = PendingError{};
+  doc_->modified = 0;
+  interrupt_flag = 1;
+  ValueRecord seven{};
+  seven.number = 7;
+  r = range(10, 19, 0, 2);
+  EXPECT_EQ(put_value_in_range(&seven, &r, 1, nullptr), 0);
+  EXPECT_EQ(pending_error.pending_code, ERR_INTERRUPTED);
+  EXPECT_EQ(row_text(10, 0, 2), "7 7 7");
+  EXPECT_EQ(row_text(11, 0, 2), "empty empty empty");
+  EXPECT_EQ(doc_->cell_count, 11);
+  EXPECT_EQ(doc_->modified, 1);
 }
 
 }  // namespace
