@@ -1,0 +1,89 @@
+// What recalculation leaves in a document beyond the values of plain
+// formulas: references to a deleted sheet, datum and reference results,
+// links no formula names any more, a failed rebuild, and the walk across a
+// document recalculated in another order.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "formula/bytecode.h"
+#include "formula/dep_walk.h"
+#include "formula/recalc.h"
+#include "formula/tests/recalc_fixture.h"
+#include "formula/value_ref.h"
+#include "foundation/value.h"
+#include "sheet/datum.h"
+#include "sheet/formula_table.h"
+#include "sheet/links.h"
+#include "sheet/names.h"
+#include "sheet/sheets.h"
+
+namespace {
+
+class RecalcResultTest : public RecalcTest {
+ protected:
+  // The image of a cell (copied: the next lookup replaces it).
+  CellImage look(const char *cell, int sheet = 0, WorksheetDocument *d = nullptr) {
+    if (d == nullptr) d = doc_;
+    const RangeRef r = at(d, sheet, cell);
+    cell_lookup(d, sheet, r.first_row, r.first_column);
+    return cell_lookup_state.image;
+  }
+  // The error a cell holds, or -1 when it holds none.
+  int error_in(const char *cell, int sheet = 0) {
+    const CellImage image = look(cell, sheet);
+    return cell_kind(image.state) == CELL_ERROR ? image.value.error : -1;
+  }
+  // Stores `value` into the formula cell as its evaluation would.
+  void store_result(const char *cell, const ValueRecord &value) {
+    make_current(cell);
+    store_formula_result(slot(cell), &value);
+  }
+  void open_other() {
+    ASSERT_EQ(new_test_document("Other", 1, &other_), 1);
+    other_->next = doc_list;
+    doc_list = other_;
+  }
+  // Whether `of` lists `referring` among the documents that refer to it.
+  static bool refers_back(const WorksheetDocument *of, const WorksheetDocument *referring) {
+    for (int i = 0; of->referrers != nullptr && i < of->referrer_count; i++) {
+      if (of->referrers[i].name != nullptr && of->referrers[i].document == referring) return true;
+    }
+    return false;
+  }
+  int named_links() const {
+    int n = 0;
+    for (int i = 0; doc_->links != nullptr && i < doc_->link_count; i++) {
+      if (doc_->links[i].name != nullptr) n++;
+    }
+    return n;
+  }
+};
+
+// Sheets
+
+TEST_F(RecalcResultTest, AReferenceToADeletedSheetFindsNoSheet) {
+  ASSERT_EQ(enter("B2", "3", 1), 1);
+  ASSERT_EQ(enter("A1", "=Sheet2!B2*10"), 1);
+  run();
+  ASSERT_EQ(number("A1"), 30);
+  current_document = doc_;
+  ASSERT_EQ(sheet_delete(nullptr, 1), 1);
+  ASSERT_EQ(sheet_insert(nullptr, 1, pstr_temp("New")), 1);
+  const int fresh = doc_->sheets[1].sheet_id;
+  EXPECT_NE(fresh, 1);  // the deleted id stays taken while A1 may name it
+  ASSERT_EQ(enter("B2", "4", fresh), 1);
+  doc_deps_state(doc_) = DEPS_REBUILD;  // evaluates every formula
+  run();
+  EXPECT_EQ(error_in("A1"), 10);
+}
+
+TEST_F(RecalcResultTest, ADeletedSheetsIdIsReusedWhenNothingCanNameIt) {
+  ASSERT_EQ(enter("B2", "3", 1), 1);
+  current_document = doc_;
+  ASSERT_EQ(sheet_delete(nullptr, 1), 1);
+  ASSERT_EQ(sheet_insert(nullptr, 1, pstr_temp("New")), 1);
+  EXPECT_EQ(doc_->sheets[1].sheet_id, 1);
+}
+
+}  // namespace
