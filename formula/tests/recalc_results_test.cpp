@@ -86,4 +86,52 @@ TEST_F(RecalcResultTest, ADeletedSheetsIdIsReusedWhenNothingCanNameIt) {
   EXPECT_EQ(doc_->sheets[1].sheet_id, 1);
 }
 
+// Results of formulas
+
+TEST_F(RecalcResultTest, ADatumResultMakesADatumCell) {
+  ASSERT_EQ(enter("A1", "=1"), 1);
+  run();
+  char bytes[] = "raw";
+  ValueRecord datum{};
+  ASSERT_EQ(datum_make(&datum, bytes, DATUM_BYTES), 1);
+  store_result("A1", datum);
+  CellImage cell = look("A1");
+  EXPECT_TRUE(cell_is_formula(cell.state));
+  ASSERT_EQ(cell_kind(cell.state), CELL_DATUM);
+  EXPECT_STREQ(cell.value.datum, "raw");
+  EXPECT_EQ(cell.extra, DATUM_BYTES);
+
+  // The same datum again on a visible cell changes nothing.
+  slot("A1")->marks |= CELL_MARK_VISIBLE;
+  store_result("A1", datum);
+  EXPECT_EQ(slot("A1")->marks & CELL_MARK_CHANGED, 0);
+  Datum held;
+  datum_from_value(&datum, &held);
+  datum_release(&held);
+
+  // Only byte strings become datum cells.
+  double reals[2] = {1, 2};
+  ValueRecord pair{};
+  ASSERT_EQ(datum_make(&pair, reals, DATUM_COMPLEX), 1);
+  store_result("A1", pair);
+  EXPECT_EQ(error_in("A1"), ERR_OUT_OF_MEMORY);
+  datum_from_value(&pair, &held);
+  datum_release(&held);
+}
+
+TEST_F(RecalcResultTest, AResultThatIsNoValueIsError4) {
+  ASSERT_EQ(enter("B1", "5"), 1);
+  ASSERT_EQ(enter("A1", "=1"), 1);
+  run();
+  ValueRecord reference{};
+  const RangeRef b1 = at(doc_, 0, "B1");
+  val_set_reference(&reference, &b1);
+  ValueRecord empty{};
+  empty.tag = VAL_EMPTY;
+  for (const ValueRecord &value : {reference, empty}) {
+    store_result("A1", value);
+    EXPECT_EQ(error_in("A1"), 4) << value.tag;
+  }
+}
+
 }  // namespace
