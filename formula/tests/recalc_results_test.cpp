@@ -134,4 +134,27 @@ TEST_F(RecalcResultTest, AResultThatIsNoValueIsError4) {
   }
 }
 
+// Rebuild
+
+TEST_F(RecalcResultTest, AFailedRebuildSwitchesAutomaticRecalculationOff) {
+  ASSERT_EQ(enter("A1", "1"), 1);
+  ASSERT_EQ(enter("B1", "=A1+1"), 1);
+  run();
+  doc_->auto_recalc = 1;
+  // Code that does not read to its end fails the rebuild.
+  size_t length = 0;
+  uint8_t *code =
+      const_cast<uint8_t *>(doc_formula_code(doc_, slot("B1")->payload.ext->formula, &length));
+  ASSERT_NE(code, nullptr);
+  code[length - 1] = 0;
+  doc_deps_state(doc_) = DEPS_REBUILD;
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(run_result(), 0);
+  const std::string shown = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(doc_->auto_recalc, 0);
+  EXPECT_NE(shown.find("Automatic recalculation is off"), std::string::npos) << shown;
+  EXPECT_EQ(recalc_switches.pending, 0);
+  code[length - 1] = OP_END;
+}
+
 }  // namespace
