@@ -157,4 +157,37 @@ TEST_F(RecalcResultTest, AFailedRebuildSwitchesAutomaticRecalculationOff) {
   code[length - 1] = OP_END;
 }
 
+// Links
+
+TEST_F(RecalcResultTest, ALinkNoFormulaNamesIsReleasedWithItsBackLink) {
+  open_other();
+  ASSERT_EQ(enter_in(other_, 0, "B2", "3"), 1);
+  ASSERT_EQ(enter("A1", "=Other:B2*2"), 1);
+  ASSERT_EQ(enter("A2", "=Other:B2+1"), 1);
+  run();
+  ASSERT_EQ(named_links(), 1);
+  ASSERT_TRUE(refers_back(other_, doc_));
+  // A2 still names the link, though no pass needs to walk it.
+  ASSERT_EQ(enter("A1", "5"), 1);
+  run();
+  EXPECT_EQ(named_links(), 1);
+  EXPECT_TRUE(refers_back(other_, doc_));
+  ASSERT_EQ(enter("A2", "6"), 1);
+  run();
+  EXPECT_EQ(named_links(), 0);
+  EXPECT_EQ(doc_->link_count, 0);
+  EXPECT_FALSE(refers_back(other_, doc_));
+}
+
+TEST_F(RecalcResultTest, ALinkANameUsesIsKept) {
+  open_other();
+  current_document = doc_;
+  ASSERT_EQ(name_define(pstr_temp("far"), pstr_temp("Other:B2")), 1);
+  ASSERT_EQ(enter("A1", "=Other:B2"), 1);
+  run();
+  ASSERT_EQ(enter("A1", "5"), 1);
+  run();
+  EXPECT_EQ(named_links(), 1);
+}
+
 }  // namespace
