@@ -190,4 +190,22 @@ TEST_F(RecalcResultTest, ALinkANameUsesIsKept) {
   EXPECT_EQ(named_links(), 1);
 }
 
+// The walk
+
+TEST_F(RecalcResultTest, TheWalkLeavesADocumentInAnotherOrderAlone) {
+  open_other();
+  ASSERT_EQ(enter_in(other_, 0, "B2", "=C2+1"), 1);
+  ASSERT_EQ(enter("A1", "=Other:B2*2"), 1);
+  doc_calc_order(other_) = 1;  // by columns
+  const uint64_t before = walk_items_visited;
+  EXPECT_EQ(deps_walk(doc_, 0, 0, 0, WALK_CYCLE), 0);
+  EXPECT_EQ(walk_items_visited - before, 1u);  // A1 only
+  deps_walk(doc_, 0, 0, 0, WALK_RESET_MARKS);
+  doc_calc_order(other_) = 0;
+  const uint64_t natural = walk_items_visited;
+  EXPECT_EQ(deps_walk(doc_, 0, 0, 0, WALK_CYCLE), 0);
+  EXPECT_GT(walk_items_visited - natural, 1u);  // into B2 and C2
+  deps_walk(doc_, 0, 0, 0, WALK_RESET_MARKS);
+}
+
 }  // namespace
