@@ -8,10 +8,12 @@
 #include "formula/dep_walk.h"
 #include "formula/interpreter.h"
 #include "formula/value_stack.h"
+#include "foundation/errors.h"
 #include "foundation/memory.h"
 #include "foundation/value.h"
 #include "sheet/cell_storage.h"
 #include "sheet/cell_store.h"
+#include "sheet/datum.h"
 #include "sheet/document.h"
 #include "sheet/formula_table.h"
 #include "sheet/reference.h"
@@ -23,18 +25,24 @@ namespace {
 
 constexpr uint16_t kInvalidateOptions = 118;
 constexpr int kLastRow = 0x7fff;
+// The error of a result that is none of the values a cell holds (a
+// reference, an empty value), even when it reads as a number.
+constexpr uint16_t kErrorNotAValue = 4;
+// The error of an array result that would spread over a formula.
+constexpr uint16_t kErrorSpillBlocked = 39;
 
 // What a value comes to in a cell.
 struct CellContent {
-  int kind;  // CELL_SHORT_TEXT, CELL_ERROR or CELL_NUMBER
+  int kind;  // CELL_SHORT_TEXT, CELL_ERROR, CELL_NUMBER or CELL_DATUM
   double number;
   uint16_t error;
   const LenString *text;  // kinds 2 and 3: borrowed
+  Datum datum;            // kind 6: the value's
 };
 
 CellContent content_of(const ValueRecord *value) {
   static const LenString kEmptyText[1] = {0};
-  CellContent c = {CELL_NUMBER, 0.0, 0, nullptr};
+  CellContent c = {CELL_NUMBER, 0.0, 0, nullptr, {}};
   switch (value->tag) {
     case VAL_NUMBER:
       c.number = value->number;
@@ -50,14 +58,18 @@ CellContent content_of(const ValueRecord *value) {
       c.kind = CELL_ERROR;
       c.error = static_cast<uint16_t>(value->error);
       return c;
+    case VAL_DATUM:
+      c.kind = CELL_DATUM;
+      datum_from_value(value, &c.datum);
+      return c;
     default: {
-      // References, empty values and the rest: what they come to as a
-      // number, or the error their coercion leaves.
+      // References, empty values and the rest: error 4, or the error
+      // their coercion leaves.
       ValueRecord copy = *value;
+      c.kind = CELL_ERROR;
       if (val_fetch_numbers(&copy, 1)) {
-        c.number = vm_num_args[0];
+        c.error = kErrorNotAValue;
       } else {
-        c.kind = CELL_ERROR;
         c.error = copy.tag == VAL_ERROR ? static_cast<uint16_t>(copy.error) : 3;
       }
       return c;
@@ -72,6 +84,13 @@ bool same_content(const CellSlot *slot, const CellContent &c) {
            std::memcmp(&slot->payload.ext->value.number, &c.number, sizeof c.number) == 0;
   }
   if (c.kind == CELL_ERROR) return kind == CELL_ERROR && slot->payload.ext->value.error == c.error;
+  if (c.kind == CELL_DATUM) {
+    const CellExtRecord *record = slot->payload.ext;
+    const char *bytes =
+        c.datum.type == DATUM_BYTES ? static_cast<char *>(datum_data(&c.datum)) : nullptr;
+    return kind == CELL_DATUM && bytes != nullptr && record->extra == DATUM_BYTES &&
+           record->value.datum != nullptr && std::strcmp(record->value.datum, bytes) == 0;
+  }
   if (kind != CELL_SHORT_TEXT && kind != CELL_LONG_TEXT) return false;
   CellImage image;
   cell_unpack(slot, &image);
@@ -114,6 +133,17 @@ void store_formula_result(CellSlot *slot, const ValueRecord *value) {
     case CELL_ERROR:
       record->value.error = c.error;
       break;
+    case CELL_DATUM:
+      // Only byte strings become datum cells; anything else, or no room
+      // for the copy, is error 21.
+      record->value.datum = datum_copy(&c.datum, 1);
+      if (record->value.datum != nullptr) {
+        record->extra = DATUM_BYTES;
+      } else {
+        kind = CELL_ERROR;
+        record->value.error = ERR_OUT_OF_MEMORY;
+      }
+      break;
     case CELL_SHORT_TEXT: {
       CellImage image = {};
       cell_image_set_short_text(&image, c.text);
@@ -137,65 +167,98 @@ void store_formula_result(CellSlot *slot, const ValueRecord *value) {
 
 namespace {
 
-// Stores the elements of an array result other than the first into the
-// cells below and to the right of the current cell, on the sheets after
-// it for three dimensions. Only cells inside the sheet and sheets that
-// exist are written: the rest of the array is dropped.
-void spill_array(const ValueRecord *array) {
-  WorksheetDocument *const document = current_document;
-  const int16_t sheet = current_sheet;
-  const int16_t row = current_row;
-  const int16_t column = current_column;
+// Where an array result spreads from the current cell: its extents along
+// sheets, rows and columns, clipped at the sheet's edge and at the last
+// sheet of the document.
+struct SpillArea {
+  WorksheetDocument *document;
+  int16_t sheet, row, column;
+  int first_position;  // the current sheet's tab position
+  int sheets, rows, columns;
+  bool three;  // three dimensions: the first extent runs over sheets
+};
+
+SpillArea spill_area(const ValueRecord *array) {
   const ArrayHead &head = array->array;
-  const bool three = head.dims == 3;
-  const int first_position = sheet_position(document, sheet);
-  // Extents along sheets, rows and columns, clipped at the sheet's edge.
-  int sheets = three ? std::max<int>(head.extent[0], 1) : 1;
-  if (three && first_position >= 0) {
-    sheets = std::min(sheets, doc_sheet_count(document) - first_position);
+  SpillArea a = {current_document, current_sheet, current_row, current_column, 0, 1, 1, 1,
+                 head.dims == 3};
+  a.first_position = sheet_position(a.document, a.sheet);
+  if (a.three) {
+    a.sheets = std::max<int>(head.extent[0], 1);
+    if (a.first_position >= 0) {
+      a.sheets = std::min(a.sheets, doc_sheet_count(a.document) - a.first_position);
+    }
   }
-  const int row_extent = three ? head.extent[1] : head.extent[0];
-  const int column_extent = head.dims == 1 ? 1 : (three ? head.extent[2] : head.extent[1]);
-  const int rows = std::min(std::max(row_extent, 1), kLastRow - row + 1);
-  const int columns = std::min(std::max(column_extent, 1), CELL_COLUMN_MAX - column + 1);
-  int last_row = row;
-  int last_column = column;
-  for (int s = 0; s < sheets; s++) {
-    const int target_sheet = s == 0 ? sheet : sheet_at_position(document, first_position + s);
-    if (target_sheet < 0) break;
-    for (int i = 0; i < rows; i++) {
-      for (int j = 0; j < columns; j++) {
-        if (s == 0 && i == 0 && j == 0) continue;
-        uint16_t subs[ARRAY_MAX_DIMS] = {0, 0, 0};
-        if (three) {
-          subs[0] = static_cast<uint16_t>(s);
-          subs[1] = static_cast<uint16_t>(i);
-          subs[2] = static_cast<uint16_t>(j);
-        } else {
-          subs[0] = static_cast<uint16_t>(i);
-          subs[1] = static_cast<uint16_t>(j);
-        }
-        ValueRecord element;
-        val_array_get(array, subs, &element);
-        const RangeRef target = {static_cast<int16_t>(row + i),
-                                 static_cast<int16_t>(row + i),
-                                 static_cast<int16_t>(column + j),
-                                 static_cast<int16_t>(column + j),
-                                 document,
-                                 static_cast<int16_t>(target_sheet),
-                                 static_cast<int16_t>(target_sheet)};
-        store_cell_result(&target, &element, 0, 0);
-        last_row = std::max(last_row, row + i);
-        last_column = std::max(last_column, column + j);
+  const int row_extent = a.three ? head.extent[1] : head.extent[0];
+  const int column_extent = head.dims == 1 ? 1 : (a.three ? head.extent[2] : head.extent[1]);
+  a.rows = std::min(std::max(row_extent, 1), kLastRow - a.row + 1);
+  a.columns = std::min(std::max(column_extent, 1), CELL_COLUMN_MAX - a.column + 1);
+  return a;
+}
+
+// Calls visit(sheet, s, i, j) for every cell of the area but the current
+// one (element s, i, j); stops when it returns false. False then.
+template <typename Visit>
+bool for_each_spilled_cell(const SpillArea &a, Visit visit) {
+  for (int s = 0; s < a.sheets; s++) {
+    const int sheet = s == 0 ? a.sheet : sheet_at_position(a.document, a.first_position + s);
+    if (sheet < 0) break;
+    for (int i = 0; i < a.rows; i++) {
+      for (int j = 0; j < a.columns; j++) {
+        if ((s != 0 || i != 0 || j != 0) && !visit(sheet, s, i, j)) return false;
       }
     }
   }
-  sheet_invalidate_range(document, sheet, row, last_row, column, last_column, 0,
+  return true;
+}
+
+// Whether every cell the array would spread over is free of formulas.
+bool spill_meets_no_formula(const SpillArea &a) {
+  return for_each_spilled_cell(a, [&a](int sheet, int, int i, int j) {
+    const CellSlot *slot = cell_slot_find(a.document, sheet, a.row + i, a.column + j);
+    return slot == nullptr || !cell_is_formula(slot->state);
+  });
+}
+
+// Stores the elements of an array result other than the first into the
+// cells of the area: as values, replacing what the cells held.
+void spill_array(const SpillArea &a, const ValueRecord *array) {
+  int last_row = a.row;
+  int last_column = a.column;
+  for_each_spilled_cell(a, [&](int sheet, int s, int i, int j) {
+    uint16_t subs[ARRAY_MAX_DIMS] = {static_cast<uint16_t>(i), static_cast<uint16_t>(j), 0};
+    if (a.three) {
+      subs[0] = static_cast<uint16_t>(s);
+      subs[1] = static_cast<uint16_t>(i);
+      subs[2] = static_cast<uint16_t>(j);
+    }
+    ValueRecord element;
+    val_array_get(array, subs, &element);
+    const RangeRef target = {static_cast<int16_t>(a.row + i),
+                             static_cast<int16_t>(a.row + i),
+                             static_cast<int16_t>(a.column + j),
+                             static_cast<int16_t>(a.column + j),
+                             a.document,
+                             static_cast<int16_t>(sheet),
+                             static_cast<int16_t>(sheet)};
+    store_cell_result(&target, &element, 0, 0);
+    last_row = std::max(last_row, a.row + i);
+    last_column = std::max(last_column, a.column + j);
+    return true;
+  });
+  sheet_invalidate_range(a.document, a.sheet, a.row, last_row, a.column, last_column, 0,
                          kInvalidateOptions);
-  current_document = document;
-  current_sheet = sheet;
-  current_row = row;
-  current_column = column;
+  current_document = a.document;
+  current_sheet = a.sheet;
+  current_row = a.row;
+  current_column = a.column;
+}
+
+void store_error(CellSlot *slot, uint16_t code) {
+  ValueRecord error = {};
+  error.tag = VAL_ERROR;
+  error.error = code;
+  store_formula_result(slot, &error);
 }
 
 }  // namespace
@@ -210,8 +273,16 @@ void store_array_result(CellSlot *slot, const ValueRecord *array) {
     val_clear(&empty_text);
     return;
   }
+  // A formula in the way keeps its place: the array goes nowhere and its
+  // own cell says why. Values in the way are replaced, since the elements
+  // stored by the last recalculation are plain values too.
+  const SpillArea area = spill_area(array);
+  if (!spill_meets_no_formula(area)) {
+    store_error(slot, kErrorSpillBlocked);
+    return;
+  }
   store_formula_result(slot, &first);
-  spill_array(array);
+  spill_array(area, array);
 }
 
 void evaluate_cell() {
@@ -228,10 +299,7 @@ void evaluate_cell() {
 
   // The stack may not exist yet: make room first, then take the top's index.
   if (!vstack_reserve(2) || vstack_push(vm_sp) == nullptr) {
-    ValueRecord failed = {};
-    failed.tag = VAL_ERROR;
-    failed.error = 21;
-    store_formula_result(slot, &failed);
+    store_error(slot, ERR_OUT_OF_MEMORY);
     return;
   }
   const uint32_t base = vstack_index(vm_sp);

@@ -6,6 +6,7 @@
 #include "formula/formula_refs.h"
 #include "formula/recalc.h"
 #include "formula/recalc_impl.h"
+#include "foundation/messages.h"
 #include "sheet/cell_storage.h"
 #include "sheet/document.h"
 #include "sheet/links.h"
@@ -13,8 +14,11 @@
 #include "sheet/names.h"
 #include "sheet/row_table.h"
 #include "sheet/sheets.h"
+#include "shell/notice.h"
 
 namespace {
+
+constexpr int MSG_AUTOMATIC_RECALC_OFF = 9140;
 
 // Calls `step` for every formula cell of the document, finding each slot
 // again after the step (a step may move the row).
@@ -42,13 +46,21 @@ bool is_formula(const CellSlot *slot) {
   return (slot->state & (CELL_FORMULA | CELL_ERASED)) == CELL_FORMULA;
 }
 
+// Every document the rebuild took in goes to manual recalculation, since
+// its dependencies cannot be trusted; the user is told, as its values may
+// now be stale.
 int fail_rebuild() {
+  bool switched_off = false;
   for (WorksheetDocument *d = doc_list; d != nullptr; d = d->next) {
-    if (doc_recalc_phase(d) != PHASE_DONE) d->auto_recalc = 1;
+    if (doc_recalc_phase(d) != PHASE_DONE) {
+      switched_off = switched_off || d->auto_recalc != 0;
+      d->auto_recalc = 0;
+    }
     doc_recalc_phase(d) = PHASE_IDLE;
     d->recalc_substate = SUBSTATE_NONE;
   }
   recalc_switches.pending = 0;
+  if (switched_off) win_notice(msg_cstr(MSG_AUTOMATIC_RECALC_OFF));
   return 0;
 }
 

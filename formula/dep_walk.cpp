@@ -5,6 +5,7 @@
 #include "formula/bytecode.h"
 #include "formula/dependencies.h"
 #include "formula/formula_refs.h"
+#include "formula/recalc.h"
 #include "formula/recalc_command.h"
 #include "formula/recalc_poll.h"
 #include "formula/value_stack.h"
@@ -47,6 +48,7 @@ bool walkable_state(const WorksheetDocument *document) {
 
 // What reading a formula's precedents pushes, for the visitor below.
 struct PushContext {
+  WorksheetDocument *walking;  // the document of the formula read
   int32_t parent;
   int32_t depth;
   int mode;
@@ -83,6 +85,9 @@ int push_ref(void *context, const WalkRef *ref) {
     return 1;
   }
   WorksheetDocument *document = ref->document;
+  // Another document recalculated by columns or rows is evaluated in that
+  // order of its own, never from here.
+  if (document != ctx->walking && doc_calc_order(document) != 0) return 1;
   int first = sheet_position(document, ref->first_sheet);
   int last = sheet_position(document, ref->last_sheet);
   if (first < 0 || last < 0) {
@@ -317,7 +322,7 @@ int deps_walk(WorksheetDocument *document, int sheet, int row, int column, int m
         item->entered = 1;
         const bool cycle = first_visit(slot, mode, item);
         if (is_formula(slot) && !cycle) {
-          PushContext ctx = {index, item->depth + 1, mode, 0, false, false};
+          PushContext ctx = {item->document, index, item->depth + 1, mode, 0, false, false};
           walk_ref_source(item->document, formula_of(slot), item->sheet, item->row, item->column,
                           mode == WALK_EVALUATE || mode == WALK_RESET, push_ref, &ctx);
           item = &walk_stack.items[index];

@@ -144,8 +144,10 @@ int walk_refs_from_code(WorksheetDocument *document, unsigned index, int sheet, 
 // to the right of it, as far as the sheet reaches; the rest is dropped.
 // Counts cells evaluated in recalc_cells_evaluated.
 void evaluate_cell();
-// Stores `value` into the formula cell `slot` of the current document
-// (number, text, error or datum; anything else as its coercion error).
+// Stores `value` into the formula cell `slot` of the current document:
+// a number, text or error as itself, a byte-string datum as a datum cell
+// (other datums as error 21), anything else as error 4 or the error its
+// coercion leaves.
 // On a visible cell an unchanged value changes nothing and a changed one
 // sets the changed mark. The value stays the caller's.
 void store_formula_result(CellSlot *slot, const ValueRecord *value);

@@ -279,6 +279,7 @@ int phase_finish(WorksheetDocument *, WorksheetDocument *started_in) {
     if (recalc_state.trace) dep_index_walk_all(d);
     if (doc_calc_order(d) == 0) recalc_queue_pass(d, WALK_RESET);
     dep_index_sweep_done(d);
+    if (doc_calc_order(d) == 0) recalc_release_unused_links(d);
     if (recalc_state.trace) dep_index_walk_all(d);
     if (!recalc_state.trace) recalc_fire_document_event(d, EVENT_RECALCULATED, true);
   }

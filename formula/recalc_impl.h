@@ -23,6 +23,15 @@ int recalc_order_prepare(WorksheetDocument *document);
 // failed otherwise.
 int recalc_order_evaluate(WorksheetDocument *document);
 
+// Links (formula/link_release.cpp)
+
+// Releases every named link of the document that none of its formulas and
+// names names (unless the operation undo may restore is on the linked
+// document): its copy is freed, the linked document forgets its back
+// links to this one, and the table is cut after the last link kept. Does
+// nothing when some formula's code cannot be read.
+void recalc_release_unused_links(WorksheetDocument *document);
+
 // The document script (formula/recalc_events.cpp)
 
 // Fires event `kind` of the document's script when it has a handler, with

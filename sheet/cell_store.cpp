@@ -217,6 +217,8 @@ int store_cell_result(const RangeRef *range, const ValueRecord *value, uint16_t 
   // 2-4
   cell_lookup(document, sheet, row, column);
   const CellImage old = cell_lookup_state.image;
+  // A computed value lands on values only: a formula keeps its cell.
+  if (cell_is_formula(old.state)) return 0;
   if (!cell_accepts_entry(document, &old)) return 0;
   // 5
   deps_unregister_cell_at(document, &old, sheet, row, column);

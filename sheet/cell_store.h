@@ -69,12 +69,12 @@ void cell_number_value(const WorksheetDocument *document, int sheet, int row, in
 int store_cell(WorksheetDocument *document, int sheet, int row, int column, const uint8_t *data,
                const CellImage *tmpl, int value_kind, size_t length);
 // Overwrites the first cell of `range` with a computed value of type 0,
-// 2, 4 or 8 (others are ignored, result 1). The cell's old content, an
-// erased one too, and any formula it held are given back first, so on a
-// failure (0, error posted) it is left empty. `format` and `style` are used
-// only for a cell that read as empty. Errors 1015 (locked cell of a
-// protected document) and 1000 (cell linked to a control) leave the cell
-// as it was.
+// 2, 4 or 8 (others are ignored, result 1). A cell holding a formula is
+// never overwritten: 0, nothing posted. The cell's old content, an erased
+// one too, is given back first, so on a failure (0, error posted) it is
+// left empty. `format` and `style` are used only for a cell that read as
+// empty. Errors 1015 (locked cell of a protected document) and 1000 (cell
+// linked to a control) leave the cell as it was.
 int store_cell_result(const RangeRef *range, const ValueRecord *value, uint16_t format,
                       uint16_t style);
 

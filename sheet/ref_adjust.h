@@ -8,5 +8,11 @@ struct WorksheetDocument;
 // Cuts every reference to the deleted sheet id `sheet` from the document's
 // names and formulas and from the documents that refer to it. 1.
 int sheet_cut_references(WorksheetDocument *document, int sheet);
+// Whether references to a deleted sheet may outlive sheet_cut_references:
+// true while the document has any formula or name, or another document
+// refers to it. A deleted sheet's id then stays taken (its entry keeps an
+// empty name), so that such a reference finds no sheet rather than the
+// cells of whichever sheet would take the id next.
+bool sheet_references_may_remain(const WorksheetDocument *document);
 
 #endif

@@ -99,6 +99,15 @@ int alloc_size_lists(SheetRecord *record) {
   return 1;
 }
 
+// Whether another document's link to this one is not bound to it.
+bool has_unresolved_referrer(const WorksheetDocument *document) {
+  for (int i = 0; i < document->referrer_count; i++) {
+    const DocLink &link = document->referrers[i];
+    if (link.name != nullptr && link.document == nullptr) return true;
+  }
+  return false;
+}
+
 // The trailing run of digits of `name` (at most four) as a number, and the
 // length of the name before them.
 int trailing_number(const LenString *name, int *stem) {
@@ -441,12 +450,9 @@ int sheet_delete(WindowRecord *window, int position) {
 
   mem_free_and_null(&entry.name);
   entry.position = -1;
-  for (int i = 0; i < document->referrer_count; i++) {
-    const DocLink &link = document->referrers[i];
-    if (link.name != nullptr && link.document == nullptr) {
-      entry.name = pstr_dup(reinterpret_cast<const LenString *>(""));
-      break;
-    }
+  // An empty name keeps the id from new sheets until the purge.
+  if (has_unresolved_referrer(document) || sheet_references_may_remain(document)) {
+    entry.name = pstr_dup(reinterpret_cast<const LenString *>(""));
   }
 
   SheetRecord &record = document->sheets[position];
@@ -631,10 +637,6 @@ int32_t doc_default_sheet_count() { return doc_default_sheets; }
 void doc_purge_deleted_sheet_names() {
   WorksheetDocument *document = current_document;
   if (document == nullptr) return;
-  for (int id = 0; id < document->sheet_index_count; id++) {
-    SheetIndexEntry &entry = document->sheet_index[id];
-    if (entry.name != nullptr && entry.name[0] == 0) mem_free_and_null(&entry.name);
-  }
   for (int i = 0; i < document->referrer_count; i++) {
     DocLink &link = document->referrers[i];
     if (link.name == nullptr || link.document != nullptr) continue;
@@ -643,6 +645,13 @@ void doc_purge_deleted_sheet_names() {
     if (shadow != nullptr) doc_free(shadow, 1);
     mem_free_and_null(&link.name);
     mem_free_and_null(&link.path);
+  }
+  // With the unresolved links gone, what may still name a deleted sheet
+  // is the document's own formulas and names and the open documents.
+  if (sheet_references_may_remain(document)) return;
+  for (int id = 0; id < document->sheet_index_count; id++) {
+    SheetIndexEntry &entry = document->sheet_index[id];
+    if (entry.name != nullptr && entry.name[0] == 0) mem_free_and_null(&entry.name);
   }
 }
 

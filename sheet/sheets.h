@@ -114,6 +114,7 @@ int sheet_page_setup_values(const WorksheetDocument *document, int sheet, uint16
 int doc_set_default_sheet_count(int32_t count);
 int32_t doc_default_sheet_count();
 // On the current document: frees the empty names kept by deleted sheets
+// (not while references to them may remain, sheet_references_may_remain)
 // and drops the unresolved document links.
 void doc_purge_deleted_sheet_names();
 // Frees every sheet (the content of any cells left, row tables, breaks,

@@ -39,6 +39,14 @@ class RecalcTest : public DepsTest {
     for (WorksheetDocument *d = doc_list; d != nullptr; d = d->next) doc_recalc_requested(d) = 1;
     return recalculate(1);
   }
+  // Makes `cell` of sheet 0 the current cell, as its evaluation does.
+  void make_current(const char *cell) {
+    const RangeRef r = at(doc_, 0, cell);
+    current_document = doc_;
+    current_sheet = 0;
+    current_row = r.first_row;
+    current_column = r.first_column;
+  }
   double number(const char *cell, int sheet = 0, WorksheetDocument *d = nullptr) {
     double value = -12345;
     cell_number_value(d != nullptr ? d : doc_, sheet, at(doc_, sheet, cell).first_row,

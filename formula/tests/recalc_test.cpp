@@ -185,11 +185,7 @@ class ArrayResultTest : public RecalcTest {
         val_array_set_number(&array, subs, &n);
       }
     }
-    const RangeRef r = at(doc_, 0, cell);
-    current_document = doc_;
-    current_sheet = 0;
-    current_row = r.first_row;
-    current_column = r.first_column;
+    make_current(cell);
     store_array_result(slot(cell), &array);
     val_clear(&array);
   }
@@ -201,6 +197,24 @@ TEST_F(ArrayResultTest, ElementsFillTheCellsBelowAndRight) {
   EXPECT_EQ(number("E1"), 2);
   EXPECT_EQ(number("D2"), 3);
   EXPECT_EQ(number("E2"), 4);
+}
+
+// A formula in the way keeps its cell; the anchor shows error 39 and the
+// array spreads nowhere.
+TEST_F(ArrayResultTest, AFormulaInTheWayIsKept) {
+  ASSERT_EQ(enter("E2", "=7"), 1);
+  ASSERT_EQ(enter("E1", "9"), 1);
+  run();
+  store_array("D1", 2, 2);
+  cell_lookup(doc_, 0, 0, 3);
+  EXPECT_EQ(cell_lookup_state.image.state & CELL_KIND_MASK, CELL_ERROR);
+  EXPECT_EQ(cell_lookup_state.image.value.error, 39);
+  cell_lookup(doc_, 0, 1, 4);
+  EXPECT_TRUE(cell_is_formula(cell_lookup_state.image.state));
+  EXPECT_EQ(number("E2"), 7);
+  EXPECT_EQ(number("E1"), 9);  // nothing spread
+  cell_lookup(doc_, 0, 1, 3);
+  EXPECT_EQ(cell_lookup_state.image.state, CELL_EMPTY);
 }
 
 TEST_F(ArrayResultTest, ElementsPastTheSheetEdgeAreDropped) {

@@ -334,21 +334,21 @@ class StoreResultTest : public CellStoreTest {
   }
 };
 
-TEST_F(StoreResultTest, ATextOverAFormulaLeavesATextCell) {
+TEST_F(StoreResultTest, AFormulaKeepsItsCell) {
   ASSERT_EQ(store_formula(1, 1, "1+2"), 1);
   const uint16_t index = look(0, 1, 1).formula;
   ValueRecord v{};
   LenString buf[257];
   ASSERT_EQ(val_set_text_copy(&v, to_pstr("a longer text", buf)), 1);
   const RangeRef range = cell_range(1, 1);
-  ASSERT_EQ(store_cell_result(&range, &v, 0, 0), 1);
+  EXPECT_EQ(store_cell_result(&range, &v, 0, 0), 0);
   val_clear(&v);
+  EXPECT_EQ(pending_error.pending_code, 0);
   const CellImage &cell = look(0, 1, 1);
-  EXPECT_EQ(cell.state, CELL_LONG_TEXT);
-  EXPECT_EQ(from_pstr(cell_image_text(&cell)), "a longer text");
-  EXPECT_EQ(formula_record(doc_, index), nullptr);  // its only use is gone
+  EXPECT_TRUE(cell_is_formula(cell.state));
+  EXPECT_EQ(cell.formula, index);
+  EXPECT_NE(formula_record(doc_, index), nullptr);
   EXPECT_EQ(doc_->cell_count, 1);
-  EXPECT_EQ(doc_->formats[0].ref_count, 1);
 }
 
 TEST_F(StoreResultTest, AnEmptyCellTakesTheGivenFormatAndStyle) {
