@@ -463,7 +463,9 @@ TEST_F(NumTextTest, FormatNumberDateKinds) {
   LenString *pictures[INTL_PICTURE_SLOTS];
   ASSERT_TRUE(names.load(pictures, INTL_PICTURE_SLOTS, MSG_DATE_TIME_PICTURES));
   for (int i = 0; i < INTL_PICTURE_SLOTS; i++) {
-    if (pictures[i] != nullptr) ASSERT_EQ(1, intl_set_picture(i, pictures[i]));
+    if (pictures[i] != nullptr) {
+      ASSERT_EQ(1, intl_set_picture(i, pictures[i]));
+    }
   }
   int flags = -1;
   const double value = 36585 + (13 * 3600 + 5 * 60) / 86400.0;
