@@ -134,6 +134,19 @@ TEST_F(RecalcResultTest, AResultThatIsNoValueIsError4) {
   }
 }
 
+// A formula that is a reference alone shows what the cell holds: the
+// interpreter hands values, never the reference, to the cell.
+TEST_F(RecalcResultTest, AFormulaOfOneReferenceShowsTheCellsValue) {
+  ASSERT_EQ(enter("B1", "5"), 1);
+  ASSERT_EQ(enter("A1", "=B1"), 1);
+  ASSERT_EQ(enter("A2", "=C9"), 1);
+  run();
+  EXPECT_EQ(error_in("A1"), -1);
+  EXPECT_EQ(number("A1"), 5);
+  EXPECT_EQ(error_in("A2"), -1);
+  EXPECT_EQ(number("A2"), 0);
+}
+
 // Rebuild
 
 TEST_F(RecalcResultTest, AFailedRebuildSwitchesAutomaticRecalculationOff) {
