@@ -4,6 +4,8 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "formula/array_ops.h"
+#include "formula/bytecode_impl.h"
 #include "foundation/byteorder.h"
 #include "foundation/memory.h"
 #include "shell/cmdfile.h"
@@ -522,6 +524,117 @@ size_t bytecode_instruction_size(const uint8_t *p) {
 size_t bytecode_sheet_spec_size(const uint8_t *p) { return sheet_spec_size(p, SIZE_MAX); }
 
 // ---------------------------------------------------------------------------
+// Stack effects
+
+namespace {
+
+constexpr BytecodeStackEffect EFFECT_NONE = {0, 0};
+constexpr BytecodeStackEffect EFFECT_PUSH = {0, 1};
+constexpr BytecodeStackEffect EFFECT_POP = {1, 0};
+constexpr BytecodeStackEffect EFFECT_REPLACE = {1, 1};
+
+// The opcodes whose effect is their own; false for the rest.
+bool effect_by_opcode(int op, const uint8_t *q, BytecodeStackEffect *out) {
+  switch (op) {
+    case OP_JUMP_FALSE:
+    case OP_STMT_JUMP_FALSE:
+    case OP_STORE:
+    case OP_DISCARD:
+    case OP_RETURN_VALUE:
+      *out = EFFECT_POP;
+      return true;
+    case OP_LOOP_TEST:  // limit, step and counter
+      *out = {3, 0};
+      return true;
+    case OP_DUP:
+      *out = {1, 2};
+      return true;
+    case OP_CALL_RESULT:
+    case OP_DELETED_REF:
+      *out = EFFECT_PUSH;
+      return true;
+    case OP_ERROR_97:
+      *out = EFFECT_REPLACE;
+      return true;
+    case OP_SOLVE_START:  // guess and target; the result in the guess's slot
+      *out = {2, 1};
+      return true;
+    case OP_SOLVE:  // ends the solve expression's own run
+      *out = EFFECT_NONE;
+      return true;
+    case OP_ARRAY_NEW:  // the extents
+      *out = {subscript_count(le_get_u16(q)), 1};
+      return true;
+    case OP_ARRAY_STORE:  // the value, then the subscripts' index values
+      *out = {array_index_values(le_get_u16(q)) + 1, 0};
+      return true;
+    case OP_ARRAY_LOAD:
+      *out = {array_index_values(le_get_u16(q)), 1};
+      return true;
+    default:
+      return false;
+  }
+}
+
+// A function takes its count byte's arguments, within the descriptor's
+// counts; without one, its class's fixed count or the minimum.
+int function_arguments(const OpcodeDescriptor &d, const uint8_t *q, int *count) {
+  if (d.op_class == OPCLASS_FUNCTION_VARIABLE || (d.flags & OPFLAG_COUNT_BYTE)) {
+    *count = q[0];
+    return *count >= d.min_args && *count <= d.max_args;
+  }
+  bool fixed = d.op_class >= OPCLASS_FUNCTION_0 && d.op_class <= OPCLASS_FUNCTION_5;
+  *count = fixed ? d.op_class - OPCLASS_FUNCTION_0 : d.min_args;
+  return 1;
+}
+
+bool class_pushes_operand(int op_class) {
+  return op_class <= OPCLASS_VARIABLE ||
+         (op_class >= OPCLASS_SHEET_CELL && op_class <= OPCLASS_LINK_SHEET_RANGE);
+}
+
+}  // namespace
+
+int bytecode_stack_effect(const uint8_t *p, const BytecodeInstr *in, BytecodeStackEffect *out) {
+  *out = EFFECT_NONE;
+  OpcodeDescriptor d;
+  if (in->op_class < 0 || !opcode_descriptor(in->op, &d)) return 1;  // runs as error 35
+  const uint8_t *q = p + in->opcode_bytes;
+  if (in->op == OP_CALL || in->op == OP_CALL_EXTERNAL) {
+    // A line marker's count byte holds its stop flags. The call's value
+    // comes with the 249 that follows it.
+    if (q[1] == CALL_KIND_LINE_MARKER) return 1;
+    int count;
+    if (!function_arguments(d, q, &count)) return 0;
+    *out = {count, 0};
+    return 1;
+  }
+  if (effect_by_opcode(in->op, q, out)) return 1;
+  switch (in->op_class) {
+    case OPCLASS_IMMEDIATE:
+    case OPCLASS_PREFIX:
+    case OPCLASS_POSTFIX:
+      *out = EFFECT_REPLACE;
+      return 1;
+    case OPCLASS_BINARY:
+      *out = {2, 1};
+      return 1;
+    default:
+      break;
+  }
+  if (class_pushes_operand(in->op_class)) {
+    *out = EFFECT_PUSH;
+    return 1;
+  }
+  if (!class_is_function_like(in->op_class)) return 1;  // layout, separators, markers
+  int count;
+  if (!function_arguments(d, q, &count)) return 0;
+  // The conditional's jumps have chosen its value already.
+  if (in->op != OP_IF) *out = {count, 1};
+  return 1;
+}
+
+// ---------------------------------------------------------------------------
 // Verifying
 
 namespace {
@@ -643,7 +756,9 @@ int check_block(const uint8_t *code, size_t length, int mode, uint8_t *starts,
     if (!bit_set(starts, t) || (mode == BYTECODE_FORMULA && t <= pos)) return BYTECODE_BAD_JUMP;
     if (region_of(regions, t) != region_of(regions, pos)) return BYTECODE_BAD_SOLVE;
   }
-  return BYTECODE_OK;
+
+  // Pass 3: the stack depth along every path.
+  return bytecode_check_depth(code, length, starts, {regions->spans, regions->count}, at);
 }
 
 }  // namespace

@@ -338,6 +338,22 @@ struct BytecodeInstr {
 size_t bytecode_decode(const uint8_t *p, size_t avail, BytecodeInstr *out);
 // The size of the instruction at `p` in verified code (no bounds checks).
 size_t bytecode_instruction_size(const uint8_t *p);
+
+// What one instruction takes from the value stack and leaves on it.
+struct BytecodeStackEffect {
+  int pops;    // entries it needs and takes (a function's arguments)
+  int pushes;  // entries it leaves in their place
+};
+
+// The stack effect of the decoded instruction `in` at `p`: by opcode for
+// the statement, call, solve and array opcodes, else by class: operands
+// push one value, operators replace their operands by one, a function its
+// arguments (the count byte's value, or the class's fixed count, or the
+// descriptor's minimum). Invalid opcodes, layout and markers take nothing.
+// The flow of the procedure entry, the returns, the ends and the solve
+// opcodes is the verifier's. Returns 0 when a count byte lies outside the
+// descriptor's minimum and maximum.
+int bytecode_stack_effect(const uint8_t *p, const BytecodeInstr *in, BytecodeStackEffect *out);
 // Bytes taken by the sheet specifier at `p` (classes 47..50, 52..55): 3
 // for a position, offset or index; 2 + length for a name. Verified code.
 size_t bytecode_sheet_spec_size(const uint8_t *p);
@@ -361,6 +377,9 @@ enum BytecodeFault {
   BYTECODE_NOT_ALLOWED = 4,  // an opcode the mode does not admit
   BYTECODE_BAD_SOLVE = 5,    // 30 and 156 not paired, or a jump across their bounds
   BYTECODE_NO_MEMORY = 6,    // the work bitmap could not be allocated (error 21 posted)
+  BYTECODE_BAD_COUNT = 7,    // a count byte outside the function's argument counts
+  BYTECODE_UNDERFLOW = 8,    // an instruction takes more values than its path has pushed
+  BYTECODE_BAD_JOIN = 9,     // paths meet with different stack depths
 };
 
 struct BytecodeCheck {
@@ -372,11 +391,17 @@ struct BytecodeCheck {
 // instruction lies inside the block and its lengths are at least their
 // minimum, every jump lands on the first byte of an instruction of the
 // same solve region, 30 and 156 pair up, and the block ends as `mode`
-// requires. Returns BYTECODE_OK or the first fault (also in *check when
-// not null). With `starts` (one bit per code byte, (length + 7) / 8 bytes,
-// bit i % 8 of byte i / 8) the caller also gets the instruction starts,
-// to check entry offsets into a script. Posts nothing but error 21; the
-// caller reports damaged code with its own numbered error.
+// requires. Along every path the stack depth is tracked from 0 at the
+// start, after each procedure entry, at each solve expression and at code
+// no path reaches (the globals' code of a script): no instruction takes
+// more than its path has pushed, paths meet with one depth, and a solve
+// expression leaves exactly its value. A conditional without an else part
+// counts as leaving its value on both paths; when it is false the
+// interpreter finds one value fewer and ends the run with an error. Returns BYTECODE_OK or the
+// first fault (also in *check when not null). With `starts` (one bit per code byte, (length + 7) /
+// 8 bytes, bit i % 8 of byte i / 8) the caller also gets the instruction starts, to check entry
+// offsets into a script. Posts nothing but error 21; the caller reports damaged code with its own
+// numbered error.
 int bytecode_verify(const uint8_t *code, size_t length, int mode, BytecodeCheck *check,
                     uint8_t *starts);
 

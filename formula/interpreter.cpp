@@ -1,6 +1,9 @@
 #include "formula/interpreter.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "formula/arg_fetch.h"
@@ -61,6 +64,37 @@ void end_with_error(Run *run, int code) {
   }
   val_set_error(result, code);
   vm_sp = run->sp = result;
+}
+
+// The values an operator takes, by opcode (0: none, or not an operator).
+constexpr auto operator_operands = [] {
+  std::array<uint8_t, 256> n{};
+  for (int op = OP_ADD_IMMEDIATE; op <= OP_DIVIDE_IMMEDIATE; op++) n[op] = 1;
+  for (int op = OP_ADD; op <= OP_DIVIDE; op++) n[op] = 2;
+  for (int op = OP_POWER; op <= OP_OR; op++) n[op] = 2;
+  for (int op = OP_EQUAL; op <= OP_NOT_EQUAL; op++) n[op] = 2;
+  for (int op = OP_UNIT_FIRST; op <= OP_UNIT_LAST; op++) n[op] = 1;
+  n[105] = 2;
+  n[OP_NEGATE] = n[OP_NOT] = n[OP_JUMP_FALSE] = n[OP_ERROR_97] = 1;
+  return n;
+}();
+
+// The second line behind the verifier: whether fewer than n values lie
+// above the run's start and the current procedure's frame. Verified code
+// comes short only after a false conditional without an else part, whose
+// value is missing; the run then ends with error 12.
+bool operands_missing(const Run *run, int n) {
+  uint32_t floor = std::max(run->start, vstack_index(vm_frame));
+  return vstack_index(run->sp) < floor + static_cast<uint32_t>(n);
+}
+
+// The same for the function, call or statement whose opcode starts at `at`.
+bool arguments_missing(const Run *run, const uint8_t *at) {
+  BytecodeInstr in;
+  BytecodeStackEffect effect;
+  bytecode_decode(at, SIZE_MAX, &in);
+  bytecode_stack_effect(at, &in, &effect);
+  return operands_missing(run, effect.pops);
 }
 
 // A checked push: the new top, or null when the stack is full (the run
@@ -174,6 +208,9 @@ void run_loop(Run *run_state) {
   for (;;) {
     int op = *run.pc++;
     ValueRecord *top = run.sp;
+    if (operator_operands[op] != 0 && operands_missing(run_state, operator_operands[op])) {
+      return end_with_error(run_state, VALERR_INVALID);
+    }
     switch (op) {
       // Operands: push one value.
       case OP_CELL:
@@ -389,6 +426,9 @@ void run_loop(Run *run_state) {
       case OP_PAGE241:
       case OP_PAGE240:
       case OP_PAGE239: {
+        if (arguments_missing(run_state, run.pc - 1)) {
+          return end_with_error(run_state, VALERR_INVALID);
+        }
         vm_sp = run.sp;
         ValueRecord *result;
         int page239_id = op == OP_PAGE239 ? le_get_u16(run.pc) : -1;
@@ -443,6 +483,9 @@ void run_loop(Run *run_state) {
           vm_sp = run.sp;
           run.sp = loader(run.sp, &run.pc, op);
           break;
+        }
+        if (arguments_missing(run_state, run.pc - 1)) {
+          return end_with_error(run_state, VALERR_INVALID);
         }
         if (is_statement(op)) {
           if (needs_script(op) && script_call_frames == nullptr) {

@@ -1,5 +1,6 @@
 // Calls of procedures and external functions, procedure entry and return:
 // opcodes 27, 238, 246, 250 and 251.
+#include <algorithm>
 #include <climits>
 #include <cstring>
 
@@ -296,9 +297,10 @@ VmStep vm_procedure_entry(VmRun *run) {
   int16_t expected = vm_call_count;
   vm_call_count = -1;
   uint32_t depth = vstack_index(run->sp);
-  // The entries below the call frame's first argument are never taken as
-  // parameters, whatever count the caller passed.
+  // The entries below the call frame's first argument, and the caller's own
+  // frame, are never taken as parameters, whatever count the caller passed.
   uint32_t floor = vm_run_has_frames(run) ? script_call_frames->arg_base : run->start;
+  floor = std::max(floor, vstack_index(vm_frame));
   uint32_t available = depth > floor ? depth - floor : 0;
   // A failed entry pops what the caller passed.
   uint32_t passed = static_cast<uint32_t>(expected >= 0 ? expected : n);

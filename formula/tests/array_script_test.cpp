@@ -32,6 +32,7 @@ class ArrayScriptTest : public ScriptDocumentTest {
     s->source = static_cast<char *>(mem_alloc_raw(text.size() + 1));
     std::memcpy(s->source, text.c_str(), text.size() + 1);
     if (!script_compile(s) || !script_link(s)) return -1;
+    expect_script_code_verifies(s);
     ValueRecord *sp = vm_sp;
     script_call(s, 0, 1, 0);
     EXPECT_EQ(vm_sp, sp) << text;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <memory>
@@ -11,9 +13,13 @@
 #include <string>
 #include <vector>
 
+#include "formula/dep_walk.h"
+#include "formula/value_stack.h"
 #include "foundation/byteorder.h"
 #include "foundation/errors.h"
 #include "foundation/pstring.h"
+#include "sheet/cell_store.h"
+#include "sheet/range_walk.h"
 #include "sheet/tests/model_fixture.h"
 #include "shell/cmdfile.h"
 
@@ -562,6 +568,13 @@ TEST_F(BytecodeTest, SoundFormulasAreAccepted) {
       {"page 239 id 300 (runs as error 35)", Code().u8(239).i16(300).op(OP_END)},
       {"call and result", Code().number(1).op(238).u8(1).u8(2).u8(4).op(249).op(OP_END)},
       {"sheet cell", Code().op(437).u8(2).i16(-1).i16(0).i16(0).op(OP_END)},
+      // if(0, 1) + 2: when false the value is missing; the run finds that.
+      {"a conditional without else in a sum",
+       Code().number(0).op(28).i16(13).number(1).op(142).u8(2).number(2).op(OP_ADD).op(OP_END)},
+      // The same with its layout after the 142.
+      {"a conditional without else, with layout",
+       Code().number(0).op(28).i16(17).number(1).op(142).u8(2).op(40).op(31).op(41).op(32).op(
+           OP_END)},
   };
   for (const Case &c : cases) {
     BytecodeCheck check;
@@ -582,6 +595,76 @@ TEST_F(BytecodeTest, SoundScriptsAreAccepted) {
   Code marker =
       Code().op(238).u8(0).u8(5).u8(0).u8(0).u8(0).u8(0).i16(15).i16(3).op(253).u8(2).u8(1).op(252);
   EXPECT_EQ(verify_exact(marker.b, BYTECODE_SCRIPT), BYTECODE_OK);
+  // Shapes of the statement compiler keep one depth where paths meet.
+  const Code compiled[] = {
+      // for: limit, step and 29 to the test; the head adds the step; the
+      // test loads the counter; the body; 29 back to the head.
+      Code()
+          .number(3)
+          .number(1)
+          .op(29)
+          .i16(28)
+          .number(3)
+          .number(1)
+          .op(247)
+          .op(26)
+          .u8(0)
+          .u8(1)
+          .op(OP_ADD)
+          .op(244)
+          .u8(0)
+          .u8(1)
+          .op(26)
+          .u8(0)
+          .u8(1)
+          .op(245)
+          .i16(8)
+          .op(253)
+          .u8(2)
+          .u8(1)
+          .op(29)
+          .i16(-36)
+          .op(OP_END_RUN),
+      // A selection on a value: the selector, then per case a copy compared
+      // and dropped in the branch; a last test not taken drops it too.
+      Code()
+          .number(1)
+          .op(247)
+          .number(1)
+          .op(57)
+          .op(242)
+          .i16(9)
+          .op(248)
+          .op(253)
+          .u8(2)
+          .u8(1)
+          .op(29)
+          .i16(3)
+          .op(248)
+          .op(OP_END_RUN),
+      // An array's dimensions stored; an element stored and loaded.
+      Code()
+          .number(4)
+          .op(OP_ARRAY_NEW)
+          .i16(0x11)
+          .op(244)
+          .u8(0)
+          .u8(1)
+          .number(7)
+          .number(2)
+          .op(OP_ARRAY_STORE)
+          .i16(0x11)
+          .u8(0)
+          .u8(1)
+          .number(2)
+          .op(OP_ARRAY_LOAD)
+          .i16(0x11)
+          .u8(0)
+          .u8(1)
+          .op(248)
+          .op(OP_END_RUN),
+  };
+  for (const Code &c : compiled) EXPECT_EQ(verify_exact(c.b, BYTECODE_SCRIPT), BYTECODE_OK);
 }
 
 TEST_F(BytecodeTest, HostileCodeIsRefused) {
@@ -659,6 +742,58 @@ TEST_F(BytecodeTest, HostileCodeIsRefused) {
       {"jump into a solve expression",
        Code().number(1).op(28).i16(4).op(30).op(146).op(OP_SOLVE).op(OP_END), BYTECODE_FORMULA,
        BYTECODE_BAD_SOLVE, 9},
+      // Code that reaches below the values its path pushed.
+      {"a bare +", Code().op(OP_ADD).op(OP_END), BYTECODE_FORMULA, BYTECODE_UNDERFLOW, 0},
+      {"mod without arguments", Code().op(154).op(OP_END), BYTECODE_FORMULA, BYTECODE_UNDERFLOW, 0},
+      {"sln with two of its three", Code().number(1).number(2).op(128).op(OP_END), BYTECODE_FORMULA,
+       BYTECODE_UNDERFLOW, 18},
+      {"npv counted with no arguments", Code().op(135).u8(0).op(OP_END), BYTECODE_FORMULA,
+       BYTECODE_BAD_COUNT, 0},
+      {"sum counted past what was pushed", Code().number(1).op(167).u8(2).op(OP_END),
+       BYTECODE_FORMULA, BYTECODE_UNDERFLOW, 9},
+      {"if counted with four", Code().number(1).op(142).u8(4).op(OP_END), BYTECODE_FORMULA,
+       BYTECODE_BAD_COUNT, 9},
+      {"a jump that skips a push",
+       Code().number(1).number(1).op(28).i16(11).number(2).op(OP_ADD).op(OP_END), BYTECODE_FORMULA,
+       BYTECODE_BAD_JOIN, 21},
+      {"paths that meet with different depths",
+       Code().number(1).op(28).i16(11).number(2).number(3).op(OP_END), BYTECODE_FORMULA,
+       BYTECODE_BAD_JOIN, 12},
+      {"a call of more arguments than pushed",
+       Code().number(1).op(OP_CALL_EXTERNAL).u8(2).u8(2).u8(4).op(249).op(OP_END), BYTECODE_FORMULA,
+       BYTECODE_UNDERFLOW, 9},
+      {"a call counted past its maximum",
+       Code().op(OP_CALL_EXTERNAL).u8(51).u8(2).u8(4).op(249).op(OP_END), BYTECODE_FORMULA,
+       BYTECODE_BAD_COUNT, 0},
+      {"an element load without its index",
+       Code().op(OP_ARRAY_LOAD).i16(0x11).u8(0).u8(1).op(OP_END), BYTECODE_FORMULA,
+       BYTECODE_UNDERFLOW, 0},
+      {"an element store without its value",
+       Code().number(1).op(OP_ARRAY_STORE).i16(0x11).u8(0).u8(1).op(OP_END_RUN), BYTECODE_SCRIPT,
+       BYTECODE_UNDERFLOW, 9},
+      {"array dimensions without extents", Code().number(4).op(OP_ARRAY_NEW).i16(0x02).op(OP_END),
+       BYTECODE_FORMULA, BYTECODE_UNDERFLOW, 9},
+      {"solve with its guess alone", Code().number(0).op(30).op(146).op(OP_SOLVE).op(OP_END),
+       BYTECODE_FORMULA, BYTECODE_UNDERFLOW, 9},
+      {"a solve expression that takes the target",
+       Code().number(0).number(1).op(30).op(OP_NEGATE).op(OP_SOLVE).op(OP_END), BYTECODE_FORMULA,
+       BYTECODE_UNDERFLOW, 19},
+      {"a solve expression of two values",
+       Code().number(0).number(1).op(30).op(146).op(146).op(OP_SOLVE).op(OP_END), BYTECODE_FORMULA,
+       BYTECODE_BAD_JOIN, 21},
+      {"a loop test of two values", Code().number(1).number(2).op(245).i16(2).op(OP_END_RUN),
+       BYTECODE_SCRIPT, BYTECODE_UNDERFLOW, 18},
+      {"a discard below a procedure's frame",
+       Code().op(OP_END_RUN).op(OP_ENTRY).u8(1).u8(0).op(248).op(251).op(OP_END_RUN),
+       BYTECODE_SCRIPT, BYTECODE_UNDERFLOW, 4},
+      {"a return of no value",
+       Code().op(OP_END_RUN).op(OP_ENTRY).u8(0).u8(0).op(250).op(OP_END_RUN), BYTECODE_SCRIPT,
+       BYTECODE_UNDERFLOW, 4},
+      {"a loop whose round pushes", Code().number(1).op(29).i16(-10).op(OP_END_RUN),
+       BYTECODE_SCRIPT, BYTECODE_BAD_JOIN, 9},
+      // Code after the main code's end runs from a start of its own.
+      {"globals' code that discards", Code().op(OP_END_RUN).op(248).op(OP_END_RUN), BYTECODE_SCRIPT,
+       BYTECODE_UNDERFLOW, 1},
   };
   for (const Case &c : cases) {
     BytecodeCheck check;
@@ -742,6 +877,9 @@ std::vector<std::vector<uint8_t>> seed_blocks() {
       Code().op(235).u8(3).u8(1).u8(2).op(237).u8(1).u8(0).u8(239).i16(7).op(OP_END),
       Code().op(26).u8(2).u8(255).i16(999).op(27).u8(1).u8(2).u8(3).op(249).op(OP_END),
       Code().op(26).u8(0).u8(1).op(242).i16(9).op(253).u8(3).u8(5).u8(0).op(29).i16(-11).op(252),
+      // if(0, 1) + 2: false, the value is missing when the + runs.
+      Code().number(0).op(28).i16(13).number(1).op(142).u8(2).number(2).op(OP_ADD).op(OP_END),
+      Code().number(4).op(OP_ARRAY_NEW).i16(0x11).number(2).op(247).op(167).u8(3).op(OP_END),
       Code()
           .op(243)
           .i16(5)
@@ -754,6 +892,8 @@ std::vector<std::vector<uint8_t>> seed_blocks() {
           .u8(1)
           .i16(0)
           .i16(0)
+          .number(3)
+          .number(1)
           .op(26)
           .u8(3)
           .u8(1)
@@ -775,12 +915,38 @@ TEST_F(BytecodeTest, SeedsOfTheFuzzTestAreSound) {
   }
 }
 
+// Stores accepted formula code as the formula of A1 and evaluates it as
+// the recalculation does: it runs to its end without reaching below the
+// values it pushed, and leaves the stack as it found it.
+void run_as_cell_formula(WorksheetDocument *document, const std::vector<uint8_t> &code) {
+  CellImage tmpl{};
+  ASSERT_EQ(store_cell(document, 0, 0, 0, code.data(), &tmpl, STORE_FORMULA, code.size()), 1);
+  ValueRecord *sp = vm_sp;
+  current_document = document;
+  current_sheet = current_row = current_column = 0;
+  evaluate_cell();
+  EXPECT_EQ(vm_sp, sp);
+  cell_clear(document, 0, 0, 0);
+}
+
+// Whether a fuzz loop goes on: the default rounds, or for a soak run as
+// many as fit in VORLA_FUZZ_SECONDS.
+bool fuzz_goes_on(int round, int rounds, std::chrono::steady_clock::time_point start) {
+  const char *seconds = std::getenv("VORLA_FUZZ_SECONDS");
+  if (seconds == nullptr) return round < rounds;
+  return std::chrono::steady_clock::now() - start < std::chrono::seconds(std::atol(seconds));
+}
+
 TEST_F(BytecodeTest, FuzzRandomAndMutatedBlocks) {
   std::mt19937 rng(20240611);  // fixed: a failure reproduces
   auto below = [&](size_t n) { return static_cast<size_t>(rng() % n); };
   const std::vector<std::vector<uint8_t>> seeds = seed_blocks();
+  CurrentCellGuard saved_cell;
+  WorksheetDocument *document = nullptr;
+  ASSERT_EQ(new_test_document("Fuzz", 2, &document), 1);
+  const auto start = std::chrono::steady_clock::now();
   int accepted = 0;
-  for (int round = 0; round < 6000; round++) {
+  for (int round = 0; fuzz_goes_on(round, 6000, start); round++) {
     std::vector<uint8_t> code;
     if (round % 3 == 0) {
       // Random bytes, often ending like a real block.
@@ -818,11 +984,14 @@ TEST_F(BytecodeTest, FuzzRandomAndMutatedBlocks) {
       if (fault == BYTECODE_OK) {
         accepted++;
         expect_safe_to_step(code, mode);
+        if (mode == BYTECODE_FORMULA) run_as_cell_formula(document, code);
       } else {
         EXPECT_LE(check.offset, code.size());
       }
     }
   }
+  saved_cell.restore();
+  doc_free(document, 1);
   EXPECT_GT(accepted, 100);  // the mutations keep enough sound blocks to exercise the walk
 }
 

@@ -190,6 +190,30 @@ TEST_F(InterpreterTest, ConditionalFunctionTakesOneBranch) {
   EXPECT_EQ(num("1+if(0,1,2)*3"), 7);
 }
 
+// A false conditional without an else part leaves no value: whatever
+// takes it ends the run with error 12 and never reaches the value below
+// the run's start.
+TEST_F(InterpreterTest, AFalseConditionalWithoutElseEndsTheRun) {
+  for (const char *source : {"if(0,1)+2", "-if(0,1)", "sum(if(0,1),2)", "if(0,1)"}) {
+    int length = compile_formula_text(source);
+    ASSERT_GT(length, 0) << source;
+    std::vector<uint8_t> code(compile_code_start, compile_code_start + length);
+    ValueRecord *below = vstack_push(vm_stack.base);
+    ASSERT_NE(below, nullptr);
+    below->number = 42;
+    vm_sp = below;
+    vm_pc = code.data();
+    run_bytecode();
+    EXPECT_EQ(below[1].tag, VAL_ERROR) << source;
+    EXPECT_EQ(below[1].error, 12) << source;
+    EXPECT_EQ(below->tag, VAL_NUMBER) << source;
+    EXPECT_EQ(below->number, 42) << source;
+    vm_release_value(below + 1);
+    below[0] = below[1] = ValueRecord{};
+    vm_sp = vm_stack.base;
+  }
+}
+
 TEST_F(InterpreterTest, ReferencesToCellsRangesAndSheets) {
   EXPECT_EQ(num("$A$1+B1"), 8);
   EXPECT_EQ(num("Sheet2!A1"), 7);

@@ -4,9 +4,12 @@
 #ifndef VORLA_FORMULA_TESTS_SCRIPT_TEXT_FIXTURE_H
 #define VORLA_FORMULA_TESTS_SCRIPT_TEXT_FIXTURE_H
 
+#include <gtest/gtest.h>
+
 #include <cstring>
 #include <string>
 
+#include "formula/bytecode.h"
 #include "formula/keyword_index.h"
 #include "formula/stmt_compile.h"
 #include "formula/tests/deps_fixture.h"
@@ -27,11 +30,25 @@ inline ScriptObject *new_source_script(const std::string &text) {
   return s;
 }
 
-// Compiles and links `text`; null when either fails (the record is then
-// released).
+// What the compiler writes passes the verifier of script files: the code
+// part, from the main code to the tables.
+inline void expect_script_code_verifies(const ScriptObject *s) {
+  BytecodeCheck check{};
+  EXPECT_EQ(bytecode_verify(s->code, static_cast<size_t>(s->extern_names_offset), BYTECODE_SCRIPT,
+                            &check, nullptr),
+            BYTECODE_OK)
+      << "at " << check.offset;
+}
+
+// Compiles and links `text`, checking the code with the verifier; null
+// when either fails (the record is then released).
 inline ScriptObject *compile_script_text(const std::string &text) {
   ScriptObject *s = new_source_script(text);
-  if (!script_compile(s) || !script_link(s)) script_release(&s);
+  if (!script_compile(s) || !script_link(s)) {
+    script_release(&s);
+    return s;
+  }
+  expect_script_code_verifies(s);
   return s;
 }
 

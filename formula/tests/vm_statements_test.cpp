@@ -221,6 +221,19 @@ TEST_F(VmStatementsTest, RunawayRecursionEndsWithError21AtTheEntry) {
   EXPECT_EQ(error(s.global(0)), 21);
 }
 
+// A call that passes fewer arguments than the entry takes: the entry never
+// takes its caller's parameters or frame as arguments and fails with 3.
+TEST_F(VmStatementsTest, AnEntryNeverTakesItsCallersFrame) {
+  CodeBuilder b;
+  b.number(1).call(1, VM_CALL_OWN, 0).store(G, 0).op(OP_END_RUN);
+  // outer(a): return inner(), which takes two arguments
+  b.entry(1, 0).call(0, VM_CALL_OWN, 1).op(OP_RETURN_VALUE);
+  b.entry(2, 0).load(L, 1).op(OP_RETURN_VALUE);
+  TestScript s(b, 1);
+  EXPECT_EQ(run(s), 1);
+  EXPECT_EQ(error(s.global(0)), 3);
+}
+
 TEST_F(VmStatementsTest, ReturnInsideASelectionDropsTheSelector) {
   CodeBuilder b;
   b.number(2).call(1, VM_CALL_OWN, 0).store(G, 0).op(OP_END_RUN);
