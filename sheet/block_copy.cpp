@@ -2,7 +2,6 @@
 
 #include <cassert>
 #include <cstring>
-#include <vector>
 
 #include "formula/bytecode.h"
 #include "formula/dependencies.h"
@@ -99,6 +98,25 @@ int clear_outside(WorksheetDocument *document, int sheet, const Block &dest, con
   return 1;
 }
 
+// Writes every destination cell outside `kept`, the source images
+// repeated across and down. 0 (error 21) when memory runs out.
+int copy_tiles(WorksheetDocument *document, int sheet, const Block &dest, const Block &kept,
+               const Block &from, const CellImage *images) {
+  for (int r = dest.first_row; r <= dest.last_row; r++) {
+    for (int c = dest.first_column; c <= dest.last_column; c++) {
+      const bool inside = r >= kept.first_row && r <= kept.last_row && c >= kept.first_column &&
+                          c <= kept.last_column;
+      if (inside) continue;
+      const int sr = (r - dest.first_row) % from.rows();
+      const int sc = (c - dest.first_column) % from.columns();
+      if (!copy_cell_into(document, sheet, r, c,
+                          images[static_cast<size_t>(sr) * from.columns() + sc]))
+        return 0;
+    }
+  }
+  return 1;
+}
+
 }  // namespace
 
 int sheet_copy_block(const int16_t source_rows[2], const int16_t source_columns[2],
@@ -153,27 +171,18 @@ int sheet_copy_block(const int16_t source_rows[2], const int16_t source_columns[
 
   // The source cells, copied out before any store moves a row.
   const Block &from = source;
-  std::vector<CellImage> images(static_cast<size_t>(from.rows()) * from.columns());
+  const size_t count = static_cast<size_t>(from.rows()) * from.columns();
+  auto *images = static_cast<CellImage *>(mem_alloc_zero(count * sizeof(CellImage)));
+  if (images == nullptr) return 0;
   for (int r = 0; r < from.rows(); r++) {
     for (int c = 0; c < from.columns(); c++) {
       cell_lookup(document, sheet, from.first_row + r, from.first_column + c);
       images[static_cast<size_t>(r) * from.columns() + c] = cell_lookup_state.image;
     }
   }
-
-  // Write every destination cell outside the source, the source repeated.
-  for (int r = dest.first_row; r <= dest.last_row; r++) {
-    for (int c = dest.first_column; c <= dest.last_column; c++) {
-      const bool inside = r >= kept.first_row && r <= kept.last_row && c >= kept.first_column &&
-                          c <= kept.last_column;
-      if (inside) continue;
-      const int sr = (r - dest.first_row) % from.rows();
-      const int sc = (c - dest.first_column) % from.columns();
-      if (!copy_cell_into(document, sheet, r, c,
-                          images[static_cast<size_t>(sr) * from.columns() + sc]))
-        return 0;
-    }
-  }
+  const int copied = copy_tiles(document, sheet, dest, kept, from, images);
+  mem_free_and_null(&images);
+  if (!copied) return 0;
   notify_listeners(document, sheet, dest.first_row, dest.last_row, dest.first_column,
                    dest.last_column, CHANGE_VALUES);
   return 1;
