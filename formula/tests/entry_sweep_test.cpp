@@ -130,9 +130,9 @@ TEST_F(EntrySweepTest, EveryFailureLeavesTheCellsAsTheyWere) {
     EXPECT_GT(sweep(c.first, c.last, c.typed, c.persistent), 0);
     if (HasFailure()) return;
   }
-  // A full recalculation gives every formula its value.
+  // The dependencies the failed entries touched (or left for the next run
+  // to rebuild) lead to every user.
   ASSERT_EQ(enter("A1", "5"), 1);
-  doc_deps_state(doc_) = DEPS_REBUILD;
   run();
   EXPECT_EQ(number("C1"), 15);
   EXPECT_EQ(number("D1"), 6);

@@ -77,4 +77,20 @@ TEST_F(RecalcSweepTest, AFailedRunIsMadeGoodByTheNext) {
   }
 }
 
+// A registration that ran out of memory leaves the dependency state for
+// the next run to rebuild, also when cells change before that run: a
+// formula entered meanwhile, never registered, is evaluated too.
+TEST_F(RecalcSweepTest, ChangesAfterAFailureStillGetTheRebuild) {
+  ASSERT_EQ(enter("A1", "2"), 1);
+  doc_deps_state(doc_) = DEPS_NO_MEMORY;
+  ASSERT_EQ(enter("D1", "=A1+1"), 1);
+  ASSERT_EQ(enter("A1", "5"), 1);
+  run();
+  EXPECT_EQ(number("D1"), 6);
+  EXPECT_EQ(doc_deps_state(doc_), DEPS_CONSISTENT);
+  ASSERT_EQ(enter("A1", "7"), 1);
+  run();
+  EXPECT_EQ(number("D1"), 8);
+}
+
 }  // namespace
