@@ -42,6 +42,7 @@ enum ValueErrorCode : int16_t {
   VALERR_INVALID = 12,             // invalid argument; a real that is not finite
   VALERR_NO_DOCUMENT = 13,         // no (current) document
   VALERR_NOT_PROVIDED = 21,        // a function this build does not provide
+  VALERR_OUT_OF_MEMORY = 21,       // an allocation failed (the same message)
   VALERR_HEAP_FULL = 22,           // the string heap cannot grow
   VALERR_ARRAY_NOT_SINGLE = 34,    // an array of several elements for one value
   VALERR_RANGE_NOT_SINGLE = 1019,  // a range of several cells for one value

@@ -221,7 +221,7 @@ void run_loop(Run *run_state) {
       case OP_LINK_CELL + 1:
       case OP_LINK_CELL + 2:
       case OP_LINK_CELL + 3: {
-        if (push(run_state) == nullptr) return end_with_error(run_state, VALERR_NOT_PROVIDED);
+        if (push(run_state) == nullptr) return end_with_error(run_state, VALERR_OUT_OF_MEMORY);
         WorksheetDocument *document = current_document;
         int sheet = current_sheet;
         int absolute = op - OP_CELL;
@@ -236,31 +236,31 @@ void run_loop(Run *run_state) {
         break;
       }
       case OP_NUMBER:
-        if (push(run_state) == nullptr) return end_with_error(run_state, VALERR_NOT_PROVIDED);
+        if (push(run_state) == nullptr) return end_with_error(run_state, VALERR_OUT_OF_MEMORY);
         val_set_real(run.sp, read_double(run.pc));  // a stored NaN is error 12
         run.pc += 8;
         break;
       case OP_TEXT:
-        if (push(run_state) == nullptr) return end_with_error(run_state, VALERR_NOT_PROVIDED);
+        if (push(run_state) == nullptr) return end_with_error(run_state, VALERR_OUT_OF_MEMORY);
         val_set_string(run.sp, run.pc);
         run.pc += 1 + run.pc[0];
         break;
       case OP_VARIABLE:
-        if (push(run_state) == nullptr) return end_with_error(run_state, VALERR_NOT_PROVIDED);
+        if (push(run_state) == nullptr) return end_with_error(run_state, VALERR_OUT_OF_MEMORY);
         vm_push_variable(run.sp, &run.pc);
         break;
       case OP_FALSE:
       case OP_TRUE:
-        if (push(run_state) == nullptr) return end_with_error(run_state, VALERR_NOT_PROVIDED);
+        if (push(run_state) == nullptr) return end_with_error(run_state, VALERR_OUT_OF_MEMORY);
         run.sp->number = op - OP_FALSE;
         break;
       case OP_E:
       case OP_PI:
-        if (push(run_state) == nullptr) return end_with_error(run_state, VALERR_NOT_PROVIDED);
+        if (push(run_state) == nullptr) return end_with_error(run_state, VALERR_OUT_OF_MEMORY);
         run.sp->number = op == OP_E ? 2.718281828459045 : 3.141592653589793;
         break;
       case OP_DELETED_REF:
-        if (push(run_state) == nullptr) return end_with_error(run_state, VALERR_NOT_PROVIDED);
+        if (push(run_state) == nullptr) return end_with_error(run_state, VALERR_OUT_OF_MEMORY);
         val_set_error(run.sp, 7);
         run.pc += run.pc[0];
         break;
@@ -450,7 +450,7 @@ void run_loop(Run *run_state) {
           result = handler != nullptr ? handler(run.sp, &run.pc, base + id)
                                       : vm_unsupported_function(run.sp, base + id, &run.pc);
         }
-        if (result == nullptr) return end_with_error(run_state, VALERR_NOT_PROVIDED);
+        if (result == nullptr) return end_with_error(run_state, VALERR_OUT_OF_MEMORY);
         run.sp = result;
         if (array_store && pending_error.error_count != posted) {
           vm_sp = run.sp;
@@ -479,7 +479,7 @@ void run_loop(Run *run_state) {
         vm_sp = run.sp;
         RefOperandLoader loader = vm_reference_loader(op);
         if (loader != nullptr) {
-          if (push(run_state) == nullptr) return end_with_error(run_state, VALERR_NOT_PROVIDED);
+          if (push(run_state) == nullptr) return end_with_error(run_state, VALERR_OUT_OF_MEMORY);
           vm_sp = run.sp;
           run.sp = loader(run.sp, &run.pc, op);
           break;
@@ -499,7 +499,7 @@ void run_loop(Run *run_state) {
         FunctionHandler handler = function_table_handler(op);
         ValueRecord *result = handler != nullptr ? handler(run.sp, &run.pc, op)
                                                  : vm_unsupported_function(run.sp, op, &run.pc);
-        if (result == nullptr) return end_with_error(run_state, VALERR_NOT_PROVIDED);
+        if (result == nullptr) return end_with_error(run_state, VALERR_OUT_OF_MEMORY);
         run.sp = result;
         break;
       }

@@ -9,6 +9,7 @@
 #include "formula/script_symbols.h"
 #include "foundation/blank_skip.h"
 #include "foundation/chartables.h"
+#include "foundation/errors.h"
 #include "foundation/intl.h"
 #include "foundation/numtext.h"
 #include "sheet/document.h"
@@ -160,6 +161,17 @@ GatherResult gather_name(const char **p, Gathered *g) {
 
 // Whether a sheet part of the token text (the text before a "!") is longer
 // than a sheet name may be: such text is refused, not cut.
+// After a lookup that may add to the document's tables: when an allocation
+// failed on the way (error 21 posted since `posted`), the token ends with
+// compile error 21, so that running out of memory never changes what the
+// text means (a link that could not be added read as a script's name).
+bool ran_out_of_memory(int32_t posted) {
+  if (pending_error.error_count == posted) return false;
+  formula_token.kind = TOKEN_END;
+  set_compile_error(21);
+  return true;
+}
+
 bool sheet_part_too_long(const char *text) {
   int length = 0;
   bool quoted = false;
@@ -443,8 +455,10 @@ void operand_token(const char **p, const Gathered &g) {
   if (script) options |= REF_PARSE_NO_LINKS;
   if (g.leading_colon) options |= REF_PARSE_DOCUMENT_RELATIVE;
   name_index_only++;
+  const int32_t posted = pending_error.error_count;
   int parsed = parse_reference_text(&t.ref, t.text, options);
   name_index_only--;
+  if (ran_out_of_memory(posted)) return;
   if (!parsed) {
     if (g.dotdot != nullptr) {
       t.text_length = g.dotdot_at;
@@ -636,7 +650,11 @@ void resolve_external_name(int call) {
   entry[1] = static_cast<LenString>(call ? EXTERNAL_PROCEDURE : EXTERNAL_GLOBAL);
   if (call) entry[2] = 0xFF, entry[3] = 0;
   std::memcpy(entry + 1 + header, name + 1, name[0]);
-  if (!doc_register_external_function(current_document, script, entry)) return;
+  const int32_t posted = pending_error.error_count;
+  if (!doc_register_external_function(current_document, script, entry)) {
+    ran_out_of_memory(posted);
+    return;
+  }
 
   t.kind = OP_VARIABLE;
   t.var_kind = TOKEN_VAR_EXTERNAL;

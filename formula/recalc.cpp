@@ -320,7 +320,9 @@ WorksheetDocument *choose_start(WorksheetDocument *started_in) {
       d->recalc_substate = SUBSTATE_RECALCULATING;
       start = d;
     }
-    states |= static_cast<int16_t>(doc_deps_state(d) & 3);
+    // A document that ran out of memory counts as one to rebuild, so that
+    // a change made since does not start a sweep over unreliable lists.
+    states |= static_cast<int16_t>(doc_deps_state(d) & (3 | DEPS_NO_MEMORY));
     requests |= static_cast<int16_t>((doc_change_flags(d) & RECALC_SWEEPING) |
                                      (doc_recalc_requested(d) & 1));
   }

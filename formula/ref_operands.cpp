@@ -416,7 +416,7 @@ void vm_assign_variable(ValueRecord *value, const uint8_t **cursor) {
   if (variable->tag == VAL_ARRAY) {
     variable->array.held = 1;
     if (!val_own_array(variable)) {
-      val_set_error(variable, VALERR_NOT_PROVIDED);
+      val_set_error(variable, VALERR_OUT_OF_MEMORY);
       return;
     }
     variable->array.held = 1;

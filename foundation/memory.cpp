@@ -8,16 +8,29 @@
 #include <cstring>
 
 #include "foundation/errors.h"
+#include "foundation/mem_fault.h"
+
+namespace {
+
+// The system allocators, failing on purpose while a test has armed the
+// injection (foundation/mem_fault.h).
+void *system_calloc(size_t size) {
+  return mem_fault_fails() ? nullptr : std::calloc(size ? size : 1, 1);
+}
+
+void *system_malloc(size_t size) { return mem_fault_fails() ? nullptr : std::malloc(size); }
+
+}  // namespace
 
 void *mem_alloc_zero(size_t size) {
-  void *block = std::calloc(size ? size : 1, 1);
+  void *block = system_calloc(size);
   if (!block) mem_report_out_of_memory();
   return block;
 }
 
 void *mem_alloc_raw(size_t size) {
   if (size == 0) size = 1;
-  auto *block = static_cast<unsigned char *>(std::malloc(size));
+  auto *block = static_cast<unsigned char *>(system_malloc(size));
   if (!block) {
     mem_report_out_of_memory();
     return nullptr;
@@ -26,12 +39,12 @@ void *mem_alloc_raw(size_t size) {
   return block;
 }
 
-void *mem_alloc_zero_quiet(size_t size) { return std::calloc(size ? size : 1, 1); }
+void *mem_alloc_zero_quiet(size_t size) { return system_calloc(size); }
 
 int mem_dup_block(const void *src, void **out, size_t size) {
   *out = nullptr;
   if (!src || size == 0) return 1;
-  void *copy = std::malloc(size);
+  void *copy = system_malloc(size);
   if (!copy) {
     mem_report_out_of_memory();
     return 0;
@@ -53,7 +66,7 @@ int mem_resize(void **owner, size_t old_size, size_t new_size) {
     return 1;
   }
   if (*owner && new_size <= old_size && old_size - new_size <= 7) return 1;
-  auto *block = static_cast<unsigned char *>(std::malloc(new_size));
+  auto *block = static_cast<unsigned char *>(system_malloc(new_size));
   if (!block) {
     mem_report_out_of_memory();
     return 0;
@@ -68,7 +81,7 @@ int mem_resize(void **owner, size_t old_size, size_t new_size) {
 }
 
 void *mem_realloc(void *block, size_t new_size) {
-  void *moved = std::realloc(block, new_size ? new_size : 1);
+  void *moved = mem_fault_fails() ? nullptr : std::realloc(block, new_size ? new_size : 1);
   if (!moved) mem_report_out_of_memory();
   return moved;
 }

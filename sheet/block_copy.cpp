@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cassert>
 #include <cstring>
-#include <vector>
 
 #include "formula/bytecode.h"
 #include "formula/dependencies.h"
@@ -101,6 +100,32 @@ int clear_outside(WorksheetDocument *document, int sheet, const Block &dest, con
   return 1;
 }
 
+// Writes every destination cell outside `kept`, the source images
+// repeated across and down. An interrupt key stops it after a row, the
+// rows before it kept: error 1272 is posted and *interrupted set. 0 (error
+// 21) when memory runs out.
+int copy_tiles(WorksheetDocument *document, int sheet, const Block &dest, const Block &kept,
+               const Block &from, const CellImage *images, bool *interrupted) {
+  for (int r = dest.first_row; r <= dest.last_row; r++) {
+    for (int c = dest.first_column; c <= dest.last_column; c++) {
+      const bool inside = r >= kept.first_row && r <= kept.last_row && c >= kept.first_column &&
+                          c <= kept.last_column;
+      if (inside) continue;
+      const int sr = (r - dest.first_row) % from.rows();
+      const int sc = (c - dest.first_column) % from.columns();
+      if (!copy_cell_into(document, sheet, r, c,
+                          images[static_cast<size_t>(sr) * from.columns() + sc]))
+        return 0;
+    }
+    if (poll_user_interrupt()) {
+      report_error(ERR_INTERRUPTED);
+      *interrupted = true;
+      return 1;
+    }
+  }
+  return 1;
+}
+
 }  // namespace
 
 int sheet_copy_block(const int16_t source_rows[2], const int16_t source_columns[2],
@@ -163,34 +188,20 @@ int sheet_copy_block(const int16_t source_rows[2], const int16_t source_columns[
 
   // The source cells, copied out before any store moves a row.
   const Block &from = source;
-  std::vector<CellImage> images(static_cast<size_t>(from.rows()) * from.columns());
+  const size_t count = static_cast<size_t>(from.rows()) * from.columns();
+  auto *images = static_cast<CellImage *>(mem_alloc_zero(count * sizeof(CellImage)));
+  if (images == nullptr) return 0;
   for (int r = 0; r < from.rows(); r++) {
     for (int c = 0; c < from.columns(); c++) {
       cell_lookup(document, sheet, from.first_row + r, from.first_column + c);
       images[static_cast<size_t>(r) * from.columns() + c] = cell_lookup_state.image;
     }
   }
-
-  // Write every destination cell outside the source, the source repeated;
-  // an interrupt key stops the copy after a row, the rows before it kept.
-  int result = 1;
-  for (int r = dest.first_row; result && r <= dest.last_row; r++) {
-    for (int c = dest.first_column; c <= dest.last_column; c++) {
-      const bool inside = r >= kept.first_row && r <= kept.last_row && c >= kept.first_column &&
-                          c <= kept.last_column;
-      if (inside) continue;
-      const int sr = (r - dest.first_row) % from.rows();
-      const int sc = (c - dest.first_column) % from.columns();
-      if (!copy_cell_into(document, sheet, r, c,
-                          images[static_cast<size_t>(sr) * from.columns() + sc]))
-        return 0;
-    }
-    if (poll_user_interrupt()) {
-      report_error(ERR_INTERRUPTED);
-      result = 0;
-    }
-  }
+  bool interrupted = false;
+  const int copied = copy_tiles(document, sheet, dest, kept, from, images, &interrupted);
+  mem_free_and_null(&images);
+  if (!copied) return 0;
   notify_listeners(document, sheet, dest.first_row, dest.last_row, dest.first_column,
                    dest.last_column, CHANGE_VALUES);
-  return result;
+  return interrupted ? 0 : 1;
 }

@@ -71,7 +71,9 @@ extern int16_t entry_compile_depth;
 // range and, for a range of several cells, copies that cell over the
 // range. 1 on success; 0 with the error posted (1015, 1000, a compile
 // error with its span, 150 for a refused value, 21 for memory), the cells
-// then unchanged. Does not mark the document modified: the caller does.
+// then unchanged; but a range that runs out of memory while the first
+// cell is copied over it keeps each cell as it was, empty or entered.
+// Does not mark the document modified: the caller does.
 int enter_cell(const EntryRequest *request);
 
 // Commits the entry operation: gives the held previous content back when

@@ -198,6 +198,41 @@ TEST_F(FinanceTest, SecantSolver) {
   EXPECT_EQ(show(r), "error 24");
 }
 
+// The stopping rule at its two bounds. A flat residual c agrees with
+// itself at once: it is taken (x1) when |c| is below 1e-7, else the solver
+// widens until it gives up. A residual k(x - 3) from 0 and 1 agrees at once
+// when its slope k is below 1e-8 (x1 is taken), else the secant step finds
+// the root 3.
+double flat_residual_value;
+double flat_residual(double) { return flat_residual_value; }
+double slope_residual_value;
+double slope_residual(double x) { return slope_residual_value * (x - 3); }
+
+TEST_F(FinanceTest, SecantToleranceAtItsBounds) {
+  struct Case {
+    double (*residual)(double);
+    double *parameter;
+    double value;
+    const char *result;
+  } cases[] = {
+      {flat_residual, &flat_residual_value, 0.99e-7, "1.000000"},
+      {flat_residual, &flat_residual_value, -0.99e-7, "1.000000"},
+      {flat_residual, &flat_residual_value, 1e-7, "error 24"},
+      {flat_residual, &flat_residual_value, -1.01e-7, "error 24"},
+      {slope_residual, &slope_residual_value, 0.99e-8, "1.000000"},
+      {slope_residual, &slope_residual_value, -0.99e-8, "1.000000"},
+      {slope_residual, &slope_residual_value, 1.01e-8, "3.000000"},
+      {slope_residual, &slope_residual_value, -1.01e-8, "3.000000"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.value);
+    *c.parameter = c.value;
+    ValueRecord r{};
+    vm_secant_solve(&r, 0, 1, c.residual);
+    EXPECT_EQ(show(r), c.result);
+  }
+}
+
 // solve(guess, target, solvex() * solvex()) as the interpreter meets it:
 // the cursor after opcode 30, the expression, 156, then what follows.
 TEST_F(FinanceTest, SolveRunsTheExpressionAndStepsPastIt) {

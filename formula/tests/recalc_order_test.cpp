@@ -107,4 +107,20 @@ TEST_F(RecalcOrderTest, ATestCellStopsTheIterationOnceItSettles) {
   EXPECT_NEAR(number("A1"), 2, 0.05);
 }
 
+// Falling values change by less than minus the maximum change: those too
+// ask for another pass until the fall is within it.
+TEST_F(RecalcOrderTest, ATestCellFollowsFallingValuesToo) {
+  doc_->auto_recalc = 1;
+  ASSERT_EQ(enter("A1", "=B1/2-1"), 1);
+  ASSERT_EQ(enter("B1", "=A1"), 1);
+  doc_max_passes(doc_) = 100;
+  doc_->test_row = 0;  // A1
+  doc_->test_column = 0;
+  doc_->max_change = 0.01;
+  const uint64_t evaluated = evaluated_by_run();
+  EXPECT_GT(evaluated, 4u);
+  EXPECT_LT(evaluated, 40u);
+  EXPECT_NEAR(number("A1"), -2, 0.05);
+}
+
 }  // namespace

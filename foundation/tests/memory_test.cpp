@@ -93,7 +93,10 @@ TEST(MemResize, ShrinkBySevenOrLessKeepsTheBlock) {
 
 TEST(MemResize, ShrinkByEightMovesThePrefix) {
   unsigned char *p = filled_block(20);
+  unsigned char *before = p;
   ASSERT_EQ(mem_resize(&p, 20, 12), 1);
+  // The new block is taken while the old one is still held.
+  EXPECT_NE(p, before);
   for (int i = 0; i < 12; i++) EXPECT_EQ(p[i], i + 1);
   mem_free_and_null(&p);
 }

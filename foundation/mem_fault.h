@@ -1,0 +1,24 @@
+// Allocation-failure injection, for tests. Every allocator of
+// foundation/memory.h asks mem_fault_fails before it takes a block; once
+// armed, the nth allocation from then on fails (and, when persistent,
+// every one after it) exactly as a real shortage would: null, with error
+// 21 posted by all but the quiet allocator. A shrink that keeps its block
+// allocates nothing and is not counted. Compiled into every build: while
+// disarmed it costs one test of a flag per allocation.
+//
+// A sweep arms for n = 1, 2, ... and runs the operation each time until an
+// operation completes without the failure being reached (mem_fault_disarm
+// gives 0).
+#ifndef VORLA_FOUNDATION_MEM_FAULT_H
+#define VORLA_FOUNDATION_MEM_FAULT_H
+
+// Arms the injection: the `nth` allocation from now (1: the next one)
+// fails; with `persistent` every later one fails too, until disarmed.
+void mem_fault_arm(long nth, bool persistent);
+// Disarms it. Returns how many allocations it failed.
+long mem_fault_disarm();
+// For the allocators: counts one allocation while armed; true when this
+// one is to fail.
+bool mem_fault_fails();
+
+#endif

@@ -1,0 +1,112 @@
+// Block copy: the source repeated across and down the destination, a
+// single destination cell taking the source's size, the fill from a shared
+// corner, and the refusals of destinations that overlap the source at
+// another corner or reach past the last row or column.
+#include "sheet/block_copy.h"
+
+#include <gtest/gtest.h>
+
+#include "sheet/tests/cells_fixture.h"
+#include "shell/cmdfile.h"
+
+namespace {
+
+constexpr int kLast = 0x7fff;
+
+class BlockCopyTest : public CellsTest {
+ protected:
+  static void SetUpTestSuite() { ASSERT_EQ(load_built_commands(), 1); }
+  static void TearDownTestSuite() { cmdfile_unload(); }
+
+  // The source A1:C2, two rows of three: 1 2 3 / 4 5 6.
+  void SetUp() override {
+    CellsTest::SetUp();
+    for (int k = 0; k < 6; k++) ASSERT_EQ(store_number(0, k / 3, k % 3, k + 1), 1);
+  }
+
+  int copy(int row1, int row2, int col1, int col2, int to_row1, int to_row2, int to_col1,
+           int to_col2) {
+    const int16_t rows[2] = {static_cast<int16_t>(row1), static_cast<int16_t>(row2)};
+    const int16_t columns[2] = {static_cast<int16_t>(col1), static_cast<int16_t>(col2)};
+    const int16_t to_rows[2] = {static_cast<int16_t>(to_row1), static_cast<int16_t>(to_row2)};
+    const int16_t to_columns[2] = {static_cast<int16_t>(to_col1), static_cast<int16_t>(to_col2)};
+    const int16_t sheets[2] = {0, 0};
+    return sheet_copy_block(rows, columns, doc_, sheets, to_rows, to_columns, doc_, sheets, 0);
+  }
+  int copy_source_to(int to_row1, int to_row2, int to_col1, int to_col2) {
+    return copy(0, 1, 0, 2, to_row1, to_row2, to_col1, to_col2);
+  }
+
+  double number(int row, int column) {
+    double value = -1;
+    cell_number_value(doc_, 0, row, column, &value);
+    return value;
+  }
+  // What the source cell at the destination offset holds, 0 outside.
+  static double tile(int row, int column) { return 3 * (row % 2) + column % 3 + 1; }
+  bool source_intact() {
+    for (int k = 0; k < 6; k++) {
+      if (number(k / 3, k % 3) != k + 1) return false;
+    }
+    return true;
+  }
+};
+
+TEST_F(BlockCopyTest, TheSourceIsRepeatedAcrossAndDown) {
+  ASSERT_EQ(copy_source_to(10, 14, 3, 10), 1);
+  for (int r = 10; r <= 14; r++) {
+    for (int c = 3; c <= 10; c++) EXPECT_EQ(number(r, c), tile(r - 10, c - 3)) << r << "," << c;
+  }
+  EXPECT_EQ(number(15, 3), 0);
+  EXPECT_EQ(number(10, 11), 0);
+}
+
+TEST_F(BlockCopyTest, ASingleCellTakesTheSourcesSize) {
+  ASSERT_EQ(copy_source_to(20, 20, 7, 7), 1);
+  for (int k = 0; k < 6; k++) EXPECT_EQ(number(20 + k / 3, 7 + k % 3), k + 1);
+  EXPECT_EQ(number(22, 7), 0);
+  EXPECT_EQ(number(20, 10), 0);
+}
+
+TEST_F(BlockCopyTest, ADestinationFromTheSourcesCornerIsFilledAround) {
+  ASSERT_EQ(copy_source_to(0, 4, 0, 4), 1);
+  for (int r = 0; r <= 4; r++) {
+    for (int c = 0; c <= 4; c++) EXPECT_EQ(number(r, c), tile(r, c)) << r << "," << c;
+  }
+  // The source over itself copies nothing and says nothing.
+  pending_error = PendingError{};
+  EXPECT_EQ(copy_source_to(0, 1, 0, 2), 0);
+  EXPECT_EQ(pending_error.error_count, 0);
+}
+
+TEST_F(BlockCopyTest, RefusedDestinationsChangeNothing) {
+  ASSERT_EQ(store_number(0, 2, 2, 9), 1);  // C3, inside the first destination
+  struct Case {
+    int row1, row2, col1, col2;
+    int error;
+  } cases[] = {
+      {1, 2, 1, 2, ERR_COPY_OVERLAP},                     // B2:C3 meets the source at B2
+      {0, 0, 1, 1, ERR_COPY_OVERLAP},                     // B1 alone, taking the size B1:D2
+      {1, 1, 0, 0, ERR_COPY_OVERLAP},                     // A2 alone
+      {kLast, kLast, 4, 4, ERR_COPY_PAST_SHEET},          // would end a row past the last
+      {4, 4, kLast - 1, kLast - 1, ERR_COPY_PAST_SHEET},  // a column past
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.row1 << "," << c.col1);
+    pending_error = PendingError{};
+    EXPECT_EQ(copy_source_to(c.row1, c.row2, c.col1, c.col2), 0);
+    EXPECT_EQ(pending_error.pending_code, c.error);
+    EXPECT_TRUE(source_intact());
+    EXPECT_EQ(number(2, 2), 9);
+    EXPECT_EQ(number(1, 3), 0);
+    EXPECT_EQ(number(kLast, 4), 0);
+    EXPECT_EQ(number(4, kLast), 0);
+  }
+}
+
+TEST_F(BlockCopyTest, ADestinationEndingOnTheLastRowAndColumnFits) {
+  ASSERT_EQ(copy_source_to(kLast - 1, kLast - 1, kLast - 2, kLast - 2), 1);
+  EXPECT_EQ(number(kLast, kLast), 6);
+}
+
+}  // namespace
