@@ -92,10 +92,7 @@ bool fold_immediate(const Operator &o, const char *number_source, int level) {
   emit_layout(o.layout);
   compile_emit_opcode(o.op - (OP_ADD - OP_ADD_IMMEDIATE));
   compile_emit_double(formula_token.number);
-  if (compile_keep_layout && has_layout(number_layout)) {
-    compile_emit_opcode(OP_LAYOUT_BEFORE_CLOSE);
-    emit_layout(number_layout);
-  }
+  emit_marked_layout(OP_LAYOUT_BEFORE_CLOSE, number_layout.blanks, number_layout.line_breaks);
   next_token_after_operand();
   const FormulaToken &t = formula_token;
   bool postfix = t.kind != TOKEN_END && opcode_class(t.kind) == OPCLASS_POSTFIX;

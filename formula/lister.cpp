@@ -161,8 +161,9 @@ int16_t read_short(const uint8_t *q) { return static_cast<int16_t>(le_get_u16(q)
 bool is_layout_opcode(uint8_t op) { return op >= OP_BLANK && op <= OP_COMMENT; }
 
 // One layout token at *cursor as the compiler writes it: a comment alone,
-// or line breaks and then blanks. Appends its text when `write` is set and
-// advances the cursor past it; false when it runs past the code.
+// or line breaks and then blanks, each run going on past a full count
+// (LAYOUT_COUNT_MAX). Appends its text when `write` is set and advances
+// the cursor past it; false when it runs past the code.
 bool layout_token(Lister *ls, const uint8_t **cursor, bool write) {
   const uint8_t *q = *cursor;
   size_t left = static_cast<size_t>(ls->end - q);
@@ -175,8 +176,9 @@ bool layout_token(Lister *ls, const uint8_t **cursor, bool write) {
   for (int pass = 0; pass < 2; pass++) {
     uint8_t one = pass == 0 ? OP_LINE_BREAK : OP_BLANK;
     char c = pass == 0 ? '\n' : ' ';
-    if (q < ls->end && (*q == one || *q == one + 2)) {
-      int n = 1;
+    for (int n = LAYOUT_COUNT_MAX;
+         n == LAYOUT_COUNT_MAX && q < ls->end && (*q == one || *q == one + 2);) {
+      n = 1;
       if (*q == one + 2) {
         if (ls->end - q < 2) return false;
         n = q[1];
