@@ -358,7 +358,8 @@ void compile_operand() {
     emit_variable();
   } else if (op_class == OPCLASS_OPEN_PAREN) {
     compile_parenthesised();
-  } else if (t.call) {
+  } else if (t.call && !opcode_class_is_operator(op_class)) {
+    // An operator written like a function ("mm()") is no call.
     compile_function_call();
   } else {
     set_compile_error(COMPILE_ERR_SYNTAX);
