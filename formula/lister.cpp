@@ -138,6 +138,7 @@ struct Lister {
   const uint8_t *end;           // the end of the code
   const uint8_t *p;             // the next instruction
   int style;                    // the document's reference style
+  int previous_op;              // the instruction listed last
 };
 
 bool append_text(Lister *ls, const char *text, size_t n) {
@@ -582,6 +583,21 @@ bool list_subscripts(Lister *ls, int op, const uint8_t *q) {
   return list_call_text(ls, n, name, length, "[", "]");
 }
 
+// A call that ends with the missing-argument marker of its last required
+// argument was typed without that argument (the compiler adds the marker
+// only then): the marker's text, the layout before ")", joins the argument
+// before it, so that the listing compiles back to the same call. Returns
+// the argument count to list.
+int drop_left_out_argument(Lister *ls, int op, int n) {
+  OpcodeDescriptor d;
+  if (ls->previous_op != OP_MISSING_ARG || !opcode_descriptor(op, &d) || d.min_args < 2 ||
+      n != d.min_args || ls->stack.count < n + 1) {
+    return n;
+  }
+  stack_merge_next(&ls->stack, ls->stack.count - 3);
+  return n - 1;
+}
+
 bool list_function(Lister *ls, const BytecodeInstr &in, const uint8_t *q) {
   if (in.op == OP_CALL || in.op == OP_CALL_EXTERNAL) return list_external_call(ls, q);
   bool counted = in.size > in.opcode_bytes;
@@ -589,6 +605,7 @@ bool list_function(Lister *ls, const BytecodeInstr &in, const uint8_t *q) {
           : in.op_class >= OPCLASS_FUNCTION_0 && in.op_class <= OPCLASS_FUNCTION_5
               ? in.op_class - OPCLASS_FUNCTION_0
               : 0;
+  n = drop_left_out_argument(ls, in.op, n);
   const char *name = opcode_name(in.op);
   return list_call_text(ls, n, name, std::strlen(name), "(", ")");
 }
@@ -714,6 +731,7 @@ bool list_all(Lister *ls) {
       return true;
     }
     if (!list_instruction(ls, in, operand)) return false;
+    ls->previous_op = in.op;
   }
 }
 
@@ -736,6 +754,7 @@ int16_t list_code(WorksheetDocument *document, const uint8_t *code, size_t lengt
   ls.end = code + length;
   ls.p = code;
   ls.style = REF_STYLE_A1;
+  ls.previous_op = OP_END;
   if (document != nullptr) ls.style = document->reference_style;
   bool ok = list_all(&ls);
   current_document = saved;
