@@ -442,7 +442,9 @@ size_t copy_name(char *out, const char *text, size_t n) {
 // name that needs them is quoted alone. A name with a quote in it is quoted
 // on its own, its quotes doubled: the lexer takes the quotes off a quoted
 // name part, doubled ones included, but leaves a whole quoted text as it
-// stands inside. An entry that is gone gives the deleted-reference text.
+// stands inside. A script's name with a colon is quoted with the name
+// ('a:b:c'), as 'a:b':c would read as a cell or name of a linked document.
+// An entry that is gone gives the deleted-reference text.
 size_t external_name_text(const Lister *ls, int index, bool name_only, char *out) {
   const WorksheetDocument *d = ls->document;
   const LenString *descriptor = doc_external_descriptor(d, index);
@@ -459,7 +461,9 @@ size_t external_name_text(const Lister *ls, int index, bool name_only, char *out
   const LenString *script = module < d->module_count ? d->modules[module].name : nullptr;
   if (name_only || script == nullptr) return copy_name(out, name, name_length);
   const char *script_text = reinterpret_cast<const char *>(script + 1);
-  if (name_needs_quotes(name, name_length) && std::memchr(name, '\'', name_length) == nullptr) {
+  bool quote_whole =
+      name_needs_quotes(name, name_length) || std::memchr(script_text, ':', script[0]) != nullptr;
+  if (quote_whole && std::memchr(name, '\'', name_length) == nullptr) {
     char whole[2 * PSTR_MAX_LEN + 1];
     std::memcpy(whole, script_text, script[0]);
     whole[script[0]] = ':';
