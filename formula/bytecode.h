@@ -146,6 +146,13 @@ enum BytecodeOpcode {
 // in place of the index.
 enum { CALL_KIND_LINE_MARKER = 5, LINE_MARKER_OPERAND_BYTES = 8 };
 
+// The count byte of 33 and 34 holds at most this many; a longer run is
+// written as full runs and the rest. The layout after a marker (40, 41)
+// ends at its first blank run shorter than full: an empty one (33 0)
+// closes a layout that has no blanks, or ends with a full run, so that
+// the layout of the next token is not read as part of it.
+constexpr int LAYOUT_COUNT_MAX = 255;
+
 // Opcode classes ----------------------------------------------------------
 //
 // Byte 2 of a descriptor. The class says how operands are written, how the

@@ -52,11 +52,21 @@ void emit_operator(const Operator &o) {
   if (o.op_class == OPCLASS_KEYWORD_OPERATOR) compile_emit_pstr(o.text);
 }
 
+// Whether the token at `start` directly follows a letter or digit: a word
+// operator ("and+1") that only the token keeps apart from its operand.
+bool follows_word(const char *start) {
+  return start > compile_source &&
+         (CharClassTable[static_cast<unsigned char>(start[-1])] & (CC_UPPER | CC_LOWER | CC_DIGIT));
+}
+
 // With a prefix operator current: compiles its operand at `operand_level`
 // and writes the operator after it. A unary plus (with `plus_rule`) hands
 // its layout to an operand that follows it directly and is then not
 // written; with layout between the two it is written only when layout is
-// kept and some also stands before the plus.
+// kept and some also stands before the plus. With layout kept, a plus
+// before a number, or directly after a word, is always written: without
+// it the listing would compile otherwise (the number folded into the
+// operator before it, "and+1" run together into one word).
 void compile_prefix(int operand_level, bool plus_rule) {
   if (prefix_depth >= static_cast<int>(COMPILE_CODE_MAX)) {
     set_compile_error(COMPILE_ERR_TOO_COMPLEX);
@@ -65,9 +75,11 @@ void compile_prefix(int operand_level, bool plus_rule) {
   prefix_depth++;
   Operator o;
   take_operator(&o);
+  bool after_word = !has_layout(o.layout) && follows_word(formula_token.start);
   formula_next_token();
   bool write = true;
-  if (plus_rule && o.op == OP_UNARY_PLUS) {
+  bool kept = compile_keep_layout && (after_word || formula_token.kind == OP_NUMBER);
+  if (plus_rule && o.op == OP_UNARY_PLUS && !kept) {
     if (!has_layout(token_layout())) {
       formula_token.blanks = o.layout.blanks;
       formula_token.line_breaks = o.layout.line_breaks;
@@ -92,10 +104,7 @@ bool fold_immediate(const Operator &o, const char *number_source, int level) {
   emit_layout(o.layout);
   compile_emit_opcode(o.op - (OP_ADD - OP_ADD_IMMEDIATE));
   compile_emit_double(formula_token.number);
-  if (compile_keep_layout && has_layout(number_layout)) {
-    compile_emit_opcode(OP_LAYOUT_BEFORE_CLOSE);
-    emit_layout(number_layout);
-  }
+  emit_marked_layout(OP_LAYOUT_BEFORE_CLOSE, number_layout.blanks, number_layout.line_breaks);
   next_token_after_operand();
   const FormulaToken &t = formula_token;
   bool postfix = t.kind != TOKEN_END && opcode_class(t.kind) == OPCLASS_POSTFIX;
@@ -349,7 +358,8 @@ void compile_operand() {
     emit_variable();
   } else if (op_class == OPCLASS_OPEN_PAREN) {
     compile_parenthesised();
-  } else if (t.call) {
+  } else if (t.call && !opcode_class_is_operator(op_class)) {
+    // An operator written like a function ("mm()") is no call.
     compile_function_call();
   } else {
     set_compile_error(COMPILE_ERR_SYNTAX);

@@ -129,6 +129,11 @@ int compile_emit_index(int index);
 // `line_breaks`). Writes nothing unless layout is kept.
 int emit_layout_token(int blanks, int line_breaks);
 
+// A layout marker (40 or 41) and the layout it introduces, when layout is
+// kept and there is some; the layout is closed so that the lister can tell
+// it from the next token's (formula/bytecode.h, LAYOUT_COUNT_MAX).
+int emit_marked_layout(int marker, int blanks, int line_breaks);
+
 // Jumps: writes the jump opcode and an empty displacement; returns the
 // offset (from the code start) of the displacement field, or -1 when the
 // code is full. compile_patch_jump makes the jump at that field land on

@@ -147,14 +147,8 @@ int compile_call_args(const CallSite *call) {
   compile_emit_opcode(call->op);
   if (has_count_byte(call)) compile_emit_byte(count);
   if (is_procedure_call(call->op)) emit_procedure_operands(call, count);
-  if (compile_keep_layout && has_layout(before_close)) {
-    compile_emit_opcode(OP_LAYOUT_BEFORE_CLOSE);
-    emit_layout(before_close);
-  }
-  if (compile_keep_layout && has_layout(after_name)) {
-    compile_emit_opcode(OP_LAYOUT_AFTER_NAME);
-    emit_layout(after_name);
-  }
+  emit_marked_layout(OP_LAYOUT_BEFORE_CLOSE, before_close.blanks, before_close.line_breaks);
+  emit_marked_layout(OP_LAYOUT_AFTER_NAME, after_name.blanks, after_name.line_breaks);
   if (conditional && jumps.count > 0 && jumps.field[jumps.count - 1] >= 0 && !compile_error) {
     compile_patch_jump(jumps.field[jumps.count - 1], static_cast<long>(compile_code_length()));
   }

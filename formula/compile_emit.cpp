@@ -16,10 +16,6 @@ uint8_t *compile_code_pos = compile_block;
 
 namespace {
 
-// The layout opcodes carry counts of at most 255; longer runs are written
-// as several.
-constexpr int LAYOUT_COUNT_MAX = 255;
-
 // Writes `count` blanks or line breaks: `one` for a single one, `many` and
 // a count byte for more.
 int emit_layout_run(int count, int one, int many) {
@@ -97,6 +93,14 @@ int emit_layout_token(int blanks, int line_breaks) {
   }
   return emit_layout_run(line_breaks, OP_LINE_BREAK, OP_LINE_BREAKS) &&
          emit_layout_run(blanks, OP_BLANK, OP_BLANKS);
+}
+
+int emit_marked_layout(int marker, int blanks, int line_breaks) {
+  if (!compile_keep_layout || (blanks == 0 && line_breaks == 0)) return 1;
+  if (!compile_emit_opcode(marker) || !emit_layout_token(blanks, line_breaks)) return 0;
+  bool open = blanks >= 0 && blanks % LAYOUT_COUNT_MAX == 0;
+  const uint8_t empty_run[2] = {OP_BLANKS, 0};
+  return !open || compile_emit(empty_run, sizeof empty_run);
 }
 
 long compile_emit_jump(int op) {

@@ -513,6 +513,18 @@ bool unenclose(const char *s, int n, LenString *out) {
   return length > 0;
 }
 
+bool holds(const LenString *text, char c) { return std::memchr(text + 1, c, text[0]) != nullptr; }
+
+// Whether the lister can write the pair as text that reads back as the
+// same pair. A name with a colon cannot be told from the script's name
+// (the last colon separates them). A script's name with a colon is listed
+// with the whole text in quotes ('Missing:$AA25:B31'), which cannot hold
+// a quote of either. Such pairs are refused.
+bool external_name_listable(const LenString *script, const LenString *name) {
+  if (holds(name, ':')) return false;
+  return !holds(script, ':') || !(holds(script, '\'') || holds(name, '\''));
+}
+
 // The offset of the ":" that ends the script part of the token text
 // (outside quotes and brackets; the last one), or -1.
 int script_separator(const char *text) {
@@ -638,7 +650,8 @@ void resolve_external_name(int call) {
   LenString script[PSTR_MAX_LEN + 1];
   LenString name[PSTR_MAX_LEN + 1];
   if (!unenclose(t.text, colon, script) ||
-      !unenclose(t.text + colon + 1, t.text_length - colon - 1, name)) {
+      !unenclose(t.text + colon + 1, t.text_length - colon - 1, name) ||
+      !external_name_listable(script, name)) {
     return;
   }
   // The entry: kind, for a procedure its count (not known yet: 0xFF) and

@@ -139,6 +139,7 @@ struct Lister {
   const uint8_t *end;           // the end of the code
   const uint8_t *p;             // the next instruction
   int style;                    // the document's reference style
+  int previous_op;              // the instruction listed last
 };
 
 bool append_text(Lister *ls, const char *text, size_t n) {
@@ -162,8 +163,9 @@ int16_t read_short(const uint8_t *q) { return static_cast<int16_t>(le_get_u16(q)
 bool is_layout_opcode(uint8_t op) { return op >= OP_BLANK && op <= OP_COMMENT; }
 
 // One layout token at *cursor as the compiler writes it: a comment alone,
-// or line breaks and then blanks. Appends its text when `write` is set and
-// advances the cursor past it; false when it runs past the code.
+// or line breaks and then blanks, each run going on past a full count
+// (LAYOUT_COUNT_MAX). Appends its text when `write` is set and advances
+// the cursor past it; false when it runs past the code.
 bool layout_token(Lister *ls, const uint8_t **cursor, bool write) {
   const uint8_t *q = *cursor;
   size_t left = static_cast<size_t>(ls->end - q);
@@ -176,8 +178,9 @@ bool layout_token(Lister *ls, const uint8_t **cursor, bool write) {
   for (int pass = 0; pass < 2; pass++) {
     uint8_t one = pass == 0 ? OP_LINE_BREAK : OP_BLANK;
     char c = pass == 0 ? '\n' : ' ';
-    if (q < ls->end && (*q == one || *q == one + 2)) {
-      int n = 1;
+    for (int n = LAYOUT_COUNT_MAX;
+         n == LAYOUT_COUNT_MAX && q < ls->end && (*q == one || *q == one + 2);) {
+      n = 1;
       if (*q == one + 2) {
         if (ls->end - q < 2) return false;
         n = q[1];
@@ -440,7 +443,9 @@ size_t copy_name(char *out, const char *text, size_t n) {
 // name that needs them is quoted alone. A name with a quote in it is quoted
 // on its own, its quotes doubled: the lexer takes the quotes off a quoted
 // name part, doubled ones included, but leaves a whole quoted text as it
-// stands inside. An entry that is gone gives the deleted-reference text.
+// stands inside. A script's name with a colon is quoted with the name
+// ('a:b:c'), as 'a:b':c would read as a cell or name of a linked document.
+// An entry that is gone gives the deleted-reference text.
 size_t external_name_text(const Lister *ls, int index, bool name_only, char *out) {
   const WorksheetDocument *d = ls->document;
   const LenString *descriptor = doc_external_descriptor(d, index);
@@ -457,7 +462,9 @@ size_t external_name_text(const Lister *ls, int index, bool name_only, char *out
   const LenString *script = module < d->module_count ? d->modules[module].name : nullptr;
   if (name_only || script == nullptr) return copy_name(out, name, name_length);
   const char *script_text = reinterpret_cast<const char *>(script + 1);
-  if (name_needs_quotes(name, name_length) && std::memchr(name, '\'', name_length) == nullptr) {
+  bool quote_whole =
+      name_needs_quotes(name, name_length) || std::memchr(script_text, ':', script[0]) != nullptr;
+  if (quote_whole && std::memchr(name, '\'', name_length) == nullptr) {
     char whole[2 * PSTR_MAX_LEN + 1];
     std::memcpy(whole, script_text, script[0]);
     whole[script[0]] = ':';
@@ -581,6 +588,21 @@ bool list_subscripts(Lister *ls, int op, const uint8_t *q) {
   return list_call_text(ls, n, name, length, "[", "]");
 }
 
+// A call that ends with the missing-argument marker of its last required
+// argument was typed without that argument (the compiler adds the marker
+// only then): the marker's text, the layout before ")", joins the argument
+// before it, so that the listing compiles back to the same call. Returns
+// the argument count to list.
+int drop_left_out_argument(Lister *ls, int op, int n) {
+  OpcodeDescriptor d;
+  if (ls->previous_op != OP_MISSING_ARG || !opcode_descriptor(op, &d) || d.min_args < 2 ||
+      n != d.min_args || ls->stack.count < n + 1) {
+    return n;
+  }
+  stack_merge_next(&ls->stack, ls->stack.count - 3);
+  return n - 1;
+}
+
 bool list_function(Lister *ls, const BytecodeInstr &in, const uint8_t *q) {
   if (in.op == OP_CALL || in.op == OP_CALL_EXTERNAL) return list_external_call(ls, q);
   bool counted = in.size > in.opcode_bytes;
@@ -588,6 +610,7 @@ bool list_function(Lister *ls, const BytecodeInstr &in, const uint8_t *q) {
           : in.op_class >= OPCLASS_FUNCTION_0 && in.op_class <= OPCLASS_FUNCTION_5
               ? in.op_class - OPCLASS_FUNCTION_0
               : 0;
+  n = drop_left_out_argument(ls, in.op, n);
   const char *name = opcode_name(in.op);
   return list_call_text(ls, n, name, std::strlen(name), "(", ")");
 }
@@ -713,6 +736,7 @@ bool list_all(Lister *ls) {
       return true;
     }
     if (!list_instruction(ls, in, operand)) return false;
+    ls->previous_op = in.op;
   }
 }
 
@@ -735,6 +759,7 @@ int16_t list_code(WorksheetDocument *document, const uint8_t *code, size_t lengt
   ls.end = code + length;
   ls.p = code;
   ls.style = REF_STYLE_A1;
+  ls.previous_op = OP_END;
   if (document != nullptr) ls.style = document->reference_style;
   bool ok = list_all(&ls);
   current_document = saved;

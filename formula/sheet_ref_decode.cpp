@@ -71,6 +71,9 @@ void read_span_end(const WorksheetDocument *document, const uint8_t **cursor, in
       if (at < 0 && base >= 0) at += count;
     }
     sheet = sheet_at_position(document, at);
+    // A position stands as written, a sheet there or not: the end lists
+    // as the position it was typed with.
+    if (mode == SHEET_MODE_POSITION) *position = value;
   }
   if (sheet < 0) return;
   *position = sheet_position(document, sheet);

@@ -46,9 +46,9 @@ int formula_read_sheet_span(const WorksheetDocument *document, const uint8_t **c
 // For each end: the stored name for a name mode, else the name of the
 // sheet the end stands for (empty when none), into `first_name` and
 // `last_name` (257 bytes each, NUL after the text); and that sheet's
-// position (a position mode: the value itself; an offset: from the
-// position of `current_sheet`, wrapped once into the sheets), -1 when there
-// is no such sheet. Returns the flags byte.
+// position (a position mode: the value itself, a sheet there or not; an
+// offset: from the position of `current_sheet`, wrapped once into the
+// sheets), -1 when there is no such sheet. Returns the flags byte.
 int formula_read_sheet_span_text(const WorksheetDocument *document, const uint8_t **cursor,
                                  LenString *first_name, LenString *last_name, int *first_position,
                                  int *last_position, int current_sheet);

@@ -161,7 +161,11 @@ int compile_entry_formula(WorksheetDocument *document, int sheet, int row, int c
   current_column = static_cast<int16_t>(column);
   entry_compile_depth++;
   compile_error = 0;
+  // Kept layout (blanks, line breaks, comments, parentheses) is what lets
+  // the formula be listed again as it was typed.
+  compile_keep_layout++;
   int length = compile_formula_text(formula + 1);
+  compile_keep_layout--;
   entry_compile_depth--;
   current_document = saved_document;
   current_sheet = saved_sheet;

@@ -89,11 +89,12 @@ TEST_F(SheetSpecifierTest, SpanTextGivesPositionsAndNames) {
   EXPECT_EQ(std::string(reinterpret_cast<char *>(last + 1), last[0]), "Sheet2");
   EXPECT_EQ(last_position, 1);
 
-  // Modes 1 and 3 naming no sheet: no position, no name.
+  // Modes 1 and 3 naming no sheet: no name; a position stays as written
+  // (it lists as typed), an index gives none.
   span = {SHEET_MODE_POSITION << 4 | SHEET_MODE_INDEX << 6, 9, 0, 9, 0};
   cursor = span.data();
   formula_read_sheet_span_text(&book_, &cursor, first, last, &first_position, &last_position, 0);
-  EXPECT_EQ(first_position, -1);
+  EXPECT_EQ(first_position, 9);
   EXPECT_EQ(first[0], 0);
   EXPECT_EQ(last_position, -1);
   EXPECT_EQ(last[0], 0);

@@ -298,6 +298,21 @@ TEST_F(CellEntryTest, FullTextEntryIsFormulaOrTypedText) {
   EXPECT_EQ(shown(6, 2), "=sum(A1..A3)");
 }
 
+// A formula is shown as it was typed (parentheses, blanks, line breaks,
+// comments), and the shown text entered again gives the same code.
+TEST_F(CellEntryTest, FormulasAreShownAsTypedAndReadBackAlike) {
+  const char *typed[] = {"=(1+2)*3", "=(-8)^(1/3)", "=1 + 2 {two}", "=2/\n1 and 3",
+                         "=mid(\"abc\",2)"};
+  int row = 0;
+  for (const char *text : typed) {
+    ASSERT_EQ(enter_text(row, 0, text), 1) << text;
+    EXPECT_EQ(shown(row, 0), text);
+    ASSERT_EQ(enter_text(row, 1, shown(row, 0)), 1) << text;
+    EXPECT_EQ(cell(row, 0).formula, cell(row, 1).formula) << text;
+    row++;
+  }
+}
+
 TEST_F(CellEntryTest, IdenticalFormulasShareOneRecord) {
   ASSERT_EQ(enter_text(0, 0, "=B1*2"), 1);
   ASSERT_EQ(enter_text(1, 0, "=B2*2"), 1);  // the same relative code
