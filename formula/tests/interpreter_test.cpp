@@ -190,6 +190,24 @@ TEST_F(InterpreterTest, ConditionalFunctionTakesOneBranch) {
   EXPECT_EQ(num("1+if(0,1,2)*3"), 7);
 }
 
+TEST_F(InterpreterTest, ConditionalWithoutElseIsZeroWhenFalse) {
+  const struct {
+    const char *source;
+    double value;
+  } cases[] = {
+      {"if(0,10)", 0},
+      {"if(1,10)", 10},
+      {"if(A2,10)+2", 2},
+      {"5-if(A1<2,10)*3", 5},
+      {"if(0,if(1,2))+1", 1},
+      {"if(1,if(0,2))+1", 1},
+      {"if(0,if(1,2),3)", 3},
+      {"if(0, 1/0 )+4", 4},  // blanks kept before the ")"
+      {"if(0,(1),2)+if(0,(1))", 2},
+  };
+  for (const auto &c : cases) EXPECT_EQ(num(c.source), c.value) << c.source;
+}
+
 TEST_F(InterpreterTest, ReferencesToCellsRangesAndSheets) {
   EXPECT_EQ(num("$A$1+B1"), 8);
   EXPECT_EQ(num("Sheet2!A1"), 7);

@@ -73,6 +73,9 @@ TEST_F(StmtRunTest, ScriptsComputeTheirResults) {
       {"RECALCULATE MANUAL\rPUT 4 INTO A1", 4},
       {"DECLARE a[2], n\rFOR a[1] = 1 TO 3\rn = n + a[1]\rEND FOR\rPUT n INTO A1", 6},
       {"DECLARE a[3], i\rFOR i = 1 TO 3\ra[i] = i * 10\rEND FOR\rPUT a[2] + a[3] INTO A1", 50},
+      // A conditional without an else part leaves 0 when it is false.
+      {"CALL if(0,1)\rPUT if(0,7)+1 INTO A1", 1},
+      {"CALL f()\rPROCEDURE f()\rCALL if(0,1)\rPUT 2 INTO A1\rEND PROCEDURE", 2},
       {"DECLARE t, i\rFOR i = 1 TO 3\rt = t + f(i)\rEND FOR\rPUT t INTO A1\r"
        "PROCEDURE f(n)\rDECLARE a[2]\ra[1] = n\ra[2] = n * n\rRETURN a[1] + a[2]\rEND PROCEDURE",
        20},
