@@ -498,6 +498,10 @@ void run_bytecode() {
   }
   vm_starting_frame = nullptr;
   vm_call_count = -1;
+  if (vm_run_depth >= VM_RUN_DEPTH_LIMIT) {
+    mem_report_out_of_memory();
+    return end_with_error(&run, ERR_OUT_OF_MEMORY);
+  }
   vm_run_depth++;
   run_loop(&run);
   vm_run_depth--;
