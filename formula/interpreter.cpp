@@ -130,6 +130,17 @@ bool skips_whole_conditional(const uint8_t *field) {
   return last == OP_IF;
 }
 
+// Takes the jump whose displacement is at the code position. A jump back
+// polls for the interrupt, as the conditions of compiled loops do, so that
+// a loop of bare jumps in damaged code can still be stopped.
+VmStep jump(Run *run) {
+  const int16_t displacement = static_cast<int16_t>(le_get_u16(run->pc));
+  run->pc += displacement;
+  if (displacement >= 0) return VM_RUN_GOES_ON;
+  vm_sp = run->sp;
+  return vm_poll(run);
+}
+
 // 27, 238 and 242 to 253 run only as statements of scripts.
 bool is_statement(int op) {
   return op == OP_CALL || op == OP_CALL_EXTERNAL || (op >= OP_STMT_JUMP_FALSE && op <= OP_STATEMENT);
@@ -368,14 +379,14 @@ void run_loop(Run *run_state) {
           // A conditional without an else part is then 0, as a false
           // comparison is; its then-part would have left the value.
           if (skips_whole_conditional(run.pc)) push(run_state);
-          run.pc += static_cast<int16_t>(le_get_u16(run.pc));
+          if (jump(run_state) == VM_RUN_ENDED) return;
         } else {
           run.pc += 2;
         }
         break;
       }
       case OP_JUMP:
-        run.pc += static_cast<int16_t>(le_get_u16(run.pc));
+        if (jump(run_state) == VM_RUN_ENDED) return;
         break;
 
       // Layout and markers: nothing to run.
