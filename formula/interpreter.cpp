@@ -143,6 +143,38 @@ void arithmetic(ValueRecord *left, int op, double a, double b) {
   }
 }
 
+// Opcodes 31 to 41 only keep the layout of the source.
+bool is_layout_opcode(int op) { return op >= OP_BLANK && op <= OP_LAYOUT_AFTER_NAME; }
+
+// Whether the 28 whose displacement field is at `field` skips the
+// then-part of a conditional without an else part: the last instruction
+// before its target, layout aside, is that conditional's 142. With an
+// else part the 28 lands after the 29 instead.
+bool skips_whole_conditional(const uint8_t *field) {
+  const int16_t displacement = static_cast<int16_t>(le_get_u16(field));
+  const uint8_t *target = field + displacement;
+  int last = -1;
+  for (const uint8_t *p = field + 2; p < target;) {
+    BytecodeInstr instr;
+    size_t size = bytecode_decode(p, static_cast<size_t>(target - p), &instr);
+    if (size == 0) return false;
+    if (!is_layout_opcode(instr.op)) last = instr.op;
+    p += size;
+  }
+  return last == OP_IF;
+}
+
+// Takes the jump whose displacement is at the code position. A jump back
+// polls for the interrupt, as the conditions of compiled loops do, so that
+// a loop of bare jumps in damaged code can still be stopped.
+VmStep jump(Run *run) {
+  const int16_t displacement = static_cast<int16_t>(le_get_u16(run->pc));
+  run->pc += displacement;
+  if (displacement >= 0) return VM_RUN_GOES_ON;
+  vm_sp = run->sp;
+  return vm_poll(run);
+}
+
 // 27, 238 and 242 to 253 run only as statements of scripts.
 bool is_statement(int op) {
   return op == OP_CALL || op == OP_CALL_EXTERNAL || (op >= OP_STMT_JUMP_FALSE && op <= OP_STATEMENT);
@@ -381,14 +413,17 @@ void run_loop(Run *run_state) {
         int truth = val_truth(top);
         pop(run_state);
         if (truth == 0) {
-          run.pc += static_cast<int16_t>(le_get_u16(run.pc));
+          // A conditional without an else part is then 0, as a false
+          // comparison is; its then-part would have left the value.
+          if (skips_whole_conditional(run.pc)) push(run_state);
+          if (jump(run_state) == VM_RUN_ENDED) return;
         } else {
           run.pc += 2;
         }
         break;
       }
       case OP_JUMP:
-        run.pc += static_cast<int16_t>(le_get_u16(run.pc));
+        if (jump(run_state) == VM_RUN_ENDED) return;
         break;
 
       // Layout and markers: nothing to run.
@@ -517,6 +552,10 @@ void run_bytecode() {
   }
   vm_starting_frame = nullptr;
   vm_call_count = -1;
+  if (vm_run_depth >= VM_RUN_DEPTH_LIMIT) {
+    mem_report_out_of_memory();
+    return end_with_error(&run, ERR_OUT_OF_MEMORY);
+  }
   vm_run_depth++;
   run_loop(&run);
   vm_run_depth--;

@@ -26,6 +26,11 @@ enum InterpreterError : int16_t {
 extern int16_t vm_call_count;
 // Runs of run_bytecode in progress; 0 while the interpreter is idle.
 extern int vm_run_depth;
+// Runs nest on the C stack (statement arguments, names, script calls and
+// events each start one). A run that would nest deeper posts error 21
+// and ends at once with it, as when the value stack cannot grow, so
+// runaway recursion of scripts stops long before the C stack runs out.
+constexpr int VM_RUN_DEPTH_LIMIT = 200;
 
 // Runs the code at vm_pc in the context of the current document, sheet,
 // row and column and leaves its value in the entry above vm_sp (the first

@@ -1,5 +1,6 @@
 #include "script/script_use.h"
 
+#include "formula/vm_statements.h"
 #include "foundation/memory.h"
 #include "foundation/value.h"
 #include "script/debugger.h"
@@ -24,6 +25,19 @@ void forget_in_call_stack(const ScriptObject *script) {
     if (caller == nullptr || caller->externs == nullptr) continue;
     for (int i = 0; i < caller->extern_count; i++) {
       if (caller->externs[i].script == script) caller->externs[i].script = nullptr;
+    }
+  }
+}
+
+// Forgets the entry being called when it is one of the script's own
+// references: its names are freed with the script, and an error reported
+// later would read them.
+void forget_external_entry_of(const ScriptObject *script) {
+  if (script->references == nullptr || vm_external_entry.function == nullptr) return;
+  for (int i = 0; i < script->reference_count; i++) {
+    if (script->references[i].reference == vm_external_entry.function) {
+      vm_external_entry = {nullptr, nullptr, -1};
+      return;
     }
   }
 }
@@ -71,6 +85,7 @@ void script_release(ScriptObject **slot) {
   // Done for every script, not only for listed and owned ones: a stale
   // extern slot would point at freed memory.
   forget_in_call_stack(script);
+  forget_external_entry_of(script);
   if (!(script->flags & SCRIPT_KEEP_FILE)) stream_dispose(&script->file);
   script_free_link_tables(script);
   mem_free_and_null(&script->code);

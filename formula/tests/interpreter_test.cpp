@@ -190,28 +190,22 @@ TEST_F(InterpreterTest, ConditionalFunctionTakesOneBranch) {
   EXPECT_EQ(num("1+if(0,1,2)*3"), 7);
 }
 
-// A false conditional without an else part leaves no value: whatever
-// takes it ends the run with error 12 and never reaches the value below
-// the run's start.
-TEST_F(InterpreterTest, AFalseConditionalWithoutElseEndsTheRun) {
-  for (const char *source : {"if(0,1)+2", "-if(0,1)", "sum(if(0,1),2)", "if(0,1)"}) {
-    int length = compile_formula_text(source);
-    ASSERT_GT(length, 0) << source;
-    std::vector<uint8_t> code(compile_code_start, compile_code_start + length);
-    ValueRecord *below = vstack_push(vm_stack.base);
-    ASSERT_NE(below, nullptr);
-    below->number = 42;
-    vm_sp = below;
-    vm_pc = code.data();
-    run_bytecode();
-    EXPECT_EQ(below[1].tag, VAL_ERROR) << source;
-    EXPECT_EQ(below[1].error, 12) << source;
-    EXPECT_EQ(below->tag, VAL_NUMBER) << source;
-    EXPECT_EQ(below->number, 42) << source;
-    vm_release_value(below + 1);
-    below[0] = below[1] = ValueRecord{};
-    vm_sp = vm_stack.base;
-  }
+TEST_F(InterpreterTest, ConditionalWithoutElseIsZeroWhenFalse) {
+  const struct {
+    const char *source;
+    double value;
+  } cases[] = {
+      {"if(0,10)", 0},
+      {"if(1,10)", 10},
+      {"if(A2,10)+2", 2},
+      {"5-if(A1<2,10)*3", 5},
+      {"if(0,if(1,2))+1", 1},
+      {"if(1,if(0,2))+1", 1},
+      {"if(0,if(1,2),3)", 3},
+      {"if(0, 1/0 )+4", 4},  // blanks kept before the ")"
+      {"if(0,(1),2)+if(0,(1))", 2},
+  };
+  for (const auto &c : cases) EXPECT_EQ(num(c.source), c.value) << c.source;
 }
 
 TEST_F(InterpreterTest, ReferencesToCellsRangesAndSheets) {

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "formula/interpreter.h"
 #include "formula/tests/script_text_fixture.h"
 #include "formula/value_stack.h"
 #include "foundation/errors.h"
@@ -20,9 +21,9 @@ class StmtRunTest : public ScriptDocumentTest {
     pending_error = PendingError{};
     ScriptObject *s = compile_script_text(text);
     if (s == nullptr) return -1;
-    ValueRecord *sp = vm_sp;
+    const uint32_t depth = vstack_index(vm_sp);
     int ok = script_call(s, offset, 1, 0);
-    EXPECT_EQ(vm_sp, sp) << text;  // nothing left on the stack
+    EXPECT_EQ(vstack_index(vm_sp), depth) << text;  // nothing left on the stack
     script_release(&s);
     return ok;
   }
@@ -73,6 +74,9 @@ TEST_F(StmtRunTest, ScriptsComputeTheirResults) {
       {"RECALCULATE MANUAL\rPUT 4 INTO A1", 4},
       {"DECLARE a[2], n\rFOR a[1] = 1 TO 3\rn = n + a[1]\rEND FOR\rPUT n INTO A1", 6},
       {"DECLARE a[3], i\rFOR i = 1 TO 3\ra[i] = i * 10\rEND FOR\rPUT a[2] + a[3] INTO A1", 50},
+      // A conditional without an else part leaves 0 when it is false.
+      {"CALL if(0,1)\rPUT if(0,7)+1 INTO A1", 1},
+      {"CALL f()\rPROCEDURE f()\rCALL if(0,1)\rPUT 2 INTO A1\rEND PROCEDURE", 2},
       {"DECLARE t, i\rFOR i = 1 TO 3\rt = t + f(i)\rEND FOR\rPUT t INTO A1\r"
        "PROCEDURE f(n)\rDECLARE a[2]\ra[1] = n\ra[2] = n * n\rRETURN a[1] + a[2]\rEND PROCEDURE",
        20},
@@ -89,6 +93,16 @@ TEST_F(StmtRunTest, AHandlerRunsAtItsOffset) {
   EXPECT_EQ(script_call(s, s->handler_offsets[1], 1, 0), 1);
   EXPECT_EQ(number(0, 0), 2);
   script_release(&s);
+}
+
+TEST_F(StmtRunTest, RecursionThroughStatementsStopsWithError21) {
+  // Every PUT runs its argument in a run of its own, nested in C.
+  EXPECT_EQ(run("PUT 5 INTO A1\rCALL f(1)\rPROCEDURE f(n)\rPUT f(n + 1) INTO A1\r"
+                "END PROCEDURE"),
+            0);
+  EXPECT_EQ(pending_error.last_code, ERR_OUT_OF_MEMORY);
+  EXPECT_EQ(number(0, 0), 0);  // the innermost call gave no value
+  EXPECT_EQ(vm_run_depth, 0);
 }
 
 TEST_F(StmtRunTest, AFailingStatementLeavesItsError) {

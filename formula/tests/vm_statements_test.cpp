@@ -289,6 +289,19 @@ TEST_F(VmStatementsTest, AnInterruptStopsTheScriptAtItsNextStatement) {
   EXPECT_TRUE(shown_messages.empty());
 }
 
+TEST_F(VmStatementsTest, AnInterruptStopsALoopOfBareJumps) {
+  // Damaged code may loop with no statement or condition in the loop.
+  const uint8_t back_if_false[] = {OP_JUMP_FALSE, 0xF6, 0xFF};  // to the number before it
+  CodeBuilder jumps, false_jumps;
+  jumps.label("loop").jump("loop").op(OP_END_RUN);
+  false_jumps.number(0).bytes(back_if_false, sizeof back_if_false).op(OP_END_RUN);
+  for (CodeBuilder *b : {&jumps, &false_jumps}) {
+    interrupt_flag = 1;
+    TestScript s(*b, 1);
+    EXPECT_EQ(run(s), 1);
+  }
+}
+
 TEST_F(VmStatementsTest, AStatementsPendingErrorIsShownAndTheRunGoesOn) {
   CodeBuilder b;
   b.statement({CMD_UPDATE_FOR_TEST}).number(1).store(G, 0).op(OP_END_RUN);

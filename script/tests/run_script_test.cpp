@@ -104,6 +104,11 @@ TEST_F(RunLineTest, ALineRunsItsStatementsAndLeavesNothingBehind) {
   EXPECT_EQ(pending_error.error_count, 0);
 }
 
+TEST_F(RunLineTest, AConditionalWithoutElseRunsAsAStatement) {
+  EXPECT_EQ(run_script_text("CALL if(0,1); PUT if(0,1)+3 INTO B2"), 1);
+  EXPECT_EQ(number(1, 1), 3);
+}
+
 TEST_F(RunLineTest, PrefixesAreSkipped) {
   EXPECT_EQ(run_script_text("+@PUT 4 INTO C1"), 1);
   EXPECT_EQ(number(0, 2), 4);

@@ -2,6 +2,8 @@
 // global initialisation at link time and calls into other scripts.
 #include <gtest/gtest.h>
 
+#include "formula/interpreter.h"
+#include "formula/vm_statements.h"
 #include "foundation/chartables.h"
 #include "foundation/value.h"
 #include "script/script_call.h"
@@ -131,6 +133,45 @@ TEST_F(ScriptLoadRun, DebuggableFileIsRecompiledWhenDebuggingIsRefused) {
   EXPECT_FALSE(s->flags & SCRIPT_KEEP_FILE);
   EXPECT_TRUE(s->flags & SCRIPT_LINKED);
   script_release(&s);
+}
+
+}  // namespace
+namespace {
+
+TEST_F(ScriptLoadRun, RecursionThroughLinesOfTextStopsWithError21) {
+  // Every EXECUTE compiles and runs its line in a run nested in C.
+  ScriptObject *lib = load_text("Lib",
+                                "PROCEDURE f()\r"
+                                "  EXECUTE \"CALL Lib:f()\"\r"
+                                "END PROCEDURE\r",
+                                SCRIPT_LOAD_LIST);
+  ASSERT_NE(lib, nullptr) << pending();
+  ScriptObject *main = load_text(nullptr, "CALL Lib:f()\r", SCRIPT_LOAD_TAKE_USE);
+  ASSERT_NE(main, nullptr) << pending();
+  const uint32_t depth = vstack_index(vm_sp);
+  EXPECT_EQ(script_call(main, 0, 1, 0), 0);
+  EXPECT_EQ(pending_error.last_code, ERR_OUT_OF_MEMORY);
+  EXPECT_EQ(vstack_index(vm_sp), depth);
+  EXPECT_EQ(vm_run_depth, 0);
+  script_release(&main);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ScriptLoadRun, AnErrorAfterALineThatCalledAnotherScriptIsReported) {
+  // The line's temporary script, whose reference named Lib:Get, is gone
+  // by the time the error of the next statement is reported.
+  ScriptObject *lib =
+      load_text("Lib", "PROCEDURE Get()\rRETURN 1\rEND PROCEDURE\r", SCRIPT_LOAD_LIST);
+  ASSERT_NE(lib, nullptr) << pending();
+  ScriptObject *main =
+      load_text(nullptr, "EXECUTE \"CALL Lib:Get()\"\rCALL Lib:Missing\r", SCRIPT_LOAD_TAKE_USE);
+  ASSERT_NE(main, nullptr) << pending();
+  EXPECT_EQ(script_call(main, 0, 1, 0), 0);
+  EXPECT_EQ(pending_error.last_code, MSG_RUNTIME_DISCARDED);
+  script_release(&main);
 }
 
 }  // namespace
