@@ -292,19 +292,15 @@ bool sound_code(const ScriptObject *s, const Corpus &seeds) {
   return std::find(seeds.code.begin(), seeds.code.end(), code) != seeds.code.end();
 }
 
-// Links what loaded and runs it, checks that the writer's size is its byte
-// count at several targets, and that the current form reads back and
-// writes again byte for byte. Damaged code is linked without running its
-// globals' code and is not run: the verifier does not yet follow the
-// stack depth, and such code can take values below the stack.
-void exercise(ScriptObject *s, const Corpus &seeds, InterruptTimer *timer) {
-  if (sound_code(s, seeds)) {
+// Links what loaded and runs it, damaged code included (the verifier
+// refuses code that would take values it never pushed), checks that the
+// writer's size is its byte count at several targets, and that the
+// current form reads back and writes again byte for byte.
+void exercise(ScriptObject *s, InterruptTimer *timer) {
+  {
     InterruptWatch watch(timer);
     script_link(s);
     run_all(s, timer);
-  } else if (s->code_length > 0) {
-    s->globals_init_offset = 0;
-    script_link(s);
   }
   for (int target : {5, 2, 10}) {
     script_write_begin(target);
@@ -339,7 +335,7 @@ TEST_F(ScriptFileFuzz, RandomAndMutatedFilesNeverCrash) {
     if (s != nullptr) {
       loaded++;
       if (sound_code(s, seeds)) ran++;
-      exercise(s, seeds, &timer);
+      exercise(s, &timer);
       script_release(&s);
     }
     ASSERT_EQ(script_list, nullptr) << iteration;
@@ -354,7 +350,7 @@ TEST_F(ScriptFileFuzz, RandomAndMutatedFilesNeverCrash) {
     s = script_load(nullptr, SCRIPT_LOAD_NO_NAME | SCRIPT_LOAD_TAKE_USE | SCRIPT_LOAD_NO_COMPILE,
                     nullptr, memory_reader, nullptr, versions[rng() % 4], 0, nullptr);
     if (s != nullptr) {
-      exercise(s, seeds, &timer);
+      exercise(s, &timer);
       script_release(&s);
     }
     named_event_clear_all();
