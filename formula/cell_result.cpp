@@ -277,6 +277,13 @@ void store_array_result(CellSlot *slot, const ValueRecord *array) {
   // own cell says why. Values in the way are replaced, since the elements
   // stored by the last recalculation are plain values too.
   const SpillArea area = spill_area(array);
+  // An area whose cells cannot fit in memory is refused before any is
+  // looked at or made (a whole sheet's worth would take tens of gigabytes).
+  const uint64_t cells = static_cast<uint64_t>(area.sheets) * area.rows * area.columns;
+  if (!mem_bulk_fits(cells * CELL_STORED_BYTES)) {
+    store_error(slot, ERR_OUT_OF_MEMORY);
+    return;
+  }
   if (!spill_meets_no_formula(area)) {
     store_error(slot, kErrorSpillBlocked);
     return;

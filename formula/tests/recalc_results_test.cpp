@@ -16,6 +16,7 @@
 #include "sheet/formula_table.h"
 #include "sheet/links.h"
 #include "sheet/names.h"
+#include "sheet/row_table.h"
 #include "sheet/sheets.h"
 
 namespace {
@@ -145,6 +146,16 @@ TEST_F(RecalcResultTest, AFormulaOfOneReferenceShowsTheCellsValue) {
   EXPECT_EQ(number("A1"), 5);
   EXPECT_EQ(error_in("A2"), -1);
   EXPECT_EQ(number("A2"), 0);
+}
+
+// An array result as large as a whole sheet would need tens of gigabytes
+// of cells: its cell gets error 21 at once and nothing spreads.
+TEST_F(RecalcResultTest, AnArrayResultTooLargeForMemoryIsError21) {
+  ASSERT_EQ(enter("A1", "3"), 1);
+  ASSERT_EQ(enter("B2", "=indirect(\"A1..AVLH32768\")"), 1);
+  run();
+  EXPECT_EQ(error_in("B2"), 21);
+  EXPECT_EQ(cell_slot_find(doc_, 0, 1, 2), nullptr) << "nothing spread";
 }
 
 // Rebuild
