@@ -12,6 +12,7 @@
 #include "formula/pages_impl.h"
 #include "formula/recalc.h"
 #include "formula/ref_operands.h"
+#include "formula/standins.h"
 #include "formula/value_ref.h"
 #include "formula/value_stack.h"
 #include "foundation/errors.h"
@@ -296,8 +297,7 @@ void pushed_value(ValueRecord *v, int id) {
     case DOC_VIEW_3:
     case DOC_VIEW_4:
       if (find_window(WINDOW_KIND_WORKSHEET) != nullptr) {
-        // Worksheet windows do not measure their views yet.
-        val_set_error(v, VALERR_NOT_PROVIDED);
+        page_window_view_measure(v);
       } else {
         v->number = 0;
       }
