@@ -12,6 +12,7 @@
 #include "foundation/value.h"
 #include "sheet/cell_storage.h"
 #include "sheet/cell_store.h"
+#include "sheet/current_cell.h"
 #include "sheet/document.h"
 #include "sheet/formula_table.h"
 #include "sheet/reference.h"
@@ -142,10 +143,11 @@ namespace {
 // it for three dimensions. Only cells inside the sheet and sheets that
 // exist are written: the rest of the array is dropped.
 void spill_array(const ValueRecord *array) {
-  WorksheetDocument *const document = current_document;
-  const int16_t sheet = current_sheet;
-  const int16_t row = current_row;
-  const int16_t column = current_column;
+  CurrentCellGuard cell;
+  WorksheetDocument *const document = cell.document;
+  const int16_t sheet = cell.sheet;
+  const int16_t row = cell.row;
+  const int16_t column = cell.column;
   const ArrayHead &head = array->array;
   const bool three = head.dims == 3;
   const int first_position = sheet_position(document, sheet);
@@ -192,10 +194,6 @@ void spill_array(const ValueRecord *array) {
   }
   sheet_invalidate_range(document, sheet, row, last_row, column, last_column, 0,
                          kInvalidateOptions);
-  current_document = document;
-  current_sheet = sheet;
-  current_row = row;
-  current_column = column;
 }
 
 }  // namespace
@@ -215,10 +213,11 @@ void store_array_result(CellSlot *slot, const ValueRecord *array) {
 }
 
 void evaluate_cell() {
-  WorksheetDocument *const document = current_document;
-  const int16_t sheet = current_sheet;
-  const int16_t row = current_row;
-  const int16_t column = current_column;
+  CurrentCellGuard cell;
+  WorksheetDocument *const document = cell.document;
+  const int16_t sheet = cell.sheet;
+  const int16_t row = cell.row;
+  const int16_t column = cell.column;
   CellSlot *slot = cell_slot_find(document, sheet, row, column);
   if (slot == nullptr || (slot->state & (CELL_FORMULA | CELL_ERASED)) != CELL_FORMULA) return;
   size_t length = 0;
@@ -240,10 +239,7 @@ void evaluate_cell() {
   run_bytecode();
   vm_pc = saved_pc;
   vm_sp = vstack_at(base);
-  current_document = document;
-  current_sheet = sheet;
-  current_row = row;
-  current_column = column;
+  cell.restore();
 
   ValueRecord *result = vstack_at(base + 1);
   slot = cell_slot_find(document, sheet, row, column);

@@ -21,6 +21,7 @@
 #include "script/script_window.h"
 #include "sheet/cell_storage.h"
 #include "sheet/cell_store.h"
+#include "sheet/current_cell.h"
 #include "sheet/document.h"
 #include "sheet/entry_line.h"
 #include "sheet/names.h"
@@ -143,15 +144,13 @@ void formula_text(ValueRecord *v) {
   const CellImage &cell = cell_lookup_state.image;
   if (!cell_is_formula(cell.state)) return page_set_error(v, VALERR_INVALID);
   int formula = cell.formula;
-  int16_t saved_sheet = current_sheet, saved_row = current_row, saved_column = current_column;
+  CurrentCellGuard saved_cell;
   current_sheet = range.first_sheet;
   current_row = range.first_row;
   current_column = range.first_column;
   char listed[2 * PSTR_MAX_LEN] = "=";
   int length = list_formula(range.document, formula, listed + 1, sizeof listed - 1);
-  current_sheet = saved_sheet;
-  current_row = saved_row;
-  current_column = saved_column;
+  saved_cell.restore();
   if (length < 0) return page_set_error(v, VALERR_INVALID);
   page_set_number(v, 0);
   val_set_cstring(v, listed);
