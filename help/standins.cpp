@@ -1,8 +1,7 @@
 // The help system's stand-ins, in one place so that later work finds them:
 // the help file reader and the help windows replace them.
-#include "help/help_command.h"
-
 #include "foundation/errors.h"
+#include "help/help_command.h"
 
 namespace {
 // Error of a feature that is not built yet.

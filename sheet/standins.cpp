@@ -2,6 +2,7 @@
 // them: database access replaces the criteria walk, the reference adjuster
 // the cutting of a deleted sheet's references.
 #include "formula/standins.h"
+
 #include "sheet/database_walk.h"
 #include "sheet/ref_adjust.h"
 
