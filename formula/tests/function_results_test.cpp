@@ -15,6 +15,7 @@
 #include "foundation/tests/pstr_util.h"
 #include "graphics/output_context.h"
 #include "sheet/cell_entry.h"
+#include "sheet/datum.h"
 #include "sheet/names.h"
 #include "sheetwin/page_setup.h"
 #include "shell/app_words.h"
@@ -457,6 +458,22 @@ TEST_F(FunctionResultsTest, StandInIsNotAvailableAndAFullStackIsOutOfMemory) {
 
 TEST_F(FunctionResultsTest, DatumDocumentOfANonDatum) {
   check({{"datumdoc(1)", "error 97"}, {"datumdoc(A2)", "error 97"}});
+}
+
+// A datum's document waits for data documents.
+TEST_F(FunctionResultsTest, DatumDocumentOfADatumIsNotAvailable) {
+  char bytes[] = "x";
+  ValueRecord *top = vstack_push(vm_sp);
+  ASSERT_NE(top, nullptr);
+  ASSERT_EQ(datum_make(top, bytes, DATUM_BYTES), 1);
+  Datum d;
+  datum_from_value(top, &d);
+  const uint8_t code[] = {OP_PAGE254, 206};
+  const uint8_t *cursor = code + 1;
+  EXPECT_EQ(dispatch_function(top, &cursor), top);
+  EXPECT_EQ(describe(*top), "error 35");
+  *top = ValueRecord{};
+  datum_release(&d);
 }
 
 }  // namespace
