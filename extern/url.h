@@ -13,12 +13,15 @@ struct StreamRecord;
 
 // Creates the stream's NetInfo when its full path is an FTP or HTTP URL
 // and gives a positive value; else 0 or less.
+// The URL client is not built yet: it always gives 0.
 int parse_url(StreamRecord *s);
 // The 1-based index of the URL scheme the path begins with, 0 for a plain
 // file name.
+// Not built yet: every path counts as a plain file name (0).
 int url_scheme_index(const LenString *path);
 // Resolves the host of the stream's NetInfo and connects a TCP socket:
 // stores the descriptor and sets the open flag. A stream status.
+// Not built yet: it always gives IO_UNSUPPORTED.
 int socket_connect(StreamRecord *s);
 
 #endif

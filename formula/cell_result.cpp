@@ -13,6 +13,7 @@
 #include "foundation/value.h"
 #include "sheet/cell_storage.h"
 #include "sheet/cell_store.h"
+#include "sheet/current_cell.h"
 #include "sheet/datum.h"
 #include "sheet/document.h"
 #include "sheet/formula_table.h"
@@ -223,6 +224,7 @@ bool spill_meets_no_formula(const SpillArea &a) {
 // Stores the elements of an array result other than the first into the
 // cells of the area: as values, replacing what the cells held.
 void spill_array(const SpillArea &a, const ValueRecord *array) {
+  CurrentCellGuard cell;
   int last_row = a.row;
   int last_column = a.column;
   for_each_spilled_cell(a, [&](int sheet, int s, int i, int j) {
@@ -248,10 +250,6 @@ void spill_array(const SpillArea &a, const ValueRecord *array) {
   });
   sheet_invalidate_range(a.document, a.sheet, a.row, last_row, a.column, last_column, 0,
                          kInvalidateOptions);
-  current_document = a.document;
-  current_sheet = a.sheet;
-  current_row = a.row;
-  current_column = a.column;
 }
 
 void store_error(CellSlot *slot, uint16_t code) {
@@ -293,10 +291,11 @@ void store_array_result(CellSlot *slot, const ValueRecord *array) {
 }
 
 void evaluate_cell() {
-  WorksheetDocument *const document = current_document;
-  const int16_t sheet = current_sheet;
-  const int16_t row = current_row;
-  const int16_t column = current_column;
+  CurrentCellGuard cell;
+  WorksheetDocument *const document = cell.document;
+  const int16_t sheet = cell.sheet;
+  const int16_t row = cell.row;
+  const int16_t column = cell.column;
   CellSlot *slot = cell_slot_find(document, sheet, row, column);
   if (slot == nullptr || (slot->state & (CELL_FORMULA | CELL_ERASED)) != CELL_FORMULA) return;
   size_t length = 0;
@@ -315,10 +314,7 @@ void evaluate_cell() {
   run_bytecode();
   vm_pc = saved_pc;
   vm_sp = vstack_at(base);
-  current_document = document;
-  current_sheet = sheet;
-  current_row = row;
-  current_column = column;
+  cell.restore();
 
   ValueRecord *result = vstack_at(base + 1);
   slot = cell_slot_find(document, sheet, row, column);

@@ -12,6 +12,7 @@
 #include "foundation/byteorder.h"
 #include "foundation/memory.h"
 #include "sheet/cell_storage.h"
+#include "sheet/current_cell.h"
 #include "sheet/document.h"
 #include "sheet/formula_table.h"
 #include "sheet/names.h"
@@ -296,10 +297,7 @@ void walk_stack_free() {
 
 int deps_walk(WorksheetDocument *document, int sheet, int row, int column, int mode) {
   if (mode < WALK_EVALUATE || mode > WALK_CYCLE) return 0;
-  WorksheetDocument *const saved_document = current_document;
-  const int16_t saved_sheet = current_sheet;
-  const int16_t saved_row = current_row;
-  const int16_t saved_column = current_column;
+  CurrentCellGuard saved_cell;
   const uint8_t *const saved_pc = vm_pc;
   // Evaluations and name resolutions run the interpreter: its stack top
   // comes back as a distance, the stack may move.
@@ -350,10 +348,7 @@ int deps_walk(WorksheetDocument *document, int sheet, int row, int column, int m
     }
   }
 
-  current_document = saved_document;
-  current_sheet = saved_sheet;
-  current_row = saved_row;
-  current_column = saved_column;
+  saved_cell.restore();
   vm_pc = saved_pc;
   if (has_stack) vm_sp = vstack_at(saved_sp);
   if (!result) return 0;
@@ -371,10 +366,7 @@ bool local_sheets_class(int cls) { return cls >= 47 && cls <= 51; }
 
 int walk_refs_from_code(WorksheetDocument *document, unsigned index, int sheet, int row, int column,
                         int mark_links, WalkRefVisitor visit, void *context) {
-  WorksheetDocument *const saved_document = current_document;
-  const int16_t saved_sheet = current_sheet;
-  const int16_t saved_row = current_row;
-  const int16_t saved_column = current_column;
+  CurrentCellGuard saved_cell;
   current_document = document;
   current_sheet = static_cast<int16_t>(sheet);
   current_row = static_cast<int16_t>(row);
@@ -418,11 +410,6 @@ int walk_refs_from_code(WorksheetDocument *document, unsigned index, int sheet, 
     }
   }
   if (result && token_scan.damaged) result = visit(context, &nothing);
-
-  current_document = saved_document;
-  current_sheet = saved_sheet;
-  current_row = saved_row;
-  current_column = saved_column;
   return result;
 }
 

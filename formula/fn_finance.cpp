@@ -9,6 +9,7 @@
 #include "formula/bytecode.h"
 #include "formula/interpreter.h"
 #include "formula/range_cells.h"
+#include "sheet/current_cell.h"
 #include "sheet/document.h"
 #include "sheet/reference.h"
 
@@ -181,18 +182,14 @@ uint32_t solve_top_index;
 
 double vm_solve_residual(double x) {
   vm_solve_x = x;
-  WorksheetDocument *document = current_document;
-  int16_t sheet = current_sheet, row = current_row, column = current_column;
+  CurrentCellGuard saved_cell;
   const uint8_t *saved_pc = vm_pc;
   vm_pc = vm_solve_code;
   vm_sp = vstack_at(solve_result_index - 1);
   run_bytecode();
   vm_sp = vstack_at(solve_top_index);
   vm_pc = saved_pc;
-  current_document = document;
-  current_sheet = sheet;
-  current_row = row;
-  current_column = column;
+  saved_cell.restore();
   ValueRecord *value = vstack_at(solve_result_index);
   double residual = 1;
   if (value->tag == VAL_NUMBER || value->tag == VAL_EMPTY) {

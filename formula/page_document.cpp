@@ -12,6 +12,7 @@
 #include "formula/pages_impl.h"
 #include "formula/recalc.h"
 #include "formula/ref_operands.h"
+#include "formula/standins.h"
 #include "formula/value_ref.h"
 #include "formula/value_stack.h"
 #include "foundation/errors.h"
@@ -20,6 +21,7 @@
 #include "script/script_window.h"
 #include "sheet/cell_storage.h"
 #include "sheet/cell_store.h"
+#include "sheet/current_cell.h"
 #include "sheet/document.h"
 #include "sheet/entry_line.h"
 #include "sheet/names.h"
@@ -142,15 +144,13 @@ void formula_text(ValueRecord *v) {
   const CellImage &cell = cell_lookup_state.image;
   if (!cell_is_formula(cell.state)) return page_set_error(v, VALERR_INVALID);
   int formula = cell.formula;
-  int16_t saved_sheet = current_sheet, saved_row = current_row, saved_column = current_column;
+  CurrentCellGuard saved_cell;
   current_sheet = range.first_sheet;
   current_row = range.first_row;
   current_column = range.first_column;
   char listed[2 * PSTR_MAX_LEN] = "=";
   int length = list_formula(range.document, formula, listed + 1, sizeof listed - 1);
-  current_sheet = saved_sheet;
-  current_row = saved_row;
-  current_column = saved_column;
+  saved_cell.restore();
   if (length < 0) return page_set_error(v, VALERR_INVALID);
   page_set_number(v, 0);
   val_set_cstring(v, listed);
@@ -296,8 +296,7 @@ void pushed_value(ValueRecord *v, int id) {
     case DOC_VIEW_3:
     case DOC_VIEW_4:
       if (find_window(WINDOW_KIND_WORKSHEET) != nullptr) {
-        // Worksheet windows do not measure their views yet.
-        val_set_error(v, VALERR_NOT_PROVIDED);
+        page_window_view_measure(v);
       } else {
         v->number = 0;
       }

@@ -8,6 +8,7 @@
 #include "formula/pages.h"
 #include "formula/pages_impl.h"
 #include "formula/ref_operands.h"
+#include "formula/standins.h"
 #include "formula/value_ref.h"
 #include "formula/value_stack.h"
 #include "foundation/picture.h"
@@ -274,13 +275,12 @@ bool page_selection_function(ValueRecord **top, int id) {
       bool range = false;
       for (SelectionItem *item = selected_items(); item != nullptr; item = item->next)
         range = range || item->kind == SEL_ITEM_CELLS;
-      // The states of selected cells are read once worksheet windows
-      // keep a selection.
       int error = PAGE_ERR_NOTHING_SELECTED;
       if (current_document == nullptr) {
         error = REFERR_NO_DOCUMENT;
       } else if (range) {
-        error = VALERR_NOT_PROVIDED;
+        page_selected_cell_states(v);
+        return true;
       }
       val_set_error(v, error);
       return true;

@@ -10,6 +10,7 @@
 #include "formula/pages_impl.h"
 #include "formula/ref_operands.h"
 #include "formula/sheet_ref_decode.h"
+#include "formula/standins.h"
 #include "formula/value_ref.h"
 #include "formula/value_stack.h"
 #include "foundation/value.h"
@@ -88,8 +89,7 @@ void type_test(ValueRecord *v, int id) {
         datum_from_value(v, &d);
         page_set_number(v, d.type);
       } else if (datum) {
-        // A datum keeps no document of its own.
-        page_set_error(v, VALERR_NOT_PROVIDED);
+        page_datum_document(v);
       } else {
         release_argument(v);
         vm_release_value(v);
@@ -169,7 +169,7 @@ void current_sheet_name(ValueRecord *result) {
 // Pops the arguments of extended opcode `function` and leaves error 35.
 ValueRecord *unavailable(ValueRecord *top, int function, const uint8_t **cursor) {
   ValueRecord *result = vm_unsupported_function(top, function, cursor);
-  if (result != nullptr) val_set_error(result, VMERR_UNAVAILABLE);
+  if (result != nullptr) val_set_not_built(result);
   return result;
 }
 
@@ -260,8 +260,7 @@ ValueRecord *dispatch_function(ValueRecord *top, const uint8_t **cursor) {
   }
   if (chart_query_id(id)) return chart_vm_selected_chart_function(id, top);
   if (page_selection_function(&top, id) || page_document_function(&top, id)) return top;
-  // Charts and the remaining fields of documents and the application:
-  // not provided by this build.
+  // Fields of documents and the application that no build provides.
   return vm_unsupported_function(top, op, cursor);
 }
 

@@ -3,8 +3,8 @@
 // and the sheet-qualified references, the missing-argument marker, the
 // array opcodes). Properties of the selection, documents and windows are
 // in page_selection.cpp and page_document.cpp, those of charts in
-// charts/; the few fields no record keeps yet give the "not provided"
-// error 21.
+// charts/; the fields no build provides give error 21, those whose
+// subsystem is not built error 35 (formula/standins.h).
 #ifndef VORLA_FORMULA_PAGES_H
 #define VORLA_FORMULA_PAGES_H
 

@@ -13,6 +13,7 @@
 #include "script/script_events.h"
 #include "sheet/cell_storage.h"
 #include "sheet/cell_store.h"
+#include "sheet/current_cell.h"
 #include "sheet/links.h"
 #include "sheet/listeners.h"
 #include "sheet/reference.h"
@@ -364,10 +365,8 @@ int recalculate(int flags) {
   recalc_state.evaluation_mode = recalc_state.trace ? WALK_TRACE : WALK_EVALUATE;
   const uint8_t *const saved_pc = vm_pc;
   const int16_t saved_foreground = recalc_state.foreground;
-  WorksheetDocument *const saved_document = current_document;
-  const int16_t saved_sheet = current_sheet;
-  const int16_t saved_row = current_row;
-  const int16_t saved_column = current_column;
+  CurrentCellGuard saved_cell;
+  WorksheetDocument *const saved_document = saved_cell.document;
   current_document = nullptr;
 
   int result = 1;
@@ -416,11 +415,10 @@ int recalculate(int flags) {
   }
 
   recalc_state.foreground = saved_foreground;
-  if (!(flags & 2)) {
-    current_document = saved_document;
-    current_sheet = saved_sheet;
-    current_row = saved_row;
-    current_column = saved_column;
+  if (flags & 2) {
+    saved_cell.keep();
+  } else {
+    saved_cell.restore();
   }
   vm_pc = saved_pc;
   recalc_state.busy = 0;

@@ -10,6 +10,7 @@
 #include "foundation/memory.h"
 #include "script/args.h"
 #include "sheet/cell_storage.h"
+#include "sheet/current_cell.h"
 #include "sheet/document.h"
 #include "sheet/links.h"
 #include "sheet/listeners.h"
@@ -221,10 +222,7 @@ int recalc_range(const RangeRef *range) {
   doc_resolve_links();
   doc_resolve_second_links();
   const uint8_t *const saved_pc = vm_pc;
-  WorksheetDocument *const saved_document = current_document;
-  const int16_t saved_sheet = current_sheet;
-  const int16_t saved_row = current_row;
-  const int16_t saved_column = current_column;
+  CurrentCellGuard saved_cell;
   RangeIterState saved_walk;
   range_iter_save(&saved_walk);
   current_document = document;
@@ -246,10 +244,7 @@ int recalc_range(const RangeRef *range) {
 
   // 3. Restore.
   range_iter_restore(&saved_walk);
-  current_document = saved_document;
-  current_sheet = saved_sheet;
-  current_row = saved_row;
-  current_column = saved_column;
+  saved_cell.restore();
   vm_pc = saved_pc;
   recalc_switches.pending = saved_pending;
   return result;

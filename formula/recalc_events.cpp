@@ -4,6 +4,7 @@
 #include "formula/recalc_impl.h"
 #include "script/script_events.h"
 #include "script/script_object.h"
+#include "sheet/current_cell.h"
 #include "sheet/document.h"
 #include "sheetwin/entry_window.h"
 #include "sheetwin/sheet_window.h"
@@ -46,10 +47,7 @@ void recalc_fire_document_event(WorksheetDocument *document, int kind, bool need
   WindowRecord *window = first_window_showing(document);
   if (window == nullptr && needs_window) return;
   WindowRecord *const saved_window = current_sheet_window;
-  WorksheetDocument *const saved_document = current_document;
-  const int16_t saved_sheet = current_sheet;
-  const int16_t saved_row = current_row;
-  const int16_t saved_column = current_column;
+  CurrentCellGuard saved_cell;
 
   current_document = document;
   current_sheet = document->current_sheet;
@@ -65,9 +63,9 @@ void recalc_fire_document_event(WorksheetDocument *document, int kind, bool need
 
   if (saved_window == nullptr || window_open(saved_window)) {
     current_sheet_window = saved_window;
-    current_document = document_open(saved_document) ? saved_document : nullptr;
-    current_sheet = saved_sheet;
-    current_row = saved_row;
-    current_column = saved_column;
+    saved_cell.restore();
+    if (!document_open(current_document)) current_document = nullptr;
+  } else {
+    saved_cell.keep();
   }
 }

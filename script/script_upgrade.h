@@ -7,6 +7,7 @@ struct ScriptObject;
 
 // Rewrites the script's source in place and recompiles it when anything
 // changed. The number of kinds of change made; 0 when nothing changed.
+// The rename tables are not built yet: it changes nothing and gives 0.
 int upgrade_script_text(ScriptObject *script);
 
 #endif

@@ -23,6 +23,7 @@
 #include "sheet/cell_release.h"
 #include "sheet/cell_store.h"
 #include "sheet/compile_error_slot.h"
+#include "sheet/current_cell.h"
 #include "sheet/datum.h"
 #include "sheet/document.h"
 #include "sheet/listeners.h"
@@ -151,10 +152,7 @@ bool text_overflow_changes(int old_kind, int column) {
 // recorded.
 int compile_entry_formula(WorksheetDocument *document, int sheet, int row, int column,
                           const char *formula) {
-  WorksheetDocument *saved_document = current_document;
-  const int16_t saved_sheet = current_sheet;
-  const int16_t saved_row = current_row;
-  const int16_t saved_column = current_column;
+  CurrentCellGuard saved_cell;
   current_document = document;
   current_sheet = static_cast<int16_t>(sheet);
   current_row = static_cast<int16_t>(row);
@@ -167,10 +165,7 @@ int compile_entry_formula(WorksheetDocument *document, int sheet, int row, int c
   int length = compile_formula_text(formula + 1);
   compile_keep_layout--;
   entry_compile_depth--;
-  current_document = saved_document;
-  current_sheet = saved_sheet;
-  current_row = saved_row;
-  current_column = saved_column;
+  saved_cell.restore();
 
   if (length > 0 && *formula_token.start != '\0') set_compile_error(COMPILE_TEXT_LEFT);
   if (compile_error == 0) return length;

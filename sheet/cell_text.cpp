@@ -12,6 +12,7 @@
 #include "formula/lister.h"
 #include "script/format_table.h"
 #include "sheet/cell_store.h"
+#include "sheet/current_cell.h"
 #include "sheet/document.h"
 #include "sheet/range_walk.h"
 #include "shell/user_interrupt.h"
@@ -53,17 +54,13 @@ const FormatPicture *style_picture(const WorksheetDocument *d, uint16_t style) {
 // "=" and the formula's text, listed in the context of its cell.
 void formula_text(WorksheetDocument *d, const CellImage &cell, LenString *out, int sheet, int row,
                   int column) {
-  int16_t saved_sheet = current_sheet;
-  int16_t saved_row = current_row;
-  int16_t saved_column = current_column;
+  CurrentCellGuard saved_cell;
   current_sheet = static_cast<int16_t>(sheet < 0 ? d->current_sheet : sheet);
   current_row = static_cast<int16_t>(row);
   current_column = static_cast<int16_t>(column);
   listing[0] = '=';
   int16_t n = list_formula(d, cell.formula, listing + 1, kListingSize - 1);
-  current_sheet = saved_sheet;
-  current_row = saved_row;
-  current_column = saved_column;
+  saved_cell.restore();
   put_text(out, reinterpret_cast<const unsigned char *>(listing), n > 0 ? n + 1 : 1);
 }
 

@@ -14,6 +14,8 @@ typedef void (*DatabaseFieldFn)(ValueRecord *value);
 // every selected record to `feed`. 1 when the walk ran; 0 when the
 // arguments are wrong, with an error value left in `first`. The arguments
 // stay on the stack for the caller to pop.
+// Database ranges cannot be read yet: it always gives 0 with error 35 in
+// `first`.
 int database_criteria_walk(ValueRecord *first, int argc, DatabaseFieldFn feed);
 
 #endif

@@ -17,6 +17,7 @@
 #include "foundation/value.h"
 #include "script/args.h"
 #include "sheet/compile_error_slot.h"
+#include "sheet/current_cell.h"
 #include "sheet/document.h"
 #include "sheet/range_walk.h"
 #include "sheet/reference.h"
@@ -105,8 +106,7 @@ int take_slot(WorksheetDocument *document) {
 // a document at all.
 bool evaluate_code(WorksheetDocument *document, const uint8_t *code, RangeRef *out,
                    bool *carried) {
-  WorksheetDocument *saved_document = current_document;
-  int16_t saved_sheet = current_sheet;
+  CurrentCellGuard saved_cell;
   const uint8_t *saved_pc = vm_pc;
   // The caller's top and the result slot above it, kept by index: the
   // stack may move while the code runs. The run leaves vm_sp at its result,
@@ -121,8 +121,7 @@ bool evaluate_code(WorksheetDocument *document, const uint8_t *code, RangeRef *o
   vm_pc = code;
   run_bytecode();
   vm_pc = saved_pc;
-  current_document = saved_document;
-  current_sheet = saved_sheet;
+  saved_cell.restore();
 
   *carried = false;
   bool ok = val_to_reference(vstack_at(slot)) != 0;
@@ -492,8 +491,7 @@ int names_from_labels_command(int top_row) {
     report_error(ERR_NO_DOCUMENT);
     return 0;
   }
-  WorksheetDocument *saved_document = current_document;
-  int16_t saved_sheet = current_sheet;
+  CurrentCellGuard saved_cell;
   current_document = document;
   current_sheet = static_cast<int16_t>(sheetwin_shown_sheet(window));
   RangeIterState saved_walk;
@@ -520,8 +518,7 @@ int names_from_labels_command(int top_row) {
   }
 
   range_iter_restore(&saved_walk);
-  current_document = saved_document;
-  current_sheet = saved_sheet;
+  saved_cell.restore();
   if (label_run.stopped || label_run.marked_failed) {
     report_error(NAME_ERR_INVALID);
     return 0;

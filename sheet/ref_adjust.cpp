@@ -3,12 +3,8 @@
 #include "sheet/document.h"
 #include "sheet/links.h"
 
-// References are rewritten once formulas can be adjusted; until then a
-// deleted sheet's formulas keep their code (the sheet's cells are
-// released by its deletion).
-int sheet_cut_references(WorksheetDocument *, int) { return 1; }
-
-// Nothing is cut yet, so any formula or name may still name the sheet.
+// Nothing is cut yet (sheet_cut_references is a stand-in), so any formula
+// or name may still name the sheet.
 bool sheet_references_may_remain(const WorksheetDocument *document) {
   for (unsigned i = 0; document->formulas != nullptr && i < document->formula_slot_count; i++) {
     if (document->formulas[i] != nullptr) return true;

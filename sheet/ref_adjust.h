@@ -5,8 +5,11 @@
 
 struct WorksheetDocument;
 
-// Cuts every reference to the deleted sheet id `sheet` from the document's
-// names and formulas and from the documents that refer to it. 1.
+// Meant to cut every reference to the deleted sheet id `sheet` from the
+// document's names and formulas and from the documents that refer to it.
+// Formulas cannot be adjusted yet: it changes nothing, so a deleted
+// sheet's formulas keep their code (its cells are released by the
+// deletion). 1.
 int sheet_cut_references(WorksheetDocument *document, int sheet);
 // Whether references to a deleted sheet may outlive sheet_cut_references:
 // true while the document has any formula or name, or another document

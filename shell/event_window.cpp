@@ -15,8 +15,3 @@ int win_set_event_window(WindowRecord *window, int state) {
 }
 
 void win_set_current(WindowRecord *window) { current_window = window; }
-
-// Windows have no geometry before the windowing code exists.
-void win_content_rect(const WindowRecord *, int32_t rect[4]) {
-  for (int i = 0; i < 4; i++) rect[i] = 0;
-}

@@ -2,6 +2,3 @@
 
 int16_t exposure_switch;
 uint16_t command_refresh_flags;
-
-// Without a display connection no exposure is ever pending.
-void process_expose_events() {}

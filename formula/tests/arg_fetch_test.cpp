@@ -107,7 +107,7 @@ class ArgFetchTest : public FunctionValuesTest {
   uint32_t heap_mark_ = 0;
 
  private:
-  CurrentCellGuard saved_cell_;
+  DocumentStateGuard saved_cell_;
 };
 
 using Maker = std::function<ValueRecord()>;

@@ -109,7 +109,7 @@ class DepsTest : public BuiltCommandsTest {
   WorksheetDocument *other_ = nullptr;
 
  private:
-  CurrentCellGuard saved_cell_;
+  DocumentStateGuard saved_cell_;
   RecalcSwitches saved_switches_{};
   PendingError saved_error_{};
   FoundationHooks saved_delivery_{};

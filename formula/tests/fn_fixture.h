@@ -188,7 +188,7 @@ class FunctionTest : public FunctionValuesTest {
   uint32_t heap_mark_ = 0;
 
  private:
-  CurrentCellGuard saved_cell_;
+  DocumentStateGuard saved_cell_;
 };
 
 class FnCallTest : public FunctionTest {

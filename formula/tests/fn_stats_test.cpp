@@ -108,10 +108,10 @@ TEST_F(StatsTest, ARangeWithoutADocumentIsError13) {
 }
 
 // Database ranges are not read yet: their statistics say so.
-TEST_F(StatsTest, DatabaseStatisticsAreNotProvidedYet) {
+TEST_F(StatsTest, DatabaseStatisticsAreNotAvailableYet) {
   ValueRecord v = call(stats_database, OP_DATABASE_AVERAGE,
                        {range(0, 0, 0, 5, 0, 2), number(1), range(0, 0, 7, 8, 0, 2)}, false);
-  EXPECT_EQ(show(v), "error 21");
+  EXPECT_EQ(show(v), "error 35");
 }
 
 TEST_F(StatsTest, ArraysAreWalkedElementByElement) {

@@ -126,7 +126,7 @@ class FormulaDocumentTest : public BuiltCommandsTest {
     ASSERT_EQ(doc_register_external_function(&book_, script_name, descriptor), 1);
   }
 
-  CurrentCellGuard saved_cell_;
+  DocumentStateGuard saved_cell_;
   WorksheetDocument book_{}, other_{}, spaced_{}, quoted_{};
 };
 

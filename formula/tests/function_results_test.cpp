@@ -15,6 +15,7 @@
 #include "foundation/tests/pstr_util.h"
 #include "graphics/output_context.h"
 #include "sheet/cell_entry.h"
+#include "sheet/datum.h"
 #include "sheet/names.h"
 #include "sheetwin/page_setup.h"
 #include "shell/app_words.h"
@@ -360,7 +361,7 @@ TEST_F(FunctionResultsTest, Page254WithAWorksheetWindow) {
       {"docmodified()", "0"},
       {"selname()", "text Book"},
       // The window does not measure its view yet.
-      {"view1()", "error 21"},
+      {"view1()", "error 35"},
   });
   win_unregister(window);
 }
@@ -430,24 +431,57 @@ TEST_F(FunctionResultsTest, Page254NewWindowRectangle) {
 
 namespace {
 
-TEST_F(FunctionResultsTest, ChartQueriesWithoutAChartAreZero) {
+// Charts are not sheet objects yet: every query says it is not available.
+TEST_F(FunctionResultsTest, ChartQueriesAreNotAvailable) {
   for (int id : {40, 61, 67, 78, 102, 126, 135, 141, 158, 161}) {
     const uint8_t code[] = {OP_PAGE254, static_cast<uint8_t>(id)};
     const uint8_t *cursor = code + 1;
     ValueRecord *top = dispatch_function(vm_sp, &cursor);
     ASSERT_EQ(top, vm_sp + 1) << id;
-    EXPECT_EQ(describe(*top), "0") << id;
+    EXPECT_EQ(describe(*top), "error 35") << id;
     EXPECT_EQ(cursor, code + 2);
     *top = ValueRecord{};
   }
 }
 
 TEST_F(FunctionResultsTest, ChartQueriesByName) {
-  check({{"charttype()", "0"}, {"chartconstant60()", "0"}, {"axisminimum()+1", "1"}});
+  check({{"charttype()", "error 35"},
+         {"chartconstant60()", "error 35"},
+         {"axisminimum()+1", "error 35"}});
+}
+
+// A stand-in answers "not available" (35); a stack that cannot grow for
+// its result is out of memory (21).
+TEST_F(FunctionResultsTest, StandInIsNotAvailableAndAFullStackIsOutOfMemory) {
+  EXPECT_EQ(eval("1+charttype()"), "error 35");
+  ValueRecord *saved_sp = vm_sp;
+  vm_sp = vstack_at(vm_stack.capacity - 2);  // room for the 1 only
+  vstack_limit = vm_stack.capacity;
+  EXPECT_EQ(eval("1+charttype()"), "error 21");
+  EXPECT_EQ(pending_error.pending_code, ERR_OUT_OF_MEMORY);
+  vstack_limit = VSTACK_DEFAULT_LIMIT;
+  vm_sp = saved_sp;
+  pending_error = PendingError{};
 }
 
 TEST_F(FunctionResultsTest, DatumDocumentOfANonDatum) {
   check({{"datumdoc(1)", "error 97"}, {"datumdoc(A2)", "error 97"}});
+}
+
+// A datum's document waits for data documents.
+TEST_F(FunctionResultsTest, DatumDocumentOfADatumIsNotAvailable) {
+  char bytes[] = "x";
+  ValueRecord *top = vstack_push(vm_sp);
+  ASSERT_NE(top, nullptr);
+  ASSERT_EQ(datum_make(top, bytes, DATUM_BYTES), 1);
+  Datum d;
+  datum_from_value(top, &d);
+  const uint8_t code[] = {OP_PAGE254, 206};
+  const uint8_t *cursor = code + 1;
+  EXPECT_EQ(dispatch_function(top, &cursor), top);
+  EXPECT_EQ(describe(*top), "error 35");
+  *top = ValueRecord{};
+  datum_release(&d);
 }
 
 }  // namespace

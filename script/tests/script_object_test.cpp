@@ -264,7 +264,7 @@ TEST_F(ScriptObjectTest, NewSerialMakesCachedSitesSearchAgain) {
 }
 
 TEST_F(ScriptObjectTest, FindLinkedLooksAtDocumentScriptsToo) {
-  CurrentCellGuard guard;
+  DocumentStateGuard guard;
   WorksheetDocument *document = nullptr;
   ASSERT_EQ(new_test_document("Budget", 1, &document), 1);
   ASSERT_EQ(from_pstr(doc_name(document)), "Budget");

@@ -141,7 +141,7 @@ class CellEntryTest : public ::testing::Test {
   LenString buffer_[PSTR_MAX_LEN + 2] = {};
 
  private:
-  CurrentCellGuard saved_cell_;
+  DocumentStateGuard saved_cell_;
   IntlSettings saved_intl_{};
   uint16_t saved_default_format_ = 0;
   size_t saved_handles_ = 0;

@@ -67,7 +67,7 @@ class CellsTest : public ::testing::Test {
   WorksheetDocument *doc_ = nullptr;
 
  private:
-  CurrentCellGuard saved_cell_;
+  DocumentStateGuard saved_cell_;
   PendingError saved_error_{};
 };
 

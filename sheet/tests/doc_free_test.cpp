@@ -127,7 +127,7 @@ class DocFreeTest : public BuiltCommandsTest {
   }
 
   WorksheetDocument *doc_ = nullptr;
-  CurrentCellGuard saved_cell_;
+  DocumentStateGuard saved_cell_;
 };
 
 TEST_F(DocFreeTest, RemovingAFormulaCellDropsItsUsesAndCounts) {

@@ -66,7 +66,7 @@ class DocumentTest : public BuiltCommandsTest {
 
   WorksheetDocument *source_ = nullptr;
   WorksheetDocument *target_ = nullptr;
-  CurrentCellGuard saved_cell_;
+  DocumentStateGuard saved_cell_;
   RangeIterState saved_iter_{};
 };
 

@@ -121,7 +121,7 @@ class EntryLineTest : public ::testing::Test {
   WorksheetDocument *doc_ = nullptr;
 
  private:
-  CurrentCellGuard saved_cell_;
+  DocumentStateGuard saved_cell_;
   RecalcSwitches saved_switches_{};
 };
 

@@ -115,7 +115,7 @@ class FormulaDocTest : public BuiltCommandsTest {
     return d;
   }
 
-  CurrentCellGuard saved_cell_;
+  DocumentStateGuard saved_cell_;
   std::vector<WorksheetDocument *> loose_;
   PendingError saved_error_{};
 };

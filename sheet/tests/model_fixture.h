@@ -14,6 +14,7 @@
 #include "foundation/stream.h"
 #include "foundation/tests/pstr_util.h"
 #include "script/format_table.h"
+#include "sheet/current_cell.h"
 #include "sheet/document.h"
 #include "sheet/sheets.h"
 #include "shell/cmdfile.h"
@@ -32,33 +33,24 @@ class BuiltCommandsTest : public ::testing::Test {
   static void TearDownTestSuite() { cmdfile_unload(); }
 };
 
-// Saves the current document, sheet, row and column and the document
-// list, and puts them back when it goes out of scope (or earlier, through
-// restore). As a fixture member it outlives TearDown, so documents are
-// freed before the state returns unless TearDown restores first.
-class CurrentCellGuard {
+// Saves the current cell (CurrentCellGuard) and the document list, and
+// puts them back when it goes out of scope (or earlier, through restore).
+// As a fixture member it outlives TearDown, so documents are freed before
+// the state returns unless TearDown restores first.
+class DocumentStateGuard {
  public:
-  CurrentCellGuard()
-      : document_(current_document),
-        list_(doc_list),
-        sheet_(current_sheet),
-        row_(current_row),
-        column_(current_column) {}
-  ~CurrentCellGuard() { restore(); }
-  void restore() const {
-    current_document = document_;
+  DocumentStateGuard() : list_(doc_list) {}
+  ~DocumentStateGuard() { restore(); }
+  void restore() {
+    cell_.restore();
     doc_list = list_;
-    current_sheet = sheet_;
-    current_row = row_;
-    current_column = column_;
   }
-  CurrentCellGuard(const CurrentCellGuard &) = delete;
-  CurrentCellGuard &operator=(const CurrentCellGuard &) = delete;
+  DocumentStateGuard(const DocumentStateGuard &) = delete;
+  DocumentStateGuard &operator=(const DocumentStateGuard &) = delete;
 
  private:
-  WorksheetDocument *document_;
+  CurrentCellGuard cell_;
   WorksheetDocument *list_;
-  int16_t sheet_, row_, column_;
 };
 
 // Makes *out a new document record `name` with `sheets` sheets ("Sheet1"..),

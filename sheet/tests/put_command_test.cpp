@@ -125,7 +125,7 @@ class PutCommandTest : public BuiltCommandsTest {
   WorksheetDocument *doc_ = nullptr;
 
  private:
-  CurrentCellGuard saved_cell_;
+  DocumentStateGuard saved_cell_;
   size_t saved_handles_ = 0;
 };
 

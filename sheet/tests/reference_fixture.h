@@ -81,7 +81,7 @@ class ReferenceDocumentTest : public BuiltCommandsTest {
     pending_error.error_count = 0;
   }
 
-  CurrentCellGuard saved_cell_;
+  DocumentStateGuard saved_cell_;
   WorksheetDocument book_{}, other_{};
   PendingError saved_error_{};
 };

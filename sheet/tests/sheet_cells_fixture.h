@@ -104,7 +104,7 @@ class SheetCellsTest : public BuiltCommandsTest {
   WorksheetDocument *doc_ = nullptr;
 
  private:
-  CurrentCellGuard saved_cell_;
+  DocumentStateGuard saved_cell_;
   RangeIterState saved_iter_{};
 };
 

@@ -1,9 +1,10 @@
+// The help system's stand-ins, in one place so that later work finds them:
+// the help file reader and the help windows replace them.
+#include "foundation/errors.h"
 #include "help/help_command.h"
 
-#include "foundation/errors.h"
-
 namespace {
-// Error of a feature this build does not provide.
+// Error of a feature that is not built yet.
 constexpr int ERR_NOT_AVAILABLE = 35;
 }  // namespace
 

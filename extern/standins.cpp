@@ -1,0 +1,43 @@
+// The external interfaces' stand-ins, in one place so that later work
+// finds them: the browser remote-control client, the URL client, add-in
+// libraries and external programs replace them.
+#include "extern/addin_notify.h"
+#include "extern/browser.h"
+#include "extern/external_call.h"
+#include "extern/external_functions.h"
+#include "extern/url.h"
+#include "foundation/stream.h"
+#include "foundation/value.h"
+
+namespace {
+constexpr int ERROR_NO_EXTERNAL_FUNCTION = 651;
+}  // namespace
+
+// No running browser is ever found, so callers start a new one.
+int browser_remote_command(_XDisplay * /*display*/, unsigned long /*window*/,
+                           const char *const * /*args*/) {
+  return -1;
+}
+
+// No path is taken for a URL: every name is a plain file name and nothing
+// connects.
+int parse_url(StreamRecord * /*s*/) { return 0; }
+
+int url_scheme_index(const LenString * /*path*/) { return 0; }
+
+int socket_connect(StreamRecord * /*s*/) { return IO_UNSUPPORTED; }
+
+// No add-in library can be loaded, so there is nobody to tell.
+void addin_notify_cell_changed(WorksheetDocument *, int, int, int, int) {}
+void addin_notify_recalc_begin(WorksheetDocument *) {}
+void addin_notify_recalc_end(WorksheetDocument *) {}
+
+// No external program or library is attached: no function is found.
+void ext_call_function(ValueRecord *, int, ValueRecord *result, const LenString *,
+                       const LenString *) {
+  *result = ValueRecord{};
+  result->tag = VAL_ERROR;
+  result->error = ERROR_NO_EXTERNAL_FUNCTION;
+}
+
+int external_function_flags(const LenString *, const LenString *) { return -1; }

@@ -1,0 +1,20 @@
+// The graphics layer's stand-ins, in one place so that later work finds
+// them: the drawing device replaces them. Until then no window can become
+// a port, no window has zoom mappings, and an output context is only
+// counted, so that statements know a script draws.
+#include "graphics/output_context.h"
+#include "graphics/paint_context.h"
+#include "graphics/port.h"
+
+void device_set_port(WindowRecord *) { current_port = nullptr; }
+int zoom_depth(WindowRecord *) { return 0; }
+void zoom_free_mappings(WindowRecord *) {}
+
+int push_output_context(int32_t, int32_t, int32_t, int32_t) {
+  offscreen_drawing_flag++;
+  return 1;
+}
+
+void pop_output_context() {
+  if (offscreen_drawing_flag > 0) offscreen_drawing_flag--;
+}

@@ -1,0 +1,19 @@
+// The drawing objects' stand-ins, in one place so that later work finds
+// them: the window layer's current control and controls with item lists
+// and cell links replace them.
+#include "objects/control.h"
+#include "objects/control_item_readers.h"
+#include "objects/control_items.h"
+#include "objects/control_link.h"
+
+// No window holds a current control.
+int control_item_read(int, int, ValueRecord *) { return 67; }
+
+int ctl_get_items(const ControlRecord *, const void **items, int16_t *count) {
+  *items = nullptr;
+  *count = 0;
+  return 0;
+}
+
+// Controls carry no cell links.
+int control_linked_cell(const ControlRecord *, int16_t *, int16_t *, int16_t *) { return 0; }

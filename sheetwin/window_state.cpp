@@ -1,3 +1,0 @@
-#include "sheetwin/window_state.h"
-
-void front_window_state(FrontWindowState *out) { *out = FrontWindowState{}; }

@@ -1,0 +1,32 @@
+// The shell's stand-ins, in one place so that later work finds them: the
+// Xt event loop, the display connection, the Motif message boxes and the
+// windowing code replace them.
+#include <cstdio>
+
+#include "shell/event_loop.h"
+#include "shell/event_window.h"
+#include "shell/expose_events.h"
+#include "shell/input_sources.h"
+#include "shell/message_box.h"
+#include "shell/user_interrupt.h"
+
+// No input source is ever added, so there is nothing to remove.
+void event_remove_input(unsigned long /*id*/) {}
+
+// The text goes to standard error and the first button is taken.
+int win_message_box(const char *text, const char *title, int) {
+  std::fprintf(stderr, "%s%s%s\n", title ? title : "", title ? ": " : "", text);
+  return 1;
+}
+
+// Without a display connection no exposure is ever pending.
+void process_expose_events() {}
+
+// Without a display no key can be pressed: only a flag already raised
+// counts.
+int poll_user_interrupt() { return interrupt_flag != 0; }
+
+// Windows have no geometry.
+void win_content_rect(const WindowRecord *, int32_t rect[4]) {
+  for (int i = 0; i < 4; i++) rect[i] = 0;
+}
