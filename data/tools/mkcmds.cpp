@@ -32,7 +32,8 @@
 //       from the same sources, as Markdown.
 //   mkcmds --header OPCODES.txt OPCODES.h
 //       writes the C header of the opcode numbers: OP_<IDENT> for each row,
-//       IDENT upper-cased from the row's identifier column, else its name.
+//       IDENT upper-cased from the row's identifier column, else its name,
+//       with the row's comment.
 //   mkcmds --dump CMDS.dat
 //       prints a built file back as text: the opcode rows, the second names
 //       of functions (the function-name table's names that are not their
@@ -89,7 +90,8 @@ struct Opcode {
   std::string name;
   unsigned op_class, min_args, max_args, flags, aux;
   char table;         // 'f', 'o' or '-'
-  std::string ident;  // the C identifier of the opcode's constant
+  std::string ident;    // the C identifier of the opcode's constant
+  std::string comment;  // the row's comment, for the header
 };
 
 // A second name of a function: in the function-name table only.
@@ -106,14 +108,20 @@ struct OpcodeSource {
 
 // Splits an opcode row into fields: blanks and tabs separate; a field that
 // starts with a double quote runs to the closing one (doubled quotes stand
-// for one) and is marked quoted; a # outside quotes ends the row.
-std::vector<std::pair<std::string, bool>> split_row(const std::string &line,
-                                                    const std::string &at) {
+// for one) and is marked quoted; a # outside quotes ends the row, and the
+// text after it, blanks trimmed, is the row's comment.
+std::vector<std::pair<std::string, bool>> split_row(const std::string &line, const std::string &at,
+                                                    std::string &comment) {
   std::vector<std::pair<std::string, bool>> fields;
   size_t k = 0;
   while (true) {
     while (k < line.size() && (line[k] == ' ' || line[k] == '\t')) k++;
-    if (k >= line.size() || line[k] == '#') break;
+    if (k < line.size() && line[k] == '#') {
+      size_t from = line.find_first_not_of(" \t", k + 1);
+      comment = from == std::string::npos ? "" : line.substr(from);
+      break;
+    }
+    if (k >= line.size()) break;
     std::string field;
     bool quoted = line[k] == '"';
     if (quoted) {
@@ -249,7 +257,8 @@ OpcodeSource read_opcodes(const std::string &path) {
     line_no++;
     if (!line.empty() && line.back() == '\r') line.pop_back();
     std::string at = where(path, line_no);
-    auto fields = split_row(line, at);
+    std::string comment;
+    auto fields = split_row(line, at, comment);
     if (fields.empty()) continue;
     for (size_t f = 0; f < fields.size(); f++)
       if (f != 1 && fields[f].second) fail(at + "only the name may be quoted");
@@ -281,6 +290,7 @@ OpcodeSource read_opcodes(const std::string &path) {
     op.table = table[0];
     if (op.table != '-' && op.name.empty()) fail(at + "an opcode without a name in a hash table");
     if (fields.size() == 9) op.ident = fields[8].first;
+    op.comment = comment;
     rows.push_back(op);
   }
   if (rows.empty() || rows.front().number != 0)
@@ -910,7 +920,8 @@ std::string build_opcode_header(const std::string &opcodes_path) {
       "// The extended opcode numbers, stored in code: never renumber.\n"
       "#ifndef VORLA_DATA_OPCODES_H\n#define VORLA_DATA_OPCODES_H\n\nenum OpcodeNumber {\n";
   for (const Opcode &op : read_opcodes(opcodes_path).rows)
-    h += "  OP_" + upper(op.ident) + " = " + std::to_string(op.number) + ",\n";
+    h += "  OP_" + upper(op.ident) + " = " + std::to_string(op.number) + "," +
+         (op.comment.empty() ? "" : "  // " + op.comment) + "\n";
   return h + "};\n\n#endif\n";
 }
 
