@@ -3,6 +3,7 @@
 // function reads them at once after loading them.
 #include <cstring>
 
+#include "data/opcodes.h"
 #include "formula/arg_fetch.h"
 #include "formula/fn_base.h"
 #include "formula/fn_base_impl.h"
@@ -94,9 +95,9 @@ ValueRecord *fn_time_value(ValueRecord *top, const uint8_t **, int) {
 ValueRecord *fn_date_field(ValueRecord *top, const uint8_t **, int opcode) {
   if (!val_load_date_fields(top)) return top;
   switch (opcode) {
-    case 99: val_set_real(top, date_fields.day); break;
-    case 101: val_set_real(top, date_fields.month); break;
-    case 102: set_name(top, date_month_names[date_fields.month]); break;
+    case OP_DAY: val_set_real(top, date_fields.day); break;
+    case OP_MONTH: val_set_real(top, date_fields.month); break;
+    case OP_DATEMONTHNAME: set_name(top, date_month_names[date_fields.month]); break;
     default: val_set_real(top, date_fields.year); break;
   }
   top->flags = 0;
@@ -106,7 +107,7 @@ ValueRecord *fn_date_field(ValueRecord *top, const uint8_t **, int opcode) {
 // Opcodes 109 to 111: hour, minute, second of a time.
 ValueRecord *fn_time_field(ValueRecord *top, const uint8_t **, int opcode) {
   if (!val_load_time_fields(top)) return top;
-  int field = opcode == 109 ? date_fields.hour : opcode == 110 ? date_fields.minute : date_fields.second;
+  int field = opcode == OP_HOUR ? date_fields.hour : opcode == OP_MINUTE ? date_fields.minute : date_fields.second;
   val_set_real(top, field);
   top->flags = 0;
   return top;
@@ -127,7 +128,7 @@ ValueRecord *fn_date_text(ValueRecord *top, const uint8_t **, int opcode) {
   LenString picture[PSTR_MAX_LEN + 2];
   std::memcpy(picture, vm_text_args[0], vm_text_args[0][0] + 1u);
   vm_pop_values(top, 1, 1);
-  int ok = opcode == 104 ? val_load_date_fields(first) : val_load_time_fields(first);
+  int ok = opcode == OP_DATETEXT ? val_load_date_fields(first) : val_load_time_fields(first);
   if (!ok) return first;
   LenString out[PSTR_MAX_LEN + 2];
   format_date_picture(out, picture);
@@ -175,7 +176,7 @@ ValueRecord *fn_add_time(ValueRecord *top, const uint8_t **, int opcode) {
     val_set_error(first, VALERR_INVALID);
     return first;
   }
-  double per_day = opcode == 113 ? 24.0 : opcode == 114 ? 1440.0 : 86400.0;
+  double per_day = opcode == OP_ADDHOURS ? 24.0 : opcode == OP_ADDMINUTES ? 1440.0 : 86400.0;
   val_set_real(first, serial + count / per_day);
   return first;
 }
@@ -189,11 +190,11 @@ ValueRecord *fn_ddb_syd(ValueRecord *top, const uint8_t **, int opcode) {
   // The declining balance walks every period: a period beyond the bound
   // would keep the program busy for ever.
   if (!(c >= 0 && s <= c && l >= 0 && p > 0 && p <= l) ||
-      (opcode == 130 && p > FN_DDB_MAX_PERIODS)) {
+      (opcode == OP_DDB && p > FN_DDB_MAX_PERIODS)) {
     val_set_error(first, VALERR_INVALID);
     return first;
   }
-  if (opcode == 131) {
+  if (opcode == OP_SYD) {
     val_set_real(first, (c - s) * (l - p + 1) * 2 / (l * (l + 1)));
     return first;
   }

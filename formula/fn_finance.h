@@ -13,30 +13,8 @@
 
 #include <cstdint>
 
+#include "data/opcodes.h"  // OP_... of the family
 #include "formula/function_table.h"
-
-// Opcodes of the family. Stored in code: do not renumber.
-enum FinanceOpcode : int16_t {
-  OP_FIN_SOLVE_START = 30,
-  OP_FIN_PERIODS_TO_GROW = 118,
-  OP_FIN_ANNUITY_FUTURE_VALUE = 119,
-  OP_FIN_COMPOUND = 120,
-  OP_FIN_LOAN_RATE = 121,
-  OP_FIN_PERIODS_TO_REPAY = 122,
-  OP_FIN_PAYMENT = 123,
-  OP_FIN_ANNUITY_PRESENT_VALUE = 124,
-  OP_FIN_PRESENT_VALUE = 125,
-  OP_FIN_DISCOUNT = 126,
-  OP_FIN_RATE = 127,
-  OP_FIN_STRAIGHT_LINE = 128,
-  OP_FIN_TERM = 129,
-  OP_FIN_BOND_PRICE = 132,
-  OP_FIN_BOND_YIELD = 133,
-  OP_FIN_IRR = 134,
-  OP_FIN_NPV = 135,
-  OP_FIN_SOLVE_X = 146,
-  OP_FIN_SOLVE_END = 156,
-};
 
 // The solver gives up after this many rounds (error 24).
 constexpr int SECANT_MAX_ROUNDS = 20;

@@ -5,35 +5,15 @@
 //
 // The handlers have the shape of formula/function_table.h and are found
 // there by opcode (fn_stats_function_list): each leaves its result in the
-// first argument's slot, pops the others and returns the new top; opcode
-// 157, which has no argument, pushes its result.
+// first argument's slot, pops the others and returns the new top; rand,
+// which has no argument, pushes its result.
 #ifndef VORLA_FORMULA_FN_STATS_H
 #define VORLA_FORMULA_FN_STATS_H
 
 #include <cstdint>
 
+#include "data/opcodes.h"  // OP_... of the family
 #include "formula/function_table.h"
-
-// Opcodes of the family. Stored in code: do not renumber.
-enum StatsOpcode : int16_t {
-  OP_DATABASE_AVERAGE = 85,  // 85 to 94: the statistic 76 higher over database records
-  OP_DATABASE_VARIANCE = 94,
-  OP_FACTORIAL = 148,
-  OP_RANDOM = 157,
-  OP_RANDOM_EXPONENTIAL = 158,
-  OP_RANDOM_NORMAL = 159,
-  OP_RANDOM_UNIFORM = 160,
-  OP_AVERAGE = 161,
-  OP_COUNT = 162,
-  OP_MAX = 163,
-  OP_MIN = 164,
-  OP_STDEV_POPULATION = 165,
-  OP_STDEV_SAMPLE = 166,
-  OP_SUM = 167,
-  OP_SUM_SQUARES = 168,
-  OP_VARIANCE_POPULATION = 169,
-  OP_VARIANCE_SAMPLE = 170,
-};
 
 // Accumulators of the statistic being computed; reset by stats_reset at
 // the start of every call. The variance is kept as a running mean and sum

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "data/opcodes.h"
 #include "formula/arg_fetch.h"
 #include "formula/fn_base.h"
 #include "formula/fn_base_impl.h"
@@ -69,7 +70,7 @@ ValueRecord *fn_char(ValueRecord *top, const uint8_t **, int) {
 ValueRecord *fn_code_len(ValueRecord *top, const uint8_t **, int opcode) {
   if (!val_fetch_strings(top, 1)) return top;
   const LenString *text = vm_text_args[0];
-  int n = opcode == 173 ? text[0] : (text[0] > 0 ? text[1] : 0);
+  int n = opcode == OP_LEN ? text[0] : (text[0] > 0 ? text[1] : 0);
   vm_release_value(top);
   val_set_real(top, n);
   return top;
@@ -77,7 +78,7 @@ ValueRecord *fn_code_len(ValueRecord *top, const uint8_t **, int opcode) {
 
 // Opcodes 174 (lower), 176 (trim), 179 (proper) and 180 (upper).
 ValueRecord *fn_case(ValueRecord *top, const uint8_t **, int opcode) {
-  TextFunction f = opcode == 174 ? text_lower : opcode == 176 ? text_trim : opcode == 179 ? text_proper : text_upper;
+  TextFunction f = opcode == OP_LOWER ? text_lower : opcode == OP_TRIM ? text_trim : opcode == OP_PROPER ? text_proper : text_upper;
   vm_apply_text_function(top, f);
   return top;
 }
@@ -191,7 +192,7 @@ ValueRecord *fn_left_right(ValueRecord *top, const uint8_t **, int opcode) {
   int n = std::clamp(a.n[0], 0, len);
   TextBuffer out;
   out[0] = static_cast<LenString>(n);
-  std::memcpy(out + 1, a.text[0] + 1 + (opcode == 183 ? 0 : len - n), static_cast<size_t>(n));
+  std::memcpy(out + 1, a.text[0] + 1 + (opcode == OP_LEFT ? 0 : len - n), static_cast<size_t>(n));
   return text_result(first, out);
 }
 
