@@ -148,7 +148,7 @@ ValueRecord *fn_type_test(ValueRecord *top, const uint8_t **, int opcode) {
   return v;
 }
 
-// Opcode 83: the first cell of a reference is empty.
+// isblank: the first cell of a reference is empty.
 ValueRecord *fn_is_blank(ValueRecord *top, const uint8_t **, int) {
   ValueRecord *v = top;
   if (v->tag == VAL_LOCAL_REFERENCE && !val_to_reference(v)) return v;
@@ -170,7 +170,7 @@ ValueRecord *fn_is_blank(ValueRecord *top, const uint8_t **, int) {
   return v;
 }
 
-// Opcode 84: 0 no file, 1 a file found, 2 a URL.
+// fileexists: 0 no file, 1 a file found, 2 a URL.
 ValueRecord *fn_file_exists(ValueRecord *top, const uint8_t **, int) {
   if (!val_fetch_strings(top, 1)) return top;
   LenString path[PSTR_MAX_LEN + 2];
@@ -282,7 +282,7 @@ ValueRecord *fn_real2(ValueRecord *top, const uint8_t **, int opcode) {
   return first;
 }
 
-// Opcodes 151 to 153: bitwise and, or, exclusive or.
+// bitand, bitor and bitxor: bitwise and, or, exclusive or.
 ValueRecord *fn_bits(ValueRecord *top, const uint8_t **, int opcode) {
   ValueRecord *first = fn_first_arg(top, 2);
   if (!val_fetch_ints(first, 2)) return first;
@@ -294,7 +294,7 @@ ValueRecord *fn_bits(ValueRecord *top, const uint8_t **, int opcode) {
 
 // Choice and error values
 
-// Opcode 143: a count byte (the index and k values), the index counting
+// choose: a count byte (the index and k values), the index counting
 // from 0.
 ValueRecord *fn_choose(ValueRecord *top, const uint8_t **cursor, int) {
   int argc = *(*cursor)++;
@@ -353,7 +353,7 @@ ValueRecord *fn_current_position(ValueRecord *top, const uint8_t **, int opcode)
   return v;
 }
 
-// Opcodes 208, 209: the columns or rows of a reference.
+// columns, rows: the columns or rows of a reference.
 ValueRecord *fn_extent(ValueRecord *top, const uint8_t **, int opcode) {
   ValueRecord *v = top;
   if (v->tag != VAL_REFERENCE && v->tag != VAL_LOCAL_REFERENCE) {
@@ -368,14 +368,14 @@ ValueRecord *fn_extent(ValueRecord *top, const uint8_t **, int opcode) {
   return v;
 }
 
-// Opcode 211: the reference a value or a reference text names.
+// indirectref: the reference a value or a reference text names.
 ValueRecord *fn_indirect_ref(ValueRecord *top, const uint8_t **, int) {
   ValueRecord *v = top;
   fn_to_reference(&v);
   return v;
 }
 
-// Opcode 210: the value of one cell, or the values of a range as an array.
+// indirect: the value of one cell, or the values of a range as an array.
 ValueRecord *fn_indirect(ValueRecord *top, const uint8_t **, int) {
   ValueRecord *v = top;
   if (!fn_to_reference(&v)) return v;
@@ -395,7 +395,7 @@ ValueRecord *fn_indirect(ValueRecord *top, const uint8_t **, int) {
   return v;
 }
 
-// Opcodes 218 to 226: the application's colour settings.
+// color1 to color9: the application's colour settings.
 ValueRecord *fn_colour_setting(ValueRecord *top, const uint8_t **, int opcode) {
   ValueRecord *v = push_result(top);
   if (v == nullptr) return v;
@@ -403,7 +403,7 @@ ValueRecord *fn_colour_setting(ValueRecord *top, const uint8_t **, int opcode) {
   return v;
 }
 
-// Opcode 212: the reference text of a cell of the current sheet.
+// cellref: the reference text of a cell of the current sheet.
 ValueRecord *fn_cell_text(ValueRecord *top, const uint8_t **, int) {
   ValueRecord *first = fn_first_arg(top, 2);
   if (!val_fetch_ints(first, 2)) return first;
@@ -418,7 +418,7 @@ ValueRecord *fn_cell_text(ValueRecord *top, const uint8_t **, int) {
   return first;
 }
 
-// Opcode 233: what the current cell holds before this computation.
+// previous: what the current cell holds before this computation.
 ValueRecord *fn_own_value(ValueRecord *top, const uint8_t **, int) {
   ValueRecord *v = push_result(top);
   if (v == nullptr) return v;  // the stack cannot grow: error 21
@@ -428,7 +428,7 @@ ValueRecord *fn_own_value(ValueRecord *top, const uint8_t **, int) {
 
 // Colours
 
-// Opcode 217: red, green and blue, each 0 to 255.
+// rgb: red, green and blue, each 0 to 255.
 ValueRecord *fn_rgb(ValueRecord *top, const uint8_t **, int) {
   ValueRecord *first = fn_first_arg(top, 3);
   if (!val_fetch_int16s(first, 3)) return first;
@@ -447,7 +447,7 @@ ValueRecord *fn_rgb(ValueRecord *top, const uint8_t **, int) {
 
 // Others
 
-// Opcodes 228 and 229: data of item i of the current control.
+// itemtext and itemvalue: data of item i of the current control.
 ValueRecord *fn_control_item(ValueRecord *top, const uint8_t **, int opcode) {
   if (!val_fetch_ints(top, 1)) return top;
   int item = vm_int_args[0];
@@ -458,7 +458,7 @@ ValueRecord *fn_control_item(ValueRecord *top, const uint8_t **, int opcode) {
   return top;
 }
 
-// Opcode 230: the text of the pending error.
+// errortext: the text of the pending error.
 ValueRecord *fn_error_text(ValueRecord *top, const uint8_t **, int) {
   ValueRecord *v = push_result(top);
   if (v == nullptr) return v;  // the stack cannot grow: error 21

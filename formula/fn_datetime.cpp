@@ -20,7 +20,7 @@ constexpr int ERR_INVALID_TIME = 19;
 // Stores a name-table entry (a list not loaded gives the empty text).
 void set_name(ValueRecord *v, const LenString *name) { fn_set_text(v, name); }
 
-// Opcodes 98 and 112: a number stays; a text is read as a date or a time.
+// datevalue and timevalue: a number stays; a text is read as a date or a time.
 ValueRecord *parse_date_or_time(ValueRecord *v, bool time) {
   if (v->tag == VAL_NUMBER) {
     v->flags = 0;
@@ -57,7 +57,7 @@ ValueRecord *fn_now(ValueRecord *top, const uint8_t **, int) {
   return v;
 }
 
-// Opcode 96: months above 12 wrap; 0 or less is error 12.
+// monthname: months above 12 wrap; 0 or less is error 12.
 ValueRecord *fn_month_name(ValueRecord *top, const uint8_t **, int) {
   if (!val_fetch_int16s(top, 1)) return top;
   int n = vm_int16_args[0];
@@ -69,7 +69,7 @@ ValueRecord *fn_month_name(ValueRecord *top, const uint8_t **, int) {
   return top;
 }
 
-// Opcodes 97 and 100: day 1 is the first weekday of the table, day 0 the
+// weekdayname and dayname: day 1 is the first weekday of the table, day 0 the
 // seventh.
 ValueRecord *fn_weekday_name(ValueRecord *top, const uint8_t **, int) {
   if (!val_fetch_ints(top, 1)) return top;
@@ -91,7 +91,7 @@ ValueRecord *fn_time_value(ValueRecord *top, const uint8_t **, int) {
   return parse_date_or_time(top, true);
 }
 
-// Opcodes 99, 101, 103 (day, month, year) and 102 (month name) of a date.
+// day, month and year, and datemonthname (the month name) of a date.
 ValueRecord *fn_date_field(ValueRecord *top, const uint8_t **, int opcode) {
   if (!val_load_date_fields(top)) return top;
   switch (opcode) {
@@ -104,7 +104,7 @@ ValueRecord *fn_date_field(ValueRecord *top, const uint8_t **, int opcode) {
   return top;
 }
 
-// Opcodes 109 to 111: hour, minute, second of a time.
+// hour, minute and second: hour, minute, second of a time.
 ValueRecord *fn_time_field(ValueRecord *top, const uint8_t **, int opcode) {
   if (!val_load_time_fields(top)) return top;
   int field = opcode == OP_HOUR ? date_fields.hour : opcode == OP_MINUTE ? date_fields.minute : date_fields.second;
@@ -113,7 +113,7 @@ ValueRecord *fn_time_field(ValueRecord *top, const uint8_t **, int opcode) {
   return top;
 }
 
-// Opcodes 104 and 116: a date or a time written by a picture.
+// datetext and timetext: a date or a time written by a picture.
 ValueRecord *fn_date_text(ValueRecord *top, const uint8_t **, int opcode) {
   ValueRecord *first = fn_first_arg(top, 2);
   if (first->tag == VAL_ERROR) {
@@ -136,7 +136,7 @@ ValueRecord *fn_date_text(ValueRecord *top, const uint8_t **, int opcode) {
   return first;
 }
 
-// Opcode 108: year, month, day; a year of 0 to 99 is widened.
+// date: year, month, day; a year of 0 to 99 is widened.
 ValueRecord *fn_date(ValueRecord *top, const uint8_t **, int) {
   ValueRecord *first = fn_first_arg(top, 3);
   if (!val_fetch_int16s(first, 3)) return first;
@@ -150,7 +150,7 @@ ValueRecord *fn_date(ValueRecord *top, const uint8_t **, int) {
   return first;
 }
 
-// Opcode 117: hour, minute, second as a fraction of a day.
+// time: hour, minute, second as a fraction of a day.
 ValueRecord *fn_time(ValueRecord *top, const uint8_t **, int) {
   ValueRecord *first = fn_first_arg(top, 3);
   if (!val_fetch_int16s(first, 3)) return first;
@@ -167,7 +167,7 @@ ValueRecord *fn_time(ValueRecord *top, const uint8_t **, int) {
   return first;
 }
 
-// Opcodes 113 to 115: a serial moved by hours, minutes or seconds.
+// addhours, addminutes and addseconds: a serial moved by hours, minutes or seconds.
 ValueRecord *fn_add_time(ValueRecord *top, const uint8_t **, int opcode) {
   ValueRecord *first = fn_first_arg(top, 2);
   if (!val_fetch_numbers(first, 2)) return first;
@@ -181,7 +181,7 @@ ValueRecord *fn_add_time(ValueRecord *top, const uint8_t **, int opcode) {
   return first;
 }
 
-// Opcodes 130 (declining balance at twice the straight rate) and 131
+// ddb (declining balance at twice the straight rate) and syd
 // (sum of the years' digits): cost, salvage, life, period.
 ValueRecord *fn_ddb_syd(ValueRecord *top, const uint8_t **, int opcode) {
   ValueRecord *first = fn_first_arg(top, 4);

@@ -205,7 +205,7 @@ double vm_solve_residual(double x) {
   return residual;
 }
 
-// Opcodes 118 to 129: 0 with the error in *error when the arguments are
+// cterm to term: 0 with the error in *error when the arguments are
 // outside the function's domain.
 double finance3_value(int opcode, double x, double y, double z, int *error) {
   *error = VALERR_INVALID;

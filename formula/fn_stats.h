@@ -29,8 +29,8 @@ extern uint16_t stats_first;  // 1 until max or min has taken a value
 
 // Random numbers
 
-// Opcodes 157 to 160: uniform in [0, 1), exponential of mean m, normal of
-// spread s, uniform in [0, x). Opcode 157 gives null when the stack
+// rand, randexp, randnormal and randuniform: uniform in [0, 1), exponential of mean m, normal of
+// spread s, uniform in [0, x). rand gives null when the stack
 // cannot grow (error 21 posted), as a failed push does.
 ValueRecord *fn_random(ValueRecord *top, const uint8_t **cursor, int opcode);
 
@@ -39,7 +39,7 @@ ValueRecord *fn_random(ValueRecord *top, const uint8_t **cursor, int opcode);
 // n! by repeated multiplication; n is clamped to 0..171, so 171 and up
 // give infinity.
 double math_factorial(int n);
-// Opcode 148: error 12 below 0; the number truncated toward zero; a text
+// fact: error 12 below 0; the number truncated toward zero; a text
 // counts as 0. A result too large for a double is error 12, as every
 // result that is not finite.
 ValueRecord *fn_factorial(ValueRecord *top, const uint8_t **cursor, int opcode);
@@ -60,9 +60,9 @@ void stats_accumulate_args(ValueRecord *top, int argc);
 // Writes the statistic of the accumulators into `result` (overwritten, not
 // released).
 void stats_finish(ValueRecord *result);
-// Opcodes 161 to 170.
+// average to var.
 ValueRecord *fn_list_statistic(ValueRecord *top, const uint8_t **cursor, int opcode);
-// Opcodes 85 to 94: the statistic 76 higher over the records the database
+// daverage to dvar: the statistic 76 higher over the records the database
 // criteria walk selects.
 ValueRecord *stats_database(ValueRecord *top, const uint8_t **cursor, int opcode);
 
