@@ -22,7 +22,6 @@
 namespace {
 
 constexpr uint16_t kInvalidateOptions = 118;
-constexpr int kLastRow = 0x7fff;
 
 // What a value comes to in a cell.
 struct CellContent {
@@ -156,7 +155,7 @@ void spill_array(const ValueRecord *array) {
   }
   const int row_extent = three ? head.extent[1] : head.extent[0];
   const int column_extent = head.dims == 1 ? 1 : (three ? head.extent[2] : head.extent[1]);
-  const int rows = std::min(std::max(row_extent, 1), kLastRow - row + 1);
+  const int rows = std::min(std::max(row_extent, 1), SHEET_LAST_ROW - row + 1);
   const int columns = std::min(std::max(column_extent, 1), CELL_COLUMN_MAX - column + 1);
   int last_row = row;
   int last_column = column;
