@@ -59,7 +59,7 @@ enum : uint16_t {
   FORMAT_NO_OVERFLOW = 0x0800,  // a neighbour with this bit counts as empty
 };
 
-enum { ERR_NO_DOCUMENT = 13, ERR_NO_MEMORY = 21, COMPILE_TEXT_LEFT = 4 };
+enum { ERR_NO_DOCUMENT = 13, COMPILE_TEXT_LEFT = 4 };
 
 uint16_t with_family(uint16_t format, uint16_t family) {
   return static_cast<uint16_t>((format & ~CELL_FORMAT_FAMILY) | family);
@@ -342,7 +342,7 @@ int enter_cell(const EntryRequest *request) {
           cell.extra = datum.type;
         } else {
           kind = STORE_ERROR;
-          cell.value.error = ERR_NO_MEMORY;
+          cell.value.error = ERR_OUT_OF_MEMORY;
         }
         break;
       }
