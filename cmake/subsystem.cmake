@@ -16,7 +16,9 @@ function(vorla_subsystem name)
   list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
   set(library vorla_${name})
   add_library(${library} STATIC ${sources})
-  target_include_directories(${library} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_include_directories(${library} PUBLIC ${PROJECT_SOURCE_DIR}
+                             ${PROJECT_BINARY_DIR}/generated)
+  add_dependencies(${library} vorla_generated_headers)
   target_link_libraries(${library} PUBLIC ${ARG_SYSTEM})
   set_property(GLOBAL APPEND PROPERTY VORLA_LIBS ${library})
 
@@ -29,7 +31,7 @@ function(vorla_subsystem name)
       target_compile_definitions(${name}_tests PRIVATE
         VORLA_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
         VORLA_BUILD_DATA_DIR="${PROJECT_BINARY_DIR}/data")
-      add_dependencies(${name}_tests vorla_data_files)
+      add_dependencies(${name}_tests vorla_data_files vorla_generated_headers)
       if(ARG_ALONE)
         target_link_libraries(${name}_tests PRIVATE ${library})
       else()

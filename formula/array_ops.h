@@ -165,9 +165,6 @@ bool sort_before_descending(const ValueRecord *a, const ValueRecord *b);
 // subscripts of the statement) is not used. 0, or 12, 21, 30, 32, 33.
 int array_sort(SubscriptDescriptor desc, const uint8_t *ref, const uint8_t **cursor);
 
-// The extended opcode of the search function (page 239, id 75).
-constexpr int OP_ARRAY_SEARCH = 1099;
-
 // The search function (array, value, start position), as a function
 // handler: the 1-based position of the first matching element at or after
 // the start in row order, as a one-dimensional array; 0 when none.

@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "data/opcodes.h"         // OP_... of every opcode
 #include "shell/opcode_check.h"  // OPCODE_COUNT, opcode_class_table
 
 // Extended opcode numbers -------------------------------------------------
@@ -30,115 +31,28 @@
 //   768 + id   page byte 240, id byte      (id 0..47, chart functions)
 //   1024 + id  page byte 239, 16-bit id    (id 0..205)
 enum BytecodePage {
-  OP_PAGE239 = 239,
-  OP_PAGE240 = 240,
-  OP_PAGE241 = 241,
-  OP_PAGE254 = 254,
   OP_PAGE254_BASE = 256,
   OP_PAGE241_BASE = 512,
   OP_PAGE240_BASE = 768,
   OP_PAGE239_BASE = 1024,
   // The last number of each page; start-up requires 467, 595 and 815 to be
   // in use and the number after each to be free.
-  OP_PAGE254_LAST = 467,
-  OP_PAGE241_LAST = 595,
-  OP_PAGE240_LAST = 815,
-  OP_PAGE239_LAST = 1229,
+  OP_PAGE254_LAST = OP_PERCENT,
+  OP_PAGE241_LAST = OP_PAGE241_END,
+  OP_PAGE240_LAST = OP_PAGE240_END,
+  OP_PAGE239_LAST = OP_ERRORTRAPS,
 };
 
 // Opcodes with a fixed meaning in the compiler, interpreter or lister.
 enum BytecodeOpcode {
-  OP_CELL = 0,      // 0..3 value of a cell, relativity as classes 0..3
-  OP_CELL_REF = 4,  // 4..7 the same cell as a reference
-  OP_RANGE = 8,
-  OP_NAME = 9,
-  OP_NAME_REF = 10,
-  OP_LINK_CELL = 11,      // 11..14
-  OP_LINK_CELL_REF = 15,  // 15..18
-  OP_LINK_RANGE = 19,
-  OP_LINK_NAME = 20,
-  OP_LINK_NAME_REF = 21,
-  OP_TEXT_REF = 22,  // reference written as text, resolved when run
-  OP_TEXT_REF_REF = 23,
-  OP_NUMBER = 24,
-  OP_TEXT = 25,
-  OP_VARIABLE = 26,
-  OP_CALL = 27,  // count, call kind, index; 249 follows
-  OP_JUMP_FALSE = 28,
-  OP_JUMP = 29,
-  OP_SOLVE_START = 30,  // the solve expression follows, up to 156
-  OP_BLANK = 31,        // layout: one blank
-  OP_LINE_BREAK = 32,   // layout: one line break
-  OP_BLANKS = 33,       // layout: byte n blanks
-  OP_LINE_BREAKS = 34,  // layout: byte n line breaks
-  OP_COMMENT = 35,      // layout: word n, n bytes of source verbatim
-  OP_LIST_SEPARATOR = 36,
-  OP_PARENTHESISED = 37,  // the preceding operand was in parentheses
-  OP_OPEN_PAREN = 38,     // "(" with layout before it
-  OP_CLOSE_PAREN = 39,
-  OP_LAYOUT_BEFORE_CLOSE = 40,
-  OP_LAYOUT_AFTER_NAME = 41,
-  OP_ADD_IMMEDIATE = 42,  // 42..45: add, subtract, multiply, divide by a double
-  OP_DIVIDE_IMMEDIATE = 45,
-  OP_ADD = 46,
-  OP_SUBTRACT = 47,
-  OP_MULTIPLY = 48,
-  OP_DIVIDE = 49,
-  OP_NEGATE = 50,
-  OP_UNARY_PLUS = 51,
-  OP_POWER = 52,
-  OP_CONCAT = 53,
-  OP_AND = 54,
-  OP_OR = 55,
-  OP_NOT = 56,
-  OP_EQUAL = 57,  // 57..62: = > >= < <= <>
-  OP_NOT_EQUAL = 62,
-  OP_UNIT_FIRST = 63,  // 63..72: unit suffixes into twips
-  OP_UNIT_LAST = 72,
-  OP_FALSE = 73,
-  OP_TRUE = 74,
-  OP_E = 77,
-  OP_PI = 78,
-  OP_BASE_FUNCTION_FIRST = 79,
-  OP_IF = 142,
-  OP_SOLVE_X = 146,  // the solve candidate, inside a solve expression
-  OP_SOLVE = 156,    // ends a solve expression
-  OP_BASE_FUNCTION_LAST = 237,
-  OP_DELETED_REF = 235,    // byte n counting itself, n - 1 bytes
-  OP_INVALID = 236,        // error 35
-  OP_ERROR_97 = 237,       // byte n, n bytes
-  OP_CALL_EXTERNAL = 238,  // as 27
-  OP_STMT_JUMP_FALSE = 242,
-  OP_LONG_STATEMENT = 243,  // word n counting itself, n - 2 command bytes
-  OP_STORE = 244,           // variable kind, index
-  OP_LOOP_TEST = 245,
-  OP_ENTRY = 246,  // argument count (bit 7: long form), local count
-  OP_DUP = 247,
-  OP_DISCARD = 248,
-  OP_CALL_RESULT = 249,
-  OP_RETURN_VALUE = 250,
-  OP_RETURN = 251,
-  OP_END_RUN = 252,
-  OP_STATEMENT = 253,  // byte n counting itself, n - 1 command bytes
-  OP_END = 255,
+  OP_UNIT_FIRST = OP_IN,  // 63..72: unit suffixes into twips
+  OP_UNIT_LAST = OP_MILLIMETRE,
+  OP_BASE_FUNCTION_FIRST = OP_ISERR,
+  OP_BASE_FUNCTION_LAST = OP_ERROR_97,
 
   // Page 254
-  OP_ISREF = 295,                 // id 39
-  OP_REF_COLUMN = 402,            // id 146
-  OP_REF_ROW = 403,               // id 147
   OP_SUBSCRIPT_ALL_MARK = 420,    // id 164: marks "*" and "?"
   OP_SUBSCRIPT_RANGE_MARK = 421,  // id 165: marks ".."
-  OP_ARRAY_NEW = 422,             // id 166: word subscript descriptor
-  OP_ARRAY_STORE = 423,           // id 167: descriptor, variable kind, index
-  OP_ARRAY_LOAD = 424,            // id 168: descriptor, variable kind, index
-  OP_SHEET_CELL = 437,            // 437..440 (ids 181..184), classes 47..50
-  OP_SHEET_CELL_REF = 441,        // 441..444
-  OP_SHEET_RANGE = 445,           // id 189, class 51
-  OP_LINK_SHEET_CELL = 446,       // 446..449, classes 52..55
-  OP_LINK_SHEET_CELL_REF = 450,   // 450..453
-  OP_LINK_SHEET_RANGE = 454,      // id 198, class 56
-  OP_MISSING_ARG = 465,           // id 209: an empty argument
-  OP_PERCENT = 467,               // id 211: its flags are not formula flags
 };
 
 // Call kinds of opcodes 27 and 238 that change the operand's shape: a line

@@ -25,7 +25,6 @@
 namespace {
 
 constexpr uint16_t kInvalidateOptions = 118;
-constexpr int kLastRow = 0x7fff;
 // The error of a result that is none of the values a cell holds (a
 // reference, an empty value), even when it reads as a number.
 constexpr uint16_t kErrorNotAValue = 4;
@@ -192,7 +191,7 @@ SpillArea spill_area(const ValueRecord *array) {
   }
   const int row_extent = a.three ? head.extent[1] : head.extent[0];
   const int column_extent = head.dims == 1 ? 1 : (a.three ? head.extent[2] : head.extent[1]);
-  a.rows = std::min(std::max(row_extent, 1), kLastRow - a.row + 1);
+  a.rows = std::min(std::max(row_extent, 1), SHEET_LAST_ROW - a.row + 1);
   a.columns = std::min(std::max(column_extent, 1), CELL_COLUMN_MAX - a.column + 1);
   return a;
 }

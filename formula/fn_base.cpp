@@ -7,6 +7,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "data/opcodes.h"
 #include "formula/arg_fetch.h"
 #include "formula/array_ops.h"
 #include "formula/fn_base_impl.h"
@@ -138,16 +139,16 @@ ValueRecord *fn_type_test(ValueRecord *top, const uint8_t **, int opcode) {
   val_array_single(v);
   int truth = 0;
   switch (opcode) {
-    case 79: truth = v->tag == VAL_ERROR && v->error >= 1; break;
-    case 80: truth = v->tag == VAL_ERROR && v->error == VALERR_NOT_AVAILABLE; break;
-    case 81: truth = v->tag == VAL_NUMBER || fn_is_empty(v); break;
+    case OP_ISERR: truth = v->tag == VAL_ERROR && v->error >= 1; break;
+    case OP_ISNA: truth = v->tag == VAL_ERROR && v->error == VALERR_NOT_AVAILABLE; break;
+    case OP_ISNUMBER: truth = v->tag == VAL_NUMBER || fn_is_empty(v); break;
     default: truth = fn_is_text(v) || fn_is_empty(v); break;
   }
   fn_set_truth(v, truth);
   return v;
 }
 
-// Opcode 83: the first cell of a reference is empty.
+// isblank: the first cell of a reference is empty.
 ValueRecord *fn_is_blank(ValueRecord *top, const uint8_t **, int) {
   ValueRecord *v = top;
   if (v->tag == VAL_LOCAL_REFERENCE && !val_to_reference(v)) return v;
@@ -169,7 +170,7 @@ ValueRecord *fn_is_blank(ValueRecord *top, const uint8_t **, int) {
   return v;
 }
 
-// Opcode 84: 0 no file, 1 a file found, 2 a URL.
+// fileexists: 0 no file, 1 a file found, 2 a URL.
 ValueRecord *fn_file_exists(ValueRecord *top, const uint8_t **, int) {
   if (!val_fetch_strings(top, 1)) return top;
   LenString path[PSTR_MAX_LEN + 2];
@@ -185,15 +186,15 @@ ValueRecord *fn_file_exists(ValueRecord *top, const uint8_t **, int) {
 // Reports whether x lies in the function's domain.
 bool real1_domain_ok(int opcode, double x) {
   switch (opcode) {
-    case 136: return x >= 1.0;
-    case 138: return x > -1.0 && x < 1.0;
-    case 192: return x < 709.72683689323;
-    case 193:
-    case 194: return x > 0.0;
-    case 196: return x >= 0.0;
-    case 197:
-    case 198: return x >= -1.0 && x <= 1.0;
-    case 204: return x != 1.5707963267948966;
+    case OP_ACOSH: return x >= 1.0;
+    case OP_ATANH: return x > -1.0 && x < 1.0;
+    case OP_EXP: return x < 709.72683689323;
+    case OP_LN:
+    case OP_LOG10: return x > 0.0;
+    case OP_SQRT: return x >= 0.0;
+    case OP_ACOS:
+    case OP_ASIN: return x >= -1.0 && x <= 1.0;
+    case OP_TAN: return x != 1.5707963267948966;
     default: return true;
   }
 }
@@ -207,34 +208,34 @@ void math_radians(const double *x, double *out) { *out = *x * M_PI / 180.0; }
 
 RealFunction1 real1_function(int opcode) {
   switch (opcode) {
-    case 136: return math_acosh;
-    case 137: return math_asinh;
-    case 138: return math_atanh;
-    case 139: return math_cosh;
-    case 140: return math_sinh;
-    case 141: return math_tanh;
-    case 147: return math_fabs;
-    case 149: return math_trunc;
-    case 150: return math_sign;
-    case 192: return math_exp;
-    case 193: return math_ln;
-    case 194: return math_log10;
-    case 196: return math_sqrt;
-    case 197: return math_acos;
-    case 198: return math_asin;
-    case 199: return math_atan;
-    case 200: return math_cos;
-    case 201: return math_degrees;
-    case 202: return math_radians;
-    case 203: return math_sin;
-    default: return math_tan;  // 204
+    case OP_ACOSH: return math_acosh;
+    case OP_ASINH: return math_asinh;
+    case OP_ATANH: return math_atanh;
+    case OP_COSH: return math_cosh;
+    case OP_SINH: return math_sinh;
+    case OP_TANH: return math_tanh;
+    case OP_ABS: return math_fabs;
+    case OP_INT: return math_trunc;
+    case OP_SIGN: return math_sign;
+    case OP_EXP: return math_exp;
+    case OP_LN: return math_ln;
+    case OP_LOG10: return math_log10;
+    case OP_SQRT: return math_sqrt;
+    case OP_ACOS: return math_acos;
+    case OP_ASIN: return math_asin;
+    case OP_ATAN: return math_atan;
+    case OP_COS: return math_cos;
+    case OP_DEGREES: return math_degrees;
+    case OP_RADIANS: return math_radians;
+    case OP_SIN: return math_sin;
+    default: return math_tan;  // tan
   }
 }
 
 ValueRecord *fn_real1(ValueRecord *top, const uint8_t **, int opcode) {
   ValueRecord *v = top;
   // acosh and ln refuse anything that is not a number outright.
-  if ((opcode == 136 || opcode == 193) && v->tag != VAL_NUMBER && v->tag != VAL_ERROR) {
+  if ((opcode == OP_ACOSH || opcode == OP_LN) && v->tag != VAL_NUMBER && v->tag != VAL_ERROR) {
     fn_set_error(v, VALERR_INVALID);
     return v;
   }
@@ -255,20 +256,20 @@ ValueRecord *fn_real1(ValueRecord *top, const uint8_t **, int opcode) {
 ValueRecord *fn_real2(ValueRecord *top, const uint8_t **, int opcode) {
   ValueRecord *first = fn_first_arg(top, 2);
   if (!val_fetch_numbers(first, 2)) {
-    if (opcode == 154) fn_set_error(first, VALERR_INVALID);
+    if (opcode == OP_MOD) fn_set_error(first, VALERR_INVALID);
     return first;
   }
   double x1 = vm_num_args[0], x2 = vm_num_args[1], result = 0;
   switch (opcode) {
-    case 154:
+    case OP_MOD:
       if (x2 == 0) {
         val_set_error(first, VALERR_INVALID);
         return first;
       }
       math_fmod(&x1, &x2, &result);
       break;
-    case 155: math_round_digits(&x1, &x2, &result); break;
-    case 195:
+    case OP_ROUND: math_round_digits(&x1, &x2, &result); break;
+    case OP_LOG:
       if (!(x1 > 0 && x2 > 0 && x2 != 1)) {
         val_set_error(first, VALERR_INVALID);
         return first;
@@ -281,19 +282,19 @@ ValueRecord *fn_real2(ValueRecord *top, const uint8_t **, int opcode) {
   return first;
 }
 
-// Opcodes 151 to 153: bitwise and, or, exclusive or.
+// bitand, bitor and bitxor: bitwise and, or, exclusive or.
 ValueRecord *fn_bits(ValueRecord *top, const uint8_t **, int opcode) {
   ValueRecord *first = fn_first_arg(top, 2);
   if (!val_fetch_ints(first, 2)) return first;
   uint32_t a = static_cast<uint32_t>(vm_int_args[0]), b = static_cast<uint32_t>(vm_int_args[1]);
-  uint32_t r = opcode == 151 ? (a & b) : opcode == 152 ? (a | b) : (a ^ b);
+  uint32_t r = opcode == OP_BITAND ? (a & b) : opcode == OP_BITOR ? (a | b) : (a ^ b);
   val_set_real(first, static_cast<int32_t>(r));
   return first;
 }
 
 // Choice and error values
 
-// Opcode 143: a count byte (the index and k values), the index counting
+// choose: a count byte (the index and k values), the index counting
 // from 0.
 ValueRecord *fn_choose(ValueRecord *top, const uint8_t **cursor, int) {
   int argc = *(*cursor)++;
@@ -339,7 +340,7 @@ ValueRecord *fn_choose(ValueRecord *top, const uint8_t **cursor, int) {
 ValueRecord *fn_error_value(ValueRecord *top, const uint8_t **, int opcode) {
   ValueRecord *v = push_result(top);
   if (v == nullptr) return v;  // the stack cannot grow: error 21
-  val_set_error(v, opcode == 144 ? 26 : VALERR_NOT_AVAILABLE);
+  val_set_error(v, opcode == OP_ERR ? 26 : VALERR_NOT_AVAILABLE);
   return v;
 }
 
@@ -348,11 +349,11 @@ ValueRecord *fn_error_value(ValueRecord *top, const uint8_t **, int opcode) {
 ValueRecord *fn_current_position(ValueRecord *top, const uint8_t **, int opcode) {
   ValueRecord *v = push_result(top);
   if (v == nullptr) return v;  // the stack cannot grow: error 21
-  val_set_real(v, (opcode == 206 ? current_column : current_row) + 1);
+  val_set_real(v, (opcode == OP_COLUMN ? current_column : current_row) + 1);
   return v;
 }
 
-// Opcodes 208, 209: the columns or rows of a reference.
+// columns, rows: the columns or rows of a reference.
 ValueRecord *fn_extent(ValueRecord *top, const uint8_t **, int opcode) {
   ValueRecord *v = top;
   if (v->tag != VAL_REFERENCE && v->tag != VAL_LOCAL_REFERENCE) {
@@ -361,20 +362,20 @@ ValueRecord *fn_extent(ValueRecord *top, const uint8_t **, int opcode) {
   }
   RangeRef range;
   val_reference_range(v, &range);
-  int n = opcode == 208 ? range.last_column - range.first_column : range.last_row - range.first_row;
+  int n = opcode == OP_COLUMNS ? range.last_column - range.first_column : range.last_row - range.first_row;
   val_set_real(v, n + 1);
   v->flags = 0;
   return v;
 }
 
-// Opcode 211: the reference a value or a reference text names.
+// indirectref: the reference a value or a reference text names.
 ValueRecord *fn_indirect_ref(ValueRecord *top, const uint8_t **, int) {
   ValueRecord *v = top;
   fn_to_reference(&v);
   return v;
 }
 
-// Opcode 210: the value of one cell, or the values of a range as an array.
+// indirect: the value of one cell, or the values of a range as an array.
 ValueRecord *fn_indirect(ValueRecord *top, const uint8_t **, int) {
   ValueRecord *v = top;
   if (!fn_to_reference(&v)) return v;
@@ -394,7 +395,7 @@ ValueRecord *fn_indirect(ValueRecord *top, const uint8_t **, int) {
   return v;
 }
 
-// Opcodes 218 to 226: the application's colour settings.
+// color1 to color9: the application's colour settings.
 ValueRecord *fn_colour_setting(ValueRecord *top, const uint8_t **, int opcode) {
   ValueRecord *v = push_result(top);
   if (v == nullptr) return v;
@@ -402,7 +403,7 @@ ValueRecord *fn_colour_setting(ValueRecord *top, const uint8_t **, int opcode) {
   return v;
 }
 
-// Opcode 212: the reference text of a cell of the current sheet.
+// cellref: the reference text of a cell of the current sheet.
 ValueRecord *fn_cell_text(ValueRecord *top, const uint8_t **, int) {
   ValueRecord *first = fn_first_arg(top, 2);
   if (!val_fetch_ints(first, 2)) return first;
@@ -417,7 +418,7 @@ ValueRecord *fn_cell_text(ValueRecord *top, const uint8_t **, int) {
   return first;
 }
 
-// Opcode 233: what the current cell holds before this computation.
+// previous: what the current cell holds before this computation.
 ValueRecord *fn_own_value(ValueRecord *top, const uint8_t **, int) {
   ValueRecord *v = push_result(top);
   if (v == nullptr) return v;  // the stack cannot grow: error 21
@@ -427,7 +428,7 @@ ValueRecord *fn_own_value(ValueRecord *top, const uint8_t **, int) {
 
 // Colours
 
-// Opcode 217: red, green and blue, each 0 to 255.
+// rgb: red, green and blue, each 0 to 255.
 ValueRecord *fn_rgb(ValueRecord *top, const uint8_t **, int) {
   ValueRecord *first = fn_first_arg(top, 3);
   if (!val_fetch_int16s(first, 3)) return first;
@@ -446,18 +447,18 @@ ValueRecord *fn_rgb(ValueRecord *top, const uint8_t **, int) {
 
 // Others
 
-// Opcodes 228 and 229: data of item i of the current control.
+// itemtext and itemvalue: data of item i of the current control.
 ValueRecord *fn_control_item(ValueRecord *top, const uint8_t **, int opcode) {
   if (!val_fetch_ints(top, 1)) return top;
   int item = vm_int_args[0];
   vm_release_value(top);
   *top = ValueRecord{};
-  int error = control_item_read(opcode == 228 ? CONTROL_ITEM_TEXT : CONTROL_ITEM_OTHER, item, top);
+  int error = control_item_read(opcode == OP_ITEMTEXT ? CONTROL_ITEM_TEXT : CONTROL_ITEM_OTHER, item, top);
   if (error != 0) fn_set_error(top, error);
   return top;
 }
 
-// Opcode 230: the text of the pending error.
+// errortext: the text of the pending error.
 ValueRecord *fn_error_text(ValueRecord *top, const uint8_t **, int) {
   ValueRecord *v = push_result(top);
   if (v == nullptr) return v;  // the stack cannot grow: error 21
@@ -468,42 +469,42 @@ ValueRecord *fn_error_text(ValueRecord *top, const uint8_t **, int) {
 }
 
 const FunctionEntry fn_base_functions[] = {
-    {79, fn_type_test},        {80, fn_type_test},     {81, fn_type_test},
-    {82, fn_type_test},        {83, fn_is_blank},      {84, fn_file_exists},
-    {95, fn_now},              {96, fn_month_name},    {97, fn_weekday_name},
-    {98, fn_date_value},       {99, fn_date_field},    {100, fn_weekday_name},
-    {101, fn_date_field},      {102, fn_date_field},   {103, fn_date_field},
-    {104, fn_date_text},       {108, fn_date},         {109, fn_time_field},
-    {110, fn_time_field},      {111, fn_time_field},   {112, fn_time_value},
-    {113, fn_add_time},        {114, fn_add_time},     {115, fn_add_time},
-    {116, fn_date_text},       {117, fn_time},         {130, fn_ddb_syd},
-    {131, fn_ddb_syd},         {136, fn_real1},        {137, fn_real1},
-    {138, fn_real1},           {139, fn_real1},        {140, fn_real1},
-    {141, fn_real1},           {143, fn_choose},       {144, fn_error_value},
-    {145, fn_error_value},     {147, fn_real1},        {149, fn_real1},
-    {150, fn_real1},           {151, fn_bits},         {152, fn_bits},
-    {153, fn_bits},            {154, fn_real2},        {155, fn_real2},
-    {171, fn_char},            {172, fn_code_len},     {173, fn_code_len},
-    {174, fn_case},            {175, fn_to_text},      {176, fn_case},
-    {177, fn_value},           {178, fn_dollar},       {179, fn_case},
-    {180, fn_case},            {181, fn_exact},        {182, fn_format_value},
-    {183, fn_left_right},      {184, fn_left_right},   {185, fn_fixed},
-    {186, fn_collate},         {187, fn_repeat},          {188, fn_find},         {189, fn_search},
-    {190, fn_mid},             {192, fn_real1},        {193, fn_real1},
-    {194, fn_real1},           {195, fn_real2},        {196, fn_real1},
-    {197, fn_real1},           {198, fn_real1},        {199, fn_real1},
-    {200, fn_real1},           {201, fn_real1},        {202, fn_real1},
-    {203, fn_real1},           {204, fn_real1},        {205, fn_real2},
-    {206, fn_current_position}, {207, fn_current_position}, {208, fn_extent},
-    {209, fn_extent},          {210, fn_indirect},     {211, fn_indirect_ref},
-    {212, fn_cell_text},       {217, fn_rgb},          {218, fn_colour_setting},
-    {219, fn_colour_setting},  {220, fn_colour_setting}, {221, fn_colour_setting},
-    {222, fn_colour_setting},  {223, fn_colour_setting}, {224, fn_colour_setting},
-    {225, fn_colour_setting},  {226, fn_colour_setting},
-    {228, fn_control_item},    {229, fn_control_item},
-    {230, fn_error_text},      {233, fn_own_value},    {234, fn_contains},
+    {OP_ISERR, fn_type_test},        {OP_ISNA, fn_type_test},     {OP_ISNUMBER, fn_type_test},
+    {OP_ISTEXT, fn_type_test},        {OP_ISBLANK, fn_is_blank},      {OP_FILEEXISTS, fn_file_exists},
+    {OP_NOW, fn_now},              {OP_MONTHNAME, fn_month_name},    {OP_WEEKDAYNAME, fn_weekday_name},
+    {OP_DATEVALUE, fn_date_value},       {OP_DAY, fn_date_field},    {OP_DAYNAME, fn_weekday_name},
+    {OP_MONTH, fn_date_field},      {OP_DATEMONTHNAME, fn_date_field},   {OP_YEAR, fn_date_field},
+    {OP_DATETEXT, fn_date_text},       {OP_DATE, fn_date},         {OP_HOUR, fn_time_field},
+    {OP_MINUTE, fn_time_field},      {OP_SECOND, fn_time_field},   {OP_TIMEVALUE, fn_time_value},
+    {OP_ADDHOURS, fn_add_time},        {OP_ADDMINUTES, fn_add_time},     {OP_ADDSECONDS, fn_add_time},
+    {OP_TIMETEXT, fn_date_text},       {OP_TIME, fn_time},         {OP_DDB, fn_ddb_syd},
+    {OP_SYD, fn_ddb_syd},         {OP_ACOSH, fn_real1},        {OP_ASINH, fn_real1},
+    {OP_ATANH, fn_real1},           {OP_COSH, fn_real1},        {OP_SINH, fn_real1},
+    {OP_TANH, fn_real1},           {OP_CHOOSE, fn_choose},       {OP_ERR, fn_error_value},
+    {OP_NA, fn_error_value},     {OP_ABS, fn_real1},        {OP_INT, fn_real1},
+    {OP_SIGN, fn_real1},           {OP_BITAND, fn_bits},         {OP_BITOR, fn_bits},
+    {OP_BITXOR, fn_bits},            {OP_MOD, fn_real2},        {OP_ROUND, fn_real2},
+    {OP_CHAR, fn_char},            {OP_CODE, fn_code_len},     {OP_LEN, fn_code_len},
+    {OP_LOWER, fn_case},            {OP_TOTEXT, fn_to_text},      {OP_TRIM, fn_case},
+    {OP_VALUE, fn_value},           {OP_DOLLAR, fn_dollar},       {OP_PROPER, fn_case},
+    {OP_UPPER, fn_case},            {OP_EXACT, fn_exact},        {OP_FORMATVALUE, fn_format_value},
+    {OP_LEFT, fn_left_right},      {OP_RIGHT, fn_left_right},   {OP_FIXED, fn_fixed},
+    {OP_COLLATE, fn_collate},         {OP_REPT, fn_repeat},          {OP_FIND, fn_find},         {OP_POSITION, fn_search},
+    {OP_MID, fn_mid},             {OP_EXP, fn_real1},        {OP_LN, fn_real1},
+    {OP_LOG10, fn_real1},           {OP_LOG, fn_real2},        {OP_SQRT, fn_real1},
+    {OP_ACOS, fn_real1},           {OP_ASIN, fn_real1},        {OP_ATAN, fn_real1},
+    {OP_COS, fn_real1},           {OP_DEGREES, fn_real1},        {OP_RADIANS, fn_real1},
+    {OP_SIN, fn_real1},           {OP_TAN, fn_real1},        {OP_ATAN2, fn_real2},
+    {OP_COLUMN, fn_current_position}, {OP_ROW, fn_current_position}, {OP_COLUMNS, fn_extent},
+    {OP_ROWS, fn_extent},          {OP_INDIRECT, fn_indirect},     {OP_INDIRECTREF, fn_indirect_ref},
+    {OP_CELLREF, fn_cell_text},       {OP_RGB, fn_rgb},          {OP_COLOR1, fn_colour_setting},
+    {OP_COLOR2, fn_colour_setting},  {OP_COLOR3, fn_colour_setting}, {OP_COLOR4, fn_colour_setting},
+    {OP_COLOR5, fn_colour_setting},  {OP_COLOR6, fn_colour_setting}, {OP_COLOR7, fn_colour_setting},
+    {OP_COLOR8, fn_colour_setting},  {OP_COLOR9, fn_colour_setting},
+    {OP_ITEMTEXT, fn_control_item},    {OP_ITEMVALUE, fn_control_item},
+    {OP_ERRORTEXT, fn_error_text},      {OP_PREVIOUS, fn_own_value},    {OP_CONTAINS, fn_contains},
     // Page 239 id 75, for the extended-function dispatch.
-    {OP_ARRAY_SEARCH, vm_array_search},
+    {OP_ARRAYSEARCH, vm_array_search},
 };
 
 }  // namespace

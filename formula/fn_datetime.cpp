@@ -3,6 +3,7 @@
 // function reads them at once after loading them.
 #include <cstring>
 
+#include "data/opcodes.h"
 #include "formula/arg_fetch.h"
 #include "formula/fn_base.h"
 #include "formula/fn_base_impl.h"
@@ -19,7 +20,7 @@ constexpr int ERR_INVALID_TIME = 19;
 // Stores a name-table entry (a list not loaded gives the empty text).
 void set_name(ValueRecord *v, const LenString *name) { fn_set_text(v, name); }
 
-// Opcodes 98 and 112: a number stays; a text is read as a date or a time.
+// datevalue and timevalue: a number stays; a text is read as a date or a time.
 ValueRecord *parse_date_or_time(ValueRecord *v, bool time) {
   if (v->tag == VAL_NUMBER) {
     v->flags = 0;
@@ -56,7 +57,7 @@ ValueRecord *fn_now(ValueRecord *top, const uint8_t **, int) {
   return v;
 }
 
-// Opcode 96: months above 12 wrap; 0 or less is error 12.
+// monthname: months above 12 wrap; 0 or less is error 12.
 ValueRecord *fn_month_name(ValueRecord *top, const uint8_t **, int) {
   if (!val_fetch_int16s(top, 1)) return top;
   int n = vm_int16_args[0];
@@ -68,7 +69,7 @@ ValueRecord *fn_month_name(ValueRecord *top, const uint8_t **, int) {
   return top;
 }
 
-// Opcodes 97 and 100: day 1 is the first weekday of the table, day 0 the
+// weekdayname and dayname: day 1 is the first weekday of the table, day 0 the
 // seventh.
 ValueRecord *fn_weekday_name(ValueRecord *top, const uint8_t **, int) {
   if (!val_fetch_ints(top, 1)) return top;
@@ -90,29 +91,29 @@ ValueRecord *fn_time_value(ValueRecord *top, const uint8_t **, int) {
   return parse_date_or_time(top, true);
 }
 
-// Opcodes 99, 101, 103 (day, month, year) and 102 (month name) of a date.
+// day, month and year, and datemonthname (the month name) of a date.
 ValueRecord *fn_date_field(ValueRecord *top, const uint8_t **, int opcode) {
   if (!val_load_date_fields(top)) return top;
   switch (opcode) {
-    case 99: val_set_real(top, date_fields.day); break;
-    case 101: val_set_real(top, date_fields.month); break;
-    case 102: set_name(top, date_month_names[date_fields.month]); break;
+    case OP_DAY: val_set_real(top, date_fields.day); break;
+    case OP_MONTH: val_set_real(top, date_fields.month); break;
+    case OP_DATEMONTHNAME: set_name(top, date_month_names[date_fields.month]); break;
     default: val_set_real(top, date_fields.year); break;
   }
   top->flags = 0;
   return top;
 }
 
-// Opcodes 109 to 111: hour, minute, second of a time.
+// hour, minute and second: hour, minute, second of a time.
 ValueRecord *fn_time_field(ValueRecord *top, const uint8_t **, int opcode) {
   if (!val_load_time_fields(top)) return top;
-  int field = opcode == 109 ? date_fields.hour : opcode == 110 ? date_fields.minute : date_fields.second;
+  int field = opcode == OP_HOUR ? date_fields.hour : opcode == OP_MINUTE ? date_fields.minute : date_fields.second;
   val_set_real(top, field);
   top->flags = 0;
   return top;
 }
 
-// Opcodes 104 and 116: a date or a time written by a picture.
+// datetext and timetext: a date or a time written by a picture.
 ValueRecord *fn_date_text(ValueRecord *top, const uint8_t **, int opcode) {
   ValueRecord *first = fn_first_arg(top, 2);
   if (first->tag == VAL_ERROR) {
@@ -127,7 +128,7 @@ ValueRecord *fn_date_text(ValueRecord *top, const uint8_t **, int opcode) {
   LenString picture[PSTR_MAX_LEN + 2];
   std::memcpy(picture, vm_text_args[0], vm_text_args[0][0] + 1u);
   vm_pop_values(top, 1, 1);
-  int ok = opcode == 104 ? val_load_date_fields(first) : val_load_time_fields(first);
+  int ok = opcode == OP_DATETEXT ? val_load_date_fields(first) : val_load_time_fields(first);
   if (!ok) return first;
   LenString out[PSTR_MAX_LEN + 2];
   format_date_picture(out, picture);
@@ -135,7 +136,7 @@ ValueRecord *fn_date_text(ValueRecord *top, const uint8_t **, int opcode) {
   return first;
 }
 
-// Opcode 108: year, month, day; a year of 0 to 99 is widened.
+// date: year, month, day; a year of 0 to 99 is widened.
 ValueRecord *fn_date(ValueRecord *top, const uint8_t **, int) {
   ValueRecord *first = fn_first_arg(top, 3);
   if (!val_fetch_int16s(first, 3)) return first;
@@ -149,7 +150,7 @@ ValueRecord *fn_date(ValueRecord *top, const uint8_t **, int) {
   return first;
 }
 
-// Opcode 117: hour, minute, second as a fraction of a day.
+// time: hour, minute, second as a fraction of a day.
 ValueRecord *fn_time(ValueRecord *top, const uint8_t **, int) {
   ValueRecord *first = fn_first_arg(top, 3);
   if (!val_fetch_int16s(first, 3)) return first;
@@ -166,7 +167,7 @@ ValueRecord *fn_time(ValueRecord *top, const uint8_t **, int) {
   return first;
 }
 
-// Opcodes 113 to 115: a serial moved by hours, minutes or seconds.
+// addhours, addminutes and addseconds: a serial moved by hours, minutes or seconds.
 ValueRecord *fn_add_time(ValueRecord *top, const uint8_t **, int opcode) {
   ValueRecord *first = fn_first_arg(top, 2);
   if (!val_fetch_numbers(first, 2)) return first;
@@ -175,12 +176,12 @@ ValueRecord *fn_add_time(ValueRecord *top, const uint8_t **, int opcode) {
     val_set_error(first, VALERR_INVALID);
     return first;
   }
-  double per_day = opcode == 113 ? 24.0 : opcode == 114 ? 1440.0 : 86400.0;
+  double per_day = opcode == OP_ADDHOURS ? 24.0 : opcode == OP_ADDMINUTES ? 1440.0 : 86400.0;
   val_set_real(first, serial + count / per_day);
   return first;
 }
 
-// Opcodes 130 (declining balance at twice the straight rate) and 131
+// ddb (declining balance at twice the straight rate) and syd
 // (sum of the years' digits): cost, salvage, life, period.
 ValueRecord *fn_ddb_syd(ValueRecord *top, const uint8_t **, int opcode) {
   ValueRecord *first = fn_first_arg(top, 4);
@@ -189,11 +190,11 @@ ValueRecord *fn_ddb_syd(ValueRecord *top, const uint8_t **, int opcode) {
   // The declining balance walks every period: a period beyond the bound
   // would keep the program busy for ever.
   if (!(c >= 0 && s <= c && l >= 0 && p > 0 && p <= l) ||
-      (opcode == 130 && p > FN_DDB_MAX_PERIODS)) {
+      (opcode == OP_DDB && p > FN_DDB_MAX_PERIODS)) {
     val_set_error(first, VALERR_INVALID);
     return first;
   }
-  if (opcode == 131) {
+  if (opcode == OP_SYD) {
     val_set_real(first, (c - s) * (l - p + 1) * 2 / (l * (l + 1)));
     return first;
   }

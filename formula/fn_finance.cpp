@@ -170,8 +170,8 @@ const uint8_t *solve_expression_end(const uint8_t *code) {
     opcode_read(p, 3, &op);
     size_t size = bytecode_instruction_size(p);
     p += size;
-    if (op == OP_FIN_SOLVE_START) depth++;
-    if (op == OP_FIN_SOLVE_END && depth-- == 0) return p;
+    if (op == OP_SOLVE_START) depth++;
+    if (op == OP_SOLVE && depth-- == 0) return p;
   }
 }
 
@@ -202,28 +202,28 @@ double vm_solve_residual(double x) {
   return residual;
 }
 
-// Opcodes 118 to 129: 0 with the error in *error when the arguments are
+// cterm to term: 0 with the error in *error when the arguments are
 // outside the function's domain.
 double finance3_value(int opcode, double x, double y, double z, int *error) {
   *error = VALERR_INVALID;
   switch (opcode) {
-    case OP_FIN_PERIODS_TO_GROW:
+    case OP_CTERM:
       if (x <= -1 || x == 0 || y <= 0 || z <= 0) return 0;
       break;
-    case OP_FIN_LOAN_RATE:
-    case OP_FIN_PAYMENT:
+    case OP_LOANRATE:
+    case OP_PMT:
       if (z == 0) return 0;
       break;
-    case OP_FIN_PERIODS_TO_REPAY:
+    case OP_LOANTERM:
       if (y == 0 || z <= 0 || x * z / y < 0 || x * z / y >= REPAY_LIMIT) return 0;
       break;
-    case OP_FIN_RATE:
+    case OP_RATE:
       if (!(x > 0 && y > 0 && z != 0)) return 0;
       break;
-    case OP_FIN_STRAIGHT_LINE:
+    case OP_SLN:
       if (z <= 0) return 0;
       break;
-    case OP_FIN_TERM:
+    case OP_TERM:
       if (x < 0 || y < 0 || z < 0 || y <= -1) return 0;
       break;
     default:
@@ -231,26 +231,26 @@ double finance3_value(int opcode, double x, double y, double z, int *error) {
   }
   *error = 0;
   switch (opcode) {
-    case OP_FIN_PERIODS_TO_GROW:
+    case OP_CTERM:
       return fin_periods_to_grow(x, y, z);
-    case OP_FIN_ANNUITY_FUTURE_VALUE:
+    case OP_FV:
       return fin_annuity_future_value(x, y, z);
-    case OP_FIN_COMPOUND:
+    case OP_COMPOUND:
       return x * fin_growth_factor(y, z);
-    case OP_FIN_PERIODS_TO_REPAY:
+    case OP_LOANTERM:
       return fin_periods_to_repay(x, y, z);
-    case OP_FIN_PAYMENT:
+    case OP_PMT:
       return fin_payment(x, y, z);
-    case OP_FIN_ANNUITY_PRESENT_VALUE:
-    case OP_FIN_PRESENT_VALUE:
+    case OP_PVANNUITY:
+    case OP_PV:
       return y == 0 ? x * z : x * (1 - fin_growth_factor(y, -z)) / y;
-    case OP_FIN_DISCOUNT:
+    case OP_DISCOUNT:
       return x * fin_growth_factor(y, -z);
-    case OP_FIN_RATE:
+    case OP_RATE:
       return power(x / y, 1 / z) - 1;
-    case OP_FIN_STRAIGHT_LINE:
+    case OP_SLN:
       return (x - y) / z;
-    default:  // OP_FIN_TERM
+    default:  // OP_TERM
       return natural_log(1 + z * y / x) / natural_log(1 + y);
   }
 }
@@ -330,7 +330,7 @@ ValueRecord *fn_finance3(ValueRecord *top, const uint8_t ** /*cursor*/, int opco
   double value = finance3_value(opcode, x, y, z, &error);
   if (error != 0) {
     val_set_error(first, error);
-  } else if (opcode == OP_FIN_LOAN_RATE) {
+  } else if (opcode == OP_LOANRATE) {
     solved.principal = x;
     solved.payment = y;
     solved.periods = z;
@@ -353,7 +353,7 @@ ValueRecord *fn_bond(ValueRecord *top, const uint8_t ** /*cursor*/, int opcode) 
     val_set_error(first, VALERR_INVALID);
     return first;
   }
-  if (opcode == OP_FIN_BOND_PRICE) {
+  if (opcode == OP_BONDPRICE) {
     val_set_real(first, bond_price_at(vm_num_args[0], vm_num_args[1], vm_num_args[2], years,
                                       per_year));
     return first;
@@ -385,7 +385,7 @@ ValueRecord *fn_cashflow(ValueRecord *top, const uint8_t **cursor, int opcode) {
     double npv = fin_npv(rate);
     if (solved.cashflow_error != 0) {
       val_set_error(first, solved.cashflow_error);
-    } else if (opcode == OP_FIN_NPV) {
+    } else if (opcode == OP_NPV) {
       val_set_real(first, npv);
     } else {
       vm_secant_solve(first, rate, rate == 0 ? IRR_SECOND_GUESS : 0, fin_npv);
@@ -435,24 +435,24 @@ ValueRecord *fn_solve_x(ValueRecord *top, const uint8_t ** /*cursor*/, int /*opc
 }
 
 const FunctionEntry fn_finance_functions[] = {
-    {OP_FIN_SOLVE_START, fn_solve},
-    {OP_FIN_PERIODS_TO_GROW, fn_finance3},
-    {OP_FIN_ANNUITY_FUTURE_VALUE, fn_finance3},
-    {OP_FIN_COMPOUND, fn_finance3},
-    {OP_FIN_LOAN_RATE, fn_finance3},
-    {OP_FIN_PERIODS_TO_REPAY, fn_finance3},
-    {OP_FIN_PAYMENT, fn_finance3},
-    {OP_FIN_ANNUITY_PRESENT_VALUE, fn_finance3},
-    {OP_FIN_PRESENT_VALUE, fn_finance3},
-    {OP_FIN_DISCOUNT, fn_finance3},
-    {OP_FIN_RATE, fn_finance3},
-    {OP_FIN_STRAIGHT_LINE, fn_finance3},
-    {OP_FIN_TERM, fn_finance3},
-    {OP_FIN_BOND_PRICE, fn_bond},
-    {OP_FIN_BOND_YIELD, fn_bond},
-    {OP_FIN_IRR, fn_cashflow},
-    {OP_FIN_NPV, fn_cashflow},
-    {OP_FIN_SOLVE_X, fn_solve_x},
+    {OP_SOLVE_START, fn_solve},
+    {OP_CTERM, fn_finance3},
+    {OP_FV, fn_finance3},
+    {OP_COMPOUND, fn_finance3},
+    {OP_LOANRATE, fn_finance3},
+    {OP_LOANTERM, fn_finance3},
+    {OP_PMT, fn_finance3},
+    {OP_PVANNUITY, fn_finance3},
+    {OP_PV, fn_finance3},
+    {OP_DISCOUNT, fn_finance3},
+    {OP_RATE, fn_finance3},
+    {OP_SLN, fn_finance3},
+    {OP_TERM, fn_finance3},
+    {OP_BONDPRICE, fn_bond},
+    {OP_BONDYIELD, fn_bond},
+    {OP_IRR, fn_cashflow},
+    {OP_NPV, fn_cashflow},
+    {OP_SOLVEX, fn_solve_x},
 };
 const FunctionList fn_finance_function_list = {fn_finance_functions,
                                                std::size(fn_finance_functions)};

@@ -13,30 +13,8 @@
 
 #include <cstdint>
 
+#include "data/opcodes.h"  // OP_... of the family
 #include "formula/function_table.h"
-
-// Opcodes of the family. Stored in code: do not renumber.
-enum FinanceOpcode : int16_t {
-  OP_FIN_SOLVE_START = 30,
-  OP_FIN_PERIODS_TO_GROW = 118,
-  OP_FIN_ANNUITY_FUTURE_VALUE = 119,
-  OP_FIN_COMPOUND = 120,
-  OP_FIN_LOAN_RATE = 121,
-  OP_FIN_PERIODS_TO_REPAY = 122,
-  OP_FIN_PAYMENT = 123,
-  OP_FIN_ANNUITY_PRESENT_VALUE = 124,
-  OP_FIN_PRESENT_VALUE = 125,
-  OP_FIN_DISCOUNT = 126,
-  OP_FIN_RATE = 127,
-  OP_FIN_STRAIGHT_LINE = 128,
-  OP_FIN_TERM = 129,
-  OP_FIN_BOND_PRICE = 132,
-  OP_FIN_BOND_YIELD = 133,
-  OP_FIN_IRR = 134,
-  OP_FIN_NPV = 135,
-  OP_FIN_SOLVE_X = 146,
-  OP_FIN_SOLVE_END = 156,
-};
 
 // The solver gives up after this many rounds (error 24).
 constexpr int SECANT_MAX_ROUNDS = 20;
@@ -85,12 +63,12 @@ double bond_price_at(double yield, double face, double coupon, double years,
 
 // Handlers
 
-// Opcodes 118 to 129 but 130 and 131: three numbers.
+// cterm to term but ddb and syd: three numbers.
 ValueRecord *fn_finance3(ValueRecord *top, const uint8_t **cursor, int opcode);
-// Opcodes 132 (bond price at a yield) and 133 (yield of a bond at a
+// bondprice (bond price at a yield) and bondyield (yield of a bond at a
 // price): five numbers.
 ValueRecord *fn_bond(ValueRecord *top, const uint8_t **cursor, int opcode);
-// Opcodes 135 (net present value at a rate) and 134 (internal rate of
+// npv (net present value at a rate) and irr (internal rate of
 // return from a guess): the rate or guess, then cash flows: numbers,
 // values coerced to numbers, and ranges (references, or texts naming a
 // range) read cell by cell, row by row (an empty cell or a text is a cash
@@ -98,12 +76,12 @@ ValueRecord *fn_bond(ValueRecord *top, const uint8_t **cursor, int opcode);
 // discounted by one period. An error among the cash flows (an argument or
 // a cell) is the result.
 ValueRecord *fn_cashflow(ValueRecord *top, const uint8_t **cursor, int opcode);
-// Opcode 30 (guess, target, then the solve expression up to its opcode
+// solve (guess, target, then the solve expression up to its opcode
 // 156): the candidate for which the expression equals the target. Runs the
 // expression as nested runs of the interpreter, saving and restoring the
 // current cell and the registers, and moves *cursor past opcode 156.
 ValueRecord *fn_solve(ValueRecord *top, const uint8_t **cursor, int opcode);
-// Opcode 146: pushes the candidate of the solve in progress (null when the
+// solvex: pushes the candidate of the solve in progress (null when the
 // stack cannot grow, error 21 posted).
 ValueRecord *fn_solve_x(ValueRecord *top, const uint8_t **cursor, int opcode);
 

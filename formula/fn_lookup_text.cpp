@@ -6,6 +6,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "data/opcodes.h"
 #include "formula/arg_fetch.h"
 #include "formula/fn_base.h"
 #include "formula/function_table.h"
@@ -133,7 +134,7 @@ LookupMatch lookup_text(const RangeRef *table, bool vertical, const LenString *w
 }  // namespace
 
 ValueRecord *vm_lookup(ValueRecord *top, const uint8_t **, int opcode) {
-  bool vertical = opcode == 215;
+  bool vertical = opcode == OP_VLOOKUP;
   ValueRecord *first = fn_first_arg(top, 3);
   uint32_t first_index = vstack_index(first);
   // 1. The offset.
@@ -247,7 +248,7 @@ ValueRecord *vm_date_add(ValueRecord *top, const uint8_t **, int opcode) {
   }
   int n = static_cast<int>(count);
   int year = date_fields.year, month = date_fields.month, day = date_fields.day;
-  if (opcode == 106) {
+  if (opcode == OP_ADDMONTHS) {
     // 3. Months, the years carried.
     month += n;
     if (month > 0) {
@@ -280,7 +281,7 @@ ValueRecord *vm_doc_status(ValueRecord *top, const uint8_t **, int opcode) {
   const WorksheetDocument *d = current_document;
   if (d == nullptr) {
     val_set_error(v, VALERR_NO_DOCUMENT);
-  } else if (opcode == 75) {
+  } else if (opcode == OP_CALCPENDING) {
     val_set_real(v, d->recalc_pending != 0 || d->recalc_phase != RECALC_IDLE ? 1 : 0);
   } else {
     val_set_real(v, d->recalc_substate);
@@ -296,9 +297,9 @@ ValueRecord *vm_first_cell(ValueRecord *top, const uint8_t **, int opcode) {
   *v = ValueRecord{};
   vm_push_cell_value(v, range.document, range.first_sheet, range.first_row, range.first_column);
   if (v->tag == VAL_ERROR) return v;
-  if (opcode == 231 && !fn_is_text(v)) {
+  if (opcode == OP_S && !fn_is_text(v)) {
     fn_set_text(v, nullptr);
-  } else if (opcode == 232 && v->tag != VAL_NUMBER) {
+  } else if (opcode == OP_N && v->tag != VAL_NUMBER) {
     vm_release_value(v);
     val_set_real(v, 0);
   }
@@ -391,11 +392,11 @@ ValueRecord *vm_text_replace(ValueRecord *top, const uint8_t **, int) {
 namespace {
 
 const FunctionEntry fn_lookup_text_functions[] = {
-    {53, vm_concat},          {75, vm_doc_status},   {76, vm_doc_status},
-    {106, vm_date_add},       {107, vm_date_add},    {191, vm_text_replace},
-    {213, vm_lookup},         {214, vm_cell_at_offset}, {215, vm_lookup},
-    {216, vm_range_text},     {227, vm_range_with_params}, {231, vm_first_cell},
-    {232, vm_first_cell},
+    {OP_CONCAT, vm_concat},          {OP_CALCPENDING, vm_doc_status},   {OP_DOCSTATUS, vm_doc_status},
+    {OP_ADDMONTHS, vm_date_add},       {OP_ADDYEARS, vm_date_add},    {OP_REPLACE, vm_text_replace},
+    {OP_HLOOKUP, vm_lookup},         {OP_INDEX, vm_cell_at_offset}, {OP_VLOOKUP, vm_lookup},
+    {OP_RANGEREF, vm_range_text},     {OP_POSREF, vm_range_with_params}, {OP_S, vm_first_cell},
+    {OP_N, vm_first_cell},
 };
 
 }  // namespace

@@ -12,28 +12,28 @@
 
 #include "foundation/value.h"
 
-// Opcodes 213 (across the first row) and 215 (down the first column):
+// hlookup (across the first row) and vlookup (down the first column):
 // value, table, offset. A number finds the last cell not above it before
 // the first cell above it; a text the first equal text, case ignored.
 ValueRecord *vm_lookup(ValueRecord *top, const uint8_t **cursor, int opcode);
-// Opcode 53: the texts of two values joined, clipped at 255 characters.
+// The operator &: the texts of two values joined, clipped at 255 characters.
 ValueRecord *vm_concat(ValueRecord *top, const uint8_t **cursor, int opcode);
-// Opcodes 106 (months) and 107 (years): a date moved; the time is dropped.
+// addmonths (months) and addyears (years): a date moved; the time is dropped.
 ValueRecord *vm_date_add(ValueRecord *top, const uint8_t **cursor, int opcode);
-// Opcodes 75 (1 while a recalculation is pending) and 76 (the status
+// calcpending (1 while a recalculation is pending) and docstatus (the status
 // number) of the current document.
 ValueRecord *vm_doc_status(ValueRecord *top, const uint8_t **cursor, int opcode);
-// Opcodes 231 (as a text) and 232 (as a number): the first cell of a range.
+// s (as a text) and n (as a number): the first cell of a range.
 ValueRecord *vm_first_cell(ValueRecord *top, const uint8_t **cursor, int opcode);
-// Opcode 227: a range (or reference text) and four numbers give a
+// posref: a range (or reference text) and four numbers give a
 // cell-position reference (tag 5) with the numbers clamped to 0..255.
 ValueRecord *vm_range_with_params(ValueRecord *top, const uint8_t **cursor, int opcode);
-// Opcode 216: column 1, row 1, column 2, row 2 (from 1) give the range's
+// rangeref: column 1, row 1, column 2, row 2 (from 1) give the range's
 // reference text, without sheet or document.
 ValueRecord *vm_range_text(ValueRecord *top, const uint8_t **cursor, int opcode);
-// Opcode 214: range, column offset, row offset: the cell's value.
+// index: range, column offset, row offset: the cell's value.
 ValueRecord *vm_cell_at_offset(ValueRecord *top, const uint8_t **cursor, int opcode);
-// Opcode 191: text, 0-based start, count, new text.
+// replace: text, 0-based start, count, new text.
 ValueRecord *vm_text_replace(ValueRecord *top, const uint8_t **cursor, int opcode);
 
 #endif

@@ -56,9 +56,9 @@ double random_normal(double spread) {
 }
 
 bool is_variance_family(int opcode) {
-  return opcode == OP_STDEV_POPULATION || opcode == OP_STDEV_SAMPLE ||
-         opcode == OP_SUM_SQUARES || opcode == OP_VARIANCE_POPULATION ||
-         opcode == OP_VARIANCE_SAMPLE;
+  return opcode == OP_STDEVP || opcode == OP_STDEV ||
+         opcode == OP_SUMSQ || opcode == OP_VARP ||
+         opcode == OP_VAR;
 }
 
 // Welford's update: the mean and the squared deviations stay exact when
@@ -120,7 +120,7 @@ void take_array(const ValueRecord *array) {
 
 // 0 when the result is an error value written into `result`.
 int variance(ValueRecord *result, double *out) {
-  bool sample = vm_current_function == OP_STDEV_SAMPLE || vm_current_function == OP_VARIANCE_SAMPLE;
+  bool sample = vm_current_function == OP_STDEV || vm_current_function == OP_VAR;
   int32_t needed = sample ? 2 : 1;
   if (stats_count < needed) {
     val_set_error(result, 8);
@@ -134,7 +134,7 @@ int variance(ValueRecord *result, double *out) {
 }  // namespace
 
 ValueRecord *fn_random(ValueRecord *top, const uint8_t ** /*cursor*/, int opcode) {
-  if (opcode == OP_RANDOM) {
+  if (opcode == OP_RAND) {
     ValueRecord *result = vstack_push(top);
     if (result != nullptr) val_set_real(result, vm_random_next());
     return result;
@@ -143,10 +143,10 @@ ValueRecord *fn_random(ValueRecord *top, const uint8_t ** /*cursor*/, int opcode
   if (!val_fetch_numbers(first, 1)) return first;
   double x = vm_num_args[0];
   switch (opcode) {
-    case OP_RANDOM_EXPONENTIAL:
+    case OP_RANDEXP:
       val_set_real(first, random_exponential(x));
       break;
-    case OP_RANDOM_NORMAL:
+    case OP_RANDNORMAL:
       val_set_real(first, random_normal(x));
       break;
     default:
@@ -242,15 +242,15 @@ void stats_finish(ValueRecord *result) {
       }
       val_set_real(result, stats_sum / stats_count);
       return;
-    case OP_STDEV_POPULATION:
-    case OP_STDEV_SAMPLE:
+    case OP_STDEVP:
+    case OP_STDEV:
       if (variance(result, &v)) val_set_real(result, std::sqrt(v));
       return;
-    case OP_VARIANCE_POPULATION:
-    case OP_VARIANCE_SAMPLE:
+    case OP_VARP:
+    case OP_VAR:
       if (variance(result, &v)) val_set_real(result, v);
       return;
-    case OP_SUM_SQUARES:
+    case OP_SUMSQ:
       val_set_real(result, stats_sumsq);
       return;
     default:
@@ -284,16 +284,16 @@ ValueRecord *stats_database(ValueRecord *top, const uint8_t ** /*cursor*/, int o
 }
 
 const FunctionEntry fn_stats_functions[] = {
-    {85, stats_database},      {86, stats_database},      {87, stats_database},
-    {88, stats_database},      {89, stats_database},      {90, stats_database},
-    {91, stats_database},      {92, stats_database},      {93, stats_database},
-    {94, stats_database},      {OP_FACTORIAL, fn_factorial}, {OP_RANDOM, fn_random},
-    {OP_RANDOM_EXPONENTIAL, fn_random}, {OP_RANDOM_NORMAL, fn_random},
-    {OP_RANDOM_UNIFORM, fn_random}, {OP_AVERAGE, fn_list_statistic},
+    {OP_DAVERAGE, stats_database},      {OP_DCOUNT, stats_database},      {OP_DMAX, stats_database},
+    {OP_DMIN, stats_database},      {OP_DSTDEVP, stats_database},      {OP_DSTDEV, stats_database},
+    {OP_DSUM, stats_database},      {OP_DSUMSQ, stats_database},      {OP_DVARP, stats_database},
+    {OP_DVAR, stats_database},      {OP_FACT, fn_factorial}, {OP_RAND, fn_random},
+    {OP_RANDEXP, fn_random}, {OP_RANDNORMAL, fn_random},
+    {OP_RANDUNIFORM, fn_random}, {OP_AVERAGE, fn_list_statistic},
     {OP_COUNT, fn_list_statistic}, {OP_MAX, fn_list_statistic},
-    {OP_MIN, fn_list_statistic}, {OP_STDEV_POPULATION, fn_list_statistic},
-    {OP_STDEV_SAMPLE, fn_list_statistic}, {OP_SUM, fn_list_statistic},
-    {OP_SUM_SQUARES, fn_list_statistic}, {OP_VARIANCE_POPULATION, fn_list_statistic},
-    {OP_VARIANCE_SAMPLE, fn_list_statistic},
+    {OP_MIN, fn_list_statistic}, {OP_STDEVP, fn_list_statistic},
+    {OP_STDEV, fn_list_statistic}, {OP_SUM, fn_list_statistic},
+    {OP_SUMSQ, fn_list_statistic}, {OP_VARP, fn_list_statistic},
+    {OP_VAR, fn_list_statistic},
 };
 const FunctionList fn_stats_function_list = {fn_stats_functions, std::size(fn_stats_functions)};

@@ -5,35 +5,15 @@
 //
 // The handlers have the shape of formula/function_table.h and are found
 // there by opcode (fn_stats_function_list): each leaves its result in the
-// first argument's slot, pops the others and returns the new top; opcode
-// 157, which has no argument, pushes its result.
+// first argument's slot, pops the others and returns the new top; rand,
+// which has no argument, pushes its result.
 #ifndef VORLA_FORMULA_FN_STATS_H
 #define VORLA_FORMULA_FN_STATS_H
 
 #include <cstdint>
 
+#include "data/opcodes.h"  // OP_... of the family
 #include "formula/function_table.h"
-
-// Opcodes of the family. Stored in code: do not renumber.
-enum StatsOpcode : int16_t {
-  OP_DATABASE_AVERAGE = 85,  // 85 to 94: the statistic 76 higher over database records
-  OP_DATABASE_VARIANCE = 94,
-  OP_FACTORIAL = 148,
-  OP_RANDOM = 157,
-  OP_RANDOM_EXPONENTIAL = 158,
-  OP_RANDOM_NORMAL = 159,
-  OP_RANDOM_UNIFORM = 160,
-  OP_AVERAGE = 161,
-  OP_COUNT = 162,
-  OP_MAX = 163,
-  OP_MIN = 164,
-  OP_STDEV_POPULATION = 165,
-  OP_STDEV_SAMPLE = 166,
-  OP_SUM = 167,
-  OP_SUM_SQUARES = 168,
-  OP_VARIANCE_POPULATION = 169,
-  OP_VARIANCE_SAMPLE = 170,
-};
 
 // Accumulators of the statistic being computed; reset by stats_reset at
 // the start of every call. The variance is kept as a running mean and sum
@@ -49,8 +29,8 @@ extern uint16_t stats_first;  // 1 until max or min has taken a value
 
 // Random numbers
 
-// Opcodes 157 to 160: uniform in [0, 1), exponential of mean m, normal of
-// spread s, uniform in [0, x). Opcode 157 gives null when the stack
+// rand, randexp, randnormal and randuniform: uniform in [0, 1), exponential of mean m, normal of
+// spread s, uniform in [0, x). rand gives null when the stack
 // cannot grow (error 21 posted), as a failed push does.
 ValueRecord *fn_random(ValueRecord *top, const uint8_t **cursor, int opcode);
 
@@ -59,7 +39,7 @@ ValueRecord *fn_random(ValueRecord *top, const uint8_t **cursor, int opcode);
 // n! by repeated multiplication; n is clamped to 0..171, so 171 and up
 // give infinity.
 double math_factorial(int n);
-// Opcode 148: error 12 below 0; the number truncated toward zero; a text
+// fact: error 12 below 0; the number truncated toward zero; a text
 // counts as 0. A result too large for a double is error 12, as every
 // result that is not finite.
 ValueRecord *fn_factorial(ValueRecord *top, const uint8_t **cursor, int opcode);
@@ -80,9 +60,9 @@ void stats_accumulate_args(ValueRecord *top, int argc);
 // Writes the statistic of the accumulators into `result` (overwritten, not
 // released).
 void stats_finish(ValueRecord *result);
-// Opcodes 161 to 170.
+// average to var.
 ValueRecord *fn_list_statistic(ValueRecord *top, const uint8_t **cursor, int opcode);
-// Opcodes 85 to 94: the statistic 76 higher over the records the database
+// daverage to dvar: the statistic 76 higher over the records the database
 // criteria walk selects.
 ValueRecord *stats_database(ValueRecord *top, const uint8_t **cursor, int opcode);
 

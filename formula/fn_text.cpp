@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "data/opcodes.h"
 #include "formula/arg_fetch.h"
 #include "formula/fn_base.h"
 #include "formula/fn_base_impl.h"
@@ -58,8 +59,8 @@ ValueRecord *number_text_result(ValueRecord *first, double x, uint16_t code, con
 
 }  // namespace
 
-// Opcode 171: the one-byte text of byte n; a code that is no byte is
-// refused rather than wrapped.
+// char: the one-byte text of byte n; a code that is no byte is refused
+// rather than wrapped.
 ValueRecord *fn_char(ValueRecord *top, const uint8_t **, int) {
   if (!val_fetch_int16s(top, 1)) return top;
   int code = vm_int16_args[0];
@@ -71,24 +72,24 @@ ValueRecord *fn_char(ValueRecord *top, const uint8_t **, int) {
   return text_result(top, text);
 }
 
-// Opcodes 172 (the code of the first byte) and 173 (the length).
+// code (the code of the first byte) and len (the length).
 ValueRecord *fn_code_len(ValueRecord *top, const uint8_t **, int opcode) {
   if (!val_fetch_strings(top, 1)) return top;
   const LenString *text = vm_text_args[0];
-  int n = opcode == 173 ? text[0] : (text[0] > 0 ? text[1] : 0);
+  int n = opcode == OP_LEN ? text[0] : (text[0] > 0 ? text[1] : 0);
   vm_release_value(top);
   val_set_real(top, n);
   return top;
 }
 
-// Opcodes 174 (lower), 176 (trim), 179 (proper) and 180 (upper).
+// lower, trim, proper and upper.
 ValueRecord *fn_case(ValueRecord *top, const uint8_t **, int opcode) {
-  TextFunction f = opcode == 174 ? text_lower : opcode == 176 ? text_trim : opcode == 179 ? text_proper : text_upper;
+  TextFunction f = opcode == OP_LOWER ? text_lower : opcode == OP_TRIM ? text_trim : opcode == OP_PROPER ? text_proper : text_upper;
   vm_apply_text_function(top, f);
   return top;
 }
 
-// Opcode 175: a number in the general format; any other value as a text.
+// totext: a number in the general format; any other value as a text.
 ValueRecord *fn_to_text(ValueRecord *top, const uint8_t **, int) {
   TextBuffer out;
   if (top->tag == VAL_NUMBER && !fn_is_empty(top)) {
@@ -100,7 +101,7 @@ ValueRecord *fn_to_text(ValueRecord *top, const uint8_t **, int) {
   return text_result(top, out);
 }
 
-// Opcode 177: a text read as a number after leading blanks and comments.
+// value: a text read as a number after leading blanks and comments.
 ValueRecord *fn_value(ValueRecord *top, const uint8_t **, int) {
   double x = 0;
   if (fn_is_text(top)) {
@@ -118,14 +119,14 @@ ValueRecord *fn_value(ValueRecord *top, const uint8_t **, int) {
   return top;
 }
 
-// Opcode 178: a number in the currency format.
+// dollar: a number in the currency format.
 ValueRecord *fn_dollar(ValueRecord *top, const uint8_t **, int) {
   double x;
   if (!fn_fetch_real(top, &x)) return top;
   return number_text_result(top, x, 802, nullptr);
 }
 
-// Opcode 181: two texts equal byte for byte; other values by comparison.
+// exact: two texts equal byte for byte; other values by comparison.
 ValueRecord *fn_exact(ValueRecord *top, const uint8_t **, int) {
   ValueRecord *first = fn_first_arg(top, 2);
   if (fn_is_text(first) && fn_is_text(top)) {
@@ -141,7 +142,7 @@ ValueRecord *fn_exact(ValueRecord *top, const uint8_t **, int) {
   return first;
 }
 
-// Opcode 182: a value formatted by a format code or a picture.
+// formatvalue: a value formatted by a format code or a picture.
 ValueRecord *fn_format_value(ValueRecord *top, const uint8_t **, int) {
   ValueRecord *first = fn_first_arg(top, 2);
   if (first->tag == VAL_ERROR) {
@@ -188,7 +189,7 @@ ValueRecord *fn_format_value(ValueRecord *top, const uint8_t **, int) {
   return number_text_result(first, x, 224, picture);
 }
 
-// Opcodes 183 and 184: the first or the last n bytes.
+// left and right: the first or the last n bytes.
 ValueRecord *fn_left_right(ValueRecord *top, const uint8_t **, int opcode) {
   ValueRecord *first = fn_first_arg(top, 2);
   FnArgs a;
@@ -197,11 +198,11 @@ ValueRecord *fn_left_right(ValueRecord *top, const uint8_t **, int opcode) {
   int n = std::clamp(a.n[0], 0, len);
   TextBuffer out;
   out[0] = static_cast<LenString>(n);
-  std::memcpy(out + 1, a.text[0] + 1 + (opcode == 183 ? 0 : len - n), static_cast<size_t>(n));
+  std::memcpy(out + 1, a.text[0] + 1 + (opcode == OP_LEFT ? 0 : len - n), static_cast<size_t>(n));
   return text_result(first, out);
 }
 
-// Opcode 185: x with n decimals (negative n: shown divided by 10^-n).
+// fixed: x with n decimals (negative n: shown divided by 10^-n).
 ValueRecord *fn_fixed(ValueRecord *top, const uint8_t **, int) {
   ValueRecord *first = fn_first_arg(top, 2);
   if (!val_fetch_numbers(first, 2)) return first;
@@ -213,7 +214,7 @@ ValueRecord *fn_fixed(ValueRecord *top, const uint8_t **, int) {
   return number_text_result(first, x, code, nullptr);
 }
 
-// Opcode 187: the text n times, clipped at 255 bytes.
+// rept: the text n times, clipped at 255 bytes.
 ValueRecord *fn_repeat(ValueRecord *top, const uint8_t **, int) {
   ValueRecord *first = fn_first_arg(top, 2);
   FnArgs a;
@@ -223,7 +224,7 @@ ValueRecord *fn_repeat(ValueRecord *top, const uint8_t **, int) {
   return text_result(first, out);
 }
 
-// Opcode 188: find, within, 0-based start: the 0-based position.
+// find: find, within, 0-based start: the 0-based position.
 ValueRecord *fn_find(ValueRecord *top, const uint8_t **, int) {
   ValueRecord *first = fn_first_arg(top, 3);
   FnArgs a;
@@ -239,7 +240,7 @@ ValueRecord *fn_find(ValueRecord *top, const uint8_t **, int) {
   return first;
 }
 
-// Opcode 189: text, part, 1-based start: the 1-based position, 0 absent.
+// position: text, part, 1-based start: the 1-based position, 0 absent.
 ValueRecord *fn_search(ValueRecord *top, const uint8_t **, int) {
   ValueRecord *first = fn_first_arg(top, 3);
   FnArgs a;
@@ -254,7 +255,7 @@ ValueRecord *fn_search(ValueRecord *top, const uint8_t **, int) {
   return first;
 }
 
-// Opcode 190: count bytes from the 0-based start.
+// mid: count bytes from the 0-based start.
 ValueRecord *fn_mid(ValueRecord *top, const uint8_t **, int) {
   ValueRecord *first = fn_first_arg(top, 3);
   FnArgs a;
@@ -272,7 +273,7 @@ ValueRecord *fn_mid(ValueRecord *top, const uint8_t **, int) {
   return text_result(first, out);
 }
 
-// Opcode 234: the part occurs in the text.
+// contains: the part occurs in the text.
 ValueRecord *fn_contains(ValueRecord *top, const uint8_t **, int) {
   ValueRecord *first = fn_first_arg(top, 2);
   FnArgs a;
@@ -281,7 +282,7 @@ ValueRecord *fn_contains(ValueRecord *top, const uint8_t **, int) {
   return first;
 }
 
-// Opcode 186: -1, 0 or 1 by the collation order.
+// collate: -1, 0 or 1 by the collation order.
 ValueRecord *fn_collate(ValueRecord *top, const uint8_t **, int) {
   ValueRecord *first = fn_first_arg(top, 2);
   FnArgs a;

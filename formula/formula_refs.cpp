@@ -7,6 +7,7 @@
 #include "formula/sheet_ref_decode.h"
 #include "foundation/byteorder.h"
 #include "foundation/memory.h"
+#include "sheet/cell_storage.h"
 #include "sheet/document.h"
 #include "sheet/formula_table.h"
 #include "sheet/links.h"
@@ -20,7 +21,6 @@ namespace {
 // through a link do not (as the token scanner reads them).
 constexpr int WRAP_LOCAL = 1;
 constexpr int WRAP_LINKED = 0;
-constexpr int ROW_MASK = 0x7fff;
 constexpr int SCAN_REFERENCES = SCAN_NAMES | SCAN_LOCAL_REFS | SCAN_LINKED_REFS;
 
 // The entry code of a reference token's class; 0 for any other class.
@@ -80,7 +80,7 @@ size_t operand_length(uint8_t code, const uint8_t *p, size_t available) {
   return n <= available ? n : 0;
 }
 
-int16_t masked(int value) { return static_cast<int16_t>(value & ROW_MASK); }
+int16_t masked(int value) { return static_cast<int16_t>(value & SHEET_INDEX_MASK); }
 
 int16_t read_i16(const uint8_t *p) { return static_cast<int16_t>(le_get_u16(p)); }
 

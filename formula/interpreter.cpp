@@ -319,10 +319,10 @@ void run_loop(Run *run_state) {
       case OP_SUBTRACT:
       case OP_MULTIPLY:
       case OP_DIVIDE:
-      case 105: {
+      case OP_ADDDAYS: {
         ValueRecord *left = top - 1;
         double a, b;
-        if (fetch_two(left, &a, &b)) arithmetic(left, op == 105 ? 0 : op - OP_ADD, a, b);
+        if (fetch_two(left, &a, &b)) arithmetic(left, op == OP_ADDDAYS ? 0 : op - OP_ADD, a, b);
         pop(run_state);
         break;
       }

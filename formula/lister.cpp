@@ -510,7 +510,7 @@ bool list_call_text(Lister *ls, int n, const char *name, size_t name_length, con
   return append_layout_at(ls, before_close) && append_cstr(ls, close);
 }
 
-// Opcodes 27 and 238: count byte, call kind, index; 249 follows the call.
+// Calls (OP_CALL, OP_CALL_EXTERNAL): count byte, call kind, index; OP_CALL_RESULT follows.
 bool list_external_call(Lister *ls, const uint8_t *q) {
   if (q[1] == CALL_KIND_LINE_MARKER) return lister_pop(&ls->stack);
   int index = read_index(q + 2);

@@ -12,6 +12,7 @@
 #include "foundation/memory.h"
 #include "script/script_object.h"
 #include "script/script_resolve.h"
+#include "sheet/cell_storage.h"
 #include "sheet/document.h"
 #include "sheet/links.h"
 #include "sheet/names.h"
@@ -20,7 +21,6 @@
 
 namespace {
 
-constexpr int INDEX_MASK = 0x7fff;
 
 int16_t read_short(const uint8_t **p) {
   int16_t value = static_cast<int16_t>(le_get_u16(*p));
@@ -31,7 +31,7 @@ int16_t read_short(const uint8_t **p) {
 // A stored row or column: relative ones count from the current cell and
 // wrap within the sheet.
 int16_t resolve(int16_t stored, bool absolute, int current) {
-  return static_cast<int16_t>(absolute ? stored : (stored + current) & INDEX_MASK);
+  return static_cast<int16_t>(absolute ? stored : (stored + current) & SHEET_INDEX_MASK);
 }
 
 // One cell; `absolute`: bit 0 the column, bit 1 the row.

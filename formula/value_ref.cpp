@@ -7,6 +7,7 @@
 #include "formula/value_stack.h"
 #include "foundation/memory.h"
 #include "foundation/value.h"
+#include "sheet/cell_storage.h"
 #include "sheet/cell_store.h"
 #include "sheet/links.h"
 #include "sheet/reference.h"
@@ -25,8 +26,6 @@ constexpr int FRONT_WORKSHEET_WINDOW = 0;
 // Payload bytes of a cell-position reference that hold its four bytes (the
 // place of a reference's document).
 constexpr size_t POSITION_BYTES_AT = offsetof(ValueRef, document);
-// The absolute mark of rows and columns in bytecode.
-constexpr int INDEX_MASK = 0x7fff;
 
 // The handles reference values carry, one per document. A closing
 // document ends its handle (val_forget_document); handles of documents
@@ -247,7 +246,7 @@ int vm_push_cell_value(ValueRecord *value, WorksheetDocument *document, int shee
     return 0;
   }
   // 5
-  cell_lookup(document, sheet, row & INDEX_MASK, column & INDEX_MASK);
+  cell_lookup(document, sheet, row & SHEET_INDEX_MASK, column & SHEET_INDEX_MASK);
   const CellCursor &cell = cell_lookup_state;
   vm_cell_row_last_column = cell.row != nullptr ? cell.last : -1;
   // 6

@@ -34,7 +34,6 @@ constexpr uint32_t MARKER_STOP_AFTER = 0x40000000u;
 constexpr int LINE_MARKER_OPERANDS = 8;
 // Bit of the external flags: at least the low byte's count of arguments.
 constexpr int EXTERNAL_FLAGS_VARIABLE = 0x0800;
-constexpr int ERROR_NO_MEMORY = 21;
 
 void release_top(VmRun *run, uint32_t n) {
   if (n > 0) run->sp = vm_pop_values(run->sp, n, 1) - 1;
@@ -110,7 +109,7 @@ VmStep line_marker(VmRun *run) {
 VmStep call_own(VmRun *run, int n, int kind, unsigned index, const uint8_t *after) {
   uint32_t floor = below_arguments(run, n);
   if (kind == VM_CALL_OWN_CONTEXT && !push_context(run)) {
-    return fail_call(run, floor, ERROR_NO_MEMORY, after);
+    return fail_call(run, floor, ERR_OUT_OF_MEMORY, after);
   }
   const ScriptObject *script = vm_script;
   if (script == nullptr || script->procedures == nullptr || index >= script->procedure_count ||
@@ -215,13 +214,13 @@ VmStep call_through_table(VmRun *run, int op, int n, int kind, CallTarget target
   // 1. The added arguments.
   if (target.attributes & VM_ATTR_VARIABLE_COUNT) {
     ValueRecord *end = vstack_push(run->sp);
-    if (end == nullptr) return fail_call(run, floor, ERROR_NO_MEMORY, after);
+    if (end == nullptr) return fail_call(run, floor, ERR_OUT_OF_MEMORY, after);
     end->tag = VAL_END_OF_ARGS;
     run->sp = end;
     n++;
   }
   if (target.attributes & VM_ATTR_CONTEXT) {
-    if (!push_context(run)) return fail_call(run, floor, ERROR_NO_MEMORY, after);
+    if (!push_context(run)) return fail_call(run, floor, ERR_OUT_OF_MEMORY, after);
     n += 2;
   }
   // 2.
@@ -307,7 +306,7 @@ VmStep vm_procedure_entry(VmRun *run) {
   if (passed > available) passed = available;
   // 2.
   ValueRecord *top = vstack_ensure(run->sp, static_cast<uint32_t>(m) + VSTACK_PROCEDURE_MARGIN);
-  if (top == nullptr) return return_without_frame(run, passed, ERROR_NO_MEMORY);
+  if (top == nullptr) return return_without_frame(run, passed, ERR_OUT_OF_MEMORY);
   run->sp = top;
   // 3.
   if ((expected >= 0 && expected != n) || available < static_cast<uint32_t>(n)) {
@@ -328,7 +327,7 @@ VmStep vm_procedure_entry(VmRun *run) {
         argument->array.held = 1;  // the frame frees it
       } else {
         *argument = ValueRecord{};
-        val_set_error(argument, ERROR_NO_MEMORY);
+        val_set_error(argument, ERR_OUT_OF_MEMORY);
       }
     }
   }

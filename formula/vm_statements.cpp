@@ -42,7 +42,6 @@ constexpr int LAST_OLD_VERSION = 9;
 constexpr int16_t ALWAYS_REPORTED[] = {4, 35, 59, 64, 81, 82, 89, 319};
 constexpr int16_t ERROR_DIVISION = 9;
 constexpr int16_t ERROR_INVALID = 12;
-constexpr int16_t ERROR_NO_MEMORY = 21;
 constexpr int16_t ERROR_NO_STRING_SPACE = 22;
 constexpr int16_t ERROR_NO_VARIABLE = 60;
 
@@ -78,8 +77,8 @@ VmStep abandon_run(VmRun *run, int code) {
 // A push found the stack full (error 21 posted): the script call stops as
 // on an interrupt.
 VmStep stack_exhausted(VmRun *run) {
-  vm_set_result(ERROR_NO_MEMORY);
-  if (!vm_run_has_frames(run)) return abandon_run(run, ERROR_NO_MEMORY);
+  vm_set_result(ERR_OUT_OF_MEMORY);
+  if (!vm_run_has_frames(run)) return abandon_run(run, ERR_OUT_OF_MEMORY);
   return vm_unwind(run);
 }
 
@@ -105,7 +104,7 @@ bool error_is_reported(int code, uint32_t mask, bool external_call) {
     case VMERR_ARGUMENT_COUNT:
     case ERROR_INVALID:
       return vm_check_switches & VM_CHECK_ARGUMENTS;
-    case ERROR_NO_MEMORY:
+    case ERR_OUT_OF_MEMORY:
     case ERROR_NO_STRING_SPACE:
       return vm_check_switches & VM_CHECK_MEMORY;
     case ERROR_NO_VARIABLE:

@@ -10,14 +10,8 @@
 
 #include <cstdint>
 
+#include "data/messages.h"  // ERR_OUT_OF_MEMORY, MSG_NAMED_ERROR (the error's text and a name)
 #include "foundation/pstring.h"
-
-// Error numbers the foundation itself posts.
-enum {
-  ERR_OUT_OF_MEMORY = 21,
-  ERR_INTERRUPTED = 1272,  // an interrupt key stopped a long operation
-  MSG_NAMED_ERROR = 410,   // core format: the error's text and a name
-};
 
 // The one pending-error slot. Read and written directly by the script
 // machinery (the debugger saves, clears and restores it whole; scripts

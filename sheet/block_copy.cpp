@@ -10,6 +10,7 @@
 #include "foundation/errors.h"
 #include "foundation/memory.h"
 #include "script/format_table.h"
+#include "sheet/cell_storage.h"
 #include "sheet/cell_store.h"
 #include "sheet/document.h"
 #include "sheet/formula_table.h"
@@ -19,7 +20,6 @@
 
 namespace {
 
-constexpr int kLastIndex = 0x7fff;
 
 struct Block {
   int first_row, last_row, first_column, last_column;
@@ -155,7 +155,7 @@ int sheet_copy_block(const int16_t source_rows[2], const int16_t source_columns[
   if (dest.first_row == dest.last_row && dest.first_column == dest.last_column) {
     dest.last_row = dest.first_row + source.rows() - 1;
     dest.last_column = dest.first_column + source.columns() - 1;
-    if (dest.last_row > kLastIndex || dest.last_column > kLastIndex) {
+    if (dest.last_row > SHEET_LAST_ROW || dest.last_column > SHEET_LAST_COLUMN) {
       report_error(ERR_COPY_PAST_SHEET);
       return 0;
     }

@@ -64,7 +64,6 @@ enum : uint16_t {
 enum {
   ERR_NUMBER_RANGE = 12,  // a typed number beyond the range of doubles
   ERR_NO_DOCUMENT = 13,
-  ERR_NO_MEMORY = 21,
   COMPILE_TEXT_LEFT = 4
 };
 
@@ -351,7 +350,7 @@ int enter_cell(const EntryRequest *request) {
           cell.extra = datum.type;
         } else {
           kind = STORE_ERROR;
-          cell.value.error = ERR_NO_MEMORY;
+          cell.value.error = ERR_OUT_OF_MEMORY;
         }
         break;
       }

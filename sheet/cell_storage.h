@@ -63,6 +63,13 @@ constexpr int CELL_SHORT_TEXT_MAX = 9;
 constexpr int CELL_EXT_BLOCK_RECORDS = 1000;
 constexpr uint16_t CELL_EXT_FREE = 0xFFFF;  // formula index of a free record
 constexpr int CELL_COLUMN_MAX = 0x7fff;
+// The sheet's last row and column index. Stored in documents: do not
+// renumber.
+constexpr int SHEET_LAST_ROW = 0x7fff;
+constexpr int SHEET_LAST_COLUMN = 0x7fff;
+// A stored row, column or sheet index is 15 bits (bit 15 marks it
+// absolute in bytecode); relative indexes wrap within it.
+constexpr int SHEET_INDEX_MASK = 0x7fff;
 
 // The eight value bytes of a cell. A short text (kind 2) starts here with
 // its length byte and runs on into the `extra` field that follows: use

@@ -25,7 +25,6 @@ struct FormulaIndex {
 
 namespace {
 
-constexpr int ERROR_NO_MEMORY = 21;
 constexpr int ERROR_DAMAGED_FILE = 1003;
 constexpr uint32_t MIN_BUCKETS = 64;
 constexpr uint32_t MIN_CAPACITY = 16;
@@ -159,7 +158,7 @@ int32_t take_slot(FormulaIndex *index, WorksheetDocument *document) {
   if (slot < index->slots) return static_cast<int32_t>(slot);
   slot = index->slots;
   if (slot >= FORMULA_SLOTS_MAX) {
-    report_error(ERROR_NO_MEMORY);
+    report_error(ERR_OUT_OF_MEMORY);
     return -1;
   }
   if (slot >= index->capacity && !grow(index, document)) return -1;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "data/messages.h"
 #include "extern/external_functions.h"
 #include "formula/realtime_functions.h"
 #include "formula/arg_fetch.h"
@@ -19,7 +20,6 @@ int doc_current_external = -1;
 namespace {
 
 constexpr int ERROR_NO_DOCUMENT = 13;
-constexpr int ERROR_NO_MEMORY = 21;
 // External-function indexes are 16-bit in the bytecode.
 constexpr int EXTERNALS_MAX = 0xFFFF;
 // A flags answer with this bit counts two implicit arguments.
@@ -407,7 +407,7 @@ void doc_link_closure_list(ValueRecord *result) {
     ok = rows_to_array(c, result);
   }
   closure_free(&c);
-  if (!ok) val_set_error(result, ERROR_NO_MEMORY);
+  if (!ok) val_set_error(result, ERR_OUT_OF_MEMORY);
 }
 
 // External functions ----------------------------------------------------------

@@ -42,7 +42,7 @@ enum {
   NAME_COMPILE_CLOSED_DOCUMENT = 64,
 };
 // Errors posted by the names command.
-enum { ERR_ARGUMENT_KIND = 12, ERR_NO_DOCUMENT = 13, ERR_NO_MEMORY = 21 };
+enum { ERR_ARGUMENT_KIND = 12, ERR_NO_DOCUMENT = 13 };
 
 // Names resolve through other names; a chain deeper than this is taken
 // for a cycle and does not resolve.
@@ -89,7 +89,7 @@ int take_slot(WorksheetDocument *document) {
   }
   size_t count = document->name_count;
   if (count == UINT16_MAX) {
-    report_error(ERR_NO_MEMORY);
+    report_error(ERR_OUT_OF_MEMORY);
     return -1;
   }
   if (!mem_resize(&document->names, count * sizeof(NameRecord *),

@@ -33,7 +33,6 @@ enum {
   ERR_BEYOND_SHEET = 1004,  // the array would reach past row or column 0x7fff
 };
 enum : uint16_t { PUT_CHANGE_FLAGS = 0x580, PUT_REPAINT_OPTIONS = 0x76 };
-constexpr int kLastIndex = 0x7fff;
 
 const PutArgReaders kStatementReaders = {arg_as_value, arg_as_range};
 
@@ -150,7 +149,7 @@ int put_array_walk(int repeat) {
   if (r.first_row == r.last_row && r.first_column == r.last_column) {
     const int last_row = r.first_row + rows - 1;
     const int last_column = dims > 1 ? r.first_column + columns - 1 : r.last_column;
-    if (last_row > kLastIndex || last_column > kLastIndex) {
+    if (last_row > SHEET_LAST_ROW || last_column > SHEET_LAST_COLUMN) {
       report_error(ERR_BEYOND_SHEET);
       return 0;
     }
@@ -206,9 +205,9 @@ int put_array_walk(int repeat) {
   // 6. Repaint, trim and tell the listeners, sheet by sheet, also after a
   // stop part-way: the rows made for the rest are trimmed again. Whole
   // rows or columns are repainted as such.
-  const int16_t first_row = r.first_row == 0 && r.last_row == kLastIndex ? -1 : r.first_row;
+  const int16_t first_row = r.first_row == 0 && r.last_row == SHEET_LAST_ROW ? -1 : r.first_row;
   const int16_t first_column =
-      r.first_column == 0 && r.last_column == kLastIndex ? -1 : r.first_column;
+      r.first_column == 0 && r.last_column == SHEET_LAST_COLUMN ? -1 : r.first_column;
   for (int position = first; position >= 0 && position <= last; position++) {
     const int sheet = sheet_at_position(document, position);
     sheet_invalidate_range(document, sheet, first_row, r.last_row, first_column, r.last_column,

@@ -9,6 +9,7 @@
 #include "foundation/messages.h"
 #include "objects/draw_object.h"
 #include "sheet/cell_release.h"
+#include "sheet/cell_storage.h"
 #include "sheet/cell_store.h"
 #include "sheet/formula_table.h"
 #include "sheet/listeners.h"
@@ -26,7 +27,6 @@ int16_t used_last_col;
 
 namespace {
 
-constexpr int kLastIndex = 0x7fff;
 // Formula flags that keep a formula's recalculation mark in mode 5.
 constexpr uint16_t kKeepRecalcFlags = 0xC7;
 // Link flags that mode 7 clears.
@@ -300,8 +300,8 @@ int sel_walk_items(WorksheetDocument *d, const SelectionItem *list, RangeWalkFn 
       return 0;
     }
     if (prepare) prepare();
-    bool whole_columns = b.first_row == 0 && b.last_row == kLastIndex;
-    bool whole_rows = b.first_column == 0 && b.last_column == kLastIndex;
+    bool whole_columns = b.first_row == 0 && b.last_row == SHEET_LAST_ROW;
+    bool whole_rows = b.first_column == 0 && b.last_column == SHEET_LAST_COLUMN;
     if (cell_fn) {
       bool make = (flags & SEL_WALK_MAKE_CELLS) &&
                   ((flags & SEL_WALK_MAKE_ALWAYS) || !(whole_columns || whole_rows));
@@ -363,7 +363,7 @@ void sheet_used_range(int whole_sheet) {
   RangeIterState &s = range_iter;
   if (whole_sheet) {
     range_iter_save(&saved);
-    s.range = {0, kLastIndex, 0, kLastIndex, current_document, 0, 0};
+    s.range = {0, SHEET_LAST_ROW, 0, SHEET_LAST_COLUMN, current_document, 0, 0};
   } else if (!s.range.document) {
     s.range.document = current_document;
   }
@@ -385,8 +385,8 @@ void range_clip_to_used(WorksheetDocument *document, RangeRef *range) {
   range_iter.range = *range;
   range_iter.range.document = document;
   sheet_used_range(0);
-  if (range->last_row == kLastIndex) range->last_row = used_last_row;
-  if (range->last_column == kLastIndex) range->last_column = used_last_col;
+  if (range->last_row == SHEET_LAST_ROW) range->last_row = used_last_row;
+  if (range->last_column == SHEET_LAST_COLUMN) range->last_column = used_last_col;
   range_iter_restore(&saved);
 }
 

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "foundation/chartables.h"
+#include "sheet/cell_storage.h"
 #include "sheet/links.h"
 #include "sheet/names.h"
 #include "sheet/sheets.h"
@@ -18,7 +19,6 @@ namespace {
 
 // Row and column numbers are 1-based in text; above this they overflow.
 constexpr int REF_NUMBER_MAX = 32768;
-constexpr int16_t SHEET_LAST_INDEX = 0x7fff;
 
 // Reference text uses the ASCII digits only, whatever the character set.
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
@@ -452,7 +452,8 @@ void range_normalize_sheets(RefSpec *parsed, uint8_t *flags) {
 
 void range_whole_document(WorksheetDocument *document, RangeRef *range) {
   range->first_row = range->first_column = 0;
-  range->last_row = range->last_column = SHEET_LAST_INDEX;
+  range->last_row = SHEET_LAST_ROW;
+  range->last_column = SHEET_LAST_COLUMN;
   range->document = document;
   int count = document != nullptr ? document->sheet_count : 0;
   range->first_sheet = static_cast<int16_t>(sheet_at_position(document, 0));

@@ -4,13 +4,13 @@
 #include <cstring>
 
 #include "foundation/chartables.h"
+#include "sheet/cell_storage.h"
 #include "sheet/document.h"
 #include "sheet/reference.h"
 #include "sheet/sheets.h"
 
 namespace {
 
-constexpr int INDEX_MASK = 0x7fff;
 
 bool is_letter(unsigned char c) { return (CharClassTable[c] & (CC_UPPER | CC_LOWER)) != 0; }
 bool is_digit(unsigned char c) { return (CharClassTable[c] & CC_DIGIT) != 0; }
@@ -64,7 +64,7 @@ unsigned last_end_bits(unsigned flags) { return (flags >> 2) & 0x33; }
 }  // namespace
 
 int ref_index_text(char *buffer, int index, int letters) {
-  int n = (index & INDEX_MASK) + 1;
+  int n = (index & SHEET_INDEX_MASK) + 1;
   char text[REF_INDEX_TEXT_SIZE];
   int i = static_cast<int>(sizeof text);
   if (letters) {

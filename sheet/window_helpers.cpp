@@ -1,6 +1,7 @@
 #include "sheet/window_helpers.h"
 
 #include "graphics/port.h"
+#include "sheet/cell_storage.h"
 #include "sheet/document.h"
 #include "sheet/row_table.h"
 #include "sheetwin/entry_window.h"
@@ -11,7 +12,6 @@
 
 namespace {
 
-constexpr int kLastIndex = 0x7fff;
 enum : uint16_t {
   SHEET_LAYOUT_CHANGED = 0x100,  // flag of SheetRecord::change_flags
   SELECTION_REPAINT_OPTIONS = 6,
@@ -23,8 +23,8 @@ void sheet_invalidate_selection_range(WorksheetDocument *document, int first_row
                                       int first_column, int last_column) {
   if (screen_updating[0] == 0 || screen_updating[1] == 0) return;
   if (current_sheet_window != nullptr && sheetwin_has_saved_selection(current_sheet_window)) return;
-  if (first_row == 0 && last_row == kLastIndex) first_row = -1;
-  if (first_column == 0 && last_column == kLastIndex) first_column = -1;
+  if (first_row == 0 && last_row == SHEET_LAST_ROW) first_row = -1;
+  if (first_column == 0 && last_column == SHEET_LAST_COLUMN) first_column = -1;
   sheet_invalidate_range(document, SHEET_CURRENT, first_row, last_row, first_column, last_column, 0,
                          SELECTION_REPAINT_OPTIONS);
 }

@@ -30,6 +30,10 @@
 //       writes the reference of the script language (statements, control
 //       flow, procedures, events, commands and function names) generated
 //       from the same sources, as Markdown.
+//   mkcmds --header OPCODES.txt OPCODES.h
+//       writes the C header of the opcode numbers: OP_<IDENT> for each row,
+//       IDENT upper-cased from the row's identifier column, else its name,
+//       with the row's comment.
 //   mkcmds --dump CMDS.dat
 //       prints a built file back as text: the opcode rows, the second names
 //       of functions (the function-name table's names that are not their
@@ -85,7 +89,9 @@ struct Opcode {
   int number;
   std::string name;
   unsigned op_class, min_args, max_args, flags, aux;
-  char table;  // 'f', 'o' or '-'
+  char table;         // 'f', 'o' or '-'
+  std::string ident;    // the C identifier of the opcode's constant
+  std::string comment;  // the row's comment, for the header
 };
 
 // A second name of a function: in the function-name table only.
@@ -102,14 +108,20 @@ struct OpcodeSource {
 
 // Splits an opcode row into fields: blanks and tabs separate; a field that
 // starts with a double quote runs to the closing one (doubled quotes stand
-// for one) and is marked quoted; a # outside quotes ends the row.
-std::vector<std::pair<std::string, bool>> split_row(const std::string &line,
-                                                    const std::string &at) {
+// for one) and is marked quoted; a # outside quotes ends the row, and the
+// text after it, blanks trimmed, is the row's comment.
+std::vector<std::pair<std::string, bool>> split_row(const std::string &line, const std::string &at,
+                                                    std::string &comment) {
   std::vector<std::pair<std::string, bool>> fields;
   size_t k = 0;
   while (true) {
     while (k < line.size() && (line[k] == ' ' || line[k] == '\t')) k++;
-    if (k >= line.size() || line[k] == '#') break;
+    if (k < line.size() && line[k] == '#') {
+      size_t from = line.find_first_not_of(" \t", k + 1);
+      comment = from == std::string::npos ? "" : line.substr(from);
+      break;
+    }
+    if (k >= line.size()) break;
     std::string field;
     bool quoted = line[k] == '"';
     if (quoted) {
@@ -206,6 +218,34 @@ void check_function_names(const OpcodeSource &source, const std::string &path) {
   }
 }
 
+bool is_identifier(const std::string &s) {
+  if (s.empty() || std::isdigit(static_cast<unsigned char>(s[0]))) return false;
+  return std::all_of(s.begin(), s.end(),
+                     [](unsigned char c) { return std::isalnum(c) || c == '_'; });
+}
+
+// Every row gets a constant: its identifier column, else its name. The
+// column is required where the name is empty, not an identifier or shared
+// by another row; no two constants may be spelled alike.
+void check_identifiers(std::vector<Opcode> &rows, const std::string &path) {
+  std::map<std::string, int> name_count;
+  for (const Opcode &op : rows) name_count[upper(op.name)]++;
+  std::map<std::string, int> seen;
+  for (Opcode &op : rows) {
+    std::string at = path + ": opcode " + std::to_string(op.number) + ": ";
+    if (op.ident.empty()) {
+      if (!is_identifier(op.name) || name_count[upper(op.name)] > 1)
+        fail(at + "needs an identifier column (its name is empty, repeated or not an identifier)");
+      op.ident = op.name;
+    }
+    if (!is_identifier(op.ident)) fail(at + "IDENT " + op.ident + " is not a C identifier");
+    auto [it, added] = seen.emplace(upper(op.ident), op.number);
+    if (!added)
+      fail(at + "the identifier " + op.ident + " is given twice (opcode " +
+           std::to_string(it->second) + ")");
+  }
+}
+
 OpcodeSource read_opcodes(const std::string &path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) fail("cannot read " + path);
@@ -217,7 +257,8 @@ OpcodeSource read_opcodes(const std::string &path) {
     line_no++;
     if (!line.empty() && line.back() == '\r') line.pop_back();
     std::string at = where(path, line_no);
-    auto fields = split_row(line, at);
+    std::string comment;
+    auto fields = split_row(line, at, comment);
     if (fields.empty()) continue;
     for (size_t f = 0; f < fields.size(); f++)
       if (f != 1 && fields[f].second) fail(at + "only the name may be quoted");
@@ -229,7 +270,8 @@ OpcodeSource read_opcodes(const std::string &path) {
       source.aliases.push_back(alias);
       continue;
     }
-    if (fields.size() != 8) fail(at + "expected: NUMBER NAME CLASS MIN MAX FLAGS AUX TABLE");
+    if (fields.size() != 8 && fields.size() != 9)
+      fail(at + "expected: NUMBER NAME CLASS MIN MAX FLAGS AUX TABLE [IDENT]");
     const std::string &num = fields[0].first;
     Opcode op;
     op.number = parse_opcode_number(num, at);
@@ -247,6 +289,8 @@ OpcodeSource read_opcodes(const std::string &path) {
     if (table != "f" && table != "o" && table != "-") fail(at + "TABLE must be f, o or -");
     op.table = table[0];
     if (op.table != '-' && op.name.empty()) fail(at + "an opcode without a name in a hash table");
+    if (fields.size() == 9) op.ident = fields[8].first;
+    op.comment = comment;
     rows.push_back(op);
   }
   if (rows.empty() || rows.front().number != 0)
@@ -255,6 +299,7 @@ OpcodeSource read_opcodes(const std::string &path) {
     if (std::none_of(rows.begin(), rows.end(), [end](const Opcode &o) { return o.number == end; }))
       fail(path + ": opcode " + std::to_string(end) + " must be given (it ends its page)");
   check_function_names(source, path);
+  check_identifiers(source.rows, path);
   return source;
 }
 
@@ -869,10 +914,25 @@ std::string build_language_reference(const std::string &opcodes_path,
 
 }  // namespace
 
+std::string build_opcode_header(const std::string &opcodes_path) {
+  std::string h =
+      "// Generated by `mkcmds --header` from data/opcodes.txt: do not edit.\n"
+      "// The extended opcode numbers, stored in code: never renumber.\n"
+      "#ifndef VORLA_DATA_OPCODES_H\n#define VORLA_DATA_OPCODES_H\n\nenum OpcodeNumber {\n";
+  for (const Opcode &op : read_opcodes(opcodes_path).rows)
+    h += "  OP_" + upper(op.ident) + " = " + std::to_string(op.number) + "," +
+         (op.comment.empty() ? "" : "  // " + op.comment) + "\n";
+  return h + "};\n\n#endif\n";
+}
+
 int main(int argc, char **argv) {
   tool::name = "mkcmds";
   if (argc == 3 && std::strcmp(argv[1], "--dump") == 0) {
     dump_commands_file(argv[2]);
+    return 0;
+  }
+  if (argc == 4 && std::strcmp(argv[1], "--header") == 0) {
+    write_file(argv[3], build_opcode_header(argv[2]));
     return 0;
   }
   if (argc == 6 && std::strcmp(argv[1], "--doc") == 0) {
@@ -882,6 +942,7 @@ int main(int argc, char **argv) {
   if (argc != 5) {
     std::cerr << "usage: mkcmds OPCODES.txt STATEMENTS.txt MESSAGES.txt CMDS.dat\n"
                  "       mkcmds --doc OPCODES.txt STATEMENTS.txt MESSAGES.txt LANGUAGE.md\n"
+                 "       mkcmds --header OPCODES.txt OPCODES.h\n"
                  "       mkcmds --dump CMDS.dat\n";
     return 2;
   }

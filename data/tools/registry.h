@@ -204,11 +204,29 @@ constexpr long MAX_CORE_NUMBER = 65535;
 constexpr size_t MAX_SECTION = 65535;
 
 struct Message {
-  std::string text;  // bytes of the internal character set
-  int line;          // where the registry gives it
+  std::string text;   // bytes of the internal character set
+  int line;           // where the registry gives it
+  std::string ident;  // the constant the code names it by; may be empty
 };
 
 using Table = std::map<long, Message>;
+
+// The optional IDENT field at `at_field`: a word that starts ERR_ or MSG_
+// and holds upper-case letters, digits and underscores. Moves `at_field`
+// past it and the blanks after it; empty when the field is absent.
+inline std::string registry_ident(const std::string &line, size_t &at_field,
+                                  const std::string &at) {
+  if (at_field == std::string::npos ||
+      (line.compare(at_field, 4, "ERR_") != 0 && line.compare(at_field, 4, "MSG_") != 0))
+    return "";
+  size_t end = line.find_first_of(" \t", at_field);
+  std::string ident = line.substr(at_field, end == std::string::npos ? end : end - at_field);
+  if (ident.size() == 4 || ident.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_") !=
+                               std::string::npos)
+    fail(at + "IDENT " + ident + " must be ERR_ or MSG_ and upper-case letters, digits or _");
+  at_field = end == std::string::npos ? end : line.find_first_not_of(" \t", end);
+  return ident;
+}
 
 // Reads the registry into the core and ui tables.
 inline void read_registry(const std::string &path, Table &core, Table &ui) {
@@ -228,7 +246,9 @@ inline void read_registry(const std::string &path, Table &core, Table &ui) {
     long number = std::strtol(line.substr(p, num_end - p).c_str(), nullptr, 10);
     size_t file_start = line.find_first_not_of(" \t", num_end);
     if (file_start == num_end || file_start == std::string::npos)
-      fail(at + "expected: NUMBER FILE TEXT");
+      fail(at + "expected: NUMBER [IDENT] FILE TEXT");
+    std::string ident = registry_ident(line, file_start, at);
+    if (file_start == std::string::npos) fail(at + "expected: NUMBER [IDENT] FILE TEXT");
     size_t file_end = line.find_first_of(" \t", file_start);
     std::string file = line.substr(
         file_start, file_end == std::string::npos ? std::string::npos : file_end - file_start);
@@ -242,7 +262,7 @@ inline void read_registry(const std::string &path, Table &core, Table &ui) {
       size_t text_start = line.find_first_not_of(" \t", file_end);
       if (text_start != std::string::npos) raw = line.substr(text_start);
     }
-    auto [it, added] = table->emplace(number, Message{decode_text(raw, at), line_no});
+    auto [it, added] = table->emplace(number, Message{decode_text(raw, at), line_no, ident});
     if (!added)
       fail(at + file + " message " + std::to_string(number) + " already given on line " +
            std::to_string(it->second.line));

@@ -804,9 +804,9 @@ TEST_F(ArrayOpsTest, SubscriptsAsArgumentItems) {
 namespace {
 
 TEST_F(ArrayOpsTest, TheSearchIsInTheFunctionTable) {
-  EXPECT_EQ(function_table_handler(OP_ARRAY_SEARCH), &vm_array_search);
+  EXPECT_EQ(function_table_handler(OP_ARRAYSEARCH), &vm_array_search);
   OpcodeDescriptor d;
-  ASSERT_TRUE(opcode_descriptor(OP_ARRAY_SEARCH, &d));
+  ASSERT_TRUE(opcode_descriptor(OP_ARRAYSEARCH, &d));
   EXPECT_EQ(d.min_args, 3);
 }
 

@@ -110,7 +110,7 @@ std::vector<OpcodeRow> read_opcode_source(std::vector<OpcodeAlias> *aliases, std
       }
       continue;
     }
-    if (f.size() != 8 || f[7].size() != 1 ||
+    if ((f.size() != 8 && f.size() != 9) || f[7].size() != 1 ||
         std::string("fo-").find(f[7][0]) == std::string::npos) {
       *problem = "bad row at line " + std::to_string(line_no);
       return rows;

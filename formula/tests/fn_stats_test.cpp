@@ -42,13 +42,13 @@ TEST_F(StatsTest, StatisticsOfNumbers) {
       {OP_MAX, {-3, -1, -2}, "-1.000000"},
       {OP_MIN, {4, -7, 6}, "-7.000000"},
       {OP_SUM, {1.5, 2.5}, "4.000000"},
-      {OP_SUM_SQUARES, {1, 2, 3}, "14.000000"},
-      {OP_VARIANCE_POPULATION, {2, 4, 4, 4, 5, 5, 7, 9}, "4.000000"},
-      {OP_STDEV_POPULATION, {2, 4, 4, 4, 5, 5, 7, 9}, "2.000000"},
-      {OP_VARIANCE_SAMPLE, {1, 2, 3, 4}, "1.666667"},
-      {OP_STDEV_SAMPLE, {2, 4}, "1.414214"},
-      {OP_STDEV_SAMPLE, {5}, "error 8"},
-      {OP_VARIANCE_POPULATION, {5}, "0.000000"},
+      {OP_SUMSQ, {1, 2, 3}, "14.000000"},
+      {OP_VARP, {2, 4, 4, 4, 5, 5, 7, 9}, "4.000000"},
+      {OP_STDEVP, {2, 4, 4, 4, 5, 5, 7, 9}, "2.000000"},
+      {OP_VAR, {1, 2, 3, 4}, "1.666667"},
+      {OP_STDEV, {2, 4}, "1.414214"},
+      {OP_STDEV, {5}, "error 8"},
+      {OP_VARP, {5}, "0.000000"},
   };
   for (const StatCase &c : cases) {
     std::vector<ValueRecord> args;
@@ -109,7 +109,7 @@ TEST_F(StatsTest, ARangeWithoutADocumentIsError13) {
 
 // Database ranges are not read yet: their statistics say so.
 TEST_F(StatsTest, DatabaseStatisticsAreNotAvailableYet) {
-  ValueRecord v = call(stats_database, OP_DATABASE_AVERAGE,
+  ValueRecord v = call(stats_database, OP_DAVERAGE,
                        {range(0, 0, 0, 5, 0, 2), number(1), range(0, 0, 7, 8, 0, 2)}, false);
   EXPECT_EQ(show(v), "error 35");
 }
@@ -131,10 +131,10 @@ TEST_F(StatsTest, ArraysAreWalkedElementByElement) {
 TEST_F(StatsTest, VarianceOfDataWithALargeMean) {
   std::vector<ValueRecord> args;
   for (double d : {4.0, 7.0, 13.0, 16.0}) args.push_back(number(1e9 + d));
-  ValueRecord v = stat(OP_VARIANCE_SAMPLE, args);
+  ValueRecord v = stat(OP_VAR, args);
   ASSERT_EQ(v.tag, VAL_NUMBER);
   EXPECT_DOUBLE_EQ(v.number, 30.0);
-  v = stat(OP_STDEV_POPULATION, args);
+  v = stat(OP_STDEVP, args);
   ASSERT_EQ(v.tag, VAL_NUMBER);
   EXPECT_DOUBLE_EQ(v.number, std::sqrt(22.5));
 }
@@ -148,9 +148,9 @@ TEST_F(StatsTest, Factorial) {
       {number(3.7), "6.000000"}, {number(0), "1.000000"},  {number(-1), "error 12"},
       {number(171), "error 12"}, {error(9), "error 9"},
   };
-  for (const Case &c : cases) EXPECT_EQ(show(call(fn_factorial, OP_FACTORIAL, {c.arg}, false)), c.expected);
-  EXPECT_EQ(show(call(fn_factorial, OP_FACTORIAL, {text("abc")}, false)), "1.000000");
-  ValueRecord largest = call(fn_factorial, OP_FACTORIAL, {number(170)}, false);
+  for (const Case &c : cases) EXPECT_EQ(show(call(fn_factorial, OP_FACT, {c.arg}, false)), c.expected);
+  EXPECT_EQ(show(call(fn_factorial, OP_FACT, {text("abc")}, false)), "1.000000");
+  ValueRecord largest = call(fn_factorial, OP_FACT, {number(170)}, false);
   ASSERT_EQ(largest.tag, VAL_NUMBER);
   EXPECT_NEAR(largest.number / 7.257415615307999e306, 1.0, 1e-14);
   EXPECT_TRUE(std::isinf(math_factorial(171)));
@@ -174,25 +174,25 @@ TEST_F(StatsTest, GeneratorReplaysAFixedSeed) {
 
 TEST_F(StatsTest, RandomFunctions) {
   vm_random_seed = 1;
-  ValueRecord r = call(fn_random, OP_RANDOM, {}, false);
+  ValueRecord r = call(fn_random, OP_RAND, {}, false);
   ASSERT_EQ(r.tag, VAL_NUMBER);
   EXPECT_DOUBLE_EQ(r.number, 112541.0 / 1073823.0);
 
   vm_random_seed = 1;
-  r = call(fn_random, OP_RANDOM_UNIFORM, {number(10)}, false);
+  r = call(fn_random, OP_RANDUNIFORM, {number(10)}, false);
   EXPECT_DOUBLE_EQ(r.number, 10 * 112541.0 / 1073823.0);
 
   vm_random_seed = 1;
-  r = call(fn_random, OP_RANDOM_EXPONENTIAL, {number(2)}, false);
+  r = call(fn_random, OP_RANDEXP, {number(2)}, false);
   EXPECT_DOUBLE_EQ(r.number, -2 * std::log(112541.0 / 1073823.0));
 
   vm_random_seed = 1;
   double u1 = vm_random_next(), u2 = vm_random_next();
   vm_random_seed = 1;
-  r = call(fn_random, OP_RANDOM_NORMAL, {number(3)}, false);
+  r = call(fn_random, OP_RANDNORMAL, {number(3)}, false);
   EXPECT_DOUBLE_EQ(r.number, 3 * std::sqrt(-2 * std::log(u1)) * std::cos(6.2831853071796 * u2));
 
-  EXPECT_EQ(show(call(fn_random, OP_RANDOM_UNIFORM, {error(9)}, false)), "error 9");
+  EXPECT_EQ(show(call(fn_random, OP_RANDUNIFORM, {error(9)}, false)), "error 9");
 }
 
 // A seed whose next output is 0 would give the logarithm nothing finite:
@@ -206,7 +206,7 @@ TEST_F(StatsTest, LogarithmicFormsRedrawOnZero) {
   int32_t zero_seed = vm_random_seed;
   EXPECT_EQ(vm_random_next(), 0.0);
   vm_random_seed = zero_seed;
-  ValueRecord r = call(fn_random, OP_RANDOM_EXPONENTIAL, {number(1)}, false);
+  ValueRecord r = call(fn_random, OP_RANDEXP, {number(1)}, false);
   ASSERT_EQ(r.tag, VAL_NUMBER);
   EXPECT_GT(r.number, 0.0);
 }
