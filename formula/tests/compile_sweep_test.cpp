@@ -14,18 +14,8 @@
 
 namespace {
 
-class CompileSweepTest : public FormulaDocumentTest {
+class CompileSweepTest : public CompilingDocumentTest {
  protected:
-  void SetUp() override {
-    FormulaDocumentTest::SetUp();
-    current_document = &book_;
-    compile_error = 0;
-  }
-  void TearDown() override {
-    compile_error = 0;
-    FormulaDocumentTest::TearDown();
-  }
-
   // Every entry of the link and external-name tables is whole.
   void expect_tables_whole() {
     for (int i = 0; i < book_.link_count; i++) EXPECT_NE(book_.links[i].name, nullptr) << i;

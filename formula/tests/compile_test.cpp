@@ -80,18 +80,12 @@ struct Case {
   Bytes code;
 };
 
-class CompileTest : public FormulaDocumentTest {
+class CompileTest : public CompilingDocumentTest {
  protected:
-  void SetUp() override {
-    FormulaDocumentTest::SetUp();
-    current_document = &book_;
-    compile_error = 0;
-  }
   void TearDown() override {
     compile_set_code_start(0);
     compile_keep_layout = 0;
-    compile_error = 0;
-    FormulaDocumentTest::TearDown();
+    CompilingDocumentTest::TearDown();
   }
 
   // The code of `text` as a cell formula (with or without its layout), or

@@ -19,6 +19,7 @@
 #include "formula/lister.h"
 #include "foundation/memory.h"
 #include "foundation/pstring.h"
+#include "sheet/compile_error_slot.h"
 #include "sheet/document.h"
 #include "sheet/formula_table.h"
 #include "sheet/links.h"
@@ -128,6 +129,21 @@ class FormulaDocumentTest : public BuiltCommandsTest {
 
   DocumentStateGuard saved_cell_;
   WorksheetDocument book_{}, other_{}, spaced_{}, quoted_{};
+};
+
+// The same with the test document current and no compile error pending
+// before and after each test: for tests that compile against it.
+class CompilingDocumentTest : public FormulaDocumentTest {
+ protected:
+  void SetUp() override {
+    FormulaDocumentTest::SetUp();
+    current_document = &book_;
+    compile_error = 0;
+  }
+  void TearDown() override {
+    compile_error = 0;
+    FormulaDocumentTest::TearDown();
+  }
 };
 
 #endif

@@ -14,18 +14,7 @@
 
 namespace {
 
-class FunctionAliasTest : public FormulaDocumentTest {
- protected:
-  void SetUp() override {
-    FormulaDocumentTest::SetUp();
-    current_document = &book_;
-    compile_error = 0;
-  }
-  void TearDown() override {
-    compile_error = 0;
-    FormulaDocumentTest::TearDown();
-  }
-};
+using FunctionAliasTest = CompilingDocumentTest;
 
 TEST_F(FunctionAliasTest, AliasCompilesToTheFunctionAndListsItsOwnName) {
   struct Case {

@@ -91,36 +91,28 @@ TEST_F(RecalcOrderTest, PassesWithoutATestCellAreTheMaximum) {
   EXPECT_NEAR(number("A1"), 2, 1e-9);
 }
 
+// The change halves every pass: a handful of passes, not 100. Falling
+// values change by less than minus the maximum change: those too ask for
+// another pass until the fall is within it.
 TEST_F(RecalcOrderTest, ATestCellStopsTheIterationOnceItSettles) {
-  doc_->auto_recalc = 1;
-  ASSERT_EQ(enter("A1", "=B1/2+1"), 1);
-  ASSERT_EQ(enter("B1", "=A1"), 1);
-  doc_max_passes(doc_) = 100;
-  doc_->test_row = 0;  // A1
-  doc_->test_column = 0;
-  doc_->max_change = 0.01;
-  const uint64_t evaluated = evaluated_by_run();
-  // The change halves every pass: a handful of passes, not 100.
-  EXPECT_GT(evaluated, 4u);
-  EXPECT_LT(evaluated, 40u);
-  EXPECT_LT(recalc_state.iteration, 20);
-  EXPECT_NEAR(number("A1"), 2, 0.05);
-}
-
-// Falling values change by less than minus the maximum change: those too
-// ask for another pass until the fall is within it.
-TEST_F(RecalcOrderTest, ATestCellFollowsFallingValuesToo) {
-  doc_->auto_recalc = 1;
-  ASSERT_EQ(enter("A1", "=B1/2-1"), 1);
-  ASSERT_EQ(enter("B1", "=A1"), 1);
-  doc_max_passes(doc_) = 100;
-  doc_->test_row = 0;  // A1
-  doc_->test_column = 0;
-  doc_->max_change = 0.01;
-  const uint64_t evaluated = evaluated_by_run();
-  EXPECT_GT(evaluated, 4u);
-  EXPECT_LT(evaluated, 40u);
-  EXPECT_NEAR(number("A1"), -2, 0.05);
+  const struct {
+    const char *formula;
+    double settles_at;
+  } cases[] = {{"=B1/2+1", 2}, {"=B1/2-1", -2}};
+  for (const auto &c : cases) {
+    doc_->auto_recalc = 1;
+    ASSERT_EQ(enter("A1", c.formula), 1);
+    ASSERT_EQ(enter("B1", "=A1"), 1);
+    doc_max_passes(doc_) = 100;
+    doc_->test_row = 0;  // A1
+    doc_->test_column = 0;
+    doc_->max_change = 0.01;
+    const uint64_t evaluated = evaluated_by_run();
+    EXPECT_GT(evaluated, 4u) << c.formula;
+    EXPECT_LT(evaluated, 40u) << c.formula;
+    EXPECT_LT(recalc_state.iteration, 20) << c.formula;
+    EXPECT_NEAR(number("A1"), c.settles_at, 0.05) << c.formula;
+  }
 }
 
 }  // namespace

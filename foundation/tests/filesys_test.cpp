@@ -72,10 +72,7 @@ class FileSys : public stream_test::StreamEnv {
     return stream_open_file(&s, 0);
   }
   std::string found(const std::string &name, int expect) {
-    LenString dest[258] = {};
-    EXPECT_EQ(find_file(P(name), dest), expect) << name;
-    EXPECT_EQ(dest[dest[0] + 1], 0);
-    return str(dest);
+    return stream_test::found_file(name, expect);
   }
 
  private:

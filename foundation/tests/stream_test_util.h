@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "foundation/errors.h"
+#include "foundation/filesys.h"
 #include "foundation/memory.h"
 #include "foundation/messages.h"
 #include "foundation/pstring.h"
@@ -42,6 +43,15 @@ struct P {
 
 inline std::string str(const LenString *s) {
   return s == nullptr ? std::string() : std::string(reinterpret_cast<const char *>(s + 1), s[0]);
+}
+
+// Where find_file finds `name`, which must give `expect`; a NUL follows
+// the place found.
+inline std::string found_file(const std::string &name, int expect) {
+  LenString dest[258] = {};
+  EXPECT_EQ(find_file(P(name), dest), expect) << name;
+  EXPECT_EQ(dest[dest[0] + 1], 0);
+  return str(dest);
 }
 
 inline void write_file(const std::string &path, const std::string &content) {
