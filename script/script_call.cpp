@@ -168,13 +168,14 @@ int script_call(ScriptObject *script, int32_t offset, int run_now, int argument_
     if (report) debugger_enter_leave(script, 1);
     frame->marker = SCRIPT_FRAME_OWN_RUN;
     vm_starting_frame = frame;
+    const uint32_t base = frame->arg_base;
     run_bytecode();
     // Code that ended otherwise than through its frame (damaged code
-    // reaching an end opcode) leaves the frame here: it ends now.
-    if (script_call_frames == frame) {
-      vm_unwind_stack(frame->arg_base);
-      script_frame_pop();
-    }
+    // reaching an end opcode) leaves the frame here: it ends now. Values
+    // such code left above the arguments go with it.
+    const bool frame_left = script_call_frames == frame;
+    if (frame_left || vstack_index(vm_sp) > base) vm_unwind_stack(base);
+    if (frame_left) script_frame_pop();
     if (report) debugger_enter_leave(script, 0);
   }
   // 7.
