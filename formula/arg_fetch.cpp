@@ -177,7 +177,7 @@ int compare_texts_nocase(const LenString *a, const LenString *b) {
   return a[0] - b[0];
 }
 
-// Steps 4 and 5 of val_compare.
+// val_compare on two texts, case ignored.
 int compare_as_texts(ValueRecord *a) {
   val_fetch_strings(a, 2);
   int d = compare_texts_nocase(vm_text_args[0], vm_text_args[1]);
@@ -363,10 +363,17 @@ int val_truth(ValueRecord *v) {
   return real_sign(vm_num_args[0]);
 }
 
+// In this order:
+// 1. An empty a is 0: equal to an empty b, compared as text with a text.
+// 2. An empty b is 0: compared as text with a text.
+// 3. Two numbers by real_compare_tolerant.
+// 4. Two texts, case ignored.
+// 5. Otherwise by kind; an error operand becomes the result in a.
 int val_compare(ValueRecord *a) {
   ValueRecord *b = a + 1;
   resolve_single(a);
   resolve_single(b);
+  // 1.
   if (a->tag == VAL_EMPTY) {
     std::memset(a, 0, sizeof *a);
     if (b->tag == VAL_EMPTY) {
@@ -375,14 +382,17 @@ int val_compare(ValueRecord *a) {
     }
     if (is_text(b)) return compare_as_texts(a);
   } else if (b->tag == VAL_EMPTY) {
+    // 2.
     std::memset(b, 0, sizeof *b);
     if (is_text(a)) return compare_as_texts(a);
   }
+  // 3.
   if (a->tag == VAL_NUMBER && b->tag == VAL_NUMBER) {
     return -real_compare_tolerant(a->number, b->number);
   }
+  // 4.
   if (is_text(a) && is_text(b)) return compare_as_texts(a);
-  // By kind; an error operand becomes the result in a.
+  // 5.
   int result = a->tag < b->tag ? 1 : -1;
   val_fetch_numbers(a, 2);
   release_and_clear(b);
