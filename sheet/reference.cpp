@@ -95,7 +95,7 @@ bool parse_last_end() {
   return true;
 }
 
-// Steps 1 to 6 of a parse into name_range: 1 when the text is a reference.
+// Parses reference text into name_range: 1 when the text is a reference.
 bool parse_into_name_range(const char *text, int options) {
   // The last end starts in the current document and sheet.
   std::memset(&name_range, 0, sizeof name_range);
