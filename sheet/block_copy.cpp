@@ -102,8 +102,8 @@ int clear_outside(WorksheetDocument *document, int sheet, const Block &dest, con
 
 // Writes every destination cell outside `kept`, the source images
 // repeated across and down. An interrupt key stops it after a row, the
-// rows before it kept: error 1272 is posted and *interrupted set. 0 (error
-// 21) when memory runs out.
+// rows before it kept: error 1272 is posted and *interrupted set. 0
+// (error 21) when memory runs out.
 int copy_tiles(WorksheetDocument *document, int sheet, const Block &dest, const Block &kept,
                const Block &from, const CellImage *images, bool *interrupted) {
   for (int r = dest.first_row; r <= dest.last_row; r++) {
