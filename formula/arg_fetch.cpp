@@ -50,15 +50,14 @@ int load_single_cell(ValueRecord *v) {
   return 1;
 }
 
-// Coerces one value to a number into *slot (numeric coercion, steps 1 to
-// 3). 0 with the error code in *error when it records one.
+// Coerces one value to a number into *slot: empty is 0, a number must be
+// finite, a range gives its one cell. 0 with the error code in *error when
+// it records one.
 int coerce_number(ValueRecord *v, double *slot, int *error) {
   // A cell read or an array element is visited again. Neither gives a
   // range or an array; were one to, it is cleared and counts as 0.
   for (int visit = 0; visit < 2; visit++) {
-    // 1
     if (v->tag == VAL_EMPTY) std::memset(v, 0, sizeof *v);
-    // 2
     if (v->tag == VAL_NUMBER) {
       *slot = v->number;
       if (std::isfinite(v->number)) return 1;
@@ -67,7 +66,6 @@ int coerce_number(ValueRecord *v, double *slot, int *error) {
       release_and_clear(v);
       return 0;
     }
-    // 3
     *slot = 0;
     if (is_range(v)) {
       if (load_single_cell(v)) continue;
@@ -179,7 +177,7 @@ int compare_texts_nocase(const LenString *a, const LenString *b) {
   return a[0] - b[0];
 }
 
-// Steps 4 and 5 of val_compare.
+// val_compare on two texts, case ignored.
 int compare_as_texts(ValueRecord *a) {
   val_fetch_strings(a, 2);
   int d = compare_texts_nocase(vm_text_args[0], vm_text_args[1]);
@@ -282,7 +280,7 @@ int val_fetch_strings(ValueRecord *first, int n) {
     ValueRecord *v = first + i;
     bool slot = i < VM_TEXT_ARG_SLOTS;
     for (int visit = 0; visit < 2; visit++) {
-      // 1. Texts stay where they lie.
+      // Texts stay where they lie.
       if (v->tag == VAL_HEAP_TEXT) {
         if (slot) {
           string_heap_release(v->heap_offset);
@@ -295,9 +293,8 @@ int val_fetch_strings(ValueRecord *first, int n) {
         if (slot) sources[i] = {owned != nullptr ? owned : vm_empty_text, 0, false};
         break;
       }
-      // 3. Other values beyond the fourth are skipped.
+      // Other values beyond the fourth are skipped.
       if (!slot) break;
-      // 2
       sources[i] = {vm_empty_text, 0, false};
       if (v->tag == VAL_ARRAY) {
         if (val_array_single(v)) continue;
@@ -366,11 +363,17 @@ int val_truth(ValueRecord *v) {
   return real_sign(vm_num_args[0]);
 }
 
+// In this order:
+// 1. An empty a is 0: equal to an empty b, compared as text with a text.
+// 2. An empty b is 0: compared as text with a text.
+// 3. Two numbers by real_compare_tolerant.
+// 4. Two texts, case ignored.
+// 5. Otherwise by kind; an error operand becomes the result in a.
 int val_compare(ValueRecord *a) {
   ValueRecord *b = a + 1;
   resolve_single(a);
   resolve_single(b);
-  // 1
+  // 1.
   if (a->tag == VAL_EMPTY) {
     std::memset(a, 0, sizeof *a);
     if (b->tag == VAL_EMPTY) {
@@ -379,17 +382,17 @@ int val_compare(ValueRecord *a) {
     }
     if (is_text(b)) return compare_as_texts(a);
   } else if (b->tag == VAL_EMPTY) {
-    // 2
+    // 2.
     std::memset(b, 0, sizeof *b);
     if (is_text(a)) return compare_as_texts(a);
   }
-  // 3
+  // 3.
   if (a->tag == VAL_NUMBER && b->tag == VAL_NUMBER) {
     return -real_compare_tolerant(a->number, b->number);
   }
-  // 4
+  // 4.
   if (is_text(a) && is_text(b)) return compare_as_texts(a);
-  // 6. By kind; an error operand becomes the result in a.
+  // 5.
   int result = a->tag < b->tag ? 1 : -1;
   val_fetch_numbers(a, 2);
   release_and_clear(b);

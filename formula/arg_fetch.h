@@ -106,8 +106,8 @@ int val_fetch_ints(ValueRecord *first, int n);
 // beyond the fourth stay as they are; other values beyond it are skipped.
 int val_fetch_strings(ValueRecord *first, int n);
 
-// An array standing for one value: first extent 1 and the others at most
-// 1. Then the array is replaced by its element at (0, 0, 0) (an owned text
+// An array standing for one value: first extent 1 and the others at
+// most 1. Then the array is replaced by its element at (0, 0, 0) (an owned text
 // element becomes a heap text; a missing element the number 0 marked
 // blank), the array is freed unless borrowed, and the result is 1. Any
 // other value: 0, unchanged.

@@ -260,7 +260,8 @@ size_t operand_by_class(int op_class, uint8_t flags, const uint8_t *q, size_t le
   return size;
 }
 
-// Operand bytes of the opcodes whose operands the Part fixes by opcode.
+// Operand bytes of the opcodes whose operand layout depends on the opcode
+// itself rather than on its class.
 size_t operand_by_opcode(int op, const uint8_t *q, size_t left, bool *bad) {
   size_t size = 0;
   switch (op) {

@@ -61,8 +61,8 @@ int register_external_call(int index, int count) {
   return settled < 0 ? index : settled;
 }
 
-// Step 7 of a call of a script procedure or external function: the call
-// kind, the index and the opcode that pushes the result.
+// The operands that end a call of a script procedure or external function:
+// the call kind, the index and the opcode that pushes the result.
 void emit_procedure_operands(const CallSite *call, int count) {
   int index = call->var_index;
   if (call->min_args != call->max_args) {

@@ -137,7 +137,7 @@ ValueRecord *vm_lookup(ValueRecord *top, const uint8_t **, int opcode) {
   bool vertical = opcode == OP_VLOOKUP;
   ValueRecord *first = fn_first_arg(top, 3);
   uint32_t first_index = vstack_index(first);
-  // 1. The offset.
+  // The offset.
   int ok = val_fetch_int16s(top, 1);
   int offset = vm_int16_args[0];
   if (!ok && first->tag != VAL_ERROR) fn_take_error(first, top);
@@ -146,7 +146,7 @@ ValueRecord *vm_lookup(ValueRecord *top, const uint8_t **, int opcode) {
     vm_pop_values(first + 1, 1, 1);
     return first;
   }
-  // 2. The table.
+  // The table.
   ValueRecord *table_value = first + 1;
   int is_reference = fn_to_reference(&table_value);
   first = vstack_at(first_index);
@@ -157,7 +157,7 @@ ValueRecord *vm_lookup(ValueRecord *top, const uint8_t **, int opcode) {
     fn_set_error(first, current_document == nullptr || is_reference ? VALERR_NO_DOCUMENT : ERR_REFERENCE_EXPECTED);
     return first;
   }
-  // 3. The lookup value: a text is copied aside.
+  // The lookup value: a text is copied aside.
   val_array_single(first);
   bool text_lookup = fn_is_text(first);
   LookupMatch match;
@@ -173,12 +173,12 @@ ValueRecord *vm_lookup(ValueRecord *top, const uint8_t **, int opcode) {
     if (!fn_is_empty(first) && !fn_fetch_real(first, &wanted)) return first;
     match = lookup_number(&table, vertical, wanted);
   }
-  // 4. No match.
+  // No match.
   if (match.along < 0) {
     fn_set_error(first, ERR_NO_MATCH);
     return first;
   }
-  // 5. The result cell.
+  // The result cell.
   int row = vertical ? match.along : table.first_row + offset;
   int column = vertical ? table.first_column + offset : match.along;
   int across_last = vertical ? table.last_column : table.last_row;
@@ -187,7 +187,7 @@ ValueRecord *vm_lookup(ValueRecord *top, const uint8_t **, int opcode) {
     fn_set_error(first, ERR_OFFSET_OUTSIDE);
     return first;
   }
-  // 6. A text found with offset 0 gives its position in the line.
+  // A text found with offset 0 gives its position in the line.
   vm_release_value(first);
   *first = ValueRecord{};
   if (text_lookup && offset == 0) {
@@ -203,12 +203,12 @@ ValueRecord *vm_concat(ValueRecord *top, const uint8_t **, int) {
   TextBuffer texts[2];
   auto simple = [](const ValueRecord *v) { return v->tag == VAL_NUMBER || fn_is_text(v) || fn_is_empty(v); };
   if (!simple(first) || !simple(top)) {
-    // 1. Both fetched as texts: errors propagate, references give their text.
+    // Both fetched as texts: errors propagate, references give their text.
     FnArgs a;
     if (!fn_fetch_args(top, "tt", &a)) return first;
     std::memcpy(texts, a.text, sizeof texts);
   } else {
-    // 2. Each operand's own text.
+    // Each operand's own text.
     for (int i = 0; i < 2; i++) {
       const ValueRecord *v = first + i;
       if (fn_is_empty(v)) {
@@ -222,7 +222,7 @@ ValueRecord *vm_concat(ValueRecord *top, const uint8_t **, int) {
     }
     vm_pop_values(top, 1, 1);
   }
-  // 3. Joined, clipped at 255.
+  // Joined, clipped at 255.
   pstr_append(texts[0], texts[1]);
   fn_set_text(first, texts[0]);
   return first;
@@ -230,13 +230,13 @@ ValueRecord *vm_concat(ValueRecord *top, const uint8_t **, int) {
 
 ValueRecord *vm_date_add(ValueRecord *top, const uint8_t **, int opcode) {
   ValueRecord *first = fn_first_arg(top, 2);
-  // 1. The count.
+  // The count.
   double count = 0;
   int ok = fn_fetch_real(top, &count);
   if (!ok && first->tag != VAL_ERROR) fn_take_error(first, top);
   vm_pop_values(top, 1, 1);
   if (first->tag == VAL_ERROR) return first;
-  // 2. The date.
+  // The date.
   if ((first->tag == VAL_NUMBER && first->number < 0) || !val_load_date_fields(first)) {
     fn_set_error(first, VALERR_INVALID);
     return first;
@@ -249,7 +249,7 @@ ValueRecord *vm_date_add(ValueRecord *top, const uint8_t **, int opcode) {
   int n = static_cast<int>(count);
   int year = date_fields.year, month = date_fields.month, day = date_fields.day;
   if (opcode == OP_ADDMONTHS) {
-    // 3. Months, the years carried.
+    // Months, the years carried.
     month += n;
     if (month > 0) {
       year += (month - 1) / 12;
@@ -261,7 +261,7 @@ ValueRecord *vm_date_add(ValueRecord *top, const uint8_t **, int opcode) {
     }
     if (year >= 100 && year <= DATE_YEAR_MAX) day = std::min(day, month_length(year, month));
   } else {
-    // 4. Years, the day kept.
+    // Years, the day kept.
     year += n;
   }
   // Years below 100 would be read as two-digit years: outside the calendar.
@@ -269,7 +269,7 @@ ValueRecord *vm_date_add(ValueRecord *top, const uint8_t **, int opcode) {
     fn_set_error(first, VALERR_INVALID);
     return first;
   }
-  // 5. The serial day, the time dropped.
+  // The serial day, the time dropped.
   vm_release_value(first);
   val_set_real(first, date_to_serial(day, month, year));
   return first;

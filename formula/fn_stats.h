@@ -46,7 +46,7 @@ ValueRecord *fn_factorial(ValueRecord *top, const uint8_t **cursor, int opcode);
 
 // List statistics
 
-// Step 1 of every statistic: `opcode` (161 to 170) becomes the current
+// Starts every statistic: `opcode` (161 to 170) becomes the current
 // function and the accumulators are cleared.
 void stats_reset(int opcode);
 // Takes one value (not an array) into the accumulators by the rules of the

@@ -305,8 +305,8 @@ int phase_finish(WorksheetDocument *, WorksheetDocument *started_in) {
   return 1;
 }
 
-// Step 3 of a run: marks where the run starts; the document to start with,
-// or null when there is nothing to do.
+// The start of a run of recalculate: marks where the run starts; the
+// document to start with, or null when there is nothing to do.
 WorksheetDocument *choose_start(WorksheetDocument *started_in) {
   WorksheetDocument *start = nullptr;
   int16_t states = 0;

@@ -216,7 +216,7 @@ int recalc_command(const uint8_t *block) {
 int recalc_range(const RangeRef *range) {
   WorksheetDocument *document = range->document;
   if (document == nullptr) return 0;
-  // 1. Keep background recalculation out, bind the links, save the state.
+  // Keep background recalculation out, bind the links, save the state.
   const int16_t saved_pending = recalc_switches.pending;
   recalc_switches.pending = 0;
   doc_resolve_links();
@@ -227,7 +227,7 @@ int recalc_range(const RangeRef *range) {
   range_iter_save(&saved_walk);
   current_document = document;
 
-  // 2. Evaluate the formula cells row by row; repaint the range.
+  // Evaluate the formula cells row by row; repaint the range.
   int result = 1;
   if (document->formula_cell_count > 0) {
     addin_notify_recalc_begin(document);
@@ -242,7 +242,7 @@ int recalc_range(const RangeRef *range) {
     }
   }
 
-  // 3. Restore.
+  // Restore.
   range_iter_restore(&saved_walk);
   saved_cell.restore();
   vm_pc = saved_pc;
@@ -408,14 +408,13 @@ int trace_walk(int flags) {
     report_error(ERR_NO_DOCUMENT);
     return 0;
   }
-  // 1.
   trace_state = {static_cast<uint16_t>(flags), document, current_row, current_column};
   RangeIterState saved_walk;
   range_iter_save(&saved_walk);
   int result = 0;
   WaitingRecalc waiting;
   if (flags & TRACE_PRECEDENTS) {
-    // 2. Down to what the cell uses, then the marks of that walk cleared.
+    // Down to what the cell uses, then the marks of that walk cleared.
     if (!waiting_set_aside(&waiting)) {
       trace_end(&saved_walk);
       return 0;
@@ -423,7 +422,7 @@ int trace_walk(int flags) {
     result = deps_walk(document, current_sheet, current_row, current_column, WALK_TRACE);
     deps_walk(document, current_sheet, current_row, current_column, WALK_RESET);
   } else {
-    // 3. A sweep spreads dirtiness from the cell to its dependents. A
+    // A sweep spreads dirtiness from the cell to its dependents. A
     // recalculation already running is finished first as an evaluating
     // one; only the sweep after it walks in trace mode.
     if (flags & TRACE_UNMARK_VALUES) mark_value_cells(document);
@@ -440,7 +439,6 @@ int trace_walk(int flags) {
     }
     result = recalculate(1);
   }
-  // 4.
   waiting_put_back(&waiting);
   trace_end(&saved_walk);
   return result;
@@ -451,29 +449,24 @@ int trace_cell_finished(WorksheetDocument *document, CellSlot *slot, int row, in
   const uint16_t flags = trace_state.flags;
   const bool in_trace_document = document == trace_state.document;
   const bool is_trace_cell = row == trace_state.row && column == trace_state.column;
-  // 1.
   if (flags & TRACE_UNMARK_VALUES) {
     if (in_trace_document && depth >= 1) slot->marks &= static_cast<uint8_t>(~CELL_MARK_CHANGED);
     return item_flag;
   }
-  // 2.
   if (flags & TRACE_MARK_REACHED) {
     if (item_flag && in_trace_document) slot->marks |= CELL_MARK_CHANGED;
     const bool empty = (slot->state & CELL_KIND_MASK) == CELL_EMPTY || (slot->state & CELL_ERASED);
     return empty ? 1 : 0;
   }
-  // 3.
   if (flags & TRACE_MODE) {
     if (!in_trace_document || !(slot->marks & CELL_MARK_RECALC)) return item_flag;
     if (!is_trace_cell) slot->marks |= CELL_MARK_CHANGED;
     return !(flags & TRACE_DIRECT_ONLY) || is_trace_cell ? 1 : 0;
   }
-  // 4.
   if (flags & TRACE_PRECEDENTS) {
     if (in_trace_document && !is_trace_cell && (!(flags & TRACE_DIRECT_ONLY) || depth < 2)) {
       slot->marks |= CELL_MARK_CHANGED;
     }
   }
-  // 5.
   return item_flag;
 }

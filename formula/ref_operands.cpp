@@ -375,7 +375,7 @@ void vm_push_variable(ValueRecord *result, const uint8_t **cursor) {
 }
 
 void vm_assign_variable(ValueRecord *value, const uint8_t **cursor) {
-  // 1. The value: a heap text is kept aside and its heap space released;
+  // The value: a heap text is kept aside and its heap space released;
   // empty becomes 0.
   LenString text[PSTR_MAX_LEN + 2];
   bool is_text = value->tag == VAL_HEAP_TEXT;
@@ -390,7 +390,7 @@ void vm_assign_variable(ValueRecord *value, const uint8_t **cursor) {
   } else if (value->tag == VAL_EMPTY) {
     val_clear(value);
   }
-  // 2. The variable.
+  // The variable.
   ValueRecord *variable;
   int kind;
   if (script_decode_var_ref(cursor, &variable, &kind) != 0) {
@@ -398,7 +398,7 @@ void vm_assign_variable(ValueRecord *value, const uint8_t **cursor) {
     return;
   }
   if (kind == SCRIPT_VAR_DOCUMENT) return;
-  // 3. The old content; the very same array assigned to itself stays.
+  // The old content; the very same array assigned to itself stays.
   if (variable->tag == VAL_ARRAY && value->tag == VAL_ARRAY &&
       value->array.block == variable->array.block) {
     return;
@@ -407,7 +407,7 @@ void vm_assign_variable(ValueRecord *value, const uint8_t **cursor) {
     array_free(&variable->array.block, variable->array.dims, variable->array.extent);
   }
   val_clear(variable);
-  // 4. A private copy.
+  // A private copy.
   if (is_text) {
     val_set_text_copy(variable, text);
     return;

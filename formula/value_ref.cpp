@@ -88,7 +88,7 @@ void put_in_order(T *first, T *last) {
   }
 }
 
-// Step 4 of val_to_reference on a tag-3 value.
+// val_to_reference on a tag-3 value.
 void normalize_reference(ValueRecord *value) {
   ValueRef &ref = value->ref;
   put_in_order(&ref.first_row, &ref.last_row);
@@ -105,7 +105,7 @@ void normalize_reference(ValueRecord *value) {
   if (first >= 0 && last >= 0 && first > last) put_in_order(&ref.first_sheet, &ref.last_sheet);
 }
 
-// Step 2 of val_to_reference: the text parsed as a reference, with the
+// val_to_reference on a text: the text parsed as a reference, with the
 // stack top at the value while a name may run.
 int text_to_reference(ValueRecord *value, const LenString *text) {
   char c_text[PSTR_MAX_LEN + 2];
@@ -173,7 +173,6 @@ void val_set_position_ref(ValueRecord *value, const RangeRef *range, const uint8
 int val_to_reference(ValueRecord *value) {
   switch (value->tag) {
     case VAL_LOCAL_REFERENCE: {
-      // 1
       int16_t sheet = current_document != nullptr ? current_sheet : 0;
       value->ref.document = document_handle(current_document);
       value->ref.first_sheet = value->ref.last_sheet = sheet;
@@ -183,12 +182,10 @@ int val_to_reference(ValueRecord *value) {
     }
     case VAL_HEAP_TEXT:
     case VAL_OWNED_TEXT: {
-      // 2
       const LenString *text = val_text(value);
       return text != nullptr && text_to_reference(value, text);
     }
     case VAL_EMPTY: {
-      // 3
       if (current_document == nullptr) {
         val_set_error(value, VALERR_NO_DOCUMENT);
         return 0;
@@ -199,11 +196,9 @@ int val_to_reference(ValueRecord *value) {
       return 1;
     }
     case VAL_REFERENCE:
-      // 4
       normalize_reference(value);
       return 1;
     default:
-      // 5
       return 0;
   }
 }
@@ -228,28 +223,35 @@ int doc_validate_ptr(WorksheetDocument **document) {
 
 // Cells
 
+// In this order:
+// 1. One unit of recalculation work is counted.
+// 2. No document: error 13.
+// 3. The blank flag is cleared and sheet -2 becomes a current sheet.
+// 4. A sheet that does not exist: error 10.
+// 5. The cell is looked up.
+// 6. Its content gives the value.
 int vm_push_cell_value(ValueRecord *value, WorksheetDocument *document, int sheet, int row,
                        int column) {
-  // 1
+  // 1.
   recalc_poll_countdown--;
-  // 2
+  // 2.
   if (document == nullptr) {
     val_set_error(value, VALERR_NO_DOCUMENT);
     return 0;
   }
-  // 3
+  // 3.
   value->flags &= static_cast<uint16_t>(~VAL_FLAG_BLANK);
   sheet = resolve_current_sheet(document, sheet);
-  // 4
+  // 4.
   if (sheet_record_of(document, sheet) == nullptr) {
     val_set_error(value, VALERR_NO_SHEET);
     return 0;
   }
-  // 5
+  // 5.
   cell_lookup(document, sheet, row & SHEET_INDEX_MASK, column & SHEET_INDEX_MASK);
   const CellCursor &cell = cell_lookup_state;
   vm_cell_row_last_column = cell.row != nullptr ? cell.last : -1;
-  // 6
+  // 6.
   const CellImage &image = cell.image;
   switch (cell.slot != nullptr ? cell_kind(image.state) : CELL_EMPTY) {
     case CELL_SHORT_TEXT:

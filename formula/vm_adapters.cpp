@@ -40,14 +40,12 @@ int find_item(const ControlTextItem *items, int count, const LenString *text) {
 // The shared routine of the date and time loaders.
 int load_fields(ValueRecord *v, bool time) {
   int ok = 0;
-  // 1
   if (v->tag == VAL_EMPTY) {
     double now;
     now_as_serial(&now);
     val_set_real(v, now);
   }
   if (v->tag == VAL_NUMBER) {
-    // 2
     double serial = v->number;
     if (serial > kSerialBelowFirst && serial < kSerialAboveLast) {
       if (time) {
@@ -58,7 +56,6 @@ int load_fields(ValueRecord *v, bool time) {
       ok = 1;
     }
   } else if (v->tag == VAL_HEAP_TEXT || v->tag == VAL_OWNED_TEXT) {
-    // 3
     if (val_fetch_strings(v, 1)) {
       const LenString *text = vm_text_args[0];
       ok = time ? time_of_day_parse(text) : parse_date_text(text);
@@ -66,7 +63,6 @@ int load_fields(ValueRecord *v, bool time) {
       val_set_real(v, time ? time_fields_to_fraction() : date_fields_to_serial());
     }
   }
-  // 4
   if (!ok) {
     vm_release_value(v);
     val_set_error(v, VALERR_INVALID);

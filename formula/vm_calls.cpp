@@ -211,7 +211,7 @@ VmStep call_through_table(VmRun *run, int op, int n, int kind, CallTarget target
     if (needs_238 != (op == OP_CALL_EXTERNAL)) return fail_call(run, floor, VMERR_CALL_FORM, after);
   }
   vm_external_entry = {target.module, target.descriptor, kind};
-  // 1. The added arguments.
+  // The added arguments.
   if (target.attributes & VM_ATTR_VARIABLE_COUNT) {
     ValueRecord *end = vstack_push(run->sp);
     if (end == nullptr) return fail_call(run, floor, ERR_OUT_OF_MEMORY, after);
@@ -223,10 +223,9 @@ VmStep call_through_table(VmRun *run, int op, int n, int kind, CallTarget target
     if (!push_context(run)) return fail_call(run, floor, ERR_OUT_OF_MEMORY, after);
     n += 2;
   }
-  // 2.
   vm_pc = after;
   vm_sp = run->sp;
-  // 3. A script procedure.
+  // A script procedure.
   if (target.script != nullptr && target.offset >= 1) {
     vm_call_count = static_cast<int16_t>(n);
     int ok = script_call(target.script, target.offset, target.script_table ? 0 : 1, n);
@@ -248,7 +247,7 @@ VmStep call_through_table(VmRun *run, int op, int n, int kind, CallTarget target
     run->pc = after;
     return target.script_table ? vm_poll(run) : VM_RUN_GOES_ON;
   }
-  // 4. An external function.
+  // An external function.
   call_external(run, n, kind, target);
   run->pc = after;
   return target.script_table ? vm_poll(run) : VM_RUN_GOES_ON;
@@ -290,7 +289,7 @@ VmStep vm_procedure_entry(VmRun *run) {
   int n = run->pc[0] & 0x7F;
   int m = run->pc[1];
   run->pc += (run->pc[0] & 0x80) ? 6 : 2;
-  // 1. The position the debug marker names.
+  // The position the debug marker names.
   const uint8_t *position = vm_line_marker != nullptr ? vm_line_marker : entry_op;
   vm_line_marker = nullptr;
   int16_t expected = vm_call_count;
@@ -304,15 +303,13 @@ VmStep vm_procedure_entry(VmRun *run) {
   // A failed entry pops what the caller passed.
   uint32_t passed = static_cast<uint32_t>(expected >= 0 ? expected : n);
   if (passed > available) passed = available;
-  // 2.
   ValueRecord *top = vstack_ensure(run->sp, static_cast<uint32_t>(m) + VSTACK_PROCEDURE_MARGIN);
   if (top == nullptr) return return_without_frame(run, passed, ERR_OUT_OF_MEMORY);
   run->sp = top;
-  // 3.
   if ((expected >= 0 && expected != n) || available < static_cast<uint32_t>(n)) {
     return return_without_frame(run, passed, VMERR_ARGUMENT_COUNT);
   }
-  // 4. The arguments become independent of the expression stack.
+  // The arguments become independent of the expression stack.
   ValueRecord *first = run->sp - n + 1;
   uint32_t heap_floor = UINT32_MAX;
   for (ValueRecord *argument = first; argument <= run->sp; argument++) {
@@ -333,9 +330,9 @@ VmStep vm_procedure_entry(VmRun *run) {
   }
   // The argument texts are copied: their heap space goes back.
   if (heap_floor != UINT32_MAX) string_heap_release(heap_floor);
-  // 5. The locals, cleared to 0.
+  // The locals, cleared to 0.
   for (int i = 0; i < m; i++) run->sp = vstack_push(run->sp);
-  // 6. The debug marker.
+  // The debug marker.
   if (debugger_active()) {
     run->sp = vstack_push(run->sp);
     VmDebugMarker debug = {vm_script, 0, 0};
@@ -348,7 +345,7 @@ VmStep vm_procedure_entry(VmRun *run) {
     debugger_state &= static_cast<uint16_t>(~(DEBUG_STEP_OVER | DEBUG_STOP_AFTER));
     vm_set_debug_marker(run->sp, &debug);
   }
-  // 7. The frame entry.
+  // The frame entry.
   run->sp = vstack_push(run->sp);
   vm_frame_enter(run->sp, first - 1);
   vm_sp = run->sp;
@@ -356,7 +353,7 @@ VmStep vm_procedure_entry(VmRun *run) {
 }
 
 VmStep vm_return(VmRun *run, int with_value) {
-  // 1. The value, into the result register.
+  // The value, into the result register.
   vm_set_result(0);
   if (with_value) {
     ValueRecord *top = run->sp;
@@ -373,19 +370,18 @@ VmStep vm_return(VmRun *run, int with_value) {
   // Values a block keeps on the stack (the selector of a selection) go
   // first.
   if (run->sp > vm_frame) release_top(run, static_cast<uint32_t>(run->sp - vm_frame));
-  // 2. The frame entry.
+  // The frame entry.
   ValueRecord *frame_entry = vm_frame;
   uint32_t base = vstack_index(vm_frame_base);
   vm_frame_leave();
   const uint8_t *next = vm_return_pc;
   std::memset(frame_entry, 0, sizeof *frame_entry);
   run->sp = frame_entry - 1;
-  // 3.
   if (debugger_state & (DEBUG_STEP_OVER | DEBUG_STOP_AFTER)) {
     debugger_state |= DEBUG_STEP;
     debugger_step_out_frame = 0;
   }
-  // 4. The parameters, locals and debug marker.
+  // The parameters, locals and debug marker.
   while (vstack_index(run->sp) > base) {
     ValueRecord *entry = run->sp;
     if (entry->tag == VAL_FRAME_MARKER) {
@@ -405,7 +401,6 @@ VmStep vm_return(VmRun *run, int with_value) {
     run->sp--;
   }
   vm_sp = run->sp;
-  // 5.
   if (next == nullptr) return vm_end_call_frame(run);
   run->pc = next;
   return vm_after_flow(run);

@@ -92,7 +92,7 @@ void math_modf(const double *x, double *integral, double *out) { *out = std::mod
 
 void math_round_digits(const double *x, const double *digits, double *out) {
   double value = *x;
-  // 1. Digits truncated toward zero and limited (a NaN counts as 0).
+  // Digits truncated toward zero and limited (a NaN counts as 0).
   double d = std::trunc(*digits);
   int n = 0;
   if (d > kMaxDigits) {
@@ -102,7 +102,6 @@ void math_round_digits(const double *x, const double *digits, double *out) {
   } else if (!std::isnan(d)) {
     n = static_cast<int>(d);
   }
-  // 2.
   double s = scale_by_ten(value, n);
   // Nothing left to round: the lifting factors below would only move an
   // integral s by a few units (and 10^16 times a huge x is infinite).
@@ -110,13 +109,12 @@ void math_round_digits(const double *x, const double *digits, double *out) {
     *out = value;
     return;
   }
-  // 3. The factors lift a stored value just below the half over it.
+  // The factors lift a stored value just below the half over it.
   if (value >= 0) {
     s = std::floor((s + 0.5) * 1.0000000000000002);
   } else {
     s = std::ceil((s - 0.5) * 0.9999999999999997);
   }
-  // 4.
   *out = scale_by_ten(s, -n);
 }
 
@@ -142,12 +140,11 @@ int16_t real_compare_tolerant(double a, double b) {
   bool a_nan = std::isnan(a), b_nan = std::isnan(b);
   if (a_nan || b_nan) return a_nan == b_nan ? 0 : a_nan ? -1 : 1;
   uint64_t pa = bits_of(a), pb = bits_of(b);
-  // 1. Same high word, low words apart only in their three lowest bits.
+  // Same high word, low words apart only in their three lowest bits.
   if ((pa >> 32) == (pb >> 32) && ((pa ^ pb) & 0xFFFFFFFFu) < 8) return 0;
-  // 2-3. Equal once rounded at the third bit.
+  // Equal once rounded at the third bit.
   uint64_t ra = round_low_bits(pa), rb = round_low_bits(pb);
   if (ra == rb) return 0;
-  // 4.
   double x = real_of(ra), y = real_of(rb);
   if (x < y) return 1;
   if (x > y) return -1;

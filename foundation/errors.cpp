@@ -55,12 +55,16 @@ void mem_report_out_of_memory() { report_error(ERR_OUT_OF_MEMORY); }
 
 // Showing
 
+// In this order:
+// 1. A pending interrupt holds everything back.
+// 2. An error not shown since it was posted goes to the running script's
+//    error handler, else to a message box.
+// 3. With no script running a shown error is done with.
 void report_flush_error() {
   PendingError &slot = pending_error;
-  // 1. A pending interrupt holds everything back.
+  // 1.
   if (foundation_hooks.interrupt_pending()) return;
-  // 2. An error not shown since it was posted goes to the running script's
-  //    error handler, else to a message box.
+  // 2.
   if (slot.pending_code != 0 && slot.error_count != slot.shown_count) {
     if (foundation_hooks.script_takes_error()) {
       slot.shown_count = slot.error_count;
@@ -73,6 +77,6 @@ void report_flush_error() {
       foundation_hooks.message_box(pstr_to_c_buf(slot.text, text), nullptr, MSGBOX_OK);
     }
   }
-  // 3. With no script running a shown error is done with.
+  // 3.
   if (!foundation_hooks.script_running() && slot.error_count == slot.shown_count) slot.pending_code = 0;
 }

@@ -222,7 +222,7 @@ int list_directory(const LenString *dir, LenString ***names, LenString ***kinds,
   DIR *d = opendir(sys);
   if (d == nullptr) return io_set_status(IO_ERROR);
 
-  // 1. Count the entries.
+  // Count the entries.
   int32_t total = 0;
   while (readdir(d) != nullptr && total < INT32_MAX) total++;
   rewinddir(d);
@@ -231,7 +231,7 @@ int list_directory(const LenString *dir, LenString ***names, LenString ***kinds,
     return io_set_status(IO_ERROR);
   }
 
-  // 2. Fill the arrays; the directory may have changed since the count, so
+  // Fill the arrays; the directory may have changed since the count, so
   // the second pass stops at the count.
   Listing l = {};
   l.names = static_cast<LenString **>(mem_alloc_zero(sizeof(LenString *) * total));

@@ -25,7 +25,7 @@ uint16_t *owned_offsets;
 uint8_t *owned_pool;
 
 // Bytes of the fixed header of the core sections file: three little-endian
-// words, the element counts of sections 86 and 87 and the pool's size.
+// words, the element counts of the hundreds and the offsets and the pool's size.
 constexpr size_t CORE_FILE_HEADER = 6;
 
 // Bytes of the message file's header: character-set id and range count.

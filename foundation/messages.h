@@ -14,15 +14,15 @@
 
 #include "foundation/pstring.h"
 
-// The core message table: sections 86, 87 and 88 of the commands file, in
-// the machine's byte order.
+// The core message table: the message hundreds, message offsets and message
+// texts blocks of the commands file, in the machine's byte order.
 struct CoreMessageTable {
-  const uint16_t *hundreds;  // section 86: index of each hundred's first text
-  size_t hundred_count;      // elements of section 86
-  const uint16_t *offsets;   // section 87: offset of each text in the pool
-  size_t text_count;         // elements of section 87
-  const uint8_t *pool;       // section 88: LenStrings one after another
-  size_t pool_size;          // bytes of section 88
+  const uint16_t *hundreds;  // index of each hundred's first text
+  size_t hundred_count;      // elements of the hundreds
+  const uint16_t *offsets;   // offset of each text in the pool
+  size_t text_count;         // elements of the offsets
+  const uint8_t *pool;       // the texts: LenStrings one after another
+  size_t pool_size;          // bytes of the texts
 };
 
 // One range of consecutive message numbers of the message file.

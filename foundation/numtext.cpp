@@ -248,7 +248,7 @@ const char *text_to_real(const char **cursor, double *out) {
   const unsigned char decimal = intl.decimal_char;
   *out = 0;
 
-  // 1. Sign, then leading zeros (consumed at once).
+  // Sign, then leading zeros (consumed at once).
   bool negative = false;
   if (*p == '+') {
     p++;
@@ -261,11 +261,11 @@ const char *text_to_real(const char **cursor, double *out) {
     *cursor = reinterpret_cast<const char *>(p);
   }
 
-  // 2. Something that can start a number must follow.
+  // Something that can start a number must follow.
   if (!is_digit(*p) && !(decimal != 0 && *p == decimal) && UpperCaseTable[*p] != 'E')
     return *cursor;
 
-  // 3. Mantissa: every digit is kept for the conversion.
+  // Mantissa: every digit is kept for the conversion.
   DecimalText number;
   bool seen_decimal = false;
   for (;; p++) {
@@ -278,7 +278,7 @@ const char *text_to_real(const char **cursor, double *out) {
   }
   *cursor = reinterpret_cast<const char *>(p);
 
-  // 4. Exponent: the cursor moves only over digits read.
+  // Exponent: the cursor moves only over digits read.
   if (UpperCaseTable[*p] == 'E') {
     const unsigned char *q = p + 1;
     bool exp_negative = false;
@@ -296,7 +296,7 @@ const char *text_to_real(const char **cursor, double *out) {
     }
   }
 
-  // 5. The correctly rounded double; 6. the sign.
+  // The correctly rounded double, then the sign.
   double value = number.to_double();
   *out = negative ? -value : value;
   return *cursor;
@@ -381,7 +381,7 @@ LenString *pstr_squeeze_blanks(LenString *text) {
 int real_to_digits(const double *value, int16_t count, int16_t mode, int16_t *exponent,
                    int16_t *negative, char *digits) {
   double x = *value;
-  // 1. Zero, infinite and NaN values.
+  // Zero, infinite and NaN values.
   if (x == 0) return 0;
   if (!std::isfinite(x)) {
     *negative = std::signbit(x) ? 1 : 0;
@@ -390,7 +390,7 @@ int real_to_digits(const double *value, int16_t count, int16_t mode, int16_t *ex
   *negative = x < 0 ? 1 : 0;
   x = std::fabs(x);
 
-  // 2, 3. A negative count rounds to units of 10^-count.
+  // A negative count rounds to units of 10^-count.
   const int q0 = count;
   int q = q0 < 15 ? q0 : 15;
   if (q < 0) {
@@ -404,7 +404,7 @@ int real_to_digits(const double *value, int16_t count, int16_t mode, int16_t *ex
   int e = 0;
   int n;
   if (mode == DIGITS_FIXED && x < pow10_of(16 - q)) {
-    // 4. Fixed mode with q decimals.
+    // Fixed mode with q decimals.
     if (x <= pow10_of(-q - 1)) return 0;
     double y = x * kExact10[q];
     int e2;
@@ -417,26 +417,25 @@ int real_to_digits(const double *value, int16_t count, int16_t mode, int16_t *ex
     if (n == 0) return 0;
     e = n - q;
   } else {
-    // 5. Significant mode (also fixed values too large for q decimals).
+    // Significant mode (also fixed values too large for q decimals).
     n = significant_digits(x, mode == DIGITS_FIXED ? 15 : q, &e, digits);
     if (n == 0) return 0;
   }
 
-  // 7. Zeros wanted after the digits of a large value.
+  // Zeros wanted after the digits of a large value.
   if (q0 > 1 && e > 0) {
     int p = q0 - n + e;
     if (p > 15) p = 1;
     if (p > DIGIT_BUFFER_SIZE - n) p = DIGIT_BUFFER_SIZE - n;
     for (; p > 0; p--) digits[n++] = '0';
   }
-  // 8.
   *exponent = static_cast<int16_t>(e);
   return n;
 }
 
 int format_number(const double *value, LenString *out, uint16_t code,
                   const FormatPicture *picture) {
-  // 1, 2. Digit count, kind and result flags.
+  // Digit count, kind and result flags.
   const int kind = (code & NUMFMT_KIND_MASK) >> 4;
   int d = code & NUMFMT_DIGITS_MASK;
   if (code & NUMFMT_NEGATIVE_DIGITS) d = -d;
@@ -473,7 +472,7 @@ int format_number(const double *value, LenString *out, uint16_t code,
       return 0;
   }
 
-  // 3. Digits.
+  // Digits.
   char digits[DIGIT_BUFFER_SIZE];
   int16_t e16 = 0;
   int16_t neg16 = 0;
@@ -484,7 +483,7 @@ int format_number(const double *value, LenString *out, uint16_t code,
   bool negative = neg16 != 0;
   TextOut w{out, 0};
 
-  // 4. Nothing left after rounding.
+  // Nothing left after rounding.
   if (n == 0) {
     if (code & NUMFMT_BLANK_ZERO) {
       w.finish();
@@ -498,7 +497,7 @@ int format_number(const double *value, LenString *out, uint16_t code,
     }
   }
 
-  // 5. Sign and currency prefix.
+  // Sign and currency prefix.
   const bool parens = n != 0 && negative && (code & NUMFMT_PARENS);
   if (n != 0 && negative) {
     flags |= NUMFMT_RESULT_NEGATIVE;
@@ -507,23 +506,23 @@ int format_number(const double *value, LenString *out, uint16_t code,
   if (kind == NUMFMT_CURRENCY) w.put_pstr(intl_currency_prefix());
 
   if (n == 0) {
-    // 6. Zero.
+    // Zero.
     w.put('0');
     if (d > 0 && !general) {
       w.put_optional(intl.decimal_char);
       w.put_repeat('0', d);
     }
   } else if (n < 0) {
-    // 7. Infinite or not a number.
+    // Infinite or not a number.
     w.put_chars("1.7e+308", 8);
   } else {
-    // 8. The general kind shows no trailing zeros.
+    // The general kind shows no trailing zeros.
     bool use_scientific = false;
     if (general) {
       while (n > e && n > 1 && digits[n - 1] == '0') n--;
       if (e < 0 && n - e > 15) use_scientific = true;
     }
-    // 9-12. The layout.
+    // The layout.
     if (scientific || e > 15 || (general && (e < -15 || d < e))) use_scientific = true;
     if (use_scientific) {
       int sd = d;
@@ -534,11 +533,10 @@ int format_number(const double *value, LenString *out, uint16_t code,
     }
   }
 
-  // 13. Percent, currency suffix, closing parenthesis.
+  // Percent, currency suffix, closing parenthesis.
   if (kind == NUMFMT_PERCENT) w.put('%');
   if (kind == NUMFMT_CURRENCY) w.put_pstr(intl_currency_suffix());
   if (parens) w.put(')');
-  // 14.
   w.finish();
   return flags;
 }

@@ -209,7 +209,7 @@ int safe_save_begin(StreamRecord *s) {
     return io_set_status(IO_ERROR);
   }
 
-  // 1. Hold the old file (when there is one) and note its permissions.
+  // Hold the old file (when there is one) and note its permissions.
   save.was_open = (s->flags & STREAM_FLAG_OPEN) && s->descriptor >= 0;
   save.old_fd =
       save.was_open ? fcntl(s->descriptor, F_DUPFD_CLOEXEC, 0) : open(path, O_RDONLY | O_CLOEXEC);
@@ -218,7 +218,7 @@ int safe_save_begin(StreamRecord *s) {
   mode_t permissions =
       save.old_fd >= 0 && fstat(save.old_fd, &st) == 0 ? st.st_mode & 07777 : default_permissions();
 
-  // 2. The target, with symbolic links resolved so a link stays a link.
+  // The target, with symbolic links resolved so a link stays a link.
   char resolved[PATH_MAX];
   const char *target = realpath(path, resolved) != nullptr ? resolved : path;
   char temp[PATH_MAX];
@@ -235,7 +235,7 @@ int safe_save_begin(StreamRecord *s) {
     return status;
   }
 
-  // 3. The new file beside it, locked while it is written.
+  // The new file beside it, locked while it is written.
   int fd = mkostemp(temp, O_CLOEXEC);
   int status = fd < 0 ? io_status_from_errno() : IO_OK;
   if (status == IO_OK && fd_lock_whole(fd, F_WRLCK)) status = io_status_from_errno();
@@ -255,7 +255,7 @@ int safe_save_begin(StreamRecord *s) {
     return io_set_status(status);
   }
 
-  // 4. Switch the stream over to it.
+  // Switch the stream over to it.
   save.active = true;
   stream_close(s);
   FILE *file = fdopen(fd, s->mode == STREAM_MODE_APPEND ? "a+" : "r+");

@@ -212,7 +212,7 @@ int stream_open_file(StreamRecord *s, int create) {
   io_set_current_path(s->full_path);
   if (!have_free_descriptor()) return io_set_status(IO_ERROR);
 
-  // 1. Resolve the name along the search path.
+  // Resolve the name along the search path.
   LenString found[PSTR_MAX_LEN + 2];
   int where = find_file(s->full_path, found);
   if (where > 1) return io_set_status(foundation_hooks.open_bundle_entry(where, s, 0) ? IO_OK : IO_ERROR);
@@ -225,7 +225,7 @@ int stream_open_file(StreamRecord *s, int create) {
     return io_status_from_errno();
   }
 
-  // 2. Open or create it.
+  // Open or create it.
   char path[PSTR_MAX_LEN + 1];
   path_to_system(found, path);
   int fd = create ? open(path, stream_open_flags(s->mode) | O_CREAT | O_TRUNC | O_CLOEXEC, 0666)
@@ -234,7 +234,7 @@ int stream_open_file(StreamRecord *s, int create) {
     fd = lock_for_update(s, fd, path);
   if (fd < 0) return io_status_from_errno();
 
-  // 3. Record what was opened.
+  // Record what was opened.
   if (!pstr_assign_with_nul(&s->full_path, found)) {
     close(fd);
     return io_set_status(IO_NO_MEMORY);

@@ -241,8 +241,8 @@ ValueRecord *array_element_make(ArrayHead *head, const uint16_t *subs);
 // Element trees
 
 // Frees the tree whose root handle is *block (every owned-text element's
-// text, then every block, depth first), ends the handle and sets *block to
-// 0. Ignores the held flag; does nothing when *block is 0.
+// text, then every block, depth first), ends the handle and sets *block
+// to 0. Ignores the held flag; does nothing when *block is 0.
 void array_free(uint32_t *block, int dims, const uint16_t *extents);
 // array_free of the tree of `a` when its held flag is 0.
 void val_free_array_if_owned(ValueRecord *a);

@@ -67,27 +67,27 @@ ValueRecord *element_slot(ArrayHead *h, const uint16_t *subs, bool make) {
 
 int array_set_full(ValueRecord *a, const uint16_t *subs, const ValueRecord *src) {
   bool is_array = a->tag == VAL_ARRAY;
-  // 1. Storing the number 0 (-0.0 too) never needs a block.
+  // Storing the number 0 (-0.0 too) never needs a block.
   bool zero = src->tag == VAL_NUMBER && src->number == 0.0;
   ValueRecord *target = a;
   if (is_array) {
     bool storable = src->tag != VAL_ARRAY && src->tag != VAL_DATUM;
     assert(storable);
     if (!storable || !head_valid(&a->array)) return 0;
-    // 3. Nothing changes for subscripts outside the extents.
+    // Nothing changes for subscripts outside the extents.
     if (!subs_in_bounds(&a->array, subs)) return 0;
-    // 4-6. Walk down, making blocks unless a zero goes where none is.
+    // Walk down, making blocks unless a zero goes where none is.
     target = element_slot(&a->array, subs, !zero);
     if (!target) return zero ? 1 : 0;
   }
-  // 7. The target's own text goes, unless it is the very text being
+  // The target's own text goes, unless it is the very text being
   // stored (a borrowed copy stored back where it came from).
   if (target->tag == VAL_OWNED_TEXT && !(src->tag == VAL_OWNED_TEXT && src->text == target->text))
     val_drop_text(target);
   const LenString *heap_text =
       src->tag == VAL_HEAP_TEXT ? foundation_hooks.heap_text(src->heap_offset) : nullptr;
   *target = *src;
-  // 8. An element keeps its own copy of a heap text.
+  // An element keeps its own copy of a heap text.
   if (is_array && target->tag == VAL_HEAP_TEXT) return val_set_text_copy(target, heap_text);
   return 1;
 }

@@ -56,7 +56,7 @@ ValueRecord *eval_embedded_expression(const uint8_t **cursor) {
     return nullptr;
   }
 
-  // 1. A temporary call frame, so that a run-time error unwinds to here.
+  // A temporary call frame, so that a run-time error unwinds to here.
   const uint32_t depth = vstack_index(vm_sp);
   ScriptCallFrame frame{};
   frame.next = script_call_frames;
@@ -71,14 +71,14 @@ ValueRecord *eval_embedded_expression(const uint8_t **cursor) {
   // Statements the run may reach bound their own blocks.
   const uint8_t *saved_block_end = arg_block_end;
 
-  // 2, 3. Run it, keeping the current document unless it was closed.
+  // Run it, keeping the current document unless it was closed.
   vm_pc = code;
   vm_return_pc = nullptr;
   WorksheetDocument *document = current_document;
   run_bytecode();
   if (doc_validate_ptr(&document)) current_document = document;
 
-  // 4. The statement's own state comes back; the callee's procedure return
+  // The statement's own state comes back; the callee's procedure return
   // address too, which the run had no business keeping.
   script_call_frames = frame.next;
   vm_script = saved_script;
@@ -88,12 +88,12 @@ ValueRecord *eval_embedded_expression(const uint8_t **cursor) {
   vm_sp = vstack_at(depth);
   ValueRecord *result = vm_sp + 1;
 
-  // 5. A reference into a closed document.
+  // A reference into a closed document.
   if (result->tag == VAL_REFERENCE && result->ref.document != 0 &&
       val_ref_document(result) == nullptr) {
     val_set_error(result, ARGERR_NO_DOCUMENT);
   }
-  // 6. Errors are values only where the caller takes them as data.
+  // Errors are values only where the caller takes them as data.
   if (result->tag == VAL_ERROR && arg_eval_depth == 0) {
     post_error_value(result->error);
     *result = ValueRecord{};

@@ -83,14 +83,11 @@ void run_line(const char *line, bool swap, uint32_t options) {
 }  // namespace
 
 int16_t run_script_text_ex(const char *text, int fixed) {
-  // 1.
   const int32_t errors_before = pending_error.error_count;
   if (text != nullptr && text[0] != '\0') {
-    // 2-4.
     set_cursor_kind(CURSOR_BUSY);
     const bool swap = fixed != 0 && !international_separators_fixed();
     const uint32_t options = line_options();
-    // 5.
     const char *line = text;
     if (*line == '+') line++;
     bool record = true;
@@ -98,15 +95,12 @@ int16_t run_script_text_ex(const char *text, int fixed) {
       line++;
       record = false;
     }
-    // 6.
     if (record && recorder_target != nullptr && !(debugger_state & NO_RECORDING)) {
       record_line(line, swap);
     }
-    // 7, 8.
     run_line(line, swap, options);
     set_cursor_kind(CURSOR_NORMAL);
   }
-  // 9.
   const int32_t errors = pending_error.error_count;
   return errors == 0 || errors == errors_before ? 1 : 0;
 }

@@ -126,19 +126,17 @@ void prefix_line(const LenString *text) {
 
 int script_call(ScriptObject *script, int32_t offset, int run_now, int argument_count) {
   assert(argument_count >= 0 && static_cast<uint32_t>(argument_count) <= vstack_index(vm_sp));
-  // 1.
   bool idle = vm_run_depth == 0;
   int32_t errors = pending_error.error_count;
   script->use_count++;
   ScriptObject *held = script;
-  // 2. Only linked code runs, from an offset inside it.
+  // Only linked code runs, from an offset inside it.
   if (!(script->flags & SCRIPT_LINKED) || script->code == nullptr || offset < 0 ||
       offset >= script->code_length ||
       vstack_ensure(vm_sp, VSTACK_SCRIPT_CALL_RESERVE) == nullptr) {
     script_release(&held);
     return 0;
   }
-  // 3.
   bool own_run = idle || run_now;
   ScriptCallFrame local = {};
   ScriptCallFrame *frame = &local;
@@ -149,9 +147,8 @@ int script_call(ScriptObject *script, int32_t offset, int run_now, int argument_
       return 0;
     }
   }
-  // 4. Names of other scripts are resolved again at their first call.
+  // Names of other scripts are resolved again at their first call.
   clear_extern_slots(script);
-  // 5.
   frame->script = script;
   frame->return_pc = vm_pc;
   frame->arg_base = vstack_index(vm_sp) - static_cast<uint32_t>(argument_count);
@@ -162,7 +159,6 @@ int script_call(ScriptObject *script, int32_t offset, int run_now, int argument_
   vm_pc = script->code + offset;
   vm_line_marker = nullptr;
   vm_return_pc = nullptr;  // the callee's return ends this frame
-  // 6.
   if (own_run) {
     bool report = idle && (debugger_state & DEBUG_ENTER_MASK) == DEBUG_ARMED;
     if (report) debugger_enter_leave(script, 1);
@@ -178,7 +174,6 @@ int script_call(ScriptObject *script, int32_t offset, int run_now, int argument_
     if (frame_left) script_frame_pop();
     if (report) debugger_enter_leave(script, 0);
   }
-  // 7.
   return pending_error.error_count == errors ? 1 : 0;
 }
 

@@ -103,21 +103,18 @@ void run_handler(ScriptObject *script, int kind, int32_t offset, const EventReco
 
 void script_fire_event(ScriptObject *script, int kind, void *record, WindowRecord *window) {
   int window_kind = window != nullptr ? win_kind(window) : -1;
-  // 1. While the debugger holds a script only its palettes get events.
+  // While the debugger holds a script only its palettes get events.
   if ((debugger_state & DEBUG_STOPPED) && window_kind != WINDOW_KIND_PALETTE) return;
-  // 2.
   event_result_word = 0;
-  // 3.
   if (window_kind == WINDOW_KIND_WORKSHEET && namedset_current_set != nullptr &&
       !passes_named_set(kind)) {
     return;
   }
-  // 4. Named events have their own lists; kind 4 runs the main code when
+  // Named events have their own lists; kind 4 runs the main code when
   // there is no handler.
   if (script == nullptr || kind < 0 || kind >= SCRIPT_HANDLER_KINDS) return;
   int32_t offset = script->handler_offsets[kind];
   if ((offset == 0 && kind != EVENT_DEFAULT_ACTION) || script->event_busy[kind] != 0) return;
-  // 5.
   EventFrame frame = {};
   frame.previous = script_event_frame;
   frame.previous_window = event_window;
@@ -133,12 +130,11 @@ void script_fire_event(ScriptObject *script, int kind, void *record, WindowRecor
     frame.built.kind = static_cast<int16_t>(kind);
   }
   frame.kind = static_cast<int16_t>(kind);
-  // 6.
   frame.previous_window_state = static_cast<uint8_t>(win_set_event_window(window, 1));
   script_event_frame = &frame;
   script->use_count++;
   script->event_busy[kind]++;
-  // 7. The debugger's own windows never stop; other events may.
+  // The debugger's own windows never stop; other events may.
   uint16_t debugger_marks = 0;
   if (window_kind == WINDOW_KIND_PALETTE) {
     if ((frame.record->control != nullptr || is_debugger_script(script)) &&
@@ -150,15 +146,12 @@ void script_fire_event(ScriptObject *script, int kind, void *record, WindowRecor
     debugger_marks = DEBUG_IN_EVENT;
   }
   debugger_state |= debugger_marks;
-  // 8.
   run_handler(script, kind, offset, frame.record);
-  // 9. The script may go with this use.
+  // The script may go with this use.
   script->event_busy[kind]--;
   script_release(&script);
-  // 10.
   event_result_word = frame.cancel != 0 || interrupt_flag != 0 ||
                       (frame.record->kind == EVENT_KEY && frame.record->key == 0);
-  // 11.
   script_event_rect = frame.previous_rect;
   win_set_event_window(frame.previous_window, frame.previous_window_state);
   script_event_frame = frame.previous;
@@ -167,7 +160,6 @@ void script_fire_event(ScriptObject *script, int kind, void *record, WindowRecor
     debugger_event_noted =
         frame.previous != nullptr ? static_cast<int16_t>(frame.previous->kind + 1) : 0;
   }
-  // 12.
   if (resets_cursor(kind)) set_cursor_kind(CURSOR_NORMAL);
 }
 
@@ -180,13 +172,13 @@ int16_t script_event_kind() {
 int event_cancel(int kind) {
   EventFrame *frame = script_event_frame;
   int current = script_event_kind();
-  // 1. The default action of a click.
+  // The default action of a click.
   if ((current == EVENT_CLICK || current == EVENT_RELEASE || current == EVENT_DOUBLE_CLICK) &&
       kind == EVENT_DEFAULT_ACTION) {
     frame->cancel = 1;
     return 1;
   }
-  // 2. The current event itself; an error handler drops the error.
+  // The current event itself; an error handler drops the error.
   if (frame != nullptr && kind == current) {
     if (kind == EVENT_RUNTIME_ERROR) {
       pending_error.pending_code = 0;
@@ -196,7 +188,6 @@ int event_cancel(int kind) {
     }
     return 1;
   }
-  // 3.
   if (current == EVENT_RUNTIME_ERROR) return 0;
   LenString name[PSTR_MAX_LEN + 2];
   char format[PSTR_MAX_LEN + 2];

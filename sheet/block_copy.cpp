@@ -102,8 +102,8 @@ int clear_outside(WorksheetDocument *document, int sheet, const Block &dest, con
 
 // Writes every destination cell outside `kept`, the source images
 // repeated across and down. An interrupt key stops it after a row, the
-// rows before it kept: error 1272 is posted and *interrupted set. 0 (error
-// 21) when memory runs out.
+// rows before it kept: error 1272 is posted and *interrupted set. 0
+// (error 21) when memory runs out.
 int copy_tiles(WorksheetDocument *document, int sheet, const Block &dest, const Block &kept,
                const Block &from, const CellImage *images, bool *interrupted) {
   for (int r = dest.first_row; r <= dest.last_row; r++) {
@@ -128,6 +128,12 @@ int copy_tiles(WorksheetDocument *document, int sheet, const Block &dest, const 
 
 }  // namespace
 
+// The checks and the copy, in this order:
+// 1. One sheet on each side, and the same one.
+// 2. A single destination cell takes the source's size.
+// 3. Overlap on the same sheet: only a fill from the shared corner.
+// 4. A destination whose cells cannot fit in memory is refused untouched.
+// 5. Clear what the copy replaces.
 int sheet_copy_block(const int16_t source_rows[2], const int16_t source_columns[2],
                      WorksheetDocument *source_document, const int16_t source_sheets[2],
                      const int16_t dest_rows[2], const int16_t dest_columns[2],
@@ -137,7 +143,7 @@ int sheet_copy_block(const int16_t source_rows[2], const int16_t source_columns[
   if (mode != 0 || source_document == nullptr || source_document != dest_document) return 0;
   WorksheetDocument *document = source_document;
 
-  // 1. One sheet on each side, and the same one.
+  // 1.
   const int s1 = resolve_sheet(document, source_sheets[0]);
   const int s2 = source_sheets[1] == SHEET_CURRENT ? s1 : resolve_sheet(document, source_sheets[1]);
   const int d1 = resolve_sheet(document, dest_sheets[0]);
@@ -151,7 +157,7 @@ int sheet_copy_block(const int16_t source_rows[2], const int16_t source_columns[
   const Block source{source_rows[0], source_rows[1], source_columns[0], source_columns[1]};
   Block dest{dest_rows[0], dest_rows[1], dest_columns[0], dest_columns[1]};
 
-  // 2. A single destination cell takes the source's size.
+  // 2.
   if (dest.first_row == dest.last_row && dest.first_column == dest.last_column) {
     dest.last_row = dest.first_row + source.rows() - 1;
     dest.last_column = dest.first_column + source.columns() - 1;
@@ -161,7 +167,7 @@ int sheet_copy_block(const int16_t source_rows[2], const int16_t source_columns[
     }
   }
 
-  // 3. Overlap on the same sheet: only a fill from the shared corner.
+  // 3.
   const bool meets = dest.first_row <= source.last_row && dest.last_row >= source.first_row &&
                      dest.first_column <= source.last_column &&
                      dest.last_column >= source.first_column;
@@ -175,7 +181,7 @@ int sheet_copy_block(const int16_t source_rows[2], const int16_t source_columns[
   // The cells of the destination that are the source itself and stay.
   const Block kept = meets ? source : Block{-1, -2, -1, -2};
 
-  // A destination whose cells cannot fit in memory is refused untouched.
+  // 4.
   const uint64_t cells =
       static_cast<uint64_t>(std::max(dest.rows(), 0)) * std::max(dest.columns(), 0);
   if (!mem_bulk_fits(cells * CELL_STORED_BYTES)) {
@@ -183,7 +189,7 @@ int sheet_copy_block(const int16_t source_rows[2], const int16_t source_columns[
     return 0;
   }
 
-  // 4. Clear what the copy replaces.
+  // 5.
   if (!clear_outside(document, sheet, dest, kept)) return 0;
 
   // The source cells, copied out before any store moves a row.

@@ -255,8 +255,27 @@ int entry_read_typed_text(const LenString *text, double *number, uint16_t *forma
   return 0;
 }
 
+// The entry, in this order:
+// 1. Sheets -2 are the document's current sheet.
+// 2. The cell as it is. The previous content is the slot's own, so that the
+//    content of an erased cell, which reads as empty, is given back too.
+// 3. Protection and control links (an erased cell keeps its lock).
+// 4. An empty cell takes the default number format.
+// 5. A quiet text may be a number; a leading double quote makes it text.
+// 6. A value that is not a text leaves the text aside.
+// 7. The value decides.
+// 8. A full entry's text that starts with "=" is a formula.
+// 9. Compile; the code stays in the compiler's buffer for the store.
+// 10. Percentage, date, time of day, or text.
+// 11. The listeners may refuse a number or a text.
+// 12. Store, the looked-up cell being the template.
+// 13. Dependencies.
+// 14. The range, or the operation record, or giving the old content back.
+// 15. Add-ins; an entered formula is recalculated at once unless the document
+//     defers recalculation.
+// 16. Repaint, wider when text may run over into the neighbours.
 int enter_cell(const EntryRequest *request) {
-  // 1. Sheets -2 are the document's current sheet.
+  // 1.
   RangeRef range = request->range;
   WorksheetDocument *document = range.document;
   const int16_t document_sheet = document != nullptr ? document->current_sheet : -1;
@@ -276,18 +295,17 @@ int enter_cell(const EntryRequest *request) {
   // A new entry commits the entry operation before it.
   entry_release_held(nullptr);
 
-  // 2. The cell as it is. The previous content is the slot's own, so that
-  // the content of an erased cell, which reads as empty, is given back too.
+  // 2.
   cell_lookup(document, sheet, row, column);
   CellImage cell = cell_lookup_state.image;
   entry_previous_image = cell;
   if (cell_lookup_state.slot != nullptr) cell_unpack(cell_lookup_state.slot, &entry_previous_image);
   const int old_kind = cell_kind(cell.state);
 
-  // 3, 4. Protection and control links (an erased cell keeps its lock).
+  // 3.
   if (!cell_accepts_entry(document, &entry_previous_image)) return 0;
 
-  // 5. An empty cell takes the default number format.
+  // 4.
   uint16_t repaint = REPAINT_CELL;
   if (cell.state == 0) {
     repaint = REPAINT_NEW_CELL;
@@ -301,7 +319,7 @@ int enter_cell(const EntryRequest *request) {
     if (own != nullptr) text = static_cast<LenString *>(std::memcpy(value_text, own, own[0] + 1u));
   }
 
-  // 6. A quiet text may be a number; a leading double quote makes it text.
+  // 5.
   ValueRecord number_value{};
   if (text != nullptr) {
     text[text[0] + 1] = 0;
@@ -321,7 +339,7 @@ int enter_cell(const EntryRequest *request) {
     }
   }
   const LenString *typed = text;  // for the extent of a refusal
-  // 7. A value that is not a text leaves the text aside.
+  // 6.
   if (value != nullptr && value->tag != VAL_HEAP_TEXT && value->tag != VAL_OWNED_TEXT)
     text = nullptr;
 
@@ -330,7 +348,7 @@ int enter_cell(const EntryRequest *request) {
   size_t length = 0;
   char *datum_copy_block = nullptr;
   if (text == nullptr && formula == nullptr) {
-    // 8. The value decides.
+    // 7.
     switch (value != nullptr ? value->tag : static_cast<int16_t>(VAL_EMPTY)) {
       case VAL_NUMBER:
         kind = STORE_NUMBER;
@@ -359,19 +377,19 @@ int enter_cell(const EntryRequest *request) {
     }
     data = nullptr;
   } else if (formula == nullptr && !quiet && text != nullptr && text[0] > 0 && text[1] == '=') {
-    // 9. A full entry's text that starts with "=" is a formula.
+    // 8.
     formula = reinterpret_cast<const char *>(text + 1);
   }
 
   if (formula != nullptr) {
-    // 10. Compile; the code stays in the compiler's buffer for the store.
+    // 9.
     int code_length = compile_entry_formula(document, sheet, row, column, formula);
     if (code_length == 0) return 0;
     kind = STORE_FORMULA;
     data = compile_code_start;
     length = static_cast<size_t>(code_length);
   } else if (kind == STORE_TEXT) {
-    // 11. Percentage, date, time of day, or text.
+    // 10.
     double number = 0;
     if (entry_read_typed_text(text, &number, &cell.format)) {
       kind = STORE_NUMBER;
@@ -379,19 +397,19 @@ int enter_cell(const EntryRequest *request) {
     }
   }
 
-  // 12. The listeners may refuse a number or a text.
+  // 11.
   if ((kind == STORE_NUMBER || kind == STORE_TEXT) &&
       !listeners_accept(document, sheet, row, column, kind, cell.value.number, text, typed)) {
     return 0;
   }
 
-  // 13. Store, the looked-up cell being the template.
+  // 12.
   int stored = store_cell(document, sheet, row, column, kind == STORE_NUMBER ? nullptr : data,
                           &cell, kind, length);
   mem_free_and_null(&datum_copy_block);  // store_cell keeps its own copy
   if (!stored) return 0;
 
-  // 14. Dependencies.
+  // 13.
   deps_unregister_cell_at(document, &entry_previous_image, sheet, row, column);
   deps_register_cell_at(document, &cell_store_state.image, sheet, row, column);
   if (quiet) {
@@ -400,7 +418,7 @@ int enter_cell(const EntryRequest *request) {
     return 1;
   }
 
-  // 15. The range, or the operation record, or giving the old content back.
+  // 14.
   uint16_t options = OPTION_ENTRY;
   int result = 1;
   const bool many = range.first_row != range.last_row || range.first_column != range.last_column;
@@ -427,15 +445,14 @@ int enter_cell(const EntryRequest *request) {
     give_back_previous(document, sheet);
   }
 
-  // 16. Add-ins; an entered formula is recalculated at once unless the
-  // document defers recalculation.
+  // 15.
   addin_notify_cell_changed(document, sheet, row, column, 1);
   if (formula != nullptr && result) {
     document->recalc_pending = 1;
     if (document->auto_recalc == 0) recalc_range(&range);
   }
 
-  // 17. Repaint, wider when text may run over into the neighbours.
+  // 16.
   cell_lookup(document, sheet, row, column);
   if (!many && text_overflow_changes(old_kind, column)) options |= OPTION_OVERFLOW;
   sheet_invalidate_range(document, sheet, range.first_row, range.last_row, range.first_column,

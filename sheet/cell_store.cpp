@@ -146,7 +146,6 @@ static void store_state_reload(WorksheetDocument *document, int sheet, int row, 
 
 int store_cell(WorksheetDocument *document, int sheet, int row, int column, const uint8_t *data,
                const CellImage *tmpl, int value_kind, size_t length) {
-  // 1-2
   if (!document) return 0;
   if (sheet == SHEET_CURRENT) sheet = document->current_sheet;
   if (row < 0 || row > CELL_COLUMN_MAX || column < 0 || column > CELL_COLUMN_MAX) return 0;
@@ -156,14 +155,13 @@ int store_cell(WorksheetDocument *document, int sheet, int row, int column, cons
   const uint8_t old_state = cell->state;
   const uint8_t old_marks = cell->marks;
 
-  // 3. The kind-and-state byte is built from scratch.
+  // The kind-and-state byte is built from scratch.
   if (!build_content(document, sheet, cell, data, tmpl, value_kind, length)) {
     cell_unpack(slot, cell);
     return 0;
   }
-  // 4
   if (old_state != 0) adjust_cell_counts(document, sheet, -1);
-  // 5. Link flags and dependency link stay those of the slot.
+  // Link flags and dependency link stay those of the slot.
   cell->marks =
       static_cast<uint8_t>((tmpl->marks & ~CELL_MARK_RECALC) | (old_marks & CELL_MARK_RECALC));
   cell->format = tmpl->format;
@@ -171,7 +169,6 @@ int store_cell(WorksheetDocument *document, int sheet, int row, int column, cons
   cell->style = tmpl->style;
   doc_format_addref(document, cell->style);
 
-  // 7
   if (!cell_pack(document, cell, slot)) {
     drop_content(document, sheet, cell);
     doc_format_release(document, cell->style);
@@ -180,7 +177,6 @@ int store_cell(WorksheetDocument *document, int sheet, int row, int column, cons
     return 0;
   }
 
-  // 8
   if (cell_change_needs_recalc(document, cell->link_flags, cell->dep_link, sheet, row, column)) {
     recalc_mark_dirty(document, slot, sheet, row, column);
     cell->marks = slot->marks;
@@ -194,14 +190,12 @@ int store_cell(WorksheetDocument *document, int sheet, int row, int column, cons
     notify_listeners(document, sheet, row, row, column, column, CHANGE_VALUES);
     store_state_reload(document, sheet, row, column, &stored);
   }
-  // 9
   adjust_cell_counts(document, sheet, 1);
   return 1;
 }
 
 int store_cell_result(const RangeRef *range, const ValueRecord *value, uint16_t format,
                       uint16_t style) {
-  // 1
   if (value->tag != VAL_NUMBER && value->tag != VAL_ERROR && value->tag != VAL_DATUM &&
       value->tag != VAL_OWNED_TEXT) {
     return 1;
@@ -214,16 +208,14 @@ int store_cell_result(const RangeRef *range, const ValueRecord *value, uint16_t 
   const int row = range->first_row;
   const int column = range->first_column;
 
-  // 2-4
   cell_lookup(document, sheet, row, column);
   const CellImage old = cell_lookup_state.image;
   // A computed value lands on values only: a formula keeps its cell.
   if (cell_is_formula(old.state)) return 0;
   if (!cell_accepts_entry(document, &old)) return 0;
-  // 5
   deps_unregister_cell_at(document, &old, sheet, row, column);
 
-  // 6. The cell's old content, an erased one too, is given back first, so
+  // The cell's old content, an erased one too, is given back first, so
   // that it holds exactly the new value and one style reference; an empty
   // cell takes the given format and style.
   CellImage tmpl = old;
@@ -234,7 +226,6 @@ int store_cell_result(const RangeRef *range, const ValueRecord *value, uint16_t 
   CellSlot *slot = cell_slot_find(document, sheet, row, column);
   if (slot) cell_remove_content(document, slot, 0, sheet, row, column);
 
-  // 7
   int value_kind = STORE_NUMBER;
   const LenString *text = nullptr;
   switch (value->tag) {
@@ -267,7 +258,6 @@ int store_cell_result(const RangeRef *range, const ValueRecord *value, uint16_t 
       break;
   }
 
-  // 8
   if (!store_cell(document, sheet, row, column, text, &tmpl, value_kind, 0)) return 0;
   const CellImage stored = cell_store_state.image;
   deps_register_cell_at(document, &stored, sheet, row, column);

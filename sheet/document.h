@@ -245,7 +245,7 @@ struct DocParameters {
 };
 
 struct WorksheetDocument {
-  // 1-3: header values and document words
+  // Header values and document words
   double document_value;
   double autosave_interval;  // days; 0 or less: none
   int32_t deps_pending;      // pending dependency work
@@ -257,13 +257,12 @@ struct WorksheetDocument {
   int16_t one_page_setup;  // one page setup serves every sheet
   int32_t document_words[3];
 
-  // 4-6: headings and lines, painted by the worksheet window
+  // Headings and lines, painted by the worksheet window
   ColorSpec heading_color;
   uint32_t heading_background;
   LineStyle line_styles[4];  // outline, title, grid, page-break
   FontSpec heading_font;     // also the document's default font
 
-  // 7-12
   uint32_t header_word;
   uint8_t *title_block;  // owned
   int32_t cell_count;
@@ -274,14 +273,14 @@ struct WorksheetDocument {
   int32_t page_grid_width;
   LenString *autosave_file;  // owned; empty or null: none
 
-  // 13-15: current-sheet settings
+  // Current-sheet settings
   ViewState view;
   SheetBounds stored_ranges[9];  // database, criteria, sort, ...; per sheet: 1-6 and 8
   SheetBounds print_rects[3];
   int16_t stored_range_sheets[4];
   SheetBounds area;  // active area
 
-  // 16-28: counts
+  // Counts
   int16_t change_counter;
   int16_t reserved17;
   uint16_t range_list_count;
@@ -302,7 +301,7 @@ struct WorksheetDocument {
   int16_t column_break_count;
   int16_t page_setup_count;
 
-  // 29-31: recalculation, protection, grid
+  // Recalculation, protection, grid
   int16_t recalc_pending;
   int16_t auto_recalc;  // 1 automatic (recalculated in the background), 0 manual
   int16_t recalc_needed;
@@ -316,7 +315,6 @@ struct WorksheetDocument {
   int16_t autosave_on;
   int16_t grid_width;  // twips; 0: no grid lines
 
-  // 32-36
   int16_t layout_word;  // current sheet
   int16_t scroll_last_row;
   int16_t scroll_last_column;
@@ -324,7 +322,7 @@ struct WorksheetDocument {
   uint16_t file_version;
   int16_t reference_style;  // REF_STYLE_*
 
-  // 37-42: printing, current sheet
+  // Printing, current sheet
   PageBand header_band;
   PageBand footer_band;      // per sheet
   FrameStyle print_options;  // the page frame of the current setup
@@ -333,7 +331,7 @@ struct WorksheetDocument {
   uint8_t reserved41[10];
   int16_t forced_breaks[4];  // [1] a row, [3] a column after which a page ends
 
-  // 43-55: tables
+  // Tables
   DependencyTable *deps_table;  // owned, dependencies.h
   DocLink *links;           // owned, at most DOC_LINKS_MAX
   DocLink *referrers;       // owned, at most DOC_LINKS_MAX
@@ -357,7 +355,7 @@ struct WorksheetDocument {
   DocLibraryName *library_names;  // owned
   uint8_t **number_formats;       // owned picture texts
 
-  // 56-61: sheets
+  // Sheets
   uint16_t sheet_index_count;
   // The id whose settings the current-sheet fields hold. Changed only with
   // the settings saved (doc_save_sheet_settings) and the new sheet's loaded.
@@ -368,7 +366,6 @@ struct WorksheetDocument {
   int32_t sheet_list_count;
   void *sheet_lists[3];  // kept by sheet copying
 
-  // 62-67
   int16_t modified;     // the document differs from its file
   int16_t reader_busy;  // the native reader or writer works on it
   int16_t writer_busy;
@@ -377,14 +374,13 @@ struct WorksheetDocument {
   ScriptObject *script;  // the document's script, or null
   int16_t open_word;
 
-  // 68-71
   PrintConfig print_config;
   double next_autosave;  // serial time
   int16_t autosave_armed;
   int16_t recalc_phase;     // RECALC_*
   int16_t recalc_substate;  // picks the tab bar's status icon
 
-  // 72: model block
+  // Model block
   // Set by the file layer when it created the document's file and cleared
   // when it writes it: only such a file is deleted, when empty, at close.
   int16_t created_unwritten;
@@ -402,14 +398,13 @@ struct WorksheetDocument {
   DrawObject *objects;  // the current sheet's drawing objects
   int16_t last_recalc_column;
 
-  // 73: extension-record pools of the cells
+  // Extension-record pools of the cells
   CellExtBlock **ext_blocks;  // owned block table
   uint16_t ext_block_count;
   uint16_t ext_current_block;  // == ext_block_count: a rescan is needed
   int32_t ext_total;
   int32_t ext_free;
 
-  // 74-76
   int32_t file_header_word;
   int16_t reserved75;
   uint16_t reserved75b;

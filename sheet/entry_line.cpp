@@ -45,18 +45,18 @@ bool needs_quote(const LenString *text) {
 
 void cell_edit_text(WorksheetDocument *document, int sheet, int row, int column,
                     LenString *buffer) {
-  // 1. Dates and times keep their format; everything else shows general.
+  // Dates and times keep their format; everything else shows general.
   cell_lookup(document, sheet, row, column);
   CellImage &cell = cell_lookup_state.image;
   const uint16_t family = cell.format & CELL_FORMAT_FAMILY;
   if (family < FAMILY_FIRST_DATE || family == FAMILY_PICTURE) cell.format = 0;
 
-  // 2. Formulas as their text, never as their value.
+  // Formulas as their text, never as their value.
   const uint16_t flags = document != nullptr ? document->option_word & ~DOC_OPTION_SHOW_VALUES : 0;
   cell_to_text(document, flags, buffer, sheet, row, column, EDIT_DEFAULT_DIGITS);
   buffer[buffer[0] + 1] = 0;
 
-  // 3. A text that would not come back as itself is quoted: entry drops
+  // A text that would not come back as itself is quoted: entry drops
   // one leading quote.
   const int kind = cell_kind(cell.state);
   const bool text_cell = kind == CELL_SHORT_TEXT || kind == CELL_LONG_TEXT ||
@@ -77,12 +77,10 @@ void sheetwin_show_current_cell(WindowRecord *window, int take, ControlRecord *c
   WorksheetDocument *document = sheetwin_document(window);
   const int shown_sheet = sheetwin_shown_sheet(window);
 
-  // 1.
   if (take && window == find_window(kFrontWorksheetWindow)) {
     current_sheet = static_cast<int16_t>(shown_sheet);
     sheetwin_cell_pointer(window, &current_row, &current_column);
   }
-  // 2.
   if (sheetwin_has_saved_selection(window)) return;
   WindowRecord *port_window = sheetwin_is_shown(window) ? window : nullptr;
   device_set_port(port_window);
@@ -92,7 +90,7 @@ void sheetwin_show_current_cell(WindowRecord *window, int take, ControlRecord *c
   }
   const int16_t saved_marker = sheetwin_swap_pending_entry(window, 0);
 
-  // 3, 4. The control's linked cell, or the window's cell pointer.
+  // The control's linked cell, or the window's cell pointer.
   LenString reference[PSTR_MAX_LEN + 2];
   const LenString *reference_text = nullptr;
   int16_t sheet = 0, row = 0, column = 0;
@@ -112,7 +110,6 @@ void sheetwin_show_current_cell(WindowRecord *window, int take, ControlRecord *c
     cell_edit_text(document, shown_sheet, row, column, entry_edit_text);
   }
 
-  // 5.
   if (current_port != nullptr) std::memset(current_port->text_attributes, 0, 4);
   entry_set_reference_text(window, reference_text);
   entry_set_text(window, reinterpret_cast<const char *>(entry_edit_text + 1), nullptr);

@@ -195,7 +195,7 @@ void for_unbound(const WorksheetDocument *d, F f) {
   }
 }
 
-// Step 2: members join until nothing changes.
+// Step 2 of doc_link_closure_list: members join until nothing changes.
 void grow_members(Closure *c) {
   for (bool changed = true; changed;) {
     changed = false;
@@ -212,7 +212,8 @@ void grow_members(Closure *c) {
   }
 }
 
-// Step 3: the members, then the unopened documents they name.
+// Step 3 of doc_link_closure_list: the members, then the unopened
+// documents they name.
 void build_rows(Closure *c) {
   c->row_count = 0;
   for (int i = 0; i < c->count; i++) {
@@ -229,7 +230,8 @@ void build_rows(Closure *c) {
   }
 }
 
-// Step 4: an open non-member naming a listed unopened document joins.
+// Step 4 of doc_link_closure_list: an open non-member naming a listed
+// unopened document joins.
 bool join_by_unbound_names(Closure *c) {
   bool joined = false;
   for (int j = 0; j < c->count; j++) {
@@ -392,17 +394,27 @@ void doc_resolve_second_links() {
   }
 }
 
+// The closure grows in this order:
+// 1. Every open document is a candidate; the current one is the first member.
+// 2. Members join until nothing changes.
+// 3. The rows: the members, then the unopened documents they name.
+// 4. An open non-member naming a listed unopened document joins, and the
+//    rows are made again, until no document joins.
 void doc_link_closure_list(ValueRecord *result) {
   if (current_document == nullptr) {
     val_set_error(result, ERROR_NO_DOCUMENT);
     return;
   }
   Closure c;
+  // 1.
   bool ok = closure_init(&c);
   if (ok) {
+    // 2.
     grow_members(&c);
     do {
+      // 3.
       build_rows(&c);
+      // 4.
     } while (join_by_unbound_names(&c));
     ok = rows_to_array(c, result);
   }

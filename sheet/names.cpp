@@ -215,20 +215,24 @@ int name_find(const LenString *name, WorksheetDocument *document) {
   return name_index;
 }
 
+// In this order:
+// 1. An empty slot.
+// 2. The code must give a reference into an open document.
+// 3. The range with the names of its sheets.
 int name_resolve_range(WorksheetDocument *document, int index) {
-  // 1. An empty slot.
+  // 1.
   if (document == nullptr || index < 0 || index >= document->name_count ||
       document->names[index] == nullptr || resolve_depth >= NAME_RESOLVE_DEPTH_MAX) {
     return -1;
   }
-  // 2-3. The code must give a reference into an open document.
+  // 2.
   RangeRef range;
   bool carried;
   resolve_depth++;
   bool ok = evaluate_code(document, document->names[index]->code, &range, &carried);
   resolve_depth--;
   if (!ok) return -1;
-  // 4. The range with the names of its sheets.
+  // 3.
   std::memset(&name_range, 0, sizeof name_range);
   name_range.range = range;
   name_range.first_sheet_position = name_range.last_sheet_position = -1;
@@ -242,9 +246,14 @@ int name_resolve_range(WorksheetDocument *document, int index) {
 
 // Definition --------------------------------------------------------------------
 
+// In this order:
+// 1. Compile the reference as one operand and check what it gives.
+// 2. The new record.
+// 3. The name's slot: its own, the lowest free one, or a new one.
+// 4. In place; the dependents follow the new reference.
 int name_define(const LenString *name, const LenString *reference) {
   WorksheetDocument *document = current_document;
-  // 1-3. Compile the reference as one operand and check what it gives.
+  // 1.
   compile_error = 0;
   char text[PSTR_MAX_LEN + 1];
   int length = compile_operand_text(pstr_to_c_buf(reference, text));
@@ -260,11 +269,11 @@ int name_define(const LenString *name, const LenString *reference) {
   }
   if (length == 0 || compile_error != 0) return post_compile_error(0);
 
-  // 4. The new record.
+  // 2.
   NameRecord *record = name_record_new(name, code, length);
   if (record == nullptr) return 0;
 
-  // 5. The name's slot: its own, the lowest free one, or a new one.
+  // 3.
   int slot = find_last(document, name);
   if (slot >= 0) {
     NameRecord *old = document->names[slot];
@@ -279,7 +288,7 @@ int name_define(const LenString *name, const LenString *reference) {
       return 0;
     }
   }
-  // 6-7. In place; the dependents follow the new reference.
+  // 4.
   document->names[slot] = record;
   if (is_used(record)) change_dependents(document, slot, true);
   return 1;

@@ -137,7 +137,18 @@ int put_value_in_range(const ValueRecord *value, const RangeRef *range, int repe
 namespace {
 
 // put_array_in_range on the walker's range, with the walker's state saved
-// by the caller.
+// by the caller, in this order:
+// 1. A single cell stretches to the array.
+// 2. Strides and the starting subscripts: the first row start wraps the row
+//    subscript to 0.
+// 3. Without repeating, the array's size bounds the range (before any cell is
+//    made or checked).
+// 4. Protection, then storage for every cell of the range (a range that cannot
+//    fit is refused before any is made).
+// 5. Walk every cell, polling the interrupt keys after each row.
+// 6. Repaint, trim and tell the listeners, sheet by sheet, also after a stop
+//    part-way: the rows made for the rest are trimmed again. Whole rows or
+//    columns are repainted as such.
 int put_array_walk(int repeat) {
   RangeRef &r = range_iter.range;
   WorksheetDocument *document = r.document;
@@ -145,7 +156,7 @@ int put_array_walk(int repeat) {
   const int rows = extent(0);
   const int columns = dims > 1 ? extent(1) : 0;
 
-  // 1. A single cell stretches to the array.
+  // 1.
   if (r.first_row == r.last_row && r.first_column == r.last_column) {
     const int last_row = r.first_row + rows - 1;
     const int last_column = dims > 1 ? r.first_column + columns - 1 : r.last_column;
@@ -157,8 +168,7 @@ int put_array_walk(int repeat) {
     r.last_column = static_cast<int16_t>(last_column);
   }
 
-  // 3. Strides and the starting subscripts: the first row start wraps the
-  // row subscript to 0.
+  // 2.
   put_state.row_stride = static_cast<int16_t>(rows != 0 ? rows : 1);
   put_state.column_stride = static_cast<int16_t>(dims > 1 && columns != 0 ? columns : 1);
   put_state.single_row = dims == 1 && r.first_row == r.last_row;
@@ -166,8 +176,7 @@ int put_array_walk(int repeat) {
       static_cast<uint16_t>(put_state.single_row ? 0 : put_state.row_stride - 1);
   put_state.subscripts[1] = put_state.subscripts[2] = 0;
 
-  // 4. Without repeating, the array's size bounds the range (before any
-  // cell is made or checked).
+  // 3.
   if (!repeat) {
     auto clip = [](int16_t *last, int first, int count) {
       if (first + count - 1 < *last) *last = static_cast<int16_t>(first + count - 1);
@@ -180,8 +189,7 @@ int put_array_walk(int repeat) {
     }
   }
 
-  // 2. Protection, then storage for every cell of the range (a range that
-  // cannot fit is refused before any is made).
+  // 4.
   if (document == nullptr) return 0;
   int first = sheet_position(document, r.first_sheet);
   int last = sheet_position(document, r.last_sheet);
@@ -194,7 +202,7 @@ int put_array_walk(int repeat) {
   }
   if (!range_check_unprotected(1) || !range_make_cells()) return 0;
 
-  // 3, 5. Walk every cell, polling the interrupt keys after each row.
+  // 5.
   mark_document_modified(document, r.first_sheet);
   range_iter.mode = WALK_EVERY_SLOT;
   range_iter.cell_fn = put_array_cell;
@@ -202,9 +210,7 @@ int put_array_walk(int repeat) {
   range_iter.row_end_fn = put_array_row_end;
   const int result = range_walk();
 
-  // 6. Repaint, trim and tell the listeners, sheet by sheet, also after a
-  // stop part-way: the rows made for the rest are trimmed again. Whole
-  // rows or columns are repainted as such.
+  // 6.
   const int16_t first_row = r.first_row == 0 && r.last_row == SHEET_LAST_ROW ? -1 : r.first_row;
   const int16_t first_column =
       r.first_column == 0 && r.last_column == SHEET_LAST_COLUMN ? -1 : r.first_column;
@@ -226,7 +232,6 @@ int put_array_in_range(const RangeRef *range, int repeat) {
   range_iter_save(&saved);
   range_iter.range = *range;
   const int result = put_array_walk(repeat);
-  // 7.
   range_iter_restore(&saved);
   val_free_array_if_owned(&put_state.value);
   return result;
@@ -253,7 +258,7 @@ int put_array_cell() {
   CellSlot *slot = range_iter.slot;
   const int sheet = range_iter.sheet, row = range_iter.row, column = range_iter.column;
 
-  // 4. The element, and the subscripts move on.
+  // The element, and the subscripts move on.
   ValueRecord element{};
   val_array_get(&put_state.value, put_state.subscripts, &element);
   if (put_state.single_row)
@@ -268,12 +273,11 @@ int put_array_cell() {
     return entered;
   }
 
-  // 1.
   CellImage image{};
   cell_unpack(slot, &image);
   deps_unregister_cell_at(document, &image, sheet, row, column);
 
-  // 2. What the old content held, given back once the new one is in.
+  // What the old content held, given back once the new one is in.
   int old_formula = -1;
   LenString *old_text = nullptr;
   char *old_datum = nullptr;
@@ -291,11 +295,10 @@ int put_array_cell() {
     adjust_cell_counts(document, sheet, 1);
   }
 
-  // 3. The locked bit and the two high bits stay.
+  // The locked bit and the two high bits stay.
   const uint8_t kept = image.state & (CELL_LOCKED | 0x40 | 0x80);
   const bool had_record = cell_kind(image.state) > CELL_BLANK;
 
-  // 5.
   char *datum_block = nullptr;
   bool store = true;
   switch (element.tag) {
@@ -340,13 +343,11 @@ int put_array_cell() {
     adjust_cell_counts(document, sheet, -1);
   }
 
-  // 6.
   deps_register_cell(document, slot, sheet, row, column);
   if (cell_change_needs_recalc(document, slot->link_flags, slot->dep_link, sheet, row, column))
     recalc_mark_dirty(document, slot, sheet, row, column);
   addin_notify_cell_changed(document, sheet, row, column, 1);
 
-  // 7.
   if (old_formula >= 0) formula_release(document, sheet, static_cast<unsigned>(old_formula));
   mem_free_and_null(&old_text);
   mem_free_and_null(&old_datum);

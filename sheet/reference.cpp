@@ -95,9 +95,9 @@ bool parse_last_end() {
   return true;
 }
 
-// Steps 1 to 6 of a parse into name_range: 1 when the text is a reference.
+// Parses reference text into name_range: 1 when the text is a reference.
 bool parse_into_name_range(const char *text, int options) {
-  // 1. The last end starts in the current document and sheet.
+  // The last end starts in the current document and sheet.
   std::memset(&name_range, 0, sizeof name_range);
   RangeRef &r = name_range.range;
   r.document = current_document;
@@ -112,7 +112,7 @@ bool parse_into_name_range(const char *text, int options) {
   LenString token[REF_TOKEN_SIZE];
   if (!ref_scan_token(token)) return false;
 
-  // 2. A document and ":".
+  // A document and ":".
   if (*ref_cursor == ':') {
     WorksheetDocument *document;
     if ((options & REF_PARSE_DOCUMENT_RELATIVE) ||
@@ -128,7 +128,7 @@ bool parse_into_name_range(const char *text, int options) {
     if (!ref_scan_token(token)) return false;
   }
 
-  // 3. A sheet name and "!".
+  // A sheet name and "!".
   bool sheet_named = false;
   if (*ref_cursor == '!') {
     if (!take_sheet_name(token, &ref_flags)) return false;
@@ -137,19 +137,19 @@ bool parse_into_name_range(const char *text, int options) {
     if (!ref_scan_token(token)) return false;
   }
 
-  // 4. A cell, or else a defined name of the document, which leaves its
+  // A cell, or else a defined name of the document, which leaves its
   // range in name_range.
   if (!ref_parse_cell(token, sheet_named)) {
     if (*ref_cursor != '\0' || r.document == nullptr || sheet_named) return false;
     return name_find(token, r.document) >= 0;
   }
 
-  // 5. The first end; a single cell when nothing follows.
+  // The first end; a single cell when nothing follows.
   copy_last_end_to_first();
   ref_flags |= static_cast<uint8_t>(ref_flags >> 2);
   if (*ref_cursor == '\0') return true;
 
-  // 6. ".." and the last end.
+  // ".." and the last end.
   return parse_last_end();
 }
 
@@ -305,7 +305,7 @@ int ref_parse_cell(const LenString *t, int sheet_named) {
   int pos = 0;
   int sheet_number = 0;
   uint8_t flags = 0;
-  // 1. A numbered sheet part; in A1 form only with a cell after it (S1
+  // A numbered sheet part; in A1 form only with a cell after it (S1
   // alone is the cell S1).
   if (!sheet_named) {
     int p = pos;
@@ -324,7 +324,7 @@ int ref_parse_cell(const LenString *t, int sheet_named) {
   }
   int row = 0, column = 0;
   if (r1c1) {
-    // 3. [$]R row [$]C column.
+    // [$]R row [$]C column.
     if (at(t, pos) == '$') flags |= REF_LAST_ROW_ABS, pos++;
     if (upper(at(t, pos)) != 'R') return 0;
     pos++;
@@ -334,7 +334,7 @@ int ref_parse_cell(const LenString *t, int sheet_named) {
     pos++;
     column = ref_parse_digits(t, &pos);
   } else {
-    // 2. [$]letters[$]row; the letters count A = 1 in base 26.
+    // [$]letters[$]row; the letters count A = 1 in base 26.
     if (at(t, pos) == '$') flags |= REF_LAST_COL_ABS, pos++;
     bool overflow = false;
     while (upper(at(t, pos)) >= 'A' && upper(at(t, pos)) <= 'Z') {
@@ -346,7 +346,7 @@ int ref_parse_cell(const LenString *t, int sheet_named) {
     if (at(t, pos) == '$') flags |= REF_LAST_ROW_ABS, pos++;
     row = ref_parse_digits(t, &pos);
   }
-  // 5. The whole token, with both numbers.
+  // The whole token, with both numbers.
   if (pos != t[0] || row == 0 || column == 0) return 0;
   RangeRef &r = name_range.range;
   r.last_row = static_cast<int16_t>(row - 1);
@@ -415,7 +415,7 @@ int parse_reference_text(RefSpec *destination, const char *text, int options) {
 int parse_reference_text(RangeRef *destination, const char *text, int options) {
   if (destination == &ref_result.range) return parse_reference_text(&ref_result, text, options);
   if (!parse_into_name_range(text, options)) return 0;
-  // 7. Sheets given by position become ids; a document's reference needs
+  // Sheets given by position become ids; a document's reference needs
   // both sheets.
   RangeRef &r = name_range.range;
   if (r.document != nullptr &&

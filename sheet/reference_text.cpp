@@ -129,7 +129,7 @@ int range_ref_text(LenString *out, int first_sheet, int last_sheet, int first_ro
 int range_ref_text_named(LenString *out, const LenString *first_name, const LenString *last_name,
                          int first_position, int last_position, int first_row, int last_row,
                          int first_column, int last_column, unsigned flags, int style) {
-  // 1. A given name makes its end named; a named end without one is not.
+  // A given name makes its end named; a named end without one is not.
   flags &= 0xFF;
   if (name_given(first_name)) {
     flags = (flags & ~0x10u) | 0x20u;
@@ -141,9 +141,9 @@ int range_ref_text_named(LenString *out, const LenString *first_name, const LenS
   } else if (flags & 0x80) {
     flags &= ~0xC0u;
   }
-  // 2. The first end.
+  // The first end.
   ref_to_text(out, first_name, first_position, first_row, first_column, flags, style);
-  // 3. A last end on the first end's sheet drops its sheet part.
+  // A last end on the first end's sheet drops its sheet part.
   if (((flags >> 6) & 3) == ((flags >> 4) & 3)) {
     if (name_given(first_name) && name_given(last_name) &&
         pstr_compare_nocase(first_name, last_name) == 0) {
@@ -153,7 +153,7 @@ int range_ref_text_named(LenString *out, const LenString *first_name, const LenS
       last_position = -1;
     }
   }
-  // 4. One cell, unless the last end still names a sheet of its own.
+  // One cell, unless the last end still names a sheet of its own.
   if (first_row == last_row && first_column == last_column && last_position == -1 &&
       !name_given(last_name) && (flags & 0x33) == last_end_bits(flags)) {
     return out[0];

@@ -14,8 +14,9 @@
 //       - the syntax nodes, 6 bytes each (word, first child or command
 //         number, child count), the statement roots first; header word 5
 //         counts the roots;
-//       - the core message sections of the `core` texts of the registry
-//         (as mkmsgs writes them into coremsgs.dat);
+//       - the core message sections of the `core` texts of the registry,
+//         three blocks (as mkmsgs writes them into coremsgs.dat): the
+//         message hundreds, the message offsets and the message texts;
 //       - the function-name and the operator-and-keyword hash tables, three
 //         blocks each: the bucket count and per bucket {name count, offset
 //         of its first name, index of its first value} (32-bit words); the

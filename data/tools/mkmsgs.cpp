@@ -10,10 +10,11 @@
 //         share a range, the missing numbers holding empty texts;
 //       - COREMSGS.dat, the core message sections of the `core` texts as
 //         the commands file carries them (little-endian): three 16-bit
-//         words (the element counts of sections 86 and 87, the byte size of
-//         section 88), then section 86 (per hundred of numbers the index of
-//         its first text), section 87 (per text its offset in the pool,
-//         0 = no text, message 1 excepted) and section 88 (the pool).
+//         words (the element counts of the message hundreds and message
+//         offsets, the byte size of the message texts), then the message
+//         hundreds (per hundred of numbers the index of its first text), the
+//         message offsets (per text its offset in the pool, 0 = no text,
+//         message 1 excepted) and the message texts (the pool).
 //   mkmsgs --header MESSAGES.txt MESSAGES.h
 //       writes the C header of the numbers of the messages that have an
 //       IDENT: IDENT = number, for core and ui messages alike.

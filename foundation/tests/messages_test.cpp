@@ -212,7 +212,7 @@ TEST_F(CoreTable, LookupRules) {
       {300, "three hundred"},
       {301, ""},           // offset outside the pool
       {302, ""},           // past the last text
-      {400, ""},           // hundred beyond section 86
+      {400, ""},           // hundred beyond the hundreds
       {65536 + 2, "two"},  // taken as unsigned 16-bit
   };
   for (const Case &c : cases) EXPECT_EQ(text_of(msg_lookup(c.number)), c.text) << c.number;
