@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "data/messages.h"
 #include "extern/addin_notify.h"
 #include "formula/dependencies.h"
 #include "formula/recalc.h"
@@ -317,7 +318,7 @@ int put_array_cell() {
         image.extra = datum.type;
       } else {
         image.state = kept | CELL_ERROR;
-        image.value.error = 21;
+        image.value.error = ERR_OUT_OF_MEMORY;
       }
       break;
     }
