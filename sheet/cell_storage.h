@@ -62,7 +62,6 @@ enum : uint16_t {
 constexpr int CELL_SHORT_TEXT_MAX = 9;
 constexpr int CELL_EXT_BLOCK_RECORDS = 1000;
 constexpr uint16_t CELL_EXT_FREE = 0xFFFF;  // formula index of a free record
-constexpr int CELL_COLUMN_MAX = 0x7fff;
 // The sheet's last row and column index. Stored in documents: do not
 // renumber.
 constexpr int SHEET_LAST_ROW = 0x7fff;

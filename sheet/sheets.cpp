@@ -8,6 +8,7 @@
 #include "foundation/messages.h"
 #include "objects/object_list.h"
 #include "sheet/cell_release.h"
+#include "sheet/cell_storage.h"
 #include "sheet/links.h"
 #include "sheet/ref_adjust.h"
 #include "sheetwin/page_setup.h"
@@ -28,8 +29,8 @@ SheetRecord blank_template() {
   SheetRecord record{};
   for (SheetBounds &range : record.stored_ranges) range.first_row = BOUNDS_UNSET;
   record.stored_range_8.first_row = BOUNDS_UNSET;
-  record.area = SheetBounds{0, 0x7fff, 0, 0x7fff};
-  record.print_area = SheetBounds{0, 0x7fff, 0, 0x7fff};
+  record.area = SheetBounds{0, SHEET_LAST_ROW, 0, SHEET_LAST_COLUMN};
+  record.print_area = SheetBounds{0, SHEET_LAST_ROW, 0, SHEET_LAST_COLUMN};
   record.last_row = -1;
   record.layout_word = 5;
   return record;
@@ -90,9 +91,9 @@ int alloc_size_lists(SheetRecord *record) {
     return 0;
   }
   widths[0] = SizeRun{-1, 700 * f / 12 + 80};
-  widths[1] = SizeRun{0x7fff, 1400 * f / 12 + 80};
+  widths[1] = SizeRun{SHEET_LAST_COLUMN, 1400 * f / 12 + 80};
   heights[0] = SizeRun{-1, 20 * f + 40};
-  heights[1] = SizeRun{0x7fff, 20 * f + 40};
+  heights[1] = SizeRun{SHEET_LAST_ROW, 20 * f + 40};
   record->column_widths = widths;
   record->row_heights = heights;
   record->column_width_count = record->row_height_count = 2;
