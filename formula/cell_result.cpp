@@ -111,7 +111,7 @@ void store_formula_result(CellSlot *slot, const ValueRecord *value) {
     slot->marks |= CELL_MARK_CHANGED;
     if (is_text_kind(c.kind) || is_text_kind(old_kind)) {
       sheet_invalidate_range(current_document, current_sheet, current_row, current_row, 0,
-                             CELL_COLUMN_MAX, 0, kInvalidateOptions);
+                             SHEET_LAST_COLUMN, 0, kInvalidateOptions);
     }
   }
   CellExtRecord *record = slot->payload.ext;
@@ -192,7 +192,7 @@ SpillArea spill_area(const ValueRecord *array) {
   const int row_extent = a.three ? head.extent[1] : head.extent[0];
   const int column_extent = head.dims == 1 ? 1 : (a.three ? head.extent[2] : head.extent[1]);
   a.rows = std::min(std::max(row_extent, 1), SHEET_LAST_ROW - a.row + 1);
-  a.columns = std::min(std::max(column_extent, 1), CELL_COLUMN_MAX - a.column + 1);
+  a.columns = std::min(std::max(column_extent, 1), SHEET_LAST_COLUMN - a.column + 1);
   return a;
 }
 

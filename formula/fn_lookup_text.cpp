@@ -14,6 +14,7 @@
 #include "formula/value_stack.h"
 #include "formula/vm_math.h"
 #include "foundation/datetime.h"
+#include "sheet/cell_storage.h"
 #include "sheet/document.h"
 #include "sheet/reference.h"
 #include "sheet/reference_text.h"
@@ -336,7 +337,7 @@ ValueRecord *vm_range_text(ValueRecord *top, const uint8_t **, int) {
   int n[4];
   for (int i = 0; i < 4; i++) {
     n[i] = a.n[i] - 1;
-    if (a.n[i] < 1 || n[i] > 0x7fff) {
+    if (a.n[i] < 1 || n[i] > SHEET_INDEX_MASK) {
       fn_set_error(first, VALERR_INVALID);
       return first;
     }

@@ -13,6 +13,7 @@
 #include "foundation/messages.h"
 #include "foundation/numtext.h"
 #include "foundation/pstring.h"
+#include "sheet/cell_storage.h"
 #include "sheet/document.h"
 #include "sheet/formula_table.h"
 #include "sheet/links.h"
@@ -276,7 +277,7 @@ bool append_reference(Lister *ls, int link, const LenString *text, bool writable
 // sheet: the reference writers would wrap them.
 bool on_sheet(std::initializer_list<int> indexes) {
   for (int index : indexes) {
-    if (index < 0 || index > 0x7fff) return false;
+    if (index < 0 || index > SHEET_INDEX_MASK) return false;
   }
   return true;
 }

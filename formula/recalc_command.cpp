@@ -261,8 +261,13 @@ int mark_changed() {
 }
 
 void mark_value_cells(WorksheetDocument *document) {
-  range_iter.range =
-      RangeRef{0, 0x7fff, 0, 0x7fff, document, document->current_sheet, document->current_sheet};
+  range_iter.range = RangeRef{0,
+                              SHEET_LAST_ROW,
+                              0,
+                              SHEET_LAST_COLUMN,
+                              document,
+                              document->current_sheet,
+                              document->current_sheet};
   range_iter.mode = WALK_VALUES;
   range_iter.cell_fn = mark_changed;
   range_walk();
