@@ -6,6 +6,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "data/messages.h"
 #include "data/opcodes.h"
 #include "formula/arg_fetch.h"
 #include "formula/fn_base.h"
@@ -23,7 +24,6 @@
 namespace {
 
 constexpr int ERR_NO_MATCH = 6;
-constexpr int ERR_REFERENCE_EXPECTED = 23;
 constexpr int ERR_OFFSET_OUTSIDE = 25;
 
 typedef LenString TextBuffer[PSTR_MAX_LEN + 2];
@@ -155,7 +155,7 @@ ValueRecord *vm_lookup(ValueRecord *top, const uint8_t **, int opcode) {
   if (is_reference) val_reference_range(table_value, &table);
   vm_pop_values(table_value, 1, 1);
   if (!is_reference || table.document == nullptr) {
-    fn_set_error(first, current_document == nullptr || is_reference ? VALERR_NO_DOCUMENT : ERR_REFERENCE_EXPECTED);
+    fn_set_error(first, current_document == nullptr || is_reference ? ERR_NO_DOCUMENT : ERR_REFERENCE_EXPECTED);
     return first;
   }
   // 3. The lookup value: a text is copied aside.

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "data/messages.h"
 #include "formula/bytecode.h"
 #include "formula/lexer.h"
 #include "formula/sheet_ref_decode.h"
@@ -126,9 +127,6 @@ bool lister_infix_join(ListerStack *stack, const char *op, size_t n) {
 // Listing
 
 namespace {
-
-// The text of a reference whose cell, sheet or name no longer exists.
-constexpr int MSG_DELETED_REFERENCE = 1283;
 
 // Characters a script or procedure name may hold unquoted, beside letters,
 // digits and the absolute-reference marker.

@@ -1,5 +1,6 @@
 #include "formula/recalc_command.h"
 
+#include "data/messages.h"
 #include "extern/addin_notify.h"
 #include "formula/dep_walk.h"
 #include "formula/dependencies.h"
@@ -24,7 +25,6 @@ TraceState trace_state = {0, nullptr, 0, 0};
 
 namespace {
 
-constexpr int ERR_NO_DOCUMENT = 13;
 // The change kind range listeners get for a recalculated cell, and the
 // repaint options of a recalculated range.
 constexpr int CHANGE_RECALCULATED = 3;

@@ -310,7 +310,7 @@ ScriptObject *compile_string(const char *text, ValueRecord *result) {
       char format[PSTR_MAX_LEN + 1], message[PSTR_MAX_LEN + 1];
       LenString rest_text[PSTR_MAX_LEN + 1];
       c_to_pstr_buf(rest, rest_text);
-      format_text(message, sizeof message, msg_copy_cstr(MSG_COMPILE_AT_TOKEN, format),
+      format_text(message, sizeof message, msg_copy_cstr(MSG_SYNTAX_ERROR_AT, format),
                   static_cast<const LenString *>(rest_text));
       report_error_cstr(message, COMPILE_ERR_SYNTAX);
     } else if (error == ERR_OUT_OF_MEMORY || empty) {

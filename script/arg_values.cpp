@@ -2,6 +2,7 @@
 // a value's text, and the range or anchored range a value names.
 #include <cstring>
 
+#include "data/messages.h"
 #include "formula/value_ref.h"
 #include "foundation/errors.h"
 #include "foundation/format_text.h"
@@ -22,7 +23,7 @@ void error_text(int code, LenString *out) {
     out[0] = 0;
     return;
   }
-  msg_copy_pstr(code < 0 ? MSG_ARG_NOT_AVAILABLE : code, out);
+  msg_copy_pstr(code < 0 ? MSG_NOT_AVAILABLE : code, out);
 }
 
 // The reference text of a reference value, without the sheet part when it

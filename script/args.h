@@ -40,7 +40,6 @@ enum ArgError {
 
 // Messages used for texts of values.
 enum {
-  MSG_ARG_NOT_AVAILABLE = 1079,  // the text of the error value -1
   MSG_ARG_ARRAY = 34,            // an array of several elements as a text
   MSG_ARG_ANCHORED_RANGE = 1345, // the text of an anchored range
 };

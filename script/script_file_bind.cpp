@@ -1,4 +1,5 @@
 // Binding a script to its file.
+#include "data/messages.h"
 #include "foundation/errors.h"
 #include "foundation/format_text.h"
 #include "foundation/messages.h"

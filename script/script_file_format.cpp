@@ -3,6 +3,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "data/messages.h"
 #include "foundation/byteorder.h"
 #include "foundation/errors.h"
 #include "foundation/memory.h"

@@ -3,6 +3,7 @@
 // embedded form.
 #include <cstring>
 
+#include "data/messages.h"
 #include "foundation/byteorder.h"
 #include "foundation/chartables.h"
 #include "foundation/errors.h"

@@ -2,6 +2,7 @@
 // another script's identity, listing symbols, freeing compiled expressions.
 #include <cstring>
 
+#include "data/messages.h"
 #include "formula/arg_fetch.h"
 #include "formula/value_stack.h"
 #include "foundation/errors.h"
@@ -15,10 +16,6 @@
 #include "script/script_window.h"
 
 namespace {
-
-// Error values of script_list_symbols.
-constexpr int ERR_NO_SUCH_SCRIPT = 60;
-constexpr int ERR_SCRIPT_NO_CODE = 130;
 
 // `name` without its directory part, into `out`.
 void strip_directory(const LenString *name, LenString *out) {

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "data/messages.h"
 #include "extern/addin_notify.h"
 #include "formula/compile.h"
 #include "formula/dependencies.h"
@@ -62,8 +63,6 @@ enum : uint16_t {
 };
 
 enum {
-  ERR_NUMBER_RANGE = 12,  // a typed number beyond the range of doubles
-  ERR_NO_DOCUMENT = 13,
   COMPILE_TEXT_LEFT = 4
 };
 
@@ -309,7 +308,7 @@ int enter_cell(const EntryRequest *request) {
       double number = 0;
       if (entry_text_is_number(text, &number)) {
         if (!std::isfinite(number)) {
-          report_error(ERR_NUMBER_RANGE);
+          report_error(ERR_WRONG_ARGUMENT_KIND);
           return 0;
         }
         number_value.number = number;

@@ -29,10 +29,6 @@ PutState put_state;
 
 namespace {
 
-enum {
-  ERR_NO_DOCUMENT = 13,
-  ERR_BEYOND_SHEET = 1004,  // the array would reach past row or column 0x7fff
-};
 enum : uint16_t { PUT_CHANGE_FLAGS = 0x580, PUT_REPAINT_OPTIONS = 0x76 };
 
 const PutArgReaders kStatementReaders = {arg_as_value, arg_as_range};

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "data/messages.h"
 #include "foundation/chartables.h"
 #include "foundation/format_text.h"
 #include "foundation/memory.h"
@@ -16,12 +17,6 @@
 #include "shell/window_kinds.h"
 
 namespace {
-
-// Numbered texts: the name of a new sheet (with its number), the default
-// page setup's name and the name of a sheet's own page setup.
-constexpr int MSG_SHEET_NAME = 1086;
-constexpr int MSG_DEFAULT_SETUP = 361;
-constexpr int MSG_SHEET_SETUP = 362;
 
 // The template before any document gave it settings: the whole sheet as
 // the area, no stored ranges, no row table.

@@ -1,5 +1,6 @@
 #include "sheetwin/new_document.h"
 
+#include "data/messages.h"
 #include "foundation/memory.h"
 #include "foundation/messages.h"
 #include "foundation/stream.h"
@@ -11,7 +12,6 @@
 
 namespace {
 
-constexpr int MSG_DEFAULT_SETUP = 361;
 constexpr int FILE_VERSION = 10;
 constexpr int GRID_WIDTH_TWIPS = 5;
 constexpr uint16_t NEW_VIEW_FLAGS = 0x0904;

@@ -1,5 +1,6 @@
 #include "shell/opcode_check.h"
 
+#include "data/messages.h"
 #include "foundation/errors.h"
 #include "foundation/memory.h"
 #include "formula/bytecode.h"

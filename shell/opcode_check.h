@@ -10,10 +10,6 @@
 // Extended opcode numbers: 0 to 1229. Stored in code: do not renumber.
 constexpr int OPCODE_COUNT = 1230;
 
-// Error posted for a commands file whose opcode table is not this
-// program's.
-constexpr int ERR_OPCODE_TABLE = 699;
-
 // Class of a number that has no descriptor: no operands and no reference
 // in it, as every reader takes a free number (the interpreter stops on it
 // with error 35).
