@@ -155,7 +155,8 @@ ValueRecord *vm_lookup(ValueRecord *top, const uint8_t **, int opcode) {
   if (is_reference) val_reference_range(table_value, &table);
   vm_pop_values(table_value, 1, 1);
   if (!is_reference || table.document == nullptr) {
-    fn_set_error(first, current_document == nullptr || is_reference ? ERR_NO_DOCUMENT : ERR_REFERENCE_EXPECTED);
+    fn_set_error(first, current_document == nullptr || is_reference ? ERR_NO_DOCUMENT
+                                                                    : ERR_REFERENCE_EXPECTED);
     return first;
   }
   // 3. The lookup value: a text is copied aside.

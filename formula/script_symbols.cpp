@@ -1,12 +1,12 @@
 // The symbols of the script being compiled: look-ups for the lexer and the
 // statement compiler, and the making of new symbols with the table sizes
 // they add.
-#include "data/messages.h"
 #include "formula/script_symbols.h"
 
 #include <cstdlib>
 #include <cstring>
 
+#include "data/messages.h"
 #include "extern/external_functions.h"
 #include "formula/bytecode.h"
 #include "formula/compile_state.h"

@@ -6,13 +6,13 @@
 #include <cstring>
 
 #include "data/messages.h"
+#include "formula/array_subscripts.h"
 #include "formula/bytecode.h"
 #include "formula/compile.h"
 #include "formula/interpreter.h"
 #include "formula/lexer.h"
 #include "formula/stmt_impl.h"
 #include "formula/value_stack.h"
-#include "formula/array_subscripts.h"
 #include "foundation/blank_skip.h"
 #include "foundation/byteorder.h"
 #include "foundation/chartables.h"

@@ -4,12 +4,12 @@
 #include <cstring>
 
 #include "data/messages.h"
+#include "formula/array_subscripts.h"
 #include "formula/bytecode.h"
 #include "formula/compile.h"
 #include "formula/lexer.h"
 #include "formula/script_symbols.h"
 #include "formula/stmt_impl.h"
-#include "formula/array_subscripts.h"
 #include "foundation/chartables.h"
 #include "foundation/memory.h"
 #include "foundation/messages.h"

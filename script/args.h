@@ -40,8 +40,8 @@ enum ArgError {
 
 // Messages used for texts of values.
 enum {
-  MSG_ARG_ARRAY = 34,            // an array of several elements as a text
-  MSG_ARG_ANCHORED_RANGE = 1345, // the text of an anchored range
+  MSG_ARG_ARRAY = 34,             // an array of several elements as a text
+  MSG_ARG_ANCHORED_RANGE = 1345,  // the text of an anchored range
 };
 
 // A point as stored: vertical first.

@@ -12,6 +12,7 @@
 #include "foundation/pstring.h"
 #include "graphics/output_context.h"
 #include "graphics/port.h"
+#include "help/help_command.h"
 #include "objects/control_command.h"
 #include "script/arg_attributes.h"
 #include "script/args.h"
@@ -28,7 +29,6 @@
 #include "sheetwin/selection.h"
 #include "shell/app_words.h"
 #include "shell/cursor.h"
-#include "help/help_command.h"
 #include "shell/message_box.h"
 #include "shell/window_kinds.h"
 #include "shell/window_registry.h"
@@ -550,17 +550,17 @@ const CommandFn command_table[CMD_LAST + 1] = {
     no_such_command,                                                   // 43
     unguarded<&PendingExecutors::alert_command>,                       // 44
     refused<MSG_CMD_REFUSED>,                                          // 45
-    refused<MSG_DEVICE_NOT_AVAILABLE>,                                           // 46
-    refused<MSG_FILE_TYPE_NOT_AVAILABLE>,                                           // 47
+    refused<MSG_DEVICE_NOT_AVAILABLE>,                                 // 46
+    refused<MSG_FILE_TYPE_NOT_AVAILABLE>,                              // 47
     unguarded<&PendingExecutors::array_command>,                       // 48
     unguarded<&PendingExecutors::namedset_command>,                    // 49
     unguarded<&PendingExecutors::named_event_command>,                 // 50
     unguarded<&PendingExecutors::page_setup_command>,                  // 51
     unguarded<&PendingExecutors::db_command>,                          // 52
-    refused<MSG_CONNECTION_NOT_AVAILABLE>,                                           // 53
-    refused<MSG_FEATURE_NOT_AVAILABLE>,                                           // 54
+    refused<MSG_CONNECTION_NOT_AVAILABLE>,                             // 53
+    refused<MSG_FEATURE_NOT_AVAILABLE>,                                // 54
     no_such_command,                                                   // 55
-    refused<MSG_FEATURE_NOT_AVAILABLE>,                                           // 56
+    refused<MSG_FEATURE_NOT_AVAILABLE>,                                // 56
     unguarded<&PendingExecutors::exec_bundle_command>,                 // 57
     refused<MSG_CMD_REFUSED>,                                          // 58
     unguarded<&PendingExecutors::channel_command>,                     // 59

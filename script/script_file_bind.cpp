@@ -4,9 +4,9 @@
 #include "foundation/format_text.h"
 #include "foundation/messages.h"
 #include "script/script_file.h"
+#include "sheet/document.h"
 #include "shell/notice.h"
 #include "shell/window_registry.h"
-#include "sheet/document.h"
 
 namespace {
 

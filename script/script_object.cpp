@@ -1,5 +1,7 @@
 // Script objects as their holders use them: loading into a slot, taking
 // another script's identity, listing symbols, freeing compiled expressions.
+#include "script/script_object.h"
+
 #include <cstring>
 
 #include "data/messages.h"
@@ -10,7 +12,6 @@
 #include "foundation/value.h"
 #include "script/named_events.h"
 #include "script/script_file.h"
-#include "script/script_object.h"
 #include "script/script_tables.h"
 #include "script/script_use.h"
 #include "script/script_window.h"

@@ -62,9 +62,7 @@ enum : uint16_t {
   FORMAT_NO_OVERFLOW = 0x0800,  // a neighbour with this bit counts as empty
 };
 
-enum {
-  COMPILE_TEXT_LEFT = 4
-};
+enum { COMPILE_TEXT_LEFT = 4 };
 
 uint16_t with_family(uint16_t format, uint16_t family) {
   return static_cast<uint16_t>((format & ~CELL_FORMAT_FAMILY) | family);

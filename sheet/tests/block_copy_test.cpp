@@ -86,9 +86,9 @@ TEST_F(BlockCopyTest, RefusedDestinationsChangeNothing) {
     int row1, row2, col1, col2;
     int error;
   } cases[] = {
-      {1, 2, 1, 2, ERR_COPY_OVERLAP},                     // B2:C3 meets the source at B2
-      {0, 0, 1, 1, ERR_COPY_OVERLAP},                     // B1 alone, taking the size B1:D2
-      {1, 1, 0, 0, ERR_COPY_OVERLAP},                     // A2 alone
+      {1, 2, 1, 2, ERR_COPY_OVERLAP},                  // B2:C3 meets the source at B2
+      {0, 0, 1, 1, ERR_COPY_OVERLAP},                  // B1 alone, taking the size B1:D2
+      {1, 1, 0, 0, ERR_COPY_OVERLAP},                  // A2 alone
       {kLast, kLast, 4, 4, ERR_BEYOND_SHEET},          // would end a row past the last
       {4, 4, kLast - 1, kLast - 1, ERR_BEYOND_SHEET},  // a column past
   };

@@ -1,4 +1,3 @@
-#include "formula/bytecode.h"
 #include "shell/cmdfile.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +13,7 @@
 #include <vector>
 
 #include "data/messages.h"
+#include "formula/bytecode.h"
 #include "foundation/byteorder.h"
 #include "foundation/errors.h"
 #include "foundation/messages.h"
