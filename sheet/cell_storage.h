@@ -49,7 +49,7 @@ enum : uint16_t {
 };
 
 // Number-format word: low byte the number format (bits 4-7 its family),
-// bits 12-13 the horizontal alignment.
+// bits 12-13 the horizontal alignment. Stored in documents: do not renumber.
 enum : uint16_t {
   CELL_FORMAT_CODE = 0x00ff,
   CELL_FORMAT_FAMILY = 0x00f0,
