@@ -2,16 +2,11 @@
 
 #include <cmath>
 
+#include "data/messages.h"
 #include "foundation/errors.h"
 #include "foundation/intl.h"
 #include "foundation/memory.h"
 #include "foundation/numtext.h"
-
-namespace {
-
-enum { ERR_NUMBER_RANGE = 12 };  // a listed number beyond the range of doubles
-
-}  // namespace
 
 void chart_dataref_clear(ChartDataRef *ref) {
   if (ref->list != nullptr) mem_free_and_null(&ref->list->values);
@@ -39,7 +34,7 @@ int chart_dataref_parse_list(ChartDataRef *ref, const LenString *text) {
     if (!std::isfinite(x)) {
       mem_free_and_null(&list->values);
       mem_free_and_null(&list);
-      report_error(ERR_NUMBER_RANGE);
+      report_error(ERR_WRONG_ARGUMENT_KIND);
       return 0;
     }
     if (p != start) list->values[list->count++] = x;

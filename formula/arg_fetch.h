@@ -25,6 +25,7 @@
 
 #include <cstdint>
 
+#include "data/messages.h"
 #include "formula/value_ref.h"
 #include "formula/value_stack.h"
 #include "formula/vm_math.h"
@@ -36,16 +37,16 @@ struct ControlRecord;
 // Error values of the coercions. The numbers are core messages: do not
 // renumber.
 enum ValueErrorCode : int16_t {
-  VALERR_NOT_AVAILABLE = -1,       // shown as message 1079
-  VALERR_CELL_ERROR = 5,           // a referenced cell holds an error
-  VALERR_NO_SHEET = 10,            // sheet index outside the document
-  VALERR_INVALID = 12,             // invalid argument; a real that is not finite
-  VALERR_NO_DOCUMENT = 13,         // no (current) document
-  VALERR_NOT_PROVIDED = 21,        // a function this build does not provide
-  VALERR_OUT_OF_MEMORY = 21,       // an allocation failed (the same message)
-  VALERR_HEAP_FULL = 22,           // the string heap cannot grow
-  VALERR_ARRAY_NOT_SINGLE = 34,    // an array of several elements for one value
-  VALERR_RANGE_NOT_SINGLE = 1019,  // a range of several cells for one value
+  VALERR_NOT_AVAILABLE = -1,                 // shown as message 1079
+  VALERR_CELL_ERROR = 5,                     // a referenced cell holds an error
+  VALERR_NO_SHEET = 10,                      // sheet index outside the document
+  VALERR_INVALID = 12,                       // invalid argument; a real that is not finite
+  VALERR_NO_DOCUMENT = 13,                   // no (current) document
+  VALERR_NOT_PROVIDED = 21,                  // a function this build does not provide
+  VALERR_OUT_OF_MEMORY = ERR_OUT_OF_MEMORY,  // an allocation failed (the same message)
+  VALERR_HEAP_FULL = 22,                     // the string heap cannot grow
+  VALERR_ARRAY_NOT_SINGLE = 34,              // an array of several elements for one value
+  VALERR_RANGE_NOT_SINGLE = 1019,            // a range of several cells for one value
 };
 
 // Argument arrays: one of each in the program; every fetch overwrites

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "data/messages.h"
 #include "formula/array_ops.h"
 #include "formula/bytecode.h"
 #include "formula/compile.h"
@@ -12,12 +13,6 @@
 #include "script/arg_encode.h"
 
 namespace {
-
-// Compile errors of subscripts (core messages).
-enum {
-  ERR_SUBSCRIPT_LIST = 17,         // no subscript, more than three, no "]"
-  ERR_SUBSCRIPT_FORM_HERE = 1309,  // "*", "?" or a range where none may stand
-};
 
 void skip_blanks() {
   while (*compile_cursor != '\0' &&
@@ -105,7 +100,7 @@ int compile_index(const IndexSink *sink) {
 // One subscript at the cursor: its kind, or 0 after an error.
 int compile_subscript(const IndexSink *sink, bool forbid) {
   if (at_subscript_end()) {
-    set_compile_error(ERR_SUBSCRIPT_LIST);
+    set_compile_error(ERR_MALFORMED_SUBSCRIPTS);
     return 0;
   }
   char c = *compile_cursor;
@@ -142,7 +137,7 @@ int compile_subscripts(int blanks, int line_breaks, int op, int var_kind, int va
   if (compile_error) return compile_error;
   skip_blanks();
   if (*compile_cursor != '[') {
-    set_compile_error(ERR_SUBSCRIPT_LIST);
+    set_compile_error(ERR_MALFORMED_SUBSCRIPTS);
     return compile_error;
   }
   compile_cursor++;
@@ -159,7 +154,7 @@ int compile_subscripts(int blanks, int line_breaks, int op, int var_kind, int va
   int count = 0;
   for (;;) {
     if (count == ARRAY_MAX_DIMS) {
-      set_compile_error(ERR_SUBSCRIPT_LIST);
+      set_compile_error(ERR_MALFORMED_SUBSCRIPTS);
       return compile_error;
     }
     int kind = compile_subscript(&sink, forbid);
@@ -172,7 +167,7 @@ int compile_subscripts(int blanks, int line_breaks, int op, int var_kind, int va
       break;
     }
     if (static_cast<unsigned char>(c) != lexer_list_separator()) {
-      set_compile_error(ERR_SUBSCRIPT_LIST);
+      set_compile_error(ERR_MALFORMED_SUBSCRIPTS);
       return compile_error;
     }
     compile_cursor++;

@@ -13,9 +13,6 @@ enum SubscriptMode {
   SUBSCRIPTS_ARGUMENT = 1,  // as argument items at *arg_cursor
 };
 
-// Compile error of subscripts where none may stand.
-constexpr int ERR_SUBSCRIPTS_NOT_ALLOWED = 1307;
-
 // Compiles the subscripts at the compiler's source cursor for the array
 // variable (variable kind, index) with the extended opcode `op` (element
 // load, store or subscripts of the value below), the layout before the

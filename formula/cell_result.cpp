@@ -4,6 +4,7 @@
 #include <cassert>
 #include <cstring>
 
+#include "data/messages.h"
 #include "formula/arg_fetch.h"
 #include "formula/dep_walk.h"
 #include "formula/interpreter.h"
@@ -25,11 +26,6 @@
 namespace {
 
 constexpr uint16_t kInvalidateOptions = 118;
-// The error of a result that is none of the values a cell holds (a
-// reference, an empty value), even when it reads as a number.
-constexpr uint16_t kErrorNotAValue = 4;
-// The error of an array result that would spread over a formula.
-constexpr uint16_t kErrorSpillBlocked = 39;
 
 // What a value comes to in a cell.
 struct CellContent {
@@ -68,7 +64,7 @@ CellContent content_of(const ValueRecord *value) {
       ValueRecord copy = *value;
       c.kind = CELL_ERROR;
       if (val_fetch_numbers(&copy, 1)) {
-        c.error = kErrorNotAValue;
+        c.error = ERR_SYNTAX;
       } else {
         c.error = copy.tag == VAL_ERROR ? static_cast<uint16_t>(copy.error) : 3;
       }
@@ -111,7 +107,7 @@ void store_formula_result(CellSlot *slot, const ValueRecord *value) {
     slot->marks |= CELL_MARK_CHANGED;
     if (is_text_kind(c.kind) || is_text_kind(old_kind)) {
       sheet_invalidate_range(current_document, current_sheet, current_row, current_row, 0,
-                             CELL_COLUMN_MAX, 0, kInvalidateOptions);
+                             SHEET_LAST_COLUMN, 0, kInvalidateOptions);
     }
   }
   CellExtRecord *record = slot->payload.ext;
@@ -192,7 +188,7 @@ SpillArea spill_area(const ValueRecord *array) {
   const int row_extent = a.three ? head.extent[1] : head.extent[0];
   const int column_extent = head.dims == 1 ? 1 : (a.three ? head.extent[2] : head.extent[1]);
   a.rows = std::min(std::max(row_extent, 1), SHEET_LAST_ROW - a.row + 1);
-  a.columns = std::min(std::max(column_extent, 1), CELL_COLUMN_MAX - a.column + 1);
+  a.columns = std::min(std::max(column_extent, 1), SHEET_LAST_COLUMN - a.column + 1);
   return a;
 }
 
@@ -282,7 +278,7 @@ void store_array_result(CellSlot *slot, const ValueRecord *array) {
     return;
   }
   if (!spill_meets_no_formula(area)) {
-    store_error(slot, kErrorSpillBlocked);
+    store_error(slot, ERR_ARRAY_OVER_FORMULA);
     return;
   }
   store_formula_result(slot, &first);

@@ -36,7 +36,6 @@ enum CompileErrorNumber {
   COMPILE_ERR_ARGUMENT_COUNT = 3,
   COMPILE_ERR_SYNTAX = 4,        // no operand where one must stand, or text left
   COMPILE_ERR_TOO_COMPLEX = 11,  // code full, terms too deep, solve in solve
-  COMPILE_ERR_NO_MEMORY = 21,
 };
 
 // Compile state ------------------------------------------------------------

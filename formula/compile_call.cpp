@@ -3,6 +3,7 @@
 // script procedures and external functions.
 #include <cstring>
 
+#include "data/messages.h"
 #include "formula/bytecode.h"
 #include "formula/compile.h"
 #include "formula/compile_impl.h"
@@ -57,7 +58,7 @@ void note_procedure_call(ScriptSymbol *procedure, int count) {
 int register_external_call(int index, int count) {
   WorksheetDocument *document = current_document;
   int settled = doc_external_settle_count(document, index, count);
-  if (settled < 0) set_compile_error(COMPILE_ERR_NO_MEMORY);
+  if (settled < 0) set_compile_error(ERR_OUT_OF_MEMORY);
   return settled < 0 ? index : settled;
 }
 

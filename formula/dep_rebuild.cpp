@@ -1,5 +1,6 @@
 #include "formula/dep_rebuild.h"
 
+#include "data/messages.h"
 #include "formula/dep_index.h"
 #include "formula/dep_walk.h"
 #include "formula/dependencies.h"
@@ -17,8 +18,6 @@
 #include "shell/notice.h"
 
 namespace {
-
-constexpr int MSG_AUTOMATIC_RECALC_OFF = 9140;
 
 // Calls `step` for every formula cell of the document, finding each slot
 // again after the step (a step may move the row).

@@ -1,5 +1,6 @@
 // The cycle check made when a formula cell that already has dependents is
 // stored: a search through the precedents of the cell for the cell itself.
+#include "data/messages.h"
 #include "formula/dependencies.h"
 #include "formula/formula_refs.h"
 #include "foundation/errors.h"
@@ -14,8 +15,6 @@
 #include "sheet/sheets.h"
 
 namespace {
-
-constexpr int MSG_CIRCULAR = 1281;
 
 struct CellPosition {
   int16_t sheet;

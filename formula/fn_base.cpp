@@ -19,6 +19,7 @@
 #include "foundation/stream.h"
 #include "graphics/colour_settings.h"
 #include "objects/control_item_readers.h"
+#include "sheet/cell_storage.h"
 #include "sheet/document.h"
 #include "sheet/reference.h"
 #include "sheet/reference_text.h"
@@ -408,7 +409,7 @@ ValueRecord *fn_cell_text(ValueRecord *top, const uint8_t **, int) {
   ValueRecord *first = fn_first_arg(top, 2);
   if (!val_fetch_ints(first, 2)) return first;
   int column = vm_int_args[0], row = vm_int_args[1];
-  if (column < 1 || column > 32768 || row < 1 || row > 32768) {
+  if (column < 1 || column > SHEET_LAST_COLUMN + 1 || row < 1 || row > SHEET_LAST_ROW + 1) {
     fn_set_error(first, VALERR_INVALID);
     return first;
   }

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "data/messages.h"
 #include "data/opcodes.h"
 #include "formula/arg_fetch.h"
 #include "formula/fn_base.h"
@@ -14,6 +15,7 @@
 #include "formula/value_stack.h"
 #include "formula/vm_math.h"
 #include "foundation/datetime.h"
+#include "sheet/cell_storage.h"
 #include "sheet/document.h"
 #include "sheet/reference.h"
 #include "sheet/reference_text.h"
@@ -22,7 +24,6 @@
 namespace {
 
 constexpr int ERR_NO_MATCH = 6;
-constexpr int ERR_REFERENCE_EXPECTED = 23;
 constexpr int ERR_OFFSET_OUTSIDE = 25;
 
 typedef LenString TextBuffer[PSTR_MAX_LEN + 2];
@@ -154,7 +155,8 @@ ValueRecord *vm_lookup(ValueRecord *top, const uint8_t **, int opcode) {
   if (is_reference) val_reference_range(table_value, &table);
   vm_pop_values(table_value, 1, 1);
   if (!is_reference || table.document == nullptr) {
-    fn_set_error(first, current_document == nullptr || is_reference ? VALERR_NO_DOCUMENT : ERR_REFERENCE_EXPECTED);
+    fn_set_error(first, current_document == nullptr || is_reference ? ERR_NO_DOCUMENT
+                                                                    : ERR_REFERENCE_EXPECTED);
     return first;
   }
   // The lookup value: a text is copied aside.
@@ -336,7 +338,7 @@ ValueRecord *vm_range_text(ValueRecord *top, const uint8_t **, int) {
   int n[4];
   for (int i = 0; i < 4; i++) {
     n[i] = a.n[i] - 1;
-    if (a.n[i] < 1 || n[i] > 0x7fff) {
+    if (a.n[i] < 1 || n[i] > SHEET_INDEX_MASK) {
       fn_set_error(first, VALERR_INVALID);
       return first;
     }

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "data/messages.h"
 #include "foundation/chartables.h"
 #include "foundation/messages.h"
 
@@ -75,8 +76,8 @@ void build_vocabulary(KeywordVocabulary *v, const unsigned char *text, size_t n)
 void keyword_index_build() {
   // The event-kind names span two messages, joined by one blank.
   unsigned char joined[2 * PSTR_MAX_LEN + 1];
-  const LenString *first = msg_lookup(MSG_KEYWORDS_EVENTS);
-  const LenString *second = msg_lookup(MSG_KEYWORDS_EVENTS_MORE);
+  const LenString *first = msg_lookup(MSG_EVENT_NAMES);
+  const LenString *second = msg_lookup(MSG_EVENT_NAMES_MORE);
   std::memcpy(joined, first + 1, first[0]);
   joined[first[0]] = ' ';
   std::memcpy(joined + first[0] + 1, second + 1, second[0]);

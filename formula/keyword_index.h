@@ -9,14 +9,6 @@
 #include <cstddef>
 #include <cstdint>
 
-// Core messages holding the vocabularies: the primary keywords, and the
-// names of the script event kinds (the second message continues the first).
-enum {
-  MSG_KEYWORDS_PRIMARY = 103,
-  MSG_KEYWORDS_EVENTS = 104,
-  MSG_KEYWORDS_EVENTS_MORE = 105,
-};
-
 constexpr int KEYWORD_LETTERS = 26;     // groups A to Z
 constexpr int KEYWORD_TEXT_MAX = 255;   // bytes of text in one list
 constexpr int KEYWORD_WORDS_MAX = 128;  // a 255-byte text holds no more

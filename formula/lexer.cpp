@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "data/messages.h"
 #include "formula/bytecode.h"
 #include "formula/compile_state.h"
 #include "formula/rt_modules.h"
@@ -168,7 +169,7 @@ GatherResult gather_name(const char **p, Gathered *g) {
 bool ran_out_of_memory(int32_t posted) {
   if (pending_error.error_count == posted) return false;
   formula_token.kind = TOKEN_END;
-  set_compile_error(21);
+  set_compile_error(ERR_OUT_OF_MEMORY);
   return true;
 }
 
@@ -410,7 +411,7 @@ void reference_token(bool document_part) {
     if (current_document == nullptr || name == nullptr ||
         !doc_find_or_add_link(current_document, name)) {
       t.kind = TOKEN_END;
-      set_compile_error(21);
+      set_compile_error(ERR_OUT_OF_MEMORY);
       return;
     }
     t.link_index = static_cast<uint8_t>(doc_current_link);

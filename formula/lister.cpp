@@ -4,6 +4,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "data/messages.h"
 #include "formula/bytecode.h"
 #include "formula/lexer.h"
 #include "formula/sheet_ref_decode.h"
@@ -13,6 +14,7 @@
 #include "foundation/messages.h"
 #include "foundation/numtext.h"
 #include "foundation/pstring.h"
+#include "sheet/cell_storage.h"
 #include "sheet/document.h"
 #include "sheet/formula_table.h"
 #include "sheet/links.h"
@@ -125,9 +127,6 @@ bool lister_infix_join(ListerStack *stack, const char *op, size_t n) {
 // Listing
 
 namespace {
-
-// The text of a reference whose cell, sheet or name no longer exists.
-constexpr int MSG_DELETED_REFERENCE = 1283;
 
 // Characters a script or procedure name may hold unquoted, beside letters,
 // digits and the absolute-reference marker.
@@ -276,7 +275,7 @@ bool append_reference(Lister *ls, int link, const LenString *text, bool writable
 // sheet: the reference writers would wrap them.
 bool on_sheet(std::initializer_list<int> indexes) {
   for (int index : indexes) {
-    if (index < 0 || index > 0x7fff) return false;
+    if (index < 0 || index > SHEET_INDEX_MASK) return false;
   }
   return true;
 }

@@ -1,5 +1,6 @@
 #include "formula/recalc_command.h"
 
+#include "data/messages.h"
 #include "extern/addin_notify.h"
 #include "formula/dep_walk.h"
 #include "formula/dependencies.h"
@@ -24,7 +25,6 @@ TraceState trace_state = {0, nullptr, 0, 0};
 
 namespace {
 
-constexpr int ERR_NO_DOCUMENT = 13;
 // The change kind range listeners get for a recalculated cell, and the
 // repaint options of a recalculated range.
 constexpr int CHANGE_RECALCULATED = 3;
@@ -261,8 +261,13 @@ int mark_changed() {
 }
 
 void mark_value_cells(WorksheetDocument *document) {
-  range_iter.range =
-      RangeRef{0, 0x7fff, 0, 0x7fff, document, document->current_sheet, document->current_sheet};
+  range_iter.range = RangeRef{0,
+                              SHEET_LAST_ROW,
+                              0,
+                              SHEET_LAST_COLUMN,
+                              document,
+                              document->current_sheet,
+                              document->current_sheet};
   range_iter.mode = WALK_VALUES;
   range_iter.cell_fn = mark_changed;
   range_walk();

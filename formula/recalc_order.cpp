@@ -10,6 +10,7 @@
 #include "formula/recalc_impl.h"
 #include "formula/recalc_poll.h"
 #include "foundation/memory.h"
+#include "sheet/cell_storage.h"
 #include "sheet/listeners.h"
 #include "sheet/range_walk.h"
 #include "sheet/row_table.h"
@@ -60,7 +61,8 @@ int recalc_order_prepare(WorksheetDocument *document) {
   const int sheet = document->current_sheet;
   const SheetRecord *record = sheet_record_of(document, sheet);
   const int last_row = record != nullptr ? record->last_row : -1;
-  const int last_column = doc_calc_order(document) == 1 ? document->last_recalc_column : 0x7fff;
+  const int last_column =
+      doc_calc_order(document) == 1 ? document->last_recalc_column : SHEET_LAST_COLUMN;
   RangeIterState &walk = *table->order_walk;
   walk = RangeIterState{};
   walk.range = RangeRef{0,

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "data/messages.h"
 #include "extern/external_functions.h"
 #include "formula/bytecode.h"
 #include "formula/compile_state.h"
@@ -104,7 +105,7 @@ ScriptSymbol *new_symbol(const char *text, uint16_t flags) {
   if (name == nullptr) {
     std::free(s);
     stmt.out_of_memory++;
-    set_compile_error(21);
+    set_compile_error(ERR_OUT_OF_MEMORY);
     return nullptr;
   }
   std::memcpy(name, text, n + 1);
@@ -194,7 +195,7 @@ int extern_name_index(const uint8_t *name) {
     while (capacity < need) capacity += 256;
     if (!mem_resize(&stmt.externs, stmt.externs_capacity, capacity)) {
       stmt.out_of_memory++;
-      set_compile_error(21);
+      set_compile_error(ERR_OUT_OF_MEMORY);
       return -1;
     }
     stmt.externs_capacity = capacity;

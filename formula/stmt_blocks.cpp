@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "data/messages.h"
 #include "formula/bytecode.h"
 #include "formula/compile.h"
 #include "formula/lexer.h"
@@ -58,7 +59,7 @@ bool copy_expression(CodeCopy *out) {
   out->bytes = static_cast<uint8_t *>(mem_alloc_raw(n ? n : 1));
   if (out->bytes == nullptr) {
     stmt.out_of_memory++;
-    set_compile_error(COMPILE_ERR_NO_MEMORY);
+    set_compile_error(ERR_OUT_OF_MEMORY);
     return false;
   }
   std::memcpy(out->bytes, compile_code_start, n);
@@ -190,7 +191,7 @@ int compile_counted_loop(int depth, const BlockTargets *targets, int handler_kin
   } else {
     stmt.cursor = before;
     step.bytes = static_cast<uint8_t *>(mem_alloc_raw(9));
-    if (step.bytes == nullptr) return fail(COMPILE_ERR_NO_MEMORY);
+    if (step.bytes == nullptr) return fail(ERR_OUT_OF_MEMORY);
     double one = 1.0;
     step.bytes[0] = OP_NUMBER;
     std::memcpy(step.bytes + 1, &one, 8);

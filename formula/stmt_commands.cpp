@@ -5,13 +5,14 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "data/messages.h"
+#include "formula/array_subscripts.h"
 #include "formula/bytecode.h"
 #include "formula/compile.h"
 #include "formula/interpreter.h"
 #include "formula/lexer.h"
 #include "formula/stmt_impl.h"
 #include "formula/value_stack.h"
-#include "formula/array_subscripts.h"
 #include "foundation/blank_skip.h"
 #include "foundation/byteorder.h"
 #include "foundation/chartables.h"
@@ -50,7 +51,7 @@ uint8_t *command_room(size_t n) {
     if (capacity > COMMAND_BYTES_MAX + 16) capacity = COMMAND_BYTES_MAX + 16;
     if (!mem_resize(&stmt.command, stmt.command_capacity, capacity)) {
       stmt.out_of_memory++;
-      set_compile_error(COMPILE_ERR_NO_MEMORY);
+      set_compile_error(ERR_OUT_OF_MEMORY);
       return nullptr;
     }
     stmt.command_capacity = capacity;

@@ -55,16 +55,6 @@ enum StatementWordKind {
 // named event, 31 a word not in the vocabulary.
 enum { HANDLER_NAMED_EVENT = 30, HANDLER_UNKNOWN = 31 };
 
-// Core messages the compiler reads (data of the commands file).
-enum {
-  MSG_PROCEDURE_NOT_DEFINED = 100,  // formatted with the procedure's name
-  MSG_CONTEXT_LOCAL_1 = 122,        // names of the two implicit locals of a
-  MSG_CONTEXT_LOCAL_2 = 123,        // procedure with context arguments
-  MSG_DATA_LOOP_OPEN = 140,         // statement words of the commands a
-  MSG_DATA_LOOP_CLOSE = 141,        // data loop is built from
-  MSG_DATA_LOOP_FETCH = 142,
-};
-
 // Compile errors of statements (core messages of the same numbers).
 enum StatementCompileError {
   SERR_CONDITIONAL_OPEN = 27,

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "data/messages.h"
 #include "formula/bytecode.h"
 #include "formula/compile.h"
 #include "formula/keyword_index.h"
@@ -248,7 +249,7 @@ int script_compile(ScriptObject *script) {
   bool posted = false;
   if (ok && !(ok = check_defined())) posted = true;
   if (ok) ok = build_code_block();
-  if (!ok && !posted && !stmt.out_of_memory && compile_error != COMPILE_ERR_NO_MEMORY) {
+  if (!ok && !posted && !stmt.out_of_memory && compile_error != ERR_OUT_OF_MEMORY) {
     if (compile_error == 0) set_compile_error(COMPILE_ERR_SYNTAX);
     post_compile_error(error_line());
   }
@@ -260,7 +261,7 @@ int script_compile(ScriptObject *script) {
 ScriptObject *compile_string(const char *text, ValueRecord *result) {
   auto *record = static_cast<ScriptObject *>(mem_alloc_zero(sizeof(ScriptObject)));
   if (record == nullptr) {
-    if (result) set_error_value(result, COMPILE_ERR_NO_MEMORY);
+    if (result) set_error_value(result, ERR_OUT_OF_MEMORY);
     return nullptr;
   }
   record->version = SCRIPT_VERSION_CURRENT;
@@ -279,7 +280,7 @@ ScriptObject *compile_string(const char *text, ValueRecord *result) {
   if (empty) {
     error = SERR_EMPTY_EXPRESSION;
   } else if (n == 0) {
-    error = stmt.out_of_memory ? static_cast<int>(COMPILE_ERR_NO_MEMORY) : compile_error;
+    error = stmt.out_of_memory ? static_cast<int>(ERR_OUT_OF_MEMORY) : compile_error;
     if (error == 0) error = COMPILE_ERR_SYNTAX;
   } else if (*rest != '\0') {
     error = COMPILE_ERR_SYNTAX;
@@ -293,10 +294,10 @@ ScriptObject *compile_string(const char *text, ValueRecord *result) {
   uint8_t *block = nullptr;
   if (error == 0) {
     if (total > COMPILED_EXPR_CODE_MAX) {
-      error = COMPILE_ERR_NO_MEMORY;
+      error = ERR_OUT_OF_MEMORY;
       report_error(error);
     } else if ((block = static_cast<uint8_t *>(mem_alloc_zero(total))) == nullptr) {
-      error = COMPILE_ERR_NO_MEMORY;
+      error = ERR_OUT_OF_MEMORY;
     }
   }
   if (error != 0) {
@@ -309,10 +310,10 @@ ScriptObject *compile_string(const char *text, ValueRecord *result) {
       char format[PSTR_MAX_LEN + 1], message[PSTR_MAX_LEN + 1];
       LenString rest_text[PSTR_MAX_LEN + 1];
       c_to_pstr_buf(rest, rest_text);
-      format_text(message, sizeof message, msg_copy_cstr(MSG_COMPILE_AT_TOKEN, format),
+      format_text(message, sizeof message, msg_copy_cstr(MSG_SYNTAX_ERROR_AT, format),
                   static_cast<const LenString *>(rest_text));
       report_error_cstr(message, COMPILE_ERR_SYNTAX);
-    } else if (error == COMPILE_ERR_NO_MEMORY || empty) {
+    } else if (error == ERR_OUT_OF_MEMORY || empty) {
       report_error(error);
     } else {
       post_compile_error(0);
@@ -330,7 +331,7 @@ ScriptObject *compile_string(const char *text, ValueRecord *result) {
   record->flags = COMPILED_EXPR_FLAGS;
   end_context();
   if (!script_link(record)) {
-    if (result) set_error_value(result, COMPILE_ERR_NO_MEMORY);
+    if (result) set_error_value(result, ERR_OUT_OF_MEMORY);
     compiled_expr_free(&record);
     return nullptr;
   }

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "data/messages.h"
 #include "formula/bytecode.h"
 #include "formula/compile.h"
 #include "formula/lexer.h"
@@ -22,7 +23,7 @@ CodeFragment *alloc_fragment(size_t n, int prefix) {
   if (bytes == nullptr) {
     std::free(f);
     stmt.out_of_memory++;
-    set_compile_error(COMPILE_ERR_NO_MEMORY);
+    set_compile_error(ERR_OUT_OF_MEMORY);
     return nullptr;
   }
   f->bytes = bytes;

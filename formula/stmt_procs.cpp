@@ -3,12 +3,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "data/messages.h"
+#include "formula/array_subscripts.h"
 #include "formula/bytecode.h"
 #include "formula/compile.h"
 #include "formula/lexer.h"
 #include "formula/script_symbols.h"
 #include "formula/stmt_impl.h"
-#include "formula/array_subscripts.h"
 #include "foundation/chartables.h"
 #include "foundation/memory.h"
 #include "foundation/messages.h"
@@ -63,7 +64,7 @@ int add_debug_name(const char *name) {
   if (n > PSTR_MAX_LEN) n = PSTR_MAX_LEN;
   if (!mem_resize(&entry->names, entry->names_length, entry->names_length + n + 1)) {
     stmt.out_of_memory++;
-    return fail(COMPILE_ERR_NO_MEMORY);
+    return fail(ERR_OUT_OF_MEMORY);
   }
   entry->names[entry->names_length] = static_cast<uint8_t>(n);
   std::memcpy(entry->names + entry->names_length + 1, name, n);
@@ -218,7 +219,7 @@ int compile_handler(int depth) {
     CodeFragment *entry = emit_entry(false);
     if (entry == nullptr) return 0;
     if (!named_event_add_handler_by_name(name, stmt.target, static_cast<int32_t>(entry->offset)))
-      return fail(COMPILE_ERR_NO_MEMORY);
+      return fail(ERR_OUT_OF_MEMORY);
     stmt.target->named_handler_count++;
     begin_body(entry, nullptr);
   } else {

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "data/messages.h"
 #include "formula/arg_fetch.h"
 #include "formula/bytecode.h"
 #include "formula/interpreter.h"

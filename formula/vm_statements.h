@@ -49,12 +49,6 @@ enum : uint32_t {
   VM_CHECK_DEFAULT = 0x11,
 };
 
-// Core messages of the run-time error reports.
-enum {
-  MSG_RUNTIME_CONDITION = 696,  // an error value as a condition
-  MSG_RUNTIME_DISCARDED = 697,  // an error value a statement dropped
-};
-
 // Errors of calls (core messages).
 enum {
   VMERR_ARGUMENT_COUNT = 3,

@@ -45,17 +45,7 @@ constexpr int DATE_YEAR_MAX = 2999;
 
 // Name lists, cut out of core messages at start-up (load_name_list, in the
 // shell). Each entry is a LenString owned by the list; a list not loaded
-// holds nulls. Core message numbers are fixed by the commands file: do not
-// renumber.
-enum DateNameMessage {
-  MSG_MONTH_NAMES = 200,          // entry m: month m; entry 0 unused
-  MSG_WEEKDAY_NAMES = 201,        // entry 0 Sunday .. entry 6 Saturday
-  MSG_DATE_PICTURE_TOKENS = 203,  // the 17 tokens of date pictures
-  MSG_AMPM_TEXTS = 204,           // entry 0 AM, entry 1 PM
-  MSG_DATE_TIME_PICTURES = 207,   // entry k: picture of format kind 5 + k
-  MSG_MONTH_ABBREVS = 208,
-  MSG_WEEKDAY_ABBREVS = 209,
-};
+// holds nulls.
 enum {
   DATE_MONTH_LIST_LEN = 13,
   DATE_WEEKDAY_LIST_LEN = 7,

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "data/messages.h"
 #include "foundation/filesys.h"
 #include "foundation/format_text.h"
 #include "foundation/hooks.h"
@@ -14,11 +15,7 @@
 #include "foundation/stream.h"
 #include "foundation/stream_impl.h"
 
-
 namespace {
-
-// Message-file format of the retry prompt; receives the file's path.
-enum { MSG_FILE_LOCKED = 2007 };
 
 bool fd_lock(int fd, short type, off_t start, off_t length) {
   if (!startup_globals.locking) return false;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "data/messages.h"
 #include "foundation/collate.h"
 #include "foundation/errors.h"
 #include "foundation/hooks.h"
@@ -14,20 +15,6 @@
 #include "foundation/value.h"
 
 namespace {
-
-// Errors of the settings command (core messages).
-enum {
-  ERR_ARGUMENT_KIND = 12,
-  ERR_NOT_ARRAY = 33,
-  ERR_BAD_SUBCOMMAND = 319,
-  ERR_DECIMAL_CLASH = 900,
-  ERR_STATEMENT_CLASH = 901,
-  ERR_LIST_CLASH = 902,
-  ERR_THOUSANDS_CLASH = 903,
-  ERR_CURRENCY_TOO_LONG = 904,
-  ERR_SEPARATOR_TOO_LONG = 905,
-  ERR_BAD_ENVIRONMENT = 1890,
-};
 
 // Sub-commands of command 38; the numbers are compiled into scripts.
 enum IntlSubcommand {
@@ -193,7 +180,7 @@ int command_collation(IntlArgs &args) {
   if (value.tag == VAL_ARRAY)
     ok = collate_load(&value);
   else
-    report_error(ERR_NOT_ARRAY);
+    report_error(ERR_NOT_AN_ARRAY);
   val_clear(&value);
   return ok;
 }
@@ -281,14 +268,14 @@ int intl_char_from_value(const ValueRecord *value, const LenString *text, bool s
     double code = value->number;
     // Codes truncate toward zero; NaN fails the range test.
     if (!(code > -1 && code < 256)) {
-      report_error(ERR_ARGUMENT_KIND);
+      report_error(ERR_WRONG_ARGUMENT_KIND);
       return 0;
     }
     int c = static_cast<int>(code);
     *out = c <= ' ' ? 0 : static_cast<unsigned char>(c);
     return 1;
   }
-  report_error(ERR_ARGUMENT_KIND);
+  report_error(ERR_WRONG_ARGUMENT_KIND);
   return 0;
 }
 
@@ -445,7 +432,7 @@ int intl_command_with(const unsigned char *bytes, const IntlArgReaders *readers)
     case INTL_ENVIRONMENT:
       return command_environment(args);
     default:
-      report_error(ERR_BAD_SUBCOMMAND);
+      report_error(ERR_UNKNOWN_COMMAND);
       return 0;
   }
 }

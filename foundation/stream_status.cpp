@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "data/messages.h"
 #include "foundation/chartables.h"
 #include "foundation/errors.h"
 #include "foundation/format_text.h"
@@ -14,9 +15,6 @@ LenString io_current_path[257];
 
 namespace {
 
-// Message-file formats of a failure the stream codes do not name: the
-// system's error text and the path; the error number and the path.
-enum { MSG_SYSTEM_ERROR = 2003, MSG_UNKNOWN_SYSTEM_ERROR = 2004 };
 enum { ERR_SYSTEM = 99, ERR_STREAM_BASE = 4300 };
 
 // Length of the "user[:password]@" part that follows "scheme://" at

@@ -3,6 +3,7 @@
 #include <cassert>
 #include <cstring>
 
+#include "data/messages.h"
 #include "foundation/byteorder.h"
 #include "foundation/errors.h"
 #include "foundation/hooks.h"
@@ -14,9 +15,6 @@ int16_t compact_value_mode;
 namespace {
 
 const LenString kEmptyText[] = {0};
-
-// Error number of a dimension count the arrays do not have.
-constexpr int kErrorDimensionCount = 32;
 
 CompactValueRecord *as_compact(ValueRecord *arg) {
   return reinterpret_cast<CompactValueRecord *>(arg);
@@ -116,7 +114,7 @@ void val_clear(ValueRecord *v) {
 int val_make_array(ValueRecord *v, int dims, const uint16_t *extents) {
   if (!v || dims < 1) return 0;
   if (dims > ARRAY_MAX_DIMS) {
-    report_error(kErrorDimensionCount);
+    report_error(ERR_WRONG_DIMENSIONS);
     return 0;
   }
   for (int d = 0; d < dims; d++)

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "data/opcodes.h"
 #include "foundation/byteorder.h"
 #include "foundation/value.h"
 
@@ -91,7 +92,7 @@ size_t put_expression_header(uint8_t *out, size_t code_len) {
 }  // namespace
 
 size_t arg_encode_expression(uint8_t *out, const uint8_t *code, size_t code_len) {
-  assert(code_len > 0 && code[code_len - 1] == 255);
+  assert(code_len > 0 && code[code_len - 1] == OP_END);
   const size_t header = arg_expression_header_size(code_len);
   if (header == 0) return 0;
   std::memmove(out + header, code, code_len);

@@ -1,5 +1,6 @@
 // Running the embedded expression of a command argument on the value
 // stack, inside the statement that reads it.
+#include "data/messages.h"
 #include "formula/arg_fetch.h"
 #include "formula/bytecode.h"
 #include "formula/interpreter.h"
@@ -22,7 +23,7 @@ constexpr uint8_t END_OPCODE = 255;
 void post_error_value(int code) {
   if (code == 0) return;
   if (code < 0) {
-    report_error_text(msg_lookup(MSG_ARG_NOT_AVAILABLE), code);
+    report_error_text(msg_lookup(MSG_NOT_AVAILABLE), code);
   } else {
     report_error(code);
   }

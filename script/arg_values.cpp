@@ -2,6 +2,7 @@
 // a value's text, and the range or anchored range a value names.
 #include <cstring>
 
+#include "data/messages.h"
 #include "formula/value_ref.h"
 #include "foundation/errors.h"
 #include "foundation/format_text.h"
@@ -22,7 +23,7 @@ void error_text(int code, LenString *out) {
     out[0] = 0;
     return;
   }
-  msg_copy_pstr(code < 0 ? MSG_ARG_NOT_AVAILABLE : code, out);
+  msg_copy_pstr(code < 0 ? MSG_NOT_AVAILABLE : code, out);
 }
 
 // The reference text of a reference value, without the sheet part when it
@@ -50,7 +51,7 @@ void anchored_text(const ValueRecord *v, LenString *out) {
                  v->ref.first_col, v->ref.last_col, VALUE_REF_TEXT_FLAGS, REF_TEXT_DOCUMENT_STYLE);
   LenString format[PSTR_MAX_LEN + 2];
   char format_c[PSTR_MAX_LEN + 2];
-  msg_copy_pstr(MSG_ARG_ANCHORED_RANGE, format);
+  msg_copy_pstr(MSG_ANCHORED_RANGE, format);
   format_pstr(out, pstr_to_c_buf(format, format_c), range);
   uint8_t bytes[4];
   val_position_bytes(v, bytes);
@@ -108,7 +109,7 @@ void arg_value_text(const ValueRecord *v, LenString *out, bool iter_rules) {
       if (single_element(v, &element)) {
         arg_value_text(&element, out, false);
       } else {
-        msg_copy_pstr(MSG_ARG_ARRAY, out);
+        msg_copy_pstr(ERR_ARRAY_NOT_SINGLE, out);
       }
       break;
     }

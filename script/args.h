@@ -38,13 +38,6 @@ enum ArgError {
   ARGERR_NOT_CURRENT_SHEET = 1396,
 };
 
-// Messages used for texts of values.
-enum {
-  MSG_ARG_NOT_AVAILABLE = 1079,  // the text of the error value -1
-  MSG_ARG_ARRAY = 34,            // an array of several elements as a text
-  MSG_ARG_ANCHORED_RANGE = 1345, // the text of an anchored range
-};
-
 // A point as stored: vertical first.
 struct ArgPoint {
   int32_t vertical;

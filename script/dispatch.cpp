@@ -1,5 +1,6 @@
 #include "script/dispatch.h"
 
+#include "data/messages.h"
 #include "formula/recalc.h"
 #include "formula/value_stack.h"
 #include "foundation/errors.h"
@@ -52,7 +53,7 @@ void end_recorded_operation(int command) {
 }  // namespace
 
 int command_not_available() {
-  report_error(ERR_CMD_NOT_AVAILABLE);
+  report_error(ERR_NOT_AVAILABLE);
   return 0;
 }
 
@@ -79,7 +80,7 @@ int16_t exec_command(const uint8_t *block) {
 
   int result = 0;
   if (command > CMD_LAST) {
-    report_error(ERR_CMD_NO_SUCH_COMMAND);
+    report_error(ERR_UNKNOWN_COMMAND);
   } else {
     result = command_table[command](context);
   }
@@ -90,7 +91,7 @@ int16_t exec_command(const uint8_t *block) {
 int exec_on_active_window(WindowCommandFn handler, const uint8_t *block, int without_window) {
   WindowRecord *window = find_window(WIN_SELECT_COMMAND_TARGET);
   if (window == nullptr && without_window == 0) {
-    report_error(ERR_CMD_NO_WINDOW);
+    report_error(ERR_NO_WINDOW);
     return 0;
   }
   return handler(window, block);

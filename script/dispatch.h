@@ -76,17 +76,6 @@ enum CommandNumber : uint8_t {
   CMD_LAST = 60,
 };
 
-// Errors and refusal messages the dispatcher posts (core messages).
-enum {
-  ERR_CMD_NO_DOCUMENT = 13,
-  ERR_CMD_NO_WINDOW = 67,
-  ERR_CMD_NO_SUCH_COMMAND = 319,
-  ERR_CMD_NOT_IN_WORKSHEET = 400,
-  ERR_CMD_SELECTION_EMPTY = 1274,
-  ERR_CMD_RETIRED = 1928,
-  MSG_CMD_REFUSED = 1921,
-};
-
 // An executor that acts on a window: the window (or null when run without
 // one) and the command block after the command number.
 typedef int (*WindowCommandFn)(WindowRecord *window, const uint8_t *block);

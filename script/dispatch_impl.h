@@ -9,9 +9,6 @@
 
 struct WindowRecord;
 
-// Error posted by a command whose executor is not built yet.
-enum { ERR_CMD_NOT_AVAILABLE = 35 };
-
 // What the dispatcher works out at entry, handed to each command.
 struct CommandContext {
   const uint8_t *args;       // the block after the command number

@@ -2,6 +2,7 @@
 // and the call of each command's executor.
 #include <cstring>
 
+#include "data/messages.h"
 #include "formula/array_ops.h"
 #include "formula/recalc_command.h"
 #include "foundation/errors.h"
@@ -11,6 +12,7 @@
 #include "foundation/pstring.h"
 #include "graphics/output_context.h"
 #include "graphics/port.h"
+#include "help/help_command.h"
 #include "objects/control_command.h"
 #include "script/arg_attributes.h"
 #include "script/args.h"
@@ -27,7 +29,6 @@
 #include "sheetwin/selection.h"
 #include "shell/app_words.h"
 #include "shell/cursor.h"
-#include "help/help_command.h"
 #include "shell/message_box.h"
 #include "shell/window_kinds.h"
 #include "shell/window_registry.h"
@@ -100,22 +101,16 @@ namespace {
 // Bytes of the text argument of commands 34 and 35, with its NUL.
 constexpr int TEXT_ARG_SIZE = PSTR_MAX_LEN + 2;
 
-// Refusal messages of commands this product does not offer.
-constexpr int MSG_REFUSED_46 = 1926;
-constexpr int MSG_REFUSED_47 = 1927;
-constexpr int MSG_REFUSED_53 = 1924;
-constexpr int MSG_REFUSED_54 = 1925;
-
 bool has_document_window(const CommandContext &c) {
   if (c.front != nullptr) return true;
-  report_error(ERR_CMD_NO_DOCUMENT);
+  report_error(ERR_NO_DOCUMENT);
   return false;
 }
 
 bool in_worksheet(const CommandContext &c) { return c.active_kind == WINDOW_KIND_WORKSHEET; }
 
 int no_such_command(CommandContext &) {
-  report_error(ERR_CMD_NO_SUCH_COMMAND);
+  report_error(ERR_UNKNOWN_COMMAND);
   return 0;
 }
 
@@ -139,7 +134,7 @@ int cmd_save(CommandContext &c) {
     worksheet_wanted = true;
   }
   if (window == nullptr) {
-    report_error(worksheet_wanted ? ERR_CMD_NO_DOCUMENT : ERR_CMD_NO_WINDOW);
+    report_error(worksheet_wanted ? ERR_NO_DOCUMENT : ERR_NO_WINDOW);
     return 0;
   }
   return call_pending(pending_executors.save_document, window, c.args);
@@ -263,7 +258,7 @@ int cmd_edit(CommandContext &c) {
   const uint8_t *block = c.args;
   const int sub = block[0];
   if (sub == 2 && block[1] == 7 && !in_worksheet(c)) {
-    report_error(ERR_CMD_NOT_IN_WORKSHEET);
+    report_error(ERR_NOT_IN_WORKSHEET);
     return 0;
   }
   if (sub == 3 || sub == 4) return 1;
@@ -299,7 +294,7 @@ int cmd_select_items(CommandContext &c) {
   int result = pending_executors.select_items_command(c.args);
   const SelectionItem *selection = sheetwin_selection(c.front);
   if (selection == nullptr || selection->kind == 0) {
-    report_error(ERR_CMD_SELECTION_EMPTY);
+    report_error(ERR_NOTHING_SELECTED);
     result = 0;
   }
   return result;
@@ -341,7 +336,7 @@ int cmd_delete(CommandContext &c) { return cmd_insert_delete(c, 0); }
 
 int cmd_name(CommandContext &c) {
   if (!in_worksheet(c)) {
-    report_error(ERR_CMD_NOT_IN_WORKSHEET);
+    report_error(ERR_NOT_IN_WORKSHEET);
     return 0;
   }
   return exec_names_command(c.args);
@@ -490,7 +485,7 @@ int cmd_debugger(CommandContext &c) {
 }
 
 int cmd_retired(CommandContext &) {
-  report_error(ERR_CMD_RETIRED);
+  report_error(ERR_COMMAND_RETIRED);
   return 0;
 }
 
@@ -555,17 +550,17 @@ const CommandFn command_table[CMD_LAST + 1] = {
     no_such_command,                                                   // 43
     unguarded<&PendingExecutors::alert_command>,                       // 44
     refused<MSG_CMD_REFUSED>,                                          // 45
-    refused<MSG_REFUSED_46>,                                           // 46
-    refused<MSG_REFUSED_47>,                                           // 47
+    refused<MSG_DEVICE_NOT_AVAILABLE>,                                 // 46
+    refused<MSG_FILE_TYPE_NOT_AVAILABLE>,                              // 47
     unguarded<&PendingExecutors::array_command>,                       // 48
     unguarded<&PendingExecutors::namedset_command>,                    // 49
     unguarded<&PendingExecutors::named_event_command>,                 // 50
     unguarded<&PendingExecutors::page_setup_command>,                  // 51
     unguarded<&PendingExecutors::db_command>,                          // 52
-    refused<MSG_REFUSED_53>,                                           // 53
-    refused<MSG_REFUSED_54>,                                           // 54
+    refused<MSG_CONNECTION_NOT_AVAILABLE>,                             // 53
+    refused<MSG_FEATURE_NOT_AVAILABLE>,                                // 54
     no_such_command,                                                   // 55
-    refused<MSG_REFUSED_54>,                                           // 56
+    refused<MSG_FEATURE_NOT_AVAILABLE>,                                // 56
     unguarded<&PendingExecutors::exec_bundle_command>,                 // 57
     refused<MSG_CMD_REFUSED>,                                          // 58
     unguarded<&PendingExecutors::channel_command>,                     // 59

@@ -3,6 +3,7 @@
 #include <cassert>
 #include <cstring>
 
+#include "data/messages.h"
 #include "formula/arg_fetch.h"
 #include "formula/bytecode.h"
 #include "formula/interpreter.h"
@@ -33,8 +34,6 @@ constexpr uint16_t DEBUG_ENTER_MASK = 0x2083;
 constexpr uint16_t DEBUG_REPORT_MASK = 0x2283;
 // find_window selector of the current event window.
 constexpr int CURRENT_EVENT_WINDOW = -3;
-// Core message put before an error's text with its line.
-constexpr int MSG_LINE_PREFIX = 1008;
 // Bytes of a line marker: opcode, flags, kind, 32-bit source position,
 // 16-bit fragment length, 16-bit source length.
 constexpr size_t LINE_MARKER_SIZE = 11;

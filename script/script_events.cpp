@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "data/messages.h"
 #include "formula/value_stack.h"
 #include "foundation/errors.h"
 #include "foundation/format_text.h"

@@ -56,10 +56,6 @@ enum {
   EVERR_NO_EVENT = 127,
 };
 
-// Core messages with the names of the event kinds: the words of the
-// first, a blank, and the words of the second.
-enum { MSG_EVENT_NAMES = 104, MSG_EVENT_NAMES_MORE = 105 };
-
 // What the firer knows of an event. Zeroed and given the window's content
 // rectangle when the firer passes none.
 struct EventRecord {

@@ -65,26 +65,6 @@ enum : uint16_t {
   SCRIPT_NOTE_REPLACED = 0x8000,  // a script's code was replaced by a stub
 };
 
-// Messages and errors of script files.
-enum {
-  ERR_SCRIPT_ALREADY_LOADED = 101,  // with the name
-  MSG_SCRIPT_REDUCED_ACCESS = 102,  // notice with the name
-  ERR_SCRIPT_FILE_BUSY = 115,
-  MSG_SCRIPT_STUB_TEXT = 128,       // the message box text of a replaced script
-  ERR_SCRIPT_EMPTY_NAME = 131,
-  ERR_SCRIPT_SLOT_EDITED = 132,
-  MSG_SCRIPT_CHARSET_NOTICE = 136,
-  ERR_SCRIPT_RUNTIME_NO_SOURCE = 139,
-  MSG_SCRIPT_UNNAMED = 951,         // followed by the serial
-  ERR_SCRIPT_TEXT_NUL = 1075,
-  MSG_SCRIPT_REPLACED = 1126,       // with message 1134 or 1135 inserted
-  ERR_SCRIPT_EDITOR_TEXT = 1127,
-  MSG_SCRIPT_REPLACED_1_2 = 1134,
-  MSG_SCRIPT_REPLACED_3_9 = 1135,
-  ERR_SCRIPT_DAMAGED = 1137,        // with the name
-  ERR_SCRIPT_TEXT_TOO_LONG = 1139,  // with the name
-};
-
 // Writes `length` bytes for the document writer; non-zero on success.
 typedef int (*ScriptWriter)(const void *data, int32_t length);
 

@@ -1,11 +1,12 @@
 // Binding a script to its file.
+#include "data/messages.h"
 #include "foundation/errors.h"
 #include "foundation/format_text.h"
 #include "foundation/messages.h"
 #include "script/script_file.h"
+#include "sheet/document.h"
 #include "shell/notice.h"
 #include "shell/window_registry.h"
-#include "sheet/document.h"
 
 namespace {
 

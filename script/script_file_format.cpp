@@ -3,10 +3,11 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "data/messages.h"
+#include "formula/bytecode.h"
 #include "foundation/byteorder.h"
 #include "foundation/errors.h"
 #include "foundation/memory.h"
-#include "formula/bytecode.h"
 #include "script/named_events.h"
 #include "script/script_file_impl.h"
 #include "script/script_tables.h"

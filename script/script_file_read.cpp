@@ -2,6 +2,7 @@
 // document reader, and script files of every version or plain text.
 #include <cstring>
 
+#include "data/messages.h"
 #include "foundation/byteorder.h"
 #include "foundation/chartables.h"
 #include "foundation/errors.h"

@@ -3,6 +3,8 @@
 // embedded form.
 #include <cstring>
 
+#include "data/messages.h"
+#include "formula/bytecode.h"
 #include "foundation/byteorder.h"
 #include "foundation/chartables.h"
 #include "foundation/errors.h"
@@ -11,7 +13,6 @@
 #include "foundation/memory.h"
 #include "foundation/messages.h"
 #include "foundation/stream_text.h"
-#include "formula/bytecode.h"
 #include "script/named_events.h"
 #include "script/script_file_impl.h"
 #include "script/script_tables.h"

@@ -2,6 +2,7 @@
 // of its code block.
 #include <cstring>
 
+#include "data/messages.h"
 #include "foundation/byteorder.h"
 #include "foundation/errors.h"
 #include "foundation/memory.h"
@@ -12,9 +13,6 @@
 #include "script/script_use.h"
 
 namespace {
-
-// Error posted when a table of the code block runs past the code.
-constexpr int ERR_SCRIPT_DAMAGED = 1137;
 
 // Procedure pointers in symbol-table order. 0 when memory runs out.
 int link_procedures(ScriptObject *script) {

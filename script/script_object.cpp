@@ -1,7 +1,10 @@
 // Script objects as their holders use them: loading into a slot, taking
 // another script's identity, listing symbols, freeing compiled expressions.
+#include "script/script_object.h"
+
 #include <cstring>
 
+#include "data/messages.h"
 #include "formula/arg_fetch.h"
 #include "formula/value_stack.h"
 #include "foundation/errors.h"
@@ -9,16 +12,11 @@
 #include "foundation/value.h"
 #include "script/named_events.h"
 #include "script/script_file.h"
-#include "script/script_object.h"
 #include "script/script_tables.h"
 #include "script/script_use.h"
 #include "script/script_window.h"
 
 namespace {
-
-// Error values of script_list_symbols.
-constexpr int ERR_NO_SUCH_SCRIPT = 60;
-constexpr int ERR_SCRIPT_NO_CODE = 130;
 
 // `name` without its directory part, into `out`.
 void strip_directory(const LenString *name, LenString *out) {

@@ -15,7 +15,8 @@ struct WorksheetDocument;
 // Event kinds of the script handlers (0..30); kind 10 receives errors.
 enum { SCRIPT_EVENT_KINDS = 31, SCRIPT_HANDLER_KINDS = 30, SCRIPT_EVENT_ERROR = 10 };
 
-// Bits of ScriptObject::header_flags (stored in script files, except 0x4000).
+// Bits of ScriptObject::header_flags, stored in script files (except
+// 0x4000): do not renumber.
 enum : uint16_t {
   SCRIPT_HDR_PERMANENT = 0x0001,   // release never frees it
   SCRIPT_HDR_OLD_CODE = 0x0002,    // the code has the version-2 layout
@@ -33,12 +34,13 @@ enum : uint32_t {
   SCRIPT_KEEP_FILE = 0x80000,          // release keeps the file record
 };
 
-// Code format versions.
+// Code format versions, stored in script files: do not renumber.
 enum { SCRIPT_VERSION_SOURCE = 1, SCRIPT_VERSION_OLD = 2, SCRIPT_VERSION_CURRENT = 10 };
 
 struct ScriptObject;
 
-// Kind byte of symbol-table and reference entries.
+// Kind byte of symbol-table and reference entries, stored in script files:
+// do not renumber.
 enum { SCRIPT_SYMBOL_VARIABLE = 0, SCRIPT_SYMBOL_PROCEDURE = 1 };
 
 // Parameter count of a reference whose procedure was not seen yet.

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "data/messages.h"
 #include "formula/stmt_compile.h"
 #include "foundation/errors.h"
 #include "foundation/intl.h"
@@ -16,9 +17,6 @@
 #include "script/script_window.h"
 
 namespace {
-
-// Error posted when a running script would be recompiled.
-constexpr int ERR_SCRIPT_RUNNING = 423;
 
 bool script_is_running(const ScriptObject *script) {
   for (const ScriptCallFrame *f = script_call_frames; f != nullptr; f = f->next) {

@@ -4,6 +4,7 @@
 #include <cassert>
 #include <cstring>
 
+#include "data/messages.h"
 #include "formula/bytecode.h"
 #include "formula/dependencies.h"
 #include "formula/recalc.h"
@@ -162,7 +163,7 @@ int sheet_copy_block(const int16_t source_rows[2], const int16_t source_columns[
     dest.last_row = dest.first_row + source.rows() - 1;
     dest.last_column = dest.first_column + source.columns() - 1;
     if (dest.last_row > SHEET_LAST_ROW || dest.last_column > SHEET_LAST_COLUMN) {
-      report_error(ERR_COPY_PAST_SHEET);
+      report_error(ERR_BEYOND_SHEET);
       return 0;
     }
   }

@@ -8,13 +8,6 @@
 
 struct WorksheetDocument;
 
-// Error numbers of block copy.
-enum {
-  ERR_COPY_PAST_SHEET = 1004,  // the destination reaches past row or column 0x7fff
-  ERR_COPY_OVERLAP = 1005,     // source and destination overlap at other corners
-  ERR_COPY_SHEETS = 1019,      // more than one sheet, or a sheet without a record
-};
-
 // Copies the source block (rows, columns and sheets each a first and last,
 // sheets -2: the document's current sheet) whole, mode 0, onto the
 // destination: a single destination cell takes the source's size, a larger

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "data/messages.h"
 #include "extern/addin_notify.h"
 #include "formula/compile.h"
 #include "formula/dependencies.h"
@@ -61,11 +62,7 @@ enum : uint16_t {
   FORMAT_NO_OVERFLOW = 0x0800,  // a neighbour with this bit counts as empty
 };
 
-enum {
-  ERR_NUMBER_RANGE = 12,  // a typed number beyond the range of doubles
-  ERR_NO_DOCUMENT = 13,
-  COMPILE_TEXT_LEFT = 4
-};
+enum { COMPILE_TEXT_LEFT = 4 };
 
 uint16_t with_family(uint16_t format, uint16_t family) {
   return static_cast<uint16_t>((format & ~CELL_FORMAT_FAMILY) | family);
@@ -327,7 +324,7 @@ int enter_cell(const EntryRequest *request) {
       double number = 0;
       if (entry_text_is_number(text, &number)) {
         if (!std::isfinite(number)) {
-          report_error(ERR_NUMBER_RANGE);
+          report_error(ERR_WRONG_ARGUMENT_KIND);
           return 0;
         }
         number_value.number = number;

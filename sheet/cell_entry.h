@@ -19,13 +19,6 @@
 struct ValueRecord;
 struct WorksheetDocument;
 
-// Error numbers of entry.
-enum {
-  ERR_CONTROL_LINKED_CELL = 1000,  // the cell takes its value from a control
-  ERR_LOCKED_CELL = 1015,          // locked cell of a protected document
-  ERR_ENTRY_REFUSED = 150,         // a cell listener refused the value
-};
-
 // What to enter where. With only a text the entry is quiet: the text may
 // read as a number but never as a formula, and neither add-ins nor repaint
 // hear of it (the add-in interface and the file readers enter so).

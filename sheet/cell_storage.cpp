@@ -103,8 +103,8 @@ static size_t row_bytes_for(int capacity) {
 size_t row_vector_bytes(const RowVector *row) { return row_bytes_for(row->capacity); }
 
 RowVector *row_vector_alloc(int first, int last, int capacity) {
-  assert(0 <= first && first <= last && last <= CELL_COLUMN_MAX);
-  assert(capacity >= last - first + 1 && first + capacity <= CELL_COLUMN_MAX + 1);
+  assert(0 <= first && first <= last && last <= SHEET_LAST_COLUMN);
+  assert(capacity >= last - first + 1 && first + capacity <= SHEET_LAST_COLUMN + 1);
   RowVector *row = static_cast<RowVector *>(mem_alloc_zero(row_bytes_for(capacity)));
   if (!row) return nullptr;
   row->first = static_cast<int16_t>(first);
@@ -123,7 +123,7 @@ void row_vector_free(RowVector **row) {
 static int grown_capacity(int first, int old_capacity, int need) {
   int capacity = old_capacity * 2;
   if (capacity < need) capacity = need;
-  const int limit = CELL_COLUMN_MAX + 1 - first;
+  const int limit = SHEET_LAST_COLUMN + 1 - first;
   return capacity < limit ? capacity : limit;
 }
 
@@ -177,7 +177,7 @@ void cell_cursor_follow_row(CellCursor *cursor, const RowVector *old, RowVector 
   if (!old || cursor->row != old) return;
   cursor->row = now;
   if (!now) {
-    cursor->first = CELL_COLUMN_MAX;
+    cursor->first = SHEET_LAST_COLUMN;
     cursor->last = 0;
     cursor->slot = nullptr;
     return;
@@ -194,8 +194,8 @@ void cell_cursors_follow_row(const RowVector *old, RowVector *now) {
 }
 
 int cell_make_room(WorksheetDocument *document, int sheet, int row, int c1, int c2) {
-  assert(0 <= row && row <= CELL_COLUMN_MAX);
-  assert(0 <= c1 && c1 <= c2 && c2 <= CELL_COLUMN_MAX);
+  assert(0 <= row && row <= SHEET_LAST_ROW);
+  assert(0 <= c1 && c1 <= c2 && c2 <= SHEET_LAST_COLUMN);
   if (sheet == SHEET_CURRENT) sheet = document->current_sheet;
   if (!sheet_reserve_rows(document, sheet, row)) return 0;
   RowVector **owner = &sheet_record_of(document, sheet)->rows[row];

@@ -49,7 +49,7 @@ enum : uint16_t {
 };
 
 // Number-format word: low byte the number format (bits 4-7 its family),
-// bits 12-13 the horizontal alignment.
+// bits 12-13 the horizontal alignment. Stored in documents: do not renumber.
 enum : uint16_t {
   CELL_FORMAT_CODE = 0x00ff,
   CELL_FORMAT_FAMILY = 0x00f0,
@@ -62,7 +62,6 @@ enum : uint16_t {
 constexpr int CELL_SHORT_TEXT_MAX = 9;
 constexpr int CELL_EXT_BLOCK_RECORDS = 1000;
 constexpr uint16_t CELL_EXT_FREE = 0xFFFF;  // formula index of a free record
-constexpr int CELL_COLUMN_MAX = 0x7fff;
 // The sheet's last row and column index. Stored in documents: do not
 // renumber.
 constexpr int SHEET_LAST_ROW = 0x7fff;

@@ -25,7 +25,7 @@
 #include "sheetwin/entry_window.h"
 #include "sheetwin/sheet_window.h"
 
-CellCursor cell_lookup_state = {nullptr, CELL_COLUMN_MAX, 0, 0, nullptr, {}};
+CellCursor cell_lookup_state = {nullptr, SHEET_LAST_COLUMN, 0, 0, nullptr, {}};
 uint16_t cell_default_format = 0;
 
 // Lookup
@@ -35,7 +35,7 @@ void cell_lookup(const WorksheetDocument *document, int sheet, int row, int colu
     sheet = current_document ? current_document->current_sheet : current_sheet;
   CellCursor &found = cell_lookup_state;
   found.row = nullptr;
-  found.first = CELL_COLUMN_MAX;
+  found.first = SHEET_LAST_COLUMN;
   found.last = 0;
   found.column = static_cast<int16_t>(column);
   found.slot = nullptr;
@@ -138,7 +138,7 @@ static void store_state_reload(WorksheetDocument *document, int sheet, int row, 
   CellCursor &state = cell_store_state;
   state.slot = cell_slot_find(document, sheet, row, column);
   state.row = state.slot ? sheet_record_of(document, sheet)->rows[row] : nullptr;
-  state.first = state.row ? state.row->first : CELL_COLUMN_MAX;
+  state.first = state.row ? state.row->first : SHEET_LAST_COLUMN;
   state.last = state.row ? state.row->last : 0;
   state.column = static_cast<int16_t>(column);
   state.image = *image;
@@ -148,7 +148,7 @@ int store_cell(WorksheetDocument *document, int sheet, int row, int column, cons
                const CellImage *tmpl, int value_kind, size_t length) {
   if (!document) return 0;
   if (sheet == SHEET_CURRENT) sheet = document->current_sheet;
-  if (row < 0 || row > CELL_COLUMN_MAX || column < 0 || column > CELL_COLUMN_MAX) return 0;
+  if (row < 0 || row > SHEET_LAST_ROW || column < 0 || column > SHEET_LAST_COLUMN) return 0;
   if (!cell_make_room(document, sheet, row, column, column)) return 0;
   CellSlot *slot = cell_store_state.slot;
   CellImage *cell = &cell_store_state.image;

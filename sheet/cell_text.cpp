@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "data/messages.h"
+#include "formula/lister.h"
 #include "foundation/errors.h"
 #include "foundation/format_text.h"
 #include "foundation/memory.h"
@@ -9,7 +11,6 @@
 #include "foundation/numtext.h"
 #include "foundation/picture.h"
 #include "foundation/picture_format.h"
-#include "formula/lister.h"
 #include "script/format_table.h"
 #include "sheet/cell_store.h"
 #include "sheet/current_cell.h"

@@ -11,14 +11,6 @@
 
 struct WorksheetDocument;
 
-// Messages of error cells and of the export.
-enum {
-  MSG_ERROR_ZERO = 193,        // an error cell with code 0
-  MSG_NOT_AVAILABLE = 1079,    // an error cell with code -1
-  MSG_ERROR_CODE = 1080,       // any other error cell: its code
-  ERR_RANGE_SHEETS = 1396,     // a range that is not on one sheet
-};
-
 // Default digits of the text export: the general format with ten digits.
 constexpr uint16_t EXPORT_DEFAULT_DIGITS = 10;
 

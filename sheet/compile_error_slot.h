@@ -7,13 +7,6 @@
 
 #include <cstdint>
 
-// Core messages of a posted compile error.
-enum {
-  MSG_COMPILE_LINE = 1008,      // the position prefix, formatted with it
-  MSG_COMPILE_AT_TOKEN = 1009,  // a syntax error, formatted with the token
-  MSG_COMPILE_FAILED = 1079,    // the text of the error -1
-};
-
 // The compile error word: 0 when no error is recorded, -1 for message 1079,
 // else the number of the first error recorded. Callers clear it before they
 // compile. The offending token's text is the compiler's (formula_token).

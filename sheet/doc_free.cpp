@@ -2,6 +2,7 @@
 // a fixed order, and with the unlink flag the record itself.
 #include <cstring>
 
+#include "data/messages.h"
 #include "formula/dependencies.h"
 #include "formula/value_ref.h"
 #include "foundation/format_text.h"
@@ -25,10 +26,6 @@
 #include "sheetwin/sheet_window.h"
 
 namespace {
-
-// The script command that unloads a library, with the library's name as
-// its argument.
-constexpr int MSG_UNLOAD_LIBRARY = 124;
 
 // External functions whose library asks to be unloaded when the document
 // closes: a function (kind not 0) whose flags word has bit 0x4000.

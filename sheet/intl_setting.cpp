@@ -1,5 +1,6 @@
 #include "sheet/intl_setting.h"
 
+#include "data/messages.h"
 #include "formula/arg_fetch.h"
 #include "foundation/chartables.h"
 #include "foundation/intl.h"

@@ -4,10 +4,6 @@
 
 struct ValueRecord;
 
-// Core message of the date-order words (one per date order, separated by
-// blanks).
-enum { MSG_DATE_ORDER_WORDS = 205 };
-
 // Reads `value` as a setting number and replaces it by that setting: 0 the
 // character-set id; 1 to 4 the statement separator, list separator,
 // decimal and thousands characters as one-character texts (empty for

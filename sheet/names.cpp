@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "data/messages.h"
 #include "formula/bytecode.h"
 #include "formula/compile.h"
 #include "formula/formula_refs.h"
@@ -41,8 +42,6 @@ enum {
   NAME_COMPILE_NOT_REFERENCE = 13,
   NAME_COMPILE_CLOSED_DOCUMENT = 64,
 };
-// Errors posted by the names command.
-enum { ERR_ARGUMENT_KIND = 12, ERR_NO_DOCUMENT = 13 };
 
 // Names resolve through other names; a chain deeper than this is taken
 // for a cycle and does not resolve.
@@ -560,7 +559,7 @@ int exec_names_command(const unsigned char *args) {
       ok = names_from_labels_command(*cursor);
       break;
     default:
-      report_error(ERR_ARGUMENT_KIND);
+      report_error(ERR_WRONG_ARGUMENT_KIND);
       return 0;
   }
   if (ok) mark_changed(document);

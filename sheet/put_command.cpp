@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "data/messages.h"
 #include "extern/addin_notify.h"
 #include "formula/dependencies.h"
 #include "formula/recalc.h"
@@ -28,10 +29,6 @@ PutState put_state;
 
 namespace {
 
-enum {
-  ERR_NO_DOCUMENT = 13,
-  ERR_BEYOND_SHEET = 1004,  // the array would reach past row or column 0x7fff
-};
 enum : uint16_t { PUT_CHANGE_FLAGS = 0x580, PUT_REPAINT_OPTIONS = 0x76 };
 
 const PutArgReaders kStatementReaders = {arg_as_value, arg_as_range};
@@ -320,7 +317,7 @@ int put_array_cell() {
         image.extra = datum.type;
       } else {
         image.state = kept | CELL_ERROR;
-        image.value.error = 21;
+        image.value.error = ERR_OUT_OF_MEMORY;
       }
       break;
     }

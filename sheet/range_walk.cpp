@@ -3,6 +3,7 @@
 #include <cassert>
 #include <utility>
 
+#include "data/messages.h"
 #include "foundation/errors.h"
 #include "foundation/format_text.h"
 #include "foundation/memory.h"

@@ -47,9 +47,6 @@ enum : int {
   SEL_WALK_MAKE_ALWAYS = 0x04,  // with 0x01: create storage for whole rows and columns too
 };
 
-// Error and message numbers of the walker.
-enum { MSG_LOCKED_CELLS = 1020 };  // count, first locked cell
-
 // The value walk_saw_marks takes when a walked cell has display marks.
 constexpr int16_t WALK_SAW_MARKS = 513;
 

@@ -18,7 +18,7 @@ const char *ref_cursor = nullptr;
 namespace {
 
 // Row and column numbers are 1-based in text; above this they overflow.
-constexpr int REF_NUMBER_MAX = 32768;
+constexpr int REF_NUMBER_MAX = SHEET_INDEX_MASK + 1;
 
 // Reference text uses the ASCII digits only, whatever the character set.
 bool is_digit(char c) { return c >= '0' && c <= '9'; }

@@ -26,7 +26,7 @@ size_t row_table_entries(int last_row) {
 }
 
 int sheet_reserve_rows(WorksheetDocument *document, int sheet, int row) {
-  assert(0 <= row && row <= CELL_COLUMN_MAX);
+  assert(0 <= row && row <= SHEET_LAST_ROW);
   if (sheet == SHEET_CURRENT) sheet = document->current_sheet;
   SheetRecord *record = sheet_record_of(document, sheet);
   if (!record) return 0;
@@ -130,7 +130,7 @@ CellSlot *cell_slot_obtain(WorksheetDocument *document, int sheet, int row, int 
   CellSlot *slot = cell_slot_find(document, sheet, row, column);
   if (slot) return slot;
   SheetRecord *record = sheet_record_of(document, sheet);
-  if (record && 0 <= row && row <= CELL_COLUMN_MAX && 0 <= column && column <= CELL_COLUMN_MAX) {
+  if (record && 0 <= row && row <= SHEET_LAST_ROW && 0 <= column && column <= SHEET_LAST_COLUMN) {
     // The store state is kept; it follows its row should this one be it.
     RowVector *const old = row <= record->last_row ? record->rows[row] : nullptr;
     CellCursor saved = cell_store_state;

@@ -2,12 +2,14 @@
 
 #include <cstring>
 
+#include "data/messages.h"
 #include "foundation/chartables.h"
 #include "foundation/format_text.h"
 #include "foundation/memory.h"
 #include "foundation/messages.h"
 #include "objects/object_list.h"
 #include "sheet/cell_release.h"
+#include "sheet/cell_storage.h"
 #include "sheet/links.h"
 #include "sheet/ref_adjust.h"
 #include "sheetwin/page_setup.h"
@@ -16,20 +18,14 @@
 
 namespace {
 
-// Numbered texts: the name of a new sheet (with its number), the default
-// page setup's name and the name of a sheet's own page setup.
-constexpr int MSG_SHEET_NAME = 1086;
-constexpr int MSG_DEFAULT_SETUP = 361;
-constexpr int MSG_SHEET_SETUP = 362;
-
 // The template before any document gave it settings: the whole sheet as
 // the area, no stored ranges, no row table.
 SheetRecord blank_template() {
   SheetRecord record{};
   for (SheetBounds &range : record.stored_ranges) range.first_row = BOUNDS_UNSET;
   record.stored_range_8.first_row = BOUNDS_UNSET;
-  record.area = SheetBounds{0, 0x7fff, 0, 0x7fff};
-  record.print_area = SheetBounds{0, 0x7fff, 0, 0x7fff};
+  record.area = SheetBounds{0, SHEET_LAST_ROW, 0, SHEET_LAST_COLUMN};
+  record.print_area = SheetBounds{0, SHEET_LAST_ROW, 0, SHEET_LAST_COLUMN};
   record.last_row = -1;
   record.layout_word = 5;
   return record;
@@ -90,9 +86,9 @@ int alloc_size_lists(SheetRecord *record) {
     return 0;
   }
   widths[0] = SizeRun{-1, 700 * f / 12 + 80};
-  widths[1] = SizeRun{0x7fff, 1400 * f / 12 + 80};
+  widths[1] = SizeRun{SHEET_LAST_COLUMN, 1400 * f / 12 + 80};
   heights[0] = SizeRun{-1, 20 * f + 40};
-  heights[1] = SizeRun{0x7fff, 20 * f + 40};
+  heights[1] = SizeRun{SHEET_LAST_ROW, 20 * f + 40};
   record->column_widths = widths;
   record->row_heights = heights;
   record->column_width_count = record->row_height_count = 2;

@@ -5,6 +5,7 @@
 #include "formula/bytecode.h"
 #include "formula/sheet_ref_decode.h"
 #include "foundation/byteorder.h"
+#include "sheet/cell_storage.h"
 #include "sheet/document.h"
 #include "sheet/formula_table.h"
 #include "sheet/links.h"
@@ -59,8 +60,8 @@ int16_t word_at(const uint8_t *p) { return static_cast<int16_t>(le_get_u16(p)); 
 // absolute ones stand as stored, or modulo 32768 with `wrap_absolute`.
 int16_t position(const uint8_t *p, bool absolute, int16_t base, bool wrap_absolute) {
   int value = word_at(p);
-  if (!absolute) return static_cast<int16_t>((value + base) & 0x7FFF);
-  return static_cast<int16_t>(wrap_absolute ? value & 0x7FFF : value);
+  if (!absolute) return static_cast<int16_t>((value + base) & SHEET_INDEX_MASK);
+  return static_cast<int16_t>(wrap_absolute ? value & SHEET_INDEX_MASK : value);
 }
 
 // A cell operand (row word, column word) of cell class 0..3: bit 1 an

@@ -1,16 +1,17 @@
 #include "sheetwin/new_document.h"
 
+#include "data/messages.h"
 #include "foundation/memory.h"
 #include "foundation/messages.h"
 #include "foundation/stream.h"
 #include "script/format_table.h"
+#include "sheet/cell_storage.h"
 #include "sheet/document.h"
 #include "sheet/sheets.h"
 #include "sheetwin/page_setup.h"
 
 namespace {
 
-constexpr int MSG_DEFAULT_SETUP = 361;
 constexpr int FILE_VERSION = 10;
 constexpr int GRID_WIDTH_TWIPS = 5;
 constexpr uint16_t NEW_VIEW_FLAGS = 0x0904;
@@ -31,7 +32,7 @@ PageSetup *first_page_setup() {
   setup->spare_flag = 1;
   setup->view_flags = NEW_VIEW_FLAGS;
   setup->zoom = 100;
-  setup->layout->print_range = SheetBounds{0, 0x7fff, 0, 0x7fff};
+  setup->layout->print_range = SheetBounds{0, SHEET_LAST_ROW, 0, SHEET_LAST_COLUMN};
   setup->layout->reference_style = REF_STYLE_A1;
   return setup;
 }
@@ -48,8 +49,8 @@ int set_defaults(WorksheetDocument *d, int no_page_setup) {
   for (SheetBounds &range : d->stored_ranges) range.first_row = BOUNDS_UNSET;
   for (SheetBounds &rect : d->print_rects) rect.first_row = BOUNDS_UNSET;
   d->forced_breaks[1] = d->forced_breaks[3] = BOUNDS_UNSET;
-  d->area = SheetBounds{0, 0x7fff, 0, 0x7fff};
-  d->print_area = SheetBounds{0, 0x7fff, 0, 0x7fff};
+  d->area = SheetBounds{0, SHEET_LAST_ROW, 0, SHEET_LAST_COLUMN};
+  d->print_area = SheetBounds{0, SHEET_LAST_ROW, 0, SHEET_LAST_COLUMN};
   d->layout_word = 5;
   d->reference_style = REF_STYLE_A1;
   d->recalc_substate = -1;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "data/messages.h"
 #include "foundation/byteorder.h"
 #include "foundation/chartables.h"
 #include "foundation/errors.h"
@@ -243,7 +244,7 @@ int read_and_check(StreamRecord *s, LoadState *ld) {
   int32_t file_size = stream_size(s);
   if (file_size < 0 || static_cast<size_t>(file_size) != total ||
       stream_seek(s, CMDFILE_HEADER_BYTES) != IO_OK) {
-    report_error(ERR_COMMANDS_FILE);
+    report_error(ERR_FILE_DAMAGED);
     return 0;
   }
   for (int k = 0; k < BLOCK_COUNT; k++) {
@@ -251,7 +252,7 @@ int read_and_check(StreamRecord *s, LoadState *ld) {
     if (!ld->block[k]) return 0;
   }
   if (!contents_fit(ld)) {
-    report_error(ERR_COMMANDS_FILE);
+    report_error(ERR_FILE_DAMAGED);
     return 0;
   }
   return 1;
@@ -284,7 +285,7 @@ uint8_t *read_block(StreamRecord *s, size_t size) {
   if (!block) return nullptr;
   if (stream_read(s, block, static_cast<int32_t>(size)) != IO_OK) {
     mem_free_and_null(&block);
-    report_error(ERR_COMMANDS_FILE);
+    report_error(ERR_FILE_DAMAGED);
   }
   return block;
 }

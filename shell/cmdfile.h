@@ -43,9 +43,6 @@ enum CommandsHeaderWord {
 
 constexpr size_t CMDFILE_HEADER_BYTES = 2 * CMDH_WORD_COUNT;
 
-// Error posted for a commands file that is short or inconsistent.
-constexpr int ERR_COMMANDS_FILE = 1003;
-
 // Opcode descriptor bytes (at descriptors + opcode_offsets[opcode]).
 enum OpcodeDescriptorByte {
   OPD_MIN_ARGS = 0,  // minimum argument count (functions)

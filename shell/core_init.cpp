@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <iterator>
 
+#include "data/messages.h"
 #include "formula/vm_random.h"
 #include "foundation/collate.h"
 #include "foundation/datetime.h"

@@ -6,12 +6,7 @@
 #include "foundation/pstring.h"
 
 // Name lists start-up cuts out of core messages beside the date and time
-// names (foundation/datetime.h) and pictures (foundation/intl.h). Core
-// message numbers are fixed by the commands file: do not renumber.
-enum CoreNameMessage {
-  MSG_SERIES_NAMES = 202,  // the series fill's fourth list
-  MSG_COLOUR_NAMES = 206,  // the palette colours, in cell order
-};
+// names (foundation/datetime.h) and pictures (foundation/intl.h).
 enum {
   CORE_SERIES_NAME_COUNT = 4,
   CORE_COLOUR_NAME_COUNT = 9,

@@ -1,8 +1,9 @@
 #include "shell/opcode_check.h"
 
+#include "data/messages.h"
+#include "formula/bytecode.h"
 #include "foundation/errors.h"
 #include "foundation/memory.h"
-#include "formula/bytecode.h"
 #include "shell/cmdfile.h"
 
 uint8_t *opcode_class_table;

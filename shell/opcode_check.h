@@ -7,12 +7,7 @@
 
 #include <cstdint>
 
-// Extended opcode numbers: 0 to 1229. Stored in code: do not renumber.
-constexpr int OPCODE_COUNT = 1230;
-
-// Error posted for a commands file whose opcode table is not this
-// program's.
-constexpr int ERR_OPCODE_TABLE = 699;
+#include "data/opcodes.h"  // OPCODE_COUNT
 
 // Class of a number that has no descriptor: no operands and no reference
 // in it, as every reader takes a free number (the interpreter stops on it

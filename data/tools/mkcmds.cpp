@@ -923,7 +923,10 @@ std::string build_opcode_header(const std::string &opcodes_path) {
   for (const Opcode &op : read_opcodes(opcodes_path).rows)
     h += "  OP_" + upper(op.ident) + " = " + std::to_string(op.number) + "," +
          (op.comment.empty() ? "" : "  // " + op.comment) + "\n";
-  return h + "};\n\n#endif\n";
+  h += "};\n\n// Extended opcode numbers run 0..OPCODE_COUNT-1; the commands file's header\n"
+       "// carries the same count.\nconstexpr int OPCODE_COUNT = " +
+       std::to_string(OPCODE_COUNT) + ";\n";
+  return h + "\n#endif\n";
 }
 
 int main(int argc, char **argv) {

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "data/messages.h"
 #include "formula/compile.h"
 #include "formula/tests/formula_document_fixture.h"
 #include "foundation/tests/mem_sweep.h"
@@ -37,7 +38,7 @@ class CompileSweepTest : public CompilingDocumentTest {
         },
         [&](int result) {
           EXPECT_EQ(result, 0);
-          EXPECT_EQ(compile_error, COMPILE_ERR_NO_MEMORY);
+          EXPECT_EQ(compile_error, ERR_OUT_OF_MEMORY);
           EXPECT_EQ(pending_error.pending_code, ERR_OUT_OF_MEMORY);
           expect_tables_whole();
           most_links = std::max<int>(most_links, book_.link_count);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "data/messages.h"
 #include "foundation/intl.h"
 #include "foundation/messages.h"
 #include "foundation/tests/name_lists.h"

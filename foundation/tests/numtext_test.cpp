@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "data/messages.h"
 #include "foundation/chartables.h"
 #include "foundation/datetime.h"
 #include "foundation/intl.h"

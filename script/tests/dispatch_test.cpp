@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "data/messages.h"
 #include "formula/recalc.h"
 #include "formula/recalc_command.h"
 #include "formula/tests/deps_fixture.h"
@@ -18,10 +19,10 @@
 #include "foundation/product_record.h"
 #include "graphics/output_context.h"
 #include "objects/control_command.h"
-#include "script/tests/arg_test_util.h"
 #include "script/args.h"
 #include "script/debugger.h"
 #include "script/dispatch_impl.h"
+#include "script/tests/arg_test_util.h"
 #include "sheet/cell_store.h"
 #include "sheet/oprec.h"
 #include "sheetwin/command_hooks.h"
@@ -122,11 +123,11 @@ TEST_F(DispatchTest, CommandNumbersWithoutACommandPost319) {
   for (int command : {43, 55, 61, 255}) {
     clear_error();
     EXPECT_EQ(run(command_block(command).byte(0)), 0) << command;
-    EXPECT_EQ(error(), ERR_CMD_NO_SUCH_COMMAND) << command;
+    EXPECT_EQ(error(), ERR_UNKNOWN_COMMAND) << command;
   }
   clear_error();
   EXPECT_EQ(run(command_block(CMD_RETIRED_41)), 0);
-  EXPECT_EQ(error(), ERR_CMD_RETIRED);
+  EXPECT_EQ(error(), ERR_COMMAND_RETIRED);
 }
 
 TEST_F(DispatchTest, RefusedCommandsPostTheirMessageWithTheModeName) {
@@ -148,7 +149,7 @@ TEST_F(DispatchTest, CommandsWithoutABuiltExecutorPostNotAvailable) {
                       31, 32, 33, 36, 39, 44, 49, 50, 51, 52, 57, 59, 60}) {
     clear_error();
     EXPECT_EQ(run(command_block(command).byte(0).byte(0).byte(0)), 0) << command;
-    EXPECT_EQ(error(), ERR_CMD_NOT_AVAILABLE) << command;
+    EXPECT_EQ(error(), ERR_NOT_AVAILABLE) << command;
   }
 }
 
@@ -170,13 +171,13 @@ TEST_F(DispatchTest, CommandsThatNeedADocumentWindowPost13WithoutOne) {
   for (int command : {2, 9, 17, 18, 19, 20, 21, 22, 23, 25}) {
     clear_error();
     EXPECT_EQ(run(command_block(command).byte(0)), 0) << command;
-    EXPECT_EQ(error(), ERR_CMD_NO_DOCUMENT) << command;
+    EXPECT_EQ(error(), ERR_NO_DOCUMENT) << command;
   }
   EXPECT_EQ(seen.calls, 0);
   // The recalculation command needs one except for its foreground setting.
   clear_error();
   EXPECT_EQ(run(command_block(CMD_RECALC).byte(RECALC_CMD_NOW)), 0);
-  EXPECT_EQ(error(), ERR_CMD_NO_DOCUMENT);
+  EXPECT_EQ(error(), ERR_NO_DOCUMENT);
   const int16_t foreground = recalc_state.foreground;
   clear_error();
   EXPECT_EQ(run(command_block(CMD_RECALC).byte(RECALC_CMD_FOREGROUND).byte(1)), 1);
@@ -216,10 +217,10 @@ TEST_F(DispatchTest, UndoOutsideAWorksheetOnlyForTextEdits) {
 TEST_F(DispatchTest, EditOutsideAWorksheetWithSubCommand2And7Posts400) {
   open_window(WINDOW_KIND_SCRIPT_EDITOR);
   EXPECT_EQ(run(command_block(CMD_EDIT).byte(2).byte(7)), 0);
-  EXPECT_EQ(error(), ERR_CMD_NOT_IN_WORKSHEET);
+  EXPECT_EQ(error(), ERR_NOT_IN_WORKSHEET);
   clear_error();
   EXPECT_EQ(run(command_block(CMD_NAME).byte(0)), 0);
-  EXPECT_EQ(error(), ERR_CMD_NOT_IN_WORKSHEET);
+  EXPECT_EQ(error(), ERR_NOT_IN_WORKSHEET);
 }
 
 TEST_F(DispatchTest, EditOnTheCellsGoesToTheClipboardAndClearRecordsForUndo) {
@@ -297,7 +298,7 @@ TEST_F(DispatchTest, OffScreenDrawingNarrowsTheCommands) {
   EXPECT_EQ(seen.calls, 0);
   EXPECT_EQ(error(), 0);
   EXPECT_EQ(run(command_block(CMD_SAVE).byte(9)), 0);  // runs: no window to save
-  EXPECT_EQ(error(), ERR_CMD_NO_WINDOW);
+  EXPECT_EQ(error(), ERR_NO_WINDOW);
   Block attribute = command_block(CMD_ATTRIBUTE).byte(0).byte(1);
   EXPECT_EQ(run(attribute), 7);
   EXPECT_EQ(seen.block, attribute.bytes.data() + 1);
@@ -306,10 +307,10 @@ TEST_F(DispatchTest, OffScreenDrawingNarrowsTheCommands) {
 TEST_F(DispatchTest, SaveChoosesTheWindowBySubCommand) {
   pending_executors.save_document = record_window;
   EXPECT_EQ(run(command_block(CMD_SAVE).byte(5)), 0);
-  EXPECT_EQ(error(), ERR_CMD_NO_DOCUMENT);
+  EXPECT_EQ(error(), ERR_NO_DOCUMENT);
   clear_error();
   EXPECT_EQ(run(command_block(CMD_SAVE).byte(0)), 0);
-  EXPECT_EQ(error(), ERR_CMD_NO_WINDOW);
+  EXPECT_EQ(error(), ERR_NO_WINDOW);
   clear_error();
   WindowRecord *sheet = open_window(WINDOW_KIND_WORKSHEET);
   open_window(WINDOW_KIND_PALETTE);
@@ -337,7 +338,7 @@ TEST_F(DispatchTest, PrintGoesByTheKindOfTheFrontWindow) {
 TEST_F(DispatchTest, ControlsNeedAWindowAndSeeItsKind) {
   pending_executors.control_command_by_kind = record_window;
   EXPECT_EQ(run(command_block(CMD_CONTROL).byte(0)), 0);
-  EXPECT_EQ(error(), ERR_CMD_NO_WINDOW);
+  EXPECT_EQ(error(), ERR_NO_WINDOW);
   WindowRecord *palette = open_window(WINDOW_KIND_PALETTE);
   EXPECT_EQ(run(command_block(CMD_CONTROL).byte(0)), 5);
   EXPECT_EQ(seen.window, palette);
@@ -357,7 +358,7 @@ TEST_F(DispatchTest, SelectItemsLeavingTheSelectionEmptyPosts1274) {
   open_window(WINDOW_KIND_WORKSHEET);
   pending_executors.select_items_command = [](const uint8_t *) { return 1; };
   EXPECT_EQ(run(command_block(CMD_SELECT_ITEMS).byte(0)), 0);
-  EXPECT_EQ(error(), ERR_CMD_SELECTION_EMPTY);
+  EXPECT_EQ(error(), ERR_NOTHING_SELECTED);
 }
 
 TEST_F(DispatchTest, DebuggerStatement) {
@@ -436,7 +437,7 @@ TEST_F(DispatchTest, TheCodePositionIsRestoredOrReplacedByOpen) {
 
 TEST_F(DispatchTest, ExecOnActiveWindow) {
   EXPECT_EQ(exec_on_active_window(record_window, nullptr, 0), 0);
-  EXPECT_EQ(error(), ERR_CMD_NO_WINDOW);
+  EXPECT_EQ(error(), ERR_NO_WINDOW);
   EXPECT_EQ(seen.calls, 0);
   EXPECT_EQ(exec_on_active_window(record_window, nullptr, 1), 5);
   WindowRecord *w = open_window(WINDOW_KIND_PALETTE);

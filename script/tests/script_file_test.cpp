@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "data/messages.h"
 #include "foundation/chartables.h"
 #include "foundation/messages.h"
 #include "script/script_tables.h"

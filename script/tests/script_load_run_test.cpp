@@ -2,6 +2,7 @@
 // global initialisation at link time and calls into other scripts.
 #include <gtest/gtest.h>
 
+#include "data/messages.h"
 #include "formula/interpreter.h"
 #include "formula/vm_statements.h"
 #include "foundation/chartables.h"

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "data/messages.h"
 #include "formula/keyword_index.h"
 #include "formula/stmt_compile.h"
 #include "formula/value_stack.h"

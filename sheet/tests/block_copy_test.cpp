@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "data/messages.h"
 #include "sheet/tests/cells_fixture.h"
 #include "shell/cmdfile.h"
 
@@ -85,11 +86,11 @@ TEST_F(BlockCopyTest, RefusedDestinationsChangeNothing) {
     int row1, row2, col1, col2;
     int error;
   } cases[] = {
-      {1, 2, 1, 2, ERR_COPY_OVERLAP},                     // B2:C3 meets the source at B2
-      {0, 0, 1, 1, ERR_COPY_OVERLAP},                     // B1 alone, taking the size B1:D2
-      {1, 1, 0, 0, ERR_COPY_OVERLAP},                     // A2 alone
-      {kLast, kLast, 4, 4, ERR_COPY_PAST_SHEET},          // would end a row past the last
-      {4, 4, kLast - 1, kLast - 1, ERR_COPY_PAST_SHEET},  // a column past
+      {1, 2, 1, 2, ERR_COPY_OVERLAP},                  // B2:C3 meets the source at B2
+      {0, 0, 1, 1, ERR_COPY_OVERLAP},                  // B1 alone, taking the size B1:D2
+      {1, 1, 0, 0, ERR_COPY_OVERLAP},                  // A2 alone
+      {kLast, kLast, 4, 4, ERR_BEYOND_SHEET},          // would end a row past the last
+      {4, 4, kLast - 1, kLast - 1, ERR_BEYOND_SHEET},  // a column past
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(testing::Message() << c.row1 << "," << c.col1);

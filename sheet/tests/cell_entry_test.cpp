@@ -12,6 +12,7 @@
 #include <limits>
 #include <string>
 
+#include "data/messages.h"
 #include "formula/arg_fetch.h"
 #include "formula/compile.h"
 #include "foundation/datetime.h"

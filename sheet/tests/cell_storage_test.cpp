@@ -98,12 +98,12 @@ TEST_F(CellStorageTest, FillingRightToLeftKeepsTheCells) {
 }
 
 TEST_F(CellStorageTest, TheSpareRoomStopsAtTheLastColumn) {
-  for (int c = CELL_COLUMN_MAX - 20; c <= CELL_COLUMN_MAX; c++) {
+  for (int c = SHEET_LAST_COLUMN - 20; c <= SHEET_LAST_COLUMN; c++) {
     ASSERT_EQ(cell_make_room(doc_, 0, 0, c, c), 1);
   }
   const RowVector *row = row_vector(0, 0);
-  EXPECT_EQ(row->last, CELL_COLUMN_MAX);
-  EXPECT_LE(row->first + row->capacity - 1, CELL_COLUMN_MAX);
+  EXPECT_EQ(row->last, SHEET_LAST_COLUMN);
+  EXPECT_LE(row->first + row->capacity - 1, SHEET_LAST_COLUMN);
 }
 
 TEST_F(CellStorageTest, MakeRoomUnpacksTheFirstColumnIntoTheStoreState) {

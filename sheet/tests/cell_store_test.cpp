@@ -96,7 +96,7 @@ TEST_F(CellStoreTest, MissingCellsReadAsTheDefaultImage) {
     EXPECT_TRUE(is_default(cell_lookup_state.image)) << c.what;
     EXPECT_EQ(cell_lookup_state.row != nullptr, c.has_row) << c.what;
     if (!c.has_row) {
-      EXPECT_EQ(cell_lookup_state.first, CELL_COLUMN_MAX) << c.what;
+      EXPECT_EQ(cell_lookup_state.first, SHEET_LAST_COLUMN) << c.what;
       EXPECT_EQ(cell_lookup_state.last, 0) << c.what;
     }
   }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "data/messages.h"
 #include "foundation/memory.h"
 #include "foundation/messages.h"
 #include "foundation/picture.h"

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "data/messages.h"
 #include "formula/recalc.h"
 #include "formula/value_stack.h"
 #include "foundation/chartables.h"

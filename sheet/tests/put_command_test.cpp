@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "data/messages.h"
 #include "foundation/errors.h"
 #include "foundation/memory.h"
 #include "foundation/tests/pstr_util.h"

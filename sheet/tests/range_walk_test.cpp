@@ -10,6 +10,7 @@
 #include <tuple>
 #include <vector>
 
+#include "data/messages.h"
 #include "foundation/memory.h"
 #include "objects/draw_object.h"
 #include "sheet/cell_release.h"

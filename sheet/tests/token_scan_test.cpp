@@ -13,7 +13,6 @@
 namespace {
 
 constexpr unsigned ALL_STOPS = 0xFF & ~SCAN_DECODE;
-constexpr int OP_SUM = 167;  // class 26, a count byte
 
 class TokenScanTest : public FormulaDocTest {
  protected:

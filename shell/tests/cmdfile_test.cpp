@@ -1,4 +1,3 @@
-#include "formula/bytecode.h"
 #include "shell/cmdfile.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "data/messages.h"
+#include "formula/bytecode.h"
 #include "foundation/byteorder.h"
 #include "foundation/errors.h"
 #include "foundation/messages.h"
@@ -197,7 +198,7 @@ TEST_F(CommandsFileTest, CoreMessagesComeFromTheFile) {
   ASSERT_EQ(load(built_file), 1);
   EXPECT_EQ(core_messages.hundreds, commands_file.message_hundreds);
   EXPECT_EQ(text_of(msg_lookup(21)), "Out of memory");
-  EXPECT_EQ(text_of(msg_lookup(ERR_COMMANDS_FILE)), "The file is damaged or incomplete");
+  EXPECT_EQ(text_of(msg_lookup(ERR_FILE_DAMAGED)), "The file is damaged or incomplete");
   EXPECT_EQ(text_of(msg_lookup(0)), "");
   EXPECT_EQ(text_of(msg_lookup(65535)), "");
   cmdfile_unload();
@@ -295,10 +296,10 @@ TEST_F(CommandsFileTest, FileThatDoesNotMatchItsHeaderFailsWith1003) {
   ASSERT_GT(image.size(), 100u);
   for (size_t keep : {size_t{30}, size_t{31}, image.size() / 2, image.size() - 1}) {
     EXPECT_EQ(load_image(image.substr(0, keep)), 0) << keep;
-    EXPECT_EQ(pending_error.pending_code, ERR_COMMANDS_FILE) << keep;
+    EXPECT_EQ(pending_error.pending_code, ERR_FILE_DAMAGED) << keep;
   }
   EXPECT_EQ(load_image(image + "x"), 0);
-  EXPECT_EQ(pending_error.pending_code, ERR_COMMANDS_FILE);
+  EXPECT_EQ(pending_error.pending_code, ERR_FILE_DAMAGED);
   // Every size word one larger or smaller than the blocks it describes.
   for (int word = 0; word < CMDH_WORD_COUNT; word++) {
     if (word == CMDH_ROOT_COUNT) continue;
@@ -308,7 +309,7 @@ TEST_F(CommandsFileTest, FileThatDoesNotMatchItsHeaderFailsWith1003) {
       std::string bad = image;
       put16(bad, 2 * static_cast<size_t>(word), value);
       EXPECT_EQ(load_image(bad), 0) << word << " " << delta;
-      EXPECT_EQ(pending_error.pending_code, ERR_COMMANDS_FILE) << word << " " << delta;
+      EXPECT_EQ(pending_error.pending_code, ERR_FILE_DAMAGED) << word << " " << delta;
     }
   }
   EXPECT_EQ(commands_file.keyword_offsets, nullptr);
@@ -391,7 +392,7 @@ TEST_F(CommandsFileTest, InconsistentContentFailsWith1003) {
     std::string bad = good;
     d.apply(bad, Layout(good));
     EXPECT_EQ(load_image(bad), 0) << d.what;
-    EXPECT_EQ(pending_error.pending_code, ERR_COMMANDS_FILE) << d.what;
+    EXPECT_EQ(pending_error.pending_code, ERR_FILE_DAMAGED) << d.what;
     EXPECT_EQ(commands_file.keyword_offsets, nullptr) << d.what;
   }
 }
@@ -403,7 +404,7 @@ TEST_F(CommandsFileTest, HashValuesThatAreNotWholeEntriesAreRefused) {
   image.insert(l.start[B_FUNCTION_VALUES] + l.size[B_FUNCTION_VALUES], "\0\0", 2);
   put16(image, 2 * CMDH_FUNCTION_VALUE_BYTES, 6);
   EXPECT_EQ(load_image(image), 0);
-  EXPECT_EQ(pending_error.pending_code, ERR_COMMANDS_FILE);
+  EXPECT_EQ(pending_error.pending_code, ERR_FILE_DAMAGED);
 }
 
 // The start-up check of the opcode table on damaged copies of the built

@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "data/messages.h"
 #include "formula/tests/fn_fixture.h"
 #include "formula/vm_random.h"
 #include "foundation/collate.h"
