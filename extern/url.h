@@ -10,7 +10,6 @@
 
 struct StreamRecord;
 
-
 // Creates the stream's NetInfo when its full path is an FTP or HTTP URL
 // and gives a positive value; else 0 or less.
 // The URL client is not built yet: it always gives 0.

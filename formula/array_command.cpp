@@ -63,8 +63,7 @@ int read_subscripts(const uint8_t **p, bool extents, SubscriptDescriptor *desc,
 // Steps over the variable operand at *p, then reads its subscript part
 // (read_subscripts). The variable itself is looked up afterwards, with
 // variable_at.
-int read_target(const uint8_t **p, bool extents, SubscriptDescriptor *desc,
-                ValueRecord *values) {
+int read_target(const uint8_t **p, bool extents, SubscriptDescriptor *desc, ValueRecord *values) {
   ValueRecord *slot;
   int kind;
   int error = script_decode_var_ref(p, &slot, &kind);

@@ -102,8 +102,7 @@ void sort_merge(SortRun *run, int lo, int hi, uint8_t *work, uint16_t *work_inde
   std::memcpy(work + out * sz, run->entries + rest * sz, count * sz);
   if (run->index) std::memcpy(work_index + out, run->index + rest, count * sizeof(uint16_t));
   std::memcpy(run->entries + lo * sz, work + lo * sz, (hi - lo) * sz);
-  if (run->index)
-    std::memcpy(run->index + lo, work_index + lo, (hi - lo) * sizeof(uint16_t));
+  if (run->index) std::memcpy(run->index + lo, work_index + lo, (hi - lo) * sizeof(uint16_t));
 }
 
 // The fallback without work buffers: stable insertion, each place found by

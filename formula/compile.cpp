@@ -5,11 +5,11 @@
 
 #include <cstring>
 
+#include "formula/array_subscripts.h"
 #include "formula/bytecode.h"
 #include "formula/compile_impl.h"
 #include "formula/lexer.h"
 #include "formula/script_symbols.h"
-#include "formula/array_subscripts.h"
 #include "foundation/blank_skip.h"
 #include "foundation/chartables.h"
 #include "sheet/sheets.h"

@@ -386,7 +386,7 @@ int walk_refs_from_code(WorksheetDocument *document, unsigned index, int sheet, 
       const TokenScanState saved_scan = token_scan;
       RangeRef named;
       if (scan_formula_refs(&named, document, static_cast<int>(name), mark_links)) {
-        ref = {named.document,  named.first_sheet, named.last_sheet,  named.first_row,
+        ref = {named.document, named.first_sheet,  named.last_sheet, named.first_row,
                named.last_row, named.first_column, named.last_column};
       }
       token_scan = saved_scan;

@@ -96,9 +96,12 @@ int fn_fetch_args(ValueRecord *top, const char *kinds, FnArgs *args) {
     }
     if (!ok) {
       error = v->error;
-      if (kinds[i] == 't') texts--;
-      else if (kinds[i] == 'x') numbers--;
-      else ints--;
+      if (kinds[i] == 't')
+        texts--;
+      else if (kinds[i] == 'x')
+        numbers--;
+      else
+        ints--;
     }
   }
   if (argc > 1) vm_pop_values(top, static_cast<uint32_t>(argc - 1), 1);
@@ -140,10 +143,18 @@ ValueRecord *fn_type_test(ValueRecord *top, const uint8_t **, int opcode) {
   val_array_single(v);
   int truth = 0;
   switch (opcode) {
-    case OP_ISERR: truth = v->tag == VAL_ERROR && v->error >= 1; break;
-    case OP_ISNA: truth = v->tag == VAL_ERROR && v->error == VALERR_NOT_AVAILABLE; break;
-    case OP_ISNUMBER: truth = v->tag == VAL_NUMBER || fn_is_empty(v); break;
-    default: truth = fn_is_text(v) || fn_is_empty(v); break;
+    case OP_ISERR:
+      truth = v->tag == VAL_ERROR && v->error >= 1;
+      break;
+    case OP_ISNA:
+      truth = v->tag == VAL_ERROR && v->error == VALERR_NOT_AVAILABLE;
+      break;
+    case OP_ISNUMBER:
+      truth = v->tag == VAL_NUMBER || fn_is_empty(v);
+      break;
+    default:
+      truth = fn_is_text(v) || fn_is_empty(v);
+      break;
   }
   fn_set_truth(v, truth);
   return v;
@@ -187,16 +198,24 @@ ValueRecord *fn_file_exists(ValueRecord *top, const uint8_t **, int) {
 // Reports whether x lies in the function's domain.
 bool real1_domain_ok(int opcode, double x) {
   switch (opcode) {
-    case OP_ACOSH: return x >= 1.0;
-    case OP_ATANH: return x > -1.0 && x < 1.0;
-    case OP_EXP: return x < 709.72683689323;
+    case OP_ACOSH:
+      return x >= 1.0;
+    case OP_ATANH:
+      return x > -1.0 && x < 1.0;
+    case OP_EXP:
+      return x < 709.72683689323;
     case OP_LN:
-    case OP_LOG10: return x > 0.0;
-    case OP_SQRT: return x >= 0.0;
+    case OP_LOG10:
+      return x > 0.0;
+    case OP_SQRT:
+      return x >= 0.0;
     case OP_ACOS:
-    case OP_ASIN: return x >= -1.0 && x <= 1.0;
-    case OP_TAN: return x != 1.5707963267948966;
-    default: return true;
+    case OP_ASIN:
+      return x >= -1.0 && x <= 1.0;
+    case OP_TAN:
+      return x != 1.5707963267948966;
+    default:
+      return true;
   }
 }
 
@@ -209,27 +228,48 @@ void math_radians(const double *x, double *out) { *out = *x * M_PI / 180.0; }
 
 RealFunction1 real1_function(int opcode) {
   switch (opcode) {
-    case OP_ACOSH: return math_acosh;
-    case OP_ASINH: return math_asinh;
-    case OP_ATANH: return math_atanh;
-    case OP_COSH: return math_cosh;
-    case OP_SINH: return math_sinh;
-    case OP_TANH: return math_tanh;
-    case OP_ABS: return math_fabs;
-    case OP_INT: return math_trunc;
-    case OP_SIGN: return math_sign;
-    case OP_EXP: return math_exp;
-    case OP_LN: return math_ln;
-    case OP_LOG10: return math_log10;
-    case OP_SQRT: return math_sqrt;
-    case OP_ACOS: return math_acos;
-    case OP_ASIN: return math_asin;
-    case OP_ATAN: return math_atan;
-    case OP_COS: return math_cos;
-    case OP_DEGREES: return math_degrees;
-    case OP_RADIANS: return math_radians;
-    case OP_SIN: return math_sin;
-    default: return math_tan;  // tan
+    case OP_ACOSH:
+      return math_acosh;
+    case OP_ASINH:
+      return math_asinh;
+    case OP_ATANH:
+      return math_atanh;
+    case OP_COSH:
+      return math_cosh;
+    case OP_SINH:
+      return math_sinh;
+    case OP_TANH:
+      return math_tanh;
+    case OP_ABS:
+      return math_fabs;
+    case OP_INT:
+      return math_trunc;
+    case OP_SIGN:
+      return math_sign;
+    case OP_EXP:
+      return math_exp;
+    case OP_LN:
+      return math_ln;
+    case OP_LOG10:
+      return math_log10;
+    case OP_SQRT:
+      return math_sqrt;
+    case OP_ACOS:
+      return math_acos;
+    case OP_ASIN:
+      return math_asin;
+    case OP_ATAN:
+      return math_atan;
+    case OP_COS:
+      return math_cos;
+    case OP_DEGREES:
+      return math_degrees;
+    case OP_RADIANS:
+      return math_radians;
+    case OP_SIN:
+      return math_sin;
+    default:
+      return math_tan;  // tan
   }
 }
 
@@ -269,7 +309,9 @@ ValueRecord *fn_real2(ValueRecord *top, const uint8_t **, int opcode) {
       }
       math_fmod(&x1, &x2, &result);
       break;
-    case OP_ROUND: math_round_digits(&x1, &x2, &result); break;
+    case OP_ROUND:
+      math_round_digits(&x1, &x2, &result);
+      break;
     case OP_LOG:
       if (!(x1 > 0 && x2 > 0 && x2 != 1)) {
         val_set_error(first, VALERR_INVALID);
@@ -277,7 +319,9 @@ ValueRecord *fn_real2(ValueRecord *top, const uint8_t **, int opcode) {
       }
       result = std::log(x1) / std::log(x2);
       break;
-    default: math_atan2(&x1, &x2, &result); break;  // 205
+    default:
+      math_atan2(&x1, &x2, &result);
+      break;  // 205
   }
   val_set_real(first, result);
   return first;
@@ -363,7 +407,8 @@ ValueRecord *fn_extent(ValueRecord *top, const uint8_t **, int opcode) {
   }
   RangeRef range;
   val_reference_range(v, &range);
-  int n = opcode == OP_COLUMNS ? range.last_column - range.first_column : range.last_row - range.first_row;
+  int n = opcode == OP_COLUMNS ? range.last_column - range.first_column
+                               : range.last_row - range.first_row;
   val_set_real(v, n + 1);
   v->flags = 0;
   return v;
@@ -386,7 +431,8 @@ ValueRecord *fn_indirect(ValueRecord *top, const uint8_t **, int) {
     fn_set_error(v, VALERR_NO_DOCUMENT);
     return v;
   }
-  if (r.first_row == r.last_row && r.first_column == r.last_column && r.first_sheet == r.last_sheet) {
+  if (r.first_row == r.last_row && r.first_column == r.last_column &&
+      r.first_sheet == r.last_sheet) {
     *v = ValueRecord{};
     vm_push_cell_value(v, r.document, r.first_sheet, r.first_row, r.first_column);
     return v;
@@ -454,7 +500,8 @@ ValueRecord *fn_control_item(ValueRecord *top, const uint8_t **, int opcode) {
   int item = vm_int_args[0];
   vm_release_value(top);
   *top = ValueRecord{};
-  int error = control_item_read(opcode == OP_ITEMTEXT ? CONTROL_ITEM_TEXT : CONTROL_ITEM_OTHER, item, top);
+  int error =
+      control_item_read(opcode == OP_ITEMTEXT ? CONTROL_ITEM_TEXT : CONTROL_ITEM_OTHER, item, top);
   if (error != 0) fn_set_error(top, error);
   return top;
 }
@@ -470,40 +517,107 @@ ValueRecord *fn_error_text(ValueRecord *top, const uint8_t **, int) {
 }
 
 const FunctionEntry fn_base_functions[] = {
-    {OP_ISERR, fn_type_test},        {OP_ISNA, fn_type_test},     {OP_ISNUMBER, fn_type_test},
-    {OP_ISTEXT, fn_type_test},        {OP_ISBLANK, fn_is_blank},      {OP_FILEEXISTS, fn_file_exists},
-    {OP_NOW, fn_now},              {OP_MONTHNAME, fn_month_name},    {OP_WEEKDAYNAME, fn_weekday_name},
-    {OP_DATEVALUE, fn_date_value},       {OP_DAY, fn_date_field},    {OP_DAYNAME, fn_weekday_name},
-    {OP_MONTH, fn_date_field},      {OP_DATEMONTHNAME, fn_date_field},   {OP_YEAR, fn_date_field},
-    {OP_DATETEXT, fn_date_text},       {OP_DATE, fn_date},         {OP_HOUR, fn_time_field},
-    {OP_MINUTE, fn_time_field},      {OP_SECOND, fn_time_field},   {OP_TIMEVALUE, fn_time_value},
-    {OP_ADDHOURS, fn_add_time},        {OP_ADDMINUTES, fn_add_time},     {OP_ADDSECONDS, fn_add_time},
-    {OP_TIMETEXT, fn_date_text},       {OP_TIME, fn_time},         {OP_DDB, fn_ddb_syd},
-    {OP_SYD, fn_ddb_syd},         {OP_ACOSH, fn_real1},        {OP_ASINH, fn_real1},
-    {OP_ATANH, fn_real1},           {OP_COSH, fn_real1},        {OP_SINH, fn_real1},
-    {OP_TANH, fn_real1},           {OP_CHOOSE, fn_choose},       {OP_ERR, fn_error_value},
-    {OP_NA, fn_error_value},     {OP_ABS, fn_real1},        {OP_INT, fn_real1},
-    {OP_SIGN, fn_real1},           {OP_BITAND, fn_bits},         {OP_BITOR, fn_bits},
-    {OP_BITXOR, fn_bits},            {OP_MOD, fn_real2},        {OP_ROUND, fn_real2},
-    {OP_CHAR, fn_char},            {OP_CODE, fn_code_len},     {OP_LEN, fn_code_len},
-    {OP_LOWER, fn_case},            {OP_TOTEXT, fn_to_text},      {OP_TRIM, fn_case},
-    {OP_VALUE, fn_value},           {OP_DOLLAR, fn_dollar},       {OP_PROPER, fn_case},
-    {OP_UPPER, fn_case},            {OP_EXACT, fn_exact},        {OP_FORMATVALUE, fn_format_value},
-    {OP_LEFT, fn_left_right},      {OP_RIGHT, fn_left_right},   {OP_FIXED, fn_fixed},
-    {OP_COLLATE, fn_collate},         {OP_REPT, fn_repeat},          {OP_FIND, fn_find},         {OP_POSITION, fn_search},
-    {OP_MID, fn_mid},             {OP_EXP, fn_real1},        {OP_LN, fn_real1},
-    {OP_LOG10, fn_real1},           {OP_LOG, fn_real2},        {OP_SQRT, fn_real1},
-    {OP_ACOS, fn_real1},           {OP_ASIN, fn_real1},        {OP_ATAN, fn_real1},
-    {OP_COS, fn_real1},           {OP_DEGREES, fn_real1},        {OP_RADIANS, fn_real1},
-    {OP_SIN, fn_real1},           {OP_TAN, fn_real1},        {OP_ATAN2, fn_real2},
-    {OP_COLUMN, fn_current_position}, {OP_ROW, fn_current_position}, {OP_COLUMNS, fn_extent},
-    {OP_ROWS, fn_extent},          {OP_INDIRECT, fn_indirect},     {OP_INDIRECTREF, fn_indirect_ref},
-    {OP_CELLREF, fn_cell_text},       {OP_RGB, fn_rgb},          {OP_COLOR1, fn_colour_setting},
-    {OP_COLOR2, fn_colour_setting},  {OP_COLOR3, fn_colour_setting}, {OP_COLOR4, fn_colour_setting},
-    {OP_COLOR5, fn_colour_setting},  {OP_COLOR6, fn_colour_setting}, {OP_COLOR7, fn_colour_setting},
-    {OP_COLOR8, fn_colour_setting},  {OP_COLOR9, fn_colour_setting},
-    {OP_ITEMTEXT, fn_control_item},    {OP_ITEMVALUE, fn_control_item},
-    {OP_ERRORTEXT, fn_error_text},      {OP_PREVIOUS, fn_own_value},    {OP_CONTAINS, fn_contains},
+    {OP_ISERR, fn_type_test},
+    {OP_ISNA, fn_type_test},
+    {OP_ISNUMBER, fn_type_test},
+    {OP_ISTEXT, fn_type_test},
+    {OP_ISBLANK, fn_is_blank},
+    {OP_FILEEXISTS, fn_file_exists},
+    {OP_NOW, fn_now},
+    {OP_MONTHNAME, fn_month_name},
+    {OP_WEEKDAYNAME, fn_weekday_name},
+    {OP_DATEVALUE, fn_date_value},
+    {OP_DAY, fn_date_field},
+    {OP_DAYNAME, fn_weekday_name},
+    {OP_MONTH, fn_date_field},
+    {OP_DATEMONTHNAME, fn_date_field},
+    {OP_YEAR, fn_date_field},
+    {OP_DATETEXT, fn_date_text},
+    {OP_DATE, fn_date},
+    {OP_HOUR, fn_time_field},
+    {OP_MINUTE, fn_time_field},
+    {OP_SECOND, fn_time_field},
+    {OP_TIMEVALUE, fn_time_value},
+    {OP_ADDHOURS, fn_add_time},
+    {OP_ADDMINUTES, fn_add_time},
+    {OP_ADDSECONDS, fn_add_time},
+    {OP_TIMETEXT, fn_date_text},
+    {OP_TIME, fn_time},
+    {OP_DDB, fn_ddb_syd},
+    {OP_SYD, fn_ddb_syd},
+    {OP_ACOSH, fn_real1},
+    {OP_ASINH, fn_real1},
+    {OP_ATANH, fn_real1},
+    {OP_COSH, fn_real1},
+    {OP_SINH, fn_real1},
+    {OP_TANH, fn_real1},
+    {OP_CHOOSE, fn_choose},
+    {OP_ERR, fn_error_value},
+    {OP_NA, fn_error_value},
+    {OP_ABS, fn_real1},
+    {OP_INT, fn_real1},
+    {OP_SIGN, fn_real1},
+    {OP_BITAND, fn_bits},
+    {OP_BITOR, fn_bits},
+    {OP_BITXOR, fn_bits},
+    {OP_MOD, fn_real2},
+    {OP_ROUND, fn_real2},
+    {OP_CHAR, fn_char},
+    {OP_CODE, fn_code_len},
+    {OP_LEN, fn_code_len},
+    {OP_LOWER, fn_case},
+    {OP_TOTEXT, fn_to_text},
+    {OP_TRIM, fn_case},
+    {OP_VALUE, fn_value},
+    {OP_DOLLAR, fn_dollar},
+    {OP_PROPER, fn_case},
+    {OP_UPPER, fn_case},
+    {OP_EXACT, fn_exact},
+    {OP_FORMATVALUE, fn_format_value},
+    {OP_LEFT, fn_left_right},
+    {OP_RIGHT, fn_left_right},
+    {OP_FIXED, fn_fixed},
+    {OP_COLLATE, fn_collate},
+    {OP_REPT, fn_repeat},
+    {OP_FIND, fn_find},
+    {OP_POSITION, fn_search},
+    {OP_MID, fn_mid},
+    {OP_EXP, fn_real1},
+    {OP_LN, fn_real1},
+    {OP_LOG10, fn_real1},
+    {OP_LOG, fn_real2},
+    {OP_SQRT, fn_real1},
+    {OP_ACOS, fn_real1},
+    {OP_ASIN, fn_real1},
+    {OP_ATAN, fn_real1},
+    {OP_COS, fn_real1},
+    {OP_DEGREES, fn_real1},
+    {OP_RADIANS, fn_real1},
+    {OP_SIN, fn_real1},
+    {OP_TAN, fn_real1},
+    {OP_ATAN2, fn_real2},
+    {OP_COLUMN, fn_current_position},
+    {OP_ROW, fn_current_position},
+    {OP_COLUMNS, fn_extent},
+    {OP_ROWS, fn_extent},
+    {OP_INDIRECT, fn_indirect},
+    {OP_INDIRECTREF, fn_indirect_ref},
+    {OP_CELLREF, fn_cell_text},
+    {OP_RGB, fn_rgb},
+    {OP_COLOR1, fn_colour_setting},
+    {OP_COLOR2, fn_colour_setting},
+    {OP_COLOR3, fn_colour_setting},
+    {OP_COLOR4, fn_colour_setting},
+    {OP_COLOR5, fn_colour_setting},
+    {OP_COLOR6, fn_colour_setting},
+    {OP_COLOR7, fn_colour_setting},
+    {OP_COLOR8, fn_colour_setting},
+    {OP_COLOR9, fn_colour_setting},
+    {OP_ITEMTEXT, fn_control_item},
+    {OP_ITEMVALUE, fn_control_item},
+    {OP_ERRORTEXT, fn_error_text},
+    {OP_PREVIOUS, fn_own_value},
+    {OP_CONTAINS, fn_contains},
     // Page 239 id 75, for the extended-function dispatch.
     {OP_ARRAYSEARCH, vm_array_search},
 };

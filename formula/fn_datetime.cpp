@@ -95,10 +95,18 @@ ValueRecord *fn_time_value(ValueRecord *top, const uint8_t **, int) {
 ValueRecord *fn_date_field(ValueRecord *top, const uint8_t **, int opcode) {
   if (!val_load_date_fields(top)) return top;
   switch (opcode) {
-    case OP_DAY: val_set_real(top, date_fields.day); break;
-    case OP_MONTH: val_set_real(top, date_fields.month); break;
-    case OP_DATEMONTHNAME: set_name(top, date_month_names[date_fields.month]); break;
-    default: val_set_real(top, date_fields.year); break;
+    case OP_DAY:
+      val_set_real(top, date_fields.day);
+      break;
+    case OP_MONTH:
+      val_set_real(top, date_fields.month);
+      break;
+    case OP_DATEMONTHNAME:
+      set_name(top, date_month_names[date_fields.month]);
+      break;
+    default:
+      val_set_real(top, date_fields.year);
+      break;
   }
   top->flags = 0;
   return top;
@@ -107,7 +115,9 @@ ValueRecord *fn_date_field(ValueRecord *top, const uint8_t **, int opcode) {
 // hour, minute and second: hour, minute, second of a time.
 ValueRecord *fn_time_field(ValueRecord *top, const uint8_t **, int opcode) {
   if (!val_load_time_fields(top)) return top;
-  int field = opcode == OP_HOUR ? date_fields.hour : opcode == OP_MINUTE ? date_fields.minute : date_fields.second;
+  int field = opcode == OP_HOUR     ? date_fields.hour
+              : opcode == OP_MINUTE ? date_fields.minute
+                                    : date_fields.second;
   val_set_real(top, field);
   top->flags = 0;
   return top;

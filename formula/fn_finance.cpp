@@ -54,10 +54,10 @@ ValueRecord *pop_above_first(ValueRecord *top, int argc) {
 // not nest inside one another except through the solve operator, which
 // keeps its own state in the vm_solve_ globals.
 struct SolvedCall {
-  double principal, payment, periods;              // loan rate
-  double price, face, coupon, years, per_year;     // bond yield
-  uint32_t first_cashflow;                          // stack index, NPV and IRR
-  int16_t cashflow_error;                           // first error met, 0 none
+  double principal, payment, periods;           // loan rate
+  double price, face, coupon, years, per_year;  // bond yield
+  uint32_t first_cashflow;                      // stack index, NPV and IRR
+  int16_t cashflow_error;                       // first error met, 0 none
 };
 SolvedCall solved;
 
@@ -66,8 +66,8 @@ double loan_rate_residual(double rate) {
 }
 
 double bond_yield_residual(double yield) {
-  return (solved.price - bond_price_at(yield, solved.face, solved.coupon, solved.years,
-                                       solved.per_year)) /
+  return (solved.price -
+          bond_price_at(yield, solved.face, solved.coupon, solved.years, solved.per_year)) /
          solved.price;
 }
 
@@ -354,8 +354,8 @@ ValueRecord *fn_bond(ValueRecord *top, const uint8_t ** /*cursor*/, int opcode) 
     return first;
   }
   if (opcode == OP_BONDPRICE) {
-    val_set_real(first, bond_price_at(vm_num_args[0], vm_num_args[1], vm_num_args[2], years,
-                                      per_year));
+    val_set_real(first,
+                 bond_price_at(vm_num_args[0], vm_num_args[1], vm_num_args[2], years, per_year));
     return first;
   }
   solved.price = vm_num_args[0];
@@ -435,24 +435,12 @@ ValueRecord *fn_solve_x(ValueRecord *top, const uint8_t ** /*cursor*/, int /*opc
 }
 
 const FunctionEntry fn_finance_functions[] = {
-    {OP_SOLVE_START, fn_solve},
-    {OP_CTERM, fn_finance3},
-    {OP_FV, fn_finance3},
-    {OP_COMPOUND, fn_finance3},
-    {OP_LOANRATE, fn_finance3},
-    {OP_LOANTERM, fn_finance3},
-    {OP_PMT, fn_finance3},
-    {OP_PVANNUITY, fn_finance3},
-    {OP_PV, fn_finance3},
-    {OP_DISCOUNT, fn_finance3},
-    {OP_RATE, fn_finance3},
-    {OP_SLN, fn_finance3},
-    {OP_TERM, fn_finance3},
-    {OP_BONDPRICE, fn_bond},
-    {OP_BONDYIELD, fn_bond},
-    {OP_IRR, fn_cashflow},
-    {OP_NPV, fn_cashflow},
-    {OP_SOLVEX, fn_solve_x},
+    {OP_SOLVE_START, fn_solve}, {OP_CTERM, fn_finance3},     {OP_FV, fn_finance3},
+    {OP_COMPOUND, fn_finance3}, {OP_LOANRATE, fn_finance3},  {OP_LOANTERM, fn_finance3},
+    {OP_PMT, fn_finance3},      {OP_PVANNUITY, fn_finance3}, {OP_PV, fn_finance3},
+    {OP_DISCOUNT, fn_finance3}, {OP_RATE, fn_finance3},      {OP_SLN, fn_finance3},
+    {OP_TERM, fn_finance3},     {OP_BONDPRICE, fn_bond},     {OP_BONDYIELD, fn_bond},
+    {OP_IRR, fn_cashflow},      {OP_NPV, fn_cashflow},       {OP_SOLVEX, fn_solve_x},
 };
 const FunctionList fn_finance_function_list = {fn_finance_functions,
                                                std::size(fn_finance_functions)};

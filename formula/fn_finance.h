@@ -23,11 +23,11 @@ constexpr int SECANT_MAX_ROUNDS = 20;
 constexpr double BOND_MAX_PERIODS = 1e6;
 
 // State of the call in progress
-extern int32_t vm_cashflow_count;         // cash-flow arguments of the NPV or IRR call
-extern double vm_solve_target;            // target of the solve operator
-extern double vm_solve_x;                 // candidate the solve expression reads
-extern const uint8_t *vm_solve_code;      // first byte of the solve expression
-extern const uint8_t *vm_solve_end;       // byte after its closing opcode 156
+extern int32_t vm_cashflow_count;     // cash-flow arguments of the NPV or IRR call
+extern double vm_solve_target;        // target of the solve operator
+extern double vm_solve_x;             // candidate the solve expression reads
+extern const uint8_t *vm_solve_code;  // first byte of the solve expression
+extern const uint8_t *vm_solve_end;   // byte after its closing opcode 156
 
 // The solver
 

@@ -113,7 +113,8 @@ LookupMatch lookup_number(const RangeRef *table, bool vertical, double wanted) {
   LookupMatch match = {0, -1};
   lookup_scan(table, vertical, [&](const ValueRecord &cell, int sheet, int i) {
     if (cell.tag != VAL_NUMBER) return true;
-    if (real_compare_tolerant(cell.number, wanted) < 0) return false;  // the first cell above ends it
+    if (real_compare_tolerant(cell.number, wanted) < 0)
+      return false;  // the first cell above ends it
     match = {sheet, i};
     return true;
   });
@@ -166,7 +167,8 @@ ValueRecord *vm_lookup(ValueRecord *top, const uint8_t **, int opcode) {
   if (text_lookup) {
     TextBuffer wanted;
     const LenString *text = val_text(first);
-    std::memcpy(wanted, text != nullptr ? text : vm_empty_text, (text != nullptr ? text[0] : 0) + 1u);
+    std::memcpy(wanted, text != nullptr ? text : vm_empty_text,
+                (text != nullptr ? text[0] : 0) + 1u);
     vm_release_value(first);
     *first = ValueRecord{};
     match = lookup_text(&table, vertical, wanted);
@@ -203,7 +205,9 @@ ValueRecord *vm_lookup(ValueRecord *top, const uint8_t **, int opcode) {
 ValueRecord *vm_concat(ValueRecord *top, const uint8_t **, int) {
   ValueRecord *first = fn_first_arg(top, 2);
   TextBuffer texts[2];
-  auto simple = [](const ValueRecord *v) { return v->tag == VAL_NUMBER || fn_is_text(v) || fn_is_empty(v); };
+  auto simple = [](const ValueRecord *v) {
+    return v->tag == VAL_NUMBER || fn_is_text(v) || fn_is_empty(v);
+  };
   if (!simple(first) || !simple(top)) {
     // Both fetched as texts: errors propagate, references give their text.
     FnArgs a;
@@ -344,8 +348,9 @@ ValueRecord *vm_range_text(ValueRecord *top, const uint8_t **, int) {
     }
   }
   TextBuffer out;
-  range_ref_text(out, REF_TEXT_NO_SHEET, REF_TEXT_NO_SHEET, std::min(n[1], n[3]), std::max(n[1], n[3]),
-                 std::min(n[0], n[2]), std::max(n[0], n[2]), 0, REF_TEXT_DOCUMENT_STYLE);
+  range_ref_text(out, REF_TEXT_NO_SHEET, REF_TEXT_NO_SHEET, std::min(n[1], n[3]),
+                 std::max(n[1], n[3]), std::min(n[0], n[2]), std::max(n[0], n[2]), 0,
+                 REF_TEXT_DOCUMENT_STYLE);
   fn_set_text(first, out);
   return first;
 }
@@ -394,10 +399,10 @@ ValueRecord *vm_text_replace(ValueRecord *top, const uint8_t **, int) {
 namespace {
 
 const FunctionEntry fn_lookup_text_functions[] = {
-    {OP_CONCAT, vm_concat},          {OP_CALCPENDING, vm_doc_status},   {OP_DOCSTATUS, vm_doc_status},
-    {OP_ADDMONTHS, vm_date_add},       {OP_ADDYEARS, vm_date_add},    {OP_REPLACE, vm_text_replace},
-    {OP_HLOOKUP, vm_lookup},         {OP_INDEX, vm_cell_at_offset}, {OP_VLOOKUP, vm_lookup},
-    {OP_RANGEREF, vm_range_text},     {OP_POSREF, vm_range_with_params}, {OP_S, vm_first_cell},
+    {OP_CONCAT, vm_concat},       {OP_CALCPENDING, vm_doc_status},   {OP_DOCSTATUS, vm_doc_status},
+    {OP_ADDMONTHS, vm_date_add},  {OP_ADDYEARS, vm_date_add},        {OP_REPLACE, vm_text_replace},
+    {OP_HLOOKUP, vm_lookup},      {OP_INDEX, vm_cell_at_offset},     {OP_VLOOKUP, vm_lookup},
+    {OP_RANGEREF, vm_range_text}, {OP_POSREF, vm_range_with_params}, {OP_S, vm_first_cell},
     {OP_N, vm_first_cell},
 };
 

@@ -56,8 +56,7 @@ double random_normal(double spread) {
 }
 
 bool is_variance_family(int opcode) {
-  return opcode == OP_STDEVP || opcode == OP_STDEV ||
-         opcode == OP_SUMSQ || opcode == OP_VARP ||
+  return opcode == OP_STDEVP || opcode == OP_STDEV || opcode == OP_SUMSQ || opcode == OP_VARP ||
          opcode == OP_VAR;
 }
 
@@ -284,16 +283,14 @@ ValueRecord *stats_database(ValueRecord *top, const uint8_t ** /*cursor*/, int o
 }
 
 const FunctionEntry fn_stats_functions[] = {
-    {OP_DAVERAGE, stats_database},      {OP_DCOUNT, stats_database},      {OP_DMAX, stats_database},
-    {OP_DMIN, stats_database},      {OP_DSTDEVP, stats_database},      {OP_DSTDEV, stats_database},
-    {OP_DSUM, stats_database},      {OP_DSUMSQ, stats_database},      {OP_DVARP, stats_database},
-    {OP_DVAR, stats_database},      {OP_FACT, fn_factorial}, {OP_RAND, fn_random},
-    {OP_RANDEXP, fn_random}, {OP_RANDNORMAL, fn_random},
-    {OP_RANDUNIFORM, fn_random}, {OP_AVERAGE, fn_list_statistic},
-    {OP_COUNT, fn_list_statistic}, {OP_MAX, fn_list_statistic},
-    {OP_MIN, fn_list_statistic}, {OP_STDEVP, fn_list_statistic},
-    {OP_STDEV, fn_list_statistic}, {OP_SUM, fn_list_statistic},
-    {OP_SUMSQ, fn_list_statistic}, {OP_VARP, fn_list_statistic},
+    {OP_DAVERAGE, stats_database},   {OP_DCOUNT, stats_database},    {OP_DMAX, stats_database},
+    {OP_DMIN, stats_database},       {OP_DSTDEVP, stats_database},   {OP_DSTDEV, stats_database},
+    {OP_DSUM, stats_database},       {OP_DSUMSQ, stats_database},    {OP_DVARP, stats_database},
+    {OP_DVAR, stats_database},       {OP_FACT, fn_factorial},        {OP_RAND, fn_random},
+    {OP_RANDEXP, fn_random},         {OP_RANDNORMAL, fn_random},     {OP_RANDUNIFORM, fn_random},
+    {OP_AVERAGE, fn_list_statistic}, {OP_COUNT, fn_list_statistic},  {OP_MAX, fn_list_statistic},
+    {OP_MIN, fn_list_statistic},     {OP_STDEVP, fn_list_statistic}, {OP_STDEV, fn_list_statistic},
+    {OP_SUM, fn_list_statistic},     {OP_SUMSQ, fn_list_statistic},  {OP_VARP, fn_list_statistic},
     {OP_VAR, fn_list_statistic},
 };
 const FunctionList fn_stats_function_list = {fn_stats_functions, std::size(fn_stats_functions)};

@@ -24,7 +24,7 @@ extern double stats_sumsq;  // running sum of squares
 extern double stats_mean;   // running mean of the values counted
 extern double stats_m2;     // running sum of squared deviations from the mean
 extern int32_t stats_count;
-extern int16_t stats_error;  // error code to report, 0 for none
+extern int16_t stats_error;   // error code to report, 0 for none
 extern uint16_t stats_first;  // 1 until max or min has taken a value
 
 // Random numbers

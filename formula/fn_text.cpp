@@ -41,8 +41,12 @@ int find_bytes(const LenString *text, const LenString *part, int start) {
   return -1;
 }
 
-void text_lower(const LenString *in, LenString *out) { pstr_to_lower(static_cast<LenString *>(std::memcpy(out, in, in[0] + 1u))); }
-void text_upper(const LenString *in, LenString *out) { pstr_to_upper(static_cast<LenString *>(std::memcpy(out, in, in[0] + 1u))); }
+void text_lower(const LenString *in, LenString *out) {
+  pstr_to_lower(static_cast<LenString *>(std::memcpy(out, in, in[0] + 1u)));
+}
+void text_upper(const LenString *in, LenString *out) {
+  pstr_to_upper(static_cast<LenString *>(std::memcpy(out, in, in[0] + 1u)));
+}
 void text_proper(const LenString *in, LenString *out) {
   pstr_capitalize_words(static_cast<LenString *>(std::memcpy(out, in, in[0] + 1u)));
 }
@@ -51,7 +55,8 @@ void text_trim(const LenString *in, LenString *out) {
 }
 
 // Formats x by a number-format code into the first argument's slot.
-ValueRecord *number_text_result(ValueRecord *first, double x, uint16_t code, const FormatPicture *picture) {
+ValueRecord *number_text_result(ValueRecord *first, double x, uint16_t code,
+                                const FormatPicture *picture) {
   TextBuffer out;
   format_number(&x, out, code, picture);
   return text_result(first, out);
@@ -84,7 +89,10 @@ ValueRecord *fn_code_len(ValueRecord *top, const uint8_t **, int opcode) {
 
 // lower, trim, proper and upper.
 ValueRecord *fn_case(ValueRecord *top, const uint8_t **, int opcode) {
-  TextFunction f = opcode == OP_LOWER ? text_lower : opcode == OP_TRIM ? text_trim : opcode == OP_PROPER ? text_proper : text_upper;
+  TextFunction f = opcode == OP_LOWER    ? text_lower
+                   : opcode == OP_TRIM   ? text_trim
+                   : opcode == OP_PROPER ? text_proper
+                                         : text_upper;
   vm_apply_text_function(top, f);
   return top;
 }
@@ -131,7 +139,8 @@ ValueRecord *fn_exact(ValueRecord *top, const uint8_t **, int) {
   ValueRecord *first = fn_first_arg(top, 2);
   if (fn_is_text(first) && fn_is_text(top)) {
     const LenString *a = val_text(first), *b = val_text(top);
-    int equal = a != nullptr && b != nullptr && a[0] == b[0] && std::memcmp(a + 1, b + 1, a[0]) == 0;
+    int equal =
+        a != nullptr && b != nullptr && a[0] == b[0] && std::memcmp(a + 1, b + 1, a[0]) == 0;
     vm_pop_values(top, 1, 1);
     fn_set_truth(first, equal);
     return first;

@@ -130,9 +130,15 @@ int fetch_two(ValueRecord *left, double *a, double *b) {
 // 42..49: the arithmetic of `left` and b.
 void arithmetic(ValueRecord *left, int op, double a, double b) {
   switch (op) {
-    case 0: set_number(left, a + b); break;
-    case 1: set_number(left, a - b); break;
-    case 2: set_number(left, a * b); break;
+    case 0:
+      set_number(left, a + b);
+      break;
+    case 1:
+      set_number(left, a - b);
+      break;
+    case 2:
+      set_number(left, a * b);
+      break;
     default:
       // No infinity is ever produced: a zero divisor is error 9.
       if (real_sign(b) == 0) {
@@ -177,7 +183,8 @@ VmStep jump(Run *run) {
 
 // 27, 238 and 242 to 253 run only as statements of scripts.
 bool is_statement(int op) {
-  return op == OP_CALL || op == OP_CALL_EXTERNAL || (op >= OP_STMT_JUMP_FALSE && op <= OP_STATEMENT);
+  return op == OP_CALL || op == OP_CALL_EXTERNAL ||
+         (op >= OP_STMT_JUMP_FALSE && op <= OP_STATEMENT);
 }
 
 // The normal end: entries above the result are released; a result that
@@ -213,19 +220,27 @@ VmStep end_unavailable(Run *run) {
 VmStep run_statement_opcode(Run *run, int op) {
   switch (op) {
     case OP_STATEMENT:
-    case OP_LONG_STATEMENT: return vm_run_statement(run, op);
+    case OP_LONG_STATEMENT:
+      return vm_run_statement(run, op);
     case OP_STMT_JUMP_FALSE:
     case OP_STORE:
     case OP_LOOP_TEST:
     case OP_DUP:
-    case OP_DISCARD: return vm_run_flow(run, op);
+    case OP_DISCARD:
+      return vm_run_flow(run, op);
     case OP_CALL:
-    case OP_CALL_EXTERNAL: return vm_run_call(run, op);
-    case OP_CALL_RESULT: return vm_push_result(run);
-    case OP_ENTRY: return vm_procedure_entry(run);
-    case OP_RETURN_VALUE: return vm_return(run, 1);
-    case OP_RETURN: return vm_return(run, 0);
-    default: return vm_unwind(run);  // OP_END_RUN
+    case OP_CALL_EXTERNAL:
+      return vm_run_call(run, op);
+    case OP_CALL_RESULT:
+      return vm_push_result(run);
+    case OP_ENTRY:
+      return vm_procedure_entry(run);
+    case OP_RETURN_VALUE:
+      return vm_return(run, 1);
+    case OP_RETURN:
+      return vm_return(run, 0);
+    default:
+      return vm_unwind(run);  // OP_END_RUN
   }
 }
 
@@ -380,12 +395,24 @@ void run_loop(Run *run_state) {
           if (left->tag == VAL_HEAP_TEXT) string_heap_release(left->heap_offset);
           bool truth = false;
           switch (op - OP_EQUAL) {
-            case 0: truth = order == 0; break;
-            case 1: truth = order > 0; break;
-            case 2: truth = order >= 0; break;
-            case 3: truth = order < 0; break;
-            case 4: truth = order <= 0; break;
-            default: truth = order != 0; break;
+            case 0:
+              truth = order == 0;
+              break;
+            case 1:
+              truth = order > 0;
+              break;
+            case 2:
+              truth = order >= 0;
+              break;
+            case 3:
+              truth = order < 0;
+              break;
+            case 4:
+              truth = order <= 0;
+              break;
+            default:
+              truth = order != 0;
+              break;
           }
           val_clear(left);
           left->number = truth;

@@ -142,15 +142,13 @@ void recalc_start_document(WorksheetDocument *document) {
 
 namespace {
 
-bool has_test_cell(WorksheetDocument *document) {
-  return document->test_row != RECALC_NO_TEST_ROW;
-}
+bool has_test_cell(WorksheetDocument *document) { return document->test_row != RECALC_NO_TEST_ROW; }
 
 // The number in the document's iteration test cell, on its current sheet.
 double test_cell_number(WorksheetDocument *document) {
   double value = 0;
-  cell_number_value(document, document->current_sheet, document->test_row,
-                    document->test_column, &value);
+  cell_number_value(document, document->current_sheet, document->test_row, document->test_column,
+                    &value);
   return value;
 }
 

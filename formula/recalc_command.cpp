@@ -302,7 +302,8 @@ struct WaitingRecalc {
 
 // Calls `visit`(document, sheet, row, column, slot) for every stored slot
 // of every open document.
-template <typename Visit> void for_each_slot(Visit visit) {
+template <typename Visit>
+void for_each_slot(Visit visit) {
   for (WorksheetDocument *d = doc_list; d != nullptr; d = d->next) {
     for (int position = 0; position < doc_sheet_count(d); position++) {
       const int sheet = sheet_at_position(d, position);

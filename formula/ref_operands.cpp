@@ -21,7 +21,6 @@
 
 namespace {
 
-
 int16_t read_short(const uint8_t **p) {
   int16_t value = static_cast<int16_t>(le_get_u16(*p));
   *p += 2;
@@ -255,17 +254,25 @@ RefOperandLoader vm_reference_loader(int opcode) {
     return vm_operand_link_sheet_cell;
   }
   switch (opcode) {
-    case OP_RANGE: return vm_operand_range;
+    case OP_RANGE:
+      return vm_operand_range;
     case OP_NAME:
-    case OP_NAME_REF: return vm_operand_name;
-    case OP_LINK_RANGE: return vm_operand_link_range;
+    case OP_NAME_REF:
+      return vm_operand_name;
+    case OP_LINK_RANGE:
+      return vm_operand_link_range;
     case OP_LINK_NAME:
-    case OP_LINK_NAME_REF: return vm_operand_link_name;
+    case OP_LINK_NAME_REF:
+      return vm_operand_link_name;
     case OP_TEXT_REF:
-    case OP_TEXT_REF_REF: return vm_operand_ref_text;
-    case OP_SHEET_RANGE: return vm_operand_sheet_range;
-    case OP_LINK_SHEET_RANGE: return vm_operand_link_sheet_range;
-    default: return nullptr;
+    case OP_TEXT_REF_REF:
+      return vm_operand_ref_text;
+    case OP_SHEET_RANGE:
+      return vm_operand_sheet_range;
+    case OP_LINK_SHEET_RANGE:
+      return vm_operand_link_sheet_range;
+    default:
+      return nullptr;
   }
 }
 

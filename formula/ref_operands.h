@@ -17,11 +17,11 @@
 
 // Error values of the operands. Core message numbers: do not renumber.
 enum RefOperandError : int16_t {
-  REFERR_NO_SHEET = 10,          // a sheet operand names no sheet
-  REFERR_NO_DOCUMENT = 13,       // no current or no linked document
-  REFERR_NO_NAME = 14,           // an undefined name
-  REFERR_NO_VARIABLE = 60,       // a script variable that cannot be located
-  REFERR_NOT_A_REFERENCE = 64,   // reference text that does not parse
+  REFERR_NO_SHEET = 10,         // a sheet operand names no sheet
+  REFERR_NO_DOCUMENT = 13,      // no current or no linked document
+  REFERR_NO_NAME = 14,          // an undefined name
+  REFERR_NO_VARIABLE = 60,      // a script variable that cannot be located
+  REFERR_NOT_A_REFERENCE = 64,  // reference text that does not parse
 };
 
 // Reference operands. `opcode` is the extended opcode; for the groups of

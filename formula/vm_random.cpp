@@ -34,8 +34,7 @@ void vm_random_seed_now() {
   time_t seconds = now.tv_sec;
   tm local{};
   localtime_r(&seconds, &local);
-  int32_t hundredths =
-      ((local.tm_hour * 60 + local.tm_min) * 60 + local.tm_sec) * 100 +
-      static_cast<int32_t>(now.tv_nsec / 10000000);
+  int32_t hundredths = ((local.tm_hour * 60 + local.tm_min) * 60 + local.tm_sec) * 100 +
+                       static_cast<int32_t>(now.tv_nsec / 10000000);
   vm_random_seed_from_time(hundredths);
 }

@@ -78,5 +78,6 @@ void report_flush_error() {
     }
   }
   // 3.
-  if (!foundation_hooks.script_running() && slot.error_count == slot.shown_count) slot.pending_code = 0;
+  if (!foundation_hooks.script_running() && slot.error_count == slot.shown_count)
+    slot.pending_code = 0;
 }

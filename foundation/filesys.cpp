@@ -1,7 +1,6 @@
 // The file search along the data-file path, and the directory helpers of
 // the script commands.
 #include "foundation/filesys.h"
-#include "foundation/hooks.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -15,11 +14,12 @@
 #include <cstring>
 
 #include "foundation/chartables.h"
+#include "foundation/hooks.h"
 #include "foundation/memory.h"
 #include "foundation/messages.h"
+#include "foundation/startup_globals.h"
 #include "foundation/stream.h"
 #include "foundation/stream_impl.h"
-#include "foundation/startup_globals.h"
 
 namespace {
 

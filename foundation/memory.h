@@ -27,7 +27,8 @@ int mem_dup_block(const void *src, void **out, size_t size);
 
 // Frees the block the owner's pointer holds (if any) and clears the
 // pointer. The only way blocks are freed. Returns `owner`.
-template <typename T> T **mem_free_and_null(T **owner);
+template <typename T>
+T **mem_free_and_null(T **owner);
 void **mem_free_and_null(void **owner);
 // Resizes the owner's block from `old_size` to `new_size` bytes: size 0
 // frees it; a shrink by at most 7 bytes keeps the block as it is; growth is
@@ -48,12 +49,14 @@ constexpr uint64_t MEM_BULK_CEILING = uint64_t{4} << 30;
 // 1 when `bytes` lies within that limit. Posts nothing.
 int mem_bulk_fits(uint64_t bytes);
 
-template <typename T> T **mem_free_and_null(T **owner) {
+template <typename T>
+T **mem_free_and_null(T **owner) {
   mem_free_and_null(reinterpret_cast<void **>(owner));
   return owner;
 }
 
-template <typename T> int mem_resize(T **owner, size_t old_size, size_t new_size) {
+template <typename T>
+int mem_resize(T **owner, size_t old_size, size_t new_size) {
   return mem_resize(reinterpret_cast<void **>(owner), old_size, new_size);
 }
 

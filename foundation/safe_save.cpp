@@ -22,9 +22,9 @@
 
 #include "foundation/filesys.h"
 #include "foundation/memory.h"
+#include "foundation/startup_globals.h"
 #include "foundation/stream.h"
 #include "foundation/stream_impl.h"
-#include "foundation/startup_globals.h"
 
 namespace {
 

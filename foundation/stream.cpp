@@ -1,7 +1,6 @@
 // Stream records and the file kinds: set-up, opening, reading, writing,
 // positioning and closing. Memory, pipe, socket and URL streams take their
 // operations from stream_kind_ops.
-#include "foundation/hooks.h"
 #include "foundation/stream.h"
 
 #include <fcntl.h>
@@ -16,6 +15,7 @@
 
 #include "foundation/chartables.h"
 #include "foundation/filesys.h"
+#include "foundation/hooks.h"
 #include "foundation/memory.h"
 #include "foundation/stream_impl.h"
 
@@ -215,7 +215,8 @@ int stream_open_file(StreamRecord *s, int create) {
   // Resolve the name along the search path.
   LenString found[PSTR_MAX_LEN + 2];
   int where = find_file(s->full_path, found);
-  if (where > 1) return io_set_status(foundation_hooks.open_bundle_entry(where, s, 0) ? IO_OK : IO_ERROR);
+  if (where > 1)
+    return io_set_status(foundation_hooks.open_bundle_entry(where, s, 0) ? IO_OK : IO_ERROR);
   if (where == 0 && !create) {
     errno = ENOENT;
     return io_set_status(IO_ERROR);

@@ -67,9 +67,9 @@ int arg_read_font_attr(const uint8_t **cursor, FontSpec *font) {
     case 2: {
       int32_t size;
       const int ok = arg_as_integer(cursor, &size);
-      font->size = static_cast<int16_t>(size <= 0 ? app_default_font_points
-                                                  : size > ATTR_FONT_SIZE_MAX ? ATTR_FONT_SIZE_MAX
-                                                                              : size);
+      font->size = static_cast<int16_t>(size <= 0                   ? app_default_font_points
+                                        : size > ATTR_FONT_SIZE_MAX ? ATTR_FONT_SIZE_MAX
+                                                                    : size);
       return ok;
     }
     case 3: {
@@ -97,10 +97,12 @@ int arg_read_line_attr(const uint8_t **cursor, LineAttr *line) {
       line->style = static_cast<uint8_t>((line->style & 0xF0) | (arg_raw_byte(cursor) & 0x0F));
       return 1;
     case 3:
-      line->style = static_cast<uint8_t>((line->style & 0xCF) | ((arg_raw_byte(cursor) << 4) & 0x30));
+      line->style =
+          static_cast<uint8_t>((line->style & 0xCF) | ((arg_raw_byte(cursor) << 4) & 0x30));
       return 1;
     case 4:
-      line->style = static_cast<uint8_t>((line->style & 0x3F) | ((arg_raw_byte(cursor) << 6) & 0xC0));
+      line->style =
+          static_cast<uint8_t>((line->style & 0x3F) | ((arg_raw_byte(cursor) << 6) & 0xC0));
       return 1;
     default:
       return 0;
@@ -371,7 +373,7 @@ int arg_read_attribute(const uint8_t **cursor, const AttributeSlots *slots) {
 
 int arg_read_default_attribute(const uint8_t **cursor) {
   DefaultAttributes &d = attr_defaults;
-  const AttributeSlots slots = {&d.font, &d.box,  &d.color,  &d.line,      &d.format_word, &d.rgb,
+  const AttributeSlots slots = {&d.font, &d.box,  &d.color,  &d.line,      &d.format_word,  &d.rgb,
                                 &d.fill, &d.view, &d.values, &d.mode_word, d.format_picture};
   return arg_read_attribute(cursor, &slots);
 }

@@ -87,17 +87,17 @@ void values_attr_free(ValuesAttr *values);
 // The targets of one attribute clause, each null when the target has no
 // such attribute. A null colour or line slot falls back on the box's.
 struct AttributeSlots {
-  FontSpec *font;            // clause 3
-  BoxAttr *box;              // clause 2
-  ColorPair *color;          // clause 0
-  LineAttr *line;            // clause 1
-  uint16_t *format_word;     // clauses 4 (bits 12-13) and 5
-  ColorSpec *rgb;            // clause 8
-  FillAttr *fill;            // clause 6
-  View3dAttr *view;          // clause 7
-  ValuesAttr *values;        // clause 11
-  uint16_t *mode_word;       // clause 12: its two low bits
-  LenString *format_picture; // a picture text of clause 5 (256 bytes), or null
+  FontSpec *font;             // clause 3
+  BoxAttr *box;               // clause 2
+  ColorPair *color;           // clause 0
+  LineAttr *line;             // clause 1
+  uint16_t *format_word;      // clauses 4 (bits 12-13) and 5
+  ColorSpec *rgb;             // clause 8
+  FillAttr *fill;             // clause 6
+  View3dAttr *view;           // clause 7
+  ValuesAttr *values;         // clause 11
+  uint16_t *mode_word;        // clause 12: its two low bits
+  LenString *format_picture;  // a picture text of clause 5 (256 bytes), or null
 };
 
 // The attributes new objects start with, set by the attribute statement

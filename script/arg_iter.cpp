@@ -42,7 +42,8 @@ void take_item(ArgIterator *it, ValueRecord *v, const LenString *text, bool owne
 int16_t last_used_row(const RangeRef *range, int first_position, int last_position) {
   int16_t last = -1;
   for (int p = first_position; p <= last_position; p++) {
-    const SheetRecord *sheet = sheet_record_of(range->document, sheet_at_position(range->document, p));
+    const SheetRecord *sheet =
+        sheet_record_of(range->document, sheet_at_position(range->document, p));
     if (sheet != nullptr && sheet->last_row > last) last = sheet->last_row;
   }
   return last;

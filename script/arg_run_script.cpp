@@ -13,9 +13,9 @@ namespace {
 
 // Where the script comes from, by the source byte.
 enum ScriptSource {
-  SOURCE_TEXT = 0,            // a text argument holds the source
-  SOURCE_FILE = 1,            // a text argument names a script file
-  SOURCE_LIST_FIRST = 2,      // 2..5: the texts of a list argument
+  SOURCE_TEXT = 0,        // a text argument holds the source
+  SOURCE_FILE = 1,        // a text argument names a script file
+  SOURCE_LIST_FIRST = 2,  // 2..5: the texts of a list argument
   SOURCE_LIST_LAST = 5,
   SOURCE_FILE_FIXED = 7,      // a file name (bit 0 set)
   SOURCE_LIST_NO_SOURCE = 8,  // 8, 9: a list, the source not kept

@@ -106,7 +106,8 @@ int arg_read_item(const uint8_t **cursor, ArgRead *item, bool text_decoder) {
   // into texts with a separator.
   item->text_flag = text_decoder && kind_byte >= (ARG_KIND_TEXT | ARG_TEXT_FLAG) &&
                     kind_byte <= (ARG_KIND_UINT16 | ARG_TEXT_FLAG);
-  const uint8_t kind = item->text_flag ? static_cast<uint8_t>(kind_byte & ~ARG_TEXT_FLAG) : kind_byte;
+  const uint8_t kind =
+      item->text_flag ? static_cast<uint8_t>(kind_byte & ~ARG_TEXT_FLAG) : kind_byte;
   const size_t length = arg_item_length(p, kind);
   if (length == 0) return arg_refuse_overrun(cursor);
   switch (kind) {

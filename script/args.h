@@ -29,12 +29,12 @@ struct ScriptObject;
 
 // Errors the decoders post. Core messages: do not renumber.
 enum ArgError {
-  ARGERR_INVALID = 12,          // a malformed item
-  ARGERR_NO_DOCUMENT = 13,      // no current document
-  ARGERR_NO_RANGE = 23,         // the argument gives no range
-  ARGERR_OTHER_DOCUMENT = 65,   // the range lies in another document
-  ARGERR_SPANS_SHEETS = 1019,   // a directed range over several sheets
-  ARGERR_TOO_LARGE = 1119,      // an anchored range too large to show
+  ARGERR_INVALID = 12,         // a malformed item
+  ARGERR_NO_DOCUMENT = 13,     // no current document
+  ARGERR_NO_RANGE = 23,        // the argument gives no range
+  ARGERR_OTHER_DOCUMENT = 65,  // the range lies in another document
+  ARGERR_SPANS_SHEETS = 1019,  // a directed range over several sheets
+  ARGERR_TOO_LARGE = 1119,     // an anchored range too large to show
   ARGERR_NOT_CURRENT_SHEET = 1396,
 };
 
@@ -78,9 +78,9 @@ struct ArgIterator {
   int16_t sheet;
   int16_t first_position;  // the range's sheets as positions in the document
   int16_t last_position;
-  ValueRecord item;  // a text item's characters are in `text`
+  ValueRecord item;                  // a text item's characters are in `text`
   LenString text[PSTR_MAX_LEN + 2];  // the current string
-  int16_t keep_references;  // deliver a reference whole
+  int16_t keep_references;           // deliver a reference whole
   int16_t in_array;
   int16_t in_range;
   int16_t expand_array_references;  // walk references met inside arrays

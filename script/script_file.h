@@ -36,12 +36,12 @@ enum : uint32_t {
   SCRIPT_LOAD_RUN_NOW = 0x0080,       // run the main code at once
   SCRIPT_LOAD_EDITOR = 0x0100,        // loaded for an editor or the debugger
   SCRIPT_LOAD_CLOSE_UNHELD = 0x0800,  // close the file when nobody holds the script
-  SCRIPT_LOAD_NO_NAME_ALT = 0x1000,  // the same as 0x0010
-  SCRIPT_LOAD_IN_BUFFER = 0x2000,  // the record is the caller's buffer; text used in place
-  SCRIPT_LOAD_DEBUG = 0x8000,      // compile with debugging information
+  SCRIPT_LOAD_NO_NAME_ALT = 0x1000,   // the same as 0x0010
+  SCRIPT_LOAD_IN_BUFFER = 0x2000,     // the record is the caller's buffer; text used in place
+  SCRIPT_LOAD_DEBUG = 0x8000,         // compile with debugging information
   SCRIPT_LOAD_DEBUG_SOURCE = 0x10000,
-  SCRIPT_LOAD_NO_FILE = 0x40000,        // no file and no duplicate check
-  SCRIPT_LOAD_KEEP_FILE = 0x80000,      // keep the file record on release; recompile
+  SCRIPT_LOAD_NO_FILE = 0x40000,    // no file and no duplicate check
+  SCRIPT_LOAD_KEEP_FILE = 0x80000,  // keep the file record on release; recompile
   SCRIPT_LOAD_NOT_DEBUGGABLE = 0x100000,
 };
 
@@ -51,10 +51,10 @@ enum { SCRIPT_BIND_CREATE = 1, SCRIPT_BIND_OPEN = 2, SCRIPT_BIND_REPORT = 4 };
 // Header and layout sizes.
 enum {
   SCRIPT_SIGNATURE_BYTES = 12,
-  SCRIPT_HEADER_FULL = 168,     // versions 3 and later
-  SCRIPT_HEADER_OLD = 76,       // versions 1 and 2
-  SCRIPT_HEADER_RUNTIME = 88,   // runtime form with the conversion switch on
-  SCRIPT_READ_PIECE = 32768,    // code and source are read and written in such pieces
+  SCRIPT_HEADER_FULL = 168,    // versions 3 and later
+  SCRIPT_HEADER_OLD = 76,      // versions 1 and 2
+  SCRIPT_HEADER_RUNTIME = 88,  // runtime form with the conversion switch on
+  SCRIPT_READ_PIECE = 32768,   // code and source are read and written in such pieces
   SCRIPT_TEXT_MAX_LINES = 32762,
 };
 

@@ -51,7 +51,8 @@ int script_bind_file(const LenString *name, ScriptObject *script, int mode) {
   if (mode & (SCRIPT_BIND_CREATE | SCRIPT_BIND_OPEN)) {
     StreamRecord &current = script->file;
     if ((current.flags & STREAM_FLAG_OPEN) && !update_mode(current.mode) &&
-        current.base_name != nullptr && pstr_compare_nocase(current.base_name, file.base_name) == 0) {
+        current.base_name != nullptr &&
+        pstr_compare_nocase(current.base_name, file.base_name) == 0) {
       report_error_named(name, ERR_SCRIPT_FILE_BUSY);
       stream_dispose(&file);
       return 0;
@@ -65,7 +66,8 @@ int script_bind_file(const LenString *name, ScriptObject *script, int mode) {
     }
     if (!update_mode(file.mode) && !(script->flags & SCRIPT_LOAD_CLOSE_UNHELD)) {
       char text[PSTR_MAX_LEN + 1], path[PSTR_MAX_LEN + 1];
-      format_text(text, sizeof text, msg_cstr(MSG_SCRIPT_REDUCED_ACCESS), pstr_to_c_buf(name, path));
+      format_text(text, sizeof text, msg_cstr(MSG_SCRIPT_REDUCED_ACCESS),
+                  pstr_to_c_buf(name, path));
       win_notice(text);
     }
   }

@@ -192,7 +192,8 @@ bool symbols_fit(const CodeCheck &c) {
 bool externs_and_references_fit(const ScriptObject *s) {
   ScriptTableWalk walk;
   script_externs_begin(s, &walk);
-  while (script_table_next(&walk) != nullptr) {}
+  while (script_table_next(&walk) != nullptr) {
+  }
   if (walk.failed) return false;
   script_references_begin(s, &walk);
   const uint8_t *entry;
@@ -336,8 +337,8 @@ int script_check_code(const ScriptObject *s, const LenString *name) {
   return ok;
 }
 
-int script_named_table_apply(const uint8_t *entries, int length, int expected,
-                             ScriptObject *script, const LenString *name, bool register_them) {
+int script_named_table_apply(const uint8_t *entries, int length, int expected, ScriptObject *script,
+                             const LenString *name, bool register_them) {
   // Entries are checked whole before any is registered.
   CodeCheck c{script, code_part_end(script), nullptr};
   c.starts = static_cast<uint8_t *>(mem_alloc_zero(c.end / 8 + 1));

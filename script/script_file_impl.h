@@ -10,7 +10,7 @@
 // One row of the signature table.
 struct ScriptSignature {
   char text[SCRIPT_SIGNATURE_BYTES + 1];
-  int16_t version;  // the version given to the script
+  int16_t version;    // the version given to the script
   bool charset_word;  // a 32-bit character-set id follows
   bool runtime;       // the runtime form
 };
@@ -34,7 +34,7 @@ int script_header_sane(const ScriptObject *script, const LenString *name);
 // the entries must fill it exactly, number `expected`, and each offset be
 // a handler entry of the code. With `script` non-null each entry is
 // registered with its named event. 1, or 0 with error 1137 (or 21).
-int script_named_table_apply(const uint8_t *entries, int length, int expected,
-                             ScriptObject *script, const LenString *name, bool register_them);
+int script_named_table_apply(const uint8_t *entries, int length, int expected, ScriptObject *script,
+                             const LenString *name, bool register_them);
 
 #endif

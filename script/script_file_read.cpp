@@ -243,8 +243,8 @@ bool load_binary(Loader *l, int header_length) {
     if (s->header_flags & SCRIPT_HDR_OLD_CODE) s->version = SCRIPT_VERSION_OLD;
     // A file cannot make a script permanent: only compiled expressions
     // are, and they are never stored.
-    s->header_flags &= ~static_cast<uint16_t>(SCRIPT_HDR_IN_DEBUGGER | SCRIPT_HDR_OLD_CODE |
-                                              SCRIPT_HDR_PERMANENT);
+    s->header_flags &=
+        ~static_cast<uint16_t>(SCRIPT_HDR_IN_DEBUGGER | SCRIPT_HDR_OLD_CODE | SCRIPT_HDR_PERMANENT);
   } else {
     s->header_flags = 0;
   }
@@ -372,8 +372,8 @@ bool load_contents(Loader *l) {
   ScriptObject *s = l->script;
   bool named = l->name[0] > 0;
   if (named && !options_have(l, SCRIPT_LOAD_NO_FILE)) {
-    int mode = l->text != nullptr || l->in.reader != nullptr ? 0
-                                                              : SCRIPT_BIND_OPEN | SCRIPT_BIND_REPORT;
+    int mode =
+        l->text != nullptr || l->in.reader != nullptr ? 0 : SCRIPT_BIND_OPEN | SCRIPT_BIND_REPORT;
     if (!script_bind_file(l->name, s, mode)) return false;
   }
   if (l->text != nullptr) return load_text(l);
@@ -437,8 +437,16 @@ ScriptObject *script_load(const LenString *name, uint32_t options, const char *t
     if (script == nullptr) return nullptr;
   }
   script->flags = options;
-  Loader l{name,   options, text,   version, fixed_separators, settings, script,
-           {reader, &script->file, false}, 0, false};
+  Loader l{name,
+           options,
+           text,
+           version,
+           fixed_separators,
+           settings,
+           script,
+           {reader, &script->file, false},
+           0,
+           false};
   if (!load_contents(&l) || !finish_load(&l)) {
     discard_failed(&l);
     return nullptr;

@@ -204,8 +204,8 @@ void script_write_begin(int version) {
 
 void script_write_end(int report) {
   if (report && (script_save_notes & SCRIPT_NOTE_REPLACED)) {
-    int inserted = script_save_notes & SCRIPT_NOTE_OLD_1_2 ? MSG_SCRIPT_REPLACED_1_2
-                                                           : MSG_SCRIPT_REPLACED_3_9;
+    int inserted =
+        script_save_notes & SCRIPT_NOTE_OLD_1_2 ? MSG_SCRIPT_REPLACED_1_2 : MSG_SCRIPT_REPLACED_3_9;
     char which[PSTR_MAX_LEN + 1], text[2 * PSTR_MAX_LEN + 2];
     msg_copy_cstr(inserted, which);
     format_text(text, sizeof text, msg_cstr(MSG_SCRIPT_REPLACED), which);

@@ -16,7 +16,8 @@ namespace {
 
 // Procedure pointers in symbol-table order. 0 when memory runs out.
 int link_procedures(ScriptObject *script) {
-  auto **table = static_cast<uint8_t **>(mem_alloc_zero(sizeof(uint8_t *) * script->procedure_count));
+  auto **table =
+      static_cast<uint8_t **>(mem_alloc_zero(sizeof(uint8_t *) * script->procedure_count));
   if (table == nullptr) return 0;
   ScriptTableWalk walk;
   script_symbols_begin(script, &walk);
@@ -33,7 +34,8 @@ int link_procedures(ScriptObject *script) {
 }
 
 int link_externs(ScriptObject *script) {
-  auto *slots = static_cast<ExternSlot *>(mem_alloc_zero(sizeof(ExternSlot) * script->extern_count));
+  auto *slots =
+      static_cast<ExternSlot *>(mem_alloc_zero(sizeof(ExternSlot) * script->extern_count));
   if (slots == nullptr) return 0;
   ScriptTableWalk walk;
   script_externs_begin(script, &walk);
@@ -82,13 +84,16 @@ int link_references(ScriptObject *script) {
 bool tables_fit(const ScriptObject *script) {
   ScriptTableWalk walk;
   script_symbols_begin(script, &walk);
-  while (script_table_next(&walk) != nullptr) {}
+  while (script_table_next(&walk) != nullptr) {
+  }
   if (walk.failed) return false;
   script_externs_begin(script, &walk);
-  while (script_table_next(&walk) != nullptr) {}
+  while (script_table_next(&walk) != nullptr) {
+  }
   if (walk.failed) return false;
   script_references_begin(script, &walk);
-  while (script_table_next(&walk) != nullptr) {}
+  while (script_table_next(&walk) != nullptr) {
+  }
   return !walk.failed;
 }
 

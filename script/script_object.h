@@ -18,13 +18,13 @@ enum { SCRIPT_EVENT_KINDS = 31, SCRIPT_HANDLER_KINDS = 30, SCRIPT_EVENT_ERROR = 
 // Bits of ScriptObject::header_flags, stored in script files (except
 // 0x4000): do not renumber.
 enum : uint16_t {
-  SCRIPT_HDR_PERMANENT = 0x0001,   // release never frees it
-  SCRIPT_HDR_OLD_CODE = 0x0002,    // the code has the version-2 layout
+  SCRIPT_HDR_PERMANENT = 0x0001,  // release never frees it
+  SCRIPT_HDR_OLD_CODE = 0x0002,   // the code has the version-2 layout
   SCRIPT_HDR_PRINT_SETTINGS = 0x0004,
-  SCRIPT_HDR_TEXT_ONLY = 0x1000,   // kept and saved as text
-  SCRIPT_HDR_SETTINGS = 0x2000,    // a settings block is present
-  SCRIPT_HDR_IN_DEBUGGER = 0x4000, // shown in the debugger; never stored
-  SCRIPT_HDR_DEBUGGABLE = 0x8000,  // compiled with line markers
+  SCRIPT_HDR_TEXT_ONLY = 0x1000,    // kept and saved as text
+  SCRIPT_HDR_SETTINGS = 0x2000,     // a settings block is present
+  SCRIPT_HDR_IN_DEBUGGER = 0x4000,  // shown in the debugger; never stored
+  SCRIPT_HDR_DEBUGGABLE = 0x8000,   // compiled with line markers
 };
 
 // State bits of ScriptObject::flags (beside the load options).
@@ -48,17 +48,17 @@ enum { SCRIPT_PARAMS_UNKNOWN = 255 };
 
 // One name of another script this script calls, resolved on first use.
 struct ExternSlot {
-  const uint8_t *name;    // length-prefixed, in the code block
-  ScriptObject *script;   // null until resolved
+  const uint8_t *name;   // length-prefixed, in the code block
+  ScriptObject *script;  // null until resolved
 };
 
 // The cache of one call site naming a procedure of another script.
 struct CallSiteCache {
-  uint32_t serial;         // serial of the script last resolved in; 0 = never
+  uint32_t serial;  // serial of the script last resolved in; 0 = never
   // The reference entry at its length byte (its extern index byte comes
   // just before): in the code block, or a converted copy for old code.
   uint8_t *reference;
-  int32_t offset;          // resolved code offset; -1 = not found
+  int32_t offset;  // resolved code offset; -1 = not found
 };
 
 // One compiled script. The fields from source_length to header_flags are
@@ -81,23 +81,23 @@ struct ScriptObject {
   uint16_t extern_count;
   uint16_t header_flags;
   // End of the stored header.
-  uint8_t *code;                // owned, code_length bytes
-  CallSiteCache *references;    // owned, reference_count entries
-  ExternSlot *externs;          // owned, extern_count entries
-  ValueRecord *globals;         // owned, global_count entries
-  uint8_t **procedures;         // owned, procedure_count pointers into code
-  uint32_t serial;              // 0 until first linked
-  uint32_t flags;               // load options and the state bits above
+  uint8_t *code;              // owned, code_length bytes
+  CallSiteCache *references;  // owned, reference_count entries
+  ExternSlot *externs;        // owned, extern_count entries
+  ValueRecord *globals;       // owned, global_count entries
+  uint8_t **procedures;       // owned, procedure_count pointers into code
+  uint32_t serial;            // 0 until first linked
+  uint32_t flags;             // load options and the state bits above
   int16_t version;
-  int16_t text_form;            // 1 when read from a plain text file
+  int16_t text_form;  // 1 when read from a plain text file
   uint16_t use_count;
   uint8_t event_busy[SCRIPT_EVENT_KINDS];  // handler runs of each kind in progress
-  StreamRecord file;            // name = the script's name; empty when none
-  char *source;                 // owned, NUL-terminated, source_length bytes
-  uint8_t *settings;            // owned, settings_length bytes
-  void *owner_object;           // drawing object or control, or null
+  StreamRecord file;                       // name = the script's name; empty when none
+  char *source;                            // owned, NUL-terminated, source_length bytes
+  uint8_t *settings;                       // owned, settings_length bytes
+  void *owner_object;                      // drawing object or control, or null
   WorksheetDocument *owner_document;
-  ScriptObject *next;           // links of script_list
+  ScriptObject *next;  // links of script_list
   ScriptObject *previous;
 };
 

@@ -41,10 +41,10 @@ void take_compiled(ScriptObject *to, ScriptObject *from) {
   std::memcpy(static_cast<void *>(to), from, header_bytes);
   to->source_length = source_length;
   to->settings_length = settings_length;
-  to->header_flags = static_cast<uint16_t>((from->header_flags & ~(SCRIPT_HDR_SETTINGS |
-                                             SCRIPT_HDR_PRINT_SETTINGS | SCRIPT_HDR_TEXT_ONLY |
-                                             SCRIPT_HDR_IN_DEBUGGER)) |
-                                           kept_flags);
+  to->header_flags = static_cast<uint16_t>(
+      (from->header_flags & ~(SCRIPT_HDR_SETTINGS | SCRIPT_HDR_PRINT_SETTINGS |
+                              SCRIPT_HDR_TEXT_ONLY | SCRIPT_HDR_IN_DEBUGGER)) |
+      kept_flags);
   to->code = from->code;
   from->code = nullptr;
   to->version = from->version;
@@ -97,8 +97,8 @@ int script_compile_window(ScriptObject *script, int mode) {
   }
   // No editor window holds text of its own yet: the source is the text.
   if (mode == SCRIPT_COMPILE_STORE_ONLY) return 1;
-  bool stale = script->code == nullptr || script->code_length == 0 ||
-               (script->flags & SCRIPT_KEEP_FILE);
+  bool stale =
+      script->code == nullptr || script->code_length == 0 || (script->flags & SCRIPT_KEEP_FILE);
   if (stale && (script->code_length == 0 || script->source != nullptr)) {
     if (!recompile_from_source(script, mode)) return 0;
   }

@@ -21,7 +21,6 @@
 
 namespace {
 
-
 struct Block {
   int first_row, last_row, first_column, last_column;
   int rows() const { return last_row - first_row + 1; }

@@ -130,9 +130,13 @@ int cell_to_text(WorksheetDocument *document, uint16_t doc_flags, LenString *out
   switch (cell_kind(cell.state)) {
     case CELL_SHORT_TEXT:
     case CELL_LONG_TEXT:
-    case CELL_DATUM: return text_cell_text(document, cell, out);
-    case CELL_ERROR: error_text(cell, out); return 0;
-    default: break;
+    case CELL_DATUM:
+      return text_cell_text(document, cell, out);
+    case CELL_ERROR:
+      error_text(cell, out);
+      return 0;
+    default:
+      break;
   }
   uint16_t code = cell.format;
   if (!(code & CELL_FORMAT_FAMILY)) {

@@ -12,7 +12,9 @@ Datum taken_object_datum;
 namespace {
 
 // Bytes of a byte-string datum that may be read: its size, never negative.
-size_t byte_count(const Datum *datum) { return datum->size > 0 ? static_cast<size_t>(datum->size) : 0; }
+size_t byte_count(const Datum *datum) {
+  return datum->size > 0 ? static_cast<size_t>(datum->size) : 0;
+}
 
 const double *complex_parts(const Datum *datum) {
   return static_cast<const double *>(datum_data(datum));
@@ -56,9 +58,14 @@ void datum_size(Datum *datum) {
       datum->size = text ? static_cast<int32_t>(std::strlen(text) + 1) : 0;
       break;
     }
-    case DATUM_COMPLEX: datum->size = 8; break;
-    case DATUM_OBJECT: datum->size = -1; break;
-    default: break;
+    case DATUM_COMPLEX:
+      datum->size = 8;
+      break;
+    case DATUM_OBJECT:
+      datum->size = -1;
+      break;
+    default:
+      break;
   }
 }
 
@@ -68,11 +75,14 @@ int datum_equal(const Datum *a, const Datum *b) {
   const void *pb = datum_data(b);
   switch (a->type) {
     case DATUM_BYTES:
-      return std::strcmp(pa ? static_cast<const char *>(pa) : "", pb ? static_cast<const char *>(pb) : "") == 0;
+      return std::strcmp(pa ? static_cast<const char *>(pa) : "",
+                         pb ? static_cast<const char *>(pb) : "") == 0;
     case DATUM_COMPLEX:
       if (!pa || !pb) return pa == pb;
-      return complex_parts(a)[0] == complex_parts(b)[0] && complex_parts(a)[1] == complex_parts(b)[1];
-    case DATUM_OBJECT: return pa == pb;
+      return complex_parts(a)[0] == complex_parts(b)[0] &&
+             complex_parts(a)[1] == complex_parts(b)[1];
+    case DATUM_OBJECT:
+      return pa == pb;
     default:
       if (a->size != b->size) return 0;
       if (byte_count(a) == 0) return 1;

@@ -18,9 +18,9 @@ struct ValueRecord;
 
 // Datum types. Stored in documents (datum cells): do not renumber.
 enum DatumType : int16_t {
-  DATUM_BYTES = 1,   // a NUL-terminated byte string; size counts the NUL
-  DATUM_COMPLEX = 2, // two doubles (real, imaginary); size says 8, 16 move
-  DATUM_OBJECT = 3,  // an outside object's address; never copied; size -1
+  DATUM_BYTES = 1,    // a NUL-terminated byte string; size counts the NUL
+  DATUM_COMPLEX = 2,  // two doubles (real, imaginary); size says 8, 16 move
+  DATUM_OBJECT = 3,   // an outside object's address; never copied; size -1
 };
 
 // Bytes a pair of reals occupies (the size field of such a datum says 8).

@@ -307,9 +307,9 @@ struct WorksheetDocument {
   int16_t recalc_needed;
   int16_t recalc_words[3];
   int16_t deps_state;  // dependency-tracking state word
-  int16_t test_row;  // the iteration test cell on the current sheet; row -2: none
+  int16_t test_row;    // the iteration test cell on the current sheet; row -2: none
   int16_t test_column;
-  double max_change;  // iteration stops when the test cell changes by at most this
+  double max_change;   // iteration stops when the test cell changes by at most this
   int16_t protection;  // non-zero: protected
   int16_t reserved30;
   int16_t autosave_on;
@@ -333,9 +333,9 @@ struct WorksheetDocument {
 
   // Tables
   DependencyTable *deps_table;  // owned, dependencies.h
-  DocLink *links;           // owned, at most DOC_LINKS_MAX
-  DocLink *referrers;       // owned, at most DOC_LINKS_MAX
-  SheetBounds *range_list;  // recalculation ranges; owned
+  DocLink *links;               // owned, at most DOC_LINKS_MAX
+  DocLink *referrers;           // owned, at most DOC_LINKS_MAX
+  SheetBounds *range_list;      // recalculation ranges; owned
   int16_t *range_list_keys;
   SizeRun *column_widths;  // current sheet
   SizeRun *row_heights;

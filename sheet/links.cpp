@@ -4,8 +4,8 @@
 
 #include "data/messages.h"
 #include "extern/external_functions.h"
-#include "formula/realtime_functions.h"
 #include "formula/arg_fetch.h"
+#include "formula/realtime_functions.h"
 #include "foundation/byteorder.h"
 #include "foundation/chartables.h"
 #include "foundation/memory.h"

@@ -33,7 +33,9 @@ size_t event_bytes(int32_t capacity) {
   return sizeof(ListenerEvent) + static_cast<size_t>(capacity) * sizeof(ListenerCell);
 }
 
-ListenerCell *event_cells(ListenerEvent *event) { return reinterpret_cast<ListenerCell *>(event + 1); }
+ListenerCell *event_cells(ListenerEvent *event) {
+  return reinterpret_cast<ListenerCell *>(event + 1);
+}
 
 // Grows the buffer to hold at least `needed` cells, doubling; 0 when memory
 // is short (the old block is kept).
@@ -56,7 +58,8 @@ void buffer_free(EventBuffer *buffer) {
 
 // Takes a slot from the free list or grows the table by one; the slot
 // number, or -1 when the table cannot grow.
-template <typename Slot> int32_t take_slot(Slot **slots, int32_t *count, int32_t *free_head) {
+template <typename Slot>
+int32_t take_slot(Slot **slots, int32_t *count, int32_t *free_head) {
   if (*free_head != LISTENER_NONE) {
     int32_t slot = *free_head;
     *free_head = (*slots)[slot].next_free;
@@ -70,7 +73,8 @@ template <typename Slot> int32_t take_slot(Slot **slots, int32_t *count, int32_t
 // Puts a slot on the free list; a handle outside the table, or a slot that
 // is free already, is ignored (a second removal would make the free list a
 // cycle).
-template <typename Slot> void free_slot(Slot *slots, int32_t count, int32_t *free_head, int32_t handle) {
+template <typename Slot>
+void free_slot(Slot *slots, int32_t count, int32_t *free_head, int32_t handle) {
   if (handle < 0 || handle >= count || !slots[handle].document) return;
   slots[handle].document = nullptr;
   slots[handle].next_free = *free_head;
@@ -85,13 +89,18 @@ bool sheet_is_valid(const WorksheetDocument *document, int sheet) {
 int32_t kind_mask(int kind) {
   switch (kind) {
     case CHANGE_RANGE_OP:
-    case CHANGE_VALUES: return LISTEN_VALUES;
-    case CHANGE_RANGE_OP_4: return LISTEN_KIND4;
+    case CHANGE_VALUES:
+      return LISTEN_VALUES;
+    case CHANGE_RANGE_OP_4:
+      return LISTEN_KIND4;
     case CHANGE_REFS_REGISTERED:
-    case CHANGE_REFS_UNREGISTERED: return LISTEN_FORMULAS;
+    case CHANGE_REFS_UNREGISTERED:
+      return LISTEN_FORMULAS;
     case CHANGE_STRUCTURE_13:
-    case CHANGE_STRUCTURE_14: return LISTEN_STRUCTURE;
-    default: return 0;
+    case CHANGE_STRUCTURE_14:
+      return LISTEN_STRUCTURE;
+    default:
+      return 0;
   }
 }
 
@@ -133,7 +142,8 @@ void deliver_plain(int32_t handle, WorksheetDocument *document, int kind) {
 }
 
 // Delivers the two corners of `r` on `sheet` as `kind`.
-void deliver_corners(int32_t handle, WorksheetDocument *document, int kind, int sheet, const Rect &r) {
+void deliver_corners(int32_t handle, WorksheetDocument *document, int kind, int sheet,
+                     const Rect &r) {
   struct {
     ListenerEvent head;
     ListenerCell cells[2];
@@ -142,7 +152,8 @@ void deliver_corners(int32_t handle, WorksheetDocument *document, int kind, int 
                static_cast<int16_t>(r.first_column)},
               {static_cast<int16_t>(sheet), static_cast<int16_t>(r.last_row),
                static_cast<int16_t>(r.last_column)}}};
-  static_assert(offsetof(decltype(event), cells) == sizeof(ListenerEvent), "cells follow the record");
+  static_assert(offsetof(decltype(event), cells) == sizeof(ListenerEvent),
+                "cells follow the record");
   deliver(handle, &event.head);
 }
 
@@ -202,8 +213,13 @@ int32_t add_cell_listener(WorksheetDocument *document, int sheet, int row, int c
   ListenerTables &t = listener_tables;
   int32_t handle = take_slot(&t.cells, &t.cell_count, &t.cell_free);
   if (handle < 0) return -1;
-  t.cells[handle] = {document, static_cast<int16_t>(sheet), static_cast<int16_t>(row),
-                     static_cast<int16_t>(column), callback, user_data, LISTENER_NONE};
+  t.cells[handle] = {document,
+                     static_cast<int16_t>(sheet),
+                     static_cast<int16_t>(row),
+                     static_cast<int16_t>(column),
+                     callback,
+                     user_data,
+                     LISTENER_NONE};
   return handle;
 }
 
@@ -214,8 +230,9 @@ void remove_cell_listener(int32_t handle) {
 int32_t add_range_listener(WorksheetDocument *document, int first_sheet, int last_sheet,
                            int first_row, int last_row, int first_column, int last_column,
                            int32_t mask, RangeListenerFn callback, void *user_data) {
-  if (!document || !sheet_is_valid(document, first_sheet) || !sheet_is_valid(document, last_sheet) ||
-      first_row < 0 || last_row < 0 || first_column < 0 || last_column < 0) {
+  if (!document || !sheet_is_valid(document, first_sheet) ||
+      !sheet_is_valid(document, last_sheet) || first_row < 0 || last_row < 0 || first_column < 0 ||
+      last_column < 0) {
     return -1;
   }
   ListenerTables &t = listener_tables;
@@ -238,13 +255,15 @@ int32_t add_range_listener(WorksheetDocument *document, int first_sheet, int las
 }
 
 void remove_range_listener(int32_t handle) {
-  free_slot(listener_tables.ranges, listener_tables.range_count, &listener_tables.range_free, handle);
+  free_slot(listener_tables.ranges, listener_tables.range_count, &listener_tables.range_free,
+            handle);
 }
 
 void listeners_drop_document(WorksheetDocument *document) {
   if (!document) return;
   for (int32_t i = 0; i < listener_tables.range_count; i++) {
-    if (listener_tables.ranges[i].document == document) deliver_plain(i, document, CHANGE_DOCUMENT_GONE);
+    if (listener_tables.ranges[i].document == document)
+      deliver_plain(i, document, CHANGE_DOCUMENT_GONE);
   }
   for (int32_t i = 0; i < listener_tables.range_count; i++) {
     if (listener_tables.ranges[i].document == document) remove_range_listener(i);

@@ -24,15 +24,15 @@ enum ListenerMask : int32_t {
 
 // Kinds of ListenerEvent. Add-ins see them: do not renumber.
 enum ListenerEventKind : int32_t {
-  CHANGE_TOO_MANY = 1,        // too many cells to list: re-read the range
-  CHANGE_RANGE_OP = 2,        // a range operation over the selection
-  CHANGE_VALUES = 3,          // values stored, put, copied or recalculated
-  CHANGE_RANGE_OP_4 = 4,      // a range operation over the selection
-  CHANGE_REFS_REGISTERED = 5, // a formula cell's references registered
+  CHANGE_TOO_MANY = 1,         // too many cells to list: re-read the range
+  CHANGE_RANGE_OP = 2,         // a range operation over the selection
+  CHANGE_VALUES = 3,           // values stored, put, copied or recalculated
+  CHANGE_RANGE_OP_4 = 4,       // a range operation over the selection
+  CHANGE_REFS_REGISTERED = 5,  // a formula cell's references registered
   CHANGE_REFS_UNREGISTERED = 6,
-  CHANGE_RECALC_DONE = 7,     // the document's recalculation finished
-  CHANGE_DOCUMENT_GONE = 8,   // the document is going away
-  CHANGE_STRUCTURE_13 = 13,   // two corners, see notify_sheet_structure
+  CHANGE_RECALC_DONE = 7,    // the document's recalculation finished
+  CHANGE_DOCUMENT_GONE = 8,  // the document is going away
+  CHANGE_STRUCTURE_13 = 13,  // two corners, see notify_sheet_structure
   CHANGE_STRUCTURE_14 = 14,
 };
 

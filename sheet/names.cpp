@@ -58,7 +58,9 @@ size_t record_size(const NameRecord *record) {
   return record_size(name_record_code_length(record), name_record_text(record)[0]);
 }
 
-LenString *record_text(NameRecord *record) { return record->code + name_record_code_length(record); }
+LenString *record_text(NameRecord *record) {
+  return record->code + name_record_code_length(record);
+}
 
 bool same_name(const NameRecord *record, const LenString *name) {
   return record != nullptr && pstr_compare_nocase(name_record_text(record), name) == 0;
@@ -103,8 +105,7 @@ int take_slot(WorksheetDocument *document) {
 // Runs a name's code with `document` current and takes the value as a
 // reference into an open document. *carried tells whether the value held
 // a document at all.
-bool evaluate_code(WorksheetDocument *document, const uint8_t *code, RangeRef *out,
-                   bool *carried) {
+bool evaluate_code(WorksheetDocument *document, const uint8_t *code, RangeRef *out, bool *carried) {
   CurrentCellGuard saved_cell;
   const uint8_t *saved_pc = vm_pc;
   // The caller's top and the result slot above it, kept by index: the
@@ -340,7 +341,8 @@ LenString **name_list(int sheet_filter, int *count) {
     const LenString colon[] = {1, ':'};
     pstr_append(prefix, colon);
   }
-  auto **list = static_cast<LenString **>(mem_alloc_zero(document->name_count * sizeof(LenString *)));
+  auto **list =
+      static_cast<LenString **>(mem_alloc_zero(document->name_count * sizeof(LenString *)));
   if (list == nullptr) {
     *count = -1;
     return nullptr;
@@ -478,8 +480,8 @@ int label_step() {
   LenString label[REF_TOKEN_SIZE];
   pstr_copy_n(label, cell_image_text(&cell), PSTR_MAX_LEN);
   LenString reference[REF_TEXT_SIZE];
-  range_ref_text(reference, REF_TEXT_NO_SHEET, REF_TEXT_NO_SHEET, first_row, last_row,
-                 first_column, last_column, 0x0F, current_document->reference_style);
+  range_ref_text(reference, REF_TEXT_NO_SHEET, REF_TEXT_NO_SHEET, first_row, last_row, first_column,
+                 last_column, 0x0F, current_document->reference_style);
   if (!name_is_valid(label) || !name_define(label, reference)) {
     label_run.stopped = true;
     return 0;
@@ -506,8 +508,8 @@ int names_from_labels_command(int top_row) {
   range_iter_save(&saved_walk);
 
   label_run = LabelRun{top_row != 0, {}, false, false};
-  for (const SelectionItem *item = sheetwin_selection(window); item != nullptr && !label_run.stopped;
-       item = item->next) {
+  for (const SelectionItem *item = sheetwin_selection(window);
+       item != nullptr && !label_run.stopped; item = item->next) {
     if (item->kind != SEL_ITEM_CELLS) continue;
     SheetBounds &b = label_run.item;
     b = {clamp_index(item->first_row), item->last_row, clamp_index(item->first_column),

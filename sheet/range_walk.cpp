@@ -76,14 +76,25 @@ int visit_slot(RangeIterState &s) {
   uint8_t state = slot->state;
   bool call = true;
   switch (s.mode) {
-    case WALK_NON_EMPTY: call = state != 0; break;
-    case WALK_VALUES: call = cell_has_value(state); break;
-    case WALK_FORMULAS: call = cell_is_formula(state); break;
-    case WALK_NON_FORMULAS: call = !cell_is_formula(state); break;
-    case WALK_NUMBERS: call = cell_kind(state) == CELL_NUMBER; break;
+    case WALK_NON_EMPTY:
+      call = state != 0;
+      break;
+    case WALK_VALUES:
+      call = cell_has_value(state);
+      break;
+    case WALK_FORMULAS:
+      call = cell_is_formula(state);
+      break;
+    case WALK_NON_FORMULAS:
+      call = !cell_is_formula(state);
+      break;
+    case WALK_NUMBERS:
+      call = cell_kind(state) == CELL_NUMBER;
+      break;
     case WALK_CLEAR_RECALC: {
-      bool keep = cell_is_formula(state) && cell_kind(state) > CELL_BLANK &&
-                  (doc_formula_flags(s.range.document, slot->payload.ext->formula) & kKeepRecalcFlags);
+      bool keep =
+          cell_is_formula(state) && cell_kind(state) > CELL_BLANK &&
+          (doc_formula_flags(s.range.document, slot->payload.ext->formula) & kKeepRecalcFlags);
       if (!keep) slot->marks &= static_cast<uint8_t>(~CELL_MARK_RECALC);
       return 1;
     }
@@ -91,7 +102,8 @@ int visit_slot(RangeIterState &s) {
       slot->link_flags &= static_cast<uint16_t>(~kLinkFlagsCleared);
       slot->dep_link = 0;
       return 1;
-    default: break;
+    default:
+      break;
   }
   return call ? call_step(s.cell_fn) : 1;
 }
@@ -297,7 +309,8 @@ int sel_walk_items(WorksheetDocument *d, const SelectionItem *list, RangeWalkFn 
     s.range.last_row = b.last_row;
     s.range.first_column = b.first_column;
     s.range.last_column = b.last_column;
-    if ((flags & SEL_WALK_CHECK_PROTECTION) && !range_check_unprotected(flags & SEL_WALK_MAKE_CELLS)) {
+    if ((flags & SEL_WALK_CHECK_PROTECTION) &&
+        !range_check_unprotected(flags & SEL_WALK_MAKE_CELLS)) {
       return 0;
     }
     if (prepare) prepare();
@@ -318,9 +331,8 @@ int sel_walk_items(WorksheetDocument *d, const SelectionItem *list, RangeWalkFn 
   return 1;
 }
 
-int sel_for_each_range(WindowRecord *window, RangeWalkFn cell_fn, int flags,
-                       RangePrepareFn prepare, uint16_t change_flags, uint16_t repaint_options,
-                       int notify_kind) {
+int sel_for_each_range(WindowRecord *window, RangeWalkFn cell_fn, int flags, RangePrepareFn prepare,
+                       uint16_t change_flags, uint16_t repaint_options, int notify_kind) {
   return sel_walk_items(sheetwin_document(window), sheetwin_selection(window), cell_fn, flags,
                         prepare, change_flags, repaint_options, notify_kind);
 }
@@ -331,7 +343,8 @@ int sel_for_each_range_saved(RangeWalkFn cell_fn, RangePrepareFn prepare, int fl
   if (!window) return 1;
   RangeIterState saved;
   range_iter_save(&saved);
-  int result = sel_for_each_range(window, cell_fn, flags, prepare, 0x580, repaint_options, notify_kind);
+  int result =
+      sel_for_each_range(window, cell_fn, flags, prepare, 0x580, repaint_options, notify_kind);
   range_iter_restore(&saved);
   return result;
 }

@@ -30,14 +30,14 @@ using RangePrepareFn = void (*)();
 
 // Cell filters of the per-cell walk (RangeIterState::mode).
 enum RangeWalkMode : int16_t {
-  WALK_EVERY_SLOT = 0,     // every slot between start and end, empty ones too
-  WALK_NON_EMPTY = 1,      // kind-and-state byte not 0
-  WALK_VALUES = 2,         // kind above 1 and not erased
-  WALK_FORMULAS = 3,       // live formula cells
-  WALK_NON_FORMULAS = 4,   // all but live formula cells
-  WALK_CLEAR_RECALC = 5,   // no callback: clears the recalculation mark (below)
-  WALK_NUMBERS = 6,        // kind 5
-  WALK_CLEAR_LINKS = 7,    // no callback: clears link flags 0-4 and the dependency link
+  WALK_EVERY_SLOT = 0,    // every slot between start and end, empty ones too
+  WALK_NON_EMPTY = 1,     // kind-and-state byte not 0
+  WALK_VALUES = 2,        // kind above 1 and not erased
+  WALK_FORMULAS = 3,      // live formula cells
+  WALK_NON_FORMULAS = 4,  // all but live formula cells
+  WALK_CLEAR_RECALC = 5,  // no callback: clears the recalculation mark (below)
+  WALK_NUMBERS = 6,       // kind 5
+  WALK_CLEAR_LINKS = 7,   // no callback: clears link flags 0-4 and the dependency link
 };
 
 // Flags of sel_for_each_range.
@@ -54,10 +54,10 @@ constexpr int16_t WALK_SAW_MARKS = 513;
 // flag and the current position after it); the walker never resets the
 // callbacks.
 struct RangeIterState {
-  RangeRef range;            // rows, columns, document, first and last sheet id
-  int16_t sheet;             // sheet id being walked
-  int16_t position;          // its display position
-  int16_t first_position;    // display positions of the sheets to walk
+  RangeRef range;          // rows, columns, document, first and last sheet id
+  int16_t sheet;           // sheet id being walked
+  int16_t position;        // its display position
+  int16_t first_position;  // display positions of the sheets to walk
   int16_t last_position;
   int16_t row;
   int16_t column;
@@ -120,9 +120,8 @@ int sel_walk_items(WorksheetDocument *document, const SelectionItem *list, Range
                    int flags, RangePrepareFn prepare, uint16_t change_flags,
                    uint16_t repaint_options, int notify_kind);
 // sel_walk_items over the worksheet window's document and selection.
-int sel_for_each_range(WindowRecord *window, RangeWalkFn cell_fn, int flags,
-                       RangePrepareFn prepare, uint16_t change_flags, uint16_t repaint_options,
-                       int notify_kind);
+int sel_for_each_range(WindowRecord *window, RangeWalkFn cell_fn, int flags, RangePrepareFn prepare,
+                       uint16_t change_flags, uint16_t repaint_options, int notify_kind);
 // sel_for_each_range on the front worksheet window with change flags
 // 0x580, the state saved and restored around it; 1 without a front
 // worksheet window.

@@ -155,7 +155,8 @@ bool parse_into_name_range(const char *text, int options) {
 
 // Resolves an end given by position into the id of the sheet there.
 bool resolve_end(int16_t *sheet, int16_t position, const WorksheetDocument *document) {
-  if (*sheet == -1 && position >= 0) *sheet = static_cast<int16_t>(sheet_at_position(document, position));
+  if (*sheet == -1 && position >= 0)
+    *sheet = static_cast<int16_t>(sheet_at_position(document, position));
   return *sheet >= 0;
 }
 
@@ -183,7 +184,8 @@ void swap_ends(RangeRef *r, RefSpec *parsed, uint8_t *flags) {
 }
 
 bool positions_reversed(const RefSpec *parsed) {
-  return parsed != nullptr && parsed->first_sheet_position >= 0 && parsed->last_sheet_position >= 0 &&
+  return parsed != nullptr && parsed->first_sheet_position >= 0 &&
+         parsed->last_sheet_position >= 0 &&
          parsed->first_sheet_position > parsed->last_sheet_position;
 }
 
@@ -214,15 +216,15 @@ void normalize_sheets(RangeRef *r, RefSpec *parsed, uint8_t *flags) {
   if (!sheet_known(document, r->first_sheet) || !sheet_known(document, r->last_sheet)) {
     r->first_sheet = r->last_sheet = -1;
   }
-  bool reversed = positions_both_set(parsed)
-                      ? positions_reversed(parsed)
-                      : sheet_position(document, r->first_sheet) >
-                            sheet_position(document, r->last_sheet);
+  bool reversed = positions_both_set(parsed) ? positions_reversed(parsed)
+                                             : sheet_position(document, r->first_sheet) >
+                                                   sheet_position(document, r->last_sheet);
   if (reversed) swap_ends(r, parsed, flags);
   bool any_sheet = r->first_sheet >= 0 || r->last_sheet >= 0;
   if (parsed != nullptr) {
-    any_sheet = any_sheet || parsed->first_sheet_position >= 0 || parsed->last_sheet_position >= 0 ||
-                parsed->first_sheet_name[0] != 0 || parsed->last_sheet_name[0] != 0;
+    any_sheet = any_sheet || parsed->first_sheet_position >= 0 ||
+                parsed->last_sheet_position >= 0 || parsed->first_sheet_name[0] != 0 ||
+                parsed->last_sheet_name[0] != 0;
   }
   if (!any_sheet) clear_sheet_bits(flags);
 }

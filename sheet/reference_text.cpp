@@ -11,7 +11,6 @@
 
 namespace {
 
-
 bool is_letter(unsigned char c) { return (CharClassTable[c] & (CC_UPPER | CC_LOWER)) != 0; }
 bool is_digit(unsigned char c) { return (CharClassTable[c] & CC_DIGIT) != 0; }
 

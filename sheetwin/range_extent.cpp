@@ -44,6 +44,6 @@ void sheetwin_range_extent(const AnchoredRange *range, int32_t *width, int32_t *
   const uint8_t *f = range->fractions;
   *width = axis_extent(document->column_widths, document->column_width_count, b.first_column,
                        b.last_column, f[FRACTION_FIRST_COLUMN], f[FRACTION_LAST_COLUMN]);
-  *height = axis_extent(document->row_heights, document->row_height_count, b.first_row,
-                        b.last_row, f[FRACTION_FIRST_ROW], f[FRACTION_LAST_ROW]);
+  *height = axis_extent(document->row_heights, document->row_height_count, b.first_row, b.last_row,
+                        f[FRACTION_FIRST_ROW], f[FRACTION_LAST_ROW]);
 }

@@ -52,7 +52,6 @@ int main(int argc, char **argv) {
     std::fprintf(stderr, "Fatal error: unable to load commands\n");
     return 1;
   }
-  std::printf("VorlaPro %s: data files loaded; the windows are not built yet.\n",
-              program_version);
+  std::printf("VorlaPro %s: data files loaded; the windows are not built yet.\n", program_version);
   return 0;
 }

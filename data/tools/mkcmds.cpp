@@ -90,7 +90,7 @@ struct Opcode {
   int number;
   std::string name;
   unsigned op_class, min_args, max_args, flags, aux;
-  char table;         // 'f', 'o' or '-'
+  char table;           // 'f', 'o' or '-'
   std::string ident;    // the C identifier of the opcode's constant
   std::string comment;  // the row's comment, for the header
 };

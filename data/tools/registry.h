@@ -221,8 +221,8 @@ inline std::string registry_ident(const std::string &line, size_t &at_field,
     return "";
   size_t end = line.find_first_of(" \t", at_field);
   std::string ident = line.substr(at_field, end == std::string::npos ? end : end - at_field);
-  if (ident.size() == 4 || ident.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_") !=
-                               std::string::npos)
+  if (ident.size() == 4 ||
+      ident.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_") != std::string::npos)
     fail(at + "IDENT " + ident + " must be ERR_ or MSG_ and upper-case letters, digits or _");
   at_field = end == std::string::npos ? end : line.find_first_not_of(" \t", end);
   return ident;

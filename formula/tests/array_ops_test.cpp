@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "formula/array_subscripts.h"
 #include "formula/compile.h"
 #include "formula/pages.h"
 #include "formula/ref_operands.h"
 #include "formula/tests/fn_fixture.h"
-#include "formula/array_subscripts.h"
 #include "foundation/byteorder.h"
 #include "foundation/tests/pstr_util.h"
 
@@ -684,11 +684,10 @@ TEST(ArraySortOrder, KindsAndValues) {
     bool ascending, descending;
   };
   const Case cases[] = {
-      {&one, &two, true, false},   {&two, &one, false, true},
-      {&one, &same, true, true},   {&two, &text, true, false},
-      {&text, &err7, true, false}, {&err7, &empty, true, false},
-      {&err9, &err7, false, true}, {&na, &err7, true, false},
-      {&empty, &empty, true, true}, {&text, &text, true, true},
+      {&one, &two, true, false},   {&two, &one, false, true},   {&one, &same, true, true},
+      {&two, &text, true, false},  {&text, &err7, true, false}, {&err7, &empty, true, false},
+      {&err9, &err7, false, true}, {&na, &err7, true, false},   {&empty, &empty, true, true},
+      {&text, &text, true, true},
   };
   for (const Case &c : cases) {
     EXPECT_EQ(sort_before_ascending(c.a, c.b), c.ascending) << (&c - cases);

@@ -75,8 +75,7 @@ TEST_F(FinanceTest, ClosedForms) {
     }
   }
   // An error argument is the result.
-  EXPECT_EQ(show(call(fn_finance3, OP_PMT, {number(1), error(9), number(2)}, false)),
-            "error 9");
+  EXPECT_EQ(show(call(fn_finance3, OP_PMT, {number(1), error(9), number(2)}, false)), "error 9");
 }
 
 TEST_F(FinanceTest, LoanRateSolvesThePayment) {
@@ -121,29 +120,28 @@ TEST_F(FinanceTest, BondPeriodCountIsWide) {
 }
 
 TEST_F(FinanceTest, NetPresentValueOfMixedCashFlows) {
-  EXPECT_NEAR(call(fn_cashflow, OP_NPV, {number(0.1), number(110), number(121)}, true).number,
-              200, 1e-9);
+  EXPECT_NEAR(call(fn_cashflow, OP_NPV, {number(0.1), number(110), number(121)}, true).number, 200,
+              1e-9);
   number_cell(0, 0, 0, 110);  // A1
   number_cell(0, 1, 0, 121);  // A2
   number_cell(0, 5, 0, 110);  // A6
   number_cell(0, 5, 1, 121);  // B6
-  EXPECT_NEAR(call(fn_cashflow, OP_NPV, {number(0.1), range(0, 0, 0, 1, 0, 0)}, true).number,
-              200, 1e-9);
-  EXPECT_NEAR(call(fn_cashflow, OP_NPV, {number(0.1), range(0, 0, 5, 5, 0, 1)}, true).number,
-              200, 1e-9);
-  EXPECT_NEAR(call(fn_cashflow, OP_NPV,
-                   {number(0.1), range(0, 0, 0, 0, 0, 0), number(121)}, true).number,
-              200, 1e-9);
+  EXPECT_NEAR(call(fn_cashflow, OP_NPV, {number(0.1), range(0, 0, 0, 1, 0, 0)}, true).number, 200,
+              1e-9);
+  EXPECT_NEAR(call(fn_cashflow, OP_NPV, {number(0.1), range(0, 0, 5, 5, 0, 1)}, true).number, 200,
+              1e-9);
+  EXPECT_NEAR(
+      call(fn_cashflow, OP_NPV, {number(0.1), range(0, 0, 0, 0, 0, 0), number(121)}, true).number,
+      200, 1e-9);
   // A text naming a range is that range.
   EXPECT_NEAR(call(fn_cashflow, OP_NPV, {number(0.1), text("A1..A2")}, true).number, 200, 1e-9);
-  EXPECT_NEAR(call(fn_cashflow, OP_NPV, {number(0.1), text("A1"), text("A2")}, true).number,
-              200, 1e-9);
+  EXPECT_NEAR(call(fn_cashflow, OP_NPV, {number(0.1), text("A1"), text("A2")}, true).number, 200,
+              1e-9);
   // A text that is no reference counts as 0; the rate's error is the result.
-  EXPECT_NEAR(call(fn_cashflow, OP_NPV, {number(0.1), text("x"), number(121)}, true).number,
-              100, 1e-9);
+  EXPECT_NEAR(call(fn_cashflow, OP_NPV, {number(0.1), text("x"), number(121)}, true).number, 100,
+              1e-9);
   EXPECT_EQ(show(call(fn_cashflow, OP_NPV, {error(9), number(1)}, true)), "error 9");
-  EXPECT_EQ(show(call(fn_cashflow, OP_NPV, {number(0.1), number(1), error(7)}, true)),
-            "error 7");
+  EXPECT_EQ(show(call(fn_cashflow, OP_NPV, {number(0.1), number(1), error(7)}, true)), "error 7");
 }
 
 // A block of several rows and columns is taken whole, row by row; the old

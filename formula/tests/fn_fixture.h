@@ -38,7 +38,8 @@ class FunctionValuesTest : public BuiltCommandsTest {
  public:
   // A new document record `name` (A1 references) with the named sheets,
   // outside the document list; the caller frees it with doc_free(d, 1).
-  static WorksheetDocument *make_document(const char *name, std::initializer_list<const char *> sheets) {
+  static WorksheetDocument *make_document(const char *name,
+                                          std::initializer_list<const char *> sheets) {
     LenString buf[PSTR_MAX_LEN + 2];
     WorksheetDocument *d = doc_new_record(nullptr, to_pstr(name, buf));
     EXPECT_NE(d, nullptr);
@@ -107,11 +108,14 @@ class FunctionValuesTest : public BuiltCommandsTest {
   }
 
   // A range of `d`: sheets, rows, columns (0-based).
-  static ValueRecord ref(WorksheetDocument *d, int sheet1, int sheet2, int row1, int row2, int column1,
-                         int column2) {
-    RangeRef r = {static_cast<int16_t>(row1),    static_cast<int16_t>(row2),
-                  static_cast<int16_t>(column1), static_cast<int16_t>(column2),
-                  d,                             static_cast<int16_t>(sheet1),
+  static ValueRecord ref(WorksheetDocument *d, int sheet1, int sheet2, int row1, int row2,
+                         int column1, int column2) {
+    RangeRef r = {static_cast<int16_t>(row1),
+                  static_cast<int16_t>(row2),
+                  static_cast<int16_t>(column1),
+                  static_cast<int16_t>(column2),
+                  d,
+                  static_cast<int16_t>(sheet1),
                   static_cast<int16_t>(sheet2)};
     ValueRecord v = {};
     val_set_reference(&v, &r);
@@ -145,9 +149,15 @@ class FunctionTest : public FunctionValuesTest {
   using FunctionValuesTest::error_cell;
   using FunctionValuesTest::number_cell;
   using FunctionValuesTest::text_cell;
-  void number_cell(int sheet, int row, int column, double x) { number_cell(book_, sheet, row, column, x); }
-  void text_cell(int sheet, int row, int column, const char *s) { text_cell(book_, sheet, row, column, s); }
-  void error_cell(int sheet, int row, int column, uint16_t code) { error_cell(book_, sheet, row, column, code); }
+  void number_cell(int sheet, int row, int column, double x) {
+    number_cell(book_, sheet, row, column, x);
+  }
+  void text_cell(int sheet, int row, int column, const char *s) {
+    text_cell(book_, sheet, row, column, s);
+  }
+  void error_cell(int sheet, int row, int column, uint16_t code) {
+    error_cell(book_, sheet, row, column, code);
+  }
 
   // A range of Book: sheets, rows, columns (0-based).
   ValueRecord range(int sheet1, int sheet2, int row1, int row2, int column1, int column2) const {
@@ -157,8 +167,8 @@ class FunctionTest : public FunctionValuesTest {
   // Lays `args` on the stack above vm_sp, runs the handler (after a count
   // byte when `count_byte`) and gives the result slot, which must be the
   // first argument's. The caller copies or clears the slot.
-  static ValueRecord *run_handler(FunctionHandler f, int opcode, const std::vector<ValueRecord> &args,
-                                  bool count_byte) {
+  static ValueRecord *run_handler(FunctionHandler f, int opcode,
+                                  const std::vector<ValueRecord> &args, bool count_byte) {
     ValueRecord *top = vm_sp;
     for (const ValueRecord &v : args) {
       top = vstack_push(top);
@@ -198,11 +208,13 @@ class FnCallTest : public FunctionTest {
   void SetUp() override {
     for (int i = 0; i < DATE_MONTH_LIST_LEN; i++) saved_months_[i] = date_month_names[i];
     for (int i = 0; i < DATE_WEEKDAY_LIST_LEN; i++) saved_days_[i] = date_weekday_names[i];
-    static const char *const months[] = {"", "Jan", "Feb", "Mar", "Apr", "May", "Jun",
+    static const char *const months[] = {"",    "Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
     static const char *const days[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
-    for (int i = 1; i < DATE_MONTH_LIST_LEN; i++) date_month_names[i] = to_pstr(months[i], month_text_[i]);
-    for (int i = 0; i < DATE_WEEKDAY_LIST_LEN; i++) date_weekday_names[i] = to_pstr(days[i], day_text_[i]);
+    for (int i = 1; i < DATE_MONTH_LIST_LEN; i++)
+      date_month_names[i] = to_pstr(months[i], month_text_[i]);
+    for (int i = 0; i < DATE_WEEKDAY_LIST_LEN; i++)
+      date_weekday_names[i] = to_pstr(days[i], day_text_[i]);
     FunctionTest::SetUp();
   }
 
@@ -259,7 +271,8 @@ class FnCallTest : public FunctionTest {
   // count byte when `count_byte`) and gives what the result reads as. The
   // handler must leave the result in the first argument's slot, the stack
   // top there, and the string heap no higher than the result's text.
-  std::string call(const FunctionList &list, int opcode, std::vector<Maker> args, bool count_byte = false) {
+  std::string call(const FunctionList &list, int opcode, std::vector<Maker> args,
+                   bool count_byte = false) {
     FunctionHandler f = handler_of(list, opcode);
     EXPECT_NE(f, nullptr) << "opcode " << opcode;
     if (f == nullptr) return "no handler";

@@ -47,7 +47,8 @@ struct Case {
 
 void run_cases(FnLookupTextTest *t, const std::vector<Case> &cases) {
   for (size_t i = 0; i < cases.size(); i++) {
-    EXPECT_EQ(t->call(fn_lookup_text_function_list, cases[i].opcode, cases[i].args), cases[i].expected)
+    EXPECT_EQ(t->call(fn_lookup_text_function_list, cases[i].opcode, cases[i].args),
+              cases[i].expected)
         << "row " << i << ", opcode " << cases[i].opcode;
   }
 }
@@ -55,35 +56,35 @@ void run_cases(FnLookupTextTest *t, const std::vector<Case> &cases) {
 TEST_F(FnLookupTextTest, VerticalLookup) {
   auto table = range(0, 0, 3, 2);
   run_cases(this, {
-      {215, {num(5), table, num(1)}, "text three"},
-      {215, {num(5), table, num(2)}, "30"},
-      {215, {num(0), table, num(1)}, "error 6"},
-      {215, {num(100), table, num(2)}, "70"},  // the text row is passed over
-      {215, {num(3), table, num(0)}, "3"},
-      {215, {blank(), table, num(1)}, "error 6"},  // empty counts as 0
-      {215, {text("pear"), table, num(0)}, "3"},  // the 0-based row of the match
-      {215, {text("PEAR"), table, num(1)}, "text pear row"},
-      {215, {text("fig"), table, num(1)}, "error 6"},
-      {215, {num(5), table, num(3)}, "error 25"},
-      {215, {num(5), table, num(-1)}, "error 25"},
-      {215, {num(5), table, err(9)}, "error 9"},
-      {215, {err(7), table, num(1)}, "error 7"},
-      {215, {num(5), num(1), num(1)}, "error 23"},
-      {215, {num(5), text("A1..C4"), num(2)}, "30"},
-      {215, {num(5), table, num(70000)}, "error 12"},
-  });
+                      {215, {num(5), table, num(1)}, "text three"},
+                      {215, {num(5), table, num(2)}, "30"},
+                      {215, {num(0), table, num(1)}, "error 6"},
+                      {215, {num(100), table, num(2)}, "70"},  // the text row is passed over
+                      {215, {num(3), table, num(0)}, "3"},
+                      {215, {blank(), table, num(1)}, "error 6"},  // empty counts as 0
+                      {215, {text("pear"), table, num(0)}, "3"},   // the 0-based row of the match
+                      {215, {text("PEAR"), table, num(1)}, "text pear row"},
+                      {215, {text("fig"), table, num(1)}, "error 6"},
+                      {215, {num(5), table, num(3)}, "error 25"},
+                      {215, {num(5), table, num(-1)}, "error 25"},
+                      {215, {num(5), table, err(9)}, "error 9"},
+                      {215, {err(7), table, num(1)}, "error 7"},
+                      {215, {num(5), num(1), num(1)}, "error 23"},
+                      {215, {num(5), text("A1..C4"), num(2)}, "30"},
+                      {215, {num(5), table, num(70000)}, "error 12"},
+                  });
 }
 
 TEST_F(FnLookupTextTest, HorizontalLookup) {
   auto table = range(0, 4, 1, 7);
   run_cases(this, {
-      {213, {num(5), table, num(1)}, "40"},
-      {213, {num(6), table, num(1)}, "60"},
-      {213, {num(1), table, num(1)}, "error 6"},
-      {213, {text("KIWI"), table, num(0)}, "3"},
-      {213, {text("kiwi"), table, num(1)}, "80"},
-      {213, {num(5), table, num(2)}, "error 25"},
-  });
+                      {213, {num(5), table, num(1)}, "40"},
+                      {213, {num(6), table, num(1)}, "60"},
+                      {213, {num(1), table, num(1)}, "error 6"},
+                      {213, {text("KIWI"), table, num(0)}, "3"},
+                      {213, {text("kiwi"), table, num(1)}, "80"},
+                      {213, {num(5), table, num(2)}, "error 25"},
+                  });
 }
 
 TEST_F(FnLookupTextTest, LookupAcrossSheetsTakesTheSheetOfTheMatch) {
@@ -102,19 +103,19 @@ TEST_F(FnLookupTextTest, LookupAcrossSheetsTakesTheSheetOfTheMatch) {
 TEST_F(FnLookupTextTest, CellAtOffsetAndFirstCell) {
   auto table = range(0, 0, 3, 2);
   run_cases(this, {
-      {214, {table, num(2), num(1)}, "30"},
-      {214, {table, num(0), num(0)}, "1"},
-      {214, {table, num(3), num(0)}, "error 25"},
-      {214, {table, num(0), num(-1)}, "error 25"},
-      {214, {num(4), num(0), num(0)}, "error 23"},
-      {214, {table, err(9), num(0)}, "error 9"},
-      {231, {range(0, 1, 3, 2)}, "text one"},
-      {231, {range(0, 0, 3, 2)}, "text "},
-      {232, {range(0, 0, 3, 2)}, "1"},
-      {232, {range(0, 1, 3, 2)}, "0"},
-      {232, {range(9, 9, 9, 9)}, "0"},
-      {231, {num(1)}, "error 23"},
-  });
+                      {214, {table, num(2), num(1)}, "30"},
+                      {214, {table, num(0), num(0)}, "1"},
+                      {214, {table, num(3), num(0)}, "error 25"},
+                      {214, {table, num(0), num(-1)}, "error 25"},
+                      {214, {num(4), num(0), num(0)}, "error 23"},
+                      {214, {table, err(9), num(0)}, "error 9"},
+                      {231, {range(0, 1, 3, 2)}, "text one"},
+                      {231, {range(0, 0, 3, 2)}, "text "},
+                      {232, {range(0, 0, 3, 2)}, "1"},
+                      {232, {range(0, 1, 3, 2)}, "0"},
+                      {232, {range(9, 9, 9, 9)}, "0"},
+                      {231, {num(1)}, "error 23"},
+                  });
   error_cell(0, 9, 0, 9);
   EXPECT_EQ(run(232, {range(9, 0, 9, 0)}), "error 5");
   RangeRef r = {0, 0, 0, 0, book_, 0, 1};
@@ -129,12 +130,12 @@ TEST_F(FnLookupTextTest, CellAtOffsetAndFirstCell) {
 
 TEST_F(FnLookupTextTest, RangeText) {
   run_cases(this, {
-      {216, {num(1), num(1), num(2), num(3)}, "text A1..B3"},
-      {216, {num(2), num(3), num(1), num(1)}, "text A1..B3"},
-      {216, {num(0), num(1), num(2), num(3)}, "error 12"},
-      {216, {num(1), num(1), num(1), num(32769)}, "error 12"},
-      {216, {num(1), err(7), num(1), num(1)}, "error 7"},
-  });
+                      {216, {num(1), num(1), num(2), num(3)}, "text A1..B3"},
+                      {216, {num(2), num(3), num(1), num(1)}, "text A1..B3"},
+                      {216, {num(0), num(1), num(2), num(3)}, "error 12"},
+                      {216, {num(1), num(1), num(1), num(32769)}, "error 12"},
+                      {216, {num(1), err(7), num(1), num(1)}, "error 7"},
+                  });
 }
 
 TEST_F(FnLookupTextTest, RangeWithParams) {
@@ -171,44 +172,46 @@ TEST_F(FnLookupTextTest, RangeWithParams) {
 
 TEST_F(FnLookupTextTest, Concatenation) {
   run_cases(this, {
-      {53, {num(1.5), text("abc")}, "text 1.5abc"},
-      {53, {text("ab"), blank()}, "text ab"},
-      {53, {empty(), num(2)}, "text 2"},
-      {53, {range(0, 0, 1, 1), num(2)}, "text Sheet1!A1..B2"},
-      {53, {err(9), text("x")}, "error 9"},
-      {53, {text("x"), err(7)}, "error 7"},
-      {53, {text(std::string(200, 'a')), text(std::string(100, 'b'))},
-       "text " + std::string(200, 'a') + std::string(55, 'b')},
-  });
+                      {53, {num(1.5), text("abc")}, "text 1.5abc"},
+                      {53, {text("ab"), blank()}, "text ab"},
+                      {53, {empty(), num(2)}, "text 2"},
+                      {53, {range(0, 0, 1, 1), num(2)}, "text Sheet1!A1..B2"},
+                      {53, {err(9), text("x")}, "error 9"},
+                      {53, {text("x"), err(7)}, "error 7"},
+                      {53,
+                       {text(std::string(200, 'a')), text(std::string(100, 'b'))},
+                       "text " + std::string(200, 'a') + std::string(55, 'b')},
+                  });
 }
 
 TEST_F(FnLookupTextTest, TextReplacement) {
   run_cases(this, {
-      {191, {text("abcdef"), num(1), num(2), text("XY")}, "text aXYdef"},
-      {191, {text("abcdef"), num(10), num(2), text("XY")}, "text abcdefXY"},
-      {191, {text("abcdef"), num(0), num(0), text("XY")}, "text XYabcdef"},
-      {191, {text("abcdef"), num(-3), num(-1), text("XY")}, "text XYabcdef"},
-      {191, {text("abcdef"), num(4), num(100), text("")}, "text abcd"},
-      {191, {text("abc"), err(9), num(0), text("x")}, "error 9"},
-  });
+                      {191, {text("abcdef"), num(1), num(2), text("XY")}, "text aXYdef"},
+                      {191, {text("abcdef"), num(10), num(2), text("XY")}, "text abcdefXY"},
+                      {191, {text("abcdef"), num(0), num(0), text("XY")}, "text XYabcdef"},
+                      {191, {text("abcdef"), num(-3), num(-1), text("XY")}, "text XYabcdef"},
+                      {191, {text("abcdef"), num(4), num(100), text("")}, "text abcd"},
+                      {191, {text("abc"), err(9), num(0), text("x")}, "error 9"},
+                  });
 }
 
 TEST_F(FnLookupTextTest, DateArithmetic) {
   auto serial = [](int d, int m, int y) { return std::to_string(date_to_serial(d, m, y)); };
-  run_cases(this, {
-      {106, {num(date_to_serial(31, 1, 2023)), num(1)}, serial(28, 2, 2023)},
-      {106, {num(date_to_serial(31, 1, 2024)), num(1)}, serial(29, 2, 2024)},
-      {106, {num(date_to_serial(15, 1, 2024)), num(-1)}, serial(15, 12, 2023)},
-      {106, {num(date_to_serial(15, 12, 2024)), num(13)}, serial(15, 1, 2026)},
-      {106, {num(date_to_serial(15, 1, 2024)), num(-12)}, serial(15, 1, 2023)},
-      {106, {num(date_to_serial(15, 1, 2024) + 0.75), num(1.9)}, serial(15, 2, 2024)},
-      {107, {num(date_to_serial(15, 6, 2020)), num(3)}, serial(15, 6, 2023)},
-      {106, {num(-1), num(1)}, "error 12"},
-      {106, {text("no date"), num(1)}, "error 12"},
-      {106, {num(date_to_serial(15, 1, 2024)), num(1e12)}, "error 12"},
-      {107, {num(date_to_serial(15, 1, 2024)), num(1000)}, "error 12"},
-      {106, {num(100), err(9)}, "error 9"},
-  });
+  run_cases(this,
+            {
+                {106, {num(date_to_serial(31, 1, 2023)), num(1)}, serial(28, 2, 2023)},
+                {106, {num(date_to_serial(31, 1, 2024)), num(1)}, serial(29, 2, 2024)},
+                {106, {num(date_to_serial(15, 1, 2024)), num(-1)}, serial(15, 12, 2023)},
+                {106, {num(date_to_serial(15, 12, 2024)), num(13)}, serial(15, 1, 2026)},
+                {106, {num(date_to_serial(15, 1, 2024)), num(-12)}, serial(15, 1, 2023)},
+                {106, {num(date_to_serial(15, 1, 2024) + 0.75), num(1.9)}, serial(15, 2, 2024)},
+                {107, {num(date_to_serial(15, 6, 2020)), num(3)}, serial(15, 6, 2023)},
+                {106, {num(-1), num(1)}, "error 12"},
+                {106, {text("no date"), num(1)}, "error 12"},
+                {106, {num(date_to_serial(15, 1, 2024)), num(1e12)}, "error 12"},
+                {107, {num(date_to_serial(15, 1, 2024)), num(1000)}, "error 12"},
+                {106, {num(100), err(9)}, "error 9"},
+            });
 }
 
 TEST_F(FnLookupTextTest, DocumentStatus) {

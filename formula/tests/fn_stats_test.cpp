@@ -145,10 +145,11 @@ TEST_F(StatsTest, Factorial) {
     const char *expected;
   };
   const Case cases[] = {
-      {number(3.7), "6.000000"}, {number(0), "1.000000"},  {number(-1), "error 12"},
+      {number(3.7), "6.000000"}, {number(0), "1.000000"}, {number(-1), "error 12"},
       {number(171), "error 12"}, {error(9), "error 9"},
   };
-  for (const Case &c : cases) EXPECT_EQ(show(call(fn_factorial, OP_FACT, {c.arg}, false)), c.expected);
+  for (const Case &c : cases)
+    EXPECT_EQ(show(call(fn_factorial, OP_FACT, {c.arg}, false)), c.expected);
   EXPECT_EQ(show(call(fn_factorial, OP_FACT, {text("abc")}, false)), "1.000000");
   ValueRecord largest = call(fn_factorial, OP_FACT, {number(170)}, false);
   ASSERT_EQ(largest.tag, VAL_NUMBER);

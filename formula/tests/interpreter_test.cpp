@@ -109,13 +109,13 @@ struct NumberCase {
 
 TEST_F(InterpreterTest, OperatorsAndPrecedence) {
   const NumberCase cases[] = {
-      {"1+2*3", 7},      {"(1+2)*3", 9},   {"2^3^2", 64},     {"(-2)^2", 4},
-      {"10-4-3", 3},     {"8/4/2", 1},     {"1<2", 1},        {"2<1", 0},
-      {"2=2", 1},        {"2<>2", 0},      {"3>=3", 1},       {"3<=2", 0},
-      {"1+2=3", 1},      {"-A1", -3},      {"+A1", 3},
-      {"A1*B1", 15},     {"A1/B1", 0.6},   {"7-A1", 4},       {"A1*2", 6},
-      {"1 and 0", 0},    {"1 or 0", 1},    {"not 0", 1},      {"not A1", 0},
-      {"\"abc\"=\"ABC\"", 1}, {"\"a\"<\"b\"", 1},
+      {"1+2*3", 7},       {"(1+2)*3", 9}, {"2^3^2", 64}, {"(-2)^2", 4},
+      {"10-4-3", 3},      {"8/4/2", 1},   {"1<2", 1},    {"2<1", 0},
+      {"2=2", 1},         {"2<>2", 0},    {"3>=3", 1},   {"3<=2", 0},
+      {"1+2=3", 1},       {"-A1", -3},    {"+A1", 3},    {"A1*B1", 15},
+      {"A1/B1", 0.6},     {"7-A1", 4},    {"A1*2", 6},   {"1 and 0", 0},
+      {"1 or 0", 1},      {"not 0", 1},   {"not A1", 0}, {"\"abc\"=\"ABC\"", 1},
+      {"\"a\"<\"b\"", 1},
   };
   for (const NumberCase &c : cases) EXPECT_DOUBLE_EQ(num(c.source), c.expected) << c.source;
 }
@@ -127,9 +127,9 @@ TEST_F(InterpreterTest, DivisionByZeroIsError9) {
 }
 
 TEST_F(InterpreterTest, TextsAndEmptyCellsInNumericContext) {
-  EXPECT_EQ(num("5+A2"), 5);     // a text counts as 0
+  EXPECT_EQ(num("5+A2"), 5);  // a text counts as 0
   EXPECT_EQ(num("5+\"x\""), 5);
-  EXPECT_EQ(num("D20+1"), 1);    // an empty cell counts as 0
+  EXPECT_EQ(num("D20+1"), 1);     // an empty cell counts as 0
   EXPECT_EQ(num("A1..A1+5"), 8);  // a one-cell range is its value
   // Negating a text leaves the text.
   Result r = eval("-\"abc\"");
@@ -257,9 +257,20 @@ TEST_F(InterpreterTest, UndefinedPageIdStopsWithError35) {
 }
 
 TEST_F(InterpreterTest, LayoutOpcodesChangeNothing) {
-  uint8_t code[] = {OP_TRUE,  OP_BLANK, OP_LINE_BREAK, OP_BLANKS, 3,     OP_LINE_BREAKS, 2,
-                    OP_LIST_SEPARATOR, OP_PARENTHESISED, OP_OPEN_PAREN, OP_CLOSE_PAREN,
-                    OP_LAYOUT_BEFORE_CLOSE, OP_LAYOUT_AFTER_NAME, OP_END};
+  uint8_t code[] = {OP_TRUE,
+                    OP_BLANK,
+                    OP_LINE_BREAK,
+                    OP_BLANKS,
+                    3,
+                    OP_LINE_BREAKS,
+                    2,
+                    OP_LIST_SEPARATOR,
+                    OP_PARENTHESISED,
+                    OP_OPEN_PAREN,
+                    OP_CLOSE_PAREN,
+                    OP_LAYOUT_BEFORE_CLOSE,
+                    OP_LAYOUT_AFTER_NAME,
+                    OP_END};
   Result r = run_code(code);
   EXPECT_EQ(r.tag, VAL_NUMBER);
   EXPECT_EQ(r.number, 1);

@@ -22,7 +22,6 @@ class RecalcCommandTest : public RecalcTest {
   static Block sub(int s) { return Block{}.byte(s); }
 
   int command(const Block &block) { return recalc_command(block.bytes.data()); }
-
 };
 
 TEST_F(RecalcCommandTest, SettingsSubCommandsSetTheDocumentAndCountTheChange) {

@@ -675,8 +675,8 @@ TEST_F(StmtCompileTest, GlobalArraysAreMadeByTheInitialisationCode) {
 TEST_F(StmtCompileTest, DeclaredArraysStepAndListBack) {
   ScriptObject *s = compile("DECLARE a[3], b[2, 4], c[1, 2, 5]\rPUT a[1] INTO A1");
   ASSERT_NE(s, nullptr);
-  EXPECT_EQ(shape(s), (Ops{253, 252, 24, OP_ARRAY_NEW, 244, 24, 24, OP_ARRAY_NEW, 244, 24, 24,
-                           24, OP_ARRAY_NEW, 244, 252}));
+  EXPECT_EQ(shape(s), (Ops{253, 252, 24, OP_ARRAY_NEW, 244, 24, 24, OP_ARRAY_NEW, 244, 24, 24, 24,
+                           OP_ARRAY_NEW, 244, 252}));
   // Each extent list up to its store, ended as a formula, lists back.
   const char *expected[] = {"[3]", "[2,4]", "[1,2,5]"};
   const uint8_t *at = s->code + s->globals_init_offset;

@@ -1,7 +1,5 @@
 // Value records and arrays of values, with texts in the interpreter's
 // string heap.
-#include "foundation/value.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,6 +9,7 @@
 #include "formula/arg_fetch.h"
 #include "formula/value_stack.h"
 #include "foundation/errors.h"
+#include "foundation/value.h"
 
 namespace {
 

@@ -12,7 +12,6 @@
 
 namespace {
 
-
 // Saves and restores the settings that entries are read with.
 class DateEntryTest : public ::testing::Test {
  protected:
@@ -154,6 +153,5 @@ TEST_F(DateEntryTest, Percentages) {
       EXPECT_EQ(-1, v) << c.text;
   }
 }
-
 
 }  // namespace

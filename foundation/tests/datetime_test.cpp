@@ -16,8 +16,6 @@
 
 namespace {
 
-
-
 struct NameListSlot {
   LenString **entries;
   int capacity;
@@ -41,7 +39,8 @@ class DateTimeTest : public ::testing::Test {
   void SetUp() override {
     LenString name[256];
     ASSERT_EQ(1, msg_load_core_file(to_pstr(VORLA_BUILD_DATA_DIR "/coremsgs.dat", name)));
-    for (const NameListSlot &l : name_lists) ASSERT_TRUE(names_.load(l.entries, l.capacity, l.message));
+    for (const NameListSlot &l : name_lists)
+      ASSERT_TRUE(names_.load(l.entries, l.capacity, l.message));
     saved_base_ = two_digit_year_base;
     saved_order_ = intl.date_order;
   }

@@ -1,5 +1,4 @@
 #include "foundation/filesys.h"
-#include "foundation/hooks.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -17,10 +16,11 @@
 #include <vector>
 
 #include "foundation/errors.h"
+#include "foundation/hooks.h"
 #include "foundation/memory.h"
+#include "foundation/startup_globals.h"
 #include "foundation/stream.h"
 #include "foundation/tests/stream_test_util.h"
-#include "foundation/startup_globals.h"
 
 using stream_test::dir_listing;
 using stream_test::in_child;

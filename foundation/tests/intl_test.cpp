@@ -14,12 +14,10 @@
 #include "foundation/hooks.h"
 #include "foundation/memory.h"
 #include "foundation/messages.h"
-#include "foundation/value.h"
 #include "foundation/tests/pstr_util.h"
+#include "foundation/value.h"
 
 namespace {
-
-
 
 // A stand-in for the statement argument decoders: each decoder takes the
 // next prepared argument from a queue. Raw bytes (sub-command, option and

@@ -20,7 +20,10 @@ constexpr size_t kImpossible = size_t{1} << 46;
 
 class FailedAllocation : public ::testing::Test {
  protected:
-  void SetUp() override { saved_ = pending_error; pending_error = PendingError{}; }
+  void SetUp() override {
+    saved_ = pending_error;
+    pending_error = PendingError{};
+  }
   void TearDown() override { pending_error = saved_; }
   PendingError saved_;
 };

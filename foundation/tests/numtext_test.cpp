@@ -23,8 +23,6 @@
 
 namespace {
 
-
-
 // Every test starts from the initial international settings and leaves
 // them so.
 class NumTextTest : public ::testing::Test {

@@ -9,10 +9,10 @@
 #include <climits>
 #include <string>
 
-#include "foundation/netinfo.h"
 #include "foundation/errors.h"
-#include "foundation/tests/stream_test_util.h"
+#include "foundation/netinfo.h"
 #include "foundation/startup_globals.h"
+#include "foundation/tests/stream_test_util.h"
 
 using stream_test::P;
 using stream_test::read_file;

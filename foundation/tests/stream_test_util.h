@@ -25,8 +25,8 @@
 #include "foundation/memory.h"
 #include "foundation/messages.h"
 #include "foundation/pstring.h"
-#include "foundation/stream.h"
 #include "foundation/startup_globals.h"
+#include "foundation/stream.h"
 
 namespace stream_test {
 

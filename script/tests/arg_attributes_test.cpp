@@ -104,7 +104,8 @@ TEST_F(ArgAttributesTest, ValuesTableAndCode) {
   number_cell(0, 0, 3, 4);
   number_cell(0, 1, 0, 5);
   ValuesAttr values{};
-  ASSERT_EQ(read(ArgBlock().raw({1}).expr("indirect(\"A1..D2\")"), arg_read_values_attr, &values), 1);
+  ASSERT_EQ(read(ArgBlock().raw({1}).expr("indirect(\"A1..D2\")"), arg_read_values_attr, &values),
+            1);
   ASSERT_EQ(values.entry_count, 2);
   EXPECT_EQ(values.entries[0][3], 4);
   EXPECT_EQ(values.entries[1][0], 5);
@@ -113,7 +114,8 @@ TEST_F(ArgAttributesTest, ValuesTableAndCode) {
   ASSERT_EQ(read(ArgBlock().raw({1}).number(3), arg_read_values_attr, &values), 1);
   EXPECT_EQ(values.entry_count, 0);
   text_cell(0, 1, 2, "t");
-  EXPECT_EQ(read(ArgBlock().raw({1}).expr("indirect(\"A1..D2\")"), arg_read_values_attr, &values), 0);
+  EXPECT_EQ(read(ArgBlock().raw({1}).expr("indirect(\"A1..D2\")"), arg_read_values_attr, &values),
+            0);
   read(ArgBlock().raw({2}).number(300), arg_read_values_attr, &values);
   EXPECT_EQ(values.code, 256);
   read(ArgBlock().raw({2}).number(-1), arg_read_values_attr, &values);
@@ -225,7 +227,7 @@ TEST_F(ArgAttributesTest, ClausesGoToTheirSlots) {
 TEST_F(ArgAttributesTest, RecordingNotesTheSlotsOffered) {
   FillAttr fill{};
   BoxAttr box{};
-  const AttributeSlots slots = {nullptr, &box, nullptr, nullptr, nullptr, nullptr,
+  const AttributeSlots slots = {nullptr, &box,    nullptr, nullptr, nullptr, nullptr,
                                 &fill,   nullptr, nullptr, nullptr, nullptr};
   const AttributeSlots saved = attr_recorded;
   attr_recorded = AttributeSlots{};

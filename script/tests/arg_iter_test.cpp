@@ -26,7 +26,8 @@ class ArgIterTest : public FunctionTest {
   }
 
   // The texts of every step of a walk ("-" for a step without an item).
-  std::vector<std::string> walk(const ArgBlock &block, int keep_references = 0, int skip_empty = 1) {
+  std::vector<std::string> walk(const ArgBlock &block, int keep_references = 0,
+                                int skip_empty = 1) {
     std::vector<std::string> seen;
     const uint8_t *cursor = block.data();
     ArgIterator it;
@@ -107,7 +108,8 @@ TEST_F(ArgIterTest, AnUnreadableEntryGivesAStepWithoutAnItem) {
 }
 
 TEST_F(ArgIterTest, GettersCoerceTheItem) {
-  const ArgBlock b = list({ArgBlock().text(" 12x"), ArgBlock().number(1e10), ArgBlock().text("B3..A1")});
+  const ArgBlock b =
+      list({ArgBlock().text(" 12x"), ArgBlock().number(1e10), ArgBlock().text("B3..A1")});
   const uint8_t *cursor = b.data();
   ArgIterator it;
   arg_iter_begin(&cursor, &it, 0);

@@ -12,7 +12,8 @@ using ArgRunScriptTest = FunctionTest;
 
 TEST_F(ArgRunScriptTest, AnEmptyTextReleasesTheSlot) {
   ScriptObject *slot = nullptr;
-  for (const ArgBlock &b : {ArgBlock().raw({0}).text(""), ArgBlock().raw({2, 1}).text("").raw({0})}) {
+  for (const ArgBlock &b :
+       {ArgBlock().raw({0}).text(""), ArgBlock().raw({2, 1}).text("").raw({0})}) {
     const uint8_t *cursor = b.data();
     EXPECT_EQ(arg_run_script(&cursor, &slot), 1);
     EXPECT_EQ(cursor, b.end());

@@ -12,8 +12,8 @@
 #include "foundation/memory.h"
 #include "foundation/messages.h"
 #include "foundation/product_record.h"
-#include "script/script_events.h"
 #include "script/arg_encode.h"
+#include "script/script_events.h"
 #include "script/tests/arg_test_util.h"
 
 namespace {
@@ -166,9 +166,10 @@ TEST_F(ArgsTest, TheTextFlagAppendsTheSeparatorWithin255) {
 
 TEST_F(ArgsTest, StringsCutAndStoreInHeapFields) {
   LenString out[PSTR_MAX_LEN + 2];
-  EXPECT_EQ(read_all(ArgBlock().text("abcdef"), [](const uint8_t **c, LenString *o) {
-              return arg_as_string_n(c, o, 3);
-            }, out), 1);
+  EXPECT_EQ(read_all(
+                ArgBlock().text("abcdef"),
+                [](const uint8_t **c, LenString *o) { return arg_as_string_n(c, o, 3); }, out),
+            1);
   EXPECT_EQ(from_pstr(out), "abc");
   // A small integer with bit 3 set is a number, not a flagged text.
   LenString *field = nullptr;

@@ -229,8 +229,8 @@ TEST_F(DispatchTest, EditOnTheCellsGoesToTheClipboardAndClearRecordsForUndo) {
   pending_executors.sheet_clear_selection = [] { return 1; };
   Block copy = command_block(CMD_EDIT).byte(1);
   EXPECT_EQ(run(copy), 7);
-  EXPECT_EQ(seen.block, copy.bytes.data() + 1);  // the block at the sub-command
-  EXPECT_EQ(run(command_block(CMD_EDIT).byte(7)), 1);    // as command 7
+  EXPECT_EQ(seen.block, copy.bytes.data() + 1);        // the block at the sub-command
+  EXPECT_EQ(run(command_block(CMD_EDIT).byte(7)), 1);  // as command 7
   EXPECT_EQ(operation_record.kind, OPREC_CLEAR);
 }
 
@@ -383,9 +383,11 @@ TEST_F(DispatchTest, CommandsUpTo27EndTheRecordedOperation) {
   pending_executors.undo_command = [] { return 1; };
   pending_executors.menu_command = record_block;
   const Block ending[] = {command_block(CMD_QUIT).byte(255), command_block(CMD_EDIT).byte(3),
-                          command_block(CMD_VIEW).byte(17).byte(0), command_block(CMD_RECALC).byte(11)};
-  const Block keeping[] = {command_block(CMD_UNDO).byte(7), command_block(CMD_UNDO_SHORT), command_block(CMD_MENU).byte(0),
-                           command_block(CMD_RETIRED_41),   command_block(CMD_REFUSED_45), command_block(CMD_SHEET_TAB)};
+                          command_block(CMD_VIEW).byte(17).byte(0),
+                          command_block(CMD_RECALC).byte(11)};
+  const Block keeping[] = {command_block(CMD_UNDO).byte(7), command_block(CMD_UNDO_SHORT),
+                           command_block(CMD_MENU).byte(0), command_block(CMD_RETIRED_41),
+                           command_block(CMD_REFUSED_45),   command_block(CMD_SHEET_TAB)};
   for (const Block &b : ending) {
     operation_record.kind = OPREC_CLEAR;
     run(b);

@@ -23,7 +23,6 @@
 
 namespace {
 
-
 // What the message box double saw: the kind of the event in progress at
 // each call, and what it does on the first call.
 std::vector<int> kinds_seen;

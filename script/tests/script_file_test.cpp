@@ -45,8 +45,8 @@ TEST_F(ScriptFileTest, CurrentVersionReadsAndWritesBackIdentically) {
   TestCode t = quiet_code(false);
   std::vector<uint8_t> original = layout_script(t, current_parts());
   write_bytes(path("a.vsc"), original);
-  ScriptObject *s = script_load(pname("a.vsc"), SCRIPT_LOAD_TAKE_USE, nullptr, nullptr, nullptr,
-                                10, 0, nullptr);
+  ScriptObject *s =
+      script_load(pname("a.vsc"), SCRIPT_LOAD_TAKE_USE, nullptr, nullptr, nullptr, 10, 0, nullptr);
   ASSERT_NE(s, nullptr) << pending();
   EXPECT_EQ(s->version, SCRIPT_VERSION_CURRENT);
   EXPECT_EQ(s->text_form, 0);
@@ -140,8 +140,8 @@ TEST_P(PlainTextTest, RefusesWhatCannotBeKeptWhole) {
 
 INSTANTIATE_TEST_SUITE_P(
     ScriptFileRows, PlainTextTest,
-    ::testing::Values(TextCase{std::string("a\0b", 3), ERR_SCRIPT_TEXT_NUL},
-                      TextCase{"", 0}, TextCase{lines(SCRIPT_TEXT_MAX_LINES), 0},
+    ::testing::Values(TextCase{std::string("a\0b", 3), ERR_SCRIPT_TEXT_NUL}, TextCase{"", 0},
+                      TextCase{lines(SCRIPT_TEXT_MAX_LINES), 0},
                       TextCase{lines(SCRIPT_TEXT_MAX_LINES, "y"), ERR_SCRIPT_TEXT_TOO_LONG},
                       TextCase{lines(SCRIPT_TEXT_MAX_LINES + 1), ERR_SCRIPT_TEXT_TOO_LONG}));
 
@@ -164,24 +164,22 @@ TEST_F(ScriptFileTest, EmptyNameNeedsTheOption) {
   EXPECT_EQ(script_load(nullptr, READ_ONLY, "x", nullptr, nullptr, 10, 0, nullptr), nullptr);
   EXPECT_EQ(pending(), ERR_SCRIPT_EMPTY_NAME);
   clear_error();
-  ScriptObject *s =
-      script_load(nullptr, READ_ONLY | SCRIPT_LOAD_NO_NAME | SCRIPT_LOAD_LIST, "x", nullptr,
-                  nullptr, 10, 0, nullptr);
+  ScriptObject *s = script_load(nullptr, READ_ONLY | SCRIPT_LOAD_NO_NAME | SCRIPT_LOAD_LIST, "x",
+                                nullptr, nullptr, 10, 0, nullptr);
   ASSERT_NE(s, nullptr);
   EXPECT_EQ(s->version, SCRIPT_VERSION_SOURCE);
   // A listed script without a name is named by message 951 and its serial.
   std::string name = from_pstr(script_name(s));
   EXPECT_EQ(name.rfind(from_pstr(msg_lookup(MSG_SCRIPT_UNNAMED)), 0), 0u) << name;
-  EXPECT_EQ(name.substr(name.size() - std::to_string(s->serial).size()),
-            std::to_string(s->serial));
+  EXPECT_EQ(name.substr(name.size() - std::to_string(s->serial).size()), std::to_string(s->serial));
 }
 
 TEST_F(ScriptFileTest, CallersBufferAndTextAreUsedInPlace) {
   ScriptObject record;
   char text[] = "in place";
-  ScriptObject *s = script_load(nullptr, SCRIPT_LOAD_NO_NAME | SCRIPT_LOAD_NO_COMPILE |
-                                             SCRIPT_LOAD_IN_BUFFER,
-                                text, nullptr, &record, 10, 0, nullptr);
+  ScriptObject *s =
+      script_load(nullptr, SCRIPT_LOAD_NO_NAME | SCRIPT_LOAD_NO_COMPILE | SCRIPT_LOAD_IN_BUFFER,
+                  text, nullptr, &record, 10, 0, nullptr);
   ASSERT_EQ(s, &record);
   EXPECT_EQ(s->source, text);
   script_release(&s);
@@ -255,9 +253,12 @@ std::vector<uint8_t> make_runtime_no_source() {
 }
 
 const FixtureRecipe recipes[] = {
-    {"v0110.vsc", make_v2},           {"v01b1.vsc", make_v1},
-    {"v0200_oldcode.vsc", make_v3_old_code}, {"v0200.vsc", make_v3},
-    {"rt0110.vsc", make_runtime},     {"rt0110_88.vsc", make_runtime_conversion},
+    {"v0110.vsc", make_v2},
+    {"v01b1.vsc", make_v1},
+    {"v0200_oldcode.vsc", make_v3_old_code},
+    {"v0200.vsc", make_v3},
+    {"rt0110.vsc", make_runtime},
+    {"rt0110_88.vsc", make_runtime_conversion},
     {"rt0110_88_nosource.vsc", make_runtime_no_source},
 };
 
@@ -381,8 +382,8 @@ TEST_F(ScriptFileTest, SettingsGoOutOnlyWithTheirFlag) {
   s->header_flags = 0;  // a block the header does not announce
   ASSERT_EQ(script_write_embedded(s, memory_writer), 1);
   EXPECT_EQ(le_get_u32(memory_stream.bytes.data() + 24), 0u);  // settings length
-  ScriptObject *back = script_load(nullptr, READ_ONLY | SCRIPT_LOAD_NO_NAME, nullptr,
-                                   memory_reader, nullptr, 10, 0, nullptr);
+  ScriptObject *back = script_load(nullptr, READ_ONLY | SCRIPT_LOAD_NO_NAME, nullptr, memory_reader,
+                                   nullptr, 10, 0, nullptr);
   ASSERT_NE(back, nullptr) << pending();
   EXPECT_EQ(memory_stream.position, memory_stream.bytes.size());
   EXPECT_EQ(back->named_handler_count, 1);
@@ -410,8 +411,8 @@ TEST_F(ScriptFileTest, OldTargetGetsStubAndShortHeader) {
 
   // What an old document holds reads back as a runnable stub.
   memory_stream.position = 0;
-  ScriptObject *back = script_load(nullptr, READ_ONLY | SCRIPT_LOAD_NO_NAME, nullptr,
-                                   memory_reader, nullptr, 2, 0, nullptr);
+  ScriptObject *back = script_load(nullptr, READ_ONLY | SCRIPT_LOAD_NO_NAME, nullptr, memory_reader,
+                                   nullptr, 2, 0, nullptr);
   ASSERT_NE(back, nullptr) << pending();
   EXPECT_EQ(back->code_length, stub);
   EXPECT_STREQ(back->source, "text of it");
@@ -476,7 +477,8 @@ const Damage damages[] = {
     {"fewer globals than indexes", [](auto *b) { put16(b, H + 156, 0); }},
     {"reference to a missing extern", [](auto *b) { put16(b, H + 164, 0); }},
     {"code not ending its run", [](auto *b) { (*b)[H + 168 + SAMPLE_INIT + 12] = OP_RETURN; }},
-    {"jump out of the code", [](auto *b) {
+    {"jump out of the code",
+     [](auto *b) {
        (*b)[H + 168 + 4] = OP_JUMP;  // over Alpha's return and the next entry
      }},
     {"store into a missing global", [](auto *b) { (*b)[H + 168 + SAMPLE_INIT + 11] = 9; }},
@@ -492,8 +494,8 @@ TEST_P(DamagedFileTest, IsRefusedLeavingNothing) {
   std::vector<uint8_t> bytes = layout_script(sample_code(false), current_parts());
   GetParam().apply(&bytes);
   write_bytes(path("bad.vsc"), bytes);
-  ScriptObject *s = script_load(pname("bad.vsc"), SCRIPT_LOAD_LIST | SCRIPT_LOAD_TAKE_USE,
-                                nullptr, nullptr, nullptr, 10, 0, nullptr);
+  ScriptObject *s = script_load(pname("bad.vsc"), SCRIPT_LOAD_LIST | SCRIPT_LOAD_TAKE_USE, nullptr,
+                                nullptr, nullptr, 10, 0, nullptr);
   EXPECT_EQ(s, nullptr) << GetParam().what;
   EXPECT_NE(pending(), 0) << GetParam().what;
   EXPECT_EQ(script_list, nullptr);

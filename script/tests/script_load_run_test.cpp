@@ -21,8 +21,8 @@ using ScriptLoadRun = ScriptFileTest;
 ScriptObject *load_text(const char *name, const char *text, uint32_t options) {
   LenString buf[PSTR_MAX_LEN + 2];
   uint32_t naming = name ? 0u : uint32_t{SCRIPT_LOAD_NO_FILE | SCRIPT_LOAD_NO_NAME};
-  return script_load(name ? to_pstr(name, buf) : nullptr, options | naming, text, nullptr,
-                     nullptr, 10, 1, nullptr);
+  return script_load(name ? to_pstr(name, buf) : nullptr, options | naming, text, nullptr, nullptr,
+                     10, 1, nullptr);
 }
 
 TEST_F(ScriptLoadRun, LinkRunsGlobalInitialisationOnce) {
@@ -123,9 +123,9 @@ TEST_F(ScriptLoadRun, DebuggableFileIsRecompiledWhenDebuggingIsRefused) {
   parts.source = "DECLARE ONLY\rONLY = 3\r";
   TestCode stored = sample_code(false);
   write_bytes(path("debug.vsc"), layout_script(stored, parts));
-  ScriptObject *s = script_load(pname("debug.vsc"),
-                                SCRIPT_LOAD_TAKE_USE | SCRIPT_LOAD_NOT_DEBUGGABLE, nullptr,
-                                nullptr, nullptr, 10, 0, nullptr);
+  ScriptObject *s =
+      script_load(pname("debug.vsc"), SCRIPT_LOAD_TAKE_USE | SCRIPT_LOAD_NOT_DEBUGGABLE, nullptr,
+                  nullptr, nullptr, 10, 0, nullptr);
   ASSERT_NE(s, nullptr) << pending();
   // The stored code gave way to the source compiled without debugging.
   EXPECT_NE(std::vector<uint8_t>(s->code, s->code + s->code_length), stored.bytes);

@@ -115,9 +115,9 @@ TEST_F(CellTextTest, FormulasShowTheirTextOrTheirValue) {
   ASSERT_TRUE(formula(0, 3, 2, "A1+B$2"));
   current_row = 5;
   current_column = 6;
-  EXPECT_EQ(cell_text(3, 2), "=A1+B$2");  // listed from its own cell
+  EXPECT_EQ(cell_text(3, 2), "=A1+B$2");                    // listed from its own cell
   EXPECT_EQ(cell_text(3, 2, DOC_OPTION_SHOW_VALUES), "0");  // not yet recalculated
-  EXPECT_EQ(current_sheet, 0);  // the listing's context is given back
+  EXPECT_EQ(current_sheet, 0);                              // the listing's context is given back
   EXPECT_EQ(current_row, 5);
   EXPECT_EQ(current_column, 6);
 }

@@ -129,7 +129,8 @@ TEST_F(DatumTest, NumbersAndEmptiness) {
   char text[] = "12.5";
   double real[2] = {3, 0}, complex[2] = {3, 1};
   int object = 0;
-  Datum t = make(text, DATUM_BYTES), r = make(real, DATUM_COMPLEX), c = make(complex, DATUM_COMPLEX);
+  Datum t = make(text, DATUM_BYTES), r = make(real, DATUM_COMPLEX),
+        c = make(complex, DATUM_COMPLEX);
   Datum o = make(&object, DATUM_OBJECT);
   double n = -1;
   EXPECT_EQ(datum_to_number(&t, &n), 1);

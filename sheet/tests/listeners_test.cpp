@@ -26,7 +26,8 @@ std::vector<Heard> heard;
 Heard copy_event(int32_t handle, const ListenerEvent *event) {
   Heard h{handle, event->kind, {}};
   const ListenerCell *cells = listener_event_cells(event);
-  for (int32_t i = 0; i < event->count; i++) h.cells.emplace_back(cells[i].sheet, cells[i].row, cells[i].column);
+  for (int32_t i = 0; i < event->count; i++)
+    h.cells.emplace_back(cells[i].sheet, cells[i].row, cells[i].column);
   return h;
 }
 
@@ -77,7 +78,7 @@ TEST_F(ListenersTest, RemovingTwiceDoesNotHandOutOneSlotTwice) {
   ASSERT_EQ(add_cell_listener(doc_, 0, 1, 1, accept, nullptr), 0);
   remove_cell_listener(0);
   remove_cell_listener(0);
-  remove_cell_listener(7);   // outside the table
+  remove_cell_listener(7);  // outside the table
   remove_cell_listener(-1);
   EXPECT_EQ(add_cell_listener(doc_, 0, 1, 1, accept, nullptr), 0);
   EXPECT_EQ(add_cell_listener(doc_, 0, 1, 2, accept, nullptr), 1);
@@ -173,11 +174,16 @@ TEST_F(ListenersTest, MasksAndSheetsChooseTheListeners) {
     int32_t mask;
     bool heard;
   } cases[] = {
-      {CHANGE_RANGE_OP, LISTEN_VALUES, true},       {CHANGE_VALUES, LISTEN_VALUES, true},
-      {CHANGE_RANGE_OP_4, LISTEN_VALUES, false},    {CHANGE_RANGE_OP_4, LISTEN_KIND4, true},
-      {CHANGE_REFS_REGISTERED, LISTEN_FORMULAS, true}, {CHANGE_REFS_UNREGISTERED, LISTEN_VALUES, false},
-      {CHANGE_STRUCTURE_13, LISTEN_VALUES, false},  {CHANGE_STRUCTURE_14, LISTEN_STRUCTURE, true},
-      {9, 0xff, false},                             {CHANGE_RECALC_DONE, 0xff, false},
+      {CHANGE_RANGE_OP, LISTEN_VALUES, true},
+      {CHANGE_VALUES, LISTEN_VALUES, true},
+      {CHANGE_RANGE_OP_4, LISTEN_VALUES, false},
+      {CHANGE_RANGE_OP_4, LISTEN_KIND4, true},
+      {CHANGE_REFS_REGISTERED, LISTEN_FORMULAS, true},
+      {CHANGE_REFS_UNREGISTERED, LISTEN_VALUES, false},
+      {CHANGE_STRUCTURE_13, LISTEN_VALUES, false},
+      {CHANGE_STRUCTURE_14, LISTEN_STRUCTURE, true},
+      {9, 0xff, false},
+      {CHANGE_RECALC_DONE, 0xff, false},
   };
   for (const Case &c : cases) {
     heard.clear();
@@ -216,7 +222,7 @@ TEST_F(ListenersTest, RecalculationDoneAndDocumentGone) {
   LenString path[PSTR_MAX_LEN + 2];
   WorksheetDocument *other = doc_new_record(nullptr, to_pstr("Other", path));  // Book's sheets
   ASSERT_NE(other, nullptr);
-  watch(0, 0, 0, 1, 0, 1);                                                             // 0
+  watch(0, 0, 0, 1, 0, 1);                                                            // 0
   add_range_listener(other, 0, 0, 0, 1, 0, 1, LISTEN_VALUES, record_event, nullptr);  // 1
   add_cell_listener(doc_, 0, 0, 0, accept, nullptr);
 
@@ -263,8 +269,8 @@ TEST_F(ListenersTest, RecalculatedCellsAreListedByDisplayOrder) {
 int32_t added_during_walk = -1;
 void replace_self(int32_t handle, const ListenerEvent *event, void *) {
   heard.push_back(copy_event(handle, event));
-  added_during_walk = add_range_listener(event->document, 0, 0, 0, 9, 0, 9, LISTEN_VALUES,
-                                         record_event, nullptr);
+  added_during_walk =
+      add_range_listener(event->document, 0, 0, 0, 9, 0, 9, LISTEN_VALUES, record_event, nullptr);
   remove_range_listener(handle);
 }
 

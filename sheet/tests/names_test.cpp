@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "foundation/errors.h"
 #include "formula/compile.h"
 #include "formula/interpreter.h"
 #include "formula/value_stack.h"
+#include "foundation/errors.h"
 #include "foundation/memory.h"
 #include "sheet/cell_store.h"
 #include "sheet/compile_error_slot.h"
@@ -314,8 +314,11 @@ TEST_F(NamesTest, Renaming) {
   struct Case {
     const char *new_name;
     int error;
-  } refused[] = {{"1st", NAME_ERR_INVALID}, {"", NAME_ERR_INVALID},   {"a-b", NAME_ERR_INVALID},
-                 {"Costs", NAME_ERR_IN_USE}, {"COSTS", NAME_ERR_IN_USE}};
+  } refused[] = {{"1st", NAME_ERR_INVALID},
+                 {"", NAME_ERR_INVALID},
+                 {"a-b", NAME_ERR_INVALID},
+                 {"Costs", NAME_ERR_IN_USE},
+                 {"COSTS", NAME_ERR_IN_USE}};
   for (const Case &c : refused) {
     clear_error();
     EXPECT_EQ(0, names_rename_command(Text("R"), Text(c.new_name))) << c.new_name;

@@ -74,7 +74,7 @@ TEST_F(RangeWalkTest, ModesFilterTheSlots) {
   ASSERT_EQ(cell_pack(doc_, &blank, slot(0, 0, 3)), 1);
   ASSERT_TRUE(number(0, 0, 4, 1));  // 4 erased number
   slot(0, 0, 4)->state |= CELL_ERASED;
-  ASSERT_TRUE(room(0, 0, 5));  // 5 empty slot
+  ASSERT_TRUE(room(0, 0, 5));            // 5 empty slot
   ASSERT_TRUE(formula(0, 0, 6, "1+2"));  // 6 formula
   ASSERT_TRUE(formula(0, 0, 7, "3"));    // 7 erased formula: no formula
   slot(0, 0, 7)->state |= CELL_ERASED;
@@ -175,7 +175,8 @@ TEST_F(RangeWalkTest, RowStartAndRowEndSteps) {
   range_iter.row_end_fn = row_end;
   row_events_result = 1;
   EXPECT_EQ(range_walk(), 1);
-  EXPECT_EQ(visited, (std::vector<Cell>{Cell(-1, 0, -1), Cell(0, 0, 1), Cell(0, 0, 2), Cell(-2, 0, 2)}));
+  EXPECT_EQ(visited,
+            (std::vector<Cell>{Cell(-1, 0, -1), Cell(0, 0, 1), Cell(0, 0, 2), Cell(-2, 0, 2)}));
 
   visited.clear();
   row_events_result = 0;  // the row-end result is the walk's
@@ -225,8 +226,9 @@ TEST_F(RangeWalkTest, AResumedWalkSeesTheSameCellAgain) {
   EXPECT_EQ(range_iter.resume, 1);
   EXPECT_EQ(range_walk(), 1);
   EXPECT_EQ(range_iter.resume, 0);
-  EXPECT_EQ(visited, (std::vector<Cell>{Cell(0, 0, 0), Cell(0, 0, 1), Cell(0, 1, 0), Cell(0, 1, 0),
-                                        Cell(0, 1, 1), Cell(0, 2, 0), Cell(0, 2, 1), Cell(1, 0, 0)}));
+  EXPECT_EQ(visited,
+            (std::vector<Cell>{Cell(0, 0, 0), Cell(0, 0, 1), Cell(0, 1, 0), Cell(0, 1, 0),
+                               Cell(0, 1, 1), Cell(0, 2, 0), Cell(0, 2, 1), Cell(1, 0, 0)}));
 }
 
 TEST_F(RangeWalkTest, AResumedWalkWhoseRowIsGoneGoesOnWithTheNextRow) {
@@ -267,8 +269,10 @@ int grow_row() {
   visited.emplace_back(range_iter.sheet, range_iter.row, range_iter.column);
   if (range_iter.column == 3) {
     CellImage tmpl{};
-    store_cell(growing_document, range_iter.sheet, range_iter.row, 0, nullptr, &tmpl, STORE_NUMBER, 0);
-    store_cell(growing_document, range_iter.sheet, range_iter.row, 6, nullptr, &tmpl, STORE_NUMBER, 0);
+    store_cell(growing_document, range_iter.sheet, range_iter.row, 0, nullptr, &tmpl, STORE_NUMBER,
+               0);
+    store_cell(growing_document, range_iter.sheet, range_iter.row, 6, nullptr, &tmpl, STORE_NUMBER,
+               0);
     range_iter.row_changed = 1;
   }
   return 1;
@@ -349,9 +353,11 @@ TEST_F(RangeWalkTest, SelectionWalkCreatesCellsExceptForWholeRowsAndColumns) {
   SelectionItem object = {nullptr, 100, 100, 100, 100, SEL_ITEM_OBJECT};
   items[2].next = &object;
   prepared = 0;
-  EXPECT_EQ(sel_walk_items(doc_, items, record_cell, SEL_WALK_MAKE_CELLS, prepare_step, 0, 0, 3), 1);
+  EXPECT_EQ(sel_walk_items(doc_, items, record_cell, SEL_WALK_MAKE_CELLS, prepare_step, 0, 0, 3),
+            1);
   EXPECT_EQ(prepared, 3);
-  EXPECT_EQ(visited, (std::vector<Cell>{Cell(0, 0, 0), Cell(0, 0, 1), Cell(0, 1, 0), Cell(0, 1, 1)}));
+  EXPECT_EQ(visited,
+            (std::vector<Cell>{Cell(0, 0, 0), Cell(0, 0, 1), Cell(0, 1, 0), Cell(0, 1, 1)}));
   EXPECT_EQ(slot(0, 0, 3), nullptr);  // whole column: nothing made
   EXPECT_EQ(slot(0, 7, 5), nullptr);  // whole row: nothing made
 
@@ -386,12 +392,14 @@ TEST_F(RangeWalkTest, LockedCellsStopTheSelectionWalk) {
   make_selection({{0, 3, 0, 3}, {4, 9, 0, 9}});
   doc_->reference_style = REF_STYLE_A1;
   doc_->protection = 0;
-  EXPECT_EQ(sel_walk_items(doc_, items, record_cell, SEL_WALK_CHECK_PROTECTION, nullptr, 0, 0, 3), 1);
+  EXPECT_EQ(sel_walk_items(doc_, items, record_cell, SEL_WALK_CHECK_PROTECTION, nullptr, 0, 0, 3),
+            1);
   EXPECT_EQ(visited.size(), 3u);
 
   visited.clear();
   doc_->protection = 1;
-  EXPECT_EQ(sel_walk_items(doc_, items, record_cell, SEL_WALK_CHECK_PROTECTION, nullptr, 0, 0, 3), 0);
+  EXPECT_EQ(sel_walk_items(doc_, items, record_cell, SEL_WALK_CHECK_PROTECTION, nullptr, 0, 0, 3),
+            0);
   EXPECT_TRUE(visited.empty());  // the first item holds no cell; the second is refused
   EXPECT_EQ(pending_error.pending_code, MSG_LOCKED_CELLS);
   EXPECT_EQ(posted(), "2 locked cells cannot be changed; the first is Sheet1!C5");
@@ -455,7 +463,7 @@ TEST_F(RangeWalkTest, UsedRange) {
       {{0, 0x7fff, 0, 0x7fff, nullptr, 0, 0}, 4, 3},
       {{2, 6, 0, 0x7fff, nullptr, 0, 0}, 6, 3},
       {{2, 0x7fff, 2, 8, nullptr, 0, 0}, 4, 8},
-      {{0, 2, 0, 2, nullptr, 0, 0}, 2, 2},  // ends not 0x7fff: unchanged
+      {{0, 2, 0, 2, nullptr, 0, 0}, 2, 2},            // ends not 0x7fff: unchanged
       {{6, 0x7fff, 6, 0x7fff, nullptr, 0, 0}, 6, 6},  // nothing used: the first row and column
   };
   for (const Case &c : cases) {
@@ -481,12 +489,9 @@ TEST_F(RangeWalkTest, Overlaps) {
     SheetBounds a, b;
     bool overlap;
   } cases[] = {
-      {{0, 5, 0, 5}, {5, 9, 5, 9}, true},
-      {{0, 5, 0, 5}, {6, 9, 0, 5}, false},
-      {{0, 5, 0, 5}, {0, 5, 6, 9}, false},
-      {{2, 3, 2, 3}, {0, 9, 0, 9}, true},
-      {{-2, 5, 0, 5}, {0, 5, 0, 5}, false},
-      {{0, 5, 0, 5}, {-2, 5, 0, 5}, false},
+      {{0, 5, 0, 5}, {5, 9, 5, 9}, true},   {{0, 5, 0, 5}, {6, 9, 0, 5}, false},
+      {{0, 5, 0, 5}, {0, 5, 6, 9}, false},  {{2, 3, 2, 3}, {0, 9, 0, 9}, true},
+      {{-2, 5, 0, 5}, {0, 5, 0, 5}, false}, {{0, 5, 0, 5}, {-2, 5, 0, 5}, false},
   };
   for (const Case &c : cases) {
     EXPECT_EQ(range_overlaps(&c.a, &c.b), c.overlap);

@@ -29,7 +29,7 @@ TEST(ReferenceIndexText, ColumnLettersAndNumbers) {
     int index;
     const char *letters, *digits;
   } cases[] = {
-      {0, "A", "1"},        {25, "Z", "26"},       {26, "AA", "27"},     {701, "ZZ", "702"},
+      {0, "A", "1"},       {25, "Z", "26"},           {26, "AA", "27"},   {701, "ZZ", "702"},
       {702, "AAA", "703"}, {0x7fff, "AVLH", "32768"}, {0x8000, "A", "1"},  // masked to 15 bits
   };
   for (const Case &c : cases) {
@@ -91,9 +91,9 @@ TEST_F(ReferenceTest, PrintsOneCellWithAGivenSheet) {
       {"It's", -1, 0x20, "'It''s'!B3"},
       {"a..b", -1, 0x20, "'a..b'!B3"},  // ".." would end a bare name
       {"''", -1, 0x20, "''''''!B3"},
-      {"", 4, 0x20, "S5B3"},           // an empty name: the position
-      {"Sheet1", 4, 0x10, "$S5B3"},    // not named: the position
-      {nullptr, -1, 0x30, "B3"},       // neither
+      {"", 4, 0x20, "S5B3"},         // an empty name: the position
+      {"Sheet1", 4, 0x10, "$S5B3"},  // not named: the position
+      {nullptr, -1, 0x30, "B3"},     // neither
   };
   for (const Case &c : cases) {
     LenString out[REF_TEXT_SIZE];
@@ -216,12 +216,32 @@ TEST_F(ReferenceTest, ParsesBothStylesWithSheetAndDocumentParts) {
 TEST_F(ReferenceTest, RefusesBadText) {
   const std::string long_token(256, 'A');
   const char *refused[] = {
-      "",          "1",           "A0",         "A32769",        "AVLI1",
-      "A",         "$",           "R1C",        "RC1C1",         "A1B",
-      "A1..",      "A1..B",       "A1..B2..C3", "A1..Data!B2",   "A1..S2B2",
-      "!A1",       "''!A1",       "A1:B2",      "Nowhere:A1",    "Data!Nowhere",
-      "S0A1",      "S9A1",        "'No Such'!A1", "Data!A1..'No Such'!B2",
-      "A1 ",       long_token.c_str(),
+      "",
+      "1",
+      "A0",
+      "A32769",
+      "AVLI1",
+      "A",
+      "$",
+      "R1C",
+      "RC1C1",
+      "A1B",
+      "A1..",
+      "A1..B",
+      "A1..B2..C3",
+      "A1..Data!B2",
+      "A1..S2B2",
+      "!A1",
+      "''!A1",
+      "A1:B2",
+      "Nowhere:A1",
+      "Data!Nowhere",
+      "S0A1",
+      "S9A1",
+      "'No Such'!A1",
+      "Data!A1..'No Such'!B2",
+      "A1 ",
+      long_token.c_str(),
       "'abcdefghijklmnopqrstuvwxyz0123456'!A1",  // 33 characters cannot name a sheet
   };
   for (const char *text : refused) {
@@ -236,10 +256,14 @@ TEST_F(ReferenceTest, PrintedTextParsesBack) {
     int s1, s2, r1, r2, c1, c2;
     unsigned flags;
   } cases[] = {
-      {-2, -2, 4, 4, 2, 2, 0x03},           {-2, -2, 0, 99, 3, 30, 0x09},
-      {-2, -2, 0x7fff, 0x7fff, 0, 0x7fff, 0x0F}, {MY_SHEET, MY_SHEET, 0, 5, 0, 5, 0xF0},
-      {ITS, ITS, 7, 8, 1, 1, 0xFF},         {MY_SHEET, ITS, 0, 5, 0, 5, 0xF0},
-      {DATA, DATA, 3, 3, 3, 3, 0x50},       {ITS, DATA, 0, 1, 0, 1, 0x00},
+      {-2, -2, 4, 4, 2, 2, 0x03},
+      {-2, -2, 0, 99, 3, 30, 0x09},
+      {-2, -2, 0x7fff, 0x7fff, 0, 0x7fff, 0x0F},
+      {MY_SHEET, MY_SHEET, 0, 5, 0, 5, 0xF0},
+      {ITS, ITS, 7, 8, 1, 1, 0xFF},
+      {MY_SHEET, ITS, 0, 5, 0, 5, 0xF0},
+      {DATA, DATA, 3, 3, 3, 3, 0x50},
+      {ITS, DATA, 0, 1, 0, 1, 0x00},
       {SHEET1, MY_SHEET, 9, 9, 9, 9, 0x5A},
   };
   for (int style : {REF_STYLE_A1, REF_STYLE_R1C1}) {
@@ -257,8 +281,8 @@ TEST_F(ReferenceTest, PrintedTextParsesBack) {
       EXPECT_EQ(c.flags, ref_flags);
       // And prints again as the same text.
       EXPECT_EQ(text, print_range(c.s1 < 0 ? -2 : r.first_sheet, c.s2 < 0 ? -2 : r.last_sheet,
-                                  r.first_row, r.last_row, r.first_column, r.last_column,
-                                  ref_flags, style));
+                                  r.first_row, r.last_row, r.first_column, r.last_column, ref_flags,
+                                  style));
     }
   }
 }
@@ -326,9 +350,12 @@ TEST_F(ReferenceTest, ScannerSteps) {
   struct Case {
     const char *text, *token, *rest;
   } cases[] = {
-      {"'My Sheet'!A1", "My Sheet", "!A1"}, {"'It''s'!A1", "It's", "!A1"},
-      {"[Book 1]:A1", "Book 1", ":A1"},     {"'[x]y'!", "xy", "!"},
-      {"A1..B2", "A1", "..B2"},             {"a.b", "a.b", ""},
+      {"'My Sheet'!A1", "My Sheet", "!A1"},
+      {"'It''s'!A1", "It's", "!A1"},
+      {"[Book 1]:A1", "Book 1", ":A1"},
+      {"'[x]y'!", "xy", "!"},
+      {"A1..B2", "A1", "..B2"},
+      {"a.b", "a.b", ""},
       {"'a'b", "a", "b"},
   };
   for (const Case &c : cases) {

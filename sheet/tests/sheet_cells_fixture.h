@@ -93,9 +93,12 @@ class SheetCellsTest : public BuiltCommandsTest {
   // Sets the walker's range on the test document.
   void set_range(int first_sheet, int last_sheet, int first_row, int last_row, int first_column,
                  int last_column) {
-    range_iter.range = {static_cast<int16_t>(first_row),    static_cast<int16_t>(last_row),
-                        static_cast<int16_t>(first_column), static_cast<int16_t>(last_column),
-                        doc_,                               static_cast<int16_t>(first_sheet),
+    range_iter.range = {static_cast<int16_t>(first_row),
+                        static_cast<int16_t>(last_row),
+                        static_cast<int16_t>(first_column),
+                        static_cast<int16_t>(last_column),
+                        doc_,
+                        static_cast<int16_t>(first_sheet),
                         static_cast<int16_t>(last_sheet)};
   }
 
