@@ -635,6 +635,19 @@ int bytecode_stack_effect(const uint8_t *p, const BytecodeInstr *in, BytecodeSta
   return 1;
 }
 
+bool bytecode_skips_conditional(const uint8_t *next, const uint8_t *target) {
+  int last = -1;
+  BytecodeInstr in;
+  for (const uint8_t *p = next; p < target; p += in.size) {
+    if (bytecode_decode(p, static_cast<size_t>(target - p), &in) == 0) return false;
+    // What a conditional's own code may carry after its 142.
+    const bool layout = (in.op >= OP_BLANK && in.op <= OP_COMMENT) ||
+                        in.op == OP_LAYOUT_BEFORE_CLOSE || in.op == OP_LAYOUT_AFTER_NAME;
+    if (!layout) last = in.op;
+  }
+  return last == OP_IF;
+}
+
 // ---------------------------------------------------------------------------
 // Verifying
 

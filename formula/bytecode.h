@@ -275,6 +275,12 @@ struct BytecodeStackEffect {
 // opcodes is the verifier's. Returns 0 when a count byte lies outside the
 // descriptor's minimum and maximum.
 int bytecode_stack_effect(const uint8_t *p, const BytecodeInstr *in, BytecodeStackEffect *out);
+// Whether a false jump that goes on at `next` and lands at `target` skips
+// the then-part of a conditional without an else part: the last
+// instruction before `target`, layout aside, is that conditional's 142.
+// The conditional is then worth 0, a value its then-part would have left.
+// The code between must be whole instructions; a jump back is no such skip.
+bool bytecode_skips_conditional(const uint8_t *next, const uint8_t *target);
 // Bytes taken by the sheet specifier at `p` (classes 47..50, 52..55): 3
 // for a position, offset or index; 2 + length for a name. Verified code.
 size_t bytecode_sheet_spec_size(const uint8_t *p);

@@ -21,32 +21,9 @@ struct DepthWalk {
   int32_t *depth;  // per code byte: the depth before the instruction there
   uint32_t *work;  // instruction starts reached but not yet walked
   size_t pending;
-  uint8_t *after_if;  // bit per code byte: just after a conditional's 142
 };
 
 bool bit(const uint8_t *bits, size_t i) { return bits[i / 8] & (1u << (i % 8)); }
-
-// The opcodes that a conditional's own code may carry after its 142.
-bool is_layout(int op) {
-  return (op >= OP_BLANK && op <= OP_COMMENT) || op == OP_LAYOUT_BEFORE_CLOSE ||
-         op == OP_LAYOUT_AFTER_NAME;
-}
-
-// Where a conditional without an else part lands when false: the 28 skips
-// the value and the 142, and the layout the 142 carries.
-void mark_after_conditionals(DepthWalk *w) {
-  bool after = false;
-  BytecodeInstr in;
-  for (size_t pos = 0; pos < w->length; pos += in.size) {
-    bytecode_decode(w->code + pos, w->length - pos, &in);
-    if (after) w->after_if[pos / 8] |= static_cast<uint8_t>(1u << (pos % 8));
-    if (in.op == OP_IF) {
-      after = true;
-    } else if (!is_layout(in.op)) {
-      after = false;
-    }
-  }
-}
 
 // A path reaches `target` with `depth` values.
 int reach(DepthWalk *w, size_t target, int32_t depth) {
@@ -103,9 +80,10 @@ int walk_instruction(DepthWalk *w, size_t pos) {
   }
   if (in.has_jump) {
     size_t target = pos + static_cast<size_t>(in.jump_target);
-    // A false conditional without an else part brings no value: the run
-    // finds it missing at run time.
-    bool skips_value = in.op == OP_JUMP_FALSE && bit(w->after_if, target);
+    // A false conditional without an else part is worth 0: the run pushes
+    // the value its then-part would have left.
+    bool skips_value =
+        in.op == OP_JUMP_FALSE && bytecode_skips_conditional(w->code + next, w->code + target);
     int fault = reach(w, target, skips_value ? after + 1 : after);
     if (fault != BYTECODE_OK || in.op == OP_JUMP) return fault;
   }
@@ -136,20 +114,15 @@ int bytecode_check_depth(const uint8_t *code, size_t length, const uint8_t *star
                          BytecodeSolveSpans solve, size_t *at) {
   int32_t local_depth[LOCAL_CODE];
   uint32_t local_work[LOCAL_CODE];
-  uint8_t local_bits[LOCAL_CODE / 8];
-  DepthWalk w = {code, length, starts, solve, local_depth, local_work, 0, local_bits};
+  DepthWalk w = {code, length, starts, solve, local_depth, local_work, 0};
   void *block = nullptr;
-  const size_t bitmap_bytes = (length + 7) / 8;
   if (length > LOCAL_CODE) {
-    block = mem_alloc_raw(length * (sizeof *w.depth + sizeof *w.work) + bitmap_bytes);
+    block = mem_alloc_raw(length * (sizeof *w.depth + sizeof *w.work));
     if (block == nullptr) return BYTECODE_NO_MEMORY;
     w.depth = static_cast<int32_t *>(block);
     w.work = reinterpret_cast<uint32_t *>(w.depth + length);
-    w.after_if = reinterpret_cast<uint8_t *>(w.work + length);
   }
   std::memset(w.depth, 0xFF, length * sizeof *w.depth);  // UNSEEN
-  std::memset(w.after_if, 0, bitmap_bytes);
-  mark_after_conditionals(&w);
   int fault = walk_all(&w, at);
   mem_free_and_null(&block);
   return fault;

@@ -74,15 +74,14 @@ constexpr auto operator_operands = [] {
   for (int op = OP_POWER; op <= OP_OR; op++) n[op] = 2;
   for (int op = OP_EQUAL; op <= OP_NOT_EQUAL; op++) n[op] = 2;
   for (int op = OP_UNIT_FIRST; op <= OP_UNIT_LAST; op++) n[op] = 1;
-  n[105] = 2;
+  n[OP_ADDDAYS] = 2;
   n[OP_NEGATE] = n[OP_NOT] = n[OP_JUMP_FALSE] = n[OP_ERROR_97] = 1;
   return n;
 }();
 
 // The second line behind the verifier: whether fewer than n values lie
 // above the run's start and the current procedure's frame. Verified code
-// comes short only after a false conditional without an else part, whose
-// value is missing; the run then ends with error 12.
+// never comes short; code that does ends its run with error 12.
 bool operands_missing(const Run *run, int n) {
   uint32_t floor = std::max(run->start, vstack_index(vm_frame));
   return vstack_index(run->sp) < floor + static_cast<uint32_t>(n);
@@ -147,27 +146,6 @@ void arithmetic(ValueRecord *left, int op, double a, double b) {
         set_number(left, a / b);
       }
   }
-}
-
-// Opcodes 31 to 41 only keep the layout of the source.
-bool is_layout_opcode(int op) { return op >= OP_BLANK && op <= OP_LAYOUT_AFTER_NAME; }
-
-// Whether the 28 whose displacement field is at `field` skips the
-// then-part of a conditional without an else part: the last instruction
-// before its target, layout aside, is that conditional's 142. With an
-// else part the 28 lands after the 29 instead.
-bool skips_whole_conditional(const uint8_t *field) {
-  const int16_t displacement = static_cast<int16_t>(le_get_u16(field));
-  const uint8_t *target = field + displacement;
-  int last = -1;
-  for (const uint8_t *p = field + 2; p < target;) {
-    BytecodeInstr instr;
-    size_t size = bytecode_decode(p, static_cast<size_t>(target - p), &instr);
-    if (size == 0) return false;
-    if (!is_layout_opcode(instr.op)) last = instr.op;
-    p += size;
-  }
-  return last == OP_IF;
 }
 
 // Takes the jump whose displacement is at the code position. A jump back
@@ -442,7 +420,10 @@ void run_loop(Run *run_state) {
         if (truth == 0) {
           // A conditional without an else part is then 0, as a false
           // comparison is; its then-part would have left the value.
-          if (skips_whole_conditional(run.pc)) push(run_state);
+          const uint8_t *target = run.pc + static_cast<int16_t>(le_get_u16(run.pc));
+          if (bytecode_skips_conditional(run.pc + 2, target) && push(run_state) == nullptr) {
+            return end_with_error(run_state, VALERR_OUT_OF_MEMORY);
+          }
           if (jump(run_state) == VM_RUN_ENDED) return;
         } else {
           run.pc += 2;
