@@ -132,6 +132,7 @@ int rec_code_slot_size(uint8_t code) {
     case REC_RECT_OLD:
       return sizeof(RecRect);
     case REC_TEXT:
+    case REC_SCRIPT:  // a pointer to the attached script
       return sizeof(LenString *);
     case REC_RAW4_PAIR:
       return sizeof(RecRaw4Pair);
