@@ -132,8 +132,9 @@ int rec_code_slot_size(uint8_t code) {
     case REC_RECT_OLD:
       return sizeof(RecRect);
     case REC_TEXT:
-    case REC_SCRIPT:  // a pointer to the attached script
       return sizeof(LenString *);
+    case REC_SCRIPT:  // a pointer to the attached script
+      return sizeof(void *);
     case REC_RAW4_PAIR:
       return sizeof(RecRaw4Pair);
     case REC_TWO_POINTS:

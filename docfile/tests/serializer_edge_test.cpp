@@ -173,6 +173,15 @@ TEST(SerializerEdges, AFailingWriteCallbackFailsTheCall) {
   EXPECT_EQ(rec_write_struct(0, &style, &rec_style_binding, 1, 0, 10), 0);
 }
 
+TEST(SerializerEdges, TheBuildingBlocksBindingsAgreeWithTheirTemplates) {
+  for (const RecBinding *b :
+       {&rec_style_binding, &rec_framed_style_binding, &rec_two_points_binding,
+        &rec_header_block_binding, &rec_header_block_old_binding, &rec_literal_font_binding,
+        &rec_four_reals_binding}) {
+    EXPECT_EQ(rec_binding_check(b), 1) << b->key;
+  }
+}
+
 TEST(SerializerEdges, AnUnknownTemplateKeyFails) {
   static const RecSlot slots[] = {RecSlot{0, 2, 1}};
   static const RecBinding unknown = {"no-such-template", slots, 1, 2};
