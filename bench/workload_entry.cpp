@@ -6,6 +6,7 @@
 #include "foundation/pstring.h"
 #include "sheet/cell_entry.h"
 #include "sheet/document.h"
+#include "sheet/row_table.h"
 #include "sheet/sheets.h"
 #include "shell/cmdfile.h"
 
@@ -67,6 +68,9 @@ void load_cell(void *ctx, int row, int column, const char *text) {
 
 bool workload_load(WorksheetDocument *document, WorkloadKind kind) {
   LoadContext load = {document, true};
+  // As a file reader that knows the document's extent does, the row table
+  // is made once rather than grown a block of rows at a time.
+  if (!sheet_reserve_rows(document, 0, workload_last_row(kind))) return false;
   entry_bulk_begin(document);
   workload_generate(kind, load_cell, &load);
   entry_bulk_end(document);

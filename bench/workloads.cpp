@@ -111,6 +111,18 @@ void workload_generate(WorkloadKind kind, WorkloadCell cell, void *ctx) {
   }
 }
 
+int workload_last_row(WorkloadKind kind) {
+  switch (kind) {
+    case WORKLOAD_CHAIN:
+      return kChainRows - 1;
+    case WORKLOAD_GRID:
+      return kGridRows;
+    case WORKLOAD_MIXED:
+      return kMixedRows - 1;
+  }
+  return 0;
+}
+
 long workload_cell_count(WorkloadKind kind) {
   switch (kind) {
     case WORKLOAD_CHAIN:

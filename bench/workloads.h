@@ -20,6 +20,8 @@ using WorkloadCell = void (*)(void *ctx, int row, int col, const char *text);
 
 // Calls `cell` for every cell of the workload in row order, left to right.
 void workload_generate(WorkloadKind kind, WorkloadCell cell, void *ctx);
+// The last row (0-based) workload_generate fills for `kind`.
+int workload_last_row(WorkloadKind kind);
 // The number of cells workload_generate gives for `kind`.
 long workload_cell_count(WorkloadKind kind);
 // The workload's name ("chain", "grid", "mixed"); null for an unknown kind.

@@ -99,19 +99,6 @@ void map_erase(DepMap *map, const DepMapKey &key) {
   map->count--;
 }
 
-// Arrays grow by doubling through the system reallocation, which leaves
-// the new room untouched: room never used costs no memory.
-template <typename T>
-bool grow(T **array, int32_t *capacity, int32_t first, int32_t most) {
-  const int32_t wanted = *capacity == 0 ? first : (*capacity <= most / 2 ? *capacity * 2 : most);
-  if (wanted <= *capacity) return false;
-  auto *grown = static_cast<T *>(mem_realloc(*array, static_cast<size_t>(wanted) * sizeof(T)));
-  if (grown == nullptr) return false;
-  *array = grown;
-  *capacity = wanted;
-  return true;
-}
-
 DepMapKey block_key(const WorksheetDocument *doc, int sheet, int row, int column) {
   return DepMapKey{doc,
                    TAG_BLOCK | static_cast<uint64_t>(row >> DEP_BLOCK_ROW_BITS) << 16 |
@@ -164,7 +151,7 @@ int32_t edge_alloc() {
     return e;
   }
   if (dep_graph.edge_used == dep_graph.edge_capacity &&
-      !grow(&dep_graph.edges, &dep_graph.edge_capacity, 256, INT32_MAX)) {
+      !dep_grow(&dep_graph.edges, &dep_graph.edge_capacity, 256, INT32_MAX)) {
     return -1;
   }
   return dep_graph.edge_used++;
@@ -222,7 +209,7 @@ int32_t dep_graph_block(WorksheetDocument *doc, int sheet, int row, int column, 
     dep_graph.free_block = dep_graph.blocks[b].out[0];
   } else {
     if (dep_graph.block_used == dep_graph.block_capacity &&
-        !grow(&dep_graph.blocks, &dep_graph.block_capacity, 64, BLOCKS_MAX)) {
+        !dep_grow(&dep_graph.blocks, &dep_graph.block_capacity, 64, BLOCKS_MAX)) {
       return -1;
     }
     b = dep_graph.block_used++;
@@ -266,7 +253,7 @@ int32_t dep_graph_node(WorksheetDocument *doc, int sheet, uint64_t key, uint8_t 
     dep_graph.free_node = dep_graph.nodes[n].out;
   } else {
     if (dep_graph.node_used == dep_graph.node_capacity &&
-        !grow(&dep_graph.nodes, &dep_graph.node_capacity, 64, NODES_MAX)) {
+        !dep_grow(&dep_graph.nodes, &dep_graph.node_capacity, 64, NODES_MAX)) {
       return -1;
     }
     n = dep_graph.node_used++;
@@ -299,6 +286,10 @@ WorksheetDocument *dep_graph_doc_of(uint32_t id) {
 }
 
 bool dep_graph_link(uint32_t from, uint32_t to) {
+  // A dependent's edges are added together: one to a precedent it reads
+  // again (=if(A1>B1,A1,B1)) would be the first on the precedent's list.
+  const int32_t first = *out_head(from);
+  if (first >= 0 && dep_graph.edges[first].target == to) return true;
   const int32_t e = edge_alloc();
   if (e < 0) return false;
   int32_t *out = out_head(from);

@@ -14,7 +14,10 @@
 #ifndef VORLA_FORMULA_DEP_GRAPH_H
 #define VORLA_FORMULA_DEP_GRAPH_H
 
+#include <cstddef>
 #include <cstdint>
+
+#include "foundation/memory.h"
 
 struct WorksheetDocument;
 
@@ -122,8 +125,8 @@ WorksheetDocument *dep_graph_doc_of(uint32_t id);
 
 // Edges
 
-// Adds the edge from precedent `from` to dependent `to`. False when memory
-// ran out.
+// Adds the edge from precedent `from` to dependent `to`, unless the edge
+// last added out of `from` is one already. False when memory ran out.
 bool dep_graph_link(uint32_t from, uint32_t to);
 // The first edge out of the vertex, or DEP_NO_EDGE.
 int32_t dep_graph_first_out(uint32_t id);
@@ -141,5 +144,20 @@ void dep_graph_free();
 bool dep_graph_holds(const WorksheetDocument *doc);
 // Calls forget for every cell of the document with edges into it.
 void dep_graph_forget_cells_of(const WorksheetDocument *doc);
+
+// Arrays of the index grow by doubling (from `first`, up to `most`)
+// through the system reallocation, which leaves the new room untouched:
+// room never used costs no memory. False when memory ran out or the array
+// is at its most.
+template <typename T>
+bool dep_grow(T **array, int32_t *capacity, int32_t first, int32_t most) {
+  const int32_t wanted = *capacity == 0 ? first : (*capacity <= most / 2 ? *capacity * 2 : most);
+  if (wanted <= *capacity) return false;
+  auto *grown = static_cast<T *>(mem_realloc(*array, static_cast<size_t>(wanted) * sizeof(T)));
+  if (grown == nullptr) return false;
+  *array = grown;
+  *capacity = wanted;
+  return true;
+}
 
 #endif

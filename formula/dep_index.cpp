@@ -67,12 +67,6 @@ void forget_reached(const WorksheetDocument *gone = nullptr) {
   dep_index.reached_count = 0;
 }
 
-// The doubled room of an array, or 0 past what an int32 index reaches.
-int32_t doubled(int32_t capacity, int32_t first) {
-  if (capacity == 0) return first;
-  return capacity <= INT32_MAX / 2 ? capacity * 2 : 0;
-}
-
 uint64_t bucket_key(int row_level, int column_level, int bucket_row, int bucket_column) {
   return TAG_BUCKET | static_cast<uint64_t>(row_level) << 34 |
          static_cast<uint64_t>(column_level) << 30 | static_cast<uint64_t>(bucket_row) << 15 |
@@ -208,15 +202,10 @@ void add_unresolved(DependencyTable *table, int sheet, int row, int column) {
     const DepCell &c = table->unresolved[i];
     if (c.sheet == sheet && c.row == row && c.column == column) return;
   }
-  if (table->unresolved_count == table->unresolved_capacity) {
-    const int32_t capacity = doubled(table->unresolved_capacity, 8);
-    if (capacity == 0 ||
-        !mem_resize(&table->unresolved, table->unresolved_capacity * sizeof(DepCell),
-                    capacity * sizeof(DepCell))) {
-      dep_index.failed = true;
-      return;
-    }
-    table->unresolved_capacity = capacity;
+  if (table->unresolved_count == table->unresolved_capacity &&
+      !dep_grow(&table->unresolved, &table->unresolved_capacity, 8, INT32_MAX)) {
+    dep_index.failed = true;
+    return;
   }
   table->unresolved[table->unresolved_count++] =
       DepCell{static_cast<int16_t>(sheet), static_cast<int16_t>(row), static_cast<int16_t>(column)};
@@ -245,13 +234,9 @@ int finish(WorksheetDocument *document) {
 // Propagation
 
 bool push(const Item &item, int32_t *top) {
-  if (*top == dep_index.stack_capacity) {
-    const int32_t capacity = doubled(dep_index.stack_capacity, 256);
-    if (capacity == 0 || !mem_resize(&dep_index.stack, dep_index.stack_capacity * sizeof(Item),
-                                     capacity * sizeof(Item))) {
-      return false;
-    }
-    dep_index.stack_capacity = capacity;
+  if (*top == dep_index.stack_capacity &&
+      !dep_grow(&dep_index.stack, &dep_index.stack_capacity, 256, INT32_MAX)) {
+    return false;
   }
   dep_index.stack[(*top)++] = item;
   return true;
@@ -263,13 +248,9 @@ bool reach_cell(WorksheetDocument *doc, int sheet, int row, int column, int32_t 
   CellSlot *slot = cell_slot_find(doc, sheet, row, column);
   if (slot == nullptr || !cell_is_formula(slot->state)) return true;
   if (slot->link_flags & DEPS_REACHED) return true;
-  if (dep_index.reached_count == dep_index.reached_capacity) {
-    const int32_t capacity = doubled(dep_index.reached_capacity, 256);
-    if (capacity == 0 || !mem_resize(&dep_index.reached, dep_index.reached_capacity * sizeof(Node),
-                                     capacity * sizeof(Node))) {
-      return false;
-    }
-    dep_index.reached_capacity = capacity;
+  if (dep_index.reached_count == dep_index.reached_capacity &&
+      !dep_grow(&dep_index.reached, &dep_index.reached_capacity, 256, INT32_MAX)) {
+    return false;
   }
   const Node node = {doc, static_cast<int16_t>(sheet), static_cast<int16_t>(row),
                      static_cast<int16_t>(column)};
