@@ -25,6 +25,9 @@ constexpr uint64_t TAG_NAME = 2ull << 60;    // a defined name: its index
 constexpr uint64_t TAG_BUCKET = 3ull << 60;  // level pair, bucket row and column
 constexpr uint64_t TAG_RANGE = 4ull << 60;   // first and last row, first and last column
 
+// Reached formula cells followed one by one, however few the document has.
+constexpr int32_t REACHED_FEW = 16384;
+
 // A formula cell, for the reached list.
 struct Node {
   WorksheetDocument *doc;
@@ -248,6 +251,10 @@ bool reach_cell(WorksheetDocument *doc, int sheet, int row, int column, int32_t 
   CellSlot *slot = cell_slot_find(doc, sheet, row, column);
   if (slot == nullptr || !cell_is_formula(slot->state)) return true;
   if (slot->link_flags & DEPS_REACHED) return true;
+  // A change reaching a large part of the document's formulas is left to
+  // a pass walking every root, which costs little more than the reached
+  // roots would, and keeps this list small.
+  if (dep_index.reached_count >= std::max(REACHED_FEW, doc->formula_cell_count / 8)) return false;
   if (dep_index.reached_count == dep_index.reached_capacity &&
       !dep_grow(&dep_index.reached, &dep_index.reached_capacity, 256, INT32_MAX)) {
     return false;

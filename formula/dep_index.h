@@ -84,7 +84,9 @@ void dep_index_forget_document(WorksheetDocument *document);
 // class-0 root whose formula depends on it, directly or through other
 // formulas (the cell itself too when it is one). Work is proportional to
 // the dependents reached; a cell reached before since the roots were last
-// cleared is not followed again.
+// cleared is not followed again. A change that reaches more than 16384
+// formulas and more than an eighth of its document's makes the passes
+// walk every root instead.
 void dep_index_touch_cell(WorksheetDocument *document, int sheet, int row, int column);
 // Marks entry `entry` of the document's queue 0 for the next pass.
 void dep_index_touch_root(WorksheetDocument *document, int32_t entry);

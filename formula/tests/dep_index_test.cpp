@@ -461,6 +461,25 @@ TEST_F(DepIndexTest, AnIndexShortOfMemoryIsMadeGoodByARebuild) {
   }
 }
 
+// A change reaching most of a long chain leaves it to a pass walking every
+// root (here the chain's one), with the same values.
+TEST_F(DepIndexTest, AChangeReachingMostFormulasWalksEveryRoot) {
+  constexpr int kRows = 17000;
+  entry_bulk_begin(doc_);
+  ASSERT_EQ(enter("A1", "1"), 1);
+  for (int r = 1; r < kRows; r++) {
+    ASSERT_EQ(enter(cell_at(r, 0).c_str(), "=" + cell_at(r - 1, 0) + "+1"), 1);
+  }
+  entry_bulk_end(doc_);
+  make_bystanders(3);
+  run();
+  ASSERT_EQ(enter("A1", "5"), 1);
+  const RunCounts counts = counts_of_run();
+  EXPECT_EQ(counts.evaluated, static_cast<uint64_t>(kRows - 1));
+  EXPECT_EQ(counts.roots, 4u);  // the chain's and the bystanders'
+  EXPECT_EQ(number(cell_at(kRows - 1, 0).c_str()), kRows + 4);
+}
+
 TEST_F(DepIndexTest, ARootSetFindsItsEntriesInOrder) {
   ASSERT_EQ(deps_table_create(doc_), 1);
   const std::vector<int32_t> entries = {3, 64, 65, 5000, 300000};
