@@ -145,14 +145,14 @@ bool dep_graph_holds(const WorksheetDocument *doc);
 // Calls forget for every cell of the document with edges into it.
 void dep_graph_forget_cells_of(const WorksheetDocument *doc);
 
-// Arrays of the index grow by doubling (from `first`, up to `most`)
+// Arrays of dependency tracking grow by doubling (from `first`, up to `most`)
 // through the system reallocation, which leaves the new room untouched:
-// room never used costs no memory. False when memory ran out or the array
-// is at its most.
+// room never used costs no memory. False when memory ran out or the
+// doubled room would pass `most`.
 template <typename T>
 bool dep_grow(T **array, int32_t *capacity, int32_t first, int32_t most) {
-  const int32_t wanted = *capacity == 0 ? first : (*capacity <= most / 2 ? *capacity * 2 : most);
-  if (wanted <= *capacity) return false;
+  if (*capacity > most / 2) return false;
+  const int32_t wanted = *capacity == 0 ? first : *capacity * 2;
   auto *grown = static_cast<T *>(mem_realloc(*array, static_cast<size_t>(wanted) * sizeof(T)));
   if (grown == nullptr) return false;
   *array = grown;
