@@ -99,14 +99,18 @@ bool run_driver(const std::string &args, double *peak, double *allocated) {
 }
 
 // Bytes per cell: the peak resident memory of a process that enters the
-// workload and recalculates it, less that of an empty run; and the bytes
-// the allocator holds after it.
+// workload and recalculates it (bytes_per_cell_batch, as a batch run
+// does), and of one that then changes an input and recalculates again
+// (bytes_per_cell, the dependents index built too), less that of an empty
+// run; and the bytes the allocator holds after the change.
 void BM_WorkloadMemory(benchmark::State &state) {
   const auto kind = static_cast<WorkloadKind>(state.range(0));
-  const std::string mode = state.range(1) != 0 ? "" : " single";
-  double peak = 0, allocated = 0, empty_peak = 0, empty_allocated = 0;
+  const std::string run = workload_name(kind) + std::string(state.range(1) != 0 ? "" : " single");
+  double peak = 0, allocated = 0, batch_peak = 0, batch_allocated = 0, empty_peak = 0,
+         empty_allocated = 0;
   for (auto _ : state) {
-    if (!run_driver(workload_name(kind) + mode, &peak, &allocated) ||
+    if (!run_driver(run, &peak, &allocated) ||
+        !run_driver(run + " unchanged", &batch_peak, &batch_allocated) ||
         !run_driver("empty", &empty_peak, &empty_allocated)) {
       state.SkipWithError("the memory driver failed");
       return;
@@ -114,6 +118,7 @@ void BM_WorkloadMemory(benchmark::State &state) {
   }
   const double cells = static_cast<double>(workload_cell_count(kind));
   state.counters["bytes_per_cell"] = (peak - empty_peak) / cells;
+  state.counters["bytes_per_cell_batch"] = (batch_peak - empty_peak) / cells;
   state.counters["allocated_per_cell"] = allocated / cells;
 }
 BENCHMARK(BM_WorkloadMemory)

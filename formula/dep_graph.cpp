@@ -238,7 +238,16 @@ uint32_t dep_graph_cell_id(int32_t block, int row, int column) {
 }
 
 void dep_graph_block_unused(int32_t block) {
-  if (block >= 0 && dep_graph.blocks[block].used == 0) block_release(block);
+  // A failed edge may have released it already.
+  if (block < 0) return;
+  const DepBlock &b = dep_graph.blocks[block];
+  if (b.doc != nullptr && b.used == 0) block_release(block);
+}
+
+void dep_graph_node_unused(int32_t node) {
+  if (node < 0) return;
+  const DepNode &n = dep_graph.nodes[node];
+  if (n.doc != nullptr && n.out < 0 && n.in < 0) node_release(node);
 }
 
 int32_t dep_graph_node(WorksheetDocument *doc, int sheet, uint64_t key, uint8_t kind, bool make,

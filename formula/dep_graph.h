@@ -116,8 +116,10 @@ uint32_t dep_graph_cell_id(int32_t block, int row, int column);
 // ran out), *added telling whether it was.
 int32_t dep_graph_node(WorksheetDocument *doc, int sheet, uint64_t key, uint8_t kind, bool make,
                        bool *added);
-// Releases a block without lists (one made for an edge that then failed).
+// Releases a block without lists, or a node without edges (one made for
+// an edge that then failed); -1 or one released already is let be.
 void dep_graph_block_unused(int32_t block);
+void dep_graph_node_unused(int32_t node);
 // The document, sheet, row and column of a cell id.
 void dep_graph_cell_of(uint32_t id, WorksheetDocument **doc, int *sheet, int *row, int *column);
 // The document of a vertex.

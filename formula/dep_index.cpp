@@ -108,6 +108,13 @@ bool link_cell(WorksheetDocument *doc, int sheet, int row, int column, uint32_t 
   return false;
 }
 
+// Takes out a range vertex nobody uses, with the edges from its buckets.
+void drop_unused_range(int32_t n) {
+  if (dep_graph.nodes[n].out >= 0) return;
+  dep_graph_forget(DEP_ID_NODE | static_cast<uint32_t>(n));
+  dep_graph_node_unused(n);
+}
+
 // The range vertex of the cells on `sheet` of `source`, made with the
 // edges from its buckets when missing; -1 when memory ran out.
 int32_t range_node(WorksheetDocument *source, int sheet, int first_row, int last_row,
@@ -133,10 +140,10 @@ int32_t range_node(WorksheetDocument *source, int sheet, int first_row, int last
       const int32_t bucket =
           dep_graph_node(source, sheet, bucket_key(row_level, column_level, br, bc),
                          DEP_NODE_BUCKET, true, &added);
-      if (bucket < 0) return -1;
-      if (!dep_graph_link(DEP_ID_NODE | static_cast<uint32_t>(bucket),
-                          DEP_ID_NODE | static_cast<uint32_t>(n))) {
-        if (added) dep_graph_forget(DEP_ID_NODE | static_cast<uint32_t>(bucket));
+      if (bucket < 0 || !dep_graph_link(DEP_ID_NODE | static_cast<uint32_t>(bucket),
+                                        DEP_ID_NODE | static_cast<uint32_t>(n))) {
+        dep_graph_node_unused(bucket);
+        drop_unused_range(n);
         return -1;
       }
     }
@@ -164,6 +171,7 @@ bool index_range(uint32_t to, const RangeRef &ref) {
     if (cells > DEP_RANGE_CELLS_MIN) {
       const int32_t n = range_node(source, sheet, first_row, last_row, first_column, last_column);
       if (n < 0 || !dep_graph_link(DEP_ID_NODE | static_cast<uint32_t>(n), to)) {
+        if (n >= 0) drop_unused_range(n);
         dep_index.failed = true;
       }
       continue;

@@ -1,9 +1,10 @@
 // The memory driver: enters one workload (bench/workloads.h) into a new
-// document and recalculates it, changes its first input and recalculates
-// again, in a process of its own, then prints the
-// peak resident memory of the process and the bytes the allocator holds
-// for the document:
-//   vorla_workload_memory chain|grid|mixed|empty [single]
+// document and recalculates it, as a batch run reading a file does; then,
+// unless told "unchanged", changes its first input and recalculates again,
+// as a user would (which builds the dependents index). It runs in a
+// process of its own and prints the peak resident memory of the process
+// and the bytes the allocator holds for the document:
+//   vorla_workload_memory chain|grid|mixed|empty [single] [unchanged]
 // prints "peak_bytes allocated_bytes cells". With "single" every cell is
 // entered and registered on its own instead of as one bulk load. The
 // benchmarks subtract the figures of an "empty" run.
@@ -35,6 +36,13 @@ long allocated_bytes() {
   return static_cast<long>(info.uordblks + info.hblkhd);
 }
 
+bool has_flag(int argc, char **argv, const char *flag) {
+  for (int i = 2; i < argc; i++) {
+    if (std::strcmp(argv[i], flag) == 0) return true;
+  }
+  return false;
+}
+
 struct SingleContext {
   WorksheetDocument *document;
   bool ok;
@@ -49,7 +57,7 @@ void enter_one(void *ctx, int row, int column, const char *text) {
 
 int main(int argc, char **argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: %s chain|grid|mixed|empty [single]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s chain|grid|mixed|empty [single] [unchanged]\n", argv[0]);
     return 2;
   }
   WorksheetDocument *document = workload_new_document("Memory");
@@ -64,7 +72,7 @@ int main(int argc, char **argv) {
     if (std::strcmp(argv[1], workload_name(kind)) != 0) continue;
     cells = workload_cell_count(kind);
     bool ok = true;
-    if (argc > 2 && std::strcmp(argv[2], "single") == 0) {
+    if (has_flag(argc, argv, "single")) {
       SingleContext single = {document, true};
       workload_generate(kind, enter_one, &single);
       workload_recalc(document);
@@ -74,8 +82,10 @@ int main(int argc, char **argv) {
     }
     // One input changed, as a user would: what the change needs (the
     // dependents index) is built and counted too.
-    ok = ok && workload_enter_cell(document, 0, 0, "2");
-    workload_recalc(document);
+    if (!has_flag(argc, argv, "unchanged")) {
+      ok = ok && workload_enter_cell(document, 0, 0, "2");
+      workload_recalc(document);
+    }
     if (!ok) {
       std::fprintf(stderr, "an entry failed\n");
       return 1;
