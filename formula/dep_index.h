@@ -1,18 +1,18 @@
-// The dependents index: from a precedent (a cell, a cell inside a range of
-// more than 1000 cells, or a defined name) to the formula cells that refer
-// to it. Dependency tracking counts dependents and queues roots; this index
-// lets a change find its dependents and the class-0 roots above them
-// directly, so that an evaluation pass walks only those roots (and the
-// roots of classes 1 to 3, which every pass walks) instead of every root
-// of the document.
+// The dependents index: from a precedent (a cell, a range, or a defined
+// name) to the formula cells that refer to it. Dependency tracking counts
+// dependents and queues roots; this index lets a change find its
+// dependents and the class-0 roots above them directly, so that an
+// evaluation pass walks only those roots (and the roots of classes 1 to 3,
+// which every pass walks) instead of every root of the document.
 //
 // The index is program-wide: a formula may refer to cells of another
-// document. Precedent cells and ranges of at most 1000 cells are indexed
-// cell by cell; larger ranges go into buckets of a grid of several levels,
-// each range into the level where it spans at most two buckets each way,
-// so a cell finds the large ranges covering it in a few probes. A name
-// used by formulas is a node of its own: its range leads to the name, the
-// name to its users.
+// document. Its store is formula/dep_graph.h: single cells and ranges of
+// at most 8 cells are indexed cell by cell in 16-byte edges; a larger
+// range, whatever its size, is one range vertex shared by every formula
+// reading it, filed in the buckets of a grid of several levels (each range
+// into the level where it spans at most two buckets each way), so a cell
+// finds the ranges covering it in a few probes. A name used by formulas is
+// a vertex of its own: its range leads to the name, the name to its users.
 //
 // What a formula registered is kept with it, so unregistering never needs
 // the references to decode as they did. Decoding depends on the sheets,
@@ -84,7 +84,9 @@ void dep_index_forget_document(WorksheetDocument *document);
 // class-0 root whose formula depends on it, directly or through other
 // formulas (the cell itself too when it is one). Work is proportional to
 // the dependents reached; a cell reached before since the roots were last
-// cleared is not followed again.
+// cleared is not followed again. A change that reaches more than 16384
+// formulas and more than an eighth of its document's makes the passes
+// walk every root instead.
 void dep_index_touch_cell(WorksheetDocument *document, int sheet, int row, int column);
 // Marks entry `entry` of the document's queue 0 for the next pass.
 void dep_index_touch_root(WorksheetDocument *document, int32_t entry);

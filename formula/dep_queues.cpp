@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "formula/dep_graph.h"
 #include "formula/dep_index.h"
 #include "formula/dependencies.h"
 #include "foundation/memory.h"
@@ -92,17 +93,13 @@ int32_t recalc_queue_add(WorksheetDocument *document, int queue_number, int shee
   if (index != QUEUE_NO_FREE) {
     queue->free_head = queue->entries[index].next_free;
   } else {
-    if (queue->used == queue->capacity) {
-      // A failure gives -1, never 0, which is an entry like any other.
-      int32_t capacity = queue->capacity == 0               ? 1
-                         : queue->capacity <= INT32_MAX / 2 ? 2 * queue->capacity
-                                                            : 0;
-      if (capacity == 0 || !mem_resize(&queue->entries, queue->capacity * sizeof(QueueEntry),
-                                       capacity * sizeof(QueueEntry))) {
-        document->recalc_phase = DEPS_NO_MEMORY;
-        return -1;
-      }
-      queue->capacity = capacity;
+    // Entries are written as they are handed out: the doubled room is left
+    // uncleared. A failure gives -1, never 0, which is an entry like any
+    // other.
+    if (queue->used == queue->capacity &&
+        !dep_grow(&queue->entries, &queue->capacity, 1, INT32_MAX)) {
+      document->recalc_phase = DEPS_NO_MEMORY;
+      return -1;
     }
     index = queue->used++;
   }

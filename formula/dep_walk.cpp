@@ -53,7 +53,7 @@ struct PushContext {
   int32_t parent;
   int32_t depth;
   int mode;
-  int16_t flag;      // a precedent was dirty or did not decode
+  int8_t flag;       // a precedent was dirty or did not decode
   bool push_failed;  // the stack could not grow
   bool slot_failed;  // a cell could not be made
 };
@@ -265,11 +265,15 @@ int deps_push_work(int parent, int depth, WorksheetDocument *document, int sheet
                    int last_row, int first_column, int last_column) {
   if (walk_stack.top + 1 >= walk_stack.capacity) {
     const int32_t capacity = walk_stack.capacity == 0 ? kFirstStackSize : walk_stack.capacity * 2;
-    if (!mem_resize(&walk_stack.items, sizeof(WalkItem) * walk_stack.capacity,
-                    sizeof(WalkItem) * capacity)) {
+    // Items are written whole when pushed: the new room is not cleared,
+    // and the system may move a large stack without copying it.
+    auto *items =
+        static_cast<WalkItem *>(mem_realloc(walk_stack.items, sizeof(WalkItem) * capacity));
+    if (items == nullptr) {
       document->recalc_phase = DEPS_NO_MEMORY;
       return 0;
     }
+    walk_stack.items = items;
     walk_stack.capacity = capacity;
   }
   if (sheet == SHEET_CURRENT) sheet = document->current_sheet;
@@ -306,7 +310,7 @@ int deps_walk(WorksheetDocument *document, int sheet, int row, int column, int m
 
   walk_stack.top = -1;
   int result = 1;
-  int16_t start_flag = 0;
+  int8_t start_flag = 0;
   if (!deps_push_work(-1, 0, document, sheet, row, row, column, column)) result = 0;
   const WorksheetDocument *last = document;
   while (result && walk_stack.top >= 0 && walkable_state(last)) {

@@ -43,8 +43,10 @@ struct WalkItem {
   int16_t last_row;
   int16_t first_column;
   int16_t last_column;
-  int16_t flag;     // a precedent changed or did not decode, or a cycle below
-  int16_t entered;  // 1 once the current cell's first visit is done
+  // Bytes, so that an item takes 32 bytes: a long chain of formulas puts
+  // one item per formula on the stack.
+  int8_t flag;     // a precedent changed or did not decode, or a cycle below
+  int8_t entered;  // 1 once the current cell's first visit is done
 };
 
 struct WalkStack {

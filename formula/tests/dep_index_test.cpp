@@ -10,8 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "formula/dep_graph.h"
 #include "formula/tests/recalc_fixture.h"
+#include "foundation/mem_fault.h"
 #include "foundation/tests/pstr_util.h"
+#include "sheet/cell_entry.h"
 #include "sheet/cell_release.h"
 #include "sheet/names.h"
 #include "sheet/sheets.h"
@@ -374,6 +377,107 @@ TEST_F(DepIndexTest, RandomEditsGiveWhatAFullRecalculationGives) {
     run();
     ASSERT_EQ(values(), incremental) << "step " << step;
   }
+}
+
+// Formulas reading the same range share one range vertex; a small range
+// is indexed cell by cell. A vertex leaves with its last user.
+TEST_F(DepIndexTest, FormulasReadingOneRangeShareOneVertex) {
+  for (int r = 0; r < 10; r++) {
+    ASSERT_EQ(enter(cell_at(r, 0).c_str(), std::to_string(r + 1)), 1);
+    ASSERT_EQ(enter(cell_at(r, 1).c_str(), std::to_string(10 * r)), 1);
+  }
+  constexpr int kUsers = 30;
+  for (int r = 0; r < kUsers; r++) {
+    ASSERT_EQ(enter(cell_at(r, 3).c_str(),
+                    "=vlookup(C" + std::to_string(r + 1) + ",$A$1..$B$10,1)+sum(A1..A2)"),
+              1);
+  }
+  run();
+  ASSERT_EQ(enter("C5", "4"), 1);  // builds the index
+  EXPECT_EQ(counts_of_run().evaluated, 1u);
+  EXPECT_EQ(number("D5"), 30 + 3);
+  const DepGraphSize size = dep_graph_size();
+  EXPECT_EQ(size.ranges, 1);
+  // Per user: the key, the range vertex and the two cells of A1..A2.
+  EXPECT_LE(size.edges, kUsers * 4 + 4);
+  ASSERT_EQ(enter("B4", "99"), 1);  // in the table: every user
+  EXPECT_EQ(counts_of_run().evaluated, static_cast<uint64_t>(kUsers));
+  EXPECT_EQ(number("D5"), 99 + 3);
+  for (int r = 0; r < kUsers; r++) ASSERT_EQ(enter(cell_at(r, 3).c_str(), "0"), 1);
+  run_result();
+  ASSERT_EQ(enter("B4", "7"), 1);
+  EXPECT_EQ(counts_of_run().evaluated, 0u);
+  EXPECT_EQ(dep_graph_size().nodes, 0);
+  EXPECT_EQ(dep_graph_size().edges, 0);
+}
+
+// A bulk entry registers nothing and recalculates nothing cell by cell,
+// even with manual recalculation; the next run rebuilds once and gives
+// what entering cell by cell gives.
+TEST_F(DepIndexTest, ABulkEntryIsRebuiltOnceBeforeItsRecalculation) {
+  doc_->auto_recalc = 0;
+  const uint64_t evaluated = recalc_cells_evaluated;
+  entry_bulk_begin(doc_);
+  ASSERT_EQ(enter("A1", "1"), 1);
+  for (int r = 1; r < 40; r++) {
+    ASSERT_EQ(enter(cell_at(r, 0).c_str(), "=" + cell_at(r - 1, 0) + "+1"), 1);
+  }
+  ASSERT_EQ(enter("B1", "=sum(A1..A40)"), 1);
+  entry_bulk_end(doc_);
+  EXPECT_EQ(recalc_cells_evaluated, evaluated);
+  EXPECT_EQ(doc_deps_state(doc_), DEPS_REBUILD);
+  doc_->auto_recalc = 1;
+  run();
+  EXPECT_EQ(number("A40"), 40);
+  EXPECT_EQ(number("B1"), 40 * 41 / 2);
+  ASSERT_EQ(enter("A1", "2"), 1);  // registered now: only the dependents
+  EXPECT_EQ(counts_of_run().evaluated, 40u);
+  EXPECT_EQ(number("B1"), 40 * 41 / 2 + 40);
+}
+
+// Memory running out anywhere while a change builds the index leaves the
+// document to be rebuilt: the next run gives the right values all the same.
+TEST_F(DepIndexTest, AnIndexShortOfMemoryIsMadeGoodByARebuild) {
+  constexpr int kSize = 12;  // sums of 12 cells: range vertices
+  make_grid(kSize, kSize);
+  ASSERT_EQ(enter("P1", "=A1+B2"), 1);
+  run();
+  for (long n = 1;; n++) {
+    SCOPED_TRACE(n);
+    dep_index_free();  // the change below builds it again
+    mem_fault_arm(n, false);
+    enter("A1", std::to_string(n));
+    const long failed = mem_fault_disarm();
+    run_result();
+    double row_sum = 0, column_sum = 0;
+    for (int i = 0; i < kSize; i++) {
+      row_sum += number(cell_at(0, i).c_str());
+      column_sum += number(cell_at(i, 0).c_str());
+    }
+    ASSERT_EQ(number(cell_at(0, kSize).c_str()), row_sum);
+    ASSERT_EQ(number(cell_at(kSize, 0).c_str()), column_sum);
+    ASSERT_EQ(number("P1"), number("A1") + number("B2"));
+    if (failed == 0) break;
+  }
+}
+
+// A change reaching most of a long chain leaves it to a pass walking every
+// root (here the chain's one), with the same values.
+TEST_F(DepIndexTest, AChangeReachingMostFormulasWalksEveryRoot) {
+  constexpr int kRows = 17000;
+  entry_bulk_begin(doc_);
+  ASSERT_EQ(enter("A1", "1"), 1);
+  for (int r = 1; r < kRows; r++) {
+    ASSERT_EQ(enter(cell_at(r, 0).c_str(), "=" + cell_at(r - 1, 0) + "+1"), 1);
+  }
+  entry_bulk_end(doc_);
+  make_bystanders(3);
+  run();
+  ASSERT_EQ(enter("A1", "5"), 1);
+  const RunCounts counts = counts_of_run();
+  EXPECT_EQ(counts.evaluated, static_cast<uint64_t>(kRows - 1));
+  EXPECT_EQ(counts.roots, 4u);  // the chain's and the bystanders'
+  EXPECT_EQ(number(cell_at(kRows - 1, 0).c_str()), kRows + 4);
 }
 
 TEST_F(DepIndexTest, ARootSetFindsItsEntriesInOrder) {
