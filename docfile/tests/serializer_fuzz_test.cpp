@@ -24,6 +24,19 @@ bool fuzz_goes_on(int round, int rounds, std::chrono::steady_clock::time_point s
   return std::chrono::steady_clock::now() - start < std::chrono::seconds(std::atol(seconds));
 }
 
+// The variant codes whose slot is a whole structure of its own (objects,
+// controls, pictures, print configurations, item lists) need that
+// structure: their templates are fuzzed with it in
+// serial_variant_hostile_test.cpp, not with a layout of one field each.
+bool generic_layout_fits(const uint8_t *pairs, uint16_t version) {
+  for (; pairs[0] != 0; pairs += 2) {
+    if (pairs[1] != REC_ZERO && rec_code_slot_size(pairs[1]) == REC_SLOT_ANY) return false;
+    const char *key = serial_test::nested_key(pairs[1], version);
+    if (key != nullptr && !generic_layout_fits(rec_template(key), version)) return false;
+  }
+  return true;
+}
+
 struct Case {
   Layout layout;
   Bytes valid[11];  // by version; empty where the template cannot be written
@@ -31,6 +44,7 @@ struct Case {
 
 // A structure whose texts and names hold characters, written by version.
 Bytes valid_bytes(const Layout &layout, uint16_t version) {
+  if (!generic_layout_fits(rec_template(layout.binding.key), version)) return {};
   std::vector<uint64_t> block(layout.binding.stride / 8 + 1);
   auto *base = reinterpret_cast<uint8_t *>(block.data());
   P text("some text");
@@ -58,6 +72,7 @@ TEST(SerializerFuzz, RandomAndMutatedRecords) {
   for (int round = 0; fuzz_goes_on(round, 20000, start); round++) {
     const Case &c = cases[below(cases.size())];
     const uint16_t version = versions[below(4)];
+    if (!generic_layout_fits(rec_template(c.layout.binding.key), version)) continue;
     Bytes input = c.valid[version];
     if (input.empty() || round % 3 == 0) {
       input.resize(below(400));
