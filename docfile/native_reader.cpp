@@ -49,7 +49,7 @@ int read_print_config(NativeReadState *state, const RecordHeader *header) {
 int read_row(NativeReadState *state, const RecordHeader *header) {
   SheetRecord *sheet = native_state_sheet(state);
   if (sheet == nullptr) return 0;
-  return read_row_cells(state->target, sheet, header->index, state->version);
+  return read_row_cells(state->target, sheet, header->index, state->version, header->length);
 }
 
 int read_object(NativeReadState *state, const RecordHeader *) {
