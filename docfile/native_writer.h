@@ -24,7 +24,8 @@ constexpr int NATIVE_SAVE_BLOCKED = -99;
 // NATIVE_OWN_VERSION) through a safe save: a failure keeps the old file.
 // 1 on success, 0 on failure (reported), NATIVE_SAVE_BLOCKED (error 1003).
 int write_native_document(WindowRecord *window, int version);
-// Writes every record and the end record and flushes. 1 or 0.
+// Writes every record and the end record into the writer's buffer
+// (write_native_document flushes it). 1 or 0.
 int write_native_records(WindowRecord *window, int version);
 
 // Record writers (docfile/native_records*.cpp), one per record type or
