@@ -24,6 +24,9 @@ struct NativeReadState {
   uint16_t highest_type;  // recovery mode only
   int sheet_position;     // version 10: the sheet record of the next per-sheet record
   int first_header;       // set until the open password has been asked for
+  // The document whose tables record 0 has sized: the first header of a
+  // document empties it and sizes its tables, later ones must agree.
+  const WorksheetDocument *tables_owner;
 };
 
 // Program-wide inputs of the reader, set by the open command for one call.
@@ -62,8 +65,10 @@ int nrec_read_print_config(NativeReadState *state, const RecordHeader *header); 
 int nrec_read_sheet_table(NativeReadState *state, const RecordHeader *header);   // 31, 34
 int nrec_read_data_block(NativeReadState *state, const RecordHeader *header);    // 32
 int nrec_read_list35(NativeReadState *state, const RecordHeader *header);        // 35
-// Record 12 into the sheet record at the state's sheet position.
-int read_row_cells(WorksheetDocument *document, SheetRecord *sheet, int row, int version);
+// Record 12 (its body of `length` bytes) into the sheet record at the
+// state's sheet position.
+int read_row_cells(WorksheetDocument *document, SheetRecord *sheet, int row, int version,
+                   uint32_t length);
 
 // Readers of the records other subsystems own (docfile/native_objects*).
 int nrec_read_script(NativeReadState *state, const RecordHeader *header);  // 13
