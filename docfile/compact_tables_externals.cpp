@@ -46,10 +46,13 @@ bool is_document_call(int kind) {
          kind >= VM_CALL_DOCUMENT_EXTERNAL;
 }
 
-bool is_realtime_kind(uint8_t kind) {
-  kind &= 0x7F;
-  return kind == EXTERNAL_REALTIME_CLASS1 || kind == EXTERNAL_REALTIME_CLASS2 ||
-         kind == EXTERNAL_REALTIME_OTHER;
+// Real-time functions (version 3 on; older kinds carry flag bits that
+// may look alike) have no module.
+bool is_realtime(const CompactState *state, const uint8_t *data) {
+  uint8_t kind = data[D_KIND] & 0x7F;
+  return state->version >= NATIVE_V3 &&
+         (kind == EXTERNAL_REALTIME_CLASS1 || kind == EXTERNAL_REALTIME_CLASS2 ||
+          kind == EXTERNAL_REALTIME_OTHER);
 }
 
 int name_at(const uint8_t *data) {
@@ -142,7 +145,7 @@ int widen_procedure(uint8_t *&data) {
 // the rest converted.
 void check_descriptor(CompactState *state, unsigned index, bool procedure) {
   uint8_t *&data = entry(state, index);
-  if (data == nullptr || is_realtime_kind(data[D_KIND])) return;
+  if (data == nullptr || is_realtime(state, data)) return;
   if (!module_named(state->document, data[D_MODULE])) {
     mem_free_and_null(&data);
     return;
@@ -164,11 +167,12 @@ void check_descriptor(CompactState *state, unsigned index, bool procedure) {
 
 // Whether a descriptor of the family (`procedure`, with argument byte
 // `args`) already has `name`, compared through the upper-case table.
-bool function_name_taken(const WorksheetDocument *document, const char *name, size_t n,
-                         bool procedure, uint8_t args) {
+bool function_name_taken(const CompactState *state, const char *name, size_t n, bool procedure,
+                         uint8_t args) {
+  const WorksheetDocument *document = state->document;
   for (int i = 0; i < document->external_count; i++) {
     const uint8_t *data = document->externals[i].data;
-    if (data == nullptr || is_realtime_kind(data[D_KIND])) continue;
+    if (data == nullptr || is_realtime(state, data)) continue;
     if ((data[D_KIND] != EXTERNAL_GLOBAL) != procedure) continue;
     if (procedure && data[D_ARGS] != args) continue;
     if (name_length(data) == n &&
@@ -180,19 +184,23 @@ bool function_name_taken(const WorksheetDocument *document, const char *name, si
 }
 
 // The base of `message` and the first number that makes a free name.
-size_t generate_function_name(const WorksheetDocument *document, int message, bool procedure,
-                              uint8_t args, char *out, size_t size) {
+size_t generate_function_name(const CompactState *state, int message, bool procedure, uint8_t args,
+                              char *out, size_t size) {
   const LenString *base = msg_lookup(message);
   for (unsigned n = 1;; n++) {
     int length =
         std::snprintf(out, size, "%.*s%u", base[0], reinterpret_cast<const char *>(base + 1), n);
     size_t used = static_cast<size_t>(length) < size ? static_cast<size_t>(length) : size - 1;
-    if (!function_name_taken(document, out, used, procedure, args)) return used;
+    if (!function_name_taken(state, out, used, procedure, args)) return used;
   }
 }
 
+// Results of default_module besides a slot.
+constexpr int NO_MODULE_SLOT = -1;
+constexpr int NO_MODULE_MEMORY = -2;
+
 // The module of a new descriptor: the one named by message 1355, else the
-// first free slot, else a new one; -1 when there is none.
+// first free slot, else a new one.
 int default_module(CompactState *state) {
   WorksheetDocument *document = state->document;
   const LenString *name = msg_lookup(MSG_DEFAULT_MODULE_NAME);
@@ -208,13 +216,12 @@ int default_module(CompactState *state) {
   int slot = free_slot;
   if (slot < 0) {
     slot = document->modules != nullptr ? document->module_count : 0;
-    if (slot >= DOC_MODULES_MAX ||
-        !mem_resize(&document->modules, slot * sizeof(DocModule), (slot + 1) * sizeof(DocModule))) {
-      return -1;
-    }
+    if (slot >= DOC_MODULES_MAX) return NO_MODULE_SLOT;
+    if (!mem_resize(&document->modules, slot * sizeof(DocModule), (slot + 1) * sizeof(DocModule)))
+      return NO_MODULE_MEMORY;
     document->module_count = static_cast<uint16_t>(slot + 1);
   }
-  if (!pstr_assign(&document->modules[slot].name, name)) return -1;
+  if (!pstr_assign(&document->modules[slot].name, name)) return NO_MODULE_MEMORY;
   return slot;
 }
 
@@ -222,10 +229,11 @@ int default_module(CompactState *state) {
 CompactStep make_descriptor(CompactState *state, unsigned index, bool procedure, uint8_t args) {
   char name[PSTR_MAX_LEN + 1];
   int base = procedure ? MSG_PROCEDURE_NAME_BASE : MSG_FUNCTION_NAME_BASE;
-  size_t n = generate_function_name(state->document, base, procedure, args, name,
-                                    PSTR_MAX_LEN - PROCEDURE_NAME_AT);
+  size_t n =
+      generate_function_name(state, base, procedure, args, name, PSTR_MAX_LEN - PROCEDURE_NAME_AT);
   int module = default_module(state);
-  if (module < 0) return COMPACT_DROP_FORMULA;
+  if (module == NO_MODULE_SLOT) return COMPACT_DROP_FORMULA;
+  if (module == NO_MODULE_MEMORY) return COMPACT_STOP;
   int at = procedure ? PROCEDURE_NAME_AT : GLOBAL_NAME_AT;
   auto *data = static_cast<uint8_t *>(mem_alloc_raw(at + n));
   if (data == nullptr) return COMPACT_STOP;
@@ -253,7 +261,7 @@ CompactStep call_lost(int message, int value) {
 void resolve_procedure(CompactState *state, unsigned index) {
   uint8_t *data = entry(state, index);
   // Real-time functions have no module; a global is no procedure at all.
-  if (data[D_KIND] == EXTERNAL_GLOBAL || is_realtime_kind(data[D_KIND])) {
+  if (data[D_KIND] == EXTERNAL_GLOBAL || is_realtime(state, data)) {
     mark_used(state, index, COMPACT_UNKNOWN);
     return;
   }
