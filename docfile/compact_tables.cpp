@@ -8,6 +8,7 @@
 #include "data/messages.h"
 #include "docfile/compact_tables_impl.h"
 #include "docfile/native_reader.h"
+#include "docfile/native_records.h"
 #include "formula/bytecode.h"
 #include "foundation/byteorder.h"
 #include "foundation/chartables.h"
@@ -240,12 +241,12 @@ int check_uses(WorksheetDocument *document) {
 }
 
 // 10. Trim: what nothing uses goes.
-void trim_formulas(WorksheetDocument *document) {
+int trim_formulas(WorksheetDocument *document) {
   for (unsigned i = 0; document->formulas && i < document->formula_slot_count; i++) {
     FormulaRecord *record = document->formulas[i];
     if (record != nullptr && record->use_count == 0) formula_drop(document, i);
   }
-  formula_table_trim(document);
+  return formula_table_trim(document);
 }
 
 int compact(CompactState *state) {
@@ -255,9 +256,7 @@ int compact(CompactState *state) {
   if (!compact_reserve_marks(state, document->external_count)) return 0;
   if (!scan_formulas(state)) return 0;
   compact_free_unused(state);
-  if (!reset_styles(document) || !check_uses(document)) return 0;
-  trim_formulas(document);
-  return 1;
+  return reset_styles(document) && check_uses(document) && trim_formulas(document);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "data/messages.h"
 #include "docfile/docio.h"
 #include "docfile/native_convert.h"
+#include "docfile/native_records.h"
 #include "docfile/serializer.h"
 #include "foundation/byteorder.h"
 #include "foundation/errors.h"
@@ -201,9 +202,11 @@ int walk_order(WindowRecord *window, WorksheetDocument *document, bool main, int
 int write_document(WindowRecord *window, WorksheetDocument *document, bool main, int version) {
   int position = current_position(document);
   doc_save_sheet_settings(document, position);
-  formula_table_trim(document);
   NativeConversion conversion;
-  if (!native_convert_begin(&conversion, document, version)) return 0;
+  if (!formula_table_trim(document) || !native_convert_begin(&conversion, document, version)) {
+    doc_load_sheet_settings(document, position);
+    return 0;
+  }
   if (conversion.refs_lost) win_notice(msg_cstr(MSG_REFS_SAVED_AS_ERRORS));
   int ok = walk_order(window, document, main, version);
   native_convert_end(&conversion);

@@ -330,21 +330,6 @@ void formula_record_changed(WorksheetDocument *document, unsigned index) {
   index_free(&document->formula_index);
 }
 
-void formula_table_trim(WorksheetDocument *document) {
-  if (document == nullptr) return;
-  unsigned count = document->formulas != nullptr ? document->formula_slot_count : 0;
-  while (count > 0 && document->formulas[count - 1] == nullptr) count--;
-  if (count == 0) {
-    formula_table_free(document);
-    return;
-  }
-  if (count == document->formula_slot_count) return;
-  // The blocks keep their size (the lookup grows them again); the slot
-  // count alone shrinks.
-  index_free(&document->formula_index);
-  document->formula_slot_count = static_cast<uint16_t>(count);
-}
-
 void formula_table_free(WorksheetDocument *document) {
   if (document == nullptr) return;
   index_free(&document->formula_index);

@@ -82,9 +82,6 @@ int formula_put_record(WorksheetDocument *document, unsigned index, const uint8_
 // Tells the table that the code or flags of formula `index` were changed
 // in place (same length): its lookup hash is computed again.
 void formula_record_changed(WorksheetDocument *document, unsigned index);
-// Drops trailing free slots: the slot count becomes the last used slot +
-// 1; an empty table is freed with its lookup.
-void formula_table_trim(WorksheetDocument *document);
 
 // Freeing
 
