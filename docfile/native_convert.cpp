@@ -60,6 +60,8 @@ int copy_external_tables(const NativeConversion *own, WorksheetDocument *documen
       auto *copy = static_cast<uint8_t *>(mem_alloc_raw(size));
       if (copy == nullptr) return 0;
       std::memcpy(copy, data, size);
+      // Old versions hold no typed value: the copy is the descriptor alone.
+      copy[D_KIND] &= KIND_STORED_MASK;
       document->externals[i].data = copy;
     }
   }
@@ -88,15 +90,18 @@ int convert_formulas(NativeConversion *own, WorksheetDocument *document, int ver
 }
 
 // Version 2 keeps its descriptors in the old shape, which the reader
-// widens again: the kind loses its stored mark and a procedure its
-// attribute byte, and the name goes into the old character set.
+// widens again: a procedure loses its attribute byte, and the name goes
+// into the old character set.
 void narrow_descriptors(WorksheetDocument *document) {
   for (int i = 0; i < document->external_count; i++) {
     uint8_t *data = document->externals[i].data;
     if (data == nullptr) continue;
-    data[D_KIND] &= KIND_STORED_MASK;
     size_t name_at = 3;
-    if (data[D_KIND] != EXTERNAL_GLOBAL && data[D_LENGTH] >= 3) {
+    // Real-time functions have a shape of their own (no attribute byte).
+    bool realtime = data[D_KIND] == EXTERNAL_REALTIME_CLASS1 ||
+                    data[D_KIND] == EXTERNAL_REALTIME_CLASS2 ||
+                    data[D_KIND] == EXTERNAL_REALTIME_OTHER;
+    if (data[D_KIND] != EXTERNAL_GLOBAL && !realtime && data[D_LENGTH] >= 3) {
       std::memmove(data + D_ATTRIBUTES, data + D_ATTRIBUTES + 1, data[D_LENGTH] - 3u);
       data[D_LENGTH]--;
       name_at = 4;

@@ -12,6 +12,7 @@
 #include "foundation/byteorder.h"
 #include "foundation/chartables.h"
 #include "foundation/mem_fault.h"
+#include "foundation/memory.h"
 #include "foundation/messages.h"
 #include "sheet/formula_table.h"
 #include "sheet/links.h"
@@ -176,6 +177,26 @@ TEST_F(NativeConvertTest, CallsBeyondTheOneByteIndexFailWithError1136) {
   EXPECT_EQ(pending_error.pending_code, ERR_CALL_OLD_VERSION);
   EXPECT_EQ(doc_->formulas, own);
   EXPECT_EQ(doc_->externals, nullptr);
+}
+
+// Old versions hold no typed values: the copies are the descriptors
+// alone, without the mark of a value.
+TEST_F(NativeConvertTest, TypedValuesStayOutOfTheCopies) {
+  LenString buf[PSTR_MAX_LEN + 2];
+  const uint8_t descriptor[] = {6, EXTERNAL_PROCEDURE, 1, 0, 'f', 'u', 'n'};
+  ASSERT_EQ(doc_register_external_function(doc_, to_pstr("Lib", buf), descriptor), 1);
+  const uint8_t with_value[] = {0, 6, 0x80 | EXTERNAL_PROCEDURE, 1, 0, 'f', 'u', 'n', 2, 7, 0};
+  uint8_t *&data = doc_->externals[0].data;
+  mem_free_and_null(&data);
+  data = static_cast<uint8_t *>(mem_alloc_raw(sizeof with_value));
+  std::memcpy(data, with_value, sizeof with_value);
+  for (int version : {NATIVE_V2, NATIVE_V3}) {
+    NativeConversion conversion;
+    ASSERT_EQ(native_convert_begin(&conversion, doc_, version), 1);
+    EXPECT_EQ(doc_->externals[0].data[2], EXTERNAL_PROCEDURE) << version;
+    native_convert_end(&conversion);
+    EXPECT_EQ(doc_->externals[0].data[2], 0x80 | EXTERNAL_PROCEDURE);
+  }
 }
 
 TEST_F(NativeConvertTest, OtherVersionsConvertNothing) {
