@@ -121,19 +121,23 @@ void convert_name(uint8_t *data) {
 }
 
 // An old procedure descriptor in the current layout: the attribute byte
-// inserted after the argument byte.
+// inserted after the argument byte. 0 when it cannot be widened.
 int widen_procedure(uint8_t *&data) {
   size_t total = 2u + data[D_LENGTH];
   if (data[D_LENGTH] < 2 || data[D_LENGTH] == PSTR_MAX_LEN) return 0;
+  uint8_t kind = data[D_KIND];
+  uint8_t attributes = 0;
+  if (!script_conversion_on) {
+    if (kind & OLD_KIND_CONTEXT) attributes = OLD_ATTRIBUTES_CONTEXT;
+    if (kind & OLD_KIND_VARIABLE) attributes = OLD_ATTRIBUTES_VARIABLE;
+    kind &= static_cast<uint8_t>(~(OLD_KIND_CONTEXT | OLD_KIND_VARIABLE));
+  }
+  if (kind == EXTERNAL_GLOBAL) return 0;
   if (!mem_resize(&data, total, total + 1)) return 0;
   std::memmove(data + D_ATTRIBUTES + 1, data + D_ATTRIBUTES, total - D_ATTRIBUTES);
-  data[D_ATTRIBUTES] = 0;
+  data[D_KIND] = kind;
+  data[D_ATTRIBUTES] = attributes;
   data[D_LENGTH]++;
-  if (!script_conversion_on) {
-    if (data[D_KIND] & OLD_KIND_CONTEXT) data[D_ATTRIBUTES] = OLD_ATTRIBUTES_CONTEXT;
-    if (data[D_KIND] & OLD_KIND_VARIABLE) data[D_ATTRIBUTES] = OLD_ATTRIBUTES_VARIABLE;
-    data[D_KIND] &= static_cast<uint8_t>(~(OLD_KIND_CONTEXT | OLD_KIND_VARIABLE));
-  }
   size_t name = name_length(data);
   if (name > OLD_NAME_PADDED && data[PROCEDURE_NAME_AT + name - 1] == 0) data[D_LENGTH]--;
   convert_name(data);
