@@ -30,7 +30,8 @@ namespace {
 // A record used more often than this, or with more code, is damaged.
 constexpr int32_t DAMAGED_USE_COUNT = 32000;
 constexpr uint16_t DAMAGED_CODE_LENGTH = 4096;
-// What a damaged record is replaced by: the error value #N/A's function.
+// What a damaged record is replaced by: the error function alone (0x90),
+// which the cells using it show as an error value.
 constexpr uint8_t REPLACEMENT_CODE[] = {0x90, OP_END};
 constexpr uint8_t REPLACEMENT_FLAGS = FORMULA_FLAG_VOLATILE;
 
