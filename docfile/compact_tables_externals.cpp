@@ -9,6 +9,7 @@
 #include "data/messages.h"
 #include "docfile/compact_tables_impl.h"
 #include "docfile/docio.h"
+#include "docfile/external_descriptors.h"
 #include "formula/bytecode.h"
 #include "formula/ref_operands.h"
 #include "formula/vm_statements.h"
@@ -25,11 +26,6 @@ namespace {
 // Entry indexes above this cannot be written in the old one-byte form.
 constexpr unsigned INDEX_MAX = 254;
 constexpr uint8_t INDEX_ESCAPE = 255;
-// Descriptor bytes: module, length, kind, then (kinds other than 0) the
-// argument byte and the attribute byte; the name follows.
-enum { D_MODULE = 0, D_LENGTH = 1, D_KIND = 2, D_ARGS = 3, D_ATTRIBUTES = 4 };
-constexpr int GLOBAL_NAME_AT = 3;
-constexpr int PROCEDURE_NAME_AT = 5;
 // Attribute bits that need the attribute call form.
 constexpr uint8_t ATTRIBUTES_NEED_238 = 0xdd;
 // Old descriptors' flag bits in the kind byte, and the attribute bytes
@@ -49,18 +45,19 @@ bool is_document_call(int kind) {
 // Real-time functions (version 3 on; older kinds carry flag bits that
 // may look alike) have no module.
 bool is_realtime(const CompactState *state, const uint8_t *data) {
-  uint8_t kind = data[D_KIND] & 0x7F;
+  uint8_t kind = data[EXTERNAL_AT_KIND] & 0x7F;
   return state->version >= NATIVE_V3 &&
          (kind == EXTERNAL_REALTIME_CLASS1 || kind == EXTERNAL_REALTIME_CLASS2 ||
           kind == EXTERNAL_REALTIME_OTHER);
 }
 
 int name_at(const uint8_t *data) {
-  return data[D_KIND] == EXTERNAL_GLOBAL ? GLOBAL_NAME_AT : PROCEDURE_NAME_AT;
+  return data[EXTERNAL_AT_KIND] == EXTERNAL_GLOBAL ? EXTERNAL_GLOBAL_NAME_AT
+                                                   : EXTERNAL_PROCEDURE_NAME_AT;
 }
 // The name's bytes: the block is the length byte's count + 2 bytes long.
 size_t name_length(const uint8_t *data) {
-  int n = data[D_LENGTH] + 2 - name_at(data);
+  int n = data[EXTERNAL_AT_LENGTH] + 2 - name_at(data);
   return n > 0 ? static_cast<size_t>(n) : 0;
 }
 
@@ -76,7 +73,8 @@ bool module_named(const WorksheetDocument *document, unsigned module) {
 void mark_used(CompactState *state, unsigned index, uint8_t mark) {
   state->function_marks[index] = mark;
   const uint8_t *data = entry(state, index);
-  if (data != nullptr && data[D_MODULE] < DOC_MODULES_MAX) state->module_marks[data[D_MODULE]] = 1;
+  if (data != nullptr && data[EXTERNAL_AT_MODULE] < DOC_MODULES_MAX)
+    state->module_marks[data[EXTERNAL_AT_MODULE]] = 1;
 }
 
 // Makes the table reach entry `index`.
@@ -123,9 +121,9 @@ void convert_name(uint8_t *data) {
 // An old procedure descriptor in the current layout: the attribute byte
 // inserted after the argument byte. 0 when it cannot be widened.
 int widen_procedure(uint8_t *&data) {
-  size_t total = 2u + data[D_LENGTH];
-  if (data[D_LENGTH] < 2 || data[D_LENGTH] == PSTR_MAX_LEN) return 0;
-  uint8_t kind = data[D_KIND];
+  size_t total = 2u + data[EXTERNAL_AT_LENGTH];
+  if (data[EXTERNAL_AT_LENGTH] < 2 || data[EXTERNAL_AT_LENGTH] == PSTR_MAX_LEN) return 0;
+  uint8_t kind = data[EXTERNAL_AT_KIND];
   uint8_t attributes = 0;
   if (!script_conversion_on) {
     if (kind & OLD_KIND_CONTEXT) attributes = OLD_ATTRIBUTES_CONTEXT;
@@ -134,12 +132,14 @@ int widen_procedure(uint8_t *&data) {
   }
   if (kind == EXTERNAL_GLOBAL) return 0;
   if (!mem_resize(&data, total, total + 1)) return 0;
-  std::memmove(data + D_ATTRIBUTES + 1, data + D_ATTRIBUTES, total - D_ATTRIBUTES);
-  data[D_KIND] = kind;
-  data[D_ATTRIBUTES] = attributes;
-  data[D_LENGTH]++;
+  std::memmove(data + EXTERNAL_AT_ATTRIBUTES + 1, data + EXTERNAL_AT_ATTRIBUTES,
+               total - EXTERNAL_AT_ATTRIBUTES);
+  data[EXTERNAL_AT_KIND] = kind;
+  data[EXTERNAL_AT_ATTRIBUTES] = attributes;
+  data[EXTERNAL_AT_LENGTH]++;
   size_t name = name_length(data);
-  if (name > OLD_NAME_PADDED && data[PROCEDURE_NAME_AT + name - 1] == 0) data[D_LENGTH]--;
+  if (name > OLD_NAME_PADDED && data[EXTERNAL_PROCEDURE_NAME_AT + name - 1] == 0)
+    data[EXTERNAL_AT_LENGTH]--;
   convert_name(data);
   return 1;
 }
@@ -150,14 +150,15 @@ int widen_procedure(uint8_t *&data) {
 void check_descriptor(CompactState *state, unsigned index, bool procedure) {
   uint8_t *&data = entry(state, index);
   if (data == nullptr || is_realtime(state, data)) return;
-  if (!module_named(state->document, data[D_MODULE])) {
+  if (!module_named(state->document, data[EXTERNAL_AT_MODULE])) {
     mem_free_and_null(&data);
     return;
   }
-  bool global = data[D_KIND] == EXTERNAL_GLOBAL;
+  bool global = data[EXTERNAL_AT_KIND] == EXTERNAL_GLOBAL;
   if (state->version >= NATIVE_V3) {
     // A procedure's block holds at least its argument and attribute bytes.
-    if (!global && data[D_LENGTH] < PROCEDURE_NAME_AT - 2) mem_free_and_null(&data);
+    if (!global && data[EXTERNAL_AT_LENGTH] < EXTERNAL_PROCEDURE_NAME_AT - 2)
+      mem_free_and_null(&data);
     return;
   }
   if (procedure == global) {
@@ -177,8 +178,8 @@ bool function_name_taken(const CompactState *state, const char *name, size_t n, 
   for (int i = 0; i < document->external_count; i++) {
     const uint8_t *data = document->externals[i].data;
     if (data == nullptr || is_realtime(state, data)) continue;
-    if ((data[D_KIND] != EXTERNAL_GLOBAL) != procedure) continue;
-    if (procedure && data[D_ARGS] != args) continue;
+    if ((data[EXTERNAL_AT_KIND] != EXTERNAL_GLOBAL) != procedure) continue;
+    if (procedure && data[EXTERNAL_AT_ARGS] != args) continue;
     if (name_length(data) == n &&
         str_equal_nocase_n(data + name_at(data), reinterpret_cast<const uint8_t *>(name), n)) {
       return true;
@@ -233,20 +234,20 @@ int default_module(CompactState *state) {
 CompactStep make_descriptor(CompactState *state, unsigned index, bool procedure, uint8_t args) {
   char name[PSTR_MAX_LEN + 1];
   int base = procedure ? MSG_PROCEDURE_NAME_BASE : MSG_FUNCTION_NAME_BASE;
-  size_t n =
-      generate_function_name(state, base, procedure, args, name, PSTR_MAX_LEN - PROCEDURE_NAME_AT);
+  size_t n = generate_function_name(state, base, procedure, args, name,
+                                    PSTR_MAX_LEN - EXTERNAL_PROCEDURE_NAME_AT);
   int module = default_module(state);
   if (module == NO_MODULE_SLOT) return COMPACT_DROP_FORMULA;
   if (module == NO_MODULE_MEMORY) return COMPACT_STOP;
-  int at = procedure ? PROCEDURE_NAME_AT : GLOBAL_NAME_AT;
+  int at = procedure ? EXTERNAL_PROCEDURE_NAME_AT : EXTERNAL_GLOBAL_NAME_AT;
   auto *data = static_cast<uint8_t *>(mem_alloc_raw(at + n));
   if (data == nullptr) return COMPACT_STOP;
-  data[D_MODULE] = static_cast<uint8_t>(module);
-  data[D_LENGTH] = static_cast<uint8_t>(at - 2 + n);
-  data[D_KIND] = procedure ? EXTERNAL_PROCEDURE : EXTERNAL_GLOBAL;
+  data[EXTERNAL_AT_MODULE] = static_cast<uint8_t>(module);
+  data[EXTERNAL_AT_LENGTH] = static_cast<uint8_t>(at - 2 + n);
+  data[EXTERNAL_AT_KIND] = procedure ? EXTERNAL_PROCEDURE : EXTERNAL_GLOBAL;
   if (procedure) {
-    data[D_ARGS] = args;
-    data[D_ATTRIBUTES] = 0;
+    data[EXTERNAL_AT_ARGS] = args;
+    data[EXTERNAL_AT_ATTRIBUTES] = 0;
   }
   std::memcpy(data + at, name, n);
   entry(state, index) = data;
@@ -265,19 +266,19 @@ CompactStep call_lost(int message, int value) {
 void resolve_procedure(CompactState *state, unsigned index) {
   uint8_t *data = entry(state, index);
   // Real-time functions have no module; a global is no procedure at all.
-  if (data[D_KIND] == EXTERNAL_GLOBAL || is_realtime(state, data)) {
+  if (data[EXTERNAL_AT_KIND] == EXTERNAL_GLOBAL || is_realtime(state, data)) {
     mark_used(state, index, COMPACT_UNKNOWN);
     return;
   }
-  uint8_t kept_args = data[D_ARGS], kept_attributes = data[D_ATTRIBUTES];
-  data[D_ARGS] = EXTERNAL_FLAGS_UNKNOWN;
-  const LenString *module = state->document->modules[data[D_MODULE]].name;
+  uint8_t kept_args = data[EXTERNAL_AT_ARGS], kept_attributes = data[EXTERNAL_AT_ATTRIBUTES];
+  data[EXTERNAL_AT_ARGS] = EXTERNAL_FLAGS_UNKNOWN;
+  const LenString *module = state->document->modules[data[EXTERNAL_AT_MODULE]].name;
   if (doc_resolve_external_function(module, data + 1)) {
     mark_used(state, index, COMPACT_KNOWN);
     return;
   }
-  data[D_ARGS] = kept_args;
-  data[D_ATTRIBUTES] = kept_attributes;
+  data[EXTERNAL_AT_ARGS] = kept_args;
+  data[EXTERNAL_AT_ATTRIBUTES] = kept_attributes;
   mark_used(state, index, COMPACT_UNKNOWN);
 }
 
@@ -332,8 +333,9 @@ CompactStep compact_procedure_call(CompactState *state, uint8_t *token) {
                : COMPACT_STOP;
   }
   if (state->function_marks[index] == COMPACT_UNMARKED) resolve_procedure(state, index);
-  uint8_t attributes =
-      state->function_marks[index] == COMPACT_KNOWN ? entry(state, index)[D_ATTRIBUTES] : 0;
+  uint8_t attributes = state->function_marks[index] == COMPACT_KNOWN
+                           ? entry(state, index)[EXTERNAL_AT_ATTRIBUTES]
+                           : 0;
   if ((attributes & ATTRIBUTES_NEED_238) == 0) {
     state->flags |= FORMULA_FLAG_VOLATILE;
   } else {

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "docfile/docio.h"
+#include "docfile/external_descriptors.h"
 #include "docfile/native_convert_impl.h"
 #include "foundation/chartables.h"
 #include "foundation/memory.h"
@@ -18,9 +19,6 @@ namespace {
 
 // Version 2's extents: the used range and this many rows and columns more.
 constexpr int EXTENT_MARGIN = 100;
-// Descriptor bytes (sheet/links.h): module, length, kind, then for kinds
-// other than 0 the argument byte and the attribute byte.
-enum { D_LENGTH = 1, D_KIND = 2, D_ATTRIBUTES = 4 };
 constexpr uint8_t KIND_STORED_MASK = 0x7F;
 
 void free_module_copy(DocModule **modules, uint16_t count) {
@@ -56,12 +54,12 @@ int copy_external_tables(const NativeConversion *own, WorksheetDocument *documen
     for (int i = 0; i < own->external_count; i++) {
       const uint8_t *data = own->externals[i].data;
       if (data == nullptr) continue;
-      size_t size = 2u + data[D_LENGTH];
+      size_t size = 2u + data[EXTERNAL_AT_LENGTH];
       auto *copy = static_cast<uint8_t *>(mem_alloc_raw(size));
       if (copy == nullptr) return 0;
       std::memcpy(copy, data, size);
       // Old versions hold no typed value: the copy is the descriptor alone.
-      copy[D_KIND] &= KIND_STORED_MASK;
+      copy[EXTERNAL_AT_KIND] &= KIND_STORED_MASK;
       document->externals[i].data = copy;
     }
   }
@@ -96,18 +94,20 @@ void narrow_descriptors(WorksheetDocument *document) {
   for (int i = 0; i < document->external_count; i++) {
     uint8_t *data = document->externals[i].data;
     if (data == nullptr) continue;
-    size_t name_at = 3;
+    size_t name_at = EXTERNAL_GLOBAL_NAME_AT;
     // Real-time functions have a shape of their own (no attribute byte).
-    bool realtime = data[D_KIND] == EXTERNAL_REALTIME_CLASS1 ||
-                    data[D_KIND] == EXTERNAL_REALTIME_CLASS2 ||
-                    data[D_KIND] == EXTERNAL_REALTIME_OTHER;
-    if (data[D_KIND] != EXTERNAL_GLOBAL && !realtime && data[D_LENGTH] >= 3) {
-      std::memmove(data + D_ATTRIBUTES, data + D_ATTRIBUTES + 1, data[D_LENGTH] - 3u);
-      data[D_LENGTH]--;
-      name_at = 4;
+    bool realtime = data[EXTERNAL_AT_KIND] == EXTERNAL_REALTIME_CLASS1 ||
+                    data[EXTERNAL_AT_KIND] == EXTERNAL_REALTIME_CLASS2 ||
+                    data[EXTERNAL_AT_KIND] == EXTERNAL_REALTIME_OTHER;
+    if (data[EXTERNAL_AT_KIND] != EXTERNAL_GLOBAL && !realtime &&
+        data[EXTERNAL_AT_LENGTH] + 2 >= EXTERNAL_PROCEDURE_NAME_AT) {
+      size_t name = data[EXTERNAL_AT_LENGTH] + 2u - EXTERNAL_PROCEDURE_NAME_AT;
+      std::memmove(data + EXTERNAL_AT_ATTRIBUTES, data + EXTERNAL_PROCEDURE_NAME_AT, name);
+      data[EXTERNAL_AT_LENGTH]--;
+      name_at = EXTERNAL_AT_ATTRIBUTES;  // the old shape's name follows the argument byte
     }
-    if (2u + data[D_LENGTH] > name_at) {
-      convert_text_charset(data + name_at, data + name_at, 2 + data[D_LENGTH] - name_at,
+    if (2u + data[EXTERNAL_AT_LENGTH] > name_at) {
+      convert_text_charset(data + name_at, data + name_at, 2 + data[EXTERNAL_AT_LENGTH] - name_at,
                            XLAT_KIND_TO_OLD);
     }
   }

@@ -7,6 +7,7 @@
 
 #include "data/messages.h"
 #include "docfile/docio.h"
+#include "docfile/external_descriptors.h"
 #include "formula/bytecode.h"
 #include "formula/vm_statements.h"
 #include "foundation/byteorder.h"
@@ -197,6 +198,18 @@ TEST_F(NativeConvertTest, TypedValuesStayOutOfTheCopies) {
     native_convert_end(&conversion);
     EXPECT_EQ(doc_->externals[0].data[2], 0x80 | EXTERNAL_PROCEDURE);
   }
+}
+
+TEST_F(NativeConvertTest, ContextProceduresAreFoundByTheirAttributeBit) {
+  LenString buf[PSTR_MAX_LEN + 2];
+  const uint8_t plain[] = {6, EXTERNAL_PROCEDURE, 1, 0x04, 'f', 'u', 'n'};
+  const uint8_t global[] = {4, EXTERNAL_GLOBAL, 'a', 'b', 'c'};
+  const uint8_t context[] = {6, EXTERNAL_PROCEDURE, 1, 0x44, 'g', 'u', 'n'};
+  ASSERT_EQ(doc_register_external_function(doc_, to_pstr("Lib", buf), plain), 1);
+  ASSERT_EQ(doc_register_external_function(doc_, to_pstr("Lib", buf), global), 1);
+  EXPECT_FALSE(doc_has_context_procedures(doc_));
+  ASSERT_EQ(doc_register_external_function(doc_, to_pstr("Lib", buf), context), 1);
+  EXPECT_TRUE(doc_has_context_procedures(doc_));
 }
 
 TEST_F(NativeConvertTest, OtherVersionsConvertNothing) {
