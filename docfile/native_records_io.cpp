@@ -113,9 +113,11 @@ int body_get_block(BodyIn *in, uint32_t n, uint8_t **out) {
 }
 
 int body_skip_rest(BodyIn *in) {
-  const uint32_t n = in->left;
-  in->left = 0;
-  return n == 0 || docio_skip_bytes(n);
+  uint8_t scratch[256];
+  while (in->left > 0) {
+    if (!body_get(in, scratch, in->left < sizeof scratch ? in->left : sizeof scratch)) return 0;
+  }
+  return 1;
 }
 
 // Writing
