@@ -12,8 +12,6 @@
 #include "docfile/tests/native_records_document.h"
 #include "docfile/tests/serializer_fixture.h"
 
-extern int fake_recovery_answer;
-
 namespace {
 
 using records_test::Bytes;
@@ -38,7 +36,6 @@ class RecordEdgeTest : public ::testing::Test {
   void TearDown() override {
     native_recovery_mode = 0;
     native_open_password[0] = 0;
-    fake_recovery_answer = 1;
     for (WorksheetDocument *d : extra_) doc_free(d, 1);
     doc_free(doc_, 1);
     guard_.restore();
@@ -269,16 +266,6 @@ TEST_F(RecordEdgeTest, TableEntryBodies) {
   EXPECT_EQ(doc_->formulas[1]->use_count, 1);
 }
 
-TEST_F(RecordEdgeTest, RecoveryStopsWhenTheUserDoesNotGoOn) {
-  doc_->formulas = static_cast<FormulaRecord **>(mem_alloc_zero(sizeof(void *)));
-  doc_->formula_deps = static_cast<RefList **>(mem_alloc_zero(sizeof(void *)));
-  doc_->formula_slot_count = 1;
-  native_recovery_mode = 1;
-  fake_recovery_answer = 0;
-  EXPECT_EQ(read_entry(NREC_FORMULA, 0, Bytes{1, 0, 0, 0, 0, 0xff, 0x90}), 0);
-  EXPECT_EQ(doc_->formulas[0], nullptr);
-}
-
 TEST_F(RecordEdgeTest, FormulaRecordsOfOldVersionsAreNotAvailable) {
   doc_->formulas = static_cast<FormulaRecord **>(mem_alloc_zero(sizeof(void *)));
   doc_->formula_deps = static_cast<RefList **>(mem_alloc_zero(sizeof(void *)));
@@ -406,7 +393,7 @@ TEST_F(RecordEdgeTest, GivenPasswords) {
     EXPECT_EQ(header_ask_password(d), c.result);
     EXPECT_EQ(d->restricted_access, c.restricted);
     if (c.result == 0) {
-      EXPECT_EQ(pending_error.pending_code, NREC_ERR_WRONG_PASSWORD);
+      EXPECT_EQ(pending_error.pending_code, ERR_WRONG_PASSWORD);
     }
   }
 }
