@@ -252,7 +252,7 @@ int stored_cell(const CellSlot *slot, int version, StoredCell *cell) {
     cell->text = ext->value.long_text;
   } else if (kind == CELL_DATUM && version < NATIVE_V10) {
     if (version <= NATIVE_V2) {
-      report_error(NREC_ERR_DATUM_OLD_VERSION);
+      report_error(ERR_DATUM_OLD_VERSION);
       return 0;
     }
     // Version 3 keeps a byte-string datum as a long text.

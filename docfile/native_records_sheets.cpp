@@ -2,6 +2,7 @@
 // document's raw data block (record 32).
 #include "data/messages.h"
 #include "docfile/native_reader.h"
+#include "docfile/native_reader_impl.h"
 #include "docfile/native_records.h"
 #include "docfile/native_writer.h"
 #include "foundation/memory.h"
@@ -116,7 +117,7 @@ int nrec_read_sheet_table(NativeReadState *state, const RecordHeader *header) {
   SheetCounts counts{};
   if (header->length != SHEET_COUNTS_BYTES ||
       !rec_read_struct(&counts, &sheet_counts_binding, 1, static_cast<uint16_t>(state->version)) ||
-      !counts_sound(counts, native_bytes_left(state),
+      !counts_sound(counts, native_bytes_left(),
                     oldest ? ENTRY_OLDEST_BYTES_MIN : ENTRY_BYTES_MIN)) {
     return 0;
   }
