@@ -166,7 +166,11 @@ int read_cell(RowReader *r, CellSlot *slot) {
   if (kind == CELL_EMPTY) return read_link(r, slot);
   r->document->cell_count++;
   r->entry->cell_count++;
-  if (!body_get_u8(&r->in, &slot->marks) || !read_link(r, slot)) return 0;
+  if (!body_get_u8(&r->in, &slot->marks) || !read_link(r, slot)) {
+    // A valued kind without its value record yet: the cell stays empty.
+    if (kind != CELL_BLANK) slot->state = 0;
+    return 0;
+  }
   if (kind != CELL_BLANK) return read_valued_cell(r, slot);
   int16_t format = 0;
   int16_t style = 0;
