@@ -33,12 +33,13 @@ class DocioStream : public docio_test::DocioFiles {
   // Writes a version-10 head with `protection`, RECORDS text records
   // (type 10, index i) each followed by a pair record (type 3), and the
   // end record.
-  void write_document(const std::string &file, uint8_t protection) {
+  void write_document(const std::string &file, uint8_t protection, int version = NATIVE_V10) {
     StreamRecord s{};
     ASSERT_TRUE(open_stream(&s, file, true));
     docsave_begin(&s);
-    Bytes head(native_signature(NATIVE_V10), native_signature(NATIVE_V10) + 12);
-    head.insert(head.end(), {0x78, 0x56, 0x34, 0x12, protection});
+    Bytes head(native_signature(version), native_signature(version) + 12);
+    if (version >= NATIVE_V3) head.insert(head.end(), {0x78, 0x56, 0x34, 0x12});
+    head.push_back(protection);
     ASSERT_EQ(docsave_write_bytes(head.data(), static_cast<int32_t>(head.size())), 1);
     docio_set_protection(protection);
     for (int i = 0; i < RECORDS; i++) {
@@ -47,7 +48,7 @@ class DocioStream : public docio_test::DocioFiles {
       std::memcpy(body + 1, text.data(), text.size());
       LenString *field = body;
       ASSERT_EQ(rec_write_header(NREC_MODULE, body[0] + 1u, 1, static_cast<uint16_t>(i)), 1);
-      ASSERT_EQ(rec_write_struct(0, &field, &one_text, 1, 0, NATIVE_V10), 1);
+      ASSERT_EQ(rec_write_struct(0, &field, &one_text, 1, 0, static_cast<uint16_t>(version)), 1);
       const int16_t pair[2] = {static_cast<int16_t>(i), static_cast<int16_t>(-i)};
       ASSERT_EQ(rec_write_struct(NREC_MANUAL_BREAKS, pair, &pair16, 1, 4, NATIVE_V10), 1);
     }
@@ -58,7 +59,8 @@ class DocioStream : public docio_test::DocioFiles {
   }
 
   // Reads the document back and checks every record; with `small`,
-  // through the reader's fallback buffer.
+  // through the reader's fallback buffer. The head is read as an opener
+  // reads it: 17 bytes at once, then back to offset 13 for versions 1, 2.
   void read_document(const std::string &file, bool small = false) {
     StreamRecord s{};
     ASSERT_TRUE(open_stream(&s, file, false));
@@ -71,15 +73,22 @@ class DocioStream : public docio_test::DocioFiles {
     }
     uint8_t head[17];
     ASSERT_EQ(docio_read_bytes(head, 17), 1);
-    EXPECT_EQ(std::string(reinterpret_cast<char *>(head), 12), "VRLAVLSS0300");
-    docio_set_protection(head[16]);
+    const std::string signature(reinterpret_cast<char *>(head), 12);
+    const int version = signature == "VRLAVLSS0110" ? NATIVE_V2 : NATIVE_V10;
+    if (version == NATIVE_V2) {
+      ASSERT_EQ(docio_read_back(4), 1);
+      docio_set_protection(head[12]);
+    } else {
+      EXPECT_EQ(signature, "VRLAVLSS0300");
+      docio_set_protection(head[16]);
+    }
     RecordHeader header;
     for (int i = 0; i < RECORDS; i++) {
       ASSERT_EQ(docio_read_record_header(&header), 1);
       EXPECT_EQ(header.word, NREC_MODULE | NREC_HAS_INDEX);
       EXPECT_EQ(header.index, i);
       LenString *text = nullptr;
-      ASSERT_EQ(rec_read_struct(&text, &one_text, 1, NATIVE_V10), 1);
+      ASSERT_EQ(rec_read_struct(&text, &one_text, 1, static_cast<uint16_t>(version)), 1);
       ASSERT_NE(text, nullptr);
       EXPECT_EQ(std::string(reinterpret_cast<char *>(text + 1), text[0]), record_text(i));
       EXPECT_EQ(header.length, text[0] + 1u);
@@ -118,6 +127,14 @@ TEST_F(DocioStream, PlainAndProtectedDocumentsComeBack) {
 
   read_document(path("plain"));
   read_document(path("protected"));
+}
+
+TEST_F(DocioStream, AVersion2HeadEndsAtItsProtectionByte) {
+  write_document(path("v2"), 5, NATIVE_V2);
+  Bytes bytes = read_all(path("v2"));
+  EXPECT_EQ(bytes[12], 5);
+  read_document(path("v2"));
+  EXPECT_EQ(docio_read_back(1), 0);  // nothing is being read now
 }
 
 TEST_F(DocioStream, ASmallReadBufferGivesTheSameBytes) {
