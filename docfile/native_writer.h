@@ -49,7 +49,11 @@ int nrec_write_script(WorksheetDocument *document, int version);  // 13
 int write_object_list(DrawObject *list, int version);
 // The page-setup groups (record 24, printer data, 24, 3).
 int page_setup_write_all(WindowRecord *window, WorksheetDocument *document, int version);
+// The page setups a save below version 10 writes: the per-sheet ones
+// (named after the default name) are left out but for the current one.
 int page_setup_count_default(WorksheetDocument *document);
+// One page-setup group of `setup`. 1 or 0.
+int page_setup_write(const PageSetup *setup, int version);
 
 // Size helpers: the exact stored length of a control's record, and of a
 // control's item list.

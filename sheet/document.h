@@ -369,7 +369,8 @@ struct WorksheetDocument {
   int16_t modified;     // the document differs from its file
   int16_t reader_busy;  // the native reader or writer works on it
   int16_t writer_busy;
-  StreamRecord stream;  // base name: the document's name; full path: its file
+  int16_t skipped_records;  // the file held records of types the reader skips
+  StreamRecord stream;      // base name: the document's name; full path: its file
   uint8_t reserved65[16];
   ScriptObject *script;  // the document's script, or null
   int16_t open_word;
