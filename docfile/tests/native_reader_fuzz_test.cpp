@@ -242,10 +242,6 @@ TEST_F(NativeReaderFuzz, EachFailedAllocationGivesError21) {
   EXPECT_GT(allocations, 10);
 }
 
-// Disabled while the record readers' faults it finds stand: damaged sheet
-// tables and size runs leave the sheet records' first size lists unfreed.
-TEST_F(NativeReaderFuzz, DISABLED_DamagedFullDocumentsFailCleanly) {
-  EXPECT_GT(fuzz(full_file()), 0);
-}
+TEST_F(NativeReaderFuzz, DamagedFullDocumentsFailCleanly) { EXPECT_GT(fuzz(full_file()), 0); }
 
 }  // namespace
