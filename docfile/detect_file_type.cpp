@@ -253,10 +253,10 @@ int read_content(Detection *d, int import_kind, int type_code, TextImportOptions
   if (import_kind != 0) return read_forced_text(d, import_kind, options);
   read_head(d);
   open_mark_worksheet = open_mark_script = open_mark_help = 0;
-  runtime_file_mark = 0;
+  native_runtime_file_mark = 0;
   const FileSignature *signature = file_signature_match(d->head, d->available);
   if (signature == nullptr) return read_foreign(d, options);
-  runtime_file_mark = signature->runtime ? 1 : 0;
+  native_runtime_file_mark = signature->runtime ? 1 : 0;
   if (signature->kind != SIGNATURE_WORKSHEET) return hand_over(d, signature, type_code);
   return read_native(d, signature->version);
 }
@@ -269,6 +269,8 @@ void access_notices(const Detection &d) {
   int n = 0;
   if (doc->restricted_access) {
     n = MSG_OPENED_READ_ONLY;
+  } else if (doc->skipped_records) {
+    n = MSG_RECORDS_SKIPPED;
   } else if (detected_format == FORMAT_NATIVE && mode != STREAM_MODE_UPDATE &&
              mode != STREAM_MODE_UPDATE_3) {
     n = MSG_SCRIPT_REDUCED_ACCESS;  // the read-only file notice

@@ -347,9 +347,8 @@ int open_as_type(const uint8_t **cursor) {
 
 // Sub-command 16's import kind byte and its list.
 TextImportOptions *read_import_kind(const uint8_t **cursor) {
-  static const int kinds[] = {1, 2, 3, 4, 5, 6};  // by byte 0 to 5; others 1
   const int byte = arg_raw_byte(cursor);
-  const int kind = byte >= 1 && byte <= 5 ? kinds[byte] : 1;
+  const int kind = byte >= 1 && byte <= 5 ? byte + 1 : 1;  // byte 1 is import kind 2 ...
   TextImportOptions *options = import_options_new(kind);
   if (options == nullptr) return nullptr;
   int count = 0;
@@ -487,8 +486,8 @@ int insert_text(const uint8_t **cursor) {
 int set_link_mode(const uint8_t **cursor) {
   const int16_t mode = arg_raw_byte(cursor);
   WorksheetDocument *d = current_document;
-  if (d != nullptr && d->open_word != mode) {
-    d->open_word = mode;
+  if (d != nullptr && doc_link_mode(d) != mode) {
+    doc_link_mode(d) = mode;
     d->modified = 1;
   }
   return 1;
@@ -606,6 +605,7 @@ int open_command(const uint8_t *block, const uint8_t **) {
     current_document = doc_is_open(document) ? document : nullptr;
   }
   open_options_reset();
+  std::memset(native_open_password, 0, sizeof native_open_password);  // kept for one statement
   set_cursor_kind(CURSOR_NORMAL);
   return result;
 }

@@ -288,7 +288,7 @@ bool read_main(OpenRun *run, const LenString *path, int open_flags, bool *links)
   PendingOpenEntry &first = pending_open.entries[pending_open.count - 1];
   first.document = run->main;
   first.flags |= PENDING_DONE;
-  run->link_mode = (open_flags & OPEN_ALL_LINKED) ? int{LINKS_FOLLOW} : run->main->open_word;
+  run->link_mode = (open_flags & OPEN_ALL_LINKED) ? int{LINKS_FOLLOW} : doc_link_mode(run->main);
   *links = !native_recovery_mode;
   return !*links || run->link_mode == LINKS_IGNORE || add_unbound_links(run->main, PENDING_SHOW);
 }

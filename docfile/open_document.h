@@ -8,11 +8,11 @@
 #include <cstdint>
 
 #include "foundation/pstring.h"
+#include "sheet/document.h"
 
 struct DocLink;
 struct ScriptObject;
 struct TextImportOptions;
-struct WorksheetDocument;
 
 // Open flags.
 enum : int {
@@ -20,9 +20,12 @@ enum : int {
   OPEN_REFRESH_LINKS = 2,      // refresh the current document's links from their files
   OPEN_REFRESH_FROM_FILE = 4,  // refresh them from the one file `path`
 };
-// The link mode a document keeps (its open word): what opening it does
-// with the documents it links to.
+// The link mode a document keeps: what opening it does with the documents
+// it links to. Stored in documents: do not renumber.
 enum : int16_t { LINKS_FOLLOW = 0, LINKS_IGNORE = 1, LINKS_ASK = 2 };
+// The document's link mode: the setting word the document header keeps
+// beside the change counter (word 2), so that it travels with the file.
+inline int16_t &doc_link_mode(WorksheetDocument *document) { return document->reserved17; }
 // Flags of a pending entry.
 enum : uint16_t {
   PENDING_SHOW = 0x1,     // open as a linked document (pass 1)

@@ -19,7 +19,6 @@ uint32_t open_clear_mask = 0xFFFFFFFF;
 int16_t open_mark_worksheet;
 int16_t open_mark_script;
 int16_t open_mark_help;
-int16_t runtime_file_mark;
 
 namespace {
 

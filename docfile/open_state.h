@@ -53,11 +53,11 @@ enum : uint32_t {
 void script_open_flags(int mode);
 
 // Kind marks of the file last detected (0 none; worksheet: 1 native or a
-// linked foreign file, 2 a foreign main file) and the runtime-file mark.
+// linked foreign file, 2 a foreign main file). The runtime-file mark is
+// the reader's (native_runtime_file_mark).
 extern int16_t open_mark_worksheet;
 extern int16_t open_mark_script;
 extern int16_t open_mark_help;
-extern int16_t runtime_file_mark;
 
 // Questions
 

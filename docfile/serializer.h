@@ -56,7 +56,7 @@ enum RecCode : uint8_t {
   REC_OLD_PRINTER = 31,      // variant: oldest print configuration (read only)
   REC_DATAREF = 32,          // ChartDataRef
   REC_INT32_16 = 33,         // int32_t, 16 bits in old versions (clamped)
-  REC_ZERO = 34,             // uint8_t: nothing stored, zeroed on reading
+  REC_ZERO = 34,             // any field: nothing stored, zeroed on reading
   REC_HEADER_BLOCK = 35,     // RecHeaderBlock, template by version
   REC_RECT16_PLAIN = 36,     // int16_t[4], same order in every version
   REC_RECT_OLD = 37,         // RecRect, plain order clamped in old versions
@@ -145,7 +145,10 @@ struct RecEntry {    // codes 50 and 51
 
 // One slot: `count` consecutive applications of the template's codes
 // take fields of `size` bytes each from `offset` on. Codes that touch no
-// structure field (1, 251, 252, 253, 255) take no slot.
+// structure field (1, 251, 252, 253, 255, and the unlisted ones) take no
+// slot. A fixed code's field has the size of its type above; code 34's
+// field may have any size (0 too: an application that zeroes nothing),
+// and the variant codes' fields are theirs to size.
 struct RecSlot {
   uint32_t offset;
   uint16_t size;
@@ -182,6 +185,25 @@ extern const char *const rec_template_keys[];
 // applications. 1 when it agrees; else 0 with a line on standard error.
 // The tests run it over every binding of the program.
 int rec_binding_check(const RecBinding *binding);
+// The kind and type tables: the key of each drawing-object kind's full
+// template (object head first), null for kinds without one (0, 1, 3);
+// and of each control type's (control head first, control end last), for
+// version 10 and later and for versions up to 9.
+constexpr int REC_OBJECT_KINDS = 12;
+constexpr int REC_CONTROL_TYPES = 19;
+extern const char *const rec_object_kind_keys[REC_OBJECT_KINDS];
+extern const char *const rec_control_type_keys[REC_CONTROL_TYPES];
+extern const char *const rec_control_type_keys_old[REC_CONTROL_TYPES];
+
+// Bindings of the building blocks the core nests (codes 9, 11, 30, 35,
+// 40, 42), for callers that store them alone and for the checks.
+extern const RecBinding rec_style_binding;             // RecStyle, "style"
+extern const RecBinding rec_framed_style_binding;      // RecFramedStyle
+extern const RecBinding rec_two_points_binding;        // RecTwoPoints
+extern const RecBinding rec_header_block_binding;      // RecHeaderBlock, version 3 and later
+extern const RecBinding rec_header_block_old_binding;  // RecHeaderBlock, up to version 2
+extern const RecBinding rec_literal_font_binding;      // RecLiteralFont
+extern const RecBinding rec_four_reals_binding;        // double[4], code 42's entries
 
 // Shared I/O state
 

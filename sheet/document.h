@@ -369,7 +369,8 @@ struct WorksheetDocument {
   int16_t modified;     // the document differs from its file
   int16_t reader_busy;  // the native reader or writer works on it
   int16_t writer_busy;
-  StreamRecord stream;  // base name: the document's name; full path: its file
+  int16_t skipped_records;  // the file held records of types the reader skips
+  StreamRecord stream;      // base name: the document's name; full path: its file
   uint8_t reserved65[16];
   ScriptObject *script;  // the document's script, or null
   int16_t open_word;
@@ -387,7 +388,8 @@ struct WorksheetDocument {
   uint8_t *name_block;        // owned: the block after the name fields
   DocParameters *parameters;  // owned
   uint8_t *parameter_tail;    // owned: the block after the parameter fields
-  uint8_t *owned_block;       // owned: the remaining block
+  uint8_t *owned_block;       // owned: the document's raw data block (native record 32)
+  uint32_t owned_block_size;  // bytes of owned_block
   double change_time;         // date-and-time serial of the last change
   FrameStyle display_options;
   int16_t *sort_keys;  // owned

@@ -28,9 +28,7 @@ class OpenCommandTest : public OpenFilesTest {
     OpenFilesTest::TearDown();
   }
   static std::string current_name() { return from_pstr(doc_name(current_document)); }
-  std::string native(const std::string &name) {
-    return write_file(name, std::string("VRLAVLSS0300\0\0\0\0\0OK", 19));
-  }
+  std::string native(const std::string &name) { return write_native(name); }
   static std::string quoted(const std::string &s) {
     std::string q = "\"";
     for (char c : s) q += c == '"' ? std::string("\"\"") : std::string(1, c);
@@ -103,11 +101,22 @@ TEST_F(OpenCommandTest, SetsTheLinkModeAndMarksTheChange) {
   ASSERT_EQ(run("OPEN NEW WORKBOOK \"\""), 1);
   current_document->modified = 0;
   ASSERT_EQ(run("OPEN LINKS ASK"), 1);
-  EXPECT_EQ(current_document->open_word, LINKS_ASK);
+  EXPECT_EQ(doc_link_mode(current_document), LINKS_ASK);
   EXPECT_EQ(current_document->modified, 1);
   current_document->modified = 0;
   ASSERT_EQ(run("OPEN LINKS ASK"), 1);
   EXPECT_EQ(current_document->modified, 0);
+}
+
+// The link mode travels with the file: a saved document that asks about
+// its links asks again when it is opened (a batch run opens none).
+TEST_F(OpenCommandTest, TheLinkModeIsKeptInTheFile) {
+  native("b.vpd");
+  const std::string a = write_native("a.vpd", {{"b.vpd", dir_ + "/b.vpd"}}, LINKS_ASK);
+  ASSERT_EQ(run("OPEN " + quoted(a)), 1);
+  EXPECT_EQ(doc_link_mode(current_document), LINKS_ASK);
+  EXPECT_EQ(documents_open(), 1);
+  ASSERT_EQ(run("OPEN ALL " + quoted(native("c.vpd"))), 1);
 }
 
 TEST_F(OpenCommandTest, RevertReadsTheFileAgain) {

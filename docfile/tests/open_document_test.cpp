@@ -23,19 +23,11 @@ struct Link {
 
 class OpenDocumentTest : public OpenFilesTest {
  protected:
-  // A native file whose reader lays `links` and the link mode.
+  // A native file of a document with `links` and the link mode.
   std::string native(const std::string &name, const std::vector<Link> &links, int mode = 0) {
-    std::string bytes("VRLAVLSS0300\0\0\0\0\0OK", 19);
-    bytes += 'M';
-    bytes += static_cast<char>(mode);
-    for (const Link &l : links) {
-      bytes += 'L';
-      bytes += static_cast<char>(l.name.size());
-      bytes += l.name;
-      bytes += static_cast<char>(l.path.size());
-      bytes += l.path;
-    }
-    return write_file(name, bytes);
+    std::vector<std::pair<std::string, std::string>> pairs;
+    for (const Link &l : links) pairs.emplace_back(l.name, l.path);
+    return write_native(name, pairs, mode);
   }
   Link link_to(const std::string &name) { return Link{name, dir_ + "/" + name}; }
 
@@ -138,7 +130,7 @@ TEST_F(OpenDocumentTest, AFailedOpenRestoresTheCurrentDocument) {
   ASSERT_EQ(open(native("a.vpd", {})), 1);
   WorksheetDocument *a = current_document;
   current_row = 5;
-  EXPECT_EQ(open(write_file("bad.vpd", std::string("VRLAVLSS0300\0\0\0\0\0XX", 19))), 0);
+  EXPECT_EQ(open(write_file("bad.vpd", std::string("VRLAVLSS0300\0\0\0\0\0XXXXXXX", 24))), 0);
   EXPECT_EQ(current_document, a);
   EXPECT_EQ(current_row, 5);
   EXPECT_EQ(documents_open(), 1);

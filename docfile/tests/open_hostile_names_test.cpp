@@ -185,17 +185,12 @@ TEST_F(HostileNamesTest, RecordedImportCarriesPathAndListWhole) {
 // Real files: a main document whose links name hostile files that are
 // missing opens alone; the questions about them change nothing.
 TEST_F(HostileNamesTest, MissingHostileLinksLeaveTheMainDocumentAlone) {
-  std::string bytes("VRLAVLSS0300\0\0\0\0\0OKM\0", 21);
+  std::vector<std::pair<std::string, std::string>> links;
   for (const std::string &name : hostile_names()) {
-    if (name.size() > 200) continue;
     const std::string path = dir_ + "/" + name;
-    bytes += 'L';
-    bytes += static_cast<char>(name.size());
-    bytes += name;
-    bytes += static_cast<char>(path.size() > 255 ? 0 : path.size());
-    if (path.size() <= 255) bytes += path;
+    if (path.size() <= 255) links.emplace_back(name, path);
   }
-  const std::string main = write_file("main.vpd", bytes);
+  const std::string main = write_native("main.vpd", links);
   LenString buf[PSTR_MAX_LEN + 2];
   ASSERT_EQ(open_document(to_pstr(main, buf), nullptr, 0, 0, -32768, 1, nullptr), 1);
   EXPECT_EQ(documents_open(), 1);
