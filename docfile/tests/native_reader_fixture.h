@@ -98,11 +98,15 @@ class NativeReaderTest : public docio_test::DocioFiles {
     ASSERT_TRUE(open_stream(&doc->stream, file, false));
   }
 
-  // Writes `bytes` as a file and reads it into the document: the head by
-  // hand, the records by read_native_document. Its result.
-  int read_bytes(const Bytes &bytes) {
+  // Writes `bytes` as a file and opens the document's stream on it.
+  void put_document_file(const Bytes &bytes) {
     write_all(path("doc"), bytes);
     open_document_stream(path("doc"));
+  }
+
+  // Reads the document's open file: the head by hand, the records by
+  // read_native_document. Its result.
+  int read_open_file() {
     DocReadState saved;
     uint8_t fallback[DOCREAD_FALLBACK_SIZE];
     docio_read_begin(&doc->stream, &saved, fallback);
@@ -115,6 +119,11 @@ class NativeReaderTest : public docio_test::DocioFiles {
     }
     docio_read_end(&saved);
     return result;
+  }
+
+  int read_bytes(const Bytes &bytes) {
+    put_document_file(bytes);
+    return read_open_file();
   }
   int read(const FileBuilder &builder) { return read_bytes(builder.file()); }
 

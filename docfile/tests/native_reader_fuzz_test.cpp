@@ -15,6 +15,7 @@
 #include "docfile/tests/native_reader_fixture.h"
 #include "docfile/tests/native_records_document.h"
 #include "foundation/memory.h"
+#include "foundation/tests/mem_sweep.h"
 #include "objects/draw_object.h"
 #include "objects/object_list.h"
 #include "sheet/links.h"
@@ -222,6 +223,24 @@ TEST_F(NativeReaderFuzz, TheOwnRecordsFileReadsBack) {
 }
 
 TEST_F(NativeReaderFuzz, DamagedOwnRecordsFailCleanly) { EXPECT_GT(fuzz(own_records_file()), 0); }
+
+TEST_F(NativeReaderFuzz, EachFailedAllocationGivesError21) {
+  const Bytes file = own_records_file();
+  const long allocations = mem_sweep(
+      false,
+      [&] {
+        fresh_document();
+        put_document_file(file);
+      },
+      [&] { return read_open_file(); },
+      [](int result) {
+        // The read buffer falls back to the caller's when it cannot be had.
+        if (result == 0) {
+          EXPECT_EQ(pending_error.pending_code, ERR_OUT_OF_MEMORY);
+        }
+      });
+  EXPECT_GT(allocations, 10);
+}
 
 // Disabled while the record readers' faults it finds stand: damaged sheet
 // tables and size runs leave the sheet records' first size lists unfreed.

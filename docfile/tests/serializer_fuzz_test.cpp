@@ -31,7 +31,7 @@ bool fuzz_goes_on(int round, int rounds, std::chrono::steady_clock::time_point s
 
 struct Case {
   Layout layout;
-  Bytes valid[11];  // by version; empty where the template holds variant codes
+  Bytes valid[11];  // by version; empty where a layout cannot hold the template
 };
 
 // A structure whose texts and names hold characters, written by version.
@@ -81,14 +81,15 @@ void read_from(MemoryMedium **medium, const Bytes &input) {
   (*medium)->set_input(input);
 }
 
-// Templates of fixed codes, through test layouts.
+// Templates of fixed codes and self-contained variant fields, through
+// test layouts.
 TEST(SerializerFuzz, RandomAndMutatedRecords) {
   std::vector<Case> cases;
   for (const char *const *key = rec_template_keys; *key != nullptr; key++) {
     Case c{Layout(*key), {}};
     bool any = false;
     for (uint16_t version : {1, 2, 3, 10}) {
-      if (!serial_test::all_fixed(rec_template(*key), version)) continue;
+      if (!serial_test::layout_fits(rec_template(*key), version)) continue;
       c.valid[version] = valid_bytes(c.layout, version);
       any = true;
     }
@@ -102,7 +103,7 @@ TEST(SerializerFuzz, RandomAndMutatedRecords) {
   for (int round = 0; fuzz_goes_on(round, 20000, start); round++) {
     const Case &c = cases[below(cases.size())];
     const uint16_t version = versions[below(4)];
-    if (c.valid[version].empty()) continue;  // holds variant codes in this version
+    if (c.valid[version].empty()) continue;  // not for a layout in this version
     read_from(&medium, fuzz_input(rng, c.valid[version], round % 3 == 0));
     const int count = 1 + static_cast<int>(below(2));
     std::vector<uint64_t> block(c.layout.binding.stride * count / 8 + 1);
