@@ -21,7 +21,6 @@ class OpenCommandTest : public OpenFilesTest {
   void SetUp() override {
     OpenFilesTest::SetUp();
     saved_executors_ = pending_executors;
-    pending_executors.open_command = open_command;
   }
   void TearDown() override {
     pending_executors = saved_executors_;
