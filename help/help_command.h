@@ -17,5 +17,8 @@ int help_command(const uint8_t *block);
 // the index has no such keyword.
 // No help window has a keyword index yet: it shows nothing.
 void help_show_keyword(WindowRecord *window, const LenString *text);
+// Opens the help file `path` in the help viewer; 1 when the viewer took
+// it. Help files cannot be read yet: it posts error 35 and gives 0.
+int help_open_file(const LenString *path);
 
 #endif

@@ -12,3 +12,8 @@ int help_command(const uint8_t *) {
 }
 
 void help_show_keyword(WindowRecord *, const LenString *) {}
+
+int help_open_file(const LenString *) {
+  report_error(ERR_NOT_AVAILABLE);
+  return 0;
+}

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "data/messages.h"
+#include "docfile/open_command.h"
 #include "formula/array_ops.h"
 #include "formula/recalc_command.h"
 #include "foundation/errors.h"
@@ -41,7 +42,7 @@
 // filled fields name executors that exist.
 // ---------------------------------------------------------------------
 PendingExecutors pending_executors = {
-    .open_command = nullptr,               // documents
+    .open_command = open_command,
     .save_document = nullptr,              // documents
     .file_dialog_command = nullptr,        // windows and dialogs
     .script_command = nullptr,             // documents: script statements

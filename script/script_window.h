@@ -50,4 +50,14 @@ int scriptwin_settings_convert(const ScriptObject *script, int version, uint8_t 
 // it. Error 423 while the script runs. 0/1; on failure the old code stays.
 int script_compile_window(ScriptObject *script, int mode);
 
+// Opens a script-editor window titled `name` for the file `path` (null:
+// none) or for the script in *slot (loading it when the slot is empty),
+// with a creation code, a rectangle in twips (left, top, width, height;
+// null: the default), a file type and the open command's two masks. 1 on
+// success. Script-editor windows do not exist yet: it posts error 35 and
+// gives 0.
+int scriptwin_open(const LenString *name, const LenString *path, WorksheetDocument *document,
+                   ScriptObject **slot, int creation_code, const int32_t *rect, int type_code,
+                   uint32_t set_mask, uint32_t clear_mask);
+
 #endif

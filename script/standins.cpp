@@ -1,7 +1,17 @@
 // The script machinery's stand-ins besides the commands of
 // pending_executors (dispatch_table.cpp), in one place so that later work
-// finds them: the rename tables of the script text upgrade replace them.
+// finds them: the rename tables of the script text upgrade and the
+// script-editor windows replace them.
+#include "data/messages.h"
+#include "foundation/errors.h"
 #include "script/script_upgrade.h"
+#include "script/script_window.h"
 
 // Old texts are kept as they are.
 int upgrade_script_text(ScriptObject *) { return 0; }
+
+int scriptwin_open(const LenString *, const LenString *, WorksheetDocument *, ScriptObject **, int,
+                   const int32_t *, int, uint32_t, uint32_t) {
+  report_error(ERR_NOT_AVAILABLE);
+  return 0;
+}

@@ -16,6 +16,7 @@
 #include "sheet/cell_entry.h"
 #include "sheet/cell_release.h"
 #include "sheet/cell_storage.h"
+#include "sheet/doc_attach_file.h"
 #include "sheet/document.h"
 #include "sheet/formula_table.h"
 #include "sheet/links.h"
@@ -115,18 +116,6 @@ void unlink_from_list(WorksheetDocument *document) {
   if (current_document == document) current_document = nullptr;
 }
 
-// Closes the document's file. A file the program made for this document
-// and never wrote is deleted; any other file stays, even when empty.
-void release_stream(WorksheetDocument *document) {
-  StreamRecord &stream = document->stream;
-  if ((stream.flags & STREAM_FLAG_OPEN) && document->created_unwritten &&
-      stream_size(&stream) == 0) {
-    stream_close(&stream);
-    stream_delete_file(&stream);
-  }
-  stream_dispose(&stream);
-}
-
 }  // namespace
 
 void list_free_all(void *head) {
@@ -200,7 +189,7 @@ void doc_free(WorksheetDocument *document, int unlink) {
   if (unlink) {
     mem_free_and_null(&document->title_block);
     unlink_from_list(document);
-    release_stream(document);
+    doc_release_file(document);
     // Reference values still naming it must not take a later document
     // at the same address for it.
     val_forget_document(document);

@@ -1,10 +1,14 @@
 // The worksheet model's stand-ins, in one place so that later work finds
 // them: database access replaces the criteria walk, the reference adjuster
-// the cutting of a deleted sheet's references.
+// the cutting of a deleted sheet's references, the text importer the
+// reading of text files into cells.
 #include "formula/standins.h"
 
+#include "data/messages.h"
+#include "foundation/errors.h"
 #include "sheet/database_walk.h"
 #include "sheet/ref_adjust.h"
+#include "sheet/text_import.h"
 
 int database_criteria_walk(ValueRecord *first, int /*argc*/, DatabaseFieldFn /*feed*/) {
   val_set_not_built(first);
@@ -12,3 +16,10 @@ int database_criteria_walk(ValueRecord *first, int /*argc*/, DatabaseFieldFn /*f
 }
 
 int sheet_cut_references(WorksheetDocument *, int) { return 1; }
+
+// Text files cannot be imported yet: refused as not available.
+int import_field_cut;
+int import_text_cells(ImportLineSource, const TextImportOptions *) {
+  report_error(ERR_NOT_AVAILABLE);
+  return 0;
+}

@@ -6,6 +6,7 @@
 #include "shell/event_loop.h"
 #include "shell/event_window.h"
 #include "shell/expose_events.h"
+#include "shell/file_open_dialog.h"
 #include "shell/input_sources.h"
 #include "shell/message_box.h"
 #include "shell/user_interrupt.h"
@@ -29,4 +30,10 @@ int poll_user_interrupt() { return interrupt_flag != 0; }
 // Windows have no geometry.
 void win_content_rect(const WindowRecord *, int32_t rect[4]) {
   for (int i = 0; i < 4; i++) rect[i] = 0;
+}
+
+// No dialog can be shown: nothing is chosen, as when it is cancelled.
+int file_open_dialog_run(LenString *, const LenString *const *, const LenString *const *, int,
+                         int *, const LenString *) {
+  return 0;
 }

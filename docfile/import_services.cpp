@@ -1,0 +1,120 @@
+#include "docfile/import_services.h"
+
+#include <cstring>
+
+#include "foundation/chartables.h"
+#include "foundation/errors.h"
+#include "foundation/memory.h"
+#include "foundation/text_reader.h"
+#include "sheet/document.h"
+#include "sheet/sheets.h"
+#include "shell/cursor.h"
+#include "shell/user_interrupt.h"
+
+namespace {
+
+// Core messages. Do not renumber.
+enum { ERR_READER_NOT_STARTED = 1022, ERR_INTERRUPT = 1272 };
+constexpr int16_t LAST_INDEX = 0x7fff;
+
+StreamRecord line_stream;  // the shared line stream
+TextReader line_reader;
+bool lines_open;
+
+int next_line(char **line) {
+  set_cursor_kind(CURSOR_BUSY);
+  *line = textreader_next_line(&line_reader);
+  if (*line == nullptr) {
+    if (stream_status != IO_END) report_io_error();
+    return 0;
+  }
+  return 1;
+}
+
+int interrupted() {
+  if (!poll_user_interrupt()) return 0;
+  stream_status = IO_ERROR;
+  report_error(ERR_INTERRUPT);
+  return 1;
+}
+
+int32_t default_size(int columns) {
+  const int32_t w = app_default_font_points;
+  return columns ? (w * 1400) / 12 + 80 : w * 20 + 40;
+}
+
+// The number of runs values[0..last] form.
+int count_runs(const int32_t *values, int last) {
+  int runs = 1;
+  for (int i = 1; i <= last; i++) runs += values[i] != values[i - 1];
+  return runs;
+}
+
+}  // namespace
+
+int import_lines_begin(const LenString *path) {
+  if (stream_init(&line_stream, path, 1, STREAM_MODE_READ) != IO_OK ||
+      stream_open(&line_stream) != IO_OK) {
+    report_io_error();
+    stream_dispose(&line_stream);
+    return 0;
+  }
+  if (!textreader_open(&line_reader, &line_stream)) {
+    report_error(ERR_READER_NOT_STARTED);
+    stream_dispose(&line_stream);
+    return 0;
+  }
+  lines_open = true;
+  return 1;
+}
+
+void import_lines_end() {
+  if (!lines_open) return;
+  textreader_close(&line_reader);
+  stream_dispose(&line_stream);
+  lines_open = false;
+}
+
+int import_lines_status() { return stream_status; }
+
+int import_line_plain(char **line) {
+  if (!next_line(line)) return 0;
+  return interrupted() ? 0 : 1;
+}
+
+int import_line_converted(char **line) {
+  if (!next_line(line)) return 0;
+  xlat_from_external(*line, static_cast<long>(std::strlen(*line)));
+  return interrupted() ? 0 : 1;
+}
+
+int import_set_extents(const int32_t *values, int last, int columns) {
+  WorksheetDocument *d = current_document;
+  if (d == nullptr || last < 0 || last >= LAST_INDEX) return 0;
+  SizeRun *&list = columns ? d->column_widths : d->row_heights;
+  int16_t &count = columns ? d->column_width_count : d->row_height_count;
+  if (list == nullptr || count < 1) return 0;
+  const int runs = count_runs(values, last);
+  auto *fresh = static_cast<SizeRun *>(mem_alloc_zero(sizeof(SizeRun) * (runs + 2)));
+  if (fresh == nullptr) return 0;
+  int n = 0;
+  fresh[n++] = list[0];
+  for (int i = 0; i <= last; i++) {
+    if (i < last && values[i + 1] == values[i]) continue;
+    fresh[n++] = SizeRun{static_cast<int16_t>(i), values[i]};
+  }
+  const bool extends = count >= 2 && fresh[n - 1].size == list[1].size;
+  if (extends) {
+    fresh[n - 1].last = LAST_INDEX;
+  } else {
+    fresh[n++] = SizeRun{LAST_INDEX, default_size(columns)};
+  }
+  mem_free_and_null(&list);
+  list = fresh;
+  count = static_cast<int16_t>(n);
+  if (d->sheet_index != nullptr && d->current_sheet >= 0 &&
+      d->current_sheet < d->sheet_index_count) {
+    doc_save_sheet_settings(d, d->sheet_index[d->current_sheet].position);
+  }
+  return 1;
+}

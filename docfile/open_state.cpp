@@ -1,0 +1,180 @@
+#include "docfile/open_state.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "docfile/native_reader.h"
+#include "formula/value_stack.h"
+#include "foundation/format_text.h"
+#include "foundation/memory.h"
+#include "foundation/messages.h"
+#include "foundation/script_quote.h"
+#include "foundation/value.h"
+#include "script/run_script.h"
+
+WindowRect open_rect;
+bool open_rect_given;
+uint32_t open_set_mask;
+uint32_t open_clear_mask = 0xFFFFFFFF;
+int16_t open_mark_worksheet;
+int16_t open_mark_script;
+int16_t open_mark_help;
+
+namespace {
+
+// Letters F and P of the option letters, carried into a script's opening.
+constexpr uint32_t OPTION_F = 0x04000000;
+constexpr uint32_t OPTION_P = 0x40000000;
+constexpr uint32_t SCRIPT_FROM_F = 0x40000;
+constexpr uint32_t SCRIPT_FROM_P = 0x80000;
+// Recovery mode opens a script file for editing, with both letters' bits.
+constexpr uint32_t SCRIPT_RECOVERY = 0x170000;
+// Tokens of a text-import answer: kind, two numbers, then the list.
+constexpr int ANSWER_HEAD_TOKENS = 3;
+constexpr int ANSWER_MAX_TOKENS = 256;
+
+// Splits `text` (a copy owned by the caller) at commas; the token count.
+int split_tokens(char *text, char **tokens) {
+  int n = 0;
+  char *p = text;
+  while (n < ANSWER_MAX_TOKENS) {
+    tokens[n++] = p;
+    char *comma = std::strchr(p, ',');
+    if (comma == nullptr) break;
+    *comma = '\0';
+    p = comma + 1;
+  }
+  return n;
+}
+
+int32_t token_int(const char *token) {
+  return static_cast<int32_t>(std::strtol(token, nullptr, 10));
+}
+
+bool fill_list(TextImportOptions *options, char **tokens, int count) {
+  if (count <= 0) return true;
+  if (options->kind == IMPORT_KIND_LIST_INTEGERS) {
+    options->integers = static_cast<int32_t *>(mem_alloc_zero(sizeof(int32_t) * count));
+    if (options->integers == nullptr) return false;
+    for (int i = 0; i < count; i++) options->integers[i] = token_int(tokens[i]);
+  } else if (options->kind == IMPORT_KIND_LIST_TEXTS) {
+    options->texts = static_cast<LenString **>(mem_alloc_zero(sizeof(LenString *) * count));
+    if (options->texts == nullptr) return false;
+    for (int i = 0; i < count; i++) {
+      LenString text[PSTR_MAX_LEN + 2];
+      options->texts[i] = pstr_dup(c_to_pstr_buf(tokens[i], text));
+      if (options->texts[i] == nullptr) return false;
+      options->list_count = static_cast<int16_t>(i + 1);
+    }
+  } else {
+    return true;
+  }
+  options->list_count = static_cast<int16_t>(count);
+  return true;
+}
+
+}  // namespace
+
+TextImportOptions *import_options_new(int kind) {
+  auto *options = static_cast<TextImportOptions *>(mem_alloc_zero(sizeof(TextImportOptions)));
+  if (options != nullptr) options->kind = static_cast<int16_t>(kind);
+  return options;
+}
+
+void import_options_free(TextImportOptions **options) {
+  TextImportOptions *o = *options;
+  if (o == nullptr) return;
+  if (o->texts != nullptr) {
+    for (int i = 0; i < o->list_count; i++) mem_free_and_null(&o->texts[i]);
+    mem_free_and_null(&o->texts);
+  }
+  mem_free_and_null(&o->integers);
+  mem_free_and_null(options);
+}
+
+TextImportOptions *import_options_parse(const char *answer) {
+  const size_t length = std::strlen(answer);
+  char *copy = static_cast<char *>(mem_alloc_raw(length + 1));
+  if (copy == nullptr) return nullptr;
+  std::memcpy(copy, answer, length + 1);
+  char *tokens[ANSWER_MAX_TOKENS];
+  const int count = split_tokens(copy, tokens);
+  TextImportOptions *options = nullptr;
+  if (count >= ANSWER_HEAD_TOKENS) options = import_options_new(token_int(tokens[0]));
+  if (options != nullptr) {
+    options->first_number = token_int(tokens[1]);
+    options->second_number = token_int(tokens[2]);
+    if (!fill_list(options, tokens + ANSWER_HEAD_TOKENS, count - ANSWER_HEAD_TOKENS)) {
+      import_options_free(&options);
+    }
+  }
+  mem_free_and_null(&copy);
+  return options;
+}
+
+void open_options_reset() {
+  open_rect = WindowRect{};
+  open_rect_given = false;
+  open_set_mask = 0;
+  open_clear_mask = 0xFFFFFFFF;
+}
+
+void script_open_flags(int mode) {
+  const uint32_t set = open_set_mask;
+  uint32_t b;
+  if (native_recovery_mode) {
+    b = SCRIPT_RECOVERY;
+  } else if (mode != 0) {
+    b = (set & OPEN_OPTION_O) ? OPEN_SCRIPT_EDIT : OPEN_SCRIPT_RUN;
+  } else {
+    b = (open_clear_mask & OPEN_OPTION_O) ? OPEN_SCRIPT_EDIT : OPEN_SCRIPT_RUN;
+  }
+  if (set & OPTION_F) b |= SCRIPT_FROM_F;
+  if (set & OPTION_P) b |= SCRIPT_FROM_P;
+  open_set_mask = (set & SHEETWIN_FLAG_MASK) | b;
+  open_clear_mask |= ~SHEETWIN_FLAG_MASK;
+}
+
+int (*open_question_runner)(const char *text, QuestionAnswer *answer) = open_question_script;
+
+int open_question_script(const char *text, QuestionAnswer *answer) {
+  vm_set_result(0);
+  if (!run_script_text_ex(text, 1)) return 0;
+  const LenString *t = nullptr;
+  if (vm_result.tag == VAL_NUMBER) {
+    answer->number = vm_result.number;
+    answer->text[0] = 0;
+  } else if (vm_result.tag == VAL_OWNED_TEXT) {
+    t = val_text(&vm_result);
+  } else if (vm_result.tag == VAL_HEAP_TEXT && vm_string_heap.base != nullptr &&
+             vm_result.heap_offset < vm_string_heap.size) {
+    t = vm_string_heap.base + vm_result.heap_offset;  // kept until the next run
+  }
+  if (t != nullptr) {
+    pstr_copy_n(answer->text, t, PSTR_MAX_LEN);
+    pstr_to_c_inplace(answer->text);
+  }
+  vm_set_result(0);
+  return 1;
+}
+
+int open_question_format(char *out, int size, int n, const LenString *first,
+                         const LenString *second) {
+  LenString quoted[2][PSTR_MAX_LEN + 2];
+  const LenString empty[] = {0};
+  if (!script_quote_pstr(first != nullptr ? first : empty, quoted[0]) ||
+      !script_quote_pstr(second != nullptr ? second : empty, quoted[1])) {
+    out[0] = '\0';
+    return 0;
+  }
+  format_text(out, static_cast<size_t>(size), msg_cstr(n), pstr_to_c_inplace(quoted[0]),
+              pstr_to_c_inplace(quoted[1]));
+  return 1;
+}
+
+int open_question_ask(int n, const LenString *first, const LenString *second,
+                      QuestionAnswer *answer) {
+  char text[PSTR_MAX_LEN * 3];
+  if (!open_question_format(text, sizeof text, n, first, second)) return 0;
+  return open_question_runner(text, answer);
+}

@@ -1,0 +1,85 @@
+// What the open path shares while it runs: the window rectangle and the
+// option masks of the open command, the text-import options, the kind
+// marks of the file just detected, and the answers of the questions the
+// open path asks as script text.
+#ifndef VORLA_DOCFILE_OPEN_STATE_H
+#define VORLA_DOCFILE_OPEN_STATE_H
+
+#include <cstdint>
+
+#include "foundation/pstring.h"
+#include "sheetwin/worksheet_window.h"
+
+// Text-import options. Kind 6 imports HTML; the text importer gives the
+// other kinds their meaning. Stored in recorded commands: do not renumber.
+enum { IMPORT_KIND_LIST_TEXTS = 4, IMPORT_KIND_LIST_INTEGERS = 5, IMPORT_KIND_HTML = 6 };
+struct TextImportOptions {
+  int32_t first_number;   // at least 1 when given by the command
+  int32_t second_number;  // at least 1 when given
+  LenString **texts;      // kind 4: owned texts
+  int32_t *integers;      // kind 5: owned
+  int16_t list_count;
+  int16_t kind;  // 1 to 6
+};
+// A new record for `kind`; null (error 21) when memory is short.
+TextImportOptions *import_options_new(int kind);
+// Frees the record with its list and clears the pointer.
+void import_options_free(TextImportOptions **options);
+// Parses the answer to the text-import question: comma-separated tokens,
+// the kind, the first and the second number, then the list (integers for
+// kind 5, texts for kind 4). Null when it has fewer than three tokens or
+// memory is short.
+TextImportOptions *import_options_parse(const char *answer);
+
+// The open command's rectangle and masks, reset at the start of every
+// open command. Low 16 bits of the masks: window creation flags; high 16
+// bits: the document's flag word.
+extern WindowRect open_rect;
+extern bool open_rect_given;
+extern uint32_t open_set_mask;
+extern uint32_t open_clear_mask;
+void open_options_reset();
+
+// Set-mask bits that script_open_flags computes.
+enum : uint32_t {
+  OPEN_SCRIPT_EDIT = 0x100000,  // open a script file in an editor
+  OPEN_SCRIPT_RUN = 0x200000,   // load and run it
+  OPEN_OPTION_O = 0x4000,       // edit rather than run (letter O)
+};
+// Reduces the set mask to the window bits and adds how a script file is
+// opened: edited in recovery mode, else by `mode` (non-zero: the set
+// mask's O bit edits; 0: the clear mask's O bit edits), plus the F and P
+// letters' bits.
+void script_open_flags(int mode);
+
+// Kind marks of the file last detected (0 none; worksheet: 1 native or a
+// linked foreign file, 2 a foreign main file). The runtime-file mark is
+// the reader's (native_runtime_file_mark).
+extern int16_t open_mark_worksheet;
+extern int16_t open_mark_script;
+extern int16_t open_mark_help;
+
+// Questions
+
+// The answer to a question: a number, or a text (256 bytes, empty for
+// none).
+struct QuestionAnswer {
+  double number;
+  LenString text[PSTR_MAX_LEN + 2];
+};
+// Runs a question's script text (fixed separators) and takes the value it
+// leaves into *answer; keeps *answer (the batch answer) when the text
+// leaves none. 0 when the run failed. Tests replace it to answer as a
+// user would.
+extern int (*open_question_runner)(const char *text, QuestionAnswer *answer);
+int open_question_script(const char *text, QuestionAnswer *answer);
+// Formats message `n` with the texts (each quoted as a script literal)
+// into `out` (`size` bytes). 0 when a text is too long to quote.
+int open_question_format(char *out, int size, int n, const LenString *first,
+                         const LenString *second);
+// Asks question `n` about one or two texts: *answer starts as the batch
+// answer. 0 when a text cannot be quoted or the run failed.
+int open_question_ask(int n, const LenString *first, const LenString *second,
+                      QuestionAnswer *answer);
+
+#endif

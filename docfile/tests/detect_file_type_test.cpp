@@ -1,0 +1,202 @@
+// File-type detection: the signature table, the Lotus and Excel BOF
+// tests, and real files on disk detected by their content.
+#include "docfile/detect_file_type.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "docfile/open_state.h"
+#include "docfile/tests/open_fixture.h"
+#include "foundation/errors.h"
+
+namespace {
+
+const uint8_t *bytes(const std::string &s) { return reinterpret_cast<const uint8_t *>(s.data()); }
+
+TEST(ExcelBofKind, ClassifiesTheFirstRecord) {
+  const struct {
+    std::string head;
+    int kind;
+  } cases[] = {
+      {std::string("\x09\x00\x04\x00\x00\x00\x00\x00", 8), 1},
+      {std::string("\x09\x02\x06\x00\x00\x00\x00\x00", 8), 2},
+      {std::string("\x09\x04\x06\x00\x00\x00\x10\x00", 8), 3},
+      {std::string("\x09\x04\x06\x00\x00\x00\x20\x00", 8), 4},
+      {std::string("\x09\x08\x08\x00\x00\x00\x00\x00", 8), 5},
+      {std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8), 5},
+      {std::string("\x09\x08\x06\x00\x00\x00\x00\x00", 8), 0},
+      {std::string("\x09\x00\x06\x00\x00\x00\x00\x00", 8), 0},
+      {std::string(8, '\0'), 0},
+  };
+  for (const auto &c : cases) EXPECT_EQ(excel_bof_kind(bytes(c.head)), c.kind);
+}
+
+TEST(LotusBofKind, ReadsTheVersionWord) {
+  const struct {
+    std::string head;
+    int kind;
+  } cases[] = {
+      {std::string("\x00\x00\x02\x00\x04\x04", 6), 1},
+      {std::string("\x00\x00\x02\x00\x06\x04", 6), 2},
+      {std::string("\x00\x00\x1a\x00\x00\x10", 6), 3},
+      {std::string("\x00\x00\x1a\x00\x02\x10", 6), 4},
+      {std::string("\x00\x00\x02\x00\x05\x04", 6), 0},
+      {std::string("\x01\x00\x02\x00\x04\x04", 6), 0},
+  };
+  for (const auto &c : cases) EXPECT_EQ(lotus_bof_kind(bytes(c.head)), c.kind);
+}
+
+TEST(FileSignature, NeedsAllTwelveBytes) {
+  EXPECT_EQ(file_signature_match(bytes("VRLAVLSS01"), 10), nullptr);
+  EXPECT_EQ(file_signature_match(bytes("VRLAVLSS01b"), 11), nullptr);
+  const FileSignature *s = file_signature_match(bytes("VRLAVLSS01b1"), 12);
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->version, 1);
+  const struct {
+    const char *text;
+    SignatureKind kind;
+    int version;
+    bool runtime;
+  } cases[] = {
+      {"VRLAVLSC01b1", SIGNATURE_SCRIPT, 1, false},
+      {"VRLAVLHP01b1", SIGNATURE_HELP, 1, false},
+      {"VRLAVLSS0110", SIGNATURE_WORKSHEET, 2, false},
+      {"VRLARTSS0110", SIGNATURE_WORKSHEET, 2, true},
+      {"VRLARTSC0110", SIGNATURE_SCRIPT, 2, true},
+      {"VRLAVLSS0200", SIGNATURE_WORKSHEET, 3, false},
+      {"VRLAVLSS0300", SIGNATURE_WORKSHEET, 10, false},
+      {"VRLAVLHP0300", SIGNATURE_HELP, 10, false},
+  };
+  for (const auto &c : cases) {
+    s = file_signature_match(bytes(c.text), 17);
+    ASSERT_NE(s, nullptr) << c.text;
+    EXPECT_EQ(s->kind, c.kind) << c.text;
+    EXPECT_EQ(s->version, c.version) << c.text;
+    EXPECT_EQ(s->runtime, c.runtime) << c.text;
+  }
+  EXPECT_EQ(file_signature_match(bytes("VRLAVLSS0400"), 12), nullptr);
+}
+
+class DetectFileTypeTest : public OpenFilesTest {
+ protected:
+  int detect(const std::string &path, int pass = 0, int type_code = -32768) {
+    LenString buf[PSTR_MAX_LEN + 2];
+    return detect_file_type(to_pstr(path, buf), pass, 0, type_code, nullptr);
+  }
+};
+
+// Files without a signature go to the reader their content names; the
+// importers are not built yet, so each read fails, leaving no document.
+TEST_F(DetectFileTypeTest, ContentChoosesTheImporter) {
+  const struct {
+    const char *name;
+    std::string content;
+    FileFormat format;
+  } cases[] = {
+      {"short.txt", "VRLAVLSS01", FORMAT_TEXT},
+      {"lower.dif", "table\n0,1\n\"\"\n", FORMAT_DIF},
+      {"upper.dif", "TABLE\n0,1\n", FORMAT_DIF},
+      {"data.slk", "ID;PWXL;N;E\n", FORMAT_SYLK},
+      {"book.xls", std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + std::string(24, '\0'),
+       FORMAT_EXCEL},
+      {"sheet.wk1", std::string("\x00\x00\x02\x00\x06\x04", 6), FORMAT_LOTUS},
+      {"plain.txt", "1\t2\n3\t4\n", FORMAT_TEXT},
+      {"empty.txt", "", FORMAT_TEXT},
+  };
+  for (const auto &c : cases) {
+    pending_error = PendingError{};
+    EXPECT_EQ(detect(write_file(c.name, c.content)), DETECT_FAILED) << c.name;
+    EXPECT_EQ(detected_format, c.format) << c.name;
+    EXPECT_EQ(pending_error.pending_code, ERR_NOT_AVAILABLE) << c.name;
+    EXPECT_EQ(documents_open(), 0) << c.name;
+    EXPECT_EQ(current_document, nullptr) << c.name;
+  }
+}
+
+TEST_F(DetectFileTypeTest, NativeHeadGivesTheCharacterSetWord) {
+  const std::string v3 = write_native("v3.vpd", {}, 0, 3);
+  ASSERT_EQ(detect(v3), DETECT_READ) << pending_error.pending_code;
+  EXPECT_EQ(detected_format, FORMAT_NATIVE);
+  ASSERT_NE(current_document, nullptr);
+  FILE *f = std::fopen(v3.c_str(), "rb");
+  ASSERT_NE(f, nullptr);
+  uint8_t head[16] = {};
+  EXPECT_EQ(std::fread(head, 1, sizeof head, f), sizeof head);
+  std::fclose(f);
+  const int32_t word = static_cast<int32_t>(head[12] | head[13] << 8 | head[14] << 16 |
+                                            static_cast<uint32_t>(head[15]) << 24);
+  EXPECT_EQ(current_document->file_header_word, word);
+  EXPECT_EQ(win_document(current_sheet_window), current_document);
+
+  const std::string v2 = write_native("v2.vpd", {}, 0, 2);
+  current_document->file_header_word = 77;
+  ASSERT_EQ(detect(v2), DETECT_READ) << pending_error.pending_code;
+  EXPECT_EQ(current_document->file_header_word, 0);
+  EXPECT_EQ(documents_open(), 2);
+}
+
+TEST_F(DetectFileTypeTest, DamagedNativeFileFailsWithItsError) {
+  const std::string bad = write_file("bad.vpd", std::string("VRLAVLSS0300\0\0\0\0\0XXXXXXX", 24));
+  EXPECT_EQ(detect(bad), DETECT_FAILED);
+  EXPECT_NE(pending_error.pending_code, 0);
+  EXPECT_EQ(documents_open(), 0);
+  EXPECT_EQ(first_window_of_kind(WINDOW_KIND_WORKSHEET), nullptr);
+}
+
+TEST_F(DetectFileTypeTest, LinkedDocumentsForValuesGetNoWindow) {
+  const std::string path = write_native("values.vpd");
+  ASSERT_EQ(detect(path, 2), DETECT_READ);
+  EXPECT_EQ(first_window_of_kind(WINDOW_KIND_WORKSHEET), nullptr);
+  ASSERT_EQ(detect(path, 1), DETECT_READ);
+  EXPECT_NE(first_window_of_kind(WINDOW_KIND_WORKSHEET), nullptr);
+}
+
+TEST_F(DetectFileTypeTest, ScriptAndHelpFilesAreHandedOn) {
+  const std::string script = write_file("s.vps", std::string("VRLAVLSC0300\0\0\0\0\0", 17));
+  EXPECT_EQ(detect(script), DETECT_SCRIPT);
+  EXPECT_EQ(detect(script, 1), DETECT_FAILED);
+  EXPECT_EQ(detect(script, 0, 0), DETECT_FAILED);  // asked for as a worksheet
+  EXPECT_EQ(pending_error.pending_code, ERR_OPEN_WRONG_TYPE);
+
+  const std::string help = write_file("h.vph", std::string("VRLAVLHP0300\0\0\0\0\0", 17));
+  pending_error = PendingError{};
+  EXPECT_EQ(detect(help, 1), DETECT_FAILED);  // a help file as a linked document
+  EXPECT_EQ(pending_error.pending_code, 0);
+  EXPECT_EQ(detect(help), DETECT_FAILED);  // the viewer is not built
+  EXPECT_EQ(pending_error.pending_code, ERR_NOT_AVAILABLE);
+  EXPECT_EQ(first_window_of_kind(WINDOW_KIND_WORKSHEET), nullptr);
+  EXPECT_EQ(documents_open(), 0);
+}
+
+TEST_F(DetectFileTypeTest, ForcedTextImportGoesToTheTextImporter) {
+  LenString buf[PSTR_MAX_LEN + 2];
+  const std::string path = write_file("t.txt", "1,2\n");
+  TextImportOptions *o = import_options_new(3);
+  EXPECT_EQ(detect_file_type(to_pstr(path, buf), 0, 3, -32768, o), DETECT_FAILED);
+  EXPECT_EQ(detected_format, FORMAT_TEXT);
+  EXPECT_EQ(pending_error.pending_code, ERR_NOT_AVAILABLE);
+  import_options_free(&o);
+  EXPECT_EQ(documents_open(), 0);
+}
+
+TEST(ImportOptionsParse, ReadsKindNumbersAndList) {
+  TextImportOptions *o = import_options_parse("4,2,3,a,b c");
+  ASSERT_NE(o, nullptr);
+  EXPECT_EQ(o->kind, 4);
+  EXPECT_EQ(o->first_number, 2);
+  EXPECT_EQ(o->second_number, 3);
+  ASSERT_EQ(o->list_count, 2);
+  EXPECT_EQ(from_pstr(o->texts[1]), "b c");
+  import_options_free(&o);
+  EXPECT_EQ(o, nullptr);
+  o = import_options_parse("5,1,1,7,-2");
+  ASSERT_NE(o, nullptr);
+  ASSERT_EQ(o->list_count, 2);
+  EXPECT_EQ(o->integers[1], -2);
+  import_options_free(&o);
+  EXPECT_EQ(import_options_parse("1,2"), nullptr);
+  EXPECT_EQ(import_options_parse(""), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,168 @@
+// The open statement run from script text: new documents and their names,
+// sheet counts and names, new windows, opening files, the link mode,
+// refused options and bundles; the dialog's command text.
+#include "docfile/open_command.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "docfile/open_document.h"
+#include "docfile/tests/open_fixture.h"
+#include "script/arg_encode.h"
+#include "script/dispatch_impl.h"
+#include "script/run_script.h"
+#include "sheet/sheets.h"
+
+namespace {
+
+class OpenCommandTest : public OpenFilesTest {
+ protected:
+  void SetUp() override {
+    OpenFilesTest::SetUp();
+    saved_executors_ = pending_executors;
+  }
+  void TearDown() override {
+    pending_executors = saved_executors_;
+    OpenFilesTest::TearDown();
+  }
+  static std::string current_name() { return from_pstr(doc_name(current_document)); }
+  std::string native(const std::string &name) { return write_native(name); }
+  static std::string quoted(const std::string &s) {
+    std::string q = "\"";
+    for (char c : s) q += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return q + "\"";
+  }
+  static int run(const std::string &line) { return run_script_text(line.c_str()); }
+
+  PendingExecutors saved_executors_{};
+};
+
+TEST_F(OpenCommandTest, NewDocumentsAreNamedInTurn) {
+  ASSERT_EQ(run("OPEN NEW WORKBOOK \"\""), 1);
+  EXPECT_EQ(current_name(), "Workbook");
+  EXPECT_EQ(current_document->sheet_count, doc_default_sheet_count());
+  ASSERT_EQ(run("OPEN NEW WORKBOOK \"\""), 1);
+  EXPECT_EQ(current_name(), "Workbook2");
+  ASSERT_EQ(run("OPEN NEW WORKSHEET \"\""), 1);
+  EXPECT_EQ(current_name(), "Worksheet");
+  EXPECT_EQ(current_document->sheet_count, 1);
+  ASSERT_EQ(run("OPEN NEW WORKBOOK \"Plan\" SHEETS 4"), 1);
+  EXPECT_EQ(current_name(), "Plan");
+  EXPECT_EQ(current_document->sheet_count, 4);
+  EXPECT_EQ(documents_open(), 4);
+}
+
+TEST_F(OpenCommandTest, SheetNamesNameTheSheetsInOrder) {
+  ASSERT_EQ(run("OPEN NEW WORKBOOK \"\" NAMED \"North\", \"South\", \"West\""), 1);
+  WorksheetDocument *d = current_document;
+  ASSERT_EQ(d->sheet_count, 3);
+  const char *names[] = {"North", "South", "West"};
+  for (int i = 0; i < 3; i++) EXPECT_EQ(from_pstr(d->sheet_index[i].name), names[i]);
+}
+
+TEST_F(OpenCommandTest, RefusesBadSheetCountsAndTypes) {
+  EXPECT_EQ(run("OPEN NEW WORKBOOK \"\" SHEETS 0"), 0);
+  EXPECT_EQ(pending_error.pending_code, ERR_SHEET_COUNT);
+  pending_error = PendingError{};
+  EXPECT_EQ(run("OPEN NEW WORKBOOK \"\" SHEETS 40000"), 0);
+  EXPECT_EQ(pending_error.pending_code, ERR_SHEET_COUNT);
+  pending_error = PendingError{};
+  EXPECT_EQ(run("OPEN NEW DOCUMENT \"\" TYPE 7 SHEETS 2"), 0);  // a script type
+  EXPECT_EQ(pending_error.pending_code, ERR_SHEETS_NEED_WORKSHEET);
+  EXPECT_EQ(documents_open(), 0);
+}
+
+TEST_F(OpenCommandTest, NewWindowRenumbersTheFirst) {
+  ASSERT_EQ(run("OPEN NEW WORKBOOK \"\""), 1);
+  WindowRecord *first = current_sheet_window;
+  ASSERT_EQ(run("OPEN WINDOW"), 1);
+  EXPECT_EQ(sheetwin_tail(first)->number, 1);
+  EXPECT_EQ(sheetwin_tail(current_sheet_window)->number, 2);
+  EXPECT_EQ(documents_open(), 1);
+}
+
+TEST_F(OpenCommandTest, OpensFilesInTheirWays) {
+  const std::string a = native("a.vpd");
+  ASSERT_EQ(run("OPEN " + quoted(a)), 1);
+  EXPECT_EQ(current_name(), "a.vpd");
+  ASSERT_EQ(run("OPEN ALL " + quoted(native("b.vpd"))), 1);
+  ASSERT_EQ(run("OPEN RECOVER " + quoted(native("c.vpd"))), 1);
+  EXPECT_EQ(documents_open(), 3);
+  EXPECT_EQ(run("OPEN " + quoted(dir_ + "/none.vpd")), 0);
+  pending_error = PendingError{};
+  EXPECT_EQ(run("OPEN TEXT " + quoted(write_file("t.txt", "1,2\n")) + " COMMAS LINES 2 TO 1"), 0);
+  EXPECT_EQ(pending_error.pending_code, ERR_NOT_AVAILABLE);  // no text importer yet
+  EXPECT_EQ(current_name(), "c.vpd");
+}
+
+TEST_F(OpenCommandTest, SetsTheLinkModeAndMarksTheChange) {
+  ASSERT_EQ(run("OPEN NEW WORKBOOK \"\""), 1);
+  current_document->modified = 0;
+  ASSERT_EQ(run("OPEN LINKS ASK"), 1);
+  EXPECT_EQ(doc_link_mode(current_document), LINKS_ASK);
+  EXPECT_EQ(current_document->modified, 1);
+  current_document->modified = 0;
+  ASSERT_EQ(run("OPEN LINKS ASK"), 1);
+  EXPECT_EQ(current_document->modified, 0);
+}
+
+// The link mode travels with the file: a saved document that asks about
+// its links asks again when it is opened (a batch run opens none).
+TEST_F(OpenCommandTest, TheLinkModeIsKeptInTheFile) {
+  native("b.vpd");
+  const std::string a = write_native("a.vpd", {{"b.vpd", dir_ + "/b.vpd"}}, LINKS_ASK);
+  ASSERT_EQ(run("OPEN " + quoted(a)), 1);
+  EXPECT_EQ(doc_link_mode(current_document), LINKS_ASK);
+  EXPECT_EQ(documents_open(), 1);
+  ASSERT_EQ(run("OPEN ALL " + quoted(native("c.vpd"))), 1);
+}
+
+TEST_F(OpenCommandTest, RevertReadsTheFileAgain) {
+  ASSERT_EQ(run("OPEN " + quoted(native("a.vpd"))), 1);
+  WorksheetDocument *before = current_document;
+  before->modified = 1;
+  ASSERT_EQ(run("OPEN REVERT"), 1);
+  EXPECT_EQ(current_name(), "a.vpd");
+  EXPECT_EQ(documents_open(), 1);
+  EXPECT_EQ(current_document->modified, 0);
+  ASSERT_EQ(run("OPEN NEW WORKBOOK \"\""), 1);
+  EXPECT_EQ(run("OPEN REVERT"), 0);  // never read from a file
+  EXPECT_EQ(pending_error.pending_code, ERR_NOT_FROM_FILE);
+}
+
+TEST_F(OpenCommandTest, BundlesAreRefusedByName) {
+  EXPECT_EQ(run("OPEN BUNDLE \"tools.rtb\""), 0);
+  EXPECT_EQ(pending_error.pending_code, MSG_BUNDLE_NOT_OPENED);
+  EXPECT_NE(std::string(reinterpret_cast<const char *>(pending_error.text + 1)).find("tools.rtb"),
+            std::string::npos);
+}
+
+TEST_F(OpenCommandTest, UnknownOptionKindsAreRefused) {
+  // Sub-command 21, an empty name, then option kind 9.
+  uint8_t block[16] = {21};
+  const LenString empty[] = {0};
+  size_t n = 1 + arg_encode_text(block + 1, empty);
+  block[n++] = 9;
+  block[n++] = 0;
+  EXPECT_EQ(open_command(block, nullptr), 0);
+  EXPECT_EQ(pending_error.pending_code, ERR_UNKNOWN_COMMAND);
+  EXPECT_EQ(documents_open(), 0);
+}
+
+TEST_F(OpenCommandTest, DialogCommandTextQuotesThePathAndRefusesTooLongTexts) {
+  char out[300];
+  LenString path[PSTR_MAX_LEN + 2];
+  ASSERT_EQ(open_dialog_command_text(0, 0, to_pstr("/d/a \"b\".vpd", path), out, sizeof out), 1);
+  EXPECT_STREQ(out, "OPEN \"/d/a \"\"b\"\".vpd\"");
+  const std::string fits(246, 'x');  // OPEN, a blank and two quotes: 253
+  ASSERT_EQ(open_dialog_command_text(0, 0, to_pstr(fits, path), out, sizeof out), 1);
+  EXPECT_EQ(std::string(out).size(), 253u);
+  pending_error = PendingError{};
+  EXPECT_EQ(open_dialog_command_text(0, 0, to_pstr(fits + "y", path), out, sizeof out), 0);
+  EXPECT_EQ(pending_error.pending_code, ERR_FILE_NAME_TOO_LONG);
+  EXPECT_STREQ(out, "");
+  pending_error = PendingError{};
+}
+
+}  // namespace

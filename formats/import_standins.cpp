@@ -1,0 +1,22 @@
+// The foreign formats' stand-ins, in one place so that later work finds
+// them: the Lotus, Excel, DIF, SYLK and HTML importers replace them. Until
+// then each file of those kinds is refused as not available.
+#include "data/messages.h"
+#include "formats/foreign_import.h"
+#include "foundation/errors.h"
+
+namespace {
+int not_available() {
+  report_error(ERR_NOT_AVAILABLE);
+  return 0;
+}
+}  // namespace
+
+int read_lotus(int) { return not_available(); }
+int read_excel(int, int *active_sheet) {
+  *active_sheet = 0;
+  return not_available();
+}
+int read_dif(ImportLineSource) { return not_available(); }
+int read_sylk(ImportLineSource) { return not_available(); }
+int html_import(ImportLineSource, const TextImportOptions *) { return not_available(); }

@@ -1,0 +1,128 @@
+#include "sheet/doc_attach_file.h"
+
+#include "foundation/errors.h"
+#include "foundation/filesys.h"
+#include "foundation/stream.h"
+#include "sheet/document.h"
+#include "shell/window_registry.h"
+
+namespace {
+
+// Core messages of the refusals. Do not renumber.
+enum { ERR_NAME_IN_WINDOW = 101, ERR_OWN_FILE_BUSY = 115 };
+
+// The binding kept aside by mode 2 until mode 3 gives it back: one slot
+// for the whole program.
+struct AsideBinding {
+  StreamRecord stream;
+  int16_t created_unwritten;
+  bool held;
+};
+AsideBinding aside;
+
+bool same_path_exact(const LenString *a, const LenString *b) {
+  return a != nullptr && b != nullptr && pstr_compare(a, b) == 0;
+}
+
+// Whether a window shows a document whose name is the file's base name.
+bool name_shown_in_window(const StreamRecord &record) {
+  for (WindowRecord *w = win_next(nullptr); w != nullptr; w = win_next(w)) {
+    const WorksheetDocument *shown = win_document(w);
+    const LenString *name = doc_name(shown);
+    if (name != nullptr && record.base_name != nullptr &&
+        pstr_compare_nocase(name, record.base_name) == 0) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// The document's own file open read-only (modes other than 1 and 3) under
+// the path `full`.
+bool own_file_read_only(const WorksheetDocument *document, const LenString *full) {
+  const StreamRecord &present = document->stream;
+  const bool writable = present.mode == STREAM_MODE_UPDATE || present.mode == STREAM_MODE_UPDATE_3;
+  return (present.flags & STREAM_FLAG_OPEN) && !writable &&
+         same_path_exact(present.full_path, full);
+}
+
+// Opens the existing file, or makes a new one. An existing file is opened
+// as it is, never truncated; `*created` says whether the file is new.
+int open_or_create(StreamRecord *record, bool open_existing, int16_t *created) {
+  LenString found[PSTR_MAX_LEN + 2];
+  *created = 0;
+  if (open_existing || find_file(record->full_path, found) == 1) return stream_open_file(record, 0);
+  const int status = stream_create(record);
+  if (status == IO_OK) *created = 1;
+  return status;
+}
+
+void set_aside(WorksheetDocument *document) {
+  if (aside.held) stream_dispose(&aside.stream);
+  aside.stream = document->stream;
+  aside.created_unwritten = document->created_unwritten;
+  aside.held = true;
+  document->stream = StreamRecord{};
+  document->stream.descriptor = -1;
+  document->created_unwritten = 0;
+}
+
+}  // namespace
+
+void doc_release_file(WorksheetDocument *document) {
+  StreamRecord &stream = document->stream;
+  if ((stream.flags & STREAM_FLAG_OPEN) && document->created_unwritten &&
+      stream_size(&stream) == 0) {
+    stream_close(&stream);
+    stream_delete_file(&stream);
+  }
+  stream_dispose(&stream);
+  document->created_unwritten = 0;
+}
+
+int16_t doc_attach_file(const LenString *name, WorksheetDocument *document, int flags, int mode) {
+  if (mode == ATTACH_MODE_RESTORE) {
+    if (!aside.held) return 0;
+    doc_release_file(document);
+    document->stream = aside.stream;
+    document->created_unwritten = aside.created_unwritten;
+    aside = AsideBinding{};
+    return 1;
+  }
+  StreamRecord record{};
+  if (stream_init(&record, name, 1, STREAM_MODE_UPDATE_3) != IO_OK) {
+    report_io_error();
+    return 0;
+  }
+  if (!(flags & ATTACH_ANY_WINDOW) && name_shown_in_window(record)) {
+    report_error_named(name, ERR_NAME_IN_WINDOW);
+    stream_dispose(&record);
+    return 0;
+  }
+  int16_t created = 0;
+  if (flags & (ATTACH_ANY_WINDOW | ATTACH_OPEN)) {
+    LenString found[PSTR_MAX_LEN + 2];
+    const LenString *full = find_file(record.full_path, found) == 1 ? found : record.full_path;
+    if (own_file_read_only(document, full)) {
+      report_error_named(name, ERR_OWN_FILE_BUSY);
+      stream_dispose(&record);
+      return 0;
+    }
+    if (mode == ATTACH_MODE_SET_ASIDE) {
+      set_aside(document);
+    } else if (document->stream.flags & STREAM_FLAG_OPEN) {
+      doc_release_file(document);
+    }
+    if (open_or_create(&record, (flags & ATTACH_OPEN) != 0, &created) != IO_OK) {
+      if (flags & ATTACH_REPORT) report_io_error();
+      stream_dispose(&record);
+      return 0;
+    }
+  } else if (mode == ATTACH_MODE_SET_ASIDE) {
+    set_aside(document);
+  }
+  if (mode != ATTACH_MODE_SET_ASIDE) doc_release_file(document);
+  document->stream = record;
+  document->created_unwritten = created;
+  return 1;
+}

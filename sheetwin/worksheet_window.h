@@ -1,0 +1,59 @@
+// Opening a worksheet window on a document: its number among the
+// document's windows, its view taken from the document, its creation
+// flags and file type, and the preparation that makes it current. Until
+// toolkit windows exist a window is a registered record with this model
+// side kept beside it.
+#ifndef VORLA_SHEETWIN_WORKSHEET_WINDOW_H
+#define VORLA_SHEETWIN_WORKSHEET_WINDOW_H
+
+#include <cstdint>
+
+#include "sheet/document.h"
+
+struct WindowRecord;
+
+// A window rectangle in twips: left, top, width and height.
+struct WindowRect {
+  int32_t left;
+  int32_t top;
+  int32_t width;
+  int32_t height;
+};
+
+// Creation flags a worksheet window keeps.
+constexpr uint32_t SHEETWIN_FLAG_MASK = 0x17F0;
+// The file-type code that means the window's stored default.
+constexpr int SHEETWIN_DEFAULT_TYPE = -32768;
+
+// The model side of a worksheet window.
+struct WorksheetWindowTail {
+  WindowRecord *window;
+  int16_t number;     // 0 while alone on its document; else 1, 2, ...
+  uint16_t flags;     // creation flags AND SHEETWIN_FLAG_MASK
+  int16_t type_code;  // file type: a named (negative) type or a kind
+  WindowRect rect;    // where the window stands
+  ViewState view;     // the view, first taken from the document
+  int16_t shown_sheet;
+  WorksheetWindowTail *next;
+};
+
+// Opens a worksheet window on `document`: `rect` or the default rectangle,
+// `flags` AND SHEETWIN_FLAG_MASK, `type_code`. A second window on the
+// document renumbers the first to 1 and becomes 2; later ones take the
+// lowest free number from 1. The window is prepared (sheetwin_prepare_view)
+// and its document becomes current. Null (error 21) when it cannot be
+// made; nothing half-made remains.
+WindowRecord *open_worksheet_window(WorksheetDocument *document, const WindowRect *rect,
+                                    uint32_t flags, int type_code);
+// Makes the window the current worksheet window and its document, with
+// the document's current sheet, the current document.
+void sheetwin_prepare_view(WindowRecord *window);
+// The model side of a worksheet window, or null.
+WorksheetWindowTail *sheetwin_tail(const WindowRecord *window);
+// Drops a worksheet window: its model side and its registration; the
+// front worksheet window's document becomes current.
+void worksheet_window_forget(WindowRecord *window);
+// How many worksheet windows show `document`.
+int sheetwin_count_for(const WorksheetDocument *document);
+
+#endif
