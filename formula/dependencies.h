@@ -66,7 +66,6 @@ struct DependencyTable {
   uint64_t range_levels[4];  // bucket levels holding large ranges of this document
   int16_t indexed;           // its formulas are in the index (built when first needed)
   int32_t index_edges;       // index entries its formulas and names made
-  int32_t index_sources;     // index entries leading from its cells and names
   DepCell *unresolved;       // owned: formulas evaluated on every pass
   int32_t unresolved_count;
   int32_t unresolved_capacity;

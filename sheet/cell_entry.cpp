@@ -43,6 +43,13 @@ int16_t entry_compile_depth = 0;
 
 namespace {
 
+// The document of the bulk entry under way, or null.
+WorksheetDocument *bulk_document = nullptr;
+
+}  // namespace
+
+namespace {
+
 // Repaint flags and options of an entry.
 enum : uint16_t {
   REPAINT_CELL = 0x80,
@@ -193,6 +200,17 @@ bool listeners_accept(WorksheetDocument *document, int sheet, int row, int colum
 }
 
 }  // namespace
+
+void entry_bulk_begin(WorksheetDocument *document) {
+  bulk_document = document;
+  // Registration waits for the rebuild; so does the dependents index.
+  doc_deps_state(document) = DEPS_REBUILD;
+}
+
+void entry_bulk_end(WorksheetDocument *document) {
+  if (bulk_document == document) bulk_document = nullptr;
+  document->recalc_pending = 1;
+}
 
 void entry_release_held(WorksheetDocument *document) {
   if (entry_previous_document == nullptr) return;
@@ -446,7 +464,7 @@ int enter_cell(const EntryRequest *request) {
   addin_notify_cell_changed(document, sheet, row, column, 1);
   if (formula != nullptr && result) {
     document->recalc_pending = 1;
-    if (document->auto_recalc == 0) recalc_range(&range);
+    if (document->auto_recalc == 0 && document != bulk_document) recalc_range(&range);
   }
 
   // 16.

@@ -69,6 +69,15 @@ extern int16_t entry_compile_depth;
 // Does not mark the document modified: the caller does.
 int enter_cell(const EntryRequest *request);
 
+// Bulk entry (a whole file or a generated sheet loaded at once): between
+// entry_bulk_begin and entry_bulk_end the document's entries register no
+// dependencies one by one and recalculate nothing, even with manual
+// recalculation; the document is left to rebuild its dependencies in one
+// pass before its next recalculation, which evaluates every formula.
+// Bulk entries do not nest.
+void entry_bulk_begin(WorksheetDocument *document);
+void entry_bulk_end(WorksheetDocument *document);
+
 // Commits the entry operation: gives the held previous content back when
 // it belongs to `document` (null: to any document). The next entry does so
 // itself; freeing a document must first, while its tables still exist.

@@ -1,0 +1,124 @@
+// The three workloads of a large sheet (bench/workloads.h): entering every
+// cell through cell entry plus one full recalculation, a full
+// recalculation alone (the dependency rebuild included), and the memory a
+// cell costs. Entry runs as one bulk load (argument 1) or cell by cell
+// (argument 0, each formula registered as it is entered).
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "bench/workload_entry.h"
+#include "bench/workloads.h"
+#include "formula/dep_walk.h"
+#include "formula/dependencies.h"
+#include "formula/recalc.h"
+#include "sheet/document.h"
+
+namespace {
+
+struct EnterContext {
+  WorksheetDocument *document;
+  bool ok;
+};
+
+void enter_one(void *ctx, int row, int column, const char *text) {
+  auto *enter = static_cast<EnterContext *>(ctx);
+  if (!workload_enter_cell(enter->document, row, column, text)) enter->ok = false;
+}
+
+// Enters the workload into `document` and recalculates it once.
+bool load(WorksheetDocument *document, WorkloadKind kind, bool bulk) {
+  if (bulk) return workload_load(document, kind);
+  EnterContext enter = {document, true};
+  workload_generate(kind, enter_one, &enter);
+  workload_recalc(document);
+  return enter.ok;
+}
+
+void BM_WorkloadEntry(benchmark::State &state) {
+  const auto kind = static_cast<WorkloadKind>(state.range(0));
+  const bool bulk = state.range(1) != 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    WorksheetDocument *document = workload_new_document(workload_name(kind));
+    if (document == nullptr) {
+      state.SkipWithError("no commands file or document");
+      return;
+    }
+    state.ResumeTiming();
+    const bool ok = load(document, kind, bulk);
+    state.PauseTiming();
+    doc_free(document, 1);
+    if (!ok) state.SkipWithError("an entry failed");
+    state.ResumeTiming();
+  }
+  state.counters["cells_per_second"] = benchmark::Counter(
+      static_cast<double>(workload_cell_count(kind)) * static_cast<double>(state.iterations()),
+      benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_WorkloadEntry)
+    ->ArgsProduct({{WORKLOAD_CHAIN, WORKLOAD_GRID, WORKLOAD_MIXED}, {1, 0}})
+    ->Unit(benchmark::kMillisecond);
+
+// Each iteration rebuilds the dependencies and evaluates every formula.
+void BM_WorkloadFullRecalc(benchmark::State &state) {
+  const auto kind = static_cast<WorkloadKind>(state.range(0));
+  WorksheetDocument *document = workload_new_document(workload_name(kind));
+  if (document == nullptr || !load(document, kind, true)) {
+    state.SkipWithError("no commands file or document");
+    return;
+  }
+  const uint64_t evaluated = recalc_cells_evaluated;
+  for (auto _ : state) {
+    doc_deps_state(document) = DEPS_REBUILD;
+    workload_recalc(document);
+  }
+  state.counters["formulas_per_second"] = benchmark::Counter(
+      static_cast<double>(recalc_cells_evaluated - evaluated), benchmark::Counter::kIsRate);
+  doc_free(document, 1);
+}
+BENCHMARK(BM_WorkloadFullRecalc)
+    ->Arg(WORKLOAD_CHAIN)
+    ->Arg(WORKLOAD_GRID)
+    ->Arg(WORKLOAD_MIXED)
+    ->Unit(benchmark::kMillisecond);
+
+// The memory driver's figures for one run: peak resident bytes and bytes
+// the allocator holds; false when it could not run.
+bool run_driver(const std::string &args, double *peak, double *allocated) {
+  FILE *out = popen((std::string(VORLA_WORKLOAD_MEMORY " ") + args).c_str(), "r");
+  if (out == nullptr) return false;
+  long peak_bytes = 0, allocated_bytes = 0, cells = 0;
+  const bool read = std::fscanf(out, "%ld %ld %ld", &peak_bytes, &allocated_bytes, &cells) == 3;
+  if (pclose(out) != 0 || !read) return false;
+  *peak = static_cast<double>(peak_bytes);
+  *allocated = static_cast<double>(allocated_bytes);
+  return true;
+}
+
+// Bytes per cell: the peak resident memory of a process that enters the
+// workload and recalculates it, less that of an empty run; and the bytes
+// the allocator holds after it.
+void BM_WorkloadMemory(benchmark::State &state) {
+  const auto kind = static_cast<WorkloadKind>(state.range(0));
+  const std::string mode = state.range(1) != 0 ? "" : " single";
+  double peak = 0, allocated = 0, empty_peak = 0, empty_allocated = 0;
+  for (auto _ : state) {
+    if (!run_driver(workload_name(kind) + mode, &peak, &allocated) ||
+        !run_driver("empty", &empty_peak, &empty_allocated)) {
+      state.SkipWithError("the memory driver failed");
+      return;
+    }
+  }
+  const double cells = static_cast<double>(workload_cell_count(kind));
+  state.counters["bytes_per_cell"] = (peak - empty_peak) / cells;
+  state.counters["allocated_per_cell"] = allocated / cells;
+}
+BENCHMARK(BM_WorkloadMemory)
+    ->ArgsProduct({{WORKLOAD_CHAIN, WORKLOAD_GRID, WORKLOAD_MIXED}, {1, 0}})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,145 @@
+// The store of the dependents index (formula/dep_index.h): a graph whose
+// vertices are cells, ranges, defined names and buckets of a grid of large
+// ranges, and whose edges lead from a precedent to a dependent.
+//
+// Cells live in blocks of 8 rows by 4 columns, which hold the heads of the
+// lists of edges leading out of each cell (as a precedent) and into it (as
+// a dependent): nearby cells share one lookup and a cache line or two. A
+// range of more than a few cells is one range vertex, shared by every
+// formula that reads the same range on the same sheet; it is found through
+// the buckets it lies in. A name is a vertex of its own: its range leads to
+// the name, the name to its users. An edge takes 16 bytes: the lists out of
+// a precedent are doubly linked (removal in constant time), the lists into
+// a dependent singly (a dependent is only ever forgotten whole).
+#ifndef VORLA_FORMULA_DEP_GRAPH_H
+#define VORLA_FORMULA_DEP_GRAPH_H
+
+#include <cstdint>
+
+struct WorksheetDocument;
+
+constexpr int DEP_BLOCK_ROW_BITS = 3;
+constexpr int DEP_BLOCK_COLUMN_BITS = 2;
+constexpr int DEP_BLOCK_CELLS = 1 << (DEP_BLOCK_ROW_BITS + DEP_BLOCK_COLUMN_BITS);
+// Ranges of at most this many cells are indexed cell by cell, larger ones
+// as one range vertex: a range vertex with its buckets costs about as much
+// as eight cell edges.
+constexpr long DEP_RANGE_CELLS_MIN = 8;
+// Bucket levels: a level-l bucket is 2^l rows or columns; 2^15 cover a sheet.
+constexpr int DEP_LEVELS = 16;
+// The sheet of a name vertex.
+constexpr int DEP_NAME_SHEET = -1;
+
+// Vertex ids. A cell: its block times DEP_BLOCK_CELLS plus its place in the
+// block. A range, name or bucket: DEP_ID_NODE | its node.
+constexpr uint32_t DEP_ID_NODE = 1u << 30;
+constexpr int32_t DEP_NO_EDGE = -1;
+
+enum DepNodeKind : uint8_t { DEP_NODE_RANGE = 1, DEP_NODE_NAME = 2, DEP_NODE_BUCKET = 3 };
+
+struct DepBlock {
+  WorksheetDocument *doc;  // null: a free block, the next free one in out[0]
+  int16_t sheet;
+  int16_t block_row;
+  int16_t block_column;
+  int16_t used;                  // lists in use, of both kinds
+  int32_t out[DEP_BLOCK_CELLS];  // first edge out of each cell
+  int32_t in[DEP_BLOCK_CELLS];   // first edge into each cell
+};
+
+struct DepNode {
+  WorksheetDocument *doc;  // null: a free node, the next free one in `out`
+  uint64_t key;            // its key in the lookup map
+  int16_t sheet;           // DEP_NAME_SHEET for a name
+  uint8_t kind;            // DepNodeKind
+  int16_t first_row, last_row, first_column, last_column;  // a range's cells
+  int32_t out;  // edges to a range's or name's users, or to a bucket's ranges
+  int32_t in;   // edges from a name's range, or from a range's buckets
+};
+
+struct DepEdge {
+  int32_t prev_out;  // the edge before on the precedent's list; -2 - owner id at the head
+  int32_t next_out;  // a free edge: the next free one
+  int32_t next_in;   // the next edge into the same dependent
+  uint32_t target;   // the dependent's id
+};
+
+struct DepMapKey {
+  const WorksheetDocument *doc;  // null: an empty slot
+  uint64_t bits;
+  int32_t sheet;
+};
+
+// Open addressing with linear probing; deletion shifts the run back.
+struct DepMap {
+  DepMapKey *keys;
+  int32_t *values;
+  uint32_t capacity;  // a power of 2, or 0
+  uint32_t count;
+};
+
+struct DepGraph {
+  DepMap map;  // block and node keys -> block or node
+  DepBlock *blocks;
+  int32_t block_capacity, block_used, free_block;
+  DepNode *nodes;
+  int32_t node_capacity, node_used, free_node;
+  DepEdge *edges;
+  int32_t edge_capacity, edge_used, free_edge;
+  int32_t live_edges;
+  int32_t live_blocks;
+  int32_t live_nodes;
+};
+
+extern DepGraph dep_graph;
+
+// Sizes of the index (for tests and the benchmarks).
+struct DepGraphSize {
+  int32_t edges;
+  int32_t blocks;
+  int32_t ranges;  // range vertices
+  int32_t nodes;   // range, name and bucket vertices
+};
+DepGraphSize dep_graph_size();
+
+// Vertices
+
+// The block of the cell, or -1; with `make` made when missing (-1 when
+// memory ran out).
+int32_t dep_graph_block(WorksheetDocument *doc, int sheet, int row, int column, bool make);
+// The id of a cell of block `block`.
+uint32_t dep_graph_cell_id(int32_t block, int row, int column);
+// The node of the key, or -1; with `make` made when missing (-1 when memory
+// ran out), *added telling whether it was.
+int32_t dep_graph_node(WorksheetDocument *doc, int sheet, uint64_t key, uint8_t kind, bool make,
+                       bool *added);
+// Releases a block without lists (one made for an edge that then failed).
+void dep_graph_block_unused(int32_t block);
+// The document, sheet, row and column of a cell id.
+void dep_graph_cell_of(uint32_t id, WorksheetDocument **doc, int *sheet, int *row, int *column);
+// The document of a vertex.
+WorksheetDocument *dep_graph_doc_of(uint32_t id);
+
+// Edges
+
+// Adds the edge from precedent `from` to dependent `to`. False when memory
+// ran out.
+bool dep_graph_link(uint32_t from, uint32_t to);
+// The first edge out of the vertex, or DEP_NO_EDGE.
+int32_t dep_graph_first_out(uint32_t id);
+// Removes every edge into the dependent; a range or name left without
+// users is removed with the edges into it, a bucket left empty too.
+void dep_graph_forget(uint32_t id);
+
+// The whole graph
+
+// Empties the graph keeping its room.
+void dep_graph_clear();
+// Frees it.
+void dep_graph_free();
+// Whether a block or node of the document is in the graph.
+bool dep_graph_holds(const WorksheetDocument *doc);
+// Calls forget for every cell of the document with edges into it.
+void dep_graph_forget_cells_of(const WorksheetDocument *doc);
+
+#endif
