@@ -14,6 +14,7 @@
 
 #include <cstdint>
 
+#include "docfile/serializer.h"
 #include "foundation/stream.h"
 
 // Native versions. Stored in documents: do not renumber.
@@ -98,12 +99,21 @@ void docio_set_protection(uint8_t protection);
 
 // Reader side
 
-// The reader's buffer state, saved and restored by a nested open.
+// The reader's buffer state, saved and restored by a nested open: the
+// buffer, the serializer's input state and read callback, and the
+// scrambling mode and counter.
 struct DocReadState {
   StreamRecord *stream;
   uint8_t *buffer;
   uint32_t size;
   int owned;  // the buffer was allocated here
+  uint8_t *in_buffer;
+  uint8_t *in_pos;
+  uint32_t in_filled;
+  int16_t in_at_end;
+  RecReadCallback read_callback;
+  uint16_t scramble_mode;
+  uint32_t scramble_count;
 };
 // Starts reading `stream` from its present position: saves the previous
 // reader state into `saved`, takes a DOCREAD_BUFFER_SIZE buffer (or

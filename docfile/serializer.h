@@ -182,6 +182,25 @@ extern const char *const rec_template_keys[];
 // applications. 1 when it agrees; else 0 with a line on standard error.
 // The tests run it over every binding of the program.
 int rec_binding_check(const RecBinding *binding);
+// The kind and type tables: the key of each drawing-object kind's full
+// template (object head first), null for kinds without one (0, 1, 3);
+// and of each control type's (control head first, control end last), for
+// version 10 and later and for versions up to 9.
+constexpr int REC_OBJECT_KINDS = 12;
+constexpr int REC_CONTROL_TYPES = 19;
+extern const char *const rec_object_kind_keys[REC_OBJECT_KINDS];
+extern const char *const rec_control_type_keys[REC_CONTROL_TYPES];
+extern const char *const rec_control_type_keys_old[REC_CONTROL_TYPES];
+
+// Bindings of the building blocks the core nests (codes 9, 11, 30, 35,
+// 40, 42), for callers that store them alone and for the checks.
+extern const RecBinding rec_style_binding;             // RecStyle, "style"
+extern const RecBinding rec_framed_style_binding;      // RecFramedStyle
+extern const RecBinding rec_two_points_binding;        // RecTwoPoints
+extern const RecBinding rec_header_block_binding;      // RecHeaderBlock, version 3 and later
+extern const RecBinding rec_header_block_old_binding;  // RecHeaderBlock, up to version 2
+extern const RecBinding rec_literal_font_binding;      // RecLiteralFont
+extern const RecBinding rec_four_reals_binding;        // double[4], code 42's entries
 
 // Shared I/O state
 

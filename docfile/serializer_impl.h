@@ -27,6 +27,9 @@ struct RecCall {
   // and the object head of code 19.
   void *control;
   void *object;
+  // Set when a put helper could not commit (the write callback failed):
+  // the core fails the call after the code returns.
+  int failed;
 };
 
 // The variant and linked codes (17 to 21, 25 to 29, 31, 32, 44, 45, 47,
@@ -34,6 +37,9 @@ struct RecCall {
 // the structure field of the code's slot (null for codes without a slot).
 // On return `call->out` is the current write position (after a commit or
 // a nested write: rec_io.out_pos). 1 on success, 0 to fail the call.
+// When a write fails while `call->control` is set, the core applies code
+// 253 (with a null field) once more, so the control's temporary changes
+// are undone before the call returns 0.
 int rec_variant_write(RecCall *call, uint8_t code, uint8_t *field);
 int rec_variant_read(RecCall *call, uint8_t code, uint8_t *field);
 
@@ -63,6 +69,10 @@ int rec_get_bytes(RecCall *call, void *bytes, uint32_t n);
 // A LenString into a new block (null for length 0); 0 when the input
 // ends or memory runs out (error 21).
 int rec_get_pstr(RecCall *call, LenString **out);
+// 0 when the input is known to end before `n` more bytes (the stream has
+// delivered its last byte and fewer are unread): checks a count read from
+// the file before it sizes an allocation. 1 otherwise.
+int rec_input_has(RecCall *call, uint64_t n);
 
 // Continues the call with `binding` over the same structure, behind the
 // binding's first pair and first slot (the head the call has just read):
