@@ -369,10 +369,13 @@ struct WorksheetDocument {
   int16_t modified;     // the document differs from its file
   int16_t reader_busy;  // the native reader or writer works on it
   int16_t writer_busy;
-  StreamRecord stream;  // base name: the document's name; full path: its file
+  int16_t skipped_records;  // the file held records of types the reader skips
+  StreamRecord stream;      // base name: the document's name; full path: its file
   uint8_t reserved65[16];
   ScriptObject *script;  // the document's script, or null
   int16_t open_word;
+  int16_t file_backed;         // read from or wholly saved to its file: it can be reverted
+  int16_t read_only_password;  // opened with the second (read-only) password
 
   PrintConfig print_config;
   double next_autosave;  // serial time
