@@ -94,7 +94,10 @@ int docsave_end(int failed);
 int docsave_write_bytes(const uint8_t *source, int32_t count);
 // Turns scrambling on with the protection byte just written (or read):
 // the counter restarts at 0 and every later byte is scrambled when
-// `protection` is non-zero.
+// `protection` is non-zero. While reading (and no save is in progress),
+// the bytes the window already holds beyond the read position are
+// unscrambled too: call it with the read position at the first byte
+// after the protection byte.
 void docio_set_protection(uint8_t protection);
 
 // Reader side
@@ -129,6 +132,10 @@ void docio_read_end(const DocReadState *saved);
 // copying when the stream ends first. Polls the interrupt: error 1272.
 // 1 or 0.
 int docio_read_bytes(uint8_t *destination, int32_t count);
+// Moves the read position back over the last `count` bytes read from the
+// window (the head of versions 1 and 2 ends 4 bytes before the 17 an
+// opener reads at once). 0 when fewer lie before the read position.
+int docio_read_back(uint32_t count);
 // Skips `count` body bytes. 1, or 0 when the stream ends first.
 int docio_skip_bytes(uint32_t count);
 // Reads one record header. 0 when the stream ends inside it (what was

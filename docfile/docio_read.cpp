@@ -6,6 +6,7 @@
 
 #include "data/messages.h"
 #include "docfile/docio.h"
+#include "docfile/docio_impl.h"
 #include "docfile/docio_poll.h"
 #include "foundation/byteorder.h"
 #include "foundation/errors.h"
@@ -110,6 +111,19 @@ int docio_read_bytes(uint8_t *destination, int32_t count) {
     if (left > 0 && !refill()) return 0;
   }
   return not_interrupted();
+}
+
+void docio_set_protection(uint8_t protection) {
+  doc_scramble_mode = protection;
+  doc_scramble_count = 0;
+  // The window was filled past the head before the protection was known.
+  if (read_state.stream != nullptr && !docsave_in_progress()) doc_scramble(rec_io.in_pos, unread());
+}
+
+int docio_read_back(uint32_t count) {
+  if (rec_io.in_pos - rec_io.in_buffer < count) return 0;
+  rec_io.in_pos -= count;
+  return 1;
 }
 
 int docio_skip_bytes(uint32_t count) {

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "docfile/docio.h"
+#include "docfile/docio_impl.h"
 #include "foundation/memory.h"
 #include "sheet/doc_scramble.h"
 
@@ -73,7 +74,4 @@ int docsave_write_bytes(const uint8_t *source, int32_t count) {
   return 1;
 }
 
-void docio_set_protection(uint8_t protection) {
-  doc_scramble_mode = protection;
-  doc_scramble_count = 0;
-}
+bool docsave_in_progress() { return save_state.buffer != nullptr; }

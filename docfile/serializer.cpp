@@ -12,9 +12,12 @@
 
 namespace {
 
-// Templates by binding: a small cache in front of the keyed table.
+// Templates by binding: a small cache in front of the keyed table. An
+// entry holds the key as well, for bindings built on the stack whose
+// address comes back with another key.
 struct TemplateCacheEntry {
   const RecBinding *binding;
+  const char *key;
   const uint8_t *pairs;
 };
 TemplateCacheEntry template_cache[64];
@@ -138,13 +141,13 @@ int read_one(RecCall *call, const RecBinding *binding, uint8_t *base) {
 const uint8_t *rec_binding_template(const RecBinding *binding) {
   TemplateCacheEntry &entry =
       template_cache[(reinterpret_cast<uintptr_t>(binding) >> 3) % std::size(template_cache)];
-  if (entry.binding != binding) {
+  if (entry.binding != binding || entry.key != binding->key) {
     const uint8_t *pairs = rec_template(binding->key);
     if (pairs == nullptr) {
       std::fprintf(stderr, "serializer: no template \"%s\"\n", binding->key);
       return nullptr;
     }
-    entry = {binding, pairs};
+    entry = {binding, binding->key, pairs};
   }
   return entry.pairs;
 }

@@ -133,6 +133,8 @@ int rec_code_slot_size(uint8_t code) {
       return sizeof(RecRect);
     case REC_TEXT:
       return sizeof(LenString *);
+    case REC_SCRIPT:  // a pointer to the attached script
+      return sizeof(void *);
     case REC_RAW4_PAIR:
       return sizeof(RecRaw4Pair);
     case REC_TWO_POINTS:

@@ -29,6 +29,14 @@ void frees(Field *field, uint8_t code) {
   if (code == REC_FONT) mem_free_and_null(&field->as<FontSpec>().name);
 }
 
+// Rows of this code write a record header: rec_write_struct of type 7
+// with the row's count and length.
+constexpr uint8_t HEADER = 0;
+struct HeaderCase {
+  int16_t count;
+  uint32_t length;
+};
+
 struct GoldenRow {
   const char *name;
   uint8_t code;
@@ -318,16 +326,66 @@ const std::vector<GoldenRow> &golden_rows() {
        [](Field &f) { f.as<int32_t>() = 0x01020304; },
        {4, 3, 2, 1},
        [](Field &f) { EXPECT_EQ(f.as<int32_t>(), 0x01020304); }},
+      // Record headers of type 7 (written before the pair 1, 2).
+      {"header, count 0: only a header, length 0",
+       HEADER,
+       10,
+       [](Field &f) {
+         f.as<HeaderCase>() = {0, 0};
+       },
+       {7, 0, 0, 0},
+       nullptr},
+      {"header, 65,535 fits 16 bits",
+       HEADER,
+       10,
+       [](Field &f) {
+         f.as<HeaderCase>() = {0, 65535};
+       },
+       {7, 0, 0xff, 0xff},
+       nullptr},
+      {"header, 65,536 takes 32 bits and bit 15",
+       HEADER,
+       10,
+       [](Field &f) {
+         f.as<HeaderCase>() = {0, 65536};
+       },
+       {7, 0x80, 0, 0, 1, 0},
+       nullptr},
+      {"header with a structure",
+       HEADER,
+       10,
+       [](Field &f) {
+         f.as<HeaderCase>() = {1, 12};
+       },
+       {7, 0, 12, 0, 1, 0, 2, 0},
+       nullptr},
+      {"no length, no header",
+       HEADER,
+       10,
+       [](Field &f) {
+         f.as<HeaderCase>() = {1, 0};
+       },
+       {1, 0, 2, 0},
+       nullptr},
   };
   return rows;
 }
 
 TEST(SerializerGolden, CodesByVersion) {
+  static const RecSlot slots[] = {RecSlot{0, sizeof(int16_t), 2}};
+  static const RecBinding pair16 = {"pair16", slots, 1, 2 * sizeof(int16_t)};
+  const int16_t pair[2] = {1, 2};
   for (const GoldenRow &row : golden_rows()) {
     SCOPED_TRACE(row.name);
     MemoryMedium medium;
     Field field;
     if (row.fill) row.fill(field);
+    if (row.code == HEADER) {
+      const HeaderCase &header = field.as<HeaderCase>();
+      ASSERT_EQ(rec_write_struct(7, pair, &pair16, header.count, header.length, row.version), 1);
+      EXPECT_EQ(medium.written(), row.bytes);
+      continue;
+    }
     RecCall call = call_for(row.version, 1);
     RecSlot slot{0, sizeof field.bytes, 1};
     call.slot = &slot;
@@ -347,32 +405,6 @@ TEST(SerializerGolden, CodesByVersion) {
     EXPECT_EQ(medium.unread_input(), 0u);
     if (row.check) row.check(back);
     frees(&back, row.code);
-  }
-}
-
-struct HeaderRow {
-  const char *name;
-  int16_t count;
-  uint32_t length;
-  Bytes bytes;
-};
-
-TEST(SerializerGolden, RecordHeaders) {
-  const HeaderRow rows[] = {
-      {"count 0: only a header, length 0", 0, 0, {7, 0, 0, 0}},
-      {"65,535 fits 16 bits", 0, 65535, {7, 0, 0xff, 0xff}},
-      {"65,536 takes 32 bits and bit 15", 0, 65536, {7, 0x80, 0, 0, 1, 0}},
-      {"a length with structures", 1, 12, {7, 0, 12, 0, 1, 0, 2, 0}},
-      {"no length, no header", 1, 0, {1, 0, 2, 0}},
-  };
-  static const RecSlot slots[] = {RecSlot{0, sizeof(int16_t), 2}};
-  static const RecBinding pair16 = {"pair16", slots, 1, 2 * sizeof(int16_t)};
-  const int16_t pair[2] = {1, 2};
-  for (const HeaderRow &row : rows) {
-    SCOPED_TRACE(row.name);
-    MemoryMedium medium;
-    ASSERT_EQ(rec_write_struct(7, pair, &pair16, row.count, row.length, 10), 1);
-    EXPECT_EQ(medium.written(), row.bytes);
   }
 }
 
