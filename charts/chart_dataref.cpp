@@ -12,6 +12,7 @@ void chart_dataref_clear(ChartDataRef *ref) {
   if (ref->list != nullptr) mem_free_and_null(&ref->list->values);
   mem_free_and_null(&ref->list);
   mem_free_and_null(&ref->text);
+  mem_free_and_null(&ref->literal_font.name);
   *ref = ChartDataRef{};
 }
 

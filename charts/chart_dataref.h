@@ -28,9 +28,10 @@ struct ChartDataRef {
   SheetBounds range;       // DATAREF_CELLS
   LenString *text;         // DATAREF_LITERAL: the list as written, owned
   ChartLiteralList *list;  // DATAREF_LITERAL: owned
+  FontSpec literal_font;   // DATAREF_LITERAL: the list's font, name owned
 };
 
-// Empties a data reference, freeing a literal list and its text.
+// Empties a data reference, freeing a literal list, its text and font.
 void chart_dataref_clear(ChartDataRef *ref);
 // Builds the list of a literal data reference from `text`: numbers
 // separated by the list separator. 0 with error 21 when memory fails, with

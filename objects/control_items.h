@@ -23,10 +23,16 @@ struct ControlTextItem {
   int32_t rect[4];  // top, left, bottom, right in pixels
 };
 
+// An entry of a numeric-item picker's (type 13) width list.
+struct ControlWidthItem {
+  int32_t width;   // twips, as stored
+  int32_t pixels;  // the width at the screen resolution controls use
+  int32_t rect[4];
+};
+
 // The control's item array (ControlTextItem for types 2, 3, 7, 9 and 15)
 // and count: 1 for those types; for type 13 the array and count are set
 // but the result is 0; other types give null, 0 and 0.
-// Controls keep no item lists yet: always null, 0 and 0.
 int ctl_get_items(const ControlRecord *control, const void **items, int16_t *count);
 
 #endif

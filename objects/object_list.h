@@ -6,7 +6,10 @@ struct DrawObject;
 struct ScriptObject;
 struct WorksheetDocument;
 
-// Frees every object of the list and clears the head.
+// Frees what the object owns (its script, points, picture, and the group
+// members, control or chart its kind holds); the object's block stays.
+void object_free_parts(DrawObject *object);
+// Frees every object of the list with what each owns and clears the head.
 void objects_free_list(DrawObject **list);
 // Frees the object list of every sheet of the document (and of its current
 // sheet's fields).

@@ -10,10 +10,11 @@
 // No window holds a current control.
 int control_item_read(int, int, ValueRecord *) { return 67; }
 
-int ctl_get_items(const ControlRecord *, const void **items, int16_t *count) {
-  *items = nullptr;
-  *count = 0;
-  return 0;
+// Text boxes have no scroll bar of their own until the toolkit's controls
+// land: the box is only marked as having one.
+int textbox_attach_scrollbar(ControlRecord *control) {
+  control->has_scrollbar = 1;
+  return 1;
 }
 
 // Controls carry no cell links.

@@ -159,8 +159,12 @@ TEST_F(DocumentTest, UndoCopyNeedsAFrontWindow) {
 }
 
 TEST_F(DocumentTest, ChangedTextControlsMarkTheDocumentModified) {
-  ControlRecord control{CONTROL_TEXT_BOX, CONTROL_CHANGED};
-  ControlRecord other{CONTROL_TEXT_FIELD, CONTROL_CHANGED};
+  ControlRecord control{};
+  control.type = CONTROL_TEXT_BOX;
+  control.flags = CONTROL_CHANGED;
+  ControlRecord other{};
+  other.type = CONTROL_TEXT_FIELD;
+  other.flags = CONTROL_CHANGED;
   DrawObject host{};
   host.type = OBJECT_CONTROL_HOST;
   host.data = &control;

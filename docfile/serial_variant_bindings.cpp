@@ -1,0 +1,75 @@
+#include <cstddef>
+
+#include "docfile/serial_variant.h"
+#include "graphics/pict_record.h"
+#include "objects/control.h"
+#include "print/print_config.h"
+
+#define BINDING(key, slots, Type) \
+  RecBinding { key, slots, sizeof(slots) / sizeof(slots[0]), sizeof(Type) }
+
+namespace {
+
+constexpr RecSlot one_point_slots[] = {RecSlot{0, sizeof(RecPoint), 1}};
+constexpr RecSlot picture_element_slots[] = {RecSlot{0, sizeof(PictElement), 1}};
+constexpr RecSlot print_printer_slots[] = {
+    RecSlot{offsetof(PrintConfig, margins), sizeof(RecRect), 1},
+    RecSlot{offsetof(PrintConfig, resolution_v), sizeof(RecPoint), 1},
+    RecSlot{offsetof(PrintConfig, printer_size), sizeof(int16_t), 3}};
+constexpr RecSlot list_block_old_slots[] = {
+    RecSlot{offsetof(ControlListBlock, words), sizeof(int16_t), 1}};
+constexpr RecSlot list_block_slots[] = {REC_ARRAY(ControlListBlock, words),
+                                        REC_FIELD(ControlListBlock, rect),
+                                        REC_FIELD(ControlListBlock, row_height)};
+#define ITEM_COMMON                                                                \
+  REC_FIELD(ControlTextItem, text), REC_FIELD(ControlTextItem, mnemonic_position), \
+      REC_FIELD(ControlTextItem, mnemonic), REC_FIELD(ControlTextItem, flags)
+constexpr RecSlot item_old_slots[] = {ITEM_COMMON};
+constexpr RecSlot item_slots[] = {ITEM_COMMON, REC_FIELD(ControlTextItem, second_text),
+                                  REC_FIELD(ControlTextItem, third_text),
+                                  REC_FIELD(ControlTextItem, level)};
+#undef ITEM_COMMON
+constexpr RecSlot item_width_slots[] = {REC_FIELD(ControlWidthItem, width)};
+constexpr RecSlot text_run_slots[] = {RecSlot{0, sizeof(FontSpec), 1}};
+constexpr RecSlot text_para_slots[] = {
+    REC_FIELD(TextPara, start), REC_ARRAY(TextPara, values), REC_FIELD(TextPara, item_count),
+    REC_FIELD(TextPara, alignment), REC_FIELD(TextPara, options)};
+constexpr RecSlot text_para_item_slots[] = {REC_FIELD(TextParaItem, position),
+                                            REC_FIELD(TextParaItem, kind),
+                                            REC_FIELD(TextParaItem, fill)};
+constexpr RecSlot text_line_slots[] = {REC_FIELD(TextLine, offset), REC_FIELD(TextLine, height)};
+constexpr RecSlot text_mark_slots[] = {REC_FIELD(TextMark, start), REC_FIELD(TextMark, end),
+                                       REC_FIELD(TextMark, formula)};
+constexpr RecSlot literal_list_slots[] = {REC_FIELD(RvarLiteralList, text),
+                                          REC_FIELD(RvarLiteralList, font)};
+
+}  // namespace
+
+const RecBinding rvar_one_point_binding = BINDING("one-point", one_point_slots, RecPoint);
+const RecBinding rvar_picture_element_binding =
+    BINDING("picture-element", picture_element_slots, PictElement);
+const RecBinding rvar_print_printer_binding =
+    BINDING("print-printer", print_printer_slots, PrintConfig);
+const RecBinding rvar_list_block_old_binding =
+    BINDING("list-block-old", list_block_old_slots, ControlListBlock);
+const RecBinding rvar_list_block_binding =
+    BINDING("list-block", list_block_slots, ControlListBlock);
+const RecBinding rvar_item_old_binding = BINDING("item-old", item_old_slots, ControlTextItem);
+const RecBinding rvar_item_binding = BINDING("item", item_slots, ControlTextItem);
+const RecBinding rvar_item_width_binding =
+    BINDING("item-width", item_width_slots, ControlWidthItem);
+const RecBinding rvar_text_run_binding = BINDING("text-run", text_run_slots, FontSpec);
+const RecBinding rvar_text_para_binding = BINDING("text-para", text_para_slots, TextPara);
+const RecBinding rvar_text_para_item_binding =
+    BINDING("text-para-item", text_para_item_slots, TextParaItem);
+const RecBinding rvar_text_line_binding = BINDING("text-line", text_line_slots, TextLine);
+const RecBinding rvar_text_mark_binding = BINDING("text-mark", text_mark_slots, TextMark);
+const RecBinding rvar_literal_list_binding =
+    BINDING("literal-list", literal_list_slots, RvarLiteralList);
+
+const RecBinding *const rvar_all_bindings[] = {
+    &rvar_one_point_binding,      &rvar_picture_element_binding, &rvar_print_printer_binding,
+    &rvar_list_block_old_binding, &rvar_list_block_binding,      &rvar_item_old_binding,
+    &rvar_item_binding,           &rvar_item_width_binding,      &rvar_text_run_binding,
+    &rvar_text_para_binding,      &rvar_text_para_item_binding,  &rvar_text_line_binding,
+    &rvar_text_mark_binding,      &rvar_literal_list_binding,    nullptr};

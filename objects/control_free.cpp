@@ -1,0 +1,74 @@
+#include "foundation/memory.h"
+#include "objects/control.h"
+#include "script/script_use.h"
+
+namespace {
+
+void free_items(ControlRecord *control) {
+  for (int i = 0; control->items != nullptr && i < control->item_capacity; i++) {
+    ControlTextItem &item = control->items[i];
+    mem_free_and_null(&item.text);
+    mem_free_and_null(&item.second_text);
+    mem_free_and_null(&item.third_text);
+  }
+  mem_free_and_null(&control->items);
+  control->item_capacity = 0;
+}
+
+}  // namespace
+
+void text_record_free(TextRecord *text) {
+  for (int i = 0; text->runs != nullptr && i < text->run_count; i++) {
+    mem_free_and_null(&text->runs[i].name);
+  }
+  for (int i = 0; text->paras != nullptr && i < text->para_count; i++) {
+    mem_free_and_null(&text->paras[i].items);
+  }
+  mem_free_and_null(&text->buffer);
+  mem_free_and_null(&text->real_text);
+  mem_free_and_null(&text->runs);
+  mem_free_and_null(&text->paras);
+  mem_free_and_null(&text->lines);
+  mem_free_and_null(&text->marks);
+  mem_free_and_null(&text->work);
+  mem_free_and_null(&text->work_marks);
+  *text = TextRecord{};
+}
+
+void control_free_parts(ControlRecord *control) {
+  mem_free_and_null(&control->label);
+  mem_free_and_null(&control->name);
+  mem_free_and_null(&control->help_text);
+  mem_free_and_null(&control->static_text);
+  mem_free_and_null(&control->fonts[0].name);
+  mem_free_and_null(&control->fonts[1].name);
+  script_release(&control->script);
+  free_items(control);
+  mem_free_and_null(&control->widths);
+  control->width_capacity = 0;
+  text_record_free(&control->text);
+}
+
+void control_free(ControlRecord **control) {
+  if (*control == nullptr) return;
+  control_free_parts(*control);
+  mem_free_and_null(control);
+}
+
+int16_t *control_item_count(ControlRecord *control) {
+  switch (control->type) {
+    case CONTROL_RADIO_GROUP:
+      return &control->tail[1];
+    case CONTROL_CHECK_GROUP:
+    case CONTROL_LIST_BOX:
+    case CONTROL_POPUP_BUTTON:
+    case CONTROL_TEXT_FIELD:
+      return &control->tail[0];
+    default:
+      return nullptr;
+  }
+}
+
+int16_t *control_width_count(ControlRecord *control) {
+  return control->type == CONTROL_ITEM_PICKER ? &control->tail[2] : nullptr;
+}
