@@ -13,6 +13,7 @@
 struct WorksheetDocument;
 struct DrawObject;
 struct SheetRecord;
+struct PageSetup;
 
 // The state of one read_native_document call, handed to every record
 // reader.
@@ -24,6 +25,9 @@ struct NativeReadState {
   uint16_t highest_type;  // recovery mode only
   int sheet_position;     // version 10: the sheet record of the next per-sheet record
   int first_header;       // set until the open password has been asked for
+  // The document whose tables record 0 has sized: the first header of a
+  // document empties it and sizes its tables, later ones must agree.
+  const WorksheetDocument *tables_owner;
 };
 
 // Program-wide inputs of the reader, set by the open command for one call.
@@ -36,6 +40,9 @@ extern LenString native_open_password[17];
 extern int16_t native_reader_errors;
 // Set: the end record appends the external module "rt".
 extern int16_t native_add_runtime_module;
+// Set by the file-type detection when the signature is a runtime one; the
+// end record clears it.
+extern int16_t native_runtime_file_mark;
 
 // Reads the records of the current document's file (the head has been
 // read, the read state set up) with `version`. 1 on success, 0 on failure
@@ -62,8 +69,10 @@ int nrec_read_print_config(NativeReadState *state, const RecordHeader *header); 
 int nrec_read_sheet_table(NativeReadState *state, const RecordHeader *header);   // 31, 34
 int nrec_read_data_block(NativeReadState *state, const RecordHeader *header);    // 32
 int nrec_read_list35(NativeReadState *state, const RecordHeader *header);        // 35
-// Record 12 into the sheet record at the state's sheet position.
-int read_row_cells(WorksheetDocument *document, SheetRecord *sheet, int row, int version);
+// Record 12 (its body of `length` bytes) into the sheet record at the
+// state's sheet position.
+int read_row_cells(WorksheetDocument *document, SheetRecord *sheet, int row, int version,
+                   uint32_t length);
 
 // Readers of the records other subsystems own (docfile/native_objects*).
 int nrec_read_script(NativeReadState *state, const RecordHeader *header);  // 13
@@ -71,6 +80,8 @@ int nrec_read_script(NativeReadState *state, const RecordHeader *header);  // 13
 int read_object_record(WorksheetDocument *document, SheetRecord *sheet, int version);        // 14
 int nrec_read_group_end();                                                                   // 15
 int read_page_setups(const RecordHeader *header, int version, WorksheetDocument *document);  // 24
+// The printer data, the layout record 24 and the record 3 of one group.
+int read_page_layout(PageSetup *setup, const RecordHeader *header, int version);
 
 // Recounts of the table compaction (docfile/native_recount.cpp), as range
 // walker callbacks and object-list walks; 1 to go on, 0 to stop.

@@ -22,9 +22,11 @@ constexpr int NATIVE_SAVE_BLOCKED = -99;
 // Saves the window's document (the current document when `window` is
 // null: batch runs) to its stream as `version` (2, 3, 10 or
 // NATIVE_OWN_VERSION) through a safe save: a failure keeps the old file.
-// 1 on success, 0 on failure (reported), NATIVE_SAVE_BLOCKED (error 1003).
+// 1 on success, 0 on failure (reported), NATIVE_SAVE_BLOCKED (error 1138: a script
+// window holds text its script lacks).
 int write_native_document(WindowRecord *window, int version);
-// Writes every record and the end record and flushes. 1 or 0.
+// Writes every record and the end record into the writer's buffer
+// (write_native_document flushes it). 1 or 0.
 int write_native_records(WindowRecord *window, int version);
 
 // Record writers (docfile/native_records*.cpp), one per record type or
@@ -47,7 +49,11 @@ int nrec_write_script(WorksheetDocument *document, int version);  // 13
 int write_object_list(DrawObject *list, int version);
 // The page-setup groups (record 24, printer data, 24, 3).
 int page_setup_write_all(WindowRecord *window, WorksheetDocument *document, int version);
+// The page setups a save below version 10 writes: the per-sheet ones
+// (named after the default name) are left out but for the current one.
 int page_setup_count_default(WorksheetDocument *document);
+// One page-setup group of `setup`. 1 or 0.
+int page_setup_write(const PageSetup *setup, int version);
 
 // Size helpers: the exact stored length of a control's record, and of a
 // control's item list.

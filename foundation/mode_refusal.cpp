@@ -5,16 +5,20 @@
 #include "foundation/messages.h"
 #include "foundation/product_record.h"
 
+int mode_name_message(uint16_t mode_word) {
+  const int high = mode_word >> 8;
+  const int base = MSG_MODE_NAME_BASE + (high >= 1 && high <= 3 ? 5 * high : 0);
+  return base + (mode_word & 0xff);
+}
+
 int report_unavailable_in_mode(int message) {
   const uint16_t mode = product_record.mode_word;
   if (mode == 0) return 1;
-  const int high = mode >> 8;
-  const int base = MSG_MODE_NAME_BASE + (high >= 1 && high <= 3 ? 5 * high : 0);
   char format[PSTR_MAX_LEN + 2];
   LenString name[PSTR_MAX_LEN + 2];
   LenString text[PSTR_MAX_LEN + 1];
   msg_copy_cstr(message, format);
-  msg_copy_pstr(base + (mode & 0xff), name);
+  msg_copy_pstr(mode_name_message(mode), name);
   format_pstr(text, format, name);
   report_error_text(text, message);
   return 0;

@@ -2,9 +2,14 @@
 #ifndef VORLA_FOUNDATION_MODE_REFUSAL_H
 #define VORLA_FOUNDATION_MODE_REFUSAL_H
 
+#include <cstdint>
+
 // Message numbers of the product mode names: 1961 + the mode's low byte,
 // 1966 + it when the high byte is 1, 1971 + when 2, 1976 + when 3.
 enum { MSG_MODE_NAME_BASE = 1961 };
+
+// The message number of the product mode's name for the mode word.
+int mode_name_message(uint16_t mode_word);
 
 // When the product mode word is set (always, in this program), posts core
 // message `message` (a format with one %p) with the mode's name as the

@@ -187,6 +187,7 @@ void doc_free(WorksheetDocument *document, int unlink) {
   mem_free_and_null(&print.printer_record);
   print.printer_kind = print.printer_size = 0;
   mem_free_and_null(&document->owned_block);
+  document->owned_block_size = 0;
   free_pointer_table(&document->number_formats, &document->number_format_count);
   mem_free_and_null(&document->range_list);
   mem_free_and_null(&document->range_list_keys);

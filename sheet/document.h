@@ -390,7 +390,8 @@ struct WorksheetDocument {
   uint8_t *name_block;        // owned: the block after the name fields
   DocParameters *parameters;  // owned
   uint8_t *parameter_tail;    // owned: the block after the parameter fields
-  uint8_t *owned_block;       // owned: the remaining block
+  uint8_t *owned_block;       // owned: the document's raw data block (native record 32)
+  uint32_t owned_block_size;  // bytes of owned_block
   double change_time;         // date-and-time serial of the last change
   FrameStyle display_options;
   int16_t *sort_keys;  // owned

@@ -297,6 +297,39 @@ void formula_release(WorksheetDocument *document, int sheet, unsigned index) {
   mem_free_and_null(&document->formulas[index]);
 }
 
+void formula_drop(WorksheetDocument *document, unsigned index) {
+  if (formula_record(document, index) == nullptr) return;
+  FormulaIndex *lookup = index_of(document);
+  if (lookup != nullptr) {
+    drop_record(lookup, document, index);
+    return;
+  }
+  formula_free_refs(document, index);
+  mem_free_and_null(&document->formulas[index]);
+}
+
+int formula_put_record(WorksheetDocument *document, unsigned index, const uint8_t *code,
+                       size_t length, unsigned flags) {
+  if (document == nullptr || document->formulas == nullptr ||
+      index >= document->formula_slot_count) {
+    return 0;
+  }
+  FormulaRecord *record = new_record(code, length, flags, formula_hash(code, length, flags));
+  if (record == nullptr) return 0;
+  formula_drop(document, index);
+  document->formulas[index] = record;
+  // The index is built again from the table when it is next needed.
+  index_free(&document->formula_index);
+  return 1;
+}
+
+void formula_record_changed(WorksheetDocument *document, unsigned index) {
+  FormulaRecord *record = formula_record(document, index);
+  if (record == nullptr) return;
+  record->hash = formula_hash(formula_record_code(record), record->length, record->flags);
+  index_free(&document->formula_index);
+}
+
 void formula_table_free(WorksheetDocument *document) {
   if (document == nullptr) return;
   index_free(&document->formula_index);

@@ -66,6 +66,23 @@ void formula_addref(WorksheetDocument *document, int sheet, unsigned index, uint
 // or unknown index is ignored.
 void formula_release(WorksheetDocument *document, int sheet, unsigned index);
 
+// Repairs (file readers and writers, which rebuild the use counts
+// themselves)
+
+// Frees the record of formula `index` whatever its use count, with its
+// dependency block, and empties its slot. The counts of cells are not
+// touched. A free or unknown index is ignored.
+void formula_drop(WorksheetDocument *document, unsigned index);
+// Puts a new record of `code` and `flags` with use count 0 into slot
+// `index` (below the slot count), in place of the one there. The code is
+// not verified: callers store only code they built. 0 (error 21) when
+// memory is short; the old record then stays.
+int formula_put_record(WorksheetDocument *document, unsigned index, const uint8_t *code,
+                       size_t length, unsigned flags);
+// Tells the table that the code or flags of formula `index` were changed
+// in place (same length): its lookup hash is computed again.
+void formula_record_changed(WorksheetDocument *document, unsigned index);
+
 // Freeing
 
 // Frees every record, their dependency blocks, both tables and the lookup

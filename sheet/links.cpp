@@ -107,23 +107,6 @@ int find_or_add_module(WorksheetDocument *document, const LenString *module) {
   return slot;
 }
 
-// Settles the argument flags of a new function: a script procedure of
-// that name gives them, else the module's own answer.
-void resolve_function(const LenString *module, LenString *descriptor) {
-  // A procedure of a loaded script named like the module: the descriptor
-  // (shaped as a script reference entry) learns its count and attributes.
-  ExternSlot slot = {module, nullptr};
-  CallSiteCache site = {0, descriptor, 0};
-  ScriptObject *script;
-  int32_t offset;
-  script_resolve_external(&slot, &site, &script, &offset);
-  if (offset >= 0) return;
-  int flags = external_function_flags(module, descriptor);
-  if (flags == -1) return;
-  if (flags & FLAGS_IMPLICIT_ARGS) flags -= 2;
-  le_put_u16(descriptor + 2, static_cast<uint16_t>(flags));
-}
-
 // A function entry's data block in a free entry, or a new one; its index,
 // or -1 (the block then freed).
 int place_function(WorksheetDocument *document, uint8_t *data, bool reuse_free) {
@@ -424,6 +407,22 @@ void doc_link_closure_list(ValueRecord *result) {
 
 // External functions ----------------------------------------------------------
 
+int doc_resolve_external_function(const LenString *module, LenString *descriptor) {
+  // A procedure of a loaded script named like the module: the descriptor
+  // (shaped as a script reference entry) learns its count and attributes.
+  ExternSlot slot = {module, nullptr};
+  CallSiteCache site = {0, descriptor, 0};
+  ScriptObject *script;
+  int32_t offset;
+  script_resolve_external(&slot, &site, &script, &offset);
+  if (offset >= 0) return 1;
+  int flags = external_function_flags(module, descriptor);
+  if (flags == -1) return 0;
+  if (flags & FLAGS_IMPLICIT_ARGS) flags -= 2;
+  le_put_u16(descriptor + 2, static_cast<uint16_t>(flags));
+  return 1;
+}
+
 int doc_register_external_function(WorksheetDocument *document, const LenString *module,
                                    const LenString *descriptor) {
   if (document == nullptr || module == nullptr || descriptor == nullptr || descriptor[0] == 0 ||
@@ -448,7 +447,7 @@ int doc_register_external_function(WorksheetDocument *document, const LenString 
   if (slot < 0) return 0;
   LenString *stored = document->externals[slot].data + 1;
   if (stored[1] != EXTERNAL_GLOBAL && stored[2] == EXTERNAL_FLAGS_UNKNOWN) {
-    resolve_function(document->modules[m].name, stored);
+    doc_resolve_external_function(document->modules[m].name, stored);
   }
   doc_current_external = slot;
   return 1;

@@ -107,6 +107,12 @@ void doc_link_closure_list(ValueRecord *result);
 // short (error 21 posted).
 int doc_register_external_function(WorksheetDocument *document, const LenString *module,
                                    const LenString *descriptor);
+// Settles the argument flags of a function descriptor (kind other than 0)
+// of `module`: a script procedure of that name gives them, else the
+// module's own answer (two implicit arguments not counted) goes into its
+// 16-bit field. 1 when either knew the function; 0 (the descriptor
+// untouched) when neither did.
+int doc_resolve_external_function(const LenString *module, LenString *descriptor);
 // The function-table index of real-time function `id` at or after entry
 // `start`, added when missing; its return-type byte goes to *return_type.
 // -1 for an id that no real-time function has, or when memory is short.

@@ -54,14 +54,6 @@ void format_numbered(LenString *out, int number, int value) {
   out[0] = static_cast<LenString>(n > PSTR_MAX_LEN ? PSTR_MAX_LEN : n);
 }
 
-// The name of a sheet's own page setup: message 362 with the default
-// page-setup name and the sheet id.
-void own_setup_name(LenString *out, int sheet) {
-  char text[256];
-  format_text(text, sizeof text, msg_cstr(MSG_SHEET_SETUP), msg_lookup(MSG_DEFAULT_SETUP), sheet);
-  c_to_pstr(text, out);
-}
-
 // The name of the document's current page setup, or null.
 const LenString *first_setup_name(const WorksheetDocument *document) {
   return document->page_setups != nullptr ? document->page_setups->name : nullptr;
@@ -130,6 +122,12 @@ bool name_taken(const WorksheetDocument *document, const LenString *name, int sk
 }
 
 }  // namespace
+
+void sheet_own_setup_name(LenString *out, int sheet) {
+  char text[256];
+  format_text(text, sizeof text, msg_cstr(MSG_SHEET_SETUP), msg_lookup(MSG_DEFAULT_SETUP), sheet);
+  c_to_pstr(text, out);
+}
 
 SheetRecord sheet_template = blank_template();
 int sheet_template_pending = 1;
@@ -438,7 +436,7 @@ int sheet_delete(WindowRecord *window, int position) {
 
   if (entry.own_setup) {
     LenString setup[256];
-    own_setup_name(setup, id);
+    sheet_own_setup_name(setup, id);
     page_setup_delete_named(document, setup);
   }
   sheet_cut_references(document, id);
@@ -592,7 +590,7 @@ int sheet_make_own_page_setup(WindowRecord *window, int sheet) {
   SheetIndexEntry &entry = document->sheet_index[sheet];
   if (entry.own_setup || document->page_setups == nullptr) return 0;
   LenString name[256];
-  own_setup_name(name, sheet);
+  sheet_own_setup_name(name, sheet);
   if (!page_setup_copy_as(document, document->page_setups, name)) return 0;
   entry.own_setup = 1;
   return 1;
@@ -607,7 +605,7 @@ int sheet_page_setup_values(const WorksheetDocument *document, int sheet, uint16
   } else {
     LenString name[256];
     if (document->sheet_index[sheet].own_setup) {
-      own_setup_name(name, sheet);
+      sheet_own_setup_name(name, sheet);
     } else {
       pstr_copy_n(name, msg_lookup(MSG_DEFAULT_SETUP), PSTR_MAX_LEN);
     }

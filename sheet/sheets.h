@@ -100,6 +100,10 @@ LenString **doc_sheet_name_list(const WorksheetDocument *document, int32_t shape
 
 // Page setups of sheets
 
+// The name of sheet id `sheet`'s own page setup (message 362 with the
+// default page-setup name and the id) into `out` (256 bytes).
+void sheet_own_setup_name(LenString *out, int sheet);
+
 // Gives sheet id `sheet` a page setup of its own (a copy of the current
 // one named by message 362). 0 when it has one already or on failure.
 int sheet_make_own_page_setup(WindowRecord *window, int sheet);
