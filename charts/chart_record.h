@@ -59,7 +59,7 @@ struct ChartBlock4 {
   int16_t words[5];
   uint8_t raw[3][8];
   RecRaw8Value values[2];
-  int16_t tail[15];  // the last 8 from version 3 on
+  int16_t tail[8];  // the eighth from version 3 on
 };
 
 struct ChartPointBlock {

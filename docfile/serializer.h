@@ -56,7 +56,7 @@ enum RecCode : uint8_t {
   REC_OLD_PRINTER = 31,      // variant: oldest print configuration (read only)
   REC_DATAREF = 32,          // ChartDataRef
   REC_INT32_16 = 33,         // int32_t, 16 bits in old versions (clamped)
-  REC_ZERO = 34,             // uint8_t: nothing stored, zeroed on reading
+  REC_ZERO = 34,             // any field: nothing stored, zeroed on reading
   REC_HEADER_BLOCK = 35,     // RecHeaderBlock, template by version
   REC_RECT16_PLAIN = 36,     // int16_t[4], same order in every version
   REC_RECT_OLD = 37,         // RecRect, plain order clamped in old versions
@@ -145,7 +145,10 @@ struct RecEntry {    // codes 50 and 51
 
 // One slot: `count` consecutive applications of the template's codes
 // take fields of `size` bytes each from `offset` on. Codes that touch no
-// structure field (1, 251, 252, 253, 255) take no slot.
+// structure field (1, 251, 252, 253, 255, and the unlisted ones) take no
+// slot. A fixed code's field has the size of its type above; code 34's
+// field may have any size (0 too: an application that zeroes nothing),
+// and the variant codes' fields are theirs to size.
 struct RecSlot {
   uint32_t offset;
   uint16_t size;

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdio>
 
+#include "docfile/serial_variant.h"
 #include "docfile/serializer_core.h"
 
 namespace {
@@ -65,31 +66,7 @@ const RecBinding rec_literal_font_binding = {"literal-font", literal_font_slots,
 const RecBinding rec_four_reals_binding = {"four-reals", four_reals_slots,
                                            count_of(four_reals_slots), sizeof(double[4])};
 
-bool rec_code_is_variant(uint8_t code) {
-  switch (code) {
-    case REC_OBJECT_HEAD:
-    case REC_CONTROL_HEAD:
-    case REC_POINTS:
-    case REC_CHART:
-    case REC_PICTURE:
-    case REC_ITEMS:
-    case REC_ITEMS24:
-    case REC_SCRIPT:
-    case REC_TEXTBOX_TEXT:
-    case REC_PRINT_PRINTER:
-    case REC_OLD_PRINTER:
-    case REC_DATAREF:
-    case REC_LIST_BLOCK:
-    case REC_PICTURE_ELEMENT:
-    case REC_NAMED_ITEM:
-    case REC_ENTRY_OLD:
-    case REC_ENTRY:
-    case REC_CONTROL_END:
-      return true;
-    default:
-      return false;
-  }
-}
+bool rec_code_is_variant(uint8_t code) { return rec_variant_slot_size(code) >= 0; }
 
 int rec_code_slot_size(uint8_t code) {
   switch (code) {
@@ -97,7 +74,6 @@ int rec_code_slot_size(uint8_t code) {
       return 1;
     case REC_INT16:
     case REC_UINT16_8:
-    case REC_NAMED_ITEM:
       return 2;
     case REC_INT32:
     case REC_INT32_B:
@@ -133,29 +109,23 @@ int rec_code_slot_size(uint8_t code) {
       return sizeof(RecRect);
     case REC_TEXT:
       return sizeof(LenString *);
-    case REC_SCRIPT:  // a pointer to the attached script
-      return sizeof(void *);
     case REC_RAW4_PAIR:
       return sizeof(RecRaw4Pair);
     case REC_TWO_POINTS:
       return sizeof(RecTwoPoints);
-    case REC_DATAREF:
-      return sizeof(ChartDataRef);
     case REC_HEADER_BLOCK:
       return sizeof(RecHeaderBlock);
     case REC_LITERAL_FONT:
       return sizeof(RecLiteralFont);
     case REC_REAL_LIST:
       return sizeof(RecRealList);
-    case REC_ENTRY_OLD:
-    case REC_ENTRY:
-      return sizeof(RecEntry);
     case REC_ZERO:
       return REC_SLOT_ANY;
-    case REC_CONTROL_END:
-      return REC_SLOT_NONE;
-    default:
-      return rec_code_is_variant(code) ? REC_SLOT_ANY : REC_SLOT_NONE;
+    default: {
+      // The variant codes' slot types are theirs (0: no slot).
+      int32_t size = rec_variant_slot_size(code);
+      return size <= 0 ? REC_SLOT_NONE : size;
+    }
   }
 }
 

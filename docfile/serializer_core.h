@@ -9,8 +9,8 @@
 #include "docfile/serializer_impl.h"
 
 // What an application of a code takes of the structure: no slot, a slot
-// of any size (the variant codes and code 34), or a slot of exactly the
-// size rec_code_slot_size gives.
+// of any size (code 34), or a slot of exactly the size given (the variant
+// codes' sizes are rec_variant_slot_size's).
 enum { REC_SLOT_NONE = -1, REC_SLOT_ANY = -2 };
 int rec_code_slot_size(uint8_t code);
 // True for the codes docfile/serial_variant* implements.

@@ -90,24 +90,21 @@ TEST(SerializerEdges, ARealListCountIsCheckedBeforeItSizesAnAllocation) {
   }
 }
 
-// The shape of an entry with two 255-character texts and 12 bytes of
-// numbers (524 bytes, past the 384-byte margin) written at the
-// threshold, and read across a refill.
-TEST(SerializerEdges, TwoLongTextsPassTheMarginsOfBothBuffers) {
+// A code-51 entry with two 255-character texts and 12 bytes of numbers
+// (524 bytes, past the 384-byte margin): written just below the
+// threshold, and read with the window ending inside it.
+TEST(SerializerEdges, AnEntryWithTwoLongTextsPassesTheMarginsOfBothBuffers) {
+  static const RecSlot slots[] = {RecSlot{0, sizeof(RecEntry), 1}};
+  static const RecBinding sheet_name = {"sheet-name", slots, 1, sizeof(RecEntry)};
   const std::string first(255, 'x'), second(255, 'y');
   P a(first), b(second);
+  const RecEntry entry = {a, b, 7, -8, 9, -10, 0};
+  const Bytes filler(1200, 0xee);
   MemoryMedium medium(1664, 1024);
   RecCall call = call_for(10, 1);
-  const Bytes filler(1200, 0xee);
   rec_put_bytes(&call, filler.data(), static_cast<uint32_t>(filler.size()));
-  ASSERT_EQ(rec_put_pstr(&call, a), 1);
-  ASSERT_EQ(rec_put_pstr(&call, b), 1);  // commits: the buffer ends here
-  rec_put_i32(&call, 7);
-  rec_put_i32(&call, -8);
-  rec_put_i16(&call, 9);
-  rec_put_i16(&call, -10);
-  ASSERT_EQ(call.failed, 0);
   ASSERT_EQ(rec_commit(&call), 1);
+  ASSERT_EQ(rec_write_struct(0, &entry, &sheet_name, 1, 0, 10), 1);
   EXPECT_GE(medium.flushes(), 1);
   Bytes bytes = medium.written();
   ASSERT_EQ(bytes.size(), filler.size() + 2 * 256 + 12);
@@ -117,23 +114,19 @@ TEST(SerializerEdges, TwoLongTextsPassTheMarginsOfBothBuffers) {
   RecCall reading = call_for(10, 0);
   uint8_t skip[624];
   ASSERT_EQ(rec_get_bytes(&reading, skip, sizeof skip), 1);
-  LenString *got_a = nullptr, *got_b = nullptr;
-  int32_t v1 = 0, v2 = 0;
-  int16_t w1 = 0, w2 = 0;
-  ASSERT_EQ(rec_get_pstr(&reading, &got_a), 1);
   const int refills = medium.refills();
-  ASSERT_EQ(rec_get_pstr(&reading, &got_b), 1);  // refills inside the entry
-  EXPECT_EQ(medium.refills(), refills + 1);
-  ASSERT_TRUE(rec_get_i32(&reading, &v1) && rec_get_i32(&reading, &v2) &&
-              rec_get_i16(&reading, &w1) && rec_get_i16(&reading, &w2));
-  EXPECT_EQ(serial_test::pstr_text(got_a), first);
-  EXPECT_EQ(serial_test::pstr_text(got_b), second);
-  EXPECT_EQ(v1, 7);
-  EXPECT_EQ(v2, -8);
-  EXPECT_EQ(w1, 9);
-  EXPECT_EQ(w2, -10);
-  mem_free_and_null(&got_a);
-  mem_free_and_null(&got_b);
+  RecEntry back{};
+  ASSERT_EQ(rec_read_struct(&back, &sheet_name, 1, 10), 1);
+  EXPECT_GT(medium.refills(), refills);  // inside the entry
+  EXPECT_EQ(medium.unread_input(), 0u);
+  EXPECT_EQ(serial_test::pstr_text(back.name), first);
+  EXPECT_EQ(serial_test::pstr_text(back.text2), second);
+  EXPECT_EQ(back.value1, 7);
+  EXPECT_EQ(back.value2, -8);
+  EXPECT_EQ(back.word1, 9);
+  EXPECT_EQ(back.word2, -10);
+  mem_free_and_null(&back.name);
+  mem_free_and_null(&back.text2);
 }
 
 // A structure array far larger than the buffer is flushed in blocks and

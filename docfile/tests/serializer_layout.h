@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "charts/chart_dataref.h"
 #include "docfile/serializer_core.h"
 #include "foundation/memory.h"
 
@@ -41,6 +42,27 @@ inline bool all_fixed(const uint8_t *pairs, uint16_t version) {
   return true;
 }
 
+// True when a layout of one field each can hold every code of the
+// template: fixed codes and the variant codes whose field stands alone
+// (data references, named items, entries). Objects, controls, pictures,
+// print configurations and item lists need their own structures.
+inline bool layout_fits(const uint8_t *pairs, uint16_t version) {
+  for (; pairs[0] != 0; pairs += 2) {
+    switch (pairs[1]) {
+      case REC_DATAREF:
+      case REC_NAMED_ITEM:
+      case REC_ENTRY:
+      case REC_ENTRY_OLD:
+        continue;
+      default:
+        if (rec_code_is_variant(pairs[1])) return false;
+    }
+    const char *key = nested_key(pairs[1], version);
+    if (key != nullptr && !layout_fits(rec_template(key), version)) return false;
+  }
+  return true;
+}
+
 // A structure of one field per application, each 8-byte aligned.
 struct Layout {
   std::vector<RecSlot> slots;
@@ -70,6 +92,12 @@ inline void free_field(uint8_t code, uint8_t *f) {
   if (code == REC_LITERAL_FONT)
     mem_free_and_null(&reinterpret_cast<RecLiteralFont *>(f)->font.name);
   if (code == REC_REAL_LIST) mem_free_and_null(&reinterpret_cast<RecRealList *>(f)->entries);
+  if (code == REC_DATAREF) chart_dataref_clear(reinterpret_cast<ChartDataRef *>(f));
+  if (code == REC_FRAMED_STYLE) chart_dataref_clear(&reinterpret_cast<RecFramedStyle *>(f)->ref);
+  if (code == REC_ENTRY || code == REC_ENTRY_OLD) {
+    mem_free_and_null(&reinterpret_cast<RecEntry *>(f)->name);
+    mem_free_and_null(&reinterpret_cast<RecEntry *>(f)->text2);
+  }
 }
 
 }  // namespace serial_test

@@ -1,0 +1,259 @@
+// Controls through the variant codes: every type in every version, the
+// stored size, the old layouts' conversions and hostile counts.
+#include <gtest/gtest.h>
+
+#include "docfile/native_writer.h"
+#include "docfile/tests/variant_fixture.h"
+#include "graphics/output_context.h"
+
+namespace {
+
+using namespace variant_test;
+
+constexpr int kVersions[] = {2, 3, 10};
+
+// Every type, every version: the size helper gives the bytes written, and
+// what is read writes the same bytes again. Version 1 reads the version-2
+// bytes.
+TEST(VariantControls, EveryTypeRoundTripsWithItsSize) {
+  MemoryMedium medium;
+  for (int version : kVersions) {
+    for (int type = 0; type <= CONTROL_LAST_TYPE; type++) {
+      SCOPED_TRACE("type " + std::to_string(type) + " version " + std::to_string(version));
+      ControlRecord *control = make_control(type, version);
+      int ok = 0;
+      Bytes first = write_control(&medium, control, version, &ok);
+      ASSERT_EQ(ok, 1);
+      EXPECT_EQ(object_record_size(control, version), static_cast<int32_t>(first.size()));
+      const int read_versions[] = {version, 1};
+      for (int read_version : read_versions) {
+        if (read_version == 1 && version != 2) continue;
+        ControlRecord *back = read_control(&medium, first, read_version);
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(back->type, control->type);
+        EXPECT_EQ(serial_test::pstr_text(back->label), "Label");
+        EXPECT_EQ(back->fonts[1].size, 9);
+        Bytes second = write_control(&medium, back, version, &ok);
+        ASSERT_EQ(ok, 1);
+        EXPECT_EQ(second, first);
+        control_free(&back);
+      }
+      control_free(&control);
+    }
+  }
+}
+
+TEST(VariantControls, FieldsComeBack) {
+  MemoryMedium medium;
+  ControlRecord *list = make_control(CONTROL_LIST_BOX, 10);
+  int ok = 0;
+  Bytes bytes = write_control(&medium, list, 10, &ok);
+  ControlRecord *back = read_control(&medium, bytes, 10);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->tail[0], 12);
+  EXPECT_EQ(back->item_capacity, 20);
+  EXPECT_EQ(serial_test::pstr_text(back->items[11].text), "item11");
+  EXPECT_EQ(serial_test::pstr_text(back->items[1].second_text), "second");
+  EXPECT_EQ(back->list_block.row_height, 15);
+  EXPECT_EQ(serial_test::pstr_text(back->help_text), "help");
+  EXPECT_EQ(back->head_words[5], 10);
+  control_free(&back);
+  control_free(&list);
+
+  ControlRecord *picker = make_control(CONTROL_ITEM_PICKER, 3);
+  bytes = write_control(&medium, picker, 3, &ok);
+  back = read_control(&medium, bytes, 3);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->widths[2].width, 4320);
+  EXPECT_EQ(back->widths[2].pixels, scale_by_dpi(4320, screen_dpi_horizontal));
+  EXPECT_EQ(back->head_words[2], -2);  // older heads: the defaults
+  control_free(&back);
+  control_free(&picker);
+}
+
+TEST(VariantControls, ItemsWithoutTextGetAnEmptyOne) {
+  MemoryMedium medium;
+  ControlRecord *group = make_control(CONTROL_CHECK_GROUP, 10);
+  mem_free_and_null(&group->items[0].text);
+  int ok = 0;
+  Bytes bytes = write_control(&medium, group, 10, &ok);
+  ControlRecord *back = read_control(&medium, bytes, 10);
+  ASSERT_NE(back, nullptr);
+  ASSERT_NE(back->items[0].text, nullptr);
+  EXPECT_EQ(back->items[0].text[0], 0);
+  control_free(&back);
+  control_free(&group);
+}
+
+// A text field saved as version 2 is a list with the marker; it comes
+// back as a text field with its selection, and the document's control is
+// unchanged but for its items' flags, which mark the selected item.
+TEST(VariantControls, TextFieldSavedAsVersion2ComesBack) {
+  MemoryMedium medium;
+  struct Case {
+    int16_t selection;
+    int16_t read_selection;
+  } cases[] = {{1, 1}, {2, 2}, {0, 0}, {-1, 0}};
+  for (const Case &c : cases) {
+    ControlRecord *field = make_control(CONTROL_TEXT_FIELD, 2);
+    field->tail[1] = c.selection;
+    field->tail[2] = 17;
+    field->tail[3] = 18;
+    field->items[0].flags = 0x21;
+    int ok = 0;
+    Bytes bytes = write_control(&medium, field, 2, &ok);
+    ASSERT_EQ(ok, 1);
+    EXPECT_EQ(field->type, CONTROL_TEXT_FIELD);
+    EXPECT_EQ(field->tail[1], c.selection);
+    EXPECT_EQ(field->tail[2], 17);
+    EXPECT_EQ(field->tail[3], 18);
+    for (int i = 0; i < 3; i++) EXPECT_EQ(field->items[i].flags & 1, i == c.selection ? 1 : 0);
+    EXPECT_EQ(field->items[0].flags & 0x20, 0x20);  // other bits kept
+    ControlRecord *back = read_control(&medium, bytes, 2);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->type, CONTROL_TEXT_FIELD);
+    EXPECT_EQ(back->tail[1], c.read_selection);
+    EXPECT_EQ(back->tail[2], 0);
+    EXPECT_EQ(back->tail[3], 0);
+    control_free(&back);
+    control_free(&field);
+  }
+}
+
+TEST(VariantControls, OldLayoutsReadWithTheirValues) {
+  MemoryMedium medium;
+  int ok = 0;
+  // A version-2 list without the marker: its third field and block's first
+  // value are cleared.
+  ControlRecord *list = make_control(CONTROL_LIST_BOX, 10);
+  list->tail[2] = 99;
+  Bytes bytes = write_control(&medium, list, 2, &ok);
+  EXPECT_EQ(list->tail[2], 99);
+  ControlRecord *back = read_control(&medium, bytes, 2);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->type, CONTROL_LIST_BOX);
+  EXPECT_EQ(back->tail[2], 0);
+  EXPECT_EQ(back->list_block.words[0], 0);
+  control_free(&back);
+  // Version 3: the block's rectangle and second value get their defaults.
+  bytes = write_control(&medium, list, 3, &ok);
+  back = read_control(&medium, bytes, 3);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->list_block.rect[0], -2);
+  EXPECT_EQ(back->list_block.words[1], -1);
+  EXPECT_EQ(back->list_block.words[0], 4);
+  control_free(&back);
+  control_free(&list);
+
+  // A version-2 popup keeps "has a second value" through the marker.
+  ControlRecord *popup = make_control(CONTROL_POPUP_BUTTON, 10);
+  popup->tail[1] = 0;
+  bytes = write_control(&medium, popup, 2, &ok);
+  back = read_control(&medium, bytes, 2);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->tail[1], 0);
+  EXPECT_EQ(back->tail[3], -1);
+  control_free(&back);
+  control_free(&popup);
+
+  // Slider and number field flags of version 2.
+  ControlRecord *slider = make_control(CONTROL_VALUE_SLIDER, 10);
+  slider->tail[2] = 0;
+  bytes = write_control(&medium, slider, 2, &ok);
+  back = read_control(&medium, bytes, 2);
+  EXPECT_EQ(back->tail[2], 0x10);
+  control_free(&back);
+  control_free(&slider);
+  ControlRecord *number = make_control(CONTROL_EMBEDDED_TEXT, 10);
+  number->tail[0] = 1;
+  bytes = write_control(&medium, number, 2, &ok);
+  back = read_control(&medium, bytes, 2);
+  EXPECT_EQ(back->tail[0], 0x3011);
+  control_free(&back);
+  control_free(&number);
+
+  // The oldest scroll bars get the plain arrow style.
+  ControlRecord *bar = make_control(CONTROL_SCROLL_BAR, 2);
+  bar->style.raw1[7] = 0x01;
+  bytes = write_control(&medium, bar, 2, &ok);
+  back = read_control(&medium, bytes, 1);
+  EXPECT_EQ(back->style.raw1[7], 0x05);
+  control_free(&back);
+  back = read_control(&medium, bytes, 2);
+  EXPECT_EQ(back->style.raw1[7], 0x01);
+  control_free(&back);
+  control_free(&bar);
+}
+
+TEST(VariantControls, TextBoxTextAndTablesComeBack) {
+  MemoryMedium medium;
+  for (int version : kVersions) {
+    SCOPED_TRACE(version);
+    ControlRecord *box = make_control(CONTROL_TEXT_BOX, version);
+    text_record_free(&box->text);
+    fill_text_record(&box->text, "secret words", '*');
+    box->text.flags = 0xffff;
+    int ok = 0;
+    Bytes bytes = write_control(&medium, box, version, &ok);
+    ASSERT_EQ(ok, 1);
+    EXPECT_EQ(box->text.flags, 0xffff);
+    EXPECT_EQ(box->text.fill_char, '*');
+    EXPECT_EQ(object_record_size(box, version), static_cast<int32_t>(bytes.size()));
+    ControlRecord *back = read_control(&medium, bytes, version);
+    ASSERT_NE(back, nullptr);
+    const TextRecord &t = back->text;
+    EXPECT_EQ(t.flags, 0x0b6e | 0x10);
+    EXPECT_EQ(back->has_scrollbar, 1);
+    EXPECT_STREQ(text_record_text(&t), "secret words");
+    if (version <= 2) {
+      EXPECT_EQ(t.fill_char, 0);
+    } else {
+      EXPECT_EQ(t.fill_char, '*');
+      EXPECT_STREQ(t.buffer, "************");
+    }
+    EXPECT_EQ(t.capacity, box->text.capacity);
+    EXPECT_EQ(serial_test::pstr_text(t.runs[0].name), "Courier");
+    EXPECT_EQ(t.paras[1].items[1].position, 1440);
+    EXPECT_EQ(t.lines[1].offset, 4);
+    EXPECT_EQ(t.lines[2].offset, 12);  // the entry after the last line
+    EXPECT_EQ(t.marks[0].formula, 3);
+    EXPECT_EQ(t.work_capacity, 4);
+    EXPECT_EQ(t.work_mark_capacity, 6);
+    control_free(&back);
+    control_free(&box);
+  }
+}
+
+// A capacity the reader would refuse is stored as one it accepts.
+TEST(VariantControls, TextCapacityIsStoredWithinAGrowthStep) {
+  MemoryMedium medium;
+  ControlRecord *box = make_control(CONTROL_TEXT_BOX, 10);
+  box->text.capacity = 5000;
+  box->text.buffer = static_cast<char *>(mem_realloc(box->text.buffer, 5000));
+  int ok = 0;
+  Bytes bytes = write_control(&medium, box, 10, &ok);
+  EXPECT_EQ(box->text.capacity, 5000);
+  ControlRecord *back = read_control(&medium, bytes, 10);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->text.capacity, back->text.length + TEXT_GROWTH_STEP);
+  control_free(&back);
+  control_free(&box);
+}
+
+TEST(VariantControls, SizesOfItemListsAndTypeRefs) {
+  int32_t capacity = 0;
+  ControlTextItem *items = make_items(4, &capacity);
+  // Each item: its text (6) and 4; from version 3 also its second and
+  // third texts (7 each when present, else 1) and 2.
+  EXPECT_EQ(control_items_size(4, items, 2), 40);
+  EXPECT_EQ(control_items_size(4, items, 3), 14 + 26 + 20 + 20);
+  for (int i = 0; i < 4; i++) {
+    mem_free_and_null(&items[i].text);
+    mem_free_and_null(&items[i].second_text);
+    mem_free_and_null(&items[i].third_text);
+  }
+  mem_free_and_null(&items);
+  EXPECT_EQ(type_ref_size(7), 2);
+}
+
+}  // namespace

@@ -1,0 +1,184 @@
+// Hostile input to the variant codes: counts, lengths and capacities read
+// from a file are checked before they size anything, and mutated or cut
+// records of every kind fail cleanly (the sanitizers watch).
+// VORLA_FUZZ_SECONDS runs the mutation loop longer.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <random>
+
+#include "docfile/native_writer.h"
+#include "docfile/tests/variant_fixture.h"
+#include "foundation/mem_fault.h"
+
+namespace {
+
+using namespace variant_test;
+
+// Where a control's type fields begin: behind its head.
+size_t tail_offset(ControlRecord *c, int version) {
+  uint8_t type = c->type;
+  c->type = CONTROL_PUSH_BUTTON;
+  size_t at = static_cast<size_t>(object_record_size(c, version));
+  c->type = type;
+  return at;
+}
+
+void put16(Bytes *b, size_t at, int16_t v) {
+  (*b)[at] = static_cast<uint8_t>(v);
+  (*b)[at + 1] = static_cast<uint8_t>(v >> 8);
+}
+void put32(Bytes *b, size_t at, int32_t v) {
+  for (int i = 0; i < 4; i++) (*b)[at + i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+TEST(VariantHostile, TextBoxLengthsCapacitiesAndCounts) {
+  MemoryMedium medium;
+  ControlRecord *box = make_control(CONTROL_TEXT_BOX, 10);
+  int ok = 0;
+  Bytes good = write_control(&medium, box, 10, &ok);
+  ASSERT_EQ(ok, 1);
+  const size_t tail = tail_offset(box, 10);
+  const size_t length_at = tail + 2, capacity_at = tail + 6, counts_at = tail + 18;
+  struct Case {
+    const char *what;
+    size_t at;
+    int32_t value;
+    bool wide;
+  } cases[] = {
+      {"negative length", length_at, -1, true},
+      {"capacity equal to the length", capacity_at, box->text.length, true},
+      {"capacity beyond a growth step", capacity_at, box->text.length + TEXT_GROWTH_STEP + 1, true},
+      {"capacity beyond the limit", capacity_at, TEXT_CAPACITY_LIMIT + 1, true},
+      {"negative capacity", capacity_at, -5, true},
+      {"negative run count", counts_at, -1, false},
+      {"negative paragraph count", counts_at + 2, -1, false},
+      {"negative line count", counts_at + 4, -2, false},
+      {"negative mark count", counts_at + 6, -32768, false},
+      {"more runs than the input holds", counts_at, 32767, false},
+      {"more lines than the input holds", counts_at + 4, 30000, false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    Bytes bad = good;
+    if (c.wide) {
+      put32(&bad, c.at, c.value);
+    } else {
+      put16(&bad, c.at, static_cast<int16_t>(c.value));
+    }
+    EXPECT_EQ(read_control(&medium, bad, 10), nullptr);
+  }
+  // A length and capacity the file cannot hold: fails when the input ends.
+  Bytes huge = good;
+  put32(&huge, length_at, 10000000);
+  put32(&huge, capacity_at, 10000001);
+  EXPECT_EQ(read_control(&medium, huge, 10), nullptr);
+  control_free(&box);
+}
+
+TEST(VariantHostile, ItemCounts) {
+  MemoryMedium medium;
+  struct Case {
+    int type;
+    int version;
+    int count_field;  // index among the tail's 16-bit fields
+    int16_t count;
+  } cases[] = {
+      {CONTROL_CHECK_GROUP, 10, 0, -1}, {CONTROL_RADIO_GROUP, 10, 1, -3},
+      {CONTROL_LIST_BOX, 3, 0, -1},     {CONTROL_POPUP_BUTTON, 2, 0, -32768},
+      {CONTROL_TEXT_FIELD, 10, 0, -1},  {CONTROL_ITEM_PICKER, 10, 2, -1},
+      {CONTROL_LIST_BOX, 10, 0, 32767}, {CONTROL_ITEM_PICKER, 3, 2, 32000},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.type * 100 + c.version);
+    ControlRecord *control = make_control(c.type, c.version);
+    int ok = 0;
+    Bytes bytes = write_control(&medium, control, c.version, &ok);
+    ASSERT_EQ(ok, 1);
+    size_t at = tail_offset(control, c.version) + 2 * c.count_field;
+    if (c.type == CONTROL_ITEM_PICKER) at += 8;  // behind its two raw values
+    put16(&bytes, at, c.count);
+    EXPECT_EQ(read_control(&medium, bytes, c.version), nullptr);
+    control_free(&control);
+  }
+}
+
+// Records of every type and version cut at every length fail cleanly.
+TEST(VariantHostile, CutRecordsFail) {
+  MemoryMedium medium;
+  for (int version : {2, 3, 10}) {
+    for (int type = 0; type <= CONTROL_LAST_TYPE; type++) {
+      ControlRecord *control = make_control(type, version);
+      int ok = 0;
+      Bytes bytes = write_control(&medium, control, version, &ok);
+      for (size_t cut = 0; cut < bytes.size(); cut += 1 + bytes.size() / 64) {
+        Bytes part(bytes.begin(), bytes.begin() + static_cast<long>(cut));
+        ControlRecord *back = read_control(&medium, part, version);
+        EXPECT_EQ(back, nullptr) << type << " " << version << " cut " << cut;
+        control_free(&back);
+      }
+      control_free(&control);
+    }
+  }
+}
+
+bool keep_going(int round, int rounds, std::chrono::steady_clock::time_point start) {
+  const char *seconds = std::getenv("VORLA_FUZZ_SECONDS");
+  if (seconds == nullptr) return round < rounds;
+  return std::chrono::steady_clock::now() - start < std::chrono::seconds(std::atol(seconds));
+}
+
+// Mutated controls: whatever is read is freed whole, nothing reads past
+// the input.
+TEST(VariantHostile, MutatedControlsReadCleanly) {
+  MemoryMedium medium(1664, 512);
+  std::mt19937 random(12345);
+  std::vector<std::pair<int, Bytes>> seeds;
+  for (int version : {2, 3, 10}) {
+    for (int type = 0; type <= CONTROL_LAST_TYPE; type++) {
+      ControlRecord *control = make_control(type, version);
+      int ok = 0;
+      seeds.emplace_back(version, write_control(&medium, control, version, &ok));
+      control_free(&control);
+    }
+  }
+  const auto start = std::chrono::steady_clock::now();
+  for (int round = 0; keep_going(round, 3000, start); round++) {
+    const auto &[version, seed] = seeds[random() % seeds.size()];
+    Bytes bytes = seed;
+    int changes = 1 + static_cast<int>(random() % 4);
+    for (int i = 0; i < changes && !bytes.empty(); i++) {
+      bytes[random() % bytes.size()] = static_cast<uint8_t>(random());
+    }
+    if (random() % 4 == 0) bytes.resize(random() % (bytes.size() + 1));
+    ControlRecord *back = read_control(&medium, bytes, version);
+    control_free(&back);
+  }
+}
+
+// Failing each allocation in turn while reading gives a clean failure
+// (error 21) without a leak.
+TEST(VariantHostile, AllocationFailuresWhileReading) {
+  MemoryMedium medium;
+  for (int type : {CONTROL_TEXT_BOX, CONTROL_LIST_BOX, CONTROL_ITEM_PICKER}) {
+    ControlRecord *control = make_control(type, 10);
+    int ok = 0;
+    Bytes bytes = write_control(&medium, control, 10, &ok);
+    for (long nth = 1;; nth++) {
+      mem_fault_arm(nth, false);
+      ControlRecord *back = read_control(&medium, bytes, 10);
+      const bool failed = mem_fault_disarm() > 0;
+      if (!failed) {
+        ASSERT_NE(back, nullptr);
+        control_free(&back);
+        break;
+      }
+      EXPECT_EQ(back, nullptr) << type << " allocation " << nth;
+      control_free(&back);
+    }
+    control_free(&control);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,259 @@
+// Test helpers of the variant codes: sample objects and controls of every
+// kind and type with their fields filled, and writing or reading them on
+// the serializer's memory medium.
+#ifndef VORLA_DOCFILE_TESTS_VARIANT_FIXTURE_H
+#define VORLA_DOCFILE_TESTS_VARIANT_FIXTURE_H
+
+#include <cstring>
+#include <string>
+
+#include "docfile/serial_variant.h"
+#include "docfile/tests/serializer_fixture.h"
+#include "foundation/memory.h"
+#include "foundation/pstring.h"
+#include "objects/control.h"
+#include "objects/draw_object.h"
+#include "objects/object_bindings.h"
+#include "objects/object_list.h"
+
+namespace variant_test {
+
+using serial_test::Bytes;
+using serial_test::MemoryMedium;
+
+inline LenString *heap_text(const std::string &s) {
+  LenString buf[256];
+  c_to_pstr_buf(s.c_str(), buf);
+  return pstr_dup(buf);
+}
+
+inline void fill_font(FontSpec *font, const std::string &name, int16_t size) {
+  font->color = ColorSpec{1, 2, 3, 0};
+  font->size = size;
+  font->style = 3;
+  font->name = heap_text(name);
+}
+
+// `count` items with texts "item0" ..., flags 0.
+inline ControlTextItem *make_items(int count, int32_t *capacity) {
+  *capacity = (count / 10 + 1) * 10;
+  auto *items = static_cast<ControlTextItem *>(
+      mem_alloc_zero(sizeof(ControlTextItem) * static_cast<size_t>(*capacity)));
+  for (int i = 0; i < count; i++) {
+    items[i].text = heap_text("item" + std::to_string(i));
+    items[i].mnemonic_position = static_cast<uint8_t>(i);
+    items[i].mnemonic = 'a';
+    items[i].second_text = i % 2 ? heap_text("second") : nullptr;
+    items[i].third_text = i % 3 ? heap_text("third" + std::to_string(i)) : nullptr;
+    items[i].level = static_cast<int16_t>(i * 2);
+  }
+  return items;
+}
+
+// A text record holding `text` with a run, two paragraphs (one with
+// items), lines and a mark.
+inline void fill_text_record(TextRecord *t, const std::string &text, uint8_t fill_char) {
+  t->flags = 0x0b6e;
+  t->length = static_cast<int32_t>(text.size());
+  t->capacity = t->length + 16;
+  t->selection_start = 1;
+  t->selection_end = 3;
+  t->first_line = 0;
+  t->metrics[0] = 1200;
+  t->metrics[1] = 240;
+  t->words[0] = 7;
+  t->fill_char = fill_char;
+  t->extra_flags = 0x40;
+  auto *buffer = static_cast<char *>(mem_alloc_zero(static_cast<size_t>(t->capacity)));
+  std::memcpy(buffer, text.data(), text.size());
+  if (fill_char != 0) {
+    t->real_text = buffer;
+    t->buffer = static_cast<char *>(mem_alloc_zero(static_cast<size_t>(t->capacity)));
+    std::memset(t->buffer, fill_char, text.size());
+  } else {
+    t->buffer = buffer;
+  }
+  t->run_count = 1;
+  t->runs = static_cast<FontSpec *>(mem_alloc_zero(sizeof(FontSpec)));
+  fill_font(&t->runs[0], "Courier", 10);
+  t->para_count = 2;
+  t->paras = static_cast<TextPara *>(mem_alloc_zero(2 * sizeof(TextPara)));
+  t->paras[0].start = 0;
+  t->paras[0].values[1] = 360;
+  t->paras[1].start = 4;
+  t->paras[1].item_count = 2;
+  t->paras[1].items = static_cast<TextParaItem *>(mem_alloc_zero(2 * sizeof(TextParaItem)));
+  t->paras[1].items[0] = TextParaItem{720, 1, 2};
+  t->paras[1].items[1] = TextParaItem{1440, 3, 4};
+  t->line_count = 2;
+  t->lines = static_cast<TextLine *>(mem_alloc_zero(3 * sizeof(TextLine)));
+  t->lines[0] = TextLine{0, 12};
+  t->lines[1] = TextLine{4, 12};
+  t->lines[2] = TextLine{t->length, 0};
+  t->mark_count = 1;
+  t->marks = static_cast<TextMark *>(mem_alloc_zero(sizeof(TextMark)));
+  t->marks[0] = TextMark{1, 2, 3};
+}
+
+// A control of `type` with every field its templates store filled, in the
+// values a save and a read of `version` keep (old layouts give fixed
+// values to fields they lack).
+inline ControlRecord *make_control(int type, int version) {
+  auto *c = static_cast<ControlRecord *>(mem_alloc_zero(sizeof(ControlRecord)));
+  c->type = static_cast<uint8_t>(type);
+  c->flags = 0x42;
+  c->label = heap_text("Label");
+  c->name = heap_text("name");
+  c->style.raw1[7] = 0x04;
+  c->style.group.raw[7] = 0x81;  // as old versions read it
+  c->style.value1 = 100;
+  c->color[0] = 9;
+  fill_font(&c->fonts[0], "Helvetica", 12);
+  fill_font(&c->fonts[1], "Times", 9);
+  c->active_state = 1;
+  c->mnemonic = 'L';
+  if (version >= 3) {
+    c->help_text = heap_text("help");
+    c->color2[2] = 4;
+  }
+  static const int16_t old_words[6] = {0, 0, -2, -2, -1, 0};
+  static const int16_t new_words[6] = {5, 6, 7, 8, 9, 10};
+  std::memcpy(c->head_words, version >= 10 ? new_words : old_words, sizeof old_words);
+  if (version >= 3 && version <= 9) c->head_words[0] = 5;
+  switch (type) {
+    case CONTROL_TEXT_BOX:
+      fill_text_record(&c->text, "Hello text", 0);
+      c->has_scrollbar = 1;
+      c->text.flags = 0x0b7e;  // as read: TEXT_NEEDS_LAYOUT set
+      break;
+    case CONTROL_RADIO_GROUP:
+      c->tail[0] = 1;
+      c->tail[1] = 3;
+      c->items = make_items(3, &c->item_capacity);
+      if (version >= 10) {
+        c->tail[2] = 4;
+        c->tail[3] = 5;
+        c->tail_rect[0] = 10;
+        c->tail_rect[3] = 40;
+      } else if (version >= 3) {
+        c->tail[3] = -1;
+        std::fill(c->tail_rect, c->tail_rect + 4, -2);
+      }
+      break;
+    case CONTROL_CHECK_GROUP:
+      c->tail[0] = 2;
+      c->items = make_items(2, &c->item_capacity);
+      if (version >= 10) {
+        c->tail[1] = 1;
+        c->tail_rect[1] = 11;
+      } else if (version >= 3) {
+        c->tail[1] = -1;
+        std::fill(c->tail_rect, c->tail_rect + 4, -2);
+      }
+      break;
+    case CONTROL_SCROLL_BAR:
+      for (int i = 0; i < 6; i++) c->reals[i] = i + 0.5;
+      c->tail_byte = 1;
+      break;
+    case CONTROL_VALUE_SLIDER:
+      for (int i = 0; i < 5; i++) c->reals[i] = i * 2.25;
+      c->tail[0] = 3;
+      c->tail[1] = 4;
+      c->tail[2] = 0x10;
+      c->tail_byte = 2;
+      break;
+    case CONTROL_EMBEDDED_TEXT:
+      for (int i = 0; i < 4; i++) c->reals[i] = -i - 0.75;
+      c->tail[0] = 0x3010;
+      break;
+    case CONTROL_LIST_BOX:
+      c->tail[0] = 12;
+      c->tail[1] = 2;
+      c->tail[3] = version <= 2 ? 200 : 300;
+      c->items = make_items(12, &c->item_capacity);
+      if (version >= 3) c->list_block.words[0] = 4;
+      if (version >= 10) {
+        c->list_block.words[1] = 8;
+        c->list_block.rect[2] = 90;
+        c->list_block.row_height = 15;
+      } else if (version >= 3) {
+        c->list_block.words[1] = -1;
+        std::fill(c->list_block.rect, c->list_block.rect + 4, -2);
+      }
+      break;
+    case CONTROL_TYPE_8:
+      c->tail[0] = 77;
+      c->tail_raw4[0][1] = 5;
+      break;
+    case CONTROL_POPUP_BUTTON:
+      c->tail[0] = 4;
+      c->tail[2] = 2;
+      c->items = make_items(4, &c->item_capacity);
+      if (version <= 2) {
+        c->tail[1] = 1;
+        c->tail[3] = -1;
+      } else if (version <= 9) {
+        c->tail[1] = 1;
+        c->tail[3] = -1;
+        std::fill(c->tail_rect, c->tail_rect + 4, -2);
+      } else {
+        c->tail[1] = 6;
+        c->tail[3] = 8;
+        c->tail_rect[2] = 33;
+      }
+      break;
+    case CONTROL_STATIC_TEXT:
+      c->static_text = heap_text("Static words");
+      c->tail[0] = 1;
+      c->tail[1] = 2;
+      break;
+    case CONTROL_TYPE_12:
+      c->tail_raw4[0][0] = 1;
+      c->tail_raw4[1][3] = 2;
+      c->tail[0] = 3;
+      break;
+    case CONTROL_ITEM_PICKER:
+      c->tail_raw4[1][0] = 6;
+      c->tail[0] = 1;
+      c->tail[1] = 2;
+      c->tail[2] = 3;
+      if (version >= 10) {
+        c->tail[3] = 4;
+        c->tail[5] = 6;
+        c->tail_rect[1] = 7;
+      }
+      c->width_capacity = 10;
+      c->widths = static_cast<ControlWidthItem *>(mem_alloc_zero(10 * sizeof(ControlWidthItem)));
+      for (int i = 0; i < 3; i++) c->widths[i].width = 1440 * (i + 1);
+      break;
+    case CONTROL_TYPE_14:
+      c->tail_raw4[0][2] = 8;
+      c->tail[0] = -4;
+      break;
+    case CONTROL_TEXT_FIELD:
+      c->tail[0] = 3;
+      c->tail[1] = 1;
+      c->items = make_items(3, &c->item_capacity);
+      c->items[1].flags = 1;
+      break;
+    default:
+      break;
+  }
+  return c;
+}
+
+// The bytes control_write produces, or empty with *ok 0.
+inline Bytes write_control(MemoryMedium *m, const ControlRecord *c, int version, int *ok) {
+  m->clear_output();
+  *ok = control_write(c, rec_io.write_callback, version);
+  return m->written();
+}
+
+inline ControlRecord *read_control(MemoryMedium *m, const Bytes &bytes, int version) {
+  m->set_input(bytes);
+  return control_read(rec_io.read_callback, version);
+}
+
+}  // namespace variant_test
+
+#endif
