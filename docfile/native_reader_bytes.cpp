@@ -28,8 +28,10 @@ int64_t native_bytes_left() {
   StreamRecord *stream = reading_stream;
   if (stream == nullptr && current_document != nullptr) stream = &current_document->stream;
   if (rec_io.in_at_end || stream == nullptr) return unread;
-  const int32_t size = stream_size(stream);
+  // Measuring the file moves its position to the end: it goes back.
   const int32_t position = stream_tell(stream);
+  const int32_t size = stream_size(stream);
+  stream_seek(stream, position);
   if (size < 0 || position < 0 || position > size) return unread;
   return unread + (size - position);
 }

@@ -17,16 +17,6 @@ struct NativeReadState;
 struct SheetRecord;
 struct WorksheetDocument;
 
-// Messages the reader and the writer register (not in this branch's
-// registry yet): the wrong password and its prompt, a datum cell that an
-// old version cannot hold, a damaged formula replaced.
-enum : int {
-  NREC_ERR_WRONG_PASSWORD = 1259,
-  NREC_MSG_PASSWORD_PROMPT = 1266,
-  NREC_ERR_DATUM_OLD_VERSION = 151,
-  NREC_MSG_FORMULA_DAMAGED = 1380,
-};
-
 // Document header (record 0)
 
 // Record 0 of versions 3 and 10 as the file lays it out: one field per
@@ -166,11 +156,6 @@ int body_get_pstr(BodyIn *in, LenString *text);
 int body_get_block(BodyIn *in, uint32_t n, uint8_t **out);
 // Skips the rest of the body.
 int body_skip_rest(BodyIn *in);
-
-// The bytes the reader can still deliver: those unread in the input window
-// and those of the main document's stream after its position. Lengths
-// read from a file that size an allocation are checked against it.
-uint64_t native_bytes_left(const NativeReadState *state);
 
 // Bodies laid out by hand: writing
 

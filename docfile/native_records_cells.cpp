@@ -131,14 +131,14 @@ int read_formula_index(RowReader *r, CellExtRecord *ext) {
 }
 
 // A cell of kind 2 to 6: its value record from the document's pools.
-int read_valued_cell(RowReader *r, CellSlot *slot) {
-  const uint8_t kept_state = slot->state;
+// A cell of kind 2 to 6: its value record from the document's pools. The
+// slot takes its state only with the record, so that a failed read
+// leaves a cell the document can release.
+int read_valued_cell(RowReader *r, CellSlot *slot, uint8_t state) {
   CellExtRecord *ext = cell_ext_alloc(r->document);
-  if (ext == nullptr) {
-    slot->state = 0;
-    return 0;
-  }
+  if (ext == nullptr) return 0;
   slot->payload.ext = ext;
+  slot->state = state;
   int16_t format = 0;
   int16_t style = 0;
   if (!body_get_i16(&r->in, &format) || !body_get_i16(&r->in, &style)) return 0;
@@ -148,7 +148,7 @@ int read_valued_cell(RowReader *r, CellSlot *slot) {
   if (r->version <= NATIVE_V2) {
     int16_t index = 0;
     if (!body_get_i16(&r->in, &index)) return 0;
-    if (has_formula_index(kept_state)) ext->formula = static_cast<uint16_t>(index);
+    if (has_formula_index(state)) ext->formula = static_cast<uint16_t>(index);
   }
   if (!read_value(r, slot, ext)) return 0;
   if (r->version <= NATIVE_V2 || !has_formula_index(slot->state)) return 1;
@@ -162,16 +162,19 @@ int read_cell(RowReader *r, CellSlot *slot) {
   if (!body_get_u8(&r->in, &state)) return 0;
   const int kind = cell_kind(state);
   if (kind > CELL_DATUM) return 0;
-  slot->state = state;
-  if (kind == CELL_EMPTY) return read_link(r, slot);
+  if (kind == CELL_EMPTY) {
+    slot->state = state;
+    return read_link(r, slot);
+  }
   r->document->cell_count++;
   r->entry->cell_count++;
   if (!body_get_u8(&r->in, &slot->marks) || !read_link(r, slot)) return 0;
-  if (kind != CELL_BLANK) return read_valued_cell(r, slot);
+  if (kind != CELL_BLANK) return read_valued_cell(r, slot, state);
   int16_t format = 0;
   int16_t style = 0;
   if (!body_get_i16(&r->in, &format) || !body_get_i16(&r->in, &style)) return 0;
   slot->payload.own = CellOwnFormat{static_cast<uint16_t>(format), static_cast<uint16_t>(style)};
+  slot->state = state;
   return index_sound(slot->payload.own.style, r->document->format_count);
 }
 
@@ -252,7 +255,7 @@ int stored_cell(const CellSlot *slot, int version, StoredCell *cell) {
     cell->text = ext->value.long_text;
   } else if (kind == CELL_DATUM && version < NATIVE_V10) {
     if (version <= NATIVE_V2) {
-      report_error(NREC_ERR_DATUM_OLD_VERSION);
+      report_error(ERR_DATUM_OLD_VERSION);
       return 0;
     }
     // Version 3 keeps a byte-string datum as a long text.

@@ -34,7 +34,7 @@ int check_code(const uint8_t *code, size_t length, int index) {
   if (fault == BYTECODE_OK) return 1;
   if (fault == BYTECODE_NO_MEMORY || !native_recovery_mode) return 0;
   char text[PSTR_MAX_LEN + 1];
-  format_text(text, sizeof text, msg_cstr(NREC_MSG_FORMULA_DAMAGED), index);
+  format_text(text, sizeof text, msg_cstr(MSG_FORMULA_DAMAGED), index);
   return confirm_recovery_notice(text) ? 2 : 0;
 }
 

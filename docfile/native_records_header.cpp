@@ -14,6 +14,7 @@
 #include "sheet/document.h"
 #include "sheet/sheets.h"
 #include "sheetwin/page_setup.h"
+#include "sheetwin/page_setup_record.h"
 
 namespace {
 
@@ -126,14 +127,8 @@ bool passwords_sound(const WorksheetDocument *document) {
 }  // namespace
 
 int header_old_page_setup(WorksheetDocument *document) {
-  auto *setup = static_cast<PageSetup *>(mem_alloc_zero(sizeof(PageSetup)));
+  PageSetup *setup = page_setup_create(PAGE_SETUP_WORKSHEET, msg_lookup(MSG_DEFAULT_SETUP));
   if (setup == nullptr) return 0;
-  setup->layout = static_cast<PageLayout *>(mem_alloc_zero(sizeof(PageLayout)));
-  setup->name = pstr_dup(msg_lookup(MSG_DEFAULT_SETUP));
-  if (setup->layout == nullptr || setup->name == nullptr) {
-    page_setup_free(setup);
-    return 0;
-  }
   setup->next = document->page_setups;
   document->page_setups = setup;
   document->page_setup_count = 1;

@@ -172,17 +172,20 @@ int header_size_sheet(WorksheetDocument *d, const HeaderCounts *c, int position,
        &d->manual_break_count, c->manual_breaks, sizeof(ManualBreak)},
   };
   const int list_count = sizeof lists / sizeof lists[0];
-  bool ok = c->last_row >= -1 && c->last_row <= SHEET_LAST_ROW;
-  for (int i = 0; ok && i < list_count; i++) {
-    ok = lists[i].wanted >= 0 && lists[i].wanted <= SHEET_LAST_ROW + 2;
+  // Counts that cannot be right change nothing.
+  if (c->last_row < -1 || c->last_row > SHEET_LAST_ROW) return 0;
+  for (int i = 0; i < list_count; i++) {
+    if (lists[i].wanted < 0 || lists[i].wanted > SHEET_LAST_ROW + 2) return 0;
   }
+  // Every list becomes the document's before any is resized: the sheet
+  // then takes them all, also when a resize fails, so each list has one
+  // owner for the document to free.
+  for (const ListSpec &l : lists) detach_list(d, position, l.doc_field, l.of_sheet, l.doc_count);
+  bool ok = true;
   for (int i = 0; ok && i < list_count; i++) {
     const ListSpec &l = lists[i];
-    detach_list(d, position, l.doc_field, l.of_sheet, l.doc_count);
     ok = resize_list(l.doc_field, l.doc_count, l.wanted, l.entry_size);
   }
-  // The sheet takes the settings also when sizing failed, so that every
-  // list has one owner for the document to free.
   doc_save_sheet_settings(d, position);
   SheetRecord *sheet = &d->sheets[position];
   ok = ok && size_row_table(sheet, c->last_row);

@@ -2,7 +2,6 @@
 // than one record uses.
 #include <cstring>
 
-#include "docfile/native_reader.h"
 #include "docfile/native_records.h"
 #include "foundation/chartables.h"
 #include "foundation/memory.h"
@@ -210,20 +209,6 @@ int32_t rec_measure(const void *data, const RecBinding *binding, uint16_t versio
   const int ok = rec_write_struct(0, data, binding, 1, 0, version);
   rec_io = saved;
   return ok ? measured_bytes : -1;
-}
-
-// Bytes left
-
-uint64_t native_bytes_left(const NativeReadState *state) {
-  const uint32_t unread =
-      rec_io.in_filled - static_cast<uint32_t>(rec_io.in_pos - rec_io.in_buffer);
-  StreamRecord *stream = &state->main->stream;
-  if (rec_io.in_at_end) return unread;
-  const int32_t position = stream_tell(stream);
-  const int32_t size = stream_size(stream);
-  stream_seek(stream, position);
-  if (position < 0 || size < position) return unread;
-  return static_cast<uint64_t>(unread) + static_cast<uint64_t>(size - position);
 }
 
 // Texts and sheets

@@ -23,7 +23,7 @@ constexpr int PROMPT_TRIES = 3;
 // The prompt's answer into `answer` (a LenString buffer of 256 bytes):
 // 1 when the prompt ran and gave a text, 0 when it was refused.
 int prompt_for_password(LenString *answer) {
-  if (!run_script_message(NREC_MSG_PASSWORD_PROMPT)) return 0;
+  if (!run_script_message(MSG_PASSWORD_PROMPT)) return 0;
   const LenString *text = val_text(&vm_result);
   if (text == nullptr) return 0;
   std::memcpy(answer, text, static_cast<size_t>(text[0]) + 1);
@@ -56,10 +56,10 @@ int header_ask_password(WorksheetDocument *document) {
     }
     // A given password is not asked for again: its failure is the error.
     if (given) {
-      report_error(NREC_ERR_WRONG_PASSWORD);
+      report_error(ERR_WRONG_PASSWORD);
       return 0;
     }
-    win_notice(msg_cstr(NREC_ERR_WRONG_PASSWORD));
+    win_notice(msg_cstr(ERR_WRONG_PASSWORD));
   }
   return 0;
 }

@@ -2,6 +2,7 @@
 // document's raw data block (record 32).
 #include "data/messages.h"
 #include "docfile/native_reader.h"
+#include "docfile/native_reader_impl.h"
 #include "docfile/native_records.h"
 #include "docfile/native_writer.h"
 #include "foundation/memory.h"
@@ -32,6 +33,10 @@ constexpr RecBinding sheet_name_oldest_binding = {"sheet-name-oldest", entry_slo
 // numbers (record 34), or an empty text and the record number (31).
 constexpr int ENTRY_BYTES_MIN = 14;
 constexpr int ENTRY_OLDEST_BYTES_MIN = 3;
+// The id of a sheet record no entry has claimed yet: no id, and never the
+// document's current sheet (-1 while the table is read), so that freeing
+// the sheets after a failure saves no settings into it.
+constexpr int16_t UNCLAIMED = -3;
 // The cell count of an absent sheet's entry.
 constexpr int32_t ABSENT_CELL_COUNT = -3;
 
@@ -101,7 +106,7 @@ int make_sheets(WorksheetDocument *d, const SheetCounts &c) {
   d->sheet_count = static_cast<uint16_t>(c.records);
   int ok = 1;
   for (int p = 0; p < c.records; p++) {
-    d->sheets[p].sheet_id = -1;
+    d->sheets[p].sheet_id = UNCLAIMED;
     d->sheets[p].last_row = -1;
     if (ok) ok = sheet_record_init(&d->sheets[p]);
   }
@@ -116,11 +121,17 @@ int nrec_read_sheet_table(NativeReadState *state, const RecordHeader *header) {
   SheetCounts counts{};
   if (header->length != SHEET_COUNTS_BYTES ||
       !rec_read_struct(&counts, &sheet_counts_binding, 1, static_cast<uint16_t>(state->version)) ||
-      !counts_sound(counts, native_bytes_left(state),
+      !counts_sound(counts, native_bytes_left(),
                     oldest ? ENTRY_OLDEST_BYTES_MIN : ENTRY_BYTES_MIN)) {
     return 0;
   }
+  // The document's current-sheet fields name the current sheet's lists
+  // again (a header of version 10 leaves them to the sheet), so that
+  // freeing the sheets frees each list once.
+  doc_load_sheet_settings(d, sheet_position(d, d->current_sheet));
   doc_free_sheets(d);
+  // No sheet is current until the table holds together.
+  d->current_sheet = -1;
   const RecBinding *binding = oldest ? &sheet_name_oldest_binding : &sheet_name_binding;
   const bool ok = make_sheets(d, counts) && read_entries(d, binding, state->version) &&
                   d->sheet_index[counts.current].position >= 0;

@@ -12,8 +12,6 @@
 #include "docfile/tests/native_records_document.h"
 #include "docfile/tests/serializer_fixture.h"
 
-extern int fake_recovery_answer;
-
 namespace {
 
 using records_test::Bytes;
@@ -38,7 +36,6 @@ class RecordEdgeTest : public ::testing::Test {
   void TearDown() override {
     native_recovery_mode = 0;
     native_open_password[0] = 0;
-    fake_recovery_answer = 1;
     for (WorksheetDocument *d : extra_) doc_free(d, 1);
     doc_free(doc_, 1);
     guard_.restore();
@@ -269,16 +266,6 @@ TEST_F(RecordEdgeTest, TableEntryBodies) {
   EXPECT_EQ(doc_->formulas[1]->use_count, 1);
 }
 
-TEST_F(RecordEdgeTest, RecoveryStopsWhenTheUserDoesNotGoOn) {
-  doc_->formulas = static_cast<FormulaRecord **>(mem_alloc_zero(sizeof(void *)));
-  doc_->formula_deps = static_cast<RefList **>(mem_alloc_zero(sizeof(void *)));
-  doc_->formula_slot_count = 1;
-  native_recovery_mode = 1;
-  fake_recovery_answer = 0;
-  EXPECT_EQ(read_entry(NREC_FORMULA, 0, Bytes{1, 0, 0, 0, 0, 0xff, 0x90}), 0);
-  EXPECT_EQ(doc_->formulas[0], nullptr);
-}
-
 TEST_F(RecordEdgeTest, FormulaRecordsOfOldVersionsAreNotAvailable) {
   doc_->formulas = static_cast<FormulaRecord **>(mem_alloc_zero(sizeof(void *)));
   doc_->formula_deps = static_cast<RefList **>(mem_alloc_zero(sizeof(void *)));
@@ -333,6 +320,80 @@ TEST_F(RecordEdgeTest, FormatEntriesOfVersion3GetTheirExtraWord) {
   EXPECT_EQ(from_pstr(doc_->formats[1].font_name), "Times");
   // A short body fails instead of reading on.
   EXPECT_EQ(read_entry(NREC_FORMAT, 1, Bytes(10, 0), NATIVE_V3), 0);
+}
+
+// Record 34: the count block and entries as the file holds them.
+Bytes sheet_entry(const std::string &name, int32_t cells, int16_t record) {
+  Bytes b = text(name) + Bytes{0};
+  for (int i = 0; i < 4; i++) b.push_back(static_cast<uint8_t>(cells >> (8 * i)));
+  return b + Bytes{0, 0, 0, 0} + le16(record) + le16(0);
+}
+Bytes sheet_table(int entries, int current, int records) {
+  return le16(entries) + le16(current) + le16(records);
+}
+
+TEST_F(RecordEdgeTest, SheetTables) {
+  struct Case {
+    const char *name;
+    uint32_t length;
+    Bytes body;
+    int result;
+  };
+  const Bytes two = sheet_entry("A", 5, 0) + sheet_entry("B", -3, 1);
+  const std::vector<Case> cases = {
+      {"two sheets, the second absent", 6, sheet_table(2, 0, 2) + two, 1},
+      {"an entry without a record drops its name", 6,
+       sheet_table(2, 1, 1) + sheet_entry("Gone", 0, -1) + sheet_entry("B", 0, 0), 1},
+      {"no entries", 6, sheet_table(0, 0, 0), 0},
+      {"more records than entries", 6, sheet_table(1, 0, 2) + two, 0},
+      {"the current sheet beyond the entries", 6, sheet_table(2, 2, 2) + two, 0},
+      {"a record number beyond the records", 6,
+       sheet_table(2, 0, 2) + sheet_entry("A", 0, 0) + sheet_entry("B", 0, 2), 0},
+      {"two entries claim one record", 6,
+       sheet_table(2, 0, 2) + sheet_entry("A", 0, 0) + sheet_entry("B", 0, 0), 0},
+      {"a record no entry claims", 6,
+       sheet_table(2, 0, 2) + sheet_entry("A", 0, 0) + sheet_entry("B", 0, -1), 0},
+      {"the current sheet has no record", 6,
+       sheet_table(2, 1, 1) + sheet_entry("A", 0, 0) + sheet_entry("B", 0, -1), 0},
+      {"more entries than the file holds", 6, sheet_table(900, 0, 1) + two, 0},
+      {"a count block of another length", 8, sheet_table(2, 0, 2) + two, 0},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    WorksheetDocument *d = nullptr;
+    ASSERT_EQ(new_test_document("S", 2, &d), 1);
+    extra_.push_back(d);
+    current_document = d;
+    NativeReadState st{};
+    st.main = st.target = d;
+    st.version = NATIVE_V10;
+    medium_.set_input(c.body);
+    RecordHeader h{NREC_SHEETS, NREC_SHEETS, c.length, 0};
+    EXPECT_EQ(nrec_read_sheet_table(&st, &h), c.result);
+    if (c.result == 1) {
+      EXPECT_EQ(d->sheet_count,
+                d->sheet_index_count == 2 && d->sheet_index[0].position < 0 ? 1 : 2);
+      EXPECT_EQ(d->sheet_index[0].cell_count, 0);
+    }
+    doc_load_sheet_settings(d, sheet_position(d, d->current_sheet));
+  }
+}
+
+TEST_F(RecordEdgeTest, AbsentSheetsAreMarkedAndNamesOfDeletedSheetsDropped) {
+  NativeReadState st{};
+  st.main = st.target = doc_;
+  st.version = NATIVE_V10;
+  medium_.set_input(sheet_table(3, 2, 2) + sheet_entry("A", 5, 1) + sheet_entry("Old", 0, -1) +
+                    sheet_entry("C", -3, 0));
+  RecordHeader h{NREC_SHEETS, NREC_SHEETS, 6, 0};
+  ASSERT_EQ(nrec_read_sheet_table(&st, &h), 1);
+  sheet_ = nullptr;  // the fixture's sheet went with the old table
+  EXPECT_EQ(doc_->current_sheet, 2);
+  EXPECT_EQ(doc_->sheet_index[2].untouched, 1);
+  EXPECT_EQ(doc_->sheet_index[0].untouched, 0);
+  EXPECT_EQ(doc_->sheet_index[1].name, nullptr);
+  EXPECT_EQ(doc_->sheets[1].sheet_id, 0);
+  EXPECT_EQ(doc_->sheets[0].sheet_id, 2);
 }
 
 // Record 0
@@ -406,7 +467,7 @@ TEST_F(RecordEdgeTest, GivenPasswords) {
     EXPECT_EQ(header_ask_password(d), c.result);
     EXPECT_EQ(d->restricted_access, c.restricted);
     if (c.result == 0) {
-      EXPECT_EQ(pending_error.pending_code, NREC_ERR_WRONG_PASSWORD);
+      EXPECT_EQ(pending_error.pending_code, ERR_WRONG_PASSWORD);
     }
   }
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <random>
 #include <string>
@@ -175,10 +176,159 @@ TEST_F(NativeRecordsTest, Version2LinkWithoutNameComesBackEmpty) {
   EXPECT_NE(std::search(bytes.begin(), bytes.end(), link_record.begin(), link_record.end()),
             bytes.end());
   WorksheetDocument *c = empty(1);
-  ASSERT_EQ(load_records(c, path("a.vws"), NATIVE_V2), 1) << pending_error.pending_code;
+  setenv("VL_W1DPF", "1", 1);
+  const int loaded = load_records(c, path("a.vws"), NATIVE_V2);
+  unsetenv("VL_W1DPF");
+  ASSERT_EQ(loaded, 1) << pending_error.pending_code;
+  // The drawing word follows the switch; files before sheets hide the tab bar.
+  EXPECT_EQ(c->view.drawing_flags, 6);
+  EXPECT_TRUE(c->view.view_flags & VIEW_TAB_BAR_HIDDEN);
+  EXPECT_EQ(c->page_setup_count, 1);
   EXPECT_EQ(c->link_count, 1);
   EXPECT_EQ(c->links[0].name, nullptr);
   EXPECT_EQ(cell(c, c->current_sheet, 0, 0)->payload.ext->value.number, 3);
+}
+
+// A protected document: the password given with the open command is tried
+// once; the second password opens it read-only.
+TEST_F(NativeRecordsTest, ProtectedDocumentsAskForTheirPassword) {
+  WorksheetDocument *d = source();
+  to_pstr("open sesame", d->passwords[0]);
+  to_pstr("look", d->passwords[1]);
+  d->passwords[1][PASSWORD_FLAG_BYTE] = 1;
+  ASSERT_EQ(save_records(d, path("p.vws"), NATIVE_V10), 1);
+  struct Case {
+    const char *name;
+    const char *given;
+    int result;
+    int16_t restricted;
+  };
+  const Case cases[] = {
+      {"the open password", "open sesame", 1, 0},
+      {"the second password", "look", 1, 1},
+      {"a wrong password", "open", 0, 0},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    to_pstr(c.given, native_open_password);
+    const int16_t errors = native_reader_errors;
+    pending_error = PendingError{};
+    WorksheetDocument *copy = empty();
+    EXPECT_EQ(load_records(copy, path("p.vws"), NATIVE_V10), c.result);
+    EXPECT_EQ(copy->restricted_access, c.restricted);
+    if (c.result == 0) {
+      EXPECT_EQ(pending_error.pending_code, ERR_WRONG_PASSWORD);
+      EXPECT_EQ(native_reader_errors, errors + 1);
+    }
+  }
+  native_open_password[0] = 0;
+}
+
+// Version 10 writes a record 1 of length 0 for a sheet without runs, and
+// one header per sheet that is not absent.
+TEST_F(NativeRecordsTest, PerSheetRecordsOfVersion10) {
+  WorksheetDocument *d = source();
+  d->sheets[2].column_width_count = 0;
+  mem_free_and_null(&d->sheets[2].column_widths);
+  ASSERT_EQ(save_records(d, path("a.vws"), NATIVE_V10), 1);
+  const Bytes bytes = file_bytes(path("a.vws"));
+  int headers = 0;
+  int empty_widths = 0;
+  for (size_t at = 0; at + 4 <= bytes.size();) {
+    const int word = bytes[at] | bytes[at + 1] << 8;
+    const int type = word & NREC_TYPE_MASK;
+    size_t length = bytes[at + 2] | bytes[at + 3] << 8;
+    size_t head = 4;
+    if (word & NREC_LONG) {
+      length |= static_cast<size_t>(bytes[at + 4] | bytes[at + 5] << 8) << 16;
+      head = 6;
+    }
+    if (word & NREC_HAS_INDEX) head += 2;
+    if (type == NREC_END) break;
+    headers += type == NREC_HEADER;
+    empty_widths += type == NREC_COLUMN_WIDTHS && length == 0;
+    // The sheet table's length counts only its count block.
+    if (type == NREC_SHEETS) {
+      at += head + length;
+      for (int e = 0; e < d->sheet_index_count; e++) {
+        at += 1 + bytes[at];
+        at += 1 + bytes[at];
+        at += 12;
+      }
+      continue;
+    }
+    at += head + length;
+  }
+  EXPECT_EQ(headers, 2);
+  EXPECT_EQ(empty_widths, 1);
+  // A file whose headers outnumber its sheets fails: sheet 1 is written
+  // with its header, then marked absent in the sheet table.
+  d->sheet_index[1].untouched = 0;
+  ASSERT_EQ(save_records(d, path("b.vws"), NATIVE_V10), 1);
+  Bytes more = file_bytes(path("b.vws"));
+  size_t at = 10;  // behind the header and the count block: entry 0's texts
+  at += 1 + more[at];
+  at += 1 + more[at];
+  at += 12;
+  at += 1 + more[at];
+  at += 1 + more[at];
+  for (int i = 0; i < 4; i++) more[at + i] = i == 0 ? 0xfd : 0xff;  // cell count -3
+  put_file(path("c.vws"), more);
+  WorksheetDocument *c = empty();
+  EXPECT_EQ(load_records(c, path("c.vws"), NATIVE_V10), 0);
+}
+
+// Whether a fuzz loop goes on: the default rounds, or for a soak run as
+// many as fit in VORLA_FUZZ_SECONDS.
+bool fuzz_goes_on(int round, int rounds, std::chrono::steady_clock::time_point start) {
+  const char *seconds = std::getenv("VORLA_FUZZ_SECONDS");
+  if (seconds == nullptr) return round < rounds;
+  return std::chrono::steady_clock::now() - start < std::chrono::seconds(std::atol(seconds));
+}
+
+// Truncated and mutated files of versions 3 and 10 fail or load, never
+// reading or writing out of bounds and never leaking.
+TEST_F(NativeRecordsTest, FuzzMutatedFiles) {
+  std::mt19937 rng(20261213);  // fixed: a failure reproduces
+  auto below = [&](size_t n) { return static_cast<size_t>(rng() % n); };
+  WorksheetDocument *d = source();
+  std::vector<std::pair<int, Bytes>> seeds;
+  for (int version : {NATIVE_V3, NATIVE_V10}) {
+    ASSERT_EQ(save_records(d, path("seed.vws"), version), 1);
+    seeds.emplace_back(version, file_bytes(path("seed.vws")));
+  }
+  const auto start = std::chrono::steady_clock::now();
+  int loaded = 0;
+  for (int round = 0; fuzz_goes_on(round, 300, start); round++) {
+    const auto &[version, seed] = seeds[below(seeds.size())];
+    Bytes bytes = seed;
+    const int edits = 1 + static_cast<int>(below(4));
+    for (int e = 0; e < edits && !bytes.empty(); e++) {
+      switch (below(4)) {
+        case 0:
+          bytes[below(bytes.size())] = static_cast<uint8_t>(rng());
+          break;
+        case 1:
+          bytes[below(bytes.size())] = std::vector<uint8_t>{0, 1, 0x7f, 0x80, 0xff}[below(5)];
+          break;
+        case 2:
+          bytes.resize(below(bytes.size() + 1));
+          break;
+        default:
+          bytes.insert(bytes.begin() + static_cast<long>(below(bytes.size() + 1)),
+                       static_cast<uint8_t>(rng()));
+          break;
+      }
+    }
+    put_file(path("fuzz.vws"), bytes);
+    WorksheetDocument *c = nullptr;
+    ASSERT_EQ(new_test_document("Fuzz", 1, &c), 1);
+    pending_error = PendingError{};
+    loaded += load_records(c, path("fuzz.vws"), version);
+    doc_free(c, 1);
+  }
+  // Most mutations break a file; some leave it readable.
+  EXPECT_GT(loaded, 0);
 }
 
 }  // namespace
