@@ -28,11 +28,11 @@ int64_t native_bytes_left() {
   StreamRecord *stream = reading_stream;
   if (stream == nullptr && current_document != nullptr) stream = &current_document->stream;
   if (rec_io.in_at_end || stream == nullptr) return unread;
-  // Measuring the file moves its position to the end: it goes back.
+  // Finding the size moves to the end of the file: come back after.
   const int32_t position = stream_tell(stream);
   const int32_t size = stream_size(stream);
   stream_seek(stream, position);
-  if (size < 0 || position < 0 || position > size) return unread;
+  if (position < 0 || size < position) return unread;
   return unread + (size - position);
 }
 
