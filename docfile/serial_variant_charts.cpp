@@ -56,6 +56,8 @@ int read_chart_parts(RecCall *call, ChartRecord *record) {
   int marked = record->head.refs[6].kind == CHART_SERIES_MARKER;
   if (marked) record->head.refs[6].kind = DATAREF_NONE;
   int16_t count = chart_series_count(record);
+  // A series and its point block take at least 60 bytes.
+  if (count < 0 || !rec_input_has(call, uint64_t(count) * 60)) return 0;
   if (!rvar_alloc_array(reinterpret_cast<void **>(&record->series), count, sizeof(ChartSeries))) {
     return 0;
   }

@@ -216,7 +216,10 @@ int rvar_items_read(RecCall *call) {
   auto *control = static_cast<ControlRecord *>(call->control);
   const int16_t *count = control != nullptr ? control_item_count(control) : nullptr;
   if (count == nullptr) return 1;
-  if (*count < 0) return 0;
+  // An item takes at least 5 bytes (9 from version 3 on).
+  if (*count < 0 || !rec_input_has(call, uint64_t(*count) * (call->version >= 3 ? 9 : 5))) {
+    return 0;
+  }
   int capacity = (*count / 10 + 1) * 10;
   if (!rvar_alloc_array(reinterpret_cast<void **>(&control->items), capacity,
                         sizeof(ControlTextItem))) {
@@ -247,7 +250,9 @@ int rvar_widths_read(RecCall *call) {
   auto *control = static_cast<ControlRecord *>(call->control);
   const int16_t *count = control != nullptr ? control_width_count(control) : nullptr;
   if (count == nullptr) return 1;
-  if (*count < 0) return 0;
+  if (*count < 0 || !rec_input_has(call, uint64_t(*count) * (call->version >= 3 ? 4 : 2))) {
+    return 0;
+  }
   int capacity = (*count / 10 + 1) * 10;
   if (!rvar_alloc_array(reinterpret_cast<void **>(&control->widths), capacity,
                         sizeof(ControlWidthItem))) {

@@ -40,6 +40,8 @@ int rvar_points_read(RecCall *call, uint8_t *field) {
   *slot = nullptr;
   if (object == nullptr) return 0;
   int count = object_point_count(object);
+  // A point takes 8 bytes (4 in old versions).
+  if (count < 0 || !rec_input_has(call, uint64_t(count) * (call->version <= 2 ? 4 : 8))) return 0;
   if (!rvar_alloc_array(reinterpret_cast<void **>(slot), count, sizeof(RecPoint))) return 0;
   return rvar_nested_read(call, *slot, &rvar_one_point_binding, count);
 }

@@ -87,7 +87,8 @@ int rvar_picture_read(RecCall *call, PictRecord *picture) {
     return 0;
   }
   picture->flags = static_cast<uint16_t>(flags);
-  if (count < 0) return 0;
+  // An element takes at least its 6-byte length and kind.
+  if (count < 0 || !rec_input_has(call, uint64_t(count) * 6)) return 0;
   for (int i = 0; i < count; i++) {
     if (!read_element(call, picture)) return 0;
   }
@@ -108,5 +109,8 @@ int rvar_picture_element_write(RecCall *call, const PictElement *element) {
 // pieces, so a length beyond the input fails when the input ends.
 int rvar_picture_element_read(RecCall *call, PictElement *element) {
   if (!rec_get_i32(call, &element->length) || !rec_get_i16(call, &element->kind)) return 0;
+  if (element->length < 0 || !rec_input_has(call, static_cast<uint64_t>(element->length))) {
+    return 0;
+  }
   return pict_element_read(element, rec_io.read_callback);
 }

@@ -116,6 +116,14 @@ bool tables_present(const TextRecord *text) {
          (text->mark_count == 0 || text->marks != nullptr);
 }
 
+// Whether the input can hold the text and the tables' smallest entries
+// (a run 7 bytes, a paragraph 12, a line 6, a mark 10).
+bool input_holds(RecCall *call, const TextRecord *text) {
+  uint64_t least = uint64_t(text->length) + 7u * text->run_count + 12u * text->para_count +
+                   6u * text->line_count + 10u * text->mark_count;
+  return rec_input_has(call, least);
+}
+
 }  // namespace
 
 int rvar_textbox_write(RecCall *call, const TextRecord *text) {
@@ -141,7 +149,7 @@ int rvar_textbox_read(RecCall *call, TextRecord *text) {
   text->paras = nullptr;
   text->lines = nullptr;
   text->marks = nullptr;
-  if (!text_sizes_sound(text)) {
+  if (!text_sizes_sound(text) || !input_holds(call, text)) {
     forget_unread(text, 0);
     return 0;
   }

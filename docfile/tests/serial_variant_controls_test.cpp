@@ -120,6 +120,31 @@ TEST(VariantControls, TextFieldSavedAsVersion2ComesBack) {
   }
 }
 
+// A write that fails inside a control leaves the control as it was, and
+// the next write of it succeeds.
+TEST(VariantControls, AFailedWriteLeavesTheControlAsItWas) {
+  for (int type : {CONTROL_TEXT_FIELD, CONTROL_TEXT_BOX, CONTROL_POPUP_BUTTON}) {
+    SCOPED_TRACE(type);
+    ControlRecord *control = make_control(type, 10);
+    ControlRecord before = *control;
+    {
+      MemoryMedium medium(1664, 2048);
+      medium.fail_writes();
+      EXPECT_EQ(control_write(control, rec_io.write_callback, 2), 0);
+    }
+    EXPECT_EQ(control->type, before.type);
+    EXPECT_EQ(std::memcmp(control->tail, before.tail, sizeof before.tail), 0);
+    EXPECT_EQ(control->text.flags, before.text.flags);
+    EXPECT_EQ(control->text.fill_char, before.text.fill_char);
+    MemoryMedium medium;
+    int ok = 0;
+    Bytes bytes = write_control(&medium, control, 2, &ok);
+    EXPECT_EQ(ok, 1);
+    EXPECT_EQ(object_record_size(control, 2), static_cast<int32_t>(bytes.size()));
+    control_free(&control);
+  }
+}
+
 TEST(VariantControls, OldLayoutsReadWithTheirValues) {
   MemoryMedium medium;
   int ok = 0;
