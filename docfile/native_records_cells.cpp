@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "data/messages.h"
+#include "docfile/docio_poll.h"
 #include "docfile/native_reader.h"
 #include "docfile/native_records.h"
 #include "docfile/native_writer.h"
@@ -205,8 +206,9 @@ int read_row_cells(WorksheetDocument *document, SheetRecord *sheet, int row, int
     if (!read_cell(&r, row_slot(vector, column))) return 0;
   }
   if (r.in.left != 0) return 0;
-  // 9. An interrupt after the row.
-  if (poll_user_interrupt()) {
+  // 9. An interrupt after the row (the keys are looked at every 10 ms).
+  static PollGate interrupt_gate;
+  if (poll_gate_open(&interrupt_gate) && poll_user_interrupt()) {
     report_error(ERR_INTERRUPTED);
     return 0;
   }

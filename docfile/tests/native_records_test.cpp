@@ -12,6 +12,7 @@
 #include "docfile/tests/native_records_document.h"
 #include "docfile/tests/serializer_fixture.h"
 #include "formula/bytecode.h"
+#include "foundation/tests/mem_sweep.h"
 
 namespace {
 
@@ -276,6 +277,27 @@ TEST_F(NativeRecordsTest, PerSheetRecordsOfVersion10) {
   put_file(path("c.vws"), more);
   WorksheetDocument *c = empty();
   EXPECT_EQ(load_records(c, path("c.vws"), NATIVE_V10), 0);
+}
+
+// Failing each allocation of a read in turn fails the read with error 21,
+// without a crash or a leak.
+TEST_F(NativeRecordsTest, AllocationFailuresWhileReadingGiveError21) {
+  WorksheetDocument *d = source();
+  ASSERT_EQ(save_records(d, path("a.vws"), NATIVE_V10), 1);
+  WorksheetDocument *copy = nullptr;
+  auto drop = [&] {
+    if (copy != nullptr) doc_free(copy, 1);
+    copy = nullptr;
+  };
+  const long allocations = mem_sweep(
+      false,
+      [&] {
+        drop();
+        new_test_document("Copy", 1, &copy);
+      },
+      [&] { return load_records(copy, path("a.vws"), NATIVE_V10); }, expect_out_of_memory);
+  EXPECT_GT(allocations, 20);
+  drop();
 }
 
 // Whether a fuzz loop goes on: the default rounds, or for a soak run as
