@@ -13,6 +13,7 @@
 #include "foundation/memory.h"
 #include "foundation/messages.h"
 #include "objects/draw_object.h"
+#include "script/run_script.h"
 #include "sheet/links.h"
 #include "sheet/sheets.h"
 #include "sheetwin/page_setup.h"
@@ -233,6 +234,12 @@ TEST_F(NativeReaderTest, TheRecoveryAlertTakesHostileTextAsALiteral) {
   // A text that cannot stand as one literal is refused, not cut.
   const std::string long_text(300, 'x');
   EXPECT_EQ(confirm_recovery_notice(long_text.c_str()), 0);
+}
+
+TEST_F(NativeReaderTest, ThePasswordPromptIsScriptText) {
+  pending_error = PendingError{};
+  EXPECT_EQ(run_script_message(MSG_PASSWORD_PROMPT), 1);
+  EXPECT_EQ(pending_error.pending_code, 0);
 }
 
 TEST_F(NativeReaderTest, RecordBytesAreHeldToWhatTheFileHolds) {
