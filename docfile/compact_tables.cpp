@@ -23,8 +23,6 @@
 #include "sheet/sheets.h"
 #include "sheet/token_scan.h"
 
-CompactState *compact_state = nullptr;
-
 namespace {
 
 // A record used more often than this, or with more code, is damaged.
@@ -295,10 +293,7 @@ int doc_compact_tables(int version) {
   state.version = version;
   state.function_marks = state.local_marks;
   state.function_mark_count = COMPACT_LOCAL_MARKS;
-  CompactState *outer = compact_state;
-  compact_state = &state;
   int result = compact(&state);
-  compact_state = outer;
   if (state.function_marks != state.local_marks) mem_free_and_null(&state.function_marks);
   return result;
 }

@@ -39,9 +39,6 @@ enum CompactStep {
   COMPACT_DROP_FORMULA = 2,  // the formula record was freed: the next one
 };
 
-// The one compaction under way (its callbacks take no arguments).
-extern CompactState *compact_state;
-
 // Shows core message `message` formatted with `args` as a recovery notice.
 // 1 when the user goes on.
 int compact_notice_args(int message, const FormatArg *args, int count);

@@ -18,7 +18,6 @@
 #include "script/script_file.h"
 #include "script/script_window.h"
 #include "sheet/document.h"
-#include "sheet/formula_table.h"
 #include "sheet/links.h"
 #include "sheet/sheets.h"
 #include "shell/notice.h"

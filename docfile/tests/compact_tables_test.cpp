@@ -314,7 +314,8 @@ TEST_F(CompactTablesTest, FailingEachAllocationStopsWithError21) {
       break;
     }
     EXPECT_EQ(result, 0) << n;
-    EXPECT_EQ(pending_error.pending_code, ERR_OUT_OF_MEMORY) << n;
+    // The error may have been shown already (the recovery alert runs a script).
+    EXPECT_EQ(pending_error.last_code, ERR_OUT_OF_MEMORY) << n;
   }
 }
 
