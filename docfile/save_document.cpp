@@ -23,7 +23,8 @@ namespace {
 // renumber.
 enum { WINDOW_OPTION_END = 0, WINDOW_OPTION_RECT = 1, WINDOW_OPTION_LETTERS = 3 };
 
-// The notice of a document whose file held records the reader skipped.
+// The notice of a document whose file held records the reader skipped
+// (the opener's message).
 constexpr int MSG_RECORDS_SKIPPED = 1261;
 
 // Whether `text` names the version of message `n`: equal as text, or as
@@ -75,7 +76,7 @@ int save_version_from_text(const LenString *text, int for_script) {
 int doc_check_writable(WindowRecord *window) {
   WorksheetDocument *document = win_document(window);
   int error = 0;
-  if (document->read_only_password != 0) {
+  if (document->restricted_access != 0) {
     error = ERR_SAVE_READ_ONLY_PASSWORD;
   } else if (document->skipped_records != 0) {
     error = MSG_RECORDS_SKIPPED;

@@ -47,7 +47,7 @@ int script_check_writable(const ScriptObject *script) {
   int error = 0;
   const LenString *name = script->file.full_path;
   if (is_document_script(script)) {
-    if (script->owner_document->read_only_password != 0) error = ERR_SAVE_READ_ONLY_PASSWORD;
+    if (script->owner_document->restricted_access != 0) error = ERR_SAVE_READ_ONLY_PASSWORD;
     name = script->owner_document->stream.full_path;
   } else if ((script->file.flags & STREAM_FLAG_OPEN) && script->file.mode != STREAM_MODE_UPDATE &&
              script->file.mode != STREAM_MODE_UPDATE_3) {
@@ -135,7 +135,8 @@ int save_script_command(WindowRecord *window, const uint8_t *arguments) {
     case SCRIPT_SUB_AS_CLOSE:
       return then_close(window, save_script_as(window, &cursor));
     case SCRIPT_SUB_MODIFIED:
-      scriptwin_modified(window, arg_raw_byte(&cursor) != 0);
+      // The editor keeps its own changed mark: only clearing it is asked.
+      if (arg_raw_byte(&cursor) == 0) scriptwin_modified(window, 0);
       return 1;
     case SCRIPT_SUB_WITH_OPTIONS:
       return save_script_with_options(window, &cursor);

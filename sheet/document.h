@@ -374,8 +374,7 @@ struct WorksheetDocument {
   uint8_t reserved65[16];
   ScriptObject *script;  // the document's script, or null
   int16_t open_word;
-  int16_t file_backed;         // read from or wholly saved to its file: it can be reverted
-  int16_t read_only_password;  // opened with the second (read-only) password
+  int16_t file_backed;  // read from or wholly saved to its file: it can be reverted
 
   PrintConfig print_config;
   double next_autosave;  // serial time
