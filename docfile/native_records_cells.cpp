@@ -59,6 +59,9 @@ int read_link(RowReader *r, CellSlot *slot) {
 // A style or formula index that names no entry of its table is damage,
 // which outside recovery fails the read (recovery repairs it later).
 bool index_sound(unsigned index, unsigned count) { return native_recovery_mode || index < count; }
+// Style 0 is the default style, which a document without a format table
+// still has.
+bool style_sound(unsigned index, unsigned count) { return index == 0 || index_sound(index, count); }
 
 // A text value: short texts in the value record, longer ones in a block of
 // their own. Below version 10 long texts of at most 7 characters come
@@ -145,7 +148,7 @@ int read_valued_cell(RowReader *r, CellSlot *slot, uint8_t state) {
   if (!body_get_i16(&r->in, &format) || !body_get_i16(&r->in, &style)) return 0;
   ext->format = static_cast<uint16_t>(format);
   ext->style = static_cast<uint16_t>(style);
-  if (!index_sound(ext->style, r->document->format_count)) return 0;
+  if (!style_sound(ext->style, r->document->format_count)) return 0;
   if (r->version <= NATIVE_V2) {
     int16_t index = 0;
     if (!body_get_i16(&r->in, &index)) return 0;
@@ -176,7 +179,7 @@ int read_cell(RowReader *r, CellSlot *slot) {
   if (!body_get_i16(&r->in, &format) || !body_get_i16(&r->in, &style)) return 0;
   slot->payload.own = CellOwnFormat{static_cast<uint16_t>(format), static_cast<uint16_t>(style)};
   slot->state = state;
-  return index_sound(slot->payload.own.style, r->document->format_count);
+  return style_sound(slot->payload.own.style, r->document->format_count);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 #ifndef VORLA_EXTERN_ADDIN_NOTIFY_H
 #define VORLA_EXTERN_ADDIN_NOTIFY_H
 
+#include "foundation/pstring.h"
+
 struct WorksheetDocument;
 
 // Tells every add-in that the cell changed (kind 1): its reference text
@@ -13,5 +15,8 @@ void addin_notify_cell_changed(WorksheetDocument *document, int sheet, int row, 
 // begins or ends.
 void addin_notify_recalc_begin(WorksheetDocument *document);
 void addin_notify_recalc_end(WorksheetDocument *document);
+
+// Tells every add-in that a document was renamed from `old_path`.
+void addin_notify_document(const LenString *old_path);
 
 #endif

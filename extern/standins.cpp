@@ -31,6 +31,7 @@ int socket_connect(StreamRecord * /*s*/) { return IO_UNSUPPORTED; }
 void addin_notify_cell_changed(WorksheetDocument *, int, int, int, int) {}
 void addin_notify_recalc_begin(WorksheetDocument *) {}
 void addin_notify_recalc_end(WorksheetDocument *) {}
+void addin_notify_document(const LenString *) {}
 
 // No external program or library is attached: no function is found.
 void ext_call_function(ValueRecord *, int, ValueRecord *result, const LenString *,

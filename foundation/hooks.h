@@ -22,6 +22,7 @@ enum { BUNDLE_ALL = -1 };
 enum MessageBoxButtons {
   MSGBOX_OK = 1,     // a single OK button
   MSGBOX_RETRY = 2,  // answer 1 means retry
+  MSGBOX_SAVE = 3,   // save (1), do not save (3), cancel (2)
 };
 
 struct FoundationHooks {

@@ -3,6 +3,7 @@
 #define VORLA_OBJECTS_OBJECT_LIST_H
 
 struct DrawObject;
+struct ScriptObject;
 struct WorksheetDocument;
 
 // Frees what the object owns (its script, points, picture, and the group
@@ -13,5 +14,7 @@ void objects_free_list(DrawObject **list);
 // Frees the object list of every sheet of the document (and of its current
 // sheet's fields).
 void objects_free_document(WorksheetDocument *document);
+// The script an object runs (for a control host its control's), or null.
+ScriptObject *draw_object_script(const DrawObject *object);
 
 #endif

@@ -5,6 +5,7 @@
 #include "objects/control_item_readers.h"
 #include "objects/control_items.h"
 #include "objects/control_link.h"
+#include "objects/object_list.h"
 
 // No window holds a current control.
 int control_item_read(int, int, ValueRecord *) { return 67; }
@@ -18,3 +19,6 @@ int textbox_attach_scrollbar(ControlRecord *control) {
 
 // Controls carry no cell links.
 int control_linked_cell(const ControlRecord *, int16_t *, int16_t *, int16_t *) { return 0; }
+
+// Objects and controls carry no scripts yet.
+ScriptObject *draw_object_script(const DrawObject *) { return nullptr; }

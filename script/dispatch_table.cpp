@@ -4,6 +4,7 @@
 
 #include "data/messages.h"
 #include "docfile/open_command.h"
+#include "docfile/save_document.h"
 #include "formula/array_ops.h"
 #include "formula/recalc_command.h"
 #include "foundation/errors.h"
@@ -43,7 +44,7 @@
 // ---------------------------------------------------------------------
 PendingExecutors pending_executors = {
     .open_command = open_command,
-    .save_document = nullptr,              // documents
+    .save_document = save_document,
     .file_dialog_command = nullptr,        // windows and dialogs
     .script_command = nullptr,             // documents: script statements
     .script_compile_and_run = nullptr,     // script editor windows

@@ -34,6 +34,16 @@ ScriptObject *scriptwin_script(WindowRecord *window);
 // The editor window that edits `script`, or null.
 WindowRecord *scriptwin_of_script(const ScriptObject *script);
 
+// Stores the editor's text into its script. 0 when it cannot be stored.
+int scriptwin_flush(WindowRecord *window);
+// Closes the editor window; false when refused.
+bool scriptwin_destroy(WindowRecord *window);
+// Binds the script to the file `path` and retitles its window. 0 when
+// refused.
+int script_save_window(const LenString *path, ScriptObject *script);
+// Refreshes the title the script shows in `window` (null: its own).
+void scriptwin_update_title(ScriptObject *script, WindowRecord *window);
+
 // Reads the script's settings block into an editor settings record and a
 // new text box for the caller's window. 0/1.
 int scriptwin_settings_read(ScriptEditorSettings *settings, ScriptObject *script);

@@ -374,6 +374,7 @@ struct WorksheetDocument {
   uint8_t reserved65[16];
   ScriptObject *script;  // the document's script, or null
   int16_t open_word;
+  int16_t file_backed;  // read from or wholly saved to its file: it can be reverted
 
   PrintConfig print_config;
   double next_autosave;  // serial time

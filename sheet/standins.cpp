@@ -7,8 +7,11 @@
 #include "data/messages.h"
 #include "foundation/errors.h"
 #include "sheet/database_walk.h"
+#include "sheet/document.h"
 #include "sheet/ref_adjust.h"
 #include "sheet/text_import.h"
+#include "sheet/window_helpers.h"
+#include "shell/window_registry.h"
 
 int database_criteria_walk(ValueRecord *first, int /*argc*/, DatabaseFieldFn /*feed*/) {
   val_set_not_built(first);
@@ -20,6 +23,22 @@ int sheet_cut_references(WorksheetDocument *, int) { return 1; }
 // Text files cannot be imported yet: refused as not available.
 int import_field_cut;
 int import_text_cells(ImportLineSource, const TextImportOptions *) {
+  report_error(ERR_NOT_AVAILABLE);
+  return 0;
+}
+
+// Windows are registry records only: closing one unregisters it; the
+// document goes when no other window shows it and no document links to it.
+int doc_window_close(WindowRecord *window) {
+  WorksheetDocument *document = win_document(window);
+  win_unregister(window);
+  for (WindowRecord *w = win_next(nullptr); w != nullptr; w = win_next(w))
+    if (win_document(w) == document) return 1;
+  if (document != nullptr && document->referrer_count == 0) doc_free(document, 1);
+  return 1;
+}
+
+int save_selection_command(const uint8_t *, int) {
   report_error(ERR_NOT_AVAILABLE);
   return 0;
 }

@@ -1,7 +1,9 @@
 // Worksheet-window chores of the worksheet model: repainting a selected
-// range, laying a window out again, and freeing a window.
+// range, laying a window out again, closing and freeing a window.
 #ifndef VORLA_SHEET_WINDOW_HELPERS_H
 #define VORLA_SHEET_WINDOW_HELPERS_H
+
+#include <cstdint>
 
 struct WindowRecord;
 struct WorksheetDocument;
@@ -19,5 +21,11 @@ void sheetwin_relayout_full(WindowRecord *window);
 // Frees the window and all it owns (its saved selection restored first);
 // `sheet_views` is the number of its per-sheet views.
 void sheetwin_free(WindowRecord *window, int sheet_views);
+// Closes a worksheet window; when no other window shows its document and
+// no other document links to it, frees the document. 0 when cancelled.
+int doc_window_close(WindowRecord *window);
+// Saves the selection as a document of its own: the SAVE statement's
+// subcommands 6 (script form) and 7 (dialog form). 1 or 0.
+int save_selection_command(const uint8_t *arguments, int form);
 
 #endif

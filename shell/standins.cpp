@@ -6,10 +6,12 @@
 #include "shell/event_loop.h"
 #include "shell/event_window.h"
 #include "shell/expose_events.h"
+#include "shell/file_dialog.h"
 #include "shell/file_open_dialog.h"
 #include "shell/input_sources.h"
 #include "shell/message_box.h"
 #include "shell/user_interrupt.h"
+#include "shell/window_registry.h"
 
 // No input source is ever added, so there is nothing to remove.
 void event_remove_input(unsigned long /*id*/) {}
@@ -35,5 +37,17 @@ void win_content_rect(const WindowRecord *, int32_t rect[4]) {
 // No dialog can be shown: nothing is chosen, as when it is cancelled.
 int file_open_dialog_run(LenString *, const LenString *const *, const LenString *const *, int,
                          int *, const LenString *) {
+  return 0;
+}
+
+// Windows have no close handlers yet: a close request removes the window.
+void win_request_close(WindowRecord *window) { win_unregister(window); }
+
+// Windows have no geometry or flags to write yet.
+void win_set_save_options(WindowRecord *, const WindowSaveOptions *) {}
+
+// No file dialog can be shown: it answers as cancelled.
+int file_dialog_run(LenString *, const LenString *const *, const LenString *const *, int, int *,
+                    const LenString *) {
   return 0;
 }

@@ -43,6 +43,12 @@ WindowRecord *win_next(const WindowRecord *window) {
   return window == nullptr ? front_window : window->next;
 }
 
+bool is_window_of_type(const WindowRecord *window, int) {
+  for (const WindowRecord *w = front_window; w != nullptr; w = w->next)
+    if (w == window) return true;
+  return false;
+}
+
 WindowRecord *find_window(int selector) {
   if (selector >= 0) return first_window_of_kind(selector);
   switch (selector) {

@@ -3,6 +3,8 @@
 #ifndef VORLA_SHELL_WINDOW_REGISTRY_H
 #define VORLA_SHELL_WINDOW_REGISTRY_H
 
+#include <cstdint>
+
 struct WindowRecord;
 struct WorksheetDocument;
 
@@ -37,5 +39,32 @@ int win_kind(const WindowRecord *window);
 WorksheetDocument *win_document(const WindowRecord *window);
 // The window registered behind `window` (null: the front window), or null.
 WindowRecord *win_next(const WindowRecord *window);
+
+// The lists a window lives in (its WindowType); document and tool windows
+// are in the main list.
+enum { WINDOW_TYPE_MAIN = 0 };
+// Whether `window` is still registered in the list of `type`: callers
+// check after anything that may run scripts before touching the window.
+bool is_window_of_type(const WindowRecord *window, int type);
+// Asks the window to close as its close box would; a window without a
+// close handler is removed.
+void win_request_close(WindowRecord *window);
+
+// Runs the before-save script event of the window's document with the
+// save's file-type code (a native version, or 65000 + a foreign type).
+// False when the handler cancelled the save or the window went away.
+bool win_notify_save(WindowRecord *window, int file_type);
+
+// What a save with window options writes for the window instead of its
+// live geometry and flags.
+struct WindowSaveOptions {
+  int has_rect;
+  int32_t rect[4];  // left, top, width, height, in twips
+  uint32_t set;     // option letters: bits to set
+  uint32_t keep;    // and bits to keep (all ones: none cleared)
+};
+// Makes the next save of the window write `options` (null: the live
+// values again).
+void win_set_save_options(WindowRecord *window, const WindowSaveOptions *options);
 
 #endif

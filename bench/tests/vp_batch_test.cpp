@@ -1,0 +1,115 @@
+// The batch entry run as its own program on native files the writer
+// made: the CSV of the first sheet, its options in any order, and its
+// failures.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "docfile/docio.h"
+#include "docfile/native_writer.h"
+#include "formula/tests/deps_fixture.h"
+#include "foundation/numtext.h"
+#include "foundation/tests/pstr_util.h"
+#include "sheet/cell_store.h"
+#include "sheet/doc_attach_file.h"
+
+namespace {
+
+std::string read_file(const std::string &path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class VpBatchTest : public DepsTest {
+ protected:
+  void SetUp() override {
+    DepsTest::SetUp();
+    char pattern[] = "/tmp/vlbatchXXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override {
+    DepsTest::TearDown();
+    std::filesystem::remove_all(dir_);
+  }
+
+  std::string path(const std::string &name) const { return dir_ + "/" + name; }
+
+  // Writes the document as a native file `name`.
+  void save(const std::string &name) {
+    LenString buf[PSTR_MAX_LEN + 2];
+    ASSERT_EQ(
+        doc_attach_file(to_pstr(path(name), buf), doc_, ATTACH_CREATE_REPORT, ATTACH_MODE_PLAIN),
+        1);
+    ASSERT_EQ(write_native_document(nullptr, NATIVE_V10), 1);
+  }
+
+  // Runs the tool with `args` without a display; its exit status, and
+  // its standard error in *error.
+  int batch(const std::string &args, std::string *error = nullptr) {
+    const std::string err = path("stderr.txt");
+    const std::string command =
+        "env -u DISPLAY VORLA3=" VORLA_BUILD_DATA_DIR " " VP_BATCH " " + args + " 2>" + err;
+    int status = std::system(command.c_str());
+    if (error != nullptr) *error = read_file(err);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  std::string dir_;
+};
+
+TEST_F(VpBatchTest, ANativeFileBecomesTheCsvOfItsFirstSheet) {
+  ASSERT_EQ(enter("A1", "0.1"), 1);
+  ASSERT_EQ(enter("B1", "a,\"b\""), 1);
+  ASSERT_EQ(enter("C1", "=1/0"), 1);
+  CellImage date{};
+  date.value.number = 35807;  // 1998-01-12
+  date.format = NUMFMT_DATE_FIRST << 4;
+  ASSERT_EQ(store_cell(doc_, 0, 1, 0, nullptr, &date, STORE_NUMBER, 0), 1);
+  ASSERT_EQ(enter("C3", "=A1*3"), 1);
+  ASSERT_EQ(enter("A1", "9", 1), 1);  // another sheet: not written
+  recalc_switches.suspended = 0;
+  doc_recalc_requested(doc_) = 1;
+  recalculate(1);
+  ASSERT_NO_FATAL_FAILURE(save("book.vls"));
+
+  std::string error;
+  ASSERT_EQ(batch(path("book.vls") + " " + path("out.csv"), &error), 0) << error;
+  EXPECT_EQ(read_file(path("out.csv")),
+            "0.1,\"a,\"\"b\"\"\",Error 9\n1998-01-12,,\n,,0.30000000000000004\n");
+  ASSERT_EQ(batch("--raw " + path("book.vls") + " --recalc " + path("raw.csv"), &error), 0)
+      << error;
+  EXPECT_EQ(read_file(path("raw.csv")), "0.1,\"a,\"\"b\"\"\",#9\n35807,,\n,,0.30000000000000004\n");
+}
+
+TEST_F(VpBatchTest, RecalcComputesFormulasFromTheStoredInputs) {
+  ASSERT_EQ(enter("A1", "2"), 1);
+  ASSERT_EQ(enter("A2", "=A1*10"), 1);
+  ASSERT_EQ(enter("A3", "=A2+1"), 1);
+  recalc_switches.suspended = 0;
+  doc_recalc_requested(doc_) = 1;
+  recalculate(1);
+  ASSERT_NO_FATAL_FAILURE(save("chain.vls"));
+  std::string error;
+  ASSERT_EQ(batch("--recalc " + path("chain.vls") + " " + path("out.csv"), &error), 0) << error;
+  EXPECT_EQ(read_file(path("out.csv")), "2\n20\n21\n");
+}
+
+TEST_F(VpBatchTest, FailuresExitWithTheirReason) {
+  std::string error;
+  EXPECT_EQ(batch(path("missing.vls") + " " + path("out.csv"), &error), 1);
+  EXPECT_NE(error.find("missing.vls"), std::string::npos) << error;
+  EXPECT_FALSE(std::filesystem::exists(path("out.csv")));
+  EXPECT_EQ(batch("--bogus a b", &error), 2);
+  EXPECT_EQ(batch("only-one", &error), 2);
+}
+
+}  // namespace

@@ -1,0 +1,123 @@
+// The batch entry for timing the program beside other spreadsheets:
+//   vp_batch [--recalc] [--raw] IN OUT.csv
+// opens IN through the program's own open path without a display and
+// without questions, recalculates everything with --recalc, and writes the
+// values of the first sheet as CSV (--raw: without their formats). Exit
+// status 0, or 1 with the reason on standard error (2: wrong arguments).
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "docfile/export_values.h"
+#include "docfile/open_document.h"
+#include "formula/dependencies.h"
+#include "formula/keyword_index.h"
+#include "formula/recalc.h"
+#include "foundation/chartables.h"
+#include "foundation/errors.h"
+#include "foundation/messages.h"
+#include "foundation/pstring.h"
+#include "sheet/document.h"
+#include "shell/cmdfile.h"
+#include "shell/core_init.h"
+#include "shell/foundation_hooks.h"
+
+namespace {
+
+// Open flags of the batch: linked documents are neither opened nor
+// refreshed; any type of file.
+constexpr int BATCH_ANY_TYPE = -32768;
+
+struct BatchOptions {
+  bool recalc;
+  bool raw;
+  const char *in;
+  const char *out;
+};
+
+// Options in any order, then exactly two names. False on anything else.
+bool parse_arguments(int argc, char **argv, BatchOptions *options) {
+  *options = BatchOptions{false, false, nullptr, nullptr};
+  for (int i = 1; i < argc; i++) {
+    if (std::strcmp(argv[i], "--recalc") == 0) {
+      options->recalc = true;
+    } else if (std::strcmp(argv[i], "--raw") == 0) {
+      options->raw = true;
+    } else if (argv[i][0] == '-' && argv[i][1] == '-') {
+      return false;
+    } else if (options->in == nullptr) {
+      options->in = argv[i];
+    } else if (options->out == nullptr) {
+      options->out = argv[i];
+    } else {
+      return false;
+    }
+  }
+  return options->out != nullptr;
+}
+
+// The data files come from the product directory VORLA3 when it is set,
+// else from the build's own.
+int load_data_file(int (*loader)(const LenString *), const char *name) {
+  const char *dir = std::getenv("VORLA3");
+  std::string path = std::string(dir != nullptr && *dir ? dir : VORLA_BUILD_DATA_DIR) + "/" + name;
+  LenString pname[PSTR_MAX_LEN + 2];
+  return path.size() <= PSTR_MAX_LEN && loader(c_to_pstr(path.c_str(), pname));
+}
+
+int fail(const char *what) {
+  const char *reason =
+      pending_error.pending_code != 0 ? reinterpret_cast<const char *>(pending_error.text + 1) : "";
+  std::fprintf(stderr, "vp-batch: %s%s%.*s\n", what, *reason ? ": " : "",
+               pending_error.pending_code != 0 ? pending_error.text[0] : 0, reason);
+  return 1;
+}
+
+int write_to_file(const char *bytes, size_t n, void *context) {
+  return std::fwrite(bytes, 1, n, static_cast<FILE *>(context)) == n;
+}
+
+int write_csv_file(WorksheetDocument *document, const char *path, bool raw) {
+  FILE *out = std::fopen(path, "wb");
+  if (out == nullptr) {
+    std::fprintf(stderr, "vp-batch: %s: %s\n", path, std::strerror(errno));
+    return 1;
+  }
+  const bool written = export_values_csv(document, raw, write_to_file, out) != 0;
+  if (std::fclose(out) != 0 || !written) {
+    std::fprintf(stderr, "vp-batch: %s: the values could not be written\n", path);
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  BatchOptions options;
+  if (!parse_arguments(argc, argv, &options)) {
+    std::fprintf(stderr, "usage: vp-batch [--recalc] [--raw] IN OUT.csv\n");
+    return 2;
+  }
+  shell_install_foundation_hooks();
+  if (!load_data_file(load_charset_file, "charset.dat") ||
+      !load_data_file(load_message_file, "msgs.dat") ||
+      !load_data_file(load_commands_file, "cmds.dat") || !core_init())
+    return fail("the program's data files could not be loaded");
+  keyword_index_build();
+
+  LenString in[PSTR_MAX_LEN + 2];
+  if (std::strlen(options.in) > PSTR_MAX_LEN) return fail("the file name is too long");
+  if (!open_document(c_to_pstr(options.in, in), nullptr, 0, 0, BATCH_ANY_TYPE, 1, nullptr) ||
+      current_document == nullptr)
+    return fail(options.in);
+  WorksheetDocument *document = current_document;
+  if (options.recalc) {
+    doc_deps_state(document) = DEPS_REBUILD;
+    doc_recalc_requested(document) = 1;
+    recalculate(1);
+  }
+  return write_csv_file(document, options.out, options.raw);
+}

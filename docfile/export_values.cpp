@@ -1,0 +1,109 @@
+// The values of a worksheet's first sheet as comma-separated text.
+#include "docfile/export_values.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "foundation/datetime.h"
+#include "foundation/numtext.h"
+#include "foundation/pstring.h"
+#include "sheet/cell_store.h"
+#include "sheet/cell_text.h"
+#include "sheet/current_cell.h"
+#include "sheet/document.h"
+#include "sheet/range_walk.h"
+
+namespace {
+
+// A field of at most a quoted 255-character text.
+constexpr size_t FIELD_SIZE = 2 * PSTR_MAX_LEN + 4;
+
+// Whether a number-format word shows its number as a date or time.
+bool is_date_format(uint16_t format) {
+  if ((format & CELL_FORMAT_FAMILY) == 0) return false;
+  const int kind = (format & NUMFMT_KIND_MASK) >> 4;
+  return kind >= NUMFMT_DATE_FIRST && kind <= NUMFMT_DATE_LAST && kind != NUMFMT_PICTURE;
+}
+
+// `text` as a field: in double quotes, inner quotes doubled, when it holds
+// a comma, a quote or a line end.
+size_t text_field(const LenString *text, char *out) {
+  const char *chars = reinterpret_cast<const char *>(text + 1);
+  const size_t n = text[0];
+  bool needs_quotes = false;
+  for (size_t i = 0; i < n; i++)
+    if (chars[i] == ',' || chars[i] == '"' || chars[i] == '\r' || chars[i] == '\n')
+      needs_quotes = true;
+  if (!needs_quotes) {
+    std::memcpy(out, chars, n);
+    return n;
+  }
+  size_t k = 0;
+  out[k++] = '"';
+  for (size_t i = 0; i < n; i++) {
+    if (chars[i] == '"') out[k++] = '"';
+    out[k++] = chars[i];
+  }
+  out[k++] = '"';
+  return k;
+}
+
+size_t number_field(double number, uint16_t format, int raw, char *out) {
+  if (!raw && is_date_format(format)) {
+    serial_to_date_fields(&number);
+    return static_cast<size_t>(std::snprintf(out, FIELD_SIZE, "%04d-%02d-%02d", date_fields.year,
+                                             date_fields.month, date_fields.day));
+  }
+  LenString text[PSTR_MAX_LEN + 2];
+  real_to_exact_pstr(text, number);
+  std::memcpy(out, text + 1, text[0]);
+  return text[0];
+}
+
+// The field of the cell just looked up.
+size_t cell_field(WorksheetDocument *document, int sheet, int row, int column, int raw, char *out) {
+  const CellImage &cell = cell_lookup_state.image;
+  if (cell.state & CELL_ERASED) return 0;
+  switch (cell_kind(cell.state)) {
+    case CELL_NUMBER:
+      return number_field(cell.value.number, cell.format, raw, out);
+    case CELL_ERROR:
+      if (raw)
+        return static_cast<size_t>(
+            std::snprintf(out, FIELD_SIZE, "#%d", static_cast<int16_t>(cell.value.error)));
+      break;
+    case CELL_SHORT_TEXT:
+    case CELL_LONG_TEXT:
+    case CELL_DATUM:
+      break;
+    default:
+      return 0;
+  }
+  LenString text[PSTR_MAX_LEN + 2];
+  cell_to_text(document, DOC_OPTION_SHOW_VALUES, text, sheet, row, column, EXPORT_DEFAULT_DIGITS);
+  return text_field(text, out);
+}
+
+}  // namespace
+
+int export_values_csv(WorksheetDocument *document, int raw, ValuesSink sink, void *context) {
+  if (document->sheet_count == 0) return 1;
+  const int sheet = document->sheets[0].sheet_id;
+  CurrentCellGuard position;
+  current_document = document;
+  current_sheet = static_cast<int16_t>(sheet);
+  sheet_used_range(1);
+  const int last_row = used_last_row;
+  const int last_column = used_last_col;
+  char field[FIELD_SIZE];
+  for (int row = 0; row <= last_row; row++) {
+    for (int column = 0; column <= last_column; column++) {
+      if (column > 0 && !sink(",", 1, context)) return 0;
+      cell_lookup(document, sheet, row, column);
+      size_t n = cell_field(document, sheet, row, column, raw, field);
+      if (n > 0 && !sink(field, n, context)) return 0;
+    }
+    if (!sink("\n", 1, context)) return 0;
+  }
+  return 1;
+}

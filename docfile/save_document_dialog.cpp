@@ -1,0 +1,98 @@
+// The save dialogs: the file dialog offers the file types, and the SAVE
+// statement for the chosen type and path runs as script text.
+#include <cstring>
+
+#include "data/messages.h"
+#include "docfile/save_document.h"
+#include "foundation/format_text.h"
+#include "foundation/messages.h"
+#include "foundation/script_quote.h"
+#include "script/run_script.h"
+#include "script/script_object.h"
+#include "script/script_window.h"
+#include "sheet/document.h"
+#include "shell/file_dialog.h"
+#include "shell/window_registry.h"
+
+namespace {
+
+// One file type of a dialog: the message numbers of its file pattern, of
+// the SAVE statement's words that select it, and of its display name.
+struct SaveDialogRow {
+  int pattern;
+  int keywords;
+  int name;
+};
+
+// Rows 0-9 serve worksheet windows, 10 and 11 script editors.
+constexpr SaveDialogRow SAVE_DIALOG_ROWS[] = {
+    {1481, 1060, 1710}, {1471, 1051, 1710}, {1472, 1052, 1711}, {1473, 1053, 1712},
+    {1474, 1054, 1713}, {1475, 1055, 1736}, {1476, 1056, 1715}, {1477, 1058, 1738},
+    {1478, 1049, 1710}, {1491, 8600, 1717}, {1479, 1057, 1720}, {1480, 1056, 1721},
+};
+constexpr int WORKSHEET_FIRST_ROW = 0;
+constexpr int WORKSHEET_ROWS = 10;
+constexpr int SCRIPT_FIRST_ROW = 10;
+constexpr int SCRIPT_ROWS = 2;
+// The words of every dialog's first row: a plain save under the new name.
+constexpr int FIRST_ROW_KEYWORDS = 1059;
+// The dialog's title.
+constexpr int SAVE_DIALOG_TITLE = 1702;
+
+// Runs the dialog over `count` rows from `first` until a chosen save
+// succeeds; `*choice` is the row shown first and then the row chosen. 1
+// when saved, 0 when cancelled.
+int run_save_dialog(const LenString *initial, int first, int count, int *choice) {
+  const LenString *patterns[WORKSHEET_ROWS];
+  const LenString *names[WORKSHEET_ROWS];
+  for (int i = 0; i < count; i++) {
+    patterns[i] = msg_lookup(SAVE_DIALOG_ROWS[first + i].pattern);
+    names[i] = msg_lookup(SAVE_DIALOG_ROWS[first + i].name);
+  }
+  LenString path[PSTR_MAX_LEN + 2] = {0};
+  if (initial != nullptr) pstr_copy_n(path, initial, 255);
+  for (;;) {
+    if (!file_dialog_run(path, patterns, names, count, choice, msg_lookup(SAVE_DIALOG_TITLE)))
+      return 0;
+    if (*choice < 0 || *choice >= count) *choice = 0;
+    const int keywords =
+        *choice == 0 ? FIRST_ROW_KEYWORDS : SAVE_DIALOG_ROWS[first + *choice].keywords;
+    char command[2 * PSTR_MAX_LEN];
+    if (save_dialog_command(keywords, path, command, sizeof command) &&
+        run_script_text_ex(command, 1))
+      return 1;
+  }
+}
+
+}  // namespace
+
+int save_dialog_command(int keywords, const LenString *path, char *out, size_t size) {
+  LenString quoted[PSTR_MAX_LEN + 2];
+  out[0] = '\0';
+  if (!script_quote_pstr(path, quoted)) return 0;
+  // A command cut by the buffer would save somewhere else: refused whole.
+  size_t length =
+      format_text(out, size, msg_cstr(MSG_SAVE_DIALOG_COMMAND), msg_lookup(keywords), quoted);
+  if (length + 1 >= size) {
+    out[0] = '\0';
+    return 0;
+  }
+  return 1;
+}
+
+int save_worksheet_as_dialog(WindowRecord *window) {
+  int choice = 0;
+  return run_save_dialog(win_document(window)->stream.full_path, WORKSHEET_FIRST_ROW,
+                         WORKSHEET_ROWS, &choice);
+}
+
+int save_script_as_dialog(WindowRecord *window) {
+  ScriptObject *script = scriptwin_script(window);
+  if (script == nullptr) return 0;
+  int choice = script->text_form != 0 ? 1 : 0;
+  int result = run_save_dialog(script->file.full_path, SCRIPT_FIRST_ROW, SCRIPT_ROWS, &choice);
+  // The run may have closed the window and released the script.
+  if (is_window_of_type(window, WINDOW_TYPE_MAIN) && scriptwin_script(window) == script)
+    script->text_form = static_cast<int16_t>(choice);
+  return result;
+}

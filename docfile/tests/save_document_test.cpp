@@ -1,0 +1,282 @@
+// Saving documents: version texts, saves and copies on real files, the
+// exports, closing windows, and the SAVE statement run from script text.
+#include "docfile/save_document.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "docfile/docio.h"
+#include "formula/tests/script_text_fixture.h"
+#include "foundation/errors.h"
+#include "foundation/messages.h"
+#include "foundation/stream.h"
+#include "foundation/tests/pstr_util.h"
+#include "script/dispatch_impl.h"
+#include "script/run_script.h"
+#include "sheet/doc_attach_file.h"
+#include "sheet/document.h"
+#include "shell/window_kinds.h"
+#include "shell/window_registry.h"
+
+namespace {
+
+std::string read_file(const std::string &path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void write_file(const std::string &path, const std::string &text) {
+  std::ofstream out(path, std::ios::binary);
+  out << text;
+}
+
+std::string pstr_text(const LenString *s) {
+  return s == nullptr ? std::string() : std::string(reinterpret_cast<const char *>(s + 1), s[0]);
+}
+
+// Names that would break a script text pasted together from pieces.
+const std::vector<std::string> kHostileNames = {
+    "it's \"quoted\".txt", "semi;colon SAVE CLOSE QUIETLY.txt",
+    "brace {comment}.txt", "line\rbreak.txt",
+    "back\\slash%s%d.txt",
+};
+
+class SaveDocumentTest : public ScriptDocumentTest {
+ protected:
+  void SetUp() override {
+    ScriptDocumentTest::SetUp();
+    char pattern[] = "/tmp/vlsaveXXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override {
+    ScriptDocumentTest::TearDown();
+    std::filesystem::remove_all(dir_);
+  }
+
+  std::string path(const std::string &name) const { return dir_ + "/" + name; }
+
+  // Binds the document to a new file `name` in the scratch directory.
+  void attach(const std::string &name) {
+    LenString buf[PSTR_MAX_LEN + 2];
+    ASSERT_EQ(
+        doc_attach_file(to_pstr(path(name), buf), doc_, ATTACH_CREATE_REPORT, ATTACH_MODE_PLAIN),
+        1);
+  }
+
+  // Runs a line of script text with the fixed separators.
+  int run(const std::string &line) { return run_script_text_ex(line.c_str(), 1); }
+
+  // The version signature at the head of a native file.
+  std::string head(const std::string &name) const { return read_file(path(name)).substr(0, 12); }
+
+  // The files of the scratch directory.
+  std::vector<std::string> files() const {
+    std::vector<std::string> names;
+    for (const auto &entry : std::filesystem::directory_iterator(dir_))
+      names.push_back(entry.path().filename().string());
+    return names;
+  }
+
+  std::string dir_;
+};
+
+TEST_F(SaveDocumentTest, VersionTextsNameTheVersionsByTextOrNumber) {
+  struct Case {
+    const char *text;
+    int script;
+    int version;
+    int error;
+  } cases[] = {
+      {"2", 0, 2, 0},    {"2.0", 0, 2, 0},    {"3", 0, 3, 0},     {"0.3e1", 0, 3, 0},
+      {"10", 0, 10, 0},  {"1E1", 0, 10, 0},   {"11", 0, 0, 1125}, {"2x", 0, 0, 1125},
+      {"", 0, 0, 1125},  {"ten", 0, 0, 1125}, {"10", 1, 10, 0},   {"10.00", 1, 10, 0},
+      {"3", 1, 0, 1130}, {"2", 1, 0, 1130},
+  };
+  for (const Case &c : cases) {
+    pending_error = PendingError{};
+    LenString buf[PSTR_MAX_LEN + 2];
+    EXPECT_EQ(save_version_from_text(to_pstr(c.text, buf), c.script), c.version) << c.text;
+    EXPECT_EQ(pending_error.pending_code, c.error) << c.text;
+  }
+}
+
+TEST_F(SaveDocumentTest, TheDefaultVersionIsTheOwnWhenTenOrMoreElseTen) {
+  for (int own : {0, 1, 2, 3, 10}) {
+    doc_->file_version = static_cast<uint16_t>(own);
+    EXPECT_EQ(save_default_version(doc_), 10) << own;
+  }
+}
+
+TEST_F(SaveDocumentTest, ADocumentReadAsVersionTwoIsSavedAsVersionTen) {
+  ASSERT_NO_FATAL_FAILURE(attach("old.vls"));
+  ASSERT_EQ(enter("A1", "7"), 1);
+  doc_->file_version = NATIVE_V2;
+  ASSERT_EQ(run("SAVE"), 1) << pstr_text(pending_error.text);
+  EXPECT_EQ(head("old.vls"), "VRLAVLSS0300");
+  EXPECT_EQ(doc_->file_backed, 1);
+}
+
+TEST_F(SaveDocumentTest, AWindowSaveCopyWithTheNumberOfTheVersionTwoTextWritesVersionTwo) {
+  ASSERT_NO_FATAL_FAILURE(attach("book.vls"));
+  ASSERT_EQ(enter("A1", "1"), 1);
+  const std::string copy = path("copy.vls");
+  ASSERT_EQ(run("SAVE WINDOW COPY \"2.00\" AS \"" + copy + "\""), 1)
+      << pstr_text(pending_error.text);
+  EXPECT_EQ(head("copy.vls"), "VRLAVLSS0110");
+  EXPECT_EQ(pstr_text(doc_->stream.full_path), path("book.vls"));
+}
+
+TEST_F(SaveDocumentTest, ACopyLeavesTheNameTheModifiedFlagAndTheRevertFile) {
+  ASSERT_NO_FATAL_FAILURE(attach("book.vls"));
+  ASSERT_EQ(enter("A1", "1"), 1);
+  ASSERT_EQ(run("SAVE"), 1) << pstr_text(pending_error.text);
+  const std::string saved = read_file(path("book.vls"));
+  ASSERT_EQ(enter("A2", "2"), 1);
+  doc_->modified = 1;
+  doc_->file_version = NATIVE_V10;
+  const std::string name = pstr_text(doc_name(doc_));
+
+  ASSERT_EQ(run("SAVE COPY \"3\" AS \"" + path("copy.vls") + "\""), 1)
+      << pstr_text(pending_error.text);
+  EXPECT_EQ(head("copy.vls"), "VRLAVLSS0200");
+  EXPECT_EQ(pstr_text(doc_name(doc_)), name);
+  EXPECT_EQ(pstr_text(doc_->stream.full_path), path("book.vls"));
+  EXPECT_EQ(doc_->modified, 1);
+  EXPECT_EQ(doc_->file_backed, 1);
+  EXPECT_EQ(doc_->file_version, NATIVE_V10);
+  EXPECT_EQ(read_file(path("book.vls")), saved);
+}
+
+TEST_F(SaveDocumentTest, ATextExportCoversA1ToTheLastUsedCell) {
+  ASSERT_EQ(enter("B2", "5"), 1);
+  ASSERT_EQ(enter("D3", "x"), 1);
+  ASSERT_EQ(run("SAVE AS TEXT \"" + path("out.txt") + "\""), 1) << pstr_text(pending_error.text);
+  EXPECT_EQ(read_file(path("out.txt")), "\r\t5\r\t\t\tx\r");
+  EXPECT_EQ(pstr_text(doc_name(doc_)), "Book");  // an export keeps the name
+}
+
+TEST_F(SaveDocumentTest, AFailedExportLeavesNoFileAndAnExistingFileIntact) {
+  ASSERT_EQ(enter("A1", "5"), 1);
+  for (const char *type : {"CSV", "EXCEL", "SYLK", "WKS", "DIF"}) {
+    pending_error = PendingError{};
+    EXPECT_EQ(run(std::string("SAVE AS ") + type + " \"" + path("new.out") + "\""), 0) << type;
+    EXPECT_EQ(pending_error.last_code, ERR_NOT_AVAILABLE) << type;
+    EXPECT_TRUE(files().empty()) << type;
+  }
+  write_file(path("old.out"), "keep me");
+  EXPECT_EQ(run("SAVE AS CSV \"" + path("old.out") + "\""), 0);
+  EXPECT_EQ(read_file(path("old.out")), "keep me");
+  EXPECT_EQ(files(), std::vector<std::string>{"old.out"});
+}
+
+TEST_F(SaveDocumentTest, AnExportIntoAMissingDirectoryFailsWithTheStreamError) {
+  ASSERT_EQ(enter("A1", "5"), 1);
+  EXPECT_EQ(run("SAVE AS TEXT \"" + path("none/out.txt") + "\""), 0);
+  EXPECT_NE(pending_error.pending_code, 0);
+  EXPECT_TRUE(files().empty());
+}
+
+TEST_F(SaveDocumentTest, ClosingTheSecondWindowAsksNothingAndFreesNothing) {
+  WindowRecord *second = win_register(WINDOW_KIND_WORKSHEET, doc_);
+  ASSERT_NE(second, nullptr);
+  doc_->modified = 1;
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(worksheet_window_close(second, 0), 1);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_FALSE(is_window_of_type(second, WINDOW_TYPE_MAIN));
+  EXPECT_TRUE(doc_is_open(doc_));
+  EXPECT_TRUE(is_window_of_type(window_, WINDOW_TYPE_MAIN));
+}
+
+TEST_F(SaveDocumentTest, ClosingTheLastWindowOfAModifiedDocumentAsks) {
+  ASSERT_NO_FATAL_FAILURE(attach("book.vls"));
+  ASSERT_EQ(enter("A1", "1"), 1);
+  doc_->modified = 1;
+  testing::internal::CaptureStderr();
+  // Without a box the first button answers: save, then close.
+  EXPECT_EQ(worksheet_window_close(window_, 0), 1);
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("book.vls"), std::string::npos);
+  EXPECT_EQ(head("book.vls"), "VRLAVLSS0300");
+  EXPECT_FALSE(is_window_of_type(window_, WINDOW_TYPE_MAIN));
+  window_ = nullptr;
+  EXPECT_FALSE(doc_is_open(doc_));
+  ASSERT_EQ(new_test_document("Book", 1, &doc_), 1);  // for the fixture to free
+}
+
+TEST_F(SaveDocumentTest, TheStatementsRunTheirSubcommands) {
+  ASSERT_NO_FATAL_FAILURE(attach("book.vls"));
+  doc_->modified = 1;
+  ASSERT_EQ(run("SAVE MODIFIED OFF"), 1);
+  EXPECT_EQ(doc_->modified, 0);
+  ASSERT_EQ(run("SAVE MODIFIED ON"), 1);
+  EXPECT_EQ(doc_->modified, 1);
+
+  ASSERT_EQ(run("SAVE RENAME \"" + path("renamed.vls") + "\""), 1) << pstr_text(pending_error.text);
+  EXPECT_EQ(pstr_text(doc_name(doc_)), "renamed.vls");
+  EXPECT_EQ(doc_->file_backed, 0);
+
+  ASSERT_EQ(run("SAVE AS \"" + path("as.vls") + "\""), 1) << pstr_text(pending_error.text);
+  EXPECT_EQ(pstr_text(doc_->stream.full_path), path("as.vls"));
+  EXPECT_EQ(head("as.vls"), "VRLAVLSS0300");
+
+  ASSERT_EQ(run("SAVE WINDOW RECTANGLE (0, 0) (100, 80) LETTERS \"x\""), 1)
+      << pstr_text(pending_error.text);
+  ASSERT_EQ(run("SAVE WINDOW AS \"" + path("w.vls") + "\" LETTERS \"x\""), 1)
+      << pstr_text(pending_error.text);
+  EXPECT_EQ(head("w.vls"), "VRLAVLSS0300");
+
+  pending_error = PendingError{};
+  EXPECT_EQ(run("SAVE COPY \"4\" AS \"" + path("c.vls") + "\""), 0);
+  EXPECT_EQ(pending_error.last_code, ERR_SAVE_VERSION_TEXT);
+
+  ASSERT_EQ(run("SAVE AND CLOSE"), 1) << pstr_text(pending_error.text);
+  EXPECT_FALSE(is_window_of_type(window_, WINDOW_TYPE_MAIN));
+  window_ = nullptr;
+  ASSERT_EQ(new_test_document("Book", 1, &doc_), 1);
+}
+
+TEST_F(SaveDocumentTest, AnUnknownSubcommandIsError314) {
+  const uint8_t block[] = {13, 0};
+  EXPECT_EQ(save_document(window_, block), 0);
+  EXPECT_EQ(pending_error.pending_code, ERR_SAVE_SUBCOMMAND);
+}
+
+TEST_F(SaveDocumentTest, DialogCommandsTakeHostileNamesOnlyAsLiterals) {
+  ASSERT_EQ(enter("A1", "1"), 1);
+  for (const std::string &name : kHostileNames) {
+    char command[2 * PSTR_MAX_LEN];
+    LenString buf[PSTR_MAX_LEN + 2];
+    ASSERT_EQ(save_dialog_command(1056, to_pstr(path(name), buf), command, sizeof command), 1)
+        << name;
+    ASSERT_EQ(run(command), 1) << name << ": " << pstr_text(pending_error.text);
+    EXPECT_EQ(read_file(path(name)), "1\r") << name;
+    EXPECT_TRUE(is_window_of_type(window_, WINDOW_TYPE_MAIN)) << name;
+  }
+  char command[2 * PSTR_MAX_LEN];
+  LenString buf[PSTR_MAX_LEN + 2];
+  EXPECT_EQ(save_dialog_command(1056, to_pstr(std::string(250, '"'), buf), command, sizeof command),
+            0);
+  EXPECT_STREQ(command, "");
+}
+
+TEST_F(SaveDocumentTest, TheCloseTextTakesHostileNamesOnlyAsLiterals) {
+  for (const std::string &name : kHostileNames) {
+    WindowRecord *extra = win_register(WINDOW_KIND_WORKSHEET, doc_);
+    ASSERT_NE(extra, nullptr);
+    LenString buf[PSTR_MAX_LEN + 2];
+    EXPECT_EQ(save_run_close_text(to_pstr(name, buf)), 1) << name;
+    EXPECT_FALSE(is_window_of_type(extra, WINDOW_TYPE_MAIN)) << name;
+    EXPECT_TRUE(is_window_of_type(window_, WINDOW_TYPE_MAIN)) << name;
+  }
+}
+
+}  // namespace
