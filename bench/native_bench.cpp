@@ -17,6 +17,8 @@
 #include "sheet/cell_entry.h"
 #include "sheet/doc_attach_file.h"
 #include "sheet/document.h"
+#include "sheet/window_helpers.h"
+#include "shell/window_registry.h"
 
 namespace {
 
@@ -110,6 +112,17 @@ void BM_NativeSave(benchmark::State &state) {
 }
 BENCHMARK(BM_NativeSave)->Arg(NATIVE_V10)->Arg(NATIVE_V3)->Unit(benchmark::kMillisecond);
 
+// Closes the window an open made, which frees its document.
+void close_opened(WorksheetDocument *document) {
+  for (WindowRecord *w = win_next(nullptr); w != nullptr; w = win_next(w)) {
+    if (win_document(w) == document) {
+      doc_window_close(w);
+      return;
+    }
+  }
+  doc_free(document, 1);
+}
+
 // Opens a file saved once from a sheet of `rows` rows.
 void open_bench(benchmark::State &state, const char *name, int rows, bool formulas) {
   const std::string path = scratch_path(name);
@@ -129,7 +142,7 @@ void open_bench(benchmark::State &state, const char *name, int rows, bool formul
       break;
     }
     state.PauseTiming();
-    doc_free(current_document, 1);
+    close_opened(current_document);
     state.ResumeTiming();
   }
   report(state, file_size(path), static_cast<long>(rows) * SHEET_COLUMNS);
