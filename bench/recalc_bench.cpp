@@ -9,14 +9,13 @@
 #include <cstdint>
 #include <string>
 
+#include "bench/workload_entry.h"
 #include "formula/dep_walk.h"
 #include "formula/dependencies.h"
 #include "formula/recalc.h"
 #include "foundation/pstring.h"
 #include "sheet/cell_entry.h"
 #include "sheet/document.h"
-#include "sheet/sheets.h"
-#include "shell/cmdfile.h"
 
 namespace {
 
@@ -28,48 +27,8 @@ std::string column_name(int column) {
 }
 std::string cell_name(int row, int column) { return column_name(column) + std::to_string(row + 1); }
 
-bool commands_loaded() {
-  static const bool loaded = [] {
-    LenString path[257];
-    c_to_pstr(VORLA_BUILD_DATA_DIR "/cmds.dat", path);
-    return load_commands_file(path) != 0;
-  }();
-  return loaded;
-}
-
-// A new document, alone in the document list, with entries evaluated only
-// by the driver.
-WorksheetDocument *new_document(const char *name) {
-  if (!commands_loaded()) return nullptr;
-  LenString buf[257];
-  current_document = nullptr;
-  WorksheetDocument *document = doc_new_record(nullptr, c_to_pstr(name, buf));
-  if (document == nullptr || !doc_create_sheets(document, 1)) return nullptr;
-  document->reference_style = REF_STYLE_A1;
-  document->auto_recalc = 1;
-  document->next = nullptr;
-  doc_list = document;
-  current_document = document;
-  current_sheet = 0;
-  recalc_switches.automatic = recalc_switches.automatic_background = 0;
-  recalc_state.foreground = 1;
-  return document;
-}
-
 int enter(WorksheetDocument *document, int row, int column, const std::string &typed) {
-  EntryRequest request{};
-  request.range.first_row = request.range.last_row = static_cast<int16_t>(row);
-  request.range.first_column = request.range.last_column = static_cast<int16_t>(column);
-  request.range.document = document;
-  LenString text[PSTR_MAX_LEN + 2];
-  if (typed[0] == '=') {
-    request.formula = typed.c_str();
-  } else {
-    request.text = c_to_pstr(typed.c_str(), text);
-  }
-  const int result = enter_cell(&request);
-  entry_release_held(nullptr);
-  return result;
+  return workload_enter_cell(document, row, column, typed.c_str());
 }
 
 // Runs the pending recalculation.
@@ -127,7 +86,7 @@ void BM_RecalcChain(benchmark::State &state) {
   constexpr int kRows = 25000;
   constexpr int kColumns = 4;
   static WorksheetDocument *document = [] {
-    WorksheetDocument *d = new_document("Chain");
+    WorksheetDocument *d = workload_new_document("Chain");
     if (d == nullptr || !enter(d, 0, 0, "1")) return static_cast<WorksheetDocument *>(nullptr);
     for (int column = 0; column < kColumns; column++) {
       for (int row = column == 0 ? 1 : 0; row < kRows; row++) {
@@ -151,7 +110,7 @@ void BM_RecalcGridSums(benchmark::State &state) {
   constexpr int kRows = 1000;
   constexpr int kColumns = 100;
   static WorksheetDocument *document = [] {
-    WorksheetDocument *d = new_document("Grid");
+    WorksheetDocument *d = workload_new_document("Grid");
     if (d == nullptr) return d;
     for (int row = 0; row < kRows; row++) {
       for (int column = 0; column < kColumns; column++)
@@ -176,7 +135,7 @@ void BM_RecalcFullDocument(benchmark::State &state) {
   constexpr int kRows = 25000;
   constexpr int kColumns = 8;
   static WorksheetDocument *document = [] {
-    WorksheetDocument *d = new_document("Full");
+    WorksheetDocument *d = workload_new_document("Full");
     if (d == nullptr) return d;
     for (int row = 0; row < kRows; row++) {
       enter(d, row, 0, std::to_string(row));

@@ -286,15 +286,7 @@ void formula_release(WorksheetDocument *document, int sheet, unsigned index) {
   if (record == nullptr) return;
   count_use(document, sheet, -1);
   if (--record->use_count > 0) return;
-  FormulaIndex *lookup = index_of(document);
-  if (lookup != nullptr) {
-    drop_record(lookup, document, index);
-    return;
-  }
-  // Without memory for the index the record still goes; the index is built
-  // again from the table next time.
-  formula_free_refs(document, index);
-  mem_free_and_null(&document->formulas[index]);
+  formula_drop(document, index);
 }
 
 void formula_drop(WorksheetDocument *document, unsigned index) {
@@ -304,6 +296,8 @@ void formula_drop(WorksheetDocument *document, unsigned index) {
     drop_record(lookup, document, index);
     return;
   }
+  // Without memory for the index the record still goes; the index is built
+  // again from the table next time.
   formula_free_refs(document, index);
   mem_free_and_null(&document->formulas[index]);
 }
