@@ -70,7 +70,7 @@ int16_t *header_word_field(WorksheetDocument *d, int word) {
     case 29:
       return &d->protection;
     case HEADER_WORD_FILE_PROTECTION:
-      return &d->reserved30;
+      return &d->file_protection;
     case 31:
       return &d->autosave_on;
     case 32:

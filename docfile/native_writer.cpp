@@ -237,7 +237,7 @@ int write_head(const WorksheetDocument *document, int version) {
     le_put_u32(head + n, static_cast<uint32_t>(document->file_header_word));
     n += 4;
   }
-  uint8_t protection = static_cast<uint8_t>(document->protection);
+  uint8_t protection = static_cast<uint8_t>(document->file_protection & 0xff);
   head[n++] = protection;
   if (!docsave_write_bytes(head, static_cast<int32_t>(n))) return 0;
   docio_set_protection(protection);

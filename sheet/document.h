@@ -311,7 +311,8 @@ struct WorksheetDocument {
   int16_t test_column;
   double max_change;   // iteration stops when the test cell changes by at most this
   int16_t protection;  // non-zero: protected
-  int16_t reserved30;
+  int16_t
+      file_protection;  // low byte: the protection byte of the native file; non-zero scrambles it
   int16_t autosave_on;
   int16_t grid_width;  // twips; 0: no grid lines
 

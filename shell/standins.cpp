@@ -16,10 +16,13 @@
 // No input source is ever added, so there is nothing to remove.
 void event_remove_input(unsigned long /*id*/) {}
 
-// The text goes to standard error and the first button is taken.
-int win_message_box(const char *text, const char *title, int) {
+// The text goes to standard error and the answer is the one a box that
+// cannot be shown gives: 2 for the question sets 2 to 6 (retry, save and
+// the like answer no or cancel, so nothing waits for an answer that never
+// comes), else 1.
+int win_message_box(const char *text, const char *title, int buttons) {
   std::fprintf(stderr, "%s%s%s\n", title ? title : "", title ? ": " : "", text);
-  return 1;
+  return buttons >= 2 && buttons <= 6 ? 2 : 1;
 }
 
 // Without a display connection no exposure is ever pending.
