@@ -83,13 +83,15 @@ int add_entry(WorksheetDocument *d) {
 int doc_format_intern(WorksheetDocument *document, const FormatEntry *format, uint16_t *out_index) {
   assert(document != nullptr && format != nullptr && out_index != nullptr);
   if (document == nullptr || format == nullptr || out_index == nullptr) return 0;
-  // 1. An equal entry, remembering the first free one on the way.
+  // 1. An equal entry, remembering the first free one on the way. Entry
+  // 0 is the document's default format, which new cells take: it is
+  // never free for another, even when no cell holds it.
   int index = -1;
   int free_index = -1;
   for (int i = 0; i < document->format_count && index < 0; i++) {
     const FormatEntry &entry = document->formats[i];
     if (same_format(entry, *format)) index = i;
-    if (free_index < 0 && entry.ref_count < 1) free_index = i;
+    if (free_index < 0 && i > 0 && entry.ref_count < 1) free_index = i;
   }
   // 3. None: the new entry's texts are copied before a free entry's own
   // go, as `format` may borrow them; the table may move when it grows.

@@ -1,6 +1,7 @@
 // Finding or adding a cell format in a document's style table: equal
 // formats share one reference-counted entry, and an entry whose last
-// reference went is reused before the table grows.
+// reference went is reused before the table grows (but for entry 0, the
+// document's default format).
 #ifndef VORLA_SHEET_FORMAT_INTERN_H
 #define VORLA_SHEET_FORMAT_INTERN_H
 

@@ -11,6 +11,7 @@
 #include "docfile/open_stamps.h"
 #include "docfile/tests/open_fixture.h"
 #include "formula/bytecode.h"
+#include "formula/keyword_index.h"
 #include "formula/recalc.h"
 #include "formula/tests/script_text_fixture.h"
 #include "foundation/date_entry.h"
@@ -94,11 +95,12 @@ TEST_F(OpenAfterReadTest, ArmingNeedsTheSwitchAFileAndAPositiveInterval) {
 }
 
 TEST_F(OpenAfterReadTest, AReadDocumentIsArmedRevertibleAndOwnsItsScript) {
+  keyword_index_build();
   const std::string path = write_native("a.vpd", {}, 0, 10, [](WorksheetDocument *d) {
     d->autosave_on = 1;
     d->autosave_interval = 0.5;
     pstr_assign(&d->autosave_file, pstr_temp("*.bak"));
-    d->script = compile_script_text("SUB Main\nEND SUB\n");
+    d->script = compile_script_text("ON RECALCULATED\rPUT 1 INTO A1\rEND RECALCULATED");
   });
   const double before = now();
   ASSERT_EQ(open(path), 1);

@@ -24,7 +24,7 @@ class FormatInternTest : public ::testing::Test {
     saved_error_ = pending_error;
     pending_error = PendingError{};
     ASSERT_EQ(new_test_document("Styles", 1, &doc_), 1);
-    ASSERT_EQ(install_test_formats(doc_, 0), 1);
+    doc_formats_free(doc_);
   }
   void TearDown() override {
     free_candidate(&candidate_);
@@ -110,7 +110,7 @@ TEST_F(FormatInternTest, WhatMakesFormatsEqual) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
-    ASSERT_EQ(install_test_formats(doc_, 0), 1);
+    doc_formats_free(doc_);
     EXPECT_EQ(intern(first), 0);
     EXPECT_EQ(intern(c.second), c.shared ? 0 : 1);
     EXPECT_EQ(doc_->format_count, c.shared ? 1 : 2);
@@ -131,6 +131,16 @@ TEST_F(FormatInternTest, AFreedEntryIsReusedBeforeTheTableGrows) {
   EXPECT_EQ(count_of(1), 1);
   EXPECT_EQ(from_pstr(doc_->formats[1].font_name), "Palatino");
   EXPECT_EQ(from_pstr(doc_->formats[1].picture), "#,##0");
+}
+
+// Entry 0, the default format, stays even when no cell holds it.
+TEST_F(FormatInternTest, TheDefaultFormatIsNeverTakenAsFree) {
+  ASSERT_EQ(intern_made("Courier"), 0);
+  doc_->formats[0].ref_count = 0;
+  EXPECT_EQ(intern_made("Times"), 1);
+  EXPECT_EQ(from_pstr(doc_->formats[0].font_name), "Courier");
+  EXPECT_EQ(intern_made("Courier"), 0);
+  EXPECT_EQ(count_of(0), 1);
 }
 
 // A format of another document is copied with texts and a count of its
