@@ -109,6 +109,10 @@ TEST_F(PseudoColourTest, FillDitherStipplesOnTheCube) {
       {51, 1, cube(1, 0, 0), cube(1, 0, 0)},   // exactly on a level
       {25, 4, cube(0, 0, 0), cube(1, 0, 0)},   // half-way: half and half
       {10, 39, cube(0, 0, 0), cube(1, 0, 0)},  // three quarters black
+      // Two channels near their upper level: the pixels change places.
+      {45 | 45 << 8, 40, cube(0, 0, 0), cube(1, 1, 0)},
+      // Close to half and half: the blue near a quarter keeps its level.
+      {25 | 25 << 8 | 12 << 16, 4, cube(0, 0, 0), cube(1, 1, 0)},
   };
   for (const Case &c : cases) {
     unsigned long first = 0, second = 0;
@@ -189,6 +193,19 @@ TEST_F(PseudoColourTest, MonoTakesBlackOrWhiteByLuminance) {
   EXPECT_EQ(ui_colors.foreground.pixel, xdisplay.black_pixel);
   EXPECT_EQ(ui_colors.top_shadow.pixel, xdisplay.white_pixel);
   EXPECT_EQ(ui_colors.bottom_shadow.pixel, xdisplay.black_pixel);
+  // Grays between black and white in eighths.
+  const struct {
+    uint32_t rgb;
+    int stipple;
+  } grays[] = {{0x808080, 4}, {0x202020, 2}, {0x000000, 1}, {0xffffff, 20}};
+  for (const auto &g : grays) {
+    unsigned long first = 0, second = 0;
+    int stipple = 0;
+    color_dither_spec(g.rgb, &first, &second, &stipple);
+    EXPECT_EQ(stipple, g.stipple) << std::hex << g.rgb;
+    EXPECT_EQ(first, xdisplay.black_pixel);
+    EXPECT_EQ(second, xdisplay.white_pixel);
+  }
 }
 
 TEST_F(PseudoColourTest, InterfaceColours) {
