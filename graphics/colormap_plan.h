@@ -50,7 +50,8 @@ void color_plan_levels(int unified, int gray_levels, const char *rgb_levels, int
 // Fills the gamma table from up to eight numbers (fewer than two: the
 // identity).
 void color_build_gamma(const char *text);
-// Frees the plan's tables; the plan is then empty (budget 0).
+// Frees the plan's tables; the plan is then empty (budget 0) but for the
+// gamma table.
 void color_plan_free();
 
 // The gray slots' intensities and which of them need a cell of their own,

@@ -52,6 +52,9 @@ TEST_F(ColormapPlanTest, PlansLevelsForDisplaysAndOptions) {
       {"mono", 2, 8, A, 2, nullptr, true, false, 0, 0, 0, 2, 2},
       {"grey-scale visual", 256, 8, A, A, nullptr, true, true, 0, 0, 0, 256, 256},
       {"4 colours", 4, 2, A, A, nullptr, false, false, 0, 0, 0, 2, 2},
+      // The ramp keeps black and white and at most 256 slots.
+      {"-uc 4000 of 4096", 4096, 12, 4000, A, nullptr, false, false, 15, 15, 15, 256, 3616},
+      {"-grayLevels 1 in gray mode", 256, 8, A, 1, nullptr, true, true, 0, 0, 0, 2, 2},
   };
   for (const PlanCase &c : cases) {
     SCOPED_TRACE(c.what);

@@ -1,19 +1,18 @@
 // Palette bitmaps written into X images: dithered on a planned colormap,
 // allocated colour by colour on TrueColor, in either byte order.
-#include "graphics/image_palette.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <vector>
 
-#include "graphics/colormap_setup.h"
-#include "graphics/colour_alloc.h"
-#include "graphics/tests/colour_display.h"
-#include "graphics/xdisplay.h"
-
 // After the test library: Xlib defines names it uses.
 #include <X11/Xutil.h>
+
+#include "graphics/colormap_setup.h"
+#include "graphics/colour_alloc.h"
+#include "graphics/image_palette.h"
+#include "graphics/tests/colour_display.h"
+#include "graphics/xdisplay.h"
 
 namespace {
 
