@@ -69,18 +69,23 @@ void allocate_gray_slots() {
   }
 }
 
+// The screen's colormap, or a new private one with -ownColormap; 0 when
+// there is none.
+Colormap take_colormap() {
+  const XDisplayFacts &d = xdisplay;
+  colormap_created = false;
+  if (d.display == nullptr) return 0;
+  if (!color_options.own_colormap) return DefaultColormap(d.display, d.screen);
+  Colormap colormap = xl_create_colormap(d.display, d.root, d.visual);
+  colormap_created = colormap != 0;
+  return colormap;
+}
+
 }  // namespace
 
 int colormap_setup() {
   XDisplayFacts &d = xdisplay;
-  Colormap colormap = 0;
-  colormap_created = false;
-  if (color_options.own_colormap) {
-    colormap = xl_create_colormap(d.display, d.root, d.visual);
-    colormap_created = colormap != 0;
-  } else {
-    colormap = DefaultColormap(d.display, d.screen);
-  }
+  Colormap colormap = take_colormap();
   if (colormap == 0) {
     print_message(MSG_NO_COLORMAP);
     return 0;

@@ -221,7 +221,10 @@ uint32_t color_pixel_to_rgb(unsigned long pixel) {
                                  mask_channel(pixel, visual->green_mask) << 8 |
                                  mask_channel(pixel, visual->blue_mask) << 16);
   }
-  if (xdisplay.display == nullptr) return pixel == xdisplay.white_pixel ? 0xffffff : 0;
+  // A pixel beyond the colormap is no colour (and X would refuse it).
+  if (xdisplay.display == nullptr || visual == nullptr ||
+      pixel >= static_cast<unsigned long>(visual->map_entries))
+    return pixel == xdisplay.white_pixel ? 0xffffff : 0;
   XColor entry{};
   entry.pixel = pixel;
   xl_query_colors(xdisplay.display, xdisplay.colormap, &entry, 1);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "graphics/colormap_setup.h"
+#include "graphics/tests/colour_display.h"
 #include "graphics/xdisplay.h"
 
 // After the test library: Xlib defines names it uses.
@@ -107,6 +108,13 @@ TEST_F(ColorOptionsTest, PlansFromTheOptions) {
     EXPECT_EQ(color_plan.gray_levels, c.slots);
     EXPECT_EQ(color_plan.budget, c.budget);
   }
+}
+
+TEST_F(ColorOptionsTest, NoColormapIsReported) {
+  colour_messages_load();
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(colormap_setup(), 0);  // no display
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "Cannot get a colormap for the display.\n");
 }
 
 }  // namespace

@@ -80,6 +80,15 @@ TEST_F(PseudoColourTest, PlansSixCubedAndSixteenGrays) {
   EXPECT_EQ(p.gray_pixels[3], cube(1, 1, 1));
 }
 
+TEST_F(PseudoColourTest, GammaShapesTheCubeAndRamp) {
+  color_options.own_colormap = true;
+  color_options.gamma = "0 200 255";
+  set_up_colours();
+  EXPECT_EQ(rgb_of_pixel(cube(1, 0, 0)), 79u);  // 51 x 200 / 128
+  EXPECT_EQ(rgb_of_pixel(cube(0, 0, 5)), 0xff0000u);
+  EXPECT_EQ(rgb_of_pixel(color_plan.gray_pixels[1]), 0x1a1a1au);  // 17 x 200 / 128
+}
+
 TEST_F(PseudoColourTest, ShortColormapTakesNearestCells) {
   // The server's own colormap holds read-only cells already: what the cube
   // cannot have it takes from the nearest entries.
