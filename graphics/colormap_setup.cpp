@@ -1,19 +1,15 @@
-#include "graphics/colormap_setup.h"
-
 #include <cstdio>
 
 #include "data/messages.h"
 #include "foundation/format_text.h"
 #include "foundation/messages.h"
+#include "graphics/colormap_plan.h"
 #include "graphics/colour_alloc.h"
 #include "graphics/pattern_bitmaps.h"
 #include "graphics/xdisplay.h"
 #include "graphics/xl_colour.h"
 
 namespace {
-
-// Colours taken at start-up with -initColors.
-constexpr int kMsgInitColorsFirst = MSG_INIT_COLOR_FIRST, kMsgInitColorsLast = MSG_INIT_COLOR_LAST;
 
 bool colormap_created = false;
 
@@ -97,7 +93,7 @@ int colormap_setup() {
   p.black_pixel = alloc_gray(0);
   color_setup_ui_colors();
   if (color_options.init_colors)
-    for (int n = kMsgInitColorsFirst; n <= kMsgInitColorsLast; n++)
+    for (int n = MSG_INIT_COLOR_FIRST; n <= MSG_INIT_COLOR_LAST; n++)
       color_preallocate_named(msgfile_cstr(n));
   if (p.budget != 0) {
     if (p.red_levels > 0) allocate_cube();

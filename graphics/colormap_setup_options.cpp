@@ -1,4 +1,5 @@
 // The colour options as resources, and the plan they make.
+#include <X11/Xresource.h>
 #include <strings.h>
 
 #include <cerrno>
@@ -7,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "graphics/colormap_setup.h"
+#include "graphics/colormap_plan.h"
 #include "graphics/xdisplay.h"
 
 ColorOptions color_options;

@@ -1,6 +1,6 @@
 // The interface colours: background, foreground, shadows, select, arm and
 // trough, from their names or the toolkit's defaults for the background.
-#include "graphics/colormap_setup.h"
+#include "graphics/colormap_plan.h"
 #include "graphics/xdisplay.h"
 #include "graphics/xl_colour.h"
 

@@ -68,6 +68,6 @@ void image_map_palette(ImageRecord *image, int swap) {
 
 XImage *image_create_ximage(char *data, int width, int height, int depth) {
   int pad = xdisplay.bitmap_pad != 0 ? xdisplay.bitmap_pad : 32;
-  return xl_create_image(xdisplay.display, xdisplay.visual, static_cast<unsigned>(depth), data,
-                         static_cast<unsigned>(width), static_cast<unsigned>(height), pad);
+  return xl_create_zimage(xdisplay.display, xdisplay.visual, static_cast<unsigned>(depth), data,
+                          static_cast<unsigned>(width), static_cast<unsigned>(height), pad);
 }

@@ -1,5 +1,7 @@
 #include "graphics/pattern_bitmaps.h"
 
+#include <X11/Xlib.h>
+
 #include "graphics/xdisplay.h"
 #include "graphics/xl_colour.h"
 
@@ -74,6 +76,6 @@ void pattern_bitmaps_free() {
   }
 }
 
-Pixmap pattern_bitmap(int index) {
+unsigned long pattern_bitmap(int index) {
   return index >= 0 && index < PATTERN_BITMAP_COUNT ? bitmaps[index] : 0;
 }

@@ -5,8 +5,6 @@
 #ifndef VORLA_GRAPHICS_PATTERN_BITMAPS_H
 #define VORLA_GRAPHICS_PATTERN_BITMAPS_H
 
-#include <X11/Xlib.h>
-
 #include <cstdint>
 
 constexpr int PATTERN_BITMAP_COUNT = 43;
@@ -20,8 +18,8 @@ extern const uint8_t pattern_rows[PATTERN_BITMAP_COUNT][8];
 bool pattern_bitmaps_create();
 // Frees the bitmaps.
 void pattern_bitmaps_free();
-// The bitmap of a pattern or stipple number, or 0 outside 0..42 and before
-// they are made.
-Pixmap pattern_bitmap(int index);
+// The bitmap (an X Pixmap) of a pattern or stipple number, or 0 outside
+// 0..42 and before they are made.
+unsigned long pattern_bitmap(int index);
 
 #endif

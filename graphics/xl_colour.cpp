@@ -45,8 +45,8 @@ void xl_free_pixmap(Display *display, Pixmap pixmap) {
   XFreePixmap(display, pixmap);
 }
 
-XImage *xl_create_image(Display *display, Visual *visual, unsigned depth, char *data,
-                        unsigned width, unsigned height, int pad) {
+XImage *xl_create_zimage(Display *display, Visual *visual, unsigned depth, char *data,
+                         unsigned width, unsigned height, int pad) {
   xl_count();
   return XCreateImage(display, visual, depth, ZPixmap, 0, data, width, height, pad, 0);
 }

@@ -20,8 +20,8 @@ void xl_free_colormap(Display *display, Colormap colormap);
 Pixmap xl_create_bitmap_from_data(Display *display, Drawable drawable, const char *data,
                                   unsigned width, unsigned height);
 void xl_free_pixmap(Display *display, Pixmap pixmap);
-XImage *xl_create_image(Display *display, Visual *visual, unsigned depth, char *data,
-                        unsigned width, unsigned height, int pad);
+XImage *xl_create_zimage(Display *display, Visual *visual, unsigned depth, char *data,
+                         unsigned width, unsigned height, int pad);
 
 // The toolkit's foreground, top and bottom shadow and select colours for a
 // background pixel.

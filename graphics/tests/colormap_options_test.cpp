@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "graphics/colormap_setup.h"
+#include "graphics/colormap_plan.h"
 #include "graphics/tests/colour_display.h"
 #include "graphics/xdisplay.h"
 

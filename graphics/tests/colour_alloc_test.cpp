@@ -10,7 +10,7 @@
 // After the test library: Xlib defines names it uses.
 #include <X11/Xutil.h>
 
-#include "graphics/colormap_setup.h"
+#include "graphics/colormap_plan.h"
 #include "graphics/colour_alloc.h"
 #include "graphics/pattern_bitmaps.h"
 #include "graphics/tests/colour_display.h"
