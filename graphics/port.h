@@ -56,6 +56,15 @@ struct Port {
   Rect drawing_rects[2];
   Rect *designated_rect;
   uint8_t text_attributes[4];  // cleared while the entry line is rewritten
+  int16_t metric_unit;         // PORT_METRIC_*: the unit of the font metric slots
+};
+
+// Units of the font metric slots.
+enum : int16_t {
+  PORT_METRIC_PIXELS = 0,         // pixels at the port's resolution
+  PORT_METRIC_SCREEN_PIXELS = 1,  // pixels at the screen's resolution
+  PORT_METRIC_ALTERNATE = 2,      // pixels at the port's alternate resolution
+  PORT_METRIC_TWIPS = 3,          // unzoomed twips
 };
 
 // The port all slots draw into (set by the set_port slot only), or null
@@ -68,12 +77,5 @@ Port *win_port(WindowRecord *window);
 // Makes the window's port current through the set_port slot (null: the
 // built-in screen port). Without a started device no port is current.
 void device_set_port(WindowRecord *window);
-
-// Zoom mappings
-
-// Non-zero while the window's port has an active zoom mapping.
-int zoom_depth(WindowRecord *window);
-// Frees every zoom mapping of the window.
-void zoom_free_mappings(WindowRecord *window);
 
 #endif
