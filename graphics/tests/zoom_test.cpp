@@ -209,6 +209,19 @@ TEST_F(ZoomTest, ActiveLevelShowsTheSourceSideAndPopRestores) {
   EXPECT_EQ(zoom_effective_resolution(&port_), 96);
 }
 
+TEST_F(ZoomTest, LevelForwardsToTheTableCurrentAtThePushAndPopRestoresIt) {
+  DeviceOps *postscript = &device_tables[DEVICE_POSTSCRIPT];
+  recording_device_install(postscript);
+  dev_ops = postscript;
+  push_shift();
+  recording_clear();
+  dev_ops->oval(1, 2, 3, 4, 1, 0);
+  EXPECT_EQ(only_call().current, postscript);
+  EXPECT_EQ(only_call().args, (std::vector<int64_t>{11, 22, 13, 24, 1, 0}));
+  zoom_pop_mapping(&port_);
+  EXPECT_EQ(dev_ops, postscript);
+}
+
 TEST_F(ZoomTest, DepthCountsActiveNestedLevelsOnly) {
   EXPECT_EQ(zoom_depth(&port_), 0);
   push(Rect{0, 0, 999, 999}, 96, 96, Rect{0, 0, 499, 499}, 48);
