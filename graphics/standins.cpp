@@ -1,7 +1,7 @@
 // The graphics layer's stand-ins, in one place so that later work finds
 // them: the drawing device replaces them. Until then no window can become
-// a port, and an output context is only
-// counted, so that statements know a script draws.
+// a port, and an output context is only counted, so that statements know a
+// script draws.
 #include "graphics/output_context.h"
 #include "graphics/paint_context.h"
 #include "graphics/pict_record.h"
