@@ -56,15 +56,7 @@ struct Port {
   Rect drawing_rects[2];
   Rect *designated_rect;
   uint8_t text_attributes[4];  // cleared while the entry line is rewritten
-  int16_t metric_unit;         // PORT_METRIC_*: the unit of the font metric slots
-};
-
-// Units of the font metric slots.
-enum : int16_t {
-  PORT_METRIC_PIXELS = 0,         // pixels at the port's resolution
-  PORT_METRIC_SCREEN_PIXELS = 1,  // pixels at the screen's resolution
-  PORT_METRIC_ALTERNATE = 2,      // pixels at the port's alternate resolution
-  PORT_METRIC_TWIPS = 3,          // unzoomed twips
+  int16_t metric_unit;         // METRIC_UNIT_*: the unit of the font metric slots
 };
 
 // The port all slots draw into (set by the set_port slot only), or null

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "graphics/gfx_polyline.h"
 #include "graphics/output_context.h"
 #include "graphics/port.h"
 #include "graphics/zoom.h"
@@ -221,7 +222,7 @@ int32_t measure(const Forward &f, Measure m) {
   if (f.level == nullptr || !gfx_mapping_on) return m();
   int16_t unit = f.port->metric_unit;
   int16_t mapping = gfx_mapping_on;
-  f.port->metric_unit = PORT_METRIC_TWIPS;
+  f.port->metric_unit = METRIC_UNIT_TWIPS;
   gfx_mapping_on = 0;
   int32_t result = m();
   f.port->metric_unit = unit;

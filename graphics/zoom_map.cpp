@@ -140,6 +140,6 @@ int32_t zoom_scale_metric_v(const ZoomMapping *level, int32_t value) {
 int32_t zoom_scale_font_size(int32_t size) {
   double r = size * print_preview_scale;
   if (!(std::fabs(r) < INT16_MAX)) r = r < 0 ? -INT16_MAX : INT16_MAX;
-  font_size_fraction = static_cast<int32_t>(std::fmod(std::trunc(r * 100), 100.0));
+  screen_text.size_fraction = static_cast<int32_t>(std::fmod(std::trunc(r * 100), 100.0));
   return static_cast<int32_t>(r);
 }

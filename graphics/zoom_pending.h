@@ -1,7 +1,7 @@
-// What the scaled device reads of graphics modules that are being built
-// beside it (the graphics state stack, polyline recording and the screen
-// fonts): declared here under their own names until they land, when their
-// modules' headers take these over and this file goes.
+// What the scaled device reads of the graphics state stack and the screen
+// fonts, which are being built beside it: declared here under their own
+// names until they land, when graphics/gfx_state.h and
+// graphics/screen_font.h take these over and this file goes.
 #ifndef VORLA_GRAPHICS_ZOOM_PENDING_H
 #define VORLA_GRAPHICS_ZOOM_PENDING_H
 
@@ -14,9 +14,14 @@
 extern int16_t gfx_mapping_on;
 // Sets the viewport of the top graphics state.
 int gfx_push_viewport(const Rect *rect);
-// While set, move-to and line-to record their point instead of drawing.
-extern int16_t gfx_polyline_recording;
-// Hundredths of a point that the next font selection adds to its size.
-extern int32_t font_size_fraction;
+
+// Port metric units: pixels at the port's resolution, unzoomed twips.
+enum { METRIC_UNIT_PORT = 0, METRIC_UNIT_TWIPS = 3 };
+// The device-wide text state; the zoomed device leaves a size fraction
+// (hundredths of a point) for the next font selection.
+struct ScreenTextState {
+  int32_t size_fraction;
+};
+extern ScreenTextState screen_text;
 
 #endif

@@ -8,6 +8,7 @@
 #include <functional>
 #include <set>
 
+#include "graphics/gfx_polyline.h"
 #include "graphics/output_context.h"
 #include "graphics/port.h"
 #include "graphics/tests/recording_device.h"
@@ -39,8 +40,8 @@ class ZoomTest : public ::testing::Test {
     saved_ops_ = dev_ops;
     saved_update_ops_ = update_ops;
     saved_port_ = current_port;
-    recording_device_install(screen());
-    recording_update_install(&update_region_tables[0]);
+    *screen() = recording_device_ops();
+    update_region_tables[0] = recording_update_ops();
     dev_ops = screen();
     update_ops = &update_region_tables[0];
     set_port_resolution(96, 100);
@@ -48,7 +49,7 @@ class ZoomTest : public ::testing::Test {
     port_.view_width = 800;
     port_.view_height = 600;
     current_port = &port_;
-    recording_clear();
+    recorded_calls.clear();
   }
 
   void TearDown() override {
@@ -63,7 +64,7 @@ class ZoomTest : public ::testing::Test {
     dev_ops = saved_ops_;
     update_ops = saved_update_ops_;
     current_port = saved_port_;
-    recording_clear();
+    recorded_calls.clear();
   }
 
   void set_port_resolution(int32_t dpi, int16_t zoom) {
@@ -82,9 +83,9 @@ class ZoomTest : public ::testing::Test {
   // A level that only moves drawing by {10, 20}.
   void push_shift() { push(Rect{0, 0, 99, 99}, 96, 96, Rect{10, 20, 109, 119}, 96); }
 
-  const RecordedCall &only_call() {
+  const DeviceCall &only_call() {
     EXPECT_EQ(recorded_calls.size(), 1u);
-    static RecordedCall none{-1, {}, 0, 0, nullptr};
+    static DeviceCall none{-1, {}, {}, nullptr, nullptr, 0, 0};
     return recorded_calls.empty() ? none : recorded_calls.back();
   }
 
@@ -175,9 +176,9 @@ TEST_F(ZoomTest, MapsPointsThroughTheLevel) {
     SCOPED_TRACE(c.name);
     set_port_resolution(c.port_dpi, c.zoom);
     push(c.source, c.source_dpi, c.logical_dpi, c.destination, c.destination_dpi);
-    recording_clear();
+    recorded_calls.clear();
     dev_ops->move_pen(c.in.v, c.in.h);
-    const RecordedCall &call = only_call();
+    const DeviceCall &call = only_call();
     EXPECT_EQ(call.slot, 8);
     EXPECT_EQ(call.args, (std::vector<int64_t>{c.out.v, c.out.h}));
     zoom_free_mappings(&port_);
@@ -211,10 +212,10 @@ TEST_F(ZoomTest, ActiveLevelShowsTheSourceSideAndPopRestores) {
 
 TEST_F(ZoomTest, LevelForwardsToTheTableCurrentAtThePushAndPopRestoresIt) {
   DeviceOps *postscript = &device_tables[DEVICE_POSTSCRIPT];
-  recording_device_install(postscript);
+  *postscript = recording_device_ops();
   dev_ops = postscript;
   push_shift();
-  recording_clear();
+  recorded_calls.clear();
   dev_ops->oval(1, 2, 3, 4, 1, 0);
   EXPECT_EQ(only_call().current, postscript);
   EXPECT_EQ(only_call().args, (std::vector<int64_t>{11, 22, 13, 24, 1, 0}));
@@ -252,14 +253,14 @@ TEST_F(ZoomTest, NestedLevelDrawsStraightIntoWindowPixels) {
   EXPECT_EQ(inner->destination.top, 110);
   EXPECT_EQ(inner->destination.left, 120);
   EXPECT_EQ(inner->saved_ops, screen());
-  recording_clear();
+  recorded_calls.clear();
   dev_ops->move_pen(0, 0);
   EXPECT_EQ(only_call().args, (std::vector<int64_t>{110, 120}));
 }
 
 TEST_F(ZoomTest, OriginSlotMovesTheLevelNotThePort) {
   push(Rect{0, 0, 14399, 14399}, 1440, 1440, Rect{10, 20, 969, 979}, 96);
-  recording_clear();
+  recorded_calls.clear();
   EXPECT_EQ(dev_ops->offset_origin(15, 30), 1);
   EXPECT_TRUE(recorded_calls.empty());
   EXPECT_EQ(port_.zoom_mappings->origin_v, 15);
@@ -278,7 +279,7 @@ TEST_F(ZoomTest, PenWidthsScaleAndNeverVanish) {
     SCOPED_TRACE(testing::Message() << "zoom " << c.zoom << " width " << c.width);
     set_port_resolution(96, c.zoom);
     push(Rect{0, 0, 14399, 14399}, 1440, 1440, Rect{0, 0, 959, 959}, 96);
-    recording_clear();
+    recorded_calls.clear();
     dev_ops->set_pen(ColorSpec{}, ColorSpec{}, c.width);
     EXPECT_EQ(only_call().args.back(), c.expected);
     zoom_free_mappings(&port_);
@@ -309,7 +310,7 @@ TEST_F(ZoomTest, ForwardsEveryScaledSlotWithTheLevelSwitchedOff) {
          FontRequest r{ColorSpec{}, 12, 0, 1, text};
          dev_ops->set_font(&r);
        },
-       {12, 1}},
+       {0, 12, 1}},
       {11, [] { dev_ops->text_aligned(1, 2, text, 3); }, {}},
       {13, [] { dev_ops->text_vertical(1, 2, text, 3); }, {}},
       {14, [] { dev_ops->text_width(text); }, {}},
@@ -326,7 +327,7 @@ TEST_F(ZoomTest, ForwardsEveryScaledSlotWithTheLevelSwitchedOff) {
       {26, [] { dev_ops->clip_rect(1, 2, 3, 4); }, {11, 22, 13, 24}},
       {27, [] { dev_ops->exclude_rect(1, 2, 3, 4); }, {11, 22, 13, 24}},
       {28, [] { dev_ops->exclude_round_rect(1, 2, 3, 4); }, {11, 22, 13, 24}},
-      {30, [] { dev_ops->picture(nullptr, nullptr, 1, 2, 3, 4); }, {0, 0, 11, 22, 13, 24}},
+      {30, [] { dev_ops->picture(nullptr, nullptr, 1, 2, 3, 4); }, {11, 22, 13, 24}},
       {31, [] { dev_ops->rect(1, 2, 3, 4, 1, 0); }, {11, 22, 13, 24, 1, 0}},
       {32, [] { dev_ops->round_rect(1, 2, 3, 4, 0, 1); }, {11, 22, 13, 24, 0, 1}},
       {36, [] { dev_ops->wedge(1, 2, 3, 4, 0, 900, 1, 1); }, {11, 22, 13, 24, 0, 900, 1, 1}},
@@ -334,9 +335,9 @@ TEST_F(ZoomTest, ForwardsEveryScaledSlotWithTheLevelSwitchedOff) {
   };
   for (const SlotCase &c : cases) {
     SCOPED_TRACE(testing::Message() << "slot " << c.slot);
-    recording_clear();
+    recorded_calls.clear();
     c.call();
-    const RecordedCall &call = only_call();
+    const DeviceCall &call = only_call();
     EXPECT_EQ(call.slot, c.slot);
     EXPECT_EQ(call.current, screen());  // the real device saw its own table
     if (!c.expected.empty()) {
@@ -346,7 +347,7 @@ TEST_F(ZoomTest, ForwardsEveryScaledSlotWithTheLevelSwitchedOff) {
     EXPECT_EQ(port_.view_width, 100);
   }
   // Text slots carry their point mapped first.
-  recording_clear();
+  recorded_calls.clear();
   dev_ops->text_at(1, 2, "ab", 2);
   EXPECT_EQ(recorded_calls.at(0).args.at(0), 11);
   EXPECT_EQ(recorded_calls.at(0).args.at(1), 22);
@@ -373,11 +374,11 @@ TEST_F(ZoomTest, CopyWaitsForBothCurrentTables) {
 TEST_F(ZoomTest, IdentityLevelForwardsWithoutSwitching) {
   push(Rect{0, 0, 99, 99}, 96, 96, Rect{0, 0, 99, 99}, 96);
   ASSERT_TRUE(port_.zoom_mappings->identity);
-  recording_clear();
+  recorded_calls.clear();
   dev_ops->rect(1, 2, 3, 4, 1, 1);
   EXPECT_EQ(only_call().args, (std::vector<int64_t>{1, 2, 3, 4, 1, 1}));
   EXPECT_EQ(only_call().current, scaled());
-  recording_clear();
+  recorded_calls.clear();
   EXPECT_EQ(dev_ops->offset_origin(3, 4), 1);
   EXPECT_EQ(only_call().slot, 0);
 }
@@ -385,7 +386,7 @@ TEST_F(ZoomTest, IdentityLevelForwardsWithoutSwitching) {
 TEST_F(ZoomTest, GraphicsMappingOnLeavesCoordinatesToTheKernel) {
   push_shift();
   gfx_mapping_on = 1;
-  recording_clear();
+  recorded_calls.clear();
   dev_ops->rect(1, 2, 3, 4, 1, 1);
   EXPECT_EQ(only_call().args, (std::vector<int64_t>{1, 2, 3, 4, 1, 1}));
   EXPECT_EQ(only_call().current, screen());
@@ -394,7 +395,7 @@ TEST_F(ZoomTest, GraphicsMappingOnLeavesCoordinatesToTheKernel) {
 TEST_F(ZoomTest, RecordedPolylinePointsPassUnmapped) {
   push_shift();
   gfx_polyline_recording = 1;
-  recording_clear();
+  recorded_calls.clear();
   dev_ops->line_to(5, 6);
   EXPECT_EQ(only_call().args, (std::vector<int64_t>{5, 6}));
   EXPECT_EQ(only_call().current, scaled());
@@ -402,14 +403,14 @@ TEST_F(ZoomTest, RecordedPolylinePointsPassUnmapped) {
 
 TEST_F(ZoomTest, MetricsUnderTheGraphicsMappingComeInUnzoomedTwips) {
   push_shift();
-  port_.metric_unit = PORT_METRIC_PIXELS;
+  port_.metric_unit = METRIC_UNIT_PORT;
   gfx_mapping_on = 1;
   for (auto slot : {&DeviceOps::font_ascent, &DeviceOps::font_height}) {
-    recording_clear();
+    recorded_calls.clear();
     (dev_ops->*slot)();
-    EXPECT_EQ(only_call().metric_unit, PORT_METRIC_TWIPS);
+    EXPECT_EQ(only_call().metric_unit, METRIC_UNIT_TWIPS);
     EXPECT_EQ(only_call().mapping_on, 0);
-    EXPECT_EQ(port_.metric_unit, PORT_METRIC_PIXELS);
+    EXPECT_EQ(port_.metric_unit, METRIC_UNIT_PORT);
     EXPECT_EQ(gfx_mapping_on, 1);
   }
 }
@@ -417,7 +418,8 @@ TEST_F(ZoomTest, MetricsUnderTheGraphicsMappingComeInUnzoomedTwips) {
 TEST_F(ZoomTest, ScriptDrawingGetsWidthsBackInSourceUnits) {
   push(Rect{0, 0, 14399, 14399}, 1440, 1440, Rect{0, 0, 959, 959}, 96);
   offscreen_drawing_flag = 1;
-  recording_metric_value = 96;
+  int32_t saved_metric = recording_metric;
+  recording_metric = 96;
   static const LenString text[] = "\x01x";
   EXPECT_EQ(dev_ops->text_width(text), 6);  // 96 x 96 / 1440 = 6.4
   EXPECT_EQ(dev_ops->font_height(), 6);
@@ -425,7 +427,7 @@ TEST_F(ZoomTest, ScriptDrawingGetsWidthsBackInSourceUnits) {
   print_preview_shown = 1;
   print_preview_scale = 0.5;
   EXPECT_EQ(dev_ops->text_width(text), 48);
-  recording_metric_value = 1;
+  recording_metric = saved_metric;
 }
 
 TEST_F(ZoomTest, PreviewTextSelectsTheScaledFontAroundTheDrawing) {
@@ -435,16 +437,16 @@ TEST_F(ZoomTest, PreviewTextSelectsTheScaledFontAroundTheDrawing) {
   push_shift();
   print_preview_shown = 1;
   print_preview_scale = 0.55;
-  recording_clear();
+  recorded_calls.clear();
   dev_ops->pstring_at(1, 2, name);
   ASSERT_EQ(recorded_calls.size(), 3u);
   EXPECT_EQ(recorded_calls[0].slot, 10);
-  EXPECT_EQ(recorded_calls[0].args.at(0), 6);  // 12 x 0.55 = 6.6
-  EXPECT_EQ(font_size_fraction, 60);
+  EXPECT_EQ(recorded_calls[0].args.at(1), 6);  // 12 x 0.55 = 6.6
+  EXPECT_EQ(screen_text.size_fraction, 60);
   EXPECT_EQ(recorded_calls[1].slot, 23);
   EXPECT_EQ(recorded_calls[2].slot, 10);
-  EXPECT_EQ(recorded_calls[2].args.at(0), 12);
-  font_size_fraction = 0;
+  EXPECT_EQ(recorded_calls[2].args.at(1), 12);
+  screen_text.size_fraction = 0;
 }
 
 TEST_F(ZoomTest, WideSourceScalesWithoutAZeroDivisor) {
@@ -452,21 +454,21 @@ TEST_F(ZoomTest, WideSourceScalesWithoutAZeroDivisor) {
   push(Rect{0, 0, 65535, 65535}, 96, 96, Rect{0, 0, 655, 655}, 96);
   EXPECT_EQ(port_.zoom_mappings->source_width, 65536);
   print_preview_shown = 1;
-  recording_clear();
+  recorded_calls.clear();
   dev_ops->move_pen(65535, 32768);
   EXPECT_EQ(only_call().args, (std::vector<int64_t>{656, 328}));
 }
 
 TEST_F(ZoomTest, UpdateRegionSlotsMapAndMapBack) {
   push_shift();
-  recording_clear();
+  recorded_calls.clear();
   update_ops->invalidate(1, 2, 3, 4);
   EXPECT_EQ(only_call().args, (std::vector<int64_t>{11, 22, 13, 24}));
-  recording_clear();
+  recorded_calls.clear();
   update_ops->needs_paint(1, 2, 3, 4);
   EXPECT_EQ(only_call().slot, RECORDED_UPDATE_SLOT + 1);
   EXPECT_EQ(only_call().args, (std::vector<int64_t>{11, 22, 13, 24}));
-  recording_clear();
+  recorded_calls.clear();
   Rect r{1, 2, 3, 4};
   update_ops->clip_to_update(&r);
   EXPECT_EQ(only_call().args, (std::vector<int64_t>{11, 22, 13, 24}));
@@ -512,7 +514,7 @@ TEST_F(ZoomTest, ViewportAndPointOutMapOnlyThroughAScalingLevel) {
 
 TEST_F(ZoomTest, ClosingAZoomedPortPopsFreesAndForwards) {
   push_shift();
-  recording_clear();
+  recorded_calls.clear();
   dev_ops->close_port(&port_);
   EXPECT_EQ(only_call().slot, 3);
   EXPECT_EQ(port_.zoom_mappings, nullptr);
@@ -533,11 +535,11 @@ TEST_F(ZoomTest, FreeingAnActiveLevelRestoresTheTables) {
 TEST_F(ZoomTest, SetPortToAnotherPortReachesTheScreen) {
   push_shift();
   Port other{};
-  recording_clear();
+  recorded_calls.clear();
   dev_ops->set_port(&other);
   EXPECT_EQ(only_call().current, scaled());
-  EXPECT_EQ(current_port, &other);
-  recording_clear();
+  EXPECT_EQ(only_call().pointer, &other);
+  recorded_calls.clear();
   dev_ops->set_port(nullptr);
   EXPECT_EQ(only_call().slot, 2);
   dev_ops->set_port(&port_);
