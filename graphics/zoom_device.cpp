@@ -9,6 +9,7 @@
 #include "graphics/output_context.h"
 #include "graphics/port.h"
 #include "graphics/zoom.h"
+#include "graphics/zoom_impl.h"
 #include "graphics/zoom_pending.h"
 #include "print/print_preview.h"
 
@@ -39,7 +40,7 @@ auto call(const DeviceOps *ops, Args... args) {
 
 // One forwarded call on the current port: a scaling level is switched off
 // for the call (the real device then sees the port's own geometry) and on
-// again afterwards.
+// again afterwards, without rebuilding the scaled table.
 struct Forward {
   Port *port;
   ZoomMapping *level;  // the scaling level, or null: forward unchanged
@@ -50,12 +51,12 @@ Forward forward_begin() {
   Port *port = current_port;
   Forward f{port, zoom_scaling_level(port),
             forward_table(port != nullptr ? port->zoom_mappings : nullptr)};
-  if (f.level != nullptr) set_window_zoom_active(port, 0);
+  if (f.level != nullptr) zoom_switch_level(port, 0);
   return f;
 }
 
 void forward_end(const Forward &f) {
-  if (f.level != nullptr) set_window_zoom_active(f.port, 1);
+  if (f.level != nullptr) zoom_switch_level(f.port, 1);
 }
 
 // Coordinates are mapped only while the graphics mapping is off; with it
@@ -71,7 +72,8 @@ Point map_point(const Forward &f, int32_t v, int32_t h) {
 }
 
 // Slots 1 and 2: any active level of the port passed is switched off
-// around the call; a null port goes to the screen.
+// around the call, which may resize the port; a null port goes to the
+// screen.
 template <auto Slot>
 int port_slot(Port *port) {
   if (port == nullptr) return call<Slot>(&device_tables[DEVICE_SCREEN], port);
@@ -80,7 +82,7 @@ int port_slot(Port *port) {
   bool active = level != nullptr && level->active;
   if (active) set_window_zoom_active(port, 0);
   int result = call<Slot>(ops, port);
-  if (active) set_window_zoom_active(port, 1);
+  if (active) set_window_zoom_active(port, 1);  // saves a size the port took again
   return result;
 }
 

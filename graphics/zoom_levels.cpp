@@ -3,6 +3,7 @@
 #include "foundation/memory.h"
 #include "graphics/port.h"
 #include "graphics/zoom.h"
+#include "graphics/zoom_impl.h"
 #include "print/print_preview.h"
 
 namespace {
@@ -167,18 +168,11 @@ int zoom_depth(const Port *port) {
   return port->zoom_mappings->active ? port->zoom_mappings->depth : 0;
 }
 
-void set_window_zoom_active(Port *port, int on) {
+void zoom_switch_level(Port *port, int on) {
   ZoomMapping *level = port != nullptr ? port->zoom_mappings : nullptr;
   if (level == nullptr || (level->active != 0) == (on != 0)) return;
   if (on) {
-    if (port->view_width != level->saved_geometry.view_width ||
-        port->view_height != level->saved_geometry.view_height)
-      save_geometry(level, port);
     update_ops = &update_region_tables[1];
-    if (!ps_rendering) {
-      device_tables[DEVICE_SCALED] = device_tables[DEVICE_SCREEN];
-      install_scaled_device();
-    }
     dev_ops = &device_tables[DEVICE_SCALED];
     set_port_geometry(port, level->active_geometry);
   } else {
@@ -191,6 +185,21 @@ void set_window_zoom_active(Port *port, int on) {
   level->active = on ? 1 : 0;
   port->zoomed_resolution_x = zoomed(port->zoom_percent, port->resolution_x);
   port->zoomed_resolution_y = zoomed(port->zoom_percent, port->resolution_y);
+}
+
+void set_window_zoom_active(Port *port, int on) {
+  ZoomMapping *level = port != nullptr ? port->zoom_mappings : nullptr;
+  if (level == nullptr || (level->active != 0) == (on != 0)) return;
+  if (on) {
+    if (port->view_width != level->saved_geometry.view_width ||
+        port->view_height != level->saved_geometry.view_height)
+      save_geometry(level, port);
+    if (!ps_rendering) {
+      device_tables[DEVICE_SCALED] = device_tables[DEVICE_SCREEN];
+      install_scaled_device();
+    }
+  }
+  zoom_switch_level(port, on);
 }
 
 void zoom_free_mappings(Port *port) {

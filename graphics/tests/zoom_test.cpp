@@ -532,6 +532,20 @@ TEST_F(ZoomTest, FreeingAnActiveLevelRestoresTheTables) {
   EXPECT_EQ(port_.resolution_x, 96);
 }
 
+TEST_F(ZoomTest, APortResizedThroughTheLevelKeepsItsNewSize) {
+  push_shift();
+  screen()->open_port = [](Port *port) {
+    port->view_width = 640;
+    port->view_height = 480;
+    return 1;
+  };
+  EXPECT_EQ(dev_ops->open_port(&port_), 1);
+  EXPECT_EQ(port_.view_width, 100);  // the source side while active
+  zoom_pop_mapping(&port_);
+  EXPECT_EQ(port_.view_width, 640);
+  EXPECT_EQ(port_.view_height, 480);
+}
+
 TEST_F(ZoomTest, SetPortToAnotherPortReachesTheScreen) {
   push_shift();
   Port other{};
