@@ -59,6 +59,10 @@ void forward_end(const Forward &f) {
   if (f.level != nullptr) zoom_switch_level(f.port, 1);
 }
 
+int32_t saturated_sum(int32_t a, int32_t b) {
+  return static_cast<int32_t>(std::clamp<int64_t>(int64_t{a} + b, INT32_MIN, INT32_MAX));
+}
+
 // Coordinates are mapped only while the graphics mapping is off; with it
 // on the kernel's device mapping is responsible for them.
 const ZoomMapping *mapping_level(const Forward &f) { return gfx_mapping_on ? nullptr : f.level; }
@@ -88,8 +92,8 @@ int port_slot(Port *port) {
 
 int zoom_offset_origin(int32_t dv, int32_t dh) {
   if (ZoomMapping *level = zoom_scaling_level(current_port)) {
-    level->origin_v += dv;
-    level->origin_h += dh;
+    level->origin_v = saturated_sum(level->origin_v, dv);
+    level->origin_h = saturated_sum(level->origin_h, dh);
     return 1;
   }
   const ZoomMapping *level = current_port != nullptr ? current_port->zoom_mappings : nullptr;

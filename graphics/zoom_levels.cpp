@@ -1,5 +1,7 @@
 // The zoom levels of a port: pushing, popping, switching on and off, and
 // freeing them.
+#include <algorithm>
+
 #include "foundation/memory.h"
 #include "graphics/port.h"
 #include "graphics/zoom.h"
@@ -32,6 +34,11 @@ bool same_rect(const Rect &a, const Rect &b) {
 }
 
 bool same_point(const Point &a, const Point &b) { return a.v == b.v && a.h == b.h; }
+
+// last - first + 1, within the 32-bit range.
+int32_t extent(int32_t first, int32_t last) {
+  return static_cast<int32_t>(std::clamp<int64_t>(int64_t{last} - first + 1, INT32_MIN, INT32_MAX));
+}
 
 // A fresh level forwarding to the screen tables; null, unreported, when
 // memory runs out.
@@ -75,12 +82,12 @@ void define_level(ZoomMapping *level, Port *port, const Rect &source, Point sour
   level->source = source;
   level->source_resolution = source_resolution;
   level->logical_resolution = logical_resolution;
-  level->source_width = source.right - source.left + 1;
-  level->source_height = source.bottom - source.top + 1;
+  level->source_width = extent(source.left, source.right);
+  level->source_height = extent(source.top, source.bottom);
   level->destination = destination;
   level->destination_resolution = destination_resolution;
-  level->destination_width = destination.right - destination.left + 1;
-  level->destination_height = destination.bottom - destination.top + 1;
+  level->destination_width = extent(destination.left, destination.right);
+  level->destination_height = extent(destination.top, destination.bottom);
   level->origin_v = level->origin_h = 0;
   level->saved_update_ops = update_ops;
   level->saved_ops = dev_ops;

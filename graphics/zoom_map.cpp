@@ -1,4 +1,5 @@
 // Coordinate and length conversions of the zoom levels.
+#include <algorithm>
 #include <cmath>
 
 #include "graphics/port.h"
@@ -8,22 +9,24 @@
 
 namespace {
 
-// round(x / d), half away from zero, with d / 2 rounded down. A zero
-// divisor leaves x as it is rather than trap.
-int32_t round_div(int64_t x, int64_t d) {
-  if (d == 0) return static_cast<int32_t>(x);
-  if (d < 0) {
-    x = -x;
-    d = -d;
+// round(x * n / d), half away from zero with d / 2 rounded down, kept in
+// the 32-bit range: x may be a sum of 32-bit coordinates. A zero divisor
+// leaves x as it is rather than trap.
+int64_t scale(int64_t x, int32_t n, int32_t d) {
+  if (d == 0) return x;
+  __int128 num = static_cast<__int128>(x) * n;
+  __int128 den = d;
+  if (den < 0) {
+    num = -num;
+    den = -den;
   }
-  int64_t q = x >= 0 ? (x + d / 2) / d : (x - d / 2) / d;
-  if (q > INT32_MAX) return INT32_MAX;
-  if (q < INT32_MIN) return INT32_MIN;
-  return static_cast<int32_t>(q);
+  __int128 q = num >= 0 ? (num + den / 2) / den : (num - den / 2) / den;
+  return static_cast<int64_t>(std::clamp<__int128>(q, INT32_MIN, INT32_MAX));
 }
 
-// round(x * n / d) in 64 bits.
-int32_t scale(int32_t x, int32_t n, int32_t d) { return round_div(static_cast<int64_t>(x) * n, d); }
+int32_t clamp32(int64_t x) {
+  return static_cast<int32_t>(std::clamp<int64_t>(x, INT32_MIN, INT32_MAX));
+}
 
 }  // namespace
 
@@ -36,8 +39,8 @@ ZoomMapping *zoom_scaling_level(const Port *port) {
 
 Point zoom_map_point(const ZoomMapping *level, Point point) {
   if (level == nullptr) return point;
-  int32_t p = point.h + level->origin_h - level->source.left;
-  int32_t q = point.v + level->origin_v - level->source.top;
+  int64_t p = int64_t{point.h} + level->origin_h - level->source.left;
+  int64_t q = int64_t{point.v} + level->origin_v - level->source.top;
   if (print_preview_shown) {
     p = scale(p, level->destination_width, level->source_width);
     q = scale(q, level->destination_height, level->source_height);
@@ -45,16 +48,17 @@ Point zoom_map_point(const ZoomMapping *level, Point point) {
     p = scale(p, level->real_zoomed_h, level->active_scale_h);
     q = scale(q, level->real_zoomed_v, level->active_scale_v);
   }
-  return Point{q + level->destination.top, p + level->destination.left};
+  return Point{clamp32(q + level->destination.top), clamp32(p + level->destination.left)};
 }
 
 Point zoom_unmap_point(const ZoomMapping *level, Point point) {
   if (level == nullptr) return point;
-  int32_t p =
-      scale(point.h - level->destination.left, level->source_width, level->destination_width);
-  int32_t q =
-      scale(point.v - level->destination.top, level->source_height, level->destination_height);
-  return Point{q + level->source.top - level->origin_v, p + level->source.left - level->origin_h};
+  int64_t p = scale(int64_t{point.h} - level->destination.left, level->source_width,
+                    level->destination_width);
+  int64_t q = scale(int64_t{point.v} - level->destination.top, level->source_height,
+                    level->destination_height);
+  return Point{clamp32(q + level->source.top - level->origin_v),
+               clamp32(p + level->source.left - level->origin_h)};
 }
 
 Rect zoom_map_rect(const ZoomMapping *level, Rect rect) {
@@ -129,12 +133,12 @@ int32_t zoom_scale_width(const ZoomMapping *level, int32_t width, int32_t zoom,
 
 int32_t zoom_scale_metric_h(const ZoomMapping *level, int32_t value) {
   if (level == nullptr) return value;
-  return scale(value, level->real_zoomed_h, level->active_scale_h);
+  return clamp32(scale(value, level->real_zoomed_h, level->active_scale_h));
 }
 
 int32_t zoom_scale_metric_v(const ZoomMapping *level, int32_t value) {
   if (level == nullptr) return value;
-  return scale(value, level->real_zoomed_v, level->active_scale_v);
+  return clamp32(scale(value, level->real_zoomed_v, level->active_scale_v));
 }
 
 int32_t zoom_scale_font_size(int32_t size) {

@@ -459,6 +459,21 @@ TEST_F(ZoomTest, WideSourceScalesWithoutAZeroDivisor) {
   EXPECT_EQ(only_call().args, (std::vector<int64_t>{656, 328}));
 }
 
+TEST_F(ZoomTest, ExtremeCoordinatesSaturateInsteadOfWrapping) {
+  push(Rect{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX}, 96, 96, Rect{10, 20, 109, 119}, 192);
+  EXPECT_EQ(port_.zoom_mappings->source_width, INT32_MAX);
+  dev_ops->offset_origin(INT32_MAX, INT32_MAX);
+  dev_ops->offset_origin(INT32_MAX, 1);
+  EXPECT_EQ(port_.zoom_mappings->origin_v, INT32_MAX);
+  recorded_calls.clear();
+  dev_ops->move_pen(INT32_MAX, INT32_MIN);
+  EXPECT_EQ(only_call().args, (std::vector<int64_t>{INT32_MAX, INT32_MAX}));
+  print_preview_shown = 1;
+  recorded_calls.clear();
+  dev_ops->line_to(INT32_MIN, INT32_MIN);
+  EXPECT_EQ(only_call().slot, 7);
+}
+
 TEST_F(ZoomTest, UpdateRegionSlotsMapAndMapBack) {
   push_shift();
   recorded_calls.clear();
