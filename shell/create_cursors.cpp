@@ -174,7 +174,7 @@ XColor x_color(CursorColor c) {
   return x;
 }
 
-// Some servers show a zero foreground as white.
+// This vendor's servers get a foreground with a full red component.
 constexpr const char *kRedForegroundVendor = "Silicon Graphics Inc.";
 
 }  // namespace
