@@ -56,6 +56,7 @@ struct Port {
   Rect drawing_rects[2];
   Rect *designated_rect;
   uint8_t text_attributes[4];  // cleared while the entry line is rewritten
+  int16_t metric_unit;         // METRIC_UNIT_*: the unit of the font metric slots
 };
 
 // The port all slots draw into (set by the set_port slot only), or null
@@ -68,12 +69,5 @@ Port *win_port(WindowRecord *window);
 // Makes the window's port current through the set_port slot (null: the
 // built-in screen port). Without a started device no port is current.
 void device_set_port(WindowRecord *window);
-
-// Zoom mappings
-
-// Non-zero while the window's port has an active zoom mapping.
-int zoom_depth(WindowRecord *window);
-// Frees every zoom mapping of the window.
-void zoom_free_mappings(WindowRecord *window);
 
 #endif

@@ -1,14 +1,11 @@
 // The graphics layer's stand-ins, in one place so that later work finds
 // them: the drawing device replaces them. Until then no window can become
-// a port, no window has zoom mappings, and an output context is only
-// counted, so that statements know a script draws.
+// a port, and an output context is only counted, so that statements know a
+// script draws.
 #include "graphics/output_context.h"
 #include "graphics/paint_context.h"
 #include "graphics/pict_record.h"
 #include "graphics/port.h"
-
-int zoom_depth(WindowRecord *) { return 0; }
-void zoom_free_mappings(WindowRecord *) {}
 
 int push_output_context(int32_t, int32_t, int32_t, int32_t) {
   offscreen_drawing_flag++;
