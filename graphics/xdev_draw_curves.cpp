@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "graphics/arc_polyline.h"
+#include "graphics/output_context.h"
 #include "graphics/xdev_color.h"
 #include "graphics/xdev_draw.h"
 #include "graphics/xdev_draw_impl.h"
@@ -137,13 +138,14 @@ int xdev_draw_round_rect(int32_t top, int32_t left, int32_t bottom, int32_t righ
   RoundGeometry g{};
   g.width = int64_t{m.right} - m.left + 1;
   g.height = int64_t{m.bottom} - m.top + 1;
+  // P places the shape; the line drawn may be narrower than P.
   int64_t pen = current_port->pen_width_pixels;
+  if (filled && xdev.pen.pattern == PATTERN_NONE) pen = 0;
+  int64_t line = pen;
   if (xdev.xor_mode) {
-    pen = 1;
-  } else if (!filled || xdev.pen.pattern != PATTERN_NONE) {
-    if (pen > g.width / 2 || pen > g.height / 2) pen = std::min(g.width / 2, g.height / 2) + 1;
-  } else {
-    pen = 0;
+    line = 1;
+  } else if (line > g.width / 2 || line > g.height / 2) {
+    line = std::min(g.width / 2, g.height / 2) + 1;
   }
   g.a = static_cast<int>(pen / 2);
   g.b = static_cast<int>((pen - 1) / 2);
@@ -159,7 +161,7 @@ int xdev_draw_round_rect(int32_t top, int32_t left, int32_t bottom, int32_t righ
   XArc arcs[4];
   corner_arcs(g, arcs);
   if (filled) fill_round_rect(g, arcs);
-  if (framed) frame_round_rect(g, arcs, static_cast<int>(pen));
+  if (framed) frame_round_rect(g, arcs, static_cast<int>(line));
   return 1;
 }
 

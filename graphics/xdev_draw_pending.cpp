@@ -24,7 +24,6 @@ int32_t round_scaled(int64_t v, int64_t m, int64_t d) {
 }  // namespace
 
 int32_t twips_to_pixels(int32_t dpi, int32_t twips) { return round_scaled(twips, dpi, 1440); }
-int32_t pixels_to_twips(int32_t dpi, int32_t pixels) { return round_scaled(pixels, 1440, dpi); }
 
 int16_t gfx_mapping_on = 0;
 GraphicsMapping *gfx_device_mapping = nullptr;

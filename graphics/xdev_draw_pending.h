@@ -14,7 +14,6 @@
 
 // Units and scaling.
 int32_t twips_to_pixels(int32_t dpi, int32_t twips);
-int32_t pixels_to_twips(int32_t dpi, int32_t pixels);
 
 // World-to-device mapping.
 struct GraphicsMapping {
