@@ -1,6 +1,5 @@
 // The screen device's drawing slots on real pixels, at 24-bit TrueColor
 // and 8-bit PseudoColor.
-#include "graphics/xdev_draw.h"
 
 #include <gtest/gtest.h>
 
