@@ -33,6 +33,8 @@ void xdev_prepare_fill_gc();
 // The text context: clip, the text colour's pixel, the text line width,
 // the fill style; a non-null stipple; the stipple origin when x is not -1.
 void xdev_prepare_text_gc(int fill_style, Pixmap stipple, int origin_x, int origin_y);
+// The pixel of the current port's text colour.
+unsigned long xdev_text_pixel();
 // The image context: a clip mask with its origin (else the port's clip),
 // a non-null stipple with its origin, the fill style, the foreground and
 // the function (the invert function writes black XOR white planes only).

@@ -1,6 +1,5 @@
 // Where the screen device's text slots put their text; the glyphs are the
 // font code's.
-#include "graphics/colour_alloc.h"
 #include "graphics/screen_font.h"
 #include "graphics/xdev_color.h"
 #include "graphics/xdev_draw_impl.h"
@@ -22,9 +21,8 @@ enum : int {
 // Draws the bytes with the text context, baseline at the point's y.
 void draw_run(WidePoint at, const char *text, int32_t length) {
   xdev_prepare_text_gc(FillSolid, None, -1, -1);
-  unsigned long foreground = color_pixel(color_spec_rgb(current_port->text_color));
   xdev_draw_text_run(xdev_drawable(), xdev.gc[GC_TEXT], xdev_clamp16(at.y), xdev_clamp16(at.x),
-                     text, length, foreground, xdisplay.white_pixel);
+                     text, length, xdev_text_pixel(), xdisplay.white_pixel);
 }
 
 void move_pen(Point p) {

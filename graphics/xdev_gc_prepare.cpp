@@ -36,6 +36,21 @@ unsigned long colour_values(const ResolvedColor &r, XGCValues *v) {
 
 }  // namespace
 
+unsigned long xdev_text_pixel() {
+  static uint32_t rgb = 0;
+  static unsigned long pixel = 0;
+  static Display *known_on = nullptr;
+  static Colormap known_in = 0;
+  uint32_t wanted = color_spec_rgb(current_port->text_color);
+  if (known_on != xdisplay.display || known_in != xdisplay.colormap || wanted != rgb) {
+    pixel = color_pixel(wanted);
+    rgb = wanted;
+    known_on = xdisplay.display;
+    known_in = xdisplay.colormap;
+  }
+  return pixel;
+}
+
 void xdev_prepare_pen_gc() {
   xdev_gc_sync_clip(GC_PEN);
   XGCValues v{};
@@ -55,7 +70,7 @@ void xdev_prepare_fill_gc() {
 void xdev_prepare_text_gc(int fill_style, Pixmap stipple, int origin_x, int origin_y) {
   xdev_gc_sync_clip(GC_TEXT);
   XGCValues v{};
-  v.foreground = color_pixel(color_spec_rgb(current_port->text_color));
+  v.foreground = xdev_text_pixel();
   v.line_width = xdev_text_line_width;
   v.fill_style = fill_style;
   unsigned long mask = GCForeground | GCLineWidth | GCFillStyle;
