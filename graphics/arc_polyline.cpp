@@ -8,8 +8,9 @@
 
 namespace {
 
-// A 16.16 product rounded to the nearest unit, half away from zero.
-int64_t round_fixed(int64_t z) { return z >= 0 ? (z + 32768) >> 16 : (z - 32768) >> 16; }
+// A 16.16 product rounded to the nearest unit, half away from zero, so
+// that the ellipse is symmetric about both axes.
+int64_t round_fixed(int64_t z) { return z >= 0 ? (z + 32768) >> 16 : -((-z + 32768) >> 16); }
 
 int64_t floor_div(int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 

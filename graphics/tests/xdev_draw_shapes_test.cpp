@@ -216,6 +216,27 @@ TEST_P(XdevDraw, HorizontalAndVerticalLinesArePenWide) {
   EXPECT_EQ(marked(), box(20, 10, 22, 30, false));
 }
 
+TEST_P(XdevDraw, TextSlotsMoveThePenAsTheyShould) {
+  const LenString empty[1] = {0};
+  const LenString abc[4] = {3, 'a', 'b', 'c'};
+  scene.port.pen_v = scene.port.pen_h = 1;
+  EXPECT_EQ(xdev_draw_text_at(20, 30, nullptr, 3), 0);
+  EXPECT_EQ(xdev_draw_text_at(20, 30, "abc", 0), 0);
+  EXPECT_EQ(scene.port.pen_v, 1);  // not moved
+  EXPECT_EQ(xdev_draw_text_at(20, 30, "abc", 3), 1);
+  EXPECT_EQ(scene.port.pen_v, 20);
+  EXPECT_EQ(scene.port.pen_h, 30);
+  EXPECT_EQ(xdev_draw_pstring_at(40, 50, empty), 1);  // moves even when empty
+  EXPECT_EQ(scene.port.pen_v, 40);
+  EXPECT_EQ(scene.port.pen_h, 50);
+  EXPECT_EQ(xdev_draw_pstring_at(41, 51, nullptr), 1);
+  EXPECT_EQ(scene.port.pen_h, 51);
+  EXPECT_EQ(xdev_draw_pstring(abc), 1);
+  EXPECT_EQ(xdev_draw_text(nullptr, 4), 1);
+  EXPECT_EQ(xdev_draw_text_aligned(5, 6, abc, 0x22), 1);
+  EXPECT_EQ(scene.port.pen_h, 51);  // aligned text leaves the pen
+}
+
 INSTANTIATE_TEST_SUITE_P(Depths, XdevDraw, ::testing::Values(24, 8));
 
 }  // namespace
