@@ -28,25 +28,6 @@ bool is_exact(ColorSpec c) {
   return color_is_exact(rgb);
 }
 
-// The rows of pattern bitmap `index`, read once from the server.
-const uint8_t *pattern_rows(int index) {
-  static uint8_t rows[PATTERN_LAST + 1][8];
-  static Pixmap read_from[PATTERN_LAST + 1];
-  Pixmap bitmap = pattern_bitmap(index);
-  if (read_from[index] != bitmap) {
-    XImage *image = xl_get_image(bitmap, 0, 0, 8, 8, XYPixmap);
-    for (int y = 0; y < 8; y++) {
-      uint8_t row = 0;
-      for (int x = 0; x < 8 && image != nullptr; x++)
-        if (XGetPixel(image, x, y)) row |= static_cast<uint8_t>(1u << x);
-      rows[index][y] = row;
-    }
-    if (image != nullptr) XDestroyImage(image);
-    read_from[index] = bitmap;
-  }
-  return rows[index];
-}
-
 PixelSource pixel_source(ColorSpec c) {
   PixelSource s{};
   uint32_t rgb = color_spec_rgb(c);
@@ -56,7 +37,7 @@ PixelSource pixel_source(ColorSpec c) {
   }
   int stipple = 1;
   color_dither_spec(rgb, &s.first, &s.second, &stipple);
-  const uint8_t *rows = pattern_rows(stipple >= 0 && stipple <= PATTERN_LAST ? stipple : 1);
+  const uint8_t *rows = pattern_rows[stipple >= 0 && stipple < PATTERN_BITMAP_COUNT ? stipple : 1];
   for (int y = 0; y < 8; y++) s.rows[y] = rows[y];
   return s;
 }
@@ -123,7 +104,7 @@ void xdev_resolve_color(ColorSpec color, ColorSpec background, ResolvedColor *ou
   out->dither_stipple = out->dither_tile = false;
   if (p == PATTERN_NONE) return;
   bool exact = is_exact(color) && is_exact(background);
-  int budget = color_plan_budget();
+  int budget = color_plan.budget;
   bool plain = p == PATTERN_SOLID || p == PATTERN_EMPTY || same_rgb(color, background);
   if (!exact && !plain && budget != 0) {
     xdev_make_pattern_tile(color, background, out);
@@ -145,8 +126,8 @@ void xdev_resolve_color(ColorSpec color, ColorSpec background, ResolvedColor *ou
 
 void xdev_make_pattern_tile(ColorSpec color, ColorSpec background, ResolvedColor *slot) {
   PixelSource fore = pixel_source(color), back = pixel_source(background);
-  const uint8_t *rows = pattern_rows(color.flag);
-  unsigned depth = color_plan_budget() <= 2 ? 1 : static_cast<unsigned>(xdisplay.depth);
+  const uint8_t *rows = pattern_rows[color.flag];
+  unsigned depth = color_plan.budget <= 2 ? 1 : static_cast<unsigned>(xdisplay.depth);
   if (slot->tile != None) xl_free_pixmap(slot->tile);
   slot->tile = xl_create_pixmap(8, 8, depth);
   Visual *visual = xdisplay.visual;

@@ -23,9 +23,9 @@ bool pen_to(int32_t v, int32_t h, int16_t pen_flag, Point *mapped) {
   *mapped = xdev_map_point(v, h);
   if (xdev.polygon_recording) {
     WidePoint d = xdev_device_point(mapped->v, mapped->h);
-    xdev_record_point(static_cast<int32_t>(std::clamp<int64_t>(d.x, INT32_MIN, INT32_MAX)),
-                      static_cast<int32_t>(std::clamp<int64_t>(d.y, INT32_MIN, INT32_MAX)),
-                      pen_flag);
+    xdev_polygon_record(static_cast<int32_t>(std::clamp<int64_t>(d.y, INT32_MIN, INT32_MAX)),
+                        static_cast<int32_t>(std::clamp<int64_t>(d.x, INT32_MIN, INT32_MAX)),
+                        pen_flag);
     return false;
   }
   return true;

@@ -32,15 +32,21 @@ int32_t gfx_scale_len_y(const GraphicsMapping *mapping, int32_t length);
 
 // Appends a point (origin added) to the polygon buffer: pen flag 0 starts
 // a sub-path, 1 joins the previous point.
-void xdev_record_point(int32_t x, int32_t y, int16_t pen_flag);
+void xdev_polygon_record(int32_t y, int32_t x, int16_t pen_flag);
 
 // The kernel's polyline recording: non-zero while it takes the points.
 extern int16_t gfx_polyline_recording;
 void gfx_polyline_add_point(int32_t v, int32_t h);
 
 // The colour plan: the colour budget (0: colour management off) and the
-// 8 x 8 one-bit pattern bitmaps 0..42.
-int color_plan_budget();
+// 8 x 8 one-bit pattern bitmaps 0..42 with their rows (least significant
+// bit leftmost).
+struct ColorPlan {
+  int budget;
+};
+extern ColorPlan color_plan;
+constexpr int PATTERN_BITMAP_COUNT = 43;
+extern const uint8_t pattern_rows[PATTERN_BITMAP_COUNT][8];
 Pixmap pattern_bitmap(int index);
 
 // The print preview's scale factor, 0 while no preview is shown.

@@ -6,6 +6,7 @@
 
 #include "graphics/device.h"
 #include "graphics/xdev_color.h"
+#include "graphics/xdev_draw_pending.h"
 #include "graphics/xdev_ops.h"
 #include "graphics/xdev_state.h"
 #include "graphics/xdisplay.h"
@@ -118,6 +119,8 @@ bool draw_scene_open(int depth, int width, int height, DrawScene *scene) {
   record_display_facts(d);
   make_contexts(d);
   xdev_image_foreground = xdisplay.black_pixel;
+  // Colour management is off on TrueColor and plans 226 cells on 8 bits.
+  color_plan.budget = xdisplay.visual_class == TrueColor ? 0 : 226;
   scene->display = d;
   scene->width = width;
   scene->height = height;
