@@ -144,6 +144,46 @@ TEST_P(XdevColor, PatternTileHoldsBothColoursOfThePattern) {
   XFreePixmap(scene.display, slot.tile);
 }
 
+TEST_P(XdevColor, InexactColoursAreDitheredFromTheirTwoPixels) {
+  const uint32_t rgb = 0x996633;
+  std::vector<unsigned long> px = filled_with(color_spec(rgb, PATTERN_SOLID), COLOR_WHITE);
+  if (color_is_exact(rgb)) {
+    for (unsigned long p : px) ASSERT_EQ(p, color_pixel(rgb));
+    return;
+  }
+  unsigned long first = 0, second = 0;
+  int stipple = 0;
+  color_dither_spec(rgb, &first, &second, &stipple);
+  for (unsigned long p : px) ASSERT_TRUE(p == first || p == second);
+}
+
+TEST_P(XdevColor, TextImageAndScratchContexts) {
+  scene.port.text_color = color_spec(kBlue, PATTERN_SOLID);
+  xdev_prepare_text_gc(FillSolid, None, -1, -1);
+  XGCValues v{};
+  XGetGCValues(scene.display, xdev.gc[GC_TEXT], GCForeground | GCFillStyle, &v);
+  EXPECT_EQ(v.foreground, color_pixel(kBlue));
+  EXPECT_EQ(v.fill_style, FillSolid);
+
+  xdev_prepare_image_gc(GXinvert, FillSolid, None, 0, 0, None, 0, 0);
+  XGetGCValues(scene.display, xdev.gc[GC_IMAGE], GCFunction | GCPlaneMask | GCForeground, &v);
+  EXPECT_EQ(v.function, GXinvert);
+  EXPECT_EQ(v.plane_mask, xdisplay.black_pixel ^ xdisplay.white_pixel);
+  EXPECT_EQ(v.foreground, xdisplay.black_pixel);
+  xdev_prepare_image_gc(GXcopy, FillSolid, None, 0, 0, None, 0, 0);
+  XGetGCValues(scene.display, xdev.gc[GC_IMAGE], GCFunction | GCPlaneMask, &v);
+  EXPECT_EQ(v.function, GXcopy);
+  EXPECT_EQ(v.plane_mask, AllPlanes);
+
+  xdev_scratch_gc_mode(0);
+  XGetGCValues(scene.display, xdev.scratch_gc, GCForeground, &v);
+  EXPECT_EQ(v.foreground, 1u);
+  xdev_scratch_gc_mode(2);
+  xdev_scratch_gc_mode(1);  // left as it is
+  XGetGCValues(scene.display, xdev.scratch_gc, GCForeground, &v);
+  EXPECT_EQ(v.foreground, 0u);
+}
+
 TEST(XdevCentring, OffsetKeepsFramesInside) {
   const int expected[][2] = {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 1}, {5, 1}, {6, 2}, {7, 2}};
   for (const auto &c : expected) EXPECT_EQ(xdev_centring_offset(c[0]), c[1]) << c[0];
