@@ -46,16 +46,23 @@ unsigned long source_pixel(const PixelSource &s, int x, int y) {
   return (s.rows[y] >> x) & 1 ? s.first : s.second;
 }
 
-// A context for writing images into pixmaps of one depth.
+// A context for writing images into pixmaps of one depth, made once per
+// display and depth and kept with the device.
 GC image_gc_for_depth(Drawable pixmap, unsigned depth) {
-  static GC gcs[33];
-  static Display *made_on = nullptr;
-  if (made_on != xdisplay.display) {
-    for (GC &gc : gcs) gc = nullptr;
-    made_on = xdisplay.display;
+  struct Made {
+    Display *display;
+    unsigned depth;
+    GC gc;
+  };
+  static Made made[8];
+  for (Made &m : made) {
+    if (m.display == xdisplay.display && m.depth == depth) return m.gc;
+    if (m.display == nullptr) {
+      m = Made{xdisplay.display, depth, xl_create_gc(pixmap, 0, nullptr)};
+      return m.gc;
+    }
   }
-  if (gcs[depth] == nullptr) gcs[depth] = xl_create_gc(pixmap, 0, nullptr);
-  return gcs[depth];
+  return xl_create_gc(pixmap, 0, nullptr);  // not kept: beyond any real use
 }
 
 }  // namespace
@@ -130,6 +137,8 @@ void xdev_make_pattern_tile(ColorSpec color, ColorSpec background, ResolvedColor
   unsigned depth = color_plan.budget <= 2 ? 1 : static_cast<unsigned>(xdisplay.depth);
   if (slot->tile != None) xl_free_pixmap(slot->tile);
   slot->tile = xl_create_pixmap(8, 8, depth);
+  // A new tile may reuse the freed one's id: the contexts send it again.
+  xdev.sent[GC_PEN].known = xdev.sent[GC_FILL].known = false;
   Visual *visual = xdisplay.visual;
   XImage *image = XCreateImage(xdisplay.display, visual, depth, ZPixmap, 0, nullptr, 8, 8,
                                xdisplay.bitmap_pad, 0);
