@@ -56,6 +56,9 @@ void xdev_prepare_pen_gc() {
   XGCValues v{};
   unsigned long mask = colour_values(xdev.pen, &v);
   v.line_width = current_port->pen_width_pixels;
+  // The pen's caps are projecting until a rounded shape switches them; the
+  // device starts with no caps chosen.
+  if (xdev.cap_style == CapNotLast) xdev.cap_style = CapProjecting;
   v.cap_style = xdev.cap_style;
   v.join_style = xdev.join_style;
   xdev_gc_send(GC_PEN, &v, mask | GCLineWidth | GCCapStyle | GCJoinStyle);

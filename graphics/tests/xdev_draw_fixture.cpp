@@ -66,8 +66,6 @@ void make_contexts(Display *d) {
   x.scratch_height = 50;
   x.scratch_gc = XCreateGC(d, x.scratch_pixmap, 0, nullptr);
   x.gc_cache_valid = true;
-  x.cap_style = CapProjecting;
-  x.join_style = JoinMiter;
   for (bool &stale : x.clip_stale) stale = true;
 }
 
