@@ -5,6 +5,7 @@
 
 #include "graphics/colour_alloc.h"
 #include "graphics/tests/xdev_draw_fixture.h"
+#include "graphics/xdev_draw_clip.h"
 #include "graphics/xdev_ops.h"
 #include "graphics/xdev_state.h"
 #include "graphics/xdisplay.h"
@@ -196,6 +197,8 @@ TEST_P(XdevDraw, HugeCoordinatesClampInsteadOfWrapping) {
   xdev_draw_rect(20, -70000, 22, 10, 1, 0);  // -70000 would wrap to -4464
   xdev_move_to(-1000000, -1000000);          // a diagonal far beyond 16 bits
   xdev_line_to(1000000, 1000000);
+  xdev_move_to(0, -2000000);  // wrapped, this line would miss the pixmap
+  xdev_line_to(100, 1000000);
   std::vector<unsigned long> px = draw_scene_pixels(scene);
   const unsigned long black = xdisplay.black_pixel, white = xdisplay.white_pixel;
   EXPECT_EQ(draw_scene_pixel(px, scene, 119, 11), black);
@@ -205,6 +208,33 @@ TEST_P(XdevDraw, HugeCoordinatesClampInsteadOfWrapping) {
   EXPECT_EQ(draw_scene_pixel(px, scene, 50, 50), black);
   EXPECT_EQ(draw_scene_pixel(px, scene, 70, 70), black);
   EXPECT_EQ(draw_scene_pixel(px, scene, 70, 60), white);
+  EXPECT_EQ(draw_scene_pixel(px, scene, 60, 67), black);
+  EXPECT_EQ(draw_scene_pixel(px, scene, 60, 69), white);
+}
+
+TEST_P(XdevDraw, FarPolygonEdgesAreClippedAroundTheDrawable) {
+  xdev_begin_polygon();
+  xdev_move_to(10, -30000);
+  xdev_line_to(30000, 10);
+  xdev_line_to(-30000, 30000);
+  xdev_end_polygon();
+  EXPECT_EQ(xdev_draw_polygon(1, 0), 1);
+  std::vector<unsigned long> px = draw_scene_pixels(scene);
+  EXPECT_EQ(draw_scene_pixel(px, scene, 0, 0), xdisplay.black_pixel);
+  EXPECT_EQ(draw_scene_pixel(px, scene, 119, 79), xdisplay.black_pixel);
+
+  std::vector<XPoint> clipped;
+  const WidePoint far[] = {{-100000, 0}, {100000, 50}, {0, 100000}};
+  xdev_clip_polygon(far, 3, &clipped);
+  ASSERT_GE(clipped.size(), 3u);
+  for (const XPoint &p : clipped) {
+    EXPECT_GE(p.x, XDEV_LINE_MIN);
+    EXPECT_LE(p.x, XDEV_LINE_MAX);
+    EXPECT_GE(p.y, XDEV_LINE_MIN);
+    EXPECT_LE(p.y, XDEV_LINE_MAX);
+  }
+  WidePoint a{-100000, -5}, b{-90000, 5};
+  EXPECT_FALSE(xdev_clip_segment(&a, &b));  // wholly outside
 }
 
 TEST_P(XdevDraw, HorizontalAndVerticalLinesArePenWide) {
