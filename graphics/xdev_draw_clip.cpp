@@ -23,6 +23,11 @@ bool clip_edge(double p, double q, double *t0, double *t1) {
   return true;
 }
 
+bool in_line_box(WidePoint p) {
+  return p.x >= XDEV_LINE_MIN && p.x <= XDEV_LINE_MAX && p.y >= XDEV_LINE_MIN &&
+         p.y <= XDEV_LINE_MAX;
+}
+
 XPoint to_xpoint(WidePoint p) { return XPoint{xdev_clamp16(p.x), xdev_clamp16(p.y)}; }
 
 // One Sutherland-Hodgman pass against the edge of the box on `axis` (0 x,
@@ -73,11 +78,7 @@ XRectangle xdev_clamp_xrect(int64_t x1, int64_t y1, int64_t x2, int64_t y2) {
 }
 
 bool xdev_clip_segment(WidePoint *a, WidePoint *b) {
-  auto in_box = [](WidePoint p) {
-    return p.x >= XDEV_LINE_MIN && p.x <= XDEV_LINE_MAX && p.y >= XDEV_LINE_MIN &&
-           p.y <= XDEV_LINE_MAX;
-  };
-  if (in_box(*a) && in_box(*b)) return true;
+  if (in_line_box(*a) && in_line_box(*b)) return true;
   double dx = static_cast<double>(b->x - a->x), dy = static_cast<double>(b->y - a->y);
   double t0 = 0, t1 = 1;
   auto lo = static_cast<double>(XDEV_LINE_MIN), hi = static_cast<double>(XDEV_LINE_MAX);
@@ -100,13 +101,13 @@ void xdev_draw_clipped_polyline(Drawable d, GC gc, const WidePoint *points, int 
   };
   for (int i = 1; i < count; i++) {
     WidePoint a = points[i - 1], b = points[i];
-    bool a_kept = true;
     if (!xdev_clip_segment(&a, &b)) {
       flush();
       continue;
     }
-    a_kept = a.x == points[i - 1].x && a.y == points[i - 1].y;
-    if (!a_kept) flush();
+    // A segment that starts outside the box starts a new polyline, and one
+    // that ends outside ends it.
+    if (a.x != points[i - 1].x || a.y != points[i - 1].y) flush();
     if (run.empty()) run.push_back(to_xpoint(a));
     run.push_back(to_xpoint(b));
     if (b.x != points[i].x || b.y != points[i].y) flush();
@@ -115,11 +116,15 @@ void xdev_draw_clipped_polyline(Drawable d, GC gc, const WidePoint *points, int 
 }
 
 void xdev_clip_polygon(const WidePoint *points, int count, std::vector<XPoint> *out) {
+  out->clear();
+  if (std::all_of(points, points + count, in_line_box)) {
+    for (int i = 0; i < count; i++) out->push_back(to_xpoint(points[i]));
+    return;
+  }
   std::vector<WidePoint> poly(points, points + count);
   poly = clip_pass(poly, 0, XDEV_LINE_MIN, false);
   poly = clip_pass(poly, 0, XDEV_LINE_MAX, true);
   poly = clip_pass(poly, 1, XDEV_LINE_MIN, false);
   poly = clip_pass(poly, 1, XDEV_LINE_MAX, true);
-  out->clear();
   for (const WidePoint &p : poly) out->push_back(to_xpoint(p));
 }
