@@ -143,6 +143,21 @@ TEST_P(XdevDraw, XorArcIsSentInSixtyFourthsOfADegree) {
   xdev.xor_mode = 0;
 }
 
+TEST_P(XdevDraw, XorFeedbackDrawnTwiceLeavesNoTrace) {
+  std::vector<unsigned long> before = draw_scene_pixels(scene);
+  xdev.xor_mode = 1;
+  for (int pass = 0; pass < 2; pass++) {
+    xdev_draw_rect(10, 10, 40, 60, 0, 1);
+    xdev_draw_oval(12, 70, 50, 110, 0, 1);
+    xdev_draw_round_rect(45, 10, 75, 60, 0, 1);
+    xdev_move_to(5, 5);
+    xdev_line_to(70, 115);
+    if (pass == 0) EXPECT_NE(draw_scene_pixels(scene), before);
+  }
+  xdev.xor_mode = 0;
+  EXPECT_EQ(draw_scene_pixels(scene), before);
+}
+
 TEST_P(XdevDraw, MovesSplitARecordedPolygonIntoPolylines) {
   xdev_begin_polygon();
   xdev_move_to(10, 10);
