@@ -152,7 +152,9 @@ TEST_P(XdevDraw, XorFeedbackDrawnTwiceLeavesNoTrace) {
     xdev_draw_round_rect(45, 10, 75, 60, 0, 1);
     xdev_move_to(5, 5);
     xdev_line_to(70, 115);
-    if (pass == 0) EXPECT_NE(draw_scene_pixels(scene), before);
+    if (pass == 0) {
+      EXPECT_NE(draw_scene_pixels(scene), before);
+    }
   }
   xdev.xor_mode = 0;
   EXPECT_EQ(draw_scene_pixels(scene), before);
