@@ -1,5 +1,6 @@
 #include "graphics/xdev_color.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "graphics/colour_alloc.h"
@@ -76,7 +77,10 @@ int xdev_set_pen(ColorSpec color, ColorSpec background, int32_t width_twips) {
   if (width_twips == 0) color.flag = PATTERN_NONE;
   xdev_set_color(color, background, 1);
   Port *port = current_port;
-  auto pixels = static_cast<uint16_t>(twips_to_pixels(port->zoomed_resolution_x, width_twips));
+  // A pen width is a size: a negative one counts by its magnitude, and no
+  // width wraps past the 16-bit count.
+  int64_t converted = twips_to_pixels(port->zoomed_resolution_x, width_twips);
+  auto pixels = static_cast<uint16_t>(std::min<int64_t>(std::abs(converted), 65535));
   if (pixels != port->pen_width_pixels) {
     port->pen_width_twips = width_twips;
     port->pen_width_pixels = pixels;

@@ -67,6 +67,7 @@ TEST_P(XdevDraw, WidePensAreNarrowedToStayInsideTheRectangle) {
       {100, 10, 20, 12, 22},  // 5 pixels on 3 x 3: narrowed to 2
       {60, 10, 20, 11, 40},   // 3 pixels on 2 rows: narrowed to 1
       {80, 10, 20, 30, 50},   // 4 pixels fit: a thick frame inside
+      {-80, 10, 20, 30, 50},  // a negative width counts by its magnitude
   };
   for (const Case &c : cases) {
     draw_scene_clear(scene, xdisplay.white_pixel);
