@@ -5,6 +5,7 @@
 
 #include "graphics/colour_alloc.h"
 #include "graphics/tests/xdev_draw_fixture.h"
+#include "graphics/xdev_color.h"
 #include "graphics/xdev_draw_clip.h"
 #include "graphics/xdev_ops.h"
 #include "graphics/xdev_state.h"
@@ -67,7 +68,6 @@ TEST_P(XdevDraw, WidePensAreNarrowedToStayInsideTheRectangle) {
       {100, 10, 20, 12, 22},  // 5 pixels on 3 x 3: narrowed to 2
       {60, 10, 20, 11, 40},   // 3 pixels on 2 rows: narrowed to 1
       {80, 10, 20, 30, 50},   // 4 pixels fit: a thick frame inside
-      {-80, 10, 20, 30, 50},  // a negative width counts by its magnitude
   };
   for (const Case &c : cases) {
     draw_scene_clear(scene, xdisplay.white_pixel);
@@ -87,6 +87,15 @@ TEST_P(XdevDraw, WidePensAreNarrowedToStayInsideTheRectangle) {
   xdev_set_pen(kBlack, kWhite, 240);
   xdev_draw_rect(10, 20, 19, 29, 0, 1);
   EXPECT_EQ(marked(), box(20, 10, 29, 19, false));
+}
+
+TEST_P(XdevDraw, PenWidthsInPixels) {
+  const int32_t cases[][2] = {{20, 1}, {240, 12}, {-80, 4}, {1, 1}, {2000000000, 65535}};
+  for (const auto &c : cases) {
+    xdev_set_pen(kBlack, kWhite, c[0]);
+    EXPECT_EQ(scene.port.pen_width_pixels, c[1]) << c[0];
+    EXPECT_EQ(xdev.centring_offset, xdev_centring_offset(c[1]));
+  }
 }
 
 TEST_P(XdevDraw, MirroredRectangleIsDrawnAsItsMirror) {
