@@ -118,10 +118,9 @@ int xdev_corner_size(const Rect *rect) {
                            pixels_to_twips(port->zoomed_resolution_y, height));
   width = twips_to_pixels(port->zoomed_resolution_x, twips);
   height = twips_to_pixels(port->zoomed_resolution_y, twips);
-  double preview = print_preview_scale();
-  if (preview > 0) {
-    width = static_cast<int32_t>(width * preview);
-    height = static_cast<int32_t>(height * preview);
+  if (print_preview_shown) {
+    width = static_cast<int32_t>(width * print_preview_scale);
+    height = static_cast<int32_t>(height * print_preview_scale);
   }
   xdev.corner_width = width & ~1;
   xdev.corner_height = height & ~1;

@@ -134,7 +134,8 @@ Pixmap pattern_bitmap(int index) {
   return made[index];
 }
 
-double print_preview_scale() { return 0.0; }
+int16_t print_preview_shown = 0;
+double print_preview_scale = 1.0;
 
 // Colour pixels: TrueColor through the visual's masks, otherwise a
 // colormap cell; every colour counts as exact.

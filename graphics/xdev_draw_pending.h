@@ -49,7 +49,8 @@ constexpr int PATTERN_BITMAP_COUNT = 43;
 extern const uint8_t pattern_rows[PATTERN_BITMAP_COUNT][8];
 Pixmap pattern_bitmap(int index);
 
-// The print preview's scale factor, 0 while no preview is shown.
-double print_preview_scale();
+// Set while the print preview is shown, and its scale factor.
+extern int16_t print_preview_shown;
+extern double print_preview_scale;
 
 #endif

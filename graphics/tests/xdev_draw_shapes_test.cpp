@@ -7,6 +7,7 @@
 #include "graphics/tests/xdev_draw_fixture.h"
 #include "graphics/xdev_color.h"
 #include "graphics/xdev_draw_clip.h"
+#include "graphics/xdev_draw_pending.h"
 #include "graphics/xdev_ops.h"
 #include "graphics/xdev_state.h"
 #include "graphics/xdisplay.h"
@@ -121,6 +122,13 @@ TEST_P(XdevDraw, CornerSizes) {
     EXPECT_EQ(xdev.corner_width, c.width);
     EXPECT_EQ(xdev.corner_height, c.height);
   }
+  // In the print preview the corners follow its scale, still even.
+  print_preview_shown = 1;
+  print_preview_scale = 0.55;
+  xdev_corner_size(&cases[0].rect);
+  EXPECT_EQ(xdev.corner_width, 6);  // trunc(14 x 0.55) = 7, made even
+  print_preview_shown = 0;
+  print_preview_scale = 1.0;
 }
 
 TEST_P(XdevDraw, ZeroHeightOvalIsOnePointAtItsCorner) {
