@@ -6,34 +6,19 @@
 
 namespace {
 
-// v × m / d rounded half away from zero with half term h. The 32-bit path
-// keeps the never-zero rule; inputs whose product could overflow go
-// through 64 bits, where results are far from zero.
-int32_t scale_round(int32_t v, int32_t m, int32_t d, int32_t h, bool wide) {
+// v × m / d rounded half away from zero with half term h, in 64 bits so
+// that no product overflows; a non-zero length never becomes 0, and a
+// result beyond 32 bits is INT32_MIN.
+int32_t scale_round(int32_t v, int32_t m, int32_t d, int32_t h) {
   if (v == 0) return 0;
-  if (wide) {
-    int64_t p = int64_t{v} * m;
-    int64_t q = (p >= 0 ? p + h : p - h) / d;
-    if (q > INT32_MAX || q < INT32_MIN) return INT32_MIN;
-    return static_cast<int32_t>(q);
-  }
-  int32_t q = v > 0 ? (v * m + h) / d : (v * m - h) / d;
+  int64_t p = int64_t{v} * m;
+  int64_t q = (p >= 0 ? p + h : p - h) / d;
   if (q == 0) return v > 0 ? 1 : -1;
-  return q;
+  if (q > INT32_MAX || q < INT32_MIN) return INT32_MIN;
+  return static_cast<int32_t>(q);
 }
 
-// Whether v × m (plus the half term) could leave 32 bits for a multiplier
-// that is a resolution.
-bool needs_wide_by_dpi(int32_t v, int32_t m) {
-  return v >= INT32_MAX / m || v <= INT32_MIN / m;
-}
-
-// The same for the multiplier 1440.
-bool needs_wide_by_twips(int32_t v) { return v > 1491307 || v < -1491307; }
-
-int32_t by_dpi(int32_t v, int32_t m, int32_t d) {
-  return scale_round(v, m, d, d / 2, needs_wide_by_dpi(v, m));
-}
+int32_t by_dpi(int32_t v, int32_t m, int32_t d) { return scale_round(v, m, d, d / 2); }
 
 bool port_in_twips() {
   return current_port != nullptr && (current_port->layout_flags & PORT_LAYOUT_TWIPS) != 0;
@@ -46,7 +31,7 @@ int32_t twips_to_pixels(int32_t dpi, int32_t twips) { return by_dpi(twips, dpi, 
 int32_t scale_by_dpi(int32_t value, int32_t dpi) { return twips_to_pixels(dpi, value); }
 
 int32_t pixels_to_twips(int32_t dpi, int32_t pixels) {
-  return scale_round(pixels, TWIPS_PER_INCH, dpi, dpi / 2, needs_wide_by_twips(pixels));
+  return scale_round(pixels, TWIPS_PER_INCH, dpi, dpi / 2);
 }
 
 int32_t scale_to_twips(int32_t value, int32_t dpi) { return pixels_to_twips(dpi, value); }

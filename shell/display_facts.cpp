@@ -6,6 +6,7 @@
 
 #include "graphics/colormap_plan.h"
 #include "graphics/font_list.h"
+#include "graphics/output_context.h"
 #include "graphics/xdisplay.h"
 
 ColorSpec ui_named_colors[UI_NAMED_COLOR_COUNT];
@@ -83,6 +84,8 @@ void read_display_facts(Display *display, DisplayOptions *options) {
                               options->dpix);
   xdisplay.dpi_y = resolution(DisplayHeight(display, screen), DisplayHeightMM(display, screen),
                               options->dpiy);
+  screen_dpi_horizontal = static_cast<int16_t>(xdisplay.dpi_x);
+  screen_dpi_vertical = static_cast<int16_t>(xdisplay.dpi_y);
   xdisplay.grayscale = grey_scale_display(display);
   xdisplay.mono = options->mono;
   if (options->mono && options->gray_levels == kAutomaticGrayLevels) options->gray_levels = 2;
