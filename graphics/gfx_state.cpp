@@ -175,8 +175,8 @@ int32_t gfx_map_x(const GraphicsMapping *m, int32_t x) {
 }
 
 int32_t gfx_map_y(const GraphicsMapping *m, int32_t y) {
-  return m->viewport.bottom - scale_offset(y - m->world.top, m->viewport_height,
-                                           m->world_height, m->world_half_height, m->scale_y);
+  return m->viewport.bottom - scale_offset(y - m->world.top, m->viewport_height, m->world_height,
+                                           m->world_half_height, m->scale_y);
 }
 
 int32_t gfx_device_to_world_x(const GraphicsMapping *m, int32_t x) {
@@ -185,9 +185,8 @@ int32_t gfx_device_to_world_x(const GraphicsMapping *m, int32_t x) {
 }
 
 int32_t gfx_device_to_world_y(const GraphicsMapping *m, int32_t y) {
-  return m->world.bottom - scale_offset(y - m->viewport.top, m->world_height,
-                                        m->viewport_height, m->viewport_half_height,
-                                        1 / m->scale_y);
+  return m->world.bottom - scale_offset(y - m->viewport.top, m->world_height, m->viewport_height,
+                                        m->viewport_half_height, 1 / m->scale_y);
 }
 
 int32_t gfx_scale_len_x(const GraphicsMapping *m, int32_t length) {
@@ -195,8 +194,7 @@ int32_t gfx_scale_len_x(const GraphicsMapping *m, int32_t length) {
 }
 
 int32_t gfx_scale_len_y(const GraphicsMapping *m, int32_t length) {
-  return scale_len(length, m->viewport_height, m->world_height, m->world_half_height,
-                   m->scale_y);
+  return scale_len(length, m->viewport_height, m->world_height, m->world_half_height, m->scale_y);
 }
 
 int32_t gfx_unscale_len_x(const GraphicsMapping *m, int32_t length) {
@@ -265,14 +263,19 @@ int32_t rescale_v(const Point *from, const Point *to, int32_t n) {
   return round_away(static_cast<double>(n) * to->v / from->v);
 }
 
-Point *rescale_point(const Point *from, const Point *point, const Point *to, Point *out) {
+Point *make_point(int32_t v, int32_t h) {
   static Point ring[8];
   static int next = 0;
-  if (out == nullptr) {
-    out = &ring[next];
-    next = (next + 1) % 8;
-  }
-  Point p = *point;
-  *out = Point{rescale_v(from, to, p.v), rescale_h(from, to, p.h)};
+  Point *p = &ring[next];
+  next = (next + 1) % 8;
+  *p = Point{v, h};
+  return p;
+}
+
+Point *rescale_point(const Point *from, const Point *point, const Point *to, Point *out) {
+  int32_t v = rescale_v(from, to, point->v);
+  int32_t h = rescale_h(from, to, point->h);
+  if (out == nullptr) return make_point(v, h);
+  *out = Point{v, h};
   return out;
 }

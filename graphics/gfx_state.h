@@ -24,8 +24,8 @@ struct GraphicsMapping {
 };
 
 struct GraphicsState {
-  GraphicsMapping device;  // world to port pixels
-  GraphicsMapping local;   // world to the caller's viewport units
+  GraphicsMapping device;    // world to port pixels
+  GraphicsMapping local;     // world to the caller's viewport units
   int16_t saved_mapping_on;  // gfx_mapping_on when a state was pushed on top
 };
 
@@ -69,6 +69,10 @@ Point *gfx_map_point(const GraphicsMapping *m, Point *point);
 Rect *gfx_map_rect(const GraphicsMapping *m, Rect *rect);
 Point *gfx_unmap_point(const GraphicsMapping *m, Point *point);
 Rect *gfx_unmap_rect(const GraphicsMapping *m, Rect *rect);
+
+// The next of 8 rotating static points, set to {v, h}: a result that
+// stays valid for the next seven calls.
+Point *make_point(int32_t v, int32_t h);
 
 // Resolutions
 

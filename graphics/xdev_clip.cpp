@@ -21,7 +21,9 @@ void report_depth(int depth) {
 }
 
 uint16_t clamp_extent(int64_t v) { return static_cast<uint16_t>(std::clamp<int64_t>(v, 0, 65535)); }
-int16_t clamp_coord(int64_t v) { return static_cast<int16_t>(std::clamp<int64_t>(v, -32768, 32767)); }
+int16_t clamp_coord(int64_t v) {
+  return static_cast<int16_t>(std::clamp<int64_t>(v, -32768, 32767));
+}
 
 // The rectangle in X terms: mapped when the mapping is on, origin added,
 // normalised, and held within X's 16-bit coordinates.

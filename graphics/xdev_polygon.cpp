@@ -16,8 +16,7 @@ bool grow() {
   int new_cap = old_cap + XDEV_POLYGON_STEP;
   if (!mem_resize(&xdev.polygon_points, sizeof(XPoint) * old_cap, sizeof(XPoint) * new_cap))
     return false;
-  if (!mem_resize(&xdev.polygon_pen_flags, sizeof(int16_t) * old_cap,
-                  sizeof(int16_t) * new_cap))
+  if (!mem_resize(&xdev.polygon_pen_flags, sizeof(int16_t) * old_cap, sizeof(int16_t) * new_cap))
     return false;
   xdev.polygon_capacity = new_cap;
   return true;
@@ -43,9 +42,11 @@ void xdev_polygon_record(int32_t y, int32_t x, int16_t pen_flag) {
 PolygonPoint *xdev_take_polygon(int *count) {
   int n = xdev.polygon_count;
   *count = 0;
-  auto *points = static_cast<PolygonPoint *>(mem_alloc_zero(sizeof(PolygonPoint) * (n > 0 ? n : 1)));
+  auto *points =
+      static_cast<PolygonPoint *>(mem_alloc_zero(sizeof(PolygonPoint) * (n > 0 ? n : 1)));
   if (points == nullptr) return nullptr;
-  for (int i = 0; i < n; i++) points[i] = PolygonPoint{xdev.polygon_points[i].y, xdev.polygon_points[i].x};
+  for (int i = 0; i < n; i++)
+    points[i] = PolygonPoint{xdev.polygon_points[i].y, xdev.polygon_points[i].x};
   *count = n;
   return points;
 }

@@ -146,7 +146,8 @@ int xdev_offset_origin(int32_t dv, int32_t dh) {
   if (port == nullptr) return 1;
   port->origin_v += dv;
   port->origin_h += dh;
-  for (Rect &r : port->drawing_rects) r = Rect{r.top - dv, r.left - dh, r.bottom - dv, r.right - dh};
+  for (Rect &r : port->drawing_rects)
+    r = Rect{r.top - dv, r.left - dh, r.bottom - dv, r.right - dh};
   if (Rect *r = port->designated_rect; r != nullptr)
     *r = Rect{r->top - dv, r->left - dh, r->bottom - dv, r->right - dh};
   dev_ops->pattern_origin(port->origin_v, port->origin_h);

@@ -43,8 +43,8 @@ void create_root_gcs() {
   fill.line_style = LineSolid;
   fill.cap_style = CapProjecting;
   fill.join_style = JoinMiter;
-  xdev.gc[GC_FILL] = xl_create_gc(
-      root, GCFunction | GCLineWidth | GCLineStyle | GCCapStyle | GCJoinStyle, &fill);
+  xdev.gc[GC_FILL] =
+      xl_create_gc(root, GCFunction | GCLineWidth | GCLineStyle | GCCapStyle | GCJoinStyle, &fill);
 
   XGCValues x{};
   x.function = GXxor;
@@ -105,9 +105,8 @@ int xdev_ensure_scratch_pixmap(int width, int height) {
   int w = width > xdev.scratch_width ? width : xdev.scratch_width;
   int h = height > xdev.scratch_height ? height : xdev.scratch_height;
   if (xdev.scratch_pixmap != 0) xl_free_pixmap(xdev.scratch_pixmap);
-  xdev.scratch_pixmap = w > 0 && h > 0 && w <= 32767 && h <= 32767
-                            ? xl_create_pixmap(xdisplay.root, w, h, 1)
-                            : 0;
+  xdev.scratch_pixmap =
+      w > 0 && h > 0 && w <= 32767 && h <= 32767 ? xl_create_pixmap(xdisplay.root, w, h, 1) : 0;
   if (xdev.scratch_pixmap == 0) {
     xdev.scratch_width = xdev.scratch_height = 0;
     report_error(ERR_OUT_OF_MEMORY);

@@ -80,10 +80,10 @@ void set_font(int slot, const LenString *name, int16_t size) {
 void read_display_facts(Display *display, DisplayOptions *options) {
   record_layout(display);
   int screen = xdisplay.screen;
-  xdisplay.dpi_x = resolution(DisplayWidth(display, screen), DisplayWidthMM(display, screen),
-                              options->dpix);
-  xdisplay.dpi_y = resolution(DisplayHeight(display, screen), DisplayHeightMM(display, screen),
-                              options->dpiy);
+  xdisplay.dpi_x =
+      resolution(DisplayWidth(display, screen), DisplayWidthMM(display, screen), options->dpix);
+  xdisplay.dpi_y =
+      resolution(DisplayHeight(display, screen), DisplayHeightMM(display, screen), options->dpiy);
   screen_dpi_horizontal = static_cast<int16_t>(xdisplay.dpi_x);
   screen_dpi_vertical = static_cast<int16_t>(xdisplay.dpi_y);
   xdisplay.grayscale = grey_scale_display(display);
@@ -92,8 +92,7 @@ void read_display_facts(Display *display, DisplayOptions *options) {
   if ((options->mono || xdisplay.grayscale) && options->gray_levels <= 2) xdisplay.map_entries = 2;
 }
 
-void ui_set_default_values(int screen_height, const char *dialog_font_name,
-                           int dialog_font_size) {
+void ui_set_default_values(int screen_height, const char *dialog_font_name, int dialog_font_size) {
   static const uint32_t kNamed[UI_NAMED_COLOR_COUNT] = {
       0x0000ff, 0x00ffff, 0x00ff00, 0xffff00, 0xff0000, 0xff00ff, 0x808080, 0xffffff, 0x000000};
   for (int i = 0; i < UI_NAMED_COLOR_COUNT; i++)

@@ -49,8 +49,7 @@ extern DefaultFont ui_default_fonts[UI_FONT_COUNT];
 // Fills the named colours and the default fonts; screens up to 600 pixels
 // high get the smaller sizes. A null or empty dialog font name means
 // Helvetica, a dialog font size of 0 the default size.
-void ui_set_default_values(int screen_height, const char *dialog_font_name,
-                           int dialog_font_size);
+void ui_set_default_values(int screen_height, const char *dialog_font_name, int dialog_font_size);
 
 // The device's start-up on an open display: the display facts, the
 // start-up values, the colormap, the font catalogues, then the device's

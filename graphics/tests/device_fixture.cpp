@@ -26,7 +26,6 @@ void free_port_resources(Port *port) {
   mem_free_and_null(&port->font_name);
 }
 
-// Nothing frees the device in the program; tests that switch servers do.
 void take_device_down() {
   Display *d = xdisplay.display;
   for (GC gc : xdev.gc)
@@ -59,11 +58,15 @@ void load_messages() {
 
 }  // namespace
 
+void test_device_stop() {
+  if (xdisplay.display != nullptr) take_device_down();
+  started_depth = 0;
+}
+
 bool test_device_start(int depth) {
   load_messages();
   if (started_depth == depth) return true;
-  if (started_depth != 0) take_device_down();
-  started_depth = 0;
+  test_device_stop();
   if (!xvfb_use(depth)) return false;
   Display *display = XOpenDisplay(nullptr);
   if (display == nullptr) return false;

@@ -11,6 +11,10 @@
 // server or no device could be started.
 bool test_device_start(int depth);
 
+// Takes a started device down and closes its display (the program never
+// does; tests and benchmarks that start it again do).
+void test_device_stop();
+
 // A port drawing into a window of its own (window type 0, kind 0) or, with
 // `pixmap`, into a pixmap as a device context does (window type 3).
 struct TestPort {

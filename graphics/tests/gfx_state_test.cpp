@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "graphics/gfx_state_xform.h"
 #include "graphics/port.h"
 
 namespace {
@@ -51,9 +52,7 @@ TEST_F(Mapping, ScriptWorldOntoAViewport) {
   gfx_map_point(gfx_device_mapping, &p);
   EXPECT_EQ(p.v, 0);
   EXPECT_EQ(p.h, 200);
-  const struct {
-    int32_t x, h;
-  } xs[] = {{75, 2}, {56, 1}, {57, 2}, {-56, -1}, {-57, -2}, {0, 0}};
+  const struct { int32_t x, h; } xs[] = {{75, 2}, {56, 1}, {57, 2}, {-56, -1}, {-57, -2}, {0, 0}};
   for (auto c : xs) EXPECT_EQ(gfx_map_x(gfx_device_mapping, c.x), c.h) << c.x;
   EXPECT_EQ(gfx_mapping_on, 1);
 }
@@ -199,6 +198,57 @@ TEST(Resolutions, UnitKindsAndRescaling) {
   Point *a = rescale_point(&from, &pt, &to, nullptr);
   Point *b = rescale_point(&from, &pt, &to, nullptr);
   EXPECT_NE(a, b);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Transforms, ForwardAndInverseStayInverse) {
+  TransformStack stack{};
+  Point res{96, 96};
+  xform_reset(&stack, nullptr, &res);
+  Point by{10, 20};
+  xform_translate(&stack, &by);
+  xform_scale(&stack, 2.0, 3.0);
+  Point p{5, 7};
+  Point *f = xform_apply(&stack.top->forward, &p);
+  EXPECT_EQ(f->h, 20 + 14);
+  EXPECT_EQ(f->v, 10 + 15);
+  Point *back = xform_apply(&stack.top->inverse, f);
+  EXPECT_EQ(back->h, 7);
+  EXPECT_EQ(back->v, 5);
+
+  ASSERT_EQ(xform_push(&stack), 1);
+  Rect target{0, 0, 100, 200}, source{0, 0, 10, 10};
+  xform_map_rect(&stack, &target, &source);
+  xform_select(&stack);
+  Point corner{10, 10};
+  Point *mapped = xform_forward(&corner);
+  EXPECT_EQ(mapped->h, 20 + 2 * 200);
+  EXPECT_EQ(mapped->v, 10 + 3 * 100);
+  Point *again = xform_inverse(mapped);
+  EXPECT_EQ(again->h, 10);
+  EXPECT_EQ(again->v, 10);
+  xform_pop(&stack);
+  EXPECT_EQ(stack.top, &stack.first);
+  xform_select(nullptr);
+
+  Point origin{3, 4}, old_origin{0, 0}, twips{1440, 1440};
+  xform_reset(&stack, nullptr, &res);
+  xform_rebase(&stack, &origin, &old_origin, &twips);
+  Point inch{1440, 1440};
+  Point *px = xform_apply(&stack.top->forward, &inch);
+  EXPECT_EQ(px->h, 96 + 4);
+  EXPECT_EQ(px->v, 96 + 3);
+  EXPECT_EQ(stack.top->resolution.h, 1440);
+
+  TransformStack copy{};
+  ASSERT_EQ(xform_push(&stack), 1);
+  xform_reset(&copy, &stack, nullptr);
+  EXPECT_EQ(copy.top->forward.m[0][0], stack.top->forward.m[0][0]);
+  xform_reset(&stack, nullptr, &res);  // frees the pushed node
+  xform_reset(&copy, nullptr, &res);
 }
 
 }  // namespace

@@ -77,7 +77,9 @@ DeviceOps recording_device_ops() {
   };
   t.pop_clip = [] { return record(29, {}); };
   t.picture = [](const PictRecord *p, const PictRecord *, int32_t a, int32_t b, int32_t c,
-                 int32_t d) { return record(30, {a, b, c, d}, {}, p); };
+                 int32_t d) {
+    return record(30, {a, b, c, d}, {}, p);
+  };
   t.rect = [](int32_t a, int32_t b, int32_t c, int32_t d, int16_t f, int16_t r) {
     return record(31, {a, b, c, d, f, r});
   };
@@ -88,7 +90,9 @@ DeviceOps recording_device_ops() {
   t.begin_polygon = [] { return record(34, {}); };
   t.end_polygon = [] { return record(35, {}); };
   t.wedge = [](int32_t a, int32_t b, int32_t c, int32_t d, int32_t s, int32_t w, int16_t f,
-               int16_t r) { return record(36, {a, b, c, d, s, w, f, r}); };
+               int16_t r) {
+    return record(36, {a, b, c, d, s, w, f, r});
+  };
   t.oval = [](int32_t a, int32_t b, int32_t c, int32_t d, int16_t f, int16_t r) {
     return record(37, {a, b, c, d, f, r});
   };

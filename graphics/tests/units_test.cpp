@@ -30,10 +30,19 @@ struct Conversion {
 
 TEST(Units, TwipsToPixelsRoundsHalfAwayAndNeverGivesZero) {
   const Conversion cases[] = {
-      {72, 10, 1},    {72, 30, 2},     {72, 50, 3},         {72, -10, -1},
-      {72, -30, -2},  {96, 7, 1},      {100, -7, -1},       {96, 1440, 96},
-      {96, 0, 0},     {300, 0, 0},     {72, 29826161, 1491308},
-      {72, INT32_MAX, 107374182},     {72, INT32_MIN, -107374182},
+      {72, 10, 1},
+      {72, 30, 2},
+      {72, 50, 3},
+      {72, -10, -1},
+      {72, -30, -2},
+      {96, 7, 1},
+      {100, -7, -1},
+      {96, 1440, 96},
+      {96, 0, 0},
+      {300, 0, 0},
+      {72, 29826161, 1491308},
+      {72, INT32_MAX, 107374182},
+      {72, INT32_MIN, -107374182},
   };
   for (const Conversion &c : cases) {
     EXPECT_EQ(twips_to_pixels(c.dpi, c.value), c.result) << c.dpi << " " << c.value;
@@ -43,9 +52,14 @@ TEST(Units, TwipsToPixelsRoundsHalfAwayAndNeverGivesZero) {
 
 TEST(Units, PixelsToTwips) {
   const Conversion cases[] = {
-      {72, 1, 20},          {75, 1, 19},          {96, -1, -15},
-      {3000, 1, 1},         {3000, -1, -1},       {72, 0, 0},
-      {72, 1491307, 29826140}, {72, 1491308, 29826160},
+      {72, 1, 20},
+      {75, 1, 19},
+      {96, -1, -15},
+      {3000, 1, 1},
+      {3000, -1, -1},
+      {72, 0, 0},
+      {72, 1491307, 29826140},
+      {72, 1491308, 29826160},
       {72, -1491308, -29826160},
       // Beyond 32 bits the result is the most negative integer.
       {72, 200000000, INT32_MIN},
@@ -91,8 +105,8 @@ TEST_F(PortUnits, ZoomScale) {
     int16_t zoom;
     int32_t value, result;
   } cases[] = {
-      {50, 2, 1}, {25, 1, 1}, {150, 5, 8}, {100, 0, 0}, {50, 0, 1},
-      {200, -3, 1}, {100, -3, -3}, {200, 7, 14},
+      {50, 2, 1}, {25, 1, 1},   {150, 5, 8},   {100, 0, 0},
+      {50, 0, 1}, {200, -3, 1}, {100, -3, -3}, {200, 7, 14},
   };
   for (const Case &c : cases) {
     port_.zoom_percent = c.zoom;

@@ -221,12 +221,9 @@ TEST_P(Device, ViewsLeaveRoomForScrollBars) {
     int16_t type, kind, flags;
     int width, height;
   } cases[] = {
-      {0, 4, 0, 278, 200},
-      {0, 4, PORT_NO_VERTICAL_BAR, 300, 200},
-      {0, 0, 0, 276, 176},
-      {6, 1, PORT_NO_HORIZONTAL_BAR, 276, 200},
-      {0, 3, 0, 300, 200},
-      {3, 0, 0, 300, 200},
+      {0, 4, 0, 278, 200}, {0, 4, PORT_NO_VERTICAL_BAR, 300, 200},
+      {0, 0, 0, 276, 176}, {6, 1, PORT_NO_HORIZONTAL_BAR, 276, 200},
+      {0, 3, 0, 300, 200}, {3, 0, 0, 300, 200},
   };
   for (const Case &c : cases) {
     TestPort a(300, 200);
@@ -324,8 +321,8 @@ TEST_P(Device, ServicesAroundPorts) {
   win_unregister(w);
 
   auto *data = static_cast<char *>(mem_alloc_zero(4 * 4 * 4));
-  XImage *image = XCreateImage(xdisplay.display, xdisplay.visual, xdisplay.depth, ZPixmap, 0,
-                               data, 4, 4, 32, 0);
+  XImage *image = XCreateImage(xdisplay.display, xdisplay.visual, xdisplay.depth, ZPixmap, 0, data,
+                               4, 4, 32, 0);
   ASSERT_NE(image, nullptr);
   img_free(image);
   img_free(nullptr);
@@ -351,7 +348,8 @@ TEST_P(Device, ColorSpecPatternsOfTheFill) {
   };
   ColorSpec red = color_spec(0x0000ff, PATTERN_SOLID);
   EXPECT_EQ(fill(color_spec(0x0000ff, 0), COLOR_WHITE), xdisplay.white_pixel);
-  EXPECT_EQ(fill(color_spec(0xff0000, 39), COLOR_WHITE), fill(color_spec(0xff0000, 1), COLOR_WHITE));
+  EXPECT_EQ(fill(color_spec(0xff0000, 39), COLOR_WHITE),
+            fill(color_spec(0xff0000, 1), COLOR_WHITE));
   EXPECT_EQ(fill(color_spec(0x00ff00, PATTERN_EMPTY), red), fill(red, COLOR_WHITE));
   EXPECT_EQ(color_spec_pattern(color_spec(0, 39)), PATTERN_SOLID);
   EXPECT_EQ(color_spec_pattern(color_spec(0, 77)), 1);
