@@ -17,6 +17,7 @@ int xdev_draw_hv_line(int32_t, int32_t, int32_t, int32_t, int16_t) { return 1; }
 // Pen moves record while a polygon is recorded and otherwise only move
 // the pen.
 static int pen_move(int32_t v, int32_t h, int16_t pen_flag) {
+  if (current_port == nullptr) return 1;
   if (xdev.polygon_recording) {
     xdev_polygon_record(v + current_port->origin_v, h + current_port->origin_h, pen_flag);
     return 1;
