@@ -10,6 +10,7 @@
 #include <string>
 
 #include "foundation/memory.h"
+#include "graphics/gfx_state.h"
 #include "graphics/ps_device_stub.h"
 #include "graphics/tests/device_fixture.h"
 #include "graphics/xdev_polygon.h"
@@ -169,6 +170,25 @@ TEST_P(Device, ClipAndExcludeTakeTheOriginAndNormalise) {
   box = clip_box(a.port);
   EXPECT_EQ(box.x, 0);
   EXPECT_EQ(box.width, 200);
+  dev_ops->pop_clip();
+}
+
+// While the mapping is on, the clip rectangle is in world units.
+TEST_P(Device, ClipRectanglesFollowTheMapping) {
+  TestPort a(200, 200, true);
+  a.open();
+  ASSERT_EQ(gfx_push_state(), 1);
+  Rect viewport{0, 0, 100, 100};
+  ASSERT_EQ(gfx_push_viewport(&viewport), 1);
+  gfx_set_mapping(0, 0, 1000, 1000, 0);
+  dev_ops->push_clip();
+  dev_ops->clip_rect(0, 0, 1000, 500);
+  gfx_pop_state();
+  XRectangle box = clip_box(a.port);
+  EXPECT_EQ(box.x, 0);
+  EXPECT_EQ(box.y, 0);
+  EXPECT_EQ(box.width, 51);
+  EXPECT_EQ(box.height, 101);
   dev_ops->pop_clip();
 }
 
