@@ -3,8 +3,14 @@
 #include <algorithm>
 
 #include "foundation/fixed_trig.h"
+#include "graphics/colormap_plan.h"
 #include "graphics/device.h"
-#include "graphics/xdev_draw_pending.h"
+#include "graphics/gfx_polyline.h"
+#include "graphics/gfx_state.h"
+#include "graphics/pattern_bitmaps.h"
+#include "graphics/units.h"
+#include "graphics/xdev_polygon.h"
+#include "print/print_preview.h"
 
 namespace {
 

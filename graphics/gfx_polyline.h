@@ -8,5 +8,7 @@
 
 // Set while a polyline is being recorded.
 extern int16_t gfx_polyline_recording;
+// Adds a point (port coordinates) to the polyline being recorded.
+void gfx_polyline_add_point(int32_t v, int32_t h);
 
 #endif

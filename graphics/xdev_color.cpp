@@ -3,12 +3,18 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "graphics/colormap_plan.h"
 #include "graphics/colour_alloc.h"
+#include "graphics/gfx_polyline.h"
+#include "graphics/gfx_state.h"
+#include "graphics/pattern_bitmaps.h"
 #include "graphics/port.h"
-#include "graphics/xdev_draw_pending.h"
+#include "graphics/units.h"
 #include "graphics/xdev_ops.h"
+#include "graphics/xdev_polygon.h"
 #include "graphics/xdisplay.h"
 #include "graphics/xl_draw.h"
+#include "print/print_preview.h"
 
 namespace {
 

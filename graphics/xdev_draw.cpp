@@ -4,12 +4,18 @@
 #include <algorithm>
 #include <vector>
 
+#include "graphics/colormap_plan.h"
+#include "graphics/gfx_polyline.h"
+#include "graphics/gfx_state.h"
+#include "graphics/pattern_bitmaps.h"
+#include "graphics/units.h"
 #include "graphics/xdev_color.h"
 #include "graphics/xdev_draw_impl.h"
-#include "graphics/xdev_draw_pending.h"
 #include "graphics/xdev_ops.h"
+#include "graphics/xdev_polygon.h"
 #include "graphics/xdev_state.h"
 #include "graphics/xl_draw.h"
+#include "print/print_preview.h"
 
 namespace {
 

@@ -1,8 +1,14 @@
 // The coordinate pipeline and context choice of the drawing slots.
+#include "graphics/colormap_plan.h"
+#include "graphics/gfx_polyline.h"
+#include "graphics/gfx_state.h"
+#include "graphics/pattern_bitmaps.h"
+#include "graphics/units.h"
 #include "graphics/xdev_color.h"
 #include "graphics/xdev_draw_impl.h"
-#include "graphics/xdev_draw_pending.h"
+#include "graphics/xdev_polygon.h"
 #include "graphics/xdev_state.h"
+#include "print/print_preview.h"
 
 Point xdev_map_point(int32_t v, int32_t h) {
   Point p{v, h};

@@ -7,21 +7,10 @@ Cursor xl_create_font_cursor(Display *display, unsigned shape) {
   return XCreateFontCursor(display, shape);
 }
 
-Pixmap xl_create_bitmap_from_data(Display *display, Drawable drawable, const char *bits,
-                                  unsigned width, unsigned height) {
-  xl_count();
-  return XCreateBitmapFromData(display, drawable, bits, width, height);
-}
-
 Cursor xl_create_pixmap_cursor(Display *display, Pixmap source, Pixmap mask, XColor *foreground,
                                XColor *background, unsigned hot_x, unsigned hot_y) {
   xl_count();
   return XCreatePixmapCursor(display, source, mask, foreground, background, hot_x, hot_y);
-}
-
-void xl_free_pixmap(Display *display, Pixmap pixmap) {
-  xl_count();
-  XFreePixmap(display, pixmap);
 }
 
 void xl_define_cursor(Display *display, Window window, Cursor cursor) {

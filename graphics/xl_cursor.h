@@ -4,12 +4,11 @@
 
 #include <X11/Xlib.h>
 
+#include "graphics/xl_colour.h"
+
 Cursor xl_create_font_cursor(Display *display, unsigned shape);
-Pixmap xl_create_bitmap_from_data(Display *display, Drawable drawable, const char *bits,
-                                  unsigned width, unsigned height);
 Cursor xl_create_pixmap_cursor(Display *display, Pixmap source, Pixmap mask, XColor *foreground,
                                XColor *background, unsigned hot_x, unsigned hot_y);
-void xl_free_pixmap(Display *display, Pixmap pixmap);
 void xl_define_cursor(Display *display, Window window, Cursor cursor);
 // The server's vendor string (no request: kept by Xlib).
 const char *xl_server_vendor(Display *display);

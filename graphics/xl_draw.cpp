@@ -72,19 +72,9 @@ void xl_set_dashes(GC gc, int offset, const char *dashes, int count) {
   XSetDashes(dpy(), gc, offset, dashes, count);
 }
 
-GC xl_create_gc(Drawable d, unsigned long mask, XGCValues *values) {
-  xl_count();
-  return XCreateGC(dpy(), d, mask, values);
-}
-
 Pixmap xl_create_pixmap(unsigned width, unsigned height, unsigned depth) {
   xl_count();
   return XCreatePixmap(dpy(), xdisplay.root, width, height, depth);
-}
-
-void xl_free_pixmap(Pixmap pixmap) {
-  xl_count();
-  XFreePixmap(dpy(), pixmap);
 }
 
 void xl_put_image(Drawable d, GC gc, XImage *image, int x, int y, unsigned width, unsigned height) {

@@ -6,6 +6,8 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include "graphics/xl_core.h"
+
 // Shapes
 void xl_fill_rectangle(Drawable d, GC gc, int x, int y, unsigned width, unsigned height);
 void xl_fill_rectangles(Drawable d, GC gc, XRectangle *rects, int count);
@@ -22,11 +24,9 @@ void xl_draw_point(Drawable d, GC gc, int x, int y);
 void xl_change_gc(GC gc, unsigned long mask, XGCValues *values);
 void xl_set_region(GC gc, Region region);
 void xl_set_dashes(GC gc, int offset, const char *dashes, int count);
-GC xl_create_gc(Drawable d, unsigned long mask, XGCValues *values);
 
 // Pixmaps and images
 Pixmap xl_create_pixmap(unsigned width, unsigned height, unsigned depth);
-void xl_free_pixmap(Pixmap pixmap);
 void xl_put_image(Drawable d, GC gc, XImage *image, int x, int y, unsigned width, unsigned height);
 XImage *xl_get_image(Drawable d, int x, int y, unsigned width, unsigned height, int format);
 

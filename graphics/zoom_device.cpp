@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "graphics/gfx_polyline.h"
+#include "graphics/gfx_state.h"
 #include "graphics/output_context.h"
 #include "graphics/port.h"
 #include "graphics/zoom.h"

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "graphics/gfx_state.h"
 #include "graphics/port.h"
 #include "graphics/zoom.h"
 #include "graphics/zoom_pending.h"

@@ -9,12 +9,6 @@
 
 #include "graphics/device.h"
 
-// While set, devices pass coordinates through the world-to-device mapping
-// themselves.
-extern int16_t gfx_mapping_on;
-// Sets the viewport of the top graphics state.
-int gfx_push_viewport(const Rect *rect);
-
 // Port metric units: pixels at the port's resolution, unzoomed twips.
 enum { METRIC_UNIT_PORT = 0, METRIC_UNIT_TWIPS = 3 };
 // The device-wide text state; the zoomed device leaves a size fraction

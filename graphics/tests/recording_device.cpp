@@ -1,5 +1,6 @@
 #include "graphics/tests/recording_device.h"
 
+#include "graphics/gfx_state.h"
 #include "graphics/port.h"
 #include "graphics/zoom_pending.h"
 

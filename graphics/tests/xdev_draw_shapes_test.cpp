@@ -3,15 +3,21 @@
 
 #include <gtest/gtest.h>
 
+#include "graphics/colormap_plan.h"
 #include "graphics/colour_alloc.h"
+#include "graphics/gfx_polyline.h"
+#include "graphics/gfx_state.h"
+#include "graphics/pattern_bitmaps.h"
 #include "graphics/tests/xdev_draw_fixture.h"
+#include "graphics/units.h"
 #include "graphics/xdev_color.h"
 #include "graphics/xdev_draw_clip.h"
-#include "graphics/xdev_draw_pending.h"
 #include "graphics/xdev_ops.h"
+#include "graphics/xdev_polygon.h"
 #include "graphics/xdev_state.h"
 #include "graphics/xdisplay.h"
 #include "graphics/xlayer.h"
+#include "print/print_preview.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include <set>
 
 #include "graphics/gfx_polyline.h"
+#include "graphics/gfx_state.h"
 #include "graphics/output_context.h"
 #include "graphics/port.h"
 #include "graphics/tests/recording_device.h"
