@@ -36,6 +36,8 @@ struct ImageRecord {
   uint8_t *pixels;         // width x height palette indexes, rows from the top
   struct _XImage *ximage;  // server image (mode 0), made when first drawn
   unsigned long pixmap;    // one-bit pixmap (mode 3), made when first drawn; 0 none
+  unsigned long *cells;    // colormap cells the server image holds (colormapped screens)
+  uint16_t cell_count;
   uint8_t mode;            // IMG_MODE_*
   uint16_t flags;          // IMG_FLAG_*
 };

@@ -5,6 +5,8 @@
 
 #include "foundation/pstring.h"
 #include "graphics/img_record.h"
+#include "graphics/port.h"
+#include "graphics/xdisplay.h"
 
 namespace {
 
@@ -14,6 +16,8 @@ constexpr const char *PREVIEW_END_KEY = "\n%%EndPreview";
 // Pixel values beyond this are taken as this, so a wild box cannot
 // overflow the sizes computed from it.
 constexpr double BOX_PIXEL_LIMIT = 1 << 20;
+// Without a port or display: the screen resolution assumed everywhere.
+constexpr int32_t DEFAULT_RESOLUTION = 96;
 
 // Points to pixels, rounded; NaN counts as 0.
 int32_t to_pixels(float points, int32_t resolution) {
@@ -77,6 +81,19 @@ int ps_read_eps_bounding_box_at(const char *text, int32_t resolution_h, int32_t 
   box->right = to_pixels(v[2], resolution_h);
   box->bottom = to_pixels(v[3], resolution_v);
   return 1;
+}
+
+int ps_read_eps_bounding_box(const char *text, EpsBox *box) {
+  int32_t h = DEFAULT_RESOLUTION;
+  int32_t v = DEFAULT_RESOLUTION;
+  if (current_port != nullptr && current_port->resolution_x > 0) {
+    h = current_port->resolution_x;
+    v = current_port->resolution_y;
+  } else if (xdisplay.dpi_x > 0) {
+    h = xdisplay.dpi_x;
+    v = xdisplay.dpi_y;
+  }
+  return ps_read_eps_bounding_box_at(text, h, v, box);
 }
 
 int eps_preview_next_pixel(EpsPreviewReader *reader, int *sample) {

@@ -1,0 +1,117 @@
+#include "graphics/xl_image.h"
+
+#include <X11/Xutil.h>
+
+#include <cstdlib>
+
+#include "graphics/xdisplay.h"
+#include "graphics/xlayer.h"
+
+namespace {
+
+void set_rgb(const XColor &c, uint8_t rgb[3]) {
+  rgb[0] = static_cast<uint8_t>(c.red >> 8);
+  rgb[1] = static_cast<uint8_t>(c.green >> 8);
+  rgb[2] = static_cast<uint8_t>(c.blue >> 8);
+}
+
+// An image of `format` whose zero-filled data XDestroyImage frees.
+XImage *image_with_data(int width, int height, int depth, int format) {
+  if (xdisplay.display == nullptr || width <= 0 || height <= 0) return nullptr;
+  xl_count();
+  XImage *image = XCreateImage(xdisplay.display, xdisplay.visual, static_cast<unsigned>(depth),
+                               format, 0, nullptr, static_cast<unsigned>(width),
+                               static_cast<unsigned>(height), 32, 0);
+  if (image == nullptr) return nullptr;
+  image->data = static_cast<char *>(std::calloc(size_t(image->bytes_per_line) * height *
+                                                    (format == XYPixmap ? depth : 1),
+                                                1));
+  if (image->data == nullptr) {
+    XDestroyImage(image);
+    return nullptr;
+  }
+  return image;
+}
+
+}  // namespace
+
+int xl_parse_color_rgb(const char *name, uint8_t rgb[3]) {
+  if (xdisplay.display == nullptr) return 0;
+  xl_count();
+  XColor c{};
+  if (!XParseColor(xdisplay.display, xdisplay.colormap, name, &c)) return 0;
+  set_rgb(c, rgb);
+  return 1;
+}
+
+int xl_query_color_rgb(unsigned long pixel, uint8_t rgb[3]) {
+  if (xdisplay.display == nullptr) return 0;
+  XColor c{};
+  c.pixel = pixel;
+  xl_query_colors(&c, 1);
+  set_rgb(c, rgb);
+  return 1;
+}
+
+void xl_query_colors(XColor *colors, int count) {
+  xl_count();
+  XQueryColors(xdisplay.display, xdisplay.colormap, colors, count);
+}
+
+int xl_alloc_color(XColor *color) {
+  xl_count();
+  return XAllocColor(xdisplay.display, xdisplay.colormap, color) != 0;
+}
+
+void xl_free_colors(unsigned long *pixels, int count) {
+  if (count <= 0) return;
+  xl_count();
+  XFreeColors(xdisplay.display, xdisplay.colormap, pixels, count, 0);
+}
+
+XImage *xl_create_image(int width, int height, int depth) {
+  return image_with_data(width, height, depth, ZPixmap);
+}
+
+XImage *xl_create_bitmap_image(int width, int height) {
+  return image_with_data(width, height, 1, XYBitmap);
+}
+
+void xl_destroy_image(XImage *image) {
+  if (image == nullptr) return;
+  XDestroyImage(image);
+}
+
+XImage *xl_get_image(Drawable drawable, int x, int y, unsigned width, unsigned height) {
+  xl_count();
+  return XGetImage(xdisplay.display, drawable, x, y, width, height, AllPlanes, ZPixmap);
+}
+
+void xl_put_image(Drawable drawable, GC gc, XImage *image, int src_x, int src_y, int x, int y,
+                  unsigned width, unsigned height) {
+  xl_count();
+  XPutImage(xdisplay.display, drawable, gc, image, src_x, src_y, x, y, width, height);
+}
+
+Pixmap xl_create_pixmap(unsigned width, unsigned height, unsigned depth) {
+  if (xdisplay.display == nullptr || width == 0 || height == 0) return 0;
+  xl_count();
+  return XCreatePixmap(xdisplay.display, xdisplay.root, width, height, depth);
+}
+
+void xl_free_pixmap(Pixmap pixmap) {
+  if (pixmap == 0) return;
+  xl_count();
+  XFreePixmap(xdisplay.display, pixmap);
+}
+
+GC xl_create_gc(Drawable drawable) {
+  xl_count();
+  return XCreateGC(xdisplay.display, drawable, 0, nullptr);
+}
+
+void xl_free_gc(GC gc) {
+  if (gc == nullptr) return;
+  xl_count();
+  XFreeGC(xdisplay.display, gc);
+}
