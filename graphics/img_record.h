@@ -38,8 +38,8 @@ struct ImageRecord {
   unsigned long pixmap;    // one-bit pixmap (mode 3), made when first drawn; 0 none
   unsigned long *cells;    // colormap cells the server image holds (colormapped screens)
   uint16_t cell_count;
-  uint8_t mode;            // IMG_MODE_*
-  uint16_t flags;          // IMG_FLAG_*
+  uint8_t mode;    // IMG_MODE_*
+  uint16_t flags;  // IMG_FLAG_*
 };
 
 // 1 when an image of width x height may be made: both at least 1, at most

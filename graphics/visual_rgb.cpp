@@ -36,11 +36,12 @@ uint32_t decode(const VisualChannel &c, unsigned long pixel) {
 
 int visual_channels(VisualChannels *channels) {
   const Visual *v = xdisplay.visual;
-  if (v == nullptr || (xdisplay.visual_class != TrueColor && xdisplay.visual_class != DirectColor)) {
+  if (v == nullptr ||
+      (xdisplay.visual_class != TrueColor && xdisplay.visual_class != DirectColor)) {
     return 0;
   }
-  *channels = VisualChannels{channel_of(v->red_mask), channel_of(v->green_mask),
-                             channel_of(v->blue_mask)};
+  *channels =
+      VisualChannels{channel_of(v->red_mask), channel_of(v->green_mask), channel_of(v->blue_mask)};
   return 1;
 }
 

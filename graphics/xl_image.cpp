@@ -19,13 +19,12 @@ void set_rgb(const XColor &c, uint8_t rgb[3]) {
 XImage *image_with_data(int width, int height, int depth, int format) {
   if (xdisplay.display == nullptr || width <= 0 || height <= 0) return nullptr;
   xl_count();
-  XImage *image = XCreateImage(xdisplay.display, xdisplay.visual, static_cast<unsigned>(depth),
-                               format, 0, nullptr, static_cast<unsigned>(width),
-                               static_cast<unsigned>(height), 32, 0);
+  XImage *image =
+      XCreateImage(xdisplay.display, xdisplay.visual, static_cast<unsigned>(depth), format, 0,
+                   nullptr, static_cast<unsigned>(width), static_cast<unsigned>(height), 32, 0);
   if (image == nullptr) return nullptr;
-  image->data = static_cast<char *>(std::calloc(size_t(image->bytes_per_line) * height *
-                                                    (format == XYPixmap ? depth : 1),
-                                                1));
+  image->data = static_cast<char *>(
+      std::calloc(size_t(image->bytes_per_line) * height * (format == XYPixmap ? depth : 1), 1));
   if (image->data == nullptr) {
     XDestroyImage(image);
     return nullptr;
@@ -114,4 +113,19 @@ void xl_free_gc(GC gc) {
   if (gc == nullptr) return;
   xl_count();
   XFreeGC(xdisplay.display, gc);
+}
+
+Region xl_rect_region(unsigned width, unsigned height) {
+  xl_count();
+  Region region = XCreateRegion();
+  if (region == nullptr) return nullptr;
+  XRectangle r{0, 0, static_cast<unsigned short>(width), static_cast<unsigned short>(height)};
+  XUnionRectWithRegion(&r, region, region);
+  return region;
+}
+
+void xl_destroy_region(Region region) {
+  if (region == nullptr) return;
+  xl_count();
+  XDestroyRegion(region);
 }

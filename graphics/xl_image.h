@@ -4,6 +4,7 @@
 #define VORLA_GRAPHICS_XL_IMAGE_H
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <cstdint>
 
@@ -43,5 +44,11 @@ void xl_free_pixmap(Pixmap pixmap);
 // A context for drawables like `drawable`, or null.
 GC xl_create_gc(Drawable drawable);
 void xl_free_gc(GC gc);
+
+// Regions (client side)
+
+// A region of the rectangle {0, 0, width, height}, or null.
+Region xl_rect_region(unsigned width, unsigned height);
+void xl_destroy_region(Region region);
 
 #endif
