@@ -95,6 +95,8 @@ Pixmap img_server_bitmap(ImageRecord *image) {
         XPutPixel(bits, x, y, c[0] == 0 && c[1] == 0 && c[2] == 0);
       }
     }
+    // A bitmap image is put in the context's colours: set bits as 1.
+    xl_set_fill_values(gc, GXcopy, FillSolid, 0, 0, 0, 1, 0);
     xl_put_image(pixmap, gc, bits, 0, 0, 0, 0, image->width, image->height);
     image->pixmap = pixmap;
   } else {

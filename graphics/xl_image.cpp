@@ -129,3 +129,77 @@ void xl_destroy_region(Region region) {
   xl_count();
   XDestroyRegion(region);
 }
+
+void xl_set_clip_region(GC gc, Region region) {
+  xl_count();
+  XSetRegion(xdisplay.display, gc, region);
+}
+
+void xl_set_clip_mask(GC gc, Pixmap mask, int x, int y) {
+  xl_count();
+  XSetClipMask(xdisplay.display, gc, mask);
+  XSetClipOrigin(xdisplay.display, gc, x, y);
+}
+
+void xl_set_fill_values(GC gc, int function, int fill_style, Pixmap stipple, int x, int y,
+                        unsigned long foreground, unsigned long background) {
+  xl_count();
+  XGCValues v{};
+  v.function = function;
+  v.fill_style = fill_style;
+  v.foreground = foreground;
+  v.background = background;
+  v.ts_x_origin = x;
+  v.ts_y_origin = y;
+  unsigned long mask = GCFunction | GCFillStyle | GCForeground | GCBackground | GCTileStipXOrigin |
+                       GCTileStipYOrigin;
+  if (stipple != 0) {
+    v.stipple = stipple;
+    mask |= GCStipple;
+  }
+  XChangeGC(xdisplay.display, gc, mask, &v);
+}
+
+void xl_fill_rect(Drawable drawable, GC gc, int x, int y, unsigned width, unsigned height) {
+  xl_count();
+  XFillRectangle(xdisplay.display, drawable, gc, x, y, width, height);
+}
+
+void xl_copy_area(Drawable from, Drawable to, GC gc, int from_x, int from_y, unsigned width,
+                  unsigned height, int x, int y) {
+  xl_count();
+  XCopyArea(xdisplay.display, from, to, gc, from_x, from_y, width, height, x, y);
+}
+
+Pixmap xl_bitmap_from_data(const char *bits, unsigned width, unsigned height) {
+  xl_count();
+  return XCreateBitmapFromData(xdisplay.display, xdisplay.root, bits, width, height);
+}
+
+void xl_draw_image_string(Drawable drawable, GC gc, int x, int y, const char *text, int length) {
+  xl_count();
+  XDrawImageString(xdisplay.display, drawable, gc, x, y, text, length);
+}
+
+int xl_gc_text_width(GC gc, const char *text, int length) {
+  xl_count();
+  int direction = 0, ascent = 0, descent = 0;
+  XCharStruct overall{};
+  XQueryTextExtents(xdisplay.display, XGContextFromGC(gc), text, length, &direction, &ascent,
+                    &descent, &overall);
+  return overall.width;
+}
+
+Region xl_offset_region_copy(Region region, int dx, int dy) {
+  xl_count();
+  Region copy = XCreateRegion();
+  if (copy == nullptr) return nullptr;
+  XUnionRegion(region, copy, copy);
+  XOffsetRegion(copy, dx, dy);
+  return copy;
+}
+
+bool xl_region_touches(Region region, int x, int y, unsigned width, unsigned height) {
+  xl_count();
+  return XRectInRegion(region, x, y, width, height) != RectangleOut;
+}

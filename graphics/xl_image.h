@@ -45,7 +45,31 @@ void xl_free_pixmap(Pixmap pixmap);
 GC xl_create_gc(Drawable drawable);
 void xl_free_gc(GC gc);
 
+// Drawing with a context
+
+// Clips the context to the region, or (mask form) to the set bits of a
+// one-bit pixmap placed at (x, y).
+void xl_set_clip_region(GC gc, Region region);
+void xl_set_clip_mask(GC gc, Pixmap mask, int x, int y);
+// Sets the context's function, fill style, stipple (0 none) with its
+// origin, and foreground and background pixels.
+void xl_set_fill_values(GC gc, int function, int fill_style, Pixmap stipple, int x, int y,
+                        unsigned long foreground, unsigned long background);
+void xl_fill_rect(Drawable drawable, GC gc, int x, int y, unsigned width, unsigned height);
+void xl_copy_area(Drawable from, Drawable to, GC gc, int from_x, int from_y, unsigned width,
+                  unsigned height, int x, int y);
+// A one-bit pixmap of the bits (rows of whole bytes, low bit leftmost).
+Pixmap xl_bitmap_from_data(const char *bits, unsigned width, unsigned height);
+// Text in the context's font over its background; the text's width.
+void xl_draw_image_string(Drawable drawable, GC gc, int x, int y, const char *text, int length);
+int xl_gc_text_width(GC gc, const char *text, int length);
+
 // Regions (client side)
+
+// A copy of the region moved by (dx, dy), or null.
+Region xl_offset_region_copy(Region region, int dx, int dy);
+// Whether any of the rectangle lies in the region.
+bool xl_region_touches(Region region, int x, int y, unsigned width, unsigned height);
 
 // A region of the rectangle {0, 0, width, height}, or null.
 Region xl_rect_region(unsigned width, unsigned height);

@@ -1,0 +1,196 @@
+// Drawing a picture into a rectangle on the screen (device slot 30): a
+// bitmap as its X image or one-bit pixmap, EPS as its preview or a grey
+// box, through an optional one-bit mask; the placeholder when nothing can
+// be drawn.
+#include <cstring>
+
+#include "data/messages.h"
+#include "foundation/memory.h"
+#include "foundation/messages.h"
+#include "graphics/device.h"
+#include "graphics/img_missing.h"
+#include "graphics/img_record.h"
+#include "graphics/img_server.h"
+#include "graphics/pict_record.h"
+#include "graphics/port.h"
+#include "graphics/xdev_ops.h"
+#include "graphics/xdev_state.h"
+#include "graphics/xdisplay.h"
+#include "graphics/xl_image.h"
+#include "sheet/picture_fit.h"
+
+namespace {
+
+// The 50 % pattern an EPS picture without a preview is shown in.
+const char HALF_GREY_BITS[8] = {0x55, char(0xaa), 0x55, char(0xaa),
+                                0x55, char(0xaa), 0x55, char(0xaa)};
+
+// The image context, clipped to the port.
+GC image_gc() {
+  GC gc = xdev.gc[GC_IMAGE];
+  if (gc != nullptr && current_port->clip_region != nullptr) {
+    xl_set_clip_region(gc, current_port->clip_region);
+  }
+  return gc;
+}
+
+// The values changed here are sent again by the next user of the context.
+void release_gc(GC gc) {
+  xl_set_fill_values(gc, GXcopy, FillSolid, 0, 0, 0, xdisplay.black_pixel, xdisplay.white_pixel);
+  xdev.sent[GC_IMAGE].known = false;
+  xdev.clip_stale[GC_IMAGE] = true;
+}
+
+// The image scaled to width x height by nearest neighbours, or null.
+ImageRecord *scaled_record(const ImageRecord *image, int32_t width, int32_t height) {
+  ImageRecord *scaled = image_record_new(image->color_count, uint32_t(width), uint32_t(height));
+  if (scaled == nullptr) return nullptr;
+  std::memcpy(scaled->palette, image->palette, image->color_count * 4u);
+  for (int32_t y = 0; y < height; y++) {
+    const uint8_t *from =
+        image->pixels + size_t{image->width} * (int64_t{image->height} * y / height);
+    uint8_t *to = scaled->pixels + size_t(width) * y;
+    for (int32_t x = 0; x < width; x++) to[x] = from[int64_t{image->width} * x / width];
+  }
+  scaled->mode = image->mode;
+  scaled->flags = image->flags;
+  return scaled;
+}
+
+// The bitmap of a picture, or null.
+ImageRecord *bitmap_of(const PictRecord *picture) {
+  const PictElement *e = pict_find_kind(picture, PICT_KIND_BITMAP);
+  return e != nullptr ? static_cast<ImageRecord *>(e->data) : nullptr;
+}
+
+// The mask fitted into `r`, cut to the port's clip, as a new one-bit
+// pixmap placed at `*at`; 0 when the mask is not a one-bit bitmap or
+// cannot be made.
+Pixmap make_mask(const PictRecord *mask, Rect r, XPoint *at) {
+  ImageRecord *bits = mask != nullptr ? bitmap_of(mask) : nullptr;
+  if (bits == nullptr || bits->mode != IMG_MODE_BITMAP) return 0;
+  int32_t w = 0;
+  int32_t h = 0;
+  picture_fit_rect(mask, &r, &w, &h);
+  if (!img_size_acceptable(uint64_t(w > 0 ? w : 0), uint64_t(h > 0 ? h : 0))) return 0;
+  ImageRecord *scaled = w == bits->width && h == bits->height ? nullptr : scaled_record(bits, w, h);
+  Pixmap source = img_server_bitmap(scaled != nullptr ? scaled : bits);
+  Pixmap out = source != 0 ? xl_create_pixmap(unsigned(w), unsigned(h), 1) : 0;
+  GC gc = out != 0 ? xl_create_gc(out) : nullptr;
+  if (gc != nullptr) {
+    xl_set_fill_values(gc, GXcopy, FillSolid, 0, 0, 0, 0, 0);
+    xl_fill_rect(out, gc, 0, 0, unsigned(w), unsigned(h));
+    Region visible = xl_offset_region_copy(current_port->clip_region, -r.left, -r.top);
+    if (visible != nullptr) xl_set_clip_region(gc, visible);
+    xl_copy_area(source, out, gc, 0, 0, unsigned(w), unsigned(h), 0, 0);
+    xl_destroy_region(visible);
+  } else {
+    xl_free_pixmap(out);
+    out = 0;
+  }
+  xl_free_gc(gc);
+  image_record_free(scaled);
+  *at = XPoint{short(r.left), short(r.top)};
+  return out;
+}
+
+// An X image put at the fitted place, scaled when its size differs.
+int put_image(GC gc, XImage *image, const Rect &r, int32_t w, int32_t h) {
+  if (image == nullptr) return 0;
+  XImage *scaled =
+      image->width == w && image->height == h ? nullptr : img_scale_ximage(image, w, h);
+  if (scaled == nullptr && (image->width != w || image->height != h)) return 0;
+  xl_put_image(current_port->drawable, gc, scaled != nullptr ? scaled : image, 0, 0, r.left, r.top,
+               unsigned(w), unsigned(h));
+  xl_destroy_image(scaled);
+  return 1;
+}
+
+// A two-colour bitmap filled as a stipple: inverting on a two-colour
+// screen, else black on white (opaque when the bitmap asks for it).
+int fill_stipple(GC gc, ImageRecord *image, const Rect &r, int32_t w, int32_t h) {
+  ImageRecord *scaled =
+      w == image->width && h == image->height ? nullptr : scaled_record(image, w, h);
+  Pixmap stipple = img_server_bitmap(scaled != nullptr ? scaled : image);
+  if (stipple != 0) {
+    const bool two_colours = xdisplay.mono;
+    const int style =
+        two_colours || !(image->flags & IMG_FLAG_OPAQUE) ? FillStippled : FillOpaqueStippled;
+    xl_set_fill_values(gc, two_colours ? GXinvert : GXcopy, style, stipple, r.left, r.top,
+                       xdisplay.black_pixel, xdisplay.white_pixel);
+    xl_fill_rect(current_port->drawable, gc, r.left, r.top, unsigned(w), unsigned(h));
+  }
+  image_record_free(scaled);
+  return stipple != 0;
+}
+
+// EPS without a preview: a grey box with its label centred.
+int draw_eps_box(GC gc, const Rect &r) {
+  const unsigned w = unsigned(r.right - r.left + 1);
+  const unsigned h = unsigned(r.bottom - r.top + 1);
+  Pixmap grey = xl_bitmap_from_data(HALF_GREY_BITS, 8, 8);
+  if (grey == 0) return 0;
+  xl_set_fill_values(gc, GXcopy, FillOpaqueStippled, grey, 0, 0, xdisplay.black_pixel,
+                     xdisplay.white_pixel);
+  xl_fill_rect(current_port->drawable, gc, r.left, r.top, w, h);
+  xl_set_fill_values(gc, GXcopy, FillSolid, 0, 0, 0, xdisplay.black_pixel, xdisplay.white_pixel);
+  const char *label = msg_cstr(MSG_EPS_PICTURE);
+  const int length = int(std::strlen(label));
+  const int text_width = xl_gc_text_width(gc, label, length);
+  xl_draw_image_string(current_port->drawable, gc, int(r.left + w / 2 - text_width / 2),
+                       int(r.top + h / 2), label, length);
+  xl_free_pixmap(grey);
+  return 1;
+}
+
+// Draws the picture's best element fitted into `r`; 0 when none could be.
+int draw_elements(GC gc, const PictRecord *picture, Rect r) {
+  const PictElement *eps = pict_find_kind(picture, PICT_KIND_EPS_PREVIEW);
+  ImageRecord *bitmap = bitmap_of(picture);
+  if (eps == nullptr && bitmap == nullptr && pict_has_kind(picture, PICT_KIND_EPS)) {
+    return draw_eps_box(gc, r);
+  }
+  int32_t w = 0;
+  int32_t h = 0;
+  picture_fit_rect(picture, &r, &w, &h);
+  if (!img_size_acceptable(uint64_t(w > 0 ? w : 0), uint64_t(h > 0 ? h : 0))) return 0;
+  if (eps != nullptr) {
+    ImageRecord *preview = static_cast<EpsRecord *>(eps->data)->preview;
+    if (put_image(gc, img_server_image(preview), r, w, h)) return 1;
+  }
+  if (bitmap == nullptr) return 0;
+  if (bitmap->mode == IMG_MODE_BITMAP) return fill_stipple(gc, bitmap, r, w, h);
+  return put_image(gc, img_server_image(bitmap), r, w, h);
+}
+
+}  // namespace
+
+int xdev_draw_picture(const PictRecord *picture, const PictRecord *mask, int32_t top, int32_t left,
+                      int32_t bottom, int32_t right) {
+  if (picture == nullptr || current_port == nullptr) {
+    img_draw_missing(top, left, bottom, right);
+    return 0;
+  }
+  const Rect r{top + current_port->origin_v, left + current_port->origin_h,
+               bottom + current_port->origin_v, right + current_port->origin_h};
+  const int64_t width = int64_t{r.right} - r.left + 1;
+  const int64_t height = int64_t{r.bottom} - r.top + 1;
+  if (width <= 0 || height <= 0 ||
+      (current_port->clip_region != nullptr &&
+       !xl_region_touches(current_port->clip_region, r.left, r.top, unsigned(width),
+                          unsigned(height)))) {
+    return 1;
+  }
+  GC gc = image_gc();
+  int drawn = 0;
+  if (gc != nullptr) {
+    XPoint at{};
+    Pixmap clip = make_mask(mask, r, &at);
+    if (clip != 0) xl_set_clip_mask(gc, clip, at.x, at.y);
+    drawn = draw_elements(gc, picture, r);
+    release_gc(gc);
+    xl_free_pixmap(clip);
+  }
+  if (!drawn) img_draw_missing(top, left, bottom, right);
+  return drawn;
+}
