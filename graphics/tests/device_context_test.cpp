@@ -55,6 +55,14 @@ void draw_two_squares(Port *, void *) {
   dev_ops->rect(0, 10, 9, 19, 1, 0);
 }
 
+// 300 colours, one a column.
+void draw_many_colours(Port *, void *) {
+  for (int i = 0; i < 300; i++) {
+    dev_ops->set_fill(color_spec(uint32_t(i) * 0x010305u, 1), COLOR_WHITE);
+    dev_ops->rect(0, i, 0, i, 1, 0);
+  }
+}
+
 int draw_calls;
 void count_call(Port *, void *) { draw_calls++; }
 
@@ -120,6 +128,18 @@ TEST_P(DeviceContext, OtherKindsMakeNothing) {
   EXPECT_EQ(opened, 1);
   EXPECT_EQ(closed, 1);
   EXPECT_EQ(draw_calls, 0);
+}
+
+// An indexed bitmap holds at most 256 colours: a deeper screen's drawing
+// with more is refused rather than given wrapped indexes.
+TEST_P(DeviceContext, MoreThan256ColoursAreRefused) {
+  if (GetParam() != XVFB_TRUECOLOR) GTEST_SKIP() << "a colormap holds at most 256";
+  Port context{};
+  context.view = Rect{0, 0, 0, 299};
+  Picture p;
+  EXPECT_EQ(dc_render_picture(&context, &p.record, draw_many_colours, nullptr, 9), 0);
+  EXPECT_EQ(p.first(), nullptr);
+  EXPECT_EQ(closed, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Depths, DeviceContext,

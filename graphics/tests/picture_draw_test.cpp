@@ -161,3 +161,28 @@ TEST_P(PictureDraw, WithoutADrawableElementThePlaceholder) {
 INSTANTIATE_TEST_SUITE_P(Depths, PictureDraw, ::testing::Values(XVFB_TRUECOLOR, XVFB_PSEUDOCOLOR));
 
 }  // namespace
+
+namespace {
+
+using namespace img_test;
+
+// Colour names of X pixmaps are looked up in the server's colour database.
+TEST(XPixmapNames, NamedColoursNeedTheDisplay) {
+  if (!open_display(XVFB_TRUECOLOR)) GTEST_SKIP() << "no X server";
+  const std::string text =
+      "/* XPM */\nstatic char *x[] = {\"2 1 2 1\",\"a c red\",\"b c NavyBlue\",\"ab\"};\n";
+  Picture p;
+  ASSERT_EQ(img_decode_memory(&p.record, reinterpret_cast<const uint8_t *>(text.data()),
+                              int32_t(text.size())),
+            IMG_OK);
+  EXPECT_EQ(rgb_at(p.image(), 0, 0), 0xff0000u);
+  EXPECT_EQ(rgb_at(p.image(), 1, 0), 0x000080u);
+  Picture unknown;
+  const std::string bad =
+      "/* XPM */\nstatic char *x[] = {\"1 1 1 1\",\"a c nosuchcolour\",\"a\"};\n";
+  EXPECT_EQ(img_decode_memory(&unknown.record, reinterpret_cast<const uint8_t *>(bad.data()),
+                              int32_t(bad.size())),
+            IMG_UNKNOWN);
+}
+
+}  // namespace
