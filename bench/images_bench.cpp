@@ -68,11 +68,16 @@ const std::vector<uint8_t> &raster(bool encoded) {
   return encoded ? runs : plain;
 }
 
+// Through img_decode_memory (the other formats are asked first) with
+// range(1) 0, the Sun raster decoder alone with 1.
 void BM_SunRasterDecode(benchmark::State &state) {
   const std::vector<uint8_t> &file = raster(state.range(0) != 0);
   for (auto _ : state) {
     PictRecord picture{};
-    if (img_decode_memory(&picture, file.data(), int32_t(file.size())) != IMG_OK) {
+    const int ok = state.range(1) != 0
+                       ? img_decode_sunraster(&picture, file.data(), int32_t(file.size()))
+                       : img_decode_memory(&picture, file.data(), int32_t(file.size())) == IMG_OK;
+    if (!ok) {
       state.SkipWithError("not decoded");
       break;
     }
@@ -80,7 +85,12 @@ void BM_SunRasterDecode(benchmark::State &state) {
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(file.size()));
 }
-BENCHMARK(BM_SunRasterDecode)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SunRasterDecode)
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Unit(benchmark::kMillisecond);
 
 // Connects to a private server with the display facts the device reads.
 bool open_display() {

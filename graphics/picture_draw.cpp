@@ -94,16 +94,34 @@ Pixmap make_mask(const PictRecord *mask, Rect r, XPoint *at) {
   return out;
 }
 
-// An X image put at the fitted place, scaled when its size differs.
+// An X image put at the fitted place.
 int put_image(GC gc, XImage *image, const Rect &r, int32_t w, int32_t h) {
   if (image == nullptr) return 0;
-  XImage *scaled =
-      image->width == w && image->height == h ? nullptr : img_scale_ximage(image, w, h);
-  if (scaled == nullptr && (image->width != w || image->height != h)) return 0;
-  xl_put_image(current_port->drawable, gc, scaled != nullptr ? scaled : image, 0, 0, r.left, r.top,
-               unsigned(w), unsigned(h));
-  xl_destroy_image(scaled);
+  xl_put_image(current_port->drawable, gc, image, 0, 0, r.left, r.top, unsigned(w), unsigned(h));
   return 1;
+}
+
+// A bitmap drawn from its X image: scaled from the X image it already has
+// when the size differs, else scaled as indexes first, so that a large
+// image drawn small never needs its full-size X image.
+int put_bitmap(GC gc, ImageRecord *image, const Rect &r, int32_t w, int32_t h) {
+  if (w == image->width && h == image->height)
+    return put_image(gc, img_server_image(image), r, w, h);
+  XImage *scaled = nullptr;
+  ImageRecord *small = nullptr;
+  if (image->ximage != nullptr) {
+    scaled = img_scale_ximage(image->ximage, w, h);
+  } else {
+    small = scaled_record(image, w, h);
+    if (small != nullptr) scaled = img_server_image(small);
+  }
+  const int drawn = put_image(gc, scaled, r, w, h);
+  if (small != nullptr) {
+    image_record_free(small);  // with its X image
+  } else {
+    xl_destroy_image(scaled);
+  }
+  return drawn;
 }
 
 // A two-colour bitmap filled as a stipple: inverting on a two-colour
@@ -156,11 +174,11 @@ int draw_elements(GC gc, const PictRecord *picture, Rect r) {
   if (!img_size_acceptable(uint64_t(w > 0 ? w : 0), uint64_t(h > 0 ? h : 0))) return 0;
   if (eps != nullptr) {
     ImageRecord *preview = static_cast<EpsRecord *>(eps->data)->preview;
-    if (put_image(gc, img_server_image(preview), r, w, h)) return 1;
+    if (preview != nullptr && put_bitmap(gc, preview, r, w, h)) return 1;
   }
   if (bitmap == nullptr) return 0;
   if (bitmap->mode == IMG_MODE_BITMAP) return fill_stipple(gc, bitmap, r, w, h);
-  return put_image(gc, img_server_image(bitmap), r, w, h);
+  return put_bitmap(gc, bitmap, r, w, h);
 }
 
 }  // namespace

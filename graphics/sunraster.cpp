@@ -60,47 +60,78 @@ void fill_palette(const RasHead &h, const uint8_t *map, ImageRecord *image) {
   }
 }
 
-// Expands byte-encoded data into `out` (`size` bytes). 1 when it filled
-// `out` exactly; expansion never writes beyond it.
-int expand_runs(const uint8_t *in, uint64_t in_length, uint8_t *out, uint64_t size) {
-  uint64_t i = 0;
-  uint64_t o = 0;
-  while (o < size && i < in_length) {
-    uint8_t b = in[i++];
-    if (b != RAS_ESCAPE) {
-      out[o++] = b;
-      continue;
-    }
-    if (i >= in_length) return 0;
-    uint64_t count = in[i++];
-    if (count == 0) {
-      out[o++] = RAS_ESCAPE;
-      continue;
-    }
-    if (i >= in_length) return 0;
-    uint8_t value = in[i++];
-    count++;
-    if (count > size - o) count = size - o;
-    std::memset(out + o, value, count);
-    o += count;
-  }
-  return o == size;
+// Runs are short: eight bytes at a time, which the compiler keeps as
+// plain stores rather than a string instruction that is slow to start.
+void fill_run(uint8_t *out, uint8_t value, uint64_t count) {
+  const uint64_t pattern = value * 0x0101010101010101ull;
+  uint64_t k = 0;
+  for (; k + 8 <= count; k += 8) std::memcpy(out + k, &pattern, 8);
+  for (; k < count; k++) out[k] = value;
 }
 
-// Unpacks the padded rows into palette indexes; 0 when an index is beyond
-// the palette.
-int unpack_rows(const RasHead &h, const uint8_t *rows, ImageRecord *image) {
-  const uint64_t stride = row_bytes(h);
-  for (uint32_t y = 0; y < h.height; y++) {
-    const uint8_t *row = rows + stride * y;
-    uint8_t *out = image->pixels + uint64_t{h.width} * y;
-    if (h.depth == 1) {
-      for (uint32_t x = 0; x < h.width; x++) out[x] = (row[x >> 3] >> (7 - (x & 7))) & 1;
-    } else {
-      std::memcpy(out, row, h.width);
+// One padded row into palette indexes.
+void unpack_row(const RasHead &h, const uint8_t *row, ImageRecord *image, uint32_t y) {
+  uint8_t *out = image->pixels + uint64_t{h.width} * y;
+  if (h.depth == 1) {
+    for (uint32_t x = 0; x < h.width; x++) out[x] = (row[x >> 3] >> (7 - (x & 7))) & 1;
+  } else {
+    std::memcpy(out, row, h.width);
+  }
+}
+
+// Expanded bytes gathered a row at a time, each full row unpacked at once,
+// so that no buffer of the whole image is needed.
+struct RowSink {
+  const RasHead &h;
+  ImageRecord *image;
+  uint8_t *row;  // one padded row
+  uint64_t stride;
+  uint64_t filled;
+  uint32_t y;  // rows done
+};
+
+void sink_put(RowSink *sink, uint8_t value, uint64_t count) {
+  while (count > 0 && sink->y < sink->h.height) {
+    const uint64_t n = count < sink->stride - sink->filled ? count : sink->stride - sink->filled;
+    fill_run(sink->row + sink->filled, value, n);
+    sink->filled += n;
+    count -= n;
+    if (sink->filled == sink->stride) {
+      unpack_row(sink->h, sink->row, sink->image, sink->y++);
+      sink->filled = 0;
     }
   }
-  return image_indexes_valid(image);
+}
+
+// Expands byte-encoded data into the image's rows. 1 when it filled every
+// row; expansion stops at the image's size.
+int expand_runs(const RasHead &h, const uint8_t *in, uint64_t in_length, ImageRecord *image) {
+  RowSink sink{h, image, static_cast<uint8_t *>(mem_alloc_raw(row_bytes(h))), row_bytes(h), 0, 0};
+  if (sink.row == nullptr) return 0;
+  uint64_t i = 0;
+  bool ok = true;
+  while (ok && sink.y < h.height && i < in_length) {
+    const uint8_t b = in[i++];
+    if (b != RAS_ESCAPE) {
+      sink_put(&sink, b, 1);
+    } else if (i < in_length && in[i] == 0) {
+      i++;
+      sink_put(&sink, RAS_ESCAPE, 1);
+    } else if (i + 1 < in_length) {
+      sink_put(&sink, in[i + 1], uint64_t{in[i]} + 1);
+      i += 2;
+    } else {
+      ok = false;  // an escape cut off by the end of the data
+    }
+  }
+  mem_free_and_null(&sink.row);
+  return ok && sink.y == h.height;
+}
+
+// Unpacks standard data, row by row where it lies.
+void unpack_rows(const RasHead &h, const uint8_t *rows, ImageRecord *image) {
+  const uint64_t stride = row_bytes(h);
+  for (uint32_t y = 0; y < h.height; y++) unpack_row(h, rows + stride * y, image, y);
 }
 
 // The image of a well-formed file, or null.
@@ -119,16 +150,14 @@ ImageRecord *decode(const RasHead &h, const uint8_t *data, uint64_t length) {
   if (image == nullptr) return nullptr;
   fill_palette(h, data + RAS_HEAD_BYTES, image);
   const uint8_t *rows = data + map_end;
-  uint8_t *expanded = nullptr;
   bool ok = true;
   if (h.type == RAS_BYTE_ENCODED) {
-    expanded = static_cast<uint8_t *>(mem_alloc_raw(expected));
-    ok = expanded != nullptr && expand_runs(rows, stored, expanded, expected);
-    rows = expanded;
+    ok = expand_runs(h, rows, stored, image);
+  } else {
+    unpack_rows(h, rows, image);
   }
-  ok = ok && unpack_rows(h, rows, image);
-  mem_free_and_null(&expanded);
-  if (!ok) {
+  // Every index must lie inside the palette.
+  if (!ok || !image_indexes_valid(image)) {
     image_record_free(image);
     return nullptr;
   }

@@ -12,6 +12,26 @@
 
 namespace {
 
+// Whether the data opens as X bitmap text does: "#define" after blanks
+// and comments. Other data is not written out for the library to scan.
+bool looks_like_xbm(const uint8_t *data, int32_t length) {
+  static const char DEFINE[] = "#define";
+  int32_t i = 0;
+  while (i < length) {
+    if (data[i] == ' ' || data[i] == '\t' || data[i] == '\n' || data[i] == '\r') {
+      i++;
+    } else if (i + 1 < length && data[i] == '/' && data[i + 1] == '*') {
+      i += 2;
+      while (i + 1 < length && !(data[i] == '*' && data[i + 1] == '/')) i++;
+      i += 2;
+    } else {
+      break;
+    }
+  }
+  const int32_t n = int32_t(sizeof DEFINE - 1);
+  return i <= length - n && std::memcmp(data + i, DEFINE, size_t(n)) == 0;
+}
+
 // The bitmap's bits, as XReadBitmapFileData gives them, or null.
 unsigned char *read_bits(const uint8_t *data, int32_t length, unsigned *width, unsigned *height) {
   StreamRecord s{};
@@ -49,6 +69,7 @@ void unpack_bits(const unsigned char *bits, ImageRecord *image) {
 int img_decode_xbm(PictRecord *picture, const uint8_t *data, int32_t length) {
   unsigned width = 0;
   unsigned height = 0;
+  if (!looks_like_xbm(data, length)) return 0;
   unsigned char *bits = read_bits(data, length, &width, &height);
   if (bits == nullptr) return 0;
   ImageRecord *image = image_record_new(2, width, height);
