@@ -2,6 +2,7 @@
 // bitmap as its X image or one-bit pixmap, EPS as its preview or a grey
 // box, through an optional one-bit mask; the placeholder when nothing can
 // be drawn.
+#include <algorithm>
 #include <cstring>
 
 #include "data/messages.h"
@@ -94,11 +95,59 @@ Pixmap make_mask(const PictRecord *mask, Rect r, XPoint *at) {
   return out;
 }
 
-// An X image put at the fitted place.
+// The part of w x h pixels at (left, top) inside the port's clip box:
+// what X is given, so that no coordinate leaves its 16-bit range. False
+// when nothing is left.
+bool visible_part(int32_t left, int32_t top, int32_t w, int32_t h, XRectangle *part) {
+  XRectangle box{0, 0, 0, 0};
+  if (current_port->clip_region == nullptr || !xl_clip_box(current_port->clip_region, &box)) {
+    return false;
+  }
+  const int64_t x0 = std::max<int64_t>(left, box.x);
+  const int64_t y0 = std::max<int64_t>(top, box.y);
+  const int64_t x1 = std::min<int64_t>(int64_t{left} + w, int64_t{box.x} + box.width);
+  const int64_t y1 = std::min<int64_t>(int64_t{top} + h, int64_t{box.y} + box.height);
+  if (x1 <= x0 || y1 <= y0) return false;
+  *part = XRectangle{short(x0), short(y0), static_cast<unsigned short>(x1 - x0),
+                     static_cast<unsigned short>(y1 - y0)};
+  return true;
+}
+
+// a + b, held within 32 bits.
+int32_t plus(int32_t a, int32_t b) {
+  return int32_t(std::clamp<int64_t>(int64_t{a} + b, INT32_MIN, INT32_MAX));
+}
+
+// Whether any of the rectangle lies in the port's clip region; regions
+// hold 16-bit coordinates, so the rectangle is cut to that range first.
+bool touches_clip(const Rect &r) {
+  const int64_t left = std::max<int64_t>(r.left, INT16_MIN);
+  const int64_t top = std::max<int64_t>(r.top, INT16_MIN);
+  const int64_t right = std::min<int64_t>(r.right, INT16_MAX);
+  const int64_t bottom = std::min<int64_t>(r.bottom, INT16_MAX);
+  if (right < left || bottom < top) return false;
+  return current_port->clip_region == nullptr ||
+         xl_region_touches(current_port->clip_region, int(left), int(top),
+                           unsigned(right - left + 1), unsigned(bottom - top + 1));
+}
+
+// An X image put at the fitted place (its visible part).
 int put_image(GC gc, XImage *image, const Rect &r, int32_t w, int32_t h) {
   if (image == nullptr) return 0;
-  xl_put_image(current_port->drawable, gc, image, 0, 0, r.left, r.top, unsigned(w), unsigned(h));
+  XRectangle part{};
+  if (visible_part(r.left, r.top, w, h, &part)) {
+    xl_put_image(current_port->drawable, gc, image, part.x - r.left, part.y - r.top, part.x, part.y,
+                 part.width, part.height);
+  }
   return 1;
+}
+
+// Fills the visible part of w x h pixels at (left, top).
+void fill_visible(GC gc, int32_t left, int32_t top, int32_t w, int32_t h) {
+  XRectangle part{};
+  if (visible_part(left, top, w, h, &part)) {
+    xl_fill_rect(current_port->drawable, gc, part.x, part.y, part.width, part.height);
+  }
 }
 
 // A bitmap drawn from its X image: scaled from the X image it already has
@@ -136,7 +185,7 @@ int fill_stipple(GC gc, ImageRecord *image, const Rect &r, int32_t w, int32_t h)
         two_colours || !(image->flags & IMG_FLAG_OPAQUE) ? FillStippled : FillOpaqueStippled;
     xl_set_fill_values(gc, two_colours ? GXinvert : GXcopy, style, stipple, r.left, r.top,
                        xdisplay.black_pixel, xdisplay.white_pixel);
-    xl_fill_rect(current_port->drawable, gc, r.left, r.top, unsigned(w), unsigned(h));
+    fill_visible(gc, r.left, r.top, w, h);
   }
   image_record_free(scaled);
   return stipple != 0;
@@ -150,7 +199,7 @@ int draw_eps_box(GC gc, const Rect &r) {
   if (grey == 0) return 0;
   xl_set_fill_values(gc, GXcopy, FillOpaqueStippled, grey, 0, 0, xdisplay.black_pixel,
                      xdisplay.white_pixel);
-  xl_fill_rect(current_port->drawable, gc, r.left, r.top, w, h);
+  fill_visible(gc, r.left, r.top, int32_t(w), int32_t(h));
   xl_set_fill_values(gc, GXcopy, FillSolid, 0, 0, 0, xdisplay.black_pixel, xdisplay.white_pixel);
   const char *label = msg_cstr(MSG_EPS_PICTURE);
   const int length = int(std::strlen(label));
@@ -189,16 +238,10 @@ int xdev_draw_picture(const PictRecord *picture, const PictRecord *mask, int32_t
     img_draw_missing(top, left, bottom, right);
     return 0;
   }
-  const Rect r{top + current_port->origin_v, left + current_port->origin_h,
-               bottom + current_port->origin_v, right + current_port->origin_h};
-  const int64_t width = int64_t{r.right} - r.left + 1;
-  const int64_t height = int64_t{r.bottom} - r.top + 1;
-  if (width <= 0 || height <= 0 ||
-      (current_port->clip_region != nullptr &&
-       !xl_region_touches(current_port->clip_region, r.left, r.top, unsigned(width),
-                          unsigned(height)))) {
-    return 1;
-  }
+  const int32_t v = current_port->origin_v;
+  const int32_t h = current_port->origin_h;
+  const Rect r{plus(top, v), plus(left, h), plus(bottom, v), plus(right, h)};
+  if (!touches_clip(r)) return 1;
   GC gc = image_gc();
   int drawn = 0;
   if (gc != nullptr) {

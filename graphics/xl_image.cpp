@@ -203,3 +203,9 @@ bool xl_region_touches(Region region, int x, int y, unsigned width, unsigned hei
   xl_count();
   return XRectInRegion(region, x, y, width, height) != RectangleOut;
 }
+
+bool xl_clip_box(Region region, XRectangle *box) {
+  xl_count();
+  XClipBox(region, box);
+  return box->width > 0 && box->height > 0;
+}

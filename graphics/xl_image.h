@@ -68,6 +68,8 @@ int xl_gc_text_width(GC gc, const char *text, int length);
 
 // A copy of the region moved by (dx, dy), or null.
 Region xl_offset_region_copy(Region region, int dx, int dy);
+// The region's bounding box; false when the region is empty.
+bool xl_clip_box(Region region, XRectangle *box);
 // Whether any of the rectangle lies in the region.
 bool xl_region_touches(Region region, int x, int y, unsigned width, unsigned height);
 

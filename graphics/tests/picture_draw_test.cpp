@@ -107,6 +107,19 @@ TEST_P(PictureDraw, ABitmapAtNaturalSizeAndStretched) {
   EXPECT_EQ(placeholder_rects, 0);
 }
 
+// A picture reaching far beyond 16-bit coordinates draws its visible part
+// where it belongs instead of wrapping.
+TEST_P(PictureDraw, FarCoordinatesDoNotWrap) {
+  Picture p;
+  decode_fixture(&p, "colour8.ras");
+  p.record.flags = 0;
+  ASSERT_EQ(xdev_draw_picture(&p.record, nullptr, 0, -40000, 1, 29), 1);
+  // The last source column (blue in the first row) covers the visible part.
+  EXPECT_EQ(at(0, 0), 0xff0000u);
+  EXPECT_EQ(at(29, 0), 0xff0000u);
+  EXPECT_EQ(at(30, 0), GREEN_BGR);
+}
+
 TEST_P(PictureDraw, AOneBitBitmapIsAStipple) {
   Picture p;
   decode_fixture(&p, "mono16x2.xbm");
