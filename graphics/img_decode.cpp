@@ -1,5 +1,6 @@
 #include "graphics/img_decode.h"
 
+#include "foundation/hooks.h"
 #include "foundation/memory.h"
 #include "foundation/stream.h"
 #include "graphics/pict_record.h"
@@ -36,12 +37,19 @@ int img_decode_memory(PictRecord *picture, const uint8_t *data, int32_t length) 
   return IMG_UNKNOWN;
 }
 
+int stream_open_any(StreamRecord *s) {
+  const int bundle = foundation_hooks.find_bundle_holding(BUNDLE_ALL, s->base_name, 0);
+  if (bundle == 0) return stream_open(s);
+  stream_status = foundation_hooks.open_bundle_entry(bundle, s, 0) ? IO_OK : IO_ERROR;
+  return stream_status;
+}
+
 int img_load_file(const LenString *path, PictRecord *picture) {
   if (file_exists(path) == 0) return IMG_NO_FILE;
   StreamRecord s{};
   uint8_t *data = nullptr;
   int32_t length = 0;
-  if (stream_init(&s, path, 0, STREAM_MODE_READ) == IO_OK && stream_open(&s) == IO_OK) {
+  if (stream_init(&s, path, 0, STREAM_MODE_READ) == IO_OK && stream_open_any(&s) == IO_OK) {
     data = read_whole(&s, &length);
   }
   stream_dispose(&s);

@@ -8,6 +8,7 @@
 #include "foundation/pstring.h"
 
 struct PictRecord;
+struct StreamRecord;
 
 // Results of img_load_file.
 enum {
@@ -22,9 +23,14 @@ enum {
 // picture; a picture that had no elements takes the image's size and
 // flags. IMG_OK, or IMG_UNKNOWN when none did (the picture unchanged).
 int img_decode_memory(PictRecord *picture, const uint8_t *data, int32_t length);
-// Reads the file whole, frees the picture's old elements and decodes it.
-// IMG_NO_FILE leaves the picture untouched.
+// Reads the file whole (from an open runtime bundle when one holds it),
+// frees the picture's old elements and decodes it. IMG_NO_FILE leaves the
+// picture untouched.
 int img_load_file(const LenString *path, PictRecord *picture);
+// Opens the stream's file for reading: the entry of an open runtime bundle
+// that holds its name (status 0, or 5 when the entry cannot be opened),
+// else the file itself (stream_open's status).
+int stream_open_any(StreamRecord *s);
 
 // The decoders, each taking the data as given: 1 when they accepted it
 // and appended their element, 0 with nothing changed.
