@@ -4,7 +4,6 @@
 // script draws.
 #include "graphics/output_context.h"
 #include "graphics/paint_context.h"
-#include "graphics/pict_record.h"
 #include "graphics/port.h"
 
 int push_output_context(int32_t, int32_t, int32_t, int32_t) {
@@ -15,7 +14,3 @@ int push_output_context(int32_t, int32_t, int32_t, int32_t) {
 void pop_output_context() {
   if (offscreen_drawing_flag > 0) offscreen_drawing_flag--;
 }
-
-// Image decoding is not built yet: no stored data decodes, so a picture
-// keeps only its stored data.
-PictElement *img_decode_memory(const uint8_t *, int32_t) { return nullptr; }

@@ -19,10 +19,6 @@ int32_t xdev_font_max_width() { return 0; }
 int32_t xdev_char_width(int) { return 0; }
 int32_t xdev_font_body_height() { return 0; }
 
-int xdev_draw_picture(const PictRecord *, const PictRecord *, int32_t, int32_t, int32_t, int32_t) {
-  return 0;
-}
-
 // No font catalogue is built.
 int font_list_init() { return 1; }
 

@@ -9,6 +9,7 @@ Region xl_create_region() {
 }
 
 void xl_destroy_region(Region region) {
+  if (region == nullptr) return;
   xl_count();
   XDestroyRegion(region);
 }
@@ -60,11 +61,13 @@ Pixmap xl_create_pixmap(Drawable drawable, unsigned width, unsigned height, unsi
 }
 
 void xl_free_pixmap(Pixmap pixmap) {
+  if (pixmap == 0) return;
   xl_count();
   XFreePixmap(xdisplay.display, pixmap);
 }
 
 void xl_destroy_image(XImage *image) {
+  if (image == nullptr) return;
   xl_count();
   XDestroyImage(image);
 }

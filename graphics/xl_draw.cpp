@@ -73,6 +73,7 @@ void xl_set_dashes(GC gc, int offset, const char *dashes, int count) {
 }
 
 Pixmap xl_create_pixmap(unsigned width, unsigned height, unsigned depth) {
+  if (xdisplay.display == nullptr || width == 0 || height == 0) return 0;
   xl_count();
   return XCreatePixmap(dpy(), xdisplay.root, width, height, depth);
 }
