@@ -17,6 +17,7 @@
 #include "graphics/xdev_state.h"
 #include "graphics/xdisplay.h"
 #include "graphics/xl_image.h"
+#include "graphics/tests/device_fixture.h"
 #include "testsupport/xvfb_fixture.h"
 
 namespace {
@@ -92,37 +93,14 @@ BENCHMARK(BM_SunRasterDecode)
     ->Args({1, 1})
     ->Unit(benchmark::kMillisecond);
 
-// Connects to a private server with the display facts the device reads.
-bool open_display() {
-  if (xdisplay.display != nullptr) return true;
-  const char *name = xvfb_display(XVFB_TRUECOLOR);
-  Display *d = name != nullptr ? XOpenDisplay(name) : nullptr;
-  if (d == nullptr) return false;
-  const int s = DefaultScreen(d);
-  xdisplay.display = d;
-  xdisplay.screen = s;
-  xdisplay.root = RootWindow(d, s);
-  xdisplay.visual = DefaultVisual(d, s);
-  xdisplay.visual_class = xdisplay.visual->c_class;
-  xdisplay.depth = DefaultDepth(d, s);
-  xdisplay.colormap = DefaultColormap(d, s);
-  xdisplay.map_entries = xdisplay.visual->map_entries;
-  xdisplay.black_pixel = BlackPixel(d, s);
-  xdisplay.white_pixel = WhitePixel(d, s);
-  const int probe = 1;
-  xdisplay.host_lsb_first = *reinterpret_cast<const char *>(&probe) == 1;
-  return true;
-}
-
 // Decoding and drawing stretched into 800 x 600 (the server has drawn
 // when XSync returns).
 void BM_SunRasterDecodeAndDrawScaled(benchmark::State &state) {
-  if (!open_display()) {
+  if (!test_device_start(XVFB_TRUECOLOR)) {
     state.SkipWithError("no X server");
     return;
   }
   Pixmap pixmap = XCreatePixmap(xdisplay.display, xdisplay.root, DST_W, DST_H, xdisplay.depth);
-  xdev.gc[GC_IMAGE] = XCreateGC(xdisplay.display, pixmap, 0, nullptr);
   Port port{};
   port.drawable = pixmap;
   port.clip_region = xl_rect_region(DST_W, DST_H);
@@ -141,8 +119,6 @@ void BM_SunRasterDecodeAndDrawScaled(benchmark::State &state) {
   }
   current_port = nullptr;
   xl_destroy_region(port.clip_region);
-  XFreeGC(xdisplay.display, xdev.gc[GC_IMAGE]);
-  xdev.gc[GC_IMAGE] = nullptr;
   XFreePixmap(xdisplay.display, pixmap);
 }
 BENCHMARK(BM_SunRasterDecodeAndDrawScaled)->Unit(benchmark::kMillisecond);
