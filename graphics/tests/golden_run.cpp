@@ -112,7 +112,7 @@ int reap(pid_t pid, bool in_time, Clock::time_point deadline) {
 }  // namespace
 
 bool golden_run(const std::vector<std::string> &argv, const std::string &input, std::string *output,
-                std::string *error) {
+                std::string *error, int timeout_ms) {
   output->clear();
   error->clear();
   IgnoreSigpipe guard;
@@ -123,12 +123,11 @@ bool golden_run(const std::vector<std::string> &argv, const std::string &input, 
     return false;
   }
   pipes.close_child_ends();
-  const Clock::time_point deadline =
-      Clock::now() + std::chrono::milliseconds(GOLDEN_RUN_TIMEOUT_MS);
+  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
   bool in_time = exchange(&pipes, input, deadline, output, error);
   int status = reap(pid, in_time, deadline);
   if (status == -1) {
-    *error = argv[0] + " did not finish within " + std::to_string(GOLDEN_RUN_TIMEOUT_MS) + " ms";
+    *error = argv[0] + " did not finish within " + std::to_string(timeout_ms) + " ms";
     return false;
   }
   if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return true;

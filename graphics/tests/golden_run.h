@@ -12,9 +12,10 @@ constexpr int GOLDEN_RUN_TIMEOUT_MS = 30000;
 
 // Runs argv[0] (looked up on PATH) with `input` on its standard input and
 // its standard output in `output`. True when it exited with status 0
-// within the time limit; otherwise false with `error` saying why (the
-// tool's standard error, its exit status, or the timeout).
+// within `timeout_ms`; otherwise false with `error` saying why (the tool's
+// standard error, its exit status, or the timeout, after which it is
+// killed).
 bool golden_run(const std::vector<std::string> &argv, const std::string &input, std::string *output,
-                std::string *error);
+                std::string *error, int timeout_ms = GOLDEN_RUN_TIMEOUT_MS);
 
 #endif

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <ostream>
 #include <string>
 
@@ -73,5 +77,32 @@ INSTANTIATE_TEST_SUITE_P(Scenes, GoldenShot, ::testing::ValuesIn(kScenes),
                          [](const ::testing::TestParamInfo<Scene> &info) {
                            return std::string(info.param.name);
                          });
+
+// A capture that is not the golden fails naming the difference and where
+// the capture went; a missing golden says how to make it.
+TEST(GoldenMatch, MismatchesAreReportedWithTheCaptureKept) {
+  const char *update = std::getenv("VORLA_UPDATE_GOLDEN");
+  const bool had_update = update != nullptr;
+  const std::string saved = had_update ? update : "";
+  unsetenv("VORLA_UPDATE_GOLDEN");  // this test must never write a golden
+  std::ifstream in(std::string(VORLA_TEST_DATA_DIR) + "/golden/clip_picture_24.png",
+                   std::ios::binary);
+  const std::string other((std::istreambuf_iterator<char>(in)), {});
+  struct Case {
+    const char *name;
+    const char *said;
+  };
+  for (const Case &c : {Case{"shapes_24", "pixels differ, the first at ("},
+                        Case{"no_such_scene", "VORLA_UPDATE_GOLDEN=1 makes it"}}) {
+    ::testing::AssertionResult result = golden_match(c.name, other, GOLDEN_SCENE_WIDTH);
+    EXPECT_FALSE(result);
+    const std::string message = result.message();
+    EXPECT_NE(message.find(c.said), std::string::npos) << message;
+    const std::string kept = "golden_" + std::string(c.name) + "_actual.png";
+    EXPECT_NE(message.find(kept), std::string::npos) << message;
+    EXPECT_EQ(std::remove(kept.c_str()), 0) << kept;
+  }
+  if (had_update) setenv("VORLA_UPDATE_GOLDEN", saved.c_str(), 1);
+}
 
 }  // namespace
