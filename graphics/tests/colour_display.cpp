@@ -7,6 +7,10 @@
 bool colour_display_use(int depth) {
   Display *d = test_display(depth);
   if (d == nullptr) return false;
+  // These tests set up and tear down the colormap and pattern bitmaps the
+  // started device shares: take it down, so the next device test starts
+  // it again instead of drawing with freed bitmaps.
+  test_device_stop();
   xdisplay = XDisplayFacts{};
   DisplayOptions options{96, 96, false, 9999};
   read_display_facts(d, &options);
