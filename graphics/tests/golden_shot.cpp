@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 
 #include "graphics/device.h"
 #include "graphics/tests/golden_run.h"
