@@ -90,31 +90,35 @@ void take_metrics(OutlineFontRecord *record, const char *text) {
 }
 
 // The glyph names of the program's character codes, hashed once per parse
-// so that each metrics line costs one lookup.
+// so that each metrics line costs one lookup. Codes that share a name
+// (space and no-break space) are chained, lowest first.
 struct GlyphIndex {
   static constexpr int kSlots = 512;
-  int16_t slot[kSlots];  // code + 1, 0 for empty
+  int16_t slot[kSlots];    // first code + 1, 0 for empty
+  int16_t same_name[256];  // next code + 1 with the same name, 0 at the end
 
   static unsigned hash(const char *name) {
     unsigned h = 5381;
     while (*name != '\0') h = h * 33 + static_cast<unsigned char>(*name++);
     return h;
   }
+  unsigned find_slot(const char *name) const {
+    unsigned at = hash(name) % kSlots;
+    while (slot[at] != 0 && strcmp(GlyphNameTable[slot[at] - 1], name) != 0) at = (at + 1) % kSlots;
+    return at;
+  }
   void build() {
     memset(slot, 0, sizeof slot);
-    // Highest code first, so the lowest code of a shared name wins.
     for (int code = 255; code >= 0; code--) {
-      unsigned at = hash(GlyphNameTable[code]) % kSlots;
-      while (slot[at] != 0 && strcmp(GlyphNameTable[slot[at] - 1], GlyphNameTable[code]) != 0)
-        at = (at + 1) % kSlots;
+      unsigned at = find_slot(GlyphNameTable[code]);
+      same_name[code] = slot[at];
       slot[at] = static_cast<int16_t>(code + 1);
     }
   }
-  int find(const char *name) const {
-    for (unsigned at = hash(name) % kSlots; slot[at] != 0; at = (at + 1) % kSlots)
-      if (strcmp(GlyphNameTable[slot[at] - 1], name) == 0) return slot[at] - 1;
-    return -1;
-  }
+  // The first code of the name + 1, 0 when no code has it; next_code
+  // gives the others.
+  int first_code(const char *name) const { return slot[find_slot(name)]; }
+  int next_code(int code) const { return same_name[code]; }
 };
 
 // One char-metrics line: "C code ; WX width ; N name ; ...".
@@ -147,9 +151,14 @@ void take_char_metric(OutlineFontRecord *record, const GlyphIndex &glyphs, char 
   for (char *field = strtok(line, ";"); field != nullptr; field = strtok(nullptr, ";"))
     read_metric_field(field, &metric);
   if (!metric.has_width) return;
-  int code = record->standard_encoding ? glyphs.find(metric.name) : metric.code;
-  // Codes outside the table (-1 included) have no width to set.
-  if (code >= 0 && code <= 255) record->widths[code] = metric.width;
+  if (record->standard_encoding) {
+    if (metric.name[0] == '\0') return;
+    for (int code = glyphs.first_code(metric.name); code != 0; code = glyphs.next_code(code - 1))
+      record->widths[code - 1] = metric.width;
+  } else if (metric.code >= 0 && metric.code <= 255) {
+    // Codes outside the table (-1 included) have no width to set.
+    record->widths[metric.code] = metric.width;
+  }
 }
 
 // Reads the lines between StartCharMetrics and EndCharMetrics. False when

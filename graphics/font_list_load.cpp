@@ -48,17 +48,24 @@ bool is_afm(const regex_t &pattern, const char *name) {
   return regexec(&pattern, name, 0, nullptr, 0) == 0;
 }
 
+// Whether ".afm" stands anywhere in the name, in any case.
+bool mentions_afm(const char *name) {
+  for (const char *at = name; *at != '\0'; at++)
+    if (str_compare_nocase_n(at, ".afm", 4) == 0) return true;
+  return false;
+}
+
 // The entry that holds the outline font of the AFM entry `afm_name`: the
-// first non-AFM file whose name before its first "." is the same base (so
-// "NimbusSans-Bold.afm" never takes "NimbusSans-BoldItalic.t1"). -1 when
-// there is none.
-int32_t find_font_file(const DirectoryListing &dir, const regex_t &pattern, const char *afm_name) {
+// first entry, not a directory and without ".afm" in its name, whose name
+// before its first "." is the same base (so "NimbusSans-Bold.afm" never
+// takes "NimbusSans-BoldItalic.t1"). -1 when there is none.
+int32_t find_font_file(const DirectoryListing &dir, const char *afm_name) {
   size_t base = base_length(afm_name);
   if (base == 0) return -1;
   char entry[PSTR_MAX_LEN + 2];
   for (int32_t i = 0; i < dir.count; i++) {
     dir.name(i, entry);
-    if (dir.kinds[i][1] == 'D' || is_afm(pattern, entry)) continue;
+    if (dir.kinds[i][1] == 'D' || mentions_afm(entry)) continue;
     if (base_length(entry) == base && strncmp(entry, afm_name, base) == 0) return i;
   }
   return -1;
@@ -94,7 +101,7 @@ int load_outline_fonts(const char *dir_path, const NamePair *aliases) {
   char entry[PSTR_MAX_LEN + 2], font_entry[PSTR_MAX_LEN + 2];
   for (int32_t i = 0; ok && i < dir.count; i++) {
     if (!is_afm(pattern, dir.name(i, entry))) continue;
-    int32_t font = find_font_file(dir, pattern, entry);
+    int32_t font = find_font_file(dir, entry);
     if (font < 0) continue;  // metrics without glyphs are of no use
     char *afm_path = join_path(dir_path, entry);
     OutlineFontRecord *record = afm_path != nullptr ? afm_read_file(afm_path, aliases) : nullptr;
