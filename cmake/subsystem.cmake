@@ -36,7 +36,8 @@ function(vorla_subsystem name)
         target_link_libraries(${name}_tests PRIVATE ${library})
       else()
         target_sources(${name}_tests PRIVATE
-          ${PROJECT_SOURCE_DIR}/testsupport/program_hooks.cpp)
+          ${PROJECT_SOURCE_DIR}/testsupport/program_hooks.cpp
+          ${PROJECT_SOURCE_DIR}/testsupport/xvfb_fixture.cpp)
         set_property(GLOBAL APPEND PROPERTY VORLA_EXECUTABLES ${name}_tests)
       endif()
       gtest_discover_tests(${name}_tests DISCOVERY_TIMEOUT 60

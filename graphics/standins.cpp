@@ -7,7 +7,6 @@
 #include "graphics/pict_record.h"
 #include "graphics/port.h"
 
-void device_set_port(WindowRecord *) { current_port = nullptr; }
 int zoom_depth(WindowRecord *) { return 0; }
 void zoom_free_mappings(WindowRecord *) {}
 

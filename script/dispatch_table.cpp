@@ -223,7 +223,7 @@ class TextDrawingScope {
   TextDrawingScope &operator=(const TextDrawingScope &) = delete;
 
  private:
-  DrawPort *port_ = nullptr;
+  Port *port_ = nullptr;
   uint8_t saved_[4] = {};
   int16_t saved_cursor_ = 0;
   bool busy_ = false;

@@ -15,6 +15,7 @@
 
 #include "foundation/pstring.h"
 #include "foundation/stream.h"
+#include "graphics/color_spec.h"
 #include "print/print_config.h"
 
 struct CellExtBlock;     // sheet/cell_storage.h
@@ -79,14 +80,6 @@ struct SheetBounds {
   int16_t last_column;
 };
 constexpr int16_t BOUNDS_UNSET = -2;
-
-// A colour: red, green, blue and a flag byte.
-struct ColorSpec {
-  uint8_t red;
-  uint8_t green;
-  uint8_t blue;
-  uint8_t flag;
-};
 
 // A line of the sheet: outline, title, grid or page-break line.
 struct LineStyle {

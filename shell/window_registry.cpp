@@ -1,6 +1,7 @@
 #include "shell/window_registry.h"
 
 #include "foundation/memory.h"
+#include "graphics/port.h"
 #include "shell/event_window.h"
 #include "shell/window_kinds.h"
 
@@ -9,9 +10,12 @@ struct WindowRecord {
   WindowRecord *next;  // the window behind this one
   int kind;
   WorksheetDocument *document;
+  Port port;  // what the drawing device keeps for the window
 };
 
 WindowRecord *defining_window;
+
+Port *win_port(WindowRecord *window) { return &window->port; }
 
 namespace {
 WindowRecord *front_window;  // the registry, front first
@@ -22,6 +26,7 @@ WindowRecord *win_register(int kind, WorksheetDocument *document) {
   if (window == nullptr) return nullptr;
   window->kind = kind;
   window->document = document;
+  window->port.owner = window;
   window->next = front_window;
   front_window = window;
   return window;
@@ -31,6 +36,7 @@ void win_unregister(WindowRecord *window) {
   for (WindowRecord **link = &front_window; *link != nullptr; link = &(*link)->next) {
     if (*link == window) {
       *link = window->next;
+      if (dev_ops != nullptr && dev_ops->close_port != nullptr) dev_ops->close_port(&window->port);
       mem_free_and_null(&window);
       return;
     }

@@ -1,0 +1,3 @@
+#include "graphics/xdev_state.h"
+
+XDeviceState xdev;

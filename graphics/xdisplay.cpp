@@ -1,0 +1,3 @@
+#include "graphics/xdisplay.h"
+
+XDisplayFacts xdisplay;
