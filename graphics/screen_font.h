@@ -26,24 +26,30 @@ enum : uint8_t {
 // Port font kinds, metric sources and metric units.
 enum { FONT_KIND_X = 0, FONT_KIND_OUTLINE = 1 };
 enum { METRIC_SOURCE_OUTLINE = 2 };
-enum { METRIC_UNIT_PORT = 0, METRIC_UNIT_SCREEN = 1, METRIC_UNIT_ALTERNATE = 2, METRIC_UNIT_TWIPS = 3 };
+enum {
+  METRIC_UNIT_PORT = 0,
+  METRIC_UNIT_SCREEN = 1,
+  METRIC_UNIT_ALTERNATE = 2,
+  METRIC_UNIT_TWIPS = 3
+};
 
 // X fonts loaded at a time.
 constexpr int XFONT_LOADED_MAX = 50;
 
 // The device-wide text state: what the last font selection set.
 struct ScreenTextState {
-  XFontStruct *x_font;            // the current X font, or null
-  int16_t points;                 // its point size
-  int16_t underline_thickness;    // pixels
-  int16_t underline_position;     // pixels below the baseline
-  int16_t shadow_offset;          // pixels (X fonts); 100 font units (outline)
-  int16_t outline_adjust;         // 1 with the outline style
-  unsigned long text_pixel;       // the text colour's pixel
-  bool outline_last;              // the last font set was an outline font
+  XFontStruct *x_font;                // the current X font, or null
+  int16_t points;                     // its point size
+  int16_t underline_thickness;        // pixels
+  int16_t underline_position;         // pixels below the baseline
+  int16_t shadow_offset;              // pixels (X fonts); 100 font units (outline)
+  int16_t outline_adjust;             // 1 with the outline style
+  unsigned long text_pixel;           // the text colour's pixel
+  bool outline_last;                  // the last font set was an outline font
   bool outline_at_screen_resolution;  // outline fonts scale by the screen's dpi
-  int32_t size_fraction;          // hundredths of a point the zoomed device
-                                  // leaves for the next selection
+  int32_t size_fraction;              // hundredths of a point the zoomed device
+                                      // leaves for the next selection
+  int16_t char_widths[256];           // the X font's width of each internal code
 };
 extern ScreenTextState screen_text;
 

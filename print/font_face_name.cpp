@@ -51,6 +51,12 @@ const LenString *printer_font_lookup(const LenString *name) {
   return nullptr;
 }
 
+const LenString *printer_font_name(int index) {
+  const NamePair *pair = xfont_name_pairs;
+  for (; pair != nullptr && index > 0; index--) pair = pair->next;
+  return pair != nullptr && index == 0 ? pair->name : nullptr;
+}
+
 void printer_font_face_name(LenString *name, int style) {
   const LenString *base = printer_font_lookup(name);
   if (base == nullptr) base = printer_font_lookup(kHelvetica);
