@@ -25,6 +25,7 @@
 #include "print/pairlist.h"
 #include "script/arg_attributes.h"
 #include "shell/dialog_font.h"
+#include "shell/window_registry.h"
 
 ScreenTextState screen_text = {};
 XFontSize *xfont_loaded[XFONT_LOADED_MAX];
@@ -32,6 +33,10 @@ XFontSize *xfont_loaded[XFONT_LOADED_MAX];
 namespace {
 
 const LenString kHelvetica[] = "\x09Helvetica";
+// The worksheet layout bit of a port's layout flags: the window lays out
+// in units of its own, where X font sizes mean nothing.
+constexpr uint16_t kLayoutOwnUnits = 0x4;
+
 const LenString kCourier[] =
     "\x07"
     "Courier";
@@ -261,6 +266,31 @@ XFontSize *xfont_find(const LenString *name, int points) {
     if (size->points < points) below = size;
   }
   return below != nullptr ? below : family->sizes;
+}
+
+int16_t *xfont_sizes(const LenString *name, int32_t *count) {
+  // The active window is the port while the sizes are read: its layout
+  // decides whether sizes mean anything.
+  Port *saved = current_port;
+  if (WindowRecord *window = find_window(WIN_SELECT_ACTIVE)) device_set_port(window);
+  bool own_units = current_port != nullptr && (current_port->layout_flags & kLayoutOwnUnits);
+  const XFontSize *first = xfont_find(name, -1);
+  int16_t *sizes = nullptr;
+  *count = first == nullptr ? -1 : own_units ? 1 : 0;
+  for (const XFontSize *s = own_units ? nullptr : first; s != nullptr; s = s->next) (*count)++;
+  if (*count > 0) {
+    sizes = static_cast<int16_t *>(mem_alloc_zero(sizeof(int16_t) * *count));
+    int i = 0;
+    for (const XFontSize *s = own_units ? nullptr : first; sizes != nullptr && s != nullptr;
+         s = s->next)
+      sizes[i++] = s->points;
+    if (sizes == nullptr) *count = 0;
+  }
+  if (current_port != saved && saved != nullptr && dev_ops != nullptr &&
+      dev_ops->set_port != nullptr)
+    dev_ops->set_port(saved);
+  current_port = saved;
+  return sizes;
 }
 
 int font_allowed_styles(const LenString *name) {

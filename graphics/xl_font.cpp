@@ -108,5 +108,9 @@ bool xl_put_bitmap(Pixmap pixmap, GC gc, unsigned char *data, int width, int hei
 
 GC xl_create_bitmap_gc(Pixmap pixmap) {
   xl_count();
-  return XCreateGC(xdisplay.display, pixmap, 0, nullptr);
+  // Set bits of a one-bit image are drawn as 1.
+  XGCValues values;
+  values.foreground = 1;
+  values.background = 0;
+  return XCreateGC(xdisplay.display, pixmap, GCForeground | GCBackground, &values);
 }
