@@ -54,15 +54,17 @@ char **list_fonts(int message, const LenString *x_family, int resolution, char *
 }
 
 // Adds the family and each listed font with its point size (field 8, in
-// tenths). 0 when memory runs out.
+// tenths). A scalable font's template (size 0) is no size of its own. 0
+// when memory runs out.
 int add_family(const LenString *x_family, char **names, int count) {
   XFontFamily *family = xfont_family_add(x_family);
   if (family == nullptr) return 0;
   for (int i = 0; i < count; i++) {
     char field[16];
     xlfd_field(names[i], field, sizeof field, XLFD_FIELD_POINT_SIZE);
-    if (!xfont_size_add(static_cast<int>(strtol(field, nullptr, 10) / 10), names[i], family))
-      return 0;
+    long tenths = strtol(field, nullptr, 10);
+    if (tenths < 10 || tenths > 10 * INT16_MAX) continue;
+    if (!xfont_size_add(static_cast<int>(tenths / 10), names[i], family)) return 0;
   }
   return 1;
 }
@@ -71,7 +73,7 @@ int add_family(const LenString *x_family, char **names, int count) {
 
 int font_list_init() {
   if (!font_list_load()) {
-    fputs(msgfile_cstr(MSG_FONT_LIST_FAILED), stderr);
+    fprintf(stderr, "%s\n", msgfile_cstr(MSG_FONT_LIST_FAILED));
     return 0;
   }
   free_families();
@@ -90,7 +92,7 @@ int font_list_init() {
       if (names == nullptr) {
         char message[1024];
         format_text(message, sizeof message, msgfile_cstr(MSG_NO_X_FONT), pattern, pair->name);
-        fputs(message, stderr);
+        fprintf(stderr, "%s\n", message);
         return 0;
       }
       // Found at another resolution: the following families try the other one.

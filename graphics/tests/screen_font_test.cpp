@@ -27,7 +27,6 @@
 #include "graphics/xdisplay.h"
 #include "graphics/xlayer.h"
 #include "print/outline_engine.h"
-#include "testsupport/xvfb_fixture.h"
 
 namespace {
 
@@ -46,19 +45,8 @@ class ScreenFontTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     load_font_messages();
-    ASSERT_TRUE(xvfb_use(XVFB_TRUECOLOR));
-    Display *d = XOpenDisplay(xvfb_display(XVFB_TRUECOLOR));
-    ASSERT_NE(d, nullptr);
-    int screen = DefaultScreen(d);
-    xdisplay.display = d;
-    xdisplay.screen = screen;
-    xdisplay.root = RootWindow(d, screen);
-    xdisplay.visual = DefaultVisual(d, screen);
-    xdisplay.visual_class = xdisplay.visual->c_class;
-    xdisplay.depth = DefaultDepth(d, screen);
-    xdisplay.black_pixel = BlackPixel(d, screen);
-    xdisplay.white_pixel = WhitePixel(d, screen);
-    xdisplay.dpi_x = xdisplay.dpi_y = 96;
+    ASSERT_TRUE(font_test_use_display());
+    Display *d = xdisplay.display;
     pixmap_ = XCreatePixmap(d, xdisplay.root, kWidth, kHeight, xdisplay.depth);
     xdev.gc[GC_TEXT] = XCreateGC(d, pixmap_, 0, nullptr);
     setenv("VORLA_FONTDIR", kUrwFontDir, 1);
@@ -70,8 +58,6 @@ class ScreenFontTest : public ::testing::Test {
     XFreeGC(xdisplay.display, xdev.gc[GC_TEXT]);
     xdev.gc[GC_TEXT] = nullptr;
     XFreePixmap(xdisplay.display, pixmap_);
-    XCloseDisplay(xdisplay.display);
-    xdisplay.display = nullptr;
     startup_globals.search_dir = nullptr;
   }
   void SetUp() override {
