@@ -1,6 +1,7 @@
 // Text width (DeviceOps slot 14), the layout hot path: a million short
 // texts measured in an X font and with outline metrics on a private Xvfb.
 // Widths come from in-memory tables: the X request counter must not move.
+// Also the font catalogues' share of the device's start-up.
 #include <X11/Xlib.h>
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -100,7 +101,18 @@ void BM_TextWidthOutlineMetrics(benchmark::State &state) {
   text_width_run(state, METRIC_SOURCE_OUTLINE);
 }
 
+// Both font catalogues, as the device's start-up builds them: the name
+// pair files, 35 AFM files and one font listing per X family.
+void BM_FontListInit(benchmark::State &state) {
+  if (!fonts_ready()) {
+    state.SkipWithError("no X server or no fonts");
+    return;
+  }
+  for (auto _ : state) benchmark::DoNotOptimize(font_list_init());
+}
+
 }  // namespace
 
+BENCHMARK(BM_FontListInit)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TextWidthXFont)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TextWidthOutlineMetrics)->Unit(benchmark::kMillisecond);
