@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "foundation/chartables.h"
+#include "foundation/intl.h"
 #include "foundation/memory.h"
 #include "foundation/startup_globals.h"
 #include "graphics/afm.h"
@@ -148,6 +149,23 @@ TEST_F(ScreenFontTest, StylesPickTheFaceAndUnknownFamiliesFallBackToHelvetica) {
   ASSERT_EQ(select("NoSuchFamily", 12), 1);
   EXPECT_NE(current_x_font().find("-adobe-helvetica-medium-r-normal--"), std::string::npos);
   EXPECT_EQ(text_of(port_.font_name), "NoSuchFamily");
+}
+
+TEST_F(ScreenFontTest, TheSubstitutionListRenamesAndRestyles) {
+  // Arial is drawn as bold Times; Plain as Courier only when neither bold
+  // nor italic is asked for.
+  ASSERT_EQ(font_subst_add(PStr("Arial").b, PStr("Times-Roman").b, nullptr, PStr("B").b), 1);
+  ASSERT_EQ(font_subst_add(PStr("Plain").b, PStr("Courier").b, PStr("bi").b, nullptr), 1);
+  ASSERT_EQ(select("arial", 12), 1);
+  EXPECT_EQ(text_of(port_.font_name), "Times-Roman");
+  EXPECT_EQ(port_.font_style, FONT_STYLE_BOLD);
+  EXPECT_NE(current_x_font().find("-adobe-times-bold-r-normal--"), std::string::npos);
+  ASSERT_EQ(select("Plain", 12), 1);
+  EXPECT_NE(current_x_font().find("-adobe-courier-medium-r-normal--"), std::string::npos);
+  ASSERT_EQ(select("Plain", 12, FONT_STYLE_ITALIC), 1);
+  EXPECT_EQ(text_of(port_.font_name), "Plain");
+  EXPECT_NE(current_x_font().find("-adobe-helvetica-medium-o-normal--"), std::string::npos);
+  font_subst_free_all();
 }
 
 TEST_F(ScreenFontTest, CourierLosesTheOutlineStyle) {
