@@ -7,6 +7,7 @@
 #include "docfile/docio.h"
 #include "docfile/import_services.h"
 #include "docfile/native_reader.h"
+#include "docfile/open_after_read.h"
 #include "docfile/open_state.h"
 #include "formats/foreign_import.h"
 #include "foundation/byteorder.h"
@@ -119,6 +120,7 @@ int read_native(Detection *d, int version) {
     if (!native_reader_errors) report_error(ERR_NATIVE_READ_FAILED);
     return DETECT_FAILED;
   }
+  open_after_native_read(doc);
   stream_unlock(&doc->stream);
   stream_seek(&doc->stream, 0);
   return DETECT_READ;

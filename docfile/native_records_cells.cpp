@@ -12,9 +12,11 @@
 #include "foundation/chartables.h"
 #include "foundation/errors.h"
 #include "foundation/memory.h"
+#include "script/format_table.h"
 #include "sheet/cell_storage.h"
 #include "sheet/datum.h"
 #include "sheet/document.h"
+#include "sheet/format_intern.h"
 #include "shell/user_interrupt.h"
 
 namespace {
@@ -134,7 +136,6 @@ int read_formula_index(RowReader *r, CellExtRecord *ext) {
   return index_sound(ext->formula, r->document->formula_slot_count);
 }
 
-// A cell of kind 2 to 6: its value record from the document's pools.
 // A cell of kind 2 to 6: its value record from the document's pools. The
 // slot takes its state only with the record, so that a failed read
 // leaves a cell the document can release.
@@ -161,6 +162,34 @@ int read_valued_cell(RowReader *r, CellSlot *slot, uint8_t state) {
   return 0;
 }
 
+// A cell of kind 1: its format and style in the slot.
+int read_blank_cell(RowReader *r, CellSlot *slot, uint8_t state) {
+  int16_t format = 0;
+  int16_t style = 0;
+  if (!body_get_i16(&r->in, &format) || !body_get_i16(&r->in, &style)) return 0;
+  slot->payload.own = CellOwnFormat{static_cast<uint16_t>(format), static_cast<uint16_t>(style)};
+  slot->state = state;
+  return style_sound(slot->payload.own.style, r->document->format_count);
+}
+
+// Version 1 keeps a cell's style bits in its attribute byte: they move
+// into the cell's style, as a copy of that style with these bits. A
+// style the table lacks (recovery repairs it later) takes nothing.
+int merge_old_attributes(WorksheetDocument *document, CellSlot *slot) {
+  const uint8_t attributes = slot->marks;
+  slot->marks = 0;
+  uint16_t *style =
+      cell_kind(slot->state) > CELL_BLANK ? &slot->payload.ext->style : &slot->payload.own.style;
+  if (*style >= document->format_count) return 1;
+  FormatEntry merged = document->formats[*style];
+  merged.style_bits = attributes;
+  uint16_t index = 0;
+  if (!doc_format_intern(document, &merged, &index)) return 0;
+  doc_format_release(document, *style);
+  *style = index;
+  return 1;
+}
+
 int read_cell(RowReader *r, CellSlot *slot) {
   uint8_t state = 0;
   if (!body_get_u8(&r->in, &state)) return 0;
@@ -173,13 +202,10 @@ int read_cell(RowReader *r, CellSlot *slot) {
   r->document->cell_count++;
   r->entry->cell_count++;
   if (!body_get_u8(&r->in, &slot->marks) || !read_link(r, slot)) return 0;
-  if (kind != CELL_BLANK) return read_valued_cell(r, slot, state);
-  int16_t format = 0;
-  int16_t style = 0;
-  if (!body_get_i16(&r->in, &format) || !body_get_i16(&r->in, &style)) return 0;
-  slot->payload.own = CellOwnFormat{static_cast<uint16_t>(format), static_cast<uint16_t>(style)};
-  slot->state = state;
-  return style_sound(slot->payload.own.style, r->document->format_count);
+  const int read =
+      kind == CELL_BLANK ? read_blank_cell(r, slot, state) : read_valued_cell(r, slot, state);
+  if (!read) return 0;
+  return r->version != NATIVE_V1 || slot->marks == 0 || merge_old_attributes(r->document, slot);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "data/messages.h"
 #include "docfile/detect_file_type.h"
 #include "docfile/native_reader.h"
+#include "docfile/open_stamps.h"
 #include "docfile/open_state.h"
 #include "foundation/errors.h"
 #include "foundation/filesys.h"
@@ -191,6 +192,7 @@ struct OpenRun {
   WorksheetDocument *main;
   WorksheetDocument *asker;  // the document whose links a refresh serves
   int detected;              // the main file's detection result
+  bool stamp;                // the main document is to be stamped now
 };
 
 const LenString *entry_file(const PendingOpenEntry &e) {
@@ -242,8 +244,12 @@ bool read_entry(OpenRun *run, int index, int pass) {
   if (detected_format != FORMAT_NATIVE) return true;
   e.document = read;
   rebind_links();
-  if (pass == SHOW_PASS)
+  if (pass == SHOW_PASS) {
+    e.flags |= PENDING_READ;
+    open_stamps_compare(read, run->main, &run->stamp);
+    open_stamps_formulas(read, &run->stamp);
     return run->link_mode == LINKS_IGNORE || add_unbound_links(read, PENDING_SHOW);
+  }
   const bool refreshed = refresh_links(e, read, run->asker);
   e.document = nullptr;
   doc_free(read, 1);
@@ -287,7 +293,8 @@ bool read_main(OpenRun *run, const LenString *path, int open_flags, bool *links)
   }
   PendingOpenEntry &first = pending_open.entries[pending_open.count - 1];
   first.document = run->main;
-  first.flags |= PENDING_DONE;
+  first.flags |= PENDING_DONE | PENDING_READ;
+  open_stamps_formulas(run->main, &run->stamp);
   run->link_mode = (open_flags & OPEN_ALL_LINKED) ? int{LINKS_FOLLOW} : doc_link_mode(run->main);
   *links = !native_recovery_mode;
   return !*links || run->link_mode == LINKS_IGNORE || add_unbound_links(run->main, PENDING_SHOW);
@@ -385,7 +392,8 @@ int open_document(const LenString *path, ScriptObject **result_slot, int open_fl
   OpenFrame frame{current_sheet_window, current_document, current_sheet,
                   current_row,          current_column,   pending_open};
   pending_open = PendingOpenList{};
-  OpenRun run{LINKS_FOLLOW, import_kind, type_code, options, nullptr, nullptr, DETECT_READ};
+  OpenRun run{LINKS_FOLLOW, import_kind, type_code,   options,
+              nullptr,      nullptr,     DETECT_READ, open_stamp_setting != 0};
   const bool refresh = (open_flags & (OPEN_REFRESH_LINKS | OPEN_REFRESH_FROM_FILE)) != 0;
   bool ok;
   bool links = refresh;
@@ -396,6 +404,7 @@ int open_document(const LenString *path, ScriptObject **result_slot, int open_fl
   }
   if (ok && links && !refresh) ok = run_pass(&run, SHOW_PASS);
   if (ok && links) ok = run_pass(&run, REFRESH_PASS);
+  if (ok && !refresh && run.main != nullptr) open_stamps_settle(run.main, pending_open, run.stamp);
   free_list(&pending_open);
   pending_open = frame.outer;
   const bool imported = !refresh && detected_format != FORMAT_NATIVE;

@@ -31,6 +31,7 @@ enum : uint16_t {
   PENDING_SHOW = 0x1,     // open as a linked document (pass 1)
   PENDING_REFRESH = 0x2,  // read in pass 2 only to refresh link values
   PENDING_DONE = 0x4,     // read or refused: never opened again
+  PENDING_READ = 0x8,     // its document was read by this open and is kept
 };
 
 // One file the running open has to do with.

@@ -203,6 +203,11 @@ int32_t recalc_queue_move(WorksheetDocument *document, int queue, int32_t index,
 // `stamp`; with `mark_volatile` a consistent document also marks its
 // formulas carrying FORMULA_FLAG_DOCUMENT dirty.
 void doc_note_change(WorksheetDocument *document, double stamp, int mark_volatile);
+// The stamp as the file layer gives it: a document opened together with
+// linked documents that changed since it was saved takes `time` as its
+// change stamp, as doc_note_change does (modified, to be recalculated,
+// the time carried through its links).
+void doc_stamp_time(WorksheetDocument *document, double time, int mark_volatile);
 
 // Links
 

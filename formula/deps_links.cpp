@@ -107,3 +107,7 @@ void doc_note_change(WorksheetDocument *document, double stamp, int mark_volatil
     dep_index_walk_all(document);
   }
 }
+
+void doc_stamp_time(WorksheetDocument *document, double time, int mark_volatile) {
+  doc_note_change(document, time, mark_volatile);
+}

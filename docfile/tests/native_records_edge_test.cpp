@@ -9,8 +9,10 @@
 #include <random>
 #include <string>
 
+#include "data/messages.h"
 #include "docfile/tests/native_records_document.h"
 #include "docfile/tests/serializer_fixture.h"
+#include "sheet/format_intern.h"
 
 namespace {
 
@@ -197,6 +199,51 @@ TEST_F(RecordEdgeTest, Version3ShortLongTextsComeBackShort) {
   EXPECT_EQ(cell_kind(cell_slot_find(doc_, 0, 0, 0)->state), CELL_SHORT_TEXT);
   ASSERT_EQ(read_row(span(0, 0) + v3_head + text("ninechars"), 1, NATIVE_V3), 1);
   EXPECT_EQ(cell_kind(cell_slot_find(doc_, 0, 1, 0)->state), CELL_LONG_TEXT);
+}
+
+// Version 1 cells carry their style bits in the attribute byte; they move
+// into a style of their own, shared by the cells with the same bits.
+TEST_F(RecordEdgeTest, Version1AttributeBytesMoveIntoTheStyle) {
+  doc_->formats[1].font_name = records_test::dup_text("Courier");
+  doc_->formats[1].font_size = 12;
+  doc_->formats[1].ref_count = 3;
+  const Bytes number = Bytes(8, 0);
+  const Bytes body = span(0, 2) +                                                       //
+                     Bytes{CELL_NUMBER, 0x05} + le16(0) + le16(1) + le16(0) + number +  //
+                     Bytes{CELL_BLANK, 0x05} + le16(0) + le16(1) +                      //
+                     Bytes{CELL_NUMBER, 0} + le16(0) + le16(1) + le16(0) + number;
+  ASSERT_EQ(read_row(body, 0, NATIVE_V1), 1);
+  const CellSlot *number_cell = cell_slot_find(doc_, 0, 0, 0);
+  const CellSlot *blank_cell = cell_slot_find(doc_, 0, 0, 1);
+  const CellSlot *plain_cell = cell_slot_find(doc_, 0, 0, 2);
+  EXPECT_EQ(number_cell->payload.ext->style, 2);
+  EXPECT_EQ(blank_cell->payload.own.style, 2);
+  EXPECT_EQ(plain_cell->payload.ext->style, 1);
+  EXPECT_EQ(number_cell->marks | blank_cell->marks | plain_cell->marks, 0);
+  ASSERT_EQ(doc_->format_count, 3);
+  const FormatEntry &merged = doc_->formats[2];
+  EXPECT_EQ(merged.style_bits, 0x05);
+  EXPECT_EQ(merged.font_size, 12);
+  EXPECT_EQ(from_pstr(merged.font_name), "Courier");
+  EXPECT_EQ(merged.ref_count, 2);
+  EXPECT_EQ(doc_->formats[1].ref_count, 1);
+
+  // Version 2 keeps the byte as it is.
+  const Bytes v2 = span(0, 0) + Bytes{CELL_BLANK, 0x05} + le16(0) + le16(1);
+  ASSERT_EQ(read_row(v2, 1, NATIVE_V2), 1);
+  EXPECT_EQ(cell_slot_find(doc_, 0, 1, 0)->marks, 0x05);
+  EXPECT_EQ(cell_slot_find(doc_, 0, 1, 0)->payload.own.style, 1);
+  EXPECT_EQ(doc_->format_count, 3);
+}
+
+// A version 1 style that cannot be added fails the row.
+TEST_F(RecordEdgeTest, Version1AttributeByteIntoAFullStyleTableFails) {
+  ASSERT_EQ(install_test_formats(doc_, FORMAT_TABLE_MAX), 1);
+  for (int i = 0; i < FORMAT_TABLE_MAX; i++) doc_->formats[i].ref_count = 1;
+  const Bytes body = span(0, 0) + Bytes{CELL_BLANK, 0x01} + le16(0) + le16(1);
+  EXPECT_EQ(read_row(body, 0, NATIVE_V1), 0);
+  EXPECT_EQ(pending_error.pending_code, ERR_TOO_MANY_FORMATS);
+  EXPECT_EQ(doc_->format_count, FORMAT_TABLE_MAX);
 }
 
 // Tables

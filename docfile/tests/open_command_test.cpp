@@ -122,6 +122,13 @@ TEST_F(OpenCommandTest, RevertReadsTheFileAgain) {
   ASSERT_EQ(run("OPEN " + quoted(native("a.vpd"))), 1);
   WorksheetDocument *before = current_document;
   before->modified = 1;
+  // Without a box the question answers no: the changes stay.
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(run("OPEN REVERT"), 0);
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(current_document, before);
+  EXPECT_EQ(before->modified, 1);
+  before->modified = 0;
   ASSERT_EQ(run("OPEN REVERT"), 1);
   EXPECT_EQ(current_name(), "a.vpd");
   EXPECT_EQ(documents_open(), 1);

@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -66,9 +67,11 @@ class OpenFilesTest : public BuiltCommandsTest {
   // Writes a native file `name` (version `version`) of a new document
   // that links to `links` (file name, full path; an empty path for none)
   // with link mode `mode`, through the program's own writer; its path.
+  // `setup` may change the document before it is written.
   std::string write_native(const std::string &name,
                            const std::vector<std::pair<std::string, std::string>> &links = {},
-                           int mode = 0, int version = 10) {
+                           int mode = 0, int version = 10,
+                           const std::function<void(WorksheetDocument *)> &setup = nullptr) {
     const std::string path = dir_ + "/" + name;
     LenString buf[PSTR_MAX_LEN + 2];
     WorksheetDocument *d = nullptr;
@@ -82,6 +85,7 @@ class OpenFilesTest : public BuiltCommandsTest {
       }
     }
     d->reserved17 = static_cast<int16_t>(mode);  // the link mode
+    if (setup) setup(d);
     current_document = d;
     EXPECT_EQ(write_native_document(nullptr, version), 1) << pending_error.pending_code;
     current_document = current;

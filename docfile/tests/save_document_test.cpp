@@ -202,14 +202,14 @@ TEST_F(SaveDocumentTest, ClosingTheLastWindowOfAModifiedDocumentAsks) {
   ASSERT_EQ(enter("A1", "1"), 1);
   doc_->modified = 1;
   testing::internal::CaptureStderr();
-  // Without a box the first button answers: save, then close.
-  EXPECT_EQ(worksheet_window_close(window_, 0), 1);
+  // Without a box the save question answers cancel: nothing is written and
+  // the window stays open with its changes.
+  EXPECT_EQ(worksheet_window_close(window_, 0), 0);
   EXPECT_NE(testing::internal::GetCapturedStderr().find("book.vls"), std::string::npos);
-  EXPECT_EQ(head("book.vls"), "VRLAVLSS0300");
-  EXPECT_FALSE(is_window_of_type(window_, WINDOW_TYPE_MAIN));
-  window_ = nullptr;
-  EXPECT_FALSE(doc_is_open(doc_));
-  ASSERT_EQ(new_test_document("Book", 1, &doc_), 1);  // for the fixture to free
+  EXPECT_TRUE(files().empty());
+  EXPECT_TRUE(is_window_of_type(window_, WINDOW_TYPE_MAIN));
+  EXPECT_TRUE(doc_is_open(doc_));
+  EXPECT_EQ(doc_->modified, 1);
 }
 
 TEST_F(SaveDocumentTest, TheStatementsRunTheirSubcommands) {

@@ -1,0 +1,11 @@
+#include "docfile/open_after_read.h"
+
+#include "docfile/save_document.h"
+#include "sheet/document.h"
+#include "sheetwin/autosave.h"
+
+void open_after_native_read(WorksheetDocument *document) {
+  document->file_backed = 1;
+  doc_retitle_scripts(document);
+  doc_arm_autosave(document);
+}
