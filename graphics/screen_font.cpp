@@ -191,11 +191,8 @@ int16_t x_char_width(const XFontStruct *font, unsigned c) {
 
 int xdev_set_font(const FontRequest *request) {
   Port *port = current_port;
-  if (port == nullptr || request == nullptr) return 0;
-  if (port->font_name == nullptr) {
-    port->font_name = static_cast<LenString *>(mem_alloc_zero(PSTR_MAX_LEN + 2));
-    if (port->font_name == nullptr) return 0;
-  }
+  // An open port has its font-name buffer.
+  if (port == nullptr || request == nullptr || port->font_name == nullptr) return 0;
   if (port->cached_font == -1 ||
       color_spec_rgb(port->text_color) != color_spec_rgb(request->text_color)) {
     port->text_color = request->text_color;
@@ -245,7 +242,7 @@ void xfont_select(const LenString *face, int points) {
     for (int c = 0; c < 256; c++)
       screen_text.char_widths[c] = x_char_width(node->x_font, InternalToDisplayTable[c]);
   }
-  if (dialog_font == nullptr) dialog_font = node->x_font;
+  if (dialog_x_font == nullptr) dialog_x_font = node->x_font;
 }
 
 XFontSize *xfont_find(const LenString *name, int points) {
@@ -314,5 +311,5 @@ void font_free_all() {
     node = nullptr;
   }
   screen_text.x_font = nullptr;
-  dialog_font = nullptr;
+  dialog_x_font = nullptr;
 }

@@ -7,6 +7,6 @@
 #include <X11/Xlib.h>
 
 // Null until the first X font is loaded.
-extern XFontStruct *dialog_font;
+extern XFontStruct *dialog_x_font;
 
 #endif
