@@ -88,7 +88,7 @@ void set_text_context_font(const XFontStruct *font) {
   sent.font = font->fid;
 }
 
-// Step 7: the X font and the metrics of the port in screen pixels.
+// Drawing with X fonts: the X font and the metrics of the port in screen pixels.
 void select_x_font(Port *port, const LenString *face, int32_t s, uint8_t style) {
   xfont_select(face, static_cast<int>(s / 100.0 + 0.5));
   const XFontStruct *font = screen_text.x_font;
@@ -128,7 +128,7 @@ OutlineFontRecord *find_outline_font(const LenString *face) {
   return outline_fonts;
 }
 
-// Step 8: the outline font record of the face, loaded; when the port
+// Outline fonts: the outline font record of the face, loaded; when the port
 // draws with it, the engine set up at the size. 0 when either fails.
 int select_outline_font(Port *port, const LenString *face, int32_t s, uint8_t style) {
   OutlineFontRecord *record = find_outline_font(face);
