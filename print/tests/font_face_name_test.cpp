@@ -6,6 +6,7 @@
 
 #include "foundation/memory.h"
 #include "graphics/font_list.h"
+#include "graphics/screen_font.h"
 #include "print/pairlist.h"
 
 namespace {
@@ -88,6 +89,24 @@ TEST_F(FontFaceNameTest, WithoutHelveticaTheFirstFaceServes) {
   use_faces(faces, std::size(faces));
   EXPECT_EQ(face("Unknown", 0), "Times-Roman");
   EXPECT_EQ(face("Unknown", 1), "Times-Bold");
+}
+
+TEST_F(FontFaceNameTest, PrinterFontMatchTakesTheFirstEntryThatBeginsTheName) {
+  const char *const names[] = {"Helvetica", "Times*", "*"};
+  use_faces(names, 2);
+  auto match = [](const char *name) {
+    LenString text[PSTR_MAX_LEN + 2];
+    return printer_font_match(c_to_pstr(name, text));
+  };
+  EXPECT_EQ(match("helvetica"), 3);
+  EXPECT_EQ(match("Helvetica-Bold"), 3);
+  EXPECT_EQ(match("Times-Roman"), 2);
+  EXPECT_EQ(match("Time"), -1);
+  EXPECT_EQ(match("Courier"), -1);
+  name_pairs_free(xfont_name_pairs);
+  xfont_name_pairs = nullptr;
+  use_faces(names, 3);
+  EXPECT_EQ(match("Courier"), 2);
 }
 
 TEST_F(FontFaceNameTest, WithoutAnyFaceHelveticaStays) {
