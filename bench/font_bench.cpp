@@ -4,18 +4,16 @@
 // Also the font catalogues' share of the device's start-up.
 #include <X11/Xlib.h>
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
-#include "foundation/messages.h"
-#include "foundation/startup_globals.h"
 #include "graphics/device.h"
 #include "graphics/font_list.h"
 #include "graphics/port.h"
 #include "graphics/screen_font.h"
+#include "graphics/tests/device_fixture.h"
 #include "graphics/xdev_ops.h"
 #include "graphics/xdisplay.h"
 #include "graphics/xlayer.h"
@@ -28,29 +26,17 @@ constexpr int kTexts = 1000000;
 Port bench_port;
 LenString bench_font_name[PSTR_MAX_LEN + 2];
 
-// Opens the display and builds the font lists once; false when no X
-// server or no font could be had.
+// Starts the device (which builds the font lists) once and makes a port
+// current; false when no X server or no font could be had.
 bool fonts_ready() {
   static int ready = -1;
   if (ready >= 0) return ready == 1;
   ready = 0;
-  LenString name[PSTR_MAX_LEN + 2];
-  if (!load_message_file(c_to_pstr(VORLA_BUILD_DATA_DIR "/msgs.dat", name))) return false;
-  const char *display_name = xvfb_display(XVFB_TRUECOLOR);
-  Display *d = display_name != nullptr ? XOpenDisplay(display_name) : nullptr;
-  if (d == nullptr) return false;
-  xdisplay.display = d;
-  xdisplay.screen = DefaultScreen(d);
-  xdisplay.root = RootWindow(d, xdisplay.screen);
-  xdisplay.visual = DefaultVisual(d, xdisplay.screen);
-  xdisplay.depth = DefaultDepth(d, xdisplay.screen);
-  xdisplay.dpi_x = xdisplay.dpi_y = 96;
-  setenv("VORLA_FONTDIR", "/usr/share/fonts/type1/urw-base35", 1);
-  startup_globals.search_dir = const_cast<char *>(VORLA_BUILD_DATA_DIR);
-  if (!font_list_init()) return false;
+  if (!test_device_start(XVFB_TRUECOLOR)) return false;
   bench_port.font_name = bench_font_name;
   bench_port.cached_font = -1;
-  bench_port.resolution_x = bench_port.resolution_y = 96;
+  bench_port.resolution_x = xdisplay.dpi_x;
+  bench_port.resolution_y = xdisplay.dpi_y;
   bench_port.zoom_percent = 100;
   current_port = &bench_port;
   ready = 1;
@@ -72,10 +58,11 @@ std::vector<std::vector<LenString>> bench_texts() {
 }
 
 void text_width_run(benchmark::State &state, int16_t metric_source) {
-  if (!fonts_ready()) {
+  if (!fonts_ready() || !test_device_start(XVFB_TRUECOLOR)) {
     state.SkipWithError("no X server or no fonts");
     return;
   }
+  current_port = &bench_port;
   bench_port.metric_source = metric_source;
   bench_port.cached_font = -1;
   LenString family[] = "\x09Helvetica";
@@ -109,6 +96,8 @@ void BM_FontListInit(benchmark::State &state) {
     return;
   }
   for (auto _ : state) benchmark::DoNotOptimize(font_list_init());
+  // The device's fonts went with the old lists.
+  test_device_stop();
 }
 
 }  // namespace

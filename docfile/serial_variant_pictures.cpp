@@ -3,6 +3,7 @@
 // first element alone before.
 #include "docfile/serial_variant.h"
 #include "foundation/memory.h"
+#include "graphics/img_decode.h"
 #include "graphics/pict_record.h"
 
 namespace {
@@ -42,7 +43,7 @@ int read_element(RecCall *call, PictRecord *picture) {
   auto *element = static_cast<PictElement *>(mem_alloc_zero(sizeof(PictElement)));
   if (element == nullptr) return 0;
   if (!rvar_nested_read(call, element, &rvar_picture_element_binding, 1)) {
-    mem_free_and_null(&element->data);
+    pict_element_free(element);
     mem_free_and_null(&element);
     return 0;
   }
@@ -55,12 +56,10 @@ int read_element(RecCall *call, PictRecord *picture) {
 void decode_stored(PictRecord *picture) {
   const PictElement *stored = find_element(picture, PICT_KIND_STORED);
   if (stored == nullptr || pict_has_bitmap(picture)) return;
-  PictElement *image = img_decode_memory(stored->data, stored->length);
-  if (image == nullptr) {
+  if (img_decode_memory(picture, static_cast<const uint8_t *>(stored->data), stored->length) !=
+      IMG_OK) {
     picture->flags |= PICT_STORED_ONLY;
-    return;
   }
-  pict_append_element(picture, image);
 }
 
 }  // namespace

@@ -127,4 +127,10 @@ extern UpdateRegionOps *update_ops;
 // update-region table.
 void dev_select(int n);
 
+// Conveniences over the current table: a solid pen (5 twips on white), a
+// solid fill on white, and a line from the first point to the second.
+void gfx_set_pen_color(uint32_t rgb);
+void gfx_set_fill_color(uint32_t rgb);
+int gfx_draw_line(int32_t v1, int32_t h1, int32_t v2, int32_t h2);
+
 #endif

@@ -12,7 +12,10 @@
 #include "graphics/screen_font.h"
 #include "graphics/screen_font_impl.h"
 #include "graphics/xdisplay.h"
+#include "graphics/xl_core.h"
+#include "graphics/xl_draw.h"
 #include "graphics/xl_font.h"
+#include "graphics/xl_image.h"
 
 namespace {
 
@@ -35,7 +38,8 @@ GC bitmap_gc = nullptr;
 void set_pixel(BitImage *image, int x, int y, bool shadow) {
   if (x < 0 || y < 0 || x >= image->width || y >= image->height) return;
   if (shadow && ((x + y) & 1) == 0) return;
-  image->data[y * image->bytes_per_line + (x >> 3)] |= static_cast<uint8_t>(1u << (x & 7));
+  int bit = image->msb_first ? 7 - (x & 7) : x & 7;
+  image->data[y * image->bytes_per_line + (x >> 3)] |= static_cast<uint8_t>(1u << bit);
 }
 
 // The text's layout in pixels at the port's horizontal resolution.
@@ -70,25 +74,31 @@ void set_glyphs(BitImage *image, const OutlineFontRecord &r, const unsigned char
   }
 }
 
-// Fills the text's rectangle at (x, y) through the image. False when the
-// image or the stipple cannot be had.
-bool fill_through_image(Drawable drawable, GC gc, const BitImage &image, int x, int y,
+// Fills the text's rectangle at (x, y) through the image (from its
+// column kMargin). False when the stipple cannot be had.
+bool fill_through_image(Drawable drawable, GC gc, XImage *image, int x, int y,
                         const OutlineLayout &l, unsigned long color) {
   Pixmap stipple = 0;
-  if (!stipple_scratch_reserve(image.width - kMargin, image.height, &stipple)) return false;
-  if (bitmap_gc == nullptr) bitmap_gc = xl_create_bitmap_gc(stipple);
-  if (bitmap_gc == nullptr || !xl_put_bitmap(stipple, bitmap_gc, image.data, image.width,
-                                             image.height, image.bytes_per_line, kMargin))
-    return false;
-  int top = y - l.ascent - (kMargin - 1);
+  int width = image->width - kMargin;
+  if (!stipple_scratch_reserve(width, image->height, &stipple)) return false;
+  if (bitmap_gc == nullptr) {
+    // Set bits of a one-bit image are drawn as 1.
+    XGCValues values;
+    values.foreground = 1;
+    values.background = 0;
+    bitmap_gc = xl_create_gc(stipple, GCForeground | GCBackground, &values);
+    if (bitmap_gc == nullptr) return false;
+  }
+  xl_put_image(stipple, bitmap_gc, image, kMargin, 0, 0, 0, width, image->height);
   // The stipple lies at the rectangle; the context's origin is put back
   // for the patterns of other drawing.
+  int top = y - l.ascent - (kMargin - 1);
   int saved_x = 0, saved_y = 0;
-  xl_font_get_ts_origin(gc, &saved_x, &saved_y);
-  xl_font_set_ts_origin(gc, x, top);
+  xl_get_ts_origin(gc, &saved_x, &saved_y);
+  xl_set_ts_origin(gc, x, top);
   text_prepare_gc(gc, color, color, stipple);
-  xl_font_fill_rect(drawable, gc, x, top, l.width + kMargin, l.height + 2 * kMargin);
-  xl_font_set_ts_origin(gc, saved_x, saved_y);
+  xl_fill_rectangle(drawable, gc, x, top, l.width + kMargin, l.height + 2 * kMargin);
+  xl_set_ts_origin(gc, saved_x, saved_y);
   return true;
 }
 
@@ -97,15 +107,15 @@ bool fill_through_image(Drawable drawable, GC gc, const BitImage &image, int x, 
 bool draw_outline_pass(Drawable drawable, GC gc, int x, int y, const OutlineFontRecord &r,
                        const unsigned char *text, int length, const OutlineLayout &l,
                        unsigned long color, unsigned long background, bool shadow) {
-  BitImage image{nullptr, l.width + 2 * kMargin, l.height + 2 * kMargin, 0};
-  if (image.width > kMaxImageSide || image.height > kMaxImageSide) return false;
-  image.bytes_per_line = (image.width + 7) / 8;
-  image.data = static_cast<uint8_t *>(
-      mem_alloc_zero_quiet(static_cast<size_t>(image.bytes_per_line) * image.height));
-  if (image.data == nullptr) return false;
+  int width = l.width + 2 * kMargin, height = l.height + 2 * kMargin;
+  if (width > kMaxImageSide || height > kMaxImageSide) return false;
+  XImage *ximage = xl_create_bitmap_image(width, height);
+  if (ximage == nullptr) return false;
+  BitImage image{reinterpret_cast<uint8_t *>(ximage->data), width, height, ximage->bytes_per_line,
+                 ximage->bitmap_bit_order == MSBFirst};
   set_glyphs(&image, r, text, length, l.ascent, shadow);
-  bool drawn = fill_through_image(drawable, gc, image, x, y, l, color);
-  mem_free_and_null(&image.data);
+  bool drawn = fill_through_image(drawable, gc, ximage, x, y, l, color);
+  xl_destroy_image(ximage);
   uint8_t style = current_port->font_style;
   if (drawn && (style & FONT_STYLE_UNDERLINE)) {
     Pixmap stipple = shadow ? pattern_bitmap(kShadowStipple) : 0;
@@ -174,12 +184,22 @@ int stipple_scratch_reserve(int width, int height, Pixmap *pixmap) {
     s.width = static_cast<int>((width / best_width + 1) * best_width);
     s.height = static_cast<int>((height / best_height + 1) * best_height);
     s.pixmap = s.width <= kMaxImageSide && s.height <= kMaxImageSide
-                   ? xl_create_bitmap(s.width, s.height)
+                   ? xl_create_pixmap(s.width, s.height, 1)
                    : 0;
     if (s.pixmap == 0) s.width = s.height = 0;
   }
   *pixmap = s.pixmap;
   return s.pixmap != 0;
+}
+
+void stipple_scratch_free() {
+  for (ScratchStipple &s : scratch) {
+    if (s.pixmap != 0) xl_free_pixmap(s.pixmap);
+    s = ScratchStipple{};
+  }
+  if (bitmap_gc != nullptr) xl_free_gc(bitmap_gc);
+  bitmap_gc = nullptr;
+  best_width = best_height = 0;
 }
 
 void xdev_draw_text_outline(Drawable drawable, GC gc, int y, int x, const char *text, int length,

@@ -11,12 +11,13 @@
 
 #include "print/outline_engine.h"
 
-// A one-bit image in memory: bits least significant first, rows of
-// bytes_per_line bytes.
+// A one-bit image in memory: rows of bytes_per_line bytes, each byte's
+// pixels from its most or its least significant bit.
 struct BitImage {
   uint8_t *data;
   int width, height;
   int bytes_per_line;
+  bool msb_first;
 };
 
 // Draws `length` characters of `text` in the port's outline font with the
@@ -41,5 +42,8 @@ void image_draw_line_1bit(BitImage *image, const int from[2], const int to[2], b
 // Makes the next of the two scratch stipple pixmaps at least width x
 // height; 1 with it in *pixmap, 0 when it cannot be made.
 int stipple_scratch_reserve(int width, int height, Pixmap *pixmap);
+// Frees the scratch stipples and their context (with the fonts, before
+// the display goes).
+void stipple_scratch_free();
 
 #endif

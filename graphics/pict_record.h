@@ -1,62 +1,95 @@
 // Pictures: a list of elements, each holding the same image in one
 // representation kind (the stored data of an image file, a decoded
-// bitmap), with the picture's flags and natural size.
+// bitmap, EPS text), with the picture's flags and natural size; and the
+// element operations the document reader and writer call.
 #ifndef VORLA_GRAPHICS_PICT_RECORD_H
 #define VORLA_GRAPHICS_PICT_RECORD_H
 
 #include <cstdint>
 
+struct ImageRecord;
+
 // Element kinds. Stored in documents: do not renumber.
 enum : int16_t {
-  PICT_KIND_BITMAP = 9,   // a decoded image
-  PICT_KIND_STORED = 13,  // the bytes of an image file as given
+  PICT_KIND_BITMAP = 9,        // an indexed bitmap (ImageRecord)
+  PICT_KIND_EPS = 11,          // EPS text (EpsRecord)
+  PICT_KIND_EPS_PREVIEW = 12,  // EPS text with a preview bitmap (EpsRecord)
+  PICT_KIND_STORED = 13,       // the bytes of an image file as given
 };
 
 // Picture flags. Stored in documents: do not renumber.
 enum : uint16_t {
+  PICT_KEEP_ASPECT = 0x01,  // fitted keeping the aspect ratio
+  PICT_NATURAL = 0x02,      // drawn at natural size, centred
   PICT_STORED_ONLY = 0x10,  // the stored data could not be decoded
 };
 
+// Frees an element's data; null means the data is one plain block.
+typedef void (*PictFreeFn)(void *data);
+
 struct PictElement {
+  void *data;            // owned: the kind's record, or `length` raw bytes
+  int32_t length;        // bytes the element takes when stored
+  int16_t kind;          // PICT_KIND_*, or another kind holding raw bytes
+  PictFreeFn free_data;  // frees `data`
   PictElement *next;
-  int32_t length;  // bytes of data
-  int16_t kind;    // PICT_KIND_*
-  uint8_t *data;   // owned, `length` bytes
-  int32_t width;   // of a decoded image, else 0
-  int32_t height;
 };
 
 struct PictRecord {
   PictElement *elements;  // owned list
   uint16_t flags;         // PICT_*
-  int32_t height;         // natural size
+  int32_t height;         // natural size in pixels
   int32_t width;
+};
+
+// The data of kinds 11 and 12.
+struct EpsRecord {
+  ImageRecord *preview;  // the preview bitmap (kind 12), or null
+  char *text;            // the EPS text, ending in a zero byte
 };
 
 typedef int (*PictWriteCallback)(const uint8_t *bytes, int32_t count);
 typedef int (*PictReadCallback)(uint8_t *destination, int32_t count);
 
-// Writes the element's data through `write`. Non-zero on success.
+// Stored form
+
+// Writes the element through `write`: a kind-9 bitmap as its 6-byte header
+// (colours, width, height; little-endian), palette and pixels, one call
+// each; EPS kinds as their text; other kinds as raw bytes. The writer's
+// last result (0 at the first failing call).
 int pict_element_write(const PictElement *element, PictWriteCallback write);
-// Reads the element's `length` bytes of data through `read` into a new
-// block (in pieces, so that a length beyond the input fails before it is
-// allocated). A negative length fails. Non-zero on success; on failure the
-// element holds no data.
+// Reads the data of an element whose length and kind are set. A bitmap must
+// be consistent: at most 256 colours, a size within the pixel limit, the
+// length 6 + 4 x colours + width x height and every pixel below the colour
+// count. Kind 12 must have a readable preview. Non-zero on success; on
+// failure nothing is left allocated and the element holds no data.
 int pict_element_read(PictElement *element, PictReadCallback read);
+// Makes `copy` a deep copy of `element` (same kind and length; server
+// objects are made again when the copy is drawn). 1, or 0 with nothing
+// left allocated.
+int pict_element_copy(const PictElement *element, PictElement *copy);
+// The free function of kinds 11 and 12.
+void pict_free_eps(void *record);
+
+// Queries
+
+// The first element of `kind`, or null.
+PictElement *pict_find_kind(const PictRecord *picture, int16_t kind);
 // Non-zero when the picture has an element of `kind`.
 int pict_has_kind(const PictRecord *picture, int16_t kind);
 // Non-zero when the picture holds a decoded image (kind 9).
 int pict_has_bitmap(const PictRecord *picture);
-// Sets the picture's natural size from its elements: the first decoded
-// image's size, else 0 by 0.
-void pict_natural_size(PictRecord *picture);
+// Sets the picture's natural size from its bitmap, else from the bounding
+// box of its EPS text; 1, or 0 (size unchanged) when it has neither.
+int pict_natural_size(PictRecord *picture);
+
+// Edits
+
 // Appends `element` at the end of the picture's list.
 void pict_append_element(PictRecord *picture, PictElement *element);
-// Frees the elements and their data and empties the picture.
+// Frees one element through its own free function.
+void pict_element_free(PictElement *element);
+// Frees the elements and empties the picture.
 void pict_free(PictRecord *picture);
-
-// Decodes the image file bytes `data` into a new kind-9 element. Null
-// when the data cannot be decoded.
-PictElement *img_decode_memory(const uint8_t *data, int32_t length);
 
 #endif

@@ -78,11 +78,4 @@ Port *win_port(WindowRecord *window);
 // built-in screen port). Without a started device no port is current.
 void device_set_port(WindowRecord *window);
 
-// Zoom mappings
-
-// Non-zero while the window's port has an active zoom mapping.
-int zoom_depth(WindowRecord *window);
-// Frees every zoom mapping of the window.
-void zoom_free_mappings(WindowRecord *window);
-
 #endif

@@ -15,7 +15,9 @@
 #include "graphics/colour_alloc.h"
 #include "graphics/font_list.h"
 #include "graphics/glyph_cache.h"
+#include "graphics/outline_text.h"
 #include "graphics/port.h"
+#include "graphics/xdev_gc.h"
 #include "graphics/xdev_ops.h"
 #include "graphics/xdev_state.h"
 #include "graphics/xdisplay.h"
@@ -82,10 +84,10 @@ long font_property(const XFontStruct *font, Atom atom, long fallback) {
 
 // The text context's font, sent only when it changes.
 void set_text_context_font(const XFontStruct *font) {
-  GcValuesSent &sent = xdev.sent[GC_TEXT];
-  if (xdev.gc[GC_TEXT] == nullptr || (sent.known && sent.font == font->fid)) return;
-  xl_font_set_font(xdev.gc[GC_TEXT], font->fid);
-  sent.font = font->fid;
+  if (xdev.gc[GC_TEXT] == nullptr) return;
+  XGCValues values;
+  values.font = font->fid;
+  xdev_gc_send(GC_TEXT, &values, GCFont);
 }
 
 // Drawing with X fonts: the X font and the metrics of the port in screen pixels.
@@ -312,4 +314,5 @@ void font_free_all() {
   }
   screen_text.x_font = nullptr;
   dialog_x_font = nullptr;
+  stipple_scratch_free();
 }

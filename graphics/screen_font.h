@@ -89,7 +89,8 @@ int font_allowed_styles(const LenString *name);
 // How the current printer's font list knows `name`: 3 exactly, 2 by a
 // prefix entry ("*"), -1 not at all.
 int printer_font_match(const LenString *name);
-// Frees every loaded X font (exit and fatal-signal paths).
+// Frees every loaded X font and the outline text's stipples (exit and
+// fatal-signal paths, and before the display goes).
 void font_free_all();
 
 #endif

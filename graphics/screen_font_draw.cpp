@@ -11,8 +11,10 @@
 #include "graphics/port.h"
 #include "graphics/screen_font.h"
 #include "graphics/screen_font_impl.h"
+#include "graphics/xdev_gc.h"
 #include "graphics/xdev_state.h"
 #include "graphics/xdisplay.h"
+#include "graphics/xl_draw.h"
 #include "graphics/xl_font.h"
 
 namespace {
@@ -40,11 +42,11 @@ void draw_pass(const TextPass &p, int baseline) {
     static const int kAround[8][2] = {{-1, -1}, {-1, 0}, {-1, 1}, {0, 1},
                                       {1, 1},   {1, 0},  {1, -1}, {0, -1}};
     for (const auto &d : kAround)
-      xl_font_draw_string(p.drawable, p.gc, p.x + d[0], p.y + d[1], p.text, p.length);
+      xl_draw_string(p.drawable, p.gc, p.x + d[0], p.y + d[1], p.text, p.length);
     // The shadow pass keeps its centre in the foreground.
     if (!p.shadow_pass) text_prepare_gc(p.gc, p.background, p.foreground, p.stipple);
   }
-  xl_font_draw_string(p.drawable, p.gc, p.x, p.y, p.text, p.length);
+  xl_draw_string(p.drawable, p.gc, p.x, p.y, p.text, p.length);
   if (p.outline && !p.shadow_pass) text_prepare_gc(p.gc, p.foreground, p.background, p.stipple);
   if (p.underline)
     text_draw_underline(p.drawable, p.gc, p.x - screen_text.outline_adjust,
@@ -55,21 +57,19 @@ void draw_pass(const TextPass &p, int baseline) {
 }  // namespace
 
 void text_prepare_gc(GC gc, unsigned long foreground, unsigned long background, Pixmap stipple) {
-  GcValuesSent *sent = nullptr;
-  for (int i = 0; i < GC_CLIPPED_COUNT; i++)
-    if (xdev.gc[i] == gc && xdev.gc_cache_valid) sent = &xdev.sent[i];
-  int fill = stipple != 0 ? FillStippled : FillSolid;
-  if (sent == nullptr || !sent->known || sent->foreground != foreground ||
-      sent->background != background)
-    xl_font_set_colors(gc, foreground, background);
-  if (sent == nullptr || !sent->known || sent->fill_style != fill ||
-      (stipple != 0 && sent->stipple != stipple))
-    xl_font_set_stipple(gc, stipple);
-  if (sent == nullptr) return;
-  sent->foreground = foreground;
-  sent->background = background;
-  sent->fill_style = fill;
-  if (stipple != 0) sent->stipple = stipple;
+  XGCValues values;
+  values.foreground = foreground;
+  values.background = background;
+  values.fill_style = stipple != 0 ? FillStippled : FillSolid;
+  values.stipple = stipple;
+  unsigned long mask = GCForeground | GCBackground | GCFillStyle | (stipple != 0 ? GCStipple : 0);
+  for (int i = 0; i < GC_CLIPPED_COUNT; i++) {
+    if (xdev.gc[i] == gc) {
+      xdev_gc_send(i, &values, mask);
+      return;
+    }
+  }
+  xl_change_gc(gc, mask, &values);
 }
 
 void text_draw_underline(Drawable drawable, GC gc, int left, int top, int width,
@@ -77,13 +77,13 @@ void text_draw_underline(Drawable drawable, GC gc, int left, int top, int width,
                          bool outline) {
   int thickness = screen_text.underline_thickness > 0 ? screen_text.underline_thickness : 1;
   if (!outline) {
-    xl_font_fill_rect(drawable, gc, left, top, width, thickness);
+    xl_fill_rectangle(drawable, gc, left, top, width, thickness);
     return;
   }
-  xl_font_fill_rect(drawable, gc, left, top - 1, width, 1);
-  xl_font_fill_rect(drawable, gc, left, top + thickness, width, 1);
+  xl_fill_rectangle(drawable, gc, left, top - 1, width, 1);
+  xl_fill_rectangle(drawable, gc, left, top + thickness, width, 1);
   text_prepare_gc(gc, background, foreground, stipple);
-  xl_font_fill_rect(drawable, gc, left, top, width, thickness);
+  xl_fill_rectangle(drawable, gc, left, top, width, thickness);
   text_prepare_gc(gc, foreground, background, stipple);
 }
 

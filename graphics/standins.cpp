@@ -1,14 +1,10 @@
 // The graphics layer's stand-ins, in one place so that later work finds
 // them: the drawing device replaces them. Until then no window can become
-// a port, no window has zoom mappings, and an output context is only
-// counted, so that statements know a script draws.
+// a port, and an output context is only counted, so that statements know a
+// script draws.
 #include "graphics/output_context.h"
 #include "graphics/paint_context.h"
-#include "graphics/pict_record.h"
 #include "graphics/port.h"
-
-int zoom_depth(WindowRecord *) { return 0; }
-void zoom_free_mappings(WindowRecord *) {}
 
 int push_output_context(int32_t, int32_t, int32_t, int32_t) {
   offscreen_drawing_flag++;
@@ -18,7 +14,3 @@ int push_output_context(int32_t, int32_t, int32_t, int32_t) {
 void pop_output_context() {
   if (offscreen_drawing_flag > 0) offscreen_drawing_flag--;
 }
-
-// Image decoding is not built yet: no stored data decodes, so a picture
-// keeps only its stored data.
-PictElement *img_decode_memory(const uint8_t *, int32_t) { return nullptr; }

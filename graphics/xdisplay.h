@@ -21,6 +21,7 @@ struct XDisplayFacts {
   bool grayscale;                   // StaticGray or GrayScale root visual
   bool mono;                        // treated as two-coloured
   int screen_width, screen_height;  // pixels
+  bool copy_inverted_bug;           // Vorla.CopyInvertedBug: bitmaps copy inverted
 };
 
 extern XDisplayFacts xdisplay;

@@ -1,6 +1,7 @@
 #include "sheet/window_helpers.h"
 
 #include "graphics/port.h"
+#include "graphics/zoom.h"
 #include "sheet/cell_storage.h"
 #include "sheet/document.h"
 #include "sheet/row_table.h"
@@ -49,7 +50,7 @@ void sheetwin_free(WindowRecord *window, int sheet_views) {
   if (window == nullptr) return;
   if (sheetwin_has_saved_selection(window)) sheetwin_restore_saved_selection(window);
   sheetwin_free_kept_items(window);
-  if (zoom_depth(window)) zoom_free_mappings(window);
+  zoom_free_mappings(win_port(window));  // also levels left inactive
   sheetwin_free_sheet_views(window, sheet_views);
   sheetwin_free_entry_textbox(window);
   if (SelectionItem *selection = sheetwin_selection(window)) list_free_all(selection);

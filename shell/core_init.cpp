@@ -8,8 +8,11 @@
 #include "foundation/collate.h"
 #include "foundation/datetime.h"
 #include "foundation/intl.h"
+#include "graphics/device.h"
+#include "graphics/gfx_state.h"
 #include "shell/name_list.h"
 #include "shell/opcode_check.h"
+#include "shell/update_region.h"
 
 LenString *core_series_names[CORE_SERIES_NAME_COUNT];
 LenString *core_colour_names[CORE_COLOUR_NAME_COUNT];
@@ -67,6 +70,13 @@ int core_init() {
   collate_load(nullptr);
   intl_load_product_strings();
   intl_repair_separators();
+  // Drawing goes to the screen again (once the device has started) with
+  // the screen's update region.
+  if (device_tables[DEVICE_SCREEN].set_port != nullptr) dev_select(DEVICE_SCREEN);
+  upd_install_screen_table();
+  // The graphics state stack's bottom entry, so that mapping has one.
+  const Rect empty{0, 0, 0, 0};
+  if (!gfx_push_viewport(&empty)) return 0;
   return 1;
 }
 

@@ -18,7 +18,8 @@ extern LenString *core_colour_names[CORE_COLOUR_NAME_COUNT];
 // (building the opcode class table), seeds the random generator from the
 // time of day, fills the name lists and the standard date and time
 // pictures from core messages, loads the built-in collation and the
-// product strings, and repairs the separators. 1, or 0 with the error
+// product strings, repairs the separators, and makes the screen device
+// and its update-region table current. 1, or 0 with the error
 // posted (699 for an opcode table that is not this program's, 21 when
 // memory runs out; then no name list is held).
 int core_init();

@@ -1,15 +1,38 @@
 // The mouse cursor kind: the busy cursor requested by long operations and
-// commands, and the normal cursor they restore.
+// commands, the pointer shapes windows ask for, and the normal cursor
+// they restore.
 #ifndef VORLA_SHELL_CURSOR_H
 #define VORLA_SHELL_CURSOR_H
 
 #include <cstdint>
 
-// Cursor kinds of set_cursor_kind.
+// Cursor kinds of set_cursor_kind. Kinds 0 to 21 are pointer shapes.
 enum {
-  CURSOR_NORMAL = -1,
-  CURSOR_BUSY = 5,       // shown one second after the request
-  CURSOR_BUSY_NOW = -5,  // shown at once
+  CURSOR_NORMAL = -1,    // the window chooses by the pointer position
+  CURSOR_BUSY_NOW = -5,  // the busy cursor at once
+  CURSOR_ARROW = 0,
+  CURSOR_PLUS = 1,  // thick plus: cell selection
+  CURSOR_CROSSHAIR = 2,
+  CURSOR_ROW_BOUNDARY = 3,
+  CURSOR_COLUMN_BOUNDARY = 4,
+  CURSOR_BUSY = 5,  // shown one second after the request
+  CURSOR_TEXT = 6,
+  CURSOR_HAND = 7,
+  CURSOR_UNCHANGED = 8,  // recorded, the cursor left as it is
+  CURSOR_EXCHANGE = 9,
+  CURSOR_GRID_POINTER = 10,
+  CURSOR_CORNER_BOTTOM_RIGHT = 11,
+  CURSOR_CORNER_TOP_RIGHT = 12,
+  CURSOR_CORNER_BOTTOM_LEFT = 13,
+  CURSOR_CORNER_TOP_LEFT = 14,
+  CURSOR_ARROW_DOWN = 15,
+  CURSOR_ARROW_LEFT = 16,
+  CURSOR_ARROW_RIGHT = 17,
+  CURSOR_ARROW_UP = 18,
+  CURSOR_SPLIT_LEFT_RIGHT = 19,
+  CURSOR_SPLIT_UP_DOWN = 20,
+  CURSOR_STACK_POINTER = 21,
+  CURSOR_KIND_COUNT = 22,
 };
 
 // The cursor kind last set (negative values for special kinds).
@@ -17,7 +40,8 @@ extern int16_t current_cursor_kind;
 // While non-zero, commands do not request the busy cursor.
 extern int16_t busy_cursor_suppressed;
 
-// Sets the cursor kind of the program's windows.
+// Sets the cursor kind of the program's windows and shows its shape in
+// the current port's window.
 void set_cursor_kind(int kind);
 
 #endif

@@ -10,4 +10,9 @@
 // pending error is not shown.
 extern int16_t interrupt_flag;
 
+// The innermost loop's mouse-tracking word; TRACK_ACTIVE_BITS are set
+// while a drag is being tracked.
+extern uint16_t track_state;
+enum : uint16_t { TRACK_ACTIVE_BITS = 0x0340 };
+
 #endif

@@ -2,6 +2,7 @@
 
 #include "foundation/memory.h"
 #include "graphics/port.h"
+#include "graphics/zoom.h"
 #include "shell/event_window.h"
 #include "shell/window_kinds.h"
 
@@ -37,6 +38,7 @@ void win_unregister(WindowRecord *window) {
     if (*link == window) {
       *link = window->next;
       if (dev_ops != nullptr && dev_ops->close_port != nullptr) dev_ops->close_port(&window->port);
+      zoom_free_mappings(&window->port);
       mem_free_and_null(&window);
       return;
     }

@@ -124,7 +124,7 @@ TEST_F(OpenCommandTest, RevertReadsTheFileAgain) {
   before->modified = 1;
   // Without a box the question answers no: the changes stay.
   testing::internal::CaptureStderr();
-  EXPECT_EQ(run("OPEN REVERT"), 0);
+  EXPECT_EQ(run("OPEN REVERT"), 1);
   testing::internal::GetCapturedStderr();
   EXPECT_EQ(current_document, before);
   EXPECT_EQ(before->modified, 1);

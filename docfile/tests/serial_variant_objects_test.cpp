@@ -5,6 +5,7 @@
 #include "charts/chart_record.h"
 #include "docfile/tests/variant_fixture.h"
 #include "foundation/errors.h"
+#include "graphics/img_record.h"
 
 namespace {
 
@@ -70,7 +71,7 @@ DrawObject *make_object(int kind, int version) {
       break;
     case OBJECT_PICTURE:
       pict_append_element(&o->picture, element(PICT_KIND_STORED, "GIF89a-bytes"));
-      pict_append_element(&o->picture, element(PICT_KIND_BITMAP, "bitmap"));
+      pict_append_element(&o->picture, img_bitmap_element(image_record_new(2, 3, 1)));
       if (version >= 3) {
         o->picture.width = 640;
         o->picture.height = 480;

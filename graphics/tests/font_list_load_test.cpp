@@ -11,6 +11,7 @@
 #include "foundation/startup_globals.h"
 #include "graphics/afm.h"
 #include "graphics/font_list.h"
+#include "graphics/tests/device_fixture.h"
 #include "graphics/tests/font_test_support.h"
 #include "print/pairlist.h"
 
@@ -23,6 +24,9 @@ std::string text_of(const LenString *s) {
 class FontListLoadTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { load_font_messages(); }
+  // The lists were rebuilt under a running device: the next start builds
+  // them anew.
+  static void TearDownTestSuite() { test_device_stop(); }
   void SetUp() override {
     // The pair files are found beside the built message file.
     saved_search_ = startup_globals.search_dir;

@@ -11,17 +11,18 @@
 #include "foundation/startup_globals.h"
 #include "graphics/font_list.h"
 #include "graphics/screen_font.h"
+#include "graphics/tests/device_fixture.h"
 #include "graphics/tests/font_test_support.h"
 #include "graphics/xdisplay.h"
+#include "testsupport/xvfb_fixture.h"
 
 namespace {
 
 class FontListXTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    load_font_messages();
-    ASSERT_TRUE(font_test_use_display());
-  }
+  static void SetUpTestSuite() { ASSERT_TRUE(test_device_start(XVFB_TRUECOLOR)); }
+  // The device's catalogues were replaced: the next start builds them anew.
+  static void TearDownTestSuite() { test_device_stop(); }
   void SetUp() override {
     dir_ = font_test_make_dir();
     font_test_write(dir_, "fontalias.lst",

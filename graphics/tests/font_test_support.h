@@ -17,11 +17,6 @@ inline void load_font_messages() {
   ASSERT_EQ(load_message_file(c_to_pstr(VORLA_BUILD_DATA_DIR "/msgs.dat", name)), 1);
 }
 
-// Points the device's display facts at this binary's own connection to
-// the private 24-bit Xvfb (opened once, kept until the binary ends), with
-// 96 dots per inch. False when no server could be started.
-bool font_test_use_display();
-
 // The whole file as text ("" when it cannot be read).
 std::string font_test_read(const std::string &path);
 // Writes `text` to `dir`/`name`.

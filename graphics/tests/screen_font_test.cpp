@@ -16,18 +16,20 @@
 #include "foundation/chartables.h"
 #include "foundation/intl.h"
 #include "foundation/memory.h"
-#include "foundation/startup_globals.h"
 #include "graphics/afm.h"
 #include "graphics/font_list.h"
 #include "graphics/glyph_cache.h"
 #include "graphics/port.h"
 #include "graphics/screen_font.h"
+#include "graphics/tests/device_fixture.h"
 #include "graphics/tests/font_test_support.h"
+#include "graphics/units.h"
 #include "graphics/xdev_ops.h"
 #include "graphics/xdev_state.h"
 #include "graphics/xdisplay.h"
 #include "graphics/xlayer.h"
 #include "print/outline_engine.h"
+#include "testsupport/xvfb_fixture.h"
 
 namespace {
 
@@ -45,21 +47,14 @@ struct PStr {
 class ScreenFontTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    load_font_messages();
-    ASSERT_TRUE(font_test_use_display());
+    ASSERT_TRUE(test_device_start(XVFB_TRUECOLOR));
     Display *d = xdisplay.display;
     pixmap_ = XCreatePixmap(d, xdisplay.root, kWidth, kHeight, xdisplay.depth);
-    xdev.gc[GC_TEXT] = XCreateGC(d, pixmap_, 0, nullptr);
-    setenv("VORLA_FONTDIR", kUrwFontDir, 1);
-    startup_globals.search_dir = const_cast<char *>(VORLA_BUILD_DATA_DIR);
-    ASSERT_EQ(font_list_init(), 1);
+    clear_gc_ = XCreateGC(d, pixmap_, 0, nullptr);
   }
   static void TearDownTestSuite() {
-    font_free_all();
-    XFreeGC(xdisplay.display, xdev.gc[GC_TEXT]);
-    xdev.gc[GC_TEXT] = nullptr;
+    XFreeGC(xdisplay.display, clear_gc_);
     XFreePixmap(xdisplay.display, pixmap_);
-    startup_globals.search_dir = nullptr;
   }
   void SetUp() override {
     memset(&port_, 0, sizeof port_);
@@ -67,8 +62,8 @@ class ScreenFontTest : public ::testing::Test {
     name_buffer_[0] = 0;
     port_.cached_font = -1;
     port_.drawable = pixmap_;
-    port_.resolution_x = port_.resolution_y = 96;
-    port_.zoomed_resolution_x = port_.zoomed_resolution_y = 96;
+    port_.resolution_x = port_.zoomed_resolution_x = xdisplay.dpi_x;
+    port_.resolution_y = port_.zoomed_resolution_y = xdisplay.dpi_y;
     port_.zoom_percent = 100;
     current_port = &port_;
     clear();
@@ -86,9 +81,8 @@ class ScreenFontTest : public ::testing::Test {
     return "";
   }
   static void clear() {
-    XSetForeground(xdisplay.display, xdev.gc[GC_TEXT], xdisplay.white_pixel);
-    XSetFillStyle(xdisplay.display, xdev.gc[GC_TEXT], FillSolid);
-    XFillRectangle(xdisplay.display, pixmap_, xdev.gc[GC_TEXT], 0, 0, kWidth, kHeight);
+    XSetForeground(xdisplay.display, clear_gc_, xdisplay.white_pixel);
+    XFillRectangle(xdisplay.display, pixmap_, clear_gc_, 0, 0, kWidth, kHeight);
   }
   // The pixmap's pixels that are not white, as (x, y) pairs.
   static std::vector<std::pair<int, int>> inked() {
@@ -106,10 +100,12 @@ class ScreenFontTest : public ::testing::Test {
   }
 
   static Pixmap pixmap_;
+  static GC clear_gc_;
   Port port_;
   LenString name_buffer_[PSTR_MAX_LEN + 2];
 };
 Pixmap ScreenFontTest::pixmap_ = 0;
+GC ScreenFontTest::clear_gc_ = nullptr;
 
 TEST_F(ScreenFontTest, TheCatalogueListsEveryFamilyWithAscendingSizes) {
   int32_t count = 0;
@@ -210,7 +206,9 @@ TEST_F(ScreenFontTest, TheFiftyFirstFontEvictsTheLeastLoadedAfterSlotZero) {
   EXPECT_EQ(third->x_font, nullptr);
   EXPECT_EQ(xfont_loaded[2], xfont_find(next.family, next.points));
   EXPECT_EQ(screen_text.x_font, xfont_loaded[2]->x_font);
-  font_free_all();
+  // The device's own fonts went: start it afresh for what follows.
+  test_device_stop();
+  ASSERT_TRUE(test_device_start(XVFB_TRUECOLOR));
 }
 
 TEST_F(ScreenFontTest, MetricsComeFromTheXFontInThePortsUnit) {
@@ -227,15 +225,16 @@ TEST_F(ScreenFontTest, MetricsComeFromTheXFontInThePortsUnit) {
   EXPECT_EQ(xdev_font_leading(), 1);
   EXPECT_EQ(xdev_font_body_height(), 10);
   EXPECT_EQ(xdev_font_max_width(), font->max_bounds.width);
-  // At twice the screen's resolution, twice the pixels; in twips, 15 a pixel.
-  port_.resolution_x = 192;
+  // At twice the screen's resolution, twice the pixels; in twips, 1440
+  // to the inch.
+  port_.resolution_x = 2 * xdisplay.dpi_x;
   EXPECT_EQ(xdev_text_width(hello.b), 2 * width);
   port_.metric_unit = METRIC_UNIT_SCREEN;
   EXPECT_EQ(xdev_text_width(hello.b), width);
   port_.metric_unit = METRIC_UNIT_TWIPS;
-  EXPECT_EQ(xdev_text_width(hello.b), width * 15);
+  EXPECT_EQ(xdev_text_width(hello.b), pixels_to_twips(xdisplay.dpi_x, width));
   port_.metric_unit = METRIC_UNIT_PORT;
-  port_.resolution_x = 96;
+  port_.resolution_x = xdisplay.dpi_x;
   // Shadow and outline widen every text.
   ASSERT_EQ(select("Helvetica", 12, FONT_STYLE_SHADOW | FONT_STYLE_OUTLINE), 1);
   EXPECT_EQ(xdev_text_width(hello.b), width + 1 + 1);
@@ -252,9 +251,9 @@ TEST_F(ScreenFontTest, OutlineMetricsFollowThePrintedPage) {
   auto scaled = [](int32_t u, int res) {
     return static_cast<int32_t>(12.0 * u * res / 72000 + 0.5);
   };
-  EXPECT_EQ(xdev_text_width(PStr("Hello").b), scaled(units, 96));
-  EXPECT_EQ(xdev_font_ascent(), scaled(r.ascent, 96));
-  EXPECT_EQ(xdev_font_leading(), scaled(100, 96));
+  EXPECT_EQ(xdev_text_width(PStr("Hello").b), scaled(units, xdisplay.dpi_x));
+  EXPECT_EQ(xdev_font_ascent(), scaled(r.ascent, xdisplay.dpi_y));
+  EXPECT_EQ(xdev_font_leading(), scaled(100, xdisplay.dpi_y));
   port_.metric_unit = METRIC_UNIT_TWIPS;
   EXPECT_EQ(xdev_text_width(PStr("Hello").b), scaled(units, 1440));
   // The X font still draws.
@@ -352,8 +351,9 @@ TEST_F(OutlineTextTest, GlyphsAreFilledThroughTheStippleAtTheirPlaces) {
   ASSERT_EQ(select("Helvetica", 12), 1);
   port_.pen_h = 0;
   draw("AB", 10, 60);
-  int advance_a = static_cast<int>(12.0 * 667 * 96 / 72000 + 0.5);
-  int advance_ab = static_cast<int>(12.0 * (667 + 667) * 96 / 72000 + 0.5);
+  int dpi = xdisplay.dpi_x;
+  int advance_a = static_cast<int>(12.0 * 667 * dpi / 72000 + 0.5);
+  int advance_ab = static_cast<int>(12.0 * (667 + 667) * dpi / 72000 + 0.5);
   EXPECT_EQ(port_.pen_h, advance_ab);
   std::vector<std::pair<int, int>> want;
   for (int x = 10; x < 15; x++) want.emplace_back(x, 56);
@@ -370,8 +370,9 @@ TEST_F(OutlineTextTest, ACodeWithoutAGlyphStillAdvances) {
   port_.pen_h = 0;
   draw("a", 10, 60);
   EXPECT_TRUE(inked().empty());
-  EXPECT_EQ(port_.pen_h,
-            static_cast<int>(12.0 * port_.outline_font->widths['a'] * 96 / 72000 + 0.5));
+  EXPECT_EQ(
+      port_.pen_h,
+      static_cast<int>(12.0 * port_.outline_font->widths['a'] * xdisplay.dpi_x / 72000 + 0.5));
 }
 
 TEST_F(OutlineTextTest, WithoutTheFontFileSelectionFails) {
@@ -382,6 +383,7 @@ TEST_F(OutlineTextTest, WithoutTheFontFileSelectionFails) {
   for (OutlineFontRecord *r = outline_fonts; r != nullptr; r = r->next)
     if (text_of(r->name) == "Helvetica") helvetica = r;
   ASSERT_NE(helvetica, nullptr);
+  type1_close_font(helvetica);  // an earlier test may have loaded it
   char *path = helvetica->font_path;
   char missing[] = "/nonexistent/font.t1";
   helvetica->font_path = missing;

@@ -18,6 +18,8 @@
 #include "foundation/intl.h"
 #include "foundation/numtext.h"
 #include "foundation/tests/pstr_util.h"
+#include "graphics/device.h"
+#include "graphics/gfx_state.h"
 #include "sheet/cell_entry.h"
 #include "sheet/cell_storage.h"
 #include "sheet/cell_store.h"
@@ -75,6 +77,24 @@ TEST_F(CoreInitTest, ChecksTheOpcodesAndSeedsTheGenerator) {
   EXPECT_NE(opcode_class_table, nullptr);
   // An odd time of day times an odd factor: never 0.
   EXPECT_NE(vm_random_seed, 0);
+}
+
+// Drawing gets the screen's update-region table and a bottom entry of the
+// graphics state stack to map with.
+TEST_F(CoreInitTest, InstallsTheUpdateRegionTableAndTheGraphicsState) {
+  ASSERT_EQ(load_built_commands(), 1);
+  ASSERT_EQ(core_init(), 1);
+  ASSERT_EQ(update_ops, &update_region_tables[0]);
+  EXPECT_NE(update_ops->invalidate, nullptr);
+  EXPECT_NE(update_ops->needs_paint, nullptr);
+  Rect r{1, 2, 3, 4};
+  EXPECT_NE(update_ops->clip_to_update(&r), 0);
+  EXPECT_EQ(update_ops->map_point_out, nullptr);
+  ASSERT_NE(gfx_device_mapping, nullptr);
+  Rect viewport;
+  gfx_viewport_rect(&viewport);
+  EXPECT_EQ(viewport.bottom, 0);
+  EXPECT_EQ(viewport.right, 0);
 }
 
 TEST_F(CoreInitTest, FailsWithoutTheCommandsFile) {

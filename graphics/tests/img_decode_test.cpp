@@ -1,0 +1,149 @@
+// Decoding image data and files into pictures: the decoders' order, the
+// formats read through the X libraries, EPS, and what a picture keeps.
+#include "graphics/img_decode.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "foundation/memory.h"
+#include "foundation/pstring.h"
+#include "graphics/tests/img_test_util.h"
+
+namespace {
+
+using namespace img_test;
+
+int decode(Picture *p, const Bytes &b) {
+  return img_decode_memory(&p->record, b.data(), static_cast<int32_t>(b.size()));
+}
+
+int decode_text(Picture *p, const std::string &text) {
+  return decode(p, Bytes(text.begin(), text.end()));
+}
+
+TEST(ImgDecode, XBitmapIsWhiteAndBlack) {
+  Picture p;
+  ASSERT_EQ(decode(&p, fixture("mono16x2.xbm")), IMG_OK);
+  const ImageRecord *image = p.image();
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(image->mode, IMG_MODE_BITMAP);
+  EXPECT_EQ(p.first()->length, 16 * 2 + 14);
+  EXPECT_EQ(p.record.flags, PICT_NATURAL);
+  const char *rows[] = {"1111000010110011", "0000000001111111"};
+  for (int y = 0; y < 2; y++) {
+    for (int x = 0; x < 16; x++) {
+      EXPECT_EQ(rgb_at(image, x, y), rows[y][x] == '1' ? 0x000000u : 0xffffffu) << x << "," << y;
+    }
+  }
+}
+
+TEST(ImgDecode, XPixmapKeepsItsColours) {
+  Picture p;
+  ASSERT_EQ(decode(&p, fixture("colour7x3.xpm")), IMG_OK);
+  const ImageRecord *image = p.image();
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(image->color_count, 4);
+  EXPECT_EQ(p.first()->length, 7 * 3 + 4 * 4 + 6);
+  EXPECT_EQ(rgb_at(image, 0, 0), 0xff0000u);
+  EXPECT_EQ(rgb_at(image, 4, 0), 0x00ff00u);
+  EXPECT_EQ(rgb_at(image, 5, 0), 0x0000ffu);
+  EXPECT_EQ(rgb_at(image, 0, 2), 0xffffffu);
+}
+
+TEST(ImgDecode, XPixmapColourForms) {
+  const std::string head = "/* XPM */\nstatic char *x[] = {\"2 1 2 1\",\"a c ";
+  const struct {
+    const char *color;
+    uint32_t rgb;
+  } cases[] = {{"#f00", 0xff0000},
+               {"#00ff00", 0x00ff00},
+               {"#00000000ffff", 0x0000ff},
+               {"None", 0xffffff},
+               {"#123456789", 0x124578}};
+  for (const auto &c : cases) {
+    Picture p;
+    ASSERT_EQ(decode_text(&p, head + c.color + "\",\"b c #000000\",\"ab\"};\n"), IMG_OK) << c.color;
+    EXPECT_EQ(rgb_at(p.image(), 0, 0), c.rgb) << c.color;
+  }
+  Picture bad;
+  EXPECT_EQ(decode_text(&bad, head + "#12345\",\"b c #000000\",\"ab\"};\n"), IMG_UNKNOWN);
+}
+
+TEST(ImgDecode, EpsWithAndWithoutPreview) {
+  Picture with;
+  ASSERT_EQ(decode(&with, fixture("preview.eps")), IMG_OK);
+  ASSERT_NE(with.first(), nullptr);
+  EXPECT_EQ(with.first()->kind, PICT_KIND_EPS_PREVIEW);
+  EXPECT_EQ(with.first()->length, static_cast<int32_t>(fixture("preview.eps").size()));
+  EXPECT_EQ(with.record.flags, 0);
+  // 72 x 36 points at 96 dots per inch when no port is current.
+  EXPECT_EQ(with.record.width, 97);
+  EXPECT_EQ(with.record.height, 49);
+  const auto *eps = static_cast<const EpsRecord *>(with.first()->data);
+  ASSERT_NE(eps->preview, nullptr);
+  EXPECT_EQ(eps->preview->width, 10);
+
+  Picture plain;
+  ASSERT_EQ(decode(&plain, fixture("plain.eps")), IMG_OK);
+  EXPECT_EQ(plain.first()->kind, PICT_KIND_EPS);
+  EXPECT_EQ(plain.record.width, 193);
+
+  Picture nobox;
+  EXPECT_EQ(decode(&nobox, fixture("nobox.eps")), IMG_UNKNOWN);
+  EXPECT_EQ(nobox.first(), nullptr);
+}
+
+TEST(ImgDecode, TheDecodedElementFollowsTheStoredData) {
+  Picture p;
+  auto *stored = static_cast<PictElement *>(mem_alloc_zero(sizeof(PictElement)));
+  stored->kind = PICT_KIND_STORED;
+  pict_append_element(&p.record, stored);
+  p.record.width = 5;
+  p.record.flags = PICT_KEEP_ASPECT;
+  ASSERT_EQ(decode(&p, fixture("colour8.ras")), IMG_OK);
+  EXPECT_EQ(p.first(), stored);
+  ASSERT_NE(stored->next, nullptr);
+  EXPECT_EQ(stored->next->kind, PICT_KIND_BITMAP);
+  // The picture keeps the size and flags it had.
+  EXPECT_EQ(p.record.width, 5);
+  EXPECT_EQ(p.record.flags, PICT_KEEP_ASPECT);
+}
+
+TEST(ImgDecode, DataNoDecoderTakes) {
+  for (const std::string &text :
+       {std::string("plain text"), std::string("GIF89a"), std::string("%!PS-Adobe")}) {
+    Picture p;
+    EXPECT_EQ(decode_text(&p, text), IMG_UNKNOWN) << text;
+    EXPECT_EQ(p.first(), nullptr);
+  }
+}
+
+class ImgLoadFile : public ::testing::Test {
+ protected:
+  std::string path_ = ::testing::TempDir() + "img_load_test.txt";
+  void TearDown() override { std::remove(path_.c_str()); }
+};
+
+TEST_F(ImgLoadFile, MissingFilesAndUnknownData) {
+  Picture p;
+  ASSERT_EQ(decode(&p, fixture("colour8.ras")), IMG_OK);
+  LenString name[257];
+  c_to_pstr((::testing::TempDir() + "no-such-image.ras").c_str(), name);
+  EXPECT_EQ(img_load_file(name, &p.record), IMG_NO_FILE);
+  EXPECT_NE(p.first(), nullptr);  // untouched
+
+  std::FILE *f = std::fopen(path_.c_str(), "w");
+  std::fputs("not an image\n", f);
+  std::fclose(f);
+  c_to_pstr(path_.c_str(), name);
+  EXPECT_EQ(img_load_file(name, &p.record), IMG_UNKNOWN);
+  EXPECT_EQ(p.first(), nullptr);  // the old elements were freed first
+
+  c_to_pstr((std::string(VORLA_TEST_DATA_DIR) + "/colour8_rle.ras").c_str(), name);
+  EXPECT_EQ(img_load_file(name, &p.record), IMG_OK);
+  EXPECT_EQ(p.record.width, 7);
+}
+
+}  // namespace

@@ -1,0 +1,27 @@
+// The screen device's start-up and its scratch pixmap.
+#ifndef VORLA_GRAPHICS_XDEV_START_H
+#define VORLA_GRAPHICS_XDEV_START_H
+
+#include "foundation/pstring.h"
+
+// A font the device selects at start-up: name and point size.
+struct DefaultFont {
+  const LenString *name;
+  int16_t size;
+};
+constexpr int XDEV_DEFAULT_FONT_COUNT = 3;
+
+// Creates the contexts, the scratch pixmap, the clip-stack and work
+// regions, installs the screen and PostScript tables, selects the screen
+// table, opens the built-in screen port, selects the default fonts twice
+// (the shell's default document, small and dialog fonts) and allocates
+// the polygon buffer. Needs the display facts (xdisplay) and
+// the colormap. 0 when the scratch pixmap, a default font or the polygon
+// buffer cannot be made, else 1.
+int xdev_create_gcs();
+
+// Makes the one-bit scratch pixmap at least width x height (it only ever
+// grows); 0 with out of memory reported when it cannot be made.
+int xdev_ensure_scratch_pixmap(int width, int height);
+
+#endif
