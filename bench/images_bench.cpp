@@ -13,11 +13,11 @@
 #include "graphics/img_decode.h"
 #include "graphics/pict_record.h"
 #include "graphics/port.h"
+#include "graphics/tests/device_fixture.h"
 #include "graphics/xdev_ops.h"
 #include "graphics/xdev_state.h"
 #include "graphics/xdisplay.h"
 #include "graphics/xl_image.h"
-#include "graphics/tests/device_fixture.h"
 #include "testsupport/xvfb_fixture.h"
 
 namespace {
