@@ -26,12 +26,10 @@ constexpr int kTexts = 1000000;
 Port bench_port;
 LenString bench_font_name[PSTR_MAX_LEN + 2];
 
-// Starts the device (which builds the font lists) once and makes a port
-// current; false when no X server or no font could be had.
+// Starts the device (which builds the font lists) unless it runs, and
+// makes the benchmark's port current; false when no X server or no font
+// could be had.
 bool fonts_ready() {
-  static int ready = -1;
-  if (ready >= 0) return ready == 1;
-  ready = 0;
   if (!test_device_start(XVFB_TRUECOLOR)) return false;
   bench_port.font_name = bench_font_name;
   bench_port.cached_font = -1;
@@ -39,7 +37,6 @@ bool fonts_ready() {
   bench_port.resolution_y = xdisplay.dpi_y;
   bench_port.zoom_percent = 100;
   current_port = &bench_port;
-  ready = 1;
   return true;
 }
 
@@ -58,13 +55,11 @@ std::vector<std::vector<LenString>> bench_texts() {
 }
 
 void text_width_run(benchmark::State &state, int16_t metric_source) {
-  if (!fonts_ready() || !test_device_start(XVFB_TRUECOLOR)) {
+  if (!fonts_ready()) {
     state.SkipWithError("no X server or no fonts");
     return;
   }
-  current_port = &bench_port;
   bench_port.metric_source = metric_source;
-  bench_port.cached_font = -1;
   LenString family[] = "\x09Helvetica";
   FontRequest request{COLOR_BLACK, 10, 0, 0, family};
   if (!xdev_set_font(&request)) {
