@@ -22,6 +22,8 @@ void BM_DeviceStartUp(benchmark::State &state) {
     return;
   }
   test_device_stop();
+  test_messages_load();
+  test_font_files_use();
   uint64_t calls = 0;
   for (auto _ : state) {
     Display *display = XOpenDisplay(name);

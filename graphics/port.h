@@ -10,6 +10,7 @@
 
 struct WindowRecord;
 struct ZoomMapping;
+struct OutlineFontRecord;
 struct _XRegion;
 
 // Layout flags of a port.
@@ -56,7 +57,14 @@ struct Port {
   Rect drawing_rects[2];
   Rect *designated_rect;
   uint8_t text_attributes[4];  // cleared while the entry line is rewritten
-  int16_t metric_unit;         // METRIC_UNIT_*: the unit of the font metric slots
+  // Fonts: how the port draws and measures text, and the X metrics of its
+  // font in screen pixels.
+  int16_t font_kind;      // FONT_KIND_X or FONT_KIND_OUTLINE
+  int16_t metric_source;  // METRIC_SOURCE_OUTLINE: outline metrics with X fonts
+  int16_t metric_unit;    // METRIC_UNIT_*
+  OutlineFontRecord *outline_font;
+  int16_t font_line_height, font_ascent, font_body_height, font_leading, font_max_width;
+  int32_t alternate_resolution_x, alternate_resolution_y;
 };
 
 // The port all slots draw into (set by the set_port slot only), or null

@@ -24,11 +24,14 @@ enum : int {
   ALIGN_CENTRE_V = 0x20,
 };
 
-// Draws the bytes with the text context, baseline at the point's y.
+// Draws the bytes with the text context, baseline at the point's y. The
+// run moves the pen past the text; the text slots leave it where it was.
 void draw_run(WidePoint at, const char *text, int32_t length) {
   xdev_prepare_text_gc(FillSolid, None, -1, -1);
+  int32_t pen_h = current_port->pen_h;
   xdev_draw_text_run(xdev_drawable(), xdev.gc[GC_TEXT], xdev_clamp16(at.y), xdev_clamp16(at.x),
                      text, length, xdev_text_pixel(), xdisplay.white_pixel);
+  current_port->pen_h = pen_h;
 }
 
 void move_pen(Point p) {

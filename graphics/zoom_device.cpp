@@ -9,9 +9,9 @@
 #include "graphics/gfx_state.h"
 #include "graphics/output_context.h"
 #include "graphics/port.h"
+#include "graphics/screen_font.h"
 #include "graphics/zoom.h"
 #include "graphics/zoom_impl.h"
-#include "graphics/zoom_pending.h"
 #include "print/print_preview.h"
 
 namespace {

@@ -4,8 +4,8 @@
 
 #include "graphics/gfx_state.h"
 #include "graphics/port.h"
+#include "graphics/screen_font.h"
 #include "graphics/zoom.h"
-#include "graphics/zoom_pending.h"
 #include "print/print_preview.h"
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include <X11/Intrinsic.h>
 #include <X11/Xutil.h>
+#include <stdlib.h>
 
 #include <initializer_list>
 #include <map>
@@ -9,7 +10,9 @@
 #include "foundation/memory.h"
 #include "foundation/messages.h"
 #include "foundation/pstring.h"
+#include "foundation/startup_globals.h"
 #include "graphics/colormap_plan.h"
+#include "graphics/screen_font.h"
 #include "graphics/xdev_polygon.h"
 #include "graphics/xdev_port.h"
 #include "graphics/xdev_state.h"
@@ -43,6 +46,7 @@ void take_device_down() {
   mem_free_and_null(&xdev.polygon_points);
   mem_free_and_null(&xdev.polygon_pen_flags);
   free_port_resources(&xdev_screen_port);
+  font_free_all();  // on the display the fonts were loaded on
   colormap_teardown();
   xdev = XDeviceState{};
   xdisplay = XDisplayFacts{};
@@ -75,6 +79,12 @@ void test_messages_load() {
   loaded = load_message_file(name) == 1;
 }
 
+void test_font_files_use() {
+  setenv("VORLA_FONTDIR", "/usr/share/fonts/type1/urw-base35", 0);
+  if (startup_globals.search_dir == nullptr || startup_globals.search_dir[0] == '\0')
+    startup_globals.search_dir = const_cast<char *>(VORLA_BUILD_DATA_DIR);
+}
+
 void test_device_stop() {
   if (xdisplay.display != nullptr) take_device_down();
   started_depth = 0;
@@ -82,6 +92,7 @@ void test_device_stop() {
 
 bool test_device_start(int depth) {
   test_messages_load();
+  test_font_files_use();
   if (started_depth == depth) return true;
   test_device_stop();
   if (!xvfb_use(depth)) return false;

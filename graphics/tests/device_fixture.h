@@ -15,6 +15,10 @@ Display *test_display(int depth);
 // Loads the built message file (once), for the messages on standard error.
 void test_messages_load();
 
+// Points the font catalogues at the built name-pair files and the URW
+// fonts of the machine, as an installation's product directory would.
+void test_font_files_use();
+
 // Starts the device on the private Xvfb of `depth`, as start-up does; a
 // device started on another depth is taken down first. False when no
 // server or no device could be started.

@@ -2,7 +2,7 @@
 
 #include "graphics/gfx_state.h"
 #include "graphics/port.h"
-#include "graphics/zoom_pending.h"
+#include "graphics/screen_font.h"
 
 std::vector<DeviceCall> recorded_calls;
 int32_t recording_metric = 10;

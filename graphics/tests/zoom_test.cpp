@@ -12,8 +12,8 @@
 #include "graphics/gfx_state.h"
 #include "graphics/output_context.h"
 #include "graphics/port.h"
+#include "graphics/screen_font.h"
 #include "graphics/tests/recording_device.h"
-#include "graphics/zoom_pending.h"
 #include "print/print_preview.h"
 
 namespace {

@@ -1,0 +1,63 @@
+// The Type 1 engine as it stands: it loads font files and reads their
+// encoding, and renders no glyph.
+#include "print/outline_engine.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "foundation/memory.h"
+#include "graphics/afm.h"
+
+namespace {
+
+const char kDir[] = "/usr/share/fonts/type1/urw-base35/";
+
+struct Record {
+  OutlineFontRecord record{};
+  explicit Record(const std::string &path) {
+    record.font_path = static_cast<char *>(mem_alloc_zero(path.size() + 1));
+    memcpy(record.font_path, path.data(), path.size());
+  }
+  ~Record() {
+    type1_close_font(&record);
+    mem_free_and_null(&record.font_path);
+  }
+};
+
+const double kMatrix[6] = {12, 0, 0, 12, 0, 0};
+
+TEST(OutlineEngine, LoadsAFontAndReadsItsOwnEncoding) {
+  Record symbol(std::string(kDir) + "StandardSymbolsPS.t1");
+  ASSERT_EQ(type1_open_font_file(&symbol.record), 1);
+  ASSERT_NE(symbol.record.font, nullptr);
+  ASSERT_EQ(type1_render_glyph(OUTLINE_MODE_FILL, kMatrix, &symbol.record), 1);
+  EXPECT_STREQ(type1_encoding(65), "Alpha");
+  EXPECT_STREQ(type1_encoding(32), "space");
+  EXPECT_STREQ(type1_encoding(1), ".notdef");
+  // No rasterizer yet.
+  EXPECT_EQ(type1_render_named_glyph("Alpha"), 0);
+  EXPECT_EQ(type1_take_glyph(), nullptr);
+  EXPECT_EQ(type1_render_glyph(3, kMatrix, &symbol.record), 0);
+
+  Record sans(std::string(kDir) + "NimbusSans-Regular.t1");
+  ASSERT_EQ(type1_open_font_file(&sans.record), 1);
+  ASSERT_EQ(type1_render_glyph(OUTLINE_MODE_EDGES, kMatrix, &sans.record), 1);
+  EXPECT_STREQ(type1_encoding(65), ".notdef");  // the standard encoding is the program's
+}
+
+TEST(OutlineEngine, WhatIsNoFontIsRefusedWithAMessage) {
+  for (const std::string &path :
+       {std::string(kDir) + "NimbusSans-Regular.afm", std::string("/nonexistent.t1")}) {
+    Record r(path);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(type1_open_font_file(&r.record), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Couldn't load font '" + path + "' for reading.\n");
+    EXPECT_EQ(r.record.font, nullptr);
+    EXPECT_EQ(type1_render_glyph(OUTLINE_MODE_FILL, kMatrix, &r.record), 0);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,3 @@
+#include "shell/dialog_font.h"
+
+XFontStruct *dialog_x_font = nullptr;
