@@ -7,17 +7,27 @@
 #include "formula/vm_random.h"
 #include "foundation/collate.h"
 #include "foundation/datetime.h"
+#include "foundation/errors.h"
 #include "foundation/intl.h"
+#include "foundation/messages.h"
 #include "graphics/device.h"
 #include "graphics/gfx_state.h"
+#include "shell/app_shell.h"
+#include "shell/cursor.h"
+#include "shell/message_box.h"
 #include "shell/name_list.h"
 #include "shell/opcode_check.h"
 #include "shell/update_region.h"
 
 LenString *core_series_names[CORE_SERIES_NAME_COUNT];
 LenString *core_colour_names[CORE_COLOUR_NAME_COUNT];
+char startup_script_name[PSTR_MAX_LEN + 1];
+char application_script_name[PSTR_MAX_LEN + 1];
 
 namespace {
+
+// Bit of the application option word: Control+Return runs text as script.
+constexpr uint16_t kRunTextAsScript = 0x2;
 
 struct NameListSlot {
   LenString **entries;
@@ -59,9 +69,32 @@ int load_name_lists() {
   return 1;
 }
 
-}  // namespace
+// The script files start-up loads; a product variant has a start-up
+// script of its own and lets Control+Return run text as script.
+void choose_scripts() {
+  msg_copy_cstr(MSG_STARTUP_SCRIPT + app_product_variant, startup_script_name);
+  msg_copy_cstr(MSG_APPLICATION_SCRIPT, application_script_name);
+  if (app_product_variant != 0) {
+    app_option_word |= kRunTextAsScript;
+  } else {
+    app_option_word &= static_cast<uint16_t>(~kRunTextAsScript);
+  }
+}
 
-int core_init() {
+// An error that ended start-up before anything could show it goes to a
+// box, without the busy cursor coming up around it.
+void show_start_up_error() {
+  if (opcode_class_table == nullptr || pending_error.pending_code == 0 ||
+      pending_error.shown_count == pending_error.error_count)
+    return;
+  const int16_t saved = busy_cursor_suppressed;
+  busy_cursor_suppressed = 1;
+  char text[PSTR_MAX_LEN + 1];
+  win_message_box(pstr_to_c_buf(pending_error.text, text), nullptr, MSGBOX_ERROR);
+  busy_cursor_suppressed = saved;
+}
+
+int core_init_steps() {
   if (!opcode_table_check()) return 0;
   vm_random_seed_now();
   if (!load_name_lists()) return 0;
@@ -69,6 +102,7 @@ int core_init() {
   // order; start-up goes on.
   collate_load(nullptr);
   intl_load_product_strings();
+  choose_scripts();
   intl_repair_separators();
   // Drawing goes to the screen again (once the device has started) with
   // the screen's update region.
@@ -78,6 +112,14 @@ int core_init() {
   const Rect empty{0, 0, 0, 0};
   if (!gfx_push_viewport(&empty)) return 0;
   return 1;
+}
+
+}  // namespace
+
+int core_init() {
+  const int result = core_init_steps();
+  if (result == 0) show_start_up_error();
+  return result;
 }
 
 void core_free_name_lists() { free_name_lists(std::size(kNameLists)); }

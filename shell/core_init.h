@@ -13,15 +13,21 @@ enum {
 };
 extern LenString *core_series_names[CORE_SERIES_NAME_COUNT];
 extern LenString *core_colour_names[CORE_COLOUR_NAME_COUNT];
+// The start-up script (core message 2061 + the product variant) and the
+// application script (1980), files looked for beside cmds.dat.
+extern char startup_script_name[PSTR_MAX_LEN + 1];
+extern char application_script_name[PSTR_MAX_LEN + 1];
 
 // Runs after the commands file is loaded: checks its opcode table
 // (building the opcode class table), seeds the random generator from the
 // time of day, fills the name lists and the standard date and time
 // pictures from core messages, loads the built-in collation and the
-// product strings, repairs the separators, and makes the screen device
+// product strings, chooses the start-up and application scripts,
+// repairs the separators, and makes the screen device
 // and its update-region table current. 1, or 0 with the error
 // posted (699 for an opcode table that is not this program's, 21 when
-// memory runs out; then no name list is held).
+// memory runs out; then no name list is held); an error
+// that nothing has shown is shown in a message box.
 int core_init();
 // Frees the name lists and pictures that core_init filled (tests).
 void core_free_name_lists();
