@@ -10,6 +10,7 @@
 #include "script/script_window.h"
 #include "sheet/window_helpers.h"
 #include "shell/app_words.h"
+#include "shell/core_init.h"
 #include "shell/window_kinds.h"
 #include "shell/window_options.h"
 #include "shell/window_registry.h"
@@ -57,6 +58,7 @@ int close_every_window() {
 void shut_down() {
   quit_done = 1;
   debugger_shutdown(1);
+  core_release_scripts();
 }
 
 }  // namespace

@@ -12,9 +12,9 @@
 #include "formula/tests/deps_fixture.h"
 #include "foundation/errors.h"
 #include "shell/app_words.h"
+#include "shell/cmdfile.h"
 #include "shell/message_box.h"
 #include "shell/message_box_motif.h"
-#include "shell/cmdfile.h"
 
 namespace {
 
@@ -125,9 +125,9 @@ TEST_F(CommandLineTest, ParsingFindsTheFirstArgumentNotUnderstood) {
   } cases[] = {
       {{"book.wks", "-BATCH", "-message", "hi"}, 0, OPTION_FLAG_BATCH},
       {{"-nosplash", "-bogus", "x"}, 2, OPTION_FLAG_NO_SPLASH},
-      {{"-message"}, 1, 0},              // its argument runs past the end
-      {{"-alert", "text"}, 1, 0},        // two are needed
-      {{"-message", "-bogus"}, 0, 0},    // an argument, not an option
+      {{"-message"}, 1, 0},            // its argument runs past the end
+      {{"-alert", "text"}, 1, 0},      // two are needed
+      {{"-message", "-bogus"}, 0, 0},  // an argument, not an option
   };
   LenString path[256];
   for (const auto &c : cases) {

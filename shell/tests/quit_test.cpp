@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "data/messages.h"
 #include "formula/tests/deps_fixture.h"
+#include "foundation/errors.h"
 #include "script/debugger.h"
 #include "script/script_events.h"
-#include "data/messages.h"
-#include "foundation/errors.h"
 #include "shell/app_words.h"
 #include "shell/message_box.h"
 #include "shell/message_box_motif.h"
