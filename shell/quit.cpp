@@ -4,6 +4,7 @@
 #include "foundation/errors.h"
 #include "foundation/messages.h"
 #include "script/debugger.h"
+#include "script/namedset.h"
 #include "script/recorder.h"
 #include "script/run_script.h"
 #include "script/script_events.h"
@@ -58,6 +59,7 @@ int close_every_window() {
 void shut_down() {
   quit_done = 1;
   debugger_shutdown(1);
+  namedset_free_registered();
   core_release_scripts();
 }
 

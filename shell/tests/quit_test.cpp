@@ -12,6 +12,7 @@
 #include "formula/tests/deps_fixture.h"
 #include "foundation/errors.h"
 #include "script/debugger.h"
+#include "script/namedset.h"
 #include "script/script_events.h"
 #include "shell/app_words.h"
 #include "shell/message_box.h"
@@ -83,8 +84,12 @@ TEST_F(QuitTest, QuittingQuietlyClosesEveryWindowWithoutAsking) {
 
 TEST_F(QuitTest, QuittingTwiceShutsDownOnce) {
   debugger_state = DEBUG_ARMED;
+  LenString name[PSTR_MAX_LEN + 2];
+  const int16_t key = namedset_register(3, to_pstr("Mine", name));
+  ASSERT_LT(key, 0);
   EXPECT_EQ(app_quit_all(), 1);
   EXPECT_EQ(debugger_state & DEBUG_ARMED, 0);
+  EXPECT_EQ(from_pstr(namedset_lookup(key, nullptr, nullptr, nullptr, nullptr)), "");
   EXPECT_EQ(is_quitting(), 1);
   debugger_state = DEBUG_ARMED;
   EXPECT_EQ(app_quit_all(), 1);
