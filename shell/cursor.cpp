@@ -9,12 +9,14 @@
 
 namespace {
 
-// Hundredths of a second since an arbitrary start; the monotonic clock
-// wraps a 32-bit count only after about eight months.
+// Hundredths of a second since an arbitrary start, kept below 2^31 - the
+// delay so that adding the delay cannot overflow: the count starts again
+// every 194 days.
 int32_t monotonic_hundredths() {
+  constexpr int64_t kSecondsKept = int64_t{1} << 24;
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
-  return static_cast<int32_t>(static_cast<int64_t>(now.tv_sec) * 100 + now.tv_nsec / 10000000);
+  return static_cast<int32_t>((now.tv_sec % kSecondsKept) * 100 + now.tv_nsec / 10000000);
 }
 
 // Events whose handlers set cursors of their own unless the debugger is
@@ -54,7 +56,8 @@ void request_busy(int kind) {
     // Only the wish is recorded: the X cursor stays until the delay ends.
     current_cursor_kind = CURSOR_BUSY;
     busy_due = now + BUSY_DELAY_HUNDREDTHS;
-  } else if (now >= busy_due) {
+  } else if (now >= busy_due || now < busy_due - BUSY_DELAY_HUNDREDTHS) {
+    // Due, or the clock started again since the request.
     show_busy_now();
   }
 }

@@ -51,8 +51,8 @@ extern int16_t busy_cursor_suppressed;
 // a second of cursor_clock, or one of the values above.
 extern int32_t busy_due;
 // What the cursor kind needs of the system: the clock of the delay
-// (hundredths of a second that never go back and do not wrap within a
-// day) and the X cursor shape (graphics' set_x_cursor_shape). Tests put a
+// (hundredths of a second below 2^31 - the delay that go back only when
+// the count starts again) and the X cursor shape (graphics' set_x_cursor_shape). Tests put a
 // fake clock and a recorder here.
 struct CursorOps {
   int32_t (*clock)();

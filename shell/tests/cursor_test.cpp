@@ -85,6 +85,14 @@ TEST_F(CursorTest, TheBusyCursorShowsAtOnceWhenNothingArmedTheDelay) {
   EXPECT_EQ(shown, std::vector<int>{CURSOR_BUSY});
 }
 
+TEST_F(CursorTest, AClockThatStartedAgainEndsTheDelay) {
+  set_cursor_kind(CURSOR_ARROW);
+  busy_at({1000});
+  shown.clear();
+  busy_at({5});
+  EXPECT_EQ(shown, std::vector<int>{CURSOR_BUSY});
+}
+
 TEST_F(CursorTest, KindMinusFiveShowsAtOnceEvenWhileArmed) {
   set_cursor_kind(CURSOR_ARROW);
   shown.clear();
