@@ -48,12 +48,12 @@ extern int16_t current_cursor_kind;
 // While non-zero, commands do not request the busy cursor.
 extern int16_t busy_cursor_suppressed;
 // When a pending busy request may show the busy cursor, in hundredths of
-// a second of cursor_clock, or one of the values above.
+// a second of cursor_ops.clock, or one of the values above.
 extern int32_t busy_due;
 // What the cursor kind needs of the system: the clock of the delay
-// (hundredths of a second below 2^31 - the delay that go back only when
-// the count starts again) and the X cursor shape (graphics' set_x_cursor_shape). Tests put a
-// fake clock and a recorder here.
+// (hundredths of a second below 2^31 - the delay, going back only when
+// the count starts again) and the X cursor shape (graphics'
+// set_x_cursor_shape). Tests put a fake clock and a recorder here.
 struct CursorOps {
   int32_t (*clock)();
   void (*show_shape)(int kind);
