@@ -44,7 +44,6 @@ constexpr int SCRIPTWIN_CREATION_CODE = 4106;
 // A new window keeps its creator's flags but these.
 constexpr uint16_t NEW_WINDOW_FLAG_MASK = 0xFF9F;
 constexpr int TYPE_VALUE_MAX = 16;
-constexpr int MSGBOX_YES_NO = 4;
 constexpr int ANSWER_CANCEL = 2;
 constexpr int ERR_UNKNOWN_OPTION = ERR_UNKNOWN_COMMAND;
 

@@ -84,7 +84,7 @@ PendingExecutors pending_executors = {
     .exec_window_command = nullptr,       // windows
     .apply_to_windows = nullptr,          // windows
     .dialog_attribute_command = nullptr,  // dialogs
-    .alert_command = nullptr,             // message boxes
+    .alert_command = alert_command,       // message boxes
     .menu_command = nullptr,              // script-defined menus
     .wait_command = nullptr,              // named events and timers
     .debugger_command = nullptr,          // debugger
@@ -451,7 +451,7 @@ int cmd_message(CommandContext &c) {
   const unsigned char *cursor = c.args;
   arg_eval_depth++;
   if (arg_as_string(&cursor, argument)) {
-    win_message_box(pstr_to_c_inplace(argument), nullptr, MSGBOX_OK);
+    win_message_box(pstr_to_c_inplace(argument), nullptr, MSGBOX_INFO);
   }
   arg_eval_depth--;
   return 1;

@@ -10,7 +10,6 @@
 #include "foundation/chartables.h"
 #include "foundation/messages.h"
 #include "foundation/pstring.h"
-#include "shell/cmdfile.h"
 #include "shell/core_init.h"
 #include "shell/foundation_hooks.h"
 
@@ -48,7 +47,7 @@ int main(int argc, char **argv) {
       return 0;
     }
   }
-  if (!load_data_file(load_commands_file, "cmds.dat") || !core_init()) {
+  if (!load_data_file(core_init, "cmds.dat")) {
     std::fprintf(stderr, "Fatal error: unable to load commands\n");
     return 1;
   }

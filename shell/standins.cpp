@@ -1,29 +1,16 @@
 // The shell's stand-ins, in one place so that later work finds them: the
-// Xt event loop, the display connection, the Motif message boxes and the
-// windowing code replace them.
-#include <cstdio>
-
+// Xt event loop, the display connection, and the windowing code replace them.
 #include "shell/event_loop.h"
 #include "shell/event_window.h"
 #include "shell/expose_events.h"
 #include "shell/file_dialog.h"
 #include "shell/file_open_dialog.h"
 #include "shell/input_sources.h"
-#include "shell/message_box.h"
 #include "shell/user_interrupt.h"
 #include "shell/window_registry.h"
 
 // No input source is ever added, so there is nothing to remove.
 void event_remove_input(unsigned long /*id*/) {}
-
-// The text goes to standard error and the answer is the one a box that
-// cannot be shown gives: 2 for the question sets 2 to 6 (retry, save and
-// the like answer no or cancel, so nothing waits for an answer that never
-// comes), else 1.
-int win_message_box(const char *text, const char *title, int buttons) {
-  std::fprintf(stderr, "%s%s%s\n", title ? title : "", title ? ": " : "", text);
-  return buttons >= 2 && buttons <= 6 ? 2 : 1;
-}
 
 // Without a display connection no exposure is ever pending.
 void process_expose_events() {}

@@ -39,8 +39,7 @@ int time_of_day_parse(const LenString *text) {
 
   int mark = 0;  // 'A' or 'P'
   if (date_text_cursor.left > 0) {
-    if (!(CharClassTable[*date_text_cursor.next] & CC_BLANK)) return 0;
-    advance();
+    if (CharClassTable[*date_text_cursor.next] & CC_BLANK) advance();
     if (date_text_cursor.left == 0) return 0;
     mark = UpperCaseTable[*date_text_cursor.next];
     if (mark != 'A' && mark != 'P') return 0;

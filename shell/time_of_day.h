@@ -13,8 +13,8 @@
 extern int16_t time_parse_form;
 
 // Reads hours and minutes, optionally seconds and hundredths, as runs of
-// digits joined by single ":" characters, optionally followed by one
-// white-space character and an A or P mark (optionally with M, any case):
+// digits joined by single ":" characters, optionally followed by an A or
+// P mark (after at most one white-space character) (optionally with M, any case):
 // P adds 12 to hours 1..11, A makes hour 12 0. Anything else refuses the
 // text. On success writes the time of date_fields (missing fields 0) and
 // time_parse_form and returns time_fields_check(); 0 for a refused text

@@ -7,7 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "data/messages.h"
 #include "formula/tests/fn_fixture.h"
@@ -15,11 +19,13 @@
 #include "foundation/collate.h"
 #include "foundation/datetime.h"
 #include "foundation/errors.h"
+#include "foundation/hooks.h"
 #include "foundation/intl.h"
 #include "foundation/numtext.h"
 #include "foundation/tests/pstr_util.h"
 #include "graphics/device.h"
 #include "graphics/gfx_state.h"
+#include "script/script_object.h"
 #include "sheet/cell_entry.h"
 #include "sheet/cell_storage.h"
 #include "sheet/cell_store.h"
@@ -43,8 +49,15 @@ SavedStartUp save_start_up() {
   return {vm_random_seed, intl, product_strings, app_option_word, collate_get_mode()};
 }
 
+// The commands file built from data/, with the scripts beside it.
+const LenString *built_commands() {
+  static LenString path[PSTR_MAX_LEN + 2];
+  return to_pstr(VORLA_BUILD_DATA_DIR "/cmds.dat", path);
+}
+
 // Frees what core_init made and puts the rest back.
 void restore_start_up(const SavedStartUp &s) {
+  core_release_scripts();
   core_free_name_lists();
   opcode_class_table_free();
   vm_random_seed = s.seed;
@@ -71,9 +84,8 @@ class CoreInitTest : public ::testing::Test {
 };
 
 TEST_F(CoreInitTest, ChecksTheOpcodesAndSeedsTheGenerator) {
-  ASSERT_EQ(load_built_commands(), 1);
   vm_random_seed = 0;
-  ASSERT_EQ(core_init(), 1);
+  ASSERT_EQ(core_init(built_commands()), 1);
   EXPECT_NE(opcode_class_table, nullptr);
   // An odd time of day times an odd factor: never 0.
   EXPECT_NE(vm_random_seed, 0);
@@ -82,8 +94,7 @@ TEST_F(CoreInitTest, ChecksTheOpcodesAndSeedsTheGenerator) {
 // Drawing gets the screen's update-region table and a bottom entry of the
 // graphics state stack to map with.
 TEST_F(CoreInitTest, InstallsTheUpdateRegionTableAndTheGraphicsState) {
-  ASSERT_EQ(load_built_commands(), 1);
-  ASSERT_EQ(core_init(), 1);
+  ASSERT_EQ(core_init(built_commands()), 1);
   ASSERT_EQ(update_ops, &update_region_tables[0]);
   EXPECT_NE(update_ops->invalidate, nullptr);
   EXPECT_NE(update_ops->needs_paint, nullptr);
@@ -100,15 +111,15 @@ TEST_F(CoreInitTest, InstallsTheUpdateRegionTableAndTheGraphicsState) {
 TEST_F(CoreInitTest, FailsWithoutTheCommandsFile) {
   cmdfile_unload();
   vm_random_seed = 0;
-  EXPECT_EQ(core_init(), 0);
-  EXPECT_EQ(pending_error.pending_code, ERR_OPCODE_TABLE);
+  LenString path[PSTR_MAX_LEN + 2];
+  EXPECT_EQ(core_init(to_pstr("/no/such/dir/cmds.dat", path)), 0);
   EXPECT_EQ(vm_random_seed, 0);
+  EXPECT_EQ(opcode_class_table, nullptr);
   EXPECT_EQ(date_month_names[1], nullptr);
 }
 
 TEST_F(CoreInitTest, FillsTheNameListsAndPictures) {
-  ASSERT_EQ(load_built_commands(), 1);
-  ASSERT_EQ(core_init(), 1);
+  ASSERT_EQ(core_init(built_commands()), 1);
   struct {
     const LenString *entry;
     const char *text;
@@ -145,8 +156,7 @@ TEST_F(CoreInitTest, LoadsCollationAndProductStringsAndRepairsSeparators) {
   product_strings.version = 0;
   app_option_word = 0;
   intl.decimal_char = ',';  // configured so: the list separator "," clashes
-  ASSERT_EQ(load_built_commands(), 1);
-  ASSERT_EQ(core_init(), 1);
+  ASSERT_EQ(core_init(built_commands()), 1);
   EXPECT_EQ(collate_get_mode(), 1);
   EXPECT_EQ(from_pstr(product_strings.version_text), "3.0");
   EXPECT_EQ(product_strings.version, 3.0);
@@ -156,6 +166,82 @@ TEST_F(CoreInitTest, LoadsCollationAndProductStringsAndRepairsSeparators) {
   EXPECT_EQ(intl.statement_separator, '|');
 }
 
+TEST_F(CoreInitTest, LoadsTheApplicationScriptAndRunsTheStartUpScript) {
+  const struct {
+    int16_t variant;
+    const char *startup;
+    uint16_t run_text_bit;
+  } cases[] = {{0, "startup.vsc", 0}, {1, "startup1.vsc", 0x2}};
+  for (const auto &c : cases) {
+    app_product_variant = c.variant;
+    ASSERT_EQ(core_init(built_commands()), 1) << c.variant;
+    EXPECT_STREQ(startup_script_name, c.startup);
+    EXPECT_STREQ(application_script_name, "vorla.vsc");
+    ASSERT_NE(application_script, nullptr);
+    EXPECT_TRUE(script_list_contains(application_script));
+    EXPECT_NE(startup_script, nullptr);
+    EXPECT_EQ(start_up_running, 0);
+    EXPECT_EQ(app_option_word & 0x2, c.run_text_bit);
+    EXPECT_EQ(pending_error.pending_code, 0);
+    restore_start_up(saved_);
+  }
+  app_product_variant = 0;
+  EXPECT_EQ(application_script, nullptr);
+  EXPECT_EQ(startup_script, nullptr);
+}
+
+// A directory holding the commands file and the scripts, with a start-up
+// script of the test's own.
+class StartUpScriptDir {
+ public:
+  explicit StartUpScriptDir(const char *startup_text) {
+    char pattern[] = "/tmp/vorla-core-XXXXXX";
+    dir_ = mkdtemp(pattern);
+    const std::string built = VORLA_BUILD_DATA_DIR;
+    std::filesystem::copy_file(built + "/cmds.dat", dir_ + "/cmds.dat");
+    std::filesystem::copy_file(built + "/vorla.vsc", dir_ + "/vorla.vsc");
+    std::ofstream(dir_ + "/startup.vsc") << startup_text;
+  }
+  ~StartUpScriptDir() { std::filesystem::remove_all(dir_); }
+  void remove(const char *name) { std::filesystem::remove(dir_ + "/" + name); }
+  const LenString *commands() { return to_pstr((dir_ + "/cmds.dat").c_str(), path_); }
+
+ private:
+  std::string dir_;
+  LenString path_[PSTR_MAX_LEN + 2];
+};
+
+std::vector<std::string> shown_errors;
+
+// Runs core_init on the directory with the errors shown recorded.
+int core_init_showing(StartUpScriptDir *dir) {
+  const FoundationHooks saved_hooks = foundation_hooks;
+  shown_errors.clear();
+  foundation_hooks.message_box = [](const char *text, const char *, int) {
+    shown_errors.push_back(text);
+    return 1;
+  };
+  const int result = core_init(dir->commands());
+  foundation_hooks = saved_hooks;
+  return result;
+}
+
+TEST_F(CoreInitTest, AFailingStartUpScriptEndsStartUpWithItsErrorShown) {
+  StartUpScriptDir dir("NOSUCHSTATEMENT 1\n");
+  EXPECT_EQ(core_init_showing(&dir), 0);
+  EXPECT_EQ(shown_errors.size(), 1u);
+  EXPECT_EQ(start_up_running, 0);
+  EXPECT_EQ(startup_script, nullptr);
+}
+
+TEST_F(CoreInitTest, AMissingApplicationScriptEndsStartUpWithItsErrorShown) {
+  StartUpScriptDir dir("");
+  dir.remove("vorla.vsc");
+  EXPECT_EQ(core_init_showing(&dir), 0);
+  EXPECT_EQ(shown_errors.size(), 1u);
+  EXPECT_EQ(application_script, nullptr);
+}
+
 // After start-up as the program runs it (the commands file, then
 // core_init), in the document "Book" of the function fixture, with the
 // names start-up loaded rather than the fixture's own short ones.
@@ -163,8 +249,7 @@ class StartedCoreTest : public FnCallTest {
  public:
   static void SetUpTestSuite() {
     saved_ = save_start_up();
-    ASSERT_EQ(load_built_commands(), 1);
-    ASSERT_EQ(core_init(), 1);
+    ASSERT_EQ(core_init(built_commands()), 1);
   }
   static void TearDownTestSuite() {
     cmdfile_unload();
