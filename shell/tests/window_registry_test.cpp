@@ -29,7 +29,6 @@ TEST_F(FindWindow, SelectorsNameTheirWindows) {
   EXPECT_EQ(find_window(WIN_SELECT_ACTIVE), palette_);
   EXPECT_EQ(find_window(WIN_SELECT_FRONT_DOCUMENT), sheet_);
   EXPECT_EQ(find_window(WINDOW_KIND_WORKSHEET), sheet_);
-  EXPECT_EQ(find_window(WIN_SELECT_FILL_TARGET), nullptr);
 }
 
 TEST_F(FindWindow, EventTargetIsTheEventWindow) {

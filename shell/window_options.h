@@ -1,0 +1,24 @@
+// The dialog options word and the document dialogs' visibility.
+#ifndef VORLA_SHELL_WINDOW_OPTIONS_H
+#define VORLA_SHELL_WINDOW_OPTIONS_H
+
+#include <cstdint>
+
+struct WindowRecord;
+
+// Dialog options, switched by the window commands.
+enum : uint16_t {
+  WINOPT_DEBUGGER_HIDDEN = 0x0400,   // the debugger windows are hidden by command
+  WINOPT_DOC_DIALOGS_HIDDEN = 0x0800,  // the document dialogs are hidden by command
+  WINOPT_DOC_DIALOGS_MAY_HIDE = 0x1000,
+  WINOPT_MNEMONICS = 0x2000,
+  WINOPT_REPAINT = 0x4000,
+  WINOPT_DIALOGS_MAY_CLOSE = 0x8000,
+};
+extern uint16_t window_options;
+
+// Shows or hides the document dialogs for `window` (the front window, or
+// null); `force` re-evaluates dialogs that did not change.
+void docdlg_update_visibility(WindowRecord *window, int force);
+
+#endif
