@@ -32,6 +32,7 @@
 #include "shell/app_words.h"
 #include "shell/cursor.h"
 #include "shell/message_box.h"
+#include "shell/window_commands.h"
 #include "shell/window_kinds.h"
 #include "shell/window_registry.h"
 
@@ -82,7 +83,7 @@ PendingExecutors pending_executors = {
     .exec_graphics_command = nullptr,      // graphics
     .arg_read_attribute = arg_read_default_attribute,
     .exec_window_command = nullptr,       // windows
-    .apply_to_windows = nullptr,          // windows
+    .apply_to_windows = apply_to_windows,
     .dialog_attribute_command = nullptr,  // dialogs
     .alert_command = nullptr,             // message boxes
     .menu_command = nullptr,              // script-defined menus

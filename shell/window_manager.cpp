@@ -3,6 +3,12 @@
 #include "foundation/memory.h"
 #include "shell/window_registry.h"
 
+int32_t desktop_rect[4];
+int16_t decoration_width;
+int16_t decoration_height;
+int16_t decorations_known;
+int16_t dialog_font_height = 12;
+
 void win_set_size_px(WindowRecord *window, int height, int width) {
   window->port.height = static_cast<int16_t>(height);
   window->port.width = static_cast<int16_t>(width);
@@ -40,3 +46,19 @@ void win_set_scrollbar_visible(WindowRecord *window, int which, int visible) {
 }
 void win_raise(WindowRecord *) {}
 void win_place_document_dialog(WindowRecord *) {}
+
+void win_set_fixed_size(WindowRecord *window, int free) {
+  if (free != 0) {
+    window->flags &= static_cast<uint16_t>(~0x0080);
+  } else {
+    window->flags |= 0x0080;
+  }
+}
+
+void win_set_flag_100(WindowRecord *window, int clear) {
+  if (clear != 0) {
+    window->flags &= static_cast<uint16_t>(~0x0100);
+  } else {
+    window->flags |= 0x0100;
+  }
+}

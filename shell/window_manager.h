@@ -5,9 +5,20 @@
 #ifndef VORLA_SHELL_WINDOW_MANAGER_H
 #define VORLA_SHELL_WINDOW_MANAGER_H
 
+#include <cstdint>
+
 #include "foundation/pstring.h"
 
 struct WindowRecord;
+
+// The area document windows are placed in (top, left, bottom, right, root
+// pixels), the window manager's frame side width and title bar height and
+// whether they were measured, and the dialog font's height in points.
+extern int32_t desktop_rect[4];
+extern int16_t decoration_width;
+extern int16_t decoration_height;
+extern int16_t decorations_known;
+extern int16_t dialog_font_height;
 
 // Resizes, moves or changes the state (0 restore, 1 maximise, 2 iconify)
 // of a window: the default WindowHandlers slots 3, 4 and 5.
@@ -21,6 +32,10 @@ void win_set_title(WindowRecord *window, const LenString *name, const LenString 
 void win_map(WindowRecord *window, int show);
 // Shows or hides one scroll bar (0 horizontal, 1 vertical).
 void win_set_scrollbar_visible(WindowRecord *window, int which, int visible);
+// Pins (free zero) or frees the window's size: window flag 0x0080.
+void win_set_fixed_size(WindowRecord *window, int free);
+// Clears window flag 0x0100 when `clear` is non-zero, sets it otherwise.
+void win_set_flag_100(WindowRecord *window, int clear);
 // Stacks a window after selection.
 void win_raise(WindowRecord *window);
 // Places a shown document dialog.
