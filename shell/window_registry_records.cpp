@@ -6,13 +6,37 @@
 #include "graphics/zoom.h"
 #include "shell/window_registry.h"
 
+namespace {
+
+// The list a kind's windows live in.
+int16_t type_of_kind(int kind) {
+  switch (kind) {
+    case WINDOW_KIND_MODAL_DIALOG:
+      return WINDOW_TYPE_MODAL;
+    case WINDOW_KIND_DOC_DIALOG:
+    case WINDOW_KIND_DOC_DIALOG_ALT:
+      return WINDOW_TYPE_DOC_DIALOG;
+    case WINDOW_KIND_MODELESS_DIALOG:
+      return WINDOW_TYPE_MODELESS;
+    case WINDOW_KIND_PALETTE:
+      return WINDOW_TYPE_PALETTE;
+    default:
+      return WINDOW_TYPE_MAIN;
+  }
+}
+
+}  // namespace
+
 WindowRecord *win_register(int kind, WorksheetDocument *document) {
   auto *window = static_cast<WindowRecord *>(mem_alloc_zero(sizeof(WindowRecord)));
   if (window == nullptr) return nullptr;
   window->document = document;
   window->port.owner = window;
-  if (!win_begin_define(window, kind) || !win_register(window)) {
-    if (defining_window == window) win_begin_define(nullptr, kind);
+  window->kind = static_cast<int16_t>(kind);
+  window->window_type = type_of_kind(kind);
+  window->port.window_kind = window->kind;
+  window->port.window_type = window->window_type;
+  if (!win_register(window)) {
     mem_free_and_null(&window);
     return nullptr;
   }
