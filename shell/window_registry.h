@@ -6,6 +6,7 @@
 #ifndef VORLA_SHELL_WINDOW_REGISTRY_H
 #define VORLA_SHELL_WINDOW_REGISTRY_H
 
+#include <cstddef>
 #include <cstdint>
 
 #include "foundation/pstring.h"
@@ -196,6 +197,11 @@ bool drawing_into_context();
 // posted); and its removal, teardown and freeing.
 WindowRecord *win_register(int kind, WorksheetDocument *document);
 void win_unregister(WindowRecord *window);
+// The WindowType of the list a kind's windows live in.
+int16_t win_type_of_kind(int kind);
+// The recorded command that activates the window (its document name as a
+// script string literal) into `out`; 0 when the literal does not fit.
+int win_format_activation(const WindowRecord *window, char *out, size_t size);
 
 // Field access for the other folders.
 int win_kind(const WindowRecord *window);

@@ -65,6 +65,17 @@ void remember_as_last(WindowRecord *window) {
 
 }  // namespace
 
+// The command of message 1254 with the name as a script string literal,
+// so a quote in the name cannot end the text or start another statement.
+int win_format_activation(const WindowRecord *window, char *out, size_t size) {
+  static const LenString kEmpty[1] = {0};
+  LenString literal[PSTR_MAX_LEN + 2];
+  if (!script_quote_pstr(window->name != nullptr ? window->name : kEmpty, literal)) return 0;
+  char text[PSTR_MAX_LEN + 2];
+  format_text(out, size, "%s %s\r", msg_cstr(MSG_ACTIVATE_COMMAND), pstr_to_c_buf(literal, text));
+  return 1;
+}
+
 WindowRecord **reg_last_slot(int kind) {
   for (int i = 0; i < 8; i++)
     if (kSlotKinds[i] == kind) return &last_of_kind[i];
@@ -158,20 +169,11 @@ void select_through_slot(WindowRecord *window, int select, int raise) {
   }
 }
 
-// Appends the activation to the recording: the command of message 1254
-// with the document name as a script string literal, so a quote in the
-// name cannot end the text or start another statement.
+// Appends the activation to the recording.
 void record_activation(const WindowRecord *window) {
   if (window->window_type == WINDOW_TYPE_DOC_DIALOG || !win_records_actions(window)) return;
-  static const LenString kEmpty[1] = {0};
-  char literal[520];
-  if (!script_quote_pstr(window->name != nullptr ? window->name : kEmpty,
-                         reinterpret_cast<LenString *>(literal)))
-    return;  // a name too long for a literal is not recorded
-  literal[1 + static_cast<unsigned char>(literal[0])] = 0;
   char line[600];
-  format_text(line, sizeof line, "%s %s\r", msg_cstr(MSG_ACTIVATE_COMMAND), literal + 1);
-  recorder_append(line, 0);
+  if (win_format_activation(window, line, sizeof line)) recorder_append(line, 0);
 }
 
 void bring_modal(WindowRecord *window) {

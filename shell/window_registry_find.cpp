@@ -146,8 +146,10 @@ WindowRecord *in_main_list(const LenString *name) {
 }
 
 WindowRecord *by_file_part(const LenString *name) {
-  LenString file[256];
-  if (!path_split(name, nullptr, file, nullptr)) return nullptr;
+  LenString file[PSTR_MAX_LEN + 2];
+  LenString extension[PSTR_MAX_LEN + 2];
+  if (!path_split(name, nullptr, file, extension)) return nullptr;
+  pstr_append(file, extension);
   bool opening = (registry_flags & REG_OPENING) != 0;
   if (opening && current_window != nullptr && same_name(current_window->name, file))
     return current_window;

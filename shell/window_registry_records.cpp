@@ -6,10 +6,7 @@
 #include "graphics/zoom.h"
 #include "shell/window_registry.h"
 
-namespace {
-
-// The list a kind's windows live in.
-int16_t type_of_kind(int kind) {
+int16_t win_type_of_kind(int kind) {
   switch (kind) {
     case WINDOW_KIND_MODAL_DIALOG:
       return WINDOW_TYPE_MODAL;
@@ -25,15 +22,13 @@ int16_t type_of_kind(int kind) {
   }
 }
 
-}  // namespace
-
 WindowRecord *win_register(int kind, WorksheetDocument *document) {
   auto *window = static_cast<WindowRecord *>(mem_alloc_zero(sizeof(WindowRecord)));
   if (window == nullptr) return nullptr;
   window->document = document;
   window->port.owner = window;
   window->kind = static_cast<int16_t>(kind);
-  window->window_type = type_of_kind(kind);
+  window->window_type = win_type_of_kind(kind);
   window->port.window_kind = window->kind;
   window->port.window_type = window->window_type;
   if (!win_register(window)) {
