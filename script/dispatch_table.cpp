@@ -33,6 +33,7 @@
 #include "shell/cursor.h"
 #include "shell/message_box.h"
 #include "shell/window_commands.h"
+#include "shell/window_exec.h"
 #include "shell/window_kinds.h"
 #include "shell/window_registry.h"
 
@@ -82,7 +83,7 @@ PendingExecutors pending_executors = {
     .gfx_set_context_attribute = nullptr,  // graphics
     .exec_graphics_command = nullptr,      // graphics
     .arg_read_attribute = arg_read_default_attribute,
-    .exec_window_command = nullptr,       // windows
+    .exec_window_command = exec_window_command,
     .apply_to_windows = apply_to_windows,
     .dialog_attribute_command = nullptr,  // dialogs
     .alert_command = nullptr,             // message boxes
