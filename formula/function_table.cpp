@@ -3,6 +3,7 @@
 #include <cassert>
 
 #include "formula/bytecode.h"
+#include "shell/window_info.h"
 
 namespace {
 
@@ -13,6 +14,7 @@ const FunctionList *const module_lists[] = {
     &fn_lookup_text_function_list,
     &fn_finance_function_list,
     &fn_stats_function_list,
+    &window_info_function_list,
 };
 
 FunctionHandler handlers[OPCODE_COUNT];

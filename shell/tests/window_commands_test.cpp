@@ -13,6 +13,7 @@
 #include "script/arg_encode.h"
 #include "shell/tests/window_fixture.h"
 #include "shell/window_arrange.h"
+#include "shell/window_info.h"
 
 namespace {
 
@@ -202,6 +203,78 @@ TEST_F(WindowCommands, CollectorsStopAt256Windows) {
   EXPECT_EQ(array[ARRANGE_MAX].window, nullptr);
   const uint8_t cascade[] = {0, 1};
   EXPECT_EQ(apply_to_windows(win_list_head(WINDOW_TYPE_MAIN), cascade), 1);
+}
+
+}  // namespace
+
+namespace {
+
+class WindowInfoTest : public WindowFixture {
+ protected:
+  static WindowInfo ask(int id, int code, const ValueRecord *window) {
+    WindowInfo answer;
+    window_info(id, code, window, &answer);
+    return answer;
+  }
+  static ValueRecord number(double n) {
+    ValueRecord v{};
+    v.number = n;
+    return v;
+  }
+};
+
+TEST_F(WindowInfoTest, ItemsOfAWindow) {
+  WindowRecord *shown = make(WINDOW_KIND_WORKSHEET, WIN_ICONIFIED);
+  WindowRecord *hidden = make(WINDOW_KIND_WORKSHEET, WIN_HIDDEN | WIN_NO_VSCROLL);
+  name(shown, "Sales", "/data/Sales");
+  ValueRecord first = number(1);
+  ValueRecord second = number(2);
+  struct Case {
+    const ValueRecord *window;
+    int code;
+    double expected;
+  };
+  const Case cases[] = {
+      {&second, 2, 0},  // hidden: not shown
+      {&first, 2, 1},   {&first, 1, 1}, {&second, 1, 2}, {&first, 3, WINDOW_KIND_WORKSHEET},
+      {&second, 8, 1},  {&second, 9, 0}, {&first, 10, 1}, {&second, 10, 0}, {&first, 13, 1},
+  };
+  ASSERT_EQ(next_window(nullptr), shown);
+  ASSERT_EQ(next_window(shown), hidden);
+  for (const Case &c : cases) {
+    WindowInfo a = ask(WININFO_ITEM, c.code, c.window);
+    EXPECT_EQ(a.kind, WindowInfo::NUMBER) << c.code;
+    EXPECT_EQ(a.number, c.expected) << c.code << " of window " << c.window->number;
+  }
+  WindowInfo path = ask(WININFO_ITEM, 12, &first);
+  ASSERT_EQ(path.kind, WindowInfo::TEXT);
+  EXPECT_EQ(std::string(reinterpret_cast<char *>(path.text + 1), path.text[0]), "/data/Sales");
+  EXPECT_EQ(ask(WININFO_COUNT, 0, nullptr).number, 2);
+  EXPECT_EQ(ask(WININFO_DOC_DIALOG_COUNT, 0, nullptr).number, 0);
+}
+
+TEST_F(WindowInfoTest, Errors) {
+  make(WINDOW_KIND_WORKSHEET);
+  ValueRecord five = number(5);
+  ValueRecord one = number(1);
+  ValueRecord bad{};
+  bad.tag = VAL_ERROR;
+  struct Case {
+    int id, code;
+    const ValueRecord *window;
+    int error;
+  };
+  const Case cases[] = {
+      {WININFO_ITEM, 2, &five, 69},     {WININFO_ITEM, 99, &one, 16},
+      {WININFO_ITEM, 2, &bad, 12},      {WININFO_ITEM, 4, &one, 85},
+      {WININFO_ITEM, 14, &one, 67},     {WININFO_DOC_DIALOG_ITEM, 0, nullptr, 67},
+      {WININFO_GEOMETRY, 6, &one, 16},  {99, 0, nullptr, 35},
+  };
+  for (const Case &c : cases) {
+    WindowInfo a = ask(c.id, c.code, c.window);
+    EXPECT_EQ(a.kind, WindowInfo::ERROR) << c.id << "/" << c.code;
+    EXPECT_EQ(a.error, c.error) << c.id << "/" << c.code;
+  }
 }
 
 }  // namespace
