@@ -25,8 +25,8 @@ bool namedset_list_add(int16_t **ids, int16_t *count, const uint8_t **cursor) {
       break;
     }
     if (std::find(*ids, *ids + *count, id) != *ids + *count) continue;
-    if (*count == INT16_MAX ||
-        !mem_resize(reinterpret_cast<void **>(ids), *count * sizeof(int16_t), (*count + 1) * sizeof(int16_t))) {
+    if (*count == INT16_MAX || !mem_resize(reinterpret_cast<void **>(ids), *count * sizeof(int16_t),
+                                           (*count + 1) * sizeof(int16_t))) {
       ok = false;
       break;
     }

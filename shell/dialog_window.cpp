@@ -43,7 +43,9 @@ WindowRecord *first_marked_of(int group) {
   return nullptr;
 }
 
-bool in_group(const WindowRecord *w, int kind) { return w->kind == kind || win_dialog_group(w) == kind; }
+bool in_group(const WindowRecord *w, int kind) {
+  return w->kind == kind || win_dialog_group(w) == kind;
+}
 
 }  // namespace
 
@@ -58,7 +60,8 @@ WindowRecord *win_first_marked() {
 
 int win_mark_by_name(const LenString *name, int kind) {
   for (WindowRecord *w = first_window_of_kind(kind); w != nullptr; w = next_window_of_kind(w)) {
-    if (in_group(w, kind) && w->dialog_name != nullptr && pstr_compare_nocase(w->dialog_name, name) == 0) {
+    if (in_group(w, kind) && w->dialog_name != nullptr &&
+        pstr_compare_nocase(w->dialog_name, name) == 0) {
       w->flags2 |= WIN2_MARKED;
       return 1;
     }

@@ -7,8 +7,8 @@
 
 bool arrange_takes(const WindowRecord *w, int with_modeless, int with_iconified) {
   if ((w->flags & WIN_HIDDEN) != 0) return false;
-  uint16_t inactive = with_iconified != 0 ? (WIN_INACTIVE_STATES & ~WIN_ICONIFIED)
-                                          : WIN_INACTIVE_STATES;
+  uint16_t inactive =
+      with_iconified != 0 ? (WIN_INACTIVE_STATES & ~WIN_ICONIFIED) : WIN_INACTIVE_STATES;
   if ((w->flags & inactive) != 0) return false;
   return w->window_type == WINDOW_TYPE_MAIN || w->window_type == WINDOW_TYPE_PALETTE ||
          (with_modeless != 0 && w->window_type == WINDOW_TYPE_MODELESS);
@@ -18,7 +18,8 @@ int collect_document_windows(ArrangeEntry *array, int with_modeless, int with_ic
   int count = 0;
   for (WindowRecord *w = next_window(nullptr); w != nullptr && count < ARRANGE_MAX;
        w = next_window(w)) {
-    if (arrange_takes(w, with_modeless, with_iconified)) array[count++] = ArrangeEntry{w, 0, 0, 0, 0};
+    if (arrange_takes(w, with_modeless, with_iconified))
+      array[count++] = ArrangeEntry{w, 0, 0, 0, 0};
   }
   return count;
 }
@@ -65,8 +66,12 @@ void tile(ArrangeEntry *array, int count, int arrangement) {
   }
   const double cell_w = w / columns;
   const double cell_h = h / rows;
-  auto px_h = [](double twips) { return scale_by_dpi(static_cast<int32_t>(twips), screen_dpi_horizontal); };
-  auto px_v = [](double twips) { return scale_by_dpi(static_cast<int32_t>(twips), screen_dpi_vertical); };
+  auto px_h = [](double twips) {
+    return scale_by_dpi(static_cast<int32_t>(twips), screen_dpi_horizontal);
+  };
+  auto px_v = [](double twips) {
+    return scale_by_dpi(static_cast<int32_t>(twips), screen_dpi_vertical);
+  };
   for (int k = 0; k < count; k++) {
     ArrangeEntry &e = array[k];
     int32_t row = k / columns;

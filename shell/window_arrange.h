@@ -27,8 +27,8 @@ int collect_document_windows(ArrangeEntry *array, int with_modeless, int with_ic
 // The same filter over the windows the argument stream names (names and
 // numbers), or the default window alone when it names none. The count,
 // or -1 when an argument could not be decoded (error posted).
-int collect_windows_from_args(WindowRecord *fallback, const uint8_t **cursor,
-                              ArrangeEntry *array, int with_modeless, int with_iconified);
+int collect_windows_from_args(WindowRecord *fallback, const uint8_t **cursor, ArrangeEntry *array,
+                              int with_modeless, int with_iconified);
 // Whether the filter above takes the window.
 bool arrange_takes(const WindowRecord *window, int with_modeless, int with_iconified);
 

@@ -44,9 +44,8 @@ int build_set(int sub, WindowRecord *window, const uint8_t **cursor, ArrangeEntr
   }
   if (count == 0) report_error(ERR_NO_WINDOW);
   if (count <= 0) return 0;
-  if (script_modal_state() && !std::all_of(set, set + count, [](const ArrangeEntry &e) {
-        return is_palette(e.window);
-      })) {
+  if (script_modal_state() &&
+      !std::all_of(set, set + count, [](const ArrangeEntry &e) { return is_palette(e.window); })) {
     report_error(ERR_WINDOWS_LOCKED);
     return 0;
   }
@@ -67,9 +66,8 @@ void change_states(ArrangeEntry *set, int count, int state) {
   auto one = [state](WindowRecord *w) {
     if (is_window_of_type(w, -1) && takes_state(w, state)) win_set_state_by_handler(w, state);
   };
-  bool has_front = std::any_of(set, set + count, [front](const ArrangeEntry &e) {
-    return e.window == front;
-  });
+  bool has_front =
+      std::any_of(set, set + count, [front](const ArrangeEntry &e) { return e.window == front; });
   if (has_front && state != 2) one(front);
   for (int i = 0; i < count; i++)
     if (set[i].window != front) one(set[i].window);
@@ -110,7 +108,8 @@ bool show_or_hide(WindowRecord *window, int show) {
   if (show != 0) {
     window->flags2 &= static_cast<uint16_t>(~WIN2_HIDDEN_BY_COMMAND);
   } else {
-    if ((window_options & WINOPT_DOC_DIALOGS_MAY_HIDE) == 0) return fail(ERR_DOC_DIALOGS_NOT_HIDDEN);
+    if ((window_options & WINOPT_DOC_DIALOGS_MAY_HIDE) == 0)
+      return fail(ERR_DOC_DIALOGS_NOT_HIDDEN);
     window->flags2 |= WIN2_HIDDEN_BY_COMMAND;
   }
   if (window->flags2 != before) docdlg_update_visibility(first_shown_document_or_palette(), 1);
@@ -130,13 +129,14 @@ bool activate(const uint8_t **cursor) {
   val_clear(&value);
   WindowRecord *found = nullptr;
   if (by_name) {
-    found = doc_dialogs != 0 ? doc_dialog_by_name(text, nullptr) : win_by_name_checked(text, nullptr);
+    found =
+        doc_dialogs != 0 ? doc_dialog_by_name(text, nullptr) : win_by_name_checked(text, nullptr);
   } else {
     found = doc_dialogs != 0 ? doc_dialog_by_index(n, nullptr) : win_by_index(n, nullptr);
   }
   if (found == nullptr) return false;
-  bool inside = ((registry_flags & REG_OPENING) != 0 || drawing_into_context()) &&
-                !debugger_stepping();
+  bool inside =
+      ((registry_flags & REG_OPENING) != 0 || drawing_into_context()) && !debugger_stepping();
   if (!inside) {
     win_set_current(found);
     return true;
@@ -156,7 +156,8 @@ void reset_current() {
   if (((registry_flags & REG_OPENING) != 0 || drawing_into_context()) && !debugger_stepping())
     return;
   if (debugger_stepping()) {
-    for (WindowRecord *w = win_list_head(WINDOW_TYPE_PALETTE); w != nullptr; w = w->next) w->marked = 0;
+    for (WindowRecord *w = win_list_head(WINDOW_TYPE_PALETTE); w != nullptr; w = w->next)
+      w->marked = 0;
     palette_window = first_window_of_kind(WINDOW_KIND_PALETTE);
     if (palette_window != nullptr) palette_window->flags2 |= WIN2_DEFINITION_CHANGED;
     return;
@@ -199,8 +200,8 @@ void titles_show_paths(int on) {
 
 bool split_pane(WindowRecord *window, const uint8_t **cursor) {
   if ((window->flags2 & WIN2_SPLIT_ALLOWED) == 0) {
-    const LenString *name = win_titles_show_paths() && window->path != nullptr ? window->path
-                                                                               : window->name;
+    const LenString *name =
+        win_titles_show_paths() && window->path != nullptr ? window->path : window->name;
     report_error_named(name, ERR_NO_PANE_SPLIT);
     return false;
   }

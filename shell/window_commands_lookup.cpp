@@ -3,11 +3,11 @@
 #include "data/messages.h"
 #include "foundation/errors.h"
 #include "foundation/value.h"
+#include "script/args.h"
 #include "shell/window_arrange.h"
 #include "shell/window_commands.h"
 #include "shell/window_manager.h"
 #include "shell/window_registry.h"
-#include "script/args.h"
 
 namespace {
 

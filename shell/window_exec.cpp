@@ -53,9 +53,9 @@ bool read_rect(const uint8_t **cursor, int32_t rect[4]) {
 
 // Opcode 0: the sub-kind byte chooses the kind.
 int define(const uint8_t **cursor) {
-  static const int kKinds[] = {WINDOW_KIND_MODAL_DIALOG,  WINDOW_KIND_MODELESS_DIALOG,
-                               WINDOW_KIND_MODAL_DIALOG,  WINDOW_KIND_DOC_DIALOG_ALT,
-                               WINDOW_KIND_DOC_DIALOG,    WINDOW_KIND_PALETTE};
+  static const int kKinds[] = {WINDOW_KIND_MODAL_DIALOG, WINDOW_KIND_MODELESS_DIALOG,
+                               WINDOW_KIND_MODAL_DIALOG, WINDOW_KIND_DOC_DIALOG_ALT,
+                               WINDOW_KIND_DOC_DIALOG,   WINDOW_KIND_PALETTE};
   int sub = arg_raw_byte(cursor);
   LenString name[PSTR_MAX_LEN + 2] = {0};
   if (sub != 0 && !arg_as_string(cursor, name)) return 0;
@@ -261,7 +261,8 @@ bool show_by_command(WindowRecord *w, int prefix, const uint8_t **cursor) {
 }
 
 bool add_sets(WindowRecord *w, const uint8_t **cursor) {
-  if (w->window_type != WINDOW_TYPE_DOC_DIALOG || w->tail == nullptr) return fail(ERR_NOT_DOC_DIALOG);
+  if (w->window_type != WINDOW_TYPE_DOC_DIALOG || w->tail == nullptr)
+    return fail(ERR_NOT_DOC_DIALOG);
   DocDialogTail *tail = doc_tail(w);
   if (!namedset_list_add(&tail->set_ids, &tail->set_count, cursor)) return false;
   if ((w->flags2 & WIN2_HIDDEN_BY_COMMAND) == 0 && (w->flags & WIN_REALIZED) != 0)

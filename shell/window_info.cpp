@@ -7,8 +7,8 @@
 #include "formula/bytecode.h"
 #include "formula/value_stack.h"
 #include "foundation/value.h"
-#include "graphics/units.h"
 #include "graphics/output_context.h"
+#include "graphics/units.h"
 #include "shell/window_commands.h"
 #include "shell/window_registry.h"
 
@@ -88,8 +88,8 @@ void item(WindowRecord *w, int code, WindowInfo *result) {
     case 11:
       return set_flag(result, (f & WIN_FLAG_0020) != 0);
     case 12:
-      return set_text(result, w->kind == WINDOW_KIND_WORKSHEET && w->path != nullptr ? w->path
-                                                                                     : w->name);
+      return set_text(result,
+                      w->kind == WINDOW_KIND_WORKSHEET && w->path != nullptr ? w->path : w->name);
     case 13:
       return set_flag(result, (f & WIN_FLAG_1000) == 0);
     case 14:

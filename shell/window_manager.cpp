@@ -30,8 +30,8 @@ void win_set_state(WindowRecord *window, int mode) {
 void win_set_title(WindowRecord *window, const LenString *name, const LenString *directory) {
   if (name != nullptr) pstr_assign(&window->name, name);
   if (directory != nullptr) pstr_assign(&window->path, directory);
-  const LenString *shown = win_titles_show_paths() && window->path != nullptr ? window->path
-                                                                               : window->name;
+  const LenString *shown =
+      win_titles_show_paths() && window->path != nullptr ? window->path : window->name;
   if (shown != nullptr) pstr_assign(&window->title, shown);
 }
 

@@ -8,7 +8,7 @@ struct WindowRecord;
 
 // Dialog options, switched by the window commands.
 enum : uint16_t {
-  WINOPT_DEBUGGER_HIDDEN = 0x0400,   // the debugger windows are hidden by command
+  WINOPT_DEBUGGER_HIDDEN = 0x0400,     // the debugger windows are hidden by command
   WINOPT_DOC_DIALOGS_HIDDEN = 0x0800,  // the document dialogs are hidden by command
   WINOPT_DOC_DIALOGS_MAY_HIDE = 0x1000,
   WINOPT_MNEMONICS = 0x2000,

@@ -185,8 +185,7 @@ WindowRecord *win_first_realized() {
   };
   bool palettes_front = (registry_flags & REG_PALETTES_IN_FRONT) != 0;
   WindowRecord *w = first_shown(palettes_front ? registry_lists.palettes : registry_lists.main);
-  if (w == nullptr)
-    w = first_shown(palettes_front ? registry_lists.main : registry_lists.palettes);
+  if (w == nullptr) w = first_shown(palettes_front ? registry_lists.main : registry_lists.palettes);
   return w;
 }
 

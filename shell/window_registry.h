@@ -22,19 +22,19 @@ struct WindowHandlers {
   void (*select)(WindowRecord *w, int select, int raise);  // 0, default win_move_to_front
   void (*paint)(WindowRecord *w, int top, int left, int bottom, int right);  // 1
   void (*scroll_key)(WindowRecord *w, int code, int unused);                 // 2
-  void (*resize)(WindowRecord *w, int height, int width);  // 3, default win_set_size_px
-  void (*move)(WindowRecord *w, int v, int h);             // 4, default win_set_position_px
-  void (*state)(WindowRecord *w, int state);               // 5, default win_set_state
-  int (*close)(WindowRecord *w);                           // 6
-  void (*scroll_bar)(WindowRecord *w, int which, int value);                 // 7
-  void (*pointer_moved)(WindowRecord *w, int v, int h, int flags);           // 8
-  void (*pointer_pressed)(WindowRecord *w, int v, int h, int flags);         // 9
-  void (*pointer_released)(WindowRecord *w, int v, int h, int flags);        // 10
-  void (*char_key)(WindowRecord *w, int character, int modifiers);           // 11
-  void (*special_key)(WindowRecord *w, int code, int modifiers);             // 12
-  void (*idle)(WindowRecord *w);                                             // 13
-  void (*opened)(WindowRecord *w);                                           // 14
-  void (*activate)(WindowRecord *w, int on);                                 // 15
+  void (*resize)(WindowRecord *w, int height, int width);     // 3, default win_set_size_px
+  void (*move)(WindowRecord *w, int v, int h);                // 4, default win_set_position_px
+  void (*state)(WindowRecord *w, int state);                  // 5, default win_set_state
+  int (*close)(WindowRecord *w);                              // 6
+  void (*scroll_bar)(WindowRecord *w, int which, int value);  // 7
+  void (*pointer_moved)(WindowRecord *w, int v, int h, int flags);                   // 8
+  void (*pointer_pressed)(WindowRecord *w, int v, int h, int flags);                 // 9
+  void (*pointer_released)(WindowRecord *w, int v, int h, int flags);                // 10
+  void (*char_key)(WindowRecord *w, int character, int modifiers);                   // 11
+  void (*special_key)(WindowRecord *w, int code, int modifiers);                     // 12
+  void (*idle)(WindowRecord *w);                                                     // 13
+  void (*opened)(WindowRecord *w);                                                   // 14
+  void (*activate)(WindowRecord *w, int on);                                         // 15
   void (*set_title)(WindowRecord *w, const LenString *name, const LenString *path);  // 16
   void (*focus_mark)(WindowRecord *w, int on);                                       // 17
 };

@@ -226,8 +226,8 @@ bool win_bring_to_front(WindowRecord *window) {
     return false;
   }
   win_modal_count_adjust(1);
-  bool shown = window != nullptr && (window->flags & WIN_HIDDEN) == 0 &&
-               (window->flags & WIN_REALIZED) != 0;
+  bool shown =
+      window != nullptr && (window->flags & WIN_HIDDEN) == 0 && (window->flags & WIN_REALIZED) != 0;
   if (shown) {
     switch (window->window_type) {
       case WINDOW_TYPE_MODAL:
@@ -265,11 +265,10 @@ void win_raise_palettes(WindowRecord *window, int flag) {
     }
     palette_window = registry_lists.palettes;
   }
-  if (window == nullptr || (window->flags & WIN_HIDDEN) != 0 ||
-      (window->flags & WIN_REALIZED) == 0)
+  if (window == nullptr || (window->flags & WIN_HIDDEN) != 0 || (window->flags & WIN_REALIZED) == 0)
     return;
-  WindowRecord *front = (script_run_state_word() & 0x2000) != 0 ? registry_lists.palettes
-                                                                 : reg_default_window();
+  WindowRecord *front =
+      (script_run_state_word() & 0x2000) != 0 ? registry_lists.palettes : reg_default_window();
   if (front == window && (window->flags & WIN_SELECTED) != 0) return;
   if (front != nullptr && front != window) {
     if (front->window_type == WINDOW_TYPE_PALETTE) {
@@ -295,10 +294,10 @@ void win_show(WindowRecord *window, int show) {
     registry_flags |= REG_ARRANGING;
     win_map(window, 1);
     registry_flags &= static_cast<uint16_t>(~REG_ARRANGING);
-    WindowRecord *front = window->window_type == WINDOW_TYPE_DOC_DIALOG
-                              ? win_first_visible_modeless()
-                              : (registry_lists.modal != nullptr ? registry_lists.modal
-                                                                 : win_first_realized());
+    WindowRecord *front =
+        window->window_type == WINDOW_TYPE_DOC_DIALOG
+            ? win_first_visible_modeless()
+            : (registry_lists.modal != nullptr ? registry_lists.modal : win_first_realized());
     if (front == nullptr || front == window) win_bring_to_front(window);
     return;
   }

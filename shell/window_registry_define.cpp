@@ -255,6 +255,7 @@ void win_remove(WindowRecord *window) {
   } else {
     registry_flags |= REG_USER_RAISED;
   }
-  WindowRecord *front = registry_lists.modal != nullptr ? registry_lists.modal : win_first_realized();
+  WindowRecord *front =
+      registry_lists.modal != nullptr ? registry_lists.modal : win_first_realized();
   if (front != nullptr) win_bring_to_front(front);
 }

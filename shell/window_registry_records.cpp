@@ -43,8 +43,8 @@ void win_unregister(WindowRecord *window) {
   win_remove(window);
   if (dev_ops != nullptr && dev_ops->close_port != nullptr) dev_ops->close_port(&window->port);
   zoom_free_mappings(&window->port);
-  for (LenString **text : {&window->name, &window->path, &window->file_name,
-                           &window->dialog_name, &window->title})
+  for (LenString **text :
+       {&window->name, &window->path, &window->file_name, &window->dialog_name, &window->title})
     mem_free_and_null(text);
   mem_free_and_null(&window);
 }

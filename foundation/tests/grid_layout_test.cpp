@@ -33,11 +33,11 @@ TEST(GridLayoutItems, Cases) {
     int32_t area_w, area_h, gap_h, gap_v, n, columns, rows;
   };
   const Case cases[] = {
-      {10, 10, 1, 1, 1, 1, 1},        // one item whatever the area
-      {1, 1, 5, 5, 3, 3, 1},          // no usable size
-      {9002, 6002, 1, 1, 4, 2, 2},    // four items in a wide area
-      {9002, 6002, 1, 1, 3, 2, 2},    // three fill a 2 x 2 grid
-      {1000, 5000, 0, 0, 3, 1, 3},    // a tall area stacks them
+      {10, 10, 1, 1, 1, 1, 1},      // one item whatever the area
+      {1, 1, 5, 5, 3, 3, 1},        // no usable size
+      {9002, 6002, 1, 1, 4, 2, 2},  // four items in a wide area
+      {9002, 6002, 1, 1, 3, 2, 2},  // three fill a 2 x 2 grid
+      {1000, 5000, 0, 0, 3, 1, 3},  // a tall area stacks them
   };
   for (const Case &c : cases) {
     int32_t columns = 0, rows = 0;

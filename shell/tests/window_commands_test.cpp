@@ -236,8 +236,9 @@ TEST_F(WindowInfoTest, ItemsOfAWindow) {
   };
   const Case cases[] = {
       {&second, 2, 0},  // hidden: not shown
-      {&first, 2, 1},   {&first, 1, 1}, {&second, 1, 2}, {&first, 3, WINDOW_KIND_WORKSHEET},
-      {&second, 8, 1},  {&second, 9, 0}, {&first, 10, 1}, {&second, 10, 0}, {&first, 13, 1},
+      {&first, 2, 1},  {&first, 1, 1},  {&second, 1, 2}, {&first, 3, WINDOW_KIND_WORKSHEET},
+      {&second, 8, 1}, {&second, 9, 0}, {&first, 10, 1}, {&second, 10, 0},
+      {&first, 13, 1},
   };
   ASSERT_EQ(next_window(nullptr), shown);
   ASSERT_EQ(next_window(shown), hidden);
@@ -265,10 +266,10 @@ TEST_F(WindowInfoTest, Errors) {
     int error;
   };
   const Case cases[] = {
-      {WININFO_ITEM, 2, &five, 69},     {WININFO_ITEM, 99, &one, 16},
-      {WININFO_ITEM, 2, &bad, 12},      {WININFO_ITEM, 4, &one, 85},
-      {WININFO_ITEM, 14, &one, 67},     {WININFO_DOC_DIALOG_ITEM, 0, nullptr, 67},
-      {WININFO_GEOMETRY, 6, &one, 16},  {99, 0, nullptr, 35},
+      {WININFO_ITEM, 2, &five, 69},    {WININFO_ITEM, 99, &one, 16},
+      {WININFO_ITEM, 2, &bad, 12},     {WININFO_ITEM, 4, &one, 85},
+      {WININFO_ITEM, 14, &one, 67},    {WININFO_DOC_DIALOG_ITEM, 0, nullptr, 67},
+      {WININFO_GEOMETRY, 6, &one, 16}, {99, 0, nullptr, 35},
   };
   for (const Case &c : cases) {
     WindowInfo a = ask(c.id, c.code, c.window);

@@ -218,9 +218,12 @@ TEST_F(WindowExec, DialogOptions) {
     bool on;
   };
   const Case cases[] = {
-      {15, WINOPT_REPAINT, true},   {16, WINOPT_REPAINT, false},
-      {17, WINOPT_MNEMONICS, true}, {18, WINOPT_MNEMONICS, false},
-      {20, WINOPT_DIALOGS_MAY_CLOSE, false}, {19, WINOPT_DIALOGS_MAY_CLOSE, true},
+      {15, WINOPT_REPAINT, true},
+      {16, WINOPT_REPAINT, false},
+      {17, WINOPT_MNEMONICS, true},
+      {18, WINOPT_MNEMONICS, false},
+      {20, WINOPT_DIALOGS_MAY_CLOSE, false},
+      {19, WINOPT_DIALOGS_MAY_CLOSE, true},
   };
   for (const Case &c : cases) {
     EXPECT_EQ(Block().byte(c.opcode).run(), 1);
