@@ -113,7 +113,12 @@ void win_set_current(WindowRecord *window) {
   }
   if (!stepping) current_window = nullptr;
   if (reactivate) return;
-  WindowRecord *previous = first_window_of_kind(window->kind);
+  // The window of its kind that was last active: its slot, or for kinds
+  // without one the first of the kind.
+  WindowRecord *previous = win_last_of_kind(window->kind);
+  if (previous == nullptr && reg_last_slot(window->kind) == nullptr &&
+      window->kind != WINDOW_KIND_PALETTE)
+    previous = first_window_of_kind(window->kind);
   if (!is_dialog_kind(window->kind)) remember_as_last(window);
   if (!stepping) current_window = window;
   if (previous != window) call_activate(previous, window, 0);
