@@ -445,7 +445,7 @@ int revert(ScriptObject **slot) {
   const WorksheetWindowTail *tail = sheetwin_tail(window);
   const int type_code = tail != nullptr ? tail->type_code : ANY_TYPE;
   for (WindowRecord *w = first_window_of_kind(WINDOW_KIND_WORKSHEET); w != nullptr;) {
-    WindowRecord *next = next_window_of_kind(w, WINDOW_KIND_WORKSHEET);
+    WindowRecord *next = next_window_of_kind(w);
     if (win_document(w) == d) worksheet_window_forget(w);
     w = next;
   }

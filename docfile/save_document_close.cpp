@@ -30,7 +30,7 @@ constexpr uint32_t SCRIPT_KEEPS_WINDOW = 0x40200;
 bool document_shown_elsewhere(const WindowRecord *window) {
   const WorksheetDocument *document = win_document(window);
   for (WindowRecord *w = first_window_of_kind(WINDOW_KIND_WORKSHEET); w != nullptr;
-       w = next_window_of_kind(w, WINDOW_KIND_WORKSHEET))
+       w = next_window_of_kind(w))
     if (w != window && win_document(w) == document) return true;
   return false;
 }
@@ -40,7 +40,7 @@ bool document_shown_elsewhere(const WindowRecord *window) {
 int close_script_windows(WorksheetDocument *document, int without_question) {
   WindowRecord *w = first_window_of_kind(WINDOW_KIND_SCRIPT_EDITOR);
   while (w != nullptr) {
-    WindowRecord *next = next_window_of_kind(w, WINDOW_KIND_SCRIPT_EDITOR);
+    WindowRecord *next = next_window_of_kind(w);
     if (scriptwin_document(w) == document) {
       if (script_event_kind() == EVENT_RECALC_START) {
         report_error(ERR_CLOSE_IN_RECALC_EVENT);

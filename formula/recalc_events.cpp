@@ -15,7 +15,7 @@ namespace {
 
 WindowRecord *first_window_showing(const WorksheetDocument *document) {
   for (WindowRecord *w = first_window_of_kind(WINDOW_KIND_WORKSHEET); w != nullptr;
-       w = next_window_of_kind(w, WINDOW_KIND_WORKSHEET)) {
+       w = next_window_of_kind(w)) {
     if (win_document(w) == document) return w;
   }
   return nullptr;

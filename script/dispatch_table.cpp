@@ -32,6 +32,8 @@
 #include "shell/app_words.h"
 #include "shell/cursor.h"
 #include "shell/message_box.h"
+#include "shell/window_commands.h"
+#include "shell/window_exec.h"
 #include "shell/window_kinds.h"
 #include "shell/window_registry.h"
 
@@ -81,8 +83,8 @@ PendingExecutors pending_executors = {
     .gfx_set_context_attribute = nullptr,  // graphics
     .exec_graphics_command = nullptr,      // graphics
     .arg_read_attribute = arg_read_default_attribute,
-    .exec_window_command = nullptr,       // windows
-    .apply_to_windows = nullptr,          // windows
+    .exec_window_command = exec_window_command,
+    .apply_to_windows = apply_to_windows,
     .dialog_attribute_command = nullptr,  // dialogs
     .alert_command = alert_command,       // message boxes
     .menu_command = nullptr,              // script-defined menus

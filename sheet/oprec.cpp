@@ -75,7 +75,7 @@ int doc_update_modified(WorksheetDocument *document, int set) {
   }
   if (set != 0 && document->modified == 0) {
     for (WindowRecord *w = first_window_of_kind(WINDOW_KIND_SCRIPT_EDITOR); w != nullptr;
-         w = next_window_of_kind(w, WINDOW_KIND_SCRIPT_EDITOR)) {
+         w = next_window_of_kind(w)) {
       if (scriptwin_document(w) == document && scriptwin_modified(w, set)) {
         document->modified = 1;
         break;
@@ -90,7 +90,7 @@ void sheetwin_bump_layout_stamp(WorksheetDocument *document) {
   WindowRecord *front = find_window(FRONT_WORKSHEET_WINDOW);
   int stamp = (front != nullptr ? sheetwin_layout_stamp(front) : 0) + 1;
   for (WindowRecord *w = first_window_of_kind(WINDOW_KIND_WORKSHEET); w != nullptr;
-       w = next_window_of_kind(w, WINDOW_KIND_WORKSHEET)) {
+       w = next_window_of_kind(w)) {
     if (sheetwin_document(w) == document) sheetwin_set_layout_stamp(w, stamp);
   }
 }

@@ -39,7 +39,7 @@ WorksheetDocument *window_document(WindowRecord *window) {
 template <typename Step>
 bool for_each_window_of(const WorksheetDocument *document, Step step) {
   for (WindowRecord *w = first_window_of_kind(WINDOW_KIND_WORKSHEET); w != nullptr;
-       w = next_window_of_kind(w, WINDOW_KIND_WORKSHEET)) {
+       w = next_window_of_kind(w)) {
     if (sheetwin_document(w) == document && !step(w)) return false;
   }
   return true;

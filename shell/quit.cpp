@@ -68,7 +68,7 @@ void shut_down() {
 int app_quit_all() {
   if (quit_done != 0) return 1;
   const uint16_t saved_options = window_options;
-  window_options |= WINDOW_OPTION_QUITTING;
+  window_options |= WINOPT_DIALOGS_MAY_CLOSE;
   recorder_target = nullptr;
   int result = 0;
   if (find_window(WINDOW_KIND_WORKSHEET) != nullptr && script_event_kind() == kQuitEvent) {

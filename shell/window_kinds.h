@@ -1,15 +1,24 @@
-// Walking the open windows of one kind in registry order.
+// Window kinds: what a window is (stored in its record; the registry
+// chooses its list by the kind's WindowType).
 #ifndef VORLA_SHELL_WINDOW_KINDS_H
 #define VORLA_SHELL_WINDOW_KINDS_H
 
+enum : int {
+  WINDOW_KIND_WORKSHEET = 0,
+  WINDOW_KIND_MODAL_DIALOG = 1,
+  WINDOW_KIND_DOC_DIALOG = 2,
+  WINDOW_KIND_HELP = 4,
+  WINDOW_KIND_MODELESS_DIALOG = 5,
+  WINDOW_KIND_SCRIPT_EDITOR = 7,
+  WINDOW_KIND_DOC_DIALOG_ALT = 8,
+  WINDOW_KIND_PALETTE = 14,
+};
+
 struct WindowRecord;
 
-// Window kinds that the worksheet model walks.
-enum { WINDOW_KIND_WORKSHEET = 0, WINDOW_KIND_SCRIPT_EDITOR = 7, WINDOW_KIND_PALETTE = 14 };
-
-// The first open window of `kind`, or null.
+// The first window of `kind` (see the registry's rules), or null.
 WindowRecord *first_window_of_kind(int kind);
-// The next open window of `kind` after `window`, or null.
-WindowRecord *next_window_of_kind(WindowRecord *window, int kind);
+// The next window of the same kind as `window` in its list, or null.
+WindowRecord *next_window_of_kind(WindowRecord *window);
 
 #endif

@@ -43,8 +43,7 @@ class OpenDocumentTest : public OpenFilesTest {
   }
   static int windows() {
     int n = 0;
-    for (WindowRecord *w = first_window_of_kind(0); w != nullptr; w = next_window_of_kind(w, 0))
-      n++;
+    for (WindowRecord *w = first_window_of_kind(0); w != nullptr; w = next_window_of_kind(w)) n++;
     return n;
   }
 };

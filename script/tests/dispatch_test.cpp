@@ -145,12 +145,20 @@ TEST_F(DispatchTest, RefusedCommandsPostTheirMessageWithTheModeName) {
 
 TEST_F(DispatchTest, CommandsWithoutABuiltExecutorPostNotAvailable) {
   open_window(WINDOW_KIND_WORKSHEET);
-  for (int command : {2,  8,  17, 18, 19, 20, 21, 22, 25, 27, 28, 29,
-                      31, 32, 33, 36, 39, 49, 50, 51, 52, 57, 59, 60}) {
+  for (int command : {2,  8,  17, 18, 19, 20, 21, 22, 25, 27, 28, 31,
+                      32, 33, 36, 39, 49, 50, 51, 52, 57, 59, 60}) {
     clear_error();
     EXPECT_EQ(run(command_block(command).byte(0).byte(0).byte(0)), 0) << command;
     EXPECT_EQ(error(), ERR_NOT_AVAILABLE) << command;
   }
+}
+
+TEST_F(DispatchTest, WindowCommandsReachTheWindowExecutor) {
+  EXPECT_EQ(run(command_block(CMD_WINDOW).byte(14)), 1);  // opcode 14 does nothing
+  EXPECT_EQ(error(), 0);
+  open_window(WINDOW_KIND_WORKSHEET);
+  EXPECT_EQ(run(command_block(CMD_APPLY_TO_WINDOWS).byte(15).byte(1)), 1);
+  EXPECT_EQ(error(), 0);
 }
 
 TEST_F(DispatchTest, FilledExecutorsAreCalledWithTheBlockAfterTheNumber) {

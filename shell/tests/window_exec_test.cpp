@@ -1,0 +1,234 @@
+// Command 29 on defined and opened dialog windows: definition, marks,
+// class prefixes, the dialog options and document dialogs' sets.
+#include "shell/window_exec.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "foundation/errors.h"
+#include "script/arg_encode.h"
+#include "script/namedset_list.h"
+#include "shell/dialog_window.h"
+#include "shell/window_options.h"
+#include "shell/window_registry.h"
+
+namespace {
+
+// Command bytes built item by item.
+struct Block {
+  std::vector<uint8_t> bytes;
+  Block &byte(uint8_t b) {
+    bytes.push_back(b);
+    return *this;
+  }
+  Block &text(const char *s) {
+    LenString t[PSTR_MAX_LEN + 2];
+    uint8_t item[ARG_TEXT_ITEM_MAX];
+    bytes.insert(bytes.end(), item, item + arg_encode_text(item, c_to_pstr(s, t)));
+    return *this;
+  }
+  Block &number(double x) {
+    uint8_t item[ARG_NUMBER_ITEM_MAX];
+    bytes.insert(bytes.end(), item, item + arg_encode_number(item, x));
+    return *this;
+  }
+  Block &rect(int top, int left, int bottom, int right) {
+    uint8_t item[2 * (1 + 2 * ARG_NUMBER_ITEM_MAX)];
+    size_t n = arg_encode_point(item, ARG_POINT_ABSOLUTE, left, top);
+    n += arg_encode_point(item + n, ARG_POINT_ABSOLUTE, right, bottom);
+    bytes.insert(bytes.end(), item, item + n);
+    return *this;
+  }
+  // Lists of texts or numbers (an empty list is its end marker alone).
+  Block &texts(std::initializer_list<const char *> list) { return items(list); }
+  Block &numbers(std::initializer_list<double> list) { return items(list); }
+  template <typename T>
+  Block &items(std::initializer_list<T> list) {
+    size_t count_at = bytes.size();
+    bool first = true;
+    for (T s : list) {
+      uint8_t mark = 0;
+      if (first) {
+        arg_encode_list_first(&mark);
+        bytes.push_back(mark);
+      } else {
+        arg_encode_list_more(&bytes[count_at], &mark);
+        bytes.push_back(mark);
+      }
+      first = false;
+      if constexpr (std::is_same_v<T, double>) {
+        number(s);
+      } else {
+        text(s);
+      }
+    }
+    uint8_t end = 0;
+    arg_encode_list_end(&end);
+    bytes.push_back(end);
+    return *this;
+  }
+  int run() { return exec_window_command(bytes.data()); }
+};
+
+class WindowExec : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    pending_error = PendingError{};
+    saved_options_ = window_options;
+  }
+  void TearDown() override {
+    if (defining_window != nullptr) close_window(defining_window, 0);
+    for (WindowRecord *w : walk_all()) close_window(w, 0);
+    window_options = saved_options_;
+    current_window = event_window = palette_window = nullptr;
+    registry_flags = REG_INITIAL;
+    pending_error = PendingError{};
+  }
+  static std::vector<WindowRecord *> walk_all() {
+    std::vector<WindowRecord *> all;
+    for (WindowRecord *w = next_window(nullptr); w != nullptr; w = next_window(w)) all.push_back(w);
+    for (WindowRecord *w = win_list_head(WINDOW_TYPE_DOC_DIALOG); w != nullptr; w = w->next)
+      all.push_back(w);
+    return all;
+  }
+  // Defines and opens a dialog of sub-kind 1 (modeless), 2 (modal) or 4
+  // (document dialog) named `name`; it stays marked.
+  WindowRecord *open(int sub_kind, const char *name) {
+    EXPECT_EQ(Block().byte(0).byte(sub_kind).text(name).rect(0, 0, 1440, 2880).run(), 1);
+    WindowRecord *w = defining_window;
+    EXPECT_NE(w, nullptr);
+    Block open_block;
+    if (sub_kind >= 3) open_block.byte(29);  // document dialogs take their prefix
+    EXPECT_EQ(open_block.byte(3).run(), 1);
+    return w;
+  }
+  static bool marked(const WindowRecord *w) { return (w->flags2 & WIN2_MARKED) != 0; }
+
+  uint16_t saved_options_ = 0;
+};
+
+TEST_F(WindowExec, OpenWithoutMarkedWindowsDoesNothing) {
+  EXPECT_EQ(Block().byte(3).run(), 1);
+  EXPECT_EQ(next_window(nullptr), nullptr);
+  EXPECT_EQ(pending_error.pending_code, 0);
+}
+
+TEST_F(WindowExec, DefineMarksAndOpenRegisters) {
+  WindowRecord *doc = open(4, "Tools");
+  EXPECT_EQ(doc->kind, WINDOW_KIND_DOC_DIALOG);
+  EXPECT_EQ(win_list_head(WINDOW_TYPE_DOC_DIALOG), doc);
+  EXPECT_EQ(defining_window, nullptr);
+  EXPECT_EQ(doc->stored_rect[2], 1440);
+  WindowRecord *modeless = open(1, "Find");
+  EXPECT_EQ(modeless->window_type, WINDOW_TYPE_MODELESS);
+  EXPECT_EQ(win_first_marked(), modeless);  // a new definition clears the other marks
+  EXPECT_FALSE(marked(doc));
+}
+
+TEST_F(WindowExec, ClassPrefixRefusesOtherWindows) {
+  WindowRecord *modal = open(2, "Ask");
+  modal->stored_rect[0] = 77;
+  EXPECT_EQ(Block().byte(29).byte(2).rect(10, 10, 20, 20).run(), 0);
+  EXPECT_EQ(pending_error.pending_code, 404);
+  EXPECT_EQ(modal->stored_rect[0], 77);  // left where it was
+  pending_error = PendingError{};
+  EXPECT_EQ(Block().byte(30).byte(7).run(), 0);
+  EXPECT_EQ(pending_error.pending_code, 412);
+}
+
+TEST_F(WindowExec, OpcodesAboveTenTakeEveryClass) {
+  WindowRecord *doc = open(4, "Tools");
+  ASSERT_TRUE(marked(doc));
+  EXPECT_EQ(Block().byte(11).texts({}).run(), 1);
+  pending_error = PendingError{};
+  EXPECT_EQ(Block().byte(7).run(), 0);  // up to 10 without a prefix: dialogs only
+  EXPECT_EQ(pending_error.pending_code, 413);
+}
+
+TEST_F(WindowExec, MarkingByNameStopsAtTheFirstUnknownName) {
+  WindowRecord *a = open(1, "A");
+  WindowRecord *b = open(1, "B");
+  WindowRecord *c = open(1, "C");
+  EXPECT_EQ(Block().byte(1).byte(1).texts({"a", "missing", "c"}).run(), 0);
+  EXPECT_EQ(pending_error.pending_code, 68);
+  EXPECT_TRUE(marked(a));
+  EXPECT_FALSE(marked(b));
+  EXPECT_FALSE(marked(c));
+  EXPECT_EQ(Block().byte(1).byte(0).run(), 1);  // all of the group
+  EXPECT_TRUE(marked(a) && marked(b) && marked(c));
+}
+
+TEST_F(WindowExec, HidingDocumentDialogsNeedsPermission) {
+  WindowRecord *doc = open(4, "Tools");
+  window_options &= static_cast<uint16_t>(~WINOPT_DOC_DIALOGS_MAY_HIDE);
+  EXPECT_EQ(Block().byte(24).byte(0).run(), 0);
+  EXPECT_EQ(pending_error.pending_code, 415);
+  EXPECT_EQ(doc->flags2 & WIN2_HIDDEN_BY_COMMAND, 0);
+  EXPECT_EQ(Block().byte(22).byte(1).run(), 1);
+  EXPECT_EQ(Block().byte(24).byte(0).run(), 1);
+  EXPECT_NE(doc->flags2 & WIN2_HIDDEN_BY_COMMAND, 0);
+  EXPECT_EQ(Block().byte(22).byte(0).run(), 1);  // forbidding shows them again
+  EXPECT_EQ(doc->flags2 & WIN2_HIDDEN_BY_COMMAND, 0);
+}
+
+TEST_F(WindowExec, SetZeroKeepsItsDialogs) {
+  WindowRecord *in_set_0 = open(4, "Kept");
+  EXPECT_EQ(Block().byte(29).byte(25).numbers({0, 3}).run(), 1);
+  WindowRecord *other = open(4, "Other");
+  EXPECT_EQ(Block().byte(27).byte(0).run(), 1);
+  EXPECT_EQ(in_set_0->flags2 & WIN2_HIDDEN_BY_COMMAND, 0);
+  EXPECT_NE(other->flags2 & WIN2_HIDDEN_BY_COMMAND, 0);
+}
+
+// The default and cancel buttons belong to dialogs: on a document dialog,
+// whose tail holds its named-set list, they are refused and the list is
+// left as it was.
+TEST_F(WindowExec, DefaultAndCancelButtonsAreRefusedOnDocumentDialogs) {
+  WindowRecord *doc = open(4, "Tools");
+  ASSERT_EQ(Block().byte(29).byte(25).numbers({2, 5}).run(), 1);
+  auto *tail = static_cast<DocDialogTail *>(doc->tail);
+  ASSERT_EQ(tail->set_count, 2);
+  for (uint8_t opcode : {8, 9}) {
+    pending_error = PendingError{};
+    EXPECT_EQ(Block().byte(29).byte(opcode).run(), 0) << int(opcode);
+    EXPECT_EQ(pending_error.pending_code, 404) << int(opcode);
+    EXPECT_EQ(tail->set_count, 2);
+    EXPECT_EQ(tail->set_ids[0], 2);
+    EXPECT_EQ(tail->set_ids[1], 5);
+  }
+  open(2, "Ask");
+  pending_error = PendingError{};
+  EXPECT_EQ(Block().byte(8).run(), 0);  // a dialog without a push button addressed
+  EXPECT_EQ(pending_error.pending_code, 506);
+}
+
+TEST_F(WindowExec, DebuggerWindowsOnlyWhileTheDebuggerBuildsThem) {
+  EXPECT_EQ(Block().byte(0).byte(5).text("Debug").rect(0, 0, 100, 100).run(), 0);
+  EXPECT_EQ(pending_error.pending_code, 92);
+  EXPECT_EQ(defining_window, nullptr);
+}
+
+TEST_F(WindowExec, DialogOptions) {
+  struct Case {
+    uint8_t opcode;
+    uint16_t bit;
+    bool on;
+  };
+  const Case cases[] = {
+      {15, WINOPT_REPAINT, true},
+      {16, WINOPT_REPAINT, false},
+      {17, WINOPT_MNEMONICS, true},
+      {18, WINOPT_MNEMONICS, false},
+      {20, WINOPT_DIALOGS_MAY_CLOSE, false},
+      {19, WINOPT_DIALOGS_MAY_CLOSE, true},
+  };
+  for (const Case &c : cases) {
+    EXPECT_EQ(Block().byte(c.opcode).run(), 1);
+    EXPECT_EQ((window_options & c.bit) != 0, c.on) << int(c.opcode);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,36 @@
+// The scripts' window command group (arrange, iconify and restore, show
+// and hide, activate by name or number, titles, panes) and the lookups of
+// windows by name and number that it and the window information share.
+#ifndef VORLA_SHELL_WINDOW_COMMANDS_H
+#define VORLA_SHELL_WINDOW_COMMANDS_H
+
+#include <cstdint>
+
+#include "foundation/pstring.h"
+
+struct ValueRecord;
+struct WindowRecord;
+
+// Runs the window command whose sub-command (0-16) is the first byte of
+// `block`, on `window` (the command target, or null). 1 on success, 0
+// with the error posted.
+int apply_to_windows(WindowRecord *window, const uint8_t *block);
+
+// The n-th window (1-based) in registry order; n = 0 the active window.
+// Error 67 (no window) or 69 (out of range) is posted, or stored in
+// `value` when one is given.
+WindowRecord *win_by_index(int n, ValueRecord *value);
+// The window with that name; error 67 when no window exists at all, 68
+// when none has the name (posted with the name, or stored in `value`).
+WindowRecord *win_by_name_checked(const LenString *name, ValueRecord *value);
+// The same over the document dialogs (n = 0: the current document
+// dialog; a dialog without a name matches the empty name).
+WindowRecord *doc_dialog_by_index(int n, ValueRecord *value);
+WindowRecord *doc_dialog_by_name(const LenString *name, ValueRecord *value);
+// The 1-based position of a window in registry order (document dialogs:
+// in their own list); 0 when absent.
+int win_position_in_order(const WindowRecord *window);
+// Restores (0, 1) or iconifies (2) a window through its state operation.
+void win_set_state_by_handler(WindowRecord *window, int state);
+
+#endif
