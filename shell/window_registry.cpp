@@ -6,14 +6,6 @@
 #include "shell/event_window.h"
 #include "shell/window_kinds.h"
 
-// What the registry keeps of a window until the window classes exist.
-struct WindowRecord {
-  WindowRecord *next;  // the window behind this one
-  int kind;
-  WorksheetDocument *document;
-  Port port;  // what the drawing device keeps for the window
-};
-
 WindowRecord *defining_window;
 
 Port *win_port(WindowRecord *window) { return &window->port; }
@@ -25,7 +17,7 @@ WindowRecord *front_window;  // the registry, front first
 WindowRecord *win_register(int kind, WorksheetDocument *document) {
   auto *window = static_cast<WindowRecord *>(mem_alloc_zero(sizeof(WindowRecord)));
   if (window == nullptr) return nullptr;
-  window->kind = kind;
+  window->kind = static_cast<int16_t>(kind);
   window->document = document;
   window->port.owner = window;
   window->next = front_window;
