@@ -47,11 +47,25 @@ void cursor_by_position() {
   window->handlers.pointer_moved(window, pointer_pos[0], pointer_pos[1], 0);
 }
 
+// A window closed while it was dragged ends the drag silently.
+void drag_lost() {
+  if (outer_track_state != nullptr) *outer_track_state |= *track_state & TRACK_STOP_BITS;
+  tracking_window = nullptr;
+  *track_state = 0;
+}
+
+// The window of the tick: the dragged one, else the front one. A dragged
+// window that went away is never touched, also while the press holds the
+// repeat back.
 WindowRecord *choose_tick_window() {
   if (input_block_word != 0 || popup_menu_active) return nullptr;
   WindowRecord *window;
   if (*track_state & TRACK_ACTIVE_BITS) {
     window = tracking_window;
+    if (!is_window_of_type(window, tracking_window_type)) {
+      drag_lost();
+      return nullptr;
+    }
   } else {
     caret_blink(0);
     window = front_shown_window();
@@ -86,12 +100,6 @@ bool query_pointer(WindowRecord *window, int32_t pos[2]) {
 // scroll while the button is held still. Returns the tick window, or null
 // when it went away.
 WindowRecord *tracking_repeat(WindowRecord *window) {
-  if (!is_window_of_type(window, tracking_window_type)) {
-    if (outer_track_state != nullptr) *outer_track_state |= *track_state & TRACK_STOP_BITS;
-    tracking_window = nullptr;
-    *track_state = 0;
-    return nullptr;
-  }
   int32_t pos[2];
   if (window->shell.widget == nullptr || !query_pointer(window, pos)) return window;
   uint16_t flags = *track_state & REPEAT_FLAGS;
