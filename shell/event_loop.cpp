@@ -19,6 +19,7 @@ namespace {
 uint16_t base_track_word;
 
 enum { BELL_PERCENT = 50 };
+const long MAX_WAIT_STEP_MS = 60000;
 const KeySym PERIOD_KEYSYM = 0x2e, KP_DECIMAL_KEYSYM = 0xffae;
 
 struct TrackLevel {
@@ -107,14 +108,22 @@ void drain(Display *display) {
   }
 }
 
+// Milliseconds from now until the deadline second begins.
+long ms_until(time_t deadline) {
+  timespec now;
+  clock_gettime(CLOCK_REALTIME, &now);
+  return static_cast<long>(deadline - now.tv_sec) * 1000 - now.tv_nsec / 1000000;
+}
+
 // Waits for new X input or the deadline, whichever comes first: the wait
 // blocks instead of polling. Events already queued that the drain leaves
-// (motion, timeouts' input) stay queued and do not wake it.
+// (motion, timeouts' input) stay queued and do not wake it. A far deadline
+// is waited for in steps, so the timeout stays an int.
 void wait_for_input(Display *display, time_t deadline) {
-  time_t now = time(nullptr);
-  if (deadline <= now) return;
-  struct pollfd fd = {display != nullptr ? ConnectionNumber(display) : -1, POLLIN, 0};
-  long ms = static_cast<long>(deadline - now) * 1000;
+  long ms = ms_until(deadline);
+  if (ms <= 0) return;
+  if (ms > MAX_WAIT_STEP_MS) ms = MAX_WAIT_STEP_MS;
+  pollfd fd = {display != nullptr ? ConnectionNumber(display) : -1, POLLIN, 0};
   poll(&fd, display != nullptr ? 1 : 0, static_cast<int>(ms));
   if (display != nullptr) XEventsQueued(display, QueuedAfterReading);
 }
