@@ -11,6 +11,7 @@
 int16_t popup_menu_active;
 int16_t painting;
 uint16_t input_block_word;
+KeyCode backspace_keycode;
 
 namespace {
 
@@ -18,9 +19,6 @@ enum { BELL_PERCENT = 50 };
 // Core messages holding the recorded command texts.
 enum { MSG_ICONIFY_COMMAND = 1301, MSG_RESTORE_COMMAND = 1352 };
 const KeySym BACKSPACE_KEYSYM = 0xff08;
-
-// The keycode the key translation knows BackSpace by.
-KeyCode backspace_keycode;
 
 // Input aimed at another window than the modal one: presses beep, the
 // other input events are dropped; the rest goes on.

@@ -225,4 +225,39 @@ TEST_F(WindowEvents, RestackingConfigureMovesNothing) {
   EXPECT_EQ(window_->shell.width, 300);
 }
 
+TEST_F(WindowEvents, UnmapIconifiesAndMapRestores) {
+  const struct {
+    int type;
+    uint16_t before, after;
+  } cases[] = {
+      {UnmapNotify, WIN_FLAG_0020, WIN_ICONIFIED},
+      {UnmapNotify, WIN_HIDDEN | WIN_FLAG_0020, WIN_HIDDEN | WIN_FLAG_0020},
+      {MapNotify, WIN_ICONIFIED | WIN_SELECTED, WIN_SELECTED},
+      {MapNotify, WIN_FLAG_0020, WIN_FLAG_0020},
+  };
+  for (const auto &c : cases) {
+    window_->flags = c.before;
+    XEvent event = {};
+    event.type = c.type;
+    event.xany.display = event_display();
+    event.xany.window = window_->port.drawable;
+    feed(event);
+    EXPECT_EQ(window_->flags, c.after) << c.type << " " << c.before;
+  }
+  window_->flags = 0;
+}
+
+// The focus is taken only when it stays for the focus delay.
+TEST_F(WindowEvents, FocusLostBeforeTheDelayTakesNoFocus) {
+  XEvent event = {};
+  event.type = FocusIn;
+  event.xfocus.display = event_display();
+  event.xfocus.window = window_->port.drawable;
+  feed(event);
+  EXPECT_EQ(focus_timer_cancel_for(nullptr), window_);
+  event.type = FocusOut;
+  feed(event);
+  EXPECT_EQ(focus_timer_cancel_for(nullptr), nullptr);
+}
+
 }  // namespace
