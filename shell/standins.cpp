@@ -1,10 +1,12 @@
 // The shell's stand-ins, in one place so that later work finds them: the
 // Xt event loop, the display connection, and the windowing code replace them.
+#include "shell/caret.h"
 #include "shell/event_loop.h"
 #include "shell/event_window.h"
-#include "shell/expose_events.h"
+#include "shell/event_window_dispatch.h"
 #include "shell/file_dialog.h"
 #include "shell/file_open_dialog.h"
+#include "shell/idle_tick.h"
 #include "shell/input_sources.h"
 #include "shell/user_interrupt.h"
 #include "shell/window_registry.h"
@@ -12,8 +14,6 @@
 // No input source is ever added, so there is nothing to remove.
 void event_remove_input(unsigned long /*id*/) {}
 
-// Without a display connection no exposure is ever pending.
-void process_expose_events() {}
 
 // Without a display no key can be pressed: only a flag already raised
 // counts.
@@ -41,3 +41,17 @@ int file_dialog_run(LenString *, const LenString *const *, const LenString *cons
                     const LenString *) {
   return 0;
 }
+
+// No window has a caret yet.
+void caret_blink(int) {}
+
+// Keys are not translated yet: they reach no window.
+void key_press_event(WindowRecord *, XKeyEvent *) {}
+void key_release_event(WindowRecord *, XKeyEvent *) {}
+
+// The menu bar, the add-ins and the zoomed pointer conversion are not
+// there yet.
+Widget menu_bar_widget;
+void menu_update_states() {}
+void addin_notify_idle() {}
+bool port_mouse_position(WindowRecord *, int32_t *) { return false; }

@@ -11,6 +11,7 @@
 
 #include "foundation/pstring.h"
 #include "graphics/port.h"
+#include "shell/window_handlers.h"
 #include "shell/window_kinds.h"
 
 struct WindowRecord;
@@ -89,6 +90,7 @@ struct WindowRecord {
   int16_t split_position;  // pixels
   uint16_t marked;         // marked for the window commands
   void *tail;              // the kind's own data
+  WindowShellPart shell;   // the toolkit side the event dispatcher keeps
   Port port;               // what the drawing device keeps for the window
 };
 

@@ -3,11 +3,11 @@
 #ifndef VORLA_SHELL_X_EVENTS_H
 #define VORLA_SHELL_X_EVENTS_H
 
-// The display's queue check, installed when the display is opened; null
-// while there is none. Tests put a double here and restore it.
+// A stand-in for the toolkit's queue check: tests put a double here and
+// restore it; null asks the toolkit.
 extern int (*x_events_probe)();
 
-// Non-zero when X events are queued; 0 without a display.
+// Non-zero when X events are queued; 0 before the toolkit is started.
 int x_events_pending();
 
 #endif
