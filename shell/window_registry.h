@@ -6,7 +6,9 @@
 #include <cstdint>
 
 struct WindowRecord;
+struct WindowHandlers;
 struct WorksheetDocument;
+struct _XIC;
 
 // Selectors of find_window besides the window kinds (0 and above: the
 // front window of that kind).
@@ -39,6 +41,14 @@ int win_kind(const WindowRecord *window);
 WorksheetDocument *win_document(const WindowRecord *window);
 // The window registered behind `window` (null: the front window), or null.
 WindowRecord *win_next(const WindowRecord *window);
+
+// What the input handling reads of a window: its operations, its input
+// method context (null: none) and its scroll-bar widgets (null: absent),
+// which the window creator sets.
+WindowHandlers *win_handlers(WindowRecord *window);
+_XIC *win_input_context(const WindowRecord *window);
+void *win_scroll_bar(const WindowRecord *window, int vertical);
+void win_set_scroll_bar(WindowRecord *window, int vertical, void *widget);
 
 // The lists a window lives in (its WindowType); document and tool windows
 // are in the main list.

@@ -1,0 +1,3 @@
+#include "shell/window_options.h"
+
+uint16_t window_options = 0xb000;
