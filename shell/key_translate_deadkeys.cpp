@@ -60,10 +60,11 @@ bool count_item(const std::string &item, int *count) {
   return *count > 0 && *count <= DEADKEY_MAX_KEYS;
 }
 
-// Turns one-character items into keycodes (or keeps the characters).
-bool char_items(Display *display, const std::vector<std::string> &items, size_t first,
+// Turns the one-character items [first, end) into keycodes (or keeps the
+// characters).
+bool char_items(Display *display, const std::vector<std::string> &items, size_t first, size_t end,
                 std::vector<unsigned char> *keycodes, std::vector<uint32_t> *chars) {
-  for (size_t i = first; i < items.size(); i++) {
+  for (size_t i = first; i < end; i++) {
     if (items[i].size() != 1) return false;
     auto c = static_cast<unsigned char>(items[i][0]);
     if (keycodes != nullptr) keycodes->push_back(XKeysymToKeycode(display, c));
@@ -95,14 +96,13 @@ bool read_table(Display *display, DeadKeyTable *out) {
   if (!message_items(MSGFILE_DEADKEY_TABLE, &items) || items.size() < 2 ||
       !count_item(items[0], &columns) || !count_item(items[1], &rows) ||
       items.size() != 2 + static_cast<size_t>(columns) ||
-      !char_items(display, items, 2, &out->base_keycodes, nullptr))
+      !char_items(display, items, 2, items.size(), &out->base_keycodes, nullptr))
     return false;
   for (int row = 0; row < rows; row++) {
     if (!message_items(MSGFILE_DEADKEY_TABLE + 1 + row, &items) ||
         items.size() != 1 + static_cast<size_t>(columns) ||
-        !char_items(display, items, 0, &out->accent_keycodes, nullptr) ||
-        out->accent_keycodes.size() != static_cast<size_t>(row) + 1 ||
-        !char_items(display, items, 1, nullptr, &out->cells))
+        !char_items(display, items, 0, 1, &out->accent_keycodes, nullptr) ||
+        !char_items(display, items, 1, items.size(), nullptr, &out->cells))
       return false;
   }
   out->modifier = find_deadkey_modifier(display);
