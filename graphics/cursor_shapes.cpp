@@ -22,7 +22,7 @@ unsigned long port_window(const Port *port) {
 }  // namespace
 
 void set_x_cursor_shape(int kind) {
-  if (track_state & TRACK_ACTIVE_BITS) return;
+  if (*track_state & TRACK_ACTIVE_BITS) return;
   unsigned long window = port_window(current_port);
   if (window == 0 || xdisplay.display == nullptr) return;
   if (window == cursor_last_window && kind == cursor_last_kind) return;

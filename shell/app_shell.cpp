@@ -3,5 +3,3 @@
 int16_t app_product_variant = 0;
 uint16_t app_option_word = 0;
 char *app_title_resource = nullptr;
-unsigned long app_shell_xwindow;
-unsigned long menu_bar_xwindow;

@@ -12,9 +12,4 @@ extern uint16_t app_option_word;
 // The title resource of the application shell: a heap C string or null.
 extern char *app_title_resource;
 
-// The X windows of the application shell (the menu-bar window at the top
-// of the screen) and of its menu bar; 0 while they do not exist.
-extern unsigned long app_shell_xwindow;
-extern unsigned long menu_bar_xwindow;
-
 #endif

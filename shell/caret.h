@@ -2,8 +2,8 @@
 #ifndef VORLA_SHELL_CARET_H
 #define VORLA_SHELL_CARET_H
 
-// With `force` 1 hides the caret of the focused window at once (before a
-// window operation draws); 0 shows it again or blinks it.
+// Blinks the caret once a second; a non-zero `force` erases it at once
+// (before a window draws over it).
 void caret_blink(int force);
 
 #endif

@@ -1,9 +1,167 @@
+// The one event loop, nested for every modal activity on the same stack.
 #include "shell/event_loop.h"
 
+#include <poll.h>
+
+#include "graphics/xdev_port.h"
+#include "graphics/xdisplay.h"
+#include "shell/event_window.h"
+#include "shell/idle_tick.h"
+#include "shell/window_registry.h"
+
+XtAppContext app_context;
 int16_t interrupt_flag;
-uint16_t track_state;
-WindowRecord *modal_window;
 int16_t interrupt_polling = 1;
-unsigned long last_event_time;
-uint16_t input_block_word;
-int16_t popup_menu_active;
+WindowRecord *modal_window;
+
+namespace {
+
+// The tracking word while no loop level tracks.
+uint16_t base_track_word;
+
+enum { BELL_PERCENT = 50 };
+const KeySym PERIOD_KEYSYM = 0x2e, KP_DECIMAL_KEYSYM = 0xffae;
+
+struct TrackLevel {
+  uint16_t word;
+  uint16_t *outer_outer;  // outer_track_state before this level
+};
+
+void track_enter(TrackLevel *level) {
+  level->outer_outer = outer_track_state;
+  outer_track_state = track_state;
+  level->word = 0;
+  track_state = &level->word;
+}
+
+// A drag stopped in this level also stops the level outside when that one
+// is tracking.
+void track_leave(TrackLevel *level) {
+  track_state = outer_track_state;
+  outer_track_state = level->outer_outer;
+  if (outer_track_state != nullptr && (*outer_track_state & TRACK_ACTIVE_BITS))
+    *outer_track_state |= *track_state & TRACK_STOP_BITS;
+}
+
+// The main loop's quit: every window must agree to close.
+bool main_loop_quits(int16_t *done) {
+  interrupt_flag = 0;
+  if (app_quit_all()) return true;
+  *done = 0;
+  return false;
+}
+
+// Pre-block work of an ordinary loop that has a done flag.
+void before_block(WindowRecord *modal) {
+  if (modal == nullptr) interrupt_flag = 0;
+  win_set_current(nullptr);
+}
+
+// While a modal loop runs, presses aimed at the program's document windows
+// beep and are dropped.
+bool refused_input(WindowRecord *modal, XEvent *event) {
+  if (modal == nullptr || (event->type != KeyPress && event->type != ButtonPress)) return false;
+  if (!is_app_window(event->xany.window)) return false;
+  XBell(event->xany.display, BELL_PERCENT);
+  return true;
+}
+
+void dispatch_blocking(WindowRecord *modal) {
+  XEvent event;
+  XtAppNextEvent(app_context, &event);
+  if (refused_input(modal, &event)) return;
+  XtDispatchEvent(&event);
+  arm_idle_timer();
+}
+
+// Dispatches the queued exposure, structure and selection-clear events.
+void drain(Display *display) {
+  XEvent event;
+  for (;;) {
+    if (XCheckMaskEvent(display, ExposureMask | StructureNotifyMask, &event) ||
+        XCheckTypedEvent(display, SelectionClear, &event)) {
+      XtDispatchEvent(&event);
+      continue;
+    }
+    return;
+  }
+}
+
+// Waits for new X input or the deadline, whichever comes first: the wait
+// blocks instead of polling. Events already queued that the drain leaves
+// (motion, timeouts' input) stay queued and do not wake it.
+void wait_for_input(Display *display, time_t deadline) {
+  time_t now = time(nullptr);
+  if (deadline <= now) return;
+  struct pollfd fd = {display != nullptr ? ConnectionNumber(display) : -1, POLLIN, 0};
+  long ms = static_cast<long>(deadline - now) * 1000;
+  poll(&fd, display != nullptr ? 1 : 0, static_cast<int>(ms));
+  if (display != nullptr) XEventsQueued(display, QueuedAfterReading);
+}
+
+// One non-blocking pass; false when the loop ends.
+bool pass_without_blocking(int16_t *done, time_t *mode) {
+  Display *display = xdisplay.display;
+  if (display != nullptr) drain(display);
+  if (done != nullptr) return false;
+  if (*mode <= time(nullptr)) return false;
+  XEvent event;
+  if (display != nullptr && XCheckMaskEvent(display, KeyPressMask | ButtonPressMask, &event)) {
+    *mode = LOOP_DRAIN;
+    return true;
+  }
+  wait_for_input(display, *mode);
+  return true;
+}
+
+// Drops the window's queued key events up to and including the next
+// interrupt key press.
+void flush_window_keys(Display *display, WindowRecord *window) {
+  Window target = win_port(window)->drawable;
+  if (target == 0) return;
+  XEvent event;
+  while (XCheckWindowEvent(display, target, KeyPressMask | KeyReleaseMask, &event)) {
+    if (event.type != KeyPress) continue;
+    char buffer[10];
+    KeySym keysym = NoSymbol;
+    XLookupString(&event.xkey, buffer, sizeof buffer, &keysym, nullptr);
+    if (keysym == PERIOD_KEYSYM || keysym == KP_DECIMAL_KEYSYM) return;
+  }
+}
+
+}  // namespace
+
+uint16_t *track_state = &base_track_word;
+uint16_t *outer_track_state;
+
+void flush_keys_after_interrupt() {
+  Display *display = xdisplay.display;
+  if (display == nullptr) return;
+  for (WindowRecord *window = next_window(nullptr); window != nullptr; window = next_window(window))
+    flush_window_keys(display, window);
+}
+
+void event_loop(WindowRecord *modal, int16_t *done, time_t mode) {
+  TrackLevel level;
+  const bool tracks = mode == LOOP_ORDINARY;
+  if (tracks) track_enter(&level);
+  WindowRecord *outer_modal = modal_window;
+  if (modal != nullptr) modal_window = modal;
+  arm_idle_timer();
+  for (;;) {
+    if (interrupt_flag) flush_keys_after_interrupt();
+    if (done != nullptr && *done) {
+      if (modal != nullptr || mode != LOOP_ORDINARY) break;
+      if (main_loop_quits(done)) break;
+      continue;
+    }
+    if (done != nullptr && mode == LOOP_ORDINARY) before_block(modal);
+    if (mode != LOOP_DRAIN && done != nullptr && app_context != nullptr) {
+      dispatch_blocking(modal);
+      continue;
+    }
+    if (!pass_without_blocking(done, &mode)) break;
+  }
+  if (modal != nullptr) modal_window = outer_modal;
+  if (tracks) track_leave(&level);
+}

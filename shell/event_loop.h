@@ -1,35 +1,63 @@
-// The event loop's shared switches that long operations and the error
-// display read.
+// The one event loop of the program, nested for every modal activity, and
+// the shared switches that long operations and the error display read.
 #ifndef VORLA_SHELL_EVENT_LOOP_H
 #define VORLA_SHELL_EVENT_LOOP_H
 
+#include <X11/Intrinsic.h>
+
 #include <cstdint>
+#include <ctime>
+
+struct WindowRecord;
+
+// The toolkit's application context and the menu bar, made by start-up;
+// null until then.
+extern XtAppContext app_context;
+extern Widget menu_bar_widget;
 
 // Set when an interrupt key was pressed (Cancel, Ctrl-period,
 // Ctrl-keypad-decimal); the event loop clears it. While it is set the
 // pending error is not shown.
 extern int16_t interrupt_flag;
-
-// The innermost loop's mouse-tracking word; TRACK_ACTIVE_BITS are set
-// while a drag is being tracked.
-extern uint16_t track_state;
-enum : uint16_t { TRACK_ACTIVE_BITS = 0x0340 };
-
-struct WindowRecord;
-
-// The window of the innermost modal loop, or null: input aimed at any
-// other window is refused.
-extern WindowRecord *modal_window;
 // Non-zero while long operations poll for the interrupt keys (initially
 // on); while it is off the interrupt keys ask the debugger to break.
 extern int16_t interrupt_polling;
-// The server time of the last key, button or motion event.
-extern unsigned long last_event_time;
-// Bits 0x01 and 0x02 while the file dialogs run, 0x08 while the splash is
-// shown; every bit but 0x08 refuses key and button input.
-extern uint16_t input_block_word;
-enum : uint16_t { INPUT_BLOCK_SPLASH = 0x08 };
-// Set while a popup menu is posted.
-extern int16_t popup_menu_active;
+
+// The window of the innermost modal loop, or null. A substitute record
+// that is not registered (a box) may stand here.
+extern WindowRecord *modal_window;
+
+// The mouse-tracking words, one per loop level that tracks: track_state
+// points at the innermost level's word, outer_track_state at the next
+// outer one (null when there is none). Outside every loop track_state
+// points at a word of its own, never null.
+extern uint16_t *track_state;
+extern uint16_t *outer_track_state;
+enum : uint16_t {
+  TRACK_ACTIVE_BITS = 0x0340,  // a button is being tracked
+  TRACK_STOP_BITS = 0x9000,    // a window operation asks to end the drag
+  TRACK_KEEP_POSITION = 0x4000,
+  TRACK_MULTI_CLICK = 0x2000,  // inside a multi-click sequence
+};
+
+// The event loop modes besides a deadline (a time as `time` gives it).
+enum : long { LOOP_ORDINARY = 0, LOOP_DRAIN = -1, LOOP_PLAIN_MODAL = -2 };
+
+// Runs the event loop: `modal` is the window of a modal loop (null for
+// the main loop and the waits), `done` a flag that ends it when it
+// becomes non-zero (null: none). `mode` 0 is an ordinary loop that
+// tracks the mouse; a time above 0 waits until then or until a key or
+// button press, which is consumed; -1 dispatches the pending exposure,
+// structure and selection-clear events and returns; other negative modes
+// block like a modal loop without tracking or pre-block work. Restores
+// the modal window and the tracking chain on its way out.
+void event_loop(WindowRecord *modal, int16_t *done, time_t mode);
+
+// Drops the queued key events of every window up to and including the
+// next "." or keypad-decimal press of each; leaves interrupt_flag set.
+void flush_keys_after_interrupt();
+
+// Asks every window to close before quitting: 1 when all agreed.
+int app_quit_all();
 
 #endif

@@ -10,18 +10,18 @@
 #include "graphics/port.h"
 #include "script/menu_bar.h"
 #include "script/run_script.h"
-#include "shell/caret.h"
 #include "shell/event_loop.h"
+#include "shell/event_window_dispatch.h"
+#include "shell/event_window_impl.h"
 #include "shell/interrupt_keys.h"
 #include "shell/key_translate_impl.h"
 #include "shell/menu_shortcuts.h"
-#include "shell/window_handlers.h"
 #include "shell/window_kinds.h"
 #include "shell/window_registry.h"
 
 int16_t compose_pending;
 uint32_t alt_mask;
-uint8_t backspace_keycode;
+KeyCode backspace_keycode;
 
 namespace {
 
@@ -55,13 +55,13 @@ void beep(Display *display) {
 bool input_refused(const WindowRecord *window) {
   return (input_block_word & ~INPUT_BLOCK_SPLASH) != 0 ||
          (modal_window != nullptr && modal_window != window) ||
-         (track_state & TRACK_ACTIVE_BITS) != 0 || popup_menu_active != 0;
+         (*track_state & TRACK_ACTIVE_BITS) != 0 || popup_menu_active != 0;
 }
 
 KeySym lookup_keysym(WindowRecord *window, XKeyEvent *event) {
   char buffer[10];
   KeySym keysym = NoSymbol;
-  if (_XIC *ic = win_input_context(window)) {
+  if (_XIC *ic = window->shell.input_context) {
     Status status;
     XmbLookupString(ic, event, buffer, sizeof buffer, &keysym, &status);
   } else {
@@ -85,11 +85,10 @@ uint16_t key_modifiers(unsigned state, KeySym keysym) {
 
 // A document window scrolls by key when its bar in that direction is
 // there and not switched off.
-bool can_scroll(WindowRecord *window, bool vertical) {
-  const Port *port = win_port(window);
+bool can_scroll(const WindowRecord *window, bool vertical) {
   uint16_t off = vertical ? PORT_NO_VERTICAL_BAR : PORT_NO_HORIZONTAL_BAR;
-  return port->window_type == 0 && !(port->window_flags & off) &&
-         win_scroll_bar(window, vertical) != nullptr;
+  return window->window_type == WINDOW_TYPE_MAIN && !(window->flags & off) &&
+         window->shell.scroll_bars[vertical] != nullptr;
 }
 
 // Function keys go to the menu shortcuts first; only F1 and F10 may go on
@@ -156,7 +155,7 @@ bool nav_scrolls(WindowRecord *window, NavScroll scroll, bool control) {
     case NAV_PAGE:
       return can_scroll(window, !control);
     case NAV_LINE_END:
-      return can_scroll(window, true) && win_kind(window) != WINDOW_KIND_SCRIPT_EDITOR;
+      return can_scroll(window, true) && window->kind != WINDOW_KIND_SCRIPT_EDITOR;
     default:
       return false;
   }
@@ -238,24 +237,18 @@ int internal_char(int character) {
   return internal == 0 && character != 0 ? CHARSET_SUBSTITUTE_CHAR : internal;
 }
 
-// The caret is hidden and the window drawn into before its key operation.
-void prepare_window(WindowRecord *window) {
-  caret_blink(1);
-  device_set_port(window);
-}
-
 void deliver(WindowRecord *window, const KeyCall &call) {
-  WindowHandlers *handlers = win_handlers(window);
+  const WindowHandlers &handlers = window->handlers;
   if (call.character >= 0) {
-    if (handlers->character_key == nullptr) return;
-    prepare_window(window);
-    handlers->character_key(window, internal_char(call.character), call.modifiers);
+    if (handlers.char_key == nullptr) return;
+    window_prepare(window);
+    handlers.char_key(window, internal_char(call.character), call.modifiers);
   } else if (call.code >= 0) {
-    prepare_window(window);
-    if (call.scrolls && handlers->scroll_by_key != nullptr)
-      handlers->scroll_by_key(window, call.code, 0);
-    else if (handlers->special_key != nullptr)
-      handlers->special_key(window, call.code, call.modifiers);
+    window_prepare(window);
+    if (call.scrolls && handlers.scroll_key != nullptr)
+      handlers.scroll_key(window, call.code, 0);
+    else if (handlers.special_key != nullptr)
+      handlers.special_key(window, call.code, call.modifiers);
   }
 }
 
@@ -300,7 +293,7 @@ void key_release_event(WindowRecord *window, XKeyEvent *event) {
   }
   KeySym keysym = lookup_keysym(window, event);
   if (keysym != XK_Shift_L && keysym != XK_Shift_R) return;
-  WindowHandlers *handlers = win_handlers(window);
-  prepare_window(window);
-  if (handlers->special_key != nullptr) handlers->special_key(window, KEY_CODE_SHIFT_RELEASED, 0);
+  window_prepare(window);
+  if (window->handlers.special_key != nullptr)
+    window->handlers.special_key(window, KEY_CODE_SHIFT_RELEASED, 0);
 }

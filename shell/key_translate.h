@@ -48,7 +48,7 @@ extern int16_t compose_pending;
 extern uint32_t alt_mask;
 // The keycode of BackSpace (0: the keyboard has none), set at start-up and
 // on keyboard mapping changes.
-extern uint8_t backspace_keycode;
+extern KeyCode backspace_keycode;
 // Set when the keyboard focus went to the menu bar, with the X window that
 // had it, so that leaving the menu bar gives the focus back.
 extern int16_t menu_focus_pending;
@@ -57,7 +57,7 @@ extern unsigned long menu_return_window;
 // Event entry points (called by the window event handler)
 
 // Translates a key press of `window` into its key call, shortcut, command
-// or interrupt. Refused input beeps.
+// or interrupt (called after raise_on_input). Refused input beeps.
 void key_press_event(WindowRecord *window, XKeyEvent *event);
 // Only the Shift keys matter on release: special key 17.
 void key_release_event(WindowRecord *window, XKeyEvent *event);

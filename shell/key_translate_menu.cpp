@@ -1,10 +1,10 @@
 // Handing the keyboard to the menu bar: Alt with a menu's mnemonic, F10.
-#include <X11/Xlib.h>
+#include <X11/Intrinsic.h>
 
 #include "foundation/pstring.h"
 #include "graphics/port.h"
 #include "script/menu_bar.h"
-#include "shell/app_shell.h"
+#include "shell/event_loop.h"
 #include "shell/key_translate.h"
 #include "shell/key_translate_impl.h"
 
@@ -18,6 +18,14 @@ unsigned char mnemonic_of(const LenString *title) {
   for (int i = 1; i < title[0]; i++)
     if (title[i] == '~') return title[i + 1];
   return 0;
+}
+
+// The application shell holds the menu bar: the top-level window at the
+// top of the screen.
+Widget application_shell() {
+  Widget widget = menu_bar_widget;
+  while (widget != nullptr && !XtIsShell(widget)) widget = XtParent(widget);
+  return widget;
 }
 
 }  // namespace
@@ -37,11 +45,12 @@ bool menu_mnemonic_key(Display *display, unsigned keycode) {
 void menu_bar_take_focus(WindowRecord *window, XKeyEvent *event) {
   menu_focus_pending = 1;
   menu_return_window = win_port(window)->drawable;
-  Display *display = event->display;
-  if (display == nullptr) return;
-  if (app_shell_xwindow != 0) XMapRaised(display, app_shell_xwindow);
-  if (menu_bar_xwindow == 0) return;
-  XSetInputFocus(display, menu_bar_xwindow, RevertToParent, CurrentTime);
-  event->window = menu_bar_xwindow;
-  XSendEvent(display, menu_bar_xwindow, False, KeyReleaseMask, reinterpret_cast<XEvent *>(event));
+  Widget shell = application_shell();
+  if (shell == nullptr || !XtIsRealized(menu_bar_widget)) return;
+  Display *display = XtDisplay(shell);
+  XMapRaised(display, XtWindow(shell));
+  Window bar = XtWindow(menu_bar_widget);
+  XSetInputFocus(display, bar, RevertToParent, CurrentTime);
+  event->window = bar;
+  XSendEvent(display, bar, False, KeyReleaseMask, reinterpret_cast<XEvent *>(event));
 }

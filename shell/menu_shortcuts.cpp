@@ -6,7 +6,7 @@
 #include "foundation/pstring.h"
 #include "script/menu_bar.h"
 #include "shell/key_translate.h"
-#include "shell/window_options.h"
+#include "shell/window_registry.h"
 
 namespace {
 
@@ -50,7 +50,7 @@ int menu_accelerator_key(WindowRecord *, KeySym keysym, const XKeyEvent *event) 
   if (event->state & ShiftMask) code |= SHORTCUT_SHIFT;
   if (event->state & ControlMask) code |= SHORTCUT_CONTROL;
   if (event->state & alt_mask) code |= SHORTCUT_ALT;
-  if (window_options & WINOPT_MODAL_DEPTH) return 0;
+  if (win_first_modal() != nullptr) return 0;
   Menu *menu = nullptr;
   MenuItem *item = nullptr;
   if (!menu_find_accelerator(code, &menu, &item)) return 0;

@@ -3,11 +3,13 @@
 // windowing code replace them.
 #include <cstdio>
 
+#include "shell/caret.h"
 #include "shell/event_loop.h"
 #include "shell/event_window.h"
-#include "shell/expose_events.h"
+#include "shell/event_window_dispatch.h"
 #include "shell/file_dialog.h"
 #include "shell/file_open_dialog.h"
+#include "shell/idle_tick.h"
 #include "shell/input_sources.h"
 #include "shell/message_box.h"
 #include "shell/user_interrupt.h"
@@ -24,9 +26,6 @@ int win_message_box(const char *text, const char *title, int buttons) {
   std::fprintf(stderr, "%s%s%s\n", title ? title : "", title ? ": " : "", text);
   return buttons >= 2 && buttons <= 6 ? 2 : 1;
 }
-
-// Without a display connection no exposure is ever pending.
-void process_expose_events() {}
 
 // Without a display no key can be pressed: only a flag already raised
 // counts.
@@ -54,3 +53,36 @@ int file_dialog_run(LenString *, const LenString *const *, const LenString *cons
                     const LenString *) {
   return 0;
 }
+
+// No window has a caret yet.
+void caret_blink(int) {}
+
+// The menu bar, the add-ins and the zoomed pointer conversion are not
+// there yet.
+Widget menu_bar_widget;
+void addin_notify_idle() {}
+bool port_mouse_position(WindowRecord *, int32_t *) { return false; }
+
+// Without close handlers every window agrees to close.
+int app_quit_all() { return 1; }
+
+// The registry has one list in front-to-back order; nothing is shown,
+// selected or recorded until the window classes exist.
+WindowRecord *next_window(WindowRecord *window) { return win_next(window); }
+WindowRecord *win_find_by_type(int) { return win_next(nullptr); }
+WindowRecord *win_first_realized() {
+  for (WindowRecord *w = win_next(nullptr); w != nullptr; w = win_next(w))
+    if ((w->flags & (WIN_REALIZED | WIN_HIDDEN)) == WIN_REALIZED) return w;
+  return nullptr;
+}
+WindowRecord *win_first_visible_modeless() { return nullptr; }
+// The front window of the modal dialogs' type is the top modal dialog.
+WindowRecord *win_first_modal() {
+  for (WindowRecord *w = win_next(nullptr); w != nullptr; w = win_next(w))
+    if (w->window_type == WINDOW_TYPE_MODAL) return w;
+  return nullptr;
+}
+bool win_bring_to_front(WindowRecord *) { return true; }
+void win_activate_next_visible(WindowRecord *) {}
+void win_update_menus(int) {}
+bool win_records_actions(const WindowRecord *) { return false; }

@@ -1,32 +1,41 @@
-// The 18 operations through which a window answers the toolkit: the
-// event dispatcher, the key handling and the idle tick call them. A null
-// slot means the window ignores that call.
+// What the event dispatcher keeps in every window record for the window's
+// toolkit side, and the pointer flags it hands the window operations.
 #ifndef VORLA_SHELL_WINDOW_HANDLERS_H
 #define VORLA_SHELL_WINDOW_HANDLERS_H
 
 #include <cstdint>
 
-struct WindowRecord;
+struct _XIC;
 
-struct WindowHandlers {
-  void (*select)(WindowRecord *window, int select);                                // 0
-  void (*paint)(WindowRecord *window, int top, int left, int bottom, int right);   // 1
-  void (*scroll_by_key)(WindowRecord *window, int code, int zero);                 // 2
-  void (*resize)(WindowRecord *window, int height, int width);                     // 3
-  void (*move)(WindowRecord *window, int v, int h);                                // 4
-  void (*state)(WindowRecord *window, int mode);                                   // 5
-  int (*close)(WindowRecord *window, int ask);                                     // 6
-  void (*scroll_bar)(WindowRecord *window, int which, int part);                   // 7
-  void (*pointer_moved)(WindowRecord *window, int v, int h, uint16_t flags);       // 8
-  void (*pointer_pressed)(WindowRecord *window, int v, int h, uint16_t flags);     // 9
-  void (*pointer_released)(WindowRecord *window, int v, int h, uint16_t flags);    // 10
-  void (*character_key)(WindowRecord *window, int character, uint16_t modifiers);  // 11
-  void (*special_key)(WindowRecord *window, int code, uint16_t modifiers);         // 12
-  void (*idle)(WindowRecord *window);                                              // 13
-  void (*opened)(WindowRecord *window);                                            // 14
-  void (*activate)(WindowRecord *window, int on);                                  // 15
-  void (*set_title)(WindowRecord *window, const char *title);                      // 16
-  void (*focus_mark)(WindowRecord *window, int on);                                // 17
+// Pointer flags of the pointer moved, pressed and released operations;
+// the tracking word of the event loop uses the same bits.
+enum : uint16_t {
+  POINTER_CONTROL = 0x0001,
+  POINTER_SHIFT = 0x0002,
+  POINTER_MULTI_SECOND = 0x0004,  // release: quick release in a sequence, with 0x0008
+  POINTER_MULTI_THIRD = 0x0008,
+  POINTER_QUICK_CLICK = 0x0010,  // released within 250 ms and 5 pixels
+  POINTER_RESTING = 0x0020,      // idle repeat while the button is held still
+  POINTER_BUTTON1 = 0x0040,      // also any button but 2 and 3
+  POINTER_BUTTON3 = 0x0100,
+  POINTER_BUTTON2 = 0x0200,
+  POINTER_ALT = 0x0400,
+};
+
+// Bits of the geometry-guard word: set while the program itself moves,
+// resizes or raises the window, so its own notifications do not start the
+// same change again.
+enum : uint16_t { GUARD_MOVING = 0x01, GUARD_RESIZING = 0x02, GUARD_RAISING = 0x04 };
+
+// The toolkit side of a window. Its X window is the port's drawable.
+struct WindowShellPart {
+  void *widget;                 // the drawing area (a Widget); null: no toolkit side
+  int32_t x, y, width, height;  // stored position and size, pixels
+  uint16_t geometry_guard;      // GUARD_*
+  int32_t scroll_v, scroll_h;   // scroll offset, pixels
+  uint16_t configured;          // document dialogs: 0 until their geometry is taken
+  _XIC *input_context;          // keys are looked up through it; null: none
+  void *scroll_bars[2];         // horizontal, vertical (Widgets); null: absent
 };
 
 #endif

@@ -4,31 +4,11 @@
 #include "graphics/port.h"
 #include "graphics/zoom.h"
 #include "shell/event_window.h"
-#include "shell/window_handlers.h"
 #include "shell/window_kinds.h"
-
-// What the registry keeps of a window until the window classes exist.
-struct WindowRecord {
-  WindowRecord *next;  // the window behind this one
-  int kind;
-  WorksheetDocument *document;
-  Port port;  // what the drawing device keeps for the window
-  WindowHandlers handlers;
-  _XIC *input_context;   // null: keys are looked up without one
-  void *scroll_bars[2];  // horizontal, vertical widget; null when absent
-};
 
 WindowRecord *defining_window;
 
 Port *win_port(WindowRecord *window) { return &window->port; }
-WindowHandlers *win_handlers(WindowRecord *window) { return &window->handlers; }
-_XIC *win_input_context(const WindowRecord *window) { return window->input_context; }
-void *win_scroll_bar(const WindowRecord *window, int vertical) {
-  return window->scroll_bars[vertical != 0];
-}
-void win_set_scroll_bar(WindowRecord *window, int vertical, void *widget) {
-  window->scroll_bars[vertical != 0] = widget;
-}
 
 namespace {
 WindowRecord *front_window;  // the registry, front first
@@ -37,7 +17,7 @@ WindowRecord *front_window;  // the registry, front first
 WindowRecord *win_register(int kind, WorksheetDocument *document) {
   auto *window = static_cast<WindowRecord *>(mem_alloc_zero(sizeof(WindowRecord)));
   if (window == nullptr) return nullptr;
-  window->kind = kind;
+  window->kind = static_cast<int16_t>(kind);
   window->document = document;
   window->port.owner = window;
   window->next = front_window;

@@ -46,12 +46,12 @@ class CursorShapesTest : public ::testing::Test {
     current_port = &port_;
     cursor_last_window = 0;
     cursor_last_kind = -1;
-    track_state = 0;
+    *track_state = 0;
   }
 
   void TearDown() override {
     current_port = saved_port_;
-    track_state = 0;
+    *track_state = 0;
     XDestroyWindow(display_, first_);
     XDestroyWindow(display_, second_);
     XSync(display_, False);
@@ -114,11 +114,11 @@ TEST_F(CursorShapesTest, KindsWithoutAShapeAreOnlyRemembered) {
 }
 
 TEST_F(CursorShapesTest, NothingChangesWhileTrackingOrWithoutAWindow) {
-  track_state = 0x0100;
+  *track_state = 0x0100;
   EXPECT_EQ(requests_for(CURSOR_PLUS), 0u);
-  track_state = 0x0001;  // not a tracking-active bit
+  *track_state = 0x0001;  // not a tracking-active bit
   EXPECT_EQ(requests_for(CURSOR_PLUS), 1u);
-  track_state = 0;
+  *track_state = 0;
   port_.window_type = 3;  // a device context: a pixmap
   EXPECT_EQ(requests_for(CURSOR_HAND), 0u);
   current_port = nullptr;

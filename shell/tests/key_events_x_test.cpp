@@ -5,26 +5,22 @@
 #include "shell/tests/key_test_window.h"
 // clang-format on
 
+#include <X11/Shell.h>
+#include <X11/StringDefs.h>
 #include <X11/keysym.h>
 
 #include <string>
 
 #include "foundation/chartables.h"
 #include "foundation/messages.h"
-#include "testsupport/xvfb_fixture.h"
+#include "shell/tests/event_fixture.h"
 
 namespace {
 
 class KeyEventsX : public KeyWindowTest {
  protected:
-  static void SetUpTestSuite() {
-    if (!xvfb_use(XVFB_TRUECOLOR)) return;
-    display_ = XOpenDisplay(nullptr);
-  }
-  static void TearDownTestSuite() {
-    if (display_ != nullptr) XCloseDisplay(display_);
-    display_ = nullptr;
-  }
+  // The toolkit's display, shared with the event dispatcher's tests.
+  static void SetUpTestSuite() { display_ = event_display(); }
   void SetUp() override {
     ASSERT_NE(display_, nullptr) << "no X server for the test";
     KeyWindowTest::SetUp();
@@ -164,11 +160,13 @@ TEST_F(KeyEventsX, AltWithAMenusMnemonicGoesToTheMenuBar) {
   menu.title = reinterpret_cast<LenString *>(title.data());
   MenuBar bar{&menu, nullptr, 0, 1};
   menu_active_bar = &bar;
-  Window bar_window =
-      XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 50, 20, 0, 0, 0);
-  XMapWindow(display_, bar_window);
-  XSync(display_, False);
-  menu_bar_xwindow = bar_window;
+  Arg args[2];
+  XtSetArg(args[0], XtNwidth, 200);
+  XtSetArg(args[1], XtNheight, 30);
+  Widget shell =
+      XtAppCreateShell("menuShell", "VorlaPro", applicationShellWidgetClass, display_, args, 2);
+  menu_bar_widget = XtCreateManagedWidget("menuBar", coreWidgetClass, shell, args, 2);
+  XtRealizeWidget(shell);
   win_port(window_)->drawable = 4242;
   menu_focus_pending = 0;
 
@@ -177,7 +175,7 @@ TEST_F(KeyEventsX, AltWithAMenusMnemonicGoesToTheMenuBar) {
   Window focus = 0;
   int revert = 0;
   XGetInputFocus(display_, &focus, &revert);
-  EXPECT_EQ(focus, bar_window);
+  EXPECT_EQ(focus, XtWindow(menu_bar_widget));
   EXPECT_EQ(menu_focus_pending, 1);
   EXPECT_EQ(menu_return_window, 4242u);
   // Alt with a letter no menu claims is an ordinary key.
@@ -185,9 +183,9 @@ TEST_F(KeyEventsX, AltWithAMenusMnemonicGoesToTheMenuBar) {
   EXPECT_EQ(key_calls,
             (std::vector<KeyCallRecord>{{11, ExternalToInternalTable['g'], KEYMOD_ALT}}));
 
-  menu_bar_xwindow = 0;
+  menu_bar_widget = nullptr;
   XSetInputFocus(display_, PointerRoot, RevertToPointerRoot, CurrentTime);
-  XDestroyWindow(display_, bar_window);
+  XtDestroyWidget(shell);
   XSync(display_, False);
 }
 

@@ -12,10 +12,9 @@
 #include "script/menu_bar.h"
 #include "shell/app_shell.h"
 #include "shell/event_loop.h"
+#include "shell/event_window_dispatch.h"
 #include "shell/key_translate.h"
-#include "shell/window_handlers.h"
 #include "shell/window_kinds.h"
-#include "shell/window_options.h"
 #include "shell/window_registry.h"
 
 // One call of a key operation: the slot (2, 11 or 12) and its arguments.
@@ -31,10 +30,10 @@ inline std::vector<KeyCallRecord> key_calls;
 inline void record_scroll(WindowRecord *, int code, int zero) {
   key_calls.push_back({2, code, zero});
 }
-inline void record_character(WindowRecord *, int c, uint16_t modifiers) {
+inline void record_character(WindowRecord *, int c, int modifiers) {
   key_calls.push_back({11, c, modifiers});
 }
-inline void record_special(WindowRecord *, int code, uint16_t modifiers) {
+inline void record_special(WindowRecord *, int code, int modifiers) {
   key_calls.push_back({12, code, modifiers});
 }
 
@@ -44,10 +43,9 @@ class KeyWindowTest : public ::testing::Test {
     key_calls.clear();
     window_ = win_register(WINDOW_KIND_WORKSHEET, nullptr);
     ASSERT_NE(window_, nullptr);
-    WindowHandlers *handlers = win_handlers(window_);
-    handlers->scroll_by_key = record_scroll;
-    handlers->character_key = record_character;
-    handlers->special_key = record_special;
+    window_->handlers.scroll_key = record_scroll;
+    window_->handlers.char_key = record_character;
+    window_->handlers.special_key = record_special;
     key_vendor_test("The X.Org Foundation");
     numlock_mask = Mod2Mask;
     compose_pending = 0;
@@ -55,10 +53,9 @@ class KeyWindowTest : public ::testing::Test {
     backspace_keycode = 22;
     modal_window = nullptr;
     input_block_word = 0;
-    track_state = 0;
+    *track_state = 0;
     popup_menu_active = 0;
     menu_active_bar = nullptr;
-    window_options = 0xb000;
     interrupt_flag = 0;
     interrupt_polling = 1;
     app_option_word = 0xffff;
@@ -74,11 +71,10 @@ class KeyWindowTest : public ::testing::Test {
     key_deadkeys_reset();
   }
 
-  // Gives the window scroll bars (both or none) and its kind's flags.
-  void give_scroll_bars(bool present) {
+  // Gives the window both scroll bars (stand-in widgets).
+  void give_scroll_bars() {
     static int widget;
-    win_set_scroll_bar(window_, 0, present ? &widget : nullptr);
-    win_set_scroll_bar(window_, 1, present ? &widget : nullptr);
+    window_->shell.scroll_bars[0] = window_->shell.scroll_bars[1] = &widget;
   }
 
   WindowRecord *window_ = nullptr;

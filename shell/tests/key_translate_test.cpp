@@ -114,18 +114,18 @@ TEST_F(KeyTranslate, DeleteIsBackSpaceWithoutABackSpaceKey) {
 }
 
 TEST_F(KeyTranslate, OnlyPageKeysScrollAndOnlyWithTheirBar) {
-  give_scroll_bars(true);
+  give_scroll_bars();
   EXPECT_EQ(translate(XK_Up, ControlMask), (std::vector<KeyCallRecord>{{12, 5, KEYMOD_CONTROL}}));
   EXPECT_EQ(translate(XK_Prior, 0), (std::vector<KeyCallRecord>{{2, 5, 0}}));
   EXPECT_EQ(translate(XK_Prior, ControlMask), (std::vector<KeyCallRecord>{{2, 6, 0}}));
   EXPECT_EQ(translate(XK_Home, 0), (std::vector<KeyCallRecord>{{2, 13, 0}}));
   // A window that switched its vertical bar off does not scroll vertically.
-  win_port(window_)->window_flags = PORT_NO_VERTICAL_BAR;
+  window_->flags = PORT_NO_VERTICAL_BAR;
   EXPECT_EQ(translate(XK_Next, 0), (std::vector<KeyCallRecord>{{12, 7, 0}}));
   EXPECT_EQ(translate(XK_Next, ControlMask), (std::vector<KeyCallRecord>{{2, 8, 0}}));
   // Only document windows scroll by key.
-  win_port(window_)->window_flags = 0;
-  win_port(window_)->window_type = 1;
+  window_->flags = 0;
+  window_->window_type = WINDOW_TYPE_MODELESS;
   EXPECT_EQ(translate(XK_Prior, 0), (std::vector<KeyCallRecord>{{12, 5, 0}}));
 }
 
@@ -133,16 +133,16 @@ TEST_F(KeyTranslate, HomeAndEndDoNotScrollAScriptEditor) {
   WindowRecord *editor = win_register(WINDOW_KIND_SCRIPT_EDITOR, nullptr);
   ASSERT_NE(editor, nullptr);
   static int widget;
-  win_set_scroll_bar(editor, 1, &widget);
-  *win_handlers(editor) = *win_handlers(window_);
+  editor->shell.scroll_bars[1] = &widget;
+  editor->handlers = window_->handlers;
   EXPECT_EQ(translate(XK_Home, 0, editor), (std::vector<KeyCallRecord>{{12, 13, 0}}));
   EXPECT_EQ(translate(XK_Prior, 0, editor), (std::vector<KeyCallRecord>{{2, 5, 0}}));
   win_unregister(editor);
 }
 
 TEST_F(KeyTranslate, ScrollWithoutAScrollOperationIsASpecialKey) {
-  give_scroll_bars(true);
-  win_handlers(window_)->scroll_by_key = nullptr;
+  give_scroll_bars();
+  window_->handlers.scroll_key = nullptr;
   EXPECT_EQ(translate(XK_Prior, 0), (std::vector<KeyCallRecord>{{12, 5, 0}}));
 }
 
@@ -170,7 +170,7 @@ TEST_F(KeyTranslate, RefusedInputReachesNoWindow) {
   for (const Refusal &r : refusals) {
     input_block_word = r.block;
     modal_window = r.modal;
-    track_state = r.track;
+    *track_state = r.track;
     popup_menu_active = r.popup;
     event.time = 1234;
     key_press_event(window_, &event);
@@ -179,14 +179,14 @@ TEST_F(KeyTranslate, RefusedInputReachesNoWindow) {
     EXPECT_EQ(last_event_time, 1234u);
   }
   input_block_word = 0;
-  track_state = 0;
+  *track_state = 0;
   popup_menu_active = 0;
   modal_window = nullptr;
   win_unregister(other);
 }
 
 TEST_F(KeyTranslate, AWindowWithoutCharacterOperationIgnoresCharacters) {
-  win_handlers(window_)->character_key = nullptr;
+  window_->handlers.char_key = nullptr;
   EXPECT_TRUE(translate('x', 0).empty());
   EXPECT_EQ(translate(XK_Up, 0), (std::vector<KeyCallRecord>{{12, 1, 0}}));
 }

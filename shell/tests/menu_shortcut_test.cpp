@@ -94,7 +94,7 @@ class MenuShortcuts : public KeyWindowTest {
     if (state & Mod1Mask) code |= SHORTCUT_ALT;
     bool found = menu_find_accelerator(code, &menu, &item);
     int ran = menu_accelerator_key(window_, keysym, &event);
-    EXPECT_EQ(found && !(window_options & WINOPT_MODAL_DEPTH), ran == 1);
+    EXPECT_EQ(found && win_first_modal() == nullptr, ran == 1);
     if (!ran) return "";
     int m = static_cast<int>(menu - menus_);
     return std::to_string(m) + "." + std::to_string(item - items_[m]);
@@ -146,9 +146,15 @@ TEST_F(MenuShortcuts, StatesAreRefreshedBeforeTheAnswer) {
 
 TEST_F(MenuShortcuts, NoShortcutUnderAModalDialog) {
   set_item(0, 0, 0x100c, 1);
-  window_options = 0xb000 | 1;
+  WindowRecord *dialog = win_register(WINDOW_KIND_WORKSHEET, nullptr);
+  ASSERT_NE(dialog, nullptr);
+  dialog->window_type = WINDOW_TYPE_MODAL;
   EXPECT_EQ(run(XK_F12, 0), "");
-  window_options = 0xb000;
+  XKeyEvent event{};
+  event.type = KeyPress;
+  key_press_keysym(window_, &event, XK_F12);  // nor through the key handling
+  EXPECT_TRUE(key_calls.empty());
+  win_unregister(dialog);
   EXPECT_EQ(run(XK_F12, 0), "0.0");
 }
 
