@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "data/messages.h"
 #include "foundation/chartables.h"
 #include "foundation/messages.h"
 #include "graphics/port.h"
@@ -24,18 +25,6 @@ uint32_t alt_mask;
 KeyCode backspace_keycode;
 
 namespace {
-
-// Script texts the editing keys run: message-file and core messages.
-enum {
-  MSGFILE_CONTROL_INSERT = 3002,
-  MSGFILE_ALT_BACKSPACE = 3003,
-  MSGFILE_FIND = 3005,
-  MSGFILE_HELP = 3006,
-  MSGFILE_HELP_TAIL = 4051,
-  MSG_SHIFT_DELETE = 1248,
-  MSG_SHIFT_INSERT = 1249,
-  MSG_CLEAR = 1250,
-};
 
 // What a press comes to: a key code for slot 12 (or slot 2 when it
 // scrolls) or a character for slot 11; -1 for none.
@@ -108,8 +97,8 @@ bool accelerator_decides(WindowRecord *window, XKeyEvent *event, KeySym keysym) 
 
 void run_help() {
   char text[1024];
-  std::snprintf(text, sizeof text, "%s%s", msgfile_cstr(MSGFILE_HELP),
-                msgfile_cstr(MSGFILE_HELP_TAIL));
+  std::snprintf(text, sizeof text, "%s%s", msgfile_cstr(MSG_KEY_HELP),
+                msgfile_cstr(MSG_KEY_HELP_TAIL));
   run_script_text(text);
 }
 
@@ -184,28 +173,28 @@ KeyCall editing_call(WindowRecord *window, XKeyEvent *event, KeySym keysym, uint
       if (modal_window == nullptr) run_help();
       return {};
     case XK_Find:
-      run_script_text(msgfile_cstr(MSGFILE_FIND));
+      run_script_text(msgfile_cstr(MSG_KEY_FIND));
       return {};
     case XK_Clear:
-      run_script_message(MSG_CLEAR);
+      run_script_message(MSG_KEY_CLEAR);
       return {};
     case XK_Insert:
       if (shift)
-        run_script_message(MSG_SHIFT_INSERT);
+        run_script_message(MSG_KEY_SHIFT_INSERT);
       else if (modifiers & KEYMOD_CONTROL)
-        run_script_text(msgfile_cstr(MSGFILE_CONTROL_INSERT));
+        run_script_text(msgfile_cstr(MSG_KEY_CONTROL_INSERT));
       return {};
     case XK_Execute:
       return character_call('\r', modifiers | KEYMOD_CONTROL);
     case XK_Delete:
       if (shift) {
-        run_script_message(MSG_SHIFT_DELETE);
+        run_script_message(MSG_KEY_SHIFT_DELETE);
         return {};
       }
       return character_call(backspace_keycode != 0 ? 127 : 8, modifiers);
     case XK_BackSpace:
       if (modifiers & KEYMOD_ALT) {
-        run_script_text(msgfile_cstr(MSGFILE_ALT_BACKSPACE));
+        run_script_text(msgfile_cstr(MSG_KEY_ALT_BACKSPACE));
         return {};
       }
       return character_call(8, modifiers);

@@ -7,6 +7,9 @@
 #include <X11/keysym.h>
 
 #include "foundation/chartables.h"
+#include "foundation/errors.h"
+#include "foundation/messages.h"
+#include "shell/cmdfile.h"
 
 namespace {
 
@@ -196,6 +199,36 @@ TEST_F(KeyTranslate, ACharacterTheTranslationDropsBecomesTheStandIn) {
   ExternalToInternalTable[0xe9] = 0;
   EXPECT_EQ(translate(0xe9, 0), (std::vector<KeyCallRecord>{{11, CHARSET_SUBSTITUTE_CHAR, 0}}));
   ExternalToInternalTable[0xe9] = saved;
+}
+
+class KeyScripts : public KeyTranslate {
+ protected:
+  static void SetUpTestSuite() {
+    LenString name[PSTR_MAX_LEN + 2];
+    ASSERT_EQ(load_commands_file(c_to_pstr(VORLA_BUILD_DATA_DIR "/cmds.dat", name)), 1);
+    ASSERT_EQ(load_message_file(c_to_pstr(VORLA_BUILD_DATA_DIR "/msgs.dat", name)), 1);
+  }
+  static void TearDownTestSuite() {
+    msgfile_unload();
+    cmdfile_unload();
+  }
+};
+
+TEST_F(KeyScripts, TheKeysScriptTextsRunCleanly) {
+  const ModifierCase keys[] = {
+      {XK_Help, 0, {}},
+      {XK_Find, 0, {}},
+      {XK_Clear, 0, {}},
+      {XK_Insert, ShiftMask, {}},
+      {XK_Insert, ControlMask, {}},
+      {XK_BackSpace, Mod1Mask, {}},
+      {XK_Delete, ShiftMask, {}},
+  };
+  for (const ModifierCase &key : keys) {
+    int32_t errors = pending_error.error_count;
+    EXPECT_TRUE(translate(key.keysym, key.state).empty()) << std::hex << key.keysym;
+    EXPECT_EQ(pending_error.error_count, errors) << std::hex << key.keysym;
+  }
 }
 
 }  // namespace
