@@ -3,6 +3,7 @@
 #include "formula/recalc.h"
 #include "foundation/errors.h"
 #include "graphics/port.h"
+#include "script/menu_bar.h"
 #include "shell/caret.h"
 #include "shell/cursor.h"
 #include "shell/event_loop.h"

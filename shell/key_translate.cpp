@@ -21,7 +21,8 @@
 #include "shell/window_registry.h"
 
 int16_t compose_pending;
-uint32_t alt_mask;
+// Mod1 is where servers bind Alt unless start-up finds otherwise.
+uint32_t alt_mask = Mod1Mask;
 KeyCode backspace_keycode;
 
 namespace {
@@ -35,8 +36,10 @@ struct KeyCall {
   uint16_t modifiers = 0;
 };
 
+enum { BELL_PERCENT = 50 };
+
 void beep(Display *display) {
-  if (display != nullptr) XBell(display, 50);
+  if (display != nullptr) XBell(display, BELL_PERCENT);
 }
 
 // Input is refused while a file dialog runs, while a modal loop runs for
@@ -222,8 +225,9 @@ KeyCall special_call(WindowRecord *window, XKeyEvent *event, KeySym keysym, uint
 // The keyboard's character in the internal set; one the translation
 // drops becomes the character set's stand-in.
 int internal_char(int character) {
-  unsigned char internal = ExternalToInternalTable[character];
-  return internal == 0 && character != 0 ? CHARSET_SUBSTITUTE_CHAR : internal;
+  auto internal = static_cast<unsigned char>(character);
+  xlat_from_external(&internal, 1);
+  return internal;
 }
 
 void deliver(WindowRecord *window, const KeyCall &call) {

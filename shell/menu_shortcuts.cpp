@@ -10,11 +10,12 @@
 
 namespace {
 
-// The keyboard translation of a character; a character it drops becomes
-// the character set's stand-in.
+// The keyboard translation of a character (one it drops becomes the
+// character set's stand-in).
 uint16_t translated_char(unsigned c) {
-  unsigned char internal = ExternalToInternalTable[c];
-  return internal == 0 && c != 0 ? CHARSET_SUBSTITUTE_CHAR : internal;
+  auto internal = static_cast<unsigned char>(c);
+  xlat_from_external(&internal, 1);
+  return internal;
 }
 
 }  // namespace
