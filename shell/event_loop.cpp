@@ -59,19 +59,40 @@ void before_block(WindowRecord *modal) {
 
 // While a modal loop runs, presses aimed at the program's document windows
 // beep and are dropped.
-bool refused_input(WindowRecord *modal, XEvent *event) {
-  if (modal == nullptr || (event->type != KeyPress && event->type != ButtonPress)) return false;
+bool refused_input(XEvent *event) {
+  if (modal_window == nullptr || (event->type != KeyPress && event->type != ButtonPress))
+    return false;
   if (!is_app_window(event->xany.window)) return false;
   XBell(event->xany.display, BELL_PERCENT);
   return true;
 }
 
-void dispatch_blocking(WindowRecord *modal) {
-  XEvent event;
-  XtAppNextEvent(app_context, &event);
-  if (refused_input(modal, &event)) return;
-  XtDispatchEvent(&event);
-  arm_idle_timer();
+// Every X event the toolkit dispatches passes here first: the loop counts
+// them and refuses input under a modal loop.
+Display *dispatch_display;
+XtEventDispatchProc previous_dispatchers[LASTEvent];
+unsigned long dispatched_events;
+
+Boolean loop_dispatch(XEvent *event) {
+  dispatched_events++;
+  if (refused_input(event)) return True;
+  return previous_dispatchers[event->type](event);
+}
+
+void install_dispatcher(Display *display) {
+  if (display == nullptr || display == dispatch_display) return;
+  for (int type = KeyPress; type < LASTEvent; type++)
+    previous_dispatchers[type] = XtSetEventDispatcher(display, type, loop_dispatch);
+  dispatch_display = display;
+}
+
+// Blocks until a timeout, an input source or an X event comes and handles
+// that one, so that a done flag a timeout sets ends the loop at once
+// rather than at the next X event.
+void dispatch_blocking() {
+  unsigned long before = dispatched_events;
+  XtAppProcessEvent(app_context, XtIMAll);
+  if (dispatched_events != before) arm_idle_timer();
 }
 
 // Dispatches the queued exposure, structure and selection-clear events.
@@ -147,6 +168,7 @@ void event_loop(WindowRecord *modal, int16_t *done, time_t mode) {
   if (tracks) track_enter(&level);
   WindowRecord *outer_modal = modal_window;
   if (modal != nullptr) modal_window = modal;
+  install_dispatcher(xdisplay.display);
   arm_idle_timer();
   for (;;) {
     if (interrupt_flag) flush_keys_after_interrupt();
@@ -157,7 +179,7 @@ void event_loop(WindowRecord *modal, int16_t *done, time_t mode) {
     }
     if (done != nullptr && mode == LOOP_ORDINARY) before_block(modal);
     if (mode != LOOP_DRAIN && done != nullptr && app_context != nullptr) {
-      dispatch_blocking(modal);
+      dispatch_blocking();
       continue;
     }
     if (!pass_without_blocking(done, &mode)) break;

@@ -1,0 +1,229 @@
+// The event loop's modes on a real toolkit window: the drain, the wait
+// that a press ends, nested modal loops and the tracking chain, the main
+// loop's quit, the interrupt key flush and the user signals.
+#include <gtest/gtest.h>
+// after gtest: the X headers define None and Bool
+#include <X11/keysym.h>
+
+#include <csignal>
+#include <ctime>
+
+#include "shell/event_loop.h"
+#include "shell/expose_events.h"
+#include "shell/tests/event_fixture.h"
+#include "shell/user_signals.h"
+#include "shell/window_registry.h"
+
+namespace {
+
+class EventLoop : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    window_ = recording_window_open(200, 150);
+    if (window_ == nullptr) GTEST_SKIP() << "no X server";
+    discard_queued_events();
+    pointer_state_reset();
+  }
+  void TearDown() override {
+    if (window_ == nullptr) return;
+    interrupt_flag = 0;
+    pointer_state_reset();
+    recording_window_close(window_);
+  }
+  int queued_of_window(long mask) {
+    int count = 0;
+    XEvent event;
+    while (XCheckWindowEvent(event_display(), window_->port.drawable, mask, &event)) count++;
+    return count;
+  }
+  WindowRecord *window_ = nullptr;
+};
+
+TEST_F(EventLoop, DrainDispatchesOnlyExposureAndStructure) {
+  queue_events({key_event_at(window_, KeyPress, 100),
+                button_event_at(window_, ButtonPress, 110, 5, 5),
+                motion_event_at(window_, 120, 6, 6), expose_event_at(window_, 1, 2, 3, 4)});
+  process_expose_events();
+  std::vector<HandlerCall> want = {{window_, 1, 2, 1, 5, 3}};
+  EXPECT_EQ(handler_calls, want);
+  EXPECT_EQ(queued_of_window(KeyPressMask), 1);
+  EXPECT_EQ(queued_of_window(ButtonPressMask), 1);
+  EXPECT_EQ(queued_of_window(PointerMotionMask), 1);
+}
+
+TEST_F(EventLoop, PressEndsAWaitAndIsConsumed) {
+  queue_events(
+      {button_event_at(window_, ButtonPress, 100, 5, 5), expose_event_at(window_, 0, 0, 4, 4)});
+  time_t start = time(nullptr);
+  event_loop(nullptr, nullptr, start + 30);
+  EXPECT_LT(time(nullptr) - start, 5);
+  std::vector<HandlerCall> want = {{window_, 1, 0, 0, 3, 3}};
+  EXPECT_EQ(handler_calls, want);  // the press reached no window
+  EXPECT_EQ(queued_of_window(ButtonPressMask), 0);
+}
+
+TEST_F(EventLoop, PastDeadlineEndsAtOnce) {
+  queue_events({motion_event_at(window_, 120, 6, 6)});
+  event_loop(nullptr, nullptr, time(nullptr) - 1);
+  event_loop(nullptr, nullptr, LOOP_PLAIN_MODAL);
+  EXPECT_EQ(queued_of_window(PointerMotionMask), 1);
+}
+
+// What the timeouts inside the nested loops saw.
+struct NestProbe {
+  int16_t outer_done = 0, inner_done = 0;
+  WindowRecord *outer_modal = nullptr, *inner_modal = nullptr;
+  WindowRecord *seen_outer = nullptr, *seen_inner = nullptr, *after_inner = nullptr;
+  uint16_t inner_word_at_entry = 0xffff;
+};
+NestProbe *probe;
+
+void inner_timeout(XtPointer, XtIntervalId *) {
+  probe->seen_inner = modal_window;
+  probe->inner_word_at_entry = *track_state;
+  *track_state = 0x1040;  // the inner drag was stopped
+  probe->inner_done = 1;
+}
+
+void outer_timeout(XtPointer, XtIntervalId *) {
+  probe->seen_outer = modal_window;
+  *track_state = 0x0040;  // the outer level is dragging
+  XtAppAddTimeOut(app_context, 0, inner_timeout, nullptr);
+  event_loop(probe->inner_modal, &probe->inner_done, LOOP_ORDINARY);
+  probe->after_inner = modal_window;
+  probe->outer_done = 1;
+}
+
+TEST_F(EventLoop, NestedLoopsRestoreModalWindowAndTrackingChain) {
+  WindowRecord *dialog = recording_window_open(50, 50);
+  ASSERT_NE(dialog, nullptr);
+  NestProbe p;
+  probe = &p;
+  p.outer_modal = window_;
+  p.inner_modal = dialog;
+  uint16_t *base = track_state;
+  XtAppAddTimeOut(app_context, 0, outer_timeout, nullptr);
+  event_loop(window_, &p.outer_done, LOOP_ORDINARY);
+  EXPECT_EQ(p.seen_outer, window_);
+  EXPECT_EQ(p.seen_inner, dialog);
+  EXPECT_EQ(p.inner_word_at_entry, 0);
+  EXPECT_EQ(p.after_inner, window_);
+  EXPECT_EQ(modal_window, nullptr);
+  EXPECT_EQ(track_state, base);
+  EXPECT_EQ(outer_track_state, nullptr);
+  recording_window_close(dialog);
+}
+
+// The innermost level ends after the level around it was asked to stop.
+void stop_enclosing(XtPointer client, XtIntervalId *) {
+  *outer_track_state |= 0x1000;
+  *static_cast<int16_t *>(client) = 1;
+}
+
+void nest(XtPointer, XtIntervalId *) {
+  int16_t done = 0;
+  XtAppAddTimeOut(app_context, 0, stop_enclosing, &done);
+  event_loop(probe->inner_modal, &done, LOOP_ORDINARY);
+  probe->outer_done = 1;
+}
+
+// Leaving a level passes the stop of the level around it on to the next
+// one out when that one is tracking.
+TEST_F(EventLoop, StopsPassOutwardWhenTheOuterLevelTracks) {
+  for (uint16_t outside : {0x0040, 0x0000}) {
+    NestProbe p;
+    probe = &p;
+    p.inner_modal = window_;
+    *track_state = outside;
+    XtAppAddTimeOut(app_context, 0, nest, nullptr);
+    event_loop(window_, &p.outer_done, LOOP_ORDINARY);
+    EXPECT_EQ(*track_state, outside ? 0x1040 : 0) << outside;
+  }
+}
+
+void set_done(XtPointer client, XtIntervalId *) { *static_cast<int16_t *>(client) = 1; }
+
+// A done flag that a timeout sets ends the loop without waiting for X input.
+TEST_F(EventLoop, TimeoutEndsAModalLoopWithoutXInput) {
+  int16_t done = 0;
+  XtAppAddTimeOut(app_context, 0, set_done, &done);
+  event_loop(window_, &done, LOOP_PLAIN_MODAL);
+  EXPECT_EQ(done, 1);
+  EXPECT_EQ(modal_window, nullptr);
+}
+
+int16_t dialog_done;
+
+TEST_F(EventLoop, ModalLoopRefusesPressesToDocumentWindows) {
+  WindowRecord *dialog = recording_window_open(50, 50);
+  ASSERT_NE(dialog, nullptr);
+  dialog->window_type = dialog->port.window_type = WINDOW_TYPE_MODAL;
+  dialog->handlers.pointer_pressed = [](WindowRecord *, int, int, int) { dialog_done = 1; };
+  dialog_done = 0;
+  queue_events({button_event_at(window_, ButtonPress, 100, 5, 5),
+                key_event_at(window_, KeyPress, 105),
+                button_event_at(dialog, ButtonPress, 110, 5, 5)});
+  event_loop(dialog, &dialog_done, LOOP_ORDINARY);
+  EXPECT_EQ(dialog_done, 1);
+  EXPECT_TRUE(handler_calls.empty());  // the document window heard nothing
+  EXPECT_EQ(queued_of_window(ButtonPressMask | KeyPressMask), 0);
+  recording_window_close(dialog);
+}
+
+// The wait blocks: a second of waiting with input queued that it leaves
+// costs next to no processor time.
+TEST_F(EventLoop, WaitBlocksUntilTheDeadline) {
+  queue_events({motion_event_at(window_, 120, 6, 6)});
+  time_t deadline = time(nullptr) + 1;
+  std::clock_t cpu = std::clock();
+  event_loop(nullptr, nullptr, deadline);
+  EXPECT_GE(time(nullptr), deadline);
+  EXPECT_LT(std::clock() - cpu, CLOCKS_PER_SEC / 5);
+  EXPECT_EQ(queued_of_window(PointerMotionMask), 1);
+}
+
+TEST_F(EventLoop, MainLoopEndsWhenEveryWindowAgreesToClose) {
+  int16_t quit = 1;
+  interrupt_flag = 1;
+  event_loop(nullptr, &quit, LOOP_ORDINARY);
+  EXPECT_EQ(interrupt_flag, 0);
+  EXPECT_EQ(quit, 1);
+}
+
+TEST_F(EventLoop, InterruptFlushDropsKeysUpToThePeriod) {
+  Display *display = event_display();
+  XEvent period = key_event_at(window_, KeyPress, 130);
+  period.xkey.keycode = XKeysymToKeycode(display, XK_period);
+  queue_events({key_event_at(window_, KeyPress, 100), key_event_at(window_, KeyRelease, 110),
+                period, key_event_at(window_, KeyPress, 140)});
+  interrupt_flag = 1;
+  flush_keys_after_interrupt();
+  EXPECT_EQ(interrupt_flag, 1);
+  XEvent left;
+  ASSERT_TRUE(XCheckWindowEvent(display, window_->port.drawable, KeyPressMask, &left));
+  EXPECT_EQ(left.xkey.time, 140u);
+  EXPECT_FALSE(XCheckWindowEvent(display, window_->port.drawable, KeyPressMask, &left));
+}
+
+int signal_deliveries;
+void count_delivery(SignalEvent *) { signal_deliveries++; }
+
+TEST_F(EventLoop, UserSignalsAreDeliveredByTheNextTick) {
+  user_signals_install();
+  SignalEvent first = {count_delivery, 0, nullptr}, second = {count_delivery, 0, nullptr};
+  raise(SIGUSR2);  // nobody listens: dropped
+  deliver_user_signals();
+  ASSERT_EQ(signal_source_add(&first, 2), 1);
+  ASSERT_EQ(signal_source_add(&second, 2), 1);
+  EXPECT_EQ(signal_source_add(&first, 3), 0);
+  raise(SIGUSR2);
+  raise(SIGUSR2);
+  deliver_user_signals();
+  EXPECT_EQ(signal_deliveries, 0);  // from timeouts, not during the tick
+  while (XtAppPending(app_context) & XtIMTimer) XtAppProcessEvent(app_context, XtIMTimer);
+  EXPECT_EQ(signal_deliveries, 4);
+  signal_source_remove(&first);
+  signal_source_remove(&second);
+}
+
+}  // namespace
