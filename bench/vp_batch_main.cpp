@@ -103,8 +103,7 @@ int main(int argc, char **argv) {
   }
   shell_install_foundation_hooks();
   if (!load_data_file(load_charset_file, "charset.dat") ||
-      !load_data_file(load_message_file, "msgs.dat") ||
-      !load_data_file(core_init, "cmds.dat"))
+      !load_data_file(load_message_file, "msgs.dat") || !load_data_file(core_init, "cmds.dat"))
     return fail("the program's data files could not be loaded");
   keyword_index_build();
 

@@ -3,6 +3,7 @@
 #include "foundation/memory.h"
 
 uint16_t debugger_state;
+int16_t debugger_break_request;
 uint32_t debugger_step_out_frame;
 int16_t debugger_event_noted;
 int32_t debugger_reported_count;

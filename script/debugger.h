@@ -33,6 +33,9 @@ enum : uint16_t {
 
 // The debugger state word.
 extern uint16_t debugger_state;
+// Set by the interrupt keys while long operations do not poll for them:
+// the debugger breaks at the next statement it watches.
+extern int16_t debugger_break_request;
 // The frame entry (a value-stack index) whose return ends a step out; 0
 // when none. Goes with DEBUG_STOP_AFTER.
 extern uint32_t debugger_step_out_frame;

@@ -11,6 +11,7 @@
 
 XtAppContext app_context;
 int16_t interrupt_flag;
+int16_t interrupt_polling = 1;
 WindowRecord *modal_window;
 
 namespace {

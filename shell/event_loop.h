@@ -19,6 +19,9 @@ extern Widget menu_bar_widget;
 // Ctrl-keypad-decimal); the event loop clears it. While it is set the
 // pending error is not shown.
 extern int16_t interrupt_flag;
+// Non-zero while long operations poll for the interrupt keys (initially
+// on); while it is off the interrupt keys ask the debugger to break.
+extern int16_t interrupt_polling;
 
 // The window of the innermost modal loop, or null. A substitute record
 // that is not registered (a box) may stand here.

@@ -6,12 +6,12 @@
 #include "shell/caret.h"
 #include "shell/event_loop.h"
 #include "shell/event_window_impl.h"
+#include "shell/key_translate.h"
 #include "shell/window_registry.h"
 
 int16_t popup_menu_active;
 int16_t painting;
 uint16_t input_block_word;
-KeyCode backspace_keycode;
 
 namespace {
 

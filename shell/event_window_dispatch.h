@@ -46,12 +46,4 @@ void focus_take(WindowRecord *window);
 // the window the pending timer belongs to, or null.
 WindowRecord *focus_timer_cancel_for(WindowRecord *window);
 
-// The keycode of BackSpace, looked up again when the keyboard mapping
-// changes; the key translation reads it.
-extern KeyCode backspace_keycode;
-
-// The key translation's entries, called after raise_on_input.
-void key_press_event(WindowRecord *window, XKeyEvent *event);
-void key_release_event(WindowRecord *window, XKeyEvent *event);
-
 #endif

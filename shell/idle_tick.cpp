@@ -3,6 +3,7 @@
 #include "formula/recalc.h"
 #include "foundation/errors.h"
 #include "graphics/port.h"
+#include "script/menu_bar.h"
 #include "shell/caret.h"
 #include "shell/cursor.h"
 #include "shell/event_loop.h"
@@ -129,7 +130,7 @@ void refresh_menu_states() {
   if (!menu_refresh_pending) return;
   int16_t saved = current_cursor_kind;
   set_cursor_kind(CURSOR_BUSY);
-  menu_update_states();
+  menu_update_states(current_window);
   set_cursor_kind(saved);
   menu_refresh_pending = 0;
   menu_refreshed = 1;

@@ -36,7 +36,6 @@ void idle_tick(XtPointer client, XtIntervalId *timer);
 
 // Background duties of other subsystems the tick calls.
 void addin_notify_idle();
-void menu_update_states();
 // The pointer position relative to the window's port (vertical first),
 // converted by its zoom; false when it cannot be read.
 bool port_mouse_position(WindowRecord *window, int32_t pos[2]);

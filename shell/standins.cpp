@@ -14,7 +14,6 @@
 // No input source is ever added, so there is nothing to remove.
 void event_remove_input(unsigned long /*id*/) {}
 
-
 // Without a display no key can be pressed: only a flag already raised
 // counts.
 int poll_user_interrupt() { return interrupt_flag != 0; }
@@ -45,13 +44,8 @@ int file_dialog_run(LenString *, const LenString *const *, const LenString *cons
 // No window has a caret yet.
 void caret_blink(int) {}
 
-// Keys are not translated yet: they reach no window.
-void key_press_event(WindowRecord *, XKeyEvent *) {}
-void key_release_event(WindowRecord *, XKeyEvent *) {}
-
 // The menu bar, the add-ins and the zoomed pointer conversion are not
 // there yet.
 Widget menu_bar_widget;
-void menu_update_states() {}
 void addin_notify_idle() {}
 bool port_mouse_position(WindowRecord *, int32_t *) { return false; }

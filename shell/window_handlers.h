@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+struct _XIC;
+
 // Pointer flags of the pointer moved, pressed and released operations;
 // the tracking word of the event loop uses the same bits.
 enum : uint16_t {
@@ -32,6 +34,8 @@ struct WindowShellPart {
   uint16_t geometry_guard;      // GUARD_*
   int32_t scroll_v, scroll_h;   // scroll offset, pixels
   uint16_t configured;          // document dialogs: 0 until their geometry is taken
+  _XIC *input_context;          // keys are looked up through it; null: none
+  void *scroll_bars[2];         // horizontal, vertical (Widgets); null: absent
 };
 
 #endif

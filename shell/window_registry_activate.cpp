@@ -7,7 +7,7 @@
 #include "foundation/product_record.h"
 #include "foundation/script_quote.h"
 #include "graphics/port.h"
-#include "script/menu_states.h"
+#include "script/menu_bar.h"
 #include "script/recorder.h"
 #include "script/script_call.h"
 #include "shell/window_manager.h"

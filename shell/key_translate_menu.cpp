@@ -1,0 +1,56 @@
+// Handing the keyboard to the menu bar: Alt with a menu's mnemonic, F10.
+#include <X11/Intrinsic.h>
+
+#include "foundation/pstring.h"
+#include "graphics/port.h"
+#include "script/menu_bar.h"
+#include "shell/event_loop.h"
+#include "shell/key_translate.h"
+#include "shell/key_translate_impl.h"
+
+int16_t menu_focus_pending;
+unsigned long menu_return_window;
+
+namespace {
+
+// The character after the first "~" of a title, or 0.
+unsigned char mnemonic_of(const LenString *title) {
+  for (int i = 1; i < title[0]; i++)
+    if (title[i] == '~') return title[i + 1];
+  return 0;
+}
+
+// The application shell holds the menu bar: the top-level window at the
+// top of the screen.
+Widget application_shell() {
+  Widget widget = menu_bar_widget;
+  while (widget != nullptr && !XtIsShell(widget)) widget = XtParent(widget);
+  return widget;
+}
+
+}  // namespace
+
+bool menu_mnemonic_key(Display *display, unsigned keycode) {
+  const MenuBar *bar = menu_active_bar;
+  if (bar == nullptr || display == nullptr) return false;
+  for (int m = 0; m < bar->count; m++) {
+    const Menu *menu = &bar->menus[m];
+    if ((menu->flags & MENU_SUBMENU) || menu->title == nullptr) continue;
+    unsigned char mnemonic = mnemonic_of(menu->title);
+    if (mnemonic != 0 && XKeysymToKeycode(display, mnemonic) == keycode) return true;
+  }
+  return false;
+}
+
+void menu_bar_take_focus(WindowRecord *window, XKeyEvent *event) {
+  menu_focus_pending = 1;
+  menu_return_window = win_port(window)->drawable;
+  Widget shell = application_shell();
+  if (shell == nullptr || !XtIsRealized(menu_bar_widget)) return;
+  Display *display = XtDisplay(shell);
+  XMapRaised(display, XtWindow(shell));
+  Window bar = XtWindow(menu_bar_widget);
+  XSetInputFocus(display, bar, RevertToParent, CurrentTime);
+  event->window = bar;
+  XSendEvent(display, bar, False, KeyReleaseMask, reinterpret_cast<XEvent *>(event));
+}
