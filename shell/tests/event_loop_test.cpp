@@ -167,6 +167,8 @@ TEST_F(EventLoop, ModalLoopRefusesPressesToDocumentWindows) {
   EXPECT_EQ(dialog_done, 1);
   EXPECT_TRUE(handler_calls.empty());  // the document window heard nothing
   EXPECT_EQ(queued_of_window(ButtonPressMask | KeyPressMask), 0);
+  // Registered in the main list, it leaves from there.
+  dialog->window_type = dialog->port.window_type = WINDOW_TYPE_MAIN;
   recording_window_close(dialog);
 }
 
@@ -183,6 +185,8 @@ TEST_F(EventLoop, WaitBlocksUntilTheDeadline) {
 }
 
 TEST_F(EventLoop, MainLoopEndsWhenEveryWindowAgreesToClose) {
+  recording_window_close(window_);  // the one window has closed
+  window_ = nullptr;
   int16_t quit = 1;
   interrupt_flag = 1;
   event_loop(nullptr, &quit, LOOP_ORDINARY);

@@ -64,8 +64,8 @@ class KeyWindowTest : public ::testing::Test {
     key_deadkeys_reset();
   }
   void TearDown() override {
+    menu_active_bar = nullptr;  // a test's own bar is gone by now
     win_unregister(window_);
-    menu_active_bar = nullptr;
     modal_window = nullptr;
     interrupt_flag = 0;
     key_deadkeys_reset();
