@@ -41,6 +41,7 @@ class KeyWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     key_calls.clear();
+    debugger_state = 0;  // a debugger state refuses new windows
     window_ = win_register(WINDOW_KIND_WORKSHEET, nullptr);
     ASSERT_NE(window_, nullptr);
     window_->handlers.scroll_key = record_scroll;

@@ -146,9 +146,9 @@ TEST_F(MenuShortcuts, StatesAreRefreshedBeforeTheAnswer) {
 
 TEST_F(MenuShortcuts, NoShortcutUnderAModalDialog) {
   set_item(0, 0, 0x100c, 1);
-  WindowRecord *dialog = win_register(WINDOW_KIND_WORKSHEET, nullptr);
+  WindowRecord *dialog = win_register(WINDOW_KIND_MODAL_DIALOG, nullptr);
   ASSERT_NE(dialog, nullptr);
-  dialog->window_type = WINDOW_TYPE_MODAL;
+  ASSERT_EQ(dialog->window_type, WINDOW_TYPE_MODAL);
   EXPECT_EQ(run(XK_F12, 0), "");
   XKeyEvent event{};
   event.type = KeyPress;
