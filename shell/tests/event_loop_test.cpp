@@ -16,19 +16,11 @@
 
 namespace {
 
-class EventLoop : public ::testing::Test {
+class EventLoop : public RecordingWindowTest {
  protected:
-  void SetUp() override {
-    window_ = recording_window_open(200, 150);
-    if (window_ == nullptr) GTEST_SKIP() << "no X server";
-    discard_queued_events();
-    pointer_state_reset();
-  }
   void TearDown() override {
-    if (window_ == nullptr) return;
     interrupt_flag = 0;
-    pointer_state_reset();
-    recording_window_close(window_);
+    RecordingWindowTest::TearDown();
   }
   int queued_of_window(long mask) {
     int count = 0;
@@ -36,7 +28,6 @@ class EventLoop : public ::testing::Test {
     while (XCheckWindowEvent(event_display(), window_->port.drawable, mask, &event)) count++;
     return count;
   }
-  WindowRecord *window_ = nullptr;
 };
 
 TEST_F(EventLoop, DrainDispatchesOnlyExposureAndStructure) {

@@ -11,22 +11,10 @@
 
 namespace {
 
-class WindowEvents : public ::testing::Test {
+class WindowEvents : public RecordingWindowTest {
  protected:
-  void SetUp() override {
-    window_ = recording_window_open(200, 150);
-    if (window_ == nullptr) GTEST_SKIP() << "no X server";
-    discard_queued_events();
-    pointer_state_reset();
-  }
-  void TearDown() override {
-    if (window_ == nullptr) return;
-    pointer_state_reset();
-    recording_window_close(window_);
-  }
   void feed(XEvent event) { window_event_handler(nullptr, window_, &event, nullptr); }
   HandlerCall call(int slot, int v, int h, int flags) { return {window_, slot, v, h, flags, 0}; }
-  WindowRecord *window_ = nullptr;
 };
 
 struct ClickStep {
