@@ -3,11 +3,7 @@
 #ifndef VORLA_SHELL_TESTS_EVENT_FIXTURE_H
 #define VORLA_SHELL_TESTS_EVENT_FIXTURE_H
 
-// gtest before Xlib: Xlib defines None and Bool as macros.
-// clang-format off
-#include <gtest/gtest.h>
 #include <X11/Intrinsic.h>
-// clang-format on
 
 #include <cstdint>
 #include <vector>
@@ -45,23 +41,5 @@ XEvent key_event_at(WindowRecord *window, int type, Time time);
 void queue_events(std::vector<XEvent> events);
 // Resets the pointer protocol's shared state between cases.
 void pointer_state_reset();
-
-// A recording window of 200 x 150 on a quiet queue for each test, closed
-// afterwards; the test is skipped without an X server.
-class RecordingWindowTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    window_ = recording_window_open(200, 150);
-    if (window_ == nullptr) GTEST_SKIP() << "no X server";
-    discard_queued_events();
-    pointer_state_reset();
-  }
-  void TearDown() override {
-    if (window_ == nullptr) return;
-    pointer_state_reset();
-    recording_window_close(window_);
-  }
-  WindowRecord *window_ = nullptr;
-};
 
 #endif

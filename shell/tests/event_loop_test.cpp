@@ -11,6 +11,7 @@
 #include "shell/event_loop.h"
 #include "shell/expose_events.h"
 #include "shell/tests/event_fixture.h"
+#include "shell/tests/recording_window_test.h"
 #include "shell/user_signals.h"
 #include "shell/window_registry.h"
 

@@ -7,6 +7,7 @@
 #include "shell/event_window_dispatch.h"
 #include "shell/idle_tick.h"
 #include "shell/tests/event_fixture.h"
+#include "shell/tests/recording_window_test.h"
 #include "shell/window_registry.h"
 
 namespace {
