@@ -6,6 +6,7 @@
 
 #include "graphics/colormap_plan.h"
 #include "graphics/port.h"
+#include "graphics/visual_rgb.h"
 #include "graphics/xdisplay.h"
 #include "graphics/xl_colour.h"
 
@@ -115,14 +116,6 @@ long channel_distance(const XColor &a, const XColor &b) {
   return std::max({dr, dg, db});
 }
 
-int mask_channel(unsigned long pixel, unsigned long mask) {
-  if (mask == 0) return 0;
-  int shift = __builtin_ctzl(mask);
-  unsigned long top = mask >> shift;
-  unsigned long value = (pixel & mask) >> shift;
-  return static_cast<int>((value * 255 + top / 2) / top);
-}
-
 }  // namespace
 
 void color_alloc(XColor *request) {
@@ -215,12 +208,9 @@ void color_list_clear(bool free_cells) {
 }
 
 uint32_t color_pixel_to_rgb(unsigned long pixel) {
+  VisualChannels channels{};
+  if (visual_channels(&channels)) return visual_pixel_to_rgb(&channels, pixel);
   const Visual *visual = xdisplay.visual;
-  if (visual != nullptr && (visual->c_class == TrueColor || visual->c_class == DirectColor)) {
-    return static_cast<uint32_t>(mask_channel(pixel, visual->red_mask) |
-                                 mask_channel(pixel, visual->green_mask) << 8 |
-                                 mask_channel(pixel, visual->blue_mask) << 16);
-  }
   // A pixel beyond the colormap is no colour (and X would refuse it).
   if (xdisplay.display == nullptr || visual == nullptr ||
       pixel >= static_cast<unsigned long>(visual->map_entries))
