@@ -5,6 +5,9 @@
 
 #include "graphics/xdev_port.h"
 #include "graphics/xdisplay.h"
+#include "script/debugger.h"
+#include "sheetwin/entry_window.h"
+#include "sheetwin/window_refresh.h"
 #include "shell/event_window.h"
 #include "shell/idle_tick.h"
 #include "shell/window_registry.h"
@@ -44,17 +47,35 @@ void track_leave(TrackLevel *level) {
     *outer_track_state |= *track_state & TRACK_STOP_BITS;
 }
 
+// Script states that end with the script that set them (pause, stepping
+// requests, palette definition): the main loop clears them.
+constexpr uint16_t RUN_STATE_KEPT = 0xbe83;
+
 // The main loop's quit: every window must agree to close.
 bool main_loop_quits(int16_t *done) {
   interrupt_flag = 0;
+  debugger_state &= RUN_STATE_KEPT;
   if (app_quit_all()) return true;
   *done = 0;
   return false;
 }
 
+// Back in the main loop no script runs: what scripts switched off for
+// their run comes back on, and sheet windows painted while painting was
+// off are brought up to date at once.
+void main_loop_reset() {
+  if (screen_updating[0] == 0) {
+    screen_updating[0] = 1;
+    update_sheet_windows(0);
+  }
+  interrupt_polling = 1;
+  interrupt_flag = 0;
+  debugger_state &= RUN_STATE_KEPT;
+}
+
 // Pre-block work of an ordinary loop that has a done flag.
 void before_block(WindowRecord *modal) {
-  if (modal == nullptr) interrupt_flag = 0;
+  if (modal == nullptr) main_loop_reset();
   win_set_current(nullptr);
 }
 

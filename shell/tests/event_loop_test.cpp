@@ -8,6 +8,8 @@
 #include <csignal>
 #include <ctime>
 
+#include "script/debugger.h"
+#include "sheetwin/entry_window.h"
 #include "shell/event_loop.h"
 #include "shell/expose_events.h"
 #include "shell/tests/event_fixture.h"
@@ -184,6 +186,33 @@ TEST_F(EventLoop, MainLoopEndsWhenEveryWindowAgreesToClose) {
   event_loop(nullptr, &quit, LOOP_ORDINARY);
   EXPECT_EQ(interrupt_flag, 0);
   EXPECT_EQ(quit, 1);
+}
+
+// What a script switched off for its run is back on when the main loop
+// next waits for input.
+TEST_F(EventLoop, MainLoopRestoresPaintingPollingAndTheScriptState) {
+  struct Seen {
+    int16_t done, updating, polling, interrupt;
+    uint16_t run_state;
+  } seen{};
+  recording_window_close(window_);
+  window_ = nullptr;
+  screen_updating[0] = 0;
+  interrupt_polling = 0;
+  interrupt_flag = 0;
+  debugger_state = 0xffff;
+  XtAppAddTimeOut(
+      app_context, 0,
+      [](XtPointer data, XtIntervalId *) {
+        auto *s = static_cast<Seen *>(data);
+        *s = {1, screen_updating[0], interrupt_polling, interrupt_flag, debugger_state};
+      },
+      &seen);
+  event_loop(nullptr, &seen.done, LOOP_ORDINARY);
+  EXPECT_EQ(seen.updating, 1);
+  EXPECT_EQ(seen.polling, 1);
+  EXPECT_EQ(seen.run_state, 0xbe83);
+  debugger_state = 0;
 }
 
 TEST_F(EventLoop, InterruptFlushDropsKeysUpToThePeriod) {
