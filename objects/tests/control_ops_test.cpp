@@ -10,6 +10,7 @@
 
 #include "foundation/errors.h"
 #include "foundation/memory.h"
+#include "graphics/device.h"
 #include "objects/control.h"
 #include "objects/control_command.h"
 #include "script/arg_encode.h"
@@ -389,6 +390,48 @@ TEST_F(ControlOpsTest, WindowCommandsOfSheetsAreNotAvailable) {
   EXPECT_EQ(exec_control_command_on_window(&window, command), 0);
   EXPECT_EQ(pending_error.pending_code, 35);
   EXPECT_EQ(control_current_kind, -1);
+}
+
+// A device that records frames and texts.
+std::vector<std::string> drawn;
+DeviceOps drawing_device() {
+  DeviceOps ops{};
+  ops.rect = [](int32_t top, int32_t left, int32_t bottom, int32_t right, int16_t fill,
+                int16_t frame) {
+    drawn.push_back("rect " + std::to_string(top) + " " + std::to_string(left) + " " +
+                    std::to_string(bottom) + " " + std::to_string(right) + " " +
+                    std::to_string(fill) + std::to_string(frame));
+    return 1;
+  };
+  ops.pstring_at = [](int32_t, int32_t, const LenString *text) {
+    drawn.push_back("text " + pstr(text));
+    return 1;
+  };
+  return ops;
+}
+
+TEST_F(ControlOpsTest, DrawingFramesTheLabel) {
+  DeviceOps ops = drawing_device();
+  DeviceOps *saved = dev_ops;
+  dev_ops = &ops;
+  LenString label[256];
+  ControlRecord *button = keep(create_push_button(text("O@K", label)));
+  ctl_set_bounds(button, 1, 2, 21, 62);
+  drawn.clear();
+  ctl_draw(button, nullptr);
+  EXPECT_EQ(drawn, (std::vector<std::string>{"rect 1 2 21 62 01", "text OK"}));
+  drawn.clear();
+  button->flags &= static_cast<uint16_t>(~CONTROL_LABEL_SHOWN);
+  const int32_t rect[4] = {5, 6, 7, 8};
+  ctl_draw(button, rect);
+  EXPECT_EQ(drawn, (std::vector<std::string>{"rect 5 6 7 8 01"}));
+  drawn.clear();
+  button->flags |= CONTROL_HIDDEN;
+  ctl_draw(button, nullptr);
+  button->flags = CONTROL_LABEL_SHOWN | 0x80;  // a push button that is not drawn
+  ctl_draw(button, nullptr);
+  EXPECT_TRUE(drawn.empty());
+  dev_ops = saved;
 }
 
 }  // namespace

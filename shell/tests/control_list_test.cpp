@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "foundation/errors.h"
+#include "graphics/device.h"
 #include "graphics/output_context.h"
 #include "objects/control.h"
 #include "objects/control_ops.h"
@@ -362,6 +363,82 @@ TEST_F(ControlListTest, CallbackIsStoredByItemNumber) {
   auto callback = [](void *) {};
   ctl_set_callback(w, 1, callback);
   EXPECT_EQ(c->callback, static_cast<void (*)(void *)>(callback));
+}
+
+// A device whose frame insets grow with the style's pen width, and an
+// update region that records what is queued.
+std::vector<std::vector<int32_t>> queued;
+DeviceOps inset_device() {
+  DeviceOps ops{};
+  ops.border_insets = [](const BorderStyle *style, Rect *insets) {
+    int32_t pen = reinterpret_cast<const RecStyle *>(style)->value1 / 5;
+    *insets = Rect{pen, pen, pen, pen};
+    return 1;
+  };
+  return ops;
+}
+UpdateRegionOps recording_region() {
+  UpdateRegionOps ops{};
+  ops.invalidate = [](int32_t top, int32_t left, int32_t bottom, int32_t right) {
+    queued.push_back({top, left, bottom, right});
+    return 1;
+  };
+  return ops;
+}
+
+TEST_F(ControlListTest, DefaultLookGrowsAndShrinksTheButton) {
+  DeviceOps device = inset_device();
+  UpdateRegionOps region = recording_region();
+  DeviceOps *saved_device = dev_ops;
+  UpdateRegionOps *saved_region = update_ops;
+  dev_ops = &device;
+  update_ops = &region;
+  WindowRecord *w = open_dialog();
+  ControlRecord *b = button(w, "B", 100, 100);  // {100, 100, 120, 160}
+  ControlNode *node = ctl_find_by_control(w, b);
+  ctl_set_default_look(w, b, 1);  // the insets grow from 1 to 3
+  EXPECT_TRUE(ctl_has_default_style(b));
+  EXPECT_EQ(std::vector<int32_t>(node->rect, node->rect + 4),
+            (std::vector<int32_t>{98, 98, 122, 162}));
+  EXPECT_EQ(std::vector<int32_t>(b->bounds, b->bounds + 4),
+            (std::vector<int32_t>{98, 98, 122, 162}));
+  ctl_set_default_look(w, b, 1);  // already so
+  EXPECT_EQ(node->rect[0], 98);
+  queued.clear();
+  w->controls.draw_hook = draw_hook_dialogs;
+  ctl_set_default_look(w, b, 0);
+  EXPECT_EQ(queued, (std::vector<std::vector<int32_t>>{{98, 98, 122, 162}}));
+  EXPECT_EQ(std::vector<int32_t>(node->rect, node->rect + 4),
+            (std::vector<int32_t>{100, 100, 120, 160}));
+  EXPECT_FALSE(ctl_has_default_style(b));
+  dev_ops = saved_device;
+  update_ops = saved_region;
+}
+
+TEST_F(ControlListTest, InvalidateSelectedQueuesTheAddressedControls) {
+  UpdateRegionOps region = recording_region();
+  UpdateRegionOps *saved_region = update_ops;
+  update_ops = &region;
+  WindowRecord *w = open(WINDOW_KIND_MODELESS_DIALOG);
+  button(w, "A", 0, 0);
+  button(w, "B", 50, 0);
+  ControlRecord *c = button(w, "C", 100, 0);
+  ctl_select_all(w);
+  queued.clear();
+  ctl_invalidate_selected(w);
+  EXPECT_EQ(queued.size(), 3u);
+  EXPECT_NE(w->flags2 & WIN2_REPAINT_CONTROLS, 0);
+  w->controls.event_node = ctl_find_by_control(w, c);
+  w->controls.event_node->flags |= NODE_EVENT_MARK;
+  queued.clear();
+  ctl_invalidate_selected(w);
+  EXPECT_EQ(queued, (std::vector<std::vector<int32_t>>{{100, 0, 120, 60}}));
+  w->flags |= WIN_HIDDEN;
+  queued.clear();
+  ctl_invalidate_selected(w);
+  EXPECT_TRUE(queued.empty());
+  w->flags &= static_cast<uint16_t>(~WIN_HIDDEN);
+  update_ops = saved_region;
 }
 
 }  // namespace
