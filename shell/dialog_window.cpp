@@ -127,15 +127,7 @@ void close_window(WindowRecord *window, int) {
   mem_free_and_null(&window);
 }
 
-// Without controls and shells there is nothing to repaint or choose.
 void dialogs_invalidate_all() {}
 void win_invalidate_all(WindowRecord *) {}
 int color_dialog_run(uint8_t *, const LenString *) { return 0; }
 ControlRecord *ctl_first_addressed_push_button(WindowRecord *) { return nullptr; }
-ControlRecord *ctl_find_by_number(WindowRecord *, int) { return nullptr; }
-ControlRecord *ctl_find_by_name(WindowRecord *, const LenString *) { return nullptr; }
-void ctl_select(WindowRecord *, ControlRecord *) {}
-void ctl_select_all(WindowRecord *) {}
-void ctl_deselect_all(WindowRecord *) {}
-void ctl_delete_selected(WindowRecord *) {}
-void ctl_invalidate_selected(WindowRecord *) {}

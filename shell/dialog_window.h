@@ -1,8 +1,7 @@
-// Dialog-type windows as the window commands address them: groups and
-// classes, marks, definition, placing, opening and closing, and the
-// dialog tails. Least forms of the dialog windows and their control lists
-// until those are built: marks, groups, classes and the tails are whole;
-// definition, opening and closing make and register plain records.
+// The windows scripts build: modal, modeless and document dialogs and the
+// debugger window. Their definition, placing, opening by kind with its
+// modality, the marks through which window commands address them, and
+// closing with the freeing of everything they own.
 #ifndef VORLA_SHELL_DIALOG_WINDOW_H
 #define VORLA_SHELL_DIALOG_WINDOW_H
 
@@ -17,6 +16,14 @@ struct WindowRecord;
 struct DialogTail {
   ControlRecord *default_button;
   ControlRecord *cancel_button;
+  int16_t done;  // 1 after definition, 0 while its modal loop runs, 1 when closed
+};
+// The tail of the debugger window: the text pane sits where a dialog keeps
+// its default button, so Return clicks it.
+struct DebuggerTail {
+  ControlRecord *text_pane;  // type 1
+  ControlRecord *list_pane;  // type 7
+  int16_t text_pane_active;
 };
 // The tail of a document dialog: its named-set list (empty: every set).
 struct DocDialogTail {
@@ -24,9 +31,12 @@ struct DocDialogTail {
   int16_t *set_ids;  // owned
 };
 
-// The second flag word's mark: the window is addressed by the next
-// per-window command.
-constexpr uint16_t WIN2_MARKED = 0x8000;
+// The dialog flags (the window's second flag word).
+enum : uint16_t {
+  WIN2_MARKED = 0x8000,  // addressed by the next per-window command
+  WIN2_REPAINT_CONTROLS = 0x2000,
+  WIN2_CONTROLS_ACTIVE = 0x0004,
+};
 
 // Groups (-6 modal and modeless dialogs, -5 document dialogs, else the
 // kind) and command classes (-2 modal and modeless dialogs, 5 document
@@ -45,24 +55,20 @@ void win_clear_marks();
 // `kind`; it becomes the window under definition and is marked. 1, or 0.
 int dialog_define(const LenString *name, const int32_t rect[4], int kind);
 void dialog_set_rect(WindowRecord *window, const int32_t rect[4]);
-// Opens a defined window; 1 on success (0: the window is closed).
+// Opens a defined window; 1 on success (0: the window is closed). A modal
+// dialog returns when it has been closed.
 int open_window(WindowRecord *window);
-// Closes and frees a window (a defined or an open one).
+// Closes a window (a defined or an open one) and frees what it owns.
 void close_window(WindowRecord *window, int ask);
+void close_all_dialogs();
 void dialogs_invalidate_all();
 void win_invalidate_all(WindowRecord *window);
 // The colour dialog; 1 when a colour was chosen.
 int color_dialog_run(uint8_t rgb[3], const LenString *title);
 
-// Control lists of windows.
-// The first addressed control of the window that is a push button, or null.
+// The default button of a dialog, or null; the first addressed push
+// button of a window, or null.
+ControlRecord *dialog_default_button(WindowRecord *window);
 ControlRecord *ctl_first_addressed_push_button(WindowRecord *window);
-ControlRecord *ctl_find_by_number(WindowRecord *window, int number);
-ControlRecord *ctl_find_by_name(WindowRecord *window, const LenString *name);
-void ctl_select(WindowRecord *window, ControlRecord *control);
-void ctl_select_all(WindowRecord *window);
-void ctl_deselect_all(WindowRecord *window);
-void ctl_delete_selected(WindowRecord *window);
-void ctl_invalidate_selected(WindowRecord *window);
 
 #endif

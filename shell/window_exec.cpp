@@ -9,6 +9,7 @@
 #include "script/args.h"
 #include "script/debugger.h"
 #include "script/namedset_list.h"
+#include "shell/control_list.h"
 #include "shell/dialog_window.h"
 #include "shell/window_manager.h"
 #include "shell/window_options.h"
@@ -232,16 +233,9 @@ bool select_controls(WindowRecord *w, const uint8_t **cursor) {
       ok = false;
       break;
     }
-    ControlRecord *c = nullptr;
-    if (value.tag == VAL_NUMBER) {
-      c = ctl_find_by_number(w, static_cast<int>(value.number));
-      if (c == nullptr) ok = fail(ERR_NO_CONTROL_NUMBER);
-    } else {
-      c = ctl_find_by_name(w, text);
-      if (c == nullptr) ok = fail(ERR_NO_CONTROL_NAMED);
-    }
+    ok = (value.tag == VAL_NUMBER ? ctl_select_by_number(w, static_cast<int>(value.number))
+                                  : ctl_select_by_name(w, text)) != 0;
     val_clear(&value);
-    if (c != nullptr) ctl_select(w, c);
   }
   arg_iter_end(&it);
   return ok;

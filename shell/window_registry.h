@@ -10,10 +10,14 @@
 #include <cstdint>
 
 #include "foundation/pstring.h"
+#include "graphics/color_spec.h"
 #include "graphics/port.h"
+#include "shell/control_list.h"
 #include "shell/window_handlers.h"
 #include "shell/window_kinds.h"
 
+struct EventRecord;
+struct ScriptObject;
 struct WindowRecord;
 struct WorksheetDocument;
 
@@ -86,12 +90,18 @@ struct WindowRecord {
   LenString *file_name;    // file name (heap), or null
   LenString *dialog_name;  // dialog name (heap), or null
   LenString *title;        // the title shown (heap), or null
-  int32_t stored_rect[4];  // an unrealised dialog's rectangle: top, left, bottom, right, twips
+  int32_t stored_rect[4];  // a dialog's rectangle: top, left, bottom, right, twips
+  int32_t pixel_rect[4];   // the same in pixels
   int16_t split_position;  // pixels
   uint16_t marked;         // marked for the window commands
   void *tail;              // the kind's own data
-  WindowShellPart shell;   // the toolkit side the event dispatcher keeps
-  Port port;               // what the drawing device keeps for the window
+  ControlList controls;
+  ScriptObject *script;                     // serves the window's events (one use held)
+  void (*after_event)(EventRecord *event);  // called after every dialog event
+  ColorSpec background[2];                  // fill colour and the pattern's background
+  int16_t text_fit_limit;                   // read when text controls are fitted
+  WindowShellPart shell;                    // the toolkit side the event dispatcher keeps
+  Port port;                                // what the drawing device keeps for the window
 };
 
 // Registry flags.

@@ -1,0 +1,107 @@
+// The controls of a window: an ordered list of nodes that give each
+// control its place, its item number, its selection for the dialog
+// commands and its tab links, and the window-wide roles (focus control,
+// active control, event control, pressed control) with the draw hook
+// through which controls redraw themselves wherever they are shown.
+#ifndef VORLA_SHELL_CONTROL_LIST_H
+#define VORLA_SHELL_CONTROL_LIST_H
+
+#include <cstdint>
+
+#include "foundation/pstring.h"
+
+struct ControlRecord;
+struct WindowRecord;
+
+// A drawing operation on a control at its rectangle in the current port;
+// a non-zero result stops the walk that runs it.
+using ControlDrawFn = int (*)(ControlRecord *control, const int32_t rect[4]);
+// Runs a drawing operation for a control in the window that shows it.
+using ControlDrawHook = int (*)(ControlDrawFn draw, ControlRecord *control);
+
+// Node flags.
+enum : int16_t {
+  NODE_SELECTED = 0x1,
+  NODE_KEPT = 0x2,  // never removed by deleting the selection
+  NODE_EVENT_MARK = 0x4,
+};
+
+struct ControlNode {
+  ControlNode *next;
+  ControlRecord *control;  // owned through the node
+  ControlNode *previous;
+  int32_t rect[4];   // pixels of the window: top, left, bottom, right
+  int32_t twips[4];  // as added
+  int16_t number;    // item number: 1 for the first, the last one's + 1 after
+  int16_t flags;     // NODE_*
+  int16_t next_tab;  // item number Tab reaches; 0: the next node, wrapping
+  int16_t previous_tab;
+};
+
+struct ControlList {
+  ControlNode *first;
+  ControlNode *event_node;    // the control whose event runs
+  ControlRecord *focus;       // receives the keys: text box, number field or list box
+  ControlRecord *focus_text;  // the focus control when it is a text box
+  ControlRecord *pressed;     // under a running mouse press
+  ControlRecord *active;      // shows the active look; Return presses it
+  ControlRecord *undo_owner;  // the text box that owns the undo record
+  void *undo_record;          // kept by the text engine
+  ControlDrawHook draw_hook;  // null while the window is closed or drawing is off
+  int16_t undo_pending;
+};
+
+// Adding and finding.
+
+// Appends the control at the rectangle (twips) as the only selected node
+// and lays it out; 1, or 0 with a null window or control or no memory.
+int ctl_add(WindowRecord *window, ControlRecord *control, const int32_t twips[4]);
+// A push button per label, in a grid over the rectangle (twips); 1.
+int ctl_add_button_grid(WindowRecord *window, LenString *const *labels, int count,
+                        const int32_t twips[4]);
+int ctl_node_rect(WindowRecord *window, const ControlRecord *control, int32_t rect[4]);
+ControlNode *win_find_control(WindowRecord *window, ControlNode *node, int number, int direction);
+ControlNode *ctl_find_by_control(WindowRecord *window, const ControlRecord *control);
+bool ctl_in_list(WindowRecord *window, const ControlRecord *control);
+ControlNode *ctl_find_by_name(WindowRecord *window, const LenString *text);
+
+// Selection: what the dialog commands address.
+
+int ctl_select_by_number(WindowRecord *window, int number);           // error 75
+int ctl_select_by_name(WindowRecord *window, const LenString *text);  // error 74
+void ctl_select_all(WindowRecord *window);
+void ctl_deselect_all(WindowRecord *window);
+// The first addressed node (the event node when it carries the event
+// mark, else the first selected node), and the one after it.
+ControlNode *win_focused_control(WindowRecord *window);
+ControlNode *win_next_enabled_control(ControlNode *node);
+void ctl_delete_selected(WindowRecord *window);
+void ctl_invalidate_selected(WindowRecord *window);
+
+// Focus and the active control.
+
+bool ctl_can_take_focus(const ControlRecord *control);
+// direction 0 forward, 1 backward, negative plain list order.
+ControlNode *ctl_next_tab_stop(WindowRecord *window, ControlNode *start, int direction);
+void dialog_pick_focus(WindowRecord *window);
+void dialog_set_active(WindowRecord *window, ControlRecord *from, ControlRecord *to);
+void dialog_move_active(WindowRecord *window, ControlRecord *from, ControlRecord *to,
+                        int direction);
+void dialog_prepare_controls(WindowRecord *window, ControlDrawHook hook);
+void ctl_set_default_look(WindowRecord *window, ControlRecord *button, int on);
+void dialog_show_focus(WindowRecord *window, ControlRecord *control, int on);
+void dialog_focus_control(WindowRecord *window, ControlRecord *control);
+void ctl_set_callback(WindowRecord *window, int number, void (*callback)(void *event));
+
+// Drawing in the windows that show a control.
+
+int ctl_run_in_window(ControlDrawFn draw, ControlRecord *control, int kind);
+int draw_hook_dialogs(ControlDrawFn draw, ControlRecord *control);
+int draw_hook_modeless(ControlDrawFn draw, ControlRecord *control);
+int draw_hook_docdialogs(ControlDrawFn draw, ControlRecord *control);
+int draw_hook_debugger(ControlDrawFn draw, ControlRecord *control);
+
+// Keyboard-focus marks of controls are drawn (initially 1).
+extern int16_t show_focus_marks;
+
+#endif
