@@ -3,13 +3,38 @@
 // write-back of the dialog event record.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
+#include "graphics/device.h"
 #include "shell/tests/dialog_test_window.h"
 
 namespace {
 
 class DialogHandlersTest : public DialogWindowTest {};
+
+// A drawing device that records the labels drawn; drawing the label named
+// by `delete_when` deletes the controls in `delete_these` first, as a
+// script run by a control's drawing may.
+struct PaintRecorder {
+  std::vector<std::string> drawn;
+  std::string delete_when;
+  WindowRecord *window = nullptr;
+  std::vector<ControlRecord *> delete_these;
+};
+PaintRecorder paint_recorder;
+
+int record_label(int32_t, int32_t, const LenString *text) {
+  std::string label(reinterpret_cast<const char *>(text + 1), text[0]);
+  paint_recorder.drawn.push_back(label);
+  if (label == paint_recorder.delete_when) {
+    for (ControlRecord *&c : paint_recorder.delete_these)
+      ctl_destroy(&paint_recorder.window->controls, &c);
+    paint_recorder.delete_these.clear();
+  }
+  return 1;
+}
+int ignore_rect(int32_t, int32_t, int32_t, int32_t, int16_t, int16_t) { return 1; }
 
 TEST_F(DialogHandlersTest, AClickInTheOverlapGoesToTheButtonAddedLater) {
   WindowRecord *w = make_window(WINDOW_KIND_MODAL_DIALOG);
@@ -131,6 +156,39 @@ TEST_F(DialogHandlersTest, SelectingMarksTheWindowAndFiresItsEvents) {
   EXPECT_EQ(w->flags2 & WIN2_MARKED, 0);
   // Without a script only the selection event is fired.
   EXPECT_EQ(kinds(), std::vector<int>{DLGEV_SELECT});
+}
+
+TEST_F(DialogHandlersTest, DeletingControlsWhilePaintingNeitherSkipsNorRepeats) {
+  struct Case {
+    const char *when;
+    std::vector<int> deleted;  // indexes of A..E
+    std::vector<std::string> drawn;
+  } cases[] = {
+      {"C", {1}, {"A", "B", "C", "D", "E"}},   // one drawn before
+      {"C", {3}, {"A", "B", "C", "E"}},        // one not drawn yet
+      {"A", {1, 2, 3}, {"A", "E"}},            // a run after it
+      {"C", {0, 1, 3}, {"A", "B", "C", "E"}},  // on both sides
+      {"E", {0, 1, 2, 3}, {"A", "B", "C", "D", "E"}},
+  };
+  DeviceOps device{};
+  device.rect = ignore_rect;
+  device.pstring_at = record_label;
+  DeviceOps *saved = dev_ops;
+  dev_ops = &device;
+  for (const Case &c : cases) {
+    WindowRecord *w = make_window(WINDOW_KIND_MODELESS_DIALOG);
+    std::vector<ControlRecord *> controls;
+    for (int i = 0; i < 5; i++) {
+      const char label[2] = {static_cast<char>('A' + i), 0};
+      controls.push_back(button(w, label, 10 + 20 * i, 10, 25 + 20 * i, 110));
+    }
+    prepare(w);
+    paint_recorder = PaintRecorder{{}, c.when, w, {}};
+    for (int i : c.deleted) paint_recorder.delete_these.push_back(controls[static_cast<size_t>(i)]);
+    dlg_paint(w, 0, 0, 299, 399);
+    EXPECT_EQ(paint_recorder.drawn, c.drawn) << c.when;
+  }
+  dev_ops = saved;
 }
 
 TEST_F(DialogHandlersTest, ThePaintEventClearsTheRepaintFlag) {
