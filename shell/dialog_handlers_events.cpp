@@ -46,6 +46,8 @@ void dlg_rect_centre(const int32_t rect[4], int32_t point[2]) {
   point[1] = (rect[1] + rect[3]) / 2;
 }
 
+void dlg_clear_event_result() { script_fire_event(nullptr, 0, nullptr, nullptr); }
+
 bool dlg_screen_updating() { return screen_updating[0] != 0 && screen_updating[1] != 0; }
 
 DebuggerDrawScope::DebuggerDrawScope(const WindowRecord *w)

@@ -89,6 +89,10 @@ struct DebuggerDrawScope {
   int16_t marks_;
 };
 
+// Clears the script event result, so that a result read after an
+// operation that may fire events is that operation's own.
+void dlg_clear_event_result();
+
 // Whether painting is on (both screen-updating switches).
 bool dlg_screen_updating();
 

@@ -47,6 +47,7 @@ int offer_press(WindowRecord *window, int type, ControlNode *node, const int32_t
     *track_state &= static_cast<uint16_t>(~MULTI_CLICK_BITS);
   }
   if (dlg_is_dialog(window) && ctl_variant(control) >= 0 && control->type != CONTROL_TEXT_FIELD) {
+    dlg_clear_event_result();
     dialog_move_active(window, list.active, control, 0);
     if (!dlg_open(window, type) || script_event_result() != 0) return -1;
   }

@@ -95,6 +95,7 @@ void dlg_nav_key(WindowRecord *window, int code, int modifiers) {
   int32_t rect[4] = {};
   ctl_node_rect(window, active, rect);
   const int32_t origin[2] = {0, 0};
+  dlg_clear_event_result();
   if (ctl_fire_event(window, DLGEV_NAV_KEY, active, origin, flags, rect, key) == 0 ||
       script_event_result() != 0)
     return;
