@@ -92,6 +92,8 @@ struct ControlRecord {
   void (*callback)(void *event);  // called after the script handled each event
   ControlRecord *part;            // attached: a number field's text box, a list box's scroll bar
   uint8_t mnemonic_position;      // 1-based position of the mnemonic in the label, 0: none
+  int16_t current_item;           // the selected item, row or cell
+  int32_t part_rects[7][4];       // arrows, page areas, thumb, track and value area
 };
 
 // The item count of a control with a text item list (types 2, 3, 7, 9 and

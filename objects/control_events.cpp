@@ -59,9 +59,12 @@ int ctl_fire_event(WindowRecord *window, int code, ControlRecord *control, const
       node->flags |= NODE_EVENT_MARK;
     }
   }
+  // A window closed by the handler is gone; one that was never registered
+  // (a record of its own) stays.
+  bool registered = window != nullptr && is_window_of_type(window, -1);
   script_fire_event(control->script, code, &record, window);
   int result = script_event_result() != 0 || (record.modifiers & 0x8000) != 0 ? 0 : 1;
-  if (window != nullptr && is_window_of_type(window, -1)) {
+  if (window != nullptr && (!registered || is_window_of_type(window, -1))) {
     ControlNode *current = window->controls.event_node;
     if (current != nullptr && node_in_list(window, current))
       current->flags = static_cast<int16_t>(current->flags & ~NODE_EVENT_MARK);
