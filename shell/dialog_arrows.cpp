@@ -102,8 +102,9 @@ void checkgroup_arrow(WindowRecord *window, ControlRecord *control, int code) {
   if (next < 0 || next == current) return;
   dlg_set_port(window);
   ctl_set_current_item(control, next);
-  if (current >= 1 && current <= count) ctl3_draw_items(control, current);
-  ctl3_draw_items(control, next);
+  // The items are drawn by their index (from 0).
+  if (current >= 1 && current <= count) ctl3_draw_items(control, current - 1);
+  ctl3_draw_items(control, next - 1);
 }
 
 void grid_picker_arrow(WindowRecord *window, ControlRecord *control, int code, int columns,

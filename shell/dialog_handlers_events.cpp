@@ -129,7 +129,8 @@ int dialog_press_button(WindowRecord *window, ControlRecord *control) {
   if (control->type == CONTROL_CHECK_GROUP) {
     ctl_set_bounds(control, rect[0], rect[1], rect[2], rect[3]);
     ctl_layout_button_items(control);
-    if (!ctl_item_rect(control, ctl_current_item(control), rect)) return 0;
+    // Its current item counts from 1, item rectangles from 0.
+    if (!ctl_item_rect(control, ctl_current_item(control) - 1, rect)) return 0;
   }
   int32_t point[2];
   dlg_rect_centre(rect, point);

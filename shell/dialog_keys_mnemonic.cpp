@@ -44,11 +44,6 @@ int search_pass(WindowRecord *window, int character, Pass pass) {
   return 0;
 }
 
-// The item number a control's item array index stands for.
-int item_number(const ControlRecord *control, int index) {
-  return control->type == CONTROL_CHECK_GROUP ? index + 1 : index;
-}
-
 }  // namespace
 
 int dialog_mnemonic_key(WindowRecord *window, int character, int control_held) {
@@ -118,7 +113,7 @@ int ctl_mnemonic_click(WindowRecord *window, ControlRecord *control, int charact
     if (control->type == CONTROL_POPUP_BUTTON) {
       ctl_node_rect(window, control, rect);
       ctl_set_current_item(control, i);
-    } else if (!ctl_item_rect(control, item_number(control, i), rect)) {
+    } else if (!ctl_item_rect(control, i, rect)) {
       return 0;
     }
     dialog_click_rect(window, control, rect, 1, 0);

@@ -113,19 +113,31 @@ TEST_F(DialogKeysTest, ControlEndOnAColourPickerReachesItsLastCell) {
 }
 
 TEST_F(DialogKeysTest, ALetterInAListBoxMovesToTheNextRowWithItWrapping) {
+  struct Case {
+    int selected, letter, clicked;  // -1: none
+  } cases[] = {
+      {1, 'b', 3},                // the next row with "b" after the current one
+      {3, 'B', 5},  {5, 'b', 1},  // wrapping to the top
+      {-1, 'b', 1},               // nothing selected: from the top
+      {2, 'c', -1},               // only the current row has it
+      {0, 'z', -1},
+  };
   WindowRecord *w = make_window(WINDOW_KIND_MODELESS_DIALOG);
   ControlRecord *list = with_items(add(w, create_list_box(), 10, 10, 200, 200),
                                    {"apple", "banana", "cherry", "blue", "avocado", "berry"});
-  const int32_t row = 1;
-  ASSERT_EQ(list_select_items(list, &row, 1), 1);
   prepare(w);
   ASSERT_EQ(w->controls.active, list);
-  std::vector<int> rows;
-  for (int i = 0; i < 4; i++) {
-    dlg_key(w, 'b', 0);
-    rows.push_back(ctl_current_item(list));
+  for (const Case &c : cases) {
+    const int32_t row = c.selected;
+    list_select_items(list, &row, c.selected >= 0 ? 1 : 0);
+    if (c.selected < 0) ctl_set_current_item(list, -1);
+    control_call_count = 0;
+    dlg_key(w, c.letter, 0);
+    std::vector<std::vector<int32_t>> expected;
+    int32_t rect[4];
+    if (c.clicked >= 0 && ctl_item_rect(list, c.clicked, rect)) expected.push_back(centre(rect));
+    EXPECT_EQ(press_points(list), expected) << c.selected << " " << c.letter;
   }
-  EXPECT_EQ(rows, (std::vector<int>{3, 5, 1, 3}));
 }
 
 TEST_F(DialogKeysTest, MnemonicKeysPressTheirButtonOnlyWhileSwitchedOn) {
@@ -224,10 +236,9 @@ TEST_F(DialogKeysTest, ListBoxArrowsSkipHiddenRows) {
   prepare(w);
   for (const ItemArrow &c : cases) {
     for (int i = 0; i < 5; i++) list->items[i].flags &= static_cast<uint16_t>(~0x01);
-    if (c.start >= 0) {
-      const int32_t row = c.start;
-      list_select_items(list, &row, 1);
-    }
+    const int32_t row = c.start;
+    list_select_items(list, &row, c.start >= 0 ? 1 : 0);
+    if (c.start < 0) ctl_set_current_item(list, -1);
     control_call_count = 0;
     listbox_arrow(w, list, c.code, 0);
     std::vector<std::vector<int32_t>> expected;
