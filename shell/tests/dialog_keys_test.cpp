@@ -248,4 +248,120 @@ TEST_F(DialogKeysTest, ListBoxArrowsSkipHiddenRows) {
   }
 }
 
+// What the control saw of a key: a click on a part, or a drag of its
+// thumb from its centre to a point.
+struct PartKey {
+  int code;
+  int part;            // clicked part, or -1
+  int drag_v, drag_h;  // drag offset from the thumb's centre (with part -1)
+  bool to_end, to_start;
+};
+
+TEST_F(DialogKeysTest, ScrollBarKeysClickTheirPartOrDragTheThumb) {
+  WindowRecord *w = make_window(WINDOW_KIND_MODELESS_DIALOG);
+  const int32_t rect[4] = {10, 10, 200, 30};
+  ControlRecord *bar = add(w, create_scroll_bar(rect), 10, 10, 200, 30);
+  prepare(w);
+  ASSERT_TRUE(ctl_is_vertical(bar));
+  const PartKey cases[] = {
+      {UP, PART_ARROW_BACK, 0, 0, false, false},
+      {DOWN, PART_ARROW_AHEAD, 0, 0, false, false},
+      {5, PART_PAGE_BACK, 0, 0, false, false},
+      {7, PART_PAGE_AHEAD, 0, 0, false, false},
+      {LEFT, -1, 0, 0, false, false},
+      {8, -1, 0, 0, false, false},
+      {FIRST, -1, 0, 0, false, true},
+      {LAST, -1, 0, 0, true, false},
+  };
+  for (const PartKey &c : cases) {
+    control_call_count = 0;
+    scrollbar_arrow(w, bar, c.code);
+    int32_t part[4], thumb[4], track[4];
+    ASSERT_EQ(ctl_part_rect(bar, PART_THUMB, thumb), 1);
+    ASSERT_EQ(ctl_part_rect(bar, PART_TRACK, track), 1);
+    std::vector<std::vector<int32_t>> expected;
+    if (c.part >= 0 && ctl_part_rect(bar, c.part, part)) expected.push_back(centre(part));
+    if (c.to_end || c.to_start) expected.push_back(centre(thumb));
+    EXPECT_EQ(press_points(bar), expected) << c.code;
+    if (c.to_end || c.to_start) {
+      ASSERT_GE(control_call_count, 2);
+      EXPECT_EQ(control_calls[1].what, 8);
+      EXPECT_EQ(control_calls[1].v, c.to_end ? track[2] : track[0]) << c.code;
+    }
+  }
+}
+
+TEST_F(DialogKeysTest, SliderKeysDragTheThumbAlongItsOrientation) {
+  WindowRecord *w = make_window(WINDOW_KIND_MODELESS_DIALOG);
+  const int32_t rect[4] = {10, 10, 40, 300};
+  ControlRecord *slider = add(w, create_value_slider(rect), 10, 10, 40, 300);
+  prepare(w);
+  ASSERT_FALSE(ctl_is_vertical(slider));
+  int32_t thumb[4];
+  ASSERT_EQ(ctl_part_rect(slider, PART_THUMB, thumb), 1);
+  const int32_t width = thumb[3] - thumb[1] + 1;
+  struct Case {
+    int code;
+    bool moves;
+    int32_t dh;
+  } cases[] = {{RIGHT, true, 1},  {LEFT, true, -1}, {8, true, width},
+               {6, true, -width}, {UP, false, 0},   {7, false, 0}};
+  for (const Case &c : cases) {
+    control_call_count = 0;
+    slider_arrow(w, slider, c.code);
+    const std::vector<int32_t> from = centre(thumb);
+    if (!c.moves) {
+      EXPECT_EQ(control_call_count, 0) << c.code;
+      continue;
+    }
+    ASSERT_EQ(control_call_count, 3) << c.code;
+    EXPECT_EQ(press_points(slider), std::vector<std::vector<int32_t>>{from});
+    EXPECT_EQ(control_calls[1].h, from[1] + c.dh) << c.code;
+    EXPECT_EQ(control_calls[2].what, 10);
+  }
+}
+
+TEST_F(DialogKeysTest, PushButtonArrowsPassTheRingToTheNextUsableButton) {
+  WindowRecord *w = make_window(WINDOW_KIND_MODELESS_DIALOG);
+  ControlRecord *a = button(w, "A", 10, 10, 40, 100);
+  ControlRecord *b = button(w, "B", 10, 110, 40, 200);
+  ControlRecord *c = button(w, "C", 10, 210, 40, 300);
+  b->flags |= CONTROL_DISABLED;
+  tail(w)->default_button = a;
+  prepare(w);
+  ASSERT_EQ(w->controls.active, a);
+  struct Case {
+    int code;
+    ControlRecord *active;
+  } cases[] = {{DOWN, c}, {RIGHT, a}, {UP, c}, {LEFT, a}, {LAST, c}, {17, c}, {FIRST, a}};
+  for (const Case &k : cases) {
+    ControlRecord *old = w->controls.active;
+    dialog_cycle_button(w, k.code);
+    EXPECT_EQ(w->controls.active, k.active) << k.code;
+    EXPECT_EQ(k.active->active_state, 1) << k.code;
+    EXPECT_TRUE(ctl_has_default_style(k.active)) << k.code;
+    if (old != k.active) {
+      EXPECT_EQ(old->active_state, 0) << k.code;
+      EXPECT_FALSE(ctl_has_default_style(old)) << k.code;
+    }
+  }
+  EXPECT_TRUE(calls(9).empty());
+}
+
+TEST_F(DialogKeysTest, NumberFieldArrowsClickTheirArrows) {
+  WindowRecord *w = make_window(WINDOW_KIND_MODELESS_DIALOG);
+  const int32_t rect[4] = {10, 10, 40, 200};
+  ControlRecord *field = add(w, create_number_field(rect), 10, 10, 40, 200);
+  prepare(w);
+  for (int code : {UP, DOWN, LEFT}) {
+    control_call_count = 0;
+    numfield_arrow(w, field, code);
+    int32_t part[4];
+    std::vector<std::vector<int32_t>> expected;
+    if (code != LEFT && ctl_part_rect(field, code == UP ? PART_ARROW_BACK : PART_ARROW_AHEAD, part))
+      expected.push_back(centre(part));
+    EXPECT_EQ(press_points(field), expected) << code;
+  }
+}
+
 }  // namespace
