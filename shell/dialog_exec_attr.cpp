@@ -58,7 +58,9 @@ void move_focus_away(WindowRecord *w, ControlRecord *control, uint16_t flag) {
   control->flags = saved;
 }
 
-uint8_t style_byte(const ControlRecord *c) { return reinterpret_cast<const uint8_t *>(&c->style)[3]; }
+uint8_t style_byte(const ControlRecord *c) {
+  return reinterpret_cast<const uint8_t *>(&c->style)[3];
+}
 
 void invalidate(const int32_t r[4]) {
   if (update_ops != nullptr) update_ops->invalidate(r[0], r[1], r[2], r[3]);

@@ -1,7 +1,6 @@
 // The selection that later dialog commands address, the focus and active
 // control chosen by a script, and the tab links.
 #include <cstdio>
-
 #include <initializer_list>
 
 #include "data/messages.h"

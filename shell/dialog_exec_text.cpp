@@ -102,8 +102,7 @@ int dialog_attr_command(const uint8_t *command, WindowRecord *window) {
     for (ControlNode *node = win_focused_control(w); node != nullptr;
          node = win_next_enabled_control(node))
       result = apply_attribute(w, node->control, command);
-    if (w->kind == WINDOW_KIND_PALETTE && w->controls.focus != active_pane)
-      win_sync_scrollbars(w);
+    if (w->kind == WINDOW_KIND_PALETTE && w->controls.focus != active_pane) win_sync_scrollbars(w);
   }
   return result;
 }

@@ -41,8 +41,8 @@ int close_failed(WindowRecord *w) {
 }
 
 void set_depth(int depth) {
-  window_options = static_cast<uint16_t>((window_options & ~WINOPT_MODAL_DEPTH) |
-                                         (depth & WINOPT_MODAL_DEPTH));
+  window_options =
+      static_cast<uint16_t>((window_options & ~WINOPT_MODAL_DEPTH) | (depth & WINOPT_MODAL_DEPTH));
 }
 
 int open_modal(WindowRecord *w) {

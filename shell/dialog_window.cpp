@@ -11,8 +11,8 @@
 #include "graphics/port.h"
 #include "objects/control.h"
 #include "script/debugger.h"
-#include "shell/control_list.h"
 #include "sheetwin/entry_window.h"
+#include "shell/control_list.h"
 #include "shell/window_options.h"
 #include "shell/window_registry.h"
 

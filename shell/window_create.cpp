@@ -59,8 +59,7 @@ int make_shell(WindowRecord *window, const ShellRequest &request) {
   XtSetArg(args[n], XtNy, request.rect[0] > 0 ? request.rect[0] : 0), n++;
   XtSetArg(args[n], XtNtitle, request.title), n++;
   XtSetArg(args[n], XtNmappedWhenManaged, request.hidden ? False : True), n++;
-  Widget shell =
-      XtAppCreateShell("window", "VorlaPro", request.shell_class, display, args, n);
+  Widget shell = XtAppCreateShell("window", "VorlaPro", request.shell_class, display, args, n);
   Dimension width = extent(request.rect[1], request.rect[3], request.minimum);
   Dimension height = extent(request.rect[0], request.rect[2], request.minimum);
   n = 0;

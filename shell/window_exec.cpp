@@ -219,7 +219,8 @@ bool set_button(WindowRecord *w, bool cancel) {
   }
   int32_t rect[4];
   bool shown = (w->flags & WIN_REALIZED) != 0 && (w->flags & WIN_HIDDEN) == 0;
-  if (shown && dialog_screen_updating() && ctl_node_rect(w, button, rect) && update_ops != nullptr) {
+  if (shown && dialog_screen_updating() && ctl_node_rect(w, button, rect) &&
+      update_ops != nullptr) {
     device_set_port(w);
     update_ops->invalidate(rect[0], rect[1], rect[2], rect[3]);
   }
@@ -233,7 +234,8 @@ bool set_background(WindowRecord *w, const uint8_t **cursor) {
   ColorPair colours{};
   if (!arg_as_color(cursor, &colours)) return false;
   ColorSpec *fill = &w->background[0];
-  if (part == 0) *fill = ColorSpec{colours.first.red, colours.first.green, colours.first.blue, fill->flag};
+  if (part == 0)
+    *fill = ColorSpec{colours.first.red, colours.first.green, colours.first.blue, fill->flag};
   if (part == 1) w->background[1] = colours.second;
   if (part == 2) fill->flag = colours.palette_index;
   return true;
