@@ -8,6 +8,7 @@
 #include "foundation/errors.h"
 #include "shell/dialog_window.h"
 #include "shell/tests/command_block.h"
+#include "shell/window_options.h"
 #include "shell/window_registry.h"
 
 namespace {
@@ -21,9 +22,14 @@ struct Block : CommandBlock<Block> {
 
 class DialogExec : public ::testing::Test {
  protected:
-  void SetUp() override { pending_error = PendingError{}; }
+  void SetUp() override {
+    pending_error = PendingError{};
+    saved_options_ = window_options;
+    window_options = WINOPT_DIALOGS_MAY_CLOSE;
+  }
   void TearDown() override {
     if (defining_window != nullptr) close_window(defining_window, 0);
+    window_options = saved_options_;
     pending_error = PendingError{};
   }
   static WindowRecord *define(int kind) {
@@ -32,6 +38,8 @@ class DialogExec : public ::testing::Test {
     if (!dialog_define(c_to_pstr("Exec", name), rect, kind)) return nullptr;
     return defining_window;
   }
+
+  uint16_t saved_options_ = 0;
 };
 
 TEST_F(DialogExec, OptionBytesThatDoNotFitFailWithoutAMessage) {
