@@ -87,6 +87,13 @@ struct ControlRecord {
   ControlListBlock list_block;  // type 7
   TextRecord text;              // type 1
   int16_t has_scrollbar;        // text box: its vertical scroll bar exists
+  // In memory only.
+  int32_t bounds[4];              // content rectangle: top, left, bottom, right, pixels
+  void (*callback)(void *event);  // called after the script handled each event
+  ControlRecord *part;            // attached: a number field's text box, a list box's scroll bar
+  uint8_t mnemonic_position;      // 1-based position of the mnemonic in the label, 0: none
+  int16_t current_item;           // the selected item, row or cell
+  int32_t part_rects[7][4];       // arrows, page areas, thumb, track and value area
 };
 
 // The item count of a control with a text item list (types 2, 3, 7, 9 and

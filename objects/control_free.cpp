@@ -47,6 +47,7 @@ void control_free_parts(ControlRecord *control) {
   mem_free_and_null(&control->widths);
   control->width_capacity = 0;
   text_record_free(&control->text);
+  control_free(&control->part);
 }
 
 void control_free(ControlRecord **control) {

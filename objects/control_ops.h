@@ -22,8 +22,9 @@ enum : uint16_t {
   CONTROL_LABEL_SHOWN = 0x0002,
   CONTROL_VARIANT = 0x0010,  // variant form of pickers; sorted items of lists
   CONTROL_DIMMED = 0x0020,
-  CONTROL_TAKES_TAB = 0x0040,  // text boxes and number fields keep Tab and Return
-  CONTROL_NO_INPUT = 0x002c,   // hidden, disabled or dimmed
+  CONTROL_TAKES_TAB = 0x0040,   // text boxes and number fields keep Tab and Return
+  CONTROL_NO_INPUT = 0x002c,    // hidden, disabled or dimmed
+  CONTROL_BOX_PLACED = 0x0800,  // a text box placed in a window's list
 };
 
 // Creators: a new control, or null (out of memory: error 21).

@@ -17,6 +17,7 @@ constexpr int32_t TEXT_CAPACITY_LIMIT = 1 << 24;
 // Text record flags.
 enum : uint16_t {
   TEXT_STORED_FLAGS = 0x0b6e,  // the flags a file keeps
+  TEXT_READ_ONLY = 0x0002,
   TEXT_NEEDS_LAYOUT = 0x0010,  // set on reading: lines are laid out again
   TEXT_HAS_SCROLLBAR = 0x0040,
   TEXT_FOCUS_FLAG = 0x0800,
@@ -84,6 +85,7 @@ struct TextRecord {
   int16_t work_capacity;
   TextWorkMark *work_marks;  // owned, work_mark_capacity entries
   int16_t work_mark_capacity;
+  int16_t max_length;  // in memory only: the longest text edits make, 0 unlimited
 };
 
 // The text the record holds (the real text of a password-style box).

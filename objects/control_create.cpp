@@ -1,0 +1,132 @@
+// Creating controls: a zero-filled record of the type with its label (the
+// mnemonic taken out), the label shown, and the items the type starts
+// with. Least forms: the types' own defaults come with the types.
+#include "foundation/memory.h"
+#include "objects/control.h"
+#include "objects/control_ops.h"
+
+namespace {
+
+// Frees a half-built control; null for the creator to return.
+ControlRecord *discard(ControlRecord *control) {
+  ctl_destroy(nullptr, &control);
+  return nullptr;
+}
+
+ControlRecord *create_control(uint8_t type, const LenString *label, const int32_t rect[4]) {
+  auto *control = static_cast<ControlRecord *>(mem_alloc_zero(sizeof(ControlRecord)));
+  if (control == nullptr) return nullptr;
+  control->type = type;
+  control->flags = CONTROL_LABEL_SHOWN;
+  if (!ctl_parse_label_mnemonic(label, &control->mnemonic_position, &control->mnemonic,
+                                &control->label))
+    return discard(control);
+  if (rect != nullptr) ctl_set_bounds(control, rect[0], rect[1], rect[2], rect[3]);
+  return control;
+}
+
+ControlRecord *create_variant(uint8_t type, int variant, const int32_t rect[4]) {
+  ControlRecord *control = create_control(type, nullptr, rect);
+  if (control != nullptr && variant != 0) control->flags |= CONTROL_VARIANT;
+  return control;
+}
+
+// A control with an attached part, created with it.
+ControlRecord *with_part(ControlRecord *control, ControlRecord *part) {
+  if (control == nullptr || part == nullptr) {
+    ctl_destroy(nullptr, &part);
+    return control != nullptr ? discard(control) : nullptr;
+  }
+  control->part = part;
+  return control;
+}
+
+}  // namespace
+
+ControlRecord *create_push_button(const LenString *label) {
+  ControlRecord *button = create_control(CONTROL_PUSH_BUTTON, label, nullptr);
+  if (button != nullptr) ctl_copy_button_style(button, 0);
+  return button;
+}
+
+ControlRecord *create_radio_group() {
+  return create_control(CONTROL_RADIO_GROUP, nullptr, nullptr);
+}
+
+ControlRecord *create_check_group() {
+  return create_control(CONTROL_CHECK_GROUP, nullptr, nullptr);
+}
+
+ControlRecord *create_scroll_bar(const int32_t rect[4]) {
+  return create_control(CONTROL_SCROLL_BAR, nullptr, rect);
+}
+
+ControlRecord *create_value_slider(const int32_t rect[4]) {
+  return create_control(CONTROL_VALUE_SLIDER, nullptr, rect);
+}
+
+ControlRecord *create_number_field(const int32_t rect[4]) {
+  return with_part(create_control(CONTROL_EMBEDDED_TEXT, nullptr, rect),
+                   create_text_box(nullptr, nullptr));
+}
+
+ControlRecord *create_list_box() {
+  return with_part(create_control(CONTROL_LIST_BOX, nullptr, nullptr), create_scroll_bar(nullptr));
+}
+
+ControlRecord *create_choice_picker(int variant, const int32_t rect[4]) {
+  return create_variant(CONTROL_TYPE_8, variant, rect);
+}
+
+ControlRecord *create_popup_button(LenString *const *labels, int count) {
+  ControlRecord *popup = create_control(CONTROL_POPUP_BUTTON, nullptr, nullptr);
+  if (popup != nullptr && count > 0 && !ctl_add_items(popup, labels, count)) return discard(popup);
+  return popup;
+}
+
+ControlRecord *create_plain_item(const int32_t rect[4]) {
+  return create_control(CONTROL_PLAIN_ITEM, nullptr, rect);
+}
+
+ControlRecord *create_static_text(const LenString *text, const int32_t rect[4]) {
+  ControlRecord *control = create_control(CONTROL_STATIC_TEXT, nullptr, rect);
+  if (control != nullptr && text != nullptr && !pstr_assign(&control->static_text, text))
+    return discard(control);
+  return control;
+}
+
+ControlRecord *create_colour_picker(int variant, const int32_t rect[4]) {
+  return create_variant(CONTROL_TYPE_12, variant, rect);
+}
+
+ControlRecord *create_size_picker(int variant) {
+  return create_variant(CONTROL_ITEM_PICKER, variant, nullptr);
+}
+
+ControlRecord *create_style_picker(int variant, const int32_t rect[4]) {
+  return create_variant(CONTROL_TYPE_14, variant, rect);
+}
+
+ControlRecord *create_text_field(int mode) {
+  return create_variant(CONTROL_TEXT_FIELD, mode, nullptr);
+}
+
+ControlRecord *create_text_box(ControlRecord *record, const FontSpec *style) {
+  ControlRecord *box = record;
+  if (box == nullptr) {
+    box = static_cast<ControlRecord *>(mem_alloc_zero(sizeof(ControlRecord)));
+    if (box == nullptr) return nullptr;
+  }
+  box->type = CONTROL_TEXT_BOX;
+  box->flags |= CONTROL_LABEL_SHOWN;
+  if (style != nullptr) {
+    box->fonts[1] = *style;
+    box->fonts[1].name = nullptr;
+    if (style->name != nullptr && !pstr_assign(&box->fonts[1].name, style->name))
+      return record == nullptr ? discard(box) : nullptr;
+  }
+  if (!ctl_parse_label_mnemonic(nullptr, &box->mnemonic_position, &box->mnemonic, &box->label) ||
+      !text_set_text(box, "", 0, nullptr))
+    return record == nullptr ? discard(box) : nullptr;
+  return box;
+}

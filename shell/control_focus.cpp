@@ -1,0 +1,109 @@
+// Tab stops and the keyboard focus of a window's controls: which control
+// Tab reaches, which one gets the focus when none has it, and the focus
+// marks.
+#include "objects/control.h"
+#include "objects/control_ops.h"
+#include "shell/control_list_impl.h"
+#include "shell/dialog_window.h"
+#include "shell/window_registry.h"
+
+int16_t show_focus_marks = 1;
+
+namespace {
+
+// Disabled, hidden and dimmed controls, variant pickers (menu-like
+// popups), text fields and plain items are no tab stops.
+bool is_tab_stop(const ControlRecord *control) {
+  return (control->flags & CONTROL_NO_INPUT) == 0 && ctl_variant(control) >= 0 &&
+         control->type != CONTROL_TEXT_FIELD && control->type != CONTROL_PLAIN_ITEM;
+}
+
+int node_count(const ControlList *list) {
+  int count = 0;
+  for (ControlNode *n = list->first; n != nullptr; n = n->next) count++;
+  return count;
+}
+
+ControlNode *step(WindowRecord *window, ControlNode *node, int direction) {
+  if (direction < 0) return node->next;
+  if (direction == 0) return win_find_control(window, node, node->next_tab, 1);
+  return win_find_control(window, node, node->previous_tab, -1);
+}
+
+// One walk from `start`. It ends when it comes back to the start, and
+// after as many steps as there are nodes, so that tab links forming a
+// loop that leaves the start out cannot keep it going.
+ControlNode *walk(WindowRecord *window, ControlNode *start, int direction) {
+  ControlNode *node = start != nullptr ? start : window->controls.first;
+  ControlNode *begin = node;
+  for (int steps = node_count(&window->controls); node != nullptr && steps > 0; steps--) {
+    if (is_tab_stop(node->control)) return node;
+    node = step(window, node, direction);
+    if (node == begin) break;
+  }
+  return nullptr;
+}
+
+bool offers_focus(const ControlRecord *control, int pass) {
+  if ((control->flags & (CONTROL_HIDDEN | CONTROL_DISABLED)) != 0) return false;
+  if (control->type == CONTROL_TEXT_BOX || control->type == CONTROL_EMBEDDED_TEXT) return true;
+  return control->type == CONTROL_LIST_BOX && pass > 0;
+}
+
+int draw_control(ControlRecord *control, const int32_t rect[4]) {
+  ctl_draw(control, rect);
+  return 0;
+}
+
+}  // namespace
+
+bool ctl_can_take_focus(const ControlRecord *control) {
+  if (control == nullptr || (control->flags & CONTROL_NO_INPUT) != 0) return false;
+  return control->type == CONTROL_TEXT_BOX || control->type == CONTROL_EMBEDDED_TEXT ||
+         control->type == CONTROL_LIST_BOX;
+}
+
+ControlNode *ctl_next_tab_stop(WindowRecord *window, ControlNode *start, int direction) {
+  ControlNode *found = walk(window, start, direction);
+  if (found == nullptr && direction >= 0) found = walk(window, nullptr, -1);
+  return found;
+}
+
+void dialog_pick_focus(WindowRecord *window) {
+  ControlList *list = &window->controls;
+  for (int pass = 0; pass < 3 && list->focus == nullptr; pass++) {
+    for (ControlNode *n = list->first; n != nullptr && list->focus == nullptr; n = n->next)
+      if (offers_focus(n->control, pass)) ctl_try_set_focus(list, n->control, 1);
+  }
+}
+
+void ctl_redraw(ControlList *list, ControlRecord *control) {
+  if (list->draw_hook != nullptr && control != nullptr) list->draw_hook(draw_control, control);
+}
+
+void ctl_show_active(WindowRecord *window, ControlRecord *control, int on) {
+  ControlNode *node = ctl_find_by_control(window, control);
+  if (node != nullptr) ctl_set_active_state(control, node->rect, on);
+}
+
+void dialog_show_focus(WindowRecord *window, ControlRecord *control, int on) {
+  if (window->window_type == WINDOW_TYPE_DOC_DIALOG || control == nullptr) return;
+  if (window->kind == WINDOW_KIND_PALETTE || show_focus_marks != 0)
+    ctl_show_active(window, control, on);
+}
+
+void dialog_focus_control(WindowRecord *window, ControlRecord *control) {
+  ControlList *list = &window->controls;
+  if (!ctl_can_take_focus(control) || control == list->focus) return;
+  ControlRecord *old = list->focus;
+  dialog_set_active(window, list->active, control);
+  if (list->focus == old) return;
+  dialog_show_focus(window, old, 0);
+  dialog_show_focus(window, list->focus, 1);
+}
+
+void ctl_set_callback(WindowRecord *window, int number, void (*callback)(void *event)) {
+  if ((window->flags2 & WIN2_CONTROLS_ACTIVE) == 0) return;
+  ControlNode *node = ctl_node_by_number(window, number);
+  if (node != nullptr) node->control->callback = callback;
+}
