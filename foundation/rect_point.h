@@ -1,0 +1,11 @@
+// Points and rectangles as the windows and controls use them: a rectangle
+// is {top, left, bottom, right} with both edges included.
+#ifndef VORLA_FOUNDATION_RECT_POINT_H
+#define VORLA_FOUNDATION_RECT_POINT_H
+
+#include <cstdint>
+
+// Whether the point lies inside the rectangle, edges included.
+bool point_in_rect(int32_t v, int32_t h, int32_t top, int32_t left, int32_t bottom, int32_t right);
+
+#endif

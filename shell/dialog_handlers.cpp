@@ -1,0 +1,139 @@
+// The handler tables of dialog-type windows, and activation, registration,
+// current-window changes and the focus marks.
+#include "shell/dialog_handlers.h"
+
+#include "objects/control.h"
+#include "objects/control_ops.h"
+#include "script/debugger_windows.h"
+#include "shell/dialog_handlers_impl.h"
+#include "shell/dialog_keys.h"
+
+// Slots 2 and 7 of the debugger window belong to the text window's
+// scrolling, which is not built: they stay empty.
+const WindowHandlers modal_dialog_handlers = {
+    dlg_select,         dlg_paint,         nullptr,          dlg_resize,     dlg_move,
+    dlg_state_change,   dlg_close_request, nullptr,          dlg_mouse_drag, dlg_mouse_press,
+    dlg_mouse_release,  dlg_key,           dlg_nav_key,      dlg_idle,       dlg_registered,
+    dlg_current_change, nullptr,           dlg_redraw_focus,
+};
+const WindowHandlers doc_dialog_handlers = {
+    nullptr,
+    dlg_paint,
+    nullptr,
+    dlg_resize,
+    dlg_move,
+    dlg_state_change,
+    docdlg_close_request,
+    nullptr,
+    dlg_mouse_drag,
+    dlg_mouse_press,
+    dlg_mouse_release,
+    docdlg_key,
+    nullptr,
+    nullptr,
+    dlg_registered,
+    dlg_current_change,
+    nullptr,
+    nullptr,
+};
+const WindowHandlers debugger_window_handlers = {
+    dlg_select,           dlg_paint,         nullptr,
+    dlg_resize,           dlg_move,          dlg_state_change,
+    debugger_hide_window, nullptr,           dlg_mouse_drag,
+    dlg_mouse_press,      dlg_mouse_release, dlg_key,
+    dlg_nav_key,          debugger_idle,     dlg_registered,
+    dlg_current_change,   nullptr,           dlg_redraw_focus,
+};
+
+namespace {
+
+// The control under the pointer (for entered and left events) and its
+// window.
+ControlRecord *pointer_control;
+WindowRecord *pointer_window;
+
+}  // namespace
+
+ControlRecord *dlg_pointer_control(WindowRecord *window) {
+  if (pointer_window != window || pointer_control == nullptr) return nullptr;
+  if (!ctl_in_list(window, pointer_control)) pointer_control = nullptr;
+  return pointer_control;
+}
+
+void dlg_set_pointer_control(WindowRecord *window, ControlRecord *control) {
+  pointer_window = window;
+  pointer_control = control;
+}
+
+int dlg_pointer_leaves(WindowRecord *window, const int32_t point[2]) {
+  const int type = window->window_type;
+  ControlRecord *old = dlg_pointer_control(window);
+  dlg_set_pointer_control(window, nullptr);
+  if (old == nullptr) return 1;
+  int32_t rect[4] = {};
+  ctl_node_rect(window, old, rect);
+  int fired = ctl_fire_event(window, DLGEV_POINTER_LEFT, old, point, 0, rect, 0);
+  return fired != 0 || dlg_open(window, type) ? 1 : 0;
+}
+
+void dlg_select(WindowRecord *window, int on, int raise) {
+  const int type = window->window_type;
+  dlg_set_port(window);
+  if (on == 0) {
+    const int32_t away[2] = {-1, -1};
+    if (!dlg_pointer_leaves(window, away)) return;
+    if (dlg_open(window, type) && window->script != nullptr)
+      dialog_fire_event(DLGEV_DESELECT, window, nullptr, nullptr, nullptr, nullptr);
+  }
+  if (!dlg_open(window, type)) return;
+  win_move_to_front(window, on, raise);
+  if (on != 0) {
+    window->flags2 |= WIN2_MARKED;
+    dialog_fire_event(DLGEV_SELECT, window, nullptr, nullptr, nullptr, nullptr);
+  } else {
+    window->flags2 &= static_cast<uint16_t>(~WIN2_MARKED);
+  }
+}
+
+void dlg_registered(WindowRecord *window) {
+  if (dev_ops != nullptr && dev_ops->open_port != nullptr) dev_ops->open_port(&window->port);
+  dialog_fire_event(DLGEV_OPENED, window, nullptr, nullptr, nullptr, nullptr);
+}
+
+void dlg_current_change(WindowRecord *window, int on) {
+  if (window == nullptr) return;
+  win_clear_marks();
+  if (on != 0) window->flags2 |= WIN2_MARKED;
+}
+
+namespace {
+
+// Re-lays a focused text box (or a number field's box) out with its mark.
+void relayout_focus_box(WindowRecord *window, ControlRecord *control, const int32_t rect[4],
+                        int on) {
+  const ControlDrawHook hook = window->controls.draw_hook;
+  if (control->type == CONTROL_EMBEDDED_TEXT) {
+    ctl_sync_text_style(control);
+    ControlRecord *box = numfield_text_box(control);
+    if (box != nullptr) textbox_relayout(box, on, hook);
+  } else if (control->type == CONTROL_TEXT_BOX) {
+    ctl_set_bounds(control, rect[0], rect[1], rect[2], rect[3]);
+    textbox_relayout(control, on, hook);
+    control->text.flags |= TEXT_CLICKED;
+  }
+}
+
+}  // namespace
+
+void dlg_redraw_focus(WindowRecord *window, int on) {
+  DebuggerDrawScope scope(window);
+  const bool debugger = dlg_is_debugger(window);
+  ControlList &list = window->controls;
+  for (ControlNode *node = list.first; node != nullptr; node = node->next) {
+    ControlRecord *control = node->control;
+    if (control != list.focus && control != list.focus_text) continue;
+    if ((control->flags & CONTROL_HIDDEN) != 0) continue;
+    dialog_show_focus(window, control, on != 0 || debugger ? 1 : 0);
+    relayout_focus_box(window, control, node->rect, on);
+  }
+}

@@ -1,0 +1,240 @@
+// Dialog keys: Return and Tab with text boxes, mnemonics, typing in list
+// boxes, and the arrow rules of the control types as tables.
+#include "shell/dialog_keys.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "shell/key_translate.h"
+#include "shell/tests/dialog_test_window.h"
+
+namespace {
+
+constexpr int RETURN = 13, TAB = 9;
+constexpr int UP = 1, LEFT = 2, DOWN = 3, RIGHT = 4, FIRST = 9, LAST = 10;
+
+class DialogKeysTest : public DialogWindowTest {
+ protected:
+  ControlRecord *text_box(WindowRecord *w, const char *text, int32_t top, bool takes_tab) {
+    ControlRecord *box = add(w, create_text_box(nullptr, nullptr), top, 10, top + 40, 300);
+    if (takes_tab) box->flags |= CONTROL_TAKES_TAB;
+    text_set_text(box, text, static_cast<int32_t>(std::string(text).size()), nullptr);
+    return box;
+  }
+  ControlRecord *with_items(ControlRecord *control, const std::vector<std::string> &texts) {
+    std::vector<std::vector<LenString>> buffers(texts.size(), std::vector<LenString>(258));
+    std::vector<LenString *> items;
+    for (size_t i = 0; i < texts.size(); i++)
+      items.push_back(c_to_pstr(texts[i].c_str(), buffers[i].data()));
+    EXPECT_EQ(ctl_add_items(control, items.data(), static_cast<int>(items.size())), 1);
+    return control;
+  }
+  // The points the least-form controls were pressed at, for `control`.
+  static std::vector<std::vector<int32_t>> press_points(const ControlRecord *control) {
+    std::vector<std::vector<int32_t>> out;
+    for (int i = 0; i < control_call_count && i < CONTROL_CALL_LOG_SIZE; i++)
+      if (control_calls[i].what == 9 && control_calls[i].control == control)
+        out.push_back({control_calls[i].v, control_calls[i].h});
+    return out;
+  }
+  static std::vector<int32_t> centre(const int32_t rect[4]) {
+    return {(rect[0] + rect[2]) / 2, (rect[1] + rect[3]) / 2};
+  }
+  static std::vector<int> keys_typed(const ControlRecord *control) {
+    std::vector<int> out;
+    for (int i = 0; i < control_call_count && i < CONTROL_CALL_LOG_SIZE; i++)
+      if (control_calls[i].what == 11 && control_calls[i].control == control)
+        out.push_back(control_calls[i].value);
+    return out;
+  }
+};
+
+TEST_F(DialogKeysTest, ReturnPressesTheDefaultButtonUnlessTheTextBoxTakesIt) {
+  for (bool takes : {false, true}) {
+    control_call_count = 0;
+    WindowRecord *w = make_window(WINDOW_KIND_MODELESS_DIALOG);
+    ControlRecord *box = text_box(w, "text", 10, takes);
+    ControlRecord *ok = button(w, "OK", 100, 10, 140, 110);
+    tail(w)->default_button = ok;
+    prepare(w);
+    ASSERT_EQ(w->controls.focus, box);
+    dlg_key(w, RETURN, 0);
+    if (takes) {
+      EXPECT_EQ(keys_typed(box), std::vector<int>{RETURN});
+      EXPECT_TRUE(calls(9).empty());
+    } else {
+      EXPECT_TRUE(keys_typed(box).empty());
+      EXPECT_EQ(calls(9), std::vector<ControlRecord *>{ok});
+    }
+  }
+}
+
+TEST_F(DialogKeysTest, TabSelectsTheTextItReachesAndMovesOnTheSecondTime) {
+  WindowRecord *w = make_window(WINDOW_KIND_MODELESS_DIALOG);
+  ControlRecord *first = text_box(w, "first", 10, false);
+  ControlRecord *second = text_box(w, "hello", 60, true);
+  ControlRecord *ok = button(w, "OK", 120, 10, 160, 110);
+  prepare(w);
+  ASSERT_EQ(w->controls.active, first);
+  dlg_key(w, TAB, 0);
+  ASSERT_EQ(w->controls.active, second);
+  EXPECT_EQ(second->text.selection_start, 0);
+  EXPECT_EQ(second->text.selection_end, 5);
+  EXPECT_TRUE(keys_typed(second).empty());
+  dlg_key(w, TAB, 0);  // the whole text is selected: Tab moves on
+  EXPECT_EQ(w->controls.active, ok);
+  EXPECT_TRUE(keys_typed(second).empty());
+  // Back into the box, click into it: now Tab is typed.
+  dlg_key(w, TAB, KEYMOD_SHIFT);
+  ASSERT_EQ(w->controls.active, second);
+  dlg_mouse_press(w, 80, 50, POINTER_BUTTON1);
+  dlg_mouse_release(w, 80, 50, POINTER_BUTTON1);
+  EXPECT_NE(second->text.flags & TEXT_CLICKED, 0);
+  dlg_key(w, TAB, 0);
+  EXPECT_EQ(keys_typed(second), std::vector<int>{TAB});
+  EXPECT_EQ(w->controls.active, second);
+}
+
+TEST_F(DialogKeysTest, ControlEndOnAColourPickerReachesItsLastCell) {
+  WindowRecord *w = make_window(WINDOW_KIND_MODELESS_DIALOG);
+  const int32_t rect[4] = {10, 10, 70, 270};
+  ControlRecord *picker = add(w, create_colour_picker(0, rect), 10, 10, 70, 270);
+  prepare(w);
+  ASSERT_EQ(w->controls.active, picker);
+  PickerGrid grid;
+  ASSERT_EQ(ctl_picker_grid(picker, &grid), 1);
+  dlg_nav_key(w, LAST, KEYMOD_CONTROL);
+  const std::vector<int32_t> last_cell = {
+      2 * grid.cell_height + grid.origin_top + grid.cell_height / 2,
+      12 * grid.cell_width + grid.origin_left + grid.cell_width / 2};
+  EXPECT_EQ(press_points(picker), std::vector<std::vector<int32_t>>{last_cell});
+}
+
+TEST_F(DialogKeysTest, ALetterInAListBoxMovesToTheNextRowWithItWrapping) {
+  WindowRecord *w = make_window(WINDOW_KIND_MODELESS_DIALOG);
+  ControlRecord *list = with_items(add(w, create_list_box(), 10, 10, 200, 200),
+                                   {"apple", "banana", "cherry", "blue", "avocado", "berry"});
+  const int32_t row = 1;
+  ASSERT_EQ(list_select_items(list, &row, 1), 1);
+  prepare(w);
+  ASSERT_EQ(w->controls.active, list);
+  std::vector<int> rows;
+  for (int i = 0; i < 4; i++) {
+    dlg_key(w, 'b', 0);
+    rows.push_back(ctl_current_item(list));
+  }
+  EXPECT_EQ(rows, (std::vector<int>{3, 5, 1, 3}));
+}
+
+TEST_F(DialogKeysTest, MnemonicKeysPressTheirButtonOnlyWhileSwitchedOn) {
+  for (bool on : {true, false}) {
+    control_call_count = 0;
+    window_options = on ? 0xb000 : 0x9000;
+    WindowRecord *w = make_window(WINDOW_KIND_MODELESS_DIALOG);
+    ControlRecord *ok = button(w, "@Go", 10, 10, 50, 110);
+    button(w, "@Stop", 10, 200, 50, 300);
+    prepare(w);
+    ASSERT_EQ(w->controls.focus, nullptr);
+    dlg_key(w, 'g', 0);
+    EXPECT_EQ(calls(9), on ? std::vector<ControlRecord *>{ok} : std::vector<ControlRecord *>{});
+    // No match: a beep while on (result 1), nothing while off.
+    EXPECT_EQ(dialog_mnemonic_key(w, 'x', 0), on ? 1 : 0);
+  }
+}
+
+struct ItemArrow {
+  int start, code, reached;  // -1: no click
+};
+
+TEST_F(DialogKeysTest, RadioGroupArrowsWrap) {
+  const ItemArrow cases[] = {
+      {0, UP, 2},     {0, LEFT, 2},  {2, DOWN, 0}, {2, RIGHT, 0}, {1, DOWN, 2}, {1, UP, 0},
+      {0, FIRST, -1}, {2, FIRST, 0}, {0, LAST, 2}, {2, LAST, -1}, {1, 12, -1},
+  };
+  WindowRecord *w = make_window(WINDOW_KIND_MODELESS_DIALOG);
+  ControlRecord *radio =
+      with_items(add(w, create_radio_group(), 10, 10, 100, 200), {"a", "b", "c"});
+  prepare(w);
+  for (const ItemArrow &c : cases) {
+    ctl_set_current_item(radio, c.start);
+    control_call_count = 0;
+    radio_arrow(w, radio, c.code);
+    std::vector<std::vector<int32_t>> expected;
+    int32_t rect[4];
+    if (c.reached >= 0 && ctl_item_rect(radio, c.reached, rect)) expected.push_back(centre(rect));
+    EXPECT_EQ(press_points(radio), expected) << c.start << " " << c.code;
+  }
+}
+
+TEST_F(DialogKeysTest, CheckGroupArrowsCountFromOneAndWrap) {
+  const ItemArrow cases[] = {
+      {1, UP, 3}, {1, LEFT, 3},  {3, DOWN, 1}, {3, RIGHT, 1}, {2, DOWN, 3},
+      {2, UP, 1}, {3, FIRST, 1}, {1, LAST, 3}, {2, 12, 2},
+  };
+  WindowRecord *w = make_window(WINDOW_KIND_MODELESS_DIALOG);
+  ControlRecord *group =
+      with_items(add(w, create_check_group(), 10, 10, 100, 200), {"a", "b", "c"});
+  prepare(w);
+  for (const ItemArrow &c : cases) {
+    ctl_set_current_item(group, c.start);
+    control_call_count = 0;
+    checkgroup_arrow(w, group, c.code);
+    EXPECT_EQ(ctl_current_item(group), c.reached) << c.start << " " << c.code;
+    EXPECT_TRUE(calls(9).empty());  // no click
+  }
+}
+
+TEST_F(DialogKeysTest, GridPickerArrowsStopAtTheEdges) {
+  const ItemArrow cases[] = {
+      {0, UP, -1},    {0, LEFT, -1},   {0, DOWN, 13},  {0, RIGHT, 1},  {12, RIGHT, -1},
+      {38, DOWN, -1}, {38, RIGHT, -1}, {38, FIRST, 0}, {5, LAST, 38},  {38, LAST, -1},
+      {0, FIRST, -1}, {14, UP, 1},     {14, LEFT, 13}, {13, LEFT, -1}, {25, DOWN, 38},
+  };
+  WindowRecord *w = make_window(WINDOW_KIND_MODELESS_DIALOG);
+  const int32_t rect[4] = {10, 10, 70, 270};
+  ControlRecord *picker = add(w, create_colour_picker(0, rect), 10, 10, 70, 270);
+  prepare(w);
+  for (const ItemArrow &c : cases) {
+    ctl_set_current_item(picker, c.start);
+    PickerGrid grid;
+    ASSERT_EQ(ctl_picker_grid(picker, &grid), 1);
+    control_call_count = 0;
+    grid_picker_arrow(w, picker, c.code, 13, 3);
+    std::vector<std::vector<int32_t>> expected;
+    if (c.reached >= 0) {
+      const int row = c.reached / 13, column = c.reached % 13;
+      expected.push_back({row * grid.cell_height + grid.origin_top + grid.cell_height / 2,
+                          column * grid.cell_width + grid.origin_left + grid.cell_width / 2});
+    }
+    EXPECT_EQ(press_points(picker), expected) << c.start << " " << c.code;
+  }
+}
+
+TEST_F(DialogKeysTest, ListBoxArrowsSkipHiddenRows) {
+  const ItemArrow cases[] = {
+      {1, DOWN, 3}, {3, UP, 1}, {0, UP, -1}, {0, LAST, 4}, {4, FIRST, 0}, {-1, DOWN, 0},
+  };
+  WindowRecord *w = make_window(WINDOW_KIND_MODELESS_DIALOG);
+  ControlRecord *list =
+      with_items(add(w, create_list_box(), 10, 10, 200, 200), {"a", "b", "c", "d", "e"});
+  ASSERT_NE(list->items, nullptr);
+  list->items[2].flags |= 0x20;  // hidden row
+  prepare(w);
+  for (const ItemArrow &c : cases) {
+    for (int i = 0; i < 5; i++) list->items[i].flags &= static_cast<uint16_t>(~0x01);
+    if (c.start >= 0) {
+      const int32_t row = c.start;
+      list_select_items(list, &row, 1);
+    }
+    control_call_count = 0;
+    listbox_arrow(w, list, c.code, 0);
+    std::vector<std::vector<int32_t>> expected;
+    int32_t rect[4];
+    if (c.reached >= 0 && ctl_item_rect(list, c.reached, rect)) expected.push_back(centre(rect));
+    EXPECT_EQ(press_points(list), expected) << c.start << " " << c.code;
+  }
+}
+
+}  // namespace
