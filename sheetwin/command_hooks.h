@@ -34,12 +34,6 @@ int sheetwin_move_cell_pointer(WindowRecord *window, int code, int flags, int ro
 void sheetwin_record_selection();
 // Sets the window's scroll bars from its text (script editors, palettes).
 void win_sync_scrollbars(WindowRecord *window);
-// Lays the text controls of a text window (the debugger's panes) out over
-// the window's area and updates its scroll bars.
-void win_fit_text_controls(WindowRecord *window, int flag);
-// Resizes a text window (pixels, at most 0x7fff) and refits its text
-// controls.
-void win_resize(WindowRecord *window, int height, int width);
 // Redraws the parts in `parts` of the tab bars of every visible worksheet
 // window (1: the recalculation indicator).
 void sheetwin_redraw_tab_bars(int parts);

@@ -13,7 +13,6 @@
 #include "sheetwin/window_refresh.h"
 #include "sheetwin/window_state.h"
 #include "sheetwin/window_upkeep.h"
-#include "shell/window_manager.h"
 #include "shell/window_registry.h"
 
 void front_window_state(FrontWindowState *out) { *out = FrontWindowState{}; }
@@ -31,12 +30,6 @@ int sheetwin_move_cell_pointer(WindowRecord *, int, int, int, int, int, int) { r
 void sheetwin_record_selection() {}
 void sheetwin_redraw_tab_bars(int) {}
 void win_sync_scrollbars(WindowRecord *) {}
-// Text windows have no text controls to lay out yet.
-void win_fit_text_controls(WindowRecord *, int) {}
-void win_resize(WindowRecord *window, int height, int width) {
-  win_set_size_px(window, height < 0x7fff ? height : 0x7fff, width < 0x7fff ? width : 0x7fff);
-  win_fit_text_controls(window, 0);
-}
 
 void sheetwin_restore_layout_values(WindowRecord *) {}
 void sheetwin_layout(WindowRecord *, int) {}

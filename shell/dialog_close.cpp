@@ -5,7 +5,7 @@
 #include "data/messages.h"
 #include "foundation/errors.h"
 #include "foundation/memory.h"
-#include "script/debugger_window.h"
+#include "script/debugger_windows.h"
 #include "script/script_events.h"
 #include "script/script_use.h"
 #include "shell/control_list.h"

@@ -13,7 +13,7 @@
 #include "objects/control.h"
 #include "objects/control_ops.h"
 #include "sheet/document.h"
-#include "sheetwin/command_hooks.h"
+#include "sheetwin/text_window.h"
 #include "shell/dialog_handlers.h"
 #include "shell/dialog_window.h"
 #include "shell/window_manager.h"
