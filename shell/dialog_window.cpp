@@ -124,7 +124,8 @@ void win_invalidate_all(WindowRecord *window) {
   window->flags2 |= WIN2_REPAINT_CONTROLS;
   if (dev_ops == nullptr || update_ops == nullptr) return;
   device_set_port(window);
-  update_ops->invalidate(-32767, -32767, 32767, 32767);
+  const int32_t *r = window->pixel_rect;
+  update_ops->invalidate(0, 0, r[2] - r[0], r[3] - r[1]);
 }
 
 void dialogs_invalidate_all() {

@@ -10,6 +10,9 @@
 
 #include <cstring>
 
+#include "formula/keyword_index.h"
+#include "formula/tests/deps_fixture.h"
+#include "formula/tests/script_text_fixture.h"
 #include "foundation/errors.h"
 #include "graphics/output_context.h"
 #include "graphics/xdisplay.h"
@@ -211,6 +214,38 @@ TEST_F(DialogWindow, WithoutADisplayOpeningFailsAndFreesTheWindow) {
   xdisplay.display = display;
   EXPECT_EQ(first_window_of_kind(WIN_SELECT_DIALOG), nullptr);
   EXPECT_EQ(defining_window, nullptr);
+}
+
+// The close request of a modal dialog runs its script's CLOSE handler; a
+// handler that closes the dialog itself leaves nothing to the outer close.
+class DialogCloseRequest : public DepsTest {
+ protected:
+  void SetUp() override {
+    DepsTest::SetUp();
+    ASSERT_NE(event_display(), nullptr);
+    keyword_index_build();
+    debugger_state = 0;
+    modal_window = nullptr;
+    window_options = WINOPT_DIALOGS_MAY_CLOSE | WINOPT_MNEMONICS | WINOPT_DOC_DIALOGS_MAY_HIDE;
+  }
+  void TearDown() override {
+    discard_queued_events();
+    DepsTest::TearDown();
+  }
+};
+
+void ask_to_close(XtPointer, XtIntervalId *) { close_window(modal_window, 1); }
+
+TEST_F(DialogCloseRequest, AHandlerThatClosesTheDialogLeavesNothingToClose) {
+  const int32_t rect[4] = {0, 0, 300, 600};
+  ASSERT_EQ(dialog_define(nullptr, rect, WINDOW_KIND_MODAL_DIALOG), 1);
+  WindowRecord *w = defining_window;
+  w->script = compile_script_text("ON CLOSE\rDIALOG CLOSE\rEND CLOSE");
+  ASSERT_NE(w->script, nullptr);
+  XtAppAddTimeOut(app_context, 0, ask_to_close, nullptr);
+  EXPECT_EQ(open_window(w), 1);
+  EXPECT_EQ(first_window_of_kind(WIN_SELECT_DIALOG), nullptr);
+  EXPECT_EQ(dialog_modal_depth(), 0);
 }
 
 }  // namespace
