@@ -17,6 +17,7 @@
 
 #include "formula/keyword_index.h"
 #include "formula/tests/deps_fixture.h"
+#include "foundation/errors.h"
 #include "graphics/xdisplay.h"
 #include "objects/control.h"
 #include "objects/control_ops.h"
@@ -106,6 +107,16 @@ const char kDialog[] =
 
 class DialogEndToEnd : public DepsTest {
  protected:
+  // The window manager runs for this suite only: the other suites of the
+  // binary share the server and expect none.
+  static void TearDownTestSuite() {
+    xvfb_stop_window_manager(24);
+    if (Display *display = event_display()) {
+      XDeleteProperty(display, DefaultRootWindow(display),
+                      XInternAtom(display, "_MOTIF_WM_INFO", False));
+      XSync(display, False);
+    }
+  }
   void SetUp() override {
     DepsTest::SetUp();
     Display *display = event_display();
@@ -128,7 +139,7 @@ class DialogEndToEnd : public DepsTest {
   // every step ran.
   bool run_dialog() {
     XtAppAddTimeOut(app_context, 100, run_step, nullptr);
-    run_script_text(kDialog);
+    EXPECT_EQ(run_script_text(kDialog), 1) << pending_error.pending_code;
     return next_step == steps.size() && first_window_of_kind(WIN_SELECT_DIALOG) == nullptr;
   }
 };
