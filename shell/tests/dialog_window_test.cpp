@@ -14,10 +14,12 @@
 #include "formula/tests/deps_fixture.h"
 #include "formula/tests/script_text_fixture.h"
 #include "foundation/errors.h"
+#include "foundation/memory.h"
 #include "graphics/output_context.h"
 #include "graphics/xdisplay.h"
 #include "script/debugger.h"
 #include "script/menu_bar.h"
+#include "script/namedset_list.h"
 #include "shell/event_loop.h"
 #include "shell/tests/event_fixture.h"
 #include "shell/window_manager.h"
@@ -136,6 +138,27 @@ TEST_F(DialogWindow, NothingIsDefinedOpenedOrClosedWhileTheDebuggerHoldsAScript)
   close_window(open, 0);
   EXPECT_EQ(pending_error.pending_code, 418);
   EXPECT_TRUE(is_window_of_type(open, -2));
+}
+
+TEST_F(DialogWindow, DocumentDialogsFollowTheCurrentNamedSet) {
+  WindowRecord *every = define(WINDOW_KIND_DOC_DIALOG, "Every");
+  ASSERT_EQ(open_window(every), 1);
+  WindowRecord *other = define(WINDOW_KIND_DOC_DIALOG, "Other");
+  auto *tail = static_cast<DocDialogTail *>(other->tail);
+  tail->set_ids = static_cast<int16_t *>(mem_alloc_zero(sizeof(int16_t)));
+  tail->set_ids[0] = 2;
+  tail->set_count = 1;
+  ASSERT_EQ(open_window(other), 1);
+  EXPECT_NE(other->flags & WIN_HIDDEN, 0);  // opened hidden: not of the current set
+  EXPECT_EQ(docdlg_update_visibility(nullptr, 0), nullptr);  // the set did not change
+  namedset_current = 2;
+  EXPECT_NE(docdlg_update_visibility(nullptr, 1), nullptr);
+  EXPECT_EQ(other->flags & WIN_HIDDEN, 0);
+  other->flags2 |= WIN2_HIDDEN_BY_COMMAND;
+  docdlg_update_visibility(nullptr, 1);
+  EXPECT_NE(other->flags & WIN_HIDDEN, 0);
+  EXPECT_EQ(every->flags & WIN_HIDDEN, 0);
+  namedset_current = 0;
 }
 
 // Nested modal dialogs: each level opens the next from a timeout inside
