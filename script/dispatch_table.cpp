@@ -16,6 +16,7 @@
 #include "graphics/port.h"
 #include "help/help_command.h"
 #include "objects/control_command.h"
+#include "objects/control_ops.h"
 #include "script/arg_attributes.h"
 #include "script/args.h"
 #include "script/debugger.h"
@@ -31,6 +32,8 @@
 #include "sheetwin/selection.h"
 #include "shell/app_words.h"
 #include "shell/cursor.h"
+#include "shell/dialog_exec.h"
+#include "shell/dialog_window.h"
 #include "shell/message_box.h"
 #include "shell/window_commands.h"
 #include "shell/window_exec.h"
@@ -78,22 +81,22 @@ PendingExecutors pending_executors = {
     .clip_offer_text = nullptr,            // X selections
     .exec_text_command = nullptr,          // text editing: attributes
     .exec_object_command = nullptr,        // drawing objects
-    .control_command_by_kind = nullptr,    // controls and dialog items
+    .control_command_by_kind = exec_control_command_on_window,
     .chart_attr_command = nullptr,         // sheet charts
     .gfx_set_context_attribute = nullptr,  // graphics
     .exec_graphics_command = nullptr,      // graphics
     .arg_read_attribute = arg_read_default_attribute,
     .exec_window_command = exec_window_command,
     .apply_to_windows = apply_to_windows,
-    .dialog_attribute_command = nullptr,  // dialogs
-    .alert_command = alert_command,       // message boxes
-    .menu_command = nullptr,              // script-defined menus
-    .wait_command = nullptr,              // named events and timers
-    .debugger_command = nullptr,          // debugger
-    .error_trap_set = nullptr,            // debugger
-    .namedset_command = nullptr,          // named tool sets
-    .named_event_command = nullptr,       // named events
-    .analysis_command = nullptr,          // analysis commands
+    .dialog_attribute_command = dialog_attr_command,
+    .alert_command = alert_command,  // message boxes
+    .menu_command = nullptr,         // script-defined menus
+    .wait_command = nullptr,         // named events and timers
+    .debugger_command = nullptr,     // debugger
+    .error_trap_set = nullptr,       // debugger
+    .namedset_command = nullptr,     // named tool sets
+    .named_event_command = nullptr,  // named events
+    .analysis_command = nullptr,     // analysis commands
     .array_command = array_command,
     .db_command = nullptr,           // database access
     .exec_bundle_command = nullptr,  // runtime bundles
@@ -408,6 +411,13 @@ int cmd_view(CommandContext &c) {
       product_record.sheet_tab_option = value;
       sheetwin_redraw_tab_bars(1);
       return 1;
+    case 8:
+    case 15:
+      // Text insertion goes to the text boxes of a dialog-type window.
+      if (WindowRecord *target = find_window(WIN_SELECT_COMMAND_TARGET);
+          target != nullptr && is_dialog_type_window(target))
+        return dialog_insert_text(target, c.args);
+      return call_pending(pending_executors.view_command, c.args);
     default:
       return call_pending(pending_executors.view_command, c.args);
   }
@@ -419,10 +429,7 @@ int cmd_update(CommandContext &c) {
 
 // 30: controls, by the kind of the window they are in.
 int control_in_window(WindowRecord *window, const uint8_t *block) {
-  control_current_kind = static_cast<int16_t>(window != nullptr ? win_kind(window) : -1);
-  int result = call_pending(pending_executors.control_command_by_kind, window, block);
-  control_current_kind = -1;
-  return result;
+  return call_pending(pending_executors.control_command_by_kind, window, block);
 }
 int cmd_control(CommandContext &c) { return exec_on_active_window(control_in_window, c.args, 0); }
 

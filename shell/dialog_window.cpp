@@ -1,11 +1,19 @@
+// Groups and classes of dialog-type windows, the marks through which the
+// window commands address them, repainting them whole, and their default
+// and cancel buttons.
 #include "shell/dialog_window.h"
 
 #include <initializer_list>
 
 #include "data/messages.h"
 #include "foundation/errors.h"
-#include "foundation/memory.h"
+#include "graphics/device.h"
+#include "graphics/port.h"
+#include "objects/control.h"
 #include "script/debugger.h"
+#include "sheetwin/entry_window.h"
+#include "shell/control_list.h"
+#include "shell/window_options.h"
 #include "shell/window_registry.h"
 
 int win_dialog_group(const WindowRecord *window) {
@@ -31,6 +39,33 @@ int win_command_class(const WindowRecord *window) {
       return window->window_type;
   }
 }
+
+bool is_dialog_type_window(const WindowRecord *window) {
+  return win_dialog_group(window) != window->kind || window->kind == WINDOW_KIND_PALETTE;
+}
+
+int dialog_modal_depth() { return window_options & WINOPT_MODAL_DEPTH; }
+
+bool dialog_screen_updating() { return screen_updating[0] != 0 && screen_updating[1] != 0; }
+
+DebuggerDrawingScope::DebuggerDrawingScope(const WindowRecord *window)
+    : active(window != nullptr && window->kind == WINDOW_KIND_PALETTE) {
+  if (!active) return;
+  saved_updating[0] = screen_updating[0];
+  saved_updating[1] = screen_updating[1];
+  saved_marks = show_focus_marks;
+  screen_updating[0] = screen_updating[1] = 1;
+  show_focus_marks = 1;
+}
+
+DebuggerDrawingScope::~DebuggerDrawingScope() {
+  if (!active) return;
+  screen_updating[0] = saved_updating[0];
+  screen_updating[1] = saved_updating[1];
+  show_focus_marks = saved_marks;
+}
+
+bool dialog_debugger_stopped() { return (script_run_state_word() & DEBUG_STOPPED) != 0; }
 
 namespace {
 
@@ -84,50 +119,47 @@ void win_clear_marks() {
   }
 }
 
-int dialog_define(const LenString *name, const int32_t rect[4], int kind) {
-  auto *w = static_cast<WindowRecord *>(mem_alloc_zero(sizeof(WindowRecord)));
-  if (w == nullptr) return 0;
-  w->port.owner = w;
-  bool doc = kind == WINDOW_KIND_DOC_DIALOG || kind == WINDOW_KIND_DOC_DIALOG_ALT;
-  w->tail = doc ? mem_alloc_zero(sizeof(DocDialogTail)) : mem_alloc_zero(sizeof(DialogTail));
-  if (w->tail == nullptr || (name != nullptr && pstr_assign(&w->dialog_name, name) == 0) ||
-      !win_begin_define(w, kind)) {
-    mem_free_and_null(&w->tail);
-    mem_free_and_null(&w);
-    return 0;
+void win_invalidate_all(WindowRecord *window) {
+  if ((window->flags & WIN_REALIZED) == 0 || (window->flags & WIN_HIDDEN) != 0) return;
+  window->flags2 |= WIN2_REPAINT_CONTROLS;
+  if (dev_ops == nullptr || update_ops == nullptr) return;
+  device_set_port(window);
+  const int32_t *r = window->pixel_rect;
+  update_ops->invalidate(0, 0, r[2] - r[0], r[3] - r[1]);
+}
+
+void dialogs_invalidate_all() {
+  if (!dialog_screen_updating()) return;
+  for (int group : {static_cast<int>(WIN_SELECT_DIALOG), static_cast<int>(WINDOW_KIND_PALETTE)})
+    for (WindowRecord *w = first_window_of_kind(group); w != nullptr; w = next_window_of_kind(w))
+      win_invalidate_all(w);
+}
+
+void close_all_dialogs() {
+  for (int group : {static_cast<int>(WIN_SELECT_DIALOG), static_cast<int>(WINDOW_KIND_PALETTE),
+                    static_cast<int>(WIN_SELECT_DOC_DIALOG)}) {
+    // A window that refuses to go would be found again for ever.
+    WindowRecord *last = nullptr;
+    for (WindowRecord *w = first_window_of_kind(group); w != nullptr && w != last;
+         w = first_window_of_kind(group)) {
+      last = w;
+      close_window(w, 0);
+    }
   }
-  win_clear_marks();
-  w->flags2 |= WIN2_MARKED;
-  dialog_set_rect(w, rect);
-  return 1;
 }
 
-void dialog_set_rect(WindowRecord *window, const int32_t rect[4]) {
-  for (int i = 0; i < 4; i++) window->stored_rect[i] = rect[i];
+ControlRecord *dialog_default_button(WindowRecord *window) {
+  if (window->tail == nullptr || win_dialog_group(window) != WIN_SELECT_DIALOG) return nullptr;
+  return static_cast<DialogTail *>(window->tail)->default_button;
 }
 
-int open_window(WindowRecord *window) {
-  if ((window->flags & WIN_REALIZED) != 0) return 1;
-  if (win_register(window)) return 1;
-  close_window(window, 0);
-  return 0;
+ControlRecord *ctl_first_addressed_push_button(WindowRecord *window) {
+  for (ControlNode *node = win_focused_control(window); node != nullptr;
+       node = win_next_enabled_control(node))
+    if (node->control != nullptr && node->control->type == CONTROL_PUSH_BUTTON)
+      return node->control;
+  return nullptr;
 }
 
-void close_window(WindowRecord *window, int) {
-  if (window == defining_window) {
-    win_begin_define(nullptr, window->kind);
-  } else if (is_window_of_type(window, -1)) {
-    win_remove(window);
-  }
-  if (window->window_type == WINDOW_TYPE_DOC_DIALOG && window->tail != nullptr)
-    mem_free_and_null(&static_cast<DocDialogTail *>(window->tail)->set_ids);
-  mem_free_and_null(&window->tail);
-  for (LenString **text : {&window->name, &window->dialog_name, &window->title})
-    mem_free_and_null(text);
-  mem_free_and_null(&window);
-}
-
-void dialogs_invalidate_all() {}
-void win_invalidate_all(WindowRecord *) {}
+// No colour dialog exists yet: nothing is chosen, as when it is cancelled.
 int color_dialog_run(uint8_t *, const LenString *) { return 0; }
-ControlRecord *ctl_first_addressed_push_button(WindowRecord *) { return nullptr; }

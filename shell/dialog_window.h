@@ -8,8 +8,10 @@
 #include <cstdint>
 
 #include "foundation/pstring.h"
+#include "graphics/color_spec.h"
 
 struct ControlRecord;
+struct FontSpec;
 struct WindowRecord;
 
 // The tail of a modal or modeless dialog.
@@ -37,6 +39,38 @@ enum : uint16_t {
   WIN2_REPAINT_CONTROLS = 0x2000,
   WIN2_CONTROLS_ACTIVE = 0x0004,
 };
+
+// The shell's defaults for dialogs: the background fill of a new dialog
+// and the text style of its text panes and push-button labels.
+extern ColorSpec dialog_background;
+extern FontSpec dialog_text_style;
+
+// The modal depth: the modal loops running (the low bits of
+// window_options); at most this many modal dialogs are nested.
+inline constexpr int DIALOG_MAX_DEPTH = 30;
+int dialog_modal_depth();
+
+// Whether both screen-updating switches are on.
+bool dialog_screen_updating();
+// Debugger windows draw whatever the switches say: for its lifetime the
+// screen-updating switches and the focus marks are on (for a debugger
+// window only).
+struct DebuggerDrawingScope {
+  explicit DebuggerDrawingScope(const WindowRecord *window);
+  ~DebuggerDrawingScope();
+  DebuggerDrawingScope(const DebuggerDrawingScope &) = delete;
+  DebuggerDrawingScope &operator=(const DebuggerDrawingScope &) = delete;
+  bool active;
+  int16_t saved_updating[2] = {};
+  int16_t saved_marks = 0;
+};
+
+// Whether a script is held at a stop of the debugger (nothing may be
+// opened, defined or closed then).
+bool dialog_debugger_stopped();
+
+// Modal, modeless and document dialogs and the debugger window.
+bool is_dialog_type_window(const WindowRecord *window);
 
 // Groups (-6 modal and modeless dialogs, -5 document dialogs, else the
 // kind) and command classes (-2 modal and modeless dialogs, 5 document

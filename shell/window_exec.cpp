@@ -6,10 +6,13 @@
 #include "data/messages.h"
 #include "foundation/errors.h"
 #include "foundation/memory.h"
+#include "graphics/device.h"
+#include "graphics/port.h"
 #include "script/args.h"
 #include "script/debugger.h"
 #include "script/namedset_list.h"
 #include "shell/control_list.h"
+#include "shell/dialog_exec.h"
 #include "shell/dialog_window.h"
 #include "shell/window_manager.h"
 #include "shell/window_options.h"
@@ -42,16 +45,6 @@ void each_doc_dialog(Fn fn) {
 
 DocDialogTail *doc_tail(WindowRecord *w) { return static_cast<DocDialogTail *>(w->tail); }
 
-bool read_rect(const uint8_t **cursor, int32_t rect[4]) {
-  ArgRect r{};
-  if (!arg_as_rect(cursor, &r)) return false;
-  rect[0] = r.top_left.vertical;
-  rect[1] = r.top_left.horizontal;
-  rect[2] = r.bottom_right.vertical;
-  rect[3] = r.bottom_right.horizontal;
-  return true;
-}
-
 // Opcode 0: the sub-kind byte chooses the kind.
 int define(const uint8_t **cursor) {
   static const int kKinds[] = {WINDOW_KIND_MODAL_DIALOG, WINDOW_KIND_MODELESS_DIALOG,
@@ -61,7 +54,7 @@ int define(const uint8_t **cursor) {
   LenString name[PSTR_MAX_LEN + 2] = {0};
   if (sub != 0 && !arg_as_string(cursor, name)) return 0;
   int32_t rect[4];
-  if (!read_rect(cursor, rect)) return 0;
+  if (!dialog_read_rect(cursor, rect)) return 0;
   win_set_current(nullptr);
   win_clear_marks();
   if (sub > 5) return 0;
@@ -212,33 +205,40 @@ bool class_accepted(const WindowRecord *w, int prefix, int opcode) {
   return win_command_class(w) == wanted || fail(error);
 }
 
+// The first addressed push button becomes the default button (with the
+// default button's frame) or the cancel button.
 bool set_button(WindowRecord *w, bool cancel) {
   ControlRecord *button = ctl_first_addressed_push_button(w);
   if (button == nullptr) return fail(ERR_NO_PUSH_BUTTON);
   auto *tail = static_cast<DialogTail *>(w->tail);
-  (cancel ? tail->cancel_button : tail->default_button) = button;
-  win_invalidate_all(w);
+  if (cancel) {
+    tail->cancel_button = button;
+  } else {
+    tail->default_button = button;
+    ctl_set_default_look(w, button, 1);
+  }
+  int32_t rect[4];
+  bool shown = (w->flags & WIN_REALIZED) != 0 && (w->flags & WIN_HIDDEN) == 0;
+  if (shown && dialog_screen_updating() && ctl_node_rect(w, button, rect) &&
+      update_ops != nullptr) {
+    device_set_port(w);
+    update_ops->invalidate(rect[0], rect[1], rect[2], rect[3]);
+  }
   return true;
 }
 
-bool select_controls(WindowRecord *w, const uint8_t **cursor) {
-  ctl_deselect_all(w);
-  ArgIterator it;
-  arg_iter_begin(cursor, &it, 0);
-  bool ok = true;
-  while (ok && arg_iter_next(&it)) {
-    ValueRecord value{};
-    LenString text[PSTR_MAX_LEN + 2];
-    if (!arg_iter_value(&it, &value, text)) {
-      ok = false;
-      break;
-    }
-    ok = (value.tag == VAL_NUMBER ? ctl_select_by_number(w, static_cast<int>(value.number))
-                                  : ctl_select_by_name(w, text)) != 0;
-    val_clear(&value);
-  }
-  arg_iter_end(&it);
-  return ok;
+// Opcode 6: a colour clause changes the fill colour (0), the pattern's
+// background colour (1) or the pattern (2) of the window's background.
+bool set_background(WindowRecord *w, const uint8_t **cursor) {
+  int part = **cursor;
+  ColorPair colours{};
+  if (!arg_as_color(cursor, &colours)) return false;
+  ColorSpec *fill = &w->background[0];
+  if (part == 0)
+    *fill = ColorSpec{colours.first.red, colours.first.green, colours.first.blue, fill->flag};
+  if (part == 1) w->background[1] = colours.second;
+  if (part == 2) fill->flag = colours.palette_index;
+  return true;
 }
 
 bool show_by_command(WindowRecord *w, int prefix, const uint8_t **cursor) {
@@ -276,7 +276,7 @@ int run_on_window(WindowRecord *w, int prefix, int opcode, const uint8_t **curso
   int32_t rect[4];
   switch (opcode) {
     case 2:
-      if (!read_rect(cursor, rect)) return 0;
+      if (!dialog_read_rect(cursor, rect)) return 0;
       dialog_set_rect(w, rect);
       return 1;
     case 3:
@@ -288,12 +288,10 @@ int run_on_window(WindowRecord *w, int prefix, int opcode, const uint8_t **curso
       if (!arg_as_heap_string(cursor, &w->dialog_name)) return 0;
       if ((w->flags & WIN_REALIZED) != 0) win_set_title(w, w->dialog_name, nullptr);
       return 1;
-    case 6: {
-      ColorPair colours{};
-      if (!arg_as_color(cursor, &colours)) return 0;
+    case 6:
+      if (!set_background(w, cursor)) return 0;
       win_invalidate_all(w);
       return 1;
-    }
     case 7:
       win_invalidate_all(w);
       return 1;
@@ -304,9 +302,9 @@ int run_on_window(WindowRecord *w, int prefix, int opcode, const uint8_t **curso
       ctl_select_all(w);
       return 2;
     case 11:
-      return select_controls(w, cursor) ? 1 : 0;
+      return dialog_select_controls(w, cursor);
     case 12:
-      ctl_delete_selected(w);
+      dialog_delete_selected(w);
       return 1;
     case 13:
       ctl_invalidate_selected(w);

@@ -161,3 +161,10 @@ bool xvfb_start_window_manager(int depth) {
   s->wm_pid = pid;
   return true;
 }
+
+void xvfb_stop_window_manager(int depth) {
+  Server *s = find_or_start(depth);
+  if (s == nullptr || s->wm_pid <= 0) return;
+  stop_child(s->wm_pid);
+  s->wm_pid = -1;
+}

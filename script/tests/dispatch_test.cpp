@@ -18,7 +18,6 @@
 #include "foundation/intl.h"
 #include "foundation/product_record.h"
 #include "graphics/output_context.h"
-#include "objects/control_command.h"
 #include "script/args.h"
 #include "script/debugger.h"
 #include "script/dispatch_impl.h"
@@ -45,7 +44,6 @@ struct Seen {
   const uint8_t *block = nullptr;
   WindowRecord *window = nullptr;
   int number = -1;
-  int16_t control_kind = 0;
 };
 Seen seen;
 
@@ -115,7 +113,6 @@ int record_window(WindowRecord *window, const uint8_t *block) {
   seen.calls++;
   seen.window = window;
   seen.block = block;
-  seen.control_kind = control_current_kind;
   return 5;
 }
 
@@ -343,15 +340,14 @@ TEST_F(DispatchTest, PrintGoesByTheKindOfTheFrontWindow) {
   EXPECT_EQ(error(), 0);
 }
 
-TEST_F(DispatchTest, ControlsNeedAWindowAndSeeItsKind) {
+// The controls' router records the window's kind itself.
+TEST_F(DispatchTest, ControlsNeedAWindow) {
   pending_executors.control_command_by_kind = record_window;
   EXPECT_EQ(run(command_block(CMD_CONTROL).byte(0)), 0);
   EXPECT_EQ(error(), ERR_NO_WINDOW);
   WindowRecord *palette = open_window(WINDOW_KIND_PALETTE);
   EXPECT_EQ(run(command_block(CMD_CONTROL).byte(0)), 5);
   EXPECT_EQ(seen.window, palette);
-  EXPECT_EQ(seen.control_kind, WINDOW_KIND_PALETTE);
-  EXPECT_EQ(control_current_kind, -1);
 }
 
 TEST_F(DispatchTest, WindowOperationsRunAlsoWithoutAWindow) {

@@ -12,70 +12,22 @@
 #include "script/arg_encode.h"
 #include "script/namedset_list.h"
 #include "shell/dialog_window.h"
+#include "shell/tests/command_block.h"
+#include "shell/tests/event_fixture.h"
 #include "shell/window_options.h"
 #include "shell/window_registry.h"
 
 namespace {
 
-// Command bytes built item by item.
-struct Block {
-  std::vector<uint8_t> bytes;
-  Block &byte(uint8_t b) {
-    bytes.push_back(b);
-    return *this;
-  }
-  Block &text(const char *s) {
-    LenString t[PSTR_MAX_LEN + 2];
-    uint8_t item[ARG_TEXT_ITEM_MAX];
-    bytes.insert(bytes.end(), item, item + arg_encode_text(item, c_to_pstr(s, t)));
-    return *this;
-  }
-  Block &number(double x) {
-    uint8_t item[ARG_NUMBER_ITEM_MAX];
-    bytes.insert(bytes.end(), item, item + arg_encode_number(item, x));
-    return *this;
-  }
-  Block &rect(int top, int left, int bottom, int right) {
-    uint8_t item[2 * (1 + 2 * ARG_NUMBER_ITEM_MAX)];
-    size_t n = arg_encode_point(item, ARG_POINT_ABSOLUTE, left, top);
-    n += arg_encode_point(item + n, ARG_POINT_ABSOLUTE, right, bottom);
-    bytes.insert(bytes.end(), item, item + n);
-    return *this;
-  }
-  // Lists of texts or numbers (an empty list is its end marker alone).
-  Block &texts(std::initializer_list<const char *> list) { return items(list); }
-  Block &numbers(std::initializer_list<double> list) { return items(list); }
-  template <typename T>
-  Block &items(std::initializer_list<T> list) {
-    size_t count_at = bytes.size();
-    bool first = true;
-    for (T s : list) {
-      uint8_t mark = 0;
-      if (first) {
-        arg_encode_list_first(&mark);
-        bytes.push_back(mark);
-      } else {
-        arg_encode_list_more(&bytes[count_at], &mark);
-        bytes.push_back(mark);
-      }
-      first = false;
-      if constexpr (std::is_same_v<T, double>) {
-        number(s);
-      } else {
-        text(s);
-      }
-    }
-    uint8_t end = 0;
-    arg_encode_list_end(&end);
-    bytes.push_back(end);
-    return *this;
-  }
+struct Block : CommandBlock<Block> {
   int run() { return exec_window_command(bytes.data()); }
 };
 
 class WindowExec : public ::testing::Test {
  protected:
   void SetUp() override {
+    // Opened dialogs get their toolkit shells on the shared display.
+    ASSERT_NE(event_display(), nullptr);
     pending_error = PendingError{};
     saved_options_ = window_options;
   }
@@ -94,7 +46,7 @@ class WindowExec : public ::testing::Test {
       all.push_back(w);
     return all;
   }
-  // Defines and opens a dialog of sub-kind 1 (modeless), 2 (modal) or 4
+  // Defines and opens a dialog of sub-kind 1 (modeless) or 4
   // (document dialog) named `name`; it stays marked.
   WindowRecord *open(int sub_kind, const char *name) {
     EXPECT_EQ(Block().byte(0).byte(sub_kind).text(name).rect(0, 0, 1440, 2880).run(), 1);
@@ -129,7 +81,7 @@ TEST_F(WindowExec, DefineMarksAndOpenRegisters) {
 }
 
 TEST_F(WindowExec, ClassPrefixRefusesOtherWindows) {
-  WindowRecord *modal = open(2, "Ask");
+  WindowRecord *modal = open(1, "Ask");
   modal->stored_rect[0] = 77;
   EXPECT_EQ(Block().byte(29).byte(2).rect(10, 10, 20, 20).run(), 0);
   EXPECT_EQ(pending_error.pending_code, 404);
@@ -199,7 +151,7 @@ TEST_F(WindowExec, DefaultAndCancelButtonsAreRefusedOnDocumentDialogs) {
     EXPECT_EQ(tail->set_ids[0], 2);
     EXPECT_EQ(tail->set_ids[1], 5);
   }
-  open(2, "Ask");
+  open(1, "Ask");
   pending_error = PendingError{};
   EXPECT_EQ(Block().byte(8).run(), 0);  // a dialog without a push button addressed
   EXPECT_EQ(pending_error.pending_code, 506);
