@@ -21,21 +21,6 @@ int wake_pipe[2] = {-1, -1};
 // without the exit path: only async-signal-safe calls here.
 void on_grace_over(int) { _exit(1); }
 
-void on_fatal_signal(int) {
-  if (fatal_flag) _exit(1);
-  fatal_flag = 1;
-  alarm(kGraceSeconds);
-  if (wake_pipe[1] >= 0) {
-    int saved = errno;
-    const char byte = 1;
-    ssize_t written = write(wake_pipe[1], &byte, 1);
-    (void)written;  // a full pipe already wakes the loop
-    errno = saved;
-  }
-}
-
-void on_wake(XtPointer, int *, XtInputId *) { fatal_signal_act(); }
-
 void install(int signal, void (*handler)(int)) {
   struct sigaction action = {};
   action.sa_handler = handler;
@@ -44,12 +29,27 @@ void install(int signal, void (*handler)(int)) {
   sigaction(signal, &action, nullptr);
 }
 
+void on_fatal_signal(int) {
+  if (fatal_flag) _exit(1);
+  int saved = errno;
+  fatal_flag = 1;
+  install(SIGALRM, on_grace_over);  // only now: no other alarm may end the process
+  alarm(kGraceSeconds);
+  if (wake_pipe[1] >= 0) {
+    const char byte = 1;
+    ssize_t written = write(wake_pipe[1], &byte, 1);
+    (void)written;  // a full pipe already wakes the loop
+  }
+  errno = saved;
+}
+
+void on_wake(XtPointer, int *, XtInputId *) { fatal_signal_act(); }
+
 }  // namespace
 
 bool fatal_signals_install() {
   bool piped = pipe2(wake_pipe, O_CLOEXEC | O_NONBLOCK) == 0;
   if (!piped) wake_pipe[0] = wake_pipe[1] = -1;
-  install(SIGALRM, on_grace_over);
   for (int signal : {SIGQUIT, SIGTERM, SIGHUP}) install(signal, on_fatal_signal);
   return piped;
 }

@@ -1,8 +1,10 @@
 // The Xt option table and the resource table together: options on the
 // command line become resources of the application class, and the table
 // reads them (and its defaults) into AppResources.
-#include <X11/Shell.h>
+// clang-format off
 #include <gtest/gtest.h>  // before the X headers, whose macros clash with it
+// clang-format on
+#include <X11/Shell.h>
 
 #include <cstring>
 #include <string>

@@ -1,15 +1,18 @@
 // The program as a child: the version option and the failures before the
 // display, the usage of a bad option, the exit statuses of a signal, a
 // quit and a failed start-up, and the modifier map they leave behind.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "foundation/format_text.h"
 #include "foundation/messages.h"
@@ -61,6 +64,12 @@ TEST_F(ProcessStartTest, VersionOptionsAnswerWithoutDisplay) {
     EXPECT_EQ(run.status, 0) << option << run.err;
     EXPECT_EQ(run.out, kVersionLine) << option;
   }
+  // The edition of a program named QX...: its name is the display name.
+  std::string edition = dir_ + "/QXsheet";
+  fs::create_symlink(VORLA_PROGRAM, edition);
+  ProgramChild run = program_run({"-v"}, env(), dir_, edition);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "QXsheet 3.1\n");
 }
 
 // The failures before the display each print their one line and give 1.
@@ -92,6 +101,29 @@ TEST_F(ProcessStartTest, DataFilesComeFromTheProductDirectoryFirst) {
   EXPECT_EQ(run.out, kVersionLine);
   run = program_run({}, env(), dir_);
   EXPECT_EQ(run.err, message(2013)) << "the commands file loaded, the display is next";
+}
+
+// A working directory longer than any fixed buffer is read all the same.
+TEST_F(ProcessStartTest, DeepWorkingDirectoryIsRead) {
+  const std::string part(200, 'd');
+  std::string deep = dir_;
+  std::vector<int> parents = {open(dir_.c_str(), O_RDONLY | O_DIRECTORY)};
+  for (int i = 0; i < 30 && parents.back() >= 0; i++) {  // about 6000 characters
+    ASSERT_EQ(mkdirat(parents.back(), part.c_str(), 0700), 0);
+    parents.push_back(openat(parents.back(), part.c_str(), O_RDONLY | O_DIRECTORY));
+    deep += "/" + part;
+  }
+  ASSERT_GE(parents.back(), 0);
+  ProgramChild run = program_run({"-version"}, env(), deep);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, kVersionLine);
+  // Removed from the bottom up: the tree is too deep for a path.
+  close(parents.back());
+  parents.pop_back();
+  for (; !parents.empty(); parents.pop_back()) {
+    unlinkat(parents.back(), part.c_str(), AT_REMOVEDIR);
+    close(parents.back());
+  }
 }
 
 class ProcessStartXTest : public ProcessStartTest {

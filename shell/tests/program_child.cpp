@@ -43,6 +43,21 @@ bool drain(int fd, std::string *into) {
   return n > 0 || (n < 0 && errno == EINTR);
 }
 
+// Enters `path` one component at a time, so that a directory deeper than
+// a path may name is reached too.
+bool enter(const std::string &path) {
+  if (!path.empty() && path[0] == '/' && chdir("/") != 0) return false;
+  size_t start = 0;
+  while (start < path.size()) {
+    size_t end = path.find('/', start);
+    if (end == std::string::npos) end = path.size();
+    std::string part = path.substr(start, end - start);
+    if (!part.empty() && chdir(part.c_str()) != 0) return false;
+    start = end + 1;
+  }
+  return true;
+}
+
 int decoded(int status) {
   if (WIFEXITED(status)) return WEXITSTATUS(status);
   if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
@@ -52,12 +67,12 @@ int decoded(int status) {
 }  // namespace
 
 ProgramChild program_start(const std::vector<std::string> &args, const ProgramEnv &vars,
-                           const std::string &cwd) {
+                           const std::string &cwd, const std::string &program) {
   ProgramChild child;
   int out[2], err[2];
   if (pipe2(out, O_CLOEXEC) != 0) return child;
   if (pipe2(err, O_CLOEXEC) != 0) return child;
-  std::vector<std::string> argv_texts = {VORLA_PROGRAM};
+  std::vector<std::string> argv_texts = {program};
   argv_texts.insert(argv_texts.end(), args.begin(), args.end());
   std::vector<std::string> env_texts = environment(vars);
   std::vector<char *> argv = pointers(argv_texts), envp = pointers(env_texts);
@@ -65,7 +80,7 @@ ProgramChild program_start(const std::vector<std::string> &args, const ProgramEn
   if (child.pid == 0) {
     dup2(out[1], 1);
     dup2(err[1], 2);
-    if (chdir(cwd.c_str()) != 0) _exit(126);
+    if (!enter(cwd)) _exit(126);
     execve(argv[0], argv.data(), envp.data());
     _exit(127);
   }
@@ -105,8 +120,8 @@ void program_finish(ProgramChild *child, int timeout_ms) {
 }
 
 ProgramChild program_run(const std::vector<std::string> &args, const ProgramEnv &vars,
-                         const std::string &cwd, int timeout_ms) {
-  ProgramChild child = program_start(args, vars, cwd);
+                         const std::string &cwd, const std::string &program, int timeout_ms) {
+  ProgramChild child = program_start(args, vars, cwd, program);
   program_finish(&child, timeout_ms);
   return child;
 }

@@ -21,15 +21,17 @@ struct ProgramChild {
 // test, then `vars` (an empty value removes the variable).
 using ProgramEnv = std::map<std::string, std::string>;
 
-// Starts the program with `args` (without the program name) in `cwd`.
+// Starts the program (`program`: another name of it) with `args` (without
+// the program name) in `cwd`.
 ProgramChild program_start(const std::vector<std::string> &args, const ProgramEnv &vars,
-                           const std::string &cwd);
+                           const std::string &cwd, const std::string &program = VORLA_PROGRAM);
 // Reads its output until it ends and waits for it, at most `timeout_ms`
 // (then it is killed and the status is -1).
 void program_finish(ProgramChild *child, int timeout_ms);
 // program_start and program_finish.
 ProgramChild program_run(const std::vector<std::string> &args, const ProgramEnv &vars,
-                         const std::string &cwd, int timeout_ms = 30000);
+                         const std::string &cwd, const std::string &program = VORLA_PROGRAM,
+                         int timeout_ms = 30000);
 
 // Runs a tool (xmodmap) with the given display; its standard output, or
 // "" when it failed.
