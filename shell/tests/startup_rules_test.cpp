@@ -10,6 +10,7 @@
 #include <string>
 
 #include "foundation/startup_globals.h"
+#include "graphics/xdisplay.h"
 #include "shell/display_facts.h"
 #include "shell/options_env.h"
 #include "shell/process_start.h"
@@ -18,6 +19,7 @@
 #include "shell/signals_child.h"
 #include "shell/signals_x.h"
 #include "shell/splash.h"
+#include "shell/ui_init_defaults.h"
 #include "shell/window_manager.h"
 
 namespace {
@@ -73,6 +75,29 @@ TEST(StartupRules, ProgramBundlePathFollowsTheLanguage) {
   EXPECT_FALSE(program_bundle_path(buffer, 10));
   environment_values.language_dir = nullptr;
   startup_globals.product_dir = nullptr;
+}
+
+// The start-up values: styles derived from one another, and the desktop
+// 50 pixels in from every screen edge in both copies.
+TEST(StartupRules, DefaultStylesAndDesktop) {
+  xdisplay.screen_width = 1024;
+  xdisplay.screen_height = 768;
+  ui_fill_defaults(nullptr, 0);
+  EXPECT_EQ(ui_object_style.words[0], 0x14000000u);
+  EXPECT_EQ(ui_script_style.words[0], 0u);
+  EXPECT_EQ(ui_script_style.words[1], ui_object_style.words[1]);
+  EXPECT_EQ(ui_dialog_item_style.words[1] >> 24, 0x14u) << "4 | 0x14";
+  EXPECT_EQ(ui_list_item_style.words[1] >> 24, 0x94u);
+  EXPECT_EQ(ui_text_field_style.words[1], ui_dialog_item_style.words[1]);
+  EXPECT_EQ(ui_color_pairs[PAIR_DEFAULT_FILL].first, 0x14000000u);
+  EXPECT_EQ(ui_color_pairs[PAIR_DEFAULT_FILL].second, 0x01ffffffu);
+  EXPECT_EQ(ui_object_pen.width, 5);
+  ui_set_desktop_rect();
+  const int32_t expected[4] = {50, 50, 718, 974};
+  for (int i = 0; i < 4; i++) {
+    EXPECT_EQ(desktop_rect[i], expected[i]);
+    EXPECT_EQ(desktop_rect_initial[i], expected[i]);
+  }
 }
 
 TEST(StartupRules, DecorationOffsetsAreKeptOnlyWithinOneToFifty) {
