@@ -5,6 +5,7 @@
 #include "extern/browser.h"
 #include "extern/external_call.h"
 #include "extern/external_functions.h"
+#include "extern/externals.h"
 #include "extern/url.h"
 #include "foundation/stream.h"
 #include "foundation/value.h"
@@ -42,3 +43,18 @@ void ext_call_function(ValueRecord *, int, ValueRecord *result, const LenString 
 }
 
 int external_function_flags(const LenString *, const LenString *) { return -1; }
+
+// No bundle reader yet: no argument opens as a bundle.
+int open_bundle(const char * /*path*/) { return -1; }
+
+// No add-in library can be loaded yet.
+void load_boundins_from_env() {}
+
+// Runtime descriptors cannot be read yet: naming one is an error.
+const char *load_runtime_descriptor(const char * /*path*/, RuntimeDescriptor *out) {
+  *out = RuntimeDescriptor{};
+  return "Unable to read the runtime descriptor";
+}
+
+// Nothing external is ever started, so there is nothing to stop.
+void shutdown_externals() {}

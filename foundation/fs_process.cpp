@@ -67,10 +67,11 @@ int launch_browser(const LenString *url) {
   // A leading '-' would make the URL an option of the browser.
   if (sys[0] == '\0' || sys[0] == '-') return io_set_status(IO_ERROR);
   if (remote_open(sys)) return io_set_status(IO_OK);
-  // Started in the background; the SIGCHLD handler reaps it.
+  // Started in the background; the reaper of ended children collects it.
   char *argv[] = {browser_command, sys, nullptr};
   pid_t pid;
   int failed = posix_spawnp(&pid, browser_command, nullptr, nullptr, argv, environ);
+  if (!failed) foundation_hooks.adopt_child(pid);
   return io_set_status(failed ? IO_ERROR : IO_OK);
 }
 

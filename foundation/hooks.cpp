@@ -27,6 +27,7 @@ void plain_style(LenString *text, uint8_t *style, uint8_t *keep_mask) {
 int base_variant() { return 0; }
 void keep_option_word(uint16_t) {}
 int keep_title(const LenString *) { return 1; }
+void leave_child(int) {}
 
 }  // namespace
 
@@ -52,6 +53,7 @@ constexpr FoundationHooks foundation_quiet_hooks = {
     .product_variant = base_variant,
     .set_option_word = keep_option_word,
     .set_window_title = keep_title,
+    .adopt_child = leave_child,
 };
 
 FoundationHooks foundation_hooks = foundation_quiet_hooks;

@@ -67,6 +67,10 @@ struct FoundationHooks {
   int (*product_variant)();
   void (*set_option_word)(uint16_t word);
   int (*set_window_title)(const LenString *title);  // 0 when out of memory
+
+  // Hands a started child that nobody waits for to the reaper of ended
+  // children (the default leaves it).
+  void (*adopt_child)(int pid);
 };
 
 extern FoundationHooks foundation_hooks;

@@ -14,4 +14,5 @@ uint16_t script_settings_word;
 void request_quit() {
   quit_requested = 1;
   interrupt_flag = 1;
+  interrupt_polling = 1;  // so that a long operation sees the interrupt
 }

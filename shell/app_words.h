@@ -30,8 +30,9 @@ extern uint16_t &window_flags_word;
 // list.
 extern uint16_t script_settings_word;
 
-// Raises the quit request and the user-interrupt flag, so the running
-// script stops and the main loop closes every window.
+// Raises the quit request and the user-interrupt flag and turns interrupt
+// polling on, so the running script or long operation stops and the main
+// loop closes every window.
 void request_quit();
 
 #endif

@@ -46,7 +46,7 @@ void set_depth(int depth) {
 }
 
 int open_modal(WindowRecord *w) {
-  if (splash_may_be_up()) splash_close();
+  splash_close();  // nothing when it is not up
   auto *tail = static_cast<DialogTail *>(w->tail);
   int depth = dialog_modal_depth();
   if (depth >= DIALOG_MAX_DEPTH ||

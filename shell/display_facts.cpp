@@ -22,16 +22,6 @@ LenString helvetica[PSTR_MAX_LEN + 1];
 LenString courier[PSTR_MAX_LEN + 1];
 LenString dialog_font[PSTR_MAX_LEN + 1];
 
-// Screen pixels over millimetres in dots per inch, truncated and positive;
-// a screen without a size gets the fallback.
-int resolution(int pixels, int millimetres, int option) {
-  if (option != 0) return option < 0 ? -option : option;
-  if (millimetres == 0) return DISPLAY_FALLBACK_DPI;
-  int dpi = static_cast<int>(static_cast<double>(pixels) / millimetres * 25.4);
-  if (dpi < 0) dpi = -dpi;
-  return dpi != 0 ? dpi : DISPLAY_FALLBACK_DPI;
-}
-
 void record_layout(Display *display) {
   int screen = DefaultScreen(display);
   xdisplay.display = display;
@@ -78,13 +68,22 @@ void set_font(int slot, const LenString *name, int16_t size) {
 
 }  // namespace
 
+int screen_resolution(int pixels, int millimetres, int option) {
+  if (option != 0) return option < 0 ? -option : option;
+  if (millimetres == 0) return DISPLAY_FALLBACK_DPI;
+  double dpi = static_cast<double>(pixels) / millimetres * 25.4;
+  if (dpi < 0) dpi = -dpi;
+  if (dpi < DISPLAY_MIN_DPI || dpi >= DISPLAY_MAX_DPI + 1) return DISPLAY_FALLBACK_DPI;
+  return static_cast<int>(dpi);
+}
+
 void read_display_facts(Display *display, DisplayOptions *options) {
   record_layout(display);
   int screen = xdisplay.screen;
-  xdisplay.dpi_x =
-      resolution(DisplayWidth(display, screen), DisplayWidthMM(display, screen), options->dpix);
-  xdisplay.dpi_y =
-      resolution(DisplayHeight(display, screen), DisplayHeightMM(display, screen), options->dpiy);
+  xdisplay.dpi_x = screen_resolution(DisplayWidth(display, screen), DisplayWidthMM(display, screen),
+                                     options->dpix);
+  xdisplay.dpi_y = screen_resolution(DisplayHeight(display, screen),
+                                     DisplayHeightMM(display, screen), options->dpiy);
   screen_dpi_horizontal = static_cast<int16_t>(xdisplay.dpi_x);
   screen_dpi_vertical = static_cast<int16_t>(xdisplay.dpi_y);
   xdisplay.grayscale = grey_scale_display(display);

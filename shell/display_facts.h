@@ -17,8 +17,16 @@ struct DisplayOptions {
   int gray_levels;  // 9999: automatic; mono makes it 2
 };
 
-// The resolution used when the screen reports no physical size.
+// The resolution used when the screen reports no physical size or one
+// that gives a resolution outside the plausible range.
 constexpr int DISPLAY_FALLBACK_DPI = 96;
+constexpr int DISPLAY_MIN_DPI = 25, DISPLAY_MAX_DPI = 1200;
+
+// The one resolution rule, in dots per inch: a non-zero `option` (the
+// dpix or dpiy resource) as given, made positive; else pixels over
+// millimetres times 25.4, truncated and made positive, with the fallback
+// when the millimetres are 0 or the result lies outside 25..1200.
+int screen_resolution(int pixels, int millimetres, int option);
 
 // Records the display facts of `display` into xdisplay: byte orders and
 // bitmap layout, root depth, visual and colormap size, pixels, screen

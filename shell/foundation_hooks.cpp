@@ -17,6 +17,7 @@
 #include "shell/event_loop.h"
 #include "shell/input_sources.h"
 #include "shell/message_box.h"
+#include "shell/signals_child.h"
 #include "shell/window_registry.h"
 
 namespace {
@@ -57,6 +58,8 @@ int set_window_title(const LenString *title) {
   return 1;
 }
 
+void adopt_child(int pid) { child_watch_add(pid); }
+
 }  // namespace
 
 void shell_install_foundation_hooks() {
@@ -82,5 +85,6 @@ void shell_install_foundation_hooks() {
       .product_variant = product_variant,
       .set_option_word = set_option_word,
       .set_window_title = set_window_title,
+      .adopt_child = adopt_child,
   };
 }

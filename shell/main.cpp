@@ -1,56 +1,115 @@
-// The program's entry, in the least form it has until the shell arrives:
-// it loads the character-set, message and commands files the way start-up
-// does, runs the core initialisation, answers -version, and says what is
-// not there yet.
+// The process entry: start-up in its order, the event loop, the exit path.
+// Every fatal start-up failure prints one line on standard error and ends
+// with status 1; the version option and a normal end give 0.
+#include <X11/Intrinsic.h>
+
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <string>
 
-#include "foundation/chartables.h"
-#include "foundation/messages.h"
-#include "foundation/pstring.h"
-#include "shell/core_init.h"
+#include "foundation/product_record.h"
+#include "foundation/startup_globals.h"
+#include "graphics/colormap_plan.h"
+#include "graphics/xdisplay.h"
+#include "shell/app_words.h"
+#include "shell/cmdfile.h"
+#include "shell/event_loop.h"
 #include "shell/foundation_hooks.h"
+#include "shell/idle_tick.h"
+#include "shell/menu_accel_texts.h"
+#include "shell/options_data_files.h"
+#include "shell/options_env.h"
+#include "shell/process_exit.h"
+#include "shell/process_messages.h"
+#include "shell/process_start.h"
+#include "shell/process_version.h"
+#include "shell/resources.h"
+#include "shell/signals_child.h"
+#include "shell/signals_fatal.h"
+#include "shell/signals_x.h"
+#include "shell/ui_init.h"
+#include "shell/user_signals.h"
 
 namespace {
 
-const char program_version[] = "0.1";
-
-// Data files are looked for in the product directory when one is set
-// (run.sh sets it to the built data), else by name as start-up does.
-std::string data_file_name(const char *name) {
-  const char *dir = std::getenv("VORLA3");
-  if (dir && *dir) return std::string(dir) + "/" + name;
-  return name;
+[[noreturn]] void fail(const char *line) {
+  std::fputs(line, stderr);
+  std::exit(1);
 }
 
-int load_data_file(int (*loader)(const LenString *), const char *name) {
-  LenString pname[256];
-  std::string path = data_file_name(name);
-  if (path.size() > 255) return 0;
-  return loader(c_to_pstr(path.c_str(), pname));
+[[noreturn]] void fail_with_message(int n) {
+  print_startup_message(n);
+  std::exit(1);
+}
+
+void install_signals() {
+  std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGINT, SIG_IGN);
+  child_signals_install();
+  fatal_signals_install();
+  user_signals_install();
+}
+
+bool load_commands() {
+  LenString name[PSTR_MAX_LEN + 1];
+  return load_commands_file(program_data_name("cmds.dat", name)) != 0;
+}
+
+// A runtime descriptor turns the product into its runtime mode.
+void load_runtime(const ArgumentScan &scan) {
+  if (const char *error = load_runtime_descriptor(scan.runtime_path, &runtime_descriptor)) {
+    std::fprintf(stderr, "%s\n", error);
+    std::exit(1);
+  }
+  product_record.mode_word = 0;
+  version_record.mode_ceiling = 0;
+  if (!scan.has_name && runtime_descriptor.application_name[0] != '\0') {
+    process_append_argument(const_cast<char *>("-name"));
+    process_append_argument(runtime_descriptor.application_name);
+  }
+  const char *dir = std::getenv(runtime_descriptor.directory_variable);
+  startup_globals.search_dir = const_cast<char *>(dir != nullptr ? dir : "");
+}
+
+void start_display() {
+  if (!process_set_locale()) std::exit(1);
+  if (!process_open_display()) std::exit(1);
+  Display *display = xdisplay.display;
+  read_x_resources(init_shell);
+  if (product_mode() != 0) load_boundins_from_env();
+  if (!colormap_setup()) std::exit(1);
+  process_intern_atoms(display);
+  const char *icon_file = product_mode() == 0 ? runtime_descriptor.icon_file : nullptr;
+  if (!process_create_shell(display, icon_file)) std::exit(1);
 }
 
 }  // namespace
 
+// Motif keeps widget extension records it never frees (allocated through
+// XtCalloc, which the program itself never calls); the leak checker of
+// sanitizer builds is told so, and still finds the program's own leaks.
+extern "C" const char *__lsan_default_suppressions() { return "leak:XtCalloc\n"; }
+
 int main(int argc, char **argv) {
   shell_install_foundation_hooks();
-  if (!load_data_file(load_charset_file, "charset.dat") ||
-      !load_data_file(load_message_file, "msgs.dat")) {
-    std::fprintf(stderr, "%s: unable to load the data files\n", argv[0]);
-    return 1;
+  if (!fill_version_record() || !process_take_program_name(argv[0])) fail("Out of memory.\n");
+  process_take_bundle_arguments(&argc, argv);
+  if (!process_copy_arguments(argc, argv)) fail("Out of memory.\n");
+  install_signals();
+  x_error_handlers_install();
+  if (!init_environment()) std::exit(1);
+  ArgumentScan scan = process_scan_arguments(argc, argv);
+  if (scan.version) {
+    process_print_version();
+    std::exit(0);
   }
-  for (int i = 1; i < argc; i++) {
-    if (std::strcmp(argv[i], "-version") == 0) {
-      std::printf("%s %s\n", argv[0], program_version);
-      return 0;
-    }
-  }
-  if (!load_data_file(core_init, "cmds.dat")) {
-    std::fprintf(stderr, "Fatal error: unable to load commands\n");
-    return 1;
-  }
-  std::printf("VorlaPro %s: data files loaded; the windows are not built yet.\n", program_version);
-  return 0;
+  if (!process_alloc_scratch() || !load_default_texts()) fail_with_message(MSG_START_NO_MEMORY);
+  if (!load_commands()) fail("Fatal error: unable to load commands\n");
+  if (scan.runtime_path != nullptr) load_runtime(scan);
+
+  start_display();
+  arm_idle_timer();
+  UiInitResult result = ui_init(xt_argc, xt_argv);
+  if (result == UI_INIT_RUN) event_loop(nullptr, &quit_requested, LOOP_ORDINARY);
+  process_exit(result == UI_INIT_FAILED ? 1 : 0);
 }

@@ -1,8 +1,157 @@
-// Least form: no splash is shown yet; its input block bit stands for it.
+// Least form of the splash: a small decorated box centred on the screen,
+// mapped to measure the window manager, without picture or text yet.
 #include "shell/splash.h"
 
-#include "shell/event_window_dispatch.h"
+#include <X11/Shell.h>
+#include <Xm/DrawingA.h>
+#include <Xm/MwmUtil.h>
+#include <Xm/Xm.h>
+#include <poll.h>
 
-bool splash_may_be_up() { return (input_block_word & INPUT_BLOCK_SPLASH) != 0; }
+#include <ctime>
 
-void splash_close() { input_block_word &= static_cast<uint16_t>(~INPUT_BLOCK_SPLASH); }
+#include "graphics/xdisplay.h"
+#include "shell/event_loop.h"
+#include "shell/look_args.h"
+#include "shell/process_start.h"
+#include "shell/process_version.h"
+#include "shell/resources.h"
+#include "shell/window_manager.h"
+
+int16_t wm_position_kind = WM_POSITION_UNKNOWN;
+int16_t wm_second_placement = 1;
+
+namespace {
+
+constexpr int kWidth = 360, kHeight = 100;
+constexpr int kMaxDecoration = 50;
+constexpr int kMeasureTries = 9;
+constexpr long kWaitMs = 2000;  // no window manager answers: go on
+constexpr int kDecorations = MWM_DECOR_BORDER | MWM_DECOR_RESIZEH | MWM_DECOR_TITLE;
+
+Widget splash_shell;
+bool measured;
+
+long now_ms() {
+  timespec t;
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return t.tv_sec * 1000 + t.tv_nsec / 1000000;
+}
+
+// Waits for an event of `type` on `window`, at most kWaitMs.
+bool wait_for_event(Display *display, Window window, int type) {
+  long deadline = now_ms() + kWaitMs;
+  XEvent event;
+  for (;;) {
+    if (XCheckTypedWindowEvent(display, window, type, &event)) return true;
+    long left = deadline - now_ms();
+    if (left <= 0) return false;
+    pollfd fd{ConnectionNumber(display), POLLIN, 0};
+    poll(&fd, 1, static_cast<int>(left));
+    XEventsQueued(display, QueuedAfterReading);
+  }
+}
+
+void root_position(Display *display, Window window, int *x, int *y) {
+  Window child;
+  XTranslateCoordinates(display, window, xdisplay.root, 0, 0, x, y, &child);
+}
+
+// The ancestor of `window` that is a child of the root (the manager's
+// frame), or the window itself when it was not reparented.
+Window frame_of(Display *display, Window window) {
+  for (;;) {
+    Window root, parent, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display, window, &root, &parent, &children, &count)) return window;
+    if (children != nullptr) XFree(children);
+    if (parent == root || parent == 0) return window;
+    window = parent;
+  }
+}
+
+bool measure_decorations(Display *display, Window window) {
+  for (int i = 0; i < kMeasureTries; i++) {
+    XRaiseWindow(display, window);
+    XSync(display, False);
+    Window frame = frame_of(display, window);
+    if (frame == window) return false;  // no reparenting manager
+    int wx, wy, fx, fy;
+    root_position(display, window, &wx, &wy);
+    root_position(display, frame, &fx, &fy);
+    if (splash_keep_decoration(wx, wy, fx, fy)) return true;
+  }
+  return false;
+}
+
+// Moves the box to where it asked to be and sees where the manager puts it.
+void measure_placement(Display *display, Window window, int x, int y) {
+  XSynchronize(display, True);
+  XMoveWindow(display, window, x, y);
+  wait_for_event(display, window, ConfigureNotify);
+  int px, py;
+  root_position(display, window, &px, &py);
+  XSynchronize(display, False);
+  bool offset = px - x == decoration_width && py - y == decoration_height;
+  wm_position_kind = offset ? WM_POSITION_WITH_DECORATION : WM_POSITION_PLAIN;
+  if (px == x && py == y) wm_second_placement = 0;
+}
+
+Widget create_box(Display *display, int x, int y) {
+  char title[PSTR_MAX_LEN + 1];
+  pstr_to_c_buf(product_display_name, title);
+  Arg args[8 + LOOK_ARG_COUNT];
+  int n = 0;
+  XtSetArg(args[n], XmNx, x), n++;
+  XtSetArg(args[n], XmNy, y), n++;
+  XtSetArg(args[n], XmNdeleteResponse, XmDO_NOTHING), n++;
+  XtSetArg(args[n], XmNmwmDecorations, kDecorations), n++;
+  XtSetArg(args[n], XmNtitle, title), n++;
+  n = add_look_args(args, n);
+  Widget shell = XtAppCreateShell("abi", version_record.application_class, topLevelShellWidgetClass,
+                                  display, args, n);
+  n = 0;
+  XtSetArg(args[n], XmNwidth, kWidth), n++;
+  XtSetArg(args[n], XmNheight, kHeight), n++;
+  XtSetArg(args[n], XmNmarginWidth, 0), n++;
+  XtSetArg(args[n], XmNmarginHeight, 0), n++;
+  XtManageChild(XmCreateDrawingArea(shell, const_cast<char *>("abid"), args, n));
+  return shell;
+}
+
+}  // namespace
+
+bool splash_keep_decoration(int window_x, int window_y, int frame_x, int frame_y) {
+  int width = window_x - frame_x, height = window_y - frame_y;
+  if (width < 1 || width > kMaxDecoration || height < 1 || height > kMaxDecoration) return false;
+  decoration_width = static_cast<int16_t>(width);
+  decoration_height = static_cast<int16_t>(height);
+  decorations_known = 1;
+  return true;
+}
+
+int show_splash(int about) {
+  Display *display = xdisplay.display;
+  if (about != 0 || display == nullptr || splash_shell != nullptr) return 0;
+  int x = (xdisplay.screen_width - kWidth) / 2, y = (xdisplay.screen_height - kHeight) / 2;
+  splash_shell = create_box(display, x, y);
+  native_dialog_busy |= DIALOG_BUSY_SPLASH;
+  if (menu_bar_widget != nullptr) XtSetSensitive(menu_bar_widget, False);
+  XtRealizeWidget(splash_shell);
+  Window window = XtWindow(splash_shell);
+  XMapRaised(display, window);
+  if (!measured && wait_for_event(display, window, MapNotify)) {
+    measured = true;
+    if (measure_decorations(display, window)) measure_placement(display, window, x, y);
+  }
+  if (app_resources.no_splash) splash_close();
+  return 1;
+}
+
+void splash_close() {
+  if (splash_shell == nullptr) return;
+  XtDestroyWidget(splash_shell);
+  splash_shell = nullptr;
+  native_dialog_busy &= static_cast<uint16_t>(~DIALOG_BUSY_SPLASH);
+  if (menu_bar_widget != nullptr) XtSetSensitive(menu_bar_widget, True);
+}

@@ -8,6 +8,8 @@
 #include "shell/file_open_dialog.h"
 #include "shell/idle_tick.h"
 #include "shell/input_sources.h"
+#include "shell/menu_accel_texts.h"
+#include "shell/selection.h"
 #include "shell/user_interrupt.h"
 #include "shell/window_registry.h"
 
@@ -44,8 +46,13 @@ int file_dialog_run(LenString *, const LenString *const *, const LenString *cons
 // No window has a caret yet.
 void caret_blink(int) {}
 
-// The menu bar, the add-ins and the zoomed pointer conversion are not
-// there yet.
-Widget menu_bar_widget;
+// The add-ins and the zoomed pointer conversion are not there yet.
 void addin_notify_idle() {}
 bool port_mouse_position(WindowRecord *, int32_t *) { return false; }
+
+// The clipboard is not there yet: selection events go unanswered.
+void selection_event_handler(Widget, XtPointer, XEvent *, Boolean *) {}
+
+// The accelerator texts come with the picker popups; there is nothing to
+// load yet.
+bool load_default_texts() { return true; }

@@ -4,6 +4,7 @@
 #include <X11/Shell.h>
 #include <X11/StringDefs.h>
 
+#include <cstdio>
 #include <cstring>
 #include <initializer_list>
 
@@ -97,7 +98,7 @@ int create_dialog_window(WindowRecord *window, const int32_t rect[4], const LenS
   if (modal == 0) {
     std::strcpy(title, " ");
   } else if (name == nullptr || name[0] == 0) {
-    msg_copy_cstr(MSG_DIALOG_TITLE, title);
+    std::snprintf(title, sizeof title, "%s", msgfile_cstr(MSG_DIALOG_TITLE));
   } else {
     title_text(title, nullptr, name);
   }

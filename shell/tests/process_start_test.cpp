@@ -1,0 +1,208 @@
+// The program as a child: the version option and the failures before the
+// display, the usage of a bad option, the exit statuses of a signal, a
+// quit and a failed start-up, and the modifier map they leave behind.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "foundation/format_text.h"
+#include "foundation/messages.h"
+#include "shell/tests/program_child.h"
+#include "testsupport/xvfb_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kData = VORLA_BUILD_DATA_DIR;
+const std::string kVersionLine = "Vorla Professional 3.1\n";
+
+class ProcessStartTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/vorla_start_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+    home_ = dir_ + "/home";
+    fs::create_directory(home_);
+    LenString name[PSTR_MAX_LEN + 1];
+    ASSERT_EQ(load_message_file(c_to_pstr((kData + "/msgs.dat").c_str(), name)), 1);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  // The environment of a run in the built product directory.
+  ProgramEnv env(const std::string &display = "") const {
+    return {{"HOME", home_}, {"VORLA3", kData}, {"DISPLAY", display}};
+  }
+  // A product directory holding only the named files of the built one.
+  std::string product_with(std::initializer_list<const char *> files) const {
+    std::string product = dir_ + "/product";
+    fs::create_directory(product);
+    for (const char *file : files) fs::copy_file(kData + "/" + file, product + "/" + file);
+    return product;
+  }
+  void plant(const std::string &dir, const char *file) const {
+    std::ofstream(dir + "/" + file) << "planted: not a data file %s%s%s%n\n";
+  }
+  static std::string message(int n) { return msgfile_cstr(n); }
+
+  std::string dir_, home_;
+};
+
+TEST_F(ProcessStartTest, VersionOptionsAnswerWithoutDisplay) {
+  for (const char *option : {"-version", "-V", "-verbose"}) {
+    ProgramChild run = program_run({option}, env(), dir_);
+    EXPECT_EQ(run.status, 0) << option << run.err;
+    EXPECT_EQ(run.out, kVersionLine) << option;
+  }
+  // The edition of a program named QX...: its name is the display name.
+  std::string edition = dir_ + "/QXsheet";
+  fs::create_symlink(VORLA_PROGRAM, edition);
+  ProgramChild run = program_run({"-v"}, env(), dir_, edition);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "QXsheet 3.1\n");
+}
+
+// The failures before the display each print their one line and give 1.
+TEST_F(ProcessStartTest, FailuresBeforeTheDisplayExitOne) {
+  ProgramEnv no_home = env();
+  no_home["HOME"] = "";
+  ProgramChild run = program_run({}, no_home, dir_);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, message(2011));
+
+  run = program_run({}, env(), dir_);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, message(2013));
+
+  ProgramEnv no_commands = env();
+  no_commands["VORLA3"] = product_with({"charset.dat", "msgs.dat"});
+  run = program_run({}, no_commands, dir_);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "Fatal error: unable to load commands\n");
+}
+
+// Files of the same names in the working and home directories do not
+// stand in for the product directory's.
+TEST_F(ProcessStartTest, DataFilesComeFromTheProductDirectoryFirst) {
+  for (const std::string &place : {dir_, home_})
+    for (const char *file : {"charset.dat", "msgs.dat", "cmds.dat"}) plant(place, file);
+  ProgramChild run = program_run({"-version"}, env(), dir_);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, kVersionLine);
+  run = program_run({}, env(), dir_);
+  EXPECT_EQ(run.err, message(2013)) << "the commands file loaded, the display is next";
+}
+
+// A working directory longer than any fixed buffer is read all the same.
+TEST_F(ProcessStartTest, DeepWorkingDirectoryIsRead) {
+  const std::string part(200, 'd');
+  std::string deep = dir_;
+  std::vector<int> parents = {open(dir_.c_str(), O_RDONLY | O_DIRECTORY)};
+  for (int i = 0; i < 30 && parents.back() >= 0; i++) {  // about 6000 characters
+    ASSERT_EQ(mkdirat(parents.back(), part.c_str(), 0700), 0);
+    parents.push_back(openat(parents.back(), part.c_str(), O_RDONLY | O_DIRECTORY));
+    deep += "/" + part;
+  }
+  ASSERT_GE(parents.back(), 0);
+  ProgramChild run = program_run({"-version"}, env(), deep);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, kVersionLine);
+  // Removed from the bottom up: the tree is too deep for a path.
+  close(parents.back());
+  parents.pop_back();
+  for (; !parents.empty(); parents.pop_back()) {
+    unlinkat(parents.back(), part.c_str(), AT_REMOVEDIR);
+    close(parents.back());
+  }
+}
+
+class ProcessStartXTest : public ProcessStartTest {
+ protected:
+  void SetUp() override {
+    ProcessStartTest::SetUp();
+    const char *name = xvfb_display(XVFB_TRUECOLOR);
+    ASSERT_NE(name, nullptr);
+    display_ = name;
+  }
+  // The usage lines that follow message 2021.
+  static std::string usage(const std::string &argument) {
+    char line[1024];
+    format_text(line, sizeof line, msgfile_cstr(2021), argument.c_str());
+    std::string text = line;
+    format_text(line, sizeof line, msgfile_cstr(7500), VORLA_PROGRAM);
+    text += line;
+    for (int n = 7501; n <= 7510; n++) text += msgfile_cstr(n);
+    return text;
+  }
+  // The modifier row of Alt_L as xmodmap shows it ("" for none).
+  std::string alt_row() const {
+    std::string map = tool_output({"xmodmap", "-pm"}, display_);
+    size_t at = map.find("Alt_L");
+    if (at == std::string::npos) return "";
+    size_t start = map.rfind('\n', at);
+    return map.substr(start == std::string::npos ? 0 : start + 1, 4);
+  }
+  // Waits until Alt_L is on `row` ("" for none), at most ten seconds.
+  bool alt_row_becomes(const std::string &row) const {
+    for (int i = 0; i < 200; i++) {
+      if (alt_row() == row) return true;
+      poll(nullptr, 0, 50);
+    }
+    return false;
+  }
+
+  std::string display_;
+};
+
+TEST_F(ProcessStartXTest, BadOptionsPrintTheUsageAndExitOne) {
+  for (const std::string bad : {"-unknown", "-dpi", "-%n%s%s%s"}) {
+    ProgramChild run = program_run({bad}, env(display_), dir_);
+    EXPECT_EQ(run.status, 1) << bad;
+    ASSERT_EQ(run.err.rfind(usage(bad), 0), 0u) << run.err;
+    EXPECT_NE(run.err.find("\n\t-batch \n"), std::string::npos) << "option words up to their |";
+    EXPECT_NE(run.err.find("\t-alert text title \n"), std::string::npos);
+    EXPECT_EQ(run.err.find("-dpi\n\t"), std::string::npos) << "-dpi is no option word";
+  }
+}
+
+// With Alt_L on no modifier the program puts it on Mod3 while it runs and
+// takes it off at every end: a fatal signal (status 1), a quit and a batch
+// run (status 0), and a failed start-up (status 1).
+TEST_F(ProcessStartXTest, EveryExitRestoresTheModifierMapWithItsStatus) {
+  tool_output({"xmodmap", "-e", "remove mod1 = Alt_L"}, display_);
+  ASSERT_TRUE(alt_row_becomes("")) << "Alt_L still on a modifier";
+
+  ProgramChild running = program_start({}, env(display_), dir_);
+  ASSERT_TRUE(alt_row_becomes("mod3")) << "Alt_L never reached Mod3";
+  kill(running.pid, SIGTERM);
+  program_finish(&running, 20000);
+  EXPECT_EQ(running.status, 1) << running.err;
+  EXPECT_EQ(alt_row(), "");
+
+  ProgramChild quit = program_run({"-quit"}, env(display_), dir_);
+  EXPECT_EQ(quit.status, 0) << quit.err;
+  EXPECT_EQ(alt_row(), "");
+  ProgramChild batch = program_run({"-batch"}, env(display_), dir_);
+  EXPECT_EQ(batch.status, 0) << batch.err;
+  EXPECT_EQ(alt_row(), "");
+
+  // No font list in the product directory: the UI initialisation fails.
+  ProgramEnv no_fonts = env(display_);
+  no_fonts["VORLA3"] = product_with({"charset.dat", "msgs.dat", "cmds.dat"});
+  ProgramChild failed = program_run({}, no_fonts, dir_);
+  EXPECT_EQ(failed.status, 1) << failed.err;
+  EXPECT_EQ(alt_row(), "");
+  tool_output({"xmodmap", "-e", "add mod1 = Alt_L"}, display_);
+}
+
+}  // namespace

@@ -1,0 +1,67 @@
+// The splash under a window manager: mapping it measures the manager's
+// decorations before any window is made.
+// clang-format off
+#include <gtest/gtest.h>  // before the X headers, whose macros clash with it
+// clang-format on
+#include "shell/splash.h"
+
+#include <X11/Intrinsic.h>
+#include <X11/Xatom.h>
+#include <poll.h>
+
+#include "graphics/xdisplay.h"
+#include "shell/display_facts.h"
+#include "shell/process_start.h"
+#include "shell/resources.h"
+#include "shell/window_manager.h"
+#include "testsupport/xvfb_fixture.h"
+
+namespace {
+
+// Waits until mwm has announced itself on the root, at most ten seconds.
+bool motif_manager_running(Display *display) {
+  Atom info = XInternAtom(display, "_MOTIF_WM_INFO", False);
+  for (int i = 0; i < 200; i++) {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char *data = nullptr;
+    XGetWindowProperty(display, DefaultRootWindow(display), info, 0, 2, False, AnyPropertyType,
+                       &type, &format, &count, &after, &data);
+    if (data != nullptr) XFree(data);
+    if (type != None) return true;
+    poll(nullptr, 0, 50);
+  }
+  return false;
+}
+
+TEST(Splash, MeasuresTheWindowManagersDecorations) {
+  ASSERT_TRUE(xvfb_start_window_manager(XVFB_TRUECOLOR));
+  const char *name = xvfb_display(XVFB_TRUECOLOR);
+  ASSERT_NE(name, nullptr);
+  XtToolkitInitialize();
+  XtAppContext context = XtCreateApplicationContext();
+  int argc = 0;
+  Display *display =
+      XtOpenDisplay(context, name, "vorlaPro", "VorlaPro", nullptr, 0, &argc, nullptr);
+  ASSERT_NE(display, nullptr);
+  ASSERT_TRUE(motif_manager_running(display));
+  DisplayOptions options{0, 0, false, 9999};
+  read_display_facts(display, &options);
+  app_resources.no_splash = False;
+  decorations_known = 0;
+
+  ASSERT_EQ(show_splash(0), 1);
+  EXPECT_EQ(decorations_known, 1);
+  EXPECT_GE(decoration_width, 1);
+  EXPECT_LE(decoration_width, 50);
+  EXPECT_GT(decoration_height, decoration_width) << "the title bar is the taller part";
+  EXPECT_LE(decoration_height, 50);
+  EXPECT_NE(wm_position_kind, WM_POSITION_UNKNOWN);
+  EXPECT_NE(native_dialog_busy & DIALOG_BUSY_SPLASH, 0);
+  splash_close();
+  EXPECT_EQ(native_dialog_busy & DIALOG_BUSY_SPLASH, 0);
+  xdisplay.display = nullptr;
+}
+
+}  // namespace

@@ -1,0 +1,83 @@
+#include "shell/ui_init.h"
+
+#include <X11/keysym.h>
+
+#include <ctime>
+
+#include "foundation/product_record.h"
+#include "foundation/stream.h"
+#include "graphics/font_list.h"
+#include "graphics/xdev_start.h"
+#include "graphics/xdisplay.h"
+#include "print/printer_descriptions.h"
+#include "shell/core_init.h"
+#include "shell/create_cursors.h"
+#include "shell/event_loop.h"
+#include "shell/key_translate.h"
+#include "shell/option_words.h"
+#include "shell/options_data_files.h"
+#include "shell/process_exit.h"
+#include "shell/process_start.h"
+#include "shell/resources.h"
+#include "shell/selection.h"
+#include "shell/splash.h"
+#include "shell/ui_init_defaults.h"
+#include "shell/ui_init_modifiers.h"
+
+uint32_t ui_option_flags;
+
+namespace {
+
+bool load_display_tables() {
+  return printer_descriptions_load() && font_list_init() && xdev_create_gcs();
+}
+
+// The splash measures the window manager in every run that goes on; only
+// the runtime mode without a splash file skips it.
+void start_splash() {
+  if (product_mode() == 0) {
+    const char *file = runtime_descriptor.splash_file;
+    LenString name[PSTR_MAX_LEN + 1];
+    if (file[0] == '\0' || file_exists(c_to_pstr(file, name)) == 0) return;
+  }
+  show_splash(0);
+  if (ui_option_flags & OPTION_FLAG_NO_SPLASH) splash_close();
+}
+
+void realise_app_shell() {
+  if (menu_bar_widget != nullptr && XtIsRealized(menu_bar_widget)) return;
+  XtSetMappedWhenManaged(app_shell, False);
+  XtRealizeWidget(app_shell);
+}
+
+}  // namespace
+
+UiInitResult ui_init(int argc, char **argv) {
+  Display *display = xdisplay.display;
+  ui_start_time = std::time(nullptr);
+  if (!create_cursors()) return UI_INIT_FAILED;
+  ui_fill_defaults(app_resources.dialog_font_name, app_resources.dialog_font_size);
+  alt_modifier_setup(display);
+  backspace_keycode = XKeysymToKeycode(display, XK_BackSpace);
+  if (!load_display_tables()) return UI_INIT_FAILED;
+  ui_set_desktop_rect();
+
+  LenString commands[PSTR_MAX_LEN + 1];
+  program_data_name("cmds.dat", commands);
+  int bad = parse_command_line(commands, argc, argv, &ui_option_flags);
+  if (bad < 0) return UI_INIT_FAILED;
+  if (bad == 0) start_splash();
+  if (bad > 0 || app_resources.dpi) {
+    ui_print_usage(bad > 0 ? argv[bad] : "-dpi", argv[0]);
+    process_exit(1);  // through the exit path, which restores the modifier map
+  }
+  bool ready = core_init(commands) != 0;
+  splash_close();
+  if (!ready) return UI_INIT_FAILED;
+
+  bool batch = (ui_option_flags & OPTION_FLAG_BATCH) != 0;
+  if (!batch) realise_app_shell();
+  XtAddEventHandler(app_shell, NoEventMask, True, selection_event_handler, nullptr);
+  run_command_line(argc, argv, &ui_option_flags);
+  return batch ? UI_INIT_BATCH_DONE : UI_INIT_RUN;
+}
