@@ -11,6 +11,7 @@
 
 #include "foundation/pstring.h"
 #include "graphics/port.h"
+#include "shell/caret.h"
 #include "shell/window_handlers.h"
 #include "shell/window_kinds.h"
 
@@ -92,6 +93,7 @@ struct WindowRecord {
   void *tail;              // the kind's own data
   WindowShellPart shell;   // the toolkit side the event dispatcher keeps
   Port port;               // what the drawing device keeps for the window
+  CaretState caret;        // the window's text caret
 };
 
 // Registry flags.
