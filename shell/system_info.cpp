@@ -5,8 +5,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 
 #include "formula/arg_fetch.h"
+#include "formula/bytecode.h"
 #include "foundation/intl.h"
 #include "foundation/startup_globals.h"
 #include "foundation/value.h"
@@ -259,3 +261,11 @@ ValueRecord *sysinfo_builtin(ValueRecord *top, const uint8_t **, int) {
   val_set_error(top, VALERR_INVALID);
   return top;
 }
+
+namespace {
+
+const FunctionEntry rows[] = {{OP_SYSINFO, sysinfo_builtin}};
+
+}  // namespace
+
+const FunctionList system_info_function_list = {rows, std::size(rows)};

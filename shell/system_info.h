@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "formula/function_table.h"
+
 struct ValueRecord;
 
 // What start-up records of the program that the function reports.
@@ -24,6 +26,9 @@ const ProgramFacts *program_facts();
 // fact; any other argument and an unknown selector give error 12. The
 // result replaces the argument; returns `top`.
 ValueRecord *sysinfo_builtin(ValueRecord *top, const uint8_t **cursor, int opcode);
+
+// The function's row of the function table.
+extern const FunctionList system_info_function_list;
 
 // 1 two colours, 2 grey levels, 3 colour.
 int display_colour_class();

@@ -3,15 +3,17 @@
 // clang-format off
 #include <gtest/gtest.h>
 // clang-format on
+#include "shell/system_info.h"
+
 #include <unistd.h>
 
 #include <cstdlib>
 #include <string>
 
-#include "foundation/value.h"
 #include "formula/arg_fetch.h"
+#include "formula/bytecode.h"
+#include "foundation/value.h"
 #include "shell/environment_vars.h"
-#include "shell/system_info.h"
 
 namespace {
 
@@ -51,12 +53,16 @@ TEST(SystemInfo, SelectorsAnswerTheProgramsFacts) {
     double selector;
     std::string answer;
   } cases[] = {
-      {1, "3.1.1.UH59"}, {16, "/"},       {17, "/"},     {-1, "36080"}, {0, "8"},
-      {2, "KQTools"},    {22, "VorlaPro"}, {46, "LINUX"}, {47, "A-"},    {15, "0"},
-      {25, ""},          {44, ""},         {12345, "#12"}, {-3, "#12"},  {804, "#12"},
+      {1, "3.1.1.UH59"}, {16, "/"},        {17, "/"},      {-1, "36080"}, {0, "8"},
+      {2, "KQTools"},    {22, "VorlaPro"}, {46, "LINUX"},  {47, "A-"},    {15, "0"},
+      {25, ""},          {44, ""},         {12345, "#12"}, {-3, "#12"},   {804, "#12"},
   };
   for (const auto &c : cases) EXPECT_EQ(ask(number(c.selector)), c.answer) << c.selector;
   EXPECT_EQ(ask(number(45)), std::to_string(getpid()));
+}
+
+TEST(SystemInfo, WorksheetsAndScriptsReachIt) {
+  EXPECT_EQ(function_table_handler(OP_SYSINFO), &sysinfo_builtin);
 }
 
 TEST(SystemInfo, ATextNamesAnEnvironmentVariable) {

@@ -3,11 +3,11 @@
 // clang-format off
 #include <gtest/gtest.h>
 // clang-format on
-#include "shell/tests/screen_window.h"
+#include "shell/update_region.h"
 
 #include "shell/event_window_dispatch.h"
 #include "shell/scroll_copy.h"
-#include "shell/update_region.h"
+#include "shell/tests/screen_window.h"
 
 namespace {
 
