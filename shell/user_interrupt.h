@@ -9,9 +9,10 @@
 // A fatal signal that arrived ends the process here, polling on or off.
 // Otherwise, while polling is on (or a script is being debugged), takes
 // the first interrupt key press out of the X queue without dispatching
-// anything; with polling on and the interrupt keys enabled it sets
-// interrupt_flag, which the event loop clears. Returns the flag; 0 at
-// once while polling is off outside the debugger.
+// anything (the connection is read for new keys at most every 10 ms, so
+// a statement costs a few nanoseconds and a key is seen within 10 ms); with polling on and the
+// interrupt keys enabled it sets interrupt_flag, which the event loop clears. Returns the flag; 0
+// at once while polling is off outside the debugger.
 int poll_user_interrupt();
 
 // XCheckIfEvent predicate (argument null): true for a key press of Cancel

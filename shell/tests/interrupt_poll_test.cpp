@@ -5,6 +5,7 @@
 // clang-format on
 #include <X11/keysym.h>
 
+#include <ctime>
 #include <vector>
 
 #include "script/debugger.h"
@@ -60,6 +61,23 @@ TEST_F(InterruptPoll, ControlPeriodSetsTheFlagOnceAndReachesNoWindow) {
   EXPECT_EQ(interrupt_flag, 1);
   EXPECT_EQ(queued_keys(), (std::vector<Time>{10, 30}));
   EXPECT_TRUE(handler_calls.empty());
+}
+
+// A key the server sends is read from the connection within a few polls'
+// time (the poll reads it at most every few milliseconds).
+TEST_F(InterruptPoll, AKeyFromTheServerIsReadInTime) {
+  XEvent event = key(XK_period, ControlMask, 90);
+  XSendEvent(event_display(), win_port(window_)->drawable, False, KeyPressMask, &event);
+  XFlush(event_display());
+  timespec start, now;
+  clock_gettime(CLOCK_MONOTONIC, &start);
+  int result = 0;
+  do {
+    result = poll_user_interrupt();
+    clock_gettime(CLOCK_MONOTONIC, &now);
+  } while (result == 0 && now.tv_sec - start.tv_sec < 3);
+  EXPECT_EQ(result, 1);
+  EXPECT_TRUE(queued_keys().empty());
 }
 
 TEST_F(InterruptPoll, EachInterruptKeyInterrupts) {
