@@ -6,6 +6,7 @@
 #include "shell/update_region.h"
 
 #include "shell/event_window_dispatch.h"
+#include "shell/idle_tick.h"
 #include "shell/scroll_copy.h"
 #include "shell/tests/screen_window.h"
 
@@ -128,6 +129,15 @@ TEST_F(UpdateRegion, HighlightFillKeepsThePortsFillPair) {
   ColorSpec kept = port_->fill_color;
   gfx_fill_rect_highlight(0, 0, 9, 9);
   EXPECT_EQ(color_spec_word(port_->fill_color), color_spec_word(kept));
+}
+
+TEST_F(UpdateRegion, ThePointerIsReadInTheWindowVerticalFirst) {
+  XWarpPointer(xdisplay.display, None, port_->drawable, 0, 0, 0, 0, 30, 20);
+  XSync(xdisplay.display, False);
+  int32_t pos[2] = {-1, -1};
+  ASSERT_TRUE(port_mouse_position(window_, pos));
+  EXPECT_EQ(pos[0], 20);
+  EXPECT_EQ(pos[1], 30);
 }
 
 TEST_F(UpdateRegion, WaitingForAnExposureEndsWithoutOne) {
