@@ -39,8 +39,6 @@ void win_port_closed(Port *port);
 // How long wait_for_expose waits, in milliseconds.
 extern int32_t expose_wait_ms;
 
-// True when an X event or a timeout is waiting.
-bool x_events_pending();
 // Waits up to about two seconds for the first exposure of `xwindow`
 // (`window`'s or another's), which stays queued; a shown window that has
 // none half-way is mapped again once. False when none came: the caller

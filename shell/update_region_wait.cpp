@@ -6,7 +6,6 @@
 #include <ctime>
 
 #include "graphics/xdisplay.h"
-#include "shell/event_loop.h"
 #include "shell/update_region.h"
 #include "shell/window_registry.h"
 
@@ -56,10 +55,6 @@ void wait_on_connection(Display *display, int64_t until) {
 }
 
 }  // namespace
-
-bool x_events_pending() {
-  return app_context != nullptr && (XtAppPending(app_context) & (XtIMXEvent | XtIMTimer)) != 0;
-}
 
 // Half-way a shown window that has had no exposure is mapped again once;
 // a hidden one will not be exposed, so the wait ends there.
