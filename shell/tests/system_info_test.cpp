@@ -13,7 +13,11 @@
 #include "formula/arg_fetch.h"
 #include "formula/bytecode.h"
 #include "foundation/value.h"
+#include "graphics/colormap_plan.h"
+#include "graphics/port.h"
+#include "graphics/xdisplay.h"
 #include "shell/environment_vars.h"
+#include "shell/window_manager.h"
 
 namespace {
 
@@ -59,6 +63,58 @@ TEST(SystemInfo, SelectorsAnswerTheProgramsFacts) {
   };
   for (const auto &c : cases) EXPECT_EQ(ask(number(c.selector)), c.answer) << c.selector;
   EXPECT_EQ(ask(number(45)), std::to_string(getpid()));
+}
+
+// Display facts saved and put back around a case that sets its own.
+struct DisplayFactsScope {
+  XDisplayFacts facts = xdisplay;
+  int budget = color_plan.budget;
+  bool gray_mode = color_plan.gray_mode;
+  Port *port = current_port;
+  int16_t decoration = decoration_width;
+  ~DisplayFactsScope() {
+    xdisplay = facts;
+    color_plan.budget = budget;
+    color_plan.gray_mode = gray_mode;
+    current_port = port;
+    decoration_width = decoration;
+  }
+};
+
+TEST(SystemInfo, LengthsAreTwipsAtTheResolution) {
+  DisplayFactsScope scope;
+  current_port = nullptr;
+  xdisplay.dpi_x = xdisplay.dpi_y = 96;
+  xdisplay.screen_width = 1024;
+  xdisplay.screen_height = 768;
+  decoration_width = 5;
+  EXPECT_EQ(ask(number(3)), "15");
+  EXPECT_EQ(ask(number(5)), "15360");
+  EXPECT_EQ(ask(number(6)), "11520");
+  EXPECT_EQ(ask(number(11)), "75");
+  EXPECT_EQ(ask(number(14)), "75");
+}
+
+TEST(SystemInfo, TheColourClassFollowsTheDisplay) {
+  DisplayFactsScope scope;
+  const struct {
+    int budget;
+    bool gray_mode;
+    int map_entries;
+    bool grayscale;
+    int colour_class;
+  } cases[] = {
+      {0, false, 256, false, 3},   {0, false, 2, false, 1},    {0, false, 256, true, 2},
+      {216, false, 256, false, 3}, {216, true, 256, false, 2}, {216, true, 2, false, 1},
+  };
+  for (const auto &c : cases) {
+    color_plan.budget = c.budget;
+    color_plan.gray_mode = c.gray_mode;
+    xdisplay.map_entries = c.map_entries;
+    xdisplay.grayscale = c.grayscale;
+    EXPECT_EQ(display_colour_class(), c.colour_class) << c.budget << " " << c.map_entries;
+    EXPECT_EQ(ask(number(7)), std::to_string(c.colour_class));
+  }
 }
 
 TEST(SystemInfo, WorksheetsAndScriptsReachIt) {
