@@ -3,6 +3,7 @@
 #include <cassert>
 
 #include "formula/bytecode.h"
+#include "shell/system_info.h"
 #include "shell/window_info.h"
 
 namespace {
@@ -11,7 +12,7 @@ namespace {
 // adding it here.
 const FunctionList *const module_lists[] = {
     &fn_base_function_list,  &fn_lookup_text_function_list, &fn_finance_function_list,
-    &fn_stats_function_list, &window_info_function_list,
+    &fn_stats_function_list, &window_info_function_list,    &system_info_function_list,
 };
 
 FunctionHandler handlers[OPCODE_COUNT];

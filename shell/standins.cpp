@@ -1,24 +1,16 @@
 // The shell's stand-ins, in one place so that later work finds them: the
 // Xt event loop, the display connection, and the windowing code replace them.
-#include "shell/caret.h"
+#include <cstdlib>
+
 #include "shell/event_loop.h"
 #include "shell/event_window.h"
 #include "shell/event_window_dispatch.h"
 #include "shell/file_dialog.h"
 #include "shell/file_open_dialog.h"
 #include "shell/idle_tick.h"
-#include "shell/input_sources.h"
 #include "shell/menu_accel_texts.h"
 #include "shell/selection.h"
-#include "shell/user_interrupt.h"
 #include "shell/window_registry.h"
-
-// No input source is ever added, so there is nothing to remove.
-void event_remove_input(unsigned long /*id*/) {}
-
-// Without a display no key can be pressed: only a flag already raised
-// counts.
-int poll_user_interrupt() { return interrupt_flag != 0; }
 
 // Windows have no geometry.
 void win_content_rect(const WindowRecord *, int32_t rect[4]) {
@@ -43,12 +35,8 @@ int file_dialog_run(LenString *, const LenString *const *, const LenString *cons
   return 0;
 }
 
-// No window has a caret yet.
-void caret_blink(int) {}
-
-// The add-ins and the zoomed pointer conversion are not there yet.
+// The add-ins are not there yet.
 void addin_notify_idle() {}
-bool port_mouse_position(WindowRecord *, int32_t *) { return false; }
 
 // The clipboard is not there yet: selection events go unanswered.
 void selection_event_handler(Widget, XtPointer, XEvent *, Boolean *) {}

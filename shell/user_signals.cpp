@@ -1,41 +1,48 @@
 #include "shell/user_signals.h"
 
+#include <atomic>
 #include <csignal>
 
-#include "shell/event_loop.h"
+#include "foundation/memory.h"
+#include "shell/timers.h"
 
 namespace {
 
-volatile sig_atomic_t pending[2];
-SignalEvent *lists[2];
+struct SignalLink {
+  EventSource *event;
+  SignalLink *next;
+};
 
-void on_sigusr1(int) { pending[0] = pending[0] + 1; }
-void on_sigusr2(int) { pending[1] = pending[1] + 1; }
+// Touched by the handlers: lock-free, so a handler never waits.
+std::atomic<uint32_t> pending[2];
+static_assert(std::atomic<uint32_t>::is_always_lock_free);
+SignalLink *lists[2];
 
-void timer_fire(XtPointer client, XtIntervalId *) {
-  auto *event = static_cast<SignalEvent *>(client);
-  event->timer_id = 0;
-  event->fire(event);
+void count_signal(std::atomic<uint32_t> &counter) {
+  uint32_t seen = counter.load(std::memory_order_relaxed);
+  while (seen < USER_SIGNAL_MAX_PENDING &&
+         !counter.compare_exchange_weak(seen, seen + 1, std::memory_order_relaxed)) {
+  }
+}
+
+uint32_t add_saturating(uint32_t a, uint32_t b) {
+  return b > USER_SIGNAL_MAX_PENDING - a ? USER_SIGNAL_MAX_PENDING : a + b;
 }
 
 void deliver(int index) {
-  if (lists[index] == nullptr) {
-    pending[index] = 0;
-    return;
-  }
-  while (pending[index] > 0) {
-    for (SignalEvent *event = lists[index]; event != nullptr; event = event->next) {
-      if (app_context == nullptr) {
-        event->fire(event);
-        continue;
-      }
-      event->timer_id = XtAppAddTimeOut(app_context, 0, timer_fire, event);
-    }
-    pending[index] = pending[index] - 1;
+  uint32_t count = pending[index].exchange(0, std::memory_order_relaxed);
+  if (count == 0) return;
+  for (SignalLink *link = lists[index]; link != nullptr; link = link->next) {
+    EventSource *event = link->event;
+    event->deliveries = add_saturating(event->deliveries, count);
+    timer_arm_now(event);
   }
 }
 
 }  // namespace
+
+void on_sigusr1(int) { count_signal(pending[0]); }
+void on_sigusr2(int) { count_signal(pending[1]); }
 
 void user_signals_install() {
   struct sigaction action = {};
@@ -47,22 +54,24 @@ void user_signals_install() {
   sigaction(SIGUSR2, &action, nullptr);
 }
 
-int signal_source_add(SignalEvent *event, int signal) {
-  if (signal != 1 && signal != 2) return 0;
-  SignalEvent **link = &lists[signal - 1];
-  while (*link != nullptr) link = &(*link)->next;
-  event->next = nullptr;
-  *link = event;
-  return 1;
+bool usersig_register(EventSource *event) {
+  if (event->parameter != 1 && event->parameter != 2) return false;
+  auto *link = static_cast<SignalLink *>(mem_alloc_zero(sizeof(SignalLink)));
+  if (link == nullptr) return false;
+  link->event = event;
+  SignalLink **tail = &lists[event->parameter - 1];
+  while (*tail != nullptr) tail = &(*tail)->next;
+  *tail = link;
+  return true;
 }
 
-void signal_source_remove(SignalEvent *event) {
-  for (SignalEvent *&head : lists) {
-    for (SignalEvent **link = &head; *link != nullptr; link = &(*link)->next) {
-      if (*link != event) continue;
-      *link = event->next;
-      if (event->timer_id != 0) XtRemoveTimeOut(event->timer_id);
-      event->timer_id = 0;
+void usersig_unregister(EventSource *event) {
+  for (SignalLink *&head : lists) {
+    for (SignalLink **link = &head; *link != nullptr; link = &(*link)->next) {
+      if ((*link)->event != event) continue;
+      SignalLink *gone = *link;
+      *link = gone->next;
+      mem_free_and_null(&gone);
       return;
     }
   }

@@ -3,23 +3,29 @@
 #ifndef VORLA_SHELL_USER_SIGNALS_H
 #define VORLA_SHELL_USER_SIGNALS_H
 
-// An event registered for a signal: `fire` runs once per delivery.
-struct SignalEvent {
-  void (*fire)(SignalEvent *event);
-  unsigned long timer_id;  // the delivery timeout last armed, or 0
-  SignalEvent *next;       // registration order within the signal's list
-};
+#include <cstdint>
 
-// Installs the counting handlers of both signals.
+struct EventSource;
+
+// Signals counted and not yet delivered saturate here.
+constexpr uint32_t USER_SIGNAL_MAX_PENDING = 0xffff;
+
+// The handlers, and their installation for both signals.
+void on_sigusr1(int signal);
+void on_sigusr2(int signal);
 void user_signals_install();
-// Appends `event` to the list of SIGUSR1 (signal 1) or SIGUSR2 (2); 0 for
-// any other signal number.
-int signal_source_add(SignalEvent *event, int signal);
-// Unlinks `event` from its list and removes its pending delivery.
-void signal_source_remove(SignalEvent *event);
-// For SIGUSR1 then SIGUSR2: n counted signals give every registered event
-// n deliveries, each from a 0 ms timeout; signals nobody listens to are
-// dropped.
+
+// Appends a registration of `event` to the list of its signal (parameter
+// 1 SIGUSR1, 2 SIGUSR2). False for another parameter and when the link
+// cannot be allocated (error 21 posted).
+bool usersig_register(EventSource *event);
+// Unlinks and frees the event's first registration; nothing when it has
+// none.
+void usersig_unregister(EventSource *event);
+
+// For SIGUSR1 then SIGUSR2: the whole count is taken at once; n counted
+// signals owe every registered event n deliveries, each from a 0 ms
+// timeout. Signals nobody listens to are dropped.
 void deliver_user_signals();
 
 #endif

@@ -12,6 +12,7 @@
 #include "foundation/pstring.h"
 #include "graphics/color_spec.h"
 #include "graphics/port.h"
+#include "shell/caret.h"
 #include "shell/control_list.h"
 #include "shell/window_handlers.h"
 #include "shell/window_kinds.h"
@@ -102,6 +103,7 @@ struct WindowRecord {
   int16_t text_fit_limit;                   // read when text controls are fitted
   WindowShellPart shell;                    // the toolkit side the event dispatcher keeps
   Port port;                                // what the drawing device keeps for the window
+  CaretState caret;                         // the window's text caret
 };
 
 // Registry flags.

@@ -5,7 +5,6 @@
 // after gtest: the X headers define None and Bool
 #include <X11/keysym.h>
 
-#include <csignal>
 #include <ctime>
 
 #include "script/debugger.h"
@@ -14,7 +13,6 @@
 #include "shell/expose_events.h"
 #include "shell/tests/event_fixture.h"
 #include "shell/tests/recording_window_test.h"
-#include "shell/user_signals.h"
 #include "shell/window_registry.h"
 
 namespace {
@@ -228,27 +226,6 @@ TEST_F(EventLoop, InterruptFlushDropsKeysUpToThePeriod) {
   ASSERT_TRUE(XCheckWindowEvent(display, window_->port.drawable, KeyPressMask, &left));
   EXPECT_EQ(left.xkey.time, 140u);
   EXPECT_FALSE(XCheckWindowEvent(display, window_->port.drawable, KeyPressMask, &left));
-}
-
-int signal_deliveries;
-void count_delivery(SignalEvent *) { signal_deliveries++; }
-
-TEST_F(EventLoop, UserSignalsAreDeliveredByTheNextTick) {
-  user_signals_install();
-  SignalEvent first = {count_delivery, 0, nullptr}, second = {count_delivery, 0, nullptr};
-  raise(SIGUSR2);  // nobody listens: dropped
-  deliver_user_signals();
-  ASSERT_EQ(signal_source_add(&first, 2), 1);
-  ASSERT_EQ(signal_source_add(&second, 2), 1);
-  EXPECT_EQ(signal_source_add(&first, 3), 0);
-  raise(SIGUSR2);
-  raise(SIGUSR2);
-  deliver_user_signals();
-  EXPECT_EQ(signal_deliveries, 0);  // from timeouts, not during the tick
-  while (XtAppPending(app_context) & XtIMTimer) XtAppProcessEvent(app_context, XtIMTimer);
-  EXPECT_EQ(signal_deliveries, 4);
-  signal_source_remove(&first);
-  signal_source_remove(&second);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // repeat, exposure coalescing and the modal filter.
 #include <gtest/gtest.h>
 
+#include "shell/cursor.h"
 #include "shell/event_loop.h"
 #include "shell/event_window_dispatch.h"
 #include "shell/idle_tick.h"
@@ -118,6 +119,9 @@ TEST_F(WindowEvents, Resting_buttonRepeatsFromTheThirdTick) {
   XWarpPointer(display, None, window_->port.drawable, 0, 0, 0, 0, 30, 20);
   XSync(display, False);
   discard_queued_events();
+  // A chosen cursor kind: the tick does not ask the window by position.
+  const int16_t saved_kind = current_cursor_kind;
+  current_cursor_kind = CURSOR_ARROW;
   feed(button_event_at(window_, ButtonPress, 5000, 30, 20));
   std::vector<HandlerCall> repeats;
   for (int tick = 1; tick <= 4; tick++) {
@@ -136,6 +140,7 @@ TEST_F(WindowEvents, Resting_buttonRepeatsFromTheThirdTick) {
   idle_tick(nullptr, nullptr);
   for (const HandlerCall &c : handler_calls) EXPECT_NE(c.slot, 8);
   EXPECT_EQ(last_pointer_pos[1], 35);
+  current_cursor_kind = saved_kind;
 }
 
 // Also right after the press, while the repeat is held back: the closed

@@ -1,0 +1,23 @@
+// The script's wait command runs the event loop until a deadline second.
+#include "shell/event_loop.h"
+#include "shell/timers.h"
+
+namespace {
+
+time_t time_base;
+
+}  // namespace
+
+time_t wait_deadline(time_t from, int32_t hundredths) {
+  return from + (static_cast<int64_t>(hundredths) + 50) / 100;
+}
+
+void set_time_base() { time_base = time(nullptr); }
+
+void wait_until_base_offset(int32_t hundredths) {
+  event_loop(nullptr, nullptr, wait_deadline(time_base, hundredths));
+}
+
+void wait_seconds(int32_t hundredths) {
+  event_loop(nullptr, nullptr, wait_deadline(time(nullptr), hundredths));
+}
