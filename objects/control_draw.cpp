@@ -68,9 +68,3 @@ void textbox_draw(ControlRecord *box) {
   while (length < box->text.length && length < INT16_MAX && text[length] != '\r') length++;
   dev_ops->text_at(baseline(b), b[1] + TEXT_INSET, text, static_cast<int16_t>(length));
 }
-
-void gfx_fill_rect_highlight(int32_t top, int32_t left, int32_t bottom, int32_t right) {
-  if (!can_draw() || dev_ops->set_fill == nullptr) return;
-  dev_ops->set_fill(ui_colors.select.color, ui_colors.background.color);
-  dev_ops->rect(top, left, bottom, right, 1, 0);
-}

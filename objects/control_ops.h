@@ -155,9 +155,6 @@ int exec_control_attr_command(const uint8_t *command, ControlRecord *control, in
 // Command 30: the control statements of the window's kind.
 int exec_control_command_on_window(WindowRecord *window, const uint8_t *command);
 
-// Fills a rectangle in the selection highlight colour.
-void gfx_fill_rect_highlight(int32_t top, int32_t left, int32_t bottom, int32_t right);
-
 // What the least-form controls record of their input, for tests.
 struct ControlCall {
   ControlRecord *control;

@@ -11,6 +11,7 @@
 #include "shell/control_list.h"
 #include "shell/dialog_exec.h"
 #include "shell/dialog_window.h"
+#include "shell/scroll_copy.h"
 #include "shell/window_registry.h"
 
 namespace {
