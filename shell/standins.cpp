@@ -8,6 +8,8 @@
 #include "shell/file_open_dialog.h"
 #include "shell/idle_tick.h"
 #include "shell/input_sources.h"
+#include "shell/menu_accel.h"
+#include "shell/motif_look.h"
 #include "shell/user_interrupt.h"
 #include "shell/window_registry.h"
 
@@ -44,8 +46,15 @@ int file_dialog_run(LenString *, const LenString *const *, const LenString *cons
 // No window has a caret yet.
 void caret_blink(int) {}
 
-// The menu bar, the add-ins and the zoomed pointer conversion are not
-// there yet.
-Widget menu_bar_widget;
+// The add-ins and the zoomed pointer conversion are not there yet.
 void addin_notify_idle() {}
 bool port_mouse_position(WindowRecord *, int32_t *) { return false; }
+
+// The look arguments and the font list come with the resources and the
+// window-manager operations: until then widgets take Motif's defaults.
+XmFontList app_font_list;
+void add_look_args(Arg *, Cardinal *) {}
+
+// Keys are named with the picker popups' texts: until then no key has a
+// name, and menu items show no accelerator.
+int accel_from_key(uint16_t *, XmString *, char *) { return 0; }

@@ -1,7 +1,20 @@
 #include "shell/window_manager.h"
 
+#include <poll.h>
+
+#include <ctime>
+
 #include "foundation/memory.h"
+#include "graphics/xdisplay.h"
 #include "shell/window_registry.h"
+
+namespace {
+
+// Where start-up puts the menu bar, the desktop's distance from the
+// screen's other edges, and how long an exposure is waited for.
+enum { BAR_DEFAULT_PLACE = 10, DESKTOP_MARGIN = 10, EXPOSE_WAIT_MS = 2000 };
+
+}  // namespace
 
 int32_t desktop_rect[4];
 int16_t decoration_width;
@@ -60,5 +73,36 @@ void win_set_flag_100(WindowRecord *window, int clear) {
     window->flags &= static_cast<uint16_t>(~0x0100);
   } else {
     window->flags |= 0x0100;
+  }
+}
+
+void desktop_rect_init(const int32_t bar[4]) {
+  const bool at_default_place = bar[0] == BAR_DEFAULT_PLACE && bar[1] == BAR_DEFAULT_PLACE;
+  desktop_rect[0] = bar[2] + (at_default_place ? decoration_height : 0) + decoration_width + 2;
+  desktop_rect[1] = at_default_place ? BAR_DEFAULT_PLACE : bar[1] - decoration_width;
+  desktop_rect[2] = xdisplay.screen_height - DESKTOP_MARGIN;
+  desktop_rect[3] = xdisplay.screen_width - DESKTOP_MARGIN;
+}
+
+// Without a window manager an exposure may never come: the wait ends
+// after a while and start-up goes on.
+void wait_for_expose(WindowRecord *, unsigned long xwindow) {
+  Display *display = xdisplay.display;
+  if (display == nullptr) return;
+  timespec start;
+  clock_gettime(CLOCK_MONOTONIC, &start);
+  for (;;) {
+    XEvent event;
+    if (XCheckTypedWindowEvent(display, xwindow, Expose, &event)) {
+      XPutBackEvent(display, &event);
+      return;
+    }
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    const long waited = (now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1000000;
+    if (waited >= EXPOSE_WAIT_MS) return;
+    pollfd fd = {ConnectionNumber(display), POLLIN, 0};
+    poll(&fd, 1, static_cast<int>(EXPOSE_WAIT_MS - waited));
+    XEventsQueued(display, QueuedAfterReading);
   }
 }
