@@ -3,7 +3,6 @@
 #include <Xm/CascadeB.h>
 #include <Xm/RowColumn.h>
 
-#include <algorithm>
 #include <new>
 
 #include "shell/event_loop.h"
@@ -21,8 +20,8 @@ namespace {
 enum { BAR_SPACING = 3 };
 
 // The caches, the most recent first, and the records dropped for reuse.
-std::vector<MenuBarCache *> caches;
-std::vector<MenuBarCache *> free_caches;
+MenuBarCache *cache_list;
+MenuBarCache *free_caches;
 
 std::string name_of(const LenString *name) {
   return name != nullptr ? std::string(reinterpret_cast<const char *>(name + 1), name[0])
@@ -33,7 +32,7 @@ MenuBarCache *find_cache(const LenString *name) {
   LenString key[PSTR_MAX_LEN + 2];
   LenString wanted[PSTR_MAX_LEN + 2];
   c_to_pstr(name_of(name).c_str(), wanted);
-  for (MenuBarCache *cache : caches) {
+  for (MenuBarCache *cache = cache_list; cache != nullptr; cache = cache->next) {
     c_to_pstr(cache->name.c_str(), key);
     if (pstr_compare_nocase(key, wanted) == 0) return cache;
   }
@@ -70,16 +69,17 @@ bool switch_cache(const MenuBar *model, bool *found) {
     }
     return true;
   }
-  if (!free_caches.empty()) {
-    cache = free_caches.back();
-    free_caches.pop_back();
+  if (free_caches != nullptr) {
+    cache = free_caches;
+    free_caches = cache->next;
   } else {
     cache = new (std::nothrow) MenuBarCache{};
     if (cache == nullptr) return false;
   }
   cache->name = name_of(model->name);
   leave_current();
-  caches.insert(caches.begin(), cache);
+  cache->next = cache_list;
+  cache_list = cache;
   menu_current_cache = cache;
   return true;
 }
@@ -221,13 +221,16 @@ void menu_bar_disable() {
 void menu_bar_cache_drop(const MenuBar *model) {
   MenuBarCache *cache = find_cache(model->name);
   if (cache == nullptr) return;
-  caches.erase(std::find(caches.begin(), caches.end(), cache));
+  MenuBarCache **link = &cache_list;
+  while (*link != cache) link = &(*link)->next;
+  *link = cache->next;
   cache->name.clear();
   if (cache == menu_current_cache) {
     set_cascades_managed(cache, false);
     menu_current_cache = nullptr;
   }
-  free_caches.push_back(cache);
+  cache->next = free_caches;
+  free_caches = cache;
 }
 
 void menu_bar_cache_rename(const MenuBar *model, const LenString *name) {

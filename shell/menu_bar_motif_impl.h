@@ -44,6 +44,7 @@ struct MenuBarCache {
   std::string name;
   std::vector<MenuEntry> cascades;
   size_t in_use;
+  MenuBarCache *next;
 };
 
 // The model shown and the cache whose widgets are managed in the bar.

@@ -87,9 +87,16 @@ void click(int index) {
   Widget button = motif_box.buttons[index];
   Dimension width = 0, height = 0;
   XtVaGetValues(button, XmNwidth, &width, XmNheight, &height, nullptr);
-  Position x = 0, y = 0;
-  XtTranslateCoords(button, static_cast<Position>(width / 2), static_cast<Position>(height / 2), &x,
-                    &y);
+  // Asked of the server: the toolkit's idea of where a shell is may lag
+  // behind the window manager's placing it. Buttons are gadgets: the
+  // position is within their parent's window.
+  Position gx = 0, gy = 0;
+  XtVaGetValues(button, XmNx, &gx, XmNy, &gy, nullptr);
+  Display *display = XtDisplayOfObject(button);
+  int x = 0, y = 0;
+  Window child = 0;
+  XTranslateCoordinates(display, XtWindowOfObject(button), DefaultRootWindow(display),
+                        gx + width / 2, gy + height / 2, &x, &y, &child);
   const std::string command = "xdotool mousemove --sync " + std::to_string(x) + " " +
                               std::to_string(y) + " click 1";
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
