@@ -48,17 +48,17 @@ void show_first_time(Widget shell) {
   Dimension height = 0, width = 0;
   Position x = 0, y = 0;
   int initial_state = 0;
-  XtVaGetValues(menu_bar_widget, XmNheight, &height, XmNwidth, &width, XmNx, &x, XmNy, &y,
-                nullptr);
+  XtVaGetValues(menu_bar_widget, XmNheight, &height, XmNwidth, &width, XmNx, &x, XmNy, &y, nullptr);
   XtVaGetValues(shell, XtNinitialState, &initial_state, nullptr);
   set_size_hints(shell, x, y, height);
   int root_x = 0, root_y = 0;
   read_placement(shell, &root_x, &root_y);
   const int32_t bar[4] = {root_y, root_x, root_y + height + 1, root_x + width + 1};
   Screen *screen = XtScreen(shell);
-  const bool on_screen = bar[0] < HeightOfScreen(screen) && bar[2] > 0 &&
-                         bar[1] < WidthOfScreen(screen) && bar[3] > 0;
-  if (on_screen && initial_state != ICONIC_STATE) wait_for_expose(nullptr, XtWindow(menu_bar_widget));
+  const bool on_screen =
+      bar[0] < HeightOfScreen(screen) && bar[2] > 0 && bar[1] < WidthOfScreen(screen) && bar[3] > 0;
+  if (on_screen && initial_state != ICONIC_STATE)
+    wait_for_expose(nullptr, XtWindow(menu_bar_widget));
   desktop_rect_init(bar);
 }
 

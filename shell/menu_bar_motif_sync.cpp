@@ -6,8 +6,8 @@
 #include <Xm/ToggleB.h>
 
 #include "shell/event_loop.h"
-#include "shell/menu_bar_motif_impl.h"
 #include "shell/menu_accel.h"
+#include "shell/menu_bar_motif_impl.h"
 #include "shell/motif_look.h"
 
 namespace {

@@ -7,10 +7,10 @@
 #include <cstdint>
 
 enum : uint16_t {
-  NATIVE_BUSY_FILE_BOX = 0x1,       // the file selection box
-  NATIVE_BUSY_COLOUR_MIXER = 0x2,   // the colour mixer
-  NATIVE_BUSY_MESSAGE_BOX = 0x4,    // the message or progress box
-  NATIVE_BUSY_SPLASH = 0x8,         // the splash
+  NATIVE_BUSY_FILE_BOX = 0x1,      // the file selection box
+  NATIVE_BUSY_COLOUR_MIXER = 0x2,  // the colour mixer
+  NATIVE_BUSY_MESSAGE_BOX = 0x4,   // the message or progress box
+  NATIVE_BUSY_SPLASH = 0x8,        // the splash
 };
 extern uint16_t native_dialog_busy;
 

@@ -26,7 +26,9 @@ PrintBox print_box;
 
 void stop_pressed(Widget, XtPointer, XtPointer) { print_box.cancelled = true; }
 
-XmString message_text(int message) { return XmStringCreateLocalized(const_cast<char *>(msgfile_cstr(message))); }
+XmString message_text(int message) {
+  return XmStringCreateLocalized(const_cast<char *>(msgfile_cstr(message)));
+}
 
 bool create_print_box() {
   if (menu_bar_widget == nullptr) return false;

@@ -80,8 +80,7 @@ void progress_box_update(int64_t done, int64_t total) {
   }
   const int percent = progress_next_percent(motif_box.percent, done, total);
   if (percent < 0) return;
-  XtVaSetValues(motif_box.bar, XmNsliderSize, percent > MIN_SLIDER ? percent : MIN_SLIDER,
-                nullptr);
+  XtVaSetValues(motif_box.bar, XmNsliderSize, percent > MIN_SLIDER ? percent : MIN_SLIDER, nullptr);
   if (!XtIsManaged(motif_box.bar)) XtManageChild(motif_box.bar);
   motif_box.percent = percent;
 }

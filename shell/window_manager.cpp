@@ -99,7 +99,8 @@ void wait_for_expose(WindowRecord *, unsigned long xwindow) {
     }
     timespec now;
     clock_gettime(CLOCK_MONOTONIC, &now);
-    const long waited = (now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1000000;
+    const long waited =
+        (now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1000000;
     if (waited >= EXPOSE_WAIT_MS) return;
     pollfd fd = {ConnectionNumber(display), POLLIN, 0};
     poll(&fd, 1, static_cast<int>(EXPOSE_WAIT_MS - waited));

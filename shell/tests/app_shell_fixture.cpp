@@ -36,8 +36,8 @@ bool window_manager_running(Display *display) {
   int format = 0;
   unsigned long count = 0, after = 0;
   unsigned char *data = nullptr;
-  XGetWindowProperty(display, DefaultRootWindow(display), info, 0, 2, False, AnyPropertyType,
-                     &type, &format, &count, &after, &data);
+  XGetWindowProperty(display, DefaultRootWindow(display), info, 0, 2, False, AnyPropertyType, &type,
+                     &format, &count, &after, &data);
   if (data != nullptr) XFree(data);
   return type != None;
 }
@@ -108,8 +108,8 @@ Widget test_menu_bar() {
   Display *display = event_display();
   if (display == nullptr) return nullptr;
   await_window_manager(display);
-  Widget shell = XtAppCreateShell("vorlaPro", "VorlaPro", applicationShellWidgetClass, display,
-                                  nullptr, 0);
+  Widget shell =
+      XtAppCreateShell("vorlaPro", "VorlaPro", applicationShellWidgetClass, display, nullptr, 0);
   return menu_bar_create(shell);
 }
 

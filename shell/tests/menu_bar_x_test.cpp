@@ -86,8 +86,8 @@ bool click(Widget w) {
   Window child = 0;
   XTranslateCoordinates(XtDisplay(w), XtWindow(w), DefaultRootWindow(XtDisplay(w)), width / 2,
                         height / 2, &x, &y, &child);
-  const std::string command = "xdotool mousemove --sync " + std::to_string(x) + " " +
-                              std::to_string(y) + " click 1";
+  const std::string command =
+      "xdotool mousemove --sync " + std::to_string(x) + " " + std::to_string(y) + " click 1";
   return std::system(command.c_str()) == 0;
 }
 

@@ -47,9 +47,17 @@ TEST(ProgressSteps, MovesInStepsOfAtLeastFivePercent) {
     int expected;
   };
   const Case cases[] = {
-      {0, 1, 100, 1},    {1, 3, 100, -1},  {1, 6, 100, 6},   {6, 10, 100, -1},
-      {6, 11, 100, 11},  {50, 40, 100, -1}, {0, 5, 0, -1},   {0, 5, -3, -1},
-      {0, 150, 100, 100}, {0, -5, 100, 0},  {0, INT64_MAX / 2, INT64_MAX, 49},
+      {0, 1, 100, 1},
+      {1, 3, 100, -1},
+      {1, 6, 100, 6},
+      {6, 10, 100, -1},
+      {6, 11, 100, 11},
+      {50, 40, 100, -1},
+      {0, 5, 0, -1},
+      {0, 5, -3, -1},
+      {0, 150, 100, 100},
+      {0, -5, 100, 0},
+      {0, INT64_MAX / 2, INT64_MAX, 49},
       {0, int64_t{3} << 40, int64_t{4} << 40, 75},
   };
   for (const Case &c : cases)
@@ -63,9 +71,9 @@ TEST(StripMnemonic, TildesMarkTheMnemonicAndTwoStandForOne) {
     int mnemonic;
   };
   const Case cases[] = {
-      {"~File", "File", 'F'},         {"Save ~~ Copy", "Save ~ Copy", 0},
-      {"~Fi~~le", "Fi~le", 'F'},      {"E~xit ~Now", "Exit Now", 'x'},
-      {"Plain", "Plain", 0},          {"End~", "End", 0},
+      {"~File", "File", 'F'},    {"Save ~~ Copy", "Save ~ Copy", 0},
+      {"~Fi~~le", "Fi~le", 'F'}, {"E~xit ~Now", "Exit Now", 'x'},
+      {"Plain", "Plain", 0},     {"End~", "End", 0},
   };
   for (const Case &c : cases) {
     char out[64];

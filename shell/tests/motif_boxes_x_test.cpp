@@ -19,6 +19,7 @@
 #include "shell/message_box_motif.h"
 #include "shell/motif_box_impl.h"
 #include "shell/native_busy.h"
+#include "shell/print_box_motif.h"
 #include "shell/progress_box.h"
 #include "shell/tests/app_shell_fixture.h"
 #include "shell/window_options.h"
@@ -82,9 +83,8 @@ void press_key(KeySym keysym, unsigned state = 0) {
   send_key(motif_box.buttons[motif_box.focus_index], keysym, state);
 }
 
-// A real click on the button, through the server.
-void click(int index) {
-  Widget button = motif_box.buttons[index];
+// A real click in the middle of a button, through the server.
+void click_object(Widget button) {
   Dimension width = 0, height = 0;
   XtVaGetValues(button, XmNwidth, &width, XmNheight, &height, nullptr);
   // Asked of the server: the toolkit's idea of where a shell is may lag
@@ -97,10 +97,12 @@ void click(int index) {
   Window child = 0;
   XTranslateCoordinates(display, XtWindowOfObject(button), DefaultRootWindow(display),
                         gx + width / 2, gy + height / 2, &x, &y, &child);
-  const std::string command = "xdotool mousemove --sync " + std::to_string(x) + " " +
-                              std::to_string(y) + " click 1";
+  const std::string command =
+      "xdotool mousemove --sync " + std::to_string(x) + " " + std::to_string(y) + " click 1";
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
 }
+
+void click(int index) { click_object(motif_box.buttons[index]); }
 
 // The window manager's close of the box's shell.
 void close_by_window_manager() {
@@ -254,6 +256,50 @@ TEST_F(MotifBoxX, ProgressMovesInStepsOfAtLeastFivePercent) {
   // The button answers 1.
   when_box_up([] { click(0); });
   EXPECT_EQ(progress_box_show("Loading", nullptr), 1);
+}
+
+}  // namespace
+
+namespace {
+
+Widget print_box_stop_button() {
+  Widget box = XtNameToWidget(XtParent(menu_bar_widget), "*Message Box");
+  return box != nullptr ? XmMessageBoxGetChild(box, XmDIALOG_OK_BUTTON) : nullptr;
+}
+
+bool print_box_viewable() {
+  Widget stop = print_box_stop_button();
+  if (stop == nullptr || !XtIsRealized(XtParent(XtParent(stop)))) return false;
+  XWindowAttributes attributes;
+  return XGetWindowAttributes(XtDisplayOfObject(stop), XtWindowOfObject(stop), &attributes) &&
+         attributes.map_state == IsViewable;
+}
+
+TEST_F(MotifBoxX, ThePrintingBoxHandlesOnlyItsOwnEventsBetweenPages) {
+  ASSERT_EQ(print_box_show(1), 1);
+  ASSERT_TRUE(run_until(print_box_viewable, 5000));
+  Widget stop = print_box_stop_button();
+  EXPECT_EQ(label_of(stop), "Stop");
+  // A key for another window stays queued while the box's click is taken.
+  Display *display = XtDisplay(menu_bar_widget);
+  Window other = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 10, 10, 0, 0, 0);
+  XSelectInput(display, other, KeyPressMask);
+  XKeyEvent key{};
+  key.type = KeyPress;
+  key.display = display;
+  key.window = other;
+  key.keycode = XKeysymToKeycode(display, XK_a);
+  XSendEvent(display, other, False, KeyPressMask, reinterpret_cast<XEvent *>(&key));
+  motif_box.focus_index = 0;
+  click_object(stop);
+  XSync(display, False);
+  EXPECT_EQ(print_box_update(2), 0);
+  XEvent queued;
+  EXPECT_TRUE(XCheckTypedWindowEvent(display, other, KeyPress, &queued));
+  print_box_hide();
+  EXPECT_EQ(print_box_show(3), 1);  // a new job goes on
+  print_box_hide();
+  XDestroyWindow(display, other);
 }
 
 }  // namespace
