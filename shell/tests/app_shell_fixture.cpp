@@ -102,16 +102,22 @@ void watch_box(XtPointer data, XtIntervalId *) {
 }  // namespace
 
 Widget test_menu_bar() {
-  if (menu_bar_widget != nullptr) return menu_bar_widget;
-  LenString messages[PSTR_MAX_LEN + 2];
-  load_message_file(c_to_pstr(VORLA_BUILD_DATA_DIR "/msgs.dat", messages));
-  Display *display = event_display();
-  if (display == nullptr) return nullptr;
-  await_window_manager(display);
-  Widget shell =
-      XtAppCreateShell("vorlaPro", "VorlaPro", applicationShellWidgetClass, display, nullptr, 0);
-  return menu_bar_create(shell);
+  static Widget bar;
+  if (bar == nullptr) {
+    LenString messages[PSTR_MAX_LEN + 2];
+    load_message_file(c_to_pstr(VORLA_BUILD_DATA_DIR "/msgs.dat", messages));
+    Display *display = event_display();
+    if (display == nullptr) return nullptr;
+    await_window_manager(display);
+    Widget shell = XtAppCreateShell("vorlaPro", "VorlaPro", applicationShellWidgetClass, display,
+                                    nullptr, 0);
+    bar = menu_bar_create(shell);
+  }
+  menu_bar_widget = bar;
+  return bar;
 }
+
+void test_menu_bar_put_away() { menu_bar_widget = nullptr; }
 
 bool run_until(const std::function<bool()> &condition, int timeout_ms) {
   const Clock::time_point start = Clock::now();

@@ -7,9 +7,12 @@
 
 #include <functional>
 
-// The menu bar (menu_bar_widget), or null when no server could be had.
-// The window manager runs once it returns (or did not come up in time).
+// Makes the menu bar the program's (menu_bar_widget) and returns it, or
+// null when no server could be had. The window manager runs once it
+// returns (or did not come up in time).
 Widget test_menu_bar();
+// Leaves the program without a menu bar again, for the tests that follow.
+void test_menu_bar_put_away();
 
 // Runs the event loop until `condition` holds or `timeout_ms` passes;
 // false on the timeout.

@@ -14,9 +14,12 @@
 #include "formula/tests/deps_fixture.h"
 #include "script/default_menus.h"
 #include "script/menu_bar.h"
+#include "shell/app_words.h"
 #include "shell/event_loop.h"
+#include "shell/key_translate.h"
 #include "shell/menu_bar_motif.h"
 #include "shell/message_box_motif.h"
+#include "shell/quit.h"
 #include "shell/tests/app_shell_fixture.h"
 
 namespace {
@@ -33,11 +36,15 @@ class MenuBarX : public DepsTest {
     DepsTest::SetUp();
     if (test_menu_bar() == nullptr) GTEST_SKIP() << "no X server";
     messages.clear();
+    menu_focus_pending = 0;
+    quit_done = quit_requested = 0;  // a quitting program shows no new bar
     box_ops = native_box_ops;
     box_ops.message_box = record_box;
   }
   void TearDown() override {
     box_ops = native_box_ops;
+    menu_active_bar = nullptr;
+    test_menu_bar_put_away();
     DepsTest::TearDown();
   }
 };

@@ -37,6 +37,7 @@ class MotifBoxX : public ::testing::Test {
   void TearDown() override {
     EXPECT_EQ(boxes_forced_down, 0) << "a box had to be taken down by the timeout";
     boxes_forced_down = 0;
+    test_menu_bar_put_away();
     interrupt_flag = 0;
     window_options = 0;
   }
@@ -290,10 +291,14 @@ TEST_F(MotifBoxX, ThePrintingBoxHandlesOnlyItsOwnEventsBetweenPages) {
   key.window = other;
   key.keycode = XKeysymToKeycode(display, XK_a);
   XSendEvent(display, other, False, KeyPressMask, reinterpret_cast<XEvent *>(&key));
-  motif_box.focus_index = 0;
-  click_object(stop);
-  XSync(display, False);
-  EXPECT_EQ(print_box_update(2), 0);
+  // mwm keeps the click that gives the box the focus: a second one stops.
+  int going_on = 1;
+  for (int tries = 0; tries < 2 && going_on == 1; tries++) {
+    click_object(stop);
+    XSync(display, False);
+    going_on = print_box_update(2);
+  }
+  EXPECT_EQ(going_on, 0);
   XEvent queued;
   EXPECT_TRUE(XCheckTypedWindowEvent(display, other, KeyPress, &queued));
   print_box_hide();
