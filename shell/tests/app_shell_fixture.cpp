@@ -109,8 +109,8 @@ Widget test_menu_bar() {
     Display *display = event_display();
     if (display == nullptr) return nullptr;
     await_window_manager(display);
-    Widget shell = XtAppCreateShell("vorlaPro", "VorlaPro", applicationShellWidgetClass, display,
-                                    nullptr, 0);
+    Widget shell =
+        XtAppCreateShell("vorlaPro", "VorlaPro", applicationShellWidgetClass, display, nullptr, 0);
     bar = menu_bar_create(shell);
   }
   menu_bar_widget = bar;

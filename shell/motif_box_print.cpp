@@ -1,4 +1,4 @@
-#include "shell/print_box_motif.h"
+#include "shell/motif_box_print.h"
 
 #include <Xm/MessageB.h>
 

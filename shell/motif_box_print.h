@@ -1,7 +1,7 @@
 // The printing box: counts the printed pages and lets the user stop the
 // job. It is not modal: between pages only its own events are handled.
-#ifndef VORLA_SHELL_PRINT_BOX_MOTIF_H
-#define VORLA_SHELL_PRINT_BOX_MOTIF_H
+#ifndef VORLA_SHELL_MOTIF_BOX_PRINT_H
+#define VORLA_SHELL_MOTIF_BOX_PRINT_H
 
 // Shows the box (made on first use) at page `page`; 1 to go on, 0 when the
 // user stopped the job.
