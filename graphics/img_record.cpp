@@ -55,6 +55,14 @@ int image_indexes_valid(const ImageRecord *image) {
   return 1;
 }
 
+int image_record_valid(const ImageRecord *image, int32_t length) {
+  if (image == nullptr || image->color_count == 0 || image->color_count > IMG_MAX_COLORS) return 0;
+  if (!img_size_acceptable(image->width, image->height)) return 0;
+  if (image->palette == nullptr || image->pixels == nullptr) return 0;
+  if (length != image_stored_length(image)) return 0;
+  return image_indexes_valid(image);
+}
+
 int image_is_two_colour(const ImageRecord *image) {
   if (image->color_count != 2) return 0;
   const uint8_t *p = image->palette;

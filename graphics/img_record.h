@@ -57,6 +57,11 @@ void image_record_free(void *record);
 int32_t image_stored_length(const ImageRecord *image);
 // 1 when every pixel index is below the colour count.
 int image_indexes_valid(const ImageRecord *image);
+// The one check of a pixel image before its bytes are used: 1 to 256
+// colours, an acceptable size, palette and pixels present, `length` (the
+// element's) exactly 6 + 4 x colours + width x height, and every pixel
+// index below the colour count.
+int image_record_valid(const ImageRecord *image, int32_t length);
 // 1 when the palette is exactly two entries, white and black in either order.
 int image_is_two_colour(const ImageRecord *image);
 

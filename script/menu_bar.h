@@ -13,10 +13,15 @@ struct WindowRecord;
 
 // Flags of menus and items.
 enum : uint32_t {
+  MENU_LABEL_CHANGED = 0x0200,  // change bits: set by the menu commands,
+  MENU_ITEMS_CHANGED = 0x0800,  // cleared once the bar shows the change
+  MENU_MENUS_CHANGED = 0x1000,
+  MENU_CHANGE_BITS = 0x1F80,
   MENU_SUBMENU = 0x2000,       // menu: opened only by another menu's item
   MENU_ITEM_CASCADE = 0x2000,  // item: opens the menu its script text names
   MENU_ITEM_CHECKED = 0x4000,
   MENU_ITEM_ENABLED = 0x8000,
+  MENU_ITEM_HIDDEN = 0x100000,  // keeps its place (and accelerator), not shown
 };
 
 struct MenuItem {

@@ -8,8 +8,8 @@
 #include "shell/app_shell.h"
 #include "shell/cursor.h"
 #include "shell/event_loop.h"
-#include "shell/signals_fatal.h"
 #include "shell/interrupt_keys.h"
+#include "shell/signals_fatal.h"
 #include "shell/user_interrupt.h"
 
 namespace {

@@ -5,19 +5,33 @@
 #ifndef VORLA_SHELL_MESSAGE_BOX_MOTIF_H
 #define VORLA_SHELL_MESSAGE_BOX_MOTIF_H
 
+#include <Xm/Xm.h>
+
 #include <cstdint>
 
+// Shows `text` with the buttons of `type` (-1 to 8) and returns the value
+// of the button pressed. Closed without a button (the window manager, an
+// interrupt key) it answers the type's default, except that the questions
+// of types 2 to 6 answer 2 (cancel): nothing goes ahead unasked.
 int message_box(const char *text, const char *title, int type);
+// Shows the progress box with one button (answer 1) until the button,
+// progress_box_hide or the window manager ends it.
 int progress_box_show(const char *text, const char *title);
-// Sets the bar to done x 100 / total percent; done 0 resets it.
-void progress_box_update(int32_t done, int32_t total);
+// Sets the bar to done x 100 / total percent, in steps of at least 5;
+// done 0 resets it. Totals of 0 or less show no bar; the percentage is
+// kept within 0 to 100.
+void progress_box_update(int64_t done, int64_t total);
 // Takes the progress box down, so that a running progress_box_show returns.
 void progress_box_hide();
+
+// The text of a box as a compound string, in lines no wider than 70 % of
+// the screen. The caller frees it.
+XmString message_to_compound_string(const char *text, Screen *screen);
 
 struct BoxOps {
   int (*message_box)(const char *text, const char *title, int type);
   int (*progress_box_show)(const char *text, const char *title);
-  void (*progress_box_update)(int32_t done, int32_t total);
+  void (*progress_box_update)(int64_t done, int64_t total);
   void (*progress_box_hide)();
 };
 

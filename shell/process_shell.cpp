@@ -14,15 +14,14 @@
 #include "shell/app_words.h"
 #include "shell/event_loop.h"
 #include "shell/look_args.h"
+#include "shell/menu_bar_motif.h"
 #include "shell/process_icons.h"
 #include "shell/process_start.h"
 #include "shell/process_version.h"
 #include "shell/quit.h"
 
-uint16_t native_dialog_busy;
 Atom startup_atoms[STARTUP_ATOM_COUNT];
 Widget app_shell;
-Widget menu_bar_widget;
 
 namespace {
 
@@ -69,17 +68,6 @@ Widget create_app_shell(Display *display) {
                           display, args, n);
 }
 
-// Made and managed empty; the menu bar's own code fills it.
-void create_menu_bar() {
-  Arg args[1 + LOOK_ARG_COUNT];
-  int n = 0;
-  XtSetArg(args[n], XmNsaveUnder, True), n++;
-  n = add_look_args(args, n);
-  menu_bar_widget =
-      XmCreateMenuBar(app_shell, const_cast<char *>(version_record.application_class), args, n);
-  XtManageChild(menu_bar_widget);
-}
-
 }  // namespace
 
 void process_intern_atoms(Display *display) {
@@ -106,6 +94,6 @@ bool process_create_shell(Display *display, const char *runtime_icon_file) {
   XmAddWMProtocols(app_shell, &delete_window, 1);
   XmAddWMProtocolCallback(app_shell, delete_window, on_wm_delete, nullptr);
   XtAddEventHandler(app_shell, 0, True, _XEditResCheckMessages, nullptr);
-  create_menu_bar();
+  menu_bar_create(app_shell);
   return true;
 }

@@ -8,15 +8,7 @@
 #include <cstdint>
 
 #include "extern/externals.h"
-
-// Bits of the native-dialog busy mask: while one is set the window
-// manager's close of the application shell does nothing.
-enum : uint16_t {
-  DIALOG_BUSY_FILE_BOX = 0x1,
-  DIALOG_BUSY_MODAL = 0x2,
-  DIALOG_BUSY_SPLASH = 0x8,
-};
-extern uint16_t native_dialog_busy;
+#include "shell/native_busy.h"  // the native-dialog busy mask
 
 // The atoms interned at start-up, in this order.
 enum StartupAtom {

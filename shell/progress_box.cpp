@@ -15,7 +15,7 @@ int win_progress_box(const char *text, const char *title) {
   return box_result;
 }
 
-void progress_set_value(int32_t done, int32_t total) {
+void progress_set_value(int64_t done, int64_t total) {
   if (window_options & WINDOW_OPTION_BOX_UP) box_ops.progress_box_update(done, total);
 }
 

@@ -10,7 +10,7 @@
 // no box can be shown (and after a user interrupt).
 int win_progress_box(const char *text, const char *title);
 // While a box is up, moves the bar to done of total.
-void progress_set_value(int32_t done, int32_t total);
+void progress_set_value(int64_t done, int64_t total);
 // While a box is up, takes the progress box down; box_result becomes 2.
 void progress_close();
 

@@ -135,7 +135,7 @@ int show_splash(int about) {
   if (about != 0 || display == nullptr || splash_shell != nullptr) return 0;
   int x = (xdisplay.screen_width - kWidth) / 2, y = (xdisplay.screen_height - kHeight) / 2;
   splash_shell = create_box(display, x, y);
-  native_dialog_busy |= DIALOG_BUSY_SPLASH;
+  native_dialog_busy |= NATIVE_BUSY_SPLASH;
   if (menu_bar_widget != nullptr) XtSetSensitive(menu_bar_widget, False);
   XtRealizeWidget(splash_shell);
   Window window = XtWindow(splash_shell);
@@ -152,6 +152,6 @@ void splash_close() {
   if (splash_shell == nullptr) return;
   XtDestroyWidget(splash_shell);
   splash_shell = nullptr;
-  native_dialog_busy &= static_cast<uint16_t>(~DIALOG_BUSY_SPLASH);
+  native_dialog_busy &= static_cast<uint16_t>(~NATIVE_BUSY_SPLASH);
   if (menu_bar_widget != nullptr) XtSetSensitive(menu_bar_widget, True);
 }

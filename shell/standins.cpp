@@ -8,7 +8,9 @@
 #include "shell/file_dialog.h"
 #include "shell/file_open_dialog.h"
 #include "shell/idle_tick.h"
+#include "shell/menu_accel.h"
 #include "shell/menu_accel_texts.h"
+#include "shell/motif_look.h"
 #include "shell/selection.h"
 #include "shell/window_registry.h"
 
@@ -44,3 +46,7 @@ void selection_event_handler(Widget, XtPointer, XEvent *, Boolean *) {}
 // The accelerator texts come with the picker popups; there is nothing to
 // load yet.
 bool load_default_texts() { return true; }
+
+// Keys are named with the picker popups' texts: until then no key has a
+// name, and menu items show no accelerator.
+int accel_from_key(uint16_t *, XmString *, char *) { return 0; }

@@ -10,6 +10,7 @@
 #include "graphics/xdev_start.h"
 #include "graphics/xdisplay.h"
 #include "print/printer_descriptions.h"
+#include "script/default_menus.h"
 #include "shell/core_init.h"
 #include "shell/create_cursors.h"
 #include "shell/event_loop.h"
@@ -76,7 +77,10 @@ UiInitResult ui_init(int argc, char **argv) {
   if (!ready) return UI_INIT_FAILED;
 
   bool batch = (ui_option_flags & OPTION_FLAG_BATCH) != 0;
-  if (!batch) realise_app_shell();
+  if (!batch) {
+    realise_app_shell();
+    menu_bar_show_default();
+  }
   XtAddEventHandler(app_shell, NoEventMask, True, selection_event_handler, nullptr);
   run_command_line(argc, argv, &ui_option_flags);
   return batch ? UI_INIT_BATCH_DONE : UI_INIT_RUN;

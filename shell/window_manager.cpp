@@ -1,7 +1,20 @@
 #include "shell/window_manager.h"
 
+#include <poll.h>
+
+#include <ctime>
+
 #include "foundation/memory.h"
+#include "graphics/xdisplay.h"
 #include "shell/window_registry.h"
+
+namespace {
+
+// Where start-up puts the menu bar, the desktop's distance from the
+// screen's other edges, and how long an exposure is waited for.
+enum { BAR_DEFAULT_PLACE = 10, DESKTOP_MARGIN = 10 };
+
+}  // namespace
 
 int32_t desktop_rect[4];
 int16_t decoration_width;
@@ -61,4 +74,12 @@ void win_set_flag_100(WindowRecord *window, int clear) {
   } else {
     window->flags |= 0x0100;
   }
+}
+
+void desktop_rect_init(const int32_t bar[4]) {
+  const bool at_default_place = bar[0] == BAR_DEFAULT_PLACE && bar[1] == BAR_DEFAULT_PLACE;
+  desktop_rect[0] = bar[2] + (at_default_place ? decoration_height : 0) + decoration_width + 2;
+  desktop_rect[1] = at_default_place ? BAR_DEFAULT_PLACE : bar[1] - decoration_width;
+  desktop_rect[2] = xdisplay.screen_height - DESKTOP_MARGIN;
+  desktop_rect[3] = xdisplay.screen_width - DESKTOP_MARGIN;
 }

@@ -20,6 +20,10 @@ extern int16_t decoration_height;
 extern int16_t decorations_known;
 extern int16_t dialog_font_height;
 
+// Derives the desktop from the menu bar's rectangle (top, left, bottom,
+// right, root pixels): below the bar, 10 pixels inside the other edges.
+void desktop_rect_init(const int32_t bar[4]);
+
 // Resizes, moves or changes the state (0 restore, 1 maximise, 2 iconify)
 // of a window: the default WindowHandlers slots 3, 4 and 5.
 void win_set_size_px(WindowRecord *window, int height, int width);

@@ -48,7 +48,7 @@ int fake_progress_show(const char *text, const char *) { return fake_box_up(text
 int hidden;
 void fake_progress_hide() { hidden++; }
 std::vector<int32_t> updates;
-void fake_progress_update(int32_t done, int32_t) { updates.push_back(done); }
+void fake_progress_update(int64_t done, int64_t) { updates.push_back(static_cast<int32_t>(done)); }
 
 int32_t still_clock() { return 0; }
 void no_shape(int) {}

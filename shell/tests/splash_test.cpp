@@ -58,9 +58,9 @@ TEST(Splash, MeasuresTheWindowManagersDecorations) {
   EXPECT_GT(decoration_height, decoration_width) << "the title bar is the taller part";
   EXPECT_LE(decoration_height, 50);
   EXPECT_NE(wm_position_kind, WM_POSITION_UNKNOWN);
-  EXPECT_NE(native_dialog_busy & DIALOG_BUSY_SPLASH, 0);
+  EXPECT_NE(native_dialog_busy & NATIVE_BUSY_SPLASH, 0);
   splash_close();
-  EXPECT_EQ(native_dialog_busy & DIALOG_BUSY_SPLASH, 0);
+  EXPECT_EQ(native_dialog_busy & NATIVE_BUSY_SPLASH, 0);
   xdisplay.display = nullptr;
 }
 

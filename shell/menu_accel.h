@@ -1,0 +1,17 @@
+// Accelerators of menu items: the text shown beside an item and the
+// translation that runs it, made from the item's key word.
+#ifndef VORLA_SHELL_MENU_ACCEL_H
+#define VORLA_SHELL_MENU_ACCEL_H
+
+#include <Xm/Xm.h>
+
+#include <cstdint>
+
+enum { ACCEL_TRANSLATION_SIZE = 64 };
+
+// Names the key word `*key`: the accelerator text (owned by the caller)
+// and the translation, written into `translation` (ACCEL_TRANSLATION_SIZE
+// bytes). 0 when the key cannot be named: the item gets no accelerator.
+int accel_from_key(uint16_t *key, XmString *text, char *translation);
+
+#endif

@@ -1,0 +1,56 @@
+// What the bar's widgets do: an item chosen runs its model item's
+// command; a menu about to open brings the item states up to date.
+#include <Xm/ToggleB.h>
+
+#include "shell/event_window_dispatch.h"
+#include "shell/key_translate.h"
+#include "shell/menu_bar_motif.h"
+#include "shell/menu_bar_motif_impl.h"
+#include "shell/window_registry.h"
+
+namespace {
+
+const MenuEntry *find_in(const std::vector<MenuEntry> &entries, int16_t callback_id) {
+  for (const MenuEntry &e : entries) {
+    if (e.id == ENTRY_UNUSED) continue;
+    if ((e.kind & ENTRY_ITEM) && !(e.kind & ENTRY_CASCADE) && e.callback_id == callback_id)
+      return &e;
+    if (e.kind & ENTRY_CASCADE)
+      if (const MenuEntry *found = find_in(e.children, callback_id)) return found;
+  }
+  return nullptr;
+}
+
+// The keyboard goes back to the window the menu bar took it from.
+void return_focus(Widget widget) {
+  if (!menu_focus_pending) return;
+  if (explicit_focus && menu_return_window != 0)
+    XSetInputFocus(XtDisplay(widget), menu_return_window, RevertToParent, CurrentTime);
+  menu_focus_pending = 0;
+  menu_return_window = 0;
+}
+
+}  // namespace
+
+void menu_item_toggled(Widget widget, XtPointer client, XtPointer call) {
+  // The check mark follows the model only.
+  auto *info = static_cast<XmToggleButtonCallbackStruct *>(call);
+  XmToggleButtonSetState(widget, info->set ? False : True, False);
+  if (menu_current_cache == nullptr || menu_current_model == nullptr) return;
+  const auto callback_id = static_cast<int16_t>(reinterpret_cast<intptr_t>(client));
+  const MenuEntry *entry = find_in(menu_current_cache->cascades, callback_id);
+  if (entry == nullptr) return;
+  const int menu_index = static_cast<int>(static_cast<uint32_t>(entry->id) >> 24);
+  const int item_index = entry->id & 0xFF;
+  MenuBar *model = menu_current_model;
+  if (menu_index >= model->count || item_index >= model->menus[menu_index].count) return;
+  return_focus(widget);
+  Menu *menu = &model->menus[menu_index];
+  menu_item_run(menu, &menu->items[item_index]);
+}
+
+void menu_cascading(Widget, XtPointer, XtPointer) {
+  if (win_first_modal() != nullptr || menu_current_model == nullptr) return;
+  menu_update_states(current_window);
+  if (menu_current_model->flags & MENU_CHANGE_BITS) menu_bar_update(menu_current_model);
+}

@@ -1,0 +1,30 @@
+// The application shell with its menu bar on the tests' private X server,
+// made once per test process, with mwm managing the screen.
+#ifndef VORLA_SHELL_TESTS_APP_SHELL_FIXTURE_H
+#define VORLA_SHELL_TESTS_APP_SHELL_FIXTURE_H
+
+#include <X11/Intrinsic.h>
+
+#include <functional>
+
+// Makes the menu bar the program's (menu_bar_widget) and returns it, or
+// null when no server could be had. The window manager runs once it
+// returns (or did not come up in time).
+Widget test_menu_bar();
+// Leaves the program without a menu bar again, for the tests that follow.
+void test_menu_bar_put_away();
+
+// Runs the event loop until `condition` holds or `timeout_ms` passes;
+// false on the timeout.
+bool run_until(const std::function<bool()> &condition, int timeout_ms);
+
+// Arms a timer that, once the box of the native-box code is shown and
+// has the keyboard focus, runs `action` (from inside the box's modal
+// loop). When the box does not come up within the timeout the action is
+// not run and the box is taken down. Returns a flag that tells whether
+// the action ran.
+const bool *when_box_up(std::function<void()> action);
+// How many boxes the timeouts had to take down.
+extern int boxes_forced_down;
+
+#endif

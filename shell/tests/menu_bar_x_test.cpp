@@ -1,0 +1,240 @@
+// The Motif menu bar on a real X server with mwm: the default bar with
+// its mnemonics, items that run their commands, check marks that follow
+// the model only, changes applied in place and cached bars reused.
+#include <gtest/gtest.h>
+// gtest before the X headers, whose None macro it would trip on.
+#include <Xm/CascadeB.h>
+#include <Xm/RowColumn.h>
+#include <Xm/ToggleB.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "formula/tests/deps_fixture.h"
+#include "script/default_menus.h"
+#include "script/menu_bar.h"
+#include "shell/app_words.h"
+#include "shell/event_loop.h"
+#include "shell/key_translate.h"
+#include "shell/menu_bar_motif.h"
+#include "shell/message_box_motif.h"
+#include "shell/quit.h"
+#include "shell/tests/app_shell_fixture.h"
+
+namespace {
+
+std::vector<std::string> messages;
+int record_box(const char *text, const char *, int) {
+  messages.push_back(text);
+  return 1;
+}
+
+class MenuBarX : public DepsTest {
+ protected:
+  void SetUp() override {
+    DepsTest::SetUp();
+    if (test_menu_bar() == nullptr) GTEST_SKIP() << "no X server";
+    messages.clear();
+    menu_focus_pending = 0;
+    quit_done = quit_requested = 0;  // a quitting program shows no new bar
+    box_ops = native_box_ops;
+    box_ops.message_box = record_box;
+  }
+  void TearDown() override {
+    box_ops = native_box_ops;
+    menu_active_bar = nullptr;
+    test_menu_bar_put_away();
+    DepsTest::TearDown();
+  }
+};
+
+Widget child_named(Widget parent, const char *name) {
+  return XtNameToWidget(parent, (std::string("*") + name).c_str());
+}
+
+Widget pane_of(Widget cascade) {
+  Widget pane = nullptr;
+  XtVaGetValues(cascade, XmNsubMenuId, &pane, nullptr);
+  return pane;
+}
+
+KeySym mnemonic_of(Widget w) {
+  KeySym mnemonic = 0;
+  XtVaGetValues(w, XmNmnemonic, &mnemonic, nullptr);
+  return mnemonic;
+}
+
+std::string label_of(Widget w) {
+  XmString label = nullptr;
+  XtVaGetValues(w, XmNlabelString, &label, nullptr);
+  char *text = nullptr;
+  XmStringGetLtoR(label, const_cast<char *>(XmFONTLIST_DEFAULT_TAG), &text);
+  std::string result = text != nullptr ? text : "";
+  XtFree(text);
+  XmStringFree(label);
+  return result;
+}
+
+bool viewable(Widget w) {
+  if (!XtIsRealized(w)) return false;
+  XWindowAttributes attributes;
+  return XGetWindowAttributes(XtDisplay(w), XtWindow(w), &attributes) &&
+         attributes.map_state == IsViewable;
+}
+
+// A real click in the middle of the widget, through the server.
+bool click(Widget w) {
+  Dimension width = 0, height = 0;
+  XtVaGetValues(w, XmNwidth, &width, XmNheight, &height, nullptr);
+  // Asked of the server: the toolkit's idea of where a shell is may lag
+  // behind the window manager's placing it.
+  int x = 0, y = 0;
+  Window child = 0;
+  XTranslateCoordinates(XtDisplay(w), XtWindow(w), DefaultRootWindow(XtDisplay(w)), width / 2,
+                        height / 2, &x, &y, &child);
+  const std::string command =
+      "xdotool mousemove --sync " + std::to_string(x) + " " + std::to_string(y) + " click 1";
+  return std::system(command.c_str()) == 0;
+}
+
+// Opens the cascade's pulldown and chooses the item, as the user does.
+// mwm keeps the click that gives a window the focus, so a second click
+// opens the pulldown when the first did not.
+void choose(Widget cascade, Widget item) {
+  ASSERT_TRUE(run_until([&] { return viewable(cascade); }, 5000));
+  ASSERT_TRUE(click(cascade));
+  if (!run_until([&] { return viewable(item); }, 1000)) {
+    ASSERT_TRUE(click(cascade));
+  }
+  ASSERT_TRUE(run_until([&] { return viewable(item); }, 5000)) << XtName(item);
+  ASSERT_TRUE(click(item));
+  ASSERT_TRUE(run_until([&] { return !viewable(item); }, 5000));
+}
+
+TEST_F(MenuBarX, TheDefaultBarShowsFileAndHelpWithMnemonicsAndRunsItsItems) {
+  menu_active_bar = nullptr;
+  ASSERT_EQ(menu_bar_show_default(), 1);
+  ASSERT_NE(menu_active_bar, nullptr);
+  Widget file = XtNameToWidget(menu_bar_widget, "File");
+  Widget help = XtNameToWidget(menu_bar_widget, "Help");
+  ASSERT_NE(file, nullptr);
+  ASSERT_NE(help, nullptr);
+  EXPECT_EQ(label_of(file), "File");
+  EXPECT_EQ(mnemonic_of(file), KeySym{'F'});
+  EXPECT_EQ(mnemonic_of(help), KeySym{'H'});
+  Widget quit = child_named(pane_of(file), "Quit");
+  ASSERT_NE(quit, nullptr);
+  EXPECT_EQ(mnemonic_of(quit), KeySym{'Q'});
+  EXPECT_TRUE(XtIsSensitive(quit));
+  // The application shell shows the bar and nothing else.
+  Widget shell = XtParent(menu_bar_widget);
+  EXPECT_TRUE(run_until([&] { return viewable(shell); }, 5000));
+  WidgetList children = nullptr;
+  Cardinal count = 0;
+  XtVaGetValues(shell, XmNchildren, &children, XmNnumChildren, &count, nullptr);
+  EXPECT_EQ(count, 1u);
+  // Help's item shows the version through the message statement.
+  Widget about = child_named(pane_of(help), "About Vorla Professional");
+  ASSERT_NE(about, nullptr);
+  choose(help, about);
+  EXPECT_EQ(messages, std::vector<std::string>{"Vorla Professional 3.1"});
+  EXPECT_FALSE(XmToggleButtonGetState(about));
+}
+
+LenString *text(const char *s) { return pstr_dup(pstr_temp(s)); }
+
+// A bar "Test": Edit with a checked item, a plain one, a separator, a
+// hidden item and a cascade to the submenu More.
+struct TestBar {
+  MenuItem edit_items[5] = {};
+  MenuItem more_items[1] = {};
+  Menu menus[2] = {};
+  MenuBar bar{};
+  TestBar() {
+    edit_items[0] = {text("~Bold"), text("MESSAGE \"bold\""), MENU_ITEM_ENABLED | MENU_ITEM_CHECKED,
+                     3, 0};
+    edit_items[1] = {text("~Plain"), text("MESSAGE \"plain\""), MENU_ITEM_ENABLED, 1, 0};
+    edit_items[2] = {nullptr, nullptr, 0, 0, 0};
+    edit_items[3] = {text("Secret"), text("MESSAGE \"secret\""),
+                     MENU_ITEM_ENABLED | MENU_ITEM_HIDDEN, 1, 0};
+    edit_items[4] = {text("~More"), text("more"), MENU_ITEM_ENABLED | MENU_ITEM_CASCADE, 1, 0};
+    more_items[0] = {text("~Deep"), text("MESSAGE \"deep\""), MENU_ITEM_ENABLED, 1, 0};
+    menus[0] = {edit_items, text("~Edit"), 0, 5};
+    menus[1] = {more_items, text("More"), MENU_SUBMENU, 1};
+    bar = {menus, text("Test"), MENU_MENUS_CHANGED, 2};
+  }
+  ~TestBar() {
+    for (Menu &menu : menus) {
+      for (int i = 0; i < menu.count; i++) {
+        mem_free_and_null(&menu.items[i].label);
+        mem_free_and_null(&menu.items[i].script);
+      }
+      mem_free_and_null(&menu.title);
+    }
+    mem_free_and_null(&bar.name);
+  }
+};
+
+TEST_F(MenuBarX, CheckMarksFollowTheModelAndChangesAreAppliedInPlace) {
+  TestBar test;
+  menu_active_bar = &test.bar;
+  ASSERT_EQ(build_menu_bar(&test.bar, 1), 1);
+  Widget edit = XtNameToWidget(menu_bar_widget, "Edit");
+  ASSERT_NE(edit, nullptr);
+  Widget file = XtNameToWidget(menu_bar_widget, "File");
+  EXPECT_TRUE(file == nullptr || !XtIsManaged(file));
+  Widget pane = pane_of(edit);
+  Widget bold = child_named(pane, "Bold"), plain = child_named(pane, "Plain");
+  Widget secret = child_named(pane, "Secret"), more = child_named(pane, "More");
+  ASSERT_TRUE(bold && plain && secret && more);
+  EXPECT_TRUE(XmToggleButtonGetState(bold));
+  EXPECT_FALSE(XmToggleButtonGetState(plain));
+  EXPECT_FALSE(XtIsManaged(secret));
+  EXPECT_TRUE(XmIsCascadeButton(more));
+  EXPECT_NE(child_named(pane_of(more), "Deep"), nullptr);
+  EXPECT_EQ(test.bar.flags & MENU_CHANGE_BITS, 0u);
+
+  // A click on the checked item runs it and leaves the mark as it was.
+  choose(edit, bold);
+  EXPECT_TRUE(XmToggleButtonGetState(bold));
+  choose(edit, plain);
+  EXPECT_FALSE(XmToggleButtonGetState(plain));
+  EXPECT_EQ(messages, (std::vector<std::string>{"bold", "plain"}));
+
+  // The model changes: the same widgets show it.
+  test.edit_items[0].command = 1;
+  test.edit_items[0].flags &= ~MENU_ITEM_CHECKED;
+  mem_free_and_null(&test.edit_items[1].label);
+  test.edit_items[1].label = text("~Regular");
+  test.edit_items[1].flags |= MENU_LABEL_CHANGED;
+  test.bar.flags |= MENU_LABEL_CHANGED;
+  ASSERT_EQ(menu_bar_update(&test.bar), 1);
+  EXPECT_FALSE(XmToggleButtonGetState(bold));
+  EXPECT_EQ(label_of(plain), "Regular");
+  EXPECT_EQ(mnemonic_of(plain), KeySym{'R'});
+
+  // Switching to another bar and back reuses the cached widgets.
+  MenuBar *standard = menu_default_bar();
+  ASSERT_EQ(build_menu_bar(standard, 1), 1);
+  EXPECT_FALSE(XtIsManaged(edit));
+  EXPECT_TRUE(XtIsManaged(XtNameToWidget(menu_bar_widget, "File")));
+  ASSERT_EQ(build_menu_bar(&test.bar, 1), 1);
+  EXPECT_TRUE(XtIsManaged(edit));
+  EXPECT_EQ(XtNameToWidget(menu_bar_widget, "Edit"), edit);
+  EXPECT_EQ(child_named(pane, "Bold"), bold);
+
+  // The bar is insensitive while disabled; the last call wins.
+  menu_bar_disable();
+  menu_bar_disable();
+  EXPECT_FALSE(XtIsSensitive(menu_bar_widget));
+  menu_bar_enable();
+  EXPECT_TRUE(XtIsSensitive(menu_bar_widget));
+
+  menu_bar_cache_drop(&test.bar);
+  menu_active_bar = standard;
+  ASSERT_EQ(build_menu_bar(standard, 1), 1);
+  EXPECT_FALSE(XtIsManaged(edit));
+}
+
+}  // namespace

@@ -1,0 +1,170 @@
+// The platform hooks: the GIF export of a picture's pixel image (checked
+// before any byte of it is used), the printer's font names and the beep.
+#include "shell/platform_hooks.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "foundation/memory.h"
+#include "foundation/tests/pstr_util.h"
+#include "graphics/font_list.h"
+#include "graphics/img_record.h"
+#include "graphics/pict_record.h"
+#include "print/pairlist.h"
+
+namespace {
+
+// What the stand-in writer saw, and what it writes.
+struct WriterLog {
+  int calls = 0;
+  int32_t width = 0, height = 0, colors = 0;
+  std::vector<uint8_t> palette;
+  std::vector<std::vector<uint8_t>> rows;
+  bool fail = false;
+};
+WriterLog writer_log;
+
+// Pulls the image through the callbacks as the encoder does and writes a
+// recognisable result.
+int stand_in_writer(void *object, const GifEncodeOps *ops, GifOutputFn output) {
+  WriterLog &log = writer_log;
+  log.calls++;
+  if (!ops->image_info(object, &log.width, &log.height, &log.colors)) return 0;
+  log.palette.assign(static_cast<size_t>(log.colors) * 4, 0);
+  if (!ops->palette(object, log.palette.data())) return 0;
+  std::vector<uint8_t> row(static_cast<size_t>(log.width));
+  for (int32_t n = 0; n < log.height; n++) {
+    if (!ops->row(object, n, row.data())) return 0;
+    log.rows.push_back(row);
+  }
+  if (log.fail) return 0;
+  const char head[] = "GIF87a";
+  return output(object, reinterpret_cast<const uint8_t *>(head), 6) &&
+         output(object, row.data(), static_cast<int32_t>(row.size()));
+}
+
+// A picture with a 3 x 2 pixel image of two colours.
+PictRecord *two_colour_picture() {
+  auto *picture = static_cast<PictRecord *>(mem_alloc_zero(sizeof(PictRecord)));
+  ImageRecord *image = image_record_new(2, 3, 2);
+  const uint8_t palette[8] = {255, 0, 0, 0, 0, 0, 255, 0};
+  std::memcpy(image->palette, palette, sizeof palette);
+  const uint8_t pixels[6] = {0, 1, 0, 1, 1, 0};
+  std::memcpy(image->pixels, pixels, sizeof pixels);
+  pict_append_element(picture, img_bitmap_element(image));
+  return picture;
+}
+
+ImageRecord *image_of(PictRecord *picture) {
+  return static_cast<ImageRecord *>(pict_find_kind(picture, PICT_KIND_BITMAP)->data);
+}
+
+void free_picture(PictRecord *picture) {
+  pict_free(picture);
+  mem_free_and_null(&picture);
+}
+
+class PlatformHooksTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    writer_log = WriterLog{};
+    gif_writer = stand_in_writer;
+  }
+  void TearDown() override { gif_writer = write_gif; }
+};
+
+TEST_F(PlatformHooksTest, APixelImageIsEncodedOnce) {
+  PictRecord *picture = two_colour_picture();
+  EXPECT_EQ(export_picture_gif(picture), 1);
+  EXPECT_EQ(writer_log.calls, 1);
+  EXPECT_EQ(writer_log.width, 3);
+  EXPECT_EQ(writer_log.height, 2);
+  EXPECT_EQ(writer_log.colors, 2);
+  EXPECT_EQ(writer_log.palette, (std::vector<uint8_t>{255, 0, 0, 0, 0, 0, 255, 0}));
+  EXPECT_EQ(writer_log.rows, (std::vector<std::vector<uint8_t>>{{0, 1, 0}, {1, 1, 0}}));
+  const PictElement *gif = pict_find_kind(picture, PICT_KIND_STORED);
+  ASSERT_NE(gif, nullptr);
+  ASSERT_EQ(gif->length, 9);
+  EXPECT_EQ(std::memcmp(gif->data, "GIF87a\x01\x01\x00", 9), 0);
+  // The second export finds the GIF element.
+  EXPECT_EQ(export_picture_gif(picture), 1);
+  EXPECT_EQ(writer_log.calls, 1);
+  free_picture(picture);
+}
+
+TEST_F(PlatformHooksTest, AnImageThatFailsTheCheckIsNotEncoded) {
+  struct Case {
+    const char *what;
+    void (*spoil)(PictRecord *);
+  };
+  const Case cases[] = {
+      {"no pixel image",
+       [](PictRecord *p) {
+         PictElement *e = p->elements;
+         p->elements = nullptr;
+         pict_element_free(e);
+         mem_free_and_null(&e);
+       }},
+      {"an index beyond the colours", [](PictRecord *p) { image_of(p)->pixels[4] = 2; }},
+      {"no colours", [](PictRecord *p) { image_of(p)->color_count = 0; }},
+      {"more than 256 colours", [](PictRecord *p) { image_of(p)->color_count = 257; }},
+      {"a length that does not match",
+       [](PictRecord *p) { pict_find_kind(p, PICT_KIND_BITMAP)->length += 1; }},
+      {"a width the pixels do not have", [](PictRecord *p) { image_of(p)->width = 300; }},
+  };
+  for (const Case &c : cases) {
+    PictRecord *picture = two_colour_picture();
+    c.spoil(picture);
+    EXPECT_EQ(export_picture_gif(picture), 0) << c.what;
+    EXPECT_EQ(pict_find_kind(picture, PICT_KIND_STORED), nullptr) << c.what;
+    // Undo what would upset the free functions.
+    if (pict_find_kind(picture, PICT_KIND_BITMAP) != nullptr) {
+      image_of(picture)->color_count = 2;
+      image_of(picture)->width = 3;
+    }
+    free_picture(picture);
+  }
+  EXPECT_EQ(writer_log.calls, 0);
+}
+
+TEST_F(PlatformHooksTest, AFailedWriteLeavesThePictureAsItWas) {
+  PictRecord *picture = two_colour_picture();
+  writer_log.fail = true;
+  EXPECT_EQ(export_picture_gif(picture), 0);
+  EXPECT_EQ(pict_find_kind(picture, PICT_KIND_STORED), nullptr);
+  // The encoder itself is not there yet: it answers as a failed write.
+  gif_writer = write_gif;
+  EXPECT_EQ(export_picture_gif(picture), 0);
+  EXPECT_EQ(pict_find_kind(picture, PICT_KIND_STORED), nullptr);
+  free_picture(picture);
+}
+
+TEST_F(PlatformHooksTest, PrinterFontNamesLoseTheirFinalStar) {
+  NamePair *saved = xfont_name_pairs;
+  NamePair times{pstr_dup(pstr_temp("Times")), nullptr, nullptr};
+  NamePair helvetica{pstr_dup(pstr_temp("Helvetica*")), nullptr, &times};
+  xfont_name_pairs = &helvetica;
+  char **names = nullptr;
+  int count = 0;
+  ASSERT_EQ(printer_font_names(&names, &count), 1);
+  ASSERT_EQ(count, 2);
+  EXPECT_STREQ(names[0], "Helvetica");
+  EXPECT_STREQ(names[1], "Times");
+  // The next call frees the last one's array.
+  xfont_name_pairs = &times;
+  ASSERT_EQ(printer_font_names(&names, &count), 1);
+  EXPECT_EQ(count, 1);
+  xfont_name_pairs = nullptr;
+  ASSERT_EQ(printer_font_names(&names, &count), 1);
+  EXPECT_EQ(count, 0);
+  xfont_name_pairs = saved;
+  mem_free_and_null(&helvetica.name);
+  mem_free_and_null(&times.name);
+  EXPECT_EQ(beep_ok(), 1);
+  EXPECT_EQ(beep_ok_short(0, 0, 0), 1);
+}
+
+}  // namespace
