@@ -3,6 +3,8 @@
 
 #include <Xm/MessageB.h>
 
+#include <cstdio>
+
 #include "shell/event_loop.h"
 #include "shell/motif_box_impl.h"
 
@@ -51,10 +53,19 @@ void apply_type(int type) {
   motif_box.result.result = t.default_result;
 }
 
+// Without the interface (a batch run, no display) no box can be made: the
+// message goes to standard error so that it is not lost, and the policy
+// gives the caller the answer of a box that could not be shown.
+int message_to_stderr(const char *text, const char *title) {
+  std::fprintf(stderr, "%s%s%s\n", title ? title : "", title ? ": " : "", text);
+  return 0;
+}
+
 }  // namespace
 
 int message_box(const char *text, const char *title, int type) {
-  if (text == nullptr || menu_bar_widget == nullptr) return 0;
+  if (text == nullptr) return 0;
+  if (menu_bar_widget == nullptr) return message_to_stderr(text, title);
   XmString message = message_to_compound_string(text, XtScreen(menu_bar_widget));
   XmString heading = motif_box_title(title);
   Widget box = motif_box_prepare(MOTIF_BOX_MESSAGE, message, heading);

@@ -9,6 +9,7 @@
 
 #include "foundation/messages.h"
 #include "foundation/pstring.h"
+#include "graphics/xdisplay.h"
 #include "shell/event_loop.h"
 #include "shell/menu_bar_motif.h"
 #include "shell/motif_box_impl.h"
@@ -109,6 +110,8 @@ Widget test_menu_bar() {
     Display *display = event_display();
     if (display == nullptr) return nullptr;
     await_window_manager(display);
+    // Widgets take the look's colormap, as start-up sets it.
+    xdisplay.colormap = DefaultColormap(display, DefaultScreen(display));
     Widget shell =
         XtAppCreateShell("vorlaPro", "VorlaPro", applicationShellWidgetClass, display, nullptr, 0);
     bar = menu_bar_create(shell);
