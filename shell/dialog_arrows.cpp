@@ -11,16 +11,6 @@
 
 namespace {
 
-// The codes of the special keys the rules read.
-enum : int {
-  CODE_UP = 1,
-  CODE_LEFT = 2,
-  CODE_DOWN = 3,
-  CODE_RIGHT = 4,
-  CODE_FIRST = 9,  // Control-Home
-  CODE_LAST = 10,  // Control-End
-};
-
 // The item a key reaches in a ring of items first..last; -1 for keys
 // that do not move.
 int ring_step(int code, int current, int first, int last) {

@@ -13,18 +13,6 @@
 
 namespace {
 
-enum : int {
-  CODE_UP = 1,
-  CODE_LEFT = 2,
-  CODE_DOWN = 3,
-  CODE_RIGHT = 4,
-  CODE_PAGE_UP = 5,
-  CODE_PAGE_LEFT = 6,
-  CODE_PAGE_DOWN = 7,
-  CODE_PAGE_RIGHT = 8,
-  CODE_FIRST = 9,
-  CODE_LAST = 10,
-};
 constexpr int DRAG_FLAGS = 0xc0;  // button 1, simulated
 constexpr uint16_t ROW_HIDDEN = 0x20;
 

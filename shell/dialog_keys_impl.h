@@ -8,6 +8,20 @@
 struct ControlRecord;
 struct WindowRecord;
 
+// The codes of the special keys the arrow rules read.
+enum DialogKeyCode : int {
+  CODE_UP = 1,
+  CODE_LEFT = 2,
+  CODE_DOWN = 3,
+  CODE_RIGHT = 4,
+  CODE_PAGE_UP = 5,
+  CODE_PAGE_LEFT = 6,
+  CODE_PAGE_DOWN = 7,
+  CODE_PAGE_RIGHT = 8,
+  CODE_FIRST = 9,  // Control-Home
+  CODE_LAST = 10,  // Control-End
+};
+
 // The text box a text box or number field edits in, else null.
 ControlRecord *dialog_text_box_of(ControlRecord *control);
 // A simulated click that must hit `control`, at the point or at the

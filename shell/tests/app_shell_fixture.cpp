@@ -142,3 +142,14 @@ const bool *when_box_up(std::function<void()> action) {
   XtAppAddTimeOut(app_context, kPollMs, watch_box, &watch);
   return &watch.ran;
 }
+
+std::string label_of(Widget w) {
+  XmString label = nullptr;
+  XtVaGetValues(w, XmNlabelString, &label, nullptr);
+  char *text = nullptr;
+  XmStringGetLtoR(label, const_cast<char *>(XmFONTLIST_DEFAULT_TAG), &text);
+  std::string result = text != nullptr ? text : "";
+  XtFree(text);
+  XmStringFree(label);
+  return result;
+}

@@ -6,11 +6,14 @@
 #include <X11/Intrinsic.h>
 
 #include <functional>
+#include <string>
 
 // Makes the menu bar the program's (menu_bar_widget) and returns it, or
 // null when no server could be had. The window manager runs once it
 // returns (or did not come up in time).
 Widget test_menu_bar();
+// The text of a label or button widget.
+std::string label_of(Widget w);
 // Leaves the program without a menu bar again, for the tests that follow.
 void test_menu_bar_put_away();
 

@@ -65,17 +65,6 @@ KeySym mnemonic_of(Widget w) {
   return mnemonic;
 }
 
-std::string label_of(Widget w) {
-  XmString label = nullptr;
-  XtVaGetValues(w, XmNlabelString, &label, nullptr);
-  char *text = nullptr;
-  XmStringGetLtoR(label, const_cast<char *>(XmFONTLIST_DEFAULT_TAG), &text);
-  std::string result = text != nullptr ? text : "";
-  XtFree(text);
-  XmStringFree(label);
-  return result;
-}
-
 bool viewable(Widget w) {
   if (!XtIsRealized(w)) return false;
   XWindowAttributes attributes;

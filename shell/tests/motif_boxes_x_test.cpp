@@ -43,17 +43,6 @@ class MotifBoxX : public ::testing::Test {
   }
 };
 
-std::string label_of(Widget button) {
-  XmString label = nullptr;
-  XtVaGetValues(button, XmNlabelString, &label, nullptr);
-  char *text = nullptr;
-  XmStringGetLtoR(label, const_cast<char *>(XmFONTLIST_DEFAULT_TAG), &text);
-  std::string result = text != nullptr ? text : "";
-  XtFree(text);
-  XmStringFree(label);
-  return result;
-}
-
 // The labels of the buttons shown, in order.
 std::vector<std::string> shown_labels() {
   std::vector<std::string> labels;
