@@ -1,8 +1,14 @@
-# vorla_subsystem(NAME [ALONE] [SYSTEM lib...])
+# vorla_subsystem(NAME [ALONE] [PER_TEST] [SYSTEM lib...])
 # One static library per subsystem folder, vorla_NAME (plain "help" is a
 # target CMake keeps for itself): every .cpp of the folder (not of tests/,
 # not main.cpp). Its tests are every tests/*.cpp, built into one
 # executable NAME_tests and registered with CTest.
+#
+# The tests of a folder run as one CTest test, in one process: under the
+# sanitizers starting a process costs more than most cases take.
+# PER_TEST: each case is a CTest test of its own, in a process of its own
+# (suites whose cases start toolkits and window managers that do not come
+# back clean within one process).
 #
 # ALONE: the library depends on no other subsystem (the foundation, which
 # reaches the layers above it only through its hooks); its tests link it
@@ -11,7 +17,7 @@
 # and link every subsystem library as one group (subsystems above the
 # foundation call each other both ways; see vorla_link_all() below).
 function(vorla_subsystem name)
-  cmake_parse_arguments(ARG "ALONE" "" "SYSTEM" ${ARGN})
+  cmake_parse_arguments(ARG "ALONE;PER_TEST" "" "SYSTEM" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
   set(library vorla_${name})
@@ -40,8 +46,13 @@ function(vorla_subsystem name)
           ${PROJECT_SOURCE_DIR}/testsupport/xvfb_fixture.cpp)
         set_property(GLOBAL APPEND PROPERTY VORLA_EXECUTABLES ${name}_tests)
       endif()
-      gtest_discover_tests(${name}_tests DISCOVERY_TIMEOUT 60
-                           WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+      if(ARG_PER_TEST)
+        gtest_discover_tests(${name}_tests DISCOVERY_TIMEOUT 60
+                             WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+      else()
+        add_test(NAME ${name}_tests COMMAND ${name}_tests
+                 WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+      endif()
     endif()
   endif()
 endfunction()
