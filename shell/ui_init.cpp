@@ -23,8 +23,8 @@
 #include "shell/selection.h"
 #include "shell/splash.h"
 #include "shell/ui_init_defaults.h"
-#include "shell/window_manager.h"
 #include "shell/ui_init_modifiers.h"
+#include "shell/window_manager.h"
 
 uint32_t ui_option_flags;
 

@@ -60,4 +60,24 @@ void win_place_document_dialog(WindowRecord *window);
 // when it came.
 bool wait_structure_event(void *widget, int type);
 
+// Set while windows are restacked (window creation fails meanwhile); the
+// end raises `window` unless it is null, iconified or raised by the user.
+extern int16_t window_restack_state;
+void win_restack_begin();
+void win_restack_end(WindowRecord *window);
+int win_decoration_height();
+// The colormap size for a colour current port, else 2.
+int port_colour_levels();
+// Titles the application shell with the product display name, if any.
+void app_shell_set_title();
+// Does nothing: the registry's hook when windows open, close and activate.
+void win_noop(WindowRecord *window);
+// dlopen of `path`, else (a relative path) of $VORLA3/lib/LINUX/path when
+// that exists; the handle or null.
+void *boundin_dlopen(const char *path);
+// New length-prefixed copies (allocated length + 2) of a C string and of
+// the part of a path after its last "/"; null when out of memory.
+LenString *pstr_dup_from_c(const char *text);
+LenString *pstr_dup_base_name(const char *path);
+
 #endif
