@@ -83,6 +83,8 @@ void win_set_position_px(WindowRecord *window, int v, int h) {
     }
     shell.x = h;
     shell.y = v;
+    window->port.x = static_cast<int16_t>(h);
+    window->port.y = static_cast<int16_t>(v);
     if (auto *widget = static_cast<Widget>(win_shell_widget(window)))
       XtVaSetValues(widget, XtNx, static_cast<Position>(h), XtNy, static_cast<Position>(v),
                     nullptr);

@@ -62,6 +62,13 @@ void place_document_dialog(WindowRecord *window, Widget widget) {
   window->shell.configured = 1;
 }
 
+// A document dialog whose main widget sits inside another window is
+// managed; one in a shell of its own is mapped like any other.
+bool managed_child(const WindowRecord *window) {
+  auto *main = static_cast<Widget>(window->shell.widget);
+  return window->window_type == WINDOW_TYPE_DOC_DIALOG && main != nullptr && !XtIsShell(main);
+}
+
 bool on_screen(const WindowRecord *window) {
   const WindowShellPart &s = window->shell;
   return s.y < xdisplay.screen_height && s.y + s.height > 0 && s.x < xdisplay.screen_width &&
@@ -71,7 +78,7 @@ bool on_screen(const WindowRecord *window) {
 void show(WindowRecord *window, Widget shell) {
   const bool iconified = (window->flags & WIN_ICONIFIED) != 0;
   auto *main = static_cast<Widget>(window->shell.widget);
-  if (window->window_type == WINDOW_TYPE_DOC_DIALOG) {
+  if (managed_child(window)) {
     XtManageChild(main);
     place_document_dialog(window, main);
   } else {
@@ -92,7 +99,7 @@ void show(WindowRecord *window, Widget shell) {
 }
 
 void hide(WindowRecord *window, Widget shell) {
-  if (window->window_type == WINDOW_TYPE_DOC_DIALOG) {
+  if (managed_child(window)) {
     XtUnmanageChild(static_cast<Widget>(window->shell.widget));
   } else {
     XUnmapWindow(XtDisplay(shell), XtWindow(shell));
