@@ -300,15 +300,29 @@ class ScrollBarsX : public WindowManagerX {
     XtVaGetValues(bar(), resource, &value, nullptr);
     return value;
   }
-  // Runs xdotool on the bar's point (x, y) and the moves after it.
-  void pointer(int x, int y, const std::string &then) {
-    Window child;
-    int rx = 0, ry = 0;
-    XTranslateCoordinates(display(), XtWindow(bar()), DefaultRootWindow(display()), x, y, &rx, &ry,
-                          &child);
-    const std::string command =
-        "xdotool mousemove --sync " + std::to_string(rx) + " " + std::to_string(ry) + " " + then;
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  // Button 1 pressed, moved or released at the bar's point (x, y), through
+  // the toolkit's dispatch as the server's events go: the bar's own
+  // translations and the release handler both see it. (Driving the real
+  // pointer proved unreliable here: the window manager's focus handling
+  // may take the press.)
+  void button(int type, int x, int y) {
+    static Time time = 1000;
+    XEvent event = {};
+    event.xbutton.type = type;
+    event.xbutton.display = display();
+    event.xbutton.window = XtWindow(bar());
+    event.xbutton.root = DefaultRootWindow(display());
+    event.xbutton.time = time += 50;
+    event.xbutton.x = x;
+    event.xbutton.y = y;
+    event.xbutton.same_screen = True;
+    if (type == MotionNotify) {
+      event.xmotion.state = Button1Mask;
+    } else {
+      event.xbutton.button = Button1;
+      event.xbutton.state = type == ButtonRelease ? Button1Mask : 0;
+    }
+    XtDispatchEvent(&event);
   }
 
   WindowRecord *window_ = nullptr;
@@ -367,37 +381,24 @@ TEST_F(ScrollBarsX, DragSendsLiveCallsThenOneFinalAndArrowsNavigate) {
   XtVaGetValues(bar(), XmNwidth, &width, XmNheight, &height, nullptr);
 
   // The arrow at the bottom end: navigation code 3, never scroll_to.
-  // mwm may keep the click that gives the shell the focus: click again.
-  bool heard = false;
-  for (int i = 0; i < 3 && !heard; i++) {
-    pointer(width / 2, height - 5 - i, "click 1");
-    heard = run_until([&] { return !scroll_calls.empty(); }, 1500);
-  }
-  ASSERT_TRUE(heard);
+  button(ButtonPress, width / 2, height - 5);
+  button(ButtonRelease, width / 2, height - 5);
+  ASSERT_FALSE(scroll_calls.empty());
   EXPECT_EQ(scroll_calls.front(), (ScrollCall{2, 0, 0, 3}));
-  // The window does not move on arrows here: back to the start.
+  for (const ScrollCall &c : scroll_calls) EXPECT_EQ(c.slot, 2) << "no scroll_to from an arrow";
   win_update_scrollbars(window_, 0, 0);
-  // Past the toolkit's multi-click time, so the drag's press is a first one.
-  run_until([] { return false; }, XtGetMultiClickTime(display()) + 300);
   scroll_calls.clear();
 
   // Half the content shows: the slider fills half the track, below the
   // square top arrow.
   win_set_scroll_fraction(WINDOW_KIND_WORKSHEET, [](WindowRecord *, bool, bool *) { return 0.5; });
   win_compute_scroll_ranges(window_);
-  // As with the arrow, the first press may go to the window manager.
-  bool dragged = false;
-  for (int i = 0; i < 3 && !dragged; i++) {
-    pointer(width / 2, width + 14 + i, "mousedown 1");
-    for (const char *step :
-         {"mousemove_relative --sync 0 8", "mousemove_relative --sync 0 8", "mouseup 1"}) {
-      run_until([] { return false; }, 100);
-      ASSERT_EQ(std::system((std::string("xdotool ") + step).c_str()), 0);
-    }
-    dragged =
-        run_until([&] { return !scroll_calls.empty() && scroll_calls.back().final == 1; }, 1500);
-  }
-  ASSERT_TRUE(dragged);
+  const int x = width / 2, y = width + 14;
+  button(ButtonPress, x, y);
+  button(MotionNotify, x, y + 8);
+  button(MotionNotify, x, y + 16);
+  EXPECT_TRUE(scroll_drag_active);
+  button(ButtonRelease, x, y + 16);
   ASSERT_GE(scroll_calls.size(), 2u);
   for (size_t i = 0; i + 1 < scroll_calls.size(); i++) {
     EXPECT_EQ(scroll_calls[i].slot, 7);
@@ -408,11 +409,15 @@ TEST_F(ScrollBarsX, DragSendsLiveCallsThenOneFinalAndArrowsNavigate) {
   EXPECT_EQ(last.value, window_->wm.vscroll_value);
   EXPECT_GT(last.value, 0);
   EXPECT_FALSE(scroll_drag_active);
-  run_until([] { return false; }, 200);
-  EXPECT_EQ(scroll_calls.back().final, 1) << "only one final call";
   EXPECT_EQ(std::count_if(scroll_calls.begin(), scroll_calls.end(),
                           [](const ScrollCall &c) { return c.final == 1; }),
             1);
+
+  // Pressing and releasing the slider without moving it: no final call.
+  scroll_calls.clear();
+  button(ButtonPress, x, y + 16);
+  button(ButtonRelease, x, y + 16);
+  EXPECT_TRUE(scroll_calls.empty());
 }
 
 }  // namespace
