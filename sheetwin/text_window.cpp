@@ -7,7 +7,7 @@
 #include "objects/control.h"
 #include "objects/control_ops.h"
 #include "sheetwin/command_hooks.h"
-#include "shell/window_limits.h"
+#include "shell/window_geometry.h"
 #include "shell/window_manager.h"
 #include "shell/window_registry.h"
 

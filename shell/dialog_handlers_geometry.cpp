@@ -6,7 +6,7 @@
 #include "sheetwin/text_window.h"
 #include "shell/dialog_handlers.h"
 #include "shell/dialog_handlers_impl.h"
-#include "shell/window_limits.h"
+#include "shell/window_geometry.h"
 #include "shell/window_manager.h"
 
 namespace {

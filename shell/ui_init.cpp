@@ -24,6 +24,7 @@
 #include "shell/splash.h"
 #include "shell/ui_init_defaults.h"
 #include "shell/ui_init_modifiers.h"
+#include "shell/window_manager.h"
 
 uint32_t ui_option_flags;
 
@@ -61,7 +62,7 @@ UiInitResult ui_init(int argc, char **argv) {
   alt_modifier_setup(display);
   backspace_keycode = XKeysymToKeycode(display, XK_BackSpace);
   if (!load_display_tables()) return UI_INIT_FAILED;
-  ui_set_desktop_rect();
+  desktop_rect_start();
 
   LenString commands[PSTR_MAX_LEN + 1];
   program_data_name("cmds.dat", commands);

@@ -18,7 +18,6 @@ int32_t desktop_rect_initial[4];
 
 namespace {
 
-constexpr int kDesktopInset = 50;
 constexpr ColorWord kRgbMask = 0xffffff;
 constexpr ColorWord kWhite = 0xffffff;
 
@@ -67,10 +66,4 @@ void ui_fill_defaults(const char *dialog_font_name, int dialog_font_size) {
   ui_object_pen = UiPen{word(1, 0), word(1, kWhite), 5};
   ui_script_pen = ui_object_pen;
   ui_arrow_defaults = UiArrowDefaults{{30, 30}, {50, 50}, 300, 1.0, 128};
-}
-
-void ui_set_desktop_rect() {
-  int32_t rect[4] = {kDesktopInset, kDesktopInset, ui_screen_height - kDesktopInset,
-                     ui_screen_width - kDesktopInset};
-  for (int i = 0; i < 4; i++) desktop_rect[i] = desktop_rect_initial[i] = rect[i];
 }

@@ -77,8 +77,5 @@ extern int32_t desktop_rect_initial[4];
 // `dialog_font_name` and `dialog_font_size` are the resources (null / 0:
 // unset).
 void ui_fill_defaults(const char *dialog_font_name, int dialog_font_size);
-// The desktop rectangle: 50 pixels in from every screen edge, in both
-// copies.
-void ui_set_desktop_rect();
 
 #endif

@@ -16,6 +16,7 @@
 #include "shell/control_list.h"
 #include "shell/window_handlers.h"
 #include "shell/window_kinds.h"
+#include "shell/window_state_part.h"
 
 struct EventRecord;
 struct ScriptObject;
@@ -28,11 +29,11 @@ struct WindowHandlers {
   void (*select)(WindowRecord *w, int select, int raise);  // 0, default win_move_to_front
   void (*paint)(WindowRecord *w, int top, int left, int bottom, int right);  // 1
   void (*scroll_key)(WindowRecord *w, int code, int unused);                 // 2
-  void (*resize)(WindowRecord *w, int height, int width);     // 3, default win_set_size_px
-  void (*move)(WindowRecord *w, int v, int h);                // 4, default win_set_position_px
-  void (*state)(WindowRecord *w, int state);                  // 5, default win_set_state
-  int (*close)(WindowRecord *w);                              // 6
-  void (*scroll_bar)(WindowRecord *w, int which, int value);  // 7
+  void (*resize)(WindowRecord *w, int height, int width);  // 3, default win_set_size_px
+  void (*move)(WindowRecord *w, int v, int h);             // 4, default win_set_position_px
+  void (*state)(WindowRecord *w, int state);               // 5, default win_set_state
+  int (*close)(WindowRecord *w);                           // 6
+  void (*scroll_to)(WindowRecord *w, int horizontal, int final, int value);          // 7
   void (*pointer_moved)(WindowRecord *w, int v, int h, int flags);                   // 8
   void (*pointer_pressed)(WindowRecord *w, int v, int h, int flags);                 // 9
   void (*pointer_released)(WindowRecord *w, int v, int h, int flags);                // 10
@@ -104,6 +105,7 @@ struct WindowRecord {
   WindowShellPart shell;                    // the toolkit side the event dispatcher keeps
   Port port;                                // what the drawing device keeps for the window
   CaretState caret;                         // the window's text caret
+  WindowStatePart wm;                       // saved geometry and scroll ranges
 };
 
 // Registry flags.

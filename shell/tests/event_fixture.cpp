@@ -78,6 +78,8 @@ WindowRecord *recording_window_open(int width, int height) {
 void recording_window_close(WindowRecord *window) {
   auto *shell = static_cast<Widget>(window->shell.widget);
   XtDestroyWidget(shell);
+  // Gone before the registry lets the window go, as the toolkit side does.
+  window->shell.widget = nullptr;
   win_unregister(window);
   discard_queued_events();
 }

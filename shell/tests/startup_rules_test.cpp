@@ -92,7 +92,7 @@ TEST(StartupRules, DefaultStylesAndDesktop) {
   EXPECT_EQ(ui_color_pairs[PAIR_DEFAULT_FILL].first, 0x14000000u);
   EXPECT_EQ(ui_color_pairs[PAIR_DEFAULT_FILL].second, 0x01ffffffu);
   EXPECT_EQ(ui_object_pen.width, 5);
-  ui_set_desktop_rect();
+  desktop_rect_start();
   const int32_t expected[4] = {50, 50, 718, 974};
   for (int i = 0; i < 4; i++) {
     EXPECT_EQ(desktop_rect[i], expected[i]);
