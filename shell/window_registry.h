@@ -16,6 +16,7 @@
 #include "shell/control_list.h"
 #include "shell/window_handlers.h"
 #include "shell/window_kinds.h"
+#include "shell/window_state_part.h"
 
 struct EventRecord;
 struct ScriptObject;
@@ -104,6 +105,8 @@ struct WindowRecord {
   WindowShellPart shell;                    // the toolkit side the event dispatcher keeps
   Port port;                                // what the drawing device keeps for the window
   CaretState caret;                         // the window's text caret
+  WindowStatePart wm;                       // saved geometry and scroll ranges
+  LenString *directory;                     // directory part given at creation (heap), or null
 };
 
 // Registry flags.

@@ -6,6 +6,7 @@
 
 #include "graphics/xdisplay.h"
 #include "shell/event_loop.h"
+#include "shell/process_start.h"
 #include "shell/event_window_dispatch.h"
 #include "shell/idle_tick.h"
 #include "shell/window_registry.h"
@@ -50,6 +51,15 @@ Display *event_display() {
   int argc = 0;
   XtDisplayInitialize(app_context, display, "vorlaPro", "VorlaPro", nullptr, 0, &argc, nullptr);
   xdisplay.display = display;
+  xdisplay.screen = DefaultScreen(display);
+  xdisplay.root = DefaultRootWindow(display);
+  // Dialogs live under the application shell, as start-up makes it.
+  Arg args[3];
+  XtSetArg(args[0], XtNmappedWhenManaged, False);
+  XtSetArg(args[1], XtNwidth, 1);
+  XtSetArg(args[2], XtNheight, 1);
+  app_shell = XtAppCreateShell("vorlaPro", "VorlaPro", applicationShellWidgetClass, display, args, 3);
+  XtRealizeWidget(app_shell);
   return display;
 }
 
