@@ -66,6 +66,8 @@ int dialog_window_build(WindowRecord *window, const DialogRequest &request, cons
   XtVaSetValues(shell, XmNdeleteResponse, XmDO_NOTHING, XmNsaveUnder, True, nullptr);
   win_watch_delete(shell, window);
   XtManageChild(board);
+  // An unmapped dialog shell is not realised by managing its child.
+  if (!XtIsRealized(shell)) XtRealizeWidget(shell);
   window->port.drawable = XtWindow(board);
   window->port.width = static_cast<int16_t>(request.width);
   window->port.height = static_cast<int16_t>(request.height);

@@ -74,6 +74,8 @@ void win_watch_delete(Widget shell, WindowRecord *window) {
 
 int win_open_and_register(WindowRecord *window) {
   window->port.owner = window;
+  window->port.window_kind = window->kind;
+  window->port.window_type = window->window_type;
   if (dev_ops != nullptr && dev_ops->open_port != nullptr) dev_ops->open_port(&window->port);
   if ((*track_state & TRACK_ACTIVE_BITS) != 0) *track_state |= kTrackDisturbed;
   if (win_register(window)) return 1;

@@ -53,6 +53,8 @@ Display *event_display() {
   xdisplay.display = display;
   xdisplay.screen = DefaultScreen(display);
   xdisplay.root = DefaultRootWindow(display);
+  // Widgets take the look's colormap, as start-up sets it.
+  xdisplay.colormap = DefaultColormap(display, xdisplay.screen);
   // Dialogs live under the application shell, as start-up makes it.
   Arg args[3];
   XtSetArg(args[0], XtNmappedWhenManaged, False);
