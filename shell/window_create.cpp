@@ -149,7 +149,12 @@ int create_dialog_window(WindowRecord *window, const int32_t rect[4], const LenS
   }
   take_name(window, name);
   take_handlers(window, handlers);
-  window->kind = static_cast<int16_t>(modal != 0 ? WINDOW_KIND_MODAL_DIALOG : WINDOW_KIND_DOC_DIALOG_ALT);
+  // A document dialog defined as kind 2 keeps it: the definitions tell
+  // the two apart.
+  if (modal != 0)
+    window->kind = WINDOW_KIND_MODAL_DIALOG;
+  else if (window->kind != WINDOW_KIND_DOC_DIALOG)
+    window->kind = WINDOW_KIND_DOC_DIALOG_ALT;
   window->window_type = modal != 0 ? WINDOW_TYPE_MODAL : WINDOW_TYPE_DOC_DIALOG;
   if (modal == 0) window->flags = static_cast<uint16_t>(flags);
   window->shell.configured = 0;

@@ -117,9 +117,10 @@ void win_destroy_toolkit(WindowRecord *window) {
   focus_timer_cancel_for(window);
   window->shell.main_widget = nullptr;
   window->shell.scroll_bars[0] = window->shell.scroll_bars[1] = nullptr;
+  // Destroying unrealises; unrealising first would keep Motif from
+  // freeing the shell's drop-site records.
   if (shell != nullptr) {
     if (XtIsRealized(shell)) XUnmapWindow(display, XtWindow(shell));
-    XtUnrealizeWidget(shell);
     XtDestroyWidget(shell);
   }
   if (window->shell.input_context != nullptr) XDestroyIC(window->shell.input_context);
