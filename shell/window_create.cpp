@@ -1,7 +1,6 @@
 // The creators of document, modeless and dialog windows: what each takes
 // from its caller into the record before the toolkit side is built.
 #include "shell/window_create.h"
-#include "shell/window_icon.h"
 
 #include <Xm/BulletinB.h>
 #include <Xm/Xm.h>
@@ -16,6 +15,7 @@
 #include "script/namedset.h"
 #include "shell/look_args.h"
 #include "shell/process_start.h"
+#include "shell/window_icon.h"
 #include "shell/window_manager.h"
 #include "shell/window_registry.h"
 #include "shell/window_toolkit_impl.h"

@@ -1,5 +1,7 @@
 // The window-manager icons of windows: the kind's icon picture shown in a
 // small window of its own, passed to the shell as its "iconWindow".
+#include "shell/window_icon.h"
+
 #include <X11/xpm.h>
 #include <Xm/Xm.h>
 
@@ -9,7 +11,6 @@
 #include "graphics/xdisplay.h"
 #include "shell/process_icons.h"
 #include "shell/process_version.h"
-#include "shell/window_icon.h"
 #include "shell/window_toolkit_impl.h"
 
 namespace {
@@ -34,8 +35,9 @@ struct NamedIcon {
   bool tried;
 };
 NamedIcon named_icons[NAMED_ICON_COUNT] = {
-    {"ssi", 0, false}, {"dgi", 0, false},   {"mni", 0, false},   {"pfi", 0, false},   {"hpi", 0, false},
-    {"sci", 0, false}, {"dbi", 0, false},   {"vpfrm", 0, false}, {"vprpt", 0, false}, {"vpapp", 0, false},
+    {"ssi", 0, false},   {"dgi", 0, false},   {"mni", 0, false}, {"pfi", 0, false},
+    {"hpi", 0, false},   {"sci", 0, false},   {"dbi", 0, false}, {"vpfrm", 0, false},
+    {"vprpt", 0, false}, {"vpapp", 0, false},
 };
 
 Pixmap edition_pixmap(bool script) {
@@ -46,8 +48,8 @@ Pixmap edition_pixmap(bool script) {
   attributes.valuemask = XpmCloseness;
   attributes.closeness = kCloseness;
   if (XpmCreatePixmapFromData(xdisplay.display, xdisplay.root,
-                              const_cast<char **>(edition_script_icon), &pixmap,
-                              nullptr, &attributes) != XpmSuccess)
+                              const_cast<char **>(edition_script_icon), &pixmap, nullptr,
+                              &attributes) != XpmSuccess)
     pixmap = 0;
   XpmFreeAttributes(&attributes);
   return pixmap;
@@ -56,12 +58,18 @@ Pixmap edition_pixmap(bool script) {
 // The name of a kind's icon picture, or null for none.
 const char *sub_kind_icon(int sub_kind) {
   switch (sub_kind) {
-    case 0: return "ssi";
-    case -4: return "dgi";
-    case -5: return "mni";
-    case -6: return "pfi";
-    case -7: return "hpi";
-    default: return nullptr;
+    case 0:
+      return "ssi";
+    case -4:
+      return "dgi";
+    case -5:
+      return "mni";
+    case -6:
+      return "pfi";
+    case -7:
+      return "hpi";
+    default:
+      return nullptr;
   }
 }
 
@@ -87,19 +95,28 @@ const char *win_icon_name(int kind, int sub_kind) {
   int mode_high = product_record.mode_word >> 8;
   if (mode_high == 1) {
     switch (kind) {
-      case 9: return "vpfrm";
-      case 10: return "vprpt";
-      case 16: return "vpapp";
-      default: return nullptr;
+      case 9:
+        return "vpfrm";
+      case 10:
+        return "vprpt";
+      case 16:
+        return "vpapp";
+      default:
+        return nullptr;
     }
   }
   if (mode_high != 0) return nullptr;
   switch (kind) {
-    case 0: return product_mode() == PRODUCT_MODE_FULL ? sub_kind_icon(sub_kind) : "ssi";
-    case 4: return "hpi";
-    case 7: return "sci";
-    case 14: return "dbi";
-    default: return nullptr;
+    case 0:
+      return product_mode() == PRODUCT_MODE_FULL ? sub_kind_icon(sub_kind) : "ssi";
+    case 4:
+      return "hpi";
+    case 7:
+      return "sci";
+    case 14:
+      return "dbi";
+    default:
+      return nullptr;
   }
 }
 

@@ -6,8 +6,8 @@
 
 struct WindowRecord;
 
-// Creates and manages one bar (vertical non-zero) as a child of the
+// Creates and manages one bar (vertical true) as a child of the
 // window's main window `parent`; returns it.
-Widget win_create_scrollbar(WindowRecord *window, Widget parent, int vertical);
+Widget win_create_scrollbar(WindowRecord *window, Widget parent, bool vertical);
 
 #endif

@@ -32,7 +32,9 @@ Cardinal shared_count;
 
 // Requested positions carry the decorations unless the manager was seen
 // to place frames, or to report positions with them.
-bool positions_plain() { return wm_position_kind != WM_POSITION_WITH_DECORATION && !wm_second_placement; }
+bool positions_plain() {
+  return wm_position_kind != WM_POSITION_WITH_DECORATION && !wm_second_placement;
+}
 
 Widget make_shell(WindowRecord *window, int x, int y, const char *title, bool document) {
   win_args_add(XmNx, x + (positions_plain() ? decoration_width : 0));
@@ -50,9 +52,9 @@ Widget make_shell(WindowRecord *window, int x, int y, const char *title, bool do
   }
   win_args_add(XmNinitialResourcesPersistent, False);
   win_args_add_look();
-  Widget shell = XtAppCreateShell(const_cast<char *>(title), document ? "documentWindow" : "modelessWindow",
-                                  topLevelShellWidgetClass, xdisplay.display, win_args(),
-                                  win_arg_count());
+  Widget shell =
+      XtAppCreateShell(const_cast<char *>(title), document ? "documentWindow" : "modelessWindow",
+                       topLevelShellWidgetClass, xdisplay.display, win_args(), win_arg_count());
   XtAddEventHandler(shell, kShellMask, True, window_event_handler, window);
   win_watch_delete(shell, window);
   return shell;
@@ -78,13 +80,13 @@ void make_scroll_bars(WindowRecord *window, Widget main) {
     window->flags |= WIN_NO_HSCROLL | WIN_NO_VSCROLL;
     return;
   }
-  window->shell.scroll_bars[1] = win_create_scrollbar(window, main, 1);
+  window->shell.scroll_bars[1] = win_create_scrollbar(window, main, true);
   window->wm.scroll_flags |= SCROLL_V_STALE;
   if (window->kind == WINDOW_KIND_HELP) {
     window->flags |= WIN_NO_HSCROLL;
     return;
   }
-  window->shell.scroll_bars[0] = win_create_scrollbar(window, main, 0);
+  window->shell.scroll_bars[0] = win_create_scrollbar(window, main, false);
   window->wm.scroll_flags |= SCROLL_H_STALE;
 }
 
@@ -119,7 +121,8 @@ void win_args_add(const char *name, XtArgVal value) {
 }
 void win_args_add_look() {
   if (shared_count + LOOK_ARG_COUNT <= SHELL_ARG_ROOM)
-    shared_count = static_cast<Cardinal>(add_look_args(shared_args, static_cast<int>(shared_count)));
+    shared_count =
+        static_cast<Cardinal>(add_look_args(shared_args, static_cast<int>(shared_count)));
 }
 Arg *win_args() { return shared_args; }
 Cardinal win_arg_count() { return shared_count; }
@@ -130,8 +133,8 @@ int create_document_window(WindowRecord *window, int x, int y, int width, int he
   if (x < 0) x = 0;
   if (y < 0) y = 0;
   Widget shell = make_shell(window, x, y, title, document != 0);
-  Widget main = make_child("mainWindow", xmMainWindowWidgetClass, shell, width, height,
-                           XmNspacing, 4, document != 0);
+  Widget main = make_child("mainWindow", xmMainWindowWidgetClass, shell, width, height, XmNspacing,
+                           4, document != 0);
   XtAddEventHandler(main, KeyPressMask, False, window_event_handler, window);
   Widget area = make_child("drawingWindow", xmDrawingAreaWidgetClass, main, width, height,
                            XmNborderWidth, 2, document != 0);

@@ -56,7 +56,6 @@ int dialog_window_build(WindowRecord *window, const DialogRequest &request, cons
   win_make_regions(window);
   window->shell.geometry_guard = 0;
   window->shell.scroll_bars[0] = window->shell.scroll_bars[1] = nullptr;
-  window->next = nullptr;
   window->shell.x = rect[1] + decoration_width;
   window->shell.y = rect[0] + decoration_height;
   window->shell.width = request.width;

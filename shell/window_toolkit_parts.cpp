@@ -20,9 +20,10 @@
 
 namespace {
 
-constexpr XIMStyle kStyleBits = XIMPreeditNothing | XIMPreeditNone | XIMStatusNothing | XIMStatusNone;
-constexpr XIMStyle kPreeditBits = XIMPreeditArea | XIMPreeditCallbacks | XIMPreeditPosition |
-                                  XIMPreeditNothing | XIMPreeditNone;
+constexpr XIMStyle kStyleBits =
+    XIMPreeditNothing | XIMPreeditNone | XIMStatusNothing | XIMStatusNone;
+constexpr XIMStyle kPreeditBits =
+    XIMPreeditArea | XIMPreeditCallbacks | XIMPreeditPosition | XIMPreeditNothing | XIMPreeditNone;
 constexpr uint16_t kTrackDisturbed = 0x1000;
 
 // Whether `style` should replace the choice so far (0: none): the simplest
@@ -62,13 +63,13 @@ void win_make_input_context(WindowRecord *window) {
   window->shell.input_context = nullptr;
   if (input_method == nullptr) return;
   auto xwindow = static_cast<Window>(window->port.drawable);
-  window->shell.input_context =
-      XCreateIC(input_method, XNInputStyle, choose_style(), XNClientWindow, xwindow,
-                XNFocusWindow, xwindow, nullptr);
+  window->shell.input_context = XCreateIC(input_method, XNInputStyle, choose_style(),
+                                          XNClientWindow, xwindow, XNFocusWindow, xwindow, nullptr);
 }
 
 void win_watch_delete(Widget shell, WindowRecord *window) {
-  Atom delete_window = XmInternAtom(XtDisplay(shell), const_cast<char *>("WM_DELETE_WINDOW"), False);
+  Atom delete_window =
+      XmInternAtom(XtDisplay(shell), const_cast<char *>("WM_DELETE_WINDOW"), False);
   XmAddWMProtocolCallback(shell, delete_window, win_delete_request, window);
 }
 

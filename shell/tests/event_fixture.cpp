@@ -6,9 +6,9 @@
 
 #include "graphics/xdisplay.h"
 #include "shell/event_loop.h"
-#include "shell/process_start.h"
 #include "shell/event_window_dispatch.h"
 #include "shell/idle_tick.h"
+#include "shell/process_start.h"
 #include "shell/window_registry.h"
 #include "testsupport/xvfb_fixture.h"
 
@@ -55,13 +55,10 @@ Display *event_display() {
   xdisplay.root = DefaultRootWindow(display);
   // Widgets take the look's colormap, as start-up sets it.
   xdisplay.colormap = DefaultColormap(display, xdisplay.screen);
-  // Dialogs live under the application shell, as start-up makes it.
-  Arg args[3];
-  XtSetArg(args[0], XtNmappedWhenManaged, False);
-  XtSetArg(args[1], XtNwidth, 1);
-  XtSetArg(args[2], XtNheight, 1);
-  app_shell = XtAppCreateShell("vorlaPro", "VorlaPro", applicationShellWidgetClass, display, args, 3);
-  XtRealizeWidget(app_shell);
+  // Dialogs live under the application shell, as start-up makes it (not
+  // realised: it shows nothing).
+  app_shell = XtAppCreateShell("vorlaPro", "VorlaPro", applicationShellWidgetClass, display,
+                               nullptr, 0);
   return display;
 }
 

@@ -12,11 +12,13 @@
 
 #include <vector>
 
+#include "foundation/errors.h"
 #include "foundation/memory.h"
 #include "foundation/product_record.h"
 #include "foundation/pstring.h"
 #include "graphics/device.h"
 #include "graphics/xdisplay.h"
+#include "script/debugger.h"
 #include "shell/event_loop.h"
 #include "shell/native_busy.h"
 #include "shell/tests/app_shell_fixture.h"
@@ -168,7 +170,8 @@ TEST_F(WindowCreate, EachKindGetsItsWidgetsAndScrollBars) {
       EXPECT_TRUE(XmIsScrollBar(bar(w, 1)));
     }
     EXPECT_EQ(w->flags & (WIN_NO_HSCROLL | WIN_NO_VSCROLL), c.hidden_bars);
-    EXPECT_EQ(w->wm.scroll_flags, (c.vertical ? SCROLL_V_STALE : 0) | (c.horizontal ? SCROLL_H_STALE : 0));
+    EXPECT_EQ(w->wm.scroll_flags,
+              (c.vertical ? SCROLL_V_STALE : 0) | (c.horizontal ? SCROLL_H_STALE : 0));
     EXPECT_EQ(w->window_type, c.type);
     EXPECT_NE(w->flags & WIN_REALIZED, 0);
     EXPECT_NE(w->port.clip_region, nullptr);
@@ -252,6 +255,25 @@ TEST_F(WindowCreate, DestroyingTheToolkitSideFreesRegionsAndClosesThePort) {
   EXPECT_EQ(w->port.font_name, nullptr);
   EXPECT_EQ(w->port.drawable, 0u);
   EXPECT_EQ(w->name, nullptr);
+}
+
+TEST_F(WindowCreate, ARefusedRegistrationLeavesNothingBuilt) {
+  debugger_state = DEBUG_NESTED_LOOP;  // a modal script state forbids new windows
+  WindowRecord *w = blank(0);
+  const int32_t rect[4] = {0, 0, 199, 199};
+  EXPECT_EQ(win_create(w, rect, nullptr, nullptr, nullptr, 0, 0), 0);
+  debugger_state = 0;
+  pending_error = PendingError{};
+  EXPECT_EQ(w->shell.widget, nullptr);
+  EXPECT_EQ(w->port.clip_region, nullptr);
+  EXPECT_EQ(w->port.drawable, 0u);
+  EXPECT_EQ(w->flags & WIN_REALIZED, 0);
+}
+
+TEST_F(WindowCreate, ANegativeKindWithoutANamedItemStaysAsItIs) {
+  WindowRecord *w = document(-9);
+  EXPECT_EQ(w->kind, -9);
+  EXPECT_EQ(w->shell.sub_kind, 0);
 }
 
 TEST(WindowIcon, KindsChooseTheirIconNames) {
