@@ -116,12 +116,12 @@ int printer_font_names(char ***names, int *count) {
   return 1;
 }
 
-void beep() {
+void app_beep() {
   if (xdisplay.display != nullptr) XBell(xdisplay.display, BELL_PERCENT);
 }
 
 int beep_ok() {
-  beep();
+  app_beep();
   return 1;
 }
 

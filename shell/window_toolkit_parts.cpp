@@ -87,7 +87,7 @@ int win_open_and_register(WindowRecord *window) {
 void win_delete_request(Widget, XtPointer client, XtPointer) {
   auto *window = static_cast<WindowRecord *>(client);
   if (native_dialog_busy != 0 || (modal_window != nullptr && modal_window != window)) {
-    beep();
+    app_beep();
     return;
   }
   // Brought to the front of its list as after input, without a raise.

@@ -57,8 +57,8 @@ Display *event_display() {
   xdisplay.colormap = DefaultColormap(display, xdisplay.screen);
   // Dialogs live under the application shell, as start-up makes it (not
   // realised: it shows nothing).
-  app_shell = XtAppCreateShell("vorlaPro", "VorlaPro", applicationShellWidgetClass, display,
-                               nullptr, 0);
+  app_shell =
+      XtAppCreateShell("vorlaPro", "VorlaPro", applicationShellWidgetClass, display, nullptr, 0);
   return display;
 }
 
