@@ -116,8 +116,12 @@ int printer_font_names(char ***names, int *count) {
   return 1;
 }
 
-int beep_ok() {
+void app_beep() {
   if (xdisplay.display != nullptr) XBell(xdisplay.display, BELL_PERCENT);
+}
+
+int beep_ok() {
+  app_beep();
   return 1;
 }
 

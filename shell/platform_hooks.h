@@ -22,6 +22,9 @@ extern int (*gif_writer)(void *object, const GifEncodeOps *ops, GifOutputFn outp
 // array (owned here, freed by the next call), 0 when memory runs out.
 int printer_font_names(char ***names, int *count);
 
+// Rings the bell at half volume. (Not named plain "beep": a library the
+// program links defines that name, and the toolkit's calls would land here.)
+void app_beep();
 // Beeps and answers 1; the short form is the command hook's.
 int beep_ok();
 int16_t beep_ok_short(int, int, int);

@@ -1,141 +1,160 @@
+// The creators of document, modeless and dialog windows: what each takes
+// from its caller into the record before the toolkit side is built.
 #include "shell/window_create.h"
 
-#include <X11/Intrinsic.h>
-#include <X11/Shell.h>
-#include <X11/StringDefs.h>
+#include <Xm/BulletinB.h>
+#include <Xm/Xm.h>
 
-#include <cstdio>
 #include <cstring>
-#include <initializer_list>
 
 #include "data/messages.h"
+#include "foundation/chartables.h"
 #include "foundation/messages.h"
-#include "graphics/device.h"
 #include "graphics/xdisplay.h"
-#include "shell/event_loop.h"
-#include "shell/event_window_dispatch.h"
+#include "script/debugger.h"
+#include "script/namedset.h"
+#include "shell/look_args.h"
+#include "shell/process_start.h"
+#include "shell/window_icon.h"
+#include "shell/window_manager.h"
 #include "shell/window_registry.h"
+#include "shell/window_toolkit_impl.h"
 
 namespace {
 
-// The shell hears structure and focus changes, the drawing area the input
-// and exposures.
-const EventMask kShellMask = StructureNotifyMask | FocusChangeMask;
-const EventMask kAreaMask = KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
-                            PointerMotionMask | ExposureMask;
+enum { DOCUMENT_MINIMUM = 60, DIALOG_MINIMUM = 1 };
 
-struct ShellRequest {
-  const int32_t *rect;
-  const char *title;
-  WidgetClass shell_class;
-  int minimum;  // pixels across and down
-  bool hidden;
-};
-
-Dimension extent(int32_t from, int32_t to, int minimum) {
-  int32_t n = to - from + 1;
-  if (n < minimum) n = minimum;
-  return static_cast<Dimension>(n > 0x7fff ? 0x7fff : n);
-}
-
-// The title as a C string: at most 255 characters.
-void title_text(char out[PSTR_MAX_LEN + 1], const LenString *directory, const LenString *name) {
-  out[0] = '\0';
-  for (const LenString *part : {directory, name}) {
-    if (part == nullptr) continue;
-    size_t used = std::strlen(out);
-    size_t n = part[0];
-    if (used + n > PSTR_MAX_LEN) n = PSTR_MAX_LEN - used;
-    std::memcpy(out + used, part + 1, n);
-    out[used + n] = '\0';
-  }
-}
-
-int make_shell(WindowRecord *window, const ShellRequest &request) {
-  Display *display = xdisplay.display;
-  if (display == nullptr || app_context == nullptr) return 0;
-  Arg args[6];
-  Cardinal n = 0;
-  XtSetArg(args[n], XtNx, request.rect[1] > 0 ? request.rect[1] : 0), n++;
-  XtSetArg(args[n], XtNy, request.rect[0] > 0 ? request.rect[0] : 0), n++;
-  XtSetArg(args[n], XtNtitle, request.title), n++;
-  XtSetArg(args[n], XtNmappedWhenManaged, request.hidden ? False : True), n++;
-  Widget shell = XtAppCreateShell("window", "VorlaPro", request.shell_class, display, args, n);
-  Dimension width = extent(request.rect[1], request.rect[3], request.minimum);
-  Dimension height = extent(request.rect[0], request.rect[2], request.minimum);
-  n = 0;
-  XtSetArg(args[n], XtNwidth, width), n++;
-  XtSetArg(args[n], XtNheight, height), n++;
-  Widget area = XtCreateManagedWidget("drawingWindow", widgetClass, shell, args, n);
-  XtAddEventHandler(shell, kShellMask, False, window_event_handler, window);
-  XtAddEventHandler(area, kAreaMask, False, window_event_handler, window);
-  XtRealizeWidget(shell);
-  window->shell.widget = shell;
-  window->shell.x = request.rect[1];
-  window->shell.y = request.rect[0];
-  window->shell.width = width;
-  window->shell.height = height;
-  window->port.drawable = XtWindow(area);
-  window->port.width = static_cast<int16_t>(width);
-  window->port.height = static_cast<int16_t>(height);
-  if (dev_ops != nullptr && dev_ops->open_port != nullptr) dev_ops->open_port(&window->port);
-  if (!win_register(window)) {
-    win_destroy_toolkit(window);
-    return 0;
-  }
-  return 1;
+// The text in the display character set as a C string of `out`.
+void display_text(const LenString *text, char out[PSTR_MAX_LEN + 1]) {
+  int n = text != nullptr ? text[0] : 0;
+  if (n > 0) convert_text_charset(text + 1, out, n, XLAT_KIND_TO_SYSTEM);
+  out[n] = '\0';
 }
 
 void take_handlers(WindowRecord *window, const WindowHandlers *handlers) {
   if (handlers != nullptr) window->handlers = *handlers;
 }
 
-}  // namespace
-
-int create_dialog_window(WindowRecord *window, const int32_t rect[4], const LenString *name,
-                         const WindowHandlers *handlers, int flags, int modal) {
-  char title[PSTR_MAX_LEN + 1];
-  if (modal == 0) {
-    std::strcpy(title, " ");
-  } else if (name == nullptr || name[0] == 0) {
-    std::snprintf(title, sizeof title, "%s", msgfile_cstr(MSG_DIALOG_TITLE));
-  } else {
-    title_text(title, nullptr, name);
-  }
-  take_handlers(window, handlers);
-  if (modal == 0) window->flags = static_cast<uint16_t>(flags);
-  ShellRequest request = {rect, title,
-                          modal != 0 ? transientShellWidgetClass : topLevelShellWidgetClass, 1,
-                          (window->flags & WIN_HIDDEN) != 0};
-  return make_shell(window, request);
+// Copies of the name (of the empty text when none) as name and full path.
+void take_name(WindowRecord *window, const LenString *name) {
+  static const LenString kEmpty[1] = {0};
+  if (name == nullptr) name = kEmpty;
+  pstr_assign(&window->name, name);
+  pstr_assign(&window->path, name);
 }
 
-int create_modeless_window(WindowRecord *window, const int32_t rect[4], const LenString *name,
-                           const WindowHandlers *handlers) {
-  char title[PSTR_MAX_LEN + 1];
-  title_text(title, nullptr, name);
-  take_handlers(window, handlers);
-  ShellRequest request = {rect, title, topLevelShellWidgetClass, 1,
-                          (window->flags & WIN_HIDDEN) != 0};
-  return make_shell(window, request);
+// The outer rectangle less the decorations, as win_create receives it.
+void content_rect(const int32_t rect[4], int32_t out[4]) {
+  std::memcpy(out, rect, 4 * sizeof *out);
+  if (rect[3] - rect[1] > 2 * decoration_width) out[3] -= 2 * decoration_width;
+  if (rect[2] - rect[0] > decoration_width + decoration_height)
+    out[2] -= decoration_width + decoration_height;
+}
+
+// A negative kind names a named item: its parent kind, and the code kept as
+// sub-kind; no match keeps the negative kind.
+void take_kind(WindowRecord *window, int kind) {
+  window->shell.sub_kind = 0;
+  if (kind < 0) {
+    int parent = kind;
+    namedset_lookup(kind, &parent, nullptr, nullptr, nullptr);
+    if (parent != kind) {
+      window->shell.sub_kind = static_cast<int16_t>(kind);
+      kind = parent;
+    }
+  }
+  window->kind = static_cast<int16_t>(kind);
+  window->window_type = kind == WINDOW_KIND_PALETTE ? WINDOW_TYPE_PALETTE : WINDOW_TYPE_MAIN;
+}
+
+}  // namespace
+
+int win_content_size(const int32_t rect[4], int minimum, int *width, int *height) {
+  if (window_restack_state != 0) return 0;
+  auto side = [minimum](int32_t from, int32_t to) {
+    auto n = static_cast<uint16_t>(to - from + 1);
+    return n < minimum ? minimum : static_cast<int>(n);
+  };
+  *width = side(rect[1], rect[3]);
+  *height = side(rect[0], rect[2]);
+  return 1;
 }
 
 int win_create(WindowRecord *window, const int32_t rect[4], const LenString *name,
                const LenString *directory, const WindowHandlers *handlers, int kind, int flags) {
+  int32_t content[4];
+  content_rect(rect, content);
+  int width, height;
+  if (!win_content_size(content, DOCUMENT_MINIMUM, &width, &height)) return 0;
+  LenString full[PSTR_MAX_LEN + 2] = {0};
+  if (directory != nullptr) pstr_append(full, directory);
+  if (name != nullptr) pstr_append(full, name);
   char title[PSTR_MAX_LEN + 1];
-  title_text(title, win_titles_show_paths() ? directory : nullptr, name);
-  take_handlers(window, handlers);
-  window->kind = static_cast<int16_t>(kind);
+  display_text(win_titles_show_paths() ? full : name, title);
+  take_kind(window, kind);
+  pstr_assign(&window->name, name);
+  pstr_assign(&window->path, full[0] != 0 ? full : nullptr);
+  pstr_assign(&window->directory, directory);
   window->flags = static_cast<uint16_t>(flags);
-  ShellRequest request = {rect, title, topLevelShellWidgetClass, 60, (flags & WIN_HIDDEN) != 0};
-  return make_shell(window, request);
+  take_handlers(window, handlers);
+  win_args_reset();
+  win_add_icon_window(window->kind, window->shell.sub_kind);
+  return create_document_window(window, rect[1], rect[0], width, height, title, 1);
 }
 
-void win_destroy_toolkit(WindowRecord *window) {
-  auto *shell = static_cast<Widget>(window->shell.widget);
-  if (shell == nullptr) return;
-  if (dev_ops != nullptr && dev_ops->close_port != nullptr) dev_ops->close_port(&window->port);
-  window->port.drawable = 0;
-  window->shell.widget = nullptr;
-  XtDestroyWidget(shell);
+int create_modeless_window(WindowRecord *window, const int32_t rect[4], const LenString *name,
+                           const WindowHandlers *handlers) {
+  int width, height;
+  if (!win_content_size(rect, DIALOG_MINIMUM, &width, &height)) return 0;
+  char title[PSTR_MAX_LEN + 1];
+  display_text(name, title);
+  window->window_type = WINDOW_TYPE_MODELESS;
+  take_name(window, name);
+  take_handlers(window, handlers);
+  win_args_reset();
+  return create_document_window(window, rect[1], rect[0], width, height, title, 0);
+}
+
+int create_modal_dialog_window(WindowRecord *window, const int32_t rect[4], const LenString *name,
+                               const WindowHandlers *handlers) {
+  return create_dialog_window(window, rect, name, handlers, 0, 1);
+}
+
+int create_document_dialog_window(WindowRecord *window, const int32_t rect[4],
+                                  const LenString *name, const WindowHandlers *handlers,
+                                  int flags) {
+  return create_dialog_window(window, rect, name, handlers, flags, 0);
+}
+
+int create_dialog_window(WindowRecord *window, const int32_t rect[4], const LenString *name,
+                         const WindowHandlers *handlers, int flags, int modal) {
+  if (xdisplay_ready() == nullptr) return 0;
+  int width, height;
+  if (!win_content_size(rect, DIALOG_MINIMUM, &width, &height)) return 0;
+  char title[PSTR_MAX_LEN + 1] = " ";
+  if (modal != 0) {
+    if (name != nullptr && name[0] != 0)
+      display_text(name, title);
+    else
+      display_text(msgfile_pstr(MSG_DIALOG_TITLE), title);
+  }
+  DialogRequest request = {rect[1], rect[0], width, height, title, modal != 0};
+  // A document dialog waits beyond the screen's corner until its owner
+  // places it.
+  if (modal == 0) {
+    request.x = xdisplay.screen_width + 1;
+    request.y = xdisplay.screen_height + 1;
+  }
+  take_name(window, name);
+  take_handlers(window, handlers);
+  // A document dialog defined as kind 2 keeps it: the definitions tell
+  // the two apart.
+  if (modal != 0)
+    window->kind = WINDOW_KIND_MODAL_DIALOG;
+  else if (window->kind != WINDOW_KIND_DOC_DIALOG)
+    window->kind = WINDOW_KIND_DOC_DIALOG_ALT;
+  window->window_type = modal != 0 ? WINDOW_TYPE_MODAL : WINDOW_TYPE_DOC_DIALOG;
+  if (modal == 0) window->flags = static_cast<uint16_t>(flags);
+  window->shell.configured = 0;
+  return dialog_window_build(window, request, rect);
 }

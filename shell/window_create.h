@@ -1,9 +1,11 @@
-// The toolkit side of windows: a shell with a drawing area whose input
-// reaches the window's operations, its port, and its registration as
-// open. Least forms: no window-manager hints, decorations or placement,
-// no scroll bars or icons.
+// The toolkit side of windows: the Motif shell, main window, drawing area
+// and scroll bars of document and modeless windows, the bulletin-board
+// dialog of dialogs, their input context, regions, close protocol and
+// icon, the port, and registration as open.
 #ifndef VORLA_SHELL_WINDOW_CREATE_H
 #define VORLA_SHELL_WINDOW_CREATE_H
+
+#include <X11/Intrinsic.h>
 
 #include <cstdint>
 
@@ -12,23 +14,45 @@
 struct WindowHandlers;
 struct WindowRecord;
 
-// Each takes a defined record and a pixel rectangle {top, left, bottom,
-// right}, copies `handlers` (null: keeps the record's), and gives 1 when
-// the window is created and registered; 0 without a display, when the
-// size is empty or when the registry refuses (nothing is left then).
+// Every creator takes a record the registry has defined, a requested
+// rectangle {top, left, bottom, right} in pixels, copies `handlers` (null:
+// keeps the record's) and gives 1 when the window is created and
+// registered as open; 0 without a display, while the registry restacks,
+// or when the registry refuses (nothing is left built then).
 
-// A dialog: a transient shell for a modal one, a top-level shell
-// otherwise; titled with its name (a modal dialog without a name: the
-// dialog title message). `flags` become the window flags (0x10: hidden).
-int create_dialog_window(WindowRecord *window, const int32_t rect[4], const LenString *name,
-                         const WindowHandlers *handlers, int flags, int modal);
-int create_modeless_window(WindowRecord *window, const int32_t rect[4], const LenString *name,
-                           const WindowHandlers *handlers);
-// A document-type window of `kind` (at least 60 x 60 pixels), titled with
-// the directory and name.
+// A document-type window of `kind` (a negative kind: a named-item code) at
+// least 60 x 60; `rect` includes the window manager's decorations;
+// titled with the directory and name.
 int win_create(WindowRecord *window, const int32_t rect[4], const LenString *name,
                const LenString *directory, const WindowHandlers *handlers, int kind, int flags);
-// Closes the port and destroys the toolkit side; nothing without one.
+// A modeless window, at least 1 x 1.
+int create_modeless_window(WindowRecord *window, const int32_t rect[4], const LenString *name,
+                           const WindowHandlers *handlers);
+int create_modal_dialog_window(WindowRecord *window, const int32_t rect[4], const LenString *name,
+                               const WindowHandlers *handlers);
+// `flags` become the window flags (0x10: created hidden).
+int create_document_dialog_window(WindowRecord *window, const int32_t rect[4],
+                                  const LenString *name, const WindowHandlers *handlers, int flags);
+// The body of the two above; `modal` chooses.
+int create_dialog_window(WindowRecord *window, const int32_t rect[4], const LenString *name,
+                         const WindowHandlers *handlers, int flags, int modal);
+// The toolkit side of a document window (`document` 1) or a modeless one
+// (0) with content of `width` x `height` at (x, y); `title` a C string in
+// the display character set. The shared argument list may hold an icon.
+int create_document_window(WindowRecord *window, int x, int y, int width, int height,
+                           const char *title, int document);
+
+// The content size of `rect`, each side raised to `minimum`; 0 (nothing
+// computed) while the registry restacks windows.
+int win_content_size(const int32_t rect[4], int minimum, int *width, int *height);
+
+// The WM_DELETE_WINDOW callback of every window (client data: the
+// record): only beeps while a native dialog or another modal window is
+// up, else activates the window and asks it to close.
+void win_delete_request(Widget widget, XtPointer window, XtPointer call);
+
+// Destroys the toolkit side: icon window, regions, input context, shell,
+// names, and closes the port. Nothing more without a toolkit side.
 void win_destroy_toolkit(WindowRecord *window);
 
 #endif

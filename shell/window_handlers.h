@@ -27,15 +27,18 @@ enum : uint16_t {
 // same change again.
 enum : uint16_t { GUARD_MOVING = 0x01, GUARD_RESIZING = 0x02, GUARD_RAISING = 0x04 };
 
-// The toolkit side of a window. Its X window is the port's drawable.
+// The toolkit side of a window. Its X window is the port's drawable (the
+// drawing area's, a dialog's bulletin board's).
 struct WindowShellPart {
-  void *widget;                 // the drawing area (a Widget); null: no toolkit side
+  void *widget;                 // the shell (a Widget); null: no toolkit side
   int32_t x, y, width, height;  // stored position and size, pixels
   uint16_t geometry_guard;      // GUARD_*
   int32_t scroll_v, scroll_h;   // scroll offset, pixels
   uint16_t configured;          // document dialogs: 0 until their geometry is taken
   _XIC *input_context;          // keys are looked up through it; null: none
   void *scroll_bars[2];         // horizontal, vertical (Widgets); null: absent
+  void *main_widget;            // the main window, a dialog's bulletin board
+  int16_t sub_kind;             // the named-item code the window was made for, else 0
 };
 
 #endif

@@ -106,6 +106,7 @@ struct WindowRecord {
   Port port;                                // what the drawing device keeps for the window
   CaretState caret;                         // the window's text caret
   WindowStatePart wm;                       // saved geometry and scroll ranges
+  LenString *directory;                     // directory part given at creation (heap), or null
 };
 
 // Registry flags.

@@ -8,6 +8,7 @@
 #include "shell/event_loop.h"
 #include "shell/event_window_dispatch.h"
 #include "shell/idle_tick.h"
+#include "shell/process_start.h"
 #include "shell/window_registry.h"
 #include "testsupport/xvfb_fixture.h"
 
@@ -50,6 +51,14 @@ Display *event_display() {
   int argc = 0;
   XtDisplayInitialize(app_context, display, "vorlaPro", "VorlaPro", nullptr, 0, &argc, nullptr);
   xdisplay.display = display;
+  xdisplay.screen = DefaultScreen(display);
+  xdisplay.root = DefaultRootWindow(display);
+  // Widgets take the look's colormap, as start-up sets it.
+  xdisplay.colormap = DefaultColormap(display, xdisplay.screen);
+  // Dialogs live under the application shell, as start-up makes it (not
+  // realised: it shows nothing).
+  app_shell =
+      XtAppCreateShell("vorlaPro", "VorlaPro", applicationShellWidgetClass, display, nullptr, 0);
   return display;
 }
 

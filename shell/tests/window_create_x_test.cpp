@@ -1,0 +1,308 @@
+// Window creation on the tests' X server with mwm: the widgets and scroll
+// bars of each kind, the size hints, starting iconic, the manager's close
+// request, and the teardown of the toolkit side.
+#include <gtest/gtest.h>
+// After gtest: the X headers define None and friends.
+#include <X11/XKBlib.h>
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <Xm/BulletinB.h>
+#include <Xm/MainW.h>
+#include <Xm/ScrollBar.h>
+
+#include <vector>
+
+#include "foundation/errors.h"
+#include "foundation/memory.h"
+#include "foundation/product_record.h"
+#include "foundation/pstring.h"
+#include "graphics/device.h"
+#include "graphics/xdisplay.h"
+#include "script/debugger.h"
+#include "shell/event_loop.h"
+#include "shell/native_busy.h"
+#include "shell/tests/app_shell_fixture.h"
+#include "shell/tests/screen_window.h"
+#include "shell/window_create.h"
+#include "shell/window_icon.h"
+#include "shell/window_manager.h"
+#include "shell/window_registry.h"
+
+namespace {
+
+constexpr int kWaitMs = 5000;
+
+int close_calls;
+int count_close(WindowRecord *) { return ++close_calls; }
+
+class WindowCreate : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    ASSERT_NE(test_menu_bar(), nullptr);
+    ASSERT_TRUE(screen_device_start());
+  }
+  static void TearDownTestSuite() { test_menu_bar_put_away(); }
+  void SetUp() override {
+    close_calls = 0;
+    modal_window = nullptr;
+    native_dialog_busy = 0;
+  }
+  void TearDown() override {
+    for (WindowRecord *w : made_) {
+      if ((w->flags & WIN_REALIZED) != 0) win_remove(w);
+      win_destroy_toolkit(w);
+      mem_free_and_null(&w);
+    }
+    modal_window = nullptr;
+    native_dialog_busy = 0;
+    current_window = event_window = palette_window = nullptr;
+  }
+  // A zeroed record of `kind`, as the registry defines one.
+  WindowRecord *blank(int kind) {
+    auto *w = static_cast<WindowRecord *>(mem_alloc_zero(sizeof(WindowRecord)));
+    w->kind = static_cast<int16_t>(kind);
+    w->window_type = win_type_of_kind(kind);
+    made_.push_back(w);
+    return w;
+  }
+  WindowRecord *document(int kind, int flags = 0, const int32_t *rect = nullptr) {
+    static const int32_t kRect[4] = {100, 100, 399, 499};
+    WindowRecord *w = blank(kind);
+    LenString name[PSTR_MAX_LEN + 2];
+    EXPECT_EQ(win_create(w, rect != nullptr ? rect : kRect, c_to_pstr("Book1", name), nullptr,
+                         nullptr, kind, flags),
+              1);
+    return w;
+  }
+  static Widget shell_of(const WindowRecord *w) { return static_cast<Widget>(w->shell.widget); }
+  static Widget bar(const WindowRecord *w, int which) {
+    return static_cast<Widget>(w->shell.scroll_bars[which]);
+  }
+  static XSizeHints hints_of(const WindowRecord *w) {
+    XSizeHints hints{};
+    long supplied = 0;
+    XGetWMNormalHints(xdisplay.display, XtWindow(shell_of(w)), &hints, &supplied);
+    return hints;
+  }
+  // The WM_STATE the manager gave the shell's window, or -1.
+  static long wm_state(const WindowRecord *w) {
+    Atom atom = XInternAtom(xdisplay.display, "WM_STATE", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char *data = nullptr;
+    XGetWindowProperty(xdisplay.display, XtWindow(shell_of(w)), atom, 0, 2, False, atom, &type,
+                       &format, &count, &after, &data);
+    long state = count > 0 && data != nullptr ? *reinterpret_cast<long *>(data) : -1;
+    if (data != nullptr) XFree(data);
+    return state;
+  }
+  // The window manager's close, as mwm sends it.
+  static void send_delete(const WindowRecord *w) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = XtWindow(shell_of(w));
+    event.xclient.message_type = XInternAtom(xdisplay.display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] =
+        static_cast<long>(XInternAtom(xdisplay.display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(xdisplay.display, event.xclient.window, False, NoEventMask, &event);
+    XFlush(xdisplay.display);
+  }
+
+  std::vector<WindowRecord *> made_;
+};
+
+// Bells rung on the server, heard through a second connection.
+class BellCounter {
+ public:
+  BellCounter() {
+    int major = XkbMajorVersion, minor = XkbMinorVersion, reason = 0;
+    display_ = XkbOpenDisplay(DisplayString(xdisplay.display), &event_base_, nullptr, &major,
+                              &minor, &reason);
+    if (display_ != nullptr)
+      XkbSelectEvents(display_, XkbUseCoreKbd, XkbBellNotifyMask, XkbBellNotifyMask);
+    if (display_ != nullptr) XSync(display_, False);
+  }
+  ~BellCounter() {
+    if (display_ != nullptr) XCloseDisplay(display_);
+  }
+  bool ready() const { return display_ != nullptr; }
+  int count() {
+    while (XPending(display_) > 0) {
+      XEvent event;
+      XNextEvent(display_, &event);
+      if (event.type == event_base_) bells_++;
+    }
+    return bells_;
+  }
+
+ private:
+  Display *display_ = nullptr;
+  int event_base_ = 0;
+  int bells_ = 0;
+};
+
+TEST_F(WindowCreate, EachKindGetsItsWidgetsAndScrollBars) {
+  struct Case {
+    int kind;
+    bool horizontal, vertical;
+    uint16_t hidden_bars;
+    int16_t type;
+  } const cases[] = {
+      {0, true, true, 0, WINDOW_TYPE_MAIN},
+      {3, false, false, WIN_NO_HSCROLL | WIN_NO_VSCROLL, WINDOW_TYPE_MAIN},
+      {4, false, true, WIN_NO_HSCROLL, WINDOW_TYPE_MAIN},
+      {7, true, true, 0, WINDOW_TYPE_MAIN},
+      {14, true, true, 0, WINDOW_TYPE_PALETTE},
+  };
+  for (const Case &c : cases) {
+    WindowRecord *w = document(c.kind);
+    SCOPED_TRACE(c.kind);
+    ASSERT_NE(shell_of(w), nullptr);
+    EXPECT_TRUE(XtIsSubclass(shell_of(w), topLevelShellWidgetClass));
+    EXPECT_TRUE(XmIsMainWindow(static_cast<Widget>(w->shell.main_widget)));
+    EXPECT_NE(w->port.drawable, 0u);
+    EXPECT_EQ(bar(w, 0) != nullptr, c.horizontal);
+    EXPECT_EQ(bar(w, 1) != nullptr, c.vertical);
+    if (bar(w, 1) != nullptr) {
+      EXPECT_TRUE(XmIsScrollBar(bar(w, 1)));
+    }
+    EXPECT_EQ(w->flags & (WIN_NO_HSCROLL | WIN_NO_VSCROLL), c.hidden_bars);
+    EXPECT_EQ(w->wm.scroll_flags,
+              (c.vertical ? SCROLL_V_STALE : 0) | (c.horizontal ? SCROLL_H_STALE : 0));
+    EXPECT_EQ(w->window_type, c.type);
+    EXPECT_NE(w->flags & WIN_REALIZED, 0);
+    EXPECT_NE(w->port.clip_region, nullptr);
+  }
+  WindowRecord *modeless = blank(WINDOW_KIND_MODELESS_DIALOG);
+  const int32_t rect[4] = {10, 10, 109, 209};
+  ASSERT_EQ(create_modeless_window(modeless, rect, nullptr, nullptr), 1);
+  EXPECT_EQ(modeless->window_type, WINDOW_TYPE_MODELESS);
+  EXPECT_EQ(bar(modeless, 0), nullptr);
+  EXPECT_EQ(bar(modeless, 1), nullptr);
+  EXPECT_EQ(modeless->flags & (WIN_NO_HSCROLL | WIN_NO_VSCROLL), WIN_NO_HSCROLL | WIN_NO_VSCROLL);
+  EXPECT_EQ(modeless->shell.width, 200);
+}
+
+TEST_F(WindowCreate, DocumentsAreAtLeast60By60AndDialogsAtLeast1By1) {
+  const int32_t tiny[4] = {-20, -30, -11, -21};  // 10 x 10 at a negative place
+  WindowRecord *w = document(0, 0, tiny);
+  EXPECT_EQ(w->shell.width, 60);
+  EXPECT_EQ(w->shell.height, 60);
+  XSizeHints hints = hints_of(w);
+  EXPECT_NE(hints.flags & PMinSize, 0);
+  EXPECT_EQ(hints.min_width, 60);
+  EXPECT_EQ(hints.min_height, 60);
+  EXPECT_EQ(w->shell.x, decoration_width);  // the negative place became 0
+  WindowRecord *dialog = blank(WINDOW_KIND_MODAL_DIALOG);
+  const int32_t point[4] = {5, 5, 5, 5};
+  ASSERT_EQ(create_modal_dialog_window(dialog, point, nullptr, nullptr), 1);
+  EXPECT_EQ(dialog->shell.width, 1);
+  EXPECT_EQ(dialog->shell.height, 1);
+  EXPECT_TRUE(XmIsBulletinBoard(static_cast<Widget>(dialog->shell.main_widget)));
+  EXPECT_EQ(dialog->port.drawable, XtWindow(static_cast<Widget>(dialog->shell.main_widget)));
+  ASSERT_NE(dialog->name, nullptr);
+  EXPECT_EQ(dialog->name[0], 0);
+  win_remove(dialog);
+  modal_window = nullptr;
+}
+
+TEST_F(WindowCreate, Flag40StartsIconic) {
+  WindowRecord *w = document(0, WIN_ICONIFIED);
+  XWMHints *hints = XGetWMHints(xdisplay.display, XtWindow(shell_of(w)));
+  ASSERT_NE(hints, nullptr);
+  EXPECT_EQ(hints->initial_state, IconicState);
+  XFree(hints);
+  XMapWindow(xdisplay.display, XtWindow(shell_of(w)));  // as showing the window does
+  EXPECT_TRUE(run_until([w] { return wm_state(w) == IconicState; }, kWaitMs));
+}
+
+TEST_F(WindowCreate, TheManagersCloseCallsTheCloseSlotAndBeepsWhileModal) {
+  BellCounter bells;
+  ASSERT_TRUE(bells.ready());
+  WindowRecord *w = document(0);
+  w->handlers.close = count_close;
+  XSync(xdisplay.display, False);
+  send_delete(w);
+  EXPECT_TRUE(run_until([] { return close_calls == 1; }, kWaitMs));
+  WindowRecord other{};
+  modal_window = &other;
+  send_delete(w);
+  EXPECT_TRUE(run_until([&bells] { return bells.count() == 1; }, kWaitMs));
+  modal_window = nullptr;
+  native_dialog_busy = NATIVE_BUSY_MESSAGE_BOX;
+  send_delete(w);
+  EXPECT_TRUE(run_until([&bells] { return bells.count() == 2; }, kWaitMs));
+  native_dialog_busy = 0;
+  XSync(xdisplay.display, False);
+  EXPECT_EQ(bells.count(), 2);
+  EXPECT_EQ(close_calls, 1);
+}
+
+TEST_F(WindowCreate, DestroyingTheToolkitSideFreesRegionsAndClosesThePort) {
+  WindowRecord *w = document(7);
+  ASSERT_NE(w->port.font_name, nullptr);  // the port is open
+  win_remove(w);
+  win_destroy_toolkit(w);
+  EXPECT_EQ(w->shell.widget, nullptr);
+  EXPECT_EQ(w->shell.main_widget, nullptr);
+  EXPECT_EQ(w->shell.scroll_bars[0], nullptr);
+  EXPECT_EQ(w->port.clip_region, nullptr);
+  EXPECT_EQ(w->port.update_region, nullptr);
+  EXPECT_EQ(w->port.scratch_region, nullptr);
+  EXPECT_EQ(w->port.font_name, nullptr);
+  EXPECT_EQ(w->port.drawable, 0u);
+  EXPECT_EQ(w->name, nullptr);
+}
+
+TEST_F(WindowCreate, ARefusedRegistrationLeavesNothingBuilt) {
+  debugger_state = DEBUG_NESTED_LOOP;  // a modal script state forbids new windows
+  WindowRecord *w = blank(0);
+  const int32_t rect[4] = {0, 0, 199, 199};
+  EXPECT_EQ(win_create(w, rect, nullptr, nullptr, nullptr, 0, 0), 0);
+  debugger_state = 0;
+  pending_error = PendingError{};
+  EXPECT_EQ(w->shell.widget, nullptr);
+  EXPECT_EQ(w->port.clip_region, nullptr);
+  EXPECT_EQ(w->port.drawable, 0u);
+  EXPECT_EQ(w->flags & WIN_REALIZED, 0);
+}
+
+TEST_F(WindowCreate, ANegativeKindWithoutANamedItemStaysAsItIs) {
+  WindowRecord *w = document(-9);
+  EXPECT_EQ(w->kind, -9);
+  EXPECT_EQ(w->shell.sub_kind, 0);
+}
+
+TEST(WindowIcon, KindsChooseTheirIconNames) {
+  const uint16_t saved = product_record.mode_word;
+  product_record.mode_word = PRODUCT_MODE_FULL;
+  EXPECT_STREQ(win_icon_name(0, 0), "ssi");
+  EXPECT_STREQ(win_icon_name(0, -5), "mni");
+  EXPECT_EQ(win_icon_name(0, -9), nullptr);
+  EXPECT_STREQ(win_icon_name(4, 0), "hpi");
+  EXPECT_STREQ(win_icon_name(7, 0), "sci");
+  EXPECT_STREQ(win_icon_name(14, 0), "dbi");
+  EXPECT_EQ(win_icon_name(3, 0), nullptr);
+  product_record.mode_word = 0x100;
+  EXPECT_STREQ(win_icon_name(9, 0), "vpfrm");
+  EXPECT_EQ(win_icon_name(0, 0), nullptr);
+  product_record.mode_word = saved;
+}
+
+TEST(WindowContentSize, SidesRiseToTheMinimumAndNothingWhileRestacking) {
+  const int32_t rect[4] = {0, 0, 9, 99};
+  int width = 0, height = 0;
+  EXPECT_EQ(win_content_size(rect, 60, &width, &height), 1);
+  EXPECT_EQ(width, 100);
+  EXPECT_EQ(height, 60);
+  window_restack_state = 1;
+  width = height = 0;
+  EXPECT_EQ(win_content_size(rect, 1, &width, &height), 0);
+  EXPECT_EQ(width, 0);
+  window_restack_state = 0;
+}
+
+}  // namespace
