@@ -93,7 +93,11 @@ void win_raise(WindowRecord *window) {
   XSync(display, False);
   const Window content = window->port.drawable;
   if (explicit_focus) {
-    XSetInputFocus(display, content, RevertToParent, CurrentTime);
+    // Only a viewable window can take the focus (a window the manager has
+    // not mapped yet would be a protocol error).
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(display, content, &attributes) && attributes.map_state == IsViewable)
+      XSetInputFocus(display, content, RevertToParent, CurrentTime);
     return;
   }
   int32_t pos[2];
