@@ -4,6 +4,7 @@
 #include "shell/event_loop.h"
 #include "shell/event_window_dispatch.h"
 #include "shell/event_window_impl.h"
+#include "shell/window_manager.h"
 #include "shell/window_registry.h"
 
 int focus_delay_ms = 0;
@@ -14,10 +15,6 @@ namespace {
 
 XtIntervalId focus_timer_id;
 WindowRecord *focus_timer_window;
-
-// The window manager's decoration sizes and the desktop's origin.
-int32_t decoration_top, decoration_left;
-int32_t desktop_top, desktop_left;
 
 void store_size(WindowRecord *window, int32_t width, int32_t height) {
   WindowShellPart &shell = window->shell;
@@ -36,11 +33,13 @@ void store_position(WindowRecord *window, int32_t x, int32_t y) {
   shell.geometry_guard |= GUARD_MOVING;
   shell.x = x;
   shell.y = y;
-  int32_t v = y - decoration_top, h = x - decoration_left;
+  // Positions given to the window are those of its content within the
+  // desktop: the manager's decorations and the desktop's origin come off.
+  int32_t v = y - decoration_height, h = x - decoration_width;
   int type = window->window_type;
   if (type == WINDOW_TYPE_MAIN || type == WINDOW_TYPE_MODELESS || type == WINDOW_TYPE_PALETTE) {
-    v -= desktop_top;
-    h -= desktop_left;
+    v -= desktop_rect[0];
+    h -= desktop_rect[1];
   }
   if (window->handlers.move != nullptr) window->handlers.move(window, v, h);
   shell.geometry_guard &= static_cast<uint16_t>(~GUARD_MOVING);

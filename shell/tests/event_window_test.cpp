@@ -9,6 +9,7 @@
 #include "shell/idle_tick.h"
 #include "shell/tests/event_fixture.h"
 #include "shell/tests/recording_window_test.h"
+#include "shell/window_manager.h"
 #include "shell/window_registry.h"
 
 namespace {
@@ -217,6 +218,35 @@ TEST_F(WindowEvents, RestackingConfigureMovesNothing) {
   feed(configure);
   EXPECT_EQ(resized, 1);
   EXPECT_EQ(window_->shell.width, 300);
+}
+
+// A move reported by the window manager (a synthetic configure in root
+// coordinates) reaches the window as the content's place in the desktop.
+TEST_F(WindowEvents, AMoveLosesTheDecorationsAndTheDesktopOrigin) {
+  static int32_t moved[2];
+  window_->handlers.move = [](WindowRecord *, int v, int h) { moved[0] = v, moved[1] = h; };
+  const int16_t saved_width = decoration_width, saved_height = decoration_height;
+  const int32_t saved_top = desktop_rect[0], saved_left = desktop_rect[1];
+  decoration_width = 4;
+  decoration_height = 20;
+  desktop_rect[0] = 30;
+  desktop_rect[1] = 10;
+  XEvent configure = {};
+  configure.xconfigure.type = ConfigureNotify;
+  configure.xconfigure.send_event = True;
+  configure.xconfigure.display = event_display();
+  configure.xconfigure.window = window_->port.drawable;
+  configure.xconfigure.x = 50;
+  configure.xconfigure.y = 100;
+  configure.xconfigure.width = window_->shell.width;
+  configure.xconfigure.height = window_->shell.height;
+  feed(configure);
+  EXPECT_EQ(moved[0], 100 - 20 - 30);
+  EXPECT_EQ(moved[1], 50 - 4 - 10);
+  decoration_width = saved_width;
+  decoration_height = saved_height;
+  desktop_rect[0] = saved_top;
+  desktop_rect[1] = saved_left;
 }
 
 TEST_F(WindowEvents, UnmapIconifiesAndMapRestores) {
