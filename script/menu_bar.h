@@ -52,12 +52,6 @@ extern MenuBar *menu_active_bar;
 // Recomputes the enabled and checked states of the active bar's items
 // for the front window (null: no window).
 void menu_update_states(WindowRecord *front);
-// Makes the menu bar insensitive while modal dialogs run, and sensitive
-// again.
-void menu_bar_disable();
-void menu_bar_enable();
-// Non-zero while the menu bar is insensitive.
-extern int16_t menu_bar_disabled;
 
 // Runs the item's script text as the user's choice of it.
 void menu_item_run(Menu *menu, MenuItem *item);

@@ -30,6 +30,8 @@ int menu_bar_update(MenuBar *model);
 // call wins.
 void menu_bar_enable();
 void menu_bar_disable();
+// Non-zero while the menu bar is insensitive.
+extern int16_t menu_bar_disabled;
 // Forgets the cached widgets of the model's name (its record is reused).
 void menu_bar_cache_drop(const MenuBar *model);
 // Gives the cache of the model's name the new name.

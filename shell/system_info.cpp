@@ -17,6 +17,7 @@
 #include "graphics/units.h"
 #include "graphics/xdisplay.h"
 #include "shell/display_facts.h"
+#include "shell/process_version.h"
 #include "shell/window_manager.h"
 
 namespace {
@@ -100,9 +101,9 @@ void set_x_server(ValueRecord *v, bool vendor) {
 }
 
 void set_version(ValueRecord *v) {
-  const ProgramFacts *facts = program_facts();
   TextResult r;
-  std::snprintf(r.text, sizeof r.text, "%s.%s", facts->version_text, facts->build_code);
+  std::snprintf(r.text, sizeof r.text, "%s.%s", version_record.version_text,
+                version_record.build_code);
   set_text(v, r.text);
 }
 
@@ -113,10 +114,10 @@ void set_product_dir(ValueRecord *v) {
 
 // The selectors that answer text; false when `selector` is not one.
 bool set_text_fact(ValueRecord *v, int selector) {
-  const ProgramFacts *facts = program_facts();
+  const VersionRecord &facts = version_record;
   switch (selector) {
     case -2:
-      set_text(v, or_empty(facts->program_name));
+      set_text(v, or_empty(facts.program_name));
       return true;
     case 1:
       set_version(v);
@@ -132,10 +133,10 @@ bool set_text_fact(ValueRecord *v, int selector) {
       set_text(v, or_empty(startup_globals.start_dir));
       return true;
     case 20:
-      set_text(v, or_empty(facts->runtime_app_name));
+      set_text(v, "");  // the runtime descriptor's application: none is loaded yet
       return true;
     case 22:
-      set_text(v, "VorlaPro");
+      set_text(v, facts.application_class);
       return true;
     case 23:
       set_uname(v, false);
@@ -147,10 +148,10 @@ bool set_text_fact(ValueRecord *v, int selector) {
       set_dialog_font(v, false);
       return true;
     case 46:
-      set_text(v, "LINUX");
+      set_text(v, facts.os_name);
       return true;
     case 47:
-      set_text(v, facts->platform_tag);
+      set_text(v, facts.platform_tag);
       return true;
     case 801:
       set_uname(v, true);
@@ -175,7 +176,7 @@ bool set_text_fact(ValueRecord *v, int selector) {
 bool set_number_fact(ValueRecord *v, int selector) {
   switch (selector) {
     case -1:
-      set_number(v, program_facts()->release_date);
+      set_number(v, release_date);
       return true;
     case 0:
       set_number(v, 8);

@@ -10,17 +10,6 @@
 
 struct ValueRecord;
 
-// What start-up records of the program that the function reports.
-struct ProgramFacts {
-  const char *program_name;      // base name of argv[0], or null
-  const char *version_text;      // "3.1"
-  const char *build_code;        // "1.UH59"
-  const char *platform_tag;      // "A-"
-  const char *runtime_app_name;  // from the runtime descriptor, or null
-  int32_t release_date;          // a date serial
-};
-const ProgramFacts *program_facts();
-
 // The function with its one argument at `top`: a text names an
 // environment variable (its value, or empty text), a number selects a
 // fact; any other argument and an unknown selector give error 12. The
