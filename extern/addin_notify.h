@@ -2,6 +2,8 @@
 #ifndef VORLA_EXTERN_ADDIN_NOTIFY_H
 #define VORLA_EXTERN_ADDIN_NOTIFY_H
 
+#include <cstdint>
+
 #include "foundation/pstring.h"
 
 struct WorksheetDocument;
@@ -18,5 +20,17 @@ void addin_notify_recalc_end(WorksheetDocument *document);
 
 // Tells every add-in that a document was renamed from `old_path`.
 void addin_notify_document(const LenString *old_path);
+
+// What add-ins answer for a cell being painted: mode 1 keeps the format's
+// colours, 2 swaps text and second fill colour, 3 takes the second fill
+// colour and 4 the text colour from `value` (an RGB number).
+struct AddinCellAnswer {
+  double value;
+  int32_t mode;  // preset to 1
+};
+// Asks the add-ins about the cell; stops at the first answer whose mode is
+// not 1.
+void addin_query_cell(AddinCellAnswer *answer, WorksheetDocument *document, int row, int column,
+                      double time_of_day);
 
 #endif

@@ -15,8 +15,9 @@ struct WindowRecord;
 // in and whose entry line is edited; null when none.
 extern WindowRecord *current_sheet_window;
 
-// The two copies of the screen-updating flag; while either is 0 nothing is
-// queued for repainting.
+// [0] screen updating: while 0 nothing is painted and no repaint areas
+// are collected (scripts switch it off); [1] selection display: while 0
+// selections are neither invalidated nor highlighted. Both 1 at start.
 extern int16_t screen_updating[2];
 
 // Entry line

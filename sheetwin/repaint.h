@@ -1,18 +1,57 @@
-// Repaint bookkeeping of sheets: rectangles of cells waiting to be painted
-// again in the windows that show them.
+// Repaint bookkeeping of sheets: model changes do not paint. Each change
+// reports its change flags and its cells; the cells queue per sheet in a
+// list of disjoint, merged areas, and the update later brings every
+// window that shows a changed sheet up to date in one pass.
 #ifndef VORLA_SHEETWIN_REPAINT_H
 #define VORLA_SHEETWIN_REPAINT_H
 
 #include <cstdint>
 
+struct DrawObject;
+struct RepaintArea;
+struct WindowRecord;
 struct WorksheetDocument;
 
+// Sheet change flags (the low seven bits are the layout flags).
+enum : uint16_t {
+  CHANGE_CURRENT_CELL = 0x80,  // show the current cell again in the entry line
+  CHANGE_EXTENTS = 0x100,      // used range, extents and scroll bars
+  CHANGE_PAGE_BREAKS = 0x200,
+  CHANGE_CONTENTS = 0x400,
+  CHANGE_LAYOUT_ANY = 0xfa7f,  // any of these runs the layout
+  CHANGE_CELLS = 0x580,
+  CHANGE_PAGE_SETUP = 0x26d,
+  CHANGE_INSERTED = 0x7ed,
+};
+
+// Options of sheet_invalidate_range besides the area's kinds (the paint
+// flags).
+enum : uint16_t {
+  INVALIDATE_WHOLE_ROWS = 0x10,
+  INVALIDATE_HEADER_FOOTER = 0x40,
+  INVALIDATE_ABOVE_LEFT = 0x200,
+  INVALIDATE_CELL_CHANGE = 0x76,
+};
+
 // ORs `change_flags` into the sheet's record and, while screen updating is
-// on, queues the rectangle for repainting. `sheet` is a sheet id (bit
-// 0x8000 may be set) or -2 for the current sheet; a first row of -1 means
-// whole columns, a first column of -1 whole rows.
+// on, queues the rectangle for repainting. `sheet` is a sheet id or any
+// negative value for the current sheet; a first row of -1 includes the
+// heading row, a first column of -1 the heading column.
 void sheet_invalidate_range(WorksheetDocument *document, int sheet, int first_row, int last_row,
                             int first_column, int last_column, uint16_t change_flags,
                             uint16_t options);
+// 1 when `area` was merged into `listed`; a third band goes to `spill`.
+int repaint_area_merge(RepaintArea *listed, RepaintArea *area, RepaintArea *spill);
+void repaint_area_insert(RepaintArea *head, const RepaintArea *area);
+
+void sheetwin_update(WindowRecord *window, int force);
+void force_update_sheet_windows();
+void sheetwin_update_if_pending(WindowRecord *window);
+void sheetwin_relayout_and_redraw(WindowRecord *window);
+void doc_relayout_windows(WorksheetDocument *document);
+void sheetwin_invalidate_titles(WorksheetDocument *document);
+// `replacement`: {first row, last row, first column, last column} or null.
+void invalidate_chart_objects(DrawObject *list, const int16_t *filter, const int16_t *replacement,
+                              WorksheetDocument *document);
 
 #endif

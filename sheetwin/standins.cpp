@@ -17,30 +17,12 @@
 
 void front_window_state(FrontWindowState *out) { *out = FrontWindowState{}; }
 
-void sheet_invalidate_range(WorksheetDocument *, int, int, int, int, int, uint16_t, uint16_t) {}
-
-SelectionItem *sheetwin_selection(WindowRecord *) { return nullptr; }
-
-void update_sheet_windows(int) {}
-
 bool sheetwin_editing_formula(WindowRecord *) { return false; }
 uint16_t sheetwin_display_flags(WindowRecord *) { return 0; }
 void *sheetwin_entry_text(WindowRecord *) { return nullptr; }
-int sheetwin_move_cell_pointer(WindowRecord *, int, int, int, int, int, int) { return 1; }
-void sheetwin_record_selection() {}
-void sheetwin_redraw_tab_bars(int) {}
 void win_sync_scrollbars(WindowRecord *) {}
 
 void sheetwin_restore_layout_values(WindowRecord *) {}
-void sheetwin_layout(WindowRecord *, int) {}
-void sheetwin_invalidate_area(WindowRecord *) {}
-void sheetwin_invalidate_window(WindowRecord *) {}
-void sheetwin_update_scrollbars(WindowRecord *) {}
-
-void sheetwin_free_kept_items(WindowRecord *) {}
-void sheetwin_free_sheet_views(WindowRecord *, int) {}
-void sheetwin_free_entry_textbox(WindowRecord *) {}
-void sheetwin_free_record(WindowRecord *) {}
 
 bool sheetwin_entry_line_active(WindowRecord *) { return true; }
 ControlRecord *sheetwin_entry_line(WindowRecord *) { return nullptr; }
@@ -48,17 +30,7 @@ void entry_set_text(WindowRecord *, const char *, void *) {}
 void entry_set_reference_text(WindowRecord *, const LenString *) {}
 int16_t sheetwin_swap_pending_entry(WindowRecord *, int16_t) { return 0; }
 
-void sheetwin_cell_pointer(WindowRecord *, int16_t *row, int16_t *column) {
-  *row = 0;
-  *column = 0;
-}
-void sheetwin_set_cell_pointer(WindowRecord *, int, int) {}
-bool sheetwin_has_saved_selection(WindowRecord *) { return false; }
-void sheetwin_restore_saved_selection(WindowRecord *) {}
-bool sheetwin_is_shown(WindowRecord *) { return false; }
-
 WorksheetDocument *sheetwin_document(WindowRecord *window) { return win_document(window); }
-ViewState *sheetwin_view(WindowRecord *) { return nullptr; }
 int sheetwin_shown_sheet(WindowRecord *) { return -1; }
 void sheetwin_set_last_sheet(WindowRecord *, int) {}
 int sheetwin_switch_sheet(WindowRecord *, int, int) { return 0; }
@@ -67,4 +39,3 @@ void sheetwin_set_layout_stamp(WindowRecord *, int) {}
 int sheetwin_views_grow(WindowRecord *, int) { return 1; }
 void sheetwin_view_copy(WindowRecord *, int, int) {}
 void sheetwin_view_init(WindowRecord *, int, const SheetRecord *) {}
-void sheetwin_invalidate_areas(WorksheetDocument *, int) {}

@@ -90,6 +90,7 @@ WindowRecord *open_worksheet_window(WorksheetDocument *document, const WindowRec
     mem_free_and_null(&tail);
     return nullptr;
   }
+  tail->window->tail = tail;
   tail->next = tails;
   tails = tail;
   sheetwin_prepare_view(tail->window);
@@ -104,10 +105,8 @@ void sheetwin_prepare_view(WindowRecord *window) {
 }
 
 WorksheetWindowTail *sheetwin_tail(const WindowRecord *window) {
-  for (WorksheetWindowTail *t = tails; t != nullptr; t = t->next) {
-    if (t->window == window) return t;
-  }
-  return nullptr;
+  if (window == nullptr || window->kind != WINDOW_KIND_WORKSHEET) return nullptr;
+  return static_cast<WorksheetWindowTail *>(window->tail);
 }
 
 void worksheet_window_forget(WindowRecord *window) {
@@ -115,6 +114,7 @@ void worksheet_window_forget(WindowRecord *window) {
     if ((*link)->window != window) continue;
     WorksheetWindowTail *tail = *link;
     *link = tail->next;
+    window->tail = nullptr;
     mem_free_and_null(&tail);
     break;
   }

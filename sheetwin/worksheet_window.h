@@ -9,6 +9,10 @@
 #include <cstdint>
 
 #include "sheet/document.h"
+#include "sheetwin/handlers.h"
+#include "sheetwin/layout.h"
+#include "sheetwin/paint.h"
+#include "sheetwin/selection.h"
 
 struct WindowRecord;
 
@@ -35,6 +39,10 @@ struct WorksheetWindowTail {
   ViewState view;     // the view, first taken from the document
   int16_t shown_sheet;
   WorksheetWindowTail *next;
+  SheetLayout layout;     // axes, panes, edit bar and tab bar
+  SheetSelection sel;     // selection list, cell-pointer box, scrolled marks
+  SheetPaintPart paint;   // what the painter keeps between calls
+  SheetEventPart events;  // what the window's handlers keep
 };
 
 // Opens a worksheet window on `document`: `rect` or the default rectangle,
@@ -48,7 +56,8 @@ WindowRecord *open_worksheet_window(WorksheetDocument *document, const WindowRec
 // Makes the window the current worksheet window and its document, with
 // the document's current sheet, the current document.
 void sheetwin_prepare_view(WindowRecord *window);
-// The model side of a worksheet window, or null.
+// The model side of a worksheet window (also its record's tail), or null
+// for other windows.
 WorksheetWindowTail *sheetwin_tail(const WindowRecord *window);
 // Drops a worksheet window: its model side and its registration; the
 // front worksheet window's document becomes current.

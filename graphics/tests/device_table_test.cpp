@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "graphics/device.h"
-#include "graphics/tests/recording_device.h"
+#include "testsupport/recording_device.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "graphics/output_context.h"
 #include "graphics/port.h"
 #include "graphics/screen_font.h"
-#include "graphics/tests/recording_device.h"
+#include "testsupport/recording_device.h"
 #include "print/print_preview.h"
 
 namespace {

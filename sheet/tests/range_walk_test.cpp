@@ -338,7 +338,8 @@ SelectionItem items[4];
 void make_selection(std::initializer_list<SheetBounds> ranges) {
   int i = 0;
   for (const SheetBounds &b : ranges) {
-    items[i] = {nullptr, b.first_row, b.last_row, b.first_column, b.last_column, SEL_ITEM_CELLS};
+    items[i] = {nullptr, b.first_row, b.last_row, b.first_column, b.last_column, SEL_ITEM_CELLS,
+                nullptr, 0,           0,          nullptr};
     if (i > 0) items[i - 1].next = &items[i];
     i++;
   }
@@ -350,7 +351,7 @@ void prepare_step() { prepared++; }
 TEST_F(RangeWalkTest, SelectionWalkCreatesCellsExceptForWholeRowsAndColumns) {
   ASSERT_TRUE(number(0, 50, 0, 1));
   make_selection({{0, 1, 0, 1}, {0, 0x7fff, 3, 3}, {7, 7, 0, 0x7fff}});
-  SelectionItem object = {nullptr, 100, 100, 100, 100, SEL_ITEM_OBJECT};
+  SelectionItem object = {nullptr, 100, 100, 100, 100, SEL_ITEM_OBJECT, nullptr, 0, 0, nullptr};
   items[2].next = &object;
   prepared = 0;
   EXPECT_EQ(sel_walk_items(doc_, items, record_cell, SEL_WALK_MAKE_CELLS, prepare_step, 0, 0, 3),
@@ -500,10 +501,10 @@ TEST_F(RangeWalkTest, Overlaps) {
 }
 
 TEST_F(RangeWalkTest, SelectionLists) {
-  SelectionItem object = {nullptr, 0, 0, 0, 0, SEL_ITEM_OBJECT};
-  SelectionItem a = {nullptr, 1, 2, 3, 4, SEL_ITEM_CELLS};
-  SelectionItem b = {nullptr, 5, 6, 7, 8, SEL_ITEM_CELLS};
-  SelectionItem c = {nullptr, 9, 9, 9, 9, SEL_ITEM_CELLS};
+  SelectionItem object = {nullptr, 0, 0, 0, 0, SEL_ITEM_OBJECT, nullptr, 0, 0, nullptr};
+  SelectionItem a = {nullptr, 1, 2, 3, 4, SEL_ITEM_CELLS, nullptr, 0, 0, nullptr};
+  SelectionItem b = {nullptr, 5, 6, 7, 8, SEL_ITEM_CELLS, nullptr, 0, 0, nullptr};
+  SelectionItem c = {nullptr, 9, 9, 9, 9, SEL_ITEM_CELLS, nullptr, 0, 0, nullptr};
   object.next = &a;
   a.next = &b;
   SheetBounds first, second, third;

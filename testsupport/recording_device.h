@@ -1,7 +1,7 @@
 // A DeviceOps double for device-independent tests: every slot records its
 // slot number and arguments, draws nothing and answers done.
-#ifndef VORLA_GRAPHICS_TESTS_RECORDING_DEVICE_H
-#define VORLA_GRAPHICS_TESTS_RECORDING_DEVICE_H
+#ifndef VORLA_TESTSUPPORT_RECORDING_DEVICE_H
+#define VORLA_TESTSUPPORT_RECORDING_DEVICE_H
 
 #include <cstdint>
 #include <string>

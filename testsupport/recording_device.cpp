@@ -1,4 +1,4 @@
-#include "graphics/tests/recording_device.h"
+#include "testsupport/recording_device.h"
 
 #include "graphics/gfx_state.h"
 #include "graphics/port.h"

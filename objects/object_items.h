@@ -1,0 +1,16 @@
+// The drawing objects of a worksheet window as it shows them: its
+// on-screen items, rebuilt with the layout, and their drawing.
+#ifndef VORLA_OBJECTS_OBJECT_ITEMS_H
+#define VORLA_OBJECTS_OBJECT_ITEMS_H
+
+struct DrawObject;
+struct SelectionItem;
+
+// Rebuilds the current worksheet window's items; the window's last
+// selection item.
+SelectionItem *sheetwin_build_object_items();
+// Draws the current worksheet window's objects that meet the painted
+// area (or only `object`), then the chart selection marks and handles.
+void sheet_draw_objects(DrawObject *object);
+
+#endif

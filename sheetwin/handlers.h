@@ -1,0 +1,35 @@
+// The worksheet window's operations: the handler table every worksheet
+// window copies at creation, and the slots that select, activate, paint,
+// resize, move, change the state of, close, tick and open the window and
+// show its selection. Keys and scrolling, and the pointer, have slots of
+// their own (sheetwin/keys.h, sheetwin/pointer.h).
+#ifndef VORLA_SHEETWIN_HANDLERS_H
+#define VORLA_SHEETWIN_HANDLERS_H
+
+#include <cstdint>
+
+struct WindowHandlers;
+struct WindowRecord;
+
+// What the window's handlers keep.
+struct SheetEventPart {
+  int16_t hover_cell[2];  // row, column; -2 none
+  void *tracked_object;   // the object under the pointer, or null
+  int16_t pointer_area;
+  int16_t cell_event_running;
+};
+
+extern const WindowHandlers sheetwin_handlers;
+
+void sheetwin_select(WindowRecord *window, int selected, int raise);                       // slot 0
+void sheetwin_paint_rect(WindowRecord *window, int top, int left, int bottom, int right);  // 1
+void sheetwin_resize(WindowRecord *window, int height, int width);                         // 3
+void sheetwin_move(WindowRecord *window, int vertical, int horizontal);                    // 4
+void sheetwin_set_state(WindowRecord *window, int mode);                                   // 5
+int sheetwin_close_request(WindowRecord *window);                                          // 6
+void sheetwin_idle(WindowRecord *window);                                                  // 13
+void sheetwin_opened(WindowRecord *window);                                                // 14
+void sheetwin_activate(WindowRecord *window, int on);                                      // 15
+void sheetwin_show_selection(WindowRecord *window, int gained);                            // 17
+
+#endif

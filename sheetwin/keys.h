@@ -1,0 +1,13 @@
+// The worksheet window's keys and scroll bars: the navigate, scroll-to,
+// character and special-key slots.
+#ifndef VORLA_SHEETWIN_KEYS_H
+#define VORLA_SHEETWIN_KEYS_H
+
+struct WindowRecord;
+
+void sheetwin_scroll_input(WindowRecord *window, int code, int value);                  // slot 2
+void sheetwin_thumb_track(WindowRecord *window, int horizontal, int final, int value);  // 7
+void sheetwin_key(WindowRecord *window, int character, int modifiers);                  // 11
+void sheetwin_scroll_command(WindowRecord *window, int code, int modifiers);            // 12
+
+#endif

@@ -1,0 +1,113 @@
+// Inside the sheet painter: the state of one paint call, shared by the
+// main sequence, the headings and vertical lines, the cell rows and the
+// horizontal lines and borders. The painter is not re-entrant: one state
+// serves every window.
+#ifndef VORLA_SHEETWIN_PAINT_IMPL_H
+#define VORLA_SHEETWIN_PAINT_IMPL_H
+
+#include <cstdint>
+
+#include "foundation/pstring.h"
+#include "graphics/color_spec.h"
+#include "graphics/device.h"
+
+struct AxisEntry;
+struct CellSlot;
+struct WindowRecord;
+struct WorksheetDocument;
+struct WorksheetWindowTail;
+
+// Fill styles below 0.
+enum : int16_t { FILL_NONE = -3, FILL_HEADING = -2, FILL_SELECTED = -1 };
+
+// Line styles of the document, by index.
+enum { LINE_OUTLINE = 0, LINE_TITLE = 1, LINE_GRID = 2, LINE_PAGE_BREAK = 3 };
+
+// A colour pair as set_fill takes it.
+struct ColorPair {
+  ColorSpec color;
+  ColorSpec second;
+};
+
+struct PaintState {
+  WindowRecord *window;
+  WorksheetWindowTail *tail;
+  WorksheetDocument *document;
+  int32_t painted[4];                 // {top, left, bottom, right}
+  int32_t area[4];                    // the current fill, line or text
+  int16_t first_column, last_column;  // positions in the column axis's entries
+  int16_t first_row, last_row;        // positions in the row axis's entries
+  AxisEntry *first_column_entry, *first_row_entry, *last_column_entry, *row_entry;
+  int16_t column;     // current column position
+  int16_t row;        // current row position
+  int16_t row_index;  // its sheet row
+  int16_t selection_highlighted;
+  int16_t pointer[2];         // row, column; row -2 when none
+  int16_t fill_style;         // FILL_* or a format index
+  uint16_t plain_background;  // 3: all window background; bit 2 lets background-coloured lines go
+  int16_t no_line_drawn;
+  int16_t force_fill;
+  ColorPair under_cells;  // all ones: none
+  uint16_t flags;         // the caller's flags with the extra paint flags
+  int32_t baseline, text_left, text_right;
+  LenString *text;
+  FontRequest font;
+  // Set around the fills of one cell by an add-in answer.
+  int16_t fill_override_on;
+  ColorPair fill_override;
+};
+
+extern PaintState paint_state;
+
+// Shown at a column position of the row being painted.
+struct PaintItem {
+  CellSlot *cell;
+  int32_t text_left, text_right;
+  int32_t text_device_left, text_device_right;
+  int32_t own_left, own_right;
+  int32_t own_device_left, own_device_right;
+  int16_t fill_style;
+  uint8_t own_cell;
+  uint8_t edge_flags;  // EDGE_*
+};
+
+// Edge flags of a painted cell.
+enum : uint8_t {
+  EDGE_LEFT_BORDER = 0x01,
+  EDGE_RIGHT_BORDER = 0x02,
+  EDGE_TOP_BORDER = 0x04,
+  EDGE_BOTTOM_BORDER = 0x08,
+  EDGE_LEFT_BAND = 0x10,  // left grid band overpainted
+  EDGE_RIGHT_BAND = 0x20,
+  EDGE_TOP_BAND = 0x40,  // top grid band to be drawn
+  EDGE_BOTTOM_BAND = 0x80,
+};
+
+// Module buffers addressed from index -1, sized by the axis capacity + 2:
+// the items of the row and the edge flags of the rows above and below.
+PaintItem *paint_items();
+uint8_t *paint_previous_edges();
+uint8_t *paint_next_edges();
+// Grows the buffers to the axis capacity; false when memory is short.
+bool paint_buffers_reserve(int capacity);
+
+// Fills paint_state.area with the colour of the current fill style.
+void paint_fill_area();
+// The window background colour and the selection colours of the display.
+ColorSpec paint_window_background();
+
+// Headings and vertical lines.
+int paint_set_line_style(int style);
+void paint_row_lines(int position, int style);
+void paint_column_lines(int position, int style);
+void paint_headings();
+void paint_heading_text(int32_t height);
+void paint_heading_lines();
+void paint_title_lines();
+void paint_grid_lines();
+
+// One row of cells, then its horizontal lines and borders.
+void draw_cells();
+void paint_row_lines_and_borders();
+
+#endif
