@@ -13,8 +13,8 @@
 #include "graphics/output_context.h"
 #include "graphics/port.h"
 #include "graphics/screen_font.h"
-#include "testsupport/recording_device.h"
 #include "print/print_preview.h"
+#include "testsupport/recording_device.h"
 
 namespace {
 
