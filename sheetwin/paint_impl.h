@@ -110,4 +110,27 @@ void paint_grid_lines();
 void draw_cells();
 void paint_row_lines_and_borders();
 
+// Cell row helpers (the row pass's own).
+
+// Fills `item` for the current column position: bit 1 its own cell and
+// geometry, 4 also its border bits, 2 a text that runs into it from a
+// neighbour when it is at an edge of the painted range (`start` the first
+// painted position for the leftward search, -1 for the rightward one).
+void paint_locate_cell(PaintItem *item, int start, int what);
+// A cell-range item of the current window's selection holds the cell.
+bool paint_cell_selected(int row, int column);
+// Text width the current column position has room for, pixels.
+int32_t paint_text_room();
+// Width of `text` less the low bit of `placeholder`; with result bit 4
+// the picture's fill marks are repeated into the text up to the room.
+int32_t paint_fit_text(LenString *text, int result, int placeholder);
+// Draws paint_state.text at the anchor (alignment 0 left of it, 1 centred,
+// 2 ending at it), clipped to paint_state.area when it does not fit.
+void paint_cell_text(int32_t baseline, int32_t anchor, int alignment);
+// The text colour of selected cells.
+ColorSpec paint_selection_text_color();
+// The row pass on buffers of the caller's: what draw_cells runs on the
+// painter's buffers.
+void draw_cells_on(PaintItem *items, uint8_t *previous, uint8_t *next);
+
 #endif

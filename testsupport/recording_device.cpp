@@ -6,6 +6,7 @@
 
 std::vector<DeviceCall> recorded_calls;
 int32_t recording_metric = 10;
+int32_t recording_char_width = 0;
 
 namespace {
 
@@ -58,7 +59,10 @@ DeviceOps recording_device_ops() {
   t.text_vertical = [](int32_t v, int32_t h, const LenString *s, int f) {
     return record(13, {v, h, f}, text_of(s));
   };
-  t.text_width = [](const LenString *s) { return metric(14, {}, text_of(s)); };
+  t.text_width = [](const LenString *s) {
+    const int32_t width = metric(14, {}, text_of(s));
+    return recording_char_width != 0 && s != nullptr ? s[0] * recording_char_width : width;
+  };
   t.font_ascent = [] { return metric(15); };
   t.font_descent = [] { return metric(16); };
   t.font_leading = [] { return metric(17); };

@@ -25,6 +25,9 @@ struct DeviceCall {
 extern std::vector<DeviceCall> recorded_calls;
 // What the text-metric slots (14 to 21) answer.
 extern int32_t recording_metric;
+// When not 0, text_width (slot 14) answers the text's length times this,
+// so that tests can place texts of different lengths.
+extern int32_t recording_char_width;
 
 // A table with every slot the screen or PostScript table has filled
 // (38, 39 and 43 stay null).

@@ -1,9 +1,8 @@
-// Link stubs while the cell rows are built; each goes as its real body lands.
+// Asking the add-in libraries how to colour a cell being painted. No
+// add-in library answers yet, so every cell keeps its format's colours
+// (the mode the caller preset, 1).
 #include "extern/addin_notify.h"
-#include "sheetwin/paint_impl.h"
 
-void draw_cells() {}
-void paint_row_lines_and_borders() {}
 void addin_query_cell(AddinCellAnswer *answer, WorksheetDocument *document, int row, int column,
                       double time_of_day) {
   (void)answer;
