@@ -9,11 +9,13 @@
 
 #include "graphics/port.h"
 #include "graphics/units.h"
+#include "print/print_preview.h"
 #include "script/format_table.h"
 #include "sheet/cell_storage.h"
 #include "sheet/cell_store.h"
 #include "sheet/document.h"
 #include "sheetwin/axis.h"
+#include "sheetwin/paint.h"
 #include "sheetwin/paint_cells_impl.h"
 #include "sheetwin/worksheet_window.h"
 #include "shell/window_registry.h"
@@ -359,11 +361,18 @@ void cells_cell_area(int p, int32_t area[4]) {
   area[3] = cell_row.items[p].own_right - (cells_line_right(p) ? cell_row.columns->gap : 0);
 }
 
+bool cells_marks_bands() { return cells_page_window() || print_preview_shown; }
+
 void cells_mark_fill(int p, int32_t area[4], uint8_t marks) {
+  if (cells_marks_bands()) cell_row.items[p].edge_flags |= marks;
   if (!cells_page_window()) return;
-  cell_row.items[p].edge_flags |= marks;
   area[2] += 1;
   area[3] += 1;
+}
+
+int32_t cells_printer_to_screen(int32_t width) {
+  const Port &port = paint_state.window->port;
+  return scale_round(port.resolution_x, port.zoomed_screen_resolution_x, width);
 }
 
 void cells_fill(int style, bool use_override) {

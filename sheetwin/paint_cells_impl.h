@@ -65,6 +65,11 @@ bool cells_line_right(int p);
 // The area of position p's cell in the current row, less the bands of
 // the lines that will be drawn at its right and bottom.
 void cells_cell_area(int p, int32_t area[4]);
+// Page windows and print preview: fills mark the grid bands they paint
+// over, to be drawn again.
+bool cells_marks_bands();
+// A width measured with printer metrics at the screen resolution.
+int32_t cells_printer_to_screen(int32_t width);
 // Page windows: the fill marks the bands it covers and grows one pixel.
 void cells_mark_fill(int p, int32_t area[4], uint8_t marks);
 // Fills the backgrounds of positions from filled_to up to `last`.

@@ -54,12 +54,44 @@ TextPlace anchor_text(const PaintItem &item, uint16_t format_word) {
   return t;
 }
 
-void extend_text(TextPlace *t, int32_t w) {
+void extend_text(TextPlace *t, int32_t w, int32_t device_w) {
   const int32_t starts[3] = {0, w / 2, w};
+  const int32_t device_starts[3] = {0, device_w / 2, device_w};
   t->left = t->anchor - starts[t->alignment];
   t->right = t->left + w;
-  t->device_left = t->device_anchor - starts[t->alignment];
-  t->device_right = t->device_left + w;
+  t->device_left = t->device_anchor - device_starts[t->alignment];
+  t->device_right = t->device_left + device_w;
+}
+
+// Width measured with the screen fonts' metrics.
+int32_t screen_width(const LenString *text) {
+  uint8_t *settings = paint_state.window->port.text_attributes;
+  const uint8_t source = settings[0], scaling = settings[1];
+  settings[0] = settings[1] = 1;
+  const int32_t width = dev_ops->text_width(text);
+  settings[0] = source;
+  settings[1] = scaling;
+  return width;
+}
+
+// Places a measured text: widths measured with printer metrics are laid
+// out at the screen resolution, never narrower than the screen draws them.
+void extend_measured(TextPlace *t, const LenString *text, int32_t w) {
+  const uint16_t drawing = cells_drawing_flags();
+  if (!(drawing & 2)) {
+    extend_text(t, w, w);
+    return;
+  }
+  const int32_t device_w = cells_printer_to_screen(w);
+  int32_t pixel_w = w;
+  if (!cells_page_window()) {
+    pixel_w = device_w;
+    if ((drawing & 6) == 2) {
+      const int32_t on_screen = screen_width(text);
+      if (on_screen > pixel_w) pixel_w = on_screen;
+    }
+  }
+  extend_text(t, pixel_w, device_w);
 }
 
 // The text of a text cell into `out`; the format result of a picture.
@@ -158,7 +190,7 @@ int lay_text(const TextPlace &t, const CellSlot *text_cell) {
     if (style != cell_row.font_style) cells_select_font(style);
     cells_cell_area(q, paint_state.area);
     paint_state.area[1] = segment_left;
-    if (cells_page_window()) {
+    if (cells_marks_bands()) {
       items[q].edge_flags |= 0xe0;
       if (q == b && !(items[q].edge_flags & EDGE_LEFT_BORDER)) items[q].edge_flags |= 0x10;
     }
@@ -207,7 +239,7 @@ int cells_paint_text(int p) {
     t.device_left = item.text_device_left;
     t.device_right = item.text_device_right - cell_row.columns->gap_device;
   } else {
-    extend_text(&t, paint_fit_text(text, result, 0));
+    extend_measured(&t, text, paint_fit_text(text, result, 0));
   }
   if (t.device_right < item.own_device_left - cell_row.columns->gap_device) {
     paint_locate_cell(&item, -1, 1);

@@ -105,9 +105,15 @@ bool draw_if_fits(const ValueDraw &v, LenString *text, LenString *tail, int resu
   const int32_t w = paint_fit_text(text, result, 0);
   const int32_t tw = measured[0] != 0 ? paint_fit_text(measured, 0, in_tail) : 0;
   if (w + tw > paint_text_room()) return false;
-  const int32_t anchor = value_anchor(v, tw);
-  if (w != 0) draw_piece(text, anchor, v.alignment, w);
-  if (tail[0] != 0) draw_piece(tail, anchor, 0, dev_ops->text_width(tail));
+  const bool rescale = !cells_page_window() && (cells_drawing_flags() & 2);
+  const int32_t placed_w = rescale ? cells_printer_to_screen(w) : w;
+  const int32_t placed_tw = rescale && tw != 0 ? cells_printer_to_screen(tw) : tw;
+  const int32_t anchor = value_anchor(v, placed_tw);
+  if (w != 0) draw_piece(text, anchor, v.alignment, placed_w);
+  if (tail[0] != 0) {
+    const int32_t drawn_tw = dev_ops->text_width(tail);
+    draw_piece(tail, anchor, 0, rescale ? cells_printer_to_screen(drawn_tw) : drawn_tw);
+  }
   return true;
 }
 

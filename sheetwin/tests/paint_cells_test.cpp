@@ -3,7 +3,11 @@
 #include <string>
 #include <vector>
 
+#include "foundation/picture_format.h"
+#include "foundation/tests/pstr_util.h"
+#include "sheet/cell_entry.h"
 #include "sheet/cell_storage.h"
+#include "sheet/cell_store.h"
 #include "sheetwin/tests/paint_cells_fixture.h"
 
 namespace {
@@ -169,6 +173,69 @@ TEST_F(PaintCellsTest, OnlyPageFillsMarkGridBandsForRepair) {
   paint(0, 0, 0, 1);
   EXPECT_GT(vertical_lines(), 0);
   tail_->layout.continuous = 1;
+}
+
+}  // namespace
+
+namespace {
+
+class PaintFormulaTextTest : public CellRowTest {};
+
+TEST_F(PaintFormulaTextTest, FormulaTextRunsOnOnlyWhileValuesAreShown) {
+  const std::string formula = "=\"" + std::string(20, 'f') + "\"";
+  EntryRequest request{};
+  request.range.document = doc_;
+  request.range.first_sheet = request.range.last_sheet = 0;
+  request.formula = formula.c_str();
+  ASSERT_EQ(enter_cell(&request), 1);
+  cell_lookup(doc_, 0, 0, 0);
+  ASSERT_TRUE(cell_is_formula(cell_lookup_state.image.state));
+  ASSERT_EQ(cell_kind(cell_lookup_state.image.state), CELL_LONG_TEXT);
+  paint(0, 0, 0, 2);
+  auto texts = drawn_texts();
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_EQ(texts[0].text, std::string(20, 'f'));
+  EXPECT_FALSE(texts[0].clipped);  // runs over B1 and into C1
+  tail_->view.view_flags &= static_cast<uint16_t>(~DOC_OPTION_SHOW_VALUES);
+  recorded_calls.clear();
+  paint(0, 0, 0, 2);
+  texts = drawn_texts();
+  ASSERT_EQ(texts.size(), 1u);
+  // Shown as its formula text it is a value: it stays in A1, too wide.
+  EXPECT_EQ(texts[0].text, std::string(formula.size(), '*'));
+  EXPECT_EQ(texts[0].anchor, 118);
+}
+
+}  // namespace
+
+namespace {
+
+class PaintFitTextTest : public CellRowTest {};
+
+TEST_F(PaintFitTextTest, FillMarksRepeatInTurnUpToTheRoom) {
+  paint(0, 0, 0, 0);  // leaves the painter's state on A1
+  struct Case {
+    std::vector<PictureFillMark> marks;
+    int result;
+    int placeholder;
+    std::string text, filled;
+    int32_t width;
+  };
+  const Case cases[] = {
+      {{{'.', 1}}, PICTURE_RESULT_FILL, 0, "ab", "a.......b", 72},
+      {{{'.', 0}, {'-', 2}}, PICTURE_RESULT_FILL, 0, "ab", "....ab---", 72},
+      {{{'.', 1}}, 0, 0, "ab", "ab", 16},  // no fill token met
+      {{{'.', 1}}, 0, 1, "ab", "ab", 15},  // the placeholder's pixel
+  };
+  for (const Case &c : cases) {
+    picture_fill_count = static_cast<int16_t>(c.marks.size());
+    for (size_t i = 0; i < c.marks.size(); i++) picture_fill_marks[i] = c.marks[i];
+    LenString text[PSTR_MAX_LEN + 2];
+    to_pstr(c.text, text);
+    EXPECT_EQ(paint_fit_text(text, c.result, c.placeholder), c.width) << c.filled;
+    EXPECT_EQ(std::string(reinterpret_cast<char *>(text + 1), text[0]), c.filled);
+  }
+  picture_fill_count = 0;
 }
 
 }  // namespace
