@@ -43,9 +43,11 @@ void CellRowTest::put_text(int row, int column, const std::string &text, uint16_
   ASSERT_EQ(store_cell(doc_, 0, row, column, pstr_temp(text.c_str()), &tmpl, STORE_TEXT, 0), 1);
 }
 
-void CellRowTest::put_number(int row, int column, double value, uint16_t format, uint8_t borders) {
+void CellRowTest::put_number(int row, int column, double value, uint16_t format, uint8_t borders,
+                             uint16_t style) {
   CellImage tmpl{};
   tmpl.format = format;
+  tmpl.style = style;
   tmpl.marks = borders;
   tmpl.value.number = value;
   ASSERT_EQ(store_cell(doc_, 0, row, column, nullptr, &tmpl, STORE_NUMBER, 0), 1);

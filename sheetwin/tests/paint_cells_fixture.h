@@ -23,7 +23,8 @@ class CellRowTest : public SheetWindowTest {
   // index and border marks (bits 1 left, 2 right, 4 top, 8 bottom).
   void put_text(int row, int column, const std::string &text, uint16_t format = 0,
                 uint16_t style = 0, uint8_t borders = 0);
-  void put_number(int row, int column, double value, uint16_t format = 0, uint8_t borders = 0);
+  void put_number(int row, int column, double value, uint16_t format = 0, uint8_t borders = 0,
+                  uint16_t style = 0);
   // Paints sheet rows row1..row2, columns col1..col2, as the painter's
   // row loop does (edge arrays cleared first).
   void paint(int row1, int row2, int col1, int col2);

@@ -102,6 +102,21 @@ TEST_F(PaintCellsTest, PositiveNumbersLeaveRoomForTheNegativesParenthesis) {
   EXPECT_EQ(texts[1].anchor, 118);
 }
 
+TEST_F(PaintCellsTest, NegativeNumbersTakeTheNegativeColourUnlessSelected) {
+  put_number(0, 0, -5, 0, 0, 1);
+  put_number(0, 1, 5, 0, 0, 1);
+  put_number(0, 2, -5, 0, 0, 1);
+  tail_->sel.head = SelectionItem{};
+  tail_->sel.head.kind = SEL_ITEM_CELLS;
+  tail_->sel.head.first_column = tail_->sel.head.last_column = 2;
+  paint(0, 0, 0, 2);
+  const auto texts = drawn_texts();
+  ASSERT_EQ(texts.size(), 3u);
+  EXPECT_EQ(texts[0].colour, 0x010000ffu);  // the format's negative colour
+  EXPECT_EQ(texts[1].colour, 0x01000000u);
+  EXPECT_EQ(texts[2].colour, color_spec_word(paint_selection_text_color()));
+}
+
 TEST_F(PaintCellsTest, BackslashRepeatsToTheRoomOfTheCell) {
   put_text(0, 0, "\\-");
   put_text(1, 0, "\\");
