@@ -104,6 +104,17 @@ void vertical_band(int style, int p, int32_t top, int32_t bottom) {
   draw_band(style, top, left, bottom, right, 1);
 }
 
+// No horizontal line is drawn above row position r: it follows the
+// heading (or starts the axis) and the outline is not drawn there, or it
+// is the first scrollable row and the title line is not drawn there.
+bool no_band_above(int r) {
+  const uint16_t view = cells_view_flags();
+  if (at_start(pass.rows, r)) return !cells_style_shown(LINE_OUTLINE) || (view & VIEW_HEADINGS_OFF);
+  if (r == pass.rows->title_count)
+    return !cells_style_shown(LINE_TITLE) || (view & VIEW_NO_TITLE_ROWS);
+  return false;
+}
+
 // Overpainted vertical bands of a row drawn again (page windows only).
 template <typename Flags>
 void repair_row(Flags flags, const AxisEntry &row, int row_position) {
@@ -113,7 +124,7 @@ void repair_row(Flags flags, const AxisEntry &row, int row_position) {
     if (border || !marked) continue;
     const bool page_column = column_ends_page(p) && (p >= pass.first || pass.first != 0);
     int32_t top = row.first_pixel;
-    if (page_column && at_start(pass.rows, row_position)) top -= pass.row_gap;
+    if (page_column && no_band_above(row_position)) top -= pass.row_gap;
     int32_t bottom = row.last_pixel;
     if (row_ends_page(row_position) && !page_column) bottom -= pass.row_gap;
     vertical_band(vertical_style(p), p, top, bottom);
@@ -149,6 +160,15 @@ void horizontal_runs(int32_t bottom, int32_t floor, int below, int border_style,
   }
 }
 
+// The row's own vertical border at the right end of the range meets a
+// horizontal border there.
+bool own_corner_after_last() {
+  const uint8_t last = pass.items[pass.last].edge_flags;
+  const uint8_t after = pass.items[pass.last + 1].edge_flags;
+  const bool vertical = (last & EDGE_RIGHT_BORDER) || (after & EDGE_LEFT_BORDER);
+  return vertical && ((last | after) & EDGE_TOP_BORDER);
+}
+
 void grid_runs_above() {
   const AxisEntry &row = pass.rows->entries[pass.row];
   const int32_t floor =
@@ -162,7 +182,7 @@ void grid_runs_above() {
         const bool border = (prev[q] & EDGE_LEFT_BORDER) || (prev[q - 1] & EDGE_RIGHT_BORDER);
         const bool page = pass.row > pass.rows->title_count && breaks_shown() &&
                           !row_ends_page(pass.row - 1) && column_ends_page(q - 1);
-        return border || page;
+        return border || page || (q > pass.last && own_corner_after_last());
       });
 }
 
