@@ -78,7 +78,7 @@ const CellSlot *search_row(int column, bool leftward, int *found) {
                    : (column + 1 > vector->first ? column + 1 : vector->first);
   for (; k >= vector->first && k <= vector->last; k += step) {
     const CellSlot *slot = row_slots(vector) + (k - vector->first);
-    if (cell_kind(slot->state) > CELL_BLANK && !cells_shows_nothing(slot)) {
+    if (!cells_shows_nothing(slot)) {
       *found = k;
       return slot;
     }
@@ -186,6 +186,12 @@ void set_up_row() {
   cell_row.time_of_day = seconds_of_day();
 }
 
+// The add-in's colour, rounded; anything out of range is black.
+uint32_t answer_rgb() {
+  const double value = cell_row.answer.value + 0.5;
+  return value >= 0 && value < 16777216.0 ? static_cast<uint32_t>(value) : 0;
+}
+
 // The shown cell's format, font colour and add-in answer.
 void load_shown_cell(const PaintItem &item, int p) {
   cell_row.cell = item.cell;
@@ -200,9 +206,7 @@ void load_shown_cell(const PaintItem &item, int p) {
   const FormatEntry *f = cell_row.format;
   ColorPair pair{color_spec(f->pattern_color, static_cast<uint8_t>(f->pattern_color >> 24)),
                  color_spec(f->background_color, static_cast<uint8_t>(f->background_color >> 24))};
-  const double value = cell_row.answer.value;
-  const uint32_t rgb =
-      static_cast<uint32_t>(static_cast<int64_t>(value + (value < 0 ? -0.5 : 0.5)));
+  const uint32_t rgb = answer_rgb();
   if (cell_row.answer.mode == 2) {
     pair.second = color_spec(f->text_color, static_cast<uint8_t>(f->text_color >> 24));
   } else if (cell_row.answer.mode == 3) {
@@ -231,9 +235,7 @@ int cells_slot_column(const CellSlot *slot) {
 ColorSpec cells_text_color(int style) {
   if (style == FILL_SELECTED) return paint_selection_text_color();
   const FormatEntry *f = cell_row.format;
-  const double value = cell_row.answer.value;
-  const uint32_t rgb =
-      static_cast<uint32_t>(static_cast<int64_t>(value + (value < 0 ? -0.5 : 0.5)));
+  const uint32_t rgb = answer_rgb();
   switch (cell_row.answer.mode) {
     case 2:
       return color_spec(f->background_color, static_cast<uint8_t>(f->background_color >> 24));
