@@ -2,6 +2,7 @@
 // the left and top strips of title columns and rows, the corner) and the
 // scaled mapping through which drawing objects are placed on the cells.
 #include "graphics/port.h"
+#include "graphics/units.h"
 #include "graphics/zoom.h"
 #include "objects/object_items.h"
 #include "sheet/document.h"
@@ -144,22 +145,26 @@ void layout_panes(WindowRecord *window) {
 
 void layout_objects(WindowRecord *window) {
   WorksheetWindowTail *tail = sheetwin_tail(window);
-  const SheetLayout &l = tail->layout;
+  SheetLayout &l = tail->layout;
   const SheetAxis &r = l.rows, &c = l.columns;
   if (r.count <= 0 || c.count <= 0) return;
   Port *port = &window->port;
   const int32_t page = l.continuous ? 0 : 1;
   const AxisEntry &r0 = r.entries[0], &c0 = c.entries[0];
   const AxisEntry &rn = r.entries[r.count - 1], &cn = c.entries[c.count - 1];
-  const Rect source{r0.position - page, c0.position - page, rn.position + rn.size,
-                    cn.position + cn.size};
-  const Rect destination{r0.first_pixel, c0.first_pixel, rn.last_pixel + 1, cn.last_pixel + 1};
   const uint16_t drawing = tail->view.drawing_flags;
-  const Point source_resolution =
-      (drawing & DRAW_PORT_TWIPS)
-          ? Point{1440, 1440}
-          : Point{port->zoomed_screen_resolution_y, port->zoomed_screen_resolution_x};
-  const Point destination_resolution{port->zoomed_resolution_y, port->zoomed_resolution_x};
+  const bool twips = (drawing & DRAW_PORT_TWIPS) != 0;
+  l.mapping = ScaledMapping{
+      {r0.position - page, c0.position - page, rn.position + rn.size, cn.position + cn.size},
+      {r0.first_pixel, c0.first_pixel, rn.last_pixel + 1, cn.last_pixel + 1},
+      {twips ? TWIPS_PER_INCH : port->zoomed_screen_resolution_x,
+       twips ? TWIPS_PER_INCH : port->zoomed_screen_resolution_y},
+      {port->zoomed_resolution_x, port->zoomed_resolution_y}};
+  const ScaledMapping &m = l.mapping;
+  const Rect source{m.source[0], m.source[1], m.source[2], m.source[3]};
+  const Rect destination{m.destination[0], m.destination[1], m.destination[2], m.destination[3]};
+  const Point source_resolution{m.source_resolution[1], m.source_resolution[0]};
+  const Point destination_resolution{m.destination_resolution[1], m.destination_resolution[0]};
   const Point base = (drawing & DRAW_AS_PRINTED)
                          ? Point{layout_screen_dpi(window, 1), layout_screen_dpi(window, 0)}
                          : Point{port->resolution_y, port->resolution_x};
