@@ -241,11 +241,13 @@ int cells_paint_text(int p) {
   } else {
     extend_measured(&t, text, paint_fit_text(text, result, 0));
   }
-  if (t.device_right < item.own_device_left - cell_row.columns->gap_device) {
+  // A text wholly left or right of this position leaves it its own cell
+  // (and its own fill).
+  if (t.device_right < item.own_device_left - cell_row.columns->gap_device ||
+      t.device_left > item.own_device_right) {
     paint_locate_cell(&item, -1, 1);
     return p + 1;
   }
-  if (t.device_left > item.own_device_right) return p + 1;
   int q = cell_row.filled_to;
   while (q < p && cell_row.items[q].own_device_right < t.device_left) q++;
   cells_fill_backgrounds(q - 1);
