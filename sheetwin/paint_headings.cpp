@@ -1,6 +1,8 @@
 // The heading cells of the painted range: backgrounds in merged runs of
 // one style (highlighted under whole selected rows and columns), then the
 // labels, centred, clipped only when they do not fit.
+#include <algorithm>
+
 #include "graphics/display_colours.h"
 #include "graphics/port.h"
 #include "sheet/document.h"
@@ -56,6 +58,18 @@ void set_area(const AxisEntry &row, const AxisEntry &column) {
   paint_state.area[3] = column.last_pixel;
 }
 
+// Fills a run of heading cells, cut at the painted rectangle (the last
+// entry may reach past the window).
+void fill_run(const int32_t run[4], int16_t style) {
+  PaintState &ps = paint_state;
+  ps.area[0] = run[0];
+  ps.area[1] = run[1];
+  ps.area[2] = std::min(run[2], ps.painted[2]);
+  ps.area[3] = std::min(run[3], ps.painted[3]);
+  ps.fill_style = style;
+  paint_fill_area();
+}
+
 // A walk over the heading cells of one heading line: the fixed entry of
 // the other axis and the range of positions along it.
 struct HeadingLine {
@@ -88,20 +102,12 @@ void fill_line(const HeadingLine &line) {
       run[3] = ps.area[3];
       continue;
     }
-    if (run_style != FILL_NONE) {
-      const int32_t next[4] = {ps.area[0], ps.area[1], ps.area[2], ps.area[3]};
-      for (int i = 0; i < 4; i++) ps.area[i] = run[i];
-      ps.fill_style = run_style;
-      paint_fill_area();
-      for (int i = 0; i < 4; i++) ps.area[i] = next[i];
-    }
-    for (int i = 0; i < 4; i++) run[i] = ps.area[i];
+    const int32_t next[4] = {ps.area[0], ps.area[1], ps.area[2], ps.area[3]};
+    if (run_style != FILL_NONE) fill_run(run, run_style);
+    for (int i = 0; i < 4; i++) run[i] = next[i];
     run_style = style;
   }
-  if (run_style == FILL_NONE) return;
-  for (int i = 0; i < 4; i++) ps.area[i] = run[i];
-  ps.fill_style = run_style;
-  paint_fill_area();
+  if (run_style != FILL_NONE) fill_run(run, run_style);
 }
 
 // Pass 2 over one line: the labels, the font re-selected when the text

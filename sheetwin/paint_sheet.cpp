@@ -212,7 +212,7 @@ void paint_range(WindowRecord *window, uint16_t flags) {
     }
     if (((flags & PAINT_DEFER) != 0 ||
          update_ops->needs_paint(area[0], area[1], area[2], area[3])) &&
-        current_port->window_type != WINDOW_TYPE_CONTEXT) {
+        window->port.window_type != WINDOW_TYPE_CONTEXT) {
       update_ops->invalidate(area[0], area[1], area[2], area[3]);
       return;
     }

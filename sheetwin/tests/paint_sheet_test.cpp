@@ -27,8 +27,8 @@ TEST_F(PaintTest, EverythingPaintsHeadingsCornerLinesAndBackground) {
   // corner, then the heading column below it.
   const auto headings = fills_in(kHeadingFill);
   ASSERT_EQ(headings.size(), 2u);
-  EXPECT_EQ(headings[0][1], 1);
-  EXPECT_EQ(headings[1], (Line{21, 1, 600, 40}));
+  EXPECT_EQ(headings[0], (Line{1, 1, 20, 799}));
+  EXPECT_EQ(headings[1], (Line{21, 1, 599, 40}));
   const auto labels = texts();
   EXPECT_EQ(labels.front(), "A");
   EXPECT_NE(std::find(labels.begin(), labels.end(), "J"), labels.end());
