@@ -82,11 +82,12 @@ struct SheetBounds {
 constexpr int16_t BOUNDS_UNSET = -2;
 
 // A line of the sheet: outline, title, grid or page-break line.
+// Handed whole to the device's pen: colour, pattern word (the pen's
+// second colour) and width.
 struct LineStyle {
   ColorSpec color;
-  int32_t width;   // pixels; the window layout keeps it at the grid-line width
-  uint16_t style;  // pattern and flags, as the painter reads them
-  uint16_t reserved;
+  ColorSpec pattern;
+  int32_t width;  // twips
 };
 
 // A font: colour, size, style word and name.
