@@ -7,6 +7,7 @@
 #include <ctime>
 #include <initializer_list>
 
+#include "graphics/display_colours.h"
 #include "graphics/port.h"
 #include "graphics/units.h"
 #include "print/print_preview.h"
@@ -254,7 +255,7 @@ void cells_select_font(int style) {
   cell_row.font_style = static_cast<int16_t>(style);
 }
 
-ColorSpec paint_selection_text_color() { return COLOR_WHITE; }
+ColorSpec paint_selection_text_color() { return display_colours.selection_text; }
 
 uint16_t cells_slot_format(const CellSlot *slot) {
   return cell_kind(slot->state) > CELL_BLANK ? slot->payload.ext->format : slot->payload.own.format;

@@ -15,7 +15,7 @@ void CellRowTest::SetUp() {
   doc_->formats[1].pattern_color = 0x0100ffff;  // yellow
   doc_->formats[1].text_color = 0x01000000;
   doc_->formats[1].border_color = 0x010000ff;  // red negatives
-  for (LineStyle &style : doc_->line_styles) style = LineStyle{COLOR_BLACK, 1, 0, 0};
+  for (LineStyle &style : doc_->line_styles) style = LineStyle{COLOR_BLACK, COLOR_WHITE, 15};
   doc_->grid_width = 15;
   tail_->paint.cell_margin = 2;
   tail_->view.view_flags = DOC_OPTION_SHOW_VALUES;

@@ -254,3 +254,57 @@ TEST_F(PaintFitTextTest, FillMarksRepeatInTurnUpToTheRoom) {
 }
 
 }  // namespace
+
+namespace {
+
+class PaintCellFillsTest : public CellRowTest {
+ protected:
+  struct Fill {
+    uint32_t colour;
+    Clip rect;
+    size_t at;  // index among the recorded calls
+  };
+  std::vector<Fill> fills() const {
+    std::vector<Fill> out;
+    uint32_t colour = 0;
+    for (size_t i = 0; i < recorded_calls.size(); i++) {
+      const DeviceCall &call = recorded_calls[i];
+      if (call.slot == 5) colour = static_cast<uint32_t>(call.args[0]);
+      if (call.slot == 31)
+        out.push_back(Fill{colour, Clip(call.args.begin(), call.args.begin() + 4), i});
+    }
+    return out;
+  }
+  size_t first_text() const {
+    for (size_t i = 0; i < recorded_calls.size(); i++)
+      if (recorded_calls[i].slot == 11) return i;
+    return recorded_calls.size();
+  }
+};
+
+constexpr uint32_t kYellow = 0x0100ffff;
+
+TEST_F(PaintCellFillsTest, CoveredEmptyCellsTakeTheTextCellsFillBeforeTheText) {
+  put_text(0, 0, std::string(25, 'y'), 0, 1);
+  paint(0, 0, 0, 3);
+  const auto all = fills();
+  ASSERT_EQ(all.size(), 2u);
+  EXPECT_EQ(all[0].colour, kYellow);
+  EXPECT_EQ(all[0].rect, (Clip{21, 41, 39, 279}));  // A1 to C1 in A1's fill
+  EXPECT_LT(all[0].at, first_text());
+  EXPECT_EQ(all[1].rect, (Clip{21, 281, 39, 359}));  // D1 its own
+  EXPECT_NE(all[1].colour, kYellow);
+}
+
+TEST_F(PaintCellFillsTest, PageFillsReachOnePixelFurther) {
+  put_number(0, 0, 1, 0, 0, 1);
+  tail_->layout.continuous = 0;
+  paint(0, 0, 0, 0);
+  tail_->layout.continuous = 1;
+  const auto all = fills();
+  ASSERT_EQ(all.size(), 1u);
+  EXPECT_EQ(all[0].colour, kYellow);
+  EXPECT_EQ(all[0].rect, (Clip{21, 41, 40, 120}));
+}
+
+}  // namespace
