@@ -302,8 +302,8 @@ void sheet_invalidate_range(WorksheetDocument *document, int sheet, int first_ro
 
   if ((options & INVALIDATE_ABOVE_LEFT) != 0) {
     options &= static_cast<uint16_t>(~INVALIDATE_ABOVE_LEFT);
-    if (cells.first_row >= active.first_row) cells.first_row--;
-    if (cells.first_column >= active.first_column) cells.first_column--;
+    if (cells.first_row >= active.first_row && cells.first_row > -1) cells.first_row--;
+    if (cells.first_column >= active.first_column && cells.first_column > -1) cells.first_column--;
   }
   RepaintArea area{nullptr,
                    {cells.first_row, cells.last_row},
