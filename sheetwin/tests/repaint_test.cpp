@@ -107,6 +107,9 @@ TEST_F(RepaintTest, ChangesMergeIntoDisjointAreas) {
        {{0, 0, 0, 0, 0x204}},
        {{-1, 0, -1, 0, 4}}},
       {"above left inside the sheet", {{5, 5, 5, 5, 0x204}}, {{4, 5, 4, 5, 4}}},
+      {"indexes past the sheet are cut to it",
+       {{-5, 40000, 0, 70000, 4}},
+       {{-1, kAll, 0, kAll, 4}}},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
