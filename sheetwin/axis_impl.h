@@ -31,6 +31,9 @@ SheetAxis *axis_of(WindowRecord *window, int is_row);
 // Whether `axis` is the window's row axis (an axis of neither direction:
 // whether `size` measures rows).
 int axis_is_row(WindowRecord *window, const SheetAxis *axis, int32_t (*size)(WindowRecord *, int));
+// The place of `fraction` inside an index of size `s` with a trailing
+// grid line of `g`, `base` being the unit before the index.
+int64_t axis_place(int64_t base, int64_t s, int64_t g, int fraction);
 // The shared block in which an axis is built once its own array is full.
 AxisEntry *axis_shared_entries();
 

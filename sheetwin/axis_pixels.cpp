@@ -65,6 +65,21 @@ int32_t to_pixel(int index, int fraction, int flags, int is_row) {
 
 }  // namespace
 
+int64_t axis_place(int64_t base, int64_t s, int64_t g, int fraction) {
+  switch (fraction) {
+    case FRACTION_BEFORE:
+      return base - g / 2;
+    case FRACTION_LEADING:
+      return base + 1;
+    case FRACTION_BEYOND:
+      return base + s - g / 2;
+    case FRACTION_LAST_CONTENT:
+      return base + s - g;
+    default:
+      return base + 1 + ((s - g) * (fraction - 1) + 127) / 254;
+  }
+}
+
 SheetAxis *axis_of(WindowRecord *window, int is_row) {
   WorksheetWindowTail *tail = sheetwin_tail(window);
   if (tail == nullptr) return nullptr;
@@ -139,26 +154,7 @@ int32_t sheetwin_index_to_pixel(WindowRecord *window, int index, int fraction,
     base = int64_t{e.position} + e.size - 1;
     if (e.index < 0x7ffe) base += axis_span_size(window, is_row, e.index + 1, index - 1);
   }
-  const int64_t g = axis->gap_device;
-  const int64_t s = size(window, index);
-  int64_t pixel;
-  switch (fraction) {
-    case FRACTION_BEFORE:
-      pixel = base - g / 2;
-      break;
-    case FRACTION_LEADING:
-      pixel = base + 1;
-      break;
-    case FRACTION_BEYOND:
-      pixel = base + s - g / 2;
-      break;
-    case FRACTION_LAST_CONTENT:
-      pixel = base + s - g;
-      break;
-    default:
-      pixel = base + 1 + ((s - g) * (fraction - 1) + 127) / 254;
-      break;
-  }
+  const int64_t pixel = axis_place(base, size(window, index), axis->gap_device, fraction);
   return static_cast<int32_t>(std::clamp<int64_t>(pixel, INT32_MIN, INT32_MAX));
 }
 

@@ -1,6 +1,9 @@
 // Rectangles and extents of ranges on the current worksheet window: the
 // pixel rectangle of a range whose ends lie inside cells, its corners in
 // twips, and the active area's rectangle.
+#include <algorithm>
+#include <climits>
+
 #include "graphics/units.h"
 #include "sheet/document.h"
 #include "sheetwin/axis.h"
@@ -14,9 +17,30 @@ int high(uint32_t packed) { return static_cast<int16_t>(packed >> 16); }
 int fraction_byte(uint32_t fractions, int n) { return (fractions >> (8 * n)) & 0xff; }
 
 int32_t to_twips(int32_t value, int is_row) {
-  if (current_sheet_window == nullptr) return 0;
   const int32_t dpi = axis_reference_dpi(current_sheet_window, is_row);
   return dpi > 0 ? port_units_to_twips(dpi, value) : 0;
+}
+
+// Whether the current worksheet window has axes to measure by.
+bool window_laid_out() {
+  WindowRecord *window = current_sheet_window;
+  const SheetAxis *rows = axis_of(window, 1), *columns = axis_of(window, 0);
+  return rows != nullptr && rows->count > 0 && columns->count > 0 &&
+         axis_reference_dpi(window, 0) > 0 && axis_reference_dpi(window, 1) > 0;
+}
+
+// Without a laid-out window the place is taken from the current document's lists
+// in twips, its grid lines as wide as its grid-line width.
+int32_t document_twips(int index, int fraction, int is_row) {
+  const WorksheetDocument *document = current_document;
+  if (document == nullptr) return 0;
+  const SizeRun *runs = is_row ? document->row_heights : document->column_widths;
+  const int count = is_row ? document->row_height_count : document->column_width_count;
+  int32_t position = 0;
+  const int32_t size = axis_sum_sizes(nullptr, runs, count, index, &position, is_row);
+  const int64_t place =
+      axis_place(int64_t{position} - 1, size, std::max<int16_t>(document->grid_width, 0), fraction);
+  return static_cast<int32_t>(std::clamp<int64_t>(place, INT32_MIN, INT32_MAX));
 }
 
 // The extent between two points, -1 from 32767 on.
@@ -36,6 +60,11 @@ void sheetwin_range_rect(uint32_t rows, uint32_t columns, uint32_t fractions, in
 
 void sheetwin_cell_point_twips(int row, int column, int row_fraction, int column_fraction,
                                int32_t out[2]) {
+  if (!window_laid_out()) {
+    out[0] = document_twips(row, row_fraction, 1);
+    out[1] = document_twips(column, column_fraction, 0);
+    return;
+  }
   out[0] = to_twips(sheetwin_row_to_y(row, row_fraction, 0), 1);
   out[1] = to_twips(sheetwin_col_to_x(column, column_fraction, 0), 0);
 }

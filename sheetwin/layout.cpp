@@ -3,6 +3,8 @@
 // mapping, as the flags ask.
 #include "sheetwin/layout.h"
 
+#include <algorithm>
+
 #include "graphics/port.h"
 #include "sheet/document.h"
 #include "sheetwin/axis.h"
@@ -47,7 +49,7 @@ void build_frozen(WindowRecord *window, WorksheetWindowTail *tail, const Directi
   *first_scrollable = d.is_row ? document->area.first_row : document->area.first_column;
   const int16_t *titles = d.is_row ? view.title_rows : view.title_columns;
   if ((view.view_flags & d.no_titles) == 0 && titles[0] != BOUNDS_UNSET) {
-    *first_scrollable = static_cast<int16_t>(titles[1] + 1);
+    *first_scrollable = static_cast<int16_t>(std::min(titles[1] + 1, 0x7fff));
     axis_build(window, axis, titles[0], titles[1], d.size, d.is_row, 0);
   }
   axis->title_count = axis->count;

@@ -233,7 +233,9 @@ void paint_range(WindowRecord *window, uint16_t flags) {
   std::memcpy(saved_text, port->text_attributes, sizeof saved_text);
   set_text_settings(port, tail);
 
+  ps.flags = flags;
   paint_heading_part(&flags);
+  ps.flags = flags;
   paint_record_painted();
   if (ps.last_column_entry->index != -1) paint_cells_part(flags);
 
@@ -267,6 +269,7 @@ void paint_sheet_rect(WindowRecord *window, int row1, int row2, int col1, int co
     return;
   }
   flags |= paint_extra_flags;
+  ps.flags = flags;
   PaintSpan columns, rows;
   if (!paint_axis_span(layout.columns, col1, col2, &tail->sel.columns_scrolled, 0, &columns))
     return;

@@ -99,9 +99,10 @@ bool scrolled_band(const SheetAxis &axis, int32_t band[2]) {
   return true;
 }
 
-bool column_band_needs_lines() {
-  const SheetAxis &columns = paint_state.tail->layout.columns;
-  return columns.title_count == 0 || columns.entries[columns.title_count - 1].index != -1;
+// The band after a heading carries the outline; only a band after title
+// entries (or at the axis start) needs its lines again.
+bool band_needs_lines(const SheetAxis &axis) {
+  return axis.title_count == 0 || axis.entries[axis.title_count - 1].index != -1;
 }
 
 }  // namespace
@@ -157,7 +158,7 @@ void paint_scrolled_band_lines() {
   PaintState &ps = paint_state;
   const SheetLayout &layout = ps.tail->layout;
   int32_t band[2];
-  if (ps.tail->sel.columns_scrolled && column_band_needs_lines() &&
+  if (ps.tail->sel.columns_scrolled && band_needs_lines(layout.columns) &&
       scrolled_band(layout.columns, band) && band[0] < ps.painted[1]) {
     const SavedPositions saved = save_positions();
     narrow_columns(last_title_position(layout.columns), layout.columns.title_count);
@@ -169,7 +170,8 @@ void paint_scrolled_band_lines() {
     dev_ops->pop_clip();
     restore_positions(saved);
   }
-  if (ps.tail->sel.rows_scrolled && scrolled_band(layout.rows, band) && band[0] < ps.painted[0]) {
+  if (ps.tail->sel.rows_scrolled && band_needs_lines(layout.rows) &&
+      scrolled_band(layout.rows, band) && band[0] < ps.painted[0]) {
     const SavedPositions saved = save_positions();
     narrow_rows(last_title_position(layout.rows), layout.rows.title_count);
     ps.painted[0] = band[0];

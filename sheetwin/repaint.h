@@ -44,12 +44,29 @@ void sheet_invalidate_range(WorksheetDocument *document, int sheet, int first_ro
 int repaint_area_merge(RepaintArea *listed, RepaintArea *area, RepaintArea *spill);
 void repaint_area_insert(RepaintArea *head, const RepaintArea *area);
 
+// Brings the window up to date with its sheet's change flags and paints
+// its queued areas; the document's current sheet, the current document,
+// sheet, worksheet window and port are as before afterwards. With `force`
+// extents and the current cell are shown also while screen updating is
+// off.
 void sheetwin_update(WindowRecord *window, int force);
+// update_sheet_windows without recalculation, forced, and every
+// document's current sheet left without change flags.
 void force_update_sheet_windows();
+// Updates the window when its sheet has work, then clears its document's
+// repaint lists.
 void sheetwin_update_if_pending(WindowRecord *window);
+// Lays the window out whole and, while screen updating is on, invalidates
+// it, shows the current cell and updates its scroll bars.
 void sheetwin_relayout_and_redraw(WindowRecord *window);
+// sheetwin_relayout_and_redraw for every worksheet window of the document.
 void doc_relayout_windows(WorksheetDocument *document);
+// Queues the heading row, title rows and first shown row across all
+// columns, and the heading column, title columns and first shown column
+// across all rows, of the current worksheet window.
 void sheetwin_invalidate_titles(WorksheetDocument *document);
+// Queues the cells of every chart object of the list (groups walked) whose
+// references meet `filter` (null: every chart): its anchor cells, or
 // `replacement`: {first row, last row, first column, last column} or null.
 void invalidate_chart_objects(DrawObject *list, const int16_t *filter, const int16_t *replacement,
                               WorksheetDocument *document);

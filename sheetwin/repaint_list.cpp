@@ -211,6 +211,9 @@ void fold_into_bands(RepaintArea *head) {
   }
 }
 
+// A row or column of an area: the heading (-1) up to the last index.
+int16_t index_of(int value) { return static_cast<int16_t>(std::clamp(value, -1, int{kLastIndex})); }
+
 SheetBounds active_area(const WorksheetDocument *document, const SheetRecord *record) {
   return record->sheet_id == document->current_sheet ? document->area : record->area;
 }
@@ -286,8 +289,8 @@ void sheet_invalidate_range(WorksheetDocument *document, int sheet, int first_ro
   SheetRecord *record = sheet_record_of(document, sheet);
   if (record == nullptr) return;
   const SheetBounds active = active_area(document, record);
-  SheetBounds cells{static_cast<int16_t>(first_row), static_cast<int16_t>(last_row),
-                    static_cast<int16_t>(first_column), static_cast<int16_t>(last_column)};
+  SheetBounds cells{index_of(first_row), index_of(last_row), index_of(first_column),
+                    index_of(last_column)};
   if ((options & INVALIDATE_HEADER_FOOTER) != 0 && sheet == document->current_sheet &&
       meets_page_band(document, cells)) {
     change_flags |= kHeaderFooterFlags;
@@ -302,8 +305,8 @@ void sheet_invalidate_range(WorksheetDocument *document, int sheet, int first_ro
 
   if ((options & INVALIDATE_ABOVE_LEFT) != 0) {
     options &= static_cast<uint16_t>(~INVALIDATE_ABOVE_LEFT);
-    if (cells.first_row >= active.first_row) cells.first_row--;
-    if (cells.first_column >= active.first_column) cells.first_column--;
+    if (cells.first_row >= active.first_row && cells.first_row > -1) cells.first_row--;
+    if (cells.first_column >= active.first_column && cells.first_column > -1) cells.first_column--;
   }
   RepaintArea area{nullptr,
                    {cells.first_row, cells.last_row},

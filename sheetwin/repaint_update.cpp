@@ -143,7 +143,9 @@ void sheetwin_update(WindowRecord *window, int force) {
 }
 
 void update_sheet_windows(int recalculate_first) {
-  if (recalculate_first != 0) recalculate(0);
+  // Only a pending automatic recalculation: a document just read is not
+  // swept (and so marked modified) by the update that follows.
+  if (recalculate_first != 0) recalc_idle();
   update_all(0);
 }
 

@@ -262,6 +262,15 @@ TEST_P(AxisTest, RangeExtentsAreInTwipsAndMinusOneFrom32767) {
   sheetwin_range_extent(out, 0 | 200 << 16, 0 | 40 << 16, leading_to_beyond);
   EXPECT_EQ(out[0], -1);
   EXPECT_EQ(out[1], -1);
+
+  // Before the window is laid out: from the lists in twips, to the middle
+  // of the new document's grid line of 5 twips.
+  axis_free(&tail_->layout.rows);
+  axis_free(&tail_->layout.columns);
+  sheetwin_range_extent(out, 0 | 9 << 16, 0, leading_to_beyond);
+  EXPECT_EQ(out[0], 2400 + 300 - 5 / 2);
+  sheetwin_range_extent(out, 0 | 200 << 16, 0, leading_to_beyond);
+  EXPECT_EQ(out[0], -1);
 }
 
 TEST_P(AxisTest, ExtentsInATwipsPortReachExactly32767) {

@@ -157,3 +157,18 @@ TEST_F(PaintTest, TextSettingsArePutBack) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PaintTest, HiddenCellsShowTheHeadingBackground) {
+  tail_->view.view_flags = VIEW_CELLS_HIDDEN;
+  paint(0, 0x7fff, 0, 0x7fff, PAINT_ALL);
+  EXPECT_TRUE(has(fills_in(kHeadingFill), (Line{20, 40, 599, 799})));
+  EXPECT_TRUE(lines_in(kGrid).empty());
+  // A heading background of the window's colour leaves the cells as they are.
+  doc_->heading_color = COLOR_WHITE;
+  paint(0, 0x7fff, 0, 0x7fff, PAINT_ALL);
+  EXPECT_FALSE(has(fills_in(COLOR_WHITE), (Line{20, 40, 599, 799})));
+}
+
+}  // namespace

@@ -17,6 +17,7 @@
 #include "sheetwin/sheet_window.h"
 #include "sheetwin/tests/sheet_window_fixture.h"
 #include "sheetwin/window_refresh.h"
+#include "sheetwin/window_upkeep.h"
 #include "testsupport/recording_device.h"
 
 namespace {
@@ -106,6 +107,9 @@ TEST_F(RepaintTest, ChangesMergeIntoDisjointAreas) {
        {{0, 0, 0, 0, 0x204}},
        {{-1, 0, -1, 0, 4}}},
       {"above left inside the sheet", {{5, 5, 5, 5, 0x204}}, {{4, 5, 4, 5, 4}}},
+      {"indexes past the sheet are cut to it",
+       {{-5, 40000, 0, 70000, 4}},
+       {{-1, kAll, 0, kAll, 4}}},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
@@ -302,6 +306,59 @@ TEST_F(RepaintTest, WindowPartsInvalidateTheirRectangles) {
   screen_updating[0] = 0;
   sheetwin_invalidate_areas(doc_, 1);
   EXPECT_TRUE(rects().empty());
+}
+
+TEST_F(RepaintTest, RelayoutInvalidatesTheWholeWindowAndShowsTheCurrentCell) {
+  lay_out_window();
+  struct Case {
+    const char *name;
+    void (*run)(WorksheetDocument *document, WindowRecord *window);
+    std::vector<int64_t> expected;  // the one invalidated rectangle
+    bool shows_cell;
+  };
+  const Case cases[] = {
+      {"relayout and redraw",
+       [](WorksheetDocument *, WindowRecord *w) { sheetwin_relayout_and_redraw(w); },
+       {0, 0, 599, 799},
+       true},
+      {"every window of the document",
+       [](WorksheetDocument *d, WindowRecord *) { doc_relayout_windows(d); },
+       {0, 0, 599, 799},
+       true},
+      {"the window",
+       [](WorksheetDocument *, WindowRecord *w) { sheetwin_invalidate_window(w); },
+       {0, 0, 599, 799},
+       false},
+      {"the cell area",
+       [](WorksheetDocument *, WindowRecord *w) { sheetwin_invalidate_area(w); },
+       {},  // pane 0 as the relayouts above left it
+       false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    recorded_calls.clear();
+    current_row = 9;
+    c.run(doc_, window_);
+    std::vector<std::vector<int64_t>> rects;
+    for (const DeviceCall &call : recorded_calls)
+      if (call.slot == RECORDED_UPDATE_SLOT) rects.push_back(call.args);
+    std::vector<int64_t> expected = c.expected;
+    if (expected.empty()) {
+      const int32_t *pane = tail_->layout.panes[PANE_ALL].pixels;
+      expected = {pane[0], pane[1], pane[2], pane[3]};
+    }
+    EXPECT_EQ(rects, std::vector<std::vector<int64_t>>{expected});
+    EXPECT_EQ(current_row, c.shows_cell ? 0 : 9);
+  }
+}
+
+TEST_F(RepaintTest, UpdateIfPendingOnlyWhenTheSheetHasWork) {
+  sheetwin_update_if_pending(window_);
+  EXPECT_TRUE(nodes().empty());
+  invalidate({3, 3, 3, 3, 4}, CHANGE_CELLS);
+  sheetwin_update_if_pending(window_);
+  EXPECT_TRUE(nodes().empty());
+  EXPECT_EQ(record()->change_flags, 0);
 }
 
 }  // namespace
