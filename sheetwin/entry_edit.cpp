@@ -42,7 +42,7 @@ void pointer_update(int redraw_box, int force) {
   cell.first_column = cell.last_column = column;
   const SelectionItem *range = pointing_range(tail->sel);
   if (range == nullptr) range = &cell;
-  int32_t box[4];
+  int32_t box[4] = {0, 0, -1, -1};
   sheetwin_range_rect(pack(range->first_row, range->last_row),
                       pack(range->first_column, range->last_column), BOX_FRACTIONS, box);
   const int32_t *panes = tail->layout.panes[PANE_ALL].pixels;

@@ -143,10 +143,14 @@ void move_follow_target(MoveState *move) {
   }
   if (move->code & MOVE_NO_SCROLL) return;
   if (sel_work_item.kind != SEL_ITEM_CELLS && sel_work_item.kind != SEL_ITEM_POINTING) return;
-  move->view_changes |= follow(
-      &layout.rows, move->target.row, move->step.row, layout.first_scrollable_row, move->absolute,
-      (move->flags & MOVEF_BUILT_ROWS) != 0, LAYOUT_ROWS, LAYOUT_ROWS_ANCHOR);
-  move->view_changes |= follow(
-      &layout.columns, move->target.column, move->step.column, layout.first_scrollable_column,
-      move->absolute, (move->flags & MOVEF_BUILT_COLUMNS) != 0, LAYOUT_COLS, LAYOUT_COLS_ANCHOR);
+  // A range spanning a whole axis has nothing to bring into view there:
+  // its far corner (row 0x7fff) must not scroll the view to the end.
+  if (!sel_whole_columns(sel_work_item))
+    move->view_changes |= follow(
+        &layout.rows, move->target.row, move->step.row, layout.first_scrollable_row, move->absolute,
+        (move->flags & MOVEF_BUILT_ROWS) != 0, LAYOUT_ROWS, LAYOUT_ROWS_ANCHOR);
+  if (!sel_whole_rows(sel_work_item))
+    move->view_changes |= follow(
+        &layout.columns, move->target.column, move->step.column, layout.first_scrollable_column,
+        move->absolute, (move->flags & MOVEF_BUILT_COLUMNS) != 0, LAYOUT_COLS, LAYOUT_COLS_ANCHOR);
 }
