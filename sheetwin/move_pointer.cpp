@@ -198,13 +198,11 @@ int run_move(MoveState *move) {
   // 6.
   sel_work_item = *sel.current;
   // 7.
-  if (move->flags & MOVEF_FROM_POINT_ANCHOR) {
-    move->start = CellPos{point_anchor[0], point_anchor[1]};
-  } else {
-    int16_t row = 0, column = 0;
-    sheetwin_cell_pointer(window, &row, &column);
-    move->start = CellPos{row, column};
-  }
+  int16_t pointer_row = 0, pointer_column = 0;
+  sheetwin_cell_pointer(window, &pointer_row, &pointer_column);
+  move->pointer = CellPos{pointer_row, pointer_column};
+  move->start = (move->flags & MOVEF_FROM_POINT_ANCHOR) ? CellPos{point_anchor[0], point_anchor[1]}
+                                                        : move->pointer;
   if (move->code & MOVE_FROM_RANGE) start_from_range(move);
   // 8.
   move->lower = (move->code & MOVE_RANGE_END) ? CellPos{0, 0}
@@ -230,12 +228,14 @@ int run_move(MoveState *move) {
     move_invalidate_change(move->document, before, sel_work_item);
   // 17.
   move_follow_target(move);
-  // 18.
+  // 18. The pointer's old and new cell; the start may be a corner of the
+  // range or the pointing anchor, whose cells keep their look.
   int16_t row = 0, column = 0;
   sheetwin_cell_pointer(window, &row, &column);
-  if (!(move->code & MOVE_NEW_RANGE) && (row != move->start.row || column != move->start.column)) {
-    move_invalidate(move->document, move->start.row, move->start.row, move->start.column,
-                    move->start.column);
+  if (!(move->code & MOVE_NEW_RANGE) &&
+      (row != move->pointer.row || column != move->pointer.column)) {
+    move_invalidate(move->document, move->pointer.row, move->pointer.row, move->pointer.column,
+                    move->pointer.column);
     move_invalidate(move->document, row, row, column, column);
   }
   // 19.

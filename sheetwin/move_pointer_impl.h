@@ -26,8 +26,9 @@ struct MoveState {
   WorksheetDocument *document;
   int code;
   int flags;
-  CellPos given;  // the row and column arguments
-  CellPos end;    // the range end of code bit 0x800
+  CellPos given;    // the row and column arguments
+  CellPos end;      // the range end of code bit 0x800
+  CellPos pointer;  // the cell pointer before the move
   CellPos start;
   CellPos target;
   CellPos lower;

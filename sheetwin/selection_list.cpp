@@ -74,19 +74,12 @@ int sel_list_add(SelectionItem *head, const SelectionItem *item) {
   return 1;
 }
 
-// While the window is the current worksheet window the shared current row
-// and column are its pointer; the window keeps its own copy for later.
+// The window keeps its pointer; while it is the current worksheet window
+// the shared current row and column are set with it.
 void sheetwin_cell_pointer(WindowRecord *window, int16_t *row, int16_t *column) {
   WorksheetWindowTail *tail = sheetwin_tail(window);
-  if (tail == nullptr) {
-    *row = *column = 0;
-  } else if (window == current_sheet_window) {
-    *row = current_row;
-    *column = current_column;
-  } else {
-    *row = tail->view.pointer_row;
-    *column = tail->view.pointer_column;
-  }
+  *row = tail != nullptr ? tail->view.pointer_row : int16_t{0};
+  *column = tail != nullptr ? tail->view.pointer_column : int16_t{0};
 }
 
 void sheetwin_set_cell_pointer(WindowRecord *window, int row, int column) {

@@ -4,6 +4,7 @@
 
 #include "sheet/document.h"
 #include "sheetwin/entry_window.h"
+#include "sheetwin/sheet_window.h"
 
 std::ostream &operator<<(std::ostream &out, const ItemSpec &item) {
   return out << "{kind " << item.kind << ", rows " << item.first_row << ".." << item.last_row
@@ -20,6 +21,7 @@ void SelectionTest::SetUp() {
 }
 
 void SelectionTest::TearDown() {
+  if (doc_ != nullptr) doc_clear_pending_repaints(doc_);
   if (tail_ != nullptr) list_free_all(&tail_->sel.head);
   sel_work_item = SelectionItem{};
   sel_anchor[0] = sel_anchor[1] = 0;
