@@ -174,7 +174,9 @@ int axis_copy_span(const SheetAxis *axis, const AxisEntry *old, int old_count, i
   if (kept < 0) return 0;
   span->from = old[0].first_pixel;
   span->to = axis->entries[kept].first_pixel;
-  span->size = std::min(old[last_old].last_pixel, axis->end) - span->to + 1;
+  // Everything that still fits below the new entries: a row the old view
+  // showed whole near its end must not be left unpainted.
+  span->size = std::min(old[last_old].last_pixel - span->from, axis->end - span->to) + 1;
   if (span->size <= 0) return 0;
   span->first_new = static_cast<int16_t>(new_scroll);
   span->last_new = static_cast<int16_t>(old_scroll - 1);

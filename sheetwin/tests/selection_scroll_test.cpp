@@ -32,8 +32,9 @@ const SpanCase kSpans[] = {
     // Forward 5: rows 5..27 (whole before) move up from pixel 121 to 21;
     // rows 28.. came.
     {0, 5, 1, {121, 21, 460, 28, 33}},
-    // Back 5: rows 5..27 move down from 21 to 121; rows 0..4 came.
-    {5, 0, 1, {21, 121, 460, 0, 4}},
+    // Back 5: rows 5..28 move down from 21 to 121 as far as the window
+    // reaches (row 28 cut off there again); rows 0..4 came.
+    {5, 0, 1, {21, 121, 479, 0, 4}},
     // Forward by the last whole row: one row kept.
     {0, 27, 1, {561, 21, 20, 28, 55}},
     // Forward past everything shown: nothing kept.
