@@ -58,7 +58,13 @@ void lay_out_axis(WindowRecord *window, WorksheetWindowTail *tail, const Directi
   SheetAxis *axis = d.is_row ? &layout.rows : &layout.columns;
   int16_t *first_scrollable =
       d.is_row ? &layout.first_scrollable_row : &layout.first_scrollable_column;
-  if (flags & d.frozen) build_frozen(window, tail, d, axis, first_scrollable);
+  if (flags & d.frozen) {
+    // The frozen part changes nothing of what the scrolling part showed:
+    // an anchor still goes by its last full index.
+    const int16_t last_full = axis->last_full;
+    build_frozen(window, tail, d, axis, first_scrollable);
+    axis->last_full = last_full;
+  }
   if (flags & d.anchor) axis_anchor_last(window, axis, d.size, *first_scrollable);
   if ((flags & (d.scroll | d.anchor | d.frozen)) == 0) return;
   const WorksheetDocument *document = win_document(window);
