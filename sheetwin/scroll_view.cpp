@@ -28,10 +28,13 @@ struct KeptAxis {
   int scroll;
 };
 
+// The caller has already changed the scroll index: the old one is the
+// index of the first scrolling entry still laid out.
 KeptAxis keep_axis(const SheetAxis &axis) {
   KeptAxis kept{nullptr, 0, axis.scroll_index};
   const int count = axis.count - axis.title_count;
   if (count <= 0) return kept;
+  kept.scroll = axis.entries[axis.title_count].index;
   kept.entries = static_cast<AxisEntry *>(mem_alloc_raw(sizeof(AxisEntry) * count));
   if (kept.entries == nullptr) return kept;
   std::copy(axis.entries + axis.title_count, axis.entries + axis.count, kept.entries);

@@ -173,7 +173,6 @@ TEST_F(ScrollCopyTest, LineDownCopiesTheRowsThatStay) {
     old_first.push_back(row_entry(row).first_pixel);
   const int32_t left = tail_->layout.columns.entries[0].first_pixel;
   const int32_t right = window_->port.view.right;
-  tail_->sel.rows_scrolled = 0;
   sheetwin_scroll_view(window_, 3, 0);
   const int scroll = tail_->layout.rows.scroll_index;
   ASSERT_GT(scroll, 0);
@@ -186,7 +185,6 @@ TEST_F(ScrollCopyTest, LineDownCopiesTheRowsThatStay) {
   EXPECT_EQ(c[3], right);
   EXPECT_EQ(c[5], left);
   EXPECT_EQ(c[2] - c[0], c[6] - c[4]);
-  EXPECT_EQ(tail_->sel.rows_scrolled, 1);
 }
 
 TEST_F(ScrollCopyTest, PageDownNearTheEndCopiesAndAFarOneDoesNot) {
@@ -199,7 +197,6 @@ TEST_F(ScrollCopyTest, PageDownNearTheEndCopiesAndAFarOneDoesNot) {
   doc_->area.last_row = 0x7fff;
   sheetwin_scroll_view(window_, 7, 0);
   EXPECT_TRUE(copies.empty());
-  EXPECT_EQ(tail_->sel.rows_scrolled, 1);
 }
 
 TEST_F(ScrollCopyTest, BothAxesCopyThePaneAndTheTitleBands) {
@@ -209,8 +206,20 @@ TEST_F(ScrollCopyTest, BothAxesCopyThePaneAndTheTitleBands) {
   const int column = tail_->layout.columns.last_full + 1;
   ASSERT_EQ(sheetwin_move_cell_pointer(window_, MOVE_TO | 0xe100, 0, row, column, 0, 0), 1);
   EXPECT_EQ(copies.size(), 3u);
-  EXPECT_EQ(tail_->sel.rows_scrolled, 1);
+}
+
+TEST_F(ScrollCopyTest, TheScrolledMarksWaitForThePainter) {
+  // Without the update that paints (and clears them), the marks stay.
+  tail_->sel.rows_scrolled = tail_->sel.columns_scrolled = 0;
+  tail_->layout.columns.scroll_index = 2;
+  sheetwin_apply_view_change(window_, LAYOUT_COLS);
+  EXPECT_EQ(copies.size(), 1u);
+  EXPECT_EQ(tail_->sel.rows_scrolled, 0);
   EXPECT_EQ(tail_->sel.columns_scrolled, 1);
+  tail_->layout.rows.scroll_index = 500;  // far: nothing to copy
+  sheetwin_apply_view_change(window_, LAYOUT_ROWS);
+  EXPECT_EQ(copies.size(), 1u);
+  EXPECT_EQ(tail_->sel.rows_scrolled, 1);
 }
 
 }  // namespace
