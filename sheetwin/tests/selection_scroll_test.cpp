@@ -6,7 +6,10 @@
 
 #include "foundation/memory.h"
 #include "sheet/document.h"
+#include "sheet/row_table.h"
 #include "sheetwin/command_hooks.h"
+#include "sheetwin/entry_window.h"
+#include "sheetwin/sheet_window.h"
 #include "sheetwin/tests/selection_fixture.h"
 #include "shell/scroll_copy.h"
 #include "shell/window_registry.h"
@@ -206,6 +209,24 @@ TEST_F(ScrollCopyTest, BothAxesCopyThePaneAndTheTitleBands) {
   const int column = tail_->layout.columns.last_full + 1;
   ASSERT_EQ(sheetwin_move_cell_pointer(window_, MOVE_TO | 0xe100, 0, row, column, 0, 0), 1);
   EXPECT_EQ(copies.size(), 3u);
+}
+
+TEST_F(ScrollCopyTest, OnlyTheRowsThatCameWaitForPaint) {
+  const SheetAxis &rows = tail_->layout.rows;
+  const AxisEntry &last = rows.entries[rows.count - 1];
+  const int last_shown = last.last_pixel > rows.end ? last.index - 1 : last.index;
+  doc_clear_pending_repaints(doc_);
+  doc_->area.last_row = static_cast<int16_t>(rows.last_full + 3);
+  tail_->layout.rows.last_full = doc_->area.last_row;
+  sheetwin_apply_view_change(window_, LAYOUT_ROWS_ANCHOR);
+  EXPECT_EQ(copies.size(), 1u);
+  const RepaintArea &head = sheet_record_of(doc_, current_sheet)->repaint;
+  ASSERT_NE(head.kinds, 0);
+  EXPECT_EQ(head.next, nullptr);
+  EXPECT_EQ(head.rows[0], last_shown + 1);
+  EXPECT_EQ(head.rows[1], rows.last_built);
+  EXPECT_EQ(head.columns[0], -1);
+  EXPECT_EQ(head.columns[1], 0x7fff);
 }
 
 TEST_F(ScrollCopyTest, TheScrolledMarksWaitForThePainter) {
