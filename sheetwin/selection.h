@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+struct AxisEntry;
 struct SheetAxis;
 struct WindowRecord;
 
@@ -107,10 +108,27 @@ SelectionItem *sel_list_current(WindowRecord *window, int mode);
 // Copies `item` into an empty head or a new node at the end; 0 when the
 // node cannot be allocated.
 int sel_list_add(SelectionItem *head, const SelectionItem *item);
+// Whether the item's rows and columns hold the cell.
+bool sel_item_holds(const SelectionItem *item, int row, int column);
 void sheetwin_clear_selection(WindowRecord *window);
 void sheetwin_scroll_view(WindowRecord *window, int code, int value);
 // `changes`: layout flags 1, 2, 8, 0x10.
 void sheetwin_apply_view_change(WindowRecord *window, int changes);
+
+// What part of an axis stays visible after its scroll index changed: the
+// old scrolling entries against the axis laid out anew.
+struct AxisCopySpan {
+  int32_t from;       // first pixel of the pixels kept, before the scroll
+  int32_t to;         // where that pixel goes
+  int32_t size;       // pixels kept
+  int16_t first_new;  // the indexes that became visible
+  int16_t last_new;
+};
+// 1 and `span` filled when part of the old cells can be copied; 0 when
+// nothing can. `old` holds `old_count` scrolling entries of the axis as
+// it was, `old_scroll` its scroll index then.
+int axis_copy_span(const SheetAxis *axis, const AxisEntry *old, int old_count, int old_scroll,
+                   AxisCopySpan *span);
 void sheetwin_cell_at_point(WindowRecord *window, int32_t horizontal, int32_t vertical,
                             int16_t *row, int16_t *column, int *flags);
 void axis_index_at_pixel(const SheetAxis *axis, int32_t position, int32_t limit, int16_t *index,

@@ -27,8 +27,15 @@ bool inside_clip(const Port *port, XRectangle source) {
 
 }  // namespace
 
+void (*port_scroll_rect_hook)(const int32_t source[4], const int32_t destination[4]) = nullptr;
+
 void port_scroll_rect(int32_t src_top, int32_t src_left, int32_t src_bottom, int32_t src_right,
                       int32_t dst_top, int32_t dst_left, int32_t dst_bottom, int32_t dst_right) {
+  if (port_scroll_rect_hook != nullptr) {
+    const int32_t source[4] = {src_top, src_left, src_bottom, src_right};
+    const int32_t destination[4] = {dst_top, dst_left, dst_bottom, dst_right};
+    port_scroll_rect_hook(source, destination);
+  }
   Port *port = current_port;
   if (port == nullptr || port->drawable == 0 || xdisplay.display == nullptr) return;
   XRectangle source = upd_port_xrect(port, src_top, src_left, src_bottom, src_right);

@@ -16,6 +16,7 @@
 #include "foundation/memory.h"
 #include "script/script_object.h"
 #include "script/script_use.h"
+#include "sheetwin/entry_window.h"
 #include "shell/window_kinds.h"
 #include "shell/window_registry.h"
 
@@ -62,6 +63,8 @@ class ScriptDocumentTest : public DepsTest {
     window_ = win_register(WINDOW_KIND_WORKSHEET, doc_);
   }
   void TearDown() override {
+    // Statements may have made the window the current worksheet window.
+    if (current_sheet_window == window_) current_sheet_window = nullptr;
     if (window_ != nullptr) win_unregister(window_);
     DepsTest::TearDown();
   }
