@@ -83,9 +83,14 @@ TEST_F(PaintTest, WholeRowsAndColumnsHighlightTheirHeadings) {
     } else {
       EXPECT_EQ(rows, c.rows) << c.what;
     }
-    EXPECT_EQ(fills_in(display_colours.selection_fill[0]).empty(),
-              c.columns.empty() && c.rows.empty())
-        << c.what;
+    // Selected cells are filled in the selection colour too: count only
+    // fills that reach into the heading row or column.
+    const int32_t first_cell_top = tail_->layout.rows.entries[1].first_pixel;
+    const int32_t first_cell_left = tail_->layout.columns.entries[1].first_pixel;
+    bool heading_filled = false;
+    for (const auto &rect : fills_in(display_colours.selection_fill[0]))
+      heading_filled |= rect[0] < first_cell_top || rect[1] < first_cell_left;
+    EXPECT_EQ(!heading_filled, c.columns.empty() && c.rows.empty()) << c.what;
   }
 }
 
