@@ -41,7 +41,8 @@ ListPlace sheet_runs(WorksheetDocument *d, int type, int version) {
 // A size list read from a file may be out of order or stop short: it is
 // repaired before anything looks sizes up in it.
 int repair_size_runs(WorksheetDocument *d, int type) {
-  if (type == NREC_COLUMN_WIDTHS) return size_runs_repair(&d->column_widths, &d->column_width_count, 1);
+  if (type == NREC_COLUMN_WIDTHS)
+    return size_runs_repair(&d->column_widths, &d->column_width_count, 1);
   return size_runs_repair(&d->row_heights, &d->row_height_count, 0);
 }
 
