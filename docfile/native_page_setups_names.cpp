@@ -29,8 +29,10 @@ PageSetup *page_setup_current_sheet(const WorksheetDocument *document) {
   const int id = document->current_sheet;
   const bool own = id >= 0 && id < document->sheet_index_count &&
                    document->sheet_index != nullptr && document->sheet_index[id].own_setup;
-  if (!own) return page_setup_find(document, msg_lookup(MSG_DEFAULT_SETUP));
+  if (!own)
+    return page_setup_find(document->page_setups, document->page_setup_count,
+                           msg_lookup(MSG_DEFAULT_SETUP));
   LenString name[PSTR_MAX_LEN + 2];
   sheet_own_setup_name(name, id);
-  return page_setup_find(document, name);
+  return page_setup_find(document->page_setups, document->page_setup_count, name);
 }

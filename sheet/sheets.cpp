@@ -591,7 +591,7 @@ int sheet_make_own_page_setup(WindowRecord *window, int sheet) {
   if (entry.own_setup || document->page_setups == nullptr) return 0;
   LenString name[256];
   sheet_own_setup_name(name, sheet);
-  if (!page_setup_copy_as(document, document->page_setups, name)) return 0;
+  if (!page_setup_copy_as(window, document->page_setups, name)) return 0;
   entry.own_setup = 1;
   return 1;
 }
@@ -609,7 +609,7 @@ int sheet_page_setup_values(const WorksheetDocument *document, int sheet, uint16
     } else {
       pstr_copy_n(name, msg_lookup(MSG_DEFAULT_SETUP), PSTR_MAX_LEN);
     }
-    setup = page_setup_find(document, name);
+    setup = page_setup_find(document->page_setups, document->page_setup_count, name);
   }
   if (setup == nullptr) return 0;
   *flags = setup->view_flags;

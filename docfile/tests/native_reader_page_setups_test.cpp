@@ -80,7 +80,7 @@ class PageSetupGroups : public NativeReaderTest {
   // Empties the document's setups and reads `bytes` as its groups, with
   // `count` as the header's page-setup word.
   int read_groups(const Bytes &bytes, int count) {
-    page_setup_free_all(doc);
+    page_setup_free_document(doc);
     doc->page_setup_count = static_cast<int16_t>(count);
     return read(FileBuilder().raw(bytes).end());
   }
@@ -100,7 +100,7 @@ TEST_F(PageSetupGroups, TheBindingsAgreeWithTheirTemplates) {
 }
 
 TEST_F(PageSetupGroups, TwoSetupsAreStoredAsTwoGroups) {
-  page_setup_free_all(doc);
+  page_setup_free_document(doc);
   PageSetup *a = add_setup("First");
   a->printer_size = 5;
   a->printer_record = static_cast<uint8_t *>(mem_alloc_zero(5));
@@ -148,7 +148,7 @@ TEST_F(PageSetupGroups, TwoSetupsAreStoredAsTwoGroups) {
 }
 
 TEST_F(PageSetupGroups, BelowVersion10OnlyTheCurrentSheetsSetupGoesUnderTheGenericName) {
-  page_setup_free_all(doc);
+  page_setup_free_document(doc);
   LenString own[257];
   sheet_own_setup_name(own, 1);
   add_setup(text_of(msg_lookup(MSG_DEFAULT_SETUP)));
@@ -167,7 +167,7 @@ TEST_F(PageSetupGroups, BelowVersion10OnlyTheCurrentSheetsSetupGoesUnderTheGener
 }
 
 TEST_F(PageSetupGroups, AnOldFilesSetupsTakeTheirSheetsAndNewNames) {
-  page_setup_free_all(doc);
+  page_setup_free_document(doc);
   LenString sheet_name[257];
   pstr(text_of(doc->sheet_index[1].name), sheet_name);
   add_setup(text_of(msg_lookup(MSG_GENERIC_SETUP)));
@@ -189,7 +189,7 @@ TEST_F(PageSetupGroups, AnOldFilesSetupsTakeTheirSheetsAndNewNames) {
 }
 
 TEST_F(PageSetupGroups, AGroupOutOfShapeFailsAndFreesTheSetups) {
-  page_setup_free_all(doc);
+  page_setup_free_document(doc);
   add_setup("Only");
   Bytes bytes = write_groups(NATIVE_V10);
   // The layout record's header turned into a record 3.
@@ -205,7 +205,7 @@ TEST_F(PageSetupGroups, AGroupOutOfShapeFailsAndFreesTheSetups) {
 }
 
 TEST_F(PageSetupGroups, PrinterDataLongerThanItsRecordFails) {
-  page_setup_free_all(doc);
+  page_setup_free_document(doc);
   PageSetup *setup = add_setup("P");
   setup->printer_size = 3;
   setup->printer_record = static_cast<uint8_t *>(mem_alloc_zero(3));
