@@ -56,7 +56,7 @@ int rename_old_setups(WorksheetDocument *document) {
   char format[PSTR_MAX_LEN + 2];
   msg_copy_cstr(MSG_RENAMED_SETUP, format);
   for (PageSetup *setup = document->page_setups; setup != nullptr; setup = setup->next) {
-    if (page_setup_is_per_sheet(setup)) {
+    if (page_setup_is_per_sheet(setup->name)) {
       LenString renamed[PSTR_MAX_LEN + 2];
       format_pstr(renamed, format, setup->name);
       if (!rename_setup(setup, renamed)) return 0;

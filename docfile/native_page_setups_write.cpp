@@ -76,7 +76,7 @@ int page_setup_count_default(WorksheetDocument *document) {
   int i = 0;
   for (PageSetup *s = document->page_setups; s != nullptr && i < document->page_setup_count;
        s = s->next, i++) {
-    if (!page_setup_is_per_sheet(s)) count++;
+    if (!page_setup_is_per_sheet(s->name)) count++;
   }
   return count;
 }
@@ -88,7 +88,7 @@ int page_setup_write_all(WindowRecord *, WorksheetDocument *document, int versio
   for (PageSetup *s = document->page_setups; s != nullptr && i < document->page_setup_count;
        s = s->next, i++) {
     int ok = 1;
-    if (version >= NATIVE_V10 || !page_setup_is_per_sheet(s)) {
+    if (version >= NATIVE_V10 || !page_setup_is_per_sheet(s->name)) {
       ok = page_setup_write_group(s, version);
     } else if (s == current) {
       ok = write_renamed(s, version);

@@ -329,6 +329,12 @@ int page_setup_from_print_config(const PrintConfig *config, PageSetup *setup) {
   return 1;
 }
 
+bool page_setup_is_per_sheet(const LenString *name) {
+  const LenString *prefix = msg_lookup(MSG_DEFAULT_SETUP);
+  return name != nullptr && name[0] >= prefix[0] &&
+         pstr_compare_nocase_n(name, prefix, prefix[0]) == 0;
+}
+
 int page_setup_is_default(const PageSetup *setup) {
   if (setup == nullptr || setup->name == nullptr) return 0;
   if (pstr_compare_nocase(setup->name, msg_lookup(MSG_DEFAULT_SETUP)) == 0) return 1;

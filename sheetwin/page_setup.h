@@ -119,8 +119,18 @@ int print_config_from_page_setup(PrintConfig *config, PageSetup *setup);
 // The reverse: printer record, margins x 20, print flags A and B. 0 for a
 // null pointer.
 int page_setup_from_print_config(const PrintConfig *config, PageSetup *setup);
+// Whether a setup's name begins with the default name (case ignored):
+// the default setup and the sheets' own, which cannot be made or removed
+// by name. False for a null name.
+bool page_setup_is_per_sheet(const LenString *name);
 // Whether the setup is the default one or the current sheet's own.
 int page_setup_is_default(const PageSetup *setup);
+
+// Whether the script of the script editor window may be saved: not a
+// document's script while the document is read-only by its password or
+// being read or written (message 1070), not a script file opened
+// read-only (message 102). A refusal is posted as the pending error.
+int script_save_allowed(WindowRecord *window);
 
 // PAGE SETUP (command 51): sub-operation byte, then its arguments.
 int page_setup_command(const uint8_t *arguments);

@@ -93,13 +93,6 @@ void layout_changed(const Target &t) {
   }
 }
 
-// Whether the name begins with the default name (case ignored): the
-// default setup's and the sheets' own.
-bool begins_with_default(const LenString *name) {
-  const LenString *prefix = msg_lookup(MSG_DEFAULT_SETUP);
-  return name[0] >= prefix[0] && pstr_compare_nocase_n(name, prefix, prefix[0]) == 0;
-}
-
 // The name to choose: a sheet with its own default setup stands for the
 // default name.
 void choice_name(const Target &t, const LenString *name, LenString *out) {
@@ -114,7 +107,8 @@ void choice_name(const Target &t, const LenString *name, LenString *out) {
 }
 
 int create_named(const Target &t, const LenString *name) {
-  if (begins_with_default(name) || page_setup_find(*t.list.head, *t.list.count, name) != nullptr) {
+  if (page_setup_is_per_sheet(name) ||
+      page_setup_find(*t.list.head, *t.list.count, name) != nullptr) {
     return 0;
   }
   *t.list.named_setup = 0;
@@ -157,7 +151,7 @@ int remove_named(const Target &t, const uint8_t **cursor) {
     setup = page_setup_find(*t.list.head, *t.list.count, name);
   }
   *t.list.named_setup = 0;
-  if (setup == nullptr || setup->name == nullptr || begins_with_default(setup->name)) return 0;
+  if (setup == nullptr || page_setup_is_per_sheet(setup->name)) return 0;
   if (setup == *t.list.head) {
     if (setup->next == nullptr || !page_setup_select(t.window, t.list.config, setup->next))
       return 0;
