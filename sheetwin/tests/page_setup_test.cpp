@@ -166,6 +166,19 @@ TEST_F(PageSetupTest, ChoosingTheDefaultOnASheetWithItsOwnSetupChoosesThat) {
   EXPECT_EQ(current_name(), text_of(own));
 }
 
+TEST_F(PageSetupTest, HeaderAndFooterTakeTheirCellsIntoTheDocument) {
+  run("PAGE SETUP HEADER A1..B2");
+  run("PAGE SETUP FOOTER C5..C6");
+  const int16_t header[4] = {0, 1, 0, 1};
+  const int16_t footer[4] = {4, 5, 2, 2};
+  for (int i = 0; i < 4; i++) {
+    EXPECT_EQ(doc_->header_band.source[i], header[i]) << i;
+    EXPECT_EQ(current()->layout->header.source[i], header[i]) << i;
+    EXPECT_EQ(doc_->footer_band.source[i], footer[i]) << i;
+  }
+  EXPECT_EQ(doc_->modified, 1);
+}
+
 TEST_F(PageSetupTest, AnUnknownPrinterIsError420) {
   pending_error = PendingError{};
   run("PAGE SETUP PRINTER \"nowhere\"");
