@@ -8,6 +8,7 @@
 #include "foundation/text_reader.h"
 #include "sheet/document.h"
 #include "sheet/sheets.h"
+#include "sheet/size_runs.h"
 #include "shell/cursor.h"
 #include "shell/user_interrupt.h"
 
@@ -36,11 +37,6 @@ int interrupted() {
   stream_status = IO_ERROR;
   report_error(ERR_INTERRUPT);
   return 1;
-}
-
-int32_t default_size(int columns) {
-  const int32_t w = app_default_font_points;
-  return columns ? (w * 1400) / 12 + 80 : w * 20 + 40;
 }
 
 // The number of runs values[0..last] form.
@@ -107,14 +103,16 @@ int import_set_extents(const int32_t *values, int last, int columns) {
   if (extends) {
     fresh[n - 1].last = LAST_INDEX;
   } else {
-    fresh[n++] = SizeRun{LAST_INDEX, default_size(columns)};
+    fresh[n++] = SizeRun{LAST_INDEX, size_runs_default(columns)};
   }
   mem_free_and_null(&list);
   list = fresh;
   count = static_cast<int16_t>(n);
+  // The heading run came from the old list: the new one is checked too.
+  const int ok = size_runs_repair(&list, &count, columns);
   if (d->sheet_index != nullptr && d->current_sheet >= 0 &&
       d->current_sheet < d->sheet_index_count) {
     doc_save_sheet_settings(d, d->sheet_index[d->current_sheet].position);
   }
-  return 1;
+  return ok;
 }

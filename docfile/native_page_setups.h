@@ -13,9 +13,6 @@ struct WorksheetDocument;
 // The manual page breaks of a page layout: "pair16" over ManualBreak.
 extern const RecBinding manual_break_binding;
 
-// Whether the setup's name begins with the default name (message 361):
-// a per-sheet page setup.
-bool page_setup_is_per_sheet(const PageSetup *setup);
 // The current sheet's page setup: the one named the per-sheet name of the
 // current sheet when its index entry is flagged, else the one named the
 // default name. Null when there is none.

@@ -18,19 +18,14 @@ const RecSlot manual_break_slots[] = {REC_FIELD(ManualBreak, row), REC_FIELD(Man
 
 const RecBinding manual_break_binding = {"pair16", manual_break_slots, 2, sizeof(ManualBreak)};
 
-bool page_setup_is_per_sheet(const PageSetup *setup) {
-  const LenString *prefix = msg_lookup(MSG_DEFAULT_SETUP);
-  const LenString *name = setup->name;
-  return name != nullptr && name[0] >= prefix[0] &&
-         pstr_compare_nocase_n(name, prefix, prefix[0]) == 0;
-}
-
 PageSetup *page_setup_current_sheet(const WorksheetDocument *document) {
   const int id = document->current_sheet;
   const bool own = id >= 0 && id < document->sheet_index_count &&
                    document->sheet_index != nullptr && document->sheet_index[id].own_setup;
-  if (!own) return page_setup_find(document, msg_lookup(MSG_DEFAULT_SETUP));
+  if (!own)
+    return page_setup_find(document->page_setups, document->page_setup_count,
+                           msg_lookup(MSG_DEFAULT_SETUP));
   LenString name[PSTR_MAX_LEN + 2];
   sheet_own_setup_name(name, id);
-  return page_setup_find(document, name);
+  return page_setup_find(document->page_setups, document->page_setup_count, name);
 }

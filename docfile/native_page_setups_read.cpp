@@ -56,7 +56,7 @@ int rename_old_setups(WorksheetDocument *document) {
   char format[PSTR_MAX_LEN + 2];
   msg_copy_cstr(MSG_RENAMED_SETUP, format);
   for (PageSetup *setup = document->page_setups; setup != nullptr; setup = setup->next) {
-    if (page_setup_is_per_sheet(setup)) {
+    if (page_setup_is_per_sheet(setup->name)) {
       LenString renamed[PSTR_MAX_LEN + 2];
       format_pstr(renamed, format, setup->name);
       if (!rename_setup(setup, renamed)) return 0;
@@ -74,7 +74,10 @@ int adopt_sheet_setups(WorksheetDocument *document) {
     const int id = document->sheets[p].sheet_id;
     if (id < 0 || id >= document->sheet_index_count) continue;
     SheetIndexEntry *entry = &document->sheet_index[id];
-    PageSetup *setup = entry->name != nullptr ? page_setup_find(document, entry->name) : nullptr;
+    PageSetup *setup =
+        entry->name != nullptr
+            ? page_setup_find(document->page_setups, document->page_setup_count, entry->name)
+            : nullptr;
     if (setup == nullptr) continue;
     LenString name[PSTR_MAX_LEN + 2];
     sheet_own_setup_name(name, id);
@@ -87,26 +90,36 @@ int adopt_sheet_setups(WorksheetDocument *document) {
 
 int fix_setup_names(WorksheetDocument *document) {
   const LenString *generic = msg_lookup(MSG_GENERIC_SETUP);
-  if (page_setup_find(document, generic) == nullptr) return 1;
+  if (page_setup_find(document->page_setups, document->page_setup_count, generic) == nullptr)
+    return 1;
   return rename_old_setups(document) && adopt_sheet_setups(document);
 }
 
 // One group whose first header has been read.
 int read_group(const RecordHeader *header, int version, WorksheetDocument *document) {
-  PageSetup *setup = page_setup_read_fields(version);
+  PageSetup *setup = page_setup_read(header, version);
   if (setup == nullptr) return 0;
   append_setup(document, setup);
-  return read_page_layout(setup, header, version);
+  return read_page_layout(setup, version);
 }
 
 }  // namespace
 
-int read_page_layout(PageSetup *setup, const RecordHeader *header, int version) {
+PageSetup *page_setup_read(const RecordHeader *header, int version) {
+  PageSetup *setup = page_setup_read_fields(version);
+  if (setup == nullptr) return nullptr;
   const int size = setup->printer_size;
-  if (size < 0 || static_cast<uint32_t>(size) > header->length) return 0;
-  if (size > 0 && !read_record_bytes(&setup->printer_record, static_cast<uint32_t>(size))) {
-    return 0;
+  const bool ok =
+      size >= 0 && static_cast<uint32_t>(size) <= header->length &&
+      (size == 0 || read_record_bytes(&setup->printer_record, static_cast<uint32_t>(size)));
+  if (!ok) {
+    page_setup_free(setup);
+    return nullptr;
   }
+  return setup;
+}
+
+int read_page_layout(PageSetup *setup, int version) {
   if (setup->layout == nullptr) {
     setup->layout = static_cast<PageLayout *>(mem_alloc_zero(sizeof(PageLayout)));
     if (setup->layout == nullptr) return 0;
@@ -121,13 +134,13 @@ int read_page_layout(PageSetup *setup, const RecordHeader *header, int version) 
 
 int read_page_setups(const RecordHeader *header, int version, WorksheetDocument *document) {
   const int groups = document->page_setup_count > 1 ? document->page_setup_count : 1;
-  page_setup_free_all(document);
+  page_setup_free_document(document);
   bool ok = read_group(header, version, document) != 0;
   for (int i = 1; ok && i < groups; i++) {
     RecordHeader next;
     ok = read_header_of_type(NREC_PAGE_SETUP, &next) && read_group(&next, version, document);
   }
   if (ok) ok = fix_setup_names(document) != 0;
-  if (!ok) page_setup_free_all(document);
+  if (!ok) page_setup_free_document(document);
   return ok;
 }

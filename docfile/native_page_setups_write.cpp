@@ -9,7 +9,6 @@
 #include "docfile/native_writer.h"
 #include "docfile/serializer.h"
 #include "foundation/messages.h"
-#include "print/print_config.h"
 #include "sheet/document.h"
 #include "sheetwin/page_setup.h"
 #include "sheetwin/page_setup_record.h"
@@ -23,10 +22,10 @@ constexpr int32_t ZERO_PIECE = 64;
 
 // The printer data: the record's bytes, or zeros when the setup has a
 // size but no record.
-int write_printer_data(const PrintConfig *config) {
-  const int32_t size = config->printer_size;
+int write_printer_data(const PageSetup *setup) {
+  const int32_t size = setup->printer_size;
   if (size <= 0) return 1;
-  if (config->printer_record != nullptr) return rec_io.write_callback(config->printer_record, size);
+  if (setup->printer_record != nullptr) return rec_io.write_callback(setup->printer_record, size);
   static const uint8_t zeros[ZERO_PIECE] = {};
   for (int32_t done = 0; done < size; done += ZERO_PIECE) {
     if (!rec_io.write_callback(zeros, std::min(ZERO_PIECE, size - done))) return 0;
@@ -56,18 +55,20 @@ int write_layout(const PageLayout *layout, int version) {
 int write_renamed(const PageSetup *setup, int version) {
   PageSetup renamed = *setup;
   renamed.name = const_cast<LenString *>(msg_lookup(MSG_GENERIC_SETUP));
-  return page_setup_write(&renamed, version);
+  return page_setup_write_group(&renamed, version);
 }
 
 }  // namespace
 
 int page_setup_write(const PageSetup *setup, int version) {
-  PrintConfig config{};
-  print_config_from_page_setup(&config, setup);
-  const uint32_t printer_bytes = config.printer_size > 0 ? config.printer_size : 0;
+  const uint32_t printer_bytes = setup->printer_size > 0 ? setup->printer_size : 0;
   const uint32_t length = page_setup_stored_size(setup, version) + printer_bytes;
   return page_setup_write_fields(setup, NREC_PAGE_SETUP, length, version) &&
-         write_printer_data(&config) && write_layout(setup->layout, version);
+         write_printer_data(setup);
+}
+
+int page_setup_write_group(const PageSetup *setup, int version) {
+  return page_setup_write(setup, version) && write_layout(setup->layout, version);
 }
 
 int page_setup_count_default(WorksheetDocument *document) {
@@ -75,7 +76,7 @@ int page_setup_count_default(WorksheetDocument *document) {
   int i = 0;
   for (PageSetup *s = document->page_setups; s != nullptr && i < document->page_setup_count;
        s = s->next, i++) {
-    if (!page_setup_is_per_sheet(s)) count++;
+    if (!page_setup_is_per_sheet(s->name)) count++;
   }
   return count;
 }
@@ -87,8 +88,8 @@ int page_setup_write_all(WindowRecord *, WorksheetDocument *document, int versio
   for (PageSetup *s = document->page_setups; s != nullptr && i < document->page_setup_count;
        s = s->next, i++) {
     int ok = 1;
-    if (version >= NATIVE_V10 || !page_setup_is_per_sheet(s)) {
-      ok = page_setup_write(s, version);
+    if (version >= NATIVE_V10 || !page_setup_is_per_sheet(s->name)) {
+      ok = page_setup_write_group(s, version);
     } else if (s == current) {
       ok = write_renamed(s, version);
     }

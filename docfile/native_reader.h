@@ -80,8 +80,11 @@ int nrec_read_script(NativeReadState *state, const RecordHeader *header);  // 13
 int read_object_record(WorksheetDocument *document, SheetRecord *sheet, int version);        // 14
 int nrec_read_group_end();                                                                   // 15
 int read_page_setups(const RecordHeader *header, int version, WorksheetDocument *document);  // 24
-// The printer data, the layout record 24 and the record 3 of one group.
-int read_page_layout(PageSetup *setup, const RecordHeader *header, int version);
+// A page setup of record 24 (its header read) with its printer record; a
+// setup stored without a name gets the default name. Null on failure.
+PageSetup *page_setup_read(const RecordHeader *header, int version);
+// The layout record 24 and the record 3 that follow a setup.
+int read_page_layout(PageSetup *setup, int version);
 
 // Recounts of the table compaction (docfile/native_recount.cpp), as range
 // walker callbacks and object-list walks; 1 to go on, 0 to stop.

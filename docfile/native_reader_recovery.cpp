@@ -73,7 +73,7 @@ int reset_print_settings(WorksheetDocument *document) {
   print_limits_to_all(&document->print_area);
   for (int p = 0; p < document->sheet_count; p++)
     print_limits_to_all(&document->sheets[p].print_area);
-  page_setup_free_all(document);
+  page_setup_free_document(document);
   PageSetup *setup = page_setup_create(PAGE_SETUP_WORKSHEET, msg_lookup(MSG_DEFAULT_SETUP));
   if (setup == nullptr) return 0;
   document->page_setups = setup;

@@ -10,6 +10,7 @@
 #include "print/print_config.h"
 #include "sheet/document.h"
 #include "sheet/sheets.h"
+#include "sheet/size_runs.h"
 #include "sheetwin/page_setup.h"
 
 namespace {
@@ -35,6 +36,14 @@ ListPlace sheet_runs(WorksheetDocument *d, int type, int version) {
     default:
       return {d->column_breaks, d->column_break_count, &break_run_binding, 4};
   }
+}
+
+// A size list read from a file may be out of order or stop short: it is
+// repaired before anything looks sizes up in it.
+int repair_size_runs(WorksheetDocument *d, int type) {
+  if (type == NREC_COLUMN_WIDTHS)
+    return size_runs_repair(&d->column_widths, &d->column_width_count, 1);
+  return size_runs_repair(&d->row_heights, &d->row_height_count, 0);
 }
 
 // The pairs of record 3 or 4.
@@ -87,8 +96,8 @@ int nrec_read_size_runs(NativeReadState *state, const RecordHeader *header) {
   const int position = state->version >= NATIVE_V10 ? state->sheet_position : 0;
   if (document->sheets == nullptr || position < 0 || position >= document->sheet_count) return 0;
   doc_load_sheet_settings(document, position);
-  const int ok =
-      read_list(sheet_runs(document, header->type, state->version), header, state->version);
+  int ok = read_list(sheet_runs(document, header->type, state->version), header, state->version);
+  if (ok) ok = repair_size_runs(document, header->type);
   doc_save_sheet_settings(document, position);
   if (state->version >= NATIVE_V10) state->sheet_position++;
   return ok;

@@ -52,8 +52,12 @@ int page_setup_write_all(WindowRecord *window, WorksheetDocument *document, int 
 // The page setups a save below version 10 writes: the per-sheet ones
 // (named after the default name) are left out but for the current one.
 int page_setup_count_default(WorksheetDocument *document);
-// One page-setup group of `setup`. 1 or 0.
+// Record 24 of `setup`: its fields and printer record; the length is the
+// stored size of the fields and texts plus the printer record's. 1 or 0.
 int page_setup_write(const PageSetup *setup, int version);
+// One page-setup group of `setup`: record 24, its layout (24) and manual
+// breaks (3). 1 or 0.
+int page_setup_write_group(const PageSetup *setup, int version);
 
 // Size helpers: the exact stored length of a control's record, and of a
 // control's item list.

@@ -11,6 +11,7 @@
 #include "script/script_object.h"
 #include "script/script_window.h"
 #include "sheet/document.h"
+#include "sheetwin/page_setup.h"
 #include "shell/window_registry.h"
 
 namespace {
@@ -38,26 +39,6 @@ constexpr uint32_t SCRIPT_KEEPS_WINDOW = 0x40200;
 // Whether the script is its document's script, saved with the document.
 bool is_document_script(const ScriptObject *script) {
   return script->owner_document != nullptr && script->owner_document->script == script;
-}
-
-// The writable check of a script: a document script of a document opened
-// with its read-only password (1070), a script file opened read-only
-// (102). 1 or 0.
-int script_check_writable(const ScriptObject *script) {
-  int error = 0;
-  const LenString *name = script->file.full_path;
-  if (is_document_script(script)) {
-    if (script->owner_document->restricted_access != 0) error = ERR_SAVE_READ_ONLY_PASSWORD;
-    name = script->owner_document->stream.full_path;
-  } else if ((script->file.flags & STREAM_FLAG_OPEN) && script->file.mode != STREAM_MODE_UPDATE &&
-             script->file.mode != STREAM_MODE_UPDATE_3) {
-    error = MSG_SCRIPT_REDUCED_ACCESS;
-  }
-  if (error == 0) return 1;
-  char text[PSTR_MAX_LEN + 1];
-  format_text(text, sizeof text, msg_cstr(error), name);
-  report_error_cstr(text, error);
-  return 0;
 }
 
 // The close text after subcommands 12 and 14, unless the script keeps its
@@ -106,7 +87,7 @@ int script_window_save(WindowRecord *window, const LenString *path) {
   if (script == nullptr || !scriptwin_flush(window) || !script_write_file(script, 1)) return 0;
   const bool of_document = is_document_script(script);
   if (!of_document && path != nullptr && !script_save_window(path, script)) return 0;
-  if (!script_check_writable(script)) return 0;
+  if (!script_save_allowed(window)) return 0;
   if (of_document) {
     if (scriptwin_modified(window, 1)) script->owner_document->modified = 1;
   } else if (path == nullptr && !(script->file.flags & STREAM_FLAG_OPEN)) {

@@ -210,17 +210,21 @@ int safe_save_begin(StreamRecord *s) {
   }
 
   // Hold the old file (when there is one) and note its permissions.
+  // A backup never follows a link: a link at its path counts as no file.
+  const bool backup = (s->flags & STREAM_FLAG_BACKUP) != 0;
   save.was_open = (s->flags & STREAM_FLAG_OPEN) && s->descriptor >= 0;
-  save.old_fd =
-      save.was_open ? fcntl(s->descriptor, F_DUPFD_CLOEXEC, 0) : open(path, O_RDONLY | O_CLOEXEC);
+  save.old_fd = save.was_open ? fcntl(s->descriptor, F_DUPFD_CLOEXEC, 0)
+                              : open(path, O_RDONLY | O_CLOEXEC | (backup ? O_NOFOLLOW : 0));
   if (save.was_open && save.old_fd < 0) return io_status_from_errno();
   struct stat st;
+  const mode_t fresh_permissions = backup ? 0600 : default_permissions();
   mode_t permissions =
-      save.old_fd >= 0 && fstat(save.old_fd, &st) == 0 ? st.st_mode & 07777 : default_permissions();
+      save.old_fd >= 0 && fstat(save.old_fd, &st) == 0 ? st.st_mode & 07777 : fresh_permissions;
 
-  // The target, with symbolic links resolved so a link stays a link.
+  // The target, with symbolic links resolved so a link stays a link; a
+  // backup replaces its path itself.
   char resolved[PATH_MAX];
-  const char *target = realpath(path, resolved) != nullptr ? resolved : path;
+  const char *target = !backup && realpath(path, resolved) != nullptr ? resolved : path;
   char temp[PATH_MAX];
   char dir[PATH_MAX];
   directory_of(target, dir, sizeof dir);

@@ -41,6 +41,9 @@ enum StreamFlag {
   STREAM_FLAG_OPEN = 0x0001,
   STREAM_FLAG_CR_SEEN = 0x0002,  // last byte of a channel text read was CR
   STREAM_FLAG_AT_END = 0x0004,   // end reached by a read, or written
+  // A backup copy: a safe save replaces the path itself (a symbolic link
+  // there included, never its target), and a file new there gets mode 0600.
+  STREAM_FLAG_BACKUP = 0x0008,
 };
 
 // Stream status codes; report_io_error posts error 4300 + code for 1..18.

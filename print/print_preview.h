@@ -8,6 +8,8 @@
 
 // Set while the print preview is shown.
 extern int16_t print_preview_shown;
+// Redraws the preview's page; called only while it is shown.
+void print_preview_redraw();
 // The preview's scale factor, page units to preview pixels.
 extern double print_preview_scale;
 // Set while ps_render_pages renders a port's drawing as PostScript.

@@ -29,6 +29,7 @@
 #include "sheet/reference.h"
 #include "sheetwin/command_hooks.h"
 #include "sheetwin/entry_window.h"
+#include "sheetwin/page_setup.h"
 #include "sheetwin/selection.h"
 #include "shell/app_words.h"
 #include "shell/cursor.h"
@@ -72,15 +73,15 @@ PendingExecutors pending_executors = {
     .sheet_clear_selection = nullptr,      // worksheet model
     .select_command = nullptr,             // worksheet window
     .selection_cells_command = nullptr,    // worksheet window
-    .page_setup_command = nullptr,         // worksheet window
-    .sheet_tab_command = nullptr,          // worksheet window
-    .scriptwin_print_command = nullptr,    // script editor windows
-    .edit_target_text = nullptr,           // text editing (null: no text is edited)
-    .text_clipboard_command = nullptr,     // text editing
-    .text_clear_selection = nullptr,       // text editing
-    .clip_offer_text = nullptr,            // X selections
-    .exec_text_command = nullptr,          // text editing: attributes
-    .exec_object_command = nullptr,        // drawing objects
+    .page_setup_command = page_setup_command,
+    .sheet_tab_command = nullptr,        // worksheet window
+    .scriptwin_print_command = nullptr,  // script editor windows
+    .edit_target_text = nullptr,         // text editing (null: no text is edited)
+    .text_clipboard_command = nullptr,   // text editing
+    .text_clear_selection = nullptr,     // text editing
+    .clip_offer_text = nullptr,          // X selections
+    .exec_text_command = nullptr,        // text editing: attributes
+    .exec_object_command = nullptr,      // drawing objects
     .control_command_by_kind = exec_control_command_on_window,
     .chart_attr_command = nullptr,         // sheet charts
     .gfx_set_context_attribute = nullptr,  // graphics

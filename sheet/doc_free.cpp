@@ -171,7 +171,7 @@ void doc_free(WorksheetDocument *document, int unlink) {
 
   doc_clear_pending_repaints(document);
   script_release(&document->script);
-  page_setup_free_all(document);
+  page_setup_free_document(document);
   PrintConfig &print = document->print_config;
   mem_free_and_null(&print.printer_record);
   print.printer_kind = print.printer_size = 0;

@@ -34,6 +34,7 @@ struct OperationRecord {
   WindowRecord *window;         // the front worksheet window at the time, or null
   int16_t sheet;                // the window's shown sheet, or the current sheet
   uint16_t done;                // cleared when opened; set by the undo code
+  int16_t hold;                 // set when the operation has ended: the record is only kept
   int16_t row;                  // the current row and column at the time
   int16_t column;
   SelectionItem saved_selection;     // what the copy took; head of its list
@@ -52,7 +53,9 @@ extern OperationRecord operation_record;
 void oprec_begin(int kind);
 // Ends the recorded operation: with `mode` 0 its undo data (the copy in
 // the hidden undo document and the saved selection) is discarded and no
-// operation is recorded any more, so undo has nothing to restore.
+// operation is recorded any more, so undo has nothing to restore; with 1
+// the record is kept for undo but no longer counts as under way, and an
+// automatic save put off until then runs.
 void oprec_end(int mode);
 // Copies the front worksheet window's selection into the hidden undo
 // document "UNDOWS", replacing the one before. 1, or 0 on failure.

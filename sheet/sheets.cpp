@@ -15,6 +15,7 @@
 #include "sheetwin/page_setup.h"
 #include "sheetwin/sheet_window.h"
 #include "shell/window_kinds.h"
+#include "shell/window_registry.h"
 
 namespace {
 
@@ -591,7 +592,11 @@ int sheet_make_own_page_setup(WindowRecord *window, int sheet) {
   if (entry.own_setup || document->page_setups == nullptr) return 0;
   LenString name[256];
   sheet_own_setup_name(name, sheet);
-  if (!page_setup_copy_as(document, document->page_setups, name)) return 0;
+  // The copy goes to the document through a window record showing it.
+  WindowRecord shown{};
+  shown.kind = WINDOW_KIND_WORKSHEET;
+  shown.document = document;
+  if (!page_setup_copy_as(&shown, document->page_setups, name)) return 0;
   entry.own_setup = 1;
   return 1;
 }
@@ -609,7 +614,7 @@ int sheet_page_setup_values(const WorksheetDocument *document, int sheet, uint16
     } else {
       pstr_copy_n(name, msg_lookup(MSG_DEFAULT_SETUP), PSTR_MAX_LEN);
     }
-    setup = page_setup_find(document, name);
+    setup = page_setup_find(document->page_setups, document->page_setup_count, name);
   }
   if (setup == nullptr) return 0;
   *flags = setup->view_flags;

@@ -1,5 +1,8 @@
 #include "sheetwin/new_document.h"
 
+#include <cstdint>
+#include <vector>
+
 #include "data/messages.h"
 #include "foundation/memory.h"
 #include "foundation/messages.h"
@@ -9,6 +12,8 @@
 #include "sheet/document.h"
 #include "sheet/sheets.h"
 #include "sheetwin/page_setup.h"
+#include "shell/window_kinds.h"
+#include "shell/window_registry.h"
 
 namespace {
 
@@ -17,24 +22,42 @@ constexpr int GRID_WIDTH_TWIPS = 5;
 constexpr uint16_t NEW_VIEW_FLAGS = 0x0904;
 const LenString DEFAULT_FONT_NAME[] = "\x09Helvetica";
 
-PageSetup *first_page_setup() {
-  auto *setup = static_cast<PageSetup *>(mem_alloc_zero(sizeof(PageSetup)));
-  if (setup == nullptr) return nullptr;
-  setup->layout = static_cast<PageLayout *>(mem_alloc_zero(sizeof(PageLayout)));
-  if (setup->layout == nullptr || !pstr_assign(&setup->name, msg_lookup(MSG_DEFAULT_SETUP))) {
-    page_setup_free(setup);
-    return nullptr;
+// Every document made with the defaults of a new document, in creation
+// order: it only grows, so a new document's address can be checked
+// against every one made before.
+WorksheetDocument **doc_table = nullptr;
+int16_t doc_table_count = 0;
+int16_t doc_table_capacity = 0;
+constexpr int DOC_TABLE_STEP = 40;
+
+// Room for one more entry: 0 (the table as it was) when it cannot grow.
+int doc_table_reserve() {
+  if (doc_table_count < doc_table_capacity) return 1;
+  if (doc_table_capacity > INT16_MAX - DOC_TABLE_STEP) return 0;
+  const size_t entry = sizeof(WorksheetDocument *);
+  if (!mem_resize(&doc_table, doc_table_capacity * entry,
+                  (doc_table_capacity + DOC_TABLE_STEP) * entry)) {
+    return 0;
   }
-  setup->kind = PAGE_SETUP_WORKSHEET;
-  setup->print_flag_a = setup->print_flag_b = 1;
-  setup->copies = 1;
-  setup->placement = 0x11;
-  setup->spare_flag = 1;
-  setup->view_flags = NEW_VIEW_FLAGS;
-  setup->zoom = 100;
-  setup->layout->print_range = SheetBounds{0, SHEET_LAST_ROW, 0, SHEET_LAST_COLUMN};
-  setup->layout->reference_style = REF_STYLE_A1;
-  return setup;
+  doc_table_capacity = static_cast<int16_t>(doc_table_capacity + DOC_TABLE_STEP);
+  return 1;
+}
+
+bool in_doc_table(const WorksheetDocument *document) {
+  for (int i = doc_table_count - 1; i >= 0; i--) {
+    if (doc_table[i] == document) return true;
+  }
+  return false;
+}
+
+// The first page setup becomes the print configuration's, through a
+// worksheet window record that shows the new document.
+void apply_first_setup(WorksheetDocument *d) {
+  WindowRecord window{};
+  window.kind = WINDOW_KIND_WORKSHEET;
+  window.document = d;
+  page_setup_select(&window, &d->print_config, d->page_setups);
+  d->page_setups->spare_flag = 0;
 }
 
 // The settings of a new document.
@@ -59,8 +82,9 @@ int set_defaults(WorksheetDocument *d, int no_page_setup) {
   if (d->formats == nullptr || !pstr_assign(&d->formats[0].font_name, DEFAULT_FONT_NAME)) return 0;
   d->format_count = 1;
   d->formats[0].font_size = d->heading_font.size;
+  if (!pstr_assign(&d->autosave_file, msg_lookup(MSG_AUTOSAVE_FILE))) return 0;
   if (!no_page_setup) {
-    d->page_setups = first_page_setup();
+    d->page_setups = page_setup_create(PAGE_SETUP_WORKSHEET, msg_lookup(MSG_DEFAULT_SETUP));
     if (d->page_setups == nullptr) return 0;
     d->page_setup_count = 1;
   }
@@ -69,9 +93,24 @@ int set_defaults(WorksheetDocument *d, int no_page_setup) {
 
 }  // namespace
 
+WorksheetDocument *doc_alloc_unique(int full) {
+  auto *d = static_cast<WorksheetDocument *>(mem_alloc_zero(sizeof(WorksheetDocument)));
+  if (d == nullptr || !full || !in_doc_table(d)) return d;
+  // A freed document's memory came back: the records with old addresses
+  // stay held while others are taken, so the last one has a new address.
+  std::vector<WorksheetDocument *> held;
+  while (d != nullptr && in_doc_table(d)) {
+    held.push_back(d);
+    d = static_cast<WorksheetDocument *>(mem_alloc_zero(sizeof(WorksheetDocument)));
+  }
+  for (WorksheetDocument *old : held) mem_free_and_null(&old);
+  return d;
+}
+
 WorksheetDocument *doc_new_worksheet(const LenString *name, int full, int, int no_page_setup,
                                      int sheet_count) {
-  auto *d = static_cast<WorksheetDocument *>(mem_alloc_zero(sizeof(WorksheetDocument)));
+  if (full && !doc_table_reserve()) return nullptr;
+  WorksheetDocument *d = doc_alloc_unique(full);
   if (d == nullptr) return nullptr;
   d->last_row = -1;
   bool ok = stream_init(&d->stream, name, 0, STREAM_MODE_READ) == IO_OK;
@@ -81,5 +120,8 @@ WorksheetDocument *doc_new_worksheet(const LenString *name, int full, int, int n
     doc_free(d, 1);
     return nullptr;
   }
+  if (!full) return d;
+  doc_table[doc_table_count++] = d;
+  if (!no_page_setup) apply_first_setup(d);
   return d;
 }

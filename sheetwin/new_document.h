@@ -10,10 +10,15 @@ struct WorksheetDocument;
 // A new document named by `name` (its file name) with `sheet_count`
 // sheets. With `full` it gets the defaults of a new document and, unless
 // `no_page_setup`, a first page setup; without, only its name and sheets
-// (the hidden copies). Not put into the document list. Null (nothing left
+// (the hidden copies). Documents made with `full` enter the table that
+// keeps new addresses unique. Not put into the document list. Null (nothing left
 // allocated; error 21 posted when memory is short) on failure.
 WorksheetDocument *doc_new_worksheet(const LenString *name, int full, int attach_option,
                                      int no_page_setup, int sheet_count);
+// A zero-filled document record, or null (error 21). With `full` its
+// address differs from that of every document made with the defaults of
+// a new document since the program started.
+WorksheetDocument *doc_alloc_unique(int full);
 // A new document named after `path` (doc_new_registered with `full`,
 // `no_page_setup` and `sheet_count`), bound to its file with
 // `attach_mode` (doc_attach_file's flags; 0 binds no file). 1 with the

@@ -3,9 +3,10 @@
 #include <cstddef>
 
 #include "charts/chart_dataref.h"
+#include "data/messages.h"
 #include "docfile/serializer.h"
 #include "foundation/memory.h"
-#include "print/print_config.h"
+#include "foundation/messages.h"
 #include "sheetwin/page_setup.h"
 
 namespace {
@@ -55,8 +56,6 @@ constexpr uint32_t SETUP_FIXED_BYTES_OLD = 60;
 constexpr uint32_t LAYOUT_BYTES = 108;
 constexpr uint32_t LAYOUT_BYTES_OLD = 96;
 constexpr int VERSION_OLD_LAST = 2;
-// Twips in a point.
-constexpr int TWIPS_PER_POINT = 20;
 
 void put_word(uint8_t *raw, int32_t word) {
   const auto u = static_cast<uint32_t>(word);
@@ -159,23 +158,6 @@ uint32_t text_size(const LenString *text) { return text == nullptr ? 1 : text[0]
 
 }  // namespace
 
-PageSetup *page_setup_create(int kind, const LenString *name) {
-  auto *setup = static_cast<PageSetup *>(mem_alloc_zero(sizeof(PageSetup)));
-  if (setup == nullptr) return nullptr;
-  setup->kind = static_cast<int16_t>(kind);
-  setup->copies = 1;
-  bool ok = pstr_assign(&setup->name, name) != 0;
-  if (ok && kind == PAGE_SETUP_WORKSHEET) {
-    setup->layout = static_cast<PageLayout *>(mem_alloc_zero(sizeof(PageLayout)));
-    ok = setup->layout != nullptr;
-  }
-  if (!ok) {
-    page_setup_free(setup);
-    return nullptr;
-  }
-  return setup;
-}
-
 uint32_t page_setup_stored_size(const PageSetup *setup, int version) {
   return text_size(setup->name) + text_size(setup->printer_name) + text_size(setup->paper_name) +
          (version <= VERSION_OLD_LAST ? SETUP_FIXED_BYTES_OLD : SETUP_FIXED_BYTES);
@@ -194,7 +176,7 @@ PageSetup *page_setup_read_fields(int version) {
   auto *setup = ok ? static_cast<PageSetup *>(mem_alloc_zero(sizeof(PageSetup))) : nullptr;
   if (setup != nullptr) {
     setup_from_file(setup, &file);
-    if (setup->name == nullptr) setup->name = pstr_dup(reinterpret_cast<const LenString *>(""));
+    if (setup->name == nullptr) setup->name = pstr_dup(msg_lookup(MSG_DEFAULT_SETUP));
     if (setup->name == nullptr) {
       page_setup_free(setup);
       setup = nullptr;
@@ -237,16 +219,6 @@ int page_layout_read_fields(PageLayout *layout, int version) {
   }
   for (RecFramedStyle &band : file.bands) chart_dataref_clear(&band.ref);
   return ok != 0;
-}
-
-void print_config_from_page_setup(PrintConfig *config, const PageSetup *setup) {
-  for (int i = 0; i < 4; i++) config->margins[i] = setup->margins[i] / TWIPS_PER_POINT;
-  config->printer_size = setup->printer_size;
-  config->printer_kind = setup->printer_kind;
-  config->printer_record = setup->printer_record;
-  config->options = 0;
-  if (setup->placement) config->options |= PRINT_OPTION_CENTRED;
-  if (setup->print_flag_a) config->options |= PRINT_OPTION_FLAG_A;
 }
 
 // The bindings of this file, for the check every binding passes.

@@ -1,5 +1,5 @@
-// Page setups as records of the program's files: a new setup, and the
-// setup and its page layout written and read through the record
+// Page setups as records of the program's files: the setup and its page
+// layout written and read through the record
 // serializer (templates "page-setup" and "window-block") at the
 // serializer's present output and input.
 #ifndef VORLA_SHEETWIN_PAGE_SETUP_RECORD_H
@@ -8,20 +8,15 @@
 #include <cstdint>
 
 #include "foundation/pstring.h"
+#include "sheetwin/page_setup.h"
 
 struct PageLayout;
 struct PageSetup;
-struct PrintConfig;
 struct RecBinding;
 
 // The serializer bindings of this module, ended by null (checked by the
 // tests against their templates).
 extern const RecBinding *const page_setup_bindings[];
-
-// A new page setup of `kind` (PAGE_SETUP_*) named `name`, with the
-// default settings; worksheet setups own an empty layout. Null (error 21)
-// when memory is short. The caller owns it (page_setup_free).
-PageSetup *page_setup_create(int kind, const LenString *name);
 
 // Bytes the "page-setup" template stores for `setup` at `version`: the
 // three texts and the fixed part.
@@ -30,7 +25,7 @@ uint32_t page_setup_stored_size(const PageSetup *setup, int version);
 // of `type` and `length` when `length` is non-zero. 1, or 0 on failure.
 int page_setup_write_fields(const PageSetup *setup, uint16_t type, uint32_t length, int version);
 // Reads a setup's fields (its header has been read) into a new setup; an
-// absent name becomes the empty text. Null on failure (nothing kept).
+// absent name becomes the default name. Null on failure (nothing kept).
 PageSetup *page_setup_read_fields(int version);
 
 // Bytes the "window-block" template stores at `version`.
@@ -38,10 +33,5 @@ uint32_t page_layout_stored_size(int version);
 // The page layout by the "window-block" template, as for the setup.
 int page_layout_write_fields(const PageLayout *layout, uint16_t type, uint32_t length, int version);
 int page_layout_read_fields(PageLayout *layout, int version);
-
-// The print configuration a page setup stands for: margins (twips to
-// points), the printer data's kind and size, and the printer record
-// (borrowed from the setup).
-void print_config_from_page_setup(PrintConfig *config, const PageSetup *setup);
 
 #endif

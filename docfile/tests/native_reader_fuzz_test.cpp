@@ -56,7 +56,7 @@ class NativeReaderFuzz : public NativeReaderTest {
     group->data = member;
     group->next = object(OBJECT_LINE, 4);
     source->sheets[0].objects = group;
-    page_setup_free_all(source);
+    page_setup_free_document(source);
     for (const char *name : {"\x05Setup", "\x06Second"}) {
       PageSetup *setup =
           page_setup_create(PAGE_SETUP_WORKSHEET, reinterpret_cast<const LenString *>(name));
@@ -100,7 +100,7 @@ class NativeReaderFuzz : public NativeReaderTest {
     list->next = object(OBJECT_LINE, 4);
     const Bytes objects = write_with([&] { return write_object_list(list, NATIVE_V10); });
     objects_free_list(&list);
-    page_setup_free_all(doc);
+    page_setup_free_document(doc);
     for (const char *name : {"\x01"
                              "A",
                              "\x02"

@@ -3,6 +3,7 @@
 // below version 10 give the per-sheet setups.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -80,7 +81,7 @@ class PageSetupGroups : public NativeReaderTest {
   // Empties the document's setups and reads `bytes` as its groups, with
   // `count` as the header's page-setup word.
   int read_groups(const Bytes &bytes, int count) {
-    page_setup_free_all(doc);
+    page_setup_free_document(doc);
     doc->page_setup_count = static_cast<int16_t>(count);
     return read(FileBuilder().raw(bytes).end());
   }
@@ -100,7 +101,7 @@ TEST_F(PageSetupGroups, TheBindingsAgreeWithTheirTemplates) {
 }
 
 TEST_F(PageSetupGroups, TwoSetupsAreStoredAsTwoGroups) {
-  page_setup_free_all(doc);
+  page_setup_free_document(doc);
   PageSetup *a = add_setup("First");
   a->printer_size = 5;
   a->printer_record = static_cast<uint8_t *>(mem_alloc_zero(5));
@@ -148,7 +149,7 @@ TEST_F(PageSetupGroups, TwoSetupsAreStoredAsTwoGroups) {
 }
 
 TEST_F(PageSetupGroups, BelowVersion10OnlyTheCurrentSheetsSetupGoesUnderTheGenericName) {
-  page_setup_free_all(doc);
+  page_setup_free_document(doc);
   LenString own[257];
   sheet_own_setup_name(own, 1);
   add_setup(text_of(msg_lookup(MSG_DEFAULT_SETUP)));
@@ -167,7 +168,7 @@ TEST_F(PageSetupGroups, BelowVersion10OnlyTheCurrentSheetsSetupGoesUnderTheGener
 }
 
 TEST_F(PageSetupGroups, AnOldFilesSetupsTakeTheirSheetsAndNewNames) {
-  page_setup_free_all(doc);
+  page_setup_free_document(doc);
   LenString sheet_name[257];
   pstr(text_of(doc->sheet_index[1].name), sheet_name);
   add_setup(text_of(msg_lookup(MSG_GENERIC_SETUP)));
@@ -189,7 +190,7 @@ TEST_F(PageSetupGroups, AnOldFilesSetupsTakeTheirSheetsAndNewNames) {
 }
 
 TEST_F(PageSetupGroups, AGroupOutOfShapeFailsAndFreesTheSetups) {
-  page_setup_free_all(doc);
+  page_setup_free_document(doc);
   add_setup("Only");
   Bytes bytes = write_groups(NATIVE_V10);
   // The layout record's header turned into a record 3.
@@ -205,7 +206,7 @@ TEST_F(PageSetupGroups, AGroupOutOfShapeFailsAndFreesTheSetups) {
 }
 
 TEST_F(PageSetupGroups, PrinterDataLongerThanItsRecordFails) {
-  page_setup_free_all(doc);
+  page_setup_free_document(doc);
   PageSetup *setup = add_setup("P");
   setup->printer_size = 3;
   setup->printer_record = static_cast<uint8_t *>(mem_alloc_zero(3));
@@ -213,6 +214,66 @@ TEST_F(PageSetupGroups, PrinterDataLongerThanItsRecordFails) {
   bytes[2] = 2;  // the record's length no longer covers the printer data
   bytes[3] = 0;
   EXPECT_EQ(read_groups(bytes, 1), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Record 24 of one setup: 72 bytes of fields (60 below version 3), each
+// name's length plus 1, and the printer record; every field comes back.
+TEST_F(PageSetupGroups, ASetupRoundTripsThroughRecord24) {
+  page_setup_free_document(doc);
+  PageSetup *setup = add_setup("Landscape");
+  LenString buf[257];
+  ASSERT_EQ(pstr_assign(&setup->printer_name, pstr("Laser", buf)), 1);
+  setup->printer_size = 4;
+  setup->printer_record = static_cast<uint8_t *>(mem_alloc_zero(4));
+  setup->printer_record[3] = 9;
+  const int32_t margins[4] = {40, 20, 1440, 720};
+  std::copy(margins, margins + 4, setup->margins);
+  setup->print_flag_a = 0;
+  setup->copies = 3;
+  setup->placement = 0x22;
+  setup->spare_flag = 0;
+  setup->view_flags = 0x104;
+  setup->zoom = 150;
+  setup->page_frame.words[6] = 20;
+  struct Case {
+    int version;
+    uint32_t fixed;
+  };
+  for (const Case c : {Case{NATIVE_V10, 72}, Case{NATIVE_V3, 72}}) {
+    const Bytes bytes = write_groups(c.version);
+    const uint32_t length = c.fixed + (9 + 1) + (5 + 1) + 1 + 4;
+    ASSERT_GT(bytes.size(), 4u);
+    EXPECT_EQ(static_cast<uint32_t>(bytes[2] | bytes[3] << 8), length) << c.version;
+    ASSERT_EQ(read_groups(bytes, 1), 1) << c.version;
+    const PageSetup *back = doc->page_setups;
+    EXPECT_EQ(text_of(back->name), "Landscape");
+    EXPECT_EQ(text_of(back->printer_name), "Laser");
+    EXPECT_EQ(back->paper_name, nullptr);
+    EXPECT_TRUE(std::equal(margins, margins + 4, back->margins));
+    EXPECT_EQ(back->print_flag_a, 0);
+    EXPECT_EQ(back->copies, 3);
+    EXPECT_EQ(back->placement, 0x22);
+    EXPECT_EQ(back->spare_flag, 0);
+    EXPECT_EQ(back->view_flags, 0x104);
+    EXPECT_EQ(back->zoom, 150);
+    EXPECT_EQ(back->page_frame.words[6], 20);
+    ASSERT_EQ(back->printer_size, 4);
+    EXPECT_EQ(back->printer_record[3], 9);
+    setup = doc->page_setups;
+  }
+}
+
+TEST_F(PageSetupGroups, ASetupStoredWithoutANameGetsTheDefaultName) {
+  page_setup_free_document(doc);
+  PageSetup *setup = add_setup("x");
+  mem_free_and_null(&setup->name);
+  const Bytes bytes = write_groups(NATIVE_V10);
+  ASSERT_EQ(read_groups(bytes, 1), 1);
+  EXPECT_EQ(text_of(doc->page_setups->name), text_of(msg_lookup(MSG_DEFAULT_SETUP)));
 }
 
 }  // namespace

@@ -12,7 +12,9 @@
 #include "docfile/tests/native_records_document.h"
 #include "docfile/tests/serializer_fixture.h"
 #include "formula/bytecode.h"
+#include "foundation/memory.h"
 #include "foundation/tests/mem_sweep.h"
+#include "sheet/size_runs.h"
 
 namespace {
 
@@ -351,6 +353,40 @@ TEST_F(NativeRecordsTest, FuzzMutatedFiles) {
   }
   // Most mutations break a file; some leave it readable.
   EXPECT_GT(loaded, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Size lists come from files as they were written: a list out of order or
+// stopping short is repaired as it is read, so every index has a run.
+TEST_F(NativeRecordsTest, SizeListsAreRepairedAsTheyAreRead) {
+  if (!variant_codes_ready()) GTEST_SKIP() << "variant codes not built";
+  WorksheetDocument *d = source();
+  SheetRecord &sheet = d->sheets[2];
+  mem_free_and_null(&sheet.column_widths);
+  mem_free_and_null(&sheet.row_heights);
+  sheet.column_widths = static_cast<SizeRun *>(mem_alloc_zero(3 * sizeof(SizeRun)));
+  const SizeRun widths[] = {{-1, 300}, {20, 500}, {5, 700}};
+  std::copy(widths, widths + 3, sheet.column_widths);
+  sheet.column_width_count = 3;
+  sheet.row_heights = static_cast<SizeRun *>(mem_alloc_zero(4 * sizeof(SizeRun)));
+  const SizeRun heights[] = {{-1, 240}, {100, 400}, {100, 500}, {0x7fff, 260}};
+  std::copy(heights, heights + 4, sheet.row_heights);
+  sheet.row_height_count = 4;
+  ASSERT_EQ(save_records(d, path("runs.vws"), NATIVE_V10), 1);
+  WorksheetDocument *c = empty();
+  ASSERT_EQ(load_records(c, path("runs.vws"), NATIVE_V10), 1) << pending_error.pending_code;
+  const SheetRecord &read = c->sheets[2];
+  ASSERT_EQ(read.column_width_count, 3);
+  EXPECT_EQ(read.column_widths[1].last, 20);
+  EXPECT_EQ(read.column_widths[2].last, 0x7fff);
+  EXPECT_EQ(read.column_widths[2].size, size_runs_default(1));
+  ASSERT_EQ(read.row_height_count, 3);
+  EXPECT_EQ(read.row_heights[1].size, 400);
+  EXPECT_EQ(read.row_heights[2].last, 0x7fff);
+  EXPECT_EQ(read.row_heights[2].size, 260);
 }
 
 }  // namespace

@@ -398,7 +398,10 @@ TEST_F(FunctionResultsTest, Page254RememberedCellAndPasswordSlots) {
 TEST_F(FunctionResultsTest, Page254PageScaleOfTheCurrentSheet) {
   PageSetup setup{};
   setup.zoom = 150;
-  ASSERT_EQ(page_setup_copy_as(book_, &setup, pstr_temp("Other")), 1);
+  WindowRecord window{};
+  window.kind = WINDOW_KIND_WORKSHEET;
+  window.document = book_;
+  ASSERT_EQ(page_setup_copy_as(&window, &setup, pstr_temp("Other")), 1);
   // One setup for every sheet: the document's first.
   book_->one_page_setup = 1;
   check({{"pagescale()", "1.5"}});

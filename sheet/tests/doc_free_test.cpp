@@ -280,7 +280,7 @@ TEST_F(DocFreeTest, FreeingEverythingLeavesNothingBehind) {
   doc_->owned_block = block<uint8_t>(8);
   doc_->sort_keys = block<int16_t>(3);
   doc_->range_list = block<SheetBounds>(2);
-  doc_->autosave_file = pstr_dup(pstr_temp("backup"));
+  ASSERT_EQ(pstr_assign(&doc_->autosave_file, pstr_temp("backup")), 1);
   doc_->print_config.printer_record = block<uint8_t>(266);
   doc_->sheets[0].repaint.next = block<RepaintArea>();
   doc_->sheets[1].objects = block<DrawObject>();

@@ -1,0 +1,48 @@
+#include "sheet/size_runs.h"
+
+#include "foundation/memory.h"
+#include "sheet/document.h"
+#include "sheet/sheets.h"
+
+namespace {
+
+constexpr int16_t LAST_INDEX = 0x7fff;
+constexpr int16_t HEADING_INDEX = -1;
+
+// Keeps, in place and in order, the runs whose last index rises within
+// the heading and 0x7fff; gives how many are kept.
+int keep_rising_runs(SizeRun *runs, int count) {
+  int kept = 0;
+  int previous = HEADING_INDEX - 1;
+  for (int i = 0; i < count; i++) {
+    const int last = runs[i].last;
+    if (last <= previous || last > LAST_INDEX) continue;
+    runs[kept++] = runs[i];
+    previous = last;
+  }
+  return kept;
+}
+
+}  // namespace
+
+int32_t size_runs_default(int columns) {
+  const int32_t w = app_default_font_points;
+  return columns ? (w * 1400) / 12 + 80 : w * 20 + 40;
+}
+
+int size_runs_repair(SizeRun **list, int16_t *count, int columns) {
+  const int had = *list != nullptr && *count > 0 ? *count : 0;
+  if (had == 0) mem_free_and_null(list);
+  int kept = keep_rising_runs(*list, had);
+  *count = static_cast<int16_t>(kept);
+  if (kept > 0 && (*list)[kept - 1].last == LAST_INDEX) return 1;
+  // The closing run replaces the last kept one where the count would
+  // overflow.
+  if (kept == INT16_MAX) kept--;
+  if (kept == had && !mem_resize(list, had * sizeof(SizeRun), (kept + 1) * sizeof(SizeRun))) {
+    return 0;
+  }
+  (*list)[kept] = SizeRun{LAST_INDEX, size_runs_default(columns)};
+  *count = static_cast<int16_t>(kept + 1);
+  return 1;
+}
