@@ -20,6 +20,8 @@ struct SheetEventPart {
 };
 
 extern const WindowHandlers sheetwin_handlers;
+// The worksheet window the user works in (front or target), or null.
+extern WindowRecord *active_sheet_window;
 
 void sheetwin_select(WindowRecord *window, int selected, int raise);                       // slot 0
 void sheetwin_paint_rect(WindowRecord *window, int top, int left, int bottom, int right);  // 1
@@ -31,5 +33,11 @@ void sheetwin_idle(WindowRecord *window);                                       
 void sheetwin_opened(WindowRecord *window);                                                // 14
 void sheetwin_activate(WindowRecord *window, int on);                                      // 15
 void sheetwin_show_selection(WindowRecord *window, int gained);                            // 17
+
+// Sizes the window in pixels, lays it out again and, when it is shown,
+// tells its document's script (event 20).
+void sheetwin_resize_px(WindowRecord *window, int height, int width);
+// Makes the front worksheet window (and its document) current.
+void sheet_current_from_front();
 
 #endif
