@@ -47,13 +47,18 @@ void clear_beyond_cells(const WorksheetWindowTail *tail, const WorksheetDocument
        color_spec(style.background_color, PATTERN_SOLID), r.top, r.left, r.bottom, r.right);
 }
 
+// The axis's first pixel: its first entry's, after the leading band.
+int32_t first_pixel(const SheetAxis &axis) {
+  return axis.count > 0 && axis.entries != nullptr ? axis.entries[0].first_pixel : axis.start;
+}
+
 // The strips above the cells; false when the rectangle asked for no more
 // than them.
 bool paint_strips(WindowRecord *window, WorksheetWindowTail *tail, const PaintRect &r) {
   const SheetLayout &layout = tail->layout;
   const Rect &view = window->port.view;
   const bool edit_bar = (tail->view.view_flags & VIEW_EDIT_BAR_HIDDEN) == 0;
-  const int32_t cells_top = layout.rows.start;
+  const int32_t cells_top = first_pixel(layout.rows);
   if (r.top <= layout.direction_pad[BOTTOM] + 1 && edit_bar) {
     fill_face(view.top, view.left, layout.direction_pad[BOTTOM] + 2,
               layout.direction_pad[RIGHT] + 2);
@@ -73,7 +78,7 @@ bool paint_strips(WindowRecord *window, WorksheetWindowTail *tail, const PaintRe
     if (r.bottom < cells_top) return false;
   }
   gfx_set_pen_color(0x000000);
-  const int32_t line_v = cells_top - 1, line_h = layout.columns.start - 1;
+  const int32_t line_v = cells_top - 1, line_h = first_pixel(layout.columns) - 1;
   dev_ops->hv_line(line_v, line_h, view.bottom, line_h, 1);
   dev_ops->hv_line(line_v, line_h, line_v, view.right, 0);
   return true;
