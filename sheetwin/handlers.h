@@ -17,6 +17,11 @@ struct SheetEventPart {
   void *tracked_object;   // the object under the pointer, or null
   int16_t pointer_area;
   int16_t cell_event_running;
+  // Where the window was last put and how it was last sized, not
+  // recorded (vertical, horizontal; height, width): the manager reports
+  // these back, and a report of the window's own move is no user action.
+  int32_t placed[2], sized[2];
+  int16_t placed_known, sized_known;
 };
 
 extern const WindowHandlers sheetwin_handlers;

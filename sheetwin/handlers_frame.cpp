@@ -18,6 +18,7 @@
 #include "sheet/window_helpers.h"
 #include "sheetwin/entry_window.h"
 #include "sheetwin/handlers.h"
+#include "sheetwin/worksheet_window.h"
 #include "shell/window_geometry.h"
 #include "shell/window_manager.h"
 #include "shell/window_registry.h"
@@ -38,9 +39,25 @@ void run_with_twips(int message, int32_t first, int32_t second) {
   run_script_text(text);
 }
 
+// Whether (a, b) is what `known` remembers in `pair`.
+bool reported_back(int16_t *known, int32_t pair[2], int a, int b) {
+  return *known != 0 && pair[0] == a && pair[1] == b;
+}
+
+void remember(int16_t *known, int32_t pair[2], int a, int b) {
+  *known = 1;
+  pair[0] = a;
+  pair[1] = b;
+}
+
 void fire_state_event(WindowRecord *window) {
   WorksheetDocument *document = win_document(window);
   if (document != nullptr) script_fire_event(document->script, EVENT_WINDOW_STATE, nullptr, window);
+}
+
+SheetEventPart *event_part(WindowRecord *window) {
+  WorksheetWindowTail *tail = sheetwin_tail(window);
+  return tail != nullptr ? &tail->events : nullptr;
 }
 
 }  // namespace
@@ -55,20 +72,29 @@ void sheetwin_resize(WindowRecord *window, int height, int width) {
   objmouse_forget_clicked();
   width = std::clamp(width, win_min_width(), kLargestSide);
   height = std::clamp(height, win_min_height(), kLargestSide);
+  SheetEventPart *events = event_part(window);
   if (win_records_actions(window)) {
+    if (events != nullptr && reported_back(&events->sized_known, events->sized, height, width))
+      return;
     run_with_twips(MSG_WINDOW_SIZE_COMMAND, to_twips(width, true), to_twips(height, false));
     return;
   }
   current_sheet_window = window;
+  if (events != nullptr) remember(&events->sized_known, events->sized, height, width);
   sheetwin_resize_px(window, height, width);
 }
 
 void sheetwin_move(WindowRecord *window, int vertical, int horizontal) {
   objmouse_forget_clicked();
+  SheetEventPart *events = event_part(window);
   if (win_records_actions(window)) {
+    if (events != nullptr &&
+        reported_back(&events->placed_known, events->placed, vertical, horizontal))
+      return;
     run_with_twips(MSG_WINDOW_MOVE_COMMAND, to_twips(horizontal, true), to_twips(vertical, false));
     return;
   }
+  if (events != nullptr) remember(&events->placed_known, events->placed, vertical, horizontal);
   win_set_position_px(window, vertical, horizontal);
 }
 

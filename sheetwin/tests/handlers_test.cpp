@@ -180,7 +180,22 @@ TEST_F(HandlersTest, RecordedWindowActionsBecomeCommandTextsThatReplayUnrecorded
       EXPECT_EQ(window_->shell.height, c.height);
     }
     window_->shell.width = window_->shell.height = 0;
+    tail_->events.placed_known = tail_->events.sized_known = 0;
   }
+}
+
+TEST_F(HandlersTest, TheManagerReportingTheWindowsOwnMoveIsNotRecorded) {
+  ASSERT_NO_FATAL_FAILURE(record());
+  sheetwin_move(window_, 120, 200);
+  sheetwin_resize(window_, 300, 400);
+  ASSERT_EQ(recorded_lines.size(), 2u);
+  // What the manager then reports is where the replays put the window.
+  sheetwin_move(window_, 120, 200);
+  sheetwin_resize(window_, 300, 400);
+  EXPECT_EQ(recorded_lines.size(), 2u);
+  // A move by the user elsewhere is recorded.
+  sheetwin_move(window_, 130, 200);
+  EXPECT_EQ(recorded_lines.back(), "WINDOW MOVE (3000, 1950)");
 }
 
 TEST_F(HandlersTest, UnrecordedActionsRecordNothing) {
@@ -211,7 +226,11 @@ TEST_F(HandlersTest, ClosingAModifiedDocumentAsksWhetherToSave) {
 }
 
 TEST_F(HandlersTest, OpeningResetsThePointerStateAndOpensThePort) {
-  tail_->events = SheetEventPart{{3, 4}, this, 2, 1};
+  tail_->events.hover_cell[0] = 3;
+  tail_->events.hover_cell[1] = 4;
+  tail_->events.tracked_object = this;
+  tail_->events.pointer_area = 2;
+  tail_->events.cell_event_running = 1;
   recorded_calls.clear();
   sheetwin_opened(window_);
   EXPECT_EQ(tail_->events.hover_cell[0], -2);
