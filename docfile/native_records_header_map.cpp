@@ -7,7 +7,7 @@
 //   5 reals       document_value, autosave_interval, max_change,
 //                 change_time, next_autosave
 //   raw8          heading_color (4 bytes), heading_background (4 bytes)
-//   4 groups      line_styles[i]: colour, style, reserved as the 8 bytes,
+//   4 groups      line_styles[i]: colour, pattern as the 8 bytes,
 //                 the width as the value
 //   font          heading_font
 //   4 int32       header_word, document_words[0], cell_count,
@@ -132,11 +132,6 @@ void put_u32(uint8_t *bytes, uint32_t v) {
 uint32_t get_u32(const uint8_t *bytes) {
   return bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<uint32_t>(bytes[3]) << 24;
 }
-void put_u16(uint8_t *bytes, uint16_t v) {
-  bytes[0] = static_cast<uint8_t>(v);
-  bytes[1] = static_cast<uint8_t>(v >> 8);
-}
-uint16_t get_u16(const uint8_t *bytes) { return static_cast<uint16_t>(bytes[0] | bytes[1] << 8); }
 void put_color(uint8_t *bytes, const ColorSpec &c) {
   bytes[0] = c.red;
   bytes[1] = c.green;
@@ -286,8 +281,7 @@ void header_from_document(DocHeaderFile *h, const WorksheetDocument *d, const Sh
   for (int i = 0; i < 4; i++) {
     const LineStyle &line = d->line_styles[i];
     put_color(h->groups[i].raw, line.color);
-    put_u16(h->groups[i].raw + 4, line.style);
-    put_u16(h->groups[i].raw + 6, line.reserved);
+    put_color(h->groups[i].raw + 4, line.pattern);
     h->groups[i].value = line.width;
   }
   h->font = d->heading_font;
@@ -321,8 +315,7 @@ void header_to_document(DocHeaderFile *h, WorksheetDocument *d, HeaderCounts *co
   for (int i = 0; i < 4; i++) {
     LineStyle &line = d->line_styles[i];
     line.color = get_color(h->groups[i].raw);
-    line.style = get_u16(h->groups[i].raw + 4);
-    line.reserved = get_u16(h->groups[i].raw + 6);
+    line.pattern = get_color(h->groups[i].raw + 4);
     line.width = h->groups[i].value;
   }
   LenString *old_font_name = d->heading_font.name;

@@ -6,7 +6,7 @@
 #include "foundation/errors.h"
 #include "script/args.h"
 #include "script/args_impl.h"
-#include "sheetwin/range_extent.h"
+#include "sheetwin/axis.h"
 
 int16_t arg_range_order_suspended = 0;
 
@@ -101,9 +101,16 @@ int range_ref_check_extent(AnchoredRange *range) {
   uint8_t *f = range->fractions;
   order_axis(&b.first_row, &b.last_row, &f[FRACTION_FIRST_ROW], &f[FRACTION_LAST_ROW]);
   order_axis(&b.first_column, &b.last_column, &f[FRACTION_FIRST_COLUMN], &f[FRACTION_LAST_COLUMN]);
-  int32_t width, height;
-  sheetwin_range_extent(range, &width, &height);
-  if (width < 0 || height < 0) {
+  const auto pack = [](int16_t first, int16_t last) {
+    return static_cast<uint16_t>(first) | static_cast<uint32_t>(static_cast<uint16_t>(last)) << 16;
+  };
+  const uint32_t fractions = f[FRACTION_FIRST_ROW] | f[FRACTION_LAST_ROW] << 8 |
+                             f[FRACTION_FIRST_COLUMN] << 16 |
+                             static_cast<uint32_t>(f[FRACTION_LAST_COLUMN]) << 24;
+  int32_t extent[2];  // height, width in twips
+  sheetwin_range_extent(extent, pack(b.first_row, b.last_row), pack(b.first_column, b.last_column),
+                        fractions);
+  if (extent[0] < 0 || extent[1] < 0) {
     report_error(ARGERR_TOO_LARGE);
     return 0;
   }

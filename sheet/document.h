@@ -82,11 +82,12 @@ struct SheetBounds {
 constexpr int16_t BOUNDS_UNSET = -2;
 
 // A line of the sheet: outline, title, grid or page-break line.
+// Handed whole to the device's pen: colour, pattern word (the pen's
+// second colour) and width.
 struct LineStyle {
   ColorSpec color;
-  int32_t width;   // pixels; the window layout keeps it at the grid-line width
-  uint16_t style;  // pattern and flags, as the painter reads them
-  uint16_t reserved;
+  ColorSpec pattern;
+  int32_t width;  // twips
 };
 
 // A font: colour, size, style word and name.
@@ -168,13 +169,15 @@ struct BreakRun {
 };
 
 // A rectangle waiting to be repainted; the first node of a sheet's list is
-// held in its SheetRecord, the others are blocks of their own. The link is
-// the first field, so list_free_all drains a list.
+// held in its SheetRecord (kinds 0 there: the list is empty), the others
+// are blocks of their own. The link is the first field, so list_free_all
+// drains a list.
 struct RepaintArea {
   RepaintArea *next;
-  SheetBounds bounds;
-  uint16_t change_flags;
-  uint16_t options;
+  int16_t rows[2];     // first and last; -1 the heading row
+  int16_t columns[2];  // first and last; -1 the heading column
+  int16_t sheet;       // sheet id
+  uint16_t kinds;      // the painter's flags; 0: an empty node
 };
 
 // One sheet id: its name, counts, flags and its position in the tab order

@@ -67,10 +67,11 @@ struct AxisExtent {
 
 // Sizes
 
-// Size (twips) of `index`; `*position` gets the sum of the sizes before
-// it from index 0 (from -1 for the heading).
-int32_t axis_sum_sizes(WindowRecord *window, const SizeRun *list, int index, int32_t *position,
-                       int is_row);
+// Size (twips) of `index` in `list` (`count` runs); `*position` gets the
+// sum of the sizes before it from index 0 (from -1 for the heading). An
+// index no run covers has the size of a new document's rows or columns.
+int32_t axis_sum_sizes(WindowRecord *window, const SizeRun *list, int count, int index,
+                       int32_t *position, int is_row);
 // `extent->base` is the caller's; the rest is filled. Returns the position.
 int32_t sheetwin_col_extent(WindowRecord *window, int column, AxisExtent *extent);
 int32_t sheetwin_row_extent(WindowRecord *window, int row, AxisExtent *extent);

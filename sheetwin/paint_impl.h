@@ -95,6 +95,16 @@ bool paint_buffers_reserve(int capacity);
 void paint_fill_area();
 // The window background colour and the selection colours of the display.
 ColorSpec paint_window_background();
+// The fill pair of a fill style: the heading background, the selection
+// fill, or a format's fill (a fill of kind 0 gives format 0's).
+ColorPair paint_style_colour(int style);
+// Format 0's fill pair, the colour under every cell.
+ColorPair paint_default_fill();
+// True when the pair shows the window background: kind 1 and its own RGB,
+// or kind 20 and the second colour's RGB, equal to the background.
+bool paint_is_background(const ColorPair &pair);
+// True when two {top, left, bottom, right} rectangles share a pixel.
+bool paint_rects_meet(const int32_t a[4], const int32_t b[4]);
 
 // Headings and vertical lines.
 int paint_set_line_style(int style);
@@ -105,6 +115,9 @@ void paint_heading_text(int32_t height);
 void paint_heading_lines();
 void paint_title_lines();
 void paint_grid_lines();
+// True when the boundary after the frozen part of the row (column) axis
+// carries a visible line: the outline next to a heading, else a title line.
+bool paint_boundary_drawn(int is_row);
 
 // One row of cells, then its horizontal lines and borders.
 void draw_cells();

@@ -4,8 +4,10 @@
 #include "foundation/memory.h"
 #include "foundation/tests/pstr_util.h"
 #include "graphics/port.h"
+#include "graphics/zoom.h"
 #include "sheetwin/entry_window.h"
 #include "sheetwin/new_document.h"
+#include "sheetwin/window_upkeep.h"
 #include "shell/window_kinds.h"
 #include "shell/window_registry.h"
 
@@ -63,12 +65,14 @@ void SheetWindowTest::SetUp() {
 }
 
 void SheetWindowTest::TearDown() {
+  if (window_ != nullptr) zoom_free_mappings(&window_->port);
+  if (screen_replaced_) device_tables[DEVICE_SCREEN] = saved_screen_;
   dev_ops = saved_ops_;
   update_ops = saved_update_;
   current_port = nullptr;
   if (tail_ != nullptr) {
-    mem_free_and_null(&tail_->layout.rows.entries);
-    mem_free_and_null(&tail_->layout.columns.entries);
+    axis_free(&tail_->layout.rows);
+    axis_free(&tail_->layout.columns);
   }
   if (window_ != nullptr) worksheet_window_forget(window_);
   if (doc_ != nullptr) doc_free(doc_, 1);
@@ -119,4 +123,13 @@ void SheetWindowTest::lay_out_window() {
   layout.panes[PANE_ALL] = layout.panes[PANE_SCROLLING];
   for (int p = PANE_LEFT; p <= PANE_CORNER; p++)
     layout.panes[p] = SheetPane{{0, 0, -1, -1}, {0, 0, -1, -1}, {-2, -2}, {-2, -2}};
+}
+
+void SheetWindowTest::run_layout(int flags) {
+  if (!screen_replaced_) {
+    saved_screen_ = device_tables[DEVICE_SCREEN];
+    screen_replaced_ = true;
+    recording_device_install(DEVICE_SCREEN);
+  }
+  sheetwin_layout(window_, flags);
 }

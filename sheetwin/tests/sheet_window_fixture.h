@@ -35,6 +35,11 @@ class SheetWindowTest : public BuiltCommandsTest {
   // 1-pixel grid band, headings of 20 x 40, over the port; panes 0 and 1
   // cover the scrolling cells (no titles).
   void lay_out_window();
+  // Runs the window's real layout. The recording device first moves to
+  // the screen slot (for the rest of the test), because the scaled
+  // mapping pushed for the objects overwrites the scaled slot and then
+  // forwards to the table current before it.
+  void run_layout(int flags);
 
   WorksheetDocument *doc_ = nullptr;
   WindowRecord *window_ = nullptr;
@@ -46,6 +51,8 @@ class SheetWindowTest : public BuiltCommandsTest {
   UpdateRegionOps *saved_update_ = nullptr;
   UpdateRegionOps update_{};
   int16_t saved_updating_[2] = {1, 1};
+  DeviceOps saved_screen_{};
+  bool screen_replaced_ = false;
 };
 
 #endif
