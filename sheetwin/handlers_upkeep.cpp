@@ -77,5 +77,6 @@ void sheetwin_free_record(WindowRecord *window) {
   axis_free(&tail->layout.rows);
   axis_free(&tail->layout.columns);
   mem_free_and_null(&tail->layout.tab_rects);
+  list_free_all(&tail->sel.head);
   list_free_all(&tail->sel.saved_head);
 }

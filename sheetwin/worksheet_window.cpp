@@ -4,6 +4,7 @@
 #include "graphics/output_context.h"
 #include "graphics/units.h"
 #include "sheetwin/entry_window.h"
+#include "sheetwin/window_upkeep.h"
 #include "shell/app_words.h"
 #include "shell/window_create.h"
 #include "shell/window_kinds.h"
@@ -153,6 +154,7 @@ void worksheet_window_forget(WindowRecord *window) {
     if ((*link)->window != window) continue;
     WorksheetWindowTail *tail = *link;
     *link = tail->next;
+    sheetwin_free_record(window);
     window->tail = nullptr;
     mem_free_and_null(&tail);
     break;
