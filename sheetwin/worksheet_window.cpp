@@ -159,6 +159,7 @@ void worksheet_window_forget(WindowRecord *window) {
     mem_free_and_null(&tail);
     break;
   }
+  win_destroy_toolkit(window);
   win_unregister(window);
   if (current_sheet_window == window) current_sheet_window = nullptr;
   WindowRecord *front = first_window_of_kind(WINDOW_KIND_WORKSHEET);

@@ -4,7 +4,6 @@
 
 #include "foundation/memory.h"
 #include "graphics/zoom.h"
-#include "shell/window_create.h"
 #include "shell/window_registry.h"
 
 int16_t win_type_of_kind(int kind) {
@@ -42,7 +41,6 @@ WindowRecord *win_register(int kind, WorksheetDocument *document) {
 void win_unregister(WindowRecord *window) {
   if (!is_window_of_type(window, -1)) return;
   win_remove(window);
-  win_destroy_toolkit(window);
   if (dev_ops != nullptr && dev_ops->close_port != nullptr) dev_ops->close_port(&window->port);
   zoom_free_mappings(&window->port);
   for (LenString **text :
