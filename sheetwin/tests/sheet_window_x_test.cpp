@@ -6,6 +6,7 @@
 // gtest before the X headers, whose None macro it would trip on.
 #include <X11/Xutil.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -15,10 +16,12 @@
 #include "graphics/output_context.h"
 #include "graphics/xdisplay.h"
 #include "script/recorder.h"
+#include "sheet/cell_entry.h"
 #include "sheet/tests/model_fixture.h"
 #include "sheetwin/entry_window.h"
 #include "sheetwin/handlers.h"
 #include "sheetwin/new_document.h"
+#include "sheetwin/repaint.h"
 #include "sheetwin/worksheet_window.h"
 #include "shell/window_geometry.h"
 #include "shell/window_manager.h"
@@ -186,6 +189,93 @@ TEST_F(SheetWindowX, RecordedActionsGiveCommandTextsThatReplayUnrecorded) {
   recorder_target = nullptr;
   sheetwin_set_state(window_, 0);
   EXPECT_TRUE(run_until([&] { return viewable(shell_); }, kWaitMs));
+}
+
+// A screenshot of the window's drawable.
+class Shot {
+ public:
+  explicit Shot(WindowRecord *window) {
+    XSync(xdisplay.display, False);
+    Window root;
+    int x, y;
+    unsigned width = 0, height = 0, border, depth;
+    XGetGeometry(xdisplay.display, window->port.drawable, &root, &x, &y, &width, &height, &border,
+                 &depth);
+    image_ =
+        XGetImage(xdisplay.display, window->port.drawable, 0, 0, width, height, AllPlanes, ZPixmap);
+  }
+  ~Shot() {
+    if (image_ != nullptr) XDestroyImage(image_);
+  }
+  bool taken() const { return image_ != nullptr; }
+  bool white(int x, int y) const { return (XGetPixel(image_, x, y) & 0xffffff) == 0xffffff; }
+  // Pixels of column x (row y) from `from` to `to` that are not white.
+  int inked_down(int x, int from, int to) const {
+    int n = 0;
+    for (int y = from; y <= to; y++) n += !white(x, y);
+    return n;
+  }
+  int inked_across(int y, int from, int to) const {
+    int n = 0;
+    for (int x = from; x <= to; x++) n += !white(x, y);
+    return n;
+  }
+
+ private:
+  XImage *image_ = nullptr;
+};
+
+// Types `text` into the cell as the entry line does.
+void type_into(WorksheetDocument *document, int row, int column, const char *text) {
+  EntryRequest request{};
+  request.range.first_row = request.range.last_row = static_cast<int16_t>(row);
+  request.range.first_column = request.range.last_column = static_cast<int16_t>(column);
+  request.range.first_sheet = request.range.last_sheet = -2;
+  request.range.document = document;
+  LenString buffer[PSTR_MAX_LEN + 2];
+  request.text = c_to_pstr(text, buffer);
+  ASSERT_EQ(enter_cell(&request), 1) << text;
+  entry_release_held(nullptr);
+}
+
+const AxisEntry *entry_of(const SheetAxis &axis, int index) {
+  for (int i = 0; i < axis.count; i++)
+    if (axis.entries[i].index == index) return &axis.entries[i];
+  return nullptr;
+}
+
+// Needs the cell painting (texts, fills and the grid repair under
+// overflowing texts): enabled once it is in.
+TEST_F(SheetWindowX, DISABLED_TextsRunOverEmptyNeighboursAndStopAtTheFirstFilledOne) {
+  ASSERT_NO_FATAL_FAILURE(type_into(doc_, 0, 0, "A left-aligned text running on and on"));
+  ASSERT_NO_FATAL_FAILURE(type_into(doc_, 0, 3, "x"));
+  ASSERT_NO_FATAL_FAILURE(type_into(doc_, 1, 0, "1"));
+  ASSERT_NO_FATAL_FAILURE(type_into(doc_, 2, 0, "\\-"));
+  force_update_sheet_windows();
+  sheetwin_paint_rect(window_, 0, 0, window_->port.height - 1, window_->port.width - 1);
+  const Shot shot(window_);
+  ASSERT_TRUE(shot.taken());
+  const SheetLayout &layout = sheetwin_tail(window_)->layout;
+  const AxisEntry *a = entry_of(layout.columns, 0), *c = entry_of(layout.columns, 2);
+  const AxisEntry *row1 = entry_of(layout.rows, 0), *row2 = entry_of(layout.rows, 1),
+                  *row3 = entry_of(layout.rows, 2);
+  ASSERT_TRUE(a && c && row1 && row2 && row3);
+  const int gap = layout.columns.gap;
+  auto full = [&](const AxisEntry *row, int x) {
+    return shot.inked_down(x, row->first_pixel, row->last_pixel - gap) ==
+           row->last_pixel - gap - row->first_pixel + 1;
+  };
+  // Row 2 has its grid line between A and B; row 1's text runs across it
+  // and across C's, and stops at D's.
+  EXPECT_TRUE(full(row2, a->last_pixel));
+  EXPECT_FALSE(full(row1, a->last_pixel));
+  EXPECT_FALSE(full(row1, c->first_pixel - 1 - gap));
+  EXPECT_TRUE(full(row1, c->last_pixel));
+  // "\-" fills A3 with dashes: ink across most of the cell's middle band.
+  int dashes = 0;
+  for (int y = row3->first_pixel; y < row3->last_pixel - gap; y++)
+    dashes = std::max(dashes, shot.inked_across(y, a->first_pixel, a->last_pixel - gap));
+  EXPECT_GT(dashes, (a->last_pixel - a->first_pixel) / 2);
 }
 
 }  // namespace
