@@ -44,7 +44,8 @@ function(vorla_subsystem name)
         target_sources(${name}_tests PRIVATE
           ${PROJECT_SOURCE_DIR}/testsupport/program_hooks.cpp
           ${PROJECT_SOURCE_DIR}/testsupport/recording_device.cpp
-          ${PROJECT_SOURCE_DIR}/testsupport/xvfb_fixture.cpp)
+          ${PROJECT_SOURCE_DIR}/testsupport/xvfb_fixture.cpp
+          ${PROJECT_SOURCE_DIR}/testsupport/x_session.cpp)
         set_property(GLOBAL APPEND PROPERTY VORLA_EXECUTABLES ${name}_tests)
       endif()
       if(ARG_PER_TEST)

@@ -72,7 +72,7 @@ int doc_check_writable(WindowRecord *window);
 // Closes a worksheet window, asking first whether to save unless
 // `without_question` or another window shows the document. 1 when closed
 // or the user cancelled, 0 when a save or an event refused.
-int worksheet_window_close(WindowRecord *window, int without_question);
+int sheetwin_close(WindowRecord *window, int without_question);
 // The same for a script-editor window.
 int script_window_close(WindowRecord *window, int without_question);
 // Saves a script-editor window's script, under `path` when given. 1 or 0.

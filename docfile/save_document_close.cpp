@@ -105,7 +105,7 @@ int save_run_close_text(const LenString *name) {
   return run_script_text_ex(text, 1);
 }
 
-int worksheet_window_close(WindowRecord *window, int without_question) {
+int sheetwin_close(WindowRecord *window, int without_question) {
   const bool shown_elsewhere = document_shown_elsewhere(window);
   if (!shown_elsewhere && !close_script_windows(win_document(window), without_question)) return 0;
   if (!without_question) {

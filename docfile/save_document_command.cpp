@@ -201,7 +201,7 @@ int save_worksheet_command(WindowRecord *window, const uint8_t *arguments) {
   switch (sub) {
     case SAVE_SUB_CLOSE:
     case SAVE_SUB_CLOSE_QUIETLY:
-      return worksheet_window_close(window, sub == SAVE_SUB_CLOSE_QUIETLY);
+      return sheetwin_close(window, sub == SAVE_SUB_CLOSE_QUIETLY);
     case SAVE_SUB_SAVE:
       return save_plain(window);
     case SAVE_SUB_SAVE_CLOSE:

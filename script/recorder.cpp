@@ -1,7 +1,10 @@
 #include "script/recorder.h"
 
 WindowRecord *recorder_target;
+void (*recorder_sink)(const char *text, int mode);
 
-// Script editor windows do not exist yet, so no recording is ever started
-// and nothing arrives here.
-void recorder_append(const char *, int) {}
+// Script editor windows do not exist yet: a line goes to the sink a test
+// set, or nowhere.
+void recorder_append(const char *text, int mode) {
+  if (recorder_sink != nullptr) recorder_sink(text, mode);
+}

@@ -12,5 +12,8 @@ extern WindowRecord *recorder_target;
 // Appends a line of command text (international separators) to the
 // recorder's window; mode 0 appends it as a statement of its own.
 void recorder_append(const char *text, int mode);
+// Until the recorder's window exists the appended lines go here (null:
+// they are dropped); tests catch them.
+extern void (*recorder_sink)(const char *text, int mode);
 
 #endif

@@ -17,9 +17,16 @@ struct SheetEventPart {
   void *tracked_object;   // the object under the pointer, or null
   int16_t pointer_area;
   int16_t cell_event_running;
+  // Where the window was last put and how it was last sized, not
+  // recorded (vertical, horizontal; height, width): the manager reports
+  // these back, and a report of the window's own move is no user action.
+  int32_t placed[2], sized[2];
+  int16_t placed_known, sized_known;
 };
 
 extern const WindowHandlers sheetwin_handlers;
+// The worksheet window the user works in (front or target), or null.
+extern WindowRecord *active_sheet_window;
 
 void sheetwin_select(WindowRecord *window, int selected, int raise);                       // slot 0
 void sheetwin_paint_rect(WindowRecord *window, int top, int left, int bottom, int right);  // 1
@@ -31,5 +38,11 @@ void sheetwin_idle(WindowRecord *window);                                       
 void sheetwin_opened(WindowRecord *window);                                                // 14
 void sheetwin_activate(WindowRecord *window, int on);                                      // 15
 void sheetwin_show_selection(WindowRecord *window, int gained);                            // 17
+
+// Sizes the window in pixels, lays it out again and, when it is shown,
+// tells its document's script (event 20).
+void sheetwin_resize_px(WindowRecord *window, int height, int width);
+// Makes the front worksheet window (and its document) current.
+void sheet_current_from_front();
 
 #endif

@@ -1,10 +1,15 @@
 #include "sheetwin/worksheet_window.h"
 
 #include "foundation/memory.h"
+#include "graphics/output_context.h"
+#include "graphics/units.h"
 #include "sheetwin/entry_window.h"
+#include "sheetwin/window_upkeep.h"
 #include "shell/app_words.h"
+#include "shell/window_create.h"
 #include "shell/window_kinds.h"
 #include "shell/window_registry.h"
+#include "shell/window_toolkit_impl.h"
 
 namespace {
 
@@ -31,17 +36,22 @@ void prune_closed() {
   }
 }
 
+// The document of a tail's window; null while the window is being made.
+const WorksheetDocument *tail_document(const WorksheetWindowTail *tail) {
+  return tail->window != nullptr ? win_document(tail->window) : nullptr;
+}
+
 // The first window found on the document (the most recent), or null.
 WorksheetWindowTail *first_on(const WorksheetDocument *document) {
   for (WorksheetWindowTail *t = tails; t != nullptr; t = t->next) {
-    if (win_document(t->window) == document) return t;
+    if (tail_document(t) == document) return t;
   }
   return nullptr;
 }
 
 bool number_taken(const WorksheetDocument *document, int number) {
   for (const WorksheetWindowTail *t = tails; t != nullptr; t = t->next) {
-    if (win_document(t->window) == document && t->number == number) return true;
+    if (tail_document(t) == document && t->number == number) return true;
   }
   return false;
 }
@@ -72,6 +82,30 @@ WindowRect default_rect() {
   return WindowRect{r[1], r[0], r[3] - r[1], r[2] - r[0]};
 }
 
+// The toolkit window of the tail on `document`: a record attached to the
+// tail before it is created, since creation opens it (the opened slot
+// reads the tail). Null when it could not be made; nothing is left then.
+WindowRecord *create_toolkit_window(WorksheetWindowTail *tail, WorksheetDocument *document) {
+  auto *window = static_cast<WindowRecord *>(mem_alloc_zero(sizeof(WindowRecord)));
+  if (window == nullptr) return nullptr;
+  window->document = document;
+  window->kind = WINDOW_KIND_WORKSHEET;
+  window->port.owner = window;
+  window->tail = tail;
+  tail->window = window;
+  const WindowRect &r = tail->rect;
+  const int32_t top = twips_to_pixels(screen_dpi_vertical, r.top);
+  const int32_t left = twips_to_pixels(screen_dpi_horizontal, r.left);
+  const int32_t rect[4] = {top, left, top + twips_to_pixels(screen_dpi_vertical, r.height) - 1,
+                           left + twips_to_pixels(screen_dpi_horizontal, r.width) - 1};
+  if (win_create(window, rect, document->stream.base_name, nullptr, &sheetwin_handlers,
+                 WINDOW_KIND_WORKSHEET, 0))
+    return window;
+  win_destroy_toolkit(window);
+  mem_free_and_null(&window);
+  return nullptr;
+}
+
 }  // namespace
 
 WindowRecord *open_worksheet_window(WorksheetDocument *document, const WindowRect *rect,
@@ -85,14 +119,20 @@ WindowRecord *open_worksheet_window(WorksheetDocument *document, const WindowRec
   tail->type_code = static_cast<int16_t>(type_code);
   tail->shown_sheet = document->current_sheet;
   number_window(tail, document);
-  tail->window = win_register(WINDOW_KIND_WORKSHEET, document);
+  // Linked first: the window's opening already asks for its tail.
+  tail->next = tails;
+  tails = tail;
+  if (xdisplay_ready() != nullptr) {
+    tail->window = create_toolkit_window(tail, document);
+  } else {
+    tail->window = win_register(WINDOW_KIND_WORKSHEET, document);
+    if (tail->window != nullptr) tail->window->tail = tail;
+  }
   if (tail->window == nullptr) {
+    tails = tail->next;
     mem_free_and_null(&tail);
     return nullptr;
   }
-  tail->window->tail = tail;
-  tail->next = tails;
-  tails = tail;
   sheetwin_prepare_view(tail->window);
   return tail->window;
 }
@@ -114,10 +154,12 @@ void worksheet_window_forget(WindowRecord *window) {
     if ((*link)->window != window) continue;
     WorksheetWindowTail *tail = *link;
     *link = tail->next;
+    sheetwin_free_record(window);
     window->tail = nullptr;
     mem_free_and_null(&tail);
     break;
   }
+  win_destroy_toolkit(window);
   win_unregister(window);
   if (current_sheet_window == window) current_sheet_window = nullptr;
   WindowRecord *front = first_window_of_kind(WINDOW_KIND_WORKSHEET);
@@ -127,7 +169,7 @@ void worksheet_window_forget(WindowRecord *window) {
 int sheetwin_count_for(const WorksheetDocument *document) {
   int n = 0;
   for (const WorksheetWindowTail *t = tails; t != nullptr; t = t->next) {
-    if (win_document(t->window) == document && registered(t->window)) n++;
+    if (tail_document(t) == document && registered(t->window)) n++;
   }
   return n;
 }

@@ -220,6 +220,25 @@ bool split_pane(WindowRecord *window, const uint8_t **cursor) {
   return true;
 }
 
+// Moves (17) or sizes (18) the window by its own operation, to a point in
+// twips (left and top, or width and height); a replay is not recorded
+// again.
+bool move_or_size(WindowRecord *window, int sub, const uint8_t **cursor) {
+  ArgPoint point{};
+  if (!arg_as_point(cursor, &point)) return false;
+  const int h = scale_by_dpi(point.horizontal, screen_dpi_horizontal);
+  const int v = scale_by_dpi(point.vertical, screen_dpi_vertical);
+  WindowRecord *saved_target = recorder_target;
+  recorder_target = nullptr;
+  if (sub == 17) {
+    if (window->handlers.move != nullptr) window->handlers.move(window, v, h);
+  } else if (window->handlers.resize != nullptr) {
+    window->handlers.resize(window, v, h);
+  }
+  recorder_target = saved_target;
+  return true;
+}
+
 void set_or_clear(uint16_t *word, uint16_t bits, bool on) {
   *word = on ? static_cast<uint16_t>(*word | bits) : static_cast<uint16_t>(*word & ~bits);
 }
@@ -229,7 +248,7 @@ bool allowed(int sub, const WindowRecord *window) {
   if (sub > 5 && script_modal_state() && (sub < 10 || sub == 15) && !is_palette(window))
     return fail(ERR_WINDOWS_LOCKED);
   // Sub-command 15 changes the window's own flag: it needs one too.
-  if (window == nullptr && (sub < 10 || sub == 12 || sub == 14 || sub == 15))
+  if (window == nullptr && (sub < 10 || sub == 12 || sub == 14 || sub == 15 || sub >= 17))
     return fail(ERR_NO_WINDOW);
   return true;
 }
@@ -268,6 +287,9 @@ bool run(int sub, WindowRecord *window, const uint8_t **cursor) {
     case 16:
       set_or_clear(&registry_flags, REG_EVENT_WINDOW_IN_FORCE, arg_raw_byte(cursor) != 0);
       return true;
+    case 17:
+    case 18:
+      return move_or_size(window, sub, cursor);
     default:
       return fail(ERR_WRONG_ARGUMENT_KIND);
   }

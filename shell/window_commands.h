@@ -11,7 +11,7 @@
 struct ValueRecord;
 struct WindowRecord;
 
-// Runs the window command whose sub-command (0-16) is the first byte of
+// Runs the window command whose sub-command (0-18) is the first byte of
 // `block`, on `window` (the command target, or null). 1 on success, 0
 // with the error posted.
 int apply_to_windows(WindowRecord *window, const uint8_t *block);

@@ -190,7 +190,7 @@ TEST_F(SaveDocumentTest, ClosingTheSecondWindowAsksNothingAndFreesNothing) {
   ASSERT_NE(second, nullptr);
   doc_->modified = 1;
   testing::internal::CaptureStderr();
-  EXPECT_EQ(worksheet_window_close(second, 0), 1);
+  EXPECT_EQ(sheetwin_close(second, 0), 1);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
   EXPECT_FALSE(is_window_of_type(second, WINDOW_TYPE_MAIN));
   EXPECT_TRUE(doc_is_open(doc_));
@@ -204,7 +204,7 @@ TEST_F(SaveDocumentTest, ClosingTheLastWindowOfAModifiedDocumentAsks) {
   testing::internal::CaptureStderr();
   // Without a box the save question answers cancel: the command is done,
   // nothing is written and the window stays open with its changes.
-  EXPECT_EQ(worksheet_window_close(window_, 0), 1);
+  EXPECT_EQ(sheetwin_close(window_, 0), 1);
   EXPECT_NE(testing::internal::GetCapturedStderr().find("book.vls"), std::string::npos);
   EXPECT_NE(head("book.vls"), "VRLAVLSS0300");
   EXPECT_TRUE(is_window_of_type(window_, WINDOW_TYPE_MAIN));

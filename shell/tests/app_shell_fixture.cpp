@@ -1,9 +1,7 @@
 #include "shell/tests/app_shell_fixture.h"
 
 #include <X11/Shell.h>
-#include <X11/Xatom.h>
 #include <Xm/Xm.h>
-#include <poll.h>
 
 #include <chrono>
 
@@ -14,13 +12,12 @@
 #include "shell/menu_bar_motif.h"
 #include "shell/motif_box_impl.h"
 #include "shell/tests/event_fixture.h"
-#include "testsupport/xvfb_fixture.h"
+#include "testsupport/x_session.h"
 
 int boxes_forced_down;
 
 namespace {
 
-constexpr int kWindowManagerTimeoutMs = 10000;
 constexpr int kBoxTimeoutMs = 5000;
 constexpr unsigned long kPollMs = 20;
 
@@ -28,28 +25,6 @@ using Clock = std::chrono::steady_clock;
 
 long elapsed_ms(Clock::time_point since) {
   return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - since).count();
-}
-
-bool window_manager_running(Display *display) {
-  Atom info = XInternAtom(display, "_MOTIF_WM_INFO", True);
-  if (info == None) return false;
-  Atom type = None;
-  int format = 0;
-  unsigned long count = 0, after = 0;
-  unsigned char *data = nullptr;
-  XGetWindowProperty(display, DefaultRootWindow(display), info, 0, 2, False, AnyPropertyType, &type,
-                     &format, &count, &after, &data);
-  if (data != nullptr) XFree(data);
-  return type != None;
-}
-
-void await_window_manager(Display *display) {
-  if (!xvfb_start_window_manager(24)) return;
-  const Clock::time_point start = Clock::now();
-  while (!window_manager_running(display) && elapsed_ms(start) < kWindowManagerTimeoutMs) {
-    pollfd fd{ConnectionNumber(display), POLLIN, 0};
-    poll(&fd, 1, kPollMs);
-  }
 }
 
 struct BoxWatch {
@@ -109,7 +84,7 @@ Widget test_menu_bar() {
     load_message_file(c_to_pstr(VORLA_BUILD_DATA_DIR "/msgs.dat", messages));
     Display *display = event_display();
     if (display == nullptr) return nullptr;
-    await_window_manager(display);
+    await_window_manager(display);  // runs without one when it does not come up
     // Widgets take the look's colormap, as start-up sets it.
     xdisplay.colormap = DefaultColormap(display, DefaultScreen(display));
     Widget shell =
@@ -121,20 +96,6 @@ Widget test_menu_bar() {
 }
 
 void test_menu_bar_put_away() { menu_bar_widget = nullptr; }
-
-bool run_until(const std::function<bool()> &condition, int timeout_ms) {
-  const Clock::time_point start = Clock::now();
-  while (!condition()) {
-    if (elapsed_ms(start) >= timeout_ms) return false;
-    if (XtAppPending(app_context)) {
-      XtAppProcessEvent(app_context, XtIMAll);
-      continue;
-    }
-    pollfd fd{ConnectionNumber(XtDisplay(menu_bar_widget)), POLLIN, 0};
-    poll(&fd, 1, kPollMs);
-  }
-  return true;
-}
 
 const bool *when_box_up(std::function<void()> action) {
   static BoxWatch watch;

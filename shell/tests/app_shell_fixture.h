@@ -8,6 +8,8 @@
 #include <functional>
 #include <string>
 
+#include "testsupport/x_session.h"
+
 // Makes the menu bar the program's (menu_bar_widget) and returns it, or
 // null when no server could be had. The window manager runs once it
 // returns (or did not come up in time).
@@ -16,10 +18,6 @@ Widget test_menu_bar();
 std::string label_of(Widget w);
 // Leaves the program without a menu bar again, for the tests that follow.
 void test_menu_bar_put_away();
-
-// Runs the event loop until `condition` holds or `timeout_ms` passes;
-// false on the timeout.
-bool run_until(const std::function<bool()> &condition, int timeout_ms);
 
 // Arms a timer that, once the box of the native-box code is shown and
 // has the keyboard focus, runs `action` (from inside the box's modal

@@ -41,27 +41,6 @@ const EventMask kInputMask = KeyPressMask | KeyReleaseMask | ButtonPressMask | B
 
 }  // namespace
 
-Display *event_display() {
-  static Display *display = nullptr;
-  if (display != nullptr || !xvfb_use(24)) return display;
-  display = XOpenDisplay(nullptr);
-  if (display == nullptr) return nullptr;
-  XtToolkitInitialize();
-  app_context = XtCreateApplicationContext();
-  int argc = 0;
-  XtDisplayInitialize(app_context, display, "vorlaPro", "VorlaPro", nullptr, 0, &argc, nullptr);
-  xdisplay.display = display;
-  xdisplay.screen = DefaultScreen(display);
-  xdisplay.root = DefaultRootWindow(display);
-  // Widgets take the look's colormap, as start-up sets it.
-  xdisplay.colormap = DefaultColormap(display, xdisplay.screen);
-  // Dialogs live under the application shell, as start-up makes it (not
-  // realised: it shows nothing).
-  app_shell =
-      XtAppCreateShell("vorlaPro", "VorlaPro", applicationShellWidgetClass, display, nullptr, 0);
-  return display;
-}
-
 WindowRecord *recording_window_open(int width, int height) {
   Display *display = event_display();
   if (display == nullptr) return nullptr;

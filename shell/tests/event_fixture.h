@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "testsupport/x_session.h"
+
 struct WindowRecord;
 
 // One call of a window operation.
@@ -23,8 +25,6 @@ struct HandlerCall {
 extern std::vector<HandlerCall> handler_calls;
 extern uint16_t stop_bits_on_press, stop_bits_on_move;
 
-// The shared display with the toolkit started on it, or null.
-Display *event_display();
 // A realised toolkit window of `width` x `height` registered as a worksheet
 // with recording handlers and the event handler installed.
 WindowRecord *recording_window_open(int width, int height);

@@ -1,5 +1,5 @@
-// The screen device started on the event tests' display, and recording
-// windows whose ports draw through it.
+// Recording windows whose ports draw through the screen device started
+// on the event tests' display (testsupport/x_session.h).
 #ifndef VORLA_SHELL_TESTS_SCREEN_WINDOW_H
 #define VORLA_SHELL_TESTS_SCREEN_WINDOW_H
 
@@ -17,24 +17,6 @@
 #include "shell/tests/event_fixture.h"
 #include "shell/update_region.h"
 #include "shell/window_registry.h"
-
-// Starts the device once, with the built message file and font
-// catalogues; false when it cannot be started.
-inline bool screen_device_start() {
-  static int started = -1;
-  if (started >= 0) return started == 1;
-  Display *display = event_display();
-  if (display == nullptr) return (started = 0) == 1;
-  LenString name[PSTR_MAX_LEN + 1];
-  if (load_message_file(c_to_pstr(VORLA_BUILD_DATA_DIR "/msgs.dat", name)) != 1)
-    return (started = 0) == 1;
-  setenv("VORLA_FONTDIR", "/usr/share/fonts/type1/urw-base35", 0);
-  if (startup_globals.search_dir == nullptr || startup_globals.search_dir[0] == '\0')
-    startup_globals.search_dir = const_cast<char *>(VORLA_BUILD_DATA_DIR);
-  DisplayOptions options{0, 0, false, 9999};
-  started = start_display_device(display, &options);
-  return started == 1;
-}
 
 // A shown recording window of `width` x `height` without scroll bars,
 // its port open and current, its first exposure taken.

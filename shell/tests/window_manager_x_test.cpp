@@ -24,49 +24,10 @@
 
 namespace {
 
-struct Box {
-  int x, y, width, height;
-  bool operator==(const Box &other) const = default;
-};
-
-std::ostream &operator<<(std::ostream &out, const Box &b) {
-  return out << b.width << "x" << b.height << "+" << b.x << "+" << b.y;
-}
-
 Display *display() { return XtDisplay(test_menu_bar()); }
 
 Window shell_window(WindowRecord *window) {
   return XtWindow(static_cast<Widget>(win_shell_widget(window)));
-}
-
-// The root's child holding the window: the manager's frame.
-Window frame_of(Window window) {
-  Window root = 0, parent = 0, *children = nullptr;
-  unsigned count = 0;
-  while (XQueryTree(display(), window, &root, &parent, &children, &count) != 0) {
-    if (children != nullptr) XFree(children);
-    if (parent == root) return window;
-    window = parent;
-  }
-  return window;
-}
-
-Box root_box(Window window) {
-  XWindowAttributes attributes;
-  XGetWindowAttributes(display(), window, &attributes);
-  int x = 0, y = 0;
-  Window child;
-  XTranslateCoordinates(display(), window, attributes.root, 0, 0, &x, &y, &child);
-  if (frame_of(window) == window) {
-    x -= attributes.border_width;
-    y -= attributes.border_width;
-  }
-  return {x, y, attributes.width, attributes.height};
-}
-
-bool viewable(Window window) {
-  XWindowAttributes attributes;
-  return XGetWindowAttributes(display(), window, &attributes) && attributes.map_state == IsViewable;
 }
 
 class WindowManagerX : public ::testing::Test {

@@ -1,0 +1,67 @@
+// Paging down and right through 32,000 rows x 20 columns of numbers in a
+// 1280 x 1024 worksheet window on a private Xvfb: 500 steps of
+// sheetwin_scroll_view, each timed with the X round trip; the median and
+// 95th percentile per step are reported (aim: under 16 ms).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "bench/sheet_window_bench.h"
+#include "bench/workload_entry.h"
+#include "sheetwin/selection.h"
+
+namespace {
+
+constexpr int kRows = 32000, kColumns = 20, kSteps = 500;
+constexpr int kWidth = 1280, kHeight = 1024;
+// Scroll codes that set the first row and column shown.
+constexpr int kFirstRow = 12, kFirstColumn = 13;
+
+using Clock = std::chrono::steady_clock;
+
+double quantile(std::vector<double> v, double q) {
+  std::sort(v.begin(), v.end());
+  return v[static_cast<size_t>(q * static_cast<double>(v.size() - 1))];
+}
+
+void BM_PageDownAndRight(benchmark::State &state) {
+  SheetBenchWindow bench;
+  if (!sheet_bench_document(&bench)) {
+    state.SkipWithError("no display");
+    return;
+  }
+  for (int r = 0; r < kRows; r++)
+    for (int c = 0; c < kColumns; c++)
+      workload_enter_cell(bench.document, r, c, std::to_string(r * kColumns + c).c_str());
+  if (!sheet_bench_open(&bench, kWidth, kHeight)) {
+    sheet_bench_close(&bench);
+    state.SkipWithError("the window did not show");
+    return;
+  }
+  std::vector<double> steps;
+  for (auto _ : state) {
+    for (int i = 0; i < kSteps; i++) {
+      // Mostly down, every fifth step right.
+      const int code = i % 5 == 4 ? MOVE_PAGE_RIGHT : MOVE_PAGE_DOWN;
+      const Clock::time_point start = Clock::now();
+      sheetwin_scroll_view(bench.window, code, 0);
+      sheet_bench_sync();
+      steps.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    }
+    state.PauseTiming();
+    sheetwin_scroll_view(bench.window, kFirstRow, 0);
+    sheetwin_scroll_view(bench.window, kFirstColumn, 0);
+    sheet_bench_sync();
+    state.ResumeTiming();
+  }
+  state.counters["median_ms"] = quantile(steps, 0.5);
+  state.counters["p95_ms"] = quantile(steps, 0.95);
+  sheet_bench_close(&bench);
+}
+
+BENCHMARK(BM_PageDownAndRight)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace

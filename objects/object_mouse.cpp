@@ -1,0 +1,4 @@
+#include "objects/object_mouse.h"
+
+// No object is remembered as clicked until objects take the mouse.
+void objmouse_forget_clicked() {}

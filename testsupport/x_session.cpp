@@ -1,0 +1,144 @@
+#include "testsupport/x_session.h"
+
+#include <X11/Shell.h>
+#include <X11/Xatom.h>
+#include <poll.h>
+
+#include <chrono>
+#include <cstdlib>
+
+#include "foundation/messages.h"
+#include "foundation/pstring.h"
+#include "foundation/startup_globals.h"
+#include "graphics/xdisplay.h"
+#include "shell/display_facts.h"
+#include "shell/event_loop.h"
+#include "shell/process_start.h"
+#include "testsupport/xvfb_fixture.h"
+
+namespace {
+
+constexpr int kWindowManagerTimeoutMs = 10000;
+constexpr int kPollMs = 20;
+
+using Clock = std::chrono::steady_clock;
+
+long elapsed_ms(Clock::time_point since) {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - since).count();
+}
+
+bool window_manager_running(Display *display) {
+  Atom info = XInternAtom(display, "_MOTIF_WM_INFO", True);
+  if (info == None) return false;
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char *data = nullptr;
+  XGetWindowProperty(display, DefaultRootWindow(display), info, 0, 2, False, AnyPropertyType, &type,
+                     &format, &count, &after, &data);
+  if (data != nullptr) XFree(data);
+  return type != None;
+}
+
+void wait_readable(Display *display) {
+  pollfd fd{ConnectionNumber(display), POLLIN, 0};
+  poll(&fd, 1, kPollMs);
+}
+
+}  // namespace
+
+Display *event_display() {
+  static Display *display = nullptr;
+  if (display != nullptr || !xvfb_use(24)) return display;
+  display = XOpenDisplay(nullptr);
+  if (display == nullptr) return nullptr;
+  XtToolkitInitialize();
+  app_context = XtCreateApplicationContext();
+  int argc = 0;
+  XtDisplayInitialize(app_context, display, "vorlaPro", "VorlaPro", nullptr, 0, &argc, nullptr);
+  xdisplay.display = display;
+  xdisplay.screen = DefaultScreen(display);
+  xdisplay.root = DefaultRootWindow(display);
+  // Widgets take the look's colormap, as start-up sets it.
+  xdisplay.colormap = DefaultColormap(display, xdisplay.screen);
+  // Dialogs live under the application shell, as start-up makes it (not
+  // realised: it shows nothing).
+  app_shell =
+      XtAppCreateShell("vorlaPro", "VorlaPro", applicationShellWidgetClass, display, nullptr, 0);
+  return display;
+}
+
+bool screen_device_start() {
+  static int started = -1;
+  if (started >= 0) return started == 1;
+  Display *display = event_display();
+  if (display == nullptr) return (started = 0) == 1;
+  LenString name[PSTR_MAX_LEN + 1];
+  if (load_message_file(c_to_pstr(VORLA_BUILD_DATA_DIR "/msgs.dat", name)) != 1)
+    return (started = 0) == 1;
+  setenv("VORLA_FONTDIR", "/usr/share/fonts/type1/urw-base35", 0);
+  if (startup_globals.search_dir == nullptr || startup_globals.search_dir[0] == '\0')
+    startup_globals.search_dir = const_cast<char *>(VORLA_BUILD_DATA_DIR);
+  DisplayOptions options{0, 0, false, 9999};
+  started = start_display_device(display, &options);
+  return started == 1;
+}
+
+bool await_window_manager(Display *display) {
+  if (!xvfb_start_window_manager(24)) return false;
+  const Clock::time_point start = Clock::now();
+  while (!window_manager_running(display)) {
+    if (elapsed_ms(start) >= kWindowManagerTimeoutMs) return false;
+    wait_readable(display);
+  }
+  return true;
+}
+
+bool run_until(const std::function<bool()> &condition, int timeout_ms) {
+  const Clock::time_point start = Clock::now();
+  Display *display = event_display();
+  while (!condition()) {
+    if (elapsed_ms(start) >= timeout_ms) return false;
+    if (XtAppPending(app_context)) {
+      XtAppProcessEvent(app_context, XtIMAll);
+      continue;
+    }
+    wait_readable(display);
+  }
+  return true;
+}
+
+std::ostream &operator<<(std::ostream &out, const Box &b) {
+  return out << b.width << "x" << b.height << "+" << b.x << "+" << b.y;
+}
+
+Window frame_of(Window window) {
+  Window root = 0, parent = 0, *children = nullptr;
+  unsigned count = 0;
+  while (XQueryTree(event_display(), window, &root, &parent, &children, &count) != 0) {
+    if (children != nullptr) XFree(children);
+    if (parent == root) return window;
+    window = parent;
+  }
+  return window;
+}
+
+Box root_box(Window window) {
+  Display *display = event_display();
+  XWindowAttributes attributes;
+  XGetWindowAttributes(display, window, &attributes);
+  int x = 0, y = 0;
+  Window child;
+  XTranslateCoordinates(display, window, attributes.root, 0, 0, &x, &y, &child);
+  if (frame_of(window) == window) {
+    x -= attributes.border_width;
+    y -= attributes.border_width;
+  }
+  return {x, y, attributes.width, attributes.height};
+}
+
+bool viewable(Window window) {
+  XWindowAttributes attributes;
+  return XGetWindowAttributes(event_display(), window, &attributes) &&
+         attributes.map_state == IsViewable;
+}
