@@ -12,6 +12,7 @@
 #include "sheet/oprec.h"
 #include "sheet/range_walk.h"
 #include "sheet/sheets.h"
+#include "sheetwin/autosave.h"
 #include "sheetwin/command_hooks.h"
 #include "sheetwin/entry_edit.h"
 #include "sheetwin/entry_window.h"
@@ -122,6 +123,7 @@ void sheetwin_activate(WindowRecord *window, int on) {
 }
 
 void sheetwin_idle(WindowRecord *window) {
+  autosave_due_documents(0);
   current_sheet_window = window;
   fire_document_event(window, IDLE_TICK_EVENT);
 }

@@ -66,6 +66,11 @@ ViewState *sheetwin_view(WindowRecord *window) {
   return tail != nullptr ? &tail->view : nullptr;
 }
 
+int sheetwin_shown_sheet(WindowRecord *window) {
+  const WorksheetWindowTail *tail = sheetwin_tail(window);
+  return tail != nullptr ? tail->shown_sheet : -1;
+}
+
 // A window keeps no chain of items and no per-sheet views yet.
 void sheetwin_free_kept_items(WindowRecord *) {}
 void sheetwin_free_sheet_views(WindowRecord *, int) {}

@@ -31,7 +31,6 @@ void entry_set_reference_text(WindowRecord *, const LenString *) {}
 int16_t sheetwin_swap_pending_entry(WindowRecord *, int16_t) { return 0; }
 
 WorksheetDocument *sheetwin_document(WindowRecord *window) { return win_document(window); }
-int sheetwin_shown_sheet(WindowRecord *) { return -1; }
 void sheetwin_set_last_sheet(WindowRecord *, int) {}
 int sheetwin_switch_sheet(WindowRecord *, int, int) { return 0; }
 int sheetwin_layout_stamp(WindowRecord *) { return 0; }

@@ -15,6 +15,7 @@
 #include "script/arg_encode.h"
 #include "script/dispatch.h"
 #include "script/recorder.h"
+#include "sheetwin/entry_window.h"
 #include "shell/cursor.h"
 #include "shell/window_kinds.h"
 #include "shell/window_registry.h"
@@ -57,6 +58,7 @@ class RunScriptTest : public DepsTest {
   void TearDown() override {
     intl = saved_intl_;
     recorder_target = nullptr;
+    if (current_sheet_window == window_) current_sheet_window = nullptr;
     if (window_ != nullptr) win_unregister(window_);
     DepsTest::TearDown();
   }
