@@ -119,6 +119,10 @@ WindowRecord *open_worksheet_window(WorksheetDocument *document, const WindowRec
   tail->type_code = static_cast<int16_t>(type_code);
   tail->shown_sheet = document->current_sheet;
   number_window(tail, document);
+  // A screen window is shown continuously and opens where its view was.
+  tail->layout.continuous = 1;
+  tail->layout.rows.scroll_index = tail->view.first_row;
+  tail->layout.columns.scroll_index = tail->view.first_column;
   // Linked first: the window's opening already asks for its tail.
   tail->next = tails;
   tails = tail;

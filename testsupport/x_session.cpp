@@ -14,6 +14,7 @@
 #include "shell/display_facts.h"
 #include "shell/event_loop.h"
 #include "shell/process_start.h"
+#include "shell/update_region.h"
 #include "testsupport/xvfb_fixture.h"
 
 namespace {
@@ -81,6 +82,8 @@ bool screen_device_start() {
     startup_globals.search_dir = const_cast<char *>(VORLA_BUILD_DATA_DIR);
   DisplayOptions options{0, 0, false, 9999};
   started = start_display_device(display, &options);
+  // As core initialisation does: windows queue what they cannot paint now.
+  if (started == 1) upd_install_screen_table();
   return started == 1;
 }
 
