@@ -121,7 +121,7 @@ int splice(TextEditState *text, int32_t a, int32_t b, const char *chars, int32_t
     real = text->masked_text != nullptr ? text->masked_text : text->text;
   }
   std::memmove(real + a + n, real + b, static_cast<size_t>(after));
-  std::memcpy(real + a, chars, static_cast<size_t>(n));
+  if (n > 0) std::memcpy(real + a, chars, static_cast<size_t>(n));
   text->length += delta;
   if (text->masked_text != nullptr) std::memset(text->text, text->mask_char, size_t(text->length));
   terminate(text);
@@ -179,14 +179,18 @@ int text_replace_range(TextEditState *text, int32_t a, int32_t b, const char *ch
   auto n = static_cast<int32_t>(converted.size());
   if (int64_t{text->length} - (b - a) + n > LENGTH_MAX) return 0;
   EditSnapshot saved{};
-  bool check = adjust && text->length - (b - a) + n + 1 > TEXT_LINE_LIMIT;
+  // The line limit is checked whenever the edit is laid out now (a hook,
+  // or a layout kept fresh); a text built without either, as the document
+  // reader builds one, is cut by its next layout, which marks the cut.
+  bool fresh = (text->flags & TEXTF_STALE) == 0;
+  bool check = adjust && (fresh || redraw != nullptr) &&
+               text->length - (b - a) + n + 1 > TEXT_LINE_LIMIT;
   if (check) {
     const char *real = text_real_chars(text);
     saved = EditSnapshot{std::vector<char>(real + a, real + b),
                          std::vector<StyleRun>(text->runs, text->runs + text->run_count + 1),
                          text->sel_start, text->sel_end, text->flags};
   }
-  bool fresh = (text->flags & TEXTF_STALE) == 0;
   if (!splice(text, a, b, converted.data(), n)) return 0;
   int32_t delta = n - (b - a);
   if (adjust) {
@@ -347,7 +351,7 @@ int text_set_text(TextEditState *text, const char *chars, int32_t count, TextRed
   reset_runs(text, n);
   int styled = reset_styles(text);
   reset_rulers(text);
-  std::memcpy(text->text, converted.data(), static_cast<size_t>(n));
+  if (n > 0) std::memcpy(text->text, converted.data(), static_cast<size_t>(n));
   text->length = text->sel_end = n;
   text->caret_line = text->cur_ruler = text->caret_run = 0;
   text->text[n] = 0;
