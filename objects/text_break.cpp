@@ -297,8 +297,7 @@ int32_t text_break_line(TextEditState *text, LineRecord *line, ViewLine *view, b
   b->text = text;
   b->first_blank = -1;
   const int32_t start = line->start;
-  int16_t run = start >= text->length ? static_cast<int16_t>(text->run_count - 1)
-                                      : text_run_at(text, start);
+  int16_t run = text_run_holding(text, start);
   int ruler_index = line->ruler >= 0 && line->ruler < text->ruler_count ? line->ruler : 0;
   const Ruler &ruler = text->rulers[ruler_index];
   const bool wraps = (text->flags & TEXTF_NO_WRAP) == 0;

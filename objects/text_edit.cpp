@@ -55,7 +55,7 @@ void shrink_buffers(TextEditState *text) {
 // The run whose end takes characters inserted at `at` (the selection is
 // still the old one).
 int run_for_change(const TextEditState *text, int32_t at) {
-  int r = text->sel_start == at ? text->caret_run : text_run_at(text, at);
+  int r = text_run_at(text, at);
   if (r > 0 && text->runs[r].start == at && text->runs[r + 1].start != at) r--;
   return r;
 }

@@ -280,9 +280,10 @@ int32_t text_layout_from(TextEditState *text, int32_t from, int32_t to) {
     text_layout_all(text);
     return text->line_count;
   }
-  // A word may move back to the line before the change.
+  // From the line before the one holding the change, since a word may move
+  // back to it; lines starting at `from` may be those of a deleted range.
   int32_t d = 0;
-  while (d + 1 < text->line_count && text->lines[d + 1].start <= from) d++;
+  while (d + 1 < text->line_count && text->lines[d + 1].start < from) d++;
   d = std::max(0, d - 1);
   std::vector<LineRecord> fresh;
   int32_t j = d + 1, agree = -1;
@@ -293,7 +294,14 @@ int32_t text_layout_from(TextEditState *text, int32_t from, int32_t to) {
     fresh.push_back(line);
     if (is_last_line(text, line.start, next)) break;
     while (j < text->line_count && text->lines[j].start < next) j++;
-    if (next >= to && j < text->line_count && text->lines[j].start == next) {
+    // Lines of a deleted range all start where it was: the last of them
+    // carries on the old table.
+    while (j + 1 < text->line_count && text->lines[j + 1].start <= next) j++;
+    // Agreement counts only past the change (a line starting where it
+    // ends may have lost its paragraph start), and never for the empty
+    // last line, which takes the last run's style.
+    if (next > to && next < text->length && j < text->line_count &&
+        text->lines[j].start == next) {
       agree = j;
       break;
     }

@@ -2,6 +2,7 @@
 // and dropping styles no run uses, so that the tables stay minimal.
 #include "objects/text_runs.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "foundation/memory.h"
@@ -189,10 +190,17 @@ int text_reserve_runs(TextEditState *text, int32_t count) {
   return 1;
 }
 
+int16_t text_run_holding(const TextEditState *text, int32_t pos) {
+  const StyleRun *begin = text->runs + 1, *end = text->runs + text->run_count;
+  const StyleRun *after = std::upper_bound(
+      begin, end, pos, [](int32_t p, const StyleRun &run) { return p < run.start; });
+  return static_cast<int16_t>(after - text->runs - 1);
+}
+
 int16_t text_run_at(const TextEditState *text, int32_t pos) {
-  int16_t r = 0;
-  while (r + 1 < text->run_count && text->runs[r + 1].start <= pos) r++;
-  if (r > 0 && text->runs[r - 1].start == text->runs[r].start) r--;
+  int16_t r = text_run_holding(text, pos);
+  // An empty run waiting at `pos` is the pending style of typing there.
+  if (r > 0 && text->runs[r].start == pos && text->runs[r - 1].start == pos) r--;
   return r;
 }
 
@@ -233,12 +241,15 @@ int text_apply_style(TextEditState *text, int mask, TextRedraw redraw) {
     if (!insertion) shrink_runs(text);
   }
   text->flags |= TEXTF_MODIFIED;
-  if (insertion && !whole) text->flags |= TEXTF_PENDING_STYLE;
   text_locate_caret(text);
-  if (insertion || redraw == nullptr) {
-    if (!insertion) text->flags |= TEXTF_STALE;
-    return 1;
+  if (insertion && !whole) {
+    // Nothing shows until typing fills the pending run, but for an empty
+    // last line, which takes the style of the last run.
+    text->flags |= TEXTF_PENDING_STYLE;
+    if (text->sel_start < text->length) return 1;
   }
+  text->flags |= TEXTF_STALE;
+  if (redraw == nullptr) return 1;
   text_layout_all(text);
   text_locate_caret(text);
   redraw(text);

@@ -34,6 +34,9 @@ void text_normalise_runs(TextEditState *text, bool keep_empty = false);
 // The run holding `pos`: the last run starting at or before it, the one
 // before when both start there (an empty pending run).
 int16_t text_run_at(const TextEditState *text, int32_t pos);
+// The run whose characters hold `pos` (empty runs skipped); the last run
+// at the end of the text.
+int16_t text_run_holding(const TextEditState *text, int32_t pos);
 // Locates the caret; null pointers get the style of the caret's run and
 // the alignment word.
 void text_get_style_at_caret(TextEditState *text, const TextStyle **style, const int16_t **align);

@@ -52,7 +52,10 @@ int text_set_selection(TextEditState *text, int32_t a, int32_t b, TextRedraw red
   int32_t old[2] = {text->sel_start, text->sel_end};
   text->sel_start = a;
   text->sel_end = b;
+  int16_t last_style = text->runs[text->run_count - 1].style;
   text_normalise_runs(text);
+  // A pending style dropped at the end changes the empty last line.
+  if (text->runs[text->run_count - 1].style != last_style) text->flags |= TEXTF_STALE;
   text->caret_line = line_at(text, a);
   int done[4], count = 0;
   for (int32_t pos : {old[0], a, old[1], b}) rebreak_view_line(text, pos, done, &count);

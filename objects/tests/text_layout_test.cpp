@@ -206,3 +206,23 @@ TEST_F(TextLayout, TheViewHoldsTheVisibleLinesWithTheirTops) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TextLayout, APendingStyleChangesNoLineHeight) {
+  text_.host.current_style.size = 8;
+  std::string t = "j  kb|  | bf jg |df| fegd|c |ecfajebhi|ie j|gh|c|gjbbb |a|gci\tc|h |adabd |c c";
+  for (char &c : t) if (c == '|') c = '\r';
+  set(t);
+  text_.rulers[0].left_indent = text_.rulers[0].right_indent = 0;
+  textbox_set_wrap_mode(&text_, 5, nullptr);
+  text_layout_all(&text_);
+  int32_t height = text_.lines[2].height;
+  text_set_selection(&text_, 32, 32, nullptr);
+  text_.host.current_style.size = 12;
+  ASSERT_EQ(text_apply_style(&text_, TEXT_STYLE_SIZE, nullptr), 1);
+  text_layout_all(&text_);
+  for (int i = 0; i < text_.line_count; i++) EXPECT_EQ(text_.lines[i].height, height) << i;
+}
+
+}  // namespace
