@@ -44,8 +44,7 @@ bool joins_word(const TextEditState *text, const TextPiece &before, int32_t styl
 // together with up to two word pieces of the same word before them, so
 // that kerning across a style change is kept.
 int32_t word_width(const Breaker &b, int k, int32_t at, int32_t count, int32_t style) {
-  if (k > 0 && joins_word(b.text, b.pieces[k - 1], style) &&
-      b.pieces[k - 1].count + count <= 255) {
+  if (k > 0 && joins_word(b.text, b.pieces[k - 1], style) && b.pieces[k - 1].count + count <= 255) {
     int32_t from = at - b.pieces[k - 1].count, earlier = b.pieces[k - 1].width;
     if (k > 1 && joins_word(b.text, b.pieces[k - 2], style) &&
         b.pieces[k - 2].count + b.pieces[k - 1].count + count < 256) {
@@ -241,7 +240,8 @@ int32_t align_offset(Breaker &b, const Ruler &ruler, bool para_start, bool wraps
   int alignment = wraps ? ruler.alignment : 1;
   if (alignment == 2 || alignment == 3) {
     space -= indent;
-    for (int i = b.count - 1; i >= 0 && b.pieces[i].first_char <= 32; i--) space += b.pieces[i].width;
+    for (int i = b.count - 1; i >= 0 && b.pieces[i].first_char <= 32; i--)
+      space += b.pieces[i].width;
     return alignment == 2 ? (space + indent) >> 1 : space - 1;
   }
   if (alignment == 0 && !b.hard && end < text->length) {
@@ -280,7 +280,7 @@ void text_next_word(const TextEditState *text, int32_t *pos, int32_t limit, int1
   }
   end = std::min(end, p + 255);
   int n = 0;
-  while (p < end && static_cast<uint8_t>(text->text[p]) > 32) word[++n] = text->text[p++];
+  while (p<end &&static_cast<uint8_t>(text->text[p])> 32) word[++n] = text->text[p++];
   word[0] = static_cast<LenString>(n);
   *pos = p;
 }

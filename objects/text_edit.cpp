@@ -82,7 +82,8 @@ void shift_refs(TextEditState *text, int32_t at, int32_t delta) {
 
 void shift_lines(TextEditState *text, int32_t at, int32_t delta) {
   for (int i = 1; i < text->line_count; i++) {
-    if (text->lines[i].start > at) text->lines[i].start = std::max(text->lines[i].start + delta, at);
+    if (text->lines[i].start > at)
+      text->lines[i].start = std::max(text->lines[i].start + delta, at);
   }
   text->lines[text->line_count].start = text->length;
 }
@@ -170,8 +171,8 @@ void restore(TextEditState *text, const EditSnapshot &saved, int32_t a, int32_t 
 
 }  // namespace
 
-int text_replace_range(TextEditState *text, int32_t a, int32_t b, const char *chars,
-                       int32_t count, int adjust, TextRedraw redraw) {
+int text_replace_range(TextEditState *text, int32_t a, int32_t b, const char *chars, int32_t count,
+                       int adjust, TextRedraw redraw) {
   text_refusal = TEXT_REFUSED_NONE;
   if (a < 0 || b < a || b > text->length || count < 0 || (chars == nullptr && count > 0)) return 0;
   std::vector<char> converted;
@@ -183,8 +184,8 @@ int text_replace_range(TextEditState *text, int32_t a, int32_t b, const char *ch
   // or a layout kept fresh); a text built without either, as the document
   // reader builds one, is cut by its next layout, which marks the cut.
   bool fresh = (text->flags & TEXTF_STALE) == 0;
-  bool check = adjust && (fresh || redraw != nullptr) &&
-               text->length - (b - a) + n + 1 > TEXT_LINE_LIMIT;
+  bool check =
+      adjust && (fresh || redraw != nullptr) && text->length - (b - a) + n + 1 > TEXT_LINE_LIMIT;
   if (check) {
     const char *real = text_real_chars(text);
     saved = EditSnapshot{std::vector<char>(real + a, real + b),
@@ -288,8 +289,8 @@ int reset_styles(TextEditState *text) {
 
 void reset_rulers(TextEditState *text) {
   for (int i = 1; i < text->ruler_count; i++) mem_free_and_null(&text->rulers[i].owned);
-  if (text->ruler_count > 1 && mem_resize(&text->rulers, sizeof(Ruler) * size_t(text->ruler_count),
-                                          sizeof(Ruler))) {
+  if (text->ruler_count > 1 &&
+      mem_resize(&text->rulers, sizeof(Ruler) * size_t(text->ruler_count), sizeof(Ruler))) {
     text->ruler_count = 1;
   }
   text->ruler_count = std::min<int16_t>(text->ruler_count, 1);
@@ -361,7 +362,8 @@ int text_set_text(TextEditState *text, const char *chars, int32_t count, TextRed
   text->flags |= TEXTF_STALE;
   // The cut at the line limit happens now, so that the caller can report
   // it (text_truncation_mark) whether or not it draws.
-  bool too_many = n + 1 > TEXT_LINE_LIMIT && text_count_lines(text, TEXT_LINE_LIMIT) > TEXT_LINE_LIMIT;
+  bool too_many =
+      n + 1 > TEXT_LINE_LIMIT && text_count_lines(text, TEXT_LINE_LIMIT) > TEXT_LINE_LIMIT;
   if (redraw != nullptr || too_many) {
     text->view_lines[0].start = 0;
     text_layout_all(text);

@@ -202,6 +202,9 @@ int text_set_text(TextEditState *text, const char *chars, int32_t count, TextRed
 int text_set_selection(TextEditState *text, int32_t start, int32_t end, TextRedraw redraw);
 void text_select_line(TextEditState *text, int32_t line, TextRedraw redraw);
 void text_locate_caret(TextEditState *text);
+// While the selection shows (the text is active, or always shows it):
+// locates the caret and redraws the caret or the selected characters.
+void text_redraw_selection(TextEditState *text, TextRedraw redraw);
 
 // Masking and reading back
 int text_set_mask(TextEditState *text, uint8_t mask);

@@ -300,8 +300,7 @@ int32_t text_layout_from(TextEditState *text, int32_t from, int32_t to) {
     // Agreement counts only past the change (a line starting where it
     // ends may have lost its paragraph start), and never for the empty
     // last line, which takes the last run's style.
-    if (next > to && next < text->length && j < text->line_count &&
-        text->lines[j].start == next) {
+    if (next > to && next < text->length && j < text->line_count && text->lines[j].start == next) {
       agree = j;
       break;
     }

@@ -130,7 +130,8 @@ int text_copy_tail(TextEditState *copy) {
   for (int i = 0; copy->styles != nullptr && styles != nullptr && i < copy->style_count; i++) {
     if (!text_style_copy(&styles[i], &copy->styles[i])) done = 0;
   }
-  copy->view_lines = alloc_entries<ViewLine>(copy->view_capacity > 0 ? copy->view_capacity : 4);
+  if (copy->view_capacity < 4) copy->view_capacity = 4;
+  copy->view_lines = alloc_entries<ViewLine>(copy->view_capacity);
   done &= copy->view_lines != nullptr;
   copy->view_last = 0;
   copy->top_line = -1;

@@ -17,9 +17,9 @@ struct MeasureState {
   int nesting;
   int16_t saved_unit;
   bool selected;
-  TextStyle style;           // the selected style, its name in `name`
-  LenString name[256];       // copy: the table's entry may move
-  int32_t metrics[4];        // ascent, descent, leading, blank; -1 not yet asked
+  TextStyle style;      // the selected style, its name in `name`
+  LenString name[256];  // copy: the table's entry may move
+  int32_t metrics[4];   // ascent, descent, leading, blank; -1 not yet asked
 };
 MeasureState measure{};
 
@@ -58,9 +58,9 @@ void text_measure_leave() {
 
 void text_measure_select(const TextStyle *style) {
   if (measure.selected && style_metrics_equal(&measure.style, style)) return;
-  FontRequest request{color_spec(style->color[0] | style->color[1] << 8 | style->color[2] << 16,
-                                 PATTERN_SOLID),
-                      style->size, style->unused, style->style_bits, style->font_name};
+  FontRequest request{
+      color_spec(style->color[0] | style->color[1] << 8 | style->color[2] << 16, PATTERN_SOLID),
+      style->size, style->unused, style->style_bits, style->font_name};
   if (dev_ops->set_font != nullptr) dev_ops->set_font(&request);
   measure.style = *style;
   measure.style.font_name = nullptr;

@@ -177,16 +177,17 @@ int text_style_copy(const TextStyle *source, TextStyle *out) {
 }
 
 int text_reserve_runs(TextEditState *text, int32_t count) {
-  if (count > TEXT_COUNT_LIMIT) return 0;
+  // The capacity, even and 16-bit, holds the runs and the sentinel.
+  constexpr int32_t ROOM_MAX = TEXT_COUNT_LIMIT - 1;
+  if (count + 1 > ROOM_MAX) return 0;
   if (count + 1 <= text->run_capacity) return 1;
-  int32_t room = (count + 2) & ~1;
-  if (room > TEXT_COUNT_LIMIT) room = TEXT_COUNT_LIMIT + 1;
+  int32_t room = std::min((count + 2) & ~1, ROOM_MAX);
   size_t size = sizeof(StyleRun);
   if (!mem_resize(&text->runs, size * static_cast<size_t>(text->run_capacity),
                   size * static_cast<size_t>(room))) {
     return 0;
   }
-  text->run_capacity = static_cast<int16_t>(room - (room > TEXT_COUNT_LIMIT ? 1 : 0));
+  text->run_capacity = static_cast<int16_t>(room);
   return 1;
 }
 
@@ -256,8 +257,7 @@ int text_apply_style(TextEditState *text, int mask, TextRedraw redraw) {
   return 1;
 }
 
-void text_get_style_at_caret(TextEditState *text, const TextStyle **style,
-                             const int16_t **align) {
+void text_get_style_at_caret(TextEditState *text, const TextStyle **style, const int16_t **align) {
   text_locate_caret(text);
   if (*style == nullptr) *style = &text->styles[text->runs[text->caret_run].style];
   if (*align == nullptr) *align = &text->align_bits;

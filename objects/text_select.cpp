@@ -63,6 +63,13 @@ int text_set_selection(TextEditState *text, int32_t a, int32_t b, TextRedraw red
   return 1;
 }
 
+void text_redraw_selection(TextEditState *text, TextRedraw redraw) {
+  bool shown = (text->flags & TEXTF_ACTIVE) || (text->flags2 & TEXTF2_NO_UNDO);
+  if (redraw == nullptr || !shown) return;
+  text_locate_caret(text);
+  redraw(text);
+}
+
 void text_select_line(TextEditState *text, int32_t line, TextRedraw redraw) {
   text_undo_close(text);
   if (line < 0) {

@@ -15,11 +15,8 @@ TEST_F(TextEdit, LineEndsBecomeCr) {
   struct Case {
     std::string typed, stored;
   } cases[] = {
-      {"\n", "\r"},
-      {"\r", "\r"},
-      {"a\nb\r\nc", "a\rb\rc"},
-      {"\r\n\r\n", "\r\r"},
-      {"x\n\ny", "x\r\ry"},
+      {"\n", "\r"},         {"\r", "\r"},         {"a\nb\r\nc", "a\rb\rc"},
+      {"\r\n\r\n", "\r\r"}, {"x\n\ny", "x\r\ry"},
   };
   for (const Case &c : cases) {
     set("");
@@ -49,13 +46,12 @@ TEST_F(TextEdit, SelectionShiftsWithTheEdit) {
   for (const Case &c : cases) {
     set("0123456789");
     text_set_selection(&text_, c.sel_start, c.sel_end, nullptr);
-    ASSERT_EQ(text_insert(&text_, c.insert, int32_t(std::string(c.insert).size()), c.where,
-                          nullptr),
-              1);
+    ASSERT_EQ(
+        text_insert(&text_, c.insert, int32_t(std::string(c.insert).size()), c.where, nullptr), 1);
     EXPECT_EQ(shown(), c.want_text);
     EXPECT_EQ(text_.sel_start, c.want_start) << c.want_text;
     EXPECT_EQ(text_.sel_end, c.want_end) << c.want_text;
-      EXPECT_EQ(text_.anchor, text_.sel_start);
+    EXPECT_EQ(text_.anchor, text_.sel_start);
   }
 }
 
@@ -202,8 +198,8 @@ TEST_F(TextEdit, ValuesCountLinesFromOne) {
     int which;
     double want;
   } cases[] = {
-      {0, 10, 4, 1}, {10, 10, 4, 2}, {0, 10, 3, 1}, {10, 12, 3, 2}, {0, 0, 3, 1},
-      {23, 23, 3, 3}, {0, 23, 0, 23}, {3, 7, 1, 3}, {3, 7, 2, 7},
+      {0, 10, 4, 1},  {10, 10, 4, 2}, {0, 10, 3, 1}, {10, 12, 3, 2}, {0, 0, 3, 1},
+      {23, 23, 3, 3}, {0, 23, 0, 23}, {3, 7, 1, 3},  {3, 7, 2, 7},
   };
   for (const Case &c : cases) {
     text_set_selection(&text_, c.a, c.b, nullptr);
@@ -265,8 +261,10 @@ TEST_F(TextEdit, AnEditPastTheLineLimitIsRefused) {
   for (int i = 1; i < TEXT_LINE_LIMIT; i++) full += "x\r";
   for (bool wrap : {false, true}) {
     set(full);
-    if (wrap) wrap_at(5000);
-    else text_layout_all(&text_);
+    if (wrap)
+      wrap_at(5000);
+    else
+      text_layout_all(&text_);
     ASSERT_EQ(text_.line_count, TEXT_LINE_LIMIT);
     text_set_selection(&text_, 4, 4, nullptr);
     EXPECT_EQ(text_insert(&text_, "\r", 1, 0, count_redraw), 0) << wrap;
@@ -326,6 +324,29 @@ TEST_F(TextEdit, SelectLineTakesTheLineWithItsCr) {
   EXPECT_EQ(text_.sel_start, 8);
   text_select_line(&text_, -1, nullptr);
   EXPECT_EQ(text_.sel_end, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TextEdit, RunCountsStopAtTheirSixteenBitLimit) {
+  // 32765 runs, alternating plain and bold, fill the largest run table.
+  constexpr int RUNS = 32765;
+  set(std::string(RUNS + 100, 'r'));
+  text_set_selection(&text_, 0, 1, nullptr);
+  ASSERT_EQ(apply_bold(true), 1);
+  ASSERT_TRUE(text_reserve_runs(&text_, RUNS));
+  for (int i = 0; i < RUNS; i++) text_.runs[i] = StyleRun{i, int16_t(i % 2)};
+  text_.run_count = RUNS;
+  text_.runs[RUNS] = StyleRun{text_.length, -1};
+  EXPECT_FALSE(text_reserve_runs(&text_, RUNS + 1));
+  // A style inside the last run needs two runs more: refused, nothing split.
+  text_set_selection(&text_, RUNS + 10, RUNS + 20, nullptr);
+  EXPECT_EQ(apply_bold(true), 0);
+  EXPECT_EQ(text_.run_count, RUNS);
+  EXPECT_EQ(text_.runs[RUNS - 1].start, RUNS - 1);
+  EXPECT_EQ(text_.run_capacity, 32766);
 }
 
 }  // namespace

@@ -54,7 +54,8 @@ class TextTest : public ::testing::Test {
   // Runs as {start, style} pairs, the sentinel left out.
   std::vector<std::pair<int32_t, int>> runs() const {
     std::vector<std::pair<int32_t, int>> out;
-    for (int i = 0; i < text_.run_count; i++) out.emplace_back(text_.runs[i].start, text_.runs[i].style);
+    for (int i = 0; i < text_.run_count; i++)
+      out.emplace_back(text_.runs[i].start, text_.runs[i].style);
     return out;
   }
   // Makes the host's current style bold (or plain) and applies it.

@@ -77,11 +77,8 @@ TEST_F(TextLayout, LinesBreakAtBlanksAndInsideLongWords) {
   } cases[] = {
       {"aaaaaaaaaa", 500, {0, 4, 8}},  // a word longer than the line
       {"aaa", 100, {0, 1, 2}},         // at least one character a line
-      {"aaaa bbbb", 500, {0, 5}},
-      {"aaaa  bbbb", 500, {0, 6}},
-      {"aa bb\rcc", 5000, {0, 6}},
-      {"aa\r", 5000, {0, 3}},
-      {"aa bb cc dd ee", 1000, {0, 9}},
+      {"aaaa bbbb", 500, {0, 5}},     {"aaaa  bbbb", 500, {0, 6}},      {"aa bb\rcc", 5000, {0, 6}},
+      {"aa\r", 5000, {0, 3}},         {"aa bb cc dd ee", 1000, {0, 9}},
   };
   for (const Case &c : cases) {
     set(c.text);
@@ -212,7 +209,8 @@ namespace {
 TEST_F(TextLayout, APendingStyleChangesNoLineHeight) {
   text_.host.current_style.size = 8;
   std::string t = "j  kb|  | bf jg |df| fegd|c |ecfajebhi|ie j|gh|c|gjbbb |a|gci\tc|h |adabd |c c";
-  for (char &c : t) if (c == '|') c = '\r';
+  for (char &c : t)
+    if (c == '|') c = '\r';
   set(t);
   text_.rulers[0].left_indent = text_.rulers[0].right_indent = 0;
   textbox_set_wrap_mode(&text_, 5, nullptr);

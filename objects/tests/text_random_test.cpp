@@ -74,7 +74,8 @@ class TextRandom : public TextTest {
     ASSERT_EQ(t.masked_text != nullptr, t.mask_char != 0) << n;
     if (t.masked_text != nullptr) {
       ASSERT_EQ(t.masked_text[t.length], 0) << n;
-      ASSERT_EQ(std::string(t.text, size_t(t.length)), std::string(size_t(t.length), char(t.mask_char)));
+      ASSERT_EQ(std::string(t.text, size_t(t.length)),
+                std::string(size_t(t.length), char(t.mask_char)));
     }
     ASSERT_GE(t.run_count, 1) << n;
     ASSERT_LE(t.run_count + 1, t.run_capacity) << n;
