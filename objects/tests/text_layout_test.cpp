@@ -224,3 +224,50 @@ TEST_F(TextLayout, APendingStyleChangesNoLineHeight) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TextLayout, DeactivationSelectsTheWholeTextUnlessAskedNotTo) {
+  struct Case {
+    uint16_t flags;
+    uint8_t flags2;
+    uint16_t control_flags;
+    bool selects_all;
+  } cases[] = {
+      {0, 0, 0, true},
+      {TEXTF_ENTRY_LINE, 0, 0, false},
+      {0, TEXTF2_NO_UNDO, 0, false},
+      {0, 0, 0x40, false},
+  };
+  for (const Case &c : cases) {
+    set("some text");
+    text_.flags |= c.flags;
+    text_.flags2 = c.flags2;
+    text_.host.control_flags = c.control_flags;
+    textbox_relayout(&text_, 1, nullptr);
+    EXPECT_NE(text_.flags & TEXTF_ACTIVE, 0);
+    text_set_selection(&text_, 2, 2, nullptr);
+    textbox_relayout(&text_, 0, nullptr);
+    EXPECT_EQ(text_.flags & TEXTF_ACTIVE, 0);
+    EXPECT_EQ(text_.sel_end == text_.length && text_.sel_start == 0, c.selects_all);
+    text_.flags &= static_cast<uint16_t>(~c.flags);
+  }
+}
+
+TEST_F(TextLayout, ARelayoutFollowsTheBoxWidth) {
+  set("aaaa bbbb cccc");
+  text_.rulers[0].left_indent = text_.rulers[0].right_indent = 0;
+  // 100 pixels at 96 dpi: 1500 twips.
+  text_.host.content[3] = 99;
+  textbox_relayout(&text_, 1, count_redraw);
+  EXPECT_EQ(text_.layout_width, 1500);
+  EXPECT_EQ(line_starts(), (std::vector<int32_t>{0, 10}));
+  EXPECT_EQ(text_redraws, 1);
+  text_.host.content[3] = 49;
+  text_.left_margin = 0;
+  textbox_relayout(&text_, 1, count_redraw);
+  EXPECT_EQ(text_.layout_width, 750);
+  EXPECT_EQ(line_starts(), (std::vector<int32_t>{0, 5, 10}));
+}
+
+}  // namespace
