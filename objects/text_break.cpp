@@ -292,10 +292,12 @@ int32_t text_break_line(TextEditState *text, LineRecord *line, ViewLine *view, b
     view->piece_count = 0;
     view->start = line->start;
   }
-  Breaker breaker{};
+  Breaker breaker;  // the pieces are written before they are read
   Breaker *b = &breaker;
   b->text = text;
+  b->count = 0;
   b->first_blank = -1;
+  b->finished = b->hard = false;
   const int32_t start = line->start;
   int16_t run = text_run_holding(text, start);
   int ruler_index = line->ruler >= 0 && line->ruler < text->ruler_count ? line->ruler : 0;

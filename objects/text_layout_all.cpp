@@ -70,7 +70,11 @@ int reserve_view(TextEditState *text, int32_t entries) {
 
 void shrink_tables(TextEditState *text) {
   size_t size = sizeof(LineRecord);
-  if (text->line_count + 9 < text->line_capacity) {
+  // A large table shrinks only once half of it is free, or every edit
+  // would shrink and grow it again.
+  bool large = text->line_capacity >= LARGE_TABLE;
+  if (text->line_count + 9 < text->line_capacity &&
+      (!large || text->line_count + 9 < text->line_capacity / 2)) {
     int32_t room = (text->line_count + 6) / 6 * 6;
     if (mem_resize(&text->lines, size * static_cast<size_t>(text->line_capacity),
                    size * static_cast<size_t>(room))) {
@@ -147,6 +151,9 @@ void view_take(ViewFill &fill, int32_t height) {
   fill.height += height;
   fill.slots++;
 }
+
+// Breaks lines again around an edit; defined below.
+int32_t relayout_lines(TextEditState *text, int32_t from, int32_t to);
 
 }  // namespace
 
@@ -280,6 +287,15 @@ int32_t text_layout_from(TextEditState *text, int32_t from, int32_t to) {
     text_layout_all(text);
     return text->line_count;
   }
+  text_measure_enter();
+  int32_t count = relayout_lines(text, from, to);
+  text_measure_leave();
+  return count;
+}
+
+namespace {
+
+int32_t relayout_lines(TextEditState *text, int32_t from, int32_t to) {
   // From the line before the one holding the change, since a word may move
   // back to it; lines starting at `from` may be those of a deleted range.
   int32_t d = 0;
@@ -326,3 +342,5 @@ int32_t text_layout_from(TextEditState *text, int32_t from, int32_t to) {
   shrink_tables(text);
   return count;
 }
+
+}  // namespace
