@@ -71,9 +71,11 @@ void add_blank(Breaker &b, int32_t p, int32_t style) {
   piece.width += w;
   b.x += w;
   if (b.x > b.limit) {
-    // Blanks at the limit stay on this line, cut there.
-    piece.width -= b.x - b.limit;
-    b.x = b.limit;
+    // Blanks at the limit stay on this line, cut there (never below no
+    // width, when the line began beyond a narrow limit).
+    int32_t over = std::min(b.x - b.limit, piece.width);
+    piece.width -= over;
+    b.x -= over;
     if (piece.count >= 2 && (p + 1 >= text->length || text->text[p + 1] != '\r')) b.finished = true;
   }
 }
@@ -84,7 +86,7 @@ void add_tab(Breaker &b, int32_t style) {
   TextPiece piece{style, 1, stop - b.x, '\t'};
   if (stop >= b.limit) {
     b.finished = true;
-    piece.width -= stop - b.limit;
+    piece.width = std::max(0, piece.width - (stop - b.limit));
   } else {
     b.first_blank = -1;
   }

@@ -271,3 +271,26 @@ TEST_F(TextLayout, ARelayoutFollowsTheBoxWidth) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TextLayout, ABoxNarrowerThanItsIndentStillShowsEveryCharacter) {
+  for (int32_t width : {0, 20, -300}) {
+    set("ab  c\td");
+    text_.tab_width = 720;
+    wrap_at(width);
+    text_.rulers[0].left_indent = 40;
+    text_layout_all(&text_);
+    int32_t covered = 0;
+    for (int i = 0; i < text_.line_count; i++) {
+      ASSERT_LT(text_.lines[i].start, text_.lines[i + 1].start) << width;
+      covered = text_.lines[i + 1].start;
+    }
+    EXPECT_EQ(covered, text_.length);
+    for (int s = 0; s < text_.view_last; s++) {
+      for (const auto &[count, w, c] : pieces(text_, s)) EXPECT_GE(w, 0) << width;
+    }
+  }
+}
+
+}  // namespace
