@@ -1,0 +1,100 @@
+// When a text is laid out again: on activation when the width or the port
+// changed, and on a change of layout mode (wrap, numbered lines) or of
+// alignment, which needs no new line breaks.
+#include "foundation/pstring.h"
+#include "graphics/device.h"
+#include "objects/text_layout.h"
+#include "objects/text_undo.h"
+
+namespace {
+
+// Five nines and a blank in style 0: room for line numbers.
+int32_t number_margin(const TextEditState *text) {
+  text_measure_enter();
+  text_measure_select(&text->styles[0]);
+  int32_t nine = dev_ops->char_width != nullptr ? dev_ops->char_width('9') : 0;
+  int32_t margin = 5 * nine + text_measure_blank();
+  text_measure_leave();
+  return margin;
+}
+
+}  // namespace
+
+void textbox_relayout(TextEditState *text, int activate, TextRedraw redraw) {
+  text_undo_discard(text);
+  int32_t width = text_available_width(text);
+  int16_t signature = text_port_signature();
+  if (signature != text->port_signature) {
+    text->port_signature = signature;
+    text->flags |= TEXTF_STALE;
+  }
+  bool relaid = false;
+  if (width != text->layout_width || (text->flags & TEXTF_STALE)) {
+    text->layout_width = width;
+    text_layout_all(text);
+    relaid = true;
+  }
+  bool active = (text->flags & TEXTF_ACTIVE) != 0;
+  if (activate && !active) {
+    text->flags |= TEXTF_ACTIVE;
+    text_locate_caret(text);
+  } else if (!activate) {
+    text->flags &= static_cast<uint16_t>(~TEXTF_ACTIVE);
+  }
+  if (redraw != nullptr &&
+      (relaid || (text->flags2 & TEXTF2_NO_UNDO) || text->sel_start != text->sel_end)) {
+    redraw(text);
+  }
+  // Text boxes keep their selection when an entry line, set so, or when
+  // the control asks for it (its flag 0x40).
+  if (!activate && !(text->flags & TEXTF_ENTRY_LINE) && !(text->flags2 & TEXTF2_NO_UNDO) &&
+      !(text->host.control_flags & 0x40)) {
+    text->sel_start = 0;
+    text->sel_end = text->length;
+  }
+  text_state_flags &= static_cast<uint16_t>(~0x000F);
+}
+
+int textbox_set_wrap_mode(TextEditState *text, int mode, TextRedraw redraw) {
+  if (mode < 0 || mode > 7) return 0;
+  Ruler &ruler = text->rulers[text->cur_ruler];
+  uint16_t flags = text->flags;
+  uint8_t flags2 = text->flags2;
+  bool alignment_same = mode <= 3 && ruler.alignment == mode;
+  switch (mode) {
+    case 4:
+      text->flags |= TEXTF_NO_WRAP;
+      break;
+    case 5:
+      text->flags &= static_cast<uint16_t>(~TEXTF_NO_WRAP);
+      [[fallthrough]];
+    case 7:
+      if (text->flags2 & TEXTF2_NUMBERED_MARGIN) text->left_margin = 0;
+      text->flags2 &= static_cast<uint8_t>(~(TEXTF2_NUMBERED | TEXTF2_NUMBERED_MARGIN));
+      break;
+    case 6:
+      text->flags2 |= TEXTF2_NUMBERED;
+      if (text->left_margin == 0) {
+        text->flags2 |= TEXTF2_NUMBERED_MARGIN;
+        text->left_margin = number_margin(text);
+      }
+      text->flags |= TEXTF_NO_WRAP;
+      break;
+    default:
+      ruler.alignment = static_cast<uint8_t>(mode);
+      break;
+  }
+  bool wrap_changed = ((flags ^ text->flags) & TEXTF_NO_WRAP) != 0;
+  bool numbering_changed = ((flags2 ^ text->flags2) & 0x81) != 0;
+  if (alignment_same && !wrap_changed && !numbering_changed) return 1;
+  if (wrap_changed || numbering_changed || (text->flags & TEXTF_STALE)) {
+    text->layout_width = text_available_width(text);
+    text_layout_all(text);
+    text_locate_caret(text);
+  } else {
+    text_build_view(text, text->top_line, true);  // only the alignment changed
+  }
+  if (redraw != nullptr) redraw(text);
+  text->flags |= TEXTF_MODIFIED;
+  return 1;
+}
