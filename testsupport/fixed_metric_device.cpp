@@ -4,7 +4,7 @@
 
 #include "graphics/port.h"
 #include "graphics/screen_font.h"
-#include "graphics/tests/recording_device.h"
+#include "testsupport/recording_device.h"
 
 FixedMetrics fixed_metrics;
 
