@@ -154,34 +154,38 @@ void paint_objects() {
   if (mapped) zoom_pop_mapping(port);
 }
 
-void paint_scrolled_band_lines() {
+namespace {
+
+// The title and grid lines of the band a scroll left beside the first
+// scrollable column (`rows` false) or above the first scrollable row.
+void scrolled_band_lines(bool rows) {
   PaintState &ps = paint_state;
-  const SheetLayout &layout = ps.tail->layout;
+  const SheetAxis &axis = rows ? ps.tail->layout.rows : ps.tail->layout.columns;
+  const int16_t scrolled = rows ? ps.tail->sel.rows_scrolled : ps.tail->sel.columns_scrolled;
+  const int lead = rows ? 0 : 1;  // top or left edge of the painted rectangle
   int32_t band[2];
-  if (ps.tail->sel.columns_scrolled && band_needs_lines(layout.columns) &&
-      scrolled_band(layout.columns, band) && band[0] < ps.painted[1]) {
-    const SavedPositions saved = save_positions();
-    narrow_columns(last_title_position(layout.columns), layout.columns.title_count);
-    ps.painted[1] = band[0];
-    ps.painted[3] = band[1];
-    clip_to(ps.painted);
-    paint_title_lines();
-    paint_grid_lines();
-    dev_ops->pop_clip();
-    restore_positions(saved);
-  }
-  if (ps.tail->sel.rows_scrolled && band_needs_lines(layout.rows) &&
-      scrolled_band(layout.rows, band) && band[0] < ps.painted[0]) {
-    const SavedPositions saved = save_positions();
-    narrow_rows(last_title_position(layout.rows), layout.rows.title_count);
-    ps.painted[0] = band[0];
-    ps.painted[2] = band[1];
-    clip_to(ps.painted);
-    paint_title_lines();
-    paint_grid_lines();
-    dev_ops->pop_clip();
-    restore_positions(saved);
-  }
+  if (!scrolled || !band_needs_lines(axis) || !scrolled_band(axis, band) ||
+      band[0] >= ps.painted[lead])
+    return;
+  const SavedPositions saved = save_positions();
+  if (rows)
+    narrow_rows(last_title_position(axis), axis.title_count);
+  else
+    narrow_columns(last_title_position(axis), axis.title_count);
+  ps.painted[lead] = band[0];
+  ps.painted[lead + 2] = band[1];
+  clip_to(ps.painted);
+  paint_title_lines();
+  paint_grid_lines();
+  dev_ops->pop_clip();
+  restore_positions(saved);
+}
+
+}  // namespace
+
+void paint_scrolled_band_lines() {
+  scrolled_band_lines(false);
+  scrolled_band_lines(true);
 }
 
 void paint_scrolled_band_cells(uint16_t flags) {

@@ -22,12 +22,16 @@
 #include "foundation/hooks.h"
 #include "foundation/memory.h"
 #include "foundation/tests/pstr_util.h"
+#include "foundation/tests/stream_test_util.h"
 #include "sheet/doc_attach_file.h"
 #include "sheet/oprec.h"
 #include "sheetwin/new_document.h"
 #include "sheetwin/tests/sheet_window_fixture.h"
 
 namespace {
+
+using stream_test::read_file;
+using stream_test::write_file;
 
 // The clock automatic saving reads: 2026-03-02, at `clock_minutes` past
 // midnight.
@@ -40,22 +44,6 @@ void read_test_clock() {
                                static_cast<int16_t>(clock_minutes % 60),
                                0,
                                0};
-}
-
-std::string read_file(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void write_file(const std::string &path, const std::string &text) {
-  std::ofstream out(path, std::ios::binary);
-  out << text;
-}
-
-std::string text_of(const LenString *s) {
-  return std::string(reinterpret_cast<const char *>(s + 1), s[0]);
 }
 
 bool is_native_file(const std::string &path) {
@@ -108,7 +96,7 @@ class AutosaveTest : public SheetWindowTest {
     arm(doc_, spec);
     LenString out[PSTR_MAX_LEN + 2];
     if (!autosave_backup_path(doc_, out)) return "(none)";
-    return text_of(out);
+    return from_pstr(out);
   }
 
   std::string dir_;
@@ -147,7 +135,7 @@ TEST_F(AutosaveTest, WritesTheDueBackupAndKeepsTheDocumentModified) {
   EXPECT_EQ(st.st_mode & 0777, 0600u);
   EXPECT_EQ(read_file(document_path_), "ORIGINAL");
   EXPECT_EQ(doc_->modified, 1);
-  EXPECT_EQ(text_of(doc_->stream.full_path), document_path_);
+  EXPECT_EQ(from_pstr(doc_->stream.full_path), document_path_);
   EXPECT_EQ(doc_->autosave_on, 1);
   EXPECT_EQ(doc_->autosave_armed, 1);
   EXPECT_GT(doc_->next_autosave, 0);
