@@ -6,6 +6,8 @@
 
 #include <vector>
 
+#include "foundation/errors.h"
+#include "foundation/mem_fault.h"
 #include "graphics/device.h"
 #include "objects/draw_object.h"
 #include "sheet/cell_storage.h"
@@ -359,6 +361,22 @@ TEST_F(RepaintTest, UpdateIfPendingOnlyWhenTheSheetHasWork) {
   sheetwin_update_if_pending(window_);
   EXPECT_TRUE(nodes().empty());
   EXPECT_EQ(record()->change_flags, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RepaintTest, WithoutMemoryANodeWidensInsteadOfLosingTheArea) {
+  invalidate({0, 0, 0, 0, 4});
+  invalidate({5, 5, 5, 5, 4});  // a second node after the head
+  ASSERT_EQ(nodes().size(), 2u);
+  mem_fault_arm(1, true);
+  invalidate({9, 9, 2, 2, 2});
+  mem_fault_disarm();
+  pending_error = PendingError{};
+  // The node where the insertion walk stopped grows over the area.
+  EXPECT_EQ(nodes(), (std::vector<Node>{{0, 0, 0, 0, 4}, {5, 9, 2, 5, 6}}));
 }
 
 }  // namespace
