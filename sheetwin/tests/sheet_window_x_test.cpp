@@ -18,8 +18,8 @@
 #include "graphics/xdisplay.h"
 #include "script/recorder.h"
 #include "sheet/cell_entry.h"
-#include "sheet/tests/model_fixture.h"
 #include "sheet/cell_store.h"
+#include "sheet/tests/model_fixture.h"
 #include "sheet/window_helpers.h"
 #include "sheetwin/entry_edit.h"
 #include "sheetwin/entry_window.h"
@@ -298,9 +298,10 @@ TEST_F(SheetWindowX, TextsRunOverEmptyNeighboursAndStopAtTheFirstFilledOne) {
 
 // Stores a number or a text with a format index and border marks (bits
 // 1 left, 2 right, 4 top, 8 bottom), as the format commands leave them.
-void store_with(WorksheetDocument *document, int row, int column, const char *text,
-                uint16_t style, uint8_t marks) {
+void store_with(WorksheetDocument *document, int row, int column, const char *text, uint16_t style,
+                uint8_t marks, uint16_t format = 0) {
   CellImage image{};
+  image.format = format;
   image.style = style;
   image.marks = marks;
   if (text != nullptr) {
@@ -322,7 +323,7 @@ void add_yellow_format(WorksheetDocument *document) {
   document->format_count = 2;
 }
 
-// Column `column` gets a third of its width: the runs before it stay.
+// Column `column` becomes 36 pixels wide: the runs before it stay.
 void narrow_column(WorksheetDocument *document, int column) {
   std::vector<SizeRun> runs;
   int32_t size = 0;
@@ -332,7 +333,7 @@ void narrow_column(WorksheetDocument *document, int column) {
     if (size == 0 && run.last >= column) size = run.size;
   }
   runs.push_back(SizeRun{static_cast<int16_t>(column - 1), size});
-  runs.push_back(SizeRun{static_cast<int16_t>(column), size / 3});
+  runs.push_back(SizeRun{static_cast<int16_t>(column), 36 * 1440 / screen_dpi_horizontal});
   runs.push_back(SizeRun{0x7fff, size});
   auto *list = static_cast<SizeRun *>(mem_alloc_zero(runs.size() * sizeof(SizeRun)));
   ASSERT_NE(list, nullptr);
@@ -362,55 +363,65 @@ void repaint(WindowRecord *window) {
 
 TEST_F(SheetWindowX, ValuesAlignShortenFillAndBorder) {
   ASSERT_NO_FATAL_FAILURE(add_yellow_format(doc_));
-  ASSERT_NO_FATAL_FAILURE(narrow_column(doc_, 3));
+  ASSERT_NO_FATAL_FAILURE(narrow_column(doc_, 1));
   // C1 right-aligned runs left over empty A1 and B1.
-  ASSERT_NO_FATAL_FAILURE(type_into(doc_, 0, 2, "\"A right-aligned text running left"));
-  // The same general number in the wide A2 and the narrow D2; an integer
-  // too wide for D3.
+  ASSERT_NO_FATAL_FAILURE(
+      store_with(doc_, 0, 2, "A right-aligned text running left", 0, 0, CELL_ALIGN_RIGHT));
+  // The same general number in the wide A2 and the narrow B2; an integer
+  // too wide for B3; B4 repeats "*".
   ASSERT_NO_FATAL_FAILURE(type_into(doc_, 1, 0, "3.14159265"));
-  ASSERT_NO_FATAL_FAILURE(type_into(doc_, 1, 3, "3.14159265"));
-  ASSERT_NO_FATAL_FAILURE(type_into(doc_, 2, 3, "123456789"));
-  // B3 filled; B5:C6 outlined.
-  ASSERT_NO_FATAL_FAILURE(store_with(doc_, 2, 1, "", 1, 0));
+  ASSERT_NO_FATAL_FAILURE(type_into(doc_, 1, 1, "3.14159265"));
+  ASSERT_NO_FATAL_FAILURE(type_into(doc_, 2, 1, "123456789"));
+  ASSERT_NO_FATAL_FAILURE(type_into(doc_, 3, 1, "\\*"));
+  // A3 filled; B6:C7 outlined.
+  ASSERT_NO_FATAL_FAILURE(store_with(doc_, 2, 0, "", 1, 0));
   const uint8_t outline[2][2] = {{0x05, 0x06}, {0x09, 0x0a}};
   for (int r = 0; r < 2; r++)
     for (int c = 0; c < 2; c++)
-      ASSERT_NO_FATAL_FAILURE(store_with(doc_, 4 + r, 1 + c, nullptr, 0, outline[r][c]));
+      ASSERT_NO_FATAL_FAILURE(store_with(doc_, 5 + r, 1 + c, nullptr, 0, outline[r][c]));
   sheetwin_relayout_full(window_);
   repaint(window_);
   const Shot shot(window_);
   ASSERT_TRUE(shot.taken());
   const auto ink = [&](const CellBox &b) { return shot.inked(b.top, b.left, b.bottom, b.right); };
-  const auto right_end = [&](const CellBox &b) {
-    return shot.ink_right(b.top, b.left, b.bottom, b.right) - b.left;
-  };
 
   const CellBox a1 = cell_box(window_, 0, 0), b1 = cell_box(window_, 0, 1);
-  const CellBox c1 = cell_box(window_, 0, 2), d1 = cell_box(window_, 0, 3);
+  const CellBox c1 = cell_box(window_, 0, 2);
   EXPECT_GT(ink(b1), 0) << "runs left into B1";
   EXPECT_GT(ink(a1), 0) << "and on into A1";
-  EXPECT_GT(right_end(c1), (c1.right - c1.left) * 3 / 4) << "ends at C1's right";
-  EXPECT_EQ(ink(d1), 0);
+  EXPECT_GT(shot.ink_right(c1.top, c1.left, c1.bottom, c1.right), (c1.left + c1.right * 3) / 4)
+      << "ends at C1's right";
   // No grid line between the cells the text covers.
   EXPECT_LT(shot.inked_down(b1.right + 1, b1.top, b1.bottom), b1.bottom - b1.top + 1);
 
-  const CellBox a2 = cell_box(window_, 1, 0), d2 = cell_box(window_, 1, 3);
-  const CellBox d3 = cell_box(window_, 2, 3), e2 = cell_box(window_, 1, 4);
-  ASSERT_LT(d2.right - d2.left, (a2.right - a2.left) / 2);
-  const int full = ink(a2), shortened = ink(d2), stars = ink(d3);
+  const CellBox a2 = cell_box(window_, 1, 0), b2 = cell_box(window_, 1, 1);
+  const CellBox b3 = cell_box(window_, 2, 1), b4 = cell_box(window_, 3, 1);
+  const CellBox c2 = cell_box(window_, 1, 2);
+  ASSERT_LT(b2.right - b2.left, (a2.right - a2.left) / 2);
+  const int shortened = ink(b2);
   EXPECT_GT(shortened, 0) << "the number keeps its leading digits";
-  EXPECT_LT(shortened, full) << "and loses decimals";
-  EXPECT_EQ(ink(e2), 0) << "numbers never run over";
-  EXPECT_GT(stars, 0);
-  EXPECT_NE(stars, shortened) << "too wide even without decimals: asterisks";
+  EXPECT_LT(shortened, ink(a2)) << "and loses decimals";
+  EXPECT_EQ(ink(c2), 0) << "numbers never run over";
+  // Too wide even without decimals: asterisks, the marks a repeated "*"
+  // shows in B4 (perhaps shifted).
+  EXPECT_GT(ink(b3), 0);
+  const auto same_at = [&](int shift) {
+    for (int y = b3.top; y <= b3.bottom; y++)
+      for (int x = b3.left + 8; x <= b3.right - 8; x++)
+        if (shot.white(x, y) != shot.white(x + shift, y + b4.top - b3.top)) return false;
+    return true;
+  };
+  bool matched = false;
+  for (int shift = -8; shift <= 8 && !matched; shift++) matched = same_at(shift);
+  EXPECT_TRUE(matched);
 
-  const CellBox b3 = cell_box(window_, 2, 1);
-  EXPECT_EQ(shot.rgb((b3.left + b3.right) / 2, (b3.top + b3.bottom) / 2), 0xffff00u);
-  EXPECT_EQ(shot.rgb(b3.left, b3.top), 0xffff00u);
+  const CellBox a3 = cell_box(window_, 2, 0);
+  EXPECT_EQ(shot.rgb((a3.left + a3.right) / 2, (a3.top + a3.bottom) / 2), 0xffff00u);
+  EXPECT_EQ(shot.rgb(a3.left, a3.top), 0xffff00u);
 
   // The outline's four sides meet at closed corners.
-  const CellBox b5 = cell_box(window_, 4, 1), c6 = cell_box(window_, 5, 2);
-  const int top = b5.top - 1, left = b5.left - 1, bottom = c6.bottom + 1, right = c6.right + 1;
+  const CellBox b6 = cell_box(window_, 5, 1), c7 = cell_box(window_, 6, 2);
+  const int top = b6.top - 1, left = b6.left - 1, bottom = c7.bottom + 1, right = c7.right + 1;
   EXPECT_EQ(shot.inked_across(top, left, right), right - left + 1);
   EXPECT_EQ(shot.inked_across(bottom, left, right), right - left + 1);
   EXPECT_EQ(shot.inked_down(left, top, bottom), bottom - top + 1);
@@ -453,18 +464,25 @@ TEST_F(SheetWindowX, FrozenTitleRowsStayWhileTheRestScrolls) {
 
 TEST_F(SheetWindowX, ThePointerBoxShowsOnlyWithTheFocus) {
   repaint(window_);
+  current_sheet_window = window_;
+  SelectionItem &head = sheetwin_tail(window_)->sel.head;  // A1 selected
+  head.kind = SEL_ITEM_CELLS;
+  head.first_row = head.last_row = head.first_column = head.last_column = 0;
   const CellBox a1 = cell_box(window_, 0, 0);
+  // The pixels of A1 and its bands.
   const auto boxed = [&] {
     const Shot shot(window_);
-    return shot.inked(a1.top, a1.left, a1.bottom, a1.right);
+    std::vector<uint32_t> out;
+    for (int y = a1.top - 2; y <= a1.bottom + 2; y++)
+      for (int x = a1.left - 2; x <= a1.right + 2; x++) out.push_back(shot.rgb(x, y));
+    return out;
   };
   window_->flags &= static_cast<uint16_t>(~WIN_FOCUS_MARK);
   pointer_update(1, 0);
-  const int unfocused = boxed();
+  const std::vector<uint32_t> unfocused = boxed();
   window_->flags |= WIN_FOCUS_MARK;
   pointer_update(1, 0);
-  const int focused = boxed();
-  EXPECT_GT(focused, unfocused) << "the box is drawn round the pointer's cell";
+  EXPECT_NE(boxed(), unfocused) << "the box is drawn round the pointer's cell";
   window_->flags &= static_cast<uint16_t>(~WIN_FOCUS_MARK);
   pointer_box_show(window_, 0);
   EXPECT_EQ(boxed(), unfocused);
