@@ -3,10 +3,15 @@
 #include <X11/Intrinsic.h>
 
 #include "bench/workload_entry.h"
+#include "formula/recalc.h"
+#include "foundation/pstring.h"
 #include "graphics/output_context.h"
 #include "graphics/xdisplay.h"
 #include "sheet/document.h"
+#include "sheetwin/new_document.h"
+#include "sheetwin/repaint.h"
 #include "sheetwin/worksheet_window.h"
+#include "shell/ui_init_defaults.h"
 #include "shell/window_geometry.h"
 #include "testsupport/x_session.h"
 
@@ -22,8 +27,17 @@ bool sheet_bench_document(SheetBenchWindow *out) {
   *out = SheetBenchWindow{};
   if (event_display() == nullptr || !screen_device_start() || !workload_commands_loaded())
     return false;
-  out->document = workload_new_document("Bench");
-  return out->document != nullptr;
+  ui_fill_defaults(nullptr, 0);  // the colour pairs new documents start from, as start-up does
+  // A worksheet document with the settings of a new one (grid, formats,
+  // zoom, no titles), current as the workloads' documents are.
+  LenString name[PSTR_MAX_LEN + 2];
+  if (doc_create_for_file(c_to_pstr("Bench", name), 1, &out->document, 0, 0, 1) != 1) return false;
+  out->document->auto_recalc = 1;
+  current_document = out->document;
+  current_sheet = 0;
+  recalc_switches.automatic = recalc_switches.automatic_background = 0;
+  recalc_state.foreground = 1;
+  return true;
 }
 
 bool sheet_bench_open(SheetBenchWindow *bench, int width, int height) {
@@ -32,7 +46,9 @@ bool sheet_bench_open(SheetBenchWindow *bench, int width, int height) {
   bench->window = open_worksheet_window(bench->document, &rect, 0, SHEETWIN_DEFAULT_TYPE);
   if (bench->window == nullptr || win_shell_widget(bench->window) == nullptr) return false;
   const Window shell = XtWindow(static_cast<Widget>(win_shell_widget(bench->window)));
-  return run_until([&] { return viewable(shell); }, kShowTimeoutMs);
+  if (!run_until([&] { return viewable(shell); }, kShowTimeoutMs)) return false;
+  force_update_sheet_windows();
+  return true;
 }
 
 void sheet_bench_sync() { XSync(xdisplay.display, False); }

@@ -12,6 +12,8 @@
 #include "sheet/document.h"
 #include "sheet/sheets.h"
 #include "sheetwin/page_setup.h"
+#include "sheetwin/paint_impl.h"
+#include "shell/ui_init_defaults.h"
 #include "shell/window_kinds.h"
 #include "shell/window_registry.h"
 
@@ -60,12 +62,22 @@ void apply_first_setup(WorksheetDocument *d) {
   d->page_setups->spare_flag = 0;
 }
 
+// Every line style starts solid black; the grid and the page breaks get
+// colour kinds of their own.
+void set_line_styles(WorksheetDocument *d) {
+  for (LineStyle &style : d->line_styles)
+    style = LineStyle{color_spec(0, PATTERN_SOLID), ColorSpec{}, d->grid_width};
+  d->line_styles[LINE_GRID].color.flag = 4;
+  d->line_styles[LINE_PAGE_BREAK].color.flag = 7;
+}
+
 // The settings of a new document.
 int set_defaults(WorksheetDocument *d, int no_page_setup) {
   d->heading_font.size = static_cast<int16_t>(app_default_font_points);
   d->autosave_interval = 1.0 / 288;
   d->file_version = FILE_VERSION;
   d->grid_width = GRID_WIDTH_TWIPS;
+  set_line_styles(d);
   d->view.view_flags = NEW_VIEW_FLAGS;
   d->view.zoom = 100;
   d->view.title_rows[0] = BOUNDS_UNSET;
@@ -81,6 +93,12 @@ int set_defaults(WorksheetDocument *d, int no_page_setup) {
   d->formats = static_cast<FormatEntry *>(mem_alloc_zero(sizeof(FormatEntry)));
   if (d->formats == nullptr || !pstr_assign(&d->formats[0].font_name, DEFAULT_FONT_NAME)) return 0;
   d->format_count = 1;
+  // New sheets are filled with the new-window pair, headings too.
+  const UiColorPair &pair = ui_color_pairs[PAIR_NEW_WINDOW];
+  d->formats[0].pattern_color = pair.first;
+  d->formats[0].background_color = pair.second;
+  d->heading_color = color_spec(pair.first & 0xffffff, static_cast<uint8_t>(pair.first >> 24));
+  d->heading_background = pair.second;
   d->formats[0].font_size = d->heading_font.size;
   if (!pstr_assign(&d->autosave_file, msg_lookup(MSG_AUTOSAVE_FILE))) return 0;
   if (!no_page_setup) {

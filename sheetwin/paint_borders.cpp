@@ -147,7 +147,9 @@ void horizontal_runs(int32_t bottom, int32_t floor, int below, int border_style,
   for (int q = pass.first; q <= pass.last + 1; q++) {
     const bool title_edge = q == pass.columns->title_count && below >= pass.rows->title_count;
     if (start >= 0 && (!has(q) || (grid && (meets(q) || title_edge)))) {
-      const int32_t right = pass.items[q].own_left - 1 - (grid && meets(q) ? pass.column_gap : 0);
+      // The run ends at the right edge of its last column: the item after
+      // the last painted one has no extent of its own.
+      const int32_t right = pass.items[q - 1].own_right - (grid && meets(q) ? pass.column_gap : 0);
       int32_t left = pass.items[start].own_left;
       const bool widen =
           grid ? start == pass.first && (start == 0 || vertical_style(start - 1) == LINE_GRID)

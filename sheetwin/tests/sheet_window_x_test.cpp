@@ -11,18 +11,24 @@
 #include <vector>
 
 #include "foundation/errors.h"
+#include "foundation/memory.h"
 #include "foundation/product_record.h"
 #include "foundation/tests/pstr_util.h"
 #include "graphics/output_context.h"
 #include "graphics/xdisplay.h"
 #include "script/recorder.h"
 #include "sheet/cell_entry.h"
+#include "sheet/cell_store.h"
 #include "sheet/tests/model_fixture.h"
+#include "sheet/window_helpers.h"
+#include "sheetwin/entry_edit.h"
 #include "sheetwin/entry_window.h"
 #include "sheetwin/handlers.h"
 #include "sheetwin/new_document.h"
 #include "sheetwin/repaint.h"
+#include "sheetwin/selection.h"
 #include "sheetwin/worksheet_window.h"
+#include "shell/ui_init_defaults.h"
 #include "shell/window_geometry.h"
 #include "shell/window_manager.h"
 #include "shell/window_registry.h"
@@ -57,6 +63,7 @@ class SheetWindowX : public BuiltCommandsTest {
     xdisplay.screen_width = DisplayWidth(display, DefaultScreen(display));
     xdisplay.screen_height = DisplayHeight(display, DefaultScreen(display));
     desktop_rect_start();
+    ui_fill_defaults(nullptr, 0);  // the colour pairs new documents start from
     saved_mode_ = product_record.mode_word;
     pending_error = PendingError{};
     ASSERT_EQ(doc_create_for_file(pstr_temp("Book"), 1, &doc_, 0, 0, 1), 1);
@@ -215,6 +222,19 @@ class Shot {
     for (int y = from; y <= to; y++) n += !white(x, y);
     return n;
   }
+  uint32_t rgb(int x, int y) const { return XGetPixel(image_, x, y) & 0xffffff; }
+  // Non-white pixels of the rectangle.
+  int inked(int top, int left, int bottom, int right) const {
+    int n = 0;
+    for (int y = top; y <= bottom; y++) n += inked_across(y, left, right);
+    return n;
+  }
+  // Rightmost inked column of the rectangle, left - 1 when none.
+  int ink_right(int top, int left, int bottom, int right) const {
+    for (int x = right; x >= left; x--)
+      if (inked_down(x, top, bottom) > 0) return x;
+    return left - 1;
+  }
   int inked_across(int y, int from, int to) const {
     int n = 0;
     for (int x = from; x <= to; x++) n += !white(x, y);
@@ -244,9 +264,7 @@ const AxisEntry *entry_of(const SheetAxis &axis, int index) {
   return nullptr;
 }
 
-// Needs the cell painting (texts, fills and the grid repair under
-// overflowing texts): enabled once it is in.
-TEST_F(SheetWindowX, DISABLED_TextsRunOverEmptyNeighboursAndStopAtTheFirstFilledOne) {
+TEST_F(SheetWindowX, TextsRunOverEmptyNeighboursAndStopAtTheFirstFilledOne) {
   ASSERT_NO_FATAL_FAILURE(type_into(doc_, 0, 0, "A left-aligned text running on and on"));
   ASSERT_NO_FATAL_FAILURE(type_into(doc_, 0, 3, "x"));
   ASSERT_NO_FATAL_FAILURE(type_into(doc_, 1, 0, "1"));
@@ -276,6 +294,198 @@ TEST_F(SheetWindowX, DISABLED_TextsRunOverEmptyNeighboursAndStopAtTheFirstFilled
   for (int y = row3->first_pixel; y < row3->last_pixel - gap; y++)
     dashes = std::max(dashes, shot.inked_across(y, a->first_pixel, a->last_pixel - gap));
   EXPECT_GT(dashes, (a->last_pixel - a->first_pixel) / 2);
+}
+
+// Stores a number or a text with a format index and border marks (bits
+// 1 left, 2 right, 4 top, 8 bottom), as the format commands leave them.
+void store_with(WorksheetDocument *document, int row, int column, const char *text, uint16_t style,
+                uint8_t marks, uint16_t format = 0) {
+  CellImage image{};
+  image.format = format;
+  image.style = style;
+  image.marks = marks;
+  if (text != nullptr) {
+    ASSERT_EQ(store_cell(document, 0, row, column, pstr_temp(text), &image, STORE_TEXT, 0), 1);
+  } else {
+    image.value.number = 1;
+    ASSERT_EQ(store_cell(document, 0, row, column, nullptr, &image, STORE_NUMBER, 0), 1);
+  }
+}
+
+// A second format: format 0 with a solid yellow fill.
+void add_yellow_format(WorksheetDocument *document) {
+  ASSERT_EQ(mem_resize(&document->formats, sizeof(FormatEntry), 2 * sizeof(FormatEntry)), 1);
+  FormatEntry &yellow = document->formats[1];
+  yellow = document->formats[0];
+  yellow.font_name = nullptr;
+  ASSERT_TRUE(pstr_assign(&yellow.font_name, document->formats[0].font_name));
+  yellow.pattern_color = 0x0100ffff;  // red and green, solid
+  document->format_count = 2;
+}
+
+// Column `column` becomes 36 pixels wide: the runs before it stay.
+void narrow_column(WorksheetDocument *document, int column) {
+  std::vector<SizeRun> runs;
+  int32_t size = 0;
+  for (int i = 0; i < document->column_width_count; i++) {
+    const SizeRun &run = document->column_widths[i];
+    if (run.last < column - 1) runs.push_back(run);
+    if (size == 0 && run.last >= column) size = run.size;
+  }
+  runs.push_back(SizeRun{static_cast<int16_t>(column - 1), size});
+  runs.push_back(SizeRun{static_cast<int16_t>(column), 36 * 1440 / screen_dpi_horizontal});
+  runs.push_back(SizeRun{0x7fff, size});
+  auto *list = static_cast<SizeRun *>(mem_alloc_zero(runs.size() * sizeof(SizeRun)));
+  ASSERT_NE(list, nullptr);
+  std::copy(runs.begin(), runs.end(), list);
+  mem_free_and_null(reinterpret_cast<void **>(&document->column_widths));
+  document->column_widths = list;
+  document->column_width_count = static_cast<int16_t>(runs.size());
+}
+
+// The pixels of cell (row, column) inside its grid bands.
+struct CellBox {
+  int top, left, bottom, right;
+};
+
+CellBox cell_box(WindowRecord *window, int row, int column) {
+  const SheetLayout &layout = sheetwin_tail(window)->layout;
+  const AxisEntry *r = entry_of(layout.rows, row), *c = entry_of(layout.columns, column);
+  if (r == nullptr || c == nullptr) return CellBox{0, 0, -1, -1};
+  return CellBox{r->first_pixel, c->first_pixel, r->last_pixel - layout.rows.gap,
+                 c->last_pixel - layout.columns.gap};
+}
+
+void repaint(WindowRecord *window) {
+  force_update_sheet_windows();
+  sheetwin_paint_rect(window, 0, 0, window->port.height - 1, window->port.width - 1);
+}
+
+TEST_F(SheetWindowX, ValuesAlignShortenFillAndBorder) {
+  ASSERT_NO_FATAL_FAILURE(add_yellow_format(doc_));
+  ASSERT_NO_FATAL_FAILURE(narrow_column(doc_, 1));
+  // C1 right-aligned runs left over empty A1 and B1.
+  ASSERT_NO_FATAL_FAILURE(
+      store_with(doc_, 0, 2, "A right-aligned text running left", 0, 0, CELL_ALIGN_RIGHT));
+  // The same general number in the wide A2 and the narrow B2; an integer
+  // too wide for B3; B4 repeats "*".
+  ASSERT_NO_FATAL_FAILURE(type_into(doc_, 1, 0, "3.14159265"));
+  ASSERT_NO_FATAL_FAILURE(type_into(doc_, 1, 1, "3.14159265"));
+  ASSERT_NO_FATAL_FAILURE(type_into(doc_, 2, 1, "123456789"));
+  ASSERT_NO_FATAL_FAILURE(type_into(doc_, 3, 1, "\\*"));
+  // A3 filled; B6:C7 outlined.
+  ASSERT_NO_FATAL_FAILURE(store_with(doc_, 2, 0, "", 1, 0));
+  const uint8_t outline[2][2] = {{0x05, 0x06}, {0x09, 0x0a}};
+  for (int r = 0; r < 2; r++)
+    for (int c = 0; c < 2; c++)
+      ASSERT_NO_FATAL_FAILURE(store_with(doc_, 5 + r, 1 + c, nullptr, 0, outline[r][c]));
+  sheetwin_relayout_full(window_);
+  repaint(window_);
+  const Shot shot(window_);
+  ASSERT_TRUE(shot.taken());
+  const auto ink = [&](const CellBox &b) { return shot.inked(b.top, b.left, b.bottom, b.right); };
+
+  const CellBox a1 = cell_box(window_, 0, 0), b1 = cell_box(window_, 0, 1);
+  const CellBox c1 = cell_box(window_, 0, 2);
+  EXPECT_GT(ink(b1), 0) << "runs left into B1";
+  EXPECT_GT(ink(a1), 0) << "and on into A1";
+  EXPECT_GT(shot.ink_right(c1.top, c1.left, c1.bottom, c1.right), (c1.left + c1.right * 3) / 4)
+      << "ends at C1's right";
+  // No grid line between the cells the text covers.
+  EXPECT_LT(shot.inked_down(b1.right + 1, b1.top, b1.bottom), b1.bottom - b1.top + 1);
+
+  const CellBox a2 = cell_box(window_, 1, 0), b2 = cell_box(window_, 1, 1);
+  const CellBox b3 = cell_box(window_, 2, 1), b4 = cell_box(window_, 3, 1);
+  const CellBox c2 = cell_box(window_, 1, 2);
+  ASSERT_LT(b2.right - b2.left, (a2.right - a2.left) / 2);
+  const int shortened = ink(b2);
+  EXPECT_GT(shortened, 0) << "the number keeps its leading digits";
+  EXPECT_LT(shortened, ink(a2)) << "and loses decimals";
+  EXPECT_EQ(ink(c2), 0) << "numbers never run over";
+  // Too wide even without decimals: asterisks, the marks a repeated "*"
+  // shows in B4 (perhaps shifted).
+  EXPECT_GT(ink(b3), 0);
+  const auto same_at = [&](int shift) {
+    for (int y = b3.top; y <= b3.bottom; y++)
+      for (int x = b3.left + 8; x <= b3.right - 8; x++)
+        if (shot.white(x, y) != shot.white(x + shift, y + b4.top - b3.top)) return false;
+    return true;
+  };
+  bool matched = false;
+  for (int shift = -8; shift <= 8 && !matched; shift++) matched = same_at(shift);
+  EXPECT_TRUE(matched);
+
+  const CellBox a3 = cell_box(window_, 2, 0);
+  EXPECT_EQ(shot.rgb((a3.left + a3.right) / 2, (a3.top + a3.bottom) / 2), 0xffff00u);
+  EXPECT_EQ(shot.rgb(a3.left, a3.top), 0xffff00u);
+
+  // The outline's four sides meet at closed corners.
+  const CellBox b6 = cell_box(window_, 5, 1), c7 = cell_box(window_, 6, 2);
+  const int top = b6.top - 1, left = b6.left - 1, bottom = c7.bottom + 1, right = c7.right + 1;
+  EXPECT_EQ(shot.inked_across(top, left, right), right - left + 1);
+  EXPECT_EQ(shot.inked_across(bottom, left, right), right - left + 1);
+  EXPECT_EQ(shot.inked_down(left, top, bottom), bottom - top + 1);
+  EXPECT_EQ(shot.inked_down(right, top, bottom), bottom - top + 1);
+}
+
+TEST_F(SheetWindowX, FrozenTitleRowsStayWhileTheRestScrolls) {
+  ASSERT_NO_FATAL_FAILURE(type_into(doc_, 0, 0, "Title"));
+  for (int r = 1; r < 60; r++)
+    ASSERT_NO_FATAL_FAILURE(type_into(doc_, r, 0, std::to_string(r * 11).c_str()));
+  WorksheetWindowTail *tail = sheetwin_tail(window_);
+  tail->view.title_rows[0] = tail->view.title_rows[1] = 0;
+  tail->view.view_flags &= static_cast<uint16_t>(~VIEW_NO_TITLE_ROWS);
+  sheetwin_relayout_full(window_);
+  repaint(window_);
+  const CellBox title = cell_box(window_, 0, 0);
+  ASSERT_LE(title.top, title.bottom);
+  std::vector<uint32_t> before;
+  {
+    const Shot shot(window_);
+    ASSERT_TRUE(shot.taken());
+    for (int y = title.top; y <= title.bottom; y++)
+      for (int x = title.left; x <= title.right; x++) before.push_back(shot.rgb(x, y));
+  }
+  const int first_before = sheetwin_tail(window_)->layout.rows.scroll_index;
+  const int16_t index_before = tail->layout.rows.entries[first_before].index;
+  sheetwin_scroll_view(window_, MOVE_PAGE_DOWN, 0);
+  repaint(window_);
+  EXPECT_GT(tail->layout.rows.entries[tail->layout.rows.scroll_index].index, index_before);
+  ASSERT_NE(entry_of(tail->layout.rows, 0), nullptr) << "the title row stays laid out";
+  const CellBox after = cell_box(window_, 0, 0);
+  EXPECT_EQ(after.top, title.top);
+  const Shot shot(window_);
+  std::vector<uint32_t> now;
+  for (int y = title.top; y <= title.bottom; y++)
+    for (int x = title.left; x <= title.right; x++) now.push_back(shot.rgb(x, y));
+  EXPECT_EQ(now, before) << "the title row looks the same";
+  EXPECT_EQ(entry_of(tail->layout.rows, 1), nullptr) << "row 2 scrolled away";
+}
+
+TEST_F(SheetWindowX, ThePointerBoxShowsOnlyWithTheFocus) {
+  repaint(window_);
+  current_sheet_window = window_;
+  SelectionItem &head = sheetwin_tail(window_)->sel.head;  // A1 selected
+  head.kind = SEL_ITEM_CELLS;
+  head.first_row = head.last_row = head.first_column = head.last_column = 0;
+  const CellBox a1 = cell_box(window_, 0, 0);
+  // The pixels of A1 and its bands.
+  const auto boxed = [&] {
+    const Shot shot(window_);
+    std::vector<uint32_t> out;
+    for (int y = a1.top - 2; y <= a1.bottom + 2; y++)
+      for (int x = a1.left - 2; x <= a1.right + 2; x++) out.push_back(shot.rgb(x, y));
+    return out;
+  };
+  window_->flags &= static_cast<uint16_t>(~WIN_FOCUS_MARK);
+  pointer_update(1, 0);
+  const std::vector<uint32_t> unfocused = boxed();
+  window_->flags |= WIN_FOCUS_MARK;
+  pointer_update(1, 0);
+  EXPECT_NE(boxed(), unfocused) << "the box is drawn round the pointer's cell";
+  window_->flags &= static_cast<uint16_t>(~WIN_FOCUS_MARK);
+  pointer_box_show(window_, 0);
+  EXPECT_EQ(boxed(), unfocused);
 }
 
 }  // namespace
