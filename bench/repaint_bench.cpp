@@ -11,6 +11,7 @@
 #include "sheet/document.h"
 #include "sheet/row_table.h"
 #include "sheet/sheets.h"
+#include "sheetwin/new_document.h"
 #include "sheetwin/repaint.h"
 #include "sheetwin/window_refresh.h"
 
@@ -25,14 +26,12 @@ struct Cell {
   int16_t column;
 };
 
+// A new document with the defaults of one (the first document made also
+// sets the settings later sheets start from).
 WorksheetDocument *new_document() {
   LenString name[] = {6, 'R', 'e', 'p', 'a', 'i', 'n', 0};
-  WorksheetDocument *doc = doc_new_record(nullptr, name);
-  if (doc && !doc_create_sheets(doc, 1)) {
-    doc_free(doc, 1);
-    return nullptr;
-  }
-  return doc;
+  WorksheetDocument *doc = nullptr;
+  return doc_create_for_file(name, 1, &doc, 0, 0, 1) == 1 ? doc : nullptr;
 }
 
 std::vector<Cell> scattered(int count) {

@@ -11,6 +11,8 @@
 #include "sheet/ref_adjust.h"
 #include "sheet/text_import.h"
 #include "sheet/window_helpers.h"
+#include "sheetwin/worksheet_window.h"
+#include "shell/window_kinds.h"
 #include "shell/window_registry.h"
 
 int database_criteria_walk(ValueRecord *first, int /*argc*/, DatabaseFieldFn /*feed*/) {
@@ -31,7 +33,10 @@ int import_text_cells(ImportLineSource, const TextImportOptions *) {
 // document goes when no other window shows it and no document links to it.
 int doc_window_close(WindowRecord *window) {
   WorksheetDocument *document = win_document(window);
-  win_unregister(window);
+  if (win_kind(window) == WINDOW_KIND_WORKSHEET)
+    worksheet_window_forget(window);  // its toolkit side and what it owns too
+  else
+    win_unregister(window);
   for (WindowRecord *w = win_next(nullptr); w != nullptr; w = win_next(w))
     if (win_document(w) == document) return 1;
   if (document != nullptr && document->referrer_count == 0) doc_free(document, 1);
