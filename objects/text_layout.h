@@ -57,6 +57,9 @@ void textbox_relayout(TextEditState *text, int activate, TextRedraw redraw);
 // 6 numbered lines, 7 no numbered lines.
 int textbox_set_wrap_mode(TextEditState *text, int mode, TextRedraw redraw);
 
+// The last line whose start is at or before `pos` (0 without lines).
+int16_t text_line_at(const TextEditState *text, int32_t pos);
+
 // The available width in twips (32767 when lines do not wrap).
 int32_t text_available_width(const TextEditState *text);
 // The current port's font modes: a layout made for another is stale.

@@ -12,20 +12,12 @@
 
 namespace {
 
-// The last line whose start is at or before `pos`.
-int16_t line_at(const TextEditState *text, int32_t pos) {
-  if (text->line_count < 1) return 0;
-  const LineRecord *begin = text->lines, *end = text->lines + text->line_count;
-  const LineRecord *after = std::upper_bound(
-      begin, end, pos, [](int32_t p, const LineRecord &line) { return p < line.start; });
-  return static_cast<int16_t>(std::max<ptrdiff_t>(after - begin - 1, 0));
-}
 
 // Breaks again the view line holding `pos`, unless done already: pieces
 // end at the selection's ends.
 void rebreak_view_line(TextEditState *text, int32_t pos, int done[4], int *count) {
   if (text->view_lines == nullptr || text->top_line < 0 || (text->flags & TEXTF_STALE)) return;
-  int32_t line = line_at(text, pos);
+  int32_t line = text_line_at(text, pos);
   int32_t slot = line - text->top_line;
   if (slot < 0 || slot >= text->view_last || line >= text->line_count) return;
   for (int i = 0; i < *count; i++) {
@@ -36,6 +28,15 @@ void rebreak_view_line(TextEditState *text, int32_t pos, int done[4], int *count
 }
 
 }  // namespace
+
+// The last line whose start is at or before `pos`.
+int16_t text_line_at(const TextEditState *text, int32_t pos) {
+  if (text->line_count < 1) return 0;
+  const LineRecord *begin = text->lines, *end = text->lines + text->line_count;
+  const LineRecord *after = std::upper_bound(
+      begin, end, pos, [](int32_t p, const LineRecord &line) { return p < line.start; });
+  return static_cast<int16_t>(std::max<ptrdiff_t>(after - begin - 1, 0));
+}
 
 int text_set_selection(TextEditState *text, int32_t a, int32_t b, TextRedraw redraw) {
   if (b < a) std::swap(a, b);
@@ -56,7 +57,7 @@ int text_set_selection(TextEditState *text, int32_t a, int32_t b, TextRedraw red
   text_normalise_runs(text);
   // A pending style dropped at the end changes the empty last line.
   if (text->runs[text->run_count - 1].style != last_style) text->flags |= TEXTF_STALE;
-  text->caret_line = line_at(text, a);
+  text->caret_line = text_line_at(text, a);
   int done[4], count = 0;
   for (int32_t pos : {old[0], a, old[1], b}) rebreak_view_line(text, pos, done, &count);
   if (redraw != nullptr && (text->flags & TEXTF_ACTIVE)) redraw(text);
@@ -96,7 +97,7 @@ void text_locate_caret(TextEditState *text) {
     text->caret_line = text->caret_run = 0;
   } else {
     text->caret_run = text_run_at(text, text->sel_start);
-    text->caret_line = line_at(text, text->sel_start);
+    text->caret_line = text_line_at(text, text->sel_start);
   }
   static const int16_t bits[4] = {0, 0x1000, 0x2000, 0x3000};
   uint8_t alignment = text->rulers != nullptr ? text->rulers[0].alignment : 1;
@@ -172,7 +173,7 @@ int text_value(const TextEditState *text, ValueRecord *out, int which) {
     case 4: {
       int32_t pos = which == 3 ? text->sel_start : text->sel_end;
       if (which == 4 && text->sel_end > text->sel_start) pos--;
-      out->number = pos <= 0 ? 1 : line_at(text, pos) + 1;
+      out->number = pos <= 0 ? 1 : text_line_at(text, pos) + 1;
       return 1;
     }
     default:

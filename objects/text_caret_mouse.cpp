@@ -1,0 +1,174 @@
+// Selecting with the mouse in a text box: a press places the caret or
+// selects a word, a bracketed text or a line; shift extends; a drag
+// extends by characters, words or lines and scrolls at the edges.
+//
+// A text box has no scroll bar control yet (creating one answers null),
+// so presses never go to a scroll bar and the release has none to snap.
+#include <algorithm>
+
+#include "objects/text_caret.h"
+#include "objects/text_layout.h"
+#include "objects/textbox_view.h"
+
+TextMouseSelection text_mouse{};
+
+namespace {
+
+// The word at q as a double click selects it: from the character at q
+// (or, with `before`, the one before it) outwards.
+void word_around(const TextEditState *text, int32_t q, int before, int32_t *start, int32_t *end) {
+  int32_t s = q, e = q;
+  if (!before && q < text->length) s = q + 1;
+  int state = TEXT_WORD_ANY;
+  while (s > 0 && text_word_step(text->text, s - 1, &state) == 0) s--;
+  while (e < text->length && text_word_step(text->text, e, &state) == 0) e++;
+  *start = std::min(s, e);
+  *end = std::max(s, e);
+}
+
+int32_t line_end(const TextEditState *text, int32_t line) {
+  return line + 1 < text->line_count ? text->lines[line + 1].start : text->length;
+}
+
+// The point relative to the content rectangle, in pixels.
+void relative(const TextEditState *text, int32_t *y, int32_t *x) {
+  *y -= text->host.content[0];
+  *x -= text->host.content[1];
+}
+
+int32_t pos_at_pixel(TextEditState *text, int32_t ry, int32_t rx, int *before) {
+  return textbox_pos_at_point(text, text_pixels_to_twips(ry, true),
+                              text_pixels_to_twips(rx, false), before);
+}
+
+// The selection a press makes at p.
+void press_range(TextEditState *text, int32_t p, int before, int clicks, int32_t *start,
+                 int32_t *end) {
+  *start = *end = p;
+  if (clicks & CLICK_DOUBLE) {
+    text_mouse.mode = TEXT_MOUSE_WORD;
+    if (text->mask_char != 0) {
+      *start = 0;
+      *end = text->length;
+    } else if (text_is_bracket(text, p, p == 0 ? 0 : before)) {
+      // The left half of a quote selects back to the previous one.
+      if ((text_mouse.mode & TEXT_MOUSE_QUOTE) && !before) (*start)--;
+      if (*start < 0) {
+        *start = *end = 0;
+      } else {
+        text_bracket_extent(text, *start, start, end);
+      }
+    } else {
+      word_around(text, p, before, start, end);
+    }
+    text->anchor = *end;
+  } else if (clicks & CLICK_TRIPLE) {
+    text_mouse.mode = TEXT_MOUSE_LINE;
+    int32_t line = text_line_at(text, p);
+    *start = text->line_count > 0 ? text->lines[line].start : 0;
+    *end = line_end(text, line);
+    text->anchor = *end;
+  }
+}
+
+// The dragged-to position q: above or below the text scrolls a line.
+int32_t drag_position(TextEditState *text, int32_t ry, int32_t rx, TextRedraw redraw) {
+  if (ry < text->text_rect[0]) {
+    textbox_scroll_to_line(text, text->top_line - 1, redraw);
+    return text->view_lines[0].start;
+  }
+  if (ry > text->text_rect[2]) {
+    // Only when a line below is not shown whole.
+    if (text->top_line + text->view_last < text->line_count) {
+      textbox_scroll_to_line(text, text->top_line + 1, redraw);
+    }
+    return text->view_lines[text->view_last].start;
+  }
+  if (text->flags & TEXTF_NO_WRAP) {
+    int32_t width = text->text_rect[3] - text->text_rect[1];
+    int32_t step = (width + 1) / 8;
+    const ViewLine &first = text->view_lines[0];
+    int32_t line_width = first.x;
+    for (int k = 0; k < first.piece_count; k++) line_width += first.pieces[k].width;
+    if (rx < text->text_rect[1] && text->h_scroll > 0) {
+      textbox_scroll_to_x(text, text->h_scroll - step, redraw);
+      rx = text->text_rect[1];
+    } else if (rx > text->text_rect[3] &&
+               (text->view_last > 1 || line_width > text_pixels_to_twips(width + 1, false))) {
+      textbox_scroll_to_x(text, text->h_scroll + step, redraw);
+      rx = text->text_rect[3];
+    }
+  }
+  text->goal_h = std::max(rx - text->text_rect[1], 0);
+  int before = 0;
+  return pos_at_pixel(text, ry, rx, &before);
+}
+
+// The selection a drag to q makes from the range the press selected.
+void drag_range(TextEditState *text, int32_t q, int32_t *start, int32_t *end) {
+  *start = text_mouse.first_start;
+  *end = text_mouse.first_end;
+  if (text_mouse.mode & TEXT_MOUSE_WORD) {
+    if (text->mask_char != 0) {
+      *start = 0;
+      *end = text->length;
+    } else if (text_mouse.mode & TEXT_MOUSE_BRACKET) {
+      text_bracket_extent(text, q, start, end);
+    } else {
+      int32_t s, e;
+      word_around(text, q, 0, &s, &e);
+      if (q < text_mouse.first_start) *start = s;
+      if (q > text_mouse.first_end) *end = e;
+    }
+    text->anchor = text_mouse.first_end;
+  } else if (text_mouse.mode & TEXT_MOUSE_LINE) {
+    int32_t line = text_line_at(text, q);
+    if (q < text_mouse.first_start && text->line_count > 0) *start = text->lines[line].start;
+    if (q > text_mouse.first_end) *end = line_end(text, line);
+    text->anchor = text_mouse.first_end;
+  } else {
+    *end = q;
+    text->anchor = q;
+  }
+}
+
+}  // namespace
+
+void textbox_mouse_press(TextEditState *text, int32_t y, int32_t x, int clicks, TextRedraw redraw) {
+  text->flags &= static_cast<uint16_t>(~TEXTF_MOUSE_IN_SCROLLBAR);
+  if (text->flags & TEXTF_STALE) text_layout_all(text);
+  relative(text, &y, &x);
+  int before = 0;
+  int32_t p = pos_at_pixel(text, y, x, &before);
+  int32_t far_end = text->anchor == text->sel_start ? text->sel_end : text->sel_start;
+  text->goal_h = std::max(x - text->text_rect[1], 0);
+  text_mouse.mode = 0;
+  text->anchor = p;
+  int32_t start, end;
+  press_range(text, p, before, clicks, &start, &end);
+  // Shift extends from the far end; a drag goes on from there.
+  bool extend = !(clicks & (CLICK_DOUBLE | CLICK_TRIPLE)) && (clicks & CLICK_SHIFT);
+  text_mouse.first_start = extend ? far_end : start;
+  text_mouse.first_end = extend ? far_end : end;
+  if (extend) {
+    start = std::min(far_end, p);
+    end = std::max(far_end, p);
+  }
+  text_mouse.pressed = 1;
+  text_set_selection(text, start, end, redraw);
+}
+
+void textbox_mouse_drag(TextEditState *text, int32_t y, int32_t x, int clicks, TextRedraw redraw) {
+  (void)clicks;
+  if (text->view_lines == nullptr) return;
+  relative(text, &y, &x);
+  int32_t q = drag_position(text, y, x, redraw);
+  int32_t start, end;
+  drag_range(text, q, &start, &end);
+  text_set_selection(text, std::min(start, end), std::max(start, end), redraw);
+}
+
+void textbox_mouse_release(TextEditState *text, int32_t y, int32_t x, int clicks,
+                           TextRedraw redraw) {
+  textbox_mouse_drag(text, y, x, clicks, redraw);
+}
