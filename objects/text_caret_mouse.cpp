@@ -37,8 +37,21 @@ void relative(const TextEditState *text, int32_t *y, int32_t *x) {
 }
 
 int32_t pos_at_pixel(TextEditState *text, int32_t ry, int32_t rx, int *before) {
-  return textbox_pos_at_point(text, text_pixels_to_twips(ry, true),
-                              text_pixels_to_twips(rx, false), before);
+  return textbox_pos_at_point(text, text_pixels_to_twips(ry, true), text_pixels_to_twips(rx, false),
+                              before);
+}
+
+// The text between brackets at q; the left half of a quote (q on it, the
+// point not in the character before) looks back to the previous one.
+void bracket_range(const TextEditState *text, int32_t q, int before, int32_t *start, int32_t *end) {
+  int32_t from = q;
+  bool on_quote = q < text->length && static_cast<unsigned char>(text->text[q]) == text_mouse.open;
+  if ((text_mouse.mode & TEXT_MOUSE_QUOTE) && on_quote && !before) from--;
+  if (from < 0) {
+    *start = *end = 0;
+    return;
+  }
+  text_bracket_extent(text, from, start, end);
 }
 
 // The selection a press makes at p.
@@ -50,14 +63,8 @@ void press_range(TextEditState *text, int32_t p, int before, int clicks, int32_t
     if (text->mask_char != 0) {
       *start = 0;
       *end = text->length;
-    } else if (text_is_bracket(text, p, p == 0 ? 0 : before)) {
-      // The left half of a quote selects back to the previous one.
-      if ((text_mouse.mode & TEXT_MOUSE_QUOTE) && !before) (*start)--;
-      if (*start < 0) {
-        *start = *end = 0;
-      } else {
-        text_bracket_extent(text, *start, start, end);
-      }
+    } else if (int at = p == 0 ? 0 : before; text_is_bracket(text, p, at)) {
+      bracket_range(text, p, at, start, end);
     } else {
       word_around(text, p, before, start, end);
     }
@@ -72,7 +79,8 @@ void press_range(TextEditState *text, int32_t p, int before, int clicks, int32_t
 }
 
 // The dragged-to position q: above or below the text scrolls a line.
-int32_t drag_position(TextEditState *text, int32_t ry, int32_t rx, TextRedraw redraw) {
+int32_t drag_position(TextEditState *text, int32_t ry, int32_t rx, int *before, TextRedraw redraw) {
+  *before = 0;
   if (ry < text->text_rect[0]) {
     textbox_scroll_to_line(text, text->top_line - 1, redraw);
     return text->view_lines[0].start;
@@ -82,6 +90,7 @@ int32_t drag_position(TextEditState *text, int32_t ry, int32_t rx, TextRedraw re
     if (text->top_line + text->view_last < text->line_count) {
       textbox_scroll_to_line(text, text->top_line + 1, redraw);
     }
+    *before = 1;
     return text->view_lines[text->view_last].start;
   }
   if (text->flags & TEXTF_NO_WRAP) {
@@ -100,12 +109,11 @@ int32_t drag_position(TextEditState *text, int32_t ry, int32_t rx, TextRedraw re
     }
   }
   text->goal_h = std::max(rx - text->text_rect[1], 0);
-  int before = 0;
-  return pos_at_pixel(text, ry, rx, &before);
+  return pos_at_pixel(text, ry, rx, before);
 }
 
 // The selection a drag to q makes from the range the press selected.
-void drag_range(TextEditState *text, int32_t q, int32_t *start, int32_t *end) {
+void drag_range(TextEditState *text, int32_t q, int before, int32_t *start, int32_t *end) {
   *start = text_mouse.first_start;
   *end = text_mouse.first_end;
   if (text_mouse.mode & TEXT_MOUSE_WORD) {
@@ -113,7 +121,7 @@ void drag_range(TextEditState *text, int32_t q, int32_t *start, int32_t *end) {
       *start = 0;
       *end = text->length;
     } else if (text_mouse.mode & TEXT_MOUSE_BRACKET) {
-      text_bracket_extent(text, q, start, end);
+      bracket_range(text, q, q == 0 ? 0 : before, start, end);
     } else {
       int32_t s, e;
       word_around(text, q, 0, &s, &e);
@@ -162,9 +170,10 @@ void textbox_mouse_drag(TextEditState *text, int32_t y, int32_t x, int clicks, T
   (void)clicks;
   if (text->view_lines == nullptr) return;
   relative(text, &y, &x);
-  int32_t q = drag_position(text, y, x, redraw);
+  int before = 0;
+  int32_t q = drag_position(text, y, x, &before, redraw);
   int32_t start, end;
-  drag_range(text, q, &start, &end);
+  drag_range(text, q, before, &start, &end);
   text_set_selection(text, std::min(start, end), std::max(start, end), redraw);
 }
 

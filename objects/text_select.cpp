@@ -12,7 +12,6 @@
 
 namespace {
 
-
 // Breaks again the view line holding `pos`, unless done already: pieces
 // end at the selection's ends.
 void rebreak_view_line(TextEditState *text, int32_t pos, int done[4], int *count) {

@@ -32,10 +32,10 @@ void textbox_scroll_to_line(TextEditState *text, int32_t line, TextRedraw redraw
 
 void textbox_scroll_to_x(TextEditState *text, int32_t x, TextRedraw redraw) {
   relayout_if_stale(text);
-  int32_t dpi = current_port != nullptr && current_port->resolution_x > 0
-                    ? current_port->resolution_x
-                    : 96;
-  int32_t widest = twips_to_pixels(dpi, text->layout_width) + text->text_rect[1] - text->text_rect[3];
+  int32_t dpi =
+      current_port != nullptr && current_port->resolution_x > 0 ? current_port->resolution_x : 96;
+  int32_t widest =
+      twips_to_pixels(dpi, text->layout_width) + text->text_rect[1] - text->text_rect[3];
   x = std::clamp(x, 0, std::max(widest, 0));
   if (x == text->h_scroll) return;
   text->h_scroll = x;

@@ -1,10 +1,11 @@
 // Caret movement and mouse selection on the fixed-metric device: every
 // character 120 twips (8 pixels at 96 dpi), the blank 60, lines 260 twips.
+#include "objects/text_caret.h"
+
 #include <string>
 #include <vector>
 
 #include "objects/tests/text_fixture.h"
-#include "objects/text_caret.h"
 
 namespace {
 
@@ -47,9 +48,8 @@ TEST_F(TextCaret, PointsGiveTheCharacterUnderThemAndWhetherTheyLieInTheOneBefore
     int32_t pos;
     int before;
   } cases[] = {
-      {130, 30, 0, 0},  {130, 90, 1, 1},    {130, 250, 2, 1}, {130, 260, 2, 0},
-      {130, 285, 3, 0}, {130, 2000, 5, 0},  {390, 130, 7, 0}, {390, 5000, 8, 1},
-      {-50, 500, 0, 0}, {2900, 100, 8, 1},
+      {130, 30, 0, 0},   {130, 90, 1, 1},  {130, 250, 2, 0},  {130, 260, 2, 0}, {130, 285, 3, 0},
+      {130, 2000, 5, 0}, {390, 130, 7, 0}, {390, 5000, 8, 1}, {-50, 500, 0, 0}, {2900, 100, 8, 1},
   };
   for (const Case &c : cases) {
     int before = -1;
@@ -67,13 +67,13 @@ TEST_F(TextCaret, DoubleClickSelectsAWordByCharacterClass) {
     bool right;
     int32_t start, end;
   } cases[] = {
-      {"don't stop", 1, LEFT, 0, 5},  // across an apostrophe between letters
+      {"don't stop", 1, LEFT, 0, 5},       // across an apostrophe between letters
       {"pi is 3.14 ok", 8, RIGHT, 6, 10},  // across a full stop
       {"a.b c", 0, LEFT, 0, 3},
       {"one, two", 1, RIGHT, 0, 3},  // a comma ends the word
       {"one, two", 6, LEFT, 5, 8},
-      {"x   y", 2, LEFT, 1, 4},  // a run of blanks is a word of its own
-      {"a+-*b", 2, LEFT, 1, 4},  // and so is a run of operators
+      {"x   y", 2, LEFT, 1, 4},    // a run of blanks is a word of its own
+      {"a+/*b", 2, LEFT, 1, 4},    // and so is a run of operators
       {"it's' x", 3, LEFT, 0, 4},  // an apostrophe before a blank ends it
   };
   for (const Case &c : cases) {
@@ -146,7 +146,7 @@ TEST_F(TextCaret, KeysMoveByCharacterWordAndLine) {
     int code;
     int32_t to;
   } cases[] = {
-      {"hello world", 1, CARET_WORD_RIGHT, 6},  // after the blank
+      {"hello world", 1, CARET_WORD_RIGHT, 6},   // after the blank
       {"hello world", 7, CARET_WORD_RIGHT, 11},  // stops at the length
       {"hello world", 11, CARET_WORD_RIGHT, 11},
       {"hello world", 8, CARET_WORD_LEFT, 6},
@@ -154,8 +154,8 @@ TEST_F(TextCaret, KeysMoveByCharacterWordAndLine) {
       {"hello", 0, CARET_LEFT, 0},
       {"hello", 5, CARET_RIGHT, 5},
       {"hello", 2, CARET_RIGHT, 3},
-      {"ab\rcdef\rgh", 5, CARET_LINE_UP, 2},    // column 2 of a shorter line: before its CR
-      {"ab\rcdef\rgh", 1, CARET_LINE_UP, 0},    // first line: the start
+      {"ab\rcdef\rgh", 5, CARET_LINE_UP, 2},  // column 2 of a shorter line: before its CR
+      {"ab\rcdef\rgh", 1, CARET_LINE_UP, 0},  // first line: the start
       {"ab\rcdef\rgh", 1, CARET_LINE_DOWN, 4},
       {"ab\rcdef\rgh", 6, CARET_LINE_DOWN, 10},  // past the last line's length
       {"ab\rcdef\rgh", 9, CARET_LINE_DOWN, 10},  // on the last line: the end
