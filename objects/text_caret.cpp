@@ -81,10 +81,12 @@ int32_t locate(const TextEditState *text, int32_t p, int32_t *column) {
   return i;
 }
 
-// Column a of `line`, or one before the line's end where it is shorter.
-int32_t column_up(const TextEditState *text, int32_t line, int32_t a) {
+// Column a of `line`, or one before the line's end where it is shorter
+// (`or_equal`: not longer).
+int32_t column_up(const TextEditState *text, int32_t line, int32_t a, bool or_equal) {
   int32_t len = textbox_line_length(text, line);
-  return text->lines[line].start + (a >= len ? std::max(len - 1, 0) : a);
+  bool short_line = or_equal ? a >= len : a > len;
+  return text->lines[line].start + (short_line ? std::max(len - 1, 0) : a);
 }
 
 // Column a of `line`, kept before a carriage return that ends it.
@@ -107,14 +109,14 @@ int32_t vertical_target(TextEditState *text, int code, int32_t i, int32_t a, Tex
   switch (code) {
     case CARET_PAGE_UP:
       if (in_first_view_line(text, i)) textbox_scroll_to_line(text, TEXT_SCROLL_PAGE_BACK, redraw);
-      return column_up(text, text->top_line, a);
+      return column_up(text, text->top_line, a, false);
     case CARET_LINE_UP:
       if (i == 0) {
         text->goal_h = -1;
         return 0;
       }
       if (in_first_view_line(text, i)) textbox_scroll_to_line(text, text->top_line - 1, redraw);
-      return column_up(text, i - 1, a);
+      return column_up(text, i - 1, a, true);
     case CARET_LINE_DOWN:
       if (i + 1 >= text->line_count) return text->length;
       if (in_last_view_line(text, i)) textbox_scroll_to_line(text, text->top_line + 1, redraw);

@@ -202,6 +202,14 @@ TEST_F(TextCaret, KeysScrollTheViewToFollowTheCaret) {
   EXPECT_EQ(text_.sel_start, text_.lines[visible].start);
   textbox_move_caret(&text_, CARET_PAGE_DOWN, 0, nullptr);
   EXPECT_EQ(text_.top_line, visible);
+  EXPECT_EQ(text_.sel_start, text_.lines[2 * visible - 1].start);
+  // Page up goes to the first visible line, and from there a page back.
+  textbox_move_caret(&text_, CARET_PAGE_UP, 0, nullptr);
+  EXPECT_EQ(text_.top_line, visible);
+  EXPECT_EQ(text_.sel_start, text_.lines[visible].start);
+  textbox_move_caret(&text_, CARET_PAGE_UP, 0, nullptr);
+  EXPECT_LT(text_.top_line, visible);
+  EXPECT_EQ(text_.sel_start, text_.lines[text_.top_line].start);
   textbox_move_caret(&text_, CARET_TEXT_START, 0, nullptr);
   EXPECT_EQ(text_.top_line, 0);
 }
