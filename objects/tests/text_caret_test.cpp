@@ -14,6 +14,7 @@ class TextCaret : public TextTest {
   // The text laid out without wrapping, caret at the start.
   void show(const std::string &s) {
     set(s);
+    text_.flags |= TEXTF_NO_WRAP;
     text_.layout_width = 32767;
     text_layout_all(&text_);
     text_set_selection(&text_, 0, 0, nullptr);
@@ -231,6 +232,33 @@ TEST_F(TextCaret, DraggingSelectsAndScrollsOnlyWhenALineIsHidden) {
     EXPECT_EQ(text_.sel_end, text_.view_lines[text_.view_last].start) << c.lines;
   }
   EXPECT_LT(text_.sel_end, text_.length);
+}
+
+TEST_F(TextCaret, DraggingPastTheSidesScrollsByAnEighthOfTheWidth) {
+  show(std::string(100, 'x'));
+  click(3, LEFT, 0);
+  struct Case {
+    int32_t x;  // window pixels
+    int32_t h_scroll;
+  } cases[] = {{500, 50}, {500, 100}, {-10, 50}, {200, 50}, {-10, 0}, {-10, 0}};
+  for (const Case &c : cases) {
+    textbox_mouse_drag(&text_, y_of(0), c.x, 0, nullptr);
+    EXPECT_EQ(text_.h_scroll, c.h_scroll) << c.x;
+  }
+  // Dragged back inside: the character under the point after the scroll.
+  textbox_mouse_drag(&text_, y_of(0), 40, 0, nullptr);
+  EXPECT_EQ(sel(), std::make_pair(3, 5));
+}
+
+TEST_F(TextCaret, DraggingAboveTheTextScrollsBackALine) {
+  std::string s;
+  for (int i = 0; i < 40; i++) s += "abcd\r";
+  show(s);
+  text_build_view(&text_, 5, false);
+  click(text_.lines[6].start + 1, LEFT, 0);
+  textbox_mouse_drag(&text_, -5, 20, 0, nullptr);
+  EXPECT_EQ(text_.top_line, 4);
+  EXPECT_EQ(sel(), std::make_pair(text_.lines[4].start, text_.lines[6].start + 1));
 }
 
 TEST_F(TextCaret, DraggingAfterADoubleClickExtendsByWordsAndAfterATripleByLines) {
