@@ -175,6 +175,9 @@ void textbox_mouse_drag(TextEditState *text, int32_t y, int32_t x, int clicks, T
   int32_t start, end;
   drag_range(text, q, before, &start, &end);
   text_set_selection(text, std::min(start, end), std::max(start, end), redraw);
+  // A bracket range found again elsewhere may leave the first range's end
+  // outside: the active end is always one of the selection's ends.
+  if (text->anchor != text->sel_start) text->anchor = text->sel_end;
 }
 
 void textbox_mouse_release(TextEditState *text, int32_t y, int32_t x, int clicks,

@@ -274,4 +274,37 @@ TEST_F(TextCaret, DraggingAfterADoubleClickExtendsByWordsAndAfterATripleByLines)
   EXPECT_EQ(sel(), std::make_pair(0, 23));
 }
 
+TEST_F(TextCaret, RandomKeysAndClicksKeepTheSelectionAndViewInRange) {
+  const char alphabet[] = "ab .'(\")\r\r+";
+  uint32_t seed = 12345;
+  auto next = [&seed](uint32_t n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) % n;
+  };
+  for (int round = 0; round < 20; round++) {
+    std::string s;
+    for (uint32_t n = next(300); n > 0; n--) s += alphabet[next(sizeof alphabet - 1)];
+    show(s);
+    if (round % 2) wrap_at(1500);
+    for (int step = 0; step < 200; step++) {
+      if (next(3) == 0) {
+        static const int kClicks[] = {0, CLICK_DOUBLE, CLICK_TRIPLE, CLICK_SHIFT};
+        int32_t y = static_cast<int32_t>(next(240)) - 20, x = static_cast<int32_t>(next(460)) - 30;
+        int clicks = kClicks[next(4)];
+        textbox_mouse_press(&text_, y, x, clicks, nullptr);
+        textbox_mouse_drag(&text_, y + static_cast<int32_t>(next(80)) - 40, x, clicks, nullptr);
+        textbox_mouse_release(&text_, y, x + 3, clicks, nullptr);
+      } else {
+        textbox_move_caret(&text_, static_cast<int>(next(15)), static_cast<int>(next(4)), nullptr);
+      }
+      ASSERT_LE(0, text_.sel_start);
+      ASSERT_LE(text_.sel_start, text_.sel_end);
+      ASSERT_LE(text_.sel_end, text_.length);
+      ASSERT_TRUE(text_.anchor == text_.sel_start || text_.anchor == text_.sel_end)
+          << text_.anchor << " " << text_.sel_start << "-" << text_.sel_end;
+      ASSERT_LT(text_.top_line, std::max<int16_t>(text_.line_count, 1));
+    }
+  }
+}
+
 }  // namespace
