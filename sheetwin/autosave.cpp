@@ -164,14 +164,14 @@ void doc_arm_autosave(WorksheetDocument *document) {
 }
 
 int autosave_backup_path(const WorksheetDocument *document, LenString *out) {
-  const std::string spec_text = text_of(document->autosave_file);
-  if (spec_text.empty()) return 0;
-  const PathParts spec = split_path(spec_text);
+  const std::string pattern_text = text_of(document->autosave_file);
+  if (pattern_text.empty()) return 0;
+  const PathParts pattern = split_path(pattern_text);
   const PathParts own = split_path(text_of(document->stream.full_path));
-  const bool own_name = spec.name == "*";
-  std::string path = spec.dir.empty() ? own.dir : spec.dir;
-  path += own_name ? own.name : spec.name;
-  path += spec.ext == ".*" || (spec.ext.empty() && own_name) ? own.ext : spec.ext;
+  const bool own_name = pattern.name == "*";
+  std::string path = pattern.dir.empty() ? own.dir : pattern.dir;
+  path += own_name ? own.name : pattern.name;
+  path += pattern.ext == ".*" || (pattern.ext.empty() && own_name) ? own.ext : pattern.ext;
   if (path.empty() || path.size() > PSTR_MAX_LEN) return 0;
   c_to_pstr_buf(path.c_str(), out);
   return 1;

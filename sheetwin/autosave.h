@@ -1,6 +1,6 @@
 // Automatic saving: every document with automatic saving on is written at
-// its interval into a backup file named by its automatic-save file
-// specification, never into its own file.
+// its interval into a backup file named by its backup pattern (the
+// automatic-save file), never into its own file.
 #ifndef VORLA_SHEETWIN_AUTOSAVE_H
 #define VORLA_SHEETWIN_AUTOSAVE_H
 
@@ -23,10 +23,10 @@ void doc_arm_autosave(WorksheetDocument *document);
 void autosave_due_documents(int only_if_pending);
 
 // The backup path of the document into `out` (a 256-byte LenString
-// buffer): the specification's directory, base name and extension, each
-// taken from the document's own path where the specification has none or
+// buffer): the backup pattern's directory, base name and extension, each
+// taken from the document's own path where the pattern has none or
 // stands for it ("*" the base name; ".*" the extension, as does no
-// extension after "*"). 0 when the document has no specification or the
+// extension after "*"). 0 when the document has no pattern or the
 // path would be too long.
 int autosave_backup_path(const WorksheetDocument *document, LenString *out);
 

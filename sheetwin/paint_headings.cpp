@@ -154,8 +154,9 @@ void paint_headings() {
   const uint8_t saved_scaling = port != nullptr ? port->text_attributes[1] : 0;
   if (port != nullptr) port->text_attributes[1] = layout.continuous ? 1 : 2;
 
-  const FontSpec &spec = ps.document->heading_font;
-  ps.font = FontRequest{spec.color, spec.size, 0, static_cast<uint8_t>(spec.style), spec.name};
+  const FontSpec &heading = ps.document->heading_font;
+  ps.font = FontRequest{heading.color, heading.size, 0, static_cast<uint8_t>(heading.style),
+                        heading.name};
   dev_ops->set_font(&ps.font);
 
   HeadingLine lines[2];

@@ -188,38 +188,41 @@ void paint_scrolled_band_lines() {
   scrolled_band_lines(true);
 }
 
+namespace {
+
+// Paints the cells and objects of `band` (pixels along the axis that
+// scrolled), the painted positions narrowed to the band's entries.
+void paint_band_cells(bool rows, const int32_t band[2], int first, int last) {
+  PaintState &ps = paint_state;
+  const SavedPositions saved = save_positions();
+  if (rows)
+    narrow_rows(first, last);
+  else
+    narrow_columns(first, last);
+  const int lead = rows ? 0 : 1;  // top or left edge of the painted rectangle
+  ps.painted[lead] = band[0];
+  ps.painted[lead + 2] = band[1];
+  record_painted();
+  clip_to(ps.painted);
+  paint_cell_rows(0);
+  paint_objects();
+  dev_ops->pop_clip();
+  restore_positions(saved);
+  record_painted();
+}
+
+}  // namespace
+
 void paint_scrolled_band_cells(uint16_t flags) {
   PaintState &ps = paint_state;
   const SheetLayout &layout = ps.tail->layout;
   if ((flags & PAINT_CELLS) == 0) return;
   int32_t band[2];
-  if (ps.tail->sel.columns_scrolled && scrolled_band(layout.columns, band)) {
-    const SavedPositions saved = save_positions();
-    narrow_columns(last_title_position(layout.columns), layout.columns.title_count);
-    ps.painted[1] = band[0];
-    ps.painted[3] = band[1];
-    record_painted();
-    clip_to(ps.painted);
-    paint_cell_rows(0);
-    paint_objects();
-    dev_ops->pop_clip();
-    restore_positions(saved);
-    record_painted();
-  }
+  if (ps.tail->sel.columns_scrolled && scrolled_band(layout.columns, band))
+    paint_band_cells(false, band, last_title_position(layout.columns), layout.columns.title_count);
   if (ps.tail->sel.rows_scrolled && ps.first_column <= ps.last_column &&
-      scrolled_band(layout.rows, band)) {
-    const SavedPositions saved = save_positions();
-    narrow_rows(layout.rows.title_count, layout.rows.title_count);
-    ps.painted[0] = band[0];
-    ps.painted[2] = band[1];
-    record_painted();
-    clip_to(ps.painted);
-    paint_cell_rows(0);
-    paint_objects();
-    dev_ops->pop_clip();
-    restore_positions(saved);
-    record_painted();
-  }
+      scrolled_band(layout.rows, band))
+    paint_band_cells(true, band, layout.rows.title_count, layout.rows.title_count);
 }
 
 void paint_record_painted() { record_painted(); }

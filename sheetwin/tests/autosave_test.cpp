@@ -80,11 +80,11 @@ class AutosaveTest : public SheetWindowTest {
     std::filesystem::remove_all(dir_);
   }
 
-  // Turns automatic saving on into `spec` every five minutes, armed now,
+  // Turns automatic saving on into `pattern` every five minutes, armed now,
   // with unsaved changes.
-  void arm(WorksheetDocument *d, const std::string &spec) {
+  void arm(WorksheetDocument *d, const std::string &pattern) {
     LenString buf[PSTR_MAX_LEN + 2];
-    ASSERT_EQ(pstr_assign(&d->autosave_file, to_pstr(spec, buf)), 1);
+    ASSERT_EQ(pstr_assign(&d->autosave_file, to_pstr(pattern, buf)), 1);
     d->autosave_interval = 5.0 / (24 * 60);
     d->autosave_on = 1;
     d->modified = 1;
@@ -92,8 +92,8 @@ class AutosaveTest : public SheetWindowTest {
     ASSERT_EQ(d->autosave_armed, 1);
   }
 
-  std::string backup_of(const std::string &spec) {
-    arm(doc_, spec);
+  std::string backup_of(const std::string &pattern) {
+    arm(doc_, pattern);
     LenString out[PSTR_MAX_LEN + 2];
     if (!autosave_backup_path(doc_, out)) return "(none)";
     return from_pstr(out);
@@ -107,9 +107,9 @@ class AutosaveTest : public SheetWindowTest {
   OperationRecord saved_record_{};
 };
 
-TEST_F(AutosaveTest, BackupPathTakesTheDocumentsPartsWhereTheSpecificationHasNone) {
+TEST_F(AutosaveTest, BackupPathTakesTheDocumentsPartsWhereTheBackupNameHasNone) {
   struct Case {
-    std::string spec, backup;
+    std::string pattern, backup;
   };
   const Case cases[] = {
       {"*.bak", dir_ + "/data/plan.bak"},
@@ -118,7 +118,7 @@ TEST_F(AutosaveTest, BackupPathTakesTheDocumentsPartsWhereTheSpecificationHasNon
       {dir_ + "/other/backup", dir_ + "/other/backup"},
       {"keep.old", dir_ + "/data/keep.old"},
   };
-  for (const Case &c : cases) EXPECT_EQ(backup_of(c.spec), c.backup) << c.spec;
+  for (const Case &c : cases) EXPECT_EQ(backup_of(c.pattern), c.backup) << c.pattern;
 }
 
 TEST_F(AutosaveTest, WritesTheDueBackupAndKeepsTheDocumentModified) {
@@ -185,21 +185,21 @@ TEST_F(AutosaveTest, DocumentNoWindowShowsIsNotWritten) {
 
 TEST_F(AutosaveTest, BackupThatIsTheDocumentsOwnFileIsRefusedOnce) {
   std::filesystem::create_hard_link(document_path_, dir_ + "/other/alias.ws");
-  const std::string specs[] = {"*", "*.*", document_path_, dir_ + "/data/../data/plan.ws",
-                               dir_ + "/other/alias.ws"};
-  for (const std::string &spec : specs) {
-    arm(doc_, spec);
+  const std::string patterns[] = {"*", "*.*", document_path_, dir_ + "/data/../data/plan.ws",
+                                  dir_ + "/other/alias.ws"};
+  for (const std::string &pattern : patterns) {
+    arm(doc_, pattern);
     pending_error = PendingError{};
     clock_minutes += 6;
     autosave_due_documents(0);
-    EXPECT_EQ(read_file(document_path_), "ORIGINAL") << spec;
-    EXPECT_EQ(pending_error.pending_code, ERR_BACKUP_IS_DOCUMENT) << spec;
-    EXPECT_EQ(doc_->autosave_on, 0) << spec;
-    EXPECT_EQ(doc_->autosave_armed, 0) << spec;
+    EXPECT_EQ(read_file(document_path_), "ORIGINAL") << pattern;
+    EXPECT_EQ(pending_error.pending_code, ERR_BACKUP_IS_DOCUMENT) << pattern;
+    EXPECT_EQ(doc_->autosave_on, 0) << pattern;
+    EXPECT_EQ(doc_->autosave_armed, 0) << pattern;
     pending_error = PendingError{};
     clock_minutes += 6;
     autosave_due_documents(0);
-    EXPECT_EQ(pending_error.pending_code, 0) << spec << ": told once";
+    EXPECT_EQ(pending_error.pending_code, 0) << pattern << ": told once";
   }
 }
 

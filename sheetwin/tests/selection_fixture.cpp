@@ -32,13 +32,13 @@ void SelectionTest::TearDown() {
 void SelectionTest::set_list(const std::vector<ItemSpec> &items, int current) {
   list_free_all(&tail_->sel.head);
   tail_->sel.head = SelectionItem{};
-  for (const ItemSpec &spec : items) {
+  for (const ItemSpec &wanted : items) {
     SelectionItem item{};
-    item.kind = static_cast<int16_t>(spec.kind);
-    item.first_row = static_cast<int16_t>(spec.first_row);
-    item.last_row = static_cast<int16_t>(spec.last_row);
-    item.first_column = static_cast<int16_t>(spec.first_column);
-    item.last_column = static_cast<int16_t>(spec.last_column);
+    item.kind = static_cast<int16_t>(wanted.kind);
+    item.first_row = static_cast<int16_t>(wanted.first_row);
+    item.last_row = static_cast<int16_t>(wanted.last_row);
+    item.first_column = static_cast<int16_t>(wanted.first_column);
+    item.last_column = static_cast<int16_t>(wanted.last_column);
     ASSERT_EQ(sel_list_add(&tail_->sel.head, &item), 1);
   }
   tail_->sel.current = item_at(current);
