@@ -44,7 +44,7 @@ std::string whole_text() {
   return all;
 }
 
-void redraw_nothing(TextEditState *) {}
+int redraw_nothing(ControlDrawFn, ControlRecord *) { return 0; }
 
 void BM_TextBuildPiecewise(benchmark::State &state) {
   std::string pieces[64];

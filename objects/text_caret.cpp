@@ -8,7 +8,7 @@
 #include "graphics/port.h"
 #include "graphics/units.h"
 #include "objects/text_layout.h"
-#include "objects/textbox_view.h"
+#include "objects/textbox_draw.h"
 
 namespace {
 

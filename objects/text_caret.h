@@ -42,6 +42,7 @@ enum : uint16_t {
   TEXT_MOUSE_LINE = 0x2,
   TEXT_MOUSE_BRACKET = 0x4,
   TEXT_MOUSE_QUOTE = 0x8,
+  TEXT_MOUSE_CARET_ONLY = 0x0800,  // a draw computes the caret but paints no lines
 };
 extern TextMouseSelection text_mouse;
 

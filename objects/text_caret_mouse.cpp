@@ -8,7 +8,7 @@
 
 #include "objects/text_caret.h"
 #include "objects/text_layout.h"
-#include "objects/textbox_view.h"
+#include "objects/textbox_draw.h"
 
 TextMouseSelection text_mouse{};
 

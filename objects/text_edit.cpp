@@ -11,6 +11,7 @@
 #include "objects/text_layout.h"
 #include "objects/text_runs.h"
 #include "objects/text_undo.h"
+#include "objects/textbox_draw.h"
 #include "shell/platform_hooks.h"
 
 int text_refusal = TEXT_REFUSED_NONE;
@@ -221,7 +222,7 @@ int text_replace_range(TextEditState *text, int32_t a, int32_t b, const char *ch
       text_layout_from(text, a, a + n);
     }
     text_locate_caret(text);
-    redraw(text);
+    textbox_redraw_all(text, redraw);
   }
   return 1;
 }
@@ -369,7 +370,7 @@ int text_set_text(TextEditState *text, const char *chars, int32_t count, TextRed
     text_layout_all(text);
     text_locate_caret(text);
   }
-  if (redraw != nullptr) redraw(text);
+  if (redraw != nullptr) textbox_redraw_all(text, redraw);
   text->flags &= static_cast<uint16_t>(~TEXTF_MODIFIED);
   return styled;
 }

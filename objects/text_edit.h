@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "foundation/pstring.h"
+#include "shell/control_list.h"
 
 struct ValueRecord;
 struct TextUndoRecord;
@@ -90,11 +91,14 @@ struct TextHost {
   uint16_t control_flags;
 };
 
-// Drawing the change through the owning window. A null hook: operations
-// only change the data and mark the layout stale.
-using TextRedraw = void (*)(struct TextEditState *text);
+// The redraw function of the caller's window (the control list's
+// notifier): makes the window the current port and runs a paint operation
+// on the text box wherever it is shown. Null: operations only change the
+// data and mark the layout stale.
+using TextRedraw = ControlDrawHook;
 
 struct TextEditState {
+  ControlRecord *owner;  // the text box control whose tail this is
   TextHost host;
   int16_t align_bits;  // ruler 0's alignment as 0, 0x1000, 0x2000, 0x3000
   int32_t sel_start;

@@ -5,6 +5,7 @@
 #include "graphics/device.h"
 #include "objects/text_layout.h"
 #include "objects/text_undo.h"
+#include "objects/textbox_draw.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ void textbox_relayout(TextEditState *text, int activate, TextRedraw redraw) {
   }
   if (redraw != nullptr &&
       (relaid || (text->flags2 & TEXTF2_NO_UNDO) || text->sel_start != text->sel_end)) {
-    redraw(text);
+    textbox_redraw_all(text, redraw);
   }
   // Text boxes keep their selection when an entry line, set so, or when
   // the control asks for it (its flag 0x40).
@@ -94,7 +95,7 @@ int textbox_set_wrap_mode(TextEditState *text, int mode, TextRedraw redraw) {
   } else {
     text_build_view(text, text->top_line, true);  // only the alignment changed
   }
-  if (redraw != nullptr) redraw(text);
+  if (redraw != nullptr) textbox_redraw_all(text, redraw);
   text->flags |= TEXTF_MODIFIED;
   return 1;
 }

@@ -7,6 +7,7 @@
 
 #include "foundation/memory.h"
 #include "objects/text_layout.h"
+#include "objects/textbox_draw.h"
 
 namespace {
 
@@ -253,7 +254,7 @@ int text_apply_style(TextEditState *text, int mask, TextRedraw redraw) {
   if (redraw == nullptr) return 1;
   text_layout_all(text);
   text_locate_caret(text);
-  redraw(text);
+  textbox_redraw_all(text, redraw);
   return 1;
 }
 

@@ -9,6 +9,7 @@
 #include "objects/text_layout.h"
 #include "objects/text_runs.h"
 #include "objects/text_undo.h"
+#include "objects/textbox_draw.h"
 
 namespace {
 
@@ -59,7 +60,7 @@ int text_set_selection(TextEditState *text, int32_t a, int32_t b, TextRedraw red
   text->caret_line = text_line_at(text, a);
   int done[4], count = 0;
   for (int32_t pos : {old[0], a, old[1], b}) rebreak_view_line(text, pos, done, &count);
-  if (redraw != nullptr && (text->flags & TEXTF_ACTIVE)) redraw(text);
+  if (redraw != nullptr && (text->flags & TEXTF_ACTIVE)) textbox_redraw_all(text, redraw);
   return 1;
 }
 
@@ -67,7 +68,7 @@ void text_redraw_selection(TextEditState *text, TextRedraw redraw) {
   bool shown = (text->flags & TEXTF_ACTIVE) || (text->flags2 & TEXTF2_NO_UNDO);
   if (redraw == nullptr || !shown) return;
   text_locate_caret(text);
-  redraw(text);
+  textbox_redraw_all(text, redraw);
 }
 
 void text_select_line(TextEditState *text, int32_t line, TextRedraw redraw) {

@@ -23,5 +23,9 @@ void text_undo_close(TextEditState *text);
 void text_undo_follow(TextEditState *text, int32_t caret);
 // Frees the text box's record.
 void text_undo_discard(TextEditState *text);
+// Before an edit labelled `label` (a message number): continues the open
+// record when compatible, else makes a new one; 1 when the edit may
+// proceed.
+int text_undo_prepare(TextEditState *text, int label);
 
 #endif

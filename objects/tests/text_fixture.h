@@ -17,7 +17,10 @@
 
 // Counts the redraws an operation asks for.
 inline int text_redraws = 0;
-inline void count_redraw(TextEditState *) { text_redraws++; }
+inline int count_redraw(ControlDrawFn, ControlRecord *) {
+  text_redraws++;
+  return 0;
+}
 
 class TextTest : public ::testing::Test {
  protected:

@@ -1,13 +1,11 @@
-// The view of a text box in its least form: vertical scrolling rebuilds
-// the view at the new top line and asks the window to redraw; no pixels
-// are copied and no scroll bar is kept in step yet.
-#include "objects/textbox_view.h"
-
+// Least forms of text box drawing until the painter lands: scrolling
+// rebuilds the view and asks for a whole repaint; nothing is painted.
 #include <algorithm>
 
 #include "graphics/port.h"
 #include "graphics/units.h"
 #include "objects/text_layout.h"
+#include "objects/textbox_draw.h"
 
 namespace {
 
@@ -27,7 +25,7 @@ void textbox_scroll_to_line(TextEditState *text, int32_t line, TextRedraw redraw
   line = std::clamp(line, 0, std::max(text->line_count - 1, 0));
   if (line == text->top_line) return;
   text_build_view(text, line, false);
-  if (redraw != nullptr) redraw(text);
+  textbox_redraw_all(text, redraw);
 }
 
 void textbox_scroll_to_x(TextEditState *text, int32_t x, TextRedraw redraw) {
@@ -39,7 +37,7 @@ void textbox_scroll_to_x(TextEditState *text, int32_t x, TextRedraw redraw) {
   x = std::clamp(x, 0, std::max(widest, 0));
   if (x == text->h_scroll) return;
   text->h_scroll = x;
-  if (redraw != nullptr) redraw(text);
+  textbox_redraw_all(text, redraw);
 }
 
 int textbox_show_caret(TextEditState *text, int which, TextRedraw redraw) {
@@ -55,3 +53,26 @@ int textbox_show_caret(TextEditState *text, int which, TextRedraw redraw) {
   textbox_scroll_to_line(text, line, redraw);
   return text->top_line != old_top ? 2 : 1;
 }
+
+TextBoxDrawState textbox_draw_state;
+
+int textbox_paint_lines(ControlRecord *, const int32_t *) { return 0; }
+int textbox_invalidate_update(ControlRecord *, const int32_t *) { return 0; }
+int textbox_scroll_pixels(ControlRecord *, const int32_t *) { return 0; }
+void textbox_redraw_range(TextEditState *text, int32_t, int32_t, TextRedraw redraw) {
+  textbox_redraw_all(text, redraw);
+}
+void textbox_redraw_caret(TextEditState *text, TextRedraw redraw) {
+  textbox_redraw_all(text, redraw);
+}
+void textbox_redraw_all(TextEditState *text, TextRedraw redraw) {
+  if (redraw != nullptr) redraw(textbox_paint_lines, text->owner);
+}
+int32_t textbox_place_caret(TextEditState *) { return 0; }
+int32_t textbox_x_at(TextEditState *, int, int32_t) { return 0; }
+void textbox_redraw_after_scroll(TextEditState *text, TextRedraw redraw) {
+  textbox_redraw_all(text, redraw);
+}
+void textbox_fill_view(TextEditState *, int32_t) {}
+int textbox_sync_scrollbar(TextEditState *) { return 0; }
+void textbox_redraw_scrollbar(TextEditState *, TextRedraw) {}

@@ -1,0 +1,48 @@
+// The per-type behaviour of controls: seven tables indexed by control
+// type (mouse press, release, motion, key, scroll command, free, draw).
+// A null entry: the type has no such behaviour.
+#ifndef VORLA_OBJECTS_CONTROL_HANDLERS_H
+#define VORLA_OBJECTS_CONTROL_HANDLERS_H
+
+#include <cstdint>
+
+#include "shell/control_list.h"
+
+struct ControlRecord;
+
+// The point is in pixels of the current port; `notifier` is the control
+// list's, through which a handler has a drawing operation run wherever the
+// control is visible (null: draw nothing).
+using CtlPointerFn = void (*)(ControlRecord *control, int32_t v, int32_t h, int modifiers,
+                              ControlDrawHook notifier);
+// A key or scroll command; 0 when refused.
+using CtlInputFn = int (*)(ControlRecord *control, int word, int modifiers,
+                           ControlDrawHook notifier);
+using CtlControlFn = void (*)(ControlRecord *control);
+
+constexpr int CONTROL_TYPE_COUNT = 16;
+
+struct ControlTypeHandlers {
+  CtlPointerFn press[CONTROL_TYPE_COUNT];
+  CtlPointerFn release[CONTROL_TYPE_COUNT];
+  CtlPointerFn motion[CONTROL_TYPE_COUNT];
+  CtlInputFn key[CONTROL_TYPE_COUNT];
+  CtlInputFn scroll[CONTROL_TYPE_COUNT];
+  CtlControlFn free[CONTROL_TYPE_COUNT];
+  CtlControlFn draw[CONTROL_TYPE_COUNT];
+};
+extern const ControlTypeHandlers control_type_handlers;
+
+// The text box's entries.
+void textbox_press(ControlRecord *box, int32_t v, int32_t h, int modifiers,
+                   ControlDrawHook notifier);
+void textbox_release(ControlRecord *box, int32_t v, int32_t h, int modifiers,
+                     ControlDrawHook notifier);
+void textbox_motion(ControlRecord *box, int32_t v, int32_t h, int modifiers,
+                    ControlDrawHook notifier);
+int textbox_key(ControlRecord *box, int key, int modifiers, ControlDrawHook notifier);
+int textbox_scroll(ControlRecord *box, int command, int modifiers, ControlDrawHook notifier);
+void textbox_free_control(ControlRecord *box);
+// textbox_draw is in objects/textbox_draw.h.
+
+#endif

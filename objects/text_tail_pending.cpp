@@ -1,0 +1,4 @@
+// Pending: the text box's free entry.
+#include "objects/control_handlers.h"
+
+void textbox_free_control(ControlRecord *) {}
