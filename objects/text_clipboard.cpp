@@ -68,11 +68,15 @@ int text_clipboard_command(TextEditState *text, int operation, TextRedraw redraw
     case TEXT_CLIP_CUT:
       if (refused_read_only(text) || !text_undo_create(text, nullptr, TEXT_UNDO_CUT)) return 0;
       return drop_record_unless(text, copy_selection(text) && text_delete_selection(text, redraw));
-    case TEXT_CLIP_PASTE:
+    case TEXT_CLIP_PASTE: {
       if (refused_read_only(text) || !text_undo_create(text, nullptr, TEXT_UNDO_PASTE)) return 0;
-      return drop_record_unless(text, text_styled_copy != nullptr
-                                          ? text_paste_styled(text_styled_copy, text, redraw)
-                                          : paste_plain(text, redraw));
+      int done = text_styled_copy != nullptr ? text_paste_styled(text_styled_copy, text, redraw)
+                                             : paste_plain(text, redraw);
+      // The record is closed, so the insertion did not move its end: Undo
+      // takes out what the paste put in.
+      if (done && text->undo != nullptr) text->undo->current_end = text->sel_end;
+      return drop_record_unless(text, done);
+    }
     default:
       return 0;
   }

@@ -33,7 +33,7 @@ void run_line(TextEditState *text) {
   int32_t from = text->sel_start, to = text->sel_end;
   if (from == to) {
     if (text->flags & TEXTF_STALE) text_layout_all(text);
-    int16_t line = text_line_at(text, std::min(from, text->length - 1));
+    int16_t line = text_line_at(text, from);
     from = text->lines[line].start;
     to = line + 1 < text->line_count ? text->lines[line + 1].start : text->length;
   }
