@@ -128,10 +128,12 @@ void redraw_after_key(TextEditState *text, int16_t old_line, bool structure, Tex
 
 // Steps 7 to 10: the edit itself.
 int apply_key(TextEditState *text, const KeyEdit &edit, TextRedraw redraw) {
+  // The incremental layout below starts from a layout of the text as it is.
+  if (text->flags & TEXTF_STALE) text_layout_all(text);
   textbox_show_caret(text, 1, redraw);
   int32_t a = text->sel_start, b = text->sel_end;
-  int16_t old_line = text->caret_line, old_lines = text->line_count;
-  int32_t old_height = text->lines[std::max<int16_t>(old_line, 0)].height;
+  int16_t old_line = text_line_at(text, a), old_lines = text->line_count;
+  int32_t old_height = text->lines[old_line].height;
   bool whole = edit.whole_layout || has_cr(text, a, b) || edit.ch == '\r' ||
                (edit.insert && a == text->length && text->length > 0 &&
                 text_real_chars(text)[text->length - 1] == '\r');

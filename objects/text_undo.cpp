@@ -122,18 +122,19 @@ int save_groups(TextUndoRecord *record, const TextEditState *text) {
 }  // namespace
 
 int text_undo_create(TextEditState *text, const TextUndoSlot *given, int label) {
-  // 1. Masked texts and number fields keep no undo.
-  if (text->masked_text != nullptr || (text->flags2 & (TEXTF2_NUMBER_FIELD | TEXTF2_NO_UNDO))) {
-    return 1;
-  }
-  // 2. The slot; what it held before is released.
+  // 1, 2. Masked texts and number fields keep no undo, nor do windows
+  // without it. An older record goes all the same: it no longer fits the
+  // text after this edit.
   TextUndoSlot slot{};
   bool worksheet = false;
-  if (given != nullptr) {
-    slot = *given;
-  } else if (!choose_slot(&slot, &worksheet)) {
+  bool kept = text->masked_text == nullptr &&
+              (text->flags2 & (TEXTF2_NUMBER_FIELD | TEXTF2_NO_UNDO)) == 0 &&
+              (given != nullptr || choose_slot(&slot, &worksheet));
+  if (!kept) {
+    if (text->undo != nullptr) text_free_undo(nullptr, &text->undo);
     return 1;
   }
+  if (given != nullptr) slot = *given;
   // The slot's old record goes before the text edit is recorded.
   text_undo_release_slot(&slot);
   if (worksheet) oprec_end(1);

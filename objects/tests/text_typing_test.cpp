@@ -87,8 +87,8 @@ TEST_F(TextTyping, MaximumLengthRefusesTyping) {
     const char *after;
   };
   const Case cases[] = {
-      {"abc", 3, 3, 3, 'x', 0, "abc"},     // full
-      {"abc", 3, 1, 2, 'x', 1, "axc"},     // replaces a selected character
+      {"abc", 3, 3, 3, 'x', 0, "abc"},        // full
+      {"abc", 3, 1, 2, 'x', 1, "axc"},        // replaces a selected character
       {"abcdef", 3, 6, 6, 'x', 0, "abcdef"},  // stored longer than the limit
       {"abcdef", 3, 6, 6, 8, 1, "abcde"},     // BS still shortens it
       {"abc", 0, 3, 3, 'x', 1, "abcx"},       // 0: no limit
@@ -117,12 +117,12 @@ TEST_F(TextTyping, CtrlReturnRunsTheLineInDevelopmentMode) {
   const Case cases[] = {
       {"a=1\rb=2", 5, 5, 13, PRODUCT_MODE_FULL, {"b=2"}},
       {"a=1\rb=2", 1, 1, 13, PRODUCT_MODE_FULL, {"a=1\r"}},
-      {"a=1\rb=2", 7, 7, 10, PRODUCT_MODE_FULL, {"b=2"}},  // at the end: the last line
+      {"a=1\rb=2", 7, 7, 10, PRODUCT_MODE_FULL, {"b=2"}},    // at the end: the last line
       {"a=1\rb=2", 2, 6, 13, PRODUCT_MODE_FULL, {"1\rb="}},  // the selection
       {"", 0, 0, 13, PRODUCT_MODE_FULL, {}},
       {"a=1\r", 4, 4, 13, PRODUCT_MODE_FULL, {}},  // the empty last line
       {"a=1", 1, 1, 13, 0, {}},                    // runtime mode
-      {"a=1", 1, 1, 'x', PRODUCT_MODE_FULL, {}},  // other Ctrl keys
+      {"a=1", 1, 1, 'x', PRODUCT_MODE_FULL, {}},   // other Ctrl keys
       {"a=1", 1, 1, 8, PRODUCT_MODE_FULL, {}},
   };
   for (const Case &c : cases) {

@@ -23,10 +23,10 @@ TEST_F(TextUndo, UndoRemovesTypingAndRedoPutsItBackSelected) {
   const TypedCase cases[] = {
       {"", 0, 0, "abc", "abc", {0, 0}},
       {"xy", 1, 1, "abc", "xabcy", {1, 1}},
-      {"xYz", 1, 2, "abc", "xabcz", {1, 2}},      // the replaced selection comes back
-      {"hello", 5, 5, "abc\b\b\b", "hello", {5, 5}},  // BS over the typed text only
+      {"xYz", 1, 2, "abc", "xabcz", {1, 2}},            // the replaced selection comes back
+      {"hello", 5, 5, "abc\b\b\b", "hello", {5, 5}},    // BS over the typed text only
       {"hello", 5, 5, "abc\b\b\b\b\b", "hel", {3, 5}},  // past it: "lo" saved in front
-      {"abcdef", 2, 2, "\x7f\x7f", "abef", {2, 4}},      // DEL saves at the end
+      {"abcdef", 2, 2, "\x7f\x7f", "abef", {2, 4}},     // DEL saves at the end
       {"ab", 1, 1, "\r", "a\rb", {1, 1}},
   };
   for (const TypedCase &c : cases) {
