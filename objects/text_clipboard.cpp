@@ -45,11 +45,7 @@ int paste_plain(TextEditState *text, TextRedraw redraw) {
   int32_t length = 0;
   char *chars = clip_get(&length, CLIP_TEXT, 0);
   if (chars == nullptr) return 0;
-  text_truncation_mark = 0;
   int done = text_insert(text, chars, length, 1, redraw);
-  if (text_truncation_mark != 0 || (!done && text_refusal == TEXT_REFUSED_LINES)) {
-    win_notice_msg(MSG_TEXT_LINE_LIMIT);
-  }
   mem_free_and_null(&chars);
   return done;
 }
@@ -70,8 +66,13 @@ int text_clipboard_command(TextEditState *text, int operation, TextRedraw redraw
       return drop_record_unless(text, copy_selection(text) && text_delete_selection(text, redraw));
     case TEXT_CLIP_PASTE: {
       if (refused_read_only(text) || !text_undo_create(text, nullptr, TEXT_UNDO_PASTE)) return 0;
+      text_truncation_mark = 0;
+      text_refusal = TEXT_REFUSED_NONE;
       int done = text_styled_copy != nullptr ? text_paste_styled(text_styled_copy, text, redraw)
                                              : paste_plain(text, redraw);
+      if (text_truncation_mark != 0 || (!done && text_refusal == TEXT_REFUSED_LINES)) {
+        win_notice_msg(MSG_TEXT_LINE_LIMIT);
+      }
       // The record is closed, so the insertion did not move its end: Undo
       // takes out what the paste put in.
       if (done && text->undo != nullptr) text->undo->current_end = text->sel_end;
