@@ -8,6 +8,8 @@
 
 #include "foundation/pstring.h"
 #include "graphics/screen_font.h"
+#include "objects/control.h"
+#include "objects/control_ops.h"
 #include "objects/text_edit.h"
 #include "objects/text_layout.h"
 #include "objects/text_typing.h"
@@ -30,7 +32,8 @@ struct TypingBox {
   LenString font[256];
   WindowRecord window{};
   Port *saved_port;
-  TextEditState text{};
+  ControlRecord control{};
+  TextEditState &text = control.text;
 
   explicit TypingBox(bool wrap) : saved_port(current_port) {
     window.port.owner = &window;
@@ -38,17 +41,17 @@ struct TypingBox {
     current_port = &window.port;
     app_beep_hook = no_beep;
     c_to_pstr("Helvetica", font);
-    text.host.current_style = TextStyle{{0, 0, 0, 1}, 10, 0, 0, font};
-    text.host.content[2] = 599;
-    text.host.content[3] = 799;
-    text_init(&text);
+    const FontSpec spec{{0, 0, 0, 1}, 10, 0, font};
+    create_text_box(&control, &spec);
+    control.bounds[2] = 599;
+    control.bounds[3] = 799;
     text.text_rect[2] = 599;
     text.text_rect[3] = 799;
     if (!wrap) text.flags |= TEXTF_NO_WRAP;
     text.layout_width = text_available_width(&text);
   }
   ~TypingBox() {
-    textbox_free(&text);
+    control_free_parts(&control);
     clip_release();
     app_beep_hook = nullptr;
     current_port = saved_port;

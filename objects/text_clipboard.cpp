@@ -3,6 +3,7 @@
 // to another text box of the program.
 #include "foundation/errors.h"
 #include "foundation/memory.h"
+#include "objects/text_host.h"
 #include "objects/text_typing.h"
 #include "objects/text_undo.h"
 #include "shell/clip.h"
@@ -15,7 +16,7 @@ namespace {
 constexpr int MESSAGE_READ_ONLY = 116;
 
 bool refused_read_only(const TextEditState *text) {
-  if ((text->flags & TEXTF_LIVE_VALUES) == 0 && text->host.link_mode != 1) return false;
+  if ((text->flags & TEXTF_LIVE_VALUES) == 0 && text_link_mode(text) != 1) return false;
   report_error(MESSAGE_READ_ONLY);
   return true;
 }

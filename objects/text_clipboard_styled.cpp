@@ -2,6 +2,7 @@
 // with their styles, and pasting it into another text box run by run.
 #include <cstring>
 
+#include "foundation/memory.h"
 #include "objects/control.h"
 #include "objects/control_copy.h"
 #include "objects/text_host.h"

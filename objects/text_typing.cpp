@@ -7,6 +7,9 @@
 #include <string>
 
 #include "foundation/product_record.h"
+#include "objects/control.h"
+#include "objects/control_handlers.h"
+#include "objects/text_host.h"
 #include "objects/text_layout.h"
 #include "objects/text_undo.h"
 #include "objects/textbox_draw.h"
@@ -23,7 +26,7 @@ constexpr int MOD_CTRL = 0x01;
 constexpr int MESSAGE_TOO_MANY_LINES = 430;
 
 bool read_only(const TextEditState *text) {
-  return (text->flags & TEXTF_LIVE_VALUES) || text->host.link_mode == 1;
+  return (text->flags & TEXTF_LIVE_VALUES) || text_link_mode(text) == 1;
 }
 
 // Ctrl+Return: runs the selection, or the caret's line with its CR, as
@@ -189,4 +192,8 @@ int text_type_key(TextEditState *text, int key, int modifiers, TextRedraw redraw
   // A new record of a refused edit would undo nothing that happened.
   if (!done && !prepared && text->undo != nullptr) text_free_undo(nullptr, &text->undo);
   return done;
+}
+
+int textbox_key(ControlRecord *box, int key, int modifiers, ControlDrawHook notifier) {
+  return text_type_key(&box->text, key, modifiers, notifier);
 }

@@ -31,7 +31,7 @@ int insert_text(WindowRecord *window, const char *text, long length) {
   ControlList &list = window->controls;
   ControlRecord *box = list.focus_text;
   if ((window->flags & WIN_REALIZED) != 0 && box != nullptr) {
-    text_undo_discard(&box->text);
+    text_free_undo(nullptr, &box->text.undo);
     return text_insert(&box->text, text, static_cast<int32_t>(length), INSERT_REPLACING_SELECTION,
                        list.draw_hook);
   }
@@ -40,7 +40,7 @@ int insert_text(WindowRecord *window, const char *text, long length) {
        node = win_next_enabled_control(node)) {
     ControlRecord *control = node->control;
     if (control->type != CONTROL_TEXT_BOX) continue;
-    text_undo_discard(&control->text);
+    text_free_undo(nullptr, &control->text.undo);
     result = text_insert(&control->text, text, static_cast<int32_t>(length),
                          INSERT_REPLACING_SELECTION, nullptr);
     invalidate_node(window, control);

@@ -63,7 +63,7 @@ TEST_F(TextTyping, ReadOnlyTextsBeepAndChangeNothing) {
     set("abc");
     select(1, 2);
     text_.flags = static_cast<uint16_t>(live ? text_.flags | TEXTF_LIVE_VALUES : text_.flags);
-    text_.host.link_mode = live ? 0 : 1;
+    text_host_set_link_mode(&box_, live ? 0 : 1);
     typing_beeps = 0;
     for (int key : {8, 127, int('x'), 13}) EXPECT_EQ(text_type_key(&text_, key, 0, nullptr), 0);
     EXPECT_EQ(typing_beeps, 4);
@@ -71,7 +71,7 @@ TEST_F(TextTyping, ReadOnlyTextsBeepAndChangeNothing) {
     EXPECT_EQ(selection(), std::make_pair(1, 2));
     EXPECT_EQ(slot_record(), nullptr);
     text_.flags &= static_cast<uint16_t>(~TEXTF_LIVE_VALUES);
-    text_.host.link_mode = 0;
+    text_host_set_link_mode(&box_, 0);
   }
 }
 
@@ -204,7 +204,7 @@ TEST_F(TextTyping, CutOfAMaskedTextCopiesMaskCharactersAndMakesNoRecord) {
 TEST_F(TextTyping, ReadOnlyCutAndPasteReportMessage116) {
   set("abc");
   select(0, 1);
-  text_.host.link_mode = 1;
+  text_host_set_link_mode(&box_, 1);
   for (int operation : {TEXT_CLIP_CUT, TEXT_CLIP_PASTE}) {
     pending_error.pending_code = 0;
     EXPECT_EQ(text_clipboard_command(&text_, operation, nullptr), 0);

@@ -64,7 +64,7 @@ TEST_F(TextUndo, RecordLivesInTheWindowSlotAndIsRecordedAsATextEdit) {
   type("c");
   ASSERT_NE(slot_record(), nullptr);
   EXPECT_EQ(text_.undo, slot_record());
-  EXPECT_EQ(window_.controls.undo_owner, &owner_);
+  EXPECT_EQ(window_.controls.undo_owner, &box_);
   EXPECT_EQ(window_.controls.undo_pending, TEXT_UNDO_TYPING);
   EXPECT_EQ(operation_record.kind, OPREC_TEXT_EDIT);
   // Freeing the text frees its record and empties the slot.
@@ -76,11 +76,10 @@ TEST_F(TextUndo, RecordLivesInTheWindowSlotAndIsRecordedAsATextEdit) {
 }
 
 TEST_F(TextUndo, AnotherTextBoxTakesTheSlotAndTheFirstForgetsItsRecord) {
-  TextEditState other{};
-  other.host = text_.host;
-  ASSERT_EQ(text_init(&other), 1);
   ControlRecord other_owner{};
-  other.owner = &other_owner;
+  const FontSpec font{{0, 0, 0, 1}, 10, 0, font_};
+  ASSERT_EQ(create_text_box(&other_owner, &font), &other_owner);
+  TextEditState &other = other_owner.text;
   set("a");
   select(1, 1);
   type("b");
@@ -89,7 +88,7 @@ TEST_F(TextUndo, AnotherTextBoxTakesTheSlotAndTheFirstForgetsItsRecord) {
   EXPECT_EQ(text_.undo, nullptr);
   EXPECT_EQ(window_.controls.undo_owner, &other_owner);
   EXPECT_EQ(slot_record(), other.undo);
-  textbox_free(&other);
+  control_free_parts(&other_owner);
   EXPECT_EQ(slot_record(), nullptr);
 }
 

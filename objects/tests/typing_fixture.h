@@ -42,7 +42,6 @@ class TypingTest : public TextTest {
     typing_beeps = 0;
     typing_scripts.clear();
     TextTest::SetUp();
-    text_.owner = &owner_;
   }
   void TearDown() override {
     TextTest::TearDown();
@@ -70,7 +69,6 @@ class TypingTest : public TextTest {
   void select(int32_t a, int32_t b) { text_set_selection(&text_, a, b, nullptr); }
 
   WindowRecord window_{};
-  ControlRecord owner_{};
   Port *saved_port_ = nullptr;
   uint16_t saved_mode_ = 0;
 };
