@@ -17,11 +17,14 @@ namespace {
 
 constexpr int32_t STEP = 256;
 
-// The groups each label saves; Cut, Paste, Clear and the replace of one
-// match add the styles only when the text has more than one.
+// The groups each label saves; Cut, Clear, typing and the replace of one
+// match add the styles only when the text has more than one. A paste
+// always saves them: a styled paste brings its own.
 uint16_t label_groups(const TextEditState *text, int label) {
   uint16_t styles = text->style_count > 1 ? TEXT_UNDO_STYLES : 0;
   switch (label) {
+    case TEXT_UNDO_PASTE:
+      return TEXT_UNDO_CHARS | TEXT_UNDO_STYLES;
     case TEXT_UNDO_SINGLE_STYLE:
       return TEXT_UNDO_STYLES;
     case TEXT_UNDO_CUT_TO_MAXIMUM:
@@ -31,7 +34,7 @@ uint16_t label_groups(const TextEditState *text, int label) {
       return TEXT_UNDO_FORMAT;
     case TEXT_UNDO_ATTRIBUTE:
       return TEXT_UNDO_ATTRIBUTES;
-    default:  // Cut, Paste, Clear, Typing, Replace one
+    default:  // Cut, Clear, Typing, Replace one
       return TEXT_UNDO_CHARS | styles;
   }
 }

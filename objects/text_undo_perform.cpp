@@ -33,8 +33,11 @@ int exchange_chars(TextEditState *text, TextUndoRecord *record) {
   auto *removed = static_cast<char *>(mem_alloc_zero(size_t(capacity)));
   if (removed == nullptr) return 0;
   std::memcpy(removed, text_real_chars(text) + record->range_start, size_t(count));
+  // With the runs saved they come back whole; without, they follow the
+  // characters (a typed pending style is then undone with them).
+  int adjust = (record->groups & TEXT_UNDO_STYLES) ? 0 : 1;
   if (!text_replace_range(text, record->range_start, record->current_end, record->saved_text,
-                          record->saved_length, 0, nullptr)) {
+                          record->saved_length, adjust, nullptr)) {
     mem_free_and_null(&removed);
     return 0;
   }

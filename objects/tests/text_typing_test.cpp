@@ -1,6 +1,8 @@
 // Typed keys and the clipboard commands of a text box: what each key
 // changes, what is refused (with a beep or message 116), what Ctrl keys
 // do, and cut, copy and paste through the clipboard.
+#include <cstring>
+
 #include "foundation/errors.h"
 #include "foundation/memory.h"
 #include "objects/tests/typing_fixture.h"
@@ -235,6 +237,105 @@ TEST_F(TextTyping, PastePastTheLineLimitIsRefused) {
   EXPECT_EQ(text_refusal, TEXT_REFUSED_LINES);
   EXPECT_EQ(real(), "ab");
   EXPECT_EQ(slot_record(), nullptr);
+  notices_enabled = notices;
+}
+
+}  // namespace
+
+namespace {
+
+// Styled copy and paste between two text boxes of the window.
+class StyledPaste : public TypingTest {
+ protected:
+  void SetUp() override {
+    TypingTest::SetUp();
+    const FontSpec font{{0, 0, 0, 1}, 10, 0, font_};
+    ASSERT_EQ(create_text_box(&target_box_, &font), &target_box_);
+  }
+  void TearDown() override {
+    control_free_parts(&target_box_);
+    TypingTest::TearDown();
+  }
+  // "plain bold" with "bold" bold, "in bo" selected.
+  void styled_source() {
+    set("plain bold");
+    select(6, 10);
+    ASSERT_EQ(apply_bold(true), 1);
+    select(3, 8);
+  }
+  static std::string bits(const TextEditState &t) {
+    std::string out;
+    for (int32_t p = 0; p < t.length; p++) {
+      out += t.styles[t.runs[text_run_holding(&t, p)].style].style_bits ? 'B' : '.';
+    }
+    return out;
+  }
+  // Sets the target's text, puts its caret at `at` and pastes.
+  int paste_into_target(const std::string &before, int32_t at) {
+    text_set_text(&target_, before.data(), int32_t(before.size()), nullptr);
+    text_set_selection(&target_, at, at, nullptr);
+    return text_clipboard_command(&target_, TEXT_CLIP_PASTE, nullptr);
+  }
+
+  ControlRecord target_box_{};
+  TextEditState &target_ = target_box_.text;
+};
+
+TEST_F(StyledPaste, RunsArriveInAStyledBoxAndTakeTheStyleOfASingleStyleBox) {
+  ASSERT_NO_FATAL_FAILURE(styled_source());
+  ASSERT_EQ(text_clipboard_command(&text_, TEXT_CLIP_COPY, nullptr), 1);
+  ASSERT_NE(text_styled_copy, nullptr);
+  EXPECT_EQ(bits(text_styled_copy->text), "...BB");
+  struct Case {
+    bool single_style;
+    const char *bits;
+  };
+  for (const Case c : {Case{false, "....BB."}, Case{true, "......."}}) {
+    SCOPED_TRACE(c.single_style ? "single style" : "styled");
+    ControlRecord *identity = &target_box_;
+    target_.flags = static_cast<uint16_t>(c.single_style ? target_.flags | TEXTF_SINGLE_STYLE
+                                                         : target_.flags & ~TEXTF_SINGLE_STYLE);
+    ASSERT_EQ(paste_into_target("XY", 1), 1);
+    EXPECT_EQ(std::string(target_.text, size_t(target_.length)), "Xin boY");
+    EXPECT_EQ(bits(target_), c.bits);
+    EXPECT_EQ(target_.sel_start, 6);
+    EXPECT_EQ(target_.owner, identity);
+    EXPECT_EQ(text_host_font(&target_box_).style & 0xff, 0);  // its current style kept
+    // Undo takes the paste out with its runs; Redo brings both back.
+    ASSERT_EQ(text_undo_perform(&target_, target_.undo), 1);
+    EXPECT_EQ(std::string(target_.text, size_t(target_.length)), "XY");
+    EXPECT_EQ(bits(target_), "..");
+    ASSERT_EQ(text_undo_perform(&target_, target_.undo), 1);
+    EXPECT_EQ(bits(target_), c.bits);
+  }
+}
+
+TEST_F(StyledPaste, ASingleStyleSourceKeepsNoStyledCopy) {
+  set("plain");
+  text_.flags |= TEXTF_SINGLE_STYLE;
+  select(1, 3);
+  ASSERT_EQ(text_clipboard_command(&text_, TEXT_CLIP_COPY, nullptr), 1);
+  EXPECT_EQ(text_styled_copy, nullptr);
+  ASSERT_EQ(paste_into_target("XY", 2), 1);
+  EXPECT_EQ(std::string(target_.text, size_t(target_.length)), "XYla");
+}
+
+TEST_F(StyledPaste, AStyledPastePastTheLineLimitLeavesTheTargetAsItWas) {
+  int16_t notices = notices_enabled;
+  notices_enabled = 0;
+  std::string many(TEXT_LINE_LIMIT - 60, '\r');
+  set(many + "b");
+  int32_t length = text_.length;
+  select(length - 1, length);
+  ASSERT_EQ(apply_bold(true), 1);
+  select(0, length);
+  ASSERT_EQ(text_clipboard_command(&text_, TEXT_CLIP_COPY, nullptr), 1);
+  ASSERT_NE(text_styled_copy, nullptr);
+  std::string before(100, '\r');
+  EXPECT_EQ(paste_into_target(before, 1), 0);
+  EXPECT_EQ(text_refusal, TEXT_REFUSED_LINES);
+  EXPECT_EQ(std::string(target_.text, size_t(target_.length)), before);
+  EXPECT_EQ(target_.undo, nullptr);
   notices_enabled = notices;
 }
 
