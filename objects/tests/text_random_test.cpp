@@ -1,4 +1,4 @@
-// Random sequences of edits, typed keys, Undo and Redo, style changes,
+// Random sequences of edits, typed keys, clipboard commands, Undo and Redo, style changes,
 // selections, masks and layout changes keep the text's invariants, and a layout kept up to date
 // edit by edit equals a layout of the whole text. VORLA_TEXT_RANDOM_STEPS asks for a longer run.
 #include <cstdlib>
@@ -26,7 +26,7 @@ class TextRandom : public TypingTest {
   void step() {
     TextRedraw hook = pick(2) ? count_redraw : nullptr;
     int32_t len = text_.length;
-    int what = pick(13);
+    int what = pick(14);
     // The callers of the primitive edits and of style changes keep their
     // own undo: the typing record does not span them.
     if (what <= 3 || what == 6 || what == 7) text_free_undo(nullptr, &text_.undo);
@@ -69,6 +69,9 @@ class TextRandom : public TypingTest {
       case 11:
         type_keys(hook);
         break;
+      case 12:
+        clipboard_command(hook);
+        break;
       default:
         undo_and_redo();
         break;
@@ -80,6 +83,16 @@ class TextRandom : public TypingTest {
     scrolled_ = true;
     for (int i = pick(6); i >= 0; i--) {
       text_type_key(&text_, static_cast<uint8_t>(keys[pick(sizeof keys - 1)]), 0, hook);
+    }
+  }
+
+  // Cut, Copy, Paste (styled when the copy kept styles) or Clear.
+  void clipboard_command(TextRedraw hook) {
+    int operation = pick(4);
+    if (operation == 3) {
+      text_clear_selection(&text_, hook);
+    } else {
+      text_clipboard_command(&text_, operation, hook);
     }
   }
 
