@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <string>
 
+#include "data/messages.h"
 #include "foundation/product_record.h"
 #include "objects/control.h"
 #include "objects/control_handlers.h"
@@ -23,16 +24,16 @@ namespace {
 
 constexpr int KEY_BS = 8, KEY_LF = 10, KEY_CR = 13, KEY_ESC = 27, KEY_DEL = 127;
 constexpr int MOD_CTRL = 0x01;
-constexpr int MESSAGE_TOO_MANY_LINES = 430;
 
 bool read_only(const TextEditState *text) {
   return (text->flags & TEXTF_LIVE_VALUES) || text_link_mode(text) == 1;
 }
 
 // Ctrl+Return: runs the selection, or the caret's line with its CR, as
-// script text. Nothing in the text changes.
+// script text. Nothing in the text changes. A masked text is a secret:
+// it is never run (the macro recorder would keep it).
 void run_line(TextEditState *text) {
-  if (product_mode() == 0 || text->length == 0) return;
+  if (product_mode() == 0 || text->length == 0 || text->masked_text != nullptr) return;
   int32_t from = text->sel_start, to = text->sel_end;
   if (from == to) {
     if (text->flags & TEXTF_STALE) text_layout_all(text);
@@ -141,7 +142,7 @@ int apply_key(TextEditState *text, const KeyEdit &edit, TextRedraw redraw) {
                (edit.insert && a == text->length && text->length > 0 &&
                 text_real_chars(text)[text->length - 1] == '\r');
   int done = text_replace_range(text, a, b, &edit.ch, edit.insert ? 1 : 0, 1, nullptr);
-  if (!done && text_refusal == TEXT_REFUSED_LINES) win_notice_msg(MESSAGE_TOO_MANY_LINES);
+  if (!done && text_refusal == TEXT_REFUSED_LINES) win_notice_msg(MSG_TEXT_LINE_LIMIT);
   if (text->flags & TEXTF_STALE) {
     bool structure = relayout(text, a, edit.insert ? 1 : 0, whole, old_lines, old_height);
     if (redraw != nullptr) redraw_after_key(text, old_line, structure || whole, redraw);
@@ -162,8 +163,9 @@ int text_type_key(TextEditState *text, int key, int modifiers, TextRedraw redraw
     if (key == KEY_CR || key == KEY_LF) run_line(text);
     return 1;
   }
-  // 3. ESC, read-only texts.
+  // 3. ESC, read-only texts; keys are characters.
   if (key == KEY_ESC) return 1;
+  if (key < 0 || key > 255) return 0;
   if (read_only(text)) {
     app_beep();
     return 0;

@@ -33,6 +33,7 @@ TEST_F(TextTyping, KeysEditTheSelection) {
       {"abc", 3, 3, 127, 1, "abc", {3, 3}},  // DEL at the end
       {"abc", 1, 2, 27, 1, "abc", {1, 2}},   // ESC
       {"abc", 1, 2, 0, 1, "abc", {1, 2}},    // no key
+      {"abc", 1, 2, 300, 0, "abc", {1, 2}},  // not a character
   };
   for (const KeyCase &c : cases) {
     SCOPED_TRACE(testing::Message() << c.before << " key " << c.key);
@@ -139,6 +140,13 @@ TEST_F(TextTyping, CtrlReturnRunsTheLineInDevelopmentMode) {
     EXPECT_EQ(selection(), std::make_pair(c.sel_start, c.sel_end));
   }
   EXPECT_EQ(slot_record(), nullptr);
+  // A masked text is never run: it holds a secret.
+  set("a=1");
+  ASSERT_EQ(text_set_mask(&text_, '*'), 1);
+  typing_scripts.clear();
+  product_record.mode_word = PRODUCT_MODE_FULL;
+  EXPECT_EQ(text_type_key(&text_, 13, 0x01, nullptr), 1);
+  EXPECT_TRUE(typing_scripts.empty());
 }
 
 TEST_F(TextTyping, TypingWithARedrawKeepsTheLayoutWhole) {
