@@ -81,20 +81,24 @@ bool has_cr(const TextEditState *text, int32_t from, int32_t to) {
 }
 
 // Step 8: lays out what the edit at `at` of `count` new characters
-// changed; whether the line structure or a line height changed.
+// changed; whether the line structure or a line height changed. Wrapped
+// text is broken again from the caret's line until the line starts agree
+// again, which gives the layout of the whole text.
 bool relayout(TextEditState *text, int32_t at, int32_t count, bool whole, int16_t old_lines,
               int32_t old_height) {
-  int16_t line = text_line_at(text, at);
-  if (!whole && (text->flags & TEXTF_NO_WRAP)) {
+  bool wraps = (text->flags & TEXTF_NO_WRAP) == 0;
+  if (wraps) {
+    if (text_layout_from(text, at, at + count) < 0) text_layout_all(text);
+  } else if (whole) {
+    text_layout_all(text);
+  } else {
     // The table was shifted by the edit: only the caret line's height
     // may differ.
     text_measure_enter();
-    text_break_line(text, &text->lines[line], nullptr, true);
+    text_break_line(text, &text->lines[text_line_at(text, at)], nullptr, true);
     text_measure_leave();
     text->flags &= static_cast<uint16_t>(~TEXTF_STALE);
     text_build_view(text, std::max<int16_t>(text->top_line, 0), false);
-  } else if (whole || text_layout_from(text, at, at + count) < 0) {
-    text_layout_all(text);
   }
   text->flags &= static_cast<uint16_t>(~TEXTF_STALE);
   text_locate_caret(text);
