@@ -129,7 +129,10 @@ int textbox_draw_at(ControlRecord *box, const int32_t rect[4]) {
   if (text_mouse.mode & TEXT_MOUSE_CARET_ONLY) {
     set_update(TEXT_NO_POSITION, TEXT_NO_POSITION, TEXT_NO_POSITION, TEXT_NO_POSITION);
   } else {
-    if (bar_shown) ctl_draw(text->scroll_bar, text->scroll_bar->bounds);
+    if (bar_shown) {
+      textbox_sync_scrollbar(text);
+      ctl_draw(text->scroll_bar, text->scroll_bar->bounds);
+    }
     const int32_t *tr = text->text_rect;
     set_update(tr[0], tr[1], tr[2], tr[3]);
   }

@@ -85,9 +85,10 @@ int32_t textbox_place_caret(TextEditState *text) {
       overshoot = place_at(text, s, textbox_x_at(text, s, p));
       placed = true;
     } else if (p == text->length && p == after) {
-      // After a final CR (or in an empty view) the caret starts the empty
-      // last line; else it ends the last visible line.
-      if (text->view_last == 0 || ends_in_cr(text)) {
+      // After a final CR the caret starts the empty last line (the
+      // sentinel when the view has no line for it); else it ends the last
+      // visible line.
+      if (text->view_last == 0 || (ends_in_cr(text) && view[text->view_last - 1].start < p)) {
         overshoot = place_at(text, text->view_last, view[text->view_last].x);
       } else {
         int s = text->view_last - 1;
