@@ -160,7 +160,7 @@ void textbox_redraw_caret(TextEditState *text, TextRedraw redraw) {
 
 void textbox_redraw_range(TextEditState *text, int32_t from, int32_t to, TextRedraw redraw) {
   if (redraw == nullptr) return;
-  if (text->flags & TEXTF_STALE) text_layout_all(text);
+  if ((text->flags & TEXTF_STALE) || text->top_line < 0) text_layout_all(text);
   if (text->view_lines == nullptr) return;
   const int32_t *tr = text->text_rect;
   if (text->length == 0) {

@@ -190,8 +190,8 @@ void place_port_caret(Painter &p, const int32_t rect[4]) {
   int16_t style = text->run_count > 0 ? text->runs[std::max<int16_t>(run, 0)].style : 0;
   p.font_style = -1;
   select_font(p, std::max<int16_t>(style, 0), false);
-  int32_t h = p.origin_h + text->caret_h - text->h_scroll;
-  if (h > 0) h--;
+  int32_t x = text->caret_h - text->h_scroll;
+  int32_t h = p.origin_h + (x > 0 ? x - 1 : x);
   Rect content{rect[0], rect[1], rect[2], rect[3]};
   caret_set(port_window(), p.origin_v + text->caret_v, h, &content);
   if (caret_enabled()) caret_update_visibility(port_window());
@@ -242,7 +242,9 @@ void paint_numbers(Painter &p) {
 
 int textbox_paint_lines(ControlRecord *box, const int32_t rect[4]) {
   TextEditState *text = textbox_text(box);
-  if (text == nullptr || dev_ops == nullptr || text->view_lines == nullptr) return 0;
+  if (text == nullptr || dev_ops == nullptr || text->view_lines == nullptr || text->top_line < 0) {
+    return 0;
+  }
   const int32_t *tr = text->text_rect;
   const int32_t *u = textbox_draw_state.update;
   bool numbered = (text->flags2 & TEXTF2_NUMBERED) != 0;

@@ -156,6 +156,34 @@ TEST_F(TextDraw, DrawingNeverCutsATextLongerThanItsMaximumLength) {
   EXPECT_EQ(drawn(), (std::vector<Drawn>{{baseline(0), 0, "abcdef"}}));
 }
 
+TEST_F(TextDraw, UnderlinedBlanksAndTabsAreDrawnSoThatTheUnderlineCoversThem) {
+  text_.tab_width = 720;
+  struct Case {
+    std::string text;
+    std::vector<Drawn> drawn;
+  } cases[] = {
+      // The blank starts a pixel early to join the underline before it.
+      {"a b", {{baseline(0), 0, "a"}, {baseline(0), 7, " "}, {baseline(0), 12, "b"}}},
+      // A tab: single blanks every 3 pixels up to its right edge at 48.
+      {"a\tb", {}},
+      // Blanks after the last word are not underlined.
+      {"a  ", {{baseline(0), 0, "a"}}},
+  };
+  for (int h = 8; h < 48; h += 3) cases[1].drawn.push_back({baseline(0), h, " "});
+  cases[1].drawn.insert(cases[1].drawn.begin(), {baseline(0), 0, "a"});
+  cases[1].drawn.push_back({baseline(0), 48, "b"});
+  for (const Case &c : cases) {
+    show(c.text);
+    text_set_selection(&text_, 0, text_.length, nullptr);
+    text_.host.current_style.style_bits = 0x04;
+    ASSERT_EQ(text_apply_style(&text_, TEXT_STYLE_BITS, nullptr), 1);
+    text_set_selection(&text_, 0, 0, nullptr);
+    recorded_calls.clear();
+    textbox_draw(&box_);
+    EXPECT_EQ(drawn(), c.drawn) << c.text;
+  }
+}
+
 TEST_F(TextDraw, TheSelectionIsFilledWithTheHighlight) {
   text_.flags2 |= TEXTF2_ALWAYS_SELECTED;
   show("ab cd\rxy\rz");
