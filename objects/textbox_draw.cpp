@@ -144,10 +144,7 @@ void textbox_draw(ControlRecord *box) {
 }
 
 void textbox_redraw_all(TextEditState *text, TextRedraw redraw) {
-  if (redraw == nullptr) {
-    text->flags |= TEXTF_STALE;
-    return;
-  }
+  if (redraw == nullptr) return;
   redraw(textbox_drawable(text->owner) ? textbox_draw_at : textbox_invalidate_update, text->owner);
 }
 
