@@ -8,6 +8,7 @@
 #include "foundation/pstring.h"
 #include "graphics/port.h"
 #include "objects/control.h"
+#include "objects/control_ops.h"
 #include "objects/text_edit.h"
 #include "objects/text_layout.h"
 #include "objects/textbox_draw.h"
@@ -26,21 +27,18 @@ struct DrawnBox {
   Port *saved_port = current_port;
   LenString font[256];
   ControlRecord box{};
-  TextEditState text{};
+  TextEditState &text = box.text;
 
   DrawnBox() {
     port.resolution_x = port.resolution_y = 96;
     port.zoom_percent = 100;
     current_port = &port;
     c_to_pstr("Helvetica", font);
-    text.host.current_style = TextStyle{{0, 0, 0, 1}, 10, 0, 0, font};
-    text.host.content[2] = box.bounds[2] = 599;
-    text.host.content[3] = box.bounds[3] = 799;
-    text_init(&text);
-    text.owner = &box;
-    box.type = CONTROL_TEXT_BOX;
-    box.part = reinterpret_cast<ControlRecord *>(&text);
-    box.style.raw1[3] = 1;
+    const FontSpec spec{{0, 0, 0, 1}, 10, 0, font};
+    create_text_box(&box, &spec);
+    box.bounds[2] = 599;
+    box.bounds[3] = 799;
+    box.style.raw1[3] = 1;  // the frame fills: drawn, not invalidated
     std::string all;
     for (int i = 0; i < LINES; i++) {
       all += "line " + std::to_string(i) + " of the text with some words to wrap\r";
@@ -49,7 +47,7 @@ struct DrawnBox {
     textbox_draw(&box);
   }
   ~DrawnBox() {
-    textbox_free(&text);
+    control_free_parts(&box);
     current_port = saved_port;
     recorded_calls.clear();
   }

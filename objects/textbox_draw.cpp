@@ -109,6 +109,8 @@ void paint_range(TextEditState *text, int32_t from, int32_t to, TextRedraw redra
 
 }  // namespace
 
+TextEditState *textbox_text(ControlRecord *box) { return box != nullptr ? &box->text : nullptr; }
+
 bool textbox_drawable(const ControlRecord *box) {
   return box != nullptr && box->style.raw1[3] != 0 && !(box->flags & CONTROL_DIMMED);
 }

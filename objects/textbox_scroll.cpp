@@ -8,6 +8,7 @@
 #include "graphics/port.h"
 #include "objects/control.h"
 #include "objects/text_caret.h"
+#include "objects/text_host.h"
 #include "objects/text_layout.h"
 #include "objects/textbox_draw.h"
 #include "shell/caret.h"
@@ -93,7 +94,8 @@ void set_up_line_copy(TextEditState *text, int32_t target, int32_t copy_right) {
 }
 
 int32_t content_width(const TextEditState *text) {
-  return text->host.content[3] - text->host.content[1];
+  const int32_t *content = text_content_rect(text);
+  return content[3] - content[1];
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "objects/control_handlers.h"
 #include "objects/tests/text_fixture.h"
 #include "objects/text_caret.h"
+#include "objects/text_host.h"
 #include "shell/scroll_copy.h"
 #include "testsupport/recording_device.h"
 
@@ -56,11 +57,8 @@ class TextDraw : public TextTest {
     current_port = &port_;
     saved_update_ = update_ops;
     update_ops = nullptr;
-    box_.type = CONTROL_TEXT_BOX;
-    box_.part = reinterpret_cast<ControlRecord *>(&text_);
     box_.style.raw1[3] = PATTERN_SOLID;  // the frame fills: drawable
     set_bounds(0, 0, 199, 399);
-    text_.owner = &box_;
     text_.rulers[0].left_indent = text_.rulers[0].right_indent = 0;
     text_.rulers[0].first_indent = 0;
     text_.top_margin = text_.left_margin = text_.right_margin = text_.bottom_margin = 0;
@@ -74,10 +72,10 @@ class TextDraw : public TextTest {
     TextTest::TearDown();
   }
   void set_bounds(int32_t top, int32_t left, int32_t bottom, int32_t right) {
-    box_.bounds[0] = text_.host.content[0] = top;
-    box_.bounds[1] = text_.host.content[1] = left;
-    box_.bounds[2] = text_.host.content[2] = bottom;
-    box_.bounds[3] = text_.host.content[3] = right;
+    box_.bounds[0] = top;
+    box_.bounds[1] = left;
+    box_.bounds[2] = bottom;
+    box_.bounds[3] = right;
   }
   // The text shown without wrapping, fully drawn once, the calls cleared.
   void show(const std::string &s, bool wrap = false) {
@@ -119,7 +117,6 @@ class TextDraw : public TextTest {
   Port port_{};
   Port *saved_port_ = nullptr;
   UpdateRegionOps *saved_update_ = nullptr;
-  ControlRecord box_{};
 };
 
 TEST_F(TextDraw, AFullDrawPaintsEachLineInOneCallPerStyleRunAtItsBaseline) {
@@ -175,7 +172,7 @@ TEST_F(TextDraw, UnderlinedBlanksAndTabsAreDrawnSoThatTheUnderlineCoversThem) {
   for (const Case &c : cases) {
     show(c.text);
     text_set_selection(&text_, 0, text_.length, nullptr);
-    text_.host.current_style.style_bits = 0x04;
+    text_host_set_style(&box_, 10, 0x04);
     ASSERT_EQ(text_apply_style(&text_, TEXT_STYLE_BITS, nullptr), 1);
     text_set_selection(&text_, 0, 0, nullptr);
     recorded_calls.clear();
