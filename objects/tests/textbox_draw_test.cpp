@@ -410,4 +410,15 @@ TEST_F(TextDraw, TheHandlerEntriesTakeTheModifierWordAndTheNotifier) {
   EXPECT_EQ(textbox_scroll(&box_, 11, 0, notify), 0);
 }
 
+TEST_F(TextDraw, FillingTheViewBringsLinesInFromAbove) {
+  std::string s = "L10";
+  for (int i = 1; i < 40; i++) s += "\rL" + std::to_string(10 + i);
+  show(s);
+  text_build_view(&text_, 35, false);
+  ASSERT_EQ(text_.view_last, 5);
+  textbox_fill_view(&text_, 3000);  // room for 11 lines of 260 twips
+  EXPECT_EQ(text_.top_line, 29);
+  EXPECT_EQ(text_.view_last, 11);
+}
+
 }  // namespace
