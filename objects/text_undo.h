@@ -86,10 +86,11 @@ void text_close_undo(TextEditState *text, TextUndoRecord *record);
 
 // Performing and releasing
 
-// Undo and Redo: exchanges what the record saved with the text box's
-// state and redraws the box through the current window's notifier. 1, or
-// 0 when memory ran out (nothing changed).
-int text_undo_perform(TextEditState *text, TextUndoRecord *record);
+// Undo and Redo, the text box's undo hook (the Undo command passes its
+// window's slot): exchanges what the record saved with the box's text and
+// redraws the box through the current window's notifier. 1, or 0 when
+// memory ran out (nothing changed).
+int text_undo_perform(ControlRecord *box, TextUndoRecord *record);
 // Frees *record and clears it. With `owner` (a slot's text box pointer)
 // that text box forgets the record and the slot's operation is over;
 // without, the slot still holding the record is cleared.

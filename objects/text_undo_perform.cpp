@@ -6,6 +6,7 @@
 
 #include "foundation/memory.h"
 #include "graphics/port.h"
+#include "objects/control.h"
 #include "objects/text_commands.h"
 #include "objects/text_edit.h"
 #include "objects/text_layout.h"
@@ -90,7 +91,8 @@ void exchange_attributes(TextEditState *text, TextUndoRecord *record) {
 
 }  // namespace
 
-int text_undo_perform(TextEditState *text, TextUndoRecord *record) {
+int text_undo_perform(ControlRecord *box, TextUndoRecord *record) {
+  TextEditState *text = &box->text;
   // 1. Detached while it runs, so that the edits below leave it alone.
   text->undo = nullptr;
   if ((record->groups & TEXT_UNDO_CHARS) && !exchange_chars(text, record)) {

@@ -310,10 +310,10 @@ TEST_F(StyledPaste, RunsArriveInAStyledBoxAndTakeTheStyleOfASingleStyleBox) {
     EXPECT_EQ(target_.owner, identity);
     EXPECT_EQ(text_host_font(&target_box_).style & 0xff, 0);  // its current style kept
     // Undo takes the paste out with its runs; Redo brings both back.
-    ASSERT_EQ(text_undo_perform(&target_, target_.undo), 1);
+    ASSERT_EQ(text_undo_perform(&target_box_, target_.undo), 1);
     EXPECT_EQ(std::string(target_.text, size_t(target_.length)), "XY");
     EXPECT_EQ(bits(target_), "..");
-    ASSERT_EQ(text_undo_perform(&target_, target_.undo), 1);
+    ASSERT_EQ(text_undo_perform(&target_box_, target_.undo), 1);
     EXPECT_EQ(bits(target_), c.bits);
   }
 }

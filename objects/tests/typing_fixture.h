@@ -63,7 +63,7 @@ class TypingTest : public TextTest {
   // The Undo command: performs the record in the window's slot.
   int undo() {
     TextUndoRecord *record = slot_record();
-    return record != nullptr ? text_undo_perform(&text_, record) : 0;
+    return record != nullptr ? text_undo_perform(&box_, record) : 0;
   }
   std::pair<int32_t, int32_t> selection() const { return {text_.sel_start, text_.sel_end}; }
   void select(int32_t a, int32_t b) { text_set_selection(&text_, a, b, nullptr); }

@@ -45,7 +45,7 @@ TEST_F(WorksheetTextUndo, TypingInTheActiveWorksheetWindowUsesItsOwnSlot) {
   EXPECT_EQ(tail_->undo_pending, TEXT_UNDO_TYPING);
   EXPECT_EQ(window_->controls.undo_record, nullptr);
   EXPECT_EQ(operation_record.kind, OPREC_TEXT_EDIT);
-  ASSERT_EQ(text_undo_perform(&text, static_cast<TextUndoRecord *>(tail_->undo_record)), 1);
+  ASSERT_EQ(text_undo_perform(&box_, static_cast<TextUndoRecord *>(tail_->undo_record)), 1);
   EXPECT_EQ(text.length, 0);
   // Releasing the slot (as forgetting the window does) makes the box
   // forget its record.
