@@ -5,6 +5,7 @@
 
 #include "foundation/errors.h"
 #include "foundation/memory.h"
+#include "objects/control_handlers.h"
 #include "objects/tests/typing_fixture.h"
 #include "shell/message_box.h"
 
@@ -47,6 +48,13 @@ TEST_F(TextTyping, KeysEditTheSelection) {
     }
   }
   EXPECT_EQ(typing_beeps, 0);
+}
+
+TEST_F(TextTyping, TheKeyEntryOfTextBoxesTypesIntoTheControlsText) {
+  set("ac");
+  select(1, 1);
+  EXPECT_EQ(textbox_key(&box_, 'b', 0, nullptr), 1);
+  EXPECT_EQ(real(), "abc");
 }
 
 TEST_F(TextTyping, KeysThatDoNothingMakeNoRecord) {
