@@ -1,0 +1,9 @@
+// Pending: find and replace and live references (no references are shown).
+#include "objects/text_find.h"
+
+int text_find_replace(TextEditState *, const LenString *, const LenString *, int32_t,
+                      const LenString *) {
+  return 0;
+}
+int text_live_refs_on(TextEditState *) { return 0; }
+int text_live_refs_off(TextEditState *) { return 0; }
