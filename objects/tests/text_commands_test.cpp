@@ -323,6 +323,32 @@ TEST_F(TextCommandsTest, SetTextIsRefusedWhileReadOnly) {
   EXPECT_EQ(real(), "one two ");
 }
 
+TEST_F(TextCommandsTest, AWholeTextIsCutAtTheLineLimitAndTheCutReported) {
+  // 260 texts of 128 one-letter lines: 33280 lines.
+  std::string lines;
+  for (int i = 0; i < 127; i++) lines += "a\r";
+  lines += "a";
+  Command fill = Command{}.byte(22).byte(4);
+  size_t count_at = fill.bytes.size();
+  for (int i = 0; i < 260; i++) {
+    uint8_t mark = 0;
+    if (i == 0) {
+      arg_encode_list_first(&mark);
+    } else {
+      arg_encode_list_more(&fill.bytes[count_at], &mark);
+    }
+    fill.bytes.push_back(mark);
+    fill.text(lines.c_str());
+  }
+  fill.bytes.push_back(0);
+  text_.flags |= TEXTF_NO_WRAP;
+  int16_t boxes = box_count;
+  ASSERT_EQ(box_command(fill), 1);
+  EXPECT_EQ(box_count, boxes + 1);  // notice 430
+  EXPECT_EQ(text_.line_count, TEXT_LINE_LIMIT);
+  EXPECT_EQ(text_.length, 2 * TEXT_LINE_LIMIT);
+}
+
 TEST_F(TextCommandsTest, SelectionCommands) {
   set("one\rtwo\rthree");
   ASSERT_EQ(box_command(Command{}.byte(22).byte(0).number(6).number(2)), 1);
@@ -404,6 +430,14 @@ TEST_F(TextCommandsLimitTest, ACommandAfterWhichTheTextNeedsTooManyLinesIsRefuse
   expect_refused(Command{}.byte(23).byte(2).number(20));  // left margin
   EXPECT_EQ(text_.left_margin, 0);
   EXPECT_EQ(text_.line_count, 16500);
+  // A larger size for the whole text.
+  select(0, text_.length);
+  int16_t boxes = box_count;
+  EXPECT_EQ(text_command(size(20)), 0);
+  EXPECT_EQ(box_count, boxes + 1);
+  EXPECT_EQ(text_.style_count, 1);
+  EXPECT_EQ(text_.styles[0].size, 10);
+  EXPECT_EQ(text_.host.current_style.size, 10);
   // Without wrapping the text is one line, whatever its indent; wrapping
   // it again would need too many.
   ASSERT_EQ(box_command(Command{}.byte(26).byte(0)), 1);
