@@ -12,6 +12,7 @@
 #include "foundation/memory.h"
 #include "objects/tests/text_fixture.h"
 #include "objects/text_undo.h"
+#include "objects/textbox_draw.h"
 #include "shell/message_box.h"
 #include "shell/tests/command_block.h"
 
@@ -166,6 +167,28 @@ TEST_F(TextCommandsTest, ApplyingAStyleWithARedrawRepaintsOnlyWhatItMust) {
   select(0, 3);
   ASSERT_EQ(text_apply_style(&text_, TEXT_STYLE_BITS, nullptr), 1);  // no hook: stale
   EXPECT_TRUE(text_.flags & TEXTF_STALE);
+}
+
+// The update rectangles the paint operations were asked for.
+std::vector<std::vector<int32_t>> painted;
+int record_paint(ControlDrawFn, ControlRecord *) {
+  const int32_t *u = textbox_draw_state.update;
+  painted.push_back({u[0], u[1], u[2], u[3]});
+  return 0;
+}
+
+TEST_F(TextCommandsTest, ASmallerSizeClearsTheBandTheTextNoLongerCovers) {
+  set("one\rtwo\rthree");
+  text_layout_all(&text_);
+  ASSERT_EQ(text_.view_lines[text_.view_last].top, 3 * 260);
+  select(0, text_.length);
+  painted.clear();
+  text_.host.current_style.size = 5;
+  ASSERT_EQ(text_apply_style(&text_, TEXT_STYLE_SIZE, record_paint), 1);
+  ASSERT_EQ(text_.view_lines[text_.view_last].top, 3 * 130);
+  ASSERT_FALSE(painted.empty());
+  // 390 and 780 twips are 26 and 52 pixels.
+  EXPECT_EQ(painted.back(), (std::vector<int32_t>{26, 0, 51, 399}));
 }
 
 TEST_F(TextCommandsTest, MarginsAndIndentsAreCutTo16383) {
