@@ -7,6 +7,7 @@
 #include "foundation/memory.h"
 #include "objects/control.h"
 #include "objects/control_ops.h"
+#include "objects/text_commands.h"
 #include "script/args.h"
 
 namespace {
@@ -97,8 +98,8 @@ int set_scroll_bar(const uint8_t **cursor, ControlRecord *c, int16_t *changed) {
     *changed = 0;
     return 1;
   }
-  if (on != 0) return c->has_scrollbar != 0 || textbox_attach_scrollbar(c);
-  c->has_scrollbar = 0;
+  if (on != 0) return textbox_attach_scrollbar(&c->text);
+  textbox_detach_scrollbar(&c->text);
   return 1;
 }
 

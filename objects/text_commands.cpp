@@ -25,51 +25,46 @@ bool style_fits(TextEditState *text, int mask) {
   if (text->length + 1 <= TEXT_LINE_LIMIT) return true;
   uint16_t state = text_state_flags;
   TextEditState probe = *text;
-  bool fits = text_copy_tail(&probe) && text_apply_style(&probe, mask, nullptr) &&
+  bool fits = text_copy_tail(&probe, text->owner) && text_apply_style(&probe, mask, nullptr) &&
               text_commands_lines_fit(&probe);
   textbox_free(&probe);
   text_state_flags = state;
   return fits;
 }
 
-// Makes `wanted`'s fields of `mask` the current style and applies them,
-// unless the text would then need too many lines.
+// Makes the fields of `wanted` chosen by `mask` the owner's current style
+// and applies them, unless the text would then need too many lines.
 int apply_current(TextEditState *text, const TextStyle &wanted, int mask, TextRedraw redraw) {
-  TextStyle *current = text_commands_style(text);
-  TextStyle saved = *current;
-  *current = wanted;
+  FontSpec *font = text_commands_font(text);
+  if (font == nullptr) return 0;
+  FontSpec saved = *font;
+  text_commands_put_style(font, wanted, mask);
   bool fits = style_fits(text, mask);
-  *current = saved;
+  *font = saved;
   if (!fits) return 0;
-  if ((mask & TEXT_STYLE_FONT) && !pstr_assign(&current->font_name, wanted.font_name)) return 0;
-  if (mask & TEXT_STYLE_COLOR) std::memcpy(current->color, wanted.color, sizeof current->color);
-  if (mask & TEXT_STYLE_SIZE) current->size = wanted.size;
-  if (mask & TEXT_STYLE_BITS) current->style_bits = wanted.style_bits;
+  if ((mask & TEXT_STYLE_FONT) && !pstr_assign(&font->name, wanted.font_name)) return 0;
+  text_commands_put_style(font, wanted, mask & ~TEXT_STYLE_FONT);
   return text_apply_style(text, mask, redraw);
 }
 
 int set_color(TextEditState *text, const uint8_t **cursor, TextRedraw redraw) {
   ColorSpec color{};
   if (!arg_as_rgb(cursor, &color)) return 0;
-  TextStyle wanted = *text_commands_style(text);
-  std::memcpy(wanted.color, &color, 3);
-  wanted.color[3] = COLOR_KIND_RGB;
+  TextStyle wanted{{color.red, color.green, color.blue, COLOR_KIND_RGB}, 0, 0, 0, nullptr};
   return apply_current(text, wanted, TEXT_STYLE_COLOR, redraw);
 }
 
 int set_font(TextEditState *text, const uint8_t **cursor, TextRedraw redraw) {
   LenString name[PSTR_MAX_LEN + 2];
   if (!arg_as_string(cursor, name)) return 0;
-  TextStyle wanted = *text_commands_style(text);
-  wanted.font_name = name;
+  TextStyle wanted{{0, 0, 0, 0}, 0, 0, 0, name};
   return apply_current(text, wanted, TEXT_STYLE_FONT, redraw);
 }
 
 int set_size(TextEditState *text, const uint8_t **cursor, TextRedraw redraw) {
   int32_t size = 0;
   if (!arg_as_integer(cursor, &size) || size < POINTS_MIN || size > POINTS_MAX) return 0;
-  TextStyle wanted = *text_commands_style(text);
-  wanted.size = static_cast<int16_t>(size);
+  TextStyle wanted{{0, 0, 0, 0}, static_cast<int16_t>(size), 0, 0, nullptr};
   return apply_current(text, wanted, TEXT_STYLE_SIZE, redraw);
 }
 
@@ -78,8 +73,7 @@ int set_size(TextEditState *text, const uint8_t **cursor, TextRedraw redraw) {
 int set_style_bits(TextEditState *text, const uint8_t **cursor, TextRedraw redraw) {
   uint16_t set = 0, keep = 0xFFFF;
   if (!arg_as_style_letters(cursor, &set, &keep)) return 0;
-  TextStyle wanted = *text_commands_style(text);
-  wanted.style_bits = static_cast<uint8_t>(set);
+  TextStyle wanted{{0, 0, 0, 0}, 0, 0, static_cast<uint8_t>(set), nullptr};
   return apply_current(text, wanted, TEXT_STYLE_BITS | ((keep & 0xFF) << 8), redraw);
 }
 

@@ -42,7 +42,7 @@ void mark_layout_changed(TextEditState *text) {
 }
 
 bool read_only(const TextEditState *text) {
-  return (text->flags & TEXTF_LIVE_VALUES) || text->host.link_mode == 1;
+  return (text->flags & TEXTF_LIVE_VALUES) || text_link_mode(text) == 1;
 }
 
 // Sets a whole text; the layout keeps at most TEXT_LINE_LIMIT lines of it
@@ -215,13 +215,12 @@ int set_single_style(TextEditState *text, const uint8_t **cursor, int16_t *) {
   probe.state.runs = one;
   probe.state.run_count = 1;
   if (text->run_count > 1 && !probe.fits()) return 0;
+  FontSpec *font = text_commands_font(text);
+  if (font == nullptr) return 0;
   text->flags |= TEXTF_SINGLE_STYLE;
-  TextStyle *current = text_commands_style(text);
   TextStyle &first = text->styles[0];
-  std::swap(current->font_name, first.font_name);
-  LenString *name = current->font_name;
-  *current = first;
-  current->font_name = name;
+  std::swap(font->name, first.font_name);
+  text_commands_put_style(font, first, TEXT_STYLE_ALL & ~TEXT_STYLE_FONT);
   return text_apply_style(text, TEXT_STYLE_ALL, HOOK);
 }
 

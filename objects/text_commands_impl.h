@@ -9,14 +9,18 @@
 #define VORLA_OBJECTS_TEXT_COMMANDS_IMPL_H
 
 #include "objects/text_edit.h"
+#include "objects/text_host.h"
 
 // Bit of text_state_flags: something asked for a redraw while a text box
 // command ran.
 constexpr uint16_t TEXT_STATE_COMMAND_CHANGED = 0x0400;
 
-// The owner's current text style, the source of every style change; its
-// font name is owned by the owner.
-TextStyle *text_commands_style(TextEditState *text);
+// The owner's text font: the current text style, the source of every
+// style change; null for a text without an owner.
+FontSpec *text_commands_font(TextEditState *text);
+// Puts the fields of `style` that `mask` (TEXT_STYLE_*) chooses into
+// `font`; the font name pointer as it stands (its owner frees it).
+void text_commands_put_style(FontSpec *font, const TextStyle &style, int mask);
 // The redraw hook text box commands run their operations with: it only
 // notes that something changed.
 int text_commands_note_redraw(ControlDrawFn paint, ControlRecord *box);

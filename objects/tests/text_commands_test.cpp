@@ -24,13 +24,7 @@ class TextCommandsTest : public TextTest {
  protected:
   void SetUp() override {
     TextTest::SetUp();
-    // The owner's current style owns its font name.
-    text_.host.current_style.font_name = pstr_dup(font_);
     pending_error.pending_code = 0;
-  }
-  void TearDown() override {
-    mem_free_and_null(&text_.host.current_style.font_name);
-    TextTest::TearDown();
   }
 
   int text_command(const Command &c) {
@@ -156,7 +150,7 @@ TEST_F(TextCommandsTest, ApplyingAStyleWithARedrawRepaintsOnlyWhatItMust) {
   set("one\rtwo\rthree");
   select(4, 7);
   text_redraws = 0;
-  text_.host.current_style.style_bits = 1;
+  text_host_set_style(&box_, 10, 1);
   ASSERT_EQ(text_apply_style(&text_, TEXT_STYLE_BITS, count_redraw), 1);
   EXPECT_GT(text_redraws, 0);
   EXPECT_FALSE(text_.flags & TEXTF_STALE);
@@ -183,7 +177,7 @@ TEST_F(TextCommandsTest, ASmallerSizeClearsTheBandTheTextNoLongerCovers) {
   ASSERT_EQ(text_.view_lines[text_.view_last].top, 3 * 260);
   select(0, text_.length);
   painted.clear();
-  text_.host.current_style.size = 5;
+  text_host_set_style(&box_, 5, 0);
   ASSERT_EQ(text_apply_style(&text_, TEXT_STYLE_SIZE, record_paint), 1);
   ASSERT_EQ(text_.view_lines[text_.view_last].top, 3 * 130);
   ASSERT_FALSE(painted.empty());
@@ -326,14 +320,14 @@ TEST_F(TextCommandsTest, SetTextIsRefusedWhileReadOnly) {
   for (const auto &c : read_only) {
     pending_error.pending_code = 0;
     text_.flags |= c.flags;
-    text_.host.link_mode = c.link_mode;
+    text_host_set_link_mode(&box_, c.link_mode);
     EXPECT_EQ(box_command(Command{}.byte(20).text("new")), 0);
     EXPECT_EQ(pending_error.pending_code, ERR_TEXT_READ_ONLY);
     EXPECT_EQ(changed_, 0);
     EXPECT_EQ(shown(), "old");
     text_.flags &= static_cast<uint16_t>(~c.flags);
   }
-  text_.host.link_mode = 0;
+  text_host_set_link_mode(&box_, 0);
   ASSERT_EQ(box_command(Command{}.byte(20).text("new")), 1);
   EXPECT_EQ(shown(), "new");
   EXPECT_EQ(changed_, 1);
@@ -413,7 +407,7 @@ TEST_F(TextCommandsTest, LayoutModesAndSingleStyle) {
   EXPECT_EQ(runs(), (Runs{{0, 0}}));
   EXPECT_EQ(text_.style_count, 1);
   EXPECT_EQ(text_.styles[0].size, 10);
-  EXPECT_EQ(text_.host.current_style.size, 10);  // the current style is style 0's
+  EXPECT_EQ(text_current_style(&text_).size, 10);  // the current style is style 0's
   ASSERT_EQ(box_command(Command{}.byte(27).byte(1)), 1);
   EXPECT_FALSE(text_.flags & TEXTF_SINGLE_STYLE);
 }
@@ -428,7 +422,7 @@ class TextCommandsLimitTest : public TextCommandsTest {
     std::string words;
     for (int i = 0; i < 33000; i++) words += "a ";
     set(words);
-    text_.host.content[3] = 26;
+    box_.bounds[3] = 26;
     text_.flags &= static_cast<uint16_t>(~TEXTF_NO_WRAP);
     text_.layout_width = text_available_width(&text_);
     ASSERT_EQ(text_.layout_width, 405);
@@ -460,7 +454,7 @@ TEST_F(TextCommandsLimitTest, ACommandAfterWhichTheTextNeedsTooManyLinesIsRefuse
   EXPECT_EQ(box_count, boxes + 1);
   EXPECT_EQ(text_.style_count, 1);
   EXPECT_EQ(text_.styles[0].size, 10);
-  EXPECT_EQ(text_.host.current_style.size, 10);
+  EXPECT_EQ(text_current_style(&text_).size, 10);
   // Without wrapping the text is one line, whatever its indent; wrapping
   // it again would need too many.
   ASSERT_EQ(box_command(Command{}.byte(26).byte(0)), 1);
