@@ -6,15 +6,11 @@
 #include <cstring>
 
 #include "foundation/memory.h"
-#include "graphics/port.h"
-#include "graphics/units.h"
 #include "objects/text_host.h"
 #include "objects/text_layout.h"
 #include "objects/textbox_draw.h"
 
 namespace {
-
-constexpr int32_t SCREEN_DPI = 96;  // a port without a resolution
 
 bool names_equal(const LenString *a, const LenString *b) {
   if (a == nullptr || b == nullptr) return a == b;
@@ -157,39 +153,6 @@ void drop_unused_styles(TextEditState *text) {
   }
 }
 
-// The caret line and the bottom of the visible text (twips) before a
-// style change.
-struct StyleView {
-  int16_t caret_line;
-  int32_t bottom;
-};
-
-int32_t visible_bottom(const TextEditState *text) {
-  if (text->view_lines == nullptr || text->top_line < 0 || (text->flags & TEXTF_STALE)) return 0;
-  return text->view_lines[text->view_last].top;
-}
-
-int32_t text_pixels(int32_t twips) {
-  int32_t dpi = current_port != nullptr && current_port->resolution_y > 0
-                    ? current_port->resolution_y
-                    : SCREEN_DPI;
-  return twips_to_pixels(dpi, twips);
-}
-
-// Clears the band of the text area a shorter text no longer covers.
-void redraw_freed(TextEditState *text, int32_t old_bottom, TextRedraw redraw) {
-  int32_t bottom = visible_bottom(text);
-  if (bottom >= old_bottom) return;
-  int32_t *update = textbox_draw_state.update;
-  update[0] = text->text_rect[0] + text_pixels(bottom);
-  update[1] = text->text_rect[1];
-  update[2] = std::min(text->text_rect[0] + text_pixels(old_bottom) - 1, text->text_rect[2]);
-  update[3] = text->text_rect[3];
-  if (update[0] > update[2]) return;
-  textbox_draw_state.partial = 1;
-  redraw(textbox_paint_lines, text->owner);
-}
-
 // A style waiting at the insertion point shows nothing until typing fills
 // it, but for the caret's empty last line, which takes the last run's
 // style.
@@ -202,24 +165,21 @@ void show_pending_style(TextEditState *text, TextRedraw redraw) {
   textbox_redraw_range(text, text->length, text->length, redraw);
 }
 
-void show_whole(TextEditState *text, TextRedraw redraw) {
+// Lays the text out again and puts the caret and the scroll bar in step.
+void relayout(TextEditState *text, TextRedraw redraw) {
   text_layout_all(text);
   text_locate_caret(text);
   textbox_place_caret(text);
   textbox_redraw_scrollbar(text, redraw);
-  textbox_redraw_all(text, redraw);
 }
 
-// Lines from the earlier caret line on may break differently now.
-void show_selection_change(TextEditState *text, StyleView before, TextRedraw redraw) {
-  text_layout_all(text);
-  text_locate_caret(text);
-  textbox_place_caret(text);
-  textbox_redraw_scrollbar(text, redraw);
-  int16_t first = std::min(before.caret_line, text->caret_line);
+// Lines from the earlier caret line on may break differently now; the
+// range redraw also clears what a shorter text no longer covers.
+void show_selection_change(TextEditState *text, int16_t old_caret_line, TextRedraw redraw) {
+  relayout(text, redraw);
+  int16_t first = std::min(old_caret_line, text->caret_line);
   first = std::clamp<int16_t>(first, 0, static_cast<int16_t>(std::max(text->line_count - 1, 0)));
   textbox_redraw_range(text, text->lines[first].start, text->length, redraw);
-  redraw_freed(text, before.bottom, redraw);
 }
 
 }  // namespace
@@ -296,7 +256,7 @@ void text_normalise_runs(TextEditState *text, bool keep_empty) {
 int text_apply_style(TextEditState *text, int mask, TextRedraw redraw) {
   bool whole = (text->flags & TEXTF_SINGLE_STYLE) != 0 || text->length == 0;
   bool insertion = !whole && text->sel_start == text->sel_end;
-  StyleView before{text->caret_line, visible_bottom(text)};
+  int16_t old_caret_line = text->caret_line;
   if (whole) {
     if (!apply_whole(text, mask)) return 0;
   } else {
@@ -320,11 +280,12 @@ int text_apply_style(TextEditState *text, int mask, TextRedraw redraw) {
   } else if (redraw == nullptr) {
     text->flags |= TEXTF_STALE;
   } else if (whole) {
-    show_whole(text, redraw);
+    relayout(text, redraw);
+    textbox_redraw_all(text, redraw);
   } else if (mask == 0) {
     textbox_redraw_range(text, text->sel_start, text->sel_end, redraw);
   } else {
-    show_selection_change(text, before, redraw);
+    show_selection_change(text, old_caret_line, redraw);
   }
   return 1;
 }

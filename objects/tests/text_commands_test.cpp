@@ -180,9 +180,10 @@ TEST_F(TextCommandsTest, ASmallerSizeClearsTheBandTheTextNoLongerCovers) {
   text_host_set_style(&box_, 5, 0);
   ASSERT_EQ(text_apply_style(&text_, TEXT_STYLE_SIZE, record_paint), 1);
   ASSERT_EQ(text_.view_lines[text_.view_last].top, 3 * 130);
-  ASSERT_FALSE(painted.empty());
-  // 390 and 780 twips are 26 and 52 pixels.
-  EXPECT_EQ(painted.back(), (std::vector<int32_t>{26, 0, 51, 399}));
+  // 390 and 780 twips are 26 and 52 pixels: the band between is painted.
+  bool band = false;
+  for (const auto &r : painted) band |= r[0] <= 26 && r[2] >= 51 && r[1] <= 0 && r[3] >= 399;
+  EXPECT_TRUE(band);
 }
 
 TEST_F(TextCommandsTest, MarginsAndIndentsAreCutTo16383) {
