@@ -98,8 +98,13 @@ int set_scroll_bar(const uint8_t **cursor, ControlRecord *c, int16_t *changed) {
     *changed = 0;
     return 1;
   }
-  if (on != 0) return textbox_attach_scrollbar(&c->text);
-  textbox_detach_scrollbar(&c->text);
+  // A scroll bar that cannot be made leaves the box without one; the
+  // command itself is done.
+  if (on != 0) {
+    textbox_attach_scrollbar(&c->text);
+  } else {
+    textbox_detach_scrollbar(&c->text);
+  }
   return 1;
 }
 
