@@ -1,4 +1,6 @@
-// Pending: find and replace and live references (no references are shown).
+// Find and replace and live formula references come later: until then
+// nothing is found and no text box shows references, so no edit is
+// refused for them.
 #include "objects/text_find.h"
 
 int text_find_replace(TextEditState *, const LenString *, const LenString *, int32_t,
