@@ -94,9 +94,8 @@ int style_command(TextEditState *text, const uint8_t **cursor, TextRedraw redraw
 
 // Justified, left, centre or right: only wrapped text has an alignment.
 int alignment_command(TextEditState *text, const uint8_t **cursor, TextRedraw redraw) {
-  int32_t alignment = 0;
-  if (!arg_as_integer(cursor, &alignment)) return 0;
-  if ((text->flags & TEXTF_NO_WRAP) || alignment < 0 || alignment > 3) return 0;
+  uint8_t alignment = arg_raw_byte(cursor);
+  if ((text->flags & TEXTF_NO_WRAP) || alignment > 3) return 0;
   return textbox_set_wrap_mode(text, alignment, redraw);
 }
 

@@ -2,9 +2,9 @@
 // redraw hook of the text box commands and the line-limit check of
 // commands that change the layout.
 //
-// Arguments: a sub-code or an on/off switch written by the statement's
-// option words is one raw byte; a value the script gives (an alignment, a
-// mask character, a number) is an argument item.
+// Arguments: a sub-code, an alignment or an on/off switch, written by the
+// statement's option words, is one raw byte; a value the script gives (a
+// mask character, a number, a text) is an argument item.
 #ifndef VORLA_OBJECTS_TEXT_COMMANDS_IMPL_H
 #define VORLA_OBJECTS_TEXT_COMMANDS_IMPL_H
 

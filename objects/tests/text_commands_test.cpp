@@ -138,11 +138,10 @@ TEST_F(TextCommandsTest, ColourAndFontBecomeTheCurrentStyleAndApply) {
 TEST_F(TextCommandsTest, AlignmentNeedsWrappedText) {
   set("abc");
   text_.flags |= TEXTF_NO_WRAP;
-  EXPECT_EQ(text_command(Command{}.byte(4).number(2)), 0);
+  EXPECT_EQ(text_command(Command{}.byte(4).byte(2)), 0);
   text_.flags &= static_cast<uint16_t>(~TEXTF_NO_WRAP);
-  EXPECT_EQ(text_command(Command{}.byte(4).number(4)), 0);
-  EXPECT_EQ(text_command(Command{}.byte(4).number(-1)), 0);
-  EXPECT_EQ(text_command(Command{}.byte(4).number(2)), 1);
+  EXPECT_EQ(text_command(Command{}.byte(4).byte(4)), 0);
+  EXPECT_EQ(text_command(Command{}.byte(4).byte(2)), 1);
   EXPECT_EQ(text_.rulers[0].alignment, 2);
 }
 
