@@ -7,6 +7,7 @@
 #include "graphics/port.h"
 #include "objects/control.h"
 #include "objects/control_ops.h"
+#include "objects/text_commands.h"
 #include "objects/text_undo.h"
 #include "script/arg_attributes.h"
 #include "script/args.h"
@@ -59,8 +60,10 @@ ControlRecord *text_part(ControlRecord *control) {
 int apply_attribute(WindowRecord *w, ControlRecord *control, const uint8_t *command) {
   int result = 1;
   ControlRecord *part = text_part(control);
-  if ((command[0] == 3 || command[0] == 4) && part != nullptr)
-    result = exec_text_command(part, command);
+  if ((command[0] == 3 || command[0] == 4) && part != nullptr) {
+    const uint8_t *cursor = command;
+    result = exec_text_command(&part->text, &cursor, nullptr);
+  }
   if (result != 0) {
     ColorPair colours{};
     std::memcpy(&colours.first, control->color, sizeof colours.first);
