@@ -48,7 +48,7 @@ bool read_only(const TextEditState *text) {
 // Sets a whole text; the layout keeps at most TEXT_LINE_LIMIT lines of it
 // and says so.
 int set_whole_text(TextEditState *text, const char *chars, int32_t count) {
-  text_undo_discard(text);
+  text_free_undo(nullptr, &text->undo);
   int result = text_set_text(text, chars, count, HOOK);
   if (text_truncation_mark != 0) win_notice_msg(MSG_TEXT_LINE_LIMIT);
   return result;
