@@ -17,9 +17,9 @@ ControlRecord *create_control(uint8_t type, const LenString *label, const int32_
   auto *control = static_cast<ControlRecord *>(mem_alloc_zero(sizeof(ControlRecord)));
   if (control == nullptr) return nullptr;
   control->type = type;
-  control->flags = CONTROL_LABEL_SHOWN;
-  if (!ctl_parse_label_mnemonic(label, &control->mnemonic_position, &control->mnemonic,
-                                &control->label))
+  if (!ctl_init_common(control, label) ||
+      (label == nullptr && !ctl_parse_label_mnemonic(nullptr, &control->mnemonic_positions[0],
+                                                     &control->mnemonic_chars[0], &control->label)))
     return discard(control);
   if (rect != nullptr) ctl_set_bounds(control, rect[0], rect[1], rect[2], rect[3]);
   return control;
@@ -111,22 +111,24 @@ ControlRecord *create_text_field(int mode) {
   return create_variant(CONTROL_TEXT_FIELD, mode, nullptr);
 }
 
-ControlRecord *create_text_box(ControlRecord *record, const FontSpec *style) {
+ControlRecord *create_text_box(ControlRecord *record, const TextStyle *font) {
   ControlRecord *box = record;
   if (box == nullptr) {
     box = static_cast<ControlRecord *>(mem_alloc_zero(sizeof(ControlRecord)));
     if (box == nullptr) return nullptr;
   }
   box->type = CONTROL_TEXT_BOX;
-  box->flags |= CONTROL_LABEL_SHOWN;
-  if (style != nullptr) {
-    box->fonts[1] = *style;
-    box->fonts[1].name = nullptr;
-    if (style->name != nullptr && !pstr_assign(&box->fonts[1].name, style->name))
-      return record == nullptr ? discard(box) : nullptr;
+  if (font != nullptr) {
+    box->text_font = *font;
+    box->text_font.font_name = nullptr;
+    if (font->font_name != nullptr && !pstr_assign(&box->text_font.font_name, font->font_name))
+      return discard(box);
   }
-  if (!ctl_parse_label_mnemonic(nullptr, &box->mnemonic_position, &box->mnemonic, &box->label) ||
+  if (!ctl_init_common(box, nullptr) ||
+      !ctl_parse_label_mnemonic(nullptr, &box->mnemonic_positions[0], &box->mnemonic_chars[0],
+                                &box->label) ||
       !text_set_text(box, "", 0, nullptr))
-    return record == nullptr ? discard(box) : nullptr;
+    return discard(box);
+  box->frame_style.fill_background.flag = 0x18;  // the text box frame
   return box;
 }

@@ -28,7 +28,7 @@ void textbox_relayout(ControlRecord *box, int flag, ControlDrawHook hook) {
 
 // Mode 0: no wrapping; else lines wrap at the box's width.
 void textbox_set_wrap_mode(ControlRecord *box, int mode, ControlDrawHook hook) {
-  box->text.metrics[0] = mode == 0 ? 0 : box->bounds[3] - box->bounds[1];
+  box->text.metrics[0] = mode == 0 ? 0 : box->content_rect[3] - box->content_rect[1];
   textbox_relayout(box, 1, hook);
 }
 
@@ -36,8 +36,12 @@ int exec_text_command(ControlRecord *box, const uint8_t *command) {
   if (box == nullptr || command == nullptr) return 0;
   const uint8_t *cursor = command;
   switch (arg_raw_byte(&cursor)) {
-    case TEXT_COMMAND_FONT:
-      return arg_read_font_attr(&cursor, &box->fonts[1]);
+    case TEXT_COMMAND_FONT: {
+      FontSpec font = control_font_to_spec(box->text_font);
+      int read = arg_read_font_attr(&cursor, &font);
+      box->text_font = control_font_from_spec(font);
+      return read;
+    }
     case TEXT_COMMAND_ALIGNMENT: {
       int16_t alignment = 0;
       if (!arg_as_int16(&cursor, &alignment)) return 0;

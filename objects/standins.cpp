@@ -17,8 +17,5 @@ int textbox_attach_scrollbar(ControlRecord *control) {
   return 1;
 }
 
-// Controls carry no cell links.
-int control_linked_cell(const ControlRecord *, int16_t *, int16_t *, int16_t *) { return 0; }
-
 // Objects and controls carry no scripts yet.
 ScriptObject *draw_object_script(const DrawObject *) { return nullptr; }

@@ -34,6 +34,10 @@ inline void fill_font(FontSpec *font, const std::string &name, int16_t size) {
   font->name = heap_text(name);
 }
 
+inline void fill_control_font(ControlFont *font, const std::string &name, int16_t size) {
+  *font = ControlFont{{1, 2, 3, 0}, size, 0, 3, heap_text(name)};
+}
+
 // `count` items with texts "item0" ..., flags 0.
 inline ControlTextItem *make_items(int count, int32_t *capacity) {
   *capacity = (count / 10 + 1) * 10;
@@ -103,23 +107,30 @@ inline ControlRecord *make_control(int type, int version) {
   c->type = static_cast<uint8_t>(type);
   c->flags = 0x42;
   c->label = heap_text("Label");
-  c->name = heap_text("name");
-  c->style.raw1[7] = 0x04;
-  c->style.group.raw[7] = 0x81;  // as old versions read it
-  c->style.value1 = 100;
-  c->color[0] = 9;
-  fill_font(&c->fonts[0], "Helvetica", 12);
-  fill_font(&c->fonts[1], "Times", 9);
+  c->title = heap_text("name");
+  c->frame_style.fill_background.flag = 0x04;
+  c->frame_style.pen[1].flag = 0x81;  // as old versions read it
+  c->frame_style.shadow_h = 100;
+  c->title_fill[0].red = 9;
+  fill_control_font(&c->title_font, "Helvetica", 12);
+  fill_control_font(&c->text_font, "Times", 9);
   c->active_state = 1;
-  c->mnemonic = 'L';
+  c->mnemonic_positions[0] = 1;
+  c->mnemonic_chars[0] = 'L';
   if (version >= 3) {
-    c->help_text = heap_text("help");
-    c->color2[2] = 4;
+    c->aux_text = heap_text("help");
+    c->shade_colour.blue = 4;
   }
   static const int16_t old_words[6] = {0, 0, -2, -2, -1, 0};
   static const int16_t new_words[6] = {5, 6, 7, 8, 9, 10};
-  std::memcpy(c->head_words, version >= 10 ? new_words : old_words, sizeof old_words);
-  if (version >= 3 && version <= 9) c->head_words[0] = 5;
+  const int16_t *w = version >= 10 ? new_words : old_words;
+  c->alignment = w[0];
+  c->link_flags = w[1];
+  c->linked_row = w[2];
+  c->linked_column = w[3];
+  c->linked_sheet = w[4];
+  c->stored_word = w[5];
+  if (version >= 3 && version <= 9) c->alignment = 5;
   switch (type) {
     case CONTROL_TEXT_BOX:
       fill_text_record(&c->text, "Hello text", 0);

@@ -117,12 +117,12 @@ TEST_F(ScriptEventsTest, AHandlerThatRunsIsNotEnteredAgain) {
 TEST_F(ScriptEventsTest, AKeyEventWhoseKeyIsZeroAsksToCancel) {
   ScriptObject *s = load("ON KEY\rPUT 3 INTO A3\rEND KEY");
   ASSERT_NE(s, nullptr);
-  EventRecord record{};
-  record.kind = EVENT_KEY;
-  record.key = 65;
+  ControlEvent record{};
+  record.code = EVENT_KEY;
+  record.extra = 65;
   script_fire_event(s, EVENT_KEY, &record, nullptr);
   EXPECT_EQ(script_event_result(), 0);
-  record.key = 0;
+  record.extra = 0;
   script_fire_event(s, EVENT_KEY, &record, nullptr);
   EXPECT_EQ(script_event_result(), 1);
   EXPECT_EQ(cell("A3"), 3);

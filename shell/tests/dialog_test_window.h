@@ -32,8 +32,8 @@ struct SeenEvent {
   bool operator==(const SeenEvent &) const = default;
 };
 inline std::vector<SeenEvent> seen_events;
-inline void record_event(EventRecord *event) {
-  seen_events.push_back({event->kind, event->control});
+inline void record_event(ControlEvent *event) {
+  seen_events.push_back({event->code, event->control});
 }
 
 class DialogWindowTest : public ::testing::Test {
