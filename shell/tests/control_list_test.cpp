@@ -360,9 +360,9 @@ TEST_F(ControlListTest, NodeRectNeedsADrawHook) {
 TEST_F(ControlListTest, CallbackIsStoredByItemNumber) {
   WindowRecord *w = open(WINDOW_KIND_MODELESS_DIALOG);
   ControlRecord *c = button(w, "A");
-  auto callback = [](void *) {};
+  auto callback = [](ControlEvent *) {};
   ctl_set_callback(w, 1, callback);
-  EXPECT_EQ(c->callback, static_cast<void (*)(void *)>(callback));
+  EXPECT_EQ(c->callback, static_cast<ControlCallback>(callback));
 }
 
 // A device whose frame insets grow with the style's pen width, and an
