@@ -4,6 +4,7 @@
 #include "graphics/colormap_plan.h"
 #include "graphics/device.h"
 #include "objects/control.h"
+#include "objects/control_clip_impl.h"
 #include "objects/control_handlers.h"
 #include "objects/control_ops.h"
 #include "shell/scroll_copy.h"
@@ -53,15 +54,14 @@ void ctl_draw(ControlRecord *control, const int32_t (*rects)[4]) {
   const int32_t *place = rects != nullptr ? rects[0] : control->content_rect;
   const int32_t *clip = rects != nullptr ? rects[1] : control->content_rect;
   int32_t p[4] = {place[0], place[1], place[2], place[3]};
-  dev_ops->push_clip();
-  dev_ops->clip_rect(p[0], p[1], p[2], p[3]);
-  dev_ops->clip_rect(clip[0], clip[1], clip[2], clip[3]);
-  dev_ops->offset_origin(p[0], p[1]);
+  ctl_clip_push(p);
+  ctl_clip_more(clip);
+  ctl_move_origin(p[0], p[1]);
   if (!never_drawn(control)) draw_relative(control, p[2] - p[0], p[3] - p[1]);
-  dev_ops->offset_origin(-p[0], -p[1]);
+  ctl_move_origin(-p[0], -p[1]);
   if ((control->flags & CONTROL_DIMMED) != 0 && control->type != CONTROL_PUSH_BUTTON)
     gfx_fill_rect_highlight(p[0], p[1], p[2], p[3]);  // the dimmed look
-  dev_ops->pop_clip();
+  ctl_clip_pop();
 }
 
 // Border only: the styled frame of the frame style, the rectangle narrowed

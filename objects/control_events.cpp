@@ -2,7 +2,8 @@
 // the control becomes the event control (and, in a window navigated by
 // keyboard, its node the current one), its script's handler runs, then
 // its C callback.
-#include "objects/control.h"
+#include "graphics/port.h"
+#include "objects//control.h"
 #include "objects/control_ops.h"
 #include "script/script_events.h"
 #include "shell/dialog_window.h"
@@ -117,10 +118,9 @@ int ctl_fire_event(int code, ControlRecord *control, const int32_t point[2], uin
   ctl_event_control = previous_control;
   // A window the handler closed is left alone; one never registered (a
   // record of its own) stays usable.
-  if (window != nullptr && (!registered || is_window_of_type(window, type))) {
-    win_set_current(window);
-    restore_current_node(window, saved);
-  }
+  bool open = registered && is_window_of_type(window, type);
+  if (open) device_set_port(window);
+  if (window != nullptr && (!registered || open)) restore_current_node(window, saved);
   if (script_event_result() == 0) {
     if (modifiers != nullptr) *modifiers = event.modifiers;
     if (extra != nullptr) *extra = event.extra;

@@ -1,6 +1,7 @@
 // The keyboard focus of a control list: text boxes, number fields and list
 // boxes take it; a text part is activated or deactivated with it.
-#include "objects/control.h"
+#include "graphics/port.h"
+#include "objects//control.h"
 #include "objects/control_handlers.h"
 #include "objects/control_ops.h"
 #include "sheetwin/entry_window.h"
@@ -50,7 +51,7 @@ int ctl_set_focus(ControlList *list, ControlRecord *control, int on) {
   if (!takes) return 0;
   ControlRecord *saved_guard = ctl_focus_guard;
   ctl_focus_guard = control;
-  WindowRecord *window = current_window;
+  Port *saved_port = current_port;
   ControlRecord *part = text_part(control);
   if (control->type == CONTROL_EMBEDDED_TEXT && list->draw_hook == nullptr)
     ctl_sync_text_style(control);
@@ -58,7 +59,9 @@ int ctl_set_focus(ControlList *list, ControlRecord *control, int on) {
   ControlDrawHook notifier = drawing ? list->draw_hook : nullptr;
   bool changed = on != 0 ? gain(list, control) : lose(list, control, notifier);
   if (changed && part != nullptr) textbox_relayout(part, on != 0 ? 1 : 0, notifier);
-  if (window != nullptr && is_window_of_type(window, -1)) win_set_current(window);
+  // Drawing may have moved the port; the caller's port was current on entry.
+  if (current_port != saved_port && dev_ops != nullptr && dev_ops->set_port != nullptr)
+    dev_ops->set_port(saved_port);
   ctl_focus_guard = saved_guard;
   return changed ? 1 : 0;
 }

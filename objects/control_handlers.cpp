@@ -15,7 +15,7 @@ void draw_push_button(ControlRecord *button) {
 
 }  // namespace
 
-const ControlTypeHandlers control_type_handlers = {
+ControlTypeHandlers control_type_handlers = {
     .press = {button_press, textbox_press},
     .release = {button_release, textbox_release},
     .motion = {button_motion, textbox_motion},

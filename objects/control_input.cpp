@@ -2,7 +2,8 @@
 // starts tracking; motion and release follow the pressed control of the
 // list. Each step raises its events, and each re-reads what a handler may
 // have changed (pressed control, focus, the window itself).
-#include "objects/control.h"
+#include "graphics/port.h"
+#include "objects//control.h"
 #include "objects/control_handlers.h"
 #include "objects/control_ops.h"
 #include "objects/control_sheet_link.h"
@@ -45,7 +46,7 @@ bool still_open(const RunPort &port) {
 }
 
 void restore_port(const RunPort &port) {
-  if (port.window != nullptr) win_set_current(port.window);
+  if (port.window != nullptr) device_set_port(port.window);
 }
 
 bool takes_focus(const ControlRecord *c) {
@@ -89,7 +90,9 @@ bool on_list_heading(ControlRecord *c, int32_t v, int32_t h) {
 // The press events and the type's press handler; the control may go.
 void track_press(ControlList *list, ControlRecord *c, const int32_t rect[4], int32_t v, int32_t h,
                  int modifiers, bool tracked, const RunPort &port) {
-  if (tracked && !((modifiers & (DOUBLE_CLICK | LATER_CLICK)) != 0 && on_list_heading(c, v, h))) {
+  bool quiet = (modifiers & NO_EVENTS) != 0;
+  bool on_heading = (modifiers & (DOUBLE_CLICK | LATER_CLICK)) != 0 && on_list_heading(c, v, h);
+  if (tracked && !quiet && !on_heading) {
     const int32_t point[2] = {v, h};
     uint16_t words = static_cast<uint16_t>(modifiers);
     if (!fire_kept(press_event_code(modifiers), c, point, &words)) {
@@ -112,6 +115,22 @@ void track_press(ControlList *list, ControlRecord *c, const int32_t rect[4], int
   sheetctl_write_linked(c);
 }
 
+// The hit test and event 28 of a press; false when the press ends there.
+bool announce_press(ControlList *list, ControlRecord *c, const int32_t rect[4], int32_t v,
+                    int32_t h, int modifiers, const RunPort &port) {
+  list->pressed = nullptr;
+  set_bounds(c, rect);
+  if (!ctl_hit_test(c, v, h, 0)) return false;
+  list->pressed = c;
+  const int32_t point[2] = {v, h};
+  uint16_t words = static_cast<uint16_t>(modifiers);
+  bool kept = fire_kept(28, c, point, &words);
+  if (!still_open(port)) return false;
+  restore_port(port);
+  list->pressed = nullptr;
+  return kept;
+}
+
 }  // namespace
 
 bool ctl_linked_mode1(const ControlRecord *c) {
@@ -122,21 +141,11 @@ int ctl_mouse_press(ControlList *list, ControlRecord *control, const int32_t rec
                     int32_t h, int modifiers) {
   RunPort port = run_port();
   ControlRecord *c = control;
-  if (c == nullptr || list == nullptr || (modifiers & NO_EVENTS) != 0) return 0;
-  list->pressed = nullptr;
-  set_bounds(c, rect);
-  if (!ctl_hit_test(c, v, h, 0)) return 0;
-  list->pressed = c;
-  const int32_t point[2] = {v, h};
-  uint16_t words = static_cast<uint16_t>(modifiers);
-  if (!fire_kept(28, c, point, &words)) c = nullptr;
-  if (still_open(port)) {
-    restore_port(port);
-    list->pressed = nullptr;
-  } else {
+  if (c == nullptr || list == nullptr) return 0;
+  // A press with 0x80 (the window's own clicks) is tracked without events.
+  if ((modifiers & NO_EVENTS) == 0 && !announce_press(list, c, rect, v, h, modifiers, port))
     return 0;
-  }
-  if (c == nullptr || inactive(c)) return 0;
+  if (inactive(c)) return 0;
   set_bounds(c, rect);
   int hit = ctl_hit_test(c, v, h, 1);
   ctl_tracking_modifiers = static_cast<uint16_t>(modifiers);
@@ -161,6 +170,7 @@ void store_after_release(ControlRecord *c) {
 // Fires `code` for the release; `inside` drops when the handler cancelled
 // the default action. 0 when the control went.
 int fire_release_event(int code, ControlRecord *c, const int32_t point[2], int *inside) {
+  if ((ctl_tracking_modifiers & NO_EVENTS) != 0) return 1;
   uint16_t words = ctl_tracking_modifiers;
   int kept = ctl_fire_event(code, c, point, &words, nullptr, nullptr);
   if (kept && script_event_result() != 0) *inside = 0;

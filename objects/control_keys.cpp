@@ -1,7 +1,8 @@
 // Keys and scroll commands go to the focused control: its event first
 // (the handler may change the word or cancel), then Tab navigation of
 // sheet controls, then the type's handler.
-#include "objects/control.h"
+#include "graphics/port.h"
+#include "objects//control.h"
 #include "objects/control_handlers.h"
 #include "objects/control_ops.h"
 #include "objects/control_sheet_link.h"
@@ -23,7 +24,7 @@ int fire_input_event(ControlList *list, ControlRecord *c, const int32_t rect[4],
   int16_t extra = static_cast<int16_t>(word);
   uint16_t words = static_cast<uint16_t>(*modifiers);
   int kept = ctl_fire_event(code, c, nullptr, &words, rect, &extra);
-  if (window != nullptr && is_window_of_type(window, type)) win_set_current(window);
+  if (window != nullptr && is_window_of_type(window, type)) device_set_port(window);
   if (!kept) {
     if (list->focus == c) list->focus = nullptr;
     return -1;

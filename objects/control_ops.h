@@ -64,6 +64,11 @@ void ctl_text_style_fields(ControlRecord *control, BorderStyle **frame, TextStyl
 // An attached part takes its host's fill, pens and fill background, with
 // its own frame byte.
 void ctl_copy_frame_colours(ControlRecord *source, ControlRecord *target);
+// Loads the script argument into every control that the walk over the
+// enabled nodes reaches, in the open windows of `kind` that are marked and
+// navigated by keyboard (a window without controls takes it itself). 0 on
+// the first failure.
+int ctl_rebind_scripts(const uint8_t **script, int kind);
 
 // Items.
 int ctl_add_items(ControlRecord *control, LenString *const *texts, int count);
@@ -96,6 +101,15 @@ int ctl_variant(const ControlRecord *control);
 // The frame styles of push buttons: 0 plain, 1 the default button's.
 void ctl_copy_button_style(ControlRecord *button, int default_look);
 bool ctl_has_default_style(const ControlRecord *button);
+
+// Labels: drawn at a baseline point with the mnemonic underlined when the
+// window shows keyboard marks; broken into lines at blanks (`marks`: 256
+// flags by 1-based position, a set one ends a line) and drawn line by line
+// (`alignment` the 0x3000 field; turned: by 90 degrees).
+void draw_label_mnemonic(int32_t v, int32_t h, const LenString *label, int position);
+void label_break_lines(const LenString *text, int32_t width, uint8_t marks[256]);
+void label_draw_lines(const LenString *text, const uint8_t marks[256], int32_t top, int32_t left,
+                      int32_t bottom, int32_t right, int turned, int alignment);
 
 // Events.
 
@@ -160,6 +174,12 @@ int ctl_run_in_port(ControlDrawFn draw, WindowRecord *window, ControlRecord *con
 // scroll bar); 1 when done.
 int ctl_place_attached_part(ControlDrawFn draw, ControlRecord *control, ControlRecord *host,
                             WindowRecord *window, const int32_t (*rects)[4]);
+// The help viewer's notifier: runs `draw` in the first help window that
+// shows the control.
+int helpwin_run_on_control(ControlDrawFn draw, ControlRecord *control);
+// A value tip near a point of the window (the box 5 pixels right of and
+// below it, kept inside the window); a null window forgets the box.
+void show_tip_box(WindowRecord *window, const LenString *text, int32_t v, int32_t h);
 
 // Layout of parts and items in the control's content rectangle.
 void ctl_layout_button_items(ControlRecord *control);

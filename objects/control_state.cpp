@@ -5,6 +5,7 @@
 #include "graphics/device.h"
 #include "graphics/port.h"
 #include "objects/control.h"
+#include "objects/control_clip_impl.h"
 #include "objects/control_ops.h"
 #include "shell/window_registry.h"
 
@@ -58,15 +59,13 @@ int ctl_run_in_port(ControlDrawFn draw, WindowRecord *window, ControlRecord *con
       update_ops->invalidate(visible[0], visible[1], visible[2], visible[3]);
     return 0;
   }
-  dev_ops->push_clip();
-  dev_ops->clip_rect(visible[0], visible[1], visible[2], visible[3]);
-  dev_ops->offset_origin(place[0], place[1]);
+  ctl_clip_push(visible);
+  ctl_move_origin(place[0], place[1]);
   ctl_set_bounds(control, 0, 0, place[2] - place[0], place[3] - place[1]);
-  const int32_t *c = control->content_rect;
-  dev_ops->clip_rect(c[0], c[1], c[2], c[3]);
+  ctl_clip_more(control->content_rect);
   int result = draw(control, control->content_rect);
-  dev_ops->offset_origin(-place[0], -place[1]);
-  dev_ops->pop_clip();
+  ctl_move_origin(-place[0], -place[1]);
+  ctl_clip_pop();
   return result;
 }
 

@@ -63,9 +63,12 @@ TEST_F(ControlEventsTest, LeavingAPressedButtonRaisesTwoOnce) {
   EXPECT_EQ(codes, (std::vector<int>{18, 29}));
 }
 
+// The window's own clicks (Return on the default button) carry 0x80: the
+// press is tracked and counts as a click, but no event is raised.
 TEST_F(ControlEventsTest, ModifierEightyRaisesNothing) {
-  EXPECT_EQ(press(20, 50, 0xc0), 0);
-  EXPECT_EQ(list_.pressed, nullptr);
+  EXPECT_EQ(press(20, 50, 0xc0), 1);
+  EXPECT_EQ(list_.pressed, button_);
+  EXPECT_EQ(ctl_mouse_release(&list_, rect_, 20, 50, 0xd0), 1);
   EXPECT_TRUE(codes.empty());
 }
 
