@@ -1,6 +1,6 @@
 // Controls of dialogs and sheets: the common head, the per-type tail
-// fields, item lists, the list block of list boxes and the text record of
-// text boxes, and storing a control through the record serializer.
+// fields, item lists, the list block of list boxes and the editable text
+// of text boxes, and storing a control through the record serializer.
 #ifndef VORLA_OBJECTS_CONTROL_H
 #define VORLA_OBJECTS_CONTROL_H
 
@@ -10,7 +10,7 @@
 #include "graphics/color_spec.h"
 #include "objects/control_items.h"
 #include "objects/text_edit.h"
-#include "objects/text_record.h"
+#include "sheet/document.h"  // FontSpec
 
 struct ControlEvent;
 struct ScriptObject;
@@ -128,8 +128,7 @@ struct ControlRecord {
   ControlWidthItem *widths;  // type 13: owned
   int32_t width_capacity;
   ControlListBlock list_block;  // type 7
-  TextRecord text;              // type 1
-  int16_t has_scrollbar;        // text box: its vertical scroll bar exists
+  TextEditState text;           // type 1: its owner is this control
   // In memory only.
   ControlRecord *part;       // attached: a number field's text box, a list box's scroll bar
   int16_t current_item;      // the selected item, row or cell

@@ -4,8 +4,12 @@
 #include "foundation/memory.h"
 #include "objects/control.h"
 #include "objects/control_ops.h"
+#include "objects/text_host.h"
 
 namespace {
+
+// The frame kind of text boxes.
+constexpr uint8_t TEXT_BOX_FRAME = 0x18;
 
 // Frees a half-built control; null for the creator to return.
 ControlRecord *discard(ControlRecord *control) {
@@ -111,6 +115,8 @@ ControlRecord *create_text_field(int mode) {
   return create_variant(CONTROL_TEXT_FIELD, mode, nullptr);
 }
 
+// Creates a text box in `record` (or a new record): its text font a copy
+// of `font`, the common defaults, an empty text and the text box frame.
 ControlRecord *create_text_box(ControlRecord *record, const TextStyle *font) {
   ControlRecord *box = record;
   if (box == nullptr) {
@@ -118,17 +124,22 @@ ControlRecord *create_text_box(ControlRecord *record, const TextStyle *font) {
     if (box == nullptr) return nullptr;
   }
   box->type = CONTROL_TEXT_BOX;
+  bool made = true;
   if (font != nullptr) {
     box->text_font = *font;
     box->text_font.font_name = nullptr;
-    if (font->font_name != nullptr && !pstr_assign(&box->text_font.font_name, font->font_name))
-      return discard(box);
+    made = font->font_name == nullptr || pstr_assign(&box->text_font.font_name, font->font_name);
   }
-  if (!ctl_init_common(box, nullptr) ||
-      !ctl_parse_label_mnemonic(nullptr, &box->mnemonic_positions[0], &box->mnemonic_chars[0],
-                                &box->label) ||
-      !text_set_text(box, "", 0, nullptr))
-    return discard(box);
-  box->frame_style.fill_background.flag = 0x18;  // the text box frame
+  box->text.owner = box;
+  made = made && ctl_init_common(box, nullptr) &&
+         ctl_parse_label_mnemonic(nullptr, &box->mnemonic_positions[0], &box->mnemonic_chars[0],
+                                  &box->label) &&
+         text_init(&box->text);
+  if (!made) {
+    if (record == nullptr) return discard(box);
+    control_free_parts(box);
+    return nullptr;
+  }
+  box->frame_style.fill_background.flag = TEXT_BOX_FRAME;
   return box;
 }

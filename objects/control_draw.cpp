@@ -95,15 +95,3 @@ void ctl3_draw_items(ControlRecord *control, int item) {
       framed_text(rect, control->items != nullptr ? control->items[i].text : nullptr);
   }
 }
-
-// The first line of the text, in the frame.
-void textbox_draw(ControlRecord *box) {
-  if (box == nullptr || (box->flags & CONTROL_HIDDEN) != 0 || !can_draw()) return;
-  const int32_t *b = box->content_rect;
-  dev_ops->rect(b[0], b[1], b[2], b[3], 0, 1);
-  const char *text = text_record_text(&box->text);
-  if (text == nullptr || dev_ops->text_at == nullptr) return;
-  int32_t length = 0;
-  while (length < box->text.length && length < INT16_MAX && text[length] != '\r') length++;
-  dev_ops->text_at(baseline(b), b[1] + TEXT_INSET, text, static_cast<int16_t>(length));
-}

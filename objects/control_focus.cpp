@@ -4,6 +4,7 @@
 #include "objects//control.h"
 #include "objects/control_handlers.h"
 #include "objects/control_ops.h"
+#include "objects/text_layout.h"
 #include "sheetwin/entry_window.h"
 #include "shell/window_registry.h"
 
@@ -28,10 +29,10 @@ bool gain(ControlList *list, ControlRecord *c) {
 void commit_number_field(ControlRecord *field, ControlDrawHook notifier) {
   ControlRecord *box = numfield_text_box(field);
   if (box == nullptr) return;
-  text_set_selection(box, 0, 0, notifier);
+  text_set_selection(&box->text, box->text.sel_start, box->text.sel_start, notifier);
   CtlInputFn key = control_type_handlers.key[CONTROL_EMBEDDED_TEXT];
   if (key != nullptr) key(field, 13, 0, notifier);
-  text_set_selection(box, 0, box->text.length, notifier);
+  text_set_selection(&box->text, 0, box->text.length, notifier);
 }
 
 bool lose(ControlList *list, ControlRecord *c, ControlDrawHook notifier) {
@@ -58,7 +59,7 @@ int ctl_set_focus(ControlList *list, ControlRecord *control, int on) {
   bool drawing = screen_updating[0] != 0 && (control->flags & CONTROL_HIDDEN) == 0;
   ControlDrawHook notifier = drawing ? list->draw_hook : nullptr;
   bool changed = on != 0 ? gain(list, control) : lose(list, control, notifier);
-  if (changed && part != nullptr) textbox_relayout(part, on != 0 ? 1 : 0, notifier);
+  if (changed && part != nullptr) textbox_relayout(&part->text, on != 0 ? 1 : 0, notifier);
   // Drawing may have moved the port; the caller's port was current on entry.
   if (current_port != saved_port && dev_ops != nullptr && dev_ops->set_port != nullptr)
     dev_ops->set_port(saved_port);

@@ -59,11 +59,11 @@ bool takes_focus(const ControlRecord *c) {
 void move_focus_on_press(ControlList *list, ControlRecord *c, const int32_t rect[4]) {
   if (!takes_focus(c) || list->focus == c) return;
   if (list->focus != nullptr) ctl_set_focus(list, list->focus, 0);
-  if (c->type == CONTROL_TEXT_BOX && (c->text.flags & 0x40) == 0)
-    text_set_selection(c, 0, 0, nullptr);
+  if (c->type == CONTROL_TEXT_BOX && (c->text.flags2 & TEXTF2_NO_UNDO) == 0)
+    text_set_selection(&c->text, c->text.sel_start, c->text.sel_start, nullptr);
   if (c->type == CONTROL_EMBEDDED_TEXT) {
     ControlRecord *box = numfield_text_box(c);
-    if (box != nullptr) text_set_selection(box, box->text.length, box->text.length, nullptr);
+    if (box != nullptr) text_set_selection(&box->text, box->text.length, box->text.length, nullptr);
   }
   ControlDrawHook notifier = list->draw_hook;
   if (!(c->type == CONTROL_TEXT_BOX && ctl_hit_region == 3)) list->draw_hook = nullptr;

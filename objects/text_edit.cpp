@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "foundation/memory.h"
+#include "objects/text_host.h"
 #include "objects/text_layout.h"
 #include "objects/text_runs.h"
 #include "objects/text_undo.h"
@@ -222,7 +223,13 @@ int text_replace_range(TextEditState *text, int32_t a, int32_t b, const char *ch
       text_layout_from(text, a, a + n);
     }
     text_locate_caret(text);
-    textbox_redraw_all(text, redraw);
+    // From the edit on; when lines wrap, from the line before it, to which
+    // a word may have moved up.
+    int16_t line = text_line_at(text, a);
+    bool wraps = !(text->flags & TEXTF_NO_WRAP);
+    int32_t from = wraps && line > 0 ? text->lines[line - 1].start : a;
+    textbox_place_caret(text);
+    textbox_redraw_range(text, from, text->length, redraw);
   }
   return 1;
 }
@@ -234,7 +241,7 @@ int text_insert(TextEditState *text, const char *chars, int32_t count, int where
   std::vector<char> converted;
   if (!convert_line_ends(chars != nullptr ? chars : "", count, &converted)) return 0;
   auto n = static_cast<int32_t>(converted.size());
-  if ((text->flags & TEXTF_LIVE_VALUES) || text->host.link_mode == 1) {
+  if ((text->flags & TEXTF_LIVE_VALUES) || text_link_mode(text) == 1) {
     text_refusal = TEXT_REFUSED_READ_ONLY;
   } else if (text->max_length != 0 &&
              int64_t{text->length} - (text->sel_end - text->sel_start) + n > text->max_length) {
@@ -254,7 +261,7 @@ int text_insert(TextEditState *text, const char *chars, int32_t count, int where
 
 int text_delete_selection(TextEditState *text, TextRedraw redraw) {
   text_refusal = TEXT_REFUSED_NONE;
-  if ((text->flags & TEXTF_LIVE_VALUES) || text->host.link_mode == 1) {
+  if ((text->flags & TEXTF_LIVE_VALUES) || text_link_mode(text) == 1) {
     text_refusal = TEXT_REFUSED_READ_ONLY;
     return 0;
   }
@@ -263,10 +270,10 @@ int text_delete_selection(TextEditState *text, TextRedraw redraw) {
 
 namespace {
 
-// One style: a copy of the host's current style, unless the table holds
+// One style: a copy of the owner's current style, unless the table holds
 // exactly that already.
 int reset_styles(TextEditState *text) {
-  const TextStyle &current = text->host.current_style;
+  const TextStyle current = text_current_style(text);
   if (text->styles != nullptr && text->style_count == 1 &&
       (current.font_name == nullptr || style_equal(&text->styles[0], &current))) {
     return 1;

@@ -3,6 +3,7 @@
 // alignment, which needs no new line breaks.
 #include "foundation/pstring.h"
 #include "graphics/device.h"
+#include "objects/text_host.h"
 #include "objects/text_layout.h"
 #include "objects/text_undo.h"
 #include "objects/textbox_draw.h"
@@ -42,14 +43,18 @@ void textbox_relayout(TextEditState *text, int activate, TextRedraw redraw) {
   } else if (!activate) {
     text->flags &= static_cast<uint16_t>(~TEXTF_ACTIVE);
   }
-  if (redraw != nullptr &&
-      (relaid || (text->flags2 & TEXTF2_NO_UNDO) || text->sel_start != text->sel_end)) {
+  // A new layout repaints everything; else only the selection (or the
+  // caret) changes its look.
+  if (redraw != nullptr && relaid) {
     textbox_redraw_all(text, redraw);
+  } else if (redraw != nullptr) {
+    textbox_place_caret(text);
+    textbox_redraw_range(text, text->sel_start, text->sel_end, redraw);
   }
   // Text boxes keep their selection when an entry line, set so, or when
   // the control asks for it (its flag 0x40).
   if (!activate && !(text->flags & TEXTF_ENTRY_LINE) && !(text->flags2 & TEXTF2_NO_UNDO) &&
-      !(text->host.control_flags & 0x40)) {
+      !(text_control_flags(text) & 0x40)) {
     text->sel_start = 0;
     text->sel_end = text->length;
   }
