@@ -166,6 +166,7 @@ int cursor_by_type(ControlRecord *c, int32_t v, int32_t h) {
 }  // namespace
 
 int ctl_cursor_at(ControlRecord *control, int32_t v, int32_t h, const int32_t rect[4]) {
+  ctl_hit_region = 0;
   if (control == nullptr || (control->flags & CONTROL_NO_INPUT) != 0 || ctl_linked_mode1(control))
     return 0;
   if (rect != nullptr) ctl_set_bounds(control, rect[0], rect[1], rect[2], rect[3]);
