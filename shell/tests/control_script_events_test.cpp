@@ -22,6 +22,7 @@ namespace {
 // What the handler does to the running event.
 bool cancel_it;
 int16_t new_key;
+ControlList *destroy_from = nullptr;
 std::vector<int> codes;
 
 int act_on_event(const char *, const char *, int) {
@@ -29,6 +30,10 @@ int act_on_event(const char *, const char *, int) {
   ControlEvent *event = script_event_frame->record;
   if (new_key != 0) event->extra = new_key;
   if (cancel_it) event_cancel(event->code);
+  if (destroy_from != nullptr) {
+    ControlRecord *control = event->control;
+    ctl_destroy(destroy_from, &control);
+  }
   return 0;
 }
 
@@ -43,6 +48,7 @@ class ControlScriptEventsTest : public DepsTest {
     foundation_hooks.message_box = act_on_event;
     cancel_it = false;
     new_key = 0;
+    destroy_from = nullptr;
     codes.clear();
   }
   // A control whose script has a handler of the one event, which fails.
@@ -79,6 +85,19 @@ TEST_F(ControlScriptEventsTest, CancellingTheReleaseSuppressesTheClickButNotTheE
     EXPECT_EQ(codes, c.codes) << c.cancel;
     ctl_destroy(&list_, &button);
   }
+}
+
+// The click's handler destroys its control: the release sees the event
+// cancelled, reports no click and raises nothing more.
+TEST_F(ControlScriptEventsTest, DestroyingTheControlFromItsClickHandler) {
+  ControlRecord *button = with_handler(create_push_button(nullptr), "ACTION");
+  ASSERT_EQ(ctl_mouse_press(&list_, button, rect_, 20, 50, 0x40), 1);
+  destroy_from = &list_;
+  EXPECT_EQ(ctl_mouse_release(&list_, rect_, 20, 50, 0x50), 0);
+  EXPECT_EQ(codes, (std::vector<int>{28, 0, 18, 4}));
+  EXPECT_EQ(ctl_event_top, nullptr);
+  EXPECT_EQ(ctl_event_control, nullptr);
+  EXPECT_EQ(list_.pressed, nullptr);
 }
 
 TEST_F(ControlScriptEventsTest, AKeyHandlerChangesOrKeepsTheKey) {
