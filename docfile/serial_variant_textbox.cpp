@@ -7,16 +7,13 @@
 #include <algorithm>
 #include <cstring>
 
-#include "data/messages.h"
 #include "docfile/serial_variant.h"
 #include "foundation/chartables.h"
 #include "foundation/memory.h"
-#include "foundation/messages.h"
 #include "objects/control.h"
 #include "objects/text_commands.h"
 #include "objects/text_layout.h"
 #include "objects/text_runs.h"
-#include "shell/notice.h"
 
 namespace {
 
@@ -272,7 +269,7 @@ void cut_at_line_limit(TextEditState *text) {
   }
   text_layout_all(text);
   text_locate_caret(text);
-  win_notice(msgfile_cstr(MSG_TEXT_LINE_LIMIT));
+  text_notice_line_limit();
 }
 
 }  // namespace

@@ -7,7 +7,6 @@
 #include "objects/text_typing.h"
 #include "objects/text_undo.h"
 #include "shell/clip.h"
-#include "shell/notice.h"
 
 namespace {
 
@@ -72,7 +71,7 @@ int text_clipboard_command(TextEditState *text, int operation, TextRedraw redraw
       int done = text_styled_copy != nullptr ? text_paste_styled(text_styled_copy, text, redraw)
                                              : paste_plain(text, redraw);
       if (text_truncation_mark != 0 || (!done && text_refusal == TEXT_REFUSED_LINES)) {
-        win_notice_msg(MSG_TEXT_LINE_LIMIT);
+        text_notice_line_limit();
       }
       // The record is closed, so the insertion did not move its end: Undo
       // takes out what the paste put in.

@@ -17,7 +17,6 @@
 #include "objects/text_undo.h"
 #include "objects/textbox_draw.h"
 #include "script/args.h"
-#include "shell/notice.h"
 
 namespace {
 
@@ -50,7 +49,7 @@ bool read_only(const TextEditState *text) {
 int set_whole_text(TextEditState *text, const char *chars, int32_t count) {
   text_free_undo(nullptr, &text->undo);
   int result = text_set_text(text, chars, count, HOOK);
-  if (text_truncation_mark != 0) win_notice_msg(MSG_TEXT_LINE_LIMIT);
+  if (text_truncation_mark != 0) text_notice_line_limit();
   return result;
 }
 

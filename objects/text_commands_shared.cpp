@@ -1,11 +1,9 @@
 // What the text command files share.
 #include <cstring>
 
-#include "data/messages.h"
 #include "objects/text_commands_impl.h"
 #include "objects/text_layout.h"
 #include "objects/text_runs.h"
-#include "shell/notice.h"
 
 ControlFont *text_commands_font(TextEditState *text) {
   return text->owner != nullptr ? &text_host_font(text->owner) : nullptr;
@@ -28,6 +26,6 @@ bool text_commands_lines_fit(TextEditState *probe) {
   if (probe->length + 1 <= TEXT_LINE_LIMIT) return true;
   if (text_count_lines(probe, TEXT_LINE_LIMIT) <= TEXT_LINE_LIMIT) return true;
   text_refusal = TEXT_REFUSED_LINES;
-  win_notice_msg(MSG_TEXT_LINE_LIMIT);
+  text_notice_line_limit();
   return false;
 }

@@ -164,6 +164,8 @@ constexpr int32_t TEXT_COUNT_LIMIT = 32767;
 // Why the last edit was refused: TEXT_REFUSED_* (0 when it was not).
 enum { TEXT_REFUSED_NONE = 0, TEXT_REFUSED_READ_ONLY, TEXT_REFUSED_LENGTH, TEXT_REFUSED_LINES };
 extern int text_refusal;
+// Tells the user that a text was refused or cut at TEXT_LINE_LIMIT lines.
+void text_notice_line_limit();
 // The engine's shared state word: bits 0x000F mouse tracking, 0x0400
 // changed while a command ran, 0x0800 caret-only redraw, 0x1000-0x8000
 // search defaults (kept by text_init).

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <string>
 
-#include "data/messages.h"
 #include "foundation/product_record.h"
 #include "objects/control.h"
 #include "objects/control_handlers.h"
@@ -15,7 +14,6 @@
 #include "objects/text_undo.h"
 #include "objects/textbox_draw.h"
 #include "script/run_script.h"
-#include "shell/notice.h"
 #include "shell/platform_hooks.h"
 
 int (*text_script_runner)(const char *line) = run_script_text;
@@ -146,7 +144,7 @@ int apply_key(TextEditState *text, const KeyEdit &edit, TextRedraw redraw) {
                (edit.insert && a == text->length && text->length > 0 &&
                 text_real_chars(text)[text->length - 1] == '\r');
   int done = text_replace_range(text, a, b, &edit.ch, edit.insert ? 1 : 0, 1, nullptr);
-  if (!done && text_refusal == TEXT_REFUSED_LINES) win_notice_msg(MSG_TEXT_LINE_LIMIT);
+  if (!done && text_refusal == TEXT_REFUSED_LINES) text_notice_line_limit();
   if (text->flags & TEXTF_STALE) {
     bool structure = relayout(text, a, edit.insert ? 1 : 0, whole, old_lines, old_height);
     if (redraw != nullptr) redraw_after_key(text, old_line, structure || whole, redraw);
