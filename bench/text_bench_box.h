@@ -23,8 +23,8 @@ struct BenchTextBox {
 
   BenchTextBox() {
     c_to_pstr("Helvetica", font);
-    const TextStyle spec{{0, 0, 0, 1}, 10, 0, 0, font};
-    create_text_box(&control, &spec);
+    const TextStyle style{{0, 0, 0, 1}, 10, 0, 0, font};
+    create_text_box(&control, &style);
     control.content_rect[2] = 599;
     control.content_rect[3] = 799;
     text.text_rect[2] = 599;

@@ -5,49 +5,32 @@
 
 #include <string>
 
-#include "foundation/pstring.h"
+#include "bench/text_bench_box.h"
 #include "graphics/port.h"
-#include "objects/control.h"
-#include "objects/control_ops.h"
-#include "objects/text_edit.h"
-#include "objects/text_layout.h"
 #include "objects/textbox_draw.h"
-#include "testsupport/fixed_metric_device.h"
 #include "testsupport/recording_device.h"
 
 namespace {
 
-constexpr int LINES = 20000;
+constexpr int LINES = BENCH_TEXT_LINES;
 
 int notify(ControlDrawFn draw, ControlRecord *box) { return draw(box, box->content_rect); }
 
-struct DrawnBox {
-  FixedMetricDevice device;
+// The box of the text benchmarks, drawn once into a port of its own.
+struct DrawnBox : BenchTextBox {
   Port port{};
   Port *saved_port = current_port;
-  LenString font[256];
-  ControlRecord box{};
-  TextEditState &text = box.text;
+  ControlRecord &box = control;
 
   DrawnBox() {
     port.resolution_x = port.resolution_y = 96;
     port.zoom_percent = 100;
     current_port = &port;
-    c_to_pstr("Helvetica", font);
-    const TextStyle spec{{0, 0, 0, 1}, 10, 0, 0, font};
-    create_text_box(&box, &spec);
-    box.content_rect[2] = 599;
-    box.content_rect[3] = 799;
     box.frame_style.fill.flag = 1;  // the frame fills: drawn, not invalidated
-    std::string all;
-    for (int i = 0; i < LINES; i++) {
-      all += "line " + std::to_string(i) + " of the text with some words to wrap\r";
-    }
-    text_set_text(&text, all.data(), static_cast<int32_t>(all.size()), nullptr);
+    fill(bench_text_lines(LINES));
     textbox_draw(&box);
   }
   ~DrawnBox() {
-    control_free_parts(&box);
     current_port = saved_port;
     recorded_calls.clear();
   }
