@@ -3,7 +3,7 @@
 // keyboard, its node the current one), its script's handler runs, then
 // its C callback.
 #include "graphics/port.h"
-#include "objects//control.h"
+#include "objects/control.h"
 #include "objects/control_ops.h"
 #include "script/script_events.h"
 #include "shell/dialog_window.h"
