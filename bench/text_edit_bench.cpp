@@ -7,6 +7,8 @@
 #include <string>
 
 #include "foundation/pstring.h"
+#include "objects/control.h"
+#include "objects/control_ops.h"
 #include "objects/text_edit.h"
 #include "objects/text_layout.h"
 #include "testsupport/fixed_metric_device.h"
@@ -15,21 +17,23 @@ namespace {
 
 constexpr int LINES = 20000;
 
+// A text box control of 800 x 600 pixels in Helvetica 10.
 struct BenchText {
   FixedMetricDevice device;
   LenString font[256];
-  TextEditState text{};
+  ControlRecord control{};
+  TextEditState &text = control.text;
 
   BenchText() {
     c_to_pstr("Helvetica", font);
-    text.host.current_style = TextStyle{{0, 0, 0, 1}, 10, 0, 0, font};
-    text.host.content[2] = 599;
-    text.host.content[3] = 799;
-    text_init(&text);
+    const FontSpec spec{{0, 0, 0, 1}, 10, 0, font};
+    create_text_box(&control, &spec);
+    control.bounds[2] = 599;
+    control.bounds[3] = 799;
     text.text_rect[2] = 599;
     text.text_rect[3] = 799;
   }
-  ~BenchText() { textbox_free(&text); }
+  ~BenchText() { control_free_parts(&control); }
 };
 
 // A line of some 50 characters: words and blanks, wrapping twice at the

@@ -84,9 +84,9 @@ void free_object(DrawObject *object) {
 // Registers a text box that holds formulas as a user of each of them.
 void register_formula_uses(WorksheetDocument *document, ControlRecord *control) {
   if (control->type != CONTROL_TEXT_BOX || !(control->flags & CONTROL_HAS_FORMULAS)) return;
-  const TextRecord &text = control->text;
-  for (int i = 0; i < text.mark_count; i++) {
-    deps_register_name_use(document, static_cast<uint16_t>(text.marks[i].formula), control, 1);
+  const TextEditState &text = control->text;
+  for (int i = 0; text.refs != nullptr && i < text.ref_count; i++) {
+    deps_register_name_use(document, static_cast<uint16_t>(text.refs[i].formula), control, 1);
   }
 }
 

@@ -21,7 +21,7 @@ ControlRecord *text_box_with_formulas(const DrawObject *object) {
     return nullptr;
   auto *control = static_cast<ControlRecord *>(object->data);
   bool holds = control->type == CONTROL_TEXT_BOX && (control->flags & CONTROL_HAS_FORMULAS) &&
-               control->text.marks != nullptr;
+               control->text.refs != nullptr;
   return holds ? control : nullptr;
 }
 
@@ -35,8 +35,8 @@ int for_each_reference(DrawObject *list, const Step &step) {
       continue;
     }
     ControlRecord *control = text_box_with_formulas(object);
-    for (int i = 0; control != nullptr && i < control->text.mark_count; i++) {
-      if (!step(&control->text.marks[i])) return 0;
+    for (int i = 0; control != nullptr && i < control->text.ref_count; i++) {
+      if (!step(&control->text.refs[i])) return 0;
     }
   }
   return 1;
@@ -52,7 +52,7 @@ void count_control_use(WorksheetDocument *document, int sheet) {
 // The empty formula for a reference whose record is missing (notice
 // 1359). The store counts a cell's use, which is taken back: the use is
 // the control's.
-int replace_missing(WorksheetDocument *document, int sheet, TextMark *mark) {
+int replace_missing(WorksheetDocument *document, int sheet, LiveRef *mark) {
   uint16_t index;
   if (!formula_store(document, sheet, EMPTY_FORMULA, sizeof EMPTY_FORMULA, &index, 0)) return 0;
   document->formula_cell_count--;
@@ -65,7 +65,7 @@ int replace_missing(WorksheetDocument *document, int sheet, TextMark *mark) {
 }  // namespace
 
 int count_object_formula_uses(WorksheetDocument *document, DrawObject *list, int) {
-  return for_each_reference(list, [document](TextMark *mark) {
+  return for_each_reference(list, [document](LiveRef *mark) {
     FormulaRecord *record = formula_record(document, static_cast<uint16_t>(mark->formula));
     if (record != nullptr) record->use_count++;
     return 1;
@@ -73,7 +73,7 @@ int count_object_formula_uses(WorksheetDocument *document, DrawObject *list, int
 }
 
 int check_object_formula_uses(WorksheetDocument *document, DrawObject *list, int sheet) {
-  return for_each_reference(list, [document, sheet](TextMark *mark) {
+  return for_each_reference(list, [document, sheet](LiveRef *mark) {
     FormulaRecord *record = formula_record(document, static_cast<uint16_t>(mark->formula));
     if (record != nullptr) {
       record->use_count++;

@@ -27,7 +27,7 @@ int32_t rec_variant_slot_size(uint8_t code) {
     case REC_SCRIPT:
       return sizeof(ScriptObject *);
     case REC_TEXTBOX_TEXT:
-      return sizeof(TextRecord);
+      return sizeof(TextEditState);
     case REC_PRINT_PRINTER:
     case REC_OLD_PRINTER:
       return sizeof(PrintConfig);
@@ -97,7 +97,7 @@ int rec_variant_write(RecCall *call, uint8_t code, uint8_t *field) {
     case REC_SCRIPT:
       return rvar_script_write(call, reinterpret_cast<ScriptObject **>(field));
     case REC_TEXTBOX_TEXT:
-      return rvar_textbox_write(call, reinterpret_cast<TextRecord *>(field));
+      return rvar_textbox_write(call, reinterpret_cast<TextEditState *>(field));
     case REC_PRINT_PRINTER:
       return rvar_printer_write(call, reinterpret_cast<PrintConfig *>(field));
     case REC_OLD_PRINTER:
@@ -140,7 +140,7 @@ int rec_variant_read(RecCall *call, uint8_t code, uint8_t *field) {
     case REC_SCRIPT:
       return rvar_script_read(call, reinterpret_cast<ScriptObject **>(field));
     case REC_TEXTBOX_TEXT:
-      return rvar_textbox_read(call, reinterpret_cast<TextRecord *>(field));
+      return rvar_textbox_read(call, reinterpret_cast<TextEditState *>(field));
     case REC_PRINT_PRINTER:
       return rvar_printer_read(call, reinterpret_cast<PrintConfig *>(field));
     case REC_OLD_PRINTER:

@@ -12,7 +12,7 @@
 //   25 REC_ITEMS         ControlTextItem *
 //   26 REC_ITEMS24       ControlWidthItem *
 //   27 REC_SCRIPT        ScriptObject *
-//   28 REC_TEXTBOX_TEXT  TextRecord
+//   28 REC_TEXTBOX_TEXT  TextEditState
 //   29, 31               PrintConfig
 //   32 REC_DATAREF       ChartDataRef
 //   44 REC_LIST_BLOCK    ControlListBlock
@@ -37,7 +37,9 @@ struct PictElement;
 struct PictRecord;
 struct PrintConfig;
 struct ScriptObject;
-struct TextRecord;
+struct LiveRef;
+struct StyleRun;
+struct TextEditState;
 
 // The size of the slot a variant code takes (the size of its slot type),
 // 0 for a code that takes no slot, -1 for a code that is not a variant
@@ -76,9 +78,15 @@ int rvar_widths_read(RecCall *call);
 int rvar_list_block_write(RecCall *call, ControlListBlock *block);
 int rvar_list_block_read(RecCall *call, ControlListBlock *block);
 
-// Text boxes (serial_variant_textbox.cpp): code 28.
-int rvar_textbox_write(RecCall *call, const TextRecord *text);
-int rvar_textbox_read(RecCall *call, TextRecord *text);
+// Text boxes (serial_variant_textbox.cpp): code 28, the text and its
+// tables: the characters (the real ones of a masked text), the styles,
+// the rulers, the style runs (the sentinel not stored) and the live
+// references. A stored capacity is at most one growth step beyond the
+// length and at most the limit.
+constexpr int32_t TEXT_GROWTH_STEP = 256;
+constexpr int32_t TEXT_CAPACITY_LIMIT = 1 << 24;
+int rvar_textbox_write(RecCall *call, const TextEditState *text);
+int rvar_textbox_read(RecCall *call, TextEditState *text);
 
 // Charts (serial_variant_charts.cpp): code 20.
 int rvar_chart_write(RecCall *call, uint8_t *field);
@@ -124,13 +132,28 @@ extern const RecBinding rvar_list_block_old_binding;   // ControlListBlock
 extern const RecBinding rvar_list_block_binding;
 extern const RecBinding rvar_item_old_binding;  // ControlTextItem
 extern const RecBinding rvar_item_binding;
-extern const RecBinding rvar_item_width_binding;      // ControlWidthItem
-extern const RecBinding rvar_text_run_binding;        // FontSpec
-extern const RecBinding rvar_text_para_binding;       // TextPara
-extern const RecBinding rvar_text_para_item_binding;  // TextParaItem
-extern const RecBinding rvar_text_line_binding;       // TextLine
-extern const RecBinding rvar_text_mark_binding;       // TextMark
-extern const RecBinding rvar_literal_list_binding;    // RvarLiteralList
+extern const RecBinding rvar_item_width_binding;  // ControlWidthItem
+// A text style as stored (code 10) and a ruler as stored, with the count
+// of the tab items that follow it (none are written; read ones are
+// dropped).
+struct RvarTextRuler {
+  int32_t start;
+  int32_t values[4];  // left, right and first indents, spacing value
+  int16_t item_count;
+  uint8_t alignment;
+  uint8_t spacing_mode;
+};
+struct RvarRulerItem {
+  int32_t position;
+  uint8_t kind;
+  uint8_t fill;
+};
+extern const RecBinding rvar_text_style_binding;       // FontSpec
+extern const RecBinding rvar_text_ruler_binding;       // RvarTextRuler
+extern const RecBinding rvar_text_ruler_item_binding;  // RvarRulerItem
+extern const RecBinding rvar_text_run_binding;         // StyleRun
+extern const RecBinding rvar_text_ref_binding;         // LiveRef
+extern const RecBinding rvar_literal_list_binding;     // RvarLiteralList
 // Every binding above, ended by null.
 extern const RecBinding *const rvar_all_bindings[];
 

@@ -30,16 +30,20 @@ constexpr RecSlot item_slots[] = {ITEM_COMMON, REC_FIELD(ControlTextItem, second
                                   REC_FIELD(ControlTextItem, level)};
 #undef ITEM_COMMON
 constexpr RecSlot item_width_slots[] = {REC_FIELD(ControlWidthItem, width)};
-constexpr RecSlot text_run_slots[] = {RecSlot{0, sizeof(FontSpec), 1}};
-constexpr RecSlot text_para_slots[] = {
-    REC_FIELD(TextPara, start), REC_ARRAY(TextPara, values), REC_FIELD(TextPara, item_count),
-    REC_FIELD(TextPara, alignment), REC_FIELD(TextPara, options)};
-constexpr RecSlot text_para_item_slots[] = {REC_FIELD(TextParaItem, position),
-                                            REC_FIELD(TextParaItem, kind),
-                                            REC_FIELD(TextParaItem, fill)};
-constexpr RecSlot text_line_slots[] = {REC_FIELD(TextLine, offset), REC_FIELD(TextLine, height)};
-constexpr RecSlot text_mark_slots[] = {REC_FIELD(TextMark, start), REC_FIELD(TextMark, end),
-                                       REC_FIELD(TextMark, formula)};
+// The text box's tables under the templates that store them: a style as
+// a font, a ruler as a paragraph with its tab items, a style run as
+// (start, 16-bit value) and a live reference as a mark.
+constexpr RecSlot text_style_slots[] = {RecSlot{0, sizeof(FontSpec), 1}};
+constexpr RecSlot text_ruler_slots[] = {
+    REC_FIELD(RvarTextRuler, start), REC_ARRAY(RvarTextRuler, values),
+    REC_FIELD(RvarTextRuler, item_count), REC_FIELD(RvarTextRuler, alignment),
+    REC_FIELD(RvarTextRuler, spacing_mode)};
+constexpr RecSlot text_ruler_item_slots[] = {REC_FIELD(RvarRulerItem, position),
+                                             REC_FIELD(RvarRulerItem, kind),
+                                             REC_FIELD(RvarRulerItem, fill)};
+constexpr RecSlot text_run_slots[] = {REC_FIELD(StyleRun, start), REC_FIELD(StyleRun, style)};
+constexpr RecSlot text_ref_slots[] = {REC_FIELD(LiveRef, start), REC_FIELD(LiveRef, end),
+                                      REC_FIELD(LiveRef, formula)};
 constexpr RecSlot literal_list_slots[] = {REC_FIELD(RvarLiteralList, text),
                                           REC_FIELD(RvarLiteralList, font)};
 
@@ -58,18 +62,18 @@ const RecBinding rvar_item_old_binding = BINDING("item-old", item_old_slots, Con
 const RecBinding rvar_item_binding = BINDING("item", item_slots, ControlTextItem);
 const RecBinding rvar_item_width_binding =
     BINDING("item-width", item_width_slots, ControlWidthItem);
-const RecBinding rvar_text_run_binding = BINDING("text-run", text_run_slots, FontSpec);
-const RecBinding rvar_text_para_binding = BINDING("text-para", text_para_slots, TextPara);
-const RecBinding rvar_text_para_item_binding =
-    BINDING("text-para-item", text_para_item_slots, TextParaItem);
-const RecBinding rvar_text_line_binding = BINDING("text-line", text_line_slots, TextLine);
-const RecBinding rvar_text_mark_binding = BINDING("text-mark", text_mark_slots, TextMark);
+const RecBinding rvar_text_style_binding = BINDING("text-run", text_style_slots, FontSpec);
+const RecBinding rvar_text_ruler_binding = BINDING("text-para", text_ruler_slots, RvarTextRuler);
+const RecBinding rvar_text_ruler_item_binding =
+    BINDING("text-para-item", text_ruler_item_slots, RvarRulerItem);
+const RecBinding rvar_text_run_binding = BINDING("text-line", text_run_slots, StyleRun);
+const RecBinding rvar_text_ref_binding = BINDING("text-mark", text_ref_slots, LiveRef);
 const RecBinding rvar_literal_list_binding =
     BINDING("literal-list", literal_list_slots, RvarLiteralList);
 
 const RecBinding *const rvar_all_bindings[] = {
     &rvar_one_point_binding,      &rvar_picture_element_binding, &rvar_print_printer_binding,
     &rvar_list_block_old_binding, &rvar_list_block_binding,      &rvar_item_old_binding,
-    &rvar_item_binding,           &rvar_item_width_binding,      &rvar_text_run_binding,
-    &rvar_text_para_binding,      &rvar_text_para_item_binding,  &rvar_text_line_binding,
-    &rvar_text_mark_binding,      &rvar_literal_list_binding,    nullptr};
+    &rvar_item_binding,           &rvar_item_width_binding,      &rvar_text_style_binding,
+    &rvar_text_ruler_binding,     &rvar_text_ruler_item_binding, &rvar_text_run_binding,
+    &rvar_text_ref_binding,       &rvar_literal_list_binding,    nullptr};

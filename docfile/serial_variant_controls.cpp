@@ -19,6 +19,10 @@ namespace {
 
 // Marks a list control saved in the old layout as a text field.
 constexpr int16_t TEXT_FIELD_MARKER = 23130;  // 0x5a5a; stored in documents
+// The text flags a file keeps: what the text is, not how it is shown.
+constexpr uint16_t TEXT_STORED_FLAGS = TEXTF_LIVE_VALUES | TEXTF_NO_WRAP | TEXTF_SINGLE_STYLE |
+                                       TEXTF_PENDING_STYLE | TEXTF_SCROLLBAR |
+                                       TEXTF_UNDO_ATTRIBUTE | TEXTF_MASKED | TEXTF_ENTRY_LINE;
 constexpr uint16_t ITEM_SELECTED = 0x0001;
 
 // A control being written, and the walk's structure before the head code.
@@ -68,7 +72,7 @@ void apply_old_layout(ControlRecord *copy, ControlRecord *original, int version)
       copy->text.capacity = std::clamp(copy->text.capacity, copy->text.length + 1,
                                        copy->text.length + TEXT_GROWTH_STEP);
     }
-    if (version <= 2) copy->text.fill_char = 0;
+    if (version <= 2) copy->text.mask_char = 0;
   }
   if (version > 2) return;
   switch (copy->type) {

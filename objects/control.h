@@ -1,6 +1,6 @@
 // Controls of dialogs and sheets: the common head, the per-type tail
-// fields, item lists, the list block of list boxes and the text record of
-// text boxes, and storing a control through the record serializer.
+// fields, item lists, the list block of list boxes and the editable text
+// of text boxes, and storing a control through the record serializer.
 #ifndef VORLA_OBJECTS_CONTROL_H
 #define VORLA_OBJECTS_CONTROL_H
 
@@ -8,7 +8,7 @@
 
 #include "docfile/serializer.h"
 #include "objects/control_items.h"
-#include "objects/text_record.h"
+#include "objects/text_edit.h"
 
 struct ScriptObject;
 
@@ -85,8 +85,7 @@ struct ControlRecord {
   ControlWidthItem *widths;  // type 13: owned
   int32_t width_capacity;
   ControlListBlock list_block;  // type 7
-  TextRecord text;              // type 1
-  int16_t has_scrollbar;        // text box: its vertical scroll bar exists
+  TextEditState text;           // type 1: its owner is this control
   // In memory only.
   int32_t bounds[4];              // content rectangle: top, left, bottom, right, pixels
   void (*callback)(void *event);  // called after the script handled each event

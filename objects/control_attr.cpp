@@ -97,8 +97,8 @@ int set_scroll_bar(const uint8_t **cursor, ControlRecord *c, int16_t *changed) {
     *changed = 0;
     return 1;
   }
-  if (on != 0) return c->has_scrollbar != 0 || textbox_attach_scrollbar(c);
-  c->has_scrollbar = 0;
+  if (on != 0) return (c->text.flags & TEXTF_SCROLLBAR) != 0 || textbox_attach_scrollbar(c);
+  c->text.flags &= static_cast<uint16_t>(~TEXTF_SCROLLBAR);
   return 1;
 }
 

@@ -1,6 +1,6 @@
 // The control heads' and control types' bindings. The tail fields of each
 // type, in the order of its template (tail[] are the 16-bit fields):
-//   1 text box     the text record's fields, then its text and tables
+//   1 text box     the text's fields (and tail[0]), then its text and tables
 //   2 radio group  tail[0..3] (tail[1] the item count), tail_rect, items;
 //                  before version 10 tail[0..1] and items
 //   3 check group  tail[0..1] (tail[0] the count), tail_rect, items;
@@ -71,14 +71,24 @@ constexpr RecSlot ITEMS = REC_FIELD(ControlRecord, items);
 constexpr RecSlot PICKER_UNSTORED{offsetof(ControlRecord, tail) + 6, 1, 14};
 
 constexpr RecSlot head_slots[] = {HEAD};
+// The text box's tail in the order it is stored; each run of slots takes
+// consecutive fields of the text.
+#define TEXT_AT(member) uint32_t(offsetof(ControlRecord, text) + offsetof(TextEditState, member))
+static_assert(offsetof(TextEditState, capacity) == offsetof(TextEditState, sel_start) + 12);
+static_assert(offsetof(TextEditState, max_length) == offsetof(TextEditState, flags) + 10);
+static_assert(offsetof(TextEditState, tab_width) == offsetof(TextEditState, h_scroll) + 20);
+static_assert(offsetof(TextEditState, top_line) == offsetof(TextEditState, cur_ruler) + 6);
+static_assert(offsetof(TextEditState, flags2) == offsetof(TextEditState, mask_char) + 1);
 constexpr RecSlot text_box_slots[] = {HEAD,
-                                      RecSlot{offsetof(ControlRecord, text.flags), 2, 1},
-                                      RecSlot{offsetof(ControlRecord, text.length), 4, 4},
-                                      RecSlot{offsetof(ControlRecord, text.run_count), 2, 6},
-                                      RecSlot{offsetof(ControlRecord, text.metrics), 4, 6},
-                                      RecSlot{offsetof(ControlRecord, text.words), 2, 5},
-                                      RecSlot{offsetof(ControlRecord, text.fill_char), 1, 2},
+                                      RecSlot{TEXT_AT(align_bits), 2, 1},
+                                      RecSlot{TEXT_AT(sel_start), 4, 4},
+                                      RecSlot{TEXT_AT(flags), 2, 6},
+                                      RecSlot{TEXT_AT(h_scroll), 4, 6},
+                                      RecSlot{TEXT_AT(cur_ruler), 2, 4},
+                                      tail(0, 1),  // a fifth value the engine does not use
+                                      RecSlot{TEXT_AT(mask_char), 1, 2},
                                       REC_FIELD(ControlRecord, text)};
+#undef TEXT_AT
 constexpr RecSlot radio_slots[] = {HEAD, tail(0, 4), RECT, ITEMS};
 constexpr RecSlot radio_old_slots[] = {HEAD, tail(0, 2), ITEMS};
 constexpr RecSlot check_slots[] = {HEAD, tail(0, 2), RECT, ITEMS};

@@ -4,8 +4,12 @@
 #include "foundation/memory.h"
 #include "objects/control.h"
 #include "objects/control_ops.h"
+#include "objects/text_host.h"
 
 namespace {
+
+// The frame kind of text boxes.
+constexpr uint8_t TEXT_BOX_FRAME = 0x18;
 
 // Frees a half-built control; null for the creator to return.
 ControlRecord *discard(ControlRecord *control) {
@@ -111,22 +115,32 @@ ControlRecord *create_text_field(int mode) {
   return create_variant(CONTROL_TEXT_FIELD, mode, nullptr);
 }
 
-ControlRecord *create_text_box(ControlRecord *record, const FontSpec *style) {
+// Creates a text box in `record` (or a new record): its text font a copy
+// of `font`, the common defaults, an empty text and the text box frame.
+ControlRecord *create_text_box(ControlRecord *record, const FontSpec *font) {
   ControlRecord *box = record;
   if (box == nullptr) {
     box = static_cast<ControlRecord *>(mem_alloc_zero(sizeof(ControlRecord)));
     if (box == nullptr) return nullptr;
   }
   box->type = CONTROL_TEXT_BOX;
-  box->flags |= CONTROL_LABEL_SHOWN;
-  if (style != nullptr) {
-    box->fonts[1] = *style;
-    box->fonts[1].name = nullptr;
-    if (style->name != nullptr && !pstr_assign(&box->fonts[1].name, style->name))
-      return record == nullptr ? discard(box) : nullptr;
+  bool made = true;
+  if (font != nullptr) {
+    FontSpec &text_font = text_host_font(box);
+    text_font = *font;
+    text_font.name = nullptr;
+    made = font->name == nullptr || pstr_assign(&text_font.name, font->name);
   }
-  if (!ctl_parse_label_mnemonic(nullptr, &box->mnemonic_position, &box->mnemonic, &box->label) ||
-      !text_set_text(box, "", 0, nullptr))
-    return record == nullptr ? discard(box) : nullptr;
+  box->flags |= CONTROL_LABEL_SHOWN;
+  box->text.owner = box;
+  made = made &&
+         ctl_parse_label_mnemonic(nullptr, &box->mnemonic_position, &box->mnemonic, &box->label) &&
+         text_init(&box->text);
+  if (!made) {
+    if (record == nullptr) return discard(box);
+    control_free_parts(box);
+    return nullptr;
+  }
+  box->style.raw1[7] = TEXT_BOX_FRAME;  // the fill background colour's kind byte
   return box;
 }

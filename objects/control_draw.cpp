@@ -62,7 +62,7 @@ void textbox_draw(ControlRecord *box) {
   if (box == nullptr || !drawn(box) || !can_draw()) return;
   const int32_t *b = box->bounds;
   dev_ops->rect(b[0], b[1], b[2], b[3], 0, 1);
-  const char *text = text_record_text(&box->text);
+  const char *text = box->text.text;
   if (text == nullptr || dev_ops->text_at == nullptr) return;
   int32_t length = 0;
   while (length < box->text.length && length < INT16_MAX && text[length] != '\r') length++;

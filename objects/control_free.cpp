@@ -1,5 +1,6 @@
 #include "foundation/memory.h"
 #include "objects/control.h"
+#include "objects/control_handlers.h"
 #include "script/script_use.h"
 
 namespace {
@@ -17,24 +18,6 @@ void free_items(ControlRecord *control) {
 
 }  // namespace
 
-void text_record_free(TextRecord *text) {
-  for (int i = 0; text->runs != nullptr && i < text->run_count; i++) {
-    mem_free_and_null(&text->runs[i].name);
-  }
-  for (int i = 0; text->paras != nullptr && i < text->para_count; i++) {
-    mem_free_and_null(&text->paras[i].items);
-  }
-  mem_free_and_null(&text->buffer);
-  mem_free_and_null(&text->real_text);
-  mem_free_and_null(&text->runs);
-  mem_free_and_null(&text->paras);
-  mem_free_and_null(&text->lines);
-  mem_free_and_null(&text->marks);
-  mem_free_and_null(&text->work);
-  mem_free_and_null(&text->work_marks);
-  *text = TextRecord{};
-}
-
 void control_free_parts(ControlRecord *control) {
   mem_free_and_null(&control->label);
   mem_free_and_null(&control->name);
@@ -46,7 +29,7 @@ void control_free_parts(ControlRecord *control) {
   free_items(control);
   mem_free_and_null(&control->widths);
   control->width_capacity = 0;
-  text_record_free(&control->text);
+  if (control->type == CONTROL_TEXT_BOX) textbox_free_control(control);
   control_free(&control->part);
 }
 

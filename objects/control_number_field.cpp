@@ -16,5 +16,5 @@ void numfield_show_value(ControlRecord *field, ControlDrawHook hook) {
   if (box == nullptr) return;
   char digits[64];
   std::snprintf(digits, sizeof digits, "%.15g", field->reals[0]);
-  text_set_text(box, digits, static_cast<int32_t>(std::strlen(digits)), hook);
+  text_set_text(&box->text, digits, static_cast<int32_t>(std::strlen(digits)), hook);
 }

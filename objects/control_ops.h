@@ -22,9 +22,10 @@ enum : uint16_t {
   CONTROL_LABEL_SHOWN = 0x0002,
   CONTROL_VARIANT = 0x0010,  // variant form of pickers; sorted items of lists
   CONTROL_DIMMED = 0x0020,
-  CONTROL_TAKES_TAB = 0x0040,   // text boxes and number fields keep Tab and Return
-  CONTROL_NO_INPUT = 0x002c,    // hidden, disabled or dimmed
-  CONTROL_BOX_PLACED = 0x0800,  // a text box placed in a window's list
+  CONTROL_TAKES_TAB = 0x0040,     // text boxes and number fields keep Tab and Return
+  CONTROL_NO_INPUT = 0x002c,      // hidden, disabled or dimmed
+  CONTROL_BOX_PLACED = 0x0800,    // a text box placed in a window's list
+  CONTROL_TEXT_CLICKED = 0x2000,  // a text box clicked since it took the focus
 };
 
 // Creators: a new control, or null (out of memory: error 21).
@@ -43,8 +44,9 @@ ControlRecord *create_colour_picker(int variant, const int32_t rect[4]);
 ControlRecord *create_size_picker(int variant);
 ControlRecord *create_style_picker(int variant, const int32_t rect[4]);
 ControlRecord *create_text_field(int mode);
-// Initialises a text box in `record`, or in a new record when null.
-ControlRecord *create_text_box(ControlRecord *record, const FontSpec *style);
+// Initialises a text box in `record`, or in a new record when null, with
+// a copy of `font` (or the default) as its text font; null on failure.
+ControlRecord *create_text_box(ControlRecord *record, const FontSpec *font);
 
 // Items.
 int ctl_add_items(ControlRecord *control, LenString *const *texts, int count);
@@ -137,15 +139,8 @@ void listbox_set_first_visible(ControlRecord *list, int row, ControlDrawHook hoo
 void numfield_show_value(ControlRecord *field, ControlDrawHook hook);
 ControlRecord *numfield_text_box(ControlRecord *field);
 
-// Text boxes.
-void textbox_relayout(ControlRecord *box, int flag, ControlDrawHook hook);
-void textbox_set_wrap_mode(ControlRecord *box, int mode, ControlDrawHook hook);
+// Text boxes (their text: the engine's operations on &box->text).
 void textbox_draw(ControlRecord *box);
-int text_set_text(ControlRecord *box, const char *text, int32_t length, ControlDrawHook hook);
-void text_set_selection(ControlRecord *box, int32_t start, int32_t end, ControlDrawHook hook);
-void text_free_undo(ControlList *list, ControlRecord *box);
-int text_insert(ControlRecord *box, const char *text, int32_t length, int mode,
-                ControlDrawHook hook);
 int exec_text_command(ControlRecord *box, const uint8_t *command);
 
 // One control attribute command (the opcodes dialogs do not create with);

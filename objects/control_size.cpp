@@ -24,14 +24,16 @@ int32_t head_size(const ControlRecord *c, int version) {
   return size;
 }
 
-int32_t text_box_size(const TextRecord *t, int version) {
+// The fixed fields, the characters, the styles (as fonts), the rulers
+// (as paragraphs without tab items), the runs and the live references.
+int32_t text_box_size(const TextEditState *t, int version) {
   int32_t size = 2 + 16 + 12 + 6 * long_size(version) + 10 + 2 + t->length;
-  for (int i = 0; t->runs != nullptr && i < t->run_count; i++) size += font_size(t->runs[i]);
-  for (int i = 0; t->paras != nullptr && i < t->para_count; i++) {
-    size += 4 + 4 * long_size(version) + 2 + 2;
-    size += t->paras[i].item_count * (long_size(version) + 2);
+  for (int i = 0; t->styles != nullptr && i < t->style_count; i++) {
+    const LenString *name = t->styles[i].font_name;
+    size += 7 + (name != nullptr ? name[0] : 0);
   }
-  return size + 6 * t->line_count + 10 * t->mark_count;
+  size += t->ruler_count * (4 + 4 * long_size(version) + 2 + 2);
+  return size + 6 * t->run_count + 10 * t->ref_count;
 }
 
 int32_t list_block_size(int version) {

@@ -13,7 +13,7 @@ int control_item_read(int, int, ValueRecord *) { return 67; }
 // Text boxes have no scroll bar of their own until the toolkit's controls
 // land: the box is only marked as having one.
 int textbox_attach_scrollbar(ControlRecord *control) {
-  control->has_scrollbar = 1;
+  control->text.flags |= TEXTF_SCROLLBAR;
   return 1;
 }
 

@@ -32,7 +32,7 @@ int32_t chars_width(const TextEditState *text, int32_t at, int32_t count) {
   LenString s[256];
   s[0] = static_cast<LenString>(count);
   std::memcpy(s + 1, text->text + at, static_cast<size_t>(count));
-  return dev_ops->text_width != nullptr ? dev_ops->text_width(s) : 0;
+  return dev_ops != nullptr && dev_ops->text_width != nullptr ? dev_ops->text_width(s) : 0;
 }
 
 bool joins_word(const TextEditState *text, const TextPiece &before, int32_t style) {

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "objects/text_caret.h"
+#include "objects/text_host.h"
 #include "objects/text_layout.h"
 #include "objects/textbox_draw.h"
 
@@ -32,8 +33,8 @@ int32_t line_end(const TextEditState *text, int32_t line) {
 
 // The point relative to the content rectangle, in pixels.
 void relative(const TextEditState *text, int32_t *y, int32_t *x) {
-  *y -= text->host.content[0];
-  *x -= text->host.content[1];
+  *y -= text_content_rect(text)[0];
+  *x -= text_content_rect(text)[1];
 }
 
 int32_t pos_at_pixel(TextEditState *text, int32_t ry, int32_t rx, int *before) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "foundation/memory.h"
+#include "objects/text_host.h"
 #include "objects/text_layout.h"
 #include "objects/text_runs.h"
 #include "objects/text_undo.h"
@@ -234,7 +235,7 @@ int text_insert(TextEditState *text, const char *chars, int32_t count, int where
   std::vector<char> converted;
   if (!convert_line_ends(chars != nullptr ? chars : "", count, &converted)) return 0;
   auto n = static_cast<int32_t>(converted.size());
-  if ((text->flags & TEXTF_LIVE_VALUES) || text->host.link_mode == 1) {
+  if ((text->flags & TEXTF_LIVE_VALUES) || text_link_mode(text) == 1) {
     text_refusal = TEXT_REFUSED_READ_ONLY;
   } else if (text->max_length != 0 &&
              int64_t{text->length} - (text->sel_end - text->sel_start) + n > text->max_length) {
@@ -254,7 +255,7 @@ int text_insert(TextEditState *text, const char *chars, int32_t count, int where
 
 int text_delete_selection(TextEditState *text, TextRedraw redraw) {
   text_refusal = TEXT_REFUSED_NONE;
-  if ((text->flags & TEXTF_LIVE_VALUES) || text->host.link_mode == 1) {
+  if ((text->flags & TEXTF_LIVE_VALUES) || text_link_mode(text) == 1) {
     text_refusal = TEXT_REFUSED_READ_ONLY;
     return 0;
   }
@@ -263,10 +264,10 @@ int text_delete_selection(TextEditState *text, TextRedraw redraw) {
 
 namespace {
 
-// One style: a copy of the host's current style, unless the table holds
+// One style: a copy of the owner's current style, unless the table holds
 // exactly that already.
 int reset_styles(TextEditState *text) {
-  const TextStyle &current = text->host.current_style;
+  const TextStyle current = text_current_style(text);
   if (text->styles != nullptr && text->style_count == 1 &&
       (current.font_name == nullptr || style_equal(&text->styles[0], &current))) {
     return 1;

@@ -81,16 +81,6 @@ struct ViewLine {
   int32_t piece_count;
 };
 
-// What the engine reads of the control that owns the text: its current
-// text style (the source of style changes), its link mode (1: the linked
-// cell drives it), its content rectangle in pixels and its flags.
-struct TextHost {
-  TextStyle current_style;  // font name not owned here
-  int16_t link_mode;
-  int32_t content[4];  // top, left, bottom, right
-  uint16_t control_flags;
-};
-
 // The redraw function of the caller's window (the control list's
 // notifier): makes the window the current port and runs a paint operation
 // on the text box wherever it is shown. Null: operations only change the
@@ -98,8 +88,9 @@ struct TextHost {
 using TextRedraw = ControlDrawHook;
 
 struct TextEditState {
-  ControlRecord *owner;  // the text box control whose tail this is
-  TextHost host;
+  // The text box control whose tail this is: the engine reads its current
+  // style, link mode, content rectangle and flags (objects/text_host.h).
+  ControlRecord *owner;
   int16_t align_bits;  // ruler 0's alignment as 0, 0x1000, 0x2000, 0x3000
   int32_t sel_start;
   int32_t sel_end;
@@ -179,16 +170,16 @@ extern int text_refusal;
 extern uint16_t text_state_flags;
 
 // Creation and release
-// An empty text styled like the host's current style; 0 when memory ran
-// out (nothing is left taken).
+// An empty text styled like the owner's current style; 0 when memory ran
+// out (nothing is left taken). Keeps `owner`.
 int text_init(TextEditState *text);
 // Frees everything the record owns; a null record only clears the
 // tracking bits of text_state_flags.
 void textbox_free(TextEditState *text);
-// Gives a byte-for-byte copy its own blocks; 0 when a copy failed (the
-// caller destroys the copy). The undo record and live references are not
-// copied.
-int text_copy_tail(TextEditState *copy);
+// Gives a byte-for-byte copy its own blocks and makes `owner` (the copied
+// control) its owner; 0 when a copy failed (the caller destroys the copy).
+// The undo record and live references are not copied.
+int text_copy_tail(TextEditState *copy, ControlRecord *owner);
 
 // Edits (1 done, 0 refused or out of memory; text_refusal says why)
 int text_replace_range(TextEditState *text, int32_t start, int32_t end, const char *chars,

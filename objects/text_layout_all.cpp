@@ -7,6 +7,7 @@
 
 #include "foundation/memory.h"
 #include "graphics/port.h"
+#include "objects/text_host.h"
 #include "objects/text_layout.h"
 #include "objects/text_runs.h"
 #include "objects/text_undo.h"
@@ -165,7 +166,8 @@ int16_t text_port_signature() {
 
 int32_t text_available_width(const TextEditState *text) {
   if (!wraps(text)) return 32767;
-  int32_t pixels = text->host.content[3] - text->host.content[1] + 1;
+  const int32_t *content = text_content_rect(text);
+  int32_t pixels = content[3] - content[1] + 1;
   int32_t width = pixels_to_twips(pixels, false) - text->right_margin - text->left_margin;
   if (text->flags & TEXTF_SCROLLBAR) width -= pixels_to_twips(text->scrollbar_width, false);
   return width;

@@ -3,6 +3,7 @@
 // alignment, which needs no new line breaks.
 #include "foundation/pstring.h"
 #include "graphics/device.h"
+#include "objects/text_host.h"
 #include "objects/text_layout.h"
 #include "objects/text_undo.h"
 #include "objects/textbox_draw.h"
@@ -49,7 +50,7 @@ void textbox_relayout(TextEditState *text, int activate, TextRedraw redraw) {
   // Text boxes keep their selection when an entry line, set so, or when
   // the control asks for it (its flag 0x40).
   if (!activate && !(text->flags & TEXTF_ENTRY_LINE) && !(text->flags2 & TEXTF2_NO_UNDO) &&
-      !(text->host.control_flags & 0x40)) {
+      !(text_control_flags(text) & 0x40)) {
     text->sel_start = 0;
     text->sel_end = text->length;
   }

@@ -1,8 +1,9 @@
 // Making, copying and freeing a text's blocks: an empty text in the
-// host's current style with one ruler, one line and a two-entry view.
+// owner's current style with one ruler, one line and a two-entry view.
 #include <cstring>
 
 #include "foundation/memory.h"
+#include "objects/text_host.h"
 #include "objects/text_layout.h"
 #include "objects/text_runs.h"
 #include "objects/text_undo.h"
@@ -44,12 +45,18 @@ void first_line_metrics(TextEditState *text) {
   text->view_lines[1].top = height;
 }
 
+// Style 0 of a new text: the owner's current style with its own font name.
+bool copy_current_style(TextEditState *text) {
+  const TextStyle current = text_current_style(text);
+  return text_style_copy(&current, &text->styles[0]) != 0;
+}
+
 }  // namespace
 
 int text_init(TextEditState *text) {
-  TextHost host = text->host;
+  ControlRecord *owner = text->owner;
   *text = TextEditState{};
-  text->host = host;
+  text->owner = owner;
   text_state_flags &= SEARCH_BITS;
   text->text_rect[0] = text->text_rect[1] = -32768;
   text->text_rect[2] = text->text_rect[3] = -32767;
@@ -66,7 +73,7 @@ int text_init(TextEditState *text) {
   text->styles = alloc_entries<TextStyle>(1);
   if (text->text == nullptr || text->runs == nullptr || text->lines == nullptr ||
       text->rulers == nullptr || text->view_lines == nullptr || text->styles == nullptr ||
-      !text_style_copy(&text->host.current_style, &text->styles[0])) {
+      !copy_current_style(text)) {
     textbox_free(text);
     return 0;
   }
@@ -109,7 +116,8 @@ void textbox_free(TextEditState *text) {
   text->flags &= static_cast<uint16_t>(~TEXTF_SCROLLBAR);
 }
 
-int text_copy_tail(TextEditState *copy) {
+int text_copy_tail(TextEditState *copy, ControlRecord *owner) {
+  copy->owner = owner;
   copy->undo = nullptr;
   copy->refs = nullptr;
   copy->ref_count = 0;

@@ -23,13 +23,20 @@ struct MeasureState {
 };
 MeasureState measure{};
 
+// The current device; without one (a text made before any port exists)
+// every measure is 0.
+const DeviceOps &device() {
+  static const DeviceOps none{};
+  return dev_ops != nullptr ? *dev_ops : none;
+}
+
 void forget_metrics() {
   for (int32_t &m : measure.metrics) m = -1;
 }
 
 int32_t metric(int i, int32_t (*DeviceOps::*slot)()) {
   if (measure.metrics[i] < 0) {
-    auto ask = dev_ops->*slot;
+    auto ask = device().*slot;
     measure.metrics[i] = ask != nullptr ? ask() : 0;
   }
   return measure.metrics[i];
@@ -51,7 +58,7 @@ void text_measure_leave() {
   if (measure.nesting == 0 || --measure.nesting > 0) return;
   if (current_port != nullptr) {
     current_port->metric_unit = measure.saved_unit;
-    if (dev_ops->set_port != nullptr) dev_ops->set_port(current_port);
+    if (device().set_port != nullptr) dev_ops->set_port(current_port);
   }
   measure.selected = false;
 }
@@ -61,7 +68,7 @@ void text_measure_select(const TextStyle *style) {
   FontRequest request{
       color_spec(style->color[0] | style->color[1] << 8 | style->color[2] << 16, PATTERN_SOLID),
       style->size, style->unused, style->style_bits, style->font_name};
-  if (dev_ops->set_font != nullptr) dev_ops->set_font(&request);
+  if (device().set_font != nullptr) dev_ops->set_font(&request);
   measure.style = *style;
   measure.style.font_name = nullptr;
   if (style->font_name != nullptr) {
@@ -77,7 +84,7 @@ int32_t text_measure_descent() { return metric(1, &DeviceOps::font_descent); }
 int32_t text_measure_leading() { return metric(2, &DeviceOps::font_leading); }
 int32_t text_measure_blank() {
   if (measure.metrics[3] < 0) {
-    measure.metrics[3] = dev_ops->char_width != nullptr ? dev_ops->char_width(' ') : 0;
+    measure.metrics[3] = device().char_width != nullptr ? dev_ops->char_width(' ') : 0;
   }
   return measure.metrics[3];
 }

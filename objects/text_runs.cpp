@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "foundation/memory.h"
+#include "objects/text_host.h"
 #include "objects/text_layout.h"
 #include "objects/textbox_draw.h"
 
@@ -26,10 +27,10 @@ int insert_run(TextEditState *text, int i, StyleRun run) {
   return 1;
 }
 
-// The style `base` with the host's current style's fields of `mask`, into
+// The style `base` with the owner's current style's fields of `mask`, into
 // `out` with its own font name.
 int build_style(const TextEditState *text, const TextStyle *base, int mask, TextStyle *out) {
-  const TextStyle &current = text->host.current_style;
+  const TextStyle current = text_current_style(text);
   TextStyle made = *base;
   if (mask & TEXT_STYLE_FONT) made.font_name = current.font_name;
   if (mask & TEXT_STYLE_BITS) {

@@ -12,6 +12,7 @@
 #include "graphics/port.h"
 #include "objects/control.h"
 #include "objects/control_ops.h"
+#include "objects/text_layout.h"
 #include "sheet/document.h"
 #include "sheetwin/text_window.h"
 #include "shell/dialog_handlers.h"
@@ -84,7 +85,7 @@ bool make_debugger_panes(WindowRecord *w) {
   tail->list_pane->flags |= CONTROL_HIDDEN;
   tail->text_pane->flags |= CONTROL_TAKES_TAB;
   // Digits have one width in the text pane, which tabs every 5.5 digits.
-  textbox_set_wrap_mode(tail->text_pane, 6, nullptr);
+  textbox_set_wrap_mode(&tail->text_pane->text, 6, nullptr);
   if (dev_ops != nullptr && saved != nullptr) dev_ops->set_port(saved);
   return true;
 }

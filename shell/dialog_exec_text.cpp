@@ -7,6 +7,7 @@
 #include "graphics/port.h"
 #include "objects/control.h"
 #include "objects/control_ops.h"
+#include "objects/text_undo.h"
 #include "script/arg_attributes.h"
 #include "script/args.h"
 #include "sheetwin/command_hooks.h"
@@ -30,8 +31,8 @@ int insert_text(WindowRecord *window, const char *text, long length) {
   ControlList &list = window->controls;
   ControlRecord *box = list.focus_text;
   if ((window->flags & WIN_REALIZED) != 0 && box != nullptr) {
-    text_free_undo(&list, box);
-    return text_insert(box, text, static_cast<int32_t>(length), INSERT_REPLACING_SELECTION,
+    text_undo_discard(&box->text);
+    return text_insert(&box->text, text, static_cast<int32_t>(length), INSERT_REPLACING_SELECTION,
                        list.draw_hook);
   }
   int result = 0;
@@ -39,9 +40,9 @@ int insert_text(WindowRecord *window, const char *text, long length) {
        node = win_next_enabled_control(node)) {
     ControlRecord *control = node->control;
     if (control->type != CONTROL_TEXT_BOX) continue;
-    text_free_undo(&list, control);
-    result = text_insert(control, text, static_cast<int32_t>(length), INSERT_REPLACING_SELECTION,
-                         nullptr);
+    text_undo_discard(&control->text);
+    result = text_insert(&control->text, text, static_cast<int32_t>(length),
+                         INSERT_REPLACING_SELECTION, nullptr);
     invalidate_node(window, control);
     if (result == 0) break;
   }

@@ -4,6 +4,7 @@
 
 #include "objects/control.h"
 #include "objects/control_ops.h"
+#include "objects/text_layout.h"
 #include "script/debugger_windows.h"
 #include "shell/dialog_handlers_impl.h"
 #include "shell/dialog_keys.h"
@@ -115,11 +116,11 @@ void relayout_focus_box(WindowRecord *window, ControlRecord *control, const int3
   if (control->type == CONTROL_EMBEDDED_TEXT) {
     ctl_sync_text_style(control);
     ControlRecord *box = numfield_text_box(control);
-    if (box != nullptr) textbox_relayout(box, on, hook);
+    if (box != nullptr) textbox_relayout(&box->text, on, hook);
   } else if (control->type == CONTROL_TEXT_BOX) {
     ctl_set_bounds(control, rect[0], rect[1], rect[2], rect[3]);
-    textbox_relayout(control, on, hook);
-    control->text.flags |= TEXT_CLICKED;
+    textbox_relayout(&control->text, on, hook);
+    control->flags |= CONTROL_TEXT_CLICKED;
   }
 }
 

@@ -55,7 +55,7 @@ int offer_press(WindowRecord *window, int type, ControlNode *node, const int32_t
   if (!ctl_mouse_press(&list, control, node->rect, point, click_flags))
     return dlg_open(window, type) ? 0 : -1;
   list.pressed = control;
-  if (control == list.focus_text) control->text.flags |= TEXT_CLICKED;
+  if (control == list.focus_text) control->flags |= CONTROL_TEXT_CLICKED;
   return 1;
 }
 

@@ -25,9 +25,9 @@ enum : int { KEY_TAB = 9, KEY_LINEFEED = 10, KEY_RETURN = 13, KEY_ESCAPE = 27, K
 constexpr uint16_t OPTION_RUN_TEXT = 0x0002;
 
 bool whole_text_selected(const ControlRecord *box) {
-  const TextRecord &text = box->text;
-  return text.selection_start == 0 && text.length > 0 && text.selection_end >= text.length &&
-         (text.flags & TEXT_CLICKED) == 0;
+  const TextEditState &text = box->text;
+  return text.sel_start == 0 && text.length > 0 && text.sel_end >= text.length &&
+         (box->flags & CONTROL_TEXT_CLICKED) == 0;
 }
 
 void tab_key(WindowRecord *window, int modifiers) {
@@ -143,12 +143,12 @@ namespace {
 void run_box_text(WindowRecord *window, ControlRecord *box) {
   const int type = window->window_type;
   win_set_current(nullptr);
-  const char *text = text_record_text(&box->text);
+  const char *text = text_real_chars(&box->text);
   std::string line =
       text != nullptr ? std::string(text, static_cast<size_t>(box->text.length)) : "";
   if (run_script_text(line.c_str()) == 0) return;
   if (dlg_open(window, type) && window->controls.focus_text == box)
-    text_set_text(box, "", 0, window->controls.draw_hook);
+    text_set_text(&box->text, "", 0, window->controls.draw_hook);
 }
 
 }  // namespace

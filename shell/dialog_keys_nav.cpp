@@ -23,7 +23,7 @@ void scroll_text(WindowRecord *window, ControlRecord *active, const int32_t rect
                  int modifiers) {
   ctl_scroll_command(&window->controls, rect, code, modifiers, 0);
   ControlRecord *box = dialog_text_box_of(active);
-  if (box != nullptr) box->text.flags |= TEXT_CLICKED;
+  if (box != nullptr) box->flags |= CONTROL_TEXT_CLICKED;
   if (active == dlg_active_pane(window)) win_sync_scrollbars(window);
 }
 

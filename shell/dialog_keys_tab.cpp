@@ -8,11 +8,6 @@
 #include "shell/dialog_keys_impl.h"
 #include "shell/key_translate.h"
 
-namespace {
-// A text box whose extra flag has this bit keeps its selection on Tab.
-constexpr uint8_t KEEPS_SELECTION_ON_TAB = 0x40;
-}  // namespace
-
 void dialog_tab(WindowRecord *window, int modifiers) {
   const int type = window->window_type;
   DebuggerDrawScope scope(window);
@@ -32,9 +27,10 @@ void dialog_tab(WindowRecord *window, int modifiers) {
   dialog_show_focus(window, active, 1);
   ControlRecord *box = dialog_text_box_of(active);
   if (box == nullptr) return;
-  if ((box->text.extra_flags & KEEPS_SELECTION_ON_TAB) == 0) {
+  // A box that is not selected whole on deactivation keeps its selection.
+  if ((box->text.flags2 & TEXTF2_NO_UNDO) == 0) {
     const ControlDrawHook hook = dlg_screen_updating() ? list.draw_hook : nullptr;
-    text_set_selection(box, 0, box->text.length, hook);
+    text_set_selection(&box->text, 0, box->text.length, hook);
   }
-  box->text.flags &= static_cast<uint16_t>(~TEXT_CLICKED);
+  box->flags &= static_cast<uint16_t>(~CONTROL_TEXT_CLICKED);
 }

@@ -226,10 +226,10 @@ TEST_F(CompactTablesTest, EmbeddedReferencesOfTextBoxesAreCounted) {
   auto *control = static_cast<ControlRecord *>(mem_alloc_zero(sizeof(ControlRecord)));
   control->type = CONTROL_TEXT_BOX;
   control->flags = CONTROL_HAS_FORMULAS;
-  control->text.mark_count = 2;
-  control->text.marks = static_cast<TextMark *>(mem_alloc_zero(2 * sizeof(TextMark)));
-  control->text.marks[0].formula = static_cast<int16_t>(used);
-  control->text.marks[1].formula = 77;
+  control->text.ref_count = 2;
+  control->text.refs = static_cast<LiveRef *>(mem_alloc_zero(2 * sizeof(LiveRef)));
+  control->text.refs[0].formula = static_cast<int16_t>(used);
+  control->text.refs[1].formula = 77;
   auto *host = static_cast<DrawObject *>(mem_alloc_zero(sizeof(DrawObject)));
   host->type = OBJECT_CONTROL_HOST;
   host->data = control;
@@ -239,7 +239,7 @@ TEST_F(CompactTablesTest, EmbeddedReferencesOfTextBoxesAreCounted) {
   record(1)->objects = group;
   ASSERT_EQ(compact(NATIVE_V10), 1);
   EXPECT_EQ(uses(used), 2);
-  unsigned made = static_cast<uint16_t>(control->text.marks[1].formula);
+  unsigned made = static_cast<uint16_t>(control->text.refs[1].formula);
   EXPECT_EQ(code_at(made), (Bytes{OP_DELETED_REF, 1, OP_END}));
   EXPECT_EQ(uses(made), 1);
   EXPECT_EQ(count_notices(MSG_CONTROL_FORMULA_MISSING), 1);

@@ -4,7 +4,11 @@
 
 #include "docfile/native_writer.h"
 #include "docfile/tests/variant_fixture.h"
+#include "foundation/messages.h"
 #include "graphics/output_context.h"
+#include "shell/message_box.h"
+#include "shell/message_box_motif.h"
+#include "testsupport/fixed_metric_device.h"
 
 namespace {
 
@@ -135,7 +139,7 @@ TEST(VariantControls, AFailedWriteLeavesTheControlAsItWas) {
     EXPECT_EQ(control->type, before.type);
     EXPECT_EQ(std::memcmp(control->tail, before.tail, sizeof before.tail), 0);
     EXPECT_EQ(control->text.flags, before.text.flags);
-    EXPECT_EQ(control->text.fill_char, before.text.fill_char);
+    EXPECT_EQ(control->text.mask_char, before.text.mask_char);
     MemoryMedium medium;
     int ok = 0;
     Bytes bytes = write_control(&medium, control, 2, &ok);
@@ -210,43 +214,106 @@ TEST(VariantControls, OldLayoutsReadWithTheirValues) {
   control_free(&bar);
 }
 
+// A styled, masked text box comes back with its text, runs, styles,
+// ruler, reference, selection, settings and flags; the oldest versions
+// store no mask.
 TEST(VariantControls, TextBoxTextAndTablesComeBack) {
   MemoryMedium medium;
   for (int version : kVersions) {
     SCOPED_TRACE(version);
     ControlRecord *box = make_control(CONTROL_TEXT_BOX, version);
-    text_record_free(&box->text);
-    fill_text_record(&box->text, "secret words", '*');
-    box->text.flags = 0xffff;
+    textbox_free(&box->text);
+    fill_text(box, "secret words", '*');
+    textbox_attach_scrollbar(box);
+    const uint16_t flags = box->text.flags;
     int ok = 0;
     Bytes bytes = write_control(&medium, box, version, &ok);
     ASSERT_EQ(ok, 1);
-    EXPECT_EQ(box->text.flags, 0xffff);
-    EXPECT_EQ(box->text.fill_char, '*');
+    EXPECT_EQ(box->text.flags, flags);
     EXPECT_EQ(object_record_size(box, version), static_cast<int32_t>(bytes.size()));
     ControlRecord *back = read_control(&medium, bytes, version);
     ASSERT_NE(back, nullptr);
-    const TextRecord &t = back->text;
-    EXPECT_EQ(t.flags, 0x0b6e | 0x10);
-    EXPECT_EQ(back->has_scrollbar, 1);
-    EXPECT_STREQ(text_record_text(&t), "secret words");
+    const TextEditState &t = back->text;
+    EXPECT_EQ(t.owner, back);
+    EXPECT_EQ(std::string(text_real_chars(&t), size_t(t.length)), "secret words");
+    const uint16_t kept = TEXTF_NO_WRAP | TEXTF_ENTRY_LINE | TEXTF_SCROLLBAR;
     if (version <= 2) {
-      EXPECT_EQ(t.fill_char, 0);
+      EXPECT_EQ(t.mask_char, 0);
+      EXPECT_EQ(t.flags, kept | TEXTF_STALE);
+      EXPECT_STREQ(t.text, "secret words");
     } else {
-      EXPECT_EQ(t.fill_char, '*');
-      EXPECT_STREQ(t.buffer, "************");
+      EXPECT_EQ(t.mask_char, '*');
+      EXPECT_EQ(t.flags, kept | TEXTF_MASKED | TEXTF_STALE);
+      EXPECT_STREQ(t.text, "************");
     }
     EXPECT_EQ(t.capacity, box->text.capacity);
-    EXPECT_EQ(serial_test::pstr_text(t.runs[0].name), "Courier");
-    EXPECT_EQ(t.paras[1].items[1].position, 1440);
-    EXPECT_EQ(t.lines[1].offset, 4);
-    EXPECT_EQ(t.lines[2].offset, 12);  // the entry after the last line
-    EXPECT_EQ(t.marks[0].formula, 3);
-    EXPECT_EQ(t.work_capacity, 4);
-    EXPECT_EQ(t.work_mark_capacity, 6);
+    EXPECT_EQ(t.sel_start, 1);
+    EXPECT_EQ(t.sel_end, 3);
+    ASSERT_EQ(t.run_count, 2);
+    EXPECT_EQ(t.runs[1].start, 4);
+    EXPECT_EQ(t.runs[2].start, t.length);  // the sentinel
+    ASSERT_EQ(t.style_count, 2);
+    const TextStyle &second = t.styles[t.runs[1].style];
+    EXPECT_EQ(serial_test::pstr_text(second.font_name), "Courier");
+    EXPECT_EQ(second.size, 14);
+    EXPECT_EQ(second.style_bits, 1);
+    EXPECT_EQ(serial_test::pstr_text(t.styles[t.runs[0].style].font_name), "Times");
+    ASSERT_EQ(t.ruler_count, 1);
+    EXPECT_EQ(t.rulers[0].first_indent, 360);
+    EXPECT_EQ(t.rulers[0].alignment, 2);
+    EXPECT_EQ(t.rulers[0].spacing_mode, 2);
+    ASSERT_EQ(t.ref_count, 1);
+    EXPECT_EQ(t.refs[0].formula, 3);
+    EXPECT_EQ(t.max_length, 200);
+    EXPECT_EQ(t.tab_width, 720);
+    EXPECT_EQ(t.left_margin, 30);
+    EXPECT_EQ(t.flags2, TEXTF2_NO_UNDO);
+    EXPECT_EQ(t.align_bits, 0x2000);
     control_free(&back);
     control_free(&box);
   }
+}
+
+// A stored text that needs more lines than a text may have is cut there
+// when read, and the user is told (notice 430).
+std::string shown_notices;
+int record_notice(const char *text, const char *, int) {
+  shown_notices += text;
+  return 1;
+}
+
+TEST(VariantControls, ATextBeyondTheLineLimitIsCutAndReported) {
+  ASSERT_EQ(load_message_file(c_to_pstr(VORLA_BUILD_DATA_DIR "/msgs.dat", nullptr)), 1);
+  FixedMetricDevice device;
+  const int16_t notices = notices_enabled;
+  const BoxOps boxes = box_ops;
+  notices_enabled = 1;
+  box_ops.message_box = record_notice;
+  shown_notices.clear();
+  MemoryMedium medium;
+  ControlRecord *box = make_control(CONTROL_TEXT_BOX, 10);
+  TextEditState *t = &box->text;
+  const std::string lines(TEXT_LINE_LIMIT + 40, '\r');
+  t->capacity = static_cast<int32_t>(lines.size()) + 1;
+  t->text = static_cast<char *>(mem_realloc(t->text, static_cast<size_t>(t->capacity)));
+  std::memcpy(t->text, lines.data(), lines.size() + 1);
+  t->length = static_cast<int32_t>(lines.size());
+  t->runs[t->run_count].start = t->length;
+  int ok = 0;
+  Bytes bytes = write_control(&medium, box, 10, &ok);
+  ASSERT_EQ(ok, 1);
+  ControlRecord *back = read_control(&medium, bytes, 10);
+  ASSERT_NE(back, nullptr);
+  EXPECT_LT(back->text.length, t->length);
+  EXPECT_EQ(back->text.line_count, TEXT_LINE_LIMIT);
+  EXPECT_EQ(back->text.text[back->text.length], 0);
+  EXPECT_LE(back->text.sel_end, back->text.length);
+  EXPECT_NE(shown_notices.find("32760 lines"), std::string::npos) << shown_notices;
+  control_free(&back);
+  control_free(&box);
+  notices_enabled = notices;
+  box_ops = boxes;
+  msgfile_unload();
 }
 
 // A capacity the reader would refuse is stored as one it accepts.
@@ -254,7 +321,7 @@ TEST(VariantControls, TextCapacityIsStoredWithinAGrowthStep) {
   MemoryMedium medium;
   ControlRecord *box = make_control(CONTROL_TEXT_BOX, 10);
   box->text.capacity = 5000;
-  box->text.buffer = static_cast<char *>(mem_realloc(box->text.buffer, 5000));
+  box->text.text = static_cast<char *>(mem_realloc(box->text.text, 5000));
   int ok = 0;
   Bytes bytes = write_control(&medium, box, 10, &ok);
   EXPECT_EQ(box->text.capacity, 5000);

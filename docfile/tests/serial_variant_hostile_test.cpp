@@ -40,7 +40,9 @@ TEST(VariantHostile, TextBoxLengthsCapacitiesAndCounts) {
   Bytes good = write_control(&medium, box, 10, &ok);
   ASSERT_EQ(ok, 1);
   const size_t tail = tail_offset(box, 10);
-  const size_t length_at = tail + 2, capacity_at = tail + 6, counts_at = tail + 18;
+  // The alignment, the selection, length and capacity, then the flags and
+  // the counts of styles, rulers, runs and references.
+  const size_t length_at = tail + 10, capacity_at = tail + 14, counts_at = tail + 20;
   struct Case {
     const char *what;
     size_t at;
@@ -52,12 +54,13 @@ TEST(VariantHostile, TextBoxLengthsCapacitiesAndCounts) {
       {"capacity beyond a growth step", capacity_at, box->text.length + TEXT_GROWTH_STEP + 1, true},
       {"capacity beyond the limit", capacity_at, TEXT_CAPACITY_LIMIT + 1, true},
       {"negative capacity", capacity_at, -5, true},
-      {"negative run count", counts_at, -1, false},
-      {"negative paragraph count", counts_at + 2, -1, false},
-      {"negative line count", counts_at + 4, -2, false},
-      {"negative mark count", counts_at + 6, -32768, false},
-      {"more runs than the input holds", counts_at, 32767, false},
-      {"more lines than the input holds", counts_at + 4, 30000, false},
+      {"no style", counts_at, 0, false},
+      {"negative ruler count", counts_at + 2, -1, false},
+      {"no run", counts_at + 4, 0, false},
+      {"negative reference count", counts_at + 6, -32768, false},
+      {"negative maximum length", counts_at + 8, -3, false},
+      {"more styles than the input holds", counts_at, 32767, false},
+      {"more runs than the input holds", counts_at + 4, 30000, false},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);

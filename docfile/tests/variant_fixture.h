@@ -15,6 +15,7 @@
 #include "objects/draw_object.h"
 #include "objects/object_bindings.h"
 #include "objects/object_list.h"
+#include "objects/text_runs.h"
 
 namespace variant_test {
 
@@ -50,49 +51,36 @@ inline ControlTextItem *make_items(int count, int32_t *capacity) {
   return items;
 }
 
-// A text record holding `text` with a run, two paragraphs (one with
-// items), lines and a mark.
-inline void fill_text_record(TextRecord *t, const std::string &text, uint8_t fill_char) {
-  t->flags = 0x0b6e;
-  t->length = static_cast<int32_t>(text.size());
-  t->capacity = t->length + 16;
-  t->selection_start = 1;
-  t->selection_end = 3;
-  t->first_line = 0;
-  t->metrics[0] = 1200;
-  t->metrics[1] = 240;
-  t->words[0] = 7;
-  t->fill_char = fill_char;
-  t->extra_flags = 0x40;
-  auto *buffer = static_cast<char *>(mem_alloc_zero(static_cast<size_t>(t->capacity)));
-  std::memcpy(buffer, text.data(), text.size());
-  if (fill_char != 0) {
-    t->real_text = buffer;
-    t->buffer = static_cast<char *>(mem_alloc_zero(static_cast<size_t>(t->capacity)));
-    std::memset(t->buffer, fill_char, text.size());
-  } else {
-    t->buffer = buffer;
-  }
-  t->run_count = 1;
-  t->runs = static_cast<FontSpec *>(mem_alloc_zero(sizeof(FontSpec)));
-  fill_font(&t->runs[0], "Courier", 10);
-  t->para_count = 2;
-  t->paras = static_cast<TextPara *>(mem_alloc_zero(2 * sizeof(TextPara)));
-  t->paras[0].start = 0;
-  t->paras[0].values[1] = 360;
-  t->paras[1].start = 4;
-  t->paras[1].item_count = 2;
-  t->paras[1].items = static_cast<TextParaItem *>(mem_alloc_zero(2 * sizeof(TextParaItem)));
-  t->paras[1].items[0] = TextParaItem{720, 1, 2};
-  t->paras[1].items[1] = TextParaItem{1440, 3, 4};
-  t->line_count = 2;
-  t->lines = static_cast<TextLine *>(mem_alloc_zero(3 * sizeof(TextLine)));
-  t->lines[0] = TextLine{0, 12};
-  t->lines[1] = TextLine{4, 12};
-  t->lines[2] = TextLine{t->length, 0};
-  t->mark_count = 1;
-  t->marks = static_cast<TextMark *>(mem_alloc_zero(sizeof(TextMark)));
-  t->marks[0] = TextMark{1, 2, 3};
+// The text box `c`'s text: `text` with a second style (Courier 14, bold)
+// from its fifth character on, an indented centred ruler, a live
+// reference, characters 1 to 3 selected and, with `mask`, masked. Every
+// field is as a read gives it back.
+inline void fill_text(ControlRecord *c, const std::string &text, uint8_t mask) {
+  TextEditState *t = &c->text;
+  t->owner = c;
+  text_init(t);
+  text_set_text(t, text.data(), static_cast<int32_t>(text.size()), nullptr);
+  const FontSpec font = c->fonts[1];
+  fill_font(&c->fonts[1], "Courier", 14);
+  c->fonts[1].style = 1;
+  text_set_selection(t, 4, t->length, nullptr);
+  text_apply_style(t, TEXT_STYLE_FONT | TEXT_STYLE_SIZE | TEXT_STYLE_BITS, nullptr);
+  mem_free_and_null(&c->fonts[1].name);
+  c->fonts[1] = font;
+  t->rulers[0] = Ruler{0, 100, 200, 360, 20, 2, 2, nullptr};
+  t->refs = static_cast<LiveRef *>(mem_alloc_zero(sizeof(LiveRef)));
+  t->refs[0] = LiveRef{1, 2, 3};
+  t->ref_count = 1;
+  if (mask != 0) text_set_mask(t, mask);
+  text_set_selection(t, 1, 3, nullptr);
+  t->align_bits = 0x2000;
+  t->max_length = 200;
+  t->left_margin = 30;
+  t->tab_width = 720;
+  t->flags2 = TEXTF2_NO_UNDO;
+  t->flags |= TEXTF_NO_WRAP | TEXTF_ENTRY_LINE;
+  t->caret_run = 0;
+  c->tail[0] = 11;  // the fifth 16-bit value the text stores
 }
 
 // A control of `type` with every field its templates store filled, in the
@@ -122,9 +110,8 @@ inline ControlRecord *make_control(int type, int version) {
   if (version >= 3 && version <= 9) c->head_words[0] = 5;
   switch (type) {
     case CONTROL_TEXT_BOX:
-      fill_text_record(&c->text, "Hello text", 0);
-      c->has_scrollbar = 1;
-      c->text.flags = 0x0b7e;  // as read: TEXT_NEEDS_LAYOUT set
+      fill_text(c, "Hello text", 0);
+      textbox_attach_scrollbar(c);
       break;
     case CONTROL_RADIO_GROUP:
       c->tail[0] = 1;

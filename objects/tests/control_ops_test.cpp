@@ -309,32 +309,34 @@ TEST_F(ControlOpsTest, InputIsRecorded) {
 
 TEST_F(ControlOpsTest, TextInsertModesAndRefusals) {
   ControlRecord *box = keep(create_text_box(nullptr, nullptr));
-  ASSERT_EQ(text_set_text(box, "abcdef", 6, nullptr), 1);
+  ASSERT_NE(box, nullptr);
+  TextEditState *text = &box->text;
   struct Case {
     int mode;
     const char *result;
   } cases[] = {{0, "abXYcdef"}, {-1, "abcdXYef"}, {1, "abXYef"}};
   for (const Case &c : cases) {
-    ASSERT_EQ(text_set_text(box, "abcdef", 6, nullptr), 1);
-    text_set_selection(box, 4, 2, nullptr);
-    EXPECT_EQ(box->text.selection_start, 2);
-    ASSERT_EQ(text_insert(box, "XY", 2, c.mode, nullptr), 1);
-    EXPECT_EQ(std::string(box->text.buffer, box->text.length), c.result) << c.mode;
+    ASSERT_EQ(text_set_text(text, "abcdef", 6, nullptr), 1);
+    text_set_selection(text, 4, 2, nullptr);
+    EXPECT_EQ(text->sel_start, 2);
+    ASSERT_EQ(text_insert(text, "XY", 2, c.mode, nullptr), 1);
+    EXPECT_EQ(std::string(text->text, text->length), c.result) << c.mode;
   }
-  EXPECT_EQ(text_insert(box, "a\nb", 3, 0, nullptr), 1);  // LF becomes CR
-  EXPECT_NE(std::memchr(box->text.buffer, '\r', box->text.length), nullptr);
-  box->text.max_length = 10;
-  EXPECT_EQ(text_insert(box, "0123456789", 10, 0, nullptr), 0);
-  box->text.max_length = 0;
-  box->text.flags |= TEXT_READ_ONLY;
-  EXPECT_EQ(text_insert(box, "z", 1, 0, nullptr), 0);
+  EXPECT_EQ(text_insert(text, "a\nb", 3, 0, nullptr), 1);  // LF becomes CR
+  EXPECT_NE(std::memchr(text->text, '\r', text->length), nullptr);
+  text->max_length = 10;
+  EXPECT_EQ(text_insert(text, "0123456789", 10, 0, nullptr), 0);
+  text->max_length = 0;
+  text->flags |= TEXTF_LIVE_VALUES;
+  EXPECT_EQ(text_insert(text, "z", 1, 0, nullptr), 0);
 }
 
 TEST_F(ControlOpsTest, SetTextCutsToTheMaximumLength) {
   ControlRecord *box = keep(create_text_box(nullptr, nullptr));
+  ASSERT_NE(box, nullptr);
   box->text.max_length = 100;
   std::string long_text(1000, 'x');
-  ASSERT_EQ(text_set_text(box, long_text.data(), 1000, nullptr), 1);
+  ASSERT_EQ(text_set_text(&box->text, long_text.data(), 1000, nullptr), 1);
   EXPECT_EQ(box->text.length, 100);
 }
 

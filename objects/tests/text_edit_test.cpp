@@ -166,14 +166,14 @@ TEST_F(TextEdit, ReadOnlyTextsRefuseEdits) {
   for (const Case &c : cases) {
     set("abc");
     text_.flags |= c.flags;
-    text_.host.link_mode = c.link_mode;
+    text_host_set_link_mode(&box_, c.link_mode);
     text_set_selection(&text_, 0, 1, nullptr);
     EXPECT_EQ(text_insert(&text_, "x", 1, 1, nullptr), 0);
     EXPECT_EQ(text_refusal, TEXT_REFUSED_READ_ONLY);
     EXPECT_EQ(text_delete_selection(&text_, nullptr), 0);
     EXPECT_EQ(shown(), "abc");
     text_.flags &= static_cast<uint16_t>(~c.flags);
-    text_.host.link_mode = 0;
+    text_host_set_link_mode(&box_, 0);
   }
 }
 
@@ -298,18 +298,25 @@ TEST_F(TextEdit, SettingATextOfTooManyLinesCutsItAndMarksTheCut) {
   EXPECT_LE(text_.sel_end, text_.length);
 }
 
+// A byte-for-byte copy of the text box control, given its own blocks,
+// belongs to the copy and edits apart from the source.
 TEST_F(TextEdit, CopiedTailsOwnTheirBlocks) {
   set("abc");
   text_set_selection(&text_, 1, 2, nullptr);
   ASSERT_EQ(apply_bold(true), 1);
   text_set_mask(&text_, '#');
-  TextEditState copy = text_;
-  ASSERT_EQ(text_copy_tail(&copy), 1);
-  EXPECT_NE(copy.text, text_.text);
-  EXPECT_NE(copy.styles[0].font_name, text_.styles[0].font_name);
-  EXPECT_EQ(std::string(text_real_chars(&copy), 3), "abc");
-  EXPECT_NE(copy.flags & TEXTF_STALE, 0);
-  textbox_free(&copy);
+  ControlRecord copy = box_;
+  ASSERT_EQ(text_copy_tail(&copy.text, &copy), 1);
+  EXPECT_EQ(copy.text.owner, &copy);
+  EXPECT_EQ(text_.owner, &box_);
+  EXPECT_NE(copy.text.text, text_.text);
+  EXPECT_NE(copy.text.styles[0].font_name, text_.styles[0].font_name);
+  EXPECT_EQ(std::string(text_real_chars(&copy.text), 3), "abc");
+  EXPECT_NE(copy.text.flags & TEXTF_STALE, 0);
+  text_set_selection(&copy.text, 0, 3, nullptr);
+  ASSERT_EQ(text_insert(&copy.text, "xy", 2, 1, nullptr), 1);
+  EXPECT_EQ(std::string(text_real_chars(&copy.text), 2), "xy");
+  textbox_free(&copy.text);
   EXPECT_EQ(real(), "abc");
 }
 

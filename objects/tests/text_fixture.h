@@ -1,6 +1,6 @@
-// A text in a 400 x 200 pixel box on the fixed-metric device (every
-// character 120 twips, the blank 60, lines of 260 twips at size 10), with
-// helpers to read its runs and lines.
+// A text in a 400 x 200 pixel text box control on the fixed-metric device
+// (every character 120 twips, the blank 60, lines of 260 twips at size
+// 10), with helpers to read its runs and lines.
 #ifndef VORLA_OBJECTS_TESTS_TEXT_FIXTURE_H
 #define VORLA_OBJECTS_TESTS_TEXT_FIXTURE_H
 
@@ -10,7 +10,10 @@
 #include <vector>
 
 #include "foundation/pstring.h"
+#include "objects/control.h"
+#include "objects/control_ops.h"
 #include "objects/text_edit.h"
+#include "objects/text_host.h"
 #include "objects/text_layout.h"
 #include "objects/text_runs.h"
 #include "testsupport/fixed_metric_device.h"
@@ -24,18 +27,21 @@ inline int count_redraw(ControlDrawFn, ControlRecord *) {
 
 class TextTest : public ::testing::Test {
  protected:
-  void SetUp() override {
+  TextTest() {
     c_to_pstr("Helvetica", font_);
-    text_.host.current_style = TextStyle{{0, 0, 0, 1}, 10, 0, 0, font_};
-    text_.host.content[2] = 199;
-    text_.host.content[3] = 399;
-    ASSERT_EQ(text_init(&text_), 1);
+    const FontSpec font{{0, 0, 0, 1}, 10, 0, font_};
+    made_ = create_text_box(&box_, &font);
+  }
+  void SetUp() override {
+    ASSERT_EQ(made_, &box_);
+    box_.bounds[2] = 199;
+    box_.bounds[3] = 399;
     text_.text_rect[0] = text_.text_rect[1] = 0;
     text_.text_rect[2] = 199;
     text_.text_rect[3] = 399;
     text_redraws = 0;
   }
-  void TearDown() override { textbox_free(&text_); }
+  void TearDown() override { control_free_parts(&box_); }
 
   void set(const std::string &s) {
     ASSERT_EQ(text_set_text(&text_, s.data(), static_cast<int32_t>(s.size()), nullptr), 1);
@@ -61,15 +67,17 @@ class TextTest : public ::testing::Test {
       out.emplace_back(text_.runs[i].start, text_.runs[i].style);
     return out;
   }
-  // Makes the host's current style bold (or plain) and applies it.
+  // Makes the box's current style bold (or plain) and applies it.
   int apply_bold(bool bold, TextRedraw redraw = nullptr) {
-    text_.host.current_style.style_bits = bold ? 1 : 0;
+    text_host_set_style(&box_, text_current_style(&text_).size, bold ? 1 : 0);
     return text_apply_style(&text_, TEXT_STYLE_BITS, redraw);
   }
 
   FixedMetricDevice device_;
   LenString font_[256];
-  TextEditState text_{};
+  ControlRecord box_{};
+  ControlRecord *made_ = nullptr;
+  TextEditState &text_ = box_.text;
 };
 
 #endif

@@ -207,7 +207,7 @@ TEST_F(TextLayout, TheViewHoldsTheVisibleLinesWithTheirTops) {
 namespace {
 
 TEST_F(TextLayout, APendingStyleChangesNoLineHeight) {
-  text_.host.current_style.size = 8;
+  text_host_set_style(&box_, 8, 0);
   std::string t = "j  kb|  | bf jg |df| fegd|c |ecfajebhi|ie j|gh|c|gjbbb |a|gci\tc|h |adabd |c c";
   for (char &c : t)
     if (c == '|') c = '\r';
@@ -217,7 +217,7 @@ TEST_F(TextLayout, APendingStyleChangesNoLineHeight) {
   text_layout_all(&text_);
   int32_t height = text_.lines[2].height;
   text_set_selection(&text_, 32, 32, nullptr);
-  text_.host.current_style.size = 12;
+  text_host_set_style(&box_, 12, 0);
   ASSERT_EQ(text_apply_style(&text_, TEXT_STYLE_SIZE, nullptr), 1);
   text_layout_all(&text_);
   for (int i = 0; i < text_.line_count; i++) EXPECT_EQ(text_.lines[i].height, height) << i;
@@ -243,7 +243,7 @@ TEST_F(TextLayout, DeactivationSelectsTheWholeTextUnlessAskedNotTo) {
     set("some text");
     text_.flags |= c.flags;
     text_.flags2 = c.flags2;
-    text_.host.control_flags = c.control_flags;
+    box_.flags = c.control_flags;
     textbox_relayout(&text_, 1, nullptr);
     EXPECT_NE(text_.flags & TEXTF_ACTIVE, 0);
     text_set_selection(&text_, 2, 2, nullptr);
@@ -258,12 +258,12 @@ TEST_F(TextLayout, ARelayoutFollowsTheBoxWidth) {
   set("aaaa bbbb cccc");
   text_.rulers[0].left_indent = text_.rulers[0].right_indent = 0;
   // 100 pixels at 96 dpi: 1500 twips.
-  text_.host.content[3] = 99;
+  box_.bounds[3] = 99;
   textbox_relayout(&text_, 1, count_redraw);
   EXPECT_EQ(text_.layout_width, 1500);
   EXPECT_EQ(line_starts(), (std::vector<int32_t>{0, 10}));
   EXPECT_EQ(text_redraws, 1);
-  text_.host.content[3] = 49;
+  box_.bounds[3] = 49;
   text_.left_margin = 0;
   textbox_relayout(&text_, 1, count_redraw);
   EXPECT_EQ(text_.layout_width, 750);

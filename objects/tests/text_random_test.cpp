@@ -41,11 +41,12 @@ class TextRandom : public TextTest {
       case 5:
         text_set_selection(&text_, pick(len + 5) - 2, pick(len + 5) - 2, hook);
         break;
-      case 6:
-        text_.host.current_style.style_bits = static_cast<uint8_t>(pick(4));
-        text_.host.current_style.size = static_cast<int16_t>(8 + 2 * pick(3));
+      case 6: {
+        auto bits = static_cast<uint8_t>(pick(4));
+        text_host_set_style(&box_, static_cast<int16_t>(8 + 2 * pick(3)), bits);
         text_apply_style(&text_, 1 + pick(15), hook);
         break;
+      }
       case 7:
         if (pick(8) == 0) {
           std::string s = random_chars() + random_chars();

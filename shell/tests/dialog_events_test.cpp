@@ -111,7 +111,7 @@ TEST_F(DialogEventTest, ControlReturnRunsADocumentDialogsTextAsScript) {
     app_option_word = c.option_word;
     current_document = doc_;
     const std::string line = std::string("PUT 7 INTO ") + c.cell;
-    text_set_text(box, line.c_str(), static_cast<int32_t>(line.size()), nullptr);
+    text_set_text(&box->text, line.c_str(), static_cast<int32_t>(line.size()), nullptr);
     docdlg_key(w, 13, c.modifiers);
     RangeRef ref = at(doc_, 0, c.cell);
     double value = 0;

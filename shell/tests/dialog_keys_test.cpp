@@ -20,7 +20,7 @@ class DialogKeysTest : public DialogWindowTest {
   ControlRecord *text_box(WindowRecord *w, const char *text, int32_t top, bool takes_tab) {
     ControlRecord *box = add(w, create_text_box(nullptr, nullptr), top, 10, top + 40, 300);
     if (takes_tab) box->flags |= CONTROL_TAKES_TAB;
-    text_set_text(box, text, static_cast<int32_t>(std::string(text).size()), nullptr);
+    text_set_text(&box->text, text, static_cast<int32_t>(std::string(text).size()), nullptr);
     return box;
   }
   ControlRecord *with_items(ControlRecord *control, const std::vector<std::string> &texts) {
@@ -80,8 +80,8 @@ TEST_F(DialogKeysTest, TabSelectsTheTextItReachesAndMovesOnTheSecondTime) {
   ASSERT_EQ(w->controls.active, first);
   dlg_key(w, TAB, 0);
   ASSERT_EQ(w->controls.active, second);
-  EXPECT_EQ(second->text.selection_start, 0);
-  EXPECT_EQ(second->text.selection_end, 5);
+  EXPECT_EQ(second->text.sel_start, 0);
+  EXPECT_EQ(second->text.sel_end, 5);
   EXPECT_TRUE(keys_typed(second).empty());
   dlg_key(w, TAB, 0);  // the whole text is selected: Tab moves on
   EXPECT_EQ(w->controls.active, ok);
@@ -91,7 +91,7 @@ TEST_F(DialogKeysTest, TabSelectsTheTextItReachesAndMovesOnTheSecondTime) {
   ASSERT_EQ(w->controls.active, second);
   dlg_mouse_press(w, 80, 50, POINTER_BUTTON1);
   dlg_mouse_release(w, 80, 50, POINTER_BUTTON1);
-  EXPECT_NE(second->text.flags & TEXT_CLICKED, 0);
+  EXPECT_NE(second->flags & CONTROL_TEXT_CLICKED, 0);
   dlg_key(w, TAB, 0);
   EXPECT_EQ(keys_typed(second), std::vector<int>{TAB});
   EXPECT_EQ(w->controls.active, second);
