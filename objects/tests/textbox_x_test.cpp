@@ -193,6 +193,19 @@ class TextBoxX : public ::testing::Test {
 
 Display *TextBoxX::display_;
 
+TEST_F(TextBoxX, AClickGivesTheBoxAndItsWindowTheKeyboard) {
+  ASSERT_EQ(window_->controls.focus_text, first_);  // the first text box, from the opening
+  for (ControlRecord *box : {second_, first_}) {
+    click_box(box);
+    ASSERT_TRUE(x_drain(kWaitMs));
+    EXPECT_EQ(window_->controls.focus_text, box);
+  }
+  Window focus = 0;
+  int revert = 0;
+  XGetInputFocus(display_, &focus, &revert);
+  EXPECT_EQ(focus, drawable());
+}
+
 TEST_F(TextBoxX, TypedKeysGoIntoTheClickedBoxAndAreDrawn) {
   GTEST_SKIP() << "waits for the control dispatch, typing and drawing";
   const uint32_t background = background_of(first_);
