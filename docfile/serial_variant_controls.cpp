@@ -72,7 +72,10 @@ void apply_old_layout(ControlRecord *copy, ControlRecord *original, int version)
       copy->text.capacity = std::clamp(copy->text.capacity, copy->text.length + 1,
                                        copy->text.length + TEXT_GROWTH_STEP);
     }
-    if (version <= 2) copy->text.mask_char = 0;
+    if (version <= 2) {  // no masked texts yet
+      copy->text.mask_char = 0;
+      copy->text.flags &= static_cast<uint16_t>(~TEXTF_MASKED);
+    }
   }
   if (version > 2) return;
   switch (copy->type) {

@@ -1,9 +1,10 @@
-// Drawing controls. Least form: every type draws its frame and its label
-// (or the first line of its text) through the device.
+// Drawing controls. Least form: every type but the text box (which draws
+// itself) draws its frame and its label through the device.
 #include "graphics/colormap_plan.h"
 #include "graphics/device.h"
 #include "objects/control.h"
 #include "objects/control_ops.h"
+#include "objects/textbox_draw.h"
 
 namespace {
 
@@ -55,16 +56,4 @@ void ctl3_draw_items(ControlRecord *control, int item) {
     if ((item < 0 || i == item) && ctl_item_rect(control, i, rect))
       framed_text(rect, control->items != nullptr ? control->items[i].text : nullptr);
   }
-}
-
-// The first line of the text, in the frame.
-void textbox_draw(ControlRecord *box) {
-  if (box == nullptr || !drawn(box) || !can_draw()) return;
-  const int32_t *b = box->bounds;
-  dev_ops->rect(b[0], b[1], b[2], b[3], 0, 1);
-  const char *text = box->text.text;
-  if (text == nullptr || dev_ops->text_at == nullptr) return;
-  int32_t length = 0;
-  while (length < box->text.length && length < INT16_MAX && text[length] != '\r') length++;
-  dev_ops->text_at(baseline(b), b[1] + TEXT_INSET, text, static_cast<int16_t>(length));
 }

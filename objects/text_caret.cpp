@@ -167,13 +167,24 @@ int32_t horizontal_target(TextEditState *text, int code, int32_t p, int32_t i, i
 
 }  // namespace
 
-int32_t text_pixels_to_twips(int32_t pixels, bool vertical) {
-  int32_t dpi = SCREEN_DPI;
+namespace {
+
+int32_t port_dpi(bool vertical) {
   if (current_port != nullptr) {
     int32_t r = vertical ? current_port->resolution_y : current_port->resolution_x;
-    if (r > 0) dpi = r;
+    if (r > 0) return r;
   }
-  return port_units_to_twips(dpi, pixels);
+  return SCREEN_DPI;
+}
+
+}  // namespace
+
+int32_t text_pixels_to_twips(int32_t pixels, bool vertical) {
+  return port_units_to_twips(port_dpi(vertical), pixels);
+}
+
+int32_t text_twips_to_pixels(int32_t twips, bool vertical) {
+  return twips_to_pixels(port_dpi(vertical), twips);
 }
 
 int32_t textbox_line_length(const TextEditState *text, int32_t line) {

@@ -78,5 +78,7 @@ void text_bracket_extent(const TextEditState *text, int32_t pos, int32_t *start,
 
 // Window pixels to twips at the current port's resolution.
 int32_t text_pixels_to_twips(int32_t pixels, bool vertical);
+// Twips to window pixels at the current port's resolution.
+int32_t text_twips_to_pixels(int32_t twips, bool vertical);
 
 #endif

@@ -1,11 +1,12 @@
 // Selecting with the mouse in a text box: a press places the caret or
 // selects a word, a bracketed text or a line; shift extends; a drag
-// extends by characters, words or lines and scrolls at the edges.
-//
-// A text box has no scroll bar control yet (creating one answers null),
-// so presses never go to a scroll bar and the release has none to snap.
+// extends by characters, words or lines and scrolls at the edges. A press
+// on the attached scroll bar goes to the bar, and the view follows it.
 #include <algorithm>
 
+#include "objects/control.h"
+#include "objects/control_handlers.h"
+#include "objects/scrollbar.h"
 #include "objects/text_caret.h"
 #include "objects/text_host.h"
 #include "objects/text_layout.h"
@@ -141,9 +142,42 @@ void drag_range(TextEditState *text, int32_t q, int before, int32_t *start, int3
   }
 }
 
+// The view follows the scroll bar's value v, unless its thumb is dragged:
+// arrows and paging down scroll to it, paging up a page back.
+void follow_bar(TextEditState *text, int32_t v, TextRedraw redraw) {
+  ControlRecord *bar = text->scroll_bar;
+  if ((bar->tail_byte & SCROLLBAR_DRAGGING) || v == text->top_line) return;
+  if ((bar->tail_byte & (SCROLLBAR_FIRST_ARROW | SCROLLBAR_SECOND_ARROW)) || text->top_line < v) {
+    textbox_scroll_to_line(text, v, redraw);
+    return;
+  }
+  textbox_scroll_to_line(text, TEXT_SCROLL_PAGE_BACK, redraw);
+  scrollbar_scroll_by(bar, text->top_line - v, redraw);
+}
+
+int32_t bar_line(const ControlRecord *bar, double rounding) {
+  return static_cast<int32_t>(bar->reals[0] + rounding);
+}
+
+// A press on the scroll bar goes to it.
+bool press_scroll_bar(TextEditState *text, int32_t y, int32_t x, int clicks, TextRedraw redraw) {
+  ControlRecord *bar = text->scroll_bar;
+  if (bar == nullptr) return false;
+  textbox_sync_scrollbar(text);
+  const int32_t *b = bar->bounds;
+  if (y < b[0] || y > b[2] || x < b[1] || x > b[3]) return false;
+  if (CtlPointerFn press = control_type_handlers.press[CONTROL_SCROLL_BAR]) {
+    press(bar, y, x, clicks, redraw);
+  }
+  follow_bar(text, bar_line(bar, 0.0), redraw);
+  return true;
+}
+
 }  // namespace
 
 void textbox_mouse_press(TextEditState *text, int32_t y, int32_t x, int clicks, TextRedraw redraw) {
+  text->flags |= TEXTF_MOUSE_IN_SCROLLBAR;
+  if (press_scroll_bar(text, y, x, clicks, redraw)) return;
   text->flags &= static_cast<uint16_t>(~TEXTF_MOUSE_IN_SCROLLBAR);
   if (text->flags & TEXTF_STALE) text_layout_all(text);
   relative(text, &y, &x);
@@ -168,7 +202,13 @@ void textbox_mouse_press(TextEditState *text, int32_t y, int32_t x, int clicks, 
 }
 
 void textbox_mouse_drag(TextEditState *text, int32_t y, int32_t x, int clicks, TextRedraw redraw) {
-  (void)clicks;
+  if ((text->flags & TEXTF_MOUSE_IN_SCROLLBAR) && text->scroll_bar != nullptr) {
+    if (CtlPointerFn motion = control_type_handlers.motion[CONTROL_SCROLL_BAR]) {
+      motion(text->scroll_bar, y, x, clicks, redraw);
+    }
+    follow_bar(text, bar_line(text->scroll_bar, 0.5), redraw);
+    return;
+  }
   if (text->view_lines == nullptr) return;
   relative(text, &y, &x);
   int before = 0;
@@ -183,5 +223,20 @@ void textbox_mouse_drag(TextEditState *text, int32_t y, int32_t x, int clicks, T
 
 void textbox_mouse_release(TextEditState *text, int32_t y, int32_t x, int clicks,
                            TextRedraw redraw) {
-  textbox_mouse_drag(text, y, x, clicks, redraw);
+  ControlRecord *bar = text->scroll_bar;
+  if (bar != nullptr && (text->flags & TEXTF_SCROLLBAR)) textbox_sync_scrollbar(text);
+  if ((text->flags & TEXTF_MOUSE_IN_SCROLLBAR) && bar != nullptr) {
+    if (CtlPointerFn release = control_type_handlers.release[CONTROL_SCROLL_BAR]) {
+      release(bar, y, x, clicks, redraw);
+    }
+    text->flags &= static_cast<uint16_t>(~TEXTF_MOUSE_IN_SCROLLBAR);
+    // The value snaps to the nearest whole line.
+    int32_t line = bar_line(bar, 0.5);
+    scrollbar_scroll_by(bar, line - bar->reals[0], redraw);
+    textbox_scroll_to_line(text, line, redraw);
+  } else {
+    text->flags &= static_cast<uint16_t>(~TEXTF_MOUSE_IN_SCROLLBAR);
+    textbox_mouse_drag(text, y, x, clicks, redraw);
+  }
+  textbox_redraw_scrollbar(text, redraw);
 }

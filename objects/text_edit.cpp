@@ -223,7 +223,13 @@ int text_replace_range(TextEditState *text, int32_t a, int32_t b, const char *ch
       text_layout_from(text, a, a + n);
     }
     text_locate_caret(text);
-    textbox_redraw_all(text, redraw);
+    // From the edit on; when lines wrap, from the line before it, to which
+    // a word may have moved up.
+    int16_t line = text_line_at(text, a);
+    bool wraps = !(text->flags & TEXTF_NO_WRAP);
+    int32_t from = wraps && line > 0 ? text->lines[line - 1].start : a;
+    textbox_place_caret(text);
+    textbox_redraw_range(text, from, text->length, redraw);
   }
   return 1;
 }

@@ -43,9 +43,13 @@ void textbox_relayout(TextEditState *text, int activate, TextRedraw redraw) {
   } else if (!activate) {
     text->flags &= static_cast<uint16_t>(~TEXTF_ACTIVE);
   }
-  if (redraw != nullptr &&
-      (relaid || (text->flags2 & TEXTF2_NO_UNDO) || text->sel_start != text->sel_end)) {
+  // A new layout repaints everything; else only the selection (or the
+  // caret) changes its look.
+  if (redraw != nullptr && relaid) {
     textbox_redraw_all(text, redraw);
+  } else if (redraw != nullptr) {
+    textbox_place_caret(text);
+    textbox_redraw_range(text, text->sel_start, text->sel_end, redraw);
   }
   // Text boxes keep their selection when an entry line, set so, or when
   // the control asks for it (its flag 0x40).

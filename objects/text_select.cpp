@@ -27,6 +27,23 @@ void rebreak_view_line(TextEditState *text, int32_t pos, int done[4], int *count
   text_break_line(text, &text->lines[line], &text->view_lines[slot], true);
 }
 
+// Repaints what a selection change touched: the caret between two
+// carets; the characters whose selection state changed otherwise.
+void redraw_changed(TextEditState *text, const int32_t old[2], TextRedraw redraw) {
+  int32_t a = text->sel_start, b = text->sel_end;
+  textbox_place_caret(text);
+  bool was_caret = old[0] == old[1], is_caret = a == b;
+  if (was_caret && is_caret) {
+    textbox_redraw_caret(text, redraw);
+  } else if (was_caret || is_caret || old[1] <= a || b <= old[0]) {
+    textbox_redraw_range(text, old[0], old[1], redraw);
+    textbox_redraw_range(text, a, b, redraw);
+  } else {
+    textbox_redraw_range(text, std::min(old[0], a), std::max(old[0], a), redraw);
+    textbox_redraw_range(text, std::min(old[1], b), std::max(old[1], b), redraw);
+  }
+}
+
 }  // namespace
 
 // The last line whose start is at or before `pos`.
@@ -60,7 +77,7 @@ int text_set_selection(TextEditState *text, int32_t a, int32_t b, TextRedraw red
   text->caret_line = text_line_at(text, a);
   int done[4], count = 0;
   for (int32_t pos : {old[0], a, old[1], b}) rebreak_view_line(text, pos, done, &count);
-  if (redraw != nullptr && (text->flags & TEXTF_ACTIVE)) textbox_redraw_all(text, redraw);
+  if (redraw != nullptr && (text->flags & TEXTF_ACTIVE)) redraw_changed(text, old, redraw);
   return 1;
 }
 
@@ -68,7 +85,8 @@ void text_redraw_selection(TextEditState *text, TextRedraw redraw) {
   bool shown = (text->flags & TEXTF_ACTIVE) || (text->flags2 & TEXTF2_NO_UNDO);
   if (redraw == nullptr || !shown) return;
   text_locate_caret(text);
-  textbox_redraw_all(text, redraw);
+  textbox_place_caret(text);
+  textbox_redraw_range(text, text->sel_start, text->sel_end, redraw);
 }
 
 void text_select_line(TextEditState *text, int32_t line, TextRedraw redraw) {

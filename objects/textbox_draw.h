@@ -37,9 +37,18 @@ struct TextBoxDrawState {
 };
 extern TextBoxDrawState textbox_draw_state;
 
+// The text of a text box control (its tail).
+TextEditState *textbox_text(ControlRecord *box);
+// Whether the box can be drawn now: its frame fills (the fill colour's
+// pattern is not 0) and it is not dimmed. Otherwise redraws invalidate.
+bool textbox_drawable(const ControlRecord *box);
+
 // The type's draw operation: a full draw of the control in the current
-// port, its content rectangle relative to itself.
+// port at its content rectangle (`bounds`).
 void textbox_draw(ControlRecord *box);
+// The full draw as a paint operation: `rect` is the content rectangle in
+// the current port.
+int textbox_draw_at(ControlRecord *box, const int32_t rect[4]);
 
 // Paint operations handed to a redraw function (the control list's
 // notifier); `rect` is the control's rectangle in the current port.
@@ -50,7 +59,8 @@ int textbox_invalidate_update(ControlRecord *box, const int32_t rect[4]);
 // Copies the pixels a scroll keeps.
 int textbox_scroll_pixels(ControlRecord *box, const int32_t rect[4]);
 
-// Repaints the characters [from, to).
+// Repaints the characters [from, to) (and, when the range reaches the
+// end of the text, everything below the last line).
 void textbox_redraw_range(TextEditState *text, int32_t from, int32_t to, TextRedraw redraw);
 // Repaints the caret only.
 void textbox_redraw_caret(TextEditState *text, TextRedraw redraw);
