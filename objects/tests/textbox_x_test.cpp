@@ -345,7 +345,7 @@ TEST_F(TextBoxX, ArrowDownPastTheLastVisibleLineScrollsByCopyingPixels) {
 }
 
 TEST_F(TextBoxX, ScrollingToALineCopiesTheKeptBand) {
-  GTEST_SKIP() << "waits for the text box's drawing";
+  GTEST_SKIP() << "waits for the control core (drawable controls)";
   set_text(first_, forty_lines());
   TextEditState *t = &first_->text;
   ASSERT_GT(t->view_last, 4);
