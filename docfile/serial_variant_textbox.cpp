@@ -13,6 +13,7 @@
 #include "foundation/memory.h"
 #include "foundation/messages.h"
 #include "objects/control.h"
+#include "objects/text_commands.h"
 #include "objects/text_layout.h"
 #include "objects/text_runs.h"
 #include "shell/notice.h"
@@ -298,8 +299,10 @@ int rvar_textbox_read(RecCall *call, TextEditState *text) {
   }
   take_settings(&stored, text);
   cut_at_line_limit(text);
-  if ((stored.flags & TEXTF_SCROLLBAR) && control != nullptr) {
-    return textbox_attach_scrollbar(control);
+  // A scroll bar that cannot be made now leaves the box without one; the
+  // flag stays, so that saving the document again keeps it.
+  if ((stored.flags & TEXTF_SCROLLBAR) && !textbox_attach_scrollbar(text)) {
+    text->flags |= TEXTF_SCROLLBAR;
   }
   return 1;
 }

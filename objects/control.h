@@ -114,10 +114,6 @@ void control_free(ControlRecord **control);
 // Frees what the control owns (its own block stays).
 void control_free_parts(ControlRecord *control);
 
-// Creates the vertical scroll bar of a text box when missing and marks it
-// scrollable. Non-zero on success.
-int textbox_attach_scrollbar(ControlRecord *control);
-
 // The binding of the head-and-end template every control is read with,
 // and of the full template of `type` for `version`.
 const RecBinding *control_only_binding();

@@ -7,6 +7,7 @@
 #include "foundation/memory.h"
 #include "objects/control.h"
 #include "objects/control_ops.h"
+#include "objects/text_commands.h"
 #include "script/args.h"
 
 namespace {
@@ -97,8 +98,13 @@ int set_scroll_bar(const uint8_t **cursor, ControlRecord *c, int16_t *changed) {
     *changed = 0;
     return 1;
   }
-  if (on != 0) return (c->text.flags & TEXTF_SCROLLBAR) != 0 || textbox_attach_scrollbar(c);
-  c->text.flags &= static_cast<uint16_t>(~TEXTF_SCROLLBAR);
+  // A scroll bar that cannot be made leaves the box without one; the
+  // command itself is done.
+  if (on != 0) {
+    textbox_attach_scrollbar(&c->text);
+  } else {
+    textbox_detach_scrollbar(&c->text);
+  }
   return 1;
 }
 

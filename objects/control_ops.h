@@ -141,7 +141,6 @@ ControlRecord *numfield_text_box(ControlRecord *field);
 
 // Text boxes (their text: the engine's operations on &box->text).
 void textbox_draw(ControlRecord *box);
-int exec_text_command(ControlRecord *box, const uint8_t *command);
 
 // One control attribute command (the opcodes dialogs do not create with);
 // clears *redraw when it drew the control itself; 0 on failure.

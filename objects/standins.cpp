@@ -10,13 +10,6 @@
 // No window holds a current control.
 int control_item_read(int, int, ValueRecord *) { return 67; }
 
-// Text boxes have no scroll bar of their own until the toolkit's controls
-// land: the box is only marked as having one.
-int textbox_attach_scrollbar(ControlRecord *control) {
-  control->text.flags |= TEXTF_SCROLLBAR;
-  return 1;
-}
-
 // Controls carry no cell links.
 int control_linked_cell(const ControlRecord *, int16_t *, int16_t *, int16_t *) { return 0; }
 

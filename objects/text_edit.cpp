@@ -255,7 +255,7 @@ int text_insert(TextEditState *text, const char *chars, int32_t count, int where
   int32_t b = where == 1 ? text->sel_end : a;
   if (!text_replace_range(text, a, b, converted.data(), n, 1, redraw)) return 0;
   text->anchor = text->sel_start;
-  text_undo_follow(text, text->sel_start);
+  if (text->undo != nullptr && text->undo->open) text->undo->current_end = text->sel_start;
   return 1;
 }
 
@@ -337,7 +337,7 @@ int renew_buffer(TextEditState *text, int32_t room) {
 int text_set_text(TextEditState *text, const char *chars, int32_t count, TextRedraw redraw) {
   text_refusal = TEXT_REFUSED_NONE;
   if (count < 0 || (chars == nullptr && count > 0)) return 0;
-  text_undo_close(text);
+  text_close_undo(text, nullptr);
   std::vector<char> converted;
   if (!convert_line_ends(chars != nullptr ? chars : "", count, &converted)) return 0;
   auto n = static_cast<int32_t>(converted.size());

@@ -23,7 +23,7 @@ int32_t number_margin(const TextEditState *text) {
 }  // namespace
 
 void textbox_relayout(TextEditState *text, int activate, TextRedraw redraw) {
-  text_undo_discard(text);
+  text_free_undo(nullptr, &text->undo);
   int32_t width = text_available_width(text);
   int16_t signature = text_port_signature();
   if (signature != text->port_signature) {

@@ -92,7 +92,7 @@ int text_init(TextEditState *text) {
 void textbox_free(TextEditState *text) {
   text_state_flags &= static_cast<uint16_t>(~0x000F);
   if (text == nullptr) return;
-  text_undo_discard(text);
+  text_free_undo(nullptr, &text->undo);
   text_free_view_pieces(text, 0, text->view_capacity);
   for (int i = 0; text->styles != nullptr && i < text->style_count; i++) {
     mem_free_and_null(&text->styles[i].font_name);

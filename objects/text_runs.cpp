@@ -153,6 +153,35 @@ void drop_unused_styles(TextEditState *text) {
   }
 }
 
+// A style waiting at the insertion point shows nothing until typing fills
+// it, but for the caret's empty last line, which takes the last run's
+// style.
+void show_pending_style(TextEditState *text, TextRedraw redraw) {
+  text->flags |= TEXTF_PENDING_STYLE;
+  if (redraw == nullptr || text->sel_start < text->length) return;
+  text_layout_all(text);
+  text_locate_caret(text);
+  textbox_place_caret(text);
+  textbox_redraw_range(text, text->length, text->length, redraw);
+}
+
+// Lays the text out again and puts the caret and the scroll bar in step.
+void relayout(TextEditState *text, TextRedraw redraw) {
+  text_layout_all(text);
+  text_locate_caret(text);
+  textbox_place_caret(text);
+  textbox_redraw_scrollbar(text, redraw);
+}
+
+// Lines from the earlier caret line on may break differently now; the
+// range redraw also clears what a shorter text no longer covers.
+void show_selection_change(TextEditState *text, int16_t old_caret_line, TextRedraw redraw) {
+  relayout(text, redraw);
+  int16_t first = std::min(old_caret_line, text->caret_line);
+  first = std::clamp<int16_t>(first, 0, static_cast<int16_t>(std::max(text->line_count - 1, 0)));
+  textbox_redraw_range(text, text->lines[first].start, text->length, redraw);
+}
+
 }  // namespace
 
 bool style_equal(const TextStyle *a, const TextStyle *b) {
@@ -226,7 +255,8 @@ void text_normalise_runs(TextEditState *text, bool keep_empty) {
 
 int text_apply_style(TextEditState *text, int mask, TextRedraw redraw) {
   bool whole = (text->flags & TEXTF_SINGLE_STYLE) != 0 || text->length == 0;
-  bool insertion = text->sel_start == text->sel_end;
+  bool insertion = !whole && text->sel_start == text->sel_end;
+  int16_t old_caret_line = text->caret_line;
   if (whole) {
     if (!apply_whole(text, mask)) return 0;
   } else {
@@ -241,21 +271,22 @@ int text_apply_style(TextEditState *text, int mask, TextRedraw redraw) {
     }
     text->runs[text->run_count] = StyleRun{text->length, -1};
     text_normalise_runs(text, insertion);
-    if (!insertion) shrink_runs(text);
   }
+  if (!insertion) shrink_runs(text);
   text->flags |= TEXTF_MODIFIED;
   text_locate_caret(text);
-  if (insertion && !whole) {
-    // Nothing shows until typing fills the pending run, but for an empty
-    // last line, which takes the style of the last run.
-    text->flags |= TEXTF_PENDING_STYLE;
-    if (text->sel_start < text->length) return 1;
+  if (insertion) {
+    show_pending_style(text, redraw);
+  } else if (redraw == nullptr) {
+    text->flags |= TEXTF_STALE;
+  } else if (whole) {
+    relayout(text, redraw);
+    textbox_redraw_all(text, redraw);
+  } else if (mask == 0) {
+    textbox_redraw_range(text, text->sel_start, text->sel_end, redraw);
+  } else {
+    show_selection_change(text, old_caret_line, redraw);
   }
-  text->flags |= TEXTF_STALE;
-  if (redraw == nullptr) return 1;
-  text_layout_all(text);
-  text_locate_caret(text);
-  textbox_redraw_all(text, redraw);
   return 1;
 }
 

@@ -66,7 +66,7 @@ int text_set_selection(TextEditState *text, int32_t a, int32_t b, TextRedraw red
     b = std::min(b, text->length);
   }
   if (a == text->sel_start && b == text->sel_end) return 0;
-  text_undo_close(text);
+  text_close_undo(text, nullptr);
   int32_t old[2] = {text->sel_start, text->sel_end};
   text->sel_start = a;
   text->sel_end = b;
@@ -90,7 +90,7 @@ void text_redraw_selection(TextEditState *text, TextRedraw redraw) {
 }
 
 void text_select_line(TextEditState *text, int32_t line, TextRedraw redraw) {
-  text_undo_close(text);
+  text_close_undo(text, nullptr);
   if (line < 0) {
     text_set_selection(text, 0, 0, redraw);
     text->anchor = 0;

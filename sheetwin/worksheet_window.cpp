@@ -3,6 +3,7 @@
 #include "foundation/memory.h"
 #include "graphics/output_context.h"
 #include "graphics/units.h"
+#include "objects/text_undo.h"
 #include "sheetwin/entry_window.h"
 #include "sheetwin/window_upkeep.h"
 #include "shell/app_words.h"
@@ -158,6 +159,8 @@ void worksheet_window_forget(WindowRecord *window) {
     if ((*link)->window != window) continue;
     WorksheetWindowTail *tail = *link;
     *link = tail->next;
+    TextUndoSlot slot{&tail->undo_owner, &tail->undo_record, &tail->undo_pending};
+    text_undo_release_slot(&slot);
     sheetwin_free_record(window);
     window->tail = nullptr;
     mem_free_and_null(&tail);

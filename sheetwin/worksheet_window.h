@@ -14,6 +14,7 @@
 #include "sheetwin/paint.h"
 #include "sheetwin/selection.h"
 
+struct ControlRecord;
 struct WindowRecord;
 
 // A window rectangle in twips: left, top, width and height.
@@ -43,6 +44,10 @@ struct WorksheetWindowTail {
   SheetSelection sel;     // selection list, cell-pointer box, scrolled marks
   SheetPaintPart paint;   // what the painter keeps between calls
   SheetEventPart events;  // what the window's handlers keep
+  // The worksheet's own text undo slot: the text box, its record, the label.
+  ControlRecord *undo_owner;
+  void *undo_record;
+  int16_t undo_pending;
 };
 
 // Opens a worksheet window on `document`: `rect` or the default rectangle,

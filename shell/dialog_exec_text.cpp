@@ -7,6 +7,7 @@
 #include "graphics/port.h"
 #include "objects/control.h"
 #include "objects/control_ops.h"
+#include "objects/text_commands.h"
 #include "objects/text_undo.h"
 #include "script/arg_attributes.h"
 #include "script/args.h"
@@ -31,7 +32,7 @@ int insert_text(WindowRecord *window, const char *text, long length) {
   ControlList &list = window->controls;
   ControlRecord *box = list.focus_text;
   if ((window->flags & WIN_REALIZED) != 0 && box != nullptr) {
-    text_undo_discard(&box->text);
+    text_free_undo(nullptr, &box->text.undo);
     return text_insert(&box->text, text, static_cast<int32_t>(length), INSERT_REPLACING_SELECTION,
                        list.draw_hook);
   }
@@ -40,7 +41,7 @@ int insert_text(WindowRecord *window, const char *text, long length) {
        node = win_next_enabled_control(node)) {
     ControlRecord *control = node->control;
     if (control->type != CONTROL_TEXT_BOX) continue;
-    text_undo_discard(&control->text);
+    text_free_undo(nullptr, &control->text.undo);
     result = text_insert(&control->text, text, static_cast<int32_t>(length),
                          INSERT_REPLACING_SELECTION, nullptr);
     invalidate_node(window, control);
@@ -59,8 +60,10 @@ ControlRecord *text_part(ControlRecord *control) {
 int apply_attribute(WindowRecord *w, ControlRecord *control, const uint8_t *command) {
   int result = 1;
   ControlRecord *part = text_part(control);
-  if ((command[0] == 3 || command[0] == 4) && part != nullptr)
-    result = exec_text_command(part, command);
+  if ((command[0] == 3 || command[0] == 4) && part != nullptr) {
+    const uint8_t *cursor = command;
+    result = exec_text_command(&part->text, &cursor, nullptr);
+  }
   if (result != 0) {
     ColorPair colours{};
     std::memcpy(&colours.first, control->color, sizeof colours.first);

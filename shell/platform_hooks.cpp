@@ -116,7 +116,13 @@ int printer_font_names(char ***names, int *count) {
   return 1;
 }
 
+void (*app_beep_hook)();
+
 void app_beep() {
+  if (app_beep_hook != nullptr) {
+    app_beep_hook();
+    return;
+  }
   if (xdisplay.display != nullptr) XBell(xdisplay.display, BELL_PERCENT);
 }
 

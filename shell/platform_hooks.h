@@ -25,6 +25,8 @@ int printer_font_names(char ***names, int *count);
 // Rings the bell at half volume. (Not named plain "beep": a library the
 // program links defines that name, and the toolkit's calls would land here.)
 void app_beep();
+// When set, app_beep calls it instead of ringing (tests count beeps).
+extern void (*app_beep_hook)();
 // Beeps and answers 1; the short form is the command hook's.
 int beep_ok();
 int16_t beep_ok_short(int, int, int);

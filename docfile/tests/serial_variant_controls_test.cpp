@@ -224,7 +224,7 @@ TEST(VariantControls, TextBoxTextAndTablesComeBack) {
     ControlRecord *box = make_control(CONTROL_TEXT_BOX, version);
     textbox_free(&box->text);
     fill_text(box, "secret words", '*');
-    textbox_attach_scrollbar(box);
+    box->text.flags |= TEXTF_SCROLLBAR;
     const uint16_t flags = box->text.flags;
     int ok = 0;
     Bytes bytes = write_control(&medium, box, version, &ok);

@@ -111,7 +111,7 @@ inline ControlRecord *make_control(int type, int version) {
   switch (type) {
     case CONTROL_TEXT_BOX:
       fill_text(c, "Hello text", 0);
-      textbox_attach_scrollbar(c);
+      c->text.flags |= TEXTF_SCROLLBAR;
       break;
     case CONTROL_RADIO_GROUP:
       c->tail[0] = 1;

@@ -1,18 +1,18 @@
-// Random sequences of edits, style changes, selections, masks and layout
-// changes keep the text's invariants, and a layout kept up to date edit
-// by edit equals a layout of the whole text. VORLA_TEXT_RANDOM_STEPS asks
-// for a longer run.
+// Random sequences of edits, typed keys, clipboard commands, Undo and Redo, style changes,
+// selections, masks and layout changes keep the text's invariants, and a layout kept up to date
+// edit by edit equals a layout of the whole text. VORLA_TEXT_RANDOM_STEPS asks for a longer run.
 #include <cstdlib>
 #include <random>
 #include <string>
 
-#include "objects/tests/text_fixture.h"
+#include "objects/tests/typing_fixture.h"
 
 namespace {
 
-class TextRandom : public TextTest {
+class TextRandom : public TypingTest {
  protected:
   std::mt19937 rng_{20261213};
+  bool scrolled_ = false;  // typing may have moved the view since the last whole layout
 
   int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng_); }
 
@@ -26,7 +26,11 @@ class TextRandom : public TextTest {
   void step() {
     TextRedraw hook = pick(2) ? count_redraw : nullptr;
     int32_t len = text_.length;
-    switch (pick(10)) {
+    int what = pick(14);
+    // The callers of the primitive edits and of style changes keep their
+    // own undo: the typing record does not span them.
+    if (what <= 3 || what == 6 || what == 7) text_free_undo(nullptr, &text_.undo);
+    switch (what) {
       case 0:
       case 1:
       case 2: {
@@ -58,10 +62,51 @@ class TextRandom : public TextTest {
       case 8:
         text_set_mask(&text_, pick(3) == 0 ? '*' : 0);
         break;
-      default:
+      case 9:
         textbox_set_wrap_mode(&text_, pick(6), hook);
         break;
+      case 10:
+      case 11:
+        type_keys(hook);
+        break;
+      case 12:
+        clipboard_command(hook);
+        break;
+      default:
+        undo_and_redo();
+        break;
     }
+  }
+
+  void type_keys(TextRedraw hook) {
+    static const char keys[] = "ab c\r\b\b\x7f\x7f";
+    scrolled_ = true;
+    for (int i = pick(6); i >= 0; i--) {
+      text_type_key(&text_, static_cast<uint8_t>(keys[pick(sizeof keys - 1)]), 0, hook);
+    }
+  }
+
+  // Cut, Copy, Paste (styled when the copy kept styles) or Clear.
+  void clipboard_command(TextRedraw hook) {
+    int operation = pick(4);
+    if (operation == 3) {
+      text_clear_selection(&text_, hook);
+    } else {
+      text_clipboard_command(&text_, operation, hook);
+    }
+  }
+
+  // Undo, then Redo, gives the text and its runs back; sometimes the
+  // text is left undone.
+  void undo_and_redo() {
+    if (slot_record() == nullptr) return;
+    std::string before = real();
+    auto before_runs = runs();
+    ASSERT_EQ(undo(), 1);
+    if (pick(2) == 0) return;
+    ASSERT_EQ(undo(), 1);
+    ASSERT_EQ(real(), before);
+    ASSERT_EQ(runs(), before_runs);
   }
 
   void check_invariants(int n) {
@@ -106,18 +151,24 @@ class TextRandom : public TextTest {
   }
 
   // The layout kept up to date equals a fresh layout of the whole text.
+  // Unwrapped lines outside the view are not measured: their heights are
+  // those of their first style until they are shown, so when typing may
+  // have scrolled the view only their starts must agree.
   void check_layout(int n) {
     if (text_.flags & TEXTF_STALE) return;
-    std::vector<std::pair<int32_t, int32_t>> kept;
-    for (int i = 0; i <= text_.line_count; i++) {
-      kept.emplace_back(text_.lines[i].start, i < text_.line_count ? text_.lines[i].height : 0);
-    }
+    bool heights = (text_.flags & TEXTF_NO_WRAP) == 0 || !scrolled_;
+    std::vector<std::pair<int32_t, int32_t>> kept = line_table(heights);
     text_layout_all(&text_);
-    std::vector<std::pair<int32_t, int32_t>> fresh;
+    scrolled_ = false;
+    ASSERT_EQ(kept, line_table(heights)) << "step " << n;
+  }
+  std::vector<std::pair<int32_t, int32_t>> line_table(bool heights) const {
+    std::vector<std::pair<int32_t, int32_t>> table;
     for (int i = 0; i <= text_.line_count; i++) {
-      fresh.emplace_back(text_.lines[i].start, i < text_.line_count ? text_.lines[i].height : 0);
+      bool height = heights && i < text_.line_count;
+      table.emplace_back(text_.lines[i].start, height ? text_.lines[i].height : 0);
     }
-    ASSERT_EQ(kept, fresh) << "step " << n;
+    return table;
   }
 };
 
@@ -129,7 +180,7 @@ TEST_F(TextRandom, EditsKeepTheInvariants) {
   text_.rulers[0].first_indent = 100;
   textbox_set_wrap_mode(&text_, 5, nullptr);
   for (int n = 0; n < steps; n++) {
-    step();
+    ASSERT_NO_FATAL_FAILURE(step());
     ASSERT_NO_FATAL_FAILURE(check_invariants(n));
     ASSERT_NO_FATAL_FAILURE(check_layout(n));
   }

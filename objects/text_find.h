@@ -1,0 +1,20 @@
+// Find and replace in a text box, and live formula references shown as
+// values inside its text.
+#ifndef VORLA_OBJECTS_TEXT_FIND_H
+#define VORLA_OBJECTS_TEXT_FIND_H
+
+#include <cstdint>
+
+#include "objects/text_edit.h"
+
+// Finds `search` (count 0) or replaces up to `count` matches by
+// `replacement`, with the option letters of `options` (may be null); 1
+// when at least one match was found.
+int text_find_replace(TextEditState *text, const LenString *search, const LenString *replacement,
+                      int32_t count, const LenString *options);
+// Shows the live references as values (flag TEXTF_LIVE_VALUES); 1 done.
+int text_live_refs_on(TextEditState *text);
+// Puts the formula texts back; 1 done.
+int text_live_refs_off(TextEditState *text);
+
+#endif
