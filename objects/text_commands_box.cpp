@@ -48,7 +48,7 @@ bool read_only(const TextEditState *text) {
 // Sets a whole text; the layout keeps at most TEXT_LINE_LIMIT lines of it
 // and says so.
 int set_whole_text(TextEditState *text, const char *chars, int32_t count) {
-  text_undo_discard(text);
+  text_free_undo(nullptr, &text->undo);
   int result = text_set_text(text, chars, count, HOOK);
   if (text_truncation_mark != 0) win_notice_msg(MSG_TEXT_LINE_LIMIT);
   return result;
@@ -263,6 +263,19 @@ int set_live_refs(TextEditState *text, const uint8_t **cursor) {
   }
 }
 
+// Deletes what lies past `limit` as an edit Undo takes back (the record
+// keeps the selected characters: the cut ones are selected for it); the
+// selection stays where it still fits.
+int cut_to_limit(TextEditState *text, int32_t limit) {
+  int32_t start = text->sel_start, end = text->sel_end;
+  text_set_selection(text, limit, text->length, HOOK);
+  bool cut = text_undo_prepare(text, UNDO_LIMIT_CUT) &&
+             text_replace_range(text, limit, text->length, nullptr, 0, 1, HOOK);
+  text_set_selection(text, std::min(start, text->length), std::min(end, text->length), HOOK);
+  text->flags |= TEXTF_STALE;
+  return cut;
+}
+
 // 28 d = 2: the maximum length (0 none); a longer text is cut to it at
 // once, as an edit that Undo takes back.
 int set_max_length(TextEditState *text, const uint8_t **cursor) {
@@ -274,11 +287,7 @@ int set_max_length(TextEditState *text, const uint8_t **cursor) {
   }
   if (!text_undo_prepare(text, UNDO_SETTINGS)) return 0;
   int32_t limit = n < 0 || n > INT16_MAX ? 0 : n;
-  if (limit != 0 && limit < text->length) {
-    if (!text_undo_prepare(text, UNDO_LIMIT_CUT)) return 0;
-    if (!text_replace_range(text, limit, text->length, nullptr, 0, 1, HOOK)) return 0;
-    text->flags |= TEXTF_STALE;
-  }
+  if (limit != 0 && limit < text->length && !cut_to_limit(text, limit)) return 0;
   text->max_length = static_cast<int16_t>(limit);
   return 1;
 }

@@ -10,11 +10,13 @@
 #include "data/messages.h"
 #include "foundation/errors.h"
 #include "foundation/memory.h"
+#include "graphics/screen_font.h"
 #include "objects/tests/text_fixture.h"
 #include "objects/text_undo.h"
 #include "objects/textbox_draw.h"
 #include "shell/message_box.h"
 #include "shell/tests/command_block.h"
+#include "shell/window_registry.h"
 
 namespace {
 
@@ -249,9 +251,15 @@ TEST_F(TextCommandsTest, TabWidthTakesTheLow16BitsAndNeverGoesNegative) {
   EXPECT_EQ(box_command(Command{}.byte(29).byte(3)), 0);
 }
 
-TEST_F(TextCommandsTest, MaximumLengthCutsALongerTextAtOnce) {
-  set(std::string(30, 'x') + "");
-  text_.text[9] = 'y';
+TEST_F(TextCommandsTest, MaximumLengthCutsALongerTextAtOnceAndUndoPutsItBack) {
+  // A window that keeps undo, its port current.
+  WindowRecord window{};
+  window.port.owner = &window;
+  window.port.metric_unit = METRIC_UNIT_TWIPS;
+  Port *saved_port = current_port;
+  current_port = &window.port;
+  const std::string text = std::string(9, 'x') + std::string(21, 'y');
+  set(text);
   select(5, 25);
   ASSERT_EQ(box_command(Command{}.byte(28).byte(2).number(10)), 1);
   EXPECT_EQ(text_.max_length, 10);
@@ -259,13 +267,21 @@ TEST_F(TextCommandsTest, MaximumLengthCutsALongerTextAtOnce) {
   EXPECT_EQ(text_.sel_start, 5);
   EXPECT_EQ(text_.sel_end, 10);
   EXPECT_EQ(changed_, 1);
-  if (text_.undo != nullptr) {
-    EXPECT_EQ(text_.undo->label, MSG_UNDO_TEXT_LIMIT_CUT);
-  }
+  auto *record = static_cast<TextUndoRecord *>(window.controls.undo_record);
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(record->label, MSG_UNDO_TEXT_LIMIT_CUT);
+  ASSERT_EQ(text_undo_perform(&box_, record), 1);
+  EXPECT_EQ(shown(), text);
+  text_free_undo(nullptr, &text_.undo);
+  current_port = saved_port;
+}
+
+TEST_F(TextCommandsTest, MaximumLengthsAndTheRefusalWhileLiveValuesShow) {
+  set(std::string(10, 'x'));
   const struct {
     double n;
     int16_t limit;
-  } limits[] = {{40000, 0}, {-3, 0}, {32767, 32767}, {20, 20}};
+  } limits[] = {{40000, 0}, {-3, 0}, {32767, 32767}, {20, 20}, {10, 10}};
   for (const auto &c : limits) {
     ASSERT_EQ(box_command(Command{}.byte(28).byte(2).number(c.n)), 1) << c.n;
     EXPECT_EQ(text_.max_length, c.limit) << c.n;
@@ -275,6 +291,7 @@ TEST_F(TextCommandsTest, MaximumLengthCutsALongerTextAtOnce) {
   EXPECT_EQ(box_command(Command{}.byte(28).byte(2).number(5)), 0);
   EXPECT_EQ(pending_error.pending_code, ERR_TEXT_LIMIT_LIVE);
   EXPECT_EQ(text_.length, 10);
+  EXPECT_EQ(text_.max_length, 10);
   EXPECT_EQ(changed_, 0);
 }
 
