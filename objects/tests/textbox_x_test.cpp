@@ -22,6 +22,7 @@
 #include "objects/textbox_draw.h"
 #include "script/debugger.h"
 #include "shell/caret.h"
+#include "shell/clip.h"
 #include "shell/control_list.h"
 #include "shell/dialog_window.h"
 #include "shell/event_loop.h"
@@ -89,6 +90,7 @@ class TextBoxX : public ::testing::Test {
   void TearDown() override {
     if (window_ != nullptr && is_window_of_type(window_, -1)) close_window(window_, 0);
     x_drain(kWaitMs);
+    clip_discard_private_copy();  // the styled copy of a Copy or Cut
     if (idle_timer_id != 0) XtRemoveTimeOut(idle_timer_id);
     idle_timer_id = 0;
     window_options = 0xb000;
