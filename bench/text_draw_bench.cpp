@@ -19,7 +19,7 @@ namespace {
 
 constexpr int LINES = 20000;
 
-int notify(ControlDrawFn draw, ControlRecord *box) { return draw(box, box->bounds); }
+int notify(ControlDrawFn draw, ControlRecord *box) { return draw(box, box->content_rect); }
 
 struct DrawnBox {
   FixedMetricDevice device;
@@ -34,11 +34,11 @@ struct DrawnBox {
     port.zoom_percent = 100;
     current_port = &port;
     c_to_pstr("Helvetica", font);
-    const FontSpec spec{{0, 0, 0, 1}, 10, 0, font};
+    const TextStyle spec{{0, 0, 0, 1}, 10, 0, 0, font};
     create_text_box(&box, &spec);
-    box.bounds[2] = 599;
-    box.bounds[3] = 799;
-    box.style.raw1[3] = 1;  // the frame fills: drawn, not invalidated
+    box.content_rect[2] = 599;
+    box.content_rect[3] = 799;
+    box.frame_style.fill.flag = 1;  // the frame fills: drawn, not invalidated
     std::string all;
     for (int i = 0; i < LINES; i++) {
       all += "line " + std::to_string(i) + " of the text with some words to wrap\r";

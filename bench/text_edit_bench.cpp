@@ -26,10 +26,10 @@ struct BenchText {
 
   BenchText() {
     c_to_pstr("Helvetica", font);
-    const FontSpec spec{{0, 0, 0, 1}, 10, 0, font};
+    const TextStyle spec{{0, 0, 0, 1}, 10, 0, 0, font};
     create_text_box(&control, &spec);
-    control.bounds[2] = 599;
-    control.bounds[3] = 799;
+    control.content_rect[2] = 599;
+    control.content_rect[3] = 799;
     text.text_rect[2] = 599;
     text.text_rect[3] = 799;
   }

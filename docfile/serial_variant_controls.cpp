@@ -191,8 +191,8 @@ int rvar_control_head_read(RecCall *call, ControlRecord *control) {
   if (binding == nullptr) return 0;
   // The oldest scroll bars had no arrow style: they get the plain one.
   if (call->version <= 1 && control->type == CONTROL_SCROLL_BAR &&
-      (control->style.raw1[7] & 0x1c) == 0) {
-    control->style.raw1[7] |= 0x04;
+      (control->frame_style.fill_background.flag & 0x1c) == 0) {
+    control->frame_style.fill_background.flag |= 0x04;
   }
   rec_switch_binding(call, binding);
   return 1;

@@ -7,9 +7,12 @@
 #include <cstdint>
 
 #include "docfile/serializer.h"
+#include "graphics/color_spec.h"
 #include "objects/control_items.h"
 #include "objects/text_edit.h"
+#include "sheet/document.h"  // FontSpec
 
+struct ControlEvent;
 struct ScriptObject;
 
 // Control types. Stored in documents: do not renumber.
@@ -43,6 +46,16 @@ enum : uint16_t {
   CONTROL_CHANGED = 0x1000,  // its text changed since the document was last saved
 };
 
+// Link flags: how a sheet control meets its cell.
+enum : int16_t {
+  CONTROL_LINK_DRIVEN = 0x01,  // the cell drives the control
+  CONTROL_LINK_WRITES_VALUE = 0x02,
+  CONTROL_LINK_WRITES_TEXT = 0x04,
+  CONTROL_LINK_CELL = 0x07,
+  CONTROL_LINK_OUTPUT = 0x06,
+  CONTROL_LINK_ITEMS_RANGE = 0x08,  // the items come from a linked range
+};
+
 // A list box's block (stored from version 3 on).
 struct ControlListBlock {
   int16_t words[2];  // the first visible row and the visible row count
@@ -50,27 +63,57 @@ struct ControlListBlock {
   int32_t row_height;
 };
 
+// The frame style of a control, handed unchanged to the device's border
+// insets and styled frame. The kind byte (`flag`) of the fill colour is the
+// fill pattern; that of the fill background carries the frame: bits 0x03
+// the shadow sides, 0x1c the frame kind (0 none, 0x04 single line, 0x14
+// three-dimensional, 0x18 the text box frame), 0x20 the pickers' bit,
+// 0x40 the pressed look.
+struct BorderStyle {
+  ColorSpec fill;
+  ColorSpec fill_background;
+  ColorSpec frame[2];
+  ColorSpec pen[2];
+  int32_t pen_width;  // twips
+  int32_t shadow_h;   // twips
+  int32_t shadow_v;
+};
+
+// The fonts of a control: colour, size, an uninterpreted byte, style bits
+// and the owned name, as a text style.
+using ControlFont = TextStyle;
+
+// The C callback a control may carry, called after its script handled an
+// event with the running ControlEvent.
+using ControlCallback = void (*)(ControlEvent *event);
+
 struct ControlRecord {
-  uint8_t type;    // CONTROL_*
-  uint16_t flags;  // CONTROL_* flags
-  // Head.
-  LenString *label;      // owned
-  LenString *name;       // owned
-  ScriptObject *script;  // owned
-  RecStyle style;
-  uint8_t color[8];
-  FontSpec fonts[2];  // names owned
-  uint8_t raw4[4];
+  // The common part.
+  LenString *label;  // owned, never null once initialised; without '@' marks
+  LenString *title;  // owned, may be null
+  ScriptObject *script;
+  BorderStyle frame_style;
+  ColorSpec title_fill[2];  // fill (pattern 0 reads as 20) and background
+  ControlFont title_font;
+  ControlFont text_font;
+  uint8_t stored_bytes[4];  // carried through documents unchanged
   int16_t active_state;
-  uint8_t mnemonic;
-  uint8_t second_mnemonic;
-  uint8_t extra_flags;
-  uint8_t spare_byte;
-  LenString *help_text;  // owned: version 3 and later
-  uint8_t color2[8];     // version 3 and later
-  // The first is stored from version 3 on, the rest from version 10 on;
-  // older files give 0, -2, -2, -1 and 0 for the rest.
-  int16_t head_words[6];
+  uint8_t type;                   // CONTROL_*
+  uint16_t flags;                 // CONTROL_* flags: the low byte is stored
+  uint8_t mnemonic_positions[2];  // 1-based in the label, the title; 0: none
+  uint8_t mnemonic_chars[2];      // upper case; 0: none
+  LenString *aux_text;            // owned, null when empty
+  ColorSpec shade_colour;         // select shade of the fill background
+  ColorSpec shade_source;         // the colour the shade was computed from
+  int16_t alignment;              // 0..3, 2 by default
+  int16_t link_flags;             // CONTROL_LINK_*
+  int16_t linked_row;             // -2: none
+  int16_t linked_column;
+  int16_t linked_sheet;
+  int16_t stored_word;  // carried through documents unchanged
+  ControlCallback callback;
+  int32_t content_rect[4];  // top, left, bottom, right in pixels of the current port
+  int32_t link_listener;    // -1: none
   // Tail: the type's 16-bit fields in the order of its template (the
   // type table in objects/control_bindings.cpp), its reals, raw values and
   // byte.
@@ -87,13 +130,15 @@ struct ControlRecord {
   ControlListBlock list_block;  // type 7
   TextEditState text;           // type 1: its owner is this control
   // In memory only.
-  int32_t bounds[4];              // content rectangle: top, left, bottom, right, pixels
-  void (*callback)(void *event);  // called after the script handled each event
-  ControlRecord *part;            // attached: a number field's text box, a list box's scroll bar
-  uint8_t mnemonic_position;      // 1-based position of the mnemonic in the label, 0: none
-  int16_t current_item;           // the selected item, row or cell
-  int32_t part_rects[7][4];       // arrows, page areas, thumb, track and value area
+  ControlRecord *part;       // attached: a number field's text box, a list box's scroll bar
+  int16_t current_item;      // the selected item, row or cell
+  int32_t part_rects[7][4];  // arrows, page areas, thumb, track and value area
 };
+
+// A control font as the files and the attribute readers hold it (the
+// uninterpreted byte in the style word's high byte); the name is shared.
+FontSpec control_font_to_spec(const ControlFont &font);
+ControlFont control_font_from_spec(const FontSpec &font);
 
 // The item count of a control with a text item list (types 2, 3, 7, 9 and
 // 15), or null for other types: where the count lives in the tail.

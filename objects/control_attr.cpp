@@ -42,15 +42,16 @@ int read_label(const uint8_t **cursor, ControlRecord *c, bool title, bool *empty
   if (!arg_as_string(cursor, text)) return 0;
   *empty = text[0] == 0;
   uint8_t position = 0;
-  if (title) return ctl_parse_label_mnemonic(text, &position, &c->second_mnemonic, &c->name);
-  return ctl_parse_label_mnemonic(text, &c->mnemonic_position, &c->mnemonic, &c->label);
+  if (title) return ctl_parse_label_mnemonic(text, &position, &c->mnemonic_chars[1], &c->title);
+  return ctl_parse_label_mnemonic(text, &c->mnemonic_positions[0], &c->mnemonic_chars[0],
+                                  &c->label);
 }
 
 int set_title(const uint8_t **cursor, ControlRecord *c, int16_t *changed) {
   bool empty = false;
   if (!read_label(cursor, c, true, &empty)) return 0;
   set_flag(c, CONTROL_TITLE_SHOWN, !empty, changed);
-  if (empty) mem_free_and_null(&c->name);
+  if (empty) mem_free_and_null(&c->title);
   return 1;
 }
 
@@ -84,10 +85,10 @@ int set_variant(const uint8_t **cursor, ControlRecord *c, int16_t *changed) {
       bool itemised = c->type == CONTROL_ITEM_PICKER || c->type == CONTROL_TEXT_FIELD;
       if (itemised && ctl_item_count(c) > 0 && c->current_item < 0) c->current_item = 0;
     }
-    c->style.raw1[7] = FRAME_KIND_3D;  // the fill background colour's kind byte
+    c->frame_style.fill_background.flag = FRAME_KIND_3D;  // the fill background colour's kind byte
   } else {
     c->flags &= static_cast<uint16_t>(~CONTROL_VARIANT);
-    c->style.raw1[7] = 0;
+    c->frame_style.fill_background.flag = 0;
   }
   return 1;
 }
@@ -111,8 +112,8 @@ int set_scroll_bar(const uint8_t **cursor, ControlRecord *c, int16_t *changed) {
 int set_aux_text(const uint8_t **cursor, ControlRecord *c, int16_t *changed) {
   *changed = 0;
   if (arg_raw_byte(cursor) != 0) return 0;
-  if (!arg_as_heap_string(cursor, &c->help_text)) return 0;
-  if (c->help_text != nullptr && c->help_text[0] == 0) mem_free_and_null(&c->help_text);
+  if (!arg_as_heap_string(cursor, &c->aux_text)) return 0;
+  if (c->aux_text != nullptr && c->aux_text[0] == 0) mem_free_and_null(&c->aux_text);
   return 1;
 }
 
@@ -136,7 +137,7 @@ int common_group(int s, const uint8_t **cursor, ControlRecord *c, int16_t *chang
       return set_title(cursor, c, changed);
     case 102:
       set_flag(c, CONTROL_TITLE_SHOWN, false, changed);
-      mem_free_and_null(&c->name);
+      mem_free_and_null(&c->title);
       return 1;
     case 103:
       return set_label(cursor, c, changed, true);

@@ -11,8 +11,8 @@ namespace {
 // The copy's pointers to blocks it does not own yet, cleared so that a
 // failed copy can be freed without touching the source's.
 void clear_owned(ControlRecord *copy) {
-  copy->label = copy->name = copy->help_text = copy->static_text = nullptr;
-  copy->fonts[0].name = copy->fonts[1].name = nullptr;
+  copy->label = copy->title = copy->aux_text = copy->static_text = nullptr;
+  copy->title_font.font_name = copy->text_font.font_name = nullptr;
   copy->script = nullptr;
   copy->items = nullptr;
   copy->item_capacity = 0;
@@ -30,9 +30,10 @@ int dup_text(const LenString *source, LenString **out) {
 // The owned texts, font names and script use of the common part.
 int copy_common(const ControlRecord *source, ControlRecord *copy) {
   int done = dup_text(source->label, &copy->label);
-  done &= dup_text(source->name, &copy->name);
-  done &= dup_text(source->help_text, &copy->help_text);
-  for (int i = 0; i < 2; i++) done &= dup_text(source->fonts[i].name, &copy->fonts[i].name);
+  done &= dup_text(source->title, &copy->title);
+  done &= dup_text(source->aux_text, &copy->aux_text);
+  done &= dup_text(source->title_font.font_name, &copy->title_font.font_name);
+  done &= dup_text(source->text_font.font_name, &copy->text_font.font_name);
   if (source->script != nullptr) {
     copy->script = source->script;
     copy->script->use_count++;

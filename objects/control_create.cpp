@@ -21,9 +21,9 @@ ControlRecord *create_control(uint8_t type, const LenString *label, const int32_
   auto *control = static_cast<ControlRecord *>(mem_alloc_zero(sizeof(ControlRecord)));
   if (control == nullptr) return nullptr;
   control->type = type;
-  control->flags = CONTROL_LABEL_SHOWN;
-  if (!ctl_parse_label_mnemonic(label, &control->mnemonic_position, &control->mnemonic,
-                                &control->label))
+  if (!ctl_init_common(control, label) ||
+      (label == nullptr && !ctl_parse_label_mnemonic(nullptr, &control->mnemonic_positions[0],
+                                                     &control->mnemonic_chars[0], &control->label)))
     return discard(control);
   if (rect != nullptr) ctl_set_bounds(control, rect[0], rect[1], rect[2], rect[3]);
   return control;
@@ -117,7 +117,7 @@ ControlRecord *create_text_field(int mode) {
 
 // Creates a text box in `record` (or a new record): its text font a copy
 // of `font`, the common defaults, an empty text and the text box frame.
-ControlRecord *create_text_box(ControlRecord *record, const FontSpec *font) {
+ControlRecord *create_text_box(ControlRecord *record, const TextStyle *font) {
   ControlRecord *box = record;
   if (box == nullptr) {
     box = static_cast<ControlRecord *>(mem_alloc_zero(sizeof(ControlRecord)));
@@ -126,21 +126,20 @@ ControlRecord *create_text_box(ControlRecord *record, const FontSpec *font) {
   box->type = CONTROL_TEXT_BOX;
   bool made = true;
   if (font != nullptr) {
-    FontSpec &text_font = text_host_font(box);
-    text_font = *font;
-    text_font.name = nullptr;
-    made = font->name == nullptr || pstr_assign(&text_font.name, font->name);
+    box->text_font = *font;
+    box->text_font.font_name = nullptr;
+    made = font->font_name == nullptr || pstr_assign(&box->text_font.font_name, font->font_name);
   }
-  box->flags |= CONTROL_LABEL_SHOWN;
   box->text.owner = box;
-  made = made &&
-         ctl_parse_label_mnemonic(nullptr, &box->mnemonic_position, &box->mnemonic, &box->label) &&
+  made = made && ctl_init_common(box, nullptr) &&
+         ctl_parse_label_mnemonic(nullptr, &box->mnemonic_positions[0], &box->mnemonic_chars[0],
+                                  &box->label) &&
          text_init(&box->text);
   if (!made) {
     if (record == nullptr) return discard(box);
     control_free_parts(box);
     return nullptr;
   }
-  box->style.raw1[7] = TEXT_BOX_FRAME;  // the fill background colour's kind byte
+  box->frame_style.fill_background.flag = TEXT_BOX_FRAME;
   return box;
 }

@@ -4,6 +4,7 @@
 #include "foundation/errors.h"
 #include "foundation/memory.h"
 #include "objects/control.h"
+#include "objects/control_handlers.h"
 #include "objects/control_ops.h"
 #include "script/script_events.h"
 
@@ -12,10 +13,8 @@ namespace {
 // A control must not go while the drawing event of a control runs: its
 // drawing code still uses the record.
 bool drawing_event_runs() {
-  for (EventFrame *f = script_event_frame; f != nullptr; f = f->previous) {
-    const EventRecord *r = f->record;
-    if (r != nullptr && r->control != nullptr && r->code == EVENT_PAINT) return true;
-  }
+  for (const ControlEvent *e = ctl_event_top; e != nullptr; e = e->next)
+    if (e->code == EVENT_PAINT) return true;
   return false;
 }
 
@@ -40,17 +39,17 @@ void clear_roles(ControlList *list, const ControlNode *node, ControlRecord *cont
   if (list->focus_text == control) list->focus_text = nullptr;
   if (list->undo_owner == control) list->undo_owner = nullptr;
   if (list->focus != control) return;
-  if (!ctl_try_set_focus(list, control, 0)) list->focus = nullptr;
+  if (!ctl_set_focus(list, control, 0)) list->focus = nullptr;
   list->focus_text = nullptr;
-  if (node->previous != nullptr) ctl_try_set_focus(list, node->previous->control, 1);
+  if (node != nullptr && node->previous != nullptr)
+    ctl_try_set_focus(list, node->previous->control, 1);
 }
 
 // Events of the control still running see it as cancelled.
 void cancel_running_events(const ControlRecord *control) {
-  for (EventFrame *f = script_event_frame; f != nullptr; f = f->previous) {
-    EventRecord *r = f->record;
-    if (r != nullptr && r->control == control) r->modifiers |= 0x8000;
-  }
+  if (ctl_event_control == control) ctl_event_control = nullptr;
+  for (ControlEvent *e = ctl_event_top; e != nullptr; e = e->next)
+    if (e->control == control) e->modifiers |= 0x8000;
 }
 
 }  // namespace
@@ -70,10 +69,14 @@ void ctl_destroy(ControlList *list, ControlRecord **control) {
     if (node != nullptr) {
       repair_tab_links(list, node);
       unlink_node(list, node);
-      clear_roles(list, node, c);
     }
+    // The roles go even without a node: a list never keeps a freed control.
+    clear_roles(list, node, c);
   }
   cancel_running_events(c);
+  CtlControlFn free_type =
+      c->type < CONTROL_TYPE_COUNT ? control_type_handlers.free[c->type] : nullptr;
+  if (free_type != nullptr) free_type(c);
   control_free(control);
   mem_free_and_null(&node);
 }

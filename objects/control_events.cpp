@@ -1,12 +1,20 @@
-// Firing a control's script event: the control becomes the window's event
-// control (its node marked, so that dialog commands address it alone), its
-// script's handler runs, and the firer learns whether it was cancelled.
-#include "objects/control.h"
+// Firing a control event: the record goes on the stack of running events,
+// the control becomes the event control (and, in a window navigated by
+// keyboard, its node the current one), its script's handler runs, then
+// its C callback.
+#include "graphics/port.h"
+#include "objects//control.h"
 #include "objects/control_ops.h"
 #include "script/script_events.h"
+#include "shell/dialog_window.h"
 #include "shell/window_registry.h"
 
+ControlEvent *ctl_event_top;
+ControlRecord *ctl_event_control;
+
 namespace {
+
+constexpr uint16_t EVENT_CANCELLED = 0x8000;
 
 ControlNode *node_of(WindowRecord *window, const ControlRecord *control) {
   for (ControlNode *n = window->controls.first; n != nullptr; n = n->next)
@@ -20,58 +28,110 @@ bool node_in_list(WindowRecord *window, const ControlNode *node) {
   return false;
 }
 
-void fill_record(EventRecord *record, int code, ControlRecord *control, const int32_t point[2],
-                 uint16_t flags, const int32_t rect[4], uint16_t key) {
-  *record = EventRecord{};
-  record->code = code;
-  record->kind = static_cast<int16_t>(code);
-  record->control = control;
-  const int32_t *r = rect != nullptr ? rect : control->bounds;
-  for (int i = 0; i < 4; i++) record->rect[i] = r[i];
-  if (point != nullptr) {
-    record->point[0] = point[0];
-    record->point[1] = point[1];
-  } else {
-    record->point[0] = (r[0] + r[2]) >> 1;
-    record->point[1] = (r[1] + r[3]) >> 1;
+bool navigated_by_keyboard(const WindowRecord *window) {
+  return (window->flags2 & WIN2_CONTROLS_ACTIVE) != 0;
+}
+
+// A list box tracking its scroll bar keeps its multiple-click events to
+// itself: only the window hears of them.
+bool list_box_keeps(const ControlRecord *control, int code) {
+  if (control->type != CONTROL_LIST_BOX) return false;
+  bool multiple = code == 19 || code == 1 || code == 21 || code == 22;
+  return multiple && (ctl_hit_region == 3 || (control->tail[2] & 0x0001) != 0);
+}
+
+void fill_event(ControlEvent *event, int code, ControlRecord *control, const int32_t point[2],
+                const uint16_t *modifiers, const int32_t rect[4], const int16_t *extra) {
+  *event = ControlEvent{};
+  event->next = ctl_event_top;
+  event->control = control;
+  event->code = static_cast<int16_t>(code);
+  event->modifiers = modifiers != nullptr ? *modifiers & 0x7fff : 0;
+  event->extra = extra != nullptr ? *extra : 0;
+  const int32_t *r = rect != nullptr ? rect : control->content_rect;
+  for (int i = 0; i < 4; i++) event->rect[i] = r[i];
+  // Sums halved by a shift, as the window code computes centres.
+  event->point[0] = point != nullptr ? point[0] : (r[0] + r[2]) >> 1;
+  event->point[1] = point != nullptr ? point[1] : (r[1] + r[3]) >> 1;
+}
+
+// The window's current node before the event, restored after it.
+struct SavedNode {
+  ControlNode *node;
+  int16_t flags;
+};
+
+SavedNode mark_current_node(WindowRecord *window, ControlRecord *control) {
+  ControlList &list = window->controls;
+  SavedNode saved{list.event_node, 0};
+  if (saved.node != nullptr) {
+    saved.flags = saved.node->flags;
+    saved.node->flags = static_cast<int16_t>(saved.node->flags & ~NODE_EVENT_MARK);
   }
-  record->modifiers = static_cast<uint16_t>(flags & 0x7fff);
-  record->key = key;
+  if (!navigated_by_keyboard(window)) return saved;
+  ControlNode *node = node_of(window, control);
+  if (node != nullptr) {
+    list.event_node = node;
+    node->flags |= NODE_EVENT_MARK;
+  }
+  return saved;
+}
+
+void restore_current_node(WindowRecord *window, SavedNode saved) {
+  ControlList &list = window->controls;
+  ControlNode *current = list.event_node;
+  if (current != nullptr && node_in_list(window, current))
+    current->flags = static_cast<int16_t>(current->flags & ~NODE_EVENT_MARK);
+  bool keep = saved.node != nullptr && node_in_list(window, saved.node);
+  list.event_node = keep ? saved.node : nullptr;
+  if (keep) saved.node->flags = saved.flags;
+}
+
+// Records of a destroyed control that are still running lose it.
+void drop_cancelled_control() {
+  for (ControlEvent *e = ctl_event_top; e != nullptr; e = e->next)
+    if (e->control == ctl_event_control && (e->modifiers & EVENT_CANCELLED) != 0)
+      ctl_event_control = nullptr;
 }
 
 }  // namespace
 
-int ctl_fire_event(WindowRecord *window, int code, ControlRecord *control, const int32_t point[2],
-                   uint16_t flags, const int32_t rect[4], uint16_t key) {
+int ctl_fire_event(int code, ControlRecord *control, const int32_t point[2], uint16_t *modifiers,
+                   const int32_t rect[4], int16_t *extra) {
   if (control == nullptr) return 1;
-  EventRecord record;
-  fill_record(&record, code, control, point, flags, rect, key);
-  void (*callback)(void *event) = control->callback;
-  ControlNode *saved = nullptr;
-  int16_t saved_flags = 0;
-  if (window != nullptr) {
-    saved = window->controls.event_node;
-    if (saved != nullptr) saved_flags = saved->flags;
-    ControlNode *node = node_of(window, control);
-    if (node != nullptr) {
-      if (saved != nullptr) saved->flags = static_cast<int16_t>(saved->flags & ~NODE_EVENT_MARK);
-      window->controls.event_node = node;
-      node->flags |= NODE_EVENT_MARK;
-    }
+  WindowRecord *window = current_window;
+  if (list_box_keeps(control, code)) {
+    script_fire_event(nullptr, code, nullptr, window);
+    return 1;
   }
-  // A window closed by the handler is gone; one that was never registered
-  // (a record of its own) stays.
-  bool registered = window != nullptr && is_window_of_type(window, -1);
-  script_fire_event(control->script, code, &record, window);
-  int result = script_event_result() != 0 || (record.modifiers & 0x8000) != 0 ? 0 : 1;
-  if (window != nullptr && (!registered || is_window_of_type(window, -1))) {
-    ControlNode *current = window->controls.event_node;
-    if (current != nullptr && node_in_list(window, current))
-      current->flags = static_cast<int16_t>(current->flags & ~NODE_EVENT_MARK);
-    bool keep_saved = saved != nullptr && node_in_list(window, saved);
-    window->controls.event_node = keep_saved ? saved : nullptr;
-    if (keep_saved) saved->flags = saved_flags;
+  ControlEvent event;
+  fill_event(&event, code, control, point, modifiers, rect, extra);
+  ControlCallback callback = control->callback;
+  ControlRecord *previous_control = ctl_event_control;
+  ctl_event_control = control;
+  int type = window != nullptr ? window->window_type : -1;
+  bool registered = window != nullptr && is_window_of_type(window, type);
+  SavedNode saved{};
+  if (window != nullptr) saved = mark_current_node(window, control);
+  ctl_event_top = &event;
+  script_fire_event(control->script, code, &event, window);
+  ctl_event_control = previous_control;
+  // A window the handler closed is left alone; one never registered (a
+  // record of its own) stays usable.
+  bool open = registered && is_window_of_type(window, type);
+  if (open) device_set_port(window);
+  if (window != nullptr && (!registered || open)) restore_current_node(window, saved);
+  if (script_event_result() == 0) {
+    if (modifiers != nullptr) *modifiers = event.modifiers;
+    if (extra != nullptr) *extra = event.extra;
   }
-  if (callback != nullptr) callback(&record);
+  int result = 1;
+  if ((event.modifiers & EVENT_CANCELLED) != 0) {
+    result = 0;
+    event.control = nullptr;
+  }
+  if (callback != nullptr) callback(&event);
+  ctl_event_top = event.next;
+  drop_cancelled_control();
   return result;
 }

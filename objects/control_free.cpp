@@ -20,11 +20,11 @@ void free_items(ControlRecord *control) {
 
 void control_free_parts(ControlRecord *control) {
   mem_free_and_null(&control->label);
-  mem_free_and_null(&control->name);
-  mem_free_and_null(&control->help_text);
+  mem_free_and_null(&control->title);
+  mem_free_and_null(&control->aux_text);
   mem_free_and_null(&control->static_text);
-  mem_free_and_null(&control->fonts[0].name);
-  mem_free_and_null(&control->fonts[1].name);
+  mem_free_and_null(&control->title_font.font_name);
+  mem_free_and_null(&control->text_font.font_name);
   script_release(&control->script);
   free_items(control);
   mem_free_and_null(&control->widths);

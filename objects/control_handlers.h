@@ -31,7 +31,16 @@ struct ControlTypeHandlers {
   CtlControlFn free[CONTROL_TYPE_COUNT];
   CtlControlFn draw[CONTROL_TYPE_COUNT];
 };
-extern const ControlTypeHandlers control_type_handlers;
+// Not const: tests install recording entries in front of the real ones.
+extern ControlTypeHandlers control_type_handlers;
+
+// The push button's entries.
+void button_press(ControlRecord *button, int32_t v, int32_t h, int modifiers,
+                  ControlDrawHook notifier);
+void button_release(ControlRecord *button, int32_t v, int32_t h, int modifiers,
+                    ControlDrawHook notifier);
+void button_motion(ControlRecord *button, int32_t v, int32_t h, int modifiers,
+                   ControlDrawHook notifier);
 
 // The text box's entries.
 void textbox_press(ControlRecord *box, int32_t v, int32_t h, int modifiers,

@@ -17,8 +17,8 @@ void set_rect(int32_t out[4], int32_t top, int32_t left, int32_t bottom, int32_t
   out[3] = right;
 }
 
-int32_t height_of(const ControlRecord *c) { return c->bounds[2] - c->bounds[0]; }
-int32_t width_of(const ControlRecord *c) { return c->bounds[3] - c->bounds[1]; }
+int32_t height_of(const ControlRecord *c) { return c->content_rect[2] - c->content_rect[0]; }
+int32_t width_of(const ControlRecord *c) { return c->content_rect[3] - c->content_rect[1]; }
 
 // Row i of n equal rows over the rectangle.
 void row_rect(const int32_t area[4], int i, int n, int32_t out[4]) {
@@ -39,7 +39,7 @@ int32_t thumb_offset(const ControlRecord *c, int32_t free) {
 // page areas either side of the thumb.
 void lay_bar(ControlRecord *c, int32_t arrow) {
   int32_t(*p)[4] = c->part_rects;
-  const int32_t *b = c->bounds;
+  const int32_t *b = c->content_rect;
   bool vertical = ctl_is_vertical(c);
   int32_t length = vertical ? height_of(c) : width_of(c);
   if (arrow * 2 > length) arrow = length / 2;
@@ -100,7 +100,7 @@ bool ctl_is_vertical(const ControlRecord *control) {
 
 void ctl_layout_button_items(ControlRecord *control) {
   int count = ctl_item_count(control);
-  for (int i = 0; i < count; i++) row_rect(control->bounds, i, count, control->items[i].rect);
+  for (int i = 0; i < count; i++) row_rect(control->content_rect, i, count, control->items[i].rect);
 }
 
 void scrollbar_layout(ControlRecord *control) {
@@ -113,7 +113,7 @@ void slider_layout(ControlRecord *control) { lay_bar(control, 0); }
 // The number field's text box on the left, its up and down arrows on the
 // right.
 void ctl_sync_text_style(ControlRecord *control) {
-  const int32_t *b = control->bounds;
+  const int32_t *b = control->content_rect;
   int32_t split = b[3] - ARROW_SIZE < b[1] ? b[1] : b[3] - ARROW_SIZE;
   int32_t middle = (b[0] + b[2]) / 2;
   set_rect(control->part_rects[PART_ARROW_BACK], b[0], split, middle, b[3]);
@@ -125,7 +125,7 @@ void ctl_sync_text_style(ControlRecord *control) {
 // scroll bar along the right side.
 void listbox_layout(ControlRecord *control) {
   ControlListBlock *block = &control->list_block;
-  const int32_t *b = control->bounds;
+  const int32_t *b = control->content_rect;
   int32_t right = b[3];
   if (control->part != nullptr) {
     right = b[3] - ARROW_SIZE < b[1] ? b[1] : b[3] - ARROW_SIZE;
@@ -147,7 +147,7 @@ void listbox_layout(ControlRecord *control) {
 }
 
 void ctl9_layout(ControlRecord *control) {
-  const int32_t *b = control->bounds;
+  const int32_t *b = control->content_rect;
   set_rect(control->part_rects[PART_VALUE], b[0], b[1], b[2], b[3]);
 }
 
@@ -155,7 +155,7 @@ void ctl13_layout_items(ControlRecord *control) {
   const int16_t *n = control_width_count(control);
   int count = n != nullptr ? *n : 0;
   for (int i = 0; i < count && control->widths != nullptr && i < control->width_capacity; i++)
-    row_rect(control->bounds, i, count, control->widths[i].rect);
+    row_rect(control->content_rect, i, count, control->widths[i].rect);
 }
 
 void choice_picker_layout(ControlRecord *control) {
@@ -171,8 +171,8 @@ int ctl_picker_grid(const ControlRecord *control, PickerGrid *grid) {
   grid->rows = rows;
   grid->cell_height = height_of(control) / rows;
   grid->cell_width = width_of(control) / columns;
-  grid->origin_top = control->bounds[0];
-  grid->origin_left = control->bounds[1];
+  grid->origin_top = control->content_rect[0];
+  grid->origin_left = control->content_rect[1];
   return 1;
 }
 
@@ -243,7 +243,9 @@ int listbox_visible_rows(const ControlRecord *list) { return list->list_block.wo
 
 namespace {
 int draw_list(ControlRecord *control, const int32_t rect[4]) {
-  ctl_draw(control, rect);
+  const int32_t rects[2][4] = {{rect[0], rect[1], rect[2], rect[3]},
+                               {rect[0], rect[1], rect[2], rect[3]}};
+  ctl_draw(control, rects);
   return 0;
 }
 }  // namespace
@@ -257,3 +259,6 @@ void listbox_set_first_visible(ControlRecord *list, int row, ControlDrawHook hoo
   listbox_layout(list);
   if (hook != nullptr) hook(draw_list, list);
 }
+
+// List boxes have no columns until they are built.
+bool listbox_on_heading(ControlRecord *, int32_t, int32_t) { return false; }

@@ -12,8 +12,12 @@
 #include "foundation/pstring.h"
 #include "shell/control_list.h"
 
+struct ControlTextItem;
+
 struct ControlRecord;
-struct FontSpec;
+struct BorderStyle;
+struct ControlEvent;
+struct TextStyle;
 struct WindowRecord;
 
 // Control flags besides those in objects/control.h.
@@ -44,9 +48,28 @@ ControlRecord *create_colour_picker(int variant, const int32_t rect[4]);
 ControlRecord *create_size_picker(int variant);
 ControlRecord *create_style_picker(int variant, const int32_t rect[4]);
 ControlRecord *create_text_field(int mode);
-// Initialises a text box in `record`, or in a new record when null, with
-// a copy of `font` (or the default) as its text font; null on failure.
-ControlRecord *create_text_box(ControlRecord *record, const FontSpec *font);
+// Initialises a text box in `record`, or in a new record when null; the
+// text font is a copy of `font` (its name duplicated) when given.
+ControlRecord *create_text_box(ControlRecord *record, const TextStyle *font);
+
+// The common part of a new control (zero-filled, type set): the
+// interface's frame style, colours and fonts, the label parsed from
+// `label` when given. 0 when out of memory; the creator then destroys it.
+int ctl_init_common(ControlRecord *control, const LenString *label);
+// The interface's default frame style (made from the interface colours).
+BorderStyle ctl_default_frame_style();
+// The addresses of the fields the text format commands change; a text box
+// hands out its current text style in place of its text font.
+void ctl_text_style_fields(ControlRecord *control, BorderStyle **frame, TextStyle **font,
+                           int16_t **text_flags, int16_t **alignment);
+// An attached part takes its host's fill, pens and fill background, with
+// its own frame byte.
+void ctl_copy_frame_colours(ControlRecord *source, ControlRecord *target);
+// Loads the script argument into every control that the walk over the
+// enabled nodes reaches, in the open windows of `kind` that are marked and
+// navigated by keyboard (a window without controls takes it itself). 0 on
+// the first failure.
+int ctl_rebind_scripts(const uint8_t **script, int kind);
 
 // Items.
 int ctl_add_items(ControlRecord *control, LenString *const *texts, int count);
@@ -62,38 +85,102 @@ int ctl_parse_label_mnemonic(const LenString *source, uint8_t *position, uint8_t
 void ctl_destroy(ControlList *list, ControlRecord **control);
 
 // Drawing and state.
-void ctl_draw(ControlRecord *control, const int32_t rect[4]);
+
+// Draws the control relative to rects[0] (its place), clipped to rects[1];
+// null: the content rectangle for both. Hidden controls draw nothing.
+void ctl_draw(ControlRecord *control, const int32_t (*rects)[4]);
+// The frame, background and title before the type draws its content;
+// narrows `rect` to the inside. Border only until the frames are built.
+void ctl_draw_frame(ControlRecord *control, int32_t rect[4]);
 void ctl_draw_button(ControlRecord *control);
 void ctl3_draw_items(ControlRecord *control, int item);
 void ctl_set_bounds(ControlRecord *control, int32_t top, int32_t left, int32_t bottom,
                     int32_t right);
 void ctl_set_active_state(ControlRecord *control, const int32_t rect[4], int on);
-// Gives (on) or takes the keyboard focus; 1 when the focus changed as asked.
-int ctl_try_set_focus(ControlList *list, ControlRecord *control, int on);
 // -1 the variant form of a picker, 1 its plain form, 0 other types.
 int ctl_variant(const ControlRecord *control);
-bool ctl_hit_test(ControlRecord *control, const int32_t point[2]);
-int ctl_cursor_at(ControlRecord *control, const int32_t point[2], const int32_t rect[4]);
-// Runs `draw` for `control` when it is `host` or a part attached to it
-// (a number field's text box, a list box's scroll bar) with the port set
-// to the window; its result.
-int ctl_place_attached_part(ControlDrawFn draw, ControlRecord *control, ControlRecord *host,
-                            WindowRecord *window, const int32_t rect[4]);
 // The frame styles of push buttons: 0 plain, 1 the default button's.
 void ctl_copy_button_style(ControlRecord *button, int default_look);
 bool ctl_has_default_style(const ControlRecord *button);
 
-// Events and input. ctl_fire_event gives 0 when the handler cancelled.
-int ctl_fire_event(WindowRecord *window, int code, ControlRecord *control, const int32_t point[2],
-                   uint16_t flags, const int32_t rect[4], uint16_t key);
-bool ctl_mouse_press(ControlList *list, ControlRecord *control, const int32_t rect[4],
-                     const int32_t point[2], int flags);
-bool ctl_mouse_drag(ControlList *list, ControlRecord *control, const int32_t rect[4],
-                    const int32_t point[2], int flags);
-bool ctl_mouse_release(ControlList *list, ControlRecord *control, const int32_t rect[4],
-                       const int32_t point[2], int flags);
+// Labels: drawn at a baseline point with the mnemonic underlined when the
+// window shows keyboard marks; broken into lines at blanks (`marks`: 256
+// flags by 1-based position, a set one ends a line) and drawn line by line
+// (`alignment` the 0x3000 field; turned: by 90 degrees).
+void draw_label_mnemonic(int32_t v, int32_t h, const LenString *label, int position);
+void label_break_lines(const LenString *text, int32_t width, uint8_t marks[256]);
+void label_draw_lines(const LenString *text, const uint8_t marks[256], int32_t top, int32_t left,
+                      int32_t bottom, int32_t right, int turned, int alignment);
+
+// Events.
+
+// The innermost running control event and the control it is for.
+extern ControlEvent *ctl_event_top;
+extern ControlRecord *ctl_event_control;
+// What the last hit test found: 0 outside, 1 an active part, 2 inside on
+// no active part (or inactive), 3 the attached part.
+extern int16_t ctl_hit_region;
+// The modifier word of the tracked press, kept up by motion and release.
+extern uint16_t ctl_tracking_modifiers;
+// The pointer left the pressed control during this press.
+extern int16_t ctl_drag_outside;
+// The control whose focus is being changed.
+extern ControlRecord *ctl_focus_guard;
+// The sheet control whose input runs, or &ctl_drawing_sentinel while a
+// control draws.
+extern ControlRecord *sheetctl_in_progress;
+extern ControlRecord ctl_drawing_sentinel;
+
+// Runs the control's script handler for `code`, then its callback. Null
+// point, rectangle: the rectangle's centre, the content rectangle. The
+// handler's changes to the modifier and extra words reach the caller's
+// unless it cancelled the default action. 0 when the event was cancelled.
+int ctl_fire_event(int code, ControlRecord *control, const int32_t point[2], uint16_t *modifiers,
+                   const int32_t rect[4], int16_t *extra);
+
+// Input. Rectangles are where the control lies in the current port.
+int ctl_mouse_press(ControlList *list, ControlRecord *control, const int32_t rect[4], int32_t v,
+                    int32_t h, int modifiers);
+int ctl_mouse_release(ControlList *list, const int32_t rect[4], int32_t v, int32_t h,
+                      int modifiers);
+int ctl_mouse_drag(ControlList *list, const int32_t rect[4], int32_t v, int32_t h, int modifiers);
 int ctl_key(ControlList *list, const int32_t rect[4], int key, int modifiers);
-int ctl_scroll_command(ControlList *list, const int32_t rect[4], int code, int modifiers, int flag);
+int ctl_scroll_command(ControlList *list, const int32_t rect[4], int command, int modifiers,
+                       int fire);
+
+// Hit testing. `tracking` while the control is pressed; sets ctl_hit_region.
+int ctl_hit_test(ControlRecord *control, int32_t v, int32_t h, int tracking);
+// Cursor kind over the control: 0 none, 6 text, 7 control, 21 item drag.
+int ctl_cursor_at(ControlRecord *control, int32_t v, int32_t h, const int32_t rect[4]);
+// Within 400 twips of the rectangle on every side.
+bool point_near_rect(const int32_t point[2], const int32_t rect[4]);
+// Some item not hidden (item flag 0x20) holds the point.
+bool items_hit(int32_t v, int32_t h, const ControlTextItem *items, int count);
+
+// A sheet control the cell drives (link mode 1), other than a push button:
+// it takes no input.
+bool ctl_linked_mode1(const ControlRecord *control);
+
+// Focus: text boxes, number fields and list boxes take it. 1 when changed.
+int ctl_set_focus(ControlList *list, ControlRecord *control, int gain);
+int ctl_try_set_focus(ControlList *list, ControlRecord *control, int gain);
+
+// Running a drawing operation for a control in a window: rects[0] where
+// the control lies, rects[1] its visible part. Only queued for repainting
+// when the visible part still needs painting.
+int ctl_run_in_port(ControlDrawFn draw, WindowRecord *window, ControlRecord *control,
+                    const int32_t (*rects)[4]);
+// Runs `draw` for `control` when it is `host` or a part attached to it
+// (a text box's scroll bar, a number field's text box, a list box's
+// scroll bar); 1 when done.
+int ctl_place_attached_part(ControlDrawFn draw, ControlRecord *control, ControlRecord *host,
+                            WindowRecord *window, const int32_t (*rects)[4]);
+// The help viewer's notifier: runs `draw` in the first help window that
+// shows the control.
+int helpwin_run_on_control(ControlDrawFn draw, ControlRecord *control);
+// A value tip near a point of the window (the box 5 pixels right of and
+// below it, kept inside the window); a null window forgets the box.
+void show_tip_box(WindowRecord *window, const LenString *text, int32_t v, int32_t h);
 
 // Layout of parts and items in the control's content rectangle.
 void ctl_layout_button_items(ControlRecord *control);
@@ -101,6 +188,8 @@ void scrollbar_layout(ControlRecord *control);
 void slider_layout(ControlRecord *control);
 void ctl_sync_text_style(ControlRecord *control);
 void listbox_layout(ControlRecord *control);
+// Whether the point is on the column heading of a list box with columns.
+bool listbox_on_heading(ControlRecord *list, int32_t v, int32_t h);
 void ctl9_layout(ControlRecord *control);
 void ctl13_layout_items(ControlRecord *control);
 void choice_picker_layout(ControlRecord *control);
@@ -148,16 +237,5 @@ int exec_control_attr_command(const uint8_t *command, ControlRecord *control, in
                               ControlDrawHook hook);
 // Command 30: the control statements of the window's kind.
 int exec_control_command_on_window(WindowRecord *window, const uint8_t *command);
-
-// What the least-form controls record of their input, for tests.
-struct ControlCall {
-  ControlRecord *control;
-  int what;  // 9 press, 8 drag, 10 release, 11 key, 12 scroll command
-  int32_t v, h;
-  int value, modifiers;
-};
-inline constexpr int CONTROL_CALL_LOG_SIZE = 64;
-extern ControlCall control_calls[CONTROL_CALL_LOG_SIZE];
-extern int control_call_count;
 
 #endif

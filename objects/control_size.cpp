@@ -10,17 +10,17 @@
 namespace {
 
 int32_t text_size(const LenString *text) { return text != nullptr ? text[0] + 1 : 1; }
-int32_t font_size(const FontSpec &font) { return 7 + (font.name != nullptr ? font.name[0] : 0); }
+int32_t font_size(const LenString *name) { return 7 + (name != nullptr ? name[0] : 0); }
 // Codes 33 (32 bits, 16 in old versions) and 43 (16 bits, 8 in old ones).
 int32_t long_size(int version) { return version <= 2 ? 2 : 4; }
 int32_t short_size(int version) { return version <= 2 ? 1 : 2; }
 
 int32_t head_size(const ControlRecord *c, int version) {
   constexpr int32_t STYLE = 16 + 10;  // two raw values and the valued one
-  int32_t size = text_size(c->label) + text_size(c->name) + 1 + script_file_size(c->script) +
-                 STYLE + 2 * long_size(version) + 8 + font_size(c->fonts[0]) +
-                 font_size(c->fonts[1]) + 4 + 2 + 6;
-  if (version >= 3) size += text_size(c->help_text) + 8 + (version >= 10 ? 12 : 2);
+  int32_t size = text_size(c->label) + text_size(c->title) + 1 + script_file_size(c->script) +
+                 STYLE + 2 * long_size(version) + 8 + font_size(c->title_font.font_name) +
+                 font_size(c->text_font.font_name) + 4 + 2 + 6;
+  if (version >= 3) size += text_size(c->aux_text) + 8 + (version >= 10 ? 12 : 2);
   return size;
 }
 

@@ -2,16 +2,19 @@
 // look, keyboard focus and the push buttons' two frame styles.
 #include <cstring>
 
+#include "graphics/device.h"
 #include "graphics/port.h"
 #include "objects/control.h"
+#include "objects/control_clip_impl.h"
 #include "objects/control_ops.h"
+#include "shell/window_registry.h"
 
 namespace {
 
 // The push buttons' frames: the default button's is thicker.
-RecStyle button_style(int default_look) {
-  RecStyle style{};
-  style.value1 = default_look != 0 ? 15 : 5;
+BorderStyle button_style(int default_look) {
+  BorderStyle style = ctl_default_frame_style();
+  style.pen_width = default_look != 0 ? 15 : 5;
   return style;
 }
 
@@ -19,10 +22,10 @@ RecStyle button_style(int default_look) {
 
 void ctl_set_bounds(ControlRecord *control, int32_t top, int32_t left, int32_t bottom,
                     int32_t right) {
-  control->bounds[0] = top;
-  control->bounds[1] = left;
-  control->bounds[2] = bottom;
-  control->bounds[3] = right;
+  control->content_rect[0] = top;
+  control->content_rect[1] = left;
+  control->content_rect[2] = bottom;
+  control->content_rect[3] = right;
 }
 
 void ctl_set_active_state(ControlRecord *control, const int32_t rect[4], int on) {
@@ -30,47 +33,57 @@ void ctl_set_active_state(ControlRecord *control, const int32_t rect[4], int on)
   control->active_state = static_cast<int16_t>(on != 0 ? 1 : 0);
 }
 
-int ctl_try_set_focus(ControlList *list, ControlRecord *control, int on) {
-  if (list == nullptr || control == nullptr) return 0;
-  if (on == 0) {
-    if (list->focus != control) return 0;
-    list->focus = nullptr;
-    list->focus_text = nullptr;
-    return 1;
-  }
-  bool takes_focus = control->type == CONTROL_TEXT_BOX || control->type == CONTROL_EMBEDDED_TEXT ||
-                     control->type == CONTROL_LIST_BOX;
-  if (!takes_focus || (control->flags & CONTROL_NO_INPUT) != 0 || list->focus == control) return 0;
-  list->focus = control;
-  list->focus_text = control->type == CONTROL_TEXT_BOX ? control : nullptr;
-  return 1;
-}
-
 void ctl_copy_button_style(ControlRecord *button, int default_look) {
-  button->style = button_style(default_look);
+  button->frame_style = button_style(default_look);
 }
 
 bool ctl_has_default_style(const ControlRecord *button) {
-  RecStyle style = button_style(1);
-  return std::memcmp(&button->style, &style, sizeof style) == 0;
+  BorderStyle style = button_style(1);
+  return std::memcmp(&button->frame_style, &style, sizeof style) == 0;
 }
 
-bool ctl_hit_test(ControlRecord *control, const int32_t point[2]) {
-  if ((control->flags & CONTROL_HIDDEN) != 0) return false;
-  const int32_t *b = control->bounds;
-  return point[0] >= b[0] && point[0] <= b[2] && point[1] >= b[1] && point[1] <= b[3];
-}
-
-// Text boxes show the text cursor, every other control the control one.
-int ctl_cursor_at(ControlRecord *control, const int32_t point[2], const int32_t rect[4]) {
-  if (point[0] < rect[0] || point[0] > rect[2] || point[1] < rect[1] || point[1] > rect[3])
+int ctl_run_in_port(ControlDrawFn draw, WindowRecord *window, ControlRecord *control,
+                    const int32_t (*rects)[4]) {
+  bool usable = window != nullptr && (window->flags & 0x4050) == 0x4000;
+  device_set_port(usable ? window : nullptr);
+  const int32_t *place = rects[0];
+  const int32_t *visible = rects[1];
+  if (!usable) {
+    ctl_set_bounds(control, place[0], place[1], place[2], place[3]);
     return 0;
-  return control->type == CONTROL_TEXT_BOX ? 6 : 7;
+  }
+  bool pending = update_ops != nullptr && update_ops->needs_paint != nullptr &&
+                 update_ops->needs_paint(visible[0], visible[1], visible[2], visible[3]);
+  if (draw == nullptr || pending) {
+    if (update_ops != nullptr)
+      update_ops->invalidate(visible[0], visible[1], visible[2], visible[3]);
+    return 0;
+  }
+  ctl_clip_push(visible);
+  ctl_move_origin(place[0], place[1]);
+  ctl_set_bounds(control, 0, 0, place[2] - place[0], place[3] - place[1]);
+  ctl_clip_more(control->content_rect);
+  int result = draw(control, control->content_rect);
+  ctl_move_origin(-place[0], -place[1]);
+  ctl_clip_pop();
+  return result;
 }
 
+// An attached part runs where its host lies: the host is placed first.
 int ctl_place_attached_part(ControlDrawFn draw, ControlRecord *control, ControlRecord *host,
-                            WindowRecord *window, const int32_t rect[4]) {
+                            WindowRecord *window, const int32_t (*rects)[4]) {
   if (control != host && (host == nullptr || host->part != control)) return 0;
-  device_set_port(window);
-  return draw(control, control == host ? rect : control->bounds);
+  if (control == host) {
+    ctl_run_in_port(draw, window, control, rects);
+    return 1;
+  }
+  const int32_t *place = rects[0];
+  ctl_set_bounds(host, place[0], place[1], place[2], place[3]);
+  if (host->type == CONTROL_EMBEDDED_TEXT) ctl_sync_text_style(host);
+  if (host->type == CONTROL_LIST_BOX) listbox_layout(host);
+  const int32_t part_rects[2][4] = {{control->content_rect[0], control->content_rect[1],
+                                     control->content_rect[2], control->content_rect[3]},
+                                    {rects[1][0], rects[1][1], rects[1][2], rects[1][3]}};
+  ctl_run_in_port(draw, window, control, part_rects);
+  return 1;
 }

@@ -10,8 +10,5 @@
 // No window holds a current control.
 int control_item_read(int, int, ValueRecord *) { return 67; }
 
-// Controls carry no cell links.
-int control_linked_cell(const ControlRecord *, int16_t *, int16_t *, int16_t *) { return 0; }
-
 // Objects and controls carry no scripts yet.
 ScriptObject *draw_object_script(const DrawObject *) { return nullptr; }

@@ -164,7 +164,7 @@ bool press_scroll_bar(TextEditState *text, int32_t y, int32_t x, int clicks, Tex
   ControlRecord *bar = text->scroll_bar;
   if (bar == nullptr) return false;
   textbox_sync_scrollbar(text);
-  const int32_t *b = bar->bounds;
+  const int32_t *b = bar->content_rect;
   if (y < b[0] || y > b[2] || x < b[1] || x > b[3]) return false;
   if (CtlPointerFn press = control_type_handlers.press[CONTROL_SCROLL_BAR]) {
     press(bar, y, x, clicks, redraw);

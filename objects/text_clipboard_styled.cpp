@@ -19,12 +19,10 @@ namespace {
 // W's selection [from, to) takes `style` (its current style set to it for
 // the call).
 int apply_run_style(ControlRecord *w, int32_t from, int32_t to, const TextStyle &style) {
-  FontSpec saved = text_host_font(w);
-  FontSpec &font = text_host_font(w);
-  font = FontSpec{{style.color[0], style.color[1], style.color[2], style.color[3]},
-                  style.size,
-                  static_cast<uint16_t>((saved.style & 0xff00) | style.style_bits),
-                  style.font_name};
+  ControlFont &font = text_host_font(w);
+  ControlFont saved = font;
+  font = style;
+  font.unused = saved.unused;
   text_set_selection(&w->text, from, to, nullptr);
   int done = text_apply_style(&w->text, TEXT_STYLE_ALL, nullptr);
   font = saved;

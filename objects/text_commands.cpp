@@ -35,14 +35,14 @@ bool style_fits(TextEditState *text, int mask) {
 // Makes the fields of `wanted` chosen by `mask` the owner's current style
 // and applies them, unless the text would then need too many lines.
 int apply_current(TextEditState *text, const TextStyle &wanted, int mask, TextRedraw redraw) {
-  FontSpec *font = text_commands_font(text);
+  ControlFont *font = text_commands_font(text);
   if (font == nullptr) return 0;
-  FontSpec saved = *font;
+  ControlFont saved = *font;
   text_commands_put_style(font, wanted, mask);
   bool fits = style_fits(text, mask);
   *font = saved;
   if (!fits) return 0;
-  if ((mask & TEXT_STYLE_FONT) && !pstr_assign(&font->name, wanted.font_name)) return 0;
+  if ((mask & TEXT_STYLE_FONT) && !pstr_assign(&font->font_name, wanted.font_name)) return 0;
   text_commands_put_style(font, wanted, mask & ~TEXT_STYLE_FONT);
   return text_apply_style(text, mask, redraw);
 }

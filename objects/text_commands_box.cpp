@@ -215,11 +215,11 @@ int set_single_style(TextEditState *text, const uint8_t **cursor, int16_t *) {
   probe.state.runs = one;
   probe.state.run_count = 1;
   if (text->run_count > 1 && !probe.fits()) return 0;
-  FontSpec *font = text_commands_font(text);
+  ControlFont *font = text_commands_font(text);
   if (font == nullptr) return 0;
   text->flags |= TEXTF_SINGLE_STYLE;
   TextStyle &first = text->styles[0];
-  std::swap(font->name, first.font_name);
+  std::swap(font->font_name, first.font_name);
   text_commands_put_style(font, first, TEXT_STYLE_ALL & ~TEXT_STYLE_FONT);
   return text_apply_style(text, TEXT_STYLE_ALL, HOOK);
 }

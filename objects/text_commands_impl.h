@@ -17,10 +17,10 @@ constexpr uint16_t TEXT_STATE_COMMAND_CHANGED = 0x0400;
 
 // The owner's text font: the current text style, the source of every
 // style change; null for a text without an owner.
-FontSpec *text_commands_font(TextEditState *text);
+ControlFont *text_commands_font(TextEditState *text);
 // Puts the fields of `style` that `mask` (TEXT_STYLE_*) chooses into
 // `font`; the font name pointer as it stands (its owner frees it).
-void text_commands_put_style(FontSpec *font, const TextStyle &style, int mask);
+void text_commands_put_style(ControlFont *font, const TextStyle &style, int mask);
 // The redraw hook text box commands run their operations with: it only
 // notes that something changed.
 int text_commands_note_redraw(ControlDrawFn paint, ControlRecord *box);

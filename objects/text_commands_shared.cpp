@@ -1,26 +1,21 @@
 // What the text command files share.
+#include <cstring>
+
 #include "data/messages.h"
 #include "objects/text_commands_impl.h"
 #include "objects/text_layout.h"
 #include "objects/text_runs.h"
 #include "shell/notice.h"
 
-FontSpec *text_commands_font(TextEditState *text) {
+ControlFont *text_commands_font(TextEditState *text) {
   return text->owner != nullptr ? &text_host_font(text->owner) : nullptr;
 }
 
-void text_commands_put_style(FontSpec *font, const TextStyle &style, int mask) {
-  if (mask & TEXT_STYLE_FONT) font->name = style.font_name;
-  if (mask & TEXT_STYLE_BITS) {
-    font->style = static_cast<uint16_t>((font->style & 0xFF00) | style.style_bits);
-  }
+void text_commands_put_style(ControlFont *font, const TextStyle &style, int mask) {
+  if (mask & TEXT_STYLE_FONT) font->font_name = style.font_name;
+  if (mask & TEXT_STYLE_BITS) font->style_bits = style.style_bits;
   if (mask & TEXT_STYLE_SIZE) font->size = style.size;
-  if (mask & TEXT_STYLE_COLOR) {
-    font->color.red = style.color[0];
-    font->color.green = style.color[1];
-    font->color.blue = style.color[2];
-    font->color.flag = style.color[3];
-  }
+  if (mask & TEXT_STYLE_COLOR) std::memcpy(font->color, style.color, sizeof font->color);
 }
 
 int text_commands_note_redraw(ControlDrawFn, ControlRecord *) {

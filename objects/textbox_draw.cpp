@@ -112,7 +112,7 @@ void paint_range(TextEditState *text, int32_t from, int32_t to, TextRedraw redra
 TextEditState *textbox_text(ControlRecord *box) { return box != nullptr ? &box->text : nullptr; }
 
 bool textbox_drawable(const ControlRecord *box) {
-  return box != nullptr && box->style.raw1[3] != 0 && !(box->flags & CONTROL_DIMMED);
+  return box != nullptr && box->frame_style.fill.flag != 0 && !(box->flags & CONTROL_DIMMED);
 }
 
 int textbox_draw_at(ControlRecord *box, const int32_t rect[4]) {
@@ -133,7 +133,12 @@ int textbox_draw_at(ControlRecord *box, const int32_t rect[4]) {
   } else {
     if (bar_shown) {
       textbox_sync_scrollbar(text);
-      ctl_draw(text->scroll_bar, text->scroll_bar->bounds);
+      // Drawing leaves the bar's rectangle relative to itself: put it back.
+      ControlRecord *bar = text->scroll_bar;
+      const int32_t *r = bar->content_rect;
+      const int32_t place[2][4] = {{r[0], r[1], r[2], r[3]}, {r[0], r[1], r[2], r[3]}};
+      ctl_draw(bar, place);
+      ctl_set_bounds(bar, place[0][0], place[0][1], place[0][2], place[0][3]);
     }
     const int32_t *tr = text->text_rect;
     set_update(tr[0], tr[1], tr[2], tr[3]);
@@ -142,7 +147,7 @@ int textbox_draw_at(ControlRecord *box, const int32_t rect[4]) {
 }
 
 void textbox_draw(ControlRecord *box) {
-  if (box != nullptr) textbox_draw_at(box, box->bounds);
+  if (box != nullptr) textbox_draw_at(box, box->content_rect);
 }
 
 void textbox_redraw_all(TextEditState *text, TextRedraw redraw) {

@@ -63,10 +63,8 @@ Rect intersect(Rect a, const Rect &b) {
 
 void fill_background(const ControlRecord *box, const Rect &r) {
   if (rect_empty(r) || dev_ops->rect == nullptr) return;
-  const uint8_t *c = box->style.raw1;
-  if (dev_ops->set_fill != nullptr) {
-    dev_ops->set_fill(ColorSpec{c[0], c[1], c[2], c[3]}, ColorSpec{c[4], c[5], c[6], c[7]});
-  }
+  if (dev_ops->set_fill != nullptr)
+    dev_ops->set_fill(box->frame_style.fill, box->frame_style.fill_background);
   dev_ops->rect(r.top, r.left, r.bottom, r.right, 1, 0);
 }
 

@@ -37,20 +37,21 @@ void sync_values(TextEditState *text) {
 // is high in a low box.
 void place_bar(TextEditState *text) {
   ControlRecord *box = text->owner, *bar = text->scroll_bar;
-  std::memcpy(bar->color, box->color, sizeof bar->color);
-  bar->style = box->style;
+  bar->title_fill[0] = box->title_fill[0];
+  bar->title_fill[1] = box->title_fill[1];
+  bar->frame_style = box->frame_style;
   Rect insets{};
   if (dev_ops != nullptr && dev_ops->border_insets != nullptr) {
-    dev_ops->border_insets(reinterpret_cast<const BorderStyle *>(&box->style), &insets);
+    dev_ops->border_insets(&box->frame_style, &insets);
   }
-  const int32_t *b = box->bounds;
+  const int32_t *b = box->content_rect;
   int32_t height = b[2] - b[0];
   int32_t w = height < text_twips_to_pixels(NARROW_BOX_TWIPS, true)
                   ? height / 2
                   : text_twips_to_pixels(BAR_WIDTH_TWIPS, false);
   int32_t right = b[3] + insets.right;
   int32_t place[4] = {b[0] - insets.top, right - w, b[2] + insets.bottom, right};
-  if (!std::equal(place, place + 4, bar->bounds)) {
+  if (!std::equal(place, place + 4, bar->content_rect)) {
     ctl_set_bounds(bar, place[0], place[1], place[2], place[3]);
     text->flags |= TEXTF_SCROLLBAR_CHANGED;
   }
@@ -58,7 +59,9 @@ void place_bar(TextEditState *text) {
 }
 
 int draw_bar(ControlRecord *bar, const int32_t rect[4]) {
-  ctl_draw(bar, rect);
+  const int32_t rects[2][4] = {{rect[0], rect[1], rect[2], rect[3]},
+                               {rect[0], rect[1], rect[2], rect[3]}};
+  ctl_draw(bar, rects);
   return 0;
 }
 

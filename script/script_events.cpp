@@ -86,7 +86,7 @@ int nth_word(const LenString *text, int n, LenString *out) {
 
 // Runs the handler at `offset` now, without arguments; a paint handler
 // draws into a context clipped to the event's rectangle.
-void run_handler(ScriptObject *script, int kind, int32_t offset, const EventRecord *record) {
+void run_handler(ScriptObject *script, int kind, int32_t offset, const ControlEvent *record) {
   if (kind != EVENT_PAINT) {
     script_call(script, offset, 1, 0);
     return;
@@ -121,14 +121,14 @@ void script_fire_event(ScriptObject *script, int kind, void *record, WindowRecor
   frame.previous_window = event_window;
   frame.previous_rect = script_event_rect;
   if (record != nullptr) {
-    frame.record = static_cast<EventRecord *>(record);
+    frame.record = static_cast<ControlEvent *>(record);
     if (takes_record_rect(kind)) script_event_rect = frame.record->rect;
   } else {
     frame.record = &frame.built;
     if (window != nullptr) win_content_rect(window, frame.built.rect);
     frame.built.point[0] = frame.built.rect[0];
     frame.built.point[1] = frame.built.rect[1];
-    frame.built.kind = static_cast<int16_t>(kind);
+    frame.built.code = static_cast<int16_t>(kind);
   }
   frame.kind = static_cast<int16_t>(kind);
   frame.previous_window_state = static_cast<uint8_t>(win_set_event_window(window, 1));
@@ -152,7 +152,7 @@ void script_fire_event(ScriptObject *script, int kind, void *record, WindowRecor
   script->event_busy[kind]--;
   script_release(&script);
   event_result_word = frame.cancel != 0 || interrupt_flag != 0 ||
-                      (frame.record->kind == EVENT_KEY && frame.record->key == 0);
+                      (frame.record->code == EVENT_KEY && frame.record->extra == 0);
   script_event_rect = frame.previous_rect;
   win_set_event_window(frame.previous_window, frame.previous_window_state);
   script_event_frame = frame.previous;
@@ -201,9 +201,10 @@ int event_cancel(int kind) {
 int event_key_get(int which) {
   int kind = script_event_kind();
   if (kind < 0) return 0;
-  const EventRecord *record = script_event_frame->record;
+  const ControlEvent *record = script_event_frame->record;
   if (is_mouse_kind(kind)) return which == 0 ? record->modifiers : 0;
-  if (is_key_kind(kind)) return which == 0 ? record->modifiers : record->key;
+  if (is_key_kind(kind))
+    return which == 0 ? record->modifiers : static_cast<uint16_t>(record->extra);
   return 0;
 }
 
@@ -247,7 +248,7 @@ int event_key_set(const uint8_t *arguments) {
     report_error(EVERR_BAD_KEY);
     return 0;
   }
-  frame->record->key = static_cast<uint16_t>(key);
+  frame->record->extra = static_cast<int16_t>(key);
   return 1;
 }
 

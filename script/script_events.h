@@ -56,17 +56,18 @@ enum {
   EVERR_NO_EVENT = 127,
 };
 
-// What the firer knows of an event. Zeroed and given the window's content
-// rectangle when the firer passes none.
-struct EventRecord {
-  int32_t code;
+// The record of one running event, on the firer's stack. Control events
+// link them through `next` into the stack of running control events;
+// other firers leave it null. A handler changes `modifiers` and `extra`;
+// bit 15 of `modifiers` marks the event cancelled (its control gone).
+struct ControlEvent {
+  ControlEvent *next;
   ControlRecord *control;  // the control the event concerns, or null
   int32_t rect[4];         // top, left, bottom, right
   int32_t point[2];        // vertical first
-  int16_t kind;
-  uint16_t modifiers;  // mouse buttons and modifier keys
-  uint16_t key;
-  uint16_t unused;
+  int16_t code;            // the event kind
+  uint16_t modifiers;      // mouse buttons and modifier keys
+  int16_t extra;           // the key of a key event, the command of a scroll event
 };
 
 // One handler in progress, on the firer's stack.
@@ -74,8 +75,8 @@ struct EventFrame {
   EventFrame *previous;
   WindowRecord *previous_window;  // the event window before this event
   const int32_t *previous_rect;   // the event rectangle before this event
-  EventRecord *record;            // the firer's record, or `built`
-  EventRecord built;              // the record made when the firer passes none
+  ControlEvent *record;           // the firer's record, or `built`
+  ControlEvent built;             // the record made when the firer passes none
   int16_t kind;
   uint8_t cancel;
   uint8_t previous_window_state;
@@ -89,7 +90,7 @@ extern const int32_t *script_event_rect;
 // Firing
 
 // Runs the handler of event `kind` of `script` (a null script only clears
-// the result word). `record` is an EventRecord or null; `window` the
+// the result word). `record` is an ControlEvent or null; `window` the
 // window the event belongs to, or null. Nothing runs without a handler
 // (kind 4 runs the main code instead) or while that handler already runs.
 void script_fire_event(ScriptObject *script, int kind, void *record, WindowRecord *window);

@@ -71,9 +71,10 @@ void select_font(const FontSpec &font, uint8_t extra_style) {
 
 // The edit line's font; the document's default font while the window has
 // no edit line.
-const FontSpec &edit_line_font(WindowRecord *window) {
+FontSpec edit_line_font(WindowRecord *window) {
   const ControlRecord *line = sheetwin_entry_line(window);
-  return line != nullptr ? line->fonts[0] : win_document(window)->heading_font;
+  return line != nullptr ? control_font_to_spec(line->title_font)
+                         : win_document(window)->heading_font;
 }
 
 // The side of one edit-bar button, from the widest reference and the font.

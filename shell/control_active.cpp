@@ -91,8 +91,8 @@ ControlRecord *next_stop_after(WindowRecord *window, ControlRecord *from, int di
 // when the handler cancelled, 1 otherwise.
 int fire_focus_event(WindowRecord *window, int code, ControlRecord *control) {
   ControlNode *node = ctl_find_by_control(window, control);
-  int result =
-      ctl_fire_event(window, code, control, nullptr, 0, node != nullptr ? node->rect : nullptr, 0);
+  int result = ctl_fire_event(code, control, nullptr, nullptr,
+                              node != nullptr ? node->rect : nullptr, nullptr);
   if (!is_window_of_type(window, -1)) return -1;
   return result != 0 ? 1 : 0;
 }

@@ -11,7 +11,7 @@ namespace {
 Rect frame_insets(const ControlRecord *button) {
   Rect insets{0, 0, 0, 0};
   if (dev_ops != nullptr && dev_ops->border_insets != nullptr)
-    dev_ops->border_insets(reinterpret_cast<const BorderStyle *>(&button->style), &insets);
+    dev_ops->border_insets(&button->frame_style, &insets);
   return insets;
 }
 
@@ -35,5 +35,5 @@ void ctl_set_default_look(WindowRecord *window, ControlRecord *button, int on) {
       update_ops->invalidate != nullptr)
     update_ops->invalidate(node->rect[0], node->rect[1], node->rect[2], node->rect[3]);
   grow(node->rect, before, after);
-  grow(button->bounds, before, after);
+  grow(button->content_rect, before, after);
 }

@@ -10,7 +10,9 @@ int ctl_run_in_window(ControlDrawFn draw, ControlRecord *control, int kind) {
   for (WindowRecord *w = first_window_of_kind(kind); w != nullptr; w = next_window_of_kind(w)) {
     if (!ctl_window_shown(w)) continue;
     for (ControlNode *n = w->controls.first; n != nullptr; n = n->next) {
-      int result = ctl_place_attached_part(draw, control, n->control, w, n->rect);
+      const int32_t rects[2][4] = {{n->rect[0], n->rect[1], n->rect[2], n->rect[3]},
+                                   {n->rect[0], n->rect[1], n->rect[2], n->rect[3]}};
+      int result = ctl_place_attached_part(draw, control, n->control, w, rects);
       if (result != 0) return result;
     }
   }
@@ -41,4 +43,8 @@ int draw_hook_debugger(ControlDrawFn draw, ControlRecord *control) {
   screen_updating[1] = saved_updating[1];
   show_focus_marks = saved_marks;
   return result;
+}
+
+int helpwin_run_on_control(ControlDrawFn draw, ControlRecord *control) {
+  return ctl_run_in_window(draw, control, WINDOW_KIND_HELP);
 }

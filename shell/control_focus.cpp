@@ -51,7 +51,9 @@ bool offers_focus(const ControlRecord *control, int pass) {
 }
 
 int draw_control(ControlRecord *control, const int32_t rect[4]) {
-  ctl_draw(control, rect);
+  const int32_t rects[2][4] = {{rect[0], rect[1], rect[2], rect[3]},
+                               {rect[0], rect[1], rect[2], rect[3]}};
+  ctl_draw(control, rects);
   return 0;
 }
 
@@ -102,7 +104,7 @@ void dialog_focus_control(WindowRecord *window, ControlRecord *control) {
   dialog_show_focus(window, list->focus, 1);
 }
 
-void ctl_set_callback(WindowRecord *window, int number, void (*callback)(void *event)) {
+void ctl_set_callback(WindowRecord *window, int number, ControlCallback callback) {
   if ((window->flags2 & WIN2_CONTROLS_ACTIVE) == 0) return;
   ControlNode *node = ctl_node_by_number(window, number);
   if (node != nullptr) node->control->callback = callback;

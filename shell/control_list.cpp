@@ -146,7 +146,7 @@ ControlNode *ctl_find_by_name(WindowRecord *window, const LenString *text) {
   for (ControlNode *n = window->controls.first; n != nullptr && found == nullptr; n = n->next) {
     const ControlRecord *c = n->control;
     if ((bare != nullptr && c->label != nullptr && pstr_compare_nocase(c->label, bare) == 0) ||
-        (c->name != nullptr && pstr_compare_nocase(c->name, text) == 0))
+        (c->title != nullptr && pstr_compare_nocase(c->title, text) == 0))
       found = n;
   }
   mem_free_and_null(&bare);

@@ -10,6 +10,7 @@
 
 #include "foundation/pstring.h"
 
+struct ControlEvent;
 struct ControlRecord;
 struct WindowRecord;
 
@@ -91,7 +92,7 @@ void dialog_prepare_controls(WindowRecord *window, ControlDrawHook hook);
 void ctl_set_default_look(WindowRecord *window, ControlRecord *button, int on);
 void dialog_show_focus(WindowRecord *window, ControlRecord *control, int on);
 void dialog_focus_control(WindowRecord *window, ControlRecord *control);
-void ctl_set_callback(WindowRecord *window, int number, void (*callback)(void *event));
+void ctl_set_callback(WindowRecord *window, int number, void (*callback)(ControlEvent *event));
 
 // Drawing in the windows that show a control.
 

@@ -68,7 +68,8 @@ bool make_debugger_panes(WindowRecord *w) {
   auto *tail = static_cast<DebuggerTail *>(w->tail);
   const int32_t area[4] = {0, 0, w->stored_rect[2] - w->stored_rect[0],
                            w->stored_rect[3] - w->stored_rect[1]};
-  tail->text_pane = create_text_box(nullptr, &dialog_text_style);
+  const ControlFont font = control_font_from_spec(dialog_text_style);
+  tail->text_pane = create_text_box(nullptr, &font);
   if (tail->text_pane == nullptr || !ctl_add(w, tail->text_pane, area)) return false;
   keep_node(w, tail->text_pane);
   tail->list_pane = create_list_box();

@@ -59,9 +59,7 @@ void move_focus_away(WindowRecord *w, ControlRecord *control, uint16_t flag) {
   control->flags = saved;
 }
 
-uint8_t style_byte(const ControlRecord *c) {
-  return reinterpret_cast<const uint8_t *>(&c->style)[3];
-}
+uint8_t style_byte(const ControlRecord *c) { return c->frame_style.fill.flag; }
 
 void invalidate(const int32_t r[4]) {
   if (update_ops != nullptr) update_ops->invalidate(r[0], r[1], r[2], r[3]);
@@ -84,7 +82,7 @@ void draw_text_box_in_node(WindowRecord *w, ControlRecord *box, const int32_t r[
 bool drawn_at_once_on_undim(const ControlRecord *c) {
   bool plain = c->type == CONTROL_PUSH_BUTTON || c->label == nullptr || c->label[0] == 0 ||
                (c->flags & CONTROL_LABEL_SHOWN) == 0;
-  return plain && style_byte(c) != 0 && c->color[3] != 0;
+  return plain && style_byte(c) != 0 && c->title_fill[0].flag != 0;
 }
 
 void redraw_after(const AttrCall &call, ControlRecord *c, const int32_t r[4]) {
@@ -94,7 +92,8 @@ void redraw_after(const AttrCall &call, ControlRecord *c, const int32_t r[4]) {
     return;
   }
   if (call.opcode == OP_UNDIM && drawn_at_once_on_undim(c)) {
-    ctl_draw(c, r);
+    const int32_t rects[2][4] = {{r[0], r[1], r[2], r[3]}, {r[0], r[1], r[2], r[3]}};
+    ctl_draw(c, rects);
     return;
   }
   if (c->type == CONTROL_TEXT_BOX && call.opcode == OP_TEXT_STYLE &&

@@ -3,6 +3,7 @@
 #include "data/messages.h"
 #include "foundation/errors.h"
 #include "foundation/memory.h"
+#include "objects/control.h"
 #include "objects/control_ops.h"
 #include "script/args.h"
 #include "script/namedset_list.h"
@@ -108,8 +109,10 @@ bool read_arguments(int opcode, const uint8_t **cursor, Creation *c) {
 ControlRecord *make_control(int opcode, const Creation &c) {
   ControlRecord *control = nullptr;
   switch (opcode) {
-    case 1:
-      return create_text_box(nullptr, &dialog_text_style);
+    case 1: {
+      const ControlFont font = control_font_from_spec(dialog_text_style);
+      return create_text_box(nullptr, &font);
+    }
     case 2:
       control = create_radio_group();
       break;

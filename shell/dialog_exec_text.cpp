@@ -66,15 +66,17 @@ int apply_attribute(WindowRecord *w, ControlRecord *control, const uint8_t *comm
   }
   if (result != 0) {
     ColorPair colours{};
-    std::memcpy(&colours.first, control->color, sizeof colours.first);
-    std::memcpy(&colours.second, control->color + 4, sizeof colours.second);
+    colours.first = control->title_fill[0];
+    colours.second = control->title_fill[1];
+    FontSpec font = control_font_to_spec(control->title_font);
     AttributeSlots slots{};
-    slots.font = &control->fonts[0];
+    slots.font = &font;
     slots.color = &colours;
     const uint8_t *cursor = command;
     result = arg_read_attribute(&cursor, &slots);
-    std::memcpy(control->color, &colours.first, sizeof colours.first);
-    std::memcpy(control->color + 4, &colours.second, sizeof colours.second);
+    control->title_font = control_font_from_spec(font);
+    control->title_fill[0] = colours.first;
+    control->title_fill[1] = colours.second;
   }
   invalidate_node(w, control);
   return result;

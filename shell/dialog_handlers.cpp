@@ -73,7 +73,7 @@ int dlg_pointer_leaves(WindowRecord *window, const int32_t point[2]) {
   if (old == nullptr) return 1;
   int32_t rect[4] = {};
   ctl_node_rect(window, old, rect);
-  int fired = ctl_fire_event(window, DLGEV_POINTER_LEFT, old, point, 0, rect, 0);
+  int fired = ctl_fire_event(DLGEV_POINTER_LEFT, old, point, nullptr, rect, nullptr);
   return fired != 0 || dlg_open(window, type) ? 1 : 0;
 }
 

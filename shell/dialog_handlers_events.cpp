@@ -85,7 +85,7 @@ int dialog_fire_event(int kind, WindowRecord *window, ControlRecord *control,
   // Commands inside the handler still address the selected controls: no
   // event mark here.
   list.event_node = control != nullptr ? ctl_find_by_control(window, control) : nullptr;
-  EventRecord record{};
+  ControlEvent record{};
   record.control = control;
   record.rect[2] = window->pixel_rect[2] - window->pixel_rect[0] + 1;
   record.rect[3] = window->pixel_rect[3] - window->pixel_rect[1] + 1;
@@ -93,14 +93,14 @@ int dialog_fire_event(int kind, WindowRecord *window, ControlRecord *control,
     record.point[0] = point[0];
     record.point[1] = point[1];
   }
-  record.kind = static_cast<int16_t>(kind);
+  record.code = static_cast<int16_t>(kind);
   record.modifiers = flags != nullptr ? *flags : 0;
-  record.key = key != nullptr ? *key : 0;
+  record.extra = static_cast<int16_t>(key != nullptr ? *key : 0);
   script_fire_event(window->script, kind, &record, window);
   const int result = script_event_result() == 0 ? 1 : 0;
   if (result != 0) {
     if (flags != nullptr) *flags = record.modifiers;
-    if (key != nullptr) *key = record.key;
+    if (key != nullptr) *key = static_cast<uint16_t>(record.extra);
   }
   if (!dlg_open(window, type)) return 0;
   dlg_set_port(window);

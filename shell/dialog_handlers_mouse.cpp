@@ -52,7 +52,7 @@ int offer_press(WindowRecord *window, int type, ControlNode *node, const int32_t
     if (!dlg_open(window, type) || script_event_result() != 0) return -1;
   }
   if (!in_list(list, node)) return -1;
-  if (!ctl_mouse_press(&list, control, node->rect, point, click_flags))
+  if (!ctl_mouse_press(&list, control, node->rect, point[0], point[1], click_flags))
     return dlg_open(window, type) ? 0 : -1;
   list.pressed = control;
   if (control == list.focus_text) control->flags |= CONTROL_TEXT_CLICKED;
@@ -67,7 +67,7 @@ void press_controls(WindowRecord *window, int type, const int32_t point[2]) {
     bool hit = node_hit(node, point) && dlg_control_usable(node->control);
     if (hit && node->control->type == CONTROL_POPUP_BUTTON) {
       ctl_set_bounds(node->control, node->rect[0], node->rect[1], node->rect[2], node->rect[3]);
-      hit = ctl_hit_test(node->control, point);
+      hit = ctl_hit_test(node->control, point[0], point[1], 0);
     }
     if (hit) {
       int taken = offer_press(window, type, node, point);
@@ -115,7 +115,7 @@ void hover(WindowRecord *window, const int32_t point[2], int flags) {
                        node->rect[3]))
       continue;
     if (under == nullptr) under = node->control;
-    cursor = ctl_cursor_at(node->control, point, node->rect);
+    cursor = ctl_cursor_at(node->control, point[0], point[1], node->rect);
     if (cursor != 0) break;
   }
   set_cursor_kind(cursor);
@@ -124,8 +124,8 @@ void hover(WindowRecord *window, const int32_t point[2], int flags) {
   if (under == nullptr || !ctl_in_list(window, under)) return;
   int32_t rect[4] = {};
   ctl_node_rect(window, under, rect);
-  if (ctl_fire_event(window, DLGEV_POINTER_ENTERED, under, point, static_cast<uint16_t>(flags),
-                     rect, 0) != 0 &&
+  uint16_t modifiers = static_cast<uint16_t>(flags);
+  if (ctl_fire_event(DLGEV_POINTER_ENTERED, under, point, &modifiers, rect, nullptr) != 0 &&
       dlg_open(window, type))
     dlg_set_pointer_control(window, under);
 }
@@ -177,7 +177,9 @@ void dlg_mouse_drag(WindowRecord *window, int v, int h, int flags) {
   if (list.pressed != nullptr) {
     int32_t rect[4] = {};
     ctl_node_rect(window, list.pressed, rect);
-    if (!ctl_mouse_drag(&list, list.pressed, rect, point, flags) || !dlg_open(window, type)) {
+    // Tracking ends when the motion event was cancelled.
+    ctl_mouse_drag(&list, rect, v, h, flags);
+    if (!dlg_open(window, type) || list.pressed == nullptr) {
       click_flags = 0;
       return;
     }
@@ -206,7 +208,7 @@ void dlg_mouse_release(WindowRecord *window, int v, int h, int flags) {
   if (pressed != nullptr) {
     int32_t rect[4] = {};
     ctl_node_rect(window, pressed, rect);
-    if (!ctl_mouse_release(&list, pressed, rect, point, flags)) {
+    if (!ctl_mouse_release(&list, rect, v, h, flags)) {
       if (!dlg_open(window, type)) return;
       list.pressed = pressed = nullptr;
       click_flags &= static_cast<uint16_t>(~RELEASE_ACCEPTED);

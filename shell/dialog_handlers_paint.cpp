@@ -46,7 +46,9 @@ bool draw_controls(WindowRecord *window, int type, const int32_t area[4]) {
       continue;
     }
     drawn.push_back(node->control);
-    ctl_draw(node->control, node->rect);
+    const int32_t *r = node->rect;
+    const int32_t rects[2][4] = {{r[0], r[1], r[2], r[3]}, {r[0], r[1], r[2], r[3]}};
+    ctl_draw(node->control, rects);
     if (!dlg_open(window, type)) return false;
     node = node_in_list(list, node) ? node->next : list.first;
   }

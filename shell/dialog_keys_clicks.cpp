@@ -8,7 +8,9 @@
 
 namespace {
 int draw_control(ControlRecord *control, const int32_t rect[4]) {
-  ctl_draw(control, rect);
+  const int32_t rects[2][4] = {{rect[0], rect[1], rect[2], rect[3]},
+                               {rect[0], rect[1], rect[2], rect[3]}};
+  ctl_draw(control, rects);
   return 0;
 }
 }  // namespace

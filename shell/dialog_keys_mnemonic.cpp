@@ -67,7 +67,7 @@ int ctl_try_mnemonic(WindowRecord *window, ControlRecord *control, int character
                      int items_allowed) {
   const int type = window->window_type;
   if (dlg_control_usable(control)) {
-    if (matches(control->mnemonic, character)) {
+    if (matches(control->mnemonic_chars[0], character)) {
       dialog_focus_control(window, control);
       if (!dlg_open(window, type)) return 1;
       if (control->type == CONTROL_PUSH_BUTTON) {
@@ -78,7 +78,7 @@ int ctl_try_mnemonic(WindowRecord *window, ControlRecord *control, int character
       }
       return 1;
     }
-    if (matches(control->second_mnemonic, character)) {
+    if (matches(control->mnemonic_chars[1], character)) {
       dialog_focus_control(window, control);
       const int32_t origin[2] = {0, 0};
       if (dlg_open(window, type))

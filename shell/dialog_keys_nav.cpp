@@ -96,7 +96,9 @@ void dlg_nav_key(WindowRecord *window, int code, int modifiers) {
   ctl_node_rect(window, active, rect);
   const int32_t origin[2] = {0, 0};
   dlg_clear_event_result();
-  if (ctl_fire_event(window, DLGEV_NAV_KEY, active, origin, flags, rect, key) == 0 ||
+  uint16_t event_flags = flags;
+  int16_t event_key = static_cast<int16_t>(key);
+  if (ctl_fire_event(DLGEV_NAV_KEY, active, origin, &event_flags, rect, &event_key) == 0 ||
       script_event_result() != 0)
     return;
   if (!dlg_open(window, type) || !ctl_in_list(window, active)) return;

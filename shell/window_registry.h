@@ -18,7 +18,7 @@
 #include "shell/window_kinds.h"
 #include "shell/window_state_part.h"
 
-struct EventRecord;
+struct ControlEvent;
 struct ScriptObject;
 struct WindowRecord;
 struct WorksheetDocument;
@@ -98,15 +98,15 @@ struct WindowRecord {
   uint16_t marked;         // marked for the window commands
   void *tail;              // the kind's own data
   ControlList controls;
-  ScriptObject *script;                     // serves the window's events (one use held)
-  void (*after_event)(EventRecord *event);  // called after every dialog event
-  ColorSpec background[2];                  // fill colour and the pattern's background
-  int16_t text_fit_limit;                   // read when text controls are fitted
-  WindowShellPart shell;                    // the toolkit side the event dispatcher keeps
-  Port port;                                // what the drawing device keeps for the window
-  CaretState caret;                         // the window's text caret
-  WindowStatePart wm;                       // saved geometry and scroll ranges
-  LenString *directory;                     // directory part given at creation (heap), or null
+  ScriptObject *script;                      // serves the window's events (one use held)
+  void (*after_event)(ControlEvent *event);  // called after every dialog event
+  ColorSpec background[2];                   // fill colour and the pattern's background
+  int16_t text_fit_limit;                    // read when text controls are fitted
+  WindowShellPart shell;                     // the toolkit side the event dispatcher keeps
+  Port port;                                 // what the drawing device keeps for the window
+  CaretState caret;                          // the window's text caret
+  WindowStatePart wm;                        // saved geometry and scroll ranges
+  LenString *directory;                      // directory part given at creation (heap), or null
 };
 
 // Registry flags.

@@ -25,8 +25,9 @@ int32_t save_event_code(int file_type) {
 bool win_notify_save(WindowRecord *window, int file_type) {
   WorksheetDocument *document = win_document(window);
   if (document == nullptr || document->script == nullptr) return true;
-  EventRecord record{};
-  record.code = save_event_code(file_type);
+  ControlEvent record{};
+  record.code = EVENT_BEFORE_SAVE;
+  record.extra = static_cast<int16_t>(save_event_code(file_type));
   script_fire_event(document->script, EVENT_BEFORE_SAVE, &record, window);
   return script_event_result() == 0 && is_window_of_type(window, WINDOW_TYPE_MAIN);
 }

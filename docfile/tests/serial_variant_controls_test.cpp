@@ -36,7 +36,7 @@ TEST(VariantControls, EveryTypeRoundTripsWithItsSize) {
         ASSERT_NE(back, nullptr);
         EXPECT_EQ(back->type, control->type);
         EXPECT_EQ(serial_test::pstr_text(back->label), "Label");
-        EXPECT_EQ(back->fonts[1].size, 9);
+        EXPECT_EQ(back->text_font.size, 9);
         Bytes second = write_control(&medium, back, version, &ok);
         ASSERT_EQ(ok, 1);
         EXPECT_EQ(second, first);
@@ -59,8 +59,8 @@ TEST(VariantControls, FieldsComeBack) {
   EXPECT_EQ(serial_test::pstr_text(back->items[11].text), "item11");
   EXPECT_EQ(serial_test::pstr_text(back->items[1].second_text), "second");
   EXPECT_EQ(back->list_block.row_height, 15);
-  EXPECT_EQ(serial_test::pstr_text(back->help_text), "help");
-  EXPECT_EQ(back->head_words[5], 10);
+  EXPECT_EQ(serial_test::pstr_text(back->aux_text), "help");
+  EXPECT_EQ(back->stored_word, 10);
   control_free(&back);
   control_free(&list);
 
@@ -70,7 +70,7 @@ TEST(VariantControls, FieldsComeBack) {
   ASSERT_NE(back, nullptr);
   EXPECT_EQ(back->widths[2].width, 4320);
   EXPECT_EQ(back->widths[2].pixels, scale_by_dpi(4320, screen_dpi_horizontal));
-  EXPECT_EQ(back->head_words[2], -2);  // older heads: the defaults
+  EXPECT_EQ(back->linked_row, -2);  // older heads: the defaults
   control_free(&back);
   control_free(&picker);
 }
@@ -203,13 +203,13 @@ TEST(VariantControls, OldLayoutsReadWithTheirValues) {
 
   // The oldest scroll bars get the plain arrow style.
   ControlRecord *bar = make_control(CONTROL_SCROLL_BAR, 2);
-  bar->style.raw1[7] = 0x01;
+  bar->frame_style.fill_background.flag = 0x01;
   bytes = write_control(&medium, bar, 2, &ok);
   back = read_control(&medium, bytes, 1);
-  EXPECT_EQ(back->style.raw1[7], 0x05);
+  EXPECT_EQ(back->frame_style.fill_background.flag, 0x05);
   control_free(&back);
   back = read_control(&medium, bytes, 2);
-  EXPECT_EQ(back->style.raw1[7], 0x01);
+  EXPECT_EQ(back->frame_style.fill_background.flag, 0x01);
   control_free(&back);
   control_free(&bar);
 }

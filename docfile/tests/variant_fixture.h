@@ -35,6 +35,10 @@ inline void fill_font(FontSpec *font, const std::string &name, int16_t size) {
   font->name = heap_text(name);
 }
 
+inline void fill_control_font(ControlFont *font, const std::string &name, int16_t size) {
+  *font = ControlFont{{1, 2, 3, 0}, size, 0, 3, heap_text(name)};
+}
+
 // `count` items with texts "item0" ..., flags 0.
 inline ControlTextItem *make_items(int count, int32_t *capacity) {
   *capacity = (count / 10 + 1) * 10;
@@ -60,13 +64,13 @@ inline void fill_text(ControlRecord *c, const std::string &text, uint8_t mask) {
   t->owner = c;
   text_init(t);
   text_set_text(t, text.data(), static_cast<int32_t>(text.size()), nullptr);
-  const FontSpec font = c->fonts[1];
-  fill_font(&c->fonts[1], "Courier", 14);
-  c->fonts[1].style = 1;
+  const ControlFont font = c->text_font;
+  fill_control_font(&c->text_font, "Courier", 14);
+  c->text_font.style_bits = 1;
   text_set_selection(t, 4, t->length, nullptr);
   text_apply_style(t, TEXT_STYLE_FONT | TEXT_STYLE_SIZE | TEXT_STYLE_BITS, nullptr);
-  mem_free_and_null(&c->fonts[1].name);
-  c->fonts[1] = font;
+  mem_free_and_null(&c->text_font.font_name);
+  c->text_font = font;
   t->rulers[0] = Ruler{0, 100, 200, 360, 20, 2, 2, nullptr};
   t->refs = static_cast<LiveRef *>(mem_alloc_zero(sizeof(LiveRef)));
   t->refs[0] = LiveRef{1, 2, 3};
@@ -91,23 +95,30 @@ inline ControlRecord *make_control(int type, int version) {
   c->type = static_cast<uint8_t>(type);
   c->flags = 0x42;
   c->label = heap_text("Label");
-  c->name = heap_text("name");
-  c->style.raw1[7] = 0x04;
-  c->style.group.raw[7] = 0x81;  // as old versions read it
-  c->style.value1 = 100;
-  c->color[0] = 9;
-  fill_font(&c->fonts[0], "Helvetica", 12);
-  fill_font(&c->fonts[1], "Times", 9);
+  c->title = heap_text("name");
+  c->frame_style.fill_background.flag = 0x04;
+  c->frame_style.pen[1].flag = 0x81;  // as old versions read it
+  c->frame_style.shadow_h = 100;
+  c->title_fill[0].red = 9;
+  fill_control_font(&c->title_font, "Helvetica", 12);
+  fill_control_font(&c->text_font, "Times", 9);
   c->active_state = 1;
-  c->mnemonic = 'L';
+  c->mnemonic_positions[0] = 1;
+  c->mnemonic_chars[0] = 'L';
   if (version >= 3) {
-    c->help_text = heap_text("help");
-    c->color2[2] = 4;
+    c->aux_text = heap_text("help");
+    c->shade_colour.blue = 4;
   }
   static const int16_t old_words[6] = {0, 0, -2, -2, -1, 0};
   static const int16_t new_words[6] = {5, 6, 7, 8, 9, 10};
-  std::memcpy(c->head_words, version >= 10 ? new_words : old_words, sizeof old_words);
-  if (version >= 3 && version <= 9) c->head_words[0] = 5;
+  const int16_t *w = version >= 10 ? new_words : old_words;
+  c->alignment = w[0];
+  c->link_flags = w[1];
+  c->linked_row = w[2];
+  c->linked_column = w[3];
+  c->linked_sheet = w[4];
+  c->stored_word = w[5];
+  if (version >= 3 && version <= 9) c->alignment = 5;
   switch (type) {
     case CONTROL_TEXT_BOX:
       fill_text(c, "Hello text", 0);

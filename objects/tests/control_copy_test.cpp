@@ -26,7 +26,7 @@ TEST_F(ControlCopy, ACopiedTextBoxOwnsSeparateTextAndTables) {
       {c.rulers, text_.rulers},
       {c.view_lines, text_.view_lines},
       {copy->label, box_.label},
-      {copy->fonts[1].name, box_.fonts[1].name},
+      {copy->text_font.font_name, box_.text_font.font_name},
       {c.styles[1].font_name, text_.styles[1].font_name},
   };
   for (const auto &pair : shared) EXPECT_NE(pair[0], pair[1]);

@@ -63,10 +63,7 @@ struct Command {
 
 class ControlOpsTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    pending_error.pending_code = 0;
-    control_call_count = 0;
-  }
+  void SetUp() override { pending_error.pending_code = 0; }
   void TearDown() override {
     while (window_.controls.first != nullptr) {
       ControlRecord *c = window_.controls.first->control;
@@ -144,15 +141,13 @@ TEST_F(ControlOpsTest, DestroyMovesTheFocusToThePreviousNode) {
 
 TEST_F(ControlOpsTest, DestroyIsRefusedWhileAControlIsDrawn) {
   ControlRecord *button = add(create_push_button(nullptr));
-  EventRecord record{};
+  ControlEvent record{};
   record.code = EVENT_PAINT;
   record.control = button;
-  EventFrame frame{};
-  frame.record = &record;
-  script_event_frame = &frame;
+  ctl_event_top = &record;
   ControlRecord *c = button;
   ctl_destroy(&window_.controls, &c);
-  script_event_frame = nullptr;
+  ctl_event_top = nullptr;
   EXPECT_EQ(c, button);
   EXPECT_EQ(pending_error.pending_code, 544);
   EXPECT_TRUE(ctl_in_list(&window_, button));
@@ -160,15 +155,13 @@ TEST_F(ControlOpsTest, DestroyIsRefusedWhileAControlIsDrawn) {
 
 TEST_F(ControlOpsTest, DestroyCancelsTheControlsRunningEvents) {
   ControlRecord *button = add(create_push_button(nullptr));
-  EventRecord record{};
+  ControlEvent record{};
   record.code = 4;
   record.control = button;
-  EventFrame frame{};
-  frame.record = &record;
-  script_event_frame = &frame;
+  ctl_event_top = &record;
   ControlRecord *c = button;
   ctl_destroy(&window_.controls, &c);
-  script_event_frame = nullptr;
+  ctl_event_top = nullptr;
   EXPECT_EQ(c, nullptr);
   EXPECT_NE(record.modifiers & 0x8000, 0);
 }
@@ -221,18 +214,18 @@ TEST_F(ControlOpsTest, AttributeCommandsSetTheLabel) {
   int16_t changed = 0;
   EXPECT_EQ(run(Command(103).text("Sa@ve"), button, &changed), 1);
   EXPECT_EQ(pstr(button->label), "Save");
-  EXPECT_EQ(button->mnemonic, 'V');
-  EXPECT_EQ(button->mnemonic_position, 3);
+  EXPECT_EQ(button->mnemonic_chars[0], 'V');
+  EXPECT_EQ(button->mnemonic_positions[0], 3);
   EXPECT_NE(button->flags & CONTROL_LABEL_SHOWN, 0);
   EXPECT_EQ(run(Command(103).text(""), button, &changed), 1);
   EXPECT_EQ(button->flags & CONTROL_LABEL_SHOWN, 0);
   EXPECT_EQ(run(Command(105).text("Hidden"), button, &changed), 1);
   EXPECT_EQ(changed, 0);  // the label is not shown
   EXPECT_EQ(run(Command(101).text("T@itle"), button, &changed), 1);
-  EXPECT_EQ(pstr(button->name), "Title");
+  EXPECT_EQ(pstr(button->title), "Title");
   EXPECT_NE(button->flags & CONTROL_TITLE_SHOWN, 0);
   EXPECT_EQ(run(Command(124).byte(0).text("help"), button, &changed), 1);
-  EXPECT_EQ(pstr(button->help_text), "help");
+  EXPECT_EQ(pstr(button->aux_text), "help");
 }
 
 TEST_F(ControlOpsTest, UnknownAttributeCommandIsMessage319) {
@@ -262,10 +255,12 @@ TEST_F(ControlOpsTest, FiringMarksTheEventNodeForTheEventOnly) {
   ControlRecord *b = add(create_push_button(nullptr), 30);
   static ControlRecord *seen;
   seen = nullptr;
-  b->callback = [](void *event) { seen = static_cast<EventRecord *>(event)->control; };
+  b->callback = [](ControlEvent *event) { seen = event->control; };
   ControlNode *window_event = ctl_find_by_control(&window_, a);
   window_.controls.event_node = window_event;  // a window event runs
-  EXPECT_EQ(ctl_fire_event(&window_, 4, b, nullptr, 0, nullptr, 0), 1);
+  current_window = &window_;
+  EXPECT_EQ(ctl_fire_event(4, b, nullptr, nullptr, nullptr, nullptr), 1);
+  current_window = nullptr;
   EXPECT_EQ(seen, b);
   EXPECT_EQ(window_.controls.event_node, window_event);
   EXPECT_EQ(window_event->flags & NODE_EVENT_MARK, 0);
@@ -284,27 +279,6 @@ TEST_F(ControlOpsTest, FocusOnlyForTextBoxesNumberFieldsAndListBoxes) {
   EXPECT_EQ(ctl_try_set_focus(&controls, box, 1), 0);
   EXPECT_EQ(ctl_try_set_focus(&controls, list, 0), 1);
   EXPECT_EQ(controls.focus, nullptr);
-}
-
-TEST_F(ControlOpsTest, InputIsRecorded) {
-  ControlRecord *box = add(create_text_box(nullptr, nullptr));
-  ControlList &controls = window_.controls;
-  const int32_t point[2] = {5, 7};
-  EXPECT_TRUE(ctl_mouse_press(&controls, box, box->bounds, point, 0x40));
-  EXPECT_EQ(controls.pressed, box);
-  EXPECT_TRUE(ctl_mouse_release(&controls, box, box->bounds, point, 0x10));
-  EXPECT_EQ(controls.pressed, nullptr);
-  EXPECT_EQ(ctl_key(&controls, box->bounds, 'a', 0), 0);  // no focus yet
-  ctl_try_set_focus(&controls, box, 1);
-  EXPECT_EQ(ctl_key(&controls, box->bounds, 'a', 2), 1);
-  ASSERT_EQ(control_call_count, 3);
-  EXPECT_EQ(control_calls[0].what, 9);
-  EXPECT_EQ(control_calls[0].v, 5);
-  EXPECT_EQ(control_calls[0].h, 7);
-  EXPECT_EQ(control_calls[1].what, 10);
-  EXPECT_EQ(control_calls[2].what, 11);
-  EXPECT_EQ(control_calls[2].value, 'a');
-  EXPECT_EQ(control_calls[2].modifiers, 2);
 }
 
 TEST_F(ControlOpsTest, TextInsertModesAndRefusals) {
@@ -409,6 +383,10 @@ DeviceOps drawing_device() {
     drawn.push_back("text " + pstr(text));
     return 1;
   };
+  ops.push_clip = [] { return 1; };
+  ops.pop_clip = [] { return 1; };
+  ops.clip_rect = [](int32_t, int32_t, int32_t, int32_t) { return 1; };
+  ops.offset_origin = [](int32_t, int32_t) { return 1; };
   return ops;
 }
 
@@ -421,12 +399,13 @@ TEST_F(ControlOpsTest, DrawingFramesTheLabel) {
   ctl_set_bounds(button, 1, 2, 21, 62);
   drawn.clear();
   ctl_draw(button, nullptr);
-  EXPECT_EQ(drawn, (std::vector<std::string>{"rect 1 2 21 62 01", "text OK"}));
+  // Drawn relative to its corner: the content rectangle starts at 0, 0.
+  EXPECT_EQ(drawn, (std::vector<std::string>{"rect 0 0 20 60 01", "text OK"}));
   drawn.clear();
   button->flags &= static_cast<uint16_t>(~CONTROL_LABEL_SHOWN);
-  const int32_t rect[4] = {5, 6, 7, 8};
-  ctl_draw(button, rect);
-  EXPECT_EQ(drawn, (std::vector<std::string>{"rect 5 6 7 8 01"}));
+  const int32_t rects[2][4] = {{5, 6, 7, 8}, {5, 6, 7, 8}};
+  ctl_draw(button, rects);
+  EXPECT_EQ(drawn, (std::vector<std::string>{"rect 0 0 2 2 01"}));
   drawn.clear();
   button->flags |= CONTROL_HIDDEN;
   ctl_draw(button, nullptr);

@@ -439,7 +439,7 @@ class TextCommandsLimitTest : public TextCommandsTest {
     std::string words;
     for (int i = 0; i < 33000; i++) words += "a ";
     set(words);
-    box_.bounds[3] = 26;
+    box_.content_rect[3] = 26;
     text_.flags &= static_cast<uint16_t>(~TEXTF_NO_WRAP);
     text_.layout_width = text_available_width(&text_);
     ASSERT_EQ(text_.layout_width, 405);

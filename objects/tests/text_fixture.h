@@ -29,13 +29,13 @@ class TextTest : public ::testing::Test {
  protected:
   TextTest() {
     c_to_pstr("Helvetica", font_);
-    const FontSpec font{{0, 0, 0, 1}, 10, 0, font_};
+    const TextStyle font{{0, 0, 0, 1}, 10, 0, 0, font_};
     made_ = create_text_box(&box_, &font);
   }
   void SetUp() override {
     ASSERT_EQ(made_, &box_);
-    box_.bounds[2] = 199;
-    box_.bounds[3] = 399;
+    box_.content_rect[2] = 199;
+    box_.content_rect[3] = 399;
     text_.text_rect[0] = text_.text_rect[1] = 0;
     text_.text_rect[2] = 199;
     text_.text_rect[3] = 399;

@@ -258,12 +258,12 @@ TEST_F(TextLayout, ARelayoutFollowsTheBoxWidth) {
   set("aaaa bbbb cccc");
   text_.rulers[0].left_indent = text_.rulers[0].right_indent = 0;
   // 100 pixels at 96 dpi: 1500 twips.
-  box_.bounds[3] = 99;
+  box_.content_rect[3] = 99;
   textbox_relayout(&text_, 1, count_redraw);
   EXPECT_EQ(text_.layout_width, 1500);
   EXPECT_EQ(line_starts(), (std::vector<int32_t>{0, 10}));
   EXPECT_EQ(text_redraws, 1);
-  box_.bounds[3] = 49;
+  box_.content_rect[3] = 49;
   text_.left_margin = 0;
   textbox_relayout(&text_, 1, count_redraw);
   EXPECT_EQ(text_.layout_width, 750);

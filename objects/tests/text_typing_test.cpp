@@ -265,7 +265,7 @@ class StyledPaste : public TypingTest {
  protected:
   void SetUp() override {
     TypingTest::SetUp();
-    const FontSpec font{{0, 0, 0, 1}, 10, 0, font_};
+    const TextStyle font{{0, 0, 0, 1}, 10, 0, 0, font_};
     ASSERT_EQ(create_text_box(&target_box_, &font), &target_box_);
   }
   void TearDown() override {
@@ -316,7 +316,7 @@ TEST_F(StyledPaste, RunsArriveInAStyledBoxAndTakeTheStyleOfASingleStyleBox) {
     EXPECT_EQ(bits(target_), c.bits);
     EXPECT_EQ(target_.sel_start, 6);
     EXPECT_EQ(target_.owner, identity);
-    EXPECT_EQ(text_host_font(&target_box_).style & 0xff, 0);  // its current style kept
+    EXPECT_EQ(text_host_font(&target_box_).style_bits, 0);  // its current style kept
     // Undo takes the paste out with its runs; Redo brings both back.
     ASSERT_EQ(text_undo_perform(&target_box_, target_.undo), 1);
     EXPECT_EQ(std::string(target_.text, size_t(target_.length)), "XY");

@@ -77,7 +77,7 @@ TEST_F(TextUndo, RecordLivesInTheWindowSlotAndIsRecordedAsATextEdit) {
 
 TEST_F(TextUndo, AnotherTextBoxTakesTheSlotAndTheFirstForgetsItsRecord) {
   ControlRecord other_owner{};
-  const FontSpec font{{0, 0, 0, 1}, 10, 0, font_};
+  const TextStyle font{{0, 0, 0, 1}, 10, 0, 0, font_};
   ASSERT_EQ(create_text_box(&other_owner, &font), &other_owner);
   TextEditState &other = other_owner.text;
   set("a");

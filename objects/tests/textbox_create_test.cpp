@@ -18,11 +18,11 @@ TEST(TextBoxCreate, AnEmptyTextOwnedByItsControlInTheTextBoxFrame) {
   FixedMetricDevice device;
   LenString name[256];
   c_to_pstr("Courier", name);
-  const FontSpec font{{1, 2, 3, 1}, 12, 1, name};
+  const TextStyle font{{1, 2, 3, 1}, 12, 0, 1, name};
   ControlRecord in_place{};
   struct Case {
     ControlRecord *record;
-    const FontSpec *font;
+    const TextStyle *font;
   } cases[] = {{nullptr, nullptr}, {nullptr, &font}, {&in_place, &font}};
   for (const Case &c : cases) {
     SCOPED_TRACE(c.record != nullptr ? "in place" : "new");
@@ -30,7 +30,7 @@ TEST(TextBoxCreate, AnEmptyTextOwnedByItsControlInTheTextBoxFrame) {
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box, c.record != nullptr ? c.record : box);
     EXPECT_EQ(box->type, CONTROL_TEXT_BOX);
-    EXPECT_EQ(box->style.raw1[7], 0x18);
+    EXPECT_EQ(box->frame_style.fill_background.flag, 0x18);
     const TextEditState &text = box->text;
     EXPECT_EQ(text.owner, box);
     EXPECT_EQ(text.length, 0);
@@ -40,7 +40,7 @@ TEST(TextBoxCreate, AnEmptyTextOwnedByItsControlInTheTextBoxFrame) {
     ASSERT_EQ(text.style_count, 1);
     if (c.font != nullptr) {
       // The box holds its own copy of the font name; the text starts in it.
-      EXPECT_NE(text_host_font(box).name, name);
+      EXPECT_NE(text_host_font(box).font_name, name);
       const LenString *used = text.styles[0].font_name;
       ASSERT_NE(used, nullptr);
       EXPECT_EQ(std::string(reinterpret_cast<const char *>(used + 1), used[0]), "Courier");
@@ -60,7 +60,7 @@ TEST(TextBoxCreate, AllocationFailuresGiveNull) {
   FixedMetricDevice device;
   LenString name[256];
   c_to_pstr("Courier", name);
-  const FontSpec font{{0, 0, 0, 1}, 10, 0, name};
+  const TextStyle font{{0, 0, 0, 1}, 10, 0, 0, name};
   for (long nth = 1;; nth++) {
     mem_fault_arm(nth, false);
     ControlRecord *box = create_text_box(nullptr, &font);

@@ -31,7 +31,7 @@ void record_copy(const int32_t source[4], const int32_t destination[4]) {
 }
 
 // The window's notifier: the box is shown at its content rectangle.
-int notify(ControlDrawFn draw, ControlRecord *box) { return draw(box, box->bounds); }
+int notify(ControlDrawFn draw, ControlRecord *box) { return draw(box, box->content_rect); }
 
 int32_t px(int32_t twips) { return (twips * 96 + 720) / 1440; }
 
@@ -57,7 +57,7 @@ class TextDraw : public TextTest {
     current_port = &port_;
     saved_update_ = update_ops;
     update_ops = nullptr;
-    box_.style.raw1[3] = PATTERN_SOLID;  // the frame fills: drawable
+    box_.frame_style.fill.flag = PATTERN_SOLID;  // the frame fills: drawable
     set_bounds(0, 0, 199, 399);
     text_.rulers[0].left_indent = text_.rulers[0].right_indent = 0;
     text_.rulers[0].first_indent = 0;
@@ -72,10 +72,10 @@ class TextDraw : public TextTest {
     TextTest::TearDown();
   }
   void set_bounds(int32_t top, int32_t left, int32_t bottom, int32_t right) {
-    box_.bounds[0] = top;
-    box_.bounds[1] = left;
-    box_.bounds[2] = bottom;
-    box_.bounds[3] = right;
+    box_.content_rect[0] = top;
+    box_.content_rect[1] = left;
+    box_.content_rect[2] = bottom;
+    box_.content_rect[3] = right;
   }
   // The text shown without wrapping, fully drawn once, the calls cleared.
   void show(const std::string &s, bool wrap = false) {
@@ -367,8 +367,8 @@ TEST_F(TextDraw, AScrollBarOfALowBoxIsHalfAsWideAsTheBoxIsHigh) {
   for (const Case &c : cases) {
     set_bounds(0, 0, c.bottom, 399);
     show("a\rb\rc");
-    EXPECT_EQ(bar.bounds[3], 399);
-    EXPECT_EQ(bar.bounds[3] - bar.bounds[1], c.width) << c.bottom;
+    EXPECT_EQ(bar.content_rect[3], 399);
+    EXPECT_EQ(bar.content_rect[3] - bar.content_rect[1], c.width) << c.bottom;
     EXPECT_EQ(text_.scrollbar_width, c.width + 1 + 4);
     EXPECT_EQ(bar.reals[2], 2.0);  // the last line's index
   }

@@ -117,12 +117,12 @@ TEST_F(ScriptEventsTest, AHandlerThatRunsIsNotEnteredAgain) {
 TEST_F(ScriptEventsTest, AKeyEventWhoseKeyIsZeroAsksToCancel) {
   ScriptObject *s = load("ON KEY\rPUT 3 INTO A3\rEND KEY");
   ASSERT_NE(s, nullptr);
-  EventRecord record{};
-  record.kind = EVENT_KEY;
-  record.key = 65;
+  ControlEvent record{};
+  record.code = EVENT_KEY;
+  record.extra = 65;
   script_fire_event(s, EVENT_KEY, &record, nullptr);
   EXPECT_EQ(script_event_result(), 0);
-  record.key = 0;
+  record.extra = 0;
   script_fire_event(s, EVENT_KEY, &record, nullptr);
   EXPECT_EQ(script_event_result(), 1);
   EXPECT_EQ(cell("A3"), 3);
@@ -209,7 +209,7 @@ TEST_F(ScriptEventsTest, KeyBuiltInsReadAndChangeTheCurrentEvent) {
   EventFrame frame{};
   frame.record = &frame.built;
   frame.built.modifiers = 0x1234;
-  frame.built.key = 65;
+  frame.built.extra = 65;
   script_event_frame = &frame;
   struct Read {
     int kind, which, expected;
@@ -227,9 +227,9 @@ TEST_F(ScriptEventsTest, KeyBuiltInsReadAndChangeTheCurrentEvent) {
   EXPECT_EQ(event_key_set(number_block(1, 0x0401)), 1);
   EXPECT_EQ(frame.built.modifiers, (0x1234 & ~0x043f) | 0x0401);
   EXPECT_EQ(event_key_set(text_block("B")), 1);
-  EXPECT_EQ(frame.built.key, 'B');
+  EXPECT_EQ(frame.built.extra, 'B');
   EXPECT_EQ(event_key_set(number_block(0, 13.9)), 1);
-  EXPECT_EQ(frame.built.key, 13);
+  EXPECT_EQ(frame.built.extra, 13);
   pending_error = PendingError{};
   EXPECT_EQ(event_key_set(number_block(0, 256)), 0);
   EXPECT_EQ(pending_error.pending_code, EVERR_BAD_KEY);

@@ -19,7 +19,7 @@ class WorksheetTextUndo : public SheetWindowTest {
   void SetUp() override {
     SheetWindowTest::SetUp();
     c_to_pstr("Helvetica", font_);
-    const FontSpec font{{0, 0, 0, 1}, 10, 0, font_};
+    const TextStyle font{{0, 0, 0, 1}, 10, 0, 0, font_};
     ASSERT_EQ(create_text_box(&box_, &font), &box_);
     window_->port.owner = window_;  // the current port is the window's
     saved_active_ = active_sheet_window;

@@ -91,8 +91,8 @@ TEST_F(ControlListTest, AddingNumbersAfterTheLastNode) {
   ControlNode *node = ctl_find_by_control(w, third);
   ASSERT_NE(node, nullptr);
   EXPECT_EQ(node->flags, NODE_SELECTED);  // only the newest is selected
-  EXPECT_EQ(third->bounds[0], 40);
-  EXPECT_EQ(third->bounds[3], 70);
+  EXPECT_EQ(third->content_rect[0], 40);
+  EXPECT_EQ(third->content_rect[3], 70);
   ctl_deselect_all(w);
   ASSERT_EQ(ctl_select_by_number(w, 2), 1);
   ctl_delete_selected(w);
@@ -181,7 +181,7 @@ TEST_F(ControlListTest, FindByNameStripsMnemonicMarksForLabelsOnly) {
   ControlRecord *save = button(labelled, "Sa@ve");
   WindowRecord *named = open(WINDOW_KIND_MODELESS_DIALOG);
   ControlRecord *other = button(named, "Other");
-  other->name = pstr_dup(text("sa@ve", buffer));
+  other->title = pstr_dup(text("sa@ve", buffer));
   EXPECT_EQ(ctl_find_by_name(labelled, text("Sa@ve", query))->control, save);
   EXPECT_EQ(ctl_find_by_name(labelled, text("SAVE", query))->control, save);
   EXPECT_EQ(ctl_find_by_name(named, text("Sa@ve", query))->control, other);
@@ -218,7 +218,7 @@ TEST_F(ControlListTest, ButtonGridFillsColumnByColumn) {
   EXPECT_LT(n[0]->twips[0], n[1]->twips[0]);
   EXPECT_LT(n[1]->twips[1], n[2]->twips[1]);
   EXPECT_EQ(n[2]->twips[1], n[3]->twips[1]);
-  EXPECT_EQ(n[1]->control->mnemonic, 'W');
+  EXPECT_EQ(n[1]->control->mnemonic_chars[0], 'W');
 }
 
 TEST_F(ControlListTest, OneLabelTakesTheWholeRectangle) {
@@ -360,9 +360,9 @@ TEST_F(ControlListTest, NodeRectNeedsADrawHook) {
 TEST_F(ControlListTest, CallbackIsStoredByItemNumber) {
   WindowRecord *w = open(WINDOW_KIND_MODELESS_DIALOG);
   ControlRecord *c = button(w, "A");
-  auto callback = [](void *) {};
+  auto callback = [](ControlEvent *) {};
   ctl_set_callback(w, 1, callback);
-  EXPECT_EQ(c->callback, static_cast<void (*)(void *)>(callback));
+  EXPECT_EQ(c->callback, static_cast<ControlCallback>(callback));
 }
 
 // A device whose frame insets grow with the style's pen width, and an
@@ -371,7 +371,7 @@ std::vector<std::vector<int32_t>> queued;
 DeviceOps inset_device() {
   DeviceOps ops{};
   ops.border_insets = [](const BorderStyle *style, Rect *insets) {
-    int32_t pen = reinterpret_cast<const RecStyle *>(style)->value1 / 5;
+    int32_t pen = style->pen_width / 5;
     *insets = Rect{pen, pen, pen, pen};
     return 1;
   };
@@ -400,7 +400,7 @@ TEST_F(ControlListTest, DefaultLookGrowsAndShrinksTheButton) {
   EXPECT_TRUE(ctl_has_default_style(b));
   EXPECT_EQ(std::vector<int32_t>(node->rect, node->rect + 4),
             (std::vector<int32_t>{98, 98, 122, 162}));
-  EXPECT_EQ(std::vector<int32_t>(b->bounds, b->bounds + 4),
+  EXPECT_EQ(std::vector<int32_t>(b->content_rect, b->content_rect + 4),
             (std::vector<int32_t>{98, 98, 122, 162}));
   ctl_set_default_look(w, b, 1);  // already so
   EXPECT_EQ(node->rect[0], 98);

@@ -23,7 +23,9 @@
 #include "objects/control_ops.h"
 #include "script/debugger.h"
 #include "script/run_script.h"
+#include "script/script_events.h"
 #include "shell/control_list.h"
+#include "shell/dialog_handlers_impl.h"
 #include "shell/dialog_window.h"
 #include "shell/event_loop.h"
 #include "shell/tests/event_fixture.h"
@@ -84,15 +86,24 @@ void send_key(Window window, KeySym keysym, unsigned state = 0) {
   XFlush(display);
 }
 
+// The controls the dialog's press events named.
+std::vector<ControlRecord *> pressed_controls;
+
+void note_press(ControlEvent *event) {
+  if (event->code == DLGEV_PRESS) pressed_controls.push_back(event->control);
+}
+
+// The control of that name; the dialog's presses are noted from now on.
 ControlRecord *control_named(WindowRecord *dialog, const char *name) {
   LenString text[PSTR_MAX_LEN + 2];
   ControlNode *node = ctl_find_by_name(dialog, c_to_pstr(name, text));
+  dialog->after_event = note_press;
   return node != nullptr ? node->control : nullptr;
 }
 
 bool pressed(const ControlRecord *control) {
-  for (int i = 0; i < control_call_count && i < CONTROL_CALL_LOG_SIZE; i++)
-    if (control_calls[i].control == control && control_calls[i].what == 9) return true;
+  for (const ControlRecord *c : pressed_controls)
+    if (c == control) return true;
   return false;
 }
 
@@ -127,7 +138,7 @@ class DialogEndToEnd : public DepsTest {
     debugger_state = 0;
     modal_window = nullptr;
     window_options = WINOPT_DIALOGS_MAY_CLOSE | WINOPT_MNEMONICS | WINOPT_DOC_DIALOGS_MAY_HIDE;
-    control_call_count = 0;
+    pressed_controls.clear();
     steps.clear();
     next_step = 0;
   }

@@ -35,9 +35,9 @@ int change_event(const char *text, const char *, int) {
     return 0;
   }
   handler_runs++;
-  EventRecord *record = script_event_frame->record;
+  ControlEvent *record = script_event_frame->record;
   record->modifiers = 0x0102;
-  record->key = 'Z';
+  record->extra = 'Z';
   if (cancel_it) event_cancel(EVENT_KEY);
   return 0;
 }

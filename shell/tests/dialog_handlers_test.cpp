@@ -44,7 +44,7 @@ TEST_F(DialogHandlersTest, AClickInTheOverlapGoesToTheButtonAddedLater) {
   click(w, 50, 100);
   EXPECT_EQ(calls(9), std::vector<ControlRecord *>{over});
   EXPECT_EQ(calls(10), std::vector<ControlRecord *>{over});
-  control_call_count = 0;
+  control_calls.clear();
   click(w, 20, 20);
   EXPECT_EQ(calls(9), std::vector<ControlRecord *>{under});
 }
@@ -56,7 +56,7 @@ TEST_F(DialogHandlersTest, DisabledOrHiddenControlsLetThePressThrough) {
     ControlRecord *over = button(w, "Over", 10, 10, 60, 110);
     prepare(w);
     over->flags |= flag;
-    control_call_count = 0;
+    control_calls.clear();
     dlg_mouse_press(w, 30, 30, POINTER_BUTTON1);
     EXPECT_EQ(calls(9), std::vector<ControlRecord *>{under}) << flag;
     dlg_mouse_release(w, 30, 30, POINTER_BUTTON1);
@@ -93,8 +93,8 @@ TEST_F(DialogHandlersTest, ASimulatedClickSkipsTheObjectEventsAndHitsItsTarget) 
   button(w, "Elsewhere", 100, 10, 150, 110);
   prepare(w);
   EXPECT_NE(dialog_press_button(w, target), 0);
-  EXPECT_EQ(calls(9), std::vector<ControlRecord *>{target});
   EXPECT_EQ(kinds(), (std::vector<int>{DLGEV_PRESS, DLGEV_CLICK, DLGEV_RELEASE}));
+  EXPECT_EQ(seen_events.front().control, target);
   EXPECT_EQ(click_flags, 0);
   EXPECT_EQ(simulated_click_target, nullptr);
 }

@@ -34,7 +34,7 @@ class DialogKeysTest : public DialogWindowTest {
   // The points the least-form controls were pressed at, for `control`.
   static std::vector<std::vector<int32_t>> press_points(const ControlRecord *control) {
     std::vector<std::vector<int32_t>> out;
-    for (int i = 0; i < control_call_count && i < CONTROL_CALL_LOG_SIZE; i++)
+    for (int i = 0; i < static_cast<int>(control_calls.size()); i++)
       if (control_calls[i].what == 9 && control_calls[i].control == control)
         out.push_back({control_calls[i].v, control_calls[i].h});
     return out;
@@ -44,7 +44,7 @@ class DialogKeysTest : public DialogWindowTest {
   }
   static std::vector<int> keys_typed(const ControlRecord *control) {
     std::vector<int> out;
-    for (int i = 0; i < control_call_count && i < CONTROL_CALL_LOG_SIZE; i++)
+    for (int i = 0; i < static_cast<int>(control_calls.size()); i++)
       if (control_calls[i].what == 11 && control_calls[i].control == control)
         out.push_back(control_calls[i].value);
     return out;
@@ -53,7 +53,7 @@ class DialogKeysTest : public DialogWindowTest {
 
 TEST_F(DialogKeysTest, ReturnPressesTheDefaultButtonUnlessTheTextBoxTakesIt) {
   for (bool takes : {false, true}) {
-    control_call_count = 0;
+    control_calls.clear();
     WindowRecord *w = make_window(WINDOW_KIND_MODELESS_DIALOG);
     ControlRecord *box = text_box(w, "text", 10, takes);
     ControlRecord *ok = button(w, "OK", 100, 10, 140, 110);
@@ -131,7 +131,7 @@ TEST_F(DialogKeysTest, ALetterInAListBoxMovesToTheNextRowWithItWrapping) {
     const int32_t row = c.selected;
     list_select_items(list, &row, c.selected >= 0 ? 1 : 0);
     if (c.selected < 0) ctl_set_current_item(list, -1);
-    control_call_count = 0;
+    control_calls.clear();
     dlg_key(w, c.letter, 0);
     std::vector<std::vector<int32_t>> expected;
     int32_t rect[4];
@@ -142,7 +142,7 @@ TEST_F(DialogKeysTest, ALetterInAListBoxMovesToTheNextRowWithItWrapping) {
 
 TEST_F(DialogKeysTest, MnemonicKeysPressTheirButtonOnlyWhileSwitchedOn) {
   for (bool on : {true, false}) {
-    control_call_count = 0;
+    control_calls.clear();
     window_options = on ? 0xb000 : 0x9000;
     WindowRecord *w = make_window(WINDOW_KIND_MODELESS_DIALOG);
     ControlRecord *ok = button(w, "@Go", 10, 10, 50, 110);
@@ -171,7 +171,7 @@ TEST_F(DialogKeysTest, RadioGroupArrowsWrap) {
   prepare(w);
   for (const ItemArrow &c : cases) {
     ctl_set_current_item(radio, c.start);
-    control_call_count = 0;
+    control_calls.clear();
     radio_arrow(w, radio, c.code);
     std::vector<std::vector<int32_t>> expected;
     int32_t rect[4];
@@ -191,7 +191,7 @@ TEST_F(DialogKeysTest, CheckGroupArrowsCountFromOneAndWrap) {
   prepare(w);
   for (const ItemArrow &c : cases) {
     ctl_set_current_item(group, c.start);
-    control_call_count = 0;
+    control_calls.clear();
     checkgroup_arrow(w, group, c.code);
     EXPECT_EQ(ctl_current_item(group), c.reached) << c.start << " " << c.code;
     EXPECT_TRUE(calls(9).empty());  // no click
@@ -212,7 +212,7 @@ TEST_F(DialogKeysTest, GridPickerArrowsStopAtTheEdges) {
     ctl_set_current_item(picker, c.start);
     PickerGrid grid;
     ASSERT_EQ(ctl_picker_grid(picker, &grid), 1);
-    control_call_count = 0;
+    control_calls.clear();
     grid_picker_arrow(w, picker, c.code, 13, 3);
     std::vector<std::vector<int32_t>> expected;
     if (c.reached >= 0) {
@@ -239,7 +239,7 @@ TEST_F(DialogKeysTest, ListBoxArrowsSkipHiddenRows) {
     const int32_t row = c.start;
     list_select_items(list, &row, c.start >= 0 ? 1 : 0);
     if (c.start < 0) ctl_set_current_item(list, -1);
-    control_call_count = 0;
+    control_calls.clear();
     listbox_arrow(w, list, c.code, 0);
     std::vector<std::vector<int32_t>> expected;
     int32_t rect[4];
@@ -274,7 +274,7 @@ TEST_F(DialogKeysTest, ScrollBarKeysClickTheirPartOrDragTheThumb) {
       {LAST, -1, 0, 0, true, false},
   };
   for (const PartKey &c : cases) {
-    control_call_count = 0;
+    control_calls.clear();
     scrollbar_arrow(w, bar, c.code);
     int32_t part[4], thumb[4], track[4];
     ASSERT_EQ(ctl_part_rect(bar, PART_THUMB, thumb), 1);
@@ -284,7 +284,7 @@ TEST_F(DialogKeysTest, ScrollBarKeysClickTheirPartOrDragTheThumb) {
     if (c.to_end || c.to_start) expected.push_back(centre(thumb));
     EXPECT_EQ(press_points(bar), expected) << c.code;
     if (c.to_end || c.to_start) {
-      ASSERT_GE(control_call_count, 2);
+      ASSERT_GE(static_cast<int>(control_calls.size()), 2);
       EXPECT_EQ(control_calls[1].what, 8);
       EXPECT_EQ(control_calls[1].v, c.to_end ? track[2] : track[0]) << c.code;
     }
@@ -307,14 +307,14 @@ TEST_F(DialogKeysTest, SliderKeysDragTheThumbAlongItsOrientation) {
   } cases[] = {{RIGHT, true, 1},  {LEFT, true, -1}, {8, true, width},
                {6, true, -width}, {UP, false, 0},   {7, false, 0}};
   for (const Case &c : cases) {
-    control_call_count = 0;
+    control_calls.clear();
     slider_arrow(w, slider, c.code);
     const std::vector<int32_t> from = centre(thumb);
     if (!c.moves) {
-      EXPECT_EQ(control_call_count, 0) << c.code;
+      EXPECT_EQ(static_cast<int>(control_calls.size()), 0) << c.code;
       continue;
     }
-    ASSERT_EQ(control_call_count, 3) << c.code;
+    ASSERT_EQ(static_cast<int>(control_calls.size()), 3) << c.code;
     EXPECT_EQ(press_points(slider), std::vector<std::vector<int32_t>>{from});
     EXPECT_EQ(control_calls[1].h, from[1] + c.dh) << c.code;
     EXPECT_EQ(control_calls[2].what, 10);
@@ -354,7 +354,7 @@ TEST_F(DialogKeysTest, NumberFieldArrowsClickTheirArrows) {
   ControlRecord *field = add(w, create_number_field(rect), 10, 10, 40, 200);
   prepare(w);
   for (int code : {UP, DOWN, LEFT}) {
-    control_call_count = 0;
+    control_calls.clear();
     numfield_arrow(w, field, code);
     int32_t part[4];
     std::vector<std::vector<int32_t>> expected;

@@ -24,6 +24,7 @@
 #include "shell/window_kinds.h"
 #include "shell/window_options.h"
 #include "shell/window_registry.h"
+#include "testsupport/control_event_recorder.h"
 
 // One dialog event seen by the after-event hook.
 struct SeenEvent {
@@ -32,8 +33,8 @@ struct SeenEvent {
   bool operator==(const SeenEvent &) const = default;
 };
 inline std::vector<SeenEvent> seen_events;
-inline void record_event(EventRecord *event) {
-  seen_events.push_back({event->kind, event->control});
+inline void record_event(ControlEvent *event) {
+  seen_events.push_back({event->code, event->control});
 }
 
 class DialogWindowTest : public ::testing::Test {
@@ -50,7 +51,7 @@ class DialogWindowTest : public ::testing::Test {
     click_flags = 0;
     simulated_click_target = nullptr;
     last_pressed_control = nullptr;
-    control_call_count = 0;
+    control_calls.clear();
     seen_events.clear();
   }
   void TearDown() override {
@@ -81,6 +82,8 @@ class DialogWindowTest : public ::testing::Test {
     w->after_event = record_event;
     return w;
   }
+  ControlInputRecorder recorder_;
+
   // Prepares the controls as opening the window does.
   void prepare(WindowRecord *w) { dialog_prepare_controls(w, draw_hook_dialogs); }
 
@@ -98,10 +101,10 @@ class DialogWindowTest : public ::testing::Test {
   }
   static DialogTail *tail(WindowRecord *w) { return static_cast<DialogTail *>(w->tail); }
 
-  // The controls the least-form controls saw pressed (or released, ...).
+  // The controls that saw a mouse down (9), motion (8), release (10), ...
   static std::vector<ControlRecord *> calls(int what) {
     std::vector<ControlRecord *> out;
-    for (int i = 0; i < control_call_count && i < CONTROL_CALL_LOG_SIZE; i++)
+    for (int i = 0; i < static_cast<int>(control_calls.size()); i++)
       if (control_calls[i].what == what) out.push_back(control_calls[i].control);
     return out;
   }

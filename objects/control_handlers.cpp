@@ -1,0 +1,26 @@
+// The per-type handler tables. Types built later keep null entries until
+// their Parts land; the push button, check-box group, list box, colour
+// choice and size picker have their least handlers with their types.
+#include "objects/control_handlers.h"
+
+#include "objects/control.h"
+#include "objects/control_ops.h"
+#include "objects/textbox_draw.h"
+
+namespace {
+
+void draw_push_button(ControlRecord *button) {
+  if ((button->flags & (CONTROL_HIDDEN | 0x80)) == 0) ctl_draw_button(button);
+}
+
+}  // namespace
+
+ControlTypeHandlers control_type_handlers = {
+    .press = {button_press, textbox_press},
+    .release = {button_release, textbox_release},
+    .motion = {button_motion, textbox_motion},
+    .key = {nullptr, textbox_key},
+    .scroll = {nullptr, textbox_scroll},
+    .free = {nullptr, textbox_free_control},
+    .draw = {draw_push_button, textbox_draw},
+};
