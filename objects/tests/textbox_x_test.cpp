@@ -98,7 +98,9 @@ class TextBoxX : public ::testing::Test {
   }
 
   ControlRecord *add_box(int32_t top, int32_t left, int32_t bottom, int32_t right) {
-    ControlRecord *box = create_text_box(nullptr, &dialog_text_style);
+    // As a dialog description makes one.
+    const ControlFont font = control_font_from_spec(dialog_text_style);
+    ControlRecord *box = create_text_box(nullptr, &font);
     EXPECT_NE(box, nullptr);
     const int32_t twips[4] = {top, left, bottom, right};
     EXPECT_EQ(ctl_add(window_, box, twips), 1);
@@ -119,6 +121,20 @@ class TextBoxX : public ::testing::Test {
     return run_until(condition, kWaitMs);
   }
 
+  // The box's rectangle in the window (top, left, bottom, right), where
+  // its drawing operations run.
+  Rect box_rect(const ControlRecord *box) {
+    int32_t r[4] = {};
+    EXPECT_EQ(ctl_node_rect(window_, box, r), 1);
+    return Rect{r[0], r[1], r[2], r[3]};
+  }
+  // The box's text rectangle in the window, as its last draw placed it.
+  Rect text_area(const ControlRecord *box) {
+    const Rect r = box_rect(box);
+    const int32_t *t = box->text.text_rect;
+    return Rect{r.top + t[0], r.left + t[1], r.top + t[2], r.left + t[3]};
+  }
+
   // Where the box draws the boundary before character `pos` of a visible
   // line: its x and the line's band (top and bottom rows) in the window.
   struct Spot {
@@ -126,20 +142,19 @@ class TextBoxX : public ::testing::Test {
   };
   Spot spot(ControlRecord *box, int32_t pos) {
     TextEditState *t = &box->text;
-    const int32_t *content = box->bounds;
+    const Rect area = text_area(box);
     if (t->view_lines == nullptr || t->view_last < 1) {
       ADD_FAILURE() << "the box shows no lines";
-      return {content[1], content[0], content[0]};
+      return {area.left, area.top, area.top};
     }
     int view_line = text_line_at(t, pos) - t->top_line;
     EXPECT_GE(view_line, 0);
     EXPECT_LT(view_line, t->view_last);
     view_line = std::clamp(view_line, 0, t->view_last - 1);
     const ViewLine &line = t->view_lines[view_line];
-    int origin_v = content[0] + px_v(t->top_margin);
-    int x = content[1] + px_h(textbox_x_at(t, view_line, pos)) - t->h_scroll;
+    int x = area.left + px_h(textbox_x_at(t, view_line, pos)) - t->h_scroll;
     int height = t->lines[t->top_line + view_line].height;
-    return {x, origin_v + px_v(line.top), origin_v + px_v(line.top + height) - 1};
+    return {x, area.top + px_v(line.top), area.top + px_v(line.top + height) - 1};
   }
   // `count` clicks just right of the boundary before `pos` (in the left
   // half of its character), apart from the clicks before.
@@ -150,7 +165,8 @@ class TextBoxX : public ::testing::Test {
   // A click near the top-left corner of the box: position 0 of a short
   // text (also of an empty one, which has no lines to aim at).
   void click_box(const ControlRecord *box) {
-    xtest_click(display_, drawable(), box->bounds[1] + 3, box->bounds[0] + 3, 1, 0, kApartMs);
+    const Rect r = box_rect(box);
+    xtest_click(display_, drawable(), r.left + 4, r.top + 4, 1, 0, kApartMs);
   }
   void key(KeySym keysym, unsigned modifiers = 0) {
     ASSERT_TRUE(xtest_key(display_, keysym, modifiers));
@@ -158,16 +174,16 @@ class TextBoxX : public ::testing::Test {
   }
   XPixels pixels_of(const ControlRecord *box) {
     XPixels p;
-    const int32_t *c = box->bounds;
-    EXPECT_TRUE(
-        x_read_pixels(display_, drawable(), c[1], c[0], c[3] - c[1] + 1, c[2] - c[0] + 1, &p));
+    const Rect r = box_rect(box);
+    EXPECT_TRUE(x_read_pixels(display_, drawable(), r.left, r.top, r.right - r.left + 1,
+                              r.bottom - r.top + 1, &p));
     return p;
   }
-  // The box's background: the colour at its right edge, where short
+  // The box's background: the colour inside its right edge, where short
   // texts leave it.
   uint32_t background_of(const ControlRecord *box) {
-    XPixels p = pixels_of(box);
-    return p.at(box->bounds[3] - 2, (box->bounds[0] + box->bounds[2]) / 2);
+    const Rect r = text_area(box);
+    return pixels_of(box).at(r.right - 2, (r.top + r.bottom) / 2);
   }
   // Whether any pixel of the rectangle (window pixels, inclusive) is not
   // `colour`.
@@ -209,7 +225,6 @@ TEST_F(TextBoxX, AClickGivesTheBoxAndItsWindowTheKeyboard) {
 }
 
 TEST_F(TextBoxX, TypedKeysGoIntoTheClickedBoxAndAreDrawn) {
-  GTEST_SKIP() << "waits for the control dispatch, typing and drawing";
   const uint32_t background = background_of(first_);
   click_box(first_);
   ASSERT_TRUE(xtest_type(display_, "Hello, World"));
@@ -221,7 +236,8 @@ TEST_F(TextBoxX, TypedKeysGoIntoTheClickedBoxAndAreDrawn) {
   Spot start = spot(first_, 0), end = spot(first_, 12);
   XPixels p = pixels_of(first_);
   EXPECT_TRUE(has_other(p, start.top, start.x, start.bottom, end.x - 1, background));
-  EXPECT_FALSE(has_other(p, start.top, end.x + 2, start.bottom, first_->bounds[3] - 2, background));
+  EXPECT_FALSE(
+      has_other(p, start.top, end.x + 2, start.bottom, text_area(first_).right - 2, background));
 
   // A click into the other box sends the keys there.
   click_box(second_);
@@ -233,7 +249,6 @@ TEST_F(TextBoxX, TypedKeysGoIntoTheClickedBoxAndAreDrawn) {
 }
 
 TEST_F(TextBoxX, ArrowsMoveTheCaretWhichIsShownWhereTheTextEnds) {
-  GTEST_SKIP() << "waits for the control dispatch, typing and drawing";
   click_box(first_);
   ASSERT_TRUE(xtest_type(display_, "one two\rthree"));
   ASSERT_TRUE(wait_for([&] { return first_->text.length == 13; }));
@@ -271,7 +286,6 @@ TEST_F(TextBoxX, ArrowsMoveTheCaretWhichIsShownWhereTheTextEnds) {
 }
 
 TEST_F(TextBoxX, ClicksPlaceTheCaretAndMultipleClicksSelectWordsAndLines) {
-  GTEST_SKIP() << "waits for the control dispatch and the text box's drawing and mouse entries";
   // "second" starts at 20; "bravo" is 6 to 11.
   set_text(first_, "alpha bravo charlie\rsecond line");
   struct Case {
@@ -293,7 +307,6 @@ TEST_F(TextBoxX, ClicksPlaceTheCaretAndMultipleClicksSelectWordsAndLines) {
 }
 
 TEST_F(TextBoxX, ADoubleClickedWordIsHighlighted) {
-  GTEST_SKIP() << "waits for the control dispatch and the text box's drawing and mouse entries";
   set_text(first_, "alpha bravo charlie");
   const uint32_t background = background_of(first_);
   click_at(first_, 8, 2);
@@ -310,7 +323,7 @@ TEST_F(TextBoxX, ADoubleClickedWordIsHighlighted) {
                        })->first;
   EXPECT_NE(highlight, background);
   for (int x = from.x + 1; x < to.x - 1; x++) EXPECT_TRUE(p.column_has(x, highlight)) << x;
-  for (int x : {from.x - 3, to.x + 2, first_->bounds[3] - 2})
+  for (int x : {from.x - 3, to.x + 2, text_area(first_).right - 2})
     EXPECT_FALSE(p.column_has(x, highlight)) << x;
 }
 
@@ -322,7 +335,6 @@ std::string forty_lines() {
 }
 
 TEST_F(TextBoxX, ArrowDownPastTheLastVisibleLineScrollsByCopyingPixels) {
-  GTEST_SKIP() << "waits for the control dispatch and the text box's drawing and scroll entries";
   set_text(first_, forty_lines());
   click_box(first_);
   ASSERT_TRUE(x_drain(kWaitMs));
@@ -332,7 +344,7 @@ TEST_F(TextBoxX, ArrowDownPastTheLastVisibleLineScrollsByCopyingPixels) {
   // A marker in the second line's band, away from the text: a pixel copy
   // moves it up one line, a repaint would wipe it.
   const Spot second = spot(first_, t->lines[1].start);
-  const int marker_x = first_->bounds[3] - 6, marker_y = second.top + 2;
+  const int marker_x = text_area(first_).right - 6, marker_y = second.top + 2;
   const int shift = second.top - spot(first_, 0).top;
   const int visible = t->view_last;
   for (int i = 1; i < visible; i++) key(XK_Down);
@@ -347,13 +359,12 @@ TEST_F(TextBoxX, ArrowDownPastTheLastVisibleLineScrollsByCopyingPixels) {
 }
 
 TEST_F(TextBoxX, ScrollingToALineCopiesTheKeptBand) {
-  GTEST_SKIP() << "waits for the control core (drawable controls)";
   set_text(first_, forty_lines());
   TextEditState *t = &first_->text;
   ASSERT_GT(t->view_last, 4);
   const Spot fourth = spot(first_, t->lines[3].start);
   const Spot top = spot(first_, 0);
-  const int marker_x = first_->bounds[3] - 6;
+  const int marker_x = text_area(first_).right - 6;
   mark(marker_x, fourth.top + 2);
   XPixels before = pixels_of(first_);
   textbox_scroll_to_line(t, 3, hook());
@@ -367,14 +378,13 @@ TEST_F(TextBoxX, ScrollingToALineCopiesTheKeptBand) {
 }
 
 TEST_F(TextBoxX, DraggingBelowTheBoxScrollsAndExtendsTheSelection) {
-  GTEST_SKIP() << "waits for the control dispatch and the text box's drawing and mouse entries";
   set_text(first_, forty_lines());
   TextEditState *t = &first_->text;
   const int32_t from = t->lines[1].start + 2;
   const Spot s = spot(first_, from);
   xtest_move(display_, drawable(), s.x + 1, (s.top + s.bottom) / 2);
   xtest_button(display_, Button1, true, kApartMs);
-  xtest_move(display_, drawable(), s.x + 1, first_->bounds[2] + 20);
+  xtest_move(display_, drawable(), s.x + 1, box_rect(first_).bottom + 20);
   // The idle tick repeats the drag while the pointer rests below.
   EXPECT_TRUE(wait_for([&] { return t->top_line >= 3; })) << t->top_line;
   xtest_button(display_, Button1, false);
@@ -384,12 +394,11 @@ TEST_F(TextBoxX, DraggingBelowTheBoxScrollsAndExtendsTheSelection) {
 }
 
 TEST_F(TextBoxX, CopyAndPasteCarryStylesToTheOtherBox) {
-  GTEST_SKIP() << "waits for the control dispatch, drawing, typing and the clipboard commands";
   set_text(first_, "copy me");
   // "copy" bold, through the box's current style.
   TextEditState *t = &first_->text;
   text_set_selection(t, 0, 4, hook());
-  const FontSpec plain = text_host_font(first_);
+  const ControlFont plain = text_host_font(first_);
   text_host_set_style(first_, plain.size, 1);
   ASSERT_EQ(text_apply_style(t, TEXT_STYLE_BITS, hook()), 1);
   text_host_font(first_) = plain;
@@ -422,7 +431,6 @@ TEST_F(TextBoxX, CopyAndPasteCarryStylesToTheOtherBox) {
 }
 
 TEST_F(TextBoxX, CutFromASingleStyleBoxPastesItsPlainText) {
-  GTEST_SKIP() << "waits for the control dispatch, drawing and the clipboard commands";
   first_->text.flags |= TEXTF_SINGLE_STYLE;
   set_text(first_, "cut this");
   click_at(first_, 8);  // past the end
