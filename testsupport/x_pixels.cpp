@@ -34,12 +34,6 @@ bool XPixels::column_has(int wx, uint32_t colour) const {
   return false;
 }
 
-bool XPixels::row_has_other(int wy, uint32_t colour) const {
-  for (int wx = x; wx < x + width; wx++)
-    if (at(wx, wy) != colour) return true;
-  return false;
-}
-
 std::vector<uint32_t> XPixels::rows(int wy, int count) const {
   std::vector<uint32_t> out;
   for (int r = wy; r < wy + count; r++)

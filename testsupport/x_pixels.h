@@ -1,6 +1,6 @@
 // Reading back what a window shows on the tests' private X server: a
-// rectangle of its pixels as 0xRRGGBB values, and the columns and rows
-// where a colour appears.
+// rectangle of its pixels as 0xRRGGBB values, the columns where a colour
+// appears and bands of rows to compare.
 #ifndef VORLA_TESTSUPPORT_X_PIXELS_H
 #define VORLA_TESTSUPPORT_X_PIXELS_H
 
@@ -16,10 +16,9 @@ struct XPixels {
 
   // The pixel at (x, y) of the window; 0xff000000 outside the rectangle.
   uint32_t at(int wx, int wy) const;
-  // Whether some pixel of the window's column `wx` (row `wy`) in the
-  // rectangle is (is not) `colour`.
+  // Whether some pixel of the window's column `wx` in the rectangle is
+  // `colour`.
   bool column_has(int wx, uint32_t colour) const;
-  bool row_has_other(int wy, uint32_t colour) const;
   // The rectangle's rows [from, from + count) as one block, for comparing
   // bands of a window before and after a scroll.
   std::vector<uint32_t> rows(int wy, int count) const;
