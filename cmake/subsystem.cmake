@@ -46,7 +46,11 @@ function(vorla_subsystem name)
           ${PROJECT_SOURCE_DIR}/testsupport/fixed_metric_device.cpp
           ${PROJECT_SOURCE_DIR}/testsupport/recording_device.cpp
           ${PROJECT_SOURCE_DIR}/testsupport/xvfb_fixture.cpp
-          ${PROJECT_SOURCE_DIR}/testsupport/x_session.cpp)
+          ${PROJECT_SOURCE_DIR}/testsupport/x_session.cpp
+          ${PROJECT_SOURCE_DIR}/testsupport/x_input.cpp
+          ${PROJECT_SOURCE_DIR}/testsupport/x_pixels.cpp)
+        # XTest makes the input of the tests that drive real windows.
+        target_link_libraries(${name}_tests PRIVATE Xtst)
         set_property(GLOBAL APPEND PROPERTY VORLA_EXECUTABLES ${name}_tests)
       endif()
       if(ARG_PER_TEST)

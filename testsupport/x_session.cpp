@@ -111,6 +111,17 @@ bool run_until(const std::function<bool()> &condition, int timeout_ms) {
   return true;
 }
 
+bool x_drain(int timeout_ms) {
+  const Clock::time_point start = Clock::now();
+  Display *display = event_display();
+  for (;;) {
+    XSync(display, False);
+    if ((XtAppPending(app_context) & XtIMXEvent) == 0) return true;
+    if (elapsed_ms(start) >= timeout_ms) return false;
+    XtAppProcessEvent(app_context, XtIMXEvent);
+  }
+}
+
 std::ostream &operator<<(std::ostream &out, const Box &b) {
   return out << b.width << "x" << b.height << "+" << b.x << "+" << b.y;
 }

@@ -21,6 +21,10 @@ bool await_window_manager(Display *display);
 // Runs the event loop until `condition` holds or `timeout_ms` passes;
 // false on the timeout.
 bool run_until(const std::function<bool()> &condition, int timeout_ms);
+// Waits until the server has handled every request sent so far and the
+// program every X event that came of them (and of what it sent while
+// handling them); false when that took longer than `timeout_ms`.
+bool x_drain(int timeout_ms);
 
 // Where a window stands on the screen, in root pixels.
 struct Box {
