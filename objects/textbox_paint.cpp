@@ -180,7 +180,9 @@ void paint_number(Painter &p, int s) {
 }
 
 // The port's caret at the caret position, in the font of the run that
-// holds it (the run before when it starts there).
+// holds it (the run before when it starts there). The caret is drawn later
+// at the window's own origin, not at the control's corner this drawing
+// runs at: its point and clip go to window coordinates.
 void place_port_caret(Painter &p, const int32_t rect[4]) {
   TextEditState *text = p.text;
   int16_t run = text_run_at(text, text->sel_start);
@@ -189,9 +191,10 @@ void place_port_caret(Painter &p, const int32_t rect[4]) {
   p.font_style = -1;
   select_font(p, std::max<int16_t>(style, 0), false);
   int32_t x = text->caret_h - text->h_scroll;
-  int32_t h = p.origin_h + (x > 0 ? x - 1 : x);
-  Rect content{rect[0], rect[1], rect[2], rect[3]};
-  caret_set(port_window(), p.origin_v + text->caret_v, h, &content);
+  int32_t dv = current_port->origin_v, dh = current_port->origin_h;
+  int32_t h = p.origin_h + (x > 0 ? x - 1 : x) + dh;
+  Rect content{rect[0] + dv, rect[1] + dh, rect[2] + dv, rect[3] + dh};
+  caret_set(port_window(), p.origin_v + text->caret_v + dv, h, &content);
   if (caret_enabled()) caret_update_visibility(port_window());
 }
 

@@ -13,7 +13,10 @@
 #include "objects/tests/text_fixture.h"
 #include "objects/text_caret.h"
 #include "objects/text_host.h"
+#include "sheetwin/entry_window.h"
+#include "shell/caret.h"
 #include "shell/scroll_copy.h"
+#include "shell/window_registry.h"
 #include "testsupport/recording_device.h"
 
 namespace {
@@ -254,6 +257,43 @@ TEST_F(TextDraw, TheCaretAfterAFinalCrStartsTheEmptyLastLine) {
   EXPECT_EQ(text_.caret_v, TEXT_NO_POSITION);
   EXPECT_TRUE(text_.flags & TEXTF_SELECTION_STATE);
   EXPECT_FALSE(text_.flags & TEXTF_CARET_SHOWN);
+}
+
+// The caret is drawn later at the window's own origin: drawn with the port
+// moved to the box's corner (as the control drawing does), the box places
+// it, and cuts it to its rectangle, in the window's coordinates.
+TEST_F(TextDraw, TheCaretIsPlacedInTheWindowsCoordinates) {
+  WindowRecord window{};
+  window.flags = WIN_FOCUS_MARK | WIN_SELECTED;
+  window.port = port_;
+  window.port.owner = &window;
+  current_port = &window.port;
+  ASSERT_NE(screen_updating[1], 0);
+  set_bounds(0, 0, 13, 399);  // lower than the caret: its bottom is cut
+  show("ab");
+  text_.flags |= TEXTF_ACTIVE;
+  text_set_selection(&text_, 2, 2, nullptr);
+  auto caret_at = [&](int32_t v, int32_t h) {
+    window.port.origin_v = v;
+    window.port.origin_h = h;
+    window.caret = CaretState{};
+    textbox_draw(&box_);
+    EXPECT_EQ(window.caret.wanted, 1) << v << "," << h;
+    return window.caret.rect;
+  };
+  const Rect at_zero = caret_at(0, 0);
+  EXPECT_EQ(at_zero.left, 15);  // one pixel left of the boundary after "ab"
+  EXPECT_EQ(at_zero.right, 15);
+  EXPECT_LT(at_zero.top, baseline(0));
+  EXPECT_EQ(at_zero.bottom, 13);
+  for (auto [v, h] : {std::pair{30, 50}, std::pair{-7, 200}}) {
+    const Rect r = caret_at(v, h);
+    EXPECT_EQ(r.top, at_zero.top + v);
+    EXPECT_EQ(r.left, at_zero.left + h);
+    EXPECT_EQ(r.bottom, at_zero.bottom + v);
+    EXPECT_EQ(r.right, at_zero.right + h);
+  }
+  current_port = &port_;
 }
 
 TEST_F(TextDraw, ShowCaretScrollsANarrowBoxThatDoesNotWrap) {

@@ -237,7 +237,6 @@ TEST_F(TextBoxX, AClickGivesTheBoxAndItsWindowTheKeyboard) {
 }
 
 TEST_F(TextBoxX, BothBoxesAreDrawnWhenTheWindowOpens) {
-  GTEST_SKIP() << "waits for empty text boxes drawn by the window's first paint";
   XPixels window;
   ASSERT_TRUE(x_read_pixels(display_, drawable(), 0, 0, 4, 4, &window));
   for (const ControlRecord *box : {first_, second_}) {
@@ -292,11 +291,12 @@ TEST_F(TextBoxX, ArrowsMoveTheCaretWhichIsShownWhereTheTextEnds) {
 }
 
 TEST_F(TextBoxX, TheCaretIsDrawnWhereTheTextEnds) {
-  GTEST_SKIP() << "waits for the caret drawn at the box's place: it is drawn up and left by "
-                  "the box's offset in the window";
   click_box(first_);
   ASSERT_TRUE(xtest_type(display_, "one two\rthree"));
   ASSERT_TRUE(wait_for([&] { return first_->text.length == 13; }));
+  // No event left waiting, so that the next idle tick draws the caret (a
+  // tick that finds events waiting does not re-arm).
+  ASSERT_TRUE(x_drain(kWaitMs));
   // The caret stands (drawn in black) at the end of the text, one pixel
   // left of the boundary at most.
   const Spot s = spot(first_, 13);
