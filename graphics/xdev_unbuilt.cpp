@@ -1,7 +1,7 @@
 // Operations whose work comes later (styled frames, turned text, glyph
 // bitmaps): every table has them, and until then they draw least forms.
+#include "graphics/border_style.h"
 #include "graphics/xdev_ops.h"
-#include "objects/control.h"
 
 // A styled frame has no border yet: its insets are zero.
 int xdev_border_insets(const BorderStyle *, Rect *insets) {
