@@ -46,6 +46,8 @@ TEST(Splash, MeasuresTheWindowManagersDecorations) {
       XtOpenDisplay(context, name, "vorlaPro", "VorlaPro", nullptr, 0, &argc, nullptr);
   ASSERT_NE(display, nullptr);
   ASSERT_TRUE(motif_manager_running(display));
+  // The facts of the display the other suites share come back at the end.
+  const XDisplayFacts shared = xdisplay;
   DisplayOptions options{0, 0, false, 9999};
   read_display_facts(display, &options);
   app_resources.no_splash = False;
@@ -61,7 +63,7 @@ TEST(Splash, MeasuresTheWindowManagersDecorations) {
   EXPECT_NE(native_dialog_busy & NATIVE_BUSY_SPLASH, 0);
   splash_close();
   EXPECT_EQ(native_dialog_busy & NATIVE_BUSY_SPLASH, 0);
-  xdisplay.display = nullptr;
+  xdisplay = shared;
 }
 
 }  // namespace
