@@ -9,7 +9,9 @@
 #include "formula/tests/deps_fixture.h"
 #include "foundation/hooks.h"
 #include "foundation/memory.h"
+#include "graphics/device.h"
 #include "graphics/output_context.h"
+#include "graphics/port.h"
 #include "objects/control_ops.h"
 #include "script/debugger.h"
 #include "script/script_events.h"
@@ -19,6 +21,7 @@
 #include "shell/dialog_keys.h"
 #include "shell/dialog_window.h"
 #include "shell/event_loop.h"
+#include "shell/window_create.h"
 #include "shell/window_kinds.h"
 #include "shell/window_options.h"
 #include "shell/window_registry.h"
@@ -51,6 +54,12 @@ class DialogCloseTest : public DepsTest {
     click_flags = 0;
     handled.clear();
     foundation_hooks.message_box = note_kind;
+    // The dialog has no toolkit window to draw in: no device draws,
+    // whatever suites before left installed.
+    saved_ops_ = dev_ops;
+    saved_port_ = current_port;
+    dev_ops = nullptr;
+    current_port = nullptr;
   }
   void TearDown() override {
     if (window_ != nullptr && is_window_of_type(window_, -1)) {
@@ -59,6 +68,8 @@ class DialogCloseTest : public DepsTest {
     }
     screen_dpi_horizontal = saved_dpi_[0];
     screen_dpi_vertical = saved_dpi_[1];
+    dev_ops = saved_ops_;
+    current_port = saved_port_;
     DepsTest::TearDown();
   }
 
@@ -89,8 +100,10 @@ class DialogCloseTest : public DepsTest {
     window_->flags |= WIN_REALIZED;
   }
   bool open() const { return is_window_of_type(window_, -2); }
-  // A closed modal dialog's record is its opener's to free.
+  // A closed modal dialog's record is its opener's to free: as the opener
+  // does, its port is closed first, so that it is no longer current.
   void free_closed_modal() {
+    win_destroy_toolkit(window_);
     mem_free_and_null(&window_->tail);
     mem_free_and_null(&window_);
   }
@@ -105,6 +118,8 @@ class DialogCloseTest : public DepsTest {
   WindowRecord *window_ = nullptr;
   ControlRecord *ok_ = nullptr, *cancel_ = nullptr;
   int16_t saved_dpi_[2] = {};
+  DeviceOps *saved_ops_ = nullptr;
+  Port *saved_port_ = nullptr;
 };
 
 TEST_F(DialogCloseTest, ReleasingOnTheDefaultButtonClosesAModalDialog) {

@@ -12,7 +12,9 @@
 
 #include "foundation/memory.h"
 #include "foundation/pstring.h"
+#include "graphics/device.h"
 #include "graphics/output_context.h"
+#include "graphics/port.h"
 #include "objects/control.h"
 #include "objects/control_ops.h"
 #include "script/debugger.h"
@@ -53,6 +55,12 @@ class DialogWindowTest : public ::testing::Test {
     last_pressed_control = nullptr;
     control_calls.clear();
     seen_events.clear();
+    // These windows have no toolkit window to draw in: no device draws,
+    // whatever suites before left installed.
+    saved_ops_ = dev_ops;
+    saved_port_ = current_port;
+    dev_ops = nullptr;
+    current_port = nullptr;
   }
   void TearDown() override {
     for (WindowRecord *w : windows_) {
@@ -67,6 +75,8 @@ class DialogWindowTest : public ::testing::Test {
     screen_dpi_horizontal = saved_dpi_[0];
     screen_dpi_vertical = saved_dpi_[1];
     window_options = 0xb000;
+    dev_ops = saved_ops_;
+    current_port = saved_port_;
   }
 
   // A registered window of the kind, 400 x 300 pixels, with its tail.
@@ -121,6 +131,8 @@ class DialogWindowTest : public ::testing::Test {
 
   std::vector<WindowRecord *> windows_;
   int16_t saved_dpi_[2] = {};
+  DeviceOps *saved_ops_ = nullptr;
+  Port *saved_port_ = nullptr;
 };
 
 #endif

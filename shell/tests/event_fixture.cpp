@@ -66,8 +66,10 @@ WindowRecord *recording_window_open(int width, int height) {
 void recording_window_close(WindowRecord *window) {
   auto *shell = static_cast<Widget>(window->shell.widget);
   XtDestroyWidget(shell);
-  // Gone before the registry lets the window go, as the toolkit side does.
+  // Gone before the registry lets the window go, as the toolkit side does;
+  // with no drawable, leaving the registry sets no cursor on the dead window.
   window->shell.widget = nullptr;
+  window->port.drawable = 0;
   win_unregister(window);
   discard_queued_events();
 }

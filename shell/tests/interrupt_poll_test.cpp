@@ -29,6 +29,7 @@ class InterruptPoll : public ::testing::Test {
     interrupt_flag = 0;
     interrupt_polling = 1;
     app_option_word = 0xffff;
+    settle_poll();
   }
   void TearDown() override {
     recording_window_close(window_);
@@ -49,7 +50,18 @@ class InterruptPoll : public ::testing::Test {
     std::vector<Time> times;
     XEvent event;
     while (XCheckTypedEvent(event_display(), KeyPress, &event)) times.push_back(event.xkey.time);
+    settle_poll();
     return times;
+  }
+  // Between its reads the poll passes over the queue only when its length
+  // changed: a pass over the queue as it is now lets the poll see the next
+  // key put back, even one that leaves the queue as long as a pass before.
+  static void settle_poll() {
+    const int16_t polling = interrupt_polling, flag = interrupt_flag;
+    interrupt_polling = 1;
+    poll_user_interrupt();
+    interrupt_polling = polling;
+    interrupt_flag = flag;
   }
 
   WindowRecord *window_ = nullptr;

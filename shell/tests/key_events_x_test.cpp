@@ -184,6 +184,8 @@ TEST_F(KeyEventsX, AltWithAMenusMnemonicGoesToTheMenuBar) {
             (std::vector<KeyCallRecord>{{11, ExternalToInternalTable['g'], KEYMOD_ALT}}));
 
   menu_bar_widget = nullptr;
+  // No X window is 4242: leaving the registry would set its cursor.
+  win_port(window_)->drawable = 0;
   XSetInputFocus(display_, PointerRoot, RevertToPointerRoot, CurrentTime);
   XtDestroyWidget(shell);
   XSync(display_, False);

@@ -46,6 +46,11 @@ TEST(Splash, MeasuresTheWindowManagersDecorations) {
       XtOpenDisplay(context, name, "vorlaPro", "VorlaPro", nullptr, 0, &argc, nullptr);
   ASSERT_NE(display, nullptr);
   ASSERT_TRUE(motif_manager_running(display));
+  // The facts of the display the other suites share, and what they know
+  // of its window manager, come back at the end.
+  const XDisplayFacts shared = xdisplay;
+  const int16_t known[4] = {decorations_known, decoration_width, decoration_height,
+                            wm_position_kind};
   DisplayOptions options{0, 0, false, 9999};
   read_display_facts(display, &options);
   app_resources.no_splash = False;
@@ -61,7 +66,11 @@ TEST(Splash, MeasuresTheWindowManagersDecorations) {
   EXPECT_NE(native_dialog_busy & NATIVE_BUSY_SPLASH, 0);
   splash_close();
   EXPECT_EQ(native_dialog_busy & NATIVE_BUSY_SPLASH, 0);
-  xdisplay.display = nullptr;
+  xdisplay = shared;
+  decorations_known = known[0];
+  decoration_width = known[1];
+  decoration_height = known[2];
+  wm_position_kind = known[3];
 }
 
 }  // namespace

@@ -101,6 +101,8 @@ TEST(StartupRules, DefaultStylesAndDesktop) {
 }
 
 TEST(StartupRules, DecorationOffsetsAreKeptOnlyWithinOneToFifty) {
+  // Windows made later are placed by these: they come back at the end.
+  const int16_t saved[3] = {decorations_known, decoration_width, decoration_height};
   decorations_known = 0;
   EXPECT_FALSE(splash_keep_decoration(100, 100, 100, 100));  // not reparented
   EXPECT_FALSE(splash_keep_decoration(160, 110, 100, 100));  // 60 wide
@@ -110,7 +112,9 @@ TEST(StartupRules, DecorationOffsetsAreKeptOnlyWithinOneToFifty) {
   EXPECT_EQ(decoration_width, 5);
   EXPECT_EQ(decoration_height, 27);
   EXPECT_EQ(decorations_known, 1);
-  decorations_known = 0;
+  decorations_known = saved[0];
+  decoration_width = saved[1];
+  decoration_height = saved[2];
 }
 
 // The Xt error text goes through the program's formatter: conversions

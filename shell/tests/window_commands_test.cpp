@@ -23,11 +23,15 @@ class WindowCommands : public WindowFixture {
     WindowFixture::SetUp();
     saved_dpi_ = {screen_dpi_horizontal, screen_dpi_vertical};
     screen_dpi_horizontal = screen_dpi_vertical = 96;
+    // Windows made later are placed by these: they come back at the end.
+    saved_decorations_ = {decorations_known, decoration_width, decoration_height};
   }
   void TearDown() override {
     screen_dpi_horizontal = saved_dpi_[0];
     screen_dpi_vertical = saved_dpi_[1];
-    decorations_known = 0;
+    decorations_known = saved_decorations_[0];
+    decoration_width = saved_decorations_[1];
+    decoration_height = saved_decorations_[2];
     for (int32_t &edge : desktop_rect) edge = 0;
     WindowFixture::TearDown();
   }
@@ -61,6 +65,7 @@ class WindowCommands : public WindowFixture {
   }
 
   std::array<int16_t, 2> saved_dpi_{};
+  std::array<int16_t, 3> saved_decorations_{};
 };
 
 // Window i (front first) of a cascade is placed by the walk from the back:
