@@ -58,8 +58,13 @@ int reserve_lines(TextEditState *text, int32_t entries) {
 
 int reserve_view(TextEditState *text, int32_t entries) {
   if (entries <= text->view_capacity) return 1;
-  int32_t room = (entries + 3) / 4 * 4;
-  if (room > TEXT_COUNT_LIMIT) return 0;
+  constexpr int32_t most = TEXT_COUNT_LIMIT / 4 * 4;
+  if (entries > most) return 0;
+  int32_t room = entries;
+  // A view of many thin lines grows by half again, as the line table does:
+  // step by step it would be copied once per line.
+  if (text->view_capacity >= LARGE_TABLE) room = std::max(room, text->view_capacity * 3 / 2);
+  room = std::min((room + 3) / 4 * 4, most);
   size_t size = sizeof(ViewLine);
   if (!mem_resize(&text->view_lines, size * static_cast<size_t>(text->view_capacity),
                   size * static_cast<size_t>(room))) {
