@@ -37,19 +37,17 @@ std::string mixed_cell(int r, int c) {
   }
 }
 
-void BM_FullRepaint(benchmark::State &state) {
-  SheetBenchWindow bench;
-  if (!sheet_bench_document(&bench)) {
-    state.SkipWithError("no display");
-    return;
-  }
+void fill_mixed(WorksheetDocument *document) {
   for (int r = 0; r < kRows; r++)
     for (int c = 0; c < kColumns; c++)
-      if (c % 3 != 2) workload_enter_cell(bench.document, r, c, mixed_cell(r, c).c_str());
-  workload_recalc(bench.document);
-  if (!sheet_bench_open(&bench, kWidth, kHeight)) {
-    sheet_bench_close(&bench);
-    state.SkipWithError("the window did not show");
+      if (c % 3 != 2) workload_enter_cell(document, r, c, mixed_cell(r, c).c_str());
+  workload_recalc(document);
+}
+
+void BM_FullRepaint(benchmark::State &state) {
+  SheetBenchWindow bench;
+  if (const char *why = sheet_bench_start(&bench, kWidth, kHeight, fill_mixed)) {
+    state.SkipWithError(why);
     return;
   }
   sheetwin_tail(bench.window)->view.zoom = static_cast<int16_t>(state.range(0));

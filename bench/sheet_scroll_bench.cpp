@@ -27,18 +27,16 @@ double quantile(std::vector<double> v, double q) {
   return v[static_cast<size_t>(q * static_cast<double>(v.size() - 1))];
 }
 
-void BM_PageDownAndRight(benchmark::State &state) {
-  SheetBenchWindow bench;
-  if (!sheet_bench_document(&bench)) {
-    state.SkipWithError("no display");
-    return;
-  }
+void fill_numbers(WorksheetDocument *document) {
   for (int r = 0; r < kRows; r++)
     for (int c = 0; c < kColumns; c++)
-      workload_enter_cell(bench.document, r, c, std::to_string(r * kColumns + c).c_str());
-  if (!sheet_bench_open(&bench, kWidth, kHeight)) {
-    sheet_bench_close(&bench);
-    state.SkipWithError("the window did not show");
+      workload_enter_cell(document, r, c, std::to_string(r * kColumns + c).c_str());
+}
+
+void BM_PageDownAndRight(benchmark::State &state) {
+  SheetBenchWindow bench;
+  if (const char *why = sheet_bench_start(&bench, kWidth, kHeight, fill_numbers)) {
+    state.SkipWithError(why);
     return;
   }
   std::vector<double> steps;

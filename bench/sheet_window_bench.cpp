@@ -58,3 +58,12 @@ void sheet_bench_close(SheetBenchWindow *bench) {
   if (bench->document != nullptr) doc_free(bench->document, 1);
   *bench = SheetBenchWindow{};
 }
+
+const char *sheet_bench_start(SheetBenchWindow *bench, int width, int height,
+                              void (*fill)(WorksheetDocument *document)) {
+  if (!sheet_bench_document(bench)) return "no display";
+  fill(bench->document);
+  if (sheet_bench_open(bench, width, height)) return nullptr;
+  sheet_bench_close(bench);
+  return "the window did not show";
+}

@@ -20,5 +20,9 @@ bool sheet_bench_open(SheetBenchWindow *bench, int width, int height);
 // Waits for the server to have drawn everything asked so far.
 void sheet_bench_sync();
 void sheet_bench_close(SheetBenchWindow *bench);
+// A document filled by `fill` and its window opened; the reason it could
+// not be made, or null.
+const char *sheet_bench_start(SheetBenchWindow *bench, int width, int height,
+                              void (*fill)(WorksheetDocument *document));
 
 #endif

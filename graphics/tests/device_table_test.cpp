@@ -4,26 +4,10 @@
 #include <vector>
 
 #include "graphics/device.h"
+#include "graphics/tests/recording_table.h"
 #include "testsupport/recording_device.h"
 
 namespace {
-
-// Borrows the scaled table for the double and restores both pointers.
-class RecordingTable : public testing::Test {
- protected:
-  void SetUp() override {
-    saved_table_ = device_tables[DEVICE_SCALED];
-    saved_ops_ = dev_ops;
-    recorded_calls.clear();
-    recording_device_install(DEVICE_SCALED);
-  }
-  void TearDown() override {
-    device_tables[DEVICE_SCALED] = saved_table_;
-    dev_ops = saved_ops_;
-  }
-  DeviceOps saved_table_{};
-  DeviceOps *saved_ops_ = nullptr;
-};
 
 TEST_F(RecordingTable, PenAndFillConveniencesAreSolidOnWhite) {
   gfx_set_pen_color(0x123456);

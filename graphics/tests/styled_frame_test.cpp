@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "graphics/device.h"
+#include "graphics/tests/recording_table.h"
 #include "graphics/xdev_ops.h"
 #include "objects/control.h"
 #include "testsupport/recording_device.h"
@@ -14,21 +15,7 @@ namespace {
 constexpr int SLOT_SET_FILL = 5;
 constexpr int SLOT_RECT = 31;
 
-class StyledFrame : public testing::Test {
- protected:
-  void SetUp() override {
-    saved_table_ = device_tables[DEVICE_SCALED];
-    saved_ops_ = dev_ops;
-    recorded_calls.clear();
-    recording_device_install(DEVICE_SCALED);
-  }
-  void TearDown() override {
-    device_tables[DEVICE_SCALED] = saved_table_;
-    dev_ops = saved_ops_;
-  }
-  DeviceOps saved_table_{};
-  DeviceOps *saved_ops_ = nullptr;
-};
+using StyledFrame = RecordingTable;
 
 TEST_F(StyledFrame, TheFrameFillsItsRectangleWithTheStylesFill) {
   // A text box's frame: the background pattern over white, frame kind 0x18.
