@@ -1,8 +1,28 @@
-// The mouse on drawing objects and sheet controls in worksheet windows.
+// The mouse on drawing objects and sheet controls in worksheet windows,
+// and the keys and scroll commands offered to the focused sheet control.
 #ifndef VORLA_OBJECTS_OBJECT_MOUSE_H
 #define VORLA_OBJECTS_OBJECT_MOUSE_H
 
+struct ControlRecord;
+struct ObjectItem;
+struct WindowRecord;
+
 // Forgets the object last clicked.
 void objmouse_forget_clicked();
+
+// Non-zero when an object took the press, motion or release. `flags` the
+// event's modifier word.
+int object_mouse_press(WindowRecord *window, int vertical, int horizontal, int flags);
+int object_mouse_drag(WindowRecord *window, int vertical, int horizontal, int flags);
+int object_mouse_release(WindowRecord *window, int vertical, int horizontal, int flags);
+// The movement code offered to the focused control; non-zero when taken.
+int object_scroll_command(WindowRecord *window, int code, int modifiers);
+
+// The on-screen item (or the window's own record for the edit line) of
+// the control host holding `control`, or null.
+ObjectItem *objlist_find_control_host(ControlRecord *control);
+// Scrolls the active worksheet window to the control's host object; 1
+// when it was found.
+int sheetwin_scroll_to_control_object(ControlRecord *control);
 
 #endif

@@ -16,5 +16,7 @@ void sheetwin_scroll_input(WindowRecord *window, int code, int value);          
 void sheetwin_thumb_track(WindowRecord *window, int horizontal, int final, int value);  // 7
 void sheetwin_key(WindowRecord *window, int character, int modifiers);                  // 11
 void sheetwin_scroll_command(WindowRecord *window, int code, int modifiers);            // 12
+// The row (horizontal 0) or column the thumb position stands for.
+int thumb_to_index(WindowRecord *window, int horizontal, int position);
 
 #endif

@@ -30,6 +30,9 @@ void sheetwin_set_last_sheet(WindowRecord *window, int sheet);
 // Shows the sheet at `position`, saving the settings of the sheet it
 // leaves; with `redraw` repaints. 1 or 0.
 int sheetwin_switch_sheet(WindowRecord *window, int position, int redraw);
+// Switches back an earlier temporary switch; then, for a window, switches
+// it quietly to `position` with screen updating off until the next call.
+void sheetwin_switch_sheet_temp(WindowRecord *window, int position);
 
 // The window's layout stamp, a counter of its layout changes.
 int sheetwin_layout_stamp(WindowRecord *window);

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "sheet/document.h"
+#include "sheetwin/entry_part.h"
 #include "sheetwin/handlers.h"
 #include "sheetwin/layout.h"
 #include "sheetwin/paint.h"
@@ -44,6 +45,7 @@ struct WorksheetWindowTail {
   SheetSelection sel;     // selection list, cell-pointer box, scrolled marks
   SheetPaintPart paint;   // what the painter keeps between calls
   SheetEventPart events;  // what the window's handlers keep
+  SheetEntryPart entry;   // the edit line and pointing
   // The worksheet's own text undo slot: the text box, its record, the label.
   ControlRecord *undo_owner;
   void *undo_record;

@@ -1,11 +1,10 @@
-// In-cell entry and the edit line, in their least form: no entry is ever
-// in progress, so keys for the entry are done at once; the cell-pointer
-// box follows the pointer (or the pointing range) after every move.
-#include "sheetwin/entry_edit.h"
-
+// Pending: pointing, the edit-bar buttons and the direction pad replace these.
+// The cell-pointer box already follows the pointer.
 #include <algorithm>
 
 #include "sheetwin/axis.h"
+#include "sheetwin/entry_edit.h"
+#include "sheetwin/entry_part.h"
 #include "sheetwin/entry_window.h"
 #include "sheetwin/selection.h"
 #include "sheetwin/worksheet_window.h"
@@ -31,7 +30,7 @@ const SelectionItem *pointing_range(const SheetSelection &sel) {
 }  // namespace
 
 void pointer_update(int redraw_box, int force) {
-  (void)force;  // the inserted reference is the edit line's, not built yet
+  (void)force;
   WindowRecord *window = current_sheet_window;
   WorksheetWindowTail *tail = sheetwin_tail(window);
   if (tail == nullptr || tail->sel.saved != 0 || tail->layout.continuous == 0) return;
@@ -59,14 +58,57 @@ void pointer_update(int redraw_box, int force) {
   if (redraw_box != 0 && (window->flags & WIN_FOCUS_MARK) != 0) pointer_box_show(window, 1);
 }
 
-int entry_key(WindowRecord *window, int key, int modifiers, int from_keyboard) {
+PointingOrigin entry_pointing_origin;
+int16_t entry_sum_box_shown;
+bool entry_pointing(WindowRecord *window) {
   (void)window;
-  (void)key;
-  (void)modifiers;
-  (void)from_keyboard;
-  return 1;
+  return false;
 }
-
+bool entry_plain(WindowRecord *window) {
+  (void)window;
+  return false;
+}
 void entry_point_switch(WindowRecord *window) { (void)window; }
-
-void entry_draw_edit_line(WindowRecord *window) { (void)window; }
+int entrybar_button_at(WindowRecord *window, int vertical, int horizontal) {
+  (void)window;
+  (void)vertical;
+  (void)horizontal;
+  return 0;
+}
+int entrybar_button_at_2(WindowRecord *window, int vertical, int horizontal) {
+  (void)window;
+  (void)vertical;
+  (void)horizontal;
+  return 0;
+}
+void entrybar_press(WindowRecord *window, int vertical, int horizontal) {
+  (void)window;
+  (void)vertical;
+  (void)horizontal;
+}
+void entrybar_track(WindowRecord *window, int vertical, int horizontal) {
+  (void)window;
+  (void)vertical;
+  (void)horizontal;
+}
+void entrybar_release(WindowRecord *window) { (void)window; }
+int dirpad_press(WindowRecord *window, int vertical, int horizontal) {
+  (void)window;
+  (void)vertical;
+  (void)horizontal;
+  return 0;
+}
+void dirpad_track(WindowRecord *window, int vertical, int horizontal) {
+  (void)window;
+  (void)vertical;
+  (void)horizontal;
+}
+void dirpad_release(WindowRecord *window, int modifiers) {
+  (void)window;
+  (void)modifiers;
+}
+void sheetwin_jump_to_data_edge(WindowRecord *window, int direction, int modifiers) {
+  (void)window;
+  (void)direction;
+  (void)modifiers;
+}
