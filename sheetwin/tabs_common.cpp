@@ -43,12 +43,13 @@ SheetLayout *tabs_layout_of(WindowRecord *window) {
 
 int tabs_window_position(WindowRecord *window) {
   const WorksheetWindowTail *tail = sheetwin_tail(window);
-  const WorksheetDocument *document = win_document(window);
+  const WorksheetDocument *document = tail != nullptr ? win_document(window) : nullptr;
   return tail != nullptr && document != nullptr ? sheet_position(document, tail->shown_sheet) : -1;
 }
 
 int tabs_count(WindowRecord *window) {
-  const WorksheetDocument *document = win_document(window);
+  const WorksheetDocument *document =
+      sheetwin_tail(window) != nullptr ? win_document(window) : nullptr;
   return document != nullptr ? doc_sheet_count(document) : 0;
 }
 

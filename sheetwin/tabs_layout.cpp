@@ -27,8 +27,8 @@ int32_t name_width(const WorksheetDocument *document, int position) {
 
 int sheetwin_layout_tabs(WindowRecord *window) {
   WorksheetWindowTail *tail = sheetwin_tail(window);
-  WorksheetDocument *document = win_document(window);
-  if (tail == nullptr || document == nullptr) return 0;
+  WorksheetDocument *document = tail != nullptr ? win_document(window) : nullptr;
+  if (document == nullptr) return 0;
   SheetLayout &l = tail->layout;
   const int count = doc_sheet_count(document);
   auto *rects = static_cast<int32_t(*)[4]>(mem_alloc_zero(sizeof(int32_t[4]) * std::max(count, 1)));
@@ -82,7 +82,7 @@ int sheetwin_select_sheet(WindowRecord *window, int position) {
 }
 
 int sheet_position_by_name(WindowRecord *window, const LenString *name) {
-  const WorksheetDocument *document = win_document(window);
+  const WorksheetDocument *document = window != nullptr ? win_document(window) : nullptr;
   if (document == nullptr || name == nullptr) return -1;
   const int sheet = sheet_find_by_name(document, name);
   return sheet >= 0 ? sheet_position(document, sheet) : -1;
