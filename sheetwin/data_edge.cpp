@@ -5,6 +5,7 @@
 
 #include "sheet/cell_store.h"
 #include "sheet/document.h"
+#include "sheet/row_table.h"
 #include "sheetwin/command_hooks.h"
 #include "sheetwin/entry_edit.h"
 #include "sheetwin/entry_part.h"
@@ -15,6 +16,12 @@
 #include "shell/window_registry.h"
 
 namespace {
+
+// The last row of the current sheet's row table, -1 without one.
+int sheet_last_row(const WorksheetDocument *document) {
+  const SheetRecord *record = sheet_record_of(document, document->current_sheet);
+  return record != nullptr ? record->last_row : -1;
+}
 
 bool cell_empty(const WorksheetDocument *document, const int16_t cell[2]) {
   cell_lookup(document, -2, cell[0], cell[1]);
@@ -44,6 +51,7 @@ int data_edge_step(const WorksheetDocument *document, const int16_t least[2], in
   const int low = rows ? area.first_row : area.first_column;
   const int high = rows ? area.last_row : area.last_column;
   const bool forward = direction == EDGE_RIGHT || direction == EDGE_DOWN;
+  const int last_row = sheet_last_row(document);
   int next = -1;
   switch (direction) {
     case EDGE_RIGHT:
@@ -53,11 +61,10 @@ int data_edge_step(const WorksheetDocument *document, const int16_t least[2], in
       next = row_step(document, cell, -1);
       break;
     case EDGE_UP:
-      next = document->last_row >= 0 && cell[0] > document->last_row ? document->last_row
-                                                                     : cell[0] - 1;
+      next = last_row >= 0 && cell[0] > last_row ? last_row : cell[0] - 1;
       break;
     case EDGE_DOWN:
-      next = cell[0] + 1 > document->last_row ? -1 : cell[0] + 1;
+      next = cell[0] + 1 > last_row ? -1 : cell[0] + 1;
       break;
     default:
       return 0;
@@ -80,11 +87,11 @@ void data_edge_target(const WorksheetDocument *document, const int16_t least[2],
   const bool from_data = !cell_empty(document, cell);
   if (!data_edge_step(document, least, direction, cell)) return;
   if (from_data && !cell_empty(document, cell)) {
-    // Inside a block: to its last non-empty cell.
+    // Inside a block: to its last non-empty cell, also when the block ends
+    // with the row's or the sheet's data (the step past it fails).
     for (;;) {
       const int16_t last[2] = {cell[0], cell[1]};
-      if (!data_edge_step(document, least, direction, cell)) return;
-      if (cell_empty(document, cell)) {
+      if (!data_edge_step(document, least, direction, cell) || cell_empty(document, cell)) {
         cell[0] = last[0];
         cell[1] = last[1];
         return;
