@@ -62,7 +62,6 @@ int sheetwin_shown_sheet(WindowRecord *window) {
 // A window keeps no chain of items and no per-sheet views yet.
 void sheetwin_free_kept_items(WindowRecord *) {}
 void sheetwin_free_sheet_views(WindowRecord *, int) {}
-void sheetwin_free_entry_textbox(WindowRecord *) {}
 
 void sheetwin_free_record(WindowRecord *window) {
   WorksheetWindowTail *tail = sheetwin_tail(window);
