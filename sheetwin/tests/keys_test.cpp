@@ -4,8 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include "objects/control_ops.h"
+#include "objects/object_mouse.h"
+#include "objects/text_edit.h"
+#include "objects/textbox_draw.h"
 #include "sheetwin/selection.h"
 #include "sheetwin/tests/keyptr_fixture.h"
+#include "shell/control_list.h"
+#include "shell/window_registry.h"
 
 namespace {
 
@@ -86,6 +92,56 @@ TEST_F(KeysTest, ShiftKeyCodesAreOnlyOfferedToObjects) {
   sheetwin_scroll_command(window_, 18, 0);
   EXPECT_EQ(list(), std::vector<ItemSpec>{cells(1, 1, 1, 1)});
   EXPECT_EQ(key_select_mode, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A text box of the window's control list with the keyboard focus.
+ControlRecord *focused_box(WindowRecord *window) {
+  ControlRecord *box = create_text_box(nullptr, nullptr);
+  if (box == nullptr) return nullptr;
+  const int32_t twips[4] = {0, 0, 300, 2000};
+  if (ctl_add(window, box, twips) != 1) return nullptr;
+  window->controls.focus = window->controls.focus_text = box;
+  return box;
+}
+
+// The window's controls go.
+void drop_controls(WindowRecord *window) {
+  window->controls.focus = window->controls.focus_text = nullptr;
+  ctl_select_all(window);
+  ctl_delete_selected(window);
+}
+
+TEST_F(KeysTest, AKeyGoesToTheFocusedTextBoxEvenWhenThePointerCouldMove) {
+  set_list({cells(1, 1, 1, 1)});
+  set_pointer(1, 1);
+  ControlRecord *box = focused_box(window_);
+  ASSERT_NE(box, nullptr);
+  sheetwin_key(window_, 'a', 0);
+  sheetwin_key(window_, 'b', 0);
+  EXPECT_STREQ(textbox_text(box)->text, "ab");
+  EXPECT_EQ(list(), std::vector<ItemSpec>{cells(1, 1, 1, 1)});
+  drop_controls(window_);
+}
+
+TEST_F(KeysTest, WithTheOptionTheEditLineKeepsTheNavigationKeys) {
+  set_list({cells(1, 1, 1, 1)});
+  set_pointer(1, 1);
+  ControlRecord *line = focused_box(window_);
+  ASSERT_NE(line, nullptr);
+  sheetwin_key(window_, 'a', 0);
+  sheetwin_key(window_, 'b', 0);
+  tail_->entry.edit_line = line;
+  edit_line_keeps_navigation = 1;
+  sheetwin_scroll_command(window_, MOVE_LEFT, 0);
+  edit_line_keeps_navigation = 0;
+  tail_->entry.edit_line = nullptr;
+  EXPECT_EQ(textbox_text(line)->sel_start, 1);
+  EXPECT_EQ(list(), std::vector<ItemSpec>{cells(1, 1, 1, 1)});
+  drop_controls(window_);
 }
 
 }  // namespace
