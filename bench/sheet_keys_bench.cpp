@@ -1,13 +1,14 @@
 // Keys in a 1280 x 1024 worksheet window over 32,000 rows x 20 columns
 // of numbers on a private Xvfb: 500 PageDown and 500 Right-arrow presses
-// made by XTest, each timed from the press until the cell pointer has
-// moved and the server has drawn; the median and 95th percentile per key
-// are reported (aim: under 16 ms).
+// made by XTest, each timed from the press until the view or the cell
+// pointer has moved and the server has drawn; the median and 95th
+// percentile per key are reported (aim: under 16 ms).
 #include <benchmark/benchmark.h>
 // Google Benchmark before the X headers.
 #include <X11/keysym.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "sheetwin/entry_window.h"
 #include "sheetwin/selection.h"
 #include "sheetwin/worksheet_window.h"
+#include "shell/window_registry.h"
 #include "testsupport/x_input.h"
 #include "testsupport/x_session.h"
 
@@ -40,21 +42,23 @@ void fill_numbers(WorksheetDocument *document) {
       workload_enter_cell(document, r, c, std::to_string(r * kColumns + c).c_str());
 }
 
-// The pointer's row and column.
-std::pair<int, int> pointer_of(WindowRecord *window) {
+// Where the window stands: the pointer's row and column and the first row
+// and column shown (page keys scroll the view, arrows move the pointer).
+std::array<int, 4> place_of(WindowRecord *window) {
   int16_t row = 0, column = 0;
   sheetwin_cell_pointer(window, &row, &column);
-  return {row, column};
+  const SheetLayout &layout = sheetwin_tail(window)->layout;
+  return {row, column, layout.rows.scroll_index, layout.columns.scroll_index};
 }
 
 // Times `presses` presses of `keysym`; false when one did not arrive.
 bool time_key(WindowRecord *window, KeySym keysym, std::vector<double> *times) {
   Display *display = xdisplay.display;
   for (int i = 0; i < kPresses; i++) {
-    const std::pair<int, int> before = pointer_of(window);
+    const std::array<int, 4> before = place_of(window);
     const Clock::time_point start = Clock::now();
     if (!xtest_key(display, keysym)) return false;
-    if (!run_until([&] { return pointer_of(window) != before; }, kKeyTimeoutMs)) return false;
+    if (!run_until([&] { return place_of(window) != before; }, kKeyTimeoutMs)) return false;
     sheet_bench_sync();
     times->push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
   }
@@ -81,7 +85,7 @@ void run_keys(benchmark::State &state, KeySym keysym) {
   std::vector<double> times;
   for (auto _ : state) {
     if (!time_key(bench.window, keysym, &times)) {
-      state.SkipWithError("a key did not move the pointer");
+      state.SkipWithError("a key moved neither the pointer nor the view");
       break;
     }
   }
