@@ -49,7 +49,8 @@ extern ColourMixer colour_mixer;
 
 // Shows the dialog modally starting from `colour`, titled `title` (null or
 // empty: the mixer's own title). 1 when it ran, 0 when it could not be
-// built. Cancel leaves the starting colour as the result.
+// built or a run is already up (nothing changes then). Cancel leaves the
+// starting colour as the result.
 int colour_mixer_run(const uint8_t colour[3], const LenString *title);
 // Writes the colour the last run handed back into `out` and returns 1;
 // before any run writes nothing and returns 0.

@@ -57,6 +57,10 @@ void release_pixels(ColourMixer *m) {
 
 int colour_mixer_run(const uint8_t colour[3], const LenString *title) {
   ColourMixer *m = &colour_mixer;
+  // A run started from inside a run (a script the modal loop let run)
+  // would take the one dialog down under the outer run, which then waits
+  // for a dialog nobody can answer.
+  if (native_dialog_busy & NATIVE_BUSY_COLOUR_MIXER) return 0;
   const unsigned long pixel = color_pixel(rgb_of(colour));
   m->old_allocated = 1;
   start_from(m, colour);

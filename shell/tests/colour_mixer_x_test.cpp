@@ -20,6 +20,8 @@
 #include "shell/native_busy.h"
 #include "shell/process_start.h"
 #include "shell/tests/app_shell_fixture.h"
+#include "shell/tests/command_block.h"
+#include "shell/window_exec.h"
 #include "testsupport/x_input.h"
 #include "testsupport/x_session.h"
 
@@ -354,6 +356,46 @@ TEST_F(ColourMixerX, WithoutAnApplicationShellNothingRunsButTheResultIsTheStart)
   EXPECT_EQ(out, start);
   EXPECT_EQ(colour_mixer.old_allocated, 0);
   EXPECT_EQ(native_dialog_busy & NATIVE_BUSY_COLOUR_MIXER, 0);
+}
+
+TEST_F(ColourMixerX, ARunFromInsideARunIsRefused) {
+  int nested = -1;
+  Rgb nested_result{};
+  RunResult r = run_mixer({5, 6, 7}, [&] {
+    const Rgb other{200, 200, 200};
+    nested = colour_mixer_run(other.data(), nullptr);
+    colour_mixer_result(nested_result.data());
+    move(MIXER_BLUE, 70);
+    press_ok();
+  });
+  EXPECT_EQ(nested, 0);
+  EXPECT_EQ(nested_result, (Rgb{5, 6, 7}));  // the outer run's, untouched
+  EXPECT_EQ(r.ran, 1);
+  EXPECT_EQ(r.result, (Rgb{5, 6, 70}));
+}
+
+struct WindowBlock : CommandBlock<WindowBlock> {
+  int run() { return exec_window_command(bytes.data()); }
+};
+
+TEST_F(ColourMixerX, TheWindowCommandsColourDialogRunsTheMixer) {
+  // The colour as a number, red in the low byte; then a titled run.
+  std::string title;
+  int ran = 0;
+  watch = UpWatch{[&] {
+                    title = text_of(colour_mixer.dialog, XmNdialogTitle);
+                    move(MIXER_RED, 1);
+                    press_ok();
+                  },
+                  Clock::now(), false, false};
+  XtAppAddTimeOut(app_context, kPollMs, poll_up, nullptr);
+  ran = WindowBlock().byte(21).number(0x00ff00).byte(1).text("Fill colour").run();
+  EXPECT_TRUE(watch.ran);
+  EXPECT_EQ(ran, 1);
+  EXPECT_EQ(title, "Fill colour");
+  Rgb out{};
+  EXPECT_EQ(colour_mixer_result(out.data()), 1);
+  EXPECT_EQ(out, (Rgb{1, 255, 0}));
 }
 
 }  // namespace
