@@ -167,7 +167,9 @@ TEST(ColourMixerResult, BeforeAnyRunWritesNothing) {
 TEST_F(ColourMixerX, RgbAndHsvSlidersStayInStep) {
   std::array<int, 6> at_start{}, after_red{}, after_hue{};
   Rgb after_hue_colour{};
+  uint16_t busy = 0;
   RunResult r = run_mixer({255, 0, 0}, [&] {
+    busy = native_dialog_busy;
     at_start = sliders();
     move(MIXER_GREEN, 255);  // yellow
     after_red = sliders();
@@ -183,6 +185,7 @@ TEST_F(ColourMixerX, RgbAndHsvSlidersStayInStep) {
   EXPECT_EQ(after_hue_colour, (Rgb{0, 0, 255}));
   EXPECT_EQ(r.has_result, 1);
   EXPECT_EQ(r.result, (Rgb{0, 0, 255}));
+  EXPECT_TRUE(busy & NATIVE_BUSY_COLOUR_MIXER);
   EXPECT_EQ(native_dialog_busy & NATIVE_BUSY_COLOUR_MIXER, 0);
   EXPECT_EQ(colour_mixer.old_allocated, 0);
   EXPECT_EQ(colour_mixer.new_allocated, 0);
@@ -372,6 +375,15 @@ TEST_F(ColourMixerX, ARunFromInsideARunIsRefused) {
   EXPECT_EQ(nested_result, (Rgb{5, 6, 7}));  // the outer run's, untouched
   EXPECT_EQ(r.ran, 1);
   EXPECT_EQ(r.result, (Rgb{5, 6, 70}));
+}
+
+TEST_F(ColourMixerX, ADragTheRunInterruptedIsMarked) {
+  const uint16_t saved = *track_state;
+  *track_state = 0x0040;  // a button being tracked
+  run_mixer({0, 0, 0}, press_ok);
+  const uint16_t after = *track_state;
+  *track_state = saved;
+  EXPECT_EQ(after, 0x1040);
 }
 
 struct WindowBlock : CommandBlock<WindowBlock> {
