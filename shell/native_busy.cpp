@@ -2,7 +2,16 @@
 
 #include <Xm/Xm.h>
 
+#include "shell/event_loop.h"
+#include "shell/menu_bar_motif.h"
 #include "shell/window_registry.h"
+
+namespace {
+
+// The tracking word's mark for a drag that something else interrupted.
+constexpr uint16_t TRACK_DISTURBED = 0x1000;
+
+}  // namespace
 
 uint16_t native_dialog_busy;
 
@@ -11,4 +20,19 @@ void main_list_scroll_bars_sensitive(bool sensitive) {
     for (void *bar : w->shell.scroll_bars)
       if (bar != nullptr) XtSetSensitive(static_cast<Widget>(bar), sensitive ? True : False);
   }
+}
+
+bool native_dialog_desensitise(uint16_t bit, Widget dialog) {
+  native_dialog_busy |= bit;
+  main_list_scroll_bars_sensitive(false);
+  if (XmIsMotifWMRunning(dialog)) return false;
+  menu_bar_disable();
+  return true;
+}
+
+void native_dialog_resensitise(uint16_t bit, bool menu_bar_was_disabled) {
+  if (menu_bar_was_disabled) menu_bar_enable();
+  main_list_scroll_bars_sensitive(true);
+  native_dialog_busy &= static_cast<uint16_t>(~bit);
+  if (*track_state & TRACK_ACTIVE_BITS) *track_state |= TRACK_DISTURBED;
 }
