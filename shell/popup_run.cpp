@@ -8,6 +8,7 @@
 #include "shell/event_loop.h"
 #include "shell/event_window_dispatch.h"
 #include "shell/popup.h"
+#include "shell/window_registry.h"
 
 int16_t popup_running, popup_chosen, popup_pending;
 
@@ -80,6 +81,11 @@ void send_release(Window window, const int32_t point[2], int root_x, int root_y)
   XFlush(xdisplay.display);
 }
 
+// A window closed while its popup ran takes its port along.
+bool port_still_there(const Port *port, int owner_type) {
+  return port->owner == nullptr || is_window_of_type(port->owner, owner_type);
+}
+
 }  // namespace
 
 void popup_entry_activate(Widget, XtPointer entry_data, XtPointer) {
@@ -95,6 +101,7 @@ void popup_run(Widget menu, int32_t v, int32_t h) {
   popup_running = 1;
   popup_pending = 1;
   Port *port = current_port;
+  const int owner_type = port != nullptr && port->owner != nullptr ? port->owner->window_type : 0;
   Window window = port != nullptr ? port->drawable : 0;
   int root_x = 0, root_y = 0;
   Window child;
@@ -104,6 +111,10 @@ void popup_run(Widget menu, int32_t v, int32_t h) {
                post(menu, root_x, root_y);
   if (shown) dispatch_until_gone(menu);
   popup_running = 0;
+  if (port != nullptr && !port_still_there(port, owner_type)) {
+    port = nullptr;
+    window = 0;
+  }
   if (port != nullptr) dev_ops->set_port(port);
   int32_t point[2] = {v, h};
   // The press stays tracked: the release below ends it and carries the
@@ -114,5 +125,7 @@ void popup_run(Widget menu, int32_t v, int32_t h) {
     popup_pending = 0;
     point[0] = point[1] = NO_CHOICE_POINT;
   }
+  // Without a tracked press no release will clear the flag.
+  if (window == 0 || !(*track_state & TRACK_ACTIVE_BITS)) popup_pending = 0;
   if (window != 0) send_release(window, point, root_x, root_y);
 }

@@ -220,6 +220,7 @@ TEST_F(PopupX, RefusedGrabEndsWithoutChoice) {
   EXPECT_EQ(result, -1);
   EXPECT_LT(took, kTimeoutMs);
   EXPECT_EQ(object_drag_active, 1);
+  EXPECT_EQ(popup_pending, 0);
   EXPECT_EQ(shown_menu(), nullptr);
 }
 
