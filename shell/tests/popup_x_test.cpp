@@ -1,12 +1,14 @@
 // The picker popups on the tests' X server, answered with XTest input: an
-// entry chosen, a press outside, a grab another client holds, the colour
-// popup's answers in both of its forms, and the picker images.
+// entry chosen, a press outside, a grab another client holds, a menu that
+// never comes up, the colour popup's answers in both of its forms, and the
+// picker images.
 #include <gtest/gtest.h>
 // After gtest: the X headers define None.
 #include <X11/IntrinsicP.h>
 // After the private Intrinsics header, which it needs.
 #include <X11/CompositeP.h>
 #include <X11/Shell.h>
+#include <Xm/RowColumn.h>
 #include <Xm/Xm.h>
 
 #include <chrono>
@@ -222,6 +224,29 @@ TEST_F(PopupX, RefusedGrabEndsWithoutChoice) {
   EXPECT_EQ(object_drag_active, 1);
   EXPECT_EQ(popup_pending, 0);
   EXPECT_EQ(shown_menu(), nullptr);
+}
+
+// A menu that never comes up (here: a row column in a shell that is never
+// shown) ends the run after a short wait, with no choice.
+TEST_F(PopupX, MenuNeverShownEndsWithoutChoice) {
+  Widget hidden =
+      XtAppCreateShell("hidden", "VorlaPro", topLevelShellWidgetClass, event_display(), nullptr, 0);
+  Widget menu = XmCreateRowColumn(hidden, const_cast<char *>("menu"), nullptr, 0);
+  XtAddCallback(menu, XmNunmapCallback, popup_unmapped, nullptr);
+  // A fresh server time, as a press would give, so that the pointer can
+  // be had and the menu is posted.
+  xtest_move(event_display(), window_->port.drawable, kOpenH, kOpenV);
+  x_drain(kTimeoutMs);
+  device_set_port(window_);
+  result = -1;
+  popup_run(menu, kOpenV, kOpenH);
+  // Posted, waited for, taken down again.
+  EXPECT_FALSE(XtIsManaged(menu));
+  XtDestroyWidget(hidden);
+  EXPECT_EQ(result, -1);
+  EXPECT_EQ(popup_chosen, 0);
+  EXPECT_EQ(object_drag_active, 1);
+  EXPECT_EQ(popup_pending, 0);
 }
 
 TEST_F(PopupX, TextChoicesAnswerTheIndex) {
