@@ -8,8 +8,6 @@
 #include "shell/file_dialog.h"
 #include "shell/file_open_dialog.h"
 #include "shell/idle_tick.h"
-#include "shell/menu_accel.h"
-#include "shell/menu_accel_texts.h"
 #include "shell/motif_look.h"
 #include "shell/selection.h"
 #include "shell/window_registry.h"
@@ -42,11 +40,3 @@ void addin_notify_idle() {}
 
 // The clipboard is not there yet: selection events go unanswered.
 void selection_event_handler(Widget, XtPointer, XEvent *, Boolean *) {}
-
-// The accelerator texts come with the picker popups; there is nothing to
-// load yet.
-bool load_default_texts() { return true; }
-
-// Keys are named with the picker popups' texts: until then no key has a
-// name, and menu items show no accelerator.
-int accel_from_key(uint16_t *, XmString *, char *) { return 0; }
