@@ -24,8 +24,6 @@ MotifBoxState motif_box;
 namespace {
 
 enum { DEFAULT_TITLE_MESSAGE = 529 };
-// The tracking word's mark for a drag that something else interrupted.
-constexpr uint16_t TRACK_DISTURBED = 0x1000;
 
 const char kBoxTranslations[] =
     "#override \n\t\tCtrl<Key>.\t\t\t\t:__mb_ctrl_dot(0)\n\t\tCtrl<Key>KP_Decimal\t:__mb_ctrl_"
