@@ -5,6 +5,7 @@
 
 #include <X11/Intrinsic.h>
 #include <Xm/Xm.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
@@ -47,10 +48,17 @@ const char *home_directory() {
   return startup_globals.home_dir != nullptr ? startup_globals.home_dir : std::getenv("HOME");
 }
 
+// The working directory can be read and searched, and has not been
+// removed under the program (no name links to it any more).
+bool current_dir_usable() {
+  struct stat facts;
+  return access(".", R_OK | X_OK) == 0 && stat(".", &facts) == 0 && facts.st_nlink > 0;
+}
+
 // A current directory that cannot be read or searched gives way to the
 // home directory; false when that cannot be entered either.
 bool check_current_dir() {
-  if (access(".", R_OK | X_OK) == 0) return true;
+  if (current_dir_usable()) return true;
   file_dialog_message(MSG_CWD_UNREADABLE, false, nullptr, BOX_WARNING);
   if (enter_directory(home_directory())) return true;
   file_dialog_message(MSG_HOME_UNUSABLE, false, nullptr, MSGBOX_ERROR);

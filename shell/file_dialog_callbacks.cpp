@@ -65,6 +65,14 @@ void file_dialog_type_chosen(Widget, XtPointer client, XtPointer) {
   file_dialog.selected_type = static_cast<int16_t>(index);
   if (file_dialog.action_mode == 2) file_dialog.remembered_type = static_cast<int16_t>(index);
   char ignored[FILE_DIALOG_PART_MAX];
+  // Saving: the name is read before the search puts the directory in its
+  // place.
+  if (!file_dialog.open_mode) {
+    char *selection = child_text(XmDIALOG_TEXT);
+    if (std::strlen(selection) < FILE_DIALOG_PART_MAX)
+      file_dialog_split(selection, false, nullptr, file_dialog.sel_base, ignored);
+    XtFree(selection);
+  }
   char *filter = child_text(XmDIALOG_FILTER_TEXT);
   if (std::strlen(filter) < FILE_DIALOG_PART_MAX)
     file_dialog_split(filter, false, nullptr, file_dialog.filter_base, ignored);
@@ -74,11 +82,7 @@ void file_dialog_type_chosen(Widget, XtPointer client, XtPointer) {
   file_dialog_selected_ext(file_dialog.filter_ext);
   file_dialog_search();
   if (file_dialog.open_mode) return;
-  // Saving: the name takes the chosen type's extension.
-  char *selection = child_text(XmDIALOG_TEXT);
-  if (std::strlen(selection) < FILE_DIALOG_PART_MAX)
-    file_dialog_split(selection, false, nullptr, file_dialog.sel_base, ignored);
-  XtFree(selection);
+  // The name takes the chosen type's extension.
   file_dialog_selected_ext(file_dialog.sel_ext);
   file_dialog_set_selection_text(nullptr);
 }

@@ -395,7 +395,7 @@ TEST_F(FileDialogX, SavingWithAnotherTypeChangesTheExtension) {
                    [] { click_widget(child(XmDIALOG_OK_BUTTON)); }});
   drive(steps);
   int type = 1;
-  ASSERT_EQ(save((root / "report.csv").string(), &type), 1);
+  ASSERT_EQ(save((root / "report.csv").string(), &type), 1) << after;
   EXPECT_EQ(pstr(path), (root / "report.txt").string());
   EXPECT_EQ(type, 0);
 }
