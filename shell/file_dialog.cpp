@@ -115,14 +115,14 @@ bool set_up(const LenString *path, const int *type, const LenString *title) {
   XtManageChild(file_dialog.form);
   XtManageChild(file_dialog.dialog);
   clear_path_parts();
-  const bool typed = file_dialog.pattern_count > 0;
+  const bool has_types = file_dialog.pattern_count > 0;
   if (!file_dialog.open_mode) take_proposed_path(path);
-  if (file_dialog.open_mode && typed) std::strcpy(file_dialog.filter_base, "*");
-  if (!file_dialog.open_mode && typed && file_dialog.sel_ext[0] == '\0')
+  if (file_dialog.open_mode && has_types) std::strcpy(file_dialog.filter_base, "*");
+  if (!file_dialog.open_mode && has_types && file_dialog.sel_ext[0] == '\0')
     file_dialog_selected_ext(file_dialog.sel_ext);
   file_dialog_search();
   file_dialog_set_selection_text(nullptr);
-  if (typed)
+  if (has_types)
     file_dialog_type_chosen(file_dialog.type_entries[preselected], index_data(preselected),
                             nullptr);
   if (file_dialog.action_mode == 2 || file_dialog.action_mode == -2)

@@ -332,6 +332,59 @@ TEST_F(FileDialogX, SavingOverAFileAsksAndTheSecondButtonKeepsTheDialog) {
   EXPECT_EQ(type, 0);
 }
 
+TEST_F(FileDialogX, RefusedAnswersShowTheirMessageAndKeepTheDialog) {
+  const std::string missing = (root / "missing.txt").string();
+  const std::string quoted = (root / "say\"hi\".txt").string();
+  const struct {
+    std::string typed;
+    std::string message;
+  } cases[] = {
+      {missing, text_of_message(405, missing.c_str())},
+      {"/dev/null", text_of_message(406, "/dev/null")},
+      {quoted,
+       [&] {
+         char text[512];
+         format_text(text, sizeof text, msg_cstr(137), quoted.c_str());
+         return std::string(text);
+       }()},
+  };
+  std::vector<Step> steps;
+  size_t shown = 0;
+  for (const auto &c : cases) {
+    type_and_ok(steps, c.typed, [shown] { return shown_boxes.size() == shown; });
+    shown++;
+  }
+  then_cancel(steps, [shown] { return shown_boxes.size() == shown; });
+  drive(steps);
+  EXPECT_EQ(open(1), 0);
+  ASSERT_EQ(shown_boxes.size(), std::size(cases));
+  for (size_t i = 0; i < std::size(cases); i++) {
+    EXPECT_EQ(shown_boxes[i].text, cases[i].message) << cases[i].typed;
+    EXPECT_EQ(shown_boxes[i].type, MSGBOX_ERROR);
+  }
+}
+
+TEST_F(FileDialogX, AFilterOutsideTheFileTypesKeepsTheSelectedType) {
+  std::vector<std::string> listed;
+  std::vector<Step> steps;
+  steps.push_back({dialog_up, [&] {
+                     const std::string filter = (root / "*.dat").string();
+                     XmTextSetString(child(XmDIALOG_FILTER_TEXT),
+                                     const_cast<char *>(filter.c_str()));
+                     click_widget(child(XmDIALOG_APPLY_BUTTON));
+                   }});
+  then_cancel(steps, [&] {
+    listed = listed_files();
+    return !shown_boxes.empty();
+  });
+  drive(steps);
+  EXPECT_EQ(open(0), 0);
+  ASSERT_EQ(shown_boxes.size(), 1u);
+  EXPECT_EQ(shown_boxes[0].text, text_of_message(408));
+  EXPECT_EQ(listed, std::vector<std::string>{"a.txt"});
+  EXPECT_STREQ(file_dialog.filter_ext, ".txt");
+}
+
 TEST_F(FileDialogX, ATildeNameOpensInTheHomeDirectory) {
   touch(home / "notes.txt");
   std::vector<Step> steps;
