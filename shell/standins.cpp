@@ -5,8 +5,6 @@
 #include "shell/event_loop.h"
 #include "shell/event_window.h"
 #include "shell/event_window_dispatch.h"
-#include "shell/file_dialog.h"
-#include "shell/file_open_dialog.h"
 #include "shell/idle_tick.h"
 #include "shell/motif_look.h"
 #include "shell/selection.h"
@@ -17,23 +15,11 @@ void win_content_rect(const WindowRecord *, int32_t rect[4]) {
   for (int i = 0; i < 4; i++) rect[i] = 0;
 }
 
-// No dialog can be shown: nothing is chosen, as when it is cancelled.
-int file_open_dialog_run(LenString *, const LenString *const *, const LenString *const *, int,
-                         int *, const LenString *) {
-  return 0;
-}
-
 // Windows have no close handlers yet: a close request removes the window.
 void win_request_close(WindowRecord *window) { win_unregister(window); }
 
 // Windows have no geometry or flags to write yet.
 void win_set_save_options(WindowRecord *, const WindowSaveOptions *) {}
-
-// No file dialog can be shown: it answers as cancelled.
-int file_dialog_run(LenString *, const LenString *const *, const LenString *const *, int, int *,
-                    const LenString *) {
-  return 0;
-}
 
 // The add-ins are not there yet.
 void addin_notify_idle() {}
