@@ -25,6 +25,9 @@ enum { ENTRY_MOD_CONTROL = 0x0001, ENTRY_MOD_SHIFT = 0x0002, ENTRY_MOD_EXTRA = 0
 
 // Typing, committing and cancelling
 
+// An entry is in progress: the sheet control list's focused text control
+// is the window's active text control.
+bool entry_in_progress(WindowRecord *window);
 // A key for the entry; 1 done, 0 refused by a script event or a failed
 // entry. From the cell-pointer move (Enter, no modifiers, 0) it commits.
 int entry_key(WindowRecord *window, int key, int modifiers, int from_keyboard);

@@ -133,18 +133,13 @@ bool set_up(const LenString *path, const int *type, const LenString *title) {
 
 // The dialog's own loop, with the rest of the interface held off.
 void modal_loop() {
-  native_dialog_busy |= NATIVE_BUSY_FILE_BOX;
-  main_list_scroll_bars_sensitive(false);
-  const bool menu_bar_off = !XmIsMotifWMRunning(file_dialog.dialog);
-  if (menu_bar_off) menu_bar_disable();
+  const bool menu_bar_off = native_dialog_desensitise(NATIVE_BUSY_FILE_BOX, file_dialog.dialog);
   while (!file_dialog.done) {
     XEvent event;
     XtAppNextEvent(app_context, &event);
     XtDispatchEvent(&event);
   }
-  if (menu_bar_off) menu_bar_enable();
-  main_list_scroll_bars_sensitive(true);
-  native_dialog_busy &= static_cast<uint16_t>(~NATIVE_BUSY_FILE_BOX);
+  native_dialog_resensitise(NATIVE_BUSY_FILE_BOX, menu_bar_off);
 }
 
 // The accepted path into `path`, entering its directory; a network
@@ -180,7 +175,6 @@ int run(LenString *path, int *type, const LenString *title) {
     }
   }
   file_dialog_take_down();
-  if (*track_state & TRACK_ACTIVE_BITS) *track_state |= TRACK_DISTURBED;
   return result;
 }
 

@@ -6,13 +6,6 @@
 #include "shell/menu_bar_motif.h"
 #include "shell/window_registry.h"
 
-namespace {
-
-// The tracking word's mark for a drag that something else interrupted.
-constexpr uint16_t TRACK_DISTURBED = 0x1000;
-
-}  // namespace
-
 uint16_t native_dialog_busy;
 
 void main_list_scroll_bars_sensitive(bool sensitive) {
