@@ -105,7 +105,7 @@ TEST_F(TabsTest, AFarScrollDrawsAtMost36StepsThenOnce) {
     tabs_scroll_to(window_, 0, 1);
     recorded_calls.clear();
     tabs_scroll_to(window_, c.target, 0);
-    EXPECT_EQ(tab_drawings("Sheet000"), c.drawings) << c.target;
+    EXPECT_EQ(tab_drawings(), c.drawings) << c.target;
     EXPECT_EQ(tab_is_shown(window_, c.target, 1), 1);
   }
   // With instant scrolling only the end is drawn.
@@ -114,7 +114,7 @@ TEST_F(TabsTest, AFarScrollDrawsAtMost36StepsThenOnce) {
   recorded_calls.clear();
   tabs_scroll_to(window_, 119, 0);
   tab_scroll_instant = 0;
-  EXPECT_EQ(tab_drawings("Sheet000"), 1);
+  EXPECT_EQ(tab_drawings(), 1);
 }
 
 TEST_F(TabsTest, NavigationButtonsStepAndJump) {
@@ -158,7 +158,7 @@ TEST_F(TabsTest, AReleaseOutsideThePressedButtonOnlyRaisesIt) {
   EXPECT_EQ(l.nav_pressed, 0);
   EXPECT_EQ(l.nav_tracked, 0);
   EXPECT_EQ(l.tab_scroll, 0);
-  EXPECT_EQ(tab_drawings("Sheet000"), 0);
+  EXPECT_EQ(tab_drawings(), 0);
   EXPECT_FALSE(recorded_calls.empty());  // the raised button
   EXPECT_TRUE(recorded_lines.empty());
 
