@@ -12,8 +12,6 @@ struct WindowRecord;
 // Set by the worksheet window's key, mouse and scroll handlers when the
 // selection moved; the dispatcher clears it.
 extern int16_t sheetwin_selection_changed;
-// Non-zero while the entry line points at cells for a formula.
-extern int32_t sheetwin_pointing;
 
 // Flags of sheetwin_move_cell_pointer: keep the entry, no reshow.
 enum : int { SHEETWIN_MOVE_KEEP_ENTRY = 0xC400 };
