@@ -57,21 +57,28 @@ void draw_top(const TabShape &t) {
   tabs_line(line_colour(), t.top, t.left + 2, t.top, t.right - 2);
 }
 
+// The inside and the name, clipped to the part of the tab in the strip.
 void draw_inside(WindowRecord *window, const SheetLayout *l, const TabShape &t, int position) {
-  tabs_fill(background(), t.top + 2, t.left + 2, t.bottom, t.right - 2);
-  if (position == tabs_window_position(window)) {
-    // The bar's line, open under the tab, joins the tab to the sheet.
-    tabs_line(line_colour(), t.bottom, l->tab_bar[1], t.bottom, t.left - 1);
-    tabs_line(line_colour(), t.bottom, t.right + 1, t.bottom, l->tab_bar[3]);
-  }
+  const int32_t *strip = l->tab_strip;
+  const int32_t left = std::max(t.left, strip[1]), right = std::min(t.right, strip[3]);
+  if (left > right) return;
+  tabs_fill(background(), t.top + 2, std::max(t.left + 2, left), t.bottom,
+            std::min(t.right - 2, right));
   const LenString *name = sheet_name_at(win_document(window), position);
-  if (name == nullptr || name[0] == 0 || dev_ops == nullptr) return;
+  if (name == nullptr || name[0] == 0) return;
   const int32_t width = dev_ops->text_width(name);
   const int32_t h = t.left + (t.right - t.left + 1 - width) / 2;
   dev_ops->push_clip();
-  dev_ops->clip_rect(t.top, t.left, t.bottom, t.right);
+  dev_ops->clip_rect(t.top, left, t.bottom, right);
   dev_ops->pstring_at(t.top + dev_ops->font_height(), h, name);
   dev_ops->pop_clip();
+}
+
+// The bar's line, open under the window's sheet's tab, joins the tab to
+// the sheet.
+void draw_bar_line(const SheetLayout *l, const TabShape &t) {
+  tabs_line(line_colour(), t.bottom, l->tab_bar[1], t.bottom, t.left - 1);
+  tabs_line(line_colour(), t.bottom, t.right + 1, t.bottom, l->tab_bar[3]);
 }
 
 // A torn end at column `x`: a 2-pixel band of background and a zigzag
@@ -103,14 +110,14 @@ void tab_draw(WindowRecord *window, int position, int parts) {
     if (position == count - 1)
       tabs_fill(background(), l->tab_strip[0], t.right + 1, l->tab_strip[2], l->tab_strip[3]);
   }
-  dev_ops->pop_clip();
-  // The sheet's line reaches across the whole bar.
-  if (parts & TAB_INSIDE) draw_inside(window, l, t, position);
-  dev_ops->push_clip();
-  dev_ops->clip_rect(l->tab_strip[0], l->tab_strip[1], l->tab_strip[2], l->tab_strip[3]);
   if (parts & TAB_TORN_LEFT) draw_torn_end(t, l->tab_strip[1], 1);
   if (parts & TAB_TORN_RIGHT) draw_torn_end(t, l->tab_strip[3], -1);
   dev_ops->pop_clip();
+  if (parts & TAB_INSIDE) {
+    draw_inside(window, l, t, position);
+    // The sheet's line reaches across the whole bar.
+    if (position == tabs_window_position(window)) draw_bar_line(l, t);
+  }
 }
 
 void tabs_draw_all(WindowRecord *window) {

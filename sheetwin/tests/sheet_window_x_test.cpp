@@ -1,7 +1,8 @@
 // Worksheet windows on a real X server with mwm: made through the
 // toolkit, resized, moved, maximised, iconified and restored by their
 // slots, and the same actions recorded as command texts whose replay
-// does the action without being recorded again.
+// does the action without being recorded again; what they paint, the
+// edit bar's and tab bar's pictures included.
 #include <gtest/gtest.h>
 // gtest before the X headers, whose None macro it would trip on.
 #include <X11/Xutil.h>
@@ -20,8 +21,11 @@
 #include "script/recorder.h"
 #include "sheet/cell_entry.h"
 #include "sheet/cell_store.h"
+#include "sheet/picture_names.h"
+#include "sheet/sheets.h"
 #include "sheet/tests/model_fixture.h"
 #include "sheet/window_helpers.h"
+#include "sheetwin/command_hooks.h"
 #include "sheetwin/entry_edit.h"
 #include "sheetwin/entry_window.h"
 #include "sheetwin/handlers.h"
@@ -30,6 +34,8 @@
 #include "sheetwin/pointer.h"
 #include "sheetwin/repaint.h"
 #include "sheetwin/selection.h"
+#include "sheetwin/tabs.h"
+#include "sheetwin/window_upkeep.h"
 #include "sheetwin/worksheet_window.h"
 #include "shell/ui_init_defaults.h"
 #include "shell/window_geometry.h"
@@ -567,3 +573,65 @@ TEST_F(SheetWindowX, AColumnEdgeDragRecordsItsWidthCommand) {
 }
 
 }  // namespace
+
+// The bar pictures start-up registers, taken off again after a test.
+void unregister_bar_pictures() {
+  for (const char *name :
+       {"eqlsicon", "plusicon", "mnusicon", "staricon", "slshicon", "abslicon", "rjcticon",
+        "acpticon", "sumactn",  "funcactn", "linkicon", "navfirst", "navprev",  "navnext",
+        "navlast",  "flagicon", "calc0icn", "calc1icn", "calc2icn", "calc3icn", "calcbusy"}) {
+    picture_unregister(pstr_temp(name));
+    picture_unregister(pstr_temp(std::string(name) + "m"));
+  }
+}
+
+// Pixels of colour `rgb` in the rectangle {top, left, bottom, right}.
+int pixels_of(const Shot &shot, const int32_t r[4], uint32_t rgb) {
+  int n = 0;
+  for (int y = r[0]; y <= r[2]; y++)
+    for (int x = r[1]; x <= r[3]; x++) n += shot.rgb(x, y) == rgb;
+  return n;
+}
+
+TEST_F(SheetWindowX, TheBarsShowTheirPicturesTabsAndStatus) {
+  ASSERT_EQ(tabs_register_pictures(VORLA_BUILD_DATA_DIR "/icons"), 1);
+  ASSERT_EQ(sheet_insert(window_, 1, pstr_temp("Second")), 1);
+  const int16_t saved_state = doc_->recalc_substate;
+  doc_->recalc_substate = -1;
+  sheetwin_layout(window_, LAYOUT_FULL);
+  sheetwin_paint_rect(window_, 0, 0, window_->port.height - 1, window_->port.width - 1);
+  const SheetLayout &l = sheetwin_tail(window_)->layout;
+  ASSERT_NE(l.tab_rects, nullptr);
+  {
+    const Shot shot(window_);
+    ASSERT_TRUE(shot.taken());
+    // "=" in black through its mask: ink, and the button's face around it.
+    int32_t r[4];
+    ASSERT_EQ(entrybar_button_rect(window_, 0, r), 1);
+    const int area = (r[2] - r[0] + 1) * (r[3] - r[1] + 1);
+    const int black = pixels_of(shot, r, 0x000000);
+    EXPECT_GT(black, 0);
+    EXPECT_LT(black, area / 2);
+    // The reject button's cross in its own red.
+    ASSERT_EQ(entrybar_button_rect(window_, 6, r), 1);
+    EXPECT_GT(pixels_of(shot, r, 0xc00000), 0);
+    // The second sheet's name on its tab.
+    const int32_t tab[4] = {l.tab_rects[1][0] + 6, l.tab_rects[1][1] + l.tab_scroll + 3,
+                            l.tab_rects[1][2] - 8, l.tab_rects[1][3] + l.tab_scroll - 3};
+    EXPECT_GT(pixels_of(shot, tab, 0x000000), 0);
+    // Nothing in the recalculation box at state -1.
+    const int32_t *box = l.status_boxes[1];
+    const int32_t inside[4] = {box[0] + 1, box[1] + 1, box[2] - 1, box[3] - 1};
+    EXPECT_EQ(pixels_of(shot, inside, 0x008000), 0);
+  }
+  // Progress shows in every shown window's box at once.
+  doc_->recalc_substate = 2;
+  sheetwin_redraw_tab_bars(2);
+  {
+    const Shot shot(window_);
+    const int32_t *box = l.status_boxes[1];
+    EXPECT_GT(pixels_of(shot, box, 0x008000), 0);
+  }
+  doc_->recalc_substate = saved_state;
+  unregister_bar_pictures();
+}

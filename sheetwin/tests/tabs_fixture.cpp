@@ -51,8 +51,11 @@ void TabsTest::make_sheets(const std::vector<std::string> &names) {
   recorded_calls.clear();
 }
 
-int TabsTest::tab_drawings(const std::string &own_name) const {
+int TabsTest::tab_drawings() const {
+  // The line runs along the own tab's foot, 6 above the bar's bottom.
+  const int32_t foot = tail_->layout.tab_bar[2] - 6, bar_right = tail_->layout.tab_bar[3];
   int n = 0;
-  for (const DeviceCall &call : recorded_calls) n += call.slot == 23 && call.text == own_name;
+  for (const DeviceCall &call : recorded_calls)
+    n += call.slot == 6 && call.args[0] == foot && call.args[3] == bar_right;
   return n;
 }

@@ -18,9 +18,9 @@ class TabsTest : public SheetWindowTest {
   // Names the first sheet and appends the others; then lays the tabs out.
   void make_sheets(const std::vector<std::string> &names);
   SheetLayout &layout() { return tail_->layout; }
-  // How many times the tabs were drawn whole: the window's own tab's name
-  // is drawn once by each drawing.
-  int tab_drawings(const std::string &own_name) const;
+  // How many times the tabs were drawn whole: each drawing draws the
+  // bar's line on from the window's own tab to the bar's right end once.
+  int tab_drawings() const;
 
   static constexpr int kCharWidth = 7;
 

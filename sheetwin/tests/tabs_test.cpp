@@ -10,10 +10,12 @@
 
 #include "data/messages.h"
 #include "formula/recalc.h"
+#include "foundation/memory.h"
 #include "foundation/product_record.h"
 #include "foundation/tests/pstr_util.h"
 #include "script/recorder.h"
 #include "sheet/sheets.h"
+#include "sheetwin/command_hooks.h"
 #include "sheetwin/sheet_window.h"
 #include "sheetwin/tests/tabs_fixture.h"
 
@@ -105,7 +107,7 @@ TEST_F(TabsTest, AFarScrollDrawsAtMost36StepsThenOnce) {
     tabs_scroll_to(window_, 0, 1);
     recorded_calls.clear();
     tabs_scroll_to(window_, c.target, 0);
-    EXPECT_EQ(tab_drawings("Sheet000"), c.drawings) << c.target;
+    EXPECT_EQ(tab_drawings(), c.drawings) << c.target;
     EXPECT_EQ(tab_is_shown(window_, c.target, 1), 1);
   }
   // With instant scrolling only the end is drawn.
@@ -114,7 +116,7 @@ TEST_F(TabsTest, AFarScrollDrawsAtMost36StepsThenOnce) {
   recorded_calls.clear();
   tabs_scroll_to(window_, 119, 0);
   tab_scroll_instant = 0;
-  EXPECT_EQ(tab_drawings("Sheet000"), 1);
+  EXPECT_EQ(tab_drawings(), 1);
 }
 
 TEST_F(TabsTest, NavigationButtonsStepAndJump) {
@@ -158,7 +160,7 @@ TEST_F(TabsTest, AReleaseOutsideThePressedButtonOnlyRaisesIt) {
   EXPECT_EQ(l.nav_pressed, 0);
   EXPECT_EQ(l.nav_tracked, 0);
   EXPECT_EQ(l.tab_scroll, 0);
-  EXPECT_EQ(tab_drawings("Sheet000"), 0);
+  EXPECT_EQ(tab_drawings(), 0);
   EXPECT_FALSE(recorded_calls.empty());  // the raised button
   EXPECT_TRUE(recorded_lines.empty());
 
@@ -267,6 +269,46 @@ TEST_F(TabsTest, AHiddenTabBarFreesTheTabs) {
   sheetwin_draw_tab_strip(window_);
   EXPECT_EQ(layout().tab_rects, nullptr);
   EXPECT_EQ(tab_at_point(window_, 40, 100), -1);
+}
+
+// Pieces of zigzag (vertical lines of at most 4 pixels) drawn in columns
+// [from, to].
+int vertical_lines_in(int from, int to) {
+  int n = 0;
+  for (const DeviceCall &call : recorded_calls)
+    n += call.slot == 6 && call.args[4] == 1 && call.args[1] >= from && call.args[1] <= to &&
+         call.args[2] - call.args[0] <= 3;
+  return n;
+}
+
+TEST_F(TabsTest, AScrolledStripShowsTornEnds) {
+  make_sheets(many_sheets(30));
+  tabs_draw_all(window_);
+  // At the start only the right end is torn: zigzags within 2 pixels of
+  // the strip's right edge, none at its left.
+  EXPECT_EQ(vertical_lines_in(kStripLeft, kStripLeft + 2), 0);
+  EXPECT_GT(vertical_lines_in(kStripRight - 2, kStripRight), 0);
+  tabs_scroll_step(window_, 1, 1);
+  recorded_calls.clear();
+  tabs_draw_all(window_);
+  EXPECT_GT(vertical_lines_in(kStripLeft, kStripLeft + 2), 0);
+}
+
+TEST_F(TabsTest, RedrawingTheStatusBoxesLaysMissingTabsOut) {
+  make_sheets({"One", "Two"});
+  mem_free_and_null(&layout().tab_rects);
+  sheetwin_redraw_tab_bars(2);
+  ASSERT_NE(layout().tab_rects, nullptr);
+  // Box 1's inside, nothing else.
+  int fills = 0;
+  for (const DeviceCall &call : recorded_calls)
+    fills += call.slot == 31 && call.args[1] == layout().status_boxes[1][1] + 1;
+  EXPECT_EQ(fills, 1);
+  // A window whose tab bar is hidden is left alone.
+  tail_->view.view_flags |= VIEW_TAB_BAR_HIDDEN;
+  recorded_calls.clear();
+  sheetwin_redraw_tab_bars(3);
+  EXPECT_TRUE(recorded_calls.empty());
 }
 
 }  // namespace
