@@ -8,6 +8,7 @@
 #include "objects/object_mouse.h"
 #include "objects/text_edit.h"
 #include "objects/textbox_draw.h"
+#include "sheetwin/entry_window.h"
 #include "sheetwin/selection.h"
 #include "sheetwin/tests/keyptr_fixture.h"
 #include "shell/control_list.h"
@@ -108,10 +109,12 @@ ControlRecord *focused_box(WindowRecord *window) {
   return box;
 }
 
-// The window's controls go.
+// The window's controls go, but for its edit line.
 void drop_controls(WindowRecord *window) {
   window->controls.focus = window->controls.focus_text = nullptr;
   ctl_select_all(window);
+  ControlNode *line = ctl_find_by_control(window, sheetwin_entry_line(window));
+  if (line != nullptr) line->flags = static_cast<int16_t>(line->flags & ~NODE_SELECTED);
   ctl_delete_selected(window);
 }
 

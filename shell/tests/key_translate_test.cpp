@@ -216,19 +216,31 @@ class KeyScripts : public KeyTranslate {
 };
 
 TEST_F(KeyScripts, TheKeysScriptTextsRunCleanly) {
-  const ModifierCase keys[] = {
-      {XK_Help, 0, {}},
-      {XK_Find, 0, {}},
-      {XK_Clear, 0, {}},
-      {XK_Insert, ShiftMask, {}},
-      {XK_Insert, ControlMask, {}},
-      {XK_BackSpace, Mod1Mask, {}},
-      {XK_Delete, ShiftMask, {}},
+  // The clear command compiles, but its executor comes with the
+  // structural edits: until then it answers "not available".
+  struct ScriptKey {
+    KeySym keysym;
+    unsigned state;
+    int16_t error;
   };
-  for (const ModifierCase &key : keys) {
+  const ScriptKey keys[] = {
+      {XK_Help, 0, 0},
+      {XK_Find, 0, 0},
+      {XK_Clear, 0, ERR_NOT_AVAILABLE},
+      {XK_Insert, ShiftMask, 0},
+      {XK_Insert, ControlMask, 0},
+      {XK_BackSpace, Mod1Mask, 0},
+      {XK_Delete, ShiftMask, ERR_NOT_AVAILABLE},
+  };
+  for (const ScriptKey &key : keys) {
     int32_t errors = pending_error.error_count;
+    pending_error.last_code = 0;
     EXPECT_TRUE(translate(key.keysym, key.state).empty()) << std::hex << key.keysym;
-    EXPECT_EQ(pending_error.error_count, errors) << std::hex << key.keysym;
+    EXPECT_EQ(pending_error.error_count, errors + (key.error != 0 ? 1 : 0))
+        << std::hex << key.keysym;
+    if (key.error != 0) {
+      EXPECT_EQ(pending_error.last_code, key.error) << std::hex << key.keysym;
+    }
   }
 }
 
