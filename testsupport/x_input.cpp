@@ -109,3 +109,16 @@ void xtest_drag(Display *display, Window window, const int from[2], const int to
   XTestFakeButtonEvent(display, Button1, False, CurrentTime);
   XFlush(display);
 }
+
+void x_send_wm_delete(Display *display, Window window) {
+  XClientMessageEvent message{};
+  message.type = ClientMessage;
+  message.display = display;
+  message.window = window;
+  message.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+  message.format = 32;
+  message.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+  message.data.l[1] = CurrentTime;
+  XSendEvent(display, window, False, NoEventMask, reinterpret_cast<XEvent *>(&message));
+  XFlush(display);
+}

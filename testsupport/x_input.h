@@ -36,4 +36,8 @@ void xtest_click(Display *display, Window window, int x, int y, int count = 1,
 void xtest_drag(Display *display, Window window, const int from[2], const int to[2], int steps,
                 unsigned long delay_ms = 0);
 
+// Sends the window manager's close request (WM_DELETE_WINDOW) to the
+// top-level `window`, as a window manager does when its close is chosen.
+void x_send_wm_delete(Display *display, Window window);
+
 #endif

@@ -272,17 +272,7 @@ TEST_F(ColourMixerX, CancelHandsBackTheStartingColourAndOkTheMixedOne) {
   RunResult closed = run_mixer({40, 50, 60}, [] {
     move(MIXER_VALUE, 100);
     Widget shell = XtParent(colour_mixer.dialog);
-    Display *display = XtDisplay(shell);
-    XClientMessageEvent message{};
-    message.type = ClientMessage;
-    message.display = display;
-    message.window = XtWindow(shell);
-    message.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-    message.format = 32;
-    message.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-    message.data.l[1] = CurrentTime;
-    XSendEvent(display, message.window, False, NoEventMask, reinterpret_cast<XEvent *>(&message));
-    XFlush(display);
+    x_send_wm_delete(XtDisplay(shell), XtWindow(shell));
   });
   EXPECT_EQ(closed.result, (Rgb{40, 50, 60}));
   RunResult ok = run_mixer({10, 20, 30}, [] {

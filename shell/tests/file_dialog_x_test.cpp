@@ -389,19 +389,7 @@ TEST_F(FileDialogX, TheWindowManagersCloseCancels) {
   std::vector<Step> steps;
   steps.push_back({dialog_up, [] {
                      Widget shell = XtParent(file_dialog.dialog);
-                     Display *display = XtDisplay(shell);
-                     XClientMessageEvent message{};
-                     message.type = ClientMessage;
-                     message.display = display;
-                     message.window = XtWindow(shell);
-                     message.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-                     message.format = 32;
-                     message.data.l[0] =
-                         static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-                     message.data.l[1] = CurrentTime;
-                     XSendEvent(display, message.window, False, NoEventMask,
-                                reinterpret_cast<XEvent *>(&message));
-                     XFlush(display);
+                     x_send_wm_delete(XtDisplay(shell), XtWindow(shell));
                    }});
   drive(steps);
   EXPECT_EQ(open(0), 0);

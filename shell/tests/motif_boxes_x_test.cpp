@@ -23,6 +23,7 @@
 #include "shell/progress_box.h"
 #include "shell/tests/app_shell_fixture.h"
 #include "shell/window_options.h"
+#include "testsupport/x_input.h"
 
 namespace {
 
@@ -97,17 +98,7 @@ void click(int index) { click_object(motif_box.buttons[index]); }
 // The window manager's close of the box's shell.
 void close_by_window_manager() {
   Widget shell = XtParent(motif_box.box);
-  Display *display = XtDisplay(shell);
-  XClientMessageEvent message{};
-  message.type = ClientMessage;
-  message.display = display;
-  message.window = XtWindow(shell);
-  message.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-  message.format = 32;
-  message.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-  message.data.l[1] = CurrentTime;
-  XSendEvent(display, message.window, False, NoEventMask, reinterpret_cast<XEvent *>(&message));
-  XFlush(display);
+  x_send_wm_delete(XtDisplay(shell), XtWindow(shell));
 }
 
 struct TypeCase {
