@@ -109,7 +109,7 @@ void entrybar_draw_reference_text(WindowRecord *window, int font_size) {
   const int32_t *box = l.reference_box;
   LenString text[PSTR_MAX_LEN + 2];
   const bool linked = reference_box_text(window, text);
-  tabs_set_interface_font();
+  ui_select_dialog_font();
   const int32_t shift = l.pressed_button == -1 ? 1 : 0;
   int32_t baseline = (box[0] + box[2] + dev_ops->font_body_height()) / 2 - 1;
   if (font_size == 12) baseline += 1;

@@ -114,13 +114,7 @@ void lay_out_edit_bar(WindowRecord *window, SheetLayout *l, uint16_t view_flags)
 
 // 0 when the tabs could not be laid out.
 int lay_out_tab_bar(WindowRecord *window, SheetLayout *l) {
-  const DefaultFont &font = ui_default_fonts[UI_FONT_DIALOG];
-  if (dev_ops != nullptr && dev_ops->set_font != nullptr) {
-    FontRequest request{};
-    request.size = font.size;
-    request.name = font.name;
-    dev_ops->set_font(&request);
-  }
+  ui_select_dialog_font();
   const Rect &view = window->port.view;
   int32_t *bar = l->tab_bar;
   const int32_t top = l->rows.start;

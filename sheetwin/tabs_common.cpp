@@ -65,15 +65,6 @@ bool tabs_strictly_inside(const int32_t r[4], int32_t v, int32_t h) {
   return v > r[0] && v < r[2] && h > r[1] && h < r[3];
 }
 
-void tabs_set_interface_font() {
-  if (dev_ops == nullptr || dev_ops->set_font == nullptr) return;
-  const DefaultFont &font = ui_default_fonts[UI_FONT_DIALOG];
-  FontRequest request{};
-  request.size = font.size;
-  request.name = font.name;
-  dev_ops->set_font(&request);
-}
-
 void tabs_fill(ColorSpec colour, int32_t top, int32_t left, int32_t bottom, int32_t right) {
   if (dev_ops == nullptr || bottom < top || right < left) return;
   colour.flag = PATTERN_SOLID;

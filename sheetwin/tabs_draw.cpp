@@ -12,6 +12,7 @@
 #include "sheetwin/tabs.h"
 #include "sheetwin/tabs_impl.h"
 #include "sheetwin/worksheet_window.h"
+#include "shell/display_facts.h"
 #include "shell/scroll_copy.h"
 #include "shell/window_registry.h"
 
@@ -102,7 +103,7 @@ void tab_draw(WindowRecord *window, int position, int parts) {
   const TabShape t = shape_of(window, l, position);
   dev_ops->push_clip();
   dev_ops->clip_rect(l->tab_strip[0], l->tab_strip[1], l->tab_strip[2], l->tab_strip[3]);
-  tabs_set_interface_font();
+  ui_select_dialog_font();
   if (parts & TAB_LEFT) draw_side(t, t.left, 1, line_colour(), background());
   if (parts & TAB_TOP) draw_top(t);
   if (parts & TAB_RIGHT) {

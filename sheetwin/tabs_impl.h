@@ -53,8 +53,6 @@ int32_t tabs_shifted_left(const SheetLayout *layout, int position);
 int32_t tabs_shifted_right(const SheetLayout *layout, int position);
 // Whether (v, h) lies strictly inside the rectangle.
 bool tabs_strictly_inside(const int32_t r[4], int32_t v, int32_t h);
-// Selects the interface font into the current device.
-void tabs_set_interface_font();
 
 // Shapes, through the current device table
 void tabs_fill(ColorSpec colour, int32_t top, int32_t left, int32_t bottom, int32_t right);

@@ -10,6 +10,7 @@
 #include "sheetwin/tabs.h"
 #include "sheetwin/tabs_impl.h"
 #include "sheetwin/worksheet_window.h"
+#include "shell/display_facts.h"
 #include "shell/window_registry.h"
 
 namespace {
@@ -33,7 +34,7 @@ int sheetwin_layout_tabs(WindowRecord *window) {
   const int count = doc_sheet_count(document);
   auto *rects = static_cast<int32_t(*)[4]>(mem_alloc_zero(sizeof(int32_t[4]) * std::max(count, 1)));
   if (rects == nullptr) return 0;
-  tabs_set_interface_font();
+  ui_select_dialog_font();
   const int32_t first_left = l.nav_buttons[3][3] + 5;
   const int32_t width = std::max(l.status_boxes[0][1] - (l.nav_buttons[3][3] + 10), kMinimumWidth);
   if (l.tab_scroll == 0 || l.first_visible_tab >= count || l.last_visible_tab >= count) {

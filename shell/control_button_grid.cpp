@@ -15,12 +15,7 @@ namespace {
 
 void select_dialog_font(WindowRecord *window) {
   device_set_port(ctl_window_shown(window) ? window : nullptr);
-  if (dev_ops == nullptr || dev_ops->set_font == nullptr) return;
-  const DefaultFont &font = ui_default_fonts[UI_FONT_DIALOG];
-  FontRequest request{};
-  request.size = font.size;
-  request.name = font.name;
-  dev_ops->set_font(&request);
+  ui_select_dialog_font();
 }
 
 // The widest label without its mnemonic marks in the current font.

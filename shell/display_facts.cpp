@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "graphics/colormap_plan.h"
+#include "graphics/device.h"
 #include "graphics/font_list.h"
 #include "graphics/output_context.h"
 #include "graphics/xdisplay.h"
@@ -119,4 +120,13 @@ int start_display_device(Display *display, DisplayOptions *options) {
   if (!colormap_setup()) return 0;
   if (!font_list_init()) return 0;
   return xdev_create_gcs();
+}
+
+void ui_select_dialog_font() {
+  if (dev_ops == nullptr || dev_ops->set_font == nullptr) return;
+  const DefaultFont &font = ui_default_fonts[UI_FONT_DIALOG];
+  FontRequest request{};
+  request.size = font.size;
+  request.name = font.name;
+  dev_ops->set_font(&request);
 }

@@ -54,6 +54,9 @@ extern ColorSpec ui_named_colors[UI_NAMED_COLOR_COUNT];
 enum { UI_FONT_DOCUMENT, UI_FONT_SMALL, UI_FONT_DIALOG, UI_FONT_FIXED, UI_FONT_COUNT };
 extern DefaultFont ui_default_fonts[UI_FONT_COUNT];
 
+// Selects the dialog font (the interface's font) in the current device.
+void ui_select_dialog_font();
+
 // Fills the named colours and the default fonts; screens up to 600 pixels
 // high get the smaller sizes. A null or empty dialog font name means
 // Helvetica, a dialog font size of 0 the default size.
