@@ -2,6 +2,8 @@
 // the keys as they are typed, Return enters numbers, texts and formulas
 // into the model, a new number changes the pixels of the formula cell that
 // uses it, and a formula that does not compile stays in the edit line.
+// (Named to run after the tests without a display: starting the display
+// changes the screen resolution and gives new windows a toolkit side.)
 #include <gtest/gtest.h>
 // gtest before the X headers, whose None macro it would trip on.
 #include <X11/Xlib.h>
@@ -25,7 +27,6 @@
 #include "sheetwin/new_document.h"
 #include "sheetwin/window_refresh.h"
 #include "sheetwin/worksheet_window.h"
-#include "shell/ui_init_defaults.h"
 #include "shell/window_registry.h"
 #include "testsupport/x_pixels.h"
 #include "testsupport/x_session.h"
@@ -39,7 +40,6 @@ class EntryX : public BuiltCommandsTest {
   void SetUp() override {
     display_ = event_display();
     if (display_ == nullptr || !screen_device_start()) GTEST_SKIP() << "no X server";
-    ui_fill_defaults(nullptr, 0);
     pending_error = PendingError{};
     saved_switches_ = recalc_switches;
     recalc_switches.automatic = 1;
