@@ -212,6 +212,40 @@ TEST_F(EntryKeyTest, APressInTheEditLineStartsAnEntry) {
   EXPECT_FALSE(entry_in_progress(window_));
 }
 
+TEST_F(EntryKeyTest, ReturnAfterAnUnchangedEntryEndsItAndMoves) {
+  product_record.entry_options[0] = 1;
+  type("3");
+  key(ENTRY_KEY_RETURN);
+  const int32_t *r = tail_->layout.edit_text;
+  select_cell(0, 0);
+  entry_mouse_press(window_, (r[0] + r[2]) / 2, r[1] + 3, 0);
+  entry_mouse_release(window_, (r[0] + r[2]) / 2, r[1] + 3, 0);
+  ASSERT_TRUE(entry_in_progress(window_));
+  recorded.clear();
+  EXPECT_EQ(key(ENTRY_KEY_RETURN), 1);
+  EXPECT_FALSE(entry_in_progress(window_));
+  EXPECT_TRUE(recorded.empty()) << "nothing entered";
+  EXPECT_EQ(pointer(), std::make_pair(1, 0));
+}
+
+TEST_F(EntryKeyTest, TheExtraModifierTypesReturnIntoTheText) {
+  type("a");
+  EXPECT_EQ(key(ENTRY_KEY_RETURN, ENTRY_MOD_EXTRA), 1);
+  EXPECT_TRUE(entry_in_progress(window_));
+  EXPECT_EQ(kind_of(0, 0), CELL_EMPTY);
+  key(ENTRY_KEY_ESCAPE);
+}
+
+TEST_F(EntryKeyTest, BackspaceWithNothingTypedStartsNoEntry) {
+  EXPECT_EQ(key(ENTRY_KEY_BACKSPACE), 1);
+  EXPECT_EQ(key(ENTRY_KEY_DELETE), 1);
+  EXPECT_FALSE(entry_in_progress(window_));
+  type("ab");
+  key(ENTRY_KEY_BACKSPACE);
+  EXPECT_EQ(line_text(), "a") << "with an entry the key edits the text";
+  key(ENTRY_KEY_ESCAPE);
+}
+
 // A text box tied to A1 that shows the cell and writes its text into it.
 class EntryEditorTest : public EntryKeyTest {
  protected:
