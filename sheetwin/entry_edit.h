@@ -53,6 +53,11 @@ bool entry_plain(WindowRecord *window);
 void pointer_update(int redraw_box, int force);
 // The window is activated while its edit line is the active text control.
 void entry_point_switch(WindowRecord *window);
+// The window is selected while a pointing origin exists: the formula being
+// pointed comes into its edit line (its own entry is set aside), or, for
+// the origin itself, comes home and pointing across windows ends. True
+// when it did either (the window's activation event is then not fired).
+bool entry_point_enter(WindowRecord *window);
 
 // The edit-bar buttons and the direction pad
 

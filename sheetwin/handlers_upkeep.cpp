@@ -7,7 +7,6 @@
 #include "sheetwin/command_hooks.h"
 #include "sheetwin/entry_window.h"
 #include "sheetwin/sheet_window.h"
-#include "sheetwin/tabs.h"
 #include "sheetwin/window_upkeep.h"
 #include "sheetwin/worksheet_window.h"
 #include "shell/window_kinds.h"
@@ -43,17 +42,6 @@ void sheetwin_update_scrollbars(WindowRecord *window) {
   win_set_scroll_fraction(WINDOW_KIND_WORKSHEET, sheet_fraction);
   window->wm.scroll_flags |= SCROLL_V_STALE | SCROLL_H_STALE;
   win_update_scrollbars(window, window->wm.vscroll_value, window->wm.hscroll_value);
-}
-
-void sheetwin_redraw_tab_bars(int) {
-  for (WindowRecord *w = first_window_of_kind(WINDOW_KIND_WORKSHEET); w != nullptr;
-       w = next_window_of_kind(w)) {
-    const WorksheetWindowTail *tail = sheetwin_tail(w);
-    if (tail == nullptr || !sheetwin_is_shown(w)) continue;
-    if ((tail->view.view_flags & VIEW_TAB_BAR_HIDDEN) != 0) continue;
-    device_set_port(w);
-    sheetwin_draw_tab_strip(w);
-  }
 }
 
 bool sheetwin_is_shown(WindowRecord *window) {
