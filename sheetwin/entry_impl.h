@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "foundation/pstring.h"
+#include "sheetwin/entry_point_impl.h"  // entry_in_progress
 
 struct ControlList;
 struct ControlRecord;
@@ -22,8 +23,6 @@ enum : uint16_t {
 
 // The window's entry part, or null for other windows.
 SheetEntryPart *entry_part(WindowRecord *window);
-// The sheet control list's focused text control is the active text control.
-bool entry_in_progress(WindowRecord *window);
 // Whether the window is still open (a script may have closed it).
 bool entry_window_alive(const WindowRecord *window);
 // The style bits of the cell's format entry (0 for a style out of range).
