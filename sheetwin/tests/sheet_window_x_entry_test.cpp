@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 // gtest before the X headers, whose None macro it would trip on.
 #include <X11/Xlib.h>
+#include <X11/keysym.h>
 
 #include <string>
 
@@ -28,6 +29,7 @@
 #include "sheetwin/window_refresh.h"
 #include "sheetwin/worksheet_window.h"
 #include "shell/window_registry.h"
+#include "testsupport/x_input.h"
 #include "testsupport/x_pixels.h"
 #include "testsupport/x_session.h"
 
@@ -165,6 +167,41 @@ TEST_F(EntryX, TextsFailuresAndEscape) {
   type("zz");
   entry_key(window_, ENTRY_KEY_ESCAPE, 0, 1);
   EXPECT_EQ(line_text(), "12a") << "the cell's contents come back";
+}
+
+TEST_F(EntryX, KeysFromTheServerEnterIntoTheCells) {
+  if (!xtest_ready(display_)) GTEST_SKIP() << "no XTest";
+  const auto click_cell = [&](int row, int column) {
+    const AxisEntry *r = entry_of(tail()->layout.rows, row);
+    const AxisEntry *c = entry_of(tail()->layout.columns, column);
+    ASSERT_TRUE(r != nullptr && c != nullptr);
+    xtest_click(display_, drawable(), (c->first_pixel + c->last_pixel) / 2,
+                (r->first_pixel + r->last_pixel) / 2, 1, 0, 300);
+    ASSERT_TRUE(run_until(
+        [&] { return tail()->view.pointer_row == row && tail()->view.pointer_column == column; },
+        kWaitMs));
+  };
+  click_cell(0, 0);
+  ASSERT_TRUE(xtest_type(display_, "12\r"));
+  ASSERT_TRUE(run_until([&] { return cell_text(0, 0) == "12"; }, kWaitMs));
+  EXPECT_TRUE(run_until([&] { return tail()->view.pointer_row == 1; }, kWaitMs))
+      << "the move-after-Return preference moves the pointer down";
+  ASSERT_TRUE(xtest_type(display_, "=A1*2\r"));
+  ASSERT_TRUE(run_until([&] { return cell_text(1, 0) == "24"; }, kWaitMs));
+  ASSERT_TRUE(x_drain(kWaitMs));
+  const std::vector<uint32_t> showing_24 = cell_pixels(1, 0);
+  click_cell(0, 0);
+  ASSERT_TRUE(xtest_type(display_, "5\r"));
+  ASSERT_TRUE(run_until([&] { return cell_text(1, 0) == "10"; }, kWaitMs));
+  EXPECT_TRUE(run_until([&] { return cell_pixels(1, 0) != showing_24; }, kWaitMs))
+      << "A2 shows 10 on the screen";
+  click_cell(2, 0);
+  ASSERT_TRUE(xtest_type(display_, "=1+\r"));
+  EXPECT_TRUE(run_until([&] { return line_text() == "=1+"; }, kWaitMs))
+      << "a formula that does not compile stays";
+  pending_error = PendingError{};
+  ASSERT_TRUE(xtest_key(display_, XK_Escape));
+  EXPECT_TRUE(run_until([&] { return line_text().empty(); }, kWaitMs));
 }
 
 }  // namespace
