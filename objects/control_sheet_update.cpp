@@ -16,6 +16,9 @@ ControlRecord *sheetctl_cell_write;
 
 namespace {
 
+// Digits of a number in the general format, as the cells show it.
+constexpr uint16_t kDisplayDigits = 10;
+
 // The cell's display text, empty for an empty or erased cell.
 void display_text(WorksheetDocument *document, int sheet, int row, int column, LenString *out) {
   cell_lookup(document, sheet, row, column);
@@ -23,7 +26,7 @@ void display_text(WorksheetDocument *document, int sheet, int row, int column, L
   out[0] = 0;
   if (cell_kind(state) == CELL_EMPTY || (state & CELL_ERASED) != 0) return;
   const uint16_t flags = static_cast<uint16_t>(document->option_word | DOC_OPTION_SHOW_VALUES);
-  cell_to_text(document, flags, out, sheet, row, column, 0);
+  cell_to_text(document, flags, out, sheet, row, column, kDisplayDigits);
 }
 
 // Step 3: a text box takes the text unless it is being typed into.

@@ -30,6 +30,7 @@
 #include "sheetwin/sheet_window.h"
 #include "sheetwin/window_refresh.h"
 #include "sheetwin/worksheet_window.h"
+#include "shell/cursor.h"
 #include "shell/window_registry.h"
 
 namespace {
@@ -175,7 +176,9 @@ EntryCommit entry_commit(WindowRecord *window, int key, int modifiers) {
   {
     SheetSwitch on_sheet(window, document);
     // 6.
+    cursor_push_busy(window);
     ctl_set_focus(&window->controls, control, 0);
+    cursor_pop(window);
     oprec_end(0);
     entered = enter_text(document, at, text, is_number, number);
   }

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "foundation/pstring.h"
+#include "sheetwin/entry_point_impl.h"  // entry_in_progress
 
 struct ControlList;
 struct ControlRecord;

@@ -147,9 +147,8 @@ bool entry_start(WindowRecord *window) {
   }
   ControlRecord *active = entry->active_text;
   ctl_set_focus(&window->controls, active, 1);
-  const int32_t *place = active == entry->edit_line || objlist_find_control_host(active) == nullptr
-                             ? sheetwin_tail(window)->layout.edit_text
-                             : active->content_rect;
+  const ObjectItem *host = objlist_find_control_host(active);
+  const int32_t *place = host != nullptr ? host->frame : sheetwin_tail(window)->layout.edit_text;
   for (int i = 0; i < 4; i++) entry->control_rect[i] = place[i];
   entry_sync_edit_line(window);
   return true;

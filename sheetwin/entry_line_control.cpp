@@ -27,12 +27,6 @@ SheetEntryPart *entry_part(WindowRecord *window) {
   return tail != nullptr ? &tail->entry : nullptr;
 }
 
-bool entry_in_progress(WindowRecord *window) {
-  const SheetEntryPart *entry = entry_part(window);
-  return entry != nullptr && entry->active_text != nullptr &&
-         window->controls.focus_text == entry->active_text;
-}
-
 bool entry_window_alive(const WindowRecord *window) { return is_window_of_type(window, -1); }
 
 uint16_t entry_cell_style_bits(const WorksheetDocument *document, int sheet, int row, int column) {
@@ -62,6 +56,9 @@ int entry_create_edit_line(WindowRecord *window) {
     control_free(&line);
     return 0;
   }
+  // The window's own: deleting the selected controls leaves it.
+  ControlNode *node = ctl_find_by_control(window, line);
+  node->flags = static_cast<int16_t>((node->flags | NODE_KEPT) & ~NODE_SELECTED);
   window->controls.draw_hook = sheetctl_run_in_windows;
   tail->entry.edit_line = line;
   tail->entry.active_text = line;
@@ -70,14 +67,19 @@ int entry_create_edit_line(WindowRecord *window) {
   return 1;
 }
 
+// The window's control list goes with it: the edit line and whatever else
+// was placed in it.
 void sheetwin_free_entry_textbox(WindowRecord *window) {
   WorksheetWindowTail *tail = sheetwin_tail(window);
-  if (tail == nullptr || tail->entry.edit_line == nullptr) return;
+  if (tail == nullptr) return;
   ControlList *list = &window->controls;
-  if (list->focus == tail->entry.edit_line) list->focus = nullptr;
-  if (list->focus_text == tail->entry.edit_line) list->focus_text = nullptr;
-  ctl_destroy(list, &tail->entry.edit_line);
-  tail->entry.active_text = nullptr;
+  list->focus = list->focus_text = list->active = list->pressed = nullptr;
+  while (ControlNode *node = list->first) {
+    ControlRecord *control = node->control;
+    ctl_destroy(list, &control);
+    if (list->first == node) break;  // refused while it draws: left to the process
+  }
+  tail->entry.edit_line = tail->entry.active_text = nullptr;
   if (entry_pointing_origin.window == window) entry_pointing_origin.window = nullptr;
 }
 

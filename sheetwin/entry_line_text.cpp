@@ -16,6 +16,7 @@
 #include "sheetwin/entry_window.h"
 #include "sheetwin/tabs.h"
 #include "sheetwin/worksheet_window.h"
+#include "shell/cursor.h"
 #include "shell/window_registry.h"
 
 namespace {
@@ -49,9 +50,11 @@ void entry_set_text(WindowRecord *window, const char *text, ControlRecord *contr
   }
   const ControlDrawHook redraw = redraw_of(window);
   TextEditState &edit = control->text;
+  if (redraw != nullptr) cursor_push_busy(window);
   text_set_text(&edit, text, static_cast<int32_t>(std::strlen(text)), redraw);
   entry->active_text = control;
   text_set_selection(&edit, 0, edit.length, redraw);
+  if (redraw != nullptr) cursor_pop(window);
   edit.flags &= static_cast<uint16_t>(~TEXTF_MODIFIED);
   entry->insertion_state = 0;
   if (control != entry->edit_line) entry_sync_edit_line(window);

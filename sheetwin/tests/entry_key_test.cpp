@@ -10,6 +10,8 @@
 #include "foundation/errors.h"
 #include "foundation/product_record.h"
 #include "objects/control.h"
+#include "objects/control_ops.h"
+#include "objects/control_sheet_link.h"
 #include "objects/text_edit.h"
 #include "script/recorder.h"
 #include "script/run_script.h"
@@ -179,6 +181,114 @@ TEST_F(EntryKeyTest, ATextTooLongToRecordIsRefused) {
   EXPECT_TRUE(entry_in_progress(window_));
   EXPECT_EQ(kind_of(0, 0), CELL_EMPTY);
   pending_error = PendingError{};
+}
+
+TEST_F(EntryKeyTest, AFormulaTooLongToRecordIsEnteredAndTold) {
+  const std::string formula =
+      "=LEN(\"" + std::string(150, 'a') + "\")+LEN(\"" + std::string(110, 'b') + "\")";
+  WindowRecord *saved_target = recorder_target;
+  recorder_target = window_;  // a recording is under way
+  type(formula);
+  EXPECT_EQ(key(ENTRY_KEY_RETURN), 1);
+  recorder_target = saved_target;
+  EXPECT_EQ(number_at(0, 0), 260);
+  EXPECT_EQ(pending_error.pending_code, ERR_ENTRY_NOT_RECORDED);
+  EXPECT_TRUE(recorded.empty());
+  pending_error = PendingError{};
+}
+
+TEST_F(EntryKeyTest, TheReferenceBoxNamesTheCellPointer) {
+  select_cell(2, 1);
+  const LenString *text = tail_->entry.reference_text;
+  EXPECT_EQ(std::string(reinterpret_cast<const char *>(text + 1), text[0]), "B3");
+}
+
+TEST_F(EntryKeyTest, APressInTheEditLineStartsAnEntry) {
+  const int32_t *r = tail_->layout.edit_text;
+  entry_mouse_press(window_, (r[0] + r[2]) / 2, r[1] + 3, 0);
+  entry_mouse_release(window_, (r[0] + r[2]) / 2, r[1] + 3, 0);
+  EXPECT_TRUE(entry_in_progress(window_));
+  key(ENTRY_KEY_ESCAPE);
+  EXPECT_FALSE(entry_in_progress(window_));
+}
+
+TEST_F(EntryKeyTest, ReturnAfterAnUnchangedEntryEndsItAndMoves) {
+  product_record.entry_options[0] = 1;
+  type("3");
+  key(ENTRY_KEY_RETURN);
+  const int32_t *r = tail_->layout.edit_text;
+  select_cell(0, 0);
+  entry_mouse_press(window_, (r[0] + r[2]) / 2, r[1] + 3, 0);
+  entry_mouse_release(window_, (r[0] + r[2]) / 2, r[1] + 3, 0);
+  ASSERT_TRUE(entry_in_progress(window_));
+  recorded.clear();
+  EXPECT_EQ(key(ENTRY_KEY_RETURN), 1);
+  EXPECT_FALSE(entry_in_progress(window_));
+  EXPECT_TRUE(recorded.empty()) << "nothing entered";
+  EXPECT_EQ(pointer(), std::make_pair(1, 0));
+}
+
+TEST_F(EntryKeyTest, TheExtraModifierTypesReturnIntoTheText) {
+  type("a");
+  EXPECT_EQ(key(ENTRY_KEY_RETURN, ENTRY_MOD_EXTRA), 1);
+  EXPECT_TRUE(entry_in_progress(window_));
+  EXPECT_EQ(kind_of(0, 0), CELL_EMPTY);
+  key(ENTRY_KEY_ESCAPE);
+}
+
+TEST_F(EntryKeyTest, BackspaceWithNothingTypedStartsNoEntry) {
+  EXPECT_EQ(key(ENTRY_KEY_BACKSPACE), 1);
+  EXPECT_EQ(key(ENTRY_KEY_DELETE), 1);
+  EXPECT_FALSE(entry_in_progress(window_));
+  type("ab");
+  key(ENTRY_KEY_BACKSPACE);
+  EXPECT_EQ(line_text(), "a") << "with an entry the key edits the text";
+  key(ENTRY_KEY_ESCAPE);
+}
+
+// A text box tied to A1 that shows the cell and writes its text into it.
+class EntryEditorTest : public EntryKeyTest {
+ protected:
+  void SetUp() override {
+    EntryKeyTest::SetUp();
+    editor_ = create_text_box(nullptr, nullptr);
+    ASSERT_NE(editor_, nullptr);
+    editor_->link_flags = CONTROL_LINK_DRIVEN | CONTROL_LINK_WRITES_TEXT;
+    editor_->linked_sheet = editor_->linked_row = editor_->linked_column = 0;
+  }
+  void TearDown() override {
+    tail_->entry.active_text = tail_->entry.edit_line;
+    control_free(&editor_);
+    EntryKeyTest::TearDown();
+  }
+  ControlRecord *editor_ = nullptr;
+};
+
+TEST_F(EntryEditorTest, TheEditLineMirrorsAnInCellEditor) {
+  entry_set_text(window_, "abc", editor_);
+  EXPECT_EQ(tail_->entry.active_text, editor_);
+  EXPECT_FALSE(sheetwin_entry_line_active(window_));
+  EXPECT_EQ(line_text(), "abc");
+  text_set_selection(&editor_->text, 1, 2, nullptr);
+  editor_->text.flags |= TEXTF_MODIFIED;
+  entry_sync_edit_line(window_);
+  const TextEditState &line = tail_->entry.edit_line->text;
+  EXPECT_EQ(line.sel_start, 1);
+  EXPECT_EQ(line.sel_end, 2);
+  EXPECT_NE(line.flags & TEXTF_MODIFIED, 0);
+}
+
+TEST_F(EntryEditorTest, AControlTakesTheTextOfTheCellThatDrivesIt) {
+  type("12");
+  key(ENTRY_KEY_RETURN);
+  ctl_update_from_linked_cell(editor_, nullptr);
+  const TextEditState &t = editor_->text;
+  EXPECT_EQ(std::string(text_real_chars(&t), static_cast<size_t>(t.length)), "12");
+  tail_->entry.active_text = editor_;
+  type("9");
+  ctl_update_from_linked_cell(editor_, nullptr);
+  EXPECT_EQ(std::string(text_real_chars(&t), static_cast<size_t>(t.length)), "9")
+      << "not taken while it is typed into";
 }
 
 TEST_F(EntryKeyTest, ControlReturnRunsTheLineAndAFailingLineStays) {
