@@ -27,6 +27,12 @@ SheetEntryPart *entry_part(WindowRecord *window) {
   return tail != nullptr ? &tail->entry : nullptr;
 }
 
+bool entry_in_progress(WindowRecord *window) {
+  const SheetEntryPart *entry = entry_part(window);
+  return entry != nullptr && entry->active_text != nullptr &&
+         window->controls.focus_text == entry->active_text;
+}
+
 bool entry_window_alive(const WindowRecord *window) { return is_window_of_type(window, -1); }
 
 uint16_t entry_cell_style_bits(const WorksheetDocument *document, int sheet, int row, int column) {
