@@ -59,6 +59,15 @@ TEST_F(PointerTest, ADragSelectsARangeAndAControlPressAddsOne) {
   EXPECT_EQ(list(), (std::vector<ItemSpec>{cells(1, 3, 1, 3), cells(5, 5, 0, 0)}));
 }
 
+TEST_F(PointerTest, APressOnAHeadingAwayFromEdgesSelectsTheWholeColumnOrRow) {
+  set_list({cells(0, 0, 0, 0)});
+  set_pointer(0, 0);
+  drag(10, column_h(2), 10, column_h(2));
+  EXPECT_EQ(list(), std::vector<ItemSpec>{cells(0, kWhole, 2, 2)});
+  drag(row_v(3), 20, row_v(3), 20);
+  EXPECT_EQ(list(), std::vector<ItemSpec>{cells(3, 3, 0, kWhole)});
+}
+
 TEST_F(PointerTest, ADoubleClickOnTheCornerSelectsTheTitles) {
   set_list({cells(1, 1, 1, 1)});
   set_pointer(1, 1);

@@ -9,6 +9,7 @@
 #include "foundation/chartables.h"
 #include "foundation/errors.h"
 #include "foundation/messages.h"
+#include "script/dispatch_impl.h"
 #include "shell/cmdfile.h"
 
 namespace {
@@ -224,11 +225,21 @@ TEST_F(KeyScripts, TheKeysScriptTextsRunCleanly) {
       {XK_BackSpace, Mod1Mask, {}},
       {XK_Delete, ShiftMask, {}},
   };
+  // Clear and Shift+Delete run the clear command.
+  const PendingExecutors saved = pending_executors;
+  static int clears;
+  clears = 0;
+  pending_executors.sheet_clear_selection = [] {
+    clears++;
+    return 1;
+  };
   for (const ModifierCase &key : keys) {
     int32_t errors = pending_error.error_count;
     EXPECT_TRUE(translate(key.keysym, key.state).empty()) << std::hex << key.keysym;
     EXPECT_EQ(pending_error.error_count, errors) << std::hex << key.keysym;
   }
+  pending_executors = saved;
+  EXPECT_EQ(clears, 2);
 }
 
 }  // namespace
