@@ -12,6 +12,7 @@
 #include "sheet/reference_text.h"
 #include "sheetwin/axis.h"
 #include "sheetwin/entry_edit.h"
+#include "sheetwin/entry_impl.h"
 #include "sheetwin/entry_part.h"
 #include "sheetwin/entry_point_impl.h"
 #include "sheetwin/entry_window.h"
@@ -154,12 +155,6 @@ void place_box(WindowRecord *window, const SelectionItem &range, int redraw_box)
 }  // namespace
 
 const char *entry_wrapper_name() { return opcode_name(WRAPPER_FUNCTION); }
-
-bool entry_in_progress(WindowRecord *window) {
-  const WorksheetWindowTail *tail = sheetwin_tail(window);
-  return tail != nullptr && tail->entry.active_text != nullptr &&
-         window->controls.focus_text == tail->entry.active_text;
-}
 
 bool entry_pointing(WindowRecord *window) {
   if (entry_pointing_origin.window != nullptr) return true;

@@ -108,10 +108,12 @@ ControlRecord *focused_box(WindowRecord *window) {
   return box;
 }
 
-// The window's controls go.
-void drop_controls(WindowRecord *window) {
+// The control goes from the window's list (the edit line stays).
+void drop_control(WindowRecord *window, const ControlRecord *control) {
   window->controls.focus = window->controls.focus_text = nullptr;
-  ctl_select_all(window);
+  ctl_deselect_all(window);
+  for (ControlNode *node = window->controls.first; node != nullptr; node = node->next)
+    if (node->control == control) node->flags |= NODE_SELECTED;
   ctl_delete_selected(window);
 }
 
@@ -124,24 +126,33 @@ TEST_F(KeysTest, AKeyGoesToTheFocusedTextBoxEvenWhenThePointerCouldMove) {
   sheetwin_key(window_, 'b', 0);
   EXPECT_STREQ(textbox_text(box)->text, "ab");
   EXPECT_EQ(list(), std::vector<ItemSpec>{cells(1, 1, 1, 1)});
-  drop_controls(window_);
+  drop_control(window_, box);
 }
 
 TEST_F(KeysTest, WithTheOptionTheEditLineKeepsTheNavigationKeys) {
   set_list({cells(1, 1, 1, 1)});
   set_pointer(1, 1);
-  ControlRecord *line = focused_box(window_);
+  // The window's own edit line, or a text box standing for it.
+  const bool stand_in = tail_->entry.edit_line == nullptr;
+  ControlRecord *line = stand_in ? focused_box(window_) : tail_->entry.edit_line;
   ASSERT_NE(line, nullptr);
-  sheetwin_key(window_, 'a', 0);
-  sheetwin_key(window_, 'b', 0);
   tail_->entry.edit_line = line;
+  window_->controls.focus = window_->controls.focus_text = line;
+  TextEditState *text = textbox_text(line);
+  ASSERT_EQ(text_set_text(text, "ab", 2, nullptr), 1);
+  text->sel_start = text->sel_end = 2;
   edit_line_keeps_navigation = 1;
   sheetwin_scroll_command(window_, MOVE_LEFT, 0);
   edit_line_keeps_navigation = 0;
-  tail_->entry.edit_line = nullptr;
-  EXPECT_EQ(textbox_text(line)->sel_start, 1);
+  EXPECT_EQ(text->sel_start, 1);
   EXPECT_EQ(list(), std::vector<ItemSpec>{cells(1, 1, 1, 1)});
-  drop_controls(window_);
+  text_set_text(text, "", 0, nullptr);
+  if (stand_in) {
+    tail_->entry.edit_line = nullptr;
+    drop_control(window_, line);
+  } else {
+    window_->controls.focus = window_->controls.focus_text = nullptr;
+  }
 }
 
 }  // namespace
