@@ -156,3 +156,28 @@ TEST_F(KeysTest, WithTheOptionTheEditLineKeepsTheNavigationKeys) {
 }
 
 }  // namespace
+
+namespace {
+
+// The edit line's text.
+std::string edit_text(WorksheetWindowTail *tail) {
+  const TextEditState *text = textbox_text(tail->entry.edit_line);
+  return text != nullptr && text->text != nullptr ? text->text : "";
+}
+
+TEST_F(KeysTest, EscapeRemovesExactlyTheReferencePointingInserted) {
+  if (tail_->entry.edit_line == nullptr) GTEST_SKIP() << "no edit line";
+  set_list({cells(0, 0, 0, 0)});
+  set_pointer(0, 0);
+  for (const char c : std::string("=1+")) sheetwin_key(window_, c, 0);
+  ASSERT_EQ(edit_text(tail_), "=1+");
+  sheetwin_scroll_command(window_, kSelect, 0);
+  sheetwin_scroll_command(window_, MOVE_DOWN, 0);
+  EXPECT_NE(edit_text(tail_), "=1+") << "a reference was pointed";
+  sheetwin_key(window_, 27, 0);
+  EXPECT_EQ(edit_text(tail_), "=1+");
+  EXPECT_EQ(key_select_mode, 0);
+  sheetwin_key(window_, 27, 0);  // the entry goes
+}
+
+}  // namespace
