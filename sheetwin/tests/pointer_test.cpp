@@ -13,6 +13,7 @@
 #include "sheetwin/keys.h"
 #include "sheetwin/selection.h"
 #include "sheetwin/tests/keyptr_fixture.h"
+#include "shell/window_registry.h"
 
 namespace {
 
@@ -148,6 +149,14 @@ TEST_F(PointerTest, TheClearAndSizeTextsCompileAndRun) {
   EXPECT_EQ(lines[2].rfind("SIZE COLUMNS C", 0), 0u) << lines[2];
   EXPECT_EQ(size_blocks, (std::vector<int>{2, 1}));
   EXPECT_EQ(pending_error.error_count, 0);
+}
+
+TEST_F(PointerTest, BackspaceAndDeleteOutsideATextRunTheClearCommand) {
+  window_->controls.focus = window_->controls.focus_text = nullptr;
+  sheetwin_key(window_, 8, 0);
+  sheetwin_key(window_, 127, 0);
+  EXPECT_EQ(clears, 2);
+  EXPECT_EQ(lines, (std::vector<std::string>{"CLEAR", "CLEAR"}));
 }
 
 const char kCellEvents[] =
