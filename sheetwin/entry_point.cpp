@@ -12,6 +12,7 @@
 #include "sheet/reference_text.h"
 #include "sheetwin/axis.h"
 #include "sheetwin/entry_edit.h"
+#include "sheetwin/entry_impl.h"
 #include "sheetwin/entry_part.h"
 #include "sheetwin/entry_point_impl.h"
 #include "sheetwin/entry_window.h"

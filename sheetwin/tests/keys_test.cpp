@@ -8,7 +8,6 @@
 #include "objects/object_mouse.h"
 #include "objects/text_edit.h"
 #include "objects/textbox_draw.h"
-#include "sheetwin/entry_window.h"
 #include "sheetwin/selection.h"
 #include "sheetwin/tests/keyptr_fixture.h"
 #include "shell/control_list.h"
@@ -109,12 +108,12 @@ ControlRecord *focused_box(WindowRecord *window) {
   return box;
 }
 
-// The window's controls go, but for its edit line.
-void drop_controls(WindowRecord *window) {
+// The control goes from the window's list (the edit line stays).
+void drop_control(WindowRecord *window, const ControlRecord *control) {
   window->controls.focus = window->controls.focus_text = nullptr;
-  ctl_select_all(window);
-  ControlNode *line = ctl_find_by_control(window, sheetwin_entry_line(window));
-  if (line != nullptr) line->flags = static_cast<int16_t>(line->flags & ~NODE_SELECTED);
+  ctl_deselect_all(window);
+  for (ControlNode *node = window->controls.first; node != nullptr; node = node->next)
+    if (node->control == control) node->flags |= NODE_SELECTED;
   ctl_delete_selected(window);
 }
 
@@ -127,24 +126,58 @@ TEST_F(KeysTest, AKeyGoesToTheFocusedTextBoxEvenWhenThePointerCouldMove) {
   sheetwin_key(window_, 'b', 0);
   EXPECT_STREQ(textbox_text(box)->text, "ab");
   EXPECT_EQ(list(), std::vector<ItemSpec>{cells(1, 1, 1, 1)});
-  drop_controls(window_);
+  drop_control(window_, box);
 }
 
 TEST_F(KeysTest, WithTheOptionTheEditLineKeepsTheNavigationKeys) {
   set_list({cells(1, 1, 1, 1)});
   set_pointer(1, 1);
-  ControlRecord *line = focused_box(window_);
+  // The window's own edit line, or a text box standing for it.
+  const bool stand_in = tail_->entry.edit_line == nullptr;
+  ControlRecord *line = stand_in ? focused_box(window_) : tail_->entry.edit_line;
   ASSERT_NE(line, nullptr);
-  sheetwin_key(window_, 'a', 0);
-  sheetwin_key(window_, 'b', 0);
   tail_->entry.edit_line = line;
+  window_->controls.focus = window_->controls.focus_text = line;
+  TextEditState *text = textbox_text(line);
+  ASSERT_EQ(text_set_text(text, "ab", 2, nullptr), 1);
+  text->sel_start = text->sel_end = 2;
   edit_line_keeps_navigation = 1;
   sheetwin_scroll_command(window_, MOVE_LEFT, 0);
   edit_line_keeps_navigation = 0;
-  tail_->entry.edit_line = nullptr;
-  EXPECT_EQ(textbox_text(line)->sel_start, 1);
+  EXPECT_EQ(text->sel_start, 1);
   EXPECT_EQ(list(), std::vector<ItemSpec>{cells(1, 1, 1, 1)});
-  drop_controls(window_);
+  text_set_text(text, "", 0, nullptr);
+  if (stand_in) {
+    tail_->entry.edit_line = nullptr;
+    drop_control(window_, line);
+  } else {
+    window_->controls.focus = window_->controls.focus_text = nullptr;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The edit line's text.
+std::string edit_text(WorksheetWindowTail *tail) {
+  const TextEditState *text = textbox_text(tail->entry.edit_line);
+  return text != nullptr && text->text != nullptr ? text->text : "";
+}
+
+TEST_F(KeysTest, EscapeRemovesExactlyTheReferencePointingInserted) {
+  if (tail_->entry.edit_line == nullptr) GTEST_SKIP() << "no edit line";
+  set_list({cells(0, 0, 0, 0)});
+  set_pointer(0, 0);
+  for (const char c : std::string("=1+")) sheetwin_key(window_, c, 0);
+  ASSERT_EQ(edit_text(tail_), "=1+");
+  sheetwin_scroll_command(window_, kSelect, 0);
+  sheetwin_scroll_command(window_, MOVE_DOWN, 0);
+  EXPECT_NE(edit_text(tail_), "=1+") << "a reference was pointed";
+  sheetwin_key(window_, 27, 0);
+  EXPECT_EQ(edit_text(tail_), "=1+");
+  EXPECT_EQ(key_select_mode, 0);
+  sheetwin_key(window_, 27, 0);  // the entry goes
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "sheetwin/keys.h"
 #include "sheetwin/selection.h"
 #include "sheetwin/tests/keyptr_fixture.h"
+#include "shell/window_registry.h"
 
 namespace {
 
@@ -57,6 +58,15 @@ TEST_F(PointerTest, ADragSelectsARangeAndAControlPressAddsOne) {
   EXPECT_EQ(mouse_button_down, 0);
   drag(row_v(5), column_h(0), row_v(5), column_h(0), 0x0001);
   EXPECT_EQ(list(), (std::vector<ItemSpec>{cells(1, 3, 1, 3), cells(5, 5, 0, 0)}));
+}
+
+TEST_F(PointerTest, APressOnAHeadingAwayFromEdgesSelectsTheWholeColumnOrRow) {
+  set_list({cells(0, 0, 0, 0)});
+  set_pointer(0, 0);
+  drag(10, column_h(2), 10, column_h(2));
+  EXPECT_EQ(list(), std::vector<ItemSpec>{cells(0, kWhole, 2, 2)});
+  drag(row_v(3), 20, row_v(3), 20);
+  EXPECT_EQ(list(), std::vector<ItemSpec>{cells(3, 3, 0, kWhole)});
 }
 
 TEST_F(PointerTest, ADoubleClickOnTheCornerSelectsTheTitles) {
@@ -139,6 +149,14 @@ TEST_F(PointerTest, TheClearAndSizeTextsCompileAndRun) {
   EXPECT_EQ(lines[2].rfind("SIZE COLUMNS C", 0), 0u) << lines[2];
   EXPECT_EQ(size_blocks, (std::vector<int>{2, 1}));
   EXPECT_EQ(pending_error.error_count, 0);
+}
+
+TEST_F(PointerTest, BackspaceAndDeleteOutsideATextRunTheClearCommand) {
+  window_->controls.focus = window_->controls.focus_text = nullptr;
+  sheetwin_key(window_, 8, 0);
+  sheetwin_key(window_, 127, 0);
+  EXPECT_EQ(clears, 2);
+  EXPECT_EQ(lines, (std::vector<std::string>{"CLEAR", "CLEAR"}));
 }
 
 const char kCellEvents[] =

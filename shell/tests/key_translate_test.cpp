@@ -9,8 +9,8 @@
 #include "foundation/chartables.h"
 #include "foundation/errors.h"
 #include "foundation/messages.h"
+#include "script/dispatch_impl.h"
 #include "shell/cmdfile.h"
-#include "shell/popup.h"
 
 namespace {
 
@@ -175,7 +175,7 @@ TEST_F(KeyTranslate, RefusedInputReachesNoWindow) {
     input_block_word = r.block;
     modal_window = r.modal;
     *track_state = r.track;
-    popup_pending = r.popup;
+    popup_menu_active = r.popup;
     event.time = 1234;
     key_press_event(window_, &event);
     key_release_event(window_, &event);
@@ -184,7 +184,7 @@ TEST_F(KeyTranslate, RefusedInputReachesNoWindow) {
   }
   input_block_word = 0;
   *track_state = 0;
-  popup_pending = 0;
+  popup_menu_active = 0;
   modal_window = nullptr;
   win_unregister(other);
 }
@@ -216,32 +216,30 @@ class KeyScripts : public KeyTranslate {
 };
 
 TEST_F(KeyScripts, TheKeysScriptTextsRunCleanly) {
-  // The clear command compiles, but its executor comes with the
-  // structural edits: until then it answers "not available".
-  struct ScriptKey {
-    KeySym keysym;
-    unsigned state;
-    int16_t error;
+  const ModifierCase keys[] = {
+      {XK_Help, 0, {}},
+      {XK_Find, 0, {}},
+      {XK_Clear, 0, {}},
+      {XK_Insert, ShiftMask, {}},
+      {XK_Insert, ControlMask, {}},
+      {XK_BackSpace, Mod1Mask, {}},
+      {XK_Delete, ShiftMask, {}},
   };
-  const ScriptKey keys[] = {
-      {XK_Help, 0, 0},
-      {XK_Find, 0, 0},
-      {XK_Clear, 0, ERR_NOT_AVAILABLE},
-      {XK_Insert, ShiftMask, 0},
-      {XK_Insert, ControlMask, 0},
-      {XK_BackSpace, Mod1Mask, 0},
-      {XK_Delete, ShiftMask, ERR_NOT_AVAILABLE},
+  // Clear and Shift+Delete run the clear command.
+  const PendingExecutors saved = pending_executors;
+  static int clears;
+  clears = 0;
+  pending_executors.sheet_clear_selection = [] {
+    clears++;
+    return 1;
   };
-  for (const ScriptKey &key : keys) {
+  for (const ModifierCase &key : keys) {
     int32_t errors = pending_error.error_count;
-    pending_error.last_code = 0;
     EXPECT_TRUE(translate(key.keysym, key.state).empty()) << std::hex << key.keysym;
-    EXPECT_EQ(pending_error.error_count, errors + (key.error != 0 ? 1 : 0))
-        << std::hex << key.keysym;
-    if (key.error != 0) {
-      EXPECT_EQ(pending_error.last_code, key.error) << std::hex << key.keysym;
-    }
+    EXPECT_EQ(pending_error.error_count, errors) << std::hex << key.keysym;
   }
+  pending_executors = saved;
+  EXPECT_EQ(clears, 2);
 }
 
 }  // namespace
