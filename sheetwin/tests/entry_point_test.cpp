@@ -5,13 +5,17 @@
 #include <string>
 #include <vector>
 
+#include "data/messages.h"
 #include "foundation/pstring.h"
 #include "foundation/value.h"
 #include "objects/control.h"
 #include "objects/control_ops.h"
 #include "objects/text_edit.h"
+#include "script/run_script.h"
 #include "sheet/cell_entry.h"
+#include "sheet/cell_store.h"
 #include "sheet/document.h"
+#include "sheet/sheets.h"
 #include "sheetwin/entry_edit.h"
 #include "sheetwin/entry_point_impl.h"
 #include "sheetwin/entry_window.h"
@@ -322,6 +326,125 @@ TEST_F(DataEdgeTest, ThePadReleasedOnItsQuadrantJumps) {
   EXPECT_EQ(pointer_column(), 4);
   EXPECT_EQ(tail_->layout.pad_pressed, 0);
   EXPECT_EQ(dirpad_press(window_, 50, 50), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The scripts of the second button group recalculate the document.
+TEST_F(EntryPointTest, SecondGroupScriptsRecalculate) {
+  for (int message : {MSG_EDITBAR_SUM, MSG_EDITBAR_SCRIPT}) {
+    doc_->auto_recalc = 0;
+    put(0, 0, "5");
+    put(1, 0, "=A1*2");
+    put(0, 0, "6");
+    double value = 0;
+    cell_number_value(doc_, -2, 1, 0, &value);
+    ASSERT_EQ(value, 10) << "automatic recalculation is off";
+    EXPECT_EQ(run_script_message(message), 1) << message;
+    cell_number_value(doc_, -2, 1, 0, &value);
+    EXPECT_EQ(value, 12) << message;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EntryPointTest, DocumentNamesAreQuotedUnlessPlain) {
+  struct Case {
+    const char *name, *prefix;
+  } cases[] = {
+      {"Book", "Book:"},    {"Book_2.vp", "Book_2.vp:"}, {"My Book", "'My Book':"},
+      {"it's", "'it''s':"}, {"2nd", "'2nd':"},
+  };
+  LenString *const saved = doc_->stream.base_name;
+  for (const Case &c : cases) {
+    LenString name[PSTR_MAX_LEN + 2];
+    doc_->stream.base_name = c_to_pstr(c.name, name);
+    LenString prefix[PSTR_MAX_LEN + 2];
+    entry_document_prefix(doc_, prefix);
+    EXPECT_EQ(std::string(reinterpret_cast<char *>(prefix + 1), prefix[0]), c.prefix);
+  }
+  doc_->stream.base_name = saved;
+}
+
+}  // namespace
+
+namespace {
+
+class EditBarButtonTest : public EntryPointTest {
+ protected:
+  void SetUp() override {
+    EntryPointTest::SetUp();
+    SheetLayout &layout = tail_->layout;
+    layout.button_size = 20;
+    const int32_t bar[4] = {2, 50, 21, 50 + 8 * 21 + 10};
+    const int32_t second[4] = {25, 50 + 6 * 21 + 10, 44, 50 + 8 * 21 + 10};
+    std::memcpy(layout.button_bar, bar, sizeof bar);
+    std::memcpy(layout.second_group, second, sizeof second);
+  }
+  void click(int button) {
+    const SheetLayout &layout = tail_->layout;
+    const int32_t *rect = button < 8 ? layout.button_bar : layout.second_group;
+    const int index = button < 8 ? button : button - 8;
+    const int h = rect[1] + index * 21 + (button >= 6 && button < 8 ? 10 : 0) + 3;
+    entrybar_press(window_, rect[0] + 3, h);
+    entrybar_release(window_);
+  }
+};
+
+TEST_F(EditBarButtonTest, CancelWhilePointingRemovesOnlyTheReference) {
+  start_entry("=1+");
+  key_select_mode = 1;
+  point_at(0, 1, 0, 0);
+  ASSERT_EQ(text(), "=1+A1..A2");
+  click(6);
+  EXPECT_EQ(text(), "=1+");
+  EXPECT_EQ(tail_->entry.insertion_state, 0);
+  EXPECT_EQ(list(), (std::vector<ItemSpec>{{SEL_ITEM_CELLS, 0, 0, 0, 0}}));
+  EXPECT_EQ(key_select_mode, 0);
+}
+
+TEST_F(EditBarButtonTest, EnterWhilePointingKeepsTheReference) {
+  start_entry("=");
+  key_select_mode = 1;
+  point_at(2, 2, 1, 1);
+  click(7);
+  EXPECT_EQ(text(), "=B3");
+  EXPECT_EQ(tail_->entry.insertion_state, 2);
+  EXPECT_EQ(list(), (std::vector<ItemSpec>{{SEL_ITEM_CELLS, 0, 0, 0, 0}}));
+  // The "$" button now cycles the kept reference.
+  click(5);
+  EXPECT_EQ(text(), "=$B$3");
+}
+
+TEST_F(EditBarButtonTest, SumPutsTheRangeAboveIntoTheSelection) {
+  put(0, 0, "1");
+  put(1, 0, "2");
+  put(2, 0, "3");
+  set_pointer(3, 0);
+  start_entry("=sum()");
+  text_set_selection(&box_.text, 5, 5, nullptr);
+  click(8);
+  const std::string name(reinterpret_cast<const char *>(sheet_name(doc_, current_sheet) + 1),
+                         sheet_name(doc_, current_sheet)[0]);
+  const std::string reference = name + "!A1..A3";
+  EXPECT_EQ(text(), "=sum(" + reference + ")");
+  EXPECT_EQ(box_.text.sel_start, 5);
+  EXPECT_EQ(box_.text.sel_end, 5 + static_cast<int>(reference.size()));
+  EXPECT_EQ(entry_sum_box_shown, 1);
+  EXPECT_EQ(tail_->entry.last_button, 8);
+}
+
+TEST_F(EditBarButtonTest, SumWithNothingToAddLeavesTheText) {
+  put(0, 0, "a");
+  set_pointer(1, 0);
+  start_entry("=");
+  click(8);
+  EXPECT_EQ(text(), "=");
+  EXPECT_EQ(entry_sum_box_shown, 0);
 }
 
 }  // namespace
