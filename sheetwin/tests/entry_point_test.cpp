@@ -448,3 +448,40 @@ TEST_F(EditBarButtonTest, SumWithNothingToAddLeavesTheText) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(EntryPointTest, DollarCyclesTheSheetPartAfterTheCells) {
+  const int sheet = doc_append_sheet(doc_);
+  ASSERT_GE(sheet, 0);
+  LenString name[16];
+  ASSERT_EQ(sheet_rename(doc_, sheet, c_to_pstr("Data", name), 0), 1);
+  start_entry("=Data!B2");
+  tail_->entry.insertion_state = 7;
+  std::vector<std::string> forms;
+  for (int i = 0; i < 9; i++) {
+    entry_dollar_cycle(window_);
+    forms.push_back(text());
+  }
+  // The cells' forms first; each return to relative cells steps the sheet
+  // on: named, relative position, absolute position.
+  EXPECT_EQ(forms, (std::vector<std::string>{"=Data!$B$2", "=Data!$B2", "=Data!B$2", "=S2B2",
+                                             "=S2$B$2", "=S2$B2", "=S2B$2", "=$S2B2", "=$S2$B$2"}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EntryPointTest, PointingOnAnotherSheetWritesTheSheet) {
+  const int sheet = doc_append_sheet(doc_);
+  ASSERT_GE(sheet, 0);
+  tail_->layout.reference_sheet = static_cast<int16_t>(sheet);  // the entry's sheet
+  start_entry("=");
+  point_at(0, 0, 1, 1);
+  const LenString *shown = sheet_name(doc_, tail_->shown_sheet);
+  EXPECT_EQ(text(), "=" + std::string(reinterpret_cast<const char *>(shown + 1), shown[0]) + "!B1");
+  EXPECT_EQ(tail_->entry.insertion_flags, ENTRY_REF_WITH_SHEET);
+}
+
+}  // namespace
