@@ -7,6 +7,7 @@
 
 #include "data/messages.h"
 #include "foundation/pstring.h"
+#include "foundation/tests/pstr_util.h"
 #include "foundation/value.h"
 #include "objects/control.h"
 #include "objects/control_ops.h"
@@ -20,6 +21,7 @@
 #include "sheetwin/entry_point_impl.h"
 #include "sheetwin/entry_window.h"
 #include "sheetwin/keys.h"
+#include "sheetwin/new_document.h"
 #include "sheetwin/tests/selection_fixture.h"
 #include "shell/window_registry.h"
 
@@ -482,6 +484,106 @@ TEST_F(EntryPointTest, PointingOnAnotherSheetWritesTheSheet) {
   const LenString *shown = sheet_name(doc_, tail_->shown_sheet);
   EXPECT_EQ(text(), "=" + std::string(reinterpret_cast<const char *>(shown + 1), shown[0]) + "!B1");
   EXPECT_EQ(tail_->entry.insertion_flags, ENTRY_REF_WITH_SHEET);
+}
+
+}  // namespace
+
+namespace {
+
+// A second document "My Book" with a window, whose edit line is a box of
+// its own; everything goes when the test ends.
+class CrossWindowTest : public EntryPointTest {
+ protected:
+  void SetUp() override {
+    EntryPointTest::SetUp();
+    const TextStyle font{{0, 0, 0, 1}, 10, 0, 0, font_};
+    ASSERT_EQ(create_text_box(&box2_, &font), &box2_);
+    ASSERT_EQ(doc_create_for_file(pstr_temp("My Book"), 1, &other_, 0, 0, 1), 1);
+    window2_ = open_worksheet_window(other_, nullptr, 0, SHEETWIN_DEFAULT_TYPE);
+    ASSERT_NE(window2_, nullptr);
+    tail2_ = sheetwin_tail(window2_);
+    tail2_->layout.continuous = 1;
+    tail2_->entry.edit_line = tail2_->entry.active_text = &box2_;
+    tail2_->entry.insertion_state = 0;
+    tail_->entry.edit_line = &box_;
+  }
+  void TearDown() override {
+    entry_point_end();
+    current_sheet_window = window_;
+    current_document = doc_;
+    if (tail2_ != nullptr) {
+      tail2_->entry = SheetEntryPart{};
+      window2_->controls.focus = window2_->controls.focus_text = nullptr;
+      list_free_all(&tail2_->sel.head);
+    }
+    if (window2_ != nullptr) worksheet_window_forget(window2_);
+    if (other_ != nullptr) doc_free(other_, 1);
+    control_free_parts(&box2_);
+    EntryPointTest::TearDown();
+  }
+  std::string text2() const {
+    return std::string(text_real_chars(&box2_.text), static_cast<size_t>(box2_.text.length));
+  }
+
+  ControlRecord box2_{};
+  WorksheetDocument *other_ = nullptr;
+  WindowRecord *window2_ = nullptr;
+  WorksheetWindowTail *tail2_ = nullptr;
+};
+
+TEST_F(CrossWindowTest, PointingIntoAnotherDocumentWritesItsNameAndComesBack) {
+  start_entry("=1+");
+  c_to_pstr("E5", tail_->entry.reference_text);
+  set_list({{SEL_ITEM_CELLS, 4, 4, 4, 4}});
+  set_pointer(4, 4);
+  // The origin loses the front while its formula is typed.
+  ASSERT_TRUE(entry_pointing(window_));
+  entry_point_switch(window_);
+  ASSERT_EQ(entry_pointing_origin.window, window_);
+  // The other document's window comes to the front: its own entry is set
+  // aside and the formula comes into its edit line.
+  current_sheet_window = window2_;
+  current_document = other_;
+  SelectionItem &head2 = tail2_->sel.head;
+  head2 = SelectionItem{};
+  head2.kind = SEL_ITEM_CELLS;
+  head2.first_row = head2.last_row = 7;
+  head2.first_column = head2.last_column = 2;
+  tail2_->sel.current = &head2;
+  sheetwin_set_cell_pointer(window2_, 7, 2);
+  ASSERT_TRUE(entry_point_enter(window2_));
+  EXPECT_EQ(entry_pointing_origin.pointed_window, window2_);
+  EXPECT_EQ(text2(), "=1+");
+  // Pointing there writes the document's name, quoted.
+  SelectionItem pointing{};
+  pointing.kind = SEL_ITEM_POINTING;
+  pointing.first_row = pointing.last_row = 0;
+  pointing.first_column = pointing.last_column = 1;
+  ASSERT_EQ(sel_list_add(&head2, &pointing), 1);
+  pointer_update(0, 0);
+  const LenString *sheet = sheet_name(other_, tail2_->shown_sheet);
+  const std::string written =
+      "'My Book':" + std::string(reinterpret_cast<const char *>(sheet + 1), sheet[0]) + "!$B$1";
+  EXPECT_EQ(text2(), "=1+" + written);
+  EXPECT_EQ(tail2_->entry.insertion_flags, ENTRY_REF_WITH_DOCUMENT);
+  // The pointed window loses the front: it gets its own entry back ...
+  entry_point_switch(window2_);
+  EXPECT_EQ(entry_pointing_origin.pointed_window, nullptr);
+  EXPECT_EQ(text2(), "");
+  int16_t row = 0, column = 0;
+  sheetwin_cell_pointer(window2_, &row, &column);
+  EXPECT_EQ(row, 7);
+  EXPECT_EQ(column, 2);
+  EXPECT_EQ(tail2_->sel.head.kind, SEL_ITEM_CELLS);
+  EXPECT_EQ(tail2_->sel.head.next, nullptr);
+  // ... and the origin, activated again, gets the formula with the
+  // reference; pointing across windows ends.
+  current_sheet_window = window_;
+  current_document = doc_;
+  ASSERT_TRUE(entry_point_enter(window_));
+  EXPECT_EQ(entry_pointing_origin.window, nullptr);
+  EXPECT_EQ(text(), "=1+" + written);
+  EXPECT_EQ(tail_->entry.insertion_state, -1);
 }
 
 }  // namespace
