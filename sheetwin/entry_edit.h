@@ -38,10 +38,9 @@ void entry_mouse_drag(WindowRecord *window, int vertical, int horizontal, int mo
 void entry_mouse_release(WindowRecord *window, int vertical, int horizontal, int modifiers);
 // Draws the window's edit line.
 void entry_draw_edit_line(WindowRecord *window);
-// Makes the edit line of a new worksheet window (1, or 0 out of memory)
-// and frees it with the window.
+// Makes the edit line of a new worksheet window (1, or 0 out of memory);
+// sheetwin_free_entry_textbox frees it with the window.
 int entry_create_edit_line(WindowRecord *window);
-void entry_free_edit_line(WindowRecord *window);
 
 // Pointing
 

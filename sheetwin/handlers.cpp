@@ -77,7 +77,7 @@ bool lose_front(WindowRecord *window) {
     key_select_mode = 0;
   }
   if (entry_pointing_origin.window != nullptr) return true;
-  if (sheetwin_track_hover_cell(window, -2, -2, nullptr, 0, 0) == 0) return true;
+  if (sheetwin_track_hover_cell(window, -2, -2, nullptr, nullptr, 0) == 0) return true;
   fire_document_event(window, EVENT_DESELECT);
   if (is_window_of_type(window, WINDOW_TYPE_MAIN)) return true;
   sheet_current_from_front();

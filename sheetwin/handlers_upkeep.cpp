@@ -7,7 +7,6 @@
 #include "sheetwin/command_hooks.h"
 #include "sheetwin/entry_window.h"
 #include "sheetwin/sheet_window.h"
-#include "sheetwin/tabs.h"
 #include "sheetwin/window_upkeep.h"
 #include "sheetwin/worksheet_window.h"
 #include "shell/window_kinds.h"
@@ -45,17 +44,6 @@ void sheetwin_update_scrollbars(WindowRecord *window) {
   win_update_scrollbars(window, window->wm.vscroll_value, window->wm.hscroll_value);
 }
 
-void sheetwin_redraw_tab_bars(int) {
-  for (WindowRecord *w = first_window_of_kind(WINDOW_KIND_WORKSHEET); w != nullptr;
-       w = next_window_of_kind(w)) {
-    const WorksheetWindowTail *tail = sheetwin_tail(w);
-    if (tail == nullptr || !sheetwin_is_shown(w)) continue;
-    if ((tail->view.view_flags & VIEW_TAB_BAR_HIDDEN) != 0) continue;
-    device_set_port(w);
-    sheetwin_draw_tab_strip(w);
-  }
-}
-
 bool sheetwin_is_shown(WindowRecord *window) {
   return window != nullptr && (window->flags & WIN_REALIZED) != 0 &&
          (window->flags & (WIN_HIDDEN | WIN_ICONIFIED)) == 0;
@@ -74,7 +62,6 @@ int sheetwin_shown_sheet(WindowRecord *window) {
 // A window keeps no chain of items and no per-sheet views yet.
 void sheetwin_free_kept_items(WindowRecord *) {}
 void sheetwin_free_sheet_views(WindowRecord *, int) {}
-void sheetwin_free_entry_textbox(WindowRecord *) {}
 
 void sheetwin_free_record(WindowRecord *window) {
   WorksheetWindowTail *tail = sheetwin_tail(window);

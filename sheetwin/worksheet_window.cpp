@@ -1,9 +1,11 @@
 #include "sheetwin/worksheet_window.h"
 
+#include "foundation/errors.h"
 #include "foundation/memory.h"
 #include "graphics/output_context.h"
 #include "graphics/units.h"
 #include "objects/text_undo.h"
+#include "sheetwin/entry_edit.h"
 #include "sheetwin/entry_window.h"
 #include "sheetwin/window_upkeep.h"
 #include "shell/app_words.h"
@@ -138,6 +140,11 @@ WindowRecord *open_worksheet_window(WorksheetDocument *document, const WindowRec
     mem_free_and_null(&tail);
     return nullptr;
   }
+  if (!entry_create_edit_line(tail->window)) {
+    worksheet_window_forget(tail->window);
+    report_error(ERR_OUT_OF_MEMORY);
+    return nullptr;
+  }
   sheetwin_prepare_view(tail->window);
   return tail->window;
 }
@@ -161,6 +168,7 @@ void worksheet_window_forget(WindowRecord *window) {
     *link = tail->next;
     TextUndoSlot slot{&tail->undo_owner, &tail->undo_record, &tail->undo_pending};
     text_undo_release_slot(&slot);
+    sheetwin_free_entry_textbox(window);
     sheetwin_free_record(window);
     window->tail = nullptr;
     mem_free_and_null(&tail);

@@ -16,6 +16,7 @@
 #include "foundation/tests/pstr_util.h"
 #include "graphics/output_context.h"
 #include "graphics/xdisplay.h"
+#include "script/dispatch_impl.h"
 #include "script/recorder.h"
 #include "sheet/cell_entry.h"
 #include "sheet/cell_store.h"
@@ -24,7 +25,9 @@
 #include "sheetwin/entry_edit.h"
 #include "sheetwin/entry_window.h"
 #include "sheetwin/handlers.h"
+#include "sheetwin/keys.h"
 #include "sheetwin/new_document.h"
+#include "sheetwin/pointer.h"
 #include "sheetwin/repaint.h"
 #include "sheetwin/selection.h"
 #include "sheetwin/worksheet_window.h"
@@ -32,6 +35,7 @@
 #include "shell/window_geometry.h"
 #include "shell/window_manager.h"
 #include "shell/window_registry.h"
+#include "testsupport/x_input.h"
 #include "testsupport/x_session.h"
 #include "testsupport/xvfb_fixture.h"
 
@@ -486,6 +490,80 @@ TEST_F(SheetWindowX, ThePointerBoxShowsOnlyWithTheFocus) {
   window_->flags &= static_cast<uint16_t>(~WIN_FOCUS_MARK);
   pointer_box_show(window_, 0);
   EXPECT_EQ(boxed(), unfocused);
+}
+
+// The cell's middle, in pixels of the window's drawable.
+void middle(const CellBox &box, int out[2]) {
+  out[0] = (box.left + box.right) / 2;
+  out[1] = (box.top + box.bottom) / 2;
+}
+
+bool head_is(WindowRecord *window, int r1, int r2, int c1, int c2) {
+  const SelectionItem &head = sheetwin_tail(window)->sel.head;
+  return head.kind == SEL_ITEM_CELLS && head.next == nullptr && head.first_row == r1 &&
+         head.last_row == r2 && head.first_column == c1 && head.last_column == c2;
+}
+
+TEST_F(SheetWindowX, ADragAndShiftArrowsSelectThroughTheServer) {
+  Display *display = xdisplay.display;
+  if (!xtest_ready(display)) GTEST_SKIP() << "no XTest";
+  repaint(window_);
+  const Window drawable = window_->port.drawable;
+  int from[2], to[2];
+  middle(cell_box(window_, 1, 1), from);
+  middle(cell_box(window_, 3, 2), to);
+  xtest_drag(display, drawable, from, to, 4, 300);
+  EXPECT_TRUE(
+      run_until([&] { return head_is(window_, 1, 3, 1, 2) && mouse_button_down == 0; }, kWaitMs));
+  // A click on A1, then three Shift+Down arrows: four rows.
+  middle(cell_box(window_, 0, 0), from);
+  xtest_click(display, drawable, from[0], from[1], 1, 0, 300);
+  ASSERT_TRUE(run_until([&] { return head_is(window_, 0, 0, 0, 0); }, kWaitMs));
+  for (int i = 0; i < 3; i++) ASSERT_TRUE(xtest_key(display, XK_Down, ShiftMask));
+  EXPECT_TRUE(run_until([&] { return head_is(window_, 0, 3, 0, 0); }, kWaitMs));
+  key_select_mode = 0;
+}
+
+TEST_F(SheetWindowX, ADoubleClickOnTheCornerSelectsTheTitles) {
+  Display *display = xdisplay.display;
+  if (!xtest_ready(display)) GTEST_SKIP() << "no XTest";
+  repaint(window_);
+  const SheetLayout &layout = sheetwin_tail(window_)->layout;
+  ASSERT_EQ(layout.rows.entries[0].index, -1);
+  ASSERT_EQ(layout.columns.entries[0].index, -1);
+  const int x = (layout.columns.entries[0].first_pixel + layout.columns.entries[0].last_pixel) / 2;
+  const int y = (layout.rows.entries[0].first_pixel + layout.rows.entries[0].last_pixel) / 2;
+  xtest_click(display, window_->port.drawable, x, y, 2, 0, 300);
+  EXPECT_TRUE(run_until(
+      [&] {
+        const SelectionItem *item = sel_list_current(window_, 0);
+        return item != nullptr && item->kind == SEL_ITEM_TITLES && mouse_button_down == 0;
+      },
+      kWaitMs));
+}
+
+TEST_F(SheetWindowX, AColumnEdgeDragRecordsItsWidthCommand) {
+  Display *display = xdisplay.display;
+  if (!xtest_ready(display)) GTEST_SKIP() << "no XTest";
+  repaint(window_);
+  const PendingExecutors saved = pending_executors;
+  static int sized;
+  sized = 0;
+  pending_executors.sheet_size_command = [](const uint8_t *) {
+    sized++;
+    return 1;
+  };
+  record();
+  const SheetLayout &layout = sheetwin_tail(window_)->layout;
+  const AxisEntry *b = entry_of(layout.columns, 1);
+  ASSERT_NE(b, nullptr);
+  const int y = (layout.rows.entries[0].first_pixel + layout.rows.entries[0].last_pixel) / 2;
+  const int from[2] = {b->last_pixel, y}, to[2] = {b->last_pixel + 30, y};
+  xtest_drag(display, window_->port.drawable, from, to, 3, 300);
+  EXPECT_TRUE(run_until([&] { return sized == 1 && mouse_button_down == 0; }, kWaitMs));
+  pending_executors = saved;
+  ASSERT_FALSE(recorded_lines.empty());
+  EXPECT_EQ(recorded_lines.back().rfind("SIZE COLUMNS B1 TO ", 0), 0u) << recorded_lines.back();
 }
 
 }  // namespace
