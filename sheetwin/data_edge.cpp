@@ -8,6 +8,7 @@
 #include "sheet/row_table.h"
 #include "sheetwin/command_hooks.h"
 #include "sheetwin/entry_edit.h"
+#include "sheetwin/entry_impl.h"
 #include "sheetwin/entry_part.h"
 #include "sheetwin/entry_point_impl.h"
 #include "sheetwin/entry_window.h"

@@ -77,13 +77,7 @@ void cancel(WindowRecord *window) {
     return;
   }
   drop_pointing_range(window);
-  SheetEntryPart &entry = sheetwin_tail(window)->entry;
-  if (entry.active_text != nullptr) {
-    const int32_t end = entry.active_text->text.sel_end;
-    entry_replace_text(window, std::max<int32_t>(0, end - entry.inserted_reference[0]), end, "", 0);
-  }
-  entry.inserted_reference[0] = 0;
-  entry.insertion_state = 0;
+  entry_drop_inserted_reference(window);
 }
 
 void enter(WindowRecord *window) {

@@ -161,12 +161,6 @@ void entry_range_box(WindowRecord *window, int first_row, int last_row, int firs
 
 const char *entry_wrapper_name() { return opcode_name(WRAPPER_FUNCTION); }
 
-bool entry_in_progress(WindowRecord *window) {
-  const WorksheetWindowTail *tail = sheetwin_tail(window);
-  return tail != nullptr && tail->entry.active_text != nullptr &&
-         window->controls.focus_text == tail->entry.active_text;
-}
-
 bool entry_pointing(WindowRecord *window) {
   if (entry_pointing_origin.window != nullptr) return true;
   const ControlRecord *control = focused_entry(window);
@@ -203,6 +197,17 @@ int entry_replace_text(WindowRecord *window, int32_t start, int32_t end, const c
       text_replace_range(&control->text, start, end, text, count, 1, window->controls.draw_hook);
   entry_sync_edit_line(window);
   return done;
+}
+
+void entry_drop_inserted_reference(WindowRecord *window) {
+  SheetEntryPart &entry = sheetwin_tail(window)->entry;
+  if (entry.active_text != nullptr) {
+    const int32_t caret = entry.active_text->text.sel_end;
+    const int32_t start = caret - entry.inserted_reference[0];
+    if (start >= 0) entry_replace_text(window, start, caret, "", 0);
+  }
+  entry.inserted_reference[0] = 0;
+  entry.insertion_state = 0;
 }
 
 void pointer_update(int redraw_box, int force) {

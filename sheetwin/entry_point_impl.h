@@ -49,9 +49,6 @@ void entry_dollar_cycle(WindowRecord *window);
 // The document's name as a reference writes it before ":", quoted with
 // single quotes unless plain; `out` holds REF_TEXT_SIZE bytes.
 void entry_document_prefix(const WorksheetDocument *document, LenString *out);
-// An entry is in progress: the window's focused text control is its
-// active text control.
-bool entry_in_progress(WindowRecord *window);
 // Ends pointing into another window: the saved copies are freed and the
 // origin shows its current cell again.
 void entry_point_end();
