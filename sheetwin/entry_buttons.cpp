@@ -10,7 +10,6 @@
 #include "script/run_script.h"
 #include "sheet/document.h"
 #include "sheet/reference_text.h"
-#include "sheetwin/axis.h"
 #include "sheetwin/command_hooks.h"
 #include "sheetwin/entry_edit.h"
 #include "sheetwin/entry_part.h"
@@ -32,10 +31,6 @@ enum {
   BUTTON_SUM = 8,
   BUTTON_SCRIPT = 9,
 };
-
-// Fractions of a box: from the middle of the grid line before the first
-// row and column to the middle of the one after the last.
-constexpr uint32_t BOX_FRACTIONS = 0xff00ff00;
 
 bool in(const int32_t rect[4], int v, int h) {
   return point_in_rect(v, h, rect[0], rect[1], rect[2], rect[3]);
@@ -82,13 +77,7 @@ void cancel(WindowRecord *window) {
     return;
   }
   drop_pointing_range(window);
-  SheetEntryPart &entry = sheetwin_tail(window)->entry;
-  if (entry.active_text != nullptr) {
-    const int32_t end = entry.active_text->text.sel_end;
-    entry_replace_text(window, std::max<int32_t>(0, end - entry.inserted_reference[0]), end, "", 0);
-  }
-  entry.inserted_reference[0] = 0;
-  entry.insertion_state = 0;
+  entry_drop_inserted_reference(window);
 }
 
 void enter(WindowRecord *window) {
@@ -104,10 +93,8 @@ void enter(WindowRecord *window) {
 // The pointer box goes around the range the sum adds up.
 void show_sum_box(WindowRecord *window, const int16_t range[4]) {
   WorksheetWindowTail *tail = sheetwin_tail(window);
-  int32_t box[4] = {0, 0, -1, -1};
-  sheetwin_range_rect(static_cast<uint16_t>(range[0]) | static_cast<uint32_t>(range[1]) << 16,
-                      static_cast<uint16_t>(range[2]) | static_cast<uint32_t>(range[3]) << 16,
-                      BOX_FRACTIONS, box);
+  int32_t box[4];
+  entry_range_box(window, range[0], range[1], range[2], range[3], box);
   pointer_box_show(window, 0);
   std::copy(box, box + 4, tail->sel.pointer_box);
   pointer_box_show(window, 1);

@@ -54,6 +54,9 @@ bool entry_pointing(WindowRecord *window);
 bool entry_plain(WindowRecord *window);
 // After a move of the pointer or the pointing range.
 void pointer_update(int redraw_box, int force);
+// Removes the reference pointing inserted last from before the caret of
+// the active text control; nothing is inserted afterwards.
+void entry_drop_inserted_reference(WindowRecord *window);
 // The window is activated while its edit line is the active text control.
 void entry_point_switch(WindowRecord *window);
 // The window is selected while a pointing origin exists: the formula being

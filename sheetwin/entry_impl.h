@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "foundation/pstring.h"
-#include "sheetwin/entry_point_impl.h"  // entry_in_progress
+#include "sheetwin/entry_point_impl.h"
 
 struct ControlList;
 struct ControlRecord;

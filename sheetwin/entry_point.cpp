@@ -29,14 +29,6 @@ namespace {
 // operator, and that marks a subtotal.
 constexpr int WRAPPER_FUNCTION = 167;
 
-// Fractions of a box: from the middle of the grid line before the first
-// row and column to the middle of the one after the last.
-constexpr uint32_t BOX_FRACTIONS = 0xff00ff00;
-
-uint32_t pack(int first, int last) {
-  return static_cast<uint16_t>(first) | static_cast<uint32_t>(static_cast<uint16_t>(last)) << 16;
-}
-
 const SelectionItem *pointing_range(const SheetSelection &sel) {
   for (const SelectionItem *i = &sel.head; i != nullptr; i = i->next) {
     if (i->kind == SEL_ITEM_POINTING) return i;
@@ -132,17 +124,12 @@ void insert_reference(WindowRecord *window, const LenString *text, bool wrapped)
   entry.insertion_state = wrapped ? -2 : -1;
 }
 
-// Step 6: the box follows the box range, clamped to the panes.
+// Step 6: the box follows the box range.
 void place_box(WindowRecord *window, const SelectionItem &range, int redraw_box) {
   WorksheetWindowTail *tail = sheetwin_tail(window);
-  int32_t box[4] = {0, 0, -1, -1};
-  sheetwin_range_rect(pack(range.first_row, range.last_row),
-                      pack(range.first_column, range.last_column), BOX_FRACTIONS, box);
-  const int32_t *panes = tail->layout.panes[PANE_ALL].pixels;
-  box[0] = std::max(box[0], panes[0]);
-  box[1] = std::max(box[1], panes[1]);
-  box[2] = std::min(box[2], panes[2]);
-  box[3] = std::min(box[3], panes[3]);
+  int32_t box[4];
+  entry_range_box(window, range.first_row, range.last_row, range.first_column, range.last_column,
+                  box);
   if (!std::equal(box, box + 4, tail->sel.pointer_box)) {
     pointer_box_show(window, 0);
     std::copy(box, box + 4, tail->sel.pointer_box);
@@ -153,6 +140,25 @@ void place_box(WindowRecord *window, const SelectionItem &range, int redraw_box)
 }
 
 }  // namespace
+
+void entry_range_box(WindowRecord *window, int first_row, int last_row, int first_column,
+                     int last_column, int32_t box[4]) {
+  // From the middle of the grid line before the first row and column to
+  // the middle of the one after the last.
+  constexpr uint32_t fractions = 0xff00ff00;
+  const auto pack = [](int first, int last) {
+    return static_cast<uint16_t>(first) | static_cast<uint32_t>(static_cast<uint16_t>(last)) << 16;
+  };
+  box[0] = 0;
+  box[1] = 0;
+  box[2] = box[3] = -1;
+  sheetwin_range_rect(pack(first_row, last_row), pack(first_column, last_column), fractions, box);
+  const int32_t *panes = sheetwin_tail(window)->layout.panes[PANE_ALL].pixels;
+  box[0] = std::max(box[0], panes[0]);
+  box[1] = std::max(box[1], panes[1]);
+  box[2] = std::min(box[2], panes[2]);
+  box[3] = std::min(box[3], panes[3]);
+}
 
 const char *entry_wrapper_name() { return opcode_name(WRAPPER_FUNCTION); }
 
@@ -192,6 +198,17 @@ int entry_replace_text(WindowRecord *window, int32_t start, int32_t end, const c
       text_replace_range(&control->text, start, end, text, count, 1, window->controls.draw_hook);
   entry_sync_edit_line(window);
   return done;
+}
+
+void entry_drop_inserted_reference(WindowRecord *window) {
+  SheetEntryPart &entry = sheetwin_tail(window)->entry;
+  if (entry.active_text != nullptr) {
+    const int32_t caret = entry.active_text->text.sel_end;
+    const int32_t start = caret - entry.inserted_reference[0];
+    if (start >= 0) entry_replace_text(window, start, caret, "", 0);
+  }
+  entry.inserted_reference[0] = 0;
+  entry.insertion_state = 0;
 }
 
 void pointer_update(int redraw_box, int force) {

@@ -33,6 +33,10 @@ void data_edge_target(const WorksheetDocument *document, const int16_t least[2],
 // The characters the operator buttons 0 to 4 type.
 inline constexpr char ENTRY_BUTTON_CHARS[5] = {'=', '+', '-', '*', '/'};
 
+// The pixel rectangle {top, left, bottom, right} of the pointer box around
+// the range, within the window's panes.
+void entry_range_box(WindowRecord *window, int first_row, int last_row, int first_column,
+                     int last_column, int32_t box[4]);
 // The name of the worksheet function that wraps a pointed range and
 // marks a subtotal ("sum"), "" before the commands file is loaded.
 const char *entry_wrapper_name();

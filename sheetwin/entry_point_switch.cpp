@@ -10,6 +10,7 @@
 #include "objects/control_copy.h"
 #include "objects/control_ops.h"
 #include "objects/text_edit.h"
+#include "sheet/document.h"
 #include "sheet/entry_line.h"
 #include "sheetwin/entry_edit.h"
 #include "sheetwin/entry_part.h"
@@ -23,13 +24,11 @@ namespace {
 
 void copy_pstr(LenString *to, const LenString *from) { std::memcpy(to, from, from[0] + 1u); }
 
-// The items after the head of a list, freed.
-void free_chain(SelectionItem *node) {
-  while (node != nullptr) {
-    SelectionItem *next = node->next;
-    mem_free_and_null(&node);
-    node = next;
-  }
+// A chain of blocks, its first node included, freed.
+void free_chain(SelectionItem *first) {
+  if (first == nullptr) return;
+  list_free_all(first);
+  mem_free_and_null(&first);
 }
 
 // A copy of the whole list as a chain of blocks; null when memory ran out
@@ -54,7 +53,7 @@ SelectionItem *copy_list(const SelectionItem &head) {
 // The window's list becomes the saved chain (which is used up).
 void restore_list(WorksheetWindowTail *tail, SelectionItem *saved) {
   if (saved == nullptr) return;
-  free_chain(tail->sel.head.next);
+  list_free_all(&tail->sel.head);
   tail->sel.head = *saved;
   mem_free_and_null(&saved);
   tail->sel.current = &tail->sel.head;
@@ -62,7 +61,7 @@ void restore_list(WorksheetWindowTail *tail, SelectionItem *saved) {
 
 // The window's list becomes its cell pointer alone.
 void reset_list(WindowRecord *window, WorksheetWindowTail *tail) {
-  free_chain(tail->sel.head.next);
+  list_free_all(&tail->sel.head);
   SelectionItem &head = tail->sel.head;
   head = SelectionItem{};
   head.kind = SEL_ITEM_CELLS;
@@ -183,12 +182,11 @@ bool entry_point_enter(WindowRecord *window) {
   SheetEntryPart &entry = tail->entry;
   ControlRecord *edit = entry.edit_line;
   if (origin.saved_control != nullptr && edit != nullptr) {
-    const TextEditState &saved = origin.saved_control->text;
-    const std::string chars(text_real_chars(&saved), static_cast<size_t>(saved.length));
-    entry_set_text(window, chars.c_str(), edit);
-    text_set_selection(&edit->text, saved.sel_start, saved.sel_end, window->controls.draw_hook);
-    edit->text.flags = static_cast<uint16_t>((edit->text.flags & ~TEXTF_MODIFIED) |
-                                             (saved.flags & TEXTF_MODIFIED));
+    if (window->controls.focus != nullptr && window->controls.focus != edit) {
+      ctl_set_focus(&window->controls, window->controls.focus, 0);
+    }
+    copy_text_state(window, edit, origin.saved_control);
+    entry.active_text = edit;
     ctl_try_set_focus(&window->controls, edit, 1);
     entry_sync_edit_line(window);
   }

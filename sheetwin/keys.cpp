@@ -19,29 +19,14 @@ int16_t key_select_mode;
 
 namespace {
 
-// Removes the reference that pointing inserted last: the characters just
-// before the caret that it took.
-void drop_inserted_reference(WindowRecord *window, WorksheetWindowTail *tail) {
-  SheetEntryPart &entry = tail->entry;
-  TextEditState *text = entry.edit_line != nullptr ? textbox_text(entry.edit_line) : nullptr;
-  if (text != nullptr) {
-    const int32_t caret = text->sel_start;
-    const int32_t start = caret - entry.inserted_reference[0];
-    if (start >= 0) text_replace_range(text, start, caret, "", 0, 0, window->controls.draw_hook);
-    entry_sync_edit_line(window);
-  }
-  entry.inserted_reference[0] = 0;
-  entry.insertion_state = 0;
-}
-
 // Escape in a keyboard selection mode: pointing loses its range and the
 // reference it inserted; a plain extension collapses.
-void escape_mode(WindowRecord *window, WorksheetWindowTail *tail, bool pointing) {
+void escape_mode(WindowRecord *window, bool pointing) {
   const int mode = key_select_mode;
   if ((mode & 3) == KEY_MODE_EXTEND || (mode & KEY_MODE_SHIFT_STARTED) != 0 || pointing) {
     if (pointing) {
       sheetwin_move_cell_pointer(window, 0, SHEETWIN_MOVE_KEEP_ENTRY, 0, 0, 0, 0);
-      drop_inserted_reference(window, tail);
+      entry_drop_inserted_reference(window);
     } else {
       sheetwin_move_cell_pointer(window, MOVE_EXTEND, 0, 0, 0, 0, 0);
     }
@@ -54,7 +39,7 @@ void escape_mode(WindowRecord *window, WorksheetWindowTail *tail, bool pointing)
 bool key_in_mode(WindowRecord *window, WorksheetWindowTail *tail, int character) {
   const bool pointing = entry_pointing(window);
   if (character == ENTRY_KEY_ESCAPE) {
-    escape_mode(window, tail, pointing);
+    escape_mode(window, pointing);
     return true;
   }
   key_select_mode = 0;

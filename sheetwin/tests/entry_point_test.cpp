@@ -5,17 +5,23 @@
 #include <string>
 #include <vector>
 
+#include "data/messages.h"
 #include "foundation/pstring.h"
+#include "foundation/tests/pstr_util.h"
 #include "foundation/value.h"
 #include "objects/control.h"
 #include "objects/control_ops.h"
 #include "objects/text_edit.h"
+#include "script/run_script.h"
 #include "sheet/cell_entry.h"
+#include "sheet/cell_store.h"
 #include "sheet/document.h"
+#include "sheet/sheets.h"
 #include "sheetwin/entry_edit.h"
 #include "sheetwin/entry_point_impl.h"
 #include "sheetwin/entry_window.h"
 #include "sheetwin/keys.h"
+#include "sheetwin/new_document.h"
 #include "sheetwin/tests/selection_fixture.h"
 #include "shell/window_registry.h"
 
@@ -28,12 +34,17 @@ class EntryPointTest : public SelectionTest {
     c_to_pstr("Helvetica", font_);
     const TextStyle font{{0, 0, 0, 1}, 10, 0, 0, font_};
     ASSERT_EQ(create_text_box(&box_, &font), &box_);
+    saved_entry_ = tail_->entry;
+    saved_focus_ = window_->controls.focus;
+    saved_focus_text_ = window_->controls.focus_text;
     tail_->layout.reference_sheet = -1;
     tail_->entry.last_button = -2;
   }
   void TearDown() override {
-    tail_->entry = SheetEntryPart{};
-    window_->controls.focus = window_->controls.focus_text = nullptr;
+    // The window's own edit line and focus come back for its closing.
+    tail_->entry = saved_entry_;
+    window_->controls.focus = saved_focus_;
+    window_->controls.focus_text = saved_focus_text_;
     control_free_parts(&box_);
     key_select_mode = 0;
     entry_sum_box_shown = 0;
@@ -87,6 +98,9 @@ class EntryPointTest : public SelectionTest {
 
   LenString font_[256];
   ControlRecord box_{};
+  SheetEntryPart saved_entry_{};
+  ControlRecord *saved_focus_ = nullptr;
+  ControlRecord *saved_focus_text_ = nullptr;
 };
 
 TEST_F(EntryPointTest, PointingAtOneCellThenAnotherReplacesTheReference) {
@@ -322,6 +336,266 @@ TEST_F(DataEdgeTest, ThePadReleasedOnItsQuadrantJumps) {
   EXPECT_EQ(pointer_column(), 4);
   EXPECT_EQ(tail_->layout.pad_pressed, 0);
   EXPECT_EQ(dirpad_press(window_, 50, 50), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The second button's script recalculates the document; the sum
+// button's runs nothing.
+TEST_F(EntryPointTest, SecondGroupScriptsRun) {
+  EXPECT_EQ(run_script_message(MSG_EDITBAR_SUM), 1);
+  for (int message : {MSG_EDITBAR_SCRIPT}) {
+    doc_->auto_recalc = 0;
+    put(0, 0, "5");
+    put(1, 0, "=A1*2");
+    put(0, 0, "6");
+    double value = 0;
+    cell_number_value(doc_, -2, 1, 0, &value);
+    ASSERT_EQ(value, 10) << "automatic recalculation is off";
+    EXPECT_EQ(run_script_message(message), 1) << message;
+    cell_number_value(doc_, -2, 1, 0, &value);
+    EXPECT_EQ(value, 12) << message;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EntryPointTest, DocumentNamesAreQuotedUnlessPlain) {
+  struct Case {
+    const char *name, *prefix;
+  } cases[] = {
+      {"Book", "Book:"},    {"Book_2.vp", "Book_2.vp:"}, {"My Book", "'My Book':"},
+      {"it's", "'it''s':"}, {"2nd", "'2nd':"},
+  };
+  LenString *const saved = doc_->stream.base_name;
+  for (const Case &c : cases) {
+    LenString name[PSTR_MAX_LEN + 2];
+    doc_->stream.base_name = c_to_pstr(c.name, name);
+    LenString prefix[PSTR_MAX_LEN + 2];
+    entry_document_prefix(doc_, prefix);
+    EXPECT_EQ(std::string(reinterpret_cast<char *>(prefix + 1), prefix[0]), c.prefix);
+  }
+  doc_->stream.base_name = saved;
+}
+
+}  // namespace
+
+namespace {
+
+class EditBarButtonTest : public EntryPointTest {
+ protected:
+  void SetUp() override {
+    EntryPointTest::SetUp();
+    SheetLayout &layout = tail_->layout;
+    layout.button_size = 20;
+    const int32_t bar[4] = {2, 50, 21, 50 + 8 * 21 + 10};
+    const int32_t second[4] = {25, 50 + 6 * 21 + 10, 44, 50 + 8 * 21 + 10};
+    std::memcpy(layout.button_bar, bar, sizeof bar);
+    std::memcpy(layout.second_group, second, sizeof second);
+  }
+  void click(int button) {
+    const SheetLayout &layout = tail_->layout;
+    const int32_t *rect = button < 8 ? layout.button_bar : layout.second_group;
+    const int index = button < 8 ? button : button - 8;
+    const int h = rect[1] + index * 21 + (button >= 6 && button < 8 ? 10 : 0) + 3;
+    entrybar_press(window_, rect[0] + 3, h);
+    entrybar_release(window_);
+  }
+};
+
+TEST_F(EditBarButtonTest, CancelWhilePointingRemovesOnlyTheReference) {
+  start_entry("=1+");
+  key_select_mode = 1;
+  point_at(0, 1, 0, 0);
+  ASSERT_EQ(text(), "=1+A1..A2");
+  click(6);
+  EXPECT_EQ(text(), "=1+");
+  EXPECT_EQ(tail_->entry.insertion_state, 0);
+  EXPECT_EQ(list(), (std::vector<ItemSpec>{{SEL_ITEM_CELLS, 0, 0, 0, 0}}));
+  EXPECT_EQ(key_select_mode, 0);
+}
+
+TEST_F(EditBarButtonTest, EnterWhilePointingKeepsTheReference) {
+  start_entry("=");
+  key_select_mode = 1;
+  point_at(2, 2, 1, 1);
+  click(7);
+  EXPECT_EQ(text(), "=B3");
+  EXPECT_EQ(tail_->entry.insertion_state, 2);
+  EXPECT_EQ(list(), (std::vector<ItemSpec>{{SEL_ITEM_CELLS, 0, 0, 0, 0}}));
+  // The "$" button now cycles the kept reference.
+  click(5);
+  EXPECT_EQ(text(), "=$B$3");
+}
+
+TEST_F(EditBarButtonTest, SumPutsTheRangeAboveIntoTheSelection) {
+  put(0, 0, "1");
+  put(1, 0, "2");
+  put(2, 0, "3");
+  set_pointer(3, 0);
+  start_entry("=sum()");
+  text_set_selection(&box_.text, 5, 5, nullptr);
+  click(8);
+  const std::string name(reinterpret_cast<const char *>(sheet_name(doc_, current_sheet) + 1),
+                         sheet_name(doc_, current_sheet)[0]);
+  const std::string reference = name + "!A1..A3";
+  EXPECT_EQ(text(), "=sum(" + reference + ")");
+  EXPECT_EQ(box_.text.sel_start, 5);
+  EXPECT_EQ(box_.text.sel_end, 5 + static_cast<int>(reference.size()));
+  EXPECT_EQ(entry_sum_box_shown, 1);
+  EXPECT_EQ(tail_->entry.last_button, 8);
+}
+
+TEST_F(EditBarButtonTest, SumWithNothingToAddLeavesTheText) {
+  put(0, 0, "a");
+  set_pointer(1, 0);
+  start_entry("=");
+  click(8);
+  EXPECT_EQ(text(), "=");
+  EXPECT_EQ(entry_sum_box_shown, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EntryPointTest, DollarCyclesTheSheetPartAfterTheCells) {
+  const int sheet = doc_append_sheet(doc_);
+  ASSERT_GE(sheet, 0);
+  LenString name[16];
+  ASSERT_EQ(sheet_rename(doc_, sheet, c_to_pstr("Data", name), 0), 1);
+  start_entry("=Data!B2");
+  tail_->entry.insertion_state = 7;
+  std::vector<std::string> forms;
+  for (int i = 0; i < 9; i++) {
+    entry_dollar_cycle(window_);
+    forms.push_back(text());
+  }
+  // The cells' forms first; each return to relative cells steps the sheet
+  // on: named, relative position, absolute position.
+  EXPECT_EQ(forms, (std::vector<std::string>{"=Data!$B$2", "=Data!$B2", "=Data!B$2", "=S2B2",
+                                             "=S2$B$2", "=S2$B2", "=S2B$2", "=$S2B2", "=$S2$B$2"}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EntryPointTest, PointingOnAnotherSheetWritesTheSheet) {
+  const int sheet = doc_append_sheet(doc_);
+  ASSERT_GE(sheet, 0);
+  tail_->layout.reference_sheet = static_cast<int16_t>(sheet);  // the entry's sheet
+  start_entry("=");
+  point_at(0, 0, 1, 1);
+  const LenString *shown = sheet_name(doc_, tail_->shown_sheet);
+  EXPECT_EQ(text(), "=" + std::string(reinterpret_cast<const char *>(shown + 1), shown[0]) + "!B1");
+  EXPECT_EQ(tail_->entry.insertion_flags, ENTRY_REF_WITH_SHEET);
+}
+
+}  // namespace
+
+namespace {
+
+// A second document "My Book" with a window, whose edit line is a box of
+// its own; everything goes when the test ends.
+class CrossWindowTest : public EntryPointTest {
+ protected:
+  void SetUp() override {
+    EntryPointTest::SetUp();
+    const TextStyle font{{0, 0, 0, 1}, 10, 0, 0, font_};
+    ASSERT_EQ(create_text_box(&box2_, &font), &box2_);
+    ASSERT_EQ(doc_create_for_file(pstr_temp("My Book"), 1, &other_, 0, 0, 1), 1);
+    window2_ = open_worksheet_window(other_, nullptr, 0, SHEETWIN_DEFAULT_TYPE);
+    ASSERT_NE(window2_, nullptr);
+    tail2_ = sheetwin_tail(window2_);
+    saved_entry2_ = tail2_->entry;
+    tail2_->layout.continuous = 1;
+    tail2_->entry.edit_line = tail2_->entry.active_text = &box2_;
+    tail2_->entry.insertion_state = 0;
+    tail_->entry.edit_line = &box_;
+  }
+  void TearDown() override {
+    entry_point_end();
+    current_sheet_window = window_;
+    current_document = doc_;
+    if (tail2_ != nullptr) {
+      tail2_->entry = saved_entry2_;
+      window2_->controls.focus = window2_->controls.focus_text = nullptr;
+      list_free_all(&tail2_->sel.head);
+    }
+    if (window2_ != nullptr) worksheet_window_forget(window2_);
+    if (other_ != nullptr) doc_free(other_, 1);
+    control_free_parts(&box2_);
+    EntryPointTest::TearDown();
+  }
+  std::string text2() const {
+    return std::string(text_real_chars(&box2_.text), static_cast<size_t>(box2_.text.length));
+  }
+
+  ControlRecord box2_{};
+  SheetEntryPart saved_entry2_{};
+  WorksheetDocument *other_ = nullptr;
+  WindowRecord *window2_ = nullptr;
+  WorksheetWindowTail *tail2_ = nullptr;
+};
+
+TEST_F(CrossWindowTest, PointingIntoAnotherDocumentWritesItsNameAndComesBack) {
+  start_entry("=1+");
+  c_to_pstr("E5", tail_->entry.reference_text);
+  set_list({{SEL_ITEM_CELLS, 4, 4, 4, 4}});
+  set_pointer(4, 4);
+  // The origin loses the front while its formula is typed.
+  ASSERT_TRUE(entry_pointing(window_));
+  entry_point_switch(window_);
+  ASSERT_EQ(entry_pointing_origin.window, window_);
+  // The other document's window comes to the front: its own entry is set
+  // aside and the formula comes into its edit line.
+  current_sheet_window = window2_;
+  current_document = other_;
+  SelectionItem &head2 = tail2_->sel.head;
+  head2 = SelectionItem{};
+  head2.kind = SEL_ITEM_CELLS;
+  head2.first_row = head2.last_row = 7;
+  head2.first_column = head2.last_column = 2;
+  tail2_->sel.current = &head2;
+  sheetwin_set_cell_pointer(window2_, 7, 2);
+  ASSERT_TRUE(entry_point_enter(window2_));
+  EXPECT_EQ(entry_pointing_origin.pointed_window, window2_);
+  EXPECT_EQ(text2(), "=1+");
+  // Pointing there writes the document's name, quoted.
+  SelectionItem pointing{};
+  pointing.kind = SEL_ITEM_POINTING;
+  pointing.first_row = pointing.last_row = 0;
+  pointing.first_column = pointing.last_column = 1;
+  ASSERT_EQ(sel_list_add(&head2, &pointing), 1);
+  pointer_update(0, 0);
+  const LenString *sheet = sheet_name(other_, tail2_->shown_sheet);
+  const std::string written =
+      "'My Book':" + std::string(reinterpret_cast<const char *>(sheet + 1), sheet[0]) + "!$B$1";
+  EXPECT_EQ(text2(), "=1+" + written);
+  EXPECT_EQ(tail2_->entry.insertion_flags, ENTRY_REF_WITH_DOCUMENT);
+  // The pointed window loses the front: it gets its own entry back ...
+  entry_point_switch(window2_);
+  EXPECT_EQ(entry_pointing_origin.pointed_window, nullptr);
+  EXPECT_EQ(text2(), "");
+  int16_t row = 0, column = 0;
+  sheetwin_cell_pointer(window2_, &row, &column);
+  EXPECT_EQ(row, 7);
+  EXPECT_EQ(column, 2);
+  EXPECT_EQ(tail2_->sel.head.kind, SEL_ITEM_CELLS);
+  EXPECT_EQ(tail2_->sel.head.next, nullptr);
+  // ... and the origin, activated again, gets the formula with the
+  // reference; pointing across windows ends.
+  current_sheet_window = window_;
+  current_document = doc_;
+  ASSERT_TRUE(entry_point_enter(window_));
+  EXPECT_EQ(entry_pointing_origin.window, nullptr);
+  EXPECT_EQ(text(), "=1+" + written);
+  EXPECT_EQ(tail_->entry.insertion_state, -1);
 }
 
 }  // namespace
