@@ -28,9 +28,11 @@
 #include "sheet/put_command.h"
 #include "sheet/reference.h"
 #include "sheetwin/command_hooks.h"
+#include "sheetwin/data_table.h"
 #include "sheetwin/entry_window.h"
 #include "sheetwin/page_setup.h"
 #include "sheetwin/selection.h"
+#include "sheetwin/sheet_command.h"
 #include "shell/app_words.h"
 #include "shell/cursor.h"
 #include "shell/dialog_exec.h"
@@ -72,9 +74,9 @@ PendingExecutors pending_executors = {
     .sheet_clipboard_command = nullptr,    // worksheet model: clipboard
     .sheet_clear_selection = nullptr,      // worksheet model
     .select_command = nullptr,             // worksheet window
-    .selection_cells_command = nullptr,    // worksheet window
+    .data_table_command = data_table_command,
     .page_setup_command = page_setup_command,
-    .sheet_tab_command = nullptr,        // worksheet window
+    .sheet_command = sheet_command,
     .scriptwin_print_command = nullptr,  // script editor windows
     .edit_target_text = nullptr,         // text editing (null: no text is edited)
     .text_clipboard_command = nullptr,   // text editing
@@ -534,7 +536,7 @@ const CommandFn command_table[CMD_LAST + 1] = {
     cmd_attribute,                                                     // 15
     cmd_recalc,                                                        // 16
     with_document_window<&PendingExecutors::doc_ranges_command>,       // 17
-    with_document_window<&PendingExecutors::selection_cells_command>,  // 18
+    with_document_window<&PendingExecutors::data_table_command>,       // 18
     with_document_window<&PendingExecutors::query_range_command>,      // 19
     with_document_window<&PendingExecutors::analysis_command>,         // 20
     cmd_object,                                                        // 21
@@ -576,5 +578,5 @@ const CommandFn command_table[CMD_LAST + 1] = {
     unguarded<&PendingExecutors::exec_bundle_command>,                 // 57
     refused<MSG_CMD_REFUSED>,                                          // 58
     unguarded<&PendingExecutors::channel_command>,                     // 59
-    unguarded<&PendingExecutors::sheet_tab_command>,                   // 60
+    unguarded<&PendingExecutors::sheet_command>,                       // 60
 };
