@@ -36,9 +36,9 @@ void count_cell(const Dest &d) {
 }
 
 bool has_dependents(const Dest &d, uint16_t link_flags, int32_t dep_link) {
-  const bool referred = ((link_flags & CELL_LINK_REFS_REGISTERED) == 0 ||
-                         (link_flags & CELL_LINK_DEP_CLASS) == 2) &&
-                        dep_link != 0;
+  const bool referred =
+      ((link_flags & CELL_LINK_REFS_REGISTERED) == 0 || (link_flags & CELL_LINK_DEP_CLASS) == 2) &&
+      dep_link != 0;
   return referred || doc_range_list_contains(d.document, d.sheet, d.row, d.column) ||
          (link_flags & CELL_LINK_RECALC) != 0;
 }
@@ -165,8 +165,8 @@ int copy_arithmetic(const Dest &d, const CellImage &source, int mode) {
     image.state = CELL_NUMBER;
     image.value.number = mode == COPY_SUBTRACT ? -source.value.number : source.value.number;
     image.format = source.format;
-    image.marks = static_cast<uint8_t>((d.old.marks & ~CELL_MARK_RECALC) |
-                                       (source.marks & CELL_MARK_RECALC));
+    image.marks =
+        static_cast<uint8_t>((d.old.marks & ~CELL_MARK_RECALC) | (source.marks & CELL_MARK_RECALC));
     image.style = 0;
     if (!cell_pack(d.document, &image, d.slot)) return 0;
     count_cell(d);

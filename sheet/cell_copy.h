@@ -8,12 +8,12 @@ struct WorksheetDocument;
 // Copy modes.
 enum {
   COPY_WHOLE = 0,
-  COPY_VALUES = 1,     // a formula cell arrives as its current value
-  COPY_ADD = 2,        // destination number + source number
-  COPY_SUBTRACT = 3,   // destination - source; into an empty cell: -source
-  COPY_MULTIPLY = 4,   // destination × source
-  COPY_DIVIDE = 5,     // destination / source; by zero: error 9
-  COPY_FORMATS = 6,    // number format, style and locked bit only
+  COPY_VALUES = 1,            // a formula cell arrives as its current value
+  COPY_ADD = 2,               // destination number + source number
+  COPY_SUBTRACT = 3,          // destination - source; into an empty cell: -source
+  COPY_MULTIPLY = 4,          // destination × source
+  COPY_DIVIDE = 5,            // destination / source; by zero: error 9
+  COPY_FORMATS = 6,           // number format, style and locked bit only
   COPY_EMPTY_ONLY_FIRST = 7,  // 7 to 9: only a number into an empty cell
   COPY_EMPTY_ONLY_LAST = 9,
   COPY_VALUES_TRANSLATED = 10,  // as 1

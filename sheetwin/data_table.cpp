@@ -154,8 +154,7 @@ int fill_table() {
   const SheetBounds &first = d->stored_ranges[DATA_TABLE_INPUT];
   const SheetBounds &second = d->stored_ranges[DATA_TABLE_SECOND_INPUT];
   const SheetBounds &r = t.range;
-  if (r.first_row == BOUNDS_UNSET || r.first_row >= r.last_row ||
-      r.first_column >= r.last_column) {
+  if (r.first_row == BOUNDS_UNSET || r.first_row >= r.last_row || r.first_column >= r.last_column) {
     report_error(ERR_DATA_TABLE_SHAPE);
     return 0;
   }

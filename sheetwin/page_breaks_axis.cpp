@@ -143,10 +143,10 @@ int compute_axis_breaks(WorksheetDocument *document, int16_t *count, BreakRun **
       // A twips port is measured by position, so that rounding does not
       // add up over a page.
       const int64_t need =
-          by_position ? int64_t{axis_port_pixels(window, clamp_device(device_used + size.device),
-                                                 is_row)} -
-                            (page_room - room)
-                      : size.pixels;
+          by_position
+              ? int64_t{axis_port_pixels(window, clamp_device(device_used + size.device), is_row)} -
+                    (page_room - room)
+              : size.pixels;
       if (room < need) break;
       n++;
       room -= need;

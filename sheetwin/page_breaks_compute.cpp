@@ -65,9 +65,8 @@ void compute_axis(WorksheetDocument *d, int is_row, double scale) {
   const int32_t body = static_cast<int32_t>(
       std::lround((is_row ? d->page_body_height : d->page_body_width) * scale));
   if (is_row) {
-    compute_axis_breaks(d, &d->row_break_count, &d->row_breaks, d->row_heights,
-                        d->row_height_count, d->page_grid_height, body, first, last,
-                        first_after_titles(d->view, 1), 1);
+    compute_axis_breaks(d, &d->row_break_count, &d->row_breaks, d->row_heights, d->row_height_count,
+                        d->page_grid_height, body, first, last, first_after_titles(d->view, 1), 1);
   } else {
     compute_axis_breaks(d, &d->column_break_count, &d->column_breaks, d->column_widths,
                         d->column_width_count, d->page_grid_width, body, first, last,

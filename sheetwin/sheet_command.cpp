@@ -3,9 +3,9 @@
 #include "sheetwin/sheet_command.h"
 
 #include "data/messages.h"
+#include "formula/arg_fetch.h"
 #include "foundation/errors.h"
 #include "foundation/value.h"
-#include "formula/arg_fetch.h"
 #include "graphics/port.h"
 #include "script/args.h"
 #include "sheet/document.h"

@@ -1,10 +1,13 @@
 #include "sheetwin/worksheet_window.h"
 
+#include <algorithm>
+
 #include "foundation/memory.h"
 #include "graphics/output_context.h"
 #include "graphics/units.h"
 #include "objects/text_undo.h"
 #include "sheetwin/entry_window.h"
+#include "sheetwin/sheet_views.h"
 #include "sheetwin/window_upkeep.h"
 #include "shell/app_words.h"
 #include "shell/window_create.h"
@@ -136,6 +139,11 @@ WindowRecord *open_worksheet_window(WorksheetDocument *document, const WindowRec
   if (tail->window == nullptr) {
     tails = tail->next;
     mem_free_and_null(&tail);
+    return nullptr;
+  }
+  // Without its views the window could not switch sheets.
+  if (!sheetwin_alloc_sheet_views(tail->window, std::max<int>(document->sheet_count, 1))) {
+    worksheet_window_forget(tail->window);
     return nullptr;
   }
   sheetwin_prepare_view(tail->window);
