@@ -16,6 +16,7 @@
 #include "sheet/document.h"
 #include "sheet/formula_table.h"
 #include "sheet/range_walk.h"
+#include "sheet/row_table.h"
 #include "sheetwin/repaint.h"
 #include "sheetwin/selection.h"
 #include "sheetwin/window_refresh.h"
@@ -93,6 +94,9 @@ int restore(HeldInput *held) {
   const int sheet = table_sheet();
   cell_clear(d, sheet, held->row, held->column);
   if (!held->had_content) {
+    // Its dependents saw the substituted values: they are computed again.
+    if (CellSlot *slot = cell_slot_find(d, sheet, held->row, held->column))
+      recalc_mark_dirty(d, slot, sheet, held->row, held->column);
     doc_format_release(d, held->image.style);
     return 1;
   }
