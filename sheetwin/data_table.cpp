@@ -204,7 +204,7 @@ int data_table_substitute(int source_row, int source_column, int dest_row, int d
 
 int data_table_command(const uint8_t *block) {
   WindowRecord *window = find_window(WINDOW_KIND_WORKSHEET);
-  WorksheetDocument *document = win_document(window);
+  WorksheetDocument *document = window != nullptr ? win_document(window) : nullptr;
   if (document == nullptr) {
     report_error(ERR_NO_DOCUMENT);
     return 0;

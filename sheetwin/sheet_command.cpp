@@ -219,7 +219,7 @@ int sheet_command(const uint8_t *block) {
     return 1;
   }
   SheetCall c{find_window(WINDOW_KIND_WORKSHEET), nullptr, block + 1};
-  c.document = win_document(c.window);
+  c.document = c.window != nullptr ? win_document(c.window) : nullptr;
   if (c.window == nullptr || c.document == nullptr) return fail(ERR_NO_DOCUMENT);
   device_set_port(c.window);
   WorksheetDocument *saved = current_document;

@@ -13,6 +13,7 @@
 #include "formula/value_stack.h"
 #include "foundation/errors.h"
 #include "foundation/tests/pstr_util.h"
+#include "script/run_script.h"
 #include "sheet/cell_entry.h"
 #include "sheet/cell_store.h"
 #include "sheet/row_table.h"
@@ -247,6 +248,33 @@ TEST_F(DataTableTest, RangeAndInputsComeFromTheSelection) {
       << "a table of one input again";
   tail_->sel.head.kind = SEL_ITEM_EMPTY;
   EXPECT_EQ(run(DATA_TABLE_SET_RANGE), 0);
+}
+
+TEST_F(DataTableTest, TheStatementsReachTheCommand) {
+  tail_->sel.head = SelectionItem{};
+  tail_->sel.head.first_row = 2;
+  tail_->sel.head.last_row = 6;
+  tail_->sel.head.last_column = 2;
+  tail_->sel.head.kind = SEL_ITEM_CELLS;
+  EXPECT_EQ(run_script_text_ex("DATA TABLE RANGE", 1), 1);
+  EXPECT_EQ(doc_->stored_ranges[DATA_TABLE_RANGE].last_row, 6);
+  EXPECT_EQ(run_script_text_ex("DATA TABLE SECOND INPUT", 1), 1);
+  EXPECT_EQ(doc_->stored_ranges[DATA_TABLE_SECOND_INPUT].first_row, 2);
+  EXPECT_EQ(run_script_text_ex("DATA TABLE INPUT", 1), 1);
+  EXPECT_EQ(doc_->stored_ranges[DATA_TABLE_SECOND_INPUT].first_row, BOUNDS_UNSET);
+  doc_->stored_ranges[DATA_TABLE_INPUT].first_row = BOUNDS_UNSET;
+  pending_error = PendingError{};
+  EXPECT_EQ(run_script_text_ex("DATA TABLE FILL", 1), 0);
+  EXPECT_EQ(pending_error.pending_code, ERR_DATA_TABLE_NO_INPUT);
+}
+
+TEST_F(DataTableTest, WithoutAWindowNothingRuns) {
+  worksheet_window_forget(window_);
+  window_ = nullptr;
+  tail_ = nullptr;
+  pending_error = PendingError{};
+  EXPECT_EQ(run(DATA_TABLE_FILL), 0);
+  EXPECT_EQ(pending_error.pending_code, ERR_NO_DOCUMENT);
 }
 
 }  // namespace
