@@ -112,7 +112,8 @@ int insert_sheet(SheetCall &c) {
   LenString text[PSTR_MAX_LEN + 2];
   if (!c.name(text)) return fail(ERR_SHEET_ARGUMENT);
   int position;
-  switch (c.byte()) {
+  const uint8_t option = c.byte();
+  switch (option) {
     case INSERT_AT_END:
       position = c.count();
       break;
@@ -120,12 +121,11 @@ int insert_sheet(SheetCall &c) {
       position = c.current();
       break;
     case INSERT_AFTER:
-    case INSERT_BEFORE: {
-      const bool after = c.cursor[-1] == INSERT_AFTER;
+    case INSERT_BEFORE:
       if (!c.named_position(&position)) return fail(ERR_SHEET_ARGUMENT);
-      if (after && position >= 0) position++;
+      // A sheet that does not exist stays -1, which the insertion refuses.
+      if (option == INSERT_AFTER && position >= 0) position++;
       break;
-    }
     default:
       return 0;
   }

@@ -7,6 +7,9 @@
 
 #include <vector>
 
+#include "foundation/errors.h"
+#include "foundation/mem_fault.h"
+#include "foundation/memory.h"
 #include "graphics/port.h"
 #include "graphics/units.h"
 #include "print/page_layout.h"
@@ -157,6 +160,35 @@ TEST_F(PageBreaksTest, RunsAreRebuiltOverTheirOldArray) {
   const std::vector<int> ends = compute_rows(10 * kRowPixels, 0, 0, 40);
   const std::vector<int> expected = {5, 15, 17, 23, 33, 40};
   EXPECT_EQ(ends, expected);
+}
+
+// Pages of varying length need a run each: the array grows past its first
+// block, and when it cannot grow the runs written so far stay.
+TEST_F(PageBreaksTest, RunsGrowAndStopWhenMemoryIsShort) {
+  std::vector<SizeRun> rows = {{-1, kRowTwips}};
+  for (int r = 0; r < 200; r++)
+    rows.push_back(SizeRun{static_cast<int16_t>(r), kRowTwips * (1 + r % 3)});
+  rows.push_back(SizeRun{0x7fff, kRowTwips});
+  set_rows(rows);
+  mem_free_and_null(&doc_->row_breaks);
+  doc_->row_break_count = 0;
+  ASSERT_EQ(compute_axis_breaks(doc_, &doc_->row_break_count, &doc_->row_breaks, rows_.data(),
+                                static_cast<int>(rows_.size()), 0, 3 * kRowPixels, 0, 199, 0, 1),
+            1);
+  const int16_t all = doc_->row_break_count;
+  EXPECT_GT(all, 16);
+  EXPECT_EQ(doc_->row_breaks[all - 1].last, 199);
+  mem_free_and_null(&doc_->row_breaks);
+  doc_->row_break_count = 0;
+  mem_fault_arm(2, true);
+  const int result =
+      compute_axis_breaks(doc_, &doc_->row_break_count, &doc_->row_breaks, rows_.data(),
+                          static_cast<int>(rows_.size()), 0, 3 * kRowPixels, 0, 199, 0, 1);
+  mem_fault_disarm();
+  pending_error = PendingError{};
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(doc_->row_break_count, 16) << "the first block's runs";
+  EXPECT_LT(doc_->row_breaks[15].last, 199);
 }
 
 TEST(ManualBreakSort, EachHalfSortsOnItsOwnWithEmptyHalvesLast) {
