@@ -391,7 +391,7 @@ TEST_F(DispatchTest, CommandsUpTo27EndTheRecordedOperation) {
                           command_block(CMD_RECALC).byte(11)};
   const Block keeping[] = {command_block(CMD_UNDO).byte(7), command_block(CMD_UNDO_SHORT),
                            command_block(CMD_MENU).byte(0), command_block(CMD_RETIRED_41),
-                           command_block(CMD_REFUSED_45),   command_block(CMD_SHEET_TAB)};
+                           command_block(CMD_REFUSED_45),   command_block(CMD_SHEET_TAB).byte(0)};
   for (const Block &b : ending) {
     operation_record.kind = OPREC_CLEAR;
     run(b);
