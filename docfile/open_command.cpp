@@ -27,7 +27,7 @@
 #include "sheetwin/worksheet_window.h"
 #include "shell/cursor.h"
 #include "shell/expose_events.h"
-#include "shell/file_open_dialog.h"
+#include "shell/file_dialog.h"
 #include "shell/message_box.h"
 #include "shell/notice.h"
 #include "shell/window_kinds.h"
@@ -409,7 +409,7 @@ int open_dialog(const uint8_t **cursor) {
   int choice = kind == 0 ? 2 : (kind == 6 ? -2 : 1);
   LenString path[PSTR_MAX_LEN + 2] = {0};
   int result = 0;
-  if (file_open_dialog_run(path, patterns, names, 2, &choice, title)) {
+  if (file_dialog_open(path, names, patterns, 2, &choice, title)) {
     char text[COMMAND_TEXT_MAX + 2];
     result =
         open_dialog_command_text(kind, choice, path, text, sizeof text) && run_script_text(text);

@@ -52,7 +52,7 @@ int run_save_dialog(const LenString *initial, int first, int count, int *choice)
   LenString path[PSTR_MAX_LEN + 2] = {0};
   if (initial != nullptr) pstr_copy_n(path, initial, 255);
   for (;;) {
-    if (!file_dialog_run(path, patterns, names, count, choice, msg_lookup(SAVE_DIALOG_TITLE)))
+    if (!file_dialog_run(path, names, patterns, count, choice, msg_lookup(SAVE_DIALOG_TITLE)))
       return 0;
     if (*choice < 0 || *choice >= count) *choice = 0;
     const int keywords =

@@ -18,6 +18,9 @@ void addin_notify_cell_changed(WorksheetDocument *document, int sheet, int row, 
 void addin_notify_recalc_begin(WorksheetDocument *document);
 void addin_notify_recalc_end(WorksheetDocument *document);
 
+// Tells every add-in that the user edited the document (a typed entry).
+void addin_notify_edit(WorksheetDocument *document);
+
 // Tells every add-in that a document was renamed from `old_path`.
 void addin_notify_document(const LenString *old_path);
 

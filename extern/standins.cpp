@@ -58,3 +58,6 @@ const char *load_runtime_descriptor(const char * /*path*/, RuntimeDescriptor *ou
 
 // Nothing external is ever started, so there is nothing to stop.
 void shutdown_externals() {}
+
+// No add-in library is loaded to hear of an edit.
+void addin_notify_edit(WorksheetDocument *) {}

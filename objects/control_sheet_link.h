@@ -2,7 +2,13 @@
 #ifndef VORLA_OBJECTS_CONTROL_SHEET_LINK_H
 #define VORLA_OBJECTS_CONTROL_SHEET_LINK_H
 
+#include "shell/control_list.h"
+
 struct ControlRecord;
+struct WindowRecord;
+
+// The control whose value is being written into its cell, else null.
+extern ControlRecord *sheetctl_cell_write;
 
 // A linked control that is not the worksheet window's active text control.
 bool sheetctl_is_current(const ControlRecord *control);
@@ -12,6 +18,20 @@ void sheetctl_write_linked(ControlRecord *control);
 // cell changed.
 int sheetctl_store_value(ControlRecord *control);
 int ctl_store_to_linked_cell(ControlRecord *control);
+// Refreshes an input-linked control from its cell: a text box not being
+// typed into takes the cell's display text, another control the state of
+// the cell's number; a change is written back when it normalised the value.
+void ctl_update_from_linked_cell(ControlRecord *control, ControlDrawHook notifier);
+// The notifier of worksheet windows' controls: runs `draw` for the control
+// where it is shown; for now the current worksheet window's edit line. 1
+// when the control was found.
+int sheetctl_run_in_windows(ControlDrawFn draw, ControlRecord *control);
+// Runs `draw` for `control` (the host or a part attached to it) at the
+// rectangle pair in a shown window, with the port's drawing modes cleared.
+int sheetctl_run_in_window(ControlDrawFn draw, ControlRecord *control, ControlRecord *host,
+                           WindowRecord *window, const int32_t (*rects)[4]);
+// Takes the state of a cell's number; 1 when the control changed.
+int ctl_set_state_from_number(ControlRecord *control, double number);
 // 1 when the key was a Tab that moved the focus between sheet controls.
 int sheetctl_tab_focus(ControlRecord *control, int key, int modifiers);
 

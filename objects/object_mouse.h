@@ -3,9 +3,20 @@
 #ifndef VORLA_OBJECTS_OBJECT_MOUSE_H
 #define VORLA_OBJECTS_OBJECT_MOUSE_H
 
+#include <cstdint>
+
 struct ControlRecord;
-struct ObjectItem;
 struct WindowRecord;
+
+// An on-screen item of an object that hosts a control: where it is drawn.
+struct ObjectItem {
+  int32_t frame[4];   // {top, left, bottom, right}, pixels of the window
+  int32_t extent[4];  // the same in sheet twips
+};
+
+// The workspace option that keeps the navigation keys in the edit line
+// while it has the focus (they move its caret, not the cell pointer).
+extern int16_t edit_line_keeps_navigation;
 
 // Forgets the object last clicked.
 void objmouse_forget_clicked();
@@ -18,8 +29,9 @@ int object_mouse_release(WindowRecord *window, int vertical, int horizontal, int
 // The movement code offered to the focused control; non-zero when taken.
 int object_scroll_command(WindowRecord *window, int code, int modifiers);
 
-// The on-screen item (or the window's own record for the edit line) of
-// the control host holding `control`, or null.
+// The on-screen item of the control host holding `control` (for a
+// window's edit line, an item of the window itself: the edit text's
+// rectangle; valid until the next call), or null.
 ObjectItem *objlist_find_control_host(ControlRecord *control);
 // Scrolls the active worksheet window to the control's host object; 1
 // when it was found.

@@ -5,6 +5,7 @@
 #include "objects/control_item_readers.h"
 #include "objects/control_items.h"
 #include "objects/control_link.h"
+#include "objects/control_sheet_link.h"
 #include "objects/object_list.h"
 
 // No window holds a current control.
@@ -12,3 +13,6 @@ int control_item_read(int, int, ValueRecord *) { return 67; }
 
 // Objects and controls carry no scripts yet.
 ScriptObject *draw_object_script(const DrawObject *) { return nullptr; }
+
+// Controls keep their state until their values are built.
+int ctl_set_state_from_number(ControlRecord *, double) { return 0; }

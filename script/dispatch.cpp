@@ -10,6 +10,7 @@
 #include "sheet/oprec.h"
 #include "sheetwin/command_hooks.h"
 #include "sheetwin/entry_window.h"
+#include "sheetwin/keys.h"
 #include "shell/app_words.h"
 #include "shell/cursor.h"
 #include "shell/window_kinds.h"
@@ -24,12 +25,12 @@ bool ends_recorded_operation(int command) {
 }
 
 // A selection moved by the user since the last command: keep the cell
-// pointer where it is while the entry line points at cells for a formula,
-// else record the selection for the macro recorder.
+// pointer where it is while keys point at cells or the entry line holds a
+// formula, else record the selection for the macro recorder.
 void settle_selection_change() {
   if (sheetwin_selection_changed == 0) return;
   WindowRecord *front = find_window(WIN_SELECT_FRONT_DOCUMENT);
-  if (sheetwin_pointing != 0 || (front != nullptr && sheetwin_editing_formula(front))) {
+  if (key_select_mode != 0 || (front != nullptr && sheetwin_editing_formula(front))) {
     int16_t row = 0;
     int16_t column = 0;
     if (front != nullptr) sheetwin_cell_pointer(front, &row, &column);

@@ -7,4 +7,9 @@ struct ToolSet;
 // The current tool set, or null when none is current.
 extern ToolSet *namedset_current_set;
 
+// The kind of the current item of the current tool set: the tool the
+// worksheet windows draw with (0 none, 1 the selection arrow, 2 to 10 the
+// drawing tools). Until tool sets hold items there is none: 0.
+int namedset_current_kind();
+
 #endif

@@ -12,8 +12,6 @@ struct WindowRecord;
 // Set by the worksheet window's key, mouse and scroll handlers when the
 // selection moved; the dispatcher clears it.
 extern int16_t sheetwin_selection_changed;
-// Non-zero while the entry line points at cells for a formula.
-extern int32_t sheetwin_pointing;
 
 // Flags of sheetwin_move_cell_pointer: keep the entry, no reshow.
 enum : int { SHEETWIN_MOVE_KEEP_ENTRY = 0xC400 };
@@ -34,8 +32,9 @@ int sheetwin_move_cell_pointer(WindowRecord *window, int code, int flags, int ro
 void sheetwin_record_selection();
 // Sets the window's scroll bars from its text (script editors, palettes).
 void win_sync_scrollbars(WindowRecord *window);
-// Redraws the parts in `parts` of the tab bars of every visible worksheet
-// window (1: the recalculation indicator).
+// Redraws the status boxes in `parts` of the tab bars of every visible
+// worksheet window (bit 0 the interface flag's box, bit 1 the
+// recalculation indicator).
 void sheetwin_redraw_tab_bars(int parts);
 
 #endif

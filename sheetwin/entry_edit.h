@@ -25,6 +25,9 @@ enum { ENTRY_MOD_CONTROL = 0x0001, ENTRY_MOD_SHIFT = 0x0002, ENTRY_MOD_EXTRA = 0
 
 // Typing, committing and cancelling
 
+// An entry is in progress: the sheet control list's focused text control
+// is the window's active text control.
+bool entry_in_progress(WindowRecord *window);
 // A key for the entry; 1 done, 0 refused by a script event or a failed
 // entry. From the cell-pointer move (Enter, no modifiers, 0) it commits.
 int entry_key(WindowRecord *window, int key, int modifiers, int from_keyboard);
@@ -38,10 +41,9 @@ void entry_mouse_drag(WindowRecord *window, int vertical, int horizontal, int mo
 void entry_mouse_release(WindowRecord *window, int vertical, int horizontal, int modifiers);
 // Draws the window's edit line.
 void entry_draw_edit_line(WindowRecord *window);
-// Makes the edit line of a new worksheet window (1, or 0 out of memory)
-// and frees it with the window.
+// Makes the edit line of a new worksheet window (1, or 0 out of memory);
+// sheetwin_free_entry_textbox frees it with the window.
 int entry_create_edit_line(WindowRecord *window);
-void entry_free_edit_line(WindowRecord *window);
 
 // Pointing
 
@@ -54,6 +56,11 @@ bool entry_plain(WindowRecord *window);
 void pointer_update(int redraw_box, int force);
 // The window is activated while its edit line is the active text control.
 void entry_point_switch(WindowRecord *window);
+// The window is selected while a pointing origin exists: the formula being
+// pointed comes into its edit line (its own entry is set aside), or, for
+// the origin itself, comes home and pointing across windows ends. True
+// when it did either (the window's activation event is then not fired).
+bool entry_point_enter(WindowRecord *window);
 
 // The edit-bar buttons and the direction pad
 

@@ -44,20 +44,33 @@ struct SheetEntryPart {
   int16_t pad_under;        // the pressed quadrant while the pointer is on it, else 0
 };
 
-// The pointing origin: while `window` is set, the user points into another
-// window for the formula being typed in `window`; the saved copies put its
-// entry back when it is activated again.
-struct PointingOrigin {
-  WindowRecord *window;          // null: no pointing origin
-  WindowRecord *pointed_window;  // the window that became active while pointing
-  ControlRecord *saved_control;  // copy of the origin's active text control, owned
+// The entry state a window set aside while another window's formula is
+// pointed into it, given back when it loses the front.
+struct PointedEntry {
+  ControlRecord *control;  // copy of its edit line, owned; null: nothing set aside
+  ControlRecord *focus;    // the control that had the keyboard focus
   LenString reference_text[PSTR_MAX_LEN + 2];
   LenString inserted_reference[PSTR_MAX_LEN + 2];
   int16_t insertion_state;
   int16_t insertion_flags;
   int16_t pointer[2];         // row, column
   SelectionItem *saved_list;  // copy of the selection list, owned
-  int16_t end_key;            // the key that ends pointing in the origin, 0 none
+};
+
+// The pointing origin: while `window` is set, the user points into another
+// window for the formula being typed in `window`. The copy of its text
+// control and its pointing state travel with the pointing from window to
+// window and go back into it when it is activated again.
+struct PointingOrigin {
+  WindowRecord *window;                        // null: no pointing origin
+  WindowRecord *pointed_window;                // the window that became active while pointing
+  ControlRecord *saved_control;                // copy of the entry's text control, owned
+  LenString reference_text[PSTR_MAX_LEN + 2];  // the origin's reference box
+  LenString inserted_reference[PSTR_MAX_LEN + 2];
+  int16_t insertion_state;
+  int16_t insertion_flags;
+  PointedEntry pointed;  // the pointed window's own entry
+  int16_t end_key;       // the key that ends pointing in the origin, 0 none
   int16_t end_modifiers;
 };
 

@@ -27,9 +27,11 @@ extern int16_t screen_updating[2];
 bool sheetwin_entry_line_active(WindowRecord *window);
 // The window's entry line, as a control.
 ControlRecord *sheetwin_entry_line(WindowRecord *window);
-// Puts the NUL-terminated text into the window's entry line (`editor`
-// null) or into that editor.
-void entry_set_text(WindowRecord *window, const char *text, void *editor);
+// Puts the NUL-terminated text into the window's entry line (`control`
+// null; the active text control loses the focus first) or into that
+// control, which becomes the active text control with its whole text
+// selected, not modified, and nothing inserted by pointing.
+void entry_set_text(WindowRecord *window, const char *text, ControlRecord *control);
 // Shows the reference text beside the entry line; null shows the window's
 // cell pointer on its shown sheet.
 void entry_set_reference_text(WindowRecord *window, const LenString *text);

@@ -66,12 +66,18 @@ void fire_document_event(WindowRecord *window, int kind) {
 // the hovered cell is left and the document hears of the deactivation.
 // False when the document's script closed the window.
 bool lose_front(WindowRecord *window) {
-  if (sheetwin_pointing != 0) {
+  if (entry_pointing(window)) {
+    // The entry goes back to the sheet it is made on.
+    WorksheetWindowTail *tail = sheetwin_tail(window);
+    const int entry_sheet = tail != nullptr ? tail->layout.reference_sheet : -1;
+    if (entry_sheet >= 0 && entry_sheet != current_sheet) {
+      sheetwin_switch_sheet(window, sheet_position(win_document(window), entry_sheet), 1);
+    }
     entry_point_switch(window);
     key_select_mode = 0;
-    return true;
   }
-  if (sheetwin_track_hover_cell(window, -2, -2, nullptr, 0, 0) == 0) return true;
+  if (entry_pointing_origin.window != nullptr) return true;
+  if (sheetwin_track_hover_cell(window, -2, -2, nullptr, nullptr, 0) == 0) return true;
   fire_document_event(window, EVENT_DESELECT);
   if (is_window_of_type(window, WINDOW_TYPE_MAIN)) return true;
   sheet_current_from_front();
@@ -96,7 +102,11 @@ void sheetwin_select(WindowRecord *window, int selected, int raise) {
   sheet_current_from_front();
   if (raise == 0) return;
   device_set_port(window);
-  if (selected != 0) fire_document_event(window, EVENT_SELECT);
+  if (selected == 0) return;
+  // A formula pointed across windows comes in (or home) instead of the
+  // activation event.
+  if (entry_pointing_origin.window != nullptr && entry_point_enter(window)) return;
+  fire_document_event(window, EVENT_SELECT);
 }
 
 void sheetwin_activate(WindowRecord *window, int on) {

@@ -1,29 +1,16 @@
 // What the worksheet window's record answers and gives back: its view,
-// whether it is on the screen, its scroll bars and the parts it owns
-// when it goes.
+// whether it is on the screen and the parts it owns when it goes.
 #include "foundation/memory.h"
 #include "sheet/document.h"
 #include "sheet/row_table.h"
 #include "sheetwin/command_hooks.h"
 #include "sheetwin/entry_window.h"
 #include "sheetwin/sheet_window.h"
-#include "sheetwin/tabs.h"
 #include "sheetwin/window_upkeep.h"
 #include "sheetwin/worksheet_window.h"
 #include "shell/window_kinds.h"
 #include "shell/window_registry.h"
 #include "shell/window_scrollbars.h"
-
-void sheetwin_redraw_tab_bars(int) {
-  for (WindowRecord *w = first_window_of_kind(WINDOW_KIND_WORKSHEET); w != nullptr;
-       w = next_window_of_kind(w)) {
-    const WorksheetWindowTail *tail = sheetwin_tail(w);
-    if (tail == nullptr || !sheetwin_is_shown(w)) continue;
-    if ((tail->view.view_flags & VIEW_TAB_BAR_HIDDEN) != 0) continue;
-    device_set_port(w);
-    sheetwin_draw_tab_strip(w);
-  }
-}
 
 bool sheetwin_is_shown(WindowRecord *window) {
   return window != nullptr && (window->flags & WIN_REALIZED) != 0 &&
@@ -42,7 +29,6 @@ int sheetwin_shown_sheet(WindowRecord *window) {
 
 // A window keeps no chain of items yet.
 void sheetwin_free_kept_items(WindowRecord *) {}
-void sheetwin_free_entry_textbox(WindowRecord *) {}
 
 void sheetwin_free_record(WindowRecord *window) {
   WorksheetWindowTail *tail = sheetwin_tail(window);

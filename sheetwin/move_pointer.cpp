@@ -20,13 +20,6 @@ namespace {
 
 constexpr int KEY_ENTER = 10;
 
-// An entry is in progress while the focused text control is the window's
-// active text control, its entry line.
-bool entry_in_progress(WindowRecord *window) {
-  const ControlRecord *focused = window->controls.focus_text;
-  return focused != nullptr && focused == sheetwin_entry_line(window);
-}
-
 // Step 2: Enter commits the entry, with the port's text settings cleared.
 bool commit_entry(WindowRecord *window) {
   Port *port = current_port;

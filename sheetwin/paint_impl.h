@@ -12,10 +12,19 @@
 #include "graphics/device.h"
 
 struct AxisEntry;
+struct Port;
 struct CellSlot;
 struct WindowRecord;
 struct WorksheetDocument;
 struct WorksheetWindowTail;
+
+// The text settings of a port: metrics source, metrics scaling, printer
+// rendering on the screen, printer fonts.
+enum { TEXT_METRICS_SOURCE, TEXT_METRICS_SCALING, TEXT_PRINTER_RENDERING, TEXT_PRINTER_FONTS };
+
+// Sets the port's text settings from the window's view as a paint does:
+// printer metrics for a page view or with printer metrics asked for.
+void sheetwin_set_text_settings(Port *port, const WorksheetWindowTail *tail);
 
 // Fill styles below 0.
 enum : int16_t { FILL_NONE = -3, FILL_HEADING = -2, FILL_SELECTED = -1 };

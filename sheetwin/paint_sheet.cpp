@@ -22,10 +22,6 @@ namespace {
 
 constexpr uint16_t WINDOW_PAINTABLE_MASK = WIN_REALIZED | WIN_HIDDEN | WIN_ICONIFIED;
 
-// The text settings of the port: metrics source, metrics scaling,
-// printer rendering on the screen, printer fonts.
-enum { TEXT_METRICS_SOURCE, TEXT_METRICS_SCALING, TEXT_PRINTER_RENDERING, TEXT_PRINTER_FONTS };
-
 void fill_content_with_background(WindowRecord *window) {
   const Rect &view = window->port.view;
   gfx_set_fill_color(color_spec_rgb(paint_window_background()));
@@ -83,16 +79,6 @@ void find_highlight(WindowRecord *window) {
       return;
     }
   }
-}
-
-void set_text_settings(Port *port, const WorksheetWindowTail *tail) {
-  const bool continuous = tail->layout.continuous != 0;
-  const uint16_t drawing = tail->view.drawing_flags;
-  const uint8_t metrics = !continuous || (drawing & 2) != 0 ? 2 : 1;
-  port->text_attributes[TEXT_METRICS_SOURCE] = metrics;
-  port->text_attributes[TEXT_METRICS_SCALING] = metrics;
-  port->text_attributes[TEXT_PRINTER_RENDERING] = continuous && (drawing & 4) != 0;
-  port->text_attributes[TEXT_PRINTER_FONTS] = !continuous || (drawing & 4) != 0;
 }
 
 bool outline_drawn() {
@@ -231,7 +217,7 @@ void paint_range(WindowRecord *window, uint16_t flags) {
   Port *port = &window->port;
   uint8_t saved_text[4];
   std::memcpy(saved_text, port->text_attributes, sizeof saved_text);
-  set_text_settings(port, tail);
+  sheetwin_set_text_settings(port, tail);
 
   ps.flags = flags;
   paint_heading_part(&flags);
@@ -248,6 +234,16 @@ void paint_range(WindowRecord *window, uint16_t flags) {
 }
 
 }  // namespace
+
+void sheetwin_set_text_settings(Port *port, const WorksheetWindowTail *tail) {
+  const bool continuous = tail->layout.continuous != 0;
+  const uint16_t drawing = tail->view.drawing_flags;
+  const uint8_t metrics = !continuous || (drawing & 2) != 0 ? 2 : 1;
+  port->text_attributes[TEXT_METRICS_SOURCE] = metrics;
+  port->text_attributes[TEXT_METRICS_SCALING] = metrics;
+  port->text_attributes[TEXT_PRINTER_RENDERING] = continuous && (drawing & 4) != 0;
+  port->text_attributes[TEXT_PRINTER_FONTS] = !continuous || (drawing & 4) != 0;
+}
 
 void paint_sheet_rect(WindowRecord *window, int row1, int row2, int col1, int col2,
                       uint16_t flags) {

@@ -34,10 +34,12 @@ extern int32_t drag_edge_row[2], drag_edge_col[2];  // index, edge pixel
 void sheetwin_pointer_motion(WindowRecord *window, int vertical, int horizontal, int modifiers);
 void sheetwin_press(WindowRecord *window, int vertical, int horizontal, int modifiers);
 void sheetwin_release(WindowRecord *window, int vertical, int horizontal, int modifiers);
-// Leaves the hovered cell for (row, column) (-2, -2: none); 0 when a cell
-// event stopped the default action.
-int sheetwin_track_hover_cell(WindowRecord *window, int row, int column, int *area, int position,
-                              int modifiers);
+// Leaves the hovered cell for (row, column) (-2, -2: none), firing the
+// leave and enter events of cells with cell events at `position`
+// {vertical, horizontal} (null: none given); 0 when a cell event stopped
+// the default action (the cursor kind in `area`, when given, is then 0).
+int sheetwin_track_hover_cell(WindowRecord *window, int row, int column, int *area,
+                              const int32_t position[2], int modifiers);
 // The area code when an edge of `axis` lies within 2 pixels of `position`
 // (its index and pixel into `edge`), else 1.
 int axis_edge_at(WindowRecord *window, int32_t position, int32_t edge[2], const SheetAxis *axis,

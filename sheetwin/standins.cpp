@@ -17,18 +17,10 @@
 
 void front_window_state(FrontWindowState *out) { *out = FrontWindowState{}; }
 
-bool sheetwin_editing_formula(WindowRecord *) { return false; }
 uint16_t sheetwin_display_flags(WindowRecord *) { return 0; }
-void *sheetwin_entry_text(WindowRecord *) { return nullptr; }
 void win_sync_scrollbars(WindowRecord *) {}
 
 void sheetwin_restore_layout_values(WindowRecord *) {}
-
-bool sheetwin_entry_line_active(WindowRecord *) { return true; }
-ControlRecord *sheetwin_entry_line(WindowRecord *) { return nullptr; }
-void entry_set_text(WindowRecord *, const char *, void *) {}
-void entry_set_reference_text(WindowRecord *, const LenString *) {}
-int16_t sheetwin_swap_pending_entry(WindowRecord *, int16_t) { return 0; }
 
 WorksheetDocument *sheetwin_document(WindowRecord *window) { return win_document(window); }
 void sheetwin_set_last_sheet(WindowRecord *, int) {}

@@ -39,9 +39,19 @@ int status_icon_message(WindowRecord *window, int box);
 void entrybar_draw(WindowRecord *window, int first, int last);
 // Items 8 and 9.
 void entrybar_draw_second_group(WindowRecord *window, int first, int last);
-void entrybar_draw_reference_text(int font_size);
-// 0 the frame, 1..4 the arrows.
+// The window's reference box text, at once when it fits in the box, else
+// clipped to it; the baseline is placed for the interface font size.
+void entrybar_draw_reference_text(WindowRecord *window, int font_size);
+// 0 the frame, 1..4 the arrows (right, up, left, down).
 void entrybar_draw_pad(WindowRecord *window, int first, int last);
+// Edit-bar button `item` (0..9) as drawn; 0 for other items.
+int entrybar_button_rect(WindowRecord *window, int item, int32_t out[4]);
+// The direction pad's square: inset by 3, its side a multiple of 6. 0 when
+// the window has no pad.
+int entrybar_pad_square(WindowRecord *window, int32_t out[4]);
+// Registers the edit-bar, navigation and status pictures and their masks,
+// read on first use from `directory`. 0 when memory runs out.
+int tabs_register_pictures(const char *directory);
 void draw_icon_in_rect(int top, int left, int bottom, int right, const char *picture, int framed,
                        int pressed);
 

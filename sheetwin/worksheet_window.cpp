@@ -2,10 +2,12 @@
 
 #include <algorithm>
 
+#include "foundation/errors.h"
 #include "foundation/memory.h"
 #include "graphics/output_context.h"
 #include "graphics/units.h"
 #include "objects/text_undo.h"
+#include "sheetwin/entry_edit.h"
 #include "sheetwin/entry_window.h"
 #include "sheetwin/sheet_views.h"
 #include "sheetwin/window_upkeep.h"
@@ -141,9 +143,11 @@ WindowRecord *open_worksheet_window(WorksheetDocument *document, const WindowRec
     mem_free_and_null(&tail);
     return nullptr;
   }
-  // Without its views the window could not switch sheets.
-  if (!sheetwin_alloc_sheet_views(tail->window, std::max<int>(document->sheet_count, 1))) {
+  // Without its sheet views and its edit line the window cannot work.
+  if (!sheetwin_alloc_sheet_views(tail->window, std::max<int>(document->sheet_count, 1)) ||
+      !entry_create_edit_line(tail->window)) {
     worksheet_window_forget(tail->window);
+    report_error(ERR_OUT_OF_MEMORY);
     return nullptr;
   }
   sheetwin_prepare_view(tail->window);
@@ -169,6 +173,7 @@ void worksheet_window_forget(WindowRecord *window) {
     *link = tail->next;
     TextUndoSlot slot{&tail->undo_owner, &tail->undo_record, &tail->undo_pending};
     text_undo_release_slot(&slot);
+    sheetwin_free_entry_textbox(window);
     sheetwin_free_record(window);
     window->tail = nullptr;
     mem_free_and_null(&tail);

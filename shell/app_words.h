@@ -9,7 +9,10 @@
 // Bits of screen_deferred_updates.
 enum : uint16_t { DEFERRED_UPDATES_COLLECT = 0x0008 };
 // Bits of script_settings_word.
-enum : uint16_t { SCRIPT_SETTINGS_TEMP_OFF_LIST = 0x8000 };
+enum : uint16_t {
+  SCRIPT_SETTINGS_RUN_ENTRY_LINE = 0x0002,  // Control+Return runs the edit line as a script line
+  SCRIPT_SETTINGS_TEMP_OFF_LIST = 0x8000,
+};
 
 // How windows close on quit; 0: each window's close handling runs as usual.
 extern int16_t quit_mode;

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+struct WindowRecord;
+
 // Cursor kinds of set_cursor_kind. Kinds 0 to 21 are pointer shapes.
 enum {
   CURSOR_NORMAL = -1,    // the window chooses by the pointer position
@@ -66,5 +68,12 @@ extern const CursorOps system_cursor_ops;
 // busy request comes at least a second after the first (-5: at once);
 // other kinds are left alone while a message or progress box is up.
 void set_cursor_kind(int kind);
+
+// Keeps the cursor kind a window shows while a short piece of work runs:
+// the push remembers it and asks for the busy cursor, the pop shows the
+// remembered kind again. Pushes nest; past the stack's depth they are
+// counted but remember nothing.
+void cursor_push_busy(WindowRecord *window);
+void cursor_pop(WindowRecord *window);
 
 #endif

@@ -160,6 +160,3 @@ ControlRecord *ctl_first_addressed_push_button(WindowRecord *window) {
       return node->control;
   return nullptr;
 }
-
-// No colour dialog exists yet: nothing is chosen, as when it is cancelled.
-int color_dialog_run(uint8_t *, const LenString *) { return 0; }

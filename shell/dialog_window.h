@@ -97,8 +97,6 @@ void close_window(WindowRecord *window, int ask);
 void close_all_dialogs();
 void dialogs_invalidate_all();
 void win_invalidate_all(WindowRecord *window);
-// The colour dialog; 1 when a colour was chosen.
-int color_dialog_run(uint8_t rgb[3], const LenString *title);
 
 // The default button of a dialog, or null; the first addressed push
 // button of a window, or null.

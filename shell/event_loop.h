@@ -38,6 +38,7 @@ enum : uint16_t {
   TRACK_STOP_BITS = 0x9000,    // a window operation asks to end the drag
   TRACK_KEEP_POSITION = 0x4000,
   TRACK_MULTI_CLICK = 0x2000,  // inside a multi-click sequence
+  TRACK_DISTURBED = 0x1000,    // a modal dialog came in the way of the drag
 };
 
 // The event loop modes besides a deadline (a time as `time` gives it).

@@ -9,7 +9,6 @@
 #include "shell/key_translate.h"
 #include "shell/window_registry.h"
 
-int16_t popup_menu_active;
 int16_t painting;
 uint16_t input_block_word;
 

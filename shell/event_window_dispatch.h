@@ -20,8 +20,7 @@ extern Time last_event_time;           // of the last key, button or motion even
 // splash is shown; every bit but 0x08 refuses key and button input.
 extern uint16_t input_block_word;
 enum : uint16_t { INPUT_BLOCK_SPLASH = 0x08 };
-extern int16_t popup_menu_active;  // a popup menu is posted
-extern int16_t painting;           // 1 while a window paints an exposure
+extern int16_t painting;  // 1 while a window paints an exposure
 
 // Focus settings of start-up: the delay before a window that got the
 // focus is raised, whether the focus is explicit (click to type) and

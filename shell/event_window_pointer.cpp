@@ -7,6 +7,7 @@
 #include "shell/event_window_dispatch.h"
 #include "shell/event_window_impl.h"
 #include "shell/idle_tick.h"
+#include "shell/popup.h"
 #include "shell/window_registry.h"
 
 int32_t press_pos[2];
@@ -56,7 +57,7 @@ void click_end(uint16_t flags) {
   } else {
     *track_state &= TRACK_MULTI_CLICK;
   }
-  popup_menu_active = 0;
+  popup_pending = 0;
   tracking_release(tracking_window, tracking_window_type, pointer_pos, flags);
 }
 
@@ -149,7 +150,7 @@ void button_event(WindowRecord *window, XButtonEvent *event) {
 
 void motion_event(WindowRecord *window, XMotionEvent *event) {
   bool dragging = (*track_state & TRACK_ACTIVE_BITS) != 0;
-  if (popup_menu_active || input_block_word != 0) return;
+  if (popup_pending || input_block_word != 0) return;
   if (dragging && window != tracking_window) return;
   last_event_time = event->time;
   if (dragging && !is_window_of_type(tracking_window, tracking_window_type)) {
@@ -167,6 +168,6 @@ void motion_event(WindowRecord *window, XMotionEvent *event) {
   window->handlers.pointer_moved(window, pointer_pos[0], pointer_pos[1], flags);
   if (!dragging || !(*track_state & TRACK_STOP_BITS)) return;
   tracking_stop(pointer_pos);
-  popup_menu_active = 0;
+  popup_pending = 0;
   tracking_release(window, window->window_type, pointer_pos, flags);
 }

@@ -1,15 +1,26 @@
-// The file dialogs of the program.
+// The file selection dialog of opening, saving and the other file
+// commands: one Motif file selection box, made on first use and reused,
+// with an option menu of file types and, for some open modes, one of
+// actions. It checks the answer before it closes.
 #ifndef VORLA_SHELL_FILE_DIALOG_H
 #define VORLA_SHELL_FILE_DIALOG_H
 
 #include "foundation/pstring.h"
 
-// The save variant of the file dialog: `path` (256 bytes) holds the
-// initial path and receives the chosen one; `patterns` and `names` give
-// `count` file-type rows, `*choice` the row shown first and then the row
-// chosen; `title` the dialog's title. 1 when a file was chosen, 0 when
-// cancelled.
-int file_dialog_run(LenString *path, const LenString *const *patterns,
-                    const LenString *const *names, int count, int *choice, const LenString *title);
+// Opening. `path` (256 bytes) receives the chosen path; `descriptions`
+// (may be null) and `patterns` (extensions such as ".txt") give `count`
+// file types; `title` is the dialog's title and the OK button's label.
+// *mode in: 1 adds an entry for all files, 2 and -2 also a menu of two or
+// four actions; out, for 2 and -2: the chosen action (0 unless another
+// was chosen). Mode 2 preselects the file type chosen in its last run.
+// 1 when a path was accepted, else 0 (also when no dialog can be shown).
+int file_dialog_open(LenString *path, const LenString *const *descriptions,
+                     const LenString *const *patterns, int count, int *mode,
+                     const LenString *title);
+// Saving. `path` holds the proposed path and receives the chosen one;
+// *type in is the file type to preselect, out the one chosen. An existing
+// file is replaced only when the user agrees. 1 when accepted.
+int file_dialog_run(LenString *path, const LenString *const *descriptions,
+                    const LenString *const *patterns, int count, int *type, const LenString *title);
 
 #endif

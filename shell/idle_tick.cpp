@@ -9,6 +9,7 @@
 #include "shell/event_loop.h"
 #include "shell/event_window_dispatch.h"
 #include "shell/event_window_impl.h"
+#include "shell/popup.h"
 #include "shell/user_signals.h"
 #include "shell/window_registry.h"
 
@@ -59,7 +60,7 @@ void drag_lost() {
 // window that went away is never touched, also while the press holds the
 // repeat back.
 WindowRecord *choose_tick_window() {
-  if (input_block_word != 0 || popup_menu_active) return nullptr;
+  if (input_block_word != 0 || popup_pending) return nullptr;
   WindowRecord *window;
   if (*track_state & TRACK_ACTIVE_BITS) {
     window = tracking_window;
@@ -118,7 +119,7 @@ WindowRecord *tracking_repeat(WindowRecord *window) {
   }
   if (!(*track_state & TRACK_STOP_BITS)) return window;
   tracking_stop(pointer_pos);
-  popup_menu_active = 0;
+  popup_pending = 0;
   flags &= static_cast<uint16_t>(~POINTER_RESTING);
   int type = window->window_type;
   bool alive = is_window_of_type(window, type);

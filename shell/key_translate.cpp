@@ -17,6 +17,7 @@
 #include "shell/interrupt_keys.h"
 #include "shell/key_translate_impl.h"
 #include "shell/menu_shortcuts.h"
+#include "shell/popup.h"
 #include "shell/window_kinds.h"
 #include "shell/window_registry.h"
 
@@ -47,7 +48,7 @@ void beep(Display *display) {
 bool input_refused(const WindowRecord *window) {
   return (input_block_word & ~INPUT_BLOCK_SPLASH) != 0 ||
          (modal_window != nullptr && modal_window != window) ||
-         (*track_state & TRACK_ACTIVE_BITS) != 0 || popup_menu_active != 0;
+         (*track_state & TRACK_ACTIVE_BITS) != 0 || popup_pending != 0;
 }
 
 KeySym lookup_keysym(WindowRecord *window, XKeyEvent *event) {

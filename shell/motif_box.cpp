@@ -12,7 +12,6 @@
 #include "shell/app_shell.h"
 #include "shell/event_loop.h"
 #include "shell/interrupt_keys.h"
-#include "shell/menu_bar_motif.h"
 #include "shell/motif_box_impl.h"
 #include "shell/motif_look.h"
 #include "shell/native_busy.h"
@@ -24,8 +23,6 @@ MotifBoxState motif_box;
 namespace {
 
 enum { DEFAULT_TITLE_MESSAGE = 529 };
-// The tracking word's mark for a drag that something else interrupted.
-constexpr uint16_t TRACK_DISTURBED = 0x1000;
 
 const char kBoxTranslations[] =
     "#override \n\t\tCtrl<Key>.\t\t\t\t:__mb_ctrl_dot(0)\n\t\tCtrl<Key>KP_Decimal\t:__mb_ctrl_"
@@ -169,18 +166,7 @@ void centre_box(Widget box) {
 bool desensitise(Widget box) {
   XUngrabPointer(XtDisplay(box), CurrentTime);
   XtManageChild(box);
-  native_dialog_busy |= NATIVE_BUSY_MESSAGE_BOX;
-  main_list_scroll_bars_sensitive(false);
-  if (XmIsMotifWMRunning(box)) return false;
-  menu_bar_disable();
-  return true;
-}
-
-void resensitise(bool menu_bar_was_disabled) {
-  if (menu_bar_was_disabled) menu_bar_enable();
-  main_list_scroll_bars_sensitive(true);
-  native_dialog_busy &= static_cast<uint16_t>(~NATIVE_BUSY_MESSAGE_BOX);
-  if (*track_state & TRACK_ACTIVE_BITS) *track_state |= TRACK_DISTURBED;
+  return native_dialog_desensitise(NATIVE_BUSY_MESSAGE_BOX, box);
 }
 
 }  // namespace
@@ -233,7 +219,7 @@ int motif_box_run() {
   modal.shell.widget = box;
   modal.port.drawable = XtWindow(box);
   event_loop(&modal, &motif_box.done, LOOP_PLAIN_MODAL);
-  resensitise(menu_bar_was_disabled);
+  native_dialog_resensitise(NATIVE_BUSY_MESSAGE_BOX, menu_bar_was_disabled);
   XtUnmanageChild(box);
   return motif_box.result.result;
 }

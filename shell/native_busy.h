@@ -4,6 +4,8 @@
 #ifndef VORLA_SHELL_NATIVE_BUSY_H
 #define VORLA_SHELL_NATIVE_BUSY_H
 
+#include <X11/Intrinsic.h>
+
 #include <cstdint>
 
 enum : uint16_t {
@@ -17,5 +19,14 @@ extern uint16_t native_dialog_busy;
 // Makes the scroll bars of every window of the main list sensitive or
 // insensitive.
 void main_list_scroll_bars_sensitive(bool sensitive);
+
+// Around a native dialog's modal run: sets `bit` of the busy word, makes
+// the main-list scroll bars insensitive and, when no Motif window manager
+// keeps `dialog` in front, the menu bar. True when the menu bar was made
+// insensitive.
+bool native_dialog_desensitise(uint16_t bit, Widget dialog);
+// Undoes native_dialog_desensitise; a drag that was being tracked is
+// marked as interrupted.
+void native_dialog_resensitise(uint16_t bit, bool menu_bar_was_disabled);
 
 #endif

@@ -5,11 +5,7 @@
 #include "shell/event_loop.h"
 #include "shell/event_window.h"
 #include "shell/event_window_dispatch.h"
-#include "shell/file_dialog.h"
-#include "shell/file_open_dialog.h"
 #include "shell/idle_tick.h"
-#include "shell/menu_accel.h"
-#include "shell/menu_accel_texts.h"
 #include "shell/motif_look.h"
 #include "shell/selection.h"
 #include "shell/window_registry.h"
@@ -19,34 +15,14 @@ void win_content_rect(const WindowRecord *, int32_t rect[4]) {
   for (int i = 0; i < 4; i++) rect[i] = 0;
 }
 
-// No dialog can be shown: nothing is chosen, as when it is cancelled.
-int file_open_dialog_run(LenString *, const LenString *const *, const LenString *const *, int,
-                         int *, const LenString *) {
-  return 0;
-}
-
 // Windows have no close handlers yet: a close request removes the window.
 void win_request_close(WindowRecord *window) { win_unregister(window); }
 
 // Windows have no geometry or flags to write yet.
 void win_set_save_options(WindowRecord *, const WindowSaveOptions *) {}
 
-// No file dialog can be shown: it answers as cancelled.
-int file_dialog_run(LenString *, const LenString *const *, const LenString *const *, int, int *,
-                    const LenString *) {
-  return 0;
-}
-
 // The add-ins are not there yet.
 void addin_notify_idle() {}
 
 // The clipboard is not there yet: selection events go unanswered.
 void selection_event_handler(Widget, XtPointer, XEvent *, Boolean *) {}
-
-// The accelerator texts come with the picker popups; there is nothing to
-// load yet.
-bool load_default_texts() { return true; }
-
-// Keys are named with the picker popups' texts: until then no key has a
-// name, and menu items show no accelerator.
-int accel_from_key(uint16_t *, XmString *, char *) { return 0; }

@@ -11,6 +11,7 @@
 #include "graphics/xdisplay.h"
 #include "print/printer_descriptions.h"
 #include "script/default_menus.h"
+#include "sheetwin/tabs.h"
 #include "shell/core_init.h"
 #include "shell/create_cursors.h"
 #include "shell/event_loop.h"
@@ -46,6 +47,14 @@ void start_splash() {
   if (ui_option_flags & OPTION_FLAG_NO_SPLASH) splash_close();
 }
 
+// The edit bar's and tab bar's pictures, from the icons beside the
+// program's data files.
+void register_bar_pictures() {
+  LenString directory[PSTR_MAX_LEN + 1];
+  char path[PSTR_MAX_LEN + 1];
+  tabs_register_pictures(pstr_to_c_buf(program_data_name("icons", directory), path));
+}
+
 void realise_app_shell() {
   if (menu_bar_widget != nullptr && XtIsRealized(menu_bar_widget)) return;
   XtSetMappedWhenManaged(app_shell, False);
@@ -76,6 +85,8 @@ UiInitResult ui_init(int argc, char **argv) {
   bool ready = core_init(commands) != 0;
   splash_close();
   if (!ready) return UI_INIT_FAILED;
+  // The status pictures are named by core messages: after the core.
+  register_bar_pictures();
 
   bool batch = (ui_option_flags & OPTION_FLAG_BATCH) != 0;
   if (!batch) {

@@ -20,5 +20,8 @@ struct WindowRecord;
 WindowRecord *first_window_of_kind(int kind);
 // The next window of the same kind as `window` in its list, or null.
 WindowRecord *next_window_of_kind(WindowRecord *window);
+// Whether the window is still registered and of `kind` (-1 any): what a
+// handler asks after a script or an object handler ran.
+bool is_window_of_kind(const WindowRecord *window, int kind);
 
 #endif

@@ -134,6 +134,10 @@ WindowRecord *next_window_of_kind(WindowRecord *window) {
   return w;
 }
 
+bool is_window_of_kind(const WindowRecord *window, int kind) {
+  return is_window_of_type(window, -1) && (kind == -1 || window->kind == kind);
+}
+
 WindowRecord *next_window(WindowRecord *window) {
   if (window == nullptr) return reg_default_window();
   if (window->next != nullptr) return window->next;

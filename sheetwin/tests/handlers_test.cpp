@@ -83,6 +83,14 @@ class HandlersTest : public SheetWindowTest {
     return lowest;
   }
 
+  // The lines round the sheet area start on the row above the cells; the
+  // bars' bevels and tab lines all lie higher.
+  static int frame_lines() {
+    int n = 0;
+    for (const DeviceCall &call : recorded_calls) n += call.slot == 6 && call.args[0] == kCellsTop;
+    return n;
+  }
+
   static int count(int slot) {
     int n = 0;
     for (const DeviceCall &call : recorded_calls) n += call.slot == slot;
@@ -118,7 +126,7 @@ TEST_F(HandlersTest, APaintOfTheStripsStopsAboveTheCells) {
     for (const DeviceCall &call : recorded_calls)
       tab_box |= call.slot == 31 && call.args[0] == 26 && call.args[2] == 40;
     EXPECT_EQ(tab_box, c.tab_bar);
-    EXPECT_EQ(count(6), c.frame_lines ? 2 : 0);
+    EXPECT_EQ(frame_lines(), c.frame_lines ? 2 : 0);
     if (!c.frame_lines) {
       EXPECT_LE(lowest_drawn_row(), kCellsTop);
     }

@@ -349,7 +349,14 @@ TEST_F(RepaintTest, RelayoutInvalidatesTheWholeWindowAndShowsTheCurrentCell) {
       const int32_t *pane = tail_->layout.panes[PANE_ALL].pixels;
       expected = {pane[0], pane[1], pane[2], pane[3]};
     }
-    EXPECT_EQ(rects, std::vector<std::vector<int64_t>>{expected});
+    // Showing the current cell may queue its edit-bar parts again: inside
+    // the first rectangle, which is the one the case asks for.
+    ASSERT_FALSE(rects.empty());
+    EXPECT_EQ(rects[0], expected);
+    for (const std::vector<int64_t> &r : rects) {
+      EXPECT_TRUE(r[0] >= expected[0] && r[1] >= expected[1] && r[2] <= expected[2] &&
+                  r[3] <= expected[3]);
+    }
     EXPECT_EQ(current_row, c.shows_cell ? 0 : 9);
   }
 }

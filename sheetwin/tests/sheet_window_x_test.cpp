@@ -1,7 +1,8 @@
 // Worksheet windows on a real X server with mwm: made through the
 // toolkit, resized, moved, maximised, iconified and restored by their
 // slots, and the same actions recorded as command texts whose replay
-// does the action without being recorded again.
+// does the action without being recorded again; what they paint, the
+// edit bar's and tab bar's pictures included.
 #include <gtest/gtest.h>
 // gtest before the X headers, whose None macro it would trip on.
 #include <X11/Xutil.h>
@@ -16,22 +17,31 @@
 #include "foundation/tests/pstr_util.h"
 #include "graphics/output_context.h"
 #include "graphics/xdisplay.h"
+#include "script/dispatch_impl.h"
 #include "script/recorder.h"
 #include "sheet/cell_entry.h"
 #include "sheet/cell_store.h"
+#include "sheet/picture_names.h"
+#include "sheet/sheets.h"
 #include "sheet/tests/model_fixture.h"
 #include "sheet/window_helpers.h"
+#include "sheetwin/command_hooks.h"
 #include "sheetwin/entry_edit.h"
 #include "sheetwin/entry_window.h"
 #include "sheetwin/handlers.h"
+#include "sheetwin/keys.h"
 #include "sheetwin/new_document.h"
+#include "sheetwin/pointer.h"
 #include "sheetwin/repaint.h"
 #include "sheetwin/selection.h"
+#include "sheetwin/tabs.h"
+#include "sheetwin/window_upkeep.h"
 #include "sheetwin/worksheet_window.h"
 #include "shell/ui_init_defaults.h"
 #include "shell/window_geometry.h"
 #include "shell/window_manager.h"
 #include "shell/window_registry.h"
+#include "testsupport/x_input.h"
 #include "testsupport/x_session.h"
 #include "testsupport/xvfb_fixture.h"
 
@@ -488,4 +498,140 @@ TEST_F(SheetWindowX, ThePointerBoxShowsOnlyWithTheFocus) {
   EXPECT_EQ(boxed(), unfocused);
 }
 
+// The cell's middle, in pixels of the window's drawable.
+void middle(const CellBox &box, int out[2]) {
+  out[0] = (box.left + box.right) / 2;
+  out[1] = (box.top + box.bottom) / 2;
+}
+
+bool head_is(WindowRecord *window, int r1, int r2, int c1, int c2) {
+  const SelectionItem &head = sheetwin_tail(window)->sel.head;
+  return head.kind == SEL_ITEM_CELLS && head.next == nullptr && head.first_row == r1 &&
+         head.last_row == r2 && head.first_column == c1 && head.last_column == c2;
+}
+
+TEST_F(SheetWindowX, ADragAndShiftArrowsSelectThroughTheServer) {
+  Display *display = xdisplay.display;
+  if (!xtest_ready(display)) GTEST_SKIP() << "no XTest";
+  repaint(window_);
+  const Window drawable = window_->port.drawable;
+  int from[2], to[2];
+  middle(cell_box(window_, 1, 1), from);
+  middle(cell_box(window_, 3, 2), to);
+  xtest_drag(display, drawable, from, to, 4, 300);
+  EXPECT_TRUE(
+      run_until([&] { return head_is(window_, 1, 3, 1, 2) && mouse_button_down == 0; }, kWaitMs));
+  // A click on A1, then three Shift+Down arrows: four rows.
+  middle(cell_box(window_, 0, 0), from);
+  xtest_click(display, drawable, from[0], from[1], 1, 0, 300);
+  ASSERT_TRUE(run_until([&] { return head_is(window_, 0, 0, 0, 0); }, kWaitMs));
+  for (int i = 0; i < 3; i++) ASSERT_TRUE(xtest_key(display, XK_Down, ShiftMask));
+  EXPECT_TRUE(run_until([&] { return head_is(window_, 0, 3, 0, 0); }, kWaitMs));
+  key_select_mode = 0;
+}
+
+TEST_F(SheetWindowX, ADoubleClickOnTheCornerSelectsTheTitles) {
+  Display *display = xdisplay.display;
+  if (!xtest_ready(display)) GTEST_SKIP() << "no XTest";
+  repaint(window_);
+  const SheetLayout &layout = sheetwin_tail(window_)->layout;
+  ASSERT_EQ(layout.rows.entries[0].index, -1);
+  ASSERT_EQ(layout.columns.entries[0].index, -1);
+  const int x = (layout.columns.entries[0].first_pixel + layout.columns.entries[0].last_pixel) / 2;
+  const int y = (layout.rows.entries[0].first_pixel + layout.rows.entries[0].last_pixel) / 2;
+  xtest_click(display, window_->port.drawable, x, y, 2, 0, 300);
+  EXPECT_TRUE(run_until(
+      [&] {
+        const SelectionItem *item = sel_list_current(window_, 0);
+        return item != nullptr && item->kind == SEL_ITEM_TITLES && mouse_button_down == 0;
+      },
+      kWaitMs));
+}
+
+TEST_F(SheetWindowX, AColumnEdgeDragRecordsItsWidthCommand) {
+  Display *display = xdisplay.display;
+  if (!xtest_ready(display)) GTEST_SKIP() << "no XTest";
+  repaint(window_);
+  const PendingExecutors saved = pending_executors;
+  static int sized;
+  sized = 0;
+  pending_executors.sheet_size_command = [](const uint8_t *) {
+    sized++;
+    return 1;
+  };
+  record();
+  const SheetLayout &layout = sheetwin_tail(window_)->layout;
+  const AxisEntry *b = entry_of(layout.columns, 1);
+  ASSERT_NE(b, nullptr);
+  const int y = (layout.rows.entries[0].first_pixel + layout.rows.entries[0].last_pixel) / 2;
+  const int from[2] = {b->last_pixel, y}, to[2] = {b->last_pixel + 30, y};
+  xtest_drag(display, window_->port.drawable, from, to, 3, 300);
+  EXPECT_TRUE(run_until([&] { return sized == 1 && mouse_button_down == 0; }, kWaitMs));
+  pending_executors = saved;
+  ASSERT_FALSE(recorded_lines.empty());
+  EXPECT_EQ(recorded_lines.back().rfind("SIZE COLUMNS B1 TO ", 0), 0u) << recorded_lines.back();
+}
+
 }  // namespace
+
+// The bar pictures start-up registers, taken off again after a test.
+void unregister_bar_pictures() {
+  for (const char *name :
+       {"eqlsicon", "plusicon", "mnusicon", "staricon", "slshicon", "abslicon", "rjcticon",
+        "acpticon", "sumactn",  "funcactn", "linkicon", "navfirst", "navprev",  "navnext",
+        "navlast",  "flagicon", "calc0icn", "calc1icn", "calc2icn", "calc3icn", "calcbusy"}) {
+    picture_unregister(pstr_temp(name));
+    picture_unregister(pstr_temp(std::string(name) + "m"));
+  }
+}
+
+// Pixels of colour `rgb` in the rectangle {top, left, bottom, right}.
+int pixels_of(const Shot &shot, const int32_t r[4], uint32_t rgb) {
+  int n = 0;
+  for (int y = r[0]; y <= r[2]; y++)
+    for (int x = r[1]; x <= r[3]; x++) n += shot.rgb(x, y) == rgb;
+  return n;
+}
+
+TEST_F(SheetWindowX, TheBarsShowTheirPicturesTabsAndStatus) {
+  ASSERT_EQ(tabs_register_pictures(VORLA_BUILD_DATA_DIR "/icons"), 1);
+  ASSERT_EQ(sheet_insert(window_, 1, pstr_temp("Second")), 1);
+  const int16_t saved_state = doc_->recalc_substate;
+  doc_->recalc_substate = -1;
+  sheetwin_layout(window_, LAYOUT_FULL);
+  sheetwin_paint_rect(window_, 0, 0, window_->port.height - 1, window_->port.width - 1);
+  const SheetLayout &l = sheetwin_tail(window_)->layout;
+  ASSERT_NE(l.tab_rects, nullptr);
+  {
+    const Shot shot(window_);
+    ASSERT_TRUE(shot.taken());
+    // "=" in black through its mask: ink, and the button's face around it.
+    int32_t r[4];
+    ASSERT_EQ(entrybar_button_rect(window_, 0, r), 1);
+    const int area = (r[2] - r[0] + 1) * (r[3] - r[1] + 1);
+    const int black = pixels_of(shot, r, 0x000000);
+    EXPECT_GT(black, 0);
+    EXPECT_LT(black, area / 2);
+    // The reject button's cross in its own red.
+    ASSERT_EQ(entrybar_button_rect(window_, 6, r), 1);
+    EXPECT_GT(pixels_of(shot, r, 0xc00000), 0);
+    // The second sheet's name on its tab.
+    const int32_t tab[4] = {l.tab_rects[1][0] + 6, l.tab_rects[1][1] + l.tab_scroll + 3,
+                            l.tab_rects[1][2] - 8, l.tab_rects[1][3] + l.tab_scroll - 3};
+    EXPECT_GT(pixels_of(shot, tab, 0x000000), 0);
+    // Nothing in the recalculation box at state -1.
+    const int32_t *box = l.status_boxes[1];
+    const int32_t inside[4] = {box[0] + 1, box[1] + 1, box[2] - 1, box[3] - 1};
+    EXPECT_EQ(pixels_of(shot, inside, 0x008000), 0);
+  }
+  // Progress shows in every shown window's box at once.
+  doc_->recalc_substate = 2;
+  sheetwin_redraw_tab_bars(2);
+  {
+    const Shot shot(window_);
+    const int32_t *box = l.status_boxes[1];
+    EXPECT_GT(pixels_of(shot, box, 0x008000), 0);
+  }
+  doc_->recalc_substate = saved_state;
+  unregister_bar_pictures();
+}

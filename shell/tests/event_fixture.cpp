@@ -8,6 +8,7 @@
 #include "shell/event_loop.h"
 #include "shell/event_window_dispatch.h"
 #include "shell/idle_tick.h"
+#include "shell/popup.h"
 #include "shell/process_start.h"
 #include "shell/window_registry.h"
 #include "testsupport/xvfb_fixture.h"
@@ -136,7 +137,7 @@ void pointer_state_reset() {
   tracking_window = nullptr;
   press_hold = 0;
   tick_count = 0;
-  popup_menu_active = 0;
+  popup_pending = 0;
   input_block_word = 0;
   modal_window = nullptr;
   // Far from every case's times: no multi-click carries over.

@@ -14,6 +14,7 @@
 #include "shell/event_loop.h"
 #include "shell/event_window_dispatch.h"
 #include "shell/key_translate.h"
+#include "shell/popup.h"
 #include "shell/window_kinds.h"
 #include "shell/window_registry.h"
 
@@ -55,7 +56,7 @@ class KeyWindowTest : public ::testing::Test {
     modal_window = nullptr;
     input_block_word = 0;
     *track_state = 0;
-    popup_menu_active = 0;
+    popup_pending = 0;
     menu_active_bar = nullptr;
     interrupt_flag = 0;
     interrupt_polling = 1;

@@ -10,6 +10,7 @@
 #include "foundation/errors.h"
 #include "foundation/messages.h"
 #include "shell/cmdfile.h"
+#include "shell/popup.h"
 
 namespace {
 
@@ -174,7 +175,7 @@ TEST_F(KeyTranslate, RefusedInputReachesNoWindow) {
     input_block_word = r.block;
     modal_window = r.modal;
     *track_state = r.track;
-    popup_menu_active = r.popup;
+    popup_pending = r.popup;
     event.time = 1234;
     key_press_event(window_, &event);
     key_release_event(window_, &event);
@@ -183,7 +184,7 @@ TEST_F(KeyTranslate, RefusedInputReachesNoWindow) {
   }
   input_block_word = 0;
   *track_state = 0;
-  popup_menu_active = 0;
+  popup_pending = 0;
   modal_window = nullptr;
   win_unregister(other);
 }
