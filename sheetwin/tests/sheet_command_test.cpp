@@ -9,6 +9,7 @@
 
 #include "data/messages.h"
 #include "foundation/errors.h"
+#include "foundation/memory.h"
 #include "foundation/tests/pstr_util.h"
 #include "script/run_script.h"
 #include "sheet/sheets.h"
@@ -16,6 +17,7 @@
 #include "sheetwin/sheet_window.h"
 #include "sheetwin/tabs.h"
 #include "sheetwin/tests/sheet_window_fixture.h"
+#include "sheetwin/worksheet_window.h"
 
 namespace {
 
@@ -110,6 +112,20 @@ TEST_F(SheetCommandTest, InsertRenameMoveAndDelete) {
     EXPECT_EQ(run(c.line), c.error) << c.line;
     EXPECT_EQ(names(), c.names) << c.line;
   }
+}
+
+TEST_F(SheetCommandTest, ARenameLaysOutTheTabsOfEveryWindowOfTheDocument) {
+  WindowRecord *other = open_worksheet_window(doc_, nullptr, 0, SHEETWIN_DEFAULT_TYPE);
+  ASSERT_NE(other, nullptr);
+  WorksheetWindowTail *tail = sheetwin_tail(other);
+  tail->view.view_flags &= static_cast<uint16_t>(~VIEW_TAB_BAR_HIDDEN);
+  tail_->view.view_flags |= VIEW_TAB_BAR_HIDDEN;
+  mem_free_and_null(&tail->layout.tab_rects);
+  mem_free_and_null(&tail_->layout.tab_rects);
+  EXPECT_EQ(run("SHEET RENAME \"A much longer name\""), 0);
+  EXPECT_NE(tail->layout.tab_rects, nullptr) << "the other window's tabs";
+  EXPECT_EQ(tail_->layout.tab_rects, nullptr) << "a hidden tab bar is left";
+  worksheet_window_forget(other);
 }
 
 TEST_F(SheetCommandTest, ShowForAWhileUntilTheShowEnds) {
