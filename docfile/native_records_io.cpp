@@ -23,7 +23,7 @@ struct OneText {
 constexpr RecSlot one_text_slots[] = {REC_FIELD(OneText, text)};
 
 constexpr RecSlot size_run_slots[] = {REC_FIELD(SizeRun, last), REC_FIELD(SizeRun, size)};
-constexpr RecSlot break_run_slots[] = {REC_FIELD(BreakRun, last), REC_FIELD(BreakRun, flags)};
+constexpr RecSlot break_run_slots[] = {REC_FIELD(BreakRun, last), REC_FIELD(BreakRun, per_page)};
 
 }  // namespace
 

@@ -57,9 +57,9 @@ struct PendingExecutors {
   int (*sheet_clear_selection)();
   // worksheet and script windows
   int (*select_command)(const uint8_t *block, int active_kind);
-  int (*selection_cells_command)(const uint8_t *block);
+  int (*data_table_command)(const uint8_t *block);
   int (*page_setup_command)(const uint8_t *block);
-  int (*sheet_tab_command)(const uint8_t *block);
+  int (*sheet_command)(const uint8_t *block);
   int (*scriptwin_print_command)(WindowRecord *window, const uint8_t *block);
   // text editing: the target text of commands 6 and 7 (null: none)
   void *(*edit_target_text)(WindowRecord *window, int active_kind);

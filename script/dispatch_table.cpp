@@ -28,9 +28,11 @@
 #include "sheet/put_command.h"
 #include "sheet/reference.h"
 #include "sheetwin/command_hooks.h"
+#include "sheetwin/data_table.h"
 #include "sheetwin/entry_window.h"
 #include "sheetwin/page_setup.h"
 #include "sheetwin/selection.h"
+#include "sheetwin/sheet_command.h"
 #include "shell/app_words.h"
 #include "shell/cursor.h"
 #include "shell/dialog_exec.h"
@@ -72,9 +74,9 @@ PendingExecutors pending_executors = {
     .sheet_clipboard_command = nullptr,    // worksheet model: clipboard
     .sheet_clear_selection = nullptr,      // worksheet model
     .select_command = nullptr,             // worksheet window
-    .selection_cells_command = nullptr,    // worksheet window
+    .data_table_command = data_table_command,
     .page_setup_command = page_setup_command,
-    .sheet_tab_command = nullptr,        // worksheet window
+    .sheet_command = sheet_command,
     .scriptwin_print_command = nullptr,  // script editor windows
     .edit_target_text = nullptr,         // text editing (null: no text is edited)
     .text_clipboard_command = nullptr,   // text editing
@@ -516,65 +518,65 @@ int refused(CommandContext &) {
 }  // namespace
 
 const CommandFn command_table[CMD_LAST + 1] = {
-    cmd_open,                                                          // 0
-    cmd_save,                                                          // 1
-    cmd_document_settings,                                             // 2
-    cmd_print,                                                         // 3
-    cmd_quit,                                                          // 4
-    cmd_undo_short,                                                    // 5
-    cmd_edit,                                                          // 6
-    cmd_clear,                                                         // 7
-    cmd_select,                                                        // 8
-    cmd_select_items,                                                  // 9
-    cmd_undo,                                                          // 10
-    cmd_copy_fill,                                                     // 11
-    cmd_insert,                                                        // 12
-    cmd_delete,                                                        // 13
-    cmd_name,                                                          // 14
-    cmd_attribute,                                                     // 15
-    cmd_recalc,                                                        // 16
-    with_document_window<&PendingExecutors::doc_ranges_command>,       // 17
-    with_document_window<&PendingExecutors::selection_cells_command>,  // 18
-    with_document_window<&PendingExecutors::query_range_command>,      // 19
-    with_document_window<&PendingExecutors::analysis_command>,         // 20
-    cmd_object,                                                        // 21
-    with_document_window<&PendingExecutors::chart_attr_command>,       // 22
-    cmd_put,                                                           // 23
-    cmd_clear_insert,                                                  // 24
-    with_document_window<&PendingExecutors::sheet_size_command>,       // 25
-    cmd_view,                                                          // 26
-    cmd_update,                                                        // 27
-    unguarded<&PendingExecutors::menu_command>,                        // 28
-    unguarded<&PendingExecutors::exec_window_command>,                 // 29
-    cmd_control,                                                       // 30
-    unguarded<&PendingExecutors::wait_command>,                        // 31
-    cmd_help,                                                          // 32
-    cmd_script,                                                        // 33
-    cmd_run_text,                                                      // 34
-    cmd_message,                                                       // 35
-    unguarded<&PendingExecutors::exec_graphics_command>,               // 36
-    cmd_window_rect,                                                   // 37
-    cmd_international,                                                 // 38
-    unguarded<&PendingExecutors::name_registry_command>,               // 39
-    cmd_debugger,                                                      // 40
-    cmd_retired,                                                       // 41
-    cmd_apply_to_windows,                                              // 42
-    no_such_command,                                                   // 43
-    unguarded<&PendingExecutors::alert_command>,                       // 44
-    refused<MSG_CMD_REFUSED>,                                          // 45
-    refused<MSG_DEVICE_NOT_AVAILABLE>,                                 // 46
-    refused<MSG_FILE_TYPE_NOT_AVAILABLE>,                              // 47
-    unguarded<&PendingExecutors::array_command>,                       // 48
-    unguarded<&PendingExecutors::namedset_command>,                    // 49
-    unguarded<&PendingExecutors::named_event_command>,                 // 50
-    unguarded<&PendingExecutors::page_setup_command>,                  // 51
-    unguarded<&PendingExecutors::db_command>,                          // 52
-    refused<MSG_CONNECTION_NOT_AVAILABLE>,                             // 53
-    refused<MSG_FEATURE_NOT_AVAILABLE>,                                // 54
-    no_such_command,                                                   // 55
-    refused<MSG_FEATURE_NOT_AVAILABLE>,                                // 56
-    unguarded<&PendingExecutors::exec_bundle_command>,                 // 57
-    refused<MSG_CMD_REFUSED>,                                          // 58
-    unguarded<&PendingExecutors::channel_command>,                     // 59
-    unguarded<&PendingExecutors::sheet_tab_command>,                   // 60
+    cmd_open,                                                      // 0
+    cmd_save,                                                      // 1
+    cmd_document_settings,                                         // 2
+    cmd_print,                                                     // 3
+    cmd_quit,                                                      // 4
+    cmd_undo_short,                                                // 5
+    cmd_edit,                                                      // 6
+    cmd_clear,                                                     // 7
+    cmd_select,                                                    // 8
+    cmd_select_items,                                              // 9
+    cmd_undo,                                                      // 10
+    cmd_copy_fill,                                                 // 11
+    cmd_insert,                                                    // 12
+    cmd_delete,                                                    // 13
+    cmd_name,                                                      // 14
+    cmd_attribute,                                                 // 15
+    cmd_recalc,                                                    // 16
+    with_document_window<&PendingExecutors::doc_ranges_command>,   // 17
+    with_document_window<&PendingExecutors::data_table_command>,   // 18
+    with_document_window<&PendingExecutors::query_range_command>,  // 19
+    with_document_window<&PendingExecutors::analysis_command>,     // 20
+    cmd_object,                                                    // 21
+    with_document_window<&PendingExecutors::chart_attr_command>,   // 22
+    cmd_put,                                                       // 23
+    cmd_clear_insert,                                              // 24
+    with_document_window<&PendingExecutors::sheet_size_command>,   // 25
+    cmd_view,                                                      // 26
+    cmd_update,                                                    // 27
+    unguarded<&PendingExecutors::menu_command>,                    // 28
+    unguarded<&PendingExecutors::exec_window_command>,             // 29
+    cmd_control,                                                   // 30
+    unguarded<&PendingExecutors::wait_command>,                    // 31
+    cmd_help,                                                      // 32
+    cmd_script,                                                    // 33
+    cmd_run_text,                                                  // 34
+    cmd_message,                                                   // 35
+    unguarded<&PendingExecutors::exec_graphics_command>,           // 36
+    cmd_window_rect,                                               // 37
+    cmd_international,                                             // 38
+    unguarded<&PendingExecutors::name_registry_command>,           // 39
+    cmd_debugger,                                                  // 40
+    cmd_retired,                                                   // 41
+    cmd_apply_to_windows,                                          // 42
+    no_such_command,                                               // 43
+    unguarded<&PendingExecutors::alert_command>,                   // 44
+    refused<MSG_CMD_REFUSED>,                                      // 45
+    refused<MSG_DEVICE_NOT_AVAILABLE>,                             // 46
+    refused<MSG_FILE_TYPE_NOT_AVAILABLE>,                          // 47
+    unguarded<&PendingExecutors::array_command>,                   // 48
+    unguarded<&PendingExecutors::namedset_command>,                // 49
+    unguarded<&PendingExecutors::named_event_command>,             // 50
+    unguarded<&PendingExecutors::page_setup_command>,              // 51
+    unguarded<&PendingExecutors::db_command>,                      // 52
+    refused<MSG_CONNECTION_NOT_AVAILABLE>,                         // 53
+    refused<MSG_FEATURE_NOT_AVAILABLE>,                            // 54
+    no_such_command,                                               // 55
+    refused<MSG_FEATURE_NOT_AVAILABLE>,                            // 56
+    unguarded<&PendingExecutors::exec_bundle_command>,             // 57
+    refused<MSG_CMD_REFUSED>,                                      // 58
+    unguarded<&PendingExecutors::channel_command>,                 // 59
+    unguarded<&PendingExecutors::sheet_command>,                   // 60
 };

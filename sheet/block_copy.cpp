@@ -11,6 +11,7 @@
 #include "foundation/errors.h"
 #include "foundation/memory.h"
 #include "script/format_table.h"
+#include "sheet/cell_copy.h"
 #include "sheet/cell_storage.h"
 #include "sheet/cell_store.h"
 #include "sheet/document.h"
@@ -31,50 +32,14 @@ int resolve_sheet(const WorksheetDocument *document, int sheet) {
   return sheet == SHEET_CURRENT ? document->current_sheet : sheet;
 }
 
-// Gives the destination cell a copy of `source`: its own text or datum
-// copy, one more use of its formula and of its style. The slot's link
-// flags and dependency link stay. 0 (error 21) when memory runs out.
+// Gives the destination cell a whole copy of `source` (cell_copy's
+// mode 0 from the looked-up image). 0 (error 21) when memory runs out.
 int copy_cell_into(WorksheetDocument *document, int sheet, int row, int column,
                    const CellImage &source) {
   if (source.state == 0) return 1;
   if (!cell_make_room(document, sheet, row, column, column)) return 0;
-  CellImage image = source;
-  image.link_flags = cell_store_state.image.link_flags;
-  image.dep_link = cell_store_state.image.dep_link;
-  image.marks = static_cast<uint8_t>((source.marks & ~CELL_MARK_RECALC) |
-                                     (cell_store_state.image.marks & CELL_MARK_RECALC));
-  switch (cell_kind(source.state)) {
-    case CELL_LONG_TEXT:
-      image.value.long_text = pstr_dup(source.value.long_text);
-      if (image.value.long_text == nullptr) return 0;
-      break;
-    case CELL_DATUM: {
-      size_t n = std::strlen(source.value.datum) + 1;
-      image.value.datum = static_cast<char *>(mem_alloc_raw(n));
-      if (image.value.datum == nullptr) return 0;
-      std::memcpy(image.value.datum, source.value.datum, n);
-      break;
-    }
-    default:
-      break;
-  }
-  CellSlot *slot = cell_store_state.slot;
-  if (!cell_pack(document, &image, slot)) {
-    if (cell_kind(source.state) == CELL_LONG_TEXT) mem_free_and_null(&image.value.long_text);
-    if (cell_kind(source.state) == CELL_DATUM) mem_free_and_null(&image.value.datum);
-    return 0;
-  }
-  doc_format_addref(document, image.style);
-  if (source.state & CELL_FORMULA) {
-    formula_addref(document, sheet, source.formula, &slot->payload.ext->formula);
-    if (cell_is_formula(source.state) &&
-        (doc_formula_flags(document, source.formula) & FORMULA_FLAG_SCRIPT))
-      recalc_mark_dirty(document, slot, sheet, row, column);
-  }
-  document->cell_count++;
-  if (sheet >= 0 && sheet < document->sheet_index_count) document->sheet_index[sheet].cell_count++;
-  deps_register_cell(document, slot, sheet, row, column);
-  return 1;
+  cell_lookup_state.image = source;
+  return cell_copy(nullptr, sheet, row, column, document, sheet, row, column, COPY_WHOLE);
 }
 
 // Removes the content of the destination cells outside the source.

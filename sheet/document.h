@@ -162,10 +162,11 @@ struct ManualBreak {
   int16_t column;
 };
 
-// An automatic page break run, computed by the page-break computation.
+// An automatic page break run: pages of equal length after the previous
+// run's last index.
 struct BreakRun {
-  int16_t last;   // last row (column) of the page
-  int16_t flags;  // as the page-break computation keeps them
+  int16_t last;      // last row (column) of the run's last page
+  int16_t per_page;  // rows (columns) on each page of the run
 };
 
 // A rectangle waiting to be repainted; the first node of a sheet's list is

@@ -23,6 +23,11 @@ SizeList axis_size_list(const WindowRecord *window, int is_row);
 int32_t axis_twips_of(SizeList list, int index, int is_row);
 // A size in twips in the window's device units.
 int32_t axis_device_size(WindowRecord *window, int32_t twips, int is_row);
+// Port pixels of a length in the window's device units.
+int32_t axis_port_pixels(WindowRecord *window, int32_t device, int is_row);
+// A size in twips in the window's port pixels: the pixels one index of
+// that size spans.
+int32_t axis_pixels_of_twips(WindowRecord *window, int32_t twips, int is_row);
 // The reference resolution of the current worksheet window (this one when
 // there is none).
 int32_t axis_reference_dpi(WindowRecord *window, int is_row);

@@ -32,8 +32,19 @@ int32_t default_twips(int is_row) {
 
 int32_t clamp32(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, 0, INT32_MAX)); }
 
-// Port pixels of a device size.
-int32_t port_pixels(WindowRecord *window, int32_t device, int is_row) {
+int32_t extent_of(WindowRecord *window, int index, AxisExtent *extent, int is_row) {
+  const SizeList list = axis_size_list(window, is_row);
+  int32_t position = 0;
+  const int32_t twips = axis_sum_sizes(window, list.runs, list.count, index, &position, is_row);
+  extent->position = axis_device_size(window, position, is_row);
+  extent->size = axis_device_size(window, twips, is_row);
+  extent->last_pixel = extent->base + axis_port_pixels(window, extent->size, is_row) - 1;
+  return extent->position;
+}
+
+}  // namespace
+
+int32_t axis_port_pixels(WindowRecord *window, int32_t device, int is_row) {
   if ((drawing_flags(window) & DRAW_AS_PRINTED) == 0) return device;
   const Port &port = window->port;
   const int32_t zoomed = is_row ? port.zoomed_resolution_y : port.zoomed_resolution_x;
@@ -42,23 +53,9 @@ int32_t port_pixels(WindowRecord *window, int32_t device, int is_row) {
   return port_twips_to_units(zoomed, reference, device);
 }
 
-int32_t extent_of(WindowRecord *window, int index, AxisExtent *extent, int is_row) {
-  const SizeList list = axis_size_list(window, is_row);
-  int32_t position = 0;
-  const int32_t twips = axis_sum_sizes(window, list.runs, list.count, index, &position, is_row);
-  extent->position = axis_device_size(window, position, is_row);
-  extent->size = axis_device_size(window, twips, is_row);
-  extent->last_pixel = extent->base + port_pixels(window, extent->size, is_row) - 1;
-  return extent->position;
+int32_t axis_pixels_of_twips(WindowRecord *window, int32_t twips, int is_row) {
+  return axis_port_pixels(window, axis_device_size(window, twips, is_row), is_row);
 }
-
-int32_t pixel_size(WindowRecord *window, int index, int is_row) {
-  AxisExtent extent{0, 0, 0, 0};
-  extent_of(window, index, &extent, is_row);
-  return extent.last_pixel + 1;
-}
-
-}  // namespace
 
 SizeList axis_size_list(const WindowRecord *window, int is_row) {
   const WorksheetDocument *document = win_document(window);
@@ -126,10 +123,12 @@ int32_t row_next_pixel(WindowRecord *window, int row, AxisExtent *extent) {
 }
 
 int32_t sheetwin_col_width_px(WindowRecord *window, int column) {
-  return pixel_size(window, column, 0);
+  return axis_pixels_of_twips(window, axis_twips_of(axis_size_list(window, 0), column, 0), 0);
 }
 
-int32_t sheetwin_row_height_px(WindowRecord *window, int row) { return pixel_size(window, row, 1); }
+int32_t sheetwin_row_height_px(WindowRecord *window, int row) {
+  return axis_pixels_of_twips(window, axis_twips_of(axis_size_list(window, 1), row, 1), 1);
+}
 
 int32_t axis_span_size(WindowRecord *window, int is_row, int first, int last) {
   if (first > last) return 0;

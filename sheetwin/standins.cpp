@@ -24,9 +24,5 @@ void sheetwin_restore_layout_values(WindowRecord *) {}
 
 WorksheetDocument *sheetwin_document(WindowRecord *window) { return win_document(window); }
 void sheetwin_set_last_sheet(WindowRecord *, int) {}
-int sheetwin_switch_sheet(WindowRecord *, int, int) { return 0; }
 int sheetwin_layout_stamp(WindowRecord *) { return 0; }
 void sheetwin_set_layout_stamp(WindowRecord *, int) {}
-int sheetwin_views_grow(WindowRecord *, int) { return 1; }
-void sheetwin_view_copy(WindowRecord *, int, int) {}
-void sheetwin_view_init(WindowRecord *, int, const SheetRecord *) {}

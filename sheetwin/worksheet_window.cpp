@@ -1,5 +1,7 @@
 #include "sheetwin/worksheet_window.h"
 
+#include <algorithm>
+
 #include "foundation/errors.h"
 #include "foundation/memory.h"
 #include "graphics/output_context.h"
@@ -7,6 +9,7 @@
 #include "objects/text_undo.h"
 #include "sheetwin/entry_edit.h"
 #include "sheetwin/entry_window.h"
+#include "sheetwin/sheet_views.h"
 #include "sheetwin/window_upkeep.h"
 #include "shell/app_words.h"
 #include "shell/window_create.h"
@@ -140,7 +143,9 @@ WindowRecord *open_worksheet_window(WorksheetDocument *document, const WindowRec
     mem_free_and_null(&tail);
     return nullptr;
   }
-  if (!entry_create_edit_line(tail->window)) {
+  // Without its sheet views and its edit line the window cannot work.
+  if (!sheetwin_alloc_sheet_views(tail->window, std::max<int>(document->sheet_count, 1)) ||
+      !entry_create_edit_line(tail->window)) {
     worksheet_window_forget(tail->window);
     report_error(ERR_OUT_OF_MEMORY);
     return nullptr;

@@ -16,6 +16,7 @@
 #include "sheetwin/selection.h"
 
 struct ControlRecord;
+struct SheetViewState;
 struct WindowRecord;
 
 // A window rectangle in twips: left, top, width and height.
@@ -46,6 +47,9 @@ struct WorksheetWindowTail {
   SheetPaintPart paint;   // what the painter keeps between calls
   SheetEventPart events;  // what the window's handlers keep
   SheetEntryPart entry;   // the edit line and pointing
+  // The view of every sheet position, and a spare (sheet_views.h).
+  SheetViewState *sheet_views;
+  int16_t sheet_view_count;
   // The worksheet's own text undo slot: the text box, its record, the label.
   ControlRecord *undo_owner;
   void *undo_record;

@@ -143,7 +143,7 @@ TEST_F(DispatchTest, RefusedCommandsPostTheirMessageWithTheModeName) {
 TEST_F(DispatchTest, CommandsWithoutABuiltExecutorPostNotAvailable) {
   open_window(WINDOW_KIND_WORKSHEET);
   for (int command :
-       {2, 8, 17, 18, 19, 20, 21, 22, 25, 27, 28, 31, 32, 33, 36, 39, 49, 50, 52, 57, 59, 60}) {
+       {2, 8, 17, 19, 20, 21, 22, 25, 27, 28, 31, 32, 33, 36, 39, 49, 50, 52, 57, 59}) {
     clear_error();
     EXPECT_EQ(run(command_block(command).byte(0).byte(0).byte(0)), 0) << command;
     EXPECT_EQ(error(), ERR_NOT_AVAILABLE) << command;
@@ -391,7 +391,7 @@ TEST_F(DispatchTest, CommandsUpTo27EndTheRecordedOperation) {
                           command_block(CMD_RECALC).byte(11)};
   const Block keeping[] = {command_block(CMD_UNDO).byte(7), command_block(CMD_UNDO_SHORT),
                            command_block(CMD_MENU).byte(0), command_block(CMD_RETIRED_41),
-                           command_block(CMD_REFUSED_45),   command_block(CMD_SHEET_TAB)};
+                           command_block(CMD_REFUSED_45),   command_block(CMD_SHEET_TAB).byte(0)};
   for (const Block &b : ending) {
     operation_record.kind = OPREC_CLEAR;
     run(b);
