@@ -6,37 +6,23 @@
 // as typed lines are.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <chrono>
-#include <string>
 #include <vector>
 
 #include "bench/sheet_window_bench.h"
-#include "bench/workload_entry.h"
 #include "sheetwin/entry_edit.h"
 
 namespace {
 
-constexpr int kRows = 32000, kColumns = 20, kKeys = 500, kLine = 50;
+constexpr int kKeys = 500, kLine = 50;
 constexpr int kWidth = 1280, kHeight = 1024;
 constexpr const char kTyped[] = "=SUM(A1:T200)*2+B17/3-C9";
 
 using Clock = std::chrono::steady_clock;
 
-double quantile(std::vector<double> v, double q) {
-  std::sort(v.begin(), v.end());
-  return v[static_cast<size_t>(q * static_cast<double>(v.size() - 1))];
-}
-
-void fill_numbers(WorksheetDocument *document) {
-  for (int r = 0; r < kRows; r++)
-    for (int c = 0; c < kColumns; c++)
-      workload_enter_cell(document, r, c, std::to_string(r * kColumns + c).c_str());
-}
-
 void BM_TypeIntoEditLine(benchmark::State &state) {
   SheetBenchWindow bench;
-  if (const char *why = sheet_bench_start(&bench, kWidth, kHeight, fill_numbers)) {
+  if (const char *why = sheet_bench_start(&bench, kWidth, kHeight, sheet_bench_fill_numbers)) {
     state.SkipWithError(why);
     return;
   }
@@ -57,8 +43,8 @@ void BM_TypeIntoEditLine(benchmark::State &state) {
     }
   }
   entry_key(bench.window, ENTRY_KEY_ESCAPE, 0, 1);
-  state.counters["median_ms"] = quantile(keys, 0.5);
-  state.counters["p95_ms"] = quantile(keys, 0.95);
+  state.counters["median_ms"] = sheet_bench_quantile(keys, 0.5);
+  state.counters["p95_ms"] = sheet_bench_quantile(keys, 0.95);
   sheet_bench_close(&bench);
 }
 

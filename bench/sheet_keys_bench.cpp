@@ -7,14 +7,11 @@
 // Google Benchmark before the X headers.
 #include <X11/keysym.h>
 
-#include <algorithm>
 #include <array>
 #include <chrono>
-#include <string>
 #include <vector>
 
 #include "bench/sheet_window_bench.h"
-#include "bench/workload_entry.h"
 #include "graphics/xdisplay.h"
 #include "sheetwin/entry_window.h"
 #include "sheetwin/selection.h"
@@ -25,22 +22,11 @@
 
 namespace {
 
-constexpr int kRows = 32000, kColumns = 20, kPresses = 500;
+constexpr int kPresses = 500;
 constexpr int kWidth = 1280, kHeight = 1024;
 constexpr int kKeyTimeoutMs = 5000;
 
 using Clock = std::chrono::steady_clock;
-
-double quantile(std::vector<double> v, double q) {
-  std::sort(v.begin(), v.end());
-  return v[static_cast<size_t>(q * static_cast<double>(v.size() - 1))];
-}
-
-void fill_numbers(WorksheetDocument *document) {
-  for (int r = 0; r < kRows; r++)
-    for (int c = 0; c < kColumns; c++)
-      workload_enter_cell(document, r, c, std::to_string(r * kColumns + c).c_str());
-}
 
 // Where the window stands: the pointer's row and column and the first row
 // and column shown (page keys scroll the view, arrows move the pointer).
@@ -67,7 +53,7 @@ bool time_key(WindowRecord *window, KeySym keysym, std::vector<double> *times) {
 
 void run_keys(benchmark::State &state, KeySym keysym) {
   SheetBenchWindow bench;
-  if (const char *why = sheet_bench_start(&bench, kWidth, kHeight, fill_numbers)) {
+  if (const char *why = sheet_bench_start(&bench, kWidth, kHeight, sheet_bench_fill_numbers)) {
     state.SkipWithError(why);
     return;
   }
@@ -90,8 +76,8 @@ void run_keys(benchmark::State &state, KeySym keysym) {
     }
   }
   if (!times.empty()) {
-    state.counters["median_ms"] = quantile(times, 0.5);
-    state.counters["p95_ms"] = quantile(times, 0.95);
+    state.counters["median_ms"] = sheet_bench_quantile(times, 0.5);
+    state.counters["p95_ms"] = sheet_bench_quantile(times, 0.95);
   }
   sheet_bench_close(&bench);
 }

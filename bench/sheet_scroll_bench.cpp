@@ -4,38 +4,24 @@
 // 95th percentile per step are reported (aim: under 16 ms).
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <chrono>
-#include <string>
 #include <vector>
 
 #include "bench/sheet_window_bench.h"
-#include "bench/workload_entry.h"
 #include "sheetwin/selection.h"
 
 namespace {
 
-constexpr int kRows = 32000, kColumns = 20, kSteps = 500;
+constexpr int kSteps = 500;
 constexpr int kWidth = 1280, kHeight = 1024;
 // Scroll codes that set the first row and column shown.
 constexpr int kFirstRow = 12, kFirstColumn = 13;
 
 using Clock = std::chrono::steady_clock;
 
-double quantile(std::vector<double> v, double q) {
-  std::sort(v.begin(), v.end());
-  return v[static_cast<size_t>(q * static_cast<double>(v.size() - 1))];
-}
-
-void fill_numbers(WorksheetDocument *document) {
-  for (int r = 0; r < kRows; r++)
-    for (int c = 0; c < kColumns; c++)
-      workload_enter_cell(document, r, c, std::to_string(r * kColumns + c).c_str());
-}
-
 void BM_PageDownAndRight(benchmark::State &state) {
   SheetBenchWindow bench;
-  if (const char *why = sheet_bench_start(&bench, kWidth, kHeight, fill_numbers)) {
+  if (const char *why = sheet_bench_start(&bench, kWidth, kHeight, sheet_bench_fill_numbers)) {
     state.SkipWithError(why);
     return;
   }
@@ -55,8 +41,8 @@ void BM_PageDownAndRight(benchmark::State &state) {
     sheet_bench_sync();
     state.ResumeTiming();
   }
-  state.counters["median_ms"] = quantile(steps, 0.5);
-  state.counters["p95_ms"] = quantile(steps, 0.95);
+  state.counters["median_ms"] = sheet_bench_quantile(steps, 0.5);
+  state.counters["p95_ms"] = sheet_bench_quantile(steps, 0.95);
   sheet_bench_close(&bench);
 }
 

@@ -2,6 +2,9 @@
 
 #include <X11/Intrinsic.h>
 
+#include <algorithm>
+#include <string>
+
 #include "bench/workload_entry.h"
 #include "formula/recalc.h"
 #include "foundation/pstring.h"
@@ -66,4 +69,16 @@ const char *sheet_bench_start(SheetBenchWindow *bench, int width, int height,
   if (sheet_bench_open(bench, width, height)) return nullptr;
   sheet_bench_close(bench);
   return "the window did not show";
+}
+
+void sheet_bench_fill_numbers(WorksheetDocument *document) {
+  constexpr int rows = 32000, columns = 20;
+  for (int r = 0; r < rows; r++)
+    for (int c = 0; c < columns; c++)
+      workload_enter_cell(document, r, c, std::to_string(r * columns + c).c_str());
+}
+
+double sheet_bench_quantile(std::vector<double> times, double q) {
+  std::sort(times.begin(), times.end());
+  return times[static_cast<size_t>(q * static_cast<double>(times.size() - 1))];
 }

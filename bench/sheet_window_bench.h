@@ -3,6 +3,8 @@
 #ifndef VORLA_BENCH_SHEET_WINDOW_BENCH_H
 #define VORLA_BENCH_SHEET_WINDOW_BENCH_H
 
+#include <vector>
+
 struct WindowRecord;
 struct WorksheetDocument;
 
@@ -24,5 +26,11 @@ void sheet_bench_close(SheetBenchWindow *bench);
 // not be made, or null.
 const char *sheet_bench_start(SheetBenchWindow *bench, int width, int height,
                               void (*fill)(WorksheetDocument *document));
+
+// 32,000 rows by 20 columns of numbers (row * 20 + column), entered as
+// typed: the sheet the window benchmarks page, scroll and type over.
+void sheet_bench_fill_numbers(WorksheetDocument *document);
+// The `q` quantile (0.5 the median) of per-step times.
+double sheet_bench_quantile(std::vector<double> times, double q);
 
 #endif
