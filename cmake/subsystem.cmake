@@ -34,6 +34,13 @@ function(vorla_subsystem name)
     if(test_sources)
       add_executable(${name}_tests ${test_sources})
       target_link_libraries(${name}_tests PRIVATE GTest::gtest GTest::gtest_main)
+      if(VORLA_SANITIZE)
+        # The test files themselves are built without optimisation: under
+        # the sanitizers their large expanded test bodies take twice as
+        # long to compile at -O1 and most of the build's time, while the
+        # code they test keeps the build's own flags.
+        target_compile_options(${name}_tests PRIVATE -O0)
+      endif()
       target_compile_definitions(${name}_tests PRIVATE
         VORLA_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
         VORLA_BUILD_DATA_DIR="${PROJECT_BINARY_DIR}/data")
