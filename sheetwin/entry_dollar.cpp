@@ -77,9 +77,9 @@ struct SheetPart {
   int position;
 };
 
-SheetPart sheet_part(const RefSpec &spec, int sheet, const LenString *written, int written_position,
-                     bool named) {
-  const WorksheetDocument *document = spec.range.document;
+SheetPart sheet_part(const RefSpec &parsed, int sheet, const LenString *written,
+                     int written_position, bool named) {
+  const WorksheetDocument *document = parsed.range.document;
   const LenString *name = written[0] != 0 ? written : nullptr;
   if (name == nullptr && document != nullptr && sheet >= 0) name = sheet_name(document, sheet);
   int position = written_position;
@@ -101,13 +101,13 @@ void entry_dollar_cycle(WindowRecord *window) {
   const int32_t start = t.sel_start - length, end = t.sel_end;
   if (start < 0 || end < start || end - start > PSTR_MAX_LEN) return;
   const Wrapped text = unwrap(std::string(text_real_chars(&t) + start, text_real_chars(&t) + end));
-  RefSpec spec{};
-  if (!parse_reference_text(&spec, text.inner.c_str(), 0) || name_index != -1) return;
+  RefSpec parsed{};
+  if (!parse_reference_text(&parsed, text.inner.c_str(), 0) || name_index != -1) return;
   uint8_t flags = ref_flags;
-  range_normalize_sheets(&spec, &flags);
-  const RangeRef &range = spec.range;
-  bool has_sheet = spec.first_sheet_name[0] != 0 || spec.last_sheet_name[0] != 0 ||
-                   spec.first_sheet_position >= 0 || spec.last_sheet_position >= 0;
+  range_normalize_sheets(&parsed, &flags);
+  const RangeRef &range = parsed.range;
+  bool has_sheet = parsed.first_sheet_name[0] != 0 || parsed.last_sheet_name[0] != 0 ||
+                   parsed.first_sheet_position >= 0 || parsed.last_sheet_position >= 0;
   const auto on_current = [](int sheet) { return sheet == -2 || sheet == current_sheet; };
   if (range.document == current_document && on_current(range.first_sheet) &&
       on_current(range.last_sheet)) {
@@ -131,10 +131,10 @@ void entry_dollar_cycle(WindowRecord *window) {
     built.append(reinterpret_cast<const char *>(out + 1), out[0]);
   }
   if (has_sheet) {
-    const SheetPart first = sheet_part(spec, range.first_sheet, spec.first_sheet_name,
-                                       spec.first_sheet_position, (flags & 0x20) != 0);
-    const SheetPart last = sheet_part(spec, range.last_sheet, spec.last_sheet_name,
-                                      spec.last_sheet_position, (flags & 0x80) != 0);
+    const SheetPart first = sheet_part(parsed, range.first_sheet, parsed.first_sheet_name,
+                                       parsed.first_sheet_position, (flags & 0x20) != 0);
+    const SheetPart last = sheet_part(parsed, range.last_sheet, parsed.last_sheet_name,
+                                      parsed.last_sheet_position, (flags & 0x80) != 0);
     range_ref_text_named(out, first.name, last.name, first.position, last.position, range.first_row,
                          range.last_row, range.first_column, range.last_column, flags,
                          REF_TEXT_DOCUMENT_STYLE);
