@@ -32,12 +32,7 @@ void put_index(LenString *out, int index, int letters) {
 // else its position.
 void put_sheet(LenString *out, const LenString *name, int position, unsigned flags) {
   if ((flags & REF_FIRST_SHEET_NAMED) && name != nullptr && name[0] > 0) {
-    if (ref_name_is_plain(name)) {
-      put(out, reinterpret_cast<const char *>(name + 1), name[0]);
-    } else {
-      char quoted[ref_quoted_size(PSTR_MAX_LEN)];
-      put(out, quoted, ref_quote_text(quoted, reinterpret_cast<const char *>(name + 1), name[0]));
-    }
+    ref_append_name(out, name);
     put_str(out, "!");
   } else if (position >= 0) {
     if ((flags & (REF_FIRST_SHEET_ABS | REF_FIRST_SHEET_NAMED)) == REF_FIRST_SHEET_ABS) {
@@ -184,4 +179,13 @@ size_t ref_quote_text(char *out, const char *text, size_t n) {
   }
   out[at++] = '\'';
   return at;
+}
+
+void ref_append_name(LenString *out, const LenString *name) {
+  if (ref_name_is_plain(name)) {
+    put(out, reinterpret_cast<const char *>(name + 1), name[0]);
+    return;
+  }
+  char quoted[ref_quoted_size(PSTR_MAX_LEN)];
+  put(out, quoted, ref_quote_text(quoted, reinterpret_cast<const char *>(name + 1), name[0]));
 }

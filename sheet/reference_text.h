@@ -70,5 +70,8 @@ bool ref_name_is_plain(const LenString *name);
 // in single quotes, each quote inside doubled, as the reference parser and
 // the formula lexer read a quoted part back. Returns the length written.
 size_t ref_quote_text(char *out, const char *text, size_t n);
+// Appends a document or sheet name to `out` as references write it: bare
+// when plain, else quoted; the text is cut at 255 characters.
+void ref_append_name(LenString *out, const LenString *name);
 
 #endif

@@ -180,13 +180,7 @@ void entry_document_prefix(const WorksheetDocument *document, LenString *out) {
   out[1] = 0;
   const LenString *name = doc_name(document);
   if (name == nullptr) return;
-  if (ref_name_is_plain(name)) {
-    append(out, name);
-  } else {
-    char quoted[ref_quoted_size(PSTR_MAX_LEN)];
-    const size_t n = ref_quote_text(quoted, reinterpret_cast<const char *>(name + 1), name[0]);
-    append(out, quoted, n);
-  }
+  ref_append_name(out, name);
   append(out, ":");
 }
 
