@@ -5,6 +5,7 @@
 #include <cstdint>
 
 struct DrawObject;
+struct WorksheetDocument;
 
 // A test on one cell reference {first row, last row, first column, last
 // column} of a chart.
@@ -16,5 +17,21 @@ int chart_any_reference(const void *chart, ChartRefTest test, const void *contex
 void chart_clear_selection(void *chart);
 // Shows or hides the selection of the charts of a worksheet window.
 void chart_selection_display(DrawObject *charts, int on);
+// Re-links the chart's title, footnote and data ranges to the cells of
+// `document`. 1 or 0.
+int chart_glue_relink_ranges(WorksheetDocument *document, void *chart);
+// The kind code of the element selected inside the chart (0 none).
+int chart_glue_selected_item_kind(const void *chart);
+// 1 while cells are pasted into a selected chart (the paste's script reads
+// it); set back to 0 afterwards.
+void chart_set_paste_flag(int16_t on);
+// The chart statement; sub-command 5 with argument 1 acts on the element
+// selected inside the front window's selected chart.
+int chart_attribute_command(const uint8_t *block);
+// Measures a page header or footer band (72-byte block) into *height and
+// *width; 0 when the band is empty or of kind 5.
+int text_band_measure(const uint8_t *band, int32_t *height, int32_t *width, int flag);
+// Draws a page header or footer band.
+void text_band_draw(const uint8_t *band, int flag);
 
 #endif

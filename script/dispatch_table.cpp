@@ -23,10 +23,18 @@
 #include "script/dispatch_impl.h"
 #include "script/run_script.h"
 #include "sheet/block_copy.h"
+#include "sheet/clear_cells.h"
+#include "sheet/clipboard.h"
+#include "sheet/db_query.h"
+#include "sheet/doc_commands.h"
+#include "sheet/fill.h"
+#include "sheet/insert_delete.h"
 #include "sheet/names.h"
 #include "sheet/oprec.h"
 #include "sheet/put_command.h"
 #include "sheet/reference.h"
+#include "sheet/sort_command.h"
+#include "sheet/undo.h"
 #include "sheetwin/command_hooks.h"
 #include "sheetwin/data_table.h"
 #include "sheetwin/entry_window.h"
@@ -34,6 +42,7 @@
 #include "sheetwin/selection.h"
 #include "sheetwin/sheet_command.h"
 #include "shell/app_words.h"
+#include "shell/clip.h"
 #include "shell/cursor.h"
 #include "shell/dialog_exec.h"
 #include "shell/dialog_window.h"
@@ -57,23 +66,23 @@ PendingExecutors pending_executors = {
     .script_command = nullptr,             // documents: script statements
     .script_compile_and_run = nullptr,     // script editor windows
     .document_settings_command = nullptr,  // worksheet model
-    .sheet_print_command = nullptr,        // worksheet model: printing
-    .select_items_command = nullptr,       // worksheet model
-    .undo_command = nullptr,               // worksheet model: undo
-    .fill_command = nullptr,               // worksheet model
-    .insert_delete_command = nullptr,      // worksheet model
-    .sheet_attribute_command = nullptr,    // worksheet model: attributes
-    .doc_ranges_command = nullptr,         // worksheet model
-    .query_range_command = nullptr,        // worksheet model
-    .sheet_clear_all = nullptr,            // worksheet model: clear walk
-    .clear_command = nullptr,              // worksheet model
-    .sheet_size_command = nullptr,         // worksheet model
-    .view_command = nullptr,               // worksheet model
-    .update_command = nullptr,             // worksheet model
-    .name_registry_command = nullptr,      // name registry
-    .sheet_clipboard_command = nullptr,    // worksheet model: clipboard
-    .sheet_clear_selection = nullptr,      // worksheet model
-    .select_command = nullptr,             // worksheet window
+    .sheet_print_command = print_command,
+    .select_items_command = nullptr,  // worksheet model
+    .undo_command = undo_command,
+    .fill_command = sheet_fill_selection,
+    .insert_delete_command = sheet_insert_delete_selection,
+    .sheet_attribute_command = nullptr,  // worksheet model: attributes
+    .doc_ranges_command = sort_command,
+    .query_range_command = db_query_command,
+    .sheet_clear_all = nullptr,  // worksheet model: clear walk
+    .clear_command = sheet_clear_parts,
+    .sheet_size_command = sheet_set_sizes_command,
+    .view_command = nullptr,  // worksheet model
+    .update_command = screen_update_command,
+    .name_registry_command = nullptr,  // name registry
+    .sheet_clipboard_command = clipboard_command,
+    .sheet_clear_selection = sheet_clear_selection,
+    .select_command = nullptr,  // worksheet window
     .data_table_command = data_table_command,
     .page_setup_command = page_setup_command,
     .sheet_command = sheet_command,
@@ -81,9 +90,9 @@ PendingExecutors pending_executors = {
     .edit_target_text = nullptr,         // text editing (null: no text is edited)
     .text_clipboard_command = nullptr,   // text editing
     .text_clear_selection = nullptr,     // text editing
-    .clip_offer_text = nullptr,          // X selections
-    .exec_text_command = nullptr,        // text editing: attributes
-    .exec_object_command = nullptr,      // drawing objects
+    .clip_offer_text = clip_export_text,
+    .exec_text_command = nullptr,    // text editing: attributes
+    .exec_object_command = nullptr,  // drawing objects
     .control_command_by_kind = exec_control_command_on_window,
     .chart_attr_command = nullptr,         // sheet charts
     .gfx_set_context_attribute = nullptr,  // graphics

@@ -20,8 +20,6 @@ int database_criteria_walk(ValueRecord *first, int /*argc*/, DatabaseFieldFn /*f
   return 0;
 }
 
-int sheet_cut_references(WorksheetDocument *, int) { return 1; }
-
 // Text files cannot be imported yet: refused as not available.
 int import_field_cut;
 int import_text_cells(ImportLineSource, const TextImportOptions *) {

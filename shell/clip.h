@@ -23,5 +23,8 @@ int clip_content_type();
 void clip_release();
 // Frees the private cell and object copy and the private styled copy.
 void clip_discard_private_copy();
+// Claims the X selections for the program's text (`form` 1) so that a
+// paste in another program asks for it.
+void clip_export_text(int form);
 
 #endif
