@@ -11,6 +11,7 @@
 #include "extern/addin_notify.h"
 #include "formula/dependencies.h"
 #include "formula/recalc.h"
+#include "foundation/date_entry.h"
 #include "foundation/errors.h"
 #include "sheet/adjust_impl.h"
 #include "sheet/cell_storage.h"
@@ -109,8 +110,8 @@ int block_rows_past() {
   return past;
 }
 
-// 1 when the insertion has room; else 0 with error 1010 posted.
-int check_room(Shape shape) {
+// How many rows (columns) an insertion would push past the last one.
+int rows_past(Shape shape) {
   int past = 0;
   if (shape == SHAPE_ROWS) {
     past = last_row_with_cells() + edit.n - LAST;
@@ -131,6 +132,16 @@ int check_room(Shape shape) {
     past = used_last_col + edit.n - LAST;
     range_iter_restore(&saved);
   }
+  return past;
+}
+
+// 1 when the insertion has room; else 0 with error 1010 posted. A full
+// rebuild of the dependencies follows the edit, so empty slots that only
+// held dependency links are dropped rather than counted as cells.
+int check_room(Shape shape) {
+  if (rows_past(shape) <= 0) return 1;
+  sheet_trim_rows(edit.document, edit.sheet);
+  const int past = rows_past(shape);
   if (past <= 0) return 1;
   post_no_room(past);
   return 0;
@@ -373,6 +384,9 @@ void set_adjustment(Shape shape) {
 // Step 12: the document changed.
 void finish_edit(Shape shape) {
   WorksheetDocument *d = edit.document;
+  double now = 0;
+  now_as_serial(&now);
+  doc_note_change(d, now, 0);
   d->modified = 1;
   d->change_counter++;
   if (edit.sheet >= 0 && edit.sheet < d->sheet_index_count) {
@@ -386,14 +400,14 @@ void finish_edit(Shape shape) {
 
 int insert_delete(Shape shape, const int16_t rows[2], const int16_t columns[2]) {
   WorksheetDocument *d = edit.document;
-  // 1. The room checks and the referrers come before anything changes.
+  // 1. The room checks and the referrers come before anything changes;
+  // dependencies are rebuilt after the edit.
+  doc_deps_state(d) = DEPS_REBUILD;
   sheet_shrink_row_table(d, edit.sheet);
   if (edit.insert && !check_room(shape)) return 0;
   if (!register_referrers()) return 0;
-  // 2. A full recalculation follows: the cells are moved and cleared
-  // without dependency work. A deletion empties the band (protection
-  // checked: message 1020).
-  doc_deps_state(d) = DEPS_REBUILD;
+  // 2. A deletion empties the band (protection checked: message 1020),
+  // without dependency work.
   if (!edit.insert && !range_clear_cells(1)) return 0;
   sheet_shrink_row_table(d, edit.sheet);
   // 3. The cells move.
