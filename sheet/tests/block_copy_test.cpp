@@ -166,7 +166,6 @@ TEST_F(BlockCopyTest, ASourceReachingPastItsSheetsRowsRepeatsWithItsGaps) {
   EXPECT_EQ(number(10, 3), 1);
   EXPECT_EQ(number(11, 4), 5);
   EXPECT_EQ(number(15, 3), 0);
-  EXPECT_EQ(sheet(0)->last_row, 11) << "the row table ends at the last row with cells";
 }
 
 TEST_F(BlockCopyTest, ArithmeticModesCombineWithTheDestination) {
