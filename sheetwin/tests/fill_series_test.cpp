@@ -177,6 +177,11 @@ TEST_F(FillSeriesTest, TheStatementsReachTheCommands) {
   EXPECT_EQ(run_script_text_ex("FILL RIGHT", 1), 1);
   EXPECT_EQ(value(0, 2), 2);
   sheetwin_clear_selection(window_);
+  number(0, 1, 8);
+  EXPECT_EQ(run_script_text_ex("FILL FROM A1..B1 TO E5..H5", 1), 1);
+  EXPECT_EQ(value(4, 4), 2);
+  EXPECT_EQ(value(4, 5), 8);
+  EXPECT_EQ(value(4, 7), 8);
 }
 
 }  // namespace
