@@ -58,6 +58,10 @@ void oprec_begin(int kind);
 // its text drops its own undo record too. Then runs an automatic save
 // that waited for the operation.
 void oprec_end(int keep_text);
+// Ends the record when it is bound to `document`, which is being freed:
+// its operation is committed while the cells still exist, and a text-edit
+// record lets go of the document and its window.
+void oprec_forget_document(WorksheetDocument *document);
 // Copies the front worksheet window's selection into the hidden undo
 // document "UNDOWS", replacing the one before. 1, or 0 on failure.
 int undo_save_selection();

@@ -148,3 +148,12 @@ void oprec_end(int keep_text) {
   record.hold = 1;
   autosave_due_documents(1);
 }
+
+void oprec_forget_document(WorksheetDocument *document) {
+  OperationRecord &record = operation_record;
+  if (document == nullptr || record.document != document) return;
+  oprec_end(0);
+  if (record.kind != OPREC_TEXT_EDIT) return;
+  list_free_all(&record.saved_selection);
+  record = OperationRecord{};
+}
