@@ -364,7 +364,7 @@ int doc_init_page_setup(WorksheetDocument *document) {
 int import_command_text(const LenString *path, const TextImportOptions *options, char *out,
                         int size) {
   static const int kind_words[] = {
-      MSG_REC_IMPORT_PLAIN,  MSG_REC_IMPORT_PLAIN,  MSG_REC_IMPORT_TABS, MSG_REC_IMPORT_CSV,
+      MSG_REC_IMPORT_PLAIN,  MSG_REC_IMPORT_PLAIN,  MSG_REC_IMPORT_CSV, MSG_REC_IMPORT_BLANKS,
       MSG_REC_IMPORT_FIELDS, MSG_REC_IMPORT_WIDTHS, MSG_REC_IMPORT_HTML};
   std::string text(msg_cstr(MSG_REC_IMPORT));
   out[0] = '\0';
