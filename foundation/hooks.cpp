@@ -34,6 +34,8 @@ void leave_child(int) {}
 constexpr FoundationHooks foundation_quiet_hooks = {
     .message_box = no_box,
     .interrupt_pending = never,
+    .poll_interrupt = never,
+    .show_busy = nothing,
     .window_being_defined = never,
     .script_running = never,
     .script_takes_error = never,

@@ -32,6 +32,10 @@ struct FoundationHooks {
   // first). The default shows nothing and answers 0.
   int (*message_box)(const char *text, const char *title, int buttons);
   bool (*interrupt_pending)();
+  // Polls the keyboard for an interrupt key during a long operation.
+  bool (*poll_interrupt)();
+  // Requests the busy cursor (shown only once the operation lasts).
+  void (*show_busy)();
   bool (*window_being_defined)();  // a script is defining a window
   bool (*script_running)();
   // Whether the innermost running script has an error handler that is not

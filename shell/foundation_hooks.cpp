@@ -14,15 +14,19 @@
 #include "script/script_object.h"
 #include "shell/app_shell.h"
 #include "shell/clock.h"
+#include "shell/cursor.h"
 #include "shell/event_loop.h"
 #include "shell/input_sources.h"
 #include "shell/message_box.h"
 #include "shell/signals_child.h"
+#include "shell/user_interrupt.h"
 #include "shell/window_registry.h"
 
 namespace {
 
 bool interrupt_pending() { return interrupt_flag != 0; }
+bool poll_interrupt() { return poll_user_interrupt() != 0; }
+void show_busy() { set_cursor_kind(CURSOR_BUSY); }
 bool window_being_defined() { return defining_window != nullptr; }
 bool script_running() { return script_call_frames != nullptr; }
 
@@ -66,6 +70,8 @@ void shell_install_foundation_hooks() {
   foundation_hooks = {
       .message_box = win_message_box,
       .interrupt_pending = interrupt_pending,
+      .poll_interrupt = poll_interrupt,
+      .show_busy = show_busy,
       .window_being_defined = window_being_defined,
       .script_running = script_running,
       .script_takes_error = script_takes_error,
