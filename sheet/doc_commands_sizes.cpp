@@ -11,7 +11,6 @@
 #include "sheet/doc_commands_impl.h"
 #include "sheet/document.h"
 #include "sheet/listeners.h"
-#include "sheet/size_runs.h"
 #include "sheetwin/repaint.h"
 #include "sheetwin/selection.h"
 #include "shell/window_kinds.h"
@@ -30,11 +29,12 @@ struct Span {
 // The list with [first, last] set to `size`: the runs before and after
 // the span keep their sizes, and runs of equal size next to each other
 // become one (the span may cover several runs; none is left out of
-// order).
+// order). The heading's run stays a run of its own, so the list always
+// keeps at least two.
 std::vector<SizeRun> runs_with_span(const SizeRun *list, int count, Span span, int32_t size) {
   std::vector<SizeRun> out;
   auto push = [&out](int last, int32_t run_size) {
-    if (!out.empty() && out.back().size == run_size)
+    if (!out.empty() && out.back().last >= 0 && out.back().size == run_size)
       out.back().last = static_cast<int16_t>(last);
     else
       out.push_back(SizeRun{static_cast<int16_t>(last), run_size});
@@ -62,17 +62,11 @@ bool hides_all(const std::vector<SizeRun> &runs) {
 
 // Sets one span in the list; 0 with error 12 when it would hide every row
 // or column, or with error 21 when memory is short.
-int set_span(SizeRun **list, int16_t *count, Span span, int32_t size, int columns) {
+int set_span(SizeRun **list, int16_t *count, Span span, int32_t size) {
   std::vector<SizeRun> runs = runs_with_span(*list, *count, span, size);
   if (size == 0 && span.first >= 0 && hides_all(runs)) {
     report_error(ERR_HIDES_ALL);
     return 0;
-  }
-  if (runs.size() == 1) {
-    // One run would cover the heading and everything: kept as two, so the
-    // heading keeps an entry of its own.
-    const int32_t kept = runs[0].size != 0 ? runs[0].size : size_runs_default(columns);
-    runs = {SizeRun{SHEET_LAST_ROW - 1, kept}, SizeRun{SHEET_LAST_ROW, kept}};
   }
   auto *fresh = static_cast<SizeRun *>(mem_alloc_zero(runs.size() * sizeof(SizeRun)));
   if (fresh == nullptr) return 0;
@@ -128,7 +122,7 @@ int sheet_set_sizes_command(const uint8_t *block) {
   int changed = 0;
   bool refused = false;
   for (const Span &span : spans) {
-    if (!set_span(list, count, span, size, columns)) {
+    if (!set_span(list, count, span, size)) {
       refused = true;
       break;
     }
