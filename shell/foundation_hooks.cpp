@@ -3,6 +3,7 @@
 #include "extern/browser.h"
 #include "extern/bundle.h"
 #include "extern/url.h"
+#include "formats/compound_document.h"
 #include "formula/arg_fetch.h"
 #include "formula/value_stack.h"
 #include "foundation/hooks.h"
@@ -64,6 +65,8 @@ int set_window_title(const LenString *title) {
 
 void adopt_child(int pid) { child_watch_add(pid); }
 
+void *open_compound(const char *path) { return ole2_open(path, 0, 0); }
+
 }  // namespace
 
 void shell_install_foundation_hooks() {
@@ -82,7 +85,12 @@ void shell_install_foundation_hooks() {
       .url_scheme_index = url_scheme_index,
       .socket_connect = socket_connect,
       .remove_input = event_remove_input,
+      .url_fetch = url_fetch,
       .browser_remote = browser_remote,
+      .compound_write = ole2_write,
+      .compound_open = open_compound,
+      .compound_read_stream = ole2_read_stream,
+      .compound_release = stream_free,
       .file_type_name = file_type_name,
       .heap_text = string_heap_text,
       .lend_text_arg = lend_text_arg,
