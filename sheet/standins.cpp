@@ -1,12 +1,10 @@
 // The worksheet model's stand-ins, in one place so that later work finds
-// them: database access replaces the criteria walk, the reference adjuster
-// the cutting of a deleted sheet's references, the text importer the
-// reading of text files into cells.
+// them: the reference adjuster replaces the cutting of a deleted sheet's
+// references, the text importer the reading of text files into cells.
 #include "formula/standins.h"
 
 #include "data/messages.h"
 #include "foundation/errors.h"
-#include "sheet/database_walk.h"
 #include "sheet/document.h"
 #include "sheet/ref_adjust.h"
 #include "sheet/text_import.h"
@@ -14,11 +12,6 @@
 #include "sheetwin/worksheet_window.h"
 #include "shell/window_kinds.h"
 #include "shell/window_registry.h"
-
-int database_criteria_walk(ValueRecord *first, int /*argc*/, DatabaseFieldFn /*feed*/) {
-  val_set_not_built(first);
-  return 0;
-}
 
 // Text files cannot be imported yet: refused as not available.
 int import_field_cut;
