@@ -88,9 +88,18 @@ bool take_marks(const RecordPass &p, int row) {
   return marked;
 }
 
+// Formulas that read the cell are evaluated again.
+void note_changed(const RecordPass &p, CellSlot *slot, int row, int column) {
+  if (slot != nullptr &&
+      cell_change_needs_recalc(p.document, slot->link_flags, slot->dep_link, p.sheet, row, column))
+    recalc_mark_dirty(p.document, slot, p.sheet, row, column);
+}
+
 void delete_record(const RecordPass &p, int row) {
-  for (int column = p.database.first_column; column <= p.database.last_column; column++)
+  for (int column = p.database.first_column; column <= p.database.last_column; column++) {
     cell_clear(p.document, p.sheet, row, column);
+    note_changed(p, cell_slot_find(p.document, p.sheet, row, column), row, column);
+  }
 }
 
 // Moves a cell's content up into the emptied cell `to` rows above; the
@@ -109,8 +118,8 @@ void move_cell_up(const RecordPass &p, int row, int column, int to) {
   from->marks = 0;
   from->payload = CellPayload{};
   if (formula) deps_register_cell(p.document, into, p.sheet, to, column);
-  recalc_mark_dirty(p.document, nullptr, p.sheet, row, column);
-  recalc_mark_dirty(p.document, nullptr, p.sheet, to, column);
+  note_changed(p, from, row, column);
+  note_changed(p, into, to, column);
 }
 
 // Copies the paired fields of record `row` into the next extract row; 0
