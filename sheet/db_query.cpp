@@ -55,6 +55,7 @@ bool has_rows_below_names(const SheetBounds &r) {
 
 // The protection check over rows first_row..last_row of `r`.
 bool unprotected(WorksheetDocument *d, const SheetBounds &r, int first_row) {
+  if (first_row > r.last_row) return true;
   const int16_t sheet = d->current_sheet;
   range_iter.range = RangeRef{
       static_cast<int16_t>(first_row), r.last_row, r.first_column, r.last_column, d, sheet, sheet};

@@ -10,7 +10,6 @@
 #include "foundation/memory.h"
 #include "sheet/current_cell.h"
 #include "sheet/range_walk.h"
-#include "sheet/window_helpers.h"
 #include "sheetwin/selection.h"
 #include "shell/window_kinds.h"
 #include "shell/window_registry.h"
