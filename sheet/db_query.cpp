@@ -3,6 +3,8 @@
 // of the current sheet.
 #include "sheet/db_query.h"
 
+#include <algorithm>
+
 #include "data/messages.h"
 #include "formula/dependencies.h"
 #include "formula/recalc.h"
@@ -68,12 +70,33 @@ int record_rows_end(const RecordPass &p) {
   return p.database.last_row < allocated ? p.database.last_row : allocated;
 }
 
-// Every slot of the record rows exists before a deletion moves a record,
-// so the moves cannot fail half way.
+bool has_mark(const RecordPass &p, int row) {
+  for (int column = p.database.first_column; column <= p.database.last_column; column++) {
+    const CellSlot *slot = cell_slot_find(p.document, p.sheet, row, column);
+    if (slot != nullptr && (slot->marks & DB_RECORD_MARK)) return true;
+  }
+  return false;
+}
+
+// Each record that a deletion moves up finds slots for its cells in the
+// row it moves to before anything moves, so the moves cannot fail half
+// way. 0 (error 21) when memory runs out.
 bool make_record_room(const RecordPass &p) {
-  for (int row = p.database.first_row + 1; row <= record_rows_end(p); row++)
-    if (!cell_make_room(p.document, p.sheet, row, p.database.first_column, p.database.last_column))
+  const SheetRecord *record = sheet_record_of(p.document, p.sheet);
+  const int end = record_rows_end(p);
+  int deleted = 0;
+  for (int row = p.database.first_row + 1; row <= end; row++) {
+    if (has_mark(p, row)) {
+      deleted++;
+      continue;
+    }
+    const RowVector *source = record->rows[row];
+    if (deleted == 0 || source == nullptr) continue;
+    const int first = std::max<int>(source->first, p.database.first_column);
+    const int last = std::min<int>(source->last, p.database.last_column);
+    if (first <= last && !cell_make_room(p.document, p.sheet, row - deleted, first, last))
       return false;
+  }
   return true;
 }
 

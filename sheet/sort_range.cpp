@@ -156,8 +156,14 @@ struct SlotContent {
   CellPayload payload;
 };
 
+// A missing slot is an empty cell.
 SlotContent slot_take(const CellSlot *slot) {
-  return SlotContent{slot->state, slot->marks, slot->payload};
+  return slot != nullptr ? SlotContent{slot->state, slot->marks, slot->payload} : SlotContent{};
+}
+
+// Whether the content needs a slot: a value, or a format of its own.
+bool holds_something(const SlotContent &c) {
+  return c.state != 0 || c.payload.own.format != 0 || c.payload.own.style != 0;
 }
 
 CellSlot *slot_at(const SortWork &w, int item, int line) {
@@ -166,9 +172,11 @@ CellSlot *slot_at(const SortWork &w, int item, int line) {
   return cell_slot_find(w.document, w.sheet, row, column);
 }
 
-// Puts a cell's content at (item, line), whose slot exists.
+// Puts a cell's content at (item, line). Room was made for every cell
+// that holds something, so only an empty one can meet a missing slot.
 void sort_move_cell(const SortWork &w, int line, int item, const SlotContent &content) {
   CellSlot *slot = slot_at(w, item, line);
+  if (slot == nullptr) return;
   slot->state = content.state;
   slot->marks = content.marks;
   slot->payload = content.payload;
@@ -192,12 +200,50 @@ void move_line(SortWork &w, int line) {
   }
 }
 
-// Every slot of the range exists before anything moves. 0 (error 21) when
-// memory runs out; the rows made so far are trimmed again.
+const RowVector *row_vector_at(const SortWork &w, int row) {
+  const SheetRecord *record = sheet_record_of(w.document, w.sheet);
+  return record != nullptr && row <= record->last_row ? record->rows[row] : nullptr;
+}
+
+bool holds_something_at(const RowVector *vector, int column) {
+  return vector != nullptr && column >= vector->first && column <= vector->last &&
+         holds_something(slot_take(row_slots(vector) + (column - vector->first)));
+}
+
+// The columns first..last (of the range) that row `row` must cover to take
+// its cells: with rows moving, those of the row that comes to it; with
+// columns moving, the places of its cells that hold something. False when
+// it takes nothing.
+bool columns_taken(const SortWork &w, int row, int *first, int *last) {
+  const SheetBounds &r = w.range;
+  *first = r.last_column + 1;
+  *last = r.first_column - 1;
+  const int source_row = w.rows ? r.first_row + w.perm[row - r.first_row] : row;
+  const RowVector *source = row_vector_at(w, source_row);
+  if (source == nullptr) return false;
+  // Moving rows, only the source's own columns can hold something.
+  const int k_first = w.rows ? std::max(0, source->first - r.first_column) : 0;
+  const int k_last =
+      w.rows ? std::min(w.line_count - 1, source->last - r.first_column) : w.item_count - 1;
+  for (int k = k_first; k <= k_last; k++) {
+    const int from = r.first_column + (w.rows ? k : w.perm[k]);
+    if (!holds_something_at(source, from)) continue;
+    const int to = r.first_column + k;
+    if (to < *first) *first = to;
+    if (to > *last) *last = to;
+  }
+  return *first <= *last;
+}
+
+// Every cell that holds something gets a slot at its new place before
+// anything moves. 0 (error 21) when memory runs out; the rows widened so
+// far are trimmed again.
 bool make_room(SortWork &w) {
   const SheetBounds &r = w.range;
   for (int row = r.first_row; row <= r.last_row; row++) {
-    if (!cell_make_room(w.document, w.sheet, row, r.first_column, r.last_column)) {
+    int first_column = 0, last_column = 0;
+    if (!columns_taken(w, row, &first_column, &last_column)) continue;
+    if (!cell_make_room(w.document, w.sheet, row, first_column, last_column)) {
       for (int made = r.first_row; made < row; made++) row_trim(w.document, w.sheet, made);
       return false;
     }

@@ -151,6 +151,17 @@ TEST_F(SortCommandTest, WholeColumnsEndAtTheLastUsedRow) {
       << "no row table down to the sheet's end";
 }
 
+TEST_F(SortCommandTest, CellsGetSlotsOnlyWhereCellsArrive) {
+  fill('A', 1, {"c", "", "a"});
+  enter("D2", "x");  // the only cell of row 2 lies far right
+  doc_->stored_ranges[SORT_RANGE_SLOT] = bounds("A1", "Z3");
+  doc_->sort_key_count = 0;
+  ASSERT_EQ(run(SORT_RUN), 1);
+  EXPECT_EQ(column('A', 1, 3), (Texts{"", "a", "c"}));
+  EXPECT_EQ(text("D1"), "x") << "the empty key sorts first and takes its row along";
+  for (const char *empty : {"Z1", "Z2", "Z3", "B2", "D3"}) EXPECT_EQ(slot(empty), nullptr) << empty;
+}
+
 TEST_F(SortCommandTest, KeyOutsideTheSortRangeLeavesTheKeys) {
   select({bounds("A1", "B5")});
   ASSERT_EQ(run(SORT_SET_RANGE), 1);
