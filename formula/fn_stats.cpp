@@ -273,8 +273,10 @@ ValueRecord *stats_database(ValueRecord *top, const uint8_t ** /*cursor*/, int o
   stats_reset(opcode + DATABASE_TO_STATISTIC);
   // Criterion formulas run above the arguments; the stack may move.
   const uint32_t top_index = vstack_index(top);
+  const uint32_t sp_index = vstack_index(vm_sp);
   vm_sp = top;
   db_function_eval(top - (argc - 1));
+  vm_sp = vstack_at(sp_index);
   top = vstack_at(top_index);
   ValueRecord result = *(top - (argc - 1));
   *(top - (argc - 1)) = ValueRecord{};
