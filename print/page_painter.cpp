@@ -70,10 +70,10 @@ void switch_sheet(WindowRecord *window, int sheet) {
   document->forced_breaks[3] = s.range[3];
 }
 
-// The next sheet after the printed one with rows or drawing objects, or -1.
-int next_printable_sheet(const WorksheetDocument &document) {
-  const int from = sheet_position(&document, print_state.printed_sheet);
-  for (int p = from + 1; p < document.sheet_count; p++) {
+// The first sheet from tab position `from` on with rows or drawing
+// objects, or -1.
+int printable_sheet_from(const WorksheetDocument &document, int from) {
+  for (int p = std::max(from, 0); p < document.sheet_count; p++) {
     const SheetRecord &record = document.sheets[p];
     if (record.last_row >= 0 || record.objects != nullptr) return record.sheet_id;
   }
@@ -131,7 +131,8 @@ void next_position(const WorksheetDocument &document, const SheetLayout &layout)
     s.next_column = static_cast<int16_t>(last_column + 1);
   } else {
     s.next_row = -1;
-    if (every_sheet()) s.next_sheet = next_printable_sheet(document);
+    if (every_sheet())
+      s.next_sheet = printable_sheet_from(document, sheet_position(&document, s.printed_sheet) + 1);
   }
 }
 
@@ -167,6 +168,9 @@ bool reach_page(WindowRecord *window, int32_t page) {
   PrintState &s = print_state;
   if (s.page_counter == PRINT_NOT_POSITIONED || static_cast<uint32_t>(page) <= s.page_counter) {
     s.page_counter = 0;
+    // Every sheet is printed from the first one with anything on it.
+    const int first = every_sheet() ? printable_sheet_from(*win_document(window), 0) : -1;
+    if (first >= 0 && first != s.printed_sheet) switch_sheet(window, first);
     start_sheet();
   }
   while (s.page_counter < static_cast<uint32_t>(page)) {
@@ -205,8 +209,8 @@ void paint_page(WindowRecord *window) {
   const PageSetup *setup = document->page_setups;
   const int placement = setup != nullptr ? setup->placement : 0;
   const Rect insets = page_border_insets(document);
-  const int32_t room_h = view.right - layout.margins[RIGHT] + insets.right - layout.columns.end;
-  const int32_t room_v = view.bottom - layout.margins[BOTTOM] + insets.bottom - layout.rows.end;
+  const int32_t room_h = view.right - layout.margins[RIGHT] - layout.columns.end;
+  const int32_t room_v = view.bottom - layout.margins[BOTTOM] - layout.rows.end;
   const int32_t dh = centring_offset(room_h, placement, PLACE_H_CENTRED, PLACE_H_RIGHT);
   const int32_t dv = centring_offset(room_v, placement, PLACE_V_CENTRED, PLACE_V_BOTTOM);
   if (dv != 0 || dh != 0) dev_ops->offset_origin(dv, dh);

@@ -5,6 +5,7 @@
 #include "print/page_painter.h"
 #include "print/page_window.h"
 #include "print/print_job.h"
+#include "print/print_job_options.h"
 #include "print/range_picture.h"
 #include "sheet/document.h"
 #include "sheet/oprec.h"
@@ -99,10 +100,11 @@ void restore(WorksheetDocument *document, WindowRecord *window, const DocumentSa
   }
   print_state.page_counter = saved.page_counter;
   if (kind == PRINT_KIND_PAGINATE) print_set_job_mode(saved.job_mode);
-  // The every-sheet mode may have left another sheet current.
-  document->print_area = saved.print_area;
+  // The every-sheet mode may have left another sheet current; the first
+  // sheet's record took the print range when it was left.
   page_window_show_sheet(window, saved.sheet);
   document->print_area = saved.print_area;
+  doc_save_sheet_settings(document, sheet_position(document, saved.sheet));
   page_window_free(window);
 }
 

@@ -1,16 +1,16 @@
 // Print jobs and the preview in least form until the print dialog and the
-// PostScript device exist: a job draws its pages one after the other
-// through the current device table, and the preview positions and draws
-// the first page.
+// PostScript device exist: a job draws the pages of its page range one
+// after the other through the current device table, and the preview
+// positions and draws the first page.
 #include "print/print_job.h"
+
+#include "print/print_job_options.h"
 
 namespace {
 
 int every_sheet_mode;
 
 }  // namespace
-
-int print_config_prepare(PrintConfig *config) { return config != nullptr ? 1 : 0; }
 
 void print_set_job_mode(int mode) { every_sheet_mode = mode != 0 ? 1 : 0; }
 
@@ -26,6 +26,8 @@ int print_job_begin(WindowRecord *window, PagePainterFn painter, int, PrintConfi
   int32_t page = -1;
   if (every_sheet_mode) painter(window, &page);
   int printed = 0;
-  for (page = 1; painter(window, &page); page++) printed++;
+  const int32_t first = print_job_options.first_page > 0 ? print_job_options.first_page : 1;
+  for (page = first; page <= print_job_options.last_page && painter(window, &page); page++)
+    printed++;
   return printed > 0 ? 1 : 0;
 }
