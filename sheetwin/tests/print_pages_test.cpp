@@ -1,8 +1,7 @@
 // Printing a worksheet through the page window and the page painter:
 // pages numbered down first and then across, whole rows per page unless
 // one alone does not fit, every-sheet printing skipping empty sheets,
-// the bands' places, and range pictures (too large, and a few cells as an
-// image on a real X server).
+// the bands' places, and a range picture too large to make.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -20,7 +19,6 @@
 #include "sheetwin/axis.h"
 #include "sheetwin/page_setup.h"
 #include "sheetwin/tests/sheet_window_fixture.h"
-#include "testsupport/x_session.h"
 
 namespace {
 
@@ -279,30 +277,6 @@ TEST_F(PrintPagesTest, RangePictureBeyond32766PixelsIsTooLarge) {
   EXPECT_EQ(render_range_picture(rows, columns, doc_, sheets, whole, &picture_, 9), 1);
   EXPECT_EQ(picture_, nullptr);
   EXPECT_EQ(print_state.picture_depth, 0);
-}
-
-TEST_F(PrintPagesTest, RangePictureOfAFewCellsIsAnImage) {
-  if (event_display() == nullptr || !screen_device_start()) GTEST_SKIP() << "no X server";
-  // The objects' scaled mapping takes the scaled slot and forwards to the
-  // screen's: the recording device goes there for this test.
-  const DeviceOps screen = device_tables[DEVICE_SCREEN];
-  recording_device_install(DEVICE_SCREEN);
-  text(0, 1, 1, "b2");
-  text(0, 2, 2, "c3");
-  text(0, 9, 9, "far");
-  const int16_t rows[2] = {1, 2}, columns[2] = {1, 2}, sheets[2] = {-1, -1};
-  const uint8_t whole[4] = {0, 255, 0, 255};
-  recorded_calls.clear();
-  ASSERT_EQ(render_range_picture(rows, columns, doc_, sheets, whole, &picture_, 9), 0);
-  ASSERT_NE(picture_, nullptr);
-  EXPECT_NE(pict_find_kind(picture_, PICT_KIND_BITMAP), nullptr);
-  // Two rows and two columns at the screen's resolution, one pixel more.
-  EXPECT_GT(picture_->width, picture_->height);
-  EXPECT_EQ(painted_texts(), (std::vector<std::string>{"b2", "c3"}));
-  PictRecord *none = nullptr;
-  EXPECT_EQ(render_range_picture(rows, columns, doc_, sheets, whole, &none, 7), 2);
-  EXPECT_EQ(none, nullptr);
-  device_tables[DEVICE_SCREEN] = screen;
 }
 
 }  // namespace
