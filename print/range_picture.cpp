@@ -41,9 +41,11 @@ uint32_t pack(const int16_t pair[2]) {
          (static_cast<uint32_t>(static_cast<uint16_t>(pair[1])) << 16);
 }
 
-uint32_t pack_fractions(const uint8_t fractions[4]) {
-  return fractions[0] | (uint32_t{fractions[1]} << 8) | (uint32_t{fractions[2]} << 16) |
-         (uint32_t{fractions[3]} << 24);
+// The edges top, left, bottom, right as the axes take them: first row,
+// last row, first column, last column from the low byte up.
+uint32_t pack_fractions(const uint8_t edges[4]) {
+  return edges[TOP] | (uint32_t{edges[BOTTOM]} << 8) | (uint32_t{edges[LEFT]} << 16) |
+         (uint32_t{edges[RIGHT]} << 24);
 }
 
 bool fits(int32_t pixels, int32_t resolution) {

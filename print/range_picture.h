@@ -25,8 +25,8 @@ enum : int {
 // could be made.
 int16_t print_document(WorksheetDocument *document, int kind);
 // Renders rows x columns of the first of `sheets` (-1: the current sheet),
-// cut at the fraction bytes of the edges (first row, last row, first
-// column, last column), as a picture of `picture_kind` (0 or 9 image, 3 or
+// cut at the fraction bytes of its edges (top, left, bottom, right), as a
+// picture of `picture_kind` (0 or 9 image, 3 or
 // 11 EPS, 4 or 12 EPS with preview). On 0 (rendered) *picture is a new
 // record the caller owns (pict_free, then mem_free_and_null); 1 too large
 // (over 32766 pixels or twips either way), 2 failed.

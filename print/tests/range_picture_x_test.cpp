@@ -66,7 +66,7 @@ TEST_F(RangePictureX, FewCellsBecomeAnImageOfTheirSize) {
   text(2, 2, "c3");
   text(9, 9, "far");
   const int16_t rows[2] = {1, 2}, columns[2] = {1, 2}, sheets[2] = {-1, -1};
-  const uint8_t whole[4] = {0, 255, 0, 255};
+  const uint8_t whole[4] = {0, 0, 255, 255};  // top, left, bottom, right
   recorded_calls.clear();
   ASSERT_EQ(render_range_picture(rows, columns, doc_, sheets, whole, &picture_, 9), 0);
   ASSERT_NE(picture_, nullptr);

@@ -273,7 +273,7 @@ TEST(PageBandPlace, HeaderAndFooterByAlignment) {
 TEST_F(PrintPagesTest, RangePictureBeyond32766PixelsIsTooLarge) {
   text(0, 0, 0, "a");
   const int16_t rows[2] = {0, 4999}, columns[2] = {0, 25}, sheets[2] = {-1, -1};
-  const uint8_t whole[4] = {0, 255, 0, 255};
+  const uint8_t whole[4] = {0, 0, 255, 255};  // top, left, bottom, right
   EXPECT_EQ(render_range_picture(rows, columns, doc_, sheets, whole, &picture_, 9), 1);
   EXPECT_EQ(picture_, nullptr);
   EXPECT_EQ(print_state.picture_depth, 0);
