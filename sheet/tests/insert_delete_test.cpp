@@ -13,6 +13,8 @@
 #include "foundation/memory.h"
 #include "foundation/messages.h"
 #include "foundation/tests/pstr_util.h"
+#include "objects/draw_object.h"
+#include "script/args.h"
 #include "script/format_table.h"
 #include "sheet/cell_entry.h"
 #include "sheet/cell_store.h"
@@ -27,6 +29,7 @@
 #include "sheet/sheets.h"
 #include "sheet/size_runs.h"
 #include "sheet/tests/model_fixture.h"
+#include "sheet/undo.h"
 
 namespace {
 
@@ -431,6 +434,73 @@ TEST_F(InsertDeleteTest, BlockMoveReferences) {
             1);
   row = 5;
   for (const auto &c : cases) EXPECT_EQ(text(row++, 1), c.after) << c.before;
+}
+
+TEST_F(InsertDeleteTest, MovedFormulasKeepTheirTargets) {
+  for (int row = 0; row < 3; row++) enter(row, 0, std::to_string(row + 1));
+  enter(1, 1, "=A1*2");  // moves with the block to D2
+  enter(2, 1, "=F5");    // to D3: its target stays
+  // The cut block B1..B3 pasted at D1..D3: the cells move first.
+  for (int row = 1; row <= 2; row++) {
+    ASSERT_EQ(cell_make_room(doc_, 0, row, 3, 3), 1);
+    *cell_slot_find(doc_, 0, row, 3) = *cell_slot_find(doc_, 0, row, 1);
+    *cell_slot_find(doc_, 0, row, 1) = CellSlot{};
+  }
+  enter(6, 0, "=B2+B3");
+  const int16_t source_rows[2] = {0, 2}, source_columns[2] = {1, 1};
+  const int16_t dest_rows[2] = {0, 2}, dest_columns[2] = {3, 3};
+  ASSERT_EQ(block_move_references(doc_, 0, source_rows, source_columns, dest_rows, dest_columns),
+            1);
+  EXPECT_EQ(text(1, 3), "=A1*2");
+  EXPECT_EQ(text(2, 3), "=F5");
+  EXPECT_EQ(text(6, 0), "=D2+D3");
+}
+
+TEST_F(InsertDeleteTest, UndoReversesWithoutLosingReferences) {
+  const struct {
+    const char *before, *inserted;
+  } cases[] = {
+      {"=A11", "=A14"},
+      {"=SUM(A1..A20)", "=sum(A1..A23)"},
+      {"=A5", "=A5"},
+  };
+  int column = 1;
+  for (const auto &c : cases) enter(0, column++, c.before);
+  ASSERT_EQ(insert_rows(5, 7), 1);
+  column = 1;
+  for (const auto &c : cases) EXPECT_EQ(text(0, column++), c.inserted) << c.before;
+  undo_in_progress = 1;
+  const int reversed = delete_rows(5, 7);
+  undo_in_progress = 0;
+  ASSERT_EQ(reversed, 1);
+  column = 1;
+  for (const auto &c : cases) {
+    EXPECT_EQ(text(0, column++), c.before[1] == 'S' ? "=sum(A1..A20)" : c.before) << c.before;
+  }
+}
+
+TEST_F(InsertDeleteTest, ObjectAnchorsFollowTheirRows) {
+  auto *object = static_cast<DrawObject *>(mem_alloc_zero(sizeof(DrawObject)));
+  ASSERT_NE(object, nullptr);
+  object->type = OBJECT_LINE;
+  object->first_row = 8;
+  object->last_row = 12;
+  object->first_column = 1;
+  object->last_column = 2;
+  sheet_record_of(doc_, 0)->objects = object;
+  ASSERT_EQ(delete_rows(5, 7), 1);
+  EXPECT_EQ(object->first_row, 5);
+  EXPECT_EQ(object->last_row, 9);
+  ASSERT_EQ(edit(0, LAST, 0, 0, 1), 1);
+  EXPECT_EQ(object->first_column, 2);
+  EXPECT_EQ(object->last_column, 3);
+  // An anchor inside a deleted band keeps one row, its fractions in order.
+  object->fractions[FRACTION_FIRST_ROW] = 200;
+  object->fractions[FRACTION_LAST_ROW] = 10;
+  ASSERT_EQ(delete_rows(4, 20), 1);
+  EXPECT_EQ(object->first_row, 4);
+  EXPECT_EQ(object->last_row, 4);
+  EXPECT_EQ(object->fractions[FRACTION_LAST_ROW], 200);
 }
 
 TEST_F(InsertDeleteTest, DeletingASheetCutsItsReferences) {
