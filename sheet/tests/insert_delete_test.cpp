@@ -522,4 +522,27 @@ TEST_F(InsertDeleteTest, DeletingASheetCutsItsReferences) {
   EXPECT_NE(text(three, 0, 0, 4), "=gone");
 }
 
+TEST_F(InsertDeleteTest, DeletingASheetCutsLinkedReferences) {
+  WorksheetDocument *three = open("Three", 3);
+  enter(doc_, 0, 0, 0, "=Three:Sheet2!A1");
+  enter(doc_, 0, 0, 1, "=Three:Sheet3!A1");
+  enter(doc_, 0, 0, 2, "=SUM(Three:Sheet2!A1..B2)");
+  make_current(three);
+  ASSERT_EQ(sheet_delete(nullptr, 1), 1);
+  EXPECT_EQ(text(doc_, 0, 0, 0), "=#REF");
+  EXPECT_EQ(text(doc_, 0, 0, 1), "=Three:Sheet3!A1");
+  EXPECT_EQ(text(doc_, 0, 0, 2), "=sum(#REF)");
+}
+
+TEST_F(ReferringDocumentTest, LinkedNamesFollow) {
+  make_current(other_);
+  LenString name[PSTR_MAX_LEN + 2], ref[PSTR_MAX_LEN + 2];
+  ASSERT_EQ(name_define(to_pstr("far", name), to_pstr("Book:$A$10", ref)), 1);
+  enter(other_, 0, 0, 0, "=far");
+  make_current(doc_);
+  ASSERT_EQ(delete_rows(5, 7), 1);
+  ASSERT_GE(name_find(to_pstr("far", name), other_), 0);
+  EXPECT_EQ(name_range.range.first_row, 6);
+}
+
 }  // namespace
