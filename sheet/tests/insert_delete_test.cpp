@@ -545,4 +545,65 @@ TEST_F(ReferringDocumentTest, LinkedNamesFollow) {
   EXPECT_EQ(name_range.range.first_row, 6);
 }
 
+TEST_F(InsertDeleteTest, ColumnsDeletedWithTheirWidths) {
+  for (int column = 0; column < 6; column++) enter(2, column, std::to_string(column));
+  enter(4, 0, "=F3+SUM(B3..E3)+$D$3");
+  SizeRun runs[3] = {{-1, 300}, {3, 1000}, {LAST, 2000}};
+  SizeRun *widths = doc_->column_widths;
+  const int16_t count = doc_->column_width_count;
+  doc_->column_widths = runs;
+  doc_->column_width_count = 3;
+  const int ok = edit(0, LAST, 2, 3, 0);
+  doc_->column_widths = widths;
+  ASSERT_EQ(ok, 1);
+  EXPECT_EQ(doc_->column_width_count, 3);
+  EXPECT_EQ(runs[1].last, 1) << "the run ending in the band ends before it";
+  doc_->column_width_count = count;
+  EXPECT_EQ(text(2, 2), "4");
+  EXPECT_EQ(text(2, 3), "5");
+  EXPECT_EQ(text(4, 0), "=D3+sum(B3..C3)+#REF");
+}
+
+// Random edits over formulas that name cells and ranges near the sheet's
+// edges: every formula still lists, the sanitizers see no fault.
+TEST_F(InsertDeleteTest, RandomEditsKeepFormulasSound) {
+  unsigned seed = 20;
+  auto next = [&seed](int n) {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<int>((seed >> 8) % static_cast<unsigned>(n));
+  };
+  const int picks[] = {0, 1, 2, 5, 9, 30, 32760, 32766, 32767};
+  auto cell = [&]() {
+    return std::string(1, static_cast<char>('A' + next(6))) + std::to_string(picks[next(9)] + 1);
+  };
+  for (int i = 0; i < 40; i++) {
+    const std::string formula = "=SUM(" + cell() + ".." + cell() + ")+" + cell() + "+Sheet2!" +
+                                cell() + "+SUM(Sheet2!" + cell() + ".." + cell() + ")";
+    // Formulas stand right of the cells they name: no cycles.
+    enter(next(12), 8 + next(6), formula);
+    enter(doc_, 1, next(12), 8 + next(6), "=Sheet1!" + cell() + "+" + cell());
+  }
+  for (int i = 0; i < 60; i++) {
+    const int16_t a = static_cast<int16_t>(next(10)), b = static_cast<int16_t>(a + next(3));
+    const int16_t c = static_cast<int16_t>(next(6)), d = static_cast<int16_t>(c + next(2));
+    switch (next(4)) {
+      case 0:
+        edit(a, b, 0, LAST, next(2));
+        break;
+      case 1:
+        edit(0, LAST, c, d, next(2));
+        break;
+      default:
+        edit(a, b, c, d, next(2), next(2));
+        break;
+    }
+    pending_error = PendingError{};
+  }
+  for (int sheet = 0; sheet < 2; sheet++) {
+    for (int row = 0; row < 40; row++) {
+      for (int column = 0; column < 20; column++) text(doc_, sheet, row, column);
+    }
+  }
+}
+
 }  // namespace
