@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "data/messages.h"
+#include "formula/bytecode.h"
 #include "formula/recalc.h"
 #include "foundation/errors.h"
 #include "foundation/memory.h"
@@ -396,6 +397,23 @@ TEST_F(ReferringDocumentTest, PreEditFormsGoToTheUndoDocument) {
   EXPECT_EQ(text(undo, 0, 10, 1), "=A7") << "kept at the formula's former place";
   cell_lookup(undo, 0, 10, 2);
   EXPECT_FALSE(cell_is_formula(cell_lookup_state.image.state)) << "a plain move keeps nothing";
+}
+
+TEST_F(ReferringDocumentTest, NamesCutByADeletionAreKept) {
+  LenString name[PSTR_MAX_LEN + 2], ref[PSTR_MAX_LEN + 2];
+  ASSERT_EQ(name_define(to_pstr("inside", name), to_pstr("$A$6..$B$8", ref)), 1);
+  ASSERT_EQ(name_define(to_pstr("below", name), to_pstr("$A$20", ref)), 1);
+  const int inside = name_find(to_pstr("inside", name), doc_);
+  const int below = name_find(to_pstr("below", name), doc_);
+  ASSERT_EQ(delete_rows(5, 7), 1);
+  EXPECT_LT(name_find(to_pstr("inside", name), doc_), 0) << "its range is gone";
+  WorksheetDocument *undo = operation_record.undo_document;
+  ASSERT_GT(undo->name_count, inside);
+  ASSERT_NE(undo->names[inside], nullptr);
+  EXPECT_EQ(from_pstr(name_record_text(undo->names[inside])), "inside");
+  EXPECT_EQ(doc_->names[inside]->code[0], OP_DELETED_REF);
+  EXPECT_NE(undo->names[inside]->code[0], OP_DELETED_REF) << "kept as it was";
+  EXPECT_EQ(undo->names[below], nullptr) << "a name that only moved is not kept";
 }
 
 TEST_F(ReferringDocumentTest, AFullReferrerTableRefusesBeforeAnythingMoves) {
