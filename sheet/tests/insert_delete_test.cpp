@@ -4,17 +4,21 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "data/messages.h"
 #include "formula/bytecode.h"
+#include "formula/compile.h"
 #include "formula/recalc.h"
 #include "foundation/errors.h"
 #include "foundation/memory.h"
 #include "foundation/messages.h"
 #include "foundation/tests/pstr_util.h"
+#include "objects/control.h"
 #include "objects/draw_object.h"
+#include "objects/text_edit.h"
 #include "script/args.h"
 #include "script/format_table.h"
 #include "sheet/cell_entry.h"
@@ -519,6 +523,37 @@ TEST_F(InsertDeleteTest, ObjectAnchorsFollowTheirRows) {
   EXPECT_EQ(object->first_row, 4);
   EXPECT_EQ(object->last_row, 4);
   EXPECT_EQ(object->fractions[FRACTION_LAST_ROW], 200);
+}
+
+TEST_F(InsertDeleteTest, TextBoxFormulasFollow) {
+  // A text box on the sheet showing the formula =A10.
+  current_row = current_column = 0;
+  const int length = compile_formula_text("A10");
+  ASSERT_GT(length, 0);
+  uint16_t index = 0;
+  ASSERT_EQ(formula_store(doc_, 0, compile_code_start, static_cast<size_t>(length), &index, 0), 1);
+  auto *control = static_cast<ControlRecord *>(mem_alloc_zero(sizeof(ControlRecord)));
+  auto *host = static_cast<DrawObject *>(mem_alloc_zero(sizeof(DrawObject)));
+  ASSERT_TRUE(control != nullptr && host != nullptr);
+  control->type = CONTROL_TEXT_BOX;
+  control->flags = CONTROL_HAS_FORMULAS;
+  control->text.refs = static_cast<LiveRef *>(mem_alloc_zero(sizeof(LiveRef)));
+  control->text.ref_count = 1;
+  control->text.refs[0].formula = static_cast<int16_t>(index);
+  host->type = OBJECT_CONTROL_HOST;
+  host->data = control;
+  host->first_row = host->last_row = 1;
+  sheet_record_of(doc_, 0)->objects = host;
+  ASSERT_EQ(delete_rows(5, 7), 1);
+  const uint16_t now = static_cast<uint16_t>(control->text.refs[0].formula);
+  EXPECT_NE(now, index);
+  size_t size = 0;
+  const uint8_t *code = doc_formula_code(doc_, now, &size);
+  ASSERT_NE(code, nullptr);
+  current_row = current_column = 0;
+  const int again = compile_formula_text("A7");
+  ASSERT_EQ(static_cast<size_t>(again), size);
+  EXPECT_EQ(std::memcmp(code, compile_code_start, size), 0) << "it names A7 now";
 }
 
 TEST_F(InsertDeleteTest, DeletingASheetCutsItsReferences) {
