@@ -4,14 +4,7 @@
 #include <gtest/gtest.h>
 // After gtest: the X headers define None and friends.
 #include <X11/Intrinsic.h>
-#include <X11/Shell.h>
-#include <X11/StringDefs.h>
 #include <X11/Xatom.h>
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <string>
@@ -32,120 +25,20 @@
 #include "shell/process_start.h"
 #include "shell/selection.h"
 #include "shell/signals_x.h"
+#include "testsupport/x_clients.h"
 #include "testsupport/x_session.h"
 
 namespace {
 
-constexpr int kChildMs = 10000;
+constexpr int kClientMs = 10000;
 using Clock = std::chrono::steady_clock;
 
 long elapsed_ms(Clock::time_point since) {
   return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - since).count();
 }
 
-// A client of the server: xclip or xsel with the test's display.
-struct Child {
-  pid_t pid = -1;
-  int in_fd = -1, out_fd = -1;
-  std::string input;  // still to be written
-  size_t written = 0;
-  std::string out;
-  int status = -1;  // exit status; -1 while running or when killed
-};
-
-Child child_start(const std::vector<std::string> &argv, const std::string &input) {
-  int in[2], out[2];
-  Child child;
-  if (pipe(in) != 0 || pipe(out) != 0) return child;
-  child.pid = fork();
-  if (child.pid == 0) {
-    dup2(in[0], 0);
-    dup2(out[1], 1);
-    close(in[1]);
-    close(out[0]);
-    std::vector<char *> args;
-    for (const std::string &a : argv) args.push_back(const_cast<char *>(a.c_str()));
-    args.push_back(nullptr);
-    execvp(args[0], args.data());
-    _exit(127);
-  }
-  close(in[0]);
-  close(out[1]);
-  child.in_fd = in[1];
-  child.out_fd = out[0];
-  fcntl(child.in_fd, F_SETFL, O_NONBLOCK);
-  fcntl(child.out_fd, F_SETFL, O_NONBLOCK);
-  child.input = input;
-  if (input.empty()) {
-    close(child.in_fd);
-    child.in_fd = -1;
-  }
-  return child;
-}
-
-// Moves bytes to and from the child; true once its output ended.
-bool child_pump(Child *child) {
-  if (child->in_fd >= 0) {
-    const ssize_t n = write(child->in_fd, child->input.data() + child->written,
-                            child->input.size() - child->written);
-    if (n > 0) child->written += size_t(n);
-    if (child->written == child->input.size()) {
-      close(child->in_fd);
-      child->in_fd = -1;
-    }
-  }
-  if (child->out_fd < 0) return true;
-  char buffer[65536];
-  for (;;) {
-    const ssize_t n = read(child->out_fd, buffer, sizeof buffer);
-    if (n > 0) {
-      child->out.append(buffer, size_t(n));
-      continue;
-    }
-    if (n == 0) {
-      close(child->out_fd);
-      child->out_fd = -1;
-      return true;
-    }
-    return false;
-  }
-}
-
-bool child_reaped(Child *child) {
-  int status = 0;
-  if (waitpid(child->pid, &status, WNOHANG) != child->pid) return false;
-  child->status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  child->pid = -1;
-  return true;
-}
-
-void child_stop(Child *child) {
-  if (child->pid > 0) {
-    kill(child->pid, SIGTERM);
-    waitpid(child->pid, nullptr, 0);
-    child->pid = -1;
-  }
-  if (child->in_fd >= 0) close(child->in_fd);
-  if (child->out_fd >= 0) close(child->out_fd);
-  child->in_fd = child->out_fd = -1;
-}
-
-// Runs the program's event loop until the child ended (output read,
-// process reaped) or the time ran out (the child is then stopped).
-void child_finish(Child *child) {
-  const bool ended = run_until([&] { return child_pump(child) && child_reaped(child); }, kChildMs);
-  if (!ended) child_stop(child);
-}
-
-// The output of a client reading the selection.
-std::string client_output(const std::vector<std::string> &argv) {
-  Child child = child_start(argv, "");
-  child_finish(&child);
-  return child.status == 0 ? child.out : "<failed " + std::to_string(child.status) + ">";
-}
-
 std::string read_clipboard(const std::string &target) {
-  return client_output({"xclip", "-o", "-selection", "clipboard", "-t", target});
+  return x_client_output({"xclip", "-o", "-selection", "clipboard", "-t", target});
 }
 
 class ClipX : public ::testing::Test {
@@ -154,35 +47,29 @@ class ClipX : public ::testing::Test {
     display_ = event_display();
     ASSERT_NE(display_, nullptr) << "no X server for the test";
     ASSERT_TRUE(screen_device_start());
-    XSetErrorHandler(x_error_handler);
-    if (!XtIsRealized(app_shell)) {
-      XtVaSetValues(app_shell, XtNwidth, 1, XtNheight, 1, XtNmappedWhenManaged, False, nullptr);
-      XtRealizeWidget(app_shell);
-      XtAddEventHandler(app_shell, NoEventMask, True, selection_event_handler, nullptr);
-    }
-    ASSERT_TRUE(x_drain(kChildMs));
+    ASSERT_TRUE(x_selection_window_ready());
   }
   void TearDown() override {
-    for (Child &c : children_) child_stop(&c);
+    for (XClient &c : children_) x_client_stop(&c);
     clip_discard_private_copy();
     clip_release();
     clip_answer_timeout_ms = 5000;
     if (document_ != nullptr) doc_free(document_, 1);
-    x_drain(kChildMs);
+    x_drain(kClientMs);
   }
 
   // A client that keeps owning a selection until the test ends.
-  Child *start_owner(const std::vector<std::string> &argv, const std::string &input) {
-    children_.push_back(child_start(argv, input));
-    Child *child = &children_.back();
+  XClient *start_owner(const std::vector<std::string> &argv, const std::string &input) {
+    children_.push_back(x_client_start(argv, input));
+    XClient *child = &children_.back();
     const Atom selection = argv[0] == "xsel" ? XA_PRIMARY : XInternAtom(display_, "CLIPBOARD", 0);
     EXPECT_TRUE(run_until(
         [&] {
-          child_pump(child);
+          x_client_pump(child);
           const Window owner = XGetSelectionOwner(display_, selection);
           return owner != None && owner != clip_window();
         },
-        kChildMs))
+        kClientMs))
         << argv[0] << " did not take the selection";
     return child;
   }
@@ -215,7 +102,7 @@ class ClipX : public ::testing::Test {
 
   Display *display_ = nullptr;
   WorksheetDocument *document_ = nullptr;
-  std::vector<Child> children_;
+  std::vector<XClient> children_;
   DocumentStateGuard state_;
 };
 
@@ -234,7 +121,7 @@ TEST_F(ClipX, NumberLikeTextsAreQuoted) {
 TEST_F(ClipX, TargetsOfTextAndOfNothing) {
   ASSERT_EQ(clip_put("hello", 5, CLIP_TEXT), 1);
   EXPECT_EQ(read_clipboard("TARGETS"), "STRING\nLENGTH\nTIMESTAMP\nTARGETS\n");
-  EXPECT_EQ(client_output({"xclip", "-o", "-t", "STRING"}), "hello");  // PRIMARY too
+  EXPECT_EQ(x_client_output({"xclip", "-o", "-t", "STRING"}), "hello");  // PRIMARY too
   clip_held.offered = CLIP_NONE;
   EXPECT_EQ(read_clipboard("TARGETS"), "TARGETS\n");
 }
@@ -286,7 +173,7 @@ TEST_F(ClipX, ForeignTextAboveTheRequestSizeArrivesWhole) {
 TEST_F(ClipX, ForeignOwnerTakingPrimaryEmptiesTheClipboard) {
   hold_cells({{"mine"}});
   start_owner({"xsel", "--nodetach", "-p", "-i"}, "theirs");
-  ASSERT_TRUE(run_until([] { return clipboard_document == nullptr; }, kChildMs));
+  ASSERT_TRUE(run_until([] { return clipboard_document == nullptr; }, kClientMs));
   EXPECT_EQ(XGetSelectionOwner(display_, XInternAtom(display_, "CLIPBOARD", 0)), None)
       << "the program gave up the other selection as well";
   ASSERT_EQ(clip_content_type(), CLIP_TEXT);
@@ -307,7 +194,7 @@ TEST_F(ClipX, OwnerThatNeverAnswersGivesNoData) {
   clip_answer_timeout_ms = 200;
   const Clock::time_point start = Clock::now();
   EXPECT_EQ(clip_content_type(), CLIP_NONE);
-  EXPECT_LT(elapsed_ms(start), kChildMs);
+  EXPECT_LT(elapsed_ms(start), kClientMs);
   EXPECT_EQ(clip_held.kind, CLIP_NONE);
   EXPECT_EQ(clip_held.length, 0);
   XCloseDisplay(silent);
