@@ -14,6 +14,7 @@
 #include "foundation/memory.h"
 #include "foundation/tests/pstr_util.h"
 #include "objects/draw_object.h"
+#include "script/run_script.h"
 #include "sheet/cell_store.h"
 #include "sheet/cell_text.h"
 #include "sheet/oprec.h"
@@ -328,6 +329,18 @@ TEST_F(ClipboardTest, AnotherProgramTakingTheSelectionEmptiesTheClipboard) {
   current_row = 5, current_column = 0;
   ASSERT_EQ(command(2), 1);
   EXPECT_EQ(at(5, 0), "theirs");
+}
+
+TEST_F(ClipboardTest, StatementsCopyAndPaste) {
+  number(0, 0, 7);
+  select(0, 0, 0, 0);
+  ASSERT_EQ(run_script_text("COPY"), 1);
+  EXPECT_NE(clipboard_document, nullptr);
+  select(3, 3, 0, 0);
+  ASSERT_EQ(run_script_text("PASTE VALUES"), 1);
+  EXPECT_EQ(clipboard_last_paste_type, 1);
+  EXPECT_EQ(at(3, 0), "7");
+  EXPECT_EQ(run_script_text("PASTE SIDEWAYS"), 0) << "no such paste";
 }
 
 }  // namespace
