@@ -261,20 +261,20 @@ TEST_F(ClipboardTest, PastePastTheLastRowChangesNothing) {
 
 TEST_F(ClipboardTest, CutAndPasteMovesTheReferences) {
   number(0, 0, 1), number(1, 0, 2), number(2, 0, 3);
-  formula(4, 1, "SUM(A1:A3)");
+  formula(4, 1, "SUM(A1..A3)");
   select(0, 2, 0, 0);
   ASSERT_EQ(command(0), 1);
   EXPECT_EQ(clipboard_cut_source, doc_);
   EXPECT_EQ(at(0, 0), "");
   select(0, 0, 2, 2);
   ASSERT_EQ(command(2), 1);
-  EXPECT_EQ(at(4, 1), "=SUM(C1:C3)");
+  EXPECT_EQ(at(4, 1), "=sum(C1..C3)");
   EXPECT_EQ(at(2, 2), "3");
   EXPECT_EQ(clipboard_cut_source, nullptr);
   // A second paste of the same clipboard copies without moving anything.
   select(0, 0, 4, 4);
   ASSERT_EQ(command(2), 1);
-  EXPECT_EQ(at(4, 1), "=SUM(C1:C3)");
+  EXPECT_EQ(at(4, 1), "=sum(C1..C3)");
   EXPECT_EQ(at(1, 4), "2");
 }
 
