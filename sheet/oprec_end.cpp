@@ -18,10 +18,6 @@
 
 namespace {
 
-// A link-table entry added for a structural edit, with the shadow
-// document kept for its undo.
-constexpr uint16_t LINK_ADDED_FOR_EDIT = 0x0001;
-
 // Unlinks the objects of the list marked deleted and frees them.
 void free_deleted_objects(DrawObject **list) {
   DrawObject *deleted = nullptr;
@@ -76,15 +72,16 @@ void make_erasure_final(WorksheetDocument *document, int sheet) {
   sheet_shrink_row_table(document, sheet);
 }
 
-// Step 4: the link entries an insertion or deletion added go with their
-// shadow documents.
+// Step 4: links that no formula used in the last recalculation (the
+// sweep keeps them while an operation on their document can still be
+// undone) go with their shadow documents.
 void drop_edit_links() {
   for (WorksheetDocument *d = doc_list; d != nullptr; d = d->next) {
     if (doc_recalc_phase(d) != 0 || d->links == nullptr) continue;
     bool named = false;
     for (int i = d->link_count - 1; i >= 0; i--) {
       DocLink &link = d->links[i];
-      if (link.name != nullptr && link.document != nullptr && (link.flags & LINK_ADDED_FOR_EDIT)) {
+      if (link.name != nullptr && link.document != nullptr && (link.flags & DOC_LINK_RECALC_MARK)) {
         doc_free(link.shadow, 1);
         link.shadow = nullptr;
         mem_free_and_null(&link.name);
