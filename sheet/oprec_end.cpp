@@ -35,12 +35,16 @@ void free_deleted_objects(DrawObject **list) {
   objects_free_list(&deleted);
 }
 
+// Only what the operation erased goes.
+int remove_erased_step() { return (range_iter.slot->state & CELL_ERASED) ? cell_clear_step() : 1; }
+
 int trim_row_step() {
   row_trim(range_iter.range.document, range_iter.sheet, range_iter.row);
   return 1;
 }
 
-// Removes the content of every cell of the rectangle, rows trimmed after.
+// Removes the content of the erased cells of the rectangle, rows trimmed
+// after.
 void remove_cells(WorksheetDocument *document, int sheet, const SelectionItem &item) {
   RangeIterState saved;
   range_iter_save(&saved);
@@ -52,7 +56,7 @@ void remove_cells(WorksheetDocument *document, int sheet, const SelectionItem &i
                               static_cast<int16_t>(sheet),
                               static_cast<int16_t>(sheet)};
   range_iter.mode = WALK_NON_EMPTY;
-  range_iter.cell_fn = cell_clear_step;
+  range_iter.cell_fn = remove_erased_step;
   range_iter.row_end_fn = trim_row_step;
   range_walk();
   range_iter_restore(&saved);
