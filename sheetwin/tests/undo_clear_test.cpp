@@ -167,6 +167,13 @@ TEST_F(UndoClearTest, ClearFormulasLeavesTheLastValueAsAConstantWithItsFormat) {
   EXPECT_EQ(doc_->formula_cell_count, 0);
   EXPECT_EQ(doc_->change_counter, counter + 1);
   EXPECT_EQ(doc_->modified, 1);
+  // A mode the statement does not give clears the formulas too.
+  put("A2", "=A1+1");
+  recalc();
+  select("A2", "A2");
+  ASSERT_EQ(sheet_clear_parts(9), 1);
+  EXPECT_FALSE(slot("A2")->state & CELL_FORMULA);
+  EXPECT_EQ(number("A2"), 43);
 }
 
 TEST_F(UndoClearTest, ClearContentsThenFormatsLeaveACountedBlankWithTheDefaultFormat) {
