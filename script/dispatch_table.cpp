@@ -33,6 +33,7 @@
 #include "sheet/oprec.h"
 #include "sheet/put_command.h"
 #include "sheet/reference.h"
+#include "sheet/series_fill.h"
 #include "sheet/sort_command.h"
 #include "sheet/undo.h"
 #include "sheetwin/command_hooks.h"
@@ -74,7 +75,7 @@ PendingExecutors pending_executors = {
     .sheet_attribute_command = nullptr,  // worksheet model: attributes
     .doc_ranges_command = sort_command,
     .query_range_command = db_query_command,
-    .sheet_clear_all = nullptr,  // worksheet model: clear walk
+    .series_fill = series_fill_selection,
     .clear_command = sheet_clear_parts,
     .sheet_size_command = sheet_set_sizes_command,
     .view_command = nullptr,  // worksheet model
@@ -395,7 +396,7 @@ int cmd_put(CommandContext &c) {
   return exec_put_command(c.args);
 }
 
-// 24: clear by kind, or insert and delete with a mode.
+// 24: the series fill, clear by kind, or insert and delete with a mode.
 int cmd_clear_insert(CommandContext &c) {
   const int sub = c.args[0];
   if (sub == 12 || sub == 13) {
@@ -404,7 +405,7 @@ int cmd_clear_insert(CommandContext &c) {
                         static_cast<int>(c.args[1]));
   }
   if (!has_document_window(c)) return 0;
-  if (sub == 0) return call_pending(pending_executors.sheet_clear_all);
+  if (sub == 0) return call_pending(pending_executors.series_fill);
   // 1 formats, 2 formulas, 3 contents; the clear takes others as 2.
   return call_pending(pending_executors.clear_command, sub);
 }
