@@ -154,26 +154,32 @@ class UndoClearTest : public SelectionTest {
 
 TEST_F(UndoClearTest, ClearFormulasLeavesTheLastValueAsAConstantWithItsFormat) {
   put("A1", "=6*7");
+  put("A2", "=A1+1");
+  put("A3", "=A2+1");
   recalc();
   const uint16_t format = look("A1").format;
   select("A1", "A1");
   const int16_t counter = doc_->change_counter;
-  ASSERT_EQ(run("CLEAR FORMULAS"), 1);
+  ASSERT_EQ(sheet_clear_parts(2), 1);
   const CellImage cell = look("A1");
   EXPECT_FALSE(cell.state & CELL_FORMULA);
   EXPECT_EQ(cell_kind(cell.state), CELL_NUMBER);
   EXPECT_EQ(number("A1"), 42);
   EXPECT_EQ(cell.format, format);
-  EXPECT_EQ(doc_->formula_cell_count, 0);
+  EXPECT_EQ(doc_->formula_cell_count, 2);
   EXPECT_EQ(doc_->change_counter, counter + 1);
   EXPECT_EQ(doc_->modified, 1);
-  // A mode the statement does not give clears the formulas too.
-  put("A2", "=A1+1");
-  recalc();
+  // The statement's sub-command 2, and a mode it does not give, clear the
+  // formulas too.
   select("A2", "A2");
-  ASSERT_EQ(sheet_clear_parts(9), 1);
+  ASSERT_EQ(run("CLEAR FORMULAS"), 1);
   EXPECT_FALSE(slot("A2")->state & CELL_FORMULA);
   EXPECT_EQ(number("A2"), 43);
+  select("A3", "A3");
+  ASSERT_EQ(sheet_clear_parts(9), 1);
+  EXPECT_FALSE(slot("A3")->state & CELL_FORMULA);
+  EXPECT_EQ(number("A3"), 44);
+  EXPECT_EQ(doc_->formula_cell_count, 0);
 }
 
 TEST_F(UndoClearTest, ClearContentsThenFormatsLeaveACountedBlankWithTheDefaultFormat) {
