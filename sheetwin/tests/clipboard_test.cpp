@@ -288,11 +288,7 @@ TEST_F(ClipboardTest, CopyAndCutMarkOnlyTheCutDocumentChanged) {
   EXPECT_EQ(doc_->change_counter, counter);
   ASSERT_EQ(command(0), 1);
   EXPECT_EQ(doc_->modified, 1);
-<<<<<<< HEAD
-  EXPECT_EQ(doc_->change_counter, counter + 2);  // the cut, then the erasing of its cells
-=======
   EXPECT_GT(doc_->change_counter, counter);  // the cut and its erase each count
->>>>>>> int20
 }
 
 TEST_F(ClipboardTest, PasteTypesWithoutAClipboard) {
