@@ -18,10 +18,6 @@
 
 namespace {
 
-// A link-table entry added for a structural edit, with the shadow
-// document kept for its undo.
-constexpr uint16_t LINK_ADDED_FOR_EDIT = 0x0001;
-
 // Unlinks the objects of the list marked deleted and frees them.
 void free_deleted_objects(DrawObject **list) {
   DrawObject *deleted = nullptr;
@@ -39,12 +35,16 @@ void free_deleted_objects(DrawObject **list) {
   objects_free_list(&deleted);
 }
 
+// Only what the operation erased goes.
+int remove_erased_step() { return (range_iter.slot->state & CELL_ERASED) ? cell_clear_step() : 1; }
+
 int trim_row_step() {
   row_trim(range_iter.range.document, range_iter.sheet, range_iter.row);
   return 1;
 }
 
-// Removes the content of every cell of the rectangle, rows trimmed after.
+// Removes the content of the erased cells of the rectangle, rows trimmed
+// after.
 void remove_cells(WorksheetDocument *document, int sheet, const SelectionItem &item) {
   RangeIterState saved;
   range_iter_save(&saved);
@@ -56,7 +56,7 @@ void remove_cells(WorksheetDocument *document, int sheet, const SelectionItem &i
                               static_cast<int16_t>(sheet),
                               static_cast<int16_t>(sheet)};
   range_iter.mode = WALK_NON_EMPTY;
-  range_iter.cell_fn = cell_clear_step;
+  range_iter.cell_fn = remove_erased_step;
   range_iter.row_end_fn = trim_row_step;
   range_walk();
   range_iter_restore(&saved);
@@ -76,15 +76,16 @@ void make_erasure_final(WorksheetDocument *document, int sheet) {
   sheet_shrink_row_table(document, sheet);
 }
 
-// Step 4: the link entries an insertion or deletion added go with their
-// shadow documents.
+// Step 4: links that no formula used in the last recalculation (the
+// sweep keeps them while an operation on their document can still be
+// undone) go with their shadow documents.
 void drop_edit_links() {
   for (WorksheetDocument *d = doc_list; d != nullptr; d = d->next) {
     if (doc_recalc_phase(d) != 0 || d->links == nullptr) continue;
     bool named = false;
     for (int i = d->link_count - 1; i >= 0; i--) {
       DocLink &link = d->links[i];
-      if (link.name != nullptr && link.document != nullptr && (link.flags & LINK_ADDED_FOR_EDIT)) {
+      if (link.name != nullptr && link.document != nullptr && (link.flags & DOC_LINK_RECALC_MARK)) {
         doc_free(link.shadow, 1);
         link.shadow = nullptr;
         mem_free_and_null(&link.name);

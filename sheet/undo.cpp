@@ -120,6 +120,8 @@ int swap_entry() {
   const int sheet = document->current_sheet;
   const int row = operation_record.row;
   const int column = operation_record.column;
+  // Only the content the entry still holds can go back.
+  if (entry_previous_document != document) return 0;
   if (!cell_make_room(document, sheet, row, column, column)) return 0;
   CellSlot *slot = cell_store_state.slot;
   CellImage present{};

@@ -216,6 +216,19 @@ TEST_F(DispatchTest, UndoOutsideAWorksheetOnlyForTextEdits) {
   EXPECT_EQ(run(command_block(CMD_UNDO).byte(5)), 0);  // no window at all
   operation_record.kind = OPREC_TEXT_EDIT;
   EXPECT_EQ(run(command_block(CMD_UNDO).byte(5)), 1);
+  operation_record.kind = OPREC_NONE;  // a text edit outlives oprec_end(0)
+}
+
+TEST_F(DispatchTest, UndoFromAnotherWindowNeedsAnOpenRecord) {
+  open_window(WINDOW_KIND_WORKSHEET);
+  current_window = open_window(WINDOW_KIND_PALETTE);
+  pending_executors.undo_command = [] { return ++seen.calls; };
+  EXPECT_EQ(run(command_block(CMD_UNDO).byte(5)), 0);
+  EXPECT_EQ(seen.calls, 0);
+  operation_record.kind = OPREC_CLEAR;
+  EXPECT_EQ(run(command_block(CMD_UNDO).byte(5)), 1);
+  operation_record.kind = OPREC_NONE;
+  current_window = nullptr;
 }
 
 TEST_F(DispatchTest, EditOutsideAWorksheetWithSubCommand2And7Posts400) {

@@ -8,6 +8,7 @@
 #include "objects/text_typing.h"
 #include "objects/text_undo.h"
 #include "sheet/oprec.h"
+#include "sheet/undo.h"
 #include "sheetwin/handlers.h"
 #include "sheetwin/tests/sheet_window_fixture.h"
 #include "shell/window_registry.h"
@@ -54,6 +55,28 @@ TEST_F(WorksheetTextUndo, TypingInTheActiveWorksheetWindowUsesItsOwnSlot) {
   EXPECT_EQ(text.undo, nullptr);
   EXPECT_EQ(tail_->undo_owner, nullptr);
   EXPECT_EQ(operation_record.kind, OPREC_NONE);
+}
+
+TEST_F(WorksheetTextUndo, TheUndoCommandTogglesATextEditThatOnlyATextCommitEnds) {
+  TextEditState &text = box_.text;
+  for (char c : std::string("ab")) text_type_key(&text, c, 0, nullptr);
+  ASSERT_EQ(operation_record.kind, OPREC_TEXT_EDIT);
+  const int16_t counter = doc_->change_counter;
+  ASSERT_EQ(undo_command(), 1);
+  EXPECT_EQ(text.length, 0);
+  EXPECT_EQ(operation_record.done, 1);
+  EXPECT_EQ(doc_->change_counter, counter + 1);
+  ASSERT_EQ(undo_command(), 1);
+  EXPECT_EQ(text.length, 2);
+  EXPECT_EQ(operation_record.done, 0);
+  // The commits before other commands leave it; a new text edit ends it.
+  oprec_end(0);
+  EXPECT_EQ(operation_record.kind, OPREC_TEXT_EDIT);
+  EXPECT_NE(tail_->undo_record, nullptr);
+  oprec_end(1);
+  EXPECT_EQ(operation_record.kind, OPREC_NONE);
+  EXPECT_EQ(tail_->undo_record, nullptr);
+  EXPECT_EQ(text.undo, nullptr);
 }
 
 }  // namespace

@@ -23,9 +23,12 @@
 #include "sheet/clear_cells.h"
 #include "sheet/entry_line.h"
 #include "sheet/formula_table.h"
+#include "sheet/insert_delete.h"
+#include "sheet/names.h"
 #include "sheet/oprec.h"
 #include "sheet/row_table.h"
 #include "sheet/undo.h"
+#include "sheetwin/new_document.h"
 #include "sheetwin/tests/selection_fixture.h"
 
 namespace {
@@ -151,20 +154,33 @@ class UndoClearTest : public SelectionTest {
 
 TEST_F(UndoClearTest, ClearFormulasLeavesTheLastValueAsAConstantWithItsFormat) {
   put("A1", "=6*7");
+  put("A2", "=A1+1");
+  put("A3", "=A2+1");
   recalc();
   const uint16_t format = look("A1").format;
   select("A1", "A1");
   const int16_t counter = doc_->change_counter;
-  ASSERT_EQ(run("CLEAR FORMULAS"), 1);
+  ASSERT_EQ(sheet_clear_parts(2), 1);
   const CellImage cell = look("A1");
   EXPECT_FALSE(cell.state & CELL_FORMULA);
   EXPECT_EQ(cell_kind(cell.state), CELL_NUMBER);
   EXPECT_EQ(number("A1"), 42);
   EXPECT_EQ(cell.format, format);
-  EXPECT_EQ(doc_->formula_cell_count, 0);
-  // with windows on a display, repainting may count as well
+  EXPECT_EQ(doc_->formula_cell_count, 2);
+  // With windows on a display, repainting may count as well.
   EXPECT_GT(doc_->change_counter, counter);
   EXPECT_EQ(doc_->modified, 1);
+  // The statement's sub-command 2, and a mode it does not give, clear the
+  // formulas too.
+  select("A2", "A2");
+  ASSERT_EQ(run("CLEAR FORMULAS"), 1);
+  EXPECT_FALSE(slot("A2")->state & CELL_FORMULA);
+  EXPECT_EQ(number("A2"), 43);
+  select("A3", "A3");
+  ASSERT_EQ(sheet_clear_parts(9), 1);
+  EXPECT_FALSE(slot("A3")->state & CELL_FORMULA);
+  EXPECT_EQ(number("A3"), 44);
+  EXPECT_EQ(doc_->formula_cell_count, 0);
 }
 
 TEST_F(UndoClearTest, ClearContentsThenFormatsLeaveACountedBlankWithTheDefaultFormat) {
@@ -361,6 +377,183 @@ TEST_F(UndoClearTest, UndoOfAnEntryOverAFormulaTracksTheFormulaAgain) {
   put("A1", "4");
   recalc();
   EXPECT_EQ(number("B1"), 13) << "the restored formula follows its precedent";
+}
+
+// Operations that overwrite cells, and the cut
+
+TEST_F(UndoClearTest, UndoOfAFillPastesTheOverwrittenCellsBack) {
+  put("A1", "1");
+  put("A2", "a text");
+  put("A3", "=2+3");
+  select("A1", "A3");
+  ASSERT_EQ(run("FILL DOWN"), 1);
+  ASSERT_EQ(operation_record.kind, OPREC_FILL_DOWN);
+  EXPECT_EQ(number("A3"), 1);
+  ASSERT_EQ(run("UNDO"), 1);
+  EXPECT_EQ(edit_text("A2"), "a text");
+  EXPECT_EQ(edit_text("A3"), "=2+3");
+  ASSERT_EQ(run("UNDO"), 1);
+  EXPECT_EQ(number("A2"), 1);
+  EXPECT_EQ(number("A3"), 1);
+  ASSERT_EQ(run("UNDO"), 1);
+  EXPECT_EQ(edit_text("A3"), "=2+3");
+}
+
+TEST_F(UndoClearTest, UndoOfAPasteRestoresTheCellsAndRedoPastesAgain) {
+  put("A1", "17");
+  put("B1", "old");
+  select("A1", "A1");
+  ASSERT_EQ(run("COPY"), 1);
+  select("B1", "B1");
+  ASSERT_EQ(run("PASTE"), 1);
+  ASSERT_EQ(operation_record.kind, OPREC_PASTE);
+  EXPECT_EQ(number("B1"), 17);
+  ASSERT_EQ(run("UNDO"), 1);
+  EXPECT_EQ(edit_text("B1"), "old");
+  ASSERT_EQ(run("UNDO"), 1);
+  EXPECT_EQ(number("B1"), 17);
+  ASSERT_EQ(run("UNDO"), 1);
+  EXPECT_EQ(edit_text("B1"), "old");
+}
+
+TEST_F(UndoClearTest, UndoOfACutBringsTheCellsBackAndRedoCutsAgain) {
+  put("A1", "1");
+  put("A2", "2");
+  select("A1", "A2");
+  ASSERT_EQ(run("CUT"), 1);
+  ASSERT_EQ(operation_record.kind, OPREC_CUT);
+  EXPECT_EQ(look("A1").state, 0);
+  ASSERT_EQ(run("UNDO"), 1);
+  EXPECT_EQ(number("A1"), 1);
+  EXPECT_EQ(number("A2"), 2);
+  EXPECT_EQ(operation_record.done, 1);
+  // Done again, the cut is a new operation of its own.
+  ASSERT_EQ(run("UNDO"), 1);
+  EXPECT_EQ(operation_record.kind, OPREC_CUT);
+  EXPECT_EQ(operation_record.done, 0);
+  EXPECT_EQ(look("A2").state, 0);
+  ASSERT_EQ(run("UNDO"), 1);
+  EXPECT_EQ(number("A2"), 2);
+}
+
+// Insertion and deletion
+
+// Book's rows 5..7 are deleted while Other refers into them.
+class UndoDeletionTest : public UndoClearTest {
+ protected:
+  void SetUp() override {
+    UndoClearTest::SetUp();
+    ASSERT_EQ(doc_create_for_file(pstr_temp("Other"), 1, &other_, 0, 0, 1), 1);
+    current_document = doc_;
+  }
+  void TearDown() override {
+    oprec_end(0);
+    doc_free(other_, 1);
+    UndoClearTest::TearDown();
+  }
+  void put_in_other(const char *name, const std::string &typed) {
+    WorksheetDocument *book = doc_;
+    doc_ = other_;
+    current_document = other_;
+    put(name, typed);
+    doc_ = book;
+    current_document = book;
+  }
+  std::string other_text(const char *name) {
+    WorksheetDocument *book = doc_;
+    doc_ = other_;
+    const std::string text = edit_text(name);
+    doc_ = book;
+    return text;
+  }
+  int32_t row_height(int row) {
+    for (int i = 0; i < doc_->row_height_count; i++) {
+      if (doc_->row_heights[i].last >= row) return doc_->row_heights[i].size;
+    }
+    return -1;
+  }
+  std::string name_text(const char *name) {
+    LenString buf[PSTR_MAX_LEN + 2];
+    if (name_find(to_pstr(name, buf), doc_) < 0) return "lost";
+    return std::to_string(name_range.range.first_row + 1) + ".." +
+           std::to_string(name_range.range.last_row + 1);
+  }
+  // Deletes (or inserts) whole rows first..last through the command.
+  int edit_rows(int first, int last, int insert) {
+    set_list({{SEL_ITEM_CELLS, first - 1, last - 1, 0, SHEET_LAST_COLUMN}});
+    current_document = doc_;
+    return sheet_insert_delete_selection(insert, 0);
+  }
+
+  WorksheetDocument *other_ = nullptr;
+};
+
+TEST_F(UndoDeletionTest, UndoOfARowDeletionBringsBackCellsHeightsFormulasAndNames) {
+  for (int r = 1; r <= 10; r++) put(("A" + std::to_string(r)).c_str(), std::to_string(r));
+  put("B1", "=SUM(A5..A7)");
+  put("C1", "=A6");
+  put("D12", "=A10*2");
+  put_in_other("A1", "=Book:A6");
+  put_in_other("A2", "=Book:A9");
+  LenString name[PSTR_MAX_LEN + 2], ref[PSTR_MAX_LEN + 2];
+  ASSERT_EQ(name_define(to_pstr("middle", name), to_pstr("$A$6..$B$6", ref)), 1);
+  doc_->stored_ranges[0] = SheetBounds{4, 6, 0, 1};
+  // Row 6 (index 5) is taller than the rest.
+  auto *runs = static_cast<SizeRun *>(mem_alloc_zero(3 * sizeof(SizeRun)));
+  runs[0] = SizeRun{4, 240};
+  runs[1] = SizeRun{5, 720};
+  runs[2] = SizeRun{SHEET_LAST_ROW, 240};
+  mem_free_and_null(&doc_->row_heights);
+  doc_->row_heights = runs;
+  doc_->row_height_count = 3;
+
+  ASSERT_EQ(edit_rows(5, 7, 0), 1);
+  ASSERT_EQ(operation_record.kind, OPREC_DELETE);
+  EXPECT_EQ(number("A5"), 8);
+  EXPECT_EQ(edit_text("C1"), "=#REF");
+  EXPECT_EQ(other_text("A1"), "=#REF");
+  EXPECT_EQ(row_height(5), 240);
+
+  // The insertion and the paste count their own changes besides the undo.
+  const int16_t counter = doc_->change_counter;
+  ASSERT_EQ(run("UNDO"), 1);
+  EXPECT_GT(doc_->change_counter, counter);
+  for (int r = 1; r <= 10; r++) EXPECT_EQ(number(("A" + std::to_string(r)).c_str()), r) << r;
+  EXPECT_EQ(edit_text("B1"), "=sum(A5..A7)");
+  EXPECT_EQ(edit_text("C1"), "=A6");
+  EXPECT_EQ(edit_text("D12"), "=A10*2");
+  EXPECT_EQ(other_text("A1"), "=Book:A6");
+  EXPECT_EQ(other_text("A2"), "=Book:A9");
+  EXPECT_EQ(name_text("middle"), "6..6");
+  EXPECT_EQ(doc_->stored_ranges[0].first_row, 4);
+  EXPECT_EQ(doc_->stored_ranges[0].last_row, 6);
+  EXPECT_EQ(row_height(5), 720);
+  EXPECT_EQ(row_height(7), 240);
+  recalc();
+  EXPECT_EQ(number("B1"), 5 + 6 + 7);
+
+  // Done again and taken back again: the same states.
+  ASSERT_EQ(run("REDO"), 1);
+  EXPECT_EQ(number("A5"), 8);
+  EXPECT_EQ(edit_text("C1"), "=#REF");
+  ASSERT_EQ(run("UNDO"), 1);
+  EXPECT_EQ(edit_text("C1"), "=A6");
+  EXPECT_EQ(other_text("A1"), "=Book:A6");
+  EXPECT_EQ(number("A6"), 6);
+}
+
+TEST_F(UndoDeletionTest, UndoOfAnInsertionDeletesTheRowsAgain) {
+  put("A5", "5");
+  put("B1", "=A5");
+  ASSERT_EQ(edit_rows(2, 3, 1), 1);
+  ASSERT_EQ(operation_record.kind, OPREC_INSERT);
+  EXPECT_EQ(number("A7"), 5);
+  EXPECT_EQ(edit_text("B1"), "=A7");
+  ASSERT_EQ(run("UNDO"), 1);
+  EXPECT_EQ(number("A5"), 5);
+  EXPECT_EQ(edit_text("B1"), "=A5");
+  ASSERT_EQ(run("UNDO"), 1);
+  EXPECT_EQ(edit_text("B1"), "=A7");
 }
 
 // Saved formulas
