@@ -12,6 +12,7 @@
 #include "sheet/cell_store.h"
 #include "sheet/document.h"
 #include "sheet/formula_table.h"
+#include "sheet/range_walk.h"
 #include "sheet/row_table.h"
 #include "sheet/tests/model_fixture.h"
 
@@ -147,7 +148,7 @@ TEST_F(CellCopyTest, AnEmptySourceLeavesTheDestination) {
   }
 }
 
-TEST_F(CellCopyTest, AnotherDocumentGetsTheStyleAndNoFormula) {
+TEST_F(CellCopyTest, AnotherDocumentGetsTheStyleAndItsOwnFormula) {
   WorksheetDocument *other = nullptr;
   ASSERT_EQ(new_test_document("Other", 1, &other), 1);
   ASSERT_EQ(install_test_formats(other, 1), 1);
@@ -155,7 +156,11 @@ TEST_F(CellCopyTest, AnotherDocumentGetsTheStyleAndNoFormula) {
   enter(0, 0, "4");
   enter(0, 1, "=A1*2");
   ASSERT_EQ(cell_make_room(other, 0, 2, 2, 2), 1);
-  EXPECT_EQ(cell_copy(doc_, 0, 0, 1, other, 0, 2, 2, COPY_WHOLE), 0) << "code stays home";
+  ASSERT_EQ(cell_copy(doc_, 0, 0, 1, other, 0, 2, 2, COPY_WHOLE), 1);
+  cell_lookup(other, 0, 2, 2);
+  ASSERT_TRUE(cell_is_formula(cell_lookup_state.image.state));
+  EXPECT_EQ(formula_record(other, cell_lookup_state.image.formula)->use_count, 1);
+  cell_clear(other, 0, 2, 2);
   ASSERT_EQ(cell_make_room(other, 0, 2, 2, 2), 1);
   ASSERT_EQ(cell_copy(doc_, 0, 0, 1, other, 0, 2, 2, COPY_VALUES), 1);
   double v = 0;
