@@ -19,6 +19,7 @@
 #include "sheet/range_walk.h"
 #include "sheet/text_import.h"
 #include "sheet/undo.h"
+#include "sheetwin/handlers.h"
 #include "sheetwin/repaint.h"
 #include "sheetwin/worksheet_window.h"
 #include "shell/clip.h"
@@ -43,18 +44,24 @@ bool is_chart_item(const SelectionItem *item) {
   return item->kind == SEL_ITEM_OBJECT_PART && item->sub_kind == OBJECT_CHART;
 }
 
-// The first cell the window shows.
-void first_visible_cell(const WorksheetWindowTail *tail, int16_t *row, int16_t *column) {
-  *row = tail->layout.rows.scroll_index;
-  *column = tail->layout.columns.scroll_index;
+// The cell under the mouse pointer when it is a cell the window shows,
+// else the first cell the window shows.
+void destination_cell(WindowRecord *window, int16_t *row, int16_t *column) {
+  const WorksheetWindowTail *tail = sheetwin_tail(window);
+  const SheetAxis &rows = tail->layout.rows, &columns = tail->layout.columns;
+  const int16_t *hover = tail->events.hover_cell;
+  const bool shown = hover[0] >= rows.scroll_index && hover[0] <= rows.last_full &&
+                     hover[1] >= columns.scroll_index && hover[1] <= columns.last_full;
+  *row = shown ? hover[0] : rows.scroll_index;
+  *column = shown ? hover[1] : columns.scroll_index;
 }
 
-// A clipboard of objects only pasted into an empty selection goes to the
-// first cell the window shows.
-void select_first_visible(WindowRecord *window, SelectionItem *selection) {
+// A clipboard of objects only pasted into an empty selection goes to that
+// cell.
+void select_destination_cell(WindowRecord *window, SelectionItem *selection) {
   SelectionItem cell{};
   cell.kind = SEL_ITEM_CELLS;
-  first_visible_cell(sheetwin_tail(window), &cell.first_row, &cell.first_column);
+  destination_cell(window, &cell.first_row, &cell.first_column);
   cell.last_row = cell.first_row;
   cell.last_column = cell.first_column;
   list_free_all(selection);
@@ -67,7 +74,8 @@ void select_first_visible(WindowRecord *window, SelectionItem *selection) {
 int widen_destinations(SelectionItem *selection, SheetBounds *cover) {
   int16_t rows[2], columns[2];
   sel_list_bounds(&clipboard_selection, rows, columns, nullptr);
-  const int height = rows[1] - rows[0], width = columns[1] - columns[0];
+  // A clipboard that holds nothing placeable widens nothing.
+  const int height = std::max(rows[1] - rows[0], 0), width = std::max(columns[1] - columns[0], 0);
   for (const SelectionItem *item = selection; item != nullptr; item = item->next) {
     if (item->kind != SEL_ITEM_CELLS || item->first_row != item->last_row ||
         item->first_column != item->last_column)
@@ -178,7 +186,8 @@ int16_t paste_text() {
 }
 
 // A picture goes over the cells from the current cell's middle on, or
-// from the first cell shown when nothing is selected.
+// from the cell under the pointer (the first cell shown) when nothing is
+// selected.
 int16_t paste_picture(WindowRecord *window, const SelectionItem *selection, int kind) {
   PictRecord *picture = nullptr;
   int32_t size[2] = {0, 0};
@@ -186,7 +195,7 @@ int16_t paste_picture(WindowRecord *window, const SelectionItem *selection, int 
   int16_t row = current_row, column = current_column;
   uint8_t fraction = kMiddle;
   if (selection->kind == SEL_ITEM_EMPTY) {
-    first_visible_cell(sheetwin_tail(window), &row, &column);
+    destination_cell(window, &row, &column);
     fraction = 0;
   }
   int16_t last_row = row, last_column = column;
@@ -220,7 +229,7 @@ int16_t clipboard_paste(int type) {
   if (type == 8) type = 0;
   if (clipboard_document != nullptr) {
     if (selection->kind == SEL_ITEM_EMPTY && clipboard_selection.kind != SEL_ITEM_CELLS)
-      select_first_visible(window, selection);
+      select_destination_cell(window, selection);
     clipboard_mark_changed(current_document);
     return paste_from_clipboard(window, selection, type);
   }
