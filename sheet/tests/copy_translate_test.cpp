@@ -242,4 +242,43 @@ TEST_F(CopyTranslateTest, ACellCopiedAloneIsTranslatedOnItsOwn) {
   EXPECT_FALSE(block_copy_state.active);
 }
 
+TEST_F(CopyTranslateTest, StylesComeAlongInTheModesThatCopyThemAndFormulasOnlyInModes0And10) {
+  src_->formats[1].font_size = 14;
+  CellImage tmpl{};
+  tmpl.value.number = 3;
+  tmpl.style = 1;
+  ASSERT_EQ(store_cell(src_, 0, 0, 0, nullptr, &tmpl, STORE_NUMBER, 0), 1);
+  add_name(src_, "Rate", Code().op(OP_CELL_ABS).u16(0).u16(0).end());
+  store_formula(0, 1, Code().op(OP_NAME).u16(0).end());
+  struct Case {
+    int mode;
+    int style;   // of the destination cell
+    bool named;  // the formula's name was made in the destination
+  } cases[] = {
+      {COPY_VALUES, 2, false},           {COPY_FORMATS, 2, false}, {COPY_ADD, 0, false},
+      {COPY_VALUES_TRANSLATED, 2, true}, {COPY_WHOLE, 2, true},
+  };
+  int row = 0;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.mode);
+    const int16_t rows[2] = {0, 0};
+    const int16_t columns[2] = {0, 1};
+    const int16_t to_rows[2] = {static_cast<int16_t>(row), static_cast<int16_t>(row)};
+    const int16_t to_columns[2] = {0, 0};
+    const int16_t sheets[2] = {0, 0};
+    ASSERT_EQ(
+        sheet_copy_block(rows, columns, src_, sheets, to_rows, to_columns, dst_, sheets, c.mode),
+        1);
+    cell_lookup(dst_, 0, row, 0);
+    EXPECT_EQ(cell_lookup_state.image.style, c.style);
+    EXPECT_EQ(dst_->name_count, c.named ? 1 : 0);
+    cell_lookup(dst_, 0, row, 1);
+    EXPECT_EQ(cell_is_formula(cell_lookup_state.image.state), c.mode == COPY_WHOLE);
+    row++;
+  }
+  ASSERT_EQ(dst_->format_count, 3);
+  EXPECT_EQ(dst_->formats[2].font_size, 14);
+  EXPECT_EQ(dst_->formats[2].ref_count, 4) << "one per cell; the translation's own given back";
+}
+
 }  // namespace
