@@ -225,6 +225,20 @@ TEST_F(ClipboardTest, WholeColumnsOfferTextToTheLastUsedRow) {
   EXPECT_EQ(clip_double.put_text, "a\tb\r\rc\r");
 }
 
+TEST_F(ClipboardTest, AClipboardOfObjectsOnlyOffersNoText) {
+  WorksheetDocument *objects = nullptr;
+  ASSERT_EQ(new_test_document("CLIPWS", 1, &objects), 1);
+  clipboard_document = objects;  // freed with the clipboard
+  DrawObject picture{};
+  picture.type = OBJECT_PICTURE;
+  picture.first_row = picture.last_row = 2;
+  clipboard_selection.kind = SEL_ITEM_OBJECT;
+  clipboard_selection.object = &picture;
+  clipboard_convert(CLIP_TEXT);
+  EXPECT_EQ(clip_double.put_text, "");
+  clipboard_selection = SelectionItem{};
+}
+
 TEST_F(ClipboardTest, PasteIntoACellTakesTheBlocksSize) {
   number(0, 0, 1), number(0, 1, 2), number(1, 0, 3), number(1, 1, 4);
   select(0, 1, 0, 1);
