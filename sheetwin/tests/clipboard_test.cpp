@@ -32,6 +32,7 @@ struct ClipDouble {
   int offered = CLIP_NONE;
   std::string foreign_text;  // offered by "another program" while set
   bool foreign = false;
+  int32_t foreign_picture[2] = {0, 0};  // height, width: a pixmap offered
 } clip_double;
 
 int double_put(const char *data, int32_t length, int kind) {
@@ -49,8 +50,17 @@ char *double_get(int32_t *length, int kind, int) {
   *length = int32_t(t.size());
   return copy;
 }
-int double_get_picture(PictRecord **, int, int32_t *) { return 0; }
-int double_content_type() { return clip_double.foreign ? CLIP_TEXT : clip_double.offered; }
+int double_get_picture(PictRecord **picture, int kind, int32_t *size) {
+  if (kind != CLIP_PIXMAP || clip_double.foreign_picture[0] == 0) return 0;
+  *picture = static_cast<PictRecord *>(mem_alloc_zero(sizeof(PictRecord)));
+  size[0] = clip_double.foreign_picture[0];
+  size[1] = clip_double.foreign_picture[1];
+  return 1;
+}
+int double_content_type() {
+  if (clip_double.foreign_picture[0] != 0) return CLIP_PIXMAP;
+  return clip_double.foreign ? CLIP_TEXT : clip_double.offered;
+}
 int double_has_owner() { return clip_double.foreign || clip_double.offered != CLIP_NONE; }
 int double_take_ownership(int kind) {
   clip_double.offered = kind;
@@ -327,6 +337,15 @@ TEST_F(ClipboardTest, TextOfAnotherProgramPastesAsRows) {
             (std::vector<std::string>{"x", "1", "y", "2"}));
   EXPECT_EQ(clipboard_text.bytes, nullptr);
   EXPECT_EQ(clipboard_text.length, 0u);
+}
+
+TEST_F(ClipboardTest, APictureReachingPastTheSheetIsRefused) {
+  clip_double.foreign_picture[0] = 400;
+  clip_double.foreign_picture[1] = 40;
+  select(32760, 32760, 0, 0);
+  current_row = 32760, current_column = 0;
+  EXPECT_EQ(command(2), 0);
+  EXPECT_EQ(pending_error.pending_code, 1004);
 }
 
 TEST_F(ClipboardTest, AnotherProgramTakingTheSelectionEmptiesTheClipboard) {
