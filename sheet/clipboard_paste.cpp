@@ -19,6 +19,8 @@
 #include "sheet/range_walk.h"
 #include "sheet/text_import.h"
 #include "sheet/undo.h"
+#include "sheetwin/axis.h"
+#include "sheetwin/handlers.h"
 #include "sheetwin/repaint.h"
 #include "sheetwin/worksheet_window.h"
 #include "shell/clip.h"
@@ -43,18 +45,24 @@ bool is_chart_item(const SelectionItem *item) {
   return item->kind == SEL_ITEM_OBJECT_PART && item->sub_kind == OBJECT_CHART;
 }
 
-// The first cell the window shows.
-void first_visible_cell(const WorksheetWindowTail *tail, int16_t *row, int16_t *column) {
-  *row = tail->layout.rows.scroll_index;
-  *column = tail->layout.columns.scroll_index;
+// The cell under the mouse pointer when it is a cell the window shows,
+// else the first cell the window shows.
+void destination_cell(WindowRecord *window, int16_t *row, int16_t *column) {
+  const WorksheetWindowTail *tail = sheetwin_tail(window);
+  const SheetAxis &rows = tail->layout.rows, &columns = tail->layout.columns;
+  const int16_t *hover = tail->events.hover_cell;
+  const bool shown = hover[0] >= rows.scroll_index && hover[0] <= rows.last_full &&
+                     hover[1] >= columns.scroll_index && hover[1] <= columns.last_full;
+  *row = shown ? hover[0] : rows.scroll_index;
+  *column = shown ? hover[1] : columns.scroll_index;
 }
 
-// A clipboard of objects only pasted into an empty selection goes to the
-// first cell the window shows.
-void select_first_visible(WindowRecord *window, SelectionItem *selection) {
+// A clipboard of objects only pasted into an empty selection goes to that
+// cell.
+void select_destination_cell(WindowRecord *window, SelectionItem *selection) {
   SelectionItem cell{};
   cell.kind = SEL_ITEM_CELLS;
-  first_visible_cell(sheetwin_tail(window), &cell.first_row, &cell.first_column);
+  destination_cell(window, &cell.first_row, &cell.first_column);
   cell.last_row = cell.first_row;
   cell.last_column = cell.first_column;
   list_free_all(selection);
@@ -67,7 +75,8 @@ void select_first_visible(WindowRecord *window, SelectionItem *selection) {
 int widen_destinations(SelectionItem *selection, SheetBounds *cover) {
   int16_t rows[2], columns[2];
   sel_list_bounds(&clipboard_selection, rows, columns, nullptr);
-  const int height = rows[1] - rows[0], width = columns[1] - columns[0];
+  // A clipboard that holds nothing placeable widens nothing.
+  const int height = std::max(rows[1] - rows[0], 0), width = std::max(columns[1] - columns[0], 0);
   for (const SelectionItem *item = selection; item != nullptr; item = item->next) {
     if (item->kind != SEL_ITEM_CELLS || item->first_row != item->last_row ||
         item->first_column != item->last_column)
@@ -177,26 +186,54 @@ int16_t paste_text() {
   return static_cast<int16_t>(status);
 }
 
+// The fraction byte of a pixel `at` of a cell `size` pixels wide: 1 on its
+// first pixel, 254 on its last.
+uint8_t fraction_of(int32_t at, int32_t size) {
+  return static_cast<uint8_t>(size > 1 ? 1 + at * 253 / (size - 1) : 1);
+}
+
+// Where `size` pixels from `offset` pixels into cell `first` end: the cell
+// index, -1 past the sheet's end, and the fraction byte within it.
+int last_cell_covered(WindowRecord *window, bool rows, int first, int32_t offset, int32_t size,
+                      uint8_t *fraction) {
+  int32_t reach = offset + std::max(size, 1) - 1;
+  for (int index = first; index <= SHEET_LAST_ROW; index++) {
+    const int32_t cell =
+        rows ? sheetwin_row_height_px(window, index) : sheetwin_col_width_px(window, index);
+    if (reach < cell) {
+      *fraction = fraction_of(reach, cell);
+      return index;
+    }
+    reach -= std::max(cell, 0);
+  }
+  return -1;
+}
+
 // A picture goes over the cells from the current cell's middle on, or
-// from the first cell shown when nothing is selected.
+// from the cell under the pointer (the first cell shown) when nothing is
+// selected; 0 with error 1004 when it would reach past the sheet.
 int16_t paste_picture(WindowRecord *window, const SelectionItem *selection, int kind) {
   PictRecord *picture = nullptr;
-  int32_t size[2] = {0, 0};
+  int32_t size[2] = {0, 0};  // height, width
   if (!clip_get_picture(&picture, kind, size)) return 0;
   int16_t row = current_row, column = current_column;
-  uint8_t fraction = kMiddle;
-  if (selection->kind == SEL_ITEM_EMPTY) {
-    first_visible_cell(sheetwin_tail(window), &row, &column);
-    fraction = 0;
+  const bool middle = selection->kind != SEL_ITEM_EMPTY;
+  if (!middle) destination_cell(window, &row, &column);
+  const int32_t row_offset = middle ? sheetwin_row_height_px(window, row) / 2 : 0;
+  const int32_t column_offset = middle ? sheetwin_col_width_px(window, column) / 2 : 0;
+  uint8_t fractions[4] = {0, 0, 0, 0};  // first row, last row, first column, last column
+  if (middle) fractions[0] = fractions[2] = kMiddle;
+  const int last_row = last_cell_covered(window, true, row, row_offset, size[0], &fractions[1]);
+  const int last_column =
+      last_cell_covered(window, false, column, column_offset, size[1], &fractions[3]);
+  if (last_row < 0 || last_column < 0) {
+    pict_free(picture);
+    mem_free_and_null(&picture);
+    report_error(ERR_BEYOND_SHEET);
+    return 0;
   }
-  int16_t last_row = row, last_column = column;
-  int flags = 0;
-  sheetwin_cell_at_point(window, size[1] - 1, size[0] - 1, &last_row, &last_column, &flags);
-  if (last_row < row) last_row = row;
-  if (last_column < column) last_column = column;
-  const int16_t rows[2] = {row, last_row};
-  const int16_t columns[2] = {column, last_column};
-  const uint8_t fractions[4] = {fraction, 0xff, fraction, 0xff};
+  const int16_t rows[2] = {row, static_cast<int16_t>(last_row)};
+  const int16_t columns[2] = {column, static_cast<int16_t>(last_column)};
   return static_cast<int16_t>(
       create_object_from_template(rows, columns, fractions, OBJECT_PICTURE, picture, 0));
 }
@@ -220,7 +257,7 @@ int16_t clipboard_paste(int type) {
   if (type == 8) type = 0;
   if (clipboard_document != nullptr) {
     if (selection->kind == SEL_ITEM_EMPTY && clipboard_selection.kind != SEL_ITEM_CELLS)
-      select_first_visible(window, selection);
+      select_destination_cell(window, selection);
     clipboard_mark_changed(current_document);
     return paste_from_clipboard(window, selection, type);
   }

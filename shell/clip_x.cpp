@@ -156,17 +156,24 @@ PictRecord *get_pixmap(int32_t size[2]) {
   return element != nullptr ? picture_with(element, image->width, image->height) : nullptr;
 }
 
-PictRecord *get_eps(int kind, int32_t size[2]) {
+// A copy of the held EPS text with its bounding box; null when it has none.
+EpsRecord *eps_copy(EpsBox *box) {
   auto *eps = static_cast<EpsRecord *>(mem_alloc_zero(sizeof(EpsRecord)));
   if (eps == nullptr) return nullptr;
   eps->text = static_cast<char *>(mem_alloc_raw(size_t(clip_held.length) + 1));
-  EpsBox box{};
-  if (eps->text == nullptr ||
-      (std::memcpy(eps->text, clip_held.bytes, size_t(clip_held.length)),
-       eps->text[clip_held.length] = '\0', !ps_read_eps_bounding_box(eps->text, &box))) {
-    pict_free_eps(eps);
-    return nullptr;
+  if (eps->text != nullptr) {
+    std::memcpy(eps->text, clip_held.bytes, size_t(clip_held.length));
+    eps->text[clip_held.length] = '\0';
+    if (ps_read_eps_bounding_box(eps->text, box)) return eps;
   }
+  pict_free_eps(eps);
+  return nullptr;
+}
+
+PictRecord *get_eps(int kind, int32_t size[2]) {
+  EpsBox box{};
+  EpsRecord *eps = eps_copy(&box);
+  if (eps == nullptr) return nullptr;
   if (kind == CLIP_EPS_PREVIEW) eps->preview = ps_read_eps_preview(eps->text);
   auto *element = static_cast<PictElement *>(mem_alloc_zero(sizeof(PictElement)));
   if (element == nullptr) {
@@ -176,7 +183,7 @@ PictRecord *get_eps(int kind, int32_t size[2]) {
   *element = PictElement{eps, clip_held.length,
                          eps->preview != nullptr ? PICT_KIND_EPS_PREVIEW : PICT_KIND_EPS,
                          pict_free_eps, nullptr};
-  size[0] = box.bottom - box.top + 1;  // ury - lly + 1
+  size[0] = box.bottom - box.top + 1;  // upper right y - lower left y + 1
   size[1] = box.right - box.left + 1;
   return picture_with(element, size[1], size[0]);
 }

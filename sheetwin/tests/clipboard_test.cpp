@@ -32,6 +32,7 @@ struct ClipDouble {
   int offered = CLIP_NONE;
   std::string foreign_text;  // offered by "another program" while set
   bool foreign = false;
+  int32_t foreign_picture[2] = {0, 0};  // height, width: a pixmap offered
 } clip_double;
 
 int double_put(const char *data, int32_t length, int kind) {
@@ -49,8 +50,17 @@ char *double_get(int32_t *length, int kind, int) {
   *length = int32_t(t.size());
   return copy;
 }
-int double_get_picture(PictRecord **, int, int32_t *) { return 0; }
-int double_content_type() { return clip_double.foreign ? CLIP_TEXT : clip_double.offered; }
+int double_get_picture(PictRecord **picture, int kind, int32_t *size) {
+  if (kind != CLIP_PIXMAP || clip_double.foreign_picture[0] == 0) return 0;
+  *picture = static_cast<PictRecord *>(mem_alloc_zero(sizeof(PictRecord)));
+  size[0] = clip_double.foreign_picture[0];
+  size[1] = clip_double.foreign_picture[1];
+  return 1;
+}
+int double_content_type() {
+  if (clip_double.foreign_picture[0] != 0) return CLIP_PIXMAP;
+  return clip_double.foreign ? CLIP_TEXT : clip_double.offered;
+}
 int double_has_owner() { return clip_double.foreign || clip_double.offered != CLIP_NONE; }
 int double_take_ownership(int kind) {
   clip_double.offered = kind;
@@ -225,6 +235,20 @@ TEST_F(ClipboardTest, WholeColumnsOfferTextToTheLastUsedRow) {
   EXPECT_EQ(clip_double.put_text, "a\tb\r\rc\r");
 }
 
+TEST_F(ClipboardTest, AClipboardOfObjectsOnlyOffersNoText) {
+  WorksheetDocument *objects = nullptr;
+  ASSERT_EQ(new_test_document("CLIPWS", 1, &objects), 1);
+  clipboard_document = objects;  // freed with the clipboard
+  DrawObject picture{};
+  picture.type = OBJECT_PICTURE;
+  picture.first_row = picture.last_row = 2;
+  clipboard_selection.kind = SEL_ITEM_OBJECT;
+  clipboard_selection.object = &picture;
+  clipboard_convert(CLIP_TEXT);
+  EXPECT_EQ(clip_double.put_text, "");
+  clipboard_selection = SelectionItem{};
+}
+
 TEST_F(ClipboardTest, PasteIntoACellTakesTheBlocksSize) {
   number(0, 0, 1), number(0, 1, 2), number(1, 0, 3), number(1, 1, 4);
   select(0, 1, 0, 1);
@@ -313,6 +337,15 @@ TEST_F(ClipboardTest, TextOfAnotherProgramPastesAsRows) {
             (std::vector<std::string>{"x", "1", "y", "2"}));
   EXPECT_EQ(clipboard_text.bytes, nullptr);
   EXPECT_EQ(clipboard_text.length, 0u);
+}
+
+TEST_F(ClipboardTest, APictureReachingPastTheSheetIsRefused) {
+  clip_double.foreign_picture[0] = 400;
+  clip_double.foreign_picture[1] = 40;
+  select(32760, 32760, 0, 0);
+  current_row = 32760, current_column = 0;
+  EXPECT_EQ(command(2), 0);
+  EXPECT_EQ(pending_error.pending_code, 1004);
 }
 
 TEST_F(ClipboardTest, AnotherProgramTakingTheSelectionEmptiesTheClipboard) {

@@ -170,6 +170,24 @@ TEST_F(ClipX, ForeignTextAboveTheRequestSizeArrivesWhole) {
   mem_free_and_null(&got);
 }
 
+TEST_F(ClipX, ForeignEpsArrivesAsAPicture) {
+  // Offered only as EPS: the text and preview targets are asked first.
+  start_owner({"xclip", "-quiet", "-selection", "clipboard", "-t", "_ADOBE_EPS", "-i"},
+              "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 72 36\nnewpath\n");
+  ASSERT_EQ(clip_content_type(), CLIP_EPS);
+  PictRecord *picture = nullptr;
+  int32_t size[2] = {0, 0};
+  ASSERT_EQ(clip_get_picture(&picture, CLIP_EPS, size), 1);
+  const PictElement *element = pict_find_kind(picture, PICT_KIND_EPS);
+  ASSERT_NE(element, nullptr);
+  EXPECT_NE(std::string(static_cast<const EpsRecord *>(element->data)->text).find("newpath"),
+            std::string::npos);
+  EXPECT_GT(size[1], size[0]) << "twice as wide as high";
+  EXPECT_GT(size[0], 0);
+  pict_free(picture);
+  mem_free_and_null(&picture);
+}
+
 TEST_F(ClipX, ForeignOwnerTakingPrimaryEmptiesTheClipboard) {
   hold_cells({{"mine"}});
   start_owner({"xsel", "--nodetach", "-p", "-i"}, "theirs");
