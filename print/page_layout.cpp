@@ -1,15 +1,16 @@
-// Measuring the printed page. Until the printing layout is built the page
-// is a Letter sheet (8.5 x 11 inches) less the current page setup's
-// margins, measured at the printer's resolution; the grid is the
-// document's grid line.
+// The printed page. Until printers are described the paper is a Letter
+// sheet (8.5 x 11 inches) less the current page setup's margins, measured
+// at the printer's resolution.
 #include "print/page_layout.h"
 
 #include <algorithm>
 
 #include "graphics/units.h"
+#include "print/page_window.h"
 #include "print/print_config.h"
 #include "sheet/document.h"
 #include "sheetwin/page_setup.h"
+#include "shell/window_registry.h"
 
 namespace {
 
@@ -19,9 +20,7 @@ constexpr int32_t kDefaultDpi = 300;
 
 enum { MARGIN_TOP, MARGIN_LEFT, MARGIN_BOTTOM, MARGIN_RIGHT };
 
-int32_t body_pixels(int32_t dpi, int32_t paper, int32_t before, int32_t after) {
-  return twips_to_pixels(dpi, std::max<int32_t>(paper - before - after, 1));
-}
+int32_t pixels(int32_t dpi, int32_t twips) { return twips_to_pixels(dpi, std::max(twips, 0)); }
 
 }  // namespace
 
@@ -30,18 +29,33 @@ int32_t print_resolution(const PrintConfig *config, int is_row) {
   return dpi > 0 ? dpi : kDefaultDpi;
 }
 
-int print_page_layout_prepare(WorksheetDocument *document, int mode) {
+int printer_apply_settings(WindowRecord *window, int32_t printable[6], const PrintConfig *config,
+                           int) {
+  const WorksheetDocument *document = window != nullptr ? win_document(window) : nullptr;
   if (document == nullptr) return 0;
-  (void)mode;
   const PageSetup *setup = document->page_setups;
   int32_t margins[4] = {0, 0, 0, 0};
   if (setup != nullptr) std::copy(setup->margins, setup->margins + 4, margins);
-  document->page_body_height =
-      body_pixels(print_resolution(&document->print_config, 1), kPaperHeightTwips,
-                  margins[MARGIN_TOP], margins[MARGIN_BOTTOM]);
-  document->page_body_width =
-      body_pixels(print_resolution(&document->print_config, 0), kPaperWidthTwips,
-                  margins[MARGIN_LEFT], margins[MARGIN_RIGHT]);
-  document->page_grid_height = document->page_grid_width = document->grid_width;
+  const int32_t v = print_resolution(config, 1);
+  const int32_t h = print_resolution(config, 0);
+  const int32_t height = pixels(v, kPaperHeightTwips);
+  const int32_t width = pixels(h, kPaperWidthTwips);
+  const int32_t body_height =
+      std::max(pixels(v, kPaperHeightTwips - margins[MARGIN_TOP] - margins[MARGIN_BOTTOM]), 1);
+  const int32_t body_width =
+      std::max(pixels(h, kPaperWidthTwips - margins[MARGIN_LEFT] - margins[MARGIN_RIGHT]), 1);
+  const int32_t top = pixels(v, margins[MARGIN_TOP]);
+  const int32_t left = pixels(h, margins[MARGIN_LEFT]);
+  printable[0] = top;
+  printable[1] = left;
+  printable[2] = top + body_height - 1;
+  printable[3] = left + body_width - 1;
+  printable[4] = height;
+  printable[5] = width;
+  Port &port = window->port;
+  page_window_set_resolution(window, h, v, port.zoom_percent > 0 ? port.zoom_percent : 100);
+  port.view = Rect{0, 0, body_height - 1, body_width - 1};
+  port.view_height = body_height;
+  port.view_width = body_width;
   return 1;
 }

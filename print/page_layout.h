@@ -1,22 +1,23 @@
-// Laying a worksheet's pages out for printing.
+// The printer's page: its resolution and the printable area of the
+// paper, which the page windows of printing take over.
 #ifndef VORLA_PRINT_PAGE_LAYOUT_H
 #define VORLA_PRINT_PAGE_LAYOUT_H
 
 #include <cstdint>
 
 struct PrintConfig;
-struct WorksheetDocument;
-
-// The mode that only measures the pages, for the page-break computation.
-constexpr int PAGE_LAYOUT_MEASURE = 999;
-
-// Lays the current sheet's pages out; the measuring mode fills the
-// document's page body (pixels of the printer) and page grid (twips)
-// fields. 1, or 0 without a document.
-int print_page_layout_prepare(WorksheetDocument *document, int mode);
+struct WindowRecord;
 
 // The printer's resolution across rows (vertical) or columns; a
 // configuration without one prints at 300 dpi.
 int32_t print_resolution(const PrintConfig *config, int is_row);
+
+// Applies the printer's resolution and paper to the page window: its port
+// takes the printer's resolution (zoomed by the port's zoom) and a view
+// of the printable area. `printable` gets {top, left, bottom, right} of
+// the printable area on the paper, the paper's height and width, all in
+// printer pixels. 1, or 0 for a window without a document.
+int printer_apply_settings(WindowRecord *window, int32_t printable[6], const PrintConfig *config,
+                           int flag);
 
 #endif

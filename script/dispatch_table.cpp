@@ -193,7 +193,7 @@ int cmd_quit(CommandContext &c) {
 // 10 (and 5, whose own number is read as the sub-command): undo or redo.
 int undo_at(CommandContext &c, const uint8_t *sub) {
   const bool allowed = in_worksheet(c) || operation_record.kind == OPREC_TEXT_EDIT ||
-                       (c.front != nullptr && c.active_kind > 0);
+                       (c.front != nullptr && operation_record.kind > OPREC_NONE);
   if (!allowed) return 0;
   if (*sub != 5 && *sub != 6) return 0;
   return call_pending(pending_executors.undo_command);
@@ -406,8 +406,8 @@ int cmd_clear_insert(CommandContext &c) {
   }
   if (!has_document_window(c)) return 0;
   if (sub == 0) return call_pending(pending_executors.series_fill);
-  static const int modes[] = {0, 4, 6, 2};
-  return call_pending(pending_executors.clear_command, sub <= 3 ? modes[sub] : 0);
+  // 1 formats, 2 formulas, 3 contents; the clear takes others as 2.
+  return call_pending(pending_executors.clear_command, sub);
 }
 
 // 26: the interface option words, else the view settings.

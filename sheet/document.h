@@ -268,6 +268,12 @@ struct WorksheetDocument {
   int32_t page_body_width;
   int32_t page_grid_height;
   int32_t page_grid_width;
+  // The page the page painter positioned last: its first row and column
+  // and the numbers of whole rows and columns on it.
+  int16_t page_first_row;
+  int16_t page_first_column;
+  int16_t page_row_count;
+  int16_t page_column_count;
   LenString *autosave_file;  // owned; empty or null: none
 
   // Current-sheet settings

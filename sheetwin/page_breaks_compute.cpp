@@ -8,6 +8,7 @@
 #include "graphics/port.h"
 #include "graphics/xdev_port.h"
 #include "print/page_layout.h"
+#include "print/range_picture.h"
 #include "sheet/document.h"
 #include "sheet/sheets.h"
 #include "sheetwin/entry_window.h"
@@ -87,7 +88,7 @@ void sheet_compute_page_breaks(WorksheetDocument *document) {
   port_set_zoom(setup_zoom);
 
   manual_breaks_sort(document->manual_breaks, document->manual_break_count);
-  print_page_layout_prepare(document, PAGE_LAYOUT_MEASURE);
+  print_document(document, PRINT_KIND_PAGINATE);
   const SavedResolutions saved = use_printer(window->port, document->print_config);
   const double scale = page_setup_is_default(setup) || document->view.zoom <= 0
                            ? 1.0

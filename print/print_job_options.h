@@ -1,0 +1,30 @@
+// What a print job is told before it starts: whether a printer is ready,
+// the page range and the output name.
+#ifndef VORLA_PRINT_PRINT_JOB_OPTIONS_H
+#define VORLA_PRINT_PRINT_JOB_OPTIONS_H
+
+#include <cstdint>
+
+#include "foundation/pstring.h"
+
+struct PrintConfig;
+
+// The page range and output name of the next print job (empty name: the
+// printer).
+struct PrintJobOptions {
+  int16_t first_page;
+  int16_t last_page;
+  LenString output_name[PSTR_MAX_LEN + 2];
+};
+extern PrintJobOptions print_job_options;
+
+// 1 when a printer is ready for the configuration.
+// No printer driver is built yet: the configuration is always ready.
+int print_config_prepare(PrintConfig *config);
+// Sets the page range and output name of the next job; null or an empty
+// name prints to the printer.
+void print_set_job_options(int first_page, int last_page, const LenString *output_name);
+// Whether printing is available at all: always 1.
+int print_available();
+
+#endif
