@@ -216,7 +216,7 @@ int save_name(WorksheetDocument *store) {
   NameRecord *copy = name_record_new(name_record_text(name), name_before.data(),
                                      static_cast<int>(name_before.size()));
   if (copy == nullptr) return 0;
-  copy->reserved = name->reserved;
+  copy->translation = name->translation;
   copy->usage = name->usage;
   copy->usage_flags = name->usage_flags;
   store->names[index] = copy;
