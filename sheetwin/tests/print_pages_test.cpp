@@ -328,6 +328,11 @@ TEST_F(PrintPagesTest, RangePictureBeyond32766PixelsIsTooLarge) {
   EXPECT_EQ(render_range_picture(rows, columns, doc_, sheets, whole, &picture_, 9), 1);
   EXPECT_EQ(picture_, nullptr);
   EXPECT_EQ(print_state.picture_depth, 0);
+  // A range turned round or off the sheet makes nothing.
+  const int16_t reversed[2] = {5, 2}, off[2] = {-1, 3};
+  EXPECT_EQ(render_range_picture(reversed, columns, doc_, sheets, whole, &picture_, 9), 2);
+  EXPECT_EQ(render_range_picture(rows, off, doc_, sheets, whole, &picture_, 9), 2);
+  EXPECT_EQ(picture_, nullptr);
 }
 
 }  // namespace
