@@ -2,8 +2,13 @@
 //   vp_batch [--recalc] [--raw] IN OUT.csv
 // opens IN through the program's own open path without a display and
 // without questions, recalculates everything with --recalc, and writes the
-// values of the first sheet as CSV (--raw: without their formats). Exit
-// status 0, or 1 with the reason on standard error (2: wrong arguments).
+// values of the first sheet as CSV (--raw: without their formats). An IN
+// named .csv is read as CSV with dates in year/month/day order; its fields
+// beginning with "=" are entered as formulas and computed. Exit status 0,
+// or 1 with the reason on standard error (2: wrong arguments); a CSV with
+// more rows than the sheet holds fails and writes nothing.
+#include <strings.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -17,9 +22,16 @@
 #include "formula/recalc.h"
 #include "foundation/chartables.h"
 #include "foundation/errors.h"
+#include "foundation/intl.h"
 #include "foundation/messages.h"
 #include "foundation/pstring.h"
+#include "sheet/cell_entry.h"
+#include "sheet/cell_store.h"
+#include "sheet/current_cell.h"
 #include "sheet/document.h"
+#include "sheet/range_walk.h"
+#include "sheet/sheets.h"
+#include "sheet/text_import.h"
 #include "shell/cmdfile.h"
 #include "shell/core_init.h"
 #include "shell/foundation_hooks.h"
@@ -29,6 +41,8 @@ namespace {
 // Open flags of the batch: linked documents are neither opened nor
 // refreshed; any type of file.
 constexpr int BATCH_ANY_TYPE = -32768;
+// Dates of a CSV are read in year/month/day order.
+constexpr int DATE_ORDER_YMD = 2;
 
 struct BatchOptions {
   bool recalc;
@@ -75,6 +89,55 @@ int fail(const char *what) {
   return 1;
 }
 
+bool named_csv(const char *path) {
+  const size_t n = std::strlen(path);
+  return n >= 4 && strcasecmp(path + n - 4, ".csv") == 0;
+}
+
+// Enters `formula`, which begins with "=", into the cell.
+int enter_formula(WorksheetDocument *document, int sheet, int row, int column,
+                  const char *formula) {
+  EntryRequest request{};
+  request.range = {static_cast<int16_t>(row),
+                   static_cast<int16_t>(row),
+                   static_cast<int16_t>(column),
+                   static_cast<int16_t>(column),
+                   document,
+                   static_cast<int16_t>(sheet),
+                   static_cast<int16_t>(sheet)};
+  request.formula = formula;
+  return enter_cell(&request);
+}
+
+// The import keeps fields beginning with "=" as texts: they are the
+// formulas of the CSV, entered here in one bulk entry. The number of
+// formulas entered, or -1 when one failed.
+int enter_formula_texts(WorksheetDocument *document) {
+  const int sheet = document->sheets[0].sheet_id;
+  CurrentCellGuard position;
+  current_document = document;
+  current_sheet = static_cast<int16_t>(sheet);
+  sheet_used_range(1);
+  int entered = 0;
+  entry_bulk_begin(document);
+  for (int row = 0; row <= used_last_row && entered >= 0; row++) {
+    for (int column = 0; column <= used_last_col && entered >= 0; column++) {
+      cell_lookup(document, sheet, row, column);
+      const CellImage cell = cell_lookup_state.image;
+      const int kind = cell.state & CELL_KIND_MASK;
+      if (kind != CELL_SHORT_TEXT && kind != CELL_LONG_TEXT) continue;
+      const LenString *text = cell_image_text(&cell);
+      if (text == nullptr || text[0] == 0 || text[1] != '=') continue;
+      char formula[PSTR_MAX_LEN + 1];  // the entry overwrites the looked-up cell
+      pstr_to_c_buf(text, formula);
+      entered = enter_formula(document, sheet, row, column, formula) ? entered + 1 : -1;
+      entry_release_held(nullptr);
+    }
+  }
+  entry_bulk_end(document);
+  return entered;
+}
+
 int write_to_file(const char *bytes, size_t n, void *context) {
   return std::fwrite(bytes, 1, n, static_cast<FILE *>(context)) == n;
 }
@@ -109,11 +172,19 @@ int main(int argc, char **argv) {
 
   LenString in[PSTR_MAX_LEN + 2];
   if (std::strlen(options.in) > PSTR_MAX_LEN) return fail("the file name is too long");
+  const bool csv = named_csv(options.in);
+  if (csv) intl_set_date_order(DATE_ORDER_YMD);
   if (!open_document(c_to_pstr(options.in, in), nullptr, 0, 0, BATCH_ANY_TYPE, 1, nullptr) ||
       current_document == nullptr)
     return fail(options.in);
+  if (import_lines_left) {
+    std::fprintf(stderr, "vp-batch: %s: %s\n", options.in, msg_cstr(MSG_IMPORT_ROWS_FULL));
+    return 1;
+  }
   WorksheetDocument *document = current_document;
-  if (options.recalc) {
+  const int formulas = csv ? enter_formula_texts(document) : 0;
+  if (formulas < 0) return fail(options.in);
+  if (options.recalc || formulas > 0) {
     doc_deps_state(document) = DEPS_REBUILD;
     doc_recalc_requested(document) = 1;
     recalculate(1);

@@ -1,8 +1,108 @@
-// The chart glue as the worksheet window and the drawing objects see it,
-// until sheet charts are drawn: a chart has no cell references to test,
-// no selected parts and no selection to show.
+// The chart glue as the worksheet model, the worksheet window and the
+// drawing objects see it, until sheet charts are drawn by the chart
+// library: a chart has no cell references to test and no selection marks
+// to show; it remembers which kind of element is selected inside it, and
+// its data references name cells of the document it lies on, so they
+// follow it without re-binding.
 #include "charts/chart_glue.h"
 
+#include <cstring>
+
+#include "charts/chart_record.h"
+#include "data/messages.h"
+#include "foundation/errors.h"
+#include "objects/draw_object.h"
+#include "sheet/cell_storage.h"
+#include "sheet/document.h"
+#include "sheetwin/axis.h"
+#include "sheetwin/repaint.h"
+#include "sheetwin/selection.h"
+#include "sheetwin/sheet_window.h"
+#include "shell/window_kinds.h"
+#include "shell/window_registry.h"
+
+int16_t chart_paste_flag = 0;
+
+namespace {
+
+// The chart statement's sub-command that acts on the selected element.
+constexpr uint8_t CHART_ELEMENT_ACTION = 5;
+
+// The element selected inside the chart of a selected chart object is
+// given up; the chart is repainted. 1 when there was one.
+int give_up_element(WorksheetDocument *document, const SelectionItem &item) {
+  auto *object = static_cast<DrawObject *>(item.object);
+  if (item.kind != SEL_ITEM_OBJECT || object == nullptr || object->type != OBJECT_CHART) return 0;
+  auto *chart = static_cast<ChartRecord *>(object->data);
+  if (chart == nullptr || chart->selected_item == 0) return 0;
+  chart->selected_item = 0;
+  sheet_invalidate_range(document, -1, object->first_row, object->last_row, object->first_column,
+                         object->last_column, 0, 0);
+  return 1;
+}
+
+// Twips that indexes first..last of a size list take.
+int32_t span_twips(const SizeRun *list, int count, int first, int last, int is_row) {
+  if (first < 0 || last < first || last > SHEET_LAST_ROW) return 0;
+  int32_t before = 0;
+  int32_t start_of_last = 0;
+  axis_sum_sizes(nullptr, list, count, first, &before, is_row);
+  const int32_t size = axis_sum_sizes(nullptr, list, count, last, &start_of_last, is_row);
+  return start_of_last + size - before;
+}
+
+}  // namespace
+
 int chart_any_reference(const void *, ChartRefTest, const void *) { return 0; }
-void chart_clear_selection(void *) {}
+
+void chart_clear_selection(void *chart) {
+  if (chart != nullptr) static_cast<ChartRecord *>(chart)->selected_item = 0;
+}
+
 void chart_selection_display(DrawObject *, int) {}
+
+int chart_glue_relink_ranges(WorksheetDocument *document, void *chart) {
+  return document != nullptr && chart != nullptr ? 1 : 0;
+}
+
+int chart_glue_selected_item_kind(const void *chart) {
+  return chart != nullptr ? static_cast<const ChartRecord *>(chart)->selected_item : 0;
+}
+
+void chart_set_paste_flag(int16_t on) { chart_paste_flag = on; }
+
+int chart_attribute_command(const uint8_t *block) {
+  if (block[0] != CHART_ELEMENT_ACTION || block[1] != 1) {
+    report_error(ERR_NOT_AVAILABLE);
+    return 0;
+  }
+  WindowRecord *front = find_window(WINDOW_KIND_WORKSHEET);
+  if (front == nullptr) return 1;
+  WorksheetDocument *document = sheetwin_document(front);
+  int acted = 0;
+  for (const SelectionItem *item = sheetwin_selection(front); item != nullptr; item = item->next)
+    acted |= give_up_element(document, *item);
+  if (acted != 0) {
+    document->modified = 1;
+    document->change_counter++;
+  }
+  return 1;
+}
+
+int text_band_measure(const uint8_t *band, int32_t *height, int32_t *width, int) {
+  PageBand b;
+  static_assert(sizeof b == 72, "a text band is a 72-byte block");
+  std::memcpy(&b, band, sizeof b);
+  *height = 0;
+  *width = 0;
+  const WorksheetDocument *document = current_document;
+  if (document == nullptr || b.source[0] == BOUNDS_UNSET || b.kind == 5) return 0;
+  // The source words begin with the rows and columns of its cells.
+  *height =
+      span_twips(document->row_heights, document->row_height_count, b.source[0], b.source[1], 1);
+  *width = span_twips(document->column_widths, document->column_width_count, b.source[2],
+                      b.source[3], 0);
+  return 1;
+}
+
+void text_band_draw(const uint8_t *, int) {}

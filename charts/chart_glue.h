@@ -24,12 +24,17 @@ int chart_glue_relink_ranges(WorksheetDocument *document, void *chart);
 int chart_glue_selected_item_kind(const void *chart);
 // 1 while cells are pasted into a selected chart (the paste's script reads
 // it); set back to 0 afterwards.
+extern int16_t chart_paste_flag;
 void chart_set_paste_flag(int16_t on);
 // The chart statement; sub-command 5 with argument 1 acts on the element
-// selected inside the front window's selected chart.
+// selected inside the front window's selected charts: the element is
+// given up and its chart repainted. Other sub-commands need the chart
+// library (error 35). 1 or 0.
 int chart_attribute_command(const uint8_t *block);
-// Measures a page header or footer band (72-byte block) into *height and
-// *width; 0 when the band is empty or of kind 5.
+// Measures a page header or footer band (a PageBand, 72 bytes) into
+// *height and *width: the twips its source cells take on the current
+// document's current sheet. 0 (both 0) when the band has no source or is
+// of kind 5.
 int text_band_measure(const uint8_t *band, int32_t *height, int32_t *width, int flag);
 // Draws a page header or footer band.
 void text_band_draw(const uint8_t *band, int flag);

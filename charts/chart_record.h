@@ -88,6 +88,9 @@ struct ChartRecord {
   ChartSeries *series;  // owned, series_capacity entries
   int16_t series_capacity;
   int16_t series_source;  // types 5 and 6 store it as block 2's second word
+  // In memory only: the kind of the element selected inside the chart
+  // (0 none).
+  int16_t selected_item;
 };
 
 // The series count of the head.

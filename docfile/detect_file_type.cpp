@@ -129,7 +129,7 @@ int read_native(Detection *d, int version) {
 // Asks at the main pass how a text file is imported: message 8628 with
 // the path. Null (nothing reported) when the answer is not usable.
 TextImportOptions *ask_import_options(const LenString *path) {
-  static const char batch_answer[] = "1,1,1";  // plain text from the first line
+  static const char batch_answer[] = "1,1,0";  // plain text, every line
   QuestionAnswer answer{};
   c_to_pstr_buf(batch_answer, answer.text);
   const uint32_t set = open_set_mask;
@@ -173,6 +173,14 @@ void record_import(const LenString *path, const TextImportOptions *options) {
   if (import_command_text(path, options, text, sizeof text)) recorder_append(text, 2);
 }
 
+// A file named .csv holds comma-separated values: read with the CSV
+// quotes, without asking how.
+bool named_csv(const LenString *path) {
+  return path[0] >= 4 &&
+         str_compare_nocase_n(reinterpret_cast<const char *>(path + 1 + path[0] - 4), ".csv", 4) ==
+             0;
+}
+
 // Runs the importer the format names on the shared line stream.
 int run_text_importer(Detection *d, FileFormat format, const TextImportOptions *options) {
   if (!doc_init_page_setup(d->document)) return 0;
@@ -189,9 +197,18 @@ int run_text_importer(Detection *d, FileFormat format, const TextImportOptions *
     case FORMAT_HTML:
       ok = html_import(import_line_converted, options);
       break;
-    default:
+    default: {
+      TextImportOptions csv{};
+      if (named_csv(d->path) &&
+          (options == nullptr || options->kind == IMPORT_KIND_LIST_SEPARATOR)) {
+        if (options != nullptr) csv = *options;
+        csv.kind = IMPORT_KIND_LIST_SEPARATOR;
+        csv.csv = 1;
+        options = &csv;
+      }
       ok = import_text_cells(import_line_converted, options);
       break;
+    }
   }
   const int status = import_lines_status();
   if (status != IO_OK && status != IO_END) ok = 0;
@@ -223,7 +240,7 @@ int read_foreign(Detection *d, TextImportOptions *options) {
     format = FORMAT_DIF;
   } else if (d->available >= 4 && std::memcmp(d->head, "ID;P", 4) == 0) {
     format = FORMAT_SYLK;
-  } else if (d->pass == MAIN_PASS) {
+  } else if (d->pass == MAIN_PASS && !named_csv(d->path)) {
     asked = ask_import_options(d->path);
     if (asked == nullptr) return DETECT_FAILED;
     if (asked->kind == IMPORT_KIND_HTML) format = FORMAT_HTML;
@@ -347,7 +364,7 @@ int doc_init_page_setup(WorksheetDocument *document) {
 int import_command_text(const LenString *path, const TextImportOptions *options, char *out,
                         int size) {
   static const int kind_words[] = {
-      MSG_REC_IMPORT_PLAIN,  MSG_REC_IMPORT_PLAIN,  MSG_REC_IMPORT_TABS, MSG_REC_IMPORT_CSV,
+      MSG_REC_IMPORT_PLAIN,  MSG_REC_IMPORT_PLAIN,  MSG_REC_IMPORT_CSV, MSG_REC_IMPORT_BLANKS,
       MSG_REC_IMPORT_FIELDS, MSG_REC_IMPORT_WIDTHS, MSG_REC_IMPORT_HTML};
   std::string text(msg_cstr(MSG_REC_IMPORT));
   out[0] = '\0';

@@ -9,33 +9,23 @@
 #include "sheet/document.h"
 #include "sheet/sheets.h"
 #include "sheet/size_runs.h"
-#include "shell/cursor.h"
-#include "shell/user_interrupt.h"
 
 namespace {
 
-// Core messages. Do not renumber.
-enum { ERR_READER_NOT_STARTED = 1022, ERR_INTERRUPT = 1272 };
 constexpr int16_t LAST_INDEX = 0x7fff;
 
-StreamRecord line_stream;  // the shared line stream
-TextReader line_reader;
+TextReader line_reader;  // the shared line stream and its reader
 bool lines_open;
 
+// The reader polls the interrupt keys itself (error 1272 posted): only
+// a read failure is reported here.
 int next_line(char **line) {
-  set_cursor_kind(CURSOR_BUSY);
+  const int32_t posted = pending_error.error_count;
   *line = textreader_next_line(&line_reader);
   if (*line == nullptr) {
-    if (stream_status != IO_END) report_io_error();
+    if (stream_status != IO_END && pending_error.error_count == posted) report_io_error();
     return 0;
   }
-  return 1;
-}
-
-int interrupted() {
-  if (!poll_user_interrupt()) return 0;
-  stream_status = IO_ERROR;
-  report_error(ERR_INTERRUPT);
   return 1;
 }
 
@@ -49,15 +39,11 @@ int count_runs(const int32_t *values, int last) {
 }  // namespace
 
 int import_lines_begin(const LenString *path) {
-  if (stream_init(&line_stream, path, 1, STREAM_MODE_READ) != IO_OK ||
-      stream_open(&line_stream) != IO_OK) {
+  line_reader = TextReader{};
+  if (stream_init(&line_reader.stream, path, 1, STREAM_MODE_READ) != IO_OK ||
+      !textreader_open(&line_reader)) {
     report_io_error();
-    stream_dispose(&line_stream);
-    return 0;
-  }
-  if (!textreader_open(&line_reader, &line_stream)) {
-    report_error(ERR_READER_NOT_STARTED);
-    stream_dispose(&line_stream);
+    stream_dispose(&line_reader.stream);
     return 0;
   }
   lines_open = true;
@@ -67,21 +53,17 @@ int import_lines_begin(const LenString *path) {
 void import_lines_end() {
   if (!lines_open) return;
   textreader_close(&line_reader);
-  stream_dispose(&line_stream);
   lines_open = false;
 }
 
 int import_lines_status() { return stream_status; }
 
-int import_line_plain(char **line) {
-  if (!next_line(line)) return 0;
-  return interrupted() ? 0 : 1;
-}
+int import_line_plain(char **line) { return next_line(line); }
 
 int import_line_converted(char **line) {
   if (!next_line(line)) return 0;
   xlat_from_external(*line, static_cast<long>(std::strlen(*line)));
-  return interrupted() ? 0 : 1;
+  return 1;
 }
 
 int import_set_extents(const int32_t *values, int last, int columns) {

@@ -10,8 +10,7 @@
 #include "foundation/stream.h"
 
 // Prepares the shared line stream for `path` and opens it for reading
-// with the line reader on it. 1; 0 with the stream's error (status
-// failure) or error 1022 (the reader cannot start) posted.
+// with the line reader on it. 1; 0 with the stream's error posted.
 int import_lines_begin(const LenString *path);
 // Closes the line reader and disposes of the line stream.
 void import_lines_end();

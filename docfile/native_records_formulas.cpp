@@ -104,7 +104,7 @@ int write_name_entry(BodyOut *out, WorksheetDocument *d, int index, int version)
   const uint32_t length = definition + name[0] + (old ? 3u : 4u);
   if (!body_out_check(out)) return 0;
   put_record_header(out, NREC_NAME, length, index);
-  body_put_i16(out, static_cast<int16_t>(old ? record->reserved : record->usage));
+  body_put_i16(out, static_cast<int16_t>(old ? record->translation : record->usage));
   if (!old) body_put_u8(out, record->usage_flags);
   body_put_u8(out, definition);
   return body_put_bytes(out, record->code, definition - 1u) && body_put_pstr(out, name);

@@ -11,11 +11,9 @@
 #include "sheet/names.h"
 #include "sheet/row_table.h"
 #include "sheet/sheets.h"
+#include "sheet/sort_command.h"
 
 namespace {
-
-// Most entries of the sort-key list (record 4).
-constexpr int SORT_KEYS_MAX = 16000;
 
 // One table: where its block and count live, the entry size and the most
 // entries it may have.

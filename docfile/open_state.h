@@ -12,14 +12,24 @@
 
 // Text-import options. Kind 6 imports HTML; the text importer gives the
 // other kinds their meaning. Stored in recorded commands: do not renumber.
-enum { IMPORT_KIND_LIST_TEXTS = 4, IMPORT_KIND_LIST_INTEGERS = 5, IMPORT_KIND_HTML = 6 };
+enum {
+  IMPORT_KIND_TABS = 1,
+  IMPORT_KIND_LIST_SEPARATOR = 2,
+  IMPORT_KIND_BLANK_RUNS = 3,
+  IMPORT_KIND_LIST_TEXTS = 4,
+  IMPORT_KIND_LIST_INTEGERS = 5,
+  IMPORT_KIND_HTML = 6,
+};
 struct TextImportOptions {
-  int32_t first_number;   // at least 1 when given by the command
-  int32_t second_number;  // at least 1 when given
+  int32_t first_number;   // the first line to import; at least 1 when given
+  int32_t second_number;  // the last line; at least 1 when given
   LenString **texts;      // kind 4: owned texts
   int32_t *integers;      // kind 5: owned
   int16_t list_count;
   int16_t kind;  // 1 to 6
+  // Kind 2 read as CSV: inside a quoted field a doubled quote is one
+  // literal quote, and the closing quote ends the field's text.
+  int16_t csv;
 };
 // A new record for `kind`; null (error 21) when memory is short.
 TextImportOptions *import_options_new(int kind);

@@ -28,6 +28,8 @@ int url_scheme_index(const LenString * /*path*/) { return 0; }
 
 int socket_connect(StreamRecord * /*s*/) { return IO_UNSUPPORTED; }
 
+int url_fetch(StreamRecord * /*s*/) { return IO_UNSUPPORTED; }
+
 // No add-in library can be loaded, so there is nobody to tell.
 void addin_notify_cell_changed(WorksheetDocument *, int, int, int, int) {}
 void addin_notify_recalc_begin(WorksheetDocument *) {}

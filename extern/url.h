@@ -23,4 +23,10 @@ int url_scheme_index(const LenString *path);
 // Not built yet: it always gives IO_UNSUPPORTED.
 int socket_connect(StreamRecord *s);
 
+// Fetches the document of a connected URL stream of kind 17 or 18 into the
+// stream's buffer (url_buffer_append) and closes the socket. HTTP goes
+// through the HTTP client, FTP gives IO_UNSUPPORTED.
+// The HTTP client is not built yet: every fetch gives IO_UNSUPPORTED.
+int url_fetch(StreamRecord *s);
+
 #endif

@@ -578,6 +578,8 @@ const FunctionEntry fn_base_functions[] = {
     {OP_RIGHT, fn_left_right},
     {OP_FIXED, fn_fixed},
     {OP_COLLATE, fn_collate},
+    {OP_COLLATION, fn_collation},
+    {OP_COLLATIONTEXTS, fn_collation_texts},
     {OP_REPT, fn_repeat},
     {OP_FIND, fn_find},
     {OP_POSITION, fn_search},

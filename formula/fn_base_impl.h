@@ -33,6 +33,8 @@ ValueRecord *fn_format_value(ValueRecord *top, const uint8_t **cursor, int opcod
 ValueRecord *fn_left_right(ValueRecord *top, const uint8_t **cursor, int opcode);
 ValueRecord *fn_fixed(ValueRecord *top, const uint8_t **cursor, int opcode);
 ValueRecord *fn_collate(ValueRecord *top, const uint8_t **cursor, int opcode);
+ValueRecord *fn_collation(ValueRecord *top, const uint8_t **cursor, int opcode);
+ValueRecord *fn_collation_texts(ValueRecord *top, const uint8_t **cursor, int opcode);
 ValueRecord *fn_repeat(ValueRecord *top, const uint8_t **cursor, int opcode);
 ValueRecord *fn_find(ValueRecord *top, const uint8_t **cursor, int opcode);
 ValueRecord *fn_search(ValueRecord *top, const uint8_t **cursor, int opcode);

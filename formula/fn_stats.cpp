@@ -6,9 +6,10 @@
 
 #include "formula/arg_fetch.h"
 #include "formula/range_cells.h"
+#include "formula/value_stack.h"
 #include "formula/vm_math.h"
 #include "formula/vm_random.h"
-#include "sheet/database_walk.h"
+#include "sheet/db_query.h"
 #include "sheet/reference.h"
 
 int16_t vm_current_function;
@@ -270,15 +271,17 @@ ValueRecord *fn_list_statistic(ValueRecord *top, const uint8_t **cursor, int opc
 ValueRecord *stats_database(ValueRecord *top, const uint8_t ** /*cursor*/, int opcode) {
   constexpr int argc = 3;  // database range, field, criteria range
   stats_reset(opcode + DATABASE_TO_STATISTIC);
-  ValueRecord *first = top - (argc - 1);
-  if (!database_criteria_walk(first, argc, stats_accumulate_value)) {
-    ValueRecord error = *first;
-    first = vm_pop_values(top, static_cast<uint32_t>(argc), 1);
-    *first = error;
-    return first;
-  }
-  first = vm_pop_values(top, static_cast<uint32_t>(argc), 1);
-  stats_finish(first);
+  // Criterion formulas run above the arguments; the stack may move.
+  const uint32_t top_index = vstack_index(top);
+  const uint32_t sp_index = vstack_index(vm_sp);
+  vm_sp = top;
+  db_function_eval(top - (argc - 1));
+  vm_sp = vstack_at(sp_index);
+  top = vstack_at(top_index);
+  ValueRecord result = *(top - (argc - 1));
+  *(top - (argc - 1)) = ValueRecord{};
+  ValueRecord *first = vm_pop_values(top, static_cast<uint32_t>(argc), 1);
+  *first = result;
   return first;
 }
 

@@ -10,7 +10,9 @@
 #include "formula/arg_fetch.h"
 #include "formula/fn_base.h"
 #include "formula/fn_base_impl.h"
+#include "formula/value_stack.h"
 #include "foundation/blank_skip.h"
+#include "foundation/collate.h"
 #include "foundation/collate_order.h"
 #include "foundation/numtext.h"
 #include "foundation/picture.h"
@@ -298,5 +300,23 @@ ValueRecord *fn_collate(ValueRecord *top, const uint8_t **, int) {
   if (!fn_fetch_args(top, "tt", &a)) return first;
   vm_release_value(first);
   val_set_real(first, collate_compare(a.text[0], a.text[1]));
+  return first;
+}
+
+// collation: the collation mode.
+ValueRecord *fn_collation(ValueRecord *top, const uint8_t **, int) {
+  ValueRecord *v = vstack_push(top);
+  if (v != nullptr) val_set_real(v, collate_get_mode());
+  return v;
+}
+
+// collationtexts: the lines of the default definition (0) or of the
+// loaded one as an array; 0 when there is none.
+ValueRecord *fn_collation_texts(ValueRecord *top, const uint8_t **, int) {
+  ValueRecord *first = fn_first_arg(top, 1);
+  FnArgs a;
+  if (!fn_fetch_args(top, "n", &a)) return first;
+  vm_release_value(first);
+  collate_definition_array(a.n[0], first);
   return first;
 }

@@ -15,6 +15,14 @@ int no_url(StreamRecord *) { return 0; }
 int plain_name(const LenString *) { return 0; }
 int no_socket(StreamRecord *) { return IO_UNSUPPORTED; }
 void no_input(unsigned long) {}
+int no_fetch(StreamRecord *) { return IO_UNSUPPORTED; }
+int no_compound_write(FILE *, const uint8_t *, int32_t) { return 0; }
+void *no_compound(const char *) { return nullptr; }
+uint8_t *no_compound_stream(const char *, void *, int32_t *size) {
+  *size = 0;
+  return nullptr;
+}
+void no_release(void *) {}
 int no_browser(const char *const *) { return -1; }
 void no_name(int32_t, LenString *name) { name[0] = 0; }
 const LenString *empty_heap_text(uint32_t) { return kEmptyText; }
@@ -34,6 +42,8 @@ void leave_child(int) {}
 constexpr FoundationHooks foundation_quiet_hooks = {
     .message_box = no_box,
     .interrupt_pending = never,
+    .poll_interrupt = never,
+    .show_busy = nothing,
     .window_being_defined = never,
     .script_running = never,
     .script_takes_error = never,
@@ -44,7 +54,12 @@ constexpr FoundationHooks foundation_quiet_hooks = {
     .url_scheme_index = plain_name,
     .socket_connect = no_socket,
     .remove_input = no_input,
+    .url_fetch = no_fetch,
     .browser_remote = no_browser,
+    .compound_write = no_compound_write,
+    .compound_open = no_compound,
+    .compound_read_stream = no_compound_stream,
+    .compound_release = no_release,
     .file_type_name = no_name,
     .heap_text = empty_heap_text,
     .lend_text_arg = lend_nowhere,

@@ -4,12 +4,13 @@
 // them only through this one table, so it depends on nothing above it. The
 // shell installs the real entries at start-up; until then (and in the
 // foundation's own tests) quiet defaults answer: no box is shown, no script
-// runs, no bundle, URL or named set is known, the clock leaves the date
+// runs, no bundle, URL, compound document or named set is known, the clock leaves the date
 // fields as they are.
 #ifndef VORLA_FOUNDATION_HOOKS_H
 #define VORLA_FOUNDATION_HOOKS_H
 
 #include <cstdint>
+#include <cstdio>
 
 #include "foundation/pstring.h"
 
@@ -32,6 +33,10 @@ struct FoundationHooks {
   // first). The default shows nothing and answers 0.
   int (*message_box)(const char *text, const char *title, int buttons);
   bool (*interrupt_pending)();
+  // Polls the keyboard for an interrupt key during a long operation.
+  bool (*poll_interrupt)();
+  // Requests the busy cursor (shown only once the operation lasts).
+  void (*show_busy)();
   bool (*window_being_defined)();  // a script is defining a window
   bool (*script_running)();
   // Whether the innermost running script has an error handler that is not
@@ -49,7 +54,19 @@ struct FoundationHooks {
   int (*url_scheme_index)(const LenString *path);  // 0: a plain file name
   int (*socket_connect)(StreamRecord *s);          // a stream status
   void (*remove_input)(unsigned long id);          // an event-loop input source
+  // Fetches the document of a connected URL stream into its buffer
+  // (through url_buffer_append) and closes the socket: a stream status.
+  int (*url_fetch)(StreamRecord *s);
   int (*browser_remote)(const char *const *args);  // < 0: no browser answered
+
+  // Compound documents: writing `length` bytes as the single stream of a
+  // new compound document to `file` (1 written); opening one at a system
+  // path (null: not one), reading a named stream whole into a new heap
+  // block (null: missing) and releasing the document.
+  int (*compound_write)(FILE *file, const uint8_t *data, int32_t length);
+  void *(*compound_open)(const char *path);
+  uint8_t *(*compound_read_stream)(const char *name, void *document, int32_t *size);
+  void (*compound_release)(void *document);
 
   // The display name of a file type's named set (empty when unknown).
   void (*file_type_name)(int32_t key, LenString *name);

@@ -60,21 +60,6 @@ void stream_attach(StreamRecord *s, int fd, FILE *file) {
   s->flags = static_cast<uint16_t>((s->flags | STREAM_FLAG_OPEN) & ~STREAM_FLAG_AT_END);
 }
 
-// Closes whatever the record holds open; returns 5 when a buffered stream
-// could not write out what it held, else 0.
-int stream_detach(StreamRecord *s) {
-  int status = IO_OK;
-  if (s->file != nullptr) {
-    if (fclose(s->file) != 0) status = io_status_from_write_errno();
-  } else if (s->descriptor >= 0) {
-    close(s->descriptor);
-  }
-  s->file = nullptr;
-  s->descriptor = -1;
-  s->flags = static_cast<uint16_t>(s->flags & ~STREAM_FLAG_OPEN);
-  return status;
-}
-
 // Wraps the descriptor in a buffered stream in the mode's buffered mode.
 // On failure the descriptor is closed and the status is 7.
 int attach_buffered(StreamRecord *s, int fd) {
@@ -163,6 +148,19 @@ int write_bundle_entry(StreamRecord *s, const uint8_t *data, int32_t n) {
 
 }  // namespace
 
+int stream_release_descriptor(StreamRecord *s) {
+  int status = IO_OK;
+  if (s->file != nullptr) {
+    if (fclose(s->file) != 0) status = io_status_from_write_errno();
+  } else if (s->descriptor >= 0) {
+    close(s->descriptor);
+  }
+  s->file = nullptr;
+  s->descriptor = -1;
+  s->flags = static_cast<uint16_t>(s->flags & ~STREAM_FLAG_OPEN);
+  return status;
+}
+
 // Set-up and release
 
 int stream_init(StreamRecord *s, const LenString *path, int kind, int mode) {
@@ -245,6 +243,7 @@ int stream_open_file(StreamRecord *s, int create) {
     return io_set_status(IO_OK);
   }
   if (attach_buffered(s, fd) != IO_OK) return stream_status;
+  if (create && s->kind == STREAM_KIND_COMPOUND) return io_set_status(memory_write_begin(s));
   return io_set_status(IO_OK);
 }
 
@@ -281,7 +280,7 @@ int stream_close(StreamRecord *s) {
   io_set_current_path(s->full_path);
   if (const StreamKindOps *ops = stream_kind_ops(s->kind)) return ops->close(s);
   if (!(s->flags & STREAM_FLAG_OPEN)) return io_set_status(IO_OK);
-  int status = stream_detach(s);
+  int status = stream_release_descriptor(s);
   mem_free_and_null(&s->buffer);
   return io_set_status(status);
 }

@@ -146,6 +146,29 @@ int32_t stream_tell(StreamRecord *s);
 // the position there: callers seek afterwards.
 int32_t stream_size(StreamRecord *s);
 
+// Memory, pipe, socket and URL streams
+
+// Inserts `n` bytes at `position` of the in-memory write buffer of the
+// compound document being written (kind 14), moving the bytes after it
+// up; the position becomes position + n. Status 5 for any other kind or a
+// position outside the written bytes, 7 when the buffer cannot grow.
+int stream_insert(StreamRecord *s, int32_t position, const void *data, int32_t n);
+// Reads the stream `name` of the compound document at the record's path
+// (a real file, not a bundle entry) whole and makes the record an open
+// readable memory stream (kind 14, mode 0) over it. 0, or 5 on any failure.
+int stream_open_compound(StreamRecord *s, const LenString *name);
+// Runs the record's full path as a shell command with a pipe: writing to
+// it in odd access modes, reading from it in even ones. The record becomes
+// an open pipe stream (kind 15). 0, or 5 when it cannot be started.
+int stream_open_pipe(StreamRecord *s);
+// The most a URL document may hold; a fetch that brings more fails with
+// status 7. A setting, 64 MiB unless changed.
+extern int32_t url_document_limit;
+// Adds `n` fetched bytes to the end of a URL stream's document (its
+// buffer and size). 0, or 7 past url_document_limit or when memory runs
+// out (the buffer then stays as it was).
+int url_buffer_append(StreamRecord *s, const void *data, int32_t n);
+
 // Status and errors
 
 // Posts the error of the last stream status: 4300 + status for 1..18, else

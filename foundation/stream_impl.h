@@ -21,6 +21,26 @@ struct StreamKindOps {
 // The operations of `kind`, or null for the file kinds (ordinary files,
 // temporary files, bundle entries), which stream.cpp serves itself.
 const StreamKindOps *stream_kind_ops(int kind);
+extern const StreamKindOps memory_stream_ops;
+extern const StreamKindOps pipe_stream_ops;
+extern const StreamKindOps socket_stream_ops;
+extern const StreamKindOps url_stream_ops;
+
+// Closes whatever the record holds open (buffered stream or descriptor)
+// and clears the open flag; 5 when a buffered stream could not write out
+// what it held (4 when the disk was full), else 0. Sets no status.
+int stream_release_descriptor(StreamRecord *s);
+// Starts the in-memory write buffer of a compound document just created
+// as the record's file: 5120 zero bytes; the record becomes kind 14. 0, or
+// 5 (the file closed) when the buffer cannot be had or another compound
+// document is being written.
+int memory_write_begin(StreamRecord *s);
+// The capacity of the in-memory write buffer; 0 when none is being
+// written.
+uint32_t memory_write_capacity();
+// Reads from the record's own buffer (memory and fetched URL streams) at
+// its position; a read past the size is cut with status 3.
+int memory_read_own(StreamRecord *s, void *buf, int32_t n);
 
 // URL streams: locking and saving do not apply to them.
 inline bool stream_is_url_kind(int kind) {

@@ -47,9 +47,21 @@ bool stream_mode_locks(int mode) {
   return mode == STREAM_MODE_UPDATE || mode == STREAM_MODE_UPDATE_3 || mode == STREAM_MODE_UPDATE_4;
 }
 
-// Memory, pipe, socket and URL streams register their operations here as
-// their modules join; until then those kinds are served as files.
-const StreamKindOps *stream_kind_ops(int /*kind*/) { return nullptr; }
+const StreamKindOps *stream_kind_ops(int kind) {
+  switch (kind) {
+    case STREAM_KIND_MEMORY:
+      return &memory_stream_ops;
+    case STREAM_KIND_PIPE:
+      return &pipe_stream_ops;
+    case STREAM_KIND_SOCKET:
+      return &socket_stream_ops;
+    case STREAM_KIND_FTP:
+    case STREAM_KIND_HTTP:
+      return &url_stream_ops;
+    default:
+      return nullptr;
+  }
+}
 
 void stream_free_netinfo(NetInfo **net) {
   NetInfo *info = *net;

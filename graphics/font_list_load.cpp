@@ -137,17 +137,17 @@ void font_list_directory(char *out, size_t out_size) {
 
 int font_pairs_read_file(int file_message, NamePair **pairs) {
   *pairs = nullptr;
-  StreamRecord stream{};
   TextReader reader{};
-  int opened = stream_init(&stream, msgfile_pstr(file_message), 0, STREAM_MODE_READ) == IO_OK &&
-               stream_open_file(&stream, 0) == IO_OK;
+  int opened =
+      stream_init(&reader.stream, msgfile_pstr(file_message), 0, STREAM_MODE_READ) == IO_OK &&
+      stream_open_file(&reader.stream, 0) == IO_OK;
   if (!opened) {
     report_io_error();
-  } else if (textreader_open(&reader, &stream)) {
+    stream_dispose(&reader.stream);
+  } else if (textreader_open(&reader)) {
     *pairs = pairlist_parse(&reader);
     textreader_close(&reader);
   }
-  stream_dispose(&stream);
   return opened;
 }
 

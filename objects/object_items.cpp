@@ -4,7 +4,10 @@
 #include "objects/object_items.h"
 
 #include "sheetwin/entry_window.h"
+#include "sheetwin/sheet_window.h"
 #include "sheetwin/worksheet_window.h"
+#include "shell/window_kinds.h"
+#include "shell/window_registry.h"
 
 SelectionItem *sheetwin_build_object_items() {
   WorksheetWindowTail *tail = sheetwin_tail(current_sheet_window);
@@ -12,4 +15,15 @@ SelectionItem *sheetwin_build_object_items() {
   SelectionItem *item = &tail->sel.head;
   while (item->next != nullptr) item = item->next;
   return item;
+}
+
+void doc_rebuild_object_items(WorksheetDocument *document) {
+  WindowRecord *saved = current_sheet_window;
+  for (WindowRecord *w = first_window_of_kind(WINDOW_KIND_WORKSHEET); w != nullptr;
+       w = next_window_of_kind(w)) {
+    if (sheetwin_document(w) != document) continue;
+    current_sheet_window = w;
+    sheetwin_build_object_items();
+  }
+  current_sheet_window = saved;
 }

@@ -5,10 +5,13 @@
 
 struct DrawObject;
 struct SelectionItem;
+struct WorksheetDocument;
 
 // Rebuilds the current worksheet window's items; the window's last
 // selection item.
 SelectionItem *sheetwin_build_object_items();
+// Rebuilds the items of every worksheet window showing the document.
+void doc_rebuild_object_items(WorksheetDocument *document);
 // Draws the current worksheet window's objects that meet the painted
 // area (or only `object`), then the chart selection marks and handles.
 void sheet_draw_objects(DrawObject *object);

@@ -47,7 +47,7 @@ struct PendingExecutors {
   int (*sheet_attribute_command)(const uint8_t *block);
   int (*doc_ranges_command)(const uint8_t *block);
   int (*query_range_command)(const uint8_t *block);
-  int (*sheet_clear_all)();  // sel_walk_command with the clear callbacks, mode 7
+  int (*series_fill)();  // the series walk over the selection
   int (*clear_command)(int mode);
   int (*sheet_size_command)(const uint8_t *block);
   int (*view_command)(const uint8_t *block);

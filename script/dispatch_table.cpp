@@ -33,6 +33,7 @@
 #include "sheet/oprec.h"
 #include "sheet/put_command.h"
 #include "sheet/reference.h"
+#include "sheet/series_fill.h"
 #include "sheet/sort_command.h"
 #include "sheet/undo.h"
 #include "sheetwin/command_hooks.h"
@@ -74,7 +75,7 @@ PendingExecutors pending_executors = {
     .sheet_attribute_command = nullptr,  // worksheet model: attributes
     .doc_ranges_command = sort_command,
     .query_range_command = db_query_command,
-    .sheet_clear_all = nullptr,  // worksheet model: clear walk
+    .series_fill = series_fill_selection,
     .clear_command = sheet_clear_parts,
     .sheet_size_command = sheet_set_sizes_command,
     .view_command = nullptr,  // worksheet model
@@ -192,7 +193,7 @@ int cmd_quit(CommandContext &c) {
 // 10 (and 5, whose own number is read as the sub-command): undo or redo.
 int undo_at(CommandContext &c, const uint8_t *sub) {
   const bool allowed = in_worksheet(c) || operation_record.kind == OPREC_TEXT_EDIT ||
-                       (c.front != nullptr && c.active_kind > 0);
+                       (c.front != nullptr && operation_record.kind > OPREC_NONE);
   if (!allowed) return 0;
   if (*sub != 5 && *sub != 6) return 0;
   return call_pending(pending_executors.undo_command);
@@ -395,7 +396,7 @@ int cmd_put(CommandContext &c) {
   return exec_put_command(c.args);
 }
 
-// 24: clear by kind, or insert and delete with a mode.
+// 24: the series fill, clear by kind, or insert and delete with a mode.
 int cmd_clear_insert(CommandContext &c) {
   const int sub = c.args[0];
   if (sub == 12 || sub == 13) {
@@ -404,9 +405,9 @@ int cmd_clear_insert(CommandContext &c) {
                         static_cast<int>(c.args[1]));
   }
   if (!has_document_window(c)) return 0;
-  if (sub == 0) return call_pending(pending_executors.sheet_clear_all);
-  static const int modes[] = {0, 4, 6, 2};
-  return call_pending(pending_executors.clear_command, sub <= 3 ? modes[sub] : 0);
+  if (sub == 0) return call_pending(pending_executors.series_fill);
+  // 1 formats, 2 formulas, 3 contents; the clear takes others as 2.
+  return call_pending(pending_executors.clear_command, sub);
 }
 
 // 26: the interface option words, else the view settings.

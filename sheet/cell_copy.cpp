@@ -12,9 +12,10 @@
 #include "script/format_table.h"
 #include "sheet/cell_storage.h"
 #include "sheet/cell_store.h"
+#include "sheet/copy_translate.h"
 #include "sheet/document.h"
-#include "sheet/format_intern.h"
 #include "sheet/formula_table.h"
+#include "sheet/range_walk.h"
 
 namespace {
 
@@ -56,22 +57,6 @@ void update_dependents(const Dest &d) {
 
 bool plain_number(const CellImage &image) {
   return (image.state & (CELL_KIND_MASK | CELL_FORMULA | CELL_ERASED)) == CELL_NUMBER;
-}
-
-// The source's style in the destination document: the same index, or an
-// equal entry found or added there (a reference the caller keeps).
-bool translate_style(WorksheetDocument *from, const Dest &d, CellImage *image, bool *interned) {
-  *interned = false;
-  if (from == nullptr || from == d.document || from->formats == nullptr) return true;
-  if (image->style >= from->format_count) {
-    image->style = 0;
-    return true;
-  }
-  uint16_t index = 0;
-  if (!doc_format_intern(d.document, &from->formats[image->style], &index)) return false;
-  image->style = index;
-  *interned = true;
-  return true;
 }
 
 int copy_formats(const Dest &d, const CellImage &source) {
@@ -186,35 +171,66 @@ int copy_arithmetic(const Dest &d, const CellImage &source, int mode) {
   return 1;
 }
 
+// Between documents outside a block copy: the one cell is translated as
+// a block of its own.
+int copy_translated(WorksheetDocument *source, int source_sheet, int source_row, int source_column,
+                    WorksheetDocument *dest, int dest_sheet, int dest_row, int dest_column,
+                    int mode) {
+  const BlockCopyState outer = block_copy_state;
+  RangeIterState walk;
+  range_iter_save(&walk);
+  const auto row = static_cast<int16_t>(source_row);
+  const auto column = static_cast<int16_t>(source_column);
+  block_copy_state = {mode,
+                      source,
+                      static_cast<int16_t>(source_sheet < 0 ? source->current_sheet : source_sheet),
+                      {row, row},
+                      {column, column},
+                      dest,
+                      static_cast<int16_t>(dest_sheet),
+                      -1,
+                      false};
+  // The translation touches no cell of the destination: its slot stays
+  // the store state's.
+  int ok = block_copy_translate_begin();
+  if (ok)
+    ok = cell_copy(source, source_sheet, source_row, source_column, dest, dest_sheet, dest_row,
+                   dest_column, mode);
+  block_copy_translate_end();
+  range_iter_restore(&walk);
+  block_copy_state = outer;
+  return ok;
+}
+
+bool translating(const WorksheetDocument *source, const WorksheetDocument *dest) {
+  const BlockCopyState &s = block_copy_state;
+  return s.active && s.source == source && s.dest == dest;
+}
+
 }  // namespace
 
 int cell_copy(WorksheetDocument *source, int source_sheet, int source_row, int source_column,
               WorksheetDocument *dest, int dest_sheet, int dest_row, int dest_column, int mode) {
   if (dest == nullptr || cell_store_state.slot == nullptr) return 0;
+  const int sheet = (dest_sheet & kCurrentSheetBit) != 0 ? dest->current_sheet : dest_sheet;
+  const bool other = source != nullptr && source != dest;
+  if (other && copy_mode_translates_styles(mode) && !translating(source, dest))
+    return copy_translated(source, source_sheet, source_row, source_column, dest, sheet, dest_row,
+                           dest_column, mode);
   if (source != nullptr) cell_lookup(source, source_sheet, source_row, source_column);
   CellImage image = cell_lookup_state.image;
   if (mode != COPY_WHOLE) image.state &= static_cast<uint8_t>(~CELL_FORMULA);
   if (image.state == 0) return 1;
-  Dest d{dest,
-         (dest_sheet & kCurrentSheetBit) != 0 ? dest->current_sheet : dest_sheet,
-         dest_row,
-         dest_column,
-         cell_store_state.slot,
-         cell_store_state.image};
-  // A formula's code is bound to its document.
-  if (source != nullptr && source != dest && cell_is_formula(image.state)) return 0;
-  bool interned = false;
-  const bool styled = mode <= COPY_VALUES || mode == COPY_FORMATS || mode == COPY_VALUES_TRANSLATED;
-  if (styled && !translate_style(source, d, &image, &interned)) return 0;
-  int ok;
-  if (mode == COPY_FORMATS) {
-    ok = copy_formats(d, image);
-  } else if (styled) {
-    ok = copy_whole(d, image);
-  } else {
-    ok = copy_arithmetic(d, image, mode);
+  const Dest d{dest, sheet, dest_row, dest_column, cell_store_state.slot, cell_store_state.image};
+  const bool styled = copy_mode_translates_styles(mode);
+  if (other && styled) {
+    image.style = block_copy_style(image.style);
+    if (cell_is_formula(image.state)) {
+      image.formula = block_copy_formula(image.formula);
+      if (image.formula == CELL_EXT_FREE) return 0;
+    }
   }
-  // The copy took its own reference to the interned style.
-  if (interned) doc_format_release(dest, image.style);
-  return ok;
+  if (mode == COPY_FORMATS) return copy_formats(d, image);
+  if (styled) return copy_whole(d, image);
+  return copy_arithmetic(d, image, mode);
 }

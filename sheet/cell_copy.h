@@ -23,10 +23,10 @@ enum {
 // cell is already looked up, cell_store.h) into the destination slot,
 // which must be the store state's current slot (cell_make_room). The
 // destination sheet is a sheet id, or any value with bit 0x8000 for the
-// current sheet. Between two documents the style is found or added in the
-// destination; a formula is not translated, so copying a formula cell
-// whole into another document is refused. 1, or 0 (error posted when
-// memory is short) with the destination unchanged.
+// current sheet. Between two documents the style and formula are the
+// translations a running block copy made (copy_translate.h); outside one
+// the cell is translated on its own. 1, or 0 (error posted when memory is
+// short) with the destination unchanged.
 int cell_copy(WorksheetDocument *source, int source_sheet, int source_row, int source_column,
               WorksheetDocument *dest, int dest_sheet, int dest_row, int dest_column, int mode);
 

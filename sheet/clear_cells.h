@@ -10,4 +10,9 @@ int sheet_clear_selection();
 // other mode acts as 2. The walk's result.
 int sheet_clear_parts(int mode);
 
+// Range-walker steps (sheet/range_walk.h) of the two walks: erase the
+// walker's cell; clear its part chosen by the mode of sheet_clear_parts.
+int sheet_erase_step();
+int sheet_clear_step();
+
 #endif

@@ -4,12 +4,17 @@
 #include "foundation/filesys.h"
 #include "foundation/stream.h"
 #include "sheet/document.h"
+#include "shell/window_commands.h"
+#include "shell/window_kinds.h"
+#include "shell/window_manager.h"
 #include "shell/window_registry.h"
 
 namespace {
 
 // Core messages of the refusals. Do not renumber.
 enum { ERR_NAME_IN_WINDOW = 101, ERR_OWN_FILE_BUSY = 115 };
+// The state operation's code that restores an iconified window.
+constexpr int WINDOW_STATE_RESTORE = 1;
 
 // The binding kept aside by mode 2 until mode 3 gives it back: one slot
 // for the whole program.
@@ -24,17 +29,34 @@ bool same_path_exact(const LenString *a, const LenString *b) {
   return a != nullptr && b != nullptr && pstr_compare(a, b) == 0;
 }
 
-// Whether a window shows a document whose name is the file's base name.
-bool name_shown_in_window(const StreamRecord &record) {
+// The window showing a document whose name is the file's base name, or
+// null.
+WindowRecord *window_showing_name(const StreamRecord &record) {
   for (WindowRecord *w = win_next(nullptr); w != nullptr; w = win_next(w)) {
-    const WorksheetDocument *shown = win_document(w);
-    const LenString *name = doc_name(shown);
+    const LenString *name = doc_name(win_document(w));
     if (name != nullptr && record.base_name != nullptr &&
         pstr_compare_nocase(name, record.base_name) == 0) {
-      return true;
+      return w;
     }
   }
-  return false;
+  return nullptr;
+}
+
+// Asked to open a file a worksheet or script window already shows from
+// that very path: the window comes to the front, restored if iconified,
+// before the name is refused.
+void show_window_of_file(WindowRecord *window, const StreamRecord &record) {
+  const int kind = win_kind(window);
+  if (kind != WINDOW_KIND_WORKSHEET && kind != WINDOW_KIND_SCRIPT_EDITOR) return;
+  const WorksheetDocument *shown = win_document(window);
+  LenString found[PSTR_MAX_LEN + 2];
+  const LenString *full = find_file(record.full_path, found) == 1 ? found : record.full_path;
+  if (shown == nullptr || shown->stream.full_path == nullptr || full == nullptr ||
+      pstr_compare_nocase(shown->stream.full_path, full) != 0)
+    return;
+  win_set_state_by_handler(window, WINDOW_STATE_RESTORE);
+  win_bring_to_front(window);
+  win_raise(window);
 }
 
 // The document's own file open read-only (modes other than 1 and 3) under
@@ -94,10 +116,13 @@ int16_t doc_attach_file(const LenString *name, WorksheetDocument *document, int 
     report_io_error();
     return 0;
   }
-  if (!(flags & ATTACH_ANY_WINDOW) && name_shown_in_window(record)) {
-    report_error_named(name, ERR_NAME_IN_WINDOW);
-    stream_dispose(&record);
-    return 0;
+  if (!(flags & ATTACH_ANY_WINDOW)) {
+    if (WindowRecord *shown = window_showing_name(record)) {
+      if (flags & ATTACH_OPEN) show_window_of_file(shown, record);
+      report_error_named(name, ERR_NAME_IN_WINDOW);
+      stream_dispose(&record);
+      return 0;
+    }
   }
   int16_t created = 0;
   if (flags & (ATTACH_ANY_WINDOW | ATTACH_OPEN)) {

@@ -21,6 +21,7 @@
 #include "sheet/formula_table.h"
 #include "sheet/links.h"
 #include "sheet/names.h"
+#include "sheet/oprec.h"
 #include "sheet/range_walk.h"
 #include "sheet/sheets.h"
 #include "sheetwin/page_setup.h"
@@ -129,8 +130,9 @@ void list_free_all(void *head) {
 
 void doc_free(WorksheetDocument *document, int unlink) {
   if (document == nullptr) return;
-  // The last entry's previous content still refers to this document's
-  // formula and style tables: give it back while they exist.
+  // The last entry's previous content and an operation recorded on the
+  // document still refer to its cells and tables: end them while they exist.
+  oprec_forget_document(document);
   entry_release_held(document);
   // Releasing cells may tell listeners, which may walk ranges of their own.
   RangeIterState saved_walk;

@@ -44,7 +44,8 @@ struct DocModule {
 // yet known (for procedures the low byte is the argument count), then the
 // name.
 struct DocExternalName {
-  uint8_t *data;  // owned; null marks a free entry
+  uint8_t *data;        // owned; null marks a free entry
+  int16_t translation;  // counterpart in the destination of a block copy
 };
 
 // Descriptor kinds. Stored in documents: do not renumber.

@@ -20,7 +20,9 @@ struct WorksheetDocument;
 // LenString, which starts `name_offset` bytes after the `name_offset`
 // field. Stored in documents: do not reorder.
 struct NameRecord {
-  uint16_t reserved;    // 0 when the name is defined
+  // While a block copy runs, the counterpart in its destination (-1 none);
+  // else 0, as old files store it.
+  int16_t translation;
   uint16_t usage;       // non-zero while formulas depend on the name
   uint8_t usage_flags;  // NAME_USAGE_TRACKED
   uint8_t name_offset;  // code length + 1

@@ -6,7 +6,6 @@
 #include "sheet/clipboard.h"
 #include "sheet/document.h"
 #include "sheet/row_table.h"
-#include "sheetwin/autosave.h"
 #include "sheetwin/sheet_window.h"
 #include "shell/window_kinds.h"
 #include "shell/window_registry.h"
@@ -43,24 +42,6 @@ void oprec_begin(int kind) {
   operation_record.hold = 0;
   operation_record.row = current_row;
   operation_record.column = current_column;
-}
-
-void oprec_end(int mode) {
-  if (mode != 0) {
-    operation_record.hold = 1;
-    autosave_due_documents(1);
-    return;
-  }
-  WorksheetDocument *undo = operation_record.undo_document;
-  operation_record.undo_document = nullptr;
-  doc_free(undo, 1);
-  list_free_all(&operation_record.saved_selection);
-  operation_record.saved_selection = SelectionItem{};
-  operation_record.kind = OPREC_NONE;
-  operation_record.document = nullptr;
-  operation_record.window = nullptr;
-  operation_record.done = 0;
-  operation_record.hold = 0;
 }
 
 int undo_save_selection() {

@@ -34,7 +34,7 @@ struct OperationRecord {
   WindowRecord *window;         // the front worksheet window at the time, or null
   int16_t sheet;                // the window's shown sheet, or the current sheet
   uint16_t done;                // cleared when opened; set by the undo code
-  int16_t hold;                 // set when the operation has ended: the record is only kept
+  int16_t hold;                 // set when the record has been committed
   int16_t row;                  // the current row and column at the time
   int16_t column;
   SelectionItem saved_selection;     // what the copy took; head of its list
@@ -51,12 +51,17 @@ extern OperationRecord operation_record;
 // current sheet); a kind of 0 or below records the negated kind with no
 // document and no window.
 void oprec_begin(int kind);
-// Ends the recorded operation: with `mode` 0 its undo data (the copy in
-// the hidden undo document and the saved selection) is discarded and no
-// operation is recorded any more, so undo has nothing to restore; with 1
-// the record is kept for undo but no longer counts as under way, and an
-// automatic save put off until then runs.
-void oprec_end(int mode);
+// Commits the recorded operation and clears the record: a cut or clear
+// not taken back removes its erased cells and deleted objects for good,
+// a held entry gives back the content it replaced, and everything kept
+// for undo is freed. A text-edit record survives `keep_text` 0; with 1
+// its text drops its own undo record too. Then runs an automatic save
+// that waited for the operation.
+void oprec_end(int keep_text);
+// Ends the record when it is bound to `document`, which is being freed:
+// its operation is committed while the cells still exist, and a text-edit
+// record lets go of the document and its window.
+void oprec_forget_document(WorksheetDocument *document);
 // Copies the front worksheet window's selection into the hidden undo
 // document "UNDOWS", replacing the one before. 1, or 0 on failure.
 int undo_save_selection();

@@ -27,18 +27,17 @@
 
 PutState put_state;
 
-namespace {
-
-enum : uint16_t { PUT_CHANGE_FLAGS = 0x580, PUT_REPAINT_OPTIONS = 0x76 };
-
-const PutArgReaders kStatementReaders = {arg_as_value, arg_as_range};
-
-// Marks the document modified and the sheet touched.
 void mark_document_modified(WorksheetDocument *document, int sheet) {
   document->modified = 1;
   if (sheet < 0) sheet = document->current_sheet;
   if (sheet >= 0 && sheet < document->sheet_index_count) document->sheet_index[sheet].untouched = 0;
 }
+
+namespace {
+
+enum : uint16_t { PUT_CHANGE_FLAGS = 0x580, PUT_REPAINT_OPTIONS = 0x76 };
+
+const PutArgReaders kStatementReaders = {arg_as_value, arg_as_range};
 
 void adjust_cell_counts(WorksheetDocument *document, int sheet, int by) {
   document->cell_count += by;

@@ -5,7 +5,35 @@
 
 #include <cstdint>
 
+#include "sheet/range_walk.h"
+
+struct ControlRecord;
+struct DrawObject;
+struct SheetBounds;
 struct WorksheetDocument;
+
+// Walks
+
+// Runs `step` (one of the adjustment steps, with the change set up) over
+// the document's formula cells, its names, the drawing objects and
+// control formulas of its sheets and its twelve stored ranges. 1, or 0
+// when a step failed (error 21): what came before it is rewritten.
+int doc_adjust_references(WorksheetDocument *document, RangeWalkFn step);
+// Runs `step` over every open document of the referrer table (the undo
+// document's, whose shadows receive the pre-edit forms, while a deletion
+// is done or undone, else the edited document's): their formula cells,
+// names and drawing objects. Each is marked for a full recalculation,
+// repainted and marked modified. 1, or 0 when a step failed.
+int referrers_adjust_references(RangeWalkFn step);
+// Runs the walk's step on one stored range or anchor and keeps it in
+// order (its last row and column not before its first).
+void stored_range_adjust(SheetBounds *rect);
+// The anchors (outside groups, on the current sheet) and control formulas
+// of a list of drawing objects. 1, or 0 when a step failed.
+int objects_adjust(DrawObject *list, int inside_group);
+// The formulas embedded in a multi-line text box: each item takes the
+// record of its rewritten formula. 1, or 0 when a step failed.
+int control_formulas_adjust(ControlRecord *control);
 
 // Rewrites the references of `document` into the block moved from
 // `source_rows` x `source_columns` on `source_sheet` to `dest_rows` x

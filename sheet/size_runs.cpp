@@ -1,7 +1,10 @@
 #include "sheet/size_runs.h"
 
+#include <algorithm>
+
 #include "foundation/memory.h"
 #include "sheet/document.h"
+#include "sheet/insert_delete.h"
 #include "sheet/sheets.h"
 
 namespace {
@@ -45,4 +48,31 @@ int size_runs_repair(SizeRun **list, int16_t *count, int columns) {
   (*list)[kept] = SizeRun{LAST_INDEX, size_runs_default(columns)};
   *count = static_cast<int16_t>(kept + 1);
   return 1;
+}
+
+void size_runs_shift(SizeRun *list, int16_t *count, int first, int amount) {
+  const int n = amount < 0 ? -amount : amount;
+  int kept = 0;
+  if (insdel_edit.insert) {
+    // Runs from the one holding `first` on end n later; the inserted
+    // indexes take the size of the run they were inserted into.
+    while (kept < *count) {
+      SizeRun &run = list[kept++];
+      if (run.last >= first) run.last = static_cast<int16_t>(std::min(run.last + n, +LAST_INDEX));
+      if (run.last == LAST_INDEX) break;
+    }
+  } else {
+    // A run ending inside the band ends where the band began: the indexes
+    // before the band keep their size.
+    for (int i = 0; i < *count; i++) {
+      SizeRun run = list[i];
+      if (run.last != LAST_INDEX && run.last >= first) {
+        run.last = static_cast<int16_t>(std::max(run.last - n, first - 1));
+        if (kept > 0 && run.last <= list[kept - 1].last) continue;
+      }
+      list[kept++] = run;
+      if (run.last == LAST_INDEX) break;
+    }
+  }
+  *count = static_cast<int16_t>(kept);
 }

@@ -23,4 +23,12 @@ int32_t size_runs_default(int columns);
 // good runs and may not reach 0x7fff, and the caller refuses it.
 int size_runs_repair(SizeRun **list, int16_t *count, int columns);
 
+// Shifts the runs of a size list for an insertion (the edit record's insert
+// flag) or deletion of `amount` indexes (its sign is ignored) from index
+// `first`: an insertion moves every run end at or after `first` on,
+// capped at 0x7fff; a deletion pulls run ends after the band back and
+// drops the runs that end inside it. *count becomes the number of runs up
+// to the one ending at 0x7fff.
+void size_runs_shift(SizeRun *list, int16_t *count, int first, int amount);
+
 #endif

@@ -1,31 +1,14 @@
 // The worksheet model's stand-ins, in one place so that later work finds
-// them: database access replaces the criteria walk, the reference adjuster
-// the cutting of a deleted sheet's references, the text importer the
-// reading of text files into cells.
+// them: closing document windows, saving the selection to a file.
 #include "formula/standins.h"
 
 #include "data/messages.h"
 #include "foundation/errors.h"
-#include "sheet/database_walk.h"
 #include "sheet/document.h"
-#include "sheet/ref_adjust.h"
-#include "sheet/text_import.h"
 #include "sheet/window_helpers.h"
 #include "sheetwin/worksheet_window.h"
 #include "shell/window_kinds.h"
 #include "shell/window_registry.h"
-
-int database_criteria_walk(ValueRecord *first, int /*argc*/, DatabaseFieldFn /*feed*/) {
-  val_set_not_built(first);
-  return 0;
-}
-
-// Text files cannot be imported yet: refused as not available.
-int import_field_cut;
-int import_text_cells(ImportLineSource, const TextImportOptions *) {
-  report_error(ERR_NOT_AVAILABLE);
-  return 0;
-}
 
 // Windows are registry records only: closing one unregisters it; the
 // document goes when no other window shows it and no document links to it.

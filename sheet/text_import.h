@@ -1,7 +1,11 @@
 // Text import: lines of delimited or fixed-width text into cells of the
-// current sheet from the current cell, read through a line source.
+// current sheet from the current cell, read through a line source. A
+// field that reads as a date, a time or a number becomes a number with a
+// matching number format; any other field becomes text.
 #ifndef VORLA_SHEET_TEXT_IMPORT_H
 #define VORLA_SHEET_TEXT_IMPORT_H
+
+#include "foundation/pstring.h"
 
 struct TextImportOptions;  // docfile/open_state.h
 
@@ -10,11 +14,26 @@ struct TextImportOptions;  // docfile/open_state.h
 // end of the text or on failure.
 typedef int (*ImportLineSource)(char **line);
 
-// Set when a field was cut to 255 characters by the last import.
+// Set to 1 when a field was cut to 255 characters; the caller clears it
+// before an import and tells the user afterwards.
 extern int import_field_cut;
+// Set by an import that stopped at the last row of the sheet with a line
+// of the text still unread (message 1197 shown); cleared by every import.
+extern int import_lines_left;
 
 // Reads the lines of `source` into the current sheet from the current
-// cell, with `options` or none. 1, or 0 with the error posted.
+// cell, with `options` or none (tab-separated, every line). 1 when the
+// text was imported, also when it stopped at the sheet's edge with a
+// message; 0 with the error posted, or when a cell could not be stored.
 int import_text_cells(ImportLineSource source, const TextImportOptions *options);
+
+// The field of `line` that starts at *next, cut by the options' kind
+// (none: tab-separated), into `field` (257 bytes: at most 255 characters,
+// NUL after them), with *quoted telling whether it was written in double
+// quotes (they are removed). *next moves to the following field, null
+// after the last. Null when *next is null. Control characters the scan
+// passes are made blanks in the line.
+LenString *text_next_field(const TextImportOptions *options, char *line, char **next,
+                           LenString *field, bool *quoted);
 
 #endif

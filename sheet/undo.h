@@ -48,4 +48,12 @@ void undo_restore_saved_formulas();
 // Frees every saved-formula block with the references they hold.
 void undo_free_saved_formulas();
 
+// Range-walker steps (sheet/range_walk.h). Clears the erased mark of the
+// walker's cell and registers it again (the undo of a clear or cut).
+int undo_unerase_step();
+// Stores the formula of the walker's cell (of the undo document or a
+// shadow document) into the same cell of undo_restore_target, in place of
+// what the deletion's reference adjustment made of it.
+int undo_restore_formula_step();
+
 #endif

@@ -14,6 +14,7 @@
 #include "sheetwin/layout.h"
 #include "sheetwin/paint.h"
 #include "sheetwin/selection.h"
+#include "sheetwin/zoom_stack.h"
 
 struct ControlRecord;
 struct SheetViewState;
@@ -54,6 +55,7 @@ struct WorksheetWindowTail {
   ControlRecord *undo_owner;
   void *undo_record;
   int16_t undo_pending;
+  ZoomStack zoom_stack;  // zooms saved by brackets at 100 percent
 };
 
 // Opens a worksheet window on `document`: `rect` or the default rectangle,

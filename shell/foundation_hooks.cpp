@@ -3,6 +3,7 @@
 #include "extern/browser.h"
 #include "extern/bundle.h"
 #include "extern/url.h"
+#include "formats/compound_document.h"
 #include "formula/arg_fetch.h"
 #include "formula/value_stack.h"
 #include "foundation/hooks.h"
@@ -14,15 +15,19 @@
 #include "script/script_object.h"
 #include "shell/app_shell.h"
 #include "shell/clock.h"
+#include "shell/cursor.h"
 #include "shell/event_loop.h"
 #include "shell/input_sources.h"
 #include "shell/message_box.h"
 #include "shell/signals_child.h"
+#include "shell/user_interrupt.h"
 #include "shell/window_registry.h"
 
 namespace {
 
 bool interrupt_pending() { return interrupt_flag != 0; }
+bool poll_interrupt() { return poll_user_interrupt() != 0; }
+void show_busy() { set_cursor_kind(CURSOR_BUSY); }
 bool window_being_defined() { return defining_window != nullptr; }
 bool script_running() { return script_call_frames != nullptr; }
 
@@ -60,12 +65,16 @@ int set_window_title(const LenString *title) {
 
 void adopt_child(int pid) { child_watch_add(pid); }
 
+void *open_compound(const char *path) { return ole2_open(path, 0, 0); }
+
 }  // namespace
 
 void shell_install_foundation_hooks() {
   foundation_hooks = {
       .message_box = win_message_box,
       .interrupt_pending = interrupt_pending,
+      .poll_interrupt = poll_interrupt,
+      .show_busy = show_busy,
       .window_being_defined = window_being_defined,
       .script_running = script_running,
       .script_takes_error = script_takes_error,
@@ -76,7 +85,12 @@ void shell_install_foundation_hooks() {
       .url_scheme_index = url_scheme_index,
       .socket_connect = socket_connect,
       .remove_input = event_remove_input,
+      .url_fetch = url_fetch,
       .browser_remote = browser_remote,
+      .compound_write = ole2_write,
+      .compound_open = open_compound,
+      .compound_read_stream = ole2_read_stream,
+      .compound_release = stream_free,
       .file_type_name = file_type_name,
       .heap_text = string_heap_text,
       .lend_text_arg = lend_text_arg,

@@ -103,6 +103,37 @@ TEST_F(VpBatchTest, RecalcComputesFormulasFromTheStoredInputs) {
   EXPECT_EQ(read_file(path("out.csv")), "2\n20\n21\n");
 }
 
+// A CSV like the workloads': quoted fields with commas, ISO dates, and
+// formulas whose inner quotes the CSV writer doubled.
+TEST_F(VpBatchTest, ACsvIsReadWithItsFormulasAndDates) {
+  {
+    std::ofstream csv(path("in.csv"), std::ios::binary);
+    csv << "\"Smith, J\",12.5,2024-01-05,\"=IF(B1>0,\"\"pos\"\",\"\"neg\"\")\","
+           "\"=A1&\"\"-\"\"&B1\"\r\n"
+           "plain,-3,2023-12-31,=B2*2,\"quoted \"\"x\"\"\"\r\n"
+           "007,\"007\",=C2-C1\n";
+  }
+  std::string error;
+  ASSERT_EQ(batch("--raw " + path("in.csv") + " " + path("out.csv"), &error), 0) << error;
+  EXPECT_EQ(read_file(path("out.csv")),
+            "\"Smith, J\",12.5,45296,pos,\"Smith, J-12.5\"\n"
+            "plain,-3,45291,-6,\"quoted \"\"x\"\"\"\n"
+            "7,007,-5,,\n");
+}
+
+// Past the sheet's last row a line stays unread: the tool fails with the
+// reason and writes no partial CSV.
+TEST_F(VpBatchTest, ACsvLongerThanTheSheetFails) {
+  {
+    std::ofstream csv(path("long.csv"), std::ios::binary);
+    for (int row = 0; row < 32770; row++) csv << row << "\n";
+  }
+  std::string error;
+  EXPECT_EQ(batch(path("long.csv") + " " + path("out.csv"), &error), 1);
+  EXPECT_NE(error.find("rows ran out"), std::string::npos) << error;
+  EXPECT_FALSE(std::filesystem::exists(path("out.csv")));
+}
+
 TEST_F(VpBatchTest, FailuresExitWithTheirReason) {
   std::string error;
   EXPECT_EQ(batch(path("missing.vls") + " " + path("out.csv"), &error), 1);

@@ -9,6 +9,7 @@
 #include "docfile/open_state.h"
 #include "docfile/tests/open_fixture.h"
 #include "foundation/errors.h"
+#include "sheet/cell_store.h"
 
 namespace {
 
@@ -84,10 +85,22 @@ class DetectFileTypeTest : public OpenFilesTest {
     LenString buf[PSTR_MAX_LEN + 2];
     return detect_file_type(to_pstr(path, buf), pass, 0, type_code, nullptr);
   }
+  void close_documents() {
+    while (WindowRecord *w = first_window_of_kind(WINDOW_KIND_WORKSHEET))
+      worksheet_window_forget(w);
+    while (documents_open() > 0) doc_free(doc_list, 1);
+    current_document = nullptr;
+  }
+  static double number_at(int row, int column) {
+    double value = -1;
+    cell_number_value(current_document, SHEET_CURRENT, row, column, &value);
+    return value;
+  }
 };
 
-// Files without a signature go to the reader their content names; the
-// importers are not built yet, so each read fails, leaving no document.
+// Files without a signature go to the reader their content names: text is
+// imported; the other importers are not built yet, so their reads fail,
+// leaving no document.
 TEST_F(DetectFileTypeTest, ContentChoosesTheImporter) {
   const struct {
     const char *name;
@@ -106,8 +119,17 @@ TEST_F(DetectFileTypeTest, ContentChoosesTheImporter) {
   };
   for (const auto &c : cases) {
     pending_error = PendingError{};
-    EXPECT_EQ(detect(write_file(c.name, c.content)), DETECT_FAILED) << c.name;
+    const bool text = c.format == FORMAT_TEXT;
+    EXPECT_EQ(detect(write_file(c.name, c.content)), text ? DETECT_READ : DETECT_FAILED) << c.name;
     EXPECT_EQ(detected_format, c.format) << c.name;
+    if (text) {
+      EXPECT_EQ(documents_open(), 1) << c.name;
+      if (c.content[0] == '1') {
+        EXPECT_EQ(number_at(1, 1), 4) << c.name;
+      }
+      close_documents();
+      continue;
+    }
     EXPECT_EQ(pending_error.pending_code, ERR_NOT_AVAILABLE) << c.name;
     EXPECT_EQ(documents_open(), 0) << c.name;
     EXPECT_EQ(current_document, nullptr) << c.name;
@@ -173,11 +195,26 @@ TEST_F(DetectFileTypeTest, ForcedTextImportGoesToTheTextImporter) {
   LenString buf[PSTR_MAX_LEN + 2];
   const std::string path = write_file("t.txt", "1,2\n");
   TextImportOptions *o = import_options_new(3);
-  EXPECT_EQ(detect_file_type(to_pstr(path, buf), 0, 3, -32768, o), DETECT_FAILED);
+  EXPECT_EQ(detect_file_type(to_pstr(path, buf), 0, 3, -32768, o), DETECT_READ);
   EXPECT_EQ(detected_format, FORMAT_TEXT);
-  EXPECT_EQ(pending_error.pending_code, ERR_NOT_AVAILABLE);
   import_options_free(&o);
-  EXPECT_EQ(documents_open(), 0);
+  ASSERT_EQ(documents_open(), 1);
+  cell_lookup(current_document, SHEET_CURRENT, 0, 0);
+  const CellImage cell = cell_lookup_state.image;
+  EXPECT_EQ(from_pstr(cell_image_text(&cell)), "1,2");  // runs of blanks separate, not commas
+}
+
+// A file named .csv is read with the CSV quotes, without a question.
+TEST_F(DetectFileTypeTest, ACsvFileIsReadAsCsv) {
+  const std::string path = write_file("q.CSV", "\"a \"\"b\"\"\",\"1,5\",2\n");
+  ASSERT_EQ(detect(path), DETECT_READ);
+  cell_lookup(current_document, SHEET_CURRENT, 0, 0);
+  CellImage cell = cell_lookup_state.image;
+  EXPECT_EQ(from_pstr(cell_image_text(&cell)), "a \"b\"");
+  cell_lookup(current_document, SHEET_CURRENT, 0, 1);
+  cell = cell_lookup_state.image;
+  EXPECT_EQ(from_pstr(cell_image_text(&cell)), "1,5");
+  EXPECT_EQ(number_at(0, 2), 2);
 }
 
 TEST(ImportOptionsParse, ReadsKindNumbersAndList) {

@@ -12,6 +12,7 @@
 #include "script/arg_encode.h"
 #include "script/dispatch_impl.h"
 #include "script/run_script.h"
+#include "sheet/cell_store.h"
 #include "sheet/sheets.h"
 
 namespace {
@@ -91,9 +92,17 @@ TEST_F(OpenCommandTest, OpensFilesInTheirWays) {
   EXPECT_EQ(documents_open(), 3);
   EXPECT_EQ(run("OPEN " + quoted(dir_ + "/none.vpd")), 0);
   pending_error = PendingError{};
-  EXPECT_EQ(run("OPEN TEXT " + quoted(write_file("t.txt", "1,2\n")) + " COMMAS LINES 2 TO 1"), 0);
-  EXPECT_EQ(pending_error.pending_code, ERR_NOT_AVAILABLE);  // no text importer yet
+  const std::string text = quoted(write_file("t.txt", "1,2\n"));
+  EXPECT_EQ(run("OPEN TEXT " + text + " COMMAS LINES 3 TO 4"), 0);
+  EXPECT_EQ(pending_error.pending_code, ERR_TOO_FEW_LINES);
   EXPECT_EQ(current_name(), "c.vpd");
+  pending_error = PendingError{};
+  ASSERT_EQ(run("OPEN TEXT " + text + " COMMAS LINES 2 TO 1"), 1);
+  EXPECT_EQ(current_name(), "t.txt");
+  // Lines 1 to 2 upside down: the one line lands a row below the first.
+  double value = 0;
+  cell_number_value(current_document, SHEET_CURRENT, 1, 1, &value);
+  EXPECT_EQ(value, 2);
 }
 
 TEST_F(OpenCommandTest, SetsTheLinkModeAndMarksTheChange) {

@@ -24,6 +24,7 @@
 #include "formula/interpreter.h"
 #include "formula/value_ref.h"
 #include "formula/value_stack.h"
+#include "foundation/collate.h"
 #include "foundation/datetime.h"
 #include "foundation/errors.h"
 #include "foundation/tests/pstr_util.h"
@@ -128,6 +129,7 @@ class FunctionTest : public FunctionValuesTest {
   void SetUp() override {
     heap_mark_ = vm_string_heap.used;
     pending_error = PendingError{};
+    collate_load(nullptr);  // texts compare as after start-up
     current_document = nullptr;
     book_ = make_document("Book", {"Sheet1", "Sheet2"});
     ASSERT_NE(book_, nullptr);
@@ -139,6 +141,7 @@ class FunctionTest : public FunctionValuesTest {
   }
 
   void TearDown() override {
+    collate_reset();
     doc_free(book_, 1);
     saved_cell_.restore();
     vm_string_heap.used = heap_mark_;

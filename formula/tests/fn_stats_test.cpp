@@ -107,11 +107,49 @@ TEST_F(StatsTest, ARangeWithoutADocumentIsError13) {
   EXPECT_EQ(show(stat(OP_SUM, {position})), "6.000000");
 }
 
-// Database ranges are not read yet: their statistics say so.
-TEST_F(StatsTest, DatabaseStatisticsAreNotAvailableYet) {
-  ValueRecord v = call(stats_database, OP_DAVERAGE,
-                       {range(0, 0, 0, 5, 0, 2), number(1), range(0, 0, 7, 8, 0, 2)}, false);
-  EXPECT_EQ(show(v), "error 35");
+// The database statistics over a small table of Sheet1: A1:B4 with the
+// fields Name and Qty, criteria D1:D2 selecting the names beginning with a.
+TEST_F(StatsTest, DatabaseStatisticsOfTheMatchingRecords) {
+  text_cell(0, 0, 0, "Name");
+  text_cell(0, 0, 1, "Qty");
+  const char *names[] = {"abc", "b", "ab"};
+  for (int r = 1; r <= 3; r++) {
+    text_cell(0, r, 0, names[r - 1]);
+    number_cell(0, r, 1, 3 + 2 * r);
+  }
+  text_cell(0, 0, 3, "name");
+  text_cell(0, 1, 3, "a*");
+  struct Case {
+    int opcode;
+    ValueRecord database;
+    double field;
+    const char *expected;
+  };
+  const Case cases[] = {
+      {OP_DSUM, range(0, 0, 0, 3, 0, 1), 1, "14.000000"},
+      {OP_DAVERAGE, range(0, 0, 0, 3, 0, 1), 1, "7.000000"},
+      {OP_DCOUNT, range(0, 0, 0, 3, 0, 1), 1, "2.000000"},
+      {OP_DMIN, range(0, 0, 0, 3, 0, 1), 1, "5.000000"},
+      {OP_DSUM, range(0, 0, 0, 3, 0, 1), 2, "error 12"},    // beyond the database
+      {OP_DSUM, range(1, 1, 0, 3, 0, 1), 1, "error 1396"},  // not the current sheet
+      {OP_DSUM, number(4), 1, "error 13"},                  // not a reference
+  };
+  for (const Case &c : cases) {
+    ValueRecord v = call(stats_database, c.opcode,
+                         {c.database, number(c.field), range(0, 0, 0, 1, 3, 3)}, false);
+    EXPECT_EQ(show(v), c.expected) << c.opcode << " " << c.expected;
+  }
+}
+
+// A database in a document that has closed since the reference was made.
+TEST_F(StatsTest, DatabaseOfAClosedDocument) {
+  WorksheetDocument *other = make_document("Other", {"Sheet1"});
+  ASSERT_NE(other, nullptr);
+  const ValueRecord database = ref(other, 0, 0, 0, 3, 0, 1);
+  doc_free(other, 1);
+  ValueRecord v =
+      call(stats_database, OP_DSUM, {database, number(1), range(0, 0, 0, 1, 3, 3)}, false);
+  EXPECT_EQ(show(v), "error 23");
 }
 
 TEST_F(StatsTest, ArraysAreWalkedElementByElement) {

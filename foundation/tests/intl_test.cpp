@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/collate.h"
 #include "foundation/errors.h"
 #include "foundation/hooks.h"
 #include "foundation/memory.h"
@@ -77,8 +78,11 @@ int fake_as_value(const unsigned char **, ValueRecord *out, LenString *text) {
       out->error = 7;
       return 1;
     case FakeArg::ARRAY: {
+      // A collation definition of one line: every character ignorable.
       const uint16_t extents[1] = {2};
-      return val_make_array(out, 1, extents);
+      const uint16_t first = 0;
+      const LenString end[] = {1, '$', 0};
+      return val_make_array(out, 1, extents) && val_array_set_string(out, &first, end);
     }
     case FakeArg::FAIL:
       break;
@@ -133,6 +137,7 @@ class IntlTest : public ::testing::Test {
   }
   void TearDown() override {
     intl_reset();
+    collate_reset();
     font_subst_free_all();
     foundation_hooks = foundation_quiet_hooks;
     pending_error = saved_error_;

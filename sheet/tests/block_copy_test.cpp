@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "data/messages.h"
+#include "sheet/cell_copy.h"
 #include "sheet/tests/cells_fixture.h"
 #include "shell/cmdfile.h"
 
@@ -26,13 +27,13 @@ class BlockCopyTest : public CellsTest {
   }
 
   int copy(int row1, int row2, int col1, int col2, int to_row1, int to_row2, int to_col1,
-           int to_col2) {
+           int to_col2, int mode = COPY_WHOLE) {
     const int16_t rows[2] = {static_cast<int16_t>(row1), static_cast<int16_t>(row2)};
     const int16_t columns[2] = {static_cast<int16_t>(col1), static_cast<int16_t>(col2)};
     const int16_t to_rows[2] = {static_cast<int16_t>(to_row1), static_cast<int16_t>(to_row2)};
     const int16_t to_columns[2] = {static_cast<int16_t>(to_col1), static_cast<int16_t>(to_col2)};
     const int16_t sheets[2] = {0, 0};
-    return sheet_copy_block(rows, columns, doc_, sheets, to_rows, to_columns, doc_, sheets, 0);
+    return sheet_copy_block(rows, columns, doc_, sheets, to_rows, to_columns, doc_, sheets, mode);
   }
   int copy_source_to(int to_row1, int to_row2, int to_col1, int to_col2) {
     return copy(0, 1, 0, 2, to_row1, to_row2, to_col1, to_col2);
@@ -108,6 +109,108 @@ TEST_F(BlockCopyTest, RefusedDestinationsChangeNothing) {
 TEST_F(BlockCopyTest, ADestinationEndingOnTheLastRowAndColumnFits) {
   ASSERT_EQ(copy_source_to(kLast - 1, kLast - 1, kLast - 2, kLast - 2), 1);
   EXPECT_EQ(number(kLast, kLast), 6);
+}
+
+TEST_F(BlockCopyTest, A2x2BlockRepeatsOverD5ToH9) {
+  ASSERT_EQ(copy(0, 1, 0, 1, 4, 8, 3, 7), 1);  // A1:B2 (1 2 / 4 5) onto D5:H9
+  const struct {
+    int row, column;
+    double value;
+  } cells[] = {{4, 3, 1}, {4, 5, 1}, {4, 7, 1}, {6, 3, 1}, {8, 7, 1},  // D5 F5 H5 D7 H9: A1
+               {5, 4, 5}, {7, 6, 5},                                   // E6 G8: B2
+               {4, 4, 2}, {5, 3, 4}, {9, 3, 0}, {4, 8, 0}};
+  for (const auto &c : cells)
+    EXPECT_EQ(number(c.row, c.column), c.value) << c.row << "," << c.column;
+}
+
+TEST_F(BlockCopyTest, FillsFromTheSharedCorner) {
+  // A1 onto A1:A5: A2:A5 take A1.
+  ASSERT_EQ(copy(0, 0, 0, 0, 0, 4, 0, 0), 1);
+  for (int r = 0; r <= 4; r++) EXPECT_EQ(number(r, 0), 1) << r;
+  EXPECT_EQ(number(1, 1), 5) << "columns outside stay";
+  // A1:B1 onto A1:D3: C1:D1 first, then A2:D3 whole.
+  ASSERT_EQ(copy(0, 0, 0, 1, 0, 2, 0, 3), 1);
+  const double expected[3][4] = {{1, 2, 1, 2}, {1, 2, 1, 2}, {1, 2, 1, 2}};
+  for (int r = 0; r < 3; r++) {
+    for (int c = 0; c < 4; c++) EXPECT_EQ(number(r, c), expected[r][c]) << r << "," << c;
+  }
+}
+
+TEST_F(BlockCopyTest, OverlapsAtAnotherCornerOrPastTheSheetAreRefused) {
+  struct Case {
+    int rows[2], columns[2], to_rows[2], to_columns[2];
+    int result, error;
+  } cases[] = {
+      {{0, 2}, {0, 2}, {1, 1}, {1, 1}, 0, ERR_COPY_OVERLAP},  // A1:C3 onto B2
+      {{0, 2}, {0, 2}, {0, 1}, {0, 1}, 0, 0},                 // onto A1:B2: nothing to do
+      {{0, 9}, {0, 0}, {32760, 32760}, {5, 5}, 0, ERR_BEYOND_SHEET},
+      {{0, 9}, {0, 0}, {32758, 32767}, {5, 5}, 1, 0},  // a range keeps its size
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.to_rows[0] << "," << c.to_columns[0]);
+    pending_error = PendingError{};
+    EXPECT_EQ(copy(c.rows[0], c.rows[1], c.columns[0], c.columns[1], c.to_rows[0], c.to_rows[1],
+                   c.to_columns[0], c.to_columns[1]),
+              c.result);
+    EXPECT_EQ(pending_error.pending_code, c.error);
+    EXPECT_TRUE(source_intact());
+  }
+}
+
+TEST_F(BlockCopyTest, ASourceReachingPastItsSheetsRowsRepeatsWithItsGaps) {
+  // A1:B10 holds rows 1 and 2 only; onto D1:E20 its second repetition
+  // starts at row 11, and the destination's old cells go.
+  ASSERT_EQ(sheet(0)->last_row, 1);
+  ASSERT_EQ(store_number(0, 15, 3, 9), 1);
+  ASSERT_EQ(copy(0, 9, 0, 1, 0, 19, 3, 4), 1);
+  EXPECT_EQ(number(10, 3), 1);
+  EXPECT_EQ(number(11, 4), 5);
+  EXPECT_EQ(number(15, 3), 0);
+}
+
+TEST_F(BlockCopyTest, ArithmeticModesCombineWithTheDestination) {
+  struct Case {
+    int mode;
+    double source, dest;  // dest < 0: an empty destination
+    bool error;
+    double expected;
+  } cases[] = {
+      {COPY_ADD, 3, 10, false, 13},      {COPY_SUBTRACT, 3, 10, false, 7},
+      {COPY_MULTIPLY, 3, 10, false, 30}, {COPY_DIVIDE, 4, 10, false, 2.5},
+      {COPY_DIVIDE, 0, 10, true, 0},     {COPY_SUBTRACT, 3, -1, false, -3},
+  };
+  int row = 10;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << "mode " << c.mode << " row " << row);
+    ASSERT_EQ(store_number(0, row, 0, c.source, 2), 1);
+    if (c.dest >= 0) {
+      ASSERT_EQ(store_number(0, row, 3, c.dest, 1), 1);
+    }
+    ASSERT_EQ(copy(row, row, 0, 0, row, row, 3, 3, c.mode), 1);
+    cell_lookup(doc_, 0, row, 3);
+    const CellImage image = cell_lookup_state.image;
+    if (c.error) {
+      EXPECT_EQ(cell_kind(image.state), CELL_ERROR);
+      EXPECT_EQ(image.value.error, 9);
+    } else {
+      EXPECT_EQ(image.value.number, c.expected);
+      EXPECT_EQ(image.style, c.dest >= 0 ? 1 : 0) << "no style comes with a number";
+    }
+    row++;
+  }
+}
+
+TEST_F(BlockCopyTest, LockedCellsOfAProtectedDocumentStopTheCopy) {
+  ASSERT_EQ(store_number(0, 20, 0, 7), 1);
+  cell_lookup(doc_, 0, 20, 0);
+  cell_lookup_state.slot->state |= CELL_LOCKED;
+  doc_->protection = 1;
+  pending_error = PendingError{};
+  EXPECT_EQ(copy_source_to(20, 20, 0, 0), 0);
+  EXPECT_EQ(pending_error.pending_code, 1020);
+  EXPECT_EQ(number(20, 0), 7);
+  EXPECT_EQ(number(20, 1), 0);
+  doc_->protection = 0;
 }
 
 }  // namespace

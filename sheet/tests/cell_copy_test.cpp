@@ -8,12 +8,16 @@
 
 #include "foundation/tests/pstr_util.h"
 #include "script/format_table.h"
+#include "sheet/block_copy.h"
 #include "sheet/cell_entry.h"
 #include "sheet/cell_store.h"
+#include "sheet/current_cell.h"
 #include "sheet/document.h"
 #include "sheet/formula_table.h"
+#include "sheet/range_walk.h"
 #include "sheet/row_table.h"
 #include "sheet/tests/model_fixture.h"
+#include "sheet/token_scan.h"
 
 namespace {
 
@@ -147,7 +151,7 @@ TEST_F(CellCopyTest, AnEmptySourceLeavesTheDestination) {
   }
 }
 
-TEST_F(CellCopyTest, AnotherDocumentGetsTheStyleAndNoFormula) {
+TEST_F(CellCopyTest, AnotherDocumentGetsTheStyleAndItsOwnFormula) {
   WorksheetDocument *other = nullptr;
   ASSERT_EQ(new_test_document("Other", 1, &other), 1);
   ASSERT_EQ(install_test_formats(other, 1), 1);
@@ -155,13 +159,46 @@ TEST_F(CellCopyTest, AnotherDocumentGetsTheStyleAndNoFormula) {
   enter(0, 0, "4");
   enter(0, 1, "=A1*2");
   ASSERT_EQ(cell_make_room(other, 0, 2, 2, 2), 1);
-  EXPECT_EQ(cell_copy(doc_, 0, 0, 1, other, 0, 2, 2, COPY_WHOLE), 0) << "code stays home";
+  ASSERT_EQ(cell_copy(doc_, 0, 0, 1, other, 0, 2, 2, COPY_WHOLE), 1);
+  cell_lookup(other, 0, 2, 2);
+  ASSERT_TRUE(cell_is_formula(cell_lookup_state.image.state));
+  EXPECT_EQ(formula_record(other, cell_lookup_state.image.formula)->use_count, 1);
+  cell_clear(other, 0, 2, 2);
   ASSERT_EQ(cell_make_room(other, 0, 2, 2, 2), 1);
   ASSERT_EQ(cell_copy(doc_, 0, 0, 1, other, 0, 2, 2, COPY_VALUES), 1);
   double v = 0;
   cell_number_value(other, 0, 2, 2, &v);
   EXPECT_EQ(v, 8);
   doc_free(other, 1);
+}
+
+TEST_F(CellCopyTest, ABlockCopyInTheDocumentSharesTheRecordAndMovesRelativeReferences) {
+  enter(0, 0, "4");
+  enter(1, 0, "6");
+  enter(0, 1, "=A1*2+$A$1");
+  const int16_t rows[2] = {0, 0};
+  const int16_t columns[2] = {1, 1};
+  const int16_t to_rows[2] = {1, 1};
+  const int16_t sheets[2] = {0, 0};
+  ASSERT_EQ(
+      sheet_copy_block(rows, columns, doc_, sheets, to_rows, columns, doc_, sheets, COPY_WHOLE), 1);
+  const CellImage copied = image(1, 1);
+  ASSERT_TRUE(cell_is_formula(copied.state));
+  EXPECT_EQ(copied.formula, image(0, 1).formula);
+  // Read from B2 the references are A2 and $A$1.
+  CurrentCellGuard cell;
+  current_document = doc_;
+  current_sheet = 0;
+  current_row = 1;
+  current_column = 1;
+  ASSERT_EQ(token_scan_formula(doc_, copied.formula), 1);
+  const int16_t expected[2][2] = {{1, 0}, {0, 0}};
+  for (const auto &at : expected) {
+    ASSERT_NE(bytecode_next_token(SCAN_LOCAL_REFS | SCAN_DECODE), TOKEN_CLASS_END);
+    EXPECT_EQ(token_scan.ref.first_row, at[0]);
+    EXPECT_EQ(token_scan.ref.first_column, at[1]);
+    token_scan_skip();
+  }
 }
 
 }  // namespace

@@ -113,6 +113,46 @@ TEST_F(DocAttachFileTest, ANameShownInAWindowIsRefused) {
   EXPECT_EQ(attach(path("shown.vpd"), ATTACH_ANY_WINDOW | ATTACH_OPEN), 1);
 }
 
+// Binding the document to another name gives up the present file: only a
+// file made here that nothing was written to goes with it.
+TEST_F(DocAttachFileTest, RebindingDeletesOnlyAnUnwrittenFileMadeHere) {
+  const struct {
+    const char *name;
+    const char *before;  // null: no file there before
+    const char *written;
+    bool kept;
+  } cases[] = {{"made.vpd", nullptr, "", false},
+               {"written.vpd", nullptr, "saved", true},
+               {"users.vpd", "", "", true},
+               {"users_full.vpd", "data", "", true}};
+  for (const auto &c : cases) {
+    if (c.before != nullptr) write(c.name, c.before);
+    ASSERT_EQ(attach(path(c.name), ATTACH_CREATE_REPORT), 1) << c.name;
+    const std::string text = c.written;
+    if (!text.empty()) {
+      ASSERT_EQ(stream_write(&doc_->stream, text.data(), static_cast<int32_t>(text.size())), IO_OK);
+      ASSERT_EQ(fflush(doc_->stream.file), 0);
+    }
+    ASSERT_EQ(attach(path(std::string("next_") + c.name), ATTACH_CREATE_REPORT), 1) << c.name;
+    EXPECT_EQ(exists(path(c.name)), c.kept) << c.name;
+    EXPECT_EQ(from_pstr(doc_->stream.base_name), std::string("next_") + c.name);
+  }
+}
+
+// Opening the file a window already shows brings that window forward and
+// still refuses the name.
+TEST_F(DocAttachFileTest, OpeningAFileShownInAWindowRefusesIt) {
+  write("shown.vpd", "x");
+  ASSERT_EQ(new_test_document("shown.vpd", 1, &other_), 1);
+  stream_dispose(&other_->stream);
+  ASSERT_EQ(stream_init(&other_->stream, pstr_temp(path("shown.vpd")), 1, STREAM_MODE_READ), IO_OK);
+  window_ = win_register(0, other_);
+  const std::string before = from_pstr(doc_->stream.full_path);
+  EXPECT_EQ(attach(path("SHOWN.vpd"), ATTACH_OPEN_REPORT), 0);
+  EXPECT_EQ(pending_error.pending_code, 101);
+  EXPECT_EQ(from_pstr(doc_->stream.full_path), before);  // the document keeps its binding
+}
+
 TEST_F(DocAttachFileTest, TheDocumentsOwnReadOnlyFileIsBusy) {
   write("mine.vpd", "x");
   stream_dispose(&doc_->stream);

@@ -138,7 +138,7 @@ TEST_F(NamesTest, RedefinitionKeepsTheSlotAndUsage) {
   EXPECT_EQ("SALES", text_of(name_record_text(book_.names[0])));
   EXPECT_EQ(3, book_.names[0]->usage);
   EXPECT_EQ(NAME_USAGE_TRACKED, book_.names[0]->usage_flags);
-  EXPECT_EQ(0, book_.names[0]->reserved);
+  EXPECT_EQ(0, book_.names[0]->translation);
   EXPECT_EQ(0, name_find(Text("sales"), &book_));
   EXPECT_EQ("2:2 2:2 3:3", range_text());
 }

@@ -31,7 +31,7 @@ void KeyPointerTest::SetUp() {
   clears = 0;
   saved_executors_ = pending_executors;
   pending_executors.sheet_size_command = [](const uint8_t *block) {
-    size_blocks.push_back(block[0]);
+    size_blocks.push_back(block[0] * 10 + block[1]);
     return 1;
   };
   pending_executors.sheet_clear_selection = [] {

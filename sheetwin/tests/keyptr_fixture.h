@@ -16,7 +16,7 @@
 class KeyPointerTest : public SelectionTest {
  public:
   static std::vector<std::string> lines;  // command texts run and recorded
-  static std::vector<int> size_blocks;    // first byte of each size command
+  static std::vector<int> size_blocks;    // 10 x axis + source of each size command
   static int clears;                      // clear commands run
 
  protected:

@@ -84,7 +84,7 @@ TEST_F(PointerTest, AColumnEdgeDragRunsTheWidthCommand) {
   const int width = sheetwin_col_width_px(window_, 1);
   drag(10, column_edge(1), 10, column_edge(1) + 40);
   EXPECT_EQ(lines, std::vector<std::string>{sized("COLUMNS B1", pixels_to_twips(96, width + 40))});
-  EXPECT_EQ(size_blocks, std::vector<int>{1});
+  EXPECT_EQ(size_blocks, std::vector<int>{12});
   EXPECT_EQ(pending_error.error_count, 0);
 }
 
@@ -95,14 +95,14 @@ TEST_F(PointerTest, RowsStopAt32767Twips) {
   const int most = pixels_to_twips(96, twips_to_pixels(96, 32767) - 1);
   EXPECT_LE(most, 32767);
   EXPECT_EQ(lines, std::vector<std::string>{sized("ROWS A1", most)});
-  EXPECT_EQ(size_blocks, std::vector<int>{0});
+  EXPECT_EQ(size_blocks, std::vector<int>{2});
 }
 
 TEST_F(PointerTest, TheHeadingsOwnEdgeSizesTheHeading) {
   drag(10, 40, 10, 50);
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0].rfind("SIZE COLUMNS HEADING TO ", 0), 0u) << lines[0];
-  EXPECT_EQ(size_blocks, std::vector<int>{3});
+  EXPECT_EQ(size_blocks, std::vector<int>{10});
 }
 
 TEST_F(PointerTest, WholeColumnRangesAreSizedWithTheDraggedColumn) {
@@ -147,7 +147,7 @@ TEST_F(PointerTest, TheClearAndSizeTextsCompileAndRun) {
   sheetwin_run_size_command(1, 0, kWhole, 2, 3, 1440);
   EXPECT_EQ(lines[1], "SIZE ROWS HEADING TO 300");
   EXPECT_EQ(lines[2].rfind("SIZE COLUMNS C", 0), 0u) << lines[2];
-  EXPECT_EQ(size_blocks, (std::vector<int>{2, 1}));
+  EXPECT_EQ(size_blocks, (std::vector<int>{0, 12}));
   EXPECT_EQ(pending_error.error_count, 0);
 }
 

@@ -1,0 +1,163 @@
+// Memory streams: the in-memory write buffer through which a compound
+// document is written (one at a time), and readable memory streams that
+// hold a whole compound-document stream in their own buffer.
+#include <cerrno>
+#include <climits>
+#include <cstring>
+
+#include "foundation/filesys.h"
+#include "foundation/hooks.h"
+#include "foundation/memory.h"
+#include "foundation/stream.h"
+#include "foundation/stream_impl.h"
+
+namespace {
+
+constexpr uint32_t WRITE_BUFFER_STEP = 5120;
+
+// The compound document being written: its bytes, and the buffered
+// stream of the file they go to when the stream is closed.
+struct WriteBuffer {
+  uint8_t *data;
+  uint32_t used;
+  uint32_t capacity;
+  FILE *file;
+};
+WriteBuffer write_buffer;
+
+bool is_writer(const StreamRecord *s) {
+  return write_buffer.data != nullptr && s->file != nullptr && s->file == write_buffer.file;
+}
+
+// Makes room for `n` more bytes in steps of 5120 until used + n lies below
+// the capacity. False (buffer unchanged) when that cannot be had.
+bool write_buffer_reserve(uint32_t n) {
+  const uint64_t need = static_cast<uint64_t>(write_buffer.used) + n;
+  if (need < write_buffer.capacity) return true;
+  const uint64_t steps = (need - write_buffer.capacity) / WRITE_BUFFER_STEP + 1;
+  const uint64_t capacity = write_buffer.capacity + steps * WRITE_BUFFER_STEP;
+  if (capacity > INT32_MAX || !mem_resize(&write_buffer.data, write_buffer.capacity, capacity))
+    return false;
+  write_buffer.capacity = static_cast<uint32_t>(capacity);
+  return true;
+}
+
+int memory_write(StreamRecord *s, const void *data, int32_t n) {
+  if (!is_writer(s)) return io_set_status(IO_ERROR);
+  if (!write_buffer_reserve(static_cast<uint32_t>(n))) return io_set_status(IO_NO_MEMORY);
+  memcpy(write_buffer.data + write_buffer.used, data, static_cast<size_t>(n));
+  write_buffer.used += static_cast<uint32_t>(n);
+  s->position = static_cast<int32_t>(write_buffer.used);
+  stream_byte_count = static_cast<uint32_t>(n);
+  return io_set_status(IO_OK);
+}
+
+int memory_seek(StreamRecord *s, int32_t pos) {
+  if (pos < 0) {
+    errno = EINVAL;
+    return io_set_status(IO_ERROR);
+  }
+  s->position = pos;
+  return io_set_status(IO_OK);
+}
+
+int32_t memory_tell(StreamRecord *s) {
+  io_set_status(IO_OK);
+  return s->position;
+}
+
+int32_t memory_size(StreamRecord *s) {
+  io_set_status(IO_OK);
+  return s->size;
+}
+
+// A written compound document goes to its file first; then the file and
+// the stream's own buffer are released.
+int memory_close(StreamRecord *s) {
+  if (!(s->flags & STREAM_FLAG_OPEN)) return io_set_status(IO_OK);
+  int status = IO_OK;
+  if (is_writer(s)) {
+    if (!foundation_hooks.compound_write(s->file, write_buffer.data,
+                                         static_cast<int32_t>(write_buffer.used)))
+      status = IO_ERROR;
+    mem_free_and_null(&write_buffer.data);
+    write_buffer = WriteBuffer{};
+  }
+  const int released = stream_release_descriptor(s);
+  if (status == IO_OK) status = released;
+  mem_free_and_null(&s->buffer);
+  return io_set_status(status);
+}
+
+}  // namespace
+
+const StreamKindOps memory_stream_ops = {
+    memory_read_own, memory_write, memory_seek, memory_tell, memory_size, memory_close,
+};
+
+int memory_read_own(StreamRecord *s, void *buf, int32_t n) {
+  const int32_t left = s->size > s->position && s->buffer != nullptr ? s->size - s->position : 0;
+  const int32_t got = n < left ? n : left;
+  if (got > 0) memcpy(buf, s->buffer + s->position, static_cast<size_t>(got));
+  s->position += got;
+  stream_byte_count = static_cast<uint32_t>(got);
+  if (got < n) {
+    s->flags |= STREAM_FLAG_AT_END;
+    return io_set_status(IO_END);
+  }
+  return io_set_status(IO_OK);
+}
+
+uint32_t memory_write_capacity() { return write_buffer.capacity; }
+
+int memory_write_begin(StreamRecord *s) {
+  void *data = write_buffer.data == nullptr ? mem_alloc_zero_quiet(WRITE_BUFFER_STEP) : nullptr;
+  if (data == nullptr) {
+    stream_release_descriptor(s);
+    return IO_ERROR;
+  }
+  write_buffer = WriteBuffer{static_cast<uint8_t *>(data), 0, WRITE_BUFFER_STEP, s->file};
+  s->kind = STREAM_KIND_MEMORY;
+  s->position = 0;
+  return IO_OK;
+}
+
+int stream_insert(StreamRecord *s, int32_t position, const void *data, int32_t n) {
+  if (s->kind != STREAM_KIND_MEMORY || !is_writer(s) || position < 0 || n < 0 ||
+      static_cast<uint32_t>(position) > write_buffer.used)
+    return io_set_status(IO_ERROR);
+  if (!write_buffer_reserve(static_cast<uint32_t>(n))) return io_set_status(IO_NO_MEMORY);
+  uint8_t *at = write_buffer.data + position;
+  memmove(at + n, at, write_buffer.used - static_cast<uint32_t>(position));
+  memcpy(at, data, static_cast<size_t>(n));
+  write_buffer.used += static_cast<uint32_t>(n);
+  s->position = position + n;
+  return io_set_status(IO_OK);
+}
+
+int stream_open_compound(StreamRecord *s, const LenString *name) {
+  io_set_current_path(s->full_path);
+  LenString found[PSTR_MAX_LEN + 2];
+  if (s->full_path == nullptr || find_file(s->full_path, found) != 1)
+    return io_set_status(IO_ERROR);
+  char path[PSTR_MAX_LEN + 1], stream_name[PSTR_MAX_LEN + 1];
+  path_to_system(found, path);
+  pstr_to_c(name, stream_name);
+  void *document = foundation_hooks.compound_open(path);
+  if (document == nullptr) return io_set_status(IO_ERROR);
+  int32_t size = 0;
+  uint8_t *data = foundation_hooks.compound_read_stream(stream_name, document, &size);
+  foundation_hooks.compound_release(document);
+  if (data == nullptr || size < 0) {
+    mem_free_and_null(&data);
+    return io_set_status(IO_ERROR);
+  }
+  mem_free_and_null(&s->buffer);
+  s->buffer = data;
+  s->size = size;
+  s->position = 0;
+  s->kind = STREAM_KIND_MEMORY;
+  s->mode = STREAM_MODE_READ;
+  s->flags = static_cast<uint16_t>((s->flags | STREAM_FLAG_OPEN) & ~STREAM_FLAG_AT_END);
+  return io_set_status(IO_OK);
+}

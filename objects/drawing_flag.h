@@ -1,0 +1,11 @@
+// Whether drawing objects are drawn: scripts switch it off and on, and it
+// is doubled while named objects are redrawn at once.
+#ifndef VORLA_OBJECTS_DRAWING_FLAG_H
+#define VORLA_OBJECTS_DRAWING_FLAG_H
+
+#include <cstdint>
+
+// 0: drawing objects are not drawn; 1 and above: they are.
+extern int16_t object_drawing_flag;
+
+#endif

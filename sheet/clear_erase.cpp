@@ -1,0 +1,124 @@
+// Erasing the front worksheet window's selection: every cell reads as
+// empty but keeps its content in its slot (a paste after a cut moves it,
+// undo brings it back), the selected objects count as deleted. The
+// operation record's commit removes both for good.
+#include "charts/chart_glue.h"
+#include "formula/dependencies.h"
+#include "formula/recalc.h"
+#include "objects/draw_object.h"
+#include "objects/object_items.h"
+#include "objects/object_select.h"
+#include "sheet/clear_cells.h"
+#include "sheet/clear_impl.h"
+#include "sheet/document.h"
+#include "sheet/oprec.h"
+#include "sheet/range_walk.h"
+#include "sheetwin/command_hooks.h"
+#include "sheetwin/entry_window.h"
+#include "sheetwin/repaint.h"
+#include "sheetwin/selection.h"
+#include "sheetwin/sheet_window.h"
+#include "sheetwin/window_refresh.h"
+#include "shell/window_kinds.h"
+#include "shell/window_registry.h"
+
+namespace {
+
+// The element kind a chart reports when one of its elements is selected.
+constexpr int CHART_ELEMENT_SELECTED = 4;
+// The chart statement that acts on a chart's selected element.
+const uint8_t CHART_ELEMENT_COMMAND[] = {5, 1};
+
+// Every item is a chart with an element selected inside it.
+bool only_charts_with_elements(const SelectionItem *list) {
+  if (list == nullptr || list->kind == SEL_ITEM_EMPTY) return false;
+  for (const SelectionItem *item = list; item != nullptr; item = item->next) {
+    const auto *object = static_cast<const DrawObject *>(item->object);
+    if (item->kind != SEL_ITEM_OBJECT || object == nullptr || object->type != OBJECT_CHART)
+      return false;
+    if (chart_glue_selected_item_kind(object->data) != CHART_ELEMENT_SELECTED) return false;
+  }
+  return true;
+}
+
+// The other windows of the document are brought up to date, and every
+// window of it shows its cell pointer without the objects just deleted.
+void refresh_document_windows(WorksheetDocument *document, WindowRecord *front) {
+  bool others = false;
+  for (WindowRecord *w = first_window_of_kind(WINDOW_KIND_WORKSHEET); w != nullptr;
+       w = next_window_of_kind(w)) {
+    if (w != front && sheetwin_document(w) == document) others = true;
+  }
+  if (others) update_sheet_windows(1);
+  for (WindowRecord *w = first_window_of_kind(WINDOW_KIND_WORKSHEET); w != nullptr;
+       w = next_window_of_kind(w)) {
+    if (sheetwin_document(w) != document) continue;
+    int16_t row = 0;
+    int16_t column = 0;
+    sheetwin_cell_pointer(w, &row, &column);
+    sheetwin_move_cell_pointer(w, MOVE_CLEAR_OBJECTS | MOVE_NO_SCROLL, MOVEF_KEEP_ENTRY, row,
+                               column, row, column);
+    if (w != front) pointer_box_show(w, 1);
+  }
+}
+
+// The erased selection becomes the record's saved selection; its objects
+// count as deleted until the record is committed or undone.
+void keep_erased_selection(SelectionItem *copy) {
+  list_free_all(&operation_record.saved_selection);
+  operation_record.saved_selection = *copy;
+  for (SelectionItem *item = copy; item != nullptr; item = item->next) {
+    if (item->kind != SEL_ITEM_OBJECT && item->kind != SEL_ITEM_CONTROL_TEXT) continue;
+    auto *object = static_cast<DrawObject *>(item->object);
+    if (object != nullptr && !(object->flags & OBJECT_BUILDING)) object->type |= OBJECT_DELETED;
+  }
+}
+
+}  // namespace
+
+int sheet_erase_step() {
+  CellSlot *slot = range_iter.slot;
+  if (slot->state == 0) return 1;
+  WorksheetDocument *document = range_iter.range.document;
+  const int sheet = range_iter.sheet;
+  const int row = range_iter.row;
+  const int column = range_iter.column;
+  deps_unregister_cell_at(document, &range_iter.cell, sheet, row, column);
+  if (cell_change_needs_recalc(document, slot->link_flags, slot->dep_link, sheet, row, column))
+    recalc_mark_dirty(document, slot, sheet, row, column);
+  clear_notify_addins(document, slot->state, range_iter.cell.formula, sheet, row, column);
+  slot->state |= CELL_ERASED;
+  return 1;
+}
+
+int sheet_clear_selection() {
+  // 1.
+  walk_saw_marks = 0;
+  WindowRecord *front = find_window(WINDOW_KIND_WORKSHEET);
+  if (front == nullptr) return 0;
+  current_sheet_window = front;
+  WorksheetDocument *document = sheetwin_document(front);
+  // 2, 3.
+  const int result = sel_for_each_range_saved(sheet_erase_step, nullptr, SEL_WALK_CHECK_PROTECTION,
+                                              INVALIDATE_CELL_CHANGE, CLEAR_NOTIFY_ERASED);
+  if (result == 0) return 0;
+  if (walk_saw_marks != 0) sel_for_each_range_saved(nullptr, nullptr, 0, CLEAR_REPAINT_MARKS, 0);
+  // 4. A chart with an element selected gives the element up instead.
+  if (only_charts_with_elements(sheetwin_selection(front))) {
+    chart_attribute_command(CHART_ELEMENT_COMMAND);
+    return 0;
+  }
+  // 5.
+  objsel_invalidate_in_windows(1);
+  // A copy cut short by memory still names what it holds.
+  SelectionItem copy{};
+  sel_list_copy(sheetwin_selection(front), &copy);
+  refresh_document_windows(document, front);
+  // 6.
+  current_sheet_window = front;
+  keep_erased_selection(&copy);
+  // 7.
+  clear_mark_edited(document);
+  doc_rebuild_object_items(document);
+  return result;
+}

@@ -1,0 +1,130 @@
+// Clearing the formats, the formulas or the contents of the front
+// worksheet window's selection.
+#include "extern/addin_notify.h"
+#include "formula/bytecode.h"
+#include "formula/dependencies.h"
+#include "formula/recalc.h"
+#include "foundation/memory.h"
+#include "script/format_table.h"
+#include "sheet/cell_store.h"
+#include "sheet/clear_cells.h"
+#include "sheet/clear_impl.h"
+#include "sheet/document.h"
+#include "sheet/formula_table.h"
+#include "sheet/range_walk.h"
+#include "sheetwin/repaint.h"
+#include "sheetwin/sheet_window.h"
+#include "shell/window_kinds.h"
+#include "shell/window_registry.h"
+
+namespace {
+
+enum ClearMode : int16_t { CLEAR_FORMATS = 1, CLEAR_FORMULAS = 2, CLEAR_CONTENTS = 3 };
+
+// The formula bit and the two state bits above it that only a formula
+// cell carries.
+constexpr uint8_t FORMULA_STATE_BITS = CELL_FORMULA | 0x40 | 0x80;
+
+// The mode of the walk under way.
+int16_t clear_mode = CLEAR_FORMULAS;
+
+// The listener change kind of each mode; any other mode tells none.
+int notify_kind_of(int mode) {
+  switch (mode) {
+    case CLEAR_FORMATS:
+      return 4;
+    case CLEAR_FORMULAS:
+      return 6;
+    case CLEAR_CONTENTS:
+      return 2;
+    default:
+      return 0;
+  }
+}
+
+// Style 0 and the default number format, the display marks gone.
+void clear_format(WorksheetDocument *document, CellSlot *slot) {
+  CellOwnFormat *own = &slot->payload.own;
+  CellExtRecord *record = cell_kind(slot->state) > CELL_BLANK ? slot->payload.ext : nullptr;
+  uint16_t *style = record != nullptr ? &record->style : &own->style;
+  uint16_t *format = record != nullptr ? &record->format : &own->format;
+  doc_format_release(document, *style);
+  doc_format_addref(document, 0);
+  slot->marks = 0;
+  *style = 0;
+  *format = cell_default_format;
+}
+
+// The formula goes; the cell keeps the value of its last evaluation.
+void drop_formula(WorksheetDocument *document, CellSlot *slot, int sheet, int row, int column) {
+  if (!cell_is_formula(slot->state)) return;
+  const uint16_t formula = slot->payload.ext->formula;
+  clear_notify_addins(document, slot->state, formula, sheet, row, column);
+  formula_release(document, sheet, formula);
+  slot->state &= static_cast<uint8_t>(~FORMULA_STATE_BITS);
+}
+
+// The value goes; number format and style move back into the slot and the
+// cell stays as a blank with its format.
+void drop_value(WorksheetDocument *document, CellSlot *slot) {
+  if (!cell_has_value(slot->state)) return;
+  CellExtRecord *record = slot->payload.ext;
+  if (cell_kind(slot->state) == CELL_LONG_TEXT) mem_free_and_null(&record->value.long_text);
+  if (cell_kind(slot->state) == CELL_DATUM) mem_free_and_null(&record->value.datum);
+  const CellOwnFormat own{record->format, record->style};
+  cell_ext_free(document, record);
+  slot->payload.own = own;
+  slot->state = static_cast<uint8_t>((slot->state & ~CELL_KIND_MASK) | CELL_BLANK);
+}
+
+}  // namespace
+
+int sheet_clear_step() {
+  CellSlot *slot = range_iter.slot;
+  if (slot->state == 0) return 1;
+  WorksheetDocument *document = range_iter.range.document;
+  if (clear_mode == CLEAR_FORMATS) {
+    clear_format(document, slot);
+    return 1;
+  }
+  const int sheet = range_iter.sheet;
+  const int row = range_iter.row;
+  const int column = range_iter.column;
+  deps_unregister_cell_at(document, &range_iter.cell, sheet, row, column);
+  if (!(slot->marks & CELL_MARK_RECALC) &&
+      cell_change_needs_recalc(document, slot->link_flags, slot->dep_link, sheet, row, column))
+    recalc_mark_dirty(document, slot, sheet, row, column);
+  drop_formula(document, slot, sheet, row, column);
+  if (clear_mode == CLEAR_CONTENTS) drop_value(document, slot);
+  return 1;
+}
+
+void clear_notify_addins(WorksheetDocument *document, uint8_t state, uint16_t formula, int sheet,
+                         int row, int column) {
+  // Formulas that follow their whole document are the ones add-ins watch.
+  if (cell_is_formula(state) && (doc_formula_flags(document, formula) & FORMULA_FLAG_DOCUMENT))
+    addin_notify_cell_changed(document, sheet, row, column, 1);
+}
+
+void clear_mark_edited(WorksheetDocument *document) {
+  document->modified = 1;
+  document->change_counter++;
+  const int sheet = document->current_sheet;
+  if (sheet >= 0 && sheet < document->sheet_index_count) document->sheet_index[sheet].untouched = 0;
+}
+
+int sheet_clear_parts(int mode) {
+  WindowRecord *front = find_window(WINDOW_KIND_WORKSHEET);
+  // 1.
+  walk_saw_marks = 0;
+  clear_mode = static_cast<int16_t>(mode);
+  // 2.
+  const int result = sel_for_each_range_saved(sheet_clear_step, nullptr, SEL_WALK_CHECK_PROTECTION,
+                                              INVALIDATE_CELL_CHANGE, notify_kind_of(mode));
+  // 3.
+  if (result != 0) {
+    if (walk_saw_marks != 0) sel_for_each_range_saved(nullptr, nullptr, 0, CLEAR_REPAINT_MARKS, 0);
+    if (front != nullptr) clear_mark_edited(sheetwin_document(front));
+  }
+  return result;
+}

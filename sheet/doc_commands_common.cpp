@@ -1,0 +1,25 @@
+#include "sheet/doc_commands_impl.h"
+#include "sheet/document.h"
+#include "sheet/sheets.h"
+#include "sheetwin/selection.h"
+
+void doc_mark_changed(WorksheetDocument *document, bool count) {
+  document->modified = 1;
+  if (count) document->change_counter++;
+  const int id = document->current_sheet;
+  if (document->sheet_index != nullptr && id >= 0 && id < document->sheet_index_count)
+    document->sheet_index[id].untouched = 0;
+}
+
+void doc_save_current_sheet(WorksheetDocument *document) {
+  const int id = document->current_sheet;
+  if (document->sheet_index != nullptr && id >= 0 && id < document->sheet_index_count)
+    doc_save_sheet_settings(document, document->sheet_index[id].position);
+}
+
+const SelectionItem *front_cell_range(WindowRecord *window, const SelectionItem *after) {
+  if (window == nullptr) return nullptr;
+  const SelectionItem *item = after != nullptr ? after->next : sheetwin_selection(window);
+  while (item != nullptr && item->kind != SEL_ITEM_CELLS) item = item->next;
+  return item;
+}

@@ -1,0 +1,49 @@
+#include "sheet/fill.h"
+
+#include <cstdint>
+
+#include "sheet/block_copy.h"
+#include "sheet/cell_copy.h"
+#include "sheet/document.h"
+#include "sheet/put_command.h"
+#include "sheetwin/selection.h"
+#include "sheetwin/sheet_window.h"
+#include "shell/window_registry.h"
+
+namespace {
+
+// Copies the first row (down) or column of the item onto the rest of it;
+// 1 with nothing to copy onto.
+int fill_item(WorksheetDocument *document, const SelectionItem &item, bool down) {
+  const int16_t sheets[2] = {document->current_sheet, document->current_sheet};
+  const int16_t rows[2] = {item.first_row, item.last_row};
+  const int16_t columns[2] = {item.first_column, item.last_column};
+  if (down) {
+    if (item.first_row == item.last_row) return 1;
+    const int16_t from[2] = {item.first_row, item.first_row};
+    const int16_t to[2] = {static_cast<int16_t>(item.first_row + 1), item.last_row};
+    return sheet_copy_block(from, columns, document, sheets, to, columns, document, sheets,
+                            COPY_WHOLE);
+  }
+  if (item.first_column == item.last_column) return 1;
+  const int16_t from[2] = {item.first_column, item.first_column};
+  const int16_t to[2] = {static_cast<int16_t>(item.first_column + 1), item.last_column};
+  return sheet_copy_block(rows, from, document, sheets, rows, to, document, sheets, COPY_WHOLE);
+}
+
+}  // namespace
+
+int sheet_fill_selection(int down) {
+  WindowRecord *window = find_window(0);
+  WorksheetDocument *document = window != nullptr ? sheetwin_document(window) : nullptr;
+  if (document == nullptr) return 0;
+  int result = 1;
+  for (const SelectionItem *item = sheetwin_selection(window); item != nullptr; item = item->next) {
+    if (item->kind != SEL_ITEM_CELLS) continue;
+    result = fill_item(document, *item, down != 0);
+    if (!result) break;
+  }
+  mark_document_modified(document, document->current_sheet);
+  document->change_counter++;
+  return result;
+}

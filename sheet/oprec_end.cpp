@@ -1,0 +1,159 @@
+// Committing the recorded operation: what it held back for undo becomes
+// final or is given back, and the record is cleared.
+#include "formula/recalc.h"
+#include "foundation/memory.h"
+#include "objects/draw_object.h"
+#include "objects/object_list.h"
+#include "objects/text_undo.h"
+#include "sheet/cell_entry.h"
+#include "sheet/cell_release.h"
+#include "sheet/document.h"
+#include "sheet/links.h"
+#include "sheet/oprec.h"
+#include "sheet/range_walk.h"
+#include "sheet/row_table.h"
+#include "sheet/undo.h"
+#include "sheet/undo_impl.h"
+#include "sheetwin/autosave.h"
+
+namespace {
+
+// A link-table entry added for a structural edit, with the shadow
+// document kept for its undo.
+constexpr uint16_t LINK_ADDED_FOR_EDIT = 0x0001;
+
+// Unlinks the objects of the list marked deleted and frees them.
+void free_deleted_objects(DrawObject **list) {
+  DrawObject *deleted = nullptr;
+  for (DrawObject **link = list; *link != nullptr;) {
+    DrawObject *object = *link;
+    if (!(object->type & OBJECT_DELETED)) {
+      link = &object->next;
+      continue;
+    }
+    *link = object->next;
+    object->type &= static_cast<uint16_t>(~OBJECT_DELETED);
+    object->next = deleted;
+    deleted = object;
+  }
+  objects_free_list(&deleted);
+}
+
+int trim_row_step() {
+  row_trim(range_iter.range.document, range_iter.sheet, range_iter.row);
+  return 1;
+}
+
+// Removes the content of every cell of the rectangle, rows trimmed after.
+void remove_cells(WorksheetDocument *document, int sheet, const SelectionItem &item) {
+  RangeIterState saved;
+  range_iter_save(&saved);
+  range_iter.range = RangeRef{item.first_row,
+                              item.last_row,
+                              item.first_column,
+                              item.last_column,
+                              document,
+                              static_cast<int16_t>(sheet),
+                              static_cast<int16_t>(sheet)};
+  range_iter.mode = WALK_NON_EMPTY;
+  range_iter.cell_fn = cell_clear_step;
+  range_iter.row_end_fn = trim_row_step;
+  range_walk();
+  range_iter_restore(&saved);
+}
+
+// Step 3: a cut or clear that stands removes its cells and objects.
+void make_erasure_final(WorksheetDocument *document, int sheet) {
+  if (SheetRecord *record = sheet_record_of(document, sheet)) {
+    const bool mirrored = document->objects == record->objects;
+    free_deleted_objects(&record->objects);
+    if (mirrored) document->objects = record->objects;
+  }
+  for (const SelectionItem *item = &operation_record.saved_selection; item != nullptr;
+       item = item->next) {
+    if (item->kind == SEL_ITEM_CELLS) remove_cells(document, sheet, *item);
+  }
+  sheet_shrink_row_table(document, sheet);
+}
+
+// Step 4: the link entries an insertion or deletion added go with their
+// shadow documents.
+void drop_edit_links() {
+  for (WorksheetDocument *d = doc_list; d != nullptr; d = d->next) {
+    if (doc_recalc_phase(d) != 0 || d->links == nullptr) continue;
+    bool named = false;
+    for (int i = d->link_count - 1; i >= 0; i--) {
+      DocLink &link = d->links[i];
+      if (link.name != nullptr && link.document != nullptr && (link.flags & LINK_ADDED_FOR_EDIT)) {
+        doc_free(link.shadow, 1);
+        link.shadow = nullptr;
+        mem_free_and_null(&link.name);
+        mem_free_and_null(&link.path);
+        link.document = nullptr;
+        link.flags = 0;
+      }
+      if (link.name != nullptr) named = true;
+    }
+    if (!named) {
+      mem_free_and_null(&d->links);
+      d->link_count = 0;
+    }
+  }
+}
+
+bool structural(int kind) {
+  return kind == OPREC_INSERT || kind == OPREC_DELETE || kind == OPREC_INSERT_DOWN ||
+         kind == OPREC_DELETE_UP;
+}
+
+}  // namespace
+
+void oprec_end(int keep_text) {
+  OperationRecord &record = operation_record;
+  // 1.
+  WorksheetDocument *saved_document = current_document;
+  if (record.document != nullptr) current_document = record.document;
+  // 2.
+  if (record.kind == OPREC_TEXT_EDIT) {
+    if (keep_text == 0) {
+      current_document = saved_document;
+      return;
+    }
+    WindowRecord *port_window = nullptr;
+    const TextUndoSlot slot = undo_text_slot(&port_window);
+    if (slot.record != nullptr) text_undo_release_slot(&slot);
+  } else if ((record.kind == OPREC_CUT || record.kind == OPREC_CLEAR) && record.done == 0 &&
+             record.document != nullptr) {
+    // 3.
+    make_erasure_final(record.document, record.sheet);
+  } else if (record.kind == OPREC_ENTRY) {
+    // 4.
+    entry_release_held(record.document);
+  } else if (structural(record.kind) && record.done == 0 && recalc_switches.pending == 0) {
+    drop_edit_links();
+  }
+  // 5.
+  current_document = saved_document;
+  list_free_all(&record.saved_selection);
+  record.saved_selection = SelectionItem{};
+  WorksheetDocument *undo = record.undo_document;
+  record.undo_document = nullptr;
+  doc_free(undo, 1);
+  undo_free_saved_formulas();
+  undo_record_cut_source = nullptr;
+  record.done = 0;
+  record.kind = OPREC_NONE;
+  record.document = nullptr;
+  record.window = nullptr;
+  record.hold = 1;
+  autosave_due_documents(1);
+}
+
+void oprec_forget_document(WorksheetDocument *document) {
+  OperationRecord &record = operation_record;
+  if (document == nullptr || record.document != document) return;
+  oprec_end(0);
+  if (record.kind != OPREC_TEXT_EDIT) return;
+  list_free_all(&record.saved_selection);
+  record = OperationRecord{};
+}

@@ -1,0 +1,272 @@
+// Importing lines of text into cells: one line a row, its fields in
+// successive columns from the current cell, dates, times and numbers
+// recognised, everything else text.
+#include "sheet/text_import.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <utility>
+
+#include "data/messages.h"
+#include "docfile/open_state.h"
+#include "foundation/chartables.h"
+#include "foundation/datetime.h"
+#include "foundation/errors.h"
+#include "foundation/format_text.h"
+#include "foundation/hooks.h"
+#include "foundation/intl.h"
+#include "foundation/messages.h"
+#include "foundation/numtext.h"
+#include "sheet/cell_release.h"
+#include "sheet/cell_store.h"
+#include "sheet/document.h"
+#include "sheet/row_table.h"
+#include "shell/notice.h"
+#include "shell/time_of_day.h"
+
+int import_lines_left;
+
+namespace {
+
+constexpr int LAST_INDEX = 0x7fff;
+
+// Number-format families the import gives (bits 4 to 7 of the word).
+enum : uint16_t {
+  FAMILY_CURRENCY = 0x20,
+  FAMILY_PERCENT = 0x30,
+  FAMILY_SCIENTIFIC = 0x40,
+  FAMILY_DATE_FIRST = 0x50,
+  FAMILY_TIME_FIRST = 0xa0,
+  FORMAT_SCIENTIFIC_CLEAR = 0x03f0,  // bits 4 to 9 go for the scientific family
+  FORMAT_DECIMALS = 0x000f,
+  FORMAT_BIT_15 = 0x8000,
+};
+
+uint16_t with_family(uint16_t format, uint16_t family) {
+  return static_cast<uint16_t>((format & ~CELL_FORMAT_FAMILY) | family);
+}
+
+// The text at `p` starts with the LenString `prefix` (not empty).
+bool starts_with(const char *p, const unsigned char *prefix) {
+  return prefix[0] > 0 &&
+         std::strncmp(p, reinterpret_cast<const char *>(prefix + 1), prefix[0]) == 0;
+}
+
+// The decimals written in the number text [start, end) and the format word
+// they give, scientific with an exponent or when the word already is.
+uint16_t number_format(const char *start, const char *end, uint16_t format) {
+  int decimals = 0;
+  int digits = 0;
+  bool exponent = false;
+  bool after_decimal = false;
+  for (const char *p = start; p < end; p++) {
+    const bool digit = *p >= '0' && *p <= '9';
+    if (static_cast<unsigned char>(*p) == intl.decimal_char) {
+      after_decimal = true;
+      continue;
+    }
+    if (!digit) after_decimal = false;
+    if (LowerCaseTable[static_cast<unsigned char>(*p)] == 'e') exponent = true;
+    if (digit && !exponent) digits++;
+    if (digit && after_decimal && !exponent) decimals++;
+  }
+  if (exponent || (format & CELL_FORMAT_FAMILY) == FAMILY_SCIENTIFIC) {
+    format = static_cast<uint16_t>((format & ~FORMAT_SCIENTIFIC_CLEAR) | FAMILY_SCIENTIFIC);
+    decimals = digits > 15 ? 14 : (digits > 0 ? digits - 1 : 0);
+  }
+  if (decimals > 15) decimals = 15;
+  format = static_cast<uint16_t>((format & ~FORMAT_DECIMALS & ~FORMAT_BIT_15) | decimals);
+  return format;
+}
+
+// Reads `text` (leading blanks skipped) as a number with currency or
+// percent: 1 with the value and the format word in *cell.
+int read_number(const char *text, CellImage *cell) {
+  const char *p = text;
+  const unsigned char first = static_cast<unsigned char>(*p);
+  const bool digit = first >= '0' && first <= '9';
+  if (!digit && first != '$' && first != '-' && first != '+' && first != intl.decimal_char &&
+      !starts_with(p, intl.currency_prefix))
+    return 0;
+  uint16_t family = 0;
+  if (*p == '$') {
+    p++;
+    family = FAMILY_CURRENCY;
+  } else if (starts_with(p, intl.currency_prefix)) {
+    p += intl.currency_prefix[0];
+    family = FAMILY_CURRENCY;
+  }
+  const char *number_start = p;
+  double value = 0;
+  text_to_real(&p, &value);
+  const char *number_end = p;
+  bool has_digit = false;
+  for (const char *q = number_start; q < number_end; q++) has_digit |= *q >= '0' && *q <= '9';
+  if (!has_digit || !std::isfinite(value)) return 0;
+  if (*p == '%' && family == 0) {
+    family = FAMILY_PERCENT;
+    value /= 100;
+    p++;
+  } else if (starts_with(p, intl.currency_suffix)) {
+    family = FAMILY_CURRENCY;
+    p += intl.currency_suffix[0];
+  }
+  if (*p != '\0') return 0;
+  uint16_t format = cell->format;
+  if (family != 0) format = with_family(format, family);
+  cell->format = number_format(number_start, number_end, format);
+  cell->value.number = value;
+  return 1;
+}
+
+// A date, a time or a number: 1 with the value and format word in *cell.
+int read_typed_field(const LenString *field, CellImage *cell) {
+  const char *text = reinterpret_cast<const char *>(field + 1);
+  while (*text == ' ' || *text == '\t') text++;
+  LenString trimmed[PSTR_MAX_LEN + 2];
+  const size_t length = std::strlen(text);
+  trimmed[0] = static_cast<LenString>(length);
+  std::memcpy(trimmed + 1, text, length + 1);
+  if (parse_date_text(trimmed)) {
+    cell->value.number = date_fields_to_serial();
+    cell->format = with_family(
+        cell->format, static_cast<uint16_t>(FAMILY_DATE_FIRST + 16 * (date_parse_form - 1)));
+    return 1;
+  }
+  if (time_of_day_parse(trimmed)) {
+    cell->value.number = time_fields_to_fraction();
+    cell->format =
+        with_family(cell->format, static_cast<uint16_t>(FAMILY_TIME_FIRST + 16 * time_parse_form));
+    return 1;
+  }
+  return read_number(text, cell);
+}
+
+// Where one import stands.
+struct ImportRun {
+  WorksheetDocument *document;
+  int sheet;
+  int row;
+  int first_column;
+  int step;  // +1 downwards, -1 upside down
+  CellImage tmpl;
+  bool columns_overflowed;
+};
+
+// Stores one field's cell, giving the old content back first. 0 when the
+// store failed.
+int store_field(ImportRun *run, int column, const LenString *field, bool quoted) {
+  CellImage cell = run->tmpl;
+  cell.format = cell_default_format;
+  int kind = STORE_TEXT;
+  if (!quoted && read_typed_field(field, &cell)) {
+    kind = STORE_NUMBER;
+  } else if (field[0] == 0) {
+    return 1;
+  }
+  CellSlot *slot = cell_slot_find(run->document, run->sheet, run->row, column);
+  if (slot != nullptr) cell_remove_content(run->document, slot, 1, run->sheet, run->row, column);
+  foundation_hooks.show_busy();
+  return store_cell(run->document, run->sheet, run->row, column,
+                    kind == STORE_TEXT ? field : nullptr, &cell, kind, 0);
+}
+
+// The fields of one line into the run's row. 0 on an interrupt (error
+// 1272) or a failed store.
+int import_line(ImportRun *run, const TextImportOptions *options, char *line) {
+  LenString field[PSTR_MAX_LEN + 2];
+  char *next = line;
+  int column = run->first_column;
+  bool quoted = false;
+  while (text_next_field(options, line, &next, field, &quoted) != nullptr) {
+    if (foundation_hooks.poll_interrupt()) {
+      report_error(ERR_INTERRUPTED);
+      return 0;
+    }
+    if (column > LAST_INDEX) {
+      run->columns_overflowed = true;
+      continue;
+    }
+    if (!store_field(run, column, field, quoted)) return 0;
+    column++;
+  }
+  return 1;
+}
+
+void show_stopped(int reason) {
+  char detail[PSTR_MAX_LEN + 2];
+  char text[2 * PSTR_MAX_LEN + 2];
+  msg_copy_cstr(reason, detail);
+  format_text(text, sizeof text, msg_cstr(MSG_IMPORT_STOPPED), detail);
+  win_notice(text);
+}
+
+// Drops the lines before the first. 0 (error 9100) when the text ends first.
+int skip_lines(ImportLineSource source, int32_t first) {
+  char *line = nullptr;
+  for (int32_t n = 1; n < first; n++) {
+    if (!source(&line)) {
+      report_error(ERR_TOO_FEW_LINES);
+      return 0;
+    }
+  }
+  return 1;
+}
+
+bool separators_sound(const TextImportOptions *options) {
+  if (options == nullptr || options->kind != IMPORT_KIND_LIST_TEXTS) return true;
+  if (options->list_count > 0 && options->texts == nullptr) return false;
+  for (int i = 0; i < options->list_count; i++)
+    if (options->texts[i] == nullptr || options->texts[i][0] == 0) return false;
+  return true;
+}
+
+}  // namespace
+
+int import_text_cells(ImportLineSource source, const TextImportOptions *options) {
+  import_lines_left = 0;
+  WorksheetDocument *document = current_document;
+  if (document == nullptr) {
+    report_error(ERR_NO_DOCUMENT);
+    return 0;
+  }
+  cell_lookup(document, SHEET_CURRENT, current_row, current_column);
+  ImportRun run{document, document->current_sheet, current_row, current_column,
+                1,        cell_lookup_state.image, false};
+  foundation_hooks.show_busy();
+  if (!separators_sound(options)) {
+    report_error(ERR_EMPTY_SEPARATOR);
+    return 0;
+  }
+  int32_t first = options != nullptr && options->first_number > 0 ? options->first_number : 1;
+  int32_t last = options != nullptr && options->second_number > 0 ? options->second_number : 0;
+  if (last > 0 && last < first) {
+    std::swap(first, last);
+    run.step = -1;
+    if (static_cast<int64_t>(run.row) + last - first > LAST_INDEX) {
+      report_error(ERR_BEYOND_SHEET);
+      return 0;
+    }
+    run.row += last - first;
+  }
+  if (!skip_lines(source, first)) return 0;
+  char *line = nullptr;
+  for (int32_t n = first; (last == 0 || n <= last) && source(&line); n++) {
+    if (!import_line(&run, options, line)) return 0;
+    const bool more_wanted = last == 0 || n < last;
+    const bool at_edge = run.step > 0 ? run.row >= LAST_INDEX : run.row <= 0;
+    if (at_edge && more_wanted && source(&line)) {
+      import_lines_left = 1;
+      show_stopped(run.columns_overflowed ? MSG_IMPORT_BOTH_FULL : MSG_IMPORT_ROWS_FULL);
+      return 1;
+    }
+    if (run.columns_overflowed) {
+      show_stopped(MSG_IMPORT_COLUMNS_FULL);
+      return 1;
+    }
+    if (at_edge) return 1;
+    run.row += run.step;
+  }
+  return 1;
+}

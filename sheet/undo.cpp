@@ -1,0 +1,271 @@
+// Undo of the last operation: the recorded operation is taken back, or
+// done again when it was taken back already. Clearing and cutting keep
+// the erased cells in their slots, so their undo only clears the erased
+// marks; operations that overwrote cells paste the undo document's copy
+// back.
+#include "sheet/undo.h"
+
+#include "formula/dependencies.h"
+#include "formula/recalc.h"
+#include "graphics/port.h"
+#include "objects/draw_object.h"
+#include "objects/object_items.h"
+#include "objects/object_select.h"
+#include "objects/text_undo.h"
+#include "sheet/cell_entry.h"
+#include "sheet/cell_store.h"
+#include "sheet/clear_cells.h"
+#include "sheet/clipboard.h"
+#include "sheet/document.h"
+#include "sheet/entry_line.h"
+#include "sheet/fill.h"
+#include "sheet/insert_delete.h"
+#include "sheet/oprec.h"
+#include "sheet/range_walk.h"
+#include "sheet/row_table.h"
+#include "sheet/undo_impl.h"
+#include "sheetwin/entry_window.h"
+#include "sheetwin/selection.h"
+#include "sheetwin/sheet_window.h"
+#include "sheetwin/worksheet_window.h"
+#include "shell/clip.h"
+#include "shell/window_kinds.h"
+#include "shell/window_registry.h"
+
+int16_t undo_in_progress = 0;
+WorksheetDocument *undo_record_cut_source = nullptr;
+
+namespace {
+
+// The clipboard statement that cuts the selection.
+const uint8_t CUT_COMMAND[] = {0};
+// Change flags and repaint options of the passes over the selection.
+enum : uint16_t { SELECTION_CHANGE = 1408, SELECTION_REPAINT_OLD = 4, SELECTION_REPAINT_NEW = 118 };
+// The listener kind told after an undo.
+constexpr int UNDONE_NOTIFY_KIND = 3;
+
+int undo_text_edit() {
+  WindowRecord *port_window = nullptr;
+  const TextUndoSlot slot = undo_text_slot(&port_window);
+  if (operation_record.window != nullptr) current_sheet_window = operation_record.window;
+  if (port_window != nullptr) device_set_port(port_window);
+  int result = 0;
+  if (slot.owner != nullptr && *slot.owner != nullptr && *slot.record != nullptr)
+    result = text_undo_perform(*slot.owner, static_cast<TextUndoRecord *>(*slot.record));
+  if (result != 0) operation_record.done = !operation_record.done;
+  undo_in_progress = 0;
+  if (operation_record.window != nullptr && operation_record.document != nullptr)
+    operation_record.document->change_counter++;
+  return result;
+}
+
+// Step 4: the front window shows the record's cell and saved selection.
+void show_recorded_selection(WindowRecord *front) {
+  current_sheet_window = front;
+  sheetwin_set_cell_pointer(front, operation_record.row, operation_record.column);
+  current_row = operation_record.row;
+  current_column = operation_record.column;
+  sel_for_each_range(front, nullptr, 0, nullptr, SELECTION_CHANGE, SELECTION_REPAINT_OLD, 0);
+  objsel_draw_handles(0, 1);
+  WorksheetWindowTail *tail = sheetwin_tail(front);
+  SelectionItem *head = &tail->sel.head;
+  list_free_all(head);
+  sel_list_copy(&operation_record.saved_selection, head);
+  tail->sel.current = head;
+  sel_for_each_range(front, nullptr, 0, nullptr, SELECTION_CHANGE, SELECTION_REPAINT_NEW, 0);
+  sheetwin_show_current_cell(front, 0, nullptr);
+}
+
+// Walks one rectangle of the record's sheet with `step`.
+void walk_record_range(const SelectionItem &item, RangeWalkFn step) {
+  RangeIterState saved;
+  range_iter_save(&saved);
+  range_iter.range = RangeRef{item.first_row,
+                              item.last_row,
+                              item.first_column,
+                              item.last_column,
+                              operation_record.document,
+                              operation_record.sheet,
+                              operation_record.sheet};
+  range_iter.cell_fn = step;
+  range_walk();
+  range_iter_restore(&saved);
+}
+
+// Kind 3 taken back: the erased cells and the deleted objects return.
+void unerase_selection() {
+  for (SelectionItem *item = &operation_record.saved_selection; item != nullptr;
+       item = item->next) {
+    if (item->kind == SEL_ITEM_CELLS) walk_record_range(*item, undo_unerase_step);
+    auto *object = static_cast<DrawObject *>(item->object);
+    if ((item->kind == SEL_ITEM_OBJECT || item->kind == SEL_ITEM_CONTROL_TEXT) && object != nullptr)
+      object->type &= static_cast<uint16_t>(~OBJECT_DELETED);
+  }
+  doc_rebuild_object_items(operation_record.document);
+  objsel_invalidate_in_windows(1);
+}
+
+// The cell counts follow a slot whose content changed between empty and
+// not empty.
+void recount_cell(WorksheetDocument *document, int sheet, uint8_t before, uint8_t after) {
+  const int by = (after != 0) - (before != 0);
+  document->cell_count += by;
+  if (sheet >= 0 && sheet < document->sheet_index_count)
+    document->sheet_index[sheet].cell_count += by;
+}
+
+// Kind 8: the entered cell and the content it had swap places.
+int swap_entry() {
+  WorksheetDocument *document = operation_record.document;
+  const int sheet = document->current_sheet;
+  const int row = operation_record.row;
+  const int column = operation_record.column;
+  if (!cell_make_room(document, sheet, row, column, column)) return 0;
+  CellSlot *slot = cell_store_state.slot;
+  CellImage present{};
+  cell_unpack(slot, &present);
+  CellImage previous = entry_previous_image;
+  // Who depends on the cell is the slot's, not the content's.
+  previous.link_flags = present.link_flags;
+  previous.dep_link = present.dep_link;
+  deps_unregister_cell_at(document, &present, sheet, row, column);
+  if (!cell_pack(document, &previous, slot)) {
+    deps_register_cell(document, slot, sheet, row, column);
+    return 0;
+  }
+  recount_cell(document, sheet, present.state, previous.state);
+  deps_register_cell(document, slot, sheet, row, column);
+  slot = cell_slot_find(document, sheet, row, column);
+  if (slot != nullptr &&
+      cell_change_needs_recalc(document, slot->link_flags, slot->dep_link, sheet, row, column))
+    recalc_mark_dirty(document, slot, sheet, row, column);
+  entry_previous_image = present;
+  entry_previous_document = document;
+  entry_previous_sheet = static_cast<int16_t>(sheet);
+  return 1;
+}
+
+// Kinds 6, 7, 9 and 10: the edit runs the other way (or again); a
+// deletion taken back gets back what it destroyed.
+int redo_insert_delete(int kind, int done) {
+  const bool deletion = kind == OPREC_DELETE || kind == OPREC_DELETE_UP;
+  const bool down = kind == OPREC_INSERT_DOWN || kind == OPREC_DELETE_UP;
+  const InsertDeleteEdit edit = insert_delete_last;
+  if (edit.document == nullptr) return 0;
+  current_document = edit.document;
+  const int insert = deletion != (done != 0);
+  if (!sheet_insert_delete(edit.rows, edit.columns, edit.document, edit.sheets, insert, down))
+    return 0;
+  if (deletion && done == 0) undo_restore_deletion(&edit);
+  return 1;
+}
+
+// Step 5 for every kind but the text edit; a redone cut returns at once.
+int run_kind(int kind, int done, bool *finished) {
+  switch (kind) {
+    case OPREC_CUT:
+      if (done != 0) {
+        oprec_end(0);
+        clipboard_command(CUT_COMMAND);
+        *finished = true;
+        return 1;
+      }
+      clip_discard_private_copy();
+      clip_release();
+      unerase_selection();
+      return 1;
+    case OPREC_CLEAR:
+      if (done != 0) return sheet_clear_selection();
+      unerase_selection();
+      return 1;
+    case OPREC_PASTE:
+      if (done != 0) return clipboard_paste(clipboard_last_paste_type);
+      undo_paste_back();
+      undo_restore_saved_formulas();
+      clipboard_cut_source = undo_record_cut_source;
+      undo_record_cut_source = nullptr;
+      return 1;
+    case OPREC_FILL_RIGHT:
+    case OPREC_FILL_DOWN:
+      if (done != 0) return sheet_fill_selection(kind == OPREC_FILL_DOWN);
+      return undo_paste_back();
+    case OPREC_ENTRY:
+      return swap_entry();
+    case OPREC_INSERT:
+    case OPREC_DELETE:
+    case OPREC_INSERT_DOWN:
+    case OPREC_DELETE_UP:
+      return redo_insert_delete(kind, done);
+    default:
+      return 1;
+  }
+}
+
+// Step 7.
+void tell_front_window() {
+  undo_in_progress = 0;
+  if (WindowRecord *front = find_window(WINDOW_KIND_WORKSHEET))
+    sel_for_each_range(front, nullptr, 0, nullptr, 0, 0, UNDONE_NOTIFY_KIND);
+}
+
+}  // namespace
+
+int undo_command() {
+  OperationRecord &record = operation_record;
+  // 1.
+  undo_in_progress = record.done == 0 ? 1 : 0;
+  // 2.
+  if (record.kind == OPREC_TEXT_EDIT) return undo_text_edit();
+  // 3.
+  int result = 1;
+  if (record.kind != OPREC_NONE && record.document != nullptr) {
+    // 4.
+    if (WindowRecord *front = find_window(WINDOW_KIND_WORKSHEET)) show_recorded_selection(front);
+    // 5.
+    bool finished = false;
+    result = run_kind(record.kind, record.done, &finished);
+    if (finished) {
+      tell_front_window();
+      return 1;
+    }
+    // 6.
+    if (result == 1) record.done = !record.done;
+    record.document->change_counter++;
+  }
+  // 7.
+  tell_front_window();
+  return result;
+}
+
+TextUndoSlot undo_text_slot(WindowRecord **port_window) {
+  WindowRecord *window = operation_record.window;
+  if (WorksheetWindowTail *tail = sheetwin_tail(window)) {
+    *port_window = window;
+    return TextUndoSlot{&tail->undo_owner, &tail->undo_record, &tail->undo_pending};
+  }
+  WindowRecord *dialog = find_window(WIN_SELECT_EVENT_DIALOG);
+  *port_window = dialog;
+  if (dialog == nullptr) return TextUndoSlot{};
+  return text_undo_list_slot(&dialog->controls);
+}
+
+int undo_paste_back() {
+  return clipboard_paste_into_selection(operation_record.undo_document,
+                                        &operation_record.saved_selection, nullptr);
+}
+
+int undo_unerase_step() {
+  CellSlot *slot = range_iter.slot;
+  if (!(slot->state & CELL_ERASED)) return 1;
+  WorksheetDocument *document = range_iter.range.document;
+  const int sheet = range_iter.sheet;
+  const int row = range_iter.row;
+  const int column = range_iter.column;
+  slot->state &= static_cast<uint8_t>(~CELL_ERASED);
+  deps_register_cell(document, slot, sheet, row, column);
+  slot = cell_slot_find(document, sheet, row, column);
+  if (slot != nullptr &&
+      cell_change_needs_recalc(document, slot->link_flags, slot->dep_link, sheet, row, column))
+    recalc_mark_dirty(document, slot, sheet, row, column);
+  return 1;
+}
