@@ -64,8 +64,8 @@ void start_sheet() {
 void switch_sheet(WindowRecord *window, int sheet) {
   PrintState &s = print_state;
   WorksheetDocument *document = win_document(window);
-  if (!page_window_show_sheet(window, sheet) || !page_window_print_range(document, s.range))
-    s.range[0] = s.range[2] = 0, s.range[1] = s.range[3] = -1;
+  page_window_show_sheet(window, sheet);
+  page_window_print_range(document, s.range);
   s.printed_sheet = sheet;
   document->forced_breaks[1] = s.range[1];
   document->forced_breaks[3] = s.range[3];

@@ -109,6 +109,8 @@ int page_window_show_sheet(WindowRecord *window, int sheet) {
 }
 
 int page_window_print_range(WorksheetDocument *document, int16_t range[4]) {
+  range[0] = range[2] = 0;
+  range[1] = range[3] = -1;
   const SheetRecord *record = sheet_record_of(document, document->current_sheet);
   if (record == nullptr || (record->last_row < 0 && record->objects == nullptr)) return 0;
   SheetBounds area = document->print_area;
@@ -125,11 +127,13 @@ int page_window_print_range(WorksheetDocument *document, int16_t range[4]) {
     if (area.last_column == kLastIndex) area.last_column = used_last_col;
   }
   const SheetBounds &bound = document->area;
-  range[0] = std::max(area.first_row, bound.first_row);
-  range[1] = std::min(area.last_row, bound.last_row);
-  range[2] = std::max(area.first_column, bound.first_column);
-  range[3] = std::min(area.last_column, bound.last_column);
-  return range[0] <= range[1] && range[2] <= range[3];
+  const int16_t clipped[4] = {std::max(area.first_row, bound.first_row),
+                              std::min(area.last_row, bound.last_row),
+                              std::max(area.first_column, bound.first_column),
+                              std::min(area.last_column, bound.last_column)};
+  if (clipped[0] > clipped[1] || clipped[2] > clipped[3]) return 0;
+  std::copy(clipped, clipped + 4, range);
+  return 1;
 }
 
 BorderStyle page_display_style(const WorksheetDocument *document) {

@@ -27,8 +27,8 @@ void page_window_set_resolution(WindowRecord *window, int32_t resolution_x, int3
 int page_window_show_sheet(WindowRecord *window, int sheet);
 // The print range of the document's current sheet: its print area with
 // open ends replaced by the last used row and column (objects included),
-// clipped to the active area. 0 when the sheet holds no rows and no
-// objects.
+// clipped to the active area. 0, with an empty range (first after last),
+// when the sheet holds no rows and no objects or nothing is left.
 int page_window_print_range(WorksheetDocument *document, int16_t range[4]);
 
 // The document's display options as a frame style, and the insets its

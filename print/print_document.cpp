@@ -131,10 +131,7 @@ int16_t print_document(WorksheetDocument *document, int kind) {
     return 0;
   }
   PrintState &s = print_state;
-  if (!page_window_print_range(document, s.range)) {
-    s.range[0] = s.range[2] = 0;
-    s.range[1] = s.range[3] = -1;
-  }
+  page_window_print_range(document, s.range);
   document->print_area = SheetBounds{s.range[0], s.range[1], s.range[2], s.range[3]};
   s.printed_sheet = document->current_sheet;
   s.next_sheet = -1;

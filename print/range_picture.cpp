@@ -33,6 +33,11 @@ constexpr int32_t kMostTwips = 32766;
 // Fraction bytes of whole cells: the grid line before the first, the one
 // after the last.
 constexpr uint32_t kWholeCells = 0xff00ff00u;
+constexpr int16_t kLastIndex = 0x7fff;
+
+bool valid_pair(const int16_t pair[2]) {
+  return pair[0] >= 0 && pair[0] <= pair[1] && pair[1] <= kLastIndex;
+}
 
 bool is_eps(int kind) { return kind == 3 || kind == 4 || kind == 11 || kind == 12; }
 
@@ -117,8 +122,9 @@ bool size_page(WindowRecord *window, const int16_t rows[2], const int16_t column
 int16_t render_range_picture(const int16_t rows[2], const int16_t columns[2],
                              WorksheetDocument *document, const int16_t sheets[2],
                              const uint8_t fractions[4], PictRecord **picture, int picture_kind) {
-  if (picture == nullptr || document == nullptr) return FAILED;
+  if (picture == nullptr) return FAILED;
   *picture = nullptr;
+  if (document == nullptr || !valid_pair(rows) || !valid_pair(columns)) return FAILED;
   WindowRecord *saved_window = current_sheet_window;
   Port *saved_port = current_port;
   const PrintState saved_state = print_state;

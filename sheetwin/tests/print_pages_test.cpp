@@ -247,6 +247,27 @@ TEST_F(PrintPagesTest, PlacementCentresThePageCellsByMovingTheOrigin) {
   }
 }
 
+TEST_F(PrintPagesTest, HeaderAndFooterTakeRoomFromThePage) {
+  text(0, 0, 0, "a");
+  const int plain = pages(0, 999, 0, 0)[0].rows;
+  // Bands whose source is one cell: 20 x 100 pixels at 72 dpi.
+  PageBand &header = doc_->header_band;
+  PageBand &footer = doc_->footer_band;
+  const int16_t one_cell[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+  std::copy(one_cell, one_cell + 8, header.source);
+  std::copy(one_cell, one_cell + 8, footer.source);
+  header.alignment = 1;
+  footer.alignment = 0;
+  const int banded = pages(0, 999, 0, 0)[0].rows;
+  EXPECT_EQ(std::vector<int32_t>(header.positions, header.positions + 4),
+            (std::vector<int32_t>{0, kBodyWidth - 100, 19, kBodyWidth - 1}));
+  EXPECT_EQ(std::vector<int32_t>(footer.positions, footer.positions + 4),
+            (std::vector<int32_t>{kBodyHeight - 20, 0, kBodyHeight - 1, 99}));
+  // Each band takes its height and two sixteenths of it (2 x 1 pixel).
+  EXPECT_LE(banded * 20, kBodyHeight - 2 * 22);
+  EXPECT_LT(banded, plain);
+}
+
 TEST_F(PrintPagesTest, PreviewShowsTheFirstPage) {
   text(0, 0, 0, "first");
   text(0, 30, 0, "later");
@@ -328,6 +349,11 @@ TEST_F(PrintPagesTest, RangePictureBeyond32766PixelsIsTooLarge) {
   EXPECT_EQ(render_range_picture(rows, columns, doc_, sheets, whole, &picture_, 9), 1);
   EXPECT_EQ(picture_, nullptr);
   EXPECT_EQ(print_state.picture_depth, 0);
+  // A range turned round or off the sheet makes nothing.
+  const int16_t reversed[2] = {5, 2}, off[2] = {-1, 3};
+  EXPECT_EQ(render_range_picture(reversed, columns, doc_, sheets, whole, &picture_, 9), 2);
+  EXPECT_EQ(render_range_picture(rows, off, doc_, sheets, whole, &picture_, 9), 2);
+  EXPECT_EQ(picture_, nullptr);
 }
 
 }  // namespace
