@@ -13,6 +13,7 @@
 #include "sheet/document.h"
 #include "sheet/oprec.h"
 #include "sheet/range_walk.h"
+#include "sheet/sheets.h"
 #include "sheetwin/command_hooks.h"
 #include "sheetwin/entry_window.h"
 #include "sheetwin/repaint.h"
@@ -118,7 +119,7 @@ int sheet_clear_selection() {
   current_sheet_window = front;
   keep_erased_selection(&copy);
   // 7.
-  clear_mark_edited(document);
+  doc_mark_changed(document, true);
   doc_rebuild_object_items(document);
   return result;
 }

@@ -14,8 +14,5 @@ enum : uint16_t { CLEAR_NOTIFY_ERASED = 2, CLEAR_REPAINT_MARKS = 533 };
 // it; nothing for other cells.
 void clear_notify_addins(WorksheetDocument *document, uint8_t state, uint16_t formula, int sheet,
                          int row, int column);
-// Marks the document modified, raises its change counter and marks its
-// current sheet changed for the file writer.
-void clear_mark_edited(WorksheetDocument *document);
 
 #endif

@@ -12,6 +12,7 @@
 #include "sheet/document.h"
 #include "sheet/formula_table.h"
 #include "sheet/range_walk.h"
+#include "sheet/sheets.h"
 #include "sheetwin/repaint.h"
 #include "sheetwin/sheet_window.h"
 #include "shell/window_kinds.h"
@@ -106,13 +107,6 @@ void clear_notify_addins(WorksheetDocument *document, uint8_t state, uint16_t fo
     addin_notify_cell_changed(document, sheet, row, column, 1);
 }
 
-void clear_mark_edited(WorksheetDocument *document) {
-  document->modified = 1;
-  document->change_counter++;
-  const int sheet = document->current_sheet;
-  if (sheet >= 0 && sheet < document->sheet_index_count) document->sheet_index[sheet].untouched = 0;
-}
-
 int sheet_clear_parts(int mode) {
   WindowRecord *front = find_window(WINDOW_KIND_WORKSHEET);
   // 1.
@@ -124,7 +118,7 @@ int sheet_clear_parts(int mode) {
   // 3.
   if (result != 0) {
     if (walk_saw_marks != 0) sel_for_each_range_saved(nullptr, nullptr, 0, CLEAR_REPAINT_MARKS, 0);
-    if (front != nullptr) clear_mark_edited(sheetwin_document(front));
+    if (front != nullptr) doc_mark_changed(sheetwin_document(front), true);
   }
   return result;
 }

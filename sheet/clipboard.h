@@ -44,9 +44,6 @@ extern ClipboardTextBuffer clipboard_text;
 int clipboard_command(const uint8_t *block);
 // Pastes with `type` (0 to 10; 8 acts as 0, 7 does nothing).
 int16_t clipboard_paste(int type);
-// Marks the document modified, raises its change counter and clears its
-// current sheet's untouched flag (before a cut or a paste).
-void clipboard_mark_changed(WorksheetDocument *document);
 
 // Builds a hidden document named `name` holding the front worksheet
 // window's selection and stores it in `*store` (a document there before is

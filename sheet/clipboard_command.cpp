@@ -7,6 +7,7 @@
 #include "sheet/clipboard.h"
 #include "sheet/document.h"
 #include "sheet/oprec.h"
+#include "sheet/sheets.h"
 #include "shell/clip.h"
 
 namespace {
@@ -47,7 +48,7 @@ void claim_selections(int seen) {
 int copy_or_cut(bool cut) {
   clip_release();
   clipboard_cut_source = nullptr;
-  if (cut && current_document != nullptr) clipboard_mark_changed(current_document);
+  if (cut && current_document != nullptr) doc_mark_changed(current_document, true);
   if (!clipboard_copy_selection(&clipboard_document, &clipboard_selection, kClipboardName))
     return 0;
   claim_selections(relink_copied_charts());
@@ -61,13 +62,6 @@ int copy_or_cut(bool cut) {
 }
 
 }  // namespace
-
-void clipboard_mark_changed(WorksheetDocument *document) {
-  document->modified = 1;
-  document->change_counter++;
-  const int sheet = document->current_sheet;
-  if (sheet >= 0 && sheet < document->sheet_index_count) document->sheet_index[sheet].untouched = 0;
-}
 
 int clipboard_command(const uint8_t *block) {
   switch (block[0]) {

@@ -17,6 +17,7 @@
 #include "sheet/document.h"
 #include "sheet/oprec.h"
 #include "sheet/range_walk.h"
+#include "sheet/sheets.h"
 #include "sheet/text_import.h"
 #include "sheet/undo.h"
 #include "sheetwin/axis.h"
@@ -258,10 +259,10 @@ int16_t clipboard_paste(int type) {
   if (clipboard_document != nullptr) {
     if (selection->kind == SEL_ITEM_EMPTY && clipboard_selection.kind != SEL_ITEM_CELLS)
       select_destination_cell(window, selection);
-    clipboard_mark_changed(current_document);
+    doc_mark_changed(current_document, true);
     return paste_from_clipboard(window, selection, type);
   }
   if (type != 0) return 0;
-  clipboard_mark_changed(current_document);
+  doc_mark_changed(current_document, true);
   return paste_from_other_program(window, selection);
 }

@@ -5,6 +5,7 @@
 #include "sheet/cell_store.h"
 #include "sheet/document.h"
 #include "sheet/range_walk.h"
+#include "sheet/reference.h"
 #include "sheet/row_table.h"
 
 namespace {
@@ -45,19 +46,9 @@ Target target_of(const ControlRecord &control, int host_sheet) {
 
 void clear_document(WorksheetDocument *document) {
   if (document->sheet_count == 0) return;
-  RangeIterState saved;
-  range_iter_save(&saved);
-  range_iter.range = RangeRef{0,
-                              SHEET_LAST_ROW,
-                              0,
-                              SHEET_LAST_COLUMN,
-                              document,
-                              document->sheets[0].sheet_id,
-                              document->sheets[document->sheet_count - 1].sheet_id};
-  range_iter.mode = WALK_EVERY_SLOT;
-  range_iter.cell_fn = cell_clear_control_flags_step;
-  range_walk();
-  range_iter_restore(&saved);
+  RangeRef whole;
+  range_whole_document(document, &whole);
+  range_walk_saved(whole, WALK_EVERY_SLOT, cell_clear_control_flags_step, nullptr);
 }
 
 // The cell's slot, made as an empty cell (a text one for controls that

@@ -15,6 +15,8 @@
 #include "sheet/current_cell.h"
 #include "sheet/range_walk.h"
 #include "sheet/row_table.h"
+#include "sheet/sheets.h"
+#include "sheet/window_helpers.h"
 #include "sheetwin/changed_marks.h"
 #include "sheetwin/command_hooks.h"
 #include "sheetwin/repaint.h"
@@ -249,12 +251,9 @@ int query(WindowRecord *window, int sub) {
 }  // namespace
 
 int db_query_command(const uint8_t *block) {
-  WindowRecord *window = find_window(WINDOW_KIND_WORKSHEET);
-  WorksheetDocument *d = window != nullptr ? win_document(window) : nullptr;
-  if (d == nullptr) {
-    report_error(ERR_NO_DOCUMENT);
-    return 0;
-  }
+  WindowRecord *window = nullptr;
+  WorksheetDocument *d = front_sheet_document(&window);
+  if (d == nullptr) return 0;
   CurrentCellGuard saved_cell;
   current_document = d;
   current_sheet = d->current_sheet;
@@ -267,9 +266,6 @@ int db_query_command(const uint8_t *block) {
   else
     result = query(window, sub);
   range_iter_restore(&saved_walk);
-  d->modified = 1;
-  d->change_counter++;
-  const int sheet = d->current_sheet;
-  if (sheet >= 0 && sheet < d->sheet_index_count) d->sheet_index[sheet].untouched = 0;
+  doc_mark_changed(d, true);
   return result;
 }

@@ -3,14 +3,6 @@
 #include "sheet/sheets.h"
 #include "sheetwin/selection.h"
 
-void doc_mark_changed(WorksheetDocument *document, bool count) {
-  document->modified = 1;
-  if (count) document->change_counter++;
-  const int id = document->current_sheet;
-  if (document->sheet_index != nullptr && id >= 0 && id < document->sheet_index_count)
-    document->sheet_index[id].untouched = 0;
-}
-
 void doc_save_current_sheet(WorksheetDocument *document) {
   const int id = document->current_sheet;
   if (document->sheet_index != nullptr && id >= 0 && id < document->sheet_index_count)

@@ -13,7 +13,6 @@ constexpr uint16_t PAINT_ALL_OPTION = 7;
 
 // Marks the document changed: its modified flag, with `count` its change
 // counter, and the current sheet no longer untouched.
-void doc_mark_changed(WorksheetDocument *document, bool count);
 // Saves the document's current-sheet settings into the sheet's record.
 void doc_save_current_sheet(WorksheetDocument *document);
 // The front worksheet window's first cell-range item after `after` (null:

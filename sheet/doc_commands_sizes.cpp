@@ -11,6 +11,7 @@
 #include "sheet/doc_commands_impl.h"
 #include "sheet/document.h"
 #include "sheet/listeners.h"
+#include "sheet/sheets.h"
 #include "sheetwin/repaint.h"
 #include "sheetwin/selection.h"
 #include "shell/window_kinds.h"

@@ -157,16 +157,6 @@ void copy_name_field(LenString *field, const LenString *name) {
   if (name != nullptr) pstr_copy_n(field, name, SHEET_NAME_MAX);
 }
 
-// An executor's marks of a changed document.
-void mark_changed(WorksheetDocument *document) {
-  document->modified = 1;
-  document->change_counter++;
-  int sheet = document->current_sheet;
-  if (sheet >= 0 && sheet < document->sheet_index_count) {
-    document->sheet_index[sheet].untouched = 0;
-  }
-}
-
 }  // namespace
 
 // Records ---------------------------------------------------------------------
@@ -564,6 +554,6 @@ int exec_names_command(const unsigned char *args) {
       report_error(ERR_WRONG_ARGUMENT_KIND);
       return 0;
   }
-  if (ok) mark_changed(document);
+  if (ok) doc_mark_changed(document, true);
   return ok;
 }

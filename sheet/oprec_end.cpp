@@ -46,20 +46,10 @@ int trim_row_step() {
 // Removes the content of the erased cells of the rectangle, rows trimmed
 // after.
 void remove_cells(WorksheetDocument *document, int sheet, const SelectionItem &item) {
-  RangeIterState saved;
-  range_iter_save(&saved);
-  range_iter.range = RangeRef{item.first_row,
-                              item.last_row,
-                              item.first_column,
-                              item.last_column,
-                              document,
-                              static_cast<int16_t>(sheet),
-                              static_cast<int16_t>(sheet)};
-  range_iter.mode = WALK_NON_EMPTY;
-  range_iter.cell_fn = remove_erased_step;
-  range_iter.row_end_fn = trim_row_step;
-  range_walk();
-  range_iter_restore(&saved);
+  const auto id = static_cast<int16_t>(sheet);
+  range_walk_saved(RangeRef{item.first_row, item.last_row, item.first_column, item.last_column,
+                            document, id, id},
+                   WALK_NON_EMPTY, remove_erased_step, trim_row_step);
 }
 
 // Step 3: a cut or clear that stands removes its cells and objects.

@@ -273,6 +273,18 @@ void range_iter_restore(const RangeIterState *buffer) { range_iter = *buffer; }
 
 int range_walk() { return walk(true); }
 
+int range_walk_saved(const RangeRef &range, int mode, RangeWalkFn cell_fn, RangeWalkFn row_end_fn) {
+  RangeIterState saved;
+  range_iter_save(&saved);
+  range_iter.range = range;
+  range_iter.mode = static_cast<int16_t>(mode);
+  range_iter.cell_fn = cell_fn;
+  range_iter.row_end_fn = row_end_fn;
+  const int result = range_walk();
+  range_iter_restore(&saved);
+  return result;
+}
+
 int range_walk_rows() { return walk(false); }
 
 int range_make_cells() {

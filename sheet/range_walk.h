@@ -101,6 +101,10 @@ void range_iter_restore(const RangeIterState *buffer);
 // completed). With the resume flag set, continues at the stored sheet,
 // row and column, visiting that cell again.
 int range_walk();
+// Walks `range` in `mode` with `cell_fn` (and `row_end_fn` after each row,
+// or null), the walker's state kept around the walk, so that it may run
+// inside another walk. The walk's result.
+int range_walk_saved(const RangeRef &range, int mode, RangeWalkFn cell_fn, RangeWalkFn row_end_fn);
 // Per-row walk: the cell step runs once for each row vector in the range.
 int range_walk_rows();
 // Creates storage for every cell of the state's range. 0 (the failing

@@ -677,3 +677,11 @@ void doc_free_sheets(WorksheetDocument *document) {
   mem_free_and_null(&document->sheet_index);
   document->sheet_index_count = document->sheet_count = 0;
 }
+
+void doc_mark_changed(WorksheetDocument *document, bool count) {
+  document->modified = 1;
+  if (count) document->change_counter++;
+  const int id = document->current_sheet;
+  if (document->sheet_index != nullptr && id >= 0 && id < document->sheet_index_count)
+    document->sheet_index[id].untouched = 0;
+}

@@ -10,6 +10,8 @@
 #include "foundation/memory.h"
 #include "sheet/current_cell.h"
 #include "sheet/range_walk.h"
+#include "sheet/sheets.h"
+#include "sheet/window_helpers.h"
 #include "sheetwin/selection.h"
 #include "shell/window_kinds.h"
 #include "shell/window_registry.h"
@@ -120,19 +122,13 @@ int run_sort(WorksheetDocument *d, const SelectionItem *list) {
 }  // namespace
 
 int sort_command(const uint8_t *block) {
-  WindowRecord *window = find_window(WINDOW_KIND_WORKSHEET);
-  WorksheetDocument *d = window != nullptr ? win_document(window) : nullptr;
-  if (d == nullptr) {
-    report_error(ERR_NO_DOCUMENT);
-    return 0;
-  }
+  WindowRecord *window = nullptr;
+  WorksheetDocument *d = front_sheet_document(&window);
+  if (d == nullptr) return 0;
   CurrentCellGuard saved_cell;
   current_document = d;
   current_sheet = d->current_sheet;
-  d->modified = 1;
-  d->change_counter++;
-  if (d->current_sheet >= 0 && d->current_sheet < d->sheet_index_count)
-    d->sheet_index[d->current_sheet].untouched = 0;
+  doc_mark_changed(d, true);
   const int sub = block[0];
   const SelectionItem *list = sheetwin_selection(window);
   if (sub == SORT_RUN) return run_sort(d, list);

@@ -78,18 +78,10 @@ void show_recorded_selection(WindowRecord *front) {
 
 // Walks one rectangle of the record's sheet with `step`.
 void walk_record_range(const SelectionItem &item, RangeWalkFn step) {
-  RangeIterState saved;
-  range_iter_save(&saved);
-  range_iter.range = RangeRef{item.first_row,
-                              item.last_row,
-                              item.first_column,
-                              item.last_column,
-                              operation_record.document,
-                              operation_record.sheet,
-                              operation_record.sheet};
-  range_iter.cell_fn = step;
-  range_walk();
-  range_iter_restore(&saved);
+  range_walk_saved(
+      RangeRef{item.first_row, item.last_row, item.first_column, item.last_column,
+               operation_record.document, operation_record.sheet, operation_record.sheet},
+      WALK_NON_EMPTY, step, nullptr);
 }
 
 // Kind 3 taken back: the erased cells and the deleted objects return.

@@ -58,18 +58,10 @@ void restore_sizes(SizeRun **list, int16_t *count, const SizeRun *saved, int16_t
 // Walks every cell of the document's sheets at positions first..last.
 void walk_whole(WorksheetDocument *document, int first_position, int last_position) {
   if (document == nullptr || document->sheet_count == 0) return;
-  RangeIterState saved;
-  range_iter_save(&saved);
-  range_iter.range = RangeRef{0,
-                              SHEET_LAST_ROW,
-                              0,
-                              SHEET_LAST_COLUMN,
-                              document,
-                              document->sheets[first_position].sheet_id,
-                              document->sheets[last_position].sheet_id};
-  range_iter.cell_fn = undo_restore_formula_step;
-  range_walk();
-  range_iter_restore(&saved);
+  range_walk_saved(
+      RangeRef{0, SHEET_LAST_ROW, 0, SHEET_LAST_COLUMN, document,
+               document->sheets[first_position].sheet_id, document->sheets[last_position].sheet_id},
+      WALK_NON_EMPTY, undo_restore_formula_step, nullptr);
 }
 
 void restore_formulas_from(WorksheetDocument *source, WorksheetDocument *target,

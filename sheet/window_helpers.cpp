@@ -1,5 +1,7 @@
 #include "sheet/window_helpers.h"
 
+#include "data/messages.h"
+#include "foundation/errors.h"
 #include "graphics/port.h"
 #include "graphics/zoom.h"
 #include "sheet/cell_storage.h"
@@ -10,6 +12,8 @@
 #include "sheetwin/selection.h"
 #include "sheetwin/sheet_window.h"
 #include "sheetwin/window_upkeep.h"
+#include "shell/window_kinds.h"
+#include "shell/window_registry.h"
 
 namespace {
 
@@ -55,4 +59,11 @@ void sheetwin_free(WindowRecord *window, int sheet_views) {
   sheetwin_free_entry_textbox(window);
   if (SelectionItem *selection = sheetwin_selection(window)) list_free_all(selection);
   sheetwin_free_record(window);
+}
+
+WorksheetDocument *front_sheet_document(WindowRecord **window) {
+  *window = find_window(WINDOW_KIND_WORKSHEET);
+  WorksheetDocument *document = *window != nullptr ? win_document(*window) : nullptr;
+  if (document == nullptr) report_error(ERR_NO_DOCUMENT);
+  return document;
 }

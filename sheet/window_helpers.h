@@ -21,6 +21,9 @@ void sheetwin_relayout_full(WindowRecord *window);
 // Frees the window and all it owns (its saved selection restored first);
 // `sheet_views` is the number of its per-sheet views.
 void sheetwin_free(WindowRecord *window, int sheet_views);
+// The front worksheet window (into *window) and its document; null with
+// error 13 posted when there is none.
+WorksheetDocument *front_sheet_document(WindowRecord **window);
 // Closes a worksheet window; when no other window shows its document and
 // no other document links to it, frees the document. 0 when cancelled.
 int doc_window_close(WindowRecord *window);

@@ -17,6 +17,7 @@
 #include "sheet/formula_table.h"
 #include "sheet/range_walk.h"
 #include "sheet/row_table.h"
+#include "sheet/window_helpers.h"
 #include "sheetwin/repaint.h"
 #include "sheetwin/selection.h"
 #include "sheetwin/window_refresh.h"
@@ -203,12 +204,9 @@ int data_table_substitute(int source_row, int source_column, int dest_row, int d
 }
 
 int data_table_command(const uint8_t *block) {
-  WindowRecord *window = find_window(WINDOW_KIND_WORKSHEET);
-  WorksheetDocument *document = window != nullptr ? win_document(window) : nullptr;
-  if (document == nullptr) {
-    report_error(ERR_NO_DOCUMENT);
-    return 0;
-  }
+  WindowRecord *window = nullptr;
+  WorksheetDocument *document = front_sheet_document(&window);
+  if (document == nullptr) return 0;
   WorksheetDocument *saved = current_document;
   current_document = document;
   int result = 0;
