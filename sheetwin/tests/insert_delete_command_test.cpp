@@ -5,11 +5,13 @@
 
 #include "foundation/errors.h"
 #include "foundation/tests/pstr_util.h"
+#include "script/run_script.h"
 #include "sheet/cell_entry.h"
 #include "sheet/cell_store.h"
 #include "sheet/document.h"
 #include "sheet/insert_delete.h"
 #include "sheet/oprec.h"
+#include "sheet/range_walk.h"
 #include "sheetwin/tests/selection_fixture.h"
 
 namespace {
@@ -43,7 +45,7 @@ TEST_F(InsertDeleteCommandTest, DeletingRowsKeepsWhatUndoNeeds) {
   put(8, 0, 88);
   doc_->stored_ranges[0] = SheetBounds{10, 12, 0, 0};
   set_list({{SEL_ITEM_CELLS, 4, 6, 0, 0x7fff}});
-  if (!undo_save_selection()) GTEST_SKIP() << "the clipboard's copy cannot keep the cells yet";
+  ASSERT_EQ(undo_save_selection(), 1);
   ASSERT_EQ(sheet_insert_delete_selection(0, 0), 1);
   EXPECT_EQ(operation_record.kind, OPREC_DELETE);
   EXPECT_EQ(number(5, 0), 88) << "row 8 moved up by three";
@@ -66,6 +68,30 @@ TEST_F(InsertDeleteCommandTest, InsertingABlockDownRecordsTheSelection) {
   EXPECT_EQ(number(4, 1), 21);
   EXPECT_EQ(insert_delete_last.rows[0], 1);
   EXPECT_EQ(insert_delete_last.columns[1], 1);
+}
+
+TEST_F(InsertDeleteCommandTest, StatementsChooseTheShape) {
+  struct Case {
+    const char *statement;
+    int kind;
+    int from_row, from_column;  // a cell beside the selected B2
+    int row, column;            // where it ends up
+  } cases[] = {
+      {"INSERT DOWN", OPREC_INSERT_DOWN, 2, 1, 3, 1},
+      {"INSERT", OPREC_INSERT, 1, 2, 1, 3},
+      {"DELETE UP", OPREC_DELETE_UP, 2, 1, 1, 1},
+      {"DELETE LEFT", OPREC_DELETE, 1, 2, 1, 1},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.statement);
+    put(c.from_row, c.from_column, 21);
+    set_list({{SEL_ITEM_CELLS, 1, 1, 1, 1}});
+    ASSERT_EQ(run_script_text_ex(c.statement, 1), 1);
+    EXPECT_EQ(operation_record.kind, c.kind);
+    EXPECT_EQ(number(c.row, c.column), 21);
+    oprec_end(0);
+    cell_clear(doc_, doc_->current_sheet, c.row, c.column);
+  }
 }
 
 TEST_F(InsertDeleteCommandTest, TwoRangesAreRefusedSilently) {
