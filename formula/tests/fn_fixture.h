@@ -44,6 +44,8 @@ class FunctionValuesTest : public BuiltCommandsTest {
     LenString buf[PSTR_MAX_LEN + 2];
     WorksheetDocument *d = doc_new_record(nullptr, to_pstr(name, buf));
     EXPECT_NE(d, nullptr);
+    // A record made while another document is current has its sheets.
+    if (d->sheets != nullptr) doc_free_sheets(d);
     EXPECT_EQ(doc_create_sheets(d, static_cast<int>(sheets.size())), 1);
     d->reference_style = REF_STYLE_A1;
     int id = 0;
