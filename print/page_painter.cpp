@@ -8,6 +8,7 @@
 #include "charts/chart_glue.h"
 #include "graphics/device.h"
 #include "graphics/port.h"
+#include "graphics/units.h"
 #include "graphics/xdev_port.h"
 #include "print/page_layout.h"
 #include "print/page_window.h"
@@ -80,9 +81,11 @@ int printable_sheet_from(const WorksheetDocument &document, int from) {
   return -1;
 }
 
-// Header and footer: measured, placed in the printable area and the top
-// or bottom margin grown by their height and two sixteenths of it.
-void place_bands(WorksheetDocument *document, const Rect &view, int32_t margins[4]) {
+// Header and footer: measured (in twips), placed in the printable area
+// and the top or bottom margin grown by their height and two sixteenths
+// of it.
+void place_bands(WorksheetDocument *document, const Port &port, int32_t margins[4]) {
+  const Rect &view = port.view;
   const int32_t printable[4] = {view.top, view.left, view.bottom, view.right};
   PageBand *bands[2] = {&document->header_band, &document->footer_band};
   for (int footer = 0; footer < 2; footer++) {
@@ -91,6 +94,8 @@ void place_bands(WorksheetDocument *document, const Rect &view, int32_t margins[
     if (!text_band_measure(reinterpret_cast<const uint8_t *>(band), &height, &width, 0) ||
         height <= 0)
       continue;
+    height = twips_to_pixels(port.zoomed_resolution_y, height);
+    width = twips_to_pixels(port.zoomed_resolution_x, width);
     page_band_place(printable, height, width, band->alignment, footer, band->positions);
     margins[footer ? BOTTOM : TOP] += height + 2 * (height / 16);
   }
@@ -101,7 +106,7 @@ void set_margins(WindowRecord *window, const PrintState &s) {
   int32_t *margins = sheetwin_tail(window)->layout.margins;
   const bool picture = s.picture_depth > 0;
   for (int i = 0; i < 4; i++) margins[i] = picture ? s.picture_margins[i] : 0;
-  if (!picture) place_bands(document, window->port.view, margins);
+  if (!picture) place_bands(document, window->port, margins);
   const Rect insets = page_border_insets(document);
   margins[TOP] += insets.top;
   margins[LEFT] += insets.left;

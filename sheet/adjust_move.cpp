@@ -90,8 +90,8 @@ void move_sheet_offset(uint8_t *at) {
 }
 
 // The specifier of a cell on a given sheet: its offset re-based.
-void move_cell_specifier(uint8_t *spec) {
-  if (spec[0] == SHEET_SPEC_OFFSET) move_sheet_offset(spec + 1);
+void move_cell_specifier(uint8_t *specifier) {
+  if (specifier[0] == SHEET_SPEC_OFFSET) move_sheet_offset(specifier + 1);
 }
 
 // Both ends of a range over sheets (after its flags byte at `flags_at`).

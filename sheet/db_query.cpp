@@ -185,7 +185,7 @@ void record_pass(RecordPass &p) {
   for (int row = p.database.first_row + 1; row <= end; row++) row_trim(p.document, p.sheet, row);
 }
 
-// Step 5: extraction, deletion, or only the marks taken away again.
+// After the scan: extraction, deletion, or only the marks taken away again.
 void act_on_marked(WindowRecord *window, int sub) {
   WorksheetDocument *d = current_document;
   RecordPass p{d, d->current_sheet, d->stored_ranges[DB_RANGE_SLOT], sub, false, false, 0};
@@ -214,7 +214,8 @@ void act_on_marked(WindowRecord *window, int sub) {
                              area.first_column, area.last_row, area.last_column);
 }
 
-// Steps 2 to 5 of find, extract, delete and unmark.
+// Find, extract, delete and unmark: the ranges checked, the records
+// marked, then what the sub-command does with them.
 int query(WindowRecord *window, int sub) {
   WorksheetDocument *d = current_document;
   if (sub == DB_EXTRACT) {

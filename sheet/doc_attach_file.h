@@ -30,8 +30,9 @@ enum : int {
 };
 
 // Binds `document` to the file `name`: makes its stream record, refuses
-// (error 101) a name a window already shows unless ATTACH_ANY_WINDOW,
-// refuses (115) the document's own file open read-only, and with
+// (error 101) a name a window already shows unless ATTACH_ANY_WINDOW (with
+// ATTACH_OPEN that window comes to the front first when it shows the very
+// file), refuses (115) the document's own file open read-only, and with
 // ATTACH_ANY_WINDOW or ATTACH_OPEN opens or creates the file. An existing
 // file is never truncated; a file made here is deleted again only while
 // nothing was written to it. 1 bound, 0 refused (the document keeps its

@@ -253,8 +253,9 @@ int reserve_column_room() {
   return 1;
 }
 
-// The slots of a row vector from column `from` on move by `by` columns
-// within it; the freed slots become empty.
+// Moves `count` slots of a row vector from column `from` to column
+// `to_column` within it (the ranges may overlap); clear_slots empties
+// what they leave.
 void slide_slots(RowVector *v, int from, int to_column, int count) {
   if (count <= 0) return;
   std::memmove(row_slot(v, to_column), row_slot(v, from),

@@ -131,6 +131,8 @@ int sort_command(const uint8_t *block) {
   current_sheet = d->current_sheet;
   d->modified = 1;
   d->change_counter++;
+  if (d->current_sheet >= 0 && d->current_sheet < d->sheet_index_count)
+    d->sheet_index[d->current_sheet].untouched = 0;
   const int sub = block[0];
   const SelectionItem *list = sheetwin_selection(window);
   if (sub == SORT_RUN) return run_sort(d, list);

@@ -295,7 +295,8 @@ SortKey *all_columns(int line_count) {
   return keys;
 }
 
-// Steps 6 to 9 once the range is known to be sortable.
+// Orders the items and moves the cells, once the range is known to be
+// sortable.
 int sort_cells(SortWork &w, const SortKey *keys, int key_count) {
   if (!work_alloc(w)) return 0;
   order_items(w, keys, key_count);

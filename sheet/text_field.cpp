@@ -42,9 +42,10 @@ int separator_at(const FieldScan &s, const char *p) {
       return n;
     }
     case IMPORT_KIND_LIST_TEXTS:
-      for (int i = 0; i < s.options->list_count; i++) {
+      for (int i = 0; s.options->texts != nullptr && i < s.options->list_count; i++) {
         const LenString *sep = s.options->texts[i];
-        if (sep[0] > 0 && std::strncmp(p, reinterpret_cast<const char *>(sep + 1), sep[0]) == 0)
+        if (sep != nullptr && sep[0] > 0 &&
+            std::strncmp(p, reinterpret_cast<const char *>(sep + 1), sep[0]) == 0)
           return sep[0];
       }
       return 0;
@@ -54,6 +55,7 @@ int separator_at(const FieldScan &s, const char *p) {
 }
 
 bool is_offset(const FieldScan &s, const char *p) {
+  if (s.options->integers == nullptr) return false;
   const long at = p - s.line;
   for (int i = 0; i < s.options->list_count; i++)
     if (s.options->integers[i] == at) return true;

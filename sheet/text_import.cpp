@@ -4,6 +4,7 @@
 #include "sheet/text_import.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
@@ -215,6 +216,7 @@ int skip_lines(ImportLineSource source, int32_t first) {
 
 bool separators_sound(const TextImportOptions *options) {
   if (options == nullptr || options->kind != IMPORT_KIND_LIST_TEXTS) return true;
+  if (options->list_count > 0 && options->texts == nullptr) return false;
   for (int i = 0; i < options->list_count; i++)
     if (options->texts[i] == nullptr || options->texts[i][0] == 0) return false;
   return true;
@@ -242,7 +244,7 @@ int import_text_cells(ImportLineSource source, const TextImportOptions *options)
   if (last > 0 && last < first) {
     std::swap(first, last);
     run.step = -1;
-    if (run.row + (last - first) > LAST_INDEX) {
+    if (static_cast<int64_t>(run.row) + last - first > LAST_INDEX) {
       report_error(ERR_BEYOND_SHEET);
       return 0;
     }

@@ -87,7 +87,7 @@ void restore_names(WorksheetDocument *document, const WorksheetDocument *saved) 
   for (int i = 0; i < count; i++) {
     NameRecord *now = document->names[i];
     const NameRecord *was = saved->names[i];
-    if (now == nullptr || was == nullptr || now->translation != 0) continue;
+    if (now == nullptr || was == nullptr) continue;
     const int length = name_record_code_length(was);
     if (length == name_record_code_length(now)) {
       std::memcpy(now->code, was->code, static_cast<size_t>(length));

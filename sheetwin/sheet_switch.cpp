@@ -14,6 +14,7 @@
 #include "sheetwin/repaint.h"
 #include "sheetwin/sheet_views.h"
 #include "sheetwin/sheet_window.h"
+#include "sheetwin/titles.h"
 #include "sheetwin/window_upkeep.h"
 #include "sheetwin/worksheet_window.h"
 #include "shell/window_registry.h"
@@ -52,6 +53,9 @@ void enter_sheet(WindowRecord *window, WorksheetDocument *document, int from, in
   current_row = tail->view.pointer_row;
   current_column = tail->view.pointer_column;
   page_setup_choose(window, &document->print_config, document->sheet_index[id].setup_name);
+  const ViewState &view = tail->view;
+  sheetwin_set_titles(window, titles_pack(view.title_rows[0], view.title_rows[1]),
+                      titles_pack(view.title_columns[0], view.title_columns[1]), 0);
   sheetwin_save_view(window);
   const bool quiet = redraw != 0 && !sheetwin_editing_formula(window);
   const int16_t saved_updating = screen_updating[0];

@@ -1,30 +1,67 @@
 // The clipboard as the program's own code uses it: putting and fetching
-// text, asking what it holds, giving up ownership, and dropping the
-// private copies that carry more than plain text (cells and objects of a
-// worksheet, styled text) between the program's own windows.
+// text and pictures, asking what is on offer, owning and giving up the X
+// selections PRIMARY and CLIPBOARD, and dropping the private copies that
+// carry more than plain text (cells and objects of a worksheet, styled
+// text) between the program's own windows.
 #ifndef VORLA_SHELL_CLIP_H
 #define VORLA_SHELL_CLIP_H
 
 #include <cstdint>
 
-// Kinds of clipboard content.
-enum { CLIP_NONE = 0, CLIP_TEXT = 1 };
+struct PictRecord;
 
-// Puts `length` bytes of `kind` on the clipboard; 1, or 0 when it could
-// not take them.
+// Kinds of clipboard content.
+enum {
+  CLIP_AWAITING = -1,  // a conversion request waits for its answer
+  CLIP_NONE = 0,
+  CLIP_TEXT = 1,
+  CLIP_PIXMAP = 2,
+  CLIP_EPS = 3,
+  CLIP_EPS_PREVIEW = 4,
+};
+
+// The operations behind the clip_* calls: the X selections, or a double
+// that keeps everything in memory.
+struct ClipOps {
+  int (*put)(const char *data, int32_t length, int kind);
+  int (*put_picture)(const PictRecord *picture, int kind);
+  char *(*get)(int32_t *length, int kind, int flags);
+  int (*get_picture)(PictRecord **picture, int kind, int32_t size[2]);
+  int (*content_type)();
+  int (*has_owner)();
+  int (*take_ownership)(int kind);
+  void (*release)();
+};
+// The X selections' operations, and the table in use (they unless a test
+// put another).
+extern const ClipOps clip_x_ops;
+extern const ClipOps *clip_ops;
+
+// Puts `length` bytes of text (kind 1) on the clipboard and owns the
+// selections; 1, or 0 when it could not take them.
 int clip_put(const char *data, int32_t length, int kind);
-// The clipboard's content of `kind` in a new block the caller frees
-// (mem_free_and_null), NUL-terminated, its length in *length; null when
-// there is none or memory ran out. `flags` is 0.
+// Puts the picture's element of `kind` (2 its bitmap as a pixmap, 3 and 4
+// its EPS text) on the clipboard; 1 or 0.
+int clip_put_picture(const PictRecord *picture, int kind);
+// The clipboard's text in a new block the caller frees (mem_free_and_null),
+// NUL-terminated, line ends turned into CR, its length in *length; null
+// when there is none or memory ran out. `flags` is 0.
 char *clip_get(int32_t *length, int kind, int flags);
-// CLIP_TEXT when the clipboard holds text, else CLIP_NONE.
+// The clipboard's picture of `kind` (2 to 4) as a new PictRecord the
+// caller frees; `size` (optional) gets its height and width. 1 or 0.
+int clip_get_picture(PictRecord **picture, int kind, int32_t size[2]);
+// The kind on offer (CLIP_*), asking a foreign owner when another program
+// holds the selections.
 int clip_content_type();
-// Gives up ownership of the clipboard.
+// 1 when PRIMARY or CLIPBOARD has an owner.
+int clip_has_owner();
+// Owns PRIMARY and CLIPBOARD offering `kind`; 1 when either is owned.
+int clip_take_ownership(int kind);
+// Gives up the selections the program owns and clears the held data.
 void clip_release();
 // Frees the private cell and object copy and the private styled copy.
 void clip_discard_private_copy();
-// Claims the X selections for the program's text (`form` 1) so that a
-// paste in another program asks for it.
-void clip_export_text(int form);
+// With `flag` set, has the private clipboard supply its text.
+void clip_export_text(int flag);
 
 #endif

@@ -7,12 +7,14 @@
 #include "graphics/colormap_plan.h"
 #include "graphics/screen_font.h"
 #include "graphics/xdisplay.h"
+#include "shell/clip.h"
 #include "shell/process_start.h"
 #include "shell/ui_init_modifiers.h"
 
 void process_exit(int status) {
   Display *display = xdisplay.display;
   if (display != nullptr) {
+    clip_release();
     font_free_all();
     restore_modifier_map(display);
     colormap_teardown();

@@ -7,7 +7,6 @@
 #include "shell/event_window_dispatch.h"
 #include "shell/idle_tick.h"
 #include "shell/motif_look.h"
-#include "shell/selection.h"
 #include "shell/window_registry.h"
 
 // Windows have no geometry.
@@ -23,6 +22,3 @@ void win_set_save_options(WindowRecord *, const WindowSaveOptions *) {}
 
 // The add-ins are not there yet.
 void addin_notify_idle() {}
-
-// The clipboard is not there yet: selection events go unanswered.
-void selection_event_handler(Widget, XtPointer, XEvent *, Boolean *) {}

@@ -141,6 +141,17 @@ TEST_F(StatsTest, DatabaseStatisticsOfTheMatchingRecords) {
   }
 }
 
+// A database in a document that has closed since the reference was made.
+TEST_F(StatsTest, DatabaseOfAClosedDocument) {
+  WorksheetDocument *other = make_document("Other", {"Sheet1"});
+  ASSERT_NE(other, nullptr);
+  const ValueRecord database = ref(other, 0, 0, 0, 3, 0, 1);
+  doc_free(other, 1);
+  ValueRecord v =
+      call(stats_database, OP_DSUM, {database, number(1), range(0, 0, 0, 1, 3, 3)}, false);
+  EXPECT_EQ(show(v), "error 23");
+}
+
 TEST_F(StatsTest, ArraysAreWalkedElementByElement) {
   ValueRecord a{};
   const uint16_t extents[] = {2, 2};

@@ -76,7 +76,7 @@ TEST_F(RecalcResultTest, AReferenceToADeletedSheetFindsNoSheet) {
   ASSERT_EQ(enter("B2", "4", fresh), 1);
   doc_deps_state(doc_) = DEPS_REBUILD;  // evaluates every formula
   run();
-  EXPECT_EQ(error_in("A1"), 10);
+  EXPECT_EQ(error_in("A1"), 7) << "the deletion cut the reference, nor does the new sheet answer";
 }
 
 TEST_F(RecalcResultTest, ADeletedSheetsIdIsReusedWhenNothingCanNameIt) {

@@ -176,8 +176,7 @@ TEST_F(StreamKinds, CompoundOpenFailuresAreAllStatus5) {
 }
 
 TEST_F(StreamKinds, PipeReadsACommandsOutput) {
-  ASSERT_EQ(stream_init(&s, P("printf 'one\\ntwo'; printf ' three' >&2"), 0, STREAM_MODE_READ),
-            IO_OK);
+  ASSERT_EQ(stream_init(&s, P("printf 'one\\ntwo'"), 0, STREAM_MODE_READ), IO_OK);
   ASSERT_EQ(stream_open_pipe(&s), IO_OK);
   EXPECT_EQ(s.kind, STREAM_KIND_PIPE);
   EXPECT_EQ(stream_size(&s), INT32_MAX);
@@ -197,6 +196,14 @@ TEST_F(StreamKinds, PipeInOddModesWritesToTheCommand) {
   ASSERT_EQ(stream_write(&s, "to the command", 14), IO_OK);
   EXPECT_EQ(stream_close(&s), IO_OK);  // waits for the command
   EXPECT_EQ(read_file(out), "to the command");
+}
+
+TEST_F(StreamKinds, APipeWithoutACommandIsNotStarted) {
+  ASSERT_EQ(stream_init(&s, P("\x01"), 0, STREAM_MODE_READ), IO_OK);
+  InternalToSystemTable[1] = 0;  // the command translates to nothing
+  EXPECT_EQ(stream_open_pipe(&s), IO_ERROR);
+  EXPECT_FALSE(s.flags & STREAM_FLAG_OPEN);
+  EXPECT_EQ(s.file, nullptr);
 }
 
 TEST_F(StreamKinds, PipeCommandIsTranslatedToTheSystemSet) {

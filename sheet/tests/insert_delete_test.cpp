@@ -4,15 +4,22 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "data/messages.h"
+#include "formula/bytecode.h"
+#include "formula/compile.h"
 #include "formula/recalc.h"
 #include "foundation/errors.h"
 #include "foundation/memory.h"
 #include "foundation/messages.h"
 #include "foundation/tests/pstr_util.h"
+#include "objects/control.h"
+#include "objects/draw_object.h"
+#include "objects/text_edit.h"
+#include "script/args.h"
 #include "script/format_table.h"
 #include "sheet/cell_entry.h"
 #include "sheet/cell_store.h"
@@ -27,6 +34,7 @@
 #include "sheet/sheets.h"
 #include "sheet/size_runs.h"
 #include "sheet/tests/model_fixture.h"
+#include "sheet/undo.h"
 
 namespace {
 
@@ -395,6 +403,23 @@ TEST_F(ReferringDocumentTest, PreEditFormsGoToTheUndoDocument) {
   EXPECT_FALSE(cell_is_formula(cell_lookup_state.image.state)) << "a plain move keeps nothing";
 }
 
+TEST_F(ReferringDocumentTest, NamesCutByADeletionAreKept) {
+  LenString name[PSTR_MAX_LEN + 2], ref[PSTR_MAX_LEN + 2];
+  ASSERT_EQ(name_define(to_pstr("inside", name), to_pstr("$A$6..$B$8", ref)), 1);
+  ASSERT_EQ(name_define(to_pstr("below", name), to_pstr("$A$20", ref)), 1);
+  const int inside = name_find(to_pstr("inside", name), doc_);
+  const int below = name_find(to_pstr("below", name), doc_);
+  ASSERT_EQ(delete_rows(5, 7), 1);
+  EXPECT_LT(name_find(to_pstr("inside", name), doc_), 0) << "its range is gone";
+  WorksheetDocument *undo = operation_record.undo_document;
+  ASSERT_GT(undo->name_count, inside);
+  ASSERT_NE(undo->names[inside], nullptr);
+  EXPECT_EQ(from_pstr(name_record_text(undo->names[inside])), "inside");
+  EXPECT_EQ(doc_->names[inside]->code[0], OP_DELETED_REF);
+  EXPECT_NE(undo->names[inside]->code[0], OP_DELETED_REF) << "kept as it was";
+  EXPECT_EQ(undo->names[below], nullptr) << "a name that only moved is not kept";
+}
+
 TEST_F(ReferringDocumentTest, AFullReferrerTableRefusesBeforeAnythingMoves) {
   enter(other_, 0, 0, 0, "=Book:A10");
   enter(9, 0, "ten");
@@ -433,6 +458,104 @@ TEST_F(InsertDeleteTest, BlockMoveReferences) {
   for (const auto &c : cases) EXPECT_EQ(text(row++, 1), c.after) << c.before;
 }
 
+TEST_F(InsertDeleteTest, MovedFormulasKeepTheirTargets) {
+  for (int row = 0; row < 3; row++) enter(row, 0, std::to_string(row + 1));
+  enter(1, 1, "=A1*2");  // moves with the block to D2
+  enter(2, 1, "=F5");    // to D3: its target stays
+  // The cut block B1..B3 pasted at D1..D3: the cells move first.
+  for (int row = 1; row <= 2; row++) {
+    ASSERT_EQ(cell_make_room(doc_, 0, row, 3, 3), 1);
+    *cell_slot_find(doc_, 0, row, 3) = *cell_slot_find(doc_, 0, row, 1);
+    *cell_slot_find(doc_, 0, row, 1) = CellSlot{};
+  }
+  enter(6, 0, "=B2+B3");
+  const int16_t source_rows[2] = {0, 2}, source_columns[2] = {1, 1};
+  const int16_t dest_rows[2] = {0, 2}, dest_columns[2] = {3, 3};
+  ASSERT_EQ(block_move_references(doc_, 0, source_rows, source_columns, dest_rows, dest_columns),
+            1);
+  EXPECT_EQ(text(1, 3), "=A1*2");
+  EXPECT_EQ(text(2, 3), "=F5");
+  EXPECT_EQ(text(6, 0), "=D2+D3");
+}
+
+TEST_F(InsertDeleteTest, UndoReversesWithoutLosingReferences) {
+  const struct {
+    const char *before, *inserted;
+  } cases[] = {
+      {"=A11", "=A14"},
+      {"=SUM(A1..A20)", "=sum(A1..A23)"},
+      {"=A5", "=A5"},
+  };
+  int column = 1;
+  for (const auto &c : cases) enter(0, column++, c.before);
+  ASSERT_EQ(insert_rows(5, 7), 1);
+  column = 1;
+  for (const auto &c : cases) EXPECT_EQ(text(0, column++), c.inserted) << c.before;
+  undo_in_progress = 1;
+  const int reversed = delete_rows(5, 7);
+  undo_in_progress = 0;
+  ASSERT_EQ(reversed, 1);
+  column = 1;
+  for (const auto &c : cases) {
+    EXPECT_EQ(text(0, column++), c.before[1] == 'S' ? "=sum(A1..A20)" : c.before) << c.before;
+  }
+}
+
+TEST_F(InsertDeleteTest, ObjectAnchorsFollowTheirRows) {
+  auto *object = static_cast<DrawObject *>(mem_alloc_zero(sizeof(DrawObject)));
+  ASSERT_NE(object, nullptr);
+  object->type = OBJECT_LINE;
+  object->first_row = 8;
+  object->last_row = 12;
+  object->first_column = 1;
+  object->last_column = 2;
+  sheet_record_of(doc_, 0)->objects = object;
+  ASSERT_EQ(delete_rows(5, 7), 1);
+  EXPECT_EQ(object->first_row, 5);
+  EXPECT_EQ(object->last_row, 9);
+  ASSERT_EQ(edit(0, LAST, 0, 0, 1), 1);
+  EXPECT_EQ(object->first_column, 2);
+  EXPECT_EQ(object->last_column, 3);
+  // An anchor inside a deleted band keeps one row, its fractions in order.
+  object->fractions[FRACTION_FIRST_ROW] = 200;
+  object->fractions[FRACTION_LAST_ROW] = 10;
+  ASSERT_EQ(delete_rows(4, 20), 1);
+  EXPECT_EQ(object->first_row, 4);
+  EXPECT_EQ(object->last_row, 4);
+  EXPECT_EQ(object->fractions[FRACTION_LAST_ROW], 200);
+}
+
+TEST_F(InsertDeleteTest, TextBoxFormulasFollow) {
+  // A text box on the sheet showing the formula =A10.
+  current_row = current_column = 0;
+  const int length = compile_formula_text("A10");
+  ASSERT_GT(length, 0);
+  uint16_t index = 0;
+  ASSERT_EQ(formula_store(doc_, 0, compile_code_start, static_cast<size_t>(length), &index, 0), 1);
+  auto *control = static_cast<ControlRecord *>(mem_alloc_zero(sizeof(ControlRecord)));
+  auto *host = static_cast<DrawObject *>(mem_alloc_zero(sizeof(DrawObject)));
+  ASSERT_TRUE(control != nullptr && host != nullptr);
+  control->type = CONTROL_TEXT_BOX;
+  control->flags = CONTROL_HAS_FORMULAS;
+  control->text.refs = static_cast<LiveRef *>(mem_alloc_zero(sizeof(LiveRef)));
+  control->text.ref_count = 1;
+  control->text.refs[0].formula = static_cast<int16_t>(index);
+  host->type = OBJECT_CONTROL_HOST;
+  host->data = control;
+  host->first_row = host->last_row = 1;
+  sheet_record_of(doc_, 0)->objects = host;
+  ASSERT_EQ(delete_rows(5, 7), 1);
+  const uint16_t now = static_cast<uint16_t>(control->text.refs[0].formula);
+  EXPECT_NE(now, index);
+  size_t size = 0;
+  const uint8_t *code = doc_formula_code(doc_, now, &size);
+  ASSERT_NE(code, nullptr);
+  current_row = current_column = 0;
+  const int again = compile_formula_text("A7");
+  ASSERT_EQ(static_cast<size_t>(again), size);
+  EXPECT_EQ(std::memcmp(code, compile_code_start, size), 0) << "it names A7 now";
+}
+
 TEST_F(InsertDeleteTest, DeletingASheetCutsItsReferences) {
   WorksheetDocument *three = open("Three", 3);
   make_current(three);
@@ -450,6 +573,90 @@ TEST_F(InsertDeleteTest, DeletingASheetCutsItsReferences) {
   EXPECT_EQ(text(three, 0, 0, 2), "=sum(#REF)");
   EXPECT_EQ(text(three, 0, 0, 3), "=A1");
   EXPECT_NE(text(three, 0, 0, 4), "=gone");
+}
+
+TEST_F(InsertDeleteTest, DeletingASheetCutsLinkedReferences) {
+  WorksheetDocument *three = open("Three", 3);
+  enter(doc_, 0, 0, 0, "=Three:Sheet2!A1");
+  enter(doc_, 0, 0, 1, "=Three:Sheet3!A1");
+  enter(doc_, 0, 0, 2, "=SUM(Three:Sheet2!A1..B2)");
+  make_current(three);
+  ASSERT_EQ(sheet_delete(nullptr, 1), 1);
+  EXPECT_EQ(text(doc_, 0, 0, 0), "=#REF");
+  EXPECT_EQ(text(doc_, 0, 0, 1), "=Three:Sheet3!A1");
+  EXPECT_EQ(text(doc_, 0, 0, 2), "=sum(#REF)");
+}
+
+TEST_F(ReferringDocumentTest, LinkedNamesFollow) {
+  make_current(other_);
+  LenString name[PSTR_MAX_LEN + 2], ref[PSTR_MAX_LEN + 2];
+  ASSERT_EQ(name_define(to_pstr("far", name), to_pstr("Book:$A$10", ref)), 1);
+  enter(other_, 0, 0, 0, "=far");
+  make_current(doc_);
+  ASSERT_EQ(delete_rows(5, 7), 1);
+  ASSERT_GE(name_find(to_pstr("far", name), other_), 0);
+  EXPECT_EQ(name_range.range.first_row, 6);
+}
+
+TEST_F(InsertDeleteTest, ColumnsDeletedWithTheirWidths) {
+  for (int column = 0; column < 6; column++) enter(2, column, std::to_string(column));
+  enter(4, 0, "=F3+SUM(B3..E3)+$D$3");
+  SizeRun runs[3] = {{-1, 300}, {3, 1000}, {LAST, 2000}};
+  SizeRun *widths = doc_->column_widths;
+  const int16_t count = doc_->column_width_count;
+  doc_->column_widths = runs;
+  doc_->column_width_count = 3;
+  const int ok = edit(0, LAST, 2, 3, 0);
+  doc_->column_widths = widths;
+  ASSERT_EQ(ok, 1);
+  EXPECT_EQ(doc_->column_width_count, 3);
+  EXPECT_EQ(runs[1].last, 1) << "the run ending in the band ends before it";
+  doc_->column_width_count = count;
+  EXPECT_EQ(text(2, 2), "4");
+  EXPECT_EQ(text(2, 3), "5");
+  EXPECT_EQ(text(4, 0), "=D3+sum(B3..C3)+#REF");
+}
+
+// Random edits over formulas that name cells and ranges near the sheet's
+// edges: every formula still lists, the sanitizers see no fault.
+TEST_F(InsertDeleteTest, RandomEditsKeepFormulasSound) {
+  unsigned seed = 20;
+  auto next = [&seed](int n) {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<int>((seed >> 8) % static_cast<unsigned>(n));
+  };
+  const int picks[] = {0, 1, 2, 5, 9, 30, 32760, 32766, 32767};
+  auto cell = [&]() {
+    return std::string(1, static_cast<char>('A' + next(6))) + std::to_string(picks[next(9)] + 1);
+  };
+  for (int i = 0; i < 40; i++) {
+    const std::string formula = "=SUM(" + cell() + ".." + cell() + ")+" + cell() + "+Sheet2!" +
+                                cell() + "+SUM(Sheet2!" + cell() + ".." + cell() + ")";
+    // Formulas stand right of the cells they name: no cycles.
+    enter(next(12), 8 + next(6), formula);
+    enter(doc_, 1, next(12), 8 + next(6), "=Sheet1!" + cell() + "+" + cell());
+  }
+  for (int i = 0; i < 60; i++) {
+    const int16_t a = static_cast<int16_t>(next(10)), b = static_cast<int16_t>(a + next(3));
+    const int16_t c = static_cast<int16_t>(next(6)), d = static_cast<int16_t>(c + next(2));
+    switch (next(4)) {
+      case 0:
+        edit(a, b, 0, LAST, next(2));
+        break;
+      case 1:
+        edit(0, LAST, c, d, next(2));
+        break;
+      default:
+        edit(a, b, c, d, next(2), next(2));
+        break;
+    }
+    pending_error = PendingError{};
+  }
+  for (int sheet = 0; sheet < 2; sheet++) {
+    for (int row = 0; row < 40; row++) {
+      for (int column = 0; column < 20; column++) text(doc_, sheet, row, column);
+    }
+  }
 }
 
 }  // namespace

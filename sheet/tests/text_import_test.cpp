@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <random>
 #include <string>
 #include <vector>
@@ -256,6 +257,10 @@ TEST_F(TextImportTest, ErrorsOfTheOptions) {
   current_row = 32760;
   Options too_low(IMPORT_KIND_TABS, 20, 1);
   EXPECT_EQ(import(Texts(20, "x"), too_low.get()), 0);
+  EXPECT_EQ(pending_error.pending_code, ERR_BEYOND_SHEET);
+  pending_error = PendingError{};
+  Options far(IMPORT_KIND_TABS, INT32_MAX, 1);
+  EXPECT_EQ(import({"x"}, far.get()), 0);
   EXPECT_EQ(pending_error.pending_code, ERR_BEYOND_SHEET);
 }
 

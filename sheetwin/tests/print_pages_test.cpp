@@ -220,6 +220,57 @@ TEST_F(PrintPagesTest, PaginatingGivesThePageBody) {
   EXPECT_TRUE(painted_texts().empty()) << "paginating draws nothing";
 }
 
+TEST_F(PrintPagesTest, PlacementCentresThePageCellsByMovingTheOrigin) {
+  text(0, 0, 0, "a");
+  struct Case {
+    uint8_t placement;
+    int32_t dv, dh;  // the origin's move; 0 0: none
+  };
+  // One cell of 100 x 20 pixels (a grid line more) on a body of 300 x 200.
+  for (const Case c : {Case{0x11, 0, 0}, Case{0x22, 1, 1}, Case{0x44, 2, 2}, Case{0x14, 0, 2}}) {
+    doc_->page_setups->placement = c.placement;
+    recorded_calls.clear();
+    ASSERT_EQ(print_document(doc_, PRINT_KIND_AT_ONCE), 1);
+    std::vector<std::vector<int64_t>> moves;
+    for (const DeviceCall &call : recorded_calls)
+      if (call.slot == 0) moves.push_back(call.args);
+    if (c.dv == 0 && c.dh == 0) {
+      EXPECT_TRUE(moves.empty()) << int(c.placement);
+      continue;
+    }
+    ASSERT_EQ(moves.size(), 2u) << int(c.placement);
+    // Half or all of the room below and beside the cell, then back.
+    const int64_t room_v = kBodyHeight - 21, room_h = kBodyWidth - 101;
+    EXPECT_NEAR(moves[0][0], c.dv * room_v / 2, 1) << int(c.placement);
+    EXPECT_NEAR(moves[0][1], c.dh * room_h / 2, 1) << int(c.placement);
+    EXPECT_EQ(moves[1], (std::vector<int64_t>{-moves[0][0], -moves[0][1]}));
+  }
+}
+
+TEST_F(PrintPagesTest, PreviewShowsTheFirstPage) {
+  text(0, 0, 0, "first");
+  text(0, 30, 0, "later");
+  recorded_calls.clear();
+  ASSERT_EQ(print_document(doc_, PRINT_KIND_PREVIEW), 1);
+  EXPECT_EQ(painted_texts(), std::vector<std::string>{"first"});
+}
+
+TEST_F(PrintPagesTest, PageLayoutIsTakenFromThePrintConfigurationWhenAsked) {
+  text(0, 0, 0, "a");
+  PageSetup *setup = doc_->page_setups;
+  for (int i = 0; i < 4; i++) doc_->print_config.margins[i] = 36;  // points
+  // Printing at once asks nothing of the printer.
+  setup->spare_flag = 1;
+  const int32_t before = setup->margins[0];
+  ASSERT_EQ(print_document(doc_, PRINT_KIND_AT_ONCE), 1);
+  EXPECT_EQ(setup->spare_flag, 1);
+  EXPECT_EQ(setup->margins[0], before);
+  // Through the dialog the printer's layout becomes the page setup's.
+  ASSERT_EQ(print_document(doc_, PRINT_KIND_DIALOG), 1);
+  EXPECT_EQ(setup->spare_flag, 0);
+  EXPECT_EQ(setup->margins[0], 720);
+}
+
 TEST(PageAxisDropPartial, KeepsWholeCellsUnlessOneAlone) {
   struct Case {
     std::vector<std::pair<int, int>> cells;  // first and last pixel of each scrolling entry

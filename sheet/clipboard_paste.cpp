@@ -1,0 +1,230 @@
+// Paste in a worksheet window: from the clipboard document into the
+// window's selection, or, when the program holds none, the text or
+// picture another program offers.
+#include <algorithm>
+
+#include "charts/chart_glue.h"
+#include "data/messages.h"
+#include "foundation/errors.h"
+#include "foundation/memory.h"
+#include "graphics/pict_record.h"
+#include "graphics/port.h"
+#include "objects/draw_object.h"
+#include "objects/object_copy.h"
+#include "script/run_script.h"
+#include "sheet/cell_storage.h"
+#include "sheet/clipboard.h"
+#include "sheet/document.h"
+#include "sheet/oprec.h"
+#include "sheet/range_walk.h"
+#include "sheet/text_import.h"
+#include "sheet/undo.h"
+#include "sheetwin/repaint.h"
+#include "sheetwin/worksheet_window.h"
+#include "shell/clip.h"
+#include "shell/window_registry.h"
+
+namespace {
+
+// The script that pastes cells into the selected charts.
+constexpr int MSG_PASTE_INTO_CHARTS = 1253;
+// Repaint options of the area a text paste filled.
+constexpr uint16_t kFilledRepaint = 118;
+// The middle of a cell, as a fraction byte.
+constexpr uint8_t kMiddle = 0x80;
+
+bool single_range(const SelectionItem *list) {
+  return list->kind == SEL_ITEM_CELLS && list->next == nullptr;
+}
+
+bool is_chart_item(const SelectionItem *item) {
+  if (item->kind == SEL_ITEM_OBJECT && item->object != nullptr)
+    return (static_cast<const DrawObject *>(item->object)->type & ~OBJECT_DELETED) == OBJECT_CHART;
+  return item->kind == SEL_ITEM_OBJECT_PART && item->sub_kind == OBJECT_CHART;
+}
+
+// The first cell the window shows.
+void first_visible_cell(const WorksheetWindowTail *tail, int16_t *row, int16_t *column) {
+  *row = tail->layout.rows.scroll_index;
+  *column = tail->layout.columns.scroll_index;
+}
+
+// A clipboard of objects only pasted into an empty selection goes to the
+// first cell the window shows.
+void select_first_visible(WindowRecord *window, SelectionItem *selection) {
+  SelectionItem cell{};
+  cell.kind = SEL_ITEM_CELLS;
+  first_visible_cell(sheetwin_tail(window), &cell.first_row, &cell.first_column);
+  cell.last_row = cell.first_row;
+  cell.last_column = cell.first_column;
+  list_free_all(selection);
+  *selection = cell;
+}
+
+// Single cells of the selection take the clipboard's size. The union of
+// the cell ranges in *cover; 0 with error 1004 when a widened range would
+// pass the sheet's end (nothing widened then).
+int widen_destinations(SelectionItem *selection, SheetBounds *cover) {
+  int16_t rows[2], columns[2];
+  sel_list_bounds(&clipboard_selection, rows, columns, nullptr);
+  const int height = rows[1] - rows[0], width = columns[1] - columns[0];
+  for (const SelectionItem *item = selection; item != nullptr; item = item->next) {
+    if (item->kind != SEL_ITEM_CELLS || item->first_row != item->last_row ||
+        item->first_column != item->last_column)
+      continue;
+    if (item->first_row + height > SHEET_LAST_ROW ||
+        item->first_column + width > SHEET_LAST_COLUMN) {
+      report_error(ERR_BEYOND_SHEET);
+      return 0;
+    }
+  }
+  *cover = SheetBounds{-2, 0, 0, 0};
+  bool any = false;
+  for (SelectionItem *item = selection; item != nullptr; item = item->next) {
+    if (item->kind != SEL_ITEM_CELLS) continue;
+    if (item->first_row == item->last_row && item->first_column == item->last_column) {
+      item->last_row = static_cast<int16_t>(item->first_row + height);
+      item->last_column = static_cast<int16_t>(item->first_column + width);
+    }
+    if (!any) {
+      *cover = SheetBounds{item->first_row, item->last_row, item->first_column, item->last_column};
+      any = true;
+      continue;
+    }
+    cover->first_row = std::min(cover->first_row, item->first_row);
+    cover->first_column = std::min(cover->first_column, item->first_column);
+    cover->last_row = std::max(cover->last_row, item->last_row);
+    cover->last_column = std::max(cover->last_column, item->last_column);
+  }
+  return 1;
+}
+
+// Charts among the selection take the pasted cells; counted only when the
+// clipboard holds cells.
+int count_charts(const SelectionItem *selection) {
+  if (clipboard_selection.kind != SEL_ITEM_CELLS) return 0;
+  int charts = 0;
+  for (const SelectionItem *item = selection; item != nullptr; item = item->next) {
+    if (!is_chart_item(item)) continue;
+    charts++;
+    chart_set_paste_flag(1);
+  }
+  return charts;
+}
+
+// Copies the union of the destinations into the undo document, the
+// selection standing in for a moment.
+int save_destination(SelectionItem *selection, const SheetBounds &cover) {
+  const SelectionItem kept = *selection;
+  SelectionItem stand_in{};
+  stand_in.kind = SEL_ITEM_CELLS;
+  stand_in.first_row = cover.first_row;
+  stand_in.last_row = cover.last_row;
+  stand_in.first_column = cover.first_column;
+  stand_in.last_column = cover.last_column;
+  *selection = stand_in;
+  const int saved = undo_save_selection();
+  *selection = kept;
+  return saved;
+}
+
+bool undo_record_open() {
+  return operation_record.kind != OPREC_NONE && operation_record.hold == 0;
+}
+
+int16_t paste_from_clipboard(WindowRecord *window, SelectionItem *selection, int type) {
+  bool undo_copy = false;
+  SheetBounds cover{};
+  // A redo of the paste finds its record open and the selection restored.
+  if (!undo_record_open()) {
+    if (!widen_destinations(selection, &cover)) return 0;
+    if (count_charts(selection) > 0) {
+      run_script_message(MSG_PASTE_INTO_CHARTS);
+      chart_set_paste_flag(0);
+      return 1;
+    }
+    undo_copy = single_range(&clipboard_selection) && single_range(selection);
+    if (undo_copy && !save_destination(selection, cover)) return 0;
+  }
+  clipboard_paste_mode = static_cast<int16_t>(type);
+  clipboard_last_paste_type = static_cast<int16_t>(type);
+  const int16_t status = clipboard_paste_into_selection(clipboard_document, &clipboard_selection,
+                                                        type == 0 ? clipboard_cut_source : nullptr);
+  clipboard_paste_mode = 0;
+  if (undo_copy) {
+    oprec_begin(OPREC_PASTE);
+    list_free_all(&operation_record.saved_selection);
+    sel_list_copy(sheetwin_selection(window), &operation_record.saved_selection);
+  }
+  // A cut moves with its references only at the first plain paste.
+  undo_record_cut_source = clipboard_cut_source;
+  clipboard_cut_source = nullptr;
+  return status;
+}
+
+int16_t paste_text() {
+  int32_t length = 0;
+  char *text = clip_get(&length, CLIP_TEXT, 0);
+  if (text == nullptr) return 0;
+  clipboard_text = ClipboardTextBuffer{static_cast<uint32_t>(length) + 1, 0,
+                                       static_cast<uint32_t>(length), text};
+  const int status = import_text_cells(clipboard_read_line, nullptr);
+  WorksheetDocument *document = current_document;
+  sheet_invalidate_range(document, current_sheet, current_row, document->last_row, current_column,
+                         SHEET_LAST_COLUMN, CHANGE_CELLS, kFilledRepaint);
+  mem_free_and_null(&clipboard_text.bytes);
+  clipboard_text = ClipboardTextBuffer{};
+  return static_cast<int16_t>(status);
+}
+
+// A picture goes over the cells from the current cell's middle on, or
+// from the first cell shown when nothing is selected.
+int16_t paste_picture(WindowRecord *window, const SelectionItem *selection, int kind) {
+  PictRecord *picture = nullptr;
+  int32_t size[2] = {0, 0};
+  if (!clip_get_picture(&picture, kind, size)) return 0;
+  int16_t row = current_row, column = current_column;
+  uint8_t fraction = kMiddle;
+  if (selection->kind == SEL_ITEM_EMPTY) {
+    first_visible_cell(sheetwin_tail(window), &row, &column);
+    fraction = 0;
+  }
+  int16_t last_row = row, last_column = column;
+  int flags = 0;
+  sheetwin_cell_at_point(window, size[1] - 1, size[0] - 1, &last_row, &last_column, &flags);
+  if (last_row < row) last_row = row;
+  if (last_column < column) last_column = column;
+  const int16_t rows[2] = {row, last_row};
+  const int16_t columns[2] = {column, last_column};
+  const uint8_t fractions[4] = {fraction, 0xff, fraction, 0xff};
+  return static_cast<int16_t>(
+      create_object_from_template(rows, columns, fractions, OBJECT_PICTURE, picture, 0));
+}
+
+int16_t paste_from_other_program(WindowRecord *window, const SelectionItem *selection) {
+  const int kind = clip_content_type();
+  if (kind == CLIP_NONE) return 1;
+  if (kind == CLIP_TEXT) return paste_text();
+  return paste_picture(window, selection, kind);
+}
+
+}  // namespace
+
+int16_t clipboard_paste(int type) {
+  WindowRecord *window = find_window(0);
+  SelectionItem *selection = window != nullptr ? sheetwin_selection(window) : nullptr;
+  if (selection == nullptr) return 0;
+  sheetwin_prepare_view(window);
+  current_port = &window->port;
+  if (type == 7) return 0;
+  if (type == 8) type = 0;
+  if (clipboard_document != nullptr) {
+    if (selection->kind == SEL_ITEM_EMPTY && clipboard_selection.kind != SEL_ITEM_CELLS)
+      select_first_visible(window, selection);
+    clipboard_mark_changed(current_document);
+    return paste_from_clipboard(window, selection, type);
+  }
+  if (type != 0) return 0;
+  clipboard_mark_changed(current_document);
+  return paste_from_other_program(window, selection);
+}
