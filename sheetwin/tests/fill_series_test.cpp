@@ -157,6 +157,20 @@ TEST_F(FillSeriesTest, NameSeriesContinueFromTheFirstCell) {
   }
 }
 
+TEST_F(FillSeriesTest, NamesOverNineCharactersGetABlockOfTheirOwn) {
+  LenString *saved = core_series_names[1];
+  LenString buf[PSTR_MAX_LEN + 2];
+  core_series_names[1] = to_pstr("Second quarter", buf);
+  text(0, 3, "Q1");
+  select(0, 2, 3, 3);
+  ASSERT_EQ(series_fill_selection(), 1);
+  cell_lookup(doc_, sheet_, 1, 3);
+  EXPECT_EQ(cell_kind(cell_lookup_state.image.state), CELL_LONG_TEXT);
+  EXPECT_EQ(text_at(1, 3), "Second quarter");
+  EXPECT_EQ(text_at(2, 3), "Q3");
+  core_series_names[1] = saved;
+}
+
 TEST_F(FillSeriesTest, TheStatementsReachTheCommands) {
   number(0, 0, 2);
   select(0, 2, 0, 0);
