@@ -119,7 +119,7 @@ int sheet_clear_selection() {
   current_sheet_window = front;
   keep_erased_selection(&copy);
   // 7.
-  doc_mark_changed(document, true);
+  doc_mark_changed(document, -1, true);
   doc_rebuild_object_items(document);
   return result;
 }

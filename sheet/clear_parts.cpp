@@ -118,7 +118,7 @@ int sheet_clear_parts(int mode) {
   // 3.
   if (result != 0) {
     if (walk_saw_marks != 0) sel_for_each_range_saved(nullptr, nullptr, 0, CLEAR_REPAINT_MARKS, 0);
-    if (front != nullptr) doc_mark_changed(sheetwin_document(front), true);
+    if (front != nullptr) doc_mark_changed(sheetwin_document(front), -1, true);
   }
   return result;
 }

@@ -48,7 +48,7 @@ void claim_selections(int seen) {
 int copy_or_cut(bool cut) {
   clip_release();
   clipboard_cut_source = nullptr;
-  if (cut && current_document != nullptr) doc_mark_changed(current_document, true);
+  if (cut && current_document != nullptr) doc_mark_changed(current_document, -1, true);
   if (!clipboard_copy_selection(&clipboard_document, &clipboard_selection, kClipboardName))
     return 0;
   claim_selections(relink_copied_charts());

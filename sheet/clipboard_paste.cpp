@@ -259,10 +259,10 @@ int16_t clipboard_paste(int type) {
   if (clipboard_document != nullptr) {
     if (selection->kind == SEL_ITEM_EMPTY && clipboard_selection.kind != SEL_ITEM_CELLS)
       select_destination_cell(window, selection);
-    doc_mark_changed(current_document, true);
+    doc_mark_changed(current_document, -1, true);
     return paste_from_clipboard(window, selection, type);
   }
   if (type != 0) return 0;
-  doc_mark_changed(current_document, true);
+  doc_mark_changed(current_document, -1, true);
   return paste_from_other_program(window, selection);
 }

@@ -266,6 +266,6 @@ int db_query_command(const uint8_t *block) {
   else
     result = query(window, sub);
   range_iter_restore(&saved_walk);
-  doc_mark_changed(d, true);
+  doc_mark_changed(d, -1, true);
   return result;
 }

@@ -52,7 +52,7 @@ struct PrintTarget {
 // document changed.
 void layout_changed(const PrintTarget &t) {
   page_setup_store_document(t.window);
-  doc_mark_changed(t.document, false);
+  doc_mark_changed(t.document, -1, false);
 }
 
 // The header (or footer) takes the first cell range of the selection.
@@ -161,7 +161,7 @@ int setup_done(const PrintTarget &t) {
     setup->spare_flag = 0;
     page_setup_from_print_config(&d->print_config, setup);
   }
-  doc_mark_changed(d, false);
+  doc_mark_changed(d, -1, false);
   print_document(d, SUB_SETUP_DONE);
   return 1;
 }
@@ -227,7 +227,7 @@ int run_sub_command(const PrintTarget &t, int sub, const uint8_t **cursor) {
     case SUB_CLEAR_BREAKS:
       return clear_breaks(t);
     case SUB_AVAILABLE:
-      doc_mark_changed(d, false);
+      doc_mark_changed(d, -1, false);
       return print_available();
     case SUB_PAGES:
     case SUB_PAGES_EVERY_SHEET:

@@ -141,6 +141,6 @@ int sheet_set_sizes_command(const uint8_t *block) {
   else
     notify_listeners(document, document->current_sheet, last.first, last.last, low, low,
                      CHANGE_STRUCTURE_13);
-  doc_mark_changed(document, true);
+  doc_mark_changed(document, -1, true);
   return refused ? 0 : 1;
 }

@@ -5,7 +5,7 @@
 #include "sheet/block_copy.h"
 #include "sheet/cell_copy.h"
 #include "sheet/document.h"
-#include "sheet/put_command.h"
+#include "sheet/sheets.h"
 #include "sheetwin/selection.h"
 #include "sheetwin/sheet_window.h"
 #include "shell/window_registry.h"
@@ -43,7 +43,6 @@ int sheet_fill_selection(int down) {
     result = fill_item(document, *item, down != 0);
     if (!result) break;
   }
-  mark_document_modified(document, document->current_sheet);
-  document->change_counter++;
+  doc_mark_changed(document, -1, true);
   return result;
 }

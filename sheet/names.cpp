@@ -554,6 +554,6 @@ int exec_names_command(const unsigned char *args) {
       report_error(ERR_WRONG_ARGUMENT_KIND);
       return 0;
   }
-  if (ok) doc_mark_changed(document, true);
+  if (ok) doc_mark_changed(document, -1, true);
   return ok;
 }

@@ -27,12 +27,6 @@
 
 PutState put_state;
 
-void mark_document_modified(WorksheetDocument *document, int sheet) {
-  document->modified = 1;
-  if (sheet < 0) sheet = document->current_sheet;
-  if (sheet >= 0 && sheet < document->sheet_index_count) document->sheet_index[sheet].untouched = 0;
-}
-
 namespace {
 
 enum : uint16_t { PUT_CHANGE_FLAGS = 0x580, PUT_REPAINT_OPTIONS = 0x76 };
@@ -123,10 +117,7 @@ int put_value_in_range(const ValueRecord *value, const RangeRef *range, int repe
     result = enter_cell(&request);
   }
   // A put an interrupt key stopped has changed the rows before it.
-  if (result || poll_user_interrupt()) {
-    mark_document_modified(document, range->first_sheet);
-    document->change_counter++;
-  }
+  if (result || poll_user_interrupt()) doc_mark_changed(document, range->first_sheet, true);
   return result;
 }
 
@@ -199,7 +190,7 @@ int put_array_walk(int repeat) {
   if (!range_check_unprotected(1) || !range_make_cells()) return 0;
 
   // 5.
-  mark_document_modified(document, r.first_sheet);
+  doc_mark_changed(document, r.first_sheet, false);
   range_iter.mode = WALK_EVERY_SLOT;
   range_iter.cell_fn = put_array_cell;
   range_iter.row_start_fn = put_array_next_row;

@@ -63,10 +63,6 @@ int put_value_in_range(const ValueRecord *value, const RangeRef *range, int repe
 // after the row an interrupt key stopped (the rows before it stay put).
 int put_array_in_range(const RangeRef *range, int repeat);
 
-// Marks the document modified and sheet id `sheet` (negative: the
-// current sheet) touched, for the native file writer.
-void mark_document_modified(WorksheetDocument *document, int sheet);
-
 // Range-walker steps of put_array_in_range: the start of a row, one
 // cell, and the end of a row, which stops the walk with error 1272 when an
 // interrupt key was pressed.

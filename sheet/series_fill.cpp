@@ -13,7 +13,6 @@
 #include "sheet/cell_store.h"
 #include "sheet/document.h"
 #include "sheet/listeners.h"
-#include "sheet/put_command.h"
 #include "sheet/range_walk.h"
 #include "sheet/sheets.h"
 #include "sheetwin/repaint.h"
@@ -204,7 +203,7 @@ int series_cell() {
   }
   doc_format_addref(document, record->style);
   doc_format_release(document, old_style);
-  mark_document_modified(document, s.sheet);
+  doc_mark_changed(document, s.sheet, false);
   return 1;
 }
 

@@ -678,10 +678,10 @@ void doc_free_sheets(WorksheetDocument *document) {
   document->sheet_index_count = document->sheet_count = 0;
 }
 
-void doc_mark_changed(WorksheetDocument *document, bool count) {
+void doc_mark_changed(WorksheetDocument *document, int sheet, bool count) {
   document->modified = 1;
   if (count) document->change_counter++;
-  const int id = document->current_sheet;
-  if (document->sheet_index != nullptr && id >= 0 && id < document->sheet_index_count)
-    document->sheet_index[id].untouched = 0;
+  if (sheet < 0) sheet = document->current_sheet;
+  if (document->sheet_index != nullptr && sheet >= 0 && sheet < document->sheet_index_count)
+    document->sheet_index[sheet].untouched = 0;
 }

@@ -32,9 +32,10 @@ void sheet_load_settings(WorksheetDocument *document, const SheetRecord *record)
 // The same by tab position; a position without a record does nothing.
 void doc_save_sheet_settings(WorksheetDocument *document, int position);
 void doc_load_sheet_settings(WorksheetDocument *document, int position);
-// Marks the document modified and its current sheet changed for the file
-// writer; with `count` its change counter rises too.
-void doc_mark_changed(WorksheetDocument *document, bool count);
+// Marks the document modified and sheet id `sheet` (negative: the current
+// sheet) changed for the file writer; with `count` its change counter
+// rises too.
+void doc_mark_changed(WorksheetDocument *document, int sheet, bool count);
 
 // Records and the template
 

@@ -128,7 +128,7 @@ int sort_command(const uint8_t *block) {
   CurrentCellGuard saved_cell;
   current_document = d;
   current_sheet = d->current_sheet;
-  doc_mark_changed(d, true);
+  doc_mark_changed(d, -1, true);
   const int sub = block[0];
   const SelectionItem *list = sheetwin_selection(window);
   if (sub == SORT_RUN) return run_sort(d, list);
