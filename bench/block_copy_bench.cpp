@@ -13,6 +13,7 @@
 #include "sheet/block_copy.h"
 #include "sheet/cell_copy.h"
 #include "sheet/cell_store.h"
+#include "sheet/current_cell.h"
 #include "sheet/document.h"
 #include "sheet/sheets.h"
 #include "shell/cmdfile.h"
@@ -74,6 +75,7 @@ WorksheetDocument *source() {
 }
 
 void BM_CopyFormulaBlockToAnotherDocument(benchmark::State &state) {
+  CurrentCellGuard keep_current;  // the documents made here are freed
   WorksheetDocument *from = source();
   if (from == nullptr) {
     state.SkipWithError("no commands file or source document");

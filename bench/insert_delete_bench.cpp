@@ -9,6 +9,7 @@
 #include "bench/workload_entry.h"
 #include "sheet/cell_entry.h"
 #include "sheet/cell_storage.h"
+#include "sheet/current_cell.h"
 #include "sheet/document.h"
 #include "sheet/insert_delete.h"
 #include "sheet/row_table.h"
@@ -50,6 +51,7 @@ int edit_rows(WorksheetDocument *d, int insert) {
 }
 
 void BM_DeleteRowsAboveFormulas(benchmark::State &state) {
+  CurrentCellGuard keep_current;  // the documents made here are freed
   WorksheetDocument *d = document();
   if (d == nullptr) {
     state.SkipWithError("no commands file or document");
@@ -69,6 +71,7 @@ void BM_DeleteRowsAboveFormulas(benchmark::State &state) {
 BENCHMARK(BM_DeleteRowsAboveFormulas)->Unit(benchmark::kMillisecond);
 
 void BM_InsertRowsAboveFormulas(benchmark::State &state) {
+  CurrentCellGuard keep_current;  // the documents made here are freed
   WorksheetDocument *d = document();
   if (d == nullptr) {
     state.SkipWithError("no commands file or document");
