@@ -1,11 +1,14 @@
 // The drawing objects' stand-ins, in one place so that later work finds
-// them: the window layer's current control and controls with item lists
-// and cell links replace them.
+// them: the window layer's current control, controls with item lists and
+// cell links, and copying objects replace them.
+#include "foundation/memory.h"
+#include "graphics/pict_record.h"
 #include "objects/control.h"
 #include "objects/control_item_readers.h"
 #include "objects/control_items.h"
 #include "objects/control_link.h"
 #include "objects/control_sheet_link.h"
+#include "objects/object_copy.h"
 #include "objects/object_list.h"
 
 // No window holds a current control.
@@ -16,3 +19,20 @@ ScriptObject *draw_object_script(const DrawObject *) { return nullptr; }
 
 // Controls keep their state until their values are built.
 int ctl_set_state_from_number(ControlRecord *, double) { return 0; }
+
+// Drawing objects are not copied yet: cells travel through the clipboard,
+// objects stay where they are.
+int objects_copy_selection(const int16_t *, const int16_t *, WorksheetDocument *, const int16_t *,
+                           const SelectionItem *, const int16_t *, const int16_t *,
+                           WorksheetDocument *, const int16_t *, SelectionItem *) {
+  return 1;
+}
+
+// No object is made: the template it would have taken over is freed.
+int create_object_from_template(const int16_t *, const int16_t *, const uint8_t *, int,
+                                void *template_data, int) {
+  auto *picture = static_cast<PictRecord *>(template_data);
+  if (picture != nullptr) pict_free(picture);
+  mem_free_and_null(&picture);
+  return 0;
+}
