@@ -50,44 +50,30 @@ int edit_rows(WorksheetDocument *d, int insert) {
   return sheet_insert_delete(rows, columns, d, sheets, insert, 0);
 }
 
-void BM_DeleteRowsAboveFormulas(benchmark::State &state) {
-  CurrentCellGuard keep_current;  // the documents made here are freed
+// Deletes the rows above the formulas and inserts them back; only the
+// deletion (argument 0) or the insertion (1) is timed.
+void BM_EditRowsAboveFormulas(benchmark::State &state) {
+  const int timed = static_cast<int>(state.range(0));
+  CurrentCellGuard keep_current;
   WorksheetDocument *d = document();
   if (d == nullptr) {
     state.SkipWithError("no commands file or document");
     return;
   }
   for (auto _ : state) {
-    if (!edit_rows(d, 0)) {
-      state.SkipWithError("deletion failed");
-      return;
-    }
-    state.PauseTiming();
-    if (!edit_rows(d, 1)) state.SkipWithError("insertion failed");
-    state.ResumeTiming();
-  }
-  state.counters["formulas"] = kFormulaRows;
-}
-BENCHMARK(BM_DeleteRowsAboveFormulas)->Unit(benchmark::kMillisecond);
-
-void BM_InsertRowsAboveFormulas(benchmark::State &state) {
-  CurrentCellGuard keep_current;  // the documents made here are freed
-  WorksheetDocument *d = document();
-  if (d == nullptr) {
-    state.SkipWithError("no commands file or document");
-    return;
-  }
-  for (auto _ : state) {
-    state.PauseTiming();
-    if (!edit_rows(d, 0)) state.SkipWithError("deletion failed");
-    state.ResumeTiming();
-    if (!edit_rows(d, 1)) {
-      state.SkipWithError("insertion failed");
-      return;
+    for (int insert : {0, 1}) {
+      if (insert != timed) state.PauseTiming();
+      const int done = edit_rows(d, insert);
+      if (insert != timed) state.ResumeTiming();
+      if (!done) {
+        state.SkipWithError(insert ? "insertion failed" : "deletion failed");
+        return;
+      }
     }
   }
+  state.SetLabel(timed ? "insert" : "delete");
   state.counters["formulas"] = kFormulaRows;
 }
-BENCHMARK(BM_InsertRowsAboveFormulas)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EditRowsAboveFormulas)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

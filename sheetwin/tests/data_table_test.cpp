@@ -10,14 +10,11 @@
 
 #include "data/messages.h"
 #include "formula/recalc.h"
-#include "formula/value_stack.h"
 #include "foundation/errors.h"
-#include "foundation/tests/pstr_util.h"
 #include "script/run_script.h"
-#include "sheet/cell_entry.h"
 #include "sheet/cell_store.h"
 #include "sheet/row_table.h"
-#include "sheetwin/tests/sheet_window_fixture.h"
+#include "sheetwin/tests/sheet_command_fixture.h"
 
 namespace {
 
@@ -28,73 +25,27 @@ int counting_recalculate(int flags) {
   return recalculate(flags);
 }
 
-struct Cell {
-  int row, column;
-};
-
-// "B4" as a row and column.
-Cell at(const char *name) { return Cell{std::stoi(name + 1) - 1, name[0] - 'A'}; }
-
-class DataTableTest : public SheetWindowTest {
+class DataTableTest : public SheetCommandTest {
  protected:
   void SetUp() override {
-    SheetWindowTest::SetUp();
-    saved_state_ = recalc_state;
-    recalc_state.foreground = 1;
-    vstack_reserve(1);
+    SheetCommandTest::SetUp();
     saved_ops_ = data_table_ops;
     data_table_ops.recalculate = counting_recalculate;
     recalculations = 0;
-    current_document = doc_;
   }
   void TearDown() override {
     data_table_ops = saved_ops_;
-    recalc_state = saved_state_;
-    SheetWindowTest::TearDown();
+    SheetCommandTest::TearDown();
   }
 
-  void enter(const char *name, const std::string &typed) {
-    LenString buf[PSTR_MAX_LEN + 2];
-    const Cell c = at(name);
-    EntryRequest request{};
-    request.range.document = doc_;
-    request.range.first_sheet = request.range.last_sheet = doc_->current_sheet;
-    request.range.first_row = request.range.last_row = static_cast<int16_t>(c.row);
-    request.range.first_column = request.range.last_column = static_cast<int16_t>(c.column);
-    if (typed[0] == '=') {
-      request.formula = typed.c_str();
-    } else {
-      request.text = to_pstr(typed, buf);
-    }
-    ASSERT_EQ(enter_cell(&request), 1) << name;
-    entry_release_held(nullptr);
-  }
-  void recalc() {
-    doc_recalc_requested(doc_) = 1;
-    recalculate(1);
-  }
-  double number(const char *name) {
-    const Cell c = at(name);
-    double v = -12345;
-    cell_number_value(doc_, doc_->current_sheet, c.row, c.column, &v);
-    return v;
-  }
-  CellSlot *slot(const char *name) {
-    const Cell c = at(name);
-    return cell_slot_find(doc_, doc_->current_sheet, c.row, c.column);
-  }
   void set(int which, const char *first, const char *last) {
-    const Cell a = at(first), b = at(last);
-    doc_->stored_ranges[which] =
-        SheetBounds{static_cast<int16_t>(a.row), static_cast<int16_t>(b.row),
-                    static_cast<int16_t>(a.column), static_cast<int16_t>(b.column)};
+    doc_->stored_ranges[which] = bounds(first, last);
   }
   int run(uint8_t operation) {
     const uint8_t block[] = {operation, 0};
     return data_table_command(block);
   }
 
-  RecalcState saved_state_{};
   DataTableOps saved_ops_{};
 };
 
@@ -227,21 +178,13 @@ TEST_F(DataTableTest, ShapeAndInputErrors) {
 }
 
 TEST_F(DataTableTest, RangeAndInputsComeFromTheSelection) {
-  auto select = [&](const char *first, const char *last) {
-    const Cell a = at(first), b = at(last);
-    tail_->sel.head.first_row = static_cast<int16_t>(a.row);
-    tail_->sel.head.last_row = static_cast<int16_t>(b.row);
-    tail_->sel.head.first_column = static_cast<int16_t>(a.column);
-    tail_->sel.head.last_column = static_cast<int16_t>(b.column);
-    tail_->sel.head.kind = SEL_ITEM_CELLS;
-  };
-  select("B2", "D9");
+  select({bounds("B2", "D9")});
   ASSERT_EQ(run(DATA_TABLE_SET_RANGE), 1);
   EXPECT_EQ(doc_->stored_ranges[DATA_TABLE_RANGE].last_row, 8);
-  select("F1", "F1");
+  select({bounds("F1", "F1")});
   ASSERT_EQ(run(DATA_TABLE_SET_SECOND_INPUT), 1);
   EXPECT_EQ(doc_->stored_ranges[DATA_TABLE_SECOND_INPUT].first_column, 5);
-  select("E1", "E1");
+  select({bounds("E1", "E1")});
   ASSERT_EQ(run(DATA_TABLE_SET_INPUT), 1);
   EXPECT_EQ(doc_->stored_ranges[DATA_TABLE_INPUT].first_column, 4);
   EXPECT_EQ(doc_->stored_ranges[DATA_TABLE_SECOND_INPUT].first_row, BOUNDS_UNSET)
