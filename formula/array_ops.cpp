@@ -259,8 +259,55 @@ int fill_from_range(ValueRecord *out, WorksheetDocument *document, const RangeRe
 
 // Stores
 
+struct StoreContext {
+  ValueRecord *target;
+  const ValueRecord *value;  // a zero stored over a region
+  const SliceDescriptor *slice;
+  int paired[ARRAY_MAX_DIMS];  // the source dimension of each target dimension, or -1
+  int error;
+};
+
+// Puts the context's zero into an element that exists: a zero needs no
+// block, so the elements below missing blocks already read as one.
+bool visit_store_zero(RegionWalk *w, const uint16_t *subs, ValueRecord *element) {
+  auto *c = static_cast<StoreContext *>(w->context);
+  if (element == nullptr) return true;
+  c->error = array_store_value(c->target, subs, c->value);
+  return c->error == 0;
+}
+
+// Stores `zero` (a number 0) into the region lo to hi of the array,
+// visiting only the blocks that exist. 0 or an error number.
+int store_zero_region(ValueRecord *array, const int *lo, const int *hi, const ValueRecord *zero) {
+  StoreContext c{array, zero, nullptr, {-1, -1, -1}, 0};
+  RegionWalk w{&array->array, {0, 0, 0}, {1, 1, 1}, false, visit_store_zero, &c};
+  for (int d = 0; d < array->array.dims; d++) {
+    w.lo[d] = lo[d];
+    w.hi[d] = hi[d];
+  }
+  walk_region(&w);
+  return c.error;
+}
+
+// Copies a stored element of the source to its place in the target: the
+// target's first position in every dimension, moved along the paired ones.
+bool visit_copy_source(RegionWalk *w, const uint16_t *subs, ValueRecord *element) {
+  auto *c = static_cast<StoreContext *>(w->context);
+  if (element == nullptr) return true;
+  uint16_t t[ARRAY_MAX_DIMS];
+  for (int d = 0; d < ARRAY_MAX_DIMS; d++) {
+    int k = c->paired[d];
+    t[d] = static_cast<uint16_t>(c->slice->lo[d] + (k >= 0 ? subs[k] : 0));
+  }
+  c->error = array_store_value(c->target, t, element);
+  return c->error == 0;
+}
+
 // The fit and copy of an array source (steps of vm_array_store for an
-// array value under ranged subscripts).
+// array value under ranged subscripts). Every target element of the copied
+// region takes its source element, a blank zero where the source has no
+// block; both trees are walked over their existing blocks only, so a
+// sparse source costs what it holds.
 int store_array_source(ValueRecord *array, SliceDescriptor *s, const ValueRecord *source) {
   const ArrayHead &src = source->array;
   int ranged = s->ranged;
@@ -271,38 +318,32 @@ int store_array_source(ValueRecord *array, SliceDescriptor *s, const ValueRecord
   }
   bool any_zero = false;
   for (int d = 0; d < src.dims; d++) any_zero = any_zero || src.extent[d] == 0;
-  int paired[ARRAY_MAX_DIMS] = {-1, -1, -1};
-  int src_extent[ARRAY_MAX_DIMS] = {0, 0, 0};
+  StoreContext c{array, nullptr, s, {-1, -1, -1}, 0};
+  RegionWalk from{&src, {0, 0, 0}, {1, 1, 1}, false, visit_copy_source, &c};
   for (int k = 0; k < ranged; k++) {
     int d = s->ranged_dim[k];
-    paired[d] = k;
-    src_extent[d] = any_zero ? 0 : src.extent[k];
+    c.paired[d] = k;
+    int extent = any_zero ? 0 : src.extent[k];
     if (s->fit[d]) {
-      int extent = s->lo[d] + src_extent[d];
-      if (extent > ARRAY_MAX_EXTENT) return ARRERR_OUT_OF_RANGE;
-      int error = array_resize_dim(array, d + 1, extent);
+      if (s->lo[d] + extent > ARRAY_MAX_EXTENT) return ARRERR_OUT_OF_RANGE;
+      int error = array_resize_dim(array, d + 1, s->lo[d] + extent);
       if (error != 0) return error;
-      s->hi[d] = extent;
+      s->hi[d] = s->lo[d] + extent;
     }
+    // A paired dimension stops at the end of the source's.
+    s->hi[d] = std::min(s->hi[d], s->lo[d] + extent);
+    from.hi[k] = s->hi[d] - s->lo[d];
   }
-  uint16_t t[ARRAY_MAX_DIMS], from[ARRAY_MAX_DIMS] = {0, 0, 0};
-  int i[ARRAY_MAX_DIMS];  // source index of each target dimension's loop
-  for (t[2] = s->lo[2], i[2] = 0; t[2] < s->hi[2]; t[2]++, i[2]++) {
-    if (paired[2] >= 0 && i[2] >= src_extent[2]) break;
-    for (t[1] = s->lo[1], i[1] = 0; t[1] < s->hi[1]; t[1]++, i[1]++) {
-      if (paired[1] >= 0 && i[1] >= src_extent[1]) break;
-      for (t[0] = s->lo[0], i[0] = 0; t[0] < s->hi[0]; t[0]++, i[0]++) {
-        if (paired[0] >= 0 && i[0] >= src_extent[0]) break;
-        for (int d = 0; d < ARRAY_MAX_DIMS; d++)
-          if (paired[d] >= 0) from[paired[d]] = static_cast<uint16_t>(i[d]);
-        ValueRecord element;
-        val_array_get(source, from, &element);
-        int error = array_store_value(array, t, &element);
-        if (error != 0) return error;
-      }
-    }
+  for (int d = 0; d < ARRAY_MAX_DIMS; d++)
+    if (s->hi[d] <= s->lo[d]) return 0;
+  ValueRecord blank{};
+  blank.flags = VAL_FLAG_BLANK;
+  int error = store_zero_region(array, s->lo, s->hi, &blank);
+  if (error == 0) {
+    walk_region(&from);
+    error = c.error;
   }
-  return 0;
+  return error;
 }
 
 // Stores `source` into the checked selection of the variable's array.
@@ -313,7 +354,7 @@ int store_selection(ValueRecord *array, SubscriptDescriptor desc, ValueRecord *s
   uint16_t at[ARRAY_MAX_DIMS] = {static_cast<uint16_t>(s.lo[0]), static_cast<uint16_t>(s.lo[1]),
                                  static_cast<uint16_t>(s.lo[2])};
   if (s.ranged == 0) {
-    ValueRecord element;
+    ValueRecord element{};
     const uint16_t first[ARRAY_MAX_DIMS] = {0, 0, 0};
     val_array_get(source, first, &element);
     return array_store_value(array, at, &element);
@@ -333,6 +374,8 @@ int store_selection(ValueRecord *array, SubscriptDescriptor desc, ValueRecord *s
     int error = array_resize_dim(array, d + 1, s.hi[d]);
     if (error != 0) return error;
   }
+  if (source->tag == VAL_NUMBER && source->number == 0.0)
+    return store_zero_region(array, s.lo, s.hi, source);
   if (!array_region_fits(&array->array, &s)) return ERR_OUT_OF_MEMORY;
   uint16_t t[ARRAY_MAX_DIMS];
   for (t[2] = at[2]; t[2] < s.hi[2]; t[2]++)

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <initializer_list>
 #include <string>
@@ -16,6 +17,8 @@
 #include "formula/ref_operands.h"
 #include "formula/tests/fn_fixture.h"
 #include "foundation/byteorder.h"
+#include "foundation/collate.h"
+#include "foundation/mem_fault.h"
 #include "foundation/tests/pstr_util.h"
 
 namespace {
@@ -659,6 +662,137 @@ TEST_F(ArrayOpsTest, SortMergesLongListsStably) {
     }
     last_key = key;
     last_row = row;
+  }
+}
+
+// The sort of mixed kinds, with ties, in both directions, by the merge
+// sort and by the insertion sort that runs when no work buffer can be had:
+// kinds keep their order (numbers, texts, errors, empty) and equal values
+// keep theirs. The two ones differ only in their lowest mantissa bits,
+// which the label shows; with case ignored "b" and "B" are equal.
+TEST_F(ArrayOpsTest, SortKeepsKindOrderAndTiesWithOrWithoutWorkBuffers) {
+  const int saved_mode = collate_get_mode();
+  collate_set_mode(-1);
+  auto one = [](int bits) {
+    ValueRecord v{};
+    v.number = 1;
+    uint64_t raw;
+    std::memcpy(&raw, &v.number, sizeof raw);
+    raw ^= static_cast<uint64_t>(bits);
+    std::memcpy(&v.number, &raw, sizeof raw);
+    return v;
+  };
+  auto label = [](const ValueRecord &v) {
+    uint64_t raw;
+    std::memcpy(&raw, &v.number, sizeof raw);
+    if (v.tag == VAL_NUMBER && std::fabs(v.number - 1) < 1e-9)
+      return "1#" + std::to_string(raw & 7);
+    return FnCallTest::describe(v);
+  };
+  struct Case {
+    int direction;  // 0 ascending
+    long fail_nth;  // the allocation that fails (the work buffer), 0 none
+    const char *order;
+  } cases[] = {
+      {0, 0, "1#1 1#2 3 text A text b text B error 7 tag 11"},
+      {0, 1, "1#1 1#2 3 text A text b text B error 7 tag 11"},
+      {1, 0, "tag 11 error 7 text b text B text A 3 1#1 1#2"},
+      {1, 1, "tag 11 error 7 text b text B text A 3 1#1 1#2"},
+  };
+  for (const Case &c : cases) {
+    declare({8});
+    LenString buf[8];
+    ValueRecord items[8] = {};
+    items[0].number = 3;
+    val_set_text_copy(&items[1], to_pstr("b", buf));
+    val_set_error(&items[2], 7);
+    items[3] = one(1);
+    val_set_text_copy(&items[4], to_pstr("A", buf));
+    items[5].tag = VAL_EMPTY;
+    items[6] = one(2);
+    val_set_text_copy(&items[7], to_pstr("B", buf));
+    for (uint16_t i = 0; i < 8; i++) ASSERT_EQ(val_array_set(local(), &i, &items[i]), 1);
+    std::vector<uint8_t> sort = command(3, {0, 0, static_cast<uint8_t>(c.direction)});
+    pending_error = PendingError{};
+    if (c.fail_nth) mem_fault_arm(c.fail_nth, false);
+    EXPECT_EQ(array_command(sort.data()), 1);
+    if (c.fail_nth) {
+      EXPECT_EQ(mem_fault_disarm(), 1);
+    }
+    std::string seen;
+    for (uint16_t i = 0; i < 8; i++) {
+      ValueRecord e{};
+      val_array_get(local(), &i, &e);
+      seen += (i ? " " : "") + label(e);
+    }
+    EXPECT_EQ(seen, c.order) << c.direction << " " << c.fail_nth;
+    array_free(&local()->array.block, 1, local()->array.extent);
+  }
+  collate_set_mode(saved_mode);
+}
+
+// Lines across the sort dimension move together, also in the insertion
+// sort: rows of 3 x 2 by column 1 (the root's pointers; the first
+// allocation is the work buffer), columns of 2 x 4 by row 1 (the index
+// comes first, then the work buffer). Equal keys keep their order.
+TEST_F(ArrayOpsTest, SortMovesLinesTogetherWithOrWithoutWorkBuffers) {
+  struct Case {
+    std::initializer_list<uint16_t> extents;
+    uint8_t along;
+    int direction;
+    long fail_nth;
+    const char *after;  // the elements row by row
+  } cases[] = {
+      {{3, 2}, 1, 0, 0, "2 20 5 10 5 30"},      {{3, 2}, 1, 0, 1, "2 20 5 10 5 30"},
+      {{3, 2}, 1, 1, 0, "5 10 5 30 2 20"},      {{3, 2}, 1, 1, 1, "5 10 5 30 2 20"},
+      {{2, 4}, 2, 0, 0, "1 2 2 4 40 20 30 10"}, {{2, 4}, 2, 0, 2, "1 2 2 4 40 20 30 10"},
+      {{2, 4}, 2, 1, 0, "4 2 2 1 10 20 30 40"}, {{2, 4}, 2, 1, 2, "4 2 2 1 10 20 30 40"},
+  };
+  for (const Case &c : cases) {
+    declare(c.extents);
+    const uint16_t rows = local()->array.extent[0], columns = local()->array.extent[1];
+    if (c.along == 1) {  // key column 1: 5, 2, 5
+      const double keys[] = {5, 2, 5}, rest[] = {10, 20, 30};
+      for (int r = 1; r <= 3; r++) {
+        put({r, 1}, keys[r - 1]);
+        put({r, 2}, rest[r - 1]);
+      }
+    } else {  // key row 1: 4, 2, 1, 2
+      const double keys[] = {4, 2, 1, 2}, rest[] = {10, 20, 40, 30};
+      for (int k = 1; k <= 4; k++) {
+        put({1, k}, keys[k - 1]);
+        put({2, k}, rest[k - 1]);
+      }
+    }
+    std::vector<uint8_t> sort =
+        command(3, {0, c.along, small(1), 2, static_cast<uint8_t>(c.direction)});
+    pending_error = PendingError{};
+    if (c.fail_nth) mem_fault_arm(c.fail_nth, false);
+    EXPECT_EQ(array_command(sort.data()), 1);
+    if (c.fail_nth) {
+      EXPECT_EQ(mem_fault_disarm(), 1);
+    }
+    std::string seen;
+    for (int r = 1; r <= rows; r++)
+      for (int k = 1; k <= columns; k++) seen += (seen.empty() ? "" : " ") + at(*local(), {r, k});
+    EXPECT_EQ(seen, c.after) << int(c.along) << " " << c.direction << " " << c.fail_nth;
+    array_free(&local()->array.block, 2, local()->array.extent);
+  }
+}
+
+// A sort dimension outside 1 to the dimension count is refused with 32,
+// whatever follows it.
+TEST_F(ArrayOpsTest, SortDimensionOutsideTheArrayIsRefused) {
+  for (uint8_t along : {0, 3, 4, 255}) {
+    declare({2, 2});
+    put({1, 1}, 2);
+    put({2, 1}, 1);
+    std::vector<uint8_t> sort = command(3, {0, along, small(1), 2, 0});
+    pending_error = PendingError{};
+    EXPECT_EQ(array_command(sort.data()), 0) << int(along);
+    EXPECT_EQ(pending_error.pending_code, 32) << int(along);
+    EXPECT_EQ(at(*local(), {1, 1}), "2") << int(along);
+    array_free(&local()->array.block, 2, local()->array.extent);
   }
 }
 

@@ -58,6 +58,115 @@ TEST_F(ArrayScriptTest, SlicesSizesAndWholeDimensionStores) {
   for (const Case &c : cases) EXPECT_DOUBLE_EQ(run(c.source), c.a1) << c.source;
 }
 
+// Subscripts, slices, stores, sizes, search, reshaping and filling, each a
+// small script whose answer is put into A1, with the error it leaves (0:
+// none). A failed store stops the script before its last PUT.
+TEST_F(ArrayScriptTest, ArrayOperationsAnswerAndFail) {
+  struct Case {
+    const char *source;
+    double a1;
+    int error;
+  };
+  const Case cases[] = {
+      // Slices: a range of a row, a whole column.
+      {"DECLARE a[10], b\ra[2] = 2\ra[3] = 3\ra[4] = 4\rb = a[2..4]\r"
+       "PUT arraysize(b) * 1000 + b[1] * 100 + b[2] * 10 + b[3] INTO A1",
+       3234, 0},
+      {"DECLARE a[5, 3], b\ra[*, 2] = 7\ra[4, 2] = 4\ra[4, 3] = 9\rb = a[*, 2]\r"
+       "PUT arraydims(b) * 100 + arraysize(b) * 10 + b[4] INTO A1",
+       154, 0},
+      {"DECLARE a[4, 5], b\ra[3, 4] = 6\rb = a[2..3, 4..5]\r"
+       "PUT arraysize(b, 1) * 100 + arraysize(b, 2) * 10 + b[2, 1] INTO A1",
+       226, 0},
+      // Whole-dimension stores: zero everywhere; a short array changes its length.
+      {"DECLARE a[4]\ra[*] = 3\ra[*] = 0\rPUT a[1] + a[2] + a[3] + a[4] INTO A1", 0, 0},
+      {"DECLARE a[4], b[2]\ra[*] = 3\rb[*] = 1\ra[*] = b\r"
+       "PUT a[1] * 1000 + a[2] * 100 + a[3] * 10 + a[4] INTO A1",
+       1133, 0},
+      // Fit stores: to the source's length; a value from position 3 on.
+      {"DECLARE a[2], b[7]\rb[*] = 1\rb[7] = 9\ra[?] = b\rPUT arraysize(a) * 10 + a[7] INTO A1", 79,
+       0},
+      {"DECLARE a[10]\ra[*] = 1\ra[3..?] = 5\rPUT arraysize(a) * 100 + a[3] * 10 + a[2] INTO A1",
+       351, 0},
+      // Resize stores and fetches: truncated to 3, grown again with zeros.
+      {"DECLARE a[10], b\ra[*] = 2\rb = a[*3]\rPUT arraysize(a) * 10 + arraysize(b) INTO A1", 33,
+       0},
+      {"DECLARE a[10]\ra[*] = 2\ra[*3] = 1\rARRAY DIMENSION a[10]\rPUT a[3] * 10 + a[4] INTO A1",
+       10, 0},
+      {"DECLARE a[10]\ra[*] = 2\ra[2..*4] = 1\rPUT arraysize(a) * 100 + a[1] * 10 + a[4] INTO A1",
+       421, 0},
+      // Indexes: 0 and the range 3 to 2 are out of range, the extent itself is not.
+      {"DECLARE a[3]\rPUT errorcode(a[0]) INTO A1", 30, 0},
+      {"DECLARE a[5]\rPUT errorcode(a[3..2]) INTO A1", 30, 0},
+      {"DECLARE a[5]\rPUT errorcode(a[6]) INTO A1", 30, 0},
+      {"DECLARE a[5]\ra[5] = 6\rPUT a[5] INTO A1", 6, 0},
+      {"DECLARE a[3]\rPUT 1 INTO A1\ra[0] = 1\rPUT 2 INTO A1", 1, 30},
+      {"DECLARE a[5]\rPUT 1 INTO A1\ra[3..2] = 1\rPUT 2 INTO A1", 1, 30},
+      // Unstored elements read 0, in a block or below a missing one.
+      {"DECLARE a[3, 3]\ra[1, 1] = 5\rPUT a[1, 2] + a[3, 2] + 1 INTO A1", 1, 0},
+      // Sizes and the number of subscripts.
+      {"DECLARE a[4, 5]\rPUT arraysize(a) * 100 + arraysize(a, 2) INTO A1", 2005, 0},
+      {"DECLARE a[4, 5]\rPUT errorcode(arraysize(a, 3)) INTO A1", 32, 0},
+      {"DECLARE a[4, 5]\rPUT errorcode(arraysize(a, 0)) INTO A1", 30, 0},
+      {"PUT errorcode(arraysize(5)) INTO A1", 33, 0},
+      {"DECLARE a[4, 5]\rPUT errorcode(a[1]) INTO A1", 32, 0},
+      {"DECLARE a\rPUT errorcode(a[1]) INTO A1", 33, 0},
+      // Search: texts by collation; 0 is found at once in an unstored array,
+      // anything else is not.
+      {"DECLARE a[3], p\ra[1] = \"x\"\ra[2] = \"abc\"\ra[3] = \"b\"\r"
+       "p = arraysearch(a, \"abc\", 1)\rPUT p[1] INTO A1",
+       2, 0},
+      {"DECLARE a[32768, 32768], s[2], p\rs[1] = 5\rs[2] = 7\rp = arraysearch(a, 0, s)\r"
+       "PUT p[1] * 100 + p[2] INTO A1",
+       507, 0},
+      {"DECLARE a[32768, 32768], s[2]\rs[*] = 1\rPUT arraysearch(a, 5, s) INTO A1", 0, 0},
+      {"DECLARE a[32768, 32768], s[2], p\ra[32768, 3] = 5\rs[*] = 1\rp = arraysearch(a, 5, s)\r"
+       "PUT p[1] * 10 + p[2] INTO A1",
+       327683, 0},
+      // Sparse arrays of the largest shape: zero stored everywhere, a slice
+      // and a fitted copy cost what they hold.
+      {"DECLARE a[32768, 32768]\ra[*, *] = 0\ra[*, 9] = 0\rPUT arraysize(a, 2) INTO A1", 32768, 0},
+      {"DECLARE a[32768, 32768], b\ra[30000, 7] = 4\rb = a[*, 7]\r"
+       "PUT arraysize(b) * 10 + b[30000] INTO A1",
+       327684, 0},
+      {"DECLARE a[32768, 32768], b[2, 2]\ra[5, 7] = 3\rb[1, 1] = 8\rb[?, ?] = a\r"
+       "PUT arraysize(b, 1) * 1000 + b[5, 7] * 10 + b[1, 1] INTO A1",
+       32768030, 0},
+      // Redimensioning keeps the common region.
+      {"DECLARE a[3, 4]\ra[*, *] = 1\ra[3, 2] = 7\ra[1, 3] = 9\rARRAY DIMENSION a[5, 2]\r"
+       "PUT arraysize(a, 1) * 1000 + arraysize(a, 2) * 100 + a[3, 2] * 10 + a[5, 1] INTO A1",
+       5270, 0},
+      {"DECLARE a[3, 4]\ra[1, 1] = 1\ra[2, 1] = 2\ra[3, 1] = 3\ra[1, 2] = 9\r"
+       "ARRAY DIMENSION a[6]\rPUT arraydims(a) * 10000000 + arraysize(a) * 100000 + a[1] * 10000 "
+       "+ a[2] * 1000 + a[3] * 100 + a[4] * 10 + a[6] INTO A1",
+       10612300, 0},
+      {"DECLARE a\rARRAY DIMENSION a[2, 0, 3]\rPUT arraysize(a, 3) INTO A1", 3, 0},
+      // Filling repeats a short list, row by row.
+      {"DECLARE a[2, 3]\rARRAY FILL a WITH 1, 2\r"
+       "PUT a[1, 1] * 100000 + a[1, 2] * 10000 + a[1, 3] * 1000 + a[2, 1] * 100 + a[2, 2] * 10 "
+       "+ a[2, 3] INTO A1",
+       121212, 0},
+      {"DECLARE a[2, 3]\rARRAY FILL a[2, 2..3] WITH 4\rPUT a[1, 2] * 100 + a[2, 2] * 10 + a[2, 3] "
+       "INTO A1",
+       44, 0},
+      {"DECLARE a\rPUT 1 INTO A1\rARRAY FILL a WITH 1", 1, 33},
+      // Ranges: a row and a column give one dimension, a block two.
+      {"DECLARE b\rb = indirect(\"B2..F2\")\rPUT arraydims(b) * 10 + arraysize(b) INTO A1", 15, 0},
+      {"DECLARE b\rb = indirect(\"B2..B4\")\rPUT arraydims(b) * 10 + arraysize(b) INTO A1", 13, 0},
+      {"DECLARE b\rb = indirect(\"B2..C4\")\rPUT arraydims(b) * 10 + arraysize(b, 1) INTO A1", 23,
+       0},
+      {"DECLARE b\rb = indirect(\"S1B2..S2C4\")\rPUT arraydims(b) * 10 + arraysize(b, 1) INTO A1",
+       32, 0},
+      // A comment in braces may hold braces; an unclosed one is not a comment.
+      {"PUT 1 {a{b}c} + 2 INTO A1", 3, 0},
+      {"PUT 1 + {open INTO A1", -1, 4},
+  };
+  for (const Case &c : cases) {
+    EXPECT_DOUBLE_EQ(run(c.source), c.a1) << c.source;
+    EXPECT_EQ(pending_error.last_code, c.error) << c.source;
+  }
+}
+
 TEST_F(ArrayScriptTest, AFailedStoreStopsTheScript) {
   struct Case {
     const char *source;
