@@ -37,8 +37,8 @@ int variable_at(const uint8_t *ref, ValueRecord **slot) {
 // descriptor and its index values as arguments, `extents` counting one
 // value per subscript, else the values its kinds take. 0, 12 for an index
 // that is no number, ERROR_POSTED.
-int read_subscripts(const uint8_t **p, bool extents, SubscriptDescriptor *desc,
-                    ValueRecord *values) {
+int array_read_subscript_args(const uint8_t **p, bool extents, SubscriptDescriptor *desc,
+                              ValueRecord *values) {
   *desc = 0;
   if (**p == 0) {
     (*p)++;
@@ -61,14 +61,14 @@ int read_subscripts(const uint8_t **p, bool extents, SubscriptDescriptor *desc,
 }
 
 // Steps over the variable operand at *p, then reads its subscript part
-// (read_subscripts). The variable itself is looked up afterwards, with
+// (array_read_subscript_args). The variable itself is looked up afterwards, with
 // variable_at.
 int read_target(const uint8_t **p, bool extents, SubscriptDescriptor *desc, ValueRecord *values) {
   ValueRecord *slot;
   int kind;
   int error = script_decode_var_ref(p, &slot, &kind);
   if (error != 0) return error;
-  return read_subscripts(p, extents, desc, values);
+  return array_read_subscript_args(p, extents, desc, values);
 }
 
 // Stores the list's current item into element `at` of the variable's
@@ -94,6 +94,18 @@ int store_item(ArgIterator *it, ValueRecord *array, const uint16_t *at) {
   }
   val_clear(&item);
   return error;
+}
+
+// Makes every block of the region of `head`: 0, or 21 when memory runs
+// out, or at once when the region could not fit at all.
+int array_prealloc_region(ArrayHead *head, const SliceDescriptor *region) {
+  if (!array_region_fits(head, region)) return ERR_OUT_OF_MEMORY;
+  uint16_t at[ARRAY_MAX_DIMS];
+  for (at[0] = static_cast<uint16_t>(region->lo[0]); at[0] < region->hi[0]; at[0]++)
+    for (at[1] = static_cast<uint16_t>(region->lo[1]); at[1] < region->hi[1]; at[1]++)
+      for (at[2] = static_cast<uint16_t>(region->lo[2]); at[2] < region->hi[2]; at[2]++)
+        if (!array_element_make(head, at)) return ERR_OUT_OF_MEMORY;
+  return 0;
 }
 
 // Fills the region of the variable's array from the list at `list`, the
@@ -153,19 +165,13 @@ int array_fill(const uint8_t *p) {
   }
   for (int d = 0; d < array->array.dims; d++)
     if (array->array.extent[d] == 0) return 0;
-  // Every block first, so that running out of memory fills nothing; a
-  // region that cannot fit is refused before any is made.
-  if (!array_region_fits(&array->array, &region)) return ERR_OUT_OF_MEMORY;
-  uint16_t at[ARRAY_MAX_DIMS];
-  for (at[0] = region.lo[0]; at[0] < region.hi[0]; at[0]++)
-    for (at[1] = region.lo[1]; at[1] < region.hi[1]; at[1]++)
-      for (at[2] = region.lo[2]; at[2] < region.hi[2]; at[2]++)
-        if (!array_element_make(&array->array, at)) return ERR_OUT_OF_MEMORY;
-  return fill_region(ref, &region, p);
+  // Every block first, so that running out of memory fills nothing.
+  error = array_prealloc_region(&array->array, &region);
+  return error != 0 ? error : fill_region(ref, &region, p);
 }
 
 // Sub-command 1.
-int array_dimension(const uint8_t *p) {
+int array_redim_command(const uint8_t *p) {
   const uint8_t *ref = p;
   ValueRecord *variable;
   SubscriptDescriptor desc;
@@ -202,7 +208,7 @@ int array_command(const uint8_t *block) {
       error = array_fill(p);
       break;
     case ARRAY_DIMENSION:
-      error = array_dimension(p);
+      error = array_redim_command(p);
       break;
     case ARRAY_NO_OPERATION:
       error = 0;

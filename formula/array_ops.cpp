@@ -568,6 +568,33 @@ int array_resolve_variable(const uint8_t **cursor, SubscriptDescriptor desc, Val
   return array_check_subscripts(desc, *array);
 }
 
+void subscript_bounds(int kind, int i, int j, int extent, int *lo, int *hi) {
+  switch (kind) {
+    case SUBSCRIPT_ONE:
+      *lo = i - 1;
+      *hi = i;
+      break;
+    case SUBSCRIPT_RANGE:
+    case SUBSCRIPT_RANGE_RESIZE:
+      *lo = i - 1;
+      *hi = j;
+      break;
+    case SUBSCRIPT_RESIZE:
+      *lo = 0;
+      *hi = i;
+      break;
+    case SUBSCRIPT_FROM:
+    case SUBSCRIPT_FROM_FIT:
+      *lo = i - 1;
+      *hi = extent;
+      break;
+    default:  // all, fit
+      *lo = 0;
+      *hi = extent;
+      break;
+  }
+}
+
 void array_slice_describe(const ArrayHead *head, SubscriptDescriptor desc, SliceDescriptor *out) {
   *out = SliceDescriptor{};
   for (int d = 0; d < ARRAY_MAX_DIMS; d++) out->hi[d] = 1;
@@ -579,30 +606,7 @@ void array_slice_describe(const ArrayHead *head, SubscriptDescriptor desc, Slice
     int i = values > 0 ? vm_int_args[slot] : 0;
     int j = values > 1 ? vm_int_args[slot + 1] : 0;
     slot += values;
-    switch (kind) {
-      case SUBSCRIPT_ONE:
-        out->lo[d] = i - 1;
-        out->hi[d] = i;
-        break;
-      case SUBSCRIPT_RANGE:
-      case SUBSCRIPT_RANGE_RESIZE:
-        out->lo[d] = i - 1;
-        out->hi[d] = j;
-        break;
-      case SUBSCRIPT_RESIZE:
-        out->lo[d] = 0;
-        out->hi[d] = i;
-        break;
-      case SUBSCRIPT_FROM:
-      case SUBSCRIPT_FROM_FIT:
-        out->lo[d] = i - 1;
-        out->hi[d] = head->extent[d];
-        break;
-      default:  // all, fit
-        out->lo[d] = 0;
-        out->hi[d] = head->extent[d];
-        break;
-    }
+    subscript_bounds(kind, i, j, head->extent[d], &out->lo[d], &out->hi[d]);
     out->fit[d] = kind_mode(kind) == SUBSCRIPT_MODE_FIT;
     if (kind != SUBSCRIPT_ONE) out->ranged_dim[out->ranged++] = d;
   }

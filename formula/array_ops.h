@@ -79,6 +79,9 @@ int array_check_subscripts(SubscriptDescriptor desc, ValueRecord *array);
 // Reads the variable operand at *cursor (moving past it) into *array and
 // runs array_check_subscripts on it. 0 or an error number.
 int array_resolve_variable(const uint8_t **cursor, SubscriptDescriptor desc, ValueRecord **array);
+// The 0-based bounds lo to hi (exclusive) that a subscript of `kind` with
+// index values i (and j) selects in a dimension of `extent`.
+void subscript_bounds(int kind, int i, int j, int extent, int *lo, int *hi);
 // The selection of the checked indexes in vm_int_args on `head`.
 void array_slice_describe(const ArrayHead *head, SubscriptDescriptor desc, SliceDescriptor *out);
 // Makes `out` (overwritten, not released) the selected element, a texts

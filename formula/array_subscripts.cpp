@@ -21,7 +21,7 @@ void skip_blanks() {
 }
 
 // Whether ".." stands at the cursor; consumes it (and a third dot).
-bool take_range_dots() {
+bool compile_is_range_dots() {
   if (compile_cursor[0] != '.' || compile_cursor[1] != '.') return false;
   compile_cursor += compile_cursor[2] == '.' ? 3 : 2;
   return true;
@@ -115,7 +115,7 @@ int compile_subscript(const IndexSink *sink, bool forbid) {
   }
   if (compile_index(sink)) return 0;
   skip_blanks();
-  if (forbid || !take_range_dots()) return SUBSCRIPT_ONE;
+  if (forbid || !compile_is_range_dots()) return SUBSCRIPT_ONE;
   skip_blanks();
   c = *compile_cursor;
   if (c == '?') {
