@@ -80,29 +80,36 @@ bool entry_before(const SortRun *run, const uint8_t *i, const uint8_t *j) {
   return run->before(sort_key(run, i), sort_key(run, j));
 }
 
-// Stable top-down merge sort of positions lo to hi - 1 through the work
-// buffers (entries, and index entries when a permutation is kept).
-void sort_merge(SortRun *run, int lo, int hi, uint8_t *work, uint16_t *work_index) {
+// Entries and their index entries (null without a permutation): the array
+// being sorted or the work buffer.
+struct MergeArea {
+  uint8_t *entries;
+  uint16_t *index;
+};
+
+// Stable top-down merge sort of positions lo to hi - 1, which hold the same
+// entries in `from` and `to`, leaving them sorted in `to`. The levels
+// alternate between the two areas, so every merge reads from one and writes
+// into the other, and no run is copied back.
+void sort_merge(const SortRun *run, int lo, int hi, MergeArea from, MergeArea to) {
   if (hi - lo < 2) return;
   int mid = lo + (hi - lo) / 2;
-  sort_merge(run, lo, mid, work, work_index);
-  sort_merge(run, mid, hi, work, work_index);
+  sort_merge(run, lo, mid, to, from);
+  sort_merge(run, mid, hi, to, from);
   size_t sz = run->size;
   int left = lo, right = mid, out = lo;
   while (left < mid && right < hi) {
     // Ties take the left entry.
-    bool take_left = entry_before(run, run->entries + left * sz, run->entries + right * sz);
-    int from = take_left ? left++ : right++;
-    std::memcpy(work + out * sz, run->entries + from * sz, sz);
-    if (run->index) work_index[out] = run->index[from];
+    bool take_left = entry_before(run, from.entries + left * sz, from.entries + right * sz);
+    int at = take_left ? left++ : right++;
+    std::memcpy(to.entries + out * sz, from.entries + at * sz, sz);
+    if (to.index) to.index[out] = from.index[at];
     out++;
   }
   int rest = left < mid ? left : right;
   int count = (left < mid ? mid : hi) - rest;
-  std::memcpy(work + out * sz, run->entries + rest * sz, count * sz);
-  if (run->index) std::memcpy(work_index + out, run->index + rest, count * sizeof(uint16_t));
-  std::memcpy(run->entries + lo * sz, work + lo * sz, (hi - lo) * sz);
-  if (run->index) std::memcpy(run->index + lo, work_index + lo, (hi - lo) * sizeof(uint16_t));
+  std::memcpy(to.entries + out * sz, from.entries + rest * sz, count * sz);
+  if (to.index) std::memcpy(to.index + out, from.index + rest, count * sizeof(uint16_t));
 }
 
 // The fallback without work buffers: stable insertion, each place found by
@@ -143,10 +150,13 @@ void sort_entries(SortRun *run) {
     work_index = static_cast<uint16_t *>(mem_alloc_zero_quiet(run->n * sizeof(uint16_t)));
     if (!work_index) mem_free_and_null(&work);
   }
-  if (work)
-    sort_merge(run, 0, run->n, work, work_index);
-  else
+  if (work) {
+    std::memcpy(work, run->entries, run->n * run->size);
+    if (work_index) std::memcpy(work_index, run->index, run->n * sizeof(uint16_t));
+    sort_merge(run, 0, run->n, MergeArea{work, work_index}, MergeArea{run->entries, run->index});
+  } else {
     sort_insertion(run);
+  }
   mem_free_and_null(&work);
   mem_free_and_null(&work_index);
 }

@@ -224,9 +224,11 @@ const char *skip_layout(const char *p) {
     in_run = false;
     if (*p == '\n') t.line_breaks++;
   }
-  if (*p == '{') {
-    // A comment: the whole stretch is kept verbatim.
-    text_skip_blanks_comments(&p);
+  const char *after = p;
+  if (*p == '{' && text_skip_blanks_comments(&after) && after != p) {
+    // A comment: the whole stretch is kept verbatim. An unclosed "{" is
+    // no comment: the layout before it stays counted.
+    p = after;
     t.blanks = -static_cast<int>(p - t.start);
     t.line_breaks = static_cast<int>(t.start - compile_source);
   }

@@ -318,6 +318,9 @@ TEST_F(LexerTest, LayoutBeforeTheToken) {
       {"  {note}  A1", LAYOUT, -10, 0, 12},
       {"  {note}  A1", 0, 0, 0, 12},
       {"{a{b}c}\n{d} 1", LAYOUT, -12, 0, 13},
+      // An unclosed brace is no comment: the layout before it counts.
+      {"  \n {open 1", LAYOUT, 1, 1, 5},
+      {"  \n {open 1", 0, 0, 0, 5},
   };
   for (const Case &c : cases) {
     EXPECT_EQ(c.advance, lex(c.text, c.context)) << c.text;
