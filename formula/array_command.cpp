@@ -37,8 +37,8 @@ int variable_at(const uint8_t *ref, ValueRecord **slot) {
 // descriptor and its index values as arguments, `extents` counting one
 // value per subscript, else the values its kinds take. 0, 12 for an index
 // that is no number, ERROR_POSTED.
-int array_read_subscript_args(const uint8_t **p, bool extents, SubscriptDescriptor *desc,
-                              ValueRecord *values) {
+int read_subscripts(const uint8_t **p, bool extents, SubscriptDescriptor *desc,
+                    ValueRecord *values) {
   *desc = 0;
   if (**p == 0) {
     (*p)++;
@@ -61,14 +61,14 @@ int array_read_subscript_args(const uint8_t **p, bool extents, SubscriptDescript
 }
 
 // Steps over the variable operand at *p, then reads its subscript part
-// (array_read_subscript_args). The variable itself is looked up afterwards, with
+// (read_subscripts). The variable itself is looked up afterwards, with
 // variable_at.
 int read_target(const uint8_t **p, bool extents, SubscriptDescriptor *desc, ValueRecord *values) {
   ValueRecord *slot;
   int kind;
   int error = script_decode_var_ref(p, &slot, &kind);
   if (error != 0) return error;
-  return array_read_subscript_args(p, extents, desc, values);
+  return read_subscripts(p, extents, desc, values);
 }
 
 // Stores the list's current item into element `at` of the variable's
