@@ -44,7 +44,6 @@ enum ArraySubcommand {
   ARRAY_FILL_TARGETS = 4,
 };
 
-
 // The variable the operand at `ref` names. Reading arguments runs
 // expressions that may move the stack, and locals with it, so the slot is
 // looked up again after each.

@@ -62,15 +62,15 @@ struct FillCursor {
   FillTarget *current;
   int kind;  // the current target's kind
   int state;
-  int dims;                  // of the source: 0 a single value, 1 to 3
-  int count[ARRAY_MAX_DIMS];  // the source's extents; 0 an open length
+  int dims;                    // of the source: 0 a single value, 1 to 3
+  int count[ARRAY_MAX_DIMS];   // the source's extents; 0 an open length
   int source[ARRAY_MAX_DIMS];  // positions within the source shape
   bool several;
   bool by_argument;
   bool by_name;
-  bool repeat;  // deliver the same value again
-  int first_ranged;  // counted list into a region: the dimension that moves
-  int result;  // 0 once a value was not delivered
+  bool repeat;           // deliver the same value again
+  int first_ranged;      // counted list into a region: the dimension that moves
+  int result;            // 0 once a value was not delivered
   WindowRecord *window;  // where controls are looked up
 };
 

@@ -2,7 +2,6 @@
 // the next value, by the number of targets and the shape of the source.
 #include "formula/arg_fetch.h"
 #include "formula/array_fill_targets_impl.h"
-
 #include "foundation/errors.h"
 
 namespace {

@@ -213,7 +213,8 @@ void fill_finish_target(FillCursor *c) {
       break;
     case FILL_SHAPED_REGION:
     case FILL_COUNTED_REGION:
-      if (open && t->slice.ranged > 0) cut_fit_dimension(t, t->position[t->slice.ranged_dim[0]] + 1);
+      if (open && t->slice.ranged > 0)
+        cut_fit_dimension(t, t->position[t->slice.ranged_dim[0]] + 1);
       break;
     case FILL_COLUMNS:
       for (FillTarget *u = c->first; open && u != nullptr; u = u->next)

@@ -90,8 +90,8 @@ ControlRecord *found_control(WindowRecord *window, ControlNode *node, int16_t *n
 }  // namespace
 
 // Sheet objects are not searched until they host controls.
-ControlRecord *obj_find_by_name(WindowRecord *window, const LenString *name, int,
-                                int16_t *number, int16_t *index, int error) {
+ControlRecord *obj_find_by_name(WindowRecord *window, const LenString *name, int, int16_t *number,
+                                int16_t *index, int error) {
   ControlNode *node = window != nullptr ? ctl_find_by_name(window, name) : nullptr;
   return found_control(window, node, number, index, error);
 }

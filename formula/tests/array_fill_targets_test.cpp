@@ -14,6 +14,7 @@
 #include "objects/control_ops.h"
 #include "script/run_script.h"
 #include "shell/control_list.h"
+#include "shell/window_registry.h"
 
 namespace {
 
@@ -147,6 +148,181 @@ TEST_F(FillTargetsTest, ErrorsDeliverNothing) {
     const Case whole = {before + c.source + after, c.a1, c.error};
     expect_cases(&whole, 1);
   }
+}
+
+std::string text_of(const LenString *s) {
+  return s == nullptr ? "(null)" : std::string(reinterpret_cast<const char *>(s + 1), s[0]);
+}
+
+// A list box "colours" with the items a, b, c in the document's window,
+// which is the one the statements address.
+class FillControlsTest : public FillTargetsTest {
+ protected:
+  void SetUp() override {
+    FillTargetsTest::SetUp();
+    LenString a[256], b[256], c[256], title[256];
+    LenString *items[3] = {c_to_pstr("a", a), c_to_pstr("b", b), c_to_pstr("c", c)};
+    list_ = create_list_box();
+    ASSERT_NE(list_, nullptr);
+    ASSERT_EQ(ctl_add_items(list_, items, 3), 1);
+    list_->title = pstr_dup(c_to_pstr("colours", title));
+    const int32_t rect[4] = {0, 0, 20, 100};
+    ASSERT_EQ(ctl_add(window_, list_, rect), 1);
+    saved_window_ = current_window;
+    current_window = window_;
+  }
+  void TearDown() override {
+    current_window = saved_window_;
+    if (list_ != nullptr) ctl_destroy(&window_->controls, &list_);
+    FillTargetsTest::TearDown();
+  }
+  std::string item(int i) { return text_of(list_->items[i].text); }
+
+  ControlRecord *list_ = nullptr;
+  WindowRecord *saved_window_ = nullptr;
+};
+
+TEST_F(FillControlsTest, AControlTakesOnlyTheFirstValue) {
+  int error = -1;
+  run("ARRAY DEAL CONTROLS \"colours\" WITH \"red:2\", \"blue:3\"", &error);
+  EXPECT_EQ(error, 0);
+  EXPECT_EQ(item(0), "a");
+  EXPECT_EQ(item(1), "red");
+  EXPECT_EQ(item(2), "c");
+  // By number; a number chooses the item.
+  run("ARRAY DEAL CONTROLS 1 WITH 3", &error);
+  EXPECT_EQ(error, 0);
+  EXPECT_EQ(list_->current_item, 2);
+}
+
+// Values that name controls set them and still go to the targets.
+TEST_F(FillControlsTest, NamedValuesSetTheirControls) {
+  int error = -1;
+  EXPECT_DOUBLE_EQ(run("DECLARE a; ARRAY DEAL a NAMING 1; PUT a INTO A1", &error), 1);
+  EXPECT_EQ(error, 0);
+  EXPECT_EQ(list_->current_item, 0);
+  run("DECLARE a; ARRAY DEAL a NAMING 4", &error);
+  EXPECT_EQ(error, 75);
+}
+
+TEST(TextIndexSuffix, CutsTheItemNumberAfterTheLastColon) {
+  struct Case {
+    const char *text;
+    int index;
+    const char *left;
+  };
+  const Case cases[] = {
+      {"red:2", 2, "red"},         {"a:b:12", 12, "a:b"}, {":5", 5, ""},
+      {"x:00007", 7, "x"},         {"red:", 0, "red:"},   {"red", 0, "red"},
+      {"a:123456", 0, "a:123456"}, {"a:1x", 0, "a:1x"},   {"a:99999", 99999, "a"},
+  };
+  for (const Case &c : cases) {
+    LenString text[256];
+    c_to_pstr(c.text, text);
+    EXPECT_EQ(text_index_suffix(text), c.index) << c.text;
+    EXPECT_EQ(text_of(text), c.left) << c.text;
+  }
+}
+
+// The dealing machine on range targets (their values collect in the
+// target until the statement ends), driven item by item.
+class FillMachineTest : public ::testing::Test {
+ protected:
+  void SetUp() override { pending_error = PendingError{}; }
+  void TearDown() override {
+    fill_free_targets(&cursor_.first);
+    pending_error = PendingError{};
+  }
+  FillTarget *add_target() {
+    auto *t = static_cast<FillTarget *>(mem_alloc_zero(sizeof(FillTarget)));
+    t->kind = FILL_RANGE;
+    FillTarget **at = &cursor_.first;
+    while (*at != nullptr) at = &(*at)->next;
+    *at = t;
+    return t;
+  }
+  // Deals the numbers 1 to n; how many were delivered.
+  int deal(int n) {
+    fill_init_cursor(&cursor_, cursor_.first);
+    int delivered = 0;
+    for (int i = 1; i <= n; i++) {
+      if (!fill_next_element(&cursor_)) break;
+      ValueRecord item{};
+      item.number = i;
+      fill_store(&cursor_, &item, nullptr);
+      delivered++;
+    }
+    return delivered;
+  }
+  double element(FillTarget *t, int i) {
+    const uint16_t at[ARRAY_MAX_DIMS] = {static_cast<uint16_t>(i), 0, 0};
+    ValueRecord v;
+    val_array_get(&t->embedded, at, &v);
+    return v.number;
+  }
+
+  FillCursor cursor_{};
+};
+
+// A source of open length: positions past the extent grow it by 16s
+// (position 16 gives 32), and the end cuts it to what was filled.
+TEST_F(FillMachineTest, AnOpenLengthGrowsAndIsCutAtTheEnd) {
+  FillTarget *t = add_target();
+  cursor_.dims = 1;
+  EXPECT_EQ(deal(16), 16);
+  EXPECT_EQ(t->embedded.array.extent[0], 16);
+  ValueRecord item{};
+  item.number = 17;
+  ASSERT_TRUE(fill_next_element(&cursor_));
+  fill_store(&cursor_, &item, nullptr);
+  EXPECT_EQ(t->embedded.array.extent[0], 32);
+  fill_finish_target(&cursor_);
+  EXPECT_EQ(t->embedded.array.extent[0], 17);
+  EXPECT_DOUBLE_EQ(element(t, 16), 17);
+  EXPECT_EQ(t->kind, FILL_RANGE_FILLED);
+}
+
+// No position passes the last element an array may have: the delivery
+// stops there with error 30, the last element keeps its value.
+TEST_F(FillMachineTest, PositionsStopAtTheExtentLimit) {
+  FillTarget *t = add_target();
+  cursor_.dims = 1;
+  ASSERT_EQ(deal(1), 1);
+  ASSERT_EQ(array_resize_dim(&t->embedded, 1, ARRAY_MAX_EXTENT - 1), 0);
+  t->position[0] = ARRAY_MAX_EXTENT - 2;
+  const int32_t before = pending_error.error_count;
+  ValueRecord item{};
+  item.number = 7;
+  ASSERT_TRUE(fill_next_element(&cursor_));  // the last element: grows to the limit
+  fill_store(&cursor_, &item, nullptr);
+  EXPECT_EQ(t->embedded.array.extent[0], ARRAY_MAX_EXTENT);
+  EXPECT_FALSE(fill_next_element(&cursor_));
+  EXPECT_EQ(pending_error.last_code, ARRERR_OUT_OF_RANGE);
+  EXPECT_GT(pending_error.error_count, before);
+  EXPECT_EQ(cursor_.state, FILL_FINISHED);
+  EXPECT_DOUBLE_EQ(element(t, ARRAY_MAX_EXTENT - 1), 7);
+  EXPECT_DOUBLE_EQ(element(t, 0), 1);
+}
+
+// Several targets and a source of rows and columns: column k of every
+// row goes to target k.
+TEST_F(FillMachineTest, ColumnsGoToTheirTargets) {
+  FillTarget *first = add_target();
+  FillTarget *second = add_target();
+  cursor_.several = true;
+  cursor_.dims = 2;
+  cursor_.count[0] = 4;
+  cursor_.count[1] = 2;
+  EXPECT_EQ(deal(8), 8);
+  for (FillTarget *t : {first, second}) {
+    EXPECT_EQ(t->embedded.array.dims, 1);
+    EXPECT_EQ(t->embedded.array.extent[0], 4);
+  }
+  for (int row = 0; row < 4; row++) {
+    EXPECT_DOUBLE_EQ(element(first, row), 2 * row + 1);
+    EXPECT_DOUBLE_EQ(element(second, row), 2 * row + 2);
+  }
+  EXPECT_FALSE(fill_next_element(&cursor_));
 }
 
 }  // namespace
