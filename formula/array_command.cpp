@@ -1,12 +1,36 @@
 // The array command of scripts (command 48): filling an array variable
 // from a list, dimensioning or redimensioning one, and sorting one.
 #include "formula/arg_fetch.h"
+#include "formula/array_fill_targets.h"
 #include "formula/array_ops.h"
 #include "formula/interpreter.h"
 #include "formula/ref_operands.h"
 #include "foundation/byteorder.h"
 #include "foundation/errors.h"
 #include "script/args.h"
+
+int array_read_subscript_args(const uint8_t **p, bool extents, SubscriptDescriptor *desc,
+                              ValueRecord *values) {
+  *desc = 0;
+  if (**p == 0) {
+    (*p)++;
+    return 0;
+  }
+  *desc = le_get_u16(*p);
+  *p += 2;
+  int count = extents ? subscript_count(*desc) : array_index_values(*desc);
+  if (count > ARRAY_MAX_INDEX_VALUES) return ARRERR_OUT_OF_RANGE;
+  for (int i = 0; i < count; i++) {
+    LenString text[PSTR_MAX_LEN + 2];
+    ValueRecord v{};
+    if (!arg_as_value(p, &v, text)) return ARRAY_ERROR_POSTED;
+    bool number = v.tag == VAL_NUMBER;
+    if (!number) val_clear(&v);
+    if (!number) return VALERR_INVALID;
+    values[i] = v;
+  }
+  return 0;
+}
 
 namespace {
 
@@ -17,13 +41,8 @@ enum ArraySubcommand {
   ARRAY_DIMENSION = 1,
   ARRAY_NO_OPERATION = 2,
   ARRAY_SORT = 3,
+  ARRAY_FILL_TARGETS = 4,
 };
-
-// Most index values a subscript list takes (three ranges).
-constexpr int MAX_INDEX_VALUES = 2 * ARRAY_MAX_DIMS;
-
-// A decoder failed and posted its own error.
-constexpr int ERROR_POSTED = -1;
 
 // The variable the operand at `ref` names. Reading arguments runs
 // expressions that may move the stack, and locals with it, so the slot is
@@ -33,42 +52,15 @@ int variable_at(const uint8_t *ref, ValueRecord **slot) {
   return script_decode_var_ref(&ref, slot, &kind);
 }
 
-// Reads the subscript part at *p: a 0 byte (no subscripts: *desc 0), or a
-// descriptor and its index values as arguments, `extents` counting one
-// value per subscript, else the values its kinds take. 0, 12 for an index
-// that is no number, ERROR_POSTED.
-int read_subscripts(const uint8_t **p, bool extents, SubscriptDescriptor *desc,
-                    ValueRecord *values) {
-  *desc = 0;
-  if (**p == 0) {
-    (*p)++;
-    return 0;
-  }
-  *desc = le_get_u16(*p);
-  *p += 2;
-  int count = extents ? subscript_count(*desc) : array_index_values(*desc);
-  if (count > MAX_INDEX_VALUES) return ARRERR_OUT_OF_RANGE;
-  for (int i = 0; i < count; i++) {
-    LenString text[PSTR_MAX_LEN + 2];
-    ValueRecord v{};
-    if (!arg_as_value(p, &v, text)) return ERROR_POSTED;
-    bool number = v.tag == VAL_NUMBER;
-    if (!number) val_clear(&v);
-    if (!number) return VALERR_INVALID;
-    values[i] = v;
-  }
-  return 0;
-}
-
 // Steps over the variable operand at *p, then reads its subscript part
-// (read_subscripts). The variable itself is looked up afterwards, with
+// (array_read_subscript_args). The variable itself is looked up afterwards, with
 // variable_at.
 int read_target(const uint8_t **p, bool extents, SubscriptDescriptor *desc, ValueRecord *values) {
   ValueRecord *slot;
   int kind;
   int error = script_decode_var_ref(p, &slot, &kind);
   if (error != 0) return error;
-  return read_subscripts(p, extents, desc, values);
+  return array_read_subscript_args(p, extents, desc, values);
 }
 
 // Stores the list's current item into element `at` of the variable's
@@ -148,7 +140,7 @@ int array_fill(const uint8_t *p) {
   const uint8_t *ref = p;
   ValueRecord *array;
   SubscriptDescriptor desc;
-  ValueRecord values[MAX_INDEX_VALUES];
+  ValueRecord values[ARRAY_MAX_INDEX_VALUES];
   int error = read_target(&p, false, &desc, values);
   if (error == 0) error = variable_at(ref, &array);
   if (error != 0) return error;
@@ -175,7 +167,7 @@ int array_redim_command(const uint8_t *p) {
   const uint8_t *ref = p;
   ValueRecord *variable;
   SubscriptDescriptor desc;
-  ValueRecord values[MAX_INDEX_VALUES];
+  ValueRecord values[ARRAY_MAX_INDEX_VALUES];
   int error = read_target(&p, true, &desc, values);
   if (error != 0) return error;
   int dims = subscript_count(desc);
@@ -192,7 +184,7 @@ int array_redim_command(const uint8_t *p) {
 int array_sort_command(const uint8_t *p) {
   const uint8_t *ref = p;
   SubscriptDescriptor desc;
-  ValueRecord values[MAX_INDEX_VALUES];
+  ValueRecord values[ARRAY_MAX_INDEX_VALUES];
   int error = read_target(&p, false, &desc, values);
   if (error != 0) return error;
   return array_sort(desc, ref, &p);
@@ -216,8 +208,9 @@ int array_command(const uint8_t *block) {
     case ARRAY_SORT:
       error = array_sort_command(p);
       break;
+    case ARRAY_FILL_TARGETS:
+      return array_fill_targets(p);
     default:
-      // Filling several targets is not part of this build.
       error = VMERR_UNAVAILABLE;
       break;
   }

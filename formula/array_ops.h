@@ -142,6 +142,20 @@ ValueRecord *vm_array_dims(ValueRecord *top, const uint8_t **cursor);
 // of elements.
 ValueRecord *vm_array_size(ValueRecord *top, const uint8_t **cursor);
 
+// Most index values a subscript list takes (three ranges).
+constexpr int ARRAY_MAX_INDEX_VALUES = 2 * ARRAY_MAX_DIMS;
+// A decoder failed and posted its own error.
+constexpr int ARRAY_ERROR_POSTED = -1;
+
+// Reads the subscript part of an array command's variable at *p: a 0 byte
+// (no subscripts: *desc 0), or a descriptor and its index values
+// (`values`, ARRAY_MAX_INDEX_VALUES entries) as arguments, `extents`
+// counting one value per subscript, else the values its kinds take. 0, 12
+// for an index that is no number, 30 for a malformed descriptor,
+// ARRAY_ERROR_POSTED.
+int array_read_subscript_args(const uint8_t **p, bool extents, SubscriptDescriptor *desc,
+                              ValueRecord *values);
+
 // The array command (command 48): the sub-command byte, then for fill (0),
 // dimension (1) and sort (3) the variable operand, a 0 byte or a subscript
 // descriptor, the index values and, for fill, the list, for sort the sort

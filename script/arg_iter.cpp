@@ -72,6 +72,17 @@ int start_range(ArgIterator *it, const ValueRecord *v) {
   return 1;
 }
 
+// Moves the walk to the row after `row`; after the last row the range is
+// left empty (rows are 16-bit: the row after 32767 must not wrap).
+void walk_next_row(RangeRef &r, int row) {
+  if (row >= r.last_row) {
+    r.first_row = 0;
+    r.last_row = -1;
+  } else {
+    r.first_row = static_cast<int16_t>(row + 1);
+  }
+}
+
 // Produces the next cell of the range walk: the sheet moves fastest, then
 // the column, then the row. 0 when the range is finished.
 int range_step(ArgIterator *it) {
@@ -85,7 +96,7 @@ int range_step(ArgIterator *it) {
       it->sheet = it->first_position;
       if (++it->column > r.last_column) {
         it->column = r.first_column;
-        r.first_row++;
+        walk_next_row(r, row);
       }
     }
     ValueRecord cell{};
@@ -95,7 +106,7 @@ int range_step(ArgIterator *it) {
       // Past the row's last stored cell the rest of the row is empty.
       if (one_sheet && column >= vm_cell_row_last_column && column < r.last_column) {
         it->column = r.first_column;
-        r.first_row = static_cast<int16_t>(row + 1);
+        walk_next_row(r, row);
       }
       continue;
     }
