@@ -1,5 +1,6 @@
 #include "foundation/fixed_trig.h"
 
+#include <cmath>
 #include <cstdlib>
 
 namespace {
@@ -74,4 +75,43 @@ int32_t fixed_acos(int32_t value) {
   double span = sine_table_entry(high) - sine_table_entry(low);
   int32_t d = degrees_to_tenths(low, (m - sine_table_entry(low)) / span);
   return value >= 0 ? 900 - d : 900 + d;
+}
+
+int32_t angle_of_vector(double y, double x) {
+  if (x == 0) return y >= 0 ? 900 : 2700;
+  if (y == 0) return x > 0 ? 0 : 1800;
+  const int quadrant = x > 0 ? (y > 0 ? 1 : 4) : (y > 0 ? 2 : 3);
+  y = std::fabs(y);
+  x = std::fabs(x);
+  // The whole degrees around the angle: above m while sin(m) / cos(m) < y / x.
+  int low = 0, high = 90;
+  while (high - low > 1) {
+    int middle = (low + high) / 2;
+    if (sine_table_entry(90 - middle) * y > sine_table_entry(middle) * x) {
+      low = middle;
+    } else {
+      high = middle;
+    }
+  }
+  // Tenths by the cotangent above 44 degrees, where the tangent grows too
+  // steeply to interpolate, else by the tangent.
+  const double s_low = sine_table_entry(low), s_high = sine_table_entry(high);
+  const double c_low = sine_table_entry(90 - low), c_high = sine_table_entry(90 - high);
+  double fraction;
+  if (high > 44) {
+    fraction = (x / y - c_low / s_low) / (c_high / s_high - c_low / s_low);
+  } else {
+    fraction = (y / x - s_low / c_low) / (s_high / c_high - s_low / c_low);
+  }
+  const int32_t d = degrees_to_tenths(low, fraction);
+  switch (quadrant) {
+    case 1:
+      return d;
+    case 2:
+      return 1800 - d;
+    case 3:
+      return 1800 + d;
+    default:
+      return 3600 - d;
+  }
 }

@@ -18,5 +18,8 @@ int32_t fixed_sin(int32_t angle);
 int32_t fixed_cos(int32_t angle);
 // The angle 0..1800 of a 16.16 cosine; 0 when |value| exceeds 0xffff.
 int32_t fixed_acos(int32_t value);
+// The angle 0..3600 of the vector with vertical component y (upward) and
+// horizontal component x; 900 for the null vector.
+int32_t angle_of_vector(double y, double x);
 
 #endif

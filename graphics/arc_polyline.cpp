@@ -3,19 +3,15 @@
 #include <algorithm>
 
 #include "foundation/fixed_trig.h"
-#include "graphics/colormap_plan.h"
 #include "graphics/device.h"
-#include "graphics/gfx_polyline.h"
 #include "graphics/gfx_state.h"
-#include "graphics/pattern_bitmaps.h"
-#include "graphics/units.h"
-#include "graphics/xdev_polygon.h"
-#include "print/print_preview.h"
 
 namespace {
 
 // A 16.16 product rounded to the nearest unit, half away from zero, so
-// that the ellipse is symmetric about both axes.
+// that the ellipse is symmetric about both axes and its leftmost and
+// topmost points stay on the rectangle's edges (rounding a negative
+// product down would put them one unit outside).
 int64_t round_fixed(int64_t z) { return z >= 0 ? (z + 32768) >> 16 : -((-z + 32768) >> 16); }
 
 int64_t floor_div(int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
@@ -59,9 +55,9 @@ int draw_arc_polyline(int32_t top, int32_t left, int32_t bottom, int32_t right, 
   for (;;) {
     int64_t sine = world_up ? fixed_sin(a) : -fixed_sin(a);
     int32_t h = static_cast<int32_t>(
-        (int64_t{left} + right + round_fixed(int64_t{right - left} * fixed_cos(a))) >> 1);
-    int32_t v =
-        static_cast<int32_t>((int64_t{top} + bottom + round_fixed((bottom - top) * sine)) >> 1);
+        (int64_t{left} + right + round_fixed((int64_t{right} - left) * fixed_cos(a))) >> 1);
+    int32_t v = static_cast<int32_t>(
+        (int64_t{top} + bottom + round_fixed((int64_t{bottom} - top) * sine)) >> 1);
     if (first && !continue_path) {
       dev_ops->move_pen(v, h);
     } else {

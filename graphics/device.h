@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "foundation/pstring.h"
+#include "foundation/rect_point.h"
 #include "graphics/color_spec.h"
 
 struct Port;
@@ -15,17 +16,6 @@ struct PictRecord;
 struct BorderStyle;
 struct GlyphBitmap;
 struct TurnedText;
-
-// A rectangle with inclusive edges: {0, 0, 9, 19} covers 10 rows and 20
-// columns. Port pixels relative to the drawing origin.
-struct Rect {
-  int32_t top, left, bottom, right;
-};
-
-// A point, the vertical coordinate first.
-struct Point {
-  int32_t v, h;
-};
 
 // The argument of set_font: the text colour, the size in points (a
 // negative size is taken as its absolute value and not zoomed), the style

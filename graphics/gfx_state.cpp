@@ -263,19 +263,8 @@ int32_t rescale_v(const Point *from, const Point *to, int32_t n) {
   return round_away(static_cast<double>(n) * to->v / from->v);
 }
 
-Point *make_point(int32_t v, int32_t h) {
-  static Point ring[8];
-  static int next = 0;
-  Point *p = &ring[next];
-  next = (next + 1) % 8;
-  *p = Point{v, h};
-  return p;
-}
-
 Point *rescale_point(const Point *from, const Point *point, const Point *to, Point *out) {
   int32_t v = rescale_v(from, to, point->v);
   int32_t h = rescale_h(from, to, point->h);
-  if (out == nullptr) return make_point(v, h);
-  *out = Point{v, h};
-  return out;
+  return make_point(h, v, out);
 }

@@ -70,10 +70,6 @@ Rect *gfx_map_rect(const GraphicsMapping *m, Rect *rect);
 Point *gfx_unmap_point(const GraphicsMapping *m, Point *point);
 Rect *gfx_unmap_rect(const GraphicsMapping *m, Rect *rect);
 
-// The next of 8 rotating static points, set to {v, h}: a result that
-// stays valid for the next seven calls.
-Point *make_point(int32_t v, int32_t h);
-
 // Resolutions
 
 enum {

@@ -107,17 +107,17 @@ Point *xform_apply(const XformMatrix *matrix, const Point *point) {
   const auto &m = matrix->m;
   double x = point->h * m[0][0] + point->v * m[0][1] + m[0][2];
   double y = point->h * m[1][0] + point->v * m[1][1] + m[1][2];
-  return make_point(round_away(y), round_away(x));
+  return make_point(round_away(x), round_away(y), nullptr);
 }
 
 void xform_select(const TransformStack *stack) { selected = stack; }
 
 Point *xform_forward(const Point *point) {
-  if (selected == nullptr) return make_point(point->v, point->h);
+  if (selected == nullptr) return make_point(point->h, point->v, nullptr);
   return xform_apply(&selected->top->forward, point);
 }
 
 Point *xform_inverse(const Point *point) {
-  if (selected == nullptr) return make_point(point->v, point->h);
+  if (selected == nullptr) return make_point(point->h, point->v, nullptr);
   return xform_apply(&selected->top->inverse, point);
 }

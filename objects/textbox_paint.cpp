@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "foundation/rect_point.h"
 #include "graphics/colormap_plan.h"
 #include "graphics/device.h"
 #include "graphics/port.h"
@@ -52,14 +53,6 @@ bool caret_enabled() {
 }
 
 bool rect_empty(const Rect &r) { return r.bottom < r.top || r.right < r.left; }
-
-Rect intersect(Rect a, const Rect &b) {
-  a.top = std::max(a.top, b.top);
-  a.left = std::max(a.left, b.left);
-  a.bottom = std::min(a.bottom, b.bottom);
-  a.right = std::min(a.right, b.right);
-  return a;
-}
 
 void fill_background(const ControlRecord *box, const Rect &r) {
   if (rect_empty(r) || dev_ops->rect == nullptr) return;
@@ -256,7 +249,9 @@ int textbox_paint_lines(ControlRecord *box, const int32_t rect[4]) {
   if (p.highlight && port_window() != nullptr && caret_enabled()) caret_hide(port_window());
   p.partial = textbox_draw_state.partial != 0;
   text_measure_enter();
-  Rect clip = intersect(Rect{tr[0], tr[1], tr[2], tr[3]}, Rect{u[0], u[1], u[2], u[3]});
+  const Rect text_rect{tr[0], tr[1], tr[2], tr[3]}, update{u[0], u[1], u[2], u[3]};
+  Rect clip;
+  rect_intersect(&text_rect, &update, &clip);
   // The margin of line numbers goes with an update from the text's left edge.
   if (numbered && u[1] <= tr[1] && !rect_empty(clip)) clip.left = 0;
   clip = Rect{clip.top + rect[0], clip.left + rect[1], clip.bottom + rect[0], clip.right + rect[1]};

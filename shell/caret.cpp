@@ -1,5 +1,6 @@
 #include "shell/caret.h"
 
+#include "foundation/rect_point.h"
 #include "graphics/port.h"
 #include "shell/window_registry.h"
 
@@ -11,14 +12,6 @@ namespace {
 
 bool window_shown(const WindowRecord *window) {
   return !(window->flags & (WIN_HIDDEN | WIN_ICONIFIED));
-}
-
-Rect intersect(Rect a, const Rect &b) {
-  if (b.top > a.top) a.top = b.top;
-  if (b.left > a.left) a.left = b.left;
-  if (b.bottom < a.bottom) a.bottom = b.bottom;
-  if (b.right < a.right) a.right = b.right;
-  return a;
 }
 
 bool rect_empty(const Rect &r) { return r.bottom < r.top || r.right < r.left; }
@@ -55,7 +48,9 @@ void follow_move(WindowRecord *window) {
 
 void caret_set(WindowRecord *window, int32_t v, int32_t h, const Rect *clip) {
   int32_t top = v - dev_ops->font_ascent();
-  Rect r = intersect(Rect{top, h, top + dev_ops->font_height() - 1, h}, *clip);
+  const Rect column{top, h, top + dev_ops->font_height() - 1, h};
+  Rect r;
+  rect_intersect(&column, clip, &r);
   CaretState &caret = window->caret;
   caret.rect = r;
   if (rect_empty(r) || !window_shown(window)) caret.wanted = 0;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace {
 
 TEST(FixedTrig, SinesAndCosines) {
@@ -23,6 +25,25 @@ TEST(FixedTrig, ArcCosine) {
   EXPECT_LE(fixed_acos(65535), 5);
   EXPECT_EQ(fixed_acos(-65536 / 2), 1200);
   EXPECT_EQ(fixed_acos(0x10000), 0);  // beyond 1.0
+}
+
+TEST(FixedTrig, AngleOfVector) {
+  struct Case {
+    double y, x;
+    int32_t angle;
+  };
+  const Case cases[] = {
+      {1.0, -1.0, 1350}, {0, 0, 900},         {5, 0, 900},         {-5, 0, 2700},
+      {0, 3, 0},         {0, -3, 1800},       {1, 1, 450},         {-1, -1, 2250},
+      {-1, 1, 3150},     {1, 1.7320508, 300}, {1.7320508, 1, 600}, {-1.7320508, -1, 2400},
+      {1, 1000, 1},      {1000, 1, 899},
+  };
+  for (const Case &c : cases) EXPECT_EQ(angle_of_vector(c.y, c.x), c.angle) << c.y << "," << c.x;
+  // Every whole degree comes back within a tenth.
+  for (int32_t a = 0; a < 3600; a += 10) {
+    const int32_t got = angle_of_vector(fixed_sin(a) / 65536.0, fixed_cos(a) / 65536.0);
+    EXPECT_LE(std::abs(got - a), 1) << a;
+  }
 }
 
 TEST(FixedTrig, InterpolationRoundsHalfAwayFromZero) {

@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <vector>
 
+#include "foundation/fixed_trig.h"
 #include "graphics/arc_polyline.h"
 #include "graphics/device.h"
 
@@ -95,6 +97,39 @@ TEST_F(ArcPath, GridAnglesBetweenStartAndEnd) {
   steps.clear();
   draw_arc_polyline(0, 0, 100000, 100000, 250, 500, 0);
   EXPECT_EQ(steps.size(), 51u);
+}
+
+TEST_F(ArcPath, VisitsEveryGridAngleOnTheEllipse) {
+  int32_t size = 1;
+  while (arc_polyline_step(size) != 100) size++;
+  draw_arc_polyline(0, 0, size, size, 250, 500, 0);
+  const int32_t angles[] = {250, 300, 400, 500, 600, 700, 750};
+  ASSERT_EQ(steps.size(), std::size(angles));
+  for (size_t i = 0; i < steps.size(); i++) {
+    // Screen y grows downward: the sine is taken negative.
+    const double c = fixed_cos(angles[i]) / 65536.0, s = -fixed_sin(angles[i]) / 65536.0;
+    EXPECT_EQ(steps[i].h, static_cast<int32_t>(std::floor((size + std::round(size * c)) / 2)))
+        << angles[i];
+    EXPECT_EQ(steps[i].v, static_cast<int32_t>(std::floor((size + std::round(size * s)) / 2)))
+        << angles[i];
+  }
+}
+
+TEST_F(ArcPath, ExtremePointsStayOnTheRectangle) {
+  draw_arc_polyline(10, 20, 110, 220, 0, 3600, 0);
+  for (const Step &s : steps) {
+    EXPECT_GE(s.h, 20);
+    EXPECT_LE(s.h, 220);
+    EXPECT_GE(s.v, 10);
+    EXPECT_LE(s.v, 110);
+  }
+  bool left = false, top = false;
+  for (const Step &s : steps) {
+    left = left || s.h == 20;
+    top = top || s.v == 10;
+  }
+  EXPECT_TRUE(left);
+  EXPECT_TRUE(top);
 }
 
 }  // namespace

@@ -1,0 +1,13 @@
+// Drawing in the 3-D space of the graphics kernel: points are projected
+// onto the current port and drawn through the device table's move-to and
+// line-to.
+#ifndef VORLA_GRAPHICS_GFX_PROJECT_H
+#define VORLA_GRAPHICS_GFX_PROJECT_H
+
+#include "foundation/rect_point.h"
+
+// Project the point and move the pen to it, or draw a line to it; 1.
+int gfx_move_to(const Point3 *point);
+int gfx_line_to(const Point3 *point);
+
+#endif
