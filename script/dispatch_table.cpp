@@ -42,6 +42,7 @@
 #include "sheetwin/page_setup.h"
 #include "sheetwin/selection.h"
 #include "sheetwin/sheet_command.h"
+#include "sheetwin/view_command.h"
 #include "shell/app_words.h"
 #include "shell/clip.h"
 #include "shell/cursor.h"
@@ -78,7 +79,7 @@ PendingExecutors pending_executors = {
     .series_fill = series_fill_selection,
     .clear_command = sheet_clear_parts,
     .sheet_size_command = sheet_set_sizes_command,
-    .view_command = nullptr,  // worksheet model
+    .view_command = view_command,
     .update_command = screen_update_command,
     .name_registry_command = nullptr,  // name registry
     .sheet_clipboard_command = clipboard_command,

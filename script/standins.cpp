@@ -15,3 +15,8 @@ int scriptwin_open(const LenString *, const LenString *, WorksheetDocument *, Sc
   report_error(ERR_NOT_AVAILABLE);
   return 0;
 }
+
+// Editor windows are not made yet (scriptwin_open refuses): nothing to
+// type into or colour.
+int scriptwin_insert_text(WindowRecord *, const char *, long) { return 0; }
+void scriptwin_set_text_color(WindowRecord *, ColorSpec) {}

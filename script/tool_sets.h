@@ -2,6 +2,8 @@
 #ifndef VORLA_SCRIPT_TOOL_SETS_H
 #define VORLA_SCRIPT_TOOL_SETS_H
 
+#include "foundation/pstring.h"
+
 struct ToolSet;
 
 // The current tool set, or null when none is current.
@@ -11,5 +13,8 @@ extern ToolSet *namedset_current_set;
 // worksheet windows draw with (0 none, 1 the selection arrow, 2 to 10 the
 // drawing tools). Until tool sets hold items there is none: 0.
 int namedset_current_kind();
+// Makes the tool named `name` (case ignored) the current tool of the
+// current set: 1, or 0 with error 606 (no such tool) or 608 (no set).
+int namedset_select_item(const LenString *name);
 
 #endif

@@ -24,8 +24,10 @@ void sheetwin_free(WindowRecord *window, int sheet_views);
 // The front worksheet window (into *window) and its document; null with
 // error 13 posted when there is none.
 WorksheetDocument *front_sheet_document(WindowRecord **window);
-// Closes a worksheet window; when no other window shows its document and
-// no other document links to it, frees the document. 0 when cancelled.
+// Closes a worksheet window (sheetwin/window_close.cpp): takes it out of
+// the registry and frees it; when no other window shows its document,
+// the documents that link to it copy the values they use and the document
+// is freed; when one other window shows it, that one loses its number. 1.
 int doc_window_close(WindowRecord *window);
 // Saves the selection as a document of its own: the SAVE statement's
 // subcommands 6 (script form) and 7 (dialog form). 1 or 0.

@@ -7,9 +7,11 @@
 #include "graphics/output_context.h"
 #include "graphics/units.h"
 #include "objects/text_undo.h"
+#include "sheet/window_helpers.h"
 #include "sheetwin/entry_edit.h"
 #include "sheetwin/entry_window.h"
 #include "sheetwin/sheet_views.h"
+#include "sheetwin/view_command.h"
 #include "sheetwin/window_upkeep.h"
 #include "shell/app_words.h"
 #include "shell/window_create.h"
@@ -72,7 +74,7 @@ void number_window(WorksheetWindowTail *tail, const WorksheetDocument *document)
     return;
   }
   if (first->number == 0) {
-    first->number = 1;
+    sheetwin_set_number(first->window, 1);
     tail->number = 2;
     tail->view.first_row = first->view.first_row;
     tail->view.first_column = first->view.first_column;
@@ -150,6 +152,7 @@ WindowRecord *open_worksheet_window(WorksheetDocument *document, const WindowRec
     report_error(ERR_OUT_OF_MEMORY);
     return nullptr;
   }
+  if (tail->number != 0) sheetwin_set_number(tail->window, tail->number);
   sheetwin_prepare_view(tail->window);
   return tail->window;
 }
@@ -173,8 +176,7 @@ void worksheet_window_forget(WindowRecord *window) {
     *link = tail->next;
     TextUndoSlot slot{&tail->undo_owner, &tail->undo_record, &tail->undo_pending};
     text_undo_release_slot(&slot);
-    sheetwin_free_entry_textbox(window);
-    sheetwin_free_record(window);
+    sheetwin_free(window, tail->sheet_view_count);
     window->tail = nullptr;
     mem_free_and_null(&tail);
     break;
