@@ -1,5 +1,5 @@
 // The worksheet model's stand-ins, in one place so that later work finds
-// them: closing document windows, saving the selection to a file.
+// them: closing document windows.
 #include "formula/standins.h"
 
 #include "data/messages.h"
@@ -22,9 +22,4 @@ int doc_window_close(WindowRecord *window) {
     if (win_document(w) == document) return 1;
   if (document != nullptr && document->referrer_count == 0) doc_free(document, 1);
   return 1;
-}
-
-int save_selection_command(const uint8_t *, int) {
-  report_error(ERR_NOT_AVAILABLE);
-  return 0;
 }

@@ -27,8 +27,5 @@ WorksheetDocument *front_sheet_document(WindowRecord **window);
 // Closes a worksheet window; when no other window shows its document and
 // no other document links to it, frees the document. 0 when cancelled.
 int doc_window_close(WindowRecord *window);
-// Saves the selection as a document of its own: the SAVE statement's
-// subcommands 6 (script form) and 7 (dialog form). 1 or 0.
-int save_selection_command(const uint8_t *arguments, int form);
 
 #endif
