@@ -12,6 +12,7 @@
 #include "sheet/current_cell.h"
 #include "sheet/document.h"
 #include "sheet/oprec.h"
+#include "sheet/save_selection.h"
 #include "sheet/window_helpers.h"
 #include "shell/window_registry.h"
 

@@ -27,12 +27,14 @@
 #include "sheet/clipboard.h"
 #include "sheet/db_query.h"
 #include "sheet/doc_commands.h"
+#include "sheet/doc_settings.h"
 #include "sheet/fill.h"
 #include "sheet/insert_delete.h"
 #include "sheet/names.h"
 #include "sheet/oprec.h"
 #include "sheet/put_command.h"
 #include "sheet/reference.h"
+#include "sheet/registry_command.h"
 #include "sheet/series_fill.h"
 #include "sheet/sort_command.h"
 #include "sheet/undo.h"
@@ -64,10 +66,10 @@
 PendingExecutors pending_executors = {
     .open_command = open_command,
     .save_document = save_document,
-    .file_dialog_command = nullptr,        // windows and dialogs
-    .script_command = nullptr,             // documents: script statements
-    .script_compile_and_run = nullptr,     // script editor windows
-    .document_settings_command = nullptr,  // worksheet model
+    .file_dialog_command = nullptr,     // windows and dialogs
+    .script_command = nullptr,          // documents: script statements
+    .script_compile_and_run = nullptr,  // script editor windows
+    .document_settings_command = doc_settings_command,
     .sheet_print_command = print_command,
     .select_items_command = nullptr,  // worksheet model
     .undo_command = undo_command,
@@ -81,7 +83,7 @@ PendingExecutors pending_executors = {
     .sheet_size_command = sheet_set_sizes_command,
     .view_command = view_command,
     .update_command = screen_update_command,
-    .name_registry_command = nullptr,  // name registry
+    .name_registry_command = registry_command,
     .sheet_clipboard_command = clipboard_command,
     .sheet_clear_selection = sheet_clear_selection,
     .select_command = nullptr,  // worksheet window

@@ -29,8 +29,5 @@ WorksheetDocument *front_sheet_document(WindowRecord **window);
 // the documents that link to it copy the values they use and the document
 // is freed; when one other window shows it, that one loses its number. 1.
 int doc_window_close(WindowRecord *window);
-// Saves the selection as a document of its own: the SAVE statement's
-// subcommands 6 (script form) and 7 (dialog form). 1 or 0.
-int save_selection_command(const uint8_t *arguments, int form);
 
 #endif

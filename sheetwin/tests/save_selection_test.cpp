@@ -1,0 +1,208 @@
+// Saving the selection of a worksheet window to a real file: values, not
+// formulas, tab-separated with the stream's line end; a text longer than
+// the save's buffer; a file name holding quotes saved under that name by
+// the dialog's statement, which runs nothing else; the errors; and the
+// wrapped-EPS text, sized exactly whatever its parts.
+#include "sheet/save_selection.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "data/messages.h"
+#include "foundation/errors.h"
+#include "foundation/memory.h"
+#include "foundation/stream_text.h"
+#include "foundation/tests/pstr_util.h"
+#include "foundation/tests/stream_test_util.h"
+#include "objects/draw_object.h"
+#include "script/run_script.h"
+#include "sheet/clipboard.h"
+#include "sheetwin/tests/sheet_command_fixture.h"
+
+namespace {
+
+using stream_test::read_file;
+
+class SaveSelectionTest : public SheetCommandTest {
+ protected:
+  void SetUp() override {
+    SheetCommandTest::SetUp();
+    char pattern[] = "/tmp/vlselXXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+    saved_line_end_ = line_end_setting;
+  }
+  void TearDown() override {
+    line_end_setting = saved_line_end_;
+    list_free_all(&save_selection_list);
+    save_selection_list = SelectionItem{};
+    doc_free(save_selection_document, 1);
+    save_selection_document = nullptr;
+    SheetCommandTest::TearDown();
+    std::filesystem::remove_all(dir_);
+  }
+  // Runs the statement; the error it posted, 0 for none.
+  int run(const std::string &statement) {
+    pending_error = PendingError{};
+    run_script_text(statement.c_str());
+    return pending_error.pending_code;
+  }
+  std::string path(const std::string &name) const { return dir_ + "/" + name; }
+  // The directory's file names, sorted, joined by "|".
+  std::string listing() const {
+    std::string names;
+    for (const auto &entry : std::filesystem::directory_iterator(dir_))
+      names += (names.empty() ? "" : "|") + entry.path().filename().string();
+    return names;
+  }
+
+  std::string dir_;
+
+ private:
+  int16_t saved_line_end_ = 0;
+};
+
+TEST_F(SaveSelectionTest, TextHoldsValuesTabSeparatedWithTheStreamsLineEnd) {
+  enter("A1", "4");
+  enter("B1", "pear");
+  enter("A2", "=A1*2");
+  enter("B2", "2.5");
+  enter("C3", "outside");
+  recalc();
+  select({bounds("A1", "B2")});
+  struct Case {
+    int16_t line_end;
+    const char *expected;
+  };
+  const Case cases[] = {
+      {0, "4\tpear\n8\t2.5\n"},
+      {1, "4\tpear\r\n8\t2.5\r\n"},
+      {3, "4\tpear\r8\t2.5\r"},
+  };
+  for (const Case &c : cases) {
+    line_end_setting = c.line_end;
+    const std::string file = path("out" + std::to_string(c.line_end) + ".txt");
+    EXPECT_EQ(run("SAVE SELECTION AS TEXT \"" + file + "\""), 0);
+    EXPECT_EQ(read_file(file), c.expected) << c.line_end;
+    EXPECT_EQ(save_selection_result, 1);
+  }
+  // The source keeps its formula; the copy holds only the value.
+  EXPECT_EQ(text("A2"), "#8");
+  EXPECT_NE(save_selection_document, nullptr);
+}
+
+TEST_F(SaveSelectionTest, TextLongerThanTheBufferIsWrittenWhole) {
+  std::string expected;
+  for (int row = 1; row <= 300; row++) {
+    const std::string a = "a" + std::to_string(row) + "-abcdefghij";
+    const std::string b = "b" + std::to_string(row) + "-klmnopqrst";
+    enter(("A" + std::to_string(row)).c_str(), a);
+    enter(("B" + std::to_string(row)).c_str(), b);
+    expected += a + "\t" + b + "\n";
+  }
+  ASSERT_GT(expected.size(), 4096u * 2);
+  select({SheetBounds{0, 299, 0, 1}});
+  const std::string file = path("long.txt");
+  EXPECT_EQ(save_selection_to_file(pstr_temp(file), SAVE_SELECTION_TEXT), 1);
+  EXPECT_EQ(read_file(file), expected);
+}
+
+TEST_F(SaveSelectionTest, DialogStatementKeepsAQuotedNameOneNameAndRunsNothingElse) {
+  enter("A1", "7");
+  select({bounds("A1", "A1")});
+  const std::string name = "a\"b; PUT 99 INTO C3; \"x.txt";
+  char statement[SAVE_SELECTION_STATEMENT_SIZE];
+  constexpr int kTextRow = 2;  // the list row that saves as text
+  ASSERT_EQ(save_selection_statement(kTextRow, pstr_temp(path(name)), statement, sizeof statement),
+            1);
+  EXPECT_EQ(run(statement), 0) << statement;
+  EXPECT_EQ(listing(), name);
+  EXPECT_EQ(read_file(path(name)), "7\n");
+  EXPECT_EQ(text("C3"), "");
+  EXPECT_EQ(save_selection_result, 1);
+  // A path whose literal would pass 255 characters is refused whole.
+  const std::string quotes(200, '"');
+  EXPECT_EQ(save_selection_statement(kTextRow, pstr_temp(quotes), statement, sizeof statement), 0);
+  EXPECT_STREQ(statement, "");
+}
+
+TEST_F(SaveSelectionTest, FormatsAndSelectionsThatCannotBeSaved) {
+  enter("A1", "1");
+  select({bounds("A1", "A1")});
+  DrawObject object{};
+  SelectionItem object_item{};
+  object_item.kind = SEL_ITEM_OBJECT;
+  object_item.object = &object;
+  struct Case {
+    int format;
+    bool objects_only;
+    int error;
+  };
+  const Case cases[] = {
+      {5, false, ERR_UNKNOWN_COMMAND},
+      {9, false, ERR_UNKNOWN_COMMAND},
+      {SAVE_SELECTION_EPS, false, ERR_NOT_AVAILABLE},
+      {SAVE_SELECTION_EPS_PREVIEW, false, ERR_NOT_AVAILABLE},
+      {SAVE_SELECTION_EPS_WRAPPED, false, ERR_NOT_AVAILABLE},
+      {SAVE_SELECTION_HTML, false, ERR_NOT_AVAILABLE},
+      {SAVE_SELECTION_TEXT, true, ERR_TEXT_OF_OBJECTS},
+  };
+  for (const Case &c : cases) {
+    if (c.objects_only) {
+      sheetwin_clear_selection(window_);
+      ASSERT_EQ(sel_list_add(&tail_->sel.head, &object_item), 1);
+    }
+    pending_error = PendingError{};
+    EXPECT_EQ(save_selection_to_file(pstr_temp(path("x")), c.format), 0) << c.format;
+    EXPECT_EQ(pending_error.pending_code, c.error) << c.format;
+  }
+  sheetwin_clear_selection(window_);
+  pending_error = PendingError{};
+  EXPECT_EQ(save_selection_command(nullptr, SAVE_SELECTION_DIALOG_FORM), 0);
+  EXPECT_EQ(pending_error.pending_code, ERR_SAVE_NOTHING_SELECTED);
+  EXPECT_EQ(listing(), "");
+}
+
+class EpsWrapTest : public BuiltCommandsTest {};
+
+TEST_F(EpsWrapTest, LinesAroundTheEscapedBodyWhateverTheLengths) {
+  const std::string head_end = "PROGRAM VorlaPro\nKIND EPS PREVIEW\n";
+  struct Case {
+    std::string eps;
+    std::string body;  // between "BEGIN EPS\n" and "END SELECTION\n"
+  };
+  const Case cases[] = {
+      {"%!PS\nshow\n", "&%!PS\\n\n&show\\n\nEND EPS\n"},
+      {"%!PS\nlast", "&%!PS\\n\n&last\nEND EPS\n"},
+      {"", "END EPS\n"},
+  };
+  const std::string long_path = "/" + std::string(250, 'p');
+  const std::string selection = "3,5;" + std::string(300, 'r');
+  for (const Case &c : cases) {
+    char *text = eps_wrap_text(c.eps.data(), static_cast<int32_t>(c.eps.size()),
+                               pstr_temp("/out/file.eps"), nullptr, "3,5;A1..B2");
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(std::string(text),
+              "VORLA SELECTION 1\nBEGIN HEADER\nFILE /out/file.eps\n" + head_end +
+                  "DOCUMENT \nSHEET CURRENT\nSELECTION 3,5;A1..B2\nEND HEADER\nBEGIN EPS\n" +
+                  c.body + "END SELECTION\n");
+    mem_free_and_null(&text);
+  }
+  // Paths and a selection text longer than any fixed room for the lines.
+  LenString path_text[PSTR_MAX_LEN + 2];
+  char *text = eps_wrap_text("x\n", 2, to_pstr(long_path, path_text), path_text, selection.c_str());
+  ASSERT_NE(text, nullptr);
+  const std::string whole(text);
+  EXPECT_NE(whole.find("FILE " + long_path + "\n"), std::string::npos);
+  EXPECT_NE(whole.find("DOCUMENT " + long_path + "\n"), std::string::npos);
+  EXPECT_NE(whole.find("SELECTION " + selection + "\n"), std::string::npos);
+  const std::string tail = "BEGIN EPS\n&x\\n\nEND EPS\nEND SELECTION\n";
+  EXPECT_EQ(whole.substr(whole.size() - tail.size()), tail);
+  mem_free_and_null(&text);
+}
+
+}  // namespace
