@@ -10,6 +10,7 @@
 #include "objects/control_sheet_link.h"
 #include "objects/object_copy.h"
 #include "objects/object_list.h"
+#include "objects/object_select.h"
 
 // No window holds a current control.
 int control_item_read(int, int, ValueRecord *) { return 67; }
@@ -36,3 +37,7 @@ int create_object_from_template(const int16_t *, const int16_t *, const uint8_t 
   mem_free_and_null(&picture);
   return 0;
 }
+
+// Selected objects and text take no attribute statement yet: the cells of
+// the selection are changed, the objects keep their look.
+int apply_text_format_to_selection(const uint8_t *) { return 1; }
