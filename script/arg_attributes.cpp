@@ -3,9 +3,12 @@
 #include <cstring>
 
 #include "foundation/errors.h"
+#include "foundation/hooks.h"
 #include "foundation/memory.h"
 #include "foundation/picture.h"
+#include "objects/object_select.h"
 #include "script/args_impl.h"
+#include "script/dispatch_impl.h"
 #include "sheet/sheets.h"
 
 const LenString attr_default_font_name[] = "\x09Helvetica";
@@ -376,4 +379,20 @@ int arg_read_default_attribute(const uint8_t **cursor) {
   const AttributeSlots slots = {&d.font, &d.box,  &d.color,  &d.line,      &d.format_word,  &d.rgb,
                                 &d.fill, &d.view, &d.values, &d.mode_word, d.format_picture};
   return arg_read_attribute(cursor, &slots);
+}
+
+void attribute_slots_of_front(AttributeSlots *out) {
+  const AttributeSlots outer = attr_recorded;
+  attr_recorded = AttributeSlots{};
+  attr_recording_depth++;
+  // Run with no clause: in recording mode nothing is read.
+  if (foundation_hooks.window_being_defined()) {
+    if (pending_executors.gfx_set_context_attribute != nullptr)
+      pending_executors.gfx_set_context_attribute(nullptr);
+  } else {
+    apply_text_format_to_selection(nullptr);
+  }
+  attr_recording_depth--;
+  *out = attr_recorded;
+  attr_recorded = outer;
 }

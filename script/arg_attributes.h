@@ -131,6 +131,15 @@ extern AttributeSlots attr_recorded;
 int arg_read_attribute(const uint8_t **cursor, const AttributeSlots *slots);
 // arg_read_attribute into attr_defaults.
 int arg_read_default_attribute(const uint8_t **cursor);
+// The attribute records of the front target, one per slot (null where it
+// has none): its executor runs once in recording mode, the drawing
+// context's while a script defines a window, else that of the front
+// worksheet window's selected objects.
+void attribute_slots_of_front(AttributeSlots *out);
+
+// Two packed colours are equal when red, green and blue are; the fourth
+// byte (a pattern or flag) does not count.
+inline bool rgb_equal(uint32_t a, uint32_t b) { return ((a ^ b) & 0x00ffffffu) == 0; }
 
 // Number formats
 

@@ -23,6 +23,7 @@
 #include "script/dispatch_impl.h"
 #include "script/run_script.h"
 #include "sheet/block_copy.h"
+#include "sheet/cell_attribute.h"
 #include "sheet/clear_cells.h"
 #include "sheet/clipboard.h"
 #include "sheet/db_query.h"
@@ -75,7 +76,7 @@ PendingExecutors pending_executors = {
     .undo_command = undo_command,
     .fill_command = sheet_fill_selection,
     .insert_delete_command = sheet_insert_delete_selection,
-    .sheet_attribute_command = nullptr,  // worksheet model: attributes
+    .sheet_attribute_command = cell_attribute_command,
     .doc_ranges_command = sort_command,
     .query_range_command = db_query_command,
     .series_fill = series_fill_selection,

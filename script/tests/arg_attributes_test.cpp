@@ -5,7 +5,9 @@
 #include "charts/chart_dataref.h"
 #include "formula/tests/fn_fixture.h"
 #include "foundation/errors.h"
+#include "foundation/hooks.h"
 #include "foundation/memory.h"
+#include "script/dispatch_impl.h"
 #include "script/tests/arg_test_util.h"
 #include "sheet/sheets.h"
 
@@ -251,6 +253,105 @@ TEST_F(ArgAttributesTest, TheDefaultsOfNewObjects) {
   EXPECT_EQ(from_pstr(attr_defaults.font.name), "Times");
   mem_free_and_null(&attr_defaults.font.name);
   attr_defaults = saved;
+}
+
+TEST_F(ArgAttributesTest, EveryClauseKindReachesItsSlot) {
+  FontSpec font{};
+  BoxAttr box{};
+  ColorPair color{};
+  LineAttr line{};
+  uint16_t format = 0;
+  ColorSpec rgb{};
+  FillAttr fill{};
+  View3dAttr view{};
+  ValuesAttr values{};
+  uint16_t mode = 0;
+  const AttributeSlots slots = {&font, &box,  &color,  &line, &format, &rgb,
+                                &fill, &view, &values, &mode, nullptr};
+  const struct {
+    ArgBlock clause;
+    int result;
+    bool (*changed)(const AttributeSlots &s);
+  } cases[] = {
+      // A colour slot of its own takes the colour clause, not the box.
+      {ArgBlock().raw({0, 1}).number(0x00FF00), 1,
+       [](const AttributeSlots &s) {
+         return s.color->second.green == 0xFF && s.box->color.second.green == 0;
+       }},
+      {ArgBlock().raw({1, 0}).number(-5), 1,
+       [](const AttributeSlots &s) { return s.line->width == 0; }},
+      {ArgBlock().raw({2, 3}).number(7), 1,
+       [](const AttributeSlots &s) { return s.box->byte_value == 7; }},
+      {ArgBlock().raw({3, 2}).number(12), 1,
+       [](const AttributeSlots &s) { return s.font->size == 12; }},
+      {ArgBlock().raw({6, 3}).number(16), 1,
+       [](const AttributeSlots &s) { return s.fill->pattern == 0; }},
+      {ArgBlock().raw({6, 2}).number(-40), 1,
+       [](const AttributeSlots &s) { return s.fill->values[1] == -40; }},
+      {ArgBlock().raw({7, 0, 0}).number(370), 1,
+       [](const AttributeSlots &s) { return s.view->rotation == 10; }},
+      {ArgBlock().raw({8}).number(0x030201), 1,
+       [](const AttributeSlots &s) { return s.rgb->red == 1 && s.rgb->blue == 3; }},
+      {ArgBlock().raw({11, 2}).number(300), 1,
+       [](const AttributeSlots &s) { return s.values->code == 256; }},
+      {ArgBlock().raw({12, 7}), 1, [](const AttributeSlots &s) { return *s.mode_word == 2; }},
+      // A decoder's failure is the clause's.
+      {ArgBlock().raw({3, 9}), 0, [](const AttributeSlots &) { return true; }},
+      {ArgBlock().raw({7, 9}), 0, [](const AttributeSlots &) { return true; }},
+  };
+  for (const auto &c : cases) {
+    const uint8_t *cursor = c.clause.data();
+    EXPECT_EQ(arg_read_attribute(&cursor, &slots), c.result) << int(c.clause.data()[0]);
+    EXPECT_TRUE(c.changed(slots)) << int(c.clause.data()[0]);
+  }
+  mem_free_and_null(&font.name);
+  values_attr_free(&values);
+}
+
+TEST_F(ArgAttributesTest, SlotsOfTheFrontTarget) {
+  static FillAttr fill;
+  static View3dAttr view;
+  static FontSpec font;
+  static FontSpec other_font;
+  static int runs = 0;
+  const PendingExecutors saved_executors = pending_executors;
+  const FoundationHooks saved_hooks = foundation_hooks;
+  runs = 0;
+  // A drawing context that offers two sets: the slot reported first stays.
+  pending_executors.gfx_set_context_attribute = [](const uint8_t *block) {
+    runs++;
+    const uint8_t *cursor = block;
+    AttributeSlots first{};
+    first.font = &font;
+    first.fill = &fill;
+    AttributeSlots second{};
+    second.font = &other_font;
+    second.view = &view;
+    return arg_read_attribute(&cursor, &first) & arg_read_attribute(&cursor, &second);
+  };
+  foundation_hooks.window_being_defined = [] { return true; };
+  AttributeSlots out{};
+  attribute_slots_of_front(&out);
+  EXPECT_EQ(runs, 1);
+  EXPECT_EQ(out.font, &font);
+  EXPECT_EQ(out.fill, &fill);
+  EXPECT_EQ(out.view, &view);
+  EXPECT_EQ(out.rgb, nullptr);
+  EXPECT_EQ(attr_recording_depth, 0);
+  // Without a window being defined the selected objects answer: none yet.
+  foundation_hooks.window_being_defined = [] { return false; };
+  attribute_slots_of_front(&out);
+  EXPECT_EQ(runs, 1);
+  EXPECT_EQ(out.font, nullptr);
+  EXPECT_EQ(out.fill, nullptr);
+  pending_executors = saved_executors;
+  foundation_hooks = saved_hooks;
+}
+
+TEST_F(ArgAttributesTest, RgbEqualIgnoresTheFourthByte) {
+  EXPECT_TRUE(rgb_equal(0x01a0b0c0, 0xffa0b0c0));
+  EXPECT_FALSE(rgb_equal(0x00a0b0c0, 0x00a0b0c1));
+  EXPECT_FALSE(rgb_equal(0x00a1b0c0, 0x00a0b0c0));
 }
 
 }  // namespace
