@@ -22,6 +22,10 @@ void chart_selection_display(DrawObject *charts, int on);
 int chart_glue_relink_ranges(WorksheetDocument *document, void *chart);
 // The kind code of the element selected inside the chart (0 none).
 int chart_glue_selected_item_kind(const void *chart);
+// Receives a chart object the object selection command selected, with
+// the statement bytes after its arguments; `added` is 1 when the command
+// added to the selection.
+void chart_take_selected_object(DrawObject *object, const uint8_t *rest, int added);
 // 1 while cells are pasted into a selected chart (the paste's script reads
 // it); set back to 0 afterwards.
 extern int16_t chart_paste_flag;

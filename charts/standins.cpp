@@ -2,6 +2,7 @@
 // charts as sheet objects replace the queries of the selected chart.
 #include "formula/standins.h"
 
+#include "charts/chart_glue.h"
 #include "charts/chart_queries.h"
 #include "formula/value_stack.h"
 
@@ -10,3 +11,7 @@ ValueRecord *chart_vm_selected_chart_function(int, ValueRecord *top) {
   if (result != nullptr) val_set_not_built(result);
   return result;
 }
+
+// Charts keep their own selection until the chart library reads the
+// statement bytes that follow a selection of charts.
+void chart_take_selected_object(DrawObject *, const uint8_t *, int) {}

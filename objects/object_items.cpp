@@ -3,19 +3,14 @@
 // selection item is what callers continue from.
 #include "objects/object_items.h"
 
+#include "objects/object_select.h"
 #include "sheetwin/entry_window.h"
 #include "sheetwin/sheet_window.h"
 #include "sheetwin/worksheet_window.h"
 #include "shell/window_kinds.h"
 #include "shell/window_registry.h"
 
-SelectionItem *sheetwin_build_object_items() {
-  WorksheetWindowTail *tail = sheetwin_tail(current_sheet_window);
-  if (tail == nullptr || tail->sel.head.kind == SEL_ITEM_EMPTY) return nullptr;
-  SelectionItem *item = &tail->sel.head;
-  while (item->next != nullptr) item = item->next;
-  return item;
-}
+SelectionItem *sheetwin_build_object_items() { return objsel_link_items(); }
 
 void doc_rebuild_object_items(WorksheetDocument *document) {
   WindowRecord *saved = current_sheet_window;

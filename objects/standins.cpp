@@ -13,10 +13,9 @@
 #include "objects/control_value.h"
 #include "objects/object_copy.h"
 #include "objects/object_list.h"
+#include "objects/object_select.h"
 #include "shell/control_list_impl.h"
 #include "shell/window_registry.h"
-
-#include "objects/object_select.h"
 
 // No window holds a current control.
 int control_item_read(int, int, ValueRecord *) { return 67; }

@@ -32,7 +32,9 @@
 #include "sheet/fill.h"
 #include "sheet/insert_delete.h"
 #include "sheet/names.h"
+#include "sheet/object_select.h"
 #include "sheet/oprec.h"
+#include "sheet/picture_command.h"
 #include "sheet/put_command.h"
 #include "sheet/reference.h"
 #include "sheet/registry_command.h"
@@ -72,7 +74,7 @@ PendingExecutors pending_executors = {
     .script_compile_and_run = nullptr,  // script editor windows
     .document_settings_command = doc_settings_command,
     .sheet_print_command = print_command,
-    .select_items_command = nullptr,  // worksheet model
+    .select_items_command = object_select_command,
     .undo_command = undo_command,
     .fill_command = sheet_fill_selection,
     .insert_delete_command = sheet_insert_delete_selection,
@@ -358,7 +360,11 @@ int cmd_insert_delete(CommandContext &c, int insert) {
 int cmd_insert(CommandContext &c) { return cmd_insert_delete(c, 1); }
 int cmd_delete(CommandContext &c) { return cmd_insert_delete(c, 0); }
 
+// 14: the names command; its actions 7 and 8 are the picture statement,
+// which checks for itself what it needs.
 int cmd_name(CommandContext &c) {
+  if (c.args[0] == PICTURE_ACTION_PLACE || c.args[0] == PICTURE_ACTION_TABLE)
+    return exec_picture_command(c.args);
   if (!in_worksheet(c)) {
     report_error(ERR_NOT_IN_WORKSHEET);
     return 0;

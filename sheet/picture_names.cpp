@@ -49,17 +49,26 @@ void free_entry(NamedPicture *entry) {
 int load_entry(NamedPicture *entry) {
   entry->picture = static_cast<PictRecord *>(mem_alloc_zero(sizeof(PictRecord)));
   if (entry->picture == nullptr) return 0;
-  const int status = img_load_file(entry->path, entry->picture);
-  if (status == IMG_OK) return 1;
-  const int error = status == IMG_UNKNOWN ? ERR_PICTURE_FORMAT : ERR_PICTURE_UNREADABLE;
-  char text[PSTR_MAX_LEN + 1];
-  format_text(text, sizeof text, msg_cstr(error), msg_lookup(MSG_PICTURE_TITLE), entry->path);
-  report_error_cstr(text, error);
+  if (picture_load(entry->path, entry->picture)) return 1;
   free_picture(&entry->picture);
   return 0;
 }
 
 }  // namespace
+
+void picture_report(int error, const LenString *subject) {
+  char text[PSTR_MAX_LEN + 1];
+  format_text(text, sizeof text, msg_cstr(error), msg_lookup(MSG_PICTURE_TITLE), subject);
+  report_error_cstr(text, error);
+}
+
+int picture_load(const LenString *path, PictRecord *picture) {
+  const int status = img_load_file(path, picture);
+  if (status == IMG_OK) return 1;
+  pict_free(picture);
+  picture_report(status == IMG_UNKNOWN ? ERR_PICTURE_FORMAT : ERR_PICTURE_UNREADABLE, path);
+  return 0;
+}
 
 int picture_register(PictRecord *picture, const LenString *name, const LenString *path) {
   static const LenString kEmpty[1] = {0};
@@ -91,10 +100,33 @@ int picture_unregister(const LenString *name) {
   return 1;
 }
 
-NamedPicture *picture_find_entry(const LenString *name) {
+const LenString **picture_list_names(int *count) {
+  int total = 0;
+  for (int b = 0; buckets != nullptr && b < kBuckets; b++) {
+    for (const NamedPicture *e = buckets[b]; e != nullptr; e = e->next) total++;
+  }
+  // One spare slot, so an empty table still gives an array.
+  auto **names = static_cast<const LenString **>(mem_alloc_zero((total + 1) * sizeof(LenString *)));
+  if (names == nullptr) {
+    *count = -1;
+    return nullptr;
+  }
+  int n = 0;
+  for (int b = 0; buckets != nullptr && b < kBuckets; b++) {
+    for (const NamedPicture *e = buckets[b]; e != nullptr; e = e->next) names[n++] = e->name;
+  }
+  *count = n;
+  return names;
+}
+
+NamedPicture *picture_lookup(const LenString *name) {
   NamedPicture **slot = slot_of(name);
-  if (slot == nullptr) return nullptr;
-  NamedPicture *entry = *slot;
+  return slot != nullptr ? *slot : nullptr;
+}
+
+NamedPicture *picture_find_entry(const LenString *name) {
+  NamedPicture *entry = picture_lookup(name);
+  if (entry == nullptr) return nullptr;
   if (entry->picture == nullptr && !load_entry(entry)) return nullptr;
   return entry;
 }

@@ -26,6 +26,10 @@ int picture_register(PictRecord *picture, const LenString *name, const LenString
 // Removes the entry and frees its picture; 0 when the name is not
 // registered.
 int picture_unregister(const LenString *name);
+// A new array (the caller frees it, not the names) of the registered
+// names in bucket order, their count in *count; null and -1 when memory
+// runs out.
+const LenString **picture_list_names(int *count);
 
 // Look-up (names compared without regard to case)
 
@@ -35,5 +39,17 @@ int picture_unregister(const LenString *name);
 PictRecord *picture_find(const LenString *name);
 // The same, answering the entry.
 NamedPicture *picture_find_entry(const LenString *name);
+// The entry, loaded or not; null when the name is not registered.
+NamedPicture *picture_lookup(const LenString *name);
+
+// Loading
+
+// Reads the image file at `path` into the empty `picture`. 1, or 0 with
+// error 1552 (no known image format) or 1554 (missing or unreadable)
+// posted, naming the file, and the picture left empty.
+int picture_load(const LenString *path, PictRecord *picture);
+// Posts `error` with its core message formatted with the picture title
+// (message 1555) and `subject`.
+void picture_report(int error, const LenString *subject);
 
 #endif

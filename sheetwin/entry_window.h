@@ -44,8 +44,15 @@ void sheetwin_cell_pointer(WindowRecord *window, int16_t *row, int16_t *column);
 void sheetwin_set_cell_pointer(WindowRecord *window, int row, int column);
 // Whether the window keeps a saved selection while a command runs.
 bool sheetwin_has_saved_selection(WindowRecord *window);
+// Keeps the selection and cell pointer while a command works, unless the
+// window keeps a saved selection already: a copy of the list (`copy` 1) or
+// the list itself (`copy` 0: the window's selection is then empty). 0
+// only when the copy cannot be made.
+int sheetwin_save_selection_temp(WindowRecord *window, int copy);
 // Restores the selection and cell pointer kept by the saved selection.
 void sheetwin_restore_saved_selection(WindowRecord *window);
+// Shows the window's selection again without moving it.
+void sheetwin_reshow_selection(WindowRecord *window);
 // Whether the window is shown on the screen.
 bool sheetwin_is_shown(WindowRecord *window);
 

@@ -1,15 +1,42 @@
-// The saved selection of a worksheet window and the recording of
-// selection changes, in their least form: no command saves a selection
-// yet and nothing records.
+// The saved selection of a worksheet window, showing a selection again,
+// the names of drawing objects and the recording of selection changes, in
+// their least form: nothing records.
+#include "sheetwin/select_command.h"
+
+#include "objects/control.h"
+#include "objects/draw_object.h"
 #include "sheet/document.h"
+#include "sheet/range_walk.h"
+#include "sheet/window_helpers.h"
 #include "sheetwin/command_hooks.h"
 #include "sheetwin/entry_window.h"
 #include "sheetwin/selection.h"
+#include "sheetwin/sheet_window.h"
 #include "sheetwin/worksheet_window.h"
 
 bool sheetwin_has_saved_selection(WindowRecord *window) {
   const WorksheetWindowTail *tail = sheetwin_tail(window);
   return tail != nullptr && tail->sel.saved != 0;
+}
+
+int sheetwin_save_selection_temp(WindowRecord *window, int copy) {
+  WorksheetWindowTail *tail = sheetwin_tail(window);
+  if (tail == nullptr || tail->sel.saved != 0) return 1;
+  SheetSelection &sel = tail->sel;
+  if (copy != 0) {
+    if (!sel_list_copy(&sel.head, &sel.saved_head)) {
+      list_free_all(&sel.saved_head);
+      sel.saved_head = SelectionItem{};
+      return 0;
+    }
+  } else {
+    sel.saved_head = sel.head;
+    sel.head = SelectionItem{};
+    sel.current = nullptr;
+  }
+  sheetwin_cell_pointer(window, &sel.saved_pointer[0], &sel.saved_pointer[1]);
+  sel.saved = 1;
+  return 1;
 }
 
 void sheetwin_restore_saved_selection(WindowRecord *window) {
@@ -22,6 +49,28 @@ void sheetwin_restore_saved_selection(WindowRecord *window) {
   sel.current = nullptr;
   sel.saved = 0;
   sheetwin_set_cell_pointer(window, sel.saved_pointer[0], sel.saved_pointer[1]);
+}
+
+void sheetwin_reshow_selection(WindowRecord *window) {
+  WorksheetDocument *document = sheetwin_document(window);
+  if (document == nullptr) return;
+  for (const SelectionItem *item = sheetwin_selection(window); item != nullptr; item = item->next) {
+    if (item->kind != SEL_ITEM_CELLS) continue;
+    sheet_invalidate_selection_range(document, item->first_row, item->last_row, item->first_column,
+                                     item->last_column);
+  }
+}
+
+int object_has_name(const DrawObject *object, const LenString *text) {
+  if (text == nullptr) return 0;
+  // The name is a string of at most 15 characters in 16 bytes.
+  if (object->head_bytes[0] < sizeof object->head_bytes &&
+      pstr_compare_nocase(object->head_bytes, text) == 0)
+    return 1;
+  const auto *control = static_cast<const ControlRecord *>(object->data);
+  if (object->type != OBJECT_CONTROL_HOST || control == nullptr) return 0;
+  return (control->label != nullptr && pstr_compare_nocase(control->label, text) == 0) ||
+         (control->title != nullptr && pstr_compare_nocase(control->title, text) == 0);
 }
 
 void sheetwin_record_selection() {}

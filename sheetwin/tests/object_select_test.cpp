@@ -1,0 +1,263 @@
+// The object selection statement on real drawing objects and controls of
+// the window's sheets: each selector picks its kind, names and numbers,
+// the four modes, an object found on another sheet, a text field given
+// the focus with part of its text selected, and no object twice.
+#include "sheet/object_select.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "foundation/errors.h"
+#include "foundation/memory.h"
+#include "foundation/tests/pstr_util.h"
+#include "objects/control.h"
+#include "objects/control_ops.h"
+#include "objects/draw_object.h"
+#include "objects/object_list.h"
+#include "script/run_script.h"
+#include "sheet/row_table.h"
+#include "sheet/sheets.h"
+#include "sheetwin/entry_window.h"
+#include "sheetwin/selection.h"
+#include "sheetwin/sheet_window.h"
+#include "sheetwin/tests/sheet_command_fixture.h"
+#include "shell/window_registry.h"
+
+namespace {
+
+constexpr uint16_t kMarked = 0x100;  // the text field option the selectors tell apart
+
+class ObjectSelectTest : public SheetCommandTest {
+ protected:
+  void SetUp() override {
+    SheetCommandTest::SetUp();
+    lay_out_window();
+    ASSERT_EQ(sheet_insert(window_, 1, pstr_temp("Second")), 1);
+    ASSERT_EQ(sheetwin_switch_sheet(window_, 0, 0), 1);
+    current_sheet = doc_->current_sheet;
+  }
+  void TearDown() override {
+    sheetwin_switch_sheet_temp(nullptr, -1);
+    window_->controls.focus = window_->controls.focus_text = nullptr;
+    SheetCommandTest::TearDown();
+  }
+
+  // An object at the end of the list of the sheet at `position`, named in
+  // its head, anchored at (row, column).
+  DrawObject *add_object(int position, uint16_t type, int32_t id, const char *name = "",
+                         int row = 0, int column = 0) {
+    auto *object = static_cast<DrawObject *>(mem_alloc_zero(sizeof(DrawObject)));
+    object->type = type;
+    object->id = id;
+    object->head_bytes[0] = static_cast<uint8_t>(std::strlen(name));
+    std::memcpy(object->head_bytes + 1, name, object->head_bytes[0]);
+    object->first_row = object->last_row = static_cast<int16_t>(row);
+    object->first_column = object->last_column = static_cast<int16_t>(column);
+    DrawObject **tail = &doc_->sheets[position].objects;
+    while (*tail != nullptr) tail = &(*tail)->next;
+    *tail = object;
+    return object;
+  }
+  // A control host of a real control; `title` is the control's name.
+  DrawObject *add_control(ControlRecord *control, int32_t id, const char *title) {
+    EXPECT_NE(control, nullptr);
+    if (title[0] != '\0') control->title = pstr_dup(pstr_temp(title));
+    DrawObject *host = add_object(0, OBJECT_CONTROL_HOST, id);
+    host->data = control;
+    return host;
+  }
+  DrawObject *add_field(int32_t id, const char *title, bool marked) {
+    ControlRecord *box = create_text_box(nullptr, nullptr);
+    if (box != nullptr && marked) box->flags |= kMarked;
+    return add_control(box, id, title);
+  }
+
+  // The sheet of the objects the selector tests use, in list order: a
+  // picture "Logo" (1), a marked field (2), a field "Notes" (3), a push
+  // button "OK" (4), a line taken off by an undoable clear (5), a line
+  // (6).
+  void add_sample_objects() {
+    add_object(0, OBJECT_PICTURE, 1, "Logo");
+    add_field(2, "", true);
+    add_field(3, "Notes", false);
+    add_control(create_push_button(pstr_temp("OK")), 4, "");
+    add_object(0, OBJECT_LINE | OBJECT_DELETED, 5);
+    add_object(0, OBJECT_LINE, 6);
+  }
+
+  // The ids of the selected objects, in order; a cell range is 0.
+  std::vector<int> selected() {
+    std::vector<int> ids;
+    for (const SelectionItem *i = &tail_->sel.head; i != nullptr && i->kind != SEL_ITEM_EMPTY;
+         i = i->next) {
+      const auto *object = static_cast<const DrawObject *>(i->object);
+      ids.push_back(i->kind == SEL_ITEM_CELLS ? 0 : object != nullptr ? object->id : -1);
+    }
+    return ids;
+  }
+
+  // The selection becomes the cell B2 alone.
+  void select_b2() {
+    select({bounds("B2", "B2")});
+    ASSERT_EQ(selected(), std::vector<int>{0});
+  }
+
+  int run(const std::string &statement) {
+    pending_error = PendingError{};
+    return run_script_text_ex(statement.c_str(), 1);
+  }
+};
+
+TEST_F(ObjectSelectTest, EachSelectorPicksItsObjects) {
+  add_sample_objects();
+  struct Case {
+    const char *statement;
+    std::vector<int> ids;  // empty: nothing selected, error 1274
+  };
+  const Case cases[] = {
+      {"SELECT OBJECTS ALL", {1, 2, 3, 4, 6}},
+      {"SELECT OBJECTS FIELDS MARKED", {2}},
+      {"SELECT OBJECTS FIELDS", {3}},
+      {"SELECT OBJECTS CONTROLS", {4}},
+      {"SELECT OBJECTS DRAWINGS", {1, 6}},
+      {"SELECT OBJECTS \"logo\", 4", {1, 4}},
+      {"SELECT OBJECTS \"notes\", \"ok\"", {3, 4}},
+      {"SELECT OBJECTS 6.9", {6}},
+      {"SELECT OBJECTS FIELD \"NOTES\"", {3}},
+      {"SELECT OBJECTS FIELD 3", {3}},
+      {"SELECT OBJECTS FIELD \"OK\"", {}},  // a push button is no text field
+      {"SELECT OBJECTS 5", {}},             // taken off the sheet
+      {"SELECT OBJECTS 77", {}},
+      {"SELECT OBJECTS 1e12", {}},
+  };
+  for (const Case &c : cases) {
+    select_b2();
+    const int result = run(c.statement);
+    if (c.ids.empty()) {
+      EXPECT_EQ(result, 0) << c.statement;
+      EXPECT_EQ(pending_error.pending_code, 1274) << c.statement;
+      EXPECT_EQ(selected(), std::vector<int>{}) << c.statement;
+    } else {
+      EXPECT_EQ(result, 1) << c.statement;
+      EXPECT_EQ(selected(), c.ids) << c.statement;
+    }
+  }
+}
+
+TEST_F(ObjectSelectTest, TheModesAddReplaceOrKeepTheSelectionShown) {
+  add_sample_objects();
+  struct Case {
+    const char *statement;
+    std::vector<int> live;   // the selection the statement leaves
+    std::vector<int> saved;  // the selection kept for the painter; empty: none
+  };
+  const Case cases[] = {
+      {"SELECT MORE OBJECTS 1, 6", {0, 1, 6}, {}},
+      {"SELECT OBJECTS 1, 6", {1, 6}, {}},
+      {"SELECT TEMPORARY MORE OBJECTS 6", {0, 6}, {0}},
+      {"SELECT TEMPORARY OBJECTS 6", {6}, {0}},
+  };
+  for (const Case &c : cases) {
+    select_b2();
+    EXPECT_EQ(run(c.statement), 1) << c.statement;
+    EXPECT_EQ(selected(), c.live) << c.statement;
+    EXPECT_EQ(sheetwin_has_saved_selection(window_), !c.saved.empty()) << c.statement;
+    if (c.saved.empty()) continue;
+    EXPECT_EQ(tail_->sel.saved_head.kind, SEL_ITEM_CELLS) << c.statement;
+    EXPECT_EQ(tail_->sel.saved_head.first_row, 1) << c.statement;
+    // Adding or replacing restores the kept selection first.
+    EXPECT_EQ(run("SELECT MORE OBJECTS 4"), 1);
+    EXPECT_FALSE(sheetwin_has_saved_selection(window_));
+    EXPECT_EQ(selected(), std::vector<int>({0, 4})) << c.statement;
+  }
+}
+
+TEST_F(ObjectSelectTest, AnObjectSelectedAlreadyKeepsOneItem) {
+  add_sample_objects();
+  select_b2();
+  ASSERT_EQ(run("SELECT MORE OBJECTS 6"), 1);
+  EXPECT_EQ(run("SELECT MORE OBJECTS 6, 1, 6, \"LOGO\""), 1);
+  EXPECT_EQ(selected(), std::vector<int>({0, 6, 1}));
+}
+
+TEST_F(ObjectSelectTest, ANumberFoundOnAnotherSheetShowsThatSheet) {
+  add_sample_objects();
+  DrawObject *far = add_object(1, OBJECT_PICTURE, 9, "Far", 4, 2);
+  select_b2();
+  EXPECT_EQ(run("SELECT OBJECTS 9"), 1);
+  EXPECT_EQ(sheet_position(doc_, tail_->shown_sheet), 1);
+  int16_t row = -1, column = -1;
+  sheetwin_cell_pointer(window_, &row, &column);
+  EXPECT_EQ(row, 4);
+  EXPECT_EQ(column, 2);
+  bool found = false;
+  for (const SelectionItem *i = &tail_->sel.head; i != nullptr; i = i->next)
+    found = found || (i->kind == SEL_ITEM_OBJECT && i->object == far);
+  EXPECT_TRUE(found);
+  // The first sheet kept its own selection.
+  ASSERT_EQ(sheetwin_switch_sheet(window_, 0, 0), 1);
+  EXPECT_EQ(selected(), std::vector<int>{0});
+}
+
+TEST_F(ObjectSelectTest, ATextFieldGetsTheFocusWithPartOfItsTextSelected) {
+  add_sample_objects();
+  auto *field = static_cast<ControlRecord *>(doc_->sheets[0].objects->next->next->data);
+  ASSERT_EQ(text_set_text(&field->text, "Hello world", 11, nullptr), 1);
+  select_b2();
+  EXPECT_EQ(run("SELECT OBJECTS TEXT \"Notes\", 2, 5"), 1);
+  EXPECT_EQ(window_->controls.focus, field);
+  EXPECT_EQ(field->text.sel_start, 2);
+  EXPECT_EQ(field->text.sel_end, 5);
+  EXPECT_EQ(tail_->sel.head.kind, SEL_ITEM_CONTROL_TEXT);
+  EXPECT_EQ(tail_->sel.head.next, nullptr);
+  // FIELD alone focuses the field and leaves its text as it was.
+  window_->controls.focus = window_->controls.focus_text = nullptr;
+  EXPECT_EQ(run("SELECT OBJECTS FIELD \"Notes\""), 1);
+  EXPECT_EQ(window_->controls.focus, field);
+  EXPECT_EQ(tail_->sel.head.kind, SEL_ITEM_OBJECT);
+  EXPECT_EQ(field->text.sel_end, 5);
+}
+
+TEST(ObjectSelectList, LaterRepeatsOfAnObjectOrPartAreDropped) {
+  int a = 0, b = 0;  // two objects
+  struct Item {
+    int16_t kind;
+    void *object;
+    int16_t sub_kind;
+    int16_t part;
+  };
+  const std::vector<Item> given = {
+      {SEL_ITEM_OBJECT, &a, 0, 0},      {SEL_ITEM_CELLS, nullptr, 0, 0},
+      {SEL_ITEM_OBJECT, &a, 0, 0},      {SEL_ITEM_OBJECT_PART, &a, 1, 0},
+      {SEL_ITEM_OBJECT_PART, &a, 1, 0}, {SEL_ITEM_OBJECT_PART, &a, 2, 0},
+      {SEL_ITEM_OBJECT, &b, 0, 0},      {SEL_ITEM_OBJECT_PART, &a, 1, 3},
+      {SEL_ITEM_OBJECT, &b, 0, 0},
+  };
+  const std::vector<size_t> kept = {0, 1, 3, 5, 6, 7};
+  SelectionItem head{};
+  for (const Item &g : given) {
+    SelectionItem item{};
+    item.kind = g.kind;
+    item.object = g.object;
+    item.sub_kind = g.sub_kind;
+    item.part_index = g.part;
+    ASSERT_EQ(sel_list_add(&head, &item), 1);
+  }
+  sel_list_drop_duplicate_items(&head);
+  size_t n = 0;
+  for (const SelectionItem *i = &head; i != nullptr; i = i->next, n++) {
+    ASSERT_LT(n, kept.size());
+    const Item &want = given[kept[n]];
+    EXPECT_EQ(i->kind, want.kind) << n;
+    EXPECT_EQ(i->object, want.object) << n;
+    EXPECT_EQ(i->sub_kind, want.sub_kind) << n;
+    EXPECT_EQ(i->part_index, want.part) << n;
+  }
+  EXPECT_EQ(n, kept.size());
+  list_free_all(&head);
+}
+
+}  // namespace
