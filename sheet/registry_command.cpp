@@ -23,7 +23,7 @@ void report_formatted(int n, const Texts *...texts) {
 }
 
 void report_missing(const LenString *key) {
-  report_formatted(ERR_REGISTRY_MISSING, msg_lookup(MSG_REGISTRY_ENTRY), key);
+  report_formatted(ERR_NOT_REGISTERED, msg_lookup(MSG_REGISTRY_ENTRY), key);
 }
 
 int play(const uint8_t **cursor, bool with_code) {
@@ -42,7 +42,7 @@ int add(const uint8_t **cursor) {
   LenString key[PSTR_MAX_LEN + 2];
   if (!arg_as_string(cursor, name) || !arg_as_string(cursor, key)) return 0;
   if (name_registry_find(key) != nullptr) {
-    report_formatted(ERR_REGISTRY_TAKEN, name);
+    report_formatted(ERR_ALREADY_REGISTERED, name);
     return 0;
   }
   auto *object = static_cast<RegistryNode *>(mem_alloc_zero_quiet(sizeof(RegistryNode)));

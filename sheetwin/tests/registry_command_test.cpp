@@ -78,15 +78,15 @@ TEST_F(RegistryCommandTest, KeysRegisterOnceAndAreFoundWhateverTheirCase) {
   EXPECT_EQ(run("SOUND LOAD \"bell.au\" AS \"Bell\"").first, 0);
   EXPECT_EQ(second_name("BELL"), "bell.au");
   EXPECT_EQ(run("SOUND LOAD \"other.au\" AS \"bELL\""),
-            std::make_pair(int(ERR_REGISTRY_TAKEN),
-                           std::string("other.au was not registered: its name is taken")));
+            std::make_pair(int(ERR_ALREADY_REGISTERED),
+                           std::string("other.au: the name is registered already")));
   EXPECT_EQ(second_name("bell"), "bell.au");
   EXPECT_EQ(run("SOUND RING \"BELL\"").first, 0);
   EXPECT_EQ(played_object, registry_entry_object(name_registry_find(pstr_temp("Bell"))));
   EXPECT_EQ(run("SOUND REMOVE \"bell\"").first, 0);
   EXPECT_EQ(second_name("Bell"), "(none)");
   const auto missing =
-      std::make_pair(int(ERR_REGISTRY_MISSING), std::string("The sound bell is not registered"));
+      std::make_pair(int(ERR_NOT_REGISTERED), std::string("The sound bell is not registered"));
   EXPECT_EQ(run("SOUND REMOVE \"bell\""), missing);
   EXPECT_EQ(run("SOUND RING \"bell\""), missing);
   EXPECT_EQ(calls, (std::vector<std::string>{"make bell.au", "play object"}));
