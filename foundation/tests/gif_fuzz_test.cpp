@@ -1,7 +1,8 @@
 // The GIF decoder on random and mutated GIFs: whatever the damage, it
 // ends without a crash or an out-of-bounds access (the sanitizers watch),
-// calls end image exactly once for a begun image, and names only rows of
-// the image, each once. VORLA_GIF_FUZZ_ROUNDS runs a longer fuzz.
+// calls end image exactly once for a begun image, names only rows of the
+// image, each once, and calls an image complete only with every row.
+// VORLA_GIF_FUZZ_ROUNDS=n runs a longer fuzz.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -93,6 +94,9 @@ void expect_sound(const Decoded &d) {
   }
   std::set<int32_t> rows(d.rows.begin(), d.rows.end());
   EXPECT_EQ(rows.size(), d.rows.size()) << "a row came twice";
+  if (d.failed == 0 && d.image.width > 0) {
+    EXPECT_EQ(d.rows.size(), static_cast<size_t>(d.image.height)) << "complete without every row";
+  }
 }
 
 TEST(GifFuzz, DamagedGifsEndSoundly) {
