@@ -335,7 +335,7 @@ int gif_decode(GifSourceFn source, const void *user, int32_t size, const GifDeco
   int32_t window_size = 0;
   if (source == nullptr) {
     // The data is the whole window: nothing is ever fetched into it.
-    window_size = size > 0 ? size : 0;
+    window_size = user != nullptr && size > 0 ? size : 0;
     gif_source_init(&decoder->source, gif_no_more_input, nullptr, window_size,
                     static_cast<uint8_t *>(const_cast<void *>(user)), window_size);
     decoder->source.available = window_size;
