@@ -18,7 +18,11 @@ struct GifEncodeOps {
 // Takes `length` encoded bytes; non-zero on success.
 typedef int (*GifOutputFn)(void *object, const uint8_t *bytes, int32_t length);
 
-// Encodes the image; the last output callback's result, 0 on any failure.
+// Encodes the image as a GIF87a file with a global colour table of up to
+// 256 colours, handing the bytes to `output` in chunks of at most 31746
+// bytes. The last output callback's result; 0 on any failure (a slot's 0,
+// an image the format cannot hold, out of memory), the bytes already
+// handed over staying the caller's.
 int write_gif(void *object, const GifEncodeOps *ops, GifOutputFn output);
 
 #endif

@@ -15,15 +15,11 @@ extern uint16_t doc_scramble_mode;
 // reader and writer reset it right after the protection byte).
 extern uint32_t doc_scramble_count;
 
-// The document-protection key: a program setting, not a constant, so a
-// site can change it (files written with one key read back only with the
-// same key). Default 9c3e71a05bf2d648, key byte 0 first. Never logged.
-extern uint8_t doc_scramble_key[8];
-// Sets the key from 16 hexadecimal digits (either case), key byte 0
-// first. 1 on success; 0 for any other text, the key unchanged.
-int doc_scramble_set_key(const char *hex);
-// Puts the default key back.
-void doc_scramble_reset_key();
+// The key every protected document is scrambled with: part of the file
+// format (files of one key read back only with the same key), so a
+// constant. Scrambling hides nothing from anyone who has the program; it
+// is no encryption.
+extern const uint8_t doc_scramble_key[8];
 
 // Transforms `length` bytes of `buffer` in place: byte n of the stream is
 // combined with (key[n & 7] + n) & 0xff. Nothing happens (the counter

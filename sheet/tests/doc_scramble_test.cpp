@@ -17,7 +17,6 @@ class DocScrambleTest : public ::testing::Test {
   void TearDown() override {
     doc_scramble_mode = 0;
     doc_scramble_count = 0;
-    doc_scramble_reset_key();
   }
 };
 
@@ -26,6 +25,7 @@ std::vector<uint8_t> zeros(size_t n) { return std::vector<uint8_t>(n, 0); }
 TEST_F(DocScrambleTest, EachByteTakesTheKeyByteOfItsPositionPlusThePosition) {
   std::vector<uint8_t> bytes = zeros(260);
   doc_scramble(bytes.data(), static_cast<uint32_t>(bytes.size()));
+  // The key of the file format, 9c3e71a05bf2d648.
   const uint8_t key[8] = {0x9c, 0x3e, 0x71, 0xa0, 0x5b, 0xf2, 0xd6, 0x48};
   struct {
     size_t position;
@@ -72,20 +72,6 @@ TEST_F(DocScrambleTest, ChunksOfAnySizeGiveTheSameStreamAndTwiceRestores) {
   doc_scramble_count = 0;
   doc_scramble(whole.data(), static_cast<uint32_t>(whole.size()));
   EXPECT_EQ(whole, plain);
-}
-
-TEST_F(DocScrambleTest, TheKeyIsASettingOfSixteenHexDigits) {
-  EXPECT_EQ(doc_scramble_set_key("0011223344556677"), 1);
-  std::vector<uint8_t> bytes = zeros(2);
-  doc_scramble(bytes.data(), 2);
-  EXPECT_EQ(bytes, (std::vector<uint8_t>{0x00, 0x12}));
-  for (const char *bad : std::initializer_list<const char *>{"", "0011", "00112233445566778",
-                                                             "00112233445566zz", nullptr}) {
-    EXPECT_EQ(doc_scramble_set_key(bad), 0) << (bad ? bad : "null");
-  }
-  EXPECT_EQ(doc_scramble_key[1], 0x11);  // unchanged by the refusals
-  doc_scramble_reset_key();
-  EXPECT_EQ(doc_scramble_key[0], 0x9c);
 }
 
 }  // namespace

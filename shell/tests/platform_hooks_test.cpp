@@ -11,6 +11,7 @@
 #include "foundation/memory.h"
 #include "foundation/tests/pstr_util.h"
 #include "graphics/font_list.h"
+#include "graphics/img_decode.h"
 #include "graphics/img_record.h"
 #include "graphics/pict_record.h"
 #include "print/pairlist.h"
@@ -135,10 +136,27 @@ TEST_F(PlatformHooksTest, AFailedWriteLeavesThePictureAsItWas) {
   writer_log.fail = true;
   EXPECT_EQ(export_picture_gif(picture), 0);
   EXPECT_EQ(pict_find_kind(picture, PICT_KIND_STORED), nullptr);
-  // The encoder itself is not there yet: it answers as a failed write.
+  free_picture(picture);
+}
+
+TEST_F(PlatformHooksTest, TheEncodersGifDecodesToTheSameImage) {
   gif_writer = write_gif;
-  EXPECT_EQ(export_picture_gif(picture), 0);
-  EXPECT_EQ(pict_find_kind(picture, PICT_KIND_STORED), nullptr);
+  PictRecord *picture = two_colour_picture();
+  ASSERT_EQ(export_picture_gif(picture), 1);
+  const PictElement *gif = pict_find_kind(picture, PICT_KIND_STORED);
+  ASSERT_NE(gif, nullptr);
+  ASSERT_GT(gif->length, 6);
+  EXPECT_EQ(std::memcmp(gif->data, "GIF87a", 6), 0);
+  PictRecord *back = static_cast<PictRecord *>(mem_alloc_zero(sizeof(PictRecord)));
+  ASSERT_EQ(img_decode_gif(back, static_cast<const uint8_t *>(gif->data), gif->length), 1);
+  const ImageRecord *image = image_of(back);
+  EXPECT_EQ(image->width, 3);
+  EXPECT_EQ(image->height, 2);
+  EXPECT_EQ(std::vector<uint8_t>(image->pixels, image->pixels + 6),
+            (std::vector<uint8_t>{0, 1, 0, 1, 1, 0}));
+  EXPECT_EQ(std::vector<uint8_t>(image->palette, image->palette + 3),
+            (std::vector<uint8_t>{255, 0, 0}));
+  free_picture(back);
   free_picture(picture);
 }
 
