@@ -58,6 +58,9 @@ TEST_F(FillTargetsTest, OneTargetTakesACountedListOrALiteralText) {
       {"DECLARE a, b[2]; b[*] = 4; ARRAY DEAL a WITH 7, b, 8;"
        "PUT arraysize(a) * 1000 + a[1] * 100 + a[3] * 10 + a[4] INTO A1",
        4748, 0},
+      // A variable dealt to itself keeps its elements.
+      {"DECLARE a[2]; a[1] = 3; ARRAY DEAL a WITH a; PUT a[1] * 10 + arraysize(a) INTO A1", 32, 0},
+      {"DECLARE a[2], b; a[1] = 3; ARRAY DEAL a, b WITH a, 4; PUT a[1] * 10 + b INTO A1", 34, 0},
       // A literal text first: the variable takes it, nothing else.
       {"DECLARE a; ARRAY DEAL a WITH \"x\", 2, 3; PUT isarray(a) * 10 + (a = \"x\") INTO A1", 1, 0},
       // The fit subscript is resized to the count before the first value.
@@ -90,6 +93,8 @@ TEST_F(FillTargetsTest, SeveralTargetsTakeOneArgumentEach) {
       {"DECLARE a, b[3], d[2]; d[1] = 6; d[2] = 7; ARRAY DEAL a, b[2..3], C1..C2 WITH 5, d, 8;"
        "PUT a * 1000 + b[2] * 100 + b[3] * 10 + C1 + C2 INTO A1",
        5686, 0},
+      {"DECLARE a; ARRAY DEAL a, C1..C2 WITH 1, \"zz\"; PUT (C1 = \"zz\") + (C2 = \"zz\") INTO A1",
+       2, 0},
       // An array spreads over a range target.
       {"DECLARE a, d[2]; d[1] = 6; d[2] = 7; ARRAY DEAL a, C1..C2 WITH 1, d;"
        "PUT C1 * 10 + C2 INTO A1",
