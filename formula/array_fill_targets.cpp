@@ -88,7 +88,12 @@ int parse_target(const uint8_t **p, FillTarget **list) {
   // A range: the byte is its argument's own kind byte.
   FillTarget *t = append_target(list, FILL_RANGE);
   if (t == nullptr) return ERR_OUT_OF_MEMORY;
-  if (!arg_as_range(p, &t->range) || t->range.document == nullptr) return FILL_ERR_BAD_RANGE;
+  // The decoder's own error gives way to this one.
+  const int16_t pending = pending_error.pending_code;
+  if (!arg_as_range(p, &t->range) || t->range.document == nullptr) {
+    pending_error.pending_code = pending;
+    return FILL_ERR_BAD_RANGE;
+  }
   range_normalize_sheets(&t->range, nullptr);
   return 0;
 }

@@ -12,6 +12,7 @@
 #include "foundation/memory.h"
 #include "objects/control.h"
 #include "objects/control_ops.h"
+#include "script/arg_encode.h"
 #include "script/run_script.h"
 #include "shell/control_list.h"
 #include "shell/window_registry.h"
@@ -153,6 +154,16 @@ TEST_F(FillTargetsTest, ErrorsDeliverNothing) {
     const Case whole = {before + c.source + after, c.a1, c.error};
     expect_cases(&whole, 1);
   }
+}
+
+// A range target given as something that names no range: the command
+// block holds the number 5 where the range goes.
+TEST_F(FillTargetsTest, ARangeTargetMustNameARange) {
+  const uint8_t block[] = {4, 0, 1, ARG_KIND_SMALL + 5, 0, 0, 0};
+  pending_error = PendingError{};
+  EXPECT_EQ(array_command(block), 0);
+  EXPECT_EQ(pending_error.pending_code, 64);
+  pending_error = PendingError{};
 }
 
 std::string text_of(const LenString *s) {
