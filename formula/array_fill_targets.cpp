@@ -79,14 +79,21 @@ int parse_variable(const uint8_t **p, FillTarget *t) {
 
 // One variable or range target at *p. 0 or an error number.
 int parse_target(const uint8_t **p, FillTarget **list) {
-  if (arg_raw_byte(p) == 0) {
+  if (arg_block_end != nullptr && *p >= arg_block_end) return VALERR_INVALID;
+  if (**p == 0) {
+    (*p)++;
     FillTarget *t = append_target(list, FILL_VARIABLE);
     return t != nullptr ? parse_variable(p, t) : ERR_OUT_OF_MEMORY;
   }
-  (*p)--;  // the byte was the range argument's own kind byte
+  // A range: the byte is its argument's own kind byte.
   FillTarget *t = append_target(list, FILL_RANGE);
   if (t == nullptr) return ERR_OUT_OF_MEMORY;
-  if (!arg_as_range(p, &t->range) || t->range.document == nullptr) return FILL_ERR_BAD_RANGE;
+  // The decoder's own error gives way to this one.
+  const int16_t pending = pending_error.pending_code;
+  if (!arg_as_range(p, &t->range) || t->range.document == nullptr) {
+    pending_error.pending_code = pending;
+    return FILL_ERR_BAD_RANGE;
+  }
   range_normalize_sheets(&t->range, nullptr);
   return 0;
 }
@@ -159,7 +166,11 @@ int count_items(const uint8_t *source) {
   return n;
 }
 
-bool is_start_state(int state) { return state == FILL_START_ONE || state == FILL_START_NEXT; }
+// A counted list starts too: replacing the variable's array by a new one
+// would lose the elements still to be read from it.
+bool is_start_state(int state) {
+  return state == FILL_START_ONE || state == FILL_START_COUNTED || state == FILL_START_NEXT;
+}
 
 // The current target is a whole variable holding the array being walked.
 bool target_is_source(FillCursor *c, const ArgIterator *it) {

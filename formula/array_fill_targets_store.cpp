@@ -115,8 +115,11 @@ bool start_state(int state) {
 bool write_range(FillTarget *t) {
   if (t->kind != FILL_RANGE_FILLED) return false;
   oprec_end(0);
+  // Cell entry works on the text in a full-size buffer.
+  LenString buffer[PSTR_MAX_LEN + 2];
   const LenString *text = val_text(&t->embedded);
-  put_value_in_range(&t->embedded, &t->range, 0, const_cast<LenString *>(text));
+  if (text != nullptr) std::memcpy(buffer, text, 1u + text[0]);
+  put_value_in_range(&t->embedded, &t->range, 0, text != nullptr ? buffer : nullptr);
   oprec_end(0);
   return true;
 }

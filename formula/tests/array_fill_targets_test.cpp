@@ -12,6 +12,7 @@
 #include "foundation/memory.h"
 #include "objects/control.h"
 #include "objects/control_ops.h"
+#include "script/arg_encode.h"
 #include "script/run_script.h"
 #include "shell/control_list.h"
 #include "shell/window_registry.h"
@@ -58,6 +59,9 @@ TEST_F(FillTargetsTest, OneTargetTakesACountedListOrALiteralText) {
       {"DECLARE a, b[2]; b[*] = 4; ARRAY DEAL a WITH 7, b, 8;"
        "PUT arraysize(a) * 1000 + a[1] * 100 + a[3] * 10 + a[4] INTO A1",
        4748, 0},
+      // A variable dealt to itself keeps its elements.
+      {"DECLARE a[2]; a[1] = 3; ARRAY DEAL a WITH a; PUT a[1] * 10 + arraysize(a) INTO A1", 32, 0},
+      {"DECLARE a[2], b; a[1] = 3; ARRAY DEAL a, b WITH a, 4; PUT a[1] * 10 + b INTO A1", 34, 0},
       // A literal text first: the variable takes it, nothing else.
       {"DECLARE a; ARRAY DEAL a WITH \"x\", 2, 3; PUT isarray(a) * 10 + (a = \"x\") INTO A1", 1, 0},
       // The fit subscript is resized to the count before the first value.
@@ -90,6 +94,8 @@ TEST_F(FillTargetsTest, SeveralTargetsTakeOneArgumentEach) {
       {"DECLARE a, b[3], d[2]; d[1] = 6; d[2] = 7; ARRAY DEAL a, b[2..3], C1..C2 WITH 5, d, 8;"
        "PUT a * 1000 + b[2] * 100 + b[3] * 10 + C1 + C2 INTO A1",
        5686, 0},
+      {"DECLARE a; ARRAY DEAL a, C1..C2 WITH 1, \"zz\"; PUT (C1 = \"zz\") + (C2 = \"zz\") INTO A1",
+       2, 0},
       // An array spreads over a range target.
       {"DECLARE a, d[2]; d[1] = 6; d[2] = 7; ARRAY DEAL a, C1..C2 WITH 1, d;"
        "PUT C1 * 10 + C2 INTO A1",
@@ -148,6 +154,16 @@ TEST_F(FillTargetsTest, ErrorsDeliverNothing) {
     const Case whole = {before + c.source + after, c.a1, c.error};
     expect_cases(&whole, 1);
   }
+}
+
+// A range target given as something that names no range: the command
+// block holds the number 5 where the range goes.
+TEST_F(FillTargetsTest, ARangeTargetMustNameARange) {
+  const uint8_t block[] = {4, 0, 1, ARG_KIND_SMALL + 5, 0, 0, 0};
+  pending_error = PendingError{};
+  EXPECT_EQ(array_command(block), 0);
+  EXPECT_EQ(pending_error.pending_code, 64);
+  pending_error = PendingError{};
 }
 
 std::string text_of(const LenString *s) {

@@ -600,8 +600,8 @@ TEST_F(ArrayOpsTest, ArrayCommandErrorsArePosted) {
   EXPECT_EQ(array_command(sort), 0);
   EXPECT_EQ(pending_error.pending_code, 33);
   pending_error = PendingError{};
-  const uint8_t several[] = {4, 0};
-  EXPECT_EQ(array_command(several), 0);
+  const uint8_t unknown[] = {5, 0};
+  EXPECT_EQ(array_command(unknown), 0);
   EXPECT_EQ(pending_error.pending_code, 35);
   pending_error = PendingError{};
 }
