@@ -8,6 +8,7 @@
 
 #include "formula/tests/script_text_fixture.h"
 #include "formula/value_stack.h"
+#include "foundation/collate.h"
 #include "foundation/memory.h"
 #include "script/script_call.h"
 
@@ -203,6 +204,22 @@ TEST_F(ArrayScriptTest, ArraySearchGivesThePositionFound) {
        0},
   };
   for (const Case &c : cases) EXPECT_DOUBLE_EQ(run(c.source), c.a1) << c.source;
+}
+
+// The search compares texts by the collation: with case ignored, "ABC"
+// finds "abc"; by codes it does not.
+TEST_F(ArrayScriptTest, ArraySearchComparesTextsByTheCollation) {
+  collate_load(nullptr);  // texts compare as after start-up
+  const int saved_mode = collate_get_mode();
+  const char *source =
+      "DECLARE a[3], p\ra[1] = \"x\"\ra[2] = \"abc\"\ra[3] = \"ABC\"\r"
+      "p = arraysearch(a, \"ABC\", 1)\rPUT p[1] INTO A1";
+  collate_set_mode(-1);
+  EXPECT_DOUBLE_EQ(run(source), 2);
+  collate_set_mode(0);
+  EXPECT_DOUBLE_EQ(run(source), 3);
+  collate_set_mode(saved_mode);
+  collate_reset();
 }
 
 // The old compilation's globals and run-time tables go with it: arrays of
