@@ -5,7 +5,8 @@
 
 namespace {
 
-constexpr int32_t kSine[90] = {
+// sin(i degrees) x 65536 rounded to the nearest integer, i = 0..89.
+constexpr int32_t SineTable[90] = {
     0,     1144,  2287,  3430,  4572,  5712,  6850,  7987,  9121,  10252, 11380, 12505, 13626,
     14742, 15855, 16962, 18064, 19161, 20252, 21336, 22415, 23486, 24550, 25607, 26656, 27697,
     28729, 29753, 30767, 31772, 32768, 33754, 34729, 35693, 36647, 37590, 38521, 39441, 40348,
@@ -27,7 +28,7 @@ int32_t normal_angle(int32_t angle) {
 
 }  // namespace
 
-int32_t sine_table_entry(int index) { return index >= 0 && index < 90 ? kSine[index] : 65536; }
+int32_t sine_table_entry(int index) { return index >= 0 && index < 90 ? SineTable[index] : 65536; }
 
 int32_t fixed_interp_tenths(int32_t a, int32_t b, int tenths) {
   if (tenths == 0) return a;

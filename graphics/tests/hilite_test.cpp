@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "graphics/device.h"
+#include "graphics/port.h"
 #include "graphics/spline.h"
+#include "graphics/tests/device_fixture.h"
 #include "graphics/tests/recording_table.h"
 #include "graphics/tests/xdev_draw_fixture.h"
 #include "graphics/xdev_state.h"
@@ -144,6 +146,8 @@ TEST_F(Hilite, BoxDrawsTwelveEdgesOnce) {
 
 // On a real pixmap: drawn once a highlight shows, drawn again it is gone.
 TEST(HiliteOnScreen, DrawingTwiceLeavesNoTrace) {
+  Port *const saved_port = current_port;
+  DeviceOps *const saved_ops = dev_ops;
   DrawScene scene;
   if (!draw_scene_open(24, 120, 80, &scene)) GTEST_SKIP() << "no Xvfb";
   draw_scene_clear(scene, xdisplay.white_pixel);
@@ -167,6 +171,10 @@ TEST(HiliteOnScreen, DrawingTwiceLeavesNoTrace) {
     EXPECT_EQ(draw_scene_pixels(scene), before);
   }
   draw_scene_close(&scene);
+  // Later tests meet the state this one found: no device, no scene port.
+  test_device_stop();
+  current_port = saved_port;
+  dev_ops = saved_ops;
 }
 
 }  // namespace
