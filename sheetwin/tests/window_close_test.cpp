@@ -1,0 +1,135 @@
+// Worksheet windows on a real X server: a second window on a document
+// numbers both in their titles, closing one of two keeps the document and
+// takes the number from the other, closing the last frees the document;
+// a window event handler that closes its window stops the default action.
+#include <gtest/gtest.h>
+// gtest before the X headers, whose None macro it would trip on.
+#include <X11/Xutil.h>
+
+#include <string>
+
+#include "formula/tests/script_text_fixture.h"
+#include "foundation/errors.h"
+#include "foundation/tests/pstr_util.h"
+#include "graphics/output_context.h"
+#include "graphics/xdisplay.h"
+#include "script/script_events.h"
+#include "script/window_events.h"
+#include "sheet/document.h"
+#include "sheet/tests/model_fixture.h"
+#include "sheet/window_helpers.h"
+#include "sheetwin/entry_window.h"
+#include "sheetwin/handlers.h"
+#include "sheetwin/new_document.h"
+#include "sheetwin/view_command.h"
+#include "sheetwin/worksheet_window.h"
+#include "shell/window_geometry.h"
+#include "shell/window_kinds.h"
+#include "shell/window_manager.h"
+#include "shell/window_registry.h"
+#include "testsupport/x_session.h"
+
+namespace {
+
+constexpr int kWaitMs = 5000;
+
+class WindowCloseX : public BuiltCommandsTest {
+ protected:
+  void SetUp() override {
+    Display *display = event_display();
+    if (display == nullptr || !screen_device_start()) GTEST_SKIP() << "no X server";
+    xdisplay.screen_width = DisplayWidth(display, DefaultScreen(display));
+    xdisplay.screen_height = DisplayHeight(display, DefaultScreen(display));
+    desktop_rect_start();
+    pending_error = PendingError{};
+    ASSERT_EQ(doc_create_for_file(pstr_temp("Budget"), 1, &doc_, 0, 0, 1), 1);
+    first_ = open_window();
+    ASSERT_NE(first_, nullptr);
+  }
+
+  void TearDown() override {
+    for (WindowRecord *w = win_next(nullptr); w != nullptr; w = win_next(nullptr))
+      worksheet_window_forget(w);
+    if (doc_is_open(doc_)) doc_free(doc_, 1);
+    current_sheet_window = active_sheet_window = nullptr;
+    current_document = nullptr;
+    pending_error = PendingError{};
+  }
+
+  WindowRecord *open_window() {
+    const WindowRect rect{1500, 1500, 4500, 3000};
+    WindowRecord *w = open_worksheet_window(doc_, &rect, 0, SHEETWIN_DEFAULT_TYPE);
+    if (w == nullptr || win_shell_widget(w) == nullptr) return nullptr;
+    const Window shell = XtWindow(static_cast<Widget>(win_shell_widget(w)));
+    return run_until([&] { return viewable(shell); }, kWaitMs) ? w : nullptr;
+  }
+
+  // The title the program keeps and the one the server shows.
+  static std::string title(WindowRecord *w) { return from_pstr(w->title); }
+  static std::string server_title(WindowRecord *w) {
+    char *name = nullptr;
+    XFetchName(xdisplay.display, XtWindow(static_cast<Widget>(win_shell_widget(w))), &name);
+    std::string text = name != nullptr ? name : "";
+    if (name != nullptr) XFree(name);
+    return text;
+  }
+
+  WorksheetDocument *doc_ = nullptr;
+  WindowRecord *first_ = nullptr;
+};
+
+TEST_F(WindowCloseX, ASecondWindowNumbersBothAndClosingOneKeepsTheDocument) {
+  EXPECT_EQ(server_title(first_), "Budget");
+  WindowRecord *second = open_window();
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(title(first_), "Budget:1");
+  EXPECT_EQ(server_title(first_), "Budget:1");
+  EXPECT_EQ(title(second), "Budget:2");
+  EXPECT_EQ(server_title(second), "Budget:2");
+
+  EXPECT_EQ(doc_window_close(second), 1);
+  EXPECT_FALSE(is_window_of_kind(second, WINDOW_KIND_WORKSHEET));
+  ASSERT_TRUE(doc_is_open(doc_));
+  EXPECT_EQ(title(first_), "Budget") << "the one window left loses its number";
+  EXPECT_EQ(server_title(first_), "Budget");
+  EXPECT_EQ(current_document, doc_);
+
+  EXPECT_EQ(doc_window_close(first_), 1);
+  EXPECT_FALSE(doc_is_open(doc_)) << "the last window takes the document along";
+  EXPECT_EQ(current_document, nullptr);
+}
+
+TEST_F(WindowCloseX, OfThreeWindowsTheOthersKeepTheirNumbers) {
+  WindowRecord *second = open_window();
+  WindowRecord *third = open_window();
+  ASSERT_NE(third, nullptr);
+  EXPECT_EQ(title(third), "Budget:3");
+  EXPECT_EQ(doc_window_close(second), 1);
+  EXPECT_EQ(title(first_), "Budget:1");
+  EXPECT_EQ(title(third), "Budget:3");
+}
+
+TEST_F(WindowCloseX, AHandlerThatClosesItsWindowStopsTheDefaultAction) {
+  ScriptObject *script = compile_script_text("ON KEY\rSAVE CLOSE QUIETLY\rEND KEY");
+  ASSERT_NE(script, nullptr);
+  doc_->script = script;  // the document's to release
+  WindowRecord *second = open_window();
+  ASSERT_NE(second, nullptr);
+  int16_t key = 'a';
+  EXPECT_EQ(script_fire_window_event(EVENT_KEY, second, nullptr, nullptr, nullptr, &key), 0);
+  EXPECT_FALSE(is_window_of_kind(second, WINDOW_KIND_WORKSHEET));
+  EXPECT_EQ(current_sheet_window, first_) << "the front window is current again";
+  EXPECT_EQ(title(first_), "Budget");
+}
+
+TEST(WindowDefaultRect, FillsTheAreaThenStepsPastShownWindows) {
+  int32_t out[4], area[4];
+  const int32_t given[4] = {1440, 2880, 2880, 1440};  // twips: top, left, height, width
+  win_default_rect(given, out, area);
+  EXPECT_EQ(out[0] - area[0], scale_by_dpi(1440, screen_dpi_vertical));
+  EXPECT_EQ(out[1] - area[1], scale_by_dpi(2880, screen_dpi_horizontal));
+  EXPECT_EQ(out[2], out[0] + scale_by_dpi(2880, screen_dpi_vertical) - 1);
+  EXPECT_EQ(out[3], out[1] + scale_by_dpi(1440, screen_dpi_horizontal) - 1);
+}
+
+}  // namespace
