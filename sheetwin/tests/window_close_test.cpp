@@ -122,8 +122,37 @@ TEST_F(WindowCloseX, AHandlerThatClosesItsWindowStopsTheDefaultAction) {
   EXPECT_EQ(title(first_), "Budget");
 }
 
-TEST(WindowDefaultRect, FillsTheAreaThenStepsPastShownWindows) {
+// A new window goes one step down and right of a shown window standing
+// where it would go.
+TEST_F(WindowCloseX, TheDefaultPlaceStepsPastAShownWindow) {
+  const int32_t saved_area[4] = {desktop_rect[0], desktop_rect[1], desktop_rect[2],
+                                 desktop_rect[3]};
+  const int16_t saved[3] = {decorations_known, decoration_height, decoration_width};
+  decorations_known = 1;  // the steps: the title height, the frame width and 6
+  decoration_height = 20;
+  decoration_width = 4;
+  // The area starts where the window's outer corner stands.
+  int32_t twips[4];
+  uint16_t flags = 0;
+  win_get_rect_twips(first_, twips, &flags);
+  desktop_rect[0] = twips_to_pixels(screen_dpi_vertical, twips[1]);
+  desktop_rect[1] = twips_to_pixels(screen_dpi_horizontal, twips[0]);
   int32_t out[4], area[4];
+  win_default_rect(nullptr, out, area);
+  EXPECT_EQ(out[0], area[0] + 20);
+  EXPECT_EQ(out[1], area[1] + 10);
+  EXPECT_EQ(out[2], area[2]);
+  EXPECT_EQ(out[3], area[3]);
+  for (int i = 0; i < 4; i++) desktop_rect[i] = saved_area[i];
+  decorations_known = saved[0];
+  decoration_height = saved[1];
+  decoration_width = saved[2];
+}
+
+TEST(WindowDefaultRect, WithoutWindowsItFillsTheAreaAndAGivenPlaceIsKept) {
+  int32_t out[4], area[4];
+  win_default_rect(nullptr, out, area);
+  for (int i = 0; i < 4; i++) EXPECT_EQ(out[i], area[i]) << i;
   const int32_t given[4] = {1440, 2880, 2880, 1440};  // twips: top, left, height, width
   win_default_rect(given, out, area);
   EXPECT_EQ(out[0] - area[0], scale_by_dpi(1440, screen_dpi_vertical));
