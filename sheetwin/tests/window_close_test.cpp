@@ -15,7 +15,11 @@
 #include "graphics/xdisplay.h"
 #include "script/script_events.h"
 #include "script/window_events.h"
+#include "sheet/cell_storage.h"
+#include "sheet/cell_store.h"
 #include "sheet/document.h"
+#include "sheet/links.h"
+#include "sheet/row_table.h"
 #include "sheet/tests/model_fixture.h"
 #include "sheet/window_helpers.h"
 #include "sheetwin/entry_window.h"
@@ -51,6 +55,7 @@ class WindowCloseX : public BuiltCommandsTest {
     for (WindowRecord *w = win_next(nullptr); w != nullptr; w = win_next(nullptr))
       worksheet_window_forget(w);
     if (doc_is_open(doc_)) doc_free(doc_, 1);
+    if (report_ != nullptr) doc_free(report_, 1);
     current_sheet_window = active_sheet_window = nullptr;
     current_document = nullptr;
     pending_error = PendingError{};
@@ -76,6 +81,7 @@ class WindowCloseX : public BuiltCommandsTest {
 
   WorksheetDocument *doc_ = nullptr;
   WindowRecord *first_ = nullptr;
+  WorksheetDocument *report_ = nullptr;
 };
 
 TEST_F(WindowCloseX, ASecondWindowNumbersBothAndClosingOneKeepsTheDocument) {
@@ -97,6 +103,28 @@ TEST_F(WindowCloseX, ASecondWindowNumbersBothAndClosingOneKeepsTheDocument) {
   EXPECT_EQ(doc_window_close(first_), 1);
   EXPECT_FALSE(doc_is_open(doc_)) << "the last window takes the document along";
   EXPECT_EQ(current_document, nullptr);
+}
+
+// A document linking to the closed one keeps its values in its shadow.
+TEST_F(WindowCloseX, ClosingTheLastWindowCopiesLinkedValuesToTheShadows) {
+  CellImage value{};
+  value.value.number = 42;
+  ASSERT_EQ(store_cell(doc_, doc_->current_sheet, 0, 0, nullptr, &value, STORE_NUMBER, 0), 1);
+  cell_slot_find(doc_, doc_->current_sheet, 0, 0)->link_flags |= CELL_LINK_RECALC;
+  ASSERT_EQ(doc_create_for_file(pstr_temp("Report"), 1, &report_, 0, 0, 1), 1);
+  report_->shadow_links = 1;
+  ASSERT_EQ(doc_find_or_add_link(report_, pstr_temp("Budget")), 1);
+  WorksheetDocument *shadow = report_->links[0].shadow;
+  ASSERT_NE(shadow, nullptr);
+  ASSERT_EQ(cell_slot_find(shadow, 0, 0, 0), nullptr);
+
+  EXPECT_EQ(doc_window_close(first_), 1);
+  EXPECT_FALSE(doc_is_open(doc_));
+  EXPECT_EQ(report_->links[0].document, nullptr) << "the link is unbound";
+  ASSERT_EQ(report_->links[0].shadow, shadow);
+  ASSERT_NE(cell_slot_find(shadow, 0, 0, 0), nullptr);
+  cell_lookup(shadow, 0, 0, 0);
+  EXPECT_EQ(cell_lookup_state.image.value.number, 42);
 }
 
 TEST_F(WindowCloseX, OfThreeWindowsTheOthersKeepTheirNumbers) {
