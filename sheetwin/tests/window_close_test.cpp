@@ -13,6 +13,7 @@
 #include "foundation/tests/pstr_util.h"
 #include "graphics/output_context.h"
 #include "graphics/xdisplay.h"
+#include "script/run_script.h"
 #include "script/script_events.h"
 #include "script/window_events.h"
 #include "sheet/cell_storage.h"
@@ -125,6 +126,29 @@ TEST_F(WindowCloseX, ClosingTheLastWindowCopiesLinkedValuesToTheShadows) {
   ASSERT_NE(cell_slot_find(shadow, 0, 0, 0), nullptr);
   cell_lookup(shadow, 0, 0, 0);
   EXPECT_EQ(cell_lookup_state.image.value.number, 42);
+}
+
+// The view command on a real window: the zoom reaches its port and the
+// size the window on the server.
+TEST_F(WindowCloseX, TheViewCommandZoomsAndSizesTheFrontWindow) {
+  pending_error = PendingError{};
+  run_script_text_ex("VIEW ZOOM 0.1", 1);
+  EXPECT_EQ(pending_error.pending_code, 0);
+  EXPECT_EQ(sheetwin_tail(first_)->view.zoom, 24);
+  EXPECT_EQ(first_->port.zoom_percent, 24);
+
+  run_script_text_ex("VIEW SIZE (4500, 3000)", 1);  // horizontal first, twips
+  EXPECT_EQ(pending_error.pending_code, 0);
+  const int width = scale_by_dpi(4500, screen_dpi_horizontal);
+  const int height = scale_by_dpi(3000, screen_dpi_vertical);
+  const Window shell = XtWindow(static_cast<Widget>(win_shell_widget(first_)));
+  EXPECT_TRUE(run_until(
+      [&] {
+        const Box b = root_box(shell);
+        return b.width == width && b.height == height;
+      },
+      kWaitMs))
+      << root_box(shell) << " for " << width << " x " << height;
 }
 
 TEST_F(WindowCloseX, OfThreeWindowsTheOthersKeepTheirNumbers) {
