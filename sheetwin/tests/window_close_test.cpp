@@ -201,6 +201,18 @@ TEST_F(WindowCloseX, TheDefaultPlaceStepsPastAShownWindow) {
   decoration_width = saved[2];
 }
 
+TEST_F(WindowCloseX, AHandlerThatClosesTheLastWindowTakesTheDocumentAlong) {
+  ScriptObject *script = compile_script_text("ON KEY\rSAVE CLOSE QUIETLY\rEND KEY");
+  ASSERT_NE(script, nullptr);
+  doc_->script = script;
+  int16_t key = 'a';
+  EXPECT_EQ(script_fire_window_event(EVENT_KEY, first_, nullptr, nullptr, nullptr, &key), 0);
+  EXPECT_EQ(win_next(nullptr), nullptr);
+  EXPECT_FALSE(doc_is_open(doc_));
+  EXPECT_EQ(current_sheet_window, nullptr);
+  EXPECT_EQ(key, 'a');
+}
+
 TEST(WindowDefaultRect, WithoutWindowsItFillsTheAreaAndAGivenPlaceIsKept) {
   int32_t out[4], area[4];
   win_default_rect(nullptr, out, area);
