@@ -3,6 +3,7 @@
 // their default action; the handler may change two values or cancel.
 #include "script/window_events.h"
 
+#include "graphics/device.h"
 #include "graphics/port.h"
 #include "objects/control.h"
 #include "objects/draw_object.h"
@@ -85,7 +86,8 @@ int script_fire_window_event(int kind, WindowRecord *window, DrawObject *object,
     if (second != nullptr) *second = record.extra;
   }
   if (is_window_of_kind(window, WINDOW_KIND_WORKSHEET)) {
-    if (previous_port != nullptr) device_set_port(previous_port->owner);
+    // The very port drawn into before, also one no window owns.
+    if (dev_ops != nullptr && dev_ops->set_port != nullptr) dev_ops->set_port(previous_port);
     return cancelled ? 0 : 1;
   }
   sheet_current_from_front();

@@ -1,6 +1,5 @@
 // The view command's text insertion (settings 8 and 15): text typed into
-// the entry line of a worksheet window, a script editor, or handed to a
-// window that takes commands of its own.
+// the entry line of a worksheet window or into a script editor.
 #include <cstring>
 
 #include "foundation/errors.h"
@@ -16,8 +15,6 @@
 #include "sheetwin/view_command.h"
 #include "sheetwin/worksheet_window.h"
 #include "sheetwin/zoom_stack.h"
-#include "shell/dialog_exec.h"
-#include "shell/dialog_window.h"
 #include "shell/window_kinds.h"
 #include "shell/window_registry.h"
 
@@ -87,9 +84,9 @@ int view_insert_text(const uint8_t *block) {
     return 0;
   }
   const int kind = win_kind(window);
+  // Windows that take commands of their own (dialogs) have the text from
+  // the dispatcher; others take none.
   if (kind != WINDOW_KIND_WORKSHEET && kind != WINDOW_KIND_SCRIPT_EDITOR) {
-    // A window that takes commands of its own types the text itself.
-    if (is_dialog_type_window(window)) return dialog_insert_text(window, block);
     report_error(ERR_NO_WINDOW);
     return 0;
   }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/hooks.h"
 #include "graphics/port.h"
 #include "script/script_events.h"
 #include "sheetwin/pointer.h"
@@ -44,6 +45,53 @@ TEST_F(WindowEventsTest, AKeyOfZeroCancelsAndLeavesTheCallersValues) {
   EXPECT_EQ(script_fire_window_event(EVENT_KEY, window_, nullptr, nullptr, &first, nullptr), 0);
   EXPECT_EQ(number_at(1, 25), 1);
   EXPECT_EQ(first, 2);
+}
+
+// A handler whose statement fails shows an alert; the alert double acts
+// for the handler on the event in progress.
+const char kFailingKeyHandler[] = "ON KEY\rPUT 1 INTO \"nowhere at all\"\rEND KEY";
+void (*handler_action)() = nullptr;
+int act_in_handler(const char *, const char *, int) {
+  if (handler_action != nullptr) handler_action();
+  return 0;
+}
+
+class HandlerActionTest : public WindowEventsTest {
+ protected:
+  void SetUp() override {
+    WindowEventsTest::SetUp();
+    saved_box_ = foundation_hooks.message_box;
+    foundation_hooks.message_box = act_in_handler;
+  }
+  void TearDown() override {
+    foundation_hooks.message_box = saved_box_;
+    handler_action = nullptr;
+    WindowEventsTest::TearDown();
+  }
+  decltype(foundation_hooks.message_box) saved_box_ = nullptr;
+};
+
+TEST_F(HandlerActionTest, AHandlerChangesTheKeyTheWindowGoesOnWith) {
+  ASSERT_NO_FATAL_FAILURE(give_script(kFailingKeyHandler));
+  handler_action = [] {
+    script_event_frame->record->modifiers = 1;
+    script_event_frame->record->extra = 'B';
+  };
+  int16_t first = 0, second = 'a';
+  EXPECT_EQ(script_fire_window_event(EVENT_KEY, window_, nullptr, nullptr, &first, &second), 1);
+  EXPECT_EQ(first, 1);
+  EXPECT_EQ(second, 'B');
+}
+
+TEST_F(HandlerActionTest, ACancelledEventKeepsTheCallersValues) {
+  ASSERT_NO_FATAL_FAILURE(give_script(kFailingKeyHandler));
+  handler_action = [] {
+    script_event_frame->record->extra = 'B';
+    event_cancel(EVENT_KEY);
+  };
+  int16_t first = 0, second = 'a';
+  EXPECT_EQ(script_fire_window_event(EVENT_KEY, window_, nullptr, nullptr, &first, &second), 0);
+  EXPECT_EQ(second, 'a');
 }
 
 TEST_F(WindowEventsTest, TheKindRunningNowIsNotFiredAgain) {
