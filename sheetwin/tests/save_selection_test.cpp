@@ -21,52 +21,12 @@
 #include "objects/draw_object.h"
 #include "script/run_script.h"
 #include "sheet/clipboard.h"
-#include "sheetwin/tests/sheet_command_fixture.h"
-#include "shell/platform_hooks.h"
-#include "testsupport/x_session.h"
+#include "sheet/save_selection_impl.h"
+#include "sheetwin/tests/save_selection_fixture.h"
 
 namespace {
 
 using stream_test::read_file;
-
-class SaveSelectionTest : public SheetCommandTest {
- protected:
-  void SetUp() override {
-    SheetCommandTest::SetUp();
-    char pattern[] = "/tmp/vlselXXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-    saved_line_end_ = line_end_setting;
-  }
-  void TearDown() override {
-    line_end_setting = saved_line_end_;
-    list_free_all(&save_selection_list);
-    save_selection_list = SelectionItem{};
-    doc_free(save_selection_document, 1);
-    save_selection_document = nullptr;
-    SheetCommandTest::TearDown();
-    std::filesystem::remove_all(dir_);
-  }
-  // Runs the statement; the error it posted, 0 for none.
-  int run(const std::string &statement) {
-    pending_error = PendingError{};
-    run_script_text(statement.c_str());
-    return pending_error.pending_code;
-  }
-  std::string path(const std::string &name) const { return dir_ + "/" + name; }
-  // The directory's file names, sorted, joined by "|".
-  std::string listing() const {
-    std::string names;
-    for (const auto &entry : std::filesystem::directory_iterator(dir_))
-      names += (names.empty() ? "" : "|") + entry.path().filename().string();
-    return names;
-  }
-
-  std::string dir_;
-
- private:
-  int16_t saved_line_end_ = 0;
-};
 
 TEST_F(SaveSelectionTest, TextHoldsValuesTabSeparatedWithTheStreamsLineEnd) {
   enter("A1", "4");
@@ -169,6 +129,36 @@ TEST_F(SaveSelectionTest, FormatsAndSelectionsThatCannotBeSaved) {
   EXPECT_EQ(listing(), "");
 }
 
+TEST_F(SaveSelectionTest, WrappedEpsNamesTheObjectsThenTheRanges) {
+  doc_->reference_style = REF_STYLE_A1;
+  DrawObject objects[2] = {};
+  objects[0].id = 3;
+  objects[1].id = 5;
+  SelectionItem items[4] = {};
+  items[0].kind = SEL_ITEM_OBJECT;
+  items[0].object = &objects[0];
+  items[1] = SelectionItem{nullptr, 0, 1, 0, 1, SEL_ITEM_CELLS, nullptr, 0, 0, nullptr};
+  items[2].kind = SEL_ITEM_OBJECT;
+  items[2].object = &objects[1];
+  items[3] = SelectionItem{nullptr, 4, 4, 2, 2, SEL_ITEM_CELLS, nullptr, 0, 0, nullptr};
+  for (int i = 0; i < 3; i++) items[i].next = &items[i + 1];
+  struct Case {
+    const SelectionItem *list;
+    const char *text;
+  };
+  const Case cases[] = {
+      {&items[0], "3,5;A1..B2,C5"},
+      {&items[2], "5;C5"},
+      {&items[3], ";C5"},
+  };
+  for (const Case &c : cases) {
+    char *text = save_selection_describe(c.list);
+    ASSERT_NE(text, nullptr);
+    EXPECT_STREQ(text, c.text);
+    mem_free_and_null(&text);
+  }
+}
+
 class EpsWrapTest : public BuiltCommandsTest {};
 
 TEST_F(EpsWrapTest, LinesAroundTheEscapedBodyWhateverTheLengths) {
@@ -205,64 +195,6 @@ TEST_F(EpsWrapTest, LinesAroundTheEscapedBodyWhateverTheLengths) {
   const std::string tail = "BEGIN EPS\n&x\\n\nEND EPS\nEND SELECTION\n";
   EXPECT_EQ(whole.substr(whole.size() - tail.size()), tail);
   mem_free_and_null(&text);
-}
-
-// The GIF encoder is the graphics kernel's; here a stand-in writes the
-// signature, the size it was given and the trailer, so the file shows
-// what reached the encoder and that its bytes went out whole.
-int fake_gif(void *object, const GifEncodeOps *ops, GifOutputFn output) {
-  int32_t width = 0, height = 0, colors = 0;
-  if (!ops->image_info(object, &width, &height, &colors)) return 0;
-  const uint8_t bytes[] = {'G',
-                           'I',
-                           'F',
-                           '8',
-                           '7',
-                           'a',
-                           uint8_t(width),
-                           uint8_t(width >> 8),
-                           uint8_t(height),
-                           uint8_t(height >> 8),
-                           ';'};
-  return output(object, bytes, sizeof bytes);
-}
-
-class SaveSelectionGifTest : public SaveSelectionTest {
- protected:
-  void SetUp() override {
-    if (event_display() == nullptr || !screen_device_start()) GTEST_SKIP() << "no X server";
-    SaveSelectionTest::SetUp();
-    saved_writer_ = gif_writer;
-    gif_writer = fake_gif;
-  }
-  void TearDown() override {
-    if (saved_writer_ != nullptr) gif_writer = saved_writer_;
-    SaveSelectionTest::TearDown();
-  }
-
- private:
-  decltype(gif_writer) saved_writer_ = nullptr;
-};
-
-TEST_F(SaveSelectionGifTest, CellsAreDrawnAndEncodedIntoTheFile) {
-  enter("A1", "gif");
-  enter("B2", "2");
-  select({bounds("A1", "B2")});
-  const std::string file = path("cells.gif");
-  EXPECT_EQ(run("SAVE SELECTION AS GIF \"" + file + "\""), 0);
-  const std::string gif = read_file(file);
-  ASSERT_EQ(gif.size(), 11u);
-  EXPECT_EQ(gif.substr(0, 6), "GIF87a");
-  const int width = uint8_t(gif[6]) | uint8_t(gif[7]) << 8;
-  const int height = uint8_t(gif[8]) | uint8_t(gif[9]) << 8;
-  // Two columns of the sheet are wider than two rows are tall.
-  EXPECT_GT(width, height);
-  EXPECT_GT(height, 2);
-  EXPECT_EQ(gif.back(), ';');
-  // An encoder that fails leaves no file behind.
-  gif_writer = [](void *, const GifEncodeOps *, GifOutputFn) { return 0; };
-  EXPECT_EQ(run("SAVE SELECTION AS GIF \"" + path("failed.gif") + "\""), ERR_SELECTION_NOT_SAVED);
-  EXPECT_EQ(listing(), "cells.gif");
 }
 
 }  // namespace
