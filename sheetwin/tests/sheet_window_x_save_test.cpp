@@ -10,6 +10,7 @@
 #include "foundation/gif_encode.h"
 #include "foundation/tests/stream_test_util.h"
 #include "sheetwin/tests/save_selection_fixture.h"
+#include "sheetwin/window_upkeep.h"
 #include "shell/platform_hooks.h"
 #include "testsupport/x_session.h"
 
@@ -42,6 +43,9 @@ class SaveSelectionGifTest : public SaveSelectionTest {
   void SetUp() override {
     if (event_display() == nullptr || !screen_device_start()) GTEST_SKIP() << "no X server";
     SaveSelectionTest::SetUp();
+    // Drawing goes to the recording device in the screen's place; the
+    // image is read back from a real pixmap.
+    run_layout(SHEETWIN_LAYOUT_FULL);
     saved_writer_ = gif_writer;
     gif_writer = fake_gif;
   }
