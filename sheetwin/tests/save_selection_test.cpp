@@ -2,14 +2,12 @@
 // formulas, tab-separated with the stream's line end; a text longer than
 // the save's buffer; a file name holding quotes saved under that name by
 // the dialog's statement, which runs nothing else; the errors; and the
-// wrapped-EPS text, sized exactly whatever its parts.
+// wrapped-EPS text and its selection text, sized exactly whatever their
+// parts. (The GIF save is among the X suites.)
 #include "sheet/save_selection.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstring>
-#include <filesystem>
 #include <string>
 
 #include "data/messages.h"
@@ -19,8 +17,6 @@
 #include "foundation/tests/pstr_util.h"
 #include "foundation/tests/stream_test_util.h"
 #include "objects/draw_object.h"
-#include "script/run_script.h"
-#include "sheet/clipboard.h"
 #include "sheet/save_selection_impl.h"
 #include "sheetwin/tests/save_selection_fixture.h"
 
