@@ -80,29 +80,36 @@ struct GrowingText {
   }
 };
 
-// The selection text of the wrapped-EPS format: the object numbers and,
-// after ";", the range texts (relative, current sheet), comma-separated.
-bool selection_text(const SelectionItem *list, GrowingText *out) {
-  GrowingText ranges;
+}  // namespace
+
+char *save_selection_describe(const SelectionItem *list) {
+  GrowingText objects, ranges;
   for (const SelectionItem *item = list; item != nullptr; item = item->next) {
     if (item->kind == SEL_ITEM_CELLS) {
       LenString text[REF_TEXT_SIZE];
-      const int sheet = current_document->current_sheet;
-      range_ref_text(text, sheet, sheet, item->first_row, item->last_row, item->first_column,
-                     item->last_column, 0, REF_TEXT_DOCUMENT_STYLE);
+      range_ref_text(text, REF_TEXT_NO_SHEET, REF_TEXT_NO_SHEET, item->first_row, item->last_row,
+                     item->first_column, item->last_column, 0, REF_TEXT_DOCUMENT_STYLE);
       ranges.add_item(reinterpret_cast<const char *>(text + 1), text[0]);
-    } else if (item->kind == SEL_ITEM_OBJECT || item->kind == SEL_ITEM_CONTROL_TEXT) {
+    } else if ((item->kind == SEL_ITEM_OBJECT || item->kind == SEL_ITEM_CONTROL_TEXT) &&
+               item->object != nullptr) {
       char number[16];
       const int n = std::snprintf(number, sizeof number, "%d",
                                   static_cast<const DrawObject *>(item->object)->id);
-      out->add_item(number, static_cast<size_t>(n));
+      objects.add_item(number, static_cast<size_t>(n));
     }
   }
-  out->add(";", 1);
-  if (ranges.length > 0) out->add(ranges.text, ranges.length);
-  if (out->failed || ranges.failed) report_error(ERR_OUT_OF_MEMORY);
-  return !out->failed && !ranges.failed;
+  objects.add(";", 1);
+  if (ranges.length > 0) objects.add(ranges.text, ranges.length);
+  if (objects.failed || ranges.failed) {
+    report_error(ERR_OUT_OF_MEMORY);
+    return nullptr;
+  }
+  char *text = objects.text;
+  objects.text = nullptr;
+  return text;
 }
+
+namespace {
 
 int write_picture_bytes(const uint8_t *bytes, int32_t count) {
   return stream_write(picture_stream, bytes, count) == IO_OK;
@@ -135,12 +142,13 @@ int write_picture_part(StreamRecord *stream, PictRecord *picture, int format,
     if (format != SAVE_SELECTION_EPS_WRAPPED) {
       if (pict_element_write(eps, write_picture_bytes)) return 1;
     } else {
-      GrowingText text;
-      if (!selection_text(list, &text)) return 0;
+      char *selection = save_selection_describe(list);
+      if (selection == nullptr) return 0;
       const char *body = static_cast<const EpsRecord *>(eps->data)->text;
       char *wrapped =
           eps_wrap_text(body, static_cast<int32_t>(std::strlen(body)), stream->full_path,
-                        current_document->stream.full_path, text.text);
+                        current_document->stream.full_path, selection);
+      mem_free_and_null(&selection);
       if (wrapped == nullptr) return 0;
       const int ok = write_block(stream, wrapped);
       mem_free_and_null(&wrapped);

@@ -17,6 +17,12 @@ struct SelectionCounts {
 SelectionCounts save_selection_count(const SelectionItem *list);
 // Whether the item is a text object (a control host's text).
 bool save_selection_is_text(const SelectionItem *item);
+// The selection text of the wrapped-EPS format: the numbers of the
+// selected objects, ";", and the texts of the cell ranges (relative,
+// without a sheet part, in the current document's reference style), each
+// list comma-separated ("3,5;A1..B2"). A new text the caller frees, or
+// null (error 21).
+char *save_selection_describe(const SelectionItem *list);
 // Whether a text save of these items goes ahead: objects alone cannot be
 // saved as text (error 1411); objects beside cells or text are left out
 // once the user agrees.

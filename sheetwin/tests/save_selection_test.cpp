@@ -2,14 +2,12 @@
 // formulas, tab-separated with the stream's line end; a text longer than
 // the save's buffer; a file name holding quotes saved under that name by
 // the dialog's statement, which runs nothing else; the errors; and the
-// wrapped-EPS text, sized exactly whatever its parts.
+// wrapped-EPS text and its selection text, sized exactly whatever their
+// parts. (The GIF save is among the X suites.)
 #include "sheet/save_selection.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstring>
-#include <filesystem>
 #include <string>
 
 #include "data/messages.h"
@@ -19,52 +17,12 @@
 #include "foundation/tests/pstr_util.h"
 #include "foundation/tests/stream_test_util.h"
 #include "objects/draw_object.h"
-#include "script/run_script.h"
-#include "sheet/clipboard.h"
-#include "sheetwin/tests/sheet_command_fixture.h"
+#include "sheet/save_selection_impl.h"
+#include "sheetwin/tests/save_selection_fixture.h"
 
 namespace {
 
 using stream_test::read_file;
-
-class SaveSelectionTest : public SheetCommandTest {
- protected:
-  void SetUp() override {
-    SheetCommandTest::SetUp();
-    char pattern[] = "/tmp/vlselXXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-    saved_line_end_ = line_end_setting;
-  }
-  void TearDown() override {
-    line_end_setting = saved_line_end_;
-    list_free_all(&save_selection_list);
-    save_selection_list = SelectionItem{};
-    doc_free(save_selection_document, 1);
-    save_selection_document = nullptr;
-    SheetCommandTest::TearDown();
-    std::filesystem::remove_all(dir_);
-  }
-  // Runs the statement; the error it posted, 0 for none.
-  int run(const std::string &statement) {
-    pending_error = PendingError{};
-    run_script_text(statement.c_str());
-    return pending_error.pending_code;
-  }
-  std::string path(const std::string &name) const { return dir_ + "/" + name; }
-  // The directory's file names, sorted, joined by "|".
-  std::string listing() const {
-    std::string names;
-    for (const auto &entry : std::filesystem::directory_iterator(dir_))
-      names += (names.empty() ? "" : "|") + entry.path().filename().string();
-    return names;
-  }
-
-  std::string dir_;
-
- private:
-  int16_t saved_line_end_ = 0;
-};
 
 TEST_F(SaveSelectionTest, TextHoldsValuesTabSeparatedWithTheStreamsLineEnd) {
   enter("A1", "4");
@@ -165,6 +123,36 @@ TEST_F(SaveSelectionTest, FormatsAndSelectionsThatCannotBeSaved) {
   EXPECT_EQ(save_selection_command(nullptr, SAVE_SELECTION_DIALOG_FORM), 0);
   EXPECT_EQ(pending_error.pending_code, ERR_SAVE_NOTHING_SELECTED);
   EXPECT_EQ(listing(), "");
+}
+
+TEST_F(SaveSelectionTest, WrappedEpsNamesTheObjectsThenTheRanges) {
+  doc_->reference_style = REF_STYLE_A1;
+  DrawObject objects[2] = {};
+  objects[0].id = 3;
+  objects[1].id = 5;
+  SelectionItem items[4] = {};
+  items[0].kind = SEL_ITEM_OBJECT;
+  items[0].object = &objects[0];
+  items[1] = SelectionItem{nullptr, 0, 1, 0, 1, SEL_ITEM_CELLS, nullptr, 0, 0, nullptr};
+  items[2].kind = SEL_ITEM_OBJECT;
+  items[2].object = &objects[1];
+  items[3] = SelectionItem{nullptr, 4, 4, 2, 2, SEL_ITEM_CELLS, nullptr, 0, 0, nullptr};
+  for (int i = 0; i < 3; i++) items[i].next = &items[i + 1];
+  struct Case {
+    const SelectionItem *list;
+    const char *text;
+  };
+  const Case cases[] = {
+      {&items[0], "3,5;A1..B2,C5"},
+      {&items[2], "5;C5"},
+      {&items[3], ";C5"},
+  };
+  for (const Case &c : cases) {
+    char *text = save_selection_describe(c.list);
+    ASSERT_NE(text, nullptr);
+    EXPECT_STREQ(text, c.text);
+    mem_free_and_null(&text);
+  }
 }
 
 class EpsWrapTest : public BuiltCommandsTest {};
