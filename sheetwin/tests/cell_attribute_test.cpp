@@ -175,6 +175,13 @@ TEST_F(CellAttributeTest, AlignmentMakesEmptyCellsBlank) {
   ASSERT_EQ(run("ATTRIBUTE ALIGN CENTER"), 1);
   EXPECT_EQ(format_word_of("B2") & CELL_ALIGN_MASK, CELL_ALIGN_CENTRE);
   EXPECT_EQ(doc_->cell_count, cells + 3);
+  // Of whole rows only the cells that exist change.
+  enter("D4", "1");
+  select({rows(3, 3)});
+  ASSERT_EQ(run("ATTRIBUTE ALIGN LEFT"), 1);
+  EXPECT_EQ(format_word_of("D4") & CELL_ALIGN_MASK, CELL_ALIGN_LEFT);
+  EXPECT_EQ(slot("E4"), nullptr);
+  EXPECT_EQ(doc_->cell_count, cells + 4);
 }
 
 TEST_F(CellAttributeTest, APlainFormatDropsThePictureText) {
