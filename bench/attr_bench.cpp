@@ -1,5 +1,5 @@
 // Making 100,000 cells bold (and plain again, turn about) through the
-// attribute statement on a worksheet window's selection: every cell moves
+// attribute statement's executor on a worksheet window's selection: every cell moves
 // to the one new format its old one translates to.
 #include <benchmark/benchmark.h>
 
@@ -7,7 +7,9 @@
 
 #include "bench/sheet_window_bench.h"
 #include "bench/workload_entry.h"
-#include "script/run_script.h"
+#include "script/arg_encode.h"
+#include "script/format_table.h"
+#include "sheet/cell_attribute.h"
 #include "sheet/cell_entry.h"
 #include "sheet/document.h"
 #include "sheet/row_table.h"
@@ -48,14 +50,25 @@ void BM_MakeCellsBold(benchmark::State &state) {
   }
   current_sheet_window = bench.window;
   select_block(bench.window);
+  // The statement's bytes: the font's style letters "B", then "b".
+  uint8_t statements[2][16] = {{3, 3}, {3, 3}};
+  LenString letters[3] = {1, 'B'};
+  arg_encode_text(statements[0] + 2, letters);
+  letters[1] = 'b';
+  arg_encode_text(statements[1] + 2, letters);
   bool bold = false;
   for (auto _ : state) {
     bold = !bold;
-    if (!run_script_text(bold ? "ATTRIBUTE FONT STYLE \"B\"" : "ATTRIBUTE FONT STYLE \"b\"")) {
+    if (!cell_attribute_command(statements[bold ? 0 : 1])) {
       state.SkipWithError("the attribute statement failed");
       break;
     }
   }
+  // The last cell took the last change.
+  const CellSlot *last = cell_slot_find(bench.document, 0, kRows - 1, kColumns - 1);
+  const bool last_bold =
+      last != nullptr && (bench.document->formats[last->payload.ext->style].style_bits & 1) != 0;
+  if (last_bold != bold) state.SkipWithError("the cells did not change");
   state.counters["cells"] = kRows * kColumns;
   sheet_bench_close(&bench);
 }

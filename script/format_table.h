@@ -21,7 +21,9 @@ struct FormatEntry {
   uint16_t style_bits;
   uint32_t inherit;  // bit t: attribute t is inherited
   int32_t ref_count;
-  uint16_t translation;  // counterpart's index while a block is copied
+  // The counterpart's index while a block is copied; the successor's
+  // while the attribute statement runs (0xffff: none found yet).
+  uint16_t translation;
 };
 
 // References

@@ -273,10 +273,12 @@ int cell_attribute_command(const uint8_t *block) {
   }
   // 1.
   reset_change();
+  // A raw byte past the block's end fails only through the error count.
+  const int32_t errors = pending_error.error_count;
   const uint8_t *cursor = block;
   const uint8_t sub = arg_raw_byte(&cursor);
   bool cells = false;
-  if (!read_change(sub, &cursor, document, &cells)) return 0;
+  if (!read_change(sub, &cursor, document, &cells) || pending_error.error_count != errors) return 0;
   // 2. Cells already changed when the walk stops stay changed: the
   // document is marked modified all the same.
   int status = cells ? walk_selection(document, sub) : 1;

@@ -8,6 +8,7 @@
 #include "foundation/hooks.h"
 #include "foundation/memory.h"
 #include "script/dispatch_impl.h"
+#include "script/run_script.h"
 #include "script/tests/arg_test_util.h"
 #include "sheet/sheets.h"
 
@@ -346,6 +347,22 @@ TEST_F(ArgAttributesTest, SlotsOfTheFrontTarget) {
   EXPECT_EQ(out.fill, nullptr);
   pending_executors = saved_executors;
   foundation_hooks = saved_hooks;
+}
+
+TEST_F(ArgAttributesTest, WithoutAWindowTheStatementSetsTheDefaults) {
+  const DefaultAttributes saved = attr_defaults;
+  attr_defaults.font.name = nullptr;
+  attr_defaults.format_word = 0;
+  // Lock and borders are the worksheet's own: the defaults take them and
+  // change nothing.
+  EXPECT_EQ(run_script_text("ATTRIBUTE FONT SIZE 3000; ATTRIBUTE ALIGN CENTER; "
+                            "ATTRIBUTE FONT NAME \"\"; ATTRIBUTE BORDER \"T\"; ATTRIBUTE LOCK"),
+            1);
+  EXPECT_EQ(attr_defaults.font.size, ATTR_FONT_SIZE_MAX);
+  EXPECT_EQ(attr_defaults.format_word, 0x2000);
+  EXPECT_EQ(from_pstr(attr_defaults.font.name), from_pstr(attr_default_font_name));
+  mem_free_and_null(&attr_defaults.font.name);
+  attr_defaults = saved;
 }
 
 TEST_F(ArgAttributesTest, RgbEqualIgnoresTheFourthByte) {

@@ -14,6 +14,7 @@
 #include "foundation/memory.h"
 #include "foundation/tests/pstr_util.h"
 #include "script/arg_attributes.h"
+#include "script/args.h"
 #include "script/format_table.h"
 #include "script/run_script.h"
 #include "sheet/cell_storage.h"
@@ -175,6 +176,13 @@ TEST_F(CellAttributeTest, AlignmentMakesEmptyCellsBlank) {
   ASSERT_EQ(run("ATTRIBUTE ALIGN CENTER"), 1);
   EXPECT_EQ(format_word_of("B2") & CELL_ALIGN_MASK, CELL_ALIGN_CENTRE);
   EXPECT_EQ(doc_->cell_count, cells + 3);
+  // Of whole rows only the cells that exist change.
+  enter("D4", "1");
+  select({rows(3, 3)});
+  ASSERT_EQ(run("ATTRIBUTE ALIGN LEFT"), 1);
+  EXPECT_EQ(format_word_of("D4") & CELL_ALIGN_MASK, CELL_ALIGN_LEFT);
+  EXPECT_EQ(slot("E4"), nullptr);
+  EXPECT_EQ(doc_->cell_count, cells + 4);
 }
 
 TEST_F(CellAttributeTest, APlainFormatDropsThePictureText) {
@@ -249,6 +257,23 @@ TEST_F(CellAttributeTest, AFullFormatTableEndsTheStatement) {
   EXPECT_EQ(pending_error.pending_code, ERR_TOO_MANY_FORMATS);
   EXPECT_EQ(style_of("A1"), 0);
   EXPECT_EQ(doc_->format_count, FORMAT_TABLE_MAX);
+}
+
+TEST_F(CellAttributeTest, ACutShortStatementChangesNothing) {
+  enter("A1", "1");
+  select({bounds("A1", "A1")});
+  const uint16_t before = format_word_of("A1");
+  const struct { std::vector<uint8_t> bytes; } cases[] = {{{}}, {{4}}, {{0}}, {{3}}, {{10}}};
+  for (const auto &c : cases) {
+    std::vector<uint8_t> block = c.bytes;
+    block.push_back(0xee);  // past the end: never read
+    arg_block_end = block.data() + c.bytes.size();
+    pending_error = PendingError{};
+    EXPECT_EQ(cell_attribute_command(block.data()), 0) << c.bytes.size();
+    EXPECT_EQ(pending_error.pending_code, ARGERR_INVALID);
+    arg_block_end = nullptr;
+    EXPECT_EQ(format_word_of("A1"), before);
+  }
 }
 
 }  // namespace
