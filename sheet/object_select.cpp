@@ -49,7 +49,8 @@ enum : uint8_t {
 // apart.
 constexpr uint16_t kFieldMarked = 0x100;
 constexpr int kClearSelection = MOVE_CLEAR_CELLS | MOVE_CLEAR_OBJECTS;
-constexpr int kToAnchor = MOVE_CLEAR_CELLS | MOVE_CLEAR_OBJECTS | MOVE_SET_VIEW | MOVE_TO;
+constexpr int kToAnchor =
+    MOVE_CLEAR_CELLS | MOVE_CLEAR_OBJECTS | MOVE_POINTER | MOVE_SET_VIEW | MOVE_TO;
 
 // A name or number objects are matched with.
 struct Wanted {
