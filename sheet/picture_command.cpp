@@ -64,8 +64,8 @@ int register_picture(const uint8_t *cursor) {
   if (!arg_as_string(&cursor, path) || !arg_as_string(&cursor, name)) return 0;
   if (picture_lookup(name) != nullptr) {
     char text[PSTR_MAX_LEN + 1];
-    format_text(text, sizeof text, msg_cstr(ERR_ALREADY_REGISTERED), name);
-    report_error_cstr(text, ERR_ALREADY_REGISTERED);
+    format_text(text, sizeof text, msg_cstr(ERR_REGISTRY_TAKEN), name);
+    report_error_cstr(text, ERR_REGISTRY_TAKEN);
     return 0;
   }
   if (file_exists(path) == 0) {
@@ -73,7 +73,7 @@ int register_picture(const uint8_t *cursor) {
     return 0;
   }
   if (!picture_register(nullptr, name, path)) {
-    picture_report(ERR_NOT_REGISTERED, path);
+    picture_report(ERR_REGISTRY_MISSING, path);
     return 0;
   }
   return 1;
@@ -83,7 +83,7 @@ int unregister_picture(const uint8_t *cursor) {
   LenString name[PSTR_MAX_LEN + 2];
   if (!arg_as_string(&cursor, name)) return 0;
   if (picture_unregister(name)) return 1;
-  picture_report(ERR_NOT_REGISTERED, name);
+  picture_report(ERR_REGISTRY_MISSING, name);
   return 0;
 }
 

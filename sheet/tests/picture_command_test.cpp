@@ -55,7 +55,7 @@ TEST_F(PictureCommandTest, RegisteringANameTwiceOrAMissingFileFails) {
   };
   const Case cases[] = {
       {icon_, "PIC", 1, 0, ""},
-      {icon_, "pic", 0, 1550, "pic is already registered"},
+      {icon_, "pic", 0, 1550, "pic was not registered: its name is taken"},
       {icons_ + "no-such-icon.xpm", "GONE", 0, 1554, "Picture: the file " + icons_},
   };
   for (const Case &c : cases) {
@@ -76,7 +76,7 @@ TEST_F(PictureCommandTest, UnregisteringTwiceReportsTheSecondTime) {
   EXPECT_EQ(picture_lookup(pstr_temp("PIC")), nullptr);
   EXPECT_EQ(run("PICTURE UNREGISTER \"pic\""), 0);
   EXPECT_EQ(pending_error.pending_code, 1551);
-  EXPECT_EQ(error_text(), "Picture: pic is not registered");
+  EXPECT_EQ(error_text(), "Picture pic is not registered");
 }
 
 TEST_F(PictureCommandTest, APathHoldingAQuoteIsRegisteredAsItStands) {
