@@ -150,7 +150,7 @@ int select_on_other_sheet(ObjectSelect &s) {
     DrawObject *o = sheet_objects(d, id);
     while (o != nullptr && !matches(o, SELECT_BY_VALUE, s.wanted)) o = o->next;
     if (o == nullptr) continue;
-    if (!list_empty(&s.sel->head)) list_free_all(&s.sel->head);
+    list_free_all(&s.sel->head);
     s.sel->head = s.kept;
     s.kept = SelectionItem{};
     const int position = sheet_position(d, id);
