@@ -49,7 +49,8 @@ enum : uint8_t {
 // apart.
 constexpr uint16_t kFieldMarked = 0x100;
 constexpr int kClearSelection = MOVE_CLEAR_CELLS | MOVE_CLEAR_OBJECTS;
-constexpr int kToAnchor = MOVE_CLEAR_CELLS | MOVE_CLEAR_OBJECTS | MOVE_SET_VIEW | MOVE_TO;
+constexpr int kToAnchor =
+    MOVE_CLEAR_CELLS | MOVE_CLEAR_OBJECTS | MOVE_POINTER | MOVE_SET_VIEW | MOVE_TO;
 
 // A name or number objects are matched with.
 struct Wanted {
@@ -149,7 +150,7 @@ int select_on_other_sheet(ObjectSelect &s) {
     DrawObject *o = sheet_objects(d, id);
     while (o != nullptr && !matches(o, SELECT_BY_VALUE, s.wanted)) o = o->next;
     if (o == nullptr) continue;
-    if (!list_empty(&s.sel->head)) list_free_all(&s.sel->head);
+    list_free_all(&s.sel->head);
     s.sel->head = s.kept;
     s.kept = SelectionItem{};
     const int position = sheet_position(d, id);

@@ -21,6 +21,8 @@ TEST(PictureFit, ByFitMode) {
       // Aspect kept: narrower than the box, then flatter.
       {PICT_KEEP_ASPECT, 10, 20, {0, 0, 39, 39}, {0, 10, 39, 29}, 20, 40},
       {PICT_KEEP_ASPECT, 20, 10, {0, 0, 39, 39}, {10, 0, 29, 39}, 40, 20},
+      // 100 x 50 into 40 x 40: 40 x 20, centred vertically.
+      {PICT_KEEP_ASPECT, 100, 50, {0, 0, 39, 39}, {10, 0, 29, 39}, 40, 20},
       // Stretched.
       {0, 3, 3, {5, 5, 14, 24}, {5, 5, 14, 24}, 20, 10},
       // Aspect without a size: stretched.

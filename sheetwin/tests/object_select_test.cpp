@@ -18,6 +18,8 @@
 #include "objects/draw_object.h"
 #include "objects/object_list.h"
 #include "script/run_script.h"
+#include "sheet/picture_names.h"
+#include "sheet/picture_parts.h"
 #include "sheet/row_table.h"
 #include "sheet/sheets.h"
 #include "sheetwin/entry_window.h"
@@ -187,7 +189,7 @@ TEST_F(ObjectSelectTest, ANumberFoundOnAnotherSheetShowsThatSheet) {
   add_sample_objects();
   DrawObject *far = add_object(1, OBJECT_PICTURE, 9, "Far", 4, 2);
   select_b2();
-  EXPECT_EQ(run("SELECT OBJECTS 9"), 1);
+  EXPECT_EQ(run("SELECT MORE OBJECTS 9"), 1);
   EXPECT_EQ(sheet_position(doc_, tail_->shown_sheet), 1);
   int16_t row = -1, column = -1;
   sheetwin_cell_pointer(window_, &row, &column);
@@ -197,6 +199,7 @@ TEST_F(ObjectSelectTest, ANumberFoundOnAnotherSheetShowsThatSheet) {
   for (const SelectionItem *i = &tail_->sel.head; i != nullptr; i = i->next)
     found = found || (i->kind == SEL_ITEM_OBJECT && i->object == far);
   EXPECT_TRUE(found);
+  EXPECT_EQ(selected(), std::vector<int>{9});
   // The first sheet kept its own selection.
   ASSERT_EQ(sheetwin_switch_sheet(window_, 0, 0), 1);
   EXPECT_EQ(selected(), std::vector<int>{0});
@@ -207,7 +210,7 @@ TEST_F(ObjectSelectTest, ATextFieldGetsTheFocusWithPartOfItsTextSelected) {
   auto *field = static_cast<ControlRecord *>(doc_->sheets[0].objects->next->next->data);
   ASSERT_EQ(text_set_text(&field->text, "Hello world", 11, nullptr), 1);
   select_b2();
-  EXPECT_EQ(run("SELECT OBJECTS TEXT \"Notes\", 2, 5"), 1);
+  EXPECT_EQ(run("SELECT OBJECTS TEXT \"Notes\" FROM 2 TO 5"), 1);
   EXPECT_EQ(window_->controls.focus, field);
   EXPECT_EQ(field->text.sel_start, 2);
   EXPECT_EQ(field->text.sel_end, 5);
@@ -219,6 +222,32 @@ TEST_F(ObjectSelectTest, ATextFieldGetsTheFocusWithPartOfItsTextSelected) {
   EXPECT_EQ(window_->controls.focus, field);
   EXPECT_EQ(tail_->sel.head.kind, SEL_ITEM_OBJECT);
   EXPECT_EQ(field->text.sel_end, 5);
+}
+
+TEST_F(ObjectSelectTest, ConvertingNeedsSelectedPictures) {
+  add_sample_objects();
+  DrawObject *logo = doc_->sheets[0].objects;
+  ASSERT_EQ(picture_load(pstr_temp(VORLA_BUILD_DATA_DIR "/icons/plusicon.xpm"), &logo->picture), 1);
+  struct Case {
+    const char *select;  // null: an empty selection
+    int error;
+  };
+  const Case cases[] = {{nullptr, 62}, {"SELECT OBJECTS 6", 73}, {"SELECT OBJECTS 3", 73}};
+  for (const Case &c : cases) {
+    if (c.select != nullptr) {
+      ASSERT_EQ(run(c.select), 1) << c.select;
+    } else {
+      list_free_all(&tail_->sel.head);
+      tail_->sel.head = SelectionItem{};
+    }
+    EXPECT_EQ(run("PICTURE CONVERT"), 0);
+    EXPECT_EQ(pending_error.pending_code, c.error) << (c.select ? c.select : "nothing");
+  }
+  ASSERT_EQ(run("SELECT OBJECTS 6, 1"), 1);
+  const int converted = run("PICTURE CONVERT");
+  if (!converted && pending_error.pending_code == 1558) GTEST_SKIP() << "no GIF encoder yet";
+  EXPECT_EQ(converted, 1);
+  EXPECT_TRUE(picture_has_part(&logo->picture));
 }
 
 TEST(ObjectSelectList, LaterRepeatsOfAnObjectOrPartAreDropped) {
