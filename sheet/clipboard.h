@@ -10,6 +10,7 @@
 #include "sheetwin/selection.h"
 
 struct DrawObject;
+struct PictRecord;
 struct WorksheetDocument;
 
 // The text exchanged with other programs.
@@ -68,6 +69,15 @@ int16_t sel_list_copy_blocks(const SelectionItem *source, WorksheetDocument *sou
 // fraction bytes of the edges, whole cells when any cell range was seen.
 void sel_list_bounds(const SelectionItem *list, int16_t rows[2], int16_t columns[2],
                      uint8_t *fractions);
+// Writes the text of the cells `list` spans in `document` (its current
+// sheet) through `writer`, the walker's state kept; range_write_text's
+// result.
+int sel_list_write_text(const SelectionItem *list, WorksheetDocument *document,
+                        int (*writer)(const LenString *text));
+// Renders what `list` spans in `document` as a picture of `picture_kind`;
+// render_range_picture's status and record.
+int16_t sel_list_render_picture(const SelectionItem *list, WorksheetDocument *document,
+                                int picture_kind, PictRecord **picture);
 
 // Hands the clipboard's content of `kind` (1 text, 2 pixmap, 3 EPS, 4 EPS
 // with preview) to the X side; nothing when it holds none of that kind.

@@ -5,11 +5,8 @@
 
 #include "foundation/memory.h"
 #include "graphics/pict_record.h"
-#include "print/range_picture.h"
-#include "sheet/cell_text.h"
 #include "sheet/clipboard.h"
 #include "sheet/document.h"
-#include "sheet/range_walk.h"
 #include "shell/clip.h"
 
 namespace {
@@ -52,34 +49,19 @@ void clipboard_convert(int kind) {
 
 void clipboard_convert_text() {
   if (!holds_cells(&clipboard_selection)) return;
-  RangeIterState saved;
-  range_iter_save(&saved);
-  int16_t rows[2], columns[2];
-  sel_list_bounds(&clipboard_selection, rows, columns, nullptr);
-  RangeRef range{rows[0],       rows[1],      columns[0], columns[1], clipboard_document,
-                 SHEET_CURRENT, SHEET_CURRENT};
-  // Whole columns or rows end where the copied cells do.
-  range_clip_to_used(clipboard_document, &range);
   if (clipboard_text_grow(kFirstCapacity)) {
     // What was written before an interrupt or a lack of memory goes all
     // the same.
-    range_write_text(range.first_row, range.last_row, range.first_column, range.last_column,
-                     clipboard_document, SHEET_CURRENT, SHEET_CURRENT, clipboard_text_append);
+    sel_list_write_text(&clipboard_selection, clipboard_document, clipboard_text_append);
     clip_put(clipboard_text.bytes, static_cast<int32_t>(clipboard_text.length), CLIP_TEXT);
   }
   free_text_buffer();
-  range_iter_restore(&saved);
 }
 
 void clipboard_convert_picture(int kind) {
-  int16_t rows[2], columns[2];
-  uint8_t edges[4];  // first row, last row, first column, last column
-  sel_list_bounds(&clipboard_selection, rows, columns, edges);
-  const uint8_t fractions[4] = {edges[0], edges[2], edges[1], edges[3]};
-  const int16_t sheets[2] = {SHEET_CURRENT, SHEET_CURRENT};
   PictRecord *picture = nullptr;
-  if (render_range_picture(rows, columns, clipboard_document, sheets, fractions, &picture,
-                           picture_kind(kind)) == 0 &&
+  if (sel_list_render_picture(&clipboard_selection, clipboard_document, picture_kind(kind),
+                              &picture) == 0 &&
       picture != nullptr)
     clip_put_picture(picture, kind);
   if (picture != nullptr) pict_free(picture);

@@ -12,7 +12,6 @@
 #include "foundation/stream.h"
 #include "graphics/pict_record.h"
 #include "objects/draw_object.h"
-#include "print/range_picture.h"
 #include "sheet/clipboard.h"
 #include "sheet/document.h"
 #include "sheet/reference_text.h"
@@ -174,14 +173,9 @@ int picture_kind(int format) {
 // Renders the hidden copy's selection; null with 1415 or 1416 posted.
 PictRecord *render_selection(int format) {
   ScreenUpdatingOn updating;
-  int16_t rows[2], columns[2];
-  uint8_t edges[4];  // first row, last row, first column, last column
-  sel_list_bounds(&save_selection_list, rows, columns, edges);
-  const uint8_t fractions[4] = {edges[0], edges[2], edges[1], edges[3]};
-  const int16_t sheets[2] = {SHEET_CURRENT, SHEET_CURRENT};
   PictRecord *picture = nullptr;
-  const int16_t status = render_range_picture(rows, columns, save_selection_document, sheets,
-                                              fractions, &picture, picture_kind(format));
+  const int16_t status = sel_list_render_picture(&save_selection_list, save_selection_document,
+                                                 picture_kind(format), &picture);
   if (status == 0 && picture != nullptr) return picture;
   report_error(status == 1 ? ERR_SELECTION_TOO_LARGE : ERR_SELECTION_NOT_SAVED);
   return nullptr;

@@ -14,10 +14,8 @@
 #include "objects/draw_object.h"
 #include "objects/text_edit.h"
 #include "objects/textbox_draw.h"
-#include "sheet/cell_text.h"
 #include "sheet/clipboard.h"
 #include "sheet/document.h"
-#include "sheet/range_walk.h"
 #include "sheet/save_selection.h"
 #include "sheet/save_selection_impl.h"
 #include "shell/message_box.h"
@@ -45,18 +43,7 @@ int flush_buffer() {
 // The cells of the hidden copy: the bounds of all it holds, whole columns
 // and rows ending where its cells do.
 int write_cells() {
-  RangeIterState saved;
-  range_iter_save(&saved);
-  int16_t rows[2], columns[2];
-  sel_list_bounds(&save_selection_list, rows, columns, nullptr);
-  RangeRef range{rows[0],       rows[1],      columns[0], columns[1], save_selection_document,
-                 SHEET_CURRENT, SHEET_CURRENT};
-  range_clip_to_used(save_selection_document, &range);
-  const int ok =
-      range_write_text(range.first_row, range.last_row, range.first_column, range.last_column,
-                       save_selection_document, SHEET_CURRENT, SHEET_CURRENT, save_text_buffered);
-  range_iter_restore(&saved);
-  return ok;
+  return sel_list_write_text(&save_selection_list, save_selection_document, save_text_buffered);
 }
 
 // The text object's selected text, as it stands.
