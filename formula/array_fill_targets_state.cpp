@@ -54,10 +54,9 @@ int fit_dimension(FillCursor *c, FillTarget *t, int k, int n) {
   return 1;
 }
 
-// The first element of a subscripted target's region, which must lie in
-// it.
-int start_region(FillCursor *c, FillTarget *t) {
-  for (int d = 0; d < ARRAY_MAX_DIMS; d++) t->position[d] = t->slice.lo[d];
+// The element at the target's position while that lies in its region;
+// past it the fill is finished.
+int locate_in_region(FillCursor *c, FillTarget *t) {
   const ValueRecord *array = target_array(c, t);
   if (array == nullptr) return 0;
   if (!fill_position_ok(array->array.dims, t->position, t->slice.hi, t->slice.fit)) {
@@ -65,6 +64,13 @@ int start_region(FillCursor *c, FillTarget *t) {
     return 0;
   }
   return locate_current(c);
+}
+
+// The first element of a subscripted target's region, which must lie in
+// it.
+int start_region(FillCursor *c, FillTarget *t) {
+  for (int d = 0; d < ARRAY_MAX_DIMS; d++) t->position[d] = t->slice.lo[d];
+  return locate_in_region(c, t);
 }
 
 // Makes a whole-variable target an empty array held by it, of `dims`
@@ -171,13 +177,7 @@ int deal_columns(const FillCursor *c) { return c->count[c->dims - 1]; }
 int deliver_in_column(FillCursor *c, FillTarget *t) {
   set_current(c, t);
   if (t->kind == FILL_CONTROL) return 1;
-  const ValueRecord *array = target_array(c, t);
-  if (array == nullptr) return 0;
-  if (!fill_position_ok(array->array.dims, t->position, t->slice.hi, t->slice.fit)) {
-    c->state = FILL_FINISHED;
-    return 0;
-  }
-  return locate_current(c);
+  return locate_in_region(c, t);
 }
 
 // Prepares every target for state 11: regions grow to the rows, whole

@@ -20,8 +20,6 @@
 
 namespace {
 
-using Calls = std::vector<std::vector<int64_t>>;
-
 constexpr int64_t kBlackWord = 0x01000000;
 constexpr int64_t kWhiteWord = 0x01ffffff;
 
@@ -62,15 +60,6 @@ class Hilite : public RecordingTable {
   void TearDown() override {
     spline_last_end = saved_end_;
     RecordingTable::TearDown();
-  }
-  Calls recorded() {
-    Calls out;
-    for (const DeviceCall &c : recorded_calls) {
-      std::vector<int64_t> row{c.slot};
-      row.insert(row.end(), c.args.begin(), c.args.end());
-      out.push_back(row);
-    }
-    return out;
   }
   Point saved_end_{};
 };

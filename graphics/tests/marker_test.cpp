@@ -13,8 +13,6 @@
 
 namespace {
 
-using Calls = std::vector<std::vector<int64_t>>;
-
 constexpr uint32_t kRgb = 0x3366cc;
 constexpr int64_t kPenWord = 0x013366cc;  // the colour, solid
 constexpr int64_t kWhiteWord = 0x01ffffff;
@@ -34,16 +32,6 @@ const Calls kDiamond = {
 Calls joined(std::initializer_list<const Calls *> parts) {
   Calls out;
   for (const Calls *p : parts) out.insert(out.end(), p->begin(), p->end());
-  return out;
-}
-
-Calls recorded() {
-  Calls out;
-  for (const DeviceCall &c : recorded_calls) {
-    std::vector<int64_t> row{c.slot};
-    row.insert(row.end(), c.args.begin(), c.args.end());
-    out.push_back(row);
-  }
   return out;
 }
 

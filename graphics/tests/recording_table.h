@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <vector>
+
 #include "graphics/device.h"
 #include "testsupport/recording_device.h"
 
@@ -23,5 +26,18 @@ class RecordingTable : public testing::Test {
   DeviceOps saved_table_{};
   DeviceOps *saved_ops_ = nullptr;
 };
+
+// The slot and integer arguments of each recorded call, a row each.
+using Calls = std::vector<std::vector<int64_t>>;
+
+inline Calls recorded() {
+  Calls out;
+  for (const DeviceCall &c : recorded_calls) {
+    std::vector<int64_t> row{c.slot};
+    row.insert(row.end(), c.args.begin(), c.args.end());
+    out.push_back(row);
+  }
+  return out;
+}
 
 #endif
