@@ -85,9 +85,13 @@ void number_window(WorksheetWindowTail *tail, const WorksheetDocument *document)
   tail->number = n;
 }
 
+// The WINDOW DEFAULT rectangle, kept in pixels, as the tail's twips.
 WindowRect default_rect() {
   const int32_t *r = default_window_rect;  // top, left, bottom, right
-  return WindowRect{r[1], r[0], r[3] - r[1], r[2] - r[0]};
+  return WindowRect{pixels_to_twips(screen_dpi_horizontal, r[1]),
+                    pixels_to_twips(screen_dpi_vertical, r[0]),
+                    pixels_to_twips(screen_dpi_horizontal, r[3] - r[1]),
+                    pixels_to_twips(screen_dpi_vertical, r[2] - r[0])};
 }
 
 // The toolkit window of the tail on `document`: a record attached to the

@@ -6,6 +6,7 @@
 // gtest before the X headers, whose None macro it would trip on.
 #include <X11/Xutil.h>
 
+#include <algorithm>
 #include <string>
 
 #include "formula/tests/script_text_fixture.h"
@@ -28,6 +29,7 @@
 #include "sheetwin/new_document.h"
 #include "sheetwin/view_command.h"
 #include "sheetwin/worksheet_window.h"
+#include "shell/app_words.h"
 #include "shell/window_geometry.h"
 #include "shell/window_kinds.h"
 #include "shell/window_manager.h"
@@ -146,6 +148,27 @@ TEST_F(WindowCloseX, TheViewCommandZoomsAndSizesTheFrontWindow) {
       [&] {
         const Box b = root_box(shell);
         return b.width == width && b.height == height;
+      },
+      kWaitMs))
+      << root_box(shell) << " for " << width << " x " << height;
+}
+
+// WINDOW DEFAULT keeps pixels; a window opened without a place of its
+// own gets that many pixels, not that many twips.
+TEST_F(WindowCloseX, AWindowWithoutAPlaceTakesTheDefaultRectangle) {
+  int32_t saved[4];
+  std::copy(default_window_rect, default_window_rect + 4, saved);
+  ASSERT_EQ(run_script_text_ex("WINDOW DEFAULT (0, 0) (7200, 4320)", 1), 1);
+  const int width = scale_by_dpi(7200, screen_dpi_horizontal);
+  const int height = scale_by_dpi(4320, screen_dpi_vertical);
+  WindowRecord *w = open_worksheet_window(doc_, nullptr, 0, SHEETWIN_DEFAULT_TYPE);
+  std::copy(saved, saved + 4, default_window_rect);
+  ASSERT_NE(w, nullptr);
+  const Window shell = XtWindow(static_cast<Widget>(win_shell_widget(w)));
+  EXPECT_TRUE(run_until(
+      [&] {
+        const Box b = root_box(shell);
+        return viewable(shell) && b.width == width && b.height == height;
       },
       kWaitMs))
       << root_box(shell) << " for " << width << " x " << height;
