@@ -134,19 +134,19 @@ void draw_shapes(const Stroker &s, const MarkerExtent &e, uint8_t shapes) {
 }  // namespace
 
 int draw_marker(uint32_t color_kind, int32_t pen_width, int32_t size, int32_t v, int32_t h) {
-  const MarkerSpec spec{v, h, color_kind, pen_width, size};
-  return draw_marker_spec(&spec);
+  const MarkerSpec marker{v, h, color_kind, pen_width, size};
+  return draw_marker_spec(&marker);
 }
 
-int draw_marker_spec(const MarkerSpec *spec) {
-  const unsigned kind = spec->color_kind >> MARKER_KIND_SHIFT;
+int draw_marker_spec(const MarkerSpec *marker) {
+  const unsigned kind = marker->color_kind >> MARKER_KIND_SHIFT;
   if (kind == 0) return 0;
   unsigned k = (kind - 1) % MARKER_KIND_COUNT + 1;
-  Point centre{spec->v, spec->h};
+  Point centre{marker->v, marker->h};
   MarkerExtent extent;
   bool mapping_paused = false;
   if (gfx_mapping_on != 0 && zoom_depth(current_port) > 0) {
-    extent = mapped_extent(spec->pen_width, spec->size);
+    extent = mapped_extent(marker->pen_width, marker->size);
     // The mapped vertical axis points up: up and down trade places.
     if (k == 5 || k == 6) k = 11 - k;
   } else {
@@ -155,7 +155,7 @@ int draw_marker_spec(const MarkerSpec *spec) {
       gfx_mapping_on = 0;
       mapping_paused = true;
     }
-    extent = device_extent(spec->pen_width, spec->size);
+    extent = device_extent(marker->pen_width, marker->size);
   }
   // A pen wider than the marker leaves no room: the strokes collapse onto
   // the centre rather than turn inside out.
@@ -165,8 +165,8 @@ int draw_marker_spec(const MarkerSpec *spec) {
   const ColorSpec saved_color = port != nullptr ? port->pen_color : COLOR_BLACK;
   const ColorSpec saved_background = port != nullptr ? port->pen_background : COLOR_WHITE;
   const int32_t saved_width = port != nullptr ? port->pen_width_twips : 0;
-  dev_ops->set_pen(color_spec(spec->color_kind & 0xffffff, PATTERN_SOLID), COLOR_WHITE,
-                   spec->pen_width);
+  dev_ops->set_pen(color_spec(marker->color_kind & 0xffffff, PATTERN_SOLID), COLOR_WHITE,
+                   marker->pen_width);
   draw_shapes(Stroker{centre.v, centre.h}, extent, kKindShapes[k]);
   if (port != nullptr) dev_ops->set_pen(saved_color, saved_background, saved_width);
   if (mapping_paused) gfx_mapping_on = 1;

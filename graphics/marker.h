@@ -19,6 +19,6 @@ enum { MARKER_KIND_SHIFT = 24, MARKER_KIND_COUNT = 15 };
 
 // Draws the marker at (v, h); 0 when the kind is 0 (nothing drawn), else 1.
 int draw_marker(uint32_t color_kind, int32_t pen_width, int32_t size, int32_t v, int32_t h);
-int draw_marker_spec(const MarkerSpec *spec);
+int draw_marker_spec(const MarkerSpec *marker);
 
 #endif
