@@ -7,8 +7,8 @@
 
 #include <cstdint>
 
+#include "foundation/name_hash.h"
 #include "foundation/pstring.h"
-#include "script/name_hash.h"
 
 // One node of a registered object: a resource, two words of its owner, the
 // function that releases the resource (null: `data` is one plain block)

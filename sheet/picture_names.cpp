@@ -1,10 +1,8 @@
-// The process's table of named pictures: 256 buckets made on the first
-// registration, names compared without regard to case, new entries at the
-// head of their bucket.
+// The process's table of named pictures: names compared without regard to
+// case, new entries before older ones of the same name.
 #include "sheet/picture_names.h"
 
 #include "data/messages.h"
-#include "foundation/chartables.h"
 #include "foundation/errors.h"
 #include "foundation/format_text.h"
 #include "foundation/memory.h"
@@ -14,22 +12,10 @@
 
 namespace {
 
-constexpr int kBuckets = 256;
+NameHashTable table;
 
-NamedPicture **buckets;
-
-// h = (h x 2) XOR upper-case(c) over the characters from the last.
-int bucket_of(const LenString *name) {
-  unsigned h = 0;
-  for (int i = name[0]; i >= 1; i--) h = (h * 2) ^ UpperCaseTable[name[i]];
-  return static_cast<int>(h % kBuckets);
-}
-
-NamedPicture **slot_of(const LenString *name) {
-  if (buckets == nullptr || name == nullptr) return nullptr;
-  NamedPicture **slot = &buckets[bucket_of(name)];
-  while (*slot != nullptr && pstr_compare_nocase((*slot)->name, name) != 0) slot = &(*slot)->next;
-  return *slot != nullptr ? slot : nullptr;
+NamedPicture *entry_of(NameHashEntry *link) {
+  return link != nullptr ? static_cast<NamedPicture *>(link->payload) : nullptr;
 }
 
 void free_picture(PictRecord **picture) {
@@ -72,56 +58,45 @@ int picture_load(const LenString *path, PictRecord *picture) {
 
 int picture_register(PictRecord *picture, const LenString *name, const LenString *path) {
   static const LenString kEmpty[1] = {0};
-  if (buckets == nullptr) {
-    buckets = static_cast<NamedPicture **>(mem_alloc_zero(kBuckets * sizeof(NamedPicture *)));
-    if (buckets == nullptr) return 0;
-  }
   auto *entry = static_cast<NamedPicture *>(mem_alloc_zero(sizeof(NamedPicture)));
   if (entry == nullptr) return 0;
   entry->name = pstr_dup(name != nullptr ? name : kEmpty);
   entry->path = pstr_dup(path != nullptr ? path : kEmpty);
-  if (entry->name == nullptr || entry->path == nullptr) {
+  entry->link = NameHashEntry{entry, entry->name, nullptr, nullptr};
+  if (entry->name == nullptr || entry->path == nullptr ||
+      !hash_table_insert(&table, &entry->link)) {
     free_entry(entry);
     return 0;
   }
   entry->picture = picture;
-  NamedPicture **head = &buckets[bucket_of(entry->name)];
-  entry->next = *head;
-  *head = entry;
   return 1;
 }
 
 int picture_unregister(const LenString *name) {
-  NamedPicture **slot = slot_of(name);
-  if (slot == nullptr) return 0;
-  NamedPicture *entry = *slot;
-  *slot = entry->next;
+  NamedPicture *entry = entry_of(hash_table_remove(&table, name));
+  if (entry == nullptr) return 0;
   free_entry(entry);
   return 1;
 }
 
 const LenString **picture_list_names(int *count) {
-  int total = 0;
-  for (int b = 0; buckets != nullptr && b < kBuckets; b++) {
-    for (const NamedPicture *e = buckets[b]; e != nullptr; e = e->next) total++;
-  }
   // One spare slot, so an empty table still gives an array.
-  auto **names = static_cast<const LenString **>(mem_alloc_zero((total + 1) * sizeof(LenString *)));
+  auto **names = static_cast<const LenString **>(
+      mem_alloc_zero((table.entry_count + 1) * sizeof(LenString *)));
   if (names == nullptr) {
     *count = -1;
     return nullptr;
   }
   int n = 0;
-  for (int b = 0; buckets != nullptr && b < kBuckets; b++) {
-    for (const NamedPicture *e = buckets[b]; e != nullptr; e = e->next) names[n++] = e->name;
+  for (int b = 0; table.buckets != nullptr && b < table.bucket_count; b++) {
+    for (const NameHashEntry *e = table.buckets[b]; e != nullptr; e = e->next) names[n++] = e->key;
   }
   *count = n;
   return names;
 }
 
 NamedPicture *picture_lookup(const LenString *name) {
-  NamedPicture **slot = slot_of(name);
-  return slot != nullptr ? *slot : nullptr;
+  return entry_of(hash_table_find(&table, name));
 }
 
 NamedPicture *picture_find_entry(const LenString *name) {

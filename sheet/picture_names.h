@@ -4,16 +4,17 @@
 #ifndef VORLA_SHEET_PICTURE_NAMES_H
 #define VORLA_SHEET_PICTURE_NAMES_H
 
+#include "foundation/name_hash.h"
 #include "foundation/pstring.h"
 
 struct PictRecord;
 
 // One entry of the process's table.
 struct NamedPicture {
+  NameHashEntry link;   // keyed by `name`; its payload is the entry
   PictRecord *picture;  // owned; null until loaded
   LenString *name;      // owned copy
   LenString *path;      // owned copy
-  NamedPicture *next;   // the next entry of the same bucket
 };
 
 // Registration

@@ -1,4 +1,4 @@
-#include "script/name_hash.h"
+#include "foundation/name_hash.h"
 
 #include "foundation/chartables.h"
 #include "foundation/memory.h"

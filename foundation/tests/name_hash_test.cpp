@@ -1,6 +1,6 @@
 // The case-blind table of named entries: newest first among equal keys,
 // nothing allocated before the first insertion, and the counts.
-#include "script/name_hash.h"
+#include "foundation/name_hash.h"
 
 #include <gtest/gtest.h>
 

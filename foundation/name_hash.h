@@ -1,8 +1,9 @@
 // A small table of entries keyed by name, without regard to case: 256
 // buckets made on the first insertion, each a list with the newest entry
-// first. The registry of named sounds keeps its entries in one.
-#ifndef VORLA_SCRIPT_NAME_HASH_H
-#define VORLA_SCRIPT_NAME_HASH_H
+// first. The registry of named sounds and the named pictures keep their entries
+// in one.
+#ifndef VORLA_FOUNDATION_NAME_HASH_H
+#define VORLA_FOUNDATION_NAME_HASH_H
 
 #include <cstdint>
 
@@ -20,7 +21,7 @@ struct NameHashEntry {
 struct NameHashTable {
   NameHashEntry **buckets;  // owned; null until the first insertion
   uint16_t bucket_count;    // 256 once the buckets exist
-  uint16_t entry_count;
+  uint32_t entry_count;
 };
 
 // Puts `entry` at the head of its key's bucket (equal keys are not
