@@ -84,7 +84,10 @@ class SheetWindowX : public BuiltCommandsTest {
     shell_ = XtWindow(static_cast<Widget>(win_shell_widget(window_)));
     ASSERT_TRUE(run_until([&] { return viewable(shell_) && frame_of(shell_) != shell_; }, kWaitMs));
     // The decorations as start-up measures them, so that positions asked
-    // for are the positions the manager gives.
+    // for are the positions the manager gives; later suites run without
+    // a manager and get them back.
+    saved_decorations_[0] = decoration_width;
+    saved_decorations_[1] = decoration_height;
     const Box content = root_box(shell_), frame = root_box(frame_of(shell_));
     decoration_width = static_cast<int16_t>(content.x - frame.x);
     decoration_height = static_cast<int16_t>(content.y - frame.y);
@@ -96,6 +99,8 @@ class SheetWindowX : public BuiltCommandsTest {
     recorder_target = nullptr;
     recorder_sink = nullptr;
     product_record.mode_word = saved_mode_;
+    decoration_width = saved_decorations_[0];
+    decoration_height = saved_decorations_[1];
     if (window_ != nullptr) worksheet_window_forget(window_);
     if (doc_ != nullptr) doc_free(doc_, 1);
     current_sheet_window = active_sheet_window = nullptr;
@@ -139,6 +144,7 @@ class SheetWindowX : public BuiltCommandsTest {
   WindowRecord *window_ = nullptr;
   Window shell_ = 0;
   uint16_t saved_mode_ = 0;
+  int16_t saved_decorations_[2] = {0, 0};
 };
 
 TEST_F(SheetWindowX, TheWindowIsOpenedWithItsHandlersAndPort) {
