@@ -63,6 +63,7 @@ struct SheetLayout {
   int32_t nav_buttons[4][4];
   int32_t status_boxes[2][4];
   int32_t (*tab_rects)[4];  // owned: one per sheet position
+  int16_t tab_count;        // the sheet positions tab_rects was laid out for
   int16_t nav_disabled[4];
   int16_t nav_pressed;
   int16_t nav_tracked;

@@ -76,7 +76,7 @@ void sheetwin_redraw_tab_bars(int mask) {
     if ((tail->view.view_flags & VIEW_TAB_BAR_HIDDEN) != 0) continue;
     device_set_port(w);
     TabsBusyCursor busy;
-    if (tail->layout.tab_rects == nullptr && !sheetwin_layout_tabs(w)) return;
+    if (tabs_layout_of(w) == nullptr && !sheetwin_layout_tabs(w)) return;
     for (int box = 0; box < 2; box++)
       if (mask & (1 << box)) sheetwin_draw_status_box(w, box, STATUS_CONTENTS);
   }

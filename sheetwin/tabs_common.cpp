@@ -38,7 +38,9 @@ TabsBusyCursor::~TabsBusyCursor() {
 SheetLayout *tabs_layout_of(WindowRecord *window) {
   WorksheetWindowTail *tail = sheetwin_tail(window);
   if (tail == nullptr || (tail->view.view_flags & VIEW_TAB_BAR_HIDDEN) != 0) return nullptr;
-  return tail->layout.tab_rects != nullptr ? &tail->layout : nullptr;
+  // Tabs laid out before sheets came or went wait for their next layout.
+  const SheetLayout &l = tail->layout;
+  return l.tab_rects != nullptr && l.tab_count == tabs_count(window) ? &tail->layout : nullptr;
 }
 
 int tabs_window_position(WindowRecord *window) {

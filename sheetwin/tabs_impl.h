@@ -42,7 +42,7 @@ class TabsBusyCursor {
 };
 
 // The window's layout while it is a worksheet window with its tab bar
-// shown and laid out; else null.
+// shown and laid out for the document's sheets as they are; else null.
 SheetLayout *tabs_layout_of(WindowRecord *window);
 // The tab position of the window's sheet, or -1.
 int tabs_window_position(WindowRecord *window);

@@ -58,6 +58,7 @@ int sheetwin_layout_tabs(WindowRecord *window) {
   l.tab_strip[3] = first_left + width;
   mem_free_and_null(&l.tab_rects);
   l.tab_rects = rects;
+  l.tab_count = static_cast<int16_t>(count);
   tabs_scroll_to(window, tabs_window_position(window), 1);
   return 1;
 }

@@ -97,6 +97,14 @@ bool await_window_manager(Display *display) {
   return true;
 }
 
+void end_window_manager(Display *display) {
+  xvfb_stop_window_manager(24);
+  if (display == nullptr) return;
+  XDeleteProperty(display, DefaultRootWindow(display),
+                  XInternAtom(display, "_MOTIF_WM_INFO", False));
+  XSync(display, False);
+}
+
 bool run_until(const std::function<bool()> &condition, int timeout_ms) {
   const Clock::time_point start = Clock::now();
   Display *display = event_display();

@@ -18,6 +18,10 @@ bool screen_device_start();
 // Starts mwm on the display and waits (bounded) until it manages the
 // screen; false when it did not come up.
 bool await_window_manager(Display *display);
+// Stops that mwm and takes its announcement off the root window, so the
+// suites after run without a window manager and the next wait for one
+// waits for a new one.
+void end_window_manager(Display *display);
 // Runs the event loop until `condition` holds or `timeout_ms` passes;
 // false on the timeout.
 bool run_until(const std::function<bool()> &condition, int timeout_ms);

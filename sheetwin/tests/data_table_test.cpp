@@ -212,9 +212,7 @@ TEST_F(DataTableTest, TheStatementsReachTheCommand) {
 }
 
 TEST_F(DataTableTest, WithoutAWindowNothingRuns) {
-  worksheet_window_forget(window_);
-  window_ = nullptr;
-  tail_ = nullptr;
+  forget_window();
   pending_error = PendingError{};
   EXPECT_EQ(run(DATA_TABLE_FILL), 0);
   EXPECT_EQ(pending_error.pending_code, ERR_NO_DOCUMENT);

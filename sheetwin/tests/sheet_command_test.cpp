@@ -171,9 +171,7 @@ TEST_F(SheetCommandTest, RefusedAndUnknownSubCommands) {
 }
 
 TEST_F(SheetCommandTest, WithoutAWindowOnlyTheSettingsRun) {
-  worksheet_window_forget(window_);
-  window_ = nullptr;
-  tail_ = nullptr;
+  forget_window();
   for (int sub = SHEET_SELECT; sub <= SHEET_PURGE; sub++) {
     const uint8_t block[] = {static_cast<uint8_t>(sub), 0, 0, 0};
     pending_error = PendingError{};

@@ -65,22 +65,35 @@ void SheetWindowTest::SetUp() {
 }
 
 void SheetWindowTest::TearDown() {
-  if (window_ != nullptr) zoom_free_mappings(&window_->port);
   if (screen_replaced_) device_tables[DEVICE_SCREEN] = saved_screen_;
   dev_ops = saved_ops_;
   update_ops = saved_update_;
   current_port = nullptr;
-  if (tail_ != nullptr) {
-    axis_free(&tail_->layout.rows);
-    axis_free(&tail_->layout.columns);
-  }
-  if (window_ != nullptr) worksheet_window_forget(window_);
+  forget_window();
   if (doc_ != nullptr) doc_free(doc_, 1);
   current_sheet_window = nullptr;
   screen_updating[0] = saved_updating_[0];
   screen_updating[1] = saved_updating_[1];
   pending_error = PendingError{};
   recorded_calls.clear();
+}
+
+void SheetWindowTest::forget_window() {
+  if (window_ == nullptr) return;
+  DeviceOps *const in_test = dev_ops;
+  const DeviceOps screen = device_tables[DEVICE_SCREEN];
+  if (screen_replaced_) device_tables[DEVICE_SCREEN] = saved_screen_;
+  dev_ops = saved_ops_;
+  zoom_free_mappings(&window_->port);
+  if (tail_ != nullptr) {
+    axis_free(&tail_->layout.rows);
+    axis_free(&tail_->layout.columns);
+  }
+  worksheet_window_forget(window_);
+  device_tables[DEVICE_SCREEN] = screen;
+  dev_ops = in_test;
+  window_ = nullptr;
+  tail_ = nullptr;
 }
 
 void SheetWindowTest::lay_out_axis(SheetAxis *axis, int start, int end, int heading, int first,

@@ -311,4 +311,25 @@ TEST_F(TabsTest, RedrawingTheStatusBoxesLaysMissingTabsOut) {
   EXPECT_TRUE(recorded_calls.empty());
 }
 
+// Sheets inserted after the tabs were laid out (the sheet command lays
+// them out again only once it is done): until then the tabs count as not
+// laid out, and nothing reads past the tabs there are.
+TEST_F(TabsTest, TabsLaidOutForFewerSheetsWaitForTheirLayout) {
+  make_sheets({"One"});
+  ASSERT_EQ(sheet_insert(window_, 1, pstr_temp("Two")), 1);
+  ASSERT_EQ(sheet_insert(window_, 2, pstr_temp("Three")), 1);
+  EXPECT_EQ(tab_is_shown(window_, 2, 1), 0);
+  EXPECT_EQ(tab_at_point(window_, 40, layout().tab_rects[0][1] + 1), -1);
+  recorded_calls.clear();
+  tabs_draw_all(window_);
+  EXPECT_TRUE(recorded_calls.empty());
+  // Redrawing the status boxes lays the three tabs out.
+  sheetwin_redraw_tab_bars(2);
+  EXPECT_EQ(tab_at_point(window_, 40, layout().tab_rects[2][1] + 1), 2);
+  // Selecting a sheet scrolls to its tab only once the tabs are laid out.
+  ASSERT_EQ(sheet_insert(window_, 3, pstr_temp("Four")), 1);
+  EXPECT_EQ(sheetwin_select_sheet(window_, 3), 1);
+  EXPECT_EQ(sheet_position(doc_, sheetwin_shown_sheet(window_)), 3);
+}
+
 }  // namespace

@@ -79,12 +79,14 @@ void watch_box(XtPointer data, XtIntervalId *) {
 
 Widget test_menu_bar() {
   static Widget bar;
+  Display *display = event_display();
+  if (display == nullptr) return nullptr;
+  // Every time: a suite before may have ended the window manager. Runs
+  // without one when it does not come up.
+  await_window_manager(display);
   if (bar == nullptr) {
     LenString messages[PSTR_MAX_LEN + 2];
     load_message_file(c_to_pstr(VORLA_BUILD_DATA_DIR "/msgs.dat", messages));
-    Display *display = event_display();
-    if (display == nullptr) return nullptr;
-    await_window_manager(display);  // runs without one when it does not come up
     // Widgets take the look's colormap, as start-up sets it.
     xdisplay.colormap = DefaultColormap(display, DefaultScreen(display));
     Widget shell =

@@ -31,6 +31,7 @@
 #include "shell/tests/event_fixture.h"
 #include "shell/window_options.h"
 #include "shell/window_registry.h"
+#include "testsupport/x_session.h"
 #include "testsupport/xvfb_fixture.h"
 
 namespace {
@@ -120,14 +121,7 @@ class DialogEndToEnd : public DepsTest {
  protected:
   // The window manager runs for this suite only: the other suites of the
   // binary share the server and expect none.
-  static void TearDownTestSuite() {
-    xvfb_stop_window_manager(24);
-    if (Display *display = event_display()) {
-      XDeleteProperty(display, DefaultRootWindow(display),
-                      XInternAtom(display, "_MOTIF_WM_INFO", False));
-      XSync(display, False);
-    }
-  }
+  static void TearDownTestSuite() { end_window_manager(event_display()); }
   void SetUp() override {
     DepsTest::SetUp();
     Display *display = event_display();

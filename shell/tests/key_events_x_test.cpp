@@ -14,13 +14,19 @@
 #include "foundation/chartables.h"
 #include "foundation/messages.h"
 #include "shell/tests/event_fixture.h"
+#include "testsupport/x_session.h"
 
 namespace {
 
 class KeyEventsX : public KeyWindowTest {
  protected:
-  // The toolkit's display, shared with the event dispatcher's tests.
-  static void SetUpTestSuite() { display_ = event_display(); }
+  // The toolkit's display, shared with the event dispatcher's tests. No
+  // window manager: a window the tests map is mapped at once and can take
+  // the keyboard, whatever suites ran before.
+  static void SetUpTestSuite() {
+    display_ = event_display();
+    end_window_manager(display_);
+  }
   void SetUp() override {
     ASSERT_NE(display_, nullptr) << "no X server for the test";
     KeyWindowTest::SetUp();

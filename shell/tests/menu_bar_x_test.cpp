@@ -116,13 +116,17 @@ TEST_F(MenuBarX, TheDefaultBarShowsFileAndHelpWithMnemonicsAndRunsItsItems) {
   ASSERT_NE(quit, nullptr);
   EXPECT_EQ(mnemonic_of(quit), KeySym{'Q'});
   EXPECT_TRUE(XtIsSensitive(quit));
-  // The application shell shows the bar and nothing else.
+  // The application shell shows the bar and nothing else (Motif's own
+  // tip shell, made once a pointer passed over a widget, is never managed).
   Widget shell = XtParent(menu_bar_widget);
   EXPECT_TRUE(run_until([&] { return viewable(shell); }, 5000));
   WidgetList children = nullptr;
   Cardinal count = 0;
   XtVaGetValues(shell, XmNchildren, &children, XmNnumChildren, &count, nullptr);
-  EXPECT_EQ(count, 1u);
+  std::vector<Widget> shown;
+  for (Cardinal i = 0; i < count; i++)
+    if (XtIsManaged(children[i])) shown.push_back(children[i]);
+  EXPECT_EQ(shown, std::vector<Widget>{menu_bar_widget});
   // Help's item shows the version through the message statement.
   Widget about = child_named(pane_of(help), "About Vorla Professional");
   ASSERT_NE(about, nullptr);
