@@ -1,23 +1,31 @@
-// Compound (OLE2) documents: the container of Excel workbooks. The stream
-// layer writes its in-memory buffer through ole2_write and reads named
-// streams whole.
+// Compound (OLE2) documents: the container of Excel workbooks, a small file
+// system of fixed-size sectors with allocation tables and a directory. The
+// stream layer reads named streams whole through ole2_open,
+// ole2_read_stream and ole2_close, and writes its in-memory buffer as a new
+// document through ole2_write.
 #ifndef VORLA_FORMATS_COMPOUND_DOCUMENT_H
 #define VORLA_FORMATS_COMPOUND_DOCUMENT_H
 
 #include <cstdint>
 #include <cstdio>
 
-// Writes `length` bytes as the single stream of a new compound document
-// (header, allocation tables, directory) to `file`. 1 written, 0 failed.
-// The compound writer is not built yet: it always fails.
+struct CompoundFile;
+
+// Opens the compound document at the system path `path` with the open(2)
+// `flags` and `mode`, checks its header and loads its DIFAT, FAT, directory
+// and MiniFAT. Null when it is no compound document, is damaged, no handle
+// slot is free (128 at a time) or memory runs out. Close with ole2_close.
+CompoundFile *ole2_open(const char *path, int flags, int mode);
+// The whole stream `name` (exact, case matters) of `file` as a new heap
+// block the caller frees, its size in *size. Null when the stream is
+// missing, empty, not a stream, damaged or too large for memory.
+uint8_t *ole2_read_stream(const char *name, CompoundFile *file, int32_t *size);
+// Closes the file and releases the handle and everything it holds.
+void ole2_close(CompoundFile *file);
+
+// Writes `length` bytes (0 or more) as the stream "Book" of a new compound
+// document to `file`, which the caller opened for writing and closes.
+// 1 written and flushed, 0 when a write failed.
 int ole2_write(FILE *file, const uint8_t *data, int32_t length);
-// Opens the compound document at the system path `path`; null when it is
-// not one. The compound reader is not built yet: always null.
-void *ole2_open(const char *path, int, int);
-// The whole data of the stream `name` of `document` as a new heap block
-// with its size; null when the stream is missing.
-uint8_t *ole2_read_stream(const char *name, void *document, int32_t *size);
-// Releases a document of ole2_open.
-void stream_free(void *document);
 
 #endif

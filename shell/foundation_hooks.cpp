@@ -66,6 +66,10 @@ int set_window_title(const LenString *title) {
 void adopt_child(int pid) { child_watch_add(pid); }
 
 void *open_compound(const char *path) { return ole2_open(path, 0, 0); }
+uint8_t *read_compound(const char *name, void *document, int32_t *size) {
+  return ole2_read_stream(name, static_cast<CompoundFile *>(document), size);
+}
+void close_compound(void *document) { ole2_close(static_cast<CompoundFile *>(document)); }
 
 }  // namespace
 
@@ -89,8 +93,8 @@ void shell_install_foundation_hooks() {
       .browser_remote = browser_remote,
       .compound_write = ole2_write,
       .compound_open = open_compound,
-      .compound_read_stream = ole2_read_stream,
-      .compound_release = stream_free,
+      .compound_read_stream = read_compound,
+      .compound_release = close_compound,
       .file_type_name = file_type_name,
       .heap_text = string_heap_text,
       .lend_text_arg = lend_text_arg,
