@@ -172,14 +172,16 @@ bool load_fat(CompoundFile *f) {
 }
 
 // The sectors of the FAT chain from `first` as a new array; null when the
-// chain leaves the table, loops (more steps than the table has entries) or
+// chain leaves the table, loops (more steps than the file has sectors) or
 // `end` is never met. An empty chain gives a null array and a count of 0.
 uint32_t *fat_chain(CompoundFile *f, uint32_t first, uint32_t end, uint32_t *count, bool *ok) {
   *count = 0;
   *ok = false;
+  // No chain has more sectors than the file holds: a longer one loops.
+  const uint64_t limit = sectors_in_file(f) < f->fat_count ? sectors_in_file(f) : f->fat_count;
   uint32_t n = first;
   while (n < end) {
-    if (n >= f->fat_count || *count >= f->fat_count) return nullptr;
+    if (n >= f->fat_count || *count >= limit) return nullptr;
     ++*count;
     n = f->fat[n];
   }

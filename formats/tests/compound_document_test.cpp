@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "foundation/stream.h"
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -427,6 +429,36 @@ TEST_F(CompoundDocument, HandleTableHolds128) {
   open.back() = ole2_open(path("h.xls").c_str(), O_RDONLY, 0);
   EXPECT_NE(open.back(), nullptr);
   for (CompoundFile *f : open) ole2_close(f);
+}
+
+// A LenString with a NUL after it.
+struct Pascal {
+  LenString b[258] = {};
+  explicit Pascal(const std::string &s) {
+    b[0] = static_cast<LenString>(s.size());
+    memcpy(b + 1, s.data(), s.size());
+  }
+  operator const LenString *() const { return b; }
+};
+
+TEST_F(CompoundDocument, StreamLayerWritesAndReadsThroughIt) {
+  const Bytes data = pattern(5000);
+  StreamRecord s{};
+  ASSERT_EQ(stream_init(&s, Pascal(path("layer.xls")), STREAM_KIND_COMPOUND, STREAM_MODE_UPDATE),
+            IO_OK);
+  ASSERT_EQ(stream_create(&s), IO_OK);
+  ASSERT_EQ(stream_write(&s, data.data(), static_cast<int32_t>(data.size())), IO_OK);
+  ASSERT_EQ(stream_close(&s), IO_OK);
+  stream_dispose(&s);
+  StreamRecord r{};
+  ASSERT_EQ(stream_init(&r, Pascal(path("layer.xls")), 0, STREAM_MODE_READ), IO_OK);
+  ASSERT_EQ(stream_open_compound(&r, Pascal("Book")), IO_OK);
+  ASSERT_EQ(stream_size(&r), 5000);
+  Bytes back(5000);
+  ASSERT_EQ(stream_read(&r, back.data(), 5000), IO_OK);
+  EXPECT_EQ(back, data);
+  EXPECT_EQ(stream_close(&r), IO_OK);
+  stream_dispose(&r);
 }
 
 TEST_F(CompoundDocument, FailedWriteIsReported) {
