@@ -65,7 +65,9 @@ bool same_rgb(uint32_t a, uint32_t b) { return ((a ^ b) & 0xffffffu) == 0; }
 // Renders the token at `i`; `fills` counts the fill characters written.
 void render_token(TextOut *out, const uint8_t *p, int n, int i, int *fills) {
   const uint8_t t = p[i];
-  const char operand = static_cast<char>(i + 1 < n ? p[i + 1] : ' ');
+  const bool has_operand = i + 1 < n;
+  if ((t == PIC_LITERAL || t == PIC_FILL) && !has_operand) return;  // operand cut off
+  const char operand = static_cast<char>(has_operand ? p[i + 1] : 0);
   if (t == PIC_LITERAL) {
     put_char(out, '\\');
     put_char(out, operand);
