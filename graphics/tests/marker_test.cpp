@@ -100,8 +100,8 @@ TEST_F(Marker, EveryKindDrawsItsShapes) {
 }
 
 TEST_F(Marker, KindZeroDrawsNothing) {
-  const MarkerSpec spec{10, 10, kRgb, 20, 220};
-  EXPECT_EQ(draw_marker_spec(&spec), 0);
+  const MarkerSpec marker{10, 10, kRgb, 20, 220};
+  EXPECT_EQ(draw_marker_spec(&marker), 0);
   EXPECT_TRUE(recorded_calls.empty());
 }
 
