@@ -252,11 +252,9 @@ int query(WindowRecord *window, int sub) {
 
 int db_query_command(const uint8_t *block) {
   WindowRecord *window = nullptr;
-  WorksheetDocument *d = front_sheet_document(&window);
-  if (d == nullptr) return 0;
   CurrentCellGuard saved_cell;
-  current_document = d;
-  current_sheet = d->current_sheet;
+  WorksheetDocument *d = front_sheet_make_current(&window);
+  if (d == nullptr) return 0;
   RangeIterState saved_walk;
   range_iter_save(&saved_walk);
   const int sub = block[0];

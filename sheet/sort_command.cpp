@@ -123,11 +123,9 @@ int run_sort(WorksheetDocument *d, const SelectionItem *list) {
 
 int sort_command(const uint8_t *block) {
   WindowRecord *window = nullptr;
-  WorksheetDocument *d = front_sheet_document(&window);
-  if (d == nullptr) return 0;
   CurrentCellGuard saved_cell;
-  current_document = d;
-  current_sheet = d->current_sheet;
+  WorksheetDocument *d = front_sheet_make_current(&window);
+  if (d == nullptr) return 0;
   doc_mark_changed(d, -1, true);
   const int sub = block[0];
   const SelectionItem *list = sheetwin_selection(window);

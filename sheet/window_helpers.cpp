@@ -67,3 +67,11 @@ WorksheetDocument *front_sheet_document(WindowRecord **window) {
   if (document == nullptr) report_error(ERR_NO_DOCUMENT);
   return document;
 }
+
+WorksheetDocument *front_sheet_make_current(WindowRecord **window) {
+  WorksheetDocument *document = front_sheet_document(window);
+  if (document == nullptr) return nullptr;
+  current_document = document;
+  current_sheet = document->current_sheet;
+  return document;
+}

@@ -24,6 +24,9 @@ void sheetwin_free(WindowRecord *window, int sheet_views);
 // The front worksheet window (into *window) and its document; null with
 // error 13 posted when there is none.
 WorksheetDocument *front_sheet_document(WindowRecord **window);
+// front_sheet_document, made the current document on its current sheet;
+// the caller's CurrentCellGuard puts the old ones back.
+WorksheetDocument *front_sheet_make_current(WindowRecord **window);
 // Closes a worksheet window (sheetwin/window_close.cpp): takes it out of
 // the registry and frees it; when no other window shows its document,
 // the documents that link to it copy the values they use and the document
