@@ -1,7 +1,7 @@
 # vorla_subsystem(NAME [ALONE] [PER_TEST] [SYSTEM lib...])
 # One static library per subsystem folder, vorla_NAME (plain "help" is a
-# target CMake keeps for itself): every .cpp of the folder (not of tests/,
-# not main.cpp). Its tests are every tests/*.cpp, built into one
+# target CMake keeps for itself): every .cpp of the folder and of its
+# subfolders (not of tests/, not main.cpp). Its tests are every tests/*.cpp, built into one
 # executable NAME_tests and registered with CTest.
 #
 # The tests of a folder run as one CTest test, in one process: under the
@@ -18,8 +18,9 @@
 # foundation call each other both ways; see vorla_link_all() below).
 function(vorla_subsystem name)
   cmake_parse_arguments(ARG "ALONE;PER_TEST" "" "SYSTEM" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
+  list(FILTER sources EXCLUDE REGEX "/tests/")
   set(library vorla_${name})
   add_library(${library} STATIC ${sources})
   target_include_directories(${library} PUBLIC ${PROJECT_SOURCE_DIR}

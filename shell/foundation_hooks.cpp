@@ -3,7 +3,7 @@
 #include "extern/browser.h"
 #include "extern/bundle.h"
 #include "extern/url.h"
-#include "formats/compound_document.h"
+#include "formats/ole2/compound_document.h"
 #include "formula/arg_fetch.h"
 #include "formula/value_stack.h"
 #include "foundation/hooks.h"

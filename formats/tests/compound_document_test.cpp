@@ -1,7 +1,7 @@
 // Compound documents: our writer and reader against each other, against
 // outside tools (python's olefile, gsf) and against hand-built and damaged
 // files.
-#include "formats/compound_document.h"
+#include "formats/ole2/compound_document.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

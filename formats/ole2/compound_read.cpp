@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "formats/compound_document.h"
+#include "formats/ole2/compound_document.h"
 
 namespace {
 

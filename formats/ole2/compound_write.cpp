@@ -3,7 +3,7 @@
 // readers look for them there; larger ones are chained through the FAT.
 #include <cstring>
 
-#include "formats/compound_document.h"
+#include "formats/ole2/compound_document.h"
 
 namespace {
 

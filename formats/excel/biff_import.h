@@ -1,0 +1,155 @@
+// The one Excel import context, shared by the BIFF5/8 record loop, the
+// BIFF2-4 reader and the formula decoder, and the record helpers they call
+// each other through. One import runs at a time: read_excel resets the
+// context before each and the readers free their tables on every way out.
+#ifndef VORLA_FORMATS_EXCEL_BIFF_IMPORT_H
+#define VORLA_FORMATS_EXCEL_BIFF_IMPORT_H
+
+#include <cstdint>
+
+#include "foundation/pstring.h"
+#include "sheet/cell_storage.h"  // CellImage
+
+// BIFF record types the readers of several files name.
+enum : uint16_t {
+  BIFF_EOF = 0x000A,
+  BIFF_NAME = 0x0018,
+  BIFF_CONTINUE = 0x003C,
+  BIFF_BOF5 = 0x0809,
+};
+
+// Largest record body plus the next record's header: BIFF2-5 and BIFF8.
+constexpr int BIFF_BUFFER_SMALL = 2084;
+constexpr int BIFF_BUFFER_LARGE = 8228;
+// The decoder's formula text buffer.
+constexpr int BIFF_TEXT_BUFFER = 1026;
+
+struct BiffFormatEntry {
+  uint16_t index;  // the file's format index
+  LenString *text;
+};
+
+struct BiffNameEntry {
+  // The decoder's single_ref after decoding; 0: decoded again at every
+  // later EOF, its earlier text replaced.
+  uint16_t reference_flag;
+  LenString *name;
+  LenString *definition;  // null until decoded
+  uint16_t token_length;
+  uint8_t *tokens;
+};
+
+struct BiffExternSheet {  // BIFF8
+  uint16_t book;
+  uint16_t first_sheet;
+  uint16_t last_sheet;
+};
+
+struct BiffExternSheet5 {  // BIFF5
+  LenString *book;
+  LenString *sheet;
+};
+
+struct BiffExternBook {  // BIFF8
+  uint16_t sheet_count;
+  LenString *book;  // null for the workbook itself and for add-ins
+  LenString **sheets;
+};
+
+struct BiffExternNames {
+  uint16_t count;
+  LenString **names;
+};
+
+struct BiffSharedFormula {
+  uint16_t row;
+  uint16_t column;
+  uint16_t token_length;
+  uint8_t *tokens;
+};
+
+// What XF resolution gives besides the cell image.
+struct BiffColorRecord {
+  int spare;
+  uint32_t background;
+  uint32_t foreground;
+  uint8_t pattern;  // native pattern byte
+};
+
+// Entries 1-56 stand for BIFF colour indexes 8-63 (red, green, blue, 0);
+// entry 0 is not used.
+struct BiffPalette {
+  uint8_t colors[57][4];
+};
+
+struct BiffImportState {
+  uint8_t *buffer;       // one record body and the next record's header
+  uint16_t read_length;  // bytes of the last read: body length + 4
+  uint32_t record_type;
+  int file_kind;           // 1-6 (read_excel)
+  uint16_t bof_subtype;    // 5 or 0x100 globals, 0x10 sheet, 0x20 chart, 0x40 macros
+  uint32_t sheet_counter;  // BOFs after the first; cells go to counter - 1
+  uint16_t next_is_continue;
+  char *text;  // BIFF_TEXT_BUFFER bytes, filled by decode_biff_formula
+  BiffPalette palette;
+
+  uint16_t xf_count;
+  uint8_t **xfs;               // copies of XF bodies and the 4 bytes after each
+  uint8_t format_count_value;  // FORMATCOUNT, BIFF2 only
+  uint16_t format_count;
+  BiffFormatEntry *formats;
+  uint16_t name_count;
+  BiffNameEntry *names;
+
+  uint16_t extern_sheet_count;
+  BiffExternSheet *extern_sheets;    // BIFF8
+  BiffExternSheet5 *extern_sheets5;  // BIFF5, room for extern_capacity
+  uint16_t extern_capacity;          // EXTERNCOUNT
+  uint16_t extern_book_count;
+  BiffExternBook *extern_books;  // BIFF8
+  uint16_t extern_name_list_count;
+  BiffExternNames *extern_names;  // per book (BIFF8) or sheet entry (BIFF5)
+
+  uint32_t string_count;
+  LenString **strings;  // the shared-string table
+
+  uint16_t shared_count;
+  BiffSharedFormula *shared;
+
+  uint16_t biff2_xf;          // IXFE
+  uint16_t last_fill_format;  // made last by biff_apply_fill; 0 none
+};
+
+extern BiffImportState biff_state;
+
+// The import's entry, called by the file-type detection.
+int read_excel(int kind, int *selected_sheet);
+// The record loop of BIFF5 and BIFF8 workbooks (kinds 5 and 6).
+int16_t read_biff_compound(int kind, int *selected_sheet);
+// The reader of plain BIFF2, BIFF3 and BIFF4 files (kinds 1-4).
+int16_t read_biff_plain(int kind);
+
+// Default palette (file kind above 1) and the zero-hiding walk callback.
+void biff_palette_reset();
+int biff_hide_zeros_callback();
+
+// Cell helpers shared by both readers.
+double biff_rk_value(uint32_t rk);
+int biff_store_text_cell(CellImage *image, const LenString *text);
+// A ROW (column_flag 0) or COLWIDTH (1) record into the size runs.
+int biff_store_size_run(const uint8_t *record, int column_flag);
+int biff_apply_fill(CellImage *image, uint32_t background, uint32_t foreground, uint8_t pattern);
+uint16_t biff_builtin_format_code(uint16_t biff_index);
+int biff_store_page_breaks(uint16_t count, const uint8_t *list, uint16_t record_type);
+
+// BIFF8 text: the string at `bytes` (16-bit count, option flags, characters)
+// as a LenString, cut to 255 characters.
+void biff_pstr_from_unicode(const uint8_t *bytes, LenString *out);
+
+// The token list of a formula as formula text in biff_state.text; the
+// length of the text, or -1 when the buffer cannot be had.
+int16_t decode_biff_formula(const uint8_t *tokens, uint16_t size, uint16_t name_mode,
+                            uint16_t shared_mode, int16_t *unsupported, int16_t *single_ref,
+                            int16_t *has_exp, int16_t *has_table);
+
+#endif
