@@ -39,8 +39,9 @@ function(vorla_subsystem name)
         # The test files themselves are built without optimisation: under
         # the sanitizers their large expanded test bodies take twice as
         # long to compile at -O1 and most of the build's time, while the
-        # code they test keeps the build's own flags.
-        target_compile_options(${name}_tests PRIVATE -O0)
+        # code they test keeps the build's own flags. Line tables are all
+        # their reports need: full debug information costs a fifth more.
+        target_compile_options(${name}_tests PRIVATE -O0 -g1)
       endif()
       target_compile_definitions(${name}_tests PRIVATE
         VORLA_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
