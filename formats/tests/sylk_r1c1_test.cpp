@@ -386,22 +386,57 @@ TEST_F(SylkR1C1Test, CodeThatSylkTextCannotCarry) {
   EXPECT_EQ(list(native("$A$1 + 1")), "R1C1+1");  // layout the native compiler keeps is skipped
 }
 
-// Random R1C1-like text through the compiler, and what compiles through
-// the verifier, the lister and the compiler again. VORLA_FUZZ_ROUNDS sets
-// the rounds.
+// Random R1C1-like text, and valid formulas with random bytes changed,
+// inserted or cut, through the compiler; what compiles through the
+// verifier, the lister and the compiler again. VORLA_FUZZ_ROUNDS sets the
+// rounds.
+std::string random_pieces(std::mt19937 &random) {
+  static const char *pieces[] = {
+      "R", "C",     "[",       "]",      "-",    "+",     "1",        "2",   "0",  "9",
+      ":", "!",     "(",       ")",      ",",    "sum",   "if",       "mid", "\"", "%",
+      "^", "&",     "and(",    "not(",   ".",    " ",     "Other",    "row", "<>", "*",
+      "e", "Total", "choose(", "R[-1]C", "R1C1", "32767", "vlookup(", "{",   "}"};
+  std::string text;
+  int n = 1 + static_cast<int>(random() % 24);
+  for (int i = 0; i < n; i++) text += pieces[random() % (sizeof pieces / sizeof pieces[0])];
+  return text;
+}
+
+std::string mutated(std::mt19937 &random) {
+  static const char *seeds[] = {"sum(R[-1]C:R[-3]C)",
+                                "mid(R1C1,2,3)*2",
+                                "if(and(R1C1>1,RC[-1]<2),\"a\",-R3)",
+                                "vlookup(R1C1,Other!R1C1:R9C9,2)",
+                                "choose(2,R1:5C1,C[+1]:C[+2])",
+                                "not(Total)&Other!Rate"};
+  std::string text = seeds[random() % (sizeof seeds / sizeof seeds[0])];
+  for (int edits = 1 + static_cast<int>(random() % 2); edits > 0 && !text.empty(); edits--) {
+    size_t at = random() % text.size();
+    // Mostly characters of formula text, now and then any byte.
+    static const char alphabet[] = "RC[]-+019:,()!. \"&^<>=%";
+    char c = random() % 8 ? alphabet[random() % (sizeof alphabet - 1)]
+                          : static_cast<char>(1 + random() % 255);
+    switch (random() % 3) {
+      case 0:
+        text[at] = c;
+        break;
+      case 1:
+        text.insert(at, 1, c);
+        break;
+      default:
+        text.erase(at, 1);
+    }
+  }
+  return text;
+}
+
 TEST_F(SylkR1C1Test, RandomTextCompilesOrFailsCleanly) {
-  const char *pieces[] = {"R",   "C",  "[", "]",     "-",       "+",      "1",    "2",  "0",
-                          "9",   ":",  "!", "(",     ")",       ",",      "sum",  "if", "mid",
-                          "\"",  "%",  "^", "&",     "and(",    "not(",   ".",    " ",  "Other",
-                          "row", "<>", "*", "Total", "choose(", "R[-1]C", "R1C1", "e",  "32767"};
   const char *env = std::getenv("VORLA_FUZZ_ROUNDS");
   int rounds = env != nullptr ? std::atoi(env) : 400;
   std::mt19937 random(23);
   int compiled = 0;
   for (int round = 0; round < rounds; round++) {
-    std::string text;
-    int n = 1 + static_cast<int>(random() % 24);
-    for (int i = 0; i < n; i++) text += pieces[random() % (sizeof pieces / sizeof pieces[0])];
+    std::string text = round % 2 ? random_pieces(random) : mutated(random);
     compile_error = 0;
     std::vector<uint8_t> code = compile(text);
     if (code.empty()) {
@@ -417,7 +452,7 @@ TEST_F(SylkR1C1Test, RandomTextCompilesOrFailsCleanly) {
     EXPECT_FALSE(compile(listed).empty()) << text << " listed as " << listed;
   }
   compile_error = 0;
-  EXPECT_GT(compiled, 0);
+  EXPECT_GT(compiled, rounds / 40);
 }
 
 }  // namespace
