@@ -23,11 +23,6 @@ FormulaToken formula_token;
 
 namespace {
 
-// The class bit that marks characters which may continue a name besides
-// letters and digits ("#", "%", ".", "_" by default; also "[", "]" and
-// ":", which end a plain part of a name all the same).
-constexpr uint16_t CC_NAME = 0x1000;
-
 // Entry flags of an external procedure that the formula flags take over,
 // and the flag of a variable argument count.
 constexpr uint8_t EXTERNAL_FORMULA_FLAGS = 0xCD;

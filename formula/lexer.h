@@ -22,6 +22,12 @@ constexpr int TOKEN_END = 255;
 // The absolute-reference marker, which may start and continue a name.
 constexpr char ABSOLUTE_MARKER = '$';
 
+// The class bit (foundation/chartables.h CharClassTable) that marks
+// characters which may continue a name besides letters and digits ("#",
+// "%", ".", "_" by default; also "[", "]" and ":", which end a plain part
+// of a name all the same).
+constexpr uint16_t CC_NAME = 0x1000;
+
 // Variable kinds of script variable tokens (and of the calls 27 and 238).
 enum TokenVariableKind {
   TOKEN_VAR_GLOBAL = 0,    // a global of the script being compiled

@@ -2,7 +2,6 @@
 // table's function names, into the native bytecode. It writes through the
 // formula compiler's checked emit path and records its failures in the
 // compile error word.
-#include <cctype>
 #include <cmath>
 #include <cstring>
 
@@ -10,7 +9,9 @@
 #include "formats/sylk/r1c1_names.h"
 #include "formula/bytecode.h"
 #include "formula/compile.h"
+#include "formula/lexer.h"
 #include "foundation/blank_skip.h"
+#include "foundation/chartables.h"
 #include "foundation/intl.h"
 #include "foundation/numtext.h"
 #include "sheet/document.h"
@@ -44,7 +45,13 @@ struct Compiler {
 // The first character after blanks and comments from `p`.
 char char_after_blanks(const char *p) { return **text_skip_blanks_comments(&p); }
 
-bool is_word_char(unsigned char c) { return std::isalnum(c) || c == '_' || c >= 0x80; }
+uint16_t char_class(unsigned char c) { return CharClassTable[c]; }
+bool is_letter(unsigned char c) { return (char_class(c) & (CC_UPPER | CC_LOWER)) != 0; }
+bool is_digit(unsigned char c) { return (char_class(c) & CC_DIGIT) != 0; }
+// Letters, digits and the other characters of names.
+bool is_word_char(unsigned char c) {
+  return is_letter(c) || is_digit(c) || (char_class(c) & CC_NAME);
+}
 
 void read_word(Compiler *cc) {
   Token &t = cc->token;
@@ -56,8 +63,7 @@ void read_word(Compiler *cc) {
       brackets++;
     } else if (c == ']') {
       brackets--;
-    } else if (!(is_word_char(c) || c == '.' || c == '!' || c == ':' ||
-                 ((c == '+' || c == '-') && brackets > 0))) {
+    } else if (!(is_word_char(c) || c == '!' || ((c == '+' || c == '-') && brackets > 0))) {
       break;
     }
     if (n == PSTR_MAX_LEN) {  // no name or reference is that long
@@ -108,7 +114,7 @@ void read_operator(Compiler *cc) {
   for (int op = OP_LIST_SEPARATOR; op <= OP_MILLIMETRE; op++) {
     const char *name = opcode_name(op);
     size_t n = std::strlen(name);
-    if (n > best && !std::isalpha(static_cast<unsigned char>(name[0])) &&
+    if (n > best && !is_letter(static_cast<unsigned char>(name[0])) &&
         std::strncmp(cc->p, name, n) == 0) {
       best = n;
       kind = op;
@@ -120,9 +126,9 @@ void read_operator(Compiler *cc) {
 
 bool starts_number(const Compiler *cc) {
   unsigned char c = static_cast<unsigned char>(cc->p[0]);
-  if (std::isdigit(c)) return true;
+  if (is_digit(c)) return true;
   bool sign = c == '+' || c == '-' || c == '.';
-  return sign && cc->sign_mode && std::isdigit(static_cast<unsigned char>(cc->p[1]));
+  return sign && cc->sign_mode && is_digit(static_cast<unsigned char>(cc->p[1]));
 }
 
 // Reads the next token; the sign mode is cleared for the one after it,
@@ -136,7 +142,7 @@ void next_token(Compiler *cc) {
   bool ok = true;
   if (c == '\0') {
     t.kind = OP_END;
-  } else if (std::isalpha(c)) {
+  } else if (is_letter(c)) {
     read_word(cc);
   } else if (starts_number(cc)) {
     ok = read_number(cc);
