@@ -94,9 +94,9 @@ int html_write_gif(const LenString *path, PictRecord *picture) {
 // Copies the object into the hidden document: the copy takes the front
 // window's selection, which is this one item while it runs.
 int16_t html_copy_item(const SelectionItem *item, WorksheetDocument **copy, SelectionItem *list) {
-  WindowRecord *front = find_window(0);
+  WorksheetWindowTail *front = sheetwin_tail(find_window(0));
   if (front == nullptr) return 0;
-  SheetSelection &selection = sheetwin_tail(front)->sel;
+  SheetSelection &selection = front->sel;
   const SelectionItem kept_head = selection.head;
   SelectionItem *const kept_current = selection.current;
   selection.head = *item;

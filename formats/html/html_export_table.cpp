@@ -59,11 +59,12 @@ int html_put_message(StreamRecord *stream, int n, bool line_end, const Args &...
 
 ColorSpec html_colour(uint32_t word) { return color_spec(word, static_cast<uint8_t>(word >> 24)); }
 
-// The style of the cell cell_lookup has loaded (the default style for an
-// index outside the table).
-const FormatEntry *html_cell_style(const WorksheetDocument *document) {
-  const uint16_t style = cell_lookup_state.image.style;
-  return &document->formats[style < document->format_count ? style : 0];
+// Style `index` of the document: the default style for an index outside
+// the table, a plain one for a document without styles.
+const FormatEntry *html_style(const WorksheetDocument *document, uint16_t index) {
+  static const FormatEntry kPlain{};
+  if (document->formats == nullptr || document->format_count == 0) return &kPlain;
+  return &document->formats[index < document->format_count ? index : 0];
 }
 
 // A text cell whose text reads as a number goes out in double quotes, so
@@ -149,7 +150,7 @@ int html_write_cell(StreamRecord *stream, WorksheetDocument *document, int sheet
   const int result =
       cell_to_text(document, document->option_word, text, sheet, row, column, HTML_DEFAULT_DIGITS);
   // The lookup state changes with later lookups: keep what the cell needs.
-  const FormatEntry style = *html_cell_style(document);
+  const FormatEntry style = *html_style(document, cell_lookup_state.image.style);
   const uint16_t format = cell_lookup_state.image.format;
   const bool quoted = html_text_looks_numeric(text);
   const bool empty = html_cell_shows_nothing(text);
@@ -168,7 +169,7 @@ int html_write_cell(StreamRecord *stream, WorksheetDocument *document, int sheet
 
 int html_write_rows(StreamRecord *stream, int first_row, int first_column, int last_row,
                     int last_column, WorksheetDocument *document, int sheet) {
-  const ColorSpec table = html_colour(document->formats[0].background_color);
+  const ColorSpec table = html_colour(html_style(document, 0)->background_color);
   if (!html_put_message(stream, MSG_HTML_TABLE_START, true, table.red, table.green, table.blue))
     return 0;
   for (int row = first_row; row <= last_row; row++) {
