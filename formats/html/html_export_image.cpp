@@ -55,12 +55,15 @@ int html_write_reference(StreamRecord *stream, const LenString *image_path) {
   return 0;
 }
 
-// Draws the object of the hidden copy; null with 1415 or 1416 posted.
-PictRecord *html_draw_copy(WorksheetDocument *copy, const SelectionItem *list) {
+// Draws the object's rectangle of the hidden copy (which keeps what it
+// copied at its place in the source); null with 1415 or 1416 posted.
+PictRecord *html_draw_copy(WorksheetDocument *copy, const SelectionItem *item) {
   copy->option_word |= HTML_COPY_OPTION;
+  SelectionItem rectangle = *item;
+  rectangle.next = nullptr;
   ScreenUpdatingOn updating;
   PictRecord *picture = nullptr;
-  const int16_t status = sel_list_render_picture(list, copy, 0, &picture);
+  const int16_t status = sel_list_render_picture(&rectangle, copy, 0, &picture);
   if (status == 0 && picture != nullptr) return picture;
   report_error(status == HTML_DRAW_TOO_LARGE ? ERR_SELECTION_TOO_LARGE : ERR_SELECTION_NOT_SAVED);
   return nullptr;
@@ -120,7 +123,7 @@ int html_write_charts(StreamRecord *stream, const LenString *image_path,
   int ok = 0;
   if (!html_copy_item(item, &copy, &list)) {
     report_error(ERR_SELECTION_NOT_SAVED);
-  } else if (PictRecord *picture = html_draw_copy(copy, &list)) {
+  } else if (PictRecord *picture = html_draw_copy(copy, item)) {
     ok = html_write_gif(image_path, picture);
     pict_free(picture);
     mem_free_and_null(&picture);
