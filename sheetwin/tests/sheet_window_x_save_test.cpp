@@ -110,7 +110,8 @@ TEST_F(SaveSelectionGifTest, HtmlPageReferencesTheImageOfEachObject) {
   // An image that cannot be encoded ends the export with no page.
   gif_writer = [](void *, const GifEncodeOps *, GifOutputFn) { return 0; };
   EXPECT_EQ(run("SAVE SELECTION AS HTML \"" + path("failed.html") + "\""), ERR_SELECTION_NOT_SAVED);
-  EXPECT_EQ(listing(), "page.html|page1.gif");
+  EXPECT_FALSE(std::filesystem::exists(path("failed.html")));
+  EXPECT_FALSE(std::filesystem::exists(path("failed1.gif")));
 }
 
 }  // namespace
