@@ -76,8 +76,10 @@ int html_image_path(const LenString *page, int number, LenString *out) {
   extension[0] = static_cast<LenString>(pattern[0] - skip);
   std::memcpy(extension + 1, pattern + 1 + skip, extension[0]);
   char text[4 * (PSTR_MAX_LEN + 1)];
-  const int n = format_text(text, sizeof text, directory[0] > 0 ? "%p/%p%d%p" : "%p%p%d%p",
-                            directory, name, number, extension);
+  // A page at the root keeps its images there: its directory is empty.
+  const bool in_directory = std::memchr(page + 1, '/', page[0]) != nullptr;
+  const int n = format_text(text, sizeof text, in_directory ? "%p/%p%d%p" : "%p%p%d%p", directory,
+                            name, number, extension);
   if (n > PSTR_MAX_LEN) {
     stream_status = IO_NAME_TOO_LONG;
     report_io_error();
