@@ -112,30 +112,49 @@ TEST_F(HtmlExportTest, WholeSheetKeepsEveryTextText) {
   EXPECT_EQ(listing(), "page.html");
 }
 
-TEST_F(HtmlExportTest, FontSizesAlignmentAndEmphasis) {
+TEST_F(HtmlExportTest, SizesAlignmentColoursAndEmphasis) {
+  // Cell A1 holds "t", or -5 where `text` is null; its style is changed.
   struct Case {
     int points;
     uint16_t style_bits;
     uint16_t format;
+    uint32_t first_fill;  // pattern in the top byte
+    uint32_t negative;    // marked set by its top byte
+    const char *text;
     const char *expected;
   };
+  const uint32_t kWhiteSolid = 0x01ffffff;
   const Case cases[] = {
-      {10, 0, 0, "align=\"left\"><font color=\"#000000\" size=\"2\">t</font>"},
-      {24, 1, 0x3000, "align=\"right\"><font color=\"#000000\" size=\"7\"><b>t</b></font>"},
-      {8, 2, 0x2000, "align=\"center\"><font color=\"#000000\" size=\"1\"><i>t</i></font>"},
-      {14, 3, 0x1000, "size=\"4\"><b><i>t</i></b></font>"},
+      {10, 0, 0, kWhiteSolid, 0, "t", "align=\"left\"><font color=\"#000000\" size=\"2\">t</font>"},
+      {24, 1, 0x3000, kWhiteSolid, 0, "t",
+       "align=\"right\"><font color=\"#000000\" size=\"7\"><b>t</b></font>"},
+      {8, 2, 0x2000, kWhiteSolid, 0, "t",
+       "align=\"center\"><font color=\"#000000\" size=\"1\"><i>t</i></font>"},
+      {14, 3, 0x1000, kWhiteSolid, 0, "t", "size=\"4\"><b><i>t</i></b></font>"},
+      // Red in the low byte: a background of the cell's own.
+      {18, 0, 0, 0x010000ff, 0, "t",
+       "<td align=\"left\" bgcolor=\"#ff0000\"><font color=\"#000000\" size=\"5\">t</font>"},
+      // Pattern 20 shows the second fill colour: the table's.
+      {22, 0, 0, 0x140000ff, 0, "t", "<td align=\"left\"><font color=\"#000000\" size=\"6\">t"},
+      // A negative number in the negative colour when it is marked set.
+      {12, 0, 0, kWhiteSolid, 0x0100ff00, nullptr,
+       "align=\"right\"><font color=\"#00ff00\" size=\"3\">-5</font>"},
+      {12, 0, 0, kWhiteSolid, 0x0000ff00, nullptr, "<font color=\"#000000\" size=\"3\">-5</font>"},
   };
   for (const Case &c : cases) {
-    text_cell(0, 0, "t");
     FormatEntry &style = doc_->formats[0];
     const FormatEntry kept = style;
     style.font_size = static_cast<int16_t>(c.points);
     style.style_bits = c.style_bits;
     style.text_color = 0;
-    cell_lookup(doc_, 0, 0, 0);
-    CellImage image = cell_lookup_state.image;
+    style.pattern_color = c.first_fill;
+    style.border_color = c.negative;
+    CellImage image{};
     image.format = c.format;
-    ASSERT_EQ(store_cell(doc_, 0, 0, 0, pstr_temp("t"), &image, STORE_TEXT, 0), 1);
+    image.value.number = -5;
+    ASSERT_EQ(store_cell(doc_, 0, 0, 0, pstr_temp(c.text != nullptr ? c.text : ""), &image,
+                         c.text != nullptr ? STORE_TEXT : STORE_NUMBER, 0),
+              1);
     const std::string file = path("f.html");
     ASSERT_EQ(html_export(window_, 1, pstr_temp(file)), 1);
     style = kept;
