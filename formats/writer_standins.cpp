@@ -16,8 +16,3 @@ int write_excel(ExportByteSink) {
   report_error(ERR_NOT_AVAILABLE);
   return 0;
 }
-
-int html_export(WindowRecord *, int, const LenString *) {
-  report_error(ERR_NOT_AVAILABLE);
-  return 0;
-}

@@ -44,20 +44,6 @@ bool known_format(int format) {
          format == SAVE_SELECTION_HTML;
 }
 
-// Screen updating on while a picture is drawn (the windows brought up to
-// date first when it was off), as it was afterwards.
-struct ScreenUpdatingOn {
-  int16_t kept[2] = {screen_updating[0], screen_updating[1]};
-  ScreenUpdatingOn() {
-    screen_updating[0] = screen_updating[1] = 1;
-    if (kept[0] == 0) force_update_sheet_windows();
-  }
-  ~ScreenUpdatingOn() {
-    screen_updating[0] = kept[0];
-    screen_updating[1] = kept[1];
-  }
-};
-
 // A growing NUL-terminated text; `failed` once memory ran out.
 struct GrowingText {
   char *text = nullptr;

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "sheetwin/entry_window.h"
+
 struct DrawObject;
 struct RepaintArea;
 struct WindowRecord;
@@ -53,6 +55,21 @@ void sheetwin_update(WindowRecord *window, int force);
 // update_sheet_windows without recalculation, forced, and every
 // document's current sheet left without change flags.
 void force_update_sheet_windows();
+// Screen updating on while a picture is drawn (the windows brought up to
+// date first when it was off), as it was afterwards.
+struct ScreenUpdatingOn {
+  int16_t kept[2] = {screen_updating[0], screen_updating[1]};
+  ScreenUpdatingOn() {
+    screen_updating[0] = screen_updating[1] = 1;
+    if (kept[0] == 0) force_update_sheet_windows();
+  }
+  ~ScreenUpdatingOn() {
+    screen_updating[0] = kept[0];
+    screen_updating[1] = kept[1];
+  }
+  ScreenUpdatingOn(const ScreenUpdatingOn &) = delete;
+  ScreenUpdatingOn &operator=(const ScreenUpdatingOn &) = delete;
+};
 // Updates the window when its sheet has work, then clears its document's
 // repaint lists.
 void sheetwin_update_if_pending(WindowRecord *window);

@@ -106,7 +106,6 @@ TEST_F(SaveSelectionTest, FormatsAndSelectionsThatCannotBeSaved) {
       {SAVE_SELECTION_EPS, false, ERR_NOT_AVAILABLE},
       {SAVE_SELECTION_EPS_PREVIEW, false, ERR_NOT_AVAILABLE},
       {SAVE_SELECTION_EPS_WRAPPED, false, ERR_NOT_AVAILABLE},
-      {SAVE_SELECTION_HTML, false, ERR_NOT_AVAILABLE},
       {SAVE_SELECTION_TEXT, true, ERR_TEXT_OF_OBJECTS},
   };
   for (const Case &c : cases) {

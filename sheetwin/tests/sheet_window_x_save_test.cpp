@@ -4,11 +4,13 @@
 // is up keeps a toolkit side.)
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "data/messages.h"
 #include "foundation/gif_encode.h"
 #include "foundation/tests/stream_test_util.h"
+#include "objects/draw_object.h"
 #include "sheetwin/tests/save_selection_fixture.h"
 #include "sheetwin/window_upkeep.h"
 #include "shell/platform_hooks.h"
@@ -77,6 +79,39 @@ TEST_F(SaveSelectionGifTest, CellsAreDrawnAndEncodedIntoTheFile) {
   gif_writer = [](void *, const GifEncodeOps *, GifOutputFn) { return 0; };
   EXPECT_EQ(run("SAVE SELECTION AS GIF \"" + path("failed.gif") + "\""), ERR_SELECTION_NOT_SAVED);
   EXPECT_EQ(listing(), "cells.gif");
+}
+
+TEST_F(SaveSelectionGifTest, HtmlPageReferencesTheImageOfEachObject) {
+  enter("A1", "cell");
+  enter("B2", "2");
+  select({bounds("A1", "A1")});
+  // A stand-in picture object over A1:B2.
+  DrawObject object{};
+  object.type = OBJECT_PICTURE;
+  object.first_row = 0;
+  object.last_row = 1;
+  object.first_column = 0;
+  object.last_column = 1;
+  object.fractions[2] = object.fractions[3] = 255;
+  SelectionItem item{};
+  item.kind = SEL_ITEM_OBJECT;
+  item.object = &object;
+  item.last_row = 1;
+  item.last_column = 1;
+  ASSERT_EQ(sel_list_add(&tail_->sel.head, &item), 1);
+  const std::string file = path("page.html");
+  EXPECT_EQ(run("SAVE SELECTION AS HTML \"" + file + "\""), 0);
+  const std::string page = read_file(file);
+  EXPECT_NE(page.find("<img src=\"page1.gif\" alt=\"\">"), std::string::npos) << page;
+  EXPECT_LT(page.find(">cell<"), page.find("<img"));
+  EXPECT_EQ(read_file(path("page1.gif")).substr(0, 6), "GIF87a");
+  // The selection is the window's again.
+  EXPECT_EQ(tail_->sel.head.kind, SEL_ITEM_CELLS);
+  // An image that cannot be encoded ends the export with no page.
+  gif_writer = [](void *, const GifEncodeOps *, GifOutputFn) { return 0; };
+  EXPECT_EQ(run("SAVE SELECTION AS HTML \"" + path("failed.html") + "\""), ERR_SELECTION_NOT_SAVED);
+  EXPECT_FALSE(std::filesystem::exists(path("failed.html")));
+  EXPECT_FALSE(std::filesystem::exists(path("failed1.gif")));
 }
 
 }  // namespace
