@@ -89,8 +89,8 @@ bool column_extents(LotusWriter *w) {
   WorksheetDocument *d = current_document;
   for (int row = 0; row <= w->last_row; row++) {
     for (int column = 0; column < columns; column++) {
-      if (cell_slot_find(d, SHEET_CURRENT, row, column) == nullptr) continue;
-      cell_lookup(d, SHEET_CURRENT, row, column);
+      if (cell_slot_find(d, d->current_sheet, row, column) == nullptr) continue;
+      cell_lookup(d, d->current_sheet, row, column);
       if (!cell_has_value(cell_lookup_state.image.state)) continue;
       if (first[static_cast<size_t>(column)] < 0) first[static_cast<size_t>(column)] = row;
       last[static_cast<size_t>(column)] = row;

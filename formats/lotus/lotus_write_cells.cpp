@@ -154,7 +154,7 @@ bool write_formula(LotusWriter *w, const CellImage &cell, uint8_t format, int ro
 }
 
 bool write_cell(LotusWriter *w, int row, int column) {
-  cell_lookup(current_document, SHEET_CURRENT, row, column);
+  cell_lookup(current_document, current_document->current_sheet, row, column);
   const CellImage cell = cell_lookup_state.image;
   if (cell.state & CELL_ERASED) return true;
   const bool wk1 = lotus_write_state.variant != 0;
@@ -185,7 +185,8 @@ bool lotus_write_names(LotusWriter *w) {
 bool lotus_write_cells(LotusWriter *w) {
   for (int row = 0; row <= w->last_row; row++) {
     for (int column = 0; column <= lotus_write_state.last_column; column++) {
-      if (cell_slot_find(current_document, SHEET_CURRENT, row, column) == nullptr) continue;
+      if (cell_slot_find(current_document, current_document->current_sheet, row, column) == nullptr)
+        continue;
       if (!write_cell(w, row, column)) return false;
     }
   }
