@@ -17,8 +17,6 @@
 #include "sheet/document.h"
 #include "sheet/row_table.h"
 
-LotusReadState *lotus_read_state = nullptr;
-
 namespace {
 
 constexpr int HEADER = 4;

@@ -5,6 +5,7 @@
 
 #include "data/messages.h"
 #include "formats/lotus/lotus_format.h"
+#include "formats/lotus/lotus_numbers.h"
 #include "formats/lotus/lotus_prompt.h"
 #include "formats/lotus/lotus_read_impl.h"
 #include "formula/compile.h"
@@ -26,9 +27,6 @@ constexpr int LABEL_MAX = 240;
 constexpr uint16_t ERROR_CODE = 7;
 constexpr uint8_t PROTECTED_FLAG = 0x10;  // the cell's locked bit
 
-// Multipliers of small numbers, by bits 1-3.
-constexpr double SMALL_MULTIPLIERS[8] = {5000, 500, 0.05, 0.005, 0.0005, 0.00005, 0.0625, 0.015625};
-
 enum CellKind { KIND_NUMBER, KIND_TEXT, KIND_FORMULA, KIND_ERROR };
 
 struct LotusCell {
@@ -41,34 +39,10 @@ struct LotusCell {
   uint8_t format;
 };
 
-double small_number(int16_t v) {
-  if (v & 1) return (v >> 4) * SMALL_MULTIPLIERS[(v >> 1) & 7];
-  return v >> 1;
-}
-
 double read_double(const uint8_t *p) {
   double d;
   std::memcpy(&d, p, sizeof d);
   return d;
-}
-
-uint64_t read_u64(const uint8_t *p) {
-  uint64_t v = 0;
-  for (int i = 7; i >= 0; i--) v = (v << 8) | p[i];
-  return v;
-}
-
-// The 10-byte real as a double: sign, exponent bits 14 and 0-9 and the 52
-// mantissa bits after the explicit integer bit, without re-biasing. False
-// for exponent word 0xFFFF, which carries no number.
-bool real10(const uint8_t *p, double *out) {
-  const uint16_t word = lotus_u16(p + 8);
-  if (word == 0xFFFF) return false;
-  const uint64_t mantissa = (read_u64(p) >> 11) & ((uint64_t{1} << 52) - 1);
-  const uint64_t exponent = ((word >> 4) & 0x400) | (word & 0x3FF);
-  const uint64_t bits = (uint64_t{word & 0x8000u} << 48) | (exponent << 52) | mantissa;
-  std::memcpy(out, &bits, sizeof *out);
-  return true;
 }
 
 // The address of a cell record; false when it is too short or outside the
@@ -118,8 +92,6 @@ bool store(LotusReader *r, const LotusCell *cell, CellImage *image, const uint8_
   }
   CellSlot *slot = cell_slot_find(d, r->sheet, cell->row, cell->column);
   if (slot != nullptr) cell_remove_content(d, slot, 1, r->sheet, cell->row, cell->column);
-  current_row = static_cast<int16_t>(cell->row);
-  current_column = static_cast<int16_t>(cell->column);
   foundation_hooks.show_busy();
   return store_cell(d, r->sheet, cell->row, cell->column, data, image, kind, length) != 0;
 }
@@ -236,6 +208,9 @@ bool lotus_read_problem(LotusReader *r, int message, const LenString *subject) {
 LotusStep lotus_read_cell(LotusReader *r, const uint8_t *data, int length) {
   LotusCell cell{};
   if (!cell_address(r, data, length, &cell)) return lotus_malformed();
+  // The formula decoder reads relative references from the current cell.
+  current_row = static_cast<int16_t>(cell.row);
+  current_column = static_cast<int16_t>(cell.column);
   CellImage image{};
   image.format = cell_attribute(r, &cell, &image.state);
   double value = 0;
@@ -257,11 +232,11 @@ LotusStep lotus_read_cell(LotusReader *r, const uint8_t *data, int length) {
     case 279:
       if (!has(&cell, 10)) return lotus_malformed();
       // A real without a number is kept as an error value.
-      if (!real10(cell.value, &value)) return stored(error_cell(r, &cell, &image));
+      if (!lotus_real10_to_double(cell.value, &value)) return stored(error_cell(r, &cell, &image));
       return stored(number(r, &cell, &image, value));
     case 280:
       if (!has(&cell, 2)) return lotus_malformed();
-      return stored(number(r, &cell, &image, small_number(lotus_i16(cell.value))));
+      return stored(number(r, &cell, &image, lotus_small_number(lotus_i16(cell.value))));
     case 281:
       return formula(r, &cell, &image, 10, 0);
     default:

@@ -14,7 +14,6 @@ constexpr int LOTUS_LAST_ROW = 8191;
 constexpr int LOTUS_LAST_COLUMN = 255;
 constexpr int LOTUS_LAST_FOLDED_COLUMN = LOTUS_SHEETS * 256 - 1;
 constexpr int LOTUS_BUFFER_SIZE = 1540;
-constexpr int LOTUS_FORMULA_TEXT_SIZE = 2048;
 
 // The formats of one sheet of a multi-sheet file. A record copy is
 // {length u16, the record's data bytes}.

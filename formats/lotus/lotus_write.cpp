@@ -19,8 +19,6 @@
 #include "sheet/row_table.h"
 #include "shell/message_box.h"
 
-LotusWriteState lotus_write_state{};
-
 namespace {
 
 constexpr int WKS_LAST_ROW = 2047;

@@ -20,8 +20,6 @@ namespace {
 constexpr int NAME_BYTES = 16;
 constexpr int NAME_KEPT = 15;
 constexpr int LABEL_MAX = 240;
-constexpr int FORMULA_TEXT_SIZE = 2048;
-constexpr int FORMULA_BYTES = 2048;
 constexpr uint8_t LABEL_FORMAT = 0x7F;
 
 bool name_fits(const RangeRef &range, const WorksheetDocument *d) {
@@ -110,7 +108,7 @@ bool encode(const CellImage &cell, int row, int column, char *text, uint8_t *byt
   CurrentCellGuard saved;
   current_row = static_cast<int16_t>(row);
   current_column = static_cast<int16_t>(column);
-  if (list_formula(current_document, cell.formula, text, FORMULA_TEXT_SIZE) < 0) return false;
+  if (list_formula(current_document, cell.formula, text, LOTUS_FORMULA_TEXT_SIZE) < 0) return false;
   const char *source = compile_source, *cursor = compile_cursor;
   compile_source = compile_cursor = text;
   lotus_write_state.failure = LOTUS_ENCODE_OK;
@@ -122,8 +120,8 @@ bool encode(const CellImage &cell, int row, int column, char *text, uint8_t *byt
 }
 
 bool write_formula(LotusWriter *w, const CellImage &cell, uint8_t format, int row, int column) {
-  char text[FORMULA_TEXT_SIZE];
-  uint8_t bytes[FORMULA_BYTES];
+  char text[LOTUS_FORMULA_TEXT_SIZE];
+  uint8_t bytes[LOTUS_FORMULA_BYTES_MAX];
   text[0] = '\0';
   if (!encode(cell, row, column, text, bytes)) {
     if (lotus_write_state.failure != LOTUS_ENCODE_OK) {
@@ -136,7 +134,7 @@ bool write_formula(LotusWriter *w, const CellImage &cell, uint8_t format, int ro
     return write_label(w, cell, row, column, '\'', kept);
   }
   const int length = lotus_write_state.formula_length;
-  uint8_t data[15 + FORMULA_BYTES];
+  uint8_t data[15 + LOTUS_FORMULA_BYTES_MAX];
   cell_head(data, format, row, column);
   formula_value(cell, data + 5);
   lotus_put_i16(data + 13, length);

@@ -19,6 +19,7 @@
 #include "formats/foreign_import.h"
 #include "formats/foreign_writers.h"
 #include "formats/lotus/lotus_prompt.h"
+#include "formula/recalc.h"
 #include "formula/tests/deps_fixture.h"
 #include "foundation/errors.h"
 #include "foundation/stream.h"
@@ -531,6 +532,47 @@ TEST_F(LotusFilesTest, MutatedFilesFailCleanly) {
       EXPECT_NE(pending_error.pending_code, 0) << round;
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LotusFilesTest, FormulasTravelAsFormulaBytes) {
+  // 1+2 in WK1 formula bytes: two integer constants, the sum, the end.
+  const Bytes sum = Bytes{5, 1, 0, 5, 2, 0, 9, 3};
+  ASSERT_EQ(read(wk1(record(16, head(0x71, 1, 1) + Bytes(8, '\0') + u16(8) + sum)), 2), 1)
+      << pending_error.pending_code;
+  EXPECT_TRUE(cell_is_formula(cell(1, 1).state));
+  EXPECT_EQ(cell(1, 1).format & CELL_ALIGN_MASK, CELL_ALIGN_RIGHT);
+
+  // A1 5, A2 A1+1 (a relative reference one row up), A3 the text "abc".
+  fresh_document();
+  const Bytes up = Bytes{1} + u16(0x8000) + u16(0xBFFF) + Bytes{5, 1, 0, 9, 3};
+  const Bytes abc = Bytes{6} + "abc" + Bytes{0, 3};
+  const Bytes source =
+      wk1(integer(0, 0, 5) + record(16, head(0x71, 0, 1) + Bytes(8, '\0') + u16(up.size()) + up) +
+          record(16, head(0x71, 0, 2) + Bytes(8, '\0') + u16(abc.size()) + abc));
+  ASSERT_EQ(read(source, 2), 1) << pending_error.pending_code;
+  recalc_switches.suspended = 0;
+  recalculate(1);
+  recalc_switches.suspended = 1;
+  EXPECT_DOUBLE_EQ(number(1, 0), 6);
+  ASSERT_EQ(write(1), 1) << pending_error.pending_code;
+  std::vector<int> types;
+  for (const auto &[type, data] : records_of(written))
+    if (type == 16 || type == 51) types.push_back(type);
+  EXPECT_EQ(types, (std::vector<int>{16, 16, 51}));
+  const Bytes first = written;
+  fresh_document();
+  ASSERT_EQ(read(first, 2), 1) << pending_error.pending_code;
+  EXPECT_TRUE(cell_is_formula(cell(1, 0).state));
+  recalc_switches.suspended = 0;
+  recalculate(1);
+  recalc_switches.suspended = 1;
+  EXPECT_DOUBLE_EQ(number(1, 0), 6);
+  ASSERT_EQ(write(1), 1);
+  EXPECT_EQ(written, first);
 }
 
 }  // namespace
