@@ -1,7 +1,8 @@
 // The batch entry for timing the program beside other spreadsheets:
 //   vp_batch [--recalc] [--raw] IN OUT.csv
 // opens IN through the program's own open path without a display and
-// without questions, recalculates everything with --recalc, and writes the
+// without questions (conversion problems are counted, not asked about),
+// recalculates everything with --recalc, and writes the
 // values of the first sheet as CSV (--raw: without their formats). An IN
 // named .csv is read as CSV with dates in year/month/day order; its fields
 // beginning with "=" are entered as formulas and computed. Exit status 0,
@@ -17,6 +18,7 @@
 
 #include "docfile/export_values.h"
 #include "docfile/open_document.h"
+#include "formats/lotus/lotus_prompt.h"
 #include "formula/dependencies.h"
 #include "formula/keyword_index.h"
 #include "formula/recalc.h"
@@ -138,6 +140,13 @@ int enter_formula_texts(WorksheetDocument *document) {
   return entered;
 }
 
+// Problems met converting a 1-2-3 or SYLK file are counted, never asked
+// about: the batch goes on without asking.
+int answer_go_on_without_asking(const char *, double *answer) {
+  *answer = LOTUS_ANSWER_STOP_ASKING;
+  return 1;
+}
+
 int write_to_file(const char *bytes, size_t n, void *context) {
   return std::fwrite(bytes, 1, n, static_cast<FILE *>(context)) == n;
 }
@@ -169,6 +178,7 @@ int main(int argc, char **argv) {
       !load_data_file(load_message_file, "msgs.dat") || !load_data_file(core_init, "cmds.dat"))
     return fail("the program's data files could not be loaded");
   keyword_index_build();
+  lotus_prompt_runner = answer_go_on_without_asking;
 
   LenString in[PSTR_MAX_LEN + 2];
   if (std::strlen(options.in) > PSTR_MAX_LEN) return fail("the file name is too long");
