@@ -18,6 +18,7 @@
 #include "foundation/errors.h"
 #include "foundation/pstring.h"
 #include "sheet/document.h"
+#include "sheetwin/worksheet_window.h"
 #include "shell/window_kinds.h"
 #include "shell/window_registry.h"
 
@@ -47,17 +48,34 @@ std::string typed_cell(int row, int column) {
   return text;
 }
 
+// Drops the document with its windows.
+void free_document(WorksheetDocument *document) {
+  for (WindowRecord *w = first_window_of_kind(WINDOW_KIND_WORKSHEET); w != nullptr;) {
+    WindowRecord *next = next_window_of_kind(w);
+    if (win_document(w) == document) worksheet_window_forget(w);
+    w = next;
+  }
+  doc_free(document, 1);
+}
+
+// The sheet, with a worksheet window: the page export writes a window's
+// document.
 WorksheetDocument *sheet_of_50000_cells() {
   WorksheetDocument *document = workload_new_document("Foreign");
   for (int row = 0; row < kRows && document != nullptr; row++) {
     for (int column = 0; column < kColumns; column++) {
       if (!workload_enter_cell(document, row, column, typed_cell(row, column).c_str())) {
-        doc_free(document, 1);
+        free_document(document);
         return nullptr;
       }
     }
   }
-  if (document != nullptr) workload_recalc(document);
+  if (document == nullptr) return nullptr;
+  workload_recalc(document);
+  if (open_worksheet_window(document, nullptr, 0, 0) == nullptr) {
+    free_document(document);
+    return nullptr;
+  }
   return document;
 }
 
@@ -121,7 +139,7 @@ void BM_ForeignWrite(benchmark::State &state) {
   }
   report(state);
   std::remove(path.c_str());
-  doc_free(document, 1);
+  free_document(document);
 }
 
 void BM_ForeignRead(benchmark::State &state) {
@@ -132,7 +150,7 @@ void BM_ForeignRead(benchmark::State &state) {
   c_to_pstr(path.c_str(), name);
   WorksheetDocument *source = sheet_of_50000_cells();
   const int written = source != nullptr && kind.write(source, name);
-  if (source != nullptr) doc_free(source, 1);
+  if (source != nullptr) free_document(source);
   if (!written) {
     state.SkipWithError("this format cannot be written yet");
     return;
@@ -145,7 +163,7 @@ void BM_ForeignRead(benchmark::State &state) {
       break;
     }
     state.PauseTiming();
-    doc_free(current_document, 1);
+    free_document(current_document);
     current_document = nullptr;
     state.ResumeTiming();
   }

@@ -130,31 +130,46 @@ class ForeignPeerTest : public OpenFilesTest {
     return "<number>";
   }
 
-  // Every cell of the peer's grid against ours: numbers as numbers.
-  void expect_same_values(const std::string &path) {
+  // Every cell of the peer's grid against ours, numbers as numbers; one
+  // failure per file naming the first difference. `fixes` mends what
+  // ssconvert reads wrongly: LibreOffice doubles the quotes inside DIF
+  // strings and ssconvert keeps them doubled.
+  void expect_same_values(const std::string &path, const std::string &from = "",
+                          const std::string &to = "") {
     SCOPED_TRACE(path);
     const Grid expected = peer_values(path);
     ASSERT_FALSE(expected.empty());
     WorksheetDocument *d = open(path);
     ASSERT_NE(d, nullptr) << "error " << pending_error.pending_code;
+    int differences = 0;
+    std::string first;
     for (size_t r = 0; r < expected.size(); r++) {
       for (size_t c = 0; c < expected[r].size(); c++) {
-        expect_cell(d, static_cast<int>(r), static_cast<int>(c), expected[r][c]);
+        std::string want = expected[r][c];
+        if (!from.empty() && want == from) want = to;
+        const std::string difference =
+            compare_cell(d, static_cast<int>(r), static_cast<int>(c), want);
+        if (!difference.empty() && differences++ == 0) first = difference;
       }
     }
+    EXPECT_EQ(differences, 0) << first;
   }
 
-  void expect_cell(WorksheetDocument *d, int row, int column, const std::string &want) {
+  // Empty when our cell holds `want` (a number when it reads as one), else
+  // what differs.
+  static std::string compare_cell(WorksheetDocument *d, int row, int column,
+                                  const std::string &want) {
     double number = 0;
     const std::string got = value(d, row, column, &number);
     double want_number = 0;
+    const std::string where = "row " + std::to_string(row) + " column " + std::to_string(column);
     if (parse_number(want, &want_number)) {
-      EXPECT_EQ(got, "<number>") << "row " << row << " column " << column << " '" << want << "'";
-      EXPECT_NEAR(number, want_number, 1e-9 * std::max(1.0, std::fabs(want_number)))
-          << "row " << row << " column " << column;
-    } else {
-      EXPECT_EQ(got, want) << "row " << row << " column " << column;
+      if (got == "<number>" &&
+          std::fabs(number - want_number) <= 1e-9 * std::max(1.0, std::fabs(want_number)))
+        return "";
+      return where + ": '" + got + "' (" + std::to_string(number) + ") for " + want;
     }
+    return got == want ? "" : where + ": '" + got + "' for '" + want + "'";
   }
 
   int (*saved_runner_)(const char *, double *) = nullptr;
@@ -188,7 +203,8 @@ TEST_F(ForeignPeerTest, FilesLibreOfficeWroteGiveSsconvertsValues) {
   if (!have("ssconvert")) GTEST_SKIP() << "no ssconvert";
   const std::string dir = kFixtures + "/libreoffice";
   for (const char *extension : {".slk", ".dif", ".html"}) {
-    for (const std::string &name : files_in(dir, extension)) expect_same_values(dir + "/" + name);
+    for (const std::string &name : files_in(dir, extension))
+      expect_same_values(dir + "/" + name, "\"\"quoted\"\"", "\"quoted\"");
   }
 }
 
@@ -223,9 +239,10 @@ TEST_F(ForeignPeerTest, LotusFilesGiveTheValuesTheyHold) {
     const std::string file = dir + "/" + name.substr(0, name.size() - 9);
     SCOPED_TRACE(file);
     WorksheetDocument *d = open(file);
-    ASSERT_NE(d, nullptr) << "error " << pending_error.pending_code;
+    EXPECT_NE(d, nullptr) << "error " << pending_error.pending_code;
+    if (d == nullptr) continue;
     for (const Expected &e : read_expected(dir + "/" + name))
-      expect_cell(d, e.row, e.column, e.value);
+      EXPECT_EQ(compare_cell(d, e.row, e.column, e.value), "");
   }
 }
 
