@@ -5,7 +5,8 @@
 // recalculates everything with --recalc, and writes the
 // values of the first sheet as CSV (--raw: without their formats). An IN
 // named .csv is read as CSV with dates in year/month/day order; its fields
-// beginning with "=" are entered as formulas and computed. Exit status 0,
+// beginning with "=" are entered as formulas and computed; one named
+// .html or .htm is read as HTML tables. Exit status 0,
 // or 1 with the reason on standard error (2: wrong arguments); a CSV with
 // more rows than the sheet holds fails and writes nothing.
 #include <strings.h>
@@ -18,6 +19,7 @@
 
 #include "docfile/export_values.h"
 #include "docfile/open_document.h"
+#include "docfile/open_state.h"
 #include "formats/lotus/lotus_prompt.h"
 #include "formula/dependencies.h"
 #include "formula/keyword_index.h"
@@ -91,9 +93,17 @@ int fail(const char *what) {
   return 1;
 }
 
-bool named_csv(const char *path) {
+bool named(const char *path, const char *suffix) {
   const size_t n = std::strlen(path);
-  return n >= 4 && strcasecmp(path + n - 4, ".csv") == 0;
+  const size_t k = std::strlen(suffix);
+  return n >= k && strcasecmp(path + n - k, suffix) == 0;
+}
+
+bool named_csv(const char *path) { return named(path, ".csv"); }
+
+// A page is read as HTML tables, as the user answers for it.
+int import_kind_of(const char *path) {
+  return named(path, ".html") || named(path, ".htm") ? IMPORT_KIND_HTML : 0;
 }
 
 // Enters `formula`, which begins with "=", into the cell.
@@ -184,7 +194,8 @@ int main(int argc, char **argv) {
   if (std::strlen(options.in) > PSTR_MAX_LEN) return fail("the file name is too long");
   const bool csv = named_csv(options.in);
   if (csv) intl_set_date_order(DATE_ORDER_YMD);
-  if (!open_document(c_to_pstr(options.in, in), nullptr, 0, 0, BATCH_ANY_TYPE, 1, nullptr) ||
+  if (!open_document(c_to_pstr(options.in, in), nullptr, 0, import_kind_of(options.in),
+                     BATCH_ANY_TYPE, 1, nullptr) ||
       current_document == nullptr)
     return fail(options.in);
   if (import_lines_left) {

@@ -100,11 +100,15 @@ class ForeignPeerTest : public OpenFilesTest {
     OpenFilesTest::TearDown();
   }
 
-  // Opens the file as the batch does: any type, no questions.
+  // Opens the file as the batch does: any type, no questions, a page as
+  // HTML tables.
   WorksheetDocument *open(const std::string &path) {
     LenString buf[PSTR_MAX_LEN + 2];
     pending_error = PendingError{};
-    if (!open_document(to_pstr(path, buf), nullptr, 0, 0, -32768, 1, nullptr)) return nullptr;
+    const bool page = path.size() > 5 && path.compare(path.size() - 5, 5, ".html") == 0;
+    if (!open_document(to_pstr(path, buf), nullptr, 0, page ? IMPORT_KIND_HTML : 0, -32768, 1,
+                       nullptr))
+      return nullptr;
     return current_document;
   }
 
@@ -141,18 +145,35 @@ class ForeignPeerTest : public OpenFilesTest {
     ASSERT_FALSE(expected.empty());
     WorksheetDocument *d = open(path);
     ASSERT_NE(d, nullptr) << "error " << pending_error.pending_code;
-    int differences = 0;
+    // A page's text before its table (its caption, a paragraph) takes
+    // rows of its own with us: the table may start a few rows down.
+    const int offsets = path.size() > 5 && path.compare(path.size() - 5, 5, ".html") == 0 ? 4 : 1;
+    int differences = -1;
     std::string first;
+    for (int offset = 0; offset < offsets && differences != 0; offset++) {
+      std::string first_here;
+      const int here = count_differences(d, expected, offset, from, to, &first_here);
+      if (differences < 0 || here < differences) {
+        differences = here;
+        first = first_here;
+      }
+    }
+    EXPECT_EQ(differences, 0) << first;
+  }
+
+  static int count_differences(WorksheetDocument *d, const Grid &expected, int offset,
+                               const std::string &from, const std::string &to, std::string *first) {
+    int differences = 0;
     for (size_t r = 0; r < expected.size(); r++) {
       for (size_t c = 0; c < expected[r].size(); c++) {
         std::string want = expected[r][c];
         if (!from.empty() && want == from) want = to;
         const std::string difference =
-            compare_cell(d, static_cast<int>(r), static_cast<int>(c), want);
-        if (!difference.empty() && differences++ == 0) first = difference;
+            compare_cell(d, static_cast<int>(r) + offset, static_cast<int>(c), want);
+        if (!difference.empty() && differences++ == 0) *first = difference;
       }
     }
-    EXPECT_EQ(differences, 0) << first;
+    return differences;
   }
 
   // Empty when our cell holds `want` (a number when it reads as one), else
