@@ -19,6 +19,8 @@
 #include "docfile/open_document.h"
 #include "docfile/tests/open_fixture.h"
 #include "formats/lotus/lotus_prompt.h"
+#include "formula/dependencies.h"
+#include "formula/recalc.h"
 #include "sheet/cell_store.h"
 
 namespace {
@@ -101,15 +103,22 @@ class ForeignPeerTest : public OpenFilesTest {
   }
 
   // Opens the file as the batch does: any type, no questions, a page as
-  // HTML tables.
-  WorksheetDocument *open(const std::string &path) {
+  // HTML tables; with `recalc` everything recalculated, as the batch
+  // does with --recalc (the peers store no values for some formulas).
+  WorksheetDocument *open(const std::string &path, bool recalc) {
     LenString buf[PSTR_MAX_LEN + 2];
     pending_error = PendingError{};
     const bool page = path.size() > 5 && path.compare(path.size() - 5, 5, ".html") == 0;
     if (!open_document(to_pstr(path, buf), nullptr, 0, page ? IMPORT_KIND_HTML : 0, -32768, 1,
                        nullptr))
       return nullptr;
-    return current_document;
+    WorksheetDocument *d = current_document;
+    if (d != nullptr && recalc) {
+      doc_deps_state(d) = DEPS_REBUILD;
+      doc_recalc_requested(d) = 1;
+      recalculate(1);
+    }
+    return d;
   }
 
   // The raw values ssconvert reads from the file.
@@ -143,7 +152,7 @@ class ForeignPeerTest : public OpenFilesTest {
     SCOPED_TRACE(path);
     const Grid expected = peer_values(path);
     ASSERT_FALSE(expected.empty());
-    WorksheetDocument *d = open(path);
+    WorksheetDocument *d = open(path, true);
     ASSERT_NE(d, nullptr) << "error " << pending_error.pending_code;
     // A page's text before its table (its caption, a paragraph) takes
     // rows of its own with us: the table may start a few rows down.
@@ -259,7 +268,7 @@ TEST_F(ForeignPeerTest, LotusFilesGiveTheValuesTheyHold) {
   for (const std::string &name : expected_files) {
     const std::string file = dir + "/" + name.substr(0, name.size() - 9);
     SCOPED_TRACE(file);
-    WorksheetDocument *d = open(file);
+    WorksheetDocument *d = open(file, false);
     EXPECT_NE(d, nullptr) << "error " << pending_error.pending_code;
     if (d == nullptr) continue;
     for (const Expected &e : read_expected(dir + "/" + name))
@@ -268,7 +277,7 @@ TEST_F(ForeignPeerTest, LotusFilesGiveTheValuesTheyHold) {
 }
 
 TEST_F(ForeignPeerTest, ALotusRowPastTheLastIsRefused) {
-  EXPECT_EQ(open(kFixtures + "/lotus/row8192.wk1"), nullptr);
+  EXPECT_EQ(open(kFixtures + "/lotus/row8192.wk1", false), nullptr);
   EXPECT_EQ(pending_error.pending_code, ERR_FILE_MALFORMED);
 }
 
