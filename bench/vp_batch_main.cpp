@@ -1,10 +1,12 @@
 // The batch entry for timing the program beside other spreadsheets:
 //   vp_batch [--recalc] [--raw] IN OUT.csv
 // opens IN through the program's own open path without a display and
-// without questions, recalculates everything with --recalc, and writes the
+// without questions (conversion problems are counted, not asked about),
+// recalculates everything with --recalc, and writes the
 // values of the first sheet as CSV (--raw: without their formats). An IN
 // named .csv is read as CSV with dates in year/month/day order; its fields
-// beginning with "=" are entered as formulas and computed. Exit status 0,
+// beginning with "=" are entered as formulas and computed; one named
+// .html or .htm is read as HTML tables. Exit status 0,
 // or 1 with the reason on standard error (2: wrong arguments); a CSV with
 // more rows than the sheet holds fails and writes nothing.
 #include <strings.h>
@@ -17,6 +19,8 @@
 
 #include "docfile/export_values.h"
 #include "docfile/open_document.h"
+#include "docfile/open_state.h"
+#include "formats/lotus/lotus_prompt.h"
 #include "formula/dependencies.h"
 #include "formula/keyword_index.h"
 #include "formula/recalc.h"
@@ -89,9 +93,17 @@ int fail(const char *what) {
   return 1;
 }
 
-bool named_csv(const char *path) {
+bool named(const char *path, const char *suffix) {
   const size_t n = std::strlen(path);
-  return n >= 4 && strcasecmp(path + n - 4, ".csv") == 0;
+  const size_t k = std::strlen(suffix);
+  return n >= k && strcasecmp(path + n - k, suffix) == 0;
+}
+
+bool named_csv(const char *path) { return named(path, ".csv"); }
+
+// A page is read as HTML tables, as the user answers for it.
+int import_kind_of(const char *path) {
+  return named(path, ".html") || named(path, ".htm") ? IMPORT_KIND_HTML : 0;
 }
 
 // Enters `formula`, which begins with "=", into the cell.
@@ -138,6 +150,13 @@ int enter_formula_texts(WorksheetDocument *document) {
   return entered;
 }
 
+// Problems met converting a 1-2-3 or SYLK file are counted, never asked
+// about: the batch goes on without asking.
+int answer_go_on_without_asking(const char *, double *answer) {
+  *answer = LOTUS_ANSWER_STOP_ASKING;
+  return 1;
+}
+
 int write_to_file(const char *bytes, size_t n, void *context) {
   return std::fwrite(bytes, 1, n, static_cast<FILE *>(context)) == n;
 }
@@ -169,12 +188,14 @@ int main(int argc, char **argv) {
       !load_data_file(load_message_file, "msgs.dat") || !load_data_file(core_init, "cmds.dat"))
     return fail("the program's data files could not be loaded");
   keyword_index_build();
+  lotus_prompt_runner = answer_go_on_without_asking;
 
   LenString in[PSTR_MAX_LEN + 2];
   if (std::strlen(options.in) > PSTR_MAX_LEN) return fail("the file name is too long");
   const bool csv = named_csv(options.in);
   if (csv) intl_set_date_order(DATE_ORDER_YMD);
-  if (!open_document(c_to_pstr(options.in, in), nullptr, 0, 0, BATCH_ANY_TYPE, 1, nullptr) ||
+  if (!open_document(c_to_pstr(options.in, in), nullptr, 0, import_kind_of(options.in),
+                     BATCH_ANY_TYPE, 1, nullptr) ||
       current_document == nullptr)
     return fail(options.in);
   if (import_lines_left) {

@@ -1,0 +1,177 @@
+// The foreign formats: a sheet of 50,000 cells (numbers, texts and
+// formulas in turn) written as WK1, SYLK, DIF, CSV and HTML, and each file
+// read back through the open path; cells/s and the process's peak memory.
+// bench/foreign-peers times the batch entry beside ssconvert on the same
+// kinds of files.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+#include "bench/workload_entry.h"
+#include "docfile/export.h"
+#include "docfile/open_document.h"
+#include "formats/foreign_writers.h"
+#include "formats/lotus/lotus_prompt.h"
+#include "foundation/errors.h"
+#include "foundation/pstring.h"
+#include "sheet/document.h"
+#include "sheetwin/worksheet_window.h"
+#include "shell/window_kinds.h"
+#include "shell/window_registry.h"
+
+namespace {
+
+constexpr int kRows = 5000;
+constexpr int kColumns = 10;
+
+std::string scratch_path(const char *name) {
+  return std::string("/tmp/vorla_foreign_") + std::to_string(getpid()) + "." + name;
+}
+
+// Column 0 numbers, then texts, numbers and formulas over them in turn.
+std::string typed_cell(int row, int column) {
+  char text[64];
+  switch (column % 3) {
+    case 0:
+      std::snprintf(text, sizeof text, "%d.%02d", row * 3 + column, row % 100);
+      break;
+    case 1:
+      std::snprintf(text, sizeof text, "item %d-%d", row, column);
+      break;
+    default:
+      std::snprintf(text, sizeof text, "=A%d*2+%d", row + 1, column);
+      break;
+  }
+  return text;
+}
+
+// Drops the document with its windows.
+void free_document(WorksheetDocument *document) {
+  for (WindowRecord *w = first_window_of_kind(WINDOW_KIND_WORKSHEET); w != nullptr;) {
+    WindowRecord *next = next_window_of_kind(w);
+    if (win_document(w) == document) worksheet_window_forget(w);
+    w = next;
+  }
+  doc_free(document, 1);
+}
+
+// The sheet, with a worksheet window: the page export writes a window's
+// document.
+WorksheetDocument *sheet_of_50000_cells() {
+  WorksheetDocument *document = workload_new_document("Foreign");
+  for (int row = 0; row < kRows && document != nullptr; row++) {
+    for (int column = 0; column < kColumns; column++) {
+      if (!workload_enter_cell(document, row, column, typed_cell(row, column).c_str())) {
+        free_document(document);
+        return nullptr;
+      }
+    }
+  }
+  if (document == nullptr) return nullptr;
+  workload_recalc(document);
+  if (open_worksheet_window(document, nullptr, 0, 0) == nullptr) {
+    free_document(document);
+    return nullptr;
+  }
+  return document;
+}
+
+int export_wk1(WorksheetDocument *d, const LenString *path) {
+  return export_sylk_or_lotus(d, path, EXPORT_LOTUS_1);
+}
+int export_sylk(WorksheetDocument *d, const LenString *path) {
+  return export_sylk_or_lotus(d, path, EXPORT_SYLK);
+}
+int export_csv(WorksheetDocument *d, const LenString *path) { return export_text(d, path, 1); }
+// The page of the document's worksheet window; none without a window.
+int export_html(WorksheetDocument *d, const LenString *path) {
+  for (WindowRecord *w = first_window_of_kind(WINDOW_KIND_WORKSHEET); w != nullptr;
+       w = next_window_of_kind(w)) {
+    if (win_document(w) == d) return html_export(w, 1, path);
+  }
+  return 0;
+}
+
+struct ForeignKind {
+  const char *name;
+  int (*write)(WorksheetDocument *document, const LenString *path);
+};
+
+const ForeignKind kKinds[] = {
+    {"wk1", export_wk1}, {"slk", export_sylk},  {"dif", write_dif},
+    {"csv", export_csv}, {"html", export_html},
+};
+
+void report(benchmark::State &state) {
+  struct rusage usage {};
+  getrusage(RUSAGE_SELF, &usage);
+  state.counters["cells_per_s"] = benchmark::Counter(static_cast<double>(kRows) * kColumns,
+                                                     benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["peak_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+int answer_stop_asking(const char *, double *answer) {
+  *answer = LOTUS_ANSWER_STOP_ASKING;
+  return 1;
+}
+
+void BM_ForeignWrite(benchmark::State &state) {
+  const ForeignKind &kind = kKinds[state.range(0)];
+  state.SetLabel(kind.name);
+  WorksheetDocument *document = sheet_of_50000_cells();
+  if (document == nullptr) {
+    state.SkipWithError("the sheet could not be entered");
+    return;
+  }
+  const std::string path = scratch_path(kind.name);
+  LenString name[PSTR_MAX_LEN + 2];
+  c_to_pstr(path.c_str(), name);
+  lotus_prompt_runner = answer_stop_asking;
+  for (auto _ : state) {
+    pending_error = PendingError{};
+    if (!kind.write(document, name)) {
+      state.SkipWithError("this format cannot be written yet");
+      break;
+    }
+  }
+  report(state);
+  std::remove(path.c_str());
+  free_document(document);
+}
+
+void BM_ForeignRead(benchmark::State &state) {
+  const ForeignKind &kind = kKinds[state.range(0)];
+  state.SetLabel(kind.name);
+  const std::string path = scratch_path(kind.name);
+  LenString name[PSTR_MAX_LEN + 2];
+  c_to_pstr(path.c_str(), name);
+  WorksheetDocument *source = sheet_of_50000_cells();
+  const int written = source != nullptr && kind.write(source, name);
+  if (source != nullptr) free_document(source);
+  if (!written) {
+    state.SkipWithError("this format cannot be written yet");
+    return;
+  }
+  lotus_prompt_runner = answer_stop_asking;
+  for (auto _ : state) {
+    pending_error = PendingError{};
+    if (!open_document(name, nullptr, 0, 0, -32768, 1, nullptr) || current_document == nullptr) {
+      state.SkipWithError("this format cannot be read yet");
+      break;
+    }
+    state.PauseTiming();
+    free_document(current_document);
+    current_document = nullptr;
+    state.ResumeTiming();
+  }
+  report(state);
+  std::remove(path.c_str());
+}
+
+BENCHMARK(BM_ForeignWrite)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ForeignRead)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace

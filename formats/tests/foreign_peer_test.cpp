@@ -1,0 +1,284 @@
+// Files other spreadsheets wrote, opened through the real open path: the
+// SYLK, DIF and HTML that ssconvert makes from small sources at test time
+// and that LibreOffice made once (committed), each against the raw values
+// ssconvert reads from the same file; and the 1-2-3 files the fixture
+// script built, against the values it put in.
+#include <dirent.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "data/messages.h"
+#include "docfile/open_document.h"
+#include "docfile/tests/open_fixture.h"
+#include "formats/lotus/lotus_prompt.h"
+#include "formula/dependencies.h"
+#include "formula/recalc.h"
+#include "sheet/cell_store.h"
+
+namespace {
+
+const std::string kFixtures = std::string(VORLA_TEST_DATA_DIR) + "/foreign";
+
+using Grid = std::vector<std::vector<std::string>>;
+
+// One CSV record per line as ssconvert writes them: quoted fields with
+// doubled quotes, no line breaks inside the sources' fields.
+std::vector<std::string> csv_fields(const std::string &line) {
+  std::vector<std::string> fields(1);
+  bool quoted = false;
+  for (size_t i = 0; i < line.size(); i++) {
+    const char ch = line[i];
+    if (quoted && ch == '"' && i + 1 < line.size() && line[i + 1] == '"') {
+      fields.back() += '"';
+      i++;
+    } else if (ch == '"') {
+      quoted = !quoted;
+    } else if (ch == ',' && !quoted) {
+      fields.emplace_back();
+    } else {
+      fields.back() += ch;
+    }
+  }
+  return fields;
+}
+
+Grid read_csv(const std::string &path) {
+  Grid grid;
+  std::ifstream in(path);
+  for (std::string line; std::getline(in, line);) grid.push_back(csv_fields(line));
+  return grid;
+}
+
+bool parse_number(const std::string &text, double *value) {
+  if (text.empty()) return false;
+  char *end = nullptr;
+  *value = std::strtod(text.c_str(), &end);
+  return *end == '\0';
+}
+
+bool have(const char *tool) {
+  return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+int run(const std::string &command) { return std::system((command + " >/dev/null 2>&1").c_str()); }
+
+std::vector<std::string> files_in(const std::string &dir, const std::string &suffix) {
+  std::vector<std::string> names;
+  if (DIR *d = opendir(dir.c_str())) {
+    while (dirent *e = readdir(d)) {
+      const std::string name = e->d_name;
+      if (name.size() > suffix.size() &&
+          name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
+        names.push_back(name);
+    }
+    closedir(d);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+int answer_stop_asking(const char *, double *answer) {
+  *answer = LOTUS_ANSWER_STOP_ASKING;
+  return 1;
+}
+
+class ForeignPeerTest : public OpenFilesTest {
+ protected:
+  void SetUp() override {
+    OpenFilesTest::SetUp();
+    saved_runner_ = lotus_prompt_runner;
+    lotus_prompt_runner = answer_stop_asking;
+  }
+  void TearDown() override {
+    lotus_prompt_runner = saved_runner_;
+    OpenFilesTest::TearDown();
+  }
+
+  // Opens the file as the batch does: any type, no questions, a page as
+  // HTML tables; with `recalc` everything recalculated, as the batch
+  // does with --recalc (the peers store no values for some formulas).
+  WorksheetDocument *open(const std::string &path, bool recalc) {
+    LenString buf[PSTR_MAX_LEN + 2];
+    pending_error = PendingError{};
+    const bool page = path.size() > 5 && path.compare(path.size() - 5, 5, ".html") == 0;
+    if (!open_document(to_pstr(path, buf), nullptr, 0, page ? IMPORT_KIND_HTML : 0, -32768, 1,
+                       nullptr))
+      return nullptr;
+    WorksheetDocument *d = current_document;
+    if (d != nullptr && recalc) {
+      doc_deps_state(d) = DEPS_REBUILD;
+      doc_recalc_requested(d) = 1;
+      recalculate(1);
+    }
+    return d;
+  }
+
+  // The raw values ssconvert reads from the file.
+  Grid peer_values(const std::string &path) {
+    const std::string out = dir_ + "/peer.csv";
+    EXPECT_EQ(run("ssconvert -T Gnumeric_stf:stf_assistant -O 'format=raw separator=, "
+                  "quoting-mode=auto' '" +
+                  path + "' '" + out + "'"),
+              0);
+    return read_csv(out);
+  }
+
+  // Our cell as text: its text, or its number printed with full precision.
+  static std::string value(WorksheetDocument *d, int row, int column, double *number) {
+    cell_lookup(d, 0, row, column);
+    const CellImage c = cell_lookup_state.image;
+    const int kind = cell_kind(c.state);
+    if ((c.state & CELL_ERASED) != 0) return "";
+    if (kind == CELL_SHORT_TEXT || kind == CELL_LONG_TEXT) return from_pstr(cell_image_text(&c));
+    if (kind != CELL_NUMBER) return "";
+    cell_number_value(d, 0, row, column, number);
+    return "<number>";
+  }
+
+  // Every cell of the peer's grid against ours, numbers as numbers; one
+  // failure per file naming the first difference. `fixes` mends what
+  // ssconvert reads wrongly: LibreOffice doubles the quotes inside DIF
+  // strings and ssconvert keeps them doubled.
+  void expect_same_values(const std::string &path, const std::string &from = "",
+                          const std::string &to = "") {
+    SCOPED_TRACE(path);
+    const Grid expected = peer_values(path);
+    ASSERT_FALSE(expected.empty());
+    WorksheetDocument *d = open(path, true);
+    ASSERT_NE(d, nullptr) << "error " << pending_error.pending_code;
+    // A page's text before its table (its caption, a paragraph) takes
+    // rows of its own with us: the table may start a few rows down.
+    const int offsets = path.size() > 5 && path.compare(path.size() - 5, 5, ".html") == 0 ? 4 : 1;
+    int differences = -1;
+    std::string first;
+    for (int offset = 0; offset < offsets && differences != 0; offset++) {
+      std::string first_here;
+      const int here = count_differences(d, expected, offset, from, to, &first_here);
+      if (differences < 0 || here < differences) {
+        differences = here;
+        first = first_here;
+      }
+    }
+    EXPECT_EQ(differences, 0) << first;
+  }
+
+  static int count_differences(WorksheetDocument *d, const Grid &expected, int offset,
+                               const std::string &from, const std::string &to, std::string *first) {
+    int differences = 0;
+    for (size_t r = 0; r < expected.size(); r++) {
+      for (size_t c = 0; c < expected[r].size(); c++) {
+        std::string want = expected[r][c];
+        if (!from.empty() && want == from) want = to;
+        const std::string difference =
+            compare_cell(d, static_cast<int>(r) + offset, static_cast<int>(c), want);
+        if (!difference.empty() && differences++ == 0) *first = difference;
+      }
+    }
+    return differences;
+  }
+
+  // Empty when our cell holds `want` (a number when it reads as one), else
+  // what differs.
+  static std::string compare_cell(WorksheetDocument *d, int row, int column,
+                                  const std::string &want) {
+    double number = 0;
+    const std::string got = value(d, row, column, &number);
+    double want_number = 0;
+    const std::string where = "row " + std::to_string(row) + " column " + std::to_string(column);
+    if (parse_number(want, &want_number)) {
+      if (got == "<number>" &&
+          std::fabs(number - want_number) <= 1e-9 * std::max(1.0, std::fabs(want_number)))
+        return "";
+      return where + ": '" + got + "' (" + std::to_string(number) + ") for " + want;
+    }
+    return got == want ? "" : where + ": '" + got + "' for '" + want + "'";
+  }
+
+  int (*saved_runner_)(const char *, double *) = nullptr;
+};
+
+struct PeerKind {
+  const char *exporter;
+  const char *extension;
+};
+
+const PeerKind kGnumericKinds[] = {
+    {"Gnumeric_sylk:sylk", ".slk"},
+    {"Gnumeric_dif:dif", ".dif"},
+    {"Gnumeric_html:html40", ".html"},
+};
+
+TEST_F(ForeignPeerTest, FilesSsconvertWritesGiveItsValues) {
+  if (!have("ssconvert")) GTEST_SKIP() << "no ssconvert";
+  for (const std::string &source : files_in(kFixtures + "/sources", ".csv")) {
+    for (const PeerKind &kind : kGnumericKinds) {
+      const std::string target = dir_ + "/" + source + kind.extension;
+      ASSERT_EQ(run(std::string("ssconvert -T ") + kind.exporter + " '" + kFixtures + "/sources/" +
+                    source + "' '" + target + "'"),
+                0);
+      expect_same_values(target);
+    }
+  }
+}
+
+TEST_F(ForeignPeerTest, FilesLibreOfficeWroteGiveSsconvertsValues) {
+  if (!have("ssconvert")) GTEST_SKIP() << "no ssconvert";
+  const std::string dir = kFixtures + "/libreoffice";
+  for (const char *extension : {".slk", ".dif", ".html"}) {
+    for (const std::string &name : files_in(dir, extension))
+      expect_same_values(dir + "/" + name, "\"\"quoted\"\"", "\"quoted\"");
+  }
+}
+
+// "B12,value" per line, the value a number or a text.
+struct Expected {
+  int row;
+  int column;
+  std::string value;
+};
+
+std::vector<Expected> read_expected(const std::string &path) {
+  std::vector<Expected> cells;
+  std::ifstream in(path);
+  for (std::string line; std::getline(in, line);) {
+    const size_t comma = line.find(',');
+    Expected e{0, 0, line.substr(comma + 1)};
+    size_t i = 0;
+    for (; i < comma && std::isalpha(static_cast<unsigned char>(line[i])); i++)
+      e.column = e.column * 26 + (line[i] - 'A' + 1);
+    e.column--;
+    e.row = std::atoi(line.c_str() + i) - 1;
+    cells.push_back(e);
+  }
+  return cells;
+}
+
+TEST_F(ForeignPeerTest, LotusFilesGiveTheValuesTheyHold) {
+  const std::string dir = kFixtures + "/lotus";
+  const std::vector<std::string> expected_files = files_in(dir, ".expected");
+  ASSERT_EQ(expected_files.size(), 4u);
+  for (const std::string &name : expected_files) {
+    const std::string file = dir + "/" + name.substr(0, name.size() - 9);
+    SCOPED_TRACE(file);
+    WorksheetDocument *d = open(file, false);
+    EXPECT_NE(d, nullptr) << "error " << pending_error.pending_code;
+    if (d == nullptr) continue;
+    for (const Expected &e : read_expected(dir + "/" + name))
+      EXPECT_EQ(compare_cell(d, e.row, e.column, e.value), "");
+  }
+}
+
+TEST_F(ForeignPeerTest, ALotusRowPastTheLastIsRefused) {
+  EXPECT_EQ(open(kFixtures + "/lotus/row8192.wk1", false), nullptr);
+  EXPECT_EQ(pending_error.pending_code, ERR_FILE_MALFORMED);
+}
+
+}  // namespace
