@@ -156,6 +156,14 @@ TEST_F(LotusFormulaTest, ReferenceToADefinedRangeDecodesToTheName) {
   EXPECT_EQ(decode({0x02, 0, 0, 0, 0, 1, 0, 2, 0, 0x03}), "$A$1..$B$3");
 }
 
+TEST_F(LotusFormulaTest, NamesOfOtherSheetsAreNotTaken) {
+  ASSERT_EQ(name_define(pstr_temp("Far"), pstr_temp("S2$A$1..S2$B$2")), 1);
+  EXPECT_EQ(decode({0x02, 0, 0, 0, 0, 1, 0, 1, 0, 0x03}), "$A$1..$B$2");
+  LotusEncodeFailure failure = LOTUS_ENCODE_OK;
+  EXPECT_TRUE(encode("Far", &failure).empty());
+  EXPECT_EQ(failure, LOTUS_ENCODE_NOT_EXPRESSIBLE);
+}
+
 TEST_F(LotusFormulaTest, MultiSheetCodes) {
   // 1.5 as a 10-byte real: exponent 0x3FFF, mantissa 0xC000...
   Bytes real{0x00, 0, 0, 0, 0, 0, 0, 0, 0xC0, 0xFF, 0x3F};
