@@ -442,4 +442,27 @@ TEST_F(LotusFormulaTest, RandomBytesDecodeSafely) {
   }
 }
 
+// Random formula texts: the encoder ends every one with bounded bytes or a
+// failure, and leaves the compiler's context as it found it.
+TEST_F(LotusFormulaTest, RandomTextsEncodeSafely) {
+  const char *env = std::getenv("LOTUS_FUZZ_ROUNDS");
+  const int rounds = env != nullptr ? std::atoi(env) : 300;
+  static const char *const pieces[] = {
+      "A1", "$B$2", "C3..D4", "1",    "2.5",  "\"t\"", "+", "-", "*",    "/",   "^",    "&",
+      "=",  "<>",   " and ",  " or ", "not ", "(",     ")", ",", "sum(", "if(", "pi()", "Total"};
+  ASSERT_EQ(name_define(pstr_temp("Total"), pstr_temp("$A$1..$B$2")), 1);
+  std::mt19937 random(23);
+  for (int round = 0; round < rounds; round++) {
+    std::string text;
+    for (int n = static_cast<int>(random() % 12); n >= 0; n--) text += pieces[random() % 24];
+    const int16_t expected = compile_operand_expected;
+    Bytes bytes = encode(text);
+    EXPECT_LE(bytes.size(), static_cast<size_t>(LOTUS_FORMULA_BYTES_MAX)) << text;
+    if (!bytes.empty()) {
+      EXPECT_EQ(bytes.back(), 0x03) << text;
+    }
+    EXPECT_EQ(compile_operand_expected, expected) << text;
+  }
+}
+
 }  // namespace
