@@ -389,6 +389,34 @@ TEST_F(LotusFormulaTest, EveryFunctionRowRoundTrips) {
   EXPECT_EQ(rows, 0x79 - 0x1F + 1 - 3);  // less 0x4F, 0x6C and 0x72
 }
 
+// The rows without a native function, in multi-sheet files: a text name
+// with the row's count, or no conversion.
+TEST_F(LotusFormulaTest, EveryTextRowDecodes) {
+  for (int code = LOTUS_FIRST_FUNCTION; code <= LOTUS_LAST_MULTI_SHEET_FUNCTION; code++) {
+    const int i = code - LOTUS_FIRST_FUNCTION;
+    if (code == 0x7A || code == 0x83 || lotus_function_opcodes[i] == LOTUS_TEXT_ENTRY) continue;
+    if (lotus_function_opcodes[i] == LOTUS_NOT_CONVERTED) {
+      EXPECT_EQ(decode({static_cast<uint8_t>(code), 0x03}, true), "FAILED") << code;
+    }
+  }
+  for (int code = LOTUS_FIRST_FUNCTION; code <= LOTUS_LAST_MULTI_SHEET_FUNCTION; code++) {
+    const int i = code - LOTUS_FIRST_FUNCTION;
+    if (lotus_function_opcodes[i] != LOTUS_TEXT_ENTRY) continue;
+    const bool variable = lotus_function_args[i] == LOTUS_VARIABLE_ARGS;
+    const int count = variable ? 2 : lotus_function_args[i];
+    Bytes bytes;
+    std::string arguments;
+    for (int n = 0; n < count; n++) {
+      bytes = join({bytes, small_integer(n + 1)});
+      arguments += (n > 0 ? "," : "") + std::to_string(n + 1);
+    }
+    bytes.push_back(static_cast<uint8_t>(code));
+    if (variable) bytes.push_back(static_cast<uint8_t>(count));
+    bytes.push_back(0x03);
+    EXPECT_EQ(decode(bytes, true), std::string(lotus_function_texts[i]) + "(" + arguments + ")");
+  }
+}
+
 TEST_F(LotusFormulaTest, OperatorDescriptorsCarryTheirCodes) {
   const std::pair<int, int> codes[] = {
       {OP_AND, 0x14},           {OP_OR, 0x15},        {OP_NOT, 0x16},
