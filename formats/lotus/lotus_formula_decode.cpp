@@ -230,6 +230,9 @@ const NameRecord *name_of_range(const Corner &a, const Corner &b) {
   for (int i = doc->name_count - 1; i >= 0; i--) {
     if (doc->names[i] == nullptr || name_resolve_range(doc, i) < 0) continue;
     const RangeRef &r = name_range.range;
+    if (r.document != doc || r.first_sheet != current_sheet || r.last_sheet != current_sheet) {
+      continue;
+    }
     if (r.first_row == a.row && r.last_row == b.row && r.first_column == a.column &&
         r.last_column == b.column) {
       return doc->names[i];
@@ -385,8 +388,9 @@ bool operator_code(DecodeStack &s, Cursor &c, int code, bool multi_sheet) {
         return push_number(s, value);
       }
       if (!c.has(8)) return false;
+      const uint64_t bits = le_get_u64(c.p);
       double value;
-      std::memcpy(&value, c.p, 8);  // little-endian hosts
+      std::memcpy(&value, &bits, sizeof value);
       c.p += 8;
       return push_number(s, value);
     }

@@ -11,6 +11,7 @@
 #include "formula/bytecode.h"
 #include "formula/compile_state.h"
 #include "formula/lexer.h"
+#include "foundation/byteorder.h"
 #include "sheet/document.h"
 #include "sheet/names.h"
 #include "sheet/reference.h"
@@ -122,7 +123,10 @@ bool defined_name(Encoder &e) {
     return fail(e, LOTUS_ENCODE_OK);
   }
   const RangeRef r = name_range.range;
-  if (r.document != current_document) return not_expressible(e);
+  if (r.document != current_document || r.first_sheet != current_sheet ||
+      r.last_sheet != current_sheet) {
+    return not_expressible(e);
+  }
   return emit_reference(e, r, RANGE_CORNER_BITS);
 }
 
@@ -131,8 +135,10 @@ bool number(Encoder &e) {
   if (v >= -32768 && v <= 32767 && v == std::trunc(v)) {
     return emit_byte(e, 0x05) && emit_u16(e, static_cast<int>(v));
   }
+  uint64_t bits;
+  std::memcpy(&bits, &v, sizeof v);
   uint8_t bytes[8];
-  std::memcpy(bytes, &v, sizeof v);  // little-endian hosts
+  le_put_u64(bytes, bits);
   return emit_byte(e, 0x00) && emit(e, bytes, 8);
 }
 

@@ -156,6 +156,14 @@ TEST_F(LotusFormulaTest, ReferenceToADefinedRangeDecodesToTheName) {
   EXPECT_EQ(decode({0x02, 0, 0, 0, 0, 1, 0, 2, 0, 0x03}), "$A$1..$B$3");
 }
 
+TEST_F(LotusFormulaTest, NamesOfOtherSheetsAreNotTaken) {
+  ASSERT_EQ(name_define(pstr_temp("Far"), pstr_temp("S2$A$1..S2$B$2")), 1);
+  EXPECT_EQ(decode({0x02, 0, 0, 0, 0, 1, 0, 1, 0, 0x03}), "$A$1..$B$2");
+  LotusEncodeFailure failure = LOTUS_ENCODE_OK;
+  EXPECT_TRUE(encode("Far", &failure).empty());
+  EXPECT_EQ(failure, LOTUS_ENCODE_NOT_EXPRESSIBLE);
+}
+
 TEST_F(LotusFormulaTest, MultiSheetCodes) {
   // 1.5 as a 10-byte real: exponent 0x3FFF, mantissa 0xC000...
   Bytes real{0x00, 0, 0, 0, 0, 0, 0, 0, 0xC0, 0xFF, 0x3F};
@@ -381,6 +389,34 @@ TEST_F(LotusFormulaTest, EveryFunctionRowRoundTrips) {
   EXPECT_EQ(rows, 0x79 - 0x1F + 1 - 3);  // less 0x4F, 0x6C and 0x72
 }
 
+// The rows without a native function, in multi-sheet files: a text name
+// with the row's count, or no conversion.
+TEST_F(LotusFormulaTest, EveryTextRowDecodes) {
+  for (int code = LOTUS_FIRST_FUNCTION; code <= LOTUS_LAST_MULTI_SHEET_FUNCTION; code++) {
+    const int i = code - LOTUS_FIRST_FUNCTION;
+    if (code == 0x7A || code == 0x83 || lotus_function_opcodes[i] == LOTUS_TEXT_ENTRY) continue;
+    if (lotus_function_opcodes[i] == LOTUS_NOT_CONVERTED) {
+      EXPECT_EQ(decode({static_cast<uint8_t>(code), 0x03}, true), "FAILED") << code;
+    }
+  }
+  for (int code = LOTUS_FIRST_FUNCTION; code <= LOTUS_LAST_MULTI_SHEET_FUNCTION; code++) {
+    const int i = code - LOTUS_FIRST_FUNCTION;
+    if (lotus_function_opcodes[i] != LOTUS_TEXT_ENTRY) continue;
+    const bool variable = lotus_function_args[i] == LOTUS_VARIABLE_ARGS;
+    const int count = variable ? 2 : lotus_function_args[i];
+    Bytes bytes;
+    std::string arguments;
+    for (int n = 0; n < count; n++) {
+      bytes = join({bytes, small_integer(n + 1)});
+      arguments += (n > 0 ? "," : "") + std::to_string(n + 1);
+    }
+    bytes.push_back(static_cast<uint8_t>(code));
+    if (variable) bytes.push_back(static_cast<uint8_t>(count));
+    bytes.push_back(0x03);
+    EXPECT_EQ(decode(bytes, true), std::string(lotus_function_texts[i]) + "(" + arguments + ")");
+  }
+}
+
 TEST_F(LotusFormulaTest, OperatorDescriptorsCarryTheirCodes) {
   const std::pair<int, int> codes[] = {
       {OP_AND, 0x14},           {OP_OR, 0x15},        {OP_NOT, 0x16},
@@ -431,6 +467,29 @@ TEST_F(LotusFormulaTest, RandomBytesDecodeSafely) {
       for (int m = 0; m < 4; m++) bytes[random() % bytes.size()] = static_cast<uint8_t>(random());
     }
     decode(bytes, round % 3 == 0);
+  }
+}
+
+// Random formula texts: the encoder ends every one with bounded bytes or a
+// failure, and leaves the compiler's context as it found it.
+TEST_F(LotusFormulaTest, RandomTextsEncodeSafely) {
+  const char *env = std::getenv("LOTUS_FUZZ_ROUNDS");
+  const int rounds = env != nullptr ? std::atoi(env) : 300;
+  static const char *const pieces[] = {
+      "A1", "$B$2", "C3..D4", "1",    "2.5",  "\"t\"", "+", "-", "*",    "/",   "^",    "&",
+      "=",  "<>",   " and ",  " or ", "not ", "(",     ")", ",", "sum(", "if(", "pi()", "Total"};
+  ASSERT_EQ(name_define(pstr_temp("Total"), pstr_temp("$A$1..$B$2")), 1);
+  std::mt19937 random(23);
+  for (int round = 0; round < rounds; round++) {
+    std::string text;
+    for (int n = static_cast<int>(random() % 12); n >= 0; n--) text += pieces[random() % 24];
+    const int16_t expected = compile_operand_expected;
+    Bytes bytes = encode(text);
+    EXPECT_LE(bytes.size(), static_cast<size_t>(LOTUS_FORMULA_BYTES_MAX)) << text;
+    if (!bytes.empty()) {
+      EXPECT_EQ(bytes.back(), 0x03) << text;
+    }
+    EXPECT_EQ(compile_operand_expected, expected) << text;
   }
 }
 
