@@ -192,10 +192,7 @@ bool write_file(LotusWriter *w) {
   const uint8_t bof[2] = {wk1 ? uint8_t{0x06} : uint8_t{0x04}, 0x04};
   int last_column = 0;
   if (!lotus_put_record(w, 0, bof, 2)) return false;
-  if (!extent(w, &last_column)) {
-    w->cancelled = true;
-    return false;
-  }
+  if (!extent(w, &last_column)) return false;
   lotus_write_state.last_column = static_cast<int16_t>(last_column);
   return active_range(w) && (!wk1 || column_extents(w)) && calculation(w) && window1(w) &&
          (!wk1 || put_zeros(w, 100, 32)) && column_widths(w) && lotus_write_names(w) && ranges(w) &&
@@ -225,15 +222,12 @@ bool lotus_put_record(LotusWriter *w, int type, const uint8_t *data, int length)
   return false;
 }
 
-bool lotus_write_problem(LotusWriter *w, int message, const LenString *subject) {
+bool lotus_write_problem(int message, const LenString *subject) {
   LotusWriteState &s = lotus_write_state;
   s.problems++;
   if (s.stop_asking) return true;
   double answer = 0;
-  if (!lotus_prompt_ask(message, subject, &answer) || answer == 0) {
-    w->cancelled = true;
-    return false;
-  }
+  if (!lotus_prompt_ask(message, subject, &answer) || answer == 0) return false;
   s.stop_asking = static_cast<int16_t>(std::lround(answer) - 1);
   return true;
 }
@@ -244,7 +238,7 @@ int write_lotus(int variant, ExportByteSink sink) {
   lotus_write_state = LotusWriteState{};
   lotus_write_state.variant = static_cast<int16_t>(variant != 0);
   lotus_write_state.row_limit = static_cast<int16_t>(variant != 0 ? WK1_LAST_ROW : WKS_LAST_ROW);
-  LotusWriter writer{sink, 0, false};
+  LotusWriter writer{sink, 0};
   if (!write_file(&writer)) return 0;
   if (lotus_write_state.stop_asking && lotus_write_state.problems > 0) {
     char text[PSTR_MAX_LEN + 1];

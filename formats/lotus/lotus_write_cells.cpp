@@ -35,10 +35,10 @@ bool write_name(LotusWriter *w, int index) {
   LenString name[PSTR_MAX_LEN + 2];
   pstr_copy_n(name, name_record_text(d->names[index]), PSTR_MAX_LEN);
   if (name[0] >= NAME_BYTES) {
-    if (!lotus_write_problem(w, MSG_LOTUS_NAME_LONG, name)) return false;
+    if (!lotus_write_problem(MSG_LOTUS_NAME_LONG, name)) return false;
     name[0] = NAME_KEPT;
   }
-  if (!name_fits(range, d)) return lotus_write_problem(w, MSG_LOTUS_NAME_RANGE, name);
+  if (!name_fits(range, d)) return lotus_write_problem(MSG_LOTUS_NAME_RANGE, name);
   uint8_t data[25] = {};
   std::memcpy(data, name + 1, name[0]);
   lotus_put_i16(data + 16, range.first_column);
@@ -127,7 +127,7 @@ bool write_formula(LotusWriter *w, const CellImage &cell, uint8_t format, int ro
     if (lotus_write_state.failure != LOTUS_ENCODE_OK) {
       LenString subject[REF_TEXT_SIZE];
       cell_ref_text(subject, REF_TEXT_NO_SHEET, row, column, 0, REF_TEXT_DOCUMENT_STYLE);
-      if (!lotus_write_problem(w, MSG_LOTUS_FORMULA, subject)) return false;
+      if (!lotus_write_problem(MSG_LOTUS_FORMULA, subject)) return false;
     }
     LenString kept[PSTR_MAX_LEN + 2];
     c_to_pstr_buf(text, kept);

@@ -11,7 +11,6 @@
 struct LotusWriter {
   ExportByteSink sink;
   int last_row;  // of the written extent
-  bool cancelled;
 };
 
 // Writes one record, header and data in one call. False after reporting
@@ -21,7 +20,7 @@ void lotus_put_i16(uint8_t *p, int value);
 
 // Counts a problem and asks about it unless asking was turned off. False
 // when the answer cancels the export.
-bool lotus_write_problem(LotusWriter *w, int message, const LenString *subject);
+bool lotus_write_problem(int message, const LenString *subject);
 
 // The name records (11 or 71), from the last name to the first.
 bool lotus_write_names(LotusWriter *w);

@@ -576,3 +576,28 @@ TEST_F(LotusFilesTest, FormulasTravelAsFormulaBytes) {
 }
 
 }  // namespace
+
+namespace {
+
+// Multi-sheet names fold their sheet into the columns; system ranges go
+// to the document's range settings; cursor records of sheets past the
+// file are skipped.
+TEST_F(LotusFilesTest, MultiSheetNamesAndSystemRanges) {
+  const Bytes folded_name =
+      record(0x09, u16(0) + name16("Second") + u16(1) + Bytes{1, 2} + u16(4) + Bytes{1, 3});
+  const Bytes system = record(0x0A, u16(0) + Bytes(1, 0x19) + "DD0" + Bytes(12, '\0') + u16(2) +
+                                        Bytes{0, 1} + u16(5) + Bytes{0, 2});
+  const Bytes cursor = record(0x05, Bytes{char(200), 0, 0, 0} + u16(3) + u16(4) + Bytes(8, 0));
+  ASSERT_EQ(read(multi(folded_name + system + cursor + record(0x18, folded(0, 0, 0) + u16(2))), 3),
+            1)
+      << pending_error.pending_code;
+  LenString buf[PSTR_MAX_LEN + 2];
+  ASSERT_GE(name_find(to_pstr("Second", buf), doc_), 0);
+  EXPECT_EQ(name_range.range.first_column, 258);
+  EXPECT_EQ(name_range.range.last_column, 259);
+  EXPECT_EQ(name_range.range.last_row, 4);
+  EXPECT_EQ(doc_->stored_ranges[0].first_row, 2);
+  EXPECT_EQ(doc_->stored_ranges[0].last_column, 2);
+}
+
+}  // namespace
