@@ -121,6 +121,20 @@ int tag_at_position(HtmlImportContext *ctx) {
   return result == 4 ? 4 : 1;
 }
 
+// Characters outside the internal set that pages write for plain ones:
+// the minus sign of negative numbers (as spreadsheets write them) reads
+// as "-".
+bool entity_stand_in(const char *name, unsigned char *out) {
+  static const char *const kMinusNames[] = {"minus", "#8722", "#x2212", "#X2212"};
+  for (const char *minus : kMinusNames) {
+    if (std::strcmp(name, minus) == 0) {
+      *out = '-';
+      return true;
+    }
+  }
+  return false;
+}
+
 // Stores the cell's text at the current position, giving the old content
 // back first.
 int store_text(HtmlImportContext *ctx) {
@@ -174,6 +188,7 @@ int html_store_cell(HtmlImportContext *ctx) {
   if (text_length(ctx) == 0) return 1;
   if (!store_text(ctx)) return 0;
   if (ctx->row > ctx->lowest_row) ctx->lowest_row = ctx->row;
+  if (ctx->column > ctx->right_column) ctx->right_column = ctx->column;
   ctx->text[0] = 0;
   ctx->text[1] = 0;
   return 1;
@@ -190,7 +205,7 @@ unsigned char html_read_entity(HtmlImportContext *ctx) {
   std::memcpy(copy, name, n);
   copy[n] = 0;
   unsigned char c = 0;
-  if (!entity_to_char(copy, &c)) return '&';
+  if (!entity_to_char(copy, &c) && !entity_stand_in(copy, &c)) return '&';
   ctx->pos += n;
   if (*ctx->pos != '<') ctx->pos++;  // the ";" or blank that ended the name
   return c;

@@ -55,6 +55,7 @@ struct HtmlImportContext {
   int pending_move;    // HtmlMove bits
   int nesting;         // elements being read, one inside the other
   int table_last_row;  // the last row of the table just closed; -1 none
+  int right_column;    // the rightmost column a cell of the table took
   bool end;
   bool skip_text;
   bool awaiting_first_row;

@@ -1,6 +1,7 @@
 // Moving through the grid of an HTML page: rows, columns, the offsets of
 // tables and lists, and the spans of cells over several rows or columns.
 #include <algorithm>
+#include <cstdio>
 
 #include "data/messages.h"
 #include "formats/html/html_import.h"

@@ -150,6 +150,7 @@ int skipped_tag(HtmlImportContext *ctx, const char *name, bool closing) {
 // The page, a frame set or a table opens: a new grid begins.
 void structure_begin(HtmlImportContext *ctx, bool table) {
   ctx->row_top = ctx->lowest_row = ctx->row;
+  ctx->right_column = ctx->column;
   if (table) {
     ctx->awaiting_first_row = true;
     ctx->table_depth++;
@@ -166,8 +167,9 @@ void structure_begin(HtmlImportContext *ctx, bool table) {
   ctx->text[0] = ctx->text[1] = 0;
 }
 
-// A table read to its end: the enclosing row takes in the rows it added.
-void table_end(HtmlImportContext *ctx, int saved_row_top, int saved_lowest) {
+// A table read to its end: the enclosing row takes in the rows it added,
+// and the enclosing row's next cell goes right of its columns.
+void table_end(HtmlImportContext *ctx, int saved_row_top, int saved_lowest, int saved_right) {
   int last = ctx->table_last_row;
   if (last < 0) last = std::max(ctx->lowest_row, ctx->row);
   ctx->table_last_row = -1;
@@ -177,6 +179,8 @@ void table_end(HtmlImportContext *ctx, int saved_row_top, int saved_lowest) {
   if (ctx->table_depth > 0) {
     ctx->row_top = saved_row_top;
     html_table_done(ctx, saved_lowest, last);
+    ctx->column = std::max(ctx->column, ctx->right_column);
+    ctx->right_column = std::max(ctx->right_column, saved_right);
   } else {
     html_table_done(ctx, saved_lowest, last);
     ctx->row_top = ctx->lowest_row = ctx->row;
@@ -199,11 +203,12 @@ int structure_open(HtmlImportContext *ctx, const char *name) {
   const int saved_offset = ctx->column_offset, saved_base = ctx->base_offset;
   const int saved_row_top = ctx->row_top, saved_lowest = ctx->lowest_row;
   const bool saved_skip = ctx->skip_text;
+  const int saved_right = ctx->right_column;
   structure_begin(ctx, table);
   if (std::strcmp(name, "body") == 0) ctx->skip_text = false;
   const int ok = read_element(ctx, name);
   if (table) {
-    table_end(ctx, saved_row_top, saved_lowest);
+    table_end(ctx, saved_row_top, saved_lowest, saved_right);
   } else {
     ctx->skip_text = saved_skip;
   }
@@ -278,12 +283,14 @@ int block_tag(HtmlImportContext *ctx, const char *name, bool closing) {
   return ok ? 2 : 0;
 }
 
-// What lists and their terms do first: the pending text ends, or a line
-// is left empty.
+// What lists and their terms do first: the pending text ends (2), or a
+// line is left empty (1); 0 on a failure.
 int list_break(HtmlImportContext *ctx, bool closing) {
   if (ctx->text[0] > 0) {
     if (!html_store_cell(ctx)) return 0;
     ctx->pending_move = HTML_MOVE_COLUMN_RESET;
+    remember_tag(ctx);
+    return 2;
   } else if (breaks_again(ctx, closing)) {
     if (ctx->pending_move & HTML_MOVE_NEXT_ROW) {
       if (!html_break_line(ctx)) return 0;
@@ -305,6 +312,7 @@ int list_tag(HtmlImportContext *ctx, const char *name, bool closing) {
   const int saved_offset = ctx->column_offset, saved_base = ctx->base_offset;
   if (std::strcmp(name, "dl") == 0) ctx->base_offset = ctx->column_offset;
   ctx->column_offset++;  // list contents are indented by one column
+  ctx->pending_move |= HTML_MOVE_COLUMN_RESET;
   const int ok = read_element(ctx, name);
   ctx->column_offset = saved_offset;
   ctx->base_offset = saved_base;
@@ -313,13 +321,17 @@ int list_tag(HtmlImportContext *ctx, const char *name, bool closing) {
 }
 
 int list_term_tag(HtmlImportContext *ctx, const char *name, bool closing) {
-  if (!list_break(ctx, closing)) return 0;
+  const int ended = list_break(ctx, closing);
+  if (!ended) return 0;
   if (closing) {
     ctx->pending_move = 0;
     ctx->column_offset = ctx->base_offset + 1;
     return 4;
   }
-  ctx->column_offset = ctx->base_offset + (std::strcmp(name, "dd") == 0 ? 1 : 0);
+  const bool term = std::strcmp(name, "dt") == 0;
+  ctx->column_offset = ctx->base_offset + (term ? 0 : 1);
+  // A term after a definition begins a line of its own, not over its term.
+  if (term && ended == 2) ctx->pending_move = HTML_MOVE_LINE;
   return 2;
 }
 
@@ -392,6 +404,8 @@ int html_read_tag(HtmlImportContext *ctx) {
 
 int html_handle_tag(HtmlImportContext *ctx) {
   const bool closing = ctx->tag[0] == '/';
-  const char *name = closing ? ctx->tag + 1 : ctx->tag;
+  // A copy: reading the element's contents overwrites the tag.
+  char name[HTML_TAG_MAX + 1];
+  std::strcpy(name, closing ? ctx->tag + 1 : ctx->tag);
   return kTagHandlers[tag_group(name)](ctx, name, closing);
 }

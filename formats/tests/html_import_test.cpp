@@ -158,13 +158,14 @@ TEST_F(HtmlImportTest, PagesGiveTheirGrids) {
       {"paragraphs", "<p>one\ntwo</p><p>three</p>", 3, 1, "one two|three|."},
       {"repeated breaks leave empty rows", "a<br><br><br>b", 4, 1, "a|.|.|b"},
       {"lists indent one column", "<ul><li>a<li>b</ul>c", 3, 2, ".,a|.,b|c,."},
-      {"definition lists", "<dl><dt>t<dd>d</dl>", 2, 2, "t,.|.,d"},
+      {"definition lists", "<dl><dt>t<dd>d<dt>u<dd>e</dl>", 2, 2, "t,d|u,e"},
       {"preformatted lines and tabs", "<pre>a\tb\nc\t\td</pre>", 2, 3, "a,b,.|c,.,d"},
       {"text before a table takes its own row", "T<table><tr><td>a</td></tr></table>b", 3, 1,
        "T|a|b"},
       {"entities", "a &amp; b &lt;script&gt; &eacute;&#65;&#x42; &nosuch; x&amp", 1, 1,
        "a & b <script> \xe9"
        "AB &nosuch; x&amp"},
+      {"a minus sign", "<table><td>&#8722;3.5</td><td>&minus;2</td></table>", 1, 2, "-3.5,-2"},
       {"a page of frames",
        "<html><frameset cols=\"50%,50%\"><frame src=\"a.html\"><frame src=\"b.html\">"
        "</frameset></html>",
@@ -227,8 +228,8 @@ TEST_F(HtmlImportTest, DamagedPagesFailWithTheirError) {
       {"tag name too long", "<" + std::string(40, 'a') + ">", ERR_HTML_MALFORMED_TAG},
       {"input ends in a tag", "<table><tr><td colspan=2", ERR_HTML_MALFORMED_TAG},
       {"nesting too deep", repeated("<ul>", 300), ERR_HTML_MALFORMED_TAG},
-      {"past the last column", "<table><tr><td colspan=32767>a</td><td>b</td></tr></table>",
-       ERR_HTML_TOO_LARGE},
+      {"past the last column",
+       "<table><tr><td>x</td><td colspan=32767>a</td><td>b</td></tr></table>", ERR_HTML_TOO_LARGE},
   };
   for (const auto &c : cases) {
     EXPECT_EQ(import(c.page), 0) << c.what;
@@ -256,36 +257,72 @@ TEST_F(HtmlImportTest, DeepButBoundedPagesAreRead) {
   EXPECT_EQ(text(11, 1), "c");
 }
 
-// ssconvert's HTML 4 pages come back with ssconvert's own values.
+std::string read_file(const std::string &path) {
+  std::ifstream in(path);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// The fields of a line of ssconvert's comma-separated values.
+std::vector<std::string> csv_fields(const std::string &line) {
+  std::vector<std::string> fields(1);
+  bool quoted = false;
+  for (size_t i = 0; i < line.size(); i++) {
+    const char c = line[i];
+    if (c == '"' && quoted && i + 1 < line.size() && line[i + 1] == '"') {
+      fields.back() += c;
+      i++;
+    } else if (c == '"') {
+      quoted = !quoted;
+    } else if (c == ',' && !quoted) {
+      fields.emplace_back();
+    } else {
+      fields.back() += c;
+    }
+  }
+  return fields;
+}
+
+// ssconvert's HTML 4 pages come back with the values ssconvert itself
+// gives as comma-separated text.
 TEST_F(HtmlImportTest, PagesWrittenBySsconvertReadBack) {
   if (std::system("command -v ssconvert >/dev/null 2>&1") != 0)
     GTEST_SKIP() << "ssconvert not installed";
   char pattern[] = "/tmp/vlhtmlXXXXXX";
   ASSERT_NE(mkdtemp(pattern), nullptr);
   const std::string dir = pattern;
-  {
-    std::ofstream csv(dir + "/in.csv");
-    csv << "name,amount,share\nalpha,12,0.5\n\"b & <c>\",-3.25,1e3\n";
-  }
-  const std::string convert = "ssconvert -T Gnumeric_html:html40 '" + dir + "/in.csv' '" + dir +
-                              "/out.html' >/dev/null 2>&1";
-  ASSERT_EQ(std::system(convert.c_str()), 0);
-  std::ifstream in(dir + "/out.html");
-  std::stringstream page;
-  page << in.rdbuf();
+  std::ofstream(dir + "/in.txt") << "name\tamount\tshare\nalpha\t12\t0.5\n"
+                                    "b & <c> \"q\"\t-3.25\t1e3\n\t7\t\u00e9t\u00e9\n";
+  const std::string convert = "cd '" + dir +
+                              "' && ssconvert -T Gnumeric_html:html40 in.txt out.html && "
+                              "ssconvert -T Gnumeric_stf:stf_csv in.txt out.csv";
+  ASSERT_EQ(std::system((convert + " >/dev/null 2>&1").c_str()), 0);
+  const std::string page = read_file(dir + "/out.html");
+  const std::vector<std::string> rows = split_lines(read_file(dir + "/out.csv"));
   std::system(("rm -rf '" + dir + "'").c_str());
-  ASSERT_EQ(import(page.str()), 1) << error();
+  ASSERT_EQ(import(page), 1) << error();
   // An empty paragraph and the caption come first.
-  int row = 0;
-  while (row < 5 && text(row, 0) != "name") row++;
-  ASSERT_LT(row, 5);
-  EXPECT_EQ(text(row, 1), "amount");
-  EXPECT_EQ(text(row + 1, 0), "alpha");
-  EXPECT_EQ(number(row + 1, 1), 12);
-  EXPECT_EQ(number(row + 1, 2), 0.5);
-  EXPECT_EQ(text(row + 2, 0), "b & <c>");
-  EXPECT_EQ(number(row + 2, 1), -3.25);
-  EXPECT_EQ(number(row + 2, 2), 1000);
+  int top = 0;
+  while (top < 5 && text(top, 0) != "name") top++;
+  ASSERT_LT(top, 5) << grid(6, 4);
+  for (size_t r = 0; r < rows.size(); r++) {
+    const std::vector<std::string> fields = csv_fields(rows[r]);
+    for (size_t c = 0; c < fields.size(); c++) {
+      const int row = top + static_cast<int>(r), column = static_cast<int>(c);
+      char *end = nullptr;
+      const double value = std::strtod(fields[c].c_str(), &end);
+      if (fields[c].empty()) {
+        EXPECT_EQ(kind(row, column), CELL_EMPTY) << r << "," << c;
+      } else if (*end == 0) {
+        EXPECT_EQ(number(row, column), value) << r << "," << c;
+      } else if (fields[c].find('\xc3') == std::string::npos) {
+        // The page is UTF-8 and the test reads it unconverted: only plain
+        // texts compare.
+        EXPECT_EQ(text(row, column), fields[c]) << r << "," << c;
+      }
+    }
+  }
 }
 
 // Random mutations of a page with deep nesting, long tags, entities and
