@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "docfile/import_services.h"
 #include "formats/foreign_import.h"
 #include "formula/tests/deps_fixture.h"
 #include "foundation/errors.h"
@@ -298,10 +299,15 @@ TEST_F(HtmlImportTest, PagesWrittenBySsconvertReadBack) {
                               "' && ssconvert -T Gnumeric_html:html40 in.txt out.html && "
                               "ssconvert -T Gnumeric_stf:stf_csv in.txt out.csv";
   ASSERT_EQ(std::system((convert + " >/dev/null 2>&1").c_str()), 0);
-  const std::string page = read_file(dir + "/out.html");
   const std::vector<std::string> rows = split_lines(read_file(dir + "/out.csv"));
+  // The page is read from disk through the open path's line reader.
+  LenString path[PSTR_MAX_LEN + 2];
+  ASSERT_EQ(import_lines_begin(to_pstr(dir + "/out.html", path)), 1);
+  current_row = current_column = 0;
+  const int ok = html_import(import_line_converted, nullptr);
+  import_lines_end();
   std::system(("rm -rf '" + dir + "'").c_str());
-  ASSERT_EQ(import(page), 1) << error();
+  ASSERT_EQ(ok, 1) << error();
   // An empty paragraph and the caption come first.
   int top = 0;
   while (top < 5 && text(top, 0) != "name") top++;
