@@ -120,8 +120,9 @@ int read_number(const char *text, CellImage *cell) {
   return 1;
 }
 
-// A date, a time or a number: 1 with the value and format word in *cell.
-int read_typed_field(const LenString *field, CellImage *cell) {
+}  // namespace
+
+int text_typed_field(const LenString *field, CellImage *cell) {
   const char *text = reinterpret_cast<const char *>(field + 1);
   while (*text == ' ' || *text == '\t') text++;
   LenString trimmed[PSTR_MAX_LEN + 2];
@@ -143,6 +144,8 @@ int read_typed_field(const LenString *field, CellImage *cell) {
   return read_number(text, cell);
 }
 
+namespace {
+
 // Where one import stands.
 struct ImportRun {
   WorksheetDocument *document;
@@ -160,7 +163,7 @@ int store_field(ImportRun *run, int column, const LenString *field, bool quoted)
   CellImage cell = run->tmpl;
   cell.format = cell_default_format;
   int kind = STORE_TEXT;
-  if (!quoted && read_typed_field(field, &cell)) {
+  if (!quoted && text_typed_field(field, &cell)) {
     kind = STORE_NUMBER;
   } else if (field[0] == 0) {
     return 1;

@@ -8,6 +8,7 @@
 #include "foundation/pstring.h"
 
 struct TextImportOptions;  // docfile/open_state.h
+struct CellImage;          // sheet/cell_storage.h
 
 // A line source: stores a pointer to the next line (NUL-terminated,
 // writable: the reader may cut it up) in *line and gives 1, or 0 at the
@@ -26,6 +27,13 @@ extern int import_lines_left;
 // text was imported, also when it stopped at the sheet's edge with a
 // message; 0 with the error posted, or when a cell could not be stored.
 int import_text_cells(ImportLineSource source, const TextImportOptions *options);
+
+// Types a field as a date, a time or a number (leading blanks skipped; a
+// leading "$" or currency text, a trailing "%" or currency text give those
+// families; decimals as written, scientific with an exponent): 1 with the
+// value and the format word in *cell, whose format it starts from; 0 for
+// a text.
+int text_typed_field(const LenString *field, CellImage *cell);
 
 // The field of `line` that starts at *next, cut by the options' kind
 // (none: tab-separated), into `field` (257 bytes: at most 255 characters,
