@@ -14,6 +14,8 @@
 #include "formats/excel/biff_import.h"
 #include "formula/bytecode.h"
 #include "formula/compile.h"
+#include "formula/compile_state.h"
+#include "formula/lexer.h"
 #include "formula/tests/formula_document_fixture.h"
 #include "foundation/memory.h"
 #include "foundation/messages.h"
@@ -443,6 +445,29 @@ TEST_F(ExcelDecode, TablesNameOpcodesOfTheCommandsFile) {
     compiled++;
   }
   EXPECT_GE(compiled, 102);
+}
+
+// The names of Excel's own functions read as one function name of our
+// syntax, so that a formula holding one reads as a call of it.
+TEST_F(ExcelDecode, MessageNamesReadAsOneName) {
+  const int saved_expected = compile_operand_expected;
+  const char *saved_source = compile_source, *saved_cursor = compile_cursor;
+  for (int i = 0; i < BIFF_FUNCTION_COUNT; i++) {
+    int code = biff_function_table[i].code;
+    if (code <= BIFF_CODE_FIXED) continue;  // none, ours, or rewritten
+    char name[256];
+    ASSERT_TRUE(biff_function_name(code, name, sizeof name)) << i;
+    std::string call = std::string(name) + "(1)";
+    compile_operand_expected = 1;
+    compile_source = compile_cursor = call.c_str();
+    formula_next_token();
+    EXPECT_TRUE(formula_token.call) << name;
+    EXPECT_STREQ(formula_token.text, name);
+  }
+  compile_operand_expected = saved_expected;
+  compile_source = saved_source;
+  compile_cursor = saved_cursor;
+  compile_error = 0;
 }
 
 // Functions named by message compile only where ours take the same
