@@ -104,9 +104,11 @@ void biff_stack_push(const char *text) {
   biff_stack_push_bound(text, text[0] == '-' ? biff_binding_of(OP_NEGATE) : BIFF_BIND_ATOM);
 }
 
-int biff_stack_pop(char *out, int size) {
+int biff_stack_pop(char *out, int size, int *binding) {
   out[0] = '\0';
+  if (binding != nullptr) *binding = BIFF_BIND_ATOM;
   if (!holds(1)) return 0;
+  if (binding != nullptr) *binding = st.binding[st.depth];
   int n = operand_length(st.depth);
   if (n > size - 1) {
     n = size - 1;
