@@ -203,7 +203,7 @@ int single_cell(int sheet) {
   const int length = biff_body_length();
   if (length < fixed_length(biff_state.record_type)) return 1;  // malformed: left out
   const int begun = begin_cell(sheet, biff_u16(body), biff_u16(body + 2), biff_u16(body + 4));
-  if (begun != CELL_READY) return begun;
+  if (begun != CELL_READY) return begun == CELL_SKIPPED;
   return single_value(sheet, body, length);
 }
 
