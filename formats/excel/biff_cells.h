@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "formats/excel/biff_import.h"
+#include "script/format_table.h"
 #include "sheet/cell_storage.h"
 
 // The format word's fill alignment while a cell is read (its decimals
@@ -53,6 +54,10 @@ uint32_t biff_palette_rgb(int entry);
 // extension counts, characters cut at 255) takes at `p`, or -1 when its
 // header does not fit `available` bytes.
 int biff8_string_bytes(const uint8_t *p, int available);
+
+// A copy (its texts borrowed) of the document format a cell image
+// names; the default format for an index past the table.
+FormatEntry biff_image_format(const CellImage *image);
 
 // Resolves XF `xf` (with fill and number format) into biff_loop.image and
 // biff_loop.date_flag, once per XF and import. 0 to end the import.

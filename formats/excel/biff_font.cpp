@@ -68,7 +68,7 @@ void fill_font(FormatEntry *f, const uint8_t *fixed) {
 // becomes the template of the others; then a copy of the template added
 // at the end of the table. -1 when the table cannot grow.
 int next_font_format(WorksheetDocument *doc) {
-  if (biff_loop.font_counter == 0) {
+  if (biff_loop.font_counter == 0 && doc->format_count > 0) {
     FormatEntry &first = doc->formats[0];
     mem_free_and_null(&first.font_name);
     first.style_bits = 0;
@@ -81,6 +81,7 @@ int next_font_format(WorksheetDocument *doc) {
     report_error(ERR_TOO_MANY_FORMATS);
     return -1;
   }
+  if (count == 0) mem_free_and_null(&doc->formats);
   if (!mem_resize(&doc->formats, count * sizeof(FormatEntry), (count + 1) * sizeof(FormatEntry))) {
     return -1;
   }

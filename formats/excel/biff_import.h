@@ -122,8 +122,7 @@ struct BiffImportState {
   // Cells, formats and fonts. Each XF is resolved, its formats interned,
   // once per import; the cache holds one reference to each format it
   // interned. font_styles: the document format of each FONT, file order.
-  // All freed by biff_cells_free; rows_dropped is cleared with the rest
-  // of the context before each import.
+  // All freed, and rows_dropped cleared, by biff_cells_free.
   struct BiffXfCached *xf_cache;
   uint16_t xf_cache_count;
   uint16_t font_style_count;

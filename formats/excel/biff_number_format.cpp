@@ -173,7 +173,7 @@ int biff_cell_number_format(CellImage *image, uint16_t format_index, int16_t *da
   LenString foreign[PSTR_MAX_LEN + 2];
   LenString native[PSTR_MAX_LEN + 2];
   format_text_of(format_index, foreign);
-  FormatEntry copy = doc->formats[image->style < doc->format_count ? image->style : 0];
+  FormatEntry copy = biff_image_format(image);
   ColorSpec first = color_spec(copy.text_color, static_cast<uint8_t>(copy.text_color >> 24));
   ColorSpec second = color_spec(copy.border_color, static_cast<uint8_t>(copy.border_color >> 24));
   if (is_text(foreign, PHONE_FORMAT)) {

@@ -133,10 +133,16 @@ int biff8_xf_to_cell(uint16_t xf, CellImage *image, uint16_t *format_index,
   return resolve(XF8, xf, image, format_index, color);
 }
 
+FormatEntry biff_image_format(const CellImage *image) {
+  const WorksheetDocument *doc = current_document;
+  if (doc->format_count == 0) return FormatEntry{};
+  return doc->formats[image->style < doc->format_count ? image->style : 0];
+}
+
 int biff_apply_fill(CellImage *image, uint32_t background, uint32_t foreground, uint8_t pattern) {
   if (pattern == 0) return 1;
   WorksheetDocument *doc = current_document;
-  FormatEntry copy = doc->formats[image->style < doc->format_count ? image->style : 0];
+  FormatEntry copy = biff_image_format(image);
   copy.pattern_color = (foreground & 0x00FFFFFFu) | (uint32_t{pattern} << 24);
   copy.background_color = background;
   uint16_t style = 0;

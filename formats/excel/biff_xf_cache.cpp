@@ -80,4 +80,5 @@ void biff_cells_free() {
   mem_free_and_null(&biff_state.font_styles);
   biff_state.font_style_count = 0;
   biff_state.font_style_capacity = 0;
+  biff_state.rows_dropped = 0;
 }
