@@ -5,6 +5,7 @@
 #include "formats/excel/biff_import.h"
 #include "formats/excel/biff_names_impl.h"
 #include "formula/compile.h"
+#include "formula/compile_state.h"
 #include "foundation/memory.h"
 #include "sheet/cell_store.h"
 #include "sheet/document.h"
@@ -33,10 +34,17 @@ int biff_store_text_at(int row, int column, const LenString *text, const CellIma
   return store_cell(current_document, sheet, row, column, text, image, STORE_TEXT, 0);
 }
 
-// The compiler's import flag is not in this tree yet: compiling goes
-// through these two so that setting it is one change.
-int biff_compile_imported(const char *text) { return compile_formula_text(text); }
+// The import flag keeps formulas from a file away from scripts' globals.
+int biff_compile_imported(const char *text) {
+  compile_import_mode = 1;
+  const int length = compile_formula_text(text);
+  compile_import_mode = 0;
+  return length;
+}
 
 int biff_define_imported(const LenString *name, const LenString *reference) {
-  return name_define(name, reference);
+  compile_import_mode = 1;
+  const int ok = name_define(name, reference);
+  compile_import_mode = 0;
+  return ok;
 }

@@ -1,8 +1,8 @@
 // NAME records: the workbook's names, kept with their token lists until
 // the sheets they refer to exist. At every EOF the names not yet known to
 // be references are decoded; a name whose definition is one reference is
-// defined in the document, the others end up as "name:text" cells below
-// the data of the last sheet.
+// defined in the document, the others are written as text at the end of
+// the import.
 #include <cstring>
 
 #include "formats/excel/biff_names_impl.h"
@@ -124,23 +124,6 @@ int biff_decode_pending_names() {
     BiffNameEntry *entry = &biff_state.names[i];
     if (entry->reference_flag || entry->token_length == 0) continue;
     if (!decode_entry(entry)) return 0;
-  }
-  return 1;
-}
-
-int biff_store_name_texts() {
-  static const CellImage plain{};
-  for (int i = 0; i < biff_state.name_count; i++) {
-    const BiffNameEntry &entry = biff_state.names[i];
-    if (entry.reference_flag || entry.definition == nullptr || entry.definition[0] == 0) continue;
-    LenString text[PSTR_MAX_LEN + 1] = {0};
-    const uint8_t colon = ':';
-    biff_append_cut(text, entry.name + 1, entry.name[0]);
-    biff_append_cut(text, &colon, 1);
-    biff_append_cut(text, entry.definition + 1, entry.definition[0]);
-    if (current_row < 0) return 1;  // the sheet is full: the rest are dropped
-    if (!biff_store_text_at(current_row, current_column, text, &plain)) return 0;
-    current_row = current_row < SHEET_LAST_ROW ? static_cast<int16_t>(current_row + 1) : -1;
   }
   return 1;
 }

@@ -68,7 +68,8 @@ int biff_store_text_at(int row, int column, const LenString *text, const CellIma
 void biff_append_cut(LenString *text, const uint8_t *chars, int count);
 
 // Compiles imported formula text with the compiler's import flag set; the
-// code length, 0 when it does not compile.
+// code length, 0 when it does not compile (the code in the compiler's
+// buffer).
 int biff_compile_imported(const char *text);
 // Runs name_define with the import flag set.
 int biff_define_imported(const LenString *name, const LenString *reference);

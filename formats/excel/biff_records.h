@@ -61,11 +61,6 @@ int biff_supbook_record();
 int biff_externname_record();
 // Decodes and defines the names not yet decoded (every EOF, and the end).
 int biff_decode_pending_names();
-// At the end of the import: every name that is no reference, as a text cell
-// "name:definition" at the current row and column, one row further down
-// each time (current_row ends below the last). 0 when a cell cannot be
-// stored.
-int biff_store_name_texts();
 // The tokens of the shared formula anchored at (row, column): from the
 // cache, else from the SHRFMLA record that must follow. 1 found; 0 no such
 // group (the next record is no SHRFMLA: it is left unread); -1 the stream

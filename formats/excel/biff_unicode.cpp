@@ -98,11 +98,12 @@ int32_t biff_unicode_text(const uint8_t *bytes, int32_t available, int count_siz
 }
 
 void biff_pstr_from_unicode(const uint8_t *bytes, LenString *out) {
-  const uint8_t *body = biff_state.buffer;
+  const auto body = reinterpret_cast<uintptr_t>(biff_state.buffer);
+  const auto at = reinterpret_cast<uintptr_t>(bytes);
   const int32_t length = biff_body_length();
   int32_t available = LONGEST_STRING_HEAD;
-  if (body != nullptr && bytes >= body && bytes <= body + length)
-    available = static_cast<int32_t>(body + length - bytes);
+  if (body != 0 && at >= body && at <= body + length)
+    available = static_cast<int32_t>(body + length - at);
   biff_unicode_text(bytes, available, 2, out);
 }
 

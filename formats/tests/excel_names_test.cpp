@@ -238,22 +238,6 @@ TEST_F(ExcelNames, ADamagedNameKeepsItsPlaceWithoutTokens) {
   EXPECT_EQ(biff_decode_pending_names(), 1);  // nothing to decode
 }
 
-TEST_F(ExcelNames, NamesThatAreNoReferenceBecomeTextCells) {
-  LenString name[PSTR_MAX_LEN + 2];
-  biff_state.name_count = 2;
-  biff_state.names = static_cast<BiffNameEntry *>(mem_alloc_zero(4 * sizeof(BiffNameEntry)));
-  biff_state.names[0] = BiffNameEntry{0, pstr_dup(to_pstr("Rate", name)), nullptr, 0, nullptr};
-  biff_state.names[0].definition = pstr_dup(to_pstr("0.05", name));
-  biff_state.names[1] = BiffNameEntry{1, pstr_dup(to_pstr("Area", name)), nullptr, 0, nullptr};
-  biff_state.names[1].definition = pstr_dup(to_pstr("$A$1", name));
-  current_row = 4;
-  current_column = 1;
-  ASSERT_EQ(biff_store_name_texts(), 1);
-  EXPECT_EQ(text_at(4, 1), "Rate:0.05");
-  EXPECT_EQ(text_at(5, 1), "<kind 0>");
-  EXPECT_EQ(current_row, 5);
-}
-
 // External references
 
 TEST_F(ExcelNames, DocumentNamesAreDecodedSplitAndMarked) {
