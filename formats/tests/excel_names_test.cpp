@@ -4,7 +4,9 @@
 // joined-data cursor.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -352,6 +354,81 @@ TEST_F(ExcelNames, Biff5ExternSheetsTakeDocumentNamesAndTheirNames) {
   record(0x0017, Body().u8(200).chars("\x03Short").bytes);
   ASSERT_EQ(biff_externsheet_record(), 1);
   EXPECT_EQ(from_pstr(biff_state.extern_sheets5[3].book), "Short");
+}
+
+// Shared formulas
+
+TEST_F(ExcelNames, SharedFormulaGroupsComeFromTheCacheOrTheNextShrfmla) {
+  uint8_t tokens[] = {0x1E, 0x05, 0x00};
+  biff_state.shared =
+      static_cast<BiffSharedFormula *>(mem_alloc_zero(4 * sizeof(BiffSharedFormula)));
+  void *copy = nullptr;
+  ASSERT_EQ(mem_dup_block(tokens, &copy, sizeof tokens), 1);
+  biff_state.shared[0] = BiffSharedFormula{3, 1, 3, static_cast<uint8_t *>(copy)};
+  biff_state.shared_count = 1;
+  record(0x0006, Body().zeros(27).bytes, 0x0203);
+  const uint8_t *found = nullptr;
+  uint16_t length = 0;
+  ASSERT_EQ(biff_shared_formula_tokens(3, 1, &found, &length), 1);
+  EXPECT_EQ(length, 3);
+  EXPECT_EQ(found[0], 0x1E);
+  // An unknown group whose SHRFMLA is not next: the record is left unread.
+  const uint16_t read_before = biff_state.read_length;
+  EXPECT_EQ(biff_shared_formula_tokens(9, 9, &found, &length), 0);
+  EXPECT_EQ(found, nullptr);
+  EXPECT_EQ(biff_state.read_length, read_before);
+}
+
+// Damaged records
+
+int fuzz_rounds() {
+  const char *text = std::getenv("VORLA_EXCEL_FUZZ_ROUNDS");
+  const int asked = text != nullptr ? std::atoi(text) : 0;
+  return asked > 0 ? asked : 300;
+}
+
+TEST_F(ExcelNames, DamagedRecordsNeverReadPastTheirBodies) {
+  using Step = int (*)();
+  struct Seed {
+    uint16_t type;
+    Step step;
+    Bytes body;
+  };
+  const Seed seeds[] = {
+      {0x00FC, biff_sst_record,
+       Body().u32(4).u32(4).str8("one").u16(2).u8(0x0D).u16(1).u32(2).wide("tw").zeros(6).bytes},
+      {0x01AE, biff_supbook_record, Body().u16(2).str8("\x01[B]").str8("S1").str8("S2").bytes},
+      {0x0017, biff_externsheet_record,
+       Body().u16(2).u16(0).u16(0).u16(0).u16(0).u16(1).u16(1).bytes},
+      {0x0023, biff_externname_record, Body().u16(0).u32(0).u8(3).u8(1).wide("abc").bytes},
+      {BIFF_NAME, biff_name_record,
+       Body().u16(0).u8(0).u8(2).u16(3).zeros(8).u8(0).chars("nm").u8(0x1E).u16(1).bytes},
+      {0x0016, biff_externcount_record, Body().u16(3).bytes},
+  };
+  std::mt19937 random(22);
+  for (int round = 0; round < fuzz_rounds(); round++) {
+    const Seed &seed = seeds[random() % std::size(seeds)];
+    Bytes body = seed.body;
+    const int changes = 1 + static_cast<int>(random() % 4);
+    for (int i = 0; i < changes && !body.empty(); i++)
+      body[random() % body.size()] = static_cast<uint8_t>(random());
+    body.resize(random() % (body.size() + 3));
+    // One import is of one kind: the second half reads BIFF5.
+    if (round == fuzz_rounds() / 2) {
+      biff_free_name_tables();
+      biff_state.file_kind = 5;
+    }
+    // The record sits at the end of a buffer of its exact size, so that a
+    // read past its body is a read past the block.
+    Bytes exact = body;
+    exact.resize(body.size() + 4, 0);
+    biff_state.buffer = exact.data();
+    biff_state.read_length = static_cast<uint16_t>(exact.size());
+    biff_state.next_is_continue = 0;
+    biff_state.record_type = seed.type;
+    ASSERT_EQ(seed.step(), 1) << "round " << round;
+  }
+  biff_state.buffer = nullptr;
 }
 
 }  // namespace
