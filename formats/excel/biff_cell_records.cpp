@@ -135,16 +135,11 @@ int store_blank(int sheet) {
 // A LABEL's text at `value` (at most `available` bytes) into `out`; 0
 // when it does not lie in the record. Texts over 255 are cut, and marked.
 int label_text(const uint8_t *value, int available, LenString *out) {
+  if (biff_is_biff8()) return biff_unicode_text(value, available, 2, out) >= 0;
   if (available < 2) return 0;
   const unsigned count = biff_u16(value);
-  if (count > PSTR_MAX_LEN) import_field_cut = 1;
-  if (biff_is_biff8()) {
-    const int bytes = biff8_string_bytes(value, available);
-    if (bytes < 0 || bytes > available) return 0;
-    biff_pstr_from_unicode(value, out);
-    return 1;
-  }
   if (count > static_cast<unsigned>(available - 2)) return 0;
+  if (count > PSTR_MAX_LEN) import_field_cut = 1;
   out[0] = static_cast<LenString>(count > PSTR_MAX_LEN ? PSTR_MAX_LEN : count);
   std::memcpy(out + 1, value + 2, out[0]);
   return 1;
