@@ -389,7 +389,9 @@ TEST_F(ExcelCellsTest, BuiltinAndWorkbookFormats) {
   add_xf(Xf{.format = 5});
   add_xf(Xf{.format = 200});  // no such format: the text of key 4
   ASSERT_EQ(biff_state.format_count, 3);
+  number_format_sylk_mode = true;  // left on by a SYLK file: the Excel notation holds here
   for (unsigned xf = 0; xf < 5; xf++) ASSERT_EQ(cells(NUMBER, number_record(xf, 0, xf, 2.5)), 1);
+  EXPECT_FALSE(number_format_sylk_mode);
   const char *expected[] = {"mm/dd/yy", "0.000", "#,##0.0", "$#,##0;-$#,##0", "$#,##0;-$#,##0"};
   for (int row = 0; row < 5; row++) {
     EXPECT_EQ(at(row, 0).format & CELL_FORMAT_FAMILY, 0xE0) << row;
