@@ -85,7 +85,8 @@ struct ExcelWriter {
   uint16_t fill;
   uint8_t clipping;
   bool failed;
-  int16_t original_sheet;  // the document's current sheet before the export  // a step failed: nothing more is written
+  int16_t original_sheet;  // the document's current sheet before the export  // a step failed:
+                           // nothing more is written
 
   uint32_t cell_counter;
   XlwArray cell_formats;  // uint16_t per non-empty cell
@@ -98,10 +99,10 @@ struct ExcelWriter {
   int32_t boundsheet_bytes;  // total size of all BOUNDSHEET records
 
   uint16_t user_format_count;
-  XlwArray user_keys;  // XlwKey per user format row
+  XlwArray user_keys;   // XlwKey per user format row
   int16_t *key_lookup;  // first key row of each packed key, -1 none
-  XlwArray user_xfs;   // XlwXf per user XF row
-  int32_t *xf_hash;    // open-addressed XF indexes, -1 empty
+  XlwArray user_xfs;    // XlwXf per user XF row
+  int32_t *xf_hash;     // open-addressed XF indexes, -1 empty
   uint32_t xf_hash_size;
 
   int16_t *style_fonts;    // style font number per document style

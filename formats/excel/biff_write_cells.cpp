@@ -69,9 +69,15 @@ int formula(int xf, const CellImage &image) {
   } else {
     // Errors carry their code; texts and results without a value are an
     // (empty) string whose STRING record follows.
-    const uint8_t result[8] = {static_cast<uint8_t>(kind == CELL_ERROR ? 2 : 0), 0,
-                               static_cast<uint8_t>(kind == CELL_ERROR ? excel_error(image.value.error) : 0),
-                               0, 0, 0, 0xFF, 0xFF};
+    const uint8_t result[8] = {
+        static_cast<uint8_t>(kind == CELL_ERROR ? 2 : 0),
+        0,
+        static_cast<uint8_t>(kind == CELL_ERROR ? excel_error(image.value.error) : 0),
+        0,
+        0,
+        0,
+        0xFF,
+        0xFF};
     xlw_bytes(result, 8);
   }
   xlw_u16(2 | (excel_tokens.always_calc ? 1 : 0));
@@ -135,8 +141,13 @@ int scan_formulas(int first, int last) {
     int last_row, last_column;
     xlw_enter_sheet(n, &last_row, &last_column);
     const int16_t sheet = xlw.sheet_ids[n];
-    RangeRef range{0, static_cast<int16_t>(last_row), 0, static_cast<int16_t>(last_column),
-                   xlw.document, sheet, sheet};
+    RangeRef range{0,
+                   static_cast<int16_t>(last_row),
+                   0,
+                   static_cast<int16_t>(last_column),
+                   xlw.document,
+                   sheet,
+                   sheet};
     if (!range_walk_saved(range, WALK_FORMULAS, collect_step, nullptr)) return 0;
   }
   return 1;

@@ -5,11 +5,11 @@
 #include <cstring>
 
 #include "data/messages.h"
+#include "docfile/export.h"
+#include "docfile/format_convert.h"
 #include "formats/excel/biff_encode.h"
 #include "formats/excel/biff_import.h"
 #include "formats/excel/biff_write.h"
-#include "docfile/export.h"
-#include "docfile/format_convert.h"
 #include "foundation/errors.h"
 #include "foundation/format_text.h"
 #include "foundation/memory.h"
@@ -166,11 +166,12 @@ using GlobalsStep = int (*)();
 // The globals substream up to the STYLE records, in Excel's order; the
 // BOUNDSHEET records come after them.
 const GlobalsStep globals_steps[] = {
-    globals_bof, interface_hdr, mms,        toolbar_hdr,     record_a4,       toolbar_end,
-    interface_end, write_access, codepage,  tabid,           record_ea,       fn_group_count,
-    externs_all, names,         window_protect, protect,     password,        window1,
-    backup,      hide_obj,      date_1904,  precision,       book_bool,       xlw_write_fonts,
-    xlw_write_formats, xlw_write_xfs, styles,
+    globals_bof,   interface_hdr,  mms,          toolbar_hdr,     record_a4,
+    toolbar_end,   interface_end,  write_access, codepage,        tabid,
+    record_ea,     fn_group_count, externs_all,  names,           window_protect,
+    protect,       password,       window1,      backup,          hide_obj,
+    date_1904,     precision,      book_bool,    xlw_write_fonts, xlw_write_formats,
+    xlw_write_xfs, styles,
 };
 
 // The named sheets in tab order, and the bytes their BOUNDSHEETs take.

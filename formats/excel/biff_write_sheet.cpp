@@ -21,7 +21,7 @@ struct SheetPass {
   int number;
   int last_row;
   int last_column;
-  int32_t after_bof;    // Q
+  int32_t after_bof;     // Q
   int32_t first_row_at;  // R
 };
 
@@ -40,11 +40,11 @@ int settings(const WorksheetDocument *d) {
   const int row_height = row_runs > 0 ? d->row_heights[row_runs - 1].size : DEFAULT_ROW_HEIGHT;
   return xlw_emit_words(0x000D, {d->auto_recalc}) && xlw_emit_words(0x000C, {passes}) &&
          xlw_emit_words(0x000F, {d->reference_style}) && xlw_emit_words(0x0011, {passes}) &&
-         emit_double(0x0010, d->max_change) &&
-         xlw_emit_words(0x005F, {1}) && xlw_emit_words(0x002A, {option & 0x2000}) &&
-         xlw_emit_words(0x002B, {option & 0x0020}) && xlw_emit_words(0x0082, {1}) &&
-         xlw_emit_words(0x0080, {0, 0, 0, 0}) && xlw_emit_words(0x0225, {0, row_height}) &&
-         xlw_emit_words(0x008C, {1, 1}) && xlw_emit_words(0x0081, {0x04C1});
+         emit_double(0x0010, d->max_change) && xlw_emit_words(0x005F, {1}) &&
+         xlw_emit_words(0x002A, {option & 0x2000}) && xlw_emit_words(0x002B, {option & 0x0020}) &&
+         xlw_emit_words(0x0082, {1}) && xlw_emit_words(0x0080, {0, 0, 0, 0}) &&
+         xlw_emit_words(0x0225, {0, row_height}) && xlw_emit_words(0x008C, {1, 1}) &&
+         xlw_emit_words(0x0081, {0x04C1});
 }
 
 // HORIZONTALPAGEBREAKS (rows) or VERTICALPAGEBREAKS (columns), when the
@@ -210,8 +210,8 @@ int index_and_dbcell(const SheetPass &pass) {
   xlw_u16(cells ? pass.last_row + 1 : 0);
   xlw_u32(0);
   if (cells)
-    xlw_u32(static_cast<uint32_t>(dbcell_at + INDEX_BYTES + INDEX_OFFSET_BYTES +
-                                  xlw.boundsheet_bytes));
+    xlw_u32(
+        static_cast<uint32_t>(dbcell_at + INDEX_BYTES + INDEX_OFFSET_BYTES + xlw.boundsheet_bytes));
   if (!xlw_insert(0x020B, pass.after_bof) || !cells) return !xlw.failed;
   xlw_begin();
   xlw_u32(static_cast<uint32_t>(dbcell_at - pass.first_row_at));

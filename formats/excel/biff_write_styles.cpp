@@ -256,13 +256,14 @@ XlwXf cell_xf() {
   XlwXf xf{};
   xf.words[0] = static_cast<uint16_t>(font);
   xf.words[1] = static_cast<uint16_t>(format & 0xFF);
-  xf.words[2] = static_cast<uint16_t>(((c.state & CELL_LOCKED) ? 1 : 0) | ((word & 0x0800) ? 2 : 0));
+  xf.words[2] =
+      static_cast<uint16_t>(((c.state & CELL_LOCKED) ? 1 : 0) | ((word & 0x0800) ? 2 : 0));
   xf.words[3] = static_cast<uint16_t>(0x20 | ((word & 0x3000) >> 12));
   xf.words[4] = 0x20C0;
   xf.words[5] = (borders & 0x08) ? 0x0040 : 0;
-  xf.words[6] = static_cast<uint16_t>(((borders & 0x04) ? 0x0001 : 0) |
-                                      ((borders & 0x01) ? 0x0008 : 0) |
-                                      ((borders & 0x02) ? 0x0040 : 0));
+  xf.words[6] =
+      static_cast<uint16_t>(((borders & 0x04) ? 0x0001 : 0) | ((borders & 0x01) ? 0x0008 : 0) |
+                            ((borders & 0x02) ? 0x0040 : 0));
   return xf;
 }
 

@@ -30,9 +30,13 @@ int found_step() { return 0; }  // stops the walk at the first written cell
 bool cells_in(int sheet, int first_row, int last_row, int first_column, int last_column) {
   if (first_row > last_row || first_column > last_column) return false;
   pass_step = found_step;
-  RangeRef range{static_cast<int16_t>(first_row), static_cast<int16_t>(last_row),
-                 static_cast<int16_t>(first_column), static_cast<int16_t>(last_column),
-                 xlw.document, static_cast<int16_t>(sheet), static_cast<int16_t>(sheet)};
+  RangeRef range{static_cast<int16_t>(first_row),
+                 static_cast<int16_t>(last_row),
+                 static_cast<int16_t>(first_column),
+                 static_cast<int16_t>(last_column),
+                 xlw.document,
+                 static_cast<int16_t>(sheet),
+                 static_cast<int16_t>(sheet)};
   return range_walk_saved(range, WALK_NON_EMPTY, written_step, nullptr) == 0;
 }
 
@@ -54,9 +58,8 @@ void xlw_enter_sheet(int n, int *last_row, int *last_column) {
   *last_column = used_column < XLW_LAST_COLUMN ? used_column : XLW_LAST_COLUMN;
   // Only cells actually left out count: a sheet ending on the last written
   // row or column loses nothing.
-  if (cells_in(sheet, XLW_LAST_ROW + 1, used_row, 0, used_column))
-    xlw.clipping |= XLW_CLIPPED_ROWS;
-  if (cells_in(sheet, 0, *last_row, XLW_LAST_COLUMN + 1, used_column))
+  if (cells_in(sheet, XLW_LAST_ROW + 1, used_row, 0, used_column)) xlw.clipping |= XLW_CLIPPED_ROWS;
+  if (cells_in(sheet, 0, used_row, XLW_LAST_COLUMN + 1, used_column))
     xlw.clipping |= XLW_CLIPPED_COLUMNS;
 }
 
@@ -64,8 +67,13 @@ int xlw_walk_sheet(int n, XlwCellFn fn) {
   int last_row, last_column;
   xlw_enter_sheet(n, &last_row, &last_column);
   const int16_t sheet = xlw.sheet_ids[n];
-  RangeRef range{0, static_cast<int16_t>(last_row), 0, static_cast<int16_t>(last_column),
-                 xlw.document, sheet, sheet};
+  RangeRef range{0,
+                 static_cast<int16_t>(last_row),
+                 0,
+                 static_cast<int16_t>(last_column),
+                 xlw.document,
+                 sheet,
+                 sheet};
   pass_step = fn;
   return range_walk_saved(range, WALK_NON_EMPTY, written_step, nullptr);
 }
