@@ -29,6 +29,9 @@ constexpr int XLW_STYLE_FONTS_MAX = 254;
 constexpr int XLW_TEXT_MAX = 255;
 constexpr int XLW_DEFAULT_XFS = 21;
 constexpr int XLW_DEFAULT_KEYS = 21;
+// The default XF of cells, and the most user XFs a 16-bit index reaches.
+constexpr int XLW_CELL_XF = 15;
+constexpr uint32_t XLW_USER_XFS_MAX = 0xFFFF - XLW_DEFAULT_XFS;
 constexpr int XLW_FIRST_USER_FORMAT = 50;
 constexpr int XLW_FIRST_STYLE_FORMAT = 164;
 
@@ -135,6 +138,10 @@ int xlw_emit_words(int type, std::initializer_list<int> words);
 // built at `position`. 0 on failure.
 int32_t xlw_tell();
 int xlw_insert(int type, int32_t position);
+// Appends the record just built, as `type`, to `records` (bytes); 0 on
+// failure. xlw_insert_all inserts such a collection at `position` at once.
+int xlw_collect(int type, XlwArray *records);
+int xlw_insert_all(const XlwArray *records, int32_t position);
 // Grows `array` to hold `count` entries of `size` bytes; 0 on failure.
 int xlw_array_reserve(XlwArray *array, uint32_t count, uint32_t size);
 // Frees everything the writer holds.
@@ -168,7 +175,9 @@ int xlw_write_fonts();
 int xlw_write_formats();
 int xlw_write_xfs();
 // The external references (EXTERNCOUNT, EXTERNSHEET, EXTERNNAME) of the
-// formulas of written sheets `first`..`last`.
+// formulas of written sheets `first`..`last`. The lists stay for the
+// formulas encoded afterwards; the caller empties them when its part of
+// the workbook is done.
 int xlw_write_externs(int first, int last);
 
 // Sheets (biff_write_sheet.cpp, biff_write_cells.cpp)

@@ -210,8 +210,5 @@ int extern_records() {
 int xlw_write_cells(int n) { return xlw_walk_sheet(n, cell_step); }
 
 int xlw_write_externs(int first, int last) {
-  if (!prepare_lists() || !scan_formulas(first, last)) return 0;
-  const int ok = extern_records();
-  excel_externs_clear();
-  return ok;
+  return prepare_lists() && scan_formulas(first, last) && extern_records();
 }

@@ -191,17 +191,19 @@ int collect_sheets() {
   return 1;
 }
 
-// Inserts the BOUNDSHEETs at `position`, last sheet first so that they
-// come out in order.
+// Inserts the BOUNDSHEETs at `position`, all in one insertion.
 int insert_boundsheets(int32_t position) {
-  for (int n = xlw.sheet_count - 1; n >= 0; n--) {
+  XlwArray records{};
+  for (int n = 0; n < xlw.sheet_count; n++) {
     xlw_begin();
     xlw_u32(static_cast<uint32_t>(xlw.sheet_bofs[n] + xlw.boundsheet_bytes));
     xlw_u16(0);
     xlw_pstr(sheet_name(xlw.document, xlw.sheet_ids[n]));
-    if (!xlw_insert(0x0085, position)) return 0;
+    if (!xlw_collect(0x0085, &records)) break;
   }
-  return 1;
+  const int ok = !xlw.failed && xlw_insert_all(&records, position);
+  mem_free_and_null(&records.data);
+  return ok;
 }
 
 void show_clipping_notice() {
@@ -220,12 +222,15 @@ int write_workbook() {
   if (!collect_sheets()) return 0;
   for (GlobalsStep step : globals_steps)
     if (!step() || xlw.failed) return 0;
+  excel_externs_clear();
   const int32_t boundsheets_at = xlw_tell();
   xlw.cell_counter = 0;
   for (int n = 0; n < xlw.sheet_count; n++) {
     if (!xlw_emit_words(0x000A, {})) return 0;  // EOF of the globals or of the sheet before
     xlw.sheet_bofs[n] = xlw_tell();
-    if (!xlw_write_sheet(n)) return 0;
+    const int written = xlw_write_sheet(n);
+    excel_externs_clear();
+    if (!written) return 0;
   }
   if (!xlw_emit_words(0x000A, {}) || !insert_boundsheets(boundsheets_at)) return 0;
   show_clipping_notice();

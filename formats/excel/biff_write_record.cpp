@@ -86,6 +86,28 @@ int xlw_insert(int type, int32_t position) {
   return !xlw.failed;
 }
 
+int xlw_collect(int type, XlwArray *records) {
+  if (xlw.failed) return 0;
+  const int size = finish(type);
+  if (!xlw_array_reserve(records, records->count + size, 1)) {
+    xlw.failed = true;
+    return 0;
+  }
+  std::memcpy(records->data + records->count, xlw.record, static_cast<size_t>(size));
+  records->count += static_cast<uint32_t>(size);
+  return 1;
+}
+
+int xlw_insert_all(const XlwArray *records, int32_t position) {
+  if (xlw.failed) return 0;
+  if (stream_insert(xlw.stream, position, records->data, static_cast<int32_t>(records->count)) !=
+      IO_OK) {
+    report_io_error();
+    xlw.failed = true;
+  }
+  return !xlw.failed;
+}
+
 int xlw_array_reserve(XlwArray *array, uint32_t count, uint32_t size) {
   if (count <= array->capacity) return 1;
   uint32_t capacity = array->capacity < 1000 ? 1000 : array->capacity;

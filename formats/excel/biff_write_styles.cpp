@@ -278,6 +278,7 @@ int xf_index(const XlwXf &xf) {
   uint32_t slot = xf_slot(xf);
   if (xlw.xf_hash[slot] >= 0) return xlw.xf_hash[slot];
   const uint32_t n = xlw.user_xfs.count;
+  if (n >= XLW_USER_XFS_MAX) return XLW_CELL_XF;  // indexes are 16-bit
   if (!xlw_array_reserve(&xlw.user_xfs, n + 1, sizeof(XlwXf)) || !emit_xf(xf)) return -1;
   reinterpret_cast<XlwXf *>(xlw.user_xfs.data)[n] = xf;
   xlw.user_xfs.count = n + 1;
