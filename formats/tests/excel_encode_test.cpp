@@ -312,6 +312,34 @@ TEST_F(ExcelEncodeTest, ScanCollectsEachExternalOnce) {
   EXPECT_EQ(std::string(reinterpret_cast<const char *>(x.names[0][0] + 1), x.names[0][0][0]),
             "Rate");
   EXPECT_EQ(x.addin_count, 0);  // a script's function is no add-in
+
+  // Encoded against the lists: an open document's sheet after the links,
+  // closed documents by their link, names by their place in the link's list.
+  int links = book_.link_count;
+  const EncodeCase cases[] = {
+      {"Other:A1+1",
+       Tokens()
+           .t(XT_REF_3D_V)
+           .u16(links + 2)
+           .zeros(8)
+           .u16(0)
+           .u16(links + 2)
+           .u16(0xC000)
+           .t(0)
+           .i(1)
+           .t(ADD)
+           .b,
+       0},
+      {"'a]b':$A$1", Tokens().t(XT_REF_3D_V).u16(5).zeros(8).u16(0).u16(5).u16(0).t(0).b, 0},
+      {"[/data/closed.vpd]:A1..B2",
+       Tokens().t(XT_AREA_3D_R).u16(4).zeros(8).u16(0).u16(4).u16(0xC000).u16(0xC001).t(0).t(1).b,
+       0},
+      {"Other:Rate", Tokens().t(XT_NAME_X).u16(1).zeros(8).u16(1).zeros(12).b, 0},
+  };
+  for (const EncodeCase &c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(encode_text(c.text), c.tokens);
+  }
 }
 
 TEST_F(ExcelEncodeTest, TablesAgreeWithTheCommandsFile) {
