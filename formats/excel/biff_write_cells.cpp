@@ -6,7 +6,6 @@
 
 #include "formats/excel/biff_encode.h"
 #include "formats/excel/biff_write.h"
-#include "foundation/memory.h"
 #include "sheet/current_cell.h"
 #include "sheet/document.h"
 #include "sheet/links.h"
@@ -124,18 +123,6 @@ int cell_step() {
 
 int collect_step() { return excel_collect_externs(); }
 
-// One name list per linked document, made once for the export.
-int prepare_lists() {
-  if (excel_externs.names != nullptr || xlw.document->link_count == 0) return 1;
-  const int links = xlw.document->link_count;
-  excel_externs.link_count = links;
-  excel_externs.name_counts = static_cast<int *>(mem_alloc_zero(links * sizeof(int)));
-  excel_externs.name_capacities = static_cast<int *>(mem_alloc_zero(links * sizeof(int)));
-  excel_externs.names = static_cast<LenString ***>(mem_alloc_zero(links * sizeof(LenString **)));
-  return excel_externs.name_counts != nullptr && excel_externs.name_capacities != nullptr &&
-         excel_externs.names != nullptr;
-}
-
 int scan_formulas(int first, int last) {
   for (int n = first; n <= last; n++) {
     int last_row, last_column;
@@ -210,5 +197,5 @@ int extern_records() {
 int xlw_write_cells(int n) { return xlw_walk_sheet(n, cell_step); }
 
 int xlw_write_externs(int first, int last) {
-  return prepare_lists() && scan_formulas(first, last) && extern_records();
+  return scan_formulas(first, last) && extern_records();
 }
