@@ -517,3 +517,66 @@ TEST_F(ExcelWriteTest, SsconvertReadsEverySheet) {
 }
 
 }  // namespace
+
+namespace {
+
+class ExcelWriteFormulaTest : public ExcelWriteTest {
+ protected:
+  void recalc() {
+    recalc_switches.suspended = 0;
+    doc_recalc_requested(doc_) = 1;
+    recalculate(1);
+  }
+  static std::string fallback_mark() {
+    const LenString *m = msg_lookup(1291);
+    return std::string(reinterpret_cast<const char *>(m + 1), std::min<size_t>(m[0], 4));
+  }
+};
+
+TEST_F(ExcelWriteFormulaTest, FormulasCarryTokensResultsAndTheirFallback) {
+  ASSERT_EQ(enter("A1", "2"), 1);
+  ASSERT_EQ(enter("B1", "=A1+1"), 1);
+  ASSERT_EQ(enter("C1", "=upper(\"ab\")"), 1);
+  ASSERT_EQ(enter("D1", "=Lib:ext(1)+2"), 1);
+  LenString name[PSTR_MAX_LEN + 2], ref[PSTR_MAX_LEN + 2];
+  ASSERT_EQ(name_define(to_pstr("total", name), to_pstr("A1", ref)), 1);
+  ASSERT_EQ(enter("E1", "=total*2"), 1);
+  recalc();
+  const std::vector<Record> r = saved_records();
+  const auto formulas = of_type(r, 0x0006);
+  ASSERT_EQ(formulas.size(), 3u);
+  const Record &sum = *formulas[0];
+  double value;
+  std::memcpy(&value, sum.body.data() + 6, 8);
+  EXPECT_EQ(value, 3);
+  EXPECT_EQ(sum.u16(14) & 2, 2);  // calculate on load
+  EXPECT_EQ(sum.u16(20), 8);
+  EXPECT_EQ(Bytes(sum.body.begin() + 22, sum.body.end()),
+            (Bytes{0x44, 0x00, 0xC0, 0x00, 0x1E, 0x01, 0x00, 0x03}));
+  const Record &text = *formulas[1];
+  EXPECT_EQ(text.body[6], 0);
+  EXPECT_EQ(text.u16(12), 0xFFFF);
+  const Record *string = &text + 1;
+  ASSERT_EQ(string->type, 0x0207);
+  EXPECT_EQ(std::string(string->body.begin() + 2, string->body.end()), "AB");
+  EXPECT_EQ(formulas[2]->body[22], 0x23);  // tName of the first written name
+  EXPECT_EQ(formulas[2]->u16(23), 1);
+  const auto labels = of_type(r, 0x0204);
+  ASSERT_EQ(labels.size(), 1u);
+  EXPECT_EQ(std::string(labels[0]->body.begin() + 8, labels[0]->body.end()),
+            fallback_mark() + "Lib:ext(1)+2");
+  if (!have("/usr/bin/ssconvert")) GTEST_SKIP() << "ssconvert is missing";
+  run("ssconvert -S -T Gnumeric_stf:stf_assistant -O format=raw '" + path("book.xls") + "' '" +
+      path("out.%n.csv") + "' >/dev/null 2>&1");
+  const std::string values = read_text(path("out.0.csv"));
+  EXPECT_EQ(values.substr(0, 7), "2,3,AB,") << values;
+  EXPECT_NE(values.find("Lib:ext(1)+2"), std::string::npos) << values;
+  EXPECT_EQ(values.substr(values.size() - 3), ",4\n") << values;
+  // Gnumeric reads the formulas themselves, not only their results.
+  run("ssconvert '" + path("book.xls") + "' '" + path("book.gnumeric") + "' >/dev/null 2>&1");
+  const std::string xml = run("zcat '" + path("book.gnumeric") + "'");
+  EXPECT_NE(xml.find(">=A1+1<"), std::string::npos);
+  EXPECT_NE(xml.find(">=total*2<"), std::string::npos);
+}
+
+}  // namespace
