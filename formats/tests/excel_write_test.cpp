@@ -580,3 +580,82 @@ TEST_F(ExcelWriteFormulaTest, FormulasCarryTokensResultsAndTheirFallback) {
 }
 
 }  // namespace
+
+namespace {
+
+template <typename T>
+T *owned_array(std::initializer_list<T> items) {
+  T *block = static_cast<T *>(mem_alloc_zero(items.size() * sizeof(T)));
+  std::copy(items.begin(), items.end(), block);
+  return block;
+}
+
+double double_at(const Record &r, size_t i) {
+  double value;
+  std::memcpy(&value, r.body.data() + i, 8);
+  return value;
+}
+
+TEST_F(ExcelWriteFormulaTest, SheetSettingsGoIntoTheirRecords) {
+  mem_free_and_null(&doc_->column_widths);
+  doc_->column_widths = owned_array<SizeRun>({{-1, 500}, {1, 2000}, {4, 3000}, {0x7FFF, 1280}});
+  doc_->column_width_count = 4;
+  mem_free_and_null(&doc_->manual_breaks);
+  doc_->manual_breaks = owned_array<ManualBreak>({{4, BOUNDS_UNSET}});
+  doc_->manual_break_count = 1;
+  // What a new document's page setup and sheets start with: no bands, no
+  // data table.
+  doc_->footer_band.source[0] = BOUNDS_UNSET;
+  for (int k = 0; k < doc_->sheet_count; k++)
+    for (SheetBounds &range : doc_->sheets[k].stored_ranges) range.first_row = BOUNDS_UNSET;
+  doc_->header_band.source[0] = 0;
+  doc_->header_band.source[2] = 1;
+  doc_->header_band.alignment = 1;
+  doc_->print_config.resolution_h = 72;
+  const int32_t margins[4] = {72, 144, 36, 0};  // top, left, bottom, right
+  std::memcpy(doc_->print_config.margins, margins, sizeof margins);
+  doc_->stored_ranges[3] = SheetBounds{2, 5, 1, 3};
+  doc_->stored_ranges[4] = SheetBounds{0, 0, 0, 0};
+  doc_->stored_ranges[5].first_row = BOUNDS_UNSET;
+  ASSERT_EQ(enter("B1", "head"), 1);
+  ASSERT_EQ(enter("A2", "=" + sheet_text(1) + "!A1+1"), 1);
+  const std::vector<Record> r = saved_records();
+
+  const auto columns = of_type(r, 0x007D);
+  ASSERT_EQ(columns.size(), 2u);
+  EXPECT_EQ(columns[0]->u16(0), 0);
+  EXPECT_EQ(columns[0]->u16(2), 1);
+  EXPECT_EQ(columns[0]->u16(4), 4000);
+  EXPECT_EQ(columns[1]->u16(0), 2);
+  EXPECT_EQ(columns[1]->u16(2), 4);
+  EXPECT_EQ(of_type(r, 0x0055)[0]->u16(0), 10);
+  const auto headers = of_type(r, 0x0014);
+  ASSERT_EQ(headers.size(), 3u);
+  EXPECT_EQ(std::string(headers[0]->body.begin(), headers[0]->body.end()), "\x06&Rhead");
+  EXPECT_EQ(of_type(r, 0x0015)[0]->body, Bytes{0});
+  EXPECT_EQ(double_at(*of_type(r, 0x0026)[0], 0), 2.0);
+  EXPECT_EQ(double_at(*of_type(r, 0x0027)[0], 0), 0.0);
+  EXPECT_EQ(double_at(*of_type(r, 0x0028)[0], 0), 1.0);
+  EXPECT_EQ(double_at(*of_type(r, 0x0029)[0], 0), 0.5);
+  const auto breaks = of_type(r, 0x001B);
+  ASSERT_EQ(breaks.size(), 1u);  // only the sheet that has them
+  EXPECT_EQ(breaks[0]->body, (Bytes{1, 0, 5, 0}));
+  EXPECT_TRUE(of_type(r, 0x001A).empty());
+  const auto tables = of_type(r, 0x0236);
+  ASSERT_EQ(tables.size(), 1u);
+  EXPECT_EQ(tables[0]->body, (Bytes{3, 0, 5, 0, 2, 3, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+
+  // The other sheet is declared in the globals and in the first sheet.
+  const auto counts = of_type(r, 0x0016);
+  const auto externs = of_type(r, 0x0017);
+  ASSERT_EQ(counts.size(), 2u);
+  ASSERT_EQ(externs.size(), 2u);
+  EXPECT_EQ(counts[0]->u16(0), 1);
+  const std::string other = sheet_text(1);
+  EXPECT_EQ(std::string(externs[0]->body.begin(), externs[0]->body.end()),
+            std::string(1, char(other.size() + 1)) + "\x03" + other);
+  EXPECT_LT(externs[0]->at, of_type(r, 0x0085)[0]->at);
+  EXPECT_GT(externs[1]->at, of_type(r, 0x0085).back()->at);
+}
+
+}  // namespace
