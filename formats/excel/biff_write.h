@@ -152,8 +152,8 @@ void xlw_free();
 // The per-cell step of a pass, over the range walker's current cell
 // (range_iter); 0 stops it.
 using XlwCellFn = int (*)();
-// Whether the walker's current cell is written: a kind other than empty,
-// not erased.
+// Whether the walker's current cell is written: a formula or a kind other
+// than empty, not erased.
 bool xlw_cell_written();
 // Makes written sheet `n` current in its document (settings loaded) and
 // gives its last written row and column; sets the clipping flags.

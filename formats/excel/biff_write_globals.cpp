@@ -32,6 +32,9 @@ constexpr int BOF_GLOBALS = 0x0005;
 // Bytes of the tRef3d and tArea3d tokens of a name's definition.
 constexpr int REF3D_BYTES = 18;
 constexpr int AREA3D_BYTES = 21;
+// The last row and column a reference of Excel 5 addresses.
+constexpr int MAX_ROW = 0x3FFF;
+constexpr int MAX_COLUMN = 0xFF;
 // WINDOW1's rectangle in twips when no window shows the document.
 constexpr int DEFAULT_WINDOW[4] = {0, 0, 12000, 8000};
 
@@ -64,6 +67,10 @@ int record_ea() { return xlw_emit_words(0x00EA, {0xFFFF}); }
 int fn_group_count() { return xlw_emit_words(0x009C, {14}); }
 int externs_all() { return xlw_write_externs(0, xlw.sheet_count - 1); }
 
+// A name's row or column past what Excel 5 addresses ends at its edge
+// rather than wrapping onto another cell.
+int clamp(int index, int most) { return index < most ? index : most; }
+
 // The written number of sheet id `sheet`, 0 when it is not written.
 int written_number(int sheet) {
   for (int n = 0; n < xlw.sheet_count; n++)
@@ -81,10 +88,10 @@ void name_tokens() {
   for (int i = 0; i < 8; i++) xlw_byte(0);
   xlw_u16(written_number(r.first_sheet));
   xlw_u16(written_number(r.first_sheet));
-  xlw_u16(r.first_row & 0x3FFF);
-  if (!cell) xlw_u16(r.last_row & 0x3FFF);
-  xlw_byte(r.first_column);
-  if (!cell) xlw_byte(r.last_column);
+  xlw_u16(clamp(r.first_row, MAX_ROW));
+  if (!cell) xlw_u16(clamp(r.last_row, MAX_ROW));
+  xlw_byte(clamp(r.first_column, MAX_COLUMN));
+  if (!cell) xlw_byte(clamp(r.last_column, MAX_COLUMN));
 }
 
 int name_record(const NameRecord *record) {

@@ -33,9 +33,9 @@ int emit_double(int type, double value) {
   return xlw_emit(type);
 }
 
-int settings(const WorksheetDocument *d) {
+int settings(WorksheetDocument *d) {
   const int option = d->option_word;
-  const int passes = doc_max_passes(const_cast<WorksheetDocument *>(d));
+  const int passes = doc_max_passes(d);
   const int row_runs = d->row_height_count;
   const int row_height = row_runs > 0 ? d->row_heights[row_runs - 1].size : DEFAULT_ROW_HEIGHT;
   return xlw_emit_words(0x000D, {d->auto_recalc}) && xlw_emit_words(0x000C, {passes}) &&
@@ -69,7 +69,7 @@ int page_breaks(const WorksheetDocument *d, bool rows) {
 int band_text(const PageBand &band, int sheet, int type) {
   const int row = band.source[0], column = band.source[2];
   LenString text[PSTR_MAX_LEN + 2] = {0};
-  if (row != BOUNDS_UNSET && column != BOUNDS_UNSET) {
+  if (row >= 0 && column >= 0) {  // unset is -2
     const char *code = band.alignment == 0 ? "&L" : band.alignment == 1 ? "&R" : "&C";
     text[0] = 2;
     text[1] = static_cast<LenString>(code[0]);
@@ -224,7 +224,7 @@ int index_and_dbcell(const SheetPass &pass) {
 int xlw_write_sheet(int n) {
   SheetPass pass{n, 0, 0, 0, 0};
   xlw_enter_sheet(n, &pass.last_row, &pass.last_column);
-  const WorksheetDocument *d = doc();
+  WorksheetDocument *d = doc();
   const int sheet = xlw.sheet_ids[n];
   if (!xlw_emit_words(0x0809, {0x0500, BOF_WORKSHEET, 4915, 1994})) return 0;
   pass.after_bof = xlw_tell();

@@ -42,9 +42,10 @@ bool cells_in(int sheet, int first_row, int last_row, int first_column, int last
 
 }  // namespace
 
+// A formula whose result is still empty is written too: it must not be lost.
 bool xlw_cell_written() {
   const uint8_t state = range_iter.cell.state;
-  return cell_kind(state) != CELL_EMPTY && !(state & CELL_ERASED);
+  return (cell_kind(state) != CELL_EMPTY || (state & CELL_FORMULA)) && !(state & CELL_ERASED);
 }
 
 void xlw_restore_sheet() { make_current(xlw.document, xlw.original_sheet); }
