@@ -659,3 +659,15 @@ TEST_F(ExcelWriteFormulaTest, SheetSettingsGoIntoTheirRecords) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ExcelWriteFormulaTest, AFormulaNotYetCalculatedIsWrittenToo) {
+  ASSERT_EQ(enter("A1", "=1+1"), 1);
+  const std::vector<Record> r = saved_records();
+  const auto formulas = of_type(r, 0x0006);
+  ASSERT_EQ(formulas.size(), 1u);
+  EXPECT_EQ(formulas[0]->u16(20), 7);  // tInt 1, tInt 1, tAdd
+}
+
+}  // namespace
