@@ -232,6 +232,7 @@ TEST_F(ExcelEncodeTest, WhatExcelCannotHoldFails) {
       "A20000",       // beyond BIFF5's 16384 rows
       "A1%",          // postfix percent
       "bitand(1,2)",  // native without counterpart
+      "countif(A1)",  // Excel's COUNTIF takes two
       "sum(1,2",      // never closed
       many_args.c_str(),
       long_texts.c_str(),
