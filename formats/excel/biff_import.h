@@ -118,6 +118,11 @@ struct BiffImportState {
 
   uint16_t biff2_xf;          // IXFE
   uint16_t last_fill_format;  // made last by biff_apply_fill; 0 none
+
+  // Formula decoding: where the bytes after a token list (its constant
+  // arrays) end when the list is a copy; null: a list inside `buffer`
+  // reaches to the record body's end, any other has no array data.
+  const uint8_t *formula_data_end;
 };
 
 extern BiffImportState biff_state;
