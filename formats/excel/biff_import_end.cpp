@@ -75,6 +75,5 @@ int biff_end_of_import() {
   // Every formula is registered and evaluated by one rebuild.
   doc_deps_state(document) = DEPS_REBUILD;
   recalc_state.once = 1;
-  recalculate(1);
-  return 1;
+  return recalculate(1);
 }

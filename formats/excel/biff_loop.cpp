@@ -5,10 +5,12 @@
 // the document once.
 #include <cstring>
 
+#include "data/messages.h"
 #include "formats/excel/biff_loop_impl.h"
 #include "formats/excel/biff_records.h"
 #include "formula/dependencies.h"
 #include "formula/recalc.h"
+#include "foundation/errors.h"
 #include "foundation/memory.h"
 #include "foundation/stream.h"
 #include "sheet/document.h"
@@ -124,6 +126,8 @@ int run_records() {
   for (;;) {
     const int status = biff_read_record(1);
     if (status == IO_END && biff_state.record_type == BIFF_EOF) return 1;
+    // A workbook stream ends with an EOF record.
+    if (status == IO_END) report_error(ERR_FILE_DAMAGED);
     if (status != IO_OK) return 0;
     if (!record_wanted()) continue;
     const RecordStep *step = step_of(static_cast<uint16_t>(biff_state.record_type));
