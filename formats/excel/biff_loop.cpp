@@ -3,7 +3,8 @@
 // through one table; the end of the import stores what the steps left
 // (page header and footer texts, names that stay text) and recalculates
 // the document once.
-#include <cstring>
+#include <array>
+#include <iterator>
 
 #include "data/messages.h"
 #include "formats/excel/biff_loop_impl.h"
@@ -96,13 +97,20 @@ constexpr RecordStep kSteps[] = {
     {0x1002, 0, 0, biff_chart_record},             // CHART
 };
 
+// The row of each record type, looked up once per record: 0 none, else
+// the row's index + 1.
+constexpr uint16_t kTypeLimit = 0x1003;
+constexpr auto kStepIndex = [] {
+  std::array<uint8_t, kTypeLimit> index{};
+  for (size_t i = 0; i < std::size(kSteps); i++)
+    index[kSteps[i].type] = static_cast<uint8_t>(i + 1);
+  return index;
+}();
+
 const RecordStep *step_of(uint16_t type) {
-  for (const RecordStep &r : kSteps) {
-    if (r.type != type) continue;
-    if (r.biff8_only && biff_state.file_kind != 6) return nullptr;
-    return &r;
-  }
-  return nullptr;
+  if (type >= kTypeLimit || kStepIndex[type] == 0) return nullptr;
+  const RecordStep &r = kSteps[kStepIndex[type] - 1];
+  return r.biff8_only && biff_state.file_kind != 6 ? nullptr : &r;
 }
 
 // Step 5 of the loop: only the records of worksheets (and of the

@@ -64,11 +64,6 @@ bool biff_loop_takes(uint16_t type);
 // The body length of the record in the buffer.
 inline int biff_body_length() { return biff_state.read_length - 4; }
 
-// The colour (red in the low byte) of a BIFF colour index as XF, STYLE
-// and WINDOW2 records give it: 0-7 and 8-63 name palette entries 1-8 and
-// 1-56. False for the system colours and anything beyond.
-bool biff_palette_color(uint32_t biff_index, uint32_t *rgb);
-
 // Steps of records the loop takes itself: 1, or 0 to end the import as a
 // failure.
 int biff_bof_record();

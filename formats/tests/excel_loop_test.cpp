@@ -17,11 +17,13 @@
 #include "formats/excel/biff_import.h"
 #include "formats/foreign_import.h"
 #include "formats/ole2/compound_document.h"
+#include "formula/recalc.h"
 #include "foundation/byteorder.h"
 #include "foundation/errors.h"
 #include "foundation/mem_fault.h"
 #include "sheet/cell_store.h"
 #include "sheet/sheets.h"
+#include "sheetwin/data_table.h"
 #include "shell/message_box.h"
 #include "shell/message_box_motif.h"
 
@@ -210,6 +212,7 @@ class ExcelLoopTest : public OpenFilesTest {
     const std::string path = write_file("prepared.xls", text(bytes));
     WorksheetDocument *d = nullptr;
     EXPECT_EQ(new_test_document(path, sheets, &d), 1);
+    EXPECT_EQ(install_test_formats(d, 1), 1);
     d->next = doc_list;
     doc_list = d;
     stream_dispose(&d->stream);
@@ -405,6 +408,75 @@ TEST_F(ExcelLoopTest, ZeroHidingMarksTheCellsInsideTheDimensions) {
   EXPECT_NE(d->view.view_flags & VIEW_HEADINGS_OFF, 0);
   EXPECT_NE(d->view.view_flags & VIEW_GRID_HIDDEN, 0);
   EXPECT_NE(d->option_word & DOC_OPTION_SHOW_VALUES, 0);
+}
+
+Bytes real(double v) {
+  uint64_t bits;
+  std::memcpy(&bits, &v, sizeof bits);
+  Bytes b(8);
+  le_put_u64(b.data(), bits);
+  return b;
+}
+
+TEST_F(ExcelLoopTest, WorkbookRecordsSetTheDocument) {
+  // XF 0 fills with BIFF colour 10 (palette entry 3, red); the Normal
+  // style names it. WINDOW2 gives BIFF8 palette index 12 (entry 5) as the
+  // grid colour.
+  Bytes xf(20, 0);
+  le_put_u16(xf.data() + 18, 10);
+  const Records globals = {
+      record(0x000C, u16s({25})), record(0x000D, u16s({0})),
+      record(0x000F, {0}),        record(0x0010, real(0.25)),
+      record(0x0026, real(1.0)),  record(0x0029, real(0.5)),
+      record(0x00E0, xf),         record(0x0293, u16s({0x8000, 0xFF00})),
+  };
+  const Records sheet = {
+      record(0x0036, cat({u16s({3, 9}), Bytes{2, 4, 0, 0}, u16s({1, 1, 0})})),
+      record(0x0055, u16s({10})),
+      record(0x0225, u16s({0, 300})),
+      record(0x023E, cat({u16s({0x0016}), u16s({5, 6}), u16s({12, 0}), Bytes(8, 0)})),
+  };
+  WorksheetDocument *d =
+      prepared(compound({{"Workbook", workbook(globals, {{"S", 0, sheet}}, kBiff8)}}));
+  d->auto_recalc = 1;
+  int selected = 0;
+  ASSERT_EQ(read_excel(5, &selected), 1);
+  EXPECT_EQ(doc_max_passes(d), 25);
+  EXPECT_EQ(d->auto_recalc, 0);
+  EXPECT_EQ(d->reference_style, REF_STYLE_R1C1);
+  EXPECT_EQ(d->max_change, 0.25);
+  EXPECT_EQ(d->print_config.margins[1], 72);
+  EXPECT_EQ(d->print_config.margins[2], 36);
+  EXPECT_EQ(d->formats[0].background_color & 0xFFFFFF, 0x0000FFu);
+  const SheetBounds &table = d->stored_ranges[DATA_TABLE_RANGE];
+  EXPECT_EQ(table.first_row, 2);
+  EXPECT_EQ(table.last_row, 9);
+  EXPECT_EQ(table.first_column, 1);
+  EXPECT_EQ(table.last_column, 4);
+  EXPECT_EQ(d->stored_ranges[DATA_TABLE_INPUT].first_row, 1);
+  EXPECT_EQ(d->stored_ranges[DATA_TABLE_SECOND_INPUT].first_row, BOUNDS_UNSET);
+  ASSERT_GE(d->column_width_count, 2);
+  EXPECT_EQ(d->column_widths[1].size, 1280);
+  ASSERT_GE(d->row_height_count, 2);
+  EXPECT_EQ(d->row_heights[1].size, 300);
+  EXPECT_EQ(d->view.first_row, 5);
+  EXPECT_EQ(d->view.first_column, 6);
+  EXPECT_EQ(color_spec_rgb(d->line_styles[2].color), 0xFF0000u);  // entry 5: blue
+}
+
+TEST_F(ExcelLoopTest, EmbeddedChartsKeepTheSheetsInStep) {
+  // The first sheet embeds a chart between its records; each sheet's
+  // WINDOW2 scroll origin shows where its records went.
+  auto window2 = [](int top) { return record(0x023E, u16s({0x0036, top, 0, 0, 0})); };
+  const Bytes chart = cat({bof(0x20), record(0x0013, u16s({1})), eof()});
+  const Bytes wb = workbook({record(0x0019, u16s({1}))},
+                            {{"A", 0, {chart, window2(7)}}, {"B", 0, {window2(9)}}});
+  WorksheetDocument *d = prepared(book(wb));
+  int selected = 0;
+  ASSERT_EQ(read_excel(5, &selected), 1) << error();
+  ASSERT_EQ(doc_sheet_count(d), 2);
+  EXPECT_EQ(d->sheets[0].view.first_row, 7);
+  EXPECT_EQ(d->view.first_row, 9);
 }
 
 TEST_F(ExcelLoopTest, FailedAllocationsGiveError21AndLeakNothing) {
