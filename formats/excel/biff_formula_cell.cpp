@@ -9,6 +9,7 @@
 #include "formats/excel/biff_names_impl.h"
 #include "formats/excel/biff_records.h"
 #include "formula/compile.h"
+#include "data/messages.h"
 #include "foundation/byteorder.h"
 #include "foundation/messages.h"
 #include "sheet/cell_store.h"
@@ -17,9 +18,8 @@
 
 namespace {
 
-// The texts that stand for a formula that cannot be carried over: the
-// first characters of these core messages go before the formula text.
-constexpr int MSG_UNSUPPORTED_FORMULA = 1291;
+// A formula that cannot be carried over is kept as text after the first
+// characters of its prefix message.
 constexpr int UNSUPPORTED_PREFIX = 4;
 constexpr int UNSUPPORTED_TEXT_MOST = 250;
 
@@ -34,6 +34,7 @@ struct BiffFormulaRecord {
   uint16_t option;
   const uint8_t *tokens;
   uint16_t count;
+  const uint8_t *data_end;  // a shared list's constant arrays end here
 };
 
 struct Decoded {
@@ -56,16 +57,25 @@ int formula_tokens(BiffFormulaRecord *f, int16_t *shared) {
   f->count = le_get_u16(body + 20);
   f->tokens = body + FORMULA_TOKENS;
   if (f->count > length - FORMULA_TOKENS) return 0;
-  const bool group = (f->option & OPTION_SHARED) && f->count == 5 && f->tokens[0] == TOKEN_EXP;
-  if (!group) return 1;
+  const bool member = (f->option & OPTION_SHARED) && f->count == 5 && f->tokens[0] == TOKEN_EXP;
+  if (!member) return 1;
   *shared = 1;
-  return biff_shared_formula_tokens(le_get_u16(f->tokens + 1), le_get_u16(f->tokens + 3),
-                                    &f->tokens, &f->count);
+  const BiffSharedFormula *group = nullptr;
+  const int found =
+      biff_shared_formula_tokens(le_get_u16(f->tokens + 1), le_get_u16(f->tokens + 3), &group);
+  if (found == 1) {
+    f->tokens = group->tokens;
+    f->count = group->token_length;
+    f->data_end = group->tokens + group->data_length;
+  }
+  return found;
 }
 
-int decode(const uint8_t *tokens, uint16_t count, int16_t shared, Decoded *d) {
-  d->length = decode_biff_formula(tokens, count, 0, shared, &d->unsupported, &d->single_ref,
+int decode(const BiffFormulaRecord &f, int16_t shared, Decoded *d) {
+  biff_state.formula_data_end = f.data_end;
+  d->length = decode_biff_formula(f.tokens, f.count, 0, shared, &d->unsupported, &d->single_ref,
                                   &d->has_exp, &d->has_table);
+  biff_state.formula_data_end = nullptr;
   if (d->length < 0) return 0;
   if (d->length > BIFF_TEXT_BUFFER - 2) d->length = BIFF_TEXT_BUFFER - 2;
   biff_state.text[d->length] = 0;
@@ -74,7 +84,7 @@ int decode(const uint8_t *tokens, uint16_t count, int16_t shared, Decoded *d) {
 
 int store_unsupported(const Decoded &d, const CellImage *image) {
   LenString text[PSTR_MAX_LEN + 1] = {0};
-  const char *prefix = msg_cstr(MSG_UNSUPPORTED_FORMULA);
+  const char *prefix = msg_cstr(MSG_BIFF_FORMULA_TEXT_PREFIX);
   biff_append_cut(text, reinterpret_cast<const uint8_t *>(prefix),
                   static_cast<int>(strnlen(prefix, UNSUPPORTED_PREFIX)));
   biff_append_cut(text, reinterpret_cast<const uint8_t *>(biff_state.text),
@@ -84,8 +94,8 @@ int store_unsupported(const Decoded &d, const CellImage *image) {
 }
 
 // A data-table cell keeps the cached result: a number, a boolean as 0 or 1,
-// or a text that the STRING record after it brings. Error results are not
-// stored.
+// an error as the native error, or a text that the STRING record after it
+// brings.
 int store_table_result(const BiffFormulaRecord &f, const CellImage *image) {
   const int sheet = biff_cell_sheet();
   if (sheet < 0) return 1;
@@ -96,6 +106,11 @@ int store_table_result(const BiffFormulaRecord &f, const CellImage *image) {
       biff_state.table_row = current_row;
       biff_state.table_column = current_column;
       biff_state.table_image = *image;
+    }
+    if (f.result[0] == 2) {
+      value.value.error = biff_error_code(f.result[2]);
+      return store_cell(current_document, sheet, current_row, current_column, nullptr, &value,
+                        STORE_ERROR, 0);
     }
     if (f.result[0] != 1) return 1;
     value.value.number = f.result[2] != 0;
@@ -124,7 +139,7 @@ int biff_formula_cell(CellImage *image) {
   const int found = formula_tokens(&f, &shared);
   if (found <= 0) return found == 0;
   Decoded d{};
-  if (!decode(f.tokens, f.count, shared, &d)) return 0;
+  if (!decode(f, shared, &d)) return 0;
   if (d.has_exp) return 1;  // a member of an array formula: ARRAY stores it
   if (d.unsupported) return store_unsupported(d, image);
   if (d.has_table) return store_table_result(f, image);

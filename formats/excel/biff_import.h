@@ -66,6 +66,7 @@ struct BiffSharedFormula {
   uint16_t column;
   uint16_t token_length;
   uint8_t *tokens;
+  uint16_t data_length;  // the tokens and the constant arrays after them
 };
 
 // What XF resolution gives besides the cell image.

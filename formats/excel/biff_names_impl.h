@@ -8,11 +8,9 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "formats/excel/biff_cells.h"  // biff_body_length
 #include "foundation/pstring.h"
 #include "sheet/cell_storage.h"  // CellImage
-
-// The body length of the record in the buffer.
-int32_t biff_body_length();
 
 // A record's body joined with the bodies of the CONTINUE records after it,
 // remembering where each CONTINUE began: a string whose characters cross

@@ -76,7 +76,6 @@ int take_characters(BiffStringCursor *c, uint32_t count, uint8_t option, LenStri
 
 }  // namespace
 
-int32_t biff_body_length() { return biff_state.read_length >= 4 ? biff_state.read_length - 4 : 0; }
 
 int biff_cursor_string(BiffStringCursor *cursor, int count_size, LenString *out) {
   out[0] = 0;

@@ -364,18 +364,17 @@ TEST_F(ExcelNames, SharedFormulaGroupsComeFromTheCacheOrTheNextShrfmla) {
       static_cast<BiffSharedFormula *>(mem_alloc_zero(4 * sizeof(BiffSharedFormula)));
   void *copy = nullptr;
   ASSERT_EQ(mem_dup_block(tokens, &copy, sizeof tokens), 1);
-  biff_state.shared[0] = BiffSharedFormula{3, 1, 3, static_cast<uint8_t *>(copy)};
+  biff_state.shared[0] = BiffSharedFormula{3, 1, 3, static_cast<uint8_t *>(copy), 3};
   biff_state.shared_count = 1;
   record(0x0006, Body().zeros(27).bytes, 0x0203);
-  const uint8_t *found = nullptr;
-  uint16_t length = 0;
-  ASSERT_EQ(biff_shared_formula_tokens(3, 1, &found, &length), 1);
-  EXPECT_EQ(length, 3);
-  EXPECT_EQ(found[0], 0x1E);
+  const BiffSharedFormula *group = nullptr;
+  ASSERT_EQ(biff_shared_formula_tokens(3, 1, &group), 1);
+  EXPECT_EQ(group->token_length, 3);
+  EXPECT_EQ(group->tokens[0], 0x1E);
   // An unknown group whose SHRFMLA is not next: the record is left unread.
   const uint16_t read_before = biff_state.read_length;
-  EXPECT_EQ(biff_shared_formula_tokens(9, 9, &found, &length), 0);
-  EXPECT_EQ(found, nullptr);
+  EXPECT_EQ(biff_shared_formula_tokens(9, 9, &group), 0);
+  EXPECT_EQ(group, nullptr);
   EXPECT_EQ(biff_state.read_length, read_before);
 }
 
