@@ -16,10 +16,8 @@
 #include <vector>
 
 #include "docfile/export_values.h"
-#include "docfile/open_document.h"
-#include "docfile/tests/open_fixture.h"
+#include "formats/tests/excel_open_fixture.h"
 #include "foundation/chartables.h"
-#include "shell/message_box_motif.h"
 
 namespace {
 
@@ -28,10 +26,6 @@ using Grid = std::vector<Row>;
 
 // Texts longer than this are cut by the import.
 constexpr size_t CELL_TEXT_MAX = 255;
-
-std::string fixture(const std::string &name) {
-  return std::string(VORLA_TEST_DATA_DIR) + "/excel/" + name;
-}
 
 bool have_ssconvert() { return std::system("command -v ssconvert >/dev/null 2>&1") == 0; }
 
@@ -172,10 +166,6 @@ int append_to_string(const char *bytes, size_t n, void *context) {
   return 1;
 }
 
-// Batch runs go on with large files; every other question takes its
-// first answer too, so that nothing waits for a box.
-int answer_go_on(const char *, const char *, int) { return 1; }
-
 // How the expected values of a case are had.
 enum class Expect {
   PEER,      // ssconvert reads the file itself
@@ -193,27 +183,8 @@ struct PeerCase {
 
 void PrintTo(const PeerCase &c, std::ostream *os) { *os << c.file; }
 
-class ExcelPeerTest : public OpenFilesTest, public ::testing::WithParamInterface<PeerCase> {
+class ExcelPeerTest : public ExcelOpenTest, public ::testing::WithParamInterface<PeerCase> {
  protected:
-  static void SetUpTestSuite() {
-    OpenFilesTest::SetUpTestSuite();
-    LenString path[PSTR_MAX_LEN + 2];
-    ASSERT_EQ(load_charset_file(to_pstr(VORLA_BUILD_DATA_DIR "/charset.dat", path)), 1);
-  }
-  static void TearDownTestSuite() {
-    charset_reset_builtin();
-    OpenFilesTest::TearDownTestSuite();
-  }
-  void SetUp() override {
-    OpenFilesTest::SetUp();
-    box_ops = native_box_ops;
-    box_ops.message_box = answer_go_on;
-  }
-  void TearDown() override {
-    box_ops = native_box_ops;
-    OpenFilesTest::TearDown();
-  }
-
   // ssconvert's raw values of `path`, recalculated, one grid per sheet.
   std::vector<Grid> peer_values(const std::string &path) {
     const std::string pattern = dir_ + "/peer-%n.csv";
@@ -244,12 +215,9 @@ class ExcelPeerTest : public OpenFilesTest, public ::testing::WithParamInterface
   // Our values of `path`, opened as a user opens it: raw, one grid per
   // sheet in tab order. Empty when the open failed.
   std::vector<Grid> our_values(const std::string &path) {
-    LenString name[PSTR_MAX_LEN + 2];
-    const int opened = open_document(to_pstr(path, name), nullptr, 0, 0, -32768, 1, nullptr);
-    EXPECT_EQ(opened, 1) << path << ": error " << pending_error.pending_code;
     std::vector<Grid> sheets;
-    WorksheetDocument *document = current_document;
-    if (!opened || document == nullptr) return sheets;
+    WorksheetDocument *document = open_workbook(path);
+    if (document == nullptr) return sheets;
     for (int tab = 0; tab < document->sheet_count; tab++) {
       std::string csv;
       EXPECT_EQ(export_sheet_values_csv(document, tab, 1, append_to_string, &csv), 1);
