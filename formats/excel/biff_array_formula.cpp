@@ -3,9 +3,9 @@
 // range (the members' FORMULA records store nothing).
 #include <cstring>
 
+#include "data/messages.h"
 #include "formats/excel/biff_names_impl.h"
 #include "formats/excel/biff_records.h"
-#include "data/messages.h"
 #include "foundation/byteorder.h"
 #include "foundation/messages.h"
 #include "sheet/text_import.h"  // import_field_cut

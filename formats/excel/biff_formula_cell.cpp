@@ -1,19 +1,22 @@
 // FORMULA cells: the token list (the cell's own, or the shared formula of
 // its group) decoded into formula text and compiled like typed input. The
-// formula is stored with the mark that asks for its evaluation: the import
-// recalculates the document once at its end, in dependency order. Data-table
-// cells keep their cached result as a value; the STRING record after one
-// supplies a text result.
+// formula is stored with the result the file holds for it (the import
+// recalculates the document once at its end, in dependency order).
+// Data-table cells keep that result as their value. A text result comes
+// in the STRING record after the formula.
 #include <cstring>
 
+#include "data/messages.h"
 #include "formats/excel/biff_names_impl.h"
 #include "formats/excel/biff_records.h"
 #include "formula/compile.h"
-#include "data/messages.h"
+#include "formula/dep_walk.h"  // store_formula_result
 #include "foundation/byteorder.h"
 #include "foundation/messages.h"
+#include "foundation/value.h"
 #include "sheet/cell_store.h"
 #include "sheet/document.h"
+#include "sheet/row_table.h"    // cell_slot_find
 #include "sheet/text_import.h"  // import_field_cut
 
 namespace {
@@ -93,47 +96,75 @@ int store_unsupported(const Decoded &d, const CellImage *image) {
   return biff_store_text_at(current_row, current_column, text, image);
 }
 
-// A data-table cell keeps the cached result: a number, a boolean as 0 or 1,
-// an error as the native error, or a text that the STRING record after it
-// brings.
+// The cached result as a value: a number, a boolean as 0 or 1, an error as
+// the native error. 0 for a text result (the STRING record next brings
+// it) and for an empty one.
+bool cached_value(const uint8_t *result, ValueRecord *value) {
+  *value = ValueRecord{};
+  if (le_get_u16(result + 6) != 0xFFFF) {
+    memcpy(&value->number, result, 8);
+    return true;
+  }
+  switch (result[0]) {
+    case 1:
+      value->number = result[2] != 0;
+      return true;
+    case 2:
+      val_set_error(value, biff_error_code(result[2]));
+      return true;
+    default:
+      return false;
+  }
+}
+
+void expect_string(int kind, const CellImage *image) {
+  biff_state.string_result = static_cast<int16_t>(kind);
+  biff_state.string_row = current_row;
+  biff_state.string_column = current_column;
+  biff_state.string_image = *image;
+}
+
+// A data-table cell keeps the cached result as its value.
 int store_table_result(const BiffFormulaRecord &f, const CellImage *image) {
   const int sheet = biff_cell_sheet();
   if (sheet < 0) return 1;
-  CellImage value = *image;
-  if (le_get_u16(f.result + 6) == 0xFFFF) {
-    if (f.result[0] == 0) {
-      biff_state.table_formula = 1;
-      biff_state.table_row = current_row;
-      biff_state.table_column = current_column;
-      biff_state.table_image = *image;
-    }
-    if (f.result[0] == 2) {
-      value.value.error = biff_error_code(f.result[2]);
-      return store_cell(current_document, sheet, current_row, current_column, nullptr, &value,
-                        STORE_ERROR, 0);
-    }
-    if (f.result[0] != 1) return 1;
-    value.value.number = f.result[2] != 0;
-  } else {
-    memcpy(&value.value.number, f.result, 8);
+  ValueRecord value;
+  if (!cached_value(f.result, &value)) {
+    if (f.result[0] == 0) expect_string(1, image);
+    return 1;
   }
-  return store_cell(current_document, sheet, current_row, current_column, nullptr, &value,
-                    STORE_NUMBER, 0);
+  CellImage cell = *image;
+  int kind = STORE_NUMBER;
+  if (value.tag == VAL_ERROR) {
+    cell.value.error = static_cast<uint16_t>(value.error);
+    kind = STORE_ERROR;
+  } else {
+    cell.value.number = value.number;
+  }
+  return store_cell(current_document, sheet, current_row, current_column, nullptr, &cell, kind, 0);
 }
 
-int store_formula(const Decoded &d, const CellImage *image) {
+int store_formula(const BiffFormulaRecord &f, const Decoded &d, const CellImage *image) {
   const int sheet = biff_cell_sheet();
   if (sheet < 0 || d.length == 0) return 1;
   const int code = biff_compile_imported(biff_state.text);
   if (code == 0) return store_unsupported(d, image);
-  return store_cell(current_document, sheet, current_row, current_column, compile_code_start, image,
-                    STORE_FORMULA, static_cast<size_t>(code));
+  if (!store_cell(current_document, sheet, current_row, current_column, compile_code_start, image,
+                  STORE_FORMULA, static_cast<size_t>(code)))
+    return 0;
+  ValueRecord value;
+  if (cached_value(f.result, &value)) {
+    store_formula_result(cell_store_state.slot, &value);
+  } else if (f.result[0] == 0) {
+    expect_string(2, image);
+  }
+  return 1;
 }
 
 }  // namespace
 
 int biff_formula_cell(CellImage *image) {
-  biff_state.table_formula = 0;
+  biff_state.string_result = 0;
   BiffFormulaRecord f{};
   int16_t shared = 0;
   const int found = formula_tokens(&f, &shared);
@@ -143,14 +174,15 @@ int biff_formula_cell(CellImage *image) {
   if (d.has_exp) return 1;  // a member of an array formula: ARRAY stores it
   if (d.unsupported) return store_unsupported(d, image);
   if (d.has_table) return store_table_result(f, image);
-  return store_formula(d, image);
+  return store_formula(f, d, image);
 }
 
-// STRING (0x0207): the text result of the data-table cell just read; BIFF8
-// a unicode string, BIFF5 a 16-bit count and 8-bit characters.
+// STRING (0x0207): the text result of the formula just read; BIFF8 a
+// unicode string, BIFF5 a 16-bit count and 8-bit characters.
 int biff_string_record() {
-  if (!biff_state.table_formula) return 1;
-  biff_state.table_formula = 0;
+  const int kind = biff_state.string_result;
+  biff_state.string_result = 0;
+  if (kind == 0) return 1;
   const uint8_t *body = biff_state.buffer;
   const int32_t length = biff_body_length();
   LenString text[PSTR_MAX_LEN + 1] = {0};
@@ -160,6 +192,15 @@ int biff_string_record() {
     const int32_t count = le_get_u16(body);
     biff_append_cut(text, body + 2, count < length - 2 ? count : length - 2);
   }
-  return biff_store_text_at(biff_state.table_row, biff_state.table_column, text,
-                            &biff_state.table_image);
+  const int row = biff_state.string_row;
+  const int column = biff_state.string_column;
+  if (kind == 1) return biff_store_text_at(row, column, text, &biff_state.string_image);
+  const int sheet = biff_cell_sheet();
+  CellSlot *slot = sheet < 0 ? nullptr : cell_slot_find(current_document, sheet, row, column);
+  if (slot == nullptr || !cell_is_formula(slot->state)) return 1;
+  ValueRecord value{};
+  if (!val_set_text_copy(&value, text)) return 0;
+  store_formula_result(slot, &value);
+  val_clear(&value);
+  return 1;
 }

@@ -123,10 +123,10 @@ struct BiffImportState {
   // Formulas, names, shared strings and external references.
   uint8_t *string_arena;       // the shared strings' bytes; strings[i] point into it
   uint16_t extern_book_rooms;  // entries extern_books has room for
-  int16_t table_formula;       // the last FORMULA was a data-table cell
-  int16_t table_row;           // where its STRING result goes
-  int16_t table_column;
-  CellImage table_image;
+  int16_t string_result;       // the STRING next is: 1 a data-table cell's, 2 a formula's
+  int16_t string_row;          // of that cell
+  int16_t string_column;
+  CellImage string_image;  // a data-table cell's format
 
   // Formula decoding: where the bytes after a token list (its constant
   // arrays) end when the list is a copy; null: a list inside `buffer`

@@ -76,7 +76,6 @@ int take_characters(BiffStringCursor *c, uint32_t count, uint8_t option, LenStri
 
 }  // namespace
 
-
 int biff_cursor_string(BiffStringCursor *cursor, int count_size, LenString *out) {
   out[0] = 0;
   uint32_t count = 0;
