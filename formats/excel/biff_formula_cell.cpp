@@ -190,7 +190,7 @@ int biff_string_record() {
     biff_unicode_text(body, length, 2, text);
   } else if (length >= 2) {
     const int32_t count = le_get_u16(body);
-    biff_append_cut(text, body + 2, count < length - 2 ? count : length - 2);
+    biff_append_file_text(text, body + 2, count < length - 2 ? count : length - 2, false);
   }
   const int row = biff_state.string_row;
   const int column = biff_state.string_column;

@@ -12,6 +12,7 @@
 
 #include "formats/excel/biff_names_impl.h"
 #include "formats/excel/biff_records.h"
+#include "formats/tests/excel_open_fixture.h"
 #include "formula/lister.h"
 #include "foundation/byteorder.h"
 #include "foundation/tests/pstr_util.h"
@@ -605,6 +606,40 @@ TEST_F(ExcelFormulas, ReferenceNamesAreDefinedAndOthersKeepTheirText) {
   // A name this system cannot hold stays text, like a name for a value.
   EXPECT_EQ(biff_state.names[2].reference_flag, 0);
   EXPECT_EQ(name_find(to_pstr("Bad.Name", name), doc_), -1);
+}
+
+// A workbook written by xlwt
+
+// `utf8` as the import reads it: characters up to 255 in the internal
+// character set, others "?".
+std::string imported(const std::string &utf8) {
+  std::string out;
+  for (size_t i = 0; i < utf8.size();) {
+    const auto b = static_cast<unsigned char>(utf8[i]);
+    const int extra = b < 0x80 ? 0 : b < 0xE0 ? 1 : b < 0xF0 ? 2 : 3;
+    unsigned code = extra == 0 ? b : b & (0x3F >> extra);
+    for (int k = 1; k <= extra; k++) code = (code << 6) | (utf8[i + k] & 0x3F);
+    i += 1 + extra;
+    out += static_cast<char>(code <= 0xFF ? ExternalToInternalTable[code] : '?');
+  }
+  return out;
+}
+
+class ExcelSharedStrings : public ExcelOpenTest {};
+
+TEST_F(ExcelSharedStrings, StringsAcrossContinueRecordsComeWhole) {
+  WorksheetDocument *document = open_workbook(fixture("xlwt-sst.xls"));
+  ASSERT_NE(document, nullptr);
+  const char *words[] = {"alpha", "beta", "Straße", "Ωμέγα", "naïve", "Ελληνικά", "fin", "日本語"};
+  const int sheet = document->sheets[0].sheet_id;
+  for (int i = 0; i < 800; i++) {
+    const std::string expected =
+        imported(words[i % 8]) + " " + std::to_string(i) + " " + std::string(i % 13, 'z');
+    cell_lookup(document, sheet, i / 4, i % 4);
+    const LenString *text = cell_image_text(&cell_lookup_state.image);
+    ASSERT_NE(text, nullptr) << i;
+    EXPECT_EQ(from_pstr(text), expected) << i;
+  }
 }
 
 }  // namespace
