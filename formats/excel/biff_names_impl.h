@@ -33,6 +33,7 @@ struct BiffStringCursor {
   const BiffSegments *joined;
   int32_t pos;
   int32_t next;  // the first segment whose start is at or past pos
+  bool raw;      // characters as the file's codes, not translated
 };
 
 // The string at the cursor (count of `count_size` bytes, option byte, run
@@ -44,6 +45,10 @@ int biff_cursor_string(BiffStringCursor *cursor, int count_size, LenString *out)
 // Makes room for one more element in an array of `count` elements that
 // grows by doubling (room for 4, 8, 16 ...). 1, or 0 with error 21.
 int biff_grow_array(void **array, uint32_t count, size_t element_size);
+
+// Translates the characters of a decoded document name and of its sheet
+// name (when not null) into the internal character set, in place.
+void biff_document_name_to_internal(LenString *book, LenString *sheet);
 
 // A heap copy of a book name, marked ones (length byte 255) included; null
 // for null; 0 when memory ran out.

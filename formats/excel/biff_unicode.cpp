@@ -74,7 +74,12 @@ int take_characters(BiffStringCursor *c, uint32_t count, uint8_t option, LenStri
     const int width = wide ? 2 : 1;
     if (width > end - c->pos) return 0;  // past the data, or a character cut in two
     const uint8_t *p = j->data + c->pos;
-    put_char(out, wide ? le_get_u16(p) : p[0]);
+    const unsigned code = wide ? le_get_u16(p) : p[0];
+    if (c->raw) {
+      put_raw(out, static_cast<uint8_t>(code <= 0xFF ? code : '?'));
+    } else {
+      put_char(out, code);
+    }
     c->pos += width;
     i++;
   }
@@ -98,7 +103,7 @@ int biff_cursor_string(BiffStringCursor *cursor, int count_size, LenString *out)
 
 int32_t biff_unicode_text(const uint8_t *bytes, int32_t available, int count_size, LenString *out) {
   BiffSegments flat{const_cast<uint8_t *>(bytes), available < 0 ? 0 : available, nullptr, 0};
-  BiffStringCursor cursor{&flat, 0, 0};
+  BiffStringCursor cursor{&flat, 0, 0, false};
   return biff_cursor_string(&cursor, count_size, out) ? cursor.pos : -1;
 }
 

@@ -100,7 +100,7 @@ std::vector<std::string> read_strings(const Bytes &data, std::vector<int32_t> st
                                       bool *ended = nullptr) {
   BiffSegments joined{const_cast<uint8_t *>(data.data()), static_cast<int32_t>(data.size()),
                       starts.data(), static_cast<int32_t>(starts.size())};
-  BiffStringCursor cursor{&joined, 0, 0};
+  BiffStringCursor cursor{&joined, 0, 0, false};
   std::vector<std::string> out;
   LenString text[PSTR_MAX_LEN + 1];
   for (int i = 0; i < n; i++) {
