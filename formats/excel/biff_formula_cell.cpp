@@ -60,18 +60,19 @@ int formula_tokens(BiffFormulaRecord *f, int16_t *shared) {
   f->count = le_get_u16(body + 20);
   f->tokens = body + FORMULA_TOKENS;
   if (f->count > length - FORMULA_TOKENS) return 0;
-  const bool member = (f->option & OPTION_SHARED) && f->count == 5 && f->tokens[0] == TOKEN_EXP;
-  if (!member) return 1;
-  *shared = 1;
+  // A list of one tExp points at the anchor of a shared formula (the flag
+  // says so, though not every writer sets it) or of an array formula.
+  if (f->count != 5 || f->tokens[0] != TOKEN_EXP) return 1;
   const BiffSharedFormula *group = nullptr;
   const int found =
       biff_shared_formula_tokens(le_get_u16(f->tokens + 1), le_get_u16(f->tokens + 3), &group);
-  if (found == 1) {
-    f->tokens = group->tokens;
-    f->count = group->token_length;
-    f->data_end = group->tokens + group->data_length;
-  }
-  return found;
+  if (found == 0) return (f->option & OPTION_SHARED) ? 0 : 1;
+  if (found < 0) return -1;
+  *shared = 1;
+  f->tokens = group->tokens;
+  f->count = group->token_length;
+  f->data_end = group->tokens + group->data_length;
+  return 1;
 }
 
 int decode(const BiffFormulaRecord &f, int16_t shared, Decoded *d) {

@@ -71,10 +71,10 @@ int add_entry(const LenString *name, const uint8_t *tokens, uint16_t count) {
 }
 
 // Whether the decoded definition goes into the document as a name: a
-// reference, and a name this system can hold (not a hidden code name).
+// reference, and a name this system can hold (hidden names, which begin
+// with a control code, and names with other characters stay text).
 bool defines_name(const BiffNameEntry &entry) {
-  const LenString *name = entry.name;
-  return entry.reference_flag && name[0] > 1 && name[1] != 1 && name[1] != 7 && name_is_valid(name);
+  return entry.reference_flag && name_is_valid(entry.name);
 }
 
 int decode_entry(BiffNameEntry *entry) {
