@@ -554,6 +554,9 @@ TEST_F(ExcelFormulas, SharedFormulasAreReadRelativeToEachMember) {
     ASSERT_EQ(formula(formula_record(row, 1, number_result(0), member, 0x0008)), 1);
     EXPECT_EQ(listed(row, 1), "A" + std::to_string(row + 1) + "*2");
   }
+  // Not every writer flags the members: the cached group is found anyway.
+  ASSERT_EQ(formula(formula_record(7, 1, number_result(0), member)), 1);
+  EXPECT_EQ(listed(7, 1), "A8*2");
   // A member of an unknown group whose SHRFMLA does not follow is left out.
   ASSERT_EQ(formula(formula_record(5, 1, number_result(0), {0x01, 9, 0, 9, 0}, 0x0008)), 1);
   EXPECT_EQ(cell_kind(at(5, 1).state), CELL_EMPTY);
