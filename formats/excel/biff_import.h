@@ -66,6 +66,7 @@ struct BiffSharedFormula {
   uint16_t column;
   uint16_t token_length;
   uint8_t *tokens;
+  uint16_t data_length;  // the tokens and the constant arrays after them
 };
 
 // What XF resolution gives besides the cell image.
@@ -119,6 +120,14 @@ struct BiffImportState {
   uint16_t biff2_xf;          // IXFE
   uint16_t last_fill_format;  // made last by biff_apply_fill; 0 none
 
+  // Formulas, names, shared strings and external references.
+  uint8_t *string_arena;       // the shared strings' bytes; strings[i] point into it
+  uint16_t extern_book_rooms;  // entries extern_books has room for
+  int16_t string_result;       // the STRING next is: 1 a data-table cell's, 2 a formula's
+  int16_t string_row;          // of that cell
+  int16_t string_column;
+  CellImage string_image;  // a data-table cell's format
+
   // Formula decoding: where the bytes after a token list (its constant
   // arrays) end when the list is a copy; null: a list inside `buffer`
   // reaches to the record body's end, any other has no array data.
@@ -134,14 +143,6 @@ struct BiffImportState {
   uint16_t font_style_capacity;
   uint16_t *font_styles;
   uint8_t rows_dropped;  // a row past the sheet was left out, notice shown
-
-  // Formulas, names, shared strings and external references.
-  uint8_t *string_arena;       // the shared strings' bytes; strings[i] point into it
-  uint16_t extern_book_rooms;  // entries extern_books has room for
-  int16_t table_formula;       // the last FORMULA was a data-table cell
-  int16_t table_row;           // where its STRING result goes
-  int16_t table_column;
-  CellImage table_image;
 };
 
 extern BiffImportState biff_state;
@@ -156,6 +157,10 @@ int16_t read_biff_plain(int kind);
 // Default palette (file kind above 1) and the zero-hiding walk callback.
 void biff_palette_reset();
 int biff_hide_zeros_callback();
+// The colour (red in the low byte) of a BIFF colour index as XF, STYLE
+// and WINDOW2 records give it: 0-7 and 8-63 name palette entries 1-8 and
+// 1-56. False for the system colours (64, 65) and anything beyond.
+bool biff_palette_color(uint32_t biff_index, uint32_t *rgb);
 
 // Cell helpers shared by both readers.
 double biff_rk_value(uint32_t rk);
