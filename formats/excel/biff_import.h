@@ -118,6 +118,12 @@ struct BiffImportState {
 
   uint16_t biff2_xf;          // IXFE
   uint16_t last_fill_format;  // made last by biff_apply_fill; 0 none
+
+  // BIFF2-4 reader
+  uint16_t *biff2_xf_fonts;  // BIFF2: each XF record's font (its first byte, less one)
+  uint16_t biff2_xf_font_count;
+  uint16_t font_base;        // document formats before this substream's fonts
+  uint8_t record_type_high;  // set aside: the low byte is dispatched
 };
 
 extern BiffImportState biff_state;
