@@ -1,0 +1,376 @@
+// The BIFF2-4 reader on BIFF2, BIFF3, BIFF4 worksheet and BIFF4 workbook
+// files built record by record, read from disk as read_excel hands them
+// over: the first BOF and the next header in the buffer.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "formats/excel/biff_plain.h"
+#include "foundation/errors.h"
+#include "foundation/memory.h"
+#include "foundation/stream.h"
+#include "sheet/cell_store.h"
+#include "sheet/names.h"
+#include "sheet/reference.h"
+#include "sheet/tests/model_fixture.h"
+#include "sheet/text_import.h"
+#include "shell/message_box.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+void put16(Bytes &b, unsigned v) {
+  b.push_back(static_cast<uint8_t>(v));
+  b.push_back(static_cast<uint8_t>(v >> 8));
+}
+void put32(Bytes &b, uint32_t v) {
+  put16(b, v & 0xFFFF);
+  put16(b, v >> 16);
+}
+void put_double(Bytes &b, double d) {
+  uint64_t bits;
+  std::memcpy(&bits, &d, sizeof bits);
+  put32(b, static_cast<uint32_t>(bits));
+  put32(b, static_cast<uint32_t>(bits >> 32));
+}
+void put_text(Bytes &b, const std::string &s) {
+  b.push_back(static_cast<uint8_t>(s.size()));
+  b.insert(b.end(), s.begin(), s.end());
+}
+
+// A file of records: version 2, 3 or 4 decides the cell layouts.
+struct BiffFile {
+  int version;
+  Bytes bytes;
+
+  BiffFile &record(unsigned type, const Bytes &body) {
+    put16(bytes, type);
+    put16(bytes, static_cast<unsigned>(body.size()));
+    bytes.insert(bytes.end(), body.begin(), body.end());
+    return *this;
+  }
+  unsigned high() const { return version == 2 ? 0 : version == 3 ? 0x200 : 0x400; }
+  BiffFile &bof(unsigned subtype) {
+    Bytes b;
+    put16(b, 0);
+    put16(b, subtype);
+    if (version > 2) put16(b, 0);
+    return record(0x09 | high(), b);
+  }
+  BiffFile &eof() { return record(0x0A, {}); }
+  // The row, column and attributes every cell record starts with.
+  Bytes cell(int row, int column, unsigned xf = 0) const {
+    Bytes b;
+    put16(b, row);
+    put16(b, column);
+    if (version == 2) {
+      b.push_back(0);
+      b.push_back(0);
+      b.push_back(static_cast<uint8_t>(xf));
+    } else {
+      put16(b, xf);
+    }
+    return b;
+  }
+  BiffFile &number(int row, int column, double value, unsigned xf = 0) {
+    Bytes b = cell(row, column, xf);
+    put_double(b, value);
+    return record(0x03 | high(), b);
+  }
+  BiffFile &label(int row, int column, const std::string &text, unsigned xf = 0) {
+    Bytes b = cell(row, column, xf);
+    if (version == 2) {
+      put_text(b, text);
+    } else {
+      put16(b, static_cast<unsigned>(text.size()));
+      b.insert(b.end(), text.begin(), text.end());
+    }
+    return record(0x04 | high(), b);
+  }
+  BiffFile &boolerr(int row, int column, int value, int error) {
+    Bytes b = cell(row, column);
+    b.push_back(static_cast<uint8_t>(value));
+    b.push_back(static_cast<uint8_t>(error));
+    return record(0x05 | high(), b);
+  }
+  BiffFile &dimensions(int rows, int columns) {
+    Bytes b;
+    put16(b, 0);
+    put16(b, rows);
+    put16(b, 0);
+    put16(b, columns);
+    return record(version == 2 ? 0x00 : 0x200, b);
+  }
+};
+
+BiffFile worksheet(int version) {
+  BiffFile f{version, {}};
+  f.bof(0x10);
+  return f;
+}
+
+// A BIFF4 workbook: globals with one BOUNDSHEET per name, then the sheets.
+BiffFile workbook(const std::vector<std::string> &names) {
+  BiffFile f{4, {}};
+  f.bof(0x100);
+  for (const std::string &n : names) {
+    Bytes b;
+    put_text(b, n);
+    f.record(0x85, b);
+  }
+  f.eof();
+  return f;
+}
+
+int kind_of(const BiffFile &f) {
+  if (f.version == 2) return 1;
+  if (f.version == 3) return 2;
+  return plain_u16(f.bytes.data() + 6) == 0x10 ? 3 : 4;
+}
+
+class ExcelPlain : public BuiltCommandsTest {
+ protected:
+  void SetUp() override {
+    saved_error_ = pending_error;
+    pending_error = PendingError{};
+    saved_cut_ = import_field_cut;
+    ASSERT_EQ(new_test_document("Plain", 1, &doc_), 1);
+    current_document = doc_;
+    current_sheet = 0;
+    char dir[] = "/tmp/vorla-biff-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    dir_ = dir;
+  }
+  void TearDown() override {
+    mem_free_and_null(&biff_state.buffer);
+    mem_free_and_null(&biff_state.text);
+    stream_dispose(&doc_->stream);
+    biff_state = BiffImportState{};
+    biff_loop = BiffLoopState{};
+    saved_.restore();
+    doc_free(doc_, 1);
+    pending_error = saved_error_;
+    import_field_cut = saved_cut_;
+    unlink((dir_ + "/f.xls").c_str());
+    rmdir(dir_.c_str());
+  }
+
+  // Sets up the context as read_excel does and runs the reader.
+  int read(const BiffFile &f) {
+    const std::string path = dir_ + "/f.xls";
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char *>(f.bytes.data()),
+               static_cast<std::streamsize>(f.bytes.size()));
+    LenString name[PSTR_MAX_LEN + 2];
+    StreamRecord *s = &doc_->stream;
+    stream_dispose(s);
+    if (stream_init(s, to_pstr(path, name), 0, STREAM_MODE_READ) != IO_OK) return -1;
+    if (stream_open_path(s, 0) != IO_OK) return -1;
+    const int kind = kind_of(f);
+    const int first = kind == 1 ? 12 : 14;
+    BiffImportState fresh{};
+    fresh.palette = biff_state.palette;
+    biff_state = fresh;
+    biff_state.buffer = static_cast<uint8_t *>(mem_alloc_zero(BIFF_BUFFER_SMALL));
+    biff_state.text = static_cast<char *>(mem_alloc_zero(BIFF_TEXT_BUFFER));
+    if (stream_read(s, biff_state.buffer, first) != IO_OK) return -1;
+    biff_state.read_length = static_cast<uint16_t>(first);
+    biff_state.file_kind = kind;
+    biff_state.bof_subtype = plain_u16(biff_state.buffer + 6);
+    biff_state.sheet_counter = biff_state.bof_subtype == 0x10 ? 1 : 0;
+    return read_biff_plain(kind);
+  }
+
+  const CellImage &cell(int row, int column) {
+    cell_lookup(doc_, 0, row, column);
+    return cell_lookup_state.image;
+  }
+  std::string text(int row, int column) {
+    const LenString *t = cell_image_text(&cell(row, column));
+    return t != nullptr ? std::string(reinterpret_cast<const char *>(t + 1), t[0]) : "";
+  }
+
+  WorksheetDocument *doc_ = nullptr;
+  std::string dir_;
+
+ private:
+  DocumentStateGuard saved_;
+  PendingError saved_error_{};
+  int saved_cut_ = 0;
+};
+
+TEST_F(ExcelPlain, NumberLandsAtItsRowAndColumn) {
+  for (int version : {2, 3, 4}) {
+    BiffFile f = worksheet(version);
+    f.dimensions(4, 3).number(3, 2, 2.5).eof();
+    ASSERT_EQ(read(f), 1) << version;
+    EXPECT_EQ(cell_kind(cell(3, 2).state), CELL_NUMBER) << version;
+    EXPECT_EQ(cell(3, 2).value.number, 2.5) << version;
+  }
+}
+
+TEST_F(ExcelPlain, WorkbookSheetsTakeColumnBlocksAndNames) {
+  BiffFile f = workbook({"First", "Second"});
+  f.bof(0x10).dimensions(4, 3).number(1, 1, 7).eof();
+  f.bof(0x10).dimensions(4, 3).number(3, 2, 2.5).eof();
+  ASSERT_EQ(read(f), 1);
+  EXPECT_EQ(cell(1, 1).value.number, 7);
+  EXPECT_EQ(cell(3, 258).value.number, 2.5);
+  LenString name[PSTR_MAX_LEN + 2];
+  ASSERT_GE(name_find(to_pstr("xl Second", name), doc_), 0);
+  EXPECT_EQ(name_range.range.first_row, 0);
+  EXPECT_EQ(name_range.range.last_row, 0x3FFF);
+  EXPECT_EQ(name_range.range.first_column, 256);
+  EXPECT_EQ(name_range.range.last_column, 511);
+}
+
+TEST_F(ExcelPlain, LabelsShortAndLong) {
+  BiffFile f = worksheet(3);
+  f.dimensions(2, 2).label(0, 0, "ninechars").label(1, 0, "tencharsxx").eof();
+  ASSERT_EQ(read(f), 1);
+  EXPECT_EQ(cell_kind(cell(0, 0).state), CELL_SHORT_TEXT);
+  EXPECT_EQ(text(0, 0), "ninechars");
+  EXPECT_EQ(cell_kind(cell(1, 0).state), CELL_LONG_TEXT);
+  EXPECT_EQ(text(1, 0), "tencharsxx");
+}
+
+TEST_F(ExcelPlain, BooleanIsANumberAndErrorsAreNotStored) {
+  BiffFile f = worksheet(2);
+  f.dimensions(2, 2).boolerr(0, 0, 1, 0).boolerr(1, 0, 7, 1).eof();
+  ASSERT_EQ(read(f), 1);
+  EXPECT_EQ(cell(0, 0).value.number, 1);
+  EXPECT_EQ(cell(1, 0).state, 0);
+}
+
+TEST_F(ExcelPlain, FillAlignedNumberBecomesBackslashText) {
+  BiffFile f = worksheet(2);
+  f.dimensions(1, 1).number(0, 0, 12, 4).eof();  // alignment 4: fill
+  ASSERT_EQ(read(f), 1);
+  EXPECT_EQ(text(0, 0), "\\12");
+}
+
+TEST_F(ExcelPlain, LongRecordsAreSteppedOverOrRefused) {
+  Bytes note(3000, 'n');
+  BiffFile skipped = worksheet(3);
+  skipped.dimensions(1, 1).record(0x1C, note).number(0, 0, 5).eof();
+  ASSERT_EQ(read(skipped), 1);
+  EXPECT_EQ(cell(0, 0).value.number, 5);
+
+  BiffFile read_one = worksheet(3);
+  read_one.dimensions(1, 1).record(0x0204, note).eof();
+  EXPECT_EQ(read(read_one), 0);
+  EXPECT_EQ(pending_error.pending_code, ERR_FILE_DAMAGED);
+}
+
+TEST_F(ExcelPlain, DamagedFieldsAreSkipped) {
+  BiffFile f = worksheet(3);
+  f.dimensions(4, 2);
+  Bytes label = f.cell(0, 0);
+  put16(label, 200);  // runs past the body
+  label.push_back('x');
+  f.record(0x0204, label);
+  Bytes name;
+  put16(name, 0);
+  put_text(name, "early");
+  f.record(0x0223, name);  // EXTERNNAME before any external sheet
+  f.record(0x1F, {0xFF});  // FORMATCOUNT -1
+  Bytes format;
+  put16(format, 0);
+  put_text(format, "0.0");
+  f.record(0x041E, format);
+  f.number(1, 0, 3).eof();
+  ASSERT_EQ(read(f), 1);
+  EXPECT_EQ(cell(0, 0).state, 0);
+  EXPECT_EQ(cell(1, 0).value.number, 3);
+}
+
+TEST_F(ExcelPlain, WorkbookStopsAtTheLastColumnBlock) {
+  std::vector<std::string> names;
+  for (int i = 0; i < 130; ++i) names.push_back("S" + std::to_string(i));
+  BiffFile f = workbook(names);
+  for (int i = 0; i < 130; ++i) f.bof(0x10).number(0, 0, i).eof();
+  const int16_t boxes = box_count;
+  ASSERT_EQ(read(f), 1);
+  EXPECT_EQ(cell(0, 127 * 256).value.number, 127);
+  EXPECT_GT(box_count, boxes);
+  LenString name[PSTR_MAX_LEN + 2];
+  EXPECT_LT(name_find(to_pstr("xl S128", name), doc_), 0);
+}
+
+TEST_F(ExcelPlain, PaletteFillsUpToFiftySixEntries) {
+  for (int count : {56, 60}) {
+    BiffFile f = worksheet(4);
+    Bytes palette;
+    put16(palette, count);
+    for (int i = 0; i < count; ++i) put32(palette, 0x00010203u + static_cast<uint32_t>(i));
+    f.record(0x0092, palette).eof();
+    biff_state.palette = BiffPalette{};
+    ASSERT_EQ(read(f), 1);
+    EXPECT_EQ(biff_state.palette.colors[1][0], 3) << count;
+    EXPECT_EQ(biff_state.palette.colors[56][0], 3 + 55) << count;
+  }
+}
+
+TEST_F(ExcelPlain, FilePasswordRefusesTheFile) {
+  BiffFile f = worksheet(3);
+  f.record(0x2F, {0, 0}).eof();
+  EXPECT_EQ(read(f), 0);
+  EXPECT_EQ(pending_error.pending_code, BIFF_ERR_ENCRYPTED);
+}
+
+TEST_F(ExcelPlain, XfFillColoursComeFromThePalette) {
+  biff_state.file_kind = 2;
+  for (int i = 1; i <= 56; ++i) biff_state.palette.colors[i][0] = static_cast<uint8_t>(i);
+  uint8_t xf[32] = {};
+  // Pattern 17, foreground 10, background 5.
+  const uint16_t fill = static_cast<uint16_t>(17 | (10 << 6) | (5 << 11));
+  xf[6] = static_cast<uint8_t>(fill);
+  xf[7] = static_cast<uint8_t>(fill >> 8);
+  uint8_t *table[1] = {xf};
+  biff_state.xfs = table;
+  biff_state.xf_count = 1;
+  CellImage image{};
+  uint16_t index = 0;
+  BiffColorRecord color{};
+  const uint8_t attributes[2] = {0, 0};
+  biff_xf_to_cell_v2_4(attributes, &image, &index, &color);
+  biff_state.xfs = nullptr;
+  biff_state.xf_count = 0;
+  EXPECT_EQ(color.foreground, 3u);         // index 10: entry 3
+  EXPECT_EQ(color.background, 0xFFFFFFu);  // index 5 keeps the preset
+  EXPECT_EQ(color.pattern, 22);
+}
+
+// Seeded mutations of a small BIFF3 file: the reader ends, whatever it
+// meets. VORLA_FUZZ_ROUNDS asks for more rounds.
+TEST_F(ExcelPlain, MutatedFilesEndCleanly) {
+  BiffFile base = worksheet(3);
+  base.dimensions(4, 4).number(0, 0, 1.5).label(1, 1, "some text here").boolerr(2, 2, 1, 0);
+  Bytes xf(12, 0);
+  base.record(0x0243, xf).record(0x1E, {3, '0', '.', '0'});
+  base.number(3, 3, 2, 0).eof();
+  const char *env = getenv("VORLA_FUZZ_ROUNDS");
+  const int rounds = env != nullptr ? atoi(env) : 300;
+  std::mt19937 rng(22);
+  for (int round = 0; round < rounds; ++round) {
+    BiffFile f = base;
+    const int flips = 1 + static_cast<int>(rng() % 6);
+    for (int i = 0; i < flips; ++i) {
+      const size_t at = 14 + rng() % (f.bytes.size() - 14);
+      f.bytes[at] = static_cast<uint8_t>(rng());
+    }
+    if (rng() % 4 == 0) f.bytes.resize(14 + rng() % (f.bytes.size() - 14));
+    const int result = read(f);
+    EXPECT_TRUE(result == 0 || result == 1) << round;
+    pending_error = PendingError{};
+  }
+}
+
+}  // namespace
