@@ -5,6 +5,7 @@
 
 #include "formats/excel/biff_plain.h"
 #include "formula/compile.h"
+#include "formula/compile_state.h"
 #include "formula/lexer.h"
 #include "foundation/errors.h"
 #include "foundation/memory.h"
@@ -66,7 +67,9 @@ int store_cached(const uint8_t *result, CellImage *image) {
 
 int compile_and_store(const FormulaText &text, CellImage *image) {
   compile_error = 0;
+  compile_import_mode = 1;
   const int length = text.length > 0 ? compile_formula_text(text.chars) : 0;
+  compile_import_mode = 0;
   const bool compiled = length > 0 && compile_error == 0 && *formula_token.start == '\0';
   compile_error = 0;
   if (!compiled) return plain_store_unsupported(image, text.chars, text.length);
@@ -233,7 +236,12 @@ int plain_define_names(int workbook) {
   for (int i = 0; i < biff_state.name_count; ++i) {
     BiffNameEntry &entry = biff_state.names[i];
     if (!decode_name(&entry)) return 0;
-    if (defines(entry, workbook) && !name_define(entry.name, entry.definition)) return 0;
+    if (defines(entry, workbook)) {
+      compile_import_mode = 1;
+      const int defined = name_define(entry.name, entry.definition);
+      compile_import_mode = 0;
+      if (!defined) return 0;
+    }
     const bool written = entry.reference_flag == 0 && entry.definition[0] != 0 &&
                          (!workbook || (entry.name[1] != 1 && biff_state.sheet_counter == 1));
     if (written && !store_name_cell(entry)) return 0;
