@@ -134,6 +134,10 @@ struct BiffImportState {
   uint16_t font_style_capacity;
   uint16_t *font_styles;
   uint8_t rows_dropped;  // a row past the sheet was left out, notice shown
+  // Formula decoding: where the bytes after a token list (its constant
+  // arrays) end when the list is a copy; null: a list inside `buffer`
+  // reaches to the record body's end, any other has no array data.
+  const uint8_t *formula_data_end;
 };
 
 extern BiffImportState biff_state;
