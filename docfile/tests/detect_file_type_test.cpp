@@ -30,7 +30,7 @@ TEST(ExcelBofKind, ClassifiesTheFirstRecord) {
       {std::string("\x09\x00\x06\x00\x00\x00\x00\x00", 8), 0},
       {std::string(8, '\0'), 0},
   };
-  for (const auto &c : cases) EXPECT_EQ(excel_bof_kind(bytes(c.head)), c.kind);
+  for (const auto &c : cases) EXPECT_EQ(excel_file_kind(bytes(c.head)), c.kind);
 }
 
 TEST(LotusBofKind, ReadsTheVersionWord) {

@@ -159,6 +159,10 @@ int16_t read_biff_plain(int kind);
 // Default palette (file kind above 1) and the zero-hiding walk callback.
 void biff_palette_reset();
 int biff_hide_zeros_callback();
+// The colour (red in the low byte) of a BIFF colour index as XF, STYLE
+// and WINDOW2 records give it: 0-7 and 8-63 name palette entries 1-8 and
+// 1-56. False for the system colours (64, 65) and anything beyond.
+bool biff_palette_color(uint32_t biff_index, uint32_t *rgb);
 
 // Cell helpers shared by both readers.
 double biff_rk_value(uint32_t rk);
