@@ -105,6 +105,9 @@ bool biff_custom_number_format(CellImage *image, uint16_t format_index, int16_t 
 bool biff_store_fill_text_v2_4(const uint8_t *value, CellImage *image);
 void biff_decode_document_name_v2_4(LenString *out, const uint8_t *encoded);
 
+// Stores a value of `kind` (STORE_*) at the current row and column, the
+// cell's old content given back first.
+int plain_store(const CellImage *image, const uint8_t *data, int kind, size_t length);
 // Stores a number cell at the current row and column with the 1904 rule.
 int plain_store_number(CellImage *image, double value);
 // Stores `text` (cut to 255 characters, noted for the notice) at the

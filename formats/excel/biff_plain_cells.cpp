@@ -5,6 +5,7 @@
 
 #include "formats/excel/biff_plain.h"
 #include "script/format_table.h"
+#include "sheet/cell_release.h"
 #include "sheet/cell_store.h"
 #include "sheet/document.h"
 #include "sheet/row_table.h"
@@ -59,14 +60,22 @@ int label_text(const uint8_t *body, int length, const uint8_t **chars) {
   return 8 + count <= length ? count : -1;
 }
 
-// A formatted cell without a value, over an empty slot only: a record for
-// a cell that holds something already leaves it as it is.
+// Gives back what a cell stored again held before.
+void clear_old() {
+  WorksheetDocument *d = current_document;
+  CellSlot *slot = cell_slot_find(d, d->current_sheet, current_row, current_column);
+  if (slot != nullptr && slot->state != 0) {
+    cell_remove_content(d, slot, 1, d->current_sheet, current_row, current_column);
+  }
+}
+
+// A formatted cell without a value.
 int store_blank(const CellImage *image) {
   WorksheetDocument *d = current_document;
+  clear_old();
   if (!cell_make_room(d, SHEET_CURRENT, current_row, current_column, current_column)) return 0;
   CellCursor &store = cell_store_state;
   if (store.slot == nullptr) return 0;
-  if (store.image.state != 0) return 1;
   CellImage cell = *image;
   cell.state = static_cast<uint8_t>(CELL_BLANK | (image->state & CELL_LOCKED));
   cell.link_flags = store.image.link_flags;
@@ -94,8 +103,10 @@ int store_value(uint8_t type, const uint8_t *body, int length, CellImage *image)
     }
     case BOOLERR: {
       const uint8_t *value = body + (plain_biff2() ? 7 : 6);
-      // An error value is not carried: the cell stays as it was.
-      if (value[1] != 0) return 1;
+      if (value[1] != 0) {
+        image->value.error = biff_error_code(value[0]);
+        return plain_store(image, nullptr, STORE_ERROR, 0);
+      }
       return plain_store_number(image, value[0] != 0 ? 1.0 : 0.0);
     }
     case BLANK:
@@ -130,8 +141,13 @@ int plain_store_number(CellImage *image, double value) {
   const int family = (image->format & CELL_FORMAT_FAMILY) >> 4;
   if (biff_loop.date1904 && (biff_loop.date_flag || (family >= 5 && family <= 8))) value += 1462.0;
   image->value.number = value;
-  return store_cell(current_document, SHEET_CURRENT, current_row, current_column, nullptr, image,
-                    STORE_NUMBER, 0);
+  return plain_store(image, nullptr, STORE_NUMBER, 0);
+}
+
+int plain_store(const CellImage *image, const uint8_t *data, int kind, size_t length) {
+  clear_old();
+  return store_cell(current_document, SHEET_CURRENT, current_row, current_column, data, image, kind,
+                    length);
 }
 
 int plain_store_text(CellImage *image, const uint8_t *chars, int count) {
@@ -142,8 +158,7 @@ int plain_store_text(CellImage *image, const uint8_t *chars, int count) {
   LenString text[PSTR_MAX_LEN + 1];
   text[0] = static_cast<uint8_t>(count);
   std::memcpy(text + 1, chars, static_cast<size_t>(count));
-  return store_cell(current_document, SHEET_CURRENT, current_row, current_column, text, image,
-                    STORE_TEXT, 0);
+  return plain_store(image, text, STORE_TEXT, 0);
 }
 
 bool biff_store_fill_text_v2_4(const uint8_t *value, CellImage *image) {
@@ -166,8 +181,7 @@ bool biff_store_fill_text_v2_4(const uint8_t *value, CellImage *image) {
       text[0] = static_cast<uint8_t>(count + 1);
       text[1] = '\\';
       std::memcpy(text + 2, value + 2, static_cast<size_t>(count));
-      return store_cell(current_document, SHEET_CURRENT, current_row, current_column, text, image,
-                        STORE_TEXT, 0) != 0;
+      return plain_store(image, text, STORE_TEXT, 0) != 0;
     }
     default:
       return true;
@@ -177,8 +191,7 @@ bool biff_store_fill_text_v2_4(const uint8_t *value, CellImage *image) {
   text[0] = 1;
   text[1] = '\\';
   pstr_append(text, digits);
-  return store_cell(current_document, SHEET_CURRENT, current_row, current_column, text, image,
-                    STORE_TEXT, 0) != 0;
+  return plain_store(image, text, STORE_TEXT, 0) != 0;
 }
 
 int plain_cell_record() {

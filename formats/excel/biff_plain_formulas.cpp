@@ -73,8 +73,7 @@ int compile_and_store(const FormulaText &text, CellImage *image) {
   const bool compiled = length > 0 && compile_error == 0 && *formula_token.start == '\0';
   compile_error = 0;
   if (!compiled) return plain_store_unsupported(image, text.chars, text.length);
-  return store_cell(current_document, SHEET_CURRENT, current_row, current_column,
-                    compile_code_start, image, STORE_FORMULA, static_cast<size_t>(length));
+  return plain_store(image, compile_code_start, STORE_FORMULA, static_cast<size_t>(length));
 }
 
 int grow_names() {

@@ -142,6 +142,9 @@ class ExcelPlain : public BuiltCommandsTest {
     pending_error = PendingError{};
     saved_cut_ = import_field_cut;
     ASSERT_EQ(new_test_document("Plain", 1, &doc_), 1);
+    // Names compile against the open documents.
+    doc_->next = doc_list;
+    doc_list = doc_;
     current_document = doc_;
     current_sheet = 0;
     char dir[] = "/tmp/vorla-biff-XXXXXX";
@@ -177,6 +180,8 @@ class ExcelPlain : public BuiltCommandsTest {
     const int first = kind == 1 ? 12 : 14;
     BiffImportState fresh{};
     fresh.palette = biff_state.palette;
+    mem_free_and_null(&biff_state.buffer);
+    mem_free_and_null(&biff_state.text);
     biff_state = fresh;
     biff_state.buffer = static_cast<uint8_t *>(mem_alloc_zero(BIFF_BUFFER_SMALL));
     biff_state.text = static_cast<char *>(mem_alloc_zero(BIFF_TEXT_BUFFER));
@@ -220,7 +225,7 @@ TEST_F(ExcelPlain, WorkbookSheetsTakeColumnBlocksAndNames) {
   BiffFile f = workbook({"First", "Second"});
   f.bof(0x10).dimensions(4, 3).number(1, 1, 7).eof();
   f.bof(0x10).dimensions(4, 3).number(3, 2, 2.5).eof();
-  ASSERT_EQ(read(f), 1);
+  ASSERT_EQ(read(f), 1) << pending_error.pending_code;
   EXPECT_EQ(cell(1, 1).value.number, 7);
   EXPECT_EQ(cell(3, 258).value.number, 2.5);
   LenString name[PSTR_MAX_LEN + 2];
@@ -241,12 +246,12 @@ TEST_F(ExcelPlain, LabelsShortAndLong) {
   EXPECT_EQ(text(1, 0), "tencharsxx");
 }
 
-TEST_F(ExcelPlain, BooleanIsANumberAndErrorsAreNotStored) {
+TEST_F(ExcelPlain, BooleanIsANumberAndErrorsAreErrorCells) {
   BiffFile f = worksheet(2);
   f.dimensions(2, 2).boolerr(0, 0, 1, 0).boolerr(1, 0, 7, 1).eof();
   ASSERT_EQ(read(f), 1);
   EXPECT_EQ(cell(0, 0).value.number, 1);
-  EXPECT_EQ(cell(1, 0).state, 0);
+  EXPECT_EQ(cell_kind(cell(1, 0).state), CELL_ERROR);
 }
 
 TEST_F(ExcelPlain, FillAlignedNumberBecomesBackslashText) {
