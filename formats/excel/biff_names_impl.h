@@ -11,6 +11,9 @@
 #include "foundation/pstring.h"
 #include "sheet/cell_storage.h"  // CellImage
 
+// The name of a built-in name's code (one-character NAME records).
+const char *biff_builtin_name(unsigned code);
+
 // The body length of the record in the buffer.
 int32_t biff_body_length();
 

@@ -16,15 +16,6 @@ constexpr int BIFF_PLAIN_SHEET_ENTRIES = 256;
 constexpr int BIFF_PLAIN_SHEETS_MAX = 128;
 constexpr int BIFF_PLAIN_BLOCK = 256;
 
-// Messages of the Excel import this reader reports and builds texts from.
-enum : int {
-  BIFF_ERR_ENCRYPTED = 1288,
-  BIFF_ERR_DOC_PROTECTED = 1289,
-  BIFF_ERR_WINDOW_PROTECTED = 1290,
-  BIFF_MSG_UNSUPPORTED_FORMULA = 1291,  // its first 4 characters prefix the text
-  BIFF_MSG_ARRAY_FORMULA = 1292,        // its first 5 characters prefix the text
-};
-
 struct BiffPlainSheet {
   uint16_t visibility;
   uint16_t type;
@@ -42,7 +33,6 @@ struct BiffPlainRun {
   int row;            // the row of the last cell record; -1 none
   int first_end_row;  // where the first worksheet ended; -1 none
   int first_end_column;
-  uint16_t xf_room;      // XF table capacity
   uint16_t name_room;    // NAME table capacity
   uint16_t format_room;  // FORMAT table capacity
   uint16_t last_font;    // the document format of the last FONT
@@ -88,11 +78,10 @@ int plain_xf_record();
 int plain_format_record();
 int plain_formatcount_record();
 int plain_font_record();
-int plain_fontcolor_record();
 int plain_dimensions_record();
-int plain_settings_record();  // the document settings, by record type
+int plain_protect_record();
+int plain_default_row_height_record();
 int plain_window2_record();
-int plain_palette_record();
 int plain_colinfo_record();
 int plain_boundsheet_record();
 int plain_page_text_record();
@@ -130,12 +119,5 @@ void plain_free_names();
 void plain_free_xfs();
 void plain_free_externs();
 void plain_free_tables();
-
-// The native pattern of a BIFF fill pattern (0 for none or unknown).
-uint8_t biff_pattern_native(unsigned biff_pattern);
-// The built-in name of code `code` of a one-character NAME.
-const char *biff_builtin_name(unsigned code);
-// A palette colour as a colour word (red in the low byte).
-uint32_t plain_palette_color(int entry);
 
 #endif

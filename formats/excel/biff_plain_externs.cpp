@@ -4,34 +4,13 @@
 #include <algorithm>
 
 #include "formats/excel/biff_plain.h"
-#include "foundation/chartables.h"
 #include "foundation/memory.h"
 
 namespace {
 
-constexpr uint16_t CLASS_WORD = 0x0010;  // letter, digit or word character
-// Room for a marked name (255, its length, 255 characters) and the sheet
-// byte after it.
-constexpr int ENCODED_NAME_ROOM = PSTR_MAX_LEN + 3;
-
-void append(LenString *out, uint8_t c) {
-  if (out[0] < PSTR_MAX_LEN) out[++out[0]] = c;
-}
-
-// An encoded path of kind 1: volume and root codes restart the result,
-// codes 2 and 4 go, code 5 skips the counted text after it.
-void decode_path(const uint8_t *chars, int count, LenString *out) {
-  for (int i = 0; i < count; ++i) {
-    const uint8_t c = chars[i];
-    if (c == 1 || c == 3) {
-      out[0] = 0;
-    } else if (c == 5) {
-      i += i + 1 < count ? chars[i + 1] + 1 : 1;
-    } else if (c != 2 && c != 4) {
-      append(out, c);
-    }
-  }
-}
+// Room for a marked book name (255, its length, the characters), the
+// sheet name the decoding leaves after it, and the sheet byte.
+constexpr int ENCODED_NAME_ROOM = 2 * (PSTR_MAX_LEN + 2);
 
 // The sheet number (counted from 1) in the last one or two characters.
 int trailing_number(const uint8_t *chars, int count) {
@@ -41,20 +20,6 @@ int trailing_number(const uint8_t *chars, int count) {
     return (chars[count - 2] - '0') * 10 + chars[count - 1] - '0';
   }
   return chars[count - 1] - '0';
-}
-
-// Whether a name needs quoting: empty, or with a character outside the
-// word class (a blank counts only after something else).
-bool needs_mark(const LenString *name) {
-  if (name[0] == 0) return true;
-  bool seen = false;
-  for (int i = 1; i <= name[0]; ++i) {
-    const uint8_t c = name[i];
-    if (c == ' ' && !seen) return true;
-    if (c != ' ' && !(CharClassTable[c] & CLASS_WORD)) return true;
-    seen = seen || c != ' ';
-  }
-  return false;
 }
 
 BiffExternNames *current_names() {
@@ -72,37 +37,24 @@ void free_name_list(BiffExternNames *list) {
 }  // namespace
 
 void biff_decode_document_name_v2_4(LenString *out, const uint8_t *encoded) {
-  const int length = encoded[0];
-  const uint8_t kind = length >= 1 ? encoded[1] : 0;
+  const int count = encoded[0] > 0 ? encoded[0] - 1 : 0;
   const uint8_t *chars = encoded + 2;
-  const int count = std::max(0, length - 1);
-  LenString name[PSTR_MAX_LEN + 1] = {0};
-  int sheet = 0;
-  if (kind == 1 && count >= 1 && chars[0] == 9) {
+  if (count >= 1 && encoded[1] == 1 && chars[0] == 9) {
     // The current document, and its sheet from the digits at the end.
-    name[0] = 1;
-    name[1] = 0;
-    sheet = std::max(0, trailing_number(chars, count) - 1);
-  } else if (kind == 1) {
-    decode_path(chars, count, name);
-  } else if (kind >= 3) {
-    for (int i = 0; i < count; ++i) append(name, chars[i] == 3 ? '|' : chars[i]);
+    out[0] = 1;
+    out[1] = 0;
+    out[2] = static_cast<uint8_t>(std::max(0, trailing_number(chars, count) - 1));
+    return;
   }
-  // "[book]sheet" keeps the book; a workbook's sheet comes from its digits.
-  const uint8_t *close = name[0] > 0 && name[1] == '[' ? pstr_find_char(name, ']') : nullptr;
-  if (close != nullptr) {
-    const int end = static_cast<int>(close - name);
-    if (biff_state.file_kind == 4)
-      sheet = std::max(0, trailing_number(close + 1, name[0] - end) - 1);
-    std::memmove(name + 1, name + 2, static_cast<size_t>(end - 2));
-    name[0] = static_cast<uint8_t>(end - 2);
+  const uint8_t *sheet_name = nullptr;
+  biff_decode_document_name(out, &sheet_name, encoded);
+  // A workbook's own sheet comes from the digits that end the sheet part.
+  int sheet = 0;
+  if (sheet_name != nullptr && biff_state.file_kind == 4) {
+    sheet = std::max(0, trailing_number(sheet_name + 1, sheet_name[0]) - 1);
   }
-  // The current document's code is no name to quote.
-  const bool current = name[0] == 1 && name[1] == 0;
-  const int at = !current && needs_mark(name) ? 1 : 0;
-  if (at) out[0] = 0xFF;
-  std::memcpy(out + at, name, static_cast<size_t>(name[0]) + 1);
-  out[at + name[0] + 1] = static_cast<uint8_t>(sheet);
+  const int marked = out[0] == PSTR_MAX_LEN ? 1 : 0;
+  out[marked + out[marked] + 1] = static_cast<uint8_t>(sheet);
 }
 
 int plain_externcount_record() {

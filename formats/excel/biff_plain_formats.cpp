@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "docfile/format_convert.h"
+#include "formats/excel/biff_cells.h"
 #include "formats/excel/biff_plain.h"
 #include "foundation/memory.h"
 #include "foundation/picture.h"
@@ -12,17 +13,11 @@
 
 namespace {
 
-constexpr int XF_BYTES = 32;  // of a BIFF3/4 XF body kept
 constexpr uint32_t DEFAULT_BACKGROUND = 0xFFFFFF;
 constexpr uint32_t DEFAULT_TEXT = 0x000000;
 // The telephone-number format has no native picture of its own.
 const LenString kPhoneFormat[] = "\47[<=9999999]###\\-####;\\(###\\)\\ ###\\-####";
 const LenString kPhonePicture[] = "\14### ### ####";
-// Colours 0-7 of FONTCOLOR: black, white, red, green, blue, yellow,
-// magenta, cyan.
-constexpr uint32_t kFixedColors[8] = {0x000000, 0xFFFFFF, 0x0000FF, 0x00FF00,
-                                      0xFF0000, 0x00FFFF, 0xFF00FF, 0xFFFF00};
-
 uint16_t alignment_bits(unsigned code) {
   switch (code & 7) {
     case 1:
@@ -62,9 +57,10 @@ void xf_biff2(const uint8_t *a, CellImage *image, uint16_t *format_index, BiffCo
   image->format |= alignment_bits(a[2]);
 }
 
-// A fill colour index: 7 to 23 take the palette, others keep the preset.
+// A fill colour index: 8 to 23 take palette entries 1 to 16, others keep
+// the preset (7 would name entry 0, which holds no colour).
 void fill_color(unsigned index, uint32_t *out) {
-  if (index >= 7 && index <= 23) *out = plain_palette_color(static_cast<int>(index) - 7);
+  if (index >= 8 && index <= 23) *out = biff_palette_rgb(static_cast<int>(index) - 7);
 }
 
 void xf_biff3(const uint8_t *a, CellImage *image, uint16_t *format_index, BiffColorRecord *color) {
@@ -120,11 +116,6 @@ int append_font_format(WorksheetDocument *d) {
 
 }  // namespace
 
-uint32_t plain_palette_color(int entry) {
-  const uint8_t *c = biff_state.palette.colors[entry];
-  return c[0] | (c[1] << 8) | (static_cast<uint32_t>(c[2]) << 16);
-}
-
 void biff_xf_to_cell_v2_4(const uint8_t *attributes, CellImage *image, uint16_t *format_index,
                           BiffColorRecord *color) {
   *image = CellImage{};
@@ -162,27 +153,6 @@ bool biff_custom_number_format(CellImage *image, uint16_t format_index, int16_t 
   // The table copies the borrowed font name and the picture.
   copy.picture = picture;
   return doc_format_intern(d, &copy, &image->style) != 0;
-}
-
-int plain_xf_record() {
-  const uint8_t *body = plain_body();
-  const int length = plain_length();
-  if (plain_biff2()) {
-    uint16_t room = biff_state.biff2_xf_font_count;
-    if (!mem_resize(&biff_state.biff2_xf_fonts, room * sizeof(uint16_t),
-                    (room + 1u) * sizeof(uint16_t))) {
-      return 0;
-    }
-    biff_state.biff2_xf_fonts[room] = body[0] != 0 ? body[0] - 1 : 0;
-    biff_state.biff2_xf_font_count++;
-    return 1;
-  }
-  if (!grow(&biff_state.xfs, biff_state.xf_count, &biff_plain.xf_room)) return 0;
-  uint8_t *copy = static_cast<uint8_t *>(mem_alloc_zero(XF_BYTES));
-  if (copy == nullptr) return 0;
-  std::memcpy(copy, body, static_cast<size_t>(std::min(length, XF_BYTES)));
-  biff_state.xfs[biff_state.xf_count++] = copy;
-  return 1;
 }
 
 int plain_formatcount_record() {
@@ -245,8 +215,8 @@ int plain_font_record() {
   if (!plain_biff2()) {
     name_at = 6;
     const unsigned index = length >= 6 ? plain_u16(body + 4) : 0x7FFF;
-    if (index != 0x7FFF && index >= 7 && index - 7 <= 56) {
-      f.text_color = plain_palette_color(static_cast<int>(index) - 7);
+    if (index >= 8 && index - 7 <= 56) {
+      f.text_color = biff_palette_rgb(static_cast<int>(index) - 7);
       f.background_color = f.text_color;
     }
   }
@@ -255,14 +225,4 @@ int plain_font_record() {
   mem_free_and_null(&f.font_name);
   f.font_name = pstr_dup(name);
   return f.font_name != nullptr;
-}
-
-int plain_fontcolor_record() {
-  const unsigned index = plain_body()[0];
-  WorksheetDocument *d = current_document;
-  if (biff_plain.last_font >= d->format_count) return 1;
-  FormatEntry &f = d->formats[biff_plain.last_font];
-  f.text_color = kFixedColors[index <= 7 ? index : 0];
-  f.background_color = f.text_color;
-  return 1;
 }

@@ -3,6 +3,8 @@
 // below the data.
 #include <algorithm>
 
+#include "data/messages.h"
+#include "formats/excel/biff_names_impl.h"
 #include "formats/excel/biff_plain.h"
 #include "formula/compile.h"
 #include "formula/compile_state.h"
@@ -133,7 +135,7 @@ bool defines(const BiffNameEntry &entry, int workbook) {
 
 int plain_store_unsupported(CellImage *image, const char *text, int length) {
   LenString out[PSTR_MAX_LEN + 1];
-  join_text(out, BIFF_MSG_UNSUPPORTED_FORMULA, 4, text, std::min(length, UNSUPPORTED_TEXT_MAX), "");
+  join_text(out, MSG_BIFF_FORMULA_TEXT_PREFIX, 4, text, std::min(length, UNSUPPORTED_TEXT_MAX), "");
   return store_text_here(image, out);
 }
 
@@ -189,7 +191,7 @@ int plain_array_record() {
     return 0;
   }
   LenString value[PSTR_MAX_LEN + 1];
-  join_text(value, BIFF_MSG_ARRAY_FORMULA, 5, text.chars, text.length, "}");
+  join_text(value, MSG_BIFF_ARRAY_TEXT_PREFIX, 5, text.chars, text.length, "}");
   for (int r = first_row; r <= last_row; ++r) {
     for (int c = first_column; c <= last_column; ++c) {
       current_row = static_cast<int16_t>(r);

@@ -2,7 +2,10 @@
 // BIFF4) or of a BIFF4 workbook, whose worksheets go side by side into
 // the document's one sheet, 256 columns each.
 #include "data/messages.h"
+#include "formats/excel/biff_loop_impl.h"
 #include "formats/excel/biff_plain.h"
+#include "formula/dependencies.h"
+#include "formula/recalc.h"
 #include "foundation/errors.h"
 #include "foundation/memory.h"
 #include "foundation/stream.h"
@@ -26,14 +29,6 @@ struct PlainRecord {
 constexpr uint8_t BOF = 0x09, EOF_ = 0x0A, BOUNDSHEET = 0x85, FILEPASS = 0x2F;
 
 int skip() { return 1; }
-int filepass() {
-  report_error(BIFF_ERR_ENCRYPTED);
-  return 0;
-}
-int ixfe() {
-  biff_state.biff2_xf = plain_u16(plain_body());
-  return 1;
-}
 int row_record() { return biff_state.sheet_counter < 2 ? biff_store_size_run(plain_body(), 0) : 1; }
 int colwidth() { return biff_store_size_run(plain_body(), 1); }
 int bof() {
@@ -59,43 +54,45 @@ const PlainRecord kRecords[] = {
     {0x08, 8, row_record},
     {BOF, 4, bof},
     {EOF_, 0, skip},
-    {0x0C, 2, plain_settings_record},
-    {0x0D, 2, plain_settings_record},
-    {0x0F, 1, plain_settings_record},
-    {0x10, 8, plain_settings_record},
-    {0x11, 2, plain_settings_record},
-    {0x12, 2, plain_settings_record},
-    {0x13, 2, plain_settings_record},
+    {0x0C, 2, biff_workbook_setting_record},
+    {0x0D, 2, biff_workbook_setting_record},
+    {0x0F, 1, biff_workbook_setting_record},
+    {0x10, 8, biff_workbook_setting_record},
+    {0x11, 2, biff_workbook_setting_record},
+    {0x12, 2, plain_protect_record},
+    {0x13, 2, biff_workbook_setting_record},
     {0x14, 1, plain_page_text_record},
     {0x15, 1, plain_page_text_record},
     {0x16, 2, plain_externcount_record},
     {0x17, 1, plain_externsheet_record},
     {0x18, 5, plain_name_record},
-    {0x19, 2, plain_settings_record},
+    {0x19, 2, biff_workbook_setting_record},
     {0x1A, 2, plain_page_breaks_record},
     {0x1B, 2, plain_page_breaks_record},
     {0x1E, 1, plain_format_record},
     {0x1F, 1, plain_formatcount_record},
     {0x21, 8, plain_array_record},
-    {0x22, 2, plain_settings_record},
+    {0x22, 2, biff_workbook_setting_record},
     {0x23, 1, plain_externname_record},
     {0x24, 4, colwidth},
-    {0x25, 2, plain_settings_record},
-    {0x26, 8, plain_settings_record},
-    {0x27, 8, plain_settings_record},
-    {0x28, 8, plain_settings_record},
-    {0x29, 8, plain_settings_record},
-    {FILEPASS, 0, filepass},
+    {0x25, 2, plain_default_row_height_record},
+    {0x26, 8, biff_margin_record},
+    {0x27, 8, biff_margin_record},
+    {0x28, 8, biff_margin_record},
+    {0x29, 8, biff_margin_record},
+    {FILEPASS, 0, biff_workbook_setting_record},
+    {0x36, 12, biff_table_record},
+    {0x37, 16, biff_table_record},
     {0x31, 5, plain_font_record},
     {0x3E, 6, plain_window2_record},
     {0x43, 1, plain_xf_record},
     {0xE0, 1, plain_xf_record},
-    {0x44, 2, ixfe},
-    {0x45, 1, plain_fontcolor_record},
+    {0x44, 2, biff_workbook_setting_record},
+    {0x45, 1, biff_fontcolor_record},
     {0x7D, 10, plain_colinfo_record},
     {0x7E, 10, plain_cell_record},
     {BOUNDSHEET, 1, plain_boundsheet_record},
-    {0x92, 2, plain_palette_record},
+    {0x92, 2, biff_palette_record},
     {0xBD, 6, plain_mulrk_record},
     {0xBE, 6, plain_mulblank_record},
 };
@@ -254,10 +251,17 @@ int plain_column(int field) {
   return block * BIFF_PLAIN_BLOCK + field;
 }
 
+// Every formula read is registered and evaluated by one rebuild.
+int recalculate_document() {
+  doc_deps_state(current_document) = DEPS_REBUILD;
+  recalc_state.once = 1;
+  return recalculate(1);
+}
+
 int16_t read_biff_plain(int kind) {
   if (kind < 1 || kind > 4 || current_document == nullptr) return 0;
   start_run();
-  int ok = run_loop() && end_import();
+  int ok = run_loop() && end_import() && recalculate_document();
   if (ok && biff_plain.sheets_cut) win_notice_msg(MSG_EXCEL_SHEETS_CUT);
   plain_free_tables();
   for (BiffPlainSheet &s : biff_plain.sheets) mem_free_and_null(&s.name);

@@ -19,33 +19,17 @@ namespace {
 constexpr uint16_t DISPLAY_DEFAULT = 0x0804;
 constexpr uint16_t DISPLAY_VALUES = 0x0100;
 constexpr uint8_t GRID_FILL_PATTERN = 22;
-constexpr double MARGIN_INCHES_MAX = 100.0;
+}  // namespace
 
-// A margin in inches times the display resolution, truncated.
-int32_t margin(double inches, int dpi) {
-  if (!(inches > 0)) return 0;  // also NaN
-  return static_cast<int32_t>(std::min(inches, MARGIN_INCHES_MAX) * dpi);
-}
-
-int password() {
-  if (plain_u16(plain_body()) == 0) return 1;
-  if (current_document->protection) {
-    report_error(BIFF_ERR_DOC_PROTECTED);
-    return 0;
-  }
-  if (biff_loop.window_protect) {
-    report_error(BIFF_ERR_WINDOW_PROTECTED);
-    return 0;
-  }
+int plain_default_row_height_record() {
+  WorksheetDocument *d = current_document;
+  const int at = plain_biff2() ? 0 : 2;
+  if (plain_length() < at + 2 || d->row_height_count < 2 || d->row_heights == nullptr) return 1;
+  d->row_heights[1].size = plain_u16(plain_body() + at) & 0x7FFF;
   return 1;
 }
 
-void default_row_height() {
-  WorksheetDocument *d = current_document;
-  const int at = plain_biff2() ? 0 : 2;
-  if (plain_length() < at + 2 || d->row_height_count < 2 || d->row_heights == nullptr) return;
-  d->row_heights[1].size = plain_u16(plain_body() + at) & 0x7FFF;
-}
+namespace {
 
 // Zero values hidden over the DIMENSIONS of the current sheet's block.
 int hide_zeros() {
@@ -80,55 +64,9 @@ void grid_color(uint32_t rgb) {
 
 }  // namespace
 
-int plain_settings_record() {
-  WorksheetDocument *d = current_document;
-  const uint8_t *body = plain_body();
-  switch (biff_state.record_type) {
-    case 0x0C:
-      doc_max_passes(d) = static_cast<int16_t>(plain_u16(body));
-      break;
-    case 0x0D:
-      d->auto_recalc = plain_u16(body) != 0;
-      break;
-    case 0x0F:
-      d->reference_style = body[0];
-      break;
-    case 0x10:
-      d->max_change = plain_double(body);
-      d->test_row = d->test_column = -2;
-      break;
-    case 0x11:
-      if (plain_u16(body) == 0) doc_max_passes(d) = 0;
-      break;
-    case 0x12:
-      if (plain_u16(body) != 0) d->protection = 1;
-      break;
-    case 0x13:
-      return password();
-    case 0x19:
-      biff_loop.window_protect = plain_u16(body) != 0;
-      break;
-    case 0x22:
-      biff_loop.date1904 = plain_u16(body) != 0;
-      break;
-    case 0x25:
-      default_row_height();
-      break;
-    case 0x26:
-      d->print_config.margins[1] = margin(plain_double(body), screen_dpi_horizontal);
-      break;
-    case 0x27:
-      d->print_config.margins[3] = margin(plain_double(body), screen_dpi_horizontal);
-      break;
-    case 0x28:
-      d->print_config.margins[0] = margin(plain_double(body), screen_dpi_vertical);
-      break;
-    case 0x29:
-      d->print_config.margins[2] = margin(plain_double(body), screen_dpi_vertical);
-      break;
-    default:
-      break;
-  }
+int plain_protect_record() {
+  // Taken in any substream.
+  if (plain_u16(plain_body()) != 0) current_document->protection = 1;
   return 1;
 }
 
@@ -165,18 +103,6 @@ int plain_window2_record() {
   if (!(options & 0x20)) {
     const uint8_t *c = body + (v2 ? 10 : 6);
     grid_color(c[0] | (c[1] << 8) | (static_cast<uint32_t>(c[2]) << 16));
-  }
-  return 1;
-}
-
-int plain_palette_record() {
-  const uint8_t *body = plain_body();
-  const int given = std::min<int>(plain_u16(body), (plain_length() - 2) / 4);
-  const int count = std::min(given, 56);
-  for (int i = 0; i < count; ++i) {
-    uint8_t *entry = biff_state.palette.colors[i + 1];
-    std::memcpy(entry, body + 2 + 4 * i, 3);
-    entry[3] = 0;
   }
   return 1;
 }

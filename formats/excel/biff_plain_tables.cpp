@@ -1,48 +1,35 @@
-// Tables of the BIFF2-4 reader: fill patterns, built-in names, and the
-// freeing of the import tables it fills.
+// The XF tables of the BIFF2-4 reader, and the freeing of every import
+// table it fills, at the end of a workbook's substream and of the import.
+#include "formats/excel/biff_loop_impl.h"
 #include "formats/excel/biff_plain.h"
 #include "foundation/memory.h"
 
-namespace {
-
-// BIFF fill patterns 0-18 as native patterns.
-constexpr uint8_t kPatternMap[19] = {0, 1,  24, 3,  23, 27, 8,  34, 7, 5,
-                                     2, 27, 8,  34, 26, 11, 16, 22, 21};
-
-// Names of the codes of one-character NAME records.
-const char *const kBuiltinNames[13] = {
-    "Consolidate_Area", "Auto_Open",       "Auto_Close",   "Extract",  "Database",
-    "Criteria",         "Print_Area",      "Print_Titles", "Recorder", "Data_Form",
-    "Auto_Activate",    "Auto_Deactivate", "Sheet_Title"};
-
-}  // namespace
-
-uint8_t biff_pattern_native(unsigned biff_pattern) {
-  return biff_pattern < sizeof kPatternMap ? kPatternMap[biff_pattern] : 0;
-}
-
-const char *biff_builtin_name(unsigned code) {
-  return code < 13 ? kBuiltinNames[code] : "Unknown_Builtin";
+int plain_xf_record() {
+  if (!plain_biff2()) return biff_xf_record();
+  // BIFF2: the XF's font, its first byte, lowered by one when not 0.
+  const uint8_t font = plain_body()[0];
+  const uint16_t count = biff_state.biff2_xf_font_count;
+  if (count == UINT16_MAX) return 1;
+  if (!mem_resize(&biff_state.biff2_xf_fonts, count * sizeof(uint16_t),
+                  (count + 1u) * sizeof(uint16_t))) {
+    return 0;
+  }
+  biff_state.biff2_xf_fonts[count] = font != 0 ? font - 1 : 0;
+  biff_state.biff2_xf_font_count++;
+  return 1;
 }
 
 void plain_free_xfs() {
   for (int i = 0; i < biff_state.xf_count; ++i) mem_free_and_null(&biff_state.xfs[i]);
   mem_free_and_null(&biff_state.xfs);
   biff_state.xf_count = 0;
-  biff_plain.xf_room = 0;
 }
 
 void plain_free_tables() {
   plain_free_names();
-  plain_free_xfs();
-  for (int i = 0; i < biff_state.format_count; ++i) mem_free_and_null(&biff_state.formats[i].text);
-  mem_free_and_null(&biff_state.formats);
-  biff_state.format_count = 0;
+  biff_free_format_tables();
   biff_plain.format_room = 0;
   plain_free_externs();
-  for (int i = 0; i < biff_state.shared_count; ++i) mem_free_and_null(&biff_state.shared[i].tokens);
-  mem_free_and_null(&biff_state.shared);
-  biff_state.shared_count = 0;
   mem_free_and_null(&biff_state.biff2_xf_fonts);
   biff_state.biff2_xf_font_count = 0;
 }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "data/messages.h"
 #include "formats/excel/biff_plain.h"
 #include "foundation/errors.h"
 #include "foundation/memory.h"
@@ -327,7 +328,7 @@ TEST_F(ExcelPlain, FilePasswordRefusesTheFile) {
   BiffFile f = worksheet(3);
   f.record(0x2F, {0, 0}).eof();
   EXPECT_EQ(read(f), 0);
-  EXPECT_EQ(pending_error.pending_code, BIFF_ERR_ENCRYPTED);
+  EXPECT_EQ(pending_error.pending_code, ERR_EXCEL_ENCRYPTED);
 }
 
 TEST_F(ExcelPlain, XfFillColoursComeFromThePalette) {
