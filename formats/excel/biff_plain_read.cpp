@@ -254,6 +254,7 @@ int plain_column(int field) {
 // Every formula read is registered and evaluated by one rebuild.
 int recalculate_document() {
   doc_deps_state(current_document) = DEPS_REBUILD;
+  doc_recalc_requested(current_document) = 1;
   recalc_state.once = 1;
   return recalculate(1);
 }

@@ -13,6 +13,8 @@
 
 #include "data/messages.h"
 #include "formats/excel/biff_plain.h"
+#include "formula/lister.h"
+#include "formula/recalc.h"
 #include "foundation/errors.h"
 #include "foundation/memory.h"
 #include "foundation/stream.h"
@@ -101,6 +103,31 @@ struct BiffFile {
     b.push_back(static_cast<uint8_t>(error));
     return record(0x05 | high(), b);
   }
+  // FORMULA with a cached number and its tokens.
+  BiffFile &formula(int row, int column, const Bytes &tokens, double cached = 0, int always = 0) {
+    Bytes b = cell(row, column);
+    put_double(b, cached);
+    if (version == 2) {
+      b.push_back(static_cast<uint8_t>(always));
+      b.push_back(static_cast<uint8_t>(tokens.size()));
+    } else {
+      put16(b, always);
+      put16(b, static_cast<unsigned>(tokens.size()));
+    }
+    b.insert(b.end(), tokens.begin(), tokens.end());
+    return record(0x06 | high(), b);
+  }
+  BiffFile &name(const std::string &text, const Bytes &tokens) {
+    Bytes b = {0, 0, 0, static_cast<uint8_t>(text.size())};
+    if (version == 2) {
+      b.push_back(static_cast<uint8_t>(tokens.size()));
+    } else {
+      put16(b, static_cast<unsigned>(tokens.size()));
+    }
+    b.insert(b.end(), text.begin(), text.end());
+    b.insert(b.end(), tokens.begin(), tokens.end());
+    return record(0x18, b);
+  }
   BiffFile &dimensions(int rows, int columns) {
     Bytes b;
     put16(b, 0);
@@ -146,6 +173,9 @@ class ExcelPlain : public BuiltCommandsTest {
     // Names compile against the open documents.
     doc_->next = doc_list;
     doc_list = doc_;
+    doc_->auto_recalc = 1;
+    saved_switches_ = recalc_switches;
+    recalc_switches.suspended = 0;
     current_document = doc_;
     current_sheet = 0;
     char dir[] = "/tmp/vorla-biff-XXXXXX";
@@ -162,6 +192,7 @@ class ExcelPlain : public BuiltCommandsTest {
     doc_free(doc_, 1);
     pending_error = saved_error_;
     import_field_cut = saved_cut_;
+    recalc_switches = saved_switches_;
     unlink((dir_ + "/f.xls").c_str());
     rmdir(dir_.c_str());
   }
@@ -210,6 +241,7 @@ class ExcelPlain : public BuiltCommandsTest {
   DocumentStateGuard saved_;
   PendingError saved_error_{};
   int saved_cut_ = 0;
+  RecalcSwitches saved_switches_{};
 };
 
 TEST_F(ExcelPlain, NumberLandsAtItsRowAndColumn) {
@@ -352,6 +384,51 @@ TEST_F(ExcelPlain, XfFillColoursComeFromThePalette) {
   EXPECT_EQ(color.foreground, 3u);         // index 10: entry 3
   EXPECT_EQ(color.background, 0xFFFFFFu);  // index 5 keeps the preset
   EXPECT_EQ(color.pattern, 22);
+}
+
+// tInt 5, tInt 3, tAdd; a reference $B$3.
+const Bytes kFivePlusThree = {0x1E, 5, 0, 0x1E, 3, 0, 0x03};
+const Bytes kCellB3 = {0x24, 2, 0, 1};
+
+TEST_F(ExcelPlain, FormulasCompileAndAreCalculated) {
+  for (int version : {2, 3, 4}) {
+    BiffFile f = worksheet(version);
+    f.dimensions(2, 2).formula(0, 1, kFivePlusThree).eof();
+    ASSERT_EQ(read(f), 1) << version;
+    const CellImage &image = cell(0, 1);
+    ASSERT_TRUE(cell_is_formula(image.state)) << version;
+    EXPECT_EQ(image.value.number, 8) << version;
+    char text[256];
+    list_formula(doc_, image.formula, text, sizeof text);
+    EXPECT_STREQ(text, "5+3") << version;
+  }
+}
+
+TEST_F(ExcelPlain, ReferenceNamesAreDefinedOthersWrittenBelow) {
+  BiffFile f = worksheet(3);
+  f.dimensions(3, 2).number(2, 1, 4).name("Here", kCellB3).name("Sum", kFivePlusThree);
+  Bytes header;
+  put_text(header, "Title");
+  f.record(0x14, header).eof();
+  ASSERT_EQ(read(f), 1);
+  LenString name[PSTR_MAX_LEN + 2];
+  ASSERT_GE(name_find(to_pstr("Here", name), doc_), 0);
+  EXPECT_EQ(name_range.range.first_row, 2);
+  EXPECT_EQ(name_range.range.first_column, 1);
+  EXPECT_LT(name_find(to_pstr("Sum", name), doc_), 0);
+  // Below the last cell: the page header, then the name as text.
+  EXPECT_EQ(text(3, 0), "Title");
+  EXPECT_EQ(doc_->header_band.source[0], 3);
+  EXPECT_EQ(text(4, 0), "Sum:5+3");
+}
+
+TEST_F(ExcelPlain, WorkbookFormulasReferToTheirOwnBlock) {
+  BiffFile f = workbook({"One", "Two"});
+  f.bof(0x10).dimensions(1, 1).eof();
+  f.bof(0x10).dimensions(3, 3).number(2, 1, 6).formula(0, 0, {0x44, 2, 0xC0, 1}).eof();
+  ASSERT_EQ(read(f), 1);
+  const CellImage &image = cell(0, 256);
+  ASSERT_TRUE(cell_is_formula(image.state));
 }
 
 // Seeded mutations of a small BIFF3 file: the reader ends, whatever it
