@@ -136,7 +136,7 @@ bool biff_custom_number_format(CellImage *image, uint16_t format_index, int16_t 
   const LenString *text = biff_state.formats[format_index].text;
   if (text == nullptr) return true;
   WorksheetDocument *d = current_document;
-  FormatEntry copy = d->formats[image->style];
+  FormatEntry copy = image->style < d->format_count ? d->formats[image->style] : FormatEntry{};
   LenString picture[PSTR_MAX_LEN + 1];
   if (pstr_compare(text, kPhoneFormat) == 0) {
     pstr_copy_n(picture, kPhonePicture, PSTR_MAX_LEN);
@@ -195,7 +195,12 @@ int plain_font_record() {
   const uint8_t *body = plain_body();
   const int length = plain_length();
   WorksheetDocument *d = current_document;
-  if (biff_loop.font_counter == 0) {
+  if (biff_loop.font_counter == 0 && d->format_count == 0) {
+    // A table without its default format gets it from the first font.
+    biff_loop.format_template = FormatEntry{};
+    if (!append_font_format(d)) return 0;
+    biff_plain.last_font = 0;
+  } else if (biff_loop.font_counter == 0) {
     mem_free_and_null(&d->formats[0].font_name);
     d->formats[0].style_bits = 0;
     biff_loop.format_template = d->formats[0];

@@ -18,6 +18,7 @@
 #include "foundation/errors.h"
 #include "foundation/memory.h"
 #include "foundation/stream.h"
+#include "graphics/color_spec.h"
 #include "sheet/cell_store.h"
 #include "sheet/names.h"
 #include "sheet/reference.h"
@@ -170,6 +171,7 @@ class ExcelPlain : public BuiltCommandsTest {
     pending_error = PendingError{};
     saved_cut_ = import_field_cut;
     ASSERT_EQ(new_test_document("Plain", 1, &doc_), 1);
+    ASSERT_EQ(install_test_formats(doc_, 1), 1);
     // Names compile against the open documents.
     doc_->next = doc_list;
     doc_list = doc_;
@@ -429,6 +431,92 @@ TEST_F(ExcelPlain, WorkbookFormulasReferToTheirOwnBlock) {
   ASSERT_EQ(read(f), 1);
   const CellImage &image = cell(0, 256);
   ASSERT_TRUE(cell_is_formula(image.state));
+}
+
+TEST_F(ExcelPlain, WindowTwoHidesZerosOfExistingCells) {
+  BiffFile f = worksheet(3);
+  f.dimensions(3, 3).number(0, 0, 0).number(1, 1, 5);
+  Bytes window;
+  put16(window, 0x02);  // gridlines only: formulas, headings and zeros off
+  put16(window, 0);
+  put16(window, 0);
+  window.insert(window.end(), {0x10, 0x20, 0x30});
+  f.record(0x023E, window).eof();
+  ASSERT_EQ(read(f), 1);
+  EXPECT_TRUE(cell(0, 0).format & 0x0400);
+  EXPECT_TRUE(cell(1, 1).format & 0x0400);
+  EXPECT_EQ(cell(2, 2).state, 0);
+  EXPECT_EQ(doc_->view.view_flags, 0x0804 | 0x0100 | VIEW_HEADINGS_OFF);
+  EXPECT_EQ(color_spec_rgb(doc_->line_styles[2].color), 0x302010u);
+}
+
+TEST_F(ExcelPlain, FontsTakeTheirPaletteColour) {
+  BiffFile f = worksheet(3);
+  Bytes palette;
+  put16(palette, 56);
+  for (int i = 0; i < 56; ++i) put32(palette, static_cast<uint32_t>(i + 1));
+  f.record(0x0092, palette);
+  for (unsigned color : {0x7FFFu, 10u}) {
+    Bytes font;
+    put16(font, 200);
+    put16(font, 0x01);  // bold
+    put16(font, color);
+    put_text(font, "Helv");
+    f.record(0x0231, font);
+  }
+  f.eof();
+  const uint32_t before = doc_->formats[0].text_color;
+  const int count = doc_->format_count;
+  ASSERT_EQ(read(f), 1);
+  ASSERT_EQ(doc_->format_count, count + 1);
+  EXPECT_EQ(doc_->formats[0].text_color, before);
+  EXPECT_EQ(doc_->formats[0].font_size, 10);
+  EXPECT_EQ(doc_->formats[0].style_bits, 1);
+  EXPECT_EQ(doc_->formats[count].text_color, 3u);  // index 10: entry 3
+}
+
+TEST_F(ExcelPlain, CustomNumberFormatsComeFromTheFormatTable) {
+  BiffFile f = worksheet(3);
+  for (int i = 0; i < 6; ++i) f.record(0x001E, {5, '0', '.', '0', '0', '0'});
+  Bytes xf(12, 0);
+  xf[1] = 5;  // no built-in format: the FORMAT table's sixth entry
+  f.record(0x0243, xf).dimensions(1, 1).number(0, 0, 1.5).eof();
+  ASSERT_EQ(read(f), 1);
+  const CellImage &image = cell(0, 0);
+  EXPECT_EQ(image.format & CELL_FORMAT_FAMILY, 0xE0);
+  ASSERT_LT(image.style, doc_->format_count);
+  EXPECT_NE(doc_->formats[image.style].picture, nullptr);
+}
+
+TEST(ExcelPlainNames, DocumentNamesOfExternalSheets) {
+  struct Case {
+    int kind;
+    std::string encoded;  // kind byte first
+    std::string book;
+    int sheet;
+  };
+  const Case cases[] = {
+      {2, std::string("\x01\x09Sheet3", 8), std::string("\0", 1), 2},
+      {2,
+       "\x01\x01"
+       "C\x03"
+       "dir\x03"
+       "book",
+       "book", 0},
+      {4, "\x03[Book]Sheet12", "Book", 11},
+      {2, "\x03[Book]Sheet12", "Book", 0},
+  };
+  const int saved = biff_state.file_kind;
+  for (const Case &c : cases) {
+    biff_state.file_kind = c.kind;
+    Bytes encoded = {static_cast<uint8_t>(c.encoded.size())};
+    encoded.insert(encoded.end(), c.encoded.begin(), c.encoded.end());
+    LenString out[2 * PSTR_MAX_LEN + 4] = {};
+    biff_decode_document_name_v2_4(out, encoded.data());
+    EXPECT_EQ(std::string(reinterpret_cast<const char *>(out + 1), out[0]), c.book) << c.encoded;
+    EXPECT_EQ(out[out[0] + 1], c.sheet) << c.encoded;
+  }
+  biff_state.file_kind = saved;
 }
 
 // Seeded mutations of a small BIFF3 file: the reader ends, whatever it
