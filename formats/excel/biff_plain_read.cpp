@@ -97,11 +97,15 @@ const PlainRecord kRecords[] = {
     {0xBE, 6, plain_mulblank_record},
 };
 
+// The dispatch row of each record type, or null: built at first use.
 const PlainRecord *find_record(uint8_t type) {
-  for (const PlainRecord &r : kRecords) {
-    if (r.type == type) return &r;
+  static const PlainRecord *by_type[256];
+  static bool built = false;
+  if (!built) {
+    for (const PlainRecord &r : kRecords) by_type[r.type] = &r;
+    built = true;
   }
-  return nullptr;
+  return by_type[type];
 }
 
 // Step 5 of the loop: whether the record is taken in this substream.
