@@ -36,6 +36,7 @@ struct BiffPlainRun {
   uint16_t name_room;    // NAME table capacity
   uint16_t format_room;  // FORMAT table capacity
   uint16_t last_font;    // the document format of the last FONT
+  int format_interned;   // set when biff_custom_number_format interned a format
   int sheets_cut;        // a worksheet beyond the last column block was met
 };
 
@@ -94,6 +95,12 @@ bool biff_custom_number_format(CellImage *image, uint16_t format_index, int16_t 
 bool biff_store_fill_text_v2_4(const uint8_t *value, CellImage *image);
 void biff_decode_document_name_v2_4(LenString *out, const uint8_t *encoded);
 
+// The attributes of a cell (fill and number format included) into
+// `image` and the date flag, resolved once per attribute set. 0 to end
+// the import.
+int plain_cell_attributes(const uint8_t *attributes, CellImage *image);
+// Gives back the formats the resolved attribute sets hold.
+void plain_xf_cache_free();
 // Stores a value of `kind` (STORE_*) at the current row and column, the
 // cell's old content given back first.
 int plain_store(const CellImage *image, const uint8_t *data, int kind, size_t length);

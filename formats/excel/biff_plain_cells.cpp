@@ -29,7 +29,9 @@ int enter_row(int row, int column) {
   biff_loop.last_cell_row = static_cast<int16_t>(row);
   int first = biff_loop.dim_first_column;
   int last = biff_loop.dim_last_column;
-  if (first < 0 || last < first || last > SHEET_LAST_COLUMN) first = last = column;
+  // A sheet of these files has at most 256 columns: a wider DIMENSIONS
+  // would make every row that wide.
+  if (first < 0 || last < first || last - first >= BIFF_PLAIN_BLOCK) first = last = column;
   return cell_make_room(d, SHEET_CURRENT, row, first, last);
 }
 
@@ -123,18 +125,7 @@ int plain_cell_prologue(int row, int column, const uint8_t *attributes, CellImag
   current_row = static_cast<int16_t>(row);
   current_column = static_cast<int16_t>(column);
   biff_plain.row = static_cast<int16_t>(row);
-  if (!enter_row(row, column)) return 0;
-  uint16_t format_index = 0;
-  biff_xf_to_cell_v2_4(attributes, image, &format_index, &biff_loop.color);
-  if (!biff_apply_fill(image, biff_loop.color.background, biff_loop.color.foreground,
-                       biff_loop.color.pattern)) {
-    return 0;
-  }
-  if ((image->format & CELL_FORMAT_FAMILY) == 0xE0 &&
-      !biff_custom_number_format(image, format_index, &biff_loop.date_flag)) {
-    return 0;
-  }
-  return 1;
+  return enter_row(row, column) && plain_cell_attributes(attributes, image);
 }
 
 int plain_store_number(CellImage *image, double value) {

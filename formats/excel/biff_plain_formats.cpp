@@ -152,7 +152,9 @@ bool biff_custom_number_format(CellImage *image, uint16_t format_index, int16_t 
   if (compile_format_picture(picture) != PICTURE_COMPILED) return true;
   // The table copies the borrowed font name and the picture.
   copy.picture = picture;
-  return doc_format_intern(d, &copy, &image->style) != 0;
+  if (!doc_format_intern(d, &copy, &image->style)) return false;
+  biff_plain.format_interned = 1;
+  return true;
 }
 
 int plain_formatcount_record() {

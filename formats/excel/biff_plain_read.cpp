@@ -44,12 +44,12 @@ int bof() {
 
 const PlainRecord kRecords[] = {
     {0x00, 8, plain_dimensions_record},
-    {0x01, 7, plain_cell_record},
-    {0x02, 7, plain_cell_record},
-    {0x03, 7, plain_cell_record},
-    {0x04, 7, plain_cell_record},
-    {0x05, 7, plain_cell_record},
-    {0x06, 7, plain_formula_record},
+    {0x01, 6, plain_cell_record},
+    {0x02, 6, plain_cell_record},
+    {0x03, 6, plain_cell_record},
+    {0x04, 6, plain_cell_record},
+    {0x05, 6, plain_cell_record},
+    {0x06, 6, plain_formula_record},
     {0x07, 1, plain_string_record},
     {0x08, 8, row_record},
     {BOF, 4, bof},
@@ -135,10 +135,10 @@ int skip_long_body(int length) {
   return status;
 }
 
-enum LoopEnd { LOOP_FAILED, LOOP_EOF_AT_END, LOOP_EOF };
+enum LoopEnd { LOOP_FAILED, LOOP_END, LOOP_READ };
 
-// Step 2 and 3: reads the next record. LOOP_EOF_AT_END when the stream
-// ends on an EOF record, LOOP_FAILED for a failure; else LOOP_EOF with
+// Step 2 and 3: reads the next record. LOOP_END when the stream
+// ends on an EOF record, LOOP_FAILED for a failure; else LOOP_READ with
 // *dispatch telling whether the record is to be handled.
 LoopEnd read_record(bool *dispatch) {
   const uint16_t type = next_type();
@@ -154,15 +154,15 @@ LoopEnd read_record(bool *dispatch) {
     }
     *dispatch = false;
     biff_state.record_type = low;
-    return skip_long_body(length) == IO_OK ? LOOP_EOF : LOOP_FAILED;
+    return skip_long_body(length) == IO_OK ? LOOP_READ : LOOP_FAILED;
   }
   const int status = stream_read(&current_document->stream, biff_state.buffer, length + 4);
   biff_state.record_type = low;
   biff_state.read_length = static_cast<uint16_t>(length + 4);
-  if (status == IO_END && low == EOF_) return LOOP_EOF_AT_END;
+  if (status == IO_END && low == EOF_) return LOOP_END;
   if (status != IO_OK) return LOOP_FAILED;
   biff_state.next_is_continue = next_type() == BIFF_CONTINUE;
-  return LOOP_EOF;
+  return LOOP_READ;
 }
 
 int dispatch_record() {
@@ -181,6 +181,7 @@ int end_substream() {
     }
     if (!plain_define_names(1)) return 0;
     plain_free_names();
+    plain_xf_cache_free();
     plain_free_xfs();
     biff_state.font_base = current_document->format_count;
   }
@@ -236,7 +237,7 @@ int run_loop() {
     if (end == LOOP_FAILED) return 0;
     // The last substream's names and header count too when its EOF ends
     // the stream.
-    if (end == LOOP_EOF_AT_END) return biff_state.file_kind < 4 || end_substream();
+    if (end == LOOP_END) return biff_state.file_kind < 4 || end_substream();
     if (dispatch && !dispatch_record()) return 0;
     if (biff_plain.sheets_cut) return 1;
     if (biff_state.record_type != EOF_) continue;

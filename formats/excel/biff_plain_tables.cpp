@@ -27,6 +27,7 @@ void plain_free_xfs() {
 
 void plain_free_tables() {
   plain_free_names();
+  plain_xf_cache_free();
   biff_free_format_tables();
   biff_plain.format_room = 0;
   plain_free_externs();

@@ -281,6 +281,18 @@ TEST_F(ExcelPlain, LabelsShortAndLong) {
   EXPECT_EQ(text(1, 0), "tencharsxx");
 }
 
+TEST_F(ExcelPlain, BlankCellsKeepTheirFormat) {
+  for (int version : {2, 3}) {
+    BiffFile f = worksheet(version);
+    f.dimensions(1, 1).record(0x01 | f.high(), f.cell(0, 0, 3)).eof();  // right-aligned
+    ASSERT_EQ(read(f), 1) << version;
+    EXPECT_EQ(cell_kind(cell(0, 0).state), CELL_BLANK) << version;
+    if (version == 2) {
+      EXPECT_EQ(cell(0, 0).format & CELL_ALIGN_MASK, CELL_ALIGN_RIGHT);
+    }
+  }
+}
+
 TEST_F(ExcelPlain, BooleanIsANumberAndErrorsAreErrorCells) {
   BiffFile f = worksheet(2);
   f.dimensions(2, 2).boolerr(0, 0, 1, 0).boolerr(1, 0, 7, 1).eof();
@@ -473,6 +485,20 @@ TEST_F(ExcelPlain, FontsTakeTheirPaletteColour) {
   EXPECT_EQ(doc_->formats[0].font_size, 10);
   EXPECT_EQ(doc_->formats[0].style_bits, 1);
   EXPECT_EQ(doc_->formats[count].text_color, 3u);  // index 10: entry 3
+}
+
+TEST_F(ExcelPlain, FilledCellsShareOneFormatReferencedPerCell) {
+  BiffFile f = worksheet(3);
+  Bytes xf(12, 0);
+  xf[6] = 1;  // solid fill
+  f.record(0x0243, xf).dimensions(3, 1);
+  for (int row = 0; row < 3; ++row) f.number(row, 0, row);
+  f.eof();
+  ASSERT_EQ(read(f), 1);
+  const uint16_t style = cell(0, 0).style;
+  ASSERT_NE(style, 0);
+  EXPECT_EQ(cell(2, 0).style, style);
+  EXPECT_EQ(doc_->formats[style].ref_count, 3);
 }
 
 TEST_F(ExcelPlain, CustomNumberFormatsComeFromTheFormatTable) {
