@@ -6,6 +6,7 @@
 #include "data/messages.h"
 #include "formats/excel/biff_names_impl.h"
 #include "formats/excel/biff_plain.h"
+#include "formula/bytecode.h"
 #include "formula/compile.h"
 #include "formula/compile_state.h"
 #include "formula/lexer.h"
@@ -67,7 +68,8 @@ int store_cached(const uint8_t *result, CellImage *image) {
   return 1;
 }
 
-int compile_and_store(const FormulaText &text, CellImage *image) {
+// An always-calculated formula is evaluated on every recalculation pass.
+int compile_and_store(const FormulaText &text, CellImage *image, bool always) {
   compile_error = 0;
   compile_import_mode = 1;
   const int length = text.length > 0 ? compile_formula_text(text.chars) : 0;
@@ -75,6 +77,7 @@ int compile_and_store(const FormulaText &text, CellImage *image) {
   const bool compiled = length > 0 && compile_error == 0 && *formula_token.start == '\0';
   compile_error = 0;
   if (!compiled) return plain_store_unsupported(image, text.chars, text.length);
+  if (always) compile_formula_flags |= FORMULA_FLAG_VOLATILE;
   return plain_store(image, compile_code_start, STORE_FORMULA, static_cast<size_t>(length));
 }
 
@@ -163,7 +166,8 @@ int plain_formula_record() {
   if (has_exp) return 1;
   if (unsupported) return plain_store_unsupported(image, text.chars, text.length);
   if (has_table) return store_cached(body + (v2 ? 7 : 6), image);
-  return compile_and_store(text, image);
+  const bool always = v2 ? body[15] != 0 : (plain_u16(body + 14) & 1) != 0;
+  return compile_and_store(text, image, always);
 }
 
 int plain_array_record() {

@@ -13,6 +13,7 @@
 
 #include "data/messages.h"
 #include "formats/excel/biff_plain.h"
+#include "formula/bytecode.h"
 #include "formula/lister.h"
 #include "formula/recalc.h"
 #include "foundation/errors.h"
@@ -20,6 +21,7 @@
 #include "foundation/stream.h"
 #include "graphics/color_spec.h"
 #include "sheet/cell_store.h"
+#include "sheet/formula_table.h"
 #include "sheet/names.h"
 #include "sheet/reference.h"
 #include "sheet/tests/model_fixture.h"
@@ -416,6 +418,36 @@ TEST_F(ExcelPlain, FormulasCompileAndAreCalculated) {
     list_formula(doc_, image.formula, text, sizeof text);
     EXPECT_STREQ(text, "5+3") << version;
   }
+}
+
+TEST_F(ExcelPlain, AlwaysCalculatedFormulasAreVolatile) {
+  for (int always : {0, 1}) {
+    BiffFile f = worksheet(2);
+    f.dimensions(1, 1).formula(0, 0, kFivePlusThree, 0, always).eof();
+    ASSERT_EQ(read(f), 1);
+    const FormulaRecord *record = doc_->formulas[cell(0, 0).formula];
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->flags & FORMULA_FLAG_VOLATILE, always) << always;
+  }
+}
+
+TEST_F(ExcelPlain, TableFormulasKeepTheirCachedResults) {
+  const Bytes table = {0x02, 0, 0, 0, 0};
+  BiffFile f = worksheet(3);
+  f.dimensions(2, 1).formula(0, 0, table, 4.5);
+  Bytes string_result = f.cell(1, 0);
+  string_result.insert(string_result.end(), {0, 0, 0, 0, 0, 0, 0xFF, 0xFF});
+  put16(string_result, 0);
+  put16(string_result, static_cast<unsigned>(table.size()));
+  string_result.insert(string_result.end(), table.begin(), table.end());
+  f.record(0x0206, string_result);
+  Bytes chars;
+  put16(chars, 5);
+  chars.insert(chars.end(), {'h', 'e', 'l', 'l', 'o'});
+  f.record(0x0207, chars).eof();
+  ASSERT_EQ(read(f), 1);
+  EXPECT_EQ(cell(0, 0).value.number, 4.5);
+  EXPECT_EQ(text(1, 0), "hello");
 }
 
 TEST_F(ExcelPlain, ReferenceNamesAreDefinedOthersWrittenBelow) {
