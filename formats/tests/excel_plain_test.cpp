@@ -577,25 +577,65 @@ TEST(ExcelPlainNames, DocumentNamesOfExternalSheets) {
   biff_state.file_kind = saved;
 }
 
-// Seeded mutations of a small BIFF3 file: the reader ends, whatever it
-// meets. VORLA_FUZZ_ROUNDS asks for more rounds.
+// The external-reference steps on record bodies put into the buffer.
+TEST(ExcelPlainExterns, SheetsAndNamesOfExternalReferences) {
+  uint8_t buffer[BIFF_BUFFER_SMALL] = {};
+  const BiffImportState saved = biff_state;
+  biff_state = BiffImportState{};
+  biff_state.buffer = buffer;
+  biff_state.file_kind = 3;
+  auto run = [&](const Bytes &body, int (*step)()) {
+    std::memcpy(buffer, body.data(), body.size());
+    biff_state.read_length = static_cast<uint16_t>(body.size() + 4);
+    return step();
+  };
+  EXPECT_EQ(run({0, 0, 1, 'a'}, plain_externname_record), 1);  // no sheet yet
+  EXPECT_EQ(run({2, 0}, plain_externcount_record), 1);
+  EXPECT_EQ(run({8, 1, 9, 'S', 'h', 'e', 'e', 't', '2'}, plain_externsheet_record), 1);
+  // A name with a definition: 0x01 first, then the token count and tokens.
+  EXPECT_EQ(run({0, 0, 1, 1, 3, 0, 0x24, 0, 0}, plain_externname_record), 1);
+  EXPECT_EQ(run({0, 0, 3, 'a', 'b', 'c'}, plain_externname_record), 1);
+  ASSERT_EQ(biff_state.extern_names[0].count, 2);
+  const LenString *definition = biff_state.extern_names[0].names[0];
+  EXPECT_EQ(definition[0], 0xFF);
+  EXPECT_EQ(plain_u16(definition + 1), 3);
+  EXPECT_EQ(definition[3], 0x24);
+  const LenString *book = biff_state.extern_sheets5[0].book;
+  EXPECT_EQ(book[0], 1);
+  EXPECT_EQ(book[1], 0);
+  EXPECT_EQ(book[2], 1);  // the second sheet, counted from 0
+  EXPECT_EQ(run({3, 1, 'x', 'y'}, plain_externsheet_record), 1);
+  EXPECT_EQ(run({3, 1, 'x', 'y'}, plain_externsheet_record), 1);  // beyond the count
+  EXPECT_EQ(biff_state.extern_sheet_count, 2);
+  plain_free_externs();
+  biff_state = saved;
+}
+
+// Seeded mutations of small BIFF2, BIFF3 and BIFF4 workbook files: the
+// reader ends, whatever it meets. VORLA_FUZZ_ROUNDS asks for more rounds.
 TEST_F(ExcelPlain, MutatedFilesEndCleanly) {
-  BiffFile base = worksheet(3);
-  base.dimensions(4, 4).number(0, 0, 1.5).label(1, 1, "some text here").boolerr(2, 2, 1, 0);
-  Bytes xf(12, 0);
-  base.record(0x0243, xf).record(0x1E, {3, '0', '.', '0'});
-  base.number(3, 3, 2, 0).eof();
+  BiffFile biff3 = worksheet(3);
+  biff3.dimensions(4, 4).number(0, 0, 1.5).label(1, 1, "some text here").boolerr(2, 2, 1, 0);
+  biff3.record(0x0243, Bytes(12, 0)).record(0x1E, {3, '0', '.', '0'});
+  biff3.name("Here", kCellB3).formula(3, 3, kFivePlusThree).eof();
+  BiffFile biff2 = worksheet(2);
+  biff2.dimensions(3, 3).record(0x43, {1}).number(0, 0, 2, 4).label(1, 1, "label");
+  biff2.formula(2, 2, kFivePlusThree, 0, 1).eof();
+  BiffFile book = workbook({"One", "Two"});
+  book.bof(0x10).dimensions(2, 2).number(1, 1, 3).eof();
+  book.bof(0x10).dimensions(2, 2).label(0, 0, "second").formula(1, 0, kCellB3).eof();
   const char *env = getenv("VORLA_FUZZ_ROUNDS");
   const int rounds = env != nullptr ? atoi(env) : 300;
   std::mt19937 rng(22);
+  const BiffFile *bases[] = {&biff3, &biff2, &book};
   for (int round = 0; round < rounds; ++round) {
-    BiffFile f = base;
+    BiffFile f = *bases[round % 3];
+    const size_t head = f.version == 2 ? 12 : 14;
     const int flips = 1 + static_cast<int>(rng() % 6);
     for (int i = 0; i < flips; ++i) {
-      const size_t at = 14 + rng() % (f.bytes.size() - 14);
-      f.bytes[at] = static_cast<uint8_t>(rng());
+      f.bytes[head + rng() % (f.bytes.size() - head)] = static_cast<uint8_t>(rng());
     }
-    if (rng() % 4 == 0) f.bytes.resize(14 + rng() % (f.bytes.size() - 14));
+    if (rng() % 4 == 0) f.bytes.resize(head + rng() % (f.bytes.size() - head));
     const int result = read(f);
     EXPECT_TRUE(result == 0 || result == 1) << round;
     pending_error = PendingError{};
