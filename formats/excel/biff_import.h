@@ -138,6 +138,7 @@ struct BiffImportState {
   // arrays) end when the list is a copy; null: a list inside `buffer`
   // reaches to the record body's end, any other has no array data.
   const uint8_t *formula_data_end;
+
   // Formulas, names, shared strings and external references.
   uint8_t *string_arena;       // the shared strings' bytes; strings[i] point into it
   uint16_t extern_book_rooms;  // entries extern_books has room for

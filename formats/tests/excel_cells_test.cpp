@@ -302,6 +302,23 @@ TEST_F(ExcelCellsTest, LabelsShortLongCutAndMalformed) {
   EXPECT_EQ(at(3, 0).state, 0);
 }
 
+TEST_F(ExcelCellsTest, Biff8LabelsAndFormatsTakeUnicodeStrings) {
+  Bytes label = cell(0, 0, 0);
+  label.insert(label.end(), {3, 0, 1, 'x', 0, 'y', 0, 'z', 0});
+  ASSERT_EQ(cells(LABEL, label), 1);
+  EXPECT_EQ(str(cell_image_text(&(at(0, 0), cell_lookup_state.image))), "xyz");
+  label[6] = 9;  // past the body
+  label[0] = 1;
+  ASSERT_EQ(cells(LABEL, label), 1);
+  EXPECT_EQ(at(1, 0).state, 0);
+  Bytes format;
+  put16(format, 170);
+  format.insert(format.end(), {3, 0, 0, '0', '.', '0'});
+  ASSERT_EQ(feed(FORMAT, format, biff_format_record), 1);
+  ASSERT_EQ(biff_state.format_count, 1);
+  EXPECT_EQ(str(biff_state.formats[0].text), "0.0");
+}
+
 TEST_F(ExcelCellsTest, SharedStringsCheckedIndex) {
   LenString a[] = {3, 'o', 'n', 'e'};
   LenString *strings[] = {a, nullptr};
