@@ -68,6 +68,10 @@ void call_code(int code, int n) {
   biff_stack_call(name, n);
 }
 
+// Calls our opcode `op` (the one-argument ROW and COLUMN lie past the
+// codes of the table).
+void call_opcode(int op, int n) { biff_stack_call(opcode_name(op), n); }
+
 bool is_database_code(int code) { return (code >= 85 && code <= 91) || code == 93 || code == 94; }
 
 // Drops the empty operands of trailing missing arguments, at most n;
@@ -216,7 +220,7 @@ void emit_variable(const FunctionRef &f, int n) {
     if (n == 0) {
       call_code(f.code, 0);
     } else {
-      call_code(f.code == CODE_COLUMN ? CODE_COLUMN_OF : CODE_ROW_OF, 1);
+      call_opcode(f.code == CODE_COLUMN ? CODE_COLUMN_OF : CODE_ROW_OF, 1);
     }
   } else if (f.index == BIFF_FUNCTION_ADDIN) {
     biff_stack_addin_call(n);
