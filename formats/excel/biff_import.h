@@ -118,6 +118,17 @@ struct BiffImportState {
 
   uint16_t biff2_xf;          // IXFE
   uint16_t last_fill_format;  // made last by biff_apply_fill; 0 none
+
+  // Cells, formats and fonts. Each XF is resolved, its formats interned,
+  // once per import; the cache holds one reference to each format it
+  // interned. font_styles: the document format of each FONT, file order.
+  // All freed, and rows_dropped cleared, by biff_cells_free.
+  struct BiffXfCached *xf_cache;
+  uint16_t xf_cache_count;
+  uint16_t font_style_count;
+  uint16_t font_style_capacity;
+  uint16_t *font_styles;
+  uint8_t rows_dropped;  // a row past the sheet was left out, notice shown
 };
 
 extern BiffImportState biff_state;
@@ -145,6 +156,14 @@ int biff_store_size_run(const uint8_t *record, int column_flag);
 int biff_apply_fill(CellImage *image, uint32_t background, uint32_t foreground, uint8_t pattern);
 uint16_t biff_builtin_format_code(uint16_t biff_index);
 int biff_store_page_breaks(uint16_t count, const uint8_t *list, uint16_t record_type);
+// 1 when a row of the file fits the sheet; else 0, and the first row left
+// out of an import shows the notice that rows were dropped.
+int biff_row_kept(uint32_t row);
+// The native error code of a BIFF error value (#DIV/0! and the others).
+uint16_t biff_error_code(uint8_t biff_error);
+// Releases what the cell steps keep across records (the XF cache and its
+// format references, the font formats): at the end of every import.
+void biff_cells_free();
 
 // BIFF8 text: the string at `bytes` (16-bit count, option flags, characters)
 // as a LenString, cut to 255 characters.
