@@ -129,6 +129,13 @@ struct BiffImportState {
   uint16_t font_style_capacity;
   uint16_t *font_styles;
   uint8_t rows_dropped;  // a row past the sheet was left out, notice shown
+  // Formulas, names, shared strings and external references.
+  uint8_t *string_arena;       // the shared strings' bytes; strings[i] point into it
+  uint16_t extern_book_rooms;  // entries extern_books has room for
+  int16_t table_formula;       // the last FORMULA was a data-table cell
+  int16_t table_row;           // where its STRING result goes
+  int16_t table_column;
+  CellImage table_image;
 };
 
 extern BiffImportState biff_state;
@@ -166,8 +173,18 @@ uint16_t biff_error_code(uint8_t biff_error);
 void biff_cells_free();
 
 // BIFF8 text: the string at `bytes` (16-bit count, option flags, characters)
-// as a LenString, cut to 255 characters.
+// as a LenString, cut to 255 characters. Inside the record buffer it reads
+// no further than the record's body; elsewhere the caller vouches that the
+// whole string is there (prefer biff_unicode_text, which is told).
 void biff_pstr_from_unicode(const uint8_t *bytes, LenString *out);
+// The same for a string of which `available` bytes may be read, whose
+// character count takes `count_size` bytes (2; 1 in the short strings of
+// sheet, name and external-name records). Characters past 255 are cut (the
+// import's field-cut mark is set), 16-bit characters above 255 become "?".
+// The bytes the whole string takes (rich-text runs and far-east data
+// included), or -1 when it runs past `available`: `out` then holds the
+// characters that were there.
+int32_t biff_unicode_text(const uint8_t *bytes, int32_t available, int count_size, LenString *out);
 
 // The token list of a formula as formula text in biff_state.text; the
 // length of the text, or -1 when the buffer cannot be had.
