@@ -22,6 +22,7 @@
 #include "foundation/errors.h"
 #include "foundation/mem_fault.h"
 #include "sheet/cell_store.h"
+#include "sheet/cell_text.h"
 #include "sheet/sheets.h"
 #include "sheetwin/data_table.h"
 #include "shell/message_box.h"
@@ -213,6 +214,8 @@ class ExcelLoopTest : public OpenFilesTest {
     WorksheetDocument *d = nullptr;
     EXPECT_EQ(new_test_document(path, sheets, &d), 1);
     EXPECT_EQ(install_test_formats(d, 1), 1);
+    d->reference_style = REF_STYLE_A1;
+    d->auto_recalc = 1;
     d->next = doc_list;
     doc_list = d;
     stream_dispose(&d->stream);
@@ -477,6 +480,50 @@ TEST_F(ExcelLoopTest, EmbeddedChartsKeepTheSheetsInStep) {
   ASSERT_EQ(doc_sheet_count(d), 2);
   EXPECT_EQ(d->sheets[0].view.first_row, 7);
   EXPECT_EQ(d->view.first_row, 9);
+}
+
+// A BIFF5 cell record's first six bytes: row, column, XF 0.
+Bytes cell_at(int row, int column) { return u16s({row, column, 0}); }
+
+Bytes font5() {
+  Bytes body = u16s({200, 0, 0x7FFF, 400, 0});
+  body.insert(body.end(), {0, 0, 0, 0, 5, 'A', 'r', 'i', 'a', 'l'});
+  return record(0x0031, body);
+}
+
+TEST_F(ExcelLoopTest, EndOfImportStoresBandsAndRecalculatesOnce) {
+  // C1 = B1 comes before B1 = A1, both with stale results of 0; A1
+  // holds 21. Dependency order gives both 21.
+  auto formula = [](int column, int source) {
+    return record(0x0006, cat({cell_at(0, column), real(0), u16s({0, 0, 0}), u16s({4}),
+                               Bytes{0x24, 0x00, 0xC0, static_cast<uint8_t>(source)}}));
+  };
+  const Records sheet = {
+      record(0x0200, u16s({0, 1, 0, 3})),
+      formula(2, 1),
+      record(0x0203, cat({cell_at(0, 0), real(21)})),
+      formula(1, 0),
+      record(0x0014, {6, 'P', 'a', 'g', 'e', ' ', '1'}),
+      record(0x0015, {4, 'F', 'o', 'o', 't'}),
+  };
+  const Records globals = {font5(), record(0x00E0, Bytes(16, 0))};
+  WorksheetDocument *d = prepared(book(workbook(globals, {{"S", 0, sheet}})));
+  int selected = 0;
+  ASSERT_EQ(read_excel(5, &selected), 1) << error();
+  double value = 0;
+  cell_number_value(d, SHEET_CURRENT, 0, 2, &value);
+  EXPECT_EQ(value, 21);
+  LenString out[PSTR_MAX_LEN + 2];
+  cell_lookup(d, SHEET_CURRENT, 1, 0);
+  cell_to_text(d, DOC_OPTION_SHOW_VALUES, out, SHEET_CURRENT, 1, 0, 2);
+  EXPECT_EQ(from_pstr(out), "Page 1");
+  cell_lookup(d, SHEET_CURRENT, 2, 0);
+  cell_to_text(d, DOC_OPTION_SHOW_VALUES, out, SHEET_CURRENT, 2, 0, 2);
+  EXPECT_EQ(from_pstr(out), "Foot");
+  EXPECT_EQ(d->header_band.source[0], 1);
+  EXPECT_EQ(d->header_band.source[2], 0);
+  EXPECT_EQ(d->header_band.kind, 6);
+  EXPECT_EQ(d->footer_band.source[1], 2);
 }
 
 TEST_F(ExcelLoopTest, FailedAllocationsGiveError21AndLeakNothing) {
