@@ -55,6 +55,14 @@ bool encode_text(const char *text) {
 
 }  // namespace
 
+int xl_list_formula(WorksheetDocument *document, int formula, char *out, size_t size) {
+  int16_t style = document->reference_style;
+  document->reference_style = REF_STYLE_A1;
+  int length = list_formula(document, formula, out, size);
+  document->reference_style = style;
+  return length;
+}
+
 int excel_formula_tokens(int formula) {
   ExcelTokens &t = excel_tokens;
   if (t.bytes == nullptr) {
@@ -66,7 +74,7 @@ int excel_formula_tokens(int formula) {
   t.fallback = 0;
   t.always_calc = 0;
   bool listed = current_document != nullptr &&
-                list_formula(current_document, formula, formula_text, FORMULA_TEXT_SIZE) >= 0;
+                xl_list_formula(current_document, formula, formula_text, FORMULA_TEXT_SIZE) >= 0;
   if (!listed) formula_text[0] = '\0';
   if (!listed || cell_holds_unsupported_error() || !encode_text(formula_text)) {
     put_fallback(formula_text);

@@ -123,6 +123,10 @@ class XlLexerSession {
   int16_t error_ = compile_error;
 };
 
+// Lists the formula in A1 form whatever the document's reference style
+// (biff_encode.cpp): the lister's result, -1 when it fails.
+int xl_list_formula(WorksheetDocument *document, int formula, char *out, size_t size);
+
 // External references (biff_encode_scan.cpp): "[" + document + "]" + sheet
 // into `out` (a 256-byte LenString); false when it does not fit.
 bool xl_book_sheet_text(const WorksheetDocument *document, int sheet, LenString *out);

@@ -74,10 +74,14 @@ struct XlSheets {
 
 int addin_shift() { return excel_externs.addin_count > 0 ? 1 : 0; }
 
+// A closed document is written by its link's name, or by the full path
+// recorded with the link.
 int link_position(const WorksheetDocument *document, const LenString *name) {
   for (int i = 0; i < document->link_count; i++) {
-    const LenString *link = document->links[i].name;
-    if (link != nullptr && pstr_compare(link, name) == 0) return i;
+    const DocLink &link = document->links[i];
+    if (link.name == nullptr) continue;
+    if (pstr_compare(link.name, name) == 0) return i;
+    if (link.path != nullptr && pstr_compare(link.path, name) == 0) return i;
   }
   return -1;
 }

@@ -9,6 +9,7 @@
 #include "formula/bytecode.h"
 #include "formula/compile_state.h"
 #include "formula/lexer.h"
+#include "sheet/compile_error_slot.h"
 
 namespace {
 
@@ -185,7 +186,7 @@ int excel_encode_formula() {
     compile_operand_expected = 1;
     const FormulaToken &t = formula_token;
     if (t.kind == TOKEN_END) {
-      if (t.text_length > 0) return 0;  // not recognised
+      if (t.text_length > 0 || compile_error != 0) return 0;  // not recognised
       break;
     }
     if (sets_always_calc(t.kind)) excel_tokens.always_calc = 1;

@@ -9,7 +9,6 @@
 #include "formats/excel/biff_encode_impl.h"
 #include "formula/bytecode.h"
 #include "formula/lexer.h"
-#include "formula/lister.h"
 #include "foundation/memory.h"
 #include "sheet/current_cell.h"
 #include "sheet/document.h"
@@ -114,7 +113,11 @@ int scan_external_name() {
   return list_add(&x.names[link], &x.name_counts[link], &x.name_capacities[link], name);
 }
 
+// Functions of the encoder's table, add-ins or not: the encoder finds an
+// add-in's position here. Other named calls (script functions) are never
+// encoded and are not declared.
 int scan_function_name() {
+  if (excel_function_lookup(formula_token.text) < 0) return 1;
   ExcelExternLists &x = excel_externs;
   LenString name[PSTR_MAX_LEN + 1];
   c_to_pstr_buf(formula_token.text, name);
@@ -184,7 +187,7 @@ int excel_collect_externs() {
   current_sheet = it.sheet;
   current_row = it.row;
   current_column = it.column;
-  if (list_formula(document, it.cell.formula, scan_text, FORMULA_TEXT_SIZE) < 0) return 1;
+  if (xl_list_formula(document, it.cell.formula, scan_text, FORMULA_TEXT_SIZE) < 0) return 1;
   return scan_formula(scan_text);
 }
 

@@ -146,6 +146,10 @@ struct BiffImportState {
   int16_t table_row;           // where its STRING result goes
   int16_t table_column;
   CellImage table_image;
+  // Formula decoding: where the bytes after a token list (its constant
+  // arrays) end when the list is a copy; null: a list inside `buffer`
+  // reaches to the record body's end, any other has no array data.
+  const uint8_t *formula_data_end;
 };
 
 extern BiffImportState biff_state;
