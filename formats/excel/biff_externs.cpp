@@ -184,7 +184,7 @@ int biff_externname_record() {
   if (is_biff8()) {
     biff_unicode_text(body + 6, length - 6, 1, name);
   } else {
-    biff_append_cut(name, body + 7, body[6] < length - 7 ? body[6] : length - 7);
+    biff_append_file_text(name, body + 7, body[6] < length - 7 ? body[6] : length - 7, false);
   }
   BiffExternNames *list = &biff_state.extern_names[owner];
   if (list->count == UINT16_MAX) return 1;

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "formats/excel/biff_cells.h"  // biff_body_length
 #include "foundation/pstring.h"
 #include "sheet/cell_storage.h"  // CellImage
 
@@ -69,6 +70,9 @@ int biff_store_text_at(int row, int column, const LenString *text, const CellIma
 // Appends up to `count` characters to `text`, stopping at 255; sets the
 // import's field-cut mark when characters are dropped.
 void biff_append_cut(LenString *text, const uint8_t *chars, int count);
+// The same for characters of the file (8-bit, or 16-bit when `wide`),
+// translated into the internal character set; those beyond it become "?".
+void biff_append_file_text(LenString *text, const uint8_t *chars, int count, bool wide);
 
 // Compiles imported formula text with the compiler's import flag set; the
 // code length, 0 when it does not compile (the code in the compiler's

@@ -8,6 +8,7 @@
 #include "formats/excel/biff_import.h"
 #include "formats/excel/biff_names_impl.h"
 #include "foundation/byteorder.h"
+#include "foundation/chartables.h"
 #include "sheet/text_import.h"  // import_field_cut
 
 namespace {
@@ -41,12 +42,18 @@ int skip(BiffStringCursor *c, int64_t n) {
   return 1;
 }
 
-void put_char(LenString *out, unsigned code) {
+void put_raw(LenString *out, uint8_t c) {
   if (out[0] == PSTR_MAX_LEN) {
     import_field_cut = 1;
     return;
   }
-  out[++out[0]] = static_cast<uint8_t>(code <= 0xFF ? code : '?');
+  out[++out[0]] = c;
+}
+
+// A character of the file (its code is the character's number) in the
+// internal character set; characters beyond it become "?".
+void put_char(LenString *out, unsigned code) {
+  put_raw(out, code <= 0xFF ? ExternalToInternalTable[code] : static_cast<uint8_t>('?'));
 }
 
 // The characters: where a record boundary falls among them the next record
@@ -75,8 +82,6 @@ int take_characters(BiffStringCursor *c, uint32_t count, uint8_t option, LenStri
 }
 
 }  // namespace
-
-int32_t biff_body_length() { return biff_state.read_length >= 4 ? biff_state.read_length - 4 : 0; }
 
 int biff_cursor_string(BiffStringCursor *cursor, int count_size, LenString *out) {
   out[0] = 0;
@@ -108,5 +113,9 @@ void biff_pstr_from_unicode(const uint8_t *bytes, LenString *out) {
 }
 
 void biff_append_cut(LenString *text, const uint8_t *chars, int count) {
-  for (int i = 0; i < count; i++) put_char(text, chars[i]);
+  for (int i = 0; i < count; i++) put_raw(text, chars[i]);
+}
+
+void biff_append_file_text(LenString *text, const uint8_t *chars, int count, bool wide) {
+  for (int i = 0; i < count; i++) put_char(text, wide ? le_get_u16(chars + 2 * i) : chars[i]);
 }
