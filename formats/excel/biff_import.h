@@ -125,6 +125,7 @@ struct BiffImportState {
   uint16_t biff2_xf_font_count;
   uint16_t font_base;        // document formats before this substream's fonts
   uint8_t record_type_high;  // set aside: the low byte is dispatched
+
   // Formulas, names, shared strings and external references.
   uint8_t *string_arena;       // the shared strings' bytes; strings[i] point into it
   uint16_t extern_book_rooms;  // entries extern_books has room for
@@ -148,22 +149,6 @@ struct BiffImportState {
   uint16_t font_style_capacity;
   uint16_t *font_styles;
   uint8_t rows_dropped;  // a row past the sheet was left out, notice shown
-  // Formula decoding: where the bytes after a token list (its constant
-  // arrays) end when the list is a copy; null: a list inside `buffer`
-  // reaches to the record body's end, any other has no array data.
-  const uint8_t *formula_data_end;
-
-  // Formulas, names, shared strings and external references.
-  uint8_t *string_arena;       // the shared strings' bytes; strings[i] point into it
-  uint16_t extern_book_rooms;  // entries extern_books has room for
-  int16_t table_formula;       // the last FORMULA was a data-table cell
-  int16_t table_row;           // where its STRING result goes
-  int16_t table_column;
-  CellImage table_image;
-  // Formula decoding: where the bytes after a token list (its constant
-  // arrays) end when the list is a copy; null: a list inside `buffer`
-  // reaches to the record body's end, any other has no array data.
-  const uint8_t *formula_data_end;
 };
 
 extern BiffImportState biff_state;

@@ -108,11 +108,8 @@ int biff_name_record() {
   if (tokens >= 0 && body[3] == 1) {
     const unsigned code = body[first];
     if ((le_get_u16(body) & NAME_BUILTIN) || code < BUILTIN_NAME_COUNT)
-      c_to_pstr(builtin_text(code), name);
+      c_to_pstr(biff_builtin_name(code), name);
   }
-  const bool builtin =
-      name[0] == 1 && ((le_get_u16(body) & NAME_BUILTIN) || name[1] < BUILTIN_NAME_COUNT);
-  if (builtin) c_to_pstr(biff_builtin_name(name[1]), name);
   // A damaged name keeps its place: the decoder counts names by position.
   const uint16_t count = le_get_u16(body + 4);
   if (tokens < 0 || count > length - tokens) return add_entry(name, nullptr, 0);

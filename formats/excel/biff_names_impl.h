@@ -15,9 +15,6 @@
 // The name of a built-in name's code (one-character NAME records).
 const char *biff_builtin_name(unsigned code);
 
-// The body length of the record in the buffer.
-int32_t biff_body_length();
-
 // A record's body joined with the bodies of the CONTINUE records after it,
 // remembering where each CONTINUE began: a string whose characters cross
 // into the next record goes on there after an option byte of its own.

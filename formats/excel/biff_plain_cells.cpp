@@ -54,12 +54,13 @@ int value_end(uint8_t type) {
   }
 }
 
-// The characters of a LABEL and their count, or -1 when they run past the
-// body.
+// The characters of a LABEL and their count, cut to what the body holds
+// (a count past the body is damage: the characters there are kept, as
+// other readers keep them).
 int label_text(const uint8_t *body, int length, const uint8_t **chars) {
   const int count = plain_biff2() ? body[7] : plain_u16(body + 6);
   *chars = body + 8;
-  return 8 + count <= length ? count : -1;
+  return std::min(count, length - 8);
 }
 
 // Gives back what a cell stored again held before.
@@ -168,7 +169,9 @@ bool biff_store_fill_text_v2_4(const uint8_t *value, CellImage *image) {
       number = biff_rk_value(plain_u32(value));
       break;
     case LABEL: {
-      const int count = std::min<int>(v2 ? value[1] : value[0], PSTR_MAX_LEN - 1);
+      // The characters lie in the record's body after its 8 fixed bytes.
+      const int count = std::min(
+          {static_cast<int>(v2 ? value[1] : value[0]), PSTR_MAX_LEN - 1, plain_length() - 8});
       text[0] = static_cast<uint8_t>(count + 1);
       text[1] = '\\';
       std::memcpy(text + 2, value + 2, static_cast<size_t>(count));
@@ -189,11 +192,8 @@ int plain_cell_record() {
   const uint8_t type = static_cast<uint8_t>(biff_state.record_type);
   const uint8_t *body = plain_body();
   const int length = plain_length();
-  const uint8_t *chars = nullptr;
-  // Records too short for their value, and labels running past the body,
-  // are skipped.
+  // Records too short for their value are skipped.
   if (length < value_end(type)) return 1;
-  if (type == LABEL && label_text(body, length, &chars) < 0) return 1;
   const int row = plain_u16(body);
   const int column = plain_column(plain_u16(body + 2));
   if (!in_sheet(row, column)) return 1;
