@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "formats/excel/biff_records.h"
+#include "foundation/byteorder.h"
 
 // BOUNDSHEET entries kept; later ones are dropped.
 constexpr int BIFF_PLAIN_SHEET_ENTRIES = 256;
@@ -42,14 +43,9 @@ struct BiffPlainRun {
 
 extern BiffPlainRun biff_plain;
 
-// Little-endian fields of a record body.
-inline uint16_t plain_u16(const uint8_t *p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-inline int16_t plain_i16(const uint8_t *p) { return static_cast<int16_t>(plain_u16(p)); }
-inline uint32_t plain_u32(const uint8_t *p) {
-  return plain_u16(p) | (static_cast<uint32_t>(plain_u16(p + 2)) << 16);
-}
+// The double at `p` of a record body.
 inline double plain_double(const uint8_t *p) {
-  uint64_t bits = plain_u32(p) | (static_cast<uint64_t>(plain_u32(p + 4)) << 32);
+  const uint64_t bits = le_get_u64(p);
   double value;
   std::memcpy(&value, &bits, sizeof value);
   return value;

@@ -58,7 +58,7 @@ int value_end(uint8_t type) {
 // (a count past the body is damage: the characters there are kept, as
 // other readers keep them).
 int label_text(const uint8_t *body, int length, const uint8_t **chars) {
-  const int count = plain_biff2() ? body[7] : plain_u16(body + 6);
+  const int count = plain_biff2() ? body[7] : le_get_u16(body + 6);
   *chars = body + 8;
   return std::min(count, length - 8);
 }
@@ -96,7 +96,7 @@ int store_blank(const CellImage *image) {
 int store_value(uint8_t type, const uint8_t *body, int length, CellImage *image) {
   switch (type) {
     case INTEGER:
-      return plain_store_number(image, plain_u16(body + 7));
+      return plain_store_number(image, le_get_u16(body + 7));
     case NUMBER:
       return plain_store_number(image, plain_double(body + (plain_biff2() ? 7 : 6)));
     case LABEL: {
@@ -115,7 +115,7 @@ int store_value(uint8_t type, const uint8_t *body, int length, CellImage *image)
     case BLANK:
       return store_blank(image);
     default:
-      return plain_store_number(image, biff_rk_value(plain_u32(body + 6)));
+      return plain_store_number(image, biff_rk_value(le_get_u32(body + 6)));
   }
 }
 
@@ -159,14 +159,14 @@ bool biff_store_fill_text_v2_4(const uint8_t *value, CellImage *image) {
   const bool v2 = plain_biff2();
   switch (biff_state.record_type) {
     case INTEGER:
-      number = plain_u16(value + 1);
+      number = le_get_u16(value + 1);
       break;
     case NUMBER:
       number = plain_double(value + (v2 ? 1 : 0));
       break;
     case 0x7E:
     case 0xBD:
-      number = biff_rk_value(plain_u32(value));
+      number = biff_rk_value(le_get_u32(value));
       break;
     case LABEL: {
       // The characters lie in the record's body after its 8 fixed bytes.
@@ -194,8 +194,8 @@ int plain_cell_record() {
   const int length = plain_length();
   // Records too short for their value are skipped.
   if (length < value_end(type)) return 1;
-  const int row = plain_u16(body);
-  const int column = plain_column(plain_u16(body + 2));
+  const int row = le_get_u16(body);
+  const int column = plain_column(le_get_u16(body + 2));
   if (!in_sheet(row, column)) return 1;
   CellImage *image = &biff_loop.image;
   if (!plain_cell_prologue(row, column, body + 4, image)) return 0;
@@ -207,8 +207,8 @@ int plain_cell_record() {
 
 int plain_mulrk_record() {
   const uint8_t *body = plain_body();
-  const int row = plain_u16(body);
-  const int first = plain_u16(body + 2);
+  const int row = le_get_u16(body);
+  const int first = le_get_u16(body + 2);
   const int count = (plain_length() - 6) / 6;
   CellImage *image = &biff_loop.image;
   for (int i = 0; i < count; ++i) {
@@ -219,7 +219,7 @@ int plain_mulrk_record() {
     const bool fill = (image->format & FILL_ALIGNED) != 0;
     image->format &= static_cast<uint16_t>(~FILL_ALIGNED);
     const int ok = fill ? biff_store_fill_text_v2_4(entry + 2, image)
-                        : plain_store_number(image, biff_rk_value(plain_u32(entry + 2)));
+                        : plain_store_number(image, biff_rk_value(le_get_u32(entry + 2)));
     if (!ok) return 0;
   }
   return 1;
@@ -227,8 +227,8 @@ int plain_mulrk_record() {
 
 int plain_mulblank_record() {
   const uint8_t *body = plain_body();
-  const int row = plain_u16(body);
-  const int first = plain_u16(body + 2);
+  const int row = le_get_u16(body);
+  const int first = le_get_u16(body + 2);
   const int count = (plain_length() - 6) / 2;
   CellImage *image = &biff_loop.image;
   for (int i = 0; i < count; ++i) {
@@ -247,7 +247,7 @@ int plain_string_record() {
   const int length = plain_length();
   const int start = plain_biff2() ? 1 : 2;
   if (length < start) return 1;
-  const int count = plain_biff2() ? body[0] : plain_u16(body);
+  const int count = plain_biff2() ? body[0] : le_get_u16(body);
   if (start + count > length) return 1;
   return plain_store_text(&biff_loop.image, body + start, count);
 }

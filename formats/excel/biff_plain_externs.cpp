@@ -58,7 +58,7 @@ void biff_decode_document_name_v2_4(LenString *out, const uint8_t *encoded) {
 }
 
 int plain_externcount_record() {
-  const uint16_t n = plain_u16(plain_body());
+  const uint16_t n = le_get_u16(plain_body());
   const uint16_t room = biff_state.extern_capacity;
   for (int i = 0; i < room; ++i) free_name_list(&biff_state.extern_names[i]);
   biff_state.extern_sheet_count = 0;
@@ -107,7 +107,7 @@ int plain_externname_record() {
     // A name with a definition: 0xFF, the token count and the tokens.
     const int tokens_at = at + 1 + name_length;
     if (tokens_at + 2 > length) return 1;
-    const int count = plain_u16(body + tokens_at);
+    const int count = le_get_u16(body + tokens_at);
     if (tokens_at + 2 + count > length) return 1;
     if (!mem_dup_block(body + tokens_at - 1, reinterpret_cast<void **>(&entry),
                        static_cast<size_t>(count) + 3)) {

@@ -66,12 +66,12 @@ void fill_color(unsigned index, uint32_t *out) {
 void xf_biff3(const uint8_t *a, CellImage *image, uint16_t *format_index, BiffColorRecord *color) {
   if (biff_state.xf_count == 0) return;
   const uint8_t *x = biff_state.xfs[std::min<int>(a[0], biff_state.xf_count - 1)];
-  const uint16_t protection = plain_u16(x + 2);
+  const uint16_t protection = le_get_u16(x + 2);
   if (protection & 2) image->format |= 0x0800;
   if (protection & 1) image->state |= CELL_LOCKED;
   const int font = x[0] >= 4 ? x[0] - 1 : x[0];
   image->style = checked_style(biff_state.font_base + font);
-  const uint16_t fill = plain_u16(x + 6);
+  const uint16_t fill = le_get_u16(x + 6);
   fill_color(fill >> 11, &color->background);
   fill_color((fill >> 6) & 0x1F, &color->foreground);
   color->pattern = biff_pattern_native(fill & 0x3F);
@@ -80,7 +80,7 @@ void xf_biff3(const uint8_t *a, CellImage *image, uint16_t *format_index, BiffCo
   if (code == 0xE0) *format_index = x[1];
   image->marks =
       static_cast<uint8_t>((x[8] ? 4 : 0) | (x[9] ? 1 : 0) | (x[10] ? 8 : 0) | (x[11] ? 2 : 0));
-  image->format |= alignment_bits(plain_u16(x + 4));
+  image->format |= alignment_bits(le_get_u16(x + 4));
 }
 
 // Copies a LenString field of a body, cut to what the body holds.
@@ -188,7 +188,7 @@ int plain_format_record() {
   if (!grow(&biff_state.formats, position, &biff_plain.format_room)) return 0;
   LenString *copy = pstr_dup(text);
   if (copy == nullptr) return 0;
-  biff_state.formats[position] = BiffFormatEntry{indexed ? plain_u16(body) : position, copy};
+  biff_state.formats[position] = BiffFormatEntry{indexed ? le_get_u16(body) : position, copy};
   biff_state.format_count++;
   return 1;
 }
@@ -214,14 +214,14 @@ int plain_font_record() {
   }
   biff_loop.font_counter++;
   FormatEntry &f = d->formats[biff_plain.last_font];
-  f.font_size = static_cast<int16_t>(plain_u16(body) / 20);
-  const uint16_t option = plain_u16(body + 2);
+  f.font_size = static_cast<int16_t>(le_get_u16(body) / 20);
+  const uint16_t option = le_get_u16(body + 2);
   f.style_bits = static_cast<uint16_t>((option & 0x07) | ((option & 0x10) ? 0x08 : 0) |
                                        ((option & 0x20) ? 0x10 : 0));
   int name_at = 4;
   if (!plain_biff2()) {
     name_at = 6;
-    const unsigned index = length >= 6 ? plain_u16(body + 4) : 0x7FFF;
+    const unsigned index = length >= 6 ? le_get_u16(body + 4) : 0x7FFF;
     if (index >= 8 && index - 7 <= 56) {
       f.text_color = biff_palette_rgb(static_cast<int>(index) - 7);
       f.background_color = f.text_color;

@@ -56,6 +56,10 @@ void join_text(LenString *out, int message, int keep, const char *text, int leng
   out[0] = static_cast<uint8_t>(p + take + s);
 }
 
+// The column of the texts written below the data: the DIMENSIONS first
+// column, or 0 when the file gave none that fits.
+int16_t below_column() { return std::max<int16_t>(0, biff_loop.dim_first_column); }
+
 int store_text_here(CellImage *image, const LenString *text) {
   return plain_store_text(image, text + 1, text[0]);
 }
@@ -63,7 +67,7 @@ int store_text_here(CellImage *image, const LenString *text) {
 // The cached result of a table formula: a number, a boolean, or nothing
 // for an error and for a string (the STRING record brings it).
 int store_cached(const uint8_t *result, CellImage *image) {
-  if (plain_u16(result + 6) != 0xFFFF) return plain_store_number(image, plain_double(result));
+  if (le_get_u16(result + 6) != 0xFFFF) return plain_store_number(image, plain_double(result));
   if (result[0] == 1) return plain_store_number(image, result[2]);
   return 1;
 }
@@ -103,7 +107,7 @@ int store_name_cell(const BiffNameEntry &entry) {
   }
   if (biff_plain.row > SHEET_LAST_ROW) return 1;
   current_row = static_cast<int16_t>(biff_plain.row++);
-  current_column = biff_loop.dim_first_column;
+  current_column = below_column();
   CellImage image{};
   return store_text_here(&image, text);
 }
@@ -148,11 +152,11 @@ int plain_formula_record() {
   const bool v2 = plain_biff2();
   const int tokens_at = v2 ? 17 : 18;
   if (length < tokens_at) return 1;
-  const int count = v2 ? body[16] : plain_u16(body + 16);
+  const int count = v2 ? body[16] : le_get_u16(body + 16);
   // Tokens that run past the body are not read.
   if (tokens_at + count > length) return 1;
-  const int row = plain_u16(body);
-  const int column = plain_column(plain_u16(body + 2));
+  const int row = le_get_u16(body);
+  const int column = plain_column(le_get_u16(body + 2));
   if (row > SHEET_LAST_ROW || column > SHEET_LAST_COLUMN) return 1;
   CellImage *image = &biff_loop.image;
   if (!plain_cell_prologue(row, column, body + 4, image)) return 0;
@@ -166,7 +170,7 @@ int plain_formula_record() {
   if (has_exp) return 1;
   if (unsupported) return plain_store_unsupported(image, text.chars, text.length);
   if (has_table) return store_cached(body + (v2 ? 7 : 6), image);
-  const bool always = v2 ? body[15] != 0 : (plain_u16(body + 14) & 1) != 0;
+  const bool always = v2 ? body[15] != 0 : (le_get_u16(body + 14) & 1) != 0;
   return compile_and_store(text, image, always);
 }
 
@@ -176,10 +180,10 @@ int plain_array_record() {
   const bool v2 = plain_biff2();
   const int tokens_at = v2 ? 8 : 10;
   if (length < tokens_at) return 1;
-  const int count = v2 ? body[7] : plain_u16(body + 8);
+  const int count = v2 ? body[7] : le_get_u16(body + 8);
   if (tokens_at + count > length) return 1;
-  const int first_row = plain_u16(body);
-  const int last_row = std::min<int>(plain_u16(body + 2), SHEET_LAST_ROW);
+  const int first_row = le_get_u16(body);
+  const int last_row = std::min<int>(le_get_u16(body + 2), SHEET_LAST_ROW);
   const int first_column = plain_column(body[4]);
   const int last_column = std::min(plain_column(body[5]), SHEET_LAST_COLUMN);
   if (first_row > last_row || first_column > last_column) return 1;
@@ -213,7 +217,7 @@ int plain_name_record() {
   const int name_at = v2 ? 5 : 6;
   const int name_length = body[3];
   if (length < name_at) return 1;
-  const int count = v2 ? body[4] : plain_u16(body + 4);
+  const int count = v2 ? body[4] : le_get_u16(body + 4);
   const int tokens_at = name_at + name_length;
   if (tokens_at + count > length) return 1;
   LenString name[PSTR_MAX_LEN + 1];
@@ -261,7 +265,7 @@ int plain_store_page_texts() {
   for (int i = 0; i < 2; ++i) {
     if (texts[i][0] == 0 || biff_plain.row > SHEET_LAST_ROW) continue;
     current_row = static_cast<int16_t>(biff_plain.row);
-    current_column = biff_loop.dim_first_column;
+    current_column = below_column();
     CellImage image{};
     if (!biff_store_text_cell(&image, texts[i])) return 0;
     int16_t *source = bands[i]->source;

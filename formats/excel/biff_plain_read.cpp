@@ -32,7 +32,7 @@ int skip() { return 1; }
 int row_record() { return biff_state.sheet_counter < 2 ? biff_store_size_run(plain_body(), 0) : 1; }
 int colwidth() { return biff_store_size_run(plain_body(), 1); }
 int bof() {
-  biff_state.bof_subtype = plain_u16(plain_body() + 2);
+  biff_state.bof_subtype = le_get_u16(plain_body() + 2);
   if (biff_state.bof_subtype != 0x10) return 1;
   if (biff_state.sheet_counter >= static_cast<uint32_t>(BIFF_PLAIN_SHEETS_MAX)) {
     biff_plain.sheets_cut = 1;
@@ -117,8 +117,8 @@ bool taken(uint8_t type) {
 }
 
 // The header of the record in hand's successor: type and body length.
-uint16_t next_type() { return plain_u16(biff_state.buffer + biff_state.read_length - 4); }
-uint16_t next_length() { return plain_u16(biff_state.buffer + biff_state.read_length - 2); }
+uint16_t next_type() { return le_get_u16(biff_state.buffer + biff_state.read_length - 4); }
+uint16_t next_length() { return le_get_u16(biff_state.buffer + biff_state.read_length - 2); }
 
 // Steps over a body too long for the buffer, keeping the next header at
 // the start of the buffer. The read status.

@@ -25,7 +25,7 @@ int plain_default_row_height_record() {
   WorksheetDocument *d = current_document;
   const int at = plain_biff2() ? 0 : 2;
   if (plain_length() < at + 2 || d->row_height_count < 2 || d->row_heights == nullptr) return 1;
-  d->row_heights[1].size = plain_u16(plain_body() + at) & 0x7FFF;
+  d->row_heights[1].size = le_get_u16(plain_body() + at) & 0x7FFF;
   return 1;
 }
 
@@ -66,16 +66,16 @@ void grid_color(uint32_t rgb) {
 
 int plain_protect_record() {
   // Taken in any substream.
-  if (plain_u16(plain_body()) != 0) current_document->protection = 1;
+  if (le_get_u16(plain_body()) != 0) current_document->protection = 1;
   return 1;
 }
 
 int plain_dimensions_record() {
   const uint8_t *body = plain_body();
-  biff_loop.dim_first_row = plain_i16(body);
-  biff_loop.dim_last_row = plain_i16(body + 2);
-  biff_loop.dim_first_column = plain_i16(body + 4);
-  biff_loop.dim_last_column = plain_i16(body + 6);
+  biff_loop.dim_first_row = static_cast<int16_t>(le_get_u16(body));
+  biff_loop.dim_last_row = static_cast<int16_t>(le_get_u16(body + 2));
+  biff_loop.dim_first_column = static_cast<int16_t>(le_get_u16(body + 4));
+  biff_loop.dim_last_column = static_cast<int16_t>(le_get_u16(body + 6));
   biff_loop.last_cell_row = static_cast<int16_t>(biff_loop.dim_first_row - 1);
   if (biff_loop.dim_last_row < 0) return 1;
   return sheet_reserve_rows(current_document, SHEET_CURRENT, biff_loop.dim_last_row);
@@ -92,13 +92,13 @@ int plain_window2_record() {
     options = static_cast<uint16_t>((body[0] ? 1 : 0) | (body[1] ? 2 : 0) | (body[2] ? 4 : 0) |
                                     (body[4] ? 0x10 : 0) | (body[9] ? 0x20 : 0));
   } else {
-    options = plain_u16(body);
+    options = le_get_u16(body);
   }
   if (!(options & 1)) view.view_flags |= DISPLAY_VALUES;
   if (!(options & 2)) view.view_flags |= VIEW_GRID_HIDDEN;
   if (!(options & 4)) view.view_flags |= VIEW_HEADINGS_OFF;
-  view.first_row = plain_i16(body + (v2 ? 5 : 2));
-  view.first_column = plain_i16(body + (v2 ? 7 : 4));
+  view.first_row = static_cast<int16_t>(le_get_u16(body + (v2 ? 5 : 2)));
+  view.first_column = static_cast<int16_t>(le_get_u16(body + (v2 ? 7 : 4)));
   if (!(options & 0x10) && !hide_zeros()) return 0;
   if (!(options & 0x20)) {
     const uint8_t *c = body + (v2 ? 10 : 6);
@@ -109,11 +109,11 @@ int plain_window2_record() {
 
 int plain_colinfo_record() {
   uint8_t *body = biff_state.buffer;
-  const int first = plain_column(plain_u16(body));
-  const int last = plain_column(plain_u16(body + 2));
+  const int first = plain_column(le_get_u16(body));
+  const int last = plain_column(le_get_u16(body + 2));
   if (last > SHEET_LAST_COLUMN || first > last) return 1;
   // Handed on in the document's columns, the width without its top bit.
-  const uint16_t width = plain_u16(body + 4) & 0x7FFF;
+  const uint16_t width = le_get_u16(body + 4) & 0x7FFF;
   const uint8_t fields[6] = {static_cast<uint8_t>(first), static_cast<uint8_t>(first >> 8),
                              static_cast<uint8_t>(last),  static_cast<uint8_t>(last >> 8),
                              static_cast<uint8_t>(width), static_cast<uint8_t>(width >> 8)};
@@ -154,7 +154,7 @@ int plain_page_text_record() {
 
 int plain_page_breaks_record() {
   const uint8_t *body = plain_body();
-  const int count = std::min<int>(plain_u16(body), (plain_length() - 2) / 2);
+  const int count = std::min<int>(le_get_u16(body), (plain_length() - 2) / 2);
   return biff_store_page_breaks(static_cast<uint16_t>(count), body + 2,
                                 static_cast<uint16_t>(biff_state.record_type));
 }

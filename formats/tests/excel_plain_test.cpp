@@ -163,7 +163,7 @@ BiffFile workbook(const std::vector<std::string> &names) {
 int kind_of(const BiffFile &f) {
   if (f.version == 2) return 1;
   if (f.version == 3) return 2;
-  return plain_u16(f.bytes.data() + 6) == 0x10 ? 3 : 4;
+  return le_get_u16(f.bytes.data() + 6) == 0x10 ? 3 : 4;
 }
 
 class ExcelPlain : public BuiltCommandsTest {
@@ -224,7 +224,7 @@ class ExcelPlain : public BuiltCommandsTest {
     if (stream_read(s, biff_state.buffer, first) != IO_OK) return -1;
     biff_state.read_length = static_cast<uint16_t>(first);
     biff_state.file_kind = kind;
-    biff_state.bof_subtype = plain_u16(biff_state.buffer + 6);
+    biff_state.bof_subtype = le_get_u16(biff_state.buffer + 6);
     biff_state.sheet_counter = biff_state.bof_subtype == 0x10 ? 1 : 0;
     return read_biff_plain(kind);
   }
@@ -598,7 +598,7 @@ TEST(ExcelPlainExterns, SheetsAndNamesOfExternalReferences) {
   ASSERT_EQ(biff_state.extern_names[0].count, 2);
   const LenString *definition = biff_state.extern_names[0].names[0];
   EXPECT_EQ(definition[0], 0xFF);
-  EXPECT_EQ(plain_u16(definition + 1), 3);
+  EXPECT_EQ(le_get_u16(definition + 1), 3);
   EXPECT_EQ(definition[3], 0x24);
   const LenString *book = biff_state.extern_sheets5[0].book;
   EXPECT_EQ(book[0], 1);
