@@ -450,6 +450,17 @@ TEST_F(ExcelPlain, TableFormulasKeepTheirCachedResults) {
   EXPECT_EQ(text(1, 0), "hello");
 }
 
+TEST_F(ExcelPlain, ArrayFormulasFillTheirRangeAsText) {
+  BiffFile f = worksheet(3);
+  f.dimensions(2, 1).formula(0, 0, {0x01, 0, 0, 0, 0});
+  Bytes array = {0, 0, 1, 0, 0, 0, 0, 0};
+  put16(array, static_cast<unsigned>(kFivePlusThree.size()));
+  array.insert(array.end(), kFivePlusThree.begin(), kFivePlusThree.end());
+  f.record(0x0221, array).eof();
+  ASSERT_EQ(read(f), 1);
+  for (int row : {0, 1}) EXPECT_EQ(text(row, 0), "#XL {5+3}") << row;
+}
+
 TEST_F(ExcelPlain, ReferenceNamesAreDefinedOthersWrittenBelow) {
   BiffFile f = worksheet(3);
   f.dimensions(3, 2).number(2, 1, 4).name("Here", kCellB3).name("Sum", kFivePlusThree);
