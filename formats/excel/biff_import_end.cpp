@@ -74,6 +74,7 @@ int biff_end_of_import() {
   if (!biff_decode_pending_names() || !store_undefined_names()) return 0;
   // Every formula is registered and evaluated by one rebuild.
   doc_deps_state(document) = DEPS_REBUILD;
+  doc_recalc_requested(document) = 1;
   recalc_state.once = 1;
   return recalculate(1);
 }

@@ -160,6 +160,7 @@ void clear_run(int *selected_sheet) {
 
 void free_run() {
   biff_free_name_tables();
+  biff_cells_free();
   biff_free_format_tables();
   for (BiffSheetEntry &e : biff_run.sheets) mem_free_and_null(&e.name);
   mem_free_and_null(&biff_run.page_header);

@@ -61,8 +61,6 @@ WorksheetDocument *biff_document();
 int biff_read_record(int may_step_over);
 // Whether the loop has a step for records of `type`.
 bool biff_loop_takes(uint16_t type);
-// The body length of the record in the buffer.
-inline int biff_body_length() { return biff_state.read_length - 4; }
 
 // Steps of records the loop takes itself: 1, or 0 to end the import as a
 // failure.

@@ -27,23 +27,14 @@ bool biff8() { return biff_state.file_kind == 6; }
 // a short unicode string (count byte at 6, option byte, characters).
 void sheet_name_text(LenString *out) {
   out[0] = 0;
-  const int available = body_length() - 7;
-  int count = body()[6];
-  if (!biff8()) {
-    count = std::min(count, std::max(available, 0));
-    out[0] = static_cast<LenString>(count);
-    std::memcpy(out + 1, body() + 7, static_cast<size_t>(count));
+  const int available = body_length() - 6;
+  if (biff8()) {
+    biff_unicode_text(body() + 6, available, 1, out);
     return;
   }
-  const uint8_t options = body()[7] & 0x01;
-  const int width = options ? 2 : 1;
-  count = std::min(count, std::max(available - 1, 0) / width);
-  // As the long form biff_pstr_from_unicode reads: 16-bit count, options.
-  uint8_t unicode[3 + 2 * 255];
-  le_put_u16(unicode, static_cast<uint16_t>(count));
-  unicode[2] = options;
-  std::memcpy(unicode + 3, body() + 8, static_cast<size_t>(count * width));
-  biff_pstr_from_unicode(unicode, out);
+  const int count = std::min<int>(body()[6], std::max(available - 1, 0));
+  out[0] = static_cast<LenString>(count);
+  std::memcpy(out + 1, body() + 7, static_cast<size_t>(count));
 }
 
 // Makes sheet `position` the document's current sheet, the settings of

@@ -36,16 +36,6 @@ int fail(int error) {
   return 0;
 }
 
-// BIFF8 text as biff_pstr_from_unicode reads it, checked against the
-// body first: 16-bit count, option byte, run counts, characters.
-bool unicode_fits(const uint8_t *text, int available) {
-  if (available < 3) return false;
-  const int count = std::min<int>(le_get_u16(text), PSTR_MAX_LEN);
-  const uint8_t options = text[2];
-  const int header = 3 + ((options & 0x08) ? 2 : 0) + ((options & 0x04) ? 4 : 0);
-  return header + count * ((options & 0x01) ? 2 : 1) <= available;
-}
-
 }  // namespace
 
 int biff_workbook_setting_record() {
@@ -139,8 +129,7 @@ int biff_header_footer_record() {
   if (biff_state.bof_subtype != 0x0010 || body_length() == 0) return 1;
   LenString text[PSTR_MAX_LEN + 1];
   if (biff8()) {
-    if (!unicode_fits(body(), body_length())) return 1;
-    biff_pstr_from_unicode(body(), text);
+    biff_unicode_text(body(), body_length(), 2, text);
   } else {
     const int count = std::min<int>(body()[0], body_length() - 1);
     text[0] = static_cast<LenString>(count);

@@ -22,6 +22,7 @@
 #include "foundation/errors.h"
 #include "foundation/mem_fault.h"
 #include "sheet/cell_store.h"
+#include "sheet/cell_text.h"
 #include "sheet/sheets.h"
 #include "sheetwin/data_table.h"
 #include "shell/message_box.h"
@@ -213,6 +214,8 @@ class ExcelLoopTest : public OpenFilesTest {
     WorksheetDocument *d = nullptr;
     EXPECT_EQ(new_test_document(path, sheets, &d), 1);
     EXPECT_EQ(install_test_formats(d, 1), 1);
+    d->reference_style = REF_STYLE_A1;
+    d->auto_recalc = 1;
     d->next = doc_list;
     doc_list = d;
     stream_dispose(&d->stream);
@@ -479,41 +482,114 @@ TEST_F(ExcelLoopTest, EmbeddedChartsKeepTheSheetsInStep) {
   EXPECT_EQ(d->view.first_row, 9);
 }
 
+// A BIFF5 cell record's first six bytes: row, column, XF 0.
+Bytes cell_at(int row, int column) { return u16s({row, column, 0}); }
+
+Bytes font5() {
+  Bytes body = u16s({200, 0, 0x7FFF, 400, 0});
+  body.insert(body.end(), {0, 0, 0, 0, 5, 'A', 'r', 'i', 'a', 'l'});
+  return record(0x0031, body);
+}
+
+TEST_F(ExcelLoopTest, EndOfImportStoresBandsAndRecalculatesOnce) {
+  // C1 = B1 comes before B1 = A1, both with stale results of 0; A1
+  // holds 21. Dependency order gives both 21.
+  auto formula = [](int column, int source) {
+    return record(0x0006, cat({cell_at(0, column), real(0), u16s({0, 0, 0}), u16s({4}),
+                               Bytes{0x24, 0x00, 0xC0, static_cast<uint8_t>(source)}}));
+  };
+  const Records sheet = {
+      record(0x0200, u16s({0, 1, 0, 3})),
+      formula(2, 1),
+      record(0x0203, cat({cell_at(0, 0), real(21)})),
+      formula(1, 0),
+      record(0x0014, {6, 'P', 'a', 'g', 'e', ' ', '1'}),
+      record(0x0015, {4, 'F', 'o', 'o', 't'}),
+  };
+  const Records globals = {font5(), record(0x00E0, Bytes(16, 0))};
+  WorksheetDocument *d = prepared(book(workbook(globals, {{"S", 0, sheet}})));
+  int selected = 0;
+  ASSERT_EQ(read_excel(5, &selected), 1) << error();
+  double value = 0;
+  cell_number_value(d, SHEET_CURRENT, 0, 2, &value);
+  EXPECT_EQ(value, 21);
+  LenString out[PSTR_MAX_LEN + 2];
+  cell_lookup(d, SHEET_CURRENT, 1, 0);
+  cell_to_text(d, DOC_OPTION_SHOW_VALUES, out, SHEET_CURRENT, 1, 0, 2);
+  EXPECT_EQ(from_pstr(out), "Page 1");
+  cell_lookup(d, SHEET_CURRENT, 2, 0);
+  cell_to_text(d, DOC_OPTION_SHOW_VALUES, out, SHEET_CURRENT, 2, 0, 2);
+  EXPECT_EQ(from_pstr(out), "Foot");
+  EXPECT_EQ(d->header_band.source[0], 1);
+  EXPECT_EQ(d->header_band.source[2], 0);
+  EXPECT_EQ(d->header_band.kind, 6);
+  EXPECT_EQ(d->footer_band.source[1], 2);
+}
+
+// A BIFF5 sheet with cells, a formula, page texts and page breaks that
+// continue in a CONTINUE record.
+Bytes cells_workbook() {
+  const Bytes formula = record(0x0006, cat({cell_at(0, 2), real(0), u16s({0, 0, 0}), u16s({4}),
+                                            Bytes{0x24, 0x00, 0xC0, 0x01}}));
+  const Records sheet = {
+      record(0x0200, u16s({0, 3, 0, 3})),
+      record(0x0203, cat({cell_at(0, 0), real(21)})),
+      record(0x0204, cat({cell_at(1, 0), u16s({3}), Bytes{'a', 'b', 'c'}})),
+      formula,
+      record(0x001B, u16s({2, 4})),
+      record(BIFF_CONTINUE, u16s({9})),
+      record(0x0014, {2, 'H', 'i'}),
+      record(0x023E, u16s({0x0006, 0, 0, 0, 0})),
+  };
+  return workbook({font5(), record(0x00E0, Bytes(16, 0)), globals_window1(0)},
+                  {{"A", 0, sheet}, {"B", 2, {}}});
+}
+
 TEST_F(ExcelLoopTest, FailedAllocationsGiveError21AndLeakNothing) {
   Bytes palette = u16s({2, 1, 2, 3, 0, 4, 5, 6, 0});
-  const Bytes wb = workbook({record(0x0092, palette), record(0x00E0, Bytes(16, 0)),
-                             record(0x00E0, Bytes(16, 0)), globals_window1(1)},
-                            {{"A", 0, {}}, {"B", 0, {}}});
-  for (long n = 1; n < 200; n++) {
-    prepared(book(wb));
-    pending_error = PendingError{};
-    int selected = 0;
-    mem_fault_arm(n, false);
-    const int ok = read_excel(5, &selected);
-    if (mem_fault_disarm() == 0) {
-      EXPECT_EQ(ok, 1);
-      break;
+  const Bytes sheets = workbook({record(0x0092, palette), record(0x00E0, Bytes(16, 0)),
+                                 record(0x00E0, Bytes(16, 0)), globals_window1(1)},
+                                {{"A", 0, {}}, {"B", 0, {}}});
+  for (const Bytes &wb : {sheets, cells_workbook()}) {
+    for (long n = 1; n < 2000; n++) {
+      prepared(book(wb));
+      pending_error = PendingError{};
+      int selected = 0;
+      mem_fault_arm(n, false);
+      const int ok = read_excel(5, &selected);
+      if (mem_fault_disarm() == 0) {
+        EXPECT_EQ(ok, 1);
+        break;
+      }
+      // Reopening the file may survive the failure; the error is posted.
+      EXPECT_EQ(error(), ERR_OUT_OF_MEMORY) << n << " " << ok;
     }
-    // Reopening the file may survive the failure; the error is posted.
-    EXPECT_EQ(error(), ERR_OUT_OF_MEMORY) << n << " " << ok;
   }
 }
 
 TEST_F(ExcelLoopTest, MutatedWorkbooksNeverCrash) {
-  const Bytes seed = workbook(
-      {globals_window1(1), record(0x0092, u16s({1, 1, 2, 3, 0})), record(0x00E0, Bytes(20, 0)),
-       record(0x0293, u16s({0x8000, 0}))},
-      {{"A", 0, {record(0x0200, u16s({0, 3, 0, 2, 0})), record(0x023E, u16s({0, 0, 0, 1, 0}))}},
-       {"B", 2, {}}},
-      kBiff8);
+  const Bytes seeds[] = {
+      workbook(
+          {globals_window1(1), record(0x0092, u16s({1, 1, 2, 3, 0})), record(0x00E0, Bytes(20, 0)),
+           record(0x0293, u16s({0x8000, 0}))},
+          {{"A", 0, {record(0x0200, u16s({0, 3, 0, 2, 0})), record(0x023E, u16s({0, 0, 0, 1, 0}))}},
+           {"B", 2, {}}},
+          kBiff8),
+      cells_workbook(),
+  };
+  for (int i = 0; i < 2; i++) {
+    prepared(compound({{i == 0 ? "Workbook" : "Book", seeds[i]}}));
+    int selected = 0;
+    ASSERT_EQ(read_excel(5, &selected), 1) << i << " " << error();
+  }
   const char *env = std::getenv("VORLA_FUZZ_ROUNDS");
-  const int rounds = env != nullptr ? std::atoi(env) : 200;
+  const int rounds = env != nullptr ? std::atoi(env) : 300;
   std::mt19937 rng(22);
   for (int round = 0; round < rounds; round++) {
-    Bytes b = seed;
+    Bytes b = seeds[round % 2];
     const int edits = 1 + static_cast<int>(rng() % 6);
     for (int e = 0; e < edits; e++) b[rng() % b.size()] = static_cast<uint8_t>(rng());
-    prepared(compound({{"Workbook", b}}));
+    prepared(compound({{round % 2 == 0 ? "Workbook" : "Book", b}}));
     pending_error = PendingError{};
     int selected = 0;
     read_excel(5, &selected);
