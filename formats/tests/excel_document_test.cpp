@@ -4,6 +4,7 @@
 // dates and custom formats, and column widths.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 
 #include "formats/tests/excel_open_fixture.h"
@@ -28,13 +29,16 @@ class ExcelDocumentTest : public ExcelOpenTest {
     return cell_lookup_state.image;
   }
 
-  // The listed text of the formula in the cell, empty when it has none.
+  // The listed text of the formula in the cell in capitals (the lister
+  // writes function names in small letters), empty when it has none.
   static std::string formula_text(WorksheetDocument *document, int tab, int row, int column) {
     const CellImage image = cell(document, tab, row, column);
     if (!cell_is_formula(image.state)) return "";
     char text[1024];
     if (list_formula(document, image.formula, text, sizeof text) < 0) return "";
-    return text;
+    std::string upper = text;
+    for (char &c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return upper;
   }
 
   // The width in twips of column `column` of the sheet at `tab`: the
@@ -136,7 +140,7 @@ TEST_F(ExcelDocumentTest, NamesAndCrossSheetFormulas) {
   }
   const std::string sum = formula_text(document, 1, 0, 0);
   EXPECT_NE(sum.find("SUM"), std::string::npos) << sum;
-  EXPECT_NE(sum.find("Data"), std::string::npos) << sum;
+  EXPECT_NE(sum.find("DATA!A1"), std::string::npos) << sum;
   EXPECT_EQ(cell(document, 1, 0, 0).value.number, 15);
   EXPECT_EQ(cell(document, 1, 1, 0).value.number, 40);
 }
