@@ -163,10 +163,17 @@ Grid trimmed(Grid grid) {
   return grid;
 }
 
-// Every field of both grids, the first differences reported. Below the
-// last row of the peer's grid, `appendix` allows the texts the import
-// adds after the last sheet's cells: the page header and footer and the
-// names that are no references, as "name:definition".
+// The texts the import adds after the last sheet's cells, where the peer
+// has nothing: the page header and footer (their codes begin with "&")
+// and the names that are no references ("name:definition").
+bool appendix_text(const std::string &expected, const std::string &ours) {
+  double number;
+  return expected.empty() && !parse_number(ours, &number) &&
+         (ours.rfind('&', 0) == 0 || ours.find(':') != std::string::npos);
+}
+
+// Every field of both grids, the first differences reported; with
+// `appendix` (the last sheet) the import's own texts are let pass.
 void expect_same_values(const Grid &expected, const Grid &ours, const std::string &what,
                         bool appendix) {
   const size_t rows = std::max(expected.size(), ours.size());
@@ -176,9 +183,7 @@ void expect_same_values(const Grid &expected, const Grid &ours, const std::strin
                                     r < ours.size() ? ours[r].size() : 0);
     for (size_t c = 0; c < columns; c++) {
       const std::string e = field_at(expected, r, c), o = field_at(ours, r, c);
-      double number;
-      if (same_field(e, o) || (appendix && r >= expected.size() && !parse_number(o, &number)))
-        continue;
+      if (same_field(e, o) || (appendix && appendix_text(e, o))) continue;
       if (reported++ < 8)
         ADD_FAILURE() << what << " row " << r + 1 << " column " << c + 1 << ": expected \"" << e
                       << "\", ours \"" << o << "\"";
