@@ -220,7 +220,7 @@ class ExcelPeerTest : public ExcelOpenTest, public ::testing::WithParamInterface
   std::vector<Grid> peer_values(const std::string &path) {
     const std::string pattern = dir_ + "/peer-%n.csv";
     const std::string command =
-        "ssconvert --recalc -S -T Gnumeric_stf:stf_assistant"
+        "env -u DISPLAY ssconvert --recalc -S -T Gnumeric_stf:stf_assistant"
         " -O 'format=raw separator=, eol=unix' " +
         quoted(path) + " " + quoted(pattern) + " >/dev/null 2>&1";
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
@@ -237,8 +237,9 @@ class ExcelPeerTest : public ExcelOpenTest, public ::testing::WithParamInterface
   // `path` rewritten by ssconvert with its exporter `type`.
   std::string rewritten(const std::string &path, const char *type) {
     const std::string target = dir_ + "/rewritten.xls";
-    const std::string command = std::string("ssconvert --recalc -T Gnumeric_Excel:") + type + " " +
-                                quoted(path) + " " + quoted(target) + " >/dev/null 2>&1";
+    const std::string command =
+        std::string("env -u DISPLAY ssconvert --recalc -T Gnumeric_Excel:") + type + " " +
+        quoted(path) + " " + quoted(target) + " >/dev/null 2>&1";
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
     return target;
   }
