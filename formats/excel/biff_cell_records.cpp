@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "formats/excel/biff_cells.h"
+#include "formats/excel/biff_names_impl.h"
 #include "formats/excel/biff_records.h"
 #include "formula/compile.h"
 #include "script/format_table.h"
@@ -48,12 +49,6 @@ int fixed_length(uint32_t type) {
     default:
       return CELL_HEADER;
   }
-}
-
-// The sheet the cells go to, or -1 when the document has no such sheet.
-int cell_sheet() {
-  const int sheet = static_cast<int>(biff_state.sheet_counter) - 1;
-  return sheet_record_of(current_document, sheet) != nullptr ? sheet : -1;
 }
 
 // A new row: the row left is trimmed and the new one given room for the
@@ -135,16 +130,11 @@ int store_blank(int sheet) {
 // A LABEL's text at `value` (at most `available` bytes) into `out`; 0
 // when it does not lie in the record. Texts over 255 are cut, and marked.
 int label_text(const uint8_t *value, int available, LenString *out) {
+  if (biff_is_biff8()) return biff_unicode_text(value, available, 2, out) >= 0;
   if (available < 2) return 0;
   const unsigned count = biff_u16(value);
-  if (count > PSTR_MAX_LEN) import_field_cut = 1;
-  if (biff_is_biff8()) {
-    const int bytes = biff8_string_bytes(value, available);
-    if (bytes < 0 || bytes > available) return 0;
-    biff_pstr_from_unicode(value, out);
-    return 1;
-  }
   if (count > static_cast<unsigned>(available - 2)) return 0;
+  if (count > PSTR_MAX_LEN) import_field_cut = 1;
   out[0] = static_cast<LenString>(count > PSTR_MAX_LEN ? PSTR_MAX_LEN : count);
   std::memcpy(out + 1, value + 2, out[0]);
   return 1;
@@ -155,7 +145,7 @@ int boolean_or_error(int sheet, const uint8_t *body) {
     biff_loop.image.value.error = biff_error_code(body[6]);
     return store(sheet, nullptr, STORE_ERROR);
   }
-  const int length = compile_formula_text(body[6] != 0 ? "TRUE()" : "FALSE()");
+  const int length = biff_compile_imported(body[6] != 0 ? "TRUE()" : "FALSE()");
   if (length == 0) return 0;
   return store(sheet, compile_code_start, STORE_FORMULA, static_cast<size_t>(length));
 }
@@ -238,7 +228,7 @@ int multiple_cells(int sheet, int entry_size) {
 }  // namespace
 
 int biff_cell_record() {
-  const int sheet = cell_sheet();
+  const int sheet = biff_cell_sheet();
   if (sheet < 0) return 1;  // no sheet of the document takes these cells
   switch (biff_state.record_type) {
     case REC_MULRK:
@@ -279,7 +269,7 @@ int biff_store_fill_text(const uint8_t *value, CellImage *image) {
   text[1] = '\\';
   if (pstr_append_n(text, part, PSTR_MAX_LEN - 1) < part[0]) import_field_cut = 1;
   image->format &= static_cast<uint16_t>(~BIFF_FILL_ALIGNMENT);
-  const int sheet = cell_sheet();
+  const int sheet = biff_cell_sheet();
   if (sheet < 0) return 1;
   clear_old(sheet);
   return store_cell(current_document, sheet, current_row, current_column, text, image, STORE_TEXT,

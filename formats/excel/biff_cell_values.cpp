@@ -1,5 +1,5 @@
 // Values of Excel cells shared by both readers: RK numbers, text cells,
-// error codes, BIFF8 string extents and the sheet's last row.
+// error codes and the sheet's last row.
 #include <cstring>
 
 #include "data/messages.h"
@@ -9,12 +9,6 @@
 #include "shell/notice.h"
 
 namespace {
-
-enum : uint8_t {
-  STRING_WIDE = 0x01,
-  STRING_EXTENSION = 0x04,  // a 32-bit extension size follows the options
-  STRING_RICH = 0x08,       // a 16-bit run count follows the options
-};
 
 // BIFF error values and the native error codes they become.
 struct ErrorCode {
@@ -65,14 +59,4 @@ uint16_t biff_error_code(uint8_t biff_error) {
     if (e.biff == biff_error) return e.native;
   }
   return NATIVE_INVALID;
-}
-
-int biff8_string_bytes(const uint8_t *p, int available) {
-  if (available < 3) return -1;
-  const uint8_t options = p[2];
-  const int header = 3 + ((options & STRING_RICH) ? 2 : 0) + ((options & STRING_EXTENSION) ? 4 : 0);
-  if (header > available) return -1;
-  int count = biff_u16(p);
-  if (count > PSTR_MAX_LEN) count = PSTR_MAX_LEN;
-  return header + count * ((options & STRING_WIDE) ? 2 : 1);
 }

@@ -50,11 +50,6 @@ inline int biff_palette_entry(unsigned index) {
 // The RGB word (red in the low byte) of palette entry 1..56.
 uint32_t biff_palette_rgb(int entry);
 
-// Bytes a BIFF8 string (16-bit count, option byte, optional run and
-// extension counts, characters cut at 255) takes at `p`, or -1 when its
-// header does not fit `available` bytes.
-int biff8_string_bytes(const uint8_t *p, int available);
-
 // A copy (its texts borrowed) of the document format a cell image
 // names; the default format for an index past the table.
 FormatEntry biff_image_format(const CellImage *image);

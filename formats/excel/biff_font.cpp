@@ -30,19 +30,16 @@ constexpr int FONT_FIXED_BYTES = 14;  // height .. the byte before the name
 
 // The font name at offset 14 of the body, cut where the body ends.
 void font_name(const uint8_t *body, int length, LenString *name) {
-  int count = length > FONT_FIXED_BYTES ? body[FONT_FIXED_BYTES] : 0;
-  if (!biff_is_biff8()) {
-    if (count > length - FONT_FIXED_BYTES - 1) count = length - FONT_FIXED_BYTES - 1;
-    name[0] = static_cast<LenString>(count > 0 ? count : 0);
-    std::memcpy(name + 1, body + FONT_FIXED_BYTES + 1, name[0]);
+  const int available = length - FONT_FIXED_BYTES;
+  name[0] = 0;
+  if (available <= 0) return;
+  if (biff_is_biff8()) {
+    biff_unicode_text(body + FONT_FIXED_BYTES, available, 1, name);
     return;
   }
-  const bool wide = length > FONT_FIXED_BYTES + 1 && (body[FONT_FIXED_BYTES + 1] & 1);
-  const int step = wide ? 2 : 1;
-  const int room = (length - FONT_FIXED_BYTES - 2) / step;
-  if (count > room) count = room;
-  name[0] = static_cast<LenString>(count > 0 ? count : 0);
-  for (int i = 0; i < name[0]; i++) name[1 + i] = body[FONT_FIXED_BYTES + 2 + i * step];
+  const int count = body[FONT_FIXED_BYTES];
+  name[0] = static_cast<LenString>(count < available - 1 ? count : available - 1);
+  std::memcpy(name + 1, body + FONT_FIXED_BYTES + 1, name[0]);
 }
 
 void fill_font(FormatEntry *f, const uint8_t *fixed) {

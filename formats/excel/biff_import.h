@@ -129,6 +129,7 @@ struct BiffImportState {
   uint16_t font_style_capacity;
   uint16_t *font_styles;
   uint8_t rows_dropped;  // a row past the sheet was left out, notice shown
+
   // Formulas, names, shared strings and external references.
   uint8_t *string_arena;       // the shared strings' bytes; strings[i] point into it
   uint16_t extern_book_rooms;  // entries extern_books has room for

@@ -120,11 +120,7 @@ int format_table_room() {
 int format_record_text(LenString *out) {
   const uint8_t *body = biff_state.buffer;
   const int available = biff_body_length() - 2;
-  if (biff_is_biff8()) {
-    if (biff8_string_bytes(body + 2, available) > available) return 0;
-    biff_pstr_from_unicode(body + 2, out);
-    return 1;
-  }
+  if (biff_is_biff8()) return biff_unicode_text(body + 2, available, 2, out) >= 0;
   if (available < 1 || body[2] + 1 > available) return 0;
   std::memcpy(out, body + 2, body[2] + 1u);
   return 1;

@@ -3,7 +3,9 @@
 // handed to the steps, on a fresh three-sheet document.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -302,6 +304,23 @@ TEST_F(ExcelCellsTest, LabelsShortLongCutAndMalformed) {
   EXPECT_EQ(at(3, 0).state, 0);
 }
 
+TEST_F(ExcelCellsTest, Biff8LabelsAndFormatsTakeUnicodeStrings) {
+  Bytes label = cell(0, 0, 0);
+  label.insert(label.end(), {3, 0, 1, 'x', 0, 'y', 0, 'z', 0});
+  ASSERT_EQ(cells(LABEL, label), 1);
+  EXPECT_EQ(str(cell_image_text(&(at(0, 0), cell_lookup_state.image))), "xyz");
+  label[6] = 9;  // past the body
+  label[0] = 1;
+  ASSERT_EQ(cells(LABEL, label), 1);
+  EXPECT_EQ(at(1, 0).state, 0);
+  Bytes format;
+  put16(format, 170);
+  format.insert(format.end(), {3, 0, 0, '0', '.', '0'});
+  ASSERT_EQ(feed(FORMAT, format, biff_format_record), 1);
+  ASSERT_EQ(biff_state.format_count, 1);
+  EXPECT_EQ(str(biff_state.formats[0].text), "0.0");
+}
+
 TEST_F(ExcelCellsTest, SharedStringsCheckedIndex) {
   LenString a[] = {3, 'o', 'n', 'e'};
   LenString *strings[] = {a, nullptr};
@@ -370,7 +389,9 @@ TEST_F(ExcelCellsTest, BuiltinAndWorkbookFormats) {
   add_xf(Xf{.format = 5});
   add_xf(Xf{.format = 200});  // no such format: the text of key 4
   ASSERT_EQ(biff_state.format_count, 3);
+  number_format_sylk_mode = true;  // left on by a SYLK file: the Excel notation holds here
   for (unsigned xf = 0; xf < 5; xf++) ASSERT_EQ(cells(NUMBER, number_record(xf, 0, xf, 2.5)), 1);
+  EXPECT_FALSE(number_format_sylk_mode);
   const char *expected[] = {"mm/dd/yy", "0.000", "#,##0.0", "$#,##0;-$#,##0", "$#,##0;-$#,##0"};
   for (int row = 0; row < 5; row++) {
     EXPECT_EQ(at(row, 0).format & CELL_FORMAT_FAMILY, 0xE0) << row;
@@ -675,6 +696,85 @@ TEST_F(ExcelCellsTest, ShortRecordsAreLeftOut) {
   }
   EXPECT_EQ(doc_->cell_count, 0);
   EXPECT_EQ(biff_state.format_count, 0);
+}
+
+int fuzz_rounds() {
+  const char *text = std::getenv("VORLA_EXCEL_FUZZ_ROUNDS");
+  const int asked = text != nullptr ? std::atoi(text) : 0;
+  return asked > 0 ? asked : 300;
+}
+
+// Mutated records, each in a buffer of exactly its body and the next
+// header, so that a read past them is caught.
+TEST_F(ExcelCellsTest, DamagedRecordsNeverReadPastTheirBodies) {
+  std::mt19937 random(104);
+  for (int i = 0; i < 6; i++) {
+    Bytes xf(24);
+    for (uint8_t &b : xf) b = static_cast<uint8_t>(random());
+    xf_bodies_.push_back(xf);
+    xf_pointers_.push_back(xf_bodies_.back().data());
+  }
+  for (int i = 0; i < 6; i++) xf_pointers_[i] = xf_bodies_[i].data();
+  biff_state.xfs = xf_pointers_.data();
+  biff_state.xf_count = 6;
+  add_format(170, "0.00");
+  Bytes mulrk = cell(3, 1, 1);
+  mulrk.resize(4);
+  put16(mulrk, 2);
+  put32(mulrk, 0x3FF00000);
+  put16(mulrk, 2);
+  Bytes font(14, 0);
+  font.insert(font.end(), {4, 1, 'A', 0, 'r', 0, 'i', 0, 'a', 0});
+  Bytes format;
+  put16(format, 171);
+  format.insert(format.end(), {5, 0, 0, '#', '.', '0', '0', '%'});
+  Bytes labelsst = cell(1, 1, 2);
+  put32(labelsst, 0);
+  using Step = int (*)();
+  const struct {
+    uint16_t type;
+    Step step;
+    Bytes body;
+  } seeds[] = {
+      {NUMBER, biff_cell_record, number_record(1, 2, 3, 2.5)},
+      {RK, biff_cell_record,
+       [] {
+         Bytes b = cell(2, 2, 4);
+         put32(b, 0x17);
+         return b;
+       }()},
+      {LABEL, biff_cell_record, label5(1, 1, 5, "label")},
+      {LABELSST, biff_cell_record, labelsst},
+      {BOOLERR, biff_cell_record,
+       [] {
+         Bytes b = cell(1, 1, 1);
+         b.insert(b.end(), {7, 1});
+         return b;
+       }()},
+      {MULRK, biff_cell_record, mulrk},
+      {MULBLANK, biff_cell_record, Bytes{4, 0, 1, 0, 1, 0, 2, 0, 2, 0}},
+      {FONT, biff_font_record, font},
+      {FORMAT, biff_format_record, format},
+      {COLINFO, biff_colinfo_record, Bytes{1, 0, 3, 0, 0, 9, 15, 0, 1, 0, 0, 0}},
+      {ROW, [] { return biff_store_size_run(biff_state.buffer, 0); },
+       Bytes{5, 0, 0, 0, 9, 0, 0x2C, 1, 0, 0, 0, 0, 0x40, 0, 0, 0}},
+  };
+  for (int round = 0; round < fuzz_rounds(); round++) {
+    if (round == fuzz_rounds() / 2) biff_state.file_kind = 5;
+    const auto &seed = seeds[random() % std::size(seeds)];
+    Bytes body = seed.body;
+    const int changes = 1 + static_cast<int>(random() % 4);
+    for (int i = 0; i < changes; i++) body[random() % body.size()] = static_cast<uint8_t>(random());
+    body.resize(random() % (body.size() + 3));
+    std::vector<uint8_t> exact(body.size() + 4, 0);
+    std::memcpy(exact.data(), body.data(), body.size());
+    biff_state.buffer = exact.data();
+    biff_state.read_length = static_cast<uint16_t>(exact.size());
+    biff_state.record_type = seed.type;
+    seed.step();
+    biff_state.buffer = buffer_.data();
+  }
+  pending_error = PendingError{};
 }
 
 }  // namespace
