@@ -1,7 +1,8 @@
 // The batch entry for timing the program beside other spreadsheets:
 //   vp_batch [--recalc] [--raw] IN OUT.csv
 // opens IN through the program's own open path without a display and
-// without questions, recalculates everything with --recalc, and writes the
+// without questions (a large Excel file is read on: the question whether
+// to go on is answered yes), recalculates everything with --recalc, and writes the
 // values of the first sheet as CSV (--raw: without their formats). An IN
 // named .csv is read as CSV with dates in year/month/day order; its fields
 // beginning with "=" are entered as formulas and computed. Exit status 0,
@@ -22,6 +23,7 @@
 #include "formula/recalc.h"
 #include "foundation/chartables.h"
 #include "foundation/errors.h"
+#include "foundation/format_text.h"
 #include "foundation/intl.h"
 #include "foundation/messages.h"
 #include "foundation/pstring.h"
@@ -35,6 +37,7 @@
 #include "shell/cmdfile.h"
 #include "shell/core_init.h"
 #include "shell/foundation_hooks.h"
+#include "shell/message_box_motif.h"
 
 namespace {
 
@@ -43,6 +46,11 @@ namespace {
 constexpr int BATCH_ANY_TYPE = -32768;
 // Dates of a CSV are read in year/month/day order.
 constexpr int DATE_ORDER_YMD = 2;
+// The question before a large Excel file is read.
+constexpr int MSG_EXCEL_LARGE_FILE = 8500;
+
+// The text of that question as the Excel reader shows it.
+char large_file_question[PSTR_MAX_LEN * 4];
 
 struct BatchOptions {
   bool recalc;
@@ -138,6 +146,13 @@ int enter_formula_texts(WorksheetDocument *document) {
   return entered;
 }
 
+// Boxes of the batch: the large-file question answers "go on" (its first
+// button); no other box can be made, so the others take the answers of
+// boxes not shown, and nothing else goes ahead unasked.
+int batch_box(const char *text, const char *, int) {
+  return text != nullptr && std::strcmp(text, large_file_question) == 0 ? 1 : 0;
+}
+
 int write_to_file(const char *bytes, size_t n, void *context) {
   return std::fwrite(bytes, 1, n, static_cast<FILE *>(context)) == n;
 }
@@ -169,6 +184,8 @@ int main(int argc, char **argv) {
       !load_data_file(load_message_file, "msgs.dat") || !load_data_file(core_init, "cmds.dat"))
     return fail("the program's data files could not be loaded");
   keyword_index_build();
+  format_text(large_file_question, sizeof large_file_question, msg_cstr(MSG_EXCEL_LARGE_FILE));
+  box_ops.message_box = batch_box;
 
   LenString in[PSTR_MAX_LEN + 2];
   if (std::strlen(options.in) > PSTR_MAX_LEN) return fail("the file name is too long");

@@ -1,8 +1,9 @@
 // ARRAY: an array formula is carried over as text: the first characters of
-// core message 1292, the formula text and "}", stored in every cell of its
+// its prefix message, the formula text and "}", stored in every cell of its
 // range (the members' FORMULA records store nothing).
 #include <cstring>
 
+#include "data/messages.h"
 #include "formats/excel/biff_names_impl.h"
 #include "formats/excel/biff_records.h"
 #include "foundation/byteorder.h"
@@ -11,7 +12,6 @@
 
 namespace {
 
-constexpr int MSG_ARRAY_FORMULA = 1292;
 constexpr int ARRAY_PREFIX = 5;
 // ARRAY: rows u16 at 0 and 2, columns bytes at 4 and 5, option at 6,
 // token count u16 at 12, tokens from 14.
@@ -40,7 +40,7 @@ CellRange clipped_range(const uint8_t *body) {
 }
 
 void array_text(LenString *text, int16_t length) {
-  const char *prefix = msg_cstr(MSG_ARRAY_FORMULA);
+  const char *prefix = msg_cstr(MSG_BIFF_ARRAY_TEXT_PREFIX);
   biff_append_cut(text, reinterpret_cast<const uint8_t *>(prefix),
                   static_cast<int>(strnlen(prefix, ARRAY_PREFIX)));
   const int room = PSTR_MAX_LEN - 1 - text[0];  // "}" always fits

@@ -3,7 +3,9 @@
 // volume, the root and the separators; other kinds are plain text in which
 // code 3 separates the parts (written "|").
 #include <cstring>
+#include <initializer_list>
 
+#include "formats/excel/biff_names_impl.h"
 #include "formats/excel/biff_records.h"
 #include "foundation/chartables.h"
 
@@ -111,4 +113,12 @@ void biff_decode_document_name(LenString *book, const uint8_t **sheet_name,
   }
   if (needs_quotes(book)) mark_quoted(book, &sheet);
   if (sheet_name != nullptr) *sheet_name = sheet;
+}
+
+void biff_document_name_to_internal(LenString *book, LenString *sheet) {
+  LenString *name = book[0] == PSTR_MAX_LEN ? book + 1 : book;
+  for (LenString *text : {name, sheet}) {
+    if (text == nullptr) continue;
+    for (int i = 1; i <= text[0]; i++) text[i] = ExternalToInternalTable[text[i]];
+  }
 }

@@ -87,6 +87,7 @@ int externsheet5(const uint8_t *body, int32_t length) {
   LenString book[PSTR_MAX_LEN + 1];
   const uint8_t *sheet = nullptr;
   biff_decode_document_name(book, &sheet, encoded);
+  biff_document_name_to_internal(book, const_cast<LenString *>(sheet));
   BiffExternSheet5 entry{};
   if (!biff_dup_book_name(book, &entry.book)) return 0;
   if (sheet != nullptr && (entry.sheet = pstr_dup(sheet)) == nullptr) {
@@ -102,10 +103,14 @@ int externsheet5(const uint8_t *body, int32_t length) {
 // the workbook itself and for add-ins.
 int read_book(BiffStringCursor *cursor, uint16_t sheets, BiffExternBook *book) {
   LenString text[PSTR_MAX_LEN + 1];
-  if (!biff_cursor_string(cursor, 2, text) || text[0] == 0 || text[1] == 0 || text[1] == 2)
-    return 1;
+  // The encoded name's codes are read as they are, translated once decoded.
+  cursor->raw = true;
+  const int read = biff_cursor_string(cursor, 2, text);
+  cursor->raw = false;
+  if (!read || text[0] == 0 || text[1] == 0 || text[1] == 2) return 1;
   LenString name[PSTR_MAX_LEN + 1];
   biff_decode_document_name(name, nullptr, text);
+  biff_document_name_to_internal(name, nullptr);
   if (!biff_dup_book_name(name, &book->book)) return 0;
   // Each sheet name takes at least 3 bytes: no more names than the data holds.
   const int32_t most = (cursor->joined->size - cursor->pos) / 3;
@@ -135,7 +140,7 @@ int add_book(const BiffSegments *joined) {
   *book = BiffExternBook{};
   biff_state.extern_book_count++;
   if (joined->size < 4 || joined->data[2] < 2) return 1;  // this workbook, or add-ins
-  BiffStringCursor cursor{joined, 2, 0};
+  BiffStringCursor cursor{joined, 2, 0, false};
   return read_book(&cursor, le_get_u16(joined->data), book);
 }
 
@@ -184,7 +189,7 @@ int biff_externname_record() {
   if (is_biff8()) {
     biff_unicode_text(body + 6, length - 6, 1, name);
   } else {
-    biff_append_cut(name, body + 7, body[6] < length - 7 ? body[6] : length - 7);
+    biff_append_file_text(name, body + 7, body[6] < length - 7 ? body[6] : length - 7, false);
   }
   BiffExternNames *list = &biff_state.extern_names[owner];
   if (list->count == UINT16_MAX) return 1;

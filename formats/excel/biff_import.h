@@ -66,6 +66,7 @@ struct BiffSharedFormula {
   uint16_t column;
   uint16_t token_length;
   uint8_t *tokens;
+  uint16_t data_length;  // the tokens and the constant arrays after them
 };
 
 // What XF resolution gives besides the cell image.
@@ -119,6 +120,19 @@ struct BiffImportState {
   uint16_t biff2_xf;          // IXFE
   uint16_t last_fill_format;  // made last by biff_apply_fill; 0 none
 
+  // Formulas, names, shared strings and external references.
+  uint8_t *string_arena;       // the shared strings' bytes; strings[i] point into it
+  uint16_t extern_book_rooms;  // entries extern_books has room for
+  int16_t string_result;       // the STRING next is: 1 a data-table cell's, 2 a formula's
+  int16_t string_row;          // of that cell
+  int16_t string_column;
+  CellImage string_image;  // a data-table cell's format
+
+  // Formula decoding: where the bytes after a token list (its constant
+  // arrays) end when the list is a copy; null: a list inside `buffer`
+  // reaches to the record body's end, any other has no array data.
+  const uint8_t *formula_data_end;
+
   // Cells, formats and fonts. Each XF is resolved, its formats interned,
   // once per import; the cache holds one reference to each format it
   // interned. font_styles: the document format of each FONT, file order.
@@ -129,18 +143,6 @@ struct BiffImportState {
   uint16_t font_style_capacity;
   uint16_t *font_styles;
   uint8_t rows_dropped;  // a row past the sheet was left out, notice shown
-
-  // Formulas, names, shared strings and external references.
-  uint8_t *string_arena;       // the shared strings' bytes; strings[i] point into it
-  uint16_t extern_book_rooms;  // entries extern_books has room for
-  int16_t table_formula;       // the last FORMULA was a data-table cell
-  int16_t table_row;           // where its STRING result goes
-  int16_t table_column;
-  CellImage table_image;
-  // Formula decoding: where the bytes after a token list (its constant
-  // arrays) end when the list is a copy; null: a list inside `buffer`
-  // reaches to the record body's end, any other has no array data.
-  const uint8_t *formula_data_end;
 };
 
 extern BiffImportState biff_state;

@@ -34,10 +34,14 @@ int biff_store_text_at(int row, int column, const LenString *text, const CellIma
   return store_cell(current_document, sheet, row, column, text, image, STORE_TEXT, 0);
 }
 
-// The import flag keeps formulas from a file away from scripts' globals.
+// Compiled like typed input: the import flag keeps formulas from a file
+// away from scripts' globals, and the kept layout (parentheses) lets the
+// formula be listed as it was read.
 int biff_compile_imported(const char *text) {
   compile_import_mode = 1;
+  compile_keep_layout++;
   const int length = compile_formula_text(text);
+  compile_keep_layout--;
   compile_import_mode = 0;
   return length;
 }

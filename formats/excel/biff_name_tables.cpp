@@ -30,5 +30,5 @@ void biff_free_name_tables() {
   free_names();
   biff_free_extern_tables();
   free_shared_formulas();
-  biff_state.table_formula = 0;
+  biff_state.string_result = 0;
 }

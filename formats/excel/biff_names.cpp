@@ -41,18 +41,14 @@ int32_t read_name(const uint8_t *body, int32_t length, LenString *name) {
   name[0] = 0;
   if (biff_state.file_kind != 6) {
     if (count > length - NAME_TEXT) return -1;
-    biff_append_cut(name, body + NAME_TEXT, count);
+    biff_append_file_text(name, body + NAME_TEXT, count, false);
     return NAME_TEXT + count;
   }
   if (length <= NAME_TEXT) return -1;
   const bool wide = body[NAME_TEXT] & 0x01;
   const int32_t size = wide ? 2 * count : count;
   if (size > length - NAME_TEXT - 1) return -1;
-  for (int i = 0; i < count; i++) {
-    const unsigned code = wide ? le_get_u16(body + NAME_TEXT + 1 + 2 * i) : body[NAME_TEXT + 1 + i];
-    const uint8_t c = static_cast<uint8_t>(code <= 0xFF ? code : '?');
-    biff_append_cut(name, &c, 1);
-  }
+  biff_append_file_text(name, body + NAME_TEXT + 1, count, wide);
   return NAME_TEXT + 1 + size;
 }
 
@@ -75,10 +71,10 @@ int add_entry(const LenString *name, const uint8_t *tokens, uint16_t count) {
 }
 
 // Whether the decoded definition goes into the document as a name: a
-// reference, and a name this system can hold (not a hidden code name).
+// reference, and a name this system can hold (hidden names, which begin
+// with a control code, and names with other characters stay text).
 bool defines_name(const BiffNameEntry &entry) {
-  const LenString *name = entry.name;
-  return entry.reference_flag && name[0] > 1 && name[1] != 1 && name[1] != 7 && name_is_valid(name);
+  return entry.reference_flag && name_is_valid(entry.name);
 }
 
 int decode_entry(BiffNameEntry *entry) {
@@ -106,16 +102,17 @@ int biff_name_record() {
   const int32_t length = biff_body_length();
   if (length < NAME_TEXT) return add_entry(reinterpret_cast<const LenString *>(""), nullptr, 0);
   LenString name[PSTR_MAX_LEN + 1];
-  int32_t tokens = read_name(body, length, name);
-  uint16_t count = le_get_u16(body + 4);
-  // A damaged name keeps its place, the decoder counts names by position.
-  if (tokens < 0 || count > length - tokens) {
-    count = 0;
-    tokens = 0;
+  const int32_t tokens = read_name(body, length, name);
+  // The code of a built-in name, as the file has it (the first character).
+  const int32_t first = biff_state.file_kind == 6 ? NAME_TEXT + 1 : NAME_TEXT;
+  if (tokens >= 0 && body[3] == 1) {
+    const unsigned code = body[first];
+    if ((le_get_u16(body) & NAME_BUILTIN) || code < BUILTIN_NAME_COUNT)
+      c_to_pstr(builtin_text(code), name);
   }
-  const bool builtin =
-      name[0] == 1 && ((le_get_u16(body) & NAME_BUILTIN) || name[1] < BUILTIN_NAME_COUNT);
-  if (builtin) c_to_pstr(builtin_text(name[1]), name);
+  // A damaged name keeps its place: the decoder counts names by position.
+  const uint16_t count = le_get_u16(body + 4);
+  if (tokens < 0 || count > length - tokens) return add_entry(name, nullptr, 0);
   return add_entry(name, body + tokens, count);
 }
 

@@ -8,11 +8,9 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "formats/excel/biff_cells.h"  // biff_body_length
 #include "foundation/pstring.h"
 #include "sheet/cell_storage.h"  // CellImage
-
-// The body length of the record in the buffer.
-int32_t biff_body_length();
 
 // A record's body joined with the bodies of the CONTINUE records after it,
 // remembering where each CONTINUE began: a string whose characters cross
@@ -35,6 +33,7 @@ struct BiffStringCursor {
   const BiffSegments *joined;
   int32_t pos;
   int32_t next;  // the first segment whose start is at or past pos
+  bool raw;      // characters as the file's codes, not translated
 };
 
 // The string at the cursor (count of `count_size` bytes, option byte, run
@@ -46,6 +45,10 @@ int biff_cursor_string(BiffStringCursor *cursor, int count_size, LenString *out)
 // Makes room for one more element in an array of `count` elements that
 // grows by doubling (room for 4, 8, 16 ...). 1, or 0 with error 21.
 int biff_grow_array(void **array, uint32_t count, size_t element_size);
+
+// Translates the characters of a decoded document name and of its sheet
+// name (when not null) into the internal character set, in place.
+void biff_document_name_to_internal(LenString *book, LenString *sheet);
 
 // A heap copy of a book name, marked ones (length byte 255) included; null
 // for null; 0 when memory ran out.
@@ -66,6 +69,9 @@ int biff_store_text_at(int row, int column, const LenString *text, const CellIma
 // Appends up to `count` characters to `text`, stopping at 255; sets the
 // import's field-cut mark when characters are dropped.
 void biff_append_cut(LenString *text, const uint8_t *chars, int count);
+// The same for characters of the file (8-bit, or 16-bit when `wide`),
+// translated into the internal character set; those beyond it become "?".
+void biff_append_file_text(LenString *text, const uint8_t *chars, int count, bool wide);
 
 // Compiles imported formula text with the compiler's import flag set; the
 // code length, 0 when it does not compile (the code in the compiler's

@@ -61,12 +61,11 @@ int biff_supbook_record();
 int biff_externname_record();
 // Decodes and defines the names not yet decoded (every EOF, and the end).
 int biff_decode_pending_names();
-// The tokens of the shared formula anchored at (row, column): from the
-// cache, else from the SHRFMLA record that must follow. 1 found; 0 no such
-// group (the next record is no SHRFMLA: it is left unread); -1 the stream
-// or memory failed.
-int biff_shared_formula_tokens(uint16_t row, uint16_t column, const uint8_t **tokens,
-                               uint16_t *length);
+// The shared formula anchored at (row, column): from the cache, else
+// from the SHRFMLA record that must follow. 1 found (the cache keeps the
+// group); 0 no such group (the next record is no SHRFMLA: it is left
+// unread); -1 the stream or memory failed.
+int biff_shared_formula_tokens(uint16_t row, uint16_t column, const BiffSharedFormula **group);
 // `encoded` is a length byte, a kind byte and characters. `book` (256
 // bytes) gets the book name; one to be quoted is marked: length byte 255,
 // then the real length and the characters. With a sheet name in the text

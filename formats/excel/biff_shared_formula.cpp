@@ -16,9 +16,17 @@ constexpr uint16_t BIFF_SHRFMLA_OLD = 0x00BC;
 // count u16 at 8, tokens from 10.
 constexpr int32_t SHRFMLA_TOKENS = 10;
 
+// The group of the last lookup: the members of a group mostly come
+// together, and a new group is most likely one read lately.
+int last_found = -1;
+
 int find(uint16_t row, uint16_t column) {
-  for (int i = 0; i < biff_state.shared_count; i++) {
-    if (biff_state.shared[i].row == row && biff_state.shared[i].column == column) return i;
+  const auto is = [&](int i) {
+    return biff_state.shared[i].row == row && biff_state.shared[i].column == column;
+  };
+  if (last_found >= 0 && last_found < biff_state.shared_count && is(last_found)) return last_found;
+  for (int i = biff_state.shared_count - 1; i >= 0; i--) {
+    if (is(i)) return last_found = i;
   }
   return -1;
 }
@@ -39,23 +47,23 @@ int read_group(uint16_t row, uint16_t column) {
   const uint16_t count = le_get_u16(body + 8);
   if (count == 0 || count > length - SHRFMLA_TOKENS || biff_state.shared_count == UINT16_MAX)
     return -2;
+  // The constant arrays of the list follow it: kept with it.
+  const uint16_t kept = static_cast<uint16_t>(length - SHRFMLA_TOKENS);
   if (!biff_grow_array(reinterpret_cast<void **>(&biff_state.shared), biff_state.shared_count,
                        sizeof(BiffSharedFormula)))
     return -1;
   BiffSharedFormula *entry = &biff_state.shared[biff_state.shared_count];
-  *entry = BiffSharedFormula{row, column, count, nullptr};
+  *entry = BiffSharedFormula{row, column, count, nullptr, kept};
   void *copy = nullptr;
-  if (!mem_dup_block(body + SHRFMLA_TOKENS, &copy, count)) return -1;
+  if (!mem_dup_block(body + SHRFMLA_TOKENS, &copy, kept)) return -1;
   entry->tokens = static_cast<uint8_t *>(copy);
   return biff_state.shared_count++;
 }
 
 }  // namespace
 
-int biff_shared_formula_tokens(uint16_t row, uint16_t column, const uint8_t **tokens,
-                               uint16_t *length) {
-  *tokens = nullptr;
-  *length = 0;
+int biff_shared_formula_tokens(uint16_t row, uint16_t column, const BiffSharedFormula **group) {
+  *group = nullptr;
   int i = find(row, column);
   if (i < 0) {
     const uint16_t type = next_record_type();
@@ -64,7 +72,6 @@ int biff_shared_formula_tokens(uint16_t row, uint16_t column, const uint8_t **to
     if (i == -1) return -1;
     if (i < 0) return 0;
   }
-  *tokens = biff_state.shared[i].tokens;
-  *length = biff_state.shared[i].token_length;
+  *group = &biff_state.shared[i];
   return 1;
 }

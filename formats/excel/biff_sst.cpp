@@ -35,7 +35,7 @@ int read_strings(const BiffSegments *joined) {
   biff_state.strings = static_cast<LenString **>(mem_alloc_zero(sizeof(LenString *) * rooms));
   biff_state.string_arena = static_cast<uint8_t *>(mem_alloc_raw(static_cast<size_t>(data) + 1));
   if (biff_state.strings == nullptr || biff_state.string_arena == nullptr) return 0;
-  BiffStringCursor cursor{joined, SST_STRINGS, 0};
+  BiffStringCursor cursor{joined, SST_STRINGS, 0, false};
   uint8_t *next = biff_state.string_arena;
   LenString text[PSTR_MAX_LEN + 1];
   // A string that runs past the data is left out, and all after it.

@@ -8,6 +8,7 @@
 #include "formats/excel/biff_import.h"
 #include "formats/excel/biff_names_impl.h"
 #include "foundation/byteorder.h"
+#include "foundation/chartables.h"
 #include "sheet/text_import.h"  // import_field_cut
 
 namespace {
@@ -41,12 +42,18 @@ int skip(BiffStringCursor *c, int64_t n) {
   return 1;
 }
 
-void put_char(LenString *out, unsigned code) {
+void put_raw(LenString *out, uint8_t c) {
   if (out[0] == PSTR_MAX_LEN) {
     import_field_cut = 1;
     return;
   }
-  out[++out[0]] = static_cast<uint8_t>(code <= 0xFF ? code : '?');
+  out[++out[0]] = c;
+}
+
+// A character of the file (its code is the character's number) in the
+// internal character set; characters beyond it become "?".
+void put_char(LenString *out, unsigned code) {
+  put_raw(out, code <= 0xFF ? ExternalToInternalTable[code] : static_cast<uint8_t>('?'));
 }
 
 // The characters: where a record boundary falls among them the next record
@@ -67,7 +74,12 @@ int take_characters(BiffStringCursor *c, uint32_t count, uint8_t option, LenStri
     const int width = wide ? 2 : 1;
     if (width > end - c->pos) return 0;  // past the data, or a character cut in two
     const uint8_t *p = j->data + c->pos;
-    put_char(out, wide ? le_get_u16(p) : p[0]);
+    const unsigned code = wide ? le_get_u16(p) : p[0];
+    if (c->raw) {
+      put_raw(out, static_cast<uint8_t>(code <= 0xFF ? code : '?'));
+    } else {
+      put_char(out, code);
+    }
     c->pos += width;
     i++;
   }
@@ -75,8 +87,6 @@ int take_characters(BiffStringCursor *c, uint32_t count, uint8_t option, LenStri
 }
 
 }  // namespace
-
-int32_t biff_body_length() { return biff_state.read_length >= 4 ? biff_state.read_length - 4 : 0; }
 
 int biff_cursor_string(BiffStringCursor *cursor, int count_size, LenString *out) {
   out[0] = 0;
@@ -93,7 +103,7 @@ int biff_cursor_string(BiffStringCursor *cursor, int count_size, LenString *out)
 
 int32_t biff_unicode_text(const uint8_t *bytes, int32_t available, int count_size, LenString *out) {
   BiffSegments flat{const_cast<uint8_t *>(bytes), available < 0 ? 0 : available, nullptr, 0};
-  BiffStringCursor cursor{&flat, 0, 0};
+  BiffStringCursor cursor{&flat, 0, 0, false};
   return biff_cursor_string(&cursor, count_size, out) ? cursor.pos : -1;
 }
 
@@ -108,5 +118,9 @@ void biff_pstr_from_unicode(const uint8_t *bytes, LenString *out) {
 }
 
 void biff_append_cut(LenString *text, const uint8_t *chars, int count) {
-  for (int i = 0; i < count; i++) put_char(text, chars[i]);
+  for (int i = 0; i < count; i++) put_raw(text, chars[i]);
+}
+
+void biff_append_file_text(LenString *text, const uint8_t *chars, int count, bool wide) {
+  for (int i = 0; i < count; i++) put_char(text, wide ? le_get_u16(chars + 2 * i) : chars[i]);
 }

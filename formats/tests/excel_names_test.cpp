@@ -12,9 +12,12 @@
 
 #include "formats/excel/biff_names_impl.h"
 #include "formats/excel/biff_records.h"
+#include "formats/tests/excel_open_fixture.h"
+#include "formula/lister.h"
 #include "foundation/byteorder.h"
 #include "foundation/tests/pstr_util.h"
 #include "sheet/cell_store.h"
+#include "sheet/names.h"
 #include "sheet/tests/formula_doc_fixture.h"
 #include "sheet/text_import.h"
 
@@ -97,7 +100,7 @@ std::vector<std::string> read_strings(const Bytes &data, std::vector<int32_t> st
                                       bool *ended = nullptr) {
   BiffSegments joined{const_cast<uint8_t *>(data.data()), static_cast<int32_t>(data.size()),
                       starts.data(), static_cast<int32_t>(starts.size())};
-  BiffStringCursor cursor{&joined, 0, 0};
+  BiffStringCursor cursor{&joined, 0, 0, false};
   std::vector<std::string> out;
   LenString text[PSTR_MAX_LEN + 1];
   for (int i = 0; i < n; i++) {
@@ -364,18 +367,17 @@ TEST_F(ExcelNames, SharedFormulaGroupsComeFromTheCacheOrTheNextShrfmla) {
       static_cast<BiffSharedFormula *>(mem_alloc_zero(4 * sizeof(BiffSharedFormula)));
   void *copy = nullptr;
   ASSERT_EQ(mem_dup_block(tokens, &copy, sizeof tokens), 1);
-  biff_state.shared[0] = BiffSharedFormula{3, 1, 3, static_cast<uint8_t *>(copy)};
+  biff_state.shared[0] = BiffSharedFormula{3, 1, 3, static_cast<uint8_t *>(copy), 3};
   biff_state.shared_count = 1;
   record(0x0006, Body().zeros(27).bytes, 0x0203);
-  const uint8_t *found = nullptr;
-  uint16_t length = 0;
-  ASSERT_EQ(biff_shared_formula_tokens(3, 1, &found, &length), 1);
-  EXPECT_EQ(length, 3);
-  EXPECT_EQ(found[0], 0x1E);
+  const BiffSharedFormula *group = nullptr;
+  ASSERT_EQ(biff_shared_formula_tokens(3, 1, &group), 1);
+  EXPECT_EQ(group->token_length, 3);
+  EXPECT_EQ(group->tokens[0], 0x1E);
   // An unknown group whose SHRFMLA is not next: the record is left unread.
   const uint16_t read_before = biff_state.read_length;
-  EXPECT_EQ(biff_shared_formula_tokens(9, 9, &found, &length), 0);
-  EXPECT_EQ(found, nullptr);
+  EXPECT_EQ(biff_shared_formula_tokens(9, 9, &group), 0);
+  EXPECT_EQ(group, nullptr);
   EXPECT_EQ(biff_state.read_length, read_before);
 }
 
@@ -429,6 +431,215 @@ TEST_F(ExcelNames, DamagedRecordsNeverReadPastTheirBodies) {
     ASSERT_EQ(seed.step(), 1) << "round " << round;
   }
   biff_state.buffer = nullptr;
+}
+
+// Formulas through the decoder
+
+// A FORMULA record of (row, column) with the cached result and tokens.
+Bytes formula_record(int row, int column, const Bytes &result, const Bytes &tokens,
+                     int option = 0) {
+  Body b;
+  b.u16(row).u16(column).u16(15);
+  b.bytes.insert(b.bytes.end(), result.begin(), result.end());
+  b.u16(option).u32(0).u16(static_cast<int>(tokens.size()));
+  b.bytes.insert(b.bytes.end(), tokens.begin(), tokens.end());
+  return b.bytes;
+}
+
+Bytes number_result(double x) {
+  Bytes b(8);
+  std::memcpy(b.data(), &x, 8);
+  return b;
+}
+Bytes special_result(int kind, int value) {
+  return {static_cast<uint8_t>(kind), 0, static_cast<uint8_t>(value), 0, 0, 0, 0xFF, 0xFF};
+}
+
+const Bytes kOnePlusTwo = {0x1E, 1, 0, 0x1E, 2, 0, 0x03};
+
+class ExcelFormulas : public ExcelNames {
+ protected:
+  void SetUp() override {
+    ExcelNames::SetUp();
+    text_.assign(BIFF_TEXT_BUFFER, 0);
+    biff_state.text = text_.data();
+    doc_->reference_style = 1;  // A1
+  }
+  void TearDown() override {
+    biff_state.text = nullptr;
+    ExcelNames::TearDown();
+  }
+  // Runs the FORMULA record as the cell step does after its own steps.
+  int formula(const Bytes &body, uint16_t next = BIFF_EOF) {
+    record(0x0006, body, next);
+    current_row = static_cast<int16_t>(le_get_u16(body.data()));
+    current_column = static_cast<int16_t>(le_get_u16(body.data() + 2));
+    biff_loop.image = CellImage{};
+    return biff_formula_cell(&biff_loop.image);
+  }
+  const CellImage &at(int row, int column) {
+    cell_lookup(doc_, 0, row, column);
+    return cell_lookup_state.image;
+  }
+  std::string listed(int row, int column) {
+    const CellImage image = at(row, column);
+    if (!cell_is_formula(image.state)) return "<no formula>";
+    current_row = static_cast<int16_t>(row);
+    current_column = static_cast<int16_t>(column);
+    char text[256];
+    return list_formula(doc_, image.formula, text, sizeof text) < 0 ? "<error>" : text;
+  }
+  std::vector<char> text_;
+};
+
+TEST_F(ExcelFormulas, FormulasAreStoredWithTheResultTheFileHolds) {
+  ASSERT_EQ(formula(formula_record(2, 1, number_result(3), kOnePlusTwo)), 1);
+  EXPECT_EQ(listed(2, 1), "1+2");
+  EXPECT_EQ(at(2, 1).value.number, 3);
+
+  ASSERT_EQ(formula(formula_record(3, 1, special_result(1, 1), kOnePlusTwo)), 1);
+  EXPECT_EQ(at(3, 1).value.number, 1);  // a boolean result
+  ASSERT_EQ(formula(formula_record(4, 1, special_result(2, 0x07), kOnePlusTwo)), 1);
+  EXPECT_EQ(cell_kind(at(4, 1).state), CELL_ERROR);
+
+  // A text result comes in the STRING record after the formula.
+  ASSERT_EQ(formula(formula_record(5, 1, special_result(0, 0), kOnePlusTwo), 0x0207), 1);
+  record(0x0207, Body().str8("a text result").bytes);
+  ASSERT_EQ(biff_string_record(), 1);
+  EXPECT_TRUE(cell_is_formula(at(5, 1).state));
+  EXPECT_EQ(text_at(5, 1), "a text result");
+  // A STRING after no formula is dropped.
+  ASSERT_EQ(biff_string_record(), 1);
+}
+
+TEST_F(ExcelFormulas, FormulasThatCannotBeCarriedBecomeText) {
+  ASSERT_EQ(formula(formula_record(1, 0, number_result(0), {0x2A, 0, 0, 0, 0})), 1);
+  EXPECT_EQ(text_at(1, 0), "#XL #REF");
+  // A damaged record (tokens past its body) stores nothing.
+  Bytes damaged = formula_record(2, 0, number_result(0), kOnePlusTwo);
+  damaged.resize(damaged.size() - 2);
+  ASSERT_EQ(formula(damaged), 1);
+  EXPECT_EQ(cell_kind(at(2, 0).state), CELL_EMPTY);
+}
+
+TEST_F(ExcelFormulas, DataTableCellsKeepTheirResultAsAValue) {
+  const Bytes table = {0x02, 1, 0, 1, 0};
+  ASSERT_EQ(formula(formula_record(3, 2, number_result(4.5), table)), 1);
+  EXPECT_EQ(cell_kind(at(3, 2).state), CELL_NUMBER);
+  EXPECT_FALSE(cell_is_formula(at(3, 2).state));
+  EXPECT_EQ(at(3, 2).value.number, 4.5);
+  ASSERT_EQ(formula(formula_record(4, 2, special_result(2, 0x07), table)), 1);
+  EXPECT_EQ(cell_kind(at(4, 2).state), CELL_ERROR);
+  ASSERT_EQ(formula(formula_record(5, 2, special_result(0, 0), table), 0x0207), 1);
+  biff_state.file_kind = 5;  // BIFF5: a 16-bit count and the characters
+  record(0x0207, Body().u16(5).chars("table").bytes);
+  ASSERT_EQ(biff_string_record(), 1);
+  EXPECT_EQ(text_at(5, 2), "table");
+}
+
+TEST_F(ExcelFormulas, SharedFormulasAreReadRelativeToEachMember) {
+  // The group anchored at B1: the cell to the left, times 2 (tRefN, both
+  // offsets relative).
+  const Bytes tokens = {0x2C, 0, 0, 0xFF, 0xFF, 0x1E, 2, 0, 0x05};
+  biff_state.shared =
+      static_cast<BiffSharedFormula *>(mem_alloc_zero(4 * sizeof(BiffSharedFormula)));
+  void *copy = nullptr;
+  ASSERT_EQ(mem_dup_block(tokens.data(), &copy, tokens.size()), 1);
+  biff_state.shared[0] =
+      BiffSharedFormula{0, 1, static_cast<uint16_t>(tokens.size()), static_cast<uint8_t *>(copy),
+                        static_cast<uint16_t>(tokens.size())};
+  biff_state.shared_count = 1;
+  const Bytes member = {0x01, 0, 0, 1, 0};  // tExp: the anchor B1
+  for (int row : {0, 1, 20}) {
+    ASSERT_EQ(formula(formula_record(row, 1, number_result(0), member, 0x0008)), 1);
+    EXPECT_EQ(listed(row, 1), "A" + std::to_string(row + 1) + "*2");
+  }
+  // A member of an unknown group whose SHRFMLA does not follow is left out.
+  ASSERT_EQ(formula(formula_record(5, 1, number_result(0), {0x01, 9, 0, 9, 0}, 0x0008)), 1);
+  EXPECT_EQ(cell_kind(at(5, 1).state), CELL_EMPTY);
+}
+
+TEST_F(ExcelFormulas, ArrayFormulasFillTheirRangeWithTheirText) {
+  // The members' FORMULA records (tExp) store nothing themselves.
+  ASSERT_EQ(formula(formula_record(1, 1, number_result(0), {0x01, 1, 0, 1, 0})), 1);
+  EXPECT_EQ(cell_kind(at(1, 1).state), CELL_EMPTY);
+  Body array;
+  array.u16(1).u16(2).u8(1).u8(2).u16(0).u32(0).u16(static_cast<int>(kOnePlusTwo.size()));
+  array.bytes.insert(array.bytes.end(), kOnePlusTwo.begin(), kOnePlusTwo.end());
+  record(0x0221, array.bytes);
+  ASSERT_EQ(biff_array_record(), 1);
+  for (int row : {1, 2})
+    for (int column : {1, 2}) EXPECT_EQ(text_at(row, column), "#XL {1+2}") << row << column;
+  EXPECT_EQ(cell_kind(at(3, 1).state), CELL_EMPTY);
+}
+
+// Names through the decoder
+
+// A BIFF8 NAME record of `name` (8-bit) with `tokens`.
+Bytes name_record(const std::string &name, const Bytes &tokens) {
+  Body b;
+  b.u16(0).u8(0).u8(static_cast<int>(name.size())).u16(static_cast<int>(tokens.size())).zeros(8);
+  b.u8(0).chars(name);
+  b.bytes.insert(b.bytes.end(), tokens.begin(), tokens.end());
+  return b.bytes;
+}
+
+TEST_F(ExcelFormulas, ReferenceNamesAreDefinedAndOthersKeepTheirText) {
+  // This workbook's book and one reference entry for its first sheet.
+  record(0x01AE, Body().u16(2).u16(0x0401).bytes);
+  ASSERT_EQ(biff_supbook_record(), 1);
+  record(0x0017, Body().u16(1).u16(0).u16(0).u16(0).bytes);
+  ASSERT_EQ(biff_externsheet_record(), 1);
+  const Bytes area = {0x3B, 0, 0, 0, 0, 1, 0, 0, 0, 1, 0};  // rows 1-2, columns A-B
+  for (const auto &[name, tokens] : std::vector<std::pair<std::string, Bytes>>{
+           {"Area", area}, {"Rate", {0x1E, 7, 0}}, {"Bad.Name", area}}) {
+    record(BIFF_NAME, name_record(name, tokens));
+    ASSERT_EQ(biff_name_record(), 1);
+  }
+  ASSERT_EQ(biff_decode_pending_names(), 1);
+  LenString name[PSTR_MAX_LEN + 2];
+  EXPECT_GE(name_find(to_pstr("Area", name), doc_), 0);
+  EXPECT_EQ(biff_state.names[0].reference_flag, 1);
+  EXPECT_EQ(name_find(to_pstr("Rate", name), doc_), -1);
+  EXPECT_EQ(biff_state.names[1].reference_flag, 0);
+  EXPECT_EQ(from_pstr(biff_state.names[1].definition), "7");
+  // A name this system cannot hold stays text, like a name for a value.
+  EXPECT_EQ(biff_state.names[2].reference_flag, 0);
+  EXPECT_EQ(name_find(to_pstr("Bad.Name", name), doc_), -1);
+}
+
+// A workbook written by xlwt
+
+// `utf8` as the import reads it: characters up to 255 in the internal
+// character set, others "?".
+std::string imported(const std::string &utf8) {
+  std::string out;
+  for (size_t i = 0; i < utf8.size();) {
+    const auto b = static_cast<unsigned char>(utf8[i]);
+    const int extra = b < 0x80 ? 0 : b < 0xE0 ? 1 : b < 0xF0 ? 2 : 3;
+    unsigned code = extra == 0 ? b : b & (0x3F >> extra);
+    for (int k = 1; k <= extra; k++) code = (code << 6) | (utf8[i + k] & 0x3F);
+    i += 1 + extra;
+    out += static_cast<char>(code <= 0xFF ? ExternalToInternalTable[code] : '?');
+  }
+  return out;
+}
+
+class ExcelSharedStrings : public ExcelOpenTest {};
+
+TEST_F(ExcelSharedStrings, StringsAcrossContinueRecordsComeWhole) {
+  WorksheetDocument *document = open_workbook(fixture("xlwt-sst.xls"));
+  ASSERT_NE(document, nullptr);
+  const char *words[] = {"alpha", "beta", "Straße", "Ωμέγα", "naïve", "Ελληνικά", "fin", "日本語"};
+  const int sheet = document->sheets[0].sheet_id;
+  for (int i = 0; i < 800; i++) {
+    const std::string expected =
+        imported(words[i % 8]) + " " + std::to_string(i) + " " + std::string(i % 13, 'z');
+    cell_lookup(document, sheet, i / 4, i % 4);
+    const LenString *text = cell_image_text(&cell_lookup_state.image);
+    ASSERT_NE(text, nullptr) << i;
+    EXPECT_EQ(from_pstr(text), expected) << i;
+  }
 }
 
 }  // namespace
