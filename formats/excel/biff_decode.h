@@ -82,9 +82,10 @@ void biff_stack_reset();
 void biff_stack_push(const char *text);
 // Pushes with the given binding.
 void biff_stack_push_bound(const char *text, int binding);
-// Copies the top operand into `out` (`size` bytes, cut there) and removes
-// it; an empty stack gives "". Returns the copied length.
-int biff_stack_pop(char *out, int size);
+// Copies the top operand into `out` (`size` bytes, cut there) and its
+// binding into *binding (when given), and removes it; an empty stack
+// gives "". Returns the copied length.
+int biff_stack_pop(char *out, int size, int *binding = nullptr);
 // Removes the top operand.
 void biff_stack_drop();
 // Whether the top operand is the empty text (false on an empty stack).

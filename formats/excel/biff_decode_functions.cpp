@@ -68,6 +68,10 @@ void call_code(int code, int n) {
   biff_stack_call(name, n);
 }
 
+// Calls our opcode `op` (the one-argument ROW and COLUMN lie past the
+// codes of the table).
+void call_opcode(int op, int n) { biff_stack_call(opcode_name(op), n); }
+
 bool is_database_code(int code) { return (code >= 85 && code <= 91) || code == 93 || code == 94; }
 
 // Drops the empty operands of trailing missing arguments, at most n;
@@ -81,35 +85,42 @@ int drop_missing(int n) {
   return dropped;
 }
 
-void pop_area(char *out) { biff_stack_pop(out, BIFF_OPERAND_AREA); }
+// An operand taken off the stack to reach the one below it.
+struct Operand {
+  char text[BIFF_OPERAND_AREA];
+  int binding;
+};
+
+void pop(Operand *o) { biff_stack_pop(o->text, sizeof o->text, &o->binding); }
+void push(const Operand &o) { biff_stack_push_bound(o.text, o.binding); }
 
 // The special argument handling of the fixed-argument functions.
 void adjust_fixed(int code) {
-  char c[BIFF_OPERAND_AREA], d[BIFF_OPERAND_AREA];
+  Operand c, d;
   if (is_database_code(code)) {
     // The field: 1-based when a number; a field named by text cannot be
     // told apart here.
-    pop_area(c);
-    pop_area(d);
-    biff_stack_push(d);
-    if (d[0] == '"') {
+    pop(&c);
+    pop(&d);
+    push(d);
+    if (d.text[0] == '"') {
       biff_mark_unsupported();
     } else {
       biff_stack_minus_one();
     }
-    biff_stack_push(c);
+    push(c);
   } else if (code == CODE_HLOOKUP || code == CODE_VLOOKUP) {
     biff_stack_minus_one();
   } else if (code == CODE_MID) {
-    pop_area(c);
+    pop(&c);
     biff_stack_minus_one();
-    biff_stack_push(c);
+    push(c);
   } else if (code == CODE_REPLACE) {
-    pop_area(d);
-    pop_area(c);
+    pop(&d);
+    pop(&c);
     biff_stack_minus_one();
-    biff_stack_push(c);
-    biff_stack_push(d);
+    push(c);
+    push(d);
   }
 }
 
@@ -130,14 +141,14 @@ void call_format_function(int code, int n) {
   int format = start + 2;
   if (n > 2) biff_mark_unsupported();
   if (n >= 2) {
-    char decimals[BIFF_OPERAND_AREA];
-    pop_area(decimals);
-    const char *d = decimals;
+    Operand decimals;
+    pop(&decimals);
+    const char *d = decimals.text;
     while (*d != '\0' && static_cast<unsigned char>(*d) <= 0x20) d++;
     const char *cursor = d;
     int16_t count = 0;
     if (*d == '-') {
-      biff_stack_push(decimals);
+      push(decimals);
       call_code(CODE_ROUND, 2);
       format = start;
     } else if (text_read_digits_int16(&cursor, &count) && count > 0 && *cursor == '\0') {
@@ -147,7 +158,7 @@ void call_format_function(int code, int n) {
       char text[16];
       std::snprintf(text, sizeof text, "%d", start);
       biff_stack_push(text);
-      biff_stack_push(decimals);
+      push(decimals);
       char plus[8];
       std::snprintf(plus, sizeof plus, " %s ", msg_cstr(2900));
       biff_stack_binary(plus, biff_binding_of(OP_ADD));
@@ -216,7 +227,7 @@ void emit_variable(const FunctionRef &f, int n) {
     if (n == 0) {
       call_code(f.code, 0);
     } else {
-      call_code(f.code == CODE_COLUMN ? CODE_COLUMN_OF : CODE_ROW_OF, 1);
+      call_opcode(f.code == CODE_COLUMN ? CODE_COLUMN_OF : CODE_ROW_OF, 1);
     }
   } else if (f.index == BIFF_FUNCTION_ADDIN) {
     biff_stack_addin_call(n);

@@ -64,10 +64,6 @@ void biff_decode_command_function();
 // stack as one operand and advances *offset past it.
 void biff_array_text(const uint8_t *tokens, int *offset);
 
-// Reference text of one cell (a range when the ends differ) of the rows,
-// columns and sheets given, in the reference style asked; pushed.
-void biff_push_reference(int first_row, int last_row, int first_column, int last_column,
-                         unsigned flags, bool area);
 // Wraps the top operand as 'book:text' (book a LenString; an encoded
 // book name marks the formula).
 void biff_wrap_external(const LenString *book);

@@ -184,10 +184,9 @@ void push_internal(Corner a, Corner b, unsigned flags, bool area) {
   push_text(text);
 }
 
-}  // namespace
-
-void biff_push_reference(int first_row, int last_row, int first_column, int last_column,
-                         unsigned flags, bool area) {
+// Reference text of one cell (a range when the ends differ); pushed.
+void push_reference(int first_row, int last_row, int first_column, int last_column, unsigned flags,
+                    bool area) {
   Corner a{first_row, first_column}, b{last_row, last_column};
   if (biff_call_old()) {
     push_old(a, b, flags, area);
@@ -197,6 +196,8 @@ void biff_push_reference(int first_row, int last_row, int first_column, int last
     push_internal(a, b, flags, area);
   }
 }
+
+}  // namespace
 
 void biff_wrap_external(const LenString *book) {
   if (book == nullptr) return;
@@ -264,6 +265,6 @@ void biff_decode_reference(int token) {
   }
   biff_operand_skip(prefix + (area ? 2 * corner_size : corner_size));
 
-  biff_push_reference(a.row, b.row, a.column, b.column, flags, area);
+  push_reference(a.row, b.row, a.column, b.column, flags, area);
   if (call.external || (biff_call_old() && biff_bracket_open)) biff_wrap_external(external_book());
 }

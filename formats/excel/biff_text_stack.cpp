@@ -2,7 +2,7 @@
 // the import context's text buffer, in push order, so the finished formula
 // is the buffer's start. Combining operands rewrites them in place through
 // one scratch area; nothing is allocated per token.
-#include <cstdio>
+#include <cmath>
 #include <cstring>
 
 #include "formats/excel/biff_decode.h"
@@ -104,9 +104,11 @@ void biff_stack_push(const char *text) {
   biff_stack_push_bound(text, text[0] == '-' ? biff_binding_of(OP_NEGATE) : BIFF_BIND_ATOM);
 }
 
-int biff_stack_pop(char *out, int size) {
+int biff_stack_pop(char *out, int size, int *binding) {
   out[0] = '\0';
+  if (binding != nullptr) *binding = BIFF_BIND_ATOM;
   if (!holds(1)) return 0;
+  if (binding != nullptr) *binding = st.binding[st.depth];
   int n = operand_length(st.depth);
   if (n > size - 1) {
     n = size - 1;
@@ -193,7 +195,7 @@ void biff_stack_minus_one() {
   const char *cursor = x;
   double value;
   text_to_real(&cursor, &value);
-  if (cursor != x && *cursor == '\0' && value != 0.0) {
+  if (cursor != x && *cursor == '\0' && value != 0.0 && std::isfinite(value)) {
     LenString number[PSTR_MAX_LEN + 2];
     real_to_pstr(number, value - 1.0);
     number[number[0] + 1] = 0;

@@ -14,6 +14,8 @@
 #include "formats/excel/biff_import.h"
 #include "formula/bytecode.h"
 #include "formula/compile.h"
+#include "formula/compile_state.h"
+#include "formula/lexer.h"
 #include "formula/tests/formula_document_fixture.h"
 #include "foundation/memory.h"
 #include "foundation/messages.h"
@@ -202,6 +204,9 @@ TEST_F(ExcelDecode, CasesGiveTheirTextAndFlags) {
        "mid(\"s\",2,2)", 0, 0, true},
       {"mid start of a cell", 6, cat({text8("s"), cell8(0, 0), integer(2), func(31)}), CELL,
        "mid(\"s\",A1 - 1,2)", 0, 0, true},
+      {"mid start of a concatenation", 6,
+       cat({text8("s"), cell8(0, 0), cell8(0, 1), {0x08}, integer(2), func(31)}), CELL,
+       "mid(\"s\",(A1&B1) - 1,2)", 0, 0, true},
       {"find of two", 6, cat({text8("a"), text8("abc"), funcvar(2, 124)}), CELL,
        "(find(\"a\",\"abc\",0) + 1)", 0, 0, true},
       {"find of three", 6, cat({text8("a"), text8("abc"), integer(2), funcvar(3, 124)}), CELL,
@@ -266,6 +271,8 @@ TEST_F(ExcelDecode, CasesGiveTheirTextAndFlags) {
       {"list ends inside a token", 6, {0x1E, 0x01}, CELL, "", 1, 0, false},
       {"function index past the table", 6, cat({integer(1), funcvar(1, 400)}), CELL,
        "selforecolor(1)", 1, 0, false},
+      {"a function that is no function here", 6, cat({cell8(0, 0), func(105)}), CELL, ")(A1)", 1, 0,
+       false},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
@@ -283,6 +290,71 @@ TEST_F(ExcelDecode, CasesGiveTheirTextAndFlags) {
       EXPECT_EQ(compiles(d.text), c.compiles) << d.text;
     }
   }
+}
+
+// BIFF2-4: sheet brackets, external names that hold definitions, names
+// that stand for references, command functions and one-byte attributes.
+TEST_F(ExcelDecode, OldFileCases) {
+  LenString *books[2] = {pstr("Book2"), nullptr};
+  // The current document, its sheet (1) stored after the name.
+  LenString current[3] = {1, 0x00, 1};
+  books[1] = current;
+  BiffExternSheet5 sheets[2] = {{books[0], nullptr}, {books[1], nullptr}};
+  biff_state.extern_sheets5 = sheets;
+  biff_state.extern_capacity = 2;
+  biff_state.extern_sheet_count = 2;
+  LenString definition[] = {0xFF, 4, 0, 0x2C, 0x00, 0x00, 0x03};
+  LenString *defined[] = {definition};
+  LenString *plain[] = {pstr("Rate")};
+  BiffExternNames lists[2] = {{1, plain}, {1, defined}};
+  biff_state.extern_names = lists;
+  biff_state.extern_name_list_count = 2;
+  uint8_t reference[] = {0x2C, 0xFF, 0xFF, 0xFF};
+  add_name("\x01ref", 1);
+  names_.back().tokens = reference;
+  names_.back().token_length = sizeof reference;
+  biff_state.names = names_.data();
+
+  const Bytes open_book2 = {0x1A, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0};
+  const Bytes open_current = {0x1A, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0};
+  const Bytes close = {0x1B, 0, 0, 0, 0};
+  const Bytes name1 = {0x23, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  const Case cases[] = {
+      {"a cell in a sheet bracket", 2, cat({open_book2, {0x24, 0x00, 0xC0, 0x00}, close}), CELL,
+       "'Book2:A1'", 0, 0, true},
+      {"a name of another sheet", 2, cat({open_book2, name1, close}), CELL, "'Book2:Rate'", 0, 0,
+       true},
+      {"an external definition", 2, cat({open_current, name1, close}), CELL, "$IZ$1", 0, 0, true},
+      {"a name for a reference", 2, {0x23, 5, 0, 0, 0, 0, 0, 0, 0, 0, 0}, CELL, "B4", 0, 0, true},
+      {"a command function", 2, {0x1E, 5, 0, 0x38, 0x01, 0x04}, CELL, "sum(5)", 1, 0, false},
+      {"BIFF2 choose",
+       1,
+       {0x1E, 2, 0, 0x19, 0x04, 0x01, 0, 0, 0x1E, 7, 0, 0x22, 0x02, 100},
+       CELL,
+       "choose(1,7)",
+       0,
+       0,
+       true},
+      {"BIFF2 sum",
+       1,
+       {0x25, 0, 0xC0, 1, 0xC0, 0, 1, 0x19, 0x10, 0},
+       CELL,
+       "sum(A1..B2)",
+       0,
+       0,
+       true},
+      {"BIFF2 function", 1, {0x1E, 4, 0, 0x21, 20}, CELL, "sqrt(4)", 0, 0, true},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    Decoded d = decode(c.kind, c.tokens, c.mode);
+    EXPECT_EQ(d.text, c.text);
+    EXPECT_EQ(d.unsupported, c.unsupported);
+    if (c.unsupported == 0) {
+      EXPECT_EQ(compiles(d.text), c.compiles) << d.text;
+    }
+  }
+  EXPECT_FALSE(biff_bracket_open);
 }
 
 // BIFF4 workbooks put their sheets side by side in column blocks.
@@ -346,6 +418,7 @@ TEST_F(ExcelDecode, TablesNameOpcodesOfTheCommandsFile) {
     }
   }
   EXPECT_EQ(rows, 25);
+  int compiled = 0;
   for (int op : {54,  55,  56,  82,  142, 155, 167, 182, 183, 184,
                  188, 190, 191, 195, 206, 207, 213, 215, 402, 403}) {
     EXPECT_TRUE(opcode_descriptor(op, &d)) << op;
@@ -363,13 +436,41 @@ TEST_F(ExcelDecode, TablesNameOpcodesOfTheCommandsFile) {
     // A call of the arguments our function takes, each a cell.
     int n = d.min_args > 0 ? d.min_args : 0;
     if (biff_function_table[i].argument_count > n) n = biff_function_table[i].argument_count;
+    // ROW(ref) and COLUMN(ref) become our one-argument forms, which the
+    // lister writes but the compiler does not read: only the bare ones.
+    if (code == 206 || code == 207) n = 0;
     Bytes tokens;
     for (int k = 0; k < n; k++) tokens = cat({tokens, cell8(0, 0)});
     tokens = cat({tokens, funcvar(n, i)});
     Decoded decoded = decode(6, tokens);
-    if (decoded.unsupported) continue;
+    EXPECT_EQ(decoded.unsupported, 0) << decoded.text;
     EXPECT_TRUE(compiles(decoded.text)) << decoded.text;
+    compiled++;
   }
+  EXPECT_GE(compiled, 102);
+}
+
+// The names of Excel's own functions read as one function name of our
+// syntax, so that a formula holding one reads as a call of it.
+TEST_F(ExcelDecode, MessageNamesReadAsOneName) {
+  const int saved_expected = compile_operand_expected;
+  const char *saved_source = compile_source, *saved_cursor = compile_cursor;
+  for (int i = 0; i < BIFF_FUNCTION_COUNT; i++) {
+    int code = biff_function_table[i].code;
+    if (code <= BIFF_CODE_FIXED) continue;  // none, ours, or rewritten
+    char name[256];
+    ASSERT_TRUE(biff_function_name(code, name, sizeof name)) << i;
+    std::string call = std::string(name) + "(1)";
+    compile_operand_expected = 1;
+    compile_source = compile_cursor = call.c_str();
+    formula_next_token();
+    EXPECT_TRUE(formula_token.call) << name;
+    EXPECT_STREQ(formula_token.text, name);
+  }
+  compile_operand_expected = saved_expected;
+  compile_source = saved_source;
+  compile_cursor = saved_cursor;
+  compile_error = 0;
 }
 
 // Functions named by message compile only where ours take the same
@@ -387,6 +488,18 @@ TEST_F(ExcelDecode, ExcelOnlyFunctionsDoNotCompileAsOurs) {
 TEST_F(ExcelDecode, RandomTokenListsStayInBounds) {
   const char *env = std::getenv("VORLA_FUZZ_ROUNDS");
   int rounds = env != nullptr ? std::atoi(env) : 400;
+  // BIFF2-5 tables beside the BIFF8 ones of the fixture: a plain book, the
+  // current document and an encoded book name.
+  LenString current[3] = {1, 0x00, 1};
+  LenString encoded[258] = {255, 3, 'a', 'b', 'c'};
+  BiffExternSheet5 sheets[3] = {
+      {pstr("Book2"), pstr("S1")}, {current, nullptr}, {encoded, nullptr}};
+  biff_state.extern_sheets5 = sheets;
+  biff_state.extern_capacity = 3;
+  LenString definition[] = {0xFF, 7, 0, 0x2D, 0x01, 0x00, 0x02, 0x00, 0x03, 0x04};
+  LenString *names[] = {pstr("Rate"), definition};
+  name_lists_[0] = {2, names};
+  name_lists_[2] = {2, names};
   std::mt19937 random(22);
   const uint8_t tokens_seen[] = {0x01, 0x03, 0x05, 0x08, 0x0F, 0x11, 0x12, 0x13, 0x14, 0x15, 0x16,
                                  0x17, 0x19, 0x1A, 0x1B, 0x1C, 0x1E, 0x1F, 0x20, 0x21, 0x22, 0x23,
