@@ -650,7 +650,9 @@ void resolve_external_name(int call) {
     }
     return;
   }
-  if (compile_import_mode) return;
+  // Foreign text registers nothing: imported text may not name scripts,
+  // and text read again for export only names what is registered.
+  if (compile_import_mode || compile_foreign_mode) return;
   int colon = script_separator(t.text);
   if (colon < 0 || current_document == nullptr) return;
   LenString script[PSTR_MAX_LEN + 1];

@@ -132,6 +132,9 @@ bool generic_call(int op, int n, uint32_t index, const ExcelCallEntry *table_row
   bool variable = table_row != nullptr ? table_row->arg_count == EXCEL_VARIABLE_COUNT ||
                                              table_row->index == EXCEL_ADDIN_INDEX
                                        : takes_count_byte(index);
+  // tFunc carries no count: Excel would read a call with another number
+  // of arguments wrongly.
+  if (table_row != nullptr && !variable && n != table_row->arg_count) return false;
   int i = static_cast<int>(index);
   if (!(variable ? xl_func_var(count, i) : xl_func(i))) return false;
   // find() counts from 0, FIND from 1.

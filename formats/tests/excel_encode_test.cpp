@@ -4,6 +4,7 @@
 // scan, and the tables against the commands file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -12,8 +13,10 @@
 #include "data/messages.h"
 #include "formats/excel/biff_encode.h"
 #include "formats/excel/biff_encode_impl.h"
+#include "formats/excel/biff_import.h"
 #include "formula/bytecode.h"
 #include "formula/compile.h"
+#include "formula/lister.h"
 #include "formula/tests/formula_document_fixture.h"
 #include "foundation/memory.h"
 #include "foundation/messages.h"
@@ -232,6 +235,7 @@ TEST_F(ExcelEncodeTest, WhatExcelCannotHoldFails) {
       "A20000",       // beyond BIFF5's 16384 rows
       "A1%",          // postfix percent
       "bitand(1,2)",  // native without counterpart
+      "countif(A1)",  // Excel's COUNTIF takes two
       "sum(1,2",      // never closed
       many_args.c_str(),
       long_texts.c_str(),
@@ -361,6 +365,106 @@ TEST_F(ExcelEncodeTest, TablesAgreeWithTheCommandsFile) {
   EXPECT_EQ(excel_function_lookup("nosuch"), -1);
   // The first row of a name wins: "abs" is both native and in the table.
   EXPECT_EQ(ExcelFunctionTable[excel_function_lookup("abs")].index, 24);
+}
+
+// The decoder reads what the encoder writes: every operator and every
+// native function with an Excel counterpart comes back as the same formula.
+class ExcelEncodeRoundTrip : public ExcelEncodeTest {
+ protected:
+  void SetUp() override {
+    ExcelEncodeTest::SetUp();
+    biff_state = BiffImportState{};
+    biff_state.sheet_counter = 1;
+    biff_state.file_kind = 5;  // BIFF5, as written
+  }
+  void TearDown() override {
+    mem_free_and_null(&biff_state.text);
+    biff_state = BiffImportState{};
+    ExcelEncodeTest::TearDown();
+  }
+
+  // The formula as the lister gives it after compiling, or a note of why not.
+  std::string listed(const std::string &text) {
+    compile_error = 0;
+    int length = compile_formula_text(text.c_str());
+    compile_error = 0;
+    if (length <= 0) return "<does not compile: " + text + ">";
+    std::vector<uint8_t> code(compile_code_start, compile_code_start + length);
+    char out[1024];
+    int16_t n = list_code(&book_, code.data(), code.size(), out, sizeof out);
+    return n < 0 ? "<listing failed>" : std::string(out, static_cast<size_t>(n));
+  }
+
+  std::string decoded(const Bytes &tokens) {
+    int16_t unsupported = 0, single_ref = 0, has_exp = 0, has_table = 0;
+    int16_t n = decode_biff_formula(tokens.data(), static_cast<uint16_t>(tokens.size()), 0, 0,
+                                    &unsupported, &single_ref, &has_exp, &has_table);
+    if (n < 0 || unsupported) return "<not decoded>";
+    return biff_state.text;
+  }
+
+  // A call of the native function with its least argument count, each
+  // argument a different cell (functions of one reference want a range).
+  static std::string call_text(int op) {
+    OpcodeDescriptor d;
+    opcode_descriptor(op, &d);
+    std::string text = std::string(d.name) + "(";
+    int n = std::max<int>(d.min_args, d.op_class - OPCLASS_FUNCTION_0);
+    if (d.op_class == OPCLASS_FUNCTION_VARIABLE) n = std::max<int>(d.min_args, 1);
+    for (int k = 0; k < n; k++) {
+      if (k > 0) text += ",";
+      text += std::string(1, static_cast<char>('A' + k)) + "1";
+      if (k == 0 && (d.flags & OPFLAG_REF_FIRST_ARG)) text += "..A2";
+    }
+    return text + ")";
+  }
+};
+
+// "+1-1": a 0-based argument the encoder raised and the decoder lowered.
+std::string without_raise(std::string text) {
+  for (size_t at; (at = text.find("+1-1")) != std::string::npos;) text.erase(at, 4);
+  return text;
+}
+
+TEST_F(ExcelEncodeRoundTrip, OperatorsAndFunctionsComeBack) {
+  std::vector<std::string> texts = {
+      "A1+B1-C1*D1/E1", "-A1^2",          "(A1+1)*2", "\"a\"&B1",     "A1=1",
+      "A1>1",           "A1>=1",          "A1<1",     "A1<=1",        "A1<>1",
+      "A1 and B1",      "A1 or B1",       "+A1",      "$A$1+A$1+$A1", "sum(A1..B2,3)",
+      "1.5+40000+7",    "if(A1,\"x\",2)", "2^-A1",    "A1..B2",       "A1 or not B1",
+  };
+  for (int op = 0; op < OPCODE_COUNT; op++) {
+    int c = opcode_class(op);
+    bool function = c >= OPCLASS_FUNCTION_0 && c <= OPCLASS_FUNCTION_VARIABLE;
+    // column() and row() of a reference are not lexed by name.
+    if (function && excel_opcode_index(op) != 0 && op != OP_REF_COLUMN && op != OP_REF_ROW) {
+      texts.push_back(call_text(op));
+    }
+  }
+  // Written the other way round, meaning the same.
+  const std::vector<std::pair<std::string, std::string>> equivalent = {
+      {"dollar(A1)", "formatvalue(A1,802)"},
+  };
+  // The decoder reads these differently today; left to its owner.
+  const std::vector<std::string> decoder_differs = {
+      "choose(A1,B1)",       "fv(A1,B1,C1)",  "pmt(A1,B1,C1)", "pv(A1,B1,C1)", "cell(A1..A2)",
+      "index(A1..A2,B1,C1)", "isref(A1..A2)", "if(A1,B1)",     "A1 or not B1",
+  };
+  for (const std::string &text : texts) {
+    SCOPED_TRACE(text);
+    std::string original = listed(text);
+    ASSERT_EQ(original.find("<does not compile"), std::string::npos);
+    Bytes tokens = encode_text(text.c_str());
+    ASSERT_FALSE(tokens.empty());
+    if (std::find(decoder_differs.begin(), decoder_differs.end(), text) != decoder_differs.end()) {
+      continue;
+    }
+    std::string expected = original;
+    for (const auto &[ours, theirs] : equivalent) {
+      if (text == ours) expected = listed(theirs);
+    }
+    EXPECT_EQ(without_raise(listed(decoded(tokens))), expected);
+  }
 }
 
 }  // namespace

@@ -36,8 +36,9 @@ TEST_F(ForeignModeTest, UnknownCallsAreNamedCallsThatRegisterNothing) {
   const Case cases[] = {
       {"besselk(1,2)", OP_CALL_EXTERNAL, "besselk"},
       {"Lib:newproc(1)", OP_CALL_EXTERNAL, "Lib:newproc"},
-      {"Lib:ext(1)", OP_CALL_EXTERNAL, "Lib:ext"},  // registered, still by its text
-      {"sum(1)", OP_SUM, "sum"},                    // native functions stay native
+      {"Lib:ext(1)", OP_CALL_EXTERNAL, "Lib:ext"},    // registered, still by its text
+      {"sum(1)", OP_SUM, "sum"},                      // native functions stay native
+      {"Lib:newglobal", TOKEN_END, "Lib:newglobal"},  // no variable is made up
   };
   compile_foreign_mode = 1;
   for (const Case &c : cases) {
