@@ -47,6 +47,8 @@ inline int biff_palette_entry(unsigned index) {
   if (index >= 64) return 0;
   return index < 8 ? static_cast<int>(index) + 1 : static_cast<int>(index) - 7;
 }
+// The native pattern of a BIFF fill pattern (0-18); 0, no fill, for others.
+uint8_t biff_pattern_native(unsigned biff_pattern);
 // The RGB word (red in the low byte) of palette entry 1..56.
 uint32_t biff_palette_rgb(int entry);
 

@@ -120,6 +120,12 @@ struct BiffImportState {
   uint16_t biff2_xf;          // IXFE
   uint16_t last_fill_format;  // made last by biff_apply_fill; 0 none
 
+  // BIFF2-4 reader
+  uint16_t *biff2_xf_fonts;  // BIFF2: each XF record's font (its first byte, less one)
+  uint16_t biff2_xf_font_count;
+  uint16_t font_base;        // document formats before this substream's fonts
+  uint8_t record_type_high;  // set aside: the low byte is dispatched
+
   // Formulas, names, shared strings and external references.
   uint8_t *string_arena;       // the shared strings' bytes; strings[i] point into it
   uint16_t extern_book_rooms;  // entries extern_books has room for

@@ -30,10 +30,6 @@ const char *const UNKNOWN_BUILTIN = "Unknown_Builtin";
 constexpr int32_t NAME_TEXT = 14;
 constexpr uint16_t NAME_BUILTIN = 0x0020;
 
-const char *builtin_text(unsigned code) {
-  return code < BUILTIN_NAME_COUNT ? BuiltinNames[code] : UNKNOWN_BUILTIN;
-}
-
 // Reads the name; the offset of the tokens, or -1 when the name runs past
 // the record.
 int32_t read_name(const uint8_t *body, int32_t length, LenString *name) {
@@ -97,6 +93,10 @@ int decode_entry(BiffNameEntry *entry) {
 
 }  // namespace
 
+const char *biff_builtin_name(unsigned code) {
+  return code < BUILTIN_NAME_COUNT ? BuiltinNames[code] : UNKNOWN_BUILTIN;
+}
+
 int biff_name_record() {
   const uint8_t *body = biff_state.buffer;
   const int32_t length = biff_body_length();
@@ -108,7 +108,7 @@ int biff_name_record() {
   if (tokens >= 0 && body[3] == 1) {
     const unsigned code = body[first];
     if ((le_get_u16(body) & NAME_BUILTIN) || code < BUILTIN_NAME_COUNT)
-      c_to_pstr(builtin_text(code), name);
+      c_to_pstr(biff_builtin_name(code), name);
   }
   // A damaged name keeps its place: the decoder counts names by position.
   const uint16_t count = le_get_u16(body + 4);

@@ -12,6 +12,9 @@
 #include "foundation/pstring.h"
 #include "sheet/cell_storage.h"  // CellImage
 
+// The name of a built-in name's code (one-character NAME records).
+const char *biff_builtin_name(unsigned code);
+
 // A record's body joined with the bodies of the CONTINUE records after it,
 // remembering where each CONTINUE began: a string whose characters cross
 // into the next record goes on there after an option byte of its own.

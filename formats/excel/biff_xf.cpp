@@ -110,13 +110,17 @@ int resolve(const XfLayout &layout, uint16_t index, CellImage *image, uint16_t *
   color->foreground = fill_color(colors & 0x7Fu, color->foreground);
   color->background = fill_color((colors >> 7) & 0x3Fu, color->background);
   const unsigned pattern = (biff_u16(fill + layout.pattern_offset) >> layout.pattern_shift) & 0x3Fu;
-  color->pattern = pattern < sizeof BiffPatternMap ? BiffPatternMap[pattern] : 0;
+  color->pattern = biff_pattern_native(pattern);
   image->marks |= layout.borders(from(XF_BORDERS));
   set_alignment(image, biff_u16(from(XF_ALIGNMENT) + 6));
   return 1;
 }
 
 }  // namespace
+
+uint8_t biff_pattern_native(unsigned biff_pattern) {
+  return biff_pattern < sizeof BiffPatternMap ? BiffPatternMap[biff_pattern] : 0;
+}
 
 uint32_t biff_palette_rgb(int entry) {
   const uint8_t *c = biff_state.palette.colors[entry];
