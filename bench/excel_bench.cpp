@@ -15,11 +15,14 @@
 #include "bench/workload_entry.h"
 #include "docfile/export.h"
 #include "docfile/open_document.h"
+#include "formula/keyword_index.h"
+#include "foundation/errors.h"
 #include "foundation/numtext.h"
 #include "foundation/pstring.h"
 #include "sheet/cell_entry.h"
 #include "sheet/cell_store.h"
 #include "sheet/document.h"
+#include "shell/foundation_hooks.h"
 #include "shell/message_box_motif.h"
 
 namespace {
@@ -57,12 +60,17 @@ void BM_ExcelOpen(benchmark::State &state) {
     state.SkipWithError("the workbook could not be made (python3-xlwt?)");
     return;
   }
+  // As the program starts: the shell's hooks open compound documents, and
+  // formulas come in as text with function names.
+  shell_install_foundation_hooks();
+  keyword_index_build();
   box_ops.message_box = go_on;
   LenString name[PSTR_MAX_LEN + 2];
   c_to_pstr(path.c_str(), name);
   for (auto _ : state) {
     if (!open_document(name, nullptr, 0, 0, ANY_TYPE, 1, nullptr) || current_document == nullptr) {
-      state.SkipWithError("the open failed");
+      state.SkipWithError(
+          ("the open failed: error " + std::to_string(pending_error.pending_code)).c_str());
       break;
     }
     state.PauseTiming();
@@ -116,6 +124,7 @@ WorksheetDocument *make_save_sheet() {
 
 void BM_ExcelSaveBiff5(benchmark::State &state) {
   const std::string path = "/tmp/vorla_excel_bench_" + std::to_string(getpid()) + ".xls";
+  shell_install_foundation_hooks();  // the compound writer
   WorksheetDocument *document = make_save_sheet();
   if (document == nullptr) {
     state.SkipWithError("the sheet could not be made");
@@ -126,7 +135,8 @@ void BM_ExcelSaveBiff5(benchmark::State &state) {
   for (auto _ : state) {
     current_document = document;
     if (export_excel(document, name) != 1) {
-      state.SkipWithError("the save failed");
+      state.SkipWithError(
+          ("the save failed: error " + std::to_string(pending_error.pending_code)).c_str());
       break;
     }
   }

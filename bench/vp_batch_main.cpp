@@ -47,7 +47,7 @@ constexpr int BATCH_ANY_TYPE = -32768;
 // Dates of a CSV are read in year/month/day order.
 constexpr int DATE_ORDER_YMD = 2;
 // The question before a large Excel file is read.
-constexpr int MSG_EXCEL_LARGE_FILE = 8500;
+constexpr int EXCEL_LARGE_FILE_QUESTION = 8500;
 
 // The text of that question as the Excel reader shows it.
 char large_file_question[PSTR_MAX_LEN * 4];
@@ -184,7 +184,7 @@ int main(int argc, char **argv) {
       !load_data_file(load_message_file, "msgs.dat") || !load_data_file(core_init, "cmds.dat"))
     return fail("the program's data files could not be loaded");
   keyword_index_build();
-  format_text(large_file_question, sizeof large_file_question, msg_cstr(MSG_EXCEL_LARGE_FILE));
+  format_text(large_file_question, sizeof large_file_question, msg_cstr(EXCEL_LARGE_FILE_QUESTION));
   box_ops.message_box = batch_box;
 
   LenString in[PSTR_MAX_LEN + 2];

@@ -158,8 +158,10 @@ TEST_F(VpBatchTest, ALargeExcelFileIsReadOn) {
   std::string error;
   ASSERT_EQ(batch("--raw " + xls + " " + path("out.csv"), &error), 0) << error;
   const std::string csv = read_file(path("out.csv"));
-  EXPECT_EQ(csv.substr(0, 8), "0.5\n1.5\n");
-  EXPECT_NE(csv.find("5999.5\n"), std::string::npos);
+  // The first field of each row: the values in column A.
+  EXPECT_EQ(csv.substr(0, csv.find_first_of(",\n")), "0.5");
+  EXPECT_NE(csv.find("\n1.5"), std::string::npos);
+  EXPECT_NE(csv.find("\n5999.5"), std::string::npos);
 }
 
 }  // namespace

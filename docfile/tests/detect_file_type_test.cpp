@@ -26,6 +26,7 @@ TEST(ExcelBofKind, ClassifiesTheFirstRecord) {
       {std::string("\x09\x04\x06\x00\x00\x00\x20\x00", 8), 4},
       {std::string("\x09\x08\x08\x00\x00\x00\x00\x00", 8), 5},
       {std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8), 5},
+      {std::string("\x0E\x11\xFC\x0D\xD0\xCF\x11\xE0", 8), 5},  // older compound signature
       {std::string("\x09\x08\x06\x00\x00\x00\x00\x00", 8), 0},
       {std::string("\x09\x00\x06\x00\x00\x00\x00\x00", 8), 0},
       {std::string(8, '\0'), 0},
