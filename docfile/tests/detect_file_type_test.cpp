@@ -100,8 +100,8 @@ class DetectFileTypeTest : public OpenFilesTest {
 };
 
 // Files without a signature go to the reader their content names: text is
-// imported; the other importers are not built yet, so their reads fail,
-// leaving no document.
+// imported; the other files here cannot be read (an Excel signature
+// without a workbook, importers not built yet), leaving no document.
 TEST_F(DetectFileTypeTest, ContentChoosesTheImporter) {
   const struct {
     const char *name;
@@ -131,7 +131,9 @@ TEST_F(DetectFileTypeTest, ContentChoosesTheImporter) {
       close_documents();
       continue;
     }
-    EXPECT_EQ(pending_error.pending_code, ERR_NOT_AVAILABLE) << c.name;
+    // The Excel file is no compound document: no workbook stream.
+    const int error = c.format == FORMAT_EXCEL ? ERR_LINE_READER : ERR_NOT_AVAILABLE;
+    EXPECT_EQ(pending_error.pending_code, error) << c.name;
     EXPECT_EQ(documents_open(), 0) << c.name;
     EXPECT_EQ(current_document, nullptr) << c.name;
   }

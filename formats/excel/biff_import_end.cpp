@@ -11,6 +11,7 @@
 #include "formula/recalc.h"
 #include "sheet/cell_storage.h"
 #include "sheet/document.h"
+#include "sheet/sheets.h"
 
 namespace {
 
@@ -72,6 +73,10 @@ int biff_end_of_import() {
       !store_band(biff_run.page_footer, &document->footer_band))
     return 0;
   if (!biff_decode_pending_names() || !store_undefined_names()) return 0;
+  // WINDOW1 came before the sheets: a tab the workbook lacks selects the
+  // first.
+  int *selected = biff_run.selected_sheet;
+  if (selected != nullptr && *selected >= doc_sheet_count(document)) *selected = 0;
   // Every formula is registered and evaluated by one rebuild.
   doc_deps_state(document) = DEPS_REBUILD;
   doc_recalc_requested(document) = 1;

@@ -36,7 +36,8 @@ int cell_step() { return biff_cell_record(); }
 constexpr RecordStep kSteps[] = {
     {0x0002, 0, 0, cell_step},                     // INTEGER
     {0x0006, 0, 0, cell_step},                     // FORMULA
-    {0x0007, 0, 0, biff_string_record},            // STRING
+    {0x0007, 0, 0, biff_string_record},            // STRING (BIFF2 numbering)
+    {0x0207, 0, 0, biff_string_record},            // STRING
     {BIFF_EOF, 0, 0, biff_eof_record},             // EOF
     {0x000C, 2, 0, biff_workbook_setting_record},  // CALCCOUNT
     {0x000D, 2, 0, biff_workbook_setting_record},  // CALCMODE

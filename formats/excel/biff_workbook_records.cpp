@@ -102,9 +102,11 @@ int biff_table_record() {
   };
   auto index = [](int v) { return static_cast<int16_t>(std::min(v, SHEET_LAST_ROW)); };
   SheetBounds &range = document->stored_ranges[DATA_TABLE_RANGE];
-  range.first_row = static_cast<int16_t>(index(word_at(0)) - 1);
+  // The range takes in the row and column of inputs above and left of
+  // the file's result cells.
+  range.first_row = static_cast<int16_t>(std::max(index(word_at(0)) - 1, 0));
   range.last_row = index(word_at(2));
-  range.first_column = static_cast<int16_t>(body()[4] - 1);
+  range.first_column = static_cast<int16_t>(std::max(body()[4] - 1, 0));
   range.last_column = body()[5];
   const int input = two_inputs ? 12 : 8;
   document->stored_ranges[DATA_TABLE_INPUT] =
@@ -195,13 +197,15 @@ int biff_formatcount_record() {
 
 int biff_fontcolor_record() {
   WorksheetDocument *document = biff_document();
-  if (biff_loop.font_counter == 0 || document->format_count == 0) return 1;
+  const BiffImportState &s = biff_state;
+  if (s.font_style_count == 0 || s.font_styles[s.font_style_count - 1] >= document->format_count)
+    return 1;
   // BIFF colours 0-7 name the eight colours the program starts with;
   // others the first.
   static constexpr int kFixed[] = {UI_BLACK, UI_WHITE,  UI_RED,     UI_GREEN,
                                    UI_BLUE,  UI_YELLOW, UI_MAGENTA, UI_CYAN};
   const int index = body()[0] <= 7 ? body()[0] : 0;
-  document->formats[document->format_count - 1].text_color =
+  document->formats[s.font_styles[s.font_style_count - 1]].text_color =
       color_spec_word(ui_named_colors[kFixed[index]]);
   return 1;
 }

@@ -79,11 +79,10 @@ int read_first_record(StreamRecord *stream, int kind) {
 // reader runs.
 int run_reader(int kind, int *selected_sheet) {
   BiffImportState &s = biff_state;
-  s.extern_sheet_count = s.xf_count = s.format_count = s.name_count = 0;
+  // The readers free their tables on every way out: these are empty.
+  biff_free_format_tables();
+  s.extern_sheet_count = s.name_count = s.shared_count = 0;
   s.file_kind = kind;
-  s.shared_count = 0;
-  s.format_count_value = 0;
-  s.xfs = nullptr;
   biff_palette_reset();
   const int16_t result =
       kind <= 4 ? read_biff_plain(kind) : read_biff_compound(kind, selected_sheet);
