@@ -141,7 +141,10 @@ int read_excel(int kind, int *selected_sheet) {
     stream->kind = saved_kind;
     stream->mode = saved_mode;
   }
-  if ((stream->flags & STREAM_FLAG_OPEN) == 0 && stream_open(stream) != IO_OK) ok = 0;
+  if ((stream->flags & STREAM_FLAG_OPEN) == 0 && stream_open(stream) != IO_OK) {
+    report_io_error();
+    ok = 0;
+  }
   mem_free_and_null(&biff_state.buffer);
   mem_free_and_null(&biff_state.text);
   biff_state.read_length = 0;
