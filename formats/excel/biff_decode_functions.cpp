@@ -23,6 +23,7 @@ enum : int {
   CODE_OR = 55,
   CODE_NOT = 56,
   CODE_ISTEXT = 82,
+  CODE_INT = 149,
   CODE_IF = 142,
   CODE_ROUND = 155,
   CODE_FORMAT_VALUE = 182,
@@ -39,6 +40,9 @@ enum : int {
   CODE_COLUMN_OF = 402,
   CODE_ROW_OF = 403,
 };
+
+// Excel's INT in the function index.
+constexpr int BIFF_INDEX_INT = 25;
 
 // Format codes of DOLLAR and FIXED: currency and fixed, with separators.
 constexpr int DOLLAR_FORMAT = 800;
@@ -243,6 +247,24 @@ void emit_variable(const FunctionRef &f, int n) {
   }
 }
 
+// Excel's INT rounds down where ours cuts towards zero:
+// int(x)-((x)<int(x)) is Excel's value for every x.
+void call_excel_int() {
+  Operand x;
+  pop(&x);
+  const char *name = opcode_name(CODE_INT);
+  char text[BIFF_TEXT_BUFFER];
+  const int n =
+      std::snprintf(text, sizeof text, "%s(%s)-((%s)<%s(%s))", name, x.text, x.text, name, x.text);
+  if (n < 0 || n >= static_cast<int>(sizeof text)) {
+    biff_mark_unsupported();
+    push(x);
+    call_code(CODE_INT, 1);
+    return;
+  }
+  biff_stack_push_bound(text, biff_binding_of(OP_SUBTRACT));
+}
+
 }  // namespace
 
 void biff_decode_fixed_function() {
@@ -254,6 +276,10 @@ void biff_decode_fixed_function() {
   int n = f.argument_count;
   if (f.code == BIFF_CODE_ISNONTEXT) {
     call_isnontext();
+    return;
+  }
+  if (index == BIFF_INDEX_INT && n == 1 && !biff_stack_top_empty()) {
+    call_excel_int();
     return;
   }
   int dropped = drop_missing(n);
