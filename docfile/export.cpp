@@ -75,6 +75,9 @@ int write_used_range(WorksheetDocument *document, int comma) {
                           export_write_pstr);
 }
 
+int write_comma_separated(WorksheetDocument *document) { return write_used_range(document, 1); }
+int write_tab_separated(WorksheetDocument *document) { return write_used_range(document, 0); }
+
 }  // namespace
 
 int export_write_callback(const uint8_t *bytes, int32_t count) {
@@ -97,16 +100,21 @@ int export_write_pstr(const LenString *text) { return export_write_bytes(text + 
 
 StreamRecord *export_stream() { return &export_state.stream; }
 
-int export_text(WorksheetDocument *document, const LenString *path, int comma) {
+int export_buffered(WorksheetDocument *document, const LenString *path,
+                    int (*write)(WorksheetDocument *document)) {
   export_state.buffer = static_cast<uint8_t *>(mem_alloc_raw(EXPORT_BUFFER_SIZE));
   if (export_state.buffer == nullptr) return 0;  // error 21 posted
   int ok = export_open(path, EXPORT_STREAM_FILE);
   if (ok) {
-    ok = write_used_range(document, comma) && flush_buffer();
+    ok = write(document) && flush_buffer();
     ok = export_close(ok);
   }
   mem_free_and_null(&export_state.buffer);
   return ok;
+}
+
+int export_text(WorksheetDocument *document, const LenString *path, int comma) {
+  return export_buffered(document, path, comma ? write_comma_separated : write_tab_separated);
 }
 
 int export_sylk_or_lotus(WorksheetDocument *, const LenString *path, int kind) {

@@ -27,6 +27,12 @@ int export_sylk_or_lotus(WorksheetDocument *document, const LenString *path, int
 // The Excel writer, into a compound document. 1 or 0.
 int export_excel(WorksheetDocument *document, const LenString *path);
 
+// Runs `write` with the export buffer and stream on `path`, the fresh
+// file replacing the target only when `write` gave 1. 1 or 0 with the
+// reason posted (error 21 without a buffer).
+int export_buffered(WorksheetDocument *document, const LenString *path,
+                    int (*write)(WorksheetDocument *document));
+
 // The current sheet as a DIF file. 1 or 0.
 int write_dif(WorksheetDocument *document, const LenString *path);
 

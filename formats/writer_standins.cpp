@@ -12,11 +12,6 @@ int write_sylk(ExportByteSink) {
   return 0;
 }
 
-int write_csv(int, int, int, int, WorksheetDocument *, int, ExportTextSink) {
-  report_error(ERR_NOT_AVAILABLE);
-  return 0;
-}
-
 int html_export(WindowRecord *, int, const LenString *) {
   report_error(ERR_NOT_AVAILABLE);
   return 0;

@@ -82,6 +82,16 @@ const LenString *intl_picture_for_kind(int kind);
 // Stores a copy of `text` as the picture of `slot` (kind - 5), reusing the
 // block when it fits. 1, or 0 with error 21 and the old picture kept.
 int intl_set_picture(int slot, const LenString *text);
+// Numbers written for other programs (DIF, SYLK) carry a point whatever
+// the user's decimal character: holds it at "." while the guard lives.
+struct IntlPointGuard {
+  unsigned char saved = intl.decimal_char;
+  IntlPointGuard() { intl.decimal_char = '.'; }
+  ~IntlPointGuard() { intl.decimal_char = saved; }
+  IntlPointGuard(const IntlPointGuard &) = delete;
+  IntlPointGuard &operator=(const IntlPointGuard &) = delete;
+};
+
 // Frees the pictures and restores every setting to its initial value.
 void intl_reset();
 

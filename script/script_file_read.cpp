@@ -154,7 +154,7 @@ bool load_plain_text(Loader *l) {
   }
   long n = text_newlines_to_cr(text, size);
   if (n < 0) {
-    report_error(ERR_SCRIPT_TEXT_NUL);
+    report_error(ERR_FILE_MALFORMED);
     return false;
   }
   if (text_too_long(text, n)) {

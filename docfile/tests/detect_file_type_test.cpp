@@ -101,7 +101,8 @@ class DetectFileTypeTest : public OpenFilesTest {
 
 // Files without a signature go to the reader their content names: text is
 // imported; the other files here cannot be read (an Excel signature
-// without a workbook, importers not built yet), leaving no document.
+// without a workbook, DIF heads cut short, importers not built yet),
+// leaving no document.
 TEST_F(DetectFileTypeTest, ContentChoosesTheImporter) {
   const struct {
     const char *name;
@@ -132,7 +133,9 @@ TEST_F(DetectFileTypeTest, ContentChoosesTheImporter) {
       continue;
     }
     // The Excel file is no compound document: no workbook stream.
-    const int error = c.format == FORMAT_EXCEL ? ERR_LINE_READER : ERR_NOT_AVAILABLE;
+    const int error = c.format == FORMAT_EXCEL ? ERR_LINE_READER
+                      : c.format == FORMAT_DIF ? ERR_FILE_MALFORMED
+                                               : ERR_NOT_AVAILABLE;
     EXPECT_EQ(pending_error.pending_code, error) << c.name;
     EXPECT_EQ(documents_open(), 0) << c.name;
     EXPECT_EQ(current_document, nullptr) << c.name;

@@ -81,13 +81,15 @@ TEST_F(ExportTest, AnExportReplacesAnExistingFileWhole) {
 
 TEST_F(ExportTest, AFailedExportLeavesNoFileAndAnExistingFileIntact) {
   ASSERT_EQ(enter("A1", "1"), 1);
-  EXPECT_EQ(export_to("new.csv", 1), 0);  // the CSV writer is not available
+  LenString buf[PSTR_MAX_LEN + 2];
+  // The SYLK writer is not available: every export through it fails.
+  EXPECT_EQ(export_sylk_or_lotus(doc_, to_pstr(path("new.slk"), buf), EXPORT_SYLK), 0);
   EXPECT_EQ(pending_error.last_code, ERR_NOT_AVAILABLE);
   EXPECT_TRUE(files().empty());
-  std::ofstream(path("old.csv")) << "keep me";
-  EXPECT_EQ(export_to("old.csv", 1), 0);
-  EXPECT_EQ(read_file(path("old.csv")), "keep me");
-  EXPECT_EQ(files(), std::vector<std::string>{"old.csv"});
+  std::ofstream(path("old.slk")) << "keep me";
+  EXPECT_EQ(export_sylk_or_lotus(doc_, to_pstr(path("old.slk"), buf), EXPORT_SYLK), 0);
+  EXPECT_EQ(read_file(path("old.slk")), "keep me");
+  EXPECT_EQ(files(), std::vector<std::string>{"old.slk"});
 }
 
 TEST_F(ExportTest, ForeignWritersThatFailLeaveNoFile) {

@@ -166,14 +166,14 @@ TEST_F(SaveDocumentTest, ATextExportCoversA1ToTheLastUsedCell) {
 
 TEST_F(SaveDocumentTest, AFailedExportLeavesNoFileAndAnExistingFileIntact) {
   ASSERT_EQ(enter("A1", "5"), 1);
-  for (const char *type : {"CSV", "SYLK", "WKS", "DIF"}) {
+  for (const char *type : {"SYLK", "WKS"}) {
     pending_error = PendingError{};
     EXPECT_EQ(run(std::string("SAVE AS ") + type + " \"" + path("new.out") + "\""), 0) << type;
     EXPECT_EQ(pending_error.last_code, ERR_NOT_AVAILABLE) << type;
     EXPECT_TRUE(files().empty()) << type;
   }
   write_file(path("old.out"), "keep me");
-  EXPECT_EQ(run("SAVE AS CSV \"" + path("old.out") + "\""), 0);
+  EXPECT_EQ(run("SAVE AS SYLK \"" + path("old.out") + "\""), 0);
   EXPECT_EQ(read_file(path("old.out")), "keep me");
   EXPECT_EQ(files(), std::vector<std::string>{"old.out"});
 }
@@ -184,6 +184,14 @@ TEST_F(SaveDocumentTest, SaveAsExcelWritesACompoundDocument) {
   EXPECT_EQ(run("SAVE AS EXCEL \"" + path("book.xls") + "\""), 1);
   EXPECT_EQ(read_file(path("book.xls")).substr(0, 4), "\xD0\xCF\x11\xE0");
   EXPECT_EQ(files(), std::vector<std::string>{"book.xls"});
+}
+
+TEST_F(SaveDocumentTest, CsvAndDifSavesWriteTheSheet) {
+  ASSERT_EQ(enter("A1", "5"), 1);
+  ASSERT_EQ(run("SAVE AS CSV \"" + path("a.csv") + "\""), 1);
+  EXPECT_EQ(read_file(path("a.csv")), "5\n");
+  ASSERT_EQ(run("SAVE AS DIF \"" + path("a.dif") + "\""), 1);
+  EXPECT_NE(read_file(path("a.dif")).find("BOT\n0,5\nV\n-1,0\nEOD\n"), std::string::npos);
 }
 
 TEST_F(SaveDocumentTest, AnExportIntoAMissingDirectoryFailsWithTheStreamError) {

@@ -140,7 +140,7 @@ TEST_P(PlainTextTest, RefusesWhatCannotBeKeptWhole) {
 
 INSTANTIATE_TEST_SUITE_P(
     ScriptFileRows, PlainTextTest,
-    ::testing::Values(TextCase{std::string("a\0b", 3), ERR_SCRIPT_TEXT_NUL}, TextCase{"", 0},
+    ::testing::Values(TextCase{std::string("a\0b", 3), ERR_FILE_MALFORMED}, TextCase{"", 0},
                       TextCase{lines(SCRIPT_TEXT_MAX_LINES), 0},
                       TextCase{lines(SCRIPT_TEXT_MAX_LINES, "y"), ERR_SCRIPT_TEXT_TOO_LONG},
                       TextCase{lines(SCRIPT_TEXT_MAX_LINES + 1), ERR_SCRIPT_TEXT_TOO_LONG}));

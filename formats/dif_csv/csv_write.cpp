@@ -1,0 +1,82 @@
+// Comma-separated text of a range: one line per row, cells by their
+// display text, ended by a line feed. A field is quoted when it is a text
+// or holds a comma, a double quote or a line break (a number with a
+// decimal comma too); quotes inside are doubled. Long fields go out in
+// pieces, never cut.
+#include "data/messages.h"
+#include "formats/foreign_writers.h"
+#include "foundation/errors.h"
+#include "sheet/cell_store.h"
+#include "sheet/cell_text.h"
+#include "sheet/document.h"
+#include "shell/user_interrupt.h"
+
+namespace {
+
+// Digits of the general number form of the cells' texts.
+constexpr uint16_t CSV_NUMBER_DIGITS = 15;
+
+bool csv_is_text(uint8_t state) {
+  const int kind = cell_kind(state);
+  return !(state & CELL_ERASED) &&
+         (kind == CELL_SHORT_TEXT || kind == CELL_LONG_TEXT || kind == CELL_DATUM);
+}
+
+bool csv_needs_quotes(const LenString *text) {
+  for (int i = 1; i <= text[0]; i++) {
+    if (text[i] == ',' || text[i] == '"' || text[i] == '\r' || text[i] == '\n') return true;
+  }
+  return false;
+}
+
+// Collects a field's bytes and hands them on in LenStrings.
+struct CsvPieces {
+  ExportTextSink sink;
+  LenString piece[PSTR_MAX_LEN + 2];
+  bool ok;
+};
+
+void csv_put(CsvPieces *out, LenString c) {
+  if (out->piece[0] == PSTR_MAX_LEN) {
+    out->ok = out->ok && out->sink(out->piece) != 0;
+    out->piece[0] = 0;
+  }
+  out->piece[1 + out->piece[0]++] = c;
+}
+
+// The field of the cell cell_lookup has loaded, then "," or a line feed.
+bool csv_field(CsvPieces *out, WorksheetDocument *document, int sheet, int row, int column,
+               bool last) {
+  LenString text[PSTR_MAX_LEN + 2];
+  cell_to_text(document, document->option_word, text, sheet, row, column, CSV_NUMBER_DIGITS);
+  const bool quoted = csv_is_text(cell_lookup_state.image.state) || csv_needs_quotes(text);
+  out->piece[0] = 0;
+  if (quoted) csv_put(out, '"');
+  for (int i = 1; i <= text[0]; i++) {
+    if (text[i] == '"') csv_put(out, '"');
+    csv_put(out, text[i]);
+  }
+  if (quoted) csv_put(out, '"');
+  csv_put(out, last ? '\n' : ',');
+  out->ok = out->ok && out->sink(out->piece) != 0;
+  return out->ok;
+}
+
+}  // namespace
+
+int write_csv(int first_row, int last_row, int first_column, int last_column,
+              WorksheetDocument *document, int sheet, ExportTextSink sink) {
+  if (sheet < 0) sheet = document->current_sheet;
+  CsvPieces out{sink, {0}, true};
+  for (int row = first_row; row <= last_row; row++) {
+    for (int column = first_column; column <= last_column; column++) {
+      cell_lookup(document, sheet, row, column);
+      if (!csv_field(&out, document, sheet, row, column, column == last_column)) return 0;
+    }
+    if (poll_user_interrupt()) {
+      report_error(ERR_INTERRUPTED);
+      return 0;
+    }
+  }
+  return 1;
+}

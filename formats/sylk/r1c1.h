@@ -1,0 +1,34 @@
+// Formula text in R1C1 form, as SYLK files carry it: the compiler of such
+// text, the reader of one R1C1 reference and the lister of a stored
+// formula, with the foreign function names of the converter table.
+#ifndef VORLA_FORMATS_SYLK_R1C1_H
+#define VORLA_FORMATS_SYLK_R1C1_H
+
+#include <cstdint>
+
+#include "foundation/pstring.h"
+
+struct WorksheetDocument;
+
+// A reference read from R1C1 text: absolute numbers for absolute parts,
+// offsets from the formula's cell for relative ones.
+struct R1C1Range {
+  int16_t first_row;
+  int16_t last_row;
+  int16_t first_column;
+  int16_t last_column;
+};
+
+// Compiles the R1C1 formula `text` for the current row and column into
+// `code` (end opcode 255 appended). The code length, end included, or 0.
+int sylk_compile_formula(const char *text, uint8_t *code);
+// Reads one R1C1 reference; 1 when the whole text was read. `flags` gets
+// the absolute bits (1 first row, 2 first column, 4 last row, 8 last
+// column), `external` whether a document is named (then in `document`).
+int sylk_parse_r1c1_ref(const char *text, R1C1Range *range, uint16_t *flags, int *external,
+                        LenString *document);
+// Lists formula `formula` of `document` as R1C1 text into `out` (256
+// bytes). The text's length, or 0 when the formula cannot be written.
+int write_r1c1_formula(WorksheetDocument *document, int formula, char *out);
+
+#endif

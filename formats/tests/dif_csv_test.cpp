@@ -1,0 +1,269 @@
+// DIF read and written, comma-separated text written: the formats' own
+// cases, values that must stay data (texts that look like numbers or
+// formulas, a decimal comma), and files on disk through the open path.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "docfile/export.h"
+#include "formats/foreign_import.h"
+#include "formats/foreign_writers.h"
+#include "formula/tests/deps_fixture.h"
+#include "foundation/errors.h"
+#include "foundation/intl.h"
+#include "foundation/tests/pstr_util.h"
+#include "sheet/cell_store.h"
+#include "sheet/text_import.h"
+
+namespace {
+
+// The lines a DIF test reads, served one by one.
+std::vector<std::string> dif_lines;
+size_t dif_next = 0;
+
+int next_line(char **line) {
+  if (dif_next >= dif_lines.size()) return 0;
+  *line = dif_lines[dif_next++].data();
+  return 1;
+}
+
+std::vector<std::string> split_lines(const std::string &text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+std::string dif_header(int columns, int rows) {
+  return "TABLE\n0,1\n\"\"\nVECTORS\n0," + std::to_string(columns) + "\n\"\"\nTUPLES\n0," +
+         std::to_string(rows) + "\n\"\"\nDATA\n0,0\n\"\"\n";
+}
+
+std::string captured;
+int capture(const LenString *text) {
+  captured.append(reinterpret_cast<const char *>(text + 1), text[0]);
+  return 1;
+}
+int writes_left = 0;
+int fail_after(const LenString *text) {
+  if (writes_left-- <= 0) return 0;
+  return capture(text);
+}
+
+class DifCsvTest : public DepsTest {
+ protected:
+  void SetUp() override {
+    DepsTest::SetUp();
+    saved_decimal_ = intl.decimal_char;
+    saved_thousands_ = intl.thousands_char;
+    captured.clear();
+    char pattern[] = "/tmp/vldifXXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override {
+    intl.decimal_char = saved_decimal_;
+    intl.thousands_char = saved_thousands_;
+    DepsTest::TearDown();
+    std::string command = "rm -rf '" + dir_ + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+  }
+  void decimal_comma() {
+    intl.thousands_char = '.';
+    intl.decimal_char = ',';
+  }
+
+  int read(const std::string &text, int row = 0, int column = 0) {
+    dif_lines = split_lines(text);
+    dif_next = 0;
+    current_row = static_cast<int16_t>(row);
+    current_column = static_cast<int16_t>(column);
+    pending_error = PendingError{};
+    return read_dif(next_line);
+  }
+  double number(int row, int column) {
+    double value = -1;
+    cell_number_value(doc_, 0, row, column, &value);
+    return value;
+  }
+  std::string text(int row, int column) {
+    cell_lookup(doc_, 0, row, column);
+    const LenString *t = cell_image_text(&cell_lookup_state.image);
+    return t == nullptr ? "<none>" : std::string(reinterpret_cast<const char *>(t + 1), t[0]);
+  }
+  int kind(int row, int column) {
+    cell_lookup(doc_, 0, row, column);
+    return cell_kind(cell_lookup_state.image.state);
+  }
+  std::string write_dif_text() {
+    LenString path[PSTR_MAX_LEN + 2];
+    const std::string file = dir_ + "/out.dif";
+    EXPECT_EQ(write_dif(doc_, to_pstr(file, path)), 1);
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  int csv(int last_row, int last_column, ExportTextSink sink = capture) {
+    captured.clear();
+    return write_csv(0, last_row, 0, last_column, doc_, 0, sink);
+  }
+
+  std::string dir_;
+  unsigned char saved_decimal_ = '.';
+  unsigned char saved_thousands_ = ',';
+};
+
+TEST_F(DifCsvTest, ATableFillsItsBlockFromTheCurrentCell) {
+  std::string data = dif_header(3, 2);
+  for (int row = 0; row < 2; row++) {
+    data += "-1,0\nBOT\n";
+    for (int column = 0; column < 3; column++)
+      data += "0," + std::to_string(10 * row + column) + "\nV\n";
+  }
+  ASSERT_EQ(read(data + "-1,0\nEOD\n", 4, 2), 1);
+  EXPECT_EQ(number(4, 2), 0);
+  EXPECT_EQ(number(4, 4), 2);
+  EXPECT_EQ(number(5, 3), 11);
+  EXPECT_EQ(kind(6, 2), CELL_EMPTY);
+  EXPECT_EQ(kind(4, 5), CELL_EMPTY);
+}
+
+// Values are data: a text stays a text whatever it looks like, numbers
+// are read with a point in every locale, and quotes come back undoubled.
+TEST_F(DifCsvTest, ValuesAreDataNotTypedInput) {
+  decimal_comma();
+  const std::string data = dif_header(6, 1) +
+                           "-1,0\nBOT\n0,1.5E+3\nV\n0,1.5\nV\n1,0\n\"=1+1\"\n1,0\n\"12\"\n"
+                           "1,0\n\"say \"\"hi\"\"\"\n1,0\nplain line\n-1,0\nEOD\n";
+  ASSERT_EQ(read(data), 1);
+  EXPECT_EQ(number(0, 0), 1500);
+  EXPECT_EQ(number(0, 1), 1.5);
+  EXPECT_EQ(text(0, 2), "=1+1");
+  EXPECT_EQ(text(0, 3), "12");
+  EXPECT_EQ(text(0, 4), "say \"hi\"");
+  EXPECT_EQ(text(0, 5), "plain line");
+}
+
+TEST_F(DifCsvTest, SpecialItemsEndATupleOrTheData) {
+  const std::string early = dif_header(3, 3) +
+                            "-1,0\nBOT\n0,1\nV\n-1,0\nBOT\n0,2\nV\n0,3\nV\n0,4\nV\n"
+                            "-1,0\nBOT\n0,5\nV\n-1,0\nEOD\n0,6\nV\n";
+  ASSERT_EQ(read(early), 1);
+  EXPECT_EQ(number(0, 0), 1);
+  EXPECT_EQ(number(1, 0), 2);
+  EXPECT_EQ(number(1, 2), 4);
+  EXPECT_EQ(number(2, 0), 5);
+  EXPECT_EQ(kind(2, 1), CELL_EMPTY);
+  // An unknown type indicator is stepped over with its value line.
+  ASSERT_EQ(read(dif_header(2, 1) + "-1,0\nBOT\n2,0\nx\n0,7\nV\n-1,0\nEOD\n", 5), 1);
+  EXPECT_EQ(kind(5, 0), CELL_EMPTY);
+  EXPECT_EQ(number(5, 1), 7);
+}
+
+TEST_F(DifCsvTest, DamagedFilesFailWithTheirError) {
+  const std::string body = "-1,0\nBOT\n0,1\nV\n-1,0\nEOD\n";
+  const struct {
+    const char *what;
+    std::string data;
+  } cases[] = {
+      {"no header", ""},
+      {"wrong first topic", "VECTORS\n0,1\n\"\"\n"},
+      {"no comma in VECTORS", "TABLE\n0,1\n\"\"\nVECTORS\n1\n\"\"\n"},
+      {"no DATA", "TABLE\n0,1\n\"\"\nVECTORS\n0,1\n\"\"\nTUPLES\n0,1\n\"\"\n"},
+      {"bad special", dif_header(1, 1) + "-1,0\nBOT\n-1,0\nXYZ\n"},
+      {"number without indicator", dif_header(1, 1) + "-1,0\nBOT\n0,1\n"},
+      {"no end", dif_header(1, 1) + "-1,0\nBOT\n0,1\nV\n"},
+  };
+  for (const auto &c : cases) {
+    EXPECT_EQ(read(c.data), 0) << c.what;
+    EXPECT_EQ(pending_error.pending_code, ERR_FILE_MALFORMED) << c.what;
+  }
+  // A table that would reach row or column 32767 enters nothing.
+  EXPECT_EQ(read(dif_header(1, 32747) + body, 20, 20), 0);
+  EXPECT_EQ(read(dif_header(32747, 1) + body, 20, 20), 0);
+  EXPECT_EQ(pending_error.pending_code, ERR_FILE_MALFORMED);
+  EXPECT_EQ(kind(20, 20), CELL_EMPTY);
+  ASSERT_EQ(read(dif_header(2, 32746) + body, 20, 20), 1);  // EOD inside the data
+  EXPECT_EQ(number(20, 20), 1);
+}
+
+TEST_F(DifCsvTest, DifWrittenHasNumbersInGeneralFormAndQuotedTexts) {
+  decimal_comma();
+  CellImage cell{};
+  cell.value.number = 12.5;
+  cell.format = 0x0212;  // fixed, 2 decimals, thousands: written general
+  ASSERT_EQ(store_cell(doc_, 0, 2, 1, nullptr, &cell, STORE_NUMBER, 0), 1);
+  ASSERT_EQ(enter("A1", "\"say \"hi\""), 1);
+  EXPECT_EQ(write_dif_text(),
+            dif_header(2, 3) + "-1,0\nBOT\n1,0\n\"say \"\"hi\"\"\"\n1,0\n\"\"\n" +
+                "-1,0\nBOT\n1,0\n\"\"\n1,0\n\"\"\n-1,0\nBOT\n1,0\n\"\"\n0,12.5\nV\n-1,0\nEOD\n");
+}
+
+TEST_F(DifCsvTest, DifComesBackThroughTheReader) {
+  ASSERT_EQ(enter("A1", "1.25"), 1);
+  ASSERT_EQ(enter("B1", "\"007"), 1);
+  ASSERT_EQ(enter("A2", "=A1*2"), 1);
+  ASSERT_EQ(enter("B2", "a \"q\""), 1);
+  const std::string written = write_dif_text();
+  ASSERT_EQ(read(written, 10, 0), 1);
+  EXPECT_EQ(number(10, 0), 1.25);
+  EXPECT_EQ(text(10, 1), "007");
+  EXPECT_EQ(text(11, 0), "=A1*2");  // formulas travel as their text
+  EXPECT_EQ(text(11, 1), "a \"q\"");
+}
+
+// Gnumeric reads what we write: DIF through its DIF reader, and the CSV
+// written beside it gives the same values.
+TEST_F(DifCsvTest, GnumericReadsOurDifAndCsv) {
+  if (std::system("command -v ssconvert >/dev/null 2>&1") != 0) GTEST_SKIP() << "no ssconvert";
+  decimal_comma();
+  ASSERT_EQ(enter("A1", "1,5"), 1);
+  ASSERT_EQ(enter("B1", "two words"), 1);
+  ASSERT_EQ(enter("B2", "-2000"), 1);
+  ASSERT_EQ(enter("A2", "\"a, b"), 1);
+  write_dif_text();
+  const std::string command = "cd '" + dir_ +
+                              "' && ssconvert -T Gnumeric_stf:stf_csv out.dif peer.csv "
+                              ">/dev/null 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  std::ifstream in(dir_ + "/peer.csv");
+  std::stringstream peer;
+  peer << in.rdbuf();
+  EXPECT_EQ(peer.str(), "1.5,\"two words\"\n\"a, b\",-2000\n");
+  intl.decimal_char = '.';
+  intl.thousands_char = ',';
+  ASSERT_EQ(csv(1, 1), 1);
+  EXPECT_EQ(captured, "1.5,\"two words\"\n\"a, b\",-2000\n");
+}
+
+TEST_F(DifCsvTest, CsvQuotesTextsAndFieldsThatNeedIt) {
+  ASSERT_EQ(enter("A1", "1"), 1);
+  ASSERT_EQ(enter("B1", "x"), 1);
+  ASSERT_EQ(csv(1, 1), 1);
+  EXPECT_EQ(captured, "1,\"x\"\n,\n");
+  ASSERT_EQ(enter("A1", "\""), 1);  // an empty text
+  ASSERT_EQ(enter("B1", "he said \"no\", twice"), 1);
+  ASSERT_EQ(csv(0, 1), 1);
+  EXPECT_EQ(captured, "\"\",\"he said \"\"no\"\", twice\"\n");
+  decimal_comma();
+  ASSERT_EQ(enter("A1", "1,5"), 1);
+  ASSERT_EQ(csv(0, 0), 1);
+  EXPECT_EQ(captured, "\"1,5\"\n");
+}
+
+TEST_F(DifCsvTest, CsvWritesLongFieldsWholeAndStopsAtTheFirstFailure) {
+  const std::string quotes(200, '"');
+  ASSERT_EQ(enter("A1", "\"" + quotes), 1);
+  ASSERT_EQ(enter("A2", "2"), 1);
+  ASSERT_EQ(csv(1, 0), 1);
+  EXPECT_EQ(captured, "\"" + std::string(400, '"') + "\"\n2\n");
+  writes_left = 0;
+  EXPECT_EQ(csv(1, 0, fail_after), 0);
+  EXPECT_EQ(captured, "");
+}
+
+}  // namespace
