@@ -3,12 +3,12 @@
 // a file of 1.3 million values. Reports MB/s of file, cells/s and the
 // process's peak memory.
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <string>
 
+#include "bench/bench_counters.h"
 #include "bench/workload_entry.h"
 #include "docfile/docio.h"
 #include "docfile/native_writer.h"
@@ -17,8 +17,6 @@
 #include "sheet/cell_entry.h"
 #include "sheet/doc_attach_file.h"
 #include "sheet/document.h"
-#include "sheet/window_helpers.h"
-#include "shell/window_registry.h"
 
 namespace {
 
@@ -29,13 +27,6 @@ constexpr int ANY_TYPE = -32768;
 
 std::string scratch_path(const char *name) {
   return "/tmp/vorla_native_bench_" + std::to_string(getpid()) + "_" + name;
-}
-
-// The letters of a column (0: "A", 26: "AA").
-std::string column_name(int column) {
-  std::string name(1, static_cast<char>('A' + column % 26));
-  if (column >= 26) name.insert(name.begin(), static_cast<char>('A' + column / 26 - 1));
-  return name;
 }
 
 // `rows` x 60 cells: numbers, and with `formulas` every tenth column the
@@ -49,7 +40,8 @@ WorksheetDocument *make_sheet(const char *name, int rows, bool formulas) {
   for (int row = 0; row < rows && ok; row++) {
     for (int column = 0; column < SHEET_COLUMNS && ok; column++) {
       if (formulas && column % 10 == 9) {
-        std::snprintf(text, sizeof text, "=%s%d*2", column_name(column - 1).c_str(), row + 1);
+        std::snprintf(text, sizeof text, "=%s%d*2", workload_column_name(column - 1).c_str(),
+                      row + 1);
       } else {
         std::snprintf(text, sizeof text, "%d.25", row * SHEET_COLUMNS + column);
       }
@@ -80,17 +72,6 @@ long file_size(const std::string &path) {
   return size;
 }
 
-void report(benchmark::State &state, long bytes, long cells) {
-  const double iterations = static_cast<double>(state.iterations());
-  state.counters["MB_per_s"] = benchmark::Counter(static_cast<double>(bytes) * iterations / 1e6,
-                                                  benchmark::Counter::kIsRate);
-  state.counters["cells_per_s"] =
-      benchmark::Counter(static_cast<double>(cells) * iterations, benchmark::Counter::kIsRate);
-  struct rusage usage {};
-  getrusage(RUSAGE_SELF, &usage);
-  state.counters["peak_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
-}
-
 // Saves a sheet made once; the argument is the version.
 void BM_NativeSave(benchmark::State &state) {
   const int version = static_cast<int>(state.range(0));
@@ -106,22 +87,11 @@ void BM_NativeSave(benchmark::State &state) {
       break;
     }
   }
-  report(state, file_size(path), static_cast<long>(SHEET_ROWS) * SHEET_COLUMNS);
+  bench_report_file(state, file_size(path), static_cast<long>(SHEET_ROWS) * SHEET_COLUMNS);
   doc_free(document, 1);
   std::remove(path.c_str());
 }
 BENCHMARK(BM_NativeSave)->Arg(NATIVE_V10)->Arg(NATIVE_V3)->Unit(benchmark::kMillisecond);
-
-// Closes the window an open made, which frees its document.
-void close_opened(WorksheetDocument *document) {
-  for (WindowRecord *w = win_next(nullptr); w != nullptr; w = win_next(w)) {
-    if (win_document(w) == document) {
-      doc_window_close(w);
-      return;
-    }
-  }
-  doc_free(document, 1);
-}
 
 // Opens a file saved once from a sheet of `rows` rows.
 void open_bench(benchmark::State &state, const char *name, int rows, bool formulas) {
@@ -142,10 +112,10 @@ void open_bench(benchmark::State &state, const char *name, int rows, bool formul
       break;
     }
     state.PauseTiming();
-    close_opened(current_document);
+    workload_close_opened(current_document);
     state.ResumeTiming();
   }
-  report(state, file_size(path), static_cast<long>(rows) * SHEET_COLUMNS);
+  bench_report_file(state, file_size(path), static_cast<long>(rows) * SHEET_COLUMNS);
   std::remove(path.c_str());
 }
 

@@ -1,8 +1,9 @@
 // The batch entry for timing the program beside other spreadsheets:
 //   vp_batch [--recalc] [--raw] IN OUT.csv
 // opens IN through the program's own open path without a display and
-// without questions (conversion problems are counted, not asked about),
-// recalculates everything with --recalc, and writes the
+// without questions (conversion problems are counted, not asked about; a
+// large Excel file is read on: the question whether to go on is answered
+// yes), recalculates everything with --recalc, and writes the
 // values of the first sheet as CSV (--raw: without their formats). An IN
 // named .csv is read as CSV with dates in year/month/day order; its fields
 // beginning with "=" are entered as formulas and computed; one named
@@ -26,6 +27,7 @@
 #include "formula/recalc.h"
 #include "foundation/chartables.h"
 #include "foundation/errors.h"
+#include "foundation/format_text.h"
 #include "foundation/intl.h"
 #include "foundation/messages.h"
 #include "foundation/pstring.h"
@@ -39,6 +41,7 @@
 #include "shell/cmdfile.h"
 #include "shell/core_init.h"
 #include "shell/foundation_hooks.h"
+#include "shell/message_box_motif.h"
 
 namespace {
 
@@ -47,6 +50,11 @@ namespace {
 constexpr int BATCH_ANY_TYPE = -32768;
 // Dates of a CSV are read in year/month/day order.
 constexpr int DATE_ORDER_YMD = 2;
+// The question before a large Excel file is read.
+constexpr int EXCEL_LARGE_FILE_QUESTION = 8500;
+
+// The text of that question as the Excel reader shows it.
+char large_file_question[PSTR_MAX_LEN * 4];
 
 struct BatchOptions {
   bool recalc;
@@ -155,6 +163,12 @@ int enter_formula_texts(WorksheetDocument *document) {
 int answer_go_on_without_asking(const char *, double *answer) {
   *answer = LOTUS_ANSWER_STOP_ASKING;
   return 1;
+
+// Boxes of the batch: the large-file question answers "go on" (its first
+// button); no other box can be made, so the others take the answers of
+// boxes not shown, and nothing else goes ahead unasked.
+int batch_box(const char *text, const char *, int) {
+  return text != nullptr && std::strcmp(text, large_file_question) == 0 ? 1 : 0;
 }
 
 int write_to_file(const char *bytes, size_t n, void *context) {
@@ -189,6 +203,9 @@ int main(int argc, char **argv) {
     return fail("the program's data files could not be loaded");
   keyword_index_build();
   lotus_prompt_runner = answer_go_on_without_asking;
+
+  format_text(large_file_question, sizeof large_file_question, msg_cstr(EXCEL_LARGE_FILE_QUESTION));
+  box_ops.message_box = batch_box;
 
   LenString in[PSTR_MAX_LEN + 2];
   if (std::strlen(options.in) > PSTR_MAX_LEN) return fail("the file name is too long");

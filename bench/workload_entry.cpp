@@ -8,7 +8,9 @@
 #include "sheet/document.h"
 #include "sheet/row_table.h"
 #include "sheet/sheets.h"
+#include "sheet/window_helpers.h"
 #include "shell/cmdfile.h"
+#include "shell/window_registry.h"
 
 bool workload_commands_loaded() {
   static const bool loaded = [] {
@@ -81,4 +83,20 @@ bool workload_load(WorksheetDocument *document, WorkloadKind kind) {
 void workload_recalc(WorksheetDocument *document) {
   doc_recalc_requested(document) = 1;
   recalculate(1);
+}
+
+void workload_close_opened(WorksheetDocument *document) {
+  for (WindowRecord *w = win_next(nullptr); w != nullptr; w = win_next(w)) {
+    if (win_document(w) == document) {
+      doc_window_close(w);
+      return;
+    }
+  }
+  doc_free(document, 1);
+}
+
+std::string workload_column_name(int column) {
+  std::string name(1, static_cast<char>('A' + column % 26));
+  if (column >= 26) name.insert(name.begin(), static_cast<char>('A' + column / 26 - 1));
+  return name;
 }

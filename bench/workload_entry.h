@@ -3,6 +3,8 @@
 #ifndef VORLA_BENCH_WORKLOAD_ENTRY_H
 #define VORLA_BENCH_WORKLOAD_ENTRY_H
 
+#include <string>
+
 #include "bench/workloads.h"
 
 struct WorksheetDocument;
@@ -19,5 +21,10 @@ int workload_enter_cell(WorksheetDocument *document, int row, int column, const 
 bool workload_load(WorksheetDocument *document, WorkloadKind kind);
 // Runs the pending recalculation of the document.
 void workload_recalc(WorksheetDocument *document);
+// The letters of a column (0: "A", 26: "AA"), up to "ZZ".
+std::string workload_column_name(int column);
+// Closes the window an open made for the document, which frees it; a
+// document without a window is freed.
+void workload_close_opened(WorksheetDocument *document);
 
 #endif

@@ -222,7 +222,7 @@ int read_foreign(Detection *d, TextImportOptions *options) {
   open_mark_worksheet = d->pass == MAIN_PASS ? 2 : 1;
   doc->modified = 1;
   const int lotus = lotus_bof_kind(d->head);
-  const int excel = lotus != 0 ? 0 : excel_bof_kind(d->head);
+  const int excel = lotus != 0 ? 0 : excel_file_kind(d->head);
   if (lotus != 0 || excel != 0) {
     detected_format = lotus != 0 ? FORMAT_LOTUS : FORMAT_EXCEL;
     if (!doc_init_page_setup(doc)) return DETECT_FAILED;
@@ -321,8 +321,12 @@ const FileSignature *file_signature_match(const uint8_t *head, int available) {
   return nullptr;
 }
 
-int excel_bof_kind(const uint8_t *b) {
+int excel_file_kind(const uint8_t *b) {
+  // Compound documents of early writers begin with an older signature,
+  // which the compound reader accepts too.
+  static const uint8_t old_compound[8] = {0x0E, 0x11, 0xFC, 0x0D, 0xD0, 0xCF, 0x11, 0xE0};
   const uint16_t w0 = le_get_u16(b), w1 = le_get_u16(b + 2), w3 = le_get_u16(b + 6);
+  if (std::memcmp(b, old_compound, sizeof old_compound) == 0) return 5;
   if (w0 == 0x0009 && w1 == 4) return 1;
   if (w0 == 0x0209 && w1 == 6) return 2;
   if (w0 == 0x0409 && w1 == 6) return w3 == 0x0010 ? 3 : 4;

@@ -45,7 +45,7 @@ const FileSignature *file_signature_match(const uint8_t *head, int available);
 // The Excel BOF kind of the first 8 bytes (1 BIFF2, 2 BIFF3, 3 BIFF4
 // worksheet, 4 BIFF4 workbook, 5 BIFF5/8 or a compound document, 0 none)
 // and the Lotus BOF kind of the first 6 (1 to 4, 0 none).
-int excel_bof_kind(const uint8_t *bytes);
+int excel_file_kind(const uint8_t *bytes);
 int lotus_bof_kind(const uint8_t *bytes);
 
 // Gives an imported document one page setup, selected and made its only

@@ -98,6 +98,8 @@ int export_write_bytes(const uint8_t *bytes, int32_t count) {
 
 int export_write_pstr(const LenString *text) { return export_write_bytes(text + 1, text[0]); }
 
+StreamRecord *export_stream() { return &export_state.stream; }
+
 int export_buffered(WorksheetDocument *document, const LenString *path,
                     int (*write)(WorksheetDocument *document)) {
   export_state.buffer = static_cast<uint8_t *>(mem_alloc_raw(EXPORT_BUFFER_SIZE));
@@ -122,7 +124,9 @@ int export_sylk_or_lotus(WorksheetDocument *, const LenString *path, int kind) {
   return export_close(ok);
 }
 
-int export_excel(WorksheetDocument *, const LenString *path) {
+int export_excel(WorksheetDocument *document, const LenString *path) {
   if (!export_open(path, STREAM_KIND_COMPOUND)) return 0;
+  CurrentCellGuard position;
+  current_document = document;
   return export_close(write_excel(export_write_callback));
 }

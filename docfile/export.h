@@ -9,6 +9,7 @@
 
 #include "foundation/pstring.h"
 
+struct StreamRecord;
 struct WorksheetDocument;
 
 // Writer kinds of export_sylk_or_lotus.
@@ -42,5 +43,8 @@ int write_dif(WorksheetDocument *document, const LenString *path);
 int export_write_callback(const uint8_t *bytes, int32_t count);
 int export_write_bytes(const uint8_t *bytes, int32_t count);
 int export_write_pstr(const LenString *text);
+// The stream of the export under way, for the writers that tell its
+// position or insert into it (the Excel writer).
+StreamRecord *export_stream();
 
 #endif

@@ -87,8 +87,13 @@ size_t cell_field(WorksheetDocument *document, int sheet, int row, int column, i
 }  // namespace
 
 int export_values_csv(WorksheetDocument *document, int raw, ValuesSink sink, void *context) {
+  return export_sheet_values_csv(document, 0, raw, sink, context);
+}
+
+int export_sheet_values_csv(WorksheetDocument *document, int tab, int raw, ValuesSink sink,
+                            void *context) {
   if (document->sheet_count == 0) return 1;
-  const int sheet = document->sheets[0].sheet_id;
+  const int sheet = document->sheets[tab >= 0 && tab < document->sheet_count ? tab : 0].sheet_id;
   CurrentCellGuard position;
   current_document = document;
   current_sheet = static_cast<int16_t>(sheet);

@@ -18,5 +18,9 @@ using ValuesSink = int (*)(const char *bytes, size_t n, void *context);
 // written without their format and errors as "#" and their number. 1, or
 // 0 when the sink stopped.
 int export_values_csv(WorksheetDocument *document, int raw, ValuesSink sink, void *context);
+// The same for the sheet at position `tab` of the tab order (0 when the
+// document has no such sheet).
+int export_sheet_values_csv(WorksheetDocument *document, int tab, int raw, ValuesSink sink,
+                            void *context);
 
 #endif

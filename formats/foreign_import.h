@@ -8,7 +8,7 @@
 
 // Each reads the file into the current document and gives 1, or 0 with
 // the error posted. `kind` is the file's BOF kind (lotus_bof_kind,
-// excel_bof_kind); read_excel leaves the sheet that was active in the
+// excel_file_kind); read_excel leaves the sheet that was active in the
 // workbook in *active_sheet.
 int read_lotus(int kind);
 int read_excel(int kind, int *active_sheet);

@@ -6,8 +6,3 @@ int write_sylk(ExportByteSink) {
   report_error(ERR_NOT_AVAILABLE);
   return 0;
 }
-
-int write_excel(ExportByteSink) {
-  report_error(ERR_NOT_AVAILABLE);
-  return 0;
-}

@@ -7,4 +7,6 @@ int16_t compile_operand_expected = 1;
 int16_t compile_reference_mode = 0;
 int16_t compile_operand_text_mode = 0;
 int16_t compile_script_mode = 0;
+int16_t compile_foreign_mode = 0;
+int16_t compile_import_mode = 0;
 uint16_t compile_formula_flags = 0;

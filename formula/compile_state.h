@@ -21,6 +21,16 @@ extern int16_t compile_reference_mode;     // operands as references
 extern int16_t compile_operand_text_mode;  // references sheet-qualified
 extern int16_t compile_script_mode;        // script text, not a cell formula
 
+// Foreign-formula mode, set by the Excel exporter while it reads listed
+// formula text again: a name before "(" that is no native function is
+// then token OP_CALL_EXTERNAL with its text, and nothing is registered.
+extern int16_t compile_foreign_mode;
+// The import flag, set by the importers around compile_formula_text: text
+// from a foreign file may not name other scripts' globals or procedures
+// ("script:name" stays unresolved and does not compile), so that opening a
+// file never makes its formulas call scripts.
+extern int16_t compile_import_mode;
+
 // The OR of the descriptor flags of the tokens compiled (formula/bytecode.h
 // FormulaFlagBits); cleared by the formula entry only.
 extern uint16_t compile_formula_flags;

@@ -598,6 +598,8 @@ void formula_next_token() {
       if (op >= 0) {
         t.kind = op;
         take_descriptor_counts(op);
+      } else if (compile_foreign_mode) {
+        t.kind = OP_CALL_EXTERNAL;  // the encoder looks the text up
       } else if (rt_lookup_function() == 0) {
         resolve_external_name(1);
       }
@@ -643,6 +645,9 @@ void resolve_external_name(int call) {
     }
     return;
   }
+  // Foreign text registers nothing: imported text may not name scripts,
+  // and text read again for export only names what is registered.
+  if (compile_import_mode || compile_foreign_mode) return;
   int colon = script_separator(t.text);
   if (colon < 0 || current_document == nullptr) return;
   LenString script[PSTR_MAX_LEN + 1];

@@ -7,8 +7,9 @@
 //
 // The lexer reads the compilers' context (source cursor, keep-layout flag,
 // operand-expected, reference-mode, operand-text-mode and script-mode
-// counters, formula/compile.h) and leaves its result in formula_token,
-// valid until the next call.
+// counters, the foreign-formula mode and the import flag,
+// formula/compile_state.h) and leaves its result in formula_token, valid
+// until the next call.
 #ifndef VORLA_FORMULA_LEXER_H
 #define VORLA_FORMULA_LEXER_H
 

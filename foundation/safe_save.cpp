@@ -270,12 +270,17 @@ int safe_save_begin(StreamRecord *s) {
   s->descriptor = fd;
   s->file = file;
   s->flags = static_cast<uint16_t>((s->flags | STREAM_FLAG_OPEN) & ~STREAM_FLAG_AT_END);
+  // A compound document is collected in memory and written at the end.
+  const int begun = s->kind == STREAM_KIND_COMPOUND ? memory_write_begin(s) : IO_OK;
+  if (begun != IO_OK) return safe_save_end(s, begun);
   return io_set_status(IO_OK);
 }
 
 int safe_save_end(StreamRecord *s, int status) {
   if (!save.active) return io_set_status(status);
   io_set_current_path(s->full_path);
+  const int written = memory_write_finish(s, status == IO_OK);
+  if (status == IO_OK) status = written;
   if (status == IO_OK) status = install_new_file(s);
   if (status != IO_OK) {
     int failure = errno;  // what the report tells

@@ -35,6 +35,12 @@ int stream_release_descriptor(StreamRecord *s);
 // 5 (the file closed) when the buffer cannot be had or another compound
 // document is being written.
 int memory_write_begin(StreamRecord *s);
+// Ends the compound document being written through the record (a save
+// under way): with `keep` writes it as a compound document into the
+// record's file. The buffer is freed and the record becomes an ordinary
+// file of kind 5 again. 0, or 5 when the document could not be written;
+// 0 for a record that writes no compound document.
+int memory_write_finish(StreamRecord *s, int keep);
 // The capacity of the in-memory write buffer; 0 when none is being
 // written.
 uint32_t memory_write_capacity();

@@ -29,13 +29,15 @@ bool is_writer(const StreamRecord *s) {
   return write_buffer.data != nullptr && s->file != nullptr && s->file == write_buffer.file;
 }
 
-// Makes room for `n` more bytes in steps of 5120 until used + n lies below
-// the capacity. False (buffer unchanged) when that cannot be had.
+// Makes room for `n` more bytes, doubling the capacity (in whole steps of
+// 5120) until used + n lies below it, so that long exports copy their
+// bytes a bounded number of times. False (buffer unchanged) when that
+// cannot be had.
 bool write_buffer_reserve(uint32_t n) {
   const uint64_t need = static_cast<uint64_t>(write_buffer.used) + n;
   if (need < write_buffer.capacity) return true;
-  const uint64_t steps = (need - write_buffer.capacity) / WRITE_BUFFER_STEP + 1;
-  const uint64_t capacity = write_buffer.capacity + steps * WRITE_BUFFER_STEP;
+  uint64_t capacity = uint64_t{write_buffer.capacity} * 2;
+  if (capacity <= need) capacity = (need / WRITE_BUFFER_STEP + 1) * WRITE_BUFFER_STEP;
   if (capacity > INT32_MAX || !mem_resize(&write_buffer.data, write_buffer.capacity, capacity))
     return false;
   write_buffer.capacity = static_cast<uint32_t>(capacity);
@@ -109,6 +111,18 @@ int memory_read_own(StreamRecord *s, void *buf, int32_t n) {
 }
 
 uint32_t memory_write_capacity() { return write_buffer.capacity; }
+
+int memory_write_finish(StreamRecord *s, int keep) {
+  if (s->kind != STREAM_KIND_MEMORY || !is_writer(s)) return IO_OK;
+  int status = IO_OK;
+  if (keep && !foundation_hooks.compound_write(s->file, write_buffer.data,
+                                               static_cast<int32_t>(write_buffer.used)))
+    status = IO_ERROR;
+  mem_free_and_null(&write_buffer.data);
+  write_buffer = WriteBuffer{};
+  s->kind = STREAM_KIND_COMPOUND;
+  return status;
+}
 
 int memory_write_begin(StreamRecord *s) {
   void *data = write_buffer.data == nullptr ? mem_alloc_zero_quiet(WRITE_BUFFER_STEP) : nullptr;

@@ -143,4 +143,25 @@ TEST_F(VpBatchTest, FailuresExitWithTheirReason) {
   EXPECT_EQ(batch("only-one", &error), 2);
 }
 
+// An Excel workbook above 102400 bytes asks whether to go on; the batch
+// goes on and reads it.
+TEST_F(VpBatchTest, ALargeExcelFileIsReadOn) {
+  if (std::system("/usr/bin/python3 -c 'import xlwt' 2>/dev/null") != 0)
+    GTEST_SKIP() << "python3-xlwt not installed";
+  const std::string xls = path("large.xls");
+  const std::string make =
+      "/usr/bin/python3 -c 'import xlwt\nw = xlwt.Workbook()\ns = w.add_sheet(\"S\")\n"
+      "for r in range(6000): s.write(r, 0, r + 0.5)\nw.save(\"" +
+      xls + "\")'";
+  ASSERT_EQ(std::system(make.c_str()), 0);
+  ASSERT_GT(std::filesystem::file_size(xls), 102400u);
+  std::string error;
+  ASSERT_EQ(batch("--raw " + xls + " " + path("out.csv"), &error), 0) << error;
+  const std::string csv = read_file(path("out.csv"));
+  // The first field of each row: the values in column A.
+  EXPECT_EQ(csv.substr(0, csv.find_first_of(",\n")), "0.5");
+  EXPECT_NE(csv.find("\n1.5"), std::string::npos);
+  EXPECT_NE(csv.find("\n5999.5"), std::string::npos);
+}
+
 }  // namespace

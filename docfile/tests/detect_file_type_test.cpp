@@ -26,11 +26,12 @@ TEST(ExcelBofKind, ClassifiesTheFirstRecord) {
       {std::string("\x09\x04\x06\x00\x00\x00\x20\x00", 8), 4},
       {std::string("\x09\x08\x08\x00\x00\x00\x00\x00", 8), 5},
       {std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8), 5},
+      {std::string("\x0E\x11\xFC\x0D\xD0\xCF\x11\xE0", 8), 5},  // older compound signature
       {std::string("\x09\x08\x06\x00\x00\x00\x00\x00", 8), 0},
       {std::string("\x09\x00\x06\x00\x00\x00\x00\x00", 8), 0},
       {std::string(8, '\0'), 0},
   };
-  for (const auto &c : cases) EXPECT_EQ(excel_bof_kind(bytes(c.head)), c.kind);
+  for (const auto &c : cases) EXPECT_EQ(excel_file_kind(bytes(c.head)), c.kind);
 }
 
 TEST(LotusBofKind, ReadsTheVersionWord) {
@@ -99,8 +100,9 @@ class DetectFileTypeTest : public OpenFilesTest {
 };
 
 // Files without a signature go to the reader their content names: text is
-// imported; the DIF and 1-2-3 heads are cut short and the other importers
-// are not built yet, so their reads fail, leaving no document.
+// imported; the other files here cannot be read (an Excel signature
+// without a workbook, DIF and 1-2-3 heads cut short, importers not built
+// yet), leaving no document.
 TEST_F(DetectFileTypeTest, ContentChoosesTheImporter) {
   const struct {
     const char *name;
@@ -130,10 +132,11 @@ TEST_F(DetectFileTypeTest, ContentChoosesTheImporter) {
       close_documents();
       continue;
     }
-    EXPECT_EQ(pending_error.pending_code, c.format == FORMAT_DIF || c.format == FORMAT_LOTUS
-                                              ? ERR_FILE_MALFORMED
-                                              : ERR_NOT_AVAILABLE)
-        << c.name;
+    // The Excel file is no compound document: no workbook stream.
+    const int error = c.format == FORMAT_EXCEL                             ? ERR_LINE_READER
+                      : c.format == FORMAT_DIF || c.format == FORMAT_LOTUS ? ERR_FILE_MALFORMED
+                                                                           : ERR_NOT_AVAILABLE;
+    EXPECT_EQ(pending_error.pending_code, error) << c.name;
     EXPECT_EQ(documents_open(), 0) << c.name;
     EXPECT_EQ(current_document, nullptr) << c.name;
   }

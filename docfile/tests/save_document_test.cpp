@@ -166,7 +166,7 @@ TEST_F(SaveDocumentTest, ATextExportCoversA1ToTheLastUsedCell) {
 
 TEST_F(SaveDocumentTest, AFailedExportLeavesNoFileAndAnExistingFileIntact) {
   ASSERT_EQ(enter("A1", "5"), 1);
-  for (const char *type : {"EXCEL", "SYLK"}) {
+  for (const char *type : {"SYLK"}) {
     pending_error = PendingError{};
     EXPECT_EQ(run(std::string("SAVE AS ") + type + " \"" + path("new.out") + "\""), 0) << type;
     EXPECT_EQ(pending_error.last_code, ERR_NOT_AVAILABLE) << type;
@@ -176,6 +176,14 @@ TEST_F(SaveDocumentTest, AFailedExportLeavesNoFileAndAnExistingFileIntact) {
   EXPECT_EQ(run("SAVE AS SYLK \"" + path("old.out") + "\""), 0);
   EXPECT_EQ(read_file(path("old.out")), "keep me");
   EXPECT_EQ(files(), std::vector<std::string>{"old.out"});
+}
+
+TEST_F(SaveDocumentTest, SaveAsExcelWritesACompoundDocument) {
+  ASSERT_EQ(enter("A1", "5"), 1);
+  write_file(path("book.xls"), "an old file");
+  EXPECT_EQ(run("SAVE AS EXCEL \"" + path("book.xls") + "\""), 1);
+  EXPECT_EQ(read_file(path("book.xls")).substr(0, 4), "\xD0\xCF\x11\xE0");
+  EXPECT_EQ(files(), std::vector<std::string>{"book.xls"});
 }
 
 TEST_F(SaveDocumentTest, CsvAndDifSavesWriteTheSheet) {

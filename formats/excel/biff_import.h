@@ -66,6 +66,7 @@ struct BiffSharedFormula {
   uint16_t column;
   uint16_t token_length;
   uint8_t *tokens;
+  uint16_t data_length;  // the tokens and the constant arrays after them
 };
 
 // What XF resolution gives besides the cell image.
@@ -118,6 +119,36 @@ struct BiffImportState {
 
   uint16_t biff2_xf;          // IXFE
   uint16_t last_fill_format;  // made last by biff_apply_fill; 0 none
+
+  // BIFF2-4 reader
+  uint16_t *biff2_xf_fonts;  // BIFF2: each XF record's font (its first byte, less one)
+  uint16_t biff2_xf_font_count;
+  uint16_t font_base;        // document formats before this substream's fonts
+  uint8_t record_type_high;  // set aside: the low byte is dispatched
+
+  // Formulas, names, shared strings and external references.
+  uint8_t *string_arena;       // the shared strings' bytes; strings[i] point into it
+  uint16_t extern_book_rooms;  // entries extern_books has room for
+  int16_t string_result;       // the STRING next is: 1 a data-table cell's, 2 a formula's
+  int16_t string_row;          // of that cell
+  int16_t string_column;
+  CellImage string_image;  // a data-table cell's format
+
+  // Formula decoding: where the bytes after a token list (its constant
+  // arrays) end when the list is a copy; null: a list inside `buffer`
+  // reaches to the record body's end, any other has no array data.
+  const uint8_t *formula_data_end;
+
+  // Cells, formats and fonts. Each XF is resolved, its formats interned,
+  // once per import; the cache holds one reference to each format it
+  // interned. font_styles: the document format of each FONT, file order.
+  // All freed, and rows_dropped cleared, by biff_cells_free.
+  struct BiffXfCached *xf_cache;
+  uint16_t xf_cache_count;
+  uint16_t font_style_count;
+  uint16_t font_style_capacity;
+  uint16_t *font_styles;
+  uint8_t rows_dropped;  // a row past the sheet was left out, notice shown
 };
 
 extern BiffImportState biff_state;
@@ -132,6 +163,10 @@ int16_t read_biff_plain(int kind);
 // Default palette (file kind above 1) and the zero-hiding walk callback.
 void biff_palette_reset();
 int biff_hide_zeros_callback();
+// The colour (red in the low byte) of a BIFF colour index as XF, STYLE
+// and WINDOW2 records give it: 0-7 and 8-63 name palette entries 1-8 and
+// 1-56. False for the system colours (64, 65) and anything beyond.
+bool biff_palette_color(uint32_t biff_index, uint32_t *rgb);
 
 // Cell helpers shared by both readers.
 double biff_rk_value(uint32_t rk);
@@ -141,10 +176,28 @@ int biff_store_size_run(const uint8_t *record, int column_flag);
 int biff_apply_fill(CellImage *image, uint32_t background, uint32_t foreground, uint8_t pattern);
 uint16_t biff_builtin_format_code(uint16_t biff_index);
 int biff_store_page_breaks(uint16_t count, const uint8_t *list, uint16_t record_type);
+// 1 when a row of the file fits the sheet; else 0, and the first row left
+// out of an import shows the notice that rows were dropped.
+int biff_row_kept(uint32_t row);
+// The native error code of a BIFF error value (#DIV/0! and the others).
+uint16_t biff_error_code(uint8_t biff_error);
+// Releases what the cell steps keep across records (the XF cache and its
+// format references, the font formats): at the end of every import.
+void biff_cells_free();
 
 // BIFF8 text: the string at `bytes` (16-bit count, option flags, characters)
-// as a LenString, cut to 255 characters.
+// as a LenString, cut to 255 characters. Inside the record buffer it reads
+// no further than the record's body; elsewhere the caller vouches that the
+// whole string is there (prefer biff_unicode_text, which is told).
 void biff_pstr_from_unicode(const uint8_t *bytes, LenString *out);
+// The same for a string of which `available` bytes may be read, whose
+// character count takes `count_size` bytes (2; 1 in the short strings of
+// sheet, name and external-name records). Characters past 255 are cut (the
+// import's field-cut mark is set), 16-bit characters above 255 become "?".
+// The bytes the whole string takes (rich-text runs and far-east data
+// included), or -1 when it runs past `available`: `out` then holds the
+// characters that were there.
+int32_t biff_unicode_text(const uint8_t *bytes, int32_t available, int count_size, LenString *out);
 
 // The token list of a formula as formula text in biff_state.text; the
 // length of the text, or -1 when the buffer cannot be had.

@@ -61,7 +61,15 @@ int biff_supbook_record();
 int biff_externname_record();
 // Decodes and defines the names not yet decoded (every EOF, and the end).
 int biff_decode_pending_names();
-const uint8_t *biff_shared_formula_tokens(uint16_t row, uint16_t column, uint16_t *length);
+// The shared formula anchored at (row, column): from the cache, else
+// from the SHRFMLA record that must follow. 1 found (the cache keeps the
+// group); 0 no such group (the next record is no SHRFMLA: it is left
+// unread); -1 the stream or memory failed.
+int biff_shared_formula_tokens(uint16_t row, uint16_t column, const BiffSharedFormula **group);
+// `encoded` is a length byte, a kind byte and characters. `book` (256
+// bytes) gets the book name; one to be quoted is marked: length byte 255,
+// then the real length and the characters. With a sheet name in the text
+// ("[book]sheet") *sheet_name points at it as a LenString inside `book`.
 void biff_decode_document_name(LenString *book, const uint8_t **sheet_name, const uint8_t *encoded);
 // Frees the tables of names, strings, external references and shared
 // formulas and sets their counts to 0.

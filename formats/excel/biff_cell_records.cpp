@@ -1,0 +1,277 @@
+// The cell records of BIFF5 and BIFF8 sheets: each cell gets its row
+// made room for, its XF's format, and its value stored in the sheet that
+// the last worksheet BOF opened.
+#include <cstring>
+
+#include "formats/excel/biff_cells.h"
+#include "formats/excel/biff_names_impl.h"
+#include "formats/excel/biff_records.h"
+#include "formula/compile.h"
+#include "script/format_table.h"
+#include "sheet/cell_release.h"
+#include "sheet/cell_store.h"
+#include "sheet/document.h"
+#include "sheet/row_table.h"
+#include "sheet/text_import.h"
+
+namespace {
+
+enum : uint16_t {
+  REC_INTEGER = 0x0002,
+  REC_FORMULA = 0x0006,
+  REC_LABELSST = 0x00FD,
+  REC_MULRK = 0x00BD,
+  REC_MULBLANK = 0x00BE,
+  REC_BLANK = 0x0201,
+  REC_NUMBER = 0x0203,
+  REC_LABEL = 0x0204,
+  REC_BOOLERR = 0x0205,
+  REC_RK = 0x027E,
+};
+
+// Days between the 1900 and the 1904 date systems.
+constexpr double DAYS_1904 = 1462.0;
+constexpr int CELL_HEADER = 6;  // row, column, XF
+
+// The body a record needs for its fixed fields.
+int fixed_length(uint32_t type) {
+  switch (type) {
+    case REC_INTEGER:
+      return 9;
+    case REC_NUMBER:
+      return 14;
+    case REC_RK:
+    case REC_LABELSST:
+      return 10;
+    case REC_LABEL:
+    case REC_BOOLERR:
+      return 8;
+    default:
+      return CELL_HEADER;
+  }
+}
+
+// A new row: the row left is trimmed and the new one given room for the
+// sheet's DIMENSIONS columns at once.
+int enter_row(int sheet, int row, int column) {
+  WorksheetDocument *doc = current_document;
+  if (biff_loop.last_cell_row >= 0) row_trim(doc, sheet, biff_loop.last_cell_row);
+  biff_loop.last_cell_row = static_cast<int16_t>(row);
+  int first = biff_loop.dim_first_column;
+  int last = biff_loop.dim_last_column;
+  if (first < 0 || last < first || column < first || column > last) first = last = column;
+  return cell_make_room(doc, sheet, row, first, last);
+}
+
+enum { CELL_FAILED = 0, CELL_READY = 1, CELL_SKIPPED = 2 };
+
+// The current cell and its format from its XF.
+int begin_cell(int sheet, unsigned row, unsigned column, uint16_t xf) {
+  biff_loop.date_flag = 0;
+  if (!biff_row_kept(row) || column > SHEET_LAST_COLUMN) return CELL_SKIPPED;
+  current_row = static_cast<int16_t>(row);
+  current_column = static_cast<int16_t>(column);
+  if (static_cast<int>(row) != biff_loop.last_cell_row && !enter_row(sheet, row, column)) {
+    return CELL_FAILED;
+  }
+  return biff_cell_attributes(xf) ? CELL_READY : CELL_FAILED;
+}
+
+bool fill_aligned() { return biff_loop.image.format & BIFF_FILL_ALIGNMENT; }
+
+// A cell that a record stores again: its old content is given back first.
+void clear_old(int sheet) {
+  WorksheetDocument *doc = current_document;
+  CellSlot *slot = cell_slot_find(doc, sheet, current_row, current_column);
+  if (slot != nullptr && slot->state != 0) {
+    cell_remove_content(doc, slot, 1, sheet, current_row, current_column);
+  }
+}
+
+int store(int sheet, const uint8_t *data, int kind, size_t length = 0) {
+  clear_old(sheet);
+  return store_cell(current_document, sheet, current_row, current_column, data, &biff_loop.image,
+                    kind, length);
+}
+
+// Numbers in a date or time format move to the 1900 date system.
+int store_number(int sheet, double value) {
+  const unsigned family = (biff_loop.image.format & CELL_FORMAT_FAMILY) >> 4;
+  if (biff_loop.date1904 && (biff_loop.date_flag || (family >= 5 && family <= 8))) {
+    value += DAYS_1904;
+  }
+  biff_loop.image.value.number = value;
+  return store(sheet, nullptr, STORE_NUMBER);
+}
+
+int store_text(int sheet, const LenString *text) { return store(sheet, text, STORE_TEXT); }
+
+// A cell with a format and no value.
+int store_blank(int sheet) {
+  WorksheetDocument *doc = current_document;
+  clear_old(sheet);
+  if (!cell_make_room(doc, sheet, current_row, current_column, current_column)) return 0;
+  CellSlot *slot = cell_store_state.slot;
+  CellImage image = biff_loop.image;
+  image.state = static_cast<uint8_t>(CELL_BLANK | (image.state & CELL_LOCKED));
+  image.link_flags = cell_store_state.image.link_flags;
+  image.dep_link = cell_store_state.image.dep_link;
+  cell_store_state.image = image;
+  doc_format_addref(doc, image.style);
+  if (!cell_pack(doc, &image, slot)) {
+    doc_format_release(doc, image.style);
+    return 0;
+  }
+  doc->cell_count++;
+  doc->sheet_index[sheet].cell_count++;
+  return 1;
+}
+
+// A LABEL's text at `value` (at most `available` bytes) into `out`; 0
+// when it does not lie in the record. Texts over 255 are cut, and marked.
+int label_text(const uint8_t *value, int available, LenString *out) {
+  if (biff_is_biff8()) return biff_unicode_text(value, available, 2, out) >= 0;
+  if (available < 2) return 0;
+  const unsigned count = biff_u16(value);
+  if (count > static_cast<unsigned>(available - 2)) return 0;
+  if (count > PSTR_MAX_LEN) import_field_cut = 1;
+  out[0] = static_cast<LenString>(count > PSTR_MAX_LEN ? PSTR_MAX_LEN : count);
+  std::memcpy(out + 1, value + 2, out[0]);
+  return 1;
+}
+
+int boolean_or_error(int sheet, const uint8_t *body) {
+  if (body[7] != 0) {
+    biff_loop.image.value.error = biff_error_code(body[6]);
+    return store(sheet, nullptr, STORE_ERROR);
+  }
+  const int length = biff_compile_imported(body[6] != 0 ? "TRUE()" : "FALSE()");
+  if (length == 0) return 0;
+  return store(sheet, compile_code_start, STORE_FORMULA, static_cast<size_t>(length));
+}
+
+// The value of a one-cell record, once steps 1 to 4 are done.
+int single_value(int sheet, const uint8_t *body, int length) {
+  const uint32_t type = biff_state.record_type;
+  if (fill_aligned() && type != REC_BOOLERR && type != REC_FORMULA && type != REC_LABELSST) {
+    if (type != REC_BLANK) return biff_store_fill_text(body + CELL_HEADER, &biff_loop.image);
+    biff_loop.image.format &= static_cast<uint16_t>(~BIFF_FILL_ALIGNMENT);
+  }
+  switch (type) {
+    case REC_NUMBER: {
+      double value;
+      std::memcpy(&value, body + 6, sizeof value);
+      return store_number(sheet, value);
+    }
+    case REC_RK:
+      return store_number(sheet, biff_rk_value(biff_u32(body + 6)));
+    case REC_INTEGER:
+      return store_number(sheet, biff_u16(body + 7));
+    case REC_LABEL: {
+      LenString text[PSTR_MAX_LEN + 2];
+      return label_text(body + 6, length - 6, text) ? store_text(sheet, text) : 1;
+    }
+    case REC_LABELSST: {
+      const uint32_t index = biff_u32(body + 6);
+      if (index >= biff_state.string_count || biff_state.strings == nullptr) return 1;
+      const LenString *text = biff_state.strings[index];
+      static const LenString empty[1] = {0};
+      return store_text(sheet, text != nullptr ? text : empty);
+    }
+    case REC_BOOLERR:
+      return boolean_or_error(sheet, body);
+    case REC_FORMULA:
+      clear_old(sheet);
+      return biff_formula_cell(&biff_loop.image);
+    default:
+      return store_blank(sheet);
+  }
+}
+
+int single_cell(int sheet) {
+  const uint8_t *body = biff_state.buffer;
+  const int length = biff_body_length();
+  if (length < fixed_length(biff_state.record_type)) return 1;  // malformed: left out
+  const int begun = begin_cell(sheet, biff_u16(body), biff_u16(body + 2), biff_u16(body + 4));
+  if (begun != CELL_READY) return begun == CELL_SKIPPED;
+  return single_value(sheet, body, length);
+}
+
+// MULRK and MULBLANK: cells of one row from a first column on, each
+// entry an XF (and for MULRK an RK number).
+int multiple_cells(int sheet, int entry_size) {
+  const uint8_t *body = biff_state.buffer;
+  const int length = biff_body_length();
+  if (length < CELL_HEADER) return 1;
+  const int count = (length - CELL_HEADER) / entry_size;
+  const unsigned row = biff_u16(body);
+  const unsigned first = biff_u16(body + 2);
+  for (int i = 0; i < count; i++) {
+    const uint8_t *entry = body + 4 + i * entry_size;
+    const int begun = begin_cell(sheet, row, first + i, biff_u16(entry));
+    if (begun == CELL_FAILED) return 0;
+    if (begun == CELL_SKIPPED) return 1;  // the rest lie past the sheet too
+    int ok;
+    if (entry_size == 2) {
+      biff_loop.image.format &= static_cast<uint16_t>(~BIFF_FILL_ALIGNMENT);
+      ok = store_blank(sheet);
+    } else if (fill_aligned()) {
+      ok = biff_store_fill_text(entry + 2, &biff_loop.image);
+    } else {
+      ok = store_number(sheet, biff_rk_value(biff_u32(entry + 2)));
+    }
+    if (!ok) return 0;
+  }
+  return 1;
+}
+
+}  // namespace
+
+int biff_cell_record() {
+  const int sheet = biff_cell_sheet();
+  if (sheet < 0) return 1;  // no sheet of the document takes these cells
+  switch (biff_state.record_type) {
+    case REC_MULRK:
+      return multiple_cells(sheet, 6);
+    case REC_MULBLANK:
+      return multiple_cells(sheet, 2);
+    default:
+      return single_cell(sheet);
+  }
+}
+
+int biff_store_fill_text(const uint8_t *value, CellImage *image) {
+  LenString text[PSTR_MAX_LEN + 2];
+  LenString part[PSTR_MAX_LEN + 2];
+  const int available = biff_body_length() - static_cast<int>(value - biff_state.buffer);
+  switch (biff_state.record_type) {
+    case REC_LABEL:
+      if (!label_text(value, available, part)) return 1;
+      break;
+    case REC_NUMBER: {
+      double number;
+      std::memcpy(&number, value, sizeof number);
+      real_to_pstr(part, number);
+      break;
+    }
+    case REC_INTEGER:
+      real_to_pstr(part, biff_u16(value + 1));
+      break;
+    case REC_RK:
+    case REC_MULRK:
+      real_to_pstr(part, biff_rk_value(biff_u32(value)));
+      break;
+    default:
+      return 1;
+  }
+  // A leading backslash repeats the rest across the cell.
+  text[0] = 1;
+  text[1] = '\\';
+  if (pstr_append_n(text, part, PSTR_MAX_LEN - 1) < part[0]) import_field_cut = 1;
+  image->format &= static_cast<uint16_t>(~BIFF_FILL_ALIGNMENT);
+  const int sheet = biff_cell_sheet();
+  if (sheet < 0) return 1;
+  clear_old(sheet);
+  return store_cell(current_document, sheet, current_row, current_column, text, image, STORE_TEXT,
+                    0);
+}

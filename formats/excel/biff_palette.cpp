@@ -1,0 +1,59 @@
+// The import palette's default colours and the zero-hiding walk step that
+// both Excel readers use.
+#include <cstring>
+
+#include "formats/excel/biff_loop_impl.h"
+#include "foundation/byteorder.h"
+#include "sheet/range_walk.h"
+
+namespace {
+
+// The colours of BIFF indexes 8-63 as Excel starts every workbook with
+// them (red, green, blue).
+constexpr uint8_t kDefaultPalette[56][3] = {
+    {0, 0, 0},       {255, 255, 255}, {255, 0, 0},     {0, 255, 0},     {0, 0, 255},
+    {255, 255, 0},   {255, 0, 255},   {0, 255, 255},   {128, 0, 0},     {0, 128, 0},
+    {0, 0, 128},     {128, 128, 0},   {128, 0, 128},   {0, 128, 128},   {192, 192, 192},
+    {128, 128, 128}, {128, 128, 255}, {128, 32, 96},   {255, 255, 192}, {160, 224, 224},
+    {96, 0, 128},    {255, 128, 128}, {0, 128, 192},   {192, 192, 255}, {0, 0, 128},
+    {255, 0, 255},   {255, 255, 0},   {0, 255, 255},   {128, 0, 128},   {128, 0, 0},
+    {0, 128, 128},   {0, 0, 255},     {0, 204, 255},   {105, 255, 255}, {204, 255, 204},
+    {255, 255, 153}, {166, 202, 240}, {204, 153, 204}, {204, 153, 255}, {227, 227, 227},
+    {51, 102, 255},  {51, 204, 204},  {51, 153, 51},   {153, 153, 51},  {153, 102, 51},
+    {153, 102, 102}, {102, 102, 153}, {150, 150, 150}, {51, 51, 204},   {51, 102, 102},
+    {0, 51, 0},      {51, 51, 0},     {102, 51, 0},    {153, 51, 102},  {51, 51, 153},
+    {66, 66, 66},
+};
+
+// Format-word flag: zero values are shown as nothing.
+constexpr uint16_t kZeroShownAsNothing = 0x0400;
+
+}  // namespace
+
+void biff_palette_reset() {
+  // BIFF2 files carry no palette: the last import's colours stay.
+  if (biff_state.file_kind <= 1) return;
+  for (int i = 0; i < 56; i++) {
+    uint8_t *entry = biff_state.palette.colors[i + 1];
+    std::memcpy(entry, kDefaultPalette[i], 3);
+    entry[3] = 0;
+  }
+}
+
+int biff_hide_zeros_callback() {
+  CellSlot *slot = range_iter.slot;
+  if (slot == nullptr) return 1;
+  if ((slot->state & CELL_KIND_MASK) <= CELL_BLANK) {
+    slot->payload.own.format |= kZeroShownAsNothing;
+  } else if (slot->payload.ext != nullptr) {
+    slot->payload.ext->format |= kZeroShownAsNothing;
+  }
+  return 1;
+}
+
+bool biff_palette_color(uint32_t biff_index, uint32_t *rgb) {
+  if (biff_index > 63) return false;
+  const uint32_t entry = biff_index + 1 > 8 ? biff_index + 1 - 8 : biff_index + 1;
+  *rgb = le_get_u32(biff_state.palette.colors[entry]);
+  return true;
+}

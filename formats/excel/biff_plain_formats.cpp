@@ -1,0 +1,235 @@
+// Cell formats of BIFF2-4 files: XF records and their resolution into a
+// cell's attributes, number formats, fonts and font colours.
+#include <algorithm>
+
+#include "docfile/format_convert.h"
+#include "formats/excel/biff_cells.h"
+#include "formats/excel/biff_plain.h"
+#include "foundation/memory.h"
+#include "foundation/picture.h"
+#include "script/format_table.h"
+#include "sheet/document.h"
+#include "sheet/format_intern.h"
+
+namespace {
+
+constexpr uint32_t DEFAULT_BACKGROUND = 0xFFFFFF;
+constexpr uint32_t DEFAULT_TEXT = 0x000000;
+// The telephone-number format has no native picture of its own.
+const LenString kPhoneFormat[] = "\47[<=9999999]###\\-####;\\(###\\)\\ ###\\-####";
+const LenString kPhonePicture[] = "\14### ### ####";
+uint16_t alignment_bits(unsigned code) {
+  switch (code & 7) {
+    case 1:
+      return CELL_ALIGN_LEFT;
+    case 2:
+      return CELL_ALIGN_CENTRE;
+    case 3:
+      return CELL_ALIGN_RIGHT;
+    case 4:
+      return 0x0004;  // fill
+    default:
+      return 0;
+  }
+}
+
+// A document format index from the file, or 0 when there is no such format.
+uint16_t checked_style(int index) {
+  return index >= 0 && index < current_document->format_count ? static_cast<uint16_t>(index) : 0;
+}
+
+void xf_biff2(const uint8_t *a, CellImage *image, uint16_t *format_index, BiffColorRecord *color) {
+  if (a[0] & 0x80) image->format |= 0x0800;
+  if (a[0] & 0x40) image->state |= CELL_LOCKED;
+  const int xf = (a[0] & 0x3F) == 63 ? biff_state.biff2_xf : (a[0] & 0x3F);
+  int font = a[1] >> 6;
+  if (biff_state.biff2_xf_fonts != nullptr && font == 0 && xf < biff_state.biff2_xf_font_count) {
+    font = biff_state.biff2_xf_fonts[xf];
+  }
+  image->style = checked_style(font);
+  *format_index = a[1] & 0x3F;
+  image->format |= *format_index < biff_state.format_count_value
+                       ? biff_builtin_format_code(*format_index)
+                       : 0xE0;
+  if (a[2] & 0x80) color->pattern = 22;
+  image->marks = static_cast<uint8_t>(((a[2] & 0x40) ? 8 : 0) | ((a[2] & 0x20) ? 4 : 0) |
+                                      ((a[2] & 0x10) ? 2 : 0) | ((a[2] & 0x08) ? 1 : 0));
+  image->format |= alignment_bits(a[2]);
+}
+
+// A fill colour index: 8 to 23 take palette entries 1 to 16, others keep
+// the preset (7 would name entry 0, which holds no colour).
+void fill_color(unsigned index, uint32_t *out) {
+  if (index >= 8 && index <= 23) *out = biff_palette_rgb(static_cast<int>(index) - 7);
+}
+
+void xf_biff3(const uint8_t *a, CellImage *image, uint16_t *format_index, BiffColorRecord *color) {
+  if (biff_state.xf_count == 0) return;
+  const uint8_t *x = biff_state.xfs[std::min<int>(a[0], biff_state.xf_count - 1)];
+  const uint16_t protection = le_get_u16(x + 2);
+  if (protection & 2) image->format |= 0x0800;
+  if (protection & 1) image->state |= CELL_LOCKED;
+  const int font = x[0] >= 4 ? x[0] - 1 : x[0];
+  image->style = checked_style(biff_state.font_base + font);
+  const uint16_t fill = le_get_u16(x + 6);
+  fill_color(fill >> 11, &color->background);
+  fill_color((fill >> 6) & 0x1F, &color->foreground);
+  color->pattern = biff_pattern_native(fill & 0x3F);
+  const uint16_t code = biff_builtin_format_code(x[1]);
+  image->format |= code;
+  if (code == 0xE0) *format_index = x[1];
+  image->marks =
+      static_cast<uint8_t>((x[8] ? 4 : 0) | (x[9] ? 1 : 0) | (x[10] ? 8 : 0) | (x[11] ? 2 : 0));
+  image->format |= alignment_bits(le_get_u16(x + 4));
+}
+
+// Copies a LenString field of a body, cut to what the body holds.
+void body_text(const uint8_t *body, int length, int at, LenString *out) {
+  const int count = at < length ? std::min<int>(body[at], length - at - 1) : 0;
+  out[0] = static_cast<uint8_t>(count);
+  if (count > 0) std::memcpy(out + 1, body + at + 1, static_cast<size_t>(count));
+}
+
+template <typename T>
+int grow(T **table, uint16_t count, uint16_t *room) {
+  if (count < *room) return 1;
+  if (count >= 0xFFFF) return 0;
+  const int next = std::min(0xFFFF, std::max(8, 2 * *room));
+  if (!mem_resize(table, *room * sizeof(T), next * sizeof(T))) return 0;
+  *room = static_cast<uint16_t>(next);
+  return 1;
+}
+
+// Appends a copy of the font template to the document's formats.
+int append_font_format(WorksheetDocument *d) {
+  const int count = d->format_count;
+  if (count >= FORMAT_TABLE_MAX) return 0;
+  if (!mem_resize(&d->formats, count * sizeof(FormatEntry), (count + 1) * sizeof(FormatEntry))) {
+    return 0;
+  }
+  d->formats[count] = biff_loop.format_template;
+  d->formats[count].ref_count = 0;
+  d->format_count = static_cast<uint16_t>(count + 1);
+  doc_format_addref(d, count);
+  return 1;
+}
+
+}  // namespace
+
+void biff_xf_to_cell_v2_4(const uint8_t *attributes, CellImage *image, uint16_t *format_index,
+                          BiffColorRecord *color) {
+  *image = CellImage{};
+  *color = BiffColorRecord{};
+  color->background = DEFAULT_BACKGROUND;
+  color->foreground = DEFAULT_TEXT;
+  *format_index = 0;
+  if (plain_biff2()) {
+    xf_biff2(attributes, image, format_index, color);
+  } else {
+    xf_biff3(attributes, image, format_index, color);
+  }
+}
+
+bool biff_custom_number_format(CellImage *image, uint16_t format_index, int16_t *date_flag) {
+  // An index with no FORMAT entry keeps the cell's format.
+  if (format_index >= biff_state.format_count) return true;
+  const LenString *text = biff_state.formats[format_index].text;
+  if (text == nullptr) return true;
+  WorksheetDocument *d = current_document;
+  FormatEntry copy = image->style < d->format_count ? d->formats[image->style] : FormatEntry{};
+  LenString picture[PSTR_MAX_LEN + 1];
+  if (pstr_compare(text, kPhoneFormat) == 0) {
+    pstr_copy_n(picture, kPhonePicture, PSTR_MAX_LEN);
+  } else {
+    ColorSpec first = color_spec(copy.text_color, 0);
+    ColorSpec second = color_spec(copy.background_color, 0);
+    int date = 0;
+    if (convert_number_format(text, picture, &first, &second, &date) < 0) return true;
+    copy.text_color = color_spec_rgb(first) | (copy.text_color & 0xFF000000u);
+    copy.background_color = color_spec_rgb(second) | (copy.background_color & 0xFF000000u);
+    if (date) *date_flag = 1;
+  }
+  if (compile_format_picture(picture) != PICTURE_COMPILED) return true;
+  // The table copies the borrowed font name and the picture.
+  copy.picture = picture;
+  if (!doc_format_intern(d, &copy, &image->style)) return false;
+  biff_plain.format_interned = 1;
+  return true;
+}
+
+int plain_formatcount_record() {
+  const int count = std::max(0, static_cast<int>(static_cast<int8_t>(plain_body()[0])));
+  biff_state.format_count_value = static_cast<uint8_t>(count);
+  if (count <= biff_plain.format_room) return 1;
+  if (!mem_resize(&biff_state.formats, biff_plain.format_room * sizeof(BiffFormatEntry),
+                  count * sizeof(BiffFormatEntry))) {
+    return 0;
+  }
+  biff_plain.format_room = static_cast<uint16_t>(count);
+  return 1;
+}
+
+int plain_format_record() {
+  const uint8_t *body = plain_body();
+  const int length = plain_length();
+  const bool indexed = biff_state.file_kind >= 3;
+  if (indexed && length < 3) return 1;
+  const uint16_t position = biff_state.format_count;
+  LenString text[PSTR_MAX_LEN + 1];
+  body_text(body, length, indexed ? 2 : 0, text);
+  // Within the room FORMATCOUNT reserved, quotes and backslashes go.
+  if (position < biff_state.format_count_value) {
+    int kept = 0;
+    for (int i = 1; i <= text[0]; ++i) {
+      if (text[i] != '"' && text[i] != '\\') text[++kept] = text[i];
+    }
+    text[0] = static_cast<uint8_t>(kept);
+  }
+  if (!grow(&biff_state.formats, position, &biff_plain.format_room)) return 0;
+  LenString *copy = pstr_dup(text);
+  if (copy == nullptr) return 0;
+  biff_state.formats[position] = BiffFormatEntry{indexed ? le_get_u16(body) : position, copy};
+  biff_state.format_count++;
+  return 1;
+}
+
+int plain_font_record() {
+  const uint8_t *body = plain_body();
+  const int length = plain_length();
+  WorksheetDocument *d = current_document;
+  if (biff_loop.font_counter == 0 && d->format_count == 0) {
+    // A table without its default format gets it from the first font.
+    biff_loop.format_template = FormatEntry{};
+    if (!append_font_format(d)) return 0;
+    biff_plain.last_font = 0;
+  } else if (biff_loop.font_counter == 0) {
+    mem_free_and_null(&d->formats[0].font_name);
+    d->formats[0].style_bits = 0;
+    biff_loop.format_template = d->formats[0];
+    biff_loop.format_template.picture = nullptr;
+    biff_plain.last_font = 0;
+  } else {
+    if (!append_font_format(d)) return 0;
+    biff_plain.last_font = static_cast<uint16_t>(d->format_count - 1);
+  }
+  biff_loop.font_counter++;
+  FormatEntry &f = d->formats[biff_plain.last_font];
+  f.font_size = static_cast<int16_t>(le_get_u16(body) / 20);
+  const uint16_t option = le_get_u16(body + 2);
+  f.style_bits = static_cast<uint16_t>((option & 0x07) | ((option & 0x10) ? 0x08 : 0) |
+                                       ((option & 0x20) ? 0x10 : 0));
+  int name_at = 4;
+  if (!plain_biff2()) {
+    name_at = 6;
+    const unsigned index = length >= 6 ? le_get_u16(body + 4) : 0x7FFF;
+    if (index >= 8 && index - 7 <= 56) {
+      f.text_color = biff_palette_rgb(static_cast<int>(index) - 7);
+      f.background_color = f.text_color;
+    }
+  }
+  LenString name[PSTR_MAX_LEN + 1];
+  body_text(body, length, name_at, name);
+  mem_free_and_null(&f.font_name);
+  f.font_name = pstr_dup(name);
+  return f.font_name != nullptr;
+}

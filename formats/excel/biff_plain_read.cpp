@@ -1,0 +1,275 @@
+// The BIFF2-4 reader: plain record files of one worksheet (BIFF2, BIFF3,
+// BIFF4) or of a BIFF4 workbook, whose worksheets go side by side into
+// the document's one sheet, 256 columns each.
+#include "data/messages.h"
+#include "formats/excel/biff_loop_impl.h"
+#include "formats/excel/biff_plain.h"
+#include "formula/dependencies.h"
+#include "formula/recalc.h"
+#include "foundation/errors.h"
+#include "foundation/memory.h"
+#include "foundation/stream.h"
+#include "sheet/document.h"
+#include "sheet/names.h"
+#include "sheet/reference.h"
+#include "sheet/reference_text.h"
+#include "shell/notice.h"
+
+BiffPlainRun biff_plain;
+
+namespace {
+
+// A record type's dispatch row: the least body its step reads.
+struct PlainRecord {
+  uint8_t type;
+  uint8_t min_length;
+  int (*step)();
+};
+
+constexpr uint8_t BOF = 0x09, EOF_ = 0x0A, BOUNDSHEET = 0x85, FILEPASS = 0x2F;
+
+int skip() { return 1; }
+int row_record() { return biff_state.sheet_counter < 2 ? biff_store_size_run(plain_body(), 0) : 1; }
+int colwidth() { return biff_store_size_run(plain_body(), 1); }
+int bof() {
+  biff_state.bof_subtype = le_get_u16(plain_body() + 2);
+  if (biff_state.bof_subtype != 0x10) return 1;
+  if (biff_state.sheet_counter >= static_cast<uint32_t>(BIFF_PLAIN_SHEETS_MAX)) {
+    biff_plain.sheets_cut = 1;
+    return 1;
+  }
+  biff_state.sheet_counter++;
+  return 1;
+}
+
+const PlainRecord kRecords[] = {
+    {0x00, 8, plain_dimensions_record},
+    {0x01, 6, plain_cell_record},
+    {0x02, 6, plain_cell_record},
+    {0x03, 6, plain_cell_record},
+    {0x04, 6, plain_cell_record},
+    {0x05, 6, plain_cell_record},
+    {0x06, 6, plain_formula_record},
+    {0x07, 1, plain_string_record},
+    {0x08, 8, row_record},
+    {BOF, 4, bof},
+    {EOF_, 0, skip},
+    {0x0C, 2, biff_workbook_setting_record},
+    {0x0D, 2, biff_workbook_setting_record},
+    {0x0F, 1, biff_workbook_setting_record},
+    {0x10, 8, biff_workbook_setting_record},
+    {0x11, 2, biff_workbook_setting_record},
+    {0x12, 2, plain_protect_record},
+    {0x13, 2, biff_workbook_setting_record},
+    {0x14, 1, plain_page_text_record},
+    {0x15, 1, plain_page_text_record},
+    {0x16, 2, plain_externcount_record},
+    {0x17, 1, plain_externsheet_record},
+    {0x18, 5, plain_name_record},
+    {0x19, 2, biff_workbook_setting_record},
+    {0x1A, 2, plain_page_breaks_record},
+    {0x1B, 2, plain_page_breaks_record},
+    {0x1E, 1, plain_format_record},
+    {0x1F, 1, plain_formatcount_record},
+    {0x21, 8, plain_array_record},
+    {0x22, 2, biff_workbook_setting_record},
+    {0x23, 1, plain_externname_record},
+    {0x24, 4, colwidth},
+    {0x25, 2, plain_default_row_height_record},
+    {0x26, 8, biff_margin_record},
+    {0x27, 8, biff_margin_record},
+    {0x28, 8, biff_margin_record},
+    {0x29, 8, biff_margin_record},
+    {FILEPASS, 0, biff_workbook_setting_record},
+    {0x36, 12, biff_table_record},
+    {0x37, 16, biff_table_record},
+    {0x31, 5, plain_font_record},
+    {0x3E, 6, plain_window2_record},
+    {0x43, 1, plain_xf_record},
+    {0xE0, 1, plain_xf_record},
+    {0x44, 2, biff_workbook_setting_record},
+    {0x45, 1, biff_fontcolor_record},
+    {0x7D, 10, plain_colinfo_record},
+    {0x7E, 10, plain_cell_record},
+    {BOUNDSHEET, 1, plain_boundsheet_record},
+    {0x92, 2, biff_palette_record},
+    {0xBD, 6, plain_mulrk_record},
+    {0xBE, 6, plain_mulblank_record},
+};
+
+// The dispatch row of each record type, or null: built at first use.
+const PlainRecord *find_record(uint8_t type) {
+  static const PlainRecord *by_type[256];
+  static bool built = false;
+  if (!built) {
+    for (const PlainRecord &r : kRecords) by_type[r.type] = &r;
+    built = true;
+  }
+  return by_type[type];
+}
+
+// Step 5 of the loop: whether the record is taken in this substream.
+bool taken(uint8_t type) {
+  if (type == BOF || type == EOF_ || biff_state.file_kind < 4) return true;
+  const uint16_t sub = biff_state.bof_subtype;
+  if (sub == 0x10 || sub == 5) return true;
+  return sub == 0x100 && type == BOUNDSHEET;
+}
+
+// The header of the record in hand's successor: type and body length.
+uint16_t next_type() { return le_get_u16(biff_state.buffer + biff_state.read_length - 4); }
+uint16_t next_length() { return le_get_u16(biff_state.buffer + biff_state.read_length - 2); }
+
+// Steps over a body too long for the buffer, keeping the next header at
+// the start of the buffer. The read status.
+int skip_long_body(int length) {
+  StreamRecord *s = &current_document->stream;
+  while (length > 0) {
+    const int n = length < BIFF_BUFFER_SMALL ? length : BIFF_BUFFER_SMALL;
+    const int status = stream_read(s, biff_state.buffer, n);
+    if (status != IO_OK) return status;
+    length -= n;
+  }
+  const int status = stream_read(s, biff_state.buffer, 4);
+  biff_state.read_length = 4;
+  return status;
+}
+
+enum LoopEnd { LOOP_FAILED, LOOP_END, LOOP_READ };
+
+// Step 2 and 3: reads the next record. LOOP_END when the stream
+// ends on an EOF record, LOOP_FAILED for a failure; else LOOP_READ with
+// *dispatch telling whether the record is to be handled.
+LoopEnd read_record(bool *dispatch) {
+  const uint16_t type = next_type();
+  const int length = next_length();
+  const uint8_t low = static_cast<uint8_t>(type & 0xFF);
+  biff_state.record_type_high = static_cast<uint8_t>(type >> 8);
+  *dispatch = taken(low) && find_record(low) != nullptr;
+  if (length + 4 > BIFF_BUFFER_SMALL) {
+    // A record that does not fit is stepped over when nothing reads it.
+    if (*dispatch) {
+      report_error(ERR_FILE_DAMAGED);
+      return LOOP_FAILED;
+    }
+    *dispatch = false;
+    biff_state.record_type = low;
+    return skip_long_body(length) == IO_OK ? LOOP_READ : LOOP_FAILED;
+  }
+  const int status = stream_read(&current_document->stream, biff_state.buffer, length + 4);
+  biff_state.record_type = low;
+  biff_state.read_length = static_cast<uint16_t>(length + 4);
+  if (status == IO_END && low == EOF_) return LOOP_END;
+  if (status != IO_OK) return LOOP_FAILED;
+  biff_state.next_is_continue = next_type() == BIFF_CONTINUE;
+  return LOOP_READ;
+}
+
+int dispatch_record() {
+  const PlainRecord *r = find_record(static_cast<uint8_t>(biff_state.record_type));
+  // Records too short for their fields are skipped.
+  if (r == nullptr || plain_length() < r->min_length) return 1;
+  return r->step();
+}
+
+// Header and footer, then the first worksheet's end (end of a substream).
+int end_substream() {
+  if (biff_state.file_kind == 4) {
+    if (biff_state.sheet_counter == 1) {
+      biff_plain.row++;
+      if (!plain_store_page_texts()) return 0;
+    }
+    if (!plain_define_names(1)) return 0;
+    plain_free_names();
+    plain_xf_cache_free();
+    plain_free_xfs();
+    biff_state.font_base = current_document->format_count;
+  }
+  if (biff_state.sheet_counter == 1) {
+    biff_plain.first_end_row = biff_plain.row;
+    biff_plain.first_end_column = biff_loop.dim_first_column;
+  }
+  return 1;
+}
+
+// The "xl " name of each sheet of a workbook, over its column block.
+int define_sheet_names() {
+  for (int k = 0; k < BIFF_PLAIN_SHEETS_MAX; ++k) {
+    const LenString *sheet = biff_plain.sheets[k].name;
+    if (sheet == nullptr) continue;
+    LenString name[PSTR_MAX_LEN + 1] = {3, 'x', 'l', ' '};
+    pstr_append(name, sheet);
+    if (!name_is_valid(name)) continue;
+    LenString reference[PSTR_MAX_LEN + 1];
+    range_ref_text(reference, current_document->current_sheet, current_document->current_sheet, 0,
+                   0x3FFF, k * BIFF_PLAIN_BLOCK, k * BIFF_PLAIN_BLOCK + BIFF_PLAIN_BLOCK - 1,
+                   REF_FIRST_ROW_ABS | REF_FIRST_COL_ABS | REF_LAST_ROW_ABS | REF_LAST_COL_ABS,
+                   current_document->reference_style);
+    if (!name_define(name, reference)) return 0;
+  }
+  return 1;
+}
+
+int end_import() {
+  if (biff_state.file_kind == 4) return define_sheet_names();
+  if (biff_plain.first_end_row != -1) {
+    biff_plain.row = biff_plain.first_end_row;
+    biff_loop.dim_first_column = biff_plain.first_end_column;
+  }
+  biff_plain.row++;
+  return plain_store_page_texts() && plain_define_names(0);
+}
+
+void start_run() {
+  for (BiffPlainSheet &s : biff_plain.sheets) mem_free_and_null(&s.name);
+  biff_plain = BiffPlainRun{};
+  biff_plain.row = -1;
+  biff_plain.first_end_row = biff_plain.first_end_column = -1;
+  biff_loop = BiffLoopState{};
+  biff_loop.last_cell_row = -2;
+  biff_state.font_base = 0;
+}
+
+int run_loop() {
+  for (;;) {
+    bool dispatch = false;
+    const LoopEnd end = read_record(&dispatch);
+    if (end == LOOP_FAILED) return 0;
+    // The last substream's names and header count too when its EOF ends
+    // the stream.
+    if (end == LOOP_END) return biff_state.file_kind < 4 || end_substream();
+    if (dispatch && !dispatch_record()) return 0;
+    if (biff_plain.sheets_cut) return 1;
+    if (biff_state.record_type != EOF_) continue;
+    if (!end_substream()) return 0;
+    if (biff_state.file_kind < 4) return 1;
+    biff_plain.substreams++;
+    if (biff_state.sheet_counter == static_cast<uint32_t>(biff_plain.sheet_entries)) return 1;
+  }
+}
+
+}  // namespace
+
+int plain_column(int field) {
+  const int block =
+      biff_state.sheet_counter > 0 ? static_cast<int>(biff_state.sheet_counter) - 1 : 0;
+  return block * BIFF_PLAIN_BLOCK + field;
+}
+
+// Every formula read is registered and evaluated by one rebuild.
+int recalculate_document() {
+  doc_deps_state(current_document) = DEPS_REBUILD;
+  doc_recalc_requested(current_document) = 1;
+  recalc_state.once = 1;
+  return recalculate(1);
+}
+
+int16_t read_biff_plain(int kind) {
+  if (kind < 1 || kind > 4 || current_document == nullptr) return 0;
+  start_run();
+  int ok = run_loop() && end_import() && recalculate_document();
+  if (ok && biff_plain.sheets_cut) win_notice_msg(MSG_EXCEL_SHEETS_CUT);
+  plain_free_tables();
+  for (BiffPlainSheet &s : biff_plain.sheets) mem_free_and_null(&s.name);
+  return static_cast<int16_t>(ok);
+}
