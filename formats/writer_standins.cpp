@@ -7,11 +7,6 @@ int write_lotus(int, ExportByteSink) {
   return 0;
 }
 
-int write_sylk(ExportByteSink) {
-  report_error(ERR_NOT_AVAILABLE);
-  return 0;
-}
-
 int write_excel(ExportByteSink) {
   report_error(ERR_NOT_AVAILABLE);
   return 0;
