@@ -1,5 +1,5 @@
 // The foreign formats' stand-ins, in one place so that later work finds
-// them: the Lotus and HTML importers replace them. Until
+// them: the HTML importer replaces them. Until
 // then each file of those kinds is refused as not available.
 #include "data/messages.h"
 #include "formats/foreign_import.h"
@@ -12,5 +12,4 @@ int not_available() {
 }
 }  // namespace
 
-int read_lotus(int) { return not_available(); }
 int html_import(ImportLineSource, const TextImportOptions *) { return not_available(); }

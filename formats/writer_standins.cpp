@@ -2,11 +2,6 @@
 #include "formats/foreign_writers.h"
 #include "foundation/errors.h"
 
-int write_lotus(int, ExportByteSink) {
-  report_error(ERR_NOT_AVAILABLE);
-  return 0;
-}
-
 int write_excel(ExportByteSink) {
   report_error(ERR_NOT_AVAILABLE);
   return 0;

@@ -99,8 +99,8 @@ class DetectFileTypeTest : public OpenFilesTest {
 };
 
 // Files without a signature go to the reader their content names: text is
-// imported; the DIF heads are cut short and the other importers are not
-// built yet, so their reads fail, leaving no document.
+// imported; the DIF and 1-2-3 heads are cut short and the other importers
+// are not built yet, so their reads fail, leaving no document.
 TEST_F(DetectFileTypeTest, ContentChoosesTheImporter) {
   const struct {
     const char *name;
@@ -130,8 +130,9 @@ TEST_F(DetectFileTypeTest, ContentChoosesTheImporter) {
       close_documents();
       continue;
     }
-    EXPECT_EQ(pending_error.pending_code,
-              c.format == FORMAT_DIF ? ERR_FILE_MALFORMED : ERR_NOT_AVAILABLE)
+    EXPECT_EQ(pending_error.pending_code, c.format == FORMAT_DIF || c.format == FORMAT_LOTUS
+                                              ? ERR_FILE_MALFORMED
+                                              : ERR_NOT_AVAILABLE)
         << c.name;
     EXPECT_EQ(documents_open(), 0) << c.name;
     EXPECT_EQ(current_document, nullptr) << c.name;

@@ -96,7 +96,6 @@ TEST_F(ExportTest, ForeignWritersThatFailLeaveNoFile) {
   LenString buf[PSTR_MAX_LEN + 2];
   to_pstr(path("out"), buf);
   EXPECT_EQ(export_sylk_or_lotus(doc_, buf, EXPORT_SYLK), 0);
-  EXPECT_EQ(export_sylk_or_lotus(doc_, buf, EXPORT_LOTUS), 0);
   EXPECT_EQ(export_excel(doc_, buf), 0);
   EXPECT_TRUE(files().empty());
 }

@@ -166,7 +166,7 @@ TEST_F(SaveDocumentTest, ATextExportCoversA1ToTheLastUsedCell) {
 
 TEST_F(SaveDocumentTest, AFailedExportLeavesNoFileAndAnExistingFileIntact) {
   ASSERT_EQ(enter("A1", "5"), 1);
-  for (const char *type : {"EXCEL", "SYLK", "WKS"}) {
+  for (const char *type : {"EXCEL", "SYLK"}) {
     pending_error = PendingError{};
     EXPECT_EQ(run(std::string("SAVE AS ") + type + " \"" + path("new.out") + "\""), 0) << type;
     EXPECT_EQ(pending_error.last_code, ERR_NOT_AVAILABLE) << type;
@@ -184,6 +184,8 @@ TEST_F(SaveDocumentTest, CsvAndDifSavesWriteTheSheet) {
   EXPECT_EQ(read_file(path("a.csv")), "5\n");
   ASSERT_EQ(run("SAVE AS DIF \"" + path("a.dif") + "\""), 1);
   EXPECT_NE(read_file(path("a.dif")).find("BOT\n0,5\nV\n-1,0\nEOD\n"), std::string::npos);
+  ASSERT_EQ(run("SAVE AS WKS \"" + path("a.wks") + "\""), 1);
+  EXPECT_EQ(read_file(path("a.wks")).substr(0, 6), std::string("\0\0\x02\0\x04\x04", 6));
 }
 
 TEST_F(SaveDocumentTest, AnExportIntoAMissingDirectoryFailsWithTheStreamError) {

@@ -65,4 +65,11 @@ int lotus_decode_formula(char *text);
 // lotus_write_state.formula_length; 0 with the failure kind set.
 int lotus_encode_formula(uint8_t *out);
 
+// The formula converters.
+
+// Bytes of the text buffer of lotus_decode_formula, its NUL included.
+constexpr int LOTUS_FORMULA_TEXT_SIZE = 2000;
+// Bytes of the output of lotus_encode_formula.
+constexpr int LOTUS_FORMULA_BYTES_MAX = 2048;
+
 #endif

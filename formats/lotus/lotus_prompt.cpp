@@ -1,0 +1,59 @@
+// The conversion questions of the 1-2-3 and SYLK readers and writers.
+#include "formats/lotus/lotus_prompt.h"
+
+#include "data/messages.h"
+#include "docfile/open_state.h"
+#include "foundation/format_text.h"
+#include "foundation/messages.h"
+#include "foundation/script_quote.h"
+#include "script/run_script.h"
+#include "sheet/current_cell.h"
+#include "shell/message_box.h"
+
+namespace {
+
+// Room for the dialog script: 1096, the inner message and the literal.
+constexpr int SCRIPT_BYTES = 4 * (PSTR_MAX_LEN + 1);
+
+}  // namespace
+
+int (*lotus_prompt_runner)(const char *script, double *answer) = lotus_prompt_script;
+
+int lotus_prompt_script(const char *script, double *answer) {
+  if (!run_script_text_ex(script, 1)) return 0;
+  switch (box_last_result()) {
+    case BOX_ANSWER_FIRST:
+      *answer = LOTUS_ANSWER_ASK_AGAIN;
+      return 1;
+    case 3:  // the middle button of the box
+      *answer = LOTUS_ANSWER_STOP_ASKING;
+      return 1;
+    default:
+      *answer = LOTUS_ANSWER_CANCEL;
+      return 1;
+  }
+}
+
+int lotus_prompt_ask(int n, const LenString *subject, double *answer) {
+  LenString literal[PSTR_MAX_LEN + 2];
+  if (!script_quote_pstr(subject, literal)) return 0;
+  char inner[SCRIPT_BYTES];
+  char script[SCRIPT_BYTES];
+  format_text(inner, sizeof inner, msg_cstr(n), pstr_to_c_inplace(literal));
+  const int length = format_text(script, sizeof script, msg_cstr(MSG_CONVERT_ASK), inner);
+  // A cut script would be another script: ask nothing rather than run it.
+  if (length >= SCRIPT_BYTES - 1) return 0;
+  CurrentCellGuard saved;
+  return lotus_prompt_runner(script, answer);
+}
+
+int lotus_prompt_rename(const LenString *name, LenString *renamed) {
+  QuestionAnswer answer{};
+  CurrentCellGuard saved;
+  if (!open_question_ask(MSG_LOTUS_NAME_ASK, name, nullptr, &answer)) return 0;
+  // The runner leaves the answer's text as a C string.
+  const char *text = reinterpret_cast<const char *>(answer.text);
+  if (text[0] == '\0') return 0;
+  c_to_pstr_buf(text, renamed);
+  return 1;
+}
