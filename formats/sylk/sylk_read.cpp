@@ -7,10 +7,10 @@
 #include "data/messages.h"
 #include "docfile/import_services.h"
 #include "formats/foreign_import.h"
+#include "formats/lotus/lotus_prompt.h"
 #include "formats/sylk/r1c1.h"
 #include "formats/sylk/sylk_escape.h"
 #include "formats/sylk/sylk_mode.h"
-#include "formats/sylk/sylk_pending.h"
 #include "formats/sylk/sylk_read_impl.h"
 #include "formula/recalc.h"
 #include "foundation/errors.h"
@@ -31,7 +31,6 @@ constexpr int SIZE_BLOCK = 256;
 constexpr int DEFAULT_FONT_POINTS = 10;
 constexpr uint16_t CHANGE_FLAG_IMPORTED = 0x0100;
 constexpr uint16_t VIEW_PROTECTION_CONVENTION = VIEW_NO_TITLE_ROWS | VIEW_NO_TITLE_COLUMNS;
-constexpr int ERR_CONVERT_PROBLEMS_NUMBER = 1097;
 
 // The fields of a record start at its first semicolon.
 char *fields_of(char *line) {
@@ -140,8 +139,8 @@ void reader_end(SylkReader *r) {
   mem_free_and_null(&r->fonts);
   if (r->stop_asking && r->failed_formulas > 0) {
     char text[PSTR_MAX_LEN + 1];
-    format_text(text, sizeof text, msg_cstr(ERR_CONVERT_PROBLEMS_NUMBER), r->failed_formulas);
-    report_error_cstr(text, ERR_CONVERT_PROBLEMS_NUMBER);
+    format_text(text, sizeof text, msg_cstr(ERR_CONVERT_PROBLEMS), r->failed_formulas);
+    report_error_cstr(text, ERR_CONVERT_PROBLEMS);
   }
 }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "data/messages.h"
 #include "formats/sylk/r1c1.h"
 #include "formats/sylk/sylk_escape.h"
 #include "formats/sylk/sylk_read_impl.h"
@@ -23,7 +24,6 @@
 
 namespace {
 
-constexpr int MSG_SYLK_FORMULA_NUMBER = 1074;
 constexpr uint16_t CELL_HIDDEN = 0x0800;
 // Days between the 1904 date system of SYLK files and ours.
 constexpr double DATE_OFFSET = 1462;
@@ -125,7 +125,7 @@ bool formula_field(SylkReader *r, CellRecord *c, const SylkField *field) {
   }
   LenString subject[REF_TEXT_SIZE];
   cell_subject(r, subject);
-  if (!sylk_read_problem(r, MSG_SYLK_FORMULA_NUMBER, subject)) return false;
+  if (!sylk_read_problem(r, MSG_SYLK_FORMULA, subject)) return false;
   undoubled(field->value, end, c->text);
   c->kind = VALUE_TEXT;
   return true;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "data/messages.h"
 #include "formats/foreign_writers.h"
 #include "formats/sylk/sylk_escape.h"
 #include "formats/sylk/sylk_mode.h"
@@ -20,12 +21,7 @@
 
 namespace {
 
-constexpr int ERR_FOREIGN_WRITE_NUMBER = 1072;
-constexpr int ERR_CONVERT_PROBLEMS_NUMBER = 1097;
-constexpr int MSG_PAST_EDGE_NUMBER = 1133;
-constexpr int MSG_SYLK_TYPE_NUMBER = 1054;
-constexpr int BOX_BUTTONS = 2;
-constexpr int BOX_CANCEL = 2;
+constexpr int BOX_OK_CANCEL = 2;
 constexpr int CLIPPED_LAST = 32766;
 constexpr int WIDTH_UNIT = 144;
 constexpr uint16_t OPTION_SHOW_VALUES = 0x0100;
@@ -83,12 +79,9 @@ bool names(SylkWriter *w) {
 // first (0: cancelled).
 bool bounds(SylkWriter *w) {
   if (w->last_row == SHEET_LAST_ROW || w->last_column == SHEET_LAST_COLUMN) {
-    // The message texts share one buffer: the type's name is copied first.
-    char type[PSTR_MAX_LEN + 1];
-    format_text(type, sizeof type, "%s", msg_cstr(MSG_SYLK_TYPE_NUMBER));
-    char text[2 * PSTR_MAX_LEN + 2];
-    format_text(text, sizeof text, msg_cstr(MSG_PAST_EDGE_NUMBER), type);
-    if (win_message_box(text, nullptr, BOX_BUTTONS) == BOX_CANCEL) return false;
+    char text[2 * PSTR_MAX_LEN];
+    format_text(text, sizeof text, msg_cstr(MSG_IMPORT_STOPPED), "SYLK");
+    if (win_message_box(text, nullptr, BOX_OK_CANCEL) == BOX_ANSWER_CANCEL) return false;
     if (w->last_row > CLIPPED_LAST) w->last_row = CLIPPED_LAST;
     if (w->last_column > CLIPPED_LAST) w->last_column = CLIPPED_LAST;
   }
@@ -154,7 +147,7 @@ bool sylk_write_line(SylkWriter *w, const std::string &line) {
   if (w->sink(reinterpret_cast<const uint8_t *>(escaped.data()),
               static_cast<int32_t>(escaped.size())))
     return true;
-  report_error(ERR_FOREIGN_WRITE_NUMBER);
+  report_error(ERR_FOREIGN_WRITE);
   return false;
 }
 
@@ -175,8 +168,8 @@ int write_sylk(ExportByteSink sink) {
   if (!write_all(&w)) return 0;
   if (w.stop_asking && w.problems > 0) {
     char text[PSTR_MAX_LEN + 1];
-    format_text(text, sizeof text, msg_cstr(ERR_CONVERT_PROBLEMS_NUMBER), w.problems);
-    report_error_cstr(text, ERR_CONVERT_PROBLEMS_NUMBER);
+    format_text(text, sizeof text, msg_cstr(ERR_CONVERT_PROBLEMS), w.problems);
+    report_error_cstr(text, ERR_CONVERT_PROBLEMS);
   }
   return 1;
 }

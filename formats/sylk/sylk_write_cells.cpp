@@ -4,9 +4,10 @@
 #include <cctype>
 #include <cstring>
 
+#include "data/messages.h"
 #include "docfile/format_convert.h"
+#include "formats/lotus/lotus_prompt.h"
 #include "formats/sylk/r1c1.h"
-#include "formats/sylk/sylk_pending.h"
 #include "formats/sylk/sylk_write_impl.h"
 #include "formula/lister.h"
 #include "foundation/intl.h"
@@ -20,7 +21,6 @@
 
 namespace {
 
-constexpr int MSG_SYLK_FORMULA_NUMBER = 1073;
 constexpr int FIRST_NUMBER_PICTURE = SYLK_DATE_PICTURES;
 constexpr int FIRST_FONT = 5;
 constexpr int PICTURE_KIND = 14;
@@ -230,7 +230,7 @@ bool formula_problem(SylkWriter *w, int row, int column, const CellImage &image,
     LenString subject[REF_TEXT_SIZE];
     cell_ref_text(subject, REF_TEXT_NO_SHEET, row, column, 0, REF_TEXT_DOCUMENT_STYLE);
     double answer = 0;
-    if (!lotus_prompt_ask(MSG_SYLK_FORMULA_NUMBER, subject, &answer) || answer == 0) return false;
+    if (!lotus_prompt_ask(MSG_LOTUS_FORMULA, subject, &answer) || answer == 0) return false;
     w->stop_asking = static_cast<int>(answer - 1 + 0.5);
   }
   char text[FORMULA_TEXT_SIZE];
@@ -245,7 +245,7 @@ bool content_record(SylkWriter *w, int row, int column, const CellImage &image) 
     CurrentCellGuard saved;
     current_row = static_cast<int16_t>(row);
     current_column = static_cast<int16_t>(column);
-    char r1c1[PSTR_MAX_LEN + 1];
+    char r1c1[SYLK_TEXT_SIZE];
     if (write_r1c1_formula(w->document, image.formula, r1c1) > 0)
       line += ";E" + std::string(r1c1);
     else if (!formula_problem(w, row, column, image, &line))

@@ -10,14 +10,19 @@
 #include <string>
 #include <vector>
 
+#include "data/messages.h"
 #include "formats/foreign_import.h"
 #include "formats/foreign_writers.h"
+#include "formats/lotus/lotus_prompt.h"
 #include "formats/sylk/sylk_escape.h"
+#include "formula/recalc.h"
 #include "formula/tests/deps_fixture.h"
 #include "foundation/errors.h"
 #include "foundation/intl.h"
+#include "foundation/tests/pstr_util.h"
 #include "sheet/cell_store.h"
 #include "sheet/document.h"
+#include "sheet/names.h"
 #include "sheet/text_import.h"
 
 namespace {
@@ -45,6 +50,15 @@ int capture(const uint8_t *bytes, int32_t count) {
 }
 int refuse(const uint8_t *, int32_t) { return 0; }
 
+std::string asked;
+double answer_given = 1;
+int answer(const char *script, double *out) {
+  asked += script;
+  asked += "|";
+  *out = answer_given;
+  return 1;
+}
+
 bool have_ssconvert() { return std::system("command -v ssconvert >/dev/null 2>&1") == 0; }
 
 class SylkTest : public DepsTest {
@@ -55,8 +69,14 @@ class SylkTest : public DepsTest {
     saved_thousands_ = intl.thousands_char;
     import_field_cut = 0;
     written.clear();
+    // Questions are answered as the test says; by default: ask again.
+    saved_runner_ = lotus_prompt_runner;
+    lotus_prompt_runner = answer;
+    asked.clear();
+    answer_given = 1;
   }
   void TearDown() override {
+    lotus_prompt_runner = saved_runner_;
     intl.decimal_char = saved_decimal_;
     intl.thousands_char = saved_thousands_;
     import_field_cut = 0;
@@ -106,6 +126,7 @@ class SylkTest : public DepsTest {
 
   unsigned char saved_decimal_ = '.';
   unsigned char saved_thousands_ = ',';
+  int (*saved_runner_)(const char *, double *) = nullptr;
 };
 
 TEST_F(SylkTest, CellsKeepTheirPositionFromRecordToRecord) {
@@ -428,6 +449,79 @@ TEST_F(SylkTest, MutatedFilesAreReadSafely) {
     doc_list = doc_;
     read(data);
   }
+}
+
+class SylkFormulaTest : public SylkTest {
+ protected:
+  // The import leaves its one recalculation to the driver, which the
+  // fixture holds suspended.
+  void recalculate_now() {
+    recalc_switches.suspended = 0;
+    recalculate(1);
+    recalc_switches.suspended = 1;
+  }
+};
+
+TEST_F(SylkFormulaTest, FormulasAreCompiledFromR1C1Text) {
+  ASSERT_EQ(read("ID;P\nC;Y1;X1;K1\nC;Y2;K2\nC;Y3;K3\nC;Y4;K6;Esum(R[-1]C:R[-3]C)\n"
+                 "C;Y5;K1;E1+1\nC;Y6;E2*3;K\"9\"\nC;Y7;X2;S;R4;C1\n"),
+            1);
+  recalculate_now();
+  EXPECT_TRUE(cell_is_formula(image(3, 0).state));
+  EXPECT_EQ(number(3, 0), 6);
+  EXPECT_EQ(number(4, 0), 2);  // recalculated after the import
+  EXPECT_EQ(number(5, 0), 6);
+  EXPECT_TRUE(cell_is_formula(image(6, 1).state));  // the copy of A4's formula
+  EXPECT_TRUE(asked.empty());
+}
+
+// A formula that cannot be compiled is asked about by its cell, then kept
+// as text; stopping to ask leaves only the count, reported at the end.
+TEST_F(SylkFormulaTest, FailedFormulasAreAskedAboutAndKeptAsText) {
+  ASSERT_EQ(read("ID;P\nC;Y2;X3;K0;E1+(2\nC;Y3;X3;Efoo(((\n"), 1);
+  EXPECT_EQ(text(1, 2), "1+(2");
+  // The import reads references in R1C1 style until an O;L record.
+  EXPECT_NE(asked.find("\"R2C3\""), std::string::npos) << asked;
+  EXPECT_NE(asked.find("\"R3C3\""), std::string::npos) << asked;
+  answer_given = 2;
+  asked.clear();
+  ASSERT_EQ(read("ID;P\nC;Y2;X3;E1+(2\nC;Y3;X3;E1+(3\n"), 1);
+  EXPECT_EQ(asked.find("R3C3"), std::string::npos);
+  EXPECT_EQ(pending_error.pending_code, ERR_CONVERT_PROBLEMS);
+  answer_given = 0;
+  EXPECT_EQ(read("ID;P\nC;Y2;X3;E1+(2\n"), 0);
+}
+
+TEST_F(SylkFormulaTest, FormulasComeBackThroughOurWriterAndReader) {
+  ASSERT_EQ(enter("A1", "2"), 1);
+  ASSERT_EQ(enter("A2", "3"), 1);
+  ASSERT_EQ(enter("B3", "=(A1+A2)*2"), 1);
+  ASSERT_EQ(enter("C3", "=$A$1+B3"), 1);
+  doc_->auto_recalc = 1;
+  recalculate_now();
+  ASSERT_EQ(write(), 1);
+  EXPECT_NE(written.find("\nC;K10;E(R[-2]C[-1]+R[-1]C[-1])*2\n"), std::string::npos) << written;
+  EXPECT_NE(written.find(";E"), std::string::npos) << written;
+  const std::string file = written;
+  doc_free(doc_, 1);
+  ASSERT_EQ(new_test_document("Book", 3, &doc_), 1);
+  doc_list = doc_;
+  ASSERT_EQ(read(file), 1) << file;
+  recalculate_now();
+  EXPECT_TRUE(cell_is_formula(image(2, 1).state));
+  EXPECT_EQ(number(2, 1), 10) << file;
+  EXPECT_EQ(number(2, 2), 12);
+}
+
+TEST_F(SylkFormulaTest, NamesAreDefinedFromR1C1Ranges) {
+  ASSERT_EQ(
+      read("ID;P\nC;Y1;X1;K1\nNN;Nmy.name;ER1C1:R2C2\nNN;N1bad;ER1C1\nNN;Nfar;E[other]R1C1\n"), 1);
+  LenString name[PSTR_MAX_LEN + 2];
+  EXPECT_GE(name_find(to_pstr("my_name", name), doc_), 0);
+  EXPECT_LT(name_find(to_pstr("1bad", name), doc_), 0);
+  EXPECT_LT(name_find(to_pstr("far", name), doc_), 0);
+  ASSERT_EQ(write(), 1);
+  EXPECT_NE(written.find("\nNN;Nmy_name;ER1C1:R2C2\n"), std::string::npos) << written;
 }
 
 }  // namespace
