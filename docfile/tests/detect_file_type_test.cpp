@@ -98,9 +98,9 @@ class DetectFileTypeTest : public OpenFilesTest {
   }
 };
 
-// Files without a signature go to the reader their content names: text is
-// imported; the DIF and 1-2-3 heads are cut short and the other importers
-// are not built yet, so their reads fail, leaving no document.
+// Files without a signature go to the reader their content names: text and
+// SYLK are imported; the DIF and 1-2-3 heads are cut short and the other
+// importers are not built yet, so their reads fail, leaving no document.
 TEST_F(DetectFileTypeTest, ContentChoosesTheImporter) {
   const struct {
     const char *name;
@@ -119,7 +119,7 @@ TEST_F(DetectFileTypeTest, ContentChoosesTheImporter) {
   };
   for (const auto &c : cases) {
     pending_error = PendingError{};
-    const bool text = c.format == FORMAT_TEXT;
+    const bool text = c.format == FORMAT_TEXT || c.format == FORMAT_SYLK;
     EXPECT_EQ(detect(write_file(c.name, c.content)), text ? DETECT_READ : DETECT_FAILED) << c.name;
     EXPECT_EQ(detected_format, c.format) << c.name;
     if (text) {

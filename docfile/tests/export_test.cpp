@@ -82,12 +82,12 @@ TEST_F(ExportTest, AnExportReplacesAnExistingFileWhole) {
 TEST_F(ExportTest, AFailedExportLeavesNoFileAndAnExistingFileIntact) {
   ASSERT_EQ(enter("A1", "1"), 1);
   LenString buf[PSTR_MAX_LEN + 2];
-  // The SYLK writer is not available: every export through it fails.
-  EXPECT_EQ(export_sylk_or_lotus(doc_, to_pstr(path("new.slk"), buf), EXPORT_SYLK), 0);
+  // The Excel writer is not available: every export through it fails.
+  EXPECT_EQ(export_excel(doc_, to_pstr(path("new.slk"), buf)), 0);
   EXPECT_EQ(pending_error.last_code, ERR_NOT_AVAILABLE);
   EXPECT_TRUE(files().empty());
   std::ofstream(path("old.slk")) << "keep me";
-  EXPECT_EQ(export_sylk_or_lotus(doc_, to_pstr(path("old.slk"), buf), EXPORT_SYLK), 0);
+  EXPECT_EQ(export_excel(doc_, to_pstr(path("old.slk"), buf)), 0);
   EXPECT_EQ(read_file(path("old.slk")), "keep me");
   EXPECT_EQ(files(), std::vector<std::string>{"old.slk"});
 }
@@ -95,7 +95,6 @@ TEST_F(ExportTest, AFailedExportLeavesNoFileAndAnExistingFileIntact) {
 TEST_F(ExportTest, ForeignWritersThatFailLeaveNoFile) {
   LenString buf[PSTR_MAX_LEN + 2];
   to_pstr(path("out"), buf);
-  EXPECT_EQ(export_sylk_or_lotus(doc_, buf, EXPORT_SYLK), 0);
   EXPECT_EQ(export_excel(doc_, buf), 0);
   EXPECT_TRUE(files().empty());
 }
