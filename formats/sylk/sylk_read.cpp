@@ -178,6 +178,13 @@ bool sylk_index(const char *p, int *out) {
   return true;
 }
 
+void sylk_text_cut(const char *src, LenString *dst) {
+  const size_t n = strnlen(src, PSTR_MAX_LEN);
+  std::memcpy(dst + 1, src, n);
+  dst[0] = static_cast<LenString>(n);
+  dst[1 + n] = 0;
+}
+
 bool sylk_sizes_cover(SylkSizes *sizes, int index) {
   if (index < sizes->count) return true;
   const int count = (index / SIZE_BLOCK + 1) * SIZE_BLOCK;

@@ -288,7 +288,7 @@ bool picture_record(SylkReader *r, const char *text) {
     return false;
   SylkPicture &p = r->pictures[r->picture_count++];
   LenString foreign[PSTR_MAX_LEN + 2];
-  c_to_pstr_buf(text, foreign);
+  sylk_text_cut(text, foreign);
   ColorSpec first = color_spec(r->default_color, 0), second = first;
   int date = 0;
   if (convert_number_format(foreign, p.format, &first, &second, &date) < 0) p.format[0] = 0;
@@ -317,7 +317,7 @@ bool font_record(SylkReader *r, char *fields) {
     switch (field.letter) {
       case 'E':
       case 'F':
-        c_to_pstr_buf(field.value, font.name);
+        sylk_text_cut(field.value, font.name);
         break;
       case 'L':
         font.color = color_of_digit(r, field.value);
@@ -349,7 +349,7 @@ bool font_record(SylkReader *r, char *fields) {
 
 // A name of letters, digits and "_" after a letter or "_", "." made "_".
 bool name_text(const char *value, LenString *name) {
-  c_to_pstr_buf(value, name);
+  sylk_text_cut(value, name);
   for (int i = 1; i <= name[0]; i++) {
     if (name[i] == '.') name[i] = '_';
     const bool letter = std::isalpha(name[i]) != 0 || name[i] == '_';

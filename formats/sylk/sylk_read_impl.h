@@ -74,6 +74,10 @@ bool sylk_number(const char *p, long *out, const char **after);
 // A 1-based row or column number as an index within 0..32766.
 bool sylk_index(const char *p, int *out);
 
+// The text at `src`, cut at 255 characters, as a LenString with a NUL
+// after it (`dst` 257 bytes).
+void sylk_text_cut(const char *src, LenString *dst);
+
 // Grows `sizes` to cover `index`; false when memory runs out.
 bool sylk_sizes_cover(SylkSizes *sizes, int index);
 

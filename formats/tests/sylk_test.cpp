@@ -271,6 +271,12 @@ TEST_F(SylkTest, LongLinesAndTexts) {
   EXPECT_EQ(text(0, 0), long_text.substr(0, 255));
   EXPECT_EQ(import_field_cut, 1);
   EXPECT_EQ(number(1, 0), 7);
+  // Names, fonts and pictures longer than a text are cut too.
+  const std::string long_name(300, 'n');
+  ASSERT_EQ(read("ID;P\nP;P" + long_text + "\nP;F" + long_text + ";M200\nNN;N" + long_name +
+                 ";ER1C1\nF;P0;SM1;Y1;X1\nC;K1\n"),
+            1);
+  EXPECT_EQ(number(0, 0), 1);
 }
 
 // A text whose closing quote is missing: the value goes, and the
