@@ -29,7 +29,6 @@ constexpr uint16_t SPECIAL_DECIMALS = 0x8000;
 constexpr uint16_t PICTURE_KIND = 0x00E0;
 constexpr uint16_t STYLE_BOLD = 0x01;
 constexpr uint16_t STYLE_ITALIC = 0x02;
-constexpr uint16_t OPTION_SHOW_VALUES = 0x0100;
 
 struct FormatRecord {
   uint16_t attribute = 0;
@@ -205,7 +204,7 @@ bool format_field(SylkReader *r, FormatRecord *f, const SylkField &field) {
       f->attribute |= THOUSANDS;
       return true;
     case 'E':
-      d->option_word &= static_cast<uint16_t>(~OPTION_SHOW_VALUES);
+      d->view.view_flags &= static_cast<uint16_t>(~DOC_OPTION_SHOW_VALUES);
       return true;
     case 'G':
       d->view.view_flags |= VIEW_GRID_HIDDEN;

@@ -24,7 +24,6 @@ namespace {
 constexpr int BOX_OK_CANCEL = 2;
 constexpr int CLIPPED_LAST = 32766;
 constexpr int WIDTH_UNIT = 144;
-constexpr uint16_t OPTION_SHOW_VALUES = 0x0100;
 
 constexpr const char *DATE_PICTURES[SYLK_DATE_PICTURES] = {
     "d\\-mmm\\-yy",         "d\\-mmm",         "mmm\\-yy",     "mm\\-dd\\-yy", "mm\\-dd",
@@ -97,7 +96,8 @@ bool options_and_display(SylkWriter *w) {
   if (d->auto_recalc == 0) options += ";M";
   if (options.size() > 1 && !sylk_write_line(w, options)) return false;
   std::string display = "F;DG2G10";
-  if (!(d->option_word & OPTION_SHOW_VALUES)) display += ";E";
+  // The view shows formulas unless its flags ask for values.
+  if (!(d->view.view_flags & DOC_OPTION_SHOW_VALUES)) display += ";E";
   if (d->view.view_flags & VIEW_HEADINGS_OFF) display += ";H";
   if (d->view.view_flags & VIEW_GRID_HIDDEN) display += ";G";
   return sylk_write_line(w, display);

@@ -170,7 +170,7 @@ TEST_F(SylkTest, WidthsHeightsAndDisplaySettings) {
   EXPECT_NE(column_width(3), 1728);
   EXPECT_TRUE(doc_->view.view_flags & VIEW_GRID_HIDDEN);
   EXPECT_TRUE(doc_->view.view_flags & VIEW_HEADINGS_OFF);
-  EXPECT_FALSE(doc_->option_word & DOC_OPTION_SHOW_VALUES);
+  EXPECT_FALSE(doc_->view.view_flags & DOC_OPTION_SHOW_VALUES);
   bool found = false;
   for (int i = 1; i < doc_->row_height_count; i++)
     if (doc_->row_heights[i].last >= 1 && doc_->row_heights[i - 1].last < 1)
@@ -338,10 +338,10 @@ TEST_F(SylkTest, TheLastRowOfTheSheetAsksFirst) {
 }
 
 TEST_F(SylkTest, FormulasShownGiveTheDisplayField) {
-  doc_->option_word &= static_cast<uint16_t>(~DOC_OPTION_SHOW_VALUES);
+  doc_->view.view_flags &= static_cast<uint16_t>(~DOC_OPTION_SHOW_VALUES);
   ASSERT_EQ(write(), 1);
   EXPECT_NE(written.find("\nF;DG2G10;E\n"), std::string::npos);
-  doc_->option_word |= DOC_OPTION_SHOW_VALUES;
+  doc_->view.view_flags |= DOC_OPTION_SHOW_VALUES;
   ASSERT_EQ(write(), 1);
   EXPECT_NE(written.find("\nF;DG2G10\n"), std::string::npos);
 }
