@@ -37,6 +37,7 @@ struct CellRecord {
   bool formula_seen = false;  // ;E came: a K value is a number
   bool shared = false;
   double number = 0;
+  bool has_number = false;  // a K number came
   LenString text[PSTR_MAX_LEN + 2] = {};
   uint8_t code[COMPILE_CODE_MAX] = {};
   int code_length = 0;
@@ -82,6 +83,7 @@ KStep value_field(CellRecord *c, SylkField *field) {
     double number = 0;
     if (!number_value(p, &number)) return K_DONE;
     c->number = number;
+    c->has_number = true;
     if (c->kind == VALUE_NONE) c->kind = VALUE_NUMBER;
     return K_DONE;
   }
@@ -186,6 +188,17 @@ bool copy_shared(const SylkReader *r) {
                    COPY_WHOLE) != 0;
 }
 
+// A formula's K number is its value until the recalculation.
+void keep_current_value(const SylkReader *r, double number) {
+  WorksheetDocument *d = current_document;
+  CellSlot *slot = cell_slot_find(d, r->sheet, r->row, r->column);
+  if (slot == nullptr || cell_kind(slot->state) != CELL_NUMBER) return;
+  CellImage image{};
+  cell_unpack(slot, &image);
+  image.value.number = number;
+  cell_pack(d, &image, slot);
+}
+
 // Step 2: a value into the cell, its attribute word kept but the hidden
 // bit, its format entry kept.
 bool store_value(const SylkReader *r, CellRecord *c) {
@@ -218,6 +231,7 @@ bool store_value(const SylkReader *r, CellRecord *c) {
       break;
   }
   doc_format_release(d, old.style);
+  if (ok && c->kind == VALUE_FORMULA && c->has_number) keep_current_value(r, image.value.number);
   return ok != 0;
 }
 
