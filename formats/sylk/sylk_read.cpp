@@ -8,7 +8,6 @@
 #include "docfile/import_services.h"
 #include "formats/foreign_import.h"
 #include "formats/lotus/lotus_prompt.h"
-#include "formats/sylk/r1c1.h"
 #include "formats/sylk/sylk_escape.h"
 #include "formats/sylk/sylk_mode.h"
 #include "formats/sylk/sylk_read_impl.h"
@@ -19,10 +18,7 @@
 #include "foundation/messages.h"
 #include "script/format_table.h"
 #include "sheet/cell_entry.h"
-#include "sheet/current_cell.h"
 #include "sheet/document.h"
-#include "sheet/names.h"
-#include "sheet/reference_text.h"
 #include "sheet/row_table.h"
 
 namespace {

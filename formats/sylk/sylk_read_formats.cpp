@@ -252,6 +252,8 @@ void build_entry(const SylkReader *r, FormatRecord *f, FormatEntry *e, LenString
   std::memcpy(picture, p.format, p.format[0] + 1u);
   if (picture[0] == 0 || compile_format_picture(picture) != PICTURE_COMPILED) return;
   e->picture = picture;
+  // A colour the picture names is the text's, as a font's would be.
+  if (p.colors[0] != r->default_color) e->text_color = p.colors[0];
   f->attribute = static_cast<uint16_t>((f->attribute & ~CELL_FORMAT_FAMILY) | PICTURE_KIND);
 }
 

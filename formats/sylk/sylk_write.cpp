@@ -1,8 +1,5 @@
 // The SYLK writer: the records before the cells, in the order other
 // programs expect them, and the end of the export.
-#include <cstdio>
-#include <cstring>
-
 #include "data/messages.h"
 #include "formats/foreign_writers.h"
 #include "formats/sylk/sylk_escape.h"

@@ -1,7 +1,8 @@
 // The SYLK writer's pictures, fonts and cells: the pictures and fonts the
 // sheet uses are gathered first (hashed, so each is written once), then
 // every cell gives an F record and, with content, a C record.
-#include <cctype>
+#include <strings.h>
+
 #include <cstring>
 
 #include "data/messages.h"

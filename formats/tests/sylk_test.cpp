@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "data/messages.h"
+#include "docfile/format_convert.h"
 #include "formats/foreign_import.h"
 #include "formats/foreign_writers.h"
 #include "formats/lotus/lotus_prompt.h"
@@ -217,6 +218,9 @@ TEST_F(SylkTest, FontsAndPicturesOfPRecords) {
   EXPECT_NE(entry.picture, nullptr);
   EXPECT_EQ(image(1, 1).format & CELL_FORMAT_FAMILY, 0x00E0);
   EXPECT_EQ(number(1, 1), 3);
+  // A colour the picture names becomes the text colour.
+  ASSERT_EQ(read("ID;P\nP;P[RED]0.00\nF;P0;Y1;X1\n"), 1);
+  EXPECT_EQ(doc_->formats[image(0, 0).style].text_color, color_spec_word(format_colors[4].value));
   // A field P among the fields of a font ends the import.
   EXPECT_EQ(read("ID;P\nP;FCourier;P1\n"), 0);
 }
