@@ -246,6 +246,11 @@ FormatColor format_colors[FORMAT_COLOR_COUNT + 1] = {
 
 bool number_format_sylk_mode = false;
 
+void format_colors_refresh() {
+  for (int k = 0; k < FORMAT_COLOR_COUNT; k++)
+    format_colors[k].value = ui_named_colors[kPaletteEntry[k]];
+}
+
 const LenString *color_name_text(ColorSpec color, int *index) {
   const int k =
       (color.red >= 128 ? 4 : 0) + (color.green >= 128 ? 2 : 0) + (color.blue >= 128 ? 1 : 0);
@@ -256,8 +261,7 @@ const LenString *color_name_text(ColorSpec color, int *index) {
 int convert_number_format(const LenString *foreign, LenString *native, ColorSpec *first_color,
                           ColorSpec *second_color, int *date_flag) {
   if (load_picture_tokens() == 0) return -1;
-  for (int k = 0; k < FORMAT_COLOR_COUNT; k++)
-    format_colors[k].value = ui_named_colors[kPaletteEntry[k]];
+  format_colors_refresh();
   Walk w{};
   w.text = foreign + 1;
   w.length = foreign[0];

@@ -25,6 +25,9 @@ enum { FORMAT_COLOR_COUNT = 8 };
 // from 128), then an empty row.
 extern FormatColor format_colors[FORMAT_COLOR_COUNT + 1];
 
+// Fills the rows' values with the display's named colours.
+void format_colors_refresh();
+
 // Set by the SYLK reader and writer, cleared by the Excel ones: section
 // separators are ";;" and the tokens 38, 39 and 41..45 are escaped.
 extern bool number_format_sylk_mode;

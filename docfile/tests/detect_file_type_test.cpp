@@ -99,10 +99,10 @@ class DetectFileTypeTest : public OpenFilesTest {
   }
 };
 
-// Files without a signature go to the reader their content names: text is
-// imported; the other files here cannot be read (an Excel signature
-// without a workbook, DIF and 1-2-3 heads cut short, importers not built
-// yet), leaving no document.
+// Files without a signature go to the reader their content names: text and
+// SYLK are imported; the other files here cannot be read (an Excel
+// signature without a workbook, DIF and 1-2-3 heads cut short), leaving no
+// document.
 TEST_F(DetectFileTypeTest, ContentChoosesTheImporter) {
   const struct {
     const char *name;
@@ -121,7 +121,7 @@ TEST_F(DetectFileTypeTest, ContentChoosesTheImporter) {
   };
   for (const auto &c : cases) {
     pending_error = PendingError{};
-    const bool text = c.format == FORMAT_TEXT;
+    const bool text = c.format == FORMAT_TEXT || c.format == FORMAT_SYLK;
     EXPECT_EQ(detect(write_file(c.name, c.content)), text ? DETECT_READ : DETECT_FAILED) << c.name;
     EXPECT_EQ(detected_format, c.format) << c.name;
     if (text) {
@@ -133,9 +133,7 @@ TEST_F(DetectFileTypeTest, ContentChoosesTheImporter) {
       continue;
     }
     // The Excel file is no compound document: no workbook stream.
-    const int error = c.format == FORMAT_EXCEL                             ? ERR_LINE_READER
-                      : c.format == FORMAT_DIF || c.format == FORMAT_LOTUS ? ERR_FILE_MALFORMED
-                                                                           : ERR_NOT_AVAILABLE;
+    const int error = c.format == FORMAT_EXCEL ? ERR_LINE_READER : ERR_FILE_MALFORMED;
     EXPECT_EQ(pending_error.pending_code, error) << c.name;
     EXPECT_EQ(documents_open(), 0) << c.name;
     EXPECT_EQ(current_document, nullptr) << c.name;

@@ -79,26 +79,6 @@ TEST_F(ExportTest, AnExportReplacesAnExistingFileWhole) {
   EXPECT_EQ(read_file(path("old.txt")), "1\r");
 }
 
-TEST_F(ExportTest, AFailedExportLeavesNoFileAndAnExistingFileIntact) {
-  ASSERT_EQ(enter("A1", "1"), 1);
-  LenString buf[PSTR_MAX_LEN + 2];
-  // The SYLK writer is not available: every export through it fails.
-  EXPECT_EQ(export_sylk_or_lotus(doc_, to_pstr(path("new.slk"), buf), EXPORT_SYLK), 0);
-  EXPECT_EQ(pending_error.last_code, ERR_NOT_AVAILABLE);
-  EXPECT_TRUE(files().empty());
-  std::ofstream(path("old.slk")) << "keep me";
-  EXPECT_EQ(export_sylk_or_lotus(doc_, to_pstr(path("old.slk"), buf), EXPORT_SYLK), 0);
-  EXPECT_EQ(read_file(path("old.slk")), "keep me");
-  EXPECT_EQ(files(), std::vector<std::string>{"old.slk"});
-}
-
-TEST_F(ExportTest, ForeignWritersThatFailLeaveNoFile) {
-  LenString buf[PSTR_MAX_LEN + 2];
-  to_pstr(path("out"), buf);
-  EXPECT_EQ(export_sylk_or_lotus(doc_, buf, EXPORT_SYLK), 0);
-  EXPECT_TRUE(files().empty());
-}
-
 TEST_F(ExportTest, AnExportIntoAMissingDirectoryFailsWithTheStreamError) {
   ASSERT_EQ(enter("A1", "1"), 1);
   EXPECT_EQ(export_to("none/out.txt", 0), 0);

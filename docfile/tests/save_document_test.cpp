@@ -164,20 +164,6 @@ TEST_F(SaveDocumentTest, ATextExportCoversA1ToTheLastUsedCell) {
   EXPECT_EQ(pstr_text(doc_name(doc_)), "Book");  // an export keeps the name
 }
 
-TEST_F(SaveDocumentTest, AFailedExportLeavesNoFileAndAnExistingFileIntact) {
-  ASSERT_EQ(enter("A1", "5"), 1);
-  for (const char *type : {"SYLK"}) {
-    pending_error = PendingError{};
-    EXPECT_EQ(run(std::string("SAVE AS ") + type + " \"" + path("new.out") + "\""), 0) << type;
-    EXPECT_EQ(pending_error.last_code, ERR_NOT_AVAILABLE) << type;
-    EXPECT_TRUE(files().empty()) << type;
-  }
-  write_file(path("old.out"), "keep me");
-  EXPECT_EQ(run("SAVE AS SYLK \"" + path("old.out") + "\""), 0);
-  EXPECT_EQ(read_file(path("old.out")), "keep me");
-  EXPECT_EQ(files(), std::vector<std::string>{"old.out"});
-}
-
 TEST_F(SaveDocumentTest, SaveAsExcelWritesACompoundDocument) {
   ASSERT_EQ(enter("A1", "5"), 1);
   write_file(path("book.xls"), "an old file");
@@ -194,6 +180,9 @@ TEST_F(SaveDocumentTest, CsvAndDifSavesWriteTheSheet) {
   EXPECT_NE(read_file(path("a.dif")).find("BOT\n0,5\nV\n-1,0\nEOD\n"), std::string::npos);
   ASSERT_EQ(run("SAVE AS WKS \"" + path("a.wks") + "\""), 1);
   EXPECT_EQ(read_file(path("a.wks")).substr(0, 6), std::string("\0\0\x02\0\x04\x04", 6));
+  ASSERT_EQ(run("SAVE AS SYLK \"" + path("a.slk") + "\""), 1);
+  EXPECT_EQ(read_file(path("a.slk")).substr(0, 11), "ID;PVrla;N\n");
+  EXPECT_NE(read_file(path("a.slk")).find("\nC;K5\n"), std::string::npos);
 }
 
 TEST_F(SaveDocumentTest, AnExportIntoAMissingDirectoryFailsWithTheStreamError) {
