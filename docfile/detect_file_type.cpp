@@ -227,6 +227,8 @@ int read_foreign(Detection *d, TextImportOptions *options) {
     detected_format = lotus != 0 ? FORMAT_LOTUS : FORMAT_EXCEL;
     if (!doc_init_page_setup(doc)) return DETECT_FAILED;
     stream_seek(&doc->stream, 0);
+    // Names and relative references resolve against the first cell.
+    current_sheet = current_row = current_column = 0;
     int active_sheet = 0;
     const int ok = lotus != 0 ? read_lotus(lotus) : read_excel(excel, &active_sheet);
     restore_position(*d);
