@@ -163,6 +163,7 @@ int enter_formula_texts(WorksheetDocument *document) {
 int answer_go_on_without_asking(const char *, double *answer) {
   *answer = LOTUS_ANSWER_STOP_ASKING;
   return 1;
+}
 
 // Boxes of the batch: the large-file question answers "go on" (its first
 // button); no other box can be made, so the others take the answers of
@@ -203,7 +204,6 @@ int main(int argc, char **argv) {
     return fail("the program's data files could not be loaded");
   keyword_index_build();
   lotus_prompt_runner = answer_go_on_without_asking;
-
   format_text(large_file_question, sizeof large_file_question, msg_cstr(EXCEL_LARGE_FILE_QUESTION));
   box_ops.message_box = batch_box;
 

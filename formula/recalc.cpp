@@ -428,3 +428,10 @@ void recalc_idle() {
   if (!recalc_switches.pending) return;
   recalculate(recalc_state.foreground || recalc_state.once ? 1 : 0);
 }
+
+int recalc_after_import(WorksheetDocument *document) {
+  doc_deps_state(document) = DEPS_REBUILD;
+  doc_recalc_requested(document) = 1;
+  recalc_state.once = 1;
+  return recalculate(1);
+}

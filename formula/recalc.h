@@ -109,6 +109,10 @@ int doc_range_list_contains(const WorksheetDocument *document, int sheet, int ro
 // them. 1, or 0 when a step failed or a phase had no handler. A nested
 // call returns 1 and does nothing.
 int recalculate(int flags);
+// After a file was read in bulk: every formula of the document is
+// registered by one rebuild and evaluated, in dependency order, by one
+// forced run. 1, or 0 as recalculate gives.
+int recalc_after_import(WorksheetDocument *document);
 // The idle tick: runs the driver while a recalculation is pending, forced
 // when the foreground setting or the once flag is set.
 void recalc_idle();

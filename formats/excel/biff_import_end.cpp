@@ -77,9 +77,5 @@ int biff_end_of_import() {
   // first.
   int *selected = biff_run.selected_sheet;
   if (selected != nullptr && *selected >= doc_sheet_count(document)) *selected = 0;
-  // Every formula is registered and evaluated by one rebuild.
-  doc_deps_state(document) = DEPS_REBUILD;
-  doc_recalc_requested(document) = 1;
-  recalc_state.once = 1;
-  return recalculate(1);
+  return recalc_after_import(document);
 }

@@ -256,18 +256,10 @@ int plain_column(int field) {
   return block * BIFF_PLAIN_BLOCK + field;
 }
 
-// Every formula read is registered and evaluated by one rebuild.
-int recalculate_document() {
-  doc_deps_state(current_document) = DEPS_REBUILD;
-  doc_recalc_requested(current_document) = 1;
-  recalc_state.once = 1;
-  return recalculate(1);
-}
-
 int16_t read_biff_plain(int kind) {
   if (kind < 1 || kind > 4 || current_document == nullptr) return 0;
   start_run();
-  int ok = run_loop() && end_import() && recalculate_document();
+  int ok = run_loop() && end_import() && recalc_after_import(current_document);
   if (ok && biff_plain.sheets_cut) win_notice_msg(MSG_EXCEL_SHEETS_CUT);
   plain_free_tables();
   for (BiffPlainSheet &s : biff_plain.sheets) mem_free_and_null(&s.name);

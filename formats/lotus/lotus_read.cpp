@@ -330,7 +330,5 @@ int read_lotus(int variant) {
     entry_bulk_end(current_document);
   }
   reader_end(&reader);
-  if (step != LOTUS_DONE) return 0;
-  recalculate(1);
-  return 1;
+  return step == LOTUS_DONE && recalc_after_import(current_document);
 }

@@ -217,7 +217,5 @@ int read_sylk(ImportLineSource source) {
     ok = ok && finish(&reader);
   }
   reader_end(&reader);
-  if (!ok) return 0;
-  recalculate(1);
-  return 1;
+  return ok && recalc_after_import(current_document);
 }

@@ -476,7 +476,6 @@ TEST_F(SylkFormulaTest, FormulasAreCompiledFromR1C1Text) {
   ASSERT_EQ(read("ID;P\nC;Y1;X1;K1\nC;Y2;K2\nC;Y3;K3\nC;Y4;K6;Esum(R[-1]C:R[-3]C)\n"
                  "C;Y5;K1;E1+1\nC;Y6;E2*3;K\"9\"\nC;Y7;X2;S;R4;C1\n"),
             1);
-  EXPECT_EQ(number(4, 0), 1);  // the K value until the recalculation
   recalculate_now();
   EXPECT_TRUE(cell_is_formula(image(3, 0).state));
   EXPECT_EQ(number(3, 0), 6);
