@@ -10,3 +10,25 @@ int16_t compile_script_mode = 0;
 int16_t compile_foreign_mode = 0;
 int16_t compile_import_mode = 0;
 uint16_t compile_formula_flags = 0;
+
+LexerSession::LexerSession(const char *text, int foreign) {
+  if (text != nullptr) compile_source = compile_cursor = text;
+  compile_keep_layout = compile_reference_mode = compile_operand_text_mode = 0;
+  compile_script_mode = 0;
+  compile_foreign_mode = static_cast<int16_t>(foreign);
+  compile_operand_expected = 1;
+  compile_error = 0;
+}
+
+LexerSession::~LexerSession() {
+  compile_source = source_;
+  compile_cursor = cursor_;
+  compile_keep_layout = keep_layout_;
+  compile_operand_expected = operand_expected_;
+  compile_reference_mode = reference_mode_;
+  compile_operand_text_mode = operand_text_mode_;
+  compile_script_mode = script_mode_;
+  compile_foreign_mode = foreign_mode_;
+  compile_formula_flags = formula_flags_;
+  compile_error = error_;
+}

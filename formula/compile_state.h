@@ -39,4 +39,30 @@ extern uint16_t compile_formula_flags;
 // records the first error, are the compile error slot's
 // (sheet/compile_error_slot.h).
 
+// Reads a text token by token outside any compilation (the foreign
+// formula encoders, name checks): saves the lexer's state, sets it for one
+// cell formula (no layout, references or script text; an operand
+// expected; no error) at `text` (null: the text already at the cursor) in
+// the foreign-formula mode when `foreign` is set, and puts everything back
+// when it ends.
+class LexerSession {
+ public:
+  explicit LexerSession(const char *text, int foreign = 0);
+  ~LexerSession();
+  LexerSession(const LexerSession &) = delete;
+  LexerSession &operator=(const LexerSession &) = delete;
+
+ private:
+  const char *source_ = compile_source;
+  const char *cursor_ = compile_cursor;
+  int16_t keep_layout_ = compile_keep_layout;
+  int16_t operand_expected_ = compile_operand_expected;
+  int16_t reference_mode_ = compile_reference_mode;
+  int16_t operand_text_mode_ = compile_operand_text_mode;
+  int16_t script_mode_ = compile_script_mode;
+  int16_t foreign_mode_ = compile_foreign_mode;
+  uint16_t formula_flags_ = compile_formula_flags;
+  int16_t error_ = compile_error;
+};
+
 #endif

@@ -132,7 +132,7 @@ int store_blank(int sheet) {
 int label_text(const uint8_t *value, int available, LenString *out) {
   if (biff_is_biff8()) return biff_unicode_text(value, available, 2, out) >= 0;
   if (available < 2) return 0;
-  const unsigned count = biff_u16(value);
+  const unsigned count = le_get_u16(value);
   if (count > static_cast<unsigned>(available - 2)) return 0;
   if (count > PSTR_MAX_LEN) import_field_cut = 1;
   out[0] = static_cast<LenString>(count > PSTR_MAX_LEN ? PSTR_MAX_LEN : count);
@@ -164,15 +164,15 @@ int single_value(int sheet, const uint8_t *body, int length) {
       return store_number(sheet, value);
     }
     case REC_RK:
-      return store_number(sheet, biff_rk_value(biff_u32(body + 6)));
+      return store_number(sheet, biff_rk_value(le_get_u32(body + 6)));
     case REC_INTEGER:
-      return store_number(sheet, biff_u16(body + 7));
+      return store_number(sheet, le_get_u16(body + 7));
     case REC_LABEL: {
       LenString text[PSTR_MAX_LEN + 2];
       return label_text(body + 6, length - 6, text) ? store_text(sheet, text) : 1;
     }
     case REC_LABELSST: {
-      const uint32_t index = biff_u32(body + 6);
+      const uint32_t index = le_get_u32(body + 6);
       if (index >= biff_state.string_count || biff_state.strings == nullptr) return 1;
       const LenString *text = biff_state.strings[index];
       static const LenString empty[1] = {0};
@@ -192,7 +192,7 @@ int single_cell(int sheet) {
   const uint8_t *body = biff_state.buffer;
   const int length = biff_body_length();
   if (length < fixed_length(biff_state.record_type)) return 1;  // malformed: left out
-  const int begun = begin_cell(sheet, biff_u16(body), biff_u16(body + 2), biff_u16(body + 4));
+  const int begun = begin_cell(sheet, le_get_u16(body), le_get_u16(body + 2), le_get_u16(body + 4));
   if (begun != CELL_READY) return begun == CELL_SKIPPED;
   return single_value(sheet, body, length);
 }
@@ -204,11 +204,11 @@ int multiple_cells(int sheet, int entry_size) {
   const int length = biff_body_length();
   if (length < CELL_HEADER) return 1;
   const int count = (length - CELL_HEADER) / entry_size;
-  const unsigned row = biff_u16(body);
-  const unsigned first = biff_u16(body + 2);
+  const unsigned row = le_get_u16(body);
+  const unsigned first = le_get_u16(body + 2);
   for (int i = 0; i < count; i++) {
     const uint8_t *entry = body + 4 + i * entry_size;
-    const int begun = begin_cell(sheet, row, first + i, biff_u16(entry));
+    const int begun = begin_cell(sheet, row, first + i, le_get_u16(entry));
     if (begun == CELL_FAILED) return 0;
     if (begun == CELL_SKIPPED) return 1;  // the rest lie past the sheet too
     int ok;
@@ -218,7 +218,7 @@ int multiple_cells(int sheet, int entry_size) {
     } else if (fill_aligned()) {
       ok = biff_store_fill_text(entry + 2, &biff_loop.image);
     } else {
-      ok = store_number(sheet, biff_rk_value(biff_u32(entry + 2)));
+      ok = store_number(sheet, biff_rk_value(le_get_u32(entry + 2)));
     }
     if (!ok) return 0;
   }
@@ -255,11 +255,11 @@ int biff_store_fill_text(const uint8_t *value, CellImage *image) {
       break;
     }
     case REC_INTEGER:
-      real_to_pstr(part, biff_u16(value + 1));
+      real_to_pstr(part, le_get_u16(value + 1));
       break;
     case REC_RK:
     case REC_MULRK:
-      real_to_pstr(part, biff_rk_value(biff_u32(value)));
+      real_to_pstr(part, biff_rk_value(le_get_u32(value)));
       break;
     default:
       return 1;

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "formats/excel/biff_import.h"
+#include "foundation/byteorder.h"
 #include "script/format_table.h"
 #include "sheet/cell_storage.h"
 
@@ -27,30 +28,11 @@ struct BiffXfCached {
   CellImage image;
 };
 
-inline uint16_t biff_u16(const uint8_t *p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-inline uint32_t biff_u32(const uint8_t *p) {
-  return biff_u16(p) | (static_cast<uint32_t>(biff_u16(p + 2)) << 16);
-}
-
-// Bytes of the record body in the buffer.
-inline int biff_body_length() {
-  return biff_state.read_length >= 4 ? biff_state.read_length - 4 : 0;
-}
-
 // BIFF8 workbooks (file kind 6) widen several fields.
 inline bool biff_is_biff8() { return biff_state.file_kind == 6; }
 
-// The palette entry (1..56) of a BIFF colour index: 0-7 the eight fixed
-// colours, which the palette's first entries repeat, 8-63 entries 1-56;
-// 0 for the system colours (64 and up), which keep the caller's colour.
-inline int biff_palette_entry(unsigned index) {
-  if (index >= 64) return 0;
-  return index < 8 ? static_cast<int>(index) + 1 : static_cast<int>(index) - 7;
-}
 // The native pattern of a BIFF fill pattern (0-18); 0, no fill, for others.
 uint8_t biff_pattern_native(unsigned biff_pattern);
-// The RGB word (red in the low byte) of palette entry 1..56.
-uint32_t biff_palette_rgb(int entry);
 
 // A copy (its texts borrowed) of the document format a cell image
 // names; the default format for an index past the table.

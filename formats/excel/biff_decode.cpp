@@ -96,7 +96,7 @@ BiffVersion version_of(int file_kind) {
 int readable_bytes(const uint8_t *tokens, int size) {
   const uint8_t *end = biff_state.formula_data_end;
   const uint8_t *body = biff_state.buffer;
-  int body_length = biff_state.read_length - 4;
+  const int body_length = biff_body_length();
   if (end == nullptr && body != nullptr && body_length > 0 && tokens >= body &&
       tokens < body + body_length) {
     end = body + body_length;

@@ -49,7 +49,7 @@ void put_fallback(const char *text) {
 }
 
 bool encode_text(const char *text) {
-  XlLexerSession session(text);
+  LexerSession session(text, 1);
   return excel_encode_formula() == 1;
 }
 

@@ -92,37 +92,6 @@ bool xl_fold(int n, uint16_t start);
 bool xl_emit_operand(int op_class);
 bool xl_emit_function(int op, int arg_count);
 
-// Reads `text` with the lexer in the foreign-formula mode: the lexer's and
-// compilers' shared state is saved on entry and put back at the end, so
-// that an export leaves no compile error or cursor behind.
-class XlLexerSession {
- public:
-  explicit XlLexerSession(const char *text) {
-    compile_source = compile_cursor = text;
-    compile_foreign_mode = 1;
-    compile_operand_expected = 1;
-    compile_error = 0;
-  }
-  ~XlLexerSession() {
-    compile_source = source_;
-    compile_cursor = cursor_;
-    compile_operand_expected = operand_expected_;
-    compile_foreign_mode = foreign_mode_;
-    compile_formula_flags = formula_flags_;
-    compile_error = error_;
-  }
-  XlLexerSession(const XlLexerSession &) = delete;
-  XlLexerSession &operator=(const XlLexerSession &) = delete;
-
- private:
-  const char *source_ = compile_source;
-  const char *cursor_ = compile_cursor;
-  int16_t operand_expected_ = compile_operand_expected;
-  int16_t foreign_mode_ = compile_foreign_mode;
-  uint16_t formula_flags_ = compile_formula_flags;
-  int16_t error_ = compile_error;
-};
-
 // Lists the formula in A1 form whatever the document's reference style
 // (biff_encode.cpp): the lister's result, -1 when it fails.
 int xl_list_formula(WorksheetDocument *document, int formula, char *out, size_t size);

@@ -88,10 +88,10 @@ int link_position(const WorksheetDocument *document, const LenString *name) {
 
 // Another document: a closed one by its link, an open one by its sheets'
 // entries in the external sheet list.
-bool other_document_sheets(const RefSpec &spec, XlSheets *out) {
+bool other_document_sheets(const RefSpec &parsed, XlSheets *out) {
   const WorksheetDocument *self = current_document;
   int links = self->link_count;
-  if (spec.range.document == nullptr) {
+  if (parsed.range.document == nullptr) {
     int i = link_position(self, ref_document_name);
     if (i < 0) return false;
     *out = {i + 1, 0, i + 1};
@@ -99,18 +99,18 @@ bool other_document_sheets(const RefSpec &spec, XlSheets *out) {
   }
   LenString text[PSTR_MAX_LEN + 1];
   const ExcelExternLists &x = excel_externs;
-  if (!xl_book_sheet_text(spec.range.document, spec.range.first_sheet, text)) return false;
+  if (!xl_book_sheet_text(parsed.range.document, parsed.range.first_sheet, text)) return false;
   int p = xl_list_find(x.sheets, x.sheet_count, text);
-  if (!xl_book_sheet_text(spec.range.document, spec.range.last_sheet, text)) return false;
+  if (!xl_book_sheet_text(parsed.range.document, parsed.range.last_sheet, text)) return false;
   int q = xl_list_find(x.sheets, x.sheet_count, text);
   if (p < 0 || q < 0) return false;
   *out = {links + p + 1 + addin_shift(), 0, links + q + 1 + addin_shift()};
   return true;
 }
 
-bool this_document_sheets(const RefSpec &spec, XlSheets *out) {
-  int first = sheet_position(current_document, spec.range.first_sheet);
-  int last = sheet_position(current_document, spec.range.last_sheet);
+bool this_document_sheets(const RefSpec &parsed, XlSheets *out) {
+  int first = sheet_position(current_document, parsed.range.first_sheet);
+  int last = sheet_position(current_document, parsed.range.last_sheet);
   if (first < 0 || last < 0) return false;
   *out = {-1 - addin_shift(), first, last};
   return true;
@@ -118,13 +118,13 @@ bool this_document_sheets(const RefSpec &spec, XlSheets *out) {
 
 // The reference text is parsed again for its document and sheets.
 bool sheets_of_reference(bool other_document, XlSheets *out) {
-  RefSpec spec{};
-  if (!parse_reference_text(&spec, formula_token.text, REF_PARSE_KEEP_UNRESOLVED)) return false;
-  RangeRef &r = spec.range;
+  RefSpec parsed{};
+  if (!parse_reference_text(&parsed, formula_token.text, REF_PARSE_KEEP_UNRESOLVED)) return false;
+  RangeRef &r = parsed.range;
   if (r.first_sheet == -2) r.first_sheet = current_sheet;
   if (r.last_sheet < 0) r.last_sheet = r.first_sheet;
-  if (other_document) return other_document_sheets(spec, out);
-  return current_document != nullptr && this_document_sheets(spec, out);
+  if (other_document) return other_document_sheets(parsed, out);
+  return current_document != nullptr && this_document_sheets(parsed, out);
 }
 
 bool put_sheets(const XlSheets &s) {

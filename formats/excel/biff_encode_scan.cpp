@@ -77,9 +77,9 @@ int scan_defined_name() {
   return add_own_sheet(document, name_range.range.first_sheet);
 }
 
-bool parse_token_reference(RefSpec *spec) {
-  if (!parse_reference_text(spec, formula_token.text, REF_PARSE_KEEP_UNRESOLVED)) return false;
-  RangeRef &r = spec->range;
+bool parse_token_reference(RefSpec *parsed) {
+  if (!parse_reference_text(parsed, formula_token.text, REF_PARSE_KEEP_UNRESOLVED)) return false;
+  RangeRef &r = parsed->range;
   if (r.first_sheet == -2) r.first_sheet = current_sheet;
   if (r.last_sheet < 0) r.last_sheet = r.first_sheet;
   return true;
@@ -87,19 +87,19 @@ bool parse_token_reference(RefSpec *spec) {
 
 // A reference into an open document: "[" + its name + "]" + each sheet.
 int scan_other_document(bool range) {
-  RefSpec spec{};
-  if (!parse_token_reference(&spec) || spec.range.document == nullptr) return 1;
+  RefSpec parsed{};
+  if (!parse_token_reference(&parsed) || parsed.range.document == nullptr) return 1;
   LenString text[PSTR_MAX_LEN + 1];
-  const RangeRef &r = spec.range;
+  const RangeRef &r = parsed.range;
   if (xl_book_sheet_text(r.document, r.first_sheet, text) && !add_sheet_text(text)) return 0;
   if (!range || r.last_sheet == r.first_sheet) return 1;
   return !xl_book_sheet_text(r.document, r.last_sheet, text) || add_sheet_text(text);
 }
 
 int scan_this_document() {
-  RefSpec spec{};
-  if (!parse_token_reference(&spec)) return 1;
-  const RangeRef &r = spec.range;
+  RefSpec parsed{};
+  if (!parse_token_reference(&parsed)) return 1;
+  const RangeRef &r = parsed.range;
   if (!add_own_sheet(current_document, r.first_sheet)) return 0;
   return r.last_sheet == r.first_sheet || add_own_sheet(current_document, r.last_sheet);
 }
@@ -164,7 +164,7 @@ ScanStep scan_token(int op_class) {
 }
 
 int scan_formula(const char *text) {
-  XlLexerSession session(text);
+  LexerSession session(text, 1);
   for (;;) {
     formula_next_token();
     compile_operand_expected = 0;

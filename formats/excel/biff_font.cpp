@@ -43,16 +43,16 @@ void font_name(const uint8_t *body, int length, LenString *name) {
 }
 
 void fill_font(FormatEntry *f, const uint8_t *fixed) {
-  f->font_size = static_cast<int16_t>(biff_u16(fixed) / 20);
-  const uint16_t options = biff_u16(fixed + 2);
+  f->font_size = static_cast<int16_t>(le_get_u16(fixed) / 20);
+  const uint16_t options = le_get_u16(fixed + 2);
   uint16_t style = 0;
-  if (biff_u16(fixed + 6) > 400) style |= STYLE_BOLD;
+  if (le_get_u16(fixed + 6) > 400) style |= STYLE_BOLD;
   if (options & FONT_ITALIC) style |= STYLE_ITALIC;
   if (fixed[10] != 0) style |= STYLE_UNDERLINE;
   if (options & FONT_OUTLINE) style |= STYLE_OUTLINE;
   if (options & FONT_SHADOW) style |= STYLE_SHADOW;
   f->style_bits = style;
-  const uint16_t color = biff_u16(fixed + 4);
+  const uint16_t color = le_get_u16(fixed + 4);
   const int entry = color == FONT_NO_COLOR ? 0 : biff_palette_entry(color);
   if (entry != 0) {
     const uint32_t rgb = biff_palette_rgb(entry);

@@ -153,6 +153,11 @@ struct BiffImportState {
 
 extern BiffImportState biff_state;
 
+// Bytes of the record body in the buffer (the next header follows them).
+inline int biff_body_length() {
+  return biff_state.read_length >= 4 ? biff_state.read_length - 4 : 0;
+}
+
 // The import's entry, called by the file-type detection.
 int read_excel(int kind, int *selected_sheet);
 // The record loop of BIFF5 and BIFF8 workbooks (kinds 5 and 6).
@@ -163,9 +168,17 @@ int16_t read_biff_plain(int kind);
 // Default palette (file kind above 1) and the zero-hiding walk callback.
 void biff_palette_reset();
 int biff_hide_zeros_callback();
-// The colour (red in the low byte) of a BIFF colour index as XF, STYLE
-// and WINDOW2 records give it: 0-7 and 8-63 name palette entries 1-8 and
-// 1-56. False for the system colours (64, 65) and anything beyond.
+// The palette entry (1..56) of a BIFF colour index: 0-7 the eight fixed
+// colours, which the palette's first entries repeat, 8-63 entries 1-56;
+// 0 for the system colours (64 and up), which keep the caller's colour.
+inline int biff_palette_entry(unsigned index) {
+  if (index >= 64) return 0;
+  return index < 8 ? static_cast<int>(index) + 1 : static_cast<int>(index) - 7;
+}
+// The RGB word (red in the low byte) of palette entry 1..56.
+uint32_t biff_palette_rgb(int entry);
+// The colour of a BIFF colour index as XF, STYLE and WINDOW2 records give
+// it; false for the system colours (64, 65) and anything beyond.
 bool biff_palette_color(uint32_t biff_index, uint32_t *rgb);
 
 // Cell helpers shared by both readers.

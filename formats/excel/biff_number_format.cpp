@@ -159,7 +159,7 @@ int biff_format_record() {
   LenString *copy = within_count ? dup_unquoted(text) : pstr_dup(text);
   if (copy == nullptr) return 0;
   BiffFormatEntry &entry = biff_state.formats[biff_state.format_count++];
-  entry.index = biff_u16(biff_state.buffer);
+  entry.index = le_get_u16(biff_state.buffer);
   entry.text = copy;
   return 1;
 }

@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "formats/excel/biff_loop_impl.h"
-#include "foundation/byteorder.h"
 #include "sheet/range_walk.h"
 
 namespace {
@@ -51,9 +50,14 @@ int biff_hide_zeros_callback() {
   return 1;
 }
 
+uint32_t biff_palette_rgb(int entry) {
+  const uint8_t *c = biff_state.palette.colors[entry];
+  return c[0] | (uint32_t{c[1]} << 8) | (uint32_t{c[2]} << 16);
+}
+
 bool biff_palette_color(uint32_t biff_index, uint32_t *rgb) {
-  if (biff_index > 63) return false;
-  const uint32_t entry = biff_index + 1 > 8 ? biff_index + 1 - 8 : biff_index + 1;
-  *rgb = le_get_u32(biff_state.palette.colors[entry]);
+  const int entry = biff_palette_entry(biff_index);
+  if (entry == 0) return false;
+  *rgb = biff_palette_rgb(entry);
   return true;
 }

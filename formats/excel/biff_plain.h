@@ -51,9 +51,8 @@ inline double plain_double(const uint8_t *p) {
   return value;
 }
 
-// The current record: its body and its length.
+// The current record's body.
 inline const uint8_t *plain_body() { return biff_state.buffer; }
-inline int plain_length() { return biff_state.read_length - 4; }
 // BIFF2 files (kind 1) lay several records out apart from BIFF3 and BIFF4.
 inline bool plain_biff2() { return biff_state.file_kind == 1; }
 // The document column of column `field` of the current sheet's block.

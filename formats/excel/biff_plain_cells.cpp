@@ -171,7 +171,7 @@ bool biff_store_fill_text_v2_4(const uint8_t *value, CellImage *image) {
     case LABEL: {
       // The characters lie in the record's body after its 8 fixed bytes.
       const int count = std::min(
-          {static_cast<int>(v2 ? value[1] : value[0]), PSTR_MAX_LEN - 1, plain_length() - 8});
+          {static_cast<int>(v2 ? value[1] : value[0]), PSTR_MAX_LEN - 1, biff_body_length() - 8});
       text[0] = static_cast<uint8_t>(count + 1);
       text[1] = '\\';
       std::memcpy(text + 2, value + 2, static_cast<size_t>(count));
@@ -191,7 +191,7 @@ bool biff_store_fill_text_v2_4(const uint8_t *value, CellImage *image) {
 int plain_cell_record() {
   const uint8_t type = static_cast<uint8_t>(biff_state.record_type);
   const uint8_t *body = plain_body();
-  const int length = plain_length();
+  const int length = biff_body_length();
   // Records too short for their value are skipped.
   if (length < value_end(type)) return 1;
   const int row = le_get_u16(body);
@@ -209,7 +209,7 @@ int plain_mulrk_record() {
   const uint8_t *body = plain_body();
   const int row = le_get_u16(body);
   const int first = le_get_u16(body + 2);
-  const int count = (plain_length() - 6) / 6;
+  const int count = (biff_body_length() - 6) / 6;
   CellImage *image = &biff_loop.image;
   for (int i = 0; i < count; ++i) {
     const uint8_t *entry = body + 4 + 6 * i;
@@ -229,7 +229,7 @@ int plain_mulblank_record() {
   const uint8_t *body = plain_body();
   const int row = le_get_u16(body);
   const int first = le_get_u16(body + 2);
-  const int count = (plain_length() - 6) / 2;
+  const int count = (biff_body_length() - 6) / 2;
   CellImage *image = &biff_loop.image;
   for (int i = 0; i < count; ++i) {
     const int column = plain_column(first + i);
@@ -244,7 +244,7 @@ int plain_mulblank_record() {
 int plain_string_record() {
   if (!biff_plain.has_table) return 1;
   const uint8_t *body = plain_body();
-  const int length = plain_length();
+  const int length = biff_body_length();
   const int start = plain_biff2() ? 1 : 2;
   if (length < start) return 1;
   const int count = plain_biff2() ? body[0] : le_get_u16(body);

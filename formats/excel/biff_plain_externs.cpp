@@ -79,7 +79,7 @@ int plain_externsheet_record() {
   const int counter = biff_state.extern_sheet_count;
   // A sheet entry beyond the count EXTERNCOUNT gave, or a name running
   // past the body, is not read.
-  if (counter >= biff_state.extern_capacity || 1 + body[0] > plain_length()) return 1;
+  if (counter >= biff_state.extern_capacity || 1 + body[0] > biff_body_length()) return 1;
   LenString decoded[ENCODED_NAME_ROOM + 1];
   biff_decode_document_name_v2_4(decoded, body);
   const int marked = decoded[0] == 0xFF ? 1 : 0;
@@ -98,7 +98,7 @@ int plain_externname_record() {
   // A name before any external sheet has no list to go to.
   if (list == nullptr) return 1;
   const uint8_t *body = plain_body();
-  const int length = plain_length();
+  const int length = biff_body_length();
   const int at = plain_biff2() ? 0 : 2;
   if (at >= length || at + 1 + body[at] > length) return 1;
   const int name_length = body[at];

@@ -171,7 +171,7 @@ int plain_formatcount_record() {
 
 int plain_format_record() {
   const uint8_t *body = plain_body();
-  const int length = plain_length();
+  const int length = biff_body_length();
   const bool indexed = biff_state.file_kind >= 3;
   if (indexed && length < 3) return 1;
   const uint16_t position = biff_state.format_count;
@@ -195,7 +195,7 @@ int plain_format_record() {
 
 int plain_font_record() {
   const uint8_t *body = plain_body();
-  const int length = plain_length();
+  const int length = biff_body_length();
   WorksheetDocument *d = current_document;
   if (biff_loop.font_counter == 0 && d->format_count == 0) {
     // A table without its default format gets it from the first font.

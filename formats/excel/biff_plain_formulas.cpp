@@ -148,7 +148,7 @@ int plain_store_unsupported(CellImage *image, const char *text, int length) {
 
 int plain_formula_record() {
   const uint8_t *body = plain_body();
-  const int length = plain_length();
+  const int length = biff_body_length();
   const bool v2 = plain_biff2();
   const int tokens_at = v2 ? 17 : 18;
   if (length < tokens_at) return 1;
@@ -176,7 +176,7 @@ int plain_formula_record() {
 
 int plain_array_record() {
   const uint8_t *body = plain_body();
-  const int length = plain_length();
+  const int length = biff_body_length();
   const bool v2 = plain_biff2();
   const int tokens_at = v2 ? 8 : 10;
   if (length < tokens_at) return 1;
@@ -212,7 +212,7 @@ int plain_array_record() {
 
 int plain_name_record() {
   const uint8_t *body = plain_body();
-  const int length = plain_length();
+  const int length = biff_body_length();
   const bool v2 = plain_biff2();
   const int name_at = v2 ? 5 : 6;
   const int name_length = body[3];

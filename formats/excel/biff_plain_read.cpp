@@ -168,7 +168,7 @@ LoopEnd read_record(bool *dispatch) {
 int dispatch_record() {
   const PlainRecord *r = find_record(static_cast<uint8_t>(biff_state.record_type));
   // Records too short for their fields are skipped.
-  if (r == nullptr || plain_length() < r->min_length) return 1;
+  if (r == nullptr || biff_body_length() < r->min_length) return 1;
   return r->step();
 }
 

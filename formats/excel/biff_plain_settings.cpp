@@ -24,7 +24,7 @@ constexpr uint8_t GRID_FILL_PATTERN = 22;
 int plain_default_row_height_record() {
   WorksheetDocument *d = current_document;
   const int at = plain_biff2() ? 0 : 2;
-  if (plain_length() < at + 2 || d->row_height_count < 2 || d->row_heights == nullptr) return 1;
+  if (biff_body_length() < at + 2 || d->row_height_count < 2 || d->row_heights == nullptr) return 1;
   d->row_heights[1].size = le_get_u16(plain_body() + at) & 0x7FFF;
   return 1;
 }
@@ -84,7 +84,7 @@ int plain_dimensions_record() {
 int plain_window2_record() {
   const uint8_t *body = plain_body();
   const bool v2 = plain_biff2();
-  if (plain_length() < (v2 ? 13 : 9)) return 1;
+  if (biff_body_length() < (v2 ? 13 : 9)) return 1;
   ViewState &view = current_document->view;
   if (biff_plain.substreams == 0) view.view_flags = DISPLAY_DEFAULT;
   uint16_t options = 0;  // the BIFF3/4 option bits
@@ -124,7 +124,7 @@ int plain_colinfo_record() {
 int plain_boundsheet_record() {
   if (biff_plain.sheet_entries >= BIFF_PLAIN_SHEET_ENTRIES) return 1;
   const uint8_t *body = plain_body();
-  const int length = plain_length();
+  const int length = biff_body_length();
   const int at = biff_state.file_kind == 4 ? 0 : 6;
   if (at >= length) return 1;
   BiffPlainSheet &sheet = biff_plain.sheets[biff_plain.sheet_entries];
@@ -145,7 +145,7 @@ int plain_boundsheet_record() {
 
 int plain_page_text_record() {
   const uint8_t *body = plain_body();
-  const int length = plain_length();
+  const int length = biff_body_length();
   LenString *text = biff_state.record_type == 0x14 ? biff_plain.header : biff_plain.footer;
   text[0] = static_cast<uint8_t>(std::min<int>(body[0], length - 1));
   std::memcpy(text + 1, body + 1, text[0]);
@@ -154,7 +154,7 @@ int plain_page_text_record() {
 
 int plain_page_breaks_record() {
   const uint8_t *body = plain_body();
-  const int count = std::min<int>(le_get_u16(body), (plain_length() - 2) / 2);
+  const int count = std::min<int>(le_get_u16(body), (biff_body_length() - 2) / 2);
   return biff_store_page_breaks(static_cast<uint16_t>(count), body + 2,
                                 static_cast<uint16_t>(biff_state.record_type));
 }

@@ -100,20 +100,21 @@ int biff_store_size_run(const uint8_t *record, int column_flag) {
   const int length = biff_body_length();
   if (column_flag) {
     if (length < 4) return 1;
-    return set_column_widths(record[0], record[1], (biff_u16(record + 2) & 0x7FFF) / 2);
+    return set_column_widths(record[0], record[1], (le_get_u16(record + 2) & 0x7FFF) / 2);
   }
   if (length < 8) return 1;
-  const uint16_t row = biff_u16(record);
+  const uint16_t row = le_get_u16(record);
   if (!biff_row_kept(row)) return 1;
-  const uint16_t options = length >= 14 ? biff_u16(record + 12) : 0;
-  return set_row_height(row, (options & ROW_HIDDEN) ? 0 : biff_u16(record + 6) & 0x7FFF);
+  const uint16_t options = length >= 14 ? le_get_u16(record + 12) : 0;
+  return set_row_height(row, (options & ROW_HIDDEN) ? 0 : le_get_u16(record + 6) & 0x7FFF);
 }
 
 int biff_colinfo_record() {
   const uint8_t *body = biff_state.buffer;
   if (biff_body_length() < 10) return 1;
-  const bool hidden = biff_u16(body + 8) & COLINFO_HIDDEN;
-  return set_column_widths(biff_u16(body), biff_u16(body + 2), hidden ? 0 : biff_u16(body + 4) / 2);
+  const bool hidden = le_get_u16(body + 8) & COLINFO_HIDDEN;
+  return set_column_widths(le_get_u16(body), le_get_u16(body + 2),
+                           hidden ? 0 : le_get_u16(body + 4) / 2);
 }
 
 int biff_store_page_breaks(uint16_t count, const uint8_t *list, uint16_t record_type) {
@@ -126,7 +127,7 @@ int biff_store_page_breaks(uint16_t count, const uint8_t *list, uint16_t record_
     return 0;
   }
   for (int i = 0; i < pairs; i++) {
-    const unsigned position = biff_u16(list + i * step);
+    const unsigned position = le_get_u16(list + i * step);
     // A break past the sheet's last row or column is left out.
     const int16_t at = position >= 1 && position <= SHEET_LAST_ROW + 1u
                            ? static_cast<int16_t>(position - 1)

@@ -20,14 +20,13 @@
 namespace {
 
 const uint8_t *body() { return biff_state.buffer; }
-int body_length() { return biff_state.read_length - 4; }
 bool biff8() { return biff_state.file_kind == 6; }
 
 // The sheet name of a BOUNDSHEET record: BIFF5 a LenString at 6, BIFF8
 // a short unicode string (count byte at 6, option byte, characters).
 void sheet_name_text(LenString *out) {
   out[0] = 0;
-  const int available = body_length() - 6;
+  const int available = biff_body_length() - 6;
   if (biff8()) {
     biff_unicode_text(body() + 6, available, 1, out);
     return;
@@ -123,7 +122,7 @@ int biff_dimensions_record() {
   uint32_t first_row, last_row;
   uint16_t first_column, last_column;
   if (biff8()) {
-    if (body_length() < 12) return 1;
+    if (biff_body_length() < 12) return 1;
     first_row = le_get_u32(b);
     last_row = le_get_u32(b + 4);
     first_column = le_get_u16(b + 8);

@@ -20,7 +20,6 @@
 namespace {
 
 const uint8_t *body() { return biff_state.buffer; }
-int body_length() { return biff_state.read_length - 4; }
 bool biff8() { return biff_state.file_kind == 6; }
 uint16_t word_at(int offset) { return le_get_u16(body() + offset); }
 
@@ -128,12 +127,12 @@ int biff_default_size_record() {
 }
 
 int biff_header_footer_record() {
-  if (biff_state.bof_subtype != 0x0010 || body_length() == 0) return 1;
+  if (biff_state.bof_subtype != 0x0010 || biff_body_length() == 0) return 1;
   LenString text[PSTR_MAX_LEN + 1];
   if (biff8()) {
-    biff_unicode_text(body(), body_length(), 2, text);
+    biff_unicode_text(body(), biff_body_length(), 2, text);
   } else {
-    const int count = std::min<int>(body()[0], body_length() - 1);
+    const int count = std::min<int>(body()[0], biff_body_length() - 1);
     text[0] = static_cast<LenString>(count);
     std::memcpy(text + 1, body() + 1, static_cast<size_t>(count));
   }
@@ -213,7 +212,7 @@ int biff_fontcolor_record() {
 int biff_style_record() {
   const uint16_t word = word_at(0);
   // Only the built-in Normal style (number 0) is taken.
-  if ((word & 0x8000) == 0 || body_length() < 3 || body()[2] != 0) return 1;
+  if ((word & 0x8000) == 0 || biff_body_length() < 3 || body()[2] != 0) return 1;
   const uint16_t xf = word & 0x0FFF;
   if (xf >= biff_state.xf_count) return 1;
   const uint8_t *record = biff_state.xfs[xf];
@@ -229,7 +228,7 @@ int biff_style_record() {
 int biff_palette_record() {
   // Entries 1 .. count take the colours in order, as far as the record
   // holds them.
-  const int count = std::min({static_cast<int>(word_at(0)), 56, (body_length() - 2) / 4});
+  const int count = std::min({static_cast<int>(word_at(0)), 56, (biff_body_length() - 2) / 4});
   for (int i = 0; i < count; i++) {
     uint8_t *entry = biff_state.palette.colors[i + 1];
     std::memcpy(entry, body() + 2 + 4 * i, 3);

@@ -12,6 +12,7 @@
 
 #include "formats/foreign_writers.h"
 #include "foundation/pstring.h"
+#include "sheet/reference.h"  // RangeRef
 
 struct StreamRecord;
 struct WorksheetDocument;
@@ -158,6 +159,9 @@ bool xlw_cell_written();
 // Makes written sheet `n` current in its document (settings loaded) and
 // gives its last written row and column; sets the clipping flags.
 void xlw_enter_sheet(int n, int *last_row, int *last_column);
+// Enters written sheet `n` (as xlw_enter_sheet) and gives its written
+// area as a range.
+RangeRef xlw_sheet_range(int n);
 // Makes the document's sheet of before the export current again.
 void xlw_restore_sheet();
 // Runs `fn` over every non-empty cell of the written area of written

@@ -125,17 +125,7 @@ int collect_step() { return excel_collect_externs(); }
 
 int scan_formulas(int first, int last) {
   for (int n = first; n <= last; n++) {
-    int last_row, last_column;
-    xlw_enter_sheet(n, &last_row, &last_column);
-    const int16_t sheet = xlw.sheet_ids[n];
-    RangeRef range{0,
-                   static_cast<int16_t>(last_row),
-                   0,
-                   static_cast<int16_t>(last_column),
-                   xlw.document,
-                   sheet,
-                   sheet};
-    if (!range_walk_saved(range, WALK_FORMULAS, collect_step, nullptr)) return 0;
+    if (!range_walk_saved(xlw_sheet_range(n), WALK_FORMULAS, collect_step, nullptr)) return 0;
   }
   return 1;
 }

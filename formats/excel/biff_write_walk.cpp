@@ -64,17 +64,21 @@ void xlw_enter_sheet(int n, int *last_row, int *last_column) {
     xlw.clipping |= XLW_CLIPPED_COLUMNS;
 }
 
-int xlw_walk_sheet(int n, XlwCellFn fn) {
+RangeRef xlw_sheet_range(int n) {
   int last_row, last_column;
   xlw_enter_sheet(n, &last_row, &last_column);
   const int16_t sheet = xlw.sheet_ids[n];
-  RangeRef range{0,
-                 static_cast<int16_t>(last_row),
-                 0,
-                 static_cast<int16_t>(last_column),
-                 xlw.document,
-                 sheet,
-                 sheet};
+  return RangeRef{0,
+                  static_cast<int16_t>(last_row),
+                  0,
+                  static_cast<int16_t>(last_column),
+                  xlw.document,
+                  sheet,
+                  sheet};
+}
+
+int xlw_walk_sheet(int n, XlwCellFn fn) {
+  const RangeRef range = xlw_sheet_range(n);  // its clipping test walks too
   pass_step = fn;
   return range_walk_saved(range, WALK_NON_EMPTY, written_step, nullptr);
 }

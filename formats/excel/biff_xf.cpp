@@ -30,11 +30,11 @@ uint8_t border_bits(bool left, bool right, bool top, bool bottom) {
                               (top ? CELL_BORDER_TOP : 0) | (bottom ? CELL_BORDER_BOTTOM : 0));
 }
 uint8_t borders5(const uint8_t *xf) {
-  const uint16_t sides = biff_u16(xf + 12);
-  return border_bits(sides & 0x0038, sides & 0x01C0, sides & 0x0007, biff_u16(xf + 10) & 0x01C0);
+  const uint16_t sides = le_get_u16(xf + 12);
+  return border_bits(sides & 0x0038, sides & 0x01C0, sides & 0x0007, le_get_u16(xf + 10) & 0x01C0);
 }
 uint8_t borders8(const uint8_t *xf) {
-  const uint16_t sides = biff_u16(xf + 10);
+  const uint16_t sides = le_get_u16(xf + 10);
   return border_bits(sides & 0x000F, sides & 0x00F0, sides & 0x0F00, sides & 0xF000);
 }
 
@@ -90,29 +90,30 @@ int resolve(const XfLayout &layout, uint16_t index, CellImage *image, uint16_t *
     image->style = font_style(0);
     return 1;
   }
-  const uint16_t type = biff_u16(own + 4);
+  const uint16_t type = le_get_u16(own + 4);
   const uint8_t *parent = (type & 0x0004) ? xf_record(type >> 4) : own;
-  const uint16_t valid = biff_u16(own + layout.valid_offset);
+  const uint16_t valid = le_get_u16(own + layout.valid_offset);
   auto from = [&](uint16_t group) { return (valid & group) ? own : parent; };
 
-  const uint16_t protection = biff_u16(from(XF_PROTECTION) + 4);
+  const uint16_t protection = le_get_u16(from(XF_PROTECTION) + 4);
   if (protection & 0x0002) image->format |= 0x0800;  // formula hidden
   if (protection & 0x0001) image->state |= CELL_LOCKED;
-  image->style = font_style(biff_u16(from(XF_FONT)));
-  const uint16_t file_format = biff_u16(from(XF_NUMBER_FORMAT) + 2);
+  image->style = font_style(le_get_u16(from(XF_FONT)));
+  const uint16_t file_format = le_get_u16(from(XF_NUMBER_FORMAT) + 2);
   const uint16_t code = biff_builtin_format_code(file_format);
   image->format |= code;
   if (code == BIFF_CUSTOM_FORMAT) {
     *format_index = file_format < 50 ? static_cast<uint16_t>(file_format - 1) : file_format;
   }
   const uint8_t *fill = from(XF_FILL);
-  const uint16_t colors = biff_u16(fill + layout.colors_offset);
+  const uint16_t colors = le_get_u16(fill + layout.colors_offset);
   color->foreground = fill_color(colors & 0x7Fu, color->foreground);
   color->background = fill_color((colors >> 7) & 0x3Fu, color->background);
-  const unsigned pattern = (biff_u16(fill + layout.pattern_offset) >> layout.pattern_shift) & 0x3Fu;
+  const unsigned pattern =
+      (le_get_u16(fill + layout.pattern_offset) >> layout.pattern_shift) & 0x3Fu;
   color->pattern = biff_pattern_native(pattern);
   image->marks |= layout.borders(from(XF_BORDERS));
-  set_alignment(image, biff_u16(from(XF_ALIGNMENT) + 6));
+  set_alignment(image, le_get_u16(from(XF_ALIGNMENT) + 6));
   return 1;
 }
 
@@ -120,11 +121,6 @@ int resolve(const XfLayout &layout, uint16_t index, CellImage *image, uint16_t *
 
 uint8_t biff_pattern_native(unsigned biff_pattern) {
   return biff_pattern < sizeof BiffPatternMap ? BiffPatternMap[biff_pattern] : 0;
-}
-
-uint32_t biff_palette_rgb(int entry) {
-  const uint8_t *c = biff_state.palette.colors[entry];
-  return c[0] | (uint32_t{c[1]} << 8) | (uint32_t{c[2]} << 16);
 }
 
 int biff5_xf_to_cell(uint16_t xf, CellImage *image, uint16_t *format_index,

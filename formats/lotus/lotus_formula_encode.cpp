@@ -286,40 +286,11 @@ bool expression(Encoder &e, int level) {
   return ok && !compile_error ? true : not_expressible(e);
 }
 
-// The compiler's context, as the lexer reads it: an expression of a cell
-// formula, one at a time.
-struct LexerContext {
-  int16_t keep_layout = compile_keep_layout;
-  int16_t operand_expected = compile_operand_expected;
-  int16_t reference_mode = compile_reference_mode;
-  int16_t operand_text_mode = compile_operand_text_mode;
-  int16_t script_mode = compile_script_mode;
-  uint16_t formula_flags = compile_formula_flags;
-  int16_t error = compile_error;
-
-  LexerContext() {
-    compile_keep_layout = compile_reference_mode = compile_operand_text_mode = 0;
-    compile_script_mode = 0;
-    compile_operand_expected = 1;
-    compile_error = 0;
-  }
-  ~LexerContext() {
-    compile_keep_layout = keep_layout;
-    compile_operand_expected = operand_expected;
-    compile_reference_mode = reference_mode;
-    compile_operand_text_mode = operand_text_mode;
-    compile_script_mode = script_mode;
-    compile_formula_flags = formula_flags;
-    compile_error = error;
-  }
-  LexerContext(const LexerContext &) = delete;
-  LexerContext &operator=(const LexerContext &) = delete;
-};
-
 }  // namespace
 
 int lotus_encode_formula(uint8_t *out) {
-  LexerContext context;
+  // The text at the cursor, read as one cell formula.
+  LexerSession session(nullptr, 1);
   Encoder e{out, 0, 0, lotus_write_state.variant == 0, LOTUS_ENCODE_OK, false};
   next_token();
   bool ok = expression(e, 0);

@@ -58,17 +58,13 @@ bool is_identifier(const LenString *name) {
   char text[PSTR_MAX_LEN + 2];
   pstr_to_c_buf(name, text);
   CurrentCellGuard saved;
-  const char *source = compile_source, *cursor = compile_cursor;
-  const int16_t expected = compile_operand_expected;
-  compile_source = compile_cursor = text;
-  compile_operand_expected = 1;
-  formula_next_token();
-  const bool whole = formula_token.text_length == name[0] && *compile_cursor == '\0';
+  bool whole;
+  {
+    LexerSession session(text);
+    formula_next_token();
+    whole = formula_token.text_length == name[0] && *compile_cursor == '\0';
+  }
   const int kind = formula_token.kind;
-  compile_source = source;
-  compile_cursor = cursor;
-  compile_operand_expected = expected;
-  compile_error = 0;
   return whole && !formula_token.call &&
          (kind == TOKEN_END || kind == OP_NAME || kind == OP_NAME_REF);
 }

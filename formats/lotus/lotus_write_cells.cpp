@@ -109,14 +109,9 @@ bool encode(const CellImage &cell, int row, int column, char *text, uint8_t *byt
   current_row = static_cast<int16_t>(row);
   current_column = static_cast<int16_t>(column);
   if (list_formula(current_document, cell.formula, text, LOTUS_FORMULA_TEXT_SIZE) < 0) return false;
-  const char *source = compile_source, *cursor = compile_cursor;
-  compile_source = compile_cursor = text;
+  LexerSession session(text, 1);
   lotus_write_state.failure = LOTUS_ENCODE_OK;
-  const int ok = lotus_encode_formula(bytes);
-  compile_source = source;
-  compile_cursor = cursor;
-  compile_error = 0;
-  return ok != 0;
+  return lotus_encode_formula(bytes) != 0;
 }
 
 bool write_formula(LotusWriter *w, const CellImage &cell, uint8_t format, int row, int column) {

@@ -11,6 +11,7 @@
 #include "docfile/export.h"
 #include "formats/foreign_import.h"
 #include "formats/foreign_writers.h"
+#include "formats/tests/served_lines.h"
 #include "formula/tests/deps_fixture.h"
 #include "foundation/errors.h"
 #include "foundation/intl.h"
@@ -19,23 +20,6 @@
 #include "sheet/text_import.h"
 
 namespace {
-
-// The lines a DIF test reads, served one by one.
-std::vector<std::string> dif_lines;
-size_t dif_next = 0;
-
-int next_line(char **line) {
-  if (dif_next >= dif_lines.size()) return 0;
-  *line = dif_lines[dif_next++].data();
-  return 1;
-}
-
-std::vector<std::string> split_lines(const std::string &text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
 
 std::string dif_header(int columns, int rows) {
   return "TABLE\n0,1\n\"\"\nVECTORS\n0," + std::to_string(columns) + "\n\"\"\nTUPLES\n0," +
@@ -77,12 +61,11 @@ class DifCsvTest : public DepsTest {
   }
 
   int read(const std::string &text, int row = 0, int column = 0) {
-    dif_lines = split_lines(text);
-    dif_next = 0;
+    serve_lines(text);
     current_row = static_cast<int16_t>(row);
     current_column = static_cast<int16_t>(column);
     pending_error = PendingError{};
-    return read_dif(next_line);
+    return read_dif(next_served_line);
   }
   double number(int row, int column) {
     double value = -1;

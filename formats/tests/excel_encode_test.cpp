@@ -87,7 +87,7 @@ class ExcelEncodeTest : public CompilingDocumentTest {
   // The pass over `text` as the formula of C5; empty when it fails.
   static Bytes encode_text(const char *text) {
     std::memset(excel_tokens.bytes, 0, EXCEL_TOKEN_BUFFER);
-    XlLexerSession session(text);
+    LexerSession session(text, 1);
     if (excel_encode_formula() != 1) return {};
     return Bytes(excel_tokens.bytes, excel_tokens.bytes + excel_tokens.length);
   }

@@ -13,25 +13,17 @@
 
 #include "docfile/import_services.h"
 #include "formats/foreign_import.h"
+#include "formats/tests/served_lines.h"
 #include "formula/tests/deps_fixture.h"
 #include "foundation/errors.h"
 #include "sheet/cell_store.h"
 
 namespace {
 
-std::vector<std::string> page_lines;
-size_t page_next = 0;
-
-int next_line(char **line) {
-  if (page_next >= page_lines.size()) return 0;
-  *line = page_lines[page_next++].data();
-  return 1;
-}
-
 // A source whose second line is interrupted, as the shared line reader
 // reports an interrupt key.
 int interrupted_line(char **line) {
-  if (page_next++ == 0) {
+  if (served_next++ == 0) {
     static char first[] = "<table><tr><td>a";
     *line = first;
     return 1;
@@ -46,22 +38,14 @@ std::string repeated(const std::string &part, int times) {
   return out;
 }
 
-std::vector<std::string> split_lines(const std::string &text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
 class HtmlImportTest : public DepsTest {
  protected:
   int import(const std::string &page, int row = 0, int column = 0) {
-    page_lines = split_lines(page);
-    page_next = 0;
+    serve_lines(page);
     current_row = static_cast<int16_t>(row);
     current_column = static_cast<int16_t>(column);
     pending_error = PendingError{};
-    return html_import(next_line, nullptr);
+    return html_import(next_served_line, nullptr);
   }
   int error() const { return pending_error.pending_code; }
   std::string text(int row, int column) {
@@ -239,7 +223,7 @@ TEST_F(HtmlImportTest, DamagedPagesFailWithTheirError) {
   EXPECT_EQ(import("<table><tr><td>a</td></tr><tr><td>b</td></tr></table>", 32766), 0);
   EXPECT_EQ(error(), ERR_HTML_TOO_LARGE);
   EXPECT_EQ(text(32766, 0), "a");  // cells stored before the failure stay
-  page_next = 0;
+  served_next = 0;
   pending_error = PendingError{};
   EXPECT_EQ(html_import(interrupted_line, nullptr), 0);
   EXPECT_EQ(error(), ERR_INTERRUPTED);

@@ -16,6 +16,7 @@
 #include "formats/foreign_writers.h"
 #include "formats/lotus/lotus_prompt.h"
 #include "formats/sylk/sylk_escape.h"
+#include "formats/tests/served_lines.h"
 #include "formula/recalc.h"
 #include "formula/tests/deps_fixture.h"
 #include "foundation/errors.h"
@@ -27,22 +28,6 @@
 #include "sheet/text_import.h"
 
 namespace {
-
-std::vector<std::string> sylk_lines;
-size_t sylk_next = 0;
-
-int next_line(char **line) {
-  if (sylk_next >= sylk_lines.size()) return 0;
-  *line = sylk_lines[sylk_next++].data();
-  return 1;
-}
-
-std::vector<std::string> split_lines(const std::string &text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
 
 std::string written;
 int capture(const uint8_t *bytes, int32_t count) {
@@ -85,12 +70,11 @@ class SylkTest : public DepsTest {
   }
 
   int read(const std::string &text) {
-    sylk_lines = split_lines(text);
-    sylk_next = 0;
+    serve_lines(text);
     current_document = doc_;
     current_sheet = 0;
     pending_error = PendingError{};
-    return read_sylk(next_line);
+    return read_sylk(next_served_line);
   }
   int write() {
     written.clear();
