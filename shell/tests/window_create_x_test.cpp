@@ -218,7 +218,6 @@ TEST_F(WindowCreate, Flag40StartsIconic) {
   ASSERT_NE(hints, nullptr);
   EXPECT_EQ(hints->initial_state, IconicState);
   XFree(hints);
-  XMapWindow(xdisplay.display, XtWindow(shell_of(w)));  // as showing the window does
   EXPECT_TRUE(run_until([w] { return wm_state(w) == IconicState; }, kWaitMs));
 }
 
