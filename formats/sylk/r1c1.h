@@ -30,8 +30,9 @@ struct R1C1Range {
 // `code` (SYLK_CODE_SIZE bytes; end opcode 255 appended) and sets the
 // formula flags. The code length, end included, or 0 with the compile
 // error word set (1 "(" missing, 2 ")" missing, 3 argument count, 4
-// neither name nor reference, 11 too deep).
-int sylk_compile_formula(const char *text, uint8_t *code);
+// neither name nor reference, 11 too deep). With `a1_form` the text is
+// LibreOffice's: A1 references ($A$1, A1:B2) and ";" between arguments.
+int sylk_compile_formula(const char *text, uint8_t *code, bool a1_form = false);
 // Reads one R1C1 reference; 1 when the whole text was read. `flags` gets
 // the absolute bits (1 first row, 2 first column, 4 last row, 8 last
 // column), `external` whether a document is named (then in `document`, a
@@ -40,6 +41,10 @@ int sylk_compile_formula(const char *text, uint8_t *code);
 // whole columns.
 int sylk_parse_r1c1_ref(const char *text, R1C1Range *range, uint16_t *flags, int *external,
                         LenString *document);
+// Reads one A1 reference of the sheet ("$" marking absolute parts, ":"
+// and a second cell for a range) into the same form; 1 when the whole
+// text was read.
+int sylk_parse_a1_ref(const char *text, R1C1Range *range, uint16_t *flags);
 // Lists formula `formula` of `document` as R1C1 text into `out`
 // (SYLK_TEXT_SIZE bytes). The text's length, or 0 when the formula cannot
 // be written.

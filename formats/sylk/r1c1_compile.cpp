@@ -39,6 +39,7 @@ struct Compiler {
   Token token;
   bool sign_mode = true;            // at the start of an operand
   bool reference_argument = false;  // the next token starts a reference argument
+  bool a1_form = false;             // A1 references, ";" between arguments
   int depth = 0;
 };
 
@@ -63,7 +64,8 @@ void read_word(Compiler *cc) {
       brackets++;
     } else if (c == ']') {
       brackets--;
-    } else if (!(is_word_char(c) || c == '!' || ((c == '+' || c == '-') && brackets > 0))) {
+    } else if (!(is_word_char(c) || c == '!' || ((c == '+' || c == '-') && brackets > 0) ||
+                 (c == '$' && cc->a1_form))) {
       break;
     }
     if (n == PSTR_MAX_LEN) {  // no name or reference is that long
@@ -109,6 +111,11 @@ bool read_string(Compiler *cc) {
 // An operator of the commands file (opcodes 36 to 72), the longest that
 // matches; names made of letters are words.
 void read_operator(Compiler *cc) {
+  if (cc->a1_form && *cc->p == ';') {
+    cc->token.kind = OP_LIST_SEPARATOR;
+    cc->p++;
+    return;
+  }
   size_t best = 0;
   int kind = TOKEN_OTHER;
   for (int op = OP_LIST_SEPARATOR; op <= OP_MILLIMETRE; op++) {
@@ -142,7 +149,7 @@ void next_token(Compiler *cc) {
   bool ok = true;
   if (c == '\0') {
     t.kind = OP_END;
-  } else if (is_letter(c)) {
+  } else if (is_letter(c) || (c == '$' && cc->a1_form)) {
     read_word(cc);
   } else if (starts_number(cc)) {
     ok = read_number(cc);
@@ -352,6 +359,11 @@ int word_operand(Compiler *cc) {
   const char *text = reinterpret_cast<const char *>(t.text + 1);
   R1C1Range range;
   uint16_t flags;
+  if (cc->a1_form) {
+    if (!sylk_parse_a1_ref(text, &range, &flags)) return set_compile_error(COMPILE_ERR_SYNTAX);
+    emit_reference(range, flags, -1, t.reference_argument);
+    return compile_error;
+  }
   int external;
   LenString document[PSTR_MAX_LEN + 2];
   if (sylk_parse_r1c1_ref(text, &range, &flags, &external, document)) {
@@ -442,12 +454,13 @@ int expression(Compiler *cc, int level) {
 
 }  // namespace
 
-int sylk_compile_formula(const char *text, uint8_t *code) {
+int sylk_compile_formula(const char *text, uint8_t *code, bool a1_form) {
   compile_error = 0;
   compile_formula_flags = 0;
   compile_begin_code();
   Compiler cc;
   cc.p = text;
+  cc.a1_form = a1_form;
   next_operand_token(&cc);
   if (!expression(&cc, 1) && cc.token.kind != OP_END) set_compile_error(COMPILE_ERR_SYNTAX);
   compile_emit_byte(OP_END);

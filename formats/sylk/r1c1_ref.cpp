@@ -1,7 +1,8 @@
 // One R1C1 reference of SYLK formula text: an optional document name and
 // "!", a row part "R" and a column part "C" (each the letter alone, a
 // bracketed signed offset or a 1-based number, optionally ":" and a second
-// value spanning to it), and optionally ":" and a second corner.
+// value spanning to it), and optionally ":" and a second corner; and one
+// A1 reference, as LibreOffice writes its SYLK formulas.
 #include <cctype>
 #include <cstring>
 
@@ -129,6 +130,40 @@ bool split_document(const char **text, int *external, LenString *document) {
   return true;
 }
 
+// One A1 cell at *p: "$" before an absolute column or row, column letters,
+// the 1-based row.
+bool read_a1_cell(const char **p, PartEnd *row, PartEnd *column) {
+  column->absolute = **p == '$';
+  if (column->absolute) ++*p;
+  long index = 0;
+  const char *letters = *p;
+  while (std::isalpha(static_cast<unsigned char>(**p))) {
+    index = index * 26 + (std::toupper(static_cast<unsigned char>(*(*p)++)) - 'A' + 1);
+    if (index > SHEET_LAST_COLUMN + 1L) return false;
+  }
+  if (*p == letters) return false;
+  row->absolute = **p == '$';
+  if (row->absolute) ++*p;
+  int n;
+  if (!read_number(p, &n) || n < 1) return false;
+  row->value = row->absolute ? n - 1 : n - 1 - current_row;
+  column->value = column->absolute ? static_cast<int>(index - 1)
+                                   : static_cast<int>(index - 1) - current_column;
+  return true;
+}
+
+// Orders the ends and writes them out with their absolute marks.
+void finish_range(RefParts *parts, R1C1Range *range, uint16_t *flags) {
+  order_ends(parts->row, current_row);
+  order_ends(parts->column, current_column);
+  *range = R1C1Range{
+      static_cast<int16_t>(parts->row[0].value), static_cast<int16_t>(parts->row[1].value),
+      static_cast<int16_t>(parts->column[0].value), static_cast<int16_t>(parts->column[1].value)};
+  *flags = static_cast<uint16_t>(
+      (parts->row[0].absolute ? 1 : 0) | (parts->column[0].absolute ? 2 : 0) |
+      (parts->row[1].absolute ? 4 : 0) | (parts->column[1].absolute ? 8 : 0));
+}
+
 }  // namespace
 
 int sylk_parse_r1c1_ref(const char *text, R1C1Range *range, uint16_t *flags, int *external,
@@ -136,13 +171,17 @@ int sylk_parse_r1c1_ref(const char *text, R1C1Range *range, uint16_t *flags, int
   RefParts parts;
   if (!split_document(&text, external, document) || !read_corners(text, &parts)) return 0;
   widen_missing_part(&parts);
-  order_ends(parts.row, current_row);
-  order_ends(parts.column, current_column);
-  *range = R1C1Range{
-      static_cast<int16_t>(parts.row[0].value), static_cast<int16_t>(parts.row[1].value),
-      static_cast<int16_t>(parts.column[0].value), static_cast<int16_t>(parts.column[1].value)};
-  *flags =
-      static_cast<uint16_t>((parts.row[0].absolute ? 1 : 0) | (parts.column[0].absolute ? 2 : 0) |
-                            (parts.row[1].absolute ? 4 : 0) | (parts.column[1].absolute ? 8 : 0));
+  finish_range(&parts, range, flags);
+  return 1;
+}
+
+int sylk_parse_a1_ref(const char *text, R1C1Range *range, uint16_t *flags) {
+  RefParts parts;
+  if (!read_a1_cell(&text, &parts.row[0], &parts.column[0])) return 0;
+  parts.row[1] = parts.row[0];
+  parts.column[1] = parts.column[0];
+  if (*text == ':' && (++text, !read_a1_cell(&text, &parts.row[1], &parts.column[1]))) return 0;
+  if (*text != '\0') return 0;
+  finish_range(&parts, range, flags);
   return 1;
 }

@@ -48,17 +48,18 @@ bool bounds(SylkReader *r, char *fields) {
   return sheet_reserve_rows(current_document, r->sheet, r->last_row) != 0;
 }
 
-// ID: ";N" turns the protection convention on.
+// ID: ";N" turns the protection convention on; the program LibreOffice
+// names in ";P" writes its formulas in A1 form.
 void identification(SylkReader *r, char *line) {
   if (line[1] != 'D') return;
   char *cursor = fields_of(line);
   SylkField field{};
   while (sylk_next_field(&cursor, &field)) {
+    if (field.letter == 'P' && std::strcmp(field.value, "CALCOOO32") == 0) r->a1_formulas = true;
     if (field.letter != 'N') continue;
     r->protection_convention = true;
     current_document->view.view_flags |= VIEW_PROTECTION_CONVENTION;
     current_document->protection = 1;
-    return;
   }
 }
 

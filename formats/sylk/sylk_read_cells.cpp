@@ -117,7 +117,7 @@ bool formula_field(SylkReader *r, CellRecord *c, const SylkField *field) {
     current_sheet = static_cast<int16_t>(r->sheet);
     current_row = static_cast<int16_t>(r->row);
     current_column = static_cast<int16_t>(r->column);
-    length = sylk_compile_formula(text.c_str(), c->code);
+    length = sylk_compile_formula(text.c_str(), c->code, r->a1_formulas);
     compile_error = 0;
   }
   if (length > 0) {

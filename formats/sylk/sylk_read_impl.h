@@ -54,6 +54,7 @@ struct SylkReader {
   int stop_asking;
   bool protection_convention;
   bool auto_recalc;
+  bool a1_formulas;  // written by LibreOffice: formulas in A1 form
 };
 
 // A field of a record line: its letter and its value's text, which runs

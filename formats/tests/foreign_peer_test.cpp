@@ -234,9 +234,6 @@ TEST_F(ForeignPeerTest, FilesLibreOfficeWroteGiveSsconvertsValues) {
   const std::string dir = kFixtures + "/libreoffice";
   for (const char *extension : {".slk", ".dif", ".html"}) {
     for (const std::string &name : files_in(dir, extension)) {
-      // LibreOffice writes SYLK formulas in A1 form where SYLK has R1C1:
-      // not read as formulas yet.
-      if (name == "formulas.slk") continue;
       expect_same_values(dir + "/" + name, "\"\"quoted\"\"", "\"quoted\"");
     }
   }

@@ -234,6 +234,29 @@ TEST_F(SylkR1C1Test, CompilesToCode) {
 // IF gives the code of the native compiler. AND and OR combine their
 // arguments from the left, each operand marked as parenthesised; NOT marks
 // its one.
+// LibreOffice's SYLK formulas: A1 references and ";" between arguments
+// give the code of the same formula in R1C1 form (from cell C5).
+TEST_F(SylkR1C1Test, LibreOfficesA1FormGivesTheCodeOfTheR1C1Form) {
+  const std::pair<const char *, const char *> same[] = {
+      {"SUM(C2:C4)", "sum(R[-3]C:R[-1]C)"},
+      {"SUM(C4:C2)", "sum(R[-3]C:R[-1]C)"},
+      {"$A$1+B5", "R1C1+RC[-1]"},
+      {"A$1*$B2", "R1C[-2]*R[-3]C2"},
+      {"MID(\"a;b\";2;3)", "mid(\"a;b\",2,3)"},
+      {"IF(A1>0;ROUND(e5/3;2);\"no\")", "if(R[-4]C[-2]>0,round(RC[2]/3,2),\"no\")"},
+      {"Total*2", "Total*2"},
+  };
+  for (const auto &[a1, r1c1] : same) {
+    uint8_t code[SYLK_CODE_SIZE];
+    const int n = sylk_compile_formula(a1, code, true);
+    EXPECT_EQ(std::vector<uint8_t>(code, code + n), compile(r1c1)) << a1;
+  }
+  for (const char *bad : {"A0", "A1:", "A1:B", "$", "R[-1]C", "Other!A1"}) {
+    uint8_t code[SYLK_CODE_SIZE];
+    EXPECT_EQ(sylk_compile_formula(bad, code, true), 0) << bad;
+  }
+}
+
 TEST_F(SylkR1C1Test, ConditionsAndLogicalFunctions) {
   std::vector<uint8_t> conditional = native("if($A$1>1,2,3)");
   ASSERT_FALSE(conditional.empty());
