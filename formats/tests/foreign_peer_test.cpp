@@ -16,12 +16,15 @@
 #include <vector>
 
 #include "data/messages.h"
+#include "docfile/export.h"
 #include "docfile/open_document.h"
 #include "docfile/tests/open_fixture.h"
+#include "formats/foreign_writers.h"
 #include "formats/lotus/lotus_prompt.h"
 #include "formula/dependencies.h"
 #include "formula/recalc.h"
 #include "sheet/cell_store.h"
+#include "shell/window_registry.h"
 
 namespace {
 
@@ -235,6 +238,73 @@ TEST_F(ForeignPeerTest, FilesLibreOfficeWroteGiveSsconvertsValues) {
   for (const char *extension : {".slk", ".dif", ".html"}) {
     for (const std::string &name : files_in(dir, extension)) {
       expect_same_values(dir + "/" + name, "\"\"quoted\"\"", "\"quoted\"");
+    }
+  }
+}
+
+// The page of the document's worksheet window.
+int write_page(WorksheetDocument *d, const LenString *path) {
+  for (WindowRecord *w = first_window_of_kind(WINDOW_KIND_WORKSHEET); w != nullptr;
+       w = next_window_of_kind(w))
+    if (win_document(w) == d) return html_export(w, 1, path);
+  return 0;
+}
+
+struct OurKind {
+  const char *extension;
+  int (*write)(WorksheetDocument *d, const LenString *path);
+  // ssconvert reads the formulas of 1-2-3 files with their relative
+  // references turned around and no text results (LibreOffice reads
+  // them as written): only the values of these are compared.
+  bool formulas_compared;
+};
+
+const OurKind kOurKinds[] = {
+    {".wks",
+     [](WorksheetDocument *d, const LenString *p) {
+       return export_sylk_or_lotus(d, p, EXPORT_LOTUS);
+     },
+     false},
+    {".wk1",
+     [](WorksheetDocument *d, const LenString *p) {
+       return export_sylk_or_lotus(d, p, EXPORT_LOTUS_1);
+     },
+     false},
+    {".slk",
+     [](WorksheetDocument *d, const LenString *p) {
+       return export_sylk_or_lotus(d, p, EXPORT_SYLK);
+     },
+     true},
+    {".dif", write_dif, true},
+    {".html", write_page, true},
+};
+
+// Our files of the sources (read from ssconvert's SYLK, formulas and all,
+// and shown as values, so DIF and the page carry the results) give
+// ssconvert the values we read from them. With VORLA_KEEP_OURS naming a
+// folder they are left there: the fixture script has LibreOffice read
+// them too.
+TEST_F(ForeignPeerTest, OurFilesGiveSsconvertOurValues) {
+  if (!have("ssconvert")) GTEST_SKIP() << "no ssconvert";
+  const char *keep = std::getenv("VORLA_KEEP_OURS");
+  const std::string out = keep != nullptr ? keep : dir_;
+  for (const std::string &source : files_in(kFixtures + "/sources", ".csv")) {
+    const std::string stem = out + "/" + source.substr(0, source.size() - 4);
+    ASSERT_EQ(run("ssconvert -T Gnumeric_sylk:sylk '" + kFixtures + "/sources/" + source + "' '" +
+                  stem + ".source.slk'"),
+              0);
+    WorksheetDocument *d = open(stem + ".source.slk", true);
+    ASSERT_NE(d, nullptr);
+    d->option_word |= DOC_OPTION_SHOW_VALUES;
+    for (const OurKind &kind : kOurKinds) {
+      LenString path[PSTR_MAX_LEN + 2];
+      ASSERT_EQ(kind.write(d, to_pstr(stem + kind.extension, path)), 1) << stem << kind.extension;
+    }
+    const bool formulas = source == "formulas.csv";
+    for (const OurKind &kind : kOurKinds) {
+      // ssconvert keeps the quotes doubled inside DIF strings.
+      if (kind.formulas_compared || !formulas)
+        expect_same_values(stem + kind.extension, "\"\"quoted\"\"", "\"quoted\"");
     }
   }
 }
