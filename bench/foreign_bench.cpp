@@ -13,6 +13,7 @@
 #include "bench/workload_entry.h"
 #include "docfile/export.h"
 #include "docfile/open_document.h"
+#include "docfile/open_state.h"
 #include "formats/foreign_writers.h"
 #include "formats/lotus/lotus_prompt.h"
 #include "foundation/errors.h"
@@ -98,11 +99,13 @@ int export_html(WorksheetDocument *d, const LenString *path) {
 struct ForeignKind {
   const char *name;
   int (*write)(WorksheetDocument *document, const LenString *path);
+  int import_kind;  // as the open dialog's choice: a page is read as tables
 };
 
 const ForeignKind kKinds[] = {
-    {"wk1", export_wk1}, {"slk", export_sylk},  {"dif", write_dif},
-    {"csv", export_csv}, {"html", export_html},
+    {"wk1", export_wk1, 0}, {"slk", export_sylk, 0},
+    {"dif", write_dif, 0},  {"csv", export_csv, 0},
+    {"html", export_html, IMPORT_KIND_HTML},
 };
 
 void report(benchmark::State &state) {
@@ -158,7 +161,8 @@ void BM_ForeignRead(benchmark::State &state) {
   lotus_prompt_runner = answer_stop_asking;
   for (auto _ : state) {
     pending_error = PendingError{};
-    if (!open_document(name, nullptr, 0, 0, -32768, 1, nullptr) || current_document == nullptr) {
+    if (!open_document(name, nullptr, 0, kind.import_kind, -32768, 1, nullptr) ||
+        current_document == nullptr) {
       state.SkipWithError("this format cannot be read yet");
       break;
     }
