@@ -103,8 +103,10 @@ struct ForeignKind {
 };
 
 const ForeignKind kKinds[] = {
-    {"wk1", export_wk1, 0}, {"slk", export_sylk, 0},
-    {"dif", write_dif, 0},  {"csv", export_csv, 0},
+    {"wk1", export_wk1, 0},
+    {"slk", export_sylk, 0},
+    {"dif", write_dif, 0},
+    {"csv", export_csv, 0},
     {"html", export_html, IMPORT_KIND_HTML},
 };
 

@@ -147,8 +147,8 @@ bool read_a1_cell(const char **p, PartEnd *row, PartEnd *column) {
   int n;
   if (!read_number(p, &n) || n < 1) return false;
   row->value = row->absolute ? n - 1 : n - 1 - current_row;
-  column->value = column->absolute ? static_cast<int>(index - 1)
-                                   : static_cast<int>(index - 1) - current_column;
+  column->value =
+      column->absolute ? static_cast<int>(index - 1) : static_cast<int>(index - 1) - current_column;
   return true;
 }
 
@@ -159,9 +159,9 @@ void finish_range(RefParts *parts, R1C1Range *range, uint16_t *flags) {
   *range = R1C1Range{
       static_cast<int16_t>(parts->row[0].value), static_cast<int16_t>(parts->row[1].value),
       static_cast<int16_t>(parts->column[0].value), static_cast<int16_t>(parts->column[1].value)};
-  *flags = static_cast<uint16_t>(
-      (parts->row[0].absolute ? 1 : 0) | (parts->column[0].absolute ? 2 : 0) |
-      (parts->row[1].absolute ? 4 : 0) | (parts->column[1].absolute ? 8 : 0));
+  *flags =
+      static_cast<uint16_t>((parts->row[0].absolute ? 1 : 0) | (parts->column[0].absolute ? 2 : 0) |
+                            (parts->row[1].absolute ? 4 : 0) | (parts->column[1].absolute ? 8 : 0));
 }
 
 }  // namespace
