@@ -277,9 +277,10 @@ const OurKind kOurKinds[] = {
      true},
     {".dif", write_dif, true},
     {".html", write_page, true},
+    {".xls", export_excel, true},
 };
 
-// Our files of the sources (read from ssconvert's SYLK, formulas and all,
+// Our files of the sources (Excel 5 workbooks too; read from ssconvert's SYLK, formulas and all,
 // and shown as values, so DIF and the page carry the results) give
 // ssconvert the values we read from them. With VORLA_KEEP_OURS naming a
 // folder they are left there: the fixture script has LibreOffice read
