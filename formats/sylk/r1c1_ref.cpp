@@ -137,8 +137,9 @@ bool read_a1_cell(const char **p, PartEnd *row, PartEnd *column) {
   if (column->absolute) ++*p;
   long index = 0;
   const char *letters = *p;
-  while (std::isalpha(static_cast<unsigned char>(**p))) {
-    index = index * 26 + (std::toupper(static_cast<unsigned char>(*(*p)++)) - 'A' + 1);
+  // Column letters are ASCII whatever the locale's letters.
+  while ((**p >= 'A' && **p <= 'Z') || (**p >= 'a' && **p <= 'z')) {
+    index = index * 26 + ((*(*p)++ & ~0x20) - 'A' + 1);
     if (index > SHEET_LAST_COLUMN + 1L) return false;
   }
   if (*p == letters) return false;
