@@ -45,7 +45,8 @@ function(vorla_subsystem name)
       endif()
       target_compile_definitions(${name}_tests PRIVATE
         VORLA_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
-        VORLA_BUILD_DATA_DIR="${PROJECT_BINARY_DIR}/data")
+        VORLA_BUILD_DATA_DIR="${PROJECT_BINARY_DIR}/data"
+        VORLA_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
       add_dependencies(${name}_tests vorla_data_files vorla_generated_headers)
       if(ARG_ALONE)
         target_link_libraries(${name}_tests PRIVATE ${library})

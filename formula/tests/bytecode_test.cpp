@@ -42,10 +42,8 @@ struct OpcodeAlias {
   int number;
 };
 
-std::string opcode_source_path() {
-  std::string here = __FILE__;
-  return here.substr(0, here.rfind('/')) + "/../../data/opcodes.txt";
-}
+// The source tree's own path: a compiler cache may make __FILE__ relative.
+std::string opcode_source_path() { return VORLA_SOURCE_DIR "/data/opcodes.txt"; }
 
 // Splits a row into fields: blank-separated, a field may be "quoted" with
 // doubled quotes inside; a # outside quotes starts a comment.

@@ -19,10 +19,7 @@ std::string read_all(const std::string &path) {
 
 TEST(LanguageReference, TheCommittedCopyIsTheGeneratedOne) {
   std::string built = read_all(VORLA_BUILD_DATA_DIR "/script-language.md");
-  // This file is <root>/formula/tests/language_doc_test.cpp.
-  std::string root = __FILE__;
-  root.erase(root.rfind("/formula/tests/"));
-  std::string committed = read_all(root + "/docs/script-language.md");
+  std::string committed = read_all(VORLA_SOURCE_DIR "/docs/script-language.md");
   ASSERT_FALSE(built.empty());
   EXPECT_TRUE(committed == built) << "docs/script-language.md is out of date";
 }
