@@ -89,11 +89,8 @@ int export_sylk(WorksheetDocument *d, const LenString *path) {
 int export_csv(WorksheetDocument *d, const LenString *path) { return export_text(d, path, 1); }
 // The page of the document's worksheet window; none without a window.
 int export_html(WorksheetDocument *d, const LenString *path) {
-  for (WindowRecord *w = first_window_of_kind(WINDOW_KIND_WORKSHEET); w != nullptr;
-       w = next_window_of_kind(w)) {
-    if (win_document(w) == d) return html_export(w, 1, path);
-  }
-  return 0;
+  WindowRecord *w = first_window_showing(d);
+  return w != nullptr ? html_export(w, 1, path) : 0;
 }
 
 struct ForeignKind {

@@ -13,14 +13,6 @@
 
 namespace {
 
-WindowRecord *first_window_showing(const WorksheetDocument *document) {
-  for (WindowRecord *w = first_window_of_kind(WINDOW_KIND_WORKSHEET); w != nullptr;
-       w = next_window_of_kind(w)) {
-    if (win_document(w) == document) return w;
-  }
-  return nullptr;
-}
-
 // A handler may close windows and documents.
 bool window_open(const WindowRecord *window) {
   for (const WindowRecord *w = win_next(nullptr); w != nullptr; w = win_next(w)) {

@@ -14,7 +14,6 @@
 #include "sheetwin/sheet_window.h"
 #include "sheetwin/worksheet_window.h"
 #include "shell/window_kinds.h"
-#include "shell/window_registry.h"
 
 namespace {
 
@@ -26,15 +25,6 @@ bool prints(int kind) {
 bool takes_no_dialog(int kind) {
   return kind == PRINT_KIND_AT_ONCE || kind == PRINT_KIND_PAGES || kind == PRINT_KIND_EVERY_SHEET ||
          kind == PRINT_KIND_EVERY_SHEET_PAGES || kind == PRINT_KIND_PAGINATE;
-}
-
-// The front worksheet window showing the document, or null.
-WindowRecord *front_window_of(const WorksheetDocument *document) {
-  for (WindowRecord *w = first_window_of_kind(WINDOW_KIND_WORKSHEET); w != nullptr;
-       w = next_window_of_kind(w)) {
-    if (win_document(w) == document) return w;
-  }
-  return nullptr;
 }
 
 // What printing changes in the document for its duration.
@@ -61,7 +51,7 @@ bool take_print_configuration(WorksheetDocument *document, int kind) {
 // Display flags and zoom of the pages: the front window's with the
 // default page setup, else the page setup's; the document takes them.
 void take_page_view(WorksheetDocument *document, bool default_setup) {
-  WindowRecord *front = front_window_of(document);
+  WindowRecord *front = first_window_showing(document);
   if (front != nullptr) page_setup_store_document(front);
   const PageSetup *setup = document->page_setups;
   if (default_setup || setup == nullptr) {

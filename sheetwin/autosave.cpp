@@ -78,14 +78,6 @@ bool waits_for_operation(double now) {
   return false;
 }
 
-WindowRecord *first_window_showing(const WorksheetDocument *document) {
-  for (WindowRecord *w = first_window_of_kind(WINDOW_KIND_WORKSHEET); w != nullptr;
-       w = next_window_of_kind(w)) {
-    if (win_document(w) == document) return w;
-  }
-  return nullptr;
-}
-
 // The backup would overwrite the document: nothing is written, automatic
 // saving goes off for the document and the user is told once.
 void refuse_self_overwrite(WorksheetDocument *document) {

@@ -134,6 +134,14 @@ WindowRecord *next_window_of_kind(WindowRecord *window) {
   return w;
 }
 
+WindowRecord *first_window_showing(const WorksheetDocument *document) {
+  for (WindowRecord *w = first_window_of_kind(WINDOW_KIND_WORKSHEET); w != nullptr;
+       w = next_window_of_kind(w)) {
+    if (w->document == document) return w;
+  }
+  return nullptr;
+}
+
 bool is_window_of_kind(const WindowRecord *window, int kind) {
   return is_window_of_type(window, -1) && (kind == -1 || window->kind == kind);
 }

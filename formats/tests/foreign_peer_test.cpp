@@ -24,7 +24,7 @@
 #include "formula/dependencies.h"
 #include "formula/recalc.h"
 #include "sheet/cell_store.h"
-#include "shell/window_registry.h"
+#include "shell/window_kinds.h"
 
 namespace {
 
@@ -244,10 +244,8 @@ TEST_F(ForeignPeerTest, FilesLibreOfficeWroteGiveSsconvertsValues) {
 
 // The page of the document's worksheet window.
 int write_page(WorksheetDocument *d, const LenString *path) {
-  for (WindowRecord *w = first_window_of_kind(WINDOW_KIND_WORKSHEET); w != nullptr;
-       w = next_window_of_kind(w))
-    if (win_document(w) == d) return html_export(w, 1, path);
-  return 0;
+  WindowRecord *w = first_window_showing(d);
+  return w != nullptr ? html_export(w, 1, path) : 0;
 }
 
 struct OurKind {
