@@ -12,6 +12,7 @@
 #include "data/messages.h"
 #include "docfile/format_convert.h"
 #include "formats/excel/biff_records.h"
+#include "formats/tests/test_bytes.h"
 #include "foundation/memory.h"
 #include "foundation/messages.h"
 #include "foundation/picture.h"
@@ -24,8 +25,6 @@
 #include "shell/ui_init_defaults.h"
 
 namespace {
-
-using Bytes = std::vector<uint8_t>;
 
 enum : uint16_t {
   INTEGER = 0x0002,
@@ -53,19 +52,6 @@ int record_box(const char *text, const char *, int) {
   return 1;
 }
 
-void put16(Bytes &b, unsigned v) {
-  b.push_back(static_cast<uint8_t>(v));
-  b.push_back(static_cast<uint8_t>(v >> 8));
-}
-void put32(Bytes &b, uint32_t v) {
-  put16(b, v & 0xFFFF);
-  put16(b, v >> 16);
-}
-void put_double(Bytes &b, double v) {
-  uint8_t raw[8];
-  std::memcpy(raw, &v, 8);
-  b.insert(b.end(), raw, raw + 8);
-}
 Bytes cell(unsigned row, unsigned column, unsigned xf) {
   Bytes b;
   put16(b, row);

@@ -12,6 +12,7 @@
 #include "formats/excel/biff_decode.h"
 #include "formats/excel/biff_decode_impl.h"
 #include "formats/excel/biff_import.h"
+#include "formats/tests/test_bytes.h"
 #include "formula/bytecode.h"
 #include "formula/compile.h"
 #include "formula/compile_state.h"
@@ -23,21 +24,12 @@
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
 // Token builders, little-endian as the files hold them.
 Bytes u16(int v) { return {static_cast<uint8_t>(v & 0xFF), static_cast<uint8_t>(v >> 8 & 0xFF)}; }
-Bytes cat(std::initializer_list<Bytes> parts) {
-  Bytes out;
-  for (const Bytes &p : parts) out.insert(out.end(), p.begin(), p.end());
-  return out;
-}
 Bytes integer(int v) { return cat({{0x1E}, u16(v)}); }
 Bytes number(double v) {
   Bytes out{0x1F};
-  uint8_t b[8];
-  std::memcpy(b, &v, 8);
-  out.insert(out.end(), b, b + 8);
+  put_double(out, v);
   return out;
 }
 Bytes raw_double(double v) {

@@ -13,6 +13,8 @@
 
 #include "data/messages.h"
 #include "formats/excel/biff_plain.h"
+#include "formats/tests/cell_values.h"
+#include "formats/tests/test_bytes.h"
 #include "formula/bytecode.h"
 #include "formula/lister.h"
 #include "formula/recalc.h"
@@ -30,22 +32,6 @@
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
-void put16(Bytes &b, unsigned v) {
-  b.push_back(static_cast<uint8_t>(v));
-  b.push_back(static_cast<uint8_t>(v >> 8));
-}
-void put32(Bytes &b, uint32_t v) {
-  put16(b, v & 0xFFFF);
-  put16(b, v >> 16);
-}
-void put_double(Bytes &b, double d) {
-  uint64_t bits;
-  std::memcpy(&bits, &d, sizeof bits);
-  put32(b, static_cast<uint32_t>(bits));
-  put32(b, static_cast<uint32_t>(bits >> 32));
-}
 void put_text(Bytes &b, const std::string &s) {
   b.push_back(static_cast<uint8_t>(s.size()));
   b.insert(b.end(), s.begin(), s.end());
@@ -233,10 +219,7 @@ class ExcelPlain : public BuiltCommandsTest {
     cell_lookup(doc_, 0, row, column);
     return cell_lookup_state.image;
   }
-  std::string text(int row, int column) {
-    const LenString *t = cell_image_text(&cell(row, column));
-    return t != nullptr ? std::string(reinterpret_cast<const char *>(t + 1), t[0]) : "";
-  }
+  std::string text(int row, int column) { return cell_text_or(doc_, row, column, ""); }
 
   WorksheetDocument *doc_ = nullptr;
   std::string dir_;

@@ -13,6 +13,7 @@
 
 #include "docfile/import_services.h"
 #include "formats/foreign_import.h"
+#include "formats/tests/cell_values.h"
 #include "formats/tests/served_lines.h"
 #include "formula/tests/deps_fixture.h"
 #include "foundation/errors.h"
@@ -48,16 +49,8 @@ class HtmlImportTest : public DepsTest {
     return html_import(next_served_line, nullptr);
   }
   int error() const { return pending_error.pending_code; }
-  std::string text(int row, int column) {
-    cell_lookup(doc_, 0, row, column);
-    const LenString *t = cell_image_text(&cell_lookup_state.image);
-    return t == nullptr ? "" : std::string(reinterpret_cast<const char *>(t + 1), t[0]);
-  }
-  double number(int row, int column) {
-    double value = -1;
-    cell_number_value(doc_, 0, row, column, &value);
-    return value;
-  }
+  std::string text(int row, int column) { return cell_text_or(doc_, row, column, ""); }
+  double number(int row, int column) { return cell_number_or(doc_, row, column, -1); }
   int kind(int row, int column) {
     cell_lookup(doc_, 0, row, column);
     return cell_kind(cell_lookup_state.image.state);

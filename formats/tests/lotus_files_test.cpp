@@ -19,6 +19,7 @@
 #include "formats/foreign_import.h"
 #include "formats/foreign_writers.h"
 #include "formats/lotus/lotus_prompt.h"
+#include "formats/tests/cell_values.h"
 #include "formula/recalc.h"
 #include "formula/tests/deps_fixture.h"
 #include "foundation/errors.h"
@@ -177,11 +178,7 @@ class LotusFilesTest : public DepsTest {
     if (kind != CELL_SHORT_TEXT && kind != CELL_LONG_TEXT) return "<none>";
     return from_pstr(cell_image_text(&c));
   }
-  double number(int row, int column) {
-    double v = -12345;
-    cell_number_value(doc_, 0, row, column, &v);
-    return v;
-  }
+  double number(int row, int column) { return cell_number_or(doc_, row, column, -12345); }
   void put_number(int row, int column, double value, uint16_t format = 0) {
     CellImage c{};
     c.value.number = value;

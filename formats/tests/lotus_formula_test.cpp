@@ -13,6 +13,7 @@
 #include "formats/lotus/lotus_formula_table.h"
 #include "formats/lotus/lotus_numbers.h"
 #include "formats/lotus/lotus_state.h"
+#include "formats/tests/test_bytes.h"
 #include "formula/bytecode.h"
 #include "formula/compile.h"
 #include "formula/compile_state.h"
@@ -21,8 +22,6 @@
 #include "shell/message_box_motif.h"
 
 namespace {
-
-using Bytes = std::vector<uint8_t>;
 
 // The own cell of every formula: C5.
 constexpr int OWN_ROW = 4;
@@ -89,17 +88,9 @@ Bytes small_integer(int v) {
 
 Bytes integer(int v) { return {0x05, static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8)}; }
 
-Bytes join(std::initializer_list<Bytes> parts) {
-  Bytes all;
-  for (const Bytes &p : parts) all.insert(all.end(), p.begin(), p.end());
-  return all;
-}
-
 Bytes double_constant(double v) {
   Bytes b{0x00};
-  uint8_t raw[8];
-  std::memcpy(raw, &v, 8);
-  b.insert(b.end(), raw, raw + 8);
+  put_double(b, v);
   return b;
 }
 
@@ -117,34 +108,34 @@ TEST_F(LotusFormulaTest, DecodesCodesIntoFormulaText) {
       {"absolute words", {0x01, 0x02, 0x00, 0x04, 0x00, 0x03}, "$C$5"},
       {"relative -1 wraps", {0x01, 0xFF, 0xBF, 0xFF, 0xBF, 0x03}, "B4"},
       {"range corners put in order", {0x02, 3, 0, 9, 0, 1, 0, 2, 0, 0x03}, "$B$3..$D$10"},
-      {"sum with a count byte", join({integer(1), integer(2), {0x50, 2}, END}), "sum(1,2)"},
+      {"sum with a count byte", cat({integer(1), integer(2), {0x50, 2}, END}), "sum(1,2)"},
       {"no arguments", {0x26, 0x03}, "pi()"},
-      {"double", join({double_constant(2.5), END}), "2.5"},
-      {"negative double", join({double_constant(-2.5), integer(2), {0x0D}, END}), "(-2.5)^2"},
-      {"unary minus and plus", join({integer(7), {0x08, 0x17}, END}), "-7"},
-      {"parentheses", join({integer(1), integer(2), {0x09, 0x04}, integer(3), {0x0B}, END}),
+      {"double", cat({double_constant(2.5), END}), "2.5"},
+      {"negative double", cat({double_constant(-2.5), integer(2), {0x0D}, END}), "(-2.5)^2"},
+      {"unary minus and plus", cat({integer(7), {0x08, 0x17}, END}), "-7"},
+      {"parentheses", cat({integer(1), integer(2), {0x09, 0x04}, integer(3), {0x0B}, END}),
        "(1+2)*3"},
       {"string, inner quotes doubled", {0x06, 'a', '"', 'b', 0, 0x03}, "\"a\"\"b\""},
       {"concatenation", {0x06, 'a', 0, 0x06, 'b', 0, 0x18, 0x03}, "\"a\"&\"b\""},
-      {"and, or spaced", join({integer(1), integer(2), {0x14}, END}), "1 and 2"},
-      {"not", join({integer(1), {0x16}, END}), "not(1)"},
-      {"comparisons", join({integer(1), integer(2), {0x10}, END}), "1<=2"},
-      {"cellpointer text", join({integer(1), {0x4F}, END}), "@cellpointer(1)"},
-      {"trim listed twice", join({integer(1), {0x6E}, END}), "trim(1)"},
+      {"and, or spaced", cat({integer(1), integer(2), {0x14}, END}), "1 and 2"},
+      {"not", cat({integer(1), {0x16}, END}), "not(1)"},
+      {"comparisons", cat({integer(1), integer(2), {0x10}, END}), "1<=2"},
+      {"cellpointer text", cat({integer(1), {0x4F}, END}), "@cellpointer(1)"},
+      {"trim listed twice", cat({integer(1), {0x6E}, END}), "trim(1)"},
       // Groupings that our precedence would read otherwise.
-      {"sum under a product", join({integer(1), integer(2), integer(3), {0x09, 0x0B}, END}),
+      {"sum under a product", cat({integer(1), integer(2), integer(3), {0x09, 0x0B}, END}),
        "1*(2+3)"},
-      {"right operand of a minus", join({integer(1), integer(2), integer(3), {0x0A, 0x0A}, END}),
+      {"right operand of a minus", cat({integer(1), integer(2), integer(3), {0x0A, 0x0A}, END}),
        "1-(2-3)"},
-      {"left grouping kept bare", join({integer(1), integer(2), {0x0A}, integer(3), {0x0A}, END}),
+      {"left grouping kept bare", cat({integer(1), integer(2), {0x0A}, integer(3), {0x0A}, END}),
        "1-2-3"},
-      {"or under an and", join({integer(1), integer(2), {0x15}, integer(3), {0x14}, END}),
+      {"or under an and", cat({integer(1), integer(2), {0x15}, integer(3), {0x14}, END}),
        "(1 or 2) and 3"},
       {"comparisons under an and",
-       join({integer(1), integer(2), {0x13}, integer(3), integer(4), {0x12, 0x14}, END}),
+       cat({integer(1), integer(2), {0x13}, integer(3), integer(4), {0x12, 0x14}, END}),
        "1>2 and 3<4"},
-      {"negation under a power", join({integer(2), {0x08}, integer(2), {0x0D}, END}), "(-2)^2"},
-      {"not under a comparison", join({integer(1), {0x16}, integer(0), {0x0E}, END}), "(not(1))=0"},
+      {"negation under a power", cat({integer(2), {0x08}, integer(2), {0x0D}, END}), "(-2)^2"},
+      {"not under a comparison", cat({integer(1), {0x16}, integer(0), {0x0E}, END}), "(not(1))=0"},
   };
   for (const DecodeCase &c : cases) EXPECT_EQ(decode(c.bytes), c.text) << c.what;
 }
@@ -170,19 +161,19 @@ TEST_F(LotusFormulaTest, MultiSheetCodes) {
   // Small number 3 * 0.05: bits 1-3 select the multiplier 0.05.
   Bytes small{0x05, 0x35, 0x00};
   const DecodeCase cases[] = {
-      {"10-byte real", join({real, END}), "1.5"},
-      {"small number", join({small, END}), "0.15"},
-      {"plus is 0x0F", join({small_integer(1), small_integer(2), {0x0F}, END}), "1+2"},
-      {"unary minus is 0x0E", join({small_integer(1), {0x0E}, END}), "-1"},
+      {"10-byte real", cat({real, END}), "1.5"},
+      {"small number", cat({small, END}), "0.15"},
+      {"plus is 0x0F", cat({small_integer(1), small_integer(2), {0x0F}, END}), "1+2"},
+      {"unary minus is 0x0E", cat({small_integer(1), {0x0E}, END}), "-1"},
       {"sheet 2 column 3", {0x01, 0x00, 4, 0, 2, 3, 0x03}, "$SV$5"},
       {"relative flags", {0x01, 0x03, 4, 0, 0, 2, 0x03}, "C5"},
       {"range", {0x02, 0x00, 0, 0, 0, 0, 1, 0, 0, 1, 0x03}, "$A$1..$B$2"},
-      {"skipped codes", join({{0x09, 1, 2, 3, 4, 0x0C}, small_integer(1), {0x0D}, END}), "1"},
+      {"skipped codes", cat({{0x09, 1, 2, 3, 4, 0x0C}, small_integer(1), {0x0D}, END}), "1"},
       {"reference text", {0x07, 'B', '2', 0, 0x03}, "B2"},
       {"0x83 read as now", {0x83, 0x03}, "now()"},
       {"database count byte",
-       join({small_integer(1), small_integer(2), small_integer(3), {0x5B, 3}, END}), "dsum(1,2,3)"},
-      {"multi-sheet text function", join({small_integer(1), {0x7B}, END}), "@sheets(1)"},
+       cat({small_integer(1), small_integer(2), small_integer(3), {0x5B, 3}, END}), "dsum(1,2,3)"},
+      {"multi-sheet text function", cat({small_integer(1), {0x7B}, END}), "@sheets(1)"},
   };
   for (const DecodeCase &c : cases) EXPECT_EQ(decode(c.bytes, true), c.text) << c.what;
 }
@@ -205,22 +196,22 @@ TEST_F(LotusFormulaTest, UnconvertibleFormulasFail) {
   const DecodeCase cases[] = {
       {"0x82 not converted", {0x82, 0x03}, nullptr},
       {"0x72 not converted", {0x72, 0x03}, nullptr},
-      {"0x7B beyond WK1", join({integer(1), {0x7B}, END}), nullptr},
+      {"0x7B beyond WK1", cat({integer(1), {0x7B}, END}), nullptr},
       {"unknown code", {0x1E, 0x03}, nullptr},
       {"no end code", integer(1), nullptr},
       {"nothing left", {0x03}, nullptr},
-      {"two operands left", join({integer(1), integer(2), END}), nullptr},
+      {"two operands left", cat({integer(1), integer(2), END}), nullptr},
       {"operator without operands", {0x09, 0x03}, nullptr},
-      {"operator with one operand", join({integer(1), {0x09}, END}), nullptr},
-      {"function short of operands", join({integer(1), {0x50, 3}, END}), nullptr},
-      {"fixed count short", join({integer(1), {0x3B}, END}), nullptr},
+      {"operator with one operand", cat({integer(1), {0x09}, END}), nullptr},
+      {"function short of operands", cat({integer(1), {0x50, 3}, END}), nullptr},
+      {"fixed count short", cat({integer(1), {0x3B}, END}), nullptr},
       {"parentheses around nothing", {0x04, 0x03}, nullptr},
       {"truncated double", {0x00, 1, 2, 3}, nullptr},
       {"truncated reference", {0x02, 1, 2, 3, 4}, nullptr},
       {"string without its NUL", {0x06, 'a', 'b'}, nullptr},
       {"absolute row beyond the sheet", {0x01, 0, 0, 0x00, 0x20, 0x03}, nullptr},
       {"absolute column beyond the sheet", {0x01, 0x00, 0x01, 0, 0, 0x03}, nullptr},
-      {"not a number", join({double_constant(std::nan("")), END}), nullptr},
+      {"not a number", cat({double_constant(std::nan("")), END}), nullptr},
   };
   for (const DecodeCase &c : cases) EXPECT_EQ(decode(c.bytes), "FAILED") << c.what;
   EXPECT_EQ(decode({0x06, 'a', 0, 0x03}, false, false), "FAILED") << "string in WKS";
@@ -228,7 +219,7 @@ TEST_F(LotusFormulaTest, UnconvertibleFormulasFail) {
 
 TEST_F(LotusFormulaTest, AddInCallsNeedAnIdentifierName) {
   auto add_in = [](const std::string &name, int length) {
-    Bytes b = join({integer(1), {0x7A, 1, static_cast<uint8_t>(length), 0}});
+    Bytes b = cat({integer(1), {0x7A, 1, static_cast<uint8_t>(length), 0}});
     b.insert(b.end(), name.begin(), name.end());
     b.push_back(0);
     b.push_back(0x03);
@@ -251,8 +242,8 @@ TEST_F(LotusFormulaTest, MultiSheetReferenceTextMustBeOneReference) {
 
 TEST_F(LotusFormulaTest, TheStackAndTheTextAreaAreBounded) {
   Bytes deep;
-  for (int i = 0; i < 100; i++) deep = join({deep, integer(1)});
-  EXPECT_EQ(decode(join({deep, END})), "FAILED");
+  for (int i = 0; i < 100; i++) deep = cat({deep, integer(1)});
+  EXPECT_EQ(decode(cat({deep, END})), "FAILED");
   Bytes wide;
   std::string long_text(250, 'x');
   for (int i = 0; i < 9; i++) {
@@ -261,7 +252,7 @@ TEST_F(LotusFormulaTest, TheStackAndTheTextAreaAreBounded) {
     wide.push_back(0);
     if (i > 0) wide.push_back(0x18);
   }
-  EXPECT_EQ(decode(join({wide, END})), "FAILED");
+  EXPECT_EQ(decode(cat({wide, END})), "FAILED");
 }
 
 struct EncodeCase {
@@ -271,31 +262,31 @@ struct EncodeCase {
 
 TEST_F(LotusFormulaTest, EncodesFormulaTextIntoCodes) {
   const EncodeCase cases[] = {
-      {"2.5", join({double_constant(2.5), END})},
-      {"7", join({integer(7), END})},
-      {"-7", join({integer(7), {0x08}, END})},
-      {"+7", join({integer(7), END})},
-      {"40000", join({double_constant(40000), END})},
+      {"2.5", cat({double_constant(2.5), END})},
+      {"7", cat({integer(7), END})},
+      {"-7", cat({integer(7), {0x08}, END})},
+      {"+7", cat({integer(7), END})},
+      {"40000", cat({double_constant(40000), END})},
       {"C5", {0x01, 0x00, 0x80, 0x00, 0x80, 0x03}},
       {"$C$5", {0x01, 0x02, 0x00, 0x04, 0x00, 0x03}},
       {"A1", {0x01, 0xFE, 0xBF, 0xFC, 0xBF, 0x03}},
       {"$A1..B$2", {0x02, 0x00, 0x00, 0xFC, 0xBF, 0xFF, 0xBF, 0x01, 0x00, 0x03}},
       {"\"a\"\"b\"", {0x06, 'a', '"', 'b', 0, 0x03}},
       {"\"a\"&\"b\"", {0x06, 'a', 0, 0x06, 'b', 0, 0x18, 0x03}},
-      {"sum(1,2)", join({integer(1), integer(2), {0x50, 2}, END})},
+      {"sum(1,2)", cat({integer(1), integer(2), {0x50, 2}, END})},
       {"pi()", {0x26, 0x03}},
-      {"if(1,2,3)", join({integer(1), integer(2), integer(3), {0x3B}, END})},
-      {"npv(1,2)", join({integer(1), integer(2), {0x56}, END})},
-      {"1+2*3", join({integer(1), integer(2), integer(3), {0x0B, 0x09}, END})},
-      {"(1+2)*3", join({integer(1), integer(2), {0x09, 0x04}, integer(3), {0x0B}, END})},
-      {"1-2-3", join({integer(1), integer(2), {0x0A}, integer(3), {0x0A}, END})},
-      {"2^3^2", join({integer(2), integer(3), {0x0D}, integer(2), {0x0D}, END})},
-      {"-2^2", join({integer(2), integer(2), {0x0D, 0x08}, END})},
-      {"2^-1", join({integer(2), integer(1), {0x08, 0x0D}, END})},
-      {"not 1=2", join({integer(1), integer(2), {0x0E, 0x16}, END})},
-      {"1 or 2 and 3", join({integer(1), integer(2), integer(3), {0x14, 0x15}, END})},
-      {"1<>2", join({integer(1), integer(2), {0x0F}, END})},
-      {"1>=2", join({integer(1), integer(2), {0x11}, END})},
+      {"if(1,2,3)", cat({integer(1), integer(2), integer(3), {0x3B}, END})},
+      {"npv(1,2)", cat({integer(1), integer(2), {0x56}, END})},
+      {"1+2*3", cat({integer(1), integer(2), integer(3), {0x0B, 0x09}, END})},
+      {"(1+2)*3", cat({integer(1), integer(2), {0x09, 0x04}, integer(3), {0x0B}, END})},
+      {"1-2-3", cat({integer(1), integer(2), {0x0A}, integer(3), {0x0A}, END})},
+      {"2^3^2", cat({integer(2), integer(3), {0x0D}, integer(2), {0x0D}, END})},
+      {"-2^2", cat({integer(2), integer(2), {0x0D, 0x08}, END})},
+      {"2^-1", cat({integer(2), integer(1), {0x08, 0x0D}, END})},
+      {"not 1=2", cat({integer(1), integer(2), {0x0E, 0x16}, END})},
+      {"1 or 2 and 3", cat({integer(1), integer(2), integer(3), {0x14, 0x15}, END})},
+      {"1<>2", cat({integer(1), integer(2), {0x0F}, END})},
+      {"1>=2", cat({integer(1), integer(2), {0x11}, END})},
   };
   for (const EncodeCase &c : cases) EXPECT_EQ(encode(c.text), c.bytes) << c.text;
 }
@@ -303,13 +294,13 @@ TEST_F(LotusFormulaTest, EncodesFormulaTextIntoCodes) {
 TEST_F(LotusFormulaTest, ComparisonsJoinedByAndKeepOurGrouping) {
   // (A1>1) and (B1<2): each comparison before the and, not A1>(1 and B1<2).
   Bytes expected = {0x01, 0xFE, 0xBF, 0xFC, 0xBF};
-  expected = join({expected,
-                   integer(1),
-                   {0x13},
-                   {0x01, 0xFF, 0xBF, 0xFC, 0xBF},
-                   integer(2),
-                   {0x12, 0x14},
-                   END});
+  expected = cat({expected,
+                  integer(1),
+                  {0x13},
+                  {0x01, 0xFF, 0xBF, 0xFC, 0xBF},
+                  integer(2),
+                  {0x12, 0x14},
+                  END});
   EXPECT_EQ(encode("A1>1 and B1<2"), expected);
   EXPECT_EQ(decode(expected), "A1>1 and B1<2");
 }
@@ -357,7 +348,7 @@ TEST_F(LotusFormulaTest, WksTakesFewerForms) {
     EXPECT_EQ(failure, c.failure) << c.text;
   }
   EXPECT_EQ(encode("sum(A2000)").size(), 8u);
-  EXPECT_EQ(encode("round(1,2)"), join({integer(1), integer(2), {0x3F}, END}));
+  EXPECT_EQ(encode("round(1,2)"), cat({integer(1), integer(2), {0x3F}, END}));
 }
 
 // Every code of the function table with a native function: decoded, the
@@ -374,7 +365,7 @@ TEST_F(LotusFormulaTest, EveryFunctionRowRoundTrips) {
     ASSERT_EQ(opcode_descriptor(op, &d), 1) << op;
     const int count = variable ? std::max(2, static_cast<int>(d.min_args)) : lotus_function_args[i];
     Bytes bytes;
-    for (int n = 0; n < count; n++) bytes = join({bytes, {0x01, 0x00, 0x00, 0x00, 0x00}});
+    for (int n = 0; n < count; n++) bytes = cat({bytes, {0x01, 0x00, 0x00, 0x00, 0x00}});
     bytes.push_back(static_cast<uint8_t>(code));
     if (variable) bytes.push_back(static_cast<uint8_t>(count));
     bytes.push_back(0x03);
@@ -407,7 +398,7 @@ TEST_F(LotusFormulaTest, EveryTextRowDecodes) {
     Bytes bytes;
     std::string arguments;
     for (int n = 0; n < count; n++) {
-      bytes = join({bytes, small_integer(n + 1)});
+      bytes = cat({bytes, small_integer(n + 1)});
       arguments += (n > 0 ? "," : "") + std::to_string(n + 1);
     }
     bytes.push_back(static_cast<uint8_t>(code));
@@ -452,12 +443,12 @@ TEST_F(LotusFormulaTest, RandomBytesDecodeSafely) {
   const char *env = std::getenv("LOTUS_FUZZ_ROUNDS");
   const int rounds = env != nullptr ? std::atoi(env) : 300;
   std::mt19937 random(23);
-  const Bytes seed = join({integer(1),
-                           {0x01, 0x00, 0x80, 0x00, 0x80},
-                           {0x50, 2},
-                           integer(3),
-                           {0x0B, 0x06, 'a', 0, 0x18, 0x7A, 1, 3, 0, 'f', 'n', 0},
-                           END});
+  const Bytes seed = cat({integer(1),
+                          {0x01, 0x00, 0x80, 0x00, 0x80},
+                          {0x50, 2},
+                          integer(3),
+                          {0x0B, 0x06, 'a', 0, 0x18, 0x7A, 1, 3, 0, 'f', 'n', 0},
+                          END});
   for (int round = 0; round < rounds; round++) {
     Bytes bytes = seed;
     if (round % 2 == 0) {

@@ -16,6 +16,7 @@
 #include "formats/foreign_writers.h"
 #include "formats/lotus/lotus_prompt.h"
 #include "formats/sylk/sylk_escape.h"
+#include "formats/tests/cell_values.h"
 #include "formats/tests/served_lines.h"
 #include "formula/recalc.h"
 #include "formula/tests/deps_fixture.h"
@@ -83,16 +84,8 @@ class SylkTest : public DepsTest {
     pending_error = PendingError{};
     return write_sylk(capture);
   }
-  double number(int row, int column) {
-    double value = -1;
-    cell_number_value(doc_, 0, row, column, &value);
-    return value;
-  }
-  std::string text(int row, int column) {
-    cell_lookup(doc_, 0, row, column);
-    const LenString *t = cell_image_text(&cell_lookup_state.image);
-    return t == nullptr ? "<none>" : std::string(reinterpret_cast<const char *>(t + 1), t[0]);
-  }
+  double number(int row, int column) { return cell_number_or(doc_, row, column, -1); }
+  std::string text(int row, int column) { return cell_text_or(doc_, row, column, "<none>"); }
   CellImage image(int row, int column) {
     cell_lookup(doc_, 0, row, column);
     return cell_lookup_state.image;
