@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/tests/peer_tools.h"
 #include "foundation/stream.h"
 
 namespace {
@@ -86,21 +87,10 @@ void set16(Bytes &b, size_t at, uint32_t v) {
   b[at + 1] = static_cast<uint8_t>(v >> 8);
 }
 
-std::string run(const std::string &command) {
-  std::string out;
-  FILE *p = popen(command.c_str(), "r");
-  if (p == nullptr) return out;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  pclose(p);
-  return out;
-}
-
 bool have_olefile() {
-  return run("/usr/bin/python3 -c 'import olefile; print(1)' 2>/dev/null") == "1\n";
+  return command_output("/usr/bin/python3 -c 'import olefile; print(1)' 2>/dev/null") == "1\n";
 }
-bool have_gsf() { return run("command -v gsf >/dev/null && echo 1") == "1\n"; }
+bool have_gsf() { return program_installed("gsf"); }
 
 TEST_F(CompoundDocument, RoundTripsEverySize) {
   const size_t sizes[] = {1, 63, 64, 100, 600, 4095, 4096, 4097, 60000};  // one FAT sector each
@@ -145,7 +135,8 @@ TEST_F(CompoundDocument, EmptyStreamIsWrittenAndReadsAsNothing) {
   read_doc(path("e.xls"), "Book", &found);
   EXPECT_FALSE(found);  // size 0 gives no buffer
   if (have_olefile()) {
-    EXPECT_EQ(run("/usr/bin/python3 -c \"import olefile,sys; o=olefile.OleFileIO(sys.argv[1]); "
+    EXPECT_EQ(command_output(
+                  "/usr/bin/python3 -c \"import olefile,sys; o=olefile.OleFileIO(sys.argv[1]); "
                   "print(len(o.openstream('Book').read()))\" " +
                   path("e.xls")),
               "0\n");
@@ -176,7 +167,8 @@ TEST_F(CompoundDocument, DifatBeyondTheHeaderEntries) {
       EXPECT_EQ(get32(raw, difat + 4 * 127), END);
     }
     if (have_olefile()) {
-      EXPECT_EQ(run("/usr/bin/python3 -c \"import olefile,sys; o=olefile.OleFileIO(sys.argv[1]); "
+      EXPECT_EQ(command_output(
+                    "/usr/bin/python3 -c \"import olefile,sys; o=olefile.OleFileIO(sys.argv[1]); "
                     "print(len(o.openstream('Book').read()))\" " +
                     path("big.xls")),
                 std::to_string(data.size()) + "\n");
@@ -192,17 +184,18 @@ TEST_F(CompoundDocument, OutsideReadersReadOurs) {
     const std::string file = path("ours.xls");
     ASSERT_TRUE(write_doc(file, data));
     if (ole) {
-      const std::string out =
-          run("/usr/bin/python3 -c \"import olefile,sys,hashlib; o=olefile.OleFileIO(sys.argv[1]); "
-              "print(o.listdir(), hashlib.sha1(o.openstream('Book').read()).hexdigest())\" " +
-              file);
+      const std::string out = command_output(
+          "/usr/bin/python3 -c \"import olefile,sys,hashlib; o=olefile.OleFileIO(sys.argv[1]); "
+          "print(o.listdir(), hashlib.sha1(o.openstream('Book').read()).hexdigest())\" " +
+          file);
       write_raw(path("plain"), data);
-      const std::string want = run("sha1sum " + path("plain") + " | cut -d' ' -f1");
+      const std::string want = command_output("sha1sum " + path("plain") + " | cut -d' ' -f1");
       EXPECT_EQ(out, "[['Book']] " + want) << n;
     }
     if (gsf) {
-      EXPECT_NE(run("gsf list " + file).find("Book"), std::string::npos) << n;
-      EXPECT_TRUE(run("gsf cat " + file + " Book > " + path("cat") + " && echo ok") == "ok\n");
+      EXPECT_NE(command_output("gsf list " + file).find("Book"), std::string::npos) << n;
+      EXPECT_TRUE(command_output("gsf cat " + file + " Book > " + path("cat") + " && echo ok") ==
+                  "ok\n");
       EXPECT_EQ(read_raw(path("cat")), data) << n;
     }
   }
@@ -215,7 +208,8 @@ TEST_F(CompoundDocument, ReadsWhatGsfWrites) {
     write_raw(path("Workbook"), data);
     write_raw(path("Other"), pattern(50));
     ASSERT_EQ(
-        run("cd " + dir + " && gsf createole made.xls Other Workbook >/dev/null 2>&1 && echo ok"),
+        command_output("cd " + dir +
+                       " && gsf createole made.xls Other Workbook >/dev/null 2>&1 && echo ok"),
         "ok\n");
     bool found;
     EXPECT_EQ(read_doc(path("made.xls"), "Workbook", &found), data) << n;
@@ -231,11 +225,11 @@ TEST_F(CompoundDocument, ReadsWhatOlefileRewrites) {
   // olefile rewrites a stream in place, through its own sector walk.
   for (size_t n : {300, 5000}) {
     ASSERT_TRUE(write_doc(path("w.xls"), pattern(n)));
-    const std::string out =
-        run("/usr/bin/python3 -c \"import olefile,sys; o=olefile.OleFileIO(sys.argv[1], "
-            "write_mode=True); o.write_stream('Book', bytes(range(256))*(int(sys.argv[2])//256) + "
-            "bytes(int(sys.argv[2])%256)); o.close(); print('ok')\" " +
-            path("w.xls") + " " + std::to_string(n));
+    const std::string out = command_output(
+        "/usr/bin/python3 -c \"import olefile,sys; o=olefile.OleFileIO(sys.argv[1], "
+        "write_mode=True); o.write_stream('Book', bytes(range(256))*(int(sys.argv[2])//256) + "
+        "bytes(int(sys.argv[2])%256)); o.close(); print('ok')\" " +
+        path("w.xls") + " " + std::to_string(n));
     ASSERT_EQ(out, "ok\n");
     Bytes want;
     for (size_t i = 0; i < n / 256 * 256; ++i) want.push_back(static_cast<uint8_t>(i));
@@ -333,7 +327,8 @@ TEST_F(CompoundDocument, HandBuiltFragmentedFilesOfBothSectorSizes) {
     EXPECT_TRUE(found);
     if (have_olefile()) {  // the hand-built file is a sound one
       EXPECT_EQ(
-          run("/usr/bin/python3 -c \"import olefile,sys; o=olefile.OleFileIO(sys.argv[1]); "
+          command_output(
+              "/usr/bin/python3 -c \"import olefile,sys; o=olefile.OleFileIO(sys.argv[1]); "
               "print(len(o.openstream('Small').read()), len(o.openstream('Large').read()))\" " +
               path("hand.xls")),
           std::to_string(c.small) + " " + std::to_string(c.large) + "\n");

@@ -12,6 +12,7 @@
 #include "formats/foreign_import.h"
 #include "formats/foreign_writers.h"
 #include "formats/tests/cell_values.h"
+#include "formats/tests/peer_tools.h"
 #include "formats/tests/served_lines.h"
 #include "formula/tests/deps_fixture.h"
 #include "foundation/errors.h"
@@ -195,7 +196,7 @@ TEST_F(DifCsvTest, DifComesBackThroughTheReader) {
 // Gnumeric reads what we write: DIF through its DIF reader, and the CSV
 // written beside it gives the same values.
 TEST_F(DifCsvTest, GnumericReadsOurDifAndCsv) {
-  if (std::system("command -v ssconvert >/dev/null 2>&1") != 0) GTEST_SKIP() << "no ssconvert";
+  if (!program_installed("ssconvert")) GTEST_SKIP() << "no ssconvert";
   decimal_comma();
   ASSERT_EQ(enter("A1", "1,5"), 1);
   ASSERT_EQ(enter("B1", "two words"), 1);

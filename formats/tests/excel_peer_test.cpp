@@ -19,6 +19,7 @@
 
 #include "docfile/export_values.h"
 #include "formats/tests/excel_open_fixture.h"
+#include "formats/tests/peer_tools.h"
 #include "foundation/chartables.h"
 #include "foundation/picture_format.h"
 
@@ -29,8 +30,6 @@ using Grid = std::vector<Row>;
 
 // Texts longer than this are cut by the import.
 constexpr size_t CELL_TEXT_MAX = 255;
-
-bool have_ssconvert() { return std::system("command -v ssconvert >/dev/null 2>&1") == 0; }
 
 std::string quoted(const std::string &s) { return "'" + s + "'"; }
 
@@ -292,7 +291,7 @@ TEST_P(ExcelPeerTest, ValuesMatchThePeers) {
     expect_same_values(trimmed(parse_csv(read_text(fixture(c.reference)))), ours[0], c.file, true);
     return;
   }
-  if (!have_ssconvert()) GTEST_SKIP() << "ssconvert (gnumeric) not installed";
+  if (!program_installed("ssconvert")) GTEST_SKIP() << "ssconvert (gnumeric) not installed";
   std::string read = file;
   if (c.expect == Expect::REWRITE8) read = rewritten(file, "excel_biff8");
   if (c.expect == Expect::REWRITE7) read = rewritten(file, "excel_biff7");

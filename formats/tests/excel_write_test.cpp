@@ -20,6 +20,7 @@
 #include "formats/excel/biff_write.h"
 #include "formats/foreign_writers.h"
 #include "formats/ole2/compound_document.h"
+#include "formats/tests/peer_tools.h"
 #include "formula/tests/deps_fixture.h"
 #include "foundation/filesys.h"
 #include "foundation/hooks.h"
@@ -62,23 +63,9 @@ std::vector<Record> parse(const Bytes &book) {
   return out;
 }
 
-// The output of a shell command, or "" when it could not run.
-std::string run(const std::string &command) {
-  std::string out;
-  FILE *pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return out;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) out.append(buf, n);
-  pclose(pipe);
-  return out;
-}
-
-bool have(const char *program) { return access(program, X_OK) == 0; }
-
 bool have_xlrd() {
-  return have("/usr/bin/python3") &&
-         run("/usr/bin/python3 -c 'import xlrd, olefile; print(1)' 2>/dev/null") == "1\n";
+  return command_output("/usr/bin/python3 -c 'import xlrd, olefile; print(1)' 2>/dev/null") ==
+         "1\n";
 }
 
 std::string read_text(const std::string &path) {
@@ -157,8 +144,8 @@ class ExcelWriteTest : public DepsTest {
   }
 
   std::string xlrd(const std::string &script) {
-    return run("/usr/bin/python3 -c 'import xlrd\nb = xlrd.open_workbook(\"" + path("book.xls") +
-               "\")\n" + script + "' 2>&1");
+    return command_output("/usr/bin/python3 -c 'import xlrd\nb = xlrd.open_workbook(\"" +
+                          path("book.xls") + "\")\n" + script + "' 2>&1");
   }
 
   void fresh_document() {
@@ -486,8 +473,8 @@ TEST_F(ExcelWriteTest, OtherProgramsReadTheWorkbookBack) {
   LenString name[PSTR_MAX_LEN + 2], ref[PSTR_MAX_LEN + 2];
   ASSERT_EQ(name_define(to_pstr("total", name), to_pstr("A1..B2", ref)), 1);
   ASSERT_EQ(save(), 1);
-  EXPECT_EQ(run("/usr/bin/python3 -c 'import olefile; print(olefile.OleFileIO(\"" +
-                path("book.xls") + "\").listdir())'"),
+  EXPECT_EQ(command_output("/usr/bin/python3 -c 'import olefile; print(olefile.OleFileIO(\"" +
+                           path("book.xls") + "\").listdir())'"),
             "[['Book']]\n");
   std::string names;
   for (int i = 0; i < 3; i++) names += std::string(i ? ", '" : "['") + sheet_text(i) + "'";
@@ -498,19 +485,20 @@ TEST_F(ExcelWriteTest, OtherProgramsReadTheWorkbookBack) {
                  "print(b.sheet_by_index(1).cell_value(0, 2))\n"
                  "print([n.name for n in b.name_obj_list])"),
             "70 " + names + "]\n1.25 hello 35807.0\n(1998, 1, 12, 0, 0, 0)\n-7.0\n['total']\n");
-  if (have("/usr/bin/gsf")) {
-    EXPECT_NE(run("gsf list '" + path("book.xls") + "' 2>&1").find("Book"), std::string::npos);
+  if (program_installed("gsf")) {
+    EXPECT_NE(command_output("gsf list '" + path("book.xls") + "' 2>&1").find("Book"),
+              std::string::npos);
   }
 }
 
 TEST_F(ExcelWriteTest, SsconvertReadsEverySheet) {
-  if (!have("/usr/bin/ssconvert")) GTEST_SKIP() << "ssconvert is missing";
+  if (!program_installed("ssconvert")) GTEST_SKIP() << "ssconvert is missing";
   ASSERT_EQ(enter("A1", "3"), 1);
   ASSERT_EQ(enter("B2", "two words"), 1);
   put_number(1, 0, 0, 0.5);
   ASSERT_EQ(save(), 1);
-  run("ssconvert -S -T Gnumeric_stf:stf_assistant -O format=raw '" + path("book.xls") + "' '" +
-      path("out.%n.csv") + "' >/dev/null 2>&1");
+  command_output("ssconvert -S -T Gnumeric_stf:stf_assistant -O format=raw '" + path("book.xls") +
+                 "' '" + path("out.%n.csv") + "' >/dev/null 2>&1");
   EXPECT_EQ(read_text(path("out.0.csv")), "3,\n,\"two words\"\n");
   EXPECT_EQ(read_text(path("out.1.csv")), "0.5\n");
   EXPECT_EQ(read_text(path("out.2.csv")), "\n");  // an empty sheet
@@ -565,16 +553,17 @@ TEST_F(ExcelWriteFormulaTest, FormulasCarryTokensResultsAndTheirFallback) {
   ASSERT_EQ(labels.size(), 1u);
   EXPECT_EQ(std::string(labels[0]->body.begin() + 8, labels[0]->body.end()),
             fallback_mark() + "Lib:ext(1)+2");
-  if (!have("/usr/bin/ssconvert")) GTEST_SKIP() << "ssconvert is missing";
-  run("ssconvert -S -T Gnumeric_stf:stf_assistant -O format=raw '" + path("book.xls") + "' '" +
-      path("out.%n.csv") + "' >/dev/null 2>&1");
+  if (!program_installed("ssconvert")) GTEST_SKIP() << "ssconvert is missing";
+  command_output("ssconvert -S -T Gnumeric_stf:stf_assistant -O format=raw '" + path("book.xls") +
+                 "' '" + path("out.%n.csv") + "' >/dev/null 2>&1");
   const std::string values = read_text(path("out.0.csv"));
   EXPECT_EQ(values.substr(0, 7), "2,3,AB,") << values;
   EXPECT_NE(values.find("Lib:ext(1)+2"), std::string::npos) << values;
   EXPECT_EQ(values.substr(values.size() - 3), ",4\n") << values;
   // Gnumeric reads the formulas themselves, not only their results.
-  run("ssconvert '" + path("book.xls") + "' '" + path("book.gnumeric") + "' >/dev/null 2>&1");
-  const std::string xml = run("zcat '" + path("book.gnumeric") + "'");
+  command_output("ssconvert '" + path("book.xls") + "' '" + path("book.gnumeric") +
+                 "' >/dev/null 2>&1");
+  const std::string xml = command_output("zcat '" + path("book.gnumeric") + "'");
   EXPECT_NE(xml.find(">=A1+1<"), std::string::npos);
   EXPECT_NE(xml.find(">=total*2<"), std::string::npos);
 }

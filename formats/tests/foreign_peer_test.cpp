@@ -21,6 +21,7 @@
 #include "docfile/tests/open_fixture.h"
 #include "formats/foreign_writers.h"
 #include "formats/lotus/lotus_prompt.h"
+#include "formats/tests/peer_tools.h"
 #include "formula/dependencies.h"
 #include "formula/recalc.h"
 #include "sheet/cell_store.h"
@@ -65,10 +66,6 @@ bool parse_number(const std::string &text, double *value) {
   char *end = nullptr;
   *value = std::strtod(text.c_str(), &end);
   return *end == '\0';
-}
-
-bool have(const char *tool) {
-  return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0;
 }
 
 int run(const std::string &command) { return std::system((command + " >/dev/null 2>&1").c_str()); }
@@ -220,7 +217,7 @@ const PeerKind kGnumericKinds[] = {
 };
 
 TEST_F(ForeignPeerTest, FilesSsconvertWritesGiveItsValues) {
-  if (!have("ssconvert")) GTEST_SKIP() << "no ssconvert";
+  if (!program_installed("ssconvert")) GTEST_SKIP() << "no ssconvert";
   for (const std::string &source : files_in(kFixtures + "/sources", ".csv")) {
     for (const PeerKind &kind : kGnumericKinds) {
       const std::string target = dir_ + "/" + source + kind.extension;
@@ -233,7 +230,7 @@ TEST_F(ForeignPeerTest, FilesSsconvertWritesGiveItsValues) {
 }
 
 TEST_F(ForeignPeerTest, FilesLibreOfficeWroteGiveSsconvertsValues) {
-  if (!have("ssconvert")) GTEST_SKIP() << "no ssconvert";
+  if (!program_installed("ssconvert")) GTEST_SKIP() << "no ssconvert";
   const std::string dir = kFixtures + "/libreoffice";
   for (const char *extension : {".slk", ".dif", ".html"}) {
     for (const std::string &name : files_in(dir, extension)) {
@@ -284,7 +281,7 @@ const OurKind kOurKinds[] = {
 // folder they are left there: the fixture script has LibreOffice read
 // them too.
 TEST_F(ForeignPeerTest, OurFilesGiveSsconvertOurValues) {
-  if (!have("ssconvert")) GTEST_SKIP() << "no ssconvert";
+  if (!program_installed("ssconvert")) GTEST_SKIP() << "no ssconvert";
   const char *keep = std::getenv("VORLA_KEEP_OURS");
   const std::string out = keep != nullptr ? keep : dir_;
   for (const std::string &source : files_in(kFixtures + "/sources", ".csv")) {

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "formats/foreign_writers.h"
+#include "formats/tests/peer_tools.h"
 #include "formula/tests/script_text_fixture.h"
 #include "foundation/tests/pstr_util.h"
 #include "objects/draw_object.h"
@@ -73,7 +74,7 @@ class HtmlExportTest : public ScriptDocumentTest {
     if (std::system("/usr/bin/python3 -c 'import html5lib' 2>/dev/null") == 0) {
       EXPECT_EQ(std::system(parse.c_str()), 0) << read(file);
     }
-    if (std::system("command -v tidy >/dev/null") == 0) {
+    if (program_installed("tidy")) {
       EXPECT_EQ(std::system(("tidy -q -e " + file).c_str()), 0) << read(file);
     }
   }

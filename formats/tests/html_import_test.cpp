@@ -14,6 +14,7 @@
 #include "docfile/import_services.h"
 #include "formats/foreign_import.h"
 #include "formats/tests/cell_values.h"
+#include "formats/tests/peer_tools.h"
 #include "formats/tests/served_lines.h"
 #include "formula/tests/deps_fixture.h"
 #include "foundation/errors.h"
@@ -265,8 +266,7 @@ std::vector<std::string> csv_fields(const std::string &line) {
 // ssconvert's HTML 4 pages come back with the values ssconvert itself
 // gives as comma-separated text.
 TEST_F(HtmlImportTest, PagesWrittenBySsconvertReadBack) {
-  if (std::system("command -v ssconvert >/dev/null 2>&1") != 0)
-    GTEST_SKIP() << "ssconvert not installed";
+  if (!program_installed("ssconvert")) GTEST_SKIP() << "ssconvert not installed";
   char pattern[] = "/tmp/vlhtmlXXXXXX";
   ASSERT_NE(mkdtemp(pattern), nullptr);
   const std::string dir = pattern;

@@ -20,6 +20,7 @@
 #include "formats/foreign_writers.h"
 #include "formats/lotus/lotus_prompt.h"
 #include "formats/tests/cell_values.h"
+#include "formats/tests/peer_tools.h"
 #include "formula/recalc.h"
 #include "formula/tests/deps_fixture.h"
 #include "foundation/errors.h"
@@ -482,7 +483,7 @@ TEST_F(LotusFilesTest, OurFilesComeBackIdentical) {
 }
 
 TEST_F(LotusFilesTest, SsconvertReadsOurValues) {
-  if (std::system("command -v ssconvert >/dev/null 2>&1") != 0) GTEST_SKIP() << "no ssconvert";
+  if (!program_installed("ssconvert")) GTEST_SKIP() << "no ssconvert";
   put_number(0, 0, 40000);
   put_number(1, 0, 1.5);
   put_number(2, 0, 32767);

@@ -17,6 +17,7 @@
 #include "formats/lotus/lotus_prompt.h"
 #include "formats/sylk/sylk_escape.h"
 #include "formats/tests/cell_values.h"
+#include "formats/tests/peer_tools.h"
 #include "formats/tests/served_lines.h"
 #include "formula/recalc.h"
 #include "formula/tests/deps_fixture.h"
@@ -45,8 +46,6 @@ int answer(const char *script, double *out) {
   *out = answer_given;
   return 1;
 }
-
-bool have_ssconvert() { return std::system("command -v ssconvert >/dev/null 2>&1") == 0; }
 
 class SylkTest : public DepsTest {
  protected:
@@ -346,21 +345,11 @@ TEST_F(SylkTest, OurFileComesBackThroughOurReader) {
   EXPECT_EQ(image(0, 0).format & CELL_FORMAT_FAMILY, 0x00E0);
 }
 
-std::string run_text(const std::string &command) {
-  std::string out;
-  FILE *pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return out;
-  char buffer[4096];
-  for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
-  pclose(pipe);
-  return out;
-}
-
 class SylkPeerTest : public SylkTest {
  protected:
   void SetUp() override {
     SylkTest::SetUp();
-    if (!have_ssconvert()) GTEST_SKIP() << "ssconvert is not installed";
+    if (!program_installed("ssconvert")) GTEST_SKIP() << "ssconvert is not installed";
     char pattern[] = "/tmp/vlsylkXXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     dir_ = pattern;
@@ -382,8 +371,8 @@ TEST_F(SylkPeerTest, SsconvertReadsOurValues) {
   ASSERT_EQ(write(), 1);
   const std::string path = dir_ + "/ours.slk";
   std::ofstream(path, std::ios::binary) << written;
-  const std::string csv = run_text("HOME='" + dir_ + "' ssconvert -T Gnumeric_stf:stf_csv '" +
-                                   path + "' fd://1 2>/dev/null");
+  const std::string csv = command_output("HOME='" + dir_ + "' ssconvert -T Gnumeric_stf:stf_csv '" +
+                                         path + "' fd://1 2>/dev/null");
   EXPECT_EQ(csv, "1.5,,a;b\n,-2,\n");
 }
 
