@@ -148,13 +148,6 @@ class ExcelWriteTest : public DepsTest {
                           path("book.xls") + "\")\n" + script + "' 2>&1");
   }
 
-  void fresh_document() {
-    doc_free(doc_, 1);
-    ASSERT_EQ(new_test_document("Book", 3, &doc_), 1);
-    doc_list = current_document = doc_;
-    current_sheet = 0;
-  }
-
   std::string sheet_text(int sheet) {
     const LenString *name = sheet_name(doc_, sheet);
     return std::string(reinterpret_cast<const char *>(name + 1), name[0]);

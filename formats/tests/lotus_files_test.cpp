@@ -160,15 +160,6 @@ class LotusFilesTest : public DepsTest {
     stream_close(&doc_->stream);
     return ok;
   }
-  void fresh_document() {
-    doc_free(doc_, 1);
-    ASSERT_EQ(new_test_document("Book", 3, &doc_), 1);
-    doc_->reference_style = REF_STYLE_A1;
-    doc_->next = nullptr;
-    doc_list = doc_;
-    current_document = doc_;
-    current_sheet = 0;
-  }
   CellImage cell(int row, int column) {
     cell_lookup(doc_, 0, row, column);
     return cell_lookup_state.image;

@@ -303,9 +303,7 @@ TEST_F(SylkTest, NumberPictures) {
       {0x0242, "0.00E+00"}, {0x8010, "0.00"}, {0x0112, "0.00;;(0.00)"}, {0x0412, "0.00;;-0.00;;;;"},
   };
   for (const auto &c : cases) {
-    doc_free(doc_, 1);
-    ASSERT_EQ(new_test_document("Book", 3, &doc_), 1);
-    doc_list = doc_;
+    fresh_document();
     store_number(0, 0, 1, c.attribute);
     ASSERT_EQ(write(), 1);
     EXPECT_EQ(split_lines(written)[10], std::string("P;P") + c.picture) << c.attribute;
@@ -333,9 +331,7 @@ TEST_F(SylkTest, OurFileComesBackThroughOurReader) {
   ASSERT_EQ(enter("D5", "\"plain"), 1);
   ASSERT_EQ(write(), 1);
   const std::string file = written;
-  doc_free(doc_, 1);
-  ASSERT_EQ(new_test_document("Book", 3, &doc_), 1);
-  doc_list = doc_;
+  fresh_document();
   ASSERT_EQ(read(file), 1) << file;
   EXPECT_EQ(number(0, 0), 1.25);
   EXPECT_EQ(number(3, 1), -7);
@@ -420,9 +416,7 @@ TEST_F(SylkTest, MutatedFilesAreReadSafely) {
       }
       if (data.empty()) data = "I";
     }
-    doc_free(doc_, 1);
-    ASSERT_EQ(new_test_document("Book", 3, &doc_), 1);
-    doc_list = doc_;
+    fresh_document();
     read(data);
   }
 }
@@ -479,9 +473,7 @@ TEST_F(SylkFormulaTest, FormulasComeBackThroughOurWriterAndReader) {
   EXPECT_NE(written.find("\nC;K10;E(R[-2]C[-1]+R[-1]C[-1])*2\n"), std::string::npos) << written;
   EXPECT_NE(written.find(";E"), std::string::npos) << written;
   const std::string file = written;
-  doc_free(doc_, 1);
-  ASSERT_EQ(new_test_document("Book", 3, &doc_), 1);
-  doc_list = doc_;
+  fresh_document();
   ASSERT_EQ(read(file), 1) << file;
   recalculate_now();
   EXPECT_TRUE(cell_is_formula(image(2, 1).state));

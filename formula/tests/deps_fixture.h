@@ -37,6 +37,14 @@ class DepsTest : public BuiltCommandsTest {
     };
     shown_.clear();
     saved_list_ = doc_list;
+    fresh_document();
+  }
+
+  // A new empty document, current and alone in the list, in place of the
+  // test's own (freed).
+  void fresh_document() {
+    if (doc_ != nullptr) doc_free(doc_, 1);
+    doc_ = nullptr;
     ASSERT_EQ(new_test_document("Book", 3, &doc_), 1);
     doc_->reference_style = REF_STYLE_A1;
     doc_->next = nullptr;
