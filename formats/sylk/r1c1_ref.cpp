@@ -9,6 +9,7 @@
 #include "formats/sylk/r1c1.h"
 #include "sheet/cell_storage.h"
 #include "sheet/document.h"
+#include "sheet/reference.h"
 
 namespace {
 
@@ -130,26 +131,20 @@ bool split_document(const char **text, int *external, LenString *document) {
   return true;
 }
 
-// One A1 cell at *p: "$" before an absolute column or row, column letters,
-// the 1-based row.
-bool read_a1_cell(const char **p, PartEnd *row, PartEnd *column) {
-  column->absolute = **p == '$';
-  if (column->absolute) ++*p;
-  long index = 0;
-  const char *letters = *p;
-  // Column letters are ASCII whatever the locale's letters.
-  while ((**p >= 'A' && **p <= 'Z') || (**p >= 'a' && **p <= 'z')) {
-    index = index * 26 + ((*(*p)++ & ~0x20) - 'A' + 1);
-    if (index > SHEET_LAST_COLUMN + 1L) return false;
-  }
-  if (*p == letters) return false;
-  row->absolute = **p == '$';
-  if (row->absolute) ++*p;
-  int n;
-  if (!read_number(p, &n) || n < 1) return false;
-  row->value = row->absolute ? n - 1 : n - 1 - current_row;
-  column->value =
-      column->absolute ? static_cast<int>(index - 1) : static_cast<int>(index - 1) - current_column;
+// One A1 cell of `n` characters at `text`, read by the reference
+// parser's cell reader ("$" before an absolute column or row).
+bool read_a1_cell(const char *text, size_t n, PartEnd *row, PartEnd *column) {
+  if (n == 0 || n > PSTR_MAX_LEN) return false;
+  LenString token[PSTR_MAX_LEN + 2];
+  token[0] = static_cast<LenString>(n);
+  std::memcpy(token + 1, text, n);
+  ref_flags = 0;
+  if (!ref_parse_cell(token, 1)) return false;
+  const RangeRef &r = name_range.range;
+  row->absolute = (ref_flags & REF_LAST_ROW_ABS) != 0;
+  column->absolute = (ref_flags & REF_LAST_COL_ABS) != 0;
+  row->value = row->absolute ? r.last_row : r.last_row - current_row;
+  column->value = column->absolute ? r.last_column : r.last_column - current_column;
   return true;
 }
 
@@ -178,11 +173,14 @@ int sylk_parse_r1c1_ref(const char *text, R1C1Range *range, uint16_t *flags, int
 
 int sylk_parse_a1_ref(const char *text, R1C1Range *range, uint16_t *flags) {
   RefParts parts;
-  if (!read_a1_cell(&text, &parts.row[0], &parts.column[0])) return 0;
+  const char *colon = std::strchr(text, ':');
+  const size_t first = colon != nullptr ? static_cast<size_t>(colon - text) : std::strlen(text);
+  if (!read_a1_cell(text, first, &parts.row[0], &parts.column[0])) return 0;
   parts.row[1] = parts.row[0];
   parts.column[1] = parts.column[0];
-  if (*text == ':' && (++text, !read_a1_cell(&text, &parts.row[1], &parts.column[1]))) return 0;
-  if (*text != '\0') return 0;
+  if (colon != nullptr &&
+      !read_a1_cell(colon + 1, std::strlen(colon + 1), &parts.row[1], &parts.column[1]))
+    return 0;
   finish_range(&parts, range, flags);
   return 1;
 }
