@@ -11,10 +11,9 @@
 #include <string>
 
 #include "bench/workload_entry.h"
-#include "docfile/export.h"
 #include "docfile/open_document.h"
 #include "docfile/open_state.h"
-#include "formats/foreign_writers.h"
+#include "docfile/save_document.h"
 #include "formats/lotus/lotus_prompt.h"
 #include "foundation/errors.h"
 #include "foundation/pstring.h"
@@ -80,32 +79,24 @@ WorksheetDocument *sheet_of_50000_cells() {
   return document;
 }
 
-int export_wk1(WorksheetDocument *d, const LenString *path) {
-  return export_sylk_or_lotus(d, path, EXPORT_LOTUS_1);
-}
-int export_sylk(WorksheetDocument *d, const LenString *path) {
-  return export_sylk_or_lotus(d, path, EXPORT_SYLK);
-}
-int export_csv(WorksheetDocument *d, const LenString *path) { return export_text(d, path, 1); }
-// The page of the document's worksheet window; none without a window.
-int export_html(WorksheetDocument *d, const LenString *path) {
-  WindowRecord *w = first_window_showing(d);
-  return w != nullptr ? html_export(w, 1, path) : 0;
-}
-
 struct ForeignKind {
   const char *name;
-  int (*write)(WorksheetDocument *document, const LenString *path);
+  int save_type;    // as SAVE AS gives it
   int import_kind;  // as the open dialog's choice: a page is read as tables
 };
 
 const ForeignKind kKinds[] = {
-    {"wk1", export_wk1, 0},
-    {"slk", export_sylk, 0},
-    {"dif", write_dif, 0},
-    {"csv", export_csv, 0},
-    {"html", export_html, IMPORT_KIND_HTML},
+    {"wk1", SAVE_TYPE_LOTUS_1, 0},
+    {"slk", SAVE_TYPE_SYLK, 0},
+    {"dif", SAVE_TYPE_DIF, 0},
+    {"csv", SAVE_TYPE_CSV, 0},
+    {"html", SAVE_TYPE_HTML, IMPORT_KIND_HTML},
 };
+
+// The document as `kind`, through its worksheet window as SAVE AS writes.
+int write_kind(WorksheetDocument *document, const ForeignKind &kind, const LenString *path) {
+  return export_by_type(first_window_showing(document), path, kind.save_type);
+}
 
 void report(benchmark::State &state) {
   struct rusage usage {};
@@ -134,7 +125,7 @@ void BM_ForeignWrite(benchmark::State &state) {
   lotus_prompt_runner = answer_stop_asking;
   for (auto _ : state) {
     pending_error = PendingError{};
-    if (!kind.write(document, name)) {
+    if (!write_kind(document, kind, name)) {
       state.SkipWithError("this format cannot be written yet");
       break;
     }
@@ -151,7 +142,7 @@ void BM_ForeignRead(benchmark::State &state) {
   LenString name[PSTR_MAX_LEN + 2];
   c_to_pstr(path.c_str(), name);
   WorksheetDocument *source = sheet_of_50000_cells();
-  const int written = source != nullptr && kind.write(source, name);
+  const int written = source != nullptr && write_kind(source, kind, name);
   if (source != nullptr) free_document(source);
   if (!written) {
     state.SkipWithError("this format cannot be written yet");

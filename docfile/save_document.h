@@ -43,6 +43,11 @@ enum SaveFileType {
 // The script-event code of a foreign type is this plus its type.
 constexpr int SAVE_EVENT_FOREIGN = 65000;
 
+// Writes the window's document as foreign `type` with that type's writer,
+// without the save command's events: 1, or 0 (a native type writes
+// nothing).
+int export_by_type(WindowRecord *window, const LenString *path, int type);
+
 // Executes the SAVE statement (command 1) on `window` with `arguments`
 // (the subcommand byte first): worksheet and script-editor windows by
 // their subcommands, other windows only close (subcommands 0 and 1). 1 on

@@ -80,31 +80,6 @@ int save_native_copy(WindowRecord *window, int version, const LenString *path) {
 // Runs the recalculation a save must not leave pending.
 void run_pending_recalc() { recalculate(1); }
 
-// The foreign writers by type; 0 for a type that writes nothing.
-int export_by_type(WindowRecord *window, const LenString *path, int type) {
-  WorksheetDocument *document = win_document(window);
-  switch (type) {
-    case SAVE_TYPE_DIF:
-      return write_dif(document, path);
-    case SAVE_TYPE_LOTUS:
-      return export_sylk_or_lotus(document, path, EXPORT_LOTUS);
-    case SAVE_TYPE_LOTUS_1:
-      return export_sylk_or_lotus(document, path, EXPORT_LOTUS_1);
-    case SAVE_TYPE_TEXT:
-      return export_text(document, path, 0);
-    case SAVE_TYPE_SYLK:
-      return export_sylk_or_lotus(document, path, EXPORT_SYLK);
-    case SAVE_TYPE_EXCEL:
-      return export_excel(document, path);
-    case SAVE_TYPE_CSV:
-      return export_text(document, path, 1);
-    case SAVE_TYPE_HTML:
-      return html_export(window, 1, path);
-    default:
-      return 0;
-  }
-}
-
 // Subcommands 4 and 14: the type byte, for a native copy the version
 // text, then the path.
 int save_as_type(WindowRecord *window, const uint8_t **cursor) {
@@ -195,6 +170,30 @@ void set_modified(WorksheetDocument *document, int modified) {
 }
 
 }  // namespace
+
+int export_by_type(WindowRecord *window, const LenString *path, int type) {
+  WorksheetDocument *document = win_document(window);
+  switch (type) {
+    case SAVE_TYPE_DIF:
+      return write_dif(document, path);
+    case SAVE_TYPE_LOTUS:
+      return export_sylk_or_lotus(document, path, EXPORT_LOTUS);
+    case SAVE_TYPE_LOTUS_1:
+      return export_sylk_or_lotus(document, path, EXPORT_LOTUS_1);
+    case SAVE_TYPE_TEXT:
+      return export_text(document, path, 0);
+    case SAVE_TYPE_SYLK:
+      return export_sylk_or_lotus(document, path, EXPORT_SYLK);
+    case SAVE_TYPE_EXCEL:
+      return export_excel(document, path);
+    case SAVE_TYPE_CSV:
+      return export_text(document, path, 1);
+    case SAVE_TYPE_HTML:
+      return html_export(window, 1, path);
+    default:
+      return 0;
+  }
+}
 
 int save_worksheet_command(WindowRecord *window, const uint8_t *arguments) {
   const uint8_t *cursor = arguments;

@@ -16,10 +16,9 @@
 #include <vector>
 
 #include "data/messages.h"
-#include "docfile/export.h"
 #include "docfile/open_document.h"
+#include "docfile/save_document.h"
 #include "docfile/tests/open_fixture.h"
-#include "formats/foreign_writers.h"
 #include "formats/lotus/lotus_prompt.h"
 #include "formats/tests/peer_tools.h"
 #include "formula/dependencies.h"
@@ -239,15 +238,9 @@ TEST_F(ForeignPeerTest, FilesLibreOfficeWroteGiveSsconvertsValues) {
   }
 }
 
-// The page of the document's worksheet window.
-int write_page(WorksheetDocument *d, const LenString *path) {
-  WindowRecord *w = first_window_showing(d);
-  return w != nullptr ? html_export(w, 1, path) : 0;
-}
-
 struct OurKind {
   const char *extension;
-  int (*write)(WorksheetDocument *d, const LenString *path);
+  int save_type;
   // ssconvert reads the formulas of 1-2-3 files with their relative
   // references turned around and no text results (LibreOffice reads
   // them as written): only the values of these are compared.
@@ -255,24 +248,9 @@ struct OurKind {
 };
 
 const OurKind kOurKinds[] = {
-    {".wks",
-     [](WorksheetDocument *d, const LenString *p) {
-       return export_sylk_or_lotus(d, p, EXPORT_LOTUS);
-     },
-     false},
-    {".wk1",
-     [](WorksheetDocument *d, const LenString *p) {
-       return export_sylk_or_lotus(d, p, EXPORT_LOTUS_1);
-     },
-     false},
-    {".slk",
-     [](WorksheetDocument *d, const LenString *p) {
-       return export_sylk_or_lotus(d, p, EXPORT_SYLK);
-     },
-     true},
-    {".dif", write_dif, true},
-    {".html", write_page, true},
-    {".xls", export_excel, true},
+    {".wks", SAVE_TYPE_LOTUS, false}, {".wk1", SAVE_TYPE_LOTUS_1, false},
+    {".slk", SAVE_TYPE_SYLK, true},   {".dif", SAVE_TYPE_DIF, true},
+    {".html", SAVE_TYPE_HTML, true},  {".xls", SAVE_TYPE_EXCEL, true},
 };
 
 // Our files of the sources (Excel 5 workbooks too; read from ssconvert's SYLK, formulas and all,
@@ -294,7 +272,10 @@ TEST_F(ForeignPeerTest, OurFilesGiveSsconvertOurValues) {
     d->option_word |= DOC_OPTION_SHOW_VALUES;
     for (const OurKind &kind : kOurKinds) {
       LenString path[PSTR_MAX_LEN + 2];
-      ASSERT_EQ(kind.write(d, to_pstr(stem + kind.extension, path)), 1) << stem << kind.extension;
+      ASSERT_EQ(export_by_type(first_window_showing(d), to_pstr(stem + kind.extension, path),
+                               kind.save_type),
+                1)
+          << stem << kind.extension;
     }
     const bool formulas = source == "formulas.csv";
     for (const OurKind &kind : kOurKinds) {
