@@ -46,8 +46,9 @@ constexpr HtmlTagEntry kTagGroups[] = {
 
 HtmlTagGroup tag_group(const char *name) {
   if (name[0] == 'h' && name[1] >= '0' && name[1] <= '9' && name[2] == 0) return TAG_BLOCK;
+  // Every tag of the page comes here: the first letter settles most.
   for (const HtmlTagEntry &entry : kTagGroups) {
-    if (std::strcmp(entry.name, name) == 0) return entry.group;
+    if (entry.name[0] == name[0] && std::strcmp(entry.name, name) == 0) return entry.group;
   }
   return TAG_OTHER;
 }
