@@ -49,12 +49,15 @@ bool dif_header_item(DifRun *run, const char *topic, int *count) {
   return dif_line(run) != nullptr;
 }
 
-// Skips header items up to and including DATA.
+// Skips header items up to and including DATA. A line lives only until
+// the next is read: the topic is judged first.
 bool dif_skip_to_data(DifRun *run) {
   for (;;) {
     char *topic = dif_line(run);
-    if (topic == nullptr || dif_line(run) == nullptr || dif_line(run) == nullptr) return false;
-    if (str_casecmp(topic, "DATA") == 0) return true;
+    if (topic == nullptr) return false;
+    const bool data = str_casecmp(topic, "DATA") == 0;
+    if (dif_line(run) == nullptr || dif_line(run) == nullptr) return false;
+    if (data) return true;
   }
 }
 
@@ -72,9 +75,9 @@ bool dif_store(const DifRun *run, int row, int column, const LenString *text, do
                     is_number ? STORE_NUMBER : STORE_TEXT, 0) != 0;
 }
 
-// A numeric item: the digits, signs of exponents and points after the
-// comma; nothing stored when no number is there.
-bool dif_number(const DifRun *run, int row, int column, const char *line) {
+// The number of a numeric item's first line: the digits, signs of
+// exponents and points after the comma. False when no number is there.
+bool dif_number(const char *line, double *value) {
   char digits[PSTR_MAX_LEN + 1];
   int n = 0;
   const char *comma = std::strchr(line, ',');
@@ -82,9 +85,7 @@ bool dif_number(const DifRun *run, int row, int column, const char *line) {
     if ((*p >= '0' && *p <= '9') || *p == '-' || *p == '.' || *p == 'E' || *p == 'e')
       digits[n++] = *p;
   }
-  double value = 0;
-  if (n == 0 || std::from_chars(digits, digits + n, value).ptr == digits) return true;
-  return dif_store(run, row, column, nullptr, value, true);
+  return n > 0 && std::from_chars(digits, digits + n, *value).ptr != digits;
 }
 
 // A string item: the text between its double quotes (inner quotes come
@@ -117,12 +118,15 @@ bool dif_string(const DifRun *run, int row, int column, const char *line) {
 enum TupleEnd { TUPLE_DONE, TUPLE_NEXT_BEGUN, TUPLE_END_OF_DATA, TUPLE_FAILED };
 
 // The items of one tuple. A special item "BOT" begins the next tuple at
-// once, "EOD" ends the data.
+// once, "EOD" ends the data. An item's first line is read out before its
+// second is fetched: the line reader reuses its buffer.
 TupleEnd dif_tuple(DifRun *run, int row, int columns) {
   for (int column = 0; column < columns; column++) {
     char *item = dif_line(run);
     if (item == nullptr) return TUPLE_DONE;
     const int type = std::atoi(item);
+    double number = 0;
+    const bool has_number = type == 0 && dif_number(item, &number);
     char *second = dif_line(run);
     if (second == nullptr) return TUPLE_FAILED;
     bool ok = true;
@@ -130,7 +134,7 @@ TupleEnd dif_tuple(DifRun *run, int row, int columns) {
       if (std::strcmp(second, "BOT") == 0) return TUPLE_NEXT_BEGUN;
       return std::strcmp(second, "EOD") == 0 ? TUPLE_END_OF_DATA : TUPLE_FAILED;
     }
-    if (type == 0) ok = dif_number(run, row, column, item);
+    if (has_number) ok = dif_store(run, row, column, nullptr, number, true);
     if (type == 1) ok = dif_string(run, row, column, second);
     // Other type indicators carry nothing this reader knows: the item is
     // stepped over and its cell left alone.

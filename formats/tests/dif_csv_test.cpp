@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "docfile/export.h"
+#include "docfile/import_services.h"
 #include "formats/foreign_import.h"
 #include "formats/foreign_writers.h"
 #include "formats/tests/cell_values.h"
@@ -18,6 +19,7 @@
 #include "foundation/errors.h"
 #include "foundation/intl.h"
 #include "foundation/tests/pstr_util.h"
+#include "foundation/text_reader.h"
 #include "sheet/cell_store.h"
 #include "sheet/text_import.h"
 
@@ -166,6 +168,49 @@ TEST_F(DifCsvTest, DamagedFilesFailWithTheirError) {
   EXPECT_EQ(kind(20, 20), CELL_EMPTY);
   ASSERT_EQ(read(dif_header(2, 32746) + body, 20, 20), 1);  // EOD inside the data
   EXPECT_EQ(number(20, 20), 1);
+}
+
+// A file far larger than the line reader's buffer, read from disk
+// through the open path's line reader. The header's first text is padded
+// so that a number's line, or the DATA topic, ends the reader's first
+// buffer: the line after it comes with the refill.
+TEST_F(DifCsvTest, ALargeFileKeepsEveryValueAcrossTheReadersRefills) {
+  constexpr int kRows = 800;
+  std::string plain = dif_header(2, kRows);
+  for (int row = 0; row < kRows; row++) {
+    plain += "-1,0\nBOT\n0," + std::to_string(row) + "000.25\nV\n1,0\n\"r" + std::to_string(row) +
+             "\"\n";
+  }
+  plain += "-1,0\nEOD\n";
+  const size_t last = TEXTREADER_FIRST_CAPACITY - 1;  // the first buffer's last byte
+  const struct {
+    const char *what;
+    size_t line_end;
+  } cases[] = {
+      {"a number's line", plain.rfind("\nV\n", last)},
+      {"the DATA topic", plain.find("DATA\n") + 4},
+  };
+  int column = 0;
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string data = plain;
+    data.insert(data.find("\"\"") + 1, last - c.line_end, 'x');
+    ASSERT_EQ(data[last], '\n');
+    const std::string file = dir_ + "/large.dif";
+    std::ofstream(file, std::ios::binary) << data;
+    LenString path[PSTR_MAX_LEN + 2];
+    ASSERT_EQ(import_lines_begin(to_pstr(file, path)), 1);
+    current_row = 0;
+    current_column = static_cast<int16_t>(column);
+    const int ok = read_dif(import_line_converted);
+    import_lines_end();
+    ASSERT_EQ(ok, 1);
+    for (int row = 0; row < kRows; row++) {
+      ASSERT_EQ(number(row, column), row * 1000 + 0.25) << "row " << row + 1;
+      ASSERT_EQ(text(row, column + 1), "r" + std::to_string(row)) << "row " << row + 1;
+    }
+    column += 2;
+  }
 }
 
 TEST_F(DifCsvTest, DifWrittenHasNumbersInGeneralFormAndQuotedTexts) {
