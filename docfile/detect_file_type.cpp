@@ -22,8 +22,10 @@
 #include "sheet/doc_attach_file.h"
 #include "sheet/document.h"
 #include "sheet/text_import.h"
+#include "sheetwin/entry_window.h"
 #include "sheetwin/new_document.h"
 #include "sheetwin/page_setup.h"
+#include "sheetwin/tabs.h"
 #include "sheetwin/worksheet_window.h"
 #include "shell/cursor.h"
 #include "shell/expose_events.h"
@@ -64,6 +66,7 @@ struct Detection {
   uint8_t head[HEAD_BYTES];
   int available;
   int16_t row, column, sheet;  // the position to restore
+  int workbook_sheet;          // the sheet an Excel workbook had active; -1 none
 };
 
 void restore_position(const Detection &d) {
@@ -231,6 +234,11 @@ int read_foreign(Detection *d, TextImportOptions *options) {
     current_sheet = current_row = current_column = 0;
     int active_sheet = 0;
     const int ok = lotus != 0 ? read_lotus(lotus) : read_excel(excel, &active_sheet);
+    if (ok && excel != 0) {
+      // The workbook's margins and print options are the page setup's.
+      page_setup_from_print_config(&doc->print_config, doc->page_setups);
+      d->workbook_sheet = active_sheet;
+    }
     restore_position(*d);
     return ok ? DETECT_READ : DETECT_FAILED;
   }
@@ -309,8 +317,13 @@ void access_notices(const Detection &d) {
 int open_window(Detection *d, int type_code) {
   if (d->pass > 1) return 1;
   const uint32_t flags = open_set_mask & open_clear_mask;
-  return open_worksheet_window(d->document, open_rect_given ? &open_rect : nullptr, flags,
-                               type_code) != nullptr;
+  WindowRecord *window =
+      open_worksheet_window(d->document, open_rect_given ? &open_rect : nullptr, flags, type_code);
+  if (window == nullptr) return 0;
+  // A workbook opens on the sheet it was left on.
+  if (d->workbook_sheet >= 0 && current_sheet_window == window)
+    sheetwin_select_sheet(window, d->workbook_sheet);
+  return 1;
 }
 
 }  // namespace
@@ -400,7 +413,7 @@ int import_command_text(const LenString *path, const TextImportOptions *options,
 int detect_file_type(const LenString *path, int pass, int import_kind, int type_code,
                      TextImportOptions *options) {
   set_cursor_kind(CURSOR_BUSY);
-  Detection d{path, pass, nullptr, {}, 0, current_row, current_column, current_sheet};
+  Detection d{path, pass, nullptr, {}, 0, current_row, current_column, current_sheet, -1};
   detected_format = FORMAT_NONE;
   import_field_cut = 0;
   const int attach = pass == MAIN_PASS ? ATTACH_OPEN_REPORT : ATTACH_OPEN_QUIET;

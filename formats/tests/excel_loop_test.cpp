@@ -25,6 +25,7 @@
 #include "sheet/cell_text.h"
 #include "sheet/sheets.h"
 #include "sheetwin/data_table.h"
+#include "sheetwin/page_setup.h"
 #include "shell/message_box.h"
 #include "shell/message_box_motif.h"
 
@@ -465,6 +466,33 @@ TEST_F(ExcelLoopTest, WorkbookRecordsSetTheDocument) {
   EXPECT_EQ(d->view.first_row, 5);
   EXPECT_EQ(d->view.first_column, 6);
   EXPECT_EQ(color_spec_rgb(d->line_styles[2].color), 0xFF0000u);  // entry 5: blue
+}
+
+// Opened with a window, a workbook shows the sheet WINDOW1 names (the
+// first for a tab it lacks), and its margins reach the page setup.
+TEST_F(ExcelLoopTest, AWorkbookOpensOnItsActiveSheetWithItsMargins) {
+  const Records margins = {record(0x0026, real(0.5)), record(0x0027, real(1.25)),
+                           record(0x0028, real(0.75)), record(0x0029, real(2.0))};
+  const struct {
+    int selected;
+    int shown;
+  } cases[] = {{0, 0}, {1, 1}, {7, 0}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.selected);
+    const Bytes wb = workbook({globals_window1(c.selected)},
+                              {{"First", 0, margins}, {"Second", 0, {}}, {"Third", 0, {}}}, kBiff8);
+    LenString buf[PSTR_MAX_LEN + 2];
+    const std::string path = write_file("active" + std::to_string(c.selected) + ".xls",
+                                        text(compound({{"Workbook", wb}})));
+    ASSERT_EQ(detect_file_type(to_pstr(path, buf), 1, 0, -32768, nullptr), DETECT_READ) << error();
+    WorksheetDocument *d = current_document;
+    ASSERT_NE(current_sheet_window, nullptr);
+    ASSERT_EQ(win_document(current_sheet_window), d);
+    EXPECT_EQ(d->current_sheet, sheet_at_position(d, c.shown));
+    const int32_t twips[4] = {1080, 720, 2880, 1800};  // top, left, bottom, right
+    ASSERT_NE(d->page_setups, nullptr);
+    for (int i = 0; i < 4; i++) EXPECT_EQ(d->page_setups->margins[i], twips[i]) << i;
+  }
 }
 
 TEST_F(ExcelLoopTest, EmbeddedChartsKeepTheSheetsInStep) {
