@@ -36,20 +36,28 @@ uint64_t row_bytes(const RasHead &h) {
   return h.depth == 1 ? (uint64_t{h.width} + 15) / 16 * 2 : uint64_t{h.width} + (h.width & 1);
 }
 
+bool has_map(const RasHead &h) { return h.map_type != 0 && h.map_length >= 6; }
+
 // The palette's entry count: the map's (a third of its length each for
-// red, green and blue), or white and black when there is no usable map. 0
-// when the map has more entries than an image may.
+// red, green and blue); without a usable map white and black at depth 1
+// and the 256 greys from black at depth 8, as Sun's grey images are
+// written. 0 when the map has more entries than an image may.
 uint32_t palette_size(const RasHead &h) {
-  if (h.map_type == 0 || h.map_length < 6) return 2;
+  if (!has_map(h)) return h.depth == 1 ? 2 : IMG_MAX_COLORS;
   uint32_t n = h.map_length / 3;
   return n <= IMG_MAX_COLORS ? n : 0;
 }
 
 void fill_palette(const RasHead &h, const uint8_t *map, ImageRecord *image) {
   uint8_t *p = image->palette;
-  if (h.map_type == 0 || h.map_length < 6) {
+  if (!has_map(h) && h.depth == 1) {
     const uint8_t white_black[8] = {255, 255, 255, 0, 0, 0, 0, 0};
     std::memcpy(p, white_black, sizeof white_black);
+    return;
+  }
+  if (!has_map(h)) {
+    for (uint32_t i = 0; i < IMG_MAX_COLORS; i++)
+      p[i * 4] = p[i * 4 + 1] = p[i * 4 + 2] = static_cast<uint8_t>(i);
     return;
   }
   const uint32_t n = image->color_count;

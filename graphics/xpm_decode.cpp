@@ -1,11 +1,12 @@
-// X pixmap files, parsed by the X pixmap library from memory; each colour
-// of its table becomes a palette entry.
+// X pixmap files, parsed by the X pixmap library from memory; its colour
+// table becomes the palette, merged when it holds more than 256 colours.
 #include <X11/xpm.h>
 
 #include <cstring>
 
 #include "foundation/memory.h"
 #include "graphics/img_color_name.h"
+#include "graphics/img_color_table.h"
 #include "graphics/img_decode.h"
 #include "graphics/img_record.h"
 #include "graphics/pict_record.h"
@@ -22,24 +23,30 @@ const char *entry_color(const XpmColor &entry) {
   return nullptr;
 }
 
-ImageRecord *image_of(const XpmImage &xpm) {
-  if (xpm.ncolors == 0) return nullptr;
-  ImageRecord *image = image_record_new(xpm.ncolors, xpm.width, xpm.height);
-  if (image == nullptr) return nullptr;
-  bool ok = true;
-  for (unsigned i = 0; i < xpm.ncolors && ok; i++) {
+// The colour table as red, green, blue and a spare byte each; null when
+// a colour is unknown or memory runs out.
+uint8_t *table_colors(const XpmImage &xpm) {
+  auto *colors = static_cast<uint8_t *>(mem_alloc_zero(size_t{xpm.ncolors} * 4));
+  if (colors == nullptr) return nullptr;
+  for (unsigned i = 0; i < xpm.ncolors; i++) {
     const char *name = entry_color(xpm.colorTable[i]);
-    ok = name != nullptr && img_color_name_rgb(name, image->palette + 4 * i);
+    if (name == nullptr || !img_color_name_rgb(name, colors + 4 * size_t{i})) {
+      mem_free_and_null(&colors);
+      return nullptr;
+    }
   }
+  return colors;
+}
+
+ImageRecord *image_of(const XpmImage &xpm) {
   const size_t count = size_t{xpm.width} * xpm.height;
-  for (size_t i = 0; i < count && ok; i++) {
-    ok = xpm.data[i] < xpm.ncolors;
-    image->pixels[i] = static_cast<uint8_t>(xpm.data[i]);
+  for (size_t i = 0; i < count; i++) {
+    if (xpm.data[i] >= xpm.ncolors) return nullptr;
   }
-  if (!ok) {
-    image_record_free(image);
-    return nullptr;
-  }
+  uint8_t *colors = table_colors(xpm);
+  if (colors == nullptr) return nullptr;
+  ImageRecord *image = img_from_color_table(colors, xpm.ncolors, xpm.data, xpm.width, xpm.height);
+  mem_free_and_null(&colors);
   return image;
 }
 

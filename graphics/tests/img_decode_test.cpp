@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "foundation/memory.h"
 #include "foundation/pstring.h"
@@ -50,6 +53,44 @@ TEST(ImgDecode, XPixmapKeepsItsColours) {
   EXPECT_EQ(rgb_at(image, 4, 0), 0x00ff00u);
   EXPECT_EQ(rgb_at(image, 5, 0), 0x0000ffu);
   EXPECT_EQ(rgb_at(image, 0, 2), 0xffffffu);
+}
+
+// The pixels of a plain (P3) PPM fixture as 0xRRGGBB, row after row.
+std::vector<uint32_t> ppm_pixels(const std::string &name, int *width, int *height) {
+  std::ifstream in(std::string(VORLA_TEST_DATA_DIR) + "/" + name);
+  std::string magic;
+  int most = 0;
+  in >> magic >> *width >> *height >> most;
+  std::vector<uint32_t> pixels;
+  for (unsigned r, g, b; in >> r >> g >> b;) pixels.push_back(r << 16 | g << 8 | b);
+  return pixels;
+}
+
+// More colours than a palette holds are merged: each pixel keeps its
+// colour within a cell of 8 reds, 8 greens and 4 blues.
+TEST(ImgDecode, XPixmapOfMoreThan256ColoursIsMerged) {
+  int width = 0, height = 0;
+  const std::vector<uint32_t> expected = ppm_pixels("colour300.ppm", &width, &height);
+  ASSERT_EQ(expected.size(), 300u);
+  Picture p;
+  ASSERT_EQ(decode(&p, fixture("colour300.xpm")), IMG_OK);
+  const ImageRecord *image = p.image();
+  ASSERT_NE(image, nullptr);
+  ASSERT_EQ(image->width, width);
+  ASSERT_EQ(image->height, height);
+  EXPECT_LE(image->color_count, 256);
+  EXPECT_EQ(p.first()->length, width * height + 4 * image->color_count + 6);
+  auto near = [](uint32_t a, uint32_t b, int shift, int most) {
+    return std::abs(static_cast<int>((a >> shift) & 0xff) -
+                    static_cast<int>((b >> shift) & 0xff)) <= most;
+  };
+  for (int y = 0; y < height; y++) {
+    for (int x = 0; x < width; x++) {
+      const uint32_t want = expected[y * width + x], got = rgb_at(image, x, y);
+      EXPECT_TRUE(near(want, got, 16, 31) && near(want, got, 8, 31) && near(want, got, 0, 63))
+          << x << "," << y << ": " << std::hex << want << " shown as " << got;
+    }
+  }
 }
 
 TEST(ImgDecode, XPixmapColourForms) {

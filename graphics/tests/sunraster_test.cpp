@@ -27,6 +27,9 @@ TEST(SunRaster, FixturesOfBothEncodingsDecode) {
       {"colour8_rle.ras", 7, 3, {RED, RED, RED, RED, GREEN, BLUE, BLUE}},
       {"mono1.ras", 16, 2, {BLACK, BLACK, BLACK, BLACK, WHITE, WHITE, WHITE, WHITE, BLACK}},
       {"mono1_rle.ras", 16, 2, {BLACK, BLACK, BLACK, BLACK, WHITE, WHITE, WHITE, WHITE, BLACK}},
+      // Depth 8 without a colour map: grey levels.
+      {"grey8.ras", 5, 2, {BLACK, 0x404040, 0x808080, 0xc8c8c8, WHITE}},
+      {"grey8_rle.ras", 5, 2, {BLACK, 0x404040, 0x808080, 0xc8c8c8, WHITE}},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.file);
@@ -114,7 +117,6 @@ TEST(SunRaster, RefusedHeadsAndData) {
       {"map beyond the data", sun_raster(2, 1, 8, 2, 1, 1, 0xfffffff0, {0, 1})},
       {"map above 256 colours", sun_raster(2, 1, 8, 2, 1, 1, 771, Bytes(773, 0))},
       {"index beyond the map", sun_raster(2, 1, 8, 2, 1, 1, 6, {0, 0, 0, 0, 0, 0, 0, 2})},
-      {"index beyond white and black", sun_raster(2, 1, 8, 2, 1, 0, 0, {0, 7})},
       {"runs end short", sun_raster(4, 2, 8, 3, 2, 0, 0, {0x80, 0x02, 0x01})},
       {"escape at the end", sun_raster(2, 1, 8, 2, 2, 0, 0, {0x00, 0x80})},
   };
