@@ -2,6 +2,7 @@
 // window's selection, or, when the program holds none, the text or
 // picture another program offers.
 #include <algorithm>
+#include <cstring>
 
 #include "charts/chart_glue.h"
 #include "data/messages.h"
@@ -172,18 +173,76 @@ int16_t paste_from_clipboard(WindowRecord *window, SelectionItem *selection, int
   return status;
 }
 
+// Lets the line reader of pasted text read `text` (owned by the buffer).
+void hold_text(char *text, int32_t length) {
+  clipboard_text = ClipboardTextBuffer{static_cast<uint32_t>(length) + 1, 0,
+                                       static_cast<uint32_t>(length), text};
+}
+
+void drop_text() {
+  mem_free_and_null(&clipboard_text.bytes);
+  clipboard_text = ClipboardTextBuffer{};
+}
+
+// The block a text fills from the current cell: a row a line, a column a
+// field of the longest line, split as the text import splits them. It is
+// read from a copy, since reading cuts the lines. False when memory runs
+// out.
+bool text_block(const char *text, int32_t length, int32_t *rows, int32_t *columns) {
+  auto *copy = static_cast<char *>(mem_alloc_raw(static_cast<size_t>(length) + 1));
+  if (copy == nullptr) return false;
+  std::memcpy(copy, text, static_cast<size_t>(length));
+  hold_text(copy, length);
+  *rows = *columns = 0;
+  LenString field[PSTR_MAX_LEN + 2];
+  bool quoted = false;
+  for (char *line = nullptr; clipboard_read_line(&line);) {
+    int32_t fields = 0;
+    for (char *next = line; text_next_field(nullptr, line, &next, field, &quoted) != nullptr;)
+      fields++;
+    ++*rows;
+    *columns = std::max(*columns, fields);
+  }
+  drop_text();
+  return true;
+}
+
+// Text from another program changes cells as a paste of our own does, so
+// it meets the same protection check on the block it fills.
+bool text_destination_unprotected(const char *text, int32_t length) {
+  WorksheetDocument *document = current_document;
+  if (!document->protection) return true;
+  int32_t rows = 0, columns = 0;
+  if (!text_block(text, length, &rows, &columns)) return false;
+  if (rows == 0 || columns == 0) return true;
+  // Rows and columns alike end at 0x7fff.
+  const auto last_row = static_cast<int16_t>(std::min(current_row + rows - 1, SHEET_LAST_ROW));
+  const auto last_column =
+      static_cast<int16_t>(std::min(current_column + columns - 1, SHEET_LAST_COLUMN));
+  const int16_t sheet = document->current_sheet;
+  RangeIterState saved;
+  range_iter_save(&saved);
+  range_iter.range =
+      RangeRef{current_row, last_row, current_column, last_column, document, sheet, sheet};
+  const int unprotected = range_check_unprotected(0);
+  range_iter_restore(&saved);
+  return unprotected != 0;
+}
+
 int16_t paste_text() {
   int32_t length = 0;
   char *text = clip_get(&length, CLIP_TEXT, 0);
   if (text == nullptr) return 0;
-  clipboard_text = ClipboardTextBuffer{static_cast<uint32_t>(length) + 1, 0,
-                                       static_cast<uint32_t>(length), text};
+  if (!text_destination_unprotected(text, length)) {
+    mem_free_and_null(&text);
+    return 0;
+  }
+  hold_text(text, length);
   const int status = import_text_cells(clipboard_read_line, nullptr);
   WorksheetDocument *document = current_document;
   sheet_invalidate_range(document, current_sheet, current_row, document->last_row, current_column,
                          SHEET_LAST_COLUMN, CHANGE_CELLS, kFilledRepaint);
-  mem_free_and_null(&clipboard_text.bytes);
-  clipboard_text = ClipboardTextBuffer{};
+  drop_text();
   return static_cast<int16_t>(status);
 }
 

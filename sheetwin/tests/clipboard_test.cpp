@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "data/messages.h"
 #include "formula/compile.h"
 #include "formula/compile_state.h"
 #include "foundation/errors.h"
@@ -337,6 +338,59 @@ TEST_F(ClipboardTest, TextOfAnotherProgramPastesAsRows) {
             (std::vector<std::string>{"x", "1", "y", "2"}));
   EXPECT_EQ(clipboard_text.bytes, nullptr);
   EXPECT_EQ(clipboard_text.length, 0u);
+}
+
+// Our own cells and text of another program go through one protection
+// check: a locked cell in the block a paste fills refuses it with 1020 and
+// nothing changes; one beyond the block does not stand in the way.
+TEST_F(ClipboardTest, PastesOfEitherSourceKeepLockedCells) {
+  const struct {
+    const char *what;
+    bool foreign;
+    int locked_column;  // in the block's first row; the block fills columns 1 and 2
+    int status;
+  } cases[] = {
+      {"own cells over a locked cell", false, 2, 0},
+      {"text over a locked cell", true, 2, 0},
+      {"own cells beside a locked cell", false, 3, 1},
+      {"text beside a locked cell", true, 3, 1},
+  };
+  number(0, 0, 7), number(0, 1, 8);
+  text(1, 0, "x"), text(1, 1, "y");
+  clip_double.foreign_text = "7\t8\r\nx\ty\n";
+  int row = 4;
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    row += 3;
+    pending_error = PendingError{};
+    clip_discard_private_copy();
+    oprec_end(0);
+    doc_->protection = 0;
+    number(row, c.locked_column, 99);
+    cell_lookup(doc_, sheet(), row, c.locked_column);
+    cell_lookup_state.slot->state |= CELL_LOCKED;
+    clip_double.foreign = c.foreign;
+    if (!c.foreign) {
+      select(0, 1, 0, 1);
+      ASSERT_EQ(command(1), 1);
+    }
+    doc_->protection = 1;
+    select(row, row, 1, 1);
+    sheetwin_set_cell_pointer(window_, row, 1);
+    current_row = static_cast<int16_t>(row), current_column = 1;
+    EXPECT_EQ(command(2), c.status);
+    doc_->protection = 0;
+    if (c.status == 0) {
+      EXPECT_EQ(pending_error.pending_code, MSG_LOCKED_CELLS);
+      EXPECT_EQ(at(row, 1), "");
+      EXPECT_EQ(at(row, 2), "99");
+    } else {
+      EXPECT_EQ((std::vector<std::string>{at(row, 1), at(row, 2), at(row + 1, 1), at(row + 1, 2),
+                                          at(row, 3)}),
+                (std::vector<std::string>{"7", "8", "x", "y", "99"}));
+    }
+    EXPECT_EQ(clipboard_text.bytes, nullptr);
+  }
 }
 
 TEST_F(ClipboardTest, APictureReachingPastTheSheetIsRefused) {
