@@ -16,12 +16,15 @@
 
 #include "formula/recalc.h"
 #include "foundation/errors.h"
+#include "foundation/memory.h"
 #include "foundation/product_record.h"
 #include "foundation/tests/pstr_util.h"
 #include "graphics/xdisplay.h"
 #include "objects/control.h"
+#include "objects/control_ops.h"
 #include "objects/text_caret.h"
 #include "objects/text_edit.h"
+#include "script/run_script.h"
 #include "sheet/cell_store.h"
 #include "sheet/cell_text.h"
 #include "sheet/tests/model_fixture.h"
@@ -33,6 +36,10 @@
 #include "sheetwin/window_refresh.h"
 #include "sheetwin/worksheet_window.h"
 #include "shell/caret.h"
+#include "shell/clip.h"
+#include "shell/dialog_window.h"
+#include "shell/window_kinds.h"
+#include "shell/window_options.h"
 #include "shell/window_registry.h"
 #include "testsupport/x_input.h"
 #include "testsupport/x_pixels.h"
@@ -284,6 +291,92 @@ TEST_F(EntryX, TheEditLineRepaintsWholeWhenTheCurrentCellChanges) {
   ASSERT_TRUE(run_until([&] { return tail()->view.pointer_row == 0; }, kWaitMs));
   EXPECT_EQ(line_text(), "hello world");
   EXPECT_NE(shown_as_repainted(), empty);
+}
+
+// While a cell's entry is open the edit statements work on the selection
+// of its text and leave the cells and the cell clipboard alone; so does
+// Shift+Insert, which pastes.
+TEST_F(EntryX, EditStatementsWorkOnTheOpenEntryNotOnTheCells) {
+  type("kept");
+  commit();
+  select_cell(0, 0);
+  type("hello world");
+  TextEditState &edit = tail()->entry.edit_line->text;
+  const auto clipboard = [] {
+    int32_t length = 0;
+    char *chars = clip_get(&length, CLIP_TEXT, 0);
+    const std::string text =
+        chars != nullptr ? std::string(chars, static_cast<size_t>(length)) : "";
+    mem_free_and_null(&chars);
+    return text;
+  };
+  const struct {
+    const char *statement;
+    int32_t from, to;
+    const char *line, *clipboard;
+  } steps[] = {
+      {"COPY", 6, 11, "hello world", "world"},
+      {"CUT", 0, 6, "world", "hello "},
+      {"PASTE", 5, 5, "worldhello ", "hello "},
+      {"CLEAR", 0, 5, "hello ", "hello "},
+  };
+  for (const auto &step : steps) {
+    SCOPED_TRACE(step.statement);
+    text_set_selection(&edit, step.from, step.to, window_->controls.draw_hook);
+    run_script_text(step.statement);
+    EXPECT_EQ(line_text(), step.line);
+    EXPECT_EQ(clipboard(), step.clipboard);
+  }
+  EXPECT_EQ(cell_text(0, 0), "kept") << "the cell waits for Return";
+  if (xtest_ready(display_)) {
+    text_set_selection(&edit, 0, 0, window_->controls.draw_hook);
+    ASSERT_TRUE(xtest_key(display_, XK_Insert, ShiftMask));
+    EXPECT_TRUE(run_until([&] { return line_text() == "hello hello "; }, kWaitMs)) << line_text();
+  }
+  const std::string entered = line_text();
+  commit();
+  EXPECT_EQ(cell_text(0, 0), entered) << "Return enters the edited text";
+  clip_release();
+}
+
+// In a dialog the edit statements work on its focused text box, not on
+// the cells of the worksheet behind it.
+TEST_F(EntryX, EditStatementsInADialogWorkOnItsFocusedTextBox) {
+  type("kept");
+  commit();
+  const uint16_t saved_options = window_options;
+  window_options |= WINOPT_DIALOGS_MAY_CLOSE;
+  ASSERT_EQ(run_script_text("DIALOG DEFINE MODELESS \"Edit\" (-1, -1) (4320, 2160)\r"
+                            "CONTROL TEXTBOX (100, 100) (4200, 600)\r"
+                            "DIALOG OPEN"),
+            1);
+  WindowRecord *dialog = first_window_of_kind(WINDOW_KIND_MODELESS_DIALOG);
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_TRUE(run_until(
+      [&] { return dialog->port.drawable != 0 && viewable(dialog->port.drawable); }, kWaitMs));
+  ASSERT_EQ(find_window(WIN_SELECT_ACTIVE), dialog);
+  ControlRecord *box = dialog->controls.first->control;
+  ctl_set_focus(&dialog->controls, box, 1);
+  const ControlDrawHook hook = dialog->controls.draw_hook;
+  ASSERT_EQ(text_set_text(&box->text, "one two", 7, hook), 1);
+  const auto box_text = [&] {
+    return std::string(text_real_chars(&box->text), static_cast<size_t>(box->text.length));
+  };
+  const struct {
+    const char *statement;
+    int32_t from, to;
+    const char *text;
+  } steps[] = {{"CUT", 3, 7, "one"}, {"PASTE", 0, 0, " twoone"}, {"CLEAR", 0, 4, "one"}};
+  for (const auto &step : steps) {
+    SCOPED_TRACE(step.statement);
+    text_set_selection(&box->text, step.from, step.to, hook);
+    run_script_text(step.statement);
+    EXPECT_EQ(box_text(), step.text);
+  }
+  EXPECT_EQ(cell_text(0, 0), "kept");
+  close_window(dialog, 0);
+  window_options = saved_options;
+  clip_release();
 }
 
 }  // namespace
