@@ -290,7 +290,7 @@ TEST_F(EntryX, TheEditLineRepaintsWholeWhenTheCurrentCellChanges) {
   ASSERT_TRUE(xtest_key(display_, XK_Up));
   ASSERT_TRUE(run_until([&] { return tail()->view.pointer_row == 0; }, kWaitMs));
   EXPECT_EQ(line_text(), "hello world");
-  EXPECT_NE(shown_as_repainted(), empty);
+  EXPECT_TRUE(shown_as_repainted() != empty) << "the line shows the new text";
 }
 
 // While a cell's entry is open the edit statements work on the selection
