@@ -3,10 +3,12 @@
 // alignment, which needs no new line breaks.
 #include "foundation/pstring.h"
 #include "graphics/device.h"
+#include "graphics/port.h"
 #include "objects/text_host.h"
 #include "objects/text_layout.h"
 #include "objects/text_undo.h"
 #include "objects/textbox_draw.h"
+#include "shell/caret.h"
 
 namespace {
 
@@ -41,6 +43,9 @@ void textbox_relayout(TextEditState *text, int activate, TextRedraw redraw) {
     text->flags |= TEXTF_ACTIVE;
     text_locate_caret(text);
   } else if (!activate) {
+    // The caret of a text that gives up the keys goes with it.
+    if (active && current_port != nullptr && current_port->owner != nullptr)
+      caret_hide(current_port->owner);
     text->flags &= static_cast<uint16_t>(~TEXTF_ACTIVE);
   }
   // A new layout repaints everything; else only the selection (or the

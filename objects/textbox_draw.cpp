@@ -107,15 +107,9 @@ void paint_range(TextEditState *text, int32_t from, int32_t to, TextRedraw redra
   }
 }
 
-}  // namespace
-
-TextEditState *textbox_text(ControlRecord *box) { return box != nullptr ? &box->text : nullptr; }
-
-bool textbox_drawable(const ControlRecord *box) {
-  return box != nullptr && box->frame_style.fill.flag != 0 && !(box->flags & CONTROL_DIMMED);
-}
-
-int textbox_draw_at(ControlRecord *box, const int32_t rect[4]) {
+// The full draw; `clear` paints the text rectangle with the background
+// first, as a redraw over what the box showed before needs.
+int draw_at(ControlRecord *box, const int32_t rect[4], bool clear) {
   TextEditState *text = textbox_text(box);
   if (text == nullptr || text->lines == nullptr) return 0;
   int32_t old_height = text_height_twips(text);
@@ -143,8 +137,23 @@ int textbox_draw_at(ControlRecord *box, const int32_t rect[4]) {
     const int32_t *tr = text->text_rect;
     set_update(tr[0], tr[1], tr[2], tr[3]);
   }
-  return textbox_paint_lines(box, rect);
+  textbox_draw_state.partial = clear ? 1 : 0;
+  const int result = textbox_paint_lines(box, rect);
+  textbox_draw_state.partial = 0;
+  return result;
 }
+
+int draw_cleared(ControlRecord *box, const int32_t rect[4]) { return draw_at(box, rect, true); }
+
+}  // namespace
+
+TextEditState *textbox_text(ControlRecord *box) { return box != nullptr ? &box->text : nullptr; }
+
+bool textbox_drawable(const ControlRecord *box) {
+  return box != nullptr && box->frame_style.fill.flag != 0 && !(box->flags & CONTROL_DIMMED);
+}
+
+int textbox_draw_at(ControlRecord *box, const int32_t rect[4]) { return draw_at(box, rect, false); }
 
 void textbox_draw(ControlRecord *box) {
   if (box != nullptr) textbox_draw_at(box, box->content_rect);
@@ -152,7 +161,7 @@ void textbox_draw(ControlRecord *box) {
 
 void textbox_redraw_all(TextEditState *text, TextRedraw redraw) {
   if (redraw == nullptr) return;
-  redraw(textbox_drawable(text->owner) ? textbox_draw_at : textbox_invalidate_update, text->owner);
+  redraw(textbox_drawable(text->owner) ? draw_cleared : textbox_invalidate_update, text->owner);
 }
 
 void textbox_redraw_caret(TextEditState *text, TextRedraw redraw) {

@@ -17,6 +17,7 @@
 #include "help/help_command.h"
 #include "objects/control_command.h"
 #include "objects/control_ops.h"
+#include "objects/text_edit_target.h"
 #include "script/arg_attributes.h"
 #include "script/args.h"
 #include "script/debugger.h"
@@ -94,9 +95,9 @@ PendingExecutors pending_executors = {
     .page_setup_command = page_setup_command,
     .sheet_command = sheet_command,
     .scriptwin_print_command = nullptr,  // script editor windows
-    .edit_target_text = nullptr,         // text editing (null: no text is edited)
-    .text_clipboard_command = nullptr,   // text editing
-    .text_clear_selection = nullptr,     // text editing
+    .edit_target_text = text_edit_target,
+    .text_clipboard_command = text_edit_target_clipboard,
+    .text_clear_selection = text_edit_target_clear,
     .clip_offer_text = clip_export_text,
     .exec_text_command = nullptr,    // text editing: attributes
     .exec_object_command = nullptr,  // drawing objects

@@ -2,12 +2,14 @@
 // the edit line or a cell's editor, an in-cell editor mirrored in the edit
 // line, the current cell's reference; and the mouse in the active text
 // control.
+#include <algorithm>
 #include <cstring>
 
 #include "graphics/port.h"
 #include "objects/control.h"
 #include "objects/control_link.h"
 #include "objects/control_ops.h"
+#include "objects/text_caret.h"
 #include "objects/text_edit.h"
 #include "sheet/document.h"
 #include "sheet/reference_text.h"
@@ -36,6 +38,22 @@ ControlDrawHook redraw_of(WindowRecord *window) {
 bool same_text(const TextEditState &a, const TextEditState &b) {
   return a.length == b.length &&
          std::memcmp(text_real_chars(&a), text_real_chars(&b), static_cast<size_t>(a.length)) == 0;
+}
+
+// The edit line shows one line of text at the top of a box two buttons
+// high. A point below that line goes to the line's middle, so that the
+// mouse places the caret where it is across and not at the text's end.
+int onto_edit_line(WindowRecord *window, int vertical) {
+  const SheetEntryPart *entry = entry_part(window);
+  if (entry->active_text != entry->edit_line) return vertical;
+  const TextEditState &text = entry->edit_line->text;
+  if (text.view_lines == nullptr || text.view_last < 1 || text.text_rect[2] < text.text_rect[0])
+    return vertical;
+  const ViewLine &last = text.view_lines[text.view_last - 1];
+  const int32_t middle = (last.top + text.view_lines[text.view_last].top) / 2;
+  const int32_t limit =
+      entry_control_rect(window)[0] + text.text_rect[0] + text_twips_to_pixels(middle, true);
+  return std::min(vertical, limit);
 }
 
 }  // namespace
@@ -113,8 +131,8 @@ void entry_mouse_press(WindowRecord *window, int vertical, int horizontal, int m
     ctl_set_focus(list, list->focus_text, 0);
   if (!entry_in_progress(window) && !entry_start(window)) return;
   ScriptObject *held = entry->held_script;
-  ctl_mouse_press(list, entry->active_text, entry_control_rect(window), vertical, horizontal,
-                  modifiers);
+  ctl_mouse_press(list, entry->active_text, entry_control_rect(window),
+                  onto_edit_line(window, vertical), horizontal, modifiers);
   entry->held_script = held;
 }
 
@@ -122,7 +140,8 @@ void entry_mouse_drag(WindowRecord *window, int vertical, int horizontal, int mo
   SheetEntryPart *entry = entry_part(window);
   if (entry == nullptr) return;
   ScriptObject *held = entry->held_script;
-  ctl_mouse_drag(&window->controls, entry_control_rect(window), vertical, horizontal, modifiers);
+  ctl_mouse_drag(&window->controls, entry_control_rect(window), onto_edit_line(window, vertical),
+                 horizontal, modifiers);
   entry->held_script = held;
 }
 
@@ -130,6 +149,7 @@ void entry_mouse_release(WindowRecord *window, int vertical, int horizontal, int
   SheetEntryPart *entry = entry_part(window);
   if (entry == nullptr) return;
   ScriptObject *held = entry->held_script;
-  ctl_mouse_release(&window->controls, entry_control_rect(window), vertical, horizontal, modifiers);
+  ctl_mouse_release(&window->controls, entry_control_rect(window), onto_edit_line(window, vertical),
+                    horizontal, modifiers);
   entry->held_script = held;
 }

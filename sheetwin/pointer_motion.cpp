@@ -27,13 +27,17 @@ constexpr int CELL_FLAGS_IN = 0xf000;
 enum { NO_CELL_ROW = -2, EDIT_BAR_ROW = -7, CORNER_ROW = -6, COLUMN_HEADING_ROW = -5 };
 enum { ROW_HEADING_ROW = -4 };
 
-// The cursor kind of the edit bar's controls under the point.
-int edit_bar_cursor(WindowRecord *window, int vertical, int horizontal) {
+// The cursor kind of the edit bar's controls under the point. The edit
+// line lies where the layout put the edit text area, not at its node's
+// place.
+int edit_bar_cursor(WindowRecord *window, const SheetLayout &layout, int vertical, int horizontal) {
   int kind = 0;
+  const ControlRecord *edit_line = sheetwin_entry_line(window);
   cursor_push_busy(window);
   for (ControlNode *node = window->controls.first; node != nullptr && kind == 0;
        node = node->next) {
-    kind = ctl_cursor_at(node->control, vertical, horizontal, node->rect);
+    const int32_t *place = node->control == edit_line ? layout.edit_text : node->rect;
+    kind = ctl_cursor_at(node->control, vertical, horizontal, place);
   }
   cursor_pop(window);
   return kind;
@@ -73,7 +77,7 @@ int classify(WindowRecord *window, WorksheetWindowTail *tail, int vertical, int 
         sheetwin_track_hover_cell(window, EDIT_BAR_ROW, 0, &area, position, modifiers) == 0)
       return -1;
     area = events.pointer_area =
-        static_cast<int16_t>(edit_bar_cursor(window, vertical, horizontal));
+        static_cast<int16_t>(edit_bar_cursor(window, layout, vertical, horizontal));
     return area;
   }
   if ((view & VIEW_TAB_BAR_HIDDEN) == 0 && outside) return AREA_NONE;

@@ -1,7 +1,10 @@
 // Typing into a worksheet window on a real X server: the edit line shows
 // the keys as they are typed, Return enters numbers, texts and formulas
 // into the model, a new number changes the pixels of the formula cell that
-// uses it, and a formula that does not compile stays in the edit line.
+// uses it, and a formula that does not compile stays in the edit line. A
+// press in the edit line puts the caret where it was pressed, so a cell's
+// text is edited in place, and the edit line repaints whole when the
+// current cell changes.
 // (Named to run after the tests without a display: starting the display
 // changes the screen resolution and gives new windows a toolkit side.)
 #include <gtest/gtest.h>
@@ -13,11 +16,15 @@
 
 #include "formula/recalc.h"
 #include "foundation/errors.h"
+#include "foundation/memory.h"
 #include "foundation/product_record.h"
 #include "foundation/tests/pstr_util.h"
 #include "graphics/xdisplay.h"
 #include "objects/control.h"
+#include "objects/control_ops.h"
+#include "objects/text_caret.h"
 #include "objects/text_edit.h"
+#include "script/run_script.h"
 #include "sheet/cell_store.h"
 #include "sheet/cell_text.h"
 #include "sheet/tests/model_fixture.h"
@@ -28,6 +35,11 @@
 #include "sheetwin/new_document.h"
 #include "sheetwin/window_refresh.h"
 #include "sheetwin/worksheet_window.h"
+#include "shell/caret.h"
+#include "shell/clip.h"
+#include "shell/dialog_window.h"
+#include "shell/window_kinds.h"
+#include "shell/window_options.h"
 #include "shell/window_registry.h"
 #include "testsupport/x_input.h"
 #include "testsupport/x_pixels.h"
@@ -98,6 +110,18 @@ class EntryX : public BuiltCommandsTest {
     EXPECT_TRUE(
         x_read_pixels(display_, drawable(), r[1], r[0], r[3] - r[1] + 1, r[2] - r[0] + 1, &read));
     return read.rgb;
+  }
+  // A click of the server's pointer on the cell; waits until it is the
+  // current cell.
+  void click_cell(int row, int column) {
+    const AxisEntry *r = entry_of(tail()->layout.rows, row);
+    const AxisEntry *c = entry_of(tail()->layout.columns, column);
+    ASSERT_TRUE(r != nullptr && c != nullptr);
+    xtest_click(display_, drawable(), (c->first_pixel + c->last_pixel) / 2,
+                (r->first_pixel + r->last_pixel) / 2, 1, 0, 300);
+    ASSERT_TRUE(run_until(
+        [&] { return tail()->view.pointer_row == row && tail()->view.pointer_column == column; },
+        kWaitMs));
   }
   static const AxisEntry *entry_of(const SheetAxis &axis, int index) {
     for (int i = 0; i < axis.count; i++)
@@ -171,16 +195,6 @@ TEST_F(EntryX, TextsFailuresAndEscape) {
 
 TEST_F(EntryX, KeysFromTheServerEnterIntoTheCells) {
   if (!xtest_ready(display_)) GTEST_SKIP() << "no XTest";
-  const auto click_cell = [&](int row, int column) {
-    const AxisEntry *r = entry_of(tail()->layout.rows, row);
-    const AxisEntry *c = entry_of(tail()->layout.columns, column);
-    ASSERT_TRUE(r != nullptr && c != nullptr);
-    xtest_click(display_, drawable(), (c->first_pixel + c->last_pixel) / 2,
-                (r->first_pixel + r->last_pixel) / 2, 1, 0, 300);
-    ASSERT_TRUE(run_until(
-        [&] { return tail()->view.pointer_row == row && tail()->view.pointer_column == column; },
-        kWaitMs));
-  };
   click_cell(0, 0);
   ASSERT_TRUE(xtest_type(display_, "12\r"));
   ASSERT_TRUE(run_until([&] { return cell_text(0, 0) == "12"; }, kWaitMs));
@@ -202,6 +216,167 @@ TEST_F(EntryX, KeysFromTheServerEnterIntoTheCells) {
   pending_error = PendingError{};
   ASSERT_TRUE(xtest_key(display_, XK_Escape));
   EXPECT_TRUE(run_until([&] { return line_text().empty(); }, kWaitMs));
+}
+
+// A press in the edit line, on its text or lower in the box, puts the
+// caret where it was pressed across; typing then edits the cell's text in
+// place, and Return enters the edited text.
+TEST_F(EntryX, APressInTheEditLinePutsTheCaretThereAndTypingEditsInPlace) {
+  if (!xtest_ready(display_)) GTEST_SKIP() << "no XTest";
+  const std::string text = "hello world";
+  type(text);
+  commit();
+  select_cell(0, 0);
+  const int32_t *line = tail()->layout.edit_text;
+  const TextEditState &edit = tail()->entry.edit_line->text;
+  ASSERT_GT(edit.view_last, 0);
+  // Three quarters into the first word, in the middle of the text's line
+  // and in the middle of the box (below the line).
+  const int h = line[1] + edit.text_rect[1] +
+                text_twips_to_pixels(edit.view_lines[0].pieces[0].width, false) * 3 / 4;
+  const int on_text =
+      line[0] + edit.text_rect[0] + text_twips_to_pixels(edit.view_lines[1].top, true) / 2;
+  const int below_text = (line[0] + line[2]) / 2;
+  std::string edited;
+  for (const int v : {on_text, below_text}) {
+    SCOPED_TRACE(v == on_text ? "on the text" : "below the text");
+    entry_key(window_, ENTRY_KEY_ESCAPE, 0, 1);  // the cell's text again
+    xtest_click(display_, drawable(), h, v, 1, 0, 300);
+    ASSERT_TRUE(xtest_type(display_, "X"));
+    ASSERT_TRUE(run_until([&] { return line_text().size() == text.size() + 1; }, kWaitMs))
+        << line_text();
+    const size_t at = line_text().find('X');
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_GT(at, 0u);
+    EXPECT_LT(at, text.find(' '));
+    EXPECT_EQ(line_text(), text.substr(0, at) + "X" + text.substr(at));
+    if (!edited.empty()) {
+      EXPECT_EQ(line_text(), edited) << "the same caret at both heights";
+    }
+    edited = line_text();
+  }
+  ASSERT_TRUE(xtest_type(display_, "\r"));
+  EXPECT_TRUE(run_until([&] { return cell_text(0, 0) == edited; }, kWaitMs)) << cell_text(0, 0);
+}
+
+// A move to another cell repaints the whole edit line: nothing of the
+// text shown before stays under the new one and no caret is left behind.
+// What the line shows must be what a full repaint of it shows.
+TEST_F(EntryX, TheEditLineRepaintsWholeWhenTheCurrentCellChanges) {
+  if (!xtest_ready(display_)) GTEST_SKIP() << "no XTest";
+  win_mark_focus(window_);  // the caret shows in the focused window
+  const int32_t *line = tail()->layout.edit_text;
+  const auto shown_as_repainted = [&] {
+    caret_blink(0);
+    EXPECT_TRUE(x_drain(kWaitMs));
+    const std::vector<uint32_t> shown = pixels(line);
+    XClearArea(display_, drawable(), line[1], line[0], line[3] - line[1] + 1, line[2] - line[0] + 1,
+               True);
+    EXPECT_TRUE(x_drain(kWaitMs));
+    EXPECT_TRUE(shown == pixels(line)) << "the line shows '" << line_text() << "'";
+    return shown;
+  };
+  type("hello world");
+  commit();
+  ASSERT_EQ(tail()->view.pointer_row, 1);
+  ASSERT_TRUE(xtest_type(display_, "30"));
+  ASSERT_TRUE(run_until([&] { return line_text() == "30"; }, kWaitMs));
+  caret_blink(0);
+  ASSERT_TRUE(xtest_key(display_, XK_Down));
+  ASSERT_TRUE(run_until([&] { return tail()->view.pointer_row == 2; }, kWaitMs));
+  EXPECT_EQ(line_text(), "");
+  const std::vector<uint32_t> empty = shown_as_repainted();
+  ASSERT_TRUE(xtest_key(display_, XK_Up));
+  ASSERT_TRUE(xtest_key(display_, XK_Up));
+  ASSERT_TRUE(run_until([&] { return tail()->view.pointer_row == 0; }, kWaitMs));
+  EXPECT_EQ(line_text(), "hello world");
+  EXPECT_TRUE(shown_as_repainted() != empty) << "the line shows the new text";
+}
+
+// While a cell's entry is open the edit statements work on the selection
+// of its text and leave the cells and the cell clipboard alone; so does
+// Shift+Insert, which pastes.
+TEST_F(EntryX, EditStatementsWorkOnTheOpenEntryNotOnTheCells) {
+  type("kept");
+  commit();
+  select_cell(0, 0);
+  type("hello world");
+  TextEditState &edit = tail()->entry.edit_line->text;
+  const auto clipboard = [] {
+    int32_t length = 0;
+    char *chars = clip_get(&length, CLIP_TEXT, 0);
+    const std::string text =
+        chars != nullptr ? std::string(chars, static_cast<size_t>(length)) : "";
+    mem_free_and_null(&chars);
+    return text;
+  };
+  const struct {
+    const char *statement;
+    int32_t from, to;
+    const char *line, *clipboard;
+  } steps[] = {
+      {"COPY", 6, 11, "hello world", "world"},
+      {"CUT", 0, 6, "world", "hello "},
+      {"PASTE", 5, 5, "worldhello ", "hello "},
+      {"CLEAR", 0, 5, "hello ", "hello "},
+  };
+  for (const auto &step : steps) {
+    SCOPED_TRACE(step.statement);
+    text_set_selection(&edit, step.from, step.to, window_->controls.draw_hook);
+    run_script_text(step.statement);
+    EXPECT_EQ(line_text(), step.line);
+    EXPECT_EQ(clipboard(), step.clipboard);
+  }
+  EXPECT_EQ(cell_text(0, 0), "kept") << "the cell waits for Return";
+  if (xtest_ready(display_)) {
+    text_set_selection(&edit, 0, 0, window_->controls.draw_hook);
+    ASSERT_TRUE(xtest_key(display_, XK_Insert, ShiftMask));
+    EXPECT_TRUE(run_until([&] { return line_text() == "hello hello "; }, kWaitMs)) << line_text();
+  }
+  const std::string entered = line_text();
+  commit();
+  EXPECT_EQ(cell_text(0, 0), entered) << "Return enters the edited text";
+  clip_release();
+}
+
+// In a dialog the edit statements work on its focused text box, not on
+// the cells of the worksheet behind it.
+TEST_F(EntryX, EditStatementsInADialogWorkOnItsFocusedTextBox) {
+  type("kept");
+  commit();
+  const uint16_t saved_options = window_options;
+  window_options |= WINOPT_DIALOGS_MAY_CLOSE;
+  ASSERT_EQ(run_script_text("DIALOG DEFINE MODELESS \"Edit\" (-1, -1) (4320, 2160)\r"
+                            "CONTROL TEXTBOX (100, 100) (4200, 600)\r"
+                            "DIALOG OPEN"),
+            1);
+  WindowRecord *dialog = first_window_of_kind(WINDOW_KIND_MODELESS_DIALOG);
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_TRUE(run_until(
+      [&] { return dialog->port.drawable != 0 && viewable(dialog->port.drawable); }, kWaitMs));
+  ASSERT_EQ(find_window(WIN_SELECT_ACTIVE), dialog);
+  ControlRecord *box = dialog->controls.first->control;
+  ctl_set_focus(&dialog->controls, box, 1);
+  const ControlDrawHook hook = dialog->controls.draw_hook;
+  ASSERT_EQ(text_set_text(&box->text, "one two", 7, hook), 1);
+  const auto box_text = [&] {
+    return std::string(text_real_chars(&box->text), static_cast<size_t>(box->text.length));
+  };
+  const struct {
+    const char *statement;
+    int32_t from, to;
+    const char *text;
+  } steps[] = {{"CUT", 3, 7, "one"}, {"PASTE", 0, 0, " twoone"}, {"CLEAR", 0, 4, "one"}};
+  for (const auto &step : steps) {
+    SCOPED_TRACE(step.statement);
+    text_set_selection(&box->text, step.from, step.to, hook);
+    run_script_text(step.statement);
+    EXPECT_EQ(box_text(), step.text);
+  }
+  EXPECT_EQ(cell_text(0, 0), "kept");
+  close_window(dialog, 0);
+  window_options = saved_options;
+  clip_release();
 }
 
 }  // namespace
