@@ -60,9 +60,11 @@ void win_set_size_px(WindowRecord *window, int height, int width) {
         XtVaSetValues(widget, XtNminWidth, width, XtNmaxWidth, width, XtNminHeight, height,
                       XtNmaxHeight, height, nullptr);
     }
-    window->port.width = static_cast<int16_t>(width);
-    window->port.height = static_cast<int16_t>(height);
   }
+  // The port takes the size stored, also the size the manager reported
+  // (while resizing), so that the window's drawing area follows it.
+  window->port.width = static_cast<int16_t>(shell.width);
+  window->port.height = static_cast<int16_t>(shell.height);
   reopen_port(window);
   if (shell.scroll_bars[0] != nullptr) window->wm.scroll_flags |= SCROLL_H_STALE;
   if (shell.scroll_bars[1] != nullptr) window->wm.scroll_flags |= SCROLL_V_STALE;
