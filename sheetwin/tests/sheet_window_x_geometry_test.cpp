@@ -183,4 +183,30 @@ TEST_F(SheetWindowGeometryX, AWindowThatGrowsLaysOutAndPaintsItsNewArea) {
             2);
 }
 
+// The pixels above the cells: the edit bar and the tab bar.
+XPixels bars_of(WindowRecord *w) {
+  XPixels pixels;
+  const int cells_top = sheetwin_tail(w)->layout.panes[PANE_ALL].pixels[0];
+  x_read_pixels(xdisplay.display, w->port.drawable, 0, 0, w->port.width, cells_top - 2, &pixels);
+  return pixels;
+}
+
+TEST_F(SheetWindowGeometryX, TheCellPointerIsNeverDrawnOutsideTheCells) {
+  const WindowRect rect{1500, 1500, 6000, 4500};
+  WindowRecord *w = open(&rect);
+  ASSERT_NE(w, nullptr);
+  ASSERT_NE(w->flags & WIN_FOCUS_MARK, 0) << "the box shows in the focused window";
+  ASSERT_EQ(sheetwin_move_cell_pointer(w, 0xe10b, 0, 0, 1, 0, 0), 1);  // B1
+  force_update_sheet_windows();
+  ASSERT_TRUE(x_drain(kWaitMs));
+  const XPixels before = bars_of(w);
+  ASSERT_GT(before.height, 0);
+  // A page down by the scroll bar leaves B1 current above the view.
+  sheetwin_scroll_input(w, MOVE_PAGE_DOWN, 0);
+  force_update_sheet_windows();
+  ASSERT_TRUE(x_drain(kWaitMs));
+  ASSERT_GT(sheetwin_tail(w)->layout.rows.scroll_index, 0);
+  EXPECT_TRUE(bars_of(w).rgb == before.rgb) << "the bars look the same";
+}
+
 }  // namespace
