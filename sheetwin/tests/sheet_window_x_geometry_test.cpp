@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <utility>
 
 #include "foundation/errors.h"
 #include "foundation/tests/pstr_util.h"
@@ -207,6 +208,81 @@ TEST_F(SheetWindowGeometryX, TheCellPointerIsNeverDrawnOutsideTheCells) {
   ASSERT_TRUE(x_drain(kWaitMs));
   ASSERT_GT(sheetwin_tail(w)->layout.rows.scroll_index, 0);
   EXPECT_TRUE(bars_of(w).rgb == before.rgb) << "the bars look the same";
+}
+
+// Where the slider of a vertical scroll bar stands: its first and last
+// pixel rows in the bar, found as what differs from the trough between
+// the arrows (as long as the bar is wide); {0, -1} when not found.
+std::pair<int, int> slider_of(Widget bar) {
+  const Window window = XtWindow(bar);
+  const Box box = root_box(window);
+  XPixels pixels;
+  if (!x_read_pixels(xdisplay.display, window, 0, 0, box.width, box.height, &pixels))
+    return {0, -1};
+  const int x = box.width / 2, from = box.width, to = box.height - box.width - 1;
+  std::map<uint32_t, int> counts;
+  for (int y = from; y <= to; y++) counts[pixels.at(x, y)]++;
+  const uint32_t trough =
+      std::max_element(counts.begin(), counts.end(), [](const auto &a, const auto &b) {
+        return a.second < b.second;
+      })->first;
+  int first = 0, last = -1;
+  for (int y = from; y <= to; y++) {
+    if (pixels.at(x, y) == trough) continue;
+    if (last < first) first = y;
+    last = y;
+  }
+  return {first, last};
+}
+
+int bar_value(Widget bar) {
+  int value = -1;
+  XtVaGetValues(bar, XmNvalue, &value, nullptr);
+  return value;
+}
+
+TEST_F(SheetWindowGeometryX, TheThumbFollowsTheViewAndTheViewTheThumb) {
+  Display *display = xdisplay.display;
+  if (!xtest_ready(display)) GTEST_SKIP() << "no XTest";
+  const WindowRect rect{1500, 1500, 6000, 6000};
+  WindowRecord *w = open(&rect);
+  ASSERT_NE(w, nullptr);
+  // Rows down to the sheet's last.
+  for (int row : {0, 32767}) {
+    EntryRequest request{};
+    request.range.first_row = request.range.last_row = static_cast<int16_t>(row);
+    request.range.first_sheet = request.range.last_sheet = -2;
+    request.range.document = doc_;
+    LenString one[] = {1, '1', 0};
+    request.text = one;
+    ASSERT_EQ(enter_cell(&request), 1);
+  }
+  entry_release_held(nullptr);
+  force_update_sheet_windows();
+  auto *bar = static_cast<Widget>(w->shell.scroll_bars[1]);
+  ASSERT_NE(bar, nullptr);
+  const SheetAxis &rows = sheetwin_tail(w)->layout.rows;
+
+  // A jump to the last row takes the thumb to the end of the bar.
+  ASSERT_EQ(sheetwin_move_cell_pointer(w, 0xe10b, 0, 32767, 0, 0, 0), 1);
+  ASSERT_TRUE(x_drain(kWaitMs));
+  ASSERT_GT(rows.scroll_index, 32000);
+  EXPECT_GT(w->wm.vscroll_max, 0);
+  EXPECT_GE(bar_value(bar), w->wm.vscroll_max - 6) << "within the bar's end margin";
+
+  // Dragged to the middle of the bar, the thumb stays there and the view
+  // shows the rows there.
+  const auto [top, bottom] = slider_of(bar);
+  ASSERT_LT(top, bottom) << "the slider is seen";
+  const Box box = root_box(XtWindow(bar));
+  const int from[2] = {box.width / 2, (top + bottom) / 2}, to[2] = {box.width / 2, box.height / 2};
+  xtest_drag(display, XtWindow(bar), from, to, 6, 300);
+  EXPECT_TRUE(run_until([&] { return rows.scroll_index < 32000; }, kWaitMs));
+  ASSERT_TRUE(x_drain(kWaitMs));
+  EXPECT_GT(rows.scroll_index, 8000);
+  EXPECT_LT(rows.scroll_index, 24000);
+  const int middle = w->wm.vscroll_max / 2;
+  EXPECT_NEAR(bar_value(bar), middle, middle / 4);
 }
 
 }  // namespace
