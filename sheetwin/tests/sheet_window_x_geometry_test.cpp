@@ -24,6 +24,7 @@
 #include "sheetwin/new_document.h"
 #include "sheetwin/repaint.h"
 #include "sheetwin/selection.h"
+#include "sheetwin/tests/sheet_window_x_session.h"
 #include "sheetwin/worksheet_window.h"
 #include "shell/app_words.h"
 #include "shell/ui_init_defaults.h"
@@ -48,13 +49,9 @@ Window shell_of(WindowRecord *window) {
 class SheetWindowGeometryX : public BuiltCommandsTest {
  protected:
   void SetUp() override {
-    Display *display = event_display();
-    if (display == nullptr || !screen_device_start()) GTEST_SKIP() << "no X server";
-    ASSERT_TRUE(await_window_manager(display)) << "mwm did not come up";
-    xdisplay.screen_width = DisplayWidth(display, DefaultScreen(display));
-    xdisplay.screen_height = DisplayHeight(display, DefaultScreen(display));
-    desktop_rect_start();
-    ui_fill_defaults(nullptr, 0);  // the colour pairs new documents start from
+    const SheetWindowX11 x = sheet_window_x_start();
+    if (x == SheetWindowX11::NO_SERVER) GTEST_SKIP() << "no X server";
+    ASSERT_EQ(x, SheetWindowX11::READY) << "mwm did not come up";
     pending_error = PendingError{};
     std::copy(default_window_rect, default_window_rect + 4, saved_default_);
     std::fill(default_window_rect, default_window_rect + 4, 0);  // no WINDOW DEFAULT
