@@ -16,6 +16,11 @@ bool inside(const int32_t box[4], const int32_t pane[4]) {
   return box[0] >= pane[0] && box[1] >= pane[1] && box[2] <= pane[2] && box[3] <= pane[3];
 }
 
+// The panes clamp the box of a cell out of view to nothing (its bottom
+// above its top, or its right left of its left): there is no box to draw,
+// and drawing its edges would cross the bars above the cells.
+bool empty(const int32_t box[4]) { return box[0] > box[2] || box[1] > box[3]; }
+
 // The box belongs on screen while selections are shown and a pointing
 // range exists or the pointer lies in a cell range.
 bool box_belongs(WindowRecord *window, const SheetSelection &sel) {
@@ -35,6 +40,7 @@ void pointer_box_toggle(WindowRecord *window) {
   WorksheetWindowTail *tail = sheetwin_tail(window);
   if (tail == nullptr || tail->layout.continuous == 0 || dev_ops == nullptr) return;
   const int32_t *box = tail->sel.pointer_box;
+  if (empty(box)) return;
   const int32_t *pane = tail->layout.panes[PANE_SCROLLING].pixels;
   const bool clip = !inside(box, pane);
   if (clip) {

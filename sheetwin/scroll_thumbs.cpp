@@ -13,30 +13,32 @@
 
 namespace {
 
+// The scroll extent of the shown sheet: the document's own while that
+// sheet is its current one (the sheet's record holds it only from the
+// last switch), else the record's; 0 without one.
+int shown_extent(WindowRecord *window, bool vertical) {
+  const WorksheetWindowTail *tail = sheetwin_tail(window);
+  const WorksheetDocument *document = win_document(window);
+  if (tail == nullptr || document == nullptr) return 0;
+  if (tail->shown_sheet == document->current_sheet)
+    return vertical ? document->scroll_last_row : document->scroll_last_column;
+  const SheetRecord *sheet = sheet_record_of(document, tail->shown_sheet);
+  if (sheet == nullptr) return 0;
+  return vertical ? sheet->scroll_last_row : sheet->scroll_last_column;
+}
+
 // The sheet rule of the scroll bars: the rows (columns) shown over the
 // shown sheet's scroll extent; a sheet without an extent leaves the bar.
 double sheet_fraction(WindowRecord *window, bool vertical, bool *leave) {
-  const WorksheetWindowTail *tail = sheetwin_tail(window);
-  const WorksheetDocument *document = win_document(window);
-  const SheetRecord *sheet = tail != nullptr && document != nullptr
-                                 ? sheet_record_of(document, tail->shown_sheet)
-                                 : nullptr;
-  const int extent =
-      sheet == nullptr ? 0 : (vertical ? sheet->scroll_last_row : sheet->scroll_last_column);
+  const int extent = shown_extent(window, vertical);
   if (extent <= 0) {
     *leave = true;
     return 0;
   }
+  const WorksheetWindowTail *tail = sheetwin_tail(window);
   const SheetAxis &axis = vertical ? tail->layout.rows : tail->layout.columns;
   const double f = static_cast<double>(axis.last_built - axis.scroll_index) / extent;
   return f < 0 ? 0.01 : f > 1 ? 1 : f;
-}
-
-const SheetRecord *shown_record(WindowRecord *window) {
-  const WorksheetWindowTail *tail = sheetwin_tail(window);
-  const WorksheetDocument *document = win_document(window);
-  return tail != nullptr && document != nullptr ? sheet_record_of(document, tail->shown_sheet)
-                                                : nullptr;
 }
 
 // The first row (column) of the scrolling pane: the one after the titles.
@@ -51,10 +53,7 @@ int scrolling_first(const ViewState &view, const SheetBounds &area, bool vertica
 int thumb(WindowRecord *window, bool vertical) {
   const WorksheetWindowTail *tail = sheetwin_tail(window);
   const WorksheetDocument *document = win_document(window);
-  const SheetRecord *sheet = shown_record(window);
-  const int end = sheet == nullptr ? 0
-                  : vertical       ? sheet->scroll_last_row
-                                   : sheet->scroll_last_column;
+  const int end = shown_extent(window, vertical);
   const SheetAxis &axis = vertical ? tail->layout.rows : tail->layout.columns;
   const int length = vertical ? window->wm.vscroll_max : window->wm.hscroll_max;
   return scroll_thumb_position(length, axis.scroll_index,

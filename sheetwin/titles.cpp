@@ -14,10 +14,18 @@ constexpr int MOVE_KEEP_ENTRY = 0x4000;
 struct AxisTitles {
   int16_t *titles;        // first and last title index of the window
   int16_t *first_scroll;  // the first scrolling index
+  int16_t *scroll_index;  // the same in the laid-out axis
   uint16_t none_bit;      // view flag: no titles on this axis
   int16_t area_first;
   int16_t area_last;
 };
+
+// The scrolling part starts at `index`, in the view and in the laid-out
+// axis, whose next layout writes the view's first row (column) from it.
+void scroll_from(const AxisTitles &axis, int index) {
+  *axis.first_scroll = static_cast<int16_t>(index);
+  *axis.scroll_index = static_cast<int16_t>(index);
+}
 
 void apply_axis(uint16_t *view_flags, const AxisTitles &axis, int32_t packed) {
   int16_t first = static_cast<int16_t>(packed & 0xffff);
@@ -27,9 +35,9 @@ void apply_axis(uint16_t *view_flags, const AxisTitles &axis, int32_t packed) {
   if (last == axis.area_last) last--;
   if (*view_flags & axis.none_bit) {
     // The former titles scroll again.
-    if (axis.titles[0] >= axis.area_first) *axis.first_scroll = axis.titles[0];
+    if (axis.titles[0] >= axis.area_first) scroll_from(axis, axis.titles[0]);
   } else if (last >= *axis.first_scroll) {
-    *axis.first_scroll = static_cast<int16_t>(last + 1);
+    scroll_from(axis, last + 1);
   }
   axis.titles[0] = first;
   axis.titles[1] = last;
@@ -44,11 +52,12 @@ void sheetwin_set_titles(WindowRecord *window, int32_t rows, int32_t columns, in
   ViewState &view = tail->view;
   const SheetBounds &area = document->area;
   apply_axis(&view.view_flags,
-             {view.title_rows, &view.first_row, VIEW_NO_TITLE_ROWS, area.first_row, area.last_row},
+             {view.title_rows, &view.first_row, &tail->layout.rows.scroll_index, VIEW_NO_TITLE_ROWS,
+              area.first_row, area.last_row},
              rows);
   apply_axis(&view.view_flags,
-             {view.title_columns, &view.first_column, VIEW_NO_TITLE_COLUMNS, area.first_column,
-              area.last_column},
+             {view.title_columns, &view.first_column, &tail->layout.columns.scroll_index,
+              VIEW_NO_TITLE_COLUMNS, area.first_column, area.last_column},
              columns);
   if (move)
     sheetwin_move_cell_pointer(window, MOVE_TO_FIRST_SCROLLING, MOVE_KEEP_ENTRY, view.first_row,

@@ -85,19 +85,44 @@ void number_window(WorksheetWindowTail *tail, const WorksheetDocument *document)
   tail->number = n;
 }
 
-// The WINDOW DEFAULT rectangle, kept in pixels, as the tail's twips.
-WindowRect default_rect() {
+// Whether WINDOW DEFAULT has set a rectangle for new windows.
+bool default_rect_set() {
   const int32_t *r = default_window_rect;  // top, left, bottom, right
-  return WindowRect{pixels_to_twips(screen_dpi_horizontal, r[1]),
-                    pixels_to_twips(screen_dpi_vertical, r[0]),
-                    pixels_to_twips(screen_dpi_horizontal, r[3] - r[1]),
-                    pixels_to_twips(screen_dpi_vertical, r[2] - r[0])};
+  return r[2] > r[0] && r[3] > r[1];
 }
 
-// The toolkit window of the tail on `document`: a record attached to the
-// tail before it is created, since creation opens it (the opened slot
-// reads the tail). Null when it could not be made; nothing is left then.
-WindowRecord *create_toolkit_window(WorksheetWindowTail *tail, WorksheetDocument *document) {
+// Where the window goes {top, left, bottom, right} in pixels, its outer
+// frame included: the rectangle asked for, placed in the usable screen
+// area; else the WINDOW DEFAULT rectangle; else the usable screen area,
+// stepped past the windows already standing there.
+void place_window(const WindowRect *rect, int32_t place[4]) {
+  int32_t area[4];
+  if (rect != nullptr) {
+    const int32_t given[4] = {rect->top, rect->left, rect->height, rect->width};
+    win_default_rect(given, place, area);
+  } else if (default_rect_set()) {
+    const int32_t *r = default_window_rect;  // its bottom and right lie beyond the window
+    const int32_t kept[4] = {r[0], r[1], r[2] - 1, r[3] - 1};
+    std::copy(kept, kept + 4, place);
+  } else {
+    win_default_rect(nullptr, place, area);
+  }
+}
+
+// The place in pixels as the tail's twips.
+WindowRect twips_rect(const int32_t place[4]) {
+  return WindowRect{pixels_to_twips(screen_dpi_horizontal, place[1]),
+                    pixels_to_twips(screen_dpi_vertical, place[0]),
+                    pixels_to_twips(screen_dpi_horizontal, place[3] - place[1] + 1),
+                    pixels_to_twips(screen_dpi_vertical, place[2] - place[0] + 1)};
+}
+
+// The toolkit window of the tail on `document` at `place` (pixels): a
+// record attached to the tail before it is created, since creation opens
+// it (the opened slot reads the tail). Null when it could not be made;
+// nothing is left then.
+WindowRecord *create_toolkit_window(WorksheetWindowTail *tail, WorksheetDocument *document,
+                                    const int32_t place[4]) {
   auto *window = static_cast<WindowRecord *>(mem_alloc_zero(sizeof(WindowRecord)));
   if (window == nullptr) return nullptr;
   window->document = document;
@@ -105,12 +130,7 @@ WindowRecord *create_toolkit_window(WorksheetWindowTail *tail, WorksheetDocument
   window->port.owner = window;
   window->tail = tail;
   tail->window = window;
-  const WindowRect &r = tail->rect;
-  const int32_t top = twips_to_pixels(screen_dpi_vertical, r.top);
-  const int32_t left = twips_to_pixels(screen_dpi_horizontal, r.left);
-  const int32_t rect[4] = {top, left, top + twips_to_pixels(screen_dpi_vertical, r.height) - 1,
-                           left + twips_to_pixels(screen_dpi_horizontal, r.width) - 1};
-  if (win_create(window, rect, document->stream.base_name, nullptr, &sheetwin_handlers,
+  if (win_create(window, place, document->stream.base_name, nullptr, &sheetwin_handlers,
                  WINDOW_KIND_WORKSHEET, 0))
     return window;
   win_destroy_toolkit(window);
@@ -125,7 +145,9 @@ WindowRecord *open_worksheet_window(WorksheetDocument *document, const WindowRec
   prune_closed();
   auto *tail = static_cast<WorksheetWindowTail *>(mem_alloc_zero(sizeof(WorksheetWindowTail)));
   if (tail == nullptr) return nullptr;
-  tail->rect = rect != nullptr ? *rect : default_rect();
+  int32_t place[4];
+  place_window(rect, place);
+  tail->rect = rect != nullptr ? *rect : twips_rect(place);
   tail->view = document->view;
   tail->flags = static_cast<uint16_t>(flags & SHEETWIN_FLAG_MASK);
   tail->type_code = static_cast<int16_t>(type_code);
@@ -139,7 +161,7 @@ WindowRecord *open_worksheet_window(WorksheetDocument *document, const WindowRec
   tail->next = tails;
   tails = tail;
   if (xdisplay_ready() != nullptr) {
-    tail->window = create_toolkit_window(tail, document);
+    tail->window = create_toolkit_window(tail, document, place);
   } else {
     tail->window = win_register(WINDOW_KIND_WORKSHEET, document);
     if (tail->window != nullptr) tail->window->tail = tail;

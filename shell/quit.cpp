@@ -51,7 +51,8 @@ void close_front(WindowRecord *window) {
 int close_every_window() {
   for (WindowRecord *window = win_next(nullptr); window != nullptr; window = win_next(nullptr)) {
     close_front(window);
-    if (is_window_of_type(window, WINDOW_TYPE_MAIN)) return 0;
+    // A window its close slot kept (in any list) refuses the quit.
+    if (is_window_of_type(window, -1)) return 0;
   }
   return 1;
 }

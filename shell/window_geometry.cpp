@@ -6,6 +6,7 @@
 
 #include "graphics/device.h"
 #include "graphics/output_context.h"
+#include "shell/event_window.h"
 #include "shell/splash.h"
 #include "shell/window_manager.h"
 #include "shell/window_registry.h"
@@ -60,9 +61,11 @@ void win_set_size_px(WindowRecord *window, int height, int width) {
         XtVaSetValues(widget, XtNminWidth, width, XtNmaxWidth, width, XtNminHeight, height,
                       XtNmaxHeight, height, nullptr);
     }
-    window->port.width = static_cast<int16_t>(width);
-    window->port.height = static_cast<int16_t>(height);
   }
+  // The port takes the size stored, also the size the manager reported
+  // (while resizing), so that the window's drawing area follows it.
+  window->port.width = static_cast<int16_t>(shell.width);
+  window->port.height = static_cast<int16_t>(shell.height);
   reopen_port(window);
   if (shell.scroll_bars[0] != nullptr) window->wm.scroll_flags |= SCROLL_H_STALE;
   if (shell.scroll_bars[1] != nullptr) window->wm.scroll_flags |= SCROLL_V_STALE;
@@ -113,6 +116,14 @@ void win_outer_rect_px(const WindowRecord *window, int32_t rect[4]) {
   }
   rect[2] = rect[0] + shell.width - 1;
   rect[3] = rect[1] + shell.height - 1;
+}
+
+void win_content_rect(const WindowRecord *window, int32_t rect[4]) {
+  const Rect &view = window->port.view;
+  rect[0] = view.top;
+  rect[1] = view.left;
+  rect[2] = view.bottom;
+  rect[3] = view.right;
 }
 
 void win_pixel_rect_from_geometry(const WindowRecord *window, int32_t rect[4]) {

@@ -35,6 +35,7 @@
 #include "sheetwin/repaint.h"
 #include "sheetwin/selection.h"
 #include "sheetwin/tabs.h"
+#include "sheetwin/tests/sheet_window_x_session.h"
 #include "sheetwin/window_upkeep.h"
 #include "sheetwin/worksheet_window.h"
 #include "shell/ui_init_defaults.h"
@@ -67,13 +68,9 @@ class SheetWindowX : public BuiltCommandsTest {
   }
 
   void SetUp() override {
-    Display *display = event_display();
-    if (display == nullptr || !screen_device_start()) GTEST_SKIP() << "no X server";
-    ASSERT_TRUE(await_window_manager(display)) << "mwm did not come up";
-    xdisplay.screen_width = DisplayWidth(display, DefaultScreen(display));
-    xdisplay.screen_height = DisplayHeight(display, DefaultScreen(display));
-    desktop_rect_start();
-    ui_fill_defaults(nullptr, 0);  // the colour pairs new documents start from
+    const SheetWindowX11 x = sheet_window_x_start();
+    if (x == SheetWindowX11::NO_SERVER) GTEST_SKIP() << "no X server";
+    ASSERT_EQ(x, SheetWindowX11::READY) << "mwm did not come up";
     saved_mode_ = product_record.mode_word;
     pending_error = PendingError{};
     ASSERT_EQ(doc_create_for_file(pstr_temp("Book"), 1, &doc_, 0, 0, 1), 1);

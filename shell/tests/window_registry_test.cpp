@@ -13,6 +13,7 @@
 #include "foundation/memory.h"
 #include "graphics/output_context.h"
 #include "shell/cmdfile.h"
+#include "shell/event_window.h"
 #include "shell/tests/window_fixture.h"
 
 namespace {
@@ -181,6 +182,33 @@ TEST_F(WindowFixture, ActivationIsRecordedWithTheNameQuoted) {
   name(sheet, long_name.c_str(), nullptr);
   char line[600];
   EXPECT_EQ(win_format_activation(sheet, line, sizeof line), 0);
+}
+
+// A close request goes to the window's close slot, which decides; a
+// window without one is removed.
+TEST_F(WindowFixture, ACloseRequestAsksTheWindowsCloseSlot) {
+  WindowRecord *asked = make(WINDOW_KIND_WORKSHEET);
+  asked->handlers.close = [](WindowRecord *w) {
+    calls().emplace_back(w, "close", 0);
+    return 1;
+  };
+  win_request_close(asked);
+  ASSERT_TRUE(is_window_of_type(asked, WINDOW_TYPE_MAIN)) << "its slot keeps it";
+  EXPECT_EQ(calls().back(), Call(asked, "close", 0));
+  WindowRecord *plain = make(WINDOW_KIND_WORKSHEET);
+  std::erase(made_, plain);
+  win_request_close(plain);
+  EXPECT_FALSE(is_window_of_type(plain, -1));
+}
+
+// Script events without a record of their own take the window's content
+// rectangle: its port's drawing area.
+TEST_F(WindowFixture, TheContentRectangleIsThePortsDrawingArea) {
+  WindowRecord *w = make(WINDOW_KIND_WORKSHEET);
+  w->port.view = Rect{0, 0, 299, 399};
+  int32_t rect[4] = {-1, -1, -1, -1};
+  win_content_rect(w, rect);
+  EXPECT_EQ(std::vector<int32_t>(rect, rect + 4), (std::vector<int32_t>{0, 0, 299, 399}));
 }
 
 }  // namespace
