@@ -14,6 +14,13 @@ bool document_being_read() {
   return false;
 }
 
+// A document that is as its file and unchanged since its last
+// recalculation waits: the rebuild a read leaves behind would mark it
+// modified. Its first change starts it.
+bool waits_for_change(WorksheetDocument *d) {
+  return d->modified == 0 && doc_change_flags(d) != RECALC_CHANGED;
+}
+
 }  // namespace
 
 bool doc_has_recalc_work(const WorksheetDocument *d) {
@@ -24,7 +31,7 @@ bool doc_has_recalc_work(const WorksheetDocument *d) {
 int recalc_schedule_auto() {
   if (document_being_read()) return 0;
   for (WorksheetDocument *d = doc_list; d != nullptr; d = d->next) {
-    if (d->auto_recalc == 0) continue;
+    if (d->auto_recalc == 0 || waits_for_change(d)) continue;
     const bool changed = doc_change_flags(d) == RECALC_CHANGED;
     if (!changed && doc_deps_state(d) == DEPS_CONSISTENT) continue;
     if (doc_has_recalc_work(d)) {
