@@ -116,6 +116,18 @@ int recalc_after_import(WorksheetDocument *document);
 // The idle tick: runs the driver while a recalculation is pending, forced
 // when the foreground setting or the once flag is set.
 void recalc_idle();
+// Whether recalculation has anything to do in the document: formulas, a
+// dependency state to work off, documents that refer to it, or embedded
+// formulas of text objects.
+bool doc_has_recalc_work(const WorksheetDocument *document);
+// After a change made outside in-cell entry (a script's put, a linked
+// control): unless a document is being read, every document in automatic
+// recalculation whose cells changed, or whose dependencies need work, asks
+// for recalculation (one that has nothing to recalculate forgets its
+// change instead); then, when one asked and the foreground setting or the
+// once flag is on, the driver runs forced. Its result, or 0 when it did
+// not run.
+int recalc_schedule_auto();
 // Puts the document, and through its links every linked document, into
 // the evaluation pass phase; the document script hears that a sweep
 // starts (event kind 23).

@@ -30,14 +30,6 @@ namespace {
 constexpr int CHANGE_RECALCULATED = 3;
 constexpr uint16_t REPAINT_RECALCULATED = 118;
 
-// Whether recalculation has anything to do in the document: formulas, a
-// dependency state to work off, documents that refer to it, or embedded
-// formulas of text objects.
-bool has_recalc_work(const WorksheetDocument *d) {
-  return d->formula_cell_count > 0 || d->recalc_phase != 0 || d->referrer_count > 0 ||
-         d->deps_pending != 0;
-}
-
 int walk_nothing() { return 1; }
 
 // Walks the formula cells of the range with `step`; the walk's result.
@@ -99,7 +91,7 @@ bool has_forward_links(const WorksheetDocument *document) {
 
 // Sub-command 0: recalculate now.
 int recalculate_now(WorksheetDocument *document) {
-  if (document->reader_busy != 0 || !has_recalc_work(document)) return 1;
+  if (document->reader_busy != 0 || !doc_has_recalc_work(document)) return 1;
   doc_recalc_requested(document) = 1;
   doc_change_flags(document) = RECALC_CHANGED;
   recalc_switches.pending = 1;

@@ -125,8 +125,7 @@ void recalc_schedule_pending() {
   for (WorksheetDocument *d = doc_list; d != nullptr && !recalc_switches.suspended; d = d->next) {
     if (d->auto_recalc != 0 && (d->recalc_pending != 0 || d->recalc_phase != RECALC_IDLE)) {
       needed = true;
-      if (d->formula_cell_count > 0 || d->recalc_phase != RECALC_IDLE || d->referrer_count > 0 ||
-          d->deps_pending != 0) {
+      if (doc_has_recalc_work(d)) {
         d->recalc_needed = 1;
       } else {
         d->recalc_pending = 0;

@@ -80,7 +80,9 @@ int set_defaults(WorksheetDocument *d, int no_page_setup) {
   set_line_styles(d);
   d->view.view_flags = NEW_VIEW_FLAGS;
   d->view.zoom = 100;
-  d->view.title_rows[0] = BOUNDS_UNSET;
+  // No frozen titles: a view flag alone does not keep column A frozen
+  // once an opened file's flags are dropped.
+  d->view.title_rows[0] = d->view.title_columns[0] = BOUNDS_UNSET;
   for (SheetBounds &range : d->stored_ranges) range.first_row = BOUNDS_UNSET;
   for (SheetBounds &rect : d->print_rects) rect.first_row = BOUNDS_UNSET;
   d->forced_breaks[1] = d->forced_breaks[3] = BOUNDS_UNSET;
@@ -88,6 +90,10 @@ int set_defaults(WorksheetDocument *d, int no_page_setup) {
   d->print_area = SheetBounds{0, SHEET_LAST_ROW, 0, SHEET_LAST_COLUMN};
   d->layout_word = 5;
   d->reference_style = REF_STYLE_A1;
+  // Formulas follow their inputs, and links keep copies of the documents
+  // they name.
+  d->auto_recalc = 1;
+  d->shadow_links = 1;
   d->recalc_substate = -1;
   if (!pstr_assign(&d->heading_font.name, DEFAULT_FONT_NAME)) return 0;
   d->formats = static_cast<FormatEntry *>(mem_alloc_zero(sizeof(FormatEntry)));

@@ -143,9 +143,7 @@ void sheetwin_update(WindowRecord *window, int force) {
 }
 
 void update_sheet_windows(int recalculate_first) {
-  // Only a pending automatic recalculation: a document just read is not
-  // swept (and so marked modified) by the update that follows.
-  if (recalculate_first != 0) recalc_idle();
+  if (recalculate_first != 0) recalc_schedule_auto();
   update_all(0);
 }
 

@@ -10,6 +10,8 @@
 #include "docfile/tests/open_fixture.h"
 #include "foundation/errors.h"
 #include "sheet/cell_store.h"
+#include "sheet/sheets.h"
+#include "sheetwin/worksheet_window.h"
 
 namespace {
 
@@ -219,6 +221,29 @@ TEST_F(DetectFileTypeTest, ACsvFileIsReadAsCsv) {
   cell = cell_lookup_state.image;
   EXPECT_EQ(from_pstr(cell_image_text(&cell)), "1,5");
   EXPECT_EQ(number_at(0, 2), 2);
+}
+
+// An opened file starts as a new document does: formulas follow their
+// inputs, and with the title flags dropped its window freezes no row or
+// column, so a click on A1 reaches A1.
+TEST_F(DetectFileTypeTest, AnOpenedCsvRecalculatesAndFreezesNothing) {
+  // As in a program whose first document this is: its sheets start from
+  // the settings it was made with.
+  const SheetRecord saved_template = sheet_template;
+  const int saved_pending = sheet_template_pending;
+  sheet_template_pending = 1;
+  const int read = detect(write_file("q.csv", "1,2\n"));
+  sheet_template = saved_template;
+  sheet_template_pending = saved_pending;
+  ASSERT_EQ(read, DETECT_READ);
+  EXPECT_EQ(current_document->auto_recalc, 1);
+  ASSERT_NE(current_sheet_window, nullptr);
+  const ViewState &view = sheetwin_tail(current_sheet_window)->view;
+  const bool rows_frozen = (view.view_flags & VIEW_NO_TITLE_ROWS) == 0 && view.title_rows[0] >= 0;
+  const bool columns_frozen =
+      (view.view_flags & VIEW_NO_TITLE_COLUMNS) == 0 && view.title_columns[0] >= 0;
+  EXPECT_FALSE(rows_frozen);
+  EXPECT_FALSE(columns_frozen);
 }
 
 TEST(ImportOptionsParse, ReadsKindNumbersAndList) {

@@ -4,16 +4,23 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <set>
 #include <string>
 
 #include "data/messages.h"
+#include "formula/recalc.h"
 #include "foundation/memory.h"
 #include "foundation/messages.h"
 #include "foundation/tests/pstr_util.h"
+#include "sheet/cell_entry.h"
+#include "sheet/cell_store.h"
 #include "sheet/document.h"
+#include "sheet/entry_line.h"
+#include "sheet/put_command.h"
 #include "sheet/tests/model_fixture.h"
 #include "sheetwin/page_setup.h"
+#include "sheetwin/window_refresh.h"
 
 namespace {
 
@@ -23,8 +30,52 @@ std::string text_of(const LenString *s) {
 
 class NewDocumentTest : public BuiltCommandsTest {
  protected:
+  void TearDown() override {
+    entry_release_held(nullptr);
+    recalc_switches = saved_switches_;
+    recalc_state = saved_state_;
+  }
+
   DocumentStateGuard state_;
+  RecalcSwitches saved_switches_ = recalc_switches;
+  RecalcState saved_state_ = recalc_state;
 };
+
+// How a cell of column A of the first sheet gets its content: typed into
+// the entry line, which schedules the recalculation an entry asks for, or
+// put by a script, after whose statement the windows are brought up to
+// date with recalculation first.
+enum class Entry { TYPED, PUT };
+
+void enter_in_column_a(WorksheetDocument *d, Entry how, int row, const std::string &typed) {
+  LenString text[PSTR_MAX_LEN + 2];
+  RangeRef cell{};
+  cell.first_row = cell.last_row = static_cast<int16_t>(row);
+  cell.document = d;
+  cell.first_sheet = cell.last_sheet = 0;
+  const LenString *held = to_pstr(typed, text);
+  ValueRecord value{};
+  if (entry_text_is_number(text, &value.number)) {
+    value.tag = VAL_NUMBER;
+  } else {
+    value.tag = VAL_HEAP_TEXT;
+    std::memcpy(value.payload, &held, sizeof held);
+  }
+  if (how == Entry::TYPED) {
+    EntryRequest request{cell, &value, text, nullptr};
+    ASSERT_EQ(enter_cell(&request), 1) << typed;
+    recalc_schedule_pending();
+  } else {
+    ASSERT_EQ(put_value_in_range(&value, &cell, 1, text), 1) << typed;
+    update_sheet_windows(1);
+  }
+}
+
+double number_in_column_a(const WorksheetDocument *d, int row) {
+  double value = -1;
+  cell_number_value(d, 0, row, 0, &value);
+  return value;
+}
 
 TEST_F(NewDocumentTest, AFullDocumentGetsTheDefaultsOfANewDocument) {
   struct Case {
@@ -42,8 +93,30 @@ TEST_F(NewDocumentTest, AFullDocumentGetsTheDefaultsOfANewDocument) {
     EXPECT_EQ(d->view.zoom, 100);
     EXPECT_EQ(d->file_version, 10);
     EXPECT_EQ(d->grid_width, 5);
+    EXPECT_EQ(d->auto_recalc, 1);
+    EXPECT_EQ(d->shadow_links, 1);
+    EXPECT_EQ(d->view.title_rows[0], BOUNDS_UNSET);
+    EXPECT_EQ(d->view.title_columns[0], BOUNDS_UNSET);
     EXPECT_EQ(d->sheet_count, 2);
     EXPECT_EQ(d->page_setup_count, c.setups);
+    doc_free(d, 1);
+  }
+}
+
+// A sum under its inputs shows their total at once and follows a changed
+// input, typed or put by a script.
+TEST_F(NewDocumentTest, FormulasFollowTheirInputs) {
+  for (const Entry how : {Entry::TYPED, Entry::PUT}) {
+    WorksheetDocument *d = nullptr;
+    ASSERT_EQ(doc_new_registered(pstr_temp("Book"), 1, &d, 0, 1, 1), 1);
+    current_document = d;
+    current_sheet = 0;
+    current_row = current_column = 1000;  // no entry holds the cell's old content
+    const char *typed[] = {"1", "2", "3", "=sum(A1..A3)"};
+    for (int row = 0; row < 4; row++) enter_in_column_a(d, how, row, typed[row]);
+    EXPECT_EQ(number_in_column_a(d, 3), 6) << static_cast<int>(how);
+    enter_in_column_a(d, how, 0, "10");
+    EXPECT_EQ(number_in_column_a(d, 3), 15) << static_cast<int>(how);
     doc_free(d, 1);
   }
 }

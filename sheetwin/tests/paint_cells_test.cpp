@@ -8,6 +8,7 @@
 #include "sheet/cell_entry.h"
 #include "sheet/cell_storage.h"
 #include "sheet/cell_store.h"
+#include "sheet/entry_line.h"
 #include "sheetwin/tests/paint_cells_fixture.h"
 
 namespace {
@@ -203,6 +204,7 @@ TEST_F(PaintFormulaTextTest, FormulaTextRunsOnOnlyWhileValuesAreShown) {
   request.range.first_sheet = request.range.last_sheet = 0;
   request.formula = formula.c_str();
   ASSERT_EQ(enter_cell(&request), 1);
+  recalc_schedule_pending();  // as the entry line does after an entry
   cell_lookup(doc_, 0, 0, 0);
   ASSERT_TRUE(cell_is_formula(cell_lookup_state.image.state));
   ASSERT_EQ(cell_kind(cell_lookup_state.image.state), CELL_LONG_TEXT);

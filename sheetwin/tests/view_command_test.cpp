@@ -105,10 +105,11 @@ TEST_F(ViewCommandTest, DisplayPartsAreHiddenAndShownTitlesTogether) {
     EXPECT_EQ(tail_->view.view_flags & c.bits, c.bits) << c.hide;
     ASSERT_EQ(run(c.show), 0) << c.show;
     if (c.bits == (VIEW_NO_TITLE_ROWS | VIEW_NO_TITLE_COLUMNS)) {
-      // A window without title rows keeps showing none.
+      // A window without title rows and columns keeps showing none.
       ASSERT_EQ(tail_->view.title_rows[0], BOUNDS_UNSET);
-      EXPECT_EQ(tail_->view.view_flags & c.bits, VIEW_NO_TITLE_ROWS);
-      EXPECT_EQ(doc_->page_setups->view_flags & VIEW_NO_TITLE_ROWS, VIEW_NO_TITLE_ROWS);
+      ASSERT_EQ(tail_->view.title_columns[0], BOUNDS_UNSET);
+      EXPECT_EQ(tail_->view.view_flags & c.bits, c.bits);
+      EXPECT_EQ(doc_->page_setups->view_flags & c.bits, c.bits);
     } else {
       EXPECT_EQ(tail_->view.view_flags & c.bits, 0) << c.show;
     }

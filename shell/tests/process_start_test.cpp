@@ -1,6 +1,7 @@
 // The program as a child: the version option and the failures before the
 // display, the usage of a bad option, the exit statuses of a signal, a
-// quit and a failed start-up, and the modifier map they leave behind.
+// quit and a failed start-up, the modifier map they leave behind, and the
+// values that scripts of the command line leave in a document.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -11,6 +12,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -203,6 +205,49 @@ TEST_F(ProcessStartXTest, EveryExitRestoresTheModifierMapWithItsStatus) {
   EXPECT_EQ(failed.status, 1) << failed.err;
   EXPECT_EQ(alt_row(), "");
   tool_output({"xmodmap", "-e", "add mod1 = Alt_L"}, display_);
+}
+
+// The cells of a document saved as text: rows end with a carriage
+// return, cells are separated by tabs.
+std::vector<std::vector<std::string>> text_cells(const std::string &path) {
+  std::ifstream file(path, std::ios::binary);
+  std::stringstream content;
+  content << file.rdbuf();
+  std::vector<std::vector<std::string>> rows;
+  std::istringstream lines(content.str());
+  for (std::string line; std::getline(lines, line, '\r');) {
+    std::vector<std::string> cells;
+    std::istringstream fields(line);
+    for (std::string cell; std::getline(fields, cell, '\t');) cells.push_back(cell);
+    rows.push_back(cells);
+  }
+  return rows;
+}
+
+// Scripts given with -execute after start-up: a formula they put shows its
+// value at once and follows an input put after it, and a numeric date
+// reads month first, typed or given to datevalue. Column C keeps what the
+// scripts saw.
+TEST_F(ProcessStartXTest, CommandLineScriptsSeeFormulaValuesAndMonthFirstDates) {
+  const std::string saved = dir_ + "/values.txt";
+  ProgramChild run =
+      program_run({"-batch", "-execute", "OPEN NEW WORKSHEET \"o\"", "-execute",
+                   "PUT 3 INTO A1; PUT 1 INTO A2; PUT 2 INTO A3; PUT \"=A1+A2+A3\" INTO B1",
+                   "-execute", "PUT B1 INTO C1; PUT 10 INTO A1", "-execute",
+                   "PUT B1 INTO C2; PUT \"1/15/2024\" INTO A4; PUT A4 INTO C4; "
+                   "PUT datevalue(\"1/15/2024\") INTO C5",
+                   "-execute", "SAVE AS TEXT \"" + saved + "\""},
+                  env(display_), dir_);
+  ASSERT_TRUE(fs::exists(saved)) << run.err;
+  const auto rows = text_cells(saved);
+  const auto cell = [&](size_t row, size_t column) {
+    return row < rows.size() && column < rows[row].size() ? rows[row][column] : "<none>";
+  };
+  EXPECT_EQ(cell(0, 2), "6") << "the put formula's value";
+  EXPECT_EQ(cell(1, 2), "13") << "after A1 became 10";
+  const std::string january_15_2024 = "45306";
+  EXPECT_EQ(cell(3, 2), january_15_2024);
+  EXPECT_EQ(cell(4, 2), january_15_2024);
 }
 
 }  // namespace
