@@ -63,12 +63,16 @@ function(vorla_subsystem name)
         target_link_libraries(${name}_tests PRIVATE Xtst)
         set_property(GLOBAL APPEND PROPERTY VORLA_EXECUTABLES ${name}_tests)
       endif()
+      # The leak checker skips what the toolkit keeps by design.
+      set(lsan_env LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tools/lsan-suppressions.txt)
       if(ARG_PER_TEST)
         gtest_discover_tests(${name}_tests DISCOVERY_TIMEOUT 60
-                             WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+                             WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+                             PROPERTIES ENVIRONMENT ${lsan_env})
       else()
         add_test(NAME ${name}_tests COMMAND ${name}_tests
                  WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+        set_tests_properties(${name}_tests PROPERTIES ENVIRONMENT ${lsan_env})
       endif()
     endif()
   endif()

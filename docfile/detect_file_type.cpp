@@ -219,6 +219,14 @@ int run_text_importer(Detection *d, FileFormat format, const TextImportOptions *
   return ok;
 }
 
+// A foreign file read whole is what its file holds: the document is marked
+// modified while it is read, and is unchanged once read.
+int foreign_read_result(WorksheetDocument *doc, int ok) {
+  if (!ok) return DETECT_FAILED;
+  doc->modified = 0;
+  return DETECT_READ;
+}
+
 // A file without a signature: Lotus, Excel, then text of some kind.
 int read_foreign(Detection *d, TextImportOptions *options) {
   WorksheetDocument *doc = d->document;
@@ -240,7 +248,7 @@ int read_foreign(Detection *d, TextImportOptions *options) {
       d->workbook_sheet = active_sheet;
     }
     restore_position(*d);
-    return ok ? DETECT_READ : DETECT_FAILED;
+    return foreign_read_result(doc, ok);
   }
   stream_unlock(&doc->stream);
   TextImportOptions *asked = nullptr;
@@ -263,7 +271,7 @@ int read_foreign(Detection *d, TextImportOptions *options) {
   import_options_free(&asked);
   stream_close(&doc->stream);
   restore_position(*d);
-  return ok ? DETECT_READ : DETECT_FAILED;
+  return foreign_read_result(doc, ok);
 }
 
 // A text import the command asked for (import kinds 1 to 6).
@@ -274,7 +282,7 @@ int read_forced_text(Detection *d, int import_kind, const TextImportOptions *opt
   const int ok = run_text_importer(d, detected_format, options);
   stream_close(&d->document->stream);
   restore_position(*d);
-  return ok ? DETECT_READ : DETECT_FAILED;
+  return foreign_read_result(d->document, ok);
 }
 
 int read_content(Detection *d, int import_kind, int type_code, TextImportOptions *options) {

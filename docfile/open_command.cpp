@@ -393,8 +393,9 @@ int dialog_keyword(int kind, int choice) {
 // Sub-command 4: the open dialog, then the command text it builds.
 int open_dialog(const uint8_t **cursor) {
   const int kind = arg_raw_byte(cursor);
+  // The titles of kinds 1 to 5 follow the save dialogs' title.
   const LenString *title =
-      msg_lookup(kind >= 1 && kind <= 5 ? MSG_OPEN_DIALOG_TITLE + kind : MSG_OPEN_OTHER_TITLE);
+      msg_lookup(kind >= 1 && kind <= 5 ? MSG_SAVE_DIALOG_TITLE + kind : MSG_OPEN_OTHER_TITLE);
   static const int main_filters[][2] = {{MSG_FILTER_DOCUMENTS, MSG_PATTERN_DOCUMENTS},
                                         {MSG_FILTER_ALL, MSG_PATTERN_ALL}};
   static const int other_filters[][2] = {{MSG_FILTER_TEXT, MSG_PATTERN_TEXT},

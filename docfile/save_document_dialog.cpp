@@ -36,8 +36,6 @@ constexpr int SCRIPT_FIRST_ROW = 10;
 constexpr int SCRIPT_ROWS = 2;
 // The words of every dialog's first row: a plain save under the new name.
 constexpr int FIRST_ROW_KEYWORDS = 1059;
-// The dialog's title.
-constexpr int SAVE_DIALOG_TITLE = 1702;
 
 // Runs the dialog over `count` rows from `first` until a chosen save
 // succeeds; `*choice` is the row shown first and then the row chosen. 1
@@ -52,7 +50,7 @@ int run_save_dialog(const LenString *initial, int first, int count, int *choice)
   LenString path[PSTR_MAX_LEN + 2] = {0};
   if (initial != nullptr) pstr_copy_n(path, initial, 255);
   for (;;) {
-    if (!file_dialog_run(path, names, patterns, count, choice, msg_lookup(SAVE_DIALOG_TITLE)))
+    if (!file_dialog_run(path, names, patterns, count, choice, msg_lookup(MSG_SAVE_DIALOG_TITLE)))
       return 0;
     if (*choice < 0 || *choice >= count) *choice = 0;
     const int keywords =

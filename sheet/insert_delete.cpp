@@ -25,6 +25,7 @@
 #include "sheet/sheets.h"
 #include "sheet/size_runs.h"
 #include "sheet/undo.h"
+#include "sheetwin/entry_window.h"
 #include "sheetwin/repaint.h"
 #include "sheetwin/selection.h"
 #include "shell/window_registry.h"
@@ -452,7 +453,17 @@ int sheet_insert_delete(const int16_t rows[2], const int16_t columns[2],
 int sheet_insert_delete_selection(int insert, int shift_down) {
   if (current_document != nullptr) addin_notify_document(doc_name(current_document));
   WindowRecord *window = find_window(FRONT_WORKSHEET_WINDOW);
-  const SelectionItem *selection = window != nullptr ? sheetwin_selection(window) : nullptr;
+  SelectionItem *selection = window != nullptr ? sheetwin_selection(window) : nullptr;
+  // A window where nothing was selected yet (a script's new window) acts
+  // on its cell pointer, which becomes the selection, as a click makes it.
+  if (selection != nullptr && selection->kind == SEL_ITEM_EMPTY) {
+    int16_t row = 0, column = 0;
+    sheetwin_cell_pointer(window, &row, &column);
+    *selection = SelectionItem{};
+    selection->first_row = selection->last_row = row;
+    selection->first_column = selection->last_column = column;
+    selection->kind = SEL_ITEM_CELLS;
+  }
   if (selection == nullptr || selection->kind != SEL_ITEM_CELLS || selection->next != nullptr ||
       current_document == nullptr) {
     return 0;

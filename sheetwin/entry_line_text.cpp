@@ -105,8 +105,12 @@ void entry_set_reference_text(WindowRecord *window, const LenString *text) {
                   tail->view.pointer_column, ENTRY_REF_WITH_SHEET, style);
     text = pointer_text;
   }
+  // The reference is on the sheet the window shows now; while a formula
+  // points into another sheet no reference is shown and the entry's sheet
+  // stays.
   LenString *stored = tail->entry.reference_text;
-  if (pstr_compare(stored, text) == 0) return;
+  if (pstr_compare(stored, text) == 0 && tail->layout.reference_sheet == tail->shown_sheet) return;
+  tail->layout.reference_sheet = tail->shown_sheet;
   std::memcpy(stored, text, text[0] + 1u);
   stored[stored[0] + 1] = 0;
   if (screen_updating[0] == 0 || !shown(window)) return;

@@ -16,6 +16,7 @@
 #include "foundation/chartables.h"
 #include "foundation/memory.h"
 #include "foundation/startup_globals.h"
+#include "shell/box_owner.h"
 #include "shell/cursor.h"
 #include "shell/event_loop.h"
 #include "shell/file_dialog_impl.h"
@@ -113,6 +114,7 @@ bool set_up(const LenString *path, const int *type, const LenString *title) {
       static_cast<int16_t>(file_dialog.pattern_count > 0 ? preselected : -1);
   if (!file_dialog_make_type_entries(preselected)) return false;
   XtManageChild(file_dialog.form);
+  box_follow_owner(XtParent(file_dialog.dialog));
   XtManageChild(file_dialog.dialog);
   clear_path_parts();
   const bool has_types = file_dialog.pattern_count > 0;

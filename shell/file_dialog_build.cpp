@@ -14,6 +14,7 @@
 #include "foundation/memory.h"
 #include "foundation/messages.h"
 #include "graphics/colormap_plan.h"
+#include "shell/box_owner.h"
 #include "shell/event_loop.h"
 #include "shell/file_dialog_impl.h"
 #include "shell/look_args.h"
@@ -306,5 +307,7 @@ void file_dialog_take_down() {
   for (int i = 0; i < file_dialog.type_entry_count; i++)
     XtUnmanageChild(file_dialog.type_entries[i]);
   if (file_dialog.form != nullptr) XtUnmanageChild(file_dialog.form);
-  if (file_dialog.dialog != nullptr) XtUnmanageChild(file_dialog.dialog);
+  if (file_dialog.dialog == nullptr) return;
+  XtUnmanageChild(file_dialog.dialog);
+  box_release_owner(XtParent(file_dialog.dialog));
 }

@@ -85,10 +85,14 @@ void start_display() {
 
 }  // namespace
 
-// Motif keeps widget extension records it never frees (allocated through
-// XtCalloc, which the program itself never calls); the leak checker of
-// sanitizer builds is told so, and still finds the program's own leaks.
-extern "C" const char *__lsan_default_suppressions() { return "leak:XtCalloc\n"; }
+// What the toolkit keeps by design (tools/lsan-suppressions.txt): the leak
+// checker of sanitizer builds is told so, and still finds the program's
+// own leaks.
+extern "C" const char *__lsan_default_suppressions() {
+  return
+#include "shell/lsan_suppressions.inc"
+      ;
+}
 
 int main(int argc, char **argv) {
   shell_install_foundation_hooks();

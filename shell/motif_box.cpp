@@ -8,8 +8,11 @@
 #include "foundation/chartables.h"
 #include "foundation/messages.h"
 #include "graphics/colormap_plan.h"
+#include "graphics/port.h"
+#include "graphics/xdev_port.h"
 #include "script/debugger.h"
 #include "shell/app_shell.h"
+#include "shell/box_owner.h"
 #include "shell/event_loop.h"
 #include "shell/interrupt_keys.h"
 #include "shell/motif_box_impl.h"
@@ -165,9 +168,34 @@ void centre_box(Widget box) {
 // in front).
 bool desensitise(Widget box) {
   XUngrabPointer(XtDisplay(box), CurrentTime);
+  box_follow_owner(XtParent(box));
   XtManageChild(box);
   return native_dialog_desensitise(NATIVE_BUSY_MESSAGE_BOX, box);
 }
+
+// The box runs with a stand-in modal record in this frame, which the idle
+// tick makes the drawing port: the caller's port is made current again on
+// the way out (the screen's when the caller's window went away meanwhile),
+// so that no port outlives the frame.
+class CallerPort {
+ public:
+  CallerPort() : caller_(current_port) {}
+  ~CallerPort() {
+    if (current_port == caller_ || dev_ops == nullptr || dev_ops->set_port == nullptr) return;
+    dev_ops->set_port(still_open(caller_) ? caller_ : nullptr);
+  }
+  CallerPort(const CallerPort &) = delete;
+  CallerPort &operator=(const CallerPort &) = delete;
+
+ private:
+  static bool still_open(const Port *port) {
+    if (port == &xdev_screen_port) return true;
+    for (WindowRecord *w = next_window(nullptr); w != nullptr; w = next_window(w))
+      if (win_port(w) == port) return true;
+    return false;
+  }
+  Port *caller_;
+};
 
 }  // namespace
 
@@ -214,6 +242,7 @@ int motif_box_run() {
   add_focus_handler(box, ExposureMask);
   const bool menu_bar_was_disabled = desensitise(box);
   motif_box.done = 0;
+  const CallerPort caller_port;
   WindowRecord modal{};
   modal.window_type = WINDOW_TYPE_CONTEXT;
   modal.shell.widget = box;
@@ -221,5 +250,6 @@ int motif_box_run() {
   event_loop(&modal, &motif_box.done, LOOP_PLAIN_MODAL);
   native_dialog_resensitise(NATIVE_BUSY_MESSAGE_BOX, menu_bar_was_disabled);
   XtUnmanageChild(box);
+  box_release_owner(XtParent(box));
   return motif_box.result.result;
 }

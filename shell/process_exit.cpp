@@ -2,6 +2,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#ifdef __SANITIZE_ADDRESS__
+#include <sanitizer/lsan_interface.h>
+#endif
 
 #include "extern/externals.h"
 #include "graphics/colormap_plan.h"
@@ -11,6 +14,20 @@
 #include "shell/process_start.h"
 #include "shell/ui_init_modifiers.h"
 
+namespace {
+
+// Sanitizer builds look for leaks while the display is still open: the
+// toolkit keeps tables for the display (Motif's drag-and-drop targets)
+// that only Xlib's record of the display points to, and closing it would
+// show them as leaks. The check runs once; the exit does not repeat it.
+void check_leaks_before_closing() {
+#ifdef __SANITIZE_ADDRESS__
+  __lsan_do_leak_check();
+#endif
+}
+
+}  // namespace
+
 void process_exit(int status) {
   Display *display = xdisplay.display;
   if (display != nullptr) {
@@ -18,6 +35,7 @@ void process_exit(int status) {
     font_free_all();
     restore_modifier_map(display);
     colormap_teardown();
+    check_leaks_before_closing();
     XCloseDisplay(display);
     xdisplay.display = nullptr;
   }

@@ -6,6 +6,7 @@
 
 #include "graphics/xdisplay.h"
 #include "script/debugger.h"
+#include "shell/box_owner.h"
 #include "shell/event_window_dispatch.h"
 #include "shell/process_start.h"
 #include "shell/window_manager.h"
@@ -30,6 +31,7 @@ Widget make_board(const DialogRequest &request, XmString title) {
   // While the debugger is armed a modal dialog must not lock its windows.
   bool modal = request.modal && (debugger_state & DEBUG_ARMED) == 0;
   win_args_add(XmNdialogStyle, modal ? XmDIALOG_PRIMARY_APPLICATION_MODAL : XmDIALOG_MODELESS);
+  if (request.modal) win_args_add(XmNtransientFor, reinterpret_cast<XtArgVal>(box_owner_shell()));
   win_args_add(XmNdialogTitle, reinterpret_cast<XtArgVal>(title));
   win_args_add(XmNnoResize, True);
   win_args_add(XmNresizePolicy, XmRESIZE_NONE);

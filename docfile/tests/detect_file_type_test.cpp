@@ -246,6 +246,19 @@ TEST_F(DetectFileTypeTest, AnOpenedCsvRecalculatesAndFreezesNothing) {
   EXPECT_FALSE(columns_frozen);
 }
 
+// A foreign file just read holds nothing its file does not: closing it
+// asks nothing.
+TEST_F(DetectFileTypeTest, AForeignFileJustReadIsUnchanged) {
+  for (const char *name : {"plain.csv", "sheet.slk"}) {
+    SCOPED_TRACE(name);
+    const std::string content =
+        std::string(name) == "plain.csv" ? "1,2\n" : "ID;P\nC;Y1;X1;K5\nE\n";
+    ASSERT_EQ(detect(write_file(name, content)), DETECT_READ);
+    EXPECT_EQ(current_document->modified, 0);
+    close_documents();
+  }
+}
+
 TEST(ImportOptionsParse, ReadsKindNumbersAndList) {
   TextImportOptions *o = import_options_parse("4,2,3,a,b c");
   ASSERT_NE(o, nullptr);

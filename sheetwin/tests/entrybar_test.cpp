@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "foundation/tests/pstr_util.h"
+#include "sheet/entry_line.h"
 #include "sheet/sheets.h"
 #include "sheetwin/entry_part.h"
+#include "sheetwin/sheet_window.h"
 #include "sheetwin/tabs.h"
 #include "sheetwin/tests/sheet_window_fixture.h"
 
@@ -150,6 +152,20 @@ TEST_F(EntryBarTest, TheReferenceBoxShowsItsThreeForms) {
   entry_pointing_origin.pointed_window = window_;
   entrybar_draw(window_, -1, -1);
   EXPECT_EQ(texts(), std::vector<std::string>{"Book:S1!B7"});
+}
+
+// After a switch to another sheet (a click on its tab) the box shows the
+// cell pointer of the sheet shown, without a sheet name.
+TEST_F(EntryBarTest, TheBoxOfASwitchedSheetNamesNoSheet) {
+  ASSERT_EQ(sheet_insert(window_, 1, pstr_temp("Other")), 1);
+  // Without the redraw, which would lay the sheet out with the screen's
+  // devices; the entry line shows the new sheet's cell as the redraw does.
+  ASSERT_EQ(sheetwin_switch_sheet(window_, 1, 0), 1);
+  sheetwin_show_current_cell(window_, 0, nullptr);
+  recorded_calls.clear();
+  entrybar_draw(window_, -1, -1);
+  ASSERT_EQ(texts().size(), 1u);
+  EXPECT_EQ(texts()[0].find('!'), std::string::npos) << texts()[0];
 }
 
 TEST_F(EntryBarTest, APressedReferenceBoxMovesItsTextByAPixel) {

@@ -94,6 +94,29 @@ TEST_F(InsertDeleteCommandTest, StatementsChooseTheShape) {
   }
 }
 
+// A new window has nothing selected: the statements act on the cell
+// pointer's cell, which becomes the selection.
+TEST_F(InsertDeleteCommandTest, NothingSelectedActsOnTheCellPointer) {
+  struct Case {
+    const char *statement;
+    int row, column;  // where the cell below B2 ends up
+  } cases[] = {{"INSERT DOWN", 3, 1}, {"DELETE UP", 1, 1}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.statement);
+    put(2, 1, 21);
+    set_list({});
+    set_pointer(1, 1);
+    ASSERT_EQ(run_script_text_ex(c.statement, 1), 1);
+    EXPECT_EQ(number(c.row, c.column), 21);
+    const SelectionItem &head = tail_->sel.head;
+    EXPECT_EQ(head.kind, SEL_ITEM_CELLS);
+    EXPECT_EQ(head.first_row, 1);
+    EXPECT_EQ(head.last_column, 1);
+    oprec_end(0);
+    cell_clear(doc_, doc_->current_sheet, c.row, c.column);
+  }
+}
+
 TEST_F(InsertDeleteCommandTest, TwoRangesAreRefusedSilently) {
   put(5, 0, 55);
   set_list({{SEL_ITEM_CELLS, 1, 1, 0, 0}, {SEL_ITEM_CELLS, 3, 3, 0, 0}});

@@ -20,10 +20,13 @@
 #include <string>
 #include <vector>
 
+#include "docfile/save_document.h"
 #include "foundation/format_text.h"
 #include "foundation/memory.h"
 #include "foundation/messages.h"
 #include "foundation/startup_globals.h"
+#include "sheet/document.h"
+#include "shell/cmdfile.h"
 #include "shell/event_loop.h"
 #include "shell/file_dialog.h"
 #include "shell/file_dialog_impl.h"
@@ -31,6 +34,7 @@
 #include "shell/message_box_motif.h"
 #include "shell/native_busy.h"
 #include "shell/tests/app_shell_fixture.h"
+#include "shell/window_registry.h"
 #include "testsupport/x_input.h"
 
 namespace fs = std::filesystem;
@@ -462,6 +466,44 @@ TEST_F(FileDialogX, SavingWithAnotherTypeChangesTheExtension) {
   ASSERT_EQ(save((root / "report.csv").string(), &type), 1) << after;
   EXPECT_EQ(pstr(path), (root / "report.txt").string());
   EXPECT_EQ(type, 0);
+}
+
+std::string compound_text(XmString s) {
+  char *text = nullptr;
+  XmStringGetLtoR(s, const_cast<char *>(XmFONTLIST_DEFAULT_TAG), &text);
+  std::string result = text != nullptr ? text : "";
+  XtFree(text);
+  return result;
+}
+
+// A worksheet's save dialog is titled and answered with its own title and
+// proposes the document's name with the native extension.
+TEST_F(FileDialogX, AWorksheetsSaveDialogProposesTheNativeFile) {
+  LenString commands[PSTR_MAX_LEN + 2];
+  ASSERT_EQ(load_commands_file(c_to_pstr(VORLA_BUILD_DATA_DIR "/cmds.dat", commands)), 1);
+  auto *document = static_cast<WorksheetDocument *>(mem_alloc_zero(sizeof(WorksheetDocument)));
+  ASSERT_NE(document, nullptr);
+  LenString name[8];
+  document->stream.full_path = c_to_pstr("Book1", name);
+  WindowRecord window{};
+  window.document = document;
+  std::string title, ok, proposed;
+  std::vector<Step> steps;
+  then_cancel(steps, [&] {
+    XmString heading = nullptr;
+    XtVaGetValues(file_dialog.dialog, XmNdialogTitle, &heading, nullptr);
+    title = compound_text(heading);
+    XmStringFree(heading);
+    ok = label_of(child(XmDIALOG_OK_BUTTON));
+    proposed = text_of(child(XmDIALOG_TEXT));
+    return true;
+  });
+  drive(steps);
+  EXPECT_EQ(save_worksheet_as_dialog(&window), 0);
+  EXPECT_EQ(title, "Save As");
+  EXPECT_EQ(ok, "Save As");
+  EXPECT_EQ(proposed, (root / "Book1.vpd").string());
+  mem_free_and_null(&document);
 }
 
 TEST_F(FileDialogX, ModeTwoRemembersTheTypeAndAnswersTheAction) {

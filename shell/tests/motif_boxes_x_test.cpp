@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "foundation/messages.h"
+#include "graphics/port.h"
 #include "shell/app_shell.h"
 #include "shell/event_loop.h"
 #include "shell/interrupt_keys.h"
@@ -22,7 +23,9 @@
 #include "shell/native_busy.h"
 #include "shell/progress_box.h"
 #include "shell/tests/app_shell_fixture.h"
+#include "shell/tests/event_fixture.h"
 #include "shell/window_options.h"
+#include "shell/window_registry.h"
 #include "testsupport/x_input.h"
 
 namespace {
@@ -180,6 +183,83 @@ TEST_F(MotifBoxX, ThePolicyShowsOneBoxAtATime) {
   when_box_up([] { click(0); });
   EXPECT_EQ(win_message_box("Save the changes?", nullptr, MSGBOX_SAVE), 1);
   EXPECT_EQ(window_options & WINDOW_OPTION_BOX_UP, 0);
+}
+
+// A document window under the window manager for the box to belong to:
+// mapped, framed and first of the front list.
+class MotifBoxOverWindowX : public MotifBoxX {
+ protected:
+  void SetUp() override {
+    MotifBoxX::SetUp();
+    if (IsSkipped()) return;
+    ASSERT_TRUE(screen_device_start());
+    window_ = recording_window_open(300, 200);
+    ASSERT_NE(window_, nullptr);
+    window_->flags |= WIN_REALIZED;
+    auto *shell = static_cast<Widget>(window_->shell.widget);
+    XtMapWidget(shell);
+    const Window document = XtWindow(shell);
+    ASSERT_TRUE(
+        run_until([&] { return viewable(document) && frame_of(document) != document; }, 5000));
+  }
+  void TearDown() override {
+    if (window_ != nullptr) recording_window_close(window_);
+    MotifBoxX::TearDown();
+  }
+  Window document() const { return XtWindow(static_cast<Widget>(window_->shell.widget)); }
+
+  WindowRecord *window_ = nullptr;
+};
+
+// Whether the root's child `upper` is stacked above its child `lower`.
+bool stacked_above(Display *display, Window upper, Window lower) {
+  Window root = 0, parent = 0, *children = nullptr;
+  unsigned count = 0;
+  if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
+    return false;
+  int upper_at = -1, lower_at = -1;
+  for (unsigned i = 0; i < count; i++) {
+    if (children[i] == upper) upper_at = static_cast<int>(i);
+    if (children[i] == lower) lower_at = static_cast<int>(i);
+  }
+  if (children != nullptr) XFree(children);
+  return upper_at > lower_at && lower_at >= 0;
+}
+
+TEST_F(MotifBoxOverWindowX, AClickOnTheWindowLeavesTheQuestionAboveItAndTakingKeys) {
+  Display *display = XtDisplay(menu_bar_widget);
+  ASSERT_TRUE(xtest_ready(display));
+  Window transient_for = 0;
+  bool buried = true;
+  when_box_up([&] {
+    const Window box = XtWindow(XtParent(motif_box.box));
+    XGetTransientForHint(display, box, &transient_for);
+    xtest_click(display, document(), 20, 20);
+    // The manager raises at once a window it lets the user work in.
+    buried = run_until([&] { return stacked_above(display, frame_of(document()), frame_of(box)); },
+                       1000);
+    // The key reaches the box: it answers, no timeout takes it down.
+    xtest_key(display, XK_Escape);
+  });
+  EXPECT_EQ(win_message_box("Save the changes?", nullptr, MSGBOX_SAVE), 2);
+  EXPECT_EQ(transient_for, document());
+  EXPECT_FALSE(buried);
+}
+
+// The idle tick draws into the box's stand-in window, a record of the
+// box's own frame; the caller's port is current again afterwards.
+TEST_F(MotifBoxOverWindowX, TheCallersPortIsCurrentAgainAfterTheBox) {
+  device_set_port(window_);
+  Port *caller = current_port;
+  ASSERT_NE(caller, nullptr);
+  bool tick_set_the_box_port = false;
+  when_box_up([&] {
+    tick_set_the_box_port = run_until([] { return current_port == win_port(modal_window); }, 3000);
+    press_key(XK_Escape);
+  });
+  EXPECT_EQ(message_box("Save?", nullptr, 3), 2);
+  EXPECT_TRUE(tick_set_the_box_port);
+  EXPECT_EQ(current_port, caller);
 }
 
 int line_count(XmString s) { return XmStringLineCount(s); }

@@ -177,6 +177,16 @@ TEST_F(ProcessStartXTest, BadOptionsPrintTheUsageAndExitOne) {
   }
 }
 
+// An untouched CSV file quits without the save question, and without a
+// report of the leak checker: what the toolkit keeps is suppressed.
+TEST_F(ProcessStartXTest, AnUntouchedCsvFileQuitsCleanly) {
+  const std::string csv = dir_ + "/plain.csv";
+  std::ofstream(csv) << "1,2\n3,4\n";
+  ProgramChild run = program_run({csv, "-quit"}, env(display_), dir_, VORLA_PROGRAM, 20000);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err.find("LeakSanitizer"), std::string::npos) << run.err;
+}
+
 // With Alt_L on no modifier the program puts it on Mod3 while it runs and
 // takes it off at every end: a fatal signal (status 1), a quit and a batch
 // run (status 0), and a failed start-up (status 1).

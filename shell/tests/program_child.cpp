@@ -19,7 +19,7 @@ long now_ms() {
 
 std::vector<std::string> environment(const ProgramEnv &vars) {
   ProgramEnv all = {{"LANG", "C"}, {"PATH", "/usr/bin:/bin"}};
-  for (const char *name : {"ASAN_OPTIONS", "UBSAN_OPTIONS"})
+  for (const char *name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
     if (const char *value = std::getenv(name)) all[name] = value;
   for (const auto &[name, value] : vars) all[name] = value;
   std::vector<std::string> list;

@@ -18,7 +18,8 @@ struct ProgramChild {
 };
 
 // The environment of a run: LANG=C, PATH and the sanitizer options of the
-// test, then `vars` (an empty value removes the variable).
+// test (the leak checker's too), then `vars` (an empty value removes the
+// variable).
 using ProgramEnv = std::map<std::string, std::string>;
 
 // Starts the program (`program`: another name of it) with `args` (without

@@ -1,0 +1,25 @@
+#include "shell/box_owner.h"
+
+#include <Xm/Xm.h>
+
+#include "shell/window_geometry.h"
+#include "shell/window_registry.h"
+
+Widget box_owner_shell() {
+  WindowRecord *window = win_first_modal();
+  if (window == nullptr) window = win_first_realized();
+  if (window == nullptr) return nullptr;
+  auto *shell = static_cast<Widget>(win_shell_widget(window));
+  return shell != nullptr && XtIsRealized(shell) ? shell : nullptr;
+}
+
+void box_follow_owner(Widget box_shell) {
+  if (box_shell == nullptr) return;
+  XtVaSetValues(box_shell, XmNtransientFor, box_owner_shell(), nullptr);
+}
+
+void box_release_owner(Widget box_shell) {
+  if (box_shell == nullptr) return;
+  Widget none = nullptr;
+  XtVaSetValues(box_shell, XmNtransientFor, none, nullptr);
+}
