@@ -251,6 +251,8 @@ int read_foreign(Detection *d, TextImportOptions *options) {
     return foreign_read_result(doc, ok);
   }
   stream_unlock(&doc->stream);
+  TextImportOptions csv_kind{};
+  csv_kind.kind = IMPORT_KIND_LIST_SEPARATOR;
   TextImportOptions *asked = nullptr;
   FileFormat format = FORMAT_TEXT;
   if (d->available >= 5 &&
@@ -258,7 +260,10 @@ int read_foreign(Detection *d, TextImportOptions *options) {
     format = FORMAT_DIF;
   } else if (d->available >= 4 && std::memcmp(d->head, "ID;P", 4) == 0) {
     format = FORMAT_SYLK;
-  } else if (d->pass == MAIN_PASS && !named_csv(d->path)) {
+  } else if (named_csv(d->path)) {
+    // Read as comma-separated, and so recorded: a replay reads it alike.
+    if (options == nullptr) options = &csv_kind;
+  } else if (d->pass == MAIN_PASS) {
     asked = ask_import_options(d->path);
     if (asked == nullptr) return DETECT_FAILED;
     if (asked->kind == IMPORT_KIND_HTML) format = FORMAT_HTML;

@@ -150,10 +150,7 @@ int open_question_script(const char *text, QuestionAnswer *answer) {
              vm_result.heap_offset < vm_string_heap.size) {
     t = vm_string_heap.base + vm_result.heap_offset;  // kept until the next run
   }
-  if (t != nullptr) {
-    pstr_copy_n(answer->text, t, PSTR_MAX_LEN);
-    pstr_to_c_inplace(answer->text);
-  }
+  if (t != nullptr) pstr_copy_n(answer->text, t, PSTR_MAX_LEN);
   vm_set_result(0);
   return 1;
 }

@@ -71,7 +71,7 @@ extern int16_t open_mark_help;
 
 // Questions
 
-// The answer to a question: a number, or a text (256 bytes, empty for
+// The answer to a question: a number, or a text (a LenString, empty for
 // none).
 struct QuestionAnswer {
   double number;

@@ -71,7 +71,10 @@ extern ValueRecord *vm_frame_base;
 // The script whose code runs; null while a cell formula runs outside any.
 extern ScriptObject *vm_script;
 // The result register: a procedure's return value, an external call's
-// result or the error of a failed call, until opcode 249 pushes it.
+// result or the error of a failed call. Opcode 249 pushes a copy; a
+// number, an error or a text stays until the next call, return or
+// vm_set_result, so that the code that ran a line of script reads the
+// value of its last call (an array goes to the stack).
 extern ValueRecord vm_result;
 
 // Stack tags of the interpreter's own (beside those of foundation/value.h).

@@ -379,29 +379,34 @@ VmStep vm_push_result(VmRun *run) {
       break;  // the number 0
     case VAL_HEAP_TEXT: {
       // The returned text lies at or above the heap's mark, as it was when
-      // the callee's values were popped.
+      // the callee's values were popped. The register keeps a copy of its
+      // own: the pushed one may overwrite the place it was read from.
       uint32_t offset = vm_result.heap_offset;
       const LenString *text = vm_string_heap.base != nullptr && offset < vm_string_heap.size
                                   ? vm_string_heap.base + offset
                                   : nullptr;
       const LenString empty[] = {0};
+      ValueRecord kept{};
+      val_set_text_copy(&kept, text != nullptr ? text : empty);
       val_set_string(entry, text != nullptr ? text : empty);
-      break;
+      vm_result = kept;
+      return VM_RUN_GOES_ON;
     }
     case VAL_OWNED_TEXT: {
       const LenString *text = val_text(&vm_result);
       const LenString empty[] = {0};
       val_set_string(entry, text != nullptr ? text : empty);
-      vm_set_result(0);
-      break;
+      return VM_RUN_GOES_ON;  // the register keeps its text
     }
-    default:
-      // An array keeps the register's ownership: the stack entry owns what
-      // the register owned and borrows what it borrowed.
+    case VAL_ARRAY:
+      // The stack entry owns what the register owned and borrows what it
+      // borrowed; the register keeps no second hold on it.
       *entry = vm_result;
       break;
+    default:
+      *entry = vm_result;
+      return VM_RUN_GOES_ON;  // a number or an error stays in the register
   }
-  // The register keeps no second hold on what the stack now has.
   std::memset(&vm_result, 0, sizeof vm_result);
   vm_result.tag = VAL_EMPTY;
   return VM_RUN_GOES_ON;

@@ -84,6 +84,8 @@ void run_line(const char *line, bool swap, uint32_t options) {
 
 int16_t run_script_text_ex(const char *text, int fixed) {
   const int32_t errors_before = pending_error.error_count;
+  // The value a line leaves is its own last call's, never an earlier one.
+  vm_set_result(0);
   if (text != nullptr && text[0] != '\0') {
     set_cursor_kind(CURSOR_BUSY);
     const bool swap = fixed != 0 && !international_separators_fixed();

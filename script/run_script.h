@@ -21,7 +21,9 @@ enum : char { FIXED_DECIMAL = '.', FIXED_LIST = ',', FIXED_STATEMENT = ';' };
 // is written with the fixed separators. A leading "+" is skipped; a
 // leading "@" (after it) keeps the line out of the macro recorder. 1 when
 // the run posted no new error (also for a null or empty text), else 0;
-// the error is left pending for the caller to report. Re-entrant.
+// the error is left pending for the caller to report. The value the
+// line's last call returned is left in the result register (empty when
+// it made none). Re-entrant.
 int16_t run_script_text_ex(const char *text, int fixed);
 // run_script_text_ex of a line in the user's separators. Text from
 // outside goes in only as a quoted literal (foundation/script_quote.h).

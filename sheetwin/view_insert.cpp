@@ -64,7 +64,7 @@ TextEditState *target_text(WorksheetWindowTail *tail) {
 int insert_into_sheet(WindowRecord *window, const InsertText &chars) {
   WorksheetWindowTail *tail = sheetwin_tail(window);
   tail->entry.insertion_state = 0;
-  if (tail->entry.active_text == nullptr) entry_key(window, '=', 0, 0);
+  if (!entry_in_progress(window)) entry_key(window, '=', 0, 0);
   TextEditState *text = target_text(tail);
   if (text == nullptr) return 1;
   const int pushed = zoom_push_actual_size(window);

@@ -11,6 +11,7 @@
 #include "docfile/tests/open_fixture.h"
 #include "script/arg_encode.h"
 #include "script/dispatch_impl.h"
+#include "script/recorder.h"
 #include "script/run_script.h"
 #include "sheet/cell_store.h"
 #include "sheet/sheets.h"
@@ -103,6 +104,39 @@ TEST_F(OpenCommandTest, OpensFilesInTheirWays) {
   double value = 0;
   cell_number_value(current_document, SHEET_CURRENT, 1, 1, &value);
   EXPECT_EQ(value, 2);
+}
+
+// The recorder writes the open of a .csv file with its kind: the replay
+// reads the fields apart at their commas, as the open did.
+TEST_F(OpenCommandTest, ARecordedCsvOpenReplaysAsCsv) {
+  static std::string recorded;
+  recorded.clear();
+  recorder_sink = [](const char *text, int mode) {
+    if (mode == 2) recorded += text;  // the import's own statement
+  };
+  WindowRecord recording{};
+  recorder_target = &recording;
+  const std::string path = write_file("r.csv", "\"a \"\"b\"\"\",\"1,5\",2\n3,4,5\n");
+  const int opened = run("OPEN " + quoted(path));
+  recorder_target = nullptr;
+  recorder_sink = nullptr;
+  ASSERT_EQ(opened, 1);
+  EXPECT_EQ(recorded, "OPEN TEXT " + quoted(path) + " COMMAS\r");
+  // The replay, as in a later session: the file is not open.
+  while (WindowRecord *w = first_window_of_kind(WINDOW_KIND_WORKSHEET)) worksheet_window_forget(w);
+  doc_free(current_document, 1);
+  current_document = nullptr;
+  ASSERT_EQ(run(recorded), 1) << pending_error.pending_code;
+  EXPECT_EQ(documents_open(), 1);
+  cell_lookup(current_document, SHEET_CURRENT, 0, 0);
+  CellImage cell = cell_lookup_state.image;
+  EXPECT_EQ(from_pstr(cell_image_text(&cell)), "a \"b\"");
+  cell_lookup(current_document, SHEET_CURRENT, 0, 1);
+  cell = cell_lookup_state.image;
+  EXPECT_EQ(from_pstr(cell_image_text(&cell)), "1,5");
+  double value = 0;
+  cell_number_value(current_document, SHEET_CURRENT, 1, 2, &value);
+  EXPECT_EQ(value, 5);
 }
 
 TEST_F(OpenCommandTest, SetsTheLinkModeAndMarksTheChange) {

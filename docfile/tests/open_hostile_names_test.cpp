@@ -94,7 +94,7 @@ TEST_F(HostileNamesTest, QuestionsGiveTheirBatchAnswers) {
       {MSG_ASK_LINKED, true, 3, ""},             // a linked document
       {MSG_ASK_MISSING, false, 0, ""},           // a missing file
       {MSG_ASK_NAME_CLASH, true, 0, ""},         // a name clash
-      {MSG_ASK_TEXT_IMPORT, false, 0, "1,1,1"},  // a text import
+      {MSG_ASK_TEXT_IMPORT, false, 0, "1,1,0"},  // a text import
   };
   for (const auto &site : sites) {
     for (const std::string &name : hostile_names()) {

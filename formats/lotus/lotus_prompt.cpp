@@ -51,9 +51,7 @@ int lotus_prompt_rename(const LenString *name, LenString *renamed) {
   QuestionAnswer answer{};
   CurrentCellGuard saved;
   if (!open_question_ask(MSG_LOTUS_NAME_ASK, name, nullptr, &answer)) return 0;
-  // The runner leaves the answer's text as a C string.
-  const char *text = reinterpret_cast<const char *>(answer.text);
-  if (text[0] == '\0') return 0;
-  c_to_pstr_buf(text, renamed);
+  if (answer.text[0] == 0) return 0;
+  pstr_copy_n(renamed, answer.text, PSTR_MAX_LEN);
   return 1;
 }

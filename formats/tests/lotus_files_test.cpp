@@ -111,8 +111,7 @@ int answer_box(const char *text, const char *, int) {
 std::string rename_answer;
 int answer_rename(const char *text, QuestionAnswer *answer) {
   scripts.push_back(text);
-  std::snprintf(reinterpret_cast<char *>(answer->text), sizeof answer->text, "%s",
-                rename_answer.c_str());
+  c_to_pstr_buf(rename_answer.c_str(), answer->text);
   return 1;
 }
 

@@ -9,6 +9,7 @@
 
 #include "formula/recalc.h"
 #include "formula/tests/deps_fixture.h"
+#include "formula/value_stack.h"
 #include "foundation/errors.h"
 #include "foundation/intl.h"
 #include "foundation/messages.h"
@@ -88,6 +89,21 @@ TEST_F(RunScriptTest, OnlyANewErrorFailsTheRun) {
   EXPECT_EQ(run_script_text_ex("@", 0), 1);  // the empty line after the prefix
   EXPECT_EQ(pending_error.error_count, before);
   EXPECT_EQ(current_cursor_kind, CURSOR_NORMAL);
+}
+
+// A line leaves the value its last call returned, a text as well as a
+// number; a line without a call leaves none, not the one before.
+TEST_F(RunScriptTest, ALineLeavesTheValueOfItsLastCall) {
+  ASSERT_EQ(run_script_text_ex("CALL F()\rPROCEDURE F()\rRETURN 7\rEND PROCEDURE", 1), 1);
+  ASSERT_EQ(vm_result.tag, VAL_NUMBER);
+  EXPECT_EQ(vm_result.number, 7);
+  ASSERT_EQ(run_script_text_ex("CALL F(\"a\")\rPROCEDURE F(T)\rRETURN T & \"b\"\rEND PROCEDURE", 1),
+            1);
+  const LenString *text = val_text(&vm_result);
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(from_pstr(text), "ab");
+  ASSERT_EQ(run_script_text_ex("DECLARE A", 1), 1);
+  EXPECT_EQ(vm_result.tag, VAL_EMPTY);
 }
 
 // Lines that run statements on the test document, in a worksheet window.

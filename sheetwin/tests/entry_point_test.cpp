@@ -23,6 +23,7 @@
 #include "sheetwin/keys.h"
 #include "sheetwin/new_document.h"
 #include "sheetwin/tests/selection_fixture.h"
+#include "sheetwin/window_refresh.h"
 #include "shell/window_registry.h"
 
 namespace {
@@ -342,10 +343,8 @@ TEST_F(DataEdgeTest, ThePadReleasedOnItsQuadrantJumps) {
 
 namespace {
 
-// The second button's script recalculates the document; the sum
-// button's runs nothing.
+// The second button's script recalculates the document.
 TEST_F(EntryPointTest, SecondGroupScriptsRun) {
-  EXPECT_EQ(run_script_message(MSG_EDITBAR_SUM), 1);
   for (int message : {MSG_EDITBAR_SCRIPT}) {
     doc_->auto_recalc = 0;
     put(0, 0, "5");
@@ -432,13 +431,15 @@ TEST_F(EditBarButtonTest, EnterWhilePointingKeepsTheReference) {
   EXPECT_EQ(text(), "=$B$3");
 }
 
-TEST_F(EditBarButtonTest, SumPutsTheRangeAboveIntoTheSelection) {
+// The sum button types the sum function and puts the range above into
+// its parentheses, selected.
+TEST_F(EditBarButtonTest, SumTypesTheFunctionAroundTheRangeAbove) {
   put(0, 0, "1");
   put(1, 0, "2");
   put(2, 0, "3");
   set_pointer(3, 0);
-  start_entry("=sum()");
-  text_set_selection(&box_.text, 5, 5, nullptr);
+  update_sheet_windows(0);  // as the event loop does before the press
+  start_entry("=");
   click(8);
   const std::string name(reinterpret_cast<const char *>(sheet_name(doc_, current_sheet) + 1),
                          sheet_name(doc_, current_sheet)[0]);
@@ -450,12 +451,29 @@ TEST_F(EditBarButtonTest, SumPutsTheRangeAboveIntoTheSelection) {
   EXPECT_EQ(tail_->entry.last_button, 8);
 }
 
-TEST_F(EditBarButtonTest, SumWithNothingToAddLeavesTheText) {
+// Without an entry in progress the sum starts a formula in the edit line.
+TEST_F(EditBarButtonTest, SumWithoutAnEntryStartsTheFormula) {
+  put(0, 0, "1");
+  put(0, 1, "2");
+  set_pointer(0, 2);
+  update_sheet_windows(0);
+  ControlRecord *line = tail_->entry.edit_line;
+  ASSERT_NE(line, nullptr);
+  click(8);
+  const std::string typed(text_real_chars(&line->text), static_cast<size_t>(line->text.length));
+  EXPECT_EQ(typed.substr(0, 5), "=sum(");
+  EXPECT_EQ(typed.substr(typed.size() - 7), "A1..B1)");
+}
+
+TEST_F(EditBarButtonTest, SumWithNothingToAddLeavesTheCaretInTheFunction) {
   put(0, 0, "a");
   set_pointer(1, 0);
+  update_sheet_windows(0);
   start_entry("=");
   click(8);
-  EXPECT_EQ(text(), "=");
+  EXPECT_EQ(text(), "=sum()");
+  EXPECT_EQ(box_.text.sel_start, 5);
+  EXPECT_EQ(box_.text.sel_end, 5);
   EXPECT_EQ(entry_sum_box_shown, 0);
 }
 

@@ -379,4 +379,23 @@ TEST_F(EntryX, EditStatementsInADialogWorkOnItsFocusedTextBox) {
   clip_release();
 }
 
+// A click on the sum button below a column of numbers types their sum
+// into the edit line; Return enters it.
+TEST_F(EntryX, TheSumButtonTypesTheSumOfTheNumbersAbove) {
+  if (!xtest_ready(display_)) GTEST_SKIP() << "no XTest";
+  for (const char *number : {"1", "2", "3"}) {
+    type(number);
+    commit();
+  }
+  ASSERT_EQ(tail()->view.pointer_row, 3);
+  const int32_t *sum = tail()->layout.second_group;
+  const int size = tail()->layout.button_size;
+  xtest_click(display_, drawable(), sum[1] + size / 2, (sum[0] + sum[2]) / 2, 1, 0, 300);
+  ASSERT_TRUE(run_until([&] { return line_text().rfind("=sum(", 0) == 0; }, kWaitMs))
+      << line_text();
+  EXPECT_NE(line_text().find("A1..A3)"), std::string::npos) << line_text();
+  ASSERT_TRUE(xtest_key(display_, XK_Return));
+  EXPECT_TRUE(run_until([&] { return cell_text(3, 0) == "6"; }, kWaitMs)) << cell_text(3, 0);
+}
+
 }  // namespace

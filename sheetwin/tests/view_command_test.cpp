@@ -198,16 +198,19 @@ TEST_F(ViewCommandTest, ChoosingAToolWithoutAToolSet) {
   EXPECT_EQ(pending_error.pending_code, ERR_NO_TOOL_SET);
 }
 
+// Without an entry in progress the insertion starts a formula, as if "="
+// had been typed; then it goes into the entry that is in progress.
 TEST_F(ViewCommandTest, InsertedFunctionCallsLeaveTheirArgumentPlaceSelected) {
   ASSERT_EQ(tail_->entry.active_text, tail_->entry.edit_line) << "typing goes to the entry line";
+  ASSERT_FALSE(entry_in_progress(window_));
   ASSERT_EQ(run("VIEW INSERT \"SUM()\""), 0);
   ASSERT_NE(tail_->entry.active_text, nullptr);
-  EXPECT_EQ(entry_text(), "SUM()");
+  EXPECT_EQ(entry_text(), "=SUM()");
   TextEditState *t = textbox_text(tail_->entry.active_text);
-  EXPECT_EQ(t->sel_start, 4);
-  EXPECT_EQ(t->sel_end, 4);
+  EXPECT_EQ(t->sel_start, 5);
+  EXPECT_EQ(t->sel_end, 5);
   ASSERT_EQ(run("VIEW INSERT LIST \"+MAX(\", \"range)\""), 0);
-  EXPECT_EQ(entry_text(), "SUM(+MAX(range))");
+  EXPECT_EQ(entry_text(), "=SUM(+MAX(range))");
   EXPECT_EQ(entry_selection(), "range");
 }
 

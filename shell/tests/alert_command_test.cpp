@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "formula/tests/deps_fixture.h"
+#include "formula/value_stack.h"
 #include "script/run_script.h"
 #include "shell/message_box.h"
 #include "shell/message_box_motif.h"
@@ -51,6 +52,21 @@ TEST_F(AlertTest, JoinsTheValuesAndTakesTheTitleAndSet) {
   EXPECT_EQ(run_script_text("ALERT CONTINUE \"Done\""), 1);
   EXPECT_EQ(boxes.back().title, "(default)");
   EXPECT_EQ(boxes.back().set, MSGBOX_CONTINUE);
+}
+
+// msgboxanswer() gives the script the button of the box: questions asked
+// through boxes act on it.
+TEST_F(AlertTest, TheScriptReadsTheButtonChosen) {
+  for (int button : {1, 2}) {
+    click = button;
+    vm_set_result(0);
+    EXPECT_EQ(run_script_text("CALL Ask()\rPROCEDURE Ask()\rALERT YESNO \"Go on?\"\r"
+                              "RETURN msgboxanswer() * 10\rEND PROCEDURE"),
+              1);
+    ASSERT_EQ(vm_result.tag, VAL_NUMBER) << button;
+    EXPECT_EQ(vm_result.number, button * 10);
+  }
+  vm_set_result(0);
 }
 
 TEST_F(AlertTest, ALongMessageIsCutAt255Characters) {

@@ -1,6 +1,7 @@
 // The Motif message and progress boxes on a real X server with mwm: the
 // buttons of each type and their answers, Escape, the interrupt keys and
-// the window manager's close, wrapping, and the progress bar's steps.
+// the window manager's close, wrapping, the progress bar's steps, and a
+// question asked as script text answered by the button clicked.
 #include <gtest/gtest.h>
 // gtest before the X headers, whose None macro it would trip on.
 #include <X11/keysym.h>
@@ -11,8 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "data/messages.h"
+#include "formula/tests/deps_fixture.h"
+#include "formula/value_stack.h"
+#include "foundation/format_text.h"
 #include "foundation/messages.h"
 #include "graphics/port.h"
+#include "script/run_script.h"
 #include "shell/app_shell.h"
 #include "shell/event_loop.h"
 #include "shell/interrupt_keys.h"
@@ -365,6 +371,37 @@ TEST_F(MotifBoxX, ThePrintingBoxHandlesOnlyItsOwnEventsBetweenPages) {
   EXPECT_EQ(print_box_show(3), 1);  // a new job goes on
   print_box_hide();
   XDestroyWindow(display, other);
+}
+
+// A question of the open path asked as script text through the boxes: the
+// button clicked is the script's answer.
+class QuestionBoxX : public DepsTest {
+ protected:
+  void SetUp() override {
+    DepsTest::SetUp();
+    if (test_menu_bar() == nullptr) GTEST_SKIP() << "no X server";
+    box_ops = native_box_ops;
+    window_options = 0;
+  }
+  void TearDown() override {
+    EXPECT_EQ(boxes_forced_down, 0) << "a box had to be taken down by the timeout";
+    boxes_forced_down = 0;
+    test_menu_bar_put_away();
+    window_options = 0;
+    vm_set_result(0);
+    DepsTest::TearDown();
+  }
+};
+
+TEST_F(QuestionBoxX, TheLinkQuestionAnswersTheButtonClicked) {
+  char question[PSTR_MAX_LEN * 3];
+  format_text(question, sizeof question, msg_cstr(MSG_ASK_LINKED), "\"b.vpd\"", "\"a.vpd\"");
+  const bool *ran = when_box_up([] { click(0); });  // Yes: open it
+  vm_set_result(0);
+  ASSERT_EQ(run_script_text_ex(question, 1), 1);
+  EXPECT_TRUE(*ran);
+  ASSERT_EQ(vm_result.tag, VAL_NUMBER);
+  EXPECT_EQ(vm_result.number, 2);
 }
 
 }  // namespace
