@@ -27,10 +27,6 @@ enum WalkMode {
   WALK_CYCLE = 5,        // finds a cycle through the starting cell
 };
 
-// The visible mark of the marks byte: the cell is shown in a window pane
-// (the dependency bits are those of formula/dependencies.h).
-enum : uint8_t { CELL_MARK_VISIBLE = 0x40 };
-
 // One entry of the work stack.
 struct WalkItem {
   int32_t depth;   // 0 for the starting cell

@@ -133,6 +133,7 @@ void recalc_start_document(WorksheetDocument *document) {
   doc_needs_recalc(document) = 0;
   document->recalc_substate = SUBSTATE_RECALCULATING;
   if (!recalc_state.trace) recalc_fire_document_event(document, EVENT_RECALC_START, false);
+  recalc_mark_shown_cells(document);
   start_linked(document->referrers, document->referrer_count);
   start_linked(document->links, document->link_count);
 }
@@ -277,6 +278,7 @@ int phase_finish(WorksheetDocument *, WorksheetDocument *started_in) {
     // and the next sweep walks every root as well.
     if (recalc_state.trace) dep_index_walk_all(d);
     if (doc_calc_order(d) == 0) recalc_queue_pass(d, WALK_RESET);
+    recalc_repaint_changed(d);
     dep_index_sweep_done(d);
     if (doc_calc_order(d) == 0) recalc_release_unused_links(d);
     if (recalc_state.trace) dep_index_walk_all(d);
@@ -339,6 +341,8 @@ WorksheetDocument *choose_start(WorksheetDocument *started_in) {
           d->recalc_substate = SUBSTATE_RECALCULATING;
           start = d;
         }
+        // A sweep that input stopped goes on: its cells in view are marked again.
+        if (change & RECALC_SWEEPING) recalc_mark_shown_cells(d);
       } else if (doc_needs_recalc(d) &&
                  (started_in == nullptr || started_in == d || !doc_recalc_requested(started_in) ||
                   !doc_needs_recalc(started_in))) {
@@ -410,6 +414,11 @@ int recalculate(int flags) {
     }
     if (step == 0) result = 0;
     if (step != 1) break;
+  }
+  // Cells changed by a sweep that input stopped are shown now.
+  for (WorksheetDocument *d = doc_list; d != nullptr; d = d->next) {
+    if (doc_recalc_phase(d) != PHASE_IDLE && doc_recalc_phase(d) != PHASE_DONE)
+      recalc_repaint_changed(d);
   }
 
   recalc_state.foreground = saved_foreground;

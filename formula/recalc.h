@@ -132,6 +132,10 @@ int recalc_schedule_auto();
 // the evaluation pass phase; the document script hears that a sweep
 // starts (event kind 23).
 void recalc_start_document(WorksheetDocument *document);
+// Sets the visible mark on the existing cells of `range` of the document's
+// `sheet` (a pane of a window showing it): the evaluation marks those whose
+// value changes, and clearing the marks repaints them.
+void mark_visible_range(WorksheetDocument *document, int sheet, const SheetBounds &range);
 // One step of the evaluation by columns of the current document: walks
 // its prepared range column by column up to its last-column bound. Stops
 // when pending input stopped a column's walk (it goes on there) or, between

@@ -42,4 +42,11 @@ void recalc_release_unused_links(WorksheetDocument *document);
 // document.
 void recalc_fire_document_event(WorksheetDocument *document, int kind, bool needs_window);
 
+// The cells shown in the four panes of every worksheet window on the
+// document get the visible mark (not in trace mode).
+void recalc_mark_shown_cells(WorksheetDocument *document);
+// Clears the marks of those cells and repaints the ones whose value
+// changed (not in trace mode).
+void recalc_repaint_changed(WorksheetDocument *document);
+
 #endif

@@ -33,6 +33,7 @@ enum : uint8_t {
 enum : uint8_t {
   CELL_MARK_DISPLAY = 0x0f,  // display attributes read by painting
   CELL_MARK_RECALC = 0x10,   // the formula must be evaluated again
+  CELL_MARK_VISIBLE = 0x40,  // shown in a window pane while a recalculation runs
   CELL_MARK_CHANGED = 0x80,  // shown as a changed cell
 };
 

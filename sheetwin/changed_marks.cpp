@@ -46,8 +46,9 @@ void clear_row(RowVector *vector, int row, const SheetBounds &range, MarkedAreas
   for (int column = first; column <= last + 1; column++) {
     CellSlot *slot = column <= last ? row_slot(vector, column) : nullptr;
     const bool marked = slot != nullptr && (slot->marks & CELL_MARK_CHANGED);
+    if (slot != nullptr)
+      slot->marks &= static_cast<uint8_t>(~(CELL_MARK_CHANGED | CELL_MARK_VISIBLE));
     if (marked) {
-      slot->marks &= static_cast<uint8_t>(~CELL_MARK_CHANGED);
       if (run_start < 0) run_start = column;
     } else if (run_start >= 0) {
       add_run(areas, row, run_start, column - 1);

@@ -38,6 +38,7 @@
 #include "shell/caret.h"
 #include "shell/clip.h"
 #include "shell/dialog_window.h"
+#include "shell/ui_init_defaults.h"
 #include "shell/window_kinds.h"
 #include "shell/window_options.h"
 #include "shell/window_registry.h"
@@ -54,6 +55,7 @@ class EntryX : public BuiltCommandsTest {
   void SetUp() override {
     display_ = event_display();
     if (display_ == nullptr || !screen_device_start()) GTEST_SKIP() << "no X server";
+    ui_fill_defaults(nullptr, 0);  // the colour pairs new documents start from
     pending_error = PendingError{};
     saved_switches_ = recalc_switches;
     recalc_switches.automatic = 1;
@@ -169,6 +171,26 @@ TEST_F(EntryX, ReturnEntersAndMovesDownAndFormulasFollow) {
   EXPECT_EQ(cell_text(1, 0), "10");
   ASSERT_FALSE(showing_24.empty());
   EXPECT_NE(cell_pixels(1, 0), showing_24) << "A2 shows its new value";
+}
+
+// A formula in view shows the value its inputs give it: the cells that a
+// recalculation changes are repainted, not only the cell typed into.
+TEST_F(EntryX, AFormulaInViewShowsTheValueOfItsNewInputs) {
+  type("1");
+  commit();
+  type("2");
+  commit();
+  type("=A1+A2");
+  commit();
+  select_cell(0, 0);
+  type("5");
+  commit();
+  ASSERT_EQ(cell_text(2, 0), "7");
+  const std::vector<uint32_t> shown = cell_pixels(2, 0);
+  ASSERT_FALSE(shown.empty());
+  XClearArea(display_, drawable(), 0, 0, 0, 0, True);
+  ASSERT_TRUE(x_drain(kWaitMs));
+  EXPECT_TRUE(shown == cell_pixels(2, 0)) << "A3 shows what a full repaint shows";
 }
 
 TEST_F(EntryX, TextsFailuresAndEscape) {

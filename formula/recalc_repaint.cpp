@@ -1,0 +1,62 @@
+// Cells that a recalculation changes in view are repainted: while a sweep
+// runs the cells shown in the panes of the windows on its document carry
+// the visible mark, storing a result marks those whose value changed, and
+// clearing the marks repaints them.
+#include "formula/recalc.h"
+#include "formula/recalc_impl.h"
+#include "sheet/cell_storage.h"
+#include "sheet/row_table.h"
+#include "sheetwin/changed_marks.h"
+#include "sheetwin/layout.h"
+#include "sheetwin/sheet_window.h"
+#include "sheetwin/worksheet_window.h"
+#include "shell/window_kinds.h"
+#include "shell/window_registry.h"
+
+namespace {
+
+// Calls `each` (window, pane range) for the four panes of every worksheet
+// window showing `document`; empty panes are left out.
+template <typename Each>
+void for_each_shown_pane(WorksheetDocument *document, Each each) {
+  for (WindowRecord *w = first_window_of_kind(WINDOW_KIND_WORKSHEET); w != nullptr;
+       w = next_window_of_kind(w)) {
+    if (win_document(w) != document) continue;
+    const SheetLayout &layout = sheetwin_tail(w)->layout;
+    for (int p = PANE_SCROLLING; p <= PANE_CORNER; p++) {
+      const SheetPane &pane = layout.panes[p];
+      if (pane.rows[0] < 0 || pane.columns[0] < 0) continue;
+      each(w, SheetBounds{pane.rows[0], pane.rows[1], pane.columns[0], pane.columns[1]});
+    }
+  }
+}
+
+}  // namespace
+
+void mark_visible_range(WorksheetDocument *document, int sheet, const SheetBounds &range) {
+  const SheetRecord *record = sheet_record_of(document, sheet);
+  if (record == nullptr || record->rows == nullptr) return;
+  const int last_row = range.last_row < record->last_row ? range.last_row : record->last_row;
+  for (int row = range.first_row; row <= last_row; row++) {
+    RowVector *vector = record->rows[row];
+    if (vector == nullptr) continue;
+    const int first = vector->first > range.first_column ? vector->first : range.first_column;
+    const int last = vector->last < range.last_column ? vector->last : range.last_column;
+    for (int column = first; column <= last; column++)
+      row_slot(vector, column)->marks |= CELL_MARK_VISIBLE;
+  }
+}
+
+void recalc_mark_shown_cells(WorksheetDocument *document) {
+  if (recalc_state.trace) return;
+  for_each_shown_pane(document, [&](WindowRecord *window, const SheetBounds &range) {
+    mark_visible_range(document, sheetwin_shown_sheet(window), range);
+  });
+}
+
+void recalc_repaint_changed(WorksheetDocument *document) {
+  if (recalc_state.trace) return;
+  for_each_shown_pane(document, [&](WindowRecord *window, const SheetBounds &range) {
+    clear_changed_cell_marks(window, &range);
+  });
+}
