@@ -132,6 +132,10 @@ bool within(Display *display, Window window, Window top) {
   return window == top;
 }
 
+// The least document window in which a user reaches the cells and bars
+// the scenarios use.
+constexpr int kUsableWidth = 800, kUsableHeight = 400;
+
 // Black: the ink of texts and digits.
 constexpr uint32_t kInk = 0x000000;
 
@@ -178,7 +182,12 @@ Window Scenario::start(const std::vector<std::string> &args, const std::string &
   if (title.empty()) return await([&] { return menu_bar() != None; }) ? menu_bar() : None;
   const Window window = await_window(title);
   if (window == None) return None;
-  return await([&] { return has_focus(window); }) ? window : None;
+  if (!await([&] { return has_focus(window); })) return None;
+  // The scenarios reach cells up to column G and row 12 and the bars.
+  const Box box = root_box(window);
+  if (box.width < kUsableWidth || box.height < kUsableHeight)
+    ADD_FAILURE() << "the document window of " << box << " cannot show the cells a user reaches";
+  return window;
 }
 
 bool Scenario::has_focus(Window window) const {
@@ -437,9 +446,12 @@ int Scenario::finish() {
 }
 
 void Scenario::expect_clean_exit() {
-  EXPECT_EQ(finish(), 0) << child_.err;
+  const int status = finish();
+  bool report = false;
   for (const char *mark : kSanitizerMarks)
-    EXPECT_EQ(child_.err.find(mark), std::string::npos) << child_.err;
+    report = report || child_.err.find(mark) != std::string::npos;
+  EXPECT_EQ(status, 0) << (report ? "" : child_.err);
+  EXPECT_FALSE(report) << "a sanitizer report:\n" << child_.err;
 }
 
 std::vector<std::vector<std::string>> csv_fields(const std::string &text) {

@@ -25,7 +25,7 @@ TEST_F(ScrollScenario, ScrollsByTheArrowsAndThePageKeys) {
   const Window sheet = start_new_document();
   ASSERT_NE(sheet, None) << child_.err;
   const Window bar = scroll_bar(sheet, true);
-  ASSERT_NE(bar, None);
+  ASSERT_NE(bar, None) << "no scroll bar in a document window of " << root_box(sheet);
   ASSERT_TRUE(await([&] { return thumb(bar).length > 0; }, kDrawMs));
   const XPixels row1 = heading(sheet, 0), row4 = heading(sheet, 3);
   const Thumb top = thumb(bar);
@@ -50,7 +50,7 @@ TEST_F(ScrollScenario, ThumbFollowsTheView) {
   const Window sheet = start_new_document();
   ASSERT_NE(sheet, None) << child_.err;
   const Window bar = scroll_bar(sheet, true);
-  ASSERT_NE(bar, None);
+  ASSERT_NE(bar, None) << "no scroll bar in a document window of " << root_box(sheet);
   ASSERT_TRUE(await([&] { return thumb(bar).length > 0; }, kDrawMs));
   const XPixels row1 = heading(sheet, 0);
   const Thumb before = thumb(bar);
