@@ -12,14 +12,17 @@ namespace {
 
 class QuitScenario : public Scenario {
  protected:
-  // A new document holding 5, x and 5 in A1:C1.
+  // A new document into which 5, x and 5 were typed, A1:C1 by the keys
+  // alone (the new document starts at A1).
   Window start_with_a_row() {
     const Window sheet = start_new_document();
     if (sheet == None) return None;
-    enter_column(sheet, {0, 0}, {"5"});
-    enter_column(sheet, {0, 1}, {"x"});
-    enter_column(sheet, {0, 2}, {"5"});
-    return cells_alike(sheet, {0, 0}, {0, 2}) ? sheet : None;
+    type("5");
+    key(XK_Right);
+    type("x");
+    key(XK_Right);
+    type("5\n");
+    return sheet;
   }
   // Where `window`'s frame stands among the root's children (the higher
   // the nearer the top).
@@ -83,7 +86,8 @@ TEST_F(QuitScenario, QuestionStaysAboveItsWindowAndTakesTheKeys) {
   ASSERT_TRUE(quit_by_menu());
   const Window box = await_save_question();
   ASSERT_NE(box, None) << "no save question";
-  click_cell(sheet, {10, 4});
+  const Box place = root_box(sheet);
+  click(sheet, place.width / 2, place.height / 2);
   // The window manager raises what is clicked at once: watch for a while
   // whether the document comes over the question.
   EXPECT_FALSE(await([&] { return stacking(sheet) > stacking(box); }, 2000))
