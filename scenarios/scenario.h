@@ -22,7 +22,10 @@
 //   }
 // Every wait (await and the helpers built on it) waits for something a
 // user could see (a window mapped or titled, pixels drawn, a file written,
-// the process gone) and gives up after its timeout; nothing sleeps. The
+// the process gone) and gives up after its timeout; nothing sleeps (a
+// watch for what must not happen, a window coming over its question, is
+// bounded the same way). The program runs with -noBlink, so that no caret
+// blinks in a picture. The
 // server queues input in order, so keys typed once a window has the focus
 // need no wait between them. A scenario ends by quitting through the File
 // menu and checks the exit status and that standard error holds no
