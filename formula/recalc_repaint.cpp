@@ -21,8 +21,9 @@ template <typename Each>
 void for_each_shown_pane(WorksheetDocument *document, Each each) {
   for (WindowRecord *w = first_window_of_kind(WINDOW_KIND_WORKSHEET); w != nullptr;
        w = next_window_of_kind(w)) {
-    if (win_document(w) != document) continue;
-    const SheetLayout &layout = sheetwin_tail(w)->layout;
+    const WorksheetWindowTail *tail = sheetwin_tail(w);
+    if (win_document(w) != document || tail == nullptr) continue;
+    const SheetLayout &layout = tail->layout;
     for (int p = PANE_SCROLLING; p <= PANE_CORNER; p++) {
       const SheetPane &pane = layout.panes[p];
       if (pane.rows[0] < 0 || pane.columns[0] < 0) continue;
