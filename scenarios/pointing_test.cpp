@@ -48,8 +48,9 @@ TEST_F(Scenario, CellPointerStaysInTheSheetPane) {
 }
 
 // On the sheet whose tab was clicked the box shows the current cell as
-// on the first sheet: a reference box names a sheet only when it is not
-// the current one.
+// on the first sheet, in the same place: a reference box names a sheet
+// only when it is not the current one, and the switch lays the bars out
+// as the opening did.
 TEST_F(Scenario, ReferenceBoxNamesTheClickedSheet) {
   const Window sheet = start({"-execute", "OPEN NEW WORKSHEET \"Book1\" SHEETS 2"}, "Book1");
   ASSERT_NE(sheet, None) << child_.err;
@@ -64,7 +65,7 @@ TEST_F(Scenario, ReferenceBoxNamesTheClickedSheet) {
   click(sheet, kSheet.second_tab_x, kSheet.tab_y);
   ASSERT_TRUE(await_picture(sheet, tabs, tabs_before.rgb, false)) << "Sheet2 did not come up";
   EXPECT_TRUE(await_picture(sheet, box, first.rgb, true))
-      << "the reference box names another sheet";
+      << "the reference box names another sheet or moved";
   quit_discarding();
   expect_clean_exit();
 }

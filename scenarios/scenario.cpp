@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <sstream>
 
 #include "testsupport/x_input.h"
 
@@ -40,6 +41,15 @@ constexpr int kMenuItemHeight = 21;
 constexpr int kMenuBorder = 2;
 
 const char *const kSanitizerMarks[] = {"Sanitizer", "runtime error:"};
+
+// The program's exit status was 0 and its standard error holds no
+// sanitizer report.
+void expect_clean(int status, const std::string &err) {
+  bool report = false;
+  for (const char *mark : kSanitizerMarks) report = report || err.find(mark) != std::string::npos;
+  EXPECT_EQ(status, 0) << (report ? "" : err);
+  EXPECT_FALSE(report) << "a sanitizer report:\n" << err;
+}
 
 long elapsed_ms(Clock::time_point since) {
   return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - since).count();
@@ -172,12 +182,14 @@ void Scenario::write_file(const std::string &name, const std::string &text) cons
 
 bool Scenario::file_exists(const std::string &name) const { return fs::exists(path(name)); }
 
+ProgramEnv Scenario::program_env() const {
+  return {{"HOME", dir_}, {"VORLA3", VORLA_BUILD_DATA_DIR}, {"DISPLAY", DisplayString(display_)}};
+}
+
 Window Scenario::start(const std::vector<std::string> &args, const std::string &title) {
-  const ProgramEnv env = {
-      {"HOME", dir_}, {"VORLA3", VORLA_BUILD_DATA_DIR}, {"DISPLAY", DisplayString(display_)}};
   std::vector<std::string> all = {"-noBlink"};
   all.insert(all.end(), args.begin(), args.end());
-  child_ = program_start(all, env, dir_);
+  child_ = program_start(all, program_env(), dir_);
   finished_ = false;
   if (title.empty()) return await([&] { return menu_bar() != None; }) ? menu_bar() : None;
   const Window window = await_window(title);
@@ -447,11 +459,19 @@ int Scenario::finish() {
 
 void Scenario::expect_clean_exit() {
   const int status = finish();
-  bool report = false;
-  for (const char *mark : kSanitizerMarks)
-    report = report || child_.err.find(mark) != std::string::npos;
-  EXPECT_EQ(status, 0) << (report ? "" : child_.err);
-  EXPECT_FALSE(report) << "a sanitizer report:\n" << child_.err;
+  expect_clean(status, child_.err);
+}
+
+std::vector<std::vector<std::string>> Scenario::saved_values(const std::string &name) const {
+  const std::string values = path(name + ".values.csv");
+  const ProgramChild run = program_run({"-batch", "-execute", "OPEN \"" + path(name) + "\"",
+                                        "-execute", "SAVE AS CSV \"" + values + "\""},
+                                       program_env(), dir_);
+  expect_clean(run.status, run.err);
+  std::ifstream file(values, std::ios::binary);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return csv_fields(text.str());
 }
 
 std::vector<std::vector<std::string>> csv_fields(const std::string &text) {

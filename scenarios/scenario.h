@@ -9,7 +9,7 @@
 // its windows stand, what cells and bars show (pixels of one cell compared
 // with another cell into which the expected text was typed: the program
 // draws equal contents alike), and what the saved file holds (read back
-// through the program's own open path).
+// by the program itself, run in batch).
 //
 // How a scenario is written:
 //   TEST_F(Scenario, SumFollowsItsInput) {
@@ -79,6 +79,9 @@ class Scenario : public ::testing::Test {
   void SetUp() override;
   void TearDown() override;
 
+  // The program's environment: HOME the scenario's directory, the built
+  // data files and the test's display.
+  ProgramEnv program_env() const;
   // A file of the scenario's directory (the program's working directory).
   std::string path(const std::string &name) const { return dir_ + "/" + name; }
   void write_file(const std::string &name, const std::string &text) const;
@@ -161,8 +164,9 @@ class Scenario : public ::testing::Test {
   // Whether the program is still running.
   bool running();
 
-  // The values of the first sheet of a saved file as CSV lines, read
-  // through the program's own open path; {} when it cannot be opened.
+  // The values of the first sheet of a saved file as CSV lines: the
+  // program, run in batch, opens the file and saves it as CSV (and ends
+  // cleanly); {} when it wrote nothing.
   std::vector<std::vector<std::string>> saved_values(const std::string &name) const;
 
   Display *display_ = nullptr;

@@ -38,6 +38,7 @@
 #include "sheetwin/tests/sheet_window_x_session.h"
 #include "sheetwin/window_upkeep.h"
 #include "sheetwin/worksheet_window.h"
+#include "shell/display_facts.h"
 #include "shell/ui_init_defaults.h"
 #include "shell/window_geometry.h"
 #include "shell/window_manager.h"
@@ -150,6 +151,24 @@ TEST_F(SheetWindowX, TheWindowIsOpenedWithItsHandlersAndPort) {
   EXPECT_NE(window_->port.drawable, 0u);
   EXPECT_EQ(sheetwin_tail(window_)->events.hover_cell[0], -2);
   EXPECT_TRUE(sheetwin_is_shown(window_));
+}
+
+// The edit bar is measured in the font its edit line draws in, from the
+// window's opening on: a window laid out again keeps its bars where they
+// were, though that font (the document's heading font) is not the
+// dialog font.
+TEST_F(SheetWindowX, TheEditBarKeepsItsPlaceWhenTheWindowIsLaidOutAgain) {
+  doc_->heading_font.size = static_cast<int16_t>(ui_default_fonts[UI_FONT_DIALOG].size + 6);
+  const WindowRect rect{1500, 1500, 6000, 4500};
+  WindowRecord *other = open_worksheet_window(doc_, &rect, 0, SHEETWIN_DEFAULT_TYPE);
+  ASSERT_NE(other, nullptr);
+  const SheetLayout &l = sheetwin_tail(other)->layout;
+  const int32_t opened = l.button_size;
+  const std::vector<int32_t> box(l.reference_box, l.reference_box + 4);
+  sheetwin_layout(other, LAYOUT_FULL);
+  EXPECT_EQ(l.button_size, opened);
+  EXPECT_EQ(std::vector<int32_t>(l.reference_box, l.reference_box + 4), box);
+  worksheet_window_forget(other);
 }
 
 TEST_F(SheetWindowX, ResizeMoveMaximiseIconifyAndRestoreThroughTheManager) {
