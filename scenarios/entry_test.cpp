@@ -48,13 +48,14 @@ TEST_F(Scenario, ScriptFormulaShowsItsValueInAutomaticMode) {
 }
 
 // 1/15/2024 typed into a cell is a date (month first, the default order),
-// and datevalue reads it so too: one day later is the day year-first
-// dates give.
+// and datevalue reads it so too: one day later is January 16, 2024, the
+// serial number 45307, typed as a plain number to compare with. (A text
+// such as 2024/1/15 is no date in this order, so it cannot stand in.)
 TEST_F(Scenario, DatesTypedMonthFirstAreDates) {
   const Window sheet = start_new_document();
   ASSERT_NE(sheet, None) << child_.err;
   enter_column(sheet, {0, 0}, {"1/15/2024", "=a1+1"});
-  enter_column(sheet, {0, 1}, {"=datevalue(\"2024/1/15\")+1", "=datevalue(\"1/15/2024\")+1"});
+  enter_column(sheet, {0, 1}, {"45307", "=datevalue(\"1/15/2024\")+1"});
   EXPECT_TRUE(cells_alike(sheet, {1, 0}, {0, 1})) << "1/15/2024 typed is no date";
   EXPECT_TRUE(cells_alike(sheet, {1, 1}, {0, 1})) << "datevalue(\"1/15/2024\") is no date";
   quit_discarding();
