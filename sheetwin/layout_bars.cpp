@@ -69,11 +69,11 @@ void select_font(const FontSpec &font, uint8_t extra_style) {
   dev_ops->set_font(&request);
 }
 
-// The edit line's font; the document's default font while the window has
-// no edit line.
+// The font the edit line shows its text in; the document's default font
+// (which the line is given) while the window has no edit line.
 FontSpec edit_line_font(WindowRecord *window) {
   const ControlRecord *line = sheetwin_entry_line(window);
-  return line != nullptr ? control_font_to_spec(line->title_font)
+  return line != nullptr ? control_font_to_spec(line->text_font)
                          : win_document(window)->heading_font;
 }
 
