@@ -1,6 +1,6 @@
 // Showing the application shell, which holds only the menu bar: the first
-// time it is shown its size is pinned to the bar's height and the window manager is
-// given time to place it before the desktop is measured from it.
+// time it is shown its size is pinned to the bar's height and the window
+// manager is given time to place it before the desktop is measured from it.
 #include <X11/Shell.h>
 #include <X11/Xutil.h>
 #include <Xm/Xm.h>
