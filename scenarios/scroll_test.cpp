@@ -45,7 +45,8 @@ TEST_F(ScrollScenario, ScrollsByTheArrowsAndThePageKeys) {
 }
 
 // The thumb dragged halfway down stays there and so does the view; a jump
-// to the last row takes the thumb to the bottom.
+// to the last row (Control-End; Control-Down is a page down) takes the
+// thumb to the bottom.
 TEST_F(ScrollScenario, ThumbFollowsTheView) {
   const Window sheet = start_new_document();
   ASSERT_NE(sheet, None) << child_.err;
@@ -67,8 +68,10 @@ TEST_F(ScrollScenario, ThumbFollowsTheView) {
     return cell_picture(sheet, {0, 1}).rgb != cell_picture(sheet, {0, 2}).rgb;
   })) << "the entry is not shown";
   EXPECT_TRUE(top_heading(sheet, row1, false)) << "the view went back to row 1";
-  EXPECT_GT(thumb(bar).start, before.track / 4) << "the thumb went back to the top";
-  key(XK_Down, ControlMask);  // the edge of the empty column: the last row
+  // The entry lengthens the extent the bar spans, so the thumb moves up a
+  // little, but it stays well down the track.
+  EXPECT_GT(thumb(bar).start, before.start + before.track / 8) << "the thumb went back to the top";
+  key(XK_End, ControlMask);  // the last cell of the sheet, in its last row
   EXPECT_TRUE(await([&] {
     const Thumb t = thumb(bar);
     return t.start + t.length >= t.track - 2;

@@ -4,6 +4,10 @@
 
 namespace {
 
+// The usable screen area's distance from the screen's right and bottom
+// edges, to its last pixels.
+constexpr int kUsableMargin = 10;
+
 class WindowScenario : public Scenario {
  protected:
   // Whether the grid reaches the window's far corner: the last grid lines
@@ -42,8 +46,12 @@ TEST_F(WindowScenario, OpensFillingTheUsableScreenArea) {
   ASSERT_NE(sheet, None) << child_.err;
   const Box frame = root_box(frame_of(sheet));
   const int screen_width = DisplayWidth(display_, 0), screen_height = DisplayHeight(display_, 0);
-  EXPECT_GE(frame.x + frame.width, screen_width - 2) << frame;
-  EXPECT_GE(frame.y + frame.height, screen_height - 2) << frame;
+  // The usable area lies below the menu bar's frame and ends a margin
+  // before the screen's right and bottom edges.
+  const Box bar = root_box(frame_of(menu_bar()));
+  EXPECT_GE(frame.y, bar.y + bar.height) << frame << " under the menu bar " << bar;
+  EXPECT_EQ(frame.x + frame.width, screen_width - kUsableMargin + 1) << frame;
+  EXPECT_EQ(frame.y + frame.height, screen_height - kUsableMargin + 1) << frame;
   EXPECT_GE(frame.width, screen_width * 3 / 4) << frame;
   EXPECT_GE(frame.height, screen_height * 3 / 4) << frame;
   EXPECT_TRUE(await_painted(sheet)) << "the grid does not reach the window's corner";

@@ -1,6 +1,6 @@
 // Showing the application shell, which holds only the menu bar: the first
-// time its size is pinned to the bar's height and the window manager is
-// given time to place it before the desktop is measured from it.
+// time it is shown its size is pinned to the bar's height and the window
+// manager is given time to place it before the desktop is measured from it.
 #include <X11/Shell.h>
 #include <X11/Xutil.h>
 #include <Xm/Xm.h>
@@ -67,7 +67,11 @@ void show_first_time(Widget shell) {
 
 void menu_bar_show_shell() {
   Widget shell = XtParent(menu_bar_widget);
-  if (XtIsRealized(menu_bar_widget)) {
+  // Start-up realises the shell unmapped: it is first shown here, not
+  // when it is first realised.
+  Boolean shown_before = False;
+  XtVaGetValues(shell, XtNmappedWhenManaged, &shown_before, nullptr);
+  if (XtIsRealized(menu_bar_widget) && shown_before) {
     XtVaSetValues(shell, XtNmappedWhenManaged, True, nullptr);
     XMapWindow(XtDisplay(shell), XtWindow(shell));
     return;

@@ -158,14 +158,18 @@ TEST_F(SheetWindowGeometryX, AWindowThatGrowsLaysOutAndPaintsItsNewArea) {
   const WindowRect least{0, 0, 1020, 900};  // as small as a window gets
   WindowRecord *w = open(&least);
   ASSERT_NE(w, nullptr);
+  const SheetLayout &layout = sheetwin_tail(w)->layout;
+  const int buttons = layout.button_size, cells_top = layout.panes[PANE_ALL].pixels[0];
   // The user makes it larger through the manager.
   const Window shell = shell_of(w);
   XResizeWindow(xdisplay.display, shell, 700, 500);
   ASSERT_TRUE(run_until([&] { return root_box(shell).width == 700; }, kWaitMs));
   ASSERT_TRUE(x_drain(kWaitMs));
   EXPECT_GE(w->port.view.right, 600) << "the drawing area follows the window";
-  const SheetLayout &layout = sheetwin_tail(w)->layout;
   EXPECT_GT(layout.columns.limit, 600);
+  // The bars above the cells keep their size: the cells stay where they were.
+  EXPECT_EQ(layout.button_size, buttons);
+  EXPECT_EQ(layout.panes[PANE_ALL].pixels[0], cells_top);
   // The headings of column E and of row 10 are drawn: their letters
   // stand on the heading's face.
   const AxisEntry *e = entry_of(layout.columns, 4), *row10 = entry_of(layout.rows, 9);
