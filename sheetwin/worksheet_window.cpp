@@ -7,6 +7,7 @@
 #include "graphics/output_context.h"
 #include "graphics/units.h"
 #include "objects/text_undo.h"
+#include "sheet/entry_line.h"
 #include "sheet/window_helpers.h"
 #include "sheetwin/entry_edit.h"
 #include "sheetwin/entry_window.h"
@@ -180,6 +181,9 @@ WindowRecord *open_worksheet_window(WorksheetDocument *document, const WindowRec
   }
   if (tail->number != 0) sheetwin_set_number(tail->window, tail->number);
   sheetwin_prepare_view(tail->window);
+  // The edit line is made after the window's first layout: it shows the
+  // current cell from the start.
+  sheetwin_show_current_cell(tail->window, 1, sheetwin_entry_line(tail->window));
   return tail->window;
 }
 

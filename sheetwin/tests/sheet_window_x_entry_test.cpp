@@ -193,6 +193,22 @@ TEST_F(EntryX, AFormulaInViewShowsTheValueOfItsNewInputs) {
   EXPECT_TRUE(shown == cell_pixels(2, 0)) << "A3 shows what a full repaint shows";
 }
 
+// A window that opens on a document shows its current cell's contents in
+// the edit line at once, before any move.
+TEST_F(EntryX, AWindowOpensShowingItsCurrentCellInTheEditLine) {
+  type("hello");
+  commit();
+  const WindowRect rect{1800, 1800, 6000, 4500};
+  WindowRecord *second = open_worksheet_window(doc_, &rect, 0, SHEETWIN_DEFAULT_TYPE);
+  ASSERT_NE(second, nullptr);
+  ASSERT_TRUE(run_until(
+      [&] { return second->port.drawable != 0 && viewable(second->port.drawable); }, kWaitMs));
+  update_sheet_windows(0);
+  const TextEditState &t = sheetwin_tail(second)->entry.edit_line->text;
+  EXPECT_EQ(std::string(text_real_chars(&t), static_cast<size_t>(t.length)), "hello");
+  worksheet_window_forget(second);
+}
+
 TEST_F(EntryX, TextsFailuresAndEscape) {
   type("12a");
   commit();
