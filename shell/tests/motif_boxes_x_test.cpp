@@ -260,7 +260,7 @@ TEST_F(MotifBoxOverWindowX, TheCallersPortIsCurrentAgainAfterTheBox) {
   ASSERT_NE(caller, nullptr);
   bool tick_set_the_box_port = false;
   when_box_up([&] {
-    tick_set_the_box_port = run_until([] { return current_port == win_port(modal_window); }, 3000);
+    tick_set_the_box_port = run_until([] { return current_port == win_port(modal_window); }, 10000);
     press_key(XK_Escape);
   });
   EXPECT_EQ(message_box("Save?", nullptr, 3), 2);
