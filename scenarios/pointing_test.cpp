@@ -70,14 +70,29 @@ TEST_F(Scenario, ReferenceBoxNamesTheClickedSheet) {
   expect_clean_exit();
 }
 
+// The menu a mnemonic opened is worked by the keys: Escape gives the
+// keyboard back to the document, arrows and Return choose an item.
 TEST_F(Scenario, AltFOpensTheFileMenu) {
   const Window sheet = start_new_document();
   ASSERT_NE(sheet, None) << child_.err;
   note_menus();
   key(XK_f, Mod1Mask);
-  EXPECT_NE(await_menu(), None) << "no menu came up";
+  ASSERT_NE(await_menu(), None) << "no menu came up";
   key(XK_Escape);
-  quit_discarding();
+  EXPECT_TRUE(await([&] { return has_focus(sheet); }))
+      << "Escape did not give the keyboard back to the document";
+  type("7\n");  // into A1
+  enter_column(sheet, {2, 0}, {"7"});
+  EXPECT_TRUE(cells_alike(sheet, {0, 0}, {2, 0})) << "typing after Escape did not reach A1";
+  note_menus();
+  key(XK_f, Mod1Mask);
+  ASSERT_NE(await_menu(), None) << "no menu came up the second time";
+  key(XK_Down);
+  key(XK_Up);
+  key(XK_Return);  // Quit, the first item
+  const Window box = await_save_question();
+  ASSERT_NE(box, None) << "Return did not run Quit";
+  answer(box, 1);
   expect_clean_exit();
 }
 

@@ -10,6 +10,7 @@
 #include "sheetwin/window_refresh.h"
 #include "shell/event_window.h"
 #include "shell/idle_tick.h"
+#include "shell/key_translate.h"
 #include "shell/window_registry.h"
 
 XtAppContext app_context;
@@ -90,14 +91,15 @@ bool refused_input(XEvent *event) {
 }
 
 // Every X event the toolkit dispatches passes here first: the loop counts
-// them and refuses input under a modal loop.
+// them, refuses input under a modal loop and keeps the release of a key
+// that posted a menu from the menu bar.
 Display *dispatch_display;
 XtEventDispatchProc previous_dispatchers[LASTEvent];
 unsigned long dispatched_events;
 
 Boolean loop_dispatch(XEvent *event) {
   dispatched_events++;
-  if (refused_input(event)) return True;
+  if (refused_input(event) || menu_posting_key_release(event)) return True;
   return previous_dispatchers[event->type](event);
 }
 

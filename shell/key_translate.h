@@ -77,6 +77,10 @@ int32_t key_numlock_compute(Display *display);
 // True when `keycode` is the mnemonic of one of the active bar's top-level
 // menus.
 bool menu_mnemonic_key(Display *display, unsigned keycode);
+// True for the release of the key whose press posted a menu of the bar:
+// the toolkit would take it, now that the bar holds the keyboard, for the
+// mnemonic again and close the menu.
+bool menu_posting_key_release(const XEvent *event);
 
 // HP dead keys
 

@@ -16,8 +16,9 @@ KeySym key_keypad_fold(KeySym keysym);
 // On an HP server, applies the dead keys to the press; false when the
 // press is used up (an accent key waiting for its base key).
 bool key_deadkey_filter(const XKeyEvent *event, KeySym *keysym);
-// Hands the keyboard focus and the key event to the menu bar, remembering
-// `window` to give the focus back to.
+// Opens the menu whose mnemonic the key is, or hands the keyboard focus
+// and the key event (F10) to the menu bar; remembers `window` to give the
+// focus back to.
 void menu_bar_take_focus(WindowRecord *window, XKeyEvent *event);
 
 #endif

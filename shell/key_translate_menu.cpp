@@ -1,5 +1,5 @@
 // Handing the keyboard to the menu bar: Alt with a menu's mnemonic, F10.
-#include <X11/Intrinsic.h>
+#include <Xm/PrimitiveP.h>
 
 #include "foundation/pstring.h"
 #include "graphics/port.h"
@@ -7,11 +7,15 @@
 #include "shell/event_loop.h"
 #include "shell/key_translate.h"
 #include "shell/key_translate_impl.h"
+#include "shell/menu_bar_motif_impl.h"
 
 int16_t menu_focus_pending;
 unsigned long menu_return_window;
 
 namespace {
+
+// The key whose press posted a menu: its release is not the bar's.
+unsigned posting_keycode;
 
 // The character after the first "~" of a title, or 0.
 unsigned char mnemonic_of(const LenString *title) {
@@ -28,7 +32,34 @@ Widget application_shell() {
   return widget;
 }
 
+// The bar's cascade whose mnemonic is on `keycode`, or null.
+Widget cascade_of_key(Display *display, unsigned keycode) {
+  if (menu_current_cache == nullptr) return nullptr;
+  for (const MenuEntry &cascade : menu_current_cache->cascades)
+    if (cascade.id != ENTRY_UNUSED && cascade.mnemonic != NoSymbol && XtIsManaged(cascade.widget) &&
+        XKeysymToKeycode(display, cascade.mnemonic) == keycode)
+      return cascade.widget;
+  return nullptr;
+}
+
+// Posts the cascade's menu as the bar's own mnemonic handling does: the
+// bar grabs the keyboard, takes the focus and gives it back when the menu
+// goes.
+void post_cascade(Widget cascade, XKeyEvent *event) {
+  auto *primitive = reinterpret_cast<XmPrimitiveWidgetClass>(XtClass(cascade));
+  primitive->primitive_class.arm_and_activate(cascade, reinterpret_cast<XEvent *>(event), nullptr,
+                                              nullptr);
+  posting_keycode = event->keycode;
+}
+
 }  // namespace
+
+bool menu_posting_key_release(const XEvent *event) {
+  if (event->type != KeyRelease || posting_keycode == 0) return false;
+  if (event->xkey.keycode != posting_keycode) return false;
+  posting_keycode = 0;
+  return true;
+}
 
 bool menu_mnemonic_key(Display *display, unsigned keycode) {
   const MenuBar *bar = menu_active_bar;
@@ -49,6 +80,10 @@ void menu_bar_take_focus(WindowRecord *window, XKeyEvent *event) {
   if (shell == nullptr || !XtIsRealized(menu_bar_widget)) return;
   Display *display = XtDisplay(shell);
   XMapRaised(display, XtWindow(shell));
+  if (Widget cascade = cascade_of_key(display, event->keycode)) {
+    post_cascade(cascade, event);
+    return;
+  }
   Window bar = XtWindow(menu_bar_widget);
   XSetInputFocus(display, bar, RevertToParent, CurrentTime);
   event->window = bar;
