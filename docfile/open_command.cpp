@@ -393,9 +393,10 @@ int dialog_keyword(int kind, int choice) {
 // Sub-command 4: the open dialog, then the command text it builds.
 int open_dialog(const uint8_t **cursor) {
   const int kind = arg_raw_byte(cursor);
-  // The titles of kinds 1 to 5 follow the save dialogs' title.
-  const LenString *title =
-      msg_lookup(kind >= 1 && kind <= 5 ? MSG_SAVE_DIALOG_TITLE + kind : MSG_OPEN_OTHER_TITLE);
+  // Kinds 1 to 5 have titles of their own, from the text file's on; the
+  // others share the text file's.
+  const int title_offset = kind >= 1 && kind <= 5 ? kind - 1 : 0;
+  const LenString *title = msg_lookup(MSG_OPEN_OTHER_TITLE + title_offset);
   static const int main_filters[][2] = {{MSG_FILTER_DOCUMENTS, MSG_PATTERN_DOCUMENTS},
                                         {MSG_FILTER_ALL, MSG_PATTERN_ALL}};
   static const int other_filters[][2] = {{MSG_FILTER_TEXT, MSG_PATTERN_TEXT},
