@@ -52,7 +52,9 @@ bool wait_structure_event(void *widget, int type) {
   auto *w = static_cast<Widget>(widget);
   if (w == nullptr || !XtIsRealized(w)) return false;
   Display *display = XtDisplay(w);
-  const int64_t until = now_ms() + structure_wait_ms;
+  // The clock reads whole milliseconds: one more keeps the wait at least
+  // as long as its bound.
+  const int64_t until = now_ms() + structure_wait_ms + 1;
   for (;;) {
     XEvent event;
     while (XCheckWindowEvent(display, XtWindow(w), StructureNotifyMask, &event)) {

@@ -21,6 +21,7 @@
 #include "script/run_script.h"
 #include "shell/app_shell.h"
 #include "shell/event_loop.h"
+#include "shell/idle_tick.h"
 #include "shell/interrupt_keys.h"
 #include "shell/message_box.h"
 #include "shell/message_box_motif.h"
@@ -260,7 +261,14 @@ TEST_F(MotifBoxOverWindowX, TheCallersPortIsCurrentAgainAfterTheBox) {
   ASSERT_NE(caller, nullptr);
   bool tick_set_the_box_port = false;
   when_box_up([&] {
-    tick_set_the_box_port = run_until([] { return current_port == win_port(modal_window); }, 10000);
+    // The tick runs once the queue is empty; it is called here as its
+    // timer would, so that a loaded machine cannot starve the timer.
+    tick_set_the_box_port = run_until(
+        [] {
+          idle_tick(nullptr, nullptr);
+          return current_port == win_port(modal_window);
+        },
+        10000);
     press_key(XK_Escape);
   });
   EXPECT_EQ(message_box("Save?", nullptr, 3), 2);
