@@ -200,7 +200,10 @@ constexpr RecordHandler HANDLERS[] = {
     {281, lotus_read_cell},
 };
 
-Handler handler_of(int type) {
+// Types above 256 are the multi-sheet records: in a one-sheet file a type
+// of that number is one the reader does not know.
+Handler handler_of(const LotusReader *r, int type) {
+  if (type > 256 && !r->state.multi_sheet) return nullptr;
   for (const RecordHandler &h : HANDLERS)
     if (h.type == type) return h.handler;
   return nullptr;
@@ -266,7 +269,7 @@ LotusStep read_records(LotusReader *r) {
   for (;;) {
     if (!take_record(r)) return lotus_malformed();
     if (s.record_type == TYPE_EOF) return finish(r);
-    const Handler handler = handler_of(s.record_type);
+    const Handler handler = handler_of(r, s.record_type);
     if (handler != nullptr) {
       const LotusStep step = handler(r, s.position + HEADER, s.record_length);
       if (step != LOTUS_GO_ON) return step;

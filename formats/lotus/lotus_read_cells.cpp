@@ -170,6 +170,8 @@ LotusStep formula(LotusReader *r, const LotusCell *cell, CellImage *image, int v
     return store(r, cell, image, compile_code_start, STORE_FORMULA, static_cast<size_t>(length))
                ? LOTUS_GO_ON
                : LOTUS_FAILED;
+  // A text too long for a cell cannot stand in for the formula.
+  if (std::strlen(text) > PSTR_MAX_LEN) return lotus_malformed();
   if (!lotus_read_problem(r, MSG_LOTUS_FORMULA, subject)) return LOTUS_FAILED;
   // Kept as its text, without alignment.
   image->format &= static_cast<uint16_t>(~CELL_ALIGN_MASK);

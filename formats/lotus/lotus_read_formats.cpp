@@ -1,5 +1,6 @@
 // The format records of multi-sheet files: per sheet a default-format
 // record and row records of format runs, kept until the import ends.
+#include <algorithm>
 #include <cstring>
 
 #include "formats/lotus/lotus_read_impl.h"
@@ -23,9 +24,12 @@ uint8_t *copy_record(const uint8_t *data, int length) {
 
 int copy_length(const uint8_t *copy) { return lotus_u16(copy); }
 
+// Room for `row` (at most the last row); the room at least doubles, so
+// rows that come in order cost linear time.
 bool grow_rows(LotusSheetFormats *sheet, int row) {
   if (row < sheet->row_capacity && sheet->rows != nullptr) return true;
-  const int capacity = row < FIRST_ROW_CAPACITY ? FIRST_ROW_CAPACITY : row + 1;
+  const int doubled = std::max(FIRST_ROW_CAPACITY, 2 * sheet->row_capacity);
+  const int capacity = std::min(std::max(doubled, row + 1), LOTUS_LAST_ROW + 1);
   auto **rows = static_cast<uint8_t **>(mem_alloc_zero(sizeof(uint8_t *) * capacity));
   if (rows == nullptr) return false;
   if (sheet->rows != nullptr)
@@ -104,6 +108,8 @@ LotusStep lotus_read_format_record(LotusReader *r, const uint8_t *data, int leng
     return replace(&sheet.default_record, data, length) ? LOTUS_GO_ON : LOTUS_FAILED;
   if ((data[1] != 0 && data[1] != 2) || length < 4) return LOTUS_GO_ON;
   const int row = lotus_u16(data + 2);
+  // No cell can be past the last row: its formats are not kept.
+  if (row > LOTUS_LAST_ROW) return LOTUS_GO_ON;
   if (!grow_rows(&sheet, row)) return LOTUS_FAILED;
   return replace(&sheet.rows[row], data, length) ? LOTUS_GO_ON : LOTUS_FAILED;
 }

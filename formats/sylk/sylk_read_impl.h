@@ -47,8 +47,10 @@ struct SylkReader {
   SylkSizes heights;
   SylkPicture *pictures;
   int picture_count;
+  int picture_room;  // entries allocated, grown by doubling
   SylkFont *fonts;
   int font_count;
+  int font_room;
   uint32_t default_color;
   int failed_formulas;
   int stop_asking;

@@ -329,4 +329,30 @@ TEST_F(ForeignPeerTest, ALotusRowPastTheLastIsRefused) {
   EXPECT_EQ(pending_error.pending_code, ERR_FILE_MALFORMED);
 }
 
+// Damaged 1-2-3 files open, recalculated, to a sound document that
+// saves and opens again, or are refused with the reader's 1075.
+TEST_F(ForeignPeerTest, DamagedLotusFilesOpenSoundOrAreRefused) {
+  const struct {
+    const char *file;
+    int error;  // 0: the file opens
+  } cases[] = {
+      {"format-record-one-sheet.wk1", 0},
+      {"formula-text-over-255.wk1", ERR_FILE_MALFORMED},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.file);
+    WorksheetDocument *d = open(kFixtures + "/lotus/" + c.file, true);
+    if (c.error != 0) {
+      EXPECT_EQ(d, nullptr);
+      EXPECT_EQ(pending_error.pending_code, c.error);
+      continue;
+    }
+    ASSERT_NE(d, nullptr) << "error " << pending_error.pending_code;
+    LenString path[PSTR_MAX_LEN + 2];
+    const std::string copy = dir_ + "/copy.wk1";
+    ASSERT_EQ(export_by_type(first_window_showing(d), to_pstr(copy, path), SAVE_TYPE_LOTUS_1), 1);
+    EXPECT_NE(open(copy, true), nullptr) << "error " << pending_error.pending_code;
+  }
+}
+
 }  // namespace

@@ -296,6 +296,41 @@ TEST_F(LotusFilesTest, RowsAndColumnsOutsideTheFileAreRefused) {
   }
 }
 
+// Records a variant does not have, or that name more than it keeps, end
+// in a sound document or in 1075, never in a fault or a leak.
+TEST_F(LotusFilesTest, HostileRecordsGiveASoundDocumentOr1075) {
+  // 73 ones summed: more than 255 characters of text once decoded.
+  Bytes long_sum;
+  for (int i = 0; i < 73; i++) long_sum += Bytes{5, 1, 0};
+  long_sum += Bytes(72, 9) + Bytes{3};
+  const struct {
+    const char *what;
+    Bytes file;
+    int variant;
+    int error;  // 0: the file opens
+  } cases[] = {
+      {"a multi-sheet format record in a one-sheet file",
+       wk1(record(0x113, Bytes(4, '\0')) + integer(0, 0, 5)), 2, 0},
+      {"a format record of a row past the last",
+       multi(record(0x13, Bytes{0, 0} + u16(0xFFFF) + Bytes{0x31, 0, 0, 0}) +
+             record(0x13, Bytes{0, 0} + u16(8192) + Bytes{0x31, 0, 0, 0}) +
+             record(0x18, folded(0, 0, 0) + u16(2))),
+       3, 0},
+      {"a formula whose text cannot be kept",
+       wk1(record(16, head(0x71, 0, 0) + Bytes(8, '\0') + u16(static_cast<int>(long_sum.size())) +
+                          long_sum)),
+       2, ERR_FILE_MALFORMED},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    fresh_document();
+    EXPECT_EQ(read(c.file, c.variant), c.error == 0 ? 1 : 0);
+    if (c.error != 0) {
+      EXPECT_EQ(pending_error.pending_code, c.error);
+    }
+  }
+}
+
 TEST_F(LotusFilesTest, ColumnsOfWidthRecordsAreChecked) {
   const Bytes file = wk1(record(8, u16(300) + Bytes(1, 20)) + record(8, u16(-5) + Bytes(1, 20)) +
                          record(8, u16(3) + Bytes(1, 20)) + integer(3, 0, 1));
