@@ -136,6 +136,24 @@ void BM_ForeignWrite(benchmark::State &state) {
   free_document(document);
 }
 
+// Times opening the file through the open path, once an iteration; the
+// document each open makes is freed outside the timing.
+void time_opens(benchmark::State &state, const LenString *name, int import_kind,
+                const char *failure) {
+  for (auto _ : state) {
+    pending_error = PendingError{};
+    if (!open_document(name, nullptr, 0, import_kind, -32768, 1, nullptr) ||
+        current_document == nullptr) {
+      state.SkipWithError(failure);
+      break;
+    }
+    state.PauseTiming();
+    free_document(current_document);
+    current_document = nullptr;
+    state.ResumeTiming();
+  }
+}
+
 void BM_ForeignRead(benchmark::State &state) {
   const ForeignKind &kind = kKinds[state.range(0)];
   state.SetLabel(kind.name);
@@ -150,18 +168,7 @@ void BM_ForeignRead(benchmark::State &state) {
     return;
   }
   lotus_prompt_runner = answer_stop_asking;
-  for (auto _ : state) {
-    pending_error = PendingError{};
-    if (!open_document(name, nullptr, 0, kind.import_kind, -32768, 1, nullptr) ||
-        current_document == nullptr) {
-      state.SkipWithError("this format cannot be read yet");
-      break;
-    }
-    state.PauseTiming();
-    free_document(current_document);
-    current_document = nullptr;
-    state.ResumeTiming();
-  }
+  time_opens(state, name, kind.import_kind, "this format cannot be read yet");
   report(state);
   std::remove(path.c_str());
 }
@@ -194,17 +201,7 @@ void read_p_records(benchmark::State &state, bool fonts) {
   }
   LenString name[PSTR_MAX_LEN + 2];
   c_to_pstr(path.c_str(), name);
-  for (auto _ : state) {
-    pending_error = PendingError{};
-    if (!open_document(name, nullptr, 0, 0, -32768, 1, nullptr) || current_document == nullptr) {
-      state.SkipWithError("the file could not be read");
-      break;
-    }
-    state.PauseTiming();
-    free_document(current_document);
-    current_document = nullptr;
-    state.ResumeTiming();
-  }
+  time_opens(state, name, 0, "the file could not be read");
   state.SetComplexityN(records);
   state.counters["records_per_s"] =
       benchmark::Counter(records, benchmark::Counter::kIsIterationInvariantRate);
@@ -216,17 +213,13 @@ void BM_SylkFontRecords(benchmark::State &state) { read_p_records(state, true); 
 
 BENCHMARK(BM_ForeignWrite)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ForeignRead)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_SylkPictureRecords)
-    ->Arg(2000)
-    ->Arg(4000)
-    ->Arg(8000)
-    ->Unit(benchmark::kMillisecond)
-    ->Complexity(benchmark::oN);
-BENCHMARK(BM_SylkFontRecords)
-    ->Arg(2000)
-    ->Arg(4000)
-    ->Arg(8000)
-    ->Unit(benchmark::kMillisecond)
-    ->Complexity(benchmark::oN);
+
+// 2,000, 4,000 and 8,000 records: the fitted complexity shows the growth.
+void p_record_counts(benchmark::internal::Benchmark *b) {
+  b->Arg(2000)->Arg(4000)->Arg(8000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+}
+
+BENCHMARK(BM_SylkPictureRecords)->Apply(p_record_counts);
+BENCHMARK(BM_SylkFontRecords)->Apply(p_record_counts);
 
 }  // namespace

@@ -52,16 +52,13 @@ TEST_F(LotusFuzzTest, DamagedFilesOpenOrFailCleanly) {
   int run = 0, opened = 0;
   for (; fuzz_goes_on(run, start, DEFAULT_ROUNDS); run++) {
     const size_t which = static_cast<size_t>(run) % std::size(kSeeds);
-    const int ok = read(fuzz_damage(files[which], BOF_BYTES, random), kSeeds[which].variant);
-    if (!ok) {
-      EXPECT_NE(pending_error.pending_code, 0) << "round " << run;
+    const std::string damaged = fuzz_damage(files[which], BOF_BYTES, random);
+    SCOPED_TRACE("round " + std::to_string(run));
+    if (fuzz_round(damaged, kSeeds[which].variant, run % 5 == 0 ? FUZZ_SYLK : FUZZ_WK1)) {
+      opened++;
+    } else {
+      EXPECT_NE(read_error_, 0);
     }
-    const FuzzKind kind = run % 5 == 0 ? FUZZ_SYLK : FUZZ_WK1;
-    const std::string copy = recalculate_and_save(kind);
-    if (!ok) continue;
-    opened++;
-    EXPECT_EQ(read(copy, variant_of(kind)), 1)
-        << "round " << run << ": " << pending_error.pending_code;
   }
   std::printf("1-2-3 fuzz: %d files run, %d opened\n", run, opened);
   EXPECT_GT(opened, 0);

@@ -155,8 +155,24 @@ class ReaderFuzzTest : public DepsTest {
     return saved_bytes();
   }
 
+  // One fuzz round: reads `damaged` as `variant` does, recalculates and
+  // saves what the read left as `kind`, and opens the saved copy of a
+  // file that opened. Whether it opened; read_error_ keeps the error a
+  // failed read posted.
+  bool fuzz_round(const std::string &damaged, int variant, FuzzKind kind) {
+    const int ok = read(damaged, variant);
+    read_error_ = pending_error.pending_code;
+    const std::string copy = recalculate_and_save(kind);
+    if (!ok) return false;
+    EXPECT_EQ(read(copy, variant_of(kind)), 1)
+        << "saved as " << kind << ": " << pending_error.pending_code;
+    return true;
+  }
+
   // The reader's variant for a file saved as `kind`.
   static int variant_of(FuzzKind kind) { return kind == FUZZ_SYLK ? 0 : kind == FUZZ_WKS ? 1 : 2; }
+
+  int read_error_ = 0;
 
  private:
   static std::string &saved_bytes() {

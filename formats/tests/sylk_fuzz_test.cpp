@@ -75,13 +75,8 @@ TEST_F(SylkFuzzTest, DamagedFilesOpenOrFailCleanly) {
     const std::string &seed = files[static_cast<size_t>(run) % files.size()];
     std::string damaged = fuzz_damage(seed, ID_BYTES, random, alphabet);
     if (run % 8 == 7) damaged = with_long_line(damaged, random);
-    const int ok = read(damaged, 0);
-    const FuzzKind kind = run % 5 == 0 ? FUZZ_WK1 : FUZZ_SYLK;
-    const std::string copy = recalculate_and_save(kind);
-    if (!ok) continue;
-    opened++;
-    EXPECT_EQ(read(copy, variant_of(kind)), 1)
-        << "round " << run << ": " << pending_error.pending_code;
+    SCOPED_TRACE("round " + std::to_string(run));
+    opened += fuzz_round(damaged, 0, run % 5 == 0 ? FUZZ_WK1 : FUZZ_SYLK);
   }
   std::printf("SYLK fuzz: %d files run, %d opened\n", run, opened);
   EXPECT_GT(opened, 0);
