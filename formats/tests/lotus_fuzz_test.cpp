@@ -42,8 +42,8 @@ TEST_F(LotusFuzzTest, SoundFixturesOpenAndTheirSavedCopiesToo) {
 }
 
 // Each round damages a seed; a file that opened is saved (one in five as
-// SYLK) and the saved copy opened again; one that failed is recalculated
-// and saved as it was left.
+// SYLK, one in five as WKS) and the saved copy opened again; one that
+// failed is recalculated and saved as it was left.
 TEST_F(LotusFuzzTest, DamagedFilesOpenOrFailCleanly) {
   std::string files[std::size(kSeeds)];
   for (size_t i = 0; i < std::size(kSeeds); i++) files[i] = seed_bytes(kSeeds[i]);
@@ -54,7 +54,8 @@ TEST_F(LotusFuzzTest, DamagedFilesOpenOrFailCleanly) {
     const size_t which = static_cast<size_t>(run) % std::size(kSeeds);
     const std::string damaged = fuzz_damage(files[which], BOF_BYTES, random);
     SCOPED_TRACE("round " + std::to_string(run));
-    if (fuzz_round(damaged, kSeeds[which].variant, run % 5 == 0 ? FUZZ_SYLK : FUZZ_WK1)) {
+    const FuzzKind kind = run % 5 == 0 ? FUZZ_SYLK : run % 5 == 1 ? FUZZ_WKS : FUZZ_WK1;
+    if (fuzz_round(damaged, kSeeds[which].variant, kind)) {
       opened++;
     } else {
       EXPECT_NE(read_error_, 0);
