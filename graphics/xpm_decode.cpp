@@ -53,10 +53,13 @@ ImageRecord *image_of(const XpmImage &xpm) {
 }  // namespace
 
 int img_decode_xpm(PictRecord *picture, const uint8_t *data, int32_t length) {
-  // The library reads a C string.
+  if (data == nullptr || length <= 0) return 0;
+  // The library reads a C string: the data ends where its copy's zero
+  // byte is, also inside a comment or a string it was cut in.
   auto *text = static_cast<char *>(mem_alloc_raw(static_cast<size_t>(length) + 1));
   if (text == nullptr) return 0;
   std::memcpy(text, data, static_cast<size_t>(length));
+  text[length] = '\0';
   XpmImage xpm{};
   const int status = XpmCreateXpmImageFromBuffer(text, &xpm, nullptr);
   mem_free_and_null(&text);
