@@ -121,6 +121,7 @@ TEST(ImgDecode, XPixmapCutShortIsRefused) {
     Bytes data;
   } cases[] = {
       {"ends inside a comment", fixture("comment-cut.xpm")},
+      {"ends inside the colour table", fixture("colour300-cut.xpm")},
       {"ends inside a string", Bytes(whole.begin(), whole.begin() + 40)},
       {"ends inside the first comment", Bytes(whole.begin(), whole.begin() + 5)},
   };
