@@ -130,7 +130,8 @@ int read_native(Detection *d, int version) {
 }
 
 // Asks at the main pass how a text file is imported: message 8628 with
-// the path. Null (nothing reported) when the answer is not usable.
+// the path. Null when the answer is not usable: nothing reported, but
+// for a list text too long (import_options_parse).
 TextImportOptions *ask_import_options(const LenString *path) {
   static const char batch_answer[] = "1,1,0";  // plain text, every line
   QuestionAnswer answer{};

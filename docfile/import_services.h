@@ -20,7 +20,8 @@ int import_lines_status();
 // Line sources handed to the importers: 1 with the next line in *line;
 // 0 at the end of the text (no message), on a read error (the stream's
 // error posted) or on an interrupt (error 1272, status 5). The converted
-// source turns the line from the external character set first.
+// source turns the line from the external character set first. The line
+// is the line reader's: it lives until the next call (sheet/text_import.h).
 int import_line_plain(char **line);
 int import_line_converted(char **line);
 

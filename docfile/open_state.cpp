@@ -3,8 +3,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "data/messages.h"
 #include "docfile/native_reader.h"
 #include "formula/value_stack.h"
+#include "foundation/errors.h"
 #include "foundation/format_text.h"
 #include "foundation/memory.h"
 #include "foundation/messages.h"
@@ -58,6 +60,12 @@ bool fill_list(TextImportOptions *options, char **tokens, int count) {
     if (options->integers == nullptr) return false;
     for (int i = 0; i < count; i++) options->integers[i] = token_int(tokens[i]);
   } else if (options->kind == IMPORT_KIND_LIST_TEXTS) {
+    for (int i = 0; i < count; i++) {
+      if (std::strlen(tokens[i]) > PSTR_MAX_LEN) {
+        report_error(ERR_IMPORT_TEXT_TOO_LONG);
+        return false;
+      }
+    }
     options->texts = static_cast<LenString **>(mem_alloc_zero(sizeof(LenString *) * count));
     if (options->texts == nullptr) return false;
     for (int i = 0; i < count; i++) {

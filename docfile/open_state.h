@@ -38,7 +38,8 @@ void import_options_free(TextImportOptions **options);
 // Parses the answer to the text-import question: comma-separated tokens,
 // the kind, the first and the second number, then the list (integers for
 // kind 5, texts for kind 4). Null when it has fewer than three tokens or
-// memory is short.
+// memory is short, and (error 9146) when a list text is longer than 255
+// characters.
 TextImportOptions *import_options_parse(const char *answer);
 
 // The open command's rectangle and masks, reset at the start of every

@@ -1,6 +1,12 @@
 // The line reader: the lines of a text stream one by one, whatever their
 // ends (CR, LF or CR LF, also mixed), handed out in place in the reader's
 // buffer. In a file with CR LF line ends a Ctrl-Z ends the text.
+//
+// A line lives until the next call on its reader: the next line read
+// moves the unread bytes to the buffer's start, refills the buffer over
+// the old line and may move the buffer elsewhere when a long line makes
+// it grow. A caller copies what it keeps from a line before it reads the
+// next one; the line sources built on this reader hand that rule on.
 #ifndef VORLA_FOUNDATION_TEXT_READER_H
 #define VORLA_FOUNDATION_TEXT_READER_H
 
@@ -36,7 +42,7 @@ int textreader_open(TextReader *reader);
 // the stream to its start; true when the seek succeeded.
 bool textreader_rewind(TextReader *reader);
 // The next line without its end, NUL-terminated and writable in the
-// buffer until the next call; stream_byte_count is its length with the
+// buffer until the next call (then gone, see above); stream_byte_count is its length with the
 // terminator (without one for a last line that had no end). Null at the
 // end or on failure, stream_status telling why: 3 end of text, 5 an
 // interrupt key (error 1272 posted) or an input/output error, 7 out of

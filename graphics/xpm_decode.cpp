@@ -1,8 +1,10 @@
-// X pixmap files, parsed by the X pixmap library from memory; its colour
-// table becomes the palette, merged when it holds more than 256 colours.
+// X pixmap files, parsed by the X pixmap library from a file in memory;
+// its colour table becomes the palette, merged when it holds more than 256 colours.
 #include <X11/xpm.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
-#include <cstring>
+#include <cstdio>
 
 #include "foundation/memory.h"
 #include "graphics/img_color_name.h"
@@ -50,16 +52,34 @@ ImageRecord *image_of(const XpmImage &xpm) {
   return image;
 }
 
+// The library's parser of a buffer reads on past its zero byte when the
+// data ends inside a comment, a word or the colour table; its parser of
+// a file checks for the end at every character. The data goes to it as
+// a file in memory.
+int parse_as_file(const uint8_t *data, int32_t length, XpmImage *xpm) {
+  const int fd = memfd_create("xpm", MFD_CLOEXEC);
+  if (fd < 0) return XpmOpenFailed;
+  size_t written = 0;
+  while (written < static_cast<size_t>(length)) {
+    const ssize_t n = write(fd, data + written, static_cast<size_t>(length) - written);
+    if (n <= 0) break;
+    written += static_cast<size_t>(n);
+  }
+  char path[32];
+  std::snprintf(path, sizeof path, "/proc/self/fd/%d", fd);
+  const int status = written == static_cast<size_t>(length)
+                         ? XpmReadFileToXpmImage(path, xpm, nullptr)
+                         : XpmOpenFailed;
+  close(fd);
+  return status;
+}
+
 }  // namespace
 
 int img_decode_xpm(PictRecord *picture, const uint8_t *data, int32_t length) {
-  // The library reads a C string.
-  auto *text = static_cast<char *>(mem_alloc_raw(static_cast<size_t>(length) + 1));
-  if (text == nullptr) return 0;
-  std::memcpy(text, data, static_cast<size_t>(length));
+  if (data == nullptr || length <= 0) return 0;
   XpmImage xpm{};
-  const int status = XpmCreateXpmImageFromBuffer(text, &xpm, nullptr);
-  mem_free_and_null(&text);
+  const int status = parse_as_file(data, length, &xpm);
   if (status != XpmSuccess) return 0;
   ImageRecord *image = image_of(xpm);
   const int32_t width = static_cast<int32_t>(xpm.width);

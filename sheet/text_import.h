@@ -12,7 +12,9 @@ struct CellImage;          // sheet/cell_storage.h
 
 // A line source: stores a pointer to the next line (NUL-terminated,
 // writable: the reader may cut it up) in *line and gives 1, or 0 at the
-// end of the text or on failure.
+// end of the text or on failure. The line lives until the source's next
+// call, which may overwrite or free it (the line reader reuses one
+// buffer): a reader copies what it keeps before it asks for a line.
 typedef int (*ImportLineSource)(char **line);
 
 // Set to 1 when a field was cut to 255 characters; the caller clears it

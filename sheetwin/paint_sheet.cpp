@@ -247,7 +247,8 @@ void sheetwin_set_text_settings(Port *port, const WorksheetWindowTail *tail) {
 
 void paint_sheet_rect(WindowRecord *window, int row1, int row2, int col1, int col2,
                       uint16_t flags) {
-  if (window == nullptr || !screen_updating[0]) return;
+  // Without a display (a batch run) there is no device to paint on.
+  if (window == nullptr || dev_ops == nullptr || !screen_updating[0]) return;
   if ((window->flags & WINDOW_PAINTABLE_MASK) != WIN_REALIZED) return;
   WorksheetWindowTail *tail = sheetwin_tail(window);
   if (tail == nullptr) return;

@@ -278,4 +278,26 @@ TEST(ImportOptionsParse, ReadsKindNumbersAndList) {
   EXPECT_EQ(import_options_parse(""), nullptr);
 }
 
+// A list text holds at most 255 characters: a longer one refuses the
+// answer with its error, whatever its place in the list.
+TEST(ImportOptionsParse, AListTextOver255CharactersIsRefused) {
+  const std::string longest(255, 'a');
+  pending_error = PendingError{};
+  TextImportOptions *o = import_options_parse(("4,1,0," + longest).c_str());
+  ASSERT_NE(o, nullptr);
+  EXPECT_EQ(o->texts[0][0], 255);
+  import_options_free(&o);
+  EXPECT_EQ(pending_error.pending_code, 0);
+  for (const std::string &list : {longest + "a", "b," + std::string(300, 'c')}) {
+    pending_error = PendingError{};
+    EXPECT_EQ(import_options_parse(("4,1,0," + list).c_str()), nullptr);
+    EXPECT_EQ(pending_error.pending_code, ERR_IMPORT_TEXT_TOO_LONG);
+  }
+  pending_error = PendingError{};
+  // Integers and the head are numbers, whatever their length.
+  o = import_options_parse(("5,1,0,7" + std::string(300, '0')).c_str());
+  ASSERT_NE(o, nullptr);
+  import_options_free(&o);
+}
+
 }  // namespace

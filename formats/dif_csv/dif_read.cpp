@@ -24,14 +24,17 @@ constexpr int DIF_LAST_INDEX = 32766;
 
 struct DifRun {
   ImportLineSource next;
+  // The line read last, the source's: the next read ends its life, so
+  // every step judges a line before it reads the one after it.
+  char *line;
   int row;  // of the table's first cell
   int column;
 };
 
 // The next line, or null when none is left.
 char *dif_line(DifRun *run) {
-  char *line = nullptr;
-  return run->next(&line) ? line : nullptr;
+  if (!run->next(&run->line)) run->line = nullptr;
+  return run->line;
 }
 
 // Reads a three-line header item whose topic must be `topic`; with
@@ -187,7 +190,7 @@ bool dif_read(DifRun *run) {
 }  // namespace
 
 int read_dif(ImportLineSource source) {
-  DifRun run{source, current_row, current_column};
+  DifRun run{source, nullptr, current_row, current_column};
   if (dif_read(&run)) return 1;
   report_error(ERR_FILE_MALFORMED);
   return 0;

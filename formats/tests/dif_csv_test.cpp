@@ -71,6 +71,19 @@ class DifCsvTest : public DepsTest {
     pending_error = PendingError{};
     return read_dif(next_served_line);
   }
+  // Reads `data` from a file on disk through the open path's line reader.
+  int read_file(const std::string &data, int row, int column) {
+    const std::string file = dir_ + "/read.dif";
+    std::ofstream(file, std::ios::binary) << data;
+    LenString path[PSTR_MAX_LEN + 2];
+    if (import_lines_begin(to_pstr(file, path)) != 1) return 0;
+    current_row = static_cast<int16_t>(row);
+    current_column = static_cast<int16_t>(column);
+    pending_error = PendingError{};
+    const int ok = read_dif(import_line_converted);
+    import_lines_end();
+    return ok;
+  }
   double number(int row, int column) { return cell_number_or(doc_, row, column, -1); }
   std::string text(int row, int column) { return cell_text_or(doc_, row, column, "<none>"); }
   int kind(int row, int column) {
@@ -196,20 +209,75 @@ TEST_F(DifCsvTest, ALargeFileKeepsEveryValueAcrossTheReadersRefills) {
     std::string data = plain;
     data.insert(data.find("\"\"") + 1, last - c.line_end, 'x');
     ASSERT_EQ(data[last], '\n');
-    const std::string file = dir_ + "/large.dif";
-    std::ofstream(file, std::ios::binary) << data;
-    LenString path[PSTR_MAX_LEN + 2];
-    ASSERT_EQ(import_lines_begin(to_pstr(file, path)), 1);
-    current_row = 0;
-    current_column = static_cast<int16_t>(column);
-    const int ok = read_dif(import_line_converted);
-    import_lines_end();
-    ASSERT_EQ(ok, 1);
+    ASSERT_EQ(read_file(data, 0, column), 1);
     for (int row = 0; row < kRows; row++) {
       ASSERT_EQ(number(row, column), row * 1000 + 0.25) << "row " << row + 1;
       ASSERT_EQ(text(row, column + 1), "r" + std::to_string(row)) << "row " << row + 1;
     }
     column += 2;
+  }
+}
+
+// A file shaped as ssconvert writes one: a long table of texts, numbers
+// and truth values (a numeric item "0,1" with the indicator TRUE, "0,0"
+// with FALSE), read from disk through the line reader with either line
+// end; then with lines longer than the reader's buffer in it, a header
+// text and a value's text, which make the buffer grow with the line
+// still unread behind them.
+TEST_F(DifCsvTest, ALongTableOfTruthValuesKeepsEveryCell) {
+  constexpr int kRows = 800, kColumns = 20, kTruthColumn = 16;
+  const std::string longest(3 * TEXTREADER_FIRST_CAPACITY, 'w');
+  const auto table = [&](const std::string &end, bool long_lines) {
+    std::string data =
+        "TABLE" + end + "0,1" + end + "\"" + (long_lines ? longest : "GNUMERIC") + "\"" + end;
+    for (const char *topic : {"VECTORS", "TUPLES", "DATA"}) {
+      const int count = topic[0] == 'V' ? kColumns : topic[0] == 'T' ? kRows : 0;
+      data += std::string(topic) + end + "0," + std::to_string(count) + end + "\"\"" + end;
+    }
+    for (int row = 0; row < kRows; row++) {
+      data += "-1,0" + end + "BOT" + end;
+      for (int column = 0; column < kColumns; column++) {
+        const std::string cell = std::to_string(row) + "." + std::to_string(column);
+        if (column == kTruthColumn) {
+          data += row % 2 == 0 ? "0,1" + end + "TRUE" + end : "0,0" + end + "FALSE" + end;
+        } else if (column % 3 == 0) {
+          const bool long_text = long_lines && row % 97 == 5 && column == 3;
+          data += "1,0" + end + "\"" + (long_text ? longest : "t" + cell) + "\"" + end;
+        } else {
+          data += "0," + cell + end + "V" + end;
+        }
+      }
+    }
+    return data + "-1,0" + end + "EOD" + end;
+  };
+  const struct {
+    const char *what;
+    std::string end;
+    bool long_lines;
+  } cases[] = {{"LF", "\n", false}, {"CR LF", "\r\n", false}, {"long lines", "\n", true}};
+  int first = 0;
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    import_field_cut = 0;
+    ASSERT_EQ(read_file(table(c.end, c.long_lines), 0, first), 1);
+    EXPECT_EQ(import_field_cut, c.long_lines ? 1 : 0);
+    for (int row = 0; row < kRows; row++) {
+      for (int column = 0; column < kColumns; column++) {
+        const std::string cell = std::to_string(row) + "." + std::to_string(column);
+        const std::string where =
+            "row " + std::to_string(row + 1) + " column " + std::to_string(column + 1);
+        if (column == kTruthColumn) {
+          ASSERT_EQ(number(row, first + column), row % 2 == 0 ? 1 : 0) << where;
+        } else if (column % 3 == 0) {
+          const bool long_text = c.long_lines && row % 97 == 5 && column == 3;
+          ASSERT_EQ(text(row, first + column), long_text ? longest.substr(0, 255) : "t" + cell)
+              << where;
+        } else {
+          ASSERT_EQ(number(row, first + column), std::stod(cell)) << where;
+        }
+      }
+    }
+    first += kColumns;
   }
 }
 

@@ -112,6 +112,35 @@ TEST(ImgDecode, XPixmapColourForms) {
   EXPECT_EQ(decode_text(&bad, head + "#12345\",\"b c #000000\",\"ab\"};\n"), IMG_UNKNOWN);
 }
 
+// Data cut short inside a comment or a string, or no data at all, is
+// refused; the pixmap library never reads past the data's end.
+TEST(ImgDecode, XPixmapCutShortIsRefused) {
+  const std::string whole = "/* XPM */\nstatic char *x[] = {\"1 1 1 1\",\"a c #ff0000\",\"a\"};\n";
+  const struct {
+    const char *what;
+    Bytes data;
+  } cases[] = {
+      {"ends inside a comment", fixture("comment-cut.xpm")},
+      {"ends inside the colour table", fixture("colour300-cut.xpm")},
+      {"ends inside a string", Bytes(whole.begin(), whole.begin() + 40)},
+      {"ends inside the first comment", Bytes(whole.begin(), whole.begin() + 5)},
+  };
+  for (const auto &c : cases) {
+    Picture p;
+    EXPECT_EQ(img_decode_xpm(&p.record, c.data.data(), static_cast<int32_t>(c.data.size())), 0)
+        << c.what;
+    EXPECT_EQ(p.first(), nullptr) << c.what;
+  }
+  Picture sound;
+  EXPECT_EQ(img_decode_xpm(&sound.record, reinterpret_cast<const uint8_t *>(whole.data()),
+                           static_cast<int32_t>(whole.size())),
+            1);
+  Picture empty;
+  EXPECT_EQ(img_decode_xpm(&empty.record, nullptr, 0), 0);
+  EXPECT_EQ(img_decode_memory(&empty.record, nullptr, 0), IMG_UNKNOWN);
+  EXPECT_EQ(empty.first(), nullptr);
+}
+
 TEST(ImgDecode, EpsWithAndWithoutPreview) {
   Picture with;
   ASSERT_EQ(decode(&with, fixture("preview.eps")), IMG_OK);

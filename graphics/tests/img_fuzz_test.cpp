@@ -1,9 +1,11 @@
-// Damaged input for the decoders of our own and the element reader:
-// mutated fixtures and random bytes must fail cleanly or decode to a
-// consistent bitmap. VORLA_FUZZ_SECONDS runs each longer.
+// Damaged input for the decoders of our own, the X pixmap library behind
+// ours, and the element reader: mutated fixtures and random bytes must
+// fail cleanly or decode to a consistent bitmap. VORLA_FUZZ_SECONDS runs
+// each longer and prints how many inputs it ran.
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <random>
@@ -24,7 +26,8 @@ void fuzz(const std::vector<Bytes> &seeds, Target target) {
   const auto until = std::chrono::steady_clock::now() +
                      std::chrono::seconds(seconds != nullptr ? std::atoi(seconds) : 0);
   std::mt19937 rng(14);
-  for (int i = 0; i < 3000 || std::chrono::steady_clock::now() < until; i++) {
+  int i = 0;
+  for (; i < 3000 || std::chrono::steady_clock::now() < until; i++) {
     Bytes input = seeds[i % seeds.size()];
     const int edits = 1 + int(rng() % 8);
     for (int e = 0; e < edits; e++) {
@@ -49,6 +52,7 @@ void fuzz(const std::vector<Bytes> &seeds, Target target) {
     }
     target(input);
   }
+  if (seconds != nullptr) std::printf("%d inputs\n", i);
 }
 
 void check_consistent(const PictRecord *picture) {
@@ -71,6 +75,11 @@ TEST(ImgFuzz, SunRaster) {
   fuzz({fixture("colour8.ras"), fixture("colour8_rle.ras"), fixture("mono1.ras"),
         fixture("mono1_rle.ras")},
        [](const Bytes &input) { return decode_with(img_decode_sunraster, input); });
+}
+
+TEST(ImgFuzz, XPixmap) {
+  fuzz({fixture("colour7x3.xpm"), fixture("colour300.xpm"), fixture("comment-cut.xpm")},
+       [](const Bytes &input) { return decode_with(img_decode_xpm, input); });
 }
 
 TEST(ImgFuzz, Eps) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "foundation/errors.h"
+#include "graphics/device.h"
 #include "objects/drawing_flag.h"
 #include "print/print_job_options.h"
 #include "script/run_script.h"
@@ -270,6 +271,21 @@ TEST_F(DocCommandsTest, RangeAndSheetRepaintsAndObjectRedraws) {
   object_drawing_flag = 1;
   EXPECT_EQ(run("SCREEN REDRAW 1, \"Button\""), 1);
   EXPECT_EQ(object_drawing_flag, 1);  // doubled only while drawing
+}
+
+// A process without a display has no device to paint on (the screen's
+// is made when the display opens): the repainting statements paint
+// nothing and the script goes on.
+TEST_F(DocCommandsTest, RepaintsWithoutADisplayPaintNothing) {
+  DeviceOps *device = dev_ops;
+  dev_ops = nullptr;
+  for (const char *line :
+       {"SCREEN REFRESH ALL", "SCREEN REFRESH WINDOW", "SCREEN REFRESH RANGE B2..C4",
+        "SCREEN REFRESH SHEET", "SCREEN UPDATING OFF", "SCREEN REFRESH WINDOW",
+        "SCREEN UPDATING ON", "SCREEN REDRAW 1, \"Button\""}) {
+    EXPECT_EQ(run(line), 1) << line;
+  }
+  dev_ops = device;
 }
 
 }  // namespace
