@@ -8,7 +8,6 @@
 #include "formats/excel/biff_records.h"
 #include "formula/compile.h"
 #include "script/format_table.h"
-#include "sheet/cell_release.h"
 #include "sheet/cell_store.h"
 #include "sheet/document.h"
 #include "sheet/row_table.h"
@@ -80,13 +79,7 @@ int begin_cell(int sheet, unsigned row, unsigned column, uint16_t xf) {
 bool fill_aligned() { return biff_loop.image.format & BIFF_FILL_ALIGNMENT; }
 
 // A cell that a record stores again: its old content is given back first.
-void clear_old(int sheet) {
-  WorksheetDocument *doc = current_document;
-  CellSlot *slot = cell_slot_find(doc, sheet, current_row, current_column);
-  if (slot != nullptr && slot->state != 0) {
-    cell_remove_content(doc, slot, 1, sheet, current_row, current_column);
-  }
-}
+void clear_old(int sheet) { biff_clear_cell(sheet, current_row, current_column); }
 
 int store(int sheet, const uint8_t *data, int kind, size_t length = 0) {
   clear_old(sheet);

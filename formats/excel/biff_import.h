@@ -10,6 +10,8 @@
 #include "foundation/pstring.h"
 #include "sheet/cell_storage.h"  // CellImage
 
+struct FormatEntry;
+
 // BIFF record types the readers of several files name.
 enum : uint16_t {
   BIFF_EOF = 0x000A,
@@ -148,6 +150,12 @@ struct BiffImportState {
   uint16_t font_style_count;
   uint16_t font_style_capacity;
   uint16_t *font_styles;
+  // The document's format table as the font steps last grew it: the
+  // block, the entries it held then and the entries it has room for.
+  // Cleared when an import starts.
+  const FormatEntry *font_table;
+  uint16_t font_table_count;
+  uint16_t font_table_room;
   uint8_t rows_dropped;  // a row past the sheet was left out, notice shown
 };
 
@@ -183,6 +191,10 @@ bool biff_palette_color(uint32_t biff_index, uint32_t *rgb);
 
 // Cell helpers shared by both readers.
 double biff_rk_value(uint32_t rk);
+// Gives back what a cell that is stored again holds (its text, formula
+// and style references) first: store_cell takes an empty cell.
+void biff_clear_cell(int sheet, int row, int column);
+// A text cell at the current cell, whatever it held before.
 int biff_store_text_cell(CellImage *image, const LenString *text);
 // A ROW (column_flag 0) or COLWIDTH (1) record into the size runs.
 int biff_store_size_run(const uint8_t *record, int column_flag);
