@@ -3,6 +3,7 @@
 // formula decoder reads the tables they fill.
 #include <algorithm>
 
+#include "formats/excel/biff_names_impl.h"
 #include "formats/excel/biff_plain.h"
 #include "foundation/memory.h"
 
@@ -95,8 +96,9 @@ int plain_externsheet_record() {
 
 int plain_externname_record() {
   BiffExternNames *list = current_names();
-  // A name before any external sheet has no list to go to.
-  if (list == nullptr) return 1;
+  // A name before any external sheet has no list to go to; a full list
+  // takes no more.
+  if (list == nullptr || list->count == UINT16_MAX) return 1;
   const uint8_t *body = plain_body();
   const int length = biff_body_length();
   const int at = plain_biff2() ? 0 : 2;
@@ -118,8 +120,7 @@ int plain_externname_record() {
                             static_cast<size_t>(name_length) + 1)) {
     return 0;
   }
-  if (!mem_resize(&list->names, list->count * sizeof(LenString *),
-                  (list->count + 1u) * sizeof(LenString *))) {
+  if (!biff_grow_array(reinterpret_cast<void **>(&list->names), list->count, sizeof(LenString *))) {
     mem_free_and_null(&entry);
     return 0;
   }

@@ -188,10 +188,8 @@ int biff_xf_record() {
 }
 
 int biff_formatcount_record() {
-  BiffImportState &s = biff_state;
-  s.format_count_value = body()[0];
-  if (s.format_count != 0 || s.formats != nullptr) return 1;
-  return mem_resize(&s.formats, 0, s.format_count_value * sizeof(BiffFormatEntry));
+  biff_state.format_count_value = body()[0];
+  return 1;
 }
 
 int biff_fontcolor_record() {
