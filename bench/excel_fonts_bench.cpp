@@ -8,19 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "bench/workload_entry.h"
-#include "docfile/open_document.h"
+#include "bench/bench_open.h"
 #include "formats/ole2/compound_document.h"
 #include "foundation/byteorder.h"
-#include "foundation/errors.h"
-#include "foundation/pstring.h"
-#include "sheet/document.h"
-#include "shell/foundation_hooks.h"
-#include "shell/message_box_motif.h"
 
 namespace {
-
-constexpr int ANY_TYPE = -32768;
 
 void put_record(std::vector<uint8_t> *stream, uint16_t type, const std::vector<uint8_t> &body) {
   uint8_t header[4];
@@ -64,9 +56,6 @@ bool write_workbook(const std::string &path, int fonts) {
   return std::fclose(file) == 0 && written == 1;
 }
 
-// The workbook may be larger than the size that asks before reading.
-int go_on(const char *, const char *, int) { return 1; }
-
 void BM_ExcelOpenFonts(benchmark::State &state) {
   const int fonts = static_cast<int>(state.range(0));
   const std::string path = "/tmp/vorla_excel_fonts_" + std::to_string(getpid()) + ".xls";
@@ -74,22 +63,7 @@ void BM_ExcelOpenFonts(benchmark::State &state) {
     state.SkipWithError("the workbook could not be written");
     return;
   }
-  shell_install_foundation_hooks();  // the compound reader
-  box_ops.message_box = go_on;
-  LenString name[PSTR_MAX_LEN + 2];
-  c_to_pstr(path.c_str(), name);
-  for (auto _ : state) {
-    if (!open_document(name, nullptr, 0, 0, ANY_TYPE, 1, nullptr) || current_document == nullptr) {
-      state.SkipWithError(
-          ("the open failed: error " + std::to_string(pending_error.pending_code)).c_str());
-      break;
-    }
-    if (current_document->format_count < fonts) state.SkipWithError("fonts were left out");
-    state.PauseTiming();
-    workload_close_opened(current_document);
-    state.ResumeTiming();
-  }
-  box_ops = native_box_ops;
+  bench_time_opens(state, path);
   std::remove(path.c_str());
   state.SetComplexityN(fonts);
   state.counters["fonts_per_s"] =
