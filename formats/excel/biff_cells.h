@@ -30,9 +30,6 @@ struct BiffXfCached {
   CellImage image;
 };
 
-// BIFF8 workbooks (file kind 6) widen several fields.
-inline bool biff_is_biff8() { return biff_state.file_kind == 6; }
-
 // The native pattern of a BIFF fill pattern (0-18); 0, no fill, for others.
 uint8_t biff_pattern_native(unsigned biff_pattern);
 

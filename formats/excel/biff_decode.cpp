@@ -76,14 +76,14 @@ int operand_size(int token) {
 
 BiffVersion version_of(int file_kind) {
   switch (file_kind) {
-    case 1:
+    case BIFF_KIND_2:
       return BIFF_V2;
-    case 2:
+    case BIFF_KIND_3:
       return BIFF_V3;
-    case 3:
-    case 4:
+    case BIFF_KIND_4:
+    case BIFF_KIND_4_WORKBOOK:
       return BIFF_V4;
-    case 5:
+    case BIFF_KIND_5:
       return BIFF_V5;
     default:
       return BIFF_V8;

@@ -26,6 +26,17 @@ constexpr int BIFF_BUFFER_LARGE = 8228;
 // The decoder's formula text buffer.
 constexpr int BIFF_TEXT_BUFFER = 1026;
 
+// The kinds of Excel file read_excel takes, as the file-type detection
+// gives them by number.
+enum BiffFileKind : int {
+  BIFF_KIND_2 = 1,           // BIFF2 worksheet
+  BIFF_KIND_3 = 2,           // BIFF3 worksheet
+  BIFF_KIND_4 = 3,           // BIFF4 worksheet
+  BIFF_KIND_4_WORKBOOK = 4,  // BIFF4 workbook of column blocks
+  BIFF_KIND_5 = 5,           // BIFF5 workbook in a compound document ("Book")
+  BIFF_KIND_8 = 6,           // BIFF8 workbook in a compound document ("Workbook")
+};
+
 struct BiffFormatEntry {
   uint16_t index;  // the file's format index
   LenString *text;
@@ -89,7 +100,7 @@ struct BiffImportState {
   uint8_t *buffer;       // one record body and the next record's header
   uint16_t read_length;  // bytes of the last read: body length + 4
   uint32_t record_type;
-  int file_kind;           // 1-6 (read_excel)
+  int file_kind;           // a BiffFileKind
   uint16_t bof_subtype;    // 5 or 0x100 globals, 0x10 sheet, 0x20 chart, 0x40 macros
   uint32_t sheet_counter;  // BOFs after the first; cells go to counter - 1
   uint16_t next_is_continue;
@@ -161,6 +172,9 @@ struct BiffImportState {
 
 extern BiffImportState biff_state;
 
+// BIFF8 workbooks widen several fields.
+inline bool biff_is_biff8() { return biff_state.file_kind == BIFF_KIND_8; }
+
 // Bytes of the record body in the buffer (the next header follows them).
 inline int biff_body_length() {
   return biff_state.read_length >= 4 ? biff_state.read_length - 4 : 0;
@@ -168,9 +182,9 @@ inline int biff_body_length() {
 
 // The import's entry, called by the file-type detection.
 int read_excel(int kind, int *selected_sheet);
-// The record loop of BIFF5 and BIFF8 workbooks (kinds 5 and 6).
+// The record loop of BIFF5 and BIFF8 workbooks.
 int16_t read_biff_compound(int kind, int *selected_sheet);
-// The reader of plain BIFF2, BIFF3 and BIFF4 files (kinds 1-4).
+// The reader of plain BIFF2, BIFF3 and BIFF4 files.
 int16_t read_biff_plain(int kind);
 
 // Default palette (file kind above 1) and the zero-hiding walk callback.

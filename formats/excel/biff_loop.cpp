@@ -111,7 +111,7 @@ constexpr auto kStepIndex = [] {
 const RecordStep *step_of(uint16_t type) {
   if (type >= kTypeLimit || kStepIndex[type] == 0) return nullptr;
   const RecordStep &r = kSteps[kStepIndex[type] - 1];
-  return r.biff8_only && biff_state.file_kind != 6 ? nullptr : &r;
+  return r.biff8_only && !biff_is_biff8() ? nullptr : &r;
 }
 
 // Step 5 of the loop: only the records of worksheets (and of the

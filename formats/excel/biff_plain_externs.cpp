@@ -51,7 +51,7 @@ void biff_decode_document_name_v2_4(LenString *out, const uint8_t *encoded) {
   biff_decode_document_name(out, &sheet_name, encoded);
   // A workbook's own sheet comes from the digits that end the sheet part.
   int sheet = 0;
-  if (sheet_name != nullptr && biff_state.file_kind == 4) {
+  if (sheet_name != nullptr && biff_state.file_kind == BIFF_KIND_4_WORKBOOK) {
     sheet = std::max(0, trailing_number(sheet_name + 1, sheet_name[0]) - 1);
   }
   const int marked = out[0] == PSTR_MAX_LEN ? 1 : 0;

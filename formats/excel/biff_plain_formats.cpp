@@ -174,7 +174,7 @@ int plain_formatcount_record() {
 int plain_format_record() {
   const uint8_t *body = plain_body();
   const int length = biff_body_length();
-  const bool indexed = biff_state.file_kind >= 3;
+  const bool indexed = biff_state.file_kind >= BIFF_KIND_4;
   if (indexed && length < 3) return 1;
   const uint16_t position = biff_state.format_count;
   LenString text[PSTR_MAX_LEN + 1];

@@ -110,7 +110,7 @@ const PlainRecord *find_record(uint8_t type) {
 
 // Step 5 of the loop: whether the record is taken in this substream.
 bool taken(uint8_t type) {
-  if (type == BOF || type == EOF_ || biff_state.file_kind < 4) return true;
+  if (type == BOF || type == EOF_ || biff_state.file_kind < BIFF_KIND_4_WORKBOOK) return true;
   const uint16_t sub = biff_state.bof_subtype;
   if (sub == 0x10 || sub == 5) return true;
   return sub == 0x100 && type == BOUNDSHEET;
@@ -174,7 +174,7 @@ int dispatch_record() {
 
 // Header and footer, then the first worksheet's end (end of a substream).
 int end_substream() {
-  if (biff_state.file_kind == 4) {
+  if (biff_state.file_kind == BIFF_KIND_4_WORKBOOK) {
     if (biff_state.sheet_counter == 1) {
       biff_plain.row++;
       if (!plain_store_page_texts()) return 0;
@@ -211,7 +211,7 @@ int define_sheet_names() {
 }
 
 int end_import() {
-  if (biff_state.file_kind == 4) return define_sheet_names();
+  if (biff_state.file_kind == BIFF_KIND_4_WORKBOOK) return define_sheet_names();
   if (biff_plain.first_end_row != -1) {
     biff_plain.row = biff_plain.first_end_row;
     biff_loop.dim_first_column = biff_plain.first_end_column;
@@ -237,12 +237,12 @@ int run_loop() {
     if (end == LOOP_FAILED) return 0;
     // The last substream's names and header count too when its EOF ends
     // the stream.
-    if (end == LOOP_END) return biff_state.file_kind < 4 || end_substream();
+    if (end == LOOP_END) return biff_state.file_kind < BIFF_KIND_4_WORKBOOK || end_substream();
     if (dispatch && !dispatch_record()) return 0;
     if (biff_plain.sheets_cut) return 1;
     if (biff_state.record_type != EOF_) continue;
     if (!end_substream()) return 0;
-    if (biff_state.file_kind < 4) return 1;
+    if (biff_state.file_kind < BIFF_KIND_4_WORKBOOK) return 1;
     biff_plain.substreams++;
     if (biff_state.sheet_counter == static_cast<uint32_t>(biff_plain.sheet_entries)) return 1;
   }
@@ -257,7 +257,7 @@ int plain_column(int field) {
 }
 
 int16_t read_biff_plain(int kind) {
-  if (kind < 1 || kind > 4 || current_document == nullptr) return 0;
+  if (kind < BIFF_KIND_2 || kind > BIFF_KIND_4_WORKBOOK || current_document == nullptr) return 0;
   start_run();
   int ok = run_loop() && end_import() && recalc_after_import(current_document);
   if (ok && biff_plain.sheets_cut) win_notice_msg(MSG_EXCEL_SHEETS_CUT);

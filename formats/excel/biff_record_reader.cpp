@@ -16,7 +16,7 @@ namespace {
 
 constexpr int kHeaderBytes = 4;
 
-int buffer_capacity() { return biff_state.file_kind == 6 ? BIFF_BUFFER_LARGE : BIFF_BUFFER_SMALL; }
+int buffer_capacity() { return biff_is_biff8() ? BIFF_BUFFER_LARGE : BIFF_BUFFER_SMALL; }
 
 // A record whose body cannot be in the buffer, or a stream that ends
 // inside a record: the file is damaged.

@@ -20,14 +20,13 @@
 namespace {
 
 const uint8_t *body() { return biff_state.buffer; }
-bool biff8() { return biff_state.file_kind == 6; }
 
 // The sheet name of a BOUNDSHEET record: BIFF5 a LenString at 6, BIFF8
 // a short unicode string (count byte at 6, option byte, characters).
 void sheet_name_text(LenString *out) {
   out[0] = 0;
   const int available = biff_body_length() - 6;
-  if (biff8()) {
+  if (biff_is_biff8()) {
     biff_unicode_text(body() + 6, available, 1, out);
     return;
   }
@@ -121,7 +120,7 @@ int biff_dimensions_record() {
   const uint8_t *b = body();
   uint32_t first_row, last_row;
   uint16_t first_column, last_column;
-  if (biff8()) {
+  if (biff_is_biff8()) {
     if (biff_body_length() < 12) return 1;
     first_row = le_get_u32(b);
     last_row = le_get_u32(b + 4);
@@ -178,7 +177,7 @@ int hide_zeros(WorksheetDocument *document) {
 // index. False for an index the palette does not hold.
 bool grid_color(uint32_t *rgb) {
   const uint8_t *b = body();
-  if (biff8()) return biff_palette_color(le_get_u32(b + 6), rgb);
+  if (biff_is_biff8()) return biff_palette_color(le_get_u32(b + 6), rgb);
   *rgb = b[6] | (uint32_t{b[7]} << 8) | (uint32_t{b[8]} << 16);
   return true;
 }

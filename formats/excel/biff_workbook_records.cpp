@@ -20,7 +20,6 @@
 namespace {
 
 const uint8_t *body() { return biff_state.buffer; }
-bool biff8() { return biff_state.file_kind == 6; }
 uint16_t word_at(int offset) { return le_get_u16(body() + offset); }
 
 double double_at(int offset) {
@@ -129,7 +128,7 @@ int biff_default_size_record() {
 int biff_header_footer_record() {
   if (biff_state.bof_subtype != 0x0010 || biff_body_length() == 0) return 1;
   LenString text[PSTR_MAX_LEN + 1];
-  if (biff8()) {
+  if (biff_is_biff8()) {
     biff_unicode_text(body(), biff_body_length(), 2, text);
   } else {
     const int count = std::min<int>(body()[0], biff_body_length() - 1);
@@ -152,7 +151,7 @@ int biff_page_breaks_record() {
   if (joined == nullptr) return 0;
   // Each break is a 16-bit index (BIFF5) or an index and a span (BIFF8);
   // the count is held to what the record brings.
-  const int entry = biff8() ? 6 : 2;
+  const int entry = biff_is_biff8() ? 6 : 2;
   const int held = size >= 2 ? (size - 2) / entry : 0;
   const uint16_t count =
       static_cast<uint16_t>(std::min<int>(size >= 2 ? le_get_u16(joined) : 0, held));
@@ -214,7 +213,7 @@ int biff_style_record() {
   const uint16_t xf = word & 0x0FFF;
   if (xf >= biff_state.xf_count) return 1;
   const uint8_t *record = biff_state.xfs[xf];
-  const uint16_t colors = le_get_u16(record + (biff8() ? 18 : 8));
+  const uint16_t colors = le_get_u16(record + (biff_is_biff8() ? 18 : 8));
   uint32_t rgb = 0;
   WorksheetDocument *document = biff_document();
   if (!biff_palette_color(colors & 0x7F, &rgb) || document->format_count == 0) return 1;

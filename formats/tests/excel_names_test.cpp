@@ -57,7 +57,7 @@ class ExcelNames : public FormulaDocTest {
     current_sheet = 0;
     biff_state = BiffImportState{};
     biff_loop = BiffLoopState{};
-    biff_state.file_kind = 6;
+    biff_state.file_kind = BIFF_KIND_8;
     biff_state.sheet_counter = 1;
     biff_loop.last_cell_row = -2;
     import_field_cut = 0;
@@ -334,7 +334,7 @@ TEST_F(ExcelNames, SupbookSheetCountIsBoundedByTheData) {
 }
 
 TEST_F(ExcelNames, Biff5ExternSheetsTakeDocumentNamesAndTheirNames) {
-  biff_state.file_kind = 5;
+  biff_state.file_kind = BIFF_KIND_5;
   record(0x0016, Body().u16(1).bytes);
   ASSERT_EQ(biff_externcount_record(), 1);
   const std::string names[] = {"\x03Sheet2", "\x03[Book2]Data", "\x03Third"};
@@ -418,7 +418,7 @@ TEST_F(ExcelNames, DamagedRecordsNeverReadPastTheirBodies) {
     // One import is of one kind: the second half reads BIFF5.
     if (round == fuzz_rounds() / 2) {
       biff_free_name_tables();
-      biff_state.file_kind = 5;
+      biff_state.file_kind = BIFF_KIND_5;
     }
     // The record sits at the end of a buffer of its exact size, so that a
     // read past its body is a read past the block.
@@ -531,7 +531,7 @@ TEST_F(ExcelFormulas, DataTableCellsKeepTheirResultAsAValue) {
   ASSERT_EQ(formula(formula_record(4, 2, special_result(2, 0x07), table)), 1);
   EXPECT_EQ(cell_kind(at(4, 2).state), CELL_ERROR);
   ASSERT_EQ(formula(formula_record(5, 2, special_result(0, 0), table), 0x0207), 1);
-  biff_state.file_kind = 5;  // BIFF5: a 16-bit count and the characters
+  biff_state.file_kind = BIFF_KIND_5;  // BIFF5: a 16-bit count and the characters
   record(0x0207, Body().u16(5).chars("table").bytes);
   ASSERT_EQ(biff_string_record(), 1);
   EXPECT_EQ(text_at(5, 2), "table");
