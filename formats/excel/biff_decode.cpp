@@ -410,7 +410,7 @@ int16_t decode_biff_formula(const uint8_t *tokens, uint16_t size, uint16_t name_
   call.name_mode = name_mode != 0;
   call.shared_mode = shared_mode != 0;
   call.array_data = call.size;
-  if (biff_call_old() && (biff_state.record_type & 0xFF) == BIFF_NAME) call.array_data++;
+  if (biff_call_old() && (biff_state.record_type & 0xFF) == BIFF_REC_NAME) call.array_data++;
 
   int count = 0;
   while (call.position < call.size && !call.stop) {

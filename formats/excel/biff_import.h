@@ -7,18 +7,11 @@
 
 #include <cstdint>
 
+#include "formats/excel/biff_record_types.h"
 #include "foundation/pstring.h"
 #include "sheet/cell_storage.h"  // CellImage
 
 struct FormatEntry;
-
-// BIFF record types the readers of several files name.
-enum : uint16_t {
-  BIFF_EOF = 0x000A,
-  BIFF_NAME = 0x0018,
-  BIFF_CONTINUE = 0x003C,
-  BIFF_BOF5 = 0x0809,
-};
 
 // Largest record body plus the next record's header: BIFF2-5 and BIFF8.
 constexpr int BIFF_BUFFER_SMALL = 2084;

@@ -161,7 +161,7 @@ LoopEnd read_record(bool *dispatch) {
   biff_state.read_length = static_cast<uint16_t>(length + 4);
   if (status == IO_END && low == EOF_) return LOOP_END;
   if (status != IO_OK) return LOOP_FAILED;
-  biff_state.next_is_continue = next_type() == BIFF_CONTINUE;
+  biff_state.next_is_continue = next_type() == BIFF_REC_CONTINUE;
   return LOOP_READ;
 }
 

@@ -34,7 +34,7 @@ int step_over(StreamRecord *stream, uint16_t type, int length) {
   std::memset(biff_state.buffer, 0, kHeaderBytes);
   if (stream_seek(stream, stream_tell(stream) + length) != IO_OK) return stream_status;
   const int status = stream_read(stream, biff_state.buffer, kHeaderBytes);
-  biff_state.next_is_continue = le_get_u16(biff_state.buffer) == BIFF_CONTINUE;
+  biff_state.next_is_continue = le_get_u16(biff_state.buffer) == BIFF_REC_CONTINUE;
   return status;
 }
 
@@ -65,7 +65,7 @@ int biff_read_record(int may_step_over) {
     return got < static_cast<uint32_t>(length) ? damaged() : IO_END;
   }
   if (status != IO_OK) return status;
-  s.next_is_continue = le_get_u16(s.buffer + length) == BIFF_CONTINUE;
+  s.next_is_continue = le_get_u16(s.buffer + length) == BIFF_REC_CONTINUE;
   return IO_OK;
 }
 

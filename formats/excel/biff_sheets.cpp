@@ -218,23 +218,23 @@ int biff_chart_record() {
   int status = IO_OK;
   do {
     status = biff_read_record(1);
-    if (status == IO_END && biff_state.record_type == BIFF_EOF) {
+    if (status == IO_END && biff_state.record_type == BIFF_REC_EOF) {
       biff_run.finished = 1;
       return 1;
     }
     if (status != IO_OK) return 0;
-  } while (biff_state.record_type != BIFF_EOF);
+  } while (biff_state.record_type != BIFF_REC_EOF);
   if (biff_state.bof_subtype != BIFF_SUBTYPE_WORKSHEET) return 1;
   // A worksheet's chart may be followed by the next substream's BOF.
   for (int i = 0; i < 2; i++) {
     status = biff_read_record(1);
-    if (status == IO_END && biff_state.record_type == BIFF_EOF) {
+    if (status == IO_END && biff_state.record_type == BIFF_REC_EOF) {
       biff_run.finished = 1;
       return 1;
     }
     if (status != IO_OK) return 0;
   }
-  if (biff_state.record_type == BIFF_BOF5 && biff_state.read_length >= 8)
+  if (biff_state.record_type == BIFF_REC_BOF && biff_state.read_length >= 8)
     biff_state.bof_subtype = le_get_u16(body() + 2);
   return 1;
 }

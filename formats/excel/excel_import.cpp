@@ -60,7 +60,7 @@ int read_first_record(StreamRecord *stream, int kind) {
   if (kind >= BIFF_KIND_5) {
     if (stream_read(stream, s.buffer, kHeaderBytes) != IO_OK) return 0;
     const int length = le_get_u16(s.buffer + 2);
-    if (le_get_u16(s.buffer) != BIFF_BOF5 || length < 4 ||
+    if (le_get_u16(s.buffer) != BIFF_REC_BOF || length < 4 ||
         length + 2 * kHeaderBytes > (kind == BIFF_KIND_8 ? BIFF_BUFFER_LARGE : BIFF_BUFFER_SMALL)) {
       report_error(ERR_EXCEL_UNKNOWN_SHEET);
       return 0;

@@ -565,7 +565,7 @@ Bytes cells_workbook() {
       record(0x0204, cat({cell_at(1, 0), u16s({3}), Bytes{'a', 'b', 'c'}})),
       formula,
       record(0x001B, u16s({2, 4})),
-      record(BIFF_CONTINUE, u16s({9})),
+      record(BIFF_REC_CONTINUE, u16s({9})),
       record(0x0014, {2, 'H', 'i'}),
       record(0x023E, u16s({0x0006, 0, 0, 0, 0})),
   };
