@@ -12,9 +12,9 @@
 #include <string>
 
 #include "bench/bench_counters.h"
+#include "bench/bench_open.h"
 #include "bench/workload_entry.h"
 #include "docfile/export.h"
-#include "docfile/open_document.h"
 #include "formula/keyword_index.h"
 #include "foundation/errors.h"
 #include "foundation/numtext.h"
@@ -23,7 +23,6 @@
 #include "sheet/cell_store.h"
 #include "sheet/document.h"
 #include "shell/foundation_hooks.h"
-#include "shell/message_box_motif.h"
 
 namespace {
 
@@ -32,7 +31,6 @@ constexpr int OPEN_COLUMNS = 40;
 constexpr int SAVE_ROWS = 16000;
 constexpr int SAVE_COLUMNS = 50;
 constexpr int SAVE_FORMATS = 200;
-constexpr int ANY_TYPE = -32768;
 
 long file_size(const std::string &path) {
   struct stat st;
@@ -51,33 +49,15 @@ std::string open_workbook() {
   return path;
 }
 
-// The workbook is larger than the size that asks before reading: go on.
-int go_on(const char *, const char *, int) { return 1; }
-
 void BM_ExcelOpen(benchmark::State &state) {
   const std::string path = open_workbook();
   if (path.empty() || !workload_commands_loaded()) {
     state.SkipWithError("the workbook could not be made (python3-xlwt?)");
     return;
   }
-  // As the program starts: the shell's hooks open compound documents, and
-  // formulas come in as text with function names.
-  shell_install_foundation_hooks();
+  // As the program starts: formulas come in as text with function names.
   keyword_index_build();
-  box_ops.message_box = go_on;
-  LenString name[PSTR_MAX_LEN + 2];
-  c_to_pstr(path.c_str(), name);
-  for (auto _ : state) {
-    if (!open_document(name, nullptr, 0, 0, ANY_TYPE, 1, nullptr) || current_document == nullptr) {
-      state.SkipWithError(
-          ("the open failed: error " + std::to_string(pending_error.pending_code)).c_str());
-      break;
-    }
-    state.PauseTiming();
-    workload_close_opened(current_document);
-    state.ResumeTiming();
-  }
-  box_ops = native_box_ops;
+  bench_time_opens(state, path);
   bench_report_file(state, file_size(path), static_cast<long>(OPEN_ROWS) * OPEN_COLUMNS);
 }
 BENCHMARK(BM_ExcelOpen)->Unit(benchmark::kMillisecond);

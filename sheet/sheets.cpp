@@ -330,9 +330,11 @@ int doc_append_sheet(WorksheetDocument *document) {
   entry.setup_name = msg_lookup(MSG_DEFAULT_SETUP);
   entry.position = static_cast<int16_t>(tabs);
   document->sheets[tabs] = record;
+  const int left = sheet_position(document, document->current_sheet);
   document->sheet_index_count++;
   document->sheet_count++;
-  doc_save_sheet_settings(document, tabs - 1);
+  // The sheet left may stand anywhere: its own record takes its settings.
+  doc_save_sheet_settings(document, left);
   document->current_sheet = static_cast<int16_t>(ids);
   doc_load_sheet_settings(document, tabs);
   return 1;

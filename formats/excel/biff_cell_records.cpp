@@ -8,26 +8,12 @@
 #include "formats/excel/biff_records.h"
 #include "formula/compile.h"
 #include "script/format_table.h"
-#include "sheet/cell_release.h"
 #include "sheet/cell_store.h"
 #include "sheet/document.h"
 #include "sheet/row_table.h"
 #include "sheet/text_import.h"
 
 namespace {
-
-enum : uint16_t {
-  REC_INTEGER = 0x0002,
-  REC_FORMULA = 0x0006,
-  REC_LABELSST = 0x00FD,
-  REC_MULRK = 0x00BD,
-  REC_MULBLANK = 0x00BE,
-  REC_BLANK = 0x0201,
-  REC_NUMBER = 0x0203,
-  REC_LABEL = 0x0204,
-  REC_BOOLERR = 0x0205,
-  REC_RK = 0x027E,
-};
 
 // Days between the 1900 and the 1904 date systems.
 constexpr double DAYS_1904 = 1462.0;
@@ -36,15 +22,15 @@ constexpr int CELL_HEADER = 6;  // row, column, XF
 // The body a record needs for its fixed fields.
 int fixed_length(uint32_t type) {
   switch (type) {
-    case REC_INTEGER:
+    case BIFF_REC_INTEGER:
       return 9;
-    case REC_NUMBER:
+    case BIFF_REC_NUMBER:
       return 14;
-    case REC_RK:
-    case REC_LABELSST:
+    case BIFF_REC_RK:
+    case BIFF_REC_LABELSST:
       return 10;
-    case REC_LABEL:
-    case REC_BOOLERR:
+    case BIFF_REC_LABEL:
+    case BIFF_REC_BOOLERR:
       return 8;
     default:
       return CELL_HEADER;
@@ -80,13 +66,7 @@ int begin_cell(int sheet, unsigned row, unsigned column, uint16_t xf) {
 bool fill_aligned() { return biff_loop.image.format & BIFF_FILL_ALIGNMENT; }
 
 // A cell that a record stores again: its old content is given back first.
-void clear_old(int sheet) {
-  WorksheetDocument *doc = current_document;
-  CellSlot *slot = cell_slot_find(doc, sheet, current_row, current_column);
-  if (slot != nullptr && slot->state != 0) {
-    cell_remove_content(doc, slot, 1, sheet, current_row, current_column);
-  }
-}
+void clear_old(int sheet) { biff_clear_cell(sheet, current_row, current_column); }
 
 int store(int sheet, const uint8_t *data, int kind, size_t length = 0) {
   clear_old(sheet);
@@ -153,34 +133,35 @@ int boolean_or_error(int sheet, const uint8_t *body) {
 // The value of a one-cell record, once steps 1 to 4 are done.
 int single_value(int sheet, const uint8_t *body, int length) {
   const uint32_t type = biff_state.record_type;
-  if (fill_aligned() && type != REC_BOOLERR && type != REC_FORMULA && type != REC_LABELSST) {
-    if (type != REC_BLANK) return biff_store_fill_text(body + CELL_HEADER, &biff_loop.image);
+  if (fill_aligned() && type != BIFF_REC_BOOLERR && type != BIFF_REC_FORMULA &&
+      type != BIFF_REC_LABELSST) {
+    if (type != BIFF_REC_BLANK) return biff_store_fill_text(body + CELL_HEADER, &biff_loop.image);
     biff_loop.image.format &= static_cast<uint16_t>(~BIFF_FILL_ALIGNMENT);
   }
   switch (type) {
-    case REC_NUMBER: {
+    case BIFF_REC_NUMBER: {
       double value;
       std::memcpy(&value, body + 6, sizeof value);
       return store_number(sheet, value);
     }
-    case REC_RK:
+    case BIFF_REC_RK:
       return store_number(sheet, biff_rk_value(le_get_u32(body + 6)));
-    case REC_INTEGER:
+    case BIFF_REC_INTEGER:
       return store_number(sheet, le_get_u16(body + 7));
-    case REC_LABEL: {
+    case BIFF_REC_LABEL: {
       LenString text[PSTR_MAX_LEN + 2];
       return label_text(body + 6, length - 6, text) ? store_text(sheet, text) : 1;
     }
-    case REC_LABELSST: {
+    case BIFF_REC_LABELSST: {
       const uint32_t index = le_get_u32(body + 6);
       if (index >= biff_state.string_count || biff_state.strings == nullptr) return 1;
       const LenString *text = biff_state.strings[index];
       static const LenString empty[1] = {0};
       return store_text(sheet, text != nullptr ? text : empty);
     }
-    case REC_BOOLERR:
+    case BIFF_REC_BOOLERR:
       return boolean_or_error(sheet, body);
-    case REC_FORMULA:
+    case BIFF_REC_FORMULA:
       clear_old(sheet);
       return biff_formula_cell(&biff_loop.image);
     default:
@@ -231,9 +212,9 @@ int biff_cell_record() {
   const int sheet = biff_cell_sheet();
   if (sheet < 0) return 1;  // no sheet of the document takes these cells
   switch (biff_state.record_type) {
-    case REC_MULRK:
+    case BIFF_REC_MULRK:
       return multiple_cells(sheet, 6);
-    case REC_MULBLANK:
+    case BIFF_REC_MULBLANK:
       return multiple_cells(sheet, 2);
     default:
       return single_cell(sheet);
@@ -245,20 +226,20 @@ int biff_store_fill_text(const uint8_t *value, CellImage *image) {
   LenString part[PSTR_MAX_LEN + 2];
   const int available = biff_body_length() - static_cast<int>(value - biff_state.buffer);
   switch (biff_state.record_type) {
-    case REC_LABEL:
+    case BIFF_REC_LABEL:
       if (!label_text(value, available, part)) return 1;
       break;
-    case REC_NUMBER: {
+    case BIFF_REC_NUMBER: {
       double number;
       std::memcpy(&number, value, sizeof number);
       real_to_pstr(part, number);
       break;
     }
-    case REC_INTEGER:
+    case BIFF_REC_INTEGER:
       real_to_pstr(part, le_get_u16(value + 1));
       break;
-    case REC_RK:
-    case REC_MULRK:
+    case BIFF_REC_RK:
+    case BIFF_REC_MULRK:
       real_to_pstr(part, biff_rk_value(le_get_u32(value)));
       break;
     default:

@@ -4,8 +4,10 @@
 
 #include "data/messages.h"
 #include "formats/excel/biff_cells.h"
+#include "sheet/cell_release.h"
 #include "sheet/cell_store.h"
 #include "sheet/document.h"
+#include "sheet/row_table.h"
 #include "shell/notice.h"
 
 namespace {
@@ -39,8 +41,17 @@ double biff_rk_value(uint32_t rk) {
   return (rk & 0x01) ? value / 100 : value;
 }
 
+void biff_clear_cell(int sheet, int row, int column) {
+  WorksheetDocument *document = current_document;
+  if (sheet == SHEET_CURRENT) sheet = document->current_sheet;
+  CellSlot *slot = cell_slot_find(document, sheet, row, column);
+  if (slot != nullptr && slot->state != 0)
+    cell_remove_content(document, slot, 1, sheet, row, column);
+}
+
 int biff_store_text_cell(CellImage *image, const LenString *text) {
   *image = CellImage{};
+  biff_clear_cell(SHEET_CURRENT, current_row, current_column);
   return store_cell(current_document, SHEET_CURRENT, current_row, current_column, text, image,
                     STORE_TEXT, 0);
 }

@@ -12,6 +12,8 @@
 #include "script/format_table.h"
 #include "sheet/cell_storage.h"
 
+struct WorksheetDocument;
+
 // The format word's fill alignment while a cell is read (its decimals
 // bits: the built-in codes never use them), and the custom format code.
 constexpr uint16_t BIFF_FILL_ALIGNMENT = 0x0004;
@@ -28,15 +30,17 @@ struct BiffXfCached {
   CellImage image;
 };
 
-// BIFF8 workbooks (file kind 6) widen several fields.
-inline bool biff_is_biff8() { return biff_state.file_kind == 6; }
-
 // The native pattern of a BIFF fill pattern (0-18); 0, no fill, for others.
 uint8_t biff_pattern_native(unsigned biff_pattern);
 
 // A copy (its texts borrowed) of the document format a cell image
 // names; the default format for an index past the table.
 FormatEntry biff_image_format(const CellImage *image);
+
+// Appends a copy of the font template (biff_loop.format_template) to
+// the document's formats, with one reference: its index, or -1 (error
+// 1099 when the table is full, or 21).
+int biff_append_font_format(WorksheetDocument *doc);
 
 // Resolves XF `xf` (with fill and number format) into biff_loop.image and
 // biff_loop.date_flag, once per XF and import. 0 to end the import.

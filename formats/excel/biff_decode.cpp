@@ -76,14 +76,14 @@ int operand_size(int token) {
 
 BiffVersion version_of(int file_kind) {
   switch (file_kind) {
-    case 1:
+    case BIFF_KIND_2:
       return BIFF_V2;
-    case 2:
+    case BIFF_KIND_3:
       return BIFF_V3;
-    case 3:
-    case 4:
+    case BIFF_KIND_4:
+    case BIFF_KIND_4_WORKBOOK:
       return BIFF_V4;
-    case 5:
+    case BIFF_KIND_5:
       return BIFF_V5;
     default:
       return BIFF_V8;
@@ -410,7 +410,7 @@ int16_t decode_biff_formula(const uint8_t *tokens, uint16_t size, uint16_t name_
   call.name_mode = name_mode != 0;
   call.shared_mode = shared_mode != 0;
   call.array_data = call.size;
-  if (biff_call_old() && (biff_state.record_type & 0xFF) == BIFF_NAME) call.array_data++;
+  if (biff_call_old() && (biff_state.record_type & 0xFF) == BIFF_REC_NAME) call.array_data++;
 
   int count = 0;
   while (call.position < call.size && !call.stop) {

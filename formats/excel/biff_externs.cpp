@@ -12,8 +12,6 @@
 
 namespace {
 
-bool is_biff8() { return biff_state.file_kind == 6; }
-
 void free_name_list(BiffExternNames *list) {
   for (int i = 0; i < list->count; i++) mem_free_and_null(&list->names[i]);
   mem_free_and_null(&list->names);
@@ -149,7 +147,7 @@ int add_book(const BiffSegments *joined) {
 int biff_externcount_record() {
   const uint16_t n = biff_body_length() >= 2 ? le_get_u16(biff_state.buffer) : 0;
   free_name_lists();
-  if (!is_biff8()) {
+  if (!biff_is_biff8()) {
     free_sheets5();
     if (n > 0) {
       biff_state.extern_sheets5 =
@@ -164,11 +162,11 @@ int biff_externcount_record() {
 int biff_externsheet_record() {
   const uint8_t *body = biff_state.buffer;
   const int32_t length = biff_body_length();
-  return is_biff8() ? externsheet8(body, length) : externsheet5(body, length);
+  return biff_is_biff8() ? externsheet8(body, length) : externsheet5(body, length);
 }
 
 int biff_supbook_record() {
-  if (!is_biff8()) return 1;
+  if (!biff_is_biff8()) return 1;
   BiffSegments joined{};
   if (!biff_join_segments(&joined)) return 0;
   const int ok = add_book(&joined);
@@ -183,10 +181,10 @@ int biff_externname_record() {
   const uint8_t *body = biff_state.buffer;
   const int32_t length = biff_body_length();
   const int owner =
-      is_biff8() ? biff_state.extern_book_count - 1 : biff_state.extern_sheet_count - 1;
+      biff_is_biff8() ? biff_state.extern_book_count - 1 : biff_state.extern_sheet_count - 1;
   if (owner < 0 || owner >= biff_state.extern_name_list_count || length < 7) return 1;
   LenString name[PSTR_MAX_LEN + 1] = {0};
-  if (is_biff8()) {
+  if (biff_is_biff8()) {
     biff_unicode_text(body + 6, length - 6, 1, name);
   } else {
     biff_append_file_text(name, body + 7, body[6] < length - 7 ? body[6] : length - 7, false);

@@ -1,5 +1,6 @@
 // FONT records: each becomes one document format, in file order; the
 // first fills the document's default format.
+#include <algorithm>
 #include <cstring>
 
 #include "data/messages.h"
@@ -61,6 +62,28 @@ void fill_font(FormatEntry *f, const uint8_t *fixed) {
   }
 }
 
+// Room for one more entry at the end of the document's format table.
+// While fonts are read the table grows by doubling, so that a workbook of
+// many fonts reads in linear time. The room is trusted only while the
+// table is the block made here holding the entries left here: a format
+// interned meanwhile moves the table or fills it.
+int font_table_room(WorksheetDocument *doc) {
+  BiffImportState &s = biff_state;
+  const int count = doc->format_count;
+  if (count >= FORMAT_TABLE_MAX) {
+    report_error(ERR_TOO_MANY_FORMATS);
+    return 0;
+  }
+  if (doc->formats == s.font_table && count == s.font_table_count && count < s.font_table_room)
+    return 1;
+  const int room = std::min(FORMAT_TABLE_MAX, std::max(16, 2 * count));
+  if (count == 0) mem_free_and_null(&doc->formats);
+  if (!mem_resize(&doc->formats, count * sizeof(FormatEntry), room * sizeof(FormatEntry))) return 0;
+  s.font_table = doc->formats;
+  s.font_table_room = static_cast<uint16_t>(room);
+  return 1;
+}
+
 // The document format the next font fills: format 0 for the first, which
 // becomes the template of the others; then a copy of the template added
 // at the end of the table. -1 when the table cannot grow.
@@ -73,20 +96,7 @@ int next_font_format(WorksheetDocument *doc) {
     biff_loop.format_template.picture = nullptr;  // the template owns nothing
     return 0;
   }
-  const int count = doc->format_count;
-  if (count >= FORMAT_TABLE_MAX) {
-    report_error(ERR_TOO_MANY_FORMATS);
-    return -1;
-  }
-  if (count == 0) mem_free_and_null(&doc->formats);
-  if (!mem_resize(&doc->formats, count * sizeof(FormatEntry), (count + 1) * sizeof(FormatEntry))) {
-    return -1;
-  }
-  doc->formats[count] = biff_loop.format_template;
-  doc->formats[count].ref_count = 0;
-  doc->format_count = static_cast<uint16_t>(count + 1);
-  doc_format_addref(doc, count);
-  return count;
+  return biff_append_font_format(doc);
 }
 
 // Remembers the format of the font just read.
@@ -108,6 +118,17 @@ int note_font_style(int style) {
 }
 
 }  // namespace
+
+int biff_append_font_format(WorksheetDocument *doc) {
+  if (!font_table_room(doc)) return -1;
+  const int count = doc->format_count;
+  doc->formats[count] = biff_loop.format_template;
+  doc->formats[count].ref_count = 0;
+  doc->format_count = static_cast<uint16_t>(count + 1);
+  biff_state.font_table_count = doc->format_count;
+  doc_format_addref(doc, count);
+  return count;
+}
 
 int biff_font_record() {
   WorksheetDocument *doc = current_document;

@@ -187,7 +187,7 @@ int biff_string_record() {
   const uint8_t *body = biff_state.buffer;
   const int32_t length = biff_body_length();
   LenString text[PSTR_MAX_LEN + 1] = {0};
-  if (biff_state.file_kind == 6) {
+  if (biff_is_biff8()) {
     biff_unicode_text(body, length, 2, text);
   } else if (length >= 2) {
     const int32_t count = le_get_u16(body);

@@ -7,22 +7,28 @@
 
 #include <cstdint>
 
+#include "formats/excel/biff_record_types.h"
 #include "foundation/pstring.h"
 #include "sheet/cell_storage.h"  // CellImage
 
-// BIFF record types the readers of several files name.
-enum : uint16_t {
-  BIFF_EOF = 0x000A,
-  BIFF_NAME = 0x0018,
-  BIFF_CONTINUE = 0x003C,
-  BIFF_BOF5 = 0x0809,
-};
+struct FormatEntry;
 
 // Largest record body plus the next record's header: BIFF2-5 and BIFF8.
 constexpr int BIFF_BUFFER_SMALL = 2084;
 constexpr int BIFF_BUFFER_LARGE = 8228;
 // The decoder's formula text buffer.
 constexpr int BIFF_TEXT_BUFFER = 1026;
+
+// The kinds of Excel file read_excel takes, as the file-type detection
+// gives them by number.
+enum BiffFileKind : int {
+  BIFF_KIND_2 = 1,           // BIFF2 worksheet
+  BIFF_KIND_3 = 2,           // BIFF3 worksheet
+  BIFF_KIND_4 = 3,           // BIFF4 worksheet
+  BIFF_KIND_4_WORKBOOK = 4,  // BIFF4 workbook of column blocks
+  BIFF_KIND_5 = 5,           // BIFF5 workbook in a compound document ("Book")
+  BIFF_KIND_8 = 6,           // BIFF8 workbook in a compound document ("Workbook")
+};
 
 struct BiffFormatEntry {
   uint16_t index;  // the file's format index
@@ -87,7 +93,7 @@ struct BiffImportState {
   uint8_t *buffer;       // one record body and the next record's header
   uint16_t read_length;  // bytes of the last read: body length + 4
   uint32_t record_type;
-  int file_kind;           // 1-6 (read_excel)
+  int file_kind;           // a BiffFileKind
   uint16_t bof_subtype;    // 5 or 0x100 globals, 0x10 sheet, 0x20 chart, 0x40 macros
   uint32_t sheet_counter;  // BOFs after the first; cells go to counter - 1
   uint16_t next_is_continue;
@@ -148,10 +154,19 @@ struct BiffImportState {
   uint16_t font_style_count;
   uint16_t font_style_capacity;
   uint16_t *font_styles;
+  // The document's format table as the font steps last grew it: the
+  // block, the entries it held then and the entries it has room for.
+  // Cleared when an import starts.
+  const FormatEntry *font_table;
+  uint16_t font_table_count;
+  uint16_t font_table_room;
   uint8_t rows_dropped;  // a row past the sheet was left out, notice shown
 };
 
 extern BiffImportState biff_state;
+
+// BIFF8 workbooks widen several fields.
+inline bool biff_is_biff8() { return biff_state.file_kind == BIFF_KIND_8; }
 
 // Bytes of the record body in the buffer (the next header follows them).
 inline int biff_body_length() {
@@ -160,9 +175,9 @@ inline int biff_body_length() {
 
 // The import's entry, called by the file-type detection.
 int read_excel(int kind, int *selected_sheet);
-// The record loop of BIFF5 and BIFF8 workbooks (kinds 5 and 6).
+// The record loop of BIFF5 and BIFF8 workbooks.
 int16_t read_biff_compound(int kind, int *selected_sheet);
-// The reader of plain BIFF2, BIFF3 and BIFF4 files (kinds 1-4).
+// The reader of plain BIFF2, BIFF3 and BIFF4 files.
 int16_t read_biff_plain(int kind);
 
 // Default palette (file kind above 1) and the zero-hiding walk callback.
@@ -183,6 +198,10 @@ bool biff_palette_color(uint32_t biff_index, uint32_t *rgb);
 
 // Cell helpers shared by both readers.
 double biff_rk_value(uint32_t rk);
+// Gives back what a cell that is stored again holds (its text, formula
+// and style references) first: store_cell takes an empty cell.
+void biff_clear_cell(int sheet, int row, int column);
+// A text cell at the current cell, whatever it held before.
 int biff_store_text_cell(CellImage *image, const LenString *text);
 // A ROW (column_flag 0) or COLWIDTH (1) record into the size runs.
 int biff_store_size_run(const uint8_t *record, int column_flag);

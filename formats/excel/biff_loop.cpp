@@ -24,83 +24,83 @@ namespace {
 
 struct RecordStep {
   uint16_t type;
-  uint8_t min_length;  // shorter bodies are dropped
-  uint8_t biff8_only;
-  int (*step)();
+  uint8_t min_length = 0;  // shorter bodies are dropped
+  uint8_t biff8_only = 0;
+  int (*step)() = nullptr;
 };
 
 int cell_step() { return biff_cell_record(); }
 
 // Every record type the loop takes; any other is dropped. Records the
-// steps of cells and names take check their own lengths.
+// steps of cells and names take check their own lengths (no min_length).
 constexpr RecordStep kSteps[] = {
-    {0x0002, 0, 0, cell_step},                     // INTEGER
-    {0x0006, 0, 0, cell_step},                     // FORMULA
-    {0x0007, 0, 0, biff_string_record},            // STRING (BIFF2 numbering)
-    {0x0207, 0, 0, biff_string_record},            // STRING
-    {BIFF_EOF, 0, 0, biff_eof_record},             // EOF
-    {0x000C, 2, 0, biff_workbook_setting_record},  // CALCCOUNT
-    {0x000D, 2, 0, biff_workbook_setting_record},  // CALCMODE
-    {0x000F, 1, 0, biff_workbook_setting_record},  // REFMODE
-    {0x0010, 8, 0, biff_workbook_setting_record},  // DELTA
-    {0x0011, 2, 0, biff_workbook_setting_record},  // ITERATION
-    {0x0012, 2, 0, biff_workbook_setting_record},  // PROTECT
-    {0x0013, 2, 0, biff_workbook_setting_record},  // PASSWORD
-    {0x0014, 0, 0, biff_header_footer_record},     // HEADER
-    {0x0015, 0, 0, biff_header_footer_record},     // FOOTER
-    {0x0016, 0, 0, biff_externcount_record},       // EXTERNCOUNT
-    {0x0017, 0, 0, biff_externsheet_record},       // EXTERNSHEET
-    {BIFF_NAME, 0, 0, biff_name_record},           // NAME
-    {0x0019, 2, 0, biff_workbook_setting_record},  // WINDOWPROTECT
-    {0x001A, 2, 0, biff_page_breaks_record},       // VERTICALPAGEBREAKS
-    {0x001B, 2, 0, biff_page_breaks_record},       // HORIZONTALPAGEBREAKS
-    {0x001F, 1, 0, biff_formatcount_record},       // FORMATCOUNT
-    {0x0221, 0, 0, biff_array_record},             // ARRAY
-    {0x0022, 2, 0, biff_workbook_setting_record},  // DATEMODE
-    {0x0023, 0, 0, biff_externname_record},        // EXTERNNAME
-    {0x0223, 0, 0, biff_externname_record},        // EXTERNNAME
-    {0x0024, 4, 0, biff_size_run_record},          // COLWIDTH
-    {0x0026, 8, 0, biff_margin_record},            // LEFTMARGIN
-    {0x0027, 8, 0, biff_margin_record},            // RIGHTMARGIN
-    {0x0028, 8, 0, biff_margin_record},            // TOPMARGIN
-    {0x0029, 8, 0, biff_margin_record},            // BOTTOMMARGIN
-    {0x002F, 0, 0, biff_workbook_setting_record},  // FILEPASS
-    {0x0031, 0, 0, biff_font_record},              // FONT
-    {0x0036, 12, 0, biff_table_record},            // TABLE, one input
-    {0x0037, 16, 0, biff_table_record},            // TABLE, two inputs
-    {0x003D, 12, 0, biff_window1_record},          // WINDOW1
-    {0x0043, 0, 0, biff_xf_record},                // XF
-    {0x00E0, 0, 0, biff_xf_record},                // XF
-    {0x0044, 2, 0, biff_workbook_setting_record},  // IXFE
-    {0x0045, 1, 0, biff_fontcolor_record},         // FONTCOLOR
-    {0x0055, 2, 0, biff_default_size_record},      // DEFCOLWIDTH
-    {0x005D, 0, 0, biff_drop_record},              // OBJ
-    {0x007D, 0, 0, biff_colinfo_record},           // COLINFO
-    {0x0085, 8, 0, biff_boundsheet_record},        // BOUNDSHEET
-    {0x0092, 2, 0, biff_palette_record},           // PALETTE
-    {0x00BD, 0, 0, cell_step},                     // MULRK
-    {0x00BE, 0, 0, cell_step},                     // MULBLANK
-    {0x00FC, 0, 0, biff_sst_record},               // SST
-    {0x00FD, 0, 0, cell_step},                     // LABELSST
-    {0x01AE, 0, 1, biff_supbook_record},           // SUPBOOK
-    {0x0200, 8, 0, biff_dimensions_record},        // DIMENSIONS
-    {0x0201, 0, 0, cell_step},                     // BLANK
-    {0x0203, 0, 0, cell_step},                     // NUMBER
-    {0x0204, 0, 0, cell_step},                     // LABEL
-    {0x0205, 0, 0, cell_step},                     // BOOLERR
-    {0x0208, 16, 0, biff_size_run_record},         // ROW
-    {0x0225, 4, 0, biff_default_size_record},      // DEFAULTROWHEIGHT
-    {0x023E, 10, 0, biff_window2_record},          // WINDOW2
-    {0x027E, 0, 0, cell_step},                     // RK
-    {0x0293, 2, 0, biff_style_record},             // STYLE
-    {0x041E, 0, 0, biff_format_record},            // FORMAT
-    {BIFF_BOF5, 4, 0, biff_bof_record},            // BOF
-    {0x1002, 0, 0, biff_chart_record},             // CHART
+    {.type = BIFF_REC_INTEGER, .step = cell_step},
+    {.type = BIFF_REC_FORMULA, .step = cell_step},
+    {.type = BIFF_REC_STRING2, .step = biff_string_record},
+    {.type = BIFF_REC_STRING, .step = biff_string_record},
+    {.type = BIFF_REC_EOF, .step = biff_eof_record},
+    {.type = BIFF_REC_CALCCOUNT, .min_length = 2, .step = biff_workbook_setting_record},
+    {.type = BIFF_REC_CALCMODE, .min_length = 2, .step = biff_workbook_setting_record},
+    {.type = BIFF_REC_REFMODE, .min_length = 1, .step = biff_workbook_setting_record},
+    {.type = BIFF_REC_DELTA, .min_length = 8, .step = biff_workbook_setting_record},
+    {.type = BIFF_REC_ITERATION, .min_length = 2, .step = biff_workbook_setting_record},
+    {.type = BIFF_REC_PROTECT, .min_length = 2, .step = biff_workbook_setting_record},
+    {.type = BIFF_REC_PASSWORD, .min_length = 2, .step = biff_workbook_setting_record},
+    {.type = BIFF_REC_HEADER, .step = biff_header_footer_record},
+    {.type = BIFF_REC_FOOTER, .step = biff_header_footer_record},
+    {.type = BIFF_REC_EXTERNCOUNT, .step = biff_externcount_record},
+    {.type = BIFF_REC_EXTERNSHEET, .step = biff_externsheet_record},
+    {.type = BIFF_REC_NAME, .step = biff_name_record},
+    {.type = BIFF_REC_WINDOWPROTECT, .min_length = 2, .step = biff_workbook_setting_record},
+    {.type = BIFF_REC_VERTICALPAGEBREAKS, .min_length = 2, .step = biff_page_breaks_record},
+    {.type = BIFF_REC_HORIZONTALPAGEBREAKS, .min_length = 2, .step = biff_page_breaks_record},
+    {.type = BIFF_REC_FORMATCOUNT, .min_length = 1, .step = biff_formatcount_record},
+    {.type = BIFF_REC_ARRAY, .step = biff_array_record},
+    {.type = BIFF_REC_DATEMODE, .min_length = 2, .step = biff_workbook_setting_record},
+    {.type = BIFF_REC_EXTERNNAME2, .step = biff_externname_record},
+    {.type = BIFF_REC_EXTERNNAME, .step = biff_externname_record},
+    {.type = BIFF_REC_COLWIDTH, .min_length = 4, .step = biff_size_run_record},
+    {.type = BIFF_REC_LEFTMARGIN, .min_length = 8, .step = biff_margin_record},
+    {.type = BIFF_REC_RIGHTMARGIN, .min_length = 8, .step = biff_margin_record},
+    {.type = BIFF_REC_TOPMARGIN, .min_length = 8, .step = biff_margin_record},
+    {.type = BIFF_REC_BOTTOMMARGIN, .min_length = 8, .step = biff_margin_record},
+    {.type = BIFF_REC_FILEPASS, .step = biff_workbook_setting_record},
+    {.type = BIFF_REC_FONT, .step = biff_font_record},
+    {.type = BIFF_REC_TABLE1_V2, .min_length = 12, .step = biff_table_record},
+    {.type = BIFF_REC_TABLE2_V2, .min_length = 16, .step = biff_table_record},
+    {.type = BIFF_REC_WINDOW1, .min_length = 12, .step = biff_window1_record},
+    {.type = BIFF_REC_XF3, .step = biff_xf_record},
+    {.type = BIFF_REC_XF, .step = biff_xf_record},
+    {.type = BIFF_REC_IXFE, .min_length = 2, .step = biff_workbook_setting_record},
+    {.type = BIFF_REC_FONTCOLOR, .min_length = 1, .step = biff_fontcolor_record},
+    {.type = BIFF_REC_DEFCOLWIDTH, .min_length = 2, .step = biff_default_size_record},
+    {.type = BIFF_REC_OBJ, .step = biff_drop_record},
+    {.type = BIFF_REC_COLINFO, .step = biff_colinfo_record},
+    {.type = BIFF_REC_BOUNDSHEET, .min_length = 8, .step = biff_boundsheet_record},
+    {.type = BIFF_REC_PALETTE, .min_length = 2, .step = biff_palette_record},
+    {.type = BIFF_REC_MULRK, .step = cell_step},
+    {.type = BIFF_REC_MULBLANK, .step = cell_step},
+    {.type = BIFF_REC_SST, .step = biff_sst_record},
+    {.type = BIFF_REC_LABELSST, .step = cell_step},
+    {.type = BIFF_REC_SUPBOOK, .biff8_only = 1, .step = biff_supbook_record},
+    {.type = BIFF_REC_DIMENSIONS, .min_length = 8, .step = biff_dimensions_record},
+    {.type = BIFF_REC_BLANK, .step = cell_step},
+    {.type = BIFF_REC_NUMBER, .step = cell_step},
+    {.type = BIFF_REC_LABEL, .step = cell_step},
+    {.type = BIFF_REC_BOOLERR, .step = cell_step},
+    {.type = BIFF_REC_ROW, .min_length = 16, .step = biff_size_run_record},
+    {.type = BIFF_REC_DEFAULTROWHEIGHT, .min_length = 4, .step = biff_default_size_record},
+    {.type = BIFF_REC_WINDOW2, .min_length = 10, .step = biff_window2_record},
+    {.type = BIFF_REC_RK, .step = cell_step},
+    {.type = BIFF_REC_STYLE, .min_length = 2, .step = biff_style_record},
+    {.type = BIFF_REC_FORMAT, .step = biff_format_record},
+    {.type = BIFF_REC_BOF, .min_length = 4, .step = biff_bof_record},
+    {.type = BIFF_REC_CHART, .step = biff_chart_record},
 };
 
 // The row of each record type, looked up once per record: 0 none, else
 // the row's index + 1.
-constexpr uint16_t kTypeLimit = 0x1003;
+constexpr uint16_t kTypeLimit = BIFF_REC_CHART + 1;
 constexpr auto kStepIndex = [] {
   std::array<uint8_t, kTypeLimit> index{};
   for (size_t i = 0; i < std::size(kSteps); i++)
@@ -111,14 +111,14 @@ constexpr auto kStepIndex = [] {
 const RecordStep *step_of(uint16_t type) {
   if (type >= kTypeLimit || kStepIndex[type] == 0) return nullptr;
   const RecordStep &r = kSteps[kStepIndex[type] - 1];
-  return r.biff8_only && biff_state.file_kind != 6 ? nullptr : &r;
+  return r.biff8_only && !biff_is_biff8() ? nullptr : &r;
 }
 
 // Step 5 of the loop: only the records of worksheets (and of the
 // workbook's globals) are read.
 bool record_wanted() {
   const uint32_t type = biff_state.record_type;
-  if (type == BIFF_BOF5 || type == BIFF_EOF) return true;
+  if (type == BIFF_REC_BOF || type == BIFF_REC_EOF) return true;
   const uint16_t subtype = biff_state.bof_subtype;
   if (subtype != BIFF_SUBTYPE_WORKSHEET && subtype != BIFF_SUBTYPE_GLOBALS &&
       subtype != BIFF_SUBTYPE_CHART)
@@ -134,7 +134,7 @@ bool record_wanted() {
 int run_records() {
   for (;;) {
     const int status = biff_read_record(1);
-    if (status == IO_END && biff_state.record_type == BIFF_EOF) return 1;
+    if (status == IO_END && biff_state.record_type == BIFF_REC_EOF) return 1;
     // A workbook stream ends with an EOF record.
     if (status == IO_END) report_error(ERR_FILE_DAMAGED);
     if (status != IO_OK) return 0;

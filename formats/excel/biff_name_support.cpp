@@ -31,6 +31,7 @@ int biff_store_text_at(int row, int column, const LenString *text, const CellIma
   const int sheet = biff_cell_sheet();
   if (sheet < 0 || row < 0 || row > SHEET_LAST_ROW || column < 0 || column > SHEET_LAST_COLUMN)
     return 1;
+  biff_clear_cell(sheet, row, column);
   return store_cell(current_document, sheet, row, column, text, image, STORE_TEXT, 0);
 }
 

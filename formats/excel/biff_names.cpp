@@ -35,7 +35,7 @@ constexpr uint16_t NAME_BUILTIN = 0x0020;
 int32_t read_name(const uint8_t *body, int32_t length, LenString *name) {
   const int count = body[3];
   name[0] = 0;
-  if (biff_state.file_kind != 6) {
+  if (!biff_is_biff8()) {
     if (count > length - NAME_TEXT) return -1;
     biff_append_file_text(name, body + NAME_TEXT, count, false);
     return NAME_TEXT + count;
@@ -104,7 +104,7 @@ int biff_name_record() {
   LenString name[PSTR_MAX_LEN + 1];
   const int32_t tokens = read_name(body, length, name);
   // The code of a built-in name, as the file has it (the first character).
-  const int32_t first = biff_state.file_kind == 6 ? NAME_TEXT + 1 : NAME_TEXT;
+  const int32_t first = biff_is_biff8() ? NAME_TEXT + 1 : NAME_TEXT;
   if (tokens >= 0 && body[3] == 1) {
     const unsigned code = body[first];
     if ((le_get_u16(body) & NAME_BUILTIN) || code < BUILTIN_NAME_COUNT)

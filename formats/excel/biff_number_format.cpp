@@ -5,6 +5,7 @@
 
 #include "docfile/format_convert.h"
 #include "formats/excel/biff_cells.h"
+#include "formats/excel/biff_names_impl.h"
 #include "formats/excel/biff_records.h"
 #include "foundation/memory.h"
 #include "foundation/picture.h"
@@ -104,16 +105,14 @@ LenString *dup_unquoted(const LenString *text) {
   return pstr_dup(plain);
 }
 
-// Room for one more FORMAT entry: FORMATCOUNT's room while it lasts,
-// then one entry at a time.
+// Room for one more FORMAT entry: the table grows in doublings, so that
+// a workbook of many formats reads in linear time.
 int format_table_room() {
   const int count = biff_state.format_count;
-  const int reserved = biff_state.formats != nullptr ? biff_state.format_count_value : 0;
-  if (count < reserved) return 1;
   if (count == UINT16_MAX) return 0;
   if (count == 0) mem_free_and_null(&biff_state.formats);
-  return mem_resize(&biff_state.formats, count * sizeof(BiffFormatEntry),
-                    (count + 1) * sizeof(BiffFormatEntry));
+  return biff_grow_array(reinterpret_cast<void **>(&biff_state.formats), count,
+                         sizeof(BiffFormatEntry));
 }
 
 // The FORMAT record's text into `out`; 0 when it does not lie in the body.

@@ -31,7 +31,7 @@ constexpr uint16_t kZeroShownAsNothing = 0x0400;
 
 void biff_palette_reset() {
   // BIFF2 files carry no palette: the last import's colours stay.
-  if (biff_state.file_kind <= 1) return;
+  if (biff_state.file_kind <= BIFF_KIND_2) return;
   for (int i = 0; i < 56; i++) {
     uint8_t *entry = biff_state.palette.colors[i + 1];
     std::memcpy(entry, kDefaultPalette[i], 3);

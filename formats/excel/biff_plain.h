@@ -54,7 +54,7 @@ inline double plain_double(const uint8_t *p) {
 // The current record's body.
 inline const uint8_t *plain_body() { return biff_state.buffer; }
 // BIFF2 files (kind 1) lay several records out apart from BIFF3 and BIFF4.
-inline bool plain_biff2() { return biff_state.file_kind == 1; }
+inline bool plain_biff2() { return biff_state.file_kind == BIFF_KIND_2; }
 // The document column of column `field` of the current sheet's block.
 int plain_column(int field);
 

@@ -5,7 +5,6 @@
 
 #include "formats/excel/biff_plain.h"
 #include "script/format_table.h"
-#include "sheet/cell_release.h"
 #include "sheet/cell_store.h"
 #include "sheet/document.h"
 #include "sheet/row_table.h"
@@ -64,13 +63,7 @@ int label_text(const uint8_t *body, int length, const uint8_t **chars) {
 }
 
 // Gives back what a cell stored again held before.
-void clear_old() {
-  WorksheetDocument *d = current_document;
-  CellSlot *slot = cell_slot_find(d, d->current_sheet, current_row, current_column);
-  if (slot != nullptr && slot->state != 0) {
-    cell_remove_content(d, slot, 1, d->current_sheet, current_row, current_column);
-  }
-}
+void clear_old() { biff_clear_cell(SHEET_CURRENT, current_row, current_column); }
 
 // A formatted cell without a value.
 int store_blank(const CellImage *image) {

@@ -3,6 +3,7 @@
 // formula decoder reads the tables they fill.
 #include <algorithm>
 
+#include "formats/excel/biff_names_impl.h"
 #include "formats/excel/biff_plain.h"
 #include "foundation/memory.h"
 
@@ -50,7 +51,7 @@ void biff_decode_document_name_v2_4(LenString *out, const uint8_t *encoded) {
   biff_decode_document_name(out, &sheet_name, encoded);
   // A workbook's own sheet comes from the digits that end the sheet part.
   int sheet = 0;
-  if (sheet_name != nullptr && biff_state.file_kind == 4) {
+  if (sheet_name != nullptr && biff_state.file_kind == BIFF_KIND_4_WORKBOOK) {
     sheet = std::max(0, trailing_number(sheet_name + 1, sheet_name[0]) - 1);
   }
   const int marked = out[0] == PSTR_MAX_LEN ? 1 : 0;
@@ -95,8 +96,9 @@ int plain_externsheet_record() {
 
 int plain_externname_record() {
   BiffExternNames *list = current_names();
-  // A name before any external sheet has no list to go to.
-  if (list == nullptr) return 1;
+  // A name before any external sheet has no list to go to; a full list
+  // takes no more.
+  if (list == nullptr || list->count == UINT16_MAX) return 1;
   const uint8_t *body = plain_body();
   const int length = biff_body_length();
   const int at = plain_biff2() ? 0 : 2;
@@ -118,8 +120,7 @@ int plain_externname_record() {
                             static_cast<size_t>(name_length) + 1)) {
     return 0;
   }
-  if (!mem_resize(&list->names, list->count * sizeof(LenString *),
-                  (list->count + 1u) * sizeof(LenString *))) {
+  if (!biff_grow_array(reinterpret_cast<void **>(&list->names), list->count, sizeof(LenString *))) {
     mem_free_and_null(&entry);
     return 0;
   }

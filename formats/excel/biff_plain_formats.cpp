@@ -100,20 +100,6 @@ int grow(T **table, uint16_t count, uint16_t *room) {
   return 1;
 }
 
-// Appends a copy of the font template to the document's formats.
-int append_font_format(WorksheetDocument *d) {
-  const int count = d->format_count;
-  if (count >= FORMAT_TABLE_MAX) return 0;
-  if (!mem_resize(&d->formats, count * sizeof(FormatEntry), (count + 1) * sizeof(FormatEntry))) {
-    return 0;
-  }
-  d->formats[count] = biff_loop.format_template;
-  d->formats[count].ref_count = 0;
-  d->format_count = static_cast<uint16_t>(count + 1);
-  doc_format_addref(d, count);
-  return 1;
-}
-
 }  // namespace
 
 void biff_xf_to_cell_v2_4(const uint8_t *attributes, CellImage *image, uint16_t *format_index,
@@ -130,26 +116,42 @@ void biff_xf_to_cell_v2_4(const uint8_t *attributes, CellImage *image, uint16_t 
   }
 }
 
-bool biff_custom_number_format(CellImage *image, uint16_t format_index, int16_t *date_flag) {
-  // An index with no FORMAT entry keeps the cell's format.
-  if (format_index >= biff_state.format_count) return true;
+namespace {
+
+// The picture of FORMAT entry `format_index` into `picture`, with the
+// colours it names set in `format`; false when there is no such entry or
+// its text gives no picture.
+bool custom_picture(uint16_t format_index, FormatEntry *format, LenString *picture,
+                    int16_t *date_flag) {
+  if (format_index >= biff_state.format_count) return false;
   const LenString *text = biff_state.formats[format_index].text;
-  if (text == nullptr) return true;
-  WorksheetDocument *d = current_document;
-  FormatEntry copy = image->style < d->format_count ? d->formats[image->style] : FormatEntry{};
-  LenString picture[PSTR_MAX_LEN + 1];
+  if (text == nullptr) return false;
   if (pstr_compare(text, kPhoneFormat) == 0) {
     pstr_copy_n(picture, kPhonePicture, PSTR_MAX_LEN);
   } else {
-    ColorSpec first = color_spec(copy.text_color, 0);
-    ColorSpec second = color_spec(copy.background_color, 0);
+    ColorSpec first = color_spec(format->text_color, 0);
+    ColorSpec second = color_spec(format->background_color, 0);
     int date = 0;
-    if (convert_number_format(text, picture, &first, &second, &date) < 0) return true;
-    copy.text_color = color_spec_rgb(first) | (copy.text_color & 0xFF000000u);
-    copy.background_color = color_spec_rgb(second) | (copy.background_color & 0xFF000000u);
+    if (convert_number_format(text, picture, &first, &second, &date) < 0) return false;
+    format->text_color = color_spec_rgb(first) | (format->text_color & 0xFF000000u);
+    format->background_color = color_spec_rgb(second) | (format->background_color & 0xFF000000u);
     if (date) *date_flag = 1;
   }
-  if (compile_format_picture(picture) != PICTURE_COMPILED) return true;
+  return compile_format_picture(picture) == PICTURE_COMPILED;
+}
+
+}  // namespace
+
+bool biff_custom_number_format(CellImage *image, uint16_t format_index, int16_t *date_flag) {
+  WorksheetDocument *d = current_document;
+  FormatEntry copy = image->style < d->format_count ? d->formats[image->style] : FormatEntry{};
+  LenString picture[PSTR_MAX_LEN + 1];
+  if (!custom_picture(format_index, &copy, picture, date_flag)) {
+    // No picture to show it by: the cell takes the general format (its
+    // fill alignment, kept in the decimals bits, stays).
+    image->format &= static_cast<uint16_t>(~CELL_FORMAT_FAMILY);
+    return true;
+  }
   // The table copies the borrowed font name and the picture.
   copy.picture = picture;
   if (!doc_format_intern(d, &copy, &image->style)) return false;
@@ -172,7 +174,7 @@ int plain_formatcount_record() {
 int plain_format_record() {
   const uint8_t *body = plain_body();
   const int length = biff_body_length();
-  const bool indexed = biff_state.file_kind >= 3;
+  const bool indexed = biff_state.file_kind >= BIFF_KIND_4;
   if (indexed && length < 3) return 1;
   const uint16_t position = biff_state.format_count;
   LenString text[PSTR_MAX_LEN + 1];
@@ -200,7 +202,7 @@ int plain_font_record() {
   if (biff_loop.font_counter == 0 && d->format_count == 0) {
     // A table without its default format gets it from the first font.
     biff_loop.format_template = FormatEntry{};
-    if (!append_font_format(d)) return 0;
+    if (biff_append_font_format(d) < 0) return 0;
     biff_plain.last_font = 0;
   } else if (biff_loop.font_counter == 0) {
     mem_free_and_null(&d->formats[0].font_name);
@@ -209,7 +211,7 @@ int plain_font_record() {
     biff_loop.format_template.picture = nullptr;
     biff_plain.last_font = 0;
   } else {
-    if (!append_font_format(d)) return 0;
+    if (biff_append_font_format(d) < 0) return 0;
     biff_plain.last_font = static_cast<uint16_t>(d->format_count - 1);
   }
   biff_loop.font_counter++;

@@ -21,9 +21,9 @@ namespace {
 
 // A record type's dispatch row: the least body its step reads.
 struct PlainRecord {
-  uint8_t type;
-  uint8_t min_length;
-  int (*step)();
+  uint8_t type;  // the low byte of the record type
+  uint8_t min_length = 0;
+  int (*step)() = nullptr;
 };
 
 constexpr uint8_t BOF = 0x09, EOF_ = 0x0A, BOUNDSHEET = 0x85, FILEPASS = 0x2F;
@@ -43,58 +43,58 @@ int bof() {
 }
 
 const PlainRecord kRecords[] = {
-    {0x00, 8, plain_dimensions_record},
-    {0x01, 6, plain_cell_record},
-    {0x02, 6, plain_cell_record},
-    {0x03, 6, plain_cell_record},
-    {0x04, 6, plain_cell_record},
-    {0x05, 6, plain_cell_record},
-    {0x06, 6, plain_formula_record},
-    {0x07, 1, plain_string_record},
-    {0x08, 8, row_record},
-    {BOF, 4, bof},
-    {EOF_, 0, skip},
-    {0x0C, 2, biff_workbook_setting_record},
-    {0x0D, 2, biff_workbook_setting_record},
-    {0x0F, 1, biff_workbook_setting_record},
-    {0x10, 8, biff_workbook_setting_record},
-    {0x11, 2, biff_workbook_setting_record},
-    {0x12, 2, plain_protect_record},
-    {0x13, 2, biff_workbook_setting_record},
-    {0x14, 1, plain_page_text_record},
-    {0x15, 1, plain_page_text_record},
-    {0x16, 2, plain_externcount_record},
-    {0x17, 1, plain_externsheet_record},
-    {0x18, 5, plain_name_record},
-    {0x19, 2, biff_workbook_setting_record},
-    {0x1A, 2, plain_page_breaks_record},
-    {0x1B, 2, plain_page_breaks_record},
-    {0x1E, 1, plain_format_record},
-    {0x1F, 1, plain_formatcount_record},
-    {0x21, 8, plain_array_record},
-    {0x22, 2, biff_workbook_setting_record},
-    {0x23, 1, plain_externname_record},
-    {0x24, 4, colwidth},
-    {0x25, 2, plain_default_row_height_record},
-    {0x26, 8, biff_margin_record},
-    {0x27, 8, biff_margin_record},
-    {0x28, 8, biff_margin_record},
-    {0x29, 8, biff_margin_record},
-    {FILEPASS, 0, biff_workbook_setting_record},
-    {0x36, 12, biff_table_record},
-    {0x37, 16, biff_table_record},
-    {0x31, 5, plain_font_record},
-    {0x3E, 6, plain_window2_record},
-    {0x43, 1, plain_xf_record},
-    {0xE0, 1, plain_xf_record},
-    {0x44, 2, biff_workbook_setting_record},
-    {0x45, 1, biff_fontcolor_record},
-    {0x7D, 10, plain_colinfo_record},
-    {0x7E, 10, plain_cell_record},
-    {BOUNDSHEET, 1, plain_boundsheet_record},
-    {0x92, 2, biff_palette_record},
-    {0xBD, 6, plain_mulrk_record},
-    {0xBE, 6, plain_mulblank_record},
+    {.type = 0x00, .min_length = 8, .step = plain_dimensions_record},
+    {.type = 0x01, .min_length = 6, .step = plain_cell_record},
+    {.type = 0x02, .min_length = 6, .step = plain_cell_record},
+    {.type = 0x03, .min_length = 6, .step = plain_cell_record},
+    {.type = 0x04, .min_length = 6, .step = plain_cell_record},
+    {.type = 0x05, .min_length = 6, .step = plain_cell_record},
+    {.type = 0x06, .min_length = 6, .step = plain_formula_record},
+    {.type = 0x07, .min_length = 1, .step = plain_string_record},
+    {.type = 0x08, .min_length = 8, .step = row_record},
+    {.type = BOF, .min_length = 4, .step = bof},
+    {.type = EOF_, .step = skip},
+    {.type = 0x0C, .min_length = 2, .step = biff_workbook_setting_record},
+    {.type = 0x0D, .min_length = 2, .step = biff_workbook_setting_record},
+    {.type = 0x0F, .min_length = 1, .step = biff_workbook_setting_record},
+    {.type = 0x10, .min_length = 8, .step = biff_workbook_setting_record},
+    {.type = 0x11, .min_length = 2, .step = biff_workbook_setting_record},
+    {.type = 0x12, .min_length = 2, .step = plain_protect_record},
+    {.type = 0x13, .min_length = 2, .step = biff_workbook_setting_record},
+    {.type = 0x14, .min_length = 1, .step = plain_page_text_record},
+    {.type = 0x15, .min_length = 1, .step = plain_page_text_record},
+    {.type = 0x16, .min_length = 2, .step = plain_externcount_record},
+    {.type = 0x17, .min_length = 1, .step = plain_externsheet_record},
+    {.type = 0x18, .min_length = 5, .step = plain_name_record},
+    {.type = 0x19, .min_length = 2, .step = biff_workbook_setting_record},
+    {.type = 0x1A, .min_length = 2, .step = plain_page_breaks_record},
+    {.type = 0x1B, .min_length = 2, .step = plain_page_breaks_record},
+    {.type = 0x1E, .min_length = 1, .step = plain_format_record},
+    {.type = 0x1F, .min_length = 1, .step = plain_formatcount_record},
+    {.type = 0x21, .min_length = 8, .step = plain_array_record},
+    {.type = 0x22, .min_length = 2, .step = biff_workbook_setting_record},
+    {.type = 0x23, .min_length = 1, .step = plain_externname_record},
+    {.type = 0x24, .min_length = 4, .step = colwidth},
+    {.type = 0x25, .min_length = 2, .step = plain_default_row_height_record},
+    {.type = 0x26, .min_length = 8, .step = biff_margin_record},
+    {.type = 0x27, .min_length = 8, .step = biff_margin_record},
+    {.type = 0x28, .min_length = 8, .step = biff_margin_record},
+    {.type = 0x29, .min_length = 8, .step = biff_margin_record},
+    {.type = FILEPASS, .step = biff_workbook_setting_record},
+    {.type = 0x36, .min_length = 12, .step = biff_table_record},
+    {.type = 0x37, .min_length = 16, .step = biff_table_record},
+    {.type = 0x31, .min_length = 5, .step = plain_font_record},
+    {.type = 0x3E, .min_length = 6, .step = plain_window2_record},
+    {.type = 0x43, .min_length = 1, .step = plain_xf_record},
+    {.type = 0xE0, .min_length = 1, .step = plain_xf_record},
+    {.type = 0x44, .min_length = 2, .step = biff_workbook_setting_record},
+    {.type = 0x45, .min_length = 1, .step = biff_fontcolor_record},
+    {.type = 0x7D, .min_length = 10, .step = plain_colinfo_record},
+    {.type = 0x7E, .min_length = 10, .step = plain_cell_record},
+    {.type = BOUNDSHEET, .min_length = 1, .step = plain_boundsheet_record},
+    {.type = 0x92, .min_length = 2, .step = biff_palette_record},
+    {.type = 0xBD, .min_length = 6, .step = plain_mulrk_record},
+    {.type = 0xBE, .min_length = 6, .step = plain_mulblank_record},
 };
 
 // The dispatch row of each record type, or null: built at first use.
@@ -110,7 +110,7 @@ const PlainRecord *find_record(uint8_t type) {
 
 // Step 5 of the loop: whether the record is taken in this substream.
 bool taken(uint8_t type) {
-  if (type == BOF || type == EOF_ || biff_state.file_kind < 4) return true;
+  if (type == BOF || type == EOF_ || biff_state.file_kind < BIFF_KIND_4_WORKBOOK) return true;
   const uint16_t sub = biff_state.bof_subtype;
   if (sub == 0x10 || sub == 5) return true;
   return sub == 0x100 && type == BOUNDSHEET;
@@ -161,7 +161,7 @@ LoopEnd read_record(bool *dispatch) {
   biff_state.read_length = static_cast<uint16_t>(length + 4);
   if (status == IO_END && low == EOF_) return LOOP_END;
   if (status != IO_OK) return LOOP_FAILED;
-  biff_state.next_is_continue = next_type() == BIFF_CONTINUE;
+  biff_state.next_is_continue = next_type() == BIFF_REC_CONTINUE;
   return LOOP_READ;
 }
 
@@ -174,7 +174,7 @@ int dispatch_record() {
 
 // Header and footer, then the first worksheet's end (end of a substream).
 int end_substream() {
-  if (biff_state.file_kind == 4) {
+  if (biff_state.file_kind == BIFF_KIND_4_WORKBOOK) {
     if (biff_state.sheet_counter == 1) {
       biff_plain.row++;
       if (!plain_store_page_texts()) return 0;
@@ -211,7 +211,7 @@ int define_sheet_names() {
 }
 
 int end_import() {
-  if (biff_state.file_kind == 4) return define_sheet_names();
+  if (biff_state.file_kind == BIFF_KIND_4_WORKBOOK) return define_sheet_names();
   if (biff_plain.first_end_row != -1) {
     biff_plain.row = biff_plain.first_end_row;
     biff_loop.dim_first_column = biff_plain.first_end_column;
@@ -237,12 +237,12 @@ int run_loop() {
     if (end == LOOP_FAILED) return 0;
     // The last substream's names and header count too when its EOF ends
     // the stream.
-    if (end == LOOP_END) return biff_state.file_kind < 4 || end_substream();
+    if (end == LOOP_END) return biff_state.file_kind < BIFF_KIND_4_WORKBOOK || end_substream();
     if (dispatch && !dispatch_record()) return 0;
     if (biff_plain.sheets_cut) return 1;
     if (biff_state.record_type != EOF_) continue;
     if (!end_substream()) return 0;
-    if (biff_state.file_kind < 4) return 1;
+    if (biff_state.file_kind < BIFF_KIND_4_WORKBOOK) return 1;
     biff_plain.substreams++;
     if (biff_state.sheet_counter == static_cast<uint32_t>(biff_plain.sheet_entries)) return 1;
   }
@@ -257,7 +257,7 @@ int plain_column(int field) {
 }
 
 int16_t read_biff_plain(int kind) {
-  if (kind < 1 || kind > 4 || current_document == nullptr) return 0;
+  if (kind < BIFF_KIND_2 || kind > BIFF_KIND_4_WORKBOOK || current_document == nullptr) return 0;
   start_run();
   int ok = run_loop() && end_import() && recalc_after_import(current_document);
   if (ok && biff_plain.sheets_cut) win_notice_msg(MSG_EXCEL_SHEETS_CUT);

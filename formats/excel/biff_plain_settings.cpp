@@ -125,7 +125,7 @@ int plain_boundsheet_record() {
   if (biff_plain.sheet_entries >= BIFF_PLAIN_SHEET_ENTRIES) return 1;
   const uint8_t *body = plain_body();
   const int length = biff_body_length();
-  const int at = biff_state.file_kind == 4 ? 0 : 6;
+  const int at = biff_state.file_kind == BIFF_KIND_4_WORKBOOK ? 0 : 6;
   if (at >= length) return 1;
   BiffPlainSheet &sheet = biff_plain.sheets[biff_plain.sheet_entries];
   if (at == 6) {

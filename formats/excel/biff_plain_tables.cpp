@@ -1,6 +1,7 @@
 // The XF tables of the BIFF2-4 reader, and the freeing of every import
 // table it fills, at the end of a workbook's substream and of the import.
 #include "formats/excel/biff_loop_impl.h"
+#include "formats/excel/biff_names_impl.h"
 #include "formats/excel/biff_plain.h"
 #include "foundation/memory.h"
 
@@ -10,10 +11,9 @@ int plain_xf_record() {
   const uint8_t font = plain_body()[0];
   const uint16_t count = biff_state.biff2_xf_font_count;
   if (count == UINT16_MAX) return 1;
-  if (!mem_resize(&biff_state.biff2_xf_fonts, count * sizeof(uint16_t),
-                  (count + 1u) * sizeof(uint16_t))) {
+  if (!biff_grow_array(reinterpret_cast<void **>(&biff_state.biff2_xf_fonts), count,
+                       sizeof(uint16_t)))
     return 0;
-  }
   biff_state.biff2_xf_fonts[count] = font != 0 ? font - 1 : 0;
   biff_state.biff2_xf_font_count++;
   return 1;

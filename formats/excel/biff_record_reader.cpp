@@ -16,7 +16,7 @@ namespace {
 
 constexpr int kHeaderBytes = 4;
 
-int buffer_capacity() { return biff_state.file_kind == 6 ? BIFF_BUFFER_LARGE : BIFF_BUFFER_SMALL; }
+int buffer_capacity() { return biff_is_biff8() ? BIFF_BUFFER_LARGE : BIFF_BUFFER_SMALL; }
 
 // A record whose body cannot be in the buffer, or a stream that ends
 // inside a record: the file is damaged.
@@ -34,7 +34,7 @@ int step_over(StreamRecord *stream, uint16_t type, int length) {
   std::memset(biff_state.buffer, 0, kHeaderBytes);
   if (stream_seek(stream, stream_tell(stream) + length) != IO_OK) return stream_status;
   const int status = stream_read(stream, biff_state.buffer, kHeaderBytes);
-  biff_state.next_is_continue = le_get_u16(biff_state.buffer) == BIFF_CONTINUE;
+  biff_state.next_is_continue = le_get_u16(biff_state.buffer) == BIFF_REC_CONTINUE;
   return status;
 }
 
@@ -65,7 +65,7 @@ int biff_read_record(int may_step_over) {
     return got < static_cast<uint32_t>(length) ? damaged() : IO_END;
   }
   if (status != IO_OK) return status;
-  s.next_is_continue = le_get_u16(s.buffer + length) == BIFF_CONTINUE;
+  s.next_is_continue = le_get_u16(s.buffer + length) == BIFF_REC_CONTINUE;
   return IO_OK;
 }
 

@@ -20,14 +20,13 @@
 namespace {
 
 const uint8_t *body() { return biff_state.buffer; }
-bool biff8() { return biff_state.file_kind == 6; }
 
 // The sheet name of a BOUNDSHEET record: BIFF5 a LenString at 6, BIFF8
 // a short unicode string (count byte at 6, option byte, characters).
 void sheet_name_text(LenString *out) {
   out[0] = 0;
   const int available = biff_body_length() - 6;
-  if (biff8()) {
+  if (biff_is_biff8()) {
     biff_unicode_text(body() + 6, available, 1, out);
     return;
   }
@@ -121,7 +120,7 @@ int biff_dimensions_record() {
   const uint8_t *b = body();
   uint32_t first_row, last_row;
   uint16_t first_column, last_column;
-  if (biff8()) {
+  if (biff_is_biff8()) {
     if (biff_body_length() < 12) return 1;
     first_row = le_get_u32(b);
     last_row = le_get_u32(b + 4);
@@ -178,7 +177,7 @@ int hide_zeros(WorksheetDocument *document) {
 // index. False for an index the palette does not hold.
 bool grid_color(uint32_t *rgb) {
   const uint8_t *b = body();
-  if (biff8()) return biff_palette_color(le_get_u32(b + 6), rgb);
+  if (biff_is_biff8()) return biff_palette_color(le_get_u32(b + 6), rgb);
   *rgb = b[6] | (uint32_t{b[7]} << 8) | (uint32_t{b[8]} << 16);
   return true;
 }
@@ -219,23 +218,23 @@ int biff_chart_record() {
   int status = IO_OK;
   do {
     status = biff_read_record(1);
-    if (status == IO_END && biff_state.record_type == BIFF_EOF) {
+    if (status == IO_END && biff_state.record_type == BIFF_REC_EOF) {
       biff_run.finished = 1;
       return 1;
     }
     if (status != IO_OK) return 0;
-  } while (biff_state.record_type != BIFF_EOF);
+  } while (biff_state.record_type != BIFF_REC_EOF);
   if (biff_state.bof_subtype != BIFF_SUBTYPE_WORKSHEET) return 1;
   // A worksheet's chart may be followed by the next substream's BOF.
   for (int i = 0; i < 2; i++) {
     status = biff_read_record(1);
-    if (status == IO_END && biff_state.record_type == BIFF_EOF) {
+    if (status == IO_END && biff_state.record_type == BIFF_REC_EOF) {
       biff_run.finished = 1;
       return 1;
     }
     if (status != IO_OK) return 0;
   }
-  if (biff_state.record_type == BIFF_BOF5 && biff_state.read_length >= 8)
+  if (biff_state.record_type == BIFF_REC_BOF && biff_state.read_length >= 8)
     biff_state.bof_subtype = le_get_u16(body() + 2);
   return 1;
 }

@@ -20,7 +20,6 @@
 namespace {
 
 const uint8_t *body() { return biff_state.buffer; }
-bool biff8() { return biff_state.file_kind == 6; }
 uint16_t word_at(int offset) { return le_get_u16(body() + offset); }
 
 double double_at(int offset) {
@@ -40,39 +39,39 @@ int fail(int error) {
 int biff_workbook_setting_record() {
   WorksheetDocument *document = biff_document();
   switch (biff_state.record_type) {
-    case 0x000C:  // CALCCOUNT
+    case BIFF_REC_CALCCOUNT:
       doc_max_passes(document) = static_cast<int16_t>(word_at(0));
       return 1;
-    case 0x000D:  // CALCMODE
+    case BIFF_REC_CALCMODE:
       document->auto_recalc = word_at(0) != 0;
       return 1;
-    case 0x000F:  // REFMODE
+    case BIFF_REC_REFMODE:
       document->reference_style = body()[0] != 0 ? REF_STYLE_A1 : REF_STYLE_R1C1;
       return 1;
-    case 0x0010:  // DELTA
+    case BIFF_REC_DELTA:
       document->max_change = double_at(0);
       document->test_row = document->test_column = RECALC_NO_TEST_ROW;
       return 1;
-    case 0x0011:  // ITERATION
+    case BIFF_REC_ITERATION:
       if (word_at(0) == 0) doc_max_passes(document) = 0;
       return 1;
-    case 0x0012:  // PROTECT
+    case BIFF_REC_PROTECT:
       if (biff_state.bof_subtype == 0x0010 && word_at(0) != 0) document->protection = 1;
       return 1;
-    case 0x0013:  // PASSWORD
+    case BIFF_REC_PASSWORD:
       if (word_at(0) == 0) return 1;
       if (document->protection != 0) return fail(ERR_EXCEL_PROTECTED_PASSWORD);
       if (biff_loop.window_protect != 0) return fail(ERR_EXCEL_WINDOWS_PASSWORD);
       return 1;
-    case 0x0019:  // WINDOWPROTECT
+    case BIFF_REC_WINDOWPROTECT:
       biff_loop.window_protect = word_at(0) != 0;
       return 1;
-    case 0x0022:  // DATEMODE
+    case BIFF_REC_DATEMODE:
       biff_loop.date1904 = word_at(0) != 0;
       return 1;
-    case 0x002F:  // FILEPASS: encrypted workbooks are not read
+    case BIFF_REC_FILEPASS:  // encrypted workbooks are not read
       return fail(ERR_EXCEL_ENCRYPTED);
-    case 0x0044:  // IXFE
+    case BIFF_REC_IXFE:
       biff_state.biff2_xf = word_at(0);
       return 1;
     default:
@@ -93,7 +92,7 @@ int biff_margin_record() {
 
 int biff_table_record() {
   WorksheetDocument *document = biff_document();
-  const bool two_inputs = biff_state.record_type == 0x0037;
+  const bool two_inputs = biff_state.record_type == BIFF_REC_TABLE2_V2;
   if (!two_inputs && body()[7] != 0) return 1;
   auto cell = [](int row, int column) {
     return SheetBounds{static_cast<int16_t>(row), static_cast<int16_t>(row),
@@ -118,7 +117,7 @@ int biff_table_record() {
 int biff_default_size_record() {
   WorksheetDocument *document = biff_document();
   // The second run of a size list is the default one.
-  if (biff_state.record_type == 0x0055) {
+  if (biff_state.record_type == BIFF_REC_DEFCOLWIDTH) {
     if (document->column_width_count >= 2) document->column_widths[1].size = word_at(0) * 128;
   } else if (document->row_height_count >= 2) {
     document->row_heights[1].size = word_at(2);
@@ -129,7 +128,7 @@ int biff_default_size_record() {
 int biff_header_footer_record() {
   if (biff_state.bof_subtype != 0x0010 || biff_body_length() == 0) return 1;
   LenString text[PSTR_MAX_LEN + 1];
-  if (biff8()) {
+  if (biff_is_biff8()) {
     biff_unicode_text(body(), biff_body_length(), 2, text);
   } else {
     const int count = std::min<int>(body()[0], biff_body_length() - 1);
@@ -139,7 +138,7 @@ int biff_header_footer_record() {
   LenString *copy = pstr_dup(text);
   if (copy == nullptr) return 0;
   LenString **slot =
-      biff_state.record_type == 0x0014 ? &biff_run.page_header : &biff_run.page_footer;
+      biff_state.record_type == BIFF_REC_HEADER ? &biff_run.page_header : &biff_run.page_footer;
   mem_free_and_null(slot);
   *slot = copy;
   return 1;
@@ -152,7 +151,7 @@ int biff_page_breaks_record() {
   if (joined == nullptr) return 0;
   // Each break is a 16-bit index (BIFF5) or an index and a span (BIFF8);
   // the count is held to what the record brings.
-  const int entry = biff8() ? 6 : 2;
+  const int entry = biff_is_biff8() ? 6 : 2;
   const int held = size >= 2 ? (size - 2) / entry : 0;
   const uint16_t count =
       static_cast<uint16_t>(std::min<int>(size >= 2 ? le_get_u16(joined) : 0, held));
@@ -162,7 +161,7 @@ int biff_page_breaks_record() {
 }
 
 int biff_size_run_record() {
-  return biff_store_size_run(body(), biff_state.record_type == 0x0024 ? 1 : 0);
+  return biff_store_size_run(body(), biff_state.record_type == BIFF_REC_COLWIDTH ? 1 : 0);
 }
 
 int biff_xf_record() {
@@ -188,10 +187,8 @@ int biff_xf_record() {
 }
 
 int biff_formatcount_record() {
-  BiffImportState &s = biff_state;
-  s.format_count_value = body()[0];
-  if (s.format_count != 0 || s.formats != nullptr) return 1;
-  return mem_resize(&s.formats, 0, s.format_count_value * sizeof(BiffFormatEntry));
+  biff_state.format_count_value = body()[0];
+  return 1;
 }
 
 int biff_fontcolor_record() {
@@ -216,7 +213,7 @@ int biff_style_record() {
   const uint16_t xf = word & 0x0FFF;
   if (xf >= biff_state.xf_count) return 1;
   const uint8_t *record = biff_state.xfs[xf];
-  const uint16_t colors = le_get_u16(record + (biff8() ? 18 : 8));
+  const uint16_t colors = le_get_u16(record + (biff_is_biff8() ? 18 : 8));
   uint32_t rgb = 0;
   WorksheetDocument *document = biff_document();
   if (!biff_palette_color(colors & 0x7F, &rgb) || document->format_count == 0) return 1;

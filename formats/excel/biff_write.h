@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "formats/excel/biff_record_types.h"
 #include "formats/foreign_writers.h"
 #include "foundation/pstring.h"
 #include "sheet/reference.h"  // RangeRef

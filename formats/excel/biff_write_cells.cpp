@@ -47,7 +47,7 @@ int label(int xf, const void *text, int length) {
   if (length > XLW_TEXT_MAX) length = XLW_TEXT_MAX;
   xlw_u16(length);
   xlw_bytes(text, length);
-  return xlw_emit(0x0204);
+  return xlw_emit(BIFF_REC_LABEL);
 }
 
 bool text_kind(int kind) {
@@ -84,14 +84,14 @@ int formula(int xf, const CellImage &image) {
   xlw_u16(0);
   xlw_u16(excel_tokens.length);
   xlw_bytes(excel_tokens.bytes, excel_tokens.length);
-  if (!xlw_emit(0x0006)) return 0;
+  if (!xlw_emit(BIFF_REC_FORMULA)) return 0;
   if (kind == CELL_NUMBER || kind == CELL_ERROR) return 1;
   int length = 0;
   const char *text = text_kind(kind) ? cell_text(image, &length) : "";
   xlw_begin();
   xlw_u16(length);
   xlw_bytes(text, length);
-  return xlw_emit(0x0207);
+  return xlw_emit(BIFF_REC_STRING);
 }
 
 int cell_step() {
@@ -102,16 +102,16 @@ int cell_step() {
   switch (cell_kind(image.state)) {
     case CELL_BLANK:
       cell_header(xf);
-      return xlw_emit(0x0201);
+      return xlw_emit(BIFF_REC_BLANK);
     case CELL_ERROR:
       cell_header(xf);
       xlw_byte(excel_error(image.value.error));
       xlw_byte(1);
-      return xlw_emit(0x0205);
+      return xlw_emit(BIFF_REC_BOOLERR);
     case CELL_NUMBER:
       cell_header(xf);
       xlw_double(image.value.number);
-      return xlw_emit(0x0203);
+      return xlw_emit(BIFF_REC_NUMBER);
     default: {
       const char *text = cell_text(image, &length);
       return label(xf, text, length);
@@ -137,7 +137,7 @@ int extern_name(const LenString *name) {
   xlw_u16(0);
   xlw_pstr(name);
   xlw_u16(0);
-  return xlw_emit(0x0223);
+  return xlw_emit(BIFF_REC_EXTERNNAME);
 }
 
 // EXTERNSHEET of a document or sheet name with its kind byte.
@@ -146,14 +146,14 @@ int extern_sheet(int kind, const LenString *name) {
   xlw_byte(name[0] + 1);
   xlw_byte(kind);
   xlw_bytes(name + 1, name[0]);
-  return xlw_emit(0x0017);
+  return xlw_emit(BIFF_REC_EXTERNSHEET);
 }
 
 int extern_records() {
   const ExcelExternLists &x = excel_externs;
   const WorksheetDocument *d = xlw.document;
   const int k = d->link_count + x.sheet_count + (x.addin_count > 0 ? 1 : 0);
-  if (k > 0 && !xlw_emit_words(0x0016, {k})) return 0;
+  if (k > 0 && !xlw_emit_words(BIFF_REC_EXTERNCOUNT, {k})) return 0;
   for (int i = 0; i < d->link_count; i++) {
     static const LenString none[1] = {0};
     const LenString *name = d->links[i].name != nullptr ? d->links[i].name : none;
@@ -165,7 +165,7 @@ int extern_records() {
     xlw_begin();
     xlw_byte(1);
     xlw_byte(':');
-    if (!xlw_emit(0x0017)) return 0;
+    if (!xlw_emit(BIFF_REC_EXTERNSHEET)) return 0;
     for (int j = 0; j < x.addin_count; j++)
       if (!extern_name(x.addins[j])) return 0;
   }
@@ -174,7 +174,7 @@ int extern_records() {
     if (entry[0] > 0 && entry[1] == '[') {
       xlw_begin();
       xlw_pstr(entry);
-      if (!xlw_emit(0x0017)) return 0;
+      if (!xlw_emit(BIFF_REC_EXTERNSHEET)) return 0;
     } else if (!extern_sheet(0x03, entry)) {
       return 0;
     }

@@ -38,33 +38,33 @@ constexpr int MAX_COLUMN = 0xFF;
 // WINDOW1's rectangle in twips when no window shows the document.
 constexpr int DEFAULT_WINDOW[4] = {0, 0, 12000, 8000};
 
-int bof(int kind) { return xlw_emit_words(0x0809, {0x0500, kind, 4915, 1994}); }
+int bof(int kind) { return xlw_emit_words(BIFF_REC_BOF, {0x0500, kind, 4915, 1994}); }
 
 int globals_bof() { return bof(BOF_GLOBALS); }
-int interface_hdr() { return xlw_emit_words(0x00E1, {}); }
-int mms() { return xlw_emit_words(0x00C1, {0}); }
-int toolbar_hdr() { return xlw_emit_words(0x00BF, {}); }
-int record_a4() { return xlw_emit_words(0x00A4, {1, 0x0F10, 0}); }
-int toolbar_end() { return xlw_emit_words(0x00C0, {}); }
-int interface_end() { return xlw_emit_words(0x00E2, {}); }
+int interface_hdr() { return xlw_emit_words(BIFF_REC_INTERFACEHDR, {}); }
+int mms() { return xlw_emit_words(BIFF_REC_MMS, {0}); }
+int toolbar_hdr() { return xlw_emit_words(BIFF_REC_TOOLBARHDR, {}); }
+int record_a4() { return xlw_emit_words(BIFF_REC_TOOLBAR, {1, 0x0F10, 0}); }
+int toolbar_end() { return xlw_emit_words(BIFF_REC_TOOLBAREND, {}); }
+int interface_end() { return xlw_emit_words(BIFF_REC_INTERFACEEND, {}); }
 
 int write_access() {
   xlw_begin();
   for (int i = 0; i < 41; i++) xlw_byte(0x20);
-  return xlw_emit(0x005C);
+  return xlw_emit(BIFF_REC_WRITEACCESS);
 }
 
-int codepage() { return xlw_emit_words(0x0042, {1252}); }
+int codepage() { return xlw_emit_words(BIFF_REC_CODEPAGE, {1252}); }
 
 int tabid() {
   xlw_begin();
   const int count = doc_sheet_count(xlw.document);
   for (int i = 0; i < count; i++) xlw_u16(i);
-  return xlw_emit(0x013D);
+  return xlw_emit(BIFF_REC_TABID);
 }
 
-int record_ea() { return xlw_emit_words(0x00EA, {0xFFFF}); }
-int fn_group_count() { return xlw_emit_words(0x009C, {14}); }
+int record_ea() { return xlw_emit_words(BIFF_REC_DSF, {0xFFFF}); }
+int fn_group_count() { return xlw_emit_words(BIFF_REC_FNGROUPCOUNT, {14}); }
 int externs_all() { return xlw_write_externs(0, xlw.sheet_count - 1); }
 
 // A name's row or column past what Excel 5 addresses ends at its edge
@@ -109,7 +109,7 @@ int name_record(const NameRecord *record) {
   xlw_u32(0);
   xlw_bytes(text + 1, text[0]);
   name_tokens();
-  return xlw_emit(0x0018);
+  return xlw_emit(BIFF_REC_NAME);
 }
 
 int names() {
@@ -128,8 +128,8 @@ int names() {
   return 1;
 }
 
-int window_protect() { return xlw_emit_words(0x0019, {0}); }
-int protect() { return xlw_emit_words(0x0012, {xlw.document->protection}); }
+int window_protect() { return xlw_emit_words(BIFF_REC_WINDOWPROTECT, {0}); }
+int protect() { return xlw_emit_words(BIFF_REC_PROTECT, {xlw.document->protection}); }
 
 // Excel 5 files keep no password here: the user is asked whether to save
 // without it.
@@ -138,7 +138,7 @@ int password() {
   if ((d->passwords[0][0] != 0 || d->passwords[1][0] != 0) &&
       win_message_box(msg_cstr(MSG_EXCEL_PASSWORD), nullptr, MSGBOX_RETRY) == BOX_ANSWER_CANCEL)
     return 0;
-  return xlw_emit_words(0x0013, {0});
+  return xlw_emit_words(BIFF_REC_PASSWORD, {0});
 }
 
 int window1() {
@@ -147,15 +147,15 @@ int window1() {
   uint16_t flags = 0;
   if (window != nullptr && win_document(window) == xlw.document)
     win_get_rect_twips(window, rect, &flags);
-  return xlw_emit_words(0x003D, {rect[0] & 0xFFFF, rect[1] & 0xFFFF, rect[2] & 0xFFFF,
-                                 rect[3] & 0xFFFF, 0x0038, 0, 0, 1, 600});
+  return xlw_emit_words(BIFF_REC_WINDOW1, {rect[0] & 0xFFFF, rect[1] & 0xFFFF, rect[2] & 0xFFFF,
+                                           rect[3] & 0xFFFF, 0x0038, 0, 0, 1, 600});
 }
 
-int backup() { return xlw_emit_words(0x0040, {0}); }
-int hide_obj() { return xlw_emit_words(0x008D, {0}); }
-int date_1904() { return xlw_emit_words(0x0022, {0}); }
-int precision() { return xlw_emit_words(0x000E, {0}); }
-int book_bool() { return xlw_emit_words(0x00DA, {xlw.document->option_word}); }
+int backup() { return xlw_emit_words(BIFF_REC_BACKUP, {0}); }
+int hide_obj() { return xlw_emit_words(BIFF_REC_HIDEOBJ, {0}); }
+int date_1904() { return xlw_emit_words(BIFF_REC_DATEMODE, {0}); }
+int precision() { return xlw_emit_words(BIFF_REC_PRECISION, {0}); }
+int book_bool() { return xlw_emit_words(BIFF_REC_BOOKBOOL, {xlw.document->option_word}); }
 
 int styles() {
   for (const XlwStyle &s : xlw_styles) {
@@ -163,7 +163,7 @@ int styles() {
     xlw_u16(s.xf | 0x8000);
     xlw_byte(s.builtin);
     xlw_byte(0xFF);
-    if (!xlw_emit(0x0293)) return 0;
+    if (!xlw_emit(BIFF_REC_STYLE)) return 0;
   }
   return 1;
 }
@@ -206,7 +206,7 @@ int insert_boundsheets(int32_t position) {
     xlw_u32(static_cast<uint32_t>(xlw.sheet_bofs[n] + xlw.boundsheet_bytes));
     xlw_u16(0);
     xlw_pstr(sheet_name(xlw.document, xlw.sheet_ids[n]));
-    if (!xlw_collect(0x0085, &records)) break;
+    if (!xlw_collect(BIFF_REC_BOUNDSHEET, &records)) break;
   }
   const int ok = !xlw.failed && xlw_insert_all(&records, position);
   mem_free_and_null(&records.data);
@@ -233,13 +233,13 @@ int write_workbook() {
   const int32_t boundsheets_at = xlw_tell();
   xlw.cell_counter = 0;
   for (int n = 0; n < xlw.sheet_count; n++) {
-    if (!xlw_emit_words(0x000A, {})) return 0;  // EOF of the globals or of the sheet before
+    if (!xlw_emit_words(BIFF_REC_EOF, {})) return 0;  // EOF of the globals or of the sheet before
     xlw.sheet_bofs[n] = xlw_tell();
     const int written = xlw_write_sheet(n);
     excel_externs_clear();
     if (!written) return 0;
   }
-  if (!xlw_emit_words(0x000A, {}) || !insert_boundsheets(boundsheets_at)) return 0;
+  if (!xlw_emit_words(BIFF_REC_EOF, {}) || !insert_boundsheets(boundsheets_at)) return 0;
   show_clipping_notice();
   return 1;
 }

@@ -38,13 +38,16 @@ int settings(WorksheetDocument *d) {
   const int passes = doc_max_passes(d);
   const int row_runs = d->row_height_count;
   const int row_height = row_runs > 0 ? d->row_heights[row_runs - 1].size : DEFAULT_ROW_HEIGHT;
-  return xlw_emit_words(0x000D, {d->auto_recalc}) && xlw_emit_words(0x000C, {passes}) &&
-         xlw_emit_words(0x000F, {d->reference_style}) && xlw_emit_words(0x0011, {passes}) &&
-         emit_double(0x0010, d->max_change) && xlw_emit_words(0x005F, {1}) &&
-         xlw_emit_words(0x002A, {option & 0x2000}) && xlw_emit_words(0x002B, {option & 0x0020}) &&
-         xlw_emit_words(0x0082, {1}) && xlw_emit_words(0x0080, {0, 0, 0, 0}) &&
-         xlw_emit_words(0x0225, {0, row_height}) && xlw_emit_words(0x008C, {1, 1}) &&
-         xlw_emit_words(0x0081, {0x04C1});
+  return xlw_emit_words(BIFF_REC_CALCMODE, {d->auto_recalc}) &&
+         xlw_emit_words(BIFF_REC_CALCCOUNT, {passes}) &&
+         xlw_emit_words(BIFF_REC_REFMODE, {d->reference_style}) &&
+         xlw_emit_words(BIFF_REC_ITERATION, {passes}) &&
+         emit_double(BIFF_REC_DELTA, d->max_change) && xlw_emit_words(BIFF_REC_SAVERECALC, {1}) &&
+         xlw_emit_words(BIFF_REC_PRINTHEADERS, {option & 0x2000}) &&
+         xlw_emit_words(BIFF_REC_PRINTGRIDLINES, {option & 0x0020}) &&
+         xlw_emit_words(BIFF_REC_GRIDSET, {1}) && xlw_emit_words(BIFF_REC_GUTS, {0, 0, 0, 0}) &&
+         xlw_emit_words(BIFF_REC_DEFAULTROWHEIGHT, {0, row_height}) &&
+         xlw_emit_words(BIFF_REC_COUNTRY, {1, 1}) && xlw_emit_words(BIFF_REC_WSBOOL, {0x04C1});
 }
 
 // HORIZONTALPAGEBREAKS (rows) or VERTICALPAGEBREAKS (columns), when the
@@ -62,7 +65,7 @@ int page_breaks(const WorksheetDocument *d, bool rows) {
   if (count == 0) return 1;
   xlw.record[4] = static_cast<uint8_t>(count);
   xlw.record[5] = static_cast<uint8_t>(count >> 8);
-  return xlw_emit(rows ? 0x001B : 0x001A);
+  return xlw_emit(rows ? BIFF_REC_HORIZONTALPAGEBREAKS : BIFF_REC_VERTICALPAGEBREAKS);
 }
 
 // HEADER or FOOTER: the alignment code and the text of the band's cell.
@@ -93,7 +96,10 @@ int band_text(const PageBand &band, int sheet, int type) {
 int margins(const WorksheetDocument *d) {
   const PrintConfig &p = d->print_config;
   const double dpi = p.resolution_h > 0 ? p.resolution_h : 72;
-  static const int order[4][2] = {{0x0026, 1}, {0x0027, 3}, {0x0028, 0}, {0x0029, 2}};
+  static const int order[4][2] = {{BIFF_REC_LEFTMARGIN, 1},
+                                  {BIFF_REC_RIGHTMARGIN, 3},
+                                  {BIFF_REC_TOPMARGIN, 0},
+                                  {BIFF_REC_BOTTOMMARGIN, 2}};
   for (const auto &m : order)
     if (!emit_double(m[0], p.margins[m[1]] / dpi)) return 0;
   return 1;
@@ -102,23 +108,24 @@ int margins(const WorksheetDocument *d) {
 int page_setup(const WorksheetDocument *d, int sheet) {
   const int flags = d->print_config.options;
   if (!page_breaks(d, true) || !page_breaks(d, false) ||
-      !band_text(d->header_band, sheet, 0x0014) || !band_text(d->footer_band, sheet, 0x0015) ||
-      !xlw_emit_words(0x0083, {flags & 0x02}) || !xlw_emit_words(0x0084, {flags & 0x20}) ||
-      !margins(d))
+      !band_text(d->header_band, sheet, BIFF_REC_HEADER) ||
+      !band_text(d->footer_band, sheet, BIFF_REC_FOOTER) ||
+      !xlw_emit_words(BIFF_REC_HCENTER, {flags & 0x02}) ||
+      !xlw_emit_words(BIFF_REC_VCENTER, {flags & 0x20}) || !margins(d))
     return 0;
   xlw_begin();
   for (int w : {0, 1, 1, 1, 1, 4, 3672, 98}) xlw_u16(w);
   xlw_double(0.5);
   xlw_double(0.5);
   xlw_u16(0xFFFF);
-  return xlw_emit(0x00A1);
+  return xlw_emit(BIFF_REC_SETUP);
 }
 
 int column_widths(const WorksheetDocument *d) {
   const int runs = d->column_width_count;
   const SizeRun *w = d->column_widths;
   const int last_width = runs > 0 ? w[runs - 1].size : 0;
-  if (!xlw_emit_words(0x0055, {last_width / 128})) return 0;
+  if (!xlw_emit_words(BIFF_REC_DEFCOLWIDTH, {last_width / 128})) return 0;
   for (int i = 1; i < runs - 1; i++) {
     const int first = w[i - 1].last + 1, last = w[i].last;
     if (last == BOUNDS_UNSET || last == SHEET_LAST_COLUMN || first > XLW_LAST_COLUMN + 1) continue;
@@ -130,7 +137,7 @@ int column_widths(const WorksheetDocument *d) {
     xlw_u16(0);
     xlw_u16(0);
     xlw_byte(0);
-    if (!xlw_emit(0x007D)) return 0;
+    if (!xlw_emit(BIFF_REC_COLINFO)) return 0;
   }
   return 1;
 }
@@ -148,7 +155,7 @@ int rows(const WorksheetDocument *d, int sheet, const SheetPass &pass) {
     const bool sized = run < d->row_height_count && d->row_heights[run - 1].last < row;
     const int height = sized ? d->row_heights[run].size : DEFAULT_ROW_HEIGHT;
     const int end = v->last < XLW_LAST_COLUMN ? v->last + 1 : XLW_LAST_COLUMN + 1;
-    if (!xlw_emit_words(0x0208, {row, v->first, end, height, 0, 98, 0x0100, 0})) return 0;
+    if (!xlw_emit_words(BIFF_REC_ROW, {row, v->first, end, height, 0, 98, 0x0100, 0})) return 0;
   }
   return 1;
 }
@@ -170,7 +177,7 @@ int data_table(const WorksheetDocument *d) {
   xlw_u16(lead.first_column);
   xlw_u16(first.first_row);
   xlw_u16(first.first_column);
-  return xlw_emit(0x0236);
+  return xlw_emit(BIFF_REC_TABLE);
 }
 
 int window2(const WorksheetDocument *d, int number) {
@@ -188,7 +195,7 @@ int window2(const WorksheetDocument *d, int number) {
   xlw_byte(grid.green);
   xlw_byte(grid.red);
   xlw_byte(0);
-  return xlw_emit(0x023E);
+  return xlw_emit(BIFF_REC_WINDOW2);
 }
 
 int selection() {
@@ -197,7 +204,7 @@ int selection() {
   for (int w : {0, 0, 0, 1, 0, 0}) xlw_u16(w);
   xlw_byte(0);
   xlw_byte(0);
-  return xlw_emit(0x001D);
+  return xlw_emit(BIFF_REC_SELECTION);
 }
 
 // INDEX at Q and, once any cell is written in the export, DBCELL.
@@ -212,11 +219,11 @@ int index_and_dbcell(const SheetPass &pass) {
   if (cells)
     xlw_u32(
         static_cast<uint32_t>(dbcell_at + INDEX_BYTES + INDEX_OFFSET_BYTES + xlw.boundsheet_bytes));
-  if (!xlw_insert(0x020B, pass.after_bof) || !cells) return !xlw.failed;
+  if (!xlw_insert(BIFF_REC_INDEX, pass.after_bof) || !cells) return !xlw.failed;
   xlw_begin();
   xlw_u32(static_cast<uint32_t>(dbcell_at - pass.first_row_at));
   xlw_u16(0);
-  return xlw_emit(0x00D7);
+  return xlw_emit(BIFF_REC_DBCELL);
 }
 
 }  // namespace
@@ -226,10 +233,10 @@ int xlw_write_sheet(int n) {
   xlw_enter_sheet(n, &pass.last_row, &pass.last_column);
   WorksheetDocument *d = doc();
   const int sheet = xlw.sheet_ids[n];
-  if (!xlw_emit_words(0x0809, {0x0500, BOF_WORKSHEET, 4915, 1994})) return 0;
+  if (!xlw_emit_words(BIFF_REC_BOF, {0x0500, BOF_WORKSHEET, 4915, 1994})) return 0;
   pass.after_bof = xlw_tell();
   if (!settings(d) || !page_setup(d, sheet) || !xlw_write_externs(n, n) || !column_widths(d) ||
-      !xlw_emit_words(0x0200, {0, pass.last_row + 1, 0, pass.last_column + 1, 0}))
+      !xlw_emit_words(BIFF_REC_DIMENSIONS, {0, pass.last_row + 1, 0, pass.last_column + 1, 0}))
     return 0;
   pass.first_row_at = xlw_tell();
   if (!rows(d, sheet, pass) || !xlw_write_cells(n) || !index_and_dbcell(pass)) return 0;

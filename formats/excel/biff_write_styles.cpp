@@ -44,7 +44,7 @@ int emit_font(int size_twips, int flags, int weight, int underline, const LenStr
   xlw_u16(0);
   xlw_byte(0);
   xlw_pstr(name);
-  return xlw_emit(0x0031);
+  return xlw_emit(BIFF_REC_FONT);
 }
 
 // The style font of style `i`: an earlier style's equal font, a new FONT
@@ -131,7 +131,7 @@ int emit_format(int index, const char *text, int length) {
   xlw_u16(index);
   xlw_byte(length);
   xlw_bytes(text, length);
-  return xlw_emit(0x041E);
+  return xlw_emit(BIFF_REC_FORMAT);
 }
 
 // The format index of the walker's cell, adding a user format on a miss.
@@ -270,7 +270,7 @@ XlwXf cell_xf() {
 int emit_xf(const XlwXf &xf) {
   xlw_begin();
   for (uint16_t w : xf.words) xlw_u16(w);
-  return xlw_emit(0x00E0);
+  return xlw_emit(BIFF_REC_XF);
 }
 
 // The XF index of `xf`, adding a user XF record when none is equal.

@@ -22,7 +22,7 @@ constexpr int32_t kAskAboveBytes = 102400;
 constexpr int kHeaderBytes = 4;
 
 // The kinds 1-4 read their BOF and the next header in one read.
-int first_read_size(int kind) { return kind == 1 ? 12 : 14; }
+int first_read_size(int kind) { return kind == BIFF_KIND_2 ? 12 : 14; }
 
 // 0 when the user declines to read a large file; the stream is back at
 // its position otherwise.
@@ -45,7 +45,7 @@ int open_workbook_stream(StreamRecord *stream, int *kind) {
   LenString name[16];
   if (stream_open_compound(stream, c_to_pstr("Book", name)) == IO_OK) return 1;
   if (stream_open_compound(stream, c_to_pstr("Workbook", name)) == IO_OK) {
-    *kind = 6;
+    *kind = BIFF_KIND_8;
     return 1;
   }
   report_error(ERR_LINE_READER);
@@ -57,11 +57,11 @@ int open_workbook_stream(StreamRecord *stream, int *kind) {
 int read_first_record(StreamRecord *stream, int kind) {
   BiffImportState &s = biff_state;
   int size = first_read_size(kind);
-  if (kind >= 5) {
+  if (kind >= BIFF_KIND_5) {
     if (stream_read(stream, s.buffer, kHeaderBytes) != IO_OK) return 0;
     const int length = le_get_u16(s.buffer + 2);
-    if (le_get_u16(s.buffer) != BIFF_BOF5 || length < 4 ||
-        length + 2 * kHeaderBytes > (kind == 6 ? BIFF_BUFFER_LARGE : BIFF_BUFFER_SMALL)) {
+    if (le_get_u16(s.buffer) != BIFF_REC_BOF || length < 4 ||
+        length + 2 * kHeaderBytes > (kind == BIFF_KIND_8 ? BIFF_BUFFER_LARGE : BIFF_BUFFER_SMALL)) {
       report_error(ERR_EXCEL_UNKNOWN_SHEET);
       return 0;
     }
@@ -82,10 +82,13 @@ int run_reader(int kind, int *selected_sheet) {
   // The readers free their tables on every way out: these are empty.
   biff_free_format_tables();
   s.extern_sheet_count = s.name_count = s.shared_count = 0;
+  // The document's format table is not one the font steps grew.
+  s.font_table = nullptr;
+  s.font_table_count = s.font_table_room = 0;
   s.file_kind = kind;
   biff_palette_reset();
-  const int16_t result =
-      kind <= 4 ? read_biff_plain(kind) : read_biff_compound(kind, selected_sheet);
+  const int16_t result = kind <= BIFF_KIND_4_WORKBOOK ? read_biff_plain(kind)
+                                                      : read_biff_compound(kind, selected_sheet);
   return result != 0;
 }
 
@@ -100,7 +103,7 @@ int read_by_subtype(int kind, int *selected_sheet) {
       return run_reader(kind, selected_sheet);
     case BIFF_SUBTYPE_CHART:
       // A chart workbook leaves the document as it was.
-      if (kind >= 5) return 1;
+      if (kind >= BIFF_KIND_5) return 1;
       report_error(ERR_EXCEL_CHART_FILE);
       return 0;
     case BIFF_SUBTYPE_MACROS:
@@ -113,10 +116,10 @@ int read_by_subtype(int kind, int *selected_sheet) {
 }
 
 int read_workbook(StreamRecord *stream, int kind, int *selected_sheet) {
-  if (kind > 3 && !size_accepted(stream)) return 0;
-  if (kind >= 5 && !open_workbook_stream(stream, &kind)) return 0;
-  if (kind < 1 || kind > 6) return 0;
-  const int capacity = kind == 6 ? BIFF_BUFFER_LARGE : BIFF_BUFFER_SMALL;
+  if (kind >= BIFF_KIND_4_WORKBOOK && !size_accepted(stream)) return 0;
+  if (kind >= BIFF_KIND_5 && !open_workbook_stream(stream, &kind)) return 0;
+  if (kind < BIFF_KIND_2 || kind > BIFF_KIND_8) return 0;
+  const int capacity = kind == BIFF_KIND_8 ? BIFF_BUFFER_LARGE : BIFF_BUFFER_SMALL;
   biff_state.buffer = static_cast<uint8_t *>(mem_alloc_zero(capacity));
   if (biff_state.buffer == nullptr || !read_first_record(stream, kind)) return 0;
   biff_state.sheet_counter = 0;

@@ -119,7 +119,7 @@ class ExcelCellsTest : public SheetCellsTest {
     biff_loop = BiffLoopState{};
     buffer_.assign(BIFF_BUFFER_LARGE, 0);
     biff_state.buffer = buffer_.data();
-    biff_state.file_kind = 6;
+    biff_state.file_kind = BIFF_KIND_8;
     biff_state.sheet_counter = 1;
     biff_loop.last_cell_row = -2;
     biff_loop.dim_first_column = -1;
@@ -159,7 +159,7 @@ class ExcelCellsTest : public SheetCellsTest {
   int cells(uint16_t type, const Bytes &body) { return feed(type, body, biff_cell_record); }
 
   void add_xf(const Xf &x) {
-    xf_bodies_.push_back(biff_state.file_kind == 6 ? xf8(x) : xf5(x));
+    xf_bodies_.push_back(biff_is_biff8() ? xf8(x) : xf5(x));
     xf_bodies_.back().resize(24);  // the body and the next header, as the loop copies them
     xf_pointers_.clear();
     for (Bytes &b : xf_bodies_) xf_pointers_.push_back(b.data());
@@ -177,7 +177,7 @@ class ExcelCellsTest : public SheetCellsTest {
     b.push_back(static_cast<uint8_t>(underline));
     b.insert(b.end(), {0, 0, 0});
     b.push_back(static_cast<uint8_t>(name.size()));
-    if (biff_state.file_kind == 6) b.push_back(0);
+    if (biff_is_biff8()) b.push_back(0);
     b.insert(b.end(), name.begin(), name.end());
     ASSERT_EQ(feed(FONT, b, biff_font_record), 1);
   }
@@ -270,7 +270,7 @@ TEST_F(ExcelCellsTest, NumbersIn1904Workbooks) {
 }
 
 TEST_F(ExcelCellsTest, LabelsShortLongCutAndMalformed) {
-  biff_state.file_kind = 5;
+  biff_state.file_kind = BIFF_KIND_5;
   add_xf(Xf{});
   ASSERT_EQ(cells(LABEL, label5(0, 0, 0, "123456789")), 1);
   ASSERT_EQ(cells(LABEL, label5(1, 0, 0, "1234567890")), 1);
@@ -365,7 +365,7 @@ TEST_F(ExcelCellsTest, BlanksKeepTheirFormat) {
 }
 
 TEST_F(ExcelCellsTest, BuiltinAndWorkbookFormats) {
-  biff_state.file_kind = 5;
+  biff_state.file_kind = BIFF_KIND_5;
   add_format(164, "0.000");
   add_format(30, "#,##0.0");
   add_format(5, "never used: the built-in text wins");
@@ -391,7 +391,7 @@ TEST_F(ExcelCellsTest, TelephoneFormatAndFormatCountRoom) {
   // FORMATCOUNT's room: texts lose their quotes and backslashes.
   biff_state.format_count_value = 2;
   ASSERT_TRUE(mem_resize(&biff_state.formats, 0, 2 * sizeof(BiffFormatEntry)));
-  biff_state.file_kind = 5;
+  biff_state.file_kind = BIFF_KIND_5;
   add_format(60, "\"x\"0\\%");
   add_format(61, "[<=9999999]###\\-####;\\(###\\)\\ ###\\-####");
   add_format(62, "\"y\"0");  // past the room: unchanged
@@ -408,7 +408,7 @@ TEST_F(ExcelCellsTest, TelephoneFormatAndFormatCountRoom) {
 }
 
 TEST_F(ExcelCellsTest, DateFormatsOfTheWorkbookSetTheDateFlag) {
-  biff_state.file_kind = 5;
+  biff_state.file_kind = BIFF_KIND_5;
   add_format(170, "yyyy-mm-dd");
   add_xf(Xf{.format = 170});
   biff_loop.date1904 = 1;
@@ -530,7 +530,7 @@ TEST_F(ExcelCellsTest, FormatsInternedOncePerXf) {
 }
 
 TEST_F(ExcelCellsTest, FillAlignedValuesBecomeRepeatedText) {
-  biff_state.file_kind = 5;
+  biff_state.file_kind = BIFF_KIND_5;
   add_xf(Xf{.align = 4});
   ASSERT_EQ(cells(NUMBER, number_record(0, 0, 0, 12)), 1);
   ASSERT_EQ(cells(LABEL, label5(1, 0, 0, "ab")), 1);
@@ -746,7 +746,7 @@ TEST_F(ExcelCellsTest, DamagedRecordsNeverReadPastTheirBodies) {
        Bytes{5, 0, 0, 0, 9, 0, 0x2C, 1, 0, 0, 0, 0, 0x40, 0, 0, 0}},
   };
   for (int round = 0; round < fuzz_rounds(); round++) {
-    if (round == fuzz_rounds() / 2) biff_state.file_kind = 5;
+    if (round == fuzz_rounds() / 2) biff_state.file_kind = BIFF_KIND_5;
     const auto &seed = seeds[random() % std::size(seeds)];
     Bytes body = seed.body;
     const int changes = 1 + static_cast<int>(random() % 4);

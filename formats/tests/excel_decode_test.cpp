@@ -379,7 +379,7 @@ TEST_F(ExcelDecode, ConstantArrayAfterTheList) {
                     Bytes(7, 0)});
   Bytes record = cat({tokens, data});
   biff_state.formula_data_end = record.data() + record.size();
-  biff_state.file_kind = 6;
+  biff_state.file_kind = BIFF_KIND_8;
   int16_t unsupported, single, exp, table;
   int16_t n = decode_biff_formula(record.data(), static_cast<uint16_t>(tokens.size()), 0, 0,
                                   &unsupported, &single, &exp, &table);
@@ -505,7 +505,7 @@ TEST_F(ExcelDecode, RandomTokenListsStayInBounds) {
     }
     Bytes record = cat({list, Bytes(random() % 64, static_cast<uint8_t>(random()))});
     biff_state.formula_data_end = record.data() + record.size();
-    biff_state.file_kind = 1 + static_cast<int>(random() % 6);
+    biff_state.file_kind = BIFF_KIND_2 + static_cast<int>(random() % BIFF_KIND_8);
     biff_state.sheet_counter = 1 + random() % 3;
     int16_t flags[4];
     int16_t n = decode_biff_formula(record.data(), static_cast<uint16_t>(list.size()), random() % 2,

@@ -375,7 +375,7 @@ class ExcelEncodeRoundTrip : public ExcelEncodeTest {
     ExcelEncodeTest::SetUp();
     biff_state = BiffImportState{};
     biff_state.sheet_counter = 1;
-    biff_state.file_kind = 5;  // BIFF5, as written
+    biff_state.file_kind = BIFF_KIND_5;  // BIFF5, as written
   }
   void TearDown() override {
     mem_free_and_null(&biff_state.text);

@@ -265,10 +265,10 @@ TEST_F(ExcelLoopTest, BookIsReadBeforeWorkbook) {
   const Bytes biff5 = workbook({}, {{"FromBook", 0, {}}});
   const Bytes biff8 = workbook({}, {{"FromWorkbook", 0, {}}}, kBiff8);
   ASSERT_EQ(open("both.xls", compound({{"Book", biff5}, {"Workbook", biff8}})), 1);
-  EXPECT_EQ(biff_state.file_kind, 5);
+  EXPECT_EQ(biff_state.file_kind, BIFF_KIND_5);
   EXPECT_EQ(pstr_str(sheet_name_at(current_document, 0)), "FromBook");
   ASSERT_EQ(open("eight.xls", compound({{"Workbook", biff8}})), 1);
-  EXPECT_EQ(biff_state.file_kind, 6);
+  EXPECT_EQ(biff_state.file_kind, BIFF_KIND_8);
   EXPECT_EQ(pstr_str(sheet_name_at(current_document, 0)), "FromWorkbook");
 }
 
@@ -276,7 +276,7 @@ TEST_F(ExcelLoopTest, ChartWorkbookLeavesTheDocumentAsItWas) {
   WorksheetDocument *d = prepared(compound({{"Workbook", cat({bof(0x20, kBiff8), eof()})}}));
   const std::string name = pstr_str(sheet_name_at(d, 0));
   int selected = -1;
-  EXPECT_EQ(read_excel(5, &selected), 1);
+  EXPECT_EQ(read_excel(BIFF_KIND_5, &selected), 1);
   EXPECT_EQ(selected, 0);
   EXPECT_EQ(doc_sheet_count(d), 1);
   EXPECT_EQ(pstr_str(sheet_name_at(d, 0)), name);
@@ -292,7 +292,7 @@ TEST_F(ExcelLoopTest, EveryBoundsheetBecomesASheetInFileOrder) {
         {{"First", 0, {}}, {"Chart", 2, {record(0x002F, {0, 0})}}, {"Third", 0, {}}}, version);
     WorksheetDocument *d = prepared(compound({{version == kBiff8 ? "Workbook" : "Book", wb}}));
     int selected = -1;
-    ASSERT_EQ(read_excel(5, &selected), 1) << version;
+    ASSERT_EQ(read_excel(BIFF_KIND_5, &selected), 1) << version;
     EXPECT_EQ(selected, 2);
     ASSERT_EQ(doc_sheet_count(d), 3);
     EXPECT_EQ(pstr_str(sheet_name_at(d, 0)), "First");
@@ -309,7 +309,7 @@ TEST_F(ExcelLoopTest, SixteenBitSheetNamesAreRead) {
   const Bytes wb = cat({bof(5, kBiff8), record(0x0085, body), eof(), bof(0x10, kBiff8), eof()});
   WorksheetDocument *d = prepared(compound({{"Workbook", wb}}));
   int selected = 0;
-  ASSERT_EQ(read_excel(5, &selected), 1);
+  ASSERT_EQ(read_excel(BIFF_KIND_5, &selected), 1);
   EXPECT_EQ(pstr_str(sheet_name_at(d, 0)).substr(0, 1), "S");
   EXPECT_EQ(pstr_str(sheet_name_at(d, 0)).size(), 2u);
 }
@@ -334,14 +334,14 @@ TEST_F(ExcelLoopTest, RefusalsReportTheirErrors) {
     pending_error = PendingError{};
     prepared(book(c.stream));
     int selected = 0;
-    EXPECT_EQ(read_excel(5, &selected), 0) << c.what;
+    EXPECT_EQ(read_excel(BIFF_KIND_5, &selected), 0) << c.what;
     EXPECT_EQ(error(), c.error) << c.what;
   }
   // A BIFF3 chart is refused before its reader runs.
   pending_error = PendingError{};
   prepared(cat({record(0x0209, u16s({0, 0x20, 0})), eof()}));
   int selected = 0;
-  EXPECT_EQ(read_excel(2, &selected), 0);
+  EXPECT_EQ(read_excel(BIFF_KIND_3, &selected), 0);
   EXPECT_EQ(error(), 1285);
 }
 
@@ -357,7 +357,7 @@ TEST_F(ExcelLoopTest, OverlongDroppedRecordsAreSteppedOver) {
     const Bytes wb = workbook({drawing}, {{"S", 0, {drawing, drawing}}}, version);
     prepared(compound({{version == kBiff8 ? "Workbook" : "Book", wb}}));
     int selected = 0;
-    EXPECT_EQ(read_excel(5, &selected), 1) << version;
+    EXPECT_EQ(read_excel(BIFF_KIND_5, &selected), 1) << version;
     EXPECT_EQ(error(), 0);
   }
 }
@@ -367,14 +367,14 @@ TEST_F(ExcelLoopTest, PaletteFillsEveryEntryItHolds) {
   for (int i = 1; i <= 56; i++) body.insert(body.end(), {static_cast<uint8_t>(i), 2, 3, 9});
   prepared(book(workbook({record(0x0092, body)}, {{"S", 0, {}}})));
   int selected = 0;
-  ASSERT_EQ(read_excel(5, &selected), 1);
+  ASSERT_EQ(read_excel(BIFF_KIND_5, &selected), 1);
   for (int i = 1; i <= 56; i++) {
     EXPECT_EQ(biff_state.palette.colors[i][0], i);
     EXPECT_EQ(biff_state.palette.colors[i][3], 0);
   }
   // The next import starts from the default colours again.
   prepared(book(workbook({}, {{"S", 0, {}}})));
-  ASSERT_EQ(read_excel(5, &selected), 1);
+  ASSERT_EQ(read_excel(BIFF_KIND_5, &selected), 1);
   const uint8_t black[4] = {0, 0, 0, 0}, grey[4] = {66, 66, 66, 0};
   EXPECT_EQ(std::memcmp(biff_state.palette.colors[1], black, 4), 0);
   EXPECT_EQ(std::memcmp(biff_state.palette.colors[56], grey, 4), 0);
@@ -382,10 +382,10 @@ TEST_F(ExcelLoopTest, PaletteFillsEveryEntryItHolds) {
 
 TEST_F(ExcelLoopTest, DefaultPaletteSetsEveryEntry) {
   std::memset(&biff_state.palette, 0xAA, sizeof biff_state.palette);
-  biff_state.file_kind = 1;
+  biff_state.file_kind = BIFF_KIND_2;
   biff_palette_reset();
   EXPECT_EQ(biff_state.palette.colors[1][0], 0xAA);  // BIFF2 keeps the last palette
-  biff_state.file_kind = 2;
+  biff_state.file_kind = BIFF_KIND_3;
   biff_palette_reset();
   for (int i = 1; i <= 56; i++) EXPECT_EQ(biff_state.palette.colors[i][3], 0) << i;
   EXPECT_EQ(biff_state.palette.colors[3][0], 255);
@@ -401,7 +401,7 @@ TEST_F(ExcelLoopTest, ZeroHidingMarksTheCellsInsideTheDimensions) {
   for (int row = 0; row < 4; row++)
     for (int column = 0; column < 4; column++) ASSERT_TRUE(store_number(d, row, column, 0.0));
   int selected = 0;
-  ASSERT_EQ(read_excel(5, &selected), 1);
+  ASSERT_EQ(read_excel(BIFF_KIND_5, &selected), 1);
   for (int row = 0; row < 4; row++) {
     for (int column = 0; column < 4; column++) {
       cell_lookup(d, SHEET_CURRENT, row, column);
@@ -444,7 +444,7 @@ TEST_F(ExcelLoopTest, WorkbookRecordsSetTheDocument) {
       prepared(compound({{"Workbook", workbook(globals, {{"S", 0, sheet}}, kBiff8)}}));
   d->auto_recalc = 1;
   int selected = 0;
-  ASSERT_EQ(read_excel(5, &selected), 1);
+  ASSERT_EQ(read_excel(BIFF_KIND_5, &selected), 1);
   EXPECT_EQ(doc_max_passes(d), 25);
   EXPECT_EQ(d->auto_recalc, 0);
   EXPECT_EQ(d->reference_style, REF_STYLE_R1C1);
@@ -504,7 +504,7 @@ TEST_F(ExcelLoopTest, EmbeddedChartsKeepTheSheetsInStep) {
                             {{"A", 0, {chart, window2(7)}}, {"B", 0, {window2(9)}}});
   WorksheetDocument *d = prepared(book(wb));
   int selected = 0;
-  ASSERT_EQ(read_excel(5, &selected), 1) << error();
+  ASSERT_EQ(read_excel(BIFF_KIND_5, &selected), 1) << error();
   ASSERT_EQ(doc_sheet_count(d), 2);
   EXPECT_EQ(d->sheets[0].view.first_row, 7);
   EXPECT_EQ(d->view.first_row, 9);
@@ -537,7 +537,7 @@ TEST_F(ExcelLoopTest, EndOfImportStoresBandsAndRecalculatesOnce) {
   const Records globals = {font5(), record(0x00E0, Bytes(16, 0))};
   WorksheetDocument *d = prepared(book(workbook(globals, {{"S", 0, sheet}})));
   int selected = 0;
-  ASSERT_EQ(read_excel(5, &selected), 1) << error();
+  ASSERT_EQ(read_excel(BIFF_KIND_5, &selected), 1) << error();
   double value = 0;
   cell_number_value(d, SHEET_CURRENT, 0, 2, &value);
   EXPECT_EQ(value, 21);
@@ -565,7 +565,7 @@ Bytes cells_workbook() {
       record(0x0204, cat({cell_at(1, 0), u16s({3}), Bytes{'a', 'b', 'c'}})),
       formula,
       record(0x001B, u16s({2, 4})),
-      record(BIFF_CONTINUE, u16s({9})),
+      record(BIFF_REC_CONTINUE, u16s({9})),
       record(0x0014, {2, 'H', 'i'}),
       record(0x023E, u16s({0x0006, 0, 0, 0, 0})),
   };
@@ -584,7 +584,7 @@ TEST_F(ExcelLoopTest, FailedAllocationsGiveError21AndLeakNothing) {
       pending_error = PendingError{};
       int selected = 0;
       mem_fault_arm(n, false);
-      const int ok = read_excel(5, &selected);
+      const int ok = read_excel(BIFF_KIND_5, &selected);
       if (mem_fault_disarm() == 0) {
         EXPECT_EQ(ok, 1);
         break;
@@ -608,7 +608,7 @@ TEST_F(ExcelLoopTest, MutatedWorkbooksNeverCrash) {
   for (int i = 0; i < 2; i++) {
     prepared(compound({{i == 0 ? "Workbook" : "Book", seeds[i]}}));
     int selected = 0;
-    ASSERT_EQ(read_excel(5, &selected), 1) << i << " " << error();
+    ASSERT_EQ(read_excel(BIFF_KIND_5, &selected), 1) << i << " " << error();
   }
   const char *env = std::getenv("VORLA_FUZZ_ROUNDS");
   const int rounds = env != nullptr ? std::atoi(env) : 300;
@@ -620,7 +620,7 @@ TEST_F(ExcelLoopTest, MutatedWorkbooksNeverCrash) {
     prepared(compound({{round % 2 == 0 ? "Workbook" : "Book", b}}));
     pending_error = PendingError{};
     int selected = 0;
-    read_excel(5, &selected);
+    read_excel(BIFF_KIND_5, &selected);
     while (doc_list != nullptr) doc_free(doc_list, 1);
   }
 }

@@ -57,7 +57,7 @@ class ExcelNames : public FormulaDocTest {
     current_sheet = 0;
     biff_state = BiffImportState{};
     biff_loop = BiffLoopState{};
-    biff_state.file_kind = 6;
+    biff_state.file_kind = BIFF_KIND_8;
     biff_state.sheet_counter = 1;
     biff_loop.last_cell_row = -2;
     import_field_cut = 0;
@@ -72,7 +72,7 @@ class ExcelNames : public FormulaDocTest {
 
   // Puts `body` into the record buffer as the record in hand, followed by
   // the header of a record of type `next`.
-  void record(uint16_t type, const Bytes &body, uint16_t next = BIFF_EOF) {
+  void record(uint16_t type, const Bytes &body, uint16_t next = BIFF_REC_EOF) {
     buffer_.assign(BIFF_BUFFER_LARGE, 0);
     ASSERT_LE(body.size() + 4, buffer_.size());
     if (!body.empty()) std::memcpy(buffer_.data(), body.data(), body.size());
@@ -80,7 +80,7 @@ class ExcelNames : public FormulaDocTest {
     biff_state.buffer = buffer_.data();
     biff_state.record_type = type;
     biff_state.read_length = static_cast<uint16_t>(body.size() + 4);
-    biff_state.next_is_continue = next == BIFF_CONTINUE;
+    biff_state.next_is_continue = next == BIFF_REC_CONTINUE;
   }
 
   std::string text_at(int row, int column) {
@@ -224,7 +224,7 @@ TEST_F(ExcelNames, BuiltInNamesTakeTheirTextAndOthersKeepTheirs) {
       b.chars(c.name);
     }
     b.u8(0x1E).u16(7);  // the tokens: the number 7
-    record(BIFF_NAME, b.bytes);
+    record(BIFF_REC_NAME, b.bytes);
     ASSERT_EQ(biff_name_record(), 1);
     const BiffNameEntry &entry = biff_state.names[biff_state.name_count - 1];
     EXPECT_EQ(from_pstr(entry.name), c.expected);
@@ -236,7 +236,7 @@ TEST_F(ExcelNames, BuiltInNamesTakeTheirTextAndOthersKeepTheirs) {
 TEST_F(ExcelNames, ADamagedNameKeepsItsPlaceWithoutTokens) {
   Body b;
   b.u16(0).u8(0).u8(200).u16(3).zeros(8).u8(0).chars("short");
-  record(BIFF_NAME, b.bytes);
+  record(BIFF_REC_NAME, b.bytes);
   ASSERT_EQ(biff_name_record(), 1);
   ASSERT_EQ(biff_state.name_count, 1);
   EXPECT_EQ(biff_state.names[0].token_length, 0);
@@ -334,7 +334,7 @@ TEST_F(ExcelNames, SupbookSheetCountIsBoundedByTheData) {
 }
 
 TEST_F(ExcelNames, Biff5ExternSheetsTakeDocumentNamesAndTheirNames) {
-  biff_state.file_kind = 5;
+  biff_state.file_kind = BIFF_KIND_5;
   record(0x0016, Body().u16(1).bytes);
   ASSERT_EQ(biff_externcount_record(), 1);
   const std::string names[] = {"\x03Sheet2", "\x03[Book2]Data", "\x03Third"};
@@ -403,7 +403,7 @@ TEST_F(ExcelNames, DamagedRecordsNeverReadPastTheirBodies) {
       {0x0017, biff_externsheet_record,
        Body().u16(2).u16(0).u16(0).u16(0).u16(0).u16(1).u16(1).bytes},
       {0x0023, biff_externname_record, Body().u16(0).u32(0).u8(3).u8(1).wide("abc").bytes},
-      {BIFF_NAME, biff_name_record,
+      {BIFF_REC_NAME, biff_name_record,
        Body().u16(0).u8(0).u8(2).u16(3).zeros(8).u8(0).chars("nm").u8(0x1E).u16(1).bytes},
       {0x0016, biff_externcount_record, Body().u16(3).bytes},
   };
@@ -418,7 +418,7 @@ TEST_F(ExcelNames, DamagedRecordsNeverReadPastTheirBodies) {
     // One import is of one kind: the second half reads BIFF5.
     if (round == fuzz_rounds() / 2) {
       biff_free_name_tables();
-      biff_state.file_kind = 5;
+      biff_state.file_kind = BIFF_KIND_5;
     }
     // The record sits at the end of a buffer of its exact size, so that a
     // read past its body is a read past the block.
@@ -470,7 +470,7 @@ class ExcelFormulas : public ExcelNames {
     ExcelNames::TearDown();
   }
   // Runs the FORMULA record as the cell step does after its own steps.
-  int formula(const Bytes &body, uint16_t next = BIFF_EOF) {
+  int formula(const Bytes &body, uint16_t next = BIFF_REC_EOF) {
     record(0x0006, body, next);
     current_row = static_cast<int16_t>(le_get_u16(body.data()));
     current_column = static_cast<int16_t>(le_get_u16(body.data() + 2));
@@ -531,7 +531,7 @@ TEST_F(ExcelFormulas, DataTableCellsKeepTheirResultAsAValue) {
   ASSERT_EQ(formula(formula_record(4, 2, special_result(2, 0x07), table)), 1);
   EXPECT_EQ(cell_kind(at(4, 2).state), CELL_ERROR);
   ASSERT_EQ(formula(formula_record(5, 2, special_result(0, 0), table), 0x0207), 1);
-  biff_state.file_kind = 5;  // BIFF5: a 16-bit count and the characters
+  biff_state.file_kind = BIFF_KIND_5;  // BIFF5: a 16-bit count and the characters
   record(0x0207, Body().u16(5).chars("table").bytes);
   ASSERT_EQ(biff_string_record(), 1);
   EXPECT_EQ(text_at(5, 2), "table");
@@ -596,7 +596,7 @@ TEST_F(ExcelFormulas, ReferenceNamesAreDefinedAndOthersKeepTheirText) {
   const Bytes area = {0x3B, 0, 0, 0, 0, 1, 0, 0, 0, 1, 0};  // rows 1-2, columns A-B
   for (const auto &[name, tokens] : std::vector<std::pair<std::string, Bytes>>{
            {"Area", area}, {"Rate", {0x1E, 7, 0}}, {"Bad.Name", area}}) {
-    record(BIFF_NAME, name_record(name, tokens));
+    record(BIFF_REC_NAME, name_record(name, tokens));
     ASSERT_EQ(biff_name_record(), 1);
   }
   ASSERT_EQ(biff_decode_pending_names(), 1);

@@ -513,6 +513,38 @@ TEST_F(ExcelPlain, FontsTakeTheirPaletteColour) {
   EXPECT_EQ(doc_->formats[count].text_color, 3u);  // index 10: entry 3
 }
 
+// A format interned between fonts moves the table the fonts grow: the
+// fonts after it still get entries of their own, in file order.
+TEST_F(ExcelPlain, FontsAroundAnInternedFormatKeepTheirOrder) {
+  BiffFile f = worksheet(3);
+  auto font = [&f](int points) {
+    Bytes body;
+    put16(body, static_cast<unsigned>(points * 20));
+    put16(body, 0);
+    put16(body, 0x7FFF);
+    put_text(body, "F");
+    f.record(0x0231, body);
+  };
+  for (int points = 10; points < 13; ++points) font(points);
+  for (int i = 0; i < 6; ++i) f.record(0x001E, {5, '0', '.', '0', '0', '0'});
+  Bytes xf(12, 0);
+  xf[1] = 5;  // no built-in format: the FORMAT table's sixth entry
+  f.record(0x0243, xf).dimensions(1, 1).number(0, 0, 1.5);
+  for (int points = 13; points < 50; ++points) font(points);
+  f.eof();
+  ASSERT_EQ(read(f), 1);
+  ASSERT_NE(doc_->formats[cell(0, 0).style].picture, nullptr);
+  std::vector<int> sizes;
+  for (int i = 0; i < doc_->format_count; ++i) {
+    const FormatEntry &entry = doc_->formats[i];
+    if (entry.picture == nullptr && entry.font_name != nullptr && from_pstr(entry.font_name) == "F")
+      sizes.push_back(entry.font_size);
+  }
+  std::vector<int> expected;
+  for (int points = 10; points < 50; ++points) expected.push_back(points);
+  EXPECT_EQ(sizes, expected);
+}
+
 TEST_F(ExcelPlain, FilledCellsShareOneFormatReferencedPerCell) {
   BiffFile f = worksheet(3);
   Bytes xf(12, 0);

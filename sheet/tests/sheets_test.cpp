@@ -297,6 +297,23 @@ TEST_F(SheetsTest, AppendAddsANewCurrentSheet) {
   expect_consistent(d);
 }
 
+// The sheet left keeps its own settings wherever it stands: the last
+// tab's lists are not replaced by the current sheet's.
+TEST_F(SheetsTest, AppendFromAnEarlierSheetKeepsEverySheetsLists) {
+  WorksheetDocument *d = make(3);
+  ASSERT_EQ(d->current_sheet, 0);
+  d->view.zoom = 150;
+  const SizeRun *first_widths = d->column_widths;
+  const SizeRun *last_widths = d->sheets[2].column_widths;
+  ASSERT_EQ(doc_append_sheet(d), 1);
+  EXPECT_EQ(d->current_sheet, 3);
+  EXPECT_EQ(d->sheets[0].view.zoom, 150);
+  EXPECT_EQ(d->sheets[0].column_widths, first_widths);
+  EXPECT_EQ(d->sheets[2].column_widths, last_widths);
+  EXPECT_NE(d->sheets[2].view.zoom, 150);
+  expect_consistent(d);
+}
+
 TEST_F(SheetsTest, SettingsMoveBetweenRecordAndDocument) {
   WorksheetDocument *d = make(2);
   d->view.pointer_row = 7;
