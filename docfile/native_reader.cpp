@@ -204,12 +204,13 @@ int read_native_document(int version) {
 
   // 1. The main document is current again.
   current_document = state.main;
-  // 2. Recovery keeps what could be read.
+  // 2. Recovery keeps what could be read; a document always has a sheet.
+  WorksheetDocument *document = state.main;
   if (!result && native_recovery_mode && state.highest_type > RECOVERY_FIRST_TYPE) {
     result = native_recover_partial(&state);
   }
+  if (document->sheets == nullptr || document->sheet_count == 0) result = 0;
   // 3. The current sheet's settings.
-  WorksheetDocument *document = state.main;
   doc_load_sheet_settings(document, sheet_position(document, document->current_sheet));
   // 4. Old versions and recovered files have their tables recounted.
   if (result && (version <= NATIVE_V2 || native_recovery_mode)) {

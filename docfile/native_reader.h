@@ -46,7 +46,9 @@ extern int16_t native_runtime_file_mark;
 
 // Reads the records of the current document's file (the head has been
 // read, the read state set up) with `version`. 1 on success, 0 on failure
-// (the document keeps what was read; the caller frees it). Errors: 1272
+// (the document keeps what was read, only whole cells, and may be saved,
+// recalculated or freed by the caller); a document left without sheets
+// fails, in recovery mode too. Errors: 1272
 // interrupt, 1275 order or page-setup group, 1259 wrong password with
 // notices off, 21 memory; the caller reports 1276 for a failure without a
 // message.

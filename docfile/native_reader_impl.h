@@ -9,6 +9,7 @@
 
 #include "docfile/native_reader.h"
 
+struct CellSlot;
 struct SheetRecord;
 struct StreamRecord;
 struct WorksheetDocument;
@@ -44,6 +45,12 @@ int native_begin_linked_section(NativeReadState *state, const RecordHeader *head
 // Record 4095: appends the runtime module when asked, clears the
 // runtime-document mark and skips the body. 1 or 0.
 int native_read_end_record(NativeReadState *state, const RecordHeader *header);
+
+// Cells
+
+// A number in a picture format whose style has no picture takes the
+// general format, as it shows and saves.
+void native_drop_missing_picture(const WorksheetDocument *document, CellSlot *slot);
 
 // After the loop
 

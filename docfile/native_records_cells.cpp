@@ -7,12 +7,15 @@
 #include "data/messages.h"
 #include "docfile/docio_poll.h"
 #include "docfile/native_reader.h"
+#include "docfile/native_reader_impl.h"
 #include "docfile/native_records.h"
 #include "docfile/native_writer.h"
 #include "foundation/chartables.h"
 #include "foundation/errors.h"
 #include "foundation/memory.h"
+#include "foundation/numtext.h"
 #include "script/format_table.h"
+#include "sheet/cell_release.h"
 #include "sheet/cell_storage.h"
 #include "sheet/datum.h"
 #include "sheet/document.h"
@@ -33,6 +36,8 @@ constexpr int OLD_READ_SHORT_MAX = 8;
 // Datums (kind 6) exist from version 4.
 constexpr int DATUM_FIRST_VERSION = 4;
 constexpr uint32_t ROW_HEAD_BYTES = 4;
+// The family bits of a format word in a picture format.
+constexpr uint16_t PICTURE_FAMILY = NUMFMT_PICTURE << 4;
 
 bool has_formula_index(uint8_t state) {
   return (state & (CELL_FORMULA | CELL_ERASED)) == CELL_FORMULA;
@@ -129,37 +134,42 @@ int read_value(RowReader *r, CellSlot *slot, CellExtRecord *ext) {
   }
 }
 
-int read_formula_index(RowReader *r, CellExtRecord *ext) {
-  int16_t index = 0;
-  if (!body_get_i16(&r->in, &index)) return 0;
-  ext->formula = static_cast<uint16_t>(index);
-  return index_sound(ext->formula, r->document->formula_slot_count);
+// Whether a cell may keep formula index `index`: one that names an entry
+// of the table (below version 3 and in recovery mode any, which the table
+// compaction repairs), and never the mark of a free extension record.
+bool formula_index_sound(const RowReader *r, uint16_t index) {
+  if (index == CELL_EXT_FREE) return false;
+  return r->version <= NATIVE_V2 || index_sound(index, r->document->formula_slot_count);
 }
 
 // A cell of kind 2 to 6: its value record from the document's pools. The
-// slot takes its state only with the record, so that a failed read
-// leaves a cell the document can release.
+// slot takes its state only with the record, and the formula bit only
+// with a sound formula index, so that a failed read leaves a cell the
+// document can release.
 int read_valued_cell(RowReader *r, CellSlot *slot, uint8_t state) {
   CellExtRecord *ext = cell_ext_alloc(r->document);
   if (ext == nullptr) return 0;
   slot->payload.ext = ext;
-  slot->state = state;
+  slot->state = static_cast<uint8_t>(state & ~CELL_FORMULA);
   int16_t format = 0;
   int16_t style = 0;
   if (!body_get_i16(&r->in, &format) || !body_get_i16(&r->in, &style)) return 0;
   ext->format = static_cast<uint16_t>(format);
   ext->style = static_cast<uint16_t>(style);
   if (!style_sound(ext->style, r->document->format_count)) return 0;
-  if (r->version <= NATIVE_V2) {
-    int16_t index = 0;
-    if (!body_get_i16(&r->in, &index)) return 0;
-    if (has_formula_index(state)) ext->formula = static_cast<uint16_t>(index);
-  }
+  // Below version 3 every cell stores a formula index before its value,
+  // later ones only formula cells after it.
+  int16_t index = 0;
+  if (r->version <= NATIVE_V2 && !body_get_i16(&r->in, &index)) return 0;
   if (!read_value(r, slot, ext)) return 0;
-  if (r->version <= NATIVE_V2 || !has_formula_index(slot->state)) return 1;
-  if (read_formula_index(r, ext)) return 1;
-  slot->state &= static_cast<uint8_t>(~CELL_FORMULA);
-  return 0;
+  native_drop_missing_picture(r->document, slot);
+  if (!has_formula_index(state)) return 1;
+  if (r->version > NATIVE_V2 && !body_get_i16(&r->in, &index)) return 0;
+  const auto formula = static_cast<uint16_t>(index);
+  if (!formula_index_sound(r, formula)) return 0;
+  ext->formula = formula;
+  slot->state |= CELL_FORMULA;
+  return 1;
 }
 
 // A cell of kind 1: its format and style in the slot.
@@ -195,20 +205,35 @@ int read_cell(RowReader *r, CellSlot *slot) {
   if (!body_get_u8(&r->in, &state)) return 0;
   const int kind = cell_kind(state);
   if (kind > CELL_DATUM) return 0;
+  // Only a value record holds a formula index.
+  if (kind <= CELL_BLANK && has_formula_index(state)) return 0;
   if (kind == CELL_EMPTY) {
     slot->state = state;
     return read_link(r, slot);
   }
-  r->document->cell_count++;
-  r->entry->cell_count++;
   if (!body_get_u8(&r->in, &slot->marks) || !read_link(r, slot)) return 0;
   const int read =
       kind == CELL_BLANK ? read_blank_cell(r, slot, state) : read_valued_cell(r, slot, state);
+  // A cell counts once it has its state, whole or not: releasing it
+  // lowers the counts again.
+  if (slot->state != 0) {
+    r->document->cell_count++;
+    r->entry->cell_count++;
+  }
   if (!read) return 0;
   return r->version != NATIVE_V1 || slot->marks == 0 || merge_old_attributes(r->document, slot);
 }
 
 }  // namespace
+
+void native_drop_missing_picture(const WorksheetDocument *document, CellSlot *slot) {
+  if (cell_kind(slot->state) != CELL_NUMBER) return;
+  CellExtRecord *ext = slot->payload.ext;
+  const bool picture_format = (ext->format & NUMFMT_KIND_MASK) == PICTURE_FAMILY;
+  const bool has_picture =
+      ext->style < document->format_count && document->formats[ext->style].picture != nullptr;
+  if (picture_format && !has_picture) ext->format &= static_cast<uint16_t>(~CELL_FORMAT_FAMILY);
+}
 
 int read_row_cells(WorksheetDocument *document, SheetRecord *sheet, int row, int version,
                    uint32_t length) {
@@ -232,7 +257,11 @@ int read_row_cells(WorksheetDocument *document, SheetRecord *sheet, int row, int
   sheet->rows[row] = vector;
   // 3-8. The cells, which fill the body exactly.
   for (int column = first; column <= last; column++) {
-    if (!read_cell(&r, row_slot(vector, column))) return 0;
+    CellSlot *slot = row_slot(vector, column);
+    if (read_cell(&r, slot)) continue;
+    // A cell read in part goes: recovery keeps only whole cells.
+    cell_remove_content(document, slot, 0, sheet->sheet_id, row, column);
+    return 0;
   }
   if (r.in.left != 0) return 0;
   // 9. An interrupt after the row (the keys are looked at every 10 ms).

@@ -2,6 +2,7 @@
 // from a file, which runs only after the verifier has accepted it. Outside
 // recovery mode code it refuses fails the read; in recovery mode it is
 // replaced by the empty formula and the user is told.
+#include <cstdint>
 #include <cstring>
 
 #include "data/messages.h"
@@ -122,7 +123,8 @@ int read_formula_entry(WorksheetDocument *d, int index, BodyIn *in, int version)
   int32_t uses = 0;
   uint8_t flags = 0;
   if (in->left <= FORMULA_HEAD_BYTES || in->left - FORMULA_HEAD_BYTES > 0xffff ||
-      !body_get_i32(in, &uses) || !body_get_u8(in, &flags) || uses < 0) {
+      !body_get_i32(in, &uses) || !body_get_u8(in, &flags) || uses < 0 ||
+      d->formula_cell_count + int64_t{uses} > INT32_MAX) {
     return 0;
   }
   const uint32_t length = in->left;

@@ -120,8 +120,8 @@ void old_layout_to_setup(WorksheetDocument *document) {
   setup->layout->reference_style = document->reference_style;
 }
 
-bool passwords_sound(const WorksheetDocument *document) {
-  return document->passwords[0][0] <= PASSWORD_MAX && document->passwords[1][0] <= PASSWORD_MAX;
+bool passwords_sound(const DocHeaderFile &header) {
+  return header.passwords[0][0] <= PASSWORD_MAX && header.passwords[1][0] <= PASSWORD_MAX;
 }
 
 }  // namespace
@@ -162,6 +162,11 @@ int nrec_read_header(NativeReadState *state, const RecordHeader *) {
   DocHeaderFile header;
   int16_t break_count = document->manual_break_count;
   if (!read_header_fields(&header, version, document, &break_count)) return 0;
+  // Damaged passwords never reach the document, which recovery may keep.
+  if (!passwords_sound(header)) {
+    header_file_free(&header);
+    return 0;
+  }
   HeaderCounts counts;
   header_to_document(&header, document, &counts, version == NATIVE_V3);
   header_file_free(&header);
@@ -173,7 +178,6 @@ int nrec_read_header(NativeReadState *state, const RecordHeader *) {
   // 4, 5. The view words and print layout of old layouts.
   adjust_old_view(&document->view, version);
   if (version <= NATIVE_V2) old_layout_to_setup(document);
-  if (!passwords_sound(document)) return 0;
   // 6. The password, at the first header that has one.
   if (state->first_header && document->passwords[0][0] != 0) {
     state->first_header = 0;

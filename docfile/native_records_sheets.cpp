@@ -7,6 +7,7 @@
 #include "docfile/native_writer.h"
 #include "foundation/memory.h"
 #include "foundation/messages.h"
+#include "objects/object_list.h"
 #include "sheet/current_cell.h"
 #include "sheet/document.h"
 #include "sheet/sheets.h"
@@ -129,6 +130,8 @@ int nrec_read_sheet_table(NativeReadState *state, const RecordHeader *header) {
   // again (a header of version 10 leaves them to the sheet), so that
   // freeing the sheets frees each list once.
   doc_load_sheet_settings(d, sheet_position(d, d->current_sheet));
+  // The sheets' drawing objects go with them.
+  objects_free_document(d);
   doc_free_sheets(d);
   // No sheet is current until the table holds together.
   d->current_sheet = -1;

@@ -6,6 +6,7 @@
 #include "data/messages.h"
 #include "docfile/compact_tables_impl.h"
 #include "docfile/native_reader.h"
+#include "docfile/native_reader_impl.h"
 #include "foundation/memory.h"
 #include "script/format_table.h"
 #include "sheet/cell_storage.h"
@@ -63,6 +64,7 @@ int check_style(WorksheetDocument *document, CellSlot *slot) {
   if (!valid) *style = 0;
   if (document->formats != nullptr && document->format_count > 0)
     document->formats[*style].ref_count++;
+  if (cell_kind(slot->state) > CELL_BLANK) native_drop_missing_picture(document, slot);
   if (valid) return 1;
   LenString cell[REF_TEXT_SIZE];
   walked_cell_text(cell);

@@ -79,9 +79,16 @@ int push_one_cell(PushContext *ctx, WorksheetDocument *document, int sheet, int 
   return 1;
 }
 
+// A range that reaches outside the sheet (a damaged name gives one) names
+// no cells: it counts as a reference that did not decode.
+bool within_sheet(const WalkRef *ref) {
+  return ref->first_row >= 0 && ref->last_row >= 0 && ref->first_column >= 0 &&
+         ref->last_column >= 0;
+}
+
 int push_ref(void *context, const WalkRef *ref) {
   PushContext *ctx = static_cast<PushContext *>(context);
-  if (ref->document == nullptr) {
+  if (ref->document == nullptr || !within_sheet(ref)) {
     if (ctx->mode == WALK_EVALUATE) ctx->flag = 1;
     return 1;
   }

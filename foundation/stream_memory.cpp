@@ -143,7 +143,7 @@ int stream_insert(StreamRecord *s, int32_t position, const void *data, int32_t n
   if (!write_buffer_reserve(static_cast<uint32_t>(n))) return io_set_status(IO_NO_MEMORY);
   uint8_t *at = write_buffer.data + position;
   memmove(at + n, at, write_buffer.used - static_cast<uint32_t>(position));
-  memcpy(at, data, static_cast<size_t>(n));
+  if (n > 0) memcpy(at, data, static_cast<size_t>(n));  // an empty insert may have no data
   write_buffer.used += static_cast<uint32_t>(n);
   s->position = position + n;
   return io_set_status(IO_OK);

@@ -93,6 +93,17 @@ void replace_document_breaks(WorksheetDocument *d, ManualBreak *breaks, int coun
   if (position >= 0 && position < d->sheet_count) doc_save_sheet_settings(d, position);
 }
 
+// The sheets borrow their setups' names: a sheet whose setup goes uses
+// the default setup (a null name) rather than a freed text.
+void forget_borrowed_names(WorksheetDocument *document) {
+  for (int id = 0; document->sheet_index != nullptr && id < document->sheet_index_count; id++) {
+    SheetIndexEntry &entry = document->sheet_index[id];
+    for (const PageSetup *s = document->page_setups; s != nullptr; s = s->next) {
+      if (entry.setup_name == s->name) entry.setup_name = nullptr;
+    }
+  }
+}
+
 }  // namespace
 
 // Records
@@ -204,6 +215,7 @@ void page_setup_free_all(WindowRecord *window) {
 }
 
 void page_setup_free_document(WorksheetDocument *document) {
+  forget_borrowed_names(document);
   while (document->page_setups != nullptr) {
     PageSetup *setup = document->page_setups;
     document->page_setups = setup->next;

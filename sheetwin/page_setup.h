@@ -86,7 +86,8 @@ int page_setup_add(WindowRecord *window, PageSetup *setup);
 int page_setup_remove(WindowRecord *window, PageSetup *setup);
 // Frees every setup of the window's list.
 void page_setup_free_all(WindowRecord *window);
-// Frees every setup of the document's list; the count becomes 0.
+// Frees every setup of the document's list; the count becomes 0. Sheets
+// that borrowed a setup's name are left with none (the default setup).
 void page_setup_free_document(WorksheetDocument *document);
 // Makes the setup current, storing the document's layout into the one
 // current before.

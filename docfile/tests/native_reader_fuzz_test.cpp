@@ -3,19 +3,27 @@
 // reader's own records (sheet selectors, nested object groups, page-setup
 // groups, skipped types, linked sections, the end record), and a full
 // version-10 document with every record type the writer produces. Every
-// read fails or succeeds; the sanitizers watch for reads out of bounds and
-// leaks. VORLA_FUZZ_SECONDS runs them longer.
+// read fails or succeeds, and what it left is used as the program may:
+// recalculated and saved as native and as Excel, whether the read failed
+// part-way or not; the native copy of a document that opened reads back.
+// The sanitizers watch for reads out of bounds and leaks.
+// VORLA_FUZZ_SECONDS runs them longer (and prints the counts).
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <random>
 
+#include "docfile/export.h"
 #include "docfile/native_writer.h"
 #include "docfile/tests/native_reader_fixture.h"
 #include "docfile/tests/native_records_document.h"
+#include "formula/recalc.h"
 #include "foundation/memory.h"
 #include "foundation/tests/mem_sweep.h"
+#include "foundation/tests/pstr_util.h"
 #include "objects/draw_object.h"
 #include "objects/object_list.h"
 #include "sheet/links.h"
@@ -27,7 +35,10 @@ namespace {
 using native_test::Bytes;
 using native_test::NativeReaderTest;
 
-constexpr int DEFAULT_ROUNDS = 1500;
+// Damaged files by default, each read twice (plainly and in recovery).
+constexpr int DEFAULT_ROUNDS = 750;
+// One damaged file in this many is also saved as Excel.
+constexpr int EXCEL_EVERY = 16;
 
 bool fuzz_goes_on(int round, std::chrono::steady_clock::time_point start) {
   const char *seconds = std::getenv("VORLA_FUZZ_SECONDS");
@@ -194,13 +205,62 @@ class NativeReaderFuzz : public NativeReaderTest {
     return result;
   }
 
-  // Reads damaged copies of `file`; how many loaded.
+  // The document saved as a version-10 file into `*file`: 1, or 0 when
+  // the writer refused it.
+  int save_native(Bytes *file) {
+    StreamRecord s{};
+    EXPECT_TRUE(open_stream(&s, path("copy"), true));
+    docsave_begin(&s);
+    const Bytes head = native_test::FileBuilder().file();
+    int ok = docsave_write_bytes(head.data(), static_cast<int32_t>(head.size()));
+    docio_set_protection(0);
+    current_document = doc;
+    ok = ok && write_native_records(nullptr, NATIVE_V10);
+    docsave_end(!ok);
+    stream_close(&s);
+    stream_dispose(&s);
+    *file = read_all(path("copy"));
+    return ok;
+  }
+
+  // Uses what a read left as the program may, whether the read failed or
+  // not: recalculates it and saves it as native, and with `excel` as Excel
+  // (a save that syncs its file: too slow for every round). The native
+  // copy of a document that opened reads back.
+  void use_after_read(int opened, bool excel) {
+    current_document = doc;
+    recalc_after_import(doc);
+    LenString name[PSTR_MAX_LEN + 2];
+    if (excel) export_excel(doc, to_pstr(path("copy.xls"), name));
+    Bytes copy;
+    const int saved = save_native(&copy);
+    if (!opened) return;
+    EXPECT_EQ(saved, 1) << pending_error.pending_code;
+    // A protected copy opens with the password the document kept.
+    std::memcpy(native_open_password, doc->passwords[0], sizeof native_open_password);
+    const int back = read_damaged(copy, false);
+    native_open_password[0] = 0;
+    EXPECT_EQ(back, 1) << pending_error.pending_code;
+  }
+
+  // Reads damaged copies of `file`, each plainly and in recovery mode, and
+  // uses what each read left; how many reads loaded.
   int fuzz(const Bytes &file) {
     std::mt19937 random(12);
     const auto start = std::chrono::steady_clock::now();
+    int files = 0;
     int loaded = 0;
-    for (int round = 0; fuzz_goes_on(round, start); round++) {
-      loaded += read_damaged(damage(file, round, random), round % 2 == 1);
+    for (int round = 0; fuzz_goes_on(round, start); round++, files++) {
+      const Bytes damaged = damage(file, round, random);
+      for (const bool recovery : {false, true}) {
+        const int opened = read_damaged(damaged, recovery);
+        use_after_read(opened, round % EXCEL_EVERY == 0);
+        loaded += opened;
+      }
+    }
+    if (std::getenv("VORLA_FUZZ_SECONDS") != nullptr) {
+      std::printf("native reader fuzz: %d files, %d reads, %d opened, %d failed\n", files,
+                  2 * files, loaded, 2 * files - loaded);
     }
     return loaded;
   }

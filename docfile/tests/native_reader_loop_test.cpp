@@ -210,6 +210,14 @@ TEST_F(Recovery, WhatIsDroppedFollowsTheHighestType) {
   }
 }
 
+TEST_F(Recovery, ADocumentLeftWithoutSheetsFails) {
+  // A sheet table whose entries do not hold together takes the sheets.
+  FileBuilder file;
+  file.record(27).record(NREC_SHEETS, Bytes{1, 0, 0, 0, 1, 0}).raw(body(14, 0xff));
+  EXPECT_EQ(read(file), 0);
+  EXPECT_EQ(doc->sheet_count, 0);
+}
+
 TEST_F(Recovery, LinkedDocumentsReadSoFarAreForgotten) {
   doc->links = static_cast<DocLink *>(mem_alloc_zero(sizeof(DocLink)));
   doc->link_count = 1;

@@ -124,6 +124,8 @@ TEST_F(StreamKinds, InsertMovesTheBytesAfterIt) {
   ASSERT_EQ(stream_write(&s, "ABC", 3), IO_OK);
   ASSERT_EQ(stream_insert(&s, 0, "XY", 2), IO_OK);
   EXPECT_EQ(stream_tell(&s), 2);
+  ASSERT_EQ(stream_insert(&s, 5, nullptr, 0), IO_OK);  // nothing, from no buffer
+  EXPECT_EQ(stream_tell(&s), 5);
   ASSERT_EQ(stream_insert(&s, 5, "!", 1), IO_OK);     // at the end
   EXPECT_EQ(stream_insert(&s, 7, "?", 1), IO_ERROR);  // past what was written
   EXPECT_EQ(stream_insert(&s, -1, "?", 1), IO_ERROR);
