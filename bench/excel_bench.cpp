@@ -15,6 +15,7 @@
 #include "bench/workload_entry.h"
 #include "docfile/export.h"
 #include "docfile/open_document.h"
+#include "docfile/open_state.h"
 #include "formula/keyword_index.h"
 #include "foundation/errors.h"
 #include "foundation/numtext.h"
@@ -32,7 +33,6 @@ constexpr int OPEN_COLUMNS = 40;
 constexpr int SAVE_ROWS = 16000;
 constexpr int SAVE_COLUMNS = 50;
 constexpr int SAVE_FORMATS = 200;
-constexpr int ANY_TYPE = -32768;
 
 long file_size(const std::string &path) {
   struct stat st;
@@ -68,7 +68,8 @@ void BM_ExcelOpen(benchmark::State &state) {
   LenString name[PSTR_MAX_LEN + 2];
   c_to_pstr(path.c_str(), name);
   for (auto _ : state) {
-    if (!open_document(name, nullptr, 0, 0, ANY_TYPE, 1, nullptr) || current_document == nullptr) {
+    OpenRequest request{.path = name};
+    if (!open_document(&request) || current_document == nullptr) {
       state.SkipWithError(
           ("the open failed: error " + std::to_string(pending_error.pending_code)).c_str());
       break;

@@ -151,8 +151,8 @@ void BM_ForeignRead(benchmark::State &state) {
   lotus_prompt_runner = answer_stop_asking;
   for (auto _ : state) {
     pending_error = PendingError{};
-    if (!open_document(name, nullptr, 0, kind.import_kind, -32768, 1, nullptr) ||
-        current_document == nullptr) {
+    OpenRequest request{.path = name, .import_kind = kind.import_kind};
+    if (!open_document(&request) || current_document == nullptr) {
       state.SkipWithError("this format cannot be read yet");
       break;
     }

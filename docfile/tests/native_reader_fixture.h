@@ -115,7 +115,7 @@ class NativeReaderTest : public docio_test::DocioFiles {
     if (docio_read_bytes(head, 17)) {
       docio_set_protection(head[16]);
       current_document = doc;
-      result = read_native_document(NATIVE_V10);
+      result = read_native_document(NATIVE_V10, nullptr);
     }
     docio_read_end(&saved);
     return result;

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "docfile/open_state.h"
 #include "formats/ole2/compound_document.h"
 #include "formats/tests/excel_open_fixture.h"
 
@@ -78,7 +79,8 @@ class ExcelFuzzTest : public ExcelOpenTest {
 
   static void open_workbook_quietly(const std::string &path) {
     LenString name[PSTR_MAX_LEN + 2];
-    open_document(to_pstr(path, name), nullptr, 0, 0, -32768, 1, nullptr);
+    OpenRequest request{.path = to_pstr(path, name)};
+    open_document(&request);
   }
 
   static bool write_plain(const std::string &path, const Bytes &b) {
