@@ -13,8 +13,10 @@
 #include "foundation/stream.h"
 #include "script/script_file.h"
 #include "script/script_window.h"
+#include "sheet/current_cell.h"
 #include "sheet/document.h"
 #include "sheet/links.h"
+#include "sheetwin/current_window.h"
 #include "sheetwin/entry_window.h"
 #include "shell/cursor.h"
 
@@ -32,14 +34,6 @@ constexpr int SCRIPT_RUN_VERSION = 10;
 // Locating a file asks at most this many times for another name, so an
 // answer that keeps naming a missing file cannot hold the open forever.
 constexpr int LOCATE_ATTEMPTS = 16;
-
-// What the open saves on entry and restores as the outcome asks.
-struct OpenFrame {
-  WindowRecord *window;
-  WorksheetDocument *document;
-  int16_t sheet, row, column;
-  PendingOpenList outer;
-};
 
 bool same_nocase(const LenString *a, const LenString *b) {
   return a != nullptr && b != nullptr && pstr_compare_nocase(a, b) == 0;
@@ -386,8 +380,10 @@ int pending_open_locate(int index) {
 
 int open_document(OpenRequest *request) {
   set_cursor_kind(CURSOR_BUSY);
-  OpenFrame frame{current_sheet_window, current_document, current_sheet,
-                  current_row,          current_column,   pending_open};
+  // A failed open leaves the caller's window and cell current again.
+  CurrentWindowGuard saved_window;
+  CurrentCellGuard saved_cell;
+  const PendingOpenList outer = pending_open;
   pending_open = PendingOpenList{};
   OpenRun run{request, LINKS_FOLLOW, nullptr, nullptr, DETECT_READ, open_stamp_setting != 0};
   const bool refresh = (request->flags & (OPEN_REFRESH_LINKS | OPEN_REFRESH_FROM_FILE)) != 0;
@@ -402,19 +398,22 @@ int open_document(OpenRequest *request) {
   if (ok && links) ok = run_pass(&run, REFRESH_PASS);
   if (ok && !refresh && run.main != nullptr) open_stamps_settle(run.main, pending_open, run.stamp);
   free_list(&pending_open);
-  pending_open = frame.outer;
-  const bool imported = !refresh && detected_format != FORMAT_NATIVE;
-  if (!imported || !ok) {
-    current_sheet = frame.sheet;
-    current_row = frame.row;
-    current_column = frame.column;
+  pending_open = outer;
+  if (!ok) return 0;
+  saved_window.keep();
+  // A script file opens no document: the caller's stays current.
+  if (run.detected == DETECT_SCRIPT) {
+    saved_cell.restore();
+    return open_script_file(request);
   }
-  if (!ok) {
-    current_sheet_window = frame.window;
-    current_document = frame.document;
-    return 0;
+  // An imported document keeps the position its reader left; otherwise
+  // the opened document is current at the caller's position.
+  WorksheetDocument *opened = current_document;
+  if (refresh || detected_format == FORMAT_NATIVE) {
+    saved_cell.restore();
+    current_document = opened;
+  } else {
+    saved_cell.keep();
   }
-  if (run.detected != DETECT_SCRIPT) return 1;
-  current_document = frame.document;
-  return open_script_file(request);
+  return 1;
 }

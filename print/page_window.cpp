@@ -9,6 +9,7 @@
 #include "graphics/device.h"
 #include "graphics/output_context.h"
 #include "graphics/port.h"
+#include "sheet/current_cell.h"
 #include "sheet/document.h"
 #include "sheet/range_walk.h"
 #include "sheet/row_table.h"
@@ -116,13 +117,11 @@ int page_window_print_range(WorksheetDocument *document, int16_t range[4]) {
   SheetBounds area = document->print_area;
   if (area.first_row < 0 || area.first_column < 0) area = SheetBounds{0, kLastIndex, 0, kLastIndex};
   if (area.last_row == kLastIndex || area.last_column == kLastIndex) {
-    WorksheetDocument *saved_document = current_document;
-    const int16_t saved_sheet = current_sheet;
+    CurrentCellGuard saved_cell;
     current_document = document;
     current_sheet = document->current_sheet;
     sheet_used_range_with_objects();
-    current_document = saved_document;
-    current_sheet = saved_sheet;
+    saved_cell.restore();
     if (area.last_row == kLastIndex) area.last_row = used_last_row;
     if (area.last_column == kLastIndex) area.last_column = used_last_col;
   }

@@ -16,6 +16,7 @@
 #include "print/page_window.h"
 #include "sheet/document.h"
 #include "sheetwin/axis.h"
+#include "sheetwin/current_window.h"
 #include "sheetwin/entry_window.h"
 #include "sheetwin/layout.h"
 #include "sheetwin/window_upkeep.h"
@@ -125,7 +126,7 @@ int16_t render_range_picture(const int16_t rows[2], const int16_t columns[2],
   if (picture == nullptr) return FAILED;
   *picture = nullptr;
   if (document == nullptr || !valid_pair(rows) || !valid_pair(columns)) return FAILED;
-  WindowRecord *saved_window = current_sheet_window;
+  CurrentWindowGuard saved_window;
   Port *saved_port = current_port;
   const PrintState saved_state = print_state;
   const int16_t saved_sheet = document->current_sheet;
@@ -163,7 +164,7 @@ int16_t render_range_picture(const int16_t rows[2], const int16_t columns[2],
   page_window_show_sheet(window, saved_sheet);
   page_window_free(window);
   print_state = saved_state;
-  current_sheet_window = saved_window;
+  saved_window.restore();
   if (dev_ops != nullptr && dev_ops->set_port != nullptr) dev_ops->set_port(saved_port);
   return result;
 }

@@ -7,6 +7,7 @@
 #include "objects/text_undo.h"
 #include "sheet/cell_entry.h"
 #include "sheet/cell_release.h"
+#include "sheet/current_cell.h"
 #include "sheet/document.h"
 #include "sheet/links.h"
 #include "sheet/oprec.h"
@@ -102,14 +103,11 @@ bool structural(int kind) {
 void oprec_end(int keep_text) {
   OperationRecord &record = operation_record;
   // 1.
-  WorksheetDocument *saved_document = current_document;
+  CurrentCellGuard saved_cell;
   if (record.document != nullptr) current_document = record.document;
   // 2.
   if (record.kind == OPREC_TEXT_EDIT) {
-    if (keep_text == 0) {
-      current_document = saved_document;
-      return;
-    }
+    if (keep_text == 0) return;
     WindowRecord *port_window = nullptr;
     const TextUndoSlot slot = undo_text_slot(&port_window);
     if (slot.record != nullptr) text_undo_release_slot(&slot);
@@ -124,7 +122,7 @@ void oprec_end(int keep_text) {
     drop_edit_links();
   }
   // 5.
-  current_document = saved_document;
+  saved_cell.restore();
   list_free_all(&record.saved_selection);
   record.saved_selection = SelectionItem{};
   WorksheetDocument *undo = record.undo_document;
