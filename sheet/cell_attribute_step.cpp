@@ -3,12 +3,12 @@
 #include "script/format_table.h"
 #include "sheet/cell_attribute.h"
 #include "sheet/cell_store.h"
+#include "sheet/format_family.h"
 #include "sheet/format_intern.h"
 #include "sheet/range_walk.h"
 
 namespace {
 
-constexpr uint16_t NUMBER_FORMAT_PICTURE = 0x00e0;
 constexpr uint16_t NO_TRANSLATION = 0xffff;
 // Cells linked to a sheet control keep their lock bit clear.
 constexpr uint16_t LINKED_TO_CONTROL = 0x6000;
@@ -130,7 +130,7 @@ int cell_attribute_step() {
   if (change.field == CELL_FIELD_NONE) {
     change_state_and_marks(slot);
     const bool number_format_changed = (change.format_mask & 0xff) <= 15;
-    const bool had_picture = (old_format & CELL_FORMAT_FAMILY) == NUMBER_FORMAT_PICTURE;
+    const bool had_picture = format_family(old_format) == FAMILY_PICTURE;
     if (!number_format_changed || !had_picture) return 1;
   }
   // 4.
