@@ -14,6 +14,7 @@
 #include "print/page_layout.h"
 #include "print/page_painter.h"
 #include "print/page_window.h"
+#include "sheet/cell_storage.h"
 #include "sheet/document.h"
 #include "sheetwin/axis.h"
 #include "sheetwin/current_window.h"
@@ -34,10 +35,9 @@ constexpr int32_t kMostTwips = 32766;
 // Fraction bytes of whole cells: the grid line before the first, the one
 // after the last.
 constexpr uint32_t kWholeCells = 0xff00ff00u;
-constexpr int16_t kLastIndex = 0x7fff;
 
-bool valid_pair(const int16_t pair[2]) {
-  return pair[0] >= 0 && pair[0] <= pair[1] && pair[1] <= kLastIndex;
+bool valid_pair(const int16_t pair[2], int last_index) {
+  return pair[0] >= 0 && pair[0] <= pair[1] && pair[1] <= last_index;
 }
 
 bool is_eps(int kind) { return kind == 3 || kind == 4 || kind == 11 || kind == 12; }
@@ -125,7 +125,9 @@ int16_t render_range_picture(const int16_t rows[2], const int16_t columns[2],
                              const uint8_t fractions[4], PictRecord **picture, int picture_kind) {
   if (picture == nullptr) return FAILED;
   *picture = nullptr;
-  if (document == nullptr || !valid_pair(rows) || !valid_pair(columns)) return FAILED;
+  if (document == nullptr || !valid_pair(rows, SHEET_LAST_ROW) ||
+      !valid_pair(columns, SHEET_LAST_COLUMN))
+    return FAILED;
   CurrentWindowGuard saved_window;
   Port *saved_port = current_port;
   const PrintState saved_state = print_state;

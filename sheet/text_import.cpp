@@ -19,6 +19,7 @@
 #include "foundation/messages.h"
 #include "foundation/numtext.h"
 #include "sheet/cell_release.h"
+#include "sheet/cell_storage.h"
 #include "sheet/cell_store.h"
 #include "sheet/document.h"
 #include "sheet/format_family.h"
@@ -29,8 +30,6 @@
 int import_lines_left;
 
 namespace {
-
-constexpr int LAST_INDEX = 0x7fff;
 
 // Bits of the number-format word the import sets besides its family.
 enum : uint16_t {
@@ -177,7 +176,7 @@ int import_line(ImportRun *run, const TextImportOptions *options, char *line) {
       report_error(ERR_INTERRUPTED);
       return 0;
     }
-    if (column > LAST_INDEX) {
+    if (column > SHEET_LAST_COLUMN) {
       run->columns_overflowed = true;
       continue;
     }
@@ -237,7 +236,7 @@ int import_text_cells(ImportLineSource source, const TextImportOptions *options)
   if (last > 0 && last < first) {
     std::swap(first, last);
     run.step = -1;
-    if (static_cast<int64_t>(run.row) + last - first > LAST_INDEX) {
+    if (static_cast<int64_t>(run.row) + last - first > SHEET_LAST_ROW) {
       report_error(ERR_BEYOND_SHEET);
       return 0;
     }
@@ -248,7 +247,7 @@ int import_text_cells(ImportLineSource source, const TextImportOptions *options)
   for (int32_t n = first; (last == 0 || n <= last) && source(&line); n++) {
     if (!import_line(&run, options, line)) return 0;
     const bool more_wanted = last == 0 || n < last;
-    const bool at_edge = run.step > 0 ? run.row >= LAST_INDEX : run.row <= 0;
+    const bool at_edge = run.step > 0 ? run.row >= SHEET_LAST_ROW : run.row <= 0;
     if (at_edge && more_wanted && source(&line)) {
       import_lines_left = 1;
       show_stopped(run.columns_overflowed ? MSG_IMPORT_BOTH_FULL : MSG_IMPORT_ROWS_FULL);

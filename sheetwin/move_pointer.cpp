@@ -63,9 +63,9 @@ void new_range(MoveState *move) {
   const bool whole_columns = move->absolute && move->whole_rows_given;
   const bool whole_rows = move->absolute && move->whole_columns_given;
   w.first_row = static_cast<int16_t>(whole_columns ? 0 : move->target.row);
-  w.last_row = static_cast<int16_t>(whole_columns ? SEL_WHOLE_LAST : move->target.row);
+  w.last_row = static_cast<int16_t>(whole_columns ? SHEET_LAST_ROW : move->target.row);
   w.first_column = static_cast<int16_t>(whole_rows ? 0 : move->target.column);
-  w.last_column = static_cast<int16_t>(whole_rows ? SEL_WHOLE_LAST : move->target.column);
+  w.last_column = static_cast<int16_t>(whole_rows ? SHEET_LAST_COLUMN : move->target.column);
   if (!(move->flags & (MOVEF_DROP_POINTING | MOVEF_NEW_POINTING)))
     move_invalidate(move->document, w.first_row, w.last_row, w.first_column, w.last_column);
 }
