@@ -271,7 +271,6 @@ int cell_attribute_command(const uint8_t *block) {
     report_error(ARGERR_NO_DOCUMENT);
     return 0;
   }
-  // 1.
   reset_change();
   // A raw byte past the block's end fails only through the error count.
   const int32_t errors = pending_error.error_count;
@@ -279,12 +278,10 @@ int cell_attribute_command(const uint8_t *block) {
   const uint8_t sub = arg_raw_byte(&cursor);
   bool cells = false;
   if (!read_change(sub, &cursor, document, &cells) || pending_error.error_count != errors) return 0;
-  // 2. Cells already changed when the walk stops stay changed: the
+  // Cells already changed when the walk stops stay changed: the
   // document is marked modified all the same.
   int status = cells ? walk_selection(document, sub) : 1;
-  // 3.
   if (status != 0 && objects_take(sub)) status = apply_to_objects(window, block);
-  // 4.
   doc_mark_changed(document, -1, true);
   return status;
 }

@@ -53,7 +53,7 @@ void remove_cells(WorksheetDocument *document, int sheet, const SelectionItem &i
                    WALK_NON_EMPTY, remove_erased_step, trim_row_step);
 }
 
-// Step 3: a cut or clear that stands removes its cells and objects.
+// A cut or clear that stands removes its cells and objects.
 void make_erasure_final(WorksheetDocument *document, int sheet) {
   if (SheetRecord *record = sheet_record_of(document, sheet)) {
     const bool mirrored = document->objects == record->objects;
@@ -67,9 +67,9 @@ void make_erasure_final(WorksheetDocument *document, int sheet) {
   sheet_shrink_row_table(document, sheet);
 }
 
-// Step 4: links that no formula used in the last recalculation (the
-// sweep keeps them while an operation on their document can still be
-// undone) go with their shadow documents.
+// Links that no formula used in the last recalculation (the sweep keeps
+// them while an operation on their document can still be undone) go with
+// their shadow documents.
 void drop_edit_links() {
   for (WorksheetDocument *d = doc_list; d != nullptr; d = d->next) {
     if (doc_recalc_phase(d) != 0 || d->links == nullptr) continue;
@@ -102,10 +102,8 @@ bool structural(int kind) {
 
 void oprec_end(int keep_text) {
   OperationRecord &record = operation_record;
-  // 1.
   CurrentCellGuard saved_cell;
   if (record.document != nullptr) current_document = record.document;
-  // 2.
   if (record.kind == OPREC_TEXT_EDIT) {
     if (keep_text == 0) return;
     WindowRecord *port_window = nullptr;
@@ -113,15 +111,12 @@ void oprec_end(int keep_text) {
     if (slot.record != nullptr) text_undo_release_slot(&slot);
   } else if ((record.kind == OPREC_CUT || record.kind == OPREC_CLEAR) && record.done == 0 &&
              record.document != nullptr) {
-    // 3.
     make_erasure_final(record.document, record.sheet);
   } else if (record.kind == OPREC_ENTRY) {
-    // 4.
     entry_release_held(record.document);
   } else if (structural(record.kind) && record.done == 0 && recalc_switches.pending == 0) {
     drop_edit_links();
   }
-  // 5.
   saved_cell.restore();
   list_free_all(&record.saved_selection);
   record.saved_selection = SelectionItem{};
