@@ -9,8 +9,6 @@
 #include "shell/dialog_handlers_impl.h"
 #include "shell/dialog_keys.h"
 
-// Slots 2 and 7 of the debugger window belong to the text window's
-// scrolling, which is not built: they stay empty.
 const WindowHandlers modal_dialog_handlers = {
     .select = dlg_select,
     .paint = dlg_paint,
@@ -51,26 +49,15 @@ const WindowHandlers doc_dialog_handlers = {
     .set_title = nullptr,
     .focus_mark = nullptr,
 };
-const WindowHandlers debugger_window_handlers = {
-    .select = dlg_select,
-    .paint = dlg_paint,
-    .scroll_key = nullptr,
-    .resize = dlg_resize,
-    .move = dlg_move,
-    .state = dlg_state_change,
-    .close = debugger_hide_window,
-    .scroll_to = nullptr,
-    .pointer_moved = dlg_mouse_drag,
-    .pointer_pressed = dlg_mouse_press,
-    .pointer_released = dlg_mouse_release,
-    .char_key = dlg_key,
-    .special_key = dlg_nav_key,
-    .idle = debugger_idle,
-    .opened = dlg_registered,
-    .activate = dlg_current_change,
-    .set_title = nullptr,
-    .focus_mark = dlg_redraw_focus,
-};
+// The debugger window is a modal dialog that hides rather than closes and
+// has an idle tick of its own. Its scroll slots belong to the text
+// window's scrolling, which is not built: they stay empty.
+const WindowHandlers debugger_window_handlers = [] {
+  WindowHandlers handlers = modal_dialog_handlers;
+  handlers.close = debugger_hide_window;
+  handlers.idle = debugger_idle;
+  return handlers;
+}();
 
 namespace {
 
