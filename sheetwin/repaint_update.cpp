@@ -105,7 +105,9 @@ void sheetwin_update(WindowRecord *window, int force) {
   const int sheet = record->sheet_id;
 
   Port *saved_port = current_port;
-  CurrentCellGuard saved_cell;
+  // The row and column that showing the current cell sets stand.
+  WorksheetDocument *saved_document = current_document;
+  const int16_t saved_sheet = current_sheet;
   CurrentWindowGuard saved_window;
   const int16_t saved_word = pending_entry_word(window);
 
@@ -136,7 +138,8 @@ void sheetwin_update(WindowRecord *window, int force) {
 
   sheetwin_swap_pending_entry(window, saved_word);
   saved_window.restore();
-  saved_cell.restore();
+  current_sheet = saved_sheet;
+  current_document = saved_document;
   restore_port(saved_port);
 }
 
