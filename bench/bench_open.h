@@ -11,6 +11,7 @@
 
 #include "bench/workload_entry.h"
 #include "docfile/open_document.h"
+#include "docfile/open_state.h"
 #include "foundation/errors.h"
 #include "foundation/pstring.h"
 #include "sheet/document.h"
@@ -20,13 +21,13 @@
 // Times one open of `path` per iteration; the benchmark is skipped with
 // the error when an open fails.
 inline void bench_time_opens(benchmark::State &state, const std::string &path) {
-  constexpr int ANY_TYPE = -32768;
   shell_install_foundation_hooks();
   box_ops.message_box = [](const char *, const char *, int) { return 1; };
   LenString name[PSTR_MAX_LEN + 2];
   c_to_pstr(path.c_str(), name);
   for (auto _ : state) {
-    if (!open_document(name, nullptr, 0, 0, ANY_TYPE, 1, nullptr) || current_document == nullptr) {
+    OpenRequest request{.path = name};
+    if (!open_document(&request) || current_document == nullptr) {
       state.SkipWithError(
           ("the open failed: error " + std::to_string(pending_error.pending_code)).c_str());
       break;

@@ -142,8 +142,8 @@ void time_opens(benchmark::State &state, const LenString *name, int import_kind,
                 const char *failure) {
   for (auto _ : state) {
     pending_error = PendingError{};
-    if (!open_document(name, nullptr, 0, import_kind, -32768, 1, nullptr) ||
-        current_document == nullptr) {
+    OpenRequest request{.path = name, .import_kind = import_kind};
+    if (!open_document(&request) || current_document == nullptr) {
       state.SkipWithError(failure);
       break;
     }

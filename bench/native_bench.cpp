@@ -13,6 +13,7 @@
 #include "docfile/docio.h"
 #include "docfile/native_writer.h"
 #include "docfile/open_document.h"
+#include "docfile/open_state.h"
 #include "foundation/pstring.h"
 #include "sheet/cell_entry.h"
 #include "sheet/doc_attach_file.h"
@@ -23,7 +24,6 @@ namespace {
 constexpr int SHEET_ROWS = 32000;
 constexpr int SHEET_COLUMNS = 60;
 constexpr int VALUE_ROWS = 21667;  // x 60: 1.3 million values
-constexpr int ANY_TYPE = -32768;
 
 std::string scratch_path(const char *name) {
   return "/tmp/vorla_native_bench_" + std::to_string(getpid()) + "_" + name;
@@ -107,7 +107,8 @@ void open_bench(benchmark::State &state, const char *name, int rows, bool formul
   LenString pname[PSTR_MAX_LEN + 2];
   c_to_pstr(path.c_str(), pname);
   for (auto _ : state) {
-    if (!open_document(pname, nullptr, 0, 0, ANY_TYPE, 1, nullptr) || current_document == nullptr) {
+    OpenRequest request{.path = pname};
+    if (!open_document(&request) || current_document == nullptr) {
       state.SkipWithError("the open failed");
       break;
     }

@@ -45,9 +45,6 @@
 
 namespace {
 
-// Open flags of the batch: linked documents are neither opened nor
-// refreshed; any type of file.
-constexpr int BATCH_ANY_TYPE = -32768;
 // Dates of a CSV are read in year/month/day order.
 constexpr int DATE_ORDER_YMD = 2;
 // The question before a large Excel file is read.
@@ -211,10 +208,8 @@ int main(int argc, char **argv) {
   if (std::strlen(options.in) > PSTR_MAX_LEN) return fail("the file name is too long");
   const bool csv = named_csv(options.in);
   if (csv) intl_set_date_order(DATE_ORDER_YMD);
-  if (!open_document(c_to_pstr(options.in, in), nullptr, 0, import_kind_of(options.in),
-                     BATCH_ANY_TYPE, 1, nullptr) ||
-      current_document == nullptr)
-    return fail(options.in);
+  OpenRequest request{.path = c_to_pstr(options.in, in), .import_kind = import_kind_of(options.in)};
+  if (!open_document(&request) || current_document == nullptr) return fail(options.in);
   if (import_lines_left) {
     std::fprintf(stderr, "vp-batch: %s: %s\n", options.in, msg_cstr(MSG_IMPORT_ROWS_FULL));
     return 1;

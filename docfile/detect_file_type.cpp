@@ -62,6 +62,7 @@ constexpr uint16_t STORED_FLAGS_DROPPED = 0x4804;
 struct Detection {
   const LenString *path;
   int pass;
+  OpenRequest *request;
   WorksheetDocument *document;
   uint8_t head[HEAD_BYTES];
   int available;
@@ -117,7 +118,7 @@ int read_native(Detection *d, int version) {
   DocReadState saved{};
   docio_read_begin(&doc->stream, &saved, fallback);
   docio_set_protection(protection);
-  const int ok = read_native_document(version);
+  const int ok = read_native_document(version, d->request->password);
   docio_read_end(&saved);
   if (!ok) {
     if (!native_reader_errors) report_error(ERR_NATIVE_READ_FAILED);
@@ -136,11 +137,7 @@ TextImportOptions *ask_import_options(const LenString *path) {
   static const char batch_answer[] = "1,1,0";  // plain text, every line
   QuestionAnswer answer{};
   c_to_pstr_buf(batch_answer, answer.text);
-  const uint32_t set = open_set_mask;
-  const uint32_t clear = open_clear_mask;
   const int ran = open_question_ask(MSG_ASK_TEXT_IMPORT, path, nullptr, &answer);
-  open_set_mask = set;
-  open_clear_mask = clear;
   if (!ran || answer.text[0] == 0) return nullptr;
   return import_options_parse(pstr_to_c_inplace(answer.text));
 }
@@ -291,16 +288,17 @@ int read_forced_text(Detection *d, int import_kind, const TextImportOptions *opt
   return foreign_read_result(d->document, ok);
 }
 
-int read_content(Detection *d, int import_kind, int type_code, TextImportOptions *options) {
+int read_content(Detection *d) {
+  const OpenRequest &request = *d->request;
   if (stream_lock_shared(&d->document->stream) != IO_OK) return DETECT_FAILED;
-  if (import_kind != 0) return read_forced_text(d, import_kind, options);
+  if (request.import_kind != 0) return read_forced_text(d, request.import_kind, request.options);
   read_head(d);
   open_mark_worksheet = open_mark_script = open_mark_help = 0;
   native_runtime_file_mark = 0;
   const FileSignature *signature = file_signature_match(d->head, d->available);
-  if (signature == nullptr) return read_foreign(d, options);
+  if (signature == nullptr) return read_foreign(d, request.options);
   native_runtime_file_mark = signature->runtime ? 1 : 0;
-  if (signature->kind != SIGNATURE_WORKSHEET) return hand_over(d, signature, type_code);
+  if (signature->kind != SIGNATURE_WORKSHEET) return hand_over(d, signature, request.type_code);
   return read_native(d, signature->version);
 }
 
@@ -328,11 +326,12 @@ void access_notices(const Detection &d) {
   if (import_field_cut) win_notice(msg_cstr(MSG_FIELDS_CUT));
 }
 
-int open_window(Detection *d, int type_code) {
+int open_window(Detection *d) {
   if (d->pass > 1) return 1;
-  const uint32_t flags = open_set_mask & open_clear_mask;
-  WindowRecord *window =
-      open_worksheet_window(d->document, open_rect_given ? &open_rect : nullptr, flags, type_code);
+  const OpenRequest &request = *d->request;
+  const uint32_t flags = request.set_mask & request.clear_mask;
+  WindowRecord *window = open_worksheet_window(
+      d->document, request.rect_given ? &request.rect : nullptr, flags, request.type_code);
   if (window == nullptr) return 0;
   // A workbook opens on the sheet it was left on.
   if (d->workbook_sheet >= 0 && current_sheet_window == window)
@@ -424,28 +423,27 @@ int import_command_text(const LenString *path, const TextImportOptions *options,
   return 1;
 }
 
-int detect_file_type(const LenString *path, int pass, int import_kind, int type_code,
-                     TextImportOptions *options) {
+int detect_file_type(const LenString *path, int pass, OpenRequest *request) {
   set_cursor_kind(CURSOR_BUSY);
-  Detection d{path, pass, nullptr, {}, 0, current_row, current_column, current_sheet, -1};
+  Detection d{path, pass, request, nullptr, {}, 0, current_row, current_column, current_sheet, -1};
   detected_format = FORMAT_NONE;
   import_field_cut = 0;
   const int attach = pass == MAIN_PASS ? ATTACH_OPEN_REPORT : ATTACH_OPEN_QUIET;
   if (!doc_create_for_file(path, 1, &d.document, attach, 0, 1)) return DETECT_FAILED;
   current_document = d.document;
-  int result = read_content(&d, import_kind, type_code, options);
+  int result = read_content(&d);
   if (d.document == nullptr) return result;
   d.document->view.view_flags &= static_cast<uint16_t>(~STORED_FLAGS_DROPPED);
-  if (result == DETECT_READ && !open_window(&d, type_code)) result = DETECT_FAILED;
+  if (result == DETECT_READ && !open_window(&d)) result = DETECT_FAILED;
   if (result == DETECT_FAILED) {
     doc_free(d.document, 1);
     current_document = nullptr;
     return DETECT_FAILED;
   }
-  if (open_rect_given) {
+  if (request->rect_given) {
     d.document->change_counter++;
     access_notices(d);
   }
-  open_rect_given = false;
+  request->rect_given = false;
   return result;
 }

@@ -9,6 +9,7 @@
 
 #include "foundation/pstring.h"
 
+struct OpenRequest;
 struct TextImportOptions;
 struct WorksheetDocument;
 
@@ -60,13 +61,14 @@ int import_command_text(const LenString *path, const TextImportOptions *options,
 
 // Reads the file `path` into a new document that becomes the current
 // document. `pass` 0 the main file, 1 a linked document to be shown, 2
-// one read for its values only; `import_kind` 0 decides by content, 1 to
-// 6 imports text with `options`; `type_code` -32768 any type, else a
-// file type (a script or help file is then refused, error 623). Gives
-// DETECT_READ (with a window at passes 0 and 1), DETECT_SCRIPT (a script
-// file at pass 0: the caller loads it) or DETECT_FAILED, leaving no
-// half-read document. On success the options stay with the caller.
-int detect_file_type(const LenString *path, int pass, int import_kind, int type_code,
-                     TextImportOptions *options);
+// one read for its values only; from the request: the import kind (0
+// decides by content, 1 to 6 imports text with its options), the type
+// code (-32768 any type, else a file type: a script or help file is then
+// refused, error 623), the window's rectangle and masks and the password.
+// Gives DETECT_READ (with a window at passes 0 and 1), DETECT_SCRIPT (a
+// script file at pass 0: the caller loads it) or DETECT_FAILED, leaving
+// no half-read document. A document read forgets the request's rectangle.
+// On success the options stay with the caller.
+int detect_file_type(const LenString *path, int pass, OpenRequest *request);
 
 #endif

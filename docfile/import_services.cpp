@@ -6,13 +6,12 @@
 #include "foundation/errors.h"
 #include "foundation/memory.h"
 #include "foundation/text_reader.h"
+#include "sheet/cell_storage.h"
 #include "sheet/document.h"
 #include "sheet/sheets.h"
 #include "sheet/size_runs.h"
 
 namespace {
-
-constexpr int16_t LAST_INDEX = 0x7fff;
 
 TextReader line_reader;  // the shared line stream and its reader
 bool lines_open;
@@ -68,7 +67,7 @@ int import_line_converted(char **line) {
 
 int import_set_extents(const int32_t *values, int last, int columns) {
   WorksheetDocument *d = current_document;
-  if (d == nullptr || last < 0 || last >= LAST_INDEX) return 0;
+  if (d == nullptr || last < 0 || last >= SHEET_LAST_INDEX) return 0;
   SizeRun *&list = columns ? d->column_widths : d->row_heights;
   int16_t &count = columns ? d->column_width_count : d->row_height_count;
   if (list == nullptr || count < 1) return 0;
@@ -83,9 +82,9 @@ int import_set_extents(const int32_t *values, int last, int columns) {
   }
   const bool extends = count >= 2 && fresh[n - 1].size == list[1].size;
   if (extends) {
-    fresh[n - 1].last = LAST_INDEX;
+    fresh[n - 1].last = SHEET_LAST_INDEX;
   } else {
-    fresh[n++] = SizeRun{LAST_INDEX, size_runs_default(columns)};
+    fresh[n++] = SizeRun{SHEET_LAST_INDEX, size_runs_default(columns)};
   }
   mem_free_and_null(&list);
   list = fresh;

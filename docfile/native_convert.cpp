@@ -10,6 +10,7 @@
 #include "docfile/native_convert_impl.h"
 #include "foundation/chartables.h"
 #include "foundation/memory.h"
+#include "sheet/current_cell.h"
 #include "sheet/document.h"
 #include "sheet/formula_table.h"
 #include "sheet/links.h"
@@ -122,10 +123,10 @@ void set_old_extents(WorksheetDocument *document) {
   bool whole_sheet = print.first_row == 0 && print.first_column == 0 &&
                      print.last_row == SHEET_LAST_ROW && print.last_column == SHEET_LAST_COLUMN;
   if (whole_sheet) return;
-  WorksheetDocument *current = current_document;
+  CurrentCellGuard saved_cell;
   current_document = document;
   sheet_used_range_with_objects();
-  current_document = current;
+  saved_cell.restore();
   document->scroll_last_row = static_cast<int16_t>(clamp_extent(used_last_row));
   document->scroll_last_column = static_cast<int16_t>(clamp_extent(used_last_col));
 }

@@ -10,7 +10,6 @@
 #include "shell/user_interrupt.h"
 
 int16_t native_recovery_mode;
-LenString native_open_password[17];
 int16_t native_reader_errors;
 int16_t native_add_runtime_module;
 
@@ -188,8 +187,9 @@ void mark_for_rebuild(WorksheetDocument *document) {
 
 }  // namespace
 
-int read_native_document(int version) {
+int read_native_document(int version, const LenString *password) {
   NativeReadState state{};
+  state.password = password;
   state.main = current_document;
   state.target = current_document;
   state.version = version;

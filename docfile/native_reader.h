@@ -25,6 +25,8 @@ struct NativeReadState {
   uint16_t highest_type;  // recovery mode only
   int sheet_position;     // version 10: the sheet record of the next per-sheet record
   int first_header;       // set until the open password has been asked for
+  // The password given with the open (empty or null: none).
+  const LenString *password;
   // The document whose tables record 0 has sized: the first header of a
   // document empties it and sizes its tables, later ones must agree.
   const WorksheetDocument *tables_owner;
@@ -32,9 +34,6 @@ struct NativeReadState {
 
 // Program-wide inputs of the reader, set by the open command for one call.
 extern int16_t native_recovery_mode;
-// The document password given with the open command (empty: none). Never
-// logged or shown.
-extern LenString native_open_password[17];
 // Raised when the reader reported a failure itself (a cancelled password);
 // the opener resets it before each file.
 extern int16_t native_reader_errors;
@@ -45,14 +44,16 @@ extern int16_t native_add_runtime_module;
 extern int16_t native_runtime_file_mark;
 
 // Reads the records of the current document's file (the head has been
-// read, the read state set up) with `version`. 1 on success, 0 on failure
-// (the document keeps what was read, only whole cells, and may be saved,
-// recalculated or freed by the caller); a document left without sheets
-// fails, in recovery mode too. Errors: 1272
+// read, the read state set up) with `version`; `password` (empty or null:
+// none) is tried at a protected document's first header, never logged or
+// shown. 1 on success, 0 on failure (the document keeps what was read,
+// only whole cells, and may be saved, recalculated or freed by the
+// caller); a document left without sheets fails, in recovery mode too.
+// Errors: 1272
 // interrupt, 1275 order or page-setup group, 1259 wrong password with
 // notices off, 21 memory; the caller reports 1276 for a failure without a
 // message.
-int read_native_document(int version);
+int read_native_document(int version, const LenString *password);
 // Shows `text` in the recovery alert; 1 when the user goes on.
 int confirm_recovery_notice(const char *text);
 // Allocates `n` bytes into `*slot` and fills them from the byte source.

@@ -108,11 +108,12 @@ void header_to_old(const DocHeaderFile *header, DocHeaderOld *old,
                    const WorksheetDocument *document);
 // Record 0 of a read (native_records_header_*.cpp): the steps after the
 // fields. The default page setup of old versions; the password (1 when
-// the document may open); the document-wide tables (`first`: the
+// the document may open: `given`, empty or null for none, is tried
+// once, else the user is asked); the document-wide tables (`first`: the
 // document was emptied for them, else their counts must stay); the
 // sheet at `position` with its settings, size lists and row table.
 int header_old_page_setup(WorksheetDocument *document);
-int header_ask_password(WorksheetDocument *document);
+int header_ask_password(WorksheetDocument *document, const LenString *given);
 int header_size_tables(WorksheetDocument *document, const HeaderCounts *counts, bool first);
 int header_size_sheet(WorksheetDocument *document, const HeaderCounts *counts, int position,
                       int version);

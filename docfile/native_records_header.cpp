@@ -181,7 +181,7 @@ int nrec_read_header(NativeReadState *state, const RecordHeader *) {
   // 6. The password, at the first header that has one.
   if (state->first_header && document->passwords[0][0] != 0) {
     state->first_header = 0;
-    if (!header_ask_password(document)) {
+    if (!header_ask_password(document, state->password)) {
       native_reader_errors++;
       return 0;
     }

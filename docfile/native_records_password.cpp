@@ -39,13 +39,13 @@ bool password_matches(const LenString *answer, const LenString *slot) {
 
 }  // namespace
 
-int header_ask_password(WorksheetDocument *document) {
-  const bool given = native_open_password[0] != 0;
+int header_ask_password(WorksheetDocument *document, const LenString *given_password) {
+  const bool given = given_password != nullptr && given_password[0] != 0;
   const int tries = given ? 1 : PROMPT_TRIES;
   for (int t = 0; t < tries; t++) {
     LenString answer[PSTR_MAX_LEN + 2];
     if (given) {
-      std::memcpy(answer, native_open_password, sizeof native_open_password);
+      std::memcpy(answer, given_password, static_cast<size_t>(given_password[0]) + 1);
     } else if (!prompt_for_password(answer)) {
       return 0;
     }

@@ -17,6 +17,7 @@
 #include "foundation/messages.h"
 #include "script/script_file.h"
 #include "script/script_window.h"
+#include "sheet/current_cell.h"
 #include "sheet/document.h"
 #include "sheet/links.h"
 #include "sheet/sheets.h"
@@ -271,11 +272,9 @@ int write_to_stream(WindowRecord *window, WorksheetDocument *document, int versi
 int write_native_records(WindowRecord *window, int version) {
   WorksheetDocument *document = window != nullptr ? win_document(window) : current_document;
   if (document == nullptr) return 0;
-  WorksheetDocument *current = current_document;
+  CurrentCellGuard saved_cell;
   current_document = document;
-  int ok = write_document(window, document, true, version);
-  current_document = current;
-  return ok;
+  return write_document(window, document, true, version);
 }
 
 int write_native_document(WindowRecord *window, int version) {

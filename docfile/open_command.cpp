@@ -40,7 +40,6 @@ constexpr int SCRIPT_KIND = WINDOW_KIND_SCRIPT_EDITOR;
 constexpr int MAX_SHEETS = 32767;
 constexpr int NAME_NUMBER_LIMIT = 999;
 constexpr int COMMAND_TEXT_MAX = 253;
-constexpr int SCRIPTWIN_CREATION_CODE = 4106;
 // A new window keeps its creator's flags but these.
 constexpr uint16_t NEW_WINDOW_FLAG_MASK = 0xFF9F;
 constexpr int TYPE_VALUE_MAX = 16;
@@ -72,35 +71,36 @@ void free_options(OpenOptions *o) {
 
 int32_t at_least_one(int32_t v) { return v < 1 ? 1 : v; }
 
-bool read_rect(const uint8_t **cursor) {
+bool read_rect(const uint8_t **cursor, OpenRequest *request) {
   ArgRect r{};
   if (!arg_as_rect(cursor, &r)) return false;
-  open_rect = WindowRect{r.top_left.horizontal, r.top_left.vertical,
-                         r.bottom_right.horizontal - r.top_left.horizontal,
-                         r.bottom_right.vertical - r.top_left.vertical};
-  open_rect_given = true;
+  request->rect = WindowRect{r.top_left.horizontal, r.top_left.vertical,
+                             r.bottom_right.horizontal - r.top_left.horizontal,
+                             r.bottom_right.vertical - r.top_left.vertical};
+  request->rect_given = true;
   return true;
 }
 
-bool read_password(const uint8_t **cursor) {
+bool read_password(const uint8_t **cursor, OpenRequest *request) {
   LenString text[PSTR_MAX_LEN + 2];
   if (!arg_as_string(cursor, text)) return false;
-  pstr_copy_n(native_open_password, text, 15);
+  pstr_copy_n(request->password, text, OPEN_PASSWORD_MAX);
   std::memset(text, 0, sizeof text);  // a password stays nowhere else
   return true;
 }
 
-// One option of `kind`; `text_import` reads kinds 4 and 5 as the import
-// numbers, else as the sheet count and names.
-bool read_option(const uint8_t **cursor, int kind, bool text_import, OpenOptions *o) {
+// One option of `kind` into the request or `o`; `text_import` reads kinds
+// 4 and 5 as the import numbers, else as the sheet count and names.
+bool read_option(const uint8_t **cursor, int kind, bool text_import, OpenOptions *o,
+                 OpenRequest *request) {
   int32_t n = 0;
   switch (kind) {
     case OPEN_OPT_RECT:
-      return read_rect(cursor);
+      return read_rect(cursor, request);
     case OPEN_OPT_TEXT:
-      return read_password(cursor);
+      return read_password(cursor, request);
     case OPEN_OPT_LETTERS:
-      return arg_as_option_letters(cursor, &open_set_mask, &open_clear_mask) != 0;
+      return arg_as_option_letters(cursor, &request->set_mask, &request->clear_mask) != 0;
     case OPEN_OPT_INTEGER:
       if (!arg_as_integer(cursor, &n)) return false;
       if (!text_import) {
@@ -128,7 +128,7 @@ bool read_option(const uint8_t **cursor, int kind, bool text_import, OpenOptions
 
 // Reads the option list. A rectangle ends the list of sub-command 0.
 bool read_options(const uint8_t **cursor, unsigned takes, bool rect_ends, bool text_import,
-                  OpenOptions *o) {
+                  OpenOptions *o, OpenRequest *request) {
   for (;;) {
     const int kind = arg_raw_byte(cursor);
     if (kind == OPEN_OPT_END) return true;
@@ -136,7 +136,7 @@ bool read_options(const uint8_t **cursor, unsigned takes, bool rect_ends, bool t
       report_error(ERR_UNKNOWN_OPTION);
       return false;
     }
-    if (!read_option(cursor, kind, text_import, o)) return false;
+    if (!read_option(cursor, kind, text_import, o, request)) return false;
     if (kind == OPEN_OPT_RECT && rect_ends) return true;
   }
 }
@@ -187,21 +187,21 @@ const LenString *type_name(int type_code) {
   return namedset_lookup(type_code, nullptr, nullptr, nullptr, nullptr);
 }
 
-const WindowRect *given_rect() { return open_rect_given ? &open_rect : nullptr; }
+const WindowRect *given_rect(const OpenRequest *request) {
+  return request->rect_given ? &request->rect : nullptr;
+}
 
 // A script-editor window, for a new script (`path` null) or a file.
-int open_script_window(const LenString *name, const LenString *path, int type_code) {
-  script_open_flags(0);
-  const int32_t rect[4] = {open_rect.left, open_rect.top, open_rect.width, open_rect.height};
+int open_script_window(OpenRequest *request, const LenString *name, const LenString *path,
+                       int type_code) {
+  script_open_flags(request, 0);
   ScriptObject *slot = nullptr;
-  return scriptwin_open(name, path, nullptr, &slot, SCRIPTWIN_CREATION_CODE,
-                        open_rect_given ? rect : nullptr, type_code, open_set_mask,
-                        open_clear_mask);
+  return open_script_editor(request, name, path, &slot, type_code);
 }
 
 // The default name of a new script: message 1083, then 1084 numbered
 // while a window or a loaded script has it.
-int new_script(const LenString *given, int type_code) {
+int new_script(OpenRequest *request, const LenString *given, int type_code) {
   LenString name[PSTR_MAX_LEN + 2];
   pstr_copy_n(name, given, PSTR_MAX_LEN);
   if (name[0] == 0) {
@@ -209,7 +209,7 @@ int new_script(const LenString *given, int type_code) {
     for (int n = 2; script_named(name); n++)
       format_pstr(name, msg_cstr(MSG_NEW_SCRIPT_NUMBERED), n);
   }
-  return open_script_window(name, nullptr, type_code);
+  return open_script_window(request, name, nullptr, type_code);
 }
 
 // The default name of a new worksheet.
@@ -243,7 +243,7 @@ bool rename_sheets(WorksheetDocument *d, const OpenOptions &o) {
 
 // Sub-commands 0, 15 and 21: a new worksheet (or, for a script type, a
 // new script).
-int new_worksheet(int sub, const uint8_t **cursor) {
+int new_worksheet(int sub, const uint8_t **cursor, OpenRequest *request) {
   LenString given[PSTR_MAX_LEN + 2];
   if (!arg_as_string(cursor, given)) return 0;
   int type_code = ANY_TYPE;
@@ -251,7 +251,7 @@ int new_worksheet(int sub, const uint8_t **cursor) {
   const int kind = type_kind(type_code);
   OpenOptions o{};
   const unsigned takes = TAKES_RECT | TAKES_LETTERS | TAKES_INTEGER | TAKES_LIST;
-  if (!read_options(cursor, takes, sub == OPEN_SUB_NEW_SHEET, false, &o)) {
+  if (!read_options(cursor, takes, sub == OPEN_SUB_NEW_SHEET, false, &o, request)) {
     free_options(&o);
     return 0;
   }
@@ -261,7 +261,7 @@ int new_worksheet(int sub, const uint8_t **cursor) {
   } else if (o.has_count && (o.sheet_count < 1 || o.sheet_count > MAX_SHEETS)) {
     report_error(ERR_SHEET_COUNT);
   } else if (kind == SCRIPT_KIND) {
-    result = new_script(given, type_code);
+    result = new_script(request, given, type_code);
   } else if (kind != 0) {
     report_error_named(type_name(type_code), ERR_NEW_WRONG_TYPE);
   } else {
@@ -280,7 +280,8 @@ int new_worksheet(int sub, const uint8_t **cursor) {
     if (named && doc_create_for_file(name, 1, &d, attach, 0, count)) {
       if (!rename_sheets(d, o)) {
         doc_free(d, 1);
-      } else if (open_worksheet_window(d, given_rect(), open_set_mask & open_clear_mask & 0xFFFF,
+      } else if (open_worksheet_window(d, given_rect(request),
+                                       request->set_mask & request->clear_mask & 0xFFFF,
                                        type_code) == nullptr) {
         doc_free(d, 1);
       } else {
@@ -294,9 +295,9 @@ int new_worksheet(int sub, const uint8_t **cursor) {
 
 // Sub-command 2: another window on the current worksheet window's
 // document, with that window's flags and type.
-int new_window(const uint8_t **cursor) {
+int new_window(const uint8_t **cursor, OpenRequest *request) {
   const int flag = arg_raw_byte(cursor);
-  if (flag != 0 && !read_rect(cursor)) return 0;
+  if (flag != 0 && !read_rect(cursor, request)) return 0;
   WindowRecord *window = current_sheet_window;
   const WorksheetWindowTail *tail = window != nullptr ? sheetwin_tail(window) : nullptr;
   if (tail == nullptr) {
@@ -305,41 +306,45 @@ int new_window(const uint8_t **cursor) {
   }
   sheetwin_save_view(window);
   const int type_code = tail->type_code < 0 ? tail->type_code : 0;
-  return open_worksheet_window(win_document(window), given_rect(),
+  return open_worksheet_window(win_document(window), given_rect(request),
                                tail->flags & NEW_WINDOW_FLAG_MASK, type_code) != nullptr;
 }
 
 // Sub-commands 3, 9 and 18: open a file; 18 in recovery mode.
-int open_file(int sub, const uint8_t **cursor) {
+int open_file(int sub, const uint8_t **cursor, OpenRequest *request) {
   LenString name[PSTR_MAX_LEN + 2];
   if (!arg_as_string(cursor, name)) return 0;
-  std::memset(native_open_password, 0, sizeof native_open_password);
-  const int flags = sub == OPEN_SUB_ALL_LINKED ? OPEN_ALL_LINKED : 0;
+  request->path = name;
+  request->flags = sub == OPEN_SUB_ALL_LINKED ? OPEN_ALL_LINKED : 0;
   native_recovery_mode = sub == OPEN_SUB_RECOVER ? 1 : 0;
-  const int result = open_document(name, nullptr, flags, 0, ANY_TYPE, 1, nullptr);
+  const int result = open_document(request);
   native_recovery_mode = 0;
   return result;
 }
 
 // Sub-command 14: open as a file type; a script file gets its editor.
-int open_as_type(const uint8_t **cursor) {
+int open_as_type(const uint8_t **cursor, OpenRequest *request) {
   LenString name[PSTR_MAX_LEN + 2];
   if (!arg_as_string(cursor, name)) return 0;
   const int type_code = read_type(cursor, true);
   if (type_code == ANY_TYPE && pending_error.pending_code != 0) return 0;
   OpenOptions o{};
-  std::memset(native_open_password, 0, sizeof native_open_password);
-  if (!read_options(cursor, TAKES_RECT | TAKES_TEXT | TAKES_LETTERS, false, false, &o)) return 0;
+  if (!read_options(cursor, TAKES_RECT | TAKES_TEXT | TAKES_LETTERS, false, false, &o, request)) {
+    return 0;
+  }
   const int kind = type_kind(type_code);
-  if (kind == SCRIPT_KIND) return open_script_window(name, name, type_code);
+  if (kind == SCRIPT_KIND) return open_script_window(request, name, name, type_code);
   if (kind != 0 && type_code != ANY_TYPE) {
     report_error_named(type_name(type_code), ERR_OPEN_WRONG_TYPE);
     return 0;
   }
-  int result = open_document(name, nullptr, 0, 0, type_code, 0, nullptr);
+  request->path = name;
+  request->type_code = type_code;
+  request->script_mode = 0;
+  int result = open_document(request);
   if (detected_format == FORMAT_SCRIPT) {
     pending_error.pending_code = 0;  // the editor answers for the file
-    result = open_script_window(name, name, type_code);
+    result = open_script_window(request, name, name, type_code);
   }
   return result;
 }
@@ -366,18 +371,21 @@ TextImportOptions *read_import_kind(const uint8_t **cursor) {
 }
 
 // Sub-command 16: import a text file with options.
-int open_text(const uint8_t **cursor) {
+int open_text(const uint8_t **cursor, OpenRequest *request) {
   LenString name[PSTR_MAX_LEN + 2];
   if (!arg_as_string(cursor, name)) return 0;
   TextImportOptions *options = read_import_kind(cursor);
   if (options == nullptr) return 0;
   OpenOptions o{};
   int result = 0;
-  if (read_options(cursor, TAKES_RECT | TAKES_LETTERS | TAKES_INTEGER | TAKES_LIST, false, true,
-                   &o)) {
+  if (read_options(cursor, TAKES_RECT | TAKES_LETTERS | TAKES_INTEGER | TAKES_LIST, false, true, &o,
+                   request)) {
     options->first_number = o.numbers[0];
     options->second_number = o.numbers[1];
-    result = open_document(name, nullptr, 0, options->kind, ANY_TYPE, 1, options);
+    request->path = name;
+    request->import_kind = options->kind;
+    request->options = options;
+    result = open_document(request);
   }
   import_options_free(&options);
   return result;
@@ -421,7 +429,7 @@ int open_dialog(const uint8_t **cursor) {
 }
 
 // Sub-command 5: read the current worksheet window's document again.
-int revert(ScriptObject **slot) {
+int revert(OpenRequest *request) {
   WindowRecord *window = find_window(WIN_SELECT_ACTIVE);
   if (window == nullptr) {
     report_error(ERR_NO_DOCUMENT);
@@ -452,7 +460,9 @@ int revert(ScriptObject **slot) {
     w = next;
   }
   doc_free(d, 1);
-  return open_document(path, slot, 0, 0, type_code, 1, nullptr);
+  request->path = path;
+  request->type_code = type_code;
+  return open_document(request);
 }
 
 // Sub-command 6: a text file into the active window's cells.
@@ -494,11 +504,13 @@ int set_link_mode(const uint8_t **cursor) {
   return 1;
 }
 
-int refresh_from(const uint8_t **cursor) {
+int refresh_from(const uint8_t **cursor, OpenRequest *request) {
   LenString name[PSTR_MAX_LEN + 2];
   if (!arg_as_string(cursor, name)) return 0;
   if (name[0] == 0) return 1;
-  return open_document(name, nullptr, OPEN_REFRESH_FROM_FILE, 0, ANY_TYPE, 1, nullptr);
+  request->path = name;
+  request->flags = OPEN_REFRESH_FROM_FILE;
+  return open_document(request);
 }
 
 // Runtime bundles cannot be opened yet: each name is refused.
@@ -513,45 +525,46 @@ int bundle(int sub, const uint8_t **cursor) {
   return 0;
 }
 
-int run_subcommand(int sub, const uint8_t **cursor) {
+int run_subcommand(int sub, const uint8_t **cursor, OpenRequest *request) {
   switch (sub) {
     case OPEN_SUB_NEW_SHEET:
     case OPEN_SUB_NEW_OF_TYPE:
     case OPEN_SUB_NEW_WORKBOOK:
-      return new_worksheet(sub, cursor);
+      return new_worksheet(sub, cursor, request);
     case OPEN_SUB_NEW_SCRIPT:
     case OPEN_SUB_NEW_SCRIPT_OPTIONS: {
       LenString name[PSTR_MAX_LEN + 2];
       OpenOptions o{};
       if (!arg_as_string(cursor, name)) return 0;
       if (sub == OPEN_SUB_NEW_SCRIPT_OPTIONS &&
-          !read_options(cursor, TAKES_RECT | TAKES_LETTERS, false, false, &o)) {
+          !read_options(cursor, TAKES_RECT | TAKES_LETTERS, false, false, &o, request)) {
         return 0;
       }
-      return new_script(name, SCRIPT_KIND);
+      return new_script(request, name, SCRIPT_KIND);
     }
     case OPEN_SUB_NEW_WINDOW:
-      return new_window(cursor);
+      return new_window(cursor, request);
     case OPEN_SUB_FILE:
     case OPEN_SUB_ALL_LINKED:
     case OPEN_SUB_RECOVER:
-      return open_file(sub, cursor);
+      return open_file(sub, cursor, request);
     case OPEN_SUB_DIALOG:
       return open_dialog(cursor);
     case OPEN_SUB_REVERT:
-      return revert(nullptr);
+      return revert(request);
     case OPEN_SUB_INSERT_TEXT:
       return insert_text(cursor);
     case OPEN_SUB_LINK_MODE:
       return set_link_mode(cursor);
     case OPEN_SUB_REFRESH:
-      return open_document(nullptr, nullptr, OPEN_REFRESH_LINKS, 0, ANY_TYPE, 1, nullptr);
+      request->flags = OPEN_REFRESH_LINKS;
+      return open_document(request);
     case OPEN_SUB_REFRESH_FROM:
-      return refresh_from(cursor);
+      return refresh_from(cursor, request);
     case OPEN_SUB_AS_TYPE:
-      return open_as_type(cursor);
+      return open_as_type(cursor, request);
     case OPEN_SUB_TEXT:
-      return open_text(cursor);
+      return open_text(cursor, request);
     case OPEN_SUB_BUNDLE:
     case OPEN_SUB_CLOSE_BUNDLE:
       return bundle(sub, cursor);
@@ -593,20 +606,19 @@ int open_dialog_command_text(int kind, int choice, const LenString *path, char *
 
 int open_command(const uint8_t *block, const uint8_t **) {
   set_cursor_kind(CURSOR_BUSY);
-  open_options_reset();
+  OpenRequest request;
   WindowRecord *window = current_sheet_window;
   WorksheetDocument *document = current_document;
   const uint8_t *cursor = block;
   const int sub = arg_raw_byte(&cursor);
-  const int result = run_subcommand(sub, &cursor);
+  const int result = run_subcommand(sub, &cursor, &request);
   if (result) {
     process_expose_events();
   } else {
     current_sheet_window = window;
     current_document = doc_is_open(document) ? document : nullptr;
   }
-  open_options_reset();
-  std::memset(native_open_password, 0, sizeof native_open_password);  // kept for one statement
+  std::memset(request.password, 0, sizeof request.password);  // a password stays nowhere else
   set_cursor_kind(CURSOR_NORMAL);
   return result;
 }

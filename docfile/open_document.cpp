@@ -13,8 +13,10 @@
 #include "foundation/stream.h"
 #include "script/script_file.h"
 #include "script/script_window.h"
+#include "sheet/current_cell.h"
 #include "sheet/document.h"
 #include "sheet/links.h"
+#include "sheetwin/current_window.h"
 #include "sheetwin/entry_window.h"
 #include "shell/cursor.h"
 
@@ -29,19 +31,9 @@ constexpr int LINKS_REFRESH_ONLY = 4;
 // option word's bit 0, which is not kept yet).
 constexpr uint32_t SCRIPT_RUN_FLAGS = 0x82C;
 constexpr int SCRIPT_RUN_VERSION = 10;
-// A script-editor window for a script file.
-constexpr int SCRIPTWIN_CREATION_CODE = 4106;
 // Locating a file asks at most this many times for another name, so an
 // answer that keeps naming a missing file cannot hold the open forever.
 constexpr int LOCATE_ATTEMPTS = 16;
-
-// What the open saves on entry and restores as the outcome asks.
-struct OpenFrame {
-  WindowRecord *window;
-  WorksheetDocument *document;
-  int16_t sheet, row, column;
-  PendingOpenList outer;
-};
 
 bool same_nocase(const LenString *a, const LenString *b) {
   return a != nullptr && b != nullptr && pstr_compare_nocase(a, b) == 0;
@@ -185,10 +177,8 @@ void rebind_links() {
 
 // The state of one open_document call.
 struct OpenRun {
+  OpenRequest *request;
   int link_mode;
-  int import_kind;
-  int type_code;
-  TextImportOptions *options;
   WorksheetDocument *main;
   WorksheetDocument *asker;  // the document whose links a refresh serves
   int detected;              // the main file's detection result
@@ -237,7 +227,7 @@ bool read_entry(OpenRun *run, int index, int pass) {
   LenString file[PSTR_MAX_LEN + 2];
   pstr_copy_n(file, entry_file(pending_open.entries[index]), PSTR_MAX_LEN);
   WorksheetDocument *previous = current_document;
-  if (!detect_file_type(file, pass, run->import_kind, run->type_code, run->options)) return false;
+  if (!detect_file_type(file, pass, run->request)) return false;
   PendingOpenEntry &e = pending_open.entries[index];
   e.flags |= PENDING_DONE;
   WorksheetDocument *read = current_document;
@@ -279,13 +269,14 @@ bool run_pass(OpenRun *run, int pass) {
 
 // Pass 0: the main file; false ends the open. Links follow only for a
 // native worksheet.
-bool read_main(OpenRun *run, const LenString *path, int open_flags, bool *links) {
-  run->detected = detect_file_type(path, MAIN_PASS, run->import_kind, run->type_code, run->options);
+bool read_main(OpenRun *run, bool *links) {
+  OpenRequest *request = run->request;
+  run->detected = detect_file_type(request->path, MAIN_PASS, request);
   *links = false;
   if (run->detected == DETECT_FAILED) return false;
   if (detected_format != FORMAT_NATIVE) return true;
   rebind_links();
-  std::memset(native_open_password, 0, sizeof native_open_password);
+  std::memset(request->password, 0, sizeof request->password);
   run->main = current_document;
   if (!pending_open_add(doc_name(run->main), run->main->stream.full_path, nullptr, nullptr,
                         PENDING_SHOW)) {
@@ -295,13 +286,14 @@ bool read_main(OpenRun *run, const LenString *path, int open_flags, bool *links)
   first.document = run->main;
   first.flags |= PENDING_DONE | PENDING_READ;
   open_stamps_formulas(run->main, &run->stamp);
-  run->link_mode = (open_flags & OPEN_ALL_LINKED) ? int{LINKS_FOLLOW} : doc_link_mode(run->main);
+  run->link_mode =
+      (request->flags & OPEN_ALL_LINKED) ? int{LINKS_FOLLOW} : doc_link_mode(run->main);
   *links = !native_recovery_mode;
   return !*links || run->link_mode == LINKS_IGNORE || add_unbound_links(run->main, PENDING_SHOW);
 }
 
 // A refresh starts at pass 2 from the current document's links.
-bool start_refresh(OpenRun *run, const LenString *path, int open_flags) {
+bool start_refresh(OpenRun *run) {
   WorksheetDocument *d = current_document;
   if (d == nullptr) {
     report_error(ERR_NO_DOCUMENT);
@@ -315,7 +307,8 @@ bool start_refresh(OpenRun *run, const LenString *path, int open_flags) {
     return false;
   }
   pending_open.entries[0].document = d;
-  if (open_flags & OPEN_REFRESH_FROM_FILE) {
+  const LenString *path = run->request->path;
+  if (run->request->flags & OPEN_REFRESH_FROM_FILE) {
     LenString file_name[PSTR_MAX_LEN + 2];
     if (!path_split(path, nullptr, file_name, nullptr)) return false;
     return pending_open_add(file_name, path, nullptr, nullptr, PENDING_REFRESH) != 0;
@@ -325,15 +318,14 @@ bool start_refresh(OpenRun *run, const LenString *path, int open_flags) {
 
 // A script file found by the main pass: edited in a window, or loaded
 // and run.
-int open_script_file(const LenString *path, ScriptObject **slot, int script_mode) {
-  script_open_flags(script_mode);
-  if (open_set_mask & OPEN_SCRIPT_EDIT) {
-    const int32_t rect[4] = {open_rect.left, open_rect.top, open_rect.width, open_rect.height};
-    return scriptwin_open(path, path, nullptr, slot, SCRIPTWIN_CREATION_CODE,
-                          open_rect_given ? rect : nullptr, SHEETWIN_DEFAULT_TYPE, open_set_mask,
-                          open_clear_mask);
+int open_script_file(OpenRequest *request) {
+  script_open_flags(request, request->script_mode);
+  const LenString *path = request->path;
+  ScriptObject **slot = request->result_slot;
+  if (request->set_mask & OPEN_SCRIPT_EDIT) {
+    return open_script_editor(request, path, path, slot, SHEETWIN_DEFAULT_TYPE);
   }
-  if (script_mode != 1) return 1;
+  if (request->script_mode != 1) return 1;
   ScriptObject *script = script_load(path, SCRIPT_RUN_FLAGS, nullptr, nullptr, nullptr,
                                      SCRIPT_RUN_VERSION, 0, nullptr);
   if (script == nullptr) return 0;
@@ -386,39 +378,42 @@ int pending_open_locate(int index) {
   return 0;
 }
 
-int open_document(const LenString *path, ScriptObject **result_slot, int open_flags,
-                  int import_kind, int type_code, int script_mode, TextImportOptions *options) {
+int open_document(OpenRequest *request) {
   set_cursor_kind(CURSOR_BUSY);
-  OpenFrame frame{current_sheet_window, current_document, current_sheet,
-                  current_row,          current_column,   pending_open};
+  // A failed open leaves the caller's window and cell current again.
+  CurrentWindowGuard saved_window;
+  CurrentCellGuard saved_cell;
+  const PendingOpenList outer = pending_open;
   pending_open = PendingOpenList{};
-  OpenRun run{LINKS_FOLLOW, import_kind, type_code,   options,
-              nullptr,      nullptr,     DETECT_READ, open_stamp_setting != 0};
-  const bool refresh = (open_flags & (OPEN_REFRESH_LINKS | OPEN_REFRESH_FROM_FILE)) != 0;
+  OpenRun run{request, LINKS_FOLLOW, nullptr, nullptr, DETECT_READ, open_stamp_setting != 0};
+  const bool refresh = (request->flags & (OPEN_REFRESH_LINKS | OPEN_REFRESH_FROM_FILE)) != 0;
   bool ok;
   bool links = refresh;
   if (refresh) {
-    ok = start_refresh(&run, path, open_flags);
+    ok = start_refresh(&run);
   } else {
-    ok = read_main(&run, path, open_flags, &links);
+    ok = read_main(&run, &links);
   }
   if (ok && links && !refresh) ok = run_pass(&run, SHOW_PASS);
   if (ok && links) ok = run_pass(&run, REFRESH_PASS);
   if (ok && !refresh && run.main != nullptr) open_stamps_settle(run.main, pending_open, run.stamp);
   free_list(&pending_open);
-  pending_open = frame.outer;
-  const bool imported = !refresh && detected_format != FORMAT_NATIVE;
-  if (!imported || !ok) {
-    current_sheet = frame.sheet;
-    current_row = frame.row;
-    current_column = frame.column;
+  pending_open = outer;
+  if (!ok) return 0;
+  saved_window.keep();
+  // A script file opens no document: the caller's stays current.
+  if (run.detected == DETECT_SCRIPT) {
+    saved_cell.restore();
+    return open_script_file(request);
   }
-  if (!ok) {
-    current_sheet_window = frame.window;
-    current_document = frame.document;
-    return 0;
+  // An imported document keeps the position its reader left; otherwise
+  // the opened document is current at the caller's position.
+  WorksheetDocument *opened = current_document;
+  if (refresh || detected_format == FORMAT_NATIVE) {
+    saved_cell.restore();
+    current_document = opened;
+  } else {
+    saved_cell.keep();
   }
-  if (run.detected != DETECT_SCRIPT) return 1;
-  current_document = frame.document;
-  return open_script_file(path, result_slot, script_mode);
+  return 1;
 }

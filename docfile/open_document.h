@@ -11,8 +11,7 @@
 #include "sheet/document.h"
 
 struct DocLink;
-struct ScriptObject;
-struct TextImportOptions;
+struct OpenRequest;
 
 // Open flags.
 enum : int {
@@ -51,14 +50,14 @@ struct PendingOpenList {
 // The list of the open under way (each open_document has its own).
 extern PendingOpenList pending_open;
 
-// Opens `path` (none with OPEN_REFRESH_LINKS) with the open flags, an
-// import kind (0 by content, 1 to 6 text with `options`), a file type
-// (-32768 any), the script mode (1 plain open, 0 open as a type) and puts
-// a script file's loaded script into *result_slot. 1 on success; 0 with
-// the error posted, the caller's window, document and position current
-// again (documents read for earlier entries stay open).
-int open_document(const LenString *path, ScriptObject **result_slot, int open_flags,
-                  int import_kind, int type_code, int script_mode, TextImportOptions *options);
+// Opens the request's path as the request asks (flags, import kind, file
+// type, script mode, window rectangle and masks, password) and puts a
+// script file's loaded script into its result slot. The rectangle and the
+// password serve the main file only: the request loses them once it is
+// read. 1 on success; 0 with the error posted, the caller's window,
+// document and position current again (documents read for earlier
+// entries stay open).
+int open_document(OpenRequest *request);
 // Adds a file to the pending list, or binds `link` to the entry already
 // resolved for it. 0 (error 21) when memory is short.
 int pending_open_add(const LenString *path, const LenString *name, DocLink *link,

@@ -13,11 +13,8 @@
 #include "foundation/script_quote.h"
 #include "foundation/value.h"
 #include "script/run_script.h"
+#include "script/script_window.h"
 
-WindowRect open_rect;
-bool open_rect_given;
-uint32_t open_set_mask;
-uint32_t open_clear_mask = 0xFFFFFFFF;
 int16_t open_mark_worksheet;
 int16_t open_mark_script;
 int16_t open_mark_help;
@@ -29,6 +26,8 @@ constexpr uint32_t OPTION_F = 0x04000000;
 constexpr uint32_t OPTION_P = 0x40000000;
 constexpr uint32_t SCRIPT_FROM_F = 0x40000;
 constexpr uint32_t SCRIPT_FROM_P = 0x80000;
+// A script-editor window for a script file.
+constexpr int SCRIPTWIN_CREATION_CODE = 4106;
 // Recovery mode opens a script file for editing, with both letters' bits.
 constexpr uint32_t SCRIPT_RECOVERY = 0x170000;
 // Tokens of a text-import answer: kind, two numbers, then the list.
@@ -120,27 +119,29 @@ TextImportOptions *import_options_parse(const char *answer) {
   return options;
 }
 
-void open_options_reset() {
-  open_rect = WindowRect{};
-  open_rect_given = false;
-  open_set_mask = 0;
-  open_clear_mask = 0xFFFFFFFF;
-}
-
-void script_open_flags(int mode) {
-  const uint32_t set = open_set_mask;
+void script_open_flags(OpenRequest *request, int mode) {
+  const uint32_t set = request->set_mask;
   uint32_t b;
   if (native_recovery_mode) {
     b = SCRIPT_RECOVERY;
   } else if (mode != 0) {
     b = (set & OPEN_OPTION_O) ? OPEN_SCRIPT_EDIT : OPEN_SCRIPT_RUN;
   } else {
-    b = (open_clear_mask & OPEN_OPTION_O) ? OPEN_SCRIPT_EDIT : OPEN_SCRIPT_RUN;
+    b = (request->clear_mask & OPEN_OPTION_O) ? OPEN_SCRIPT_EDIT : OPEN_SCRIPT_RUN;
   }
   if (set & OPTION_F) b |= SCRIPT_FROM_F;
   if (set & OPTION_P) b |= SCRIPT_FROM_P;
-  open_set_mask = (set & SHEETWIN_FLAG_MASK) | b;
-  open_clear_mask |= ~SHEETWIN_FLAG_MASK;
+  request->set_mask = (set & SHEETWIN_FLAG_MASK) | b;
+  request->clear_mask |= ~SHEETWIN_FLAG_MASK;
+}
+
+int open_script_editor(const OpenRequest *request, const LenString *name, const LenString *path,
+                       ScriptObject **slot, int type_code) {
+  const WindowRect &r = request->rect;
+  const int32_t rect[4] = {r.left, r.top, r.width, r.height};
+  return scriptwin_open(name, path, nullptr, slot, SCRIPTWIN_CREATION_CODE,
+                        request->rect_given ? rect : nullptr, type_code, request->set_mask,
+                        request->clear_mask);
 }
 
 int (*open_question_runner)(const char *text, QuestionAnswer *answer) = open_question_script;

@@ -1,7 +1,7 @@
-// What the open path shares while it runs: the window rectangle and the
-// option masks of the open command, the text-import options, the kind
-// marks of the file just detected, and the answers of the questions the
-// open path asks as script text.
+// What the open path shares while it runs: the open request (the window
+// rectangle, option masks and password of the open command), the
+// text-import options, the kind marks of the file just detected, and the
+// answers of the questions the open path asks as script text.
 #ifndef VORLA_DOCFILE_OPEN_STATE_H
 #define VORLA_DOCFILE_OPEN_STATE_H
 
@@ -9,6 +9,8 @@
 
 #include "foundation/pstring.h"
 #include "sheetwin/worksheet_window.h"
+
+struct ScriptObject;
 
 // Text-import options. Kind 6 imports HTML; the text importer gives the
 // other kinds their meaning. Stored in recorded commands: do not renumber.
@@ -42,14 +44,31 @@ void import_options_free(TextImportOptions **options);
 // characters.
 TextImportOptions *import_options_parse(const char *answer);
 
-// The open command's rectangle and masks, reset at the start of every
-// open command. Low 16 bits of the masks: window creation flags; high 16
-// bits: the document's flag word.
-extern WindowRect open_rect;
-extern bool open_rect_given;
-extern uint32_t open_set_mask;
-extern uint32_t open_clear_mask;
-void open_options_reset();
+// The longest document password an open statement gives.
+constexpr int OPEN_PASSWORD_MAX = 15;
+// What one open asks for. The open command builds it from its options and
+// hands it down through open_document and detect_file_type, so a question
+// that runs an open statement of its own leaves it alone.
+struct OpenRequest {
+  const LenString *path = nullptr;        // none with OPEN_REFRESH_LINKS
+  ScriptObject **result_slot = nullptr;   // receives a script file's loaded script
+  int flags = 0;                          // OPEN_ALL_LINKED, OPEN_REFRESH_LINKS, ...
+  int import_kind = 0;                    // 0 by content, 1 to 6 text with `options`
+  int type_code = SHEETWIN_DEFAULT_TYPE;  // the default: any type
+  int script_mode = 1;                    // 1 plain open, 0 open as a type
+  TextImportOptions *options = nullptr;   // not owned
+  // The window rectangle given with the command; the main file's window
+  // only: linked documents take the cascade position.
+  WindowRect rect{};
+  bool rect_given = false;
+  // The option masks. Low 16 bits: window creation flags; high 16 bits:
+  // the document's flag word.
+  uint32_t set_mask = 0;
+  uint32_t clear_mask = 0xFFFFFFFF;
+  // The document password given with the command (empty: none), for the
+  // main file only. Never logged or shown.
+  LenString password[OPEN_PASSWORD_MAX + 2] = {};
+};
 
 // Set-mask bits that script_open_flags computes.
 enum : uint32_t {
@@ -57,11 +76,16 @@ enum : uint32_t {
   OPEN_SCRIPT_RUN = 0x200000,   // load and run it
   OPEN_OPTION_O = 0x4000,       // edit rather than run (letter O)
 };
-// Reduces the set mask to the window bits and adds how a script file is
-// opened: edited in recovery mode, else by `mode` (non-zero: the set
-// mask's O bit edits; 0: the clear mask's O bit edits), plus the F and P
-// letters' bits.
-void script_open_flags(int mode);
+// Reduces the request's set mask to the window bits and adds how a script
+// file is opened: edited in recovery mode, else by `mode` (non-zero: the
+// set mask's O bit edits; 0: the clear mask's O bit edits), plus the F and
+// P letters' bits.
+void script_open_flags(OpenRequest *request, int mode);
+// A script-editor window titled `name` for the file `path` (null: a new
+// script) or the script in *slot, at the request's rectangle with its
+// masks and `type_code`. scriptwin_open's result.
+int open_script_editor(const OpenRequest *request, const LenString *name, const LenString *path,
+                       ScriptObject **slot, int type_code);
 
 // Kind marks of the file last detected (0 none; worksheet: 1 native or a
 // linked foreign file, 2 a foreign main file). The runtime-file mark is

@@ -6,6 +6,7 @@
 #include "foundation/chartables.h"
 #include "foundation/intl.h"
 #include "foundation/value.h"
+#include "sheet/current_cell.h"
 #include "sheet/reference.h"
 #include "sheet/reference_text.h"
 
@@ -133,7 +134,7 @@ void reference_text(const ValueRecord *v, LenString *out) {
     RangeRef range_of;
     val_reference_range(v, &range_of);
     WorksheetDocument *document = range_of.document;
-    WorksheetDocument *saved = current_document;
+    CurrentCellGuard saved_cell;
     if (document != nullptr && document != current_document) {
       const LenString *name = doc_name(document);
       if (name != nullptr) pstr_append(out, name);
@@ -142,7 +143,7 @@ void reference_text(const ValueRecord *v, LenString *out) {
     }
     range_ref_text(range, r.first_sheet, r.last_sheet, r.first_row, r.last_row, r.first_col,
                    r.last_col, VALUE_REF_TEXT_FLAGS, REF_TEXT_DOCUMENT_STYLE);
-    current_document = saved;
+    saved_cell.restore();
     pstr_append(out, range);
   } else {
     range_ref_text(out, REF_TEXT_NO_SHEET, REF_TEXT_NO_SHEET, r.first_row, r.last_row, r.first_col,

@@ -8,6 +8,7 @@
 #include "foundation/memory.h"
 #include "foundation/messages.h"
 #include "sheet/cell_storage.h"
+#include "sheet/current_cell.h"
 #include "sheet/document.h"
 #include "sheet/reference.h"
 #include "sheet/reference_text.h"
@@ -90,11 +91,11 @@ void visit(CycleSearch *search, const CellPosition &at) {
 }
 
 void report_cycle(WorksheetDocument *document, int sheet, int row, int column) {
-  WorksheetDocument *saved = current_document;
+  CurrentCellGuard saved_cell;
   current_document = document;
   LenString where[REF_TEXT_SIZE];
   cell_ref_text(where, sheet, row, column, 0, document->reference_style);
-  current_document = saved;
+  saved_cell.restore();
   char format[PSTR_MAX_LEN + 1];
   LenString text[PSTR_MAX_LEN + 1];
   format_pstr(text, msg_copy_cstr(MSG_CIRCULAR, format), where);

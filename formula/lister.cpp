@@ -15,6 +15,7 @@
 #include "foundation/numtext.h"
 #include "foundation/pstring.h"
 #include "sheet/cell_storage.h"
+#include "sheet/current_cell.h"
 #include "sheet/document.h"
 #include "sheet/formula_table.h"
 #include "sheet/links.h"
@@ -749,7 +750,7 @@ int16_t list_code(WorksheetDocument *document, const uint8_t *code, size_t lengt
       bytecode_verify(code, length, BYTECODE_FORMULA, nullptr, nullptr) != BYTECODE_OK) {
     return -1;
   }
-  WorksheetDocument *saved = current_document;
+  CurrentCellGuard saved_cell;
   current_document = document;
   Lister ls;
   // The length is returned as a 16-bit number.
@@ -761,7 +762,7 @@ int16_t list_code(WorksheetDocument *document, const uint8_t *code, size_t lengt
   ls.previous_op = OP_END;
   if (document != nullptr) ls.style = document->reference_style;
   bool ok = list_all(&ls);
-  current_document = saved;
+  saved_cell.restore();
   if (!ok) {
     out[0] = '\0';
     return -1;

@@ -55,16 +55,6 @@ int range_sub_command(const uint8_t **cursor, RangeWalkFn step) {
   return result;
 }
 
-// Sub-command 3 for the order by columns: the current sheet's last column
-// in use bounds the column walk.
-void bound_recalc_columns(WorksheetDocument *document) {
-  WorksheetDocument *saved_document = current_document;
-  current_document = document;
-  sheet_used_range(1);
-  document->last_recalc_column = used_last_col;
-  current_document = saved_document;
-}
-
 // Sub-command 10 switched off: the copies of linked documents are given
 // up, and external functions are looked up afresh.
 void drop_link_copies(WorksheetDocument *document) {
@@ -167,7 +157,7 @@ int recalc_command(const uint8_t *block) {
       break;
     case RECALC_CMD_ORDER:
       doc_calc_order(document) = *cursor;
-      if (*cursor == 1) bound_recalc_columns(document);
+      if (*cursor == 1) recalc_bound_columns(document);
       break;
     case RECALC_CMD_PASSES:
       result = arg_as_int16(&cursor, &number);

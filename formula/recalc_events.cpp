@@ -6,6 +6,7 @@
 #include "script/script_object.h"
 #include "sheet/current_cell.h"
 #include "sheet/document.h"
+#include "sheetwin/current_window.h"
 #include "sheetwin/entry_window.h"
 #include "sheetwin/sheet_window.h"
 #include "shell/window_kinds.h"
@@ -38,7 +39,7 @@ void recalc_fire_document_event(WorksheetDocument *document, int kind, bool need
   }
   WindowRecord *window = first_window_showing(document);
   if (window == nullptr && needs_window) return;
-  WindowRecord *const saved_window = current_sheet_window;
+  CurrentWindowGuard saved_window;
   CurrentCellGuard saved_cell;
 
   current_document = document;
@@ -53,11 +54,12 @@ void recalc_fire_document_event(WorksheetDocument *document, int kind, bool need
   }
   script_fire_event(document->script, kind, nullptr, window);
 
-  if (saved_window == nullptr || window_open(saved_window)) {
-    current_sheet_window = saved_window;
+  if (saved_window.window == nullptr || window_open(saved_window.window)) {
+    saved_window.restore();
     saved_cell.restore();
     if (!document_open(current_document)) current_document = nullptr;
   } else {
+    saved_window.keep();
     saved_cell.keep();
   }
 }

@@ -11,6 +11,7 @@
 #include "formula/recalc_poll.h"
 #include "foundation/memory.h"
 #include "sheet/cell_storage.h"
+#include "sheet/current_cell.h"
 #include "sheet/listeners.h"
 #include "sheet/range_walk.h"
 #include "sheet/row_table.h"
@@ -44,11 +45,10 @@ int evaluate_in_order() {
 }  // namespace
 
 void recalc_bound_columns(WorksheetDocument *document) {
-  WorksheetDocument *const saved = current_document;
+  CurrentCellGuard saved_cell;
   current_document = document;
   sheet_used_range(1);
   document->last_recalc_column = used_last_col;
-  current_document = saved;
 }
 
 int recalc_order_prepare(WorksheetDocument *document) {
@@ -102,12 +102,11 @@ int recalc_order_evaluate(WorksheetDocument *document) {
   range_iter_save(&saved);
   range_iter_restore(table->order_walk);
   recalc_interrupted = 0;
-  WorksheetDocument *const saved_document = current_document;
   int result = 1;
   if (doc_calc_order(document) == 1) {
+    CurrentCellGuard saved_cell;
     current_document = document;
     result = recalc_by_columns_step();
-    current_document = saved_document;
   } else {
     result = range_walk();
     if (result && !recalc_interrupted) doc_recalc_phase(document) = PHASE_EVALUATED;

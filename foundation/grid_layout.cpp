@@ -19,8 +19,7 @@ int32_t output_gap(int32_t area, int32_t item, int32_t count) {
   return count >= 2 ? static_cast<int32_t>(spread_gap(area, item, count)) : 0;
 }
 
-// Step 5: the column count whose smaller gap is largest (ties keep the
-// fewer columns).
+// The column count whose smaller gap is largest (ties keep the fewer columns).
 void search_spread(int32_t a, int32_t b, int32_t w, int32_t h, int32_t n, int32_t *columns,
                    int32_t *rows) {
   int32_t guess_c = *columns;

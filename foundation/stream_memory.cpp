@@ -94,7 +94,12 @@ int memory_close(StreamRecord *s) {
 }  // namespace
 
 const StreamKindOps memory_stream_ops = {
-    memory_read_own, memory_write, memory_seek, memory_tell, memory_size, memory_close,
+    .read = memory_read_own,
+    .write = memory_write,
+    .seek = memory_seek,
+    .tell = memory_tell,
+    .size = memory_size,
+    .close = memory_close,
 };
 
 int memory_read_own(StreamRecord *s, void *buf, int32_t n) {

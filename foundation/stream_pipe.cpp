@@ -52,7 +52,12 @@ int pipe_close(StreamRecord *s) {
 }  // namespace
 
 const StreamKindOps pipe_stream_ops = {
-    pipe_read, pipe_write, pipe_seek, pipe_tell, pipe_size, pipe_close,
+    .read = pipe_read,
+    .write = pipe_write,
+    .seek = pipe_seek,
+    .tell = pipe_tell,
+    .size = pipe_size,
+    .close = pipe_close,
 };
 
 int stream_open_pipe(StreamRecord *s) {

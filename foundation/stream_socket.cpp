@@ -91,5 +91,10 @@ int socket_close(StreamRecord *s) {
 }  // namespace
 
 const StreamKindOps socket_stream_ops = {
-    socket_read, socket_write, socket_seek, socket_tell, socket_size, socket_close,
+    .read = socket_read,
+    .write = socket_write,
+    .seek = socket_seek,
+    .tell = socket_tell,
+    .size = socket_size,
+    .close = socket_close,
 };

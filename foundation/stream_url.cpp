@@ -86,7 +86,12 @@ int64_t url_capacity(int64_t size) {
 }  // namespace
 
 const StreamKindOps url_stream_ops = {
-    url_read, url_write, url_seek, url_tell, url_size, url_close,
+    .read = url_read,
+    .write = url_write,
+    .seek = url_seek,
+    .tell = url_tell,
+    .size = url_size,
+    .close = url_close,
 };
 
 int url_buffer_append(StreamRecord *s, const void *data, int32_t n) {

@@ -26,13 +26,13 @@ enum : uint8_t {
   CONTROL_VALUE_SLIDER = 5,
   CONTROL_EMBEDDED_TEXT = 6,  // number field: a value with its text box
   CONTROL_LIST_BOX = 7,
-  CONTROL_TYPE_8 = 8,
+  CONTROL_CHOICE_PICKER = 8,  // a grid of colours to choose from
   CONTROL_POPUP_BUTTON = 9,
   CONTROL_PLAIN_ITEM = 10,
   CONTROL_STATIC_TEXT = 11,
-  CONTROL_TYPE_12 = 12,
+  CONTROL_COLOUR_PICKER = 12,
   CONTROL_ITEM_PICKER = 13,  // numeric-item picker: width entries
-  CONTROL_TYPE_14 = 14,
+  CONTROL_STYLE_PICKER = 14,
   CONTROL_TEXT_FIELD = 15,
   CONTROL_LAST_TYPE = 18,  // 16 to 18 are reserved: head only
 };

@@ -243,15 +243,15 @@ bool in_type_group(const ControlRecord *c, int s) {
       return (s >= 60 && s <= 63) || (s >= 20 && s <= 29);
     case CONTROL_LIST_BOX:
       return (s >= 70 && s <= 79) || (s >= 46 && s <= 48);
-    case CONTROL_TYPE_8:
+    case CONTROL_CHOICE_PICKER:
       return s == 90;
     case CONTROL_STATIC_TEXT:
       return s == 95;
-    case CONTROL_TYPE_12:
+    case CONTROL_COLOUR_PICKER:
       return s >= 91 && s <= 93;
     case CONTROL_ITEM_PICKER:
       return s >= 96 && s <= 99;
-    case CONTROL_TYPE_14:
+    case CONTROL_STYLE_PICKER:
       return s == 85 || s == 86;
     default:
       return false;

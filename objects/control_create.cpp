@@ -79,7 +79,7 @@ ControlRecord *create_list_box() {
 }
 
 ControlRecord *create_choice_picker(int variant, const int32_t rect[4]) {
-  return create_variant(CONTROL_TYPE_8, variant, rect);
+  return create_variant(CONTROL_CHOICE_PICKER, variant, rect);
 }
 
 ControlRecord *create_popup_button(LenString *const *labels, int count) {
@@ -100,7 +100,7 @@ ControlRecord *create_static_text(const LenString *text, const int32_t rect[4]) 
 }
 
 ControlRecord *create_colour_picker(int variant, const int32_t rect[4]) {
-  return create_variant(CONTROL_TYPE_12, variant, rect);
+  return create_variant(CONTROL_COLOUR_PICKER, variant, rect);
 }
 
 ControlRecord *create_size_picker(int variant) {
@@ -108,7 +108,7 @@ ControlRecord *create_size_picker(int variant) {
 }
 
 ControlRecord *create_style_picker(int variant, const int32_t rect[4]) {
-  return create_variant(CONTROL_TYPE_14, variant, rect);
+  return create_variant(CONTROL_STYLE_PICKER, variant, rect);
 }
 
 ControlRecord *create_text_field(int mode) {

@@ -81,7 +81,7 @@ int hit_by_type(ControlRecord *c, int32_t v, int32_t h, int tracking, int16_t *r
       else if (!items_hit(v, h, c->items, item_count(c)))
         *region = 2;
       return 1;
-    case CONTROL_TYPE_8:
+    case CONTROL_CHOICE_PICKER:
       if (!inside) return 0;
       if (tracking && ctl_variant(c) < 0) return 1;
       if (on_part(c, PART_VALUE, v, h)) return 1;
@@ -151,7 +151,7 @@ int cursor_by_type(ControlRecord *c, int32_t v, int32_t h) {
       return ctl_hit_region == 3 ? 6 : (ctl_hit_region == 1 ? 7 : 0);
     case CONTROL_RADIO_GROUP:
     case CONTROL_CHECK_GROUP:
-    case CONTROL_TYPE_8:
+    case CONTROL_CHOICE_PICKER:
     case CONTROL_POPUP_BUTTON:
       return ctl_hit_region == 1 ? 7 : 0;
     case CONTROL_LIST_BOX:

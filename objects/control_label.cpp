@@ -42,10 +42,10 @@ int ctl_parse_label_mnemonic(const LenString *source, uint8_t *position, uint8_t
 
 int ctl_variant(const ControlRecord *control) {
   switch (control->type) {
-    case CONTROL_TYPE_8:
-    case CONTROL_TYPE_12:
+    case CONTROL_CHOICE_PICKER:
+    case CONTROL_COLOUR_PICKER:
     case CONTROL_ITEM_PICKER:
-    case CONTROL_TYPE_14:
+    case CONTROL_STYLE_PICKER:
     case CONTROL_TEXT_FIELD:
       return (control->flags & CONTROL_VARIANT) != 0 ? -1 : 1;
     default:

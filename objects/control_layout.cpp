@@ -68,13 +68,13 @@ int32_t current_row_height() {
 
 bool grid_of(const ControlRecord *c, int *columns, int *rows) {
   switch (c->type) {
-    case CONTROL_TYPE_8:
+    case CONTROL_CHOICE_PICKER:
       *columns = 3, *rows = 3;
       return true;
-    case CONTROL_TYPE_12:
+    case CONTROL_COLOUR_PICKER:
       *columns = 13, *rows = 3;
       return true;
-    case CONTROL_TYPE_14:
+    case CONTROL_STYLE_PICKER:
       *columns = 8, *rows = 2;
       return true;
     case CONTROL_TEXT_FIELD: {

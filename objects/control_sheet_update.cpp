@@ -29,7 +29,7 @@ void display_text(WorksheetDocument *document, int sheet, int row, int column, L
   cell_to_text(document, flags, out, sheet, row, column, kDisplayDigits);
 }
 
-// Step 3: a text box takes the text unless it is being typed into.
+// A text box takes the text unless it is being typed into.
 bool refresh_text_box(ControlRecord *box, WorksheetDocument *document, int sheet, int row,
                       int column, ControlDrawHook notifier) {
   SheetEntryPart &entry = sheetwin_tail(current_sheet_window)->entry;
@@ -44,8 +44,8 @@ bool refresh_text_box(ControlRecord *box, WorksheetDocument *document, int sheet
   return true;
 }
 
-// Step 4: another control takes the state of the cell's number; an
-// unusable value makes a check-box group or list box write its own state.
+// Another control takes the state of the cell's number; an unusable
+// value makes a check-box group or list box write its own state.
 bool refresh_state(ControlRecord *control, const WorksheetDocument *document, int sheet, int row,
                    int column) {
   cell_lookup(document, sheet, row, column);
@@ -58,11 +58,9 @@ bool refresh_state(ControlRecord *control, const WorksheetDocument *document, in
 }  // namespace
 
 void ctl_update_from_linked_cell(ControlRecord *control, ControlDrawHook notifier) {
-  // 1.
   WindowRecord *window = current_sheet_window;
   if (control == nullptr || sheetwin_tail(window) == nullptr) return;
   if ((control->link_flags & CONTROL_LINK_DRIVEN) == 0) return;
-  // 2.
   if (sheetctl_cell_write != nullptr) {
     if (sheetctl_cell_write == control) return;
   } else if (sheetctl_in_progress != nullptr && sheetctl_in_progress != control) {
@@ -73,10 +71,8 @@ void ctl_update_from_linked_cell(ControlRecord *control, ControlDrawHook notifie
   WorksheetDocument *document = win_document(window);
   if (document == nullptr) return;
   const int sheet = sheet_id;  // the sheet of the linked cell, as cells are looked up
-  // 3. and 4.
   const bool changed = control->type == CONTROL_TEXT_BOX
                            ? refresh_text_box(control, document, sheet, row, column, notifier)
                            : refresh_state(control, document, sheet, row, column);
-  // 5.
   if (changed) sheetctl_store_value(control);
 }

@@ -38,10 +38,8 @@ int sheetctl_run_in_window(ControlDrawFn draw, ControlRecord *control, ControlRe
 }
 
 int sheetctl_run_in_windows(ControlDrawFn draw, ControlRecord *control) {
-  // 1.
   WindowRecord *window = current_sheet_window;
   if (screen_updating[0] == 0 || window == nullptr) return 0;
-  // 2.
   int found = 0;
   WorksheetWindowTail *tail = sheetwin_tail(window);
   if (tail != nullptr && (window->flags & kNoEditLineSearch) == 0 &&
@@ -50,7 +48,6 @@ int sheetctl_run_in_windows(ControlDrawFn draw, ControlRecord *control) {
     const int32_t rects[2][4] = {{r[0], r[1], r[2], r[3]}, {r[0], r[1], r[2], r[3]}};
     found = sheetctl_run_in_window(draw, control, tail->entry.edit_line, window, rects);
   }
-  // 4.
   device_set_port(window);
   return found;
 }

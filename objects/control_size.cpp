@@ -63,14 +63,14 @@ int32_t tail_size(const ControlRecord *c, int version) {
       return 4 * 8 + 2;
     case CONTROL_LIST_BOX:
       return 6 + short_size(version) + items_size(c, version) + list_block_size(version);
-    case CONTROL_TYPE_8:
-    case CONTROL_TYPE_14:
+    case CONTROL_CHOICE_PICKER:
+    case CONTROL_STYLE_PICKER:
       return 6;
     case CONTROL_POPUP_BUTTON:
       return (current ? 16 : 8) + items_size(c, version);
     case CONTROL_STATIC_TEXT:
       return text_size(c->static_text) + 4;
-    case CONTROL_TYPE_12:
+    case CONTROL_COLOUR_PICKER:
       return 10;
     case CONTROL_ITEM_PICKER:
       return (current ? 28 : 14) + c->tail[2] * long_size(version);

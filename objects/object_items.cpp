@@ -4,6 +4,7 @@
 #include "objects/object_items.h"
 
 #include "objects/object_select.h"
+#include "sheetwin/current_window.h"
 #include "sheetwin/entry_window.h"
 #include "sheetwin/sheet_window.h"
 #include "sheetwin/worksheet_window.h"
@@ -13,12 +14,11 @@
 SelectionItem *sheetwin_build_object_items() { return objsel_link_items(); }
 
 void doc_rebuild_object_items(WorksheetDocument *document) {
-  WindowRecord *saved = current_sheet_window;
+  CurrentWindowGuard saved_window;
   for (WindowRecord *w = first_window_of_kind(WINDOW_KIND_WORKSHEET); w != nullptr;
        w = next_window_of_kind(w)) {
     if (sheetwin_document(w) != document) continue;
     current_sheet_window = w;
     sheetwin_build_object_items();
   }
-  current_sheet_window = saved;
 }

@@ -51,8 +51,8 @@ struct KeyEdit {
   bool whole_layout;  // the line structure may change beyond the caret line
 };
 
-// Steps 4 and 5: BS and DEL take one character into the selection (saved
-// into an open typing record); false when they have nothing to delete.
+// BS and DEL take one character into the selection (saved into an open typing
+// record); false when they have nothing to delete.
 bool plan_edit(TextEditState *text, int key, KeyEdit *edit) {
   *edit = KeyEdit{static_cast<char>(key), true, false};
   if (key == KEY_BS || key == KEY_DEL) {
@@ -78,10 +78,10 @@ bool has_cr(const TextEditState *text, int32_t from, int32_t to) {
   return std::find(real + from, real + to, '\r') != real + to;
 }
 
-// Step 8: lays out what the edit at `at` of `count` new characters
-// changed; whether the line structure or a line height changed. Wrapped
-// text is broken again from the caret's line until the line starts agree
-// again, which gives the layout of the whole text.
+// Lays out what the edit at `at` of `count` new characters changed; whether the
+// line structure or a line height changed. Wrapped text is broken again from
+// the caret's line until the line starts agree again, which gives the layout of
+// the whole text.
 bool relayout(TextEditState *text, int32_t at, int32_t count, bool whole, int16_t old_lines,
               int32_t old_height) {
   bool wraps = (text->flags & TEXTF_NO_WRAP) == 0;
@@ -111,7 +111,7 @@ int32_t word_redraw_start(const TextEditState *text, int32_t pos, int32_t line_s
   return pos;
 }
 
-// Step 9: redraws from where the key changed the picture.
+// Redraws from where the key changed the picture.
 void redraw_after_key(TextEditState *text, int16_t old_line, bool structure, TextRedraw redraw) {
   textbox_place_caret(text);
   int16_t first = std::min(old_line, text->caret_line);
@@ -132,7 +132,7 @@ void redraw_after_key(TextEditState *text, int16_t old_line, bool structure, Tex
   }
 }
 
-// Steps 7 to 10: the edit itself.
+// The edit itself.
 int apply_key(TextEditState *text, const KeyEdit &edit, TextRedraw redraw) {
   // The incremental layout below starts from a layout of the text as it is.
   if (text->flags & TEXTF_STALE) text_layout_all(text);

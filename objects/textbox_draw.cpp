@@ -29,8 +29,7 @@ int32_t text_height_twips(const TextEditState *text) {
   return text_pixels_to_twips(text->text_rect[2] - text->text_rect[0] + 1, true);
 }
 
-// Steps 1 and 3: the content rectangle at the origin, less the scroll bar
-// and the margins.
+// The content rectangle at the origin, less the scroll bar and the margins.
 void place_text_rect(TextEditState *text, const int32_t rect[4], bool bar_shown) {
   int32_t *r = text->text_rect;
   r[0] = 0;
@@ -44,7 +43,7 @@ void place_text_rect(TextEditState *text, const int32_t rect[4], bool bar_shown)
   r[0] += text_twips_to_pixels(text->top_margin, true);
 }
 
-// Steps 5 and 6: the layout made for this port and width.
+// The layout made for this port and width.
 void bring_layout_up_to_date(TextEditState *text, int32_t old_height) {
   int16_t signature = text_port_signature();
   if (signature != text->port_signature) {

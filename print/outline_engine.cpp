@@ -113,8 +113,12 @@ OutlineGlyph *engine_take_glyph() { return nullptr; }
 }  // namespace
 
 const OutlineEngineOps type1_engine_ops = {
-    engine_open_font_file, engine_close_font,         engine_encoding_name,
-    engine_render_glyph,   engine_render_named_glyph, engine_take_glyph,
+    .open_font_file = engine_open_font_file,
+    .close_font = engine_close_font,
+    .encoding_name = engine_encoding_name,
+    .render_glyph = engine_render_glyph,
+    .render_named_glyph = engine_render_named_glyph,
+    .take_glyph = engine_take_glyph,
 };
 const OutlineEngineOps *outline_engine_ops = &type1_engine_ops;
 

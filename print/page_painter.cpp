@@ -13,6 +13,7 @@
 #include "print/page_layout.h"
 #include "print/page_window.h"
 #include "print/print_job.h"
+#include "sheet/cell_storage.h"
 #include "sheet/document.h"
 #include "sheet/row_table.h"
 #include "sheet/sheets.h"
@@ -38,7 +39,6 @@ enum : int {
   PLACE_V_CENTRED = 0x20,
   PLACE_V_BOTTOM = 0x40,
 };
-constexpr int16_t kLastIndex = 0x7fff;
 
 // What the painter changes for its call and puts back.
 struct Saved {
@@ -227,7 +227,7 @@ void paint_page(WindowRecord *window) {
                           layout.columns.start - insets.left, layout.rows.end + insets.bottom,
                           layout.columns.end + insets.right);
   }
-  paint_sheet_rect(window, -1, kLastIndex, -1, kLastIndex, PAINT_ALL);
+  paint_sheet_rect(window, -1, SHEET_LAST_ROW, -1, SHEET_LAST_COLUMN, PAINT_ALL);
   dev_ops->pop_clip();
   if (dv != 0 || dh != 0) dev_ops->offset_origin(-dv, -dh);
 }

@@ -9,6 +9,8 @@
 #include "graphics/device.h"
 #include "graphics/output_context.h"
 #include "graphics/port.h"
+#include "sheet/cell_storage.h"
+#include "sheet/current_cell.h"
 #include "sheet/document.h"
 #include "sheet/range_walk.h"
 #include "sheet/row_table.h"
@@ -23,7 +25,6 @@
 namespace {
 
 constexpr int32_t kFallbackDpi = 96;
-constexpr int16_t kLastIndex = 0x7fff;
 
 int32_t screen_dpi(int vertical) {
   const int32_t dpi = vertical ? screen_dpi_vertical : screen_dpi_horizontal;
@@ -114,17 +115,16 @@ int page_window_print_range(WorksheetDocument *document, int16_t range[4]) {
   const SheetRecord *record = sheet_record_of(document, document->current_sheet);
   if (record == nullptr || (record->last_row < 0 && record->objects == nullptr)) return 0;
   SheetBounds area = document->print_area;
-  if (area.first_row < 0 || area.first_column < 0) area = SheetBounds{0, kLastIndex, 0, kLastIndex};
-  if (area.last_row == kLastIndex || area.last_column == kLastIndex) {
-    WorksheetDocument *saved_document = current_document;
-    const int16_t saved_sheet = current_sheet;
+  if (area.first_row < 0 || area.first_column < 0)
+    area = SheetBounds{0, SHEET_LAST_ROW, 0, SHEET_LAST_COLUMN};
+  if (area.last_row == SHEET_LAST_ROW || area.last_column == SHEET_LAST_COLUMN) {
+    CurrentCellGuard saved_cell;
     current_document = document;
     current_sheet = document->current_sheet;
     sheet_used_range_with_objects();
-    current_document = saved_document;
-    current_sheet = saved_sheet;
-    if (area.last_row == kLastIndex) area.last_row = used_last_row;
-    if (area.last_column == kLastIndex) area.last_column = used_last_col;
+    saved_cell.restore();
+    if (area.last_row == SHEET_LAST_ROW) area.last_row = used_last_row;
+    if (area.last_column == SHEET_LAST_COLUMN) area.last_column = used_last_col;
   }
   const SheetBounds &bound = document->area;
   const int16_t clipped[4] = {std::max(area.first_row, bound.first_row),

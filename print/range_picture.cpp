@@ -14,8 +14,10 @@
 #include "print/page_layout.h"
 #include "print/page_painter.h"
 #include "print/page_window.h"
+#include "sheet/cell_storage.h"
 #include "sheet/document.h"
 #include "sheetwin/axis.h"
+#include "sheetwin/current_window.h"
 #include "sheetwin/entry_window.h"
 #include "sheetwin/layout.h"
 #include "sheetwin/window_upkeep.h"
@@ -33,10 +35,9 @@ constexpr int32_t kMostTwips = 32766;
 // Fraction bytes of whole cells: the grid line before the first, the one
 // after the last.
 constexpr uint32_t kWholeCells = 0xff00ff00u;
-constexpr int16_t kLastIndex = 0x7fff;
 
-bool valid_pair(const int16_t pair[2]) {
-  return pair[0] >= 0 && pair[0] <= pair[1] && pair[1] <= kLastIndex;
+bool valid_pair(const int16_t pair[2], int last_index) {
+  return pair[0] >= 0 && pair[0] <= pair[1] && pair[1] <= last_index;
 }
 
 bool is_eps(int kind) { return kind == 3 || kind == 4 || kind == 11 || kind == 12; }
@@ -124,8 +125,10 @@ int16_t render_range_picture(const int16_t rows[2], const int16_t columns[2],
                              const uint8_t fractions[4], PictRecord **picture, int picture_kind) {
   if (picture == nullptr) return FAILED;
   *picture = nullptr;
-  if (document == nullptr || !valid_pair(rows) || !valid_pair(columns)) return FAILED;
-  WindowRecord *saved_window = current_sheet_window;
+  if (document == nullptr || !valid_pair(rows, SHEET_LAST_ROW) ||
+      !valid_pair(columns, SHEET_LAST_COLUMN))
+    return FAILED;
+  CurrentWindowGuard saved_window;
   Port *saved_port = current_port;
   const PrintState saved_state = print_state;
   const int16_t saved_sheet = document->current_sheet;
@@ -163,7 +166,7 @@ int16_t render_range_picture(const int16_t rows[2], const int16_t columns[2],
   page_window_show_sheet(window, saved_sheet);
   page_window_free(window);
   print_state = saved_state;
-  current_sheet_window = saved_window;
+  saved_window.restore();
   if (dev_ops != nullptr && dev_ops->set_port != nullptr) dev_ops->set_port(saved_port);
   return result;
 }

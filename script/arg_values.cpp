@@ -11,6 +11,7 @@
 #include "foundation/numtext.h"
 #include "script/args.h"
 #include "script/args_impl.h"
+#include "sheet/current_cell.h"
 #include "sheet/reference.h"
 #include "sheet/reference_text.h"
 
@@ -32,15 +33,14 @@ void error_text(int code, LenString *out) {
 void reference_text(const ValueRecord *v, LenString *out) {
   RangeRef r;
   val_reference_range(v, &r);
-  WorksheetDocument *saved = current_document;
-  const bool here = (r.document == nullptr || r.document == saved) &&
+  CurrentCellGuard saved_cell;
+  const bool here = (r.document == nullptr || r.document == current_document) &&
                     r.first_sheet == current_sheet && r.last_sheet == current_sheet;
   if (r.document != nullptr) current_document = r.document;
   const int first = here ? REF_TEXT_NO_SHEET : r.first_sheet;
   const int last = here ? REF_TEXT_NO_SHEET : r.last_sheet;
   range_ref_text(out, first, last, r.first_row, r.last_row, r.first_column, r.last_column,
                  VALUE_REF_TEXT_FLAGS, REF_TEXT_DOCUMENT_STYLE);
-  current_document = saved;
 }
 
 // An anchored range: its range text, then its fractions of the first row,

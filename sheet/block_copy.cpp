@@ -233,7 +233,6 @@ int sheet_copy_block(const int16_t source_rows[2], const int16_t source_columns[
                      const int16_t dest_rows[2], const int16_t dest_columns[2],
                      WorksheetDocument *dest_document, const int16_t dest_sheets[2], int mode) {
   if (source_document == nullptr || dest_document == nullptr) return 0;
-  // 1.
   const int s1 = resolve_sheet(source_document, source_sheets[0]);
   const int s2 = source_sheets[1] == SHEET_CURRENT ? s1 : source_sheets[1];
   const int d1 = resolve_sheet(dest_document, dest_sheets[0]);
@@ -253,7 +252,6 @@ int sheet_copy_block(const int16_t source_rows[2], const int16_t source_columns[
          false,
          0,
          false};
-  // 2.
   if (c.to.first_row == c.to.last_row && c.to.first_column == c.to.last_column) {
     c.to.last_row = c.to.first_row + c.from.rows() - 1;
     c.to.last_column = c.to.first_column + c.from.columns() - 1;

@@ -13,6 +13,7 @@
 #include "script/args.h"
 #include "script/format_table.h"
 #include "sheet/cell_storage.h"
+#include "sheet/format_family.h"
 #include "sheet/range_walk.h"
 #include "sheet/sheets.h"
 #include "sheetwin/repaint.h"
@@ -43,7 +44,6 @@ enum : uint8_t { FILL_COLOR = 0, FILL_BACKGROUND = 1, FILL_PATTERN = 2 };
 enum : uint8_t { FONT_COLOR = 0, FONT_NAME = 1, FONT_SIZE = 2, FONT_STYLE = 3 };
 
 constexpr uint16_t STYLE_CELL_EVENTS = 0x0100;
-constexpr uint16_t NUMBER_FORMAT_PICTURE = 0x00e0;
 // Repaint options of the walk: cell formats, text formats, and what a
 // border adds and a removed border reaches into.
 enum : uint16_t {
@@ -127,7 +127,7 @@ int read_number_format(const uint8_t **cursor) {
   if (!arg_as_number_format(cursor, &change.format_value, &change.format_mask, change.picture))
     return 0;
   if ((change.format_mask & CELL_FORMAT_FAMILY) == 0 &&
-      (change.format_value & CELL_FORMAT_FAMILY) == NUMBER_FORMAT_PICTURE) {
+      format_family(change.format_value) == FAMILY_PICTURE) {
     change.field = CELL_FIELD_PICTURE;
     if (compile_format_picture(change.picture) != PICTURE_COMPILED) {
       report_error(ARGERR_INVALID);
@@ -271,7 +271,6 @@ int cell_attribute_command(const uint8_t *block) {
     report_error(ARGERR_NO_DOCUMENT);
     return 0;
   }
-  // 1.
   reset_change();
   // A raw byte past the block's end fails only through the error count.
   const int32_t errors = pending_error.error_count;
@@ -279,12 +278,10 @@ int cell_attribute_command(const uint8_t *block) {
   const uint8_t sub = arg_raw_byte(&cursor);
   bool cells = false;
   if (!read_change(sub, &cursor, document, &cells) || pending_error.error_count != errors) return 0;
-  // 2. Cells already changed when the walk stops stay changed: the
+  // Cells already changed when the walk stops stay changed: the
   // document is marked modified all the same.
   int status = cells ? walk_selection(document, sub) : 1;
-  // 3.
   if (status != 0 && objects_take(sub)) status = apply_to_objects(window, block);
-  // 4.
   doc_mark_changed(document, -1, true);
   return status;
 }

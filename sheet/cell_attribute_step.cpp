@@ -3,12 +3,12 @@
 #include "script/format_table.h"
 #include "sheet/cell_attribute.h"
 #include "sheet/cell_store.h"
+#include "sheet/format_family.h"
 #include "sheet/format_intern.h"
 #include "sheet/range_walk.h"
 
 namespace {
 
-constexpr uint16_t NUMBER_FORMAT_PICTURE = 0x00e0;
 constexpr uint16_t NO_TRANSLATION = 0xffff;
 // Cells linked to a sheet control keep their lock bit clear.
 constexpr uint16_t LINKED_TO_CONTROL = 0x6000;
@@ -118,22 +118,18 @@ int successor_format(WorksheetDocument *document, uint16_t old, uint16_t *index)
 int cell_attribute_step() {
   WorksheetDocument *document = range_iter.range.document;
   CellSlot *slot = range_iter.slot;
-  // 1.
   if (slot->state == CELL_EMPTY) make_blank(document, slot);
   const bool own = cell_kind(slot->state) <= CELL_BLANK;
   uint16_t *format = own ? &slot->payload.own.format : &slot->payload.ext->format;
   uint16_t *style = own ? &slot->payload.own.style : &slot->payload.ext->style;
-  // 2.
   const uint16_t old_format = *format;
   *format = static_cast<uint16_t>((*format & change.format_mask) | change.format_value);
-  // 3.
   if (change.field == CELL_FIELD_NONE) {
     change_state_and_marks(slot);
     const bool number_format_changed = (change.format_mask & 0xff) <= 15;
-    const bool had_picture = (old_format & CELL_FORMAT_FAMILY) == NUMBER_FORMAT_PICTURE;
+    const bool had_picture = format_family(old_format) == FAMILY_PICTURE;
     if (!number_format_changed || !had_picture) return 1;
   }
-  // 4.
   if (*style >= document->format_count) return 1;
   uint16_t index;
   if (!successor_format(document, *style, &index)) return 0;

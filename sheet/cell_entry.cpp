@@ -27,6 +27,7 @@
 #include "sheet/current_cell.h"
 #include "sheet/datum.h"
 #include "sheet/document.h"
+#include "sheet/format_family.h"
 #include "sheet/listeners.h"
 #include "sheet/oprec.h"
 #include "sheet/range_walk.h"
@@ -59,27 +60,18 @@ enum : uint16_t {
   OPTION_ENTRY_DONE = 0x40,
 };
 
-// Number-format families cell entry sets (bits 4-7 of the format word).
 enum : uint16_t {
-  FAMILY_PERCENT = 0x30,
-  FAMILY_DATE_FIRST = 0x50,
-  FAMILY_DATE_LAST = 0x90,
-  FAMILY_TIME_FIRST = 0xa0,
-  FAMILY_TIME_LAST = 0xd0,
   FORMAT_NO_OVERFLOW = 0x0800,  // a neighbour with this bit counts as empty
 };
 
 enum { COMPILE_TEXT_LEFT = 4 };
 
-uint16_t with_family(uint16_t format, uint16_t family) {
-  return static_cast<uint16_t>((format & ~CELL_FORMAT_FAMILY) | family);
+// Switches the family unless the word's own one is already `kept`.
+void set_family_unless(uint16_t *format, uint16_t family, bool (*kept)(uint16_t)) {
+  if (!kept(format_family(*format))) *format = format_with_family(*format, family);
 }
 
-// Switches the family unless it already lies in first..last.
-void set_family_unless(uint16_t *format, uint16_t family, uint16_t first, uint16_t last) {
-  uint16_t current = *format & CELL_FORMAT_FAMILY;
-  if (current < first || current > last) *format = with_family(*format, family);
-}
+bool family_is_percent(uint16_t family) { return family == FAMILY_PERCENT; }
 
 bool starts_number(unsigned char c) {
   return (CharClassTable[c] & CC_DIGIT) || (intl.decimal_char != 0 && c == intl.decimal_char) ||
@@ -251,19 +243,17 @@ int entry_text_is_number(const LenString *text, double *number) {
 int entry_read_typed_text(const LenString *text, double *number, uint16_t *format) {
   double value = 0;
   if (parse_percent_text(text, &value)) {
-    set_family_unless(format, FAMILY_PERCENT, FAMILY_PERCENT, FAMILY_PERCENT);
+    set_family_unless(format, FAMILY_PERCENT, family_is_percent);
     *number = value;
     return 1;
   }
   if (parse_date_text(text)) {
-    uint16_t family = static_cast<uint16_t>(FAMILY_DATE_FIRST + 16 * (date_parse_form - 1));
-    set_family_unless(format, family, FAMILY_DATE_FIRST, FAMILY_DATE_LAST);
+    set_family_unless(format, family_of_date_form(date_parse_form), family_is_date);
     *number = date_fields_to_serial();
     return 1;
   }
   if (time_of_day_parse(text)) {
-    uint16_t family = static_cast<uint16_t>(FAMILY_TIME_FIRST + 16 * time_parse_form);
-    set_family_unless(format, family, FAMILY_TIME_FIRST, FAMILY_TIME_LAST);
+    set_family_unless(format, family_of_time_form(time_parse_form), family_is_time);
     *number = time_fields_to_fraction();
     return 1;
   }

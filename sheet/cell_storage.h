@@ -67,6 +67,9 @@ constexpr uint16_t CELL_EXT_FREE = 0xFFFF;  // formula index of a free record
 // renumber.
 constexpr int SHEET_LAST_ROW = 0x7fff;
 constexpr int SHEET_LAST_COLUMN = 0x7fff;
+// The last index of code that serves either axis (size runs).
+constexpr int SHEET_LAST_INDEX = SHEET_LAST_ROW;
+static_assert(SHEET_LAST_ROW == SHEET_LAST_COLUMN, "size runs serve both axes alike");
 // A stored row, column or sheet index is 15 bits (bit 15 marks it
 // absolute in bytecode); relative indexes wrap within it.
 constexpr int SHEET_INDEX_MASK = 0x7fff;

@@ -15,6 +15,7 @@
 #include "sheet/cell_store.h"
 #include "sheet/current_cell.h"
 #include "sheet/document.h"
+#include "sheet/format_family.h"
 #include "sheet/range_walk.h"
 #include "shell/user_interrupt.h"
 
@@ -26,8 +27,6 @@ namespace {
 constexpr size_t kListingSize = 1 << 16;
 char listing[kListingSize];
 
-// Format family of a text shown through its style's picture.
-constexpr uint16_t kTextPictureFamily = 0xE0;
 // Bits of a format word kept when the default digits stand in.
 constexpr uint16_t kFormatKeptBits = 0x7FF0;
 constexpr uint16_t kDigitBits = 0x000F;
@@ -87,7 +86,7 @@ int text_cell_text(const WorksheetDocument *d, const CellImage &cell, LenString 
     put_pstr(text, cell_image_text(&cell));
   }
   const FormatPicture *picture = style_picture(d, cell.style);
-  if ((cell.format & CELL_FORMAT_FAMILY) == kTextPictureFamily && picture) {
+  if (format_family(cell.format) == FAMILY_PICTURE && picture) {
     return format_value_by_picture(text, 1, picture, out);
   }
   put_pstr(out, text);
@@ -139,7 +138,7 @@ int cell_to_text(WorksheetDocument *document, uint16_t doc_flags, LenString *out
       break;
   }
   uint16_t code = cell.format;
-  if (!(code & CELL_FORMAT_FAMILY)) {
+  if (format_family(code) == FAMILY_GENERAL) {
     code = static_cast<uint16_t>((code & kFormatKeptBits) | (default_digits & kDigitBits));
   }
   return format_number(&cell.value.number, out, code, style_picture(document, cell.style));

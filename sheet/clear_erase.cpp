@@ -93,32 +93,27 @@ int sheet_erase_step() {
 }
 
 int sheet_clear_selection() {
-  // 1.
   walk_saw_marks = 0;
   WindowRecord *front = find_window(WINDOW_KIND_WORKSHEET);
   if (front == nullptr) return 0;
   current_sheet_window = front;
   WorksheetDocument *document = sheetwin_document(front);
-  // 2, 3.
   const int result = sel_for_each_range_saved(sheet_erase_step, nullptr, SEL_WALK_CHECK_PROTECTION,
                                               INVALIDATE_CELL_CHANGE, CLEAR_NOTIFY_ERASED);
   if (result == 0) return 0;
   if (walk_saw_marks != 0) sel_for_each_range_saved(nullptr, nullptr, 0, CLEAR_REPAINT_MARKS, 0);
-  // 4. A chart with an element selected gives the element up instead.
+  // A chart with an element selected gives the element up instead.
   if (only_charts_with_elements(sheetwin_selection(front))) {
     chart_attribute_command(CHART_ELEMENT_COMMAND);
     return 0;
   }
-  // 5.
   objsel_invalidate_in_windows(1);
   // A copy cut short by memory still names what it holds.
   SelectionItem copy{};
   sel_list_copy(sheetwin_selection(front), &copy);
   refresh_document_windows(document, front);
-  // 6.
   current_sheet_window = front;
   keep_erased_selection(&copy);
-  // 7.
   doc_mark_changed(document, -1, true);
   doc_rebuild_object_items(document);
   return result;

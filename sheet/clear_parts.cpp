@@ -109,13 +109,10 @@ void clear_notify_addins(WorksheetDocument *document, uint8_t state, uint16_t fo
 
 int sheet_clear_parts(int mode) {
   WindowRecord *front = find_window(WINDOW_KIND_WORKSHEET);
-  // 1.
   walk_saw_marks = 0;
   clear_mode = static_cast<int16_t>(mode);
-  // 2.
   const int result = sel_for_each_range_saved(sheet_clear_step, nullptr, SEL_WALK_CHECK_PROTECTION,
                                               INVALIDATE_CELL_CHANGE, notify_kind_of(mode));
-  // 3.
   if (result != 0) {
     if (walk_saw_marks != 0) sel_for_each_range_saved(nullptr, nullptr, 0, CLEAR_REPAINT_MARKS, 0);
     if (front != nullptr) doc_mark_changed(sheetwin_document(front), -1, true);

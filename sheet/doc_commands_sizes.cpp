@@ -137,10 +137,10 @@ int sheet_set_sizes_command(const uint8_t *block) {
   const int low = static_cast<int16_t>(size & 0xffff);
   if (columns)
     notify_listeners(document, document->current_sheet, low, low, last.first, last.last,
-                     CHANGE_STRUCTURE_14);
+                     CHANGE_STRUCTURE_COLUMNS);
   else
     notify_listeners(document, document->current_sheet, last.first, last.last, low, low,
-                     CHANGE_STRUCTURE_13);
+                     CHANGE_STRUCTURE_ROWS);
   doc_mark_changed(document, -1, true);
   return refused ? 0 : 1;
 }

@@ -16,6 +16,7 @@
 #include "sheet/cell_entry.h"
 #include "sheet/cell_release.h"
 #include "sheet/cell_storage.h"
+#include "sheet/current_cell.h"
 #include "sheet/doc_attach_file.h"
 #include "sheet/document.h"
 #include "sheet/formula_table.h"
@@ -146,10 +147,10 @@ void doc_free(WorksheetDocument *document, int unlink) {
 
   // From here on dependency work on the document is skipped.
   document->recalc_phase = RECALC_CLOSING;
-  WorksheetDocument *saved_current = current_document;
+  CurrentCellGuard saved_cell;
   current_document = document;
   objects_free_document(document);
-  current_document = saved_current;
+  saved_cell.restore();
 
   if (has_sheets) {
     for (int p = 0; p < document->sheet_count; p++) {

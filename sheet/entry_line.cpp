@@ -10,6 +10,7 @@
 #include "sheet/cell_text.h"
 #include "sheet/datum.h"
 #include "sheet/document.h"
+#include "sheet/format_family.h"
 #include "sheet/reference_text.h"
 #include "sheetwin/entry_window.h"
 #include "sheetwin/sheet_window.h"
@@ -19,12 +20,8 @@ LenString entry_edit_text[EDIT_TEXT_BUFFER];
 
 namespace {
 
-enum : uint16_t {
-  FAMILY_FIRST_DATE = 0x50,
-  FAMILY_PICTURE = 0xe0,
-  // General with all the digits a double holds, for edit texts.
-  EDIT_DEFAULT_DIGITS = 15,
-};
+// General with all the digits a double holds, for edit texts.
+constexpr uint16_t EDIT_DEFAULT_DIGITS = 15;
 
 // The reference text beside the entry line names the sheet by name.
 constexpr unsigned kReferenceFlags = 0xa0;
@@ -48,8 +45,7 @@ void cell_edit_text(WorksheetDocument *document, int sheet, int row, int column,
   // Dates and times keep their format; everything else shows general.
   cell_lookup(document, sheet, row, column);
   CellImage &cell = cell_lookup_state.image;
-  const uint16_t family = cell.format & CELL_FORMAT_FAMILY;
-  if (family < FAMILY_FIRST_DATE || family == FAMILY_PICTURE) cell.format = 0;
+  if (!family_is_date_or_time(format_family(cell.format))) cell.format = 0;
 
   // Formulas as their text, never as their value.
   const uint16_t flags = document != nullptr ? document->option_word & ~DOC_OPTION_SHOW_VALUES : 0;

@@ -333,7 +333,7 @@ int row_shift_columns() {
 
 namespace {
 
-// Steps 4 to 6: the cells and size lists move. 0 when memory ran short.
+// The cells and size lists move. 0 when memory ran short.
 int move_cells(Shape shape) {
   WorksheetDocument *d = edit.document;
   const int last_row = last_row_with_cells();
@@ -383,7 +383,7 @@ void set_adjustment(Shape shape) {
   adjust_cache_clear();
 }
 
-// Step 12: the document changed.
+// The document changed.
 void finish_edit(Shape shape) {
   WorksheetDocument *d = edit.document;
   double now = 0;

@@ -96,8 +96,8 @@ int32_t kind_mask(int kind) {
     case CHANGE_REFS_REGISTERED:
     case CHANGE_REFS_UNREGISTERED:
       return LISTEN_FORMULAS;
-    case CHANGE_STRUCTURE_13:
-    case CHANGE_STRUCTURE_14:
+    case CHANGE_STRUCTURE_ROWS:
+    case CHANGE_STRUCTURE_COLUMNS:
       return LISTEN_STRUCTURE;
     default:
       return 0;
@@ -296,7 +296,7 @@ void notify_listeners(WorksheetDocument *document, int sheet, int first_row, int
                       int first_column, int last_column, int kind) {
   int32_t bit = kind_mask(kind);
   if (!bit || !document || listener_tables.range_count == 0) return;
-  bool corners = kind == CHANGE_STRUCTURE_13 || kind == CHANGE_STRUCTURE_14;
+  bool corners = kind == CHANGE_STRUCTURE_ROWS || kind == CHANGE_STRUCTURE_COLUMNS;
   BufferLease lease;
   EventBuffer *buffer = lease.buffer;
   bool no_buffer = !corners && !buffer_reserve(buffer, 2);

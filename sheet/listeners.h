@@ -19,7 +19,7 @@ enum ListenerMask : int32_t {
   LISTEN_VALUES = 0x01,     // kinds 2 and 3
   LISTEN_KIND4 = 0x02,      // kind 4
   LISTEN_FORMULAS = 0x04,   // kinds 5 and 6
-  LISTEN_STRUCTURE = 0x08,  // kinds 13 and 14
+  LISTEN_STRUCTURE = 0x08,  // rows and columns (kinds 13 and 14)
 };
 
 // Kinds of ListenerEvent. Add-ins see them: do not renumber.
@@ -32,8 +32,10 @@ enum ListenerEventKind : int32_t {
   CHANGE_REFS_UNREGISTERED = 6,
   CHANGE_RECALC_DONE = 7,    // the document's recalculation finished
   CHANGE_DOCUMENT_GONE = 8,  // the document is going away
-  CHANGE_STRUCTURE_13 = 13,  // two corners, see notify_sheet_structure
-  CHANGE_STRUCTURE_14 = 14,
+  // Rows or columns resized, inserted or deleted: the event carries the
+  // two corners of the rectangle, not its cells.
+  CHANGE_STRUCTURE_ROWS = 13,
+  CHANGE_STRUCTURE_COLUMNS = 14,
 };
 
 // One listed cell (a sheet id, a row and a column).

@@ -7,6 +7,7 @@
 #include "objects/text_undo.h"
 #include "sheet/cell_entry.h"
 #include "sheet/cell_release.h"
+#include "sheet/current_cell.h"
 #include "sheet/document.h"
 #include "sheet/links.h"
 #include "sheet/oprec.h"
@@ -52,7 +53,7 @@ void remove_cells(WorksheetDocument *document, int sheet, const SelectionItem &i
                    WALK_NON_EMPTY, remove_erased_step, trim_row_step);
 }
 
-// Step 3: a cut or clear that stands removes its cells and objects.
+// A cut or clear that stands removes its cells and objects.
 void make_erasure_final(WorksheetDocument *document, int sheet) {
   if (SheetRecord *record = sheet_record_of(document, sheet)) {
     const bool mirrored = document->objects == record->objects;
@@ -66,9 +67,9 @@ void make_erasure_final(WorksheetDocument *document, int sheet) {
   sheet_shrink_row_table(document, sheet);
 }
 
-// Step 4: links that no formula used in the last recalculation (the
-// sweep keeps them while an operation on their document can still be
-// undone) go with their shadow documents.
+// Links that no formula used in the last recalculation (the sweep keeps
+// them while an operation on their document can still be undone) go with
+// their shadow documents.
 void drop_edit_links() {
   for (WorksheetDocument *d = doc_list; d != nullptr; d = d->next) {
     if (doc_recalc_phase(d) != 0 || d->links == nullptr) continue;
@@ -101,30 +102,22 @@ bool structural(int kind) {
 
 void oprec_end(int keep_text) {
   OperationRecord &record = operation_record;
-  // 1.
-  WorksheetDocument *saved_document = current_document;
+  CurrentCellGuard saved_cell;
   if (record.document != nullptr) current_document = record.document;
-  // 2.
   if (record.kind == OPREC_TEXT_EDIT) {
-    if (keep_text == 0) {
-      current_document = saved_document;
-      return;
-    }
+    if (keep_text == 0) return;
     WindowRecord *port_window = nullptr;
     const TextUndoSlot slot = undo_text_slot(&port_window);
     if (slot.record != nullptr) text_undo_release_slot(&slot);
   } else if ((record.kind == OPREC_CUT || record.kind == OPREC_CLEAR) && record.done == 0 &&
              record.document != nullptr) {
-    // 3.
     make_erasure_final(record.document, record.sheet);
   } else if (record.kind == OPREC_ENTRY) {
-    // 4.
     entry_release_held(record.document);
   } else if (structural(record.kind) && record.done == 0 && recalc_switches.pending == 0) {
     drop_edit_links();
   }
-  // 5.
-  current_document = saved_document;
+  saved_cell.restore();
   list_free_all(&record.saved_selection);
   record.saved_selection = SelectionItem{};
   WorksheetDocument *undo = record.undo_document;

@@ -12,6 +12,7 @@
 #include "sheet/cell_release.h"
 #include "sheet/cell_storage.h"
 #include "sheet/cell_store.h"
+#include "sheet/current_cell.h"
 #include "sheet/formula_table.h"
 #include "sheet/listeners.h"
 #include "sheet/reference_text.h"
@@ -216,12 +217,12 @@ int walk(bool per_cell) {
 // reference (on the walk's first sheet, by name).
 void post_locked_cells(WorksheetDocument *d) {
   LenString ref[REF_TEXT_SIZE];
-  WorksheetDocument *saved = current_document;
+  CurrentCellGuard saved_cell;
   current_document = d;
   cell_ref_text(ref, sheet_id_of(d, range_iter.range.first_sheet), locked_first_row,
                 locked_first_column, REF_FIRST_SHEET_NAMED | REF_LAST_SHEET_NAMED,
                 d->reference_style);
-  current_document = saved;
+  saved_cell.restore();
   LenString text[PSTR_MAX_LEN + 2];
   format_pstr(text, msg_cstr(MSG_LOCKED_CELLS), locked_cell_count, ref);
   report_error_text(text, MSG_LOCKED_CELLS);

@@ -19,8 +19,10 @@
 #include "foundation/messages.h"
 #include "foundation/numtext.h"
 #include "sheet/cell_release.h"
+#include "sheet/cell_storage.h"
 #include "sheet/cell_store.h"
 #include "sheet/document.h"
+#include "sheet/format_family.h"
 #include "sheet/row_table.h"
 #include "shell/notice.h"
 #include "shell/time_of_day.h"
@@ -29,23 +31,12 @@ int import_lines_left;
 
 namespace {
 
-constexpr int LAST_INDEX = 0x7fff;
-
-// Number-format families the import gives (bits 4 to 7 of the word).
+// Bits of the number-format word the import sets besides its family.
 enum : uint16_t {
-  FAMILY_CURRENCY = 0x20,
-  FAMILY_PERCENT = 0x30,
-  FAMILY_SCIENTIFIC = 0x40,
-  FAMILY_DATE_FIRST = 0x50,
-  FAMILY_TIME_FIRST = 0xa0,
   FORMAT_SCIENTIFIC_CLEAR = 0x03f0,  // bits 4 to 9 go for the scientific family
   FORMAT_DECIMALS = 0x000f,
   FORMAT_BIT_15 = 0x8000,
 };
-
-uint16_t with_family(uint16_t format, uint16_t family) {
-  return static_cast<uint16_t>((format & ~CELL_FORMAT_FAMILY) | family);
-}
 
 // The text at `p` starts with the LenString `prefix` (not empty).
 bool starts_with(const char *p, const unsigned char *prefix) {
@@ -71,7 +62,7 @@ uint16_t number_format(const char *start, const char *end, uint16_t format) {
     if (digit && !exponent) digits++;
     if (digit && after_decimal && !exponent) decimals++;
   }
-  if (exponent || (format & CELL_FORMAT_FAMILY) == FAMILY_SCIENTIFIC) {
+  if (exponent || format_family(format) == FAMILY_SCIENTIFIC) {
     format = static_cast<uint16_t>((format & ~FORMAT_SCIENTIFIC_CLEAR) | FAMILY_SCIENTIFIC);
     decimals = digits > 15 ? 14 : (digits > 0 ? digits - 1 : 0);
   }
@@ -89,7 +80,7 @@ int read_number(const char *text, CellImage *cell) {
   if (!digit && first != '$' && first != '-' && first != '+' && first != intl.decimal_char &&
       !starts_with(p, intl.currency_prefix))
     return 0;
-  uint16_t family = 0;
+  uint16_t family = FAMILY_GENERAL;
   if (*p == '$') {
     p++;
     family = FAMILY_CURRENCY;
@@ -104,7 +95,7 @@ int read_number(const char *text, CellImage *cell) {
   bool has_digit = false;
   for (const char *q = number_start; q < number_end; q++) has_digit |= *q >= '0' && *q <= '9';
   if (!has_digit || !std::isfinite(value)) return 0;
-  if (*p == '%' && family == 0) {
+  if (*p == '%' && family == FAMILY_GENERAL) {
     family = FAMILY_PERCENT;
     value /= 100;
     p++;
@@ -114,7 +105,7 @@ int read_number(const char *text, CellImage *cell) {
   }
   if (*p != '\0') return 0;
   uint16_t format = cell->format;
-  if (family != 0) format = with_family(format, family);
+  if (family != FAMILY_GENERAL) format = format_with_family(format, family);
   cell->format = number_format(number_start, number_end, format);
   cell->value.number = value;
   return 1;
@@ -131,14 +122,12 @@ int text_typed_field(const LenString *field, CellImage *cell) {
   std::memcpy(trimmed + 1, text, length + 1);
   if (parse_date_text(trimmed)) {
     cell->value.number = date_fields_to_serial();
-    cell->format = with_family(
-        cell->format, static_cast<uint16_t>(FAMILY_DATE_FIRST + 16 * (date_parse_form - 1)));
+    cell->format = format_with_family(cell->format, family_of_date_form(date_parse_form));
     return 1;
   }
   if (time_of_day_parse(trimmed)) {
     cell->value.number = time_fields_to_fraction();
-    cell->format =
-        with_family(cell->format, static_cast<uint16_t>(FAMILY_TIME_FIRST + 16 * time_parse_form));
+    cell->format = format_with_family(cell->format, family_of_time_form(time_parse_form));
     return 1;
   }
   return read_number(text, cell);
@@ -187,7 +176,7 @@ int import_line(ImportRun *run, const TextImportOptions *options, char *line) {
       report_error(ERR_INTERRUPTED);
       return 0;
     }
-    if (column > LAST_INDEX) {
+    if (column > SHEET_LAST_COLUMN) {
       run->columns_overflowed = true;
       continue;
     }
@@ -247,7 +236,7 @@ int import_text_cells(ImportLineSource source, const TextImportOptions *options)
   if (last > 0 && last < first) {
     std::swap(first, last);
     run.step = -1;
-    if (static_cast<int64_t>(run.row) + last - first > LAST_INDEX) {
+    if (static_cast<int64_t>(run.row) + last - first > SHEET_LAST_ROW) {
       report_error(ERR_BEYOND_SHEET);
       return 0;
     }
@@ -258,7 +247,7 @@ int import_text_cells(ImportLineSource source, const TextImportOptions *options)
   for (int32_t n = first; (last == 0 || n <= last) && source(&line); n++) {
     if (!import_line(&run, options, line)) return 0;
     const bool more_wanted = last == 0 || n < last;
-    const bool at_edge = run.step > 0 ? run.row >= LAST_INDEX : run.row <= 0;
+    const bool at_edge = run.step > 0 ? run.row >= SHEET_LAST_ROW : run.row <= 0;
     if (at_edge && more_wanted && source(&line)) {
       import_lines_left = 1;
       show_stopped(run.columns_overflowed ? MSG_IMPORT_BOTH_FULL : MSG_IMPORT_ROWS_FULL);

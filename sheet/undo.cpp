@@ -59,7 +59,7 @@ int undo_text_edit() {
   return result;
 }
 
-// Step 4: the front window shows the record's cell and saved selection.
+// The front window shows the record's cell and saved selection.
 void show_recorded_selection(WindowRecord *front) {
   current_sheet_window = front;
   sheetwin_set_cell_pointer(front, operation_record.row, operation_record.column);
@@ -154,7 +154,8 @@ int redo_insert_delete(int kind, int done) {
   return 1;
 }
 
-// Step 5 for every kind but the text edit; a redone cut returns at once.
+// Undoes or redoes the record's kind (any but the text edit); a redone
+// cut finishes at once.
 int run_kind(int kind, int done, bool *finished) {
   switch (kind) {
     case OPREC_CUT:
@@ -195,7 +196,7 @@ int run_kind(int kind, int done, bool *finished) {
   }
 }
 
-// Step 7.
+// The undo is over; the front window hears of it.
 void tell_front_window() {
   undo_in_progress = 0;
   if (WindowRecord *front = find_window(WINDOW_KIND_WORKSHEET))
@@ -206,27 +207,20 @@ void tell_front_window() {
 
 int undo_command() {
   OperationRecord &record = operation_record;
-  // 1.
   undo_in_progress = record.done == 0 ? 1 : 0;
-  // 2.
   if (record.kind == OPREC_TEXT_EDIT) return undo_text_edit();
-  // 3.
   int result = 1;
   if (record.kind != OPREC_NONE && record.document != nullptr) {
-    // 4.
     if (WindowRecord *front = find_window(WINDOW_KIND_WORKSHEET)) show_recorded_selection(front);
-    // 5.
     bool finished = false;
     result = run_kind(record.kind, record.done, &finished);
     if (finished) {
       tell_front_window();
       return 1;
     }
-    // 6.
     if (result == 1) record.done = !record.done;
     record.document->change_counter++;
   }
-  // 7.
   tell_front_window();
   return result;
 }

@@ -36,8 +36,8 @@ bool inside_edit(const InsertDeleteEdit *edit, int row, int column) {
          column <= edit->columns[1];
 }
 
-// Step 2: the document's size list takes the saved one's runs; a list that
-// cannot be reallocated takes what fits and is mended to stay whole.
+// The document's size list takes the saved one's runs; a list that cannot be
+// reallocated takes what fits and is mended to stay whole.
 void restore_sizes(SizeRun **list, int16_t *count, const SizeRun *saved, int16_t saved_count,
                    int columns) {
   if (saved == nullptr || saved_count <= 0) return;
@@ -73,7 +73,7 @@ void restore_formulas_from(WorksheetDocument *source, WorksheetDocument *target,
   formula_restore = saved;
 }
 
-// Steps 6 and 7: every defined name takes its saved definition.
+// Every defined name takes its saved definition.
 void restore_names(WorksheetDocument *document, const WorksheetDocument *saved) {
   const int count = std::min<int>(document->name_count, saved->name_count);
   for (int i = 0; i < count; i++) {
@@ -111,28 +111,22 @@ void for_each_shadowed_referrer(const WorksheetDocument *undo, const Visit &visi
 void undo_restore_deletion(const InsertDeleteEdit *edit) {
   WorksheetDocument *document = edit->document;
   WorksheetDocument *undo = operation_record.undo_document;
-  // 1.
   undo_paste_back();
   if (undo != nullptr) {
-    // 2.
     restore_sizes(&document->row_heights, &document->row_height_count, undo->row_heights,
                   undo->row_height_count, 0);
     restore_sizes(&document->column_widths, &document->column_width_count, undo->column_widths,
                   undo->column_width_count, 1);
-    // 3.
     std::memcpy(document->stored_ranges, undo->stored_ranges, sizeof document->stored_ranges);
-    // 4, 5.
     restore_formulas_from(undo, document, edit);
     for_each_shadowed_referrer(undo, [](WorksheetDocument *referrer, WorksheetDocument *shadow) {
       restore_formulas_from(shadow, referrer, nullptr);
     });
-    // 6, 7.
     restore_names(document, undo);
     for_each_shadowed_referrer(undo, [](WorksheetDocument *referrer, WorksheetDocument *shadow) {
       restore_names(referrer, shadow);
     });
   }
-  // 8.
   undo_restore_saved_formulas();
 }
 

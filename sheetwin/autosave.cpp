@@ -14,8 +14,10 @@
 #include "foundation/format_text.h"
 #include "foundation/messages.h"
 #include "foundation/stream.h"
+#include "sheet/current_cell.h"
 #include "sheet/document.h"
 #include "sheet/oprec.h"
+#include "sheetwin/current_window.h"
 #include "sheetwin/entry_window.h"
 #include "shell/window_kinds.h"
 #include "shell/window_registry.h"
@@ -104,8 +106,8 @@ void write_backup(WindowRecord *window, WorksheetDocument *document) {
 // Saves one due document; its own stream, the current document and the
 // active worksheet window are put back afterwards.
 void save_document_backup(WorksheetDocument *document) {
-  WorksheetDocument *saved_document = current_document;
-  WindowRecord *saved_window = current_sheet_window;
+  CurrentCellGuard saved_cell;
+  CurrentWindowGuard saved_window;
   current_document = document;
   WindowRecord *window = first_window_showing(document);
   LenString path[PSTR_MAX_LEN + 2];
@@ -124,8 +126,8 @@ void save_document_backup(WorksheetDocument *document) {
       document->stream = own;
     }
   }
-  current_sheet_window = saved_window;
-  current_document = saved_document;
+  saved_window.restore();
+  saved_cell.restore();
   // The document's own file was not written.
   document->modified = 1;
 }

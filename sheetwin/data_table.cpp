@@ -13,6 +13,7 @@
 #include "sheet/cell_copy.h"
 #include "sheet/cell_storage.h"
 #include "sheet/cell_store.h"
+#include "sheet/current_cell.h"
 #include "sheet/document.h"
 #include "sheet/formula_table.h"
 #include "sheet/range_walk.h"
@@ -207,7 +208,7 @@ int data_table_command(const uint8_t *block) {
   WindowRecord *window = nullptr;
   WorksheetDocument *document = front_sheet_document(&window);
   if (document == nullptr) return 0;
-  WorksheetDocument *saved = current_document;
+  CurrentCellGuard saved_cell;
   current_document = document;
   int result = 0;
   switch (block[0]) {
@@ -226,7 +227,7 @@ int data_table_command(const uint8_t *block) {
     default:
       break;
   }
-  current_document = saved;
+  saved_cell.restore();
   if (block[0] != DATA_TABLE_FILL) update_sheet_windows(0);
   return result;
 }

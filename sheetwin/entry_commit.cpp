@@ -69,7 +69,7 @@ struct SheetSwitch {
   }
 };
 
-// Step 6: the text into the cell, as a formula, a number or a text (a
+// The text into the cell, as a formula, a number or a text (a
 // leading double quote dropped).
 int enter_text(WorksheetDocument *document, const EntryTarget &at, const std::string &text,
                bool is_number, double number) {
@@ -99,7 +99,7 @@ int enter_text(WorksheetDocument *document, const EntryTarget &at, const std::st
   return enter_cell(&request);
 }
 
-// Step 7: the statement that enters the text again goes to the recorder.
+// The statement that enters the text again goes to the recorder.
 void record_entry(WorksheetDocument *document, const EntryTarget &at, const std::string &text,
                   bool is_number, int32_t copy_length) {
   char statement[kStatementSize];
@@ -123,7 +123,7 @@ void mark_edited(WorksheetDocument *document, int sheet) {
   recalc_schedule_pending();
 }
 
-// Step 8: a locked cell or one whose style takes no entry ends the entry.
+// A locked cell or one whose style takes no entry ends the entry.
 bool entry_refused_for_good(const WorksheetDocument *document, const EntryTarget &at) {
   cell_lookup(document, at.sheet, at.row, at.column);
   const bool locked =
@@ -132,7 +132,7 @@ bool entry_refused_for_good(const WorksheetDocument *document, const EntryTarget
          (entry_cell_style_bits(document, at.sheet, at.row, at.column) & STYLE_NO_ENTRY) != 0;
 }
 
-// Step 8, otherwise: the text stays, its faulty part selected.
+// Any other refusal: the text stays, its faulty part selected.
 void reopen(WindowRecord *window, ControlRecord *control) {
   SheetEntryPart *entry = entry_part(window);
   ctl_set_focus(&window->controls, control, 1);
@@ -146,6 +146,16 @@ void reopen(WindowRecord *window, ControlRecord *control) {
 
 }  // namespace
 
+// The commit, in this order:
+// 1. A key that the entry's origin answers is left to it.
+// 2. A held script's commit event may refuse the entry.
+// 3. The text read as a number, as entry reads it.
+// 4. A text too long to record is refused (a formula excepted).
+// 5. The target cell, its sheet shown for the while.
+// 6. The text into the cell.
+// 7. Entered: the document edited, the statement recorded, the windows
+//    brought up to date.
+// 8. Refused: a locked cell ends the entry, else the text stays.
 EntryCommit entry_commit(WindowRecord *window, int key, int modifiers) {
   // 1.
   if (entry_defer_to_origin(key, modifiers)) return ENTRY_COMMIT_DEFERRED;

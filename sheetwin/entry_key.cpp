@@ -40,7 +40,7 @@ bool ends_entry(int key) {
   return key == ENTRY_KEY_RETURN || key == ENTRY_KEY_ENTER || key == ENTRY_KEY_TAB;
 }
 
-// Step 1: Backspace and Delete with nothing typed run the clear statement.
+// Backspace and Delete with nothing typed run the clear statement.
 bool clear_selection_key(WindowRecord *window, int key) {
   if (key != ENTRY_KEY_BACKSPACE && key != ENTRY_KEY_DELETE) return false;
   if (window->controls.focus_text != nullptr) return false;
@@ -65,9 +65,7 @@ int type_key(WindowRecord *window, int key, int modifiers, int from_keyboard) {
 }
 
 void cancel_entry(WindowRecord *window, int key, int modifiers) {
-  // 1.
   if (entry_defer_to_origin(key, modifiers)) return;
-  // 2.
   SheetEntryPart *entry = entry_part(window);
   if (entry_sum_box_shown != 0) {
     pointer_box_show(window, 0);
@@ -76,12 +74,10 @@ void cancel_entry(WindowRecord *window, int key, int modifiers) {
   entry->held_script = nullptr;
   ControlRecord *active = entry->active_text;
   if (active != nullptr) ctl_set_focus(&window->controls, active, 0);
-  // 3.
   if (active != nullptr && active != entry->edit_line) {
     sheetwin_clear_selection(current_sheet_window);
     entry_finish_control(active);
   }
-  // 4.
   sheetwin_show_current_cell(window, 1, entry->edit_line);
 }
 
@@ -193,9 +189,7 @@ int entry_key(WindowRecord *window, int key, int modifiers, int from_keyboard) {
   if (entry == nullptr || entry->edit_line == nullptr) return 1;
   device_set_port(window);
   entry->insertion_state = 0;
-  // 1.
   if (clear_selection_key(window, key)) return 1;
-  // 2.
   if ((modifiers & ENTRY_MOD_CONTROL) == 0) {
     if (ends_entry(key) && (modifiers & ENTRY_MOD_EXTRA) == 0)
       return end_entry_key(window, key, modifiers, from_keyboard);
@@ -205,7 +199,6 @@ int entry_key(WindowRecord *window, int key, int modifiers, int from_keyboard) {
     }
     return type_key(window, key, modifiers, from_keyboard);
   }
-  // 3.
   const bool runs = (key == ENTRY_KEY_RETURN || key == ENTRY_KEY_ENTER) &&
                     (script_settings_word & SCRIPT_SETTINGS_RUN_ENTRY_LINE) != 0;
   return runs ? run_line(window, key, modifiers) : 1;

@@ -35,8 +35,6 @@ bool holds(const SheetBounds &r, Cell c) {
          c.column <= r.last_column;
 }
 
-// Step 1: the item kept to the active area, below and right of the fixed
-// titles.
 // The first row (column) after the fixed titles, 0 without titles.
 int after_titles(const ViewState &view, bool rows) {
   const uint16_t off = rows ? VIEW_NO_TITLE_ROWS : VIEW_NO_TITLE_COLUMNS;
@@ -45,6 +43,7 @@ int after_titles(const ViewState &view, bool rows) {
   return fixed ? titles[1] + 1 : 0;
 }
 
+// The item kept to the active area, below and right of the fixed titles.
 void clamp_in_place(SelectionItem *item, const SheetBounds &area, const ViewState &view) {
   const int least_row = after_titles(view, true);
   const int least_column = after_titles(view, false);
@@ -59,7 +58,7 @@ void clamp_in_place(SelectionItem *item, const SheetBounds &area, const ViewStat
   clamp(item->last_column, first_column, area.last_column);
 }
 
-// Step 2: one step within the wrap range.
+// One step within the wrap range.
 Cell step(Cell c, const SheetBounds &r, bool tab, bool back) {
   const int by = back ? -1 : 1;
   if (tab) {
@@ -78,8 +77,8 @@ Cell step(Cell c, const SheetBounds &r, bool tab, bool back) {
   return c;
 }
 
-// Step 3: the next cell-range item after `from` (wrapping to the head),
-// or the previous one backwards; `from` itself when it is the only one.
+// The next cell-range item after `from` (wrapping to the head), or the previous
+// one backwards; `from` itself when it is the only one.
 SelectionItem *next_range(SelectionItem *head, SelectionItem *from, bool back) {
   SelectionItem *found = from;
   if (!back) {
@@ -118,7 +117,6 @@ void entry_move_after(WindowRecord *window, int key, int modifiers, int from_key
   const WorksheetDocument *document = win_document(window);
   const bool tab = key == ENTRY_KEY_TAB;
   const bool back = (modifiers & ENTRY_MOD_SHIFT) != 0;
-  // 1.
   const int16_t *options = product_record.entry_options;
   const bool moves = key == ENTRY_KEY_ENTER ? options[1] != 0 : options[0] != 0;
   const bool whole_area = moves && single_cell(*item) && tail->sel.head.next == nullptr;
@@ -129,9 +127,7 @@ void entry_move_after(WindowRecord *window, int key, int modifiers, int from_key
     wrap = bounds_of(*item);
     code = kPointerCode;
   }
-  // 2.
   Cell at = step(Cell{tail->view.pointer_row, tail->view.pointer_column}, wrap, tab, back);
-  // 3.
   if (!holds(wrap, at)) {
     if (whole_area) {
       at = back ? Cell{wrap.last_row, wrap.last_column} : Cell{wrap.first_row, wrap.first_column};
@@ -142,7 +138,6 @@ void entry_move_after(WindowRecord *window, int key, int modifiers, int from_key
       tail->sel.current = next;
     }
   }
-  // 4.
   sheetwin_move_cell_pointer(window, code, MOVEF_KEEP_ENTRY, at.row, at.column, at.row, at.column);
   update_sheet_windows(0);
 }

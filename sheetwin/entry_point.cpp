@@ -93,8 +93,8 @@ void build_reference(WindowRecord *window, const SelectionItem &range, bool wrap
   if (wrapped) append(out, ")");
 }
 
-// Steps 3 and 4 of an update: the operator typed before a new reference,
-// then the reference written over the one inserted before.
+// The operator typed before a new reference, then the reference written over
+// the one inserted before.
 void insert_reference(WindowRecord *window, const LenString *text, bool wrapped) {
   SheetEntryPart &entry = sheetwin_tail(window)->entry;
   const int16_t state = entry.insertion_state;
@@ -124,7 +124,7 @@ void insert_reference(WindowRecord *window, const LenString *text, bool wrapped)
   entry.insertion_state = wrapped ? -2 : -1;
 }
 
-// Step 6: the box follows the box range.
+// The box follows the box range.
 void place_box(WindowRecord *window, const SelectionItem &range, int redraw_box) {
   WorksheetWindowTail *tail = sheetwin_tail(window);
   int32_t box[4];

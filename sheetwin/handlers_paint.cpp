@@ -10,6 +10,7 @@
 #include "graphics/port.h"
 #include "graphics/xdev_port.h"
 #include "script/format_table.h"
+#include "sheet/current_cell.h"
 #include "sheetwin/entry_edit.h"
 #include "sheetwin/entry_window.h"
 #include "sheetwin/handlers.h"
@@ -87,12 +88,10 @@ bool paint_strips(WindowRecord *window, WorksheetWindowTail *tail, const PaintRe
 // The frame of a continuous view, with the window's sheet current; false
 // when nothing more is to be painted.
 bool paint_frame(WindowRecord *window, WorksheetWindowTail *tail, const PaintRect &r) {
-  const int16_t saved_sheet = current_sheet;
+  CurrentCellGuard saved_cell;
   current_sheet = tail->shown_sheet;
   clear_beyond_cells(tail, win_document(window), r);
-  const bool go_on = paint_strips(window, tail, r);
-  current_sheet = saved_sheet;
-  return go_on;
+  return paint_strips(window, tail, r);
 }
 
 // The positions in the axis's entries of the first entry whose last pixel

@@ -20,7 +20,7 @@ namespace {
 
 constexpr int KEY_ENTER = 10;
 
-// Step 2: Enter commits the entry, with the port's text settings cleared.
+// Enter commits the entry, with the port's text settings cleared.
 bool commit_entry(WindowRecord *window) {
   Port *port = current_port;
   uint8_t saved[4] = {};
@@ -33,7 +33,7 @@ bool commit_entry(WindowRecord *window) {
   return done != 0 && !entry_in_progress(window);
 }
 
-// Step 4: the window's pointer becomes the shared current cell.
+// The window's pointer becomes the shared current cell.
 void make_current(WindowRecord *window, WorksheetWindowTail *tail) {
   if (current_sheet_window == window) return;
   current_sheet_window = window;
@@ -41,7 +41,7 @@ void make_current(WindowRecord *window, WorksheetWindowTail *tail) {
   current_column = tail->view.pointer_column;
 }
 
-// Step 7 with code bit 0x80: the corner of the range opposite the start.
+// Code bit 0x80: the move starts at the corner of the range opposite the start.
 void start_from_range(MoveState *move) {
   const SelectionItem &w = sel_work_item;
   if (w.kind != SEL_ITEM_CELLS && w.kind != SEL_ITEM_POINTING) return;
@@ -49,7 +49,7 @@ void start_from_range(MoveState *move) {
   move->start.column = move->start.column == w.first_column ? w.last_column : w.first_column;
 }
 
-// Step 11: the working item goes into the head and becomes a new cell.
+// The working item goes into the head and becomes a new cell.
 void new_range(MoveState *move) {
   SheetSelection &sel = move->tail->sel;
   SelectionItem *next = sel.head.next;
@@ -63,14 +63,14 @@ void new_range(MoveState *move) {
   const bool whole_columns = move->absolute && move->whole_rows_given;
   const bool whole_rows = move->absolute && move->whole_columns_given;
   w.first_row = static_cast<int16_t>(whole_columns ? 0 : move->target.row);
-  w.last_row = static_cast<int16_t>(whole_columns ? SEL_WHOLE_LAST : move->target.row);
+  w.last_row = static_cast<int16_t>(whole_columns ? SHEET_LAST_ROW : move->target.row);
   w.first_column = static_cast<int16_t>(whole_rows ? 0 : move->target.column);
-  w.last_column = static_cast<int16_t>(whole_rows ? SEL_WHOLE_LAST : move->target.column);
+  w.last_column = static_cast<int16_t>(whole_rows ? SHEET_LAST_COLUMN : move->target.column);
   if (!(move->flags & (MOVEF_DROP_POINTING | MOVEF_NEW_POINTING)))
     move_invalidate(move->document, w.first_row, w.last_row, w.first_column, w.last_column);
 }
 
-// Step 12.
+// The anchor of the range, and the pointer when the code moves it.
 void place_pointer(MoveState *move) {
   const CellPos t = move->target;
   if (move->code & MOVE_POINTER) {
@@ -107,7 +107,8 @@ void move_end(int16_t *first, int16_t *last, int start, int target, int anchor, 
   put_in_order(first, last);
 }
 
-// Steps 14 and 15.
+// The range's ends: moved to the target, a single point, extended from the
+// anchor, or to the range end.
 void shape_range(MoveState *move) {
   SelectionItem &w = sel_work_item;
   const CellPos t = move->target;
@@ -137,8 +138,8 @@ void shape_range(MoveState *move) {
   }
 }
 
-// Step 19: the entry line shows the new current cell now, or when the
-// window is next brought up to date.
+// The entry line shows the new current cell now, or when the window is next
+// brought up to date.
 void show_current_cell(MoveState *move) {
   if (move->flags & MOVEF_NO_ENTRY_SHOW) return;
   if (screen_updating[0] != 0) {
@@ -149,7 +150,8 @@ void show_current_cell(MoveState *move) {
     record->change_flags |= CHANGE_CURRENT_CELL;
 }
 
-// Step 20.
+// The working item goes back into the selection: added as a new range, or in
+// place of the current item.
 void store_item(MoveState *move) {
   SheetSelection &sel = move->tail->sel;
   if (move->code & MOVE_NEW_RANGE) {
@@ -164,6 +166,28 @@ void store_item(MoveState *move) {
   sel.current->next = next;
 }
 
+// The move, in this order:
+// 1. The current item is remembered; the window's port is current.
+// 2. A running entry is committed unless the flags keep it.
+// 3. A pointing item becomes the current item.
+// 4. The window's pointer becomes the shared current cell.
+// 5. Clearing or a new range starts from the head; titles do not move.
+// 6. The working copy of the current item.
+// 7. The start: the pointer, the pointing anchor or the range's corner.
+// 8. The lower bound: the first scrollable cell, or the sheet's first.
+// 9. The target.
+// 10. Clearing drops the items.
+// 11. A new range.
+// 12. The anchor, and the pointer.
+// 13. The step from the start to the target.
+// 14, 15. The range's ends.
+// 16. The range's change is repainted.
+// 17. The view follows the target.
+// 18. The pointer's old and new cell are repainted.
+// 19. The entry line shows the new current cell.
+// 20. The working item goes back into the selection.
+// 21. The view's change, the update and the pointer's shape.
+// 22. A pointing move gives the current item back.
 int run_move(MoveState *move) {
   WindowRecord *window = move->window;
   WorksheetWindowTail *tail = move->tail;
@@ -221,8 +245,8 @@ int run_move(MoveState *move) {
     move_invalidate_change(move->document, before, sel_work_item);
   // 17.
   move_follow_target(move);
-  // 18. The pointer's old and new cell; the start may be a corner of the
-  // range or the pointing anchor, whose cells keep their look.
+  // 18. The start may be a corner of the range or the pointing anchor,
+  // whose cells keep their look.
   int16_t row = 0, column = 0;
   sheetwin_cell_pointer(window, &row, &column);
   if (!(move->code & MOVE_NEW_RANGE) &&

@@ -6,14 +6,12 @@
 
 #include <cstdint>
 
+#include "sheet/cell_storage.h"
 #include "sheetwin/selection.h"
 
 struct WindowRecord;
 struct WorksheetDocument;
 struct WorksheetWindowTail;
-
-// Bits of a range that spans the whole axis (0..0x7fff).
-constexpr int16_t SEL_WHOLE_LAST = 0x7fff;
 
 struct CellPos {
   int row;
@@ -43,10 +41,10 @@ struct MoveState {
 
 // Whole columns: rows 0 to 0x7fff; whole rows: columns 0 to 0x7fff.
 inline bool sel_whole_columns(const SelectionItem &item) {
-  return item.first_row == 0 && item.last_row == SEL_WHOLE_LAST;
+  return item.first_row == 0 && item.last_row == SHEET_LAST_ROW;
 }
 inline bool sel_whole_rows(const SelectionItem &item) {
-  return item.first_column == 0 && item.last_column == SEL_WHOLE_LAST;
+  return item.first_column == 0 && item.last_column == SHEET_LAST_COLUMN;
 }
 
 // The target of the low five bits of the code, clamped to the lower

@@ -9,6 +9,7 @@
 #include "graphics/xdev_port.h"
 #include "print/page_layout.h"
 #include "print/range_picture.h"
+#include "sheet/cell_storage.h"
 #include "sheet/document.h"
 #include "sheet/sheets.h"
 #include "sheetwin/entry_window.h"
@@ -18,8 +19,6 @@
 #include "shell/window_registry.h"
 
 namespace {
-
-constexpr int kLastIndex = 0x7fff;
 
 // The window's resolutions, put back after the computation.
 struct SavedResolutions {
@@ -100,6 +99,7 @@ void sheet_compute_page_breaks(WorksheetDocument *document) {
   restore(window->port, saved);
   device_set_port(window);
   port_set_zoom(view_zoom);
-  sheet_invalidate_range(document, -1, 0, kLastIndex, 0, kLastIndex, CHANGE_PAGE_BREAKS, 0);
+  sheet_invalidate_range(document, -1, 0, SHEET_LAST_ROW, 0, SHEET_LAST_COLUMN, CHANGE_PAGE_BREAKS,
+                         0);
   set_port(saved_port);
 }

@@ -12,6 +12,7 @@
 #include "sheet/cell_store.h"
 #include "sheet/cell_text.h"
 #include "sheet/document.h"
+#include "sheet/format_family.h"
 #include "sheetwin/axis.h"
 #include "sheetwin/paint_cells_impl.h"
 #include "sheetwin/worksheet_window.h"
@@ -97,7 +98,7 @@ void extend_measured(TextPlace *t, const LenString *text, int32_t w) {
 // The text of a text cell into `out`; the format result of a picture.
 int load_text(const CellSlot *slot, uint16_t format_word, LenString *out) {
   out[0] = 0;
-  if ((format_word & CELL_FORMAT_FAMILY) == 0xe0) {
+  if (format_family(format_word) == FAMILY_PICTURE) {
     const int column = cells_slot_column(slot);
     cell_lookup(paint_state.document, cell_row.sheet, paint_state.row_index, column);
     return cell_to_text(paint_state.document, cells_view_flags(), out, cell_row.sheet,

@@ -5,6 +5,7 @@
 
 #include "graphics/display_colours.h"
 #include "graphics/port.h"
+#include "sheet/cell_storage.h"
 #include "sheet/document.h"
 #include "sheet/index_label.h"
 #include "sheetwin/paint_impl.h"
@@ -14,17 +15,16 @@
 namespace {
 
 constexpr int16_t WHOLE_FIRST = 0;
-constexpr int16_t WHOLE_LAST = 0x7fff;
 
 // Which headings the selection highlights.
 
 bool item_whole_columns(const SelectionItem &item) {
   return item.kind == SEL_ITEM_CELLS && item.first_row == WHOLE_FIRST &&
-         item.last_row == WHOLE_LAST;
+         item.last_row == SHEET_LAST_ROW;
 }
 bool item_whole_rows(const SelectionItem &item) {
   return item.kind == SEL_ITEM_CELLS && item.first_column == WHOLE_FIRST &&
-         item.last_column == WHOLE_LAST;
+         item.last_column == SHEET_LAST_COLUMN;
 }
 
 bool titles_selected() {

@@ -146,8 +146,8 @@ void show_cursor(WindowRecord *window, WorksheetWindowTail *tail, int area) {
   set_cursor_kind(area);
 }
 
-// Step 3: an object under the point in sheet twips; -1 when not taken,
-// -2 when a cell event stopped the default action.
+// An object under the point in sheet twips; -1 when not taken, -2 when a cell
+// event stopped the default action.
 int offer_to_objects(WindowRecord *window, WorksheetWindowTail *tail, int vertical, int horizontal,
                      int modifiers) {
   int32_t twips[2];

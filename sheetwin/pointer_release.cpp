@@ -7,6 +7,7 @@
 #include "graphics/units.h"
 #include "objects/control_ops.h"
 #include "objects/object_mouse.h"
+#include "sheet/cell_storage.h"
 #include "sheetwin/axis.h"
 #include "sheetwin/command_hooks.h"
 #include "sheetwin/entry_edit.h"
@@ -26,7 +27,6 @@ namespace {
 
 // The largest row height a drag makes, in twips.
 constexpr int32_t kRowHeightCap = 32767;
-constexpr int16_t kWholeAxis = 0x7fff;
 
 bool strictly_inside(const int32_t rect[4], int vertical, int horizontal) {
   return vertical > rect[0] && vertical < rect[2] && horizontal > rect[1] && horizontal < rect[3];
@@ -85,7 +85,8 @@ void size_edge(WindowRecord *window, WorksheetWindowTail *tail, bool columns) {
   for (const SelectionItem *item = sheetwin_selection(window); item != nullptr; item = item->next) {
     const int16_t first = columns ? item->first_row : item->first_column;
     const int16_t last = columns ? item->last_row : item->last_column;
-    if (item->kind != SEL_ITEM_CELLS || first != 0 || last != kWholeAxis) continue;
+    const int whole = columns ? SHEET_LAST_ROW : SHEET_LAST_COLUMN;
+    if (item->kind != SEL_ITEM_CELLS || first != 0 || last != whole) continue;
     sheetwin_run_size_command(columns, item->first_row, item->last_row, item->first_column,
                               item->last_column, size);
     const int16_t low = columns ? item->first_column : item->first_row;

@@ -14,16 +14,20 @@ struct RepaintArea;
 struct WindowRecord;
 struct WorksheetDocument;
 
-// Sheet change flags (the low seven bits are the layout flags).
+// Sheet change flags.
 enum : uint16_t {
+  CHANGE_LAYOUT = 0x7f,        // the layout flags (layout.h): the parts to rebuild
+  CHANGE_FULL_LAYOUT = 0x6d,   // both axes with their frozen parts, and the objects
   CHANGE_CURRENT_CELL = 0x80,  // show the current cell again in the entry line
   CHANGE_EXTENTS = 0x100,      // used range, extents and scroll bars
   CHANGE_PAGE_BREAKS = 0x200,
   CHANGE_CONTENTS = 0x400,
-  CHANGE_LAYOUT_ANY = 0xfa7f,  // any of these runs the layout
-  CHANGE_CELLS = 0x580,
-  CHANGE_PAGE_SETUP = 0x26d,
-  CHANGE_INSERTED = 0x7ed,
+  CHANGE_UNASSIGNED = 0xf800,  // no meaning of their own, but they run the layout
+  // Any of these runs the layout, with the whole flag word.
+  CHANGE_LAYOUT_ANY = CHANGE_LAYOUT | CHANGE_PAGE_BREAKS | CHANGE_UNASSIGNED,
+  CHANGE_CELLS = CHANGE_CONTENTS | CHANGE_EXTENTS | CHANGE_CURRENT_CELL,
+  CHANGE_PAGE_SETUP = CHANGE_PAGE_BREAKS | CHANGE_FULL_LAYOUT,
+  CHANGE_INSERTED = CHANGE_CELLS | CHANGE_PAGE_SETUP,  // rows or columns inserted or deleted
 };
 
 // Options of sheet_invalidate_range besides the area's kinds (the paint

@@ -6,6 +6,7 @@
 #include "graphics/device.h"
 #include "graphics/port.h"
 #include "objects/draw_object.h"
+#include "sheet/cell_storage.h"
 #include "sheet/document.h"
 #include "sheet/range_walk.h"
 #include "sheetwin/entry_window.h"
@@ -18,7 +19,6 @@
 
 namespace {
 
-constexpr int16_t kLastIndex = 0x7fff;
 constexpr uint16_t kLinesAndCells = 7;
 
 // Parts of sheetwin_invalidate_areas' mask besides the whole window.
@@ -100,8 +100,8 @@ void sheetwin_invalidate_titles(WorksheetDocument *document) {
   const int sheet = tail != nullptr ? tail->shown_sheet : -1;
   const int row = tail != nullptr ? tail->layout.rows.scroll_index : 0;
   const int column = tail != nullptr ? tail->layout.columns.scroll_index : 0;
-  sheet_invalidate_range(document, sheet, -1, row, -1, kLastIndex, 0, kLinesAndCells);
-  sheet_invalidate_range(document, sheet, 0, kLastIndex, -1, column, 0, kLinesAndCells);
+  sheet_invalidate_range(document, sheet, -1, row, -1, SHEET_LAST_COLUMN, 0, kLinesAndCells);
+  sheet_invalidate_range(document, sheet, 0, SHEET_LAST_ROW, -1, column, 0, kLinesAndCells);
 }
 
 void invalidate_chart_objects(DrawObject *list, const int16_t *filter, const int16_t *replacement,

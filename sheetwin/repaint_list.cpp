@@ -7,6 +7,7 @@
 #include <initializer_list>
 
 #include "foundation/memory.h"
+#include "sheet/cell_storage.h"
 #include "sheet/document.h"
 #include "sheet/range_walk.h"
 #include "sheet/row_table.h"
@@ -19,7 +20,6 @@ namespace {
 // Past this many nodes the list is folded into about kFoldBands bands.
 constexpr int kNodeBound = 256;
 constexpr int kFoldBands = 32;
-constexpr int16_t kLastIndex = 0x7fff;
 constexpr uint16_t kHeaderFooterFlags = CHANGE_PAGE_SETUP;
 constexpr uint16_t kHeaderFooterKinds = 7;
 constexpr uint16_t kWholeRowsKind = 0x20;
@@ -212,7 +212,9 @@ void fold_into_bands(RepaintArea *head) {
 }
 
 // A row or column of an area: the heading (-1) up to the last index.
-int16_t index_of(int value) { return static_cast<int16_t>(std::clamp(value, -1, int{kLastIndex})); }
+int16_t index_of(int value) {
+  return static_cast<int16_t>(std::clamp(value, -1, SHEET_LAST_INDEX));
+}
 
 SheetBounds active_area(const WorksheetDocument *document, const SheetRecord *record) {
   return record->sheet_id == document->current_sheet ? document->area : record->area;
@@ -315,7 +317,7 @@ void sheet_invalidate_range(WorksheetDocument *document, int sheet, int first_ro
                    options};
   if ((options & INVALIDATE_WHOLE_ROWS) != 0) {
     area.columns[0] = 0;
-    area.columns[1] = kLastIndex;
+    area.columns[1] = SHEET_LAST_COLUMN;
     area.kinds |= kWholeRowsKind;
   }
   RepaintArea *head = &record->repaint;

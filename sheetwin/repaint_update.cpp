@@ -6,11 +6,13 @@
 #include "formula/recalc.h"
 #include "graphics/device.h"
 #include "graphics/port.h"
+#include "sheet/current_cell.h"
 #include "sheet/document.h"
 #include "sheet/entry_line.h"
 #include "sheet/range_walk.h"
 #include "sheet/row_table.h"
 #include "sheet/sheets.h"
+#include "sheetwin/current_window.h"
 #include "sheetwin/entry_window.h"
 #include "sheetwin/page_breaks.h"
 #include "sheetwin/paint.h"
@@ -52,16 +54,14 @@ void restore_port(Port *port) {
 }
 
 void compute_page_breaks(WindowRecord *window, WorksheetDocument *document) {
-  WorksheetDocument *saved_document = current_document;
-  WindowRecord *saved_window = current_sheet_window;
+  CurrentCellGuard saved_cell;
+  CurrentWindowGuard saved_window;
   const int16_t saved_updating = screen_updating[0];
   current_document = document;
   current_sheet_window = window;
   screen_updating[0] = 0;
   sheet_compute_page_breaks(document);
   screen_updating[0] = saved_updating;
-  current_sheet_window = saved_window;
-  current_document = saved_document;
 }
 
 // The scroll extents from the used range, objects included.
@@ -105,9 +105,10 @@ void sheetwin_update(WindowRecord *window, int force) {
   const int sheet = record->sheet_id;
 
   Port *saved_port = current_port;
+  // The row and column that showing the current cell sets stand.
   WorksheetDocument *saved_document = current_document;
   const int16_t saved_sheet = current_sheet;
-  WindowRecord *saved_window = current_sheet_window;
+  CurrentWindowGuard saved_window;
   const int16_t saved_word = pending_entry_word(window);
 
   const int previous = document->current_sheet;
@@ -136,7 +137,7 @@ void sheetwin_update(WindowRecord *window, int force) {
   }
 
   sheetwin_swap_pending_entry(window, saved_word);
-  current_sheet_window = saved_window;
+  saved_window.restore();
   current_sheet = saved_sheet;
   current_document = saved_document;
   restore_port(saved_port);

@@ -103,7 +103,7 @@ void copy_pixels(WindowRecord *window, const AxisCopySpan *rows, const AxisCopyS
                      rows->to, title_columns[0], rows->to + rows->size - 1, title_columns[1]);
 }
 
-// Step 4 of the view change: copy what stays, repaint what came.
+// After the view changed: what stays is copied, what came is repainted.
 void show_scrolled(WindowRecord *window, const KeptAxis *old_rows, const KeptAxis *old_columns) {
   WorksheetWindowTail *tail = sheetwin_tail(window);
   SheetLayout &layout = tail->layout;
@@ -190,25 +190,19 @@ void sheetwin_apply_view_change(WindowRecord *window, int changes) {
   WorksheetWindowTail *tail = sheetwin_tail(window);
   if (tail == nullptr) return;
   SheetLayout &layout = tail->layout;
-  // 1.
   if (layout.rows.title_count >= layout.rows.count ||
       layout.columns.title_count >= layout.columns.count)
     return;
-  // 2.
   const bool rows = (changes & (LAYOUT_ROWS | LAYOUT_ROWS_ANCHOR)) != 0;
   const bool columns = (changes & (LAYOUT_COLS | LAYOUT_COLS_ANCHOR)) != 0;
   KeptAxis old_rows = rows ? keep_axis(layout.rows) : KeptAxis{};
   KeptAxis old_columns = columns ? keep_axis(layout.columns) : KeptAxis{};
-  // 3.
   sheetwin_layout(window, changes | LAYOUT_OBJECTS);
-  // 4.
   if (screen_updating[0] != 0)
     show_scrolled(window, rows ? &old_rows : nullptr, columns ? &old_columns : nullptr);
   mem_free_and_null(&old_rows.entries);
   mem_free_and_null(&old_columns.entries);
-  // 5.
   sheetwin_update_scrollbars(window);
-  // 6.
   if (!dragging() && win_document(window) != nullptr)
     script_fire_event(win_document(window)->script, SCROLLED_EVENT, nullptr, window);
 }

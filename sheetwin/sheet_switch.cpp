@@ -5,9 +5,11 @@
 // it is ended.
 #include "graphics/port.h"
 #include "graphics/xdev_port.h"
+#include "sheet/current_cell.h"
 #include "sheet/document.h"
 #include "sheet/sheets.h"
 #include "sheetwin/command_hooks.h"
+#include "sheetwin/current_window.h"
 #include "sheetwin/entry_window.h"
 #include "sheetwin/page_breaks.h"
 #include "sheetwin/page_setup.h"
@@ -32,13 +34,11 @@ int temp_position = -1;
 int16_t temp_saved_updating = 1;
 
 void compute_breaks(WindowRecord *window, WorksheetDocument *document) {
-  WindowRecord *saved_window = current_sheet_window;
-  WorksheetDocument *saved_document = current_document;
+  CurrentWindowGuard saved_window;
+  CurrentCellGuard saved_cell;
   current_sheet_window = window;
   current_document = document;
   sheet_compute_page_breaks(document);
-  current_document = saved_document;
-  current_sheet_window = saved_window;
 }
 
 // The window takes its new sheet's view, page setup and page breaks.

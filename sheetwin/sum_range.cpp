@@ -5,6 +5,7 @@
 #include "formula/lister.h"
 #include "foundation/pstring.h"
 #include "sheet/cell_store.h"
+#include "sheet/current_cell.h"
 #include "sheet/document.h"
 #include "sheetwin/entry_point_impl.h"
 
@@ -33,16 +34,13 @@ bool starts_with_wrapper(const char *listed) {
 // A formula whose listed text calls the wrapper at its start: a subtotal.
 bool is_subtotal(WorksheetDocument *document, int row, int column, uint16_t formula) {
   // The lister resolves relative references against the current cell.
-  const int16_t saved_row = current_row, saved_column = current_column;
+  CurrentCellGuard saved_cell;
   current_row = static_cast<int16_t>(row);
   current_column = static_cast<int16_t>(column);
   char listed[1024];
   listed[0] = '=';
-  const bool found = list_formula(document, formula, listed + 1, sizeof listed - 1) >= 0 &&
-                     starts_with_wrapper(listed);
-  current_row = saved_row;
-  current_column = saved_column;
-  return found;
+  return list_formula(document, formula, listed + 1, sizeof listed - 1) >= 0 &&
+         starts_with_wrapper(listed);
 }
 
 CellClass classify(WorksheetDocument *document, int row, int column) {

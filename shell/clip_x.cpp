@@ -240,8 +240,16 @@ int x_content_type() {
 
 }  // namespace
 
-const ClipOps clip_x_ops = {x_put,       x_put_picture,    x_get,    x_get_picture, x_content_type,
-                            x_has_owner, x_take_ownership, x_release};
+const ClipOps clip_x_ops = {
+    .put = x_put,
+    .put_picture = x_put_picture,
+    .get = x_get,
+    .get_picture = x_get_picture,
+    .content_type = x_content_type,
+    .has_owner = x_has_owner,
+    .take_ownership = x_take_ownership,
+    .release = x_release,
+};
 
 Display *clip_display() { return xdisplay.display; }
 

@@ -42,7 +42,7 @@ void layout_control(ControlRecord *control) {
     case CONTROL_LIST_BOX:
       listbox_layout(control);
       break;
-    case CONTROL_TYPE_8:
+    case CONTROL_CHOICE_PICKER:
       choice_picker_layout(control);
       break;
     case CONTROL_POPUP_BUTTON:

@@ -9,42 +9,55 @@
 #include "shell/dialog_handlers_impl.h"
 #include "shell/dialog_keys.h"
 
-// Slots 2 and 7 of the debugger window belong to the text window's
-// scrolling, which is not built: they stay empty.
 const WindowHandlers modal_dialog_handlers = {
-    dlg_select,         dlg_paint,         nullptr,          dlg_resize,     dlg_move,
-    dlg_state_change,   dlg_close_request, nullptr,          dlg_mouse_drag, dlg_mouse_press,
-    dlg_mouse_release,  dlg_key,           dlg_nav_key,      dlg_idle,       dlg_registered,
-    dlg_current_change, nullptr,           dlg_redraw_focus,
+    .select = dlg_select,
+    .paint = dlg_paint,
+    .scroll_key = nullptr,
+    .resize = dlg_resize,
+    .move = dlg_move,
+    .state = dlg_state_change,
+    .close = dlg_close_request,
+    .scroll_to = nullptr,
+    .pointer_moved = dlg_mouse_drag,
+    .pointer_pressed = dlg_mouse_press,
+    .pointer_released = dlg_mouse_release,
+    .char_key = dlg_key,
+    .special_key = dlg_nav_key,
+    .idle = dlg_idle,
+    .opened = dlg_registered,
+    .activate = dlg_current_change,
+    .set_title = nullptr,
+    .focus_mark = dlg_redraw_focus,
 };
 const WindowHandlers doc_dialog_handlers = {
-    nullptr,
-    dlg_paint,
-    nullptr,
-    dlg_resize,
-    dlg_move,
-    dlg_state_change,
-    docdlg_close_request,
-    nullptr,
-    dlg_mouse_drag,
-    dlg_mouse_press,
-    dlg_mouse_release,
-    docdlg_key,
-    nullptr,
-    nullptr,
-    dlg_registered,
-    dlg_current_change,
-    nullptr,
-    nullptr,
+    .select = nullptr,
+    .paint = dlg_paint,
+    .scroll_key = nullptr,
+    .resize = dlg_resize,
+    .move = dlg_move,
+    .state = dlg_state_change,
+    .close = docdlg_close_request,
+    .scroll_to = nullptr,
+    .pointer_moved = dlg_mouse_drag,
+    .pointer_pressed = dlg_mouse_press,
+    .pointer_released = dlg_mouse_release,
+    .char_key = docdlg_key,
+    .special_key = nullptr,
+    .idle = nullptr,
+    .opened = dlg_registered,
+    .activate = dlg_current_change,
+    .set_title = nullptr,
+    .focus_mark = nullptr,
 };
-const WindowHandlers debugger_window_handlers = {
-    dlg_select,           dlg_paint,         nullptr,
-    dlg_resize,           dlg_move,          dlg_state_change,
-    debugger_hide_window, nullptr,           dlg_mouse_drag,
-    dlg_mouse_press,      dlg_mouse_release, dlg_key,
-    dlg_nav_key,          debugger_idle,     dlg_registered,
-    dlg_current_change,   nullptr,           dlg_redraw_focus,
-};
+// The debugger window is a modal dialog that hides rather than closes and
+// has an idle tick of its own. Its scroll slots belong to the text
+// window's scrolling, which is not built: they stay empty.
+const WindowHandlers debugger_window_handlers = [] {
+  WindowHandlers handlers = modal_dialog_handlers;
+  handlers.close = debugger_hide_window;
+  handlers.idle = debugger_idle;
+  return handlers;
+}();
 
 namespace {
 

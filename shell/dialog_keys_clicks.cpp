@@ -42,7 +42,7 @@ bool dialog_layout_items(WindowRecord *window, ControlRecord *control) {
     case CONTROL_ITEM_PICKER:
       ctl13_layout_items(control);
       break;
-    case CONTROL_TYPE_8:
+    case CONTROL_CHOICE_PICKER:
       choice_picker_layout(control);
       break;
     default:

@@ -63,16 +63,16 @@ void control_rule(WindowRecord *window, ControlRecord *active, const int32_t rec
       listbox_arrow(window, active, code, modifiers);
       if (active == dlg_active_pane(window)) win_sync_scrollbars(window);
       return;
-    case CONTROL_TYPE_8:
+    case CONTROL_CHOICE_PICKER:
       dialog_layout_items(window, active);
       return grid_picker_arrow(window, active, code, CHOICE_GRID.columns, CHOICE_GRID.rows);
     case CONTROL_POPUP_BUTTON:
       return popup_arrow(window, active, code);
-    case CONTROL_TYPE_12:
+    case CONTROL_COLOUR_PICKER:
       return grid_picker_arrow(window, active, code, COLOUR_GRID.columns, COLOUR_GRID.rows);
     case CONTROL_ITEM_PICKER:
       return sizepicker_arrow(window, active, code);
-    case CONTROL_TYPE_14:
+    case CONTROL_STYLE_PICKER:
       return grid_picker_arrow(window, active, code, STYLE_GRID.columns, STYLE_GRID.rows);
     case CONTROL_TEXT_FIELD:
       return text_field_arrow(window, active, code);

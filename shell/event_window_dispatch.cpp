@@ -53,7 +53,7 @@ void unmap_event(WindowRecord *window) {
   if (window->flags & WIN_HIDDEN) return;
   if (!(window->flags & WIN_ICONIFIED) && win_records_actions(window))
     record_action(MSG_ICONIFY_COMMAND);
-  window->flags = static_cast<uint16_t>((window->flags | WIN_ICONIFIED) & ~WIN_FLAG_0020);
+  window->flags = static_cast<uint16_t>((window->flags | WIN_ICONIFIED) & ~WIN_MAXIMISED);
   win_activate_next_visible(window);
   win_update_menus(0);
 }

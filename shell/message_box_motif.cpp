@@ -78,6 +78,10 @@ int message_box(const char *text, const char *title, int type) {
   return answer;
 }
 
-const BoxOps native_box_ops = {message_box, progress_box_show, progress_box_update,
-                               progress_box_hide};
+const BoxOps native_box_ops = {
+    .message_box = message_box,
+    .progress_box_show = progress_box_show,
+    .progress_box_update = progress_box_update,
+    .progress_box_hide = progress_box_hide,
+};
 BoxOps box_ops = native_box_ops;

@@ -10,8 +10,8 @@ int set_nothing(int) { return 1; }
 }  // namespace
 
 RegistryServiceHooks registry_service_hooks = {
-    play_nothing,
-    make_nothing,
-    play_object_nothing,
-    set_nothing,
+    .play = play_nothing,
+    .make = make_nothing,
+    .play_object = play_object_nothing,
+    .set_number = set_nothing,
 };

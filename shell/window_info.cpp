@@ -86,7 +86,7 @@ void item(WindowRecord *w, int code, WindowInfo *result) {
     case 10:
       return set_flag(result, (f & WIN_ICONIFIED) != 0);
     case 11:
-      return set_flag(result, (f & WIN_FLAG_0020) != 0);
+      return set_flag(result, (f & WIN_MAXIMISED) != 0);
     case 12:
       return set_text(result,
                       w->kind == WINDOW_KIND_WORKSHEET && w->path != nullptr ? w->path : w->name);

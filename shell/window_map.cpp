@@ -85,7 +85,7 @@ void show(WindowRecord *window, Widget shell) {
     XMapWindow(XtDisplay(shell), XtWindow(shell));
     if (!iconified) wait_structure_event(shell, MapNotify);
   }
-  const int state = (window->flags & WIN_FLAG_0020) ? 1 : iconified ? 2 : 0;
+  const int state = (window->flags & WIN_MAXIMISED) ? 1 : iconified ? 2 : 0;
   if (window->handlers.state != nullptr) {
     window->handlers.state(window, state);
   } else {

@@ -60,7 +60,7 @@ enum : int16_t {
 enum : uint16_t {
   WIN_FOCUS_MARK = 0x0004,
   WIN_HIDDEN = 0x0010,
-  WIN_FLAG_0020 = 0x0020,
+  WIN_MAXIMISED = 0x0020,  // the geometry to restore is saved in the window
   WIN_ICONIFIED = 0x0040,
   WIN_INACTIVE_STATES = 0x01c0,  // iconified and the other inactive states
   WIN_NO_HSCROLL = 0x0200,

@@ -55,14 +55,14 @@ void restore(WindowRecord *window) {
     win_set_size_px(window, wm.restore_height, wm.restore_width);
     wm.restore_x = wm.restore_y = wm.restore_width = wm.restore_height = 0;
   }
-  window->flags &= static_cast<uint16_t>(~(WIN_ICONIFIED | WIN_FLAG_0020));
+  window->flags &= static_cast<uint16_t>(~(WIN_ICONIFIED | WIN_MAXIMISED));
 }
 
 void maximise(WindowRecord *window, Widget shell) {
   WindowStatePart &wm = window->wm;
   // Maximised again (a shown window's state re-applied): the geometry
   // saved first is the one to return to.
-  const bool saved = (window->flags & WIN_FLAG_0020) != 0 && wm.restore_width != 0;
+  const bool saved = (window->flags & WIN_MAXIMISED) != 0 && wm.restore_width != 0;
   int32_t x = 0, y = 0, width = 100, height = 100;
   if (!saved && open_and_shown(window)) server_geometry(shell, &x, &y, &width, &height);
   if (!saved) {
@@ -76,7 +76,7 @@ void maximise(WindowRecord *window, Widget shell) {
   win_set_size_px(window,
                   desktop_rect[2] - desktop_rect[0] + 1 - decoration_width - decoration_height,
                   desktop_rect[3] - desktop_rect[1] + 1 - 2 * decoration_width);
-  window->flags = static_cast<uint16_t>((window->flags & ~WIN_ICONIFIED) | WIN_FLAG_0020);
+  window->flags = static_cast<uint16_t>((window->flags & ~WIN_ICONIFIED) | WIN_MAXIMISED);
 }
 
 void send_iconic_state(Widget shell) {
@@ -97,7 +97,7 @@ bool iconify(WindowRecord *window, Widget shell) {
       open_and_shown(window) && (window->flags & WIN_ICONIFIED) == 0 && shell != nullptr;
   if (send) send_iconic_state(shell);
   const bool front = win_list_head(window->window_type) == window;
-  window->flags = static_cast<uint16_t>((window->flags | WIN_ICONIFIED) & ~WIN_FLAG_0020);
+  window->flags = static_cast<uint16_t>((window->flags | WIN_ICONIFIED) & ~WIN_MAXIMISED);
   if (front) win_activate_next_visible(window);
   return send;
 }

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "docfile/detect_file_type.h"
+#include "docfile/open_state.h"
 #include "docfile/tests/open_fixture.h"
 
 namespace {
@@ -58,7 +59,8 @@ TEST_F(DetectFuzzTest, RandomAndMutatedFilesFailCleanly) {
     const std::string path = write_file("f" + std::to_string(round % 7), bytes);
     LenString buf[PSTR_MAX_LEN + 2];
     pending_error = PendingError{};
-    const int result = detect_file_type(to_pstr(path, buf), 2, 0, -32768, nullptr);
+    OpenRequest request;
+    const int result = detect_file_type(to_pstr(path, buf), 2, &request);
     ASSERT_TRUE(result == DETECT_READ || result == DETECT_FAILED) << round;
     if (result == DETECT_FAILED) {
       ASSERT_EQ(documents_open(), 0) << round;

@@ -86,7 +86,8 @@ class DetectFileTypeTest : public OpenFilesTest {
  protected:
   int detect(const std::string &path, int pass = 0, int type_code = -32768) {
     LenString buf[PSTR_MAX_LEN + 2];
-    return detect_file_type(to_pstr(path, buf), pass, 0, type_code, nullptr);
+    OpenRequest request{.type_code = type_code};
+    return detect_file_type(to_pstr(path, buf), pass, &request);
   }
   void close_documents() {
     while (WindowRecord *w = first_window_of_kind(WINDOW_KIND_WORKSHEET))
@@ -201,7 +202,8 @@ TEST_F(DetectFileTypeTest, ForcedTextImportGoesToTheTextImporter) {
   LenString buf[PSTR_MAX_LEN + 2];
   const std::string path = write_file("t.txt", "1,2\n");
   TextImportOptions *o = import_options_new(3);
-  EXPECT_EQ(detect_file_type(to_pstr(path, buf), 0, 3, -32768, o), DETECT_READ);
+  OpenRequest request{.import_kind = 3, .options = o};
+  EXPECT_EQ(detect_file_type(to_pstr(path, buf), 0, &request), DETECT_READ);
   EXPECT_EQ(detected_format, FORMAT_TEXT);
   import_options_free(&o);
   ASSERT_EQ(documents_open(), 1);

@@ -29,7 +29,8 @@ class NativeDamagedFiles : public OpenFilesTest, public ::testing::WithParamInte
     LenString buf[PSTR_MAX_LEN + 2];
     native_recovery_mode = recovery ? 1 : 0;
     pending_error = PendingError{};
-    const int result = open_document(to_pstr(path, buf), nullptr, 0, 0, -32768, 1, nullptr);
+    OpenRequest request{.path = to_pstr(path, buf)};
+    const int result = open_document(&request);
     native_recovery_mode = 0;
     return result;
   }

@@ -72,7 +72,7 @@ class SavedChain : public RecalcTest {
       docio_set_protection(head[16]);
       WorksheetDocument *current = current_document;
       current_document = d;
-      ok = read_native_document(NATIVE_V10);
+      ok = read_native_document(NATIVE_V10, nullptr);
       current_document = current;
     }
     docio_read_end(&saved);

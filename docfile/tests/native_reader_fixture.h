@@ -105,8 +105,8 @@ class NativeReaderTest : public docio_test::DocioFiles {
   }
 
   // Reads the document's open file: the head by hand, the records by
-  // read_native_document. Its result.
-  int read_open_file() {
+  // read_native_document with `password` (null: none). Its result.
+  int read_open_file(const LenString *password = nullptr) {
     DocReadState saved;
     uint8_t fallback[DOCREAD_FALLBACK_SIZE];
     docio_read_begin(&doc->stream, &saved, fallback);
@@ -115,15 +115,15 @@ class NativeReaderTest : public docio_test::DocioFiles {
     if (docio_read_bytes(head, 17)) {
       docio_set_protection(head[16]);
       current_document = doc;
-      result = read_native_document(NATIVE_V10);
+      result = read_native_document(NATIVE_V10, password);
     }
     docio_read_end(&saved);
     return result;
   }
 
-  int read_bytes(const Bytes &bytes) {
+  int read_bytes(const Bytes &bytes, const LenString *password = nullptr) {
     put_document_file(bytes);
-    return read_open_file();
+    return read_open_file(password);
   }
   int read(const FileBuilder &builder) { return read_bytes(builder.file()); }
 

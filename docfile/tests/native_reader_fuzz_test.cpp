@@ -196,11 +196,11 @@ class NativeReaderFuzz : public NativeReaderTest {
   }
 
   // Reads `bytes` into a fresh document, plainly or in recovery mode.
-  int read_damaged(const Bytes &bytes, bool recovery) {
+  int read_damaged(const Bytes &bytes, bool recovery, const LenString *password = nullptr) {
     fresh_document();
     native_recovery_mode = recovery ? 1 : 0;
     pending_error = PendingError{};
-    const int result = read_bytes(bytes);
+    const int result = read_bytes(bytes, password);
     native_recovery_mode = 0;
     return result;
   }
@@ -237,9 +237,9 @@ class NativeReaderFuzz : public NativeReaderTest {
     if (!opened) return;
     EXPECT_EQ(saved, 1) << pending_error.pending_code;
     // A protected copy opens with the password the document kept.
-    std::memcpy(native_open_password, doc->passwords[0], sizeof native_open_password);
-    const int back = read_damaged(copy, false);
-    native_open_password[0] = 0;
+    LenString password[sizeof doc->passwords[0]];
+    std::memcpy(password, doc->passwords[0], sizeof password);
+    const int back = read_damaged(copy, false, password);
     EXPECT_EQ(back, 1) << pending_error.pending_code;
   }
 

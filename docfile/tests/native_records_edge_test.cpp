@@ -37,7 +37,6 @@ class RecordEdgeTest : public ::testing::Test {
   }
   void TearDown() override {
     native_recovery_mode = 0;
-    native_open_password[0] = 0;
     for (WorksheetDocument *d : extra_) doc_free(d, 1);
     doc_free(doc_, 1);
     guard_.restore();
@@ -509,9 +508,10 @@ TEST_F(RecordEdgeTest, GivenPasswords) {
     to_pstr(c.open, d->passwords[0]);
     to_pstr(c.second, d->passwords[1]);
     d->passwords[1][PASSWORD_FLAG_BYTE] = 9;
-    to_pstr(c.given, native_open_password);
+    LenString given[PSTR_MAX_LEN + 2];
+    to_pstr(c.given, given);
     pending_error = PendingError{};
-    EXPECT_EQ(header_ask_password(d), c.result);
+    EXPECT_EQ(header_ask_password(d, given), c.result);
     EXPECT_EQ(d->restricted_access, c.restricted);
     if (c.result == 0) {
       EXPECT_EQ(pending_error.pending_code, ERR_WRONG_PASSWORD);

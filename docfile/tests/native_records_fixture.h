@@ -181,9 +181,11 @@ inline int read_record_loop(NativeReadState *st) {
   }
 }
 
-// Reads `path` into `d` (current while reading). 1 on success.
-// The file is opened as the document's own stream, as the opener does.
-inline int load_records(WorksheetDocument *d, const std::string &path, int version) {
+// Reads `path` into `d` (current while reading), trying `password` (null:
+// none) at a protected header. 1 on success. The file is opened as the
+// document's own stream, as the opener does.
+inline int load_records(WorksheetDocument *d, const std::string &path, int version,
+                        const LenString *password = nullptr) {
   StreamRecord &s = d->stream;
   LenString name[258];
   stream_dispose(&s);
@@ -200,6 +202,7 @@ inline int load_records(WorksheetDocument *d, const std::string &path, int versi
   st.main = st.target = d;
   st.version = version;
   st.first_header = 1;
+  st.password = password;
   const int ok = read_record_loop(&st);
   current_document = previous;
   docio_read_end(&saved);

@@ -213,18 +213,18 @@ TEST_F(NativeRecordsTest, ProtectedDocumentsAskForTheirPassword) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
-    to_pstr(c.given, native_open_password);
+    LenString given[PSTR_MAX_LEN + 2];
+    to_pstr(c.given, given);
     const int16_t errors = native_reader_errors;
     pending_error = PendingError{};
     WorksheetDocument *copy = empty();
-    EXPECT_EQ(load_records(copy, path("p.vws"), NATIVE_V10), c.result);
+    EXPECT_EQ(load_records(copy, path("p.vws"), NATIVE_V10, given), c.result);
     EXPECT_EQ(copy->restricted_access, c.restricted);
     if (c.result == 0) {
       EXPECT_EQ(pending_error.pending_code, ERR_WRONG_PASSWORD);
       EXPECT_EQ(native_reader_errors, errors + 1);
     }
   }
-  native_open_password[0] = 0;
 }
 
 // Version 10 writes a record 1 of length 0 for a sheet without runs, and

@@ -9,6 +9,7 @@
 
 #include "docfile/open_document.h"
 #include "docfile/open_stamps.h"
+#include "docfile/open_state.h"
 #include "docfile/tests/open_fixture.h"
 #include "formula/bytecode.h"
 #include "formula/keyword_index.h"
@@ -33,7 +34,8 @@ class OpenAfterReadTest : public OpenFilesTest {
   }
   int open(const std::string &path) {
     LenString buf[PSTR_MAX_LEN + 2];
-    return open_document(to_pstr(path, buf), nullptr, 0, 0, -32768, 1, nullptr);
+    OpenRequest request{.path = to_pstr(path, buf)};
+    return open_document(&request);
   }
   // A native file `name` linking to `links` (file names in the test
   // directory), its stamps set: value stamp, change time.

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "docfile/open_document.h"
+#include "docfile/open_state.h"
 #include "docfile/tests/open_fixture.h"
 #include "script/arg_encode.h"
 #include "script/dispatch_impl.h"
@@ -179,6 +180,26 @@ TEST_F(OpenCommandTest, RevertReadsTheFileAgain) {
   ASSERT_EQ(run("OPEN NEW WORKBOOK \"\""), 1);
   EXPECT_EQ(run("OPEN REVERT"), 0);  // never read from a file
   EXPECT_EQ(pending_error.pending_code, ERR_NOT_FROM_FILE);
+}
+
+// The rectangle an open statement gives belongs to that statement: the
+// text-import question, asked while it runs, may run an open statement
+// of its own.
+TEST_F(OpenCommandTest, AQuestionsOwnOpenLeavesTheRectangleGiven) {
+  const std::string text = quoted(write_file("q.txt", "1\n"));
+  open_question_runner = [](const char *, QuestionAnswer *answer) {
+    run_script_text("OPEN LINKS ASK");
+    c_to_pstr_buf("1,1,0", answer->text);
+    return 1;
+  };
+  const int opened = run("OPEN FILE " + text + " AS \"\" AT (100, 200) (400, 600)");
+  open_question_runner = open_question_script;
+  ASSERT_EQ(opened, 1) << pending_error.pending_code;
+  const WindowRect rect = sheetwin_tail(current_sheet_window)->rect;
+  EXPECT_EQ(rect.left, 100);
+  EXPECT_EQ(rect.top, 200);
+  EXPECT_EQ(rect.width, 300);
+  EXPECT_EQ(rect.height, 400);
 }
 
 TEST_F(OpenCommandTest, BundlesAreRefusedByName) {

@@ -33,7 +33,8 @@ class OpenDocumentTest : public OpenFilesTest {
 
   int open(const std::string &path, int flags = 0) {
     LenString buf[PSTR_MAX_LEN + 2];
-    return open_document(to_pstr(path, buf), nullptr, flags, 0, -32768, 1, nullptr);
+    OpenRequest request{.path = to_pstr(path, buf), .flags = flags};
+    return open_document(&request);
   }
   static WorksheetDocument *named(const std::string &name) {
     for (WorksheetDocument *d = doc_list; d != nullptr; d = d->next) {
@@ -114,14 +115,14 @@ TEST_F(OpenDocumentTest, RefreshReadsLinkedFilesWithoutKeepingThem) {
   native("b.vpd", {});
   ASSERT_EQ(open(native("a.vpd", {link_to("b.vpd")}, LINKS_IGNORE)), 1);
   WorksheetDocument *a = named("a.vpd");
-  ASSERT_EQ(open_document(nullptr, nullptr, OPEN_REFRESH_LINKS, 0, -32768, 1, nullptr), 1);
+  OpenRequest refresh{.flags = OPEN_REFRESH_LINKS};
+  ASSERT_EQ(open_document(&refresh), 1);
   EXPECT_EQ(documents_open(), 1);
   EXPECT_EQ(windows(), 1);
   EXPECT_EQ(current_document, a);
   LenString buf[PSTR_MAX_LEN + 2];
-  ASSERT_EQ(open_document(to_pstr(dir_ + "/b.vpd", buf), nullptr, OPEN_REFRESH_FROM_FILE, 0, -32768,
-                          1, nullptr),
-            1);
+  OpenRequest from_file{.path = to_pstr(dir_ + "/b.vpd", buf), .flags = OPEN_REFRESH_FROM_FILE};
+  ASSERT_EQ(open_document(&from_file), 1);
   EXPECT_EQ(documents_open(), 1);
 }
 

@@ -39,7 +39,6 @@ class OpenFilesTest : public BuiltCommandsTest {
     pending_error = PendingError{};
     current_document = nullptr;
     current_sheet_window = nullptr;
-    open_options_reset();
   }
 
   void TearDown() override {

@@ -192,7 +192,8 @@ TEST_F(HostileNamesTest, MissingHostileLinksLeaveTheMainDocumentAlone) {
   }
   const std::string main = write_native("main.vpd", links);
   LenString buf[PSTR_MAX_LEN + 2];
-  ASSERT_EQ(open_document(to_pstr(main, buf), nullptr, 0, 0, -32768, 1, nullptr), 1);
+  OpenRequest request{.path = to_pstr(main, buf)};
+  ASSERT_EQ(open_document(&request), 1);
   EXPECT_EQ(documents_open(), 1);
 }
 

@@ -120,7 +120,8 @@ TEST_F(OpenQuestionsTest, ATextFileAnsweredCommasIsReadApartAtThem) {
   const std::string path = write_file("list.txt", "1,2\n3,4\n");
   presses = {2, 1};
   LenString buf[PSTR_MAX_LEN + 2];
-  ASSERT_EQ(detect_file_type(to_pstr(path, buf), 0, 0, -32768, nullptr), DETECT_READ);
+  OpenRequest request;
+  ASSERT_EQ(detect_file_type(to_pstr(path, buf), 0, &request), DETECT_READ);
   double value = 0;
   cell_number_value(current_document, SHEET_CURRENT, 1, 1, &value);
   EXPECT_EQ(value, 4);

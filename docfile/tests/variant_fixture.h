@@ -179,7 +179,7 @@ inline ControlRecord *make_control(int type, int version) {
         std::fill(c->list_block.rect, c->list_block.rect + 4, -2);
       }
       break;
-    case CONTROL_TYPE_8:
+    case CONTROL_CHOICE_PICKER:
       c->tail[0] = 77;
       c->tail_raw4[0][1] = 5;
       break;
@@ -205,7 +205,7 @@ inline ControlRecord *make_control(int type, int version) {
       c->tail[0] = 1;
       c->tail[1] = 2;
       break;
-    case CONTROL_TYPE_12:
+    case CONTROL_COLOUR_PICKER:
       c->tail_raw4[0][0] = 1;
       c->tail_raw4[1][3] = 2;
       c->tail[0] = 3;
@@ -224,7 +224,7 @@ inline ControlRecord *make_control(int type, int version) {
       c->widths = static_cast<ControlWidthItem *>(mem_alloc_zero(10 * sizeof(ControlWidthItem)));
       for (int i = 0; i < 3; i++) c->widths[i].width = 1440 * (i + 1);
       break;
-    case CONTROL_TYPE_14:
+    case CONTROL_STYLE_PICKER:
       c->tail_raw4[0][2] = 8;
       c->tail[0] = -4;
       break;

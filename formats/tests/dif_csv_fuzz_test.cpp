@@ -125,7 +125,8 @@ class DifCsvFuzzTest : public ExcelOpenTest {
   static bool open_quietly(const std::string &path) {
     LenString name[PSTR_MAX_LEN + 2];
     pending_error = PendingError{};
-    return open_document(to_pstr(path, name), nullptr, 0, 0, -32768, 1, nullptr) == 1;
+    OpenRequest request{.path = to_pstr(path, name)};
+    return open_document(&request) == 1;
   }
 
   void forget_documents() {

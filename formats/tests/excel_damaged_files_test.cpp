@@ -18,7 +18,8 @@ class ExcelDamagedFilesTest : public ExcelOpenTest {
   // Opens `name` of the fixtures: 1 read, else 0 with the error posted.
   static int open_fixture(const std::string &name) {
     LenString path[PSTR_MAX_LEN + 2];
-    return open_document(to_pstr(fixture(name), path), nullptr, 0, 0, -32768, 1, nullptr);
+    OpenRequest request{.path = to_pstr(fixture(name), path)};
+    return open_document(&request);
   }
 
   static std::string read_file(const std::string &path) {

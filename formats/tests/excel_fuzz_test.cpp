@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "docfile/export.h"
+#include "docfile/open_state.h"
 #include "formats/ole2/compound_document.h"
 #include "formats/tests/excel_open_fixture.h"
 #include "foundation/byteorder.h"
@@ -154,7 +155,8 @@ class ExcelFuzzTest : public ExcelOpenTest {
 
   static int open_workbook_quietly(const std::string &path) {
     LenString name[PSTR_MAX_LEN + 2];
-    return open_document(to_pstr(path, name), nullptr, 0, 0, -32768, 1, nullptr);
+    OpenRequest request{.path = to_pstr(path, name)};
+    return open_document(&request);
   }
 
   // A document that opened saves as CSV and DIF (every number written as

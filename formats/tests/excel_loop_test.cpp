@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "docfile/detect_file_type.h"
+#include "docfile/open_state.h"
 #include "docfile/tests/open_fixture.h"
 #include "formats/excel/biff_import.h"
 #include "formats/foreign_import.h"
@@ -204,7 +205,8 @@ class ExcelLoopTest : public OpenFilesTest {
   int open(const std::string &name, const Bytes &bytes) {
     LenString buf[PSTR_MAX_LEN + 2];
     const std::string path = write_file(name, text(bytes));
-    return detect_file_type(to_pstr(path, buf), 2, 0, -32768, nullptr) == DETECT_READ;
+    OpenRequest request;
+    return detect_file_type(to_pstr(path, buf), 2, &request) == DETECT_READ;
   }
 
   // A document of its own whose stream is the file `bytes`, made
@@ -484,7 +486,8 @@ TEST_F(ExcelLoopTest, AWorkbookOpensOnItsActiveSheetWithItsMargins) {
     LenString buf[PSTR_MAX_LEN + 2];
     const std::string path = write_file("active" + std::to_string(c.selected) + ".xls",
                                         text(compound({{"Workbook", wb}})));
-    ASSERT_EQ(detect_file_type(to_pstr(path, buf), 1, 0, -32768, nullptr), DETECT_READ) << error();
+    OpenRequest request;
+    ASSERT_EQ(detect_file_type(to_pstr(path, buf), 1, &request), DETECT_READ) << error();
     WorksheetDocument *d = current_document;
     ASSERT_NE(current_sheet_window, nullptr);
     ASSERT_EQ(win_document(current_sheet_window), d);

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "docfile/open_document.h"
+#include "docfile/open_state.h"
 #include "docfile/tests/open_fixture.h"
 #include "foundation/chartables.h"
 #include "shell/message_box_motif.h"
@@ -42,7 +43,8 @@ class ExcelOpenTest : public OpenFilesTest {
   // Opens `path` through the open path; the document, or null.
   static WorksheetDocument *open_workbook(const std::string &path) {
     LenString name[PSTR_MAX_LEN + 2];
-    const int opened = open_document(to_pstr(path, name), nullptr, 0, 0, -32768, 1, nullptr);
+    OpenRequest request{.path = to_pstr(path, name)};
+    const int opened = open_document(&request);
     EXPECT_EQ(opened, 1) << path << ": error " << pending_error.pending_code;
     return opened ? current_document : nullptr;
   }

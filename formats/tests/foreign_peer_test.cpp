@@ -17,6 +17,7 @@
 
 #include "data/messages.h"
 #include "docfile/open_document.h"
+#include "docfile/open_state.h"
 #include "docfile/save_document.h"
 #include "docfile/tests/open_fixture.h"
 #include "formats/lotus/lotus_prompt.h"
@@ -108,9 +109,8 @@ class ForeignPeerTest : public OpenFilesTest {
     LenString buf[PSTR_MAX_LEN + 2];
     pending_error = PendingError{};
     const bool page = path.size() > 5 && path.compare(path.size() - 5, 5, ".html") == 0;
-    if (!open_document(to_pstr(path, buf), nullptr, 0, page ? IMPORT_KIND_HTML : 0, -32768, 1,
-                       nullptr))
-      return nullptr;
+    OpenRequest request{.path = to_pstr(path, buf), .import_kind = page ? IMPORT_KIND_HTML : 0};
+    if (!open_document(&request)) return nullptr;
     WorksheetDocument *d = current_document;
     if (d != nullptr && recalc) {
       doc_deps_state(d) = DEPS_REBUILD;

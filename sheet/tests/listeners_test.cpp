@@ -180,8 +180,8 @@ TEST_F(ListenersTest, MasksAndSheetsChooseTheListeners) {
       {CHANGE_RANGE_OP_4, LISTEN_KIND4, true},
       {CHANGE_REFS_REGISTERED, LISTEN_FORMULAS, true},
       {CHANGE_REFS_UNREGISTERED, LISTEN_VALUES, false},
-      {CHANGE_STRUCTURE_13, LISTEN_VALUES, false},
-      {CHANGE_STRUCTURE_14, LISTEN_STRUCTURE, true},
+      {CHANGE_STRUCTURE_ROWS, LISTEN_VALUES, false},
+      {CHANGE_STRUCTURE_COLUMNS, LISTEN_STRUCTURE, true},
       {9, 0xff, false},
       {CHANGE_RECALC_DONE, 0xff, false},
   };
@@ -203,10 +203,10 @@ TEST_F(ListenersTest, MasksAndSheetsChooseTheListeners) {
 TEST_F(ListenersTest, StructuralChangesCarryTwoCorners) {
   watch(0, 0, 0, 9, 0, 9, LISTEN_STRUCTURE);
   watch(0, 0, 0, 9, 0, 9, LISTEN_VALUES);
-  notify_listeners(doc_, 0, 2, 400, 1, 0x7fff, CHANGE_STRUCTURE_13);
+  notify_listeners(doc_, 0, 2, 400, 1, 0x7fff, CHANGE_STRUCTURE_ROWS);
   ASSERT_EQ(heard.size(), 1u);
   EXPECT_EQ(heard[0].handle, 0);
-  EXPECT_EQ(heard[0].kind, CHANGE_STRUCTURE_13);
+  EXPECT_EQ(heard[0].kind, CHANGE_STRUCTURE_ROWS);
   EXPECT_EQ(heard[0].cells, (std::vector<Cell>{Cell(0, 2, 1), Cell(0, 400, 0x7fff)}));
 
   heard.clear();

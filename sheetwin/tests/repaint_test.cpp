@@ -71,6 +71,17 @@ class RepaintTest : public SheetWindowTest {
   }
 };
 
+// The flag words callers pass and the layout test are the documented
+// ones: the layout runs for its own bits, page breaks and the unassigned
+// high bits, never for the current cell, extents or contents alone.
+TEST(RepaintFlagsTest, CombinationsKeepTheirDocumentedValues) {
+  EXPECT_EQ(CHANGE_LAYOUT_ANY, 0xfa7f);
+  EXPECT_EQ(CHANGE_CELLS, 0x580);
+  EXPECT_EQ(CHANGE_PAGE_SETUP, 0x26d);
+  EXPECT_EQ(CHANGE_INSERTED, 0x7ed);
+  EXPECT_EQ(CHANGE_LAYOUT_ANY & CHANGE_CELLS, 0);
+}
+
 TEST_F(RepaintTest, ChangesMergeIntoDisjointAreas) {
   struct Case {
     const char *name;

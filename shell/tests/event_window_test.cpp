@@ -254,10 +254,10 @@ TEST_F(WindowEvents, UnmapIconifiesAndMapRestores) {
     int type;
     uint16_t before, after;
   } cases[] = {
-      {UnmapNotify, WIN_FLAG_0020, WIN_ICONIFIED},
-      {UnmapNotify, WIN_HIDDEN | WIN_FLAG_0020, WIN_HIDDEN | WIN_FLAG_0020},
+      {UnmapNotify, WIN_MAXIMISED, WIN_ICONIFIED},
+      {UnmapNotify, WIN_HIDDEN | WIN_MAXIMISED, WIN_HIDDEN | WIN_MAXIMISED},
       {MapNotify, WIN_ICONIFIED | WIN_SELECTED, WIN_SELECTED},
-      {MapNotify, WIN_FLAG_0020, WIN_FLAG_0020},
+      {MapNotify, WIN_MAXIMISED, WIN_MAXIMISED},
   };
   for (const auto &c : cases) {
     window_->flags = c.before;

@@ -82,12 +82,12 @@ TEST_F(WindowManagerX, MaximiseFillsTheDesktopAndRestoreLeavesTheWindowAsItWas) 
                        desktop_rect[2] - desktop_rect[0] + 1};
   EXPECT_TRUE(run_until([&] { return root_box(frame_of(shell)) == desktop; }, 5000))
       << root_box(frame_of(shell)) << " against " << desktop;
-  EXPECT_EQ(window->flags & (WIN_FLAG_0020 | WIN_ICONIFIED), WIN_FLAG_0020);
+  EXPECT_EQ(window->flags & (WIN_MAXIMISED | WIN_ICONIFIED), WIN_MAXIMISED);
 
   win_set_state(window, 0);
   EXPECT_TRUE(run_until([&] { return root_box(shell) == before; }, 5000))
       << root_box(shell) << " against " << before;
-  EXPECT_EQ(window->flags & WIN_FLAG_0020, 0);
+  EXPECT_EQ(window->flags & WIN_MAXIMISED, 0);
   EXPECT_EQ(window->wm.restore_width, 0) << "nothing saved after restoring";
 
   // A second round trip ends where the first did: nothing grows.
