@@ -13,8 +13,8 @@
 #include "script/script_object.h"
 #include "script/script_window.h"
 #include "sheet/document.h"
+#include "sheet/user_hooks.h"
 #include "sheet/window_helpers.h"
-#include "shell/message_box.h"
 #include "shell/window_kinds.h"
 #include "shell/window_registry.h"
 
@@ -64,7 +64,7 @@ int close_script_windows(WorksheetDocument *document, int without_question) {
 int ask_save(const LenString *name) {
   char text[PSTR_MAX_LEN + 1];
   format_text(text, sizeof text, msg_cstr(MSG_SAVE_CHANGES), name);
-  return win_message_box(text, nullptr, MSGBOX_SAVE);
+  return user_hooks.ask(text, MSGBOX_SAVE);
 }
 
 // The close event and the save question of a worksheet window. 1 to

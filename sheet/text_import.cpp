@@ -22,7 +22,7 @@
 #include "sheet/cell_store.h"
 #include "sheet/document.h"
 #include "sheet/row_table.h"
-#include "shell/notice.h"
+#include "sheet/user_hooks.h"
 #include "shell/time_of_day.h"
 
 int import_lines_left;
@@ -202,7 +202,7 @@ void show_stopped(int reason) {
   char text[2 * PSTR_MAX_LEN + 2];
   msg_copy_cstr(reason, detail);
   format_text(text, sizeof text, msg_cstr(MSG_IMPORT_STOPPED), detail);
-  win_notice(text);
+  user_hooks.notice(text);
 }
 
 // Drops the lines before the first. 0 (error 9100) when the text ends first.
