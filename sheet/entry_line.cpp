@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "formula/recalc.h"
 #include "graphics/port.h"
 #include "objects/control_link.h"
 #include "sheet/cell_entry.h"
@@ -118,20 +117,4 @@ void sheetwin_show_current_cell(WindowRecord *window, int take, ControlRecord *c
   if (current_port != nullptr) {
     std::memcpy(current_port->text_attributes, saved_attributes, sizeof saved_attributes);
   }
-}
-
-void recalc_schedule_pending() {
-  bool needed = false;
-  for (WorksheetDocument *d = doc_list; d != nullptr && !recalc_switches.suspended; d = d->next) {
-    if (d->auto_recalc != 0 && (d->recalc_pending != 0 || d->recalc_phase != RECALC_IDLE)) {
-      needed = true;
-      if (doc_has_recalc_work(d)) {
-        d->recalc_needed = 1;
-      } else {
-        d->recalc_pending = 0;
-      }
-    }
-    if (d->recalc_phase == RECALC_CLOSING) needed = true;
-  }
-  if (needed && (recalc_switches.automatic || recalc_switches.automatic_background)) recalculate(1);
 }

@@ -1,7 +1,5 @@
 // The text the entry line shows for a cell, so that entering it again
-// gives the same cell; showing the current cell in a window's entry line;
-// and scheduling the recalculation an entry through the entry line asks
-// for.
+// gives the same cell; showing the current cell in a window's entry line.
 #ifndef VORLA_SHEET_ENTRY_LINE_H
 #define VORLA_SHEET_ENTRY_LINE_H
 
@@ -35,12 +33,5 @@ void cell_edit_text(WorksheetDocument *document, int sheet, int row, int column,
 // the shared current sheet, row and column. Nothing while the window keeps
 // a saved selection.
 void sheetwin_show_current_cell(WindowRecord *window, int take, ControlRecord *control);
-
-// After an entry through the entry line: every open document in deferred
-// recalculation that waits for one is marked to be recalculated (or, with
-// nothing to recalculate, has its pending flag cleared); when any needs it
-// and automatic recalculation is on, recalculation runs at once. Nothing
-// while recalculation is suspended.
-void recalc_schedule_pending();
 
 #endif
