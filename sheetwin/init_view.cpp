@@ -1,4 +1,4 @@
-#include "docfile/init_view.h"
+#include "sheetwin/init_view.h"
 
 #include "sheet/document.h"
 #include "sheet/window_helpers.h"
