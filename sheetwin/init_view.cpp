@@ -1,8 +1,8 @@
 #include "sheetwin/init_view.h"
 
 #include "sheet/document.h"
-#include "sheet/window_helpers.h"
 #include "sheetwin/page_breaks.h"
+#include "sheetwin/relayout.h"
 #include "sheetwin/show_current_cell.h"
 #include "sheetwin/worksheet_window.h"
 #include "shell/window_registry.h"
