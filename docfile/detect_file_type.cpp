@@ -24,7 +24,6 @@
 #include "sheet/text_import.h"
 #include "sheet/user_hooks.h"
 #include "sheetwin/entry_window.h"
-#include "sheetwin/new_document.h"
 #include "sheetwin/page_setup.h"
 #include "sheetwin/tabs.h"
 #include "sheetwin/worksheet_window.h"
