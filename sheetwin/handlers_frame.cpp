@@ -18,6 +18,7 @@
 #include "sheetwin/entry_window.h"
 #include "sheetwin/handlers.h"
 #include "sheetwin/relayout.h"
+#include "sheetwin/sheet_close.h"
 #include "sheetwin/worksheet_window.h"
 #include "shell/window_geometry.h"
 #include "shell/window_manager.h"
