@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "foundation/pstring.h"
+#include "sheet/doc_attach_file.h"
 #include "sheet/document.h"
 #include "sheet/row_table.h"
 #include "sheet/sheets.h"
-#include "sheetwin/new_document.h"
 #include "sheetwin/repaint.h"
 #include "sheetwin/window_refresh.h"
 

@@ -8,8 +8,8 @@
 
 #include "bench/sheet_window_bench.h"
 #include "bench/workload_entry.h"
-#include "sheet/window_helpers.h"
 #include "sheetwin/handlers.h"
+#include "sheetwin/relayout.h"
 #include "sheetwin/worksheet_window.h"
 
 namespace {

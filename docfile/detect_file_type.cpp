@@ -22,14 +22,13 @@
 #include "sheet/doc_attach_file.h"
 #include "sheet/document.h"
 #include "sheet/text_import.h"
+#include "sheet/user_hooks.h"
 #include "sheetwin/entry_window.h"
-#include "sheetwin/new_document.h"
 #include "sheetwin/page_setup.h"
 #include "sheetwin/tabs.h"
 #include "sheetwin/worksheet_window.h"
 #include "shell/cursor.h"
 #include "shell/expose_events.h"
-#include "shell/notice.h"
 
 FileFormat detected_format;
 
@@ -321,9 +320,9 @@ void access_notices(const Detection &d) {
     char path[PSTR_MAX_LEN + 2];
     format_text(text, sizeof text, msg_cstr(n), pstr_to_c(d.path, path));
     process_expose_events();
-    win_notice(text);
+    user_hooks.notice(text);
   }
-  if (import_field_cut) win_notice(msg_cstr(MSG_FIELDS_CUT));
+  if (import_field_cut) user_hooks.notice(msg_cstr(MSG_FIELDS_CUT));
 }
 
 int open_window(Detection *d) {

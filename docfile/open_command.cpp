@@ -22,14 +22,12 @@
 #include "sheet/document.h"
 #include "sheet/sheets.h"
 #include "sheet/text_import.h"
+#include "sheet/user_hooks.h"
 #include "sheetwin/entry_window.h"
-#include "sheetwin/new_document.h"
 #include "sheetwin/worksheet_window.h"
 #include "shell/cursor.h"
 #include "shell/expose_events.h"
 #include "shell/file_dialog.h"
-#include "shell/message_box.h"
-#include "shell/notice.h"
 #include "shell/window_kinds.h"
 #include "shell/window_registry.h"
 
@@ -450,7 +448,7 @@ int revert(OpenRequest *request) {
     char text[PSTR_MAX_LEN * 2];
     char c_path[PSTR_MAX_LEN + 2];
     format_text(text, sizeof text, msg_cstr(MSG_REVERT_MODIFIED), pstr_to_c(path, c_path));
-    if (win_message_box(text, nullptr, MSGBOX_YES_NO) == ANSWER_CANCEL) return 0;
+    if (user_hooks.ask(text, MSGBOX_YES_NO) == ANSWER_CANCEL) return 0;
   }
   const WorksheetWindowTail *tail = sheetwin_tail(window);
   const int type_code = tail != nullptr ? tail->type_code : ANY_TYPE;
@@ -489,7 +487,7 @@ int insert_text(const uint8_t **cursor) {
   if (result) {
     current_document->modified = 1;
     current_document->change_counter++;
-    if (import_field_cut) win_notice(msg_cstr(MSG_FIELDS_CUT));
+    if (import_field_cut) user_hooks.notice(msg_cstr(MSG_FIELDS_CUT));
   }
   return result;
 }

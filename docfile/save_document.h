@@ -74,12 +74,15 @@ int save_version_from_text(const LenString *text, int for_script);
 // with the file name. 1 or 0.
 int doc_check_writable(WindowRecord *window);
 
-// Closes a worksheet window, asking first whether to save unless
-// `without_question` or another window shows the document. 1 when closed
-// or the user cancelled, 0 when a save or an event refused.
-int sheetwin_close(WindowRecord *window, int without_question);
-// The same for a script-editor window.
+// Closes a script-editor window, asking first whether to save unless
+// `without_question`. 1 when closed or the user cancelled, 0 when a save
+// or an event refused.
 int script_window_close(WindowRecord *window, int without_question);
+// Answers of the question whether to save first.
+enum { SAVE_ANSWER_SAVE = 1, SAVE_ANSWER_DISCARD = 3 };
+// Asks message 1088 about `name`: the answer of button set MSGBOX_SAVE
+// (SAVE_ANSWER_SAVE, SAVE_ANSWER_DISCARD, else cancel).
+int save_ask_changes(const LenString *name);
 // Saves a script-editor window's script, under `path` when given. 1 or 0.
 int script_window_save(WindowRecord *window, const LenString *path);
 

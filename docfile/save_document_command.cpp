@@ -14,6 +14,7 @@
 #include "sheet/oprec.h"
 #include "sheet/save_selection.h"
 #include "sheet/window_helpers.h"
+#include "sheetwin/sheet_close.h"
 #include "shell/window_registry.h"
 
 namespace {

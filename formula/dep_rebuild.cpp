@@ -15,7 +15,7 @@
 #include "sheet/names.h"
 #include "sheet/row_table.h"
 #include "sheet/sheets.h"
-#include "shell/notice.h"
+#include "sheet/user_hooks.h"
 
 namespace {
 
@@ -59,7 +59,7 @@ int fail_rebuild() {
     d->recalc_substate = SUBSTATE_NONE;
   }
   recalc_switches.pending = 0;
-  if (switched_off) win_notice(msg_cstr(MSG_AUTOMATIC_RECALC_OFF));
+  if (switched_off) user_hooks.notice(msg_cstr(MSG_AUTOMATIC_RECALC_OFF));
   return 0;
 }
 

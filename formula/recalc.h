@@ -128,6 +128,12 @@ bool doc_has_recalc_work(const WorksheetDocument *document);
 // once flag is on, the driver runs forced. Its result, or 0 when it did
 // not run.
 int recalc_schedule_auto();
+// After an entry through the entry line: every open document in deferred
+// recalculation that waits for one is marked to be recalculated (or, with
+// nothing to recalculate, has its pending flag cleared); when any needs it
+// and automatic recalculation is on, recalculation runs at once. Nothing
+// while recalculation is suspended.
+void recalc_schedule_pending();
 // Puts the document, and through its links every linked document, into
 // the evaluation pass phase; the document script hears that a sweep
 // starts (event kind 23).

@@ -1,5 +1,6 @@
-// Which documents ask for automatic recalculation after a change, and the
-// forced run that follows.
+// Which documents ask for automatic recalculation after a change (made
+// outside in-cell entry, or through the entry line), and the run that
+// follows.
 #include "formula/dependencies.h"
 #include "formula/recalc.h"
 #include "sheet/document.h"
@@ -45,4 +46,20 @@ int recalc_schedule_auto() {
   if (recalc_switches.pending == 0 || (recalc_state.foreground == 0 && recalc_state.once == 0))
     return 0;
   return recalculate(1);
+}
+
+void recalc_schedule_pending() {
+  bool needed = false;
+  for (WorksheetDocument *d = doc_list; d != nullptr && !recalc_switches.suspended; d = d->next) {
+    if (d->auto_recalc != 0 && (d->recalc_pending != 0 || d->recalc_phase != RECALC_IDLE)) {
+      needed = true;
+      if (doc_has_recalc_work(d)) {
+        d->recalc_needed = 1;
+      } else {
+        d->recalc_pending = 0;
+      }
+    }
+    if (d->recalc_phase == RECALC_CLOSING) needed = true;
+  }
+  if (needed && (recalc_switches.automatic || recalc_switches.automatic_background)) recalculate(1);
 }

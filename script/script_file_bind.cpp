@@ -5,7 +5,7 @@
 #include "foundation/messages.h"
 #include "script/script_file.h"
 #include "sheet/document.h"
-#include "shell/notice.h"
+#include "sheet/user_hooks.h"
 #include "shell/window_registry.h"
 
 namespace {
@@ -68,7 +68,7 @@ int script_bind_file(const LenString *name, ScriptObject *script, int mode) {
       char text[PSTR_MAX_LEN + 1], path[PSTR_MAX_LEN + 1];
       format_text(text, sizeof text, msg_cstr(MSG_SCRIPT_REDUCED_ACCESS),
                   pstr_to_c_buf(name, path));
-      win_notice(text);
+      user_hooks.notice(text);
     }
   }
   stream_dispose(&script->file);

@@ -16,7 +16,7 @@
 #include "script/script_upgrade.h"
 #include "script/script_use.h"
 #include "script/script_window.h"
-#include "shell/notice.h"
+#include "sheet/user_hooks.h"
 
 int16_t script_conversion_on = 0;
 
@@ -352,7 +352,7 @@ bool finish_load(Loader *l) {
   if (l->charset_word != 0 && l->charset_word != charset_id) {
     char text[PSTR_MAX_LEN + 1];
     format_text(text, sizeof text, msg_cstr(MSG_SCRIPT_CHARSET_NOTICE), 7);
-    win_notice(text);
+    user_hooks.notice(text);
   }
   if (l->runtime && script_conversion_on && s->version <= SCRIPT_VERSION_OLD &&
       upgrade_script_text(s) > 0) {

@@ -17,8 +17,8 @@
 #include "script/script_file_impl.h"
 #include "script/script_tables.h"
 #include "script/script_window.h"
+#include "sheet/user_hooks.h"
 #include "shell/app_words.h"
-#include "shell/notice.h"
 
 int16_t script_save_version = SCRIPT_VERSION_CURRENT;
 uint16_t script_save_notes = 0;
@@ -209,7 +209,7 @@ void script_write_end(int report) {
     char which[PSTR_MAX_LEN + 1], text[2 * PSTR_MAX_LEN + 2];
     msg_copy_cstr(inserted, which);
     format_text(text, sizeof text, msg_cstr(MSG_SCRIPT_REPLACED), which);
-    win_notice(text);
+    user_hooks.notice(text);
   }
   script_save_version = SCRIPT_VERSION_CURRENT;
   script_save_notes = 0;

@@ -43,4 +43,11 @@ int16_t doc_attach_file(const LenString *name, WorksheetDocument *document, int 
 // names.
 void doc_release_file(WorksheetDocument *document);
 
+// A new document named after `path` (doc_new_registered with `full`,
+// `no_page_setup` and `sheet_count`), bound to its file with
+// `attach_mode` (doc_attach_file's flags; 0 binds no file). 1 with the
+// document in `*out`; 0 with nothing left behind.
+int doc_create_for_file(const LenString *path, int full, WorksheetDocument **out, int attach_mode,
+                        int no_page_setup, int sheet_count);
+
 #endif

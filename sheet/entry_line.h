@@ -1,14 +1,10 @@
 // The text the entry line shows for a cell, so that entering it again
-// gives the same cell; showing the current cell in a window's entry line;
-// and scheduling the recalculation an entry through the entry line asks
-// for.
+// gives the same cell.
 #ifndef VORLA_SHEET_ENTRY_LINE_H
 #define VORLA_SHEET_ENTRY_LINE_H
 
 #include "foundation/pstring.h"
 
-struct ControlRecord;
-struct WindowRecord;
 struct WorksheetDocument;
 
 // Room a buffer of cell_edit_text needs: a LenString, the quote put in
@@ -26,21 +22,5 @@ extern LenString entry_edit_text[EDIT_TEXT_BUFFER];
 // text again gives the same text cell. The text to show is the
 // NUL-terminated string at buffer + 1.
 void cell_edit_text(WorksheetDocument *document, int sheet, int row, int column, LenString *buffer);
-
-// Shows a cell's reference and edit text in the window's entry line: with
-// a control other than the entry line, the cell the control is linked to
-// (which becomes the shared current cell and the window's cell pointer);
-// else the window's cell pointer on its shown sheet. With `take` set and
-// the window in front, the window's sheet and cell pointer first become
-// the shared current sheet, row and column. Nothing while the window keeps
-// a saved selection.
-void sheetwin_show_current_cell(WindowRecord *window, int take, ControlRecord *control);
-
-// After an entry through the entry line: every open document in deferred
-// recalculation that waits for one is marked to be recalculated (or, with
-// nothing to recalculate, has its pending flag cleared); when any needs it
-// and automatic recalculation is on, recalculation runs at once. Nothing
-// while recalculation is suspended.
-void recalc_schedule_pending();
 
 #endif

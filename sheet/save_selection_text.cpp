@@ -18,7 +18,7 @@
 #include "sheet/document.h"
 #include "sheet/save_selection.h"
 #include "sheet/save_selection_impl.h"
-#include "shell/message_box.h"
+#include "sheet/user_hooks.h"
 
 namespace {
 
@@ -79,7 +79,7 @@ bool save_selection_text_wanted(const SelectionCounts &counts) {
     return false;
   }
   if (counts.objects == 0) return true;
-  return win_message_box(msg_cstr(MSG_TEXT_LEAVES_OBJECTS), nullptr, MSGBOX_OK_CANCEL_SAFE) !=
+  return user_hooks.ask(msg_cstr(MSG_TEXT_LEAVES_OBJECTS), MSGBOX_OK_CANCEL_SAFE) !=
          BOX_ANSWER_CANCEL;
 }
 

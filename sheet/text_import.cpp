@@ -24,7 +24,7 @@
 #include "sheet/document.h"
 #include "sheet/format_family.h"
 #include "sheet/row_table.h"
-#include "shell/notice.h"
+#include "sheet/user_hooks.h"
 #include "shell/time_of_day.h"
 
 int import_lines_left;
@@ -191,7 +191,7 @@ void show_stopped(int reason) {
   char text[2 * PSTR_MAX_LEN + 2];
   msg_copy_cstr(reason, detail);
   format_text(text, sizeof text, msg_cstr(MSG_IMPORT_STOPPED), detail);
-  win_notice(text);
+  user_hooks.notice(text);
 }
 
 // Drops the lines before the first. 0 (error 9100) when the text ends first.

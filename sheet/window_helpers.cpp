@@ -18,7 +18,6 @@
 namespace {
 
 enum : uint16_t {
-  SHEET_LAYOUT_CHANGED = 0x100,  // flag of SheetRecord::change_flags
   SELECTION_REPAINT_OPTIONS = 6,
 };
 
@@ -32,22 +31,6 @@ void sheet_invalidate_selection_range(WorksheetDocument *document, int first_row
   if (first_column == 0 && last_column == SHEET_LAST_COLUMN) first_column = -1;
   sheet_invalidate_range(document, SHEET_CURRENT, first_row, last_row, first_column, last_column, 0,
                          SELECTION_REPAINT_OPTIONS);
-}
-
-void sheetwin_relayout_full(WindowRecord *window) {
-  if (window == nullptr) return;
-  sheetwin_restore_layout_values(window);
-  device_set_port(window);
-  sheetwin_layout(window, SHEETWIN_LAYOUT_FULL);
-  const WorksheetDocument *document = sheetwin_document(window);
-  SheetRecord *record =
-      document != nullptr ? sheet_record_of(document, sheetwin_shown_sheet(window)) : nullptr;
-  if (record != nullptr) record->change_flags |= SHEET_LAYOUT_CHANGED;
-  if (sheetwin_is_shown(window)) {
-    sheetwin_invalidate_area(window);
-    sheetwin_update_scrollbars(window);
-    sheetwin_invalidate_window(window);
-  }
 }
 
 void sheetwin_free(WindowRecord *window, int sheet_views) {

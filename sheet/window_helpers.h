@@ -1,5 +1,5 @@
 // Worksheet-window chores of the worksheet model: repainting a selected
-// range, laying a window out again, closing and freeing a window.
+// range, closing and freeing a window.
 #ifndef VORLA_SHEET_WINDOW_HELPERS_H
 #define VORLA_SHEET_WINDOW_HELPERS_H
 
@@ -14,10 +14,6 @@ struct WorksheetDocument;
 // selection.
 void sheet_invalidate_selection_range(WorksheetDocument *document, int first_row, int last_row,
                                       int first_column, int last_column);
-// Recomputes the window's whole layout from its saved layout values,
-// marks its sheet's layout as changed and, when it is shown, repaints it
-// and updates its scroll bars.
-void sheetwin_relayout_full(WindowRecord *window);
 // Frees the window and all it owns (its saved selection restored first);
 // `sheet_views` is the number of its per-sheet views.
 void sheetwin_free(WindowRecord *window, int sheet_views);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "extern/addin_notify.h"
+#include "formula/recalc.h"
 #include "foundation/errors.h"
 #include "foundation/value.h"
 #include "graphics/port.h"

@@ -11,12 +11,12 @@
 #include "objects/control_ops.h"
 #include "objects/text_edit.h"
 #include "sheet/document.h"
-#include "sheet/entry_line.h"
 #include "sheetwin/entry_edit.h"
 #include "sheetwin/entry_part.h"
 #include "sheetwin/entry_point_impl.h"
 #include "sheetwin/entry_window.h"
 #include "sheetwin/selection.h"
+#include "sheetwin/show_current_cell.h"
 #include "sheetwin/worksheet_window.h"
 #include "shell/window_registry.h"
 

@@ -3,7 +3,6 @@
 // handlers_paint.cpp, the window-manager slots in handlers_frame.cpp.
 #include "sheetwin/handlers.h"
 
-#include "docfile/init_view.h"
 #include "graphics/device.h"
 #include "graphics/port.h"
 #include "objects/object_mouse.h"
@@ -16,6 +15,7 @@
 #include "sheetwin/command_hooks.h"
 #include "sheetwin/entry_edit.h"
 #include "sheetwin/entry_window.h"
+#include "sheetwin/init_view.h"
 #include "sheetwin/keys.h"
 #include "sheetwin/pointer.h"
 #include "sheetwin/sheet_window.h"

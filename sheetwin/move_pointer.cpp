@@ -6,13 +6,13 @@
 
 #include "graphics/port.h"
 #include "sheet/document.h"
-#include "sheet/entry_line.h"
 #include "sheet/row_table.h"
 #include "sheetwin/command_hooks.h"
 #include "sheetwin/entry_edit.h"
 #include "sheetwin/entry_window.h"
 #include "sheetwin/move_pointer_impl.h"
 #include "sheetwin/repaint.h"
+#include "sheetwin/show_current_cell.h"
 #include "sheetwin/worksheet_window.h"
 #include "shell/window_registry.h"
 

@@ -19,11 +19,5 @@ WorksheetDocument *doc_new_worksheet(const LenString *name, int full, int attach
 // address differs from that of every document made with the defaults of
 // a new document since the program started.
 WorksheetDocument *doc_alloc_unique(int full);
-// A new document named after `path` (doc_new_registered with `full`,
-// `no_page_setup` and `sheet_count`), bound to its file with
-// `attach_mode` (doc_attach_file's flags; 0 binds no file). 1 with the
-// document in `*out`; 0 with nothing left behind.
-int doc_create_for_file(const LenString *path, int full, WorksheetDocument **out, int attach_mode,
-                        int no_page_setup, int sheet_count);
 
 #endif

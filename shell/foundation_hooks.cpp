@@ -13,12 +13,14 @@
 #include "script/script_call.h"
 #include "script/script_events.h"
 #include "script/script_object.h"
+#include "sheet/user_hooks.h"
 #include "shell/app_shell.h"
 #include "shell/clock.h"
 #include "shell/cursor.h"
 #include "shell/event_loop.h"
 #include "shell/input_sources.h"
 #include "shell/message_box.h"
+#include "shell/notice.h"
 #include "shell/signals_child.h"
 #include "shell/user_interrupt.h"
 #include "shell/window_registry.h"
@@ -65,6 +67,8 @@ int set_window_title(const LenString *title) {
 
 void adopt_child(int pid) { child_watch_add(pid); }
 
+int ask_user(const char *text, int buttons) { return win_message_box(text, nullptr, buttons); }
+
 void *open_compound(const char *path) { return ole2_open(path, 0, 0); }
 uint8_t *read_compound(const char *name, void *document, int32_t *size) {
   return ole2_read_stream(name, static_cast<CompoundFile *>(document), size);
@@ -104,5 +108,9 @@ void shell_install_foundation_hooks() {
       .set_option_word = set_option_word,
       .set_window_title = set_window_title,
       .adopt_child = adopt_child,
+  };
+  user_hooks = {
+      .ask = ask_user,
+      .notice = win_notice,
   };
 }

@@ -7,23 +7,7 @@
 
 #include <cstdint>
 
-#include "foundation/hooks.h"  // the button sets the foundation asks with
-
-// Button sets (the third argument) besides those of foundation/hooks.h.
-// The box's answer is the button's number: 1 for the first, 2 for cancel
-// or no, 3 for the middle button of sets 3 and 6.
-enum : int {
-  MSGBOX_INFO = 0,            // OK
-  MSGBOX_ERROR = MSGBOX_OK,   // OK; shown only while alerts are on
-  MSGBOX_YES_NO = 4,          // yes, no
-  MSGBOX_OK_CANCEL_SAFE = 5,  // OK, cancel; cancel is the default
-  MSGBOX_SAVE_DISCARD = 6,    // save, discard (3), cancel
-  MSGBOX_NOTICE = 7,          // a warning shown while notices are on
-  MSGBOX_CONTINUE = 8,        // information with a continue button
-};
-
-// Answers of boxes.
-enum : int16_t { BOX_ANSWER_FIRST = 1, BOX_ANSWER_CANCEL = 2 };
+#include "sheet/user_hooks.h"  // the button sets and answers the model asks with
 
 // The answer of the last box: its button, the default when none was
 // shown, -1 while the alert command prepares its box.

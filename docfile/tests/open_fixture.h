@@ -23,7 +23,6 @@
 #include "sheet/links.h"
 #include "sheet/tests/model_fixture.h"
 #include "sheetwin/entry_window.h"
-#include "sheetwin/new_document.h"
 #include "sheetwin/worksheet_window.h"
 #include "shell/window_kinds.h"
 #include "shell/window_registry.h"

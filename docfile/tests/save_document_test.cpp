@@ -21,6 +21,7 @@
 #include "script/run_script.h"
 #include "sheet/doc_attach_file.h"
 #include "sheet/document.h"
+#include "sheetwin/sheet_close.h"
 #include "shell/window_kinds.h"
 #include "shell/window_registry.h"
 

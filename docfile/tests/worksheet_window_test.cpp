@@ -6,8 +6,8 @@
 
 #include "docfile/import_services.h"
 #include "docfile/tests/open_fixture.h"
+#include "sheet/doc_attach_file.h"
 #include "sheet/sheets.h"
-#include "sheetwin/new_document.h"
 
 namespace {
 

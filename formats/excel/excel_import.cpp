@@ -13,7 +13,7 @@
 #include "foundation/messages.h"
 #include "foundation/stream.h"
 #include "sheet/document.h"
-#include "shell/message_box.h"
+#include "sheet/user_hooks.h"
 
 namespace {
 
@@ -32,7 +32,7 @@ int size_accepted(StreamRecord *stream) {
   if (size > kAskAboveBytes) {
     char text[PSTR_MAX_LEN * 2];
     format_text(text, sizeof text, msg_cstr(MSG_EXCEL_LARGE_FILE));
-    if (win_message_box(text, nullptr, MSGBOX_RETRY) == BOX_ANSWER_CANCEL) return 0;
+    if (user_hooks.ask(text, MSGBOX_RETRY) == BOX_ANSWER_CANCEL) return 0;
   }
   stream_seek(stream, position);
   return 1;

@@ -14,8 +14,8 @@
 #include "print/page_painter.h"
 #include "print/range_picture.h"
 #include "sheet/cell_store.h"
+#include "sheet/doc_attach_file.h"
 #include "sheet/tests/model_fixture.h"
-#include "sheetwin/new_document.h"
 #include "testsupport/recording_device.h"
 #include "testsupport/x_session.h"
 

@@ -25,7 +25,6 @@
 #include "foundation/tests/stream_test_util.h"
 #include "sheet/doc_attach_file.h"
 #include "sheet/oprec.h"
-#include "sheetwin/new_document.h"
 #include "sheetwin/tests/sheet_window_fixture.h"
 
 namespace {

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "foundation/tests/pstr_util.h"
-#include "sheet/entry_line.h"
 #include "sheet/sheets.h"
 #include "sheetwin/entry_part.h"
 #include "sheetwin/sheet_window.h"
+#include "sheetwin/show_current_cell.h"
 #include "sheetwin/tabs.h"
 #include "sheetwin/tests/sheet_window_fixture.h"
 

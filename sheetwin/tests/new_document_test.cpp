@@ -16,7 +16,6 @@
 #include "sheet/cell_entry.h"
 #include "sheet/cell_store.h"
 #include "sheet/document.h"
-#include "sheet/entry_line.h"
 #include "sheet/put_command.h"
 #include "sheet/tests/model_fixture.h"
 #include "sheetwin/page_setup.h"

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "formula/recalc.h"
 #include "foundation/picture_format.h"
 #include "foundation/tests/pstr_util.h"
 #include "sheet/cell_entry.h"

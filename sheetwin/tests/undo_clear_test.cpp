@@ -21,6 +21,7 @@
 #include "sheet/cell_entry.h"
 #include "sheet/cell_store.h"
 #include "sheet/clear_cells.h"
+#include "sheet/doc_attach_file.h"
 #include "sheet/entry_line.h"
 #include "sheet/formula_table.h"
 #include "sheet/insert_delete.h"
@@ -28,7 +29,6 @@
 #include "sheet/oprec.h"
 #include "sheet/row_table.h"
 #include "sheet/undo.h"
-#include "sheetwin/new_document.h"
 #include "sheetwin/tests/selection_fixture.h"
 
 namespace {

@@ -1,9 +1,9 @@
-#include "docfile/init_view.h"
+#include "sheetwin/init_view.h"
 
 #include "sheet/document.h"
-#include "sheet/entry_line.h"
-#include "sheet/window_helpers.h"
 #include "sheetwin/page_breaks.h"
+#include "sheetwin/relayout.h"
+#include "sheetwin/show_current_cell.h"
 #include "sheetwin/worksheet_window.h"
 #include "shell/window_registry.h"
 

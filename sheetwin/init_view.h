@@ -1,6 +1,6 @@
 // A newly opened worksheet window takes its view from its document.
-#ifndef VORLA_DOCFILE_INIT_VIEW_H
-#define VORLA_DOCFILE_INIT_VIEW_H
+#ifndef VORLA_SHEETWIN_INIT_VIEW_H
+#define VORLA_SHEETWIN_INIT_VIEW_H
 
 struct WindowRecord;
 

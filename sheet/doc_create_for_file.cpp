@@ -1,6 +1,5 @@
 #include "sheet/doc_attach_file.h"
 #include "sheet/document.h"
-#include "sheetwin/new_document.h"
 
 int doc_create_for_file(const LenString *path, int full, WorksheetDocument **out, int attach_mode,
                         int no_page_setup, int sheet_count) {

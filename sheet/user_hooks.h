@@ -1,0 +1,45 @@
+// What the model asks of the user through the windows above it: a
+// question and a notice. The model reaches the windows only through this
+// table; the shell installs the real entries at start-up (with the
+// foundation's, shell/foundation_hooks.h). Until then quiet defaults
+// answer: no box is shown, a question gets 0 (no button) and a notice 0
+// (as while notices are off).
+#ifndef VORLA_SHEET_USER_HOOKS_H
+#define VORLA_SHEET_USER_HOOKS_H
+
+#include <cstdint>
+
+#include "foundation/hooks.h"  // the button sets the foundation asks with
+
+// Button sets besides those of foundation/hooks.h. The answer is the
+// button's number: 1 for the first, 2 for cancel or no, 3 for the middle
+// button of sets 3 and 6.
+enum : int {
+  MSGBOX_INFO = 0,            // OK
+  MSGBOX_ERROR = MSGBOX_OK,   // OK; shown only while alerts are on
+  MSGBOX_YES_NO = 4,          // yes, no
+  MSGBOX_OK_CANCEL_SAFE = 5,  // OK, cancel; cancel is the default
+  MSGBOX_SAVE_DISCARD = 6,    // save, discard (3), cancel
+  MSGBOX_NOTICE = 7,          // a warning shown while notices are on
+  MSGBOX_CONTINUE = 8,        // information with a continue button
+};
+
+// Answers of boxes.
+enum : int16_t { BOX_ANSWER_FIRST = 1, BOX_ANSWER_CANCEL = 2 };
+
+struct UserHooks {
+  // Asks `text` in a modal box with the program's title and the buttons
+  // of `buttons`: the chosen button, or the set's default when no box can
+  // be shown (shell/message_box.h).
+  int (*ask)(const char *text, int buttons);
+  // Shows `text` as a notice while notices are on: 1 when the box
+  // answered (or could not be shown), 0 while notices are off.
+  int (*notice)(const char *text);
+};
+
+extern UserHooks user_hooks;
+
+// The quiet defaults, as before start-up.
+extern const UserHooks user_quiet_hooks;
+
+#endif
