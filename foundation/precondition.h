@@ -26,12 +26,12 @@
 #define PRECONDITION_BROKEN(condition) precondition_abort(condition, __FILE__, __LINE__)
 #endif
 
-#define PRECONDITION(condition, ...)  \
-  do {                                \
-    if (!(condition)) [[unlikely]] {  \
+#define PRECONDITION(condition, ...)   \
+  do {                                 \
+    if (!(condition)) [[unlikely]] {   \
       PRECONDITION_BROKEN(#condition); \
-      return __VA_ARGS__;             \
-    }                                 \
+      return __VA_ARGS__;              \
+    }                                  \
   } while (0)
 
 #endif
