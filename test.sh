@@ -4,6 +4,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 tools/install-deps
 tools/check-layers
+tools/check-memory
 tools/check-format
 build=build-test
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVORLA_SANITIZE=ON -DVORLA_WERROR=ON \

@@ -3,7 +3,6 @@
 // they add.
 #include "formula/script_symbols.h"
 
-#include <cstdlib>
 #include <cstring>
 
 #include "data/messages.h"
@@ -103,7 +102,7 @@ ScriptSymbol *new_symbol(const char *text, uint16_t flags) {
   size_t n = std::strlen(text);
   char *name = s ? static_cast<char *>(mem_alloc_raw(n + 1)) : nullptr;
   if (name == nullptr) {
-    std::free(s);
+    mem_free_and_null(&s);
     stmt.out_of_memory++;
     set_compile_error(ERR_OUT_OF_MEMORY);
     return nullptr;
@@ -270,22 +269,25 @@ ScriptSymbol *register_module_function(const char *module, const char *function,
   return s;
 }
 
+namespace {
+
+// Unlinks the first symbol of the list and frees it with its name.
+void pop_symbol() {
+  ScriptSymbol *s = script_symbols;
+  script_symbols = s->next;
+  auto *name = const_cast<char *>(s->name);  // new_symbol's block
+  mem_free_and_null(&name);
+  mem_free_and_null(&s);
+}
+
+}  // namespace
+
 void drop_locals() {
-  while (script_symbols != nullptr && (script_symbols->flags & SYMBOL_LOCAL)) {
-    ScriptSymbol *s = script_symbols;
-    script_symbols = s->next;
-    std::free(const_cast<char *>(s->name));
-    std::free(s);
-  }
+  while (script_symbols != nullptr && (script_symbols->flags & SYMBOL_LOCAL)) pop_symbol();
 }
 
 void free_symbols() {
-  while (script_symbols != nullptr) {
-    ScriptSymbol *s = script_symbols;
-    script_symbols = s->next;
-    std::free(const_cast<char *>(s->name));
-    std::free(s);
-  }
+  while (script_symbols != nullptr) pop_symbol();
   script_call_procedure = nullptr;
 }
 

@@ -1,7 +1,6 @@
 // The block parser of the statement compiler: statements until a block's
 // end word, with conditionals, loops, selections, exits and the data loop
 // compiled into control opcodes here.
-#include <cstdlib>
 #include <cstring>
 
 #include "data/messages.h"
@@ -50,7 +49,7 @@ int fail(int error) {
 struct CodeCopy {
   uint8_t *bytes = nullptr;
   size_t length = 0;
-  ~CodeCopy() { std::free(bytes); }
+  ~CodeCopy() { mem_free_and_null(&bytes); }
 };
 
 bool copy_expression(CodeCopy *out) {

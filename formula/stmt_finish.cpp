@@ -3,7 +3,6 @@
 // block is laid out here: code, the globals' initialisation code, the
 // external-name table, the reference table, the symbol table and, with
 // debugging information, the names of each body's locals.
-#include <cstdlib>
 #include <cstring>
 
 #include "data/messages.h"
@@ -319,7 +318,7 @@ ScriptObject *compile_string(const char *text, ValueRecord *result) {
       post_compile_error(0);
     }
     end_context();
-    std::free(record);
+    mem_free_and_null(&record);
     return nullptr;
   }
   std::memcpy(block, compile_code_start, static_cast<size_t>(n));

@@ -1,6 +1,5 @@
 // Code fragments of the statement compiler: allocation, line markers,
 // jumps and their patching, expressions as fragments.
-#include <cstdlib>
 #include <cstring>
 
 #include "data/messages.h"
@@ -21,7 +20,7 @@ CodeFragment *alloc_fragment(size_t n, int prefix) {
   auto *f = static_cast<CodeFragment *>(mem_alloc_zero(sizeof(CodeFragment)));
   uint8_t *bytes = f ? static_cast<uint8_t *>(mem_alloc_zero(n + prefix)) : nullptr;
   if (bytes == nullptr) {
-    std::free(f);
+    mem_free_and_null(&f);
     stmt.out_of_memory++;
     set_compile_error(ERR_OUT_OF_MEMORY);
     return nullptr;
@@ -51,9 +50,9 @@ void write_line_marker(CodeFragment *f) {
 void free_list(CodeFragment *f) {
   while (f != nullptr) {
     CodeFragment *next = f->next;
-    std::free(f->bytes);
-    std::free(f->names);
-    std::free(f);
+    mem_free_and_null(&f->bytes);
+    mem_free_and_null(&f->names);
+    mem_free_and_null(&f);
     f = next;
   }
 }

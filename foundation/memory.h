@@ -1,7 +1,18 @@
 // Heap blocks of the application. A failed allocation posts error 21
 // (out of memory) to the pending-error slot and gives null; blocks are freed
 // through the owner's pointer, which is cleared at the same time. Blocks
-// carry no header: whoever resizes one passes its old size.
+// carry no header: whoever resizes one passes its old size. They are the C
+// heap's, so a block may be handed to a library that frees it with free()
+// (an XImage's data).
+//
+// Memory policy: library code takes heap memory only from here. Standard
+// containers, strings, smart pointers, std::function and `new` throw on a
+// failed allocation, which nothing catches (the program would end instead
+// of posting error 21), and malloc and its kin bypass the failure
+// injection of foundation/mem_fault.h, so the sweeps cannot reach them.
+// tools/check-memory (run by ./test.sh) enforces this; the files that still
+// use them are listed in tools/memory-exceptions.txt, a list that only
+// shrinks. Tests, tools and benchmarks may use the standard library.
 #ifndef VORLA_FOUNDATION_MEMORY_H
 #define VORLA_FOUNDATION_MEMORY_H
 

@@ -1,9 +1,9 @@
 #include "graphics/colormap_plan.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 
+#include "foundation/memory.h"
 #include "graphics/xdisplay.h"
 
 ColorPlan color_plan;
@@ -97,7 +97,7 @@ Levels plan_gray(int unified, int grays, int n) {
 // Allocates the cube pixel table; false when memory runs out.
 bool allocate_tables(int cells) {
   color_plan.cube_pixels = static_cast<uint32_t *>(
-      std::calloc(static_cast<size_t>(std::max(cells, 2)), sizeof(uint32_t)));
+      mem_alloc_zero(static_cast<size_t>(std::max(cells, 2)) * sizeof(uint32_t)));
   return color_plan.cube_pixels != nullptr;
 }
 
@@ -139,7 +139,7 @@ void color_plan_levels(int unified, int gray_levels, const char *rgb_levels, int
 
 void color_plan_free() {
   ColorPlan &p = color_plan;
-  std::free(p.cube_pixels);
+  mem_free_and_null(&p.cube_pixels);
   uint8_t gamma[256];
   std::memcpy(gamma, p.gamma, sizeof gamma);
   p = ColorPlan{};

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <vector>
 
+#include "foundation/memory.h"
 #include "graphics/colormap_plan.h"
 #include "graphics/port.h"
 #include "graphics/visual_rgb.h"
@@ -17,7 +17,8 @@ namespace {
 
 // The colormap's entries as last read; valid until a successful
 // allocation changes the colormap.
-std::vector<XColor> colormap_entries;
+XColor *colormap_entries = nullptr;
+size_t colormap_entry_count = 0;
 bool colormap_queried = false;
 
 constexpr int kListLimit = 256;
@@ -44,7 +45,7 @@ AllocatedColor *find_rgb(uint32_t rgb) {
 }
 
 void append_colour(const XColor &request) {
-  auto *node = static_cast<AllocatedColor *>(std::calloc(1, sizeof(AllocatedColor)));
+  auto *node = static_cast<AllocatedColor *>(mem_alloc_zero_quiet(sizeof(AllocatedColor)));
   if (node == nullptr) return;  // the cell stays allocated, only unshared
   *node = AllocatedColor{request.pixel,
                          request.red,
@@ -108,6 +109,34 @@ void alloc_on_colour_display(XColor *request) {
   if (listed && allocated_color_count < xdisplay.map_entries) append_colour(*request);
 }
 
+// Black or white by luminance: the colour of a monochrome display.
+void black_or_white(XColor *request) {
+  bool dark = color_luminance(request) < 128;
+  uint16_t level = dark ? 0 : 65535;
+  request->red = request->green = request->blue = level;
+  request->pixel = dark ? xdisplay.black_pixel : xdisplay.white_pixel;
+}
+
+// Reads the colormap's entries into colormap_entries; false (error 21
+// posted) when there is no memory for them.
+bool query_colormap() {
+  auto n = static_cast<size_t>(xdisplay.map_entries);
+  if (colormap_entry_count != n) {
+    mem_free_and_null(&colormap_entries);
+    colormap_entry_count = 0;
+    colormap_entries = static_cast<XColor *>(mem_alloc_zero(n * sizeof(XColor)));
+    if (colormap_entries == nullptr) return false;
+    colormap_entry_count = n;
+  }
+  for (size_t i = 0; i < n; i++) {
+    colormap_entries[i] = XColor{};
+    colormap_entries[i].pixel = i;
+  }
+  xl_query_colors(xdisplay.display, xdisplay.colormap, colormap_entries, static_cast<int>(n));
+  colormap_queried = true;
+  return true;
+}
+
 // The largest of the three channel differences.
 long channel_distance(const XColor &a, const XColor &b) {
   long dr = std::labs(static_cast<long>(a.red) - b.red);
@@ -119,14 +148,10 @@ long channel_distance(const XColor &a, const XColor &b) {
 }  // namespace
 
 void color_alloc(XColor *request) {
-  if (display_has_colours()) {
+  if (display_has_colours())
     alloc_on_colour_display(request);
-    return;
-  }
-  bool dark = color_luminance(request) < 128;
-  uint16_t level = dark ? 0 : 65535;
-  request->red = request->green = request->blue = level;
-  request->pixel = dark ? xdisplay.black_pixel : xdisplay.white_pixel;
+  else
+    black_or_white(request);
 }
 
 unsigned long color_pixel(uint32_t rgb) {
@@ -151,7 +176,7 @@ void color_release(uint32_t rgb) {
   }
   xl_free_color(xdisplay.display, xdisplay.colormap, node->pixel);
   *link = node->next;
-  std::free(node);
+  mem_free_and_null(&node);
   allocated_color_count--;
 }
 
@@ -170,17 +195,15 @@ bool color_is_exact(uint32_t rgb) {
 }
 
 void color_nearest_in_colormap(XColor *request, int already_queried) {
-  auto n = static_cast<size_t>(xdisplay.map_entries);
-  if (!already_queried || colormap_entries.size() != n) {
-    colormap_entries.assign(n, XColor{});
-    for (size_t i = 0; i < n; i++) colormap_entries[i].pixel = i;
-    xl_query_colors(xdisplay.display, xdisplay.colormap, colormap_entries.data(),
-                    static_cast<int>(n));
-    colormap_queried = true;
+  bool current = already_queried && colormap_entry_count == size_t(xdisplay.map_entries);
+  if (!current && !query_colormap()) {
+    black_or_white(request);
+    return;
   }
   const XColor *best = nullptr;
   long best_distance = 0;
-  for (const XColor &entry : colormap_entries) {
+  for (size_t i = 0; i < colormap_entry_count; i++) {
+    const XColor &entry = colormap_entries[i];
     long distance = channel_distance(*request, entry);
     if (best == nullptr || distance < best_distance) {
       best = &entry;
@@ -200,10 +223,11 @@ void color_list_clear(bool free_cells) {
     allocated_colors = node->next;
     if (free_cells && xdisplay.display != nullptr)
       xl_free_color(xdisplay.display, xdisplay.colormap, node->pixel);
-    std::free(node);
+    mem_free_and_null(&node);
   }
   allocated_color_count = 0;
-  colormap_entries.clear();
+  mem_free_and_null(&colormap_entries);
+  colormap_entry_count = 0;
   colormap_queried = false;
 }
 

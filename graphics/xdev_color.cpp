@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "foundation/memory.h"
 #include "graphics/colormap_plan.h"
 #include "graphics/colour_alloc.h"
 #include "graphics/gfx_polyline.h"
@@ -153,7 +154,7 @@ void xdev_make_pattern_tile(ColorSpec color, ColorSpec background, ResolvedColor
   XImage *image = XCreateImage(xdisplay.display, visual, depth, ZPixmap, 0, nullptr, 8, 8,
                                xdisplay.bitmap_pad, 0);
   if (image == nullptr) return;
-  image->data = static_cast<char *>(calloc(static_cast<size_t>(image->bytes_per_line), 8));
+  image->data = static_cast<char *>(mem_alloc_zero(static_cast<size_t>(image->bytes_per_line) * 8));
   if (image->data == nullptr) {
     XDestroyImage(image);
     return;

@@ -2,8 +2,7 @@
 
 #include <X11/Xutil.h>
 
-#include <cstdlib>
-
+#include "foundation/memory.h"
 #include "graphics/xdisplay.h"
 #include "graphics/xlayer.h"
 
@@ -24,7 +23,7 @@ XImage *image_with_data(int width, int height, int depth, int format) {
                    nullptr, static_cast<unsigned>(width), static_cast<unsigned>(height), 32, 0);
   if (image == nullptr) return nullptr;
   image->data = static_cast<char *>(
-      std::calloc(size_t(image->bytes_per_line) * height * (format == XYPixmap ? depth : 1), 1));
+      mem_alloc_zero(size_t(image->bytes_per_line) * height * (format == XYPixmap ? depth : 1)));
   if (image->data == nullptr) {
     XDestroyImage(image);
     return nullptr;

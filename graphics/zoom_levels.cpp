@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "foundation/memory.h"
+#include "foundation/precondition.h"
 #include "graphics/port.h"
 #include "graphics/zoom.h"
 #include "graphics/zoom_impl.h"
@@ -161,7 +162,7 @@ void zoom_push_mapping(Port *port, const Rect *source, const Point *source_resol
 }
 
 void zoom_pop_mapping(Port *port) {
-  if (port == nullptr) return;
+  PRECONDITION(port != nullptr);
   ZoomMapping *current = port->zoom_mappings;
   if (current == nullptr || !current->active) return;
   set_window_zoom_active(port, 0);

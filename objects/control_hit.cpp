@@ -1,5 +1,6 @@
 // Hit testing and the cursor over a control: the region of the control a
 // point is on, by type.
+#include "foundation/precondition.h"
 #include "graphics/device.h"
 #include "graphics/output_context.h"
 #include "graphics/port.h"
@@ -130,7 +131,7 @@ bool items_hit(int32_t v, int32_t h, const ControlTextItem *items, int count) {
 }
 
 int ctl_hit_test(ControlRecord *control, int32_t v, int32_t h, int tracking) {
-  if (control == nullptr) return 0;
+  PRECONDITION(control != nullptr, 0);
   if (!tracking && (control->flags & CONTROL_HIDDEN) != 0) return 0;
   ctl_hit_region = in_rect(v, h, control->content_rect) ? 1 : 0;
   int hit = hit_by_type(control, v, h, tracking, &ctl_hit_region);

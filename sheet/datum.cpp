@@ -119,7 +119,7 @@ char *datum_copy(const Datum *datum, int app_heap) {
   const char *text = static_cast<const char *>(datum_data(datum));
   size_t size = byte_count(datum);
   if (!text || size == 0) return nullptr;
-  char *copy = static_cast<char *>(app_heap ? mem_alloc_raw(size) : std::malloc(size));
+  char *copy = static_cast<char *>(app_heap ? mem_alloc_raw(size) : mem_alloc_zero_quiet(size));
   if (!copy) return nullptr;
   std::memcpy(copy, text, size - 1);
   copy[size - 1] = 0;

@@ -80,8 +80,8 @@ int datum_to_number(const Datum *datum, double *out);
 
 // A new block of the byte string's size holding its bytes, always ending
 // in a NUL: through mem_alloc_raw (error 21 on failure) when `app_heap` is
-// set, else through the system allocator (the caller frees it with free;
-// no report). Null for other types, no data, or no memory.
+// set, else through mem_alloc_zero_quiet (no report; the caller may free it
+// with free). Null for other types, no data, or no memory.
 char *datum_copy(const Datum *datum, int app_heap);
 // Copies at most buffer_size - 1 bytes of a byte string into `buffer` and
 // a NUL after them: 1. Other types, or no room for the NUL: 0.

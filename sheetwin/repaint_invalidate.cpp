@@ -3,6 +3,7 @@
 #include <initializer_list>
 
 #include "charts/chart_glue.h"
+#include "foundation/precondition.h"
 #include "graphics/device.h"
 #include "graphics/port.h"
 #include "objects/draw_object.h"
@@ -90,7 +91,7 @@ void sheetwin_invalidate_area(WindowRecord *window) {
 }
 
 void sheetwin_invalidate_window(WindowRecord *window) {
-  if (window == nullptr) return;
+  PRECONDITION(window != nullptr);
   with_port(window, [&] { repaint_invalidate_port(window); });
 }
 

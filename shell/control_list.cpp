@@ -1,5 +1,6 @@
 // Adding controls to a window's list and finding them again.
 #include "foundation/memory.h"
+#include "foundation/precondition.h"
 #include "graphics/output_context.h"
 #include "objects/control.h"
 #include "objects/control_ops.h"
@@ -76,7 +77,7 @@ ControlNode *ctl_node_by_number(WindowRecord *window, int number) {
 }
 
 int ctl_add(WindowRecord *window, ControlRecord *control, const int32_t twips[4]) {
-  if (window == nullptr || control == nullptr) return 0;
+  PRECONDITION(window != nullptr && control != nullptr, 0);
   auto *node = static_cast<ControlNode *>(mem_alloc_zero(sizeof(ControlNode)));
   if (node == nullptr) return 0;
   ControlList *list = &window->controls;

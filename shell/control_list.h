@@ -55,7 +55,8 @@ struct ControlList {
 // Adding and finding.
 
 // Appends the control at the rectangle (twips) as the only selected node
-// and lays it out; 1, or 0 with a null window or control or no memory.
+// and lays it out; 1, or 0 when memory runs out. Window and control must
+// not be null.
 int ctl_add(WindowRecord *window, ControlRecord *control, const int32_t twips[4]);
 // A push button per label, in a grid over the rectangle (twips); 1.
 int ctl_add_button_grid(WindowRecord *window, LenString *const *labels, int count,

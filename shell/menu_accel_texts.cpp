@@ -2,9 +2,9 @@
 // message file at start-up.
 #include "shell/menu_accel_texts.h"
 
-#include <cstdlib>
 #include <cstring>
 
+#include "foundation/memory.h"
 #include "foundation/messages.h"
 
 namespace {
@@ -18,9 +18,11 @@ char *loaded[ACCEL_TEXT_COUNT];
 
 bool load_default_texts() {
   for (int i = 0; i < ACCEL_TEXT_COUNT; i++) {
-    std::free(loaded[i]);
-    loaded[i] = strdup(msgfile_cstr(TEXT_MESSAGES[i]));
-    if (loaded[i] == nullptr) return false;
+    mem_free_and_null(&loaded[i]);
+    const char *text = msgfile_cstr(TEXT_MESSAGES[i]);
+    void *copy = nullptr;
+    if (!mem_dup_block(text, &copy, std::strlen(text) + 1)) return false;
+    loaded[i] = static_cast<char *>(copy);
   }
   return true;
 }

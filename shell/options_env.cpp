@@ -27,7 +27,7 @@ constexpr const char *kDefaultProductDir = "/usr/talmoran";
 // A heap copy of `text`, or null after the "%s path" line.
 char *path_copy(const char *text) {
   size_t length = std::strlen(text) + 1;
-  auto *copy = static_cast<char *>(std::malloc(length));
+  auto *copy = static_cast<char *>(mem_alloc_zero_quiet(length));
   if (copy == nullptr) {
     std::fprintf(stderr, "Unable to allocate memory for %s path\n",
                  version_record.application_class);

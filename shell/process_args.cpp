@@ -5,6 +5,7 @@
 
 #include "extern/externals.h"
 #include "foundation/chartables.h"
+#include "foundation/memory.h"
 #include "foundation/pstring.h"
 #include "shell/process_start.h"
 #include "shell/process_version.h"
@@ -30,8 +31,9 @@ bool names_version(const char *argument) {
 bool process_take_program_name(const char *argv0) {
   const char *slash = std::strrchr(argv0, '/');
   const char *base = slash != nullptr ? slash + 1 : argv0;
-  version_record.program_name = strdup(base);
-  if (version_record.program_name == nullptr) return false;
+  void *name = nullptr;
+  if (!mem_dup_block(base, &name, std::strlen(base) + 1)) return false;
+  version_record.program_name = static_cast<char *>(name);
   if (std::strncmp(base, "QX", 2) != 0) return true;
   version_record.edition = 1;
   if (!set_product_display_name(base)) return false;
@@ -52,8 +54,8 @@ void process_take_bundle_arguments(int *argc, char **argv) {
 
 bool process_copy_arguments(int argc, char **argv) {
   vector_room = argc + 3;
-  xt_argv = static_cast<char **>(std::calloc(vector_room, sizeof(char *)));
-  shell_argv = static_cast<char **>(std::calloc(vector_room, sizeof(char *)));
+  xt_argv = static_cast<char **>(mem_alloc_zero_quiet(vector_room * sizeof(char *)));
+  shell_argv = static_cast<char **>(mem_alloc_zero_quiet(vector_room * sizeof(char *)));
   if (xt_argv == nullptr || shell_argv == nullptr) return false;
   for (int i = 0; i < argc; i++) xt_argv[i] = shell_argv[i] = argv[i];
   xt_argc = shell_argc = argc;
@@ -83,15 +85,12 @@ void process_print_version() {
 }
 
 bool process_alloc_scratch() {
-  scratch_buffer = static_cast<char *>(std::malloc(kScratchSize));
+  scratch_buffer = static_cast<char *>(mem_alloc_zero_quiet(kScratchSize));
   return scratch_buffer != nullptr;
 }
 
 void process_free_buffers() {
-  std::free(scratch_buffer);
-  scratch_buffer = nullptr;
-  std::free(xt_argv);
-  xt_argv = nullptr;
-  std::free(shell_argv);
-  shell_argv = nullptr;
+  mem_free_and_null(&scratch_buffer);
+  mem_free_and_null(&xt_argv);
+  mem_free_and_null(&shell_argv);
 }

@@ -8,8 +8,8 @@
 #include <Xm/Xm.h>
 
 #include <cstdio>
-#include <cstdlib>
 
+#include "foundation/memory.h"
 #include "graphics/xdisplay.h"
 #include "shell/app_words.h"
 #include "shell/event_loop.h"
@@ -88,8 +88,7 @@ bool process_create_shell(Display *display, const char *runtime_icon_file) {
     return false;
   }
   XtVaSetValues(app_shell, XmNiconWindow, icon_window, nullptr);
-  std::free(shell_argv);  // the shell keeps a copy
-  shell_argv = nullptr;
+  mem_free_and_null(&shell_argv);  // the shell keeps a copy
   Atom delete_window = startup_atoms[ATOM_WM_DELETE_WINDOW];
   XmAddWMProtocols(app_shell, &delete_window, 1);
   XmAddWMProtocolCallback(app_shell, delete_window, on_wm_delete, nullptr);

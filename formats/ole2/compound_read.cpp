@@ -5,10 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <cstring>
 
 #include "formats/ole2/compound_document.h"
+#include "foundation/memory.h"
 
 namespace {
 
@@ -127,7 +127,7 @@ uint32_t fat_next(const CompoundFile *f, uint32_t n) {
 }
 
 void *alloc_entries(uint64_t count, size_t width) {
-  return count == 0 ? nullptr : calloc(static_cast<size_t>(count), width);
+  return count == 0 ? nullptr : mem_alloc_zero(static_cast<size_t>(count) * width);
 }
 
 bool load_difat(CompoundFile *f) {
@@ -207,7 +207,7 @@ bool load_directory(CompoundFile *f) {
     for (uint32_t i = 0; ok && i < per_sector; ++i)
       entry_from_bytes(f->sector + ENTRY_SIZE * i, &f->directory[f->entry_count++]);
   }
-  free(chain);
+  mem_free_and_null(&chain);
   return ok;
 }
 
@@ -244,8 +244,10 @@ bool open_file(CompoundFile *f, const char *path, int flags, int mode) {
   struct stat st;
   if (fstat(f->fd, &st) != 0) return false;
   f->file_size = static_cast<uint64_t>(st.st_size);
-  f->path = strdup(path);
-  return f->path != nullptr;
+  void *copy = nullptr;
+  if (!mem_dup_block(path, &copy, strlen(path) + 1)) return false;
+  f->path = static_cast<char *>(copy);
+  return true;
 }
 
 bool load(CompoundFile *f, const char *path, int flags, int mode) {
@@ -256,7 +258,7 @@ bool load(CompoundFile *f, const char *path, int flags, int mode) {
   if (!header_usable(f->header)) return false;
   f->sector_size = 1u << f->header.sector_shift;
   f->mini_size = 1u << f->header.mini_shift;
-  f->sector = static_cast<uint8_t *>(malloc(f->sector_size));
+  f->sector = static_cast<uint8_t *>(mem_alloc_raw(f->sector_size));
   return f->sector != nullptr && load_difat(f) && load_fat(f) && load_directory(f) &&
          load_minifat(f);
 }
@@ -289,7 +291,7 @@ struct Visited {
 
 bool visited_start(Visited *v, uint32_t count) {
   v->count = count;
-  v->bits = static_cast<uint8_t *>(calloc(count / 8 + 1, 1));
+  v->bits = static_cast<uint8_t *>(mem_alloc_zero(count / 8 + 1));
   return v->bits != nullptr;
 }
 
@@ -313,7 +315,7 @@ bool read_regular(CompoundFile *f, uint32_t first, uint8_t *to, uint32_t size) {
     done += take;
     n = ok ? f->fat[n] : n;
   }
-  free(seen.bits);
+  mem_free_and_null(&seen.bits);
   return ok;
 }
 
@@ -347,7 +349,7 @@ bool read_small(CompoundFile *f, uint32_t first, uint8_t *to, uint32_t size) {
     done += take;
     n = ok ? f->minifat[n] : n;
   }
-  free(seen.bits);
+  mem_free_and_null(&seen.bits);
   return ok;
 }
 
@@ -356,7 +358,7 @@ bool read_small(CompoundFile *f, uint32_t first, uint8_t *to, uint32_t size) {
 CompoundFile *ole2_open(const char *path, int flags, int mode) {
   const int slot = free_slot();
   if (slot < 0) return nullptr;
-  CompoundFile *f = static_cast<CompoundFile *>(calloc(1, sizeof(CompoundFile)));
+  CompoundFile *f = static_cast<CompoundFile *>(mem_alloc_zero(sizeof(CompoundFile)));
   if (f == nullptr) return nullptr;
   f->slot = slot;
   f->fd = -1;
@@ -375,12 +377,12 @@ uint8_t *ole2_read_stream(const char *name, CompoundFile *f, int32_t *size) {
   if (e == nullptr || e->type != TYPE_STREAM || e->size == 0 || e->size > f->file_size ||
       e->size > INT32_MAX)
     return nullptr;
-  uint8_t *data = static_cast<uint8_t *>(malloc(e->size));
+  uint8_t *data = static_cast<uint8_t *>(mem_alloc_raw(e->size));
   if (data == nullptr) return nullptr;
   const bool ok = e->size < f->header.mini_cutoff ? read_small(f, e->first_sector, data, e->size)
                                                   : read_regular(f, e->first_sector, data, e->size);
   if (!ok) {
-    free(data);
+    mem_free_and_null(&data);
     return nullptr;
   }
   *size = static_cast<int32_t>(e->size);
@@ -390,13 +392,13 @@ uint8_t *ole2_read_stream(const char *name, CompoundFile *f, int32_t *size) {
 void ole2_close(CompoundFile *f) {
   if (f == nullptr) return;
   if (f->fd >= 0) close(f->fd);
-  free(f->path);
-  free(f->sector);
-  free(f->fat);
-  free(f->minifat);
-  free(f->difat);
-  free(f->directory);
-  free(f->mini_chain);
+  mem_free_and_null(&f->path);
+  mem_free_and_null(&f->sector);
+  mem_free_and_null(&f->fat);
+  mem_free_and_null(&f->minifat);
+  mem_free_and_null(&f->difat);
+  mem_free_and_null(&f->directory);
+  mem_free_and_null(&f->mini_chain);
   handles[f->slot] = nullptr;
-  free(f);
+  mem_free_and_null(&f);
 }

@@ -17,6 +17,7 @@
 
 #include "formats/tests/peer_tools.h"
 #include "foundation/stream.h"
+#include "foundation/tests/mem_sweep.h"
 
 namespace {
 
@@ -140,6 +141,24 @@ TEST_F(CompoundDocument, EmptyStreamIsWrittenAndReadsAsNothing) {
                   "print(len(o.openstream('Book').read()))\" " +
                   path("e.xls")),
               "0\n");
+  }
+}
+
+// Every block the reader takes is a memory block: each one failing makes
+// the open or the read give null with error 21, small and large streams.
+TEST_F(CompoundDocument, EveryAllocationFailsWithOutOfMemory) {
+  for (size_t n : {size_t{100}, size_t{6000}}) {
+    SCOPED_TRACE(n);
+    ASSERT_TRUE(write_doc(path("oom.xls"), pattern(n)));
+    const std::string file = path("oom.xls");
+    const long allocations = mem_sweep(
+        false,
+        [&] {
+          bool found;
+          return read_doc(file, "Book", &found) == pattern(n) && found ? 1 : 0;
+        },
+        expect_out_of_memory);
+    EXPECT_GT(allocations, 0);
   }
 }
 

@@ -10,6 +10,8 @@
 // After the test library: Xlib defines names it uses.
 #include <X11/Xutil.h>
 
+#include "foundation/errors.h"
+#include "foundation/mem_fault.h"
 #include "graphics/colormap_plan.h"
 #include "graphics/colour_alloc.h"
 #include "graphics/pattern_bitmaps.h"
@@ -189,6 +191,34 @@ TEST_F(PseudoColourTest, NearestEntryMayBeBrighter) {
   EXPECT_EQ(request.pixel, cube(1, 0, 0));
   EXPECT_EQ(request.red, 51 * 257);
   EXPECT_EQ(color_pixel_to_rgb(cube(1, 0, 0)), 51u);
+}
+
+// Both blocks come from the memory blocks, so a shortage reaches them: the
+// colour of a cell whose shared-list node is refused still shows (the cell
+// only goes unshared); a nearest search without room for the colormap
+// takes black or white and posts error 21.
+TEST_F(PseudoColourTest, ColoursWithoutMemory) {
+  color_options.own_colormap = true;
+  set_up_colours();
+  color_plan_free();
+  color_list_clear(true);
+  pending_error = PendingError{};
+  mem_fault_arm(1, false);
+  const unsigned long shown = color_pixel(0x102030);
+  EXPECT_EQ(mem_fault_disarm(), 1);
+  EXPECT_EQ(rgb_of_pixel(shown), 0x102030u);
+  EXPECT_EQ(allocated_color_count, 0);
+  EXPECT_EQ(pending_error.pending_code, 0);
+
+  XColor request{};
+  request.red = 50 * 257;
+  mem_fault_arm(1, true);
+  color_nearest_in_colormap(&request, 0);
+  EXPECT_EQ(mem_fault_disarm(), 1);
+  EXPECT_EQ(request.pixel, xdisplay.black_pixel);
+  EXPECT_EQ(request.red, 0);
+  EXPECT_EQ(pending_error.pending_code, ERR_OUT_OF_MEMORY);
+  pending_error = PendingError{};
 }
 
 TEST_F(PseudoColourTest, MonoTakesBlackOrWhiteByLuminance) {
