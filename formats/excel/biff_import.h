@@ -150,7 +150,7 @@ struct BiffImportState {
   // interned. font_styles: the document format of each FONT, file order.
   // All freed, and rows_dropped cleared, by biff_cells_free.
   struct BiffXfCached *xf_cache;
-  uint16_t xf_cache_count;
+  uint16_t xf_cache_room;  // entries of xf_cache, resolved or not
   uint16_t font_style_count;
   uint16_t font_style_capacity;
   uint16_t *font_styles;
