@@ -229,7 +229,7 @@ int reset_styles(WorksheetDocument *document) {
   }
   entry->font_size = static_cast<int16_t>(app_default_font_points);
   document->formats = entry;
-  document->format_count = 1;
+  document->format_count = document->format_room = 1;
   return 1;
 }
 

@@ -73,6 +73,7 @@ int header_size_tables(WorksheetDocument *d, const HeaderCounts *c, bool first) 
     if (!table_alloc(t.block, c->*t.wanted, t.entry_size)) return 0;
     *t.count = static_cast<uint16_t>(c->*t.wanted);
   }
+  d->format_room = d->format_count;
   if (!table_alloc(reinterpret_cast<void **>(&d->formula_deps), c->formulas, sizeof(RefList *)) ||
       !table_alloc(reinterpret_cast<void **>(&d->range_list_keys), c->range_list,
                    sizeof(int16_t)) ||

@@ -31,5 +31,5 @@ void doc_formats_free(WorksheetDocument *document) {
     mem_free_and_null(&document->formats[i].picture);
   }
   mem_free_and_null(&document->formats);
-  document->format_count = 0;
+  document->format_count = document->format_room = 0;
 }

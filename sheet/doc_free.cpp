@@ -181,6 +181,7 @@ void doc_free(WorksheetDocument *document, int unlink) {
   mem_free_and_null(&document->owned_block);
   document->owned_block_size = 0;
   free_pointer_table(&document->number_formats, &document->number_format_count);
+  document->number_format_room = 0;
   mem_free_and_null(&document->range_list);
   mem_free_and_null(&document->range_list_keys);
   document->range_list_count = 0;

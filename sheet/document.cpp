@@ -37,7 +37,7 @@ int copy_default_format(WorksheetDocument *document, const WorksheetDocument *se
   document->formats[0] = settings->formats[0];
   document->formats[0].picture = nullptr;
   document->formats[0].font_name = nullptr;
-  document->format_count = 1;
+  document->format_count = document->format_room = 1;
   const LenString *font = settings->formats[0].font_name;
   return font == nullptr || pstr_assign(&document->formats[0].font_name, font);
 }

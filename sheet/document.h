@@ -358,6 +358,10 @@ struct WorksheetDocument {
   DocExternalName *externals;     // owned
   DocLibraryName *library_names;  // owned
   uint8_t **number_formats;       // owned picture texts
+  // Entries the two tables above have room for (foundation/table_room.h):
+  // whatever allocates, replaces or frees a table sets its room.
+  uint16_t format_room;
+  uint16_t number_format_room;
 
   // Sheets
   uint16_t sheet_index_count;

@@ -5,6 +5,7 @@
 #include "data/messages.h"
 #include "foundation/errors.h"
 #include "foundation/memory.h"
+#include "foundation/table_room.h"
 #include "script/format_table.h"
 #include "sheet/document.h"
 
@@ -45,9 +46,7 @@ int enter_picture(WorksheetDocument *d, const LenString *picture) {
   }
   LenString *copy = pstr_dup(picture);
   if (copy == nullptr) return 0;
-  if (count == 0) mem_free_and_null(&d->number_formats);
-  if (!mem_resize(&d->number_formats, count * sizeof(LenString *),
-                  (count + 1) * sizeof(LenString *))) {
+  if (!mem_reserve(&d->number_formats, count + 1, &d->number_format_room, UINT16_MAX)) {
     mem_free_and_null(&copy);
     return 0;
   }
@@ -70,10 +69,7 @@ int add_entry(WorksheetDocument *d) {
     report_error(ERR_TOO_MANY_FORMATS);
     return -1;
   }
-  if (count == 0) mem_free_and_null(&d->formats);
-  if (!mem_resize(&d->formats, count * sizeof(FormatEntry), (count + 1) * sizeof(FormatEntry))) {
-    return -1;
-  }
+  if (!mem_reserve(&d->formats, count + 1, &d->format_room, FORMAT_TABLE_MAX)) return -1;
   d->format_count = static_cast<uint16_t>(count + 1);
   return count;
 }

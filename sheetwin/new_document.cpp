@@ -98,7 +98,7 @@ int set_defaults(WorksheetDocument *d, int no_page_setup) {
   if (!pstr_assign(&d->heading_font.name, DEFAULT_FONT_NAME)) return 0;
   d->formats = static_cast<FormatEntry *>(mem_alloc_zero(sizeof(FormatEntry)));
   if (d->formats == nullptr || !pstr_assign(&d->formats[0].font_name, DEFAULT_FONT_NAME)) return 0;
-  d->format_count = 1;
+  d->format_count = d->format_room = 1;
   // New sheets are filled with the new-window pair, headings too.
   const UiColorPair &pair = ui_color_pairs[PAIR_NEW_WINDOW];
   d->formats[0].pattern_color = pair.first;

@@ -1,6 +1,5 @@
 // FONT records: each becomes one document format, in file order; the
 // first fills the document's default format.
-#include <algorithm>
 #include <cstring>
 
 #include "data/messages.h"
@@ -8,6 +7,7 @@
 #include "formats/excel/biff_records.h"
 #include "foundation/errors.h"
 #include "foundation/memory.h"
+#include "foundation/table_room.h"
 #include "script/format_table.h"
 #include "sheet/document.h"
 #include "sheet/format_intern.h"
@@ -62,26 +62,14 @@ void fill_font(FormatEntry *f, const uint8_t *fixed) {
   }
 }
 
-// Room for one more entry at the end of the document's format table.
-// While fonts are read the table grows by doubling, so that a workbook of
-// many fonts reads in linear time. The room is trusted only while the
-// table is the block made here holding the entries left here: a format
-// interned meanwhile moves the table or fills it.
+// Room for one more entry at the end of the document's format table; the
+// room doubles, so that a workbook of many fonts reads in linear time.
 int font_table_room(WorksheetDocument *doc) {
-  BiffImportState &s = biff_state;
-  const int count = doc->format_count;
-  if (count >= FORMAT_TABLE_MAX) {
+  if (doc->format_count >= FORMAT_TABLE_MAX) {
     report_error(ERR_TOO_MANY_FORMATS);
     return 0;
   }
-  if (doc->formats == s.font_table && count == s.font_table_count && count < s.font_table_room)
-    return 1;
-  const int room = std::min(FORMAT_TABLE_MAX, std::max(16, 2 * count));
-  if (count == 0) mem_free_and_null(&doc->formats);
-  if (!mem_resize(&doc->formats, count * sizeof(FormatEntry), room * sizeof(FormatEntry))) return 0;
-  s.font_table = doc->formats;
-  s.font_table_room = static_cast<uint16_t>(room);
-  return 1;
+  return mem_reserve(&doc->formats, doc->format_count + 1u, &doc->format_room, FORMAT_TABLE_MAX);
 }
 
 // The document format the next font fills: format 0 for the first, which
@@ -125,7 +113,6 @@ int biff_append_font_format(WorksheetDocument *doc) {
   doc->formats[count] = biff_loop.format_template;
   doc->formats[count].ref_count = 0;
   doc->format_count = static_cast<uint16_t>(count + 1);
-  biff_state.font_table_count = doc->format_count;
   doc_format_addref(doc, count);
   return count;
 }

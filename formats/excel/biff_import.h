@@ -150,16 +150,10 @@ struct BiffImportState {
   // interned. font_styles: the document format of each FONT, file order.
   // All freed, and rows_dropped cleared, by biff_cells_free.
   struct BiffXfCached *xf_cache;
-  uint16_t xf_cache_count;
+  uint16_t xf_cache_room;  // entries of xf_cache, resolved or not
   uint16_t font_style_count;
   uint16_t font_style_capacity;
   uint16_t *font_styles;
-  // The document's format table as the font steps last grew it: the
-  // block, the entries it held then and the entries it has room for.
-  // Cleared when an import starts.
-  const FormatEntry *font_table;
-  uint16_t font_table_count;
-  uint16_t font_table_room;
   uint8_t rows_dropped;  // a row past the sheet was left out, notice shown
 };
 

@@ -7,6 +7,7 @@
 #include "formats/excel/biff_plain.h"
 #include "foundation/memory.h"
 #include "foundation/picture.h"
+#include "foundation/table_room.h"
 #include "script/format_table.h"
 #include "sheet/document.h"
 #include "sheet/format_intern.h"
@@ -90,16 +91,6 @@ void body_text(const uint8_t *body, int length, int at, LenString *out) {
   if (count > 0) std::memcpy(out + 1, body + at + 1, static_cast<size_t>(count));
 }
 
-template <typename T>
-int grow(T **table, uint16_t count, uint16_t *room) {
-  if (count < *room) return 1;
-  if (count >= 0xFFFF) return 0;
-  const int next = std::min(0xFFFF, std::max(8, 2 * *room));
-  if (!mem_resize(table, *room * sizeof(T), next * sizeof(T))) return 0;
-  *room = static_cast<uint16_t>(next);
-  return 1;
-}
-
 }  // namespace
 
 void biff_xf_to_cell_v2_4(const uint8_t *attributes, CellImage *image, uint16_t *format_index,
@@ -162,13 +153,7 @@ bool biff_custom_number_format(CellImage *image, uint16_t format_index, int16_t 
 int plain_formatcount_record() {
   const int count = std::max(0, static_cast<int>(static_cast<int8_t>(plain_body()[0])));
   biff_state.format_count_value = static_cast<uint8_t>(count);
-  if (count <= biff_plain.format_room) return 1;
-  if (!mem_resize(&biff_state.formats, biff_plain.format_room * sizeof(BiffFormatEntry),
-                  count * sizeof(BiffFormatEntry))) {
-    return 0;
-  }
-  biff_plain.format_room = static_cast<uint16_t>(count);
-  return 1;
+  return mem_reserve(&biff_state.formats, count, &biff_plain.format_room, UINT16_MAX);
 }
 
 int plain_format_record() {
@@ -187,7 +172,9 @@ int plain_format_record() {
     }
     text[0] = static_cast<uint8_t>(kept);
   }
-  if (!grow(&biff_state.formats, position, &biff_plain.format_room)) return 0;
+  if (position == UINT16_MAX ||
+      !mem_reserve(&biff_state.formats, position + 1u, &biff_plain.format_room, UINT16_MAX))
+    return 0;
   LenString *copy = pstr_dup(text);
   if (copy == nullptr) return 0;
   biff_state.formats[position] = BiffFormatEntry{indexed ? le_get_u16(body) : position, copy};

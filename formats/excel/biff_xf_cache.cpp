@@ -3,22 +3,18 @@
 #include "formats/excel/biff_cells.h"
 #include "formats/excel/biff_records.h"
 #include "foundation/memory.h"
+#include "foundation/table_room.h"
 #include "script/format_table.h"
 #include "sheet/document.h"
 
 namespace {
 
-// The cache covers the XF table (which only grows while it is read).
+// The cache covers the XF table (which only grows while it is read). Its
+// room doubles, as XF records may come between the cells that use them.
 int cache_room() {
-  const uint16_t count = biff_state.xf_count;
-  const uint16_t had = biff_state.xf_cache_count;
-  if (count <= had) return 1;
-  if (had == 0) mem_free_and_null(&biff_state.xf_cache);
-  if (!mem_resize(&biff_state.xf_cache, had * sizeof(BiffXfCached), count * sizeof(BiffXfCached))) {
-    return 0;
-  }
-  biff_state.xf_cache_count = count;
-  return 1;
+  BiffImportState &s = biff_state;
+  if (s.xf_cache_room == 0) mem_free_and_null(&s.xf_cache);
+  return mem_reserve(&s.xf_cache, s.xf_count, &s.xf_cache_room, UINT16_MAX);
 }
 
 void hold(BiffXfCached *entry, uint16_t style) { entry->held[entry->held_count++] = style; }
@@ -71,12 +67,12 @@ int biff_cell_attributes(uint16_t xf) {
 
 void biff_cells_free() {
   WorksheetDocument *doc = current_document;
-  for (int i = 0; i < biff_state.xf_cache_count && doc != nullptr; i++) {
+  for (int i = 0; i < biff_state.xf_cache_room && doc != nullptr; i++) {
     const BiffXfCached &entry = biff_state.xf_cache[i];
     for (int k = 0; k < entry.held_count; k++) doc_format_release(doc, entry.held[k]);
   }
   mem_free_and_null(&biff_state.xf_cache);
-  biff_state.xf_cache_count = 0;
+  biff_state.xf_cache_room = 0;
   mem_free_and_null(&biff_state.font_styles);
   biff_state.font_style_count = 0;
   biff_state.font_style_capacity = 0;

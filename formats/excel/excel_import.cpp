@@ -82,9 +82,6 @@ int run_reader(int kind, int *selected_sheet) {
   // The readers free their tables on every way out: these are empty.
   biff_free_format_tables();
   s.extern_sheet_count = s.name_count = s.shared_count = 0;
-  // The document's format table is not one the font steps grew.
-  s.font_table = nullptr;
-  s.font_table_count = s.font_table_room = 0;
   s.file_kind = kind;
   biff_palette_reset();
   const int16_t result = kind <= BIFF_KIND_4_WORKBOOK ? read_biff_plain(kind)

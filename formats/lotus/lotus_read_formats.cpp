@@ -1,14 +1,13 @@
 // The format records of multi-sheet files: per sheet a default-format
 // record and row records of format runs, kept until the import ends.
-#include <algorithm>
 #include <cstring>
 
 #include "formats/lotus/lotus_read_impl.h"
 #include "foundation/memory.h"
+#include "foundation/table_room.h"
 
 namespace {
 
-constexpr int FIRST_ROW_CAPACITY = 100;
 constexpr uint8_t RUN_REPEATS = 0x80;  // flags bit: a repeat count follows
 constexpr int RUNS_START = 4;
 
@@ -27,17 +26,7 @@ int copy_length(const uint8_t *copy) { return lotus_u16(copy); }
 // Room for `row` (at most the last row); the room at least doubles, so
 // rows that come in order cost linear time.
 bool grow_rows(LotusSheetFormats *sheet, int row) {
-  if (row < sheet->row_capacity && sheet->rows != nullptr) return true;
-  const int doubled = std::max(FIRST_ROW_CAPACITY, 2 * sheet->row_capacity);
-  const int capacity = std::min(std::max(doubled, row + 1), LOTUS_LAST_ROW + 1);
-  auto **rows = static_cast<uint8_t **>(mem_alloc_zero(sizeof(uint8_t *) * capacity));
-  if (rows == nullptr) return false;
-  if (sheet->rows != nullptr)
-    std::memcpy(rows, sheet->rows, sizeof(uint8_t *) * sheet->row_capacity);
-  mem_free_and_null(&sheet->rows);
-  sheet->rows = rows;
-  sheet->row_capacity = static_cast<uint16_t>(capacity);
-  return true;
+  return mem_reserve(&sheet->rows, row + 1u, &sheet->row_capacity, LOTUS_LAST_ROW + 1u) != 0;
 }
 
 bool replace(uint8_t **slot, const uint8_t *data, int length) {
@@ -128,6 +117,7 @@ void lotus_free_formats(LotusReader *r) {
     for (int row = 0; sheets[s].rows != nullptr && row < sheets[s].row_capacity; row++)
       mem_free_and_null(&sheets[s].rows[row]);
     mem_free_and_null(&sheets[s].rows);
+    sheets[s].row_capacity = 0;
     mem_free_and_null(&sheets[s].default_record);
   }
 }

@@ -1,6 +1,7 @@
 // The F, P and N records of SYLK files: cell formats, widths and heights,
 // display settings, the picture and font lists, and defined names.
 #include <cctype>
+#include <climits>
 #include <cstring>
 #include <initializer_list>
 
@@ -9,6 +10,7 @@
 #include "formats/sylk/sylk_read_impl.h"
 #include "foundation/memory.h"
 #include "foundation/picture.h"
+#include "foundation/table_room.h"
 #include "script/format_table.h"
 #include "sheet/cell_attribute.h"
 #include "sheet/cell_storage.h"
@@ -29,7 +31,6 @@ constexpr uint16_t SPECIAL_DECIMALS = 0x8000;
 constexpr uint16_t PICTURE_KIND = 0x00E0;
 constexpr uint16_t STYLE_BOLD = 0x01;
 constexpr uint16_t STYLE_ITALIC = 0x02;
-constexpr int FIRST_LIST_ROOM = 8;  // pictures or fonts
 
 struct FormatRecord {
   uint16_t attribute = 0;
@@ -283,22 +284,11 @@ bool store_format(SylkReader *r, FormatRecord *f) {
   return true;
 }
 
-// Room for one more entry after `count` in a list of `*room`: the room
-// doubles when full, so a file of many P records reads in linear time.
-template <typename T>
-bool room_for_one(T **list, int count, int *room) {
-  if (count < *room) return true;
-  const int grown = *room > 0 ? *room * 2 : FIRST_LIST_ROOM;
-  if (!mem_resize(list, sizeof(T) * static_cast<size_t>(*room),
-                  sizeof(T) * static_cast<size_t>(grown)))
-    return false;
-  *room = grown;
-  return true;
-}
-
 // P;P: a number format, converted into the native notation.
 bool picture_record(SylkReader *r, const char *text) {
-  if (!room_for_one(&r->pictures, r->picture_count, &r->picture_room)) return false;
+  // The lists grow in doublings, so a file of many P records reads in
+  // linear time.
+  if (!mem_reserve(&r->pictures, r->picture_count + 1u, &r->picture_room, INT_MAX)) return false;
   SylkPicture &p = r->pictures[r->picture_count++];
   LenString foreign[PSTR_MAX_LEN + 2];
   sylk_text_cut(text, foreign);
@@ -353,7 +343,7 @@ bool font_record(SylkReader *r, char *fields) {
         break;
     }
   }
-  if (!room_for_one(&r->fonts, r->font_count, &r->font_room)) return false;
+  if (!mem_reserve(&r->fonts, r->font_count + 1u, &r->font_room, INT_MAX)) return false;
   r->fonts[r->font_count++] = font;
   return true;
 }

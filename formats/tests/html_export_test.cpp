@@ -31,7 +31,7 @@ class HtmlExportTest : public ScriptDocumentTest {
     // One style, as a new document has: black on white.
     ASSERT_EQ(doc_->formats, nullptr);
     doc_->formats = static_cast<FormatEntry *>(mem_alloc_zero(sizeof(FormatEntry)));
-    doc_->format_count = 1;
+    doc_->format_count = doc_->format_room = 1;
     doc_->formats[0].pattern_color = 0x01ffffff;
     doc_->formats[0].background_color = 0x14ffffff;
     doc_->formats[0].font_size = 10;

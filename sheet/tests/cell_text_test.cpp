@@ -46,7 +46,7 @@ class CellTextTest : public SheetCellsTest {
     to_pstr(picture, text);
     ASSERT_EQ(compile_format_picture(text), PICTURE_COMPILED);
     doc_->formats = static_cast<FormatEntry *>(mem_alloc_zero(2 * sizeof(FormatEntry)));
-    doc_->format_count = 2;
+    doc_->format_count = doc_->format_room = 2;
     doc_->formats[1].picture = pstr_dup(text);
   }
 
@@ -196,7 +196,7 @@ TEST_F(CellTextTest, FormatList) {
 
   const char *pictures[] = {"0.00", "#,##0"};
   doc_->number_formats = static_cast<uint8_t **>(mem_alloc_zero(2 * sizeof(uint8_t *)));
-  doc_->number_format_count = 2;
+  doc_->number_format_count = doc_->number_format_room = 2;
   for (int i = 0; i < 2; i++) {
     LenString text[PSTR_MAX_LEN + 1];
     to_pstr(pictures[i], text);

@@ -14,6 +14,7 @@
 #include "foundation/memory.h"
 #include "foundation/pstring.h"
 #include "foundation/stream.h"
+#include "foundation/table_room.h"
 #include "foundation/tests/pstr_util.h"
 #include "objects/draw_object.h"
 #include "script/format_table.h"
@@ -21,6 +22,7 @@
 #include "sheet/cell_release.h"
 #include "sheet/cell_store.h"
 #include "sheet/document.h"
+#include "sheet/format_intern.h"
 #include "sheet/formula_table.h"
 #include "sheet/links.h"
 #include "sheet/names.h"
@@ -103,8 +105,7 @@ class DocFreeTest : public BuiltCommandsTest {
   // A style entry of the document with one use per cell that will take it.
   int add_style(const char *font) {
     int n = doc_->format_count;
-    EXPECT_EQ(mem_resize(&doc_->formats, n * sizeof(FormatEntry), (n + 1) * sizeof(FormatEntry)),
-              1);
+    EXPECT_EQ(mem_reserve(&doc_->formats, n + 1, &doc_->format_room, FORMAT_TABLE_MAX), 1);
     doc_->formats[n] = FormatEntry{};
     doc_->formats[n].font_name = pstr_dup(pstr_temp(font));
     doc_->format_count++;
@@ -270,7 +271,7 @@ TEST_F(DocFreeTest, FreeingEverythingLeavesNothingBehind) {
   doc_->library_name_count = 1;
   doc_->number_formats = block<uint8_t *>(1);
   doc_->number_formats[0] = block<uint8_t>(8);
-  doc_->number_format_count = 1;
+  doc_->number_format_count = doc_->number_format_room = 1;
   doc_->parameters = block<DocParameters>();
   doc_->parameters->kind = 4;
   doc_->parameters->data = block<uint8_t>(16);

@@ -65,7 +65,7 @@ class FormatInternTest : public ::testing::Test {
   void clear_pictures() {
     for (int i = 0; i < doc_->number_format_count; i++) mem_free_and_null(&doc_->number_formats[i]);
     mem_free_and_null(&doc_->number_formats);
-    doc_->number_format_count = 0;
+    doc_->number_format_count = doc_->number_format_room = 0;
   }
 
   WorksheetDocument *doc_ = nullptr;
@@ -186,6 +186,24 @@ TEST_F(FormatInternTest, EachPictureIsEnteredOnceInTheList) {
   ASSERT_EQ(doc_->number_format_count, 2);
   EXPECT_EQ(from_pstr(doc_->number_formats[0]), "0.00");
   EXPECT_EQ(from_pstr(doc_->number_formats[1]), "0.00E+00");
+}
+
+// A file of many formats fills both tables one entry at a time: their
+// rooms double, so the blocks move a few times in all, not at each entry.
+TEST_F(FormatInternTest, ManyFormatsMoveTheTablesSeldom) {
+  int table_moves = 0;
+  int list_moves = 0;
+  for (int i = 0; i < 1000; i++) {
+    const FormatEntry *table = doc_->formats;
+    uint8_t *const *list = doc_->number_formats;
+    ASSERT_EQ(intern_made("Times", "0.00\" u" + std::to_string(i) + "\""), i);
+    table_moves += doc_->formats != table;
+    list_moves += doc_->number_formats != list;
+  }
+  EXPECT_EQ(doc_->number_format_count, 1000);
+  EXPECT_LE(table_moves, 10);
+  EXPECT_LE(list_moves, 10);
+  EXPECT_EQ(from_pstr(doc_->number_formats[999]), "0.00\" u999\"");
 }
 
 TEST_F(FormatInternTest, AFullTableRefusesANewFormatWithError1099) {

@@ -72,7 +72,7 @@ inline int install_test_formats(WorksheetDocument *document, int count) {
   doc_formats_free(document);
   document->formats = static_cast<FormatEntry *>(mem_alloc_zero(count * sizeof(FormatEntry)));
   if (document->formats == nullptr) return 0;
-  document->format_count = static_cast<uint16_t>(count);
+  document->format_count = document->format_room = static_cast<uint16_t>(count);
   return 1;
 }
 

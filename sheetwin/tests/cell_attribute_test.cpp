@@ -12,6 +12,7 @@
 #include "data/messages.h"
 #include "foundation/errors.h"
 #include "foundation/memory.h"
+#include "foundation/table_room.h"
 #include "foundation/tests/pstr_util.h"
 #include "script/arg_attributes.h"
 #include "script/args.h"
@@ -245,8 +246,7 @@ TEST_F(CellAttributeTest, AFullFormatTableEndsTheStatement) {
   select({bounds("A1", "A2")});
   // Every entry but 0 in use and unlike the others.
   const int count = doc_->format_count;
-  ASSERT_TRUE(mem_resize(&doc_->formats, count * sizeof(FormatEntry),
-                         FORMAT_TABLE_MAX * sizeof(FormatEntry)));
+  ASSERT_TRUE(mem_reserve(&doc_->formats, FORMAT_TABLE_MAX, &doc_->format_room, FORMAT_TABLE_MAX));
   for (int i = count; i < FORMAT_TABLE_MAX; i++) {
     doc_->formats[i] = FormatEntry{};
     doc_->formats[i].font_size = static_cast<int16_t>(i);

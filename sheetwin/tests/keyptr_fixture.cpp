@@ -3,10 +3,12 @@
 #include "formula/tests/script_text_fixture.h"
 #include "foundation/memory.h"
 #include "foundation/pstring.h"
+#include "foundation/table_room.h"
 #include "script/format_table.h"
 #include "script/recorder.h"
 #include "script/script_object.h"
 #include "sheet/cell_store.h"
+#include "sheet/format_intern.h"
 #include "sheetwin/keys.h"
 #include "sheetwin/pointer.h"
 
@@ -71,7 +73,7 @@ double KeyPointerTest::number_at(int row, int column) const {
 
 void KeyPointerTest::cell_with_events(int row, int column) {
   if (doc_->format_count < 2) {
-    ASSERT_EQ(mem_resize(&doc_->formats, sizeof(FormatEntry), 2 * sizeof(FormatEntry)), 1);
+    ASSERT_EQ(mem_reserve(&doc_->formats, 2, &doc_->format_room, FORMAT_TABLE_MAX), 1);
     FormatEntry &events = doc_->formats[1];
     events = doc_->formats[0];
     events.font_name = nullptr;

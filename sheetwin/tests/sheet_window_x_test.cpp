@@ -14,6 +14,7 @@
 #include "foundation/errors.h"
 #include "foundation/memory.h"
 #include "foundation/product_record.h"
+#include "foundation/table_room.h"
 #include "foundation/tests/pstr_util.h"
 #include "graphics/output_context.h"
 #include "graphics/xdisplay.h"
@@ -22,6 +23,7 @@
 #include "sheet/cell_entry.h"
 #include "sheet/cell_store.h"
 #include "sheet/doc_attach_file.h"
+#include "sheet/format_intern.h"
 #include "sheet/picture_names.h"
 #include "sheet/sheets.h"
 #include "sheet/tests/model_fixture.h"
@@ -346,7 +348,7 @@ void store_with(WorksheetDocument *document, int row, int column, const char *te
 
 // A second format: format 0 with a solid yellow fill.
 void add_yellow_format(WorksheetDocument *document) {
-  ASSERT_EQ(mem_resize(&document->formats, sizeof(FormatEntry), 2 * sizeof(FormatEntry)), 1);
+  ASSERT_EQ(mem_reserve(&document->formats, 2, &document->format_room, FORMAT_TABLE_MAX), 1);
   FormatEntry &yellow = document->formats[1];
   yellow = document->formats[0];
   yellow.font_name = nullptr;
