@@ -10,6 +10,7 @@
 #include "script/format_table.h"
 #include "sheet/cell_store.h"
 #include "sheet/document.h"
+#include "sheet/format_family.h"
 #include "sheet/row_table.h"
 #include "sheet/text_import.h"
 
@@ -76,8 +77,8 @@ int store(int sheet, const uint8_t *data, int kind, size_t length = 0) {
 
 // Numbers in a date or time format move to the 1900 date system.
 int store_number(int sheet, double value) {
-  const unsigned family = (biff_loop.image.format & CELL_FORMAT_FAMILY) >> 4;
-  if (biff_loop.date1904 && (biff_loop.date_flag || (family >= 5 && family <= 8))) {
+  const bool year = family_shows_year(format_family(biff_loop.image.format));
+  if (biff_loop.date1904 && (biff_loop.date_flag || year)) {
     value += DAYS_1904;
   }
   biff_loop.image.value.number = value;

@@ -7,6 +7,7 @@
 #include "script/format_table.h"
 #include "sheet/cell_store.h"
 #include "sheet/document.h"
+#include "sheet/format_family.h"
 #include "sheet/row_table.h"
 #include "sheet/text_import.h"
 
@@ -123,8 +124,8 @@ int plain_cell_prologue(int row, int column, const uint8_t *attributes, CellImag
 }
 
 int plain_store_number(CellImage *image, double value) {
-  const int family = (image->format & CELL_FORMAT_FAMILY) >> 4;
-  if (biff_loop.date1904 && (biff_loop.date_flag || (family >= 5 && family <= 8))) value += 1462.0;
+  const bool year = family_shows_year(format_family(image->format));
+  if (biff_loop.date1904 && (biff_loop.date_flag || year)) value += 1462.0;
   image->value.number = value;
   return plain_store(image, nullptr, STORE_NUMBER, 0);
 }
