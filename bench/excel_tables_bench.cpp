@@ -151,11 +151,11 @@ bool write_workbook(const std::string &path, const Workbook &w) {
 
 // The sizes of the tables of one more open.
 void count_tables(benchmark::State &state, const std::string &path) {
-  constexpr int ANY_TYPE = -32768;
   LenString name[PSTR_MAX_LEN + 2];
   c_to_pstr(path.c_str(), name);
   box_ops.message_box = [](const char *, const char *, int) { return 1; };
-  const bool opened = open_document(name, nullptr, 0, 0, ANY_TYPE, 1, nullptr) != 0;
+  OpenRequest request{.path = name};
+  const bool opened = open_document(&request) != 0;
   box_ops = native_box_ops;
   if (!opened || current_document == nullptr) return;
   const WorksheetDocument *doc = current_document;
