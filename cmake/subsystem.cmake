@@ -56,6 +56,7 @@ function(vorla_subsystem name)
       else()
         target_sources(${name}_tests PRIVATE
           ${PROJECT_SOURCE_DIR}/testsupport/program_hooks.cpp
+          ${PROJECT_SOURCE_DIR}/testsupport/case_watchdog.cpp
           ${PROJECT_SOURCE_DIR}/testsupport/fixed_metric_device.cpp
           ${PROJECT_SOURCE_DIR}/testsupport/recording_device.cpp
           ${PROJECT_SOURCE_DIR}/testsupport/xvfb_fixture.cpp

@@ -33,6 +33,7 @@ class WindowManagerX : public ::testing::Test {
  protected:
   void SetUp() override {
     if (test_menu_bar() == nullptr) GTEST_SKIP() << "no X server";
+    std::copy(desktop_rect, desktop_rect + 4, desktop_before_);
     xdisplay.screen_width = DisplayWidth(display(), DefaultScreen(display()));
     xdisplay.screen_height = DisplayHeight(display(), DefaultScreen(display()));
     desktop_rect_start();
@@ -43,6 +44,8 @@ class WindowManagerX : public ::testing::Test {
       win_unregister(window);
     }
     structure_wait_ms = 2000;
+    std::copy(desktop_before_, desktop_before_ + 4, desktop_rect);
+    test_menu_bar_put_away();
   }
 
   // A shown worksheet window at (x, y) of width x height, its decoration
@@ -66,6 +69,7 @@ class WindowManagerX : public ::testing::Test {
   }
 
   std::vector<WindowRecord *> windows_;
+  int32_t desktop_before_[4] = {};
 };
 
 TEST_F(WindowManagerX, MaximiseFillsTheDesktopAndRestoreLeavesTheWindowAsItWas) {
