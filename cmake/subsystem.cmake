@@ -1,14 +1,13 @@
-# vorla_subsystem(NAME [ALONE] [PER_TEST] [SYSTEM lib...])
+# vorla_subsystem(NAME [ALONE] [SYSTEM lib...])
 # One static library per subsystem folder, vorla_NAME (plain "help" is a
 # target CMake keeps for itself): every .cpp of the folder and of its
 # subfolders (not of tests/, not main.cpp). Its tests are every tests/*.cpp, built into one
 # executable NAME_tests and registered with CTest.
 #
-# The tests of a folder run as one CTest test, in one process: under the
-# sanitizers starting a process costs more than most cases take.
-# PER_TEST: each case is a CTest test of its own, in a process of its own
-# (suites whose cases start toolkits and window managers that do not come
-# back clean within one process).
+# The tests of a folder run as one CTest test, in one process with one
+# private Xvfb (testsupport/xvfb_fixture.h): under the sanitizers starting
+# a process and a server costs more than most cases take. Every fixture
+# leaves the toolkit as it found it, so the cases do not depend on order.
 #
 # ALONE: the library depends on no other subsystem (the foundation, which
 # reaches the layers above it only through its hooks); its tests link it
@@ -17,10 +16,14 @@
 # and link every subsystem library as one group (subsystems above the
 # foundation call each other both ways; see vorla_link_all() below).
 function(vorla_subsystem name)
-  cmake_parse_arguments(ARG "ALONE;PER_TEST" "" "SYSTEM" ${ARGN})
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
-  list(FILTER sources EXCLUDE REGEX "/tests/")
+  cmake_parse_arguments(ARG "ALONE" "" "SYSTEM" ${ARGN})
+  # Matched relative to the folder: a checkout may itself lie under a
+  # folder called tests.
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}
+       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  list(FILTER sources EXCLUDE REGEX "(^|/)main\\.cpp$")
+  list(FILTER sources EXCLUDE REGEX "(^|/)tests/")
+  list(TRANSFORM sources PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
   set(library vorla_${name})
   add_library(${library} STATIC ${sources})
   target_include_directories(${library} PUBLIC ${PROJECT_SOURCE_DIR}
@@ -53,6 +56,7 @@ function(vorla_subsystem name)
       else()
         target_sources(${name}_tests PRIVATE
           ${PROJECT_SOURCE_DIR}/testsupport/program_hooks.cpp
+          ${PROJECT_SOURCE_DIR}/testsupport/case_watchdog.cpp
           ${PROJECT_SOURCE_DIR}/testsupport/fixed_metric_device.cpp
           ${PROJECT_SOURCE_DIR}/testsupport/recording_device.cpp
           ${PROJECT_SOURCE_DIR}/testsupport/xvfb_fixture.cpp
@@ -65,15 +69,9 @@ function(vorla_subsystem name)
       endif()
       # The leak checker skips what the toolkit keeps by design.
       set(lsan_env LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tools/lsan-suppressions.txt)
-      if(ARG_PER_TEST)
-        gtest_discover_tests(${name}_tests DISCOVERY_TIMEOUT 60
-                             WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-                             PROPERTIES ENVIRONMENT ${lsan_env})
-      else()
-        add_test(NAME ${name}_tests COMMAND ${name}_tests
-                 WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
-        set_tests_properties(${name}_tests PROPERTIES ENVIRONMENT ${lsan_env})
-      endif()
+      add_test(NAME ${name}_tests COMMAND ${name}_tests
+               WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+      set_tests_properties(${name}_tests PROPERTIES ENVIRONMENT ${lsan_env})
     endif()
   endif()
 endfunction()

@@ -26,6 +26,14 @@ bool take_expose(Display *display, Window xwindow) {
   return true;
 }
 
+bool beyond_screen(Display *display, Window xwindow, const XWindowAttributes &attributes) {
+  int x = 0, y = 0;
+  Window child;
+  XTranslateCoordinates(display, xwindow, attributes.root, 0, 0, &x, &y, &child);
+  return x + attributes.width <= 0 || y + attributes.height <= 0 ||
+         x >= WidthOfScreen(attributes.screen) || y >= HeightOfScreen(attributes.screen);
+}
+
 Widget shell_of(Widget widget) {
   while (widget != nullptr && !XtIsShell(widget)) widget = XtParent(widget);
   return widget;
@@ -61,6 +69,13 @@ void wait_on_connection(Display *display, int64_t until) {
 bool wait_for_expose(WindowRecord *window, Window xwindow) {
   Display *display = xdisplay.display;
   if (display == nullptr || xwindow == 0) return false;
+  // A window not mapped itself (a modal board is mapped only once it is
+  // brought to the front) or beyond the screen (a document dialog before
+  // its owner places it) is never exposed: no wait.
+  XWindowAttributes attributes;
+  if (!XGetWindowAttributes(display, xwindow, &attributes) || attributes.map_state == IsUnmapped ||
+      beyond_screen(display, xwindow, attributes))
+    return false;
   XFlush(display);
   const int64_t start = now_ms();
   const int64_t remap_at = start + expose_wait_ms / 2, deadline = start + expose_wait_ms;

@@ -164,3 +164,13 @@ bool viewable(Window window) {
   return XGetWindowAttributes(event_display(), window, &attributes) &&
          attributes.map_state == IsViewable;
 }
+
+bool await_viewable(Window window, int timeout_ms) {
+  const Clock::time_point start = Clock::now();
+  Display *display = event_display();
+  while (!viewable(window)) {
+    if (elapsed_ms(start) >= timeout_ms) return false;
+    wait_readable(display);
+  }
+  return true;
+}

@@ -43,5 +43,9 @@ Window frame_of(Window window);
 // The window's box on the root; a frame's box includes its border.
 Box root_box(Window window);
 bool viewable(Window window);
+// Waits (bounded) until the window is viewable, without handling events:
+// a window manager maps a new top-level window some time after the
+// program asked. False on the timeout.
+bool await_viewable(Window window, int timeout_ms);
 
 #endif

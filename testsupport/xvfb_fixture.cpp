@@ -132,7 +132,13 @@ Server *find_or_start(int depth) {
 
 const char *xvfb_display(int depth) {
   Server *s = find_or_start(depth);
-  return s != nullptr ? s->name.c_str() : nullptr;
+  if (s != nullptr) return s->name.c_str();
+  // A run that must test the windows does not let them skip quietly.
+  if (getenv("VORLA_REQUIRE_X") != nullptr) {
+    fprintf(stderr, "Xvfb (depth %d) did not start and VORLA_REQUIRE_X is set\n", depth);
+    exit(1);
+  }
+  return nullptr;
 }
 
 bool xvfb_use(int depth) {

@@ -9,7 +9,9 @@ enum { XVFB_TRUECOLOR = 24, XVFB_PSEUDOCOLOR = 8 };
 
 // Starts (once) a private Xvfb of `depth` with the core fonts on its font
 // path and returns its display name (":N"), or null when it did not come
-// up within its timeout. The server lives until the test binary exits.
+// up within its timeout; then, when VORLA_REQUIRE_X is set (./test.sh),
+// the binary ends with a failure instead. The server lives until the test
+// binary exits.
 const char *xvfb_display(int depth);
 
 // Starts the server of `depth` if needed and points DISPLAY at it for this

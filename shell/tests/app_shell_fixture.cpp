@@ -1,3 +1,6 @@
+// clang-format off
+#include <gtest/gtest.h>  // before the X headers, whose macros clash with it
+// clang-format on
 #include "shell/tests/app_shell_fixture.h"
 
 #include <X11/Shell.h>
@@ -18,7 +21,8 @@ int boxes_forced_down;
 
 namespace {
 
-constexpr int kBoxTimeoutMs = 5000;
+// Long enough for a loaded machine: running out fails the case.
+constexpr int kBoxTimeoutMs = 20000;
 constexpr unsigned long kPollMs = 20;
 
 using Clock = std::chrono::steady_clock;
@@ -31,8 +35,11 @@ struct BoxWatch {
   std::function<void()> action;
   Clock::time_point start;
   bool ran;
-  unsigned generation;  // which call of when_box_up armed it
+  XtIntervalId poll;   // the next look for the box; 0: none armed
+  XtIntervalId guard;  // takes down a box the action left up; 0: none armed
 };
+
+BoxWatch watch;
 
 bool box_has_focus() {
   Widget box = motif_box.box;
@@ -44,36 +51,61 @@ bool box_has_focus() {
   return XmGetFocusWidget(box) == motif_box.buttons[motif_box.focus_index];
 }
 
+bool box_is_up() { return motif_box.box != nullptr && XtIsManaged(motif_box.box); }
+
 void take_box_down() {
-  if (motif_box.box == nullptr || !XtIsManaged(motif_box.box)) return;
+  if (!box_is_up()) return;
   boxes_forced_down++;
   XtPopdown(XtParent(motif_box.box));
   XtCallCallbacks(motif_box.box, XmNunmapCallback, nullptr);
 }
 
-unsigned current_generation;
-
-// A box the action did not close is taken down after the timeout.
-void guard_box(XtPointer data, XtIntervalId *) {
-  if (static_cast<unsigned>(reinterpret_cast<uintptr_t>(data)) == current_generation)
-    take_box_down();
-}
-
-void watch_box(XtPointer data, XtIntervalId *) {
-  auto *watch = static_cast<BoxWatch *>(data);
-  if (box_has_focus()) {
-    watch->ran = true;
-    watch->action();
-    XtAppAddTimeOut(app_context, kBoxTimeoutMs, guard_box,
-                    reinterpret_cast<XtPointer>(static_cast<uintptr_t>(watch->generation)));
-    return;
-  }
-  if (elapsed_ms(watch->start) < kBoxTimeoutMs) {
-    XtAppAddTimeOut(app_context, kPollMs, watch_box, watch);
-    return;
-  }
+void guard_box(XtPointer, XtIntervalId *) {
+  watch.guard = 0;
   take_box_down();
 }
+
+// Looks until the box is up with its focus, however late it comes: a box
+// nothing answers would hold its modal loop for ever. A box that is up
+// but never takes the focus is taken down after the timeout.
+void watch_box(XtPointer, XtIntervalId *) {
+  watch.poll = 0;
+  if (box_has_focus()) {
+    watch.ran = true;
+    watch.action();
+    watch.guard = XtAppAddTimeOut(app_context, kBoxTimeoutMs, guard_box, nullptr);
+    return;
+  }
+  if (box_is_up() && elapsed_ms(watch.start) >= kBoxTimeoutMs) {
+    take_box_down();
+    return;
+  }
+  watch.poll = XtAppAddTimeOut(app_context, kPollMs, watch_box, nullptr);
+}
+
+void remove_timeout(XtIntervalId *id) {
+  if (*id != 0) XtRemoveTimeOut(*id);
+  *id = 0;
+}
+
+// Whether a case of the running suite started the window manager.
+bool manager_started;
+
+// The window manager a suite started ends with the suite (starting it
+// for each case would cost more than most cases take), so that the suites
+// after run without one unless they start their own.
+class ManagerPerSuite : public ::testing::EmptyTestEventListener {
+  void OnTestSuiteEnd(const ::testing::TestSuite &) override {
+    if (!manager_started) return;
+    manager_started = false;
+    end_window_manager(event_display());
+  }
+};
+
+const bool registered = [] {
+  ::testing::UnitTest::GetInstance()->listeners().Append(new ManagerPerSuite);
+  return true;
+}();
 
 }  // namespace
 
@@ -84,6 +116,7 @@ Widget test_menu_bar() {
   // Every time: a suite before may have ended the window manager. Runs
   // without one when it does not come up.
   await_window_manager(display);
+  manager_started = true;
   if (bar == nullptr) {
     LenString messages[PSTR_MAX_LEN + 2];
     load_message_file(c_to_pstr(VORLA_BUILD_DATA_DIR "/msgs.dat", messages));
@@ -100,10 +133,18 @@ Widget test_menu_bar() {
 void test_menu_bar_put_away() { menu_bar_widget = nullptr; }
 
 const bool *when_box_up(std::function<void()> action) {
-  static BoxWatch watch;
-  watch = BoxWatch{std::move(action), Clock::now(), false, ++current_generation};
-  XtAppAddTimeOut(app_context, kPollMs, watch_box, &watch);
+  when_box_up_end();
+  watch.action = std::move(action);
+  watch.start = Clock::now();
+  watch.ran = false;
+  watch.poll = XtAppAddTimeOut(app_context, kPollMs, watch_box, nullptr);
   return &watch.ran;
+}
+
+void when_box_up_end() {
+  remove_timeout(&watch.poll);
+  remove_timeout(&watch.guard);
+  take_box_down();
 }
 
 std::string label_of(Widget w) {

@@ -16,15 +16,19 @@
 Widget test_menu_bar();
 // The text of a label or button widget.
 std::string label_of(Widget w);
-// Leaves the program without a menu bar again, for the tests that follow.
+// Leaves the program without a menu bar again, for the tests that follow
+// (the window manager test_menu_bar started ends with the test suite).
 void test_menu_bar_put_away();
 
 // Arms a timer that, once the box of the native-box code is shown and
 // has the keyboard focus, runs `action` (from inside the box's modal
-// loop). When the box does not come up within the timeout the action is
-// not run and the box is taken down. Returns a flag that tells whether
-// the action ran.
+// loop), however late the box comes. A box that is up but does not take
+// the focus within the timeout, or that the action leaves up that long,
+// is taken down. Returns a flag that tells whether the action ran.
 const bool *when_box_up(std::function<void()> action);
+// Disarms what when_box_up armed and takes down a box still up, for the
+// fixture's teardown: no timer of one case fires in the next.
+void when_box_up_end();
 // How many boxes the timeouts had to take down.
 extern int boxes_forced_down;
 

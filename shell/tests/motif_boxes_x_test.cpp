@@ -46,6 +46,7 @@ class MotifBoxX : public ::testing::Test {
     interrupt_flag = 0;
   }
   void TearDown() override {
+    when_box_up_end();
     EXPECT_EQ(boxes_forced_down, 0) << "a box had to be taken down by the timeout";
     boxes_forced_down = 0;
     test_menu_bar_put_away();
@@ -392,6 +393,7 @@ class QuestionBoxX : public DepsTest {
     window_options = 0;
   }
   void TearDown() override {
+    when_box_up_end();
     EXPECT_EQ(boxes_forced_down, 0) << "a box had to be taken down by the timeout";
     boxes_forced_down = 0;
     test_menu_bar_put_away();

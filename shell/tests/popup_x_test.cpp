@@ -72,8 +72,12 @@ void move_to_entry(Widget entry) {
 std::function<void(Widget menu)> answer;
 bool answered;
 Clock::time_point watch_start;
+// The timer of the case that is armed, removed by the teardown so that
+// it cannot fire in the next case; 0: none.
+XtIntervalId armed;
 
 void watch_popup(XtPointer, XtIntervalId *) {
+  armed = 0;
   if (answered) return;
   if (Widget menu = shown_menu()) {
     answered = true;
@@ -82,7 +86,8 @@ void watch_popup(XtPointer, XtIntervalId *) {
   }
   const auto waited =
       std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - watch_start);
-  if (waited.count() < kTimeoutMs) XtAppAddTimeOut(app_context, kPollMs, watch_popup, nullptr);
+  if (waited.count() < kTimeoutMs)
+    armed = XtAppAddTimeOut(app_context, kPollMs, watch_popup, nullptr);
 }
 
 // Chooses the entry at `position` by releasing the button over it.
@@ -127,6 +132,7 @@ void record_release(WindowRecord *window, int v, int h, int flags) {
 
 class PopupX : public ::testing::Test {
  protected:
+  static void TearDownTestSuite() { test_menu_bar_put_away(); }
   static void SetUpTestSuite() {
     ASSERT_NE(test_menu_bar(), nullptr);
     ASSERT_TRUE(screen_device_start());
@@ -150,6 +156,8 @@ class PopupX : public ::testing::Test {
     result = 0;
   }
   void TearDown() override {
+    if (armed != 0) XtRemoveTimeOut(armed);
+    armed = 0;
     if (window_ == nullptr) return;
     // A popup the answer did not take down goes now.
     if (Widget menu = shown_menu()) XtUnmanageChild(menu);
@@ -163,7 +171,7 @@ class PopupX : public ::testing::Test {
   // once the window got the release that ends the press.
   bool press_and_answer() {
     watch_start = Clock::now();
-    XtAppAddTimeOut(app_context, kPollMs, watch_popup, nullptr);
+    armed = XtAppAddTimeOut(app_context, kPollMs, watch_popup, nullptr);
     Display *display = event_display();
     xtest_move(display, window_->port.drawable, kOpenH, kOpenV);
     xtest_button(display, Button1, true);
@@ -205,9 +213,10 @@ TEST_F(PopupX, RefusedGrabEndsWithoutChoice) {
             GrabSuccess);
   XSync(other, False);
   // Should the run not end by itself, the test takes the menu down.
-  XtAppAddTimeOut(
+  armed = XtAppAddTimeOut(
       app_context, kTimeoutMs,
       [](XtPointer, XtIntervalId *) {
+        armed = 0;
         if (Widget menu = shown_menu()) XtUnmanageChild(menu);
         popup_running = 0;
       },

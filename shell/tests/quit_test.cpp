@@ -15,6 +15,7 @@
 #include "script/namedset.h"
 #include "script/script_events.h"
 #include "shell/app_words.h"
+#include "shell/event_loop.h"
 #include "shell/message_box.h"
 #include "shell/message_box_motif.h"
 #include "shell/window_kinds.h"
@@ -65,6 +66,7 @@ TEST_F(QuitTest, ACancelledSaveQuestionKeepsTheProgramRunning) {
   EXPECT_EQ(quit_done, 0);
   EXPECT_EQ(is_quitting(), 0);
   // Without a box the question answers cancel as well.
+  ASSERT_EQ(menu_bar_widget, nullptr) << "a case before left its menu bar: a box would wait";
   box_ops = native_box_ops;
   EXPECT_EQ(app_quit_all(), 0);
   EXPECT_TRUE(is_window_of_type(window, WINDOW_TYPE_MAIN));

@@ -17,6 +17,7 @@
 #include "shell/tests/event_fixture.h"
 #include "shell/update_region.h"
 #include "shell/window_registry.h"
+#include "testsupport/x_session.h"
 
 // A shown recording window of `width` x `height` without scroll bars,
 // its port open and current, its first exposure taken.
@@ -30,6 +31,9 @@ inline WindowRecord *screen_window_open(int width, int height) {
   port->window_flags = PORT_NO_HORIZONTAL_BAR | PORT_NO_VERTICAL_BAR;
   dev_ops->open_port(port);
   device_set_port(window);
+  // Under the window manager the window shows once it has framed it; the
+  // wait for its exposure does not wait for a window not yet shown.
+  await_viewable(port->drawable, 5000);
   wait_for_expose(window, port->drawable);
   discard_queued_events();
   return window;

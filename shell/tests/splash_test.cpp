@@ -7,36 +7,18 @@
 
 #include <X11/Intrinsic.h>
 #include <X11/Xatom.h>
-#include <poll.h>
 
 #include "graphics/xdisplay.h"
 #include "shell/display_facts.h"
 #include "shell/process_start.h"
 #include "shell/resources.h"
 #include "shell/window_manager.h"
+#include "testsupport/x_session.h"
 #include "testsupport/xvfb_fixture.h"
 
 namespace {
 
-// Waits until mwm has announced itself on the root, at most ten seconds.
-bool motif_manager_running(Display *display) {
-  Atom info = XInternAtom(display, "_MOTIF_WM_INFO", False);
-  for (int i = 0; i < 200; i++) {
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char *data = nullptr;
-    XGetWindowProperty(display, DefaultRootWindow(display), info, 0, 2, False, AnyPropertyType,
-                       &type, &format, &count, &after, &data);
-    if (data != nullptr) XFree(data);
-    if (type != None) return true;
-    poll(nullptr, 0, 50);
-  }
-  return false;
-}
-
 TEST(Splash, MeasuresTheWindowManagersDecorations) {
-  ASSERT_TRUE(xvfb_start_window_manager(XVFB_TRUECOLOR));
   const char *name = xvfb_display(XVFB_TRUECOLOR);
   ASSERT_NE(name, nullptr);
   XtToolkitInitialize();
@@ -45,7 +27,7 @@ TEST(Splash, MeasuresTheWindowManagersDecorations) {
   Display *display =
       XtOpenDisplay(context, name, "vorlaPro", "VorlaPro", nullptr, 0, &argc, nullptr);
   ASSERT_NE(display, nullptr);
-  ASSERT_TRUE(motif_manager_running(display));
+  ASSERT_TRUE(await_window_manager(display));
   // The facts of the display the other suites share, and what they know
   // of its window manager, come back at the end.
   const XDisplayFacts shared = xdisplay;
@@ -71,6 +53,9 @@ TEST(Splash, MeasuresTheWindowManagersDecorations) {
   decoration_width = known[1];
   decoration_height = known[2];
   wm_position_kind = known[3];
+  // The suites after find the server as they would without this one.
+  end_window_manager(display);
+  XtDestroyApplicationContext(context);
 }
 
 }  // namespace
