@@ -56,8 +56,8 @@ class CaseWatchdog : public ::testing::EmptyTestEventListener {
         continue;
       }
       const unsigned long watched = started_;
-      const bool moved_on = wake_.wait_for(
-          lock, bound, [&] { return ending_ || !running_ || started_ != watched; });
+      const bool moved_on =
+          wake_.wait_for(lock, bound, [&] { return ending_ || !running_ || started_ != watched; });
       if (moved_on) continue;
       std::fprintf(stderr, "\n%s has run over %d s: ended as hung\n", name_.c_str(),
                    bound_seconds());
