@@ -16,7 +16,6 @@
 #include "sheet/current_cell.h"
 #include "sheet/document.h"
 #include "sheet/links.h"
-#include "sheetwin/current_window.h"
 #include "sheetwin/entry_window.h"
 #include "shell/cursor.h"
 

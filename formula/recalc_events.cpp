@@ -6,7 +6,6 @@
 #include "script/script_object.h"
 #include "sheet/current_cell.h"
 #include "sheet/document.h"
-#include "sheetwin/current_window.h"
 #include "sheetwin/entry_window.h"
 #include "sheetwin/sheet_window.h"
 #include "shell/window_kinds.h"

@@ -4,7 +4,6 @@
 #include "objects/object_items.h"
 
 #include "objects/object_select.h"
-#include "sheetwin/current_window.h"
 #include "sheetwin/entry_window.h"
 #include "sheetwin/sheet_window.h"
 #include "sheetwin/worksheet_window.h"

@@ -17,7 +17,6 @@
 #include "sheet/cell_storage.h"
 #include "sheet/document.h"
 #include "sheetwin/axis.h"
-#include "sheetwin/current_window.h"
 #include "sheetwin/entry_window.h"
 #include "sheetwin/layout.h"
 #include "sheetwin/window_upkeep.h"

@@ -17,7 +17,6 @@
 #include "sheet/current_cell.h"
 #include "sheet/document.h"
 #include "sheet/oprec.h"
-#include "sheetwin/current_window.h"
 #include "sheetwin/entry_window.h"
 #include "shell/window_kinds.h"
 #include "shell/window_registry.h"

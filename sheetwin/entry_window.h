@@ -15,6 +15,27 @@ struct WindowRecord;
 // in and whose entry line is edited; null when none.
 extern WindowRecord *current_sheet_window;
 
+// Saves the current worksheet window and puts it back when it goes out of
+// scope, or earlier through restore. Either way it restores once: moves
+// after restore or keep stand.
+struct CurrentWindowGuard {
+  CurrentWindowGuard() = default;
+  ~CurrentWindowGuard() { restore(); }
+  CurrentWindowGuard(const CurrentWindowGuard &) = delete;
+  CurrentWindowGuard &operator=(const CurrentWindowGuard &) = delete;
+
+  void restore() {
+    if (done) return;
+    done = true;
+    current_sheet_window = window;
+  }
+  // Leaves the current window as it is when the guard ends.
+  void keep() { done = true; }
+
+  WindowRecord *const window = current_sheet_window;
+  bool done = false;
+};
+
 // [0] screen updating: while 0 nothing is painted and no repaint areas
 // are collected (scripts switch it off); [1] selection display: while 0
 // selections are neither invalidated nor highlighted. Both 1 at start.

@@ -11,7 +11,6 @@
 #include "sheet/range_walk.h"
 #include "sheet/row_table.h"
 #include "sheet/sheets.h"
-#include "sheetwin/current_window.h"
 #include "sheetwin/entry_window.h"
 #include "sheetwin/page_breaks.h"
 #include "sheetwin/paint.h"

@@ -9,7 +9,6 @@
 #include "sheet/document.h"
 #include "sheet/sheets.h"
 #include "sheetwin/command_hooks.h"
-#include "sheetwin/current_window.h"
 #include "sheetwin/entry_window.h"
 #include "sheetwin/page_breaks.h"
 #include "sheetwin/page_setup.h"

@@ -1,10 +1,9 @@
 // The current-window guard puts the current worksheet window back once:
 // at the end of its scope, or earlier through restore; keep leaves the
 // window that is current then.
-#include "sheetwin/current_window.h"
-
 #include <gtest/gtest.h>
 
+#include "sheetwin/entry_window.h"
 #include "shell/window_registry.h"
 
 namespace {
