@@ -41,6 +41,9 @@ function(vorla_subsystem name)
     if(test_sources)
       add_executable(${name}_tests ${test_sources})
       target_link_libraries(${name}_tests PRIVATE GTest::gtest GTest::gtest_main)
+      # The test framework's header costs more to parse than most test files
+      # take to compile: each test program parses it once.
+      target_precompile_headers(${name}_tests PRIVATE <gtest/gtest.h>)
       if(VORLA_SANITIZE)
         # The test files themselves are built without optimisation: under
         # the sanitizers their large expanded test bodies take twice as
