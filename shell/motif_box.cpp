@@ -154,9 +154,12 @@ void add_focus_handler(Widget box, EventMask mask) {
   XtAddEventHandler(box, mask, False, focus_on_first_show, data);
 }
 
+// A box made a moment ago has no size until it is first managed: its
+// preferred size is what it will take.
 void centre_box(Widget box) {
-  Dimension width = 0, height = 0;
-  XtVaGetValues(box, XmNwidth, &width, XmNheight, &height, nullptr);
+  XtWidgetGeometry preferred{};
+  XtQueryGeometry(box, nullptr, &preferred);
+  const int width = preferred.width, height = preferred.height;
   Screen *screen = XtScreen(box);
   const int x = (WidthOfScreen(screen) - width) / 2 - decoration_width;
   const int y = (HeightOfScreen(screen) - height - decoration_height - decoration_width) / 2;

@@ -279,6 +279,35 @@ TEST_F(MotifBoxOverWindowX, TheCallersPortIsCurrentAgainAfterTheBox) {
 
 int line_count(XmString s) { return XmStringLineCount(s); }
 
+// Where the box's middle is on the screen, asked of the server.
+void box_middle(int middle[2]) {
+  Widget box = motif_box.box;
+  Dimension width = 0, height = 0;
+  XtVaGetValues(box, XmNwidth, &width, XmNheight, &height, nullptr);
+  Display *display = XtDisplay(box);
+  Window child = 0;
+  XTranslateCoordinates(display, XtWindow(box), DefaultRootWindow(display), width / 2, height / 2,
+                        &middle[0], &middle[1], &child);
+}
+
+TEST_F(MotifBoxX, EveryBoxIsCentredOnTheScreenWhateverItsMessage) {
+  std::string long_text;
+  while (long_text.size() < 400) long_text += "a message much longer than the last ";
+  Screen *screen = XtScreen(menu_bar_widget);
+  // The frame's title bar may move the box down by its height.
+  const int slack = 40;
+  for (const std::string &text : {std::string("Short"), long_text, std::string("Short")}) {
+    int middle[2] = {0, 0};
+    when_box_up([&] {
+      box_middle(middle);
+      click(0);
+    });
+    message_box(text.c_str(), nullptr, 0);
+    EXPECT_NEAR(middle[0], WidthOfScreen(screen) / 2, slack) << text.size();
+    EXPECT_NEAR(middle[1], HeightOfScreen(screen) / 2, slack) << text.size();
+  }
+}
+
 TEST_F(MotifBoxX, TextWrapsAtSeventyPercentOfTheScreen) {
   Screen *screen = XtScreen(menu_bar_widget);
   XmString two = message_to_compound_string("First line\nSecond line", screen);
