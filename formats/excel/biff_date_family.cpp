@@ -4,9 +4,10 @@
 // read from text would.
 #include "formats/excel/biff_date_family.h"
 
+#include <strings.h>
+
 #include <cctype>
 #include <cstring>
-#include <strings.h>
 
 #include "sheet/format_family.h"  // FAMILY_DATE_TIME
 

@@ -1,9 +1,10 @@
 // Excel's text concatenation functions and its error constants in our
 // formula syntax: CONCATENATE and the newer CONCAT become our "&"
 // operator, error constants our error values.
+#include <strings.h>
+
 #include <cstdio>
 #include <cstring>
-#include <strings.h>
 
 #include "formats/excel/biff_decode.h"
 #include "formats/excel/biff_decode_impl.h"
@@ -31,7 +32,8 @@ bool is_concat(const char *name, size_t length) {
     name += 2;
     length -= 3;
   }
-  if (length > FUTURE_PREFIX_LENGTH && strncasecmp(name, FUTURE_PREFIX, FUTURE_PREFIX_LENGTH) == 0) {
+  if (length > FUTURE_PREFIX_LENGTH &&
+      strncasecmp(name, FUTURE_PREFIX, FUTURE_PREFIX_LENGTH) == 0) {
     name += FUTURE_PREFIX_LENGTH;
     length -= FUTURE_PREFIX_LENGTH;
   }

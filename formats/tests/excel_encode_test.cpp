@@ -103,23 +103,21 @@ class ExcelEncodeTest : public CompilingDocumentTest {
     return index;
   }
 
+  // Appends `name` to one of the formula scan's lists, full to the brim.
+  static void append(LenString ***list, int *count, int *capacity, const char *name) {
+    ASSERT_EQ(mem_resize(list, sizeof(LenString *) * *count, sizeof(LenString *) * (*count + 1)),
+              1);
+    (*list)[(*count)++] = pstr_dup(c_to_pstr(name, nullptr));
+    *capacity = *count;
+  }
   static void add_addin(const char *name) {
     ExcelExternLists &x = excel_externs;
-    ASSERT_EQ(mem_resize(&x.addins, sizeof(LenString *) * x.addin_count,
-                         sizeof(LenString *) * (x.addin_count + 1)),
-              1);
-    x.addins[x.addin_count++] = pstr_dup(c_to_pstr(name, nullptr));
-    x.addin_capacity = x.addin_count;
+    append(&x.addins, &x.addin_count, &x.addin_capacity, name);
   }
-
   // The formula scan's entry of a sheet of this document.
   static void add_sheet_entry(const char *name) {
     ExcelExternLists &x = excel_externs;
-    ASSERT_EQ(mem_resize(&x.sheets, sizeof(LenString *) * x.sheet_count,
-                         sizeof(LenString *) * (x.sheet_count + 1)),
-              1);
-    x.sheets[x.sheet_count++] = pstr_dup(c_to_pstr(name, nullptr));
-    x.sheet_capacity = x.sheet_count;
+    append(&x.sheets, &x.sheet_count, &x.sheet_capacity, name);
   }
 
   static void set_name_positions(std::vector<int16_t> positions) {
