@@ -12,20 +12,22 @@
 
 namespace {
 
-// BIFF error values and the native error codes they become.
+// BIFF error values and the native error codes they become. Written
+// back, a native code takes the first row that names it.
 struct ErrorCode {
   uint8_t biff;
   uint16_t native;
 };
 constexpr uint16_t NATIVE_INVALID = 12;  // invalid argument; a number out of range
+constexpr uint8_t BIFF_VALUE_ERROR = 0x0F;
 constexpr ErrorCode ErrorCodes[] = {
-    {0x00, 64},              // #NULL!: no cells in common
-    {0x07, 9},               // #DIV/0!
-    {0x0F, NATIVE_INVALID},  // #VALUE!
-    {0x17, 64},              // #REF!
-    {0x1D, 60},              // #NAME?
-    {0x24, NATIVE_INVALID},  // #NUM!
-    {0x2A, 0xFFFF},          // #N/A: the error NA() gives
+    {0x07, 9},                           // #DIV/0!
+    {BIFF_VALUE_ERROR, NATIVE_INVALID},  // #VALUE!
+    {0x17, 64},                          // #REF!: the reference is not valid
+    {0x1D, 60},                          // #NAME?
+    {0x2A, 0xFFFF},                      // #N/A: the error NA() gives
+    {0x00, 64},                          // #NULL!: no cells in common
+    {0x24, NATIVE_INVALID},              // #NUM!
 };
 
 }  // namespace
@@ -70,4 +72,11 @@ uint16_t biff_error_code(uint8_t biff_error) {
     if (e.biff == biff_error) return e.native;
   }
   return NATIVE_INVALID;
+}
+
+uint8_t biff_excel_error_code(uint16_t native_error) {
+  for (const ErrorCode &e : ErrorCodes) {
+    if (e.native == native_error) return e.biff;
+  }
+  return BIFF_VALUE_ERROR;
 }

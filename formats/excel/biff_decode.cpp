@@ -174,8 +174,7 @@ void decode_constant(int token) {
   char text[32];
   switch (token) {
     case 0x1C:
-      std::snprintf(text, sizeof text, "XLERR %d", biff_operand_u8(0));
-      biff_stack_push(text);
+      biff_stack_push(biff_error_constant_text(biff_operand_u8(0), text, sizeof text));
       break;
     case 0x1D:
       biff_stack_push(biff_operand_u8(0) ? "1" : "0");

@@ -88,6 +88,9 @@ void biff_stack_push_bound(const char *text, int binding);
 int biff_stack_pop(char *out, int size, int *binding = nullptr);
 // Removes the top operand.
 void biff_stack_drop();
+// The text of the operand `from_top` below the top (0 the top) and its
+// length, not NUL-terminated; "" when the stack is not that deep.
+const char *biff_stack_operand(int from_top, int *length);
 // Whether the top operand is the empty text (false on an empty stack).
 bool biff_stack_top_empty();
 // The top operand X becomes text + X (suffix 0) or X + text (suffix 1);
@@ -101,6 +104,10 @@ void biff_stack_binary(const char *op, int binding);
 // Pops n operands and pushes name(a1,...,an) with the argument separator;
 // an empty name puts parentheses round one operand.
 void biff_stack_call(const char *name, int n);
+// Replaces the top n operands and the `below` operands under them by
+// a1 op a2 op ... an, parenthesised where they bind weaker than `binding`
+// (left-associative).
+void biff_stack_join(const char *op, int n, int below, int binding);
 // Pops n - 1 arguments and the name operand before them and pushes
 // name(arguments).
 void biff_stack_addin_call(int n);

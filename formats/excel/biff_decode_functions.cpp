@@ -41,6 +41,9 @@ enum : int {
   CODE_ROW_OF = 403,
 };
 
+// Excel's CONCATENATE in the function table (named by a message).
+constexpr int CODE_CONCATENATE = 361;
+
 // Excel's INT in the function index.
 constexpr int BIFF_INDEX_INT = 25;
 
@@ -234,7 +237,9 @@ void emit_variable(const FunctionRef &f, int n) {
       call_opcode(f.code == CODE_COLUMN ? CODE_COLUMN_OF : CODE_ROW_OF, 1);
     }
   } else if (f.index == BIFF_FUNCTION_ADDIN) {
-    biff_stack_addin_call(n);
+    biff_decode_addin_call(n);
+  } else if (f.code == CODE_CONCATENATE) {
+    biff_decode_concatenate(n);
   } else {
     call_code(f.code, n);
   }

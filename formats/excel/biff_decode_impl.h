@@ -3,6 +3,7 @@
 #ifndef VORLA_FORMATS_EXCEL_BIFF_DECODE_IMPL_H
 #define VORLA_FORMATS_EXCEL_BIFF_DECODE_IMPL_H
 
+#include <cstddef>
 #include <cstdint>
 
 #include "foundation/pstring.h"
@@ -63,6 +64,20 @@ void biff_decode_command_function();
 // Writes the constant array at *offset (from the first token) into the
 // stack as one operand and advances *offset past it.
 void biff_array_text(const uint8_t *tokens, int *offset);
+
+// The text of an Excel error constant (its BIFF code) into `out` (`size`
+// bytes): #N/A is our NA, every other error our general error value.
+const char *biff_error_constant_text(int code, char *out, size_t size);
+// CONCATENATE of the top n operands: our text concatenation operator
+// between them.
+void biff_decode_concatenate(int n);
+// An add-in call of n - 1 arguments whose function-name operand lies
+// below them. Excel's newer CONCAT (without areas, as "&" takes none)
+// becomes our concatenation; any other stays a call by its name.
+void biff_decode_addin_call(int n);
+// Whether a workbook name is the name of a function newer than the file
+// format ("_xlfn." and the function), which only an add-in call uses.
+bool biff_is_future_function(const LenString *name);
 
 // Wraps the top operand as 'book:text' (book a LenString; an encoded
 // book name marks the formula).

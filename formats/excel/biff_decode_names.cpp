@@ -197,8 +197,12 @@ void decode_new(int prefix) {
     }
   } else {
     const BiffNameEntry *entry = workbook_name(index);
-    if (entry == nullptr || entry->reference_flag == 0) biff_mark_unsupported();
-    push_workbook_name(entry != nullptr ? entry->name : nullptr);
+    if (entry != nullptr && biff_is_future_function(entry->name)) {
+      push_pstr(entry->name);  // no reference: the add-in call that names it decides
+    } else {
+      if (entry == nullptr || entry->reference_flag == 0) biff_mark_unsupported();
+      push_workbook_name(entry != nullptr ? entry->name : nullptr);
+    }
   }
   if (!call.external) return;
   // An add-in's function has no book; a name of the workbook itself ":".

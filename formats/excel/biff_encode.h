@@ -8,6 +8,8 @@
 
 #include "foundation/pstring.h"
 
+struct WorksheetDocument;
+
 // The token buffer of the formula last encoded.
 struct ExcelTokens {
   uint8_t *bytes;  // EXCEL_TOKEN_BUFFER bytes, zero-filled before each formula
@@ -69,6 +71,14 @@ int excel_encode_formula();
 // Range-walk callback of the formula scan over the walker's current cell;
 // 0 when memory runs out.
 int excel_collect_externs();
+// Lists the sheet of every defined name whose range lies in `document`
+// (the NAME records refer to them); 0 when memory runs out.
+int excel_collect_name_sheets(WorksheetDocument *document);
+// The extern index by which a reference names sheet id `sheet` of
+// `document`: its EXTERNSHEET record's 1-based number among those written
+// (the links, the add-in entry, then the sheet list), negated; 0 when the
+// scan did not list the sheet.
+int excel_own_sheet_index(const WorksheetDocument *document, int sheet);
 // The function table's row of `name` (case ignored), or -1.
 int excel_function_lookup(const char *name);
 // The BIFF index of extended opcode `op` (map or page rule), 0 when none.

@@ -108,11 +108,14 @@ bool other_document_sheets(const RefSpec &parsed, XlSheets *out) {
   return true;
 }
 
+// A sheet of this document: by its EXTERNSHEET record and by the sheet
+// numbers. Readers take one or the other, so both must name the sheet.
 bool this_document_sheets(const RefSpec &parsed, XlSheets *out) {
   int first = sheet_position(current_document, parsed.range.first_sheet);
   int last = sheet_position(current_document, parsed.range.last_sheet);
-  if (first < 0 || last < 0) return false;
-  *out = {-1 - addin_shift(), first, last};
+  int extern_index = excel_own_sheet_index(current_document, parsed.range.first_sheet);
+  if (first < 0 || last < 0 || extern_index == 0) return false;
+  *out = {extern_index, first, last};
   return true;
 }
 

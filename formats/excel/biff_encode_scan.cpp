@@ -191,6 +191,23 @@ int excel_collect_externs() {
   return scan_formula(scan_text);
 }
 
+int excel_collect_name_sheets(WorksheetDocument *document) {
+  for (int i = 0; i < document->name_count; i++) {
+    if (document->names[i] == nullptr || name_resolve_range(document, i) < 0) continue;
+    const RangeRef &r = name_range.range;
+    if (r.document == document && !add_own_sheet(document, r.first_sheet)) return 0;
+  }
+  return 1;
+}
+
+int excel_own_sheet_index(const WorksheetDocument *document, int sheet) {
+  const LenString *name = sheet_name(document, sheet);
+  const ExcelExternLists &x = excel_externs;
+  const int entry = name != nullptr ? xl_list_find(x.sheets, x.sheet_count, name) : -1;
+  if (entry < 0) return 0;
+  return -(document->link_count + (x.addin_count > 0 ? 1 : 0) + entry + 1);
+}
+
 void excel_externs_clear() {
   ExcelExternLists &x = excel_externs;
   free_list(&x.sheets, x.sheet_count);

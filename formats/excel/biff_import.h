@@ -207,6 +207,9 @@ int biff_store_page_breaks(uint16_t count, const uint8_t *list, uint16_t record_
 int biff_row_kept(uint32_t row);
 // The native error code of a BIFF error value (#DIV/0! and the others).
 uint16_t biff_error_code(uint8_t biff_error);
+// The BIFF error value that stands for a native error code (#VALUE! when
+// none does).
+uint8_t biff_excel_error_code(uint16_t native_error);
 // Releases what the cell steps keep across records (the XF cache and its
 // format references, the font formats): at the end of every import.
 void biff_cells_free();

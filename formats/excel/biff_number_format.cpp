@@ -5,12 +5,14 @@
 
 #include "docfile/format_convert.h"
 #include "formats/excel/biff_cells.h"
+#include "formats/excel/biff_date_family.h"
 #include "formats/excel/biff_names_impl.h"
 #include "formats/excel/biff_records.h"
 #include "foundation/memory.h"
 #include "foundation/picture.h"
 #include "script/format_table.h"
 #include "sheet/document.h"
+#include "sheet/format_family.h"
 #include "sheet/format_intern.h"
 
 namespace {
@@ -181,7 +183,16 @@ int biff_cell_number_format(CellImage *image, uint16_t format_index, int16_t *da
       image->format &= static_cast<uint16_t>(~CELL_FORMAT_CODE);
       return 1;
     }
-    if (date != 0) *date_flag = 1;
+    if (date != 0) {
+      *date_flag = 1;
+      // A date or time the families show is shown by its family, as the
+      // same date typed or read from text is.
+      const uint16_t family = biff_date_family(foreign);
+      if (family != 0) {
+        image->format = format_with_family(image->format, family);
+        return 1;
+      }
+    }
   }
   if (compile_format_picture(native) != PICTURE_COMPILED) {
     image->format &= static_cast<uint16_t>(~CELL_FORMAT_CODE);

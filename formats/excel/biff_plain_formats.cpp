@@ -4,12 +4,14 @@
 
 #include "docfile/format_convert.h"
 #include "formats/excel/biff_cells.h"
+#include "formats/excel/biff_date_family.h"
 #include "formats/excel/biff_plain.h"
 #include "foundation/memory.h"
 #include "foundation/picture.h"
 #include "foundation/table_room.h"
 #include "script/format_table.h"
 #include "sheet/document.h"
+#include "sheet/format_family.h"
 #include "sheet/format_intern.h"
 
 namespace {
@@ -135,6 +137,16 @@ bool custom_picture(uint16_t format_index, FormatEntry *format, LenString *pictu
 
 bool biff_custom_number_format(CellImage *image, uint16_t format_index, int16_t *date_flag) {
   WorksheetDocument *d = current_document;
+  // A date or time the families show is shown by its family.
+  const uint16_t family =
+      format_index < biff_state.format_count && biff_state.formats[format_index].text != nullptr
+          ? biff_date_family(biff_state.formats[format_index].text)
+          : 0;
+  if (family != 0) {
+    *date_flag = 1;
+    image->format = format_with_family(image->format, family);
+    return true;
+  }
   FormatEntry copy = image->style < d->format_count ? d->formats[image->style] : FormatEntry{};
   LenString picture[PSTR_MAX_LEN + 1];
   if (!custom_picture(format_index, &copy, picture, date_flag)) {

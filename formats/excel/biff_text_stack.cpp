@@ -124,6 +124,15 @@ void biff_stack_drop() {
   if (holds(1)) drop(1);
 }
 
+const char *biff_stack_operand(int from_top, int *length) {
+  if (from_top < 0 || from_top >= st.depth) {
+    *length = 0;
+    return "";
+  }
+  *length = operand_length(st.depth - from_top);
+  return biff_state.text + operand_start(st.depth - from_top);
+}
+
 bool biff_stack_top_empty() { return st.depth > 0 && operand_length(st.depth) == 0; }
 
 void biff_stack_affix(const char *text, int suffix, int binding) {
@@ -180,6 +189,16 @@ void call(const char *name, int n, bool name_operand) {
 }  // namespace
 
 void biff_stack_call(const char *name, int n) { call(name, n, false); }
+
+void biff_stack_join(const char *op, int n, int below, int binding) {
+  if (n < 1 || below < 0 || !holds(n + below)) return;
+  scratch_length = 0;
+  for (int k = st.depth - n + 1; k <= st.depth; k++) {
+    if (k > st.depth - n + 1) put(op);
+    put_operand(k, k == st.depth - n + 1 ? binding : binding + 1);
+  }
+  replace_with_scratch(n + below, binding);
+}
 
 void biff_stack_addin_call(int n) {
   if (n < 1) {

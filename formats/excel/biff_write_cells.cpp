@@ -1,10 +1,11 @@
 // The cell records of the Excel 5 writer and the external references its
-// formulas need. Error values keep Excel's own codes (the codes an Excel
-// import stores) and become #VALUE! otherwise; texts are cut to the 255
+// formulas need. Error values become the Excel errors an Excel import
+// reads as them, #VALUE! where none does; texts are cut to the 255
 // characters Excel 5 holds.
 #include <cstring>
 
 #include "formats/excel/biff_encode.h"
+#include "formats/excel/biff_import.h"
 #include "formats/excel/biff_write.h"
 #include "sheet/current_cell.h"
 #include "sheet/document.h"
@@ -12,15 +13,6 @@
 #include "sheet/range_walk.h"
 
 namespace {
-
-constexpr int EXCEL_VALUE_ERROR = 0x0F;
-constexpr uint8_t EXCEL_ERRORS[] = {0x00, 0x07, 0x0F, 0x17, 0x1D, 0x24, 0x2A};
-
-int excel_error(int code) {
-  for (uint8_t e : EXCEL_ERRORS)
-    if (code == e) return e;
-  return EXCEL_VALUE_ERROR;
-}
 
 // The text of a text cell (kinds 2, 3 and 6) and its length, cut.
 const char *cell_text(const CellImage &image, int *length) {
@@ -71,7 +63,7 @@ int formula(int xf, const CellImage &image) {
     const uint8_t result[8] = {
         static_cast<uint8_t>(kind == CELL_ERROR ? 2 : 0),
         0,
-        static_cast<uint8_t>(kind == CELL_ERROR ? excel_error(image.value.error) : 0),
+        static_cast<uint8_t>(kind == CELL_ERROR ? biff_excel_error_code(image.value.error) : 0),
         0,
         0,
         0,
@@ -105,7 +97,7 @@ int cell_step() {
       return xlw_emit(BIFF_REC_BLANK);
     case CELL_ERROR:
       cell_header(xf);
-      xlw_byte(excel_error(image.value.error));
+      xlw_byte(biff_excel_error_code(image.value.error));
       xlw_byte(1);
       return xlw_emit(BIFF_REC_BOOLERR);
     case CELL_NUMBER:

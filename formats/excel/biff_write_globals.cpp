@@ -65,7 +65,10 @@ int tabid() {
 
 int record_ea() { return xlw_emit_words(BIFF_REC_DSF, {0xFFFF}); }
 int fn_group_count() { return xlw_emit_words(BIFF_REC_FNGROUPCOUNT, {14}); }
-int externs_all() { return xlw_write_externs(0, xlw.sheet_count - 1); }
+// The names' sheets are listed too: the NAME records refer to them.
+int externs_all() {
+  return excel_collect_name_sheets(xlw.document) && xlw_write_externs(0, xlw.sheet_count - 1);
+}
 
 // A name's row or column past what Excel 5 addresses ends at its edge
 // rather than wrapping onto another cell.
@@ -84,7 +87,7 @@ void name_tokens() {
   if (r.document != xlw.document) return;  // another document's range: no tokens
   const bool cell = r.first_row == r.last_row && r.first_column == r.last_column;
   xlw_byte(cell ? 0x5A : 0x3B);
-  xlw_u16(excel_externs.addin_count > 0 ? -2 : -1);
+  xlw_u16(excel_own_sheet_index(xlw.document, r.first_sheet));
   for (int i = 0; i < 8; i++) xlw_byte(0);
   xlw_u16(written_number(r.first_sheet));
   xlw_u16(written_number(r.first_sheet));

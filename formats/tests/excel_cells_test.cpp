@@ -378,8 +378,10 @@ TEST_F(ExcelCellsTest, BuiltinAndWorkbookFormats) {
   number_format_sylk_mode = true;  // left on by a SYLK file: the Excel notation holds here
   for (unsigned xf = 0; xf < 5; xf++) ASSERT_EQ(cells(NUMBER, number_record(xf, 0, xf, 2.5)), 1);
   EXPECT_FALSE(number_format_sylk_mode);
-  const char *expected[] = {"mm/dd/yy", "0.000", "#,##0.0", "$#,##0;-$#,##0", "$#,##0;-$#,##0"};
-  for (int row = 0; row < 5; row++) {
+  // The date format gives its date family, the others their pictures.
+  EXPECT_EQ(at(0, 0).format & CELL_FORMAT_FAMILY, 0x80);
+  const char *expected[] = {nullptr, "0.000", "#,##0.0", "$#,##0;-$#,##0", "$#,##0;-$#,##0"};
+  for (int row = 1; row < 5; row++) {
     EXPECT_EQ(at(row, 0).format & CELL_FORMAT_FAMILY, 0xE0) << row;
     const FormatEntry &f = style_of(row, 0);
     ASSERT_NE(f.picture, nullptr) << row;

@@ -92,7 +92,8 @@ class ExcelDecode : public CompilingDocumentTest {
     other_sheets_[1] = pstr("South");
     books_[2] = {2, pstr("Other.xls"), other_sheets_};
     addin_names_[0] = pstr("MYFN");
-    name_lists_[1] = {1, addin_names_};
+    addin_names_[1] = pstr("CONCAT");  // as ssconvert names it
+    name_lists_[1] = {2, addin_names_};
     biff_state.extern_sheets = externs_;
     biff_state.extern_sheet_count = 3;
     biff_state.extern_books = books_;
@@ -148,7 +149,7 @@ class ExcelDecode : public CompilingDocumentTest {
   BiffExternSheet externs_[3]{};
   BiffExternBook books_[3]{};
   LenString *other_sheets_[2]{};
-  LenString *addin_names_[1]{};
+  LenString *addin_names_[2]{};
   BiffExternNames name_lists_[3]{};
 };
 
@@ -158,6 +159,7 @@ TEST_F(ExcelDecode, CasesGiveTheirTextAndFlags) {
   const Bytes long_text = text8(std::string(250, 'x'));
   Bytes too_long = long_text;
   for (int i = 0; i < 4; i++) too_long = cat({too_long, long_text, {0x08}});
+  add_name("_xlfn.CONCAT", 0);  // a newer function, as LibreOffice names it
 
   const Case cases[] = {
       {"a relative cell", 6, cell8(0, 0), CELL, "A1", 0, 1, true},
@@ -182,7 +184,29 @@ TEST_F(ExcelDecode, CasesGiveTheirTextAndFlags) {
       {"comparison of a concatenation", 6,
        cat({text8("a"), text8("b"), {0x08}, text8("ab"), {0x0B}}), CELL, "\"a\"&\"b\"=\"ab\"", 0, 0,
        true},
-      {"error constant", 6, {0x1C, 0x07}, CELL, "XLERR 7", 0, 0, false},
+      {"error constant", 6, {0x1C, 0x07}, CELL, "err()", 0, 0, true},
+      {"error constant #N/A", 6, {0x1C, 0x2A}, CELL, "na()", 0, 0, true},
+      {"CONCATENATE", 6, cat({text8("a"), cell8(0, 0), integer(1), funcvar(3, 336)}), CELL,
+       "\"a\"&A1&1", 0, 0, true},
+      {"CONCATENATE of one", 6, cat({cell8(0, 0), funcvar(1, 336)}), CELL, "A1&\"\"", 0, 0, true},
+      {"CONCATENATE of a comparison", 6,
+       cat({integer(1), integer(2), {0x0B}, text8("x"), integer(3), {0x08}, funcvar(2, 336)}), CELL,
+       "(1=2)&(\"x\"&3)", 0, 0, true},
+      {"CONCAT by an external name", 6,
+       cat({{0x39},
+            u16(1),
+            u16(2),
+            u16(0),
+            text8("a"),
+            cell8(0, 0),
+            funcvar(3, BIFF_FUNCTION_ADDIN)}),
+       CELL, "\"a\"&A1", 0, 0, true},
+      {"CONCAT by a workbook name", 6,
+       cat({{0x23, 0x05, 0x00, 0x00, 0x00}, cell8(0, 0), funcvar(2, BIFF_FUNCTION_ADDIN)}), CELL,
+       "A1&\"\"", 0, 0, true},
+      {"CONCAT of an area stays a call", 6,
+       cat({{0x23, 0x05, 0x00, 0x00, 0x00}, area8(0, 1, 0, 1), funcvar(2, BIFF_FUNCTION_ADDIN)}),
+       CELL, "_xlfn.CONCAT(A1..B2)", 0, 0, false},
       {"boolean", 6, {0x1D, 0x01}, CELL, "1", 0, 0, true},
       {"number", 6, number(2.5), CELL, "2.5", 0, 0, true},
       {"quote doubled", 6, text8("a\"b"), CELL, "\"a\"\"b\"", 0, 0, true},

@@ -103,13 +103,21 @@ class ExcelEncodeTest : public CompilingDocumentTest {
     return index;
   }
 
+  // Appends `name` to one of the formula scan's lists, full to the brim.
+  static void append(LenString ***list, int *count, int *capacity, const char *name) {
+    ASSERT_EQ(mem_resize(list, sizeof(LenString *) * *count, sizeof(LenString *) * (*count + 1)),
+              1);
+    (*list)[(*count)++] = pstr_dup(c_to_pstr(name, nullptr));
+    *capacity = *count;
+  }
   static void add_addin(const char *name) {
     ExcelExternLists &x = excel_externs;
-    ASSERT_EQ(mem_resize(&x.addins, sizeof(LenString *) * x.addin_count,
-                         sizeof(LenString *) * (x.addin_count + 1)),
-              1);
-    x.addins[x.addin_count++] = pstr_dup(c_to_pstr(name, nullptr));
-    x.addin_capacity = x.addin_count;
+    append(&x.addins, &x.addin_count, &x.addin_capacity, name);
+  }
+  // The formula scan's entry of a sheet of this document.
+  static void add_sheet_entry(const char *name) {
+    ExcelExternLists &x = excel_externs;
+    append(&x.sheets, &x.sheet_count, &x.sheet_capacity, name);
   }
 
   static void set_name_positions(std::vector<int16_t> positions) {
@@ -135,6 +143,11 @@ struct EncodeCase {
 // The formula cell is C5: row 4, column 2.
 TEST_F(ExcelEncodeTest, FormulaTextBecomesTokens) {
   const double e = 2.718281828459045;
+  // Another sheet is written by its EXTERNSHEET number (after the links),
+  // negated, and by its sheet number.
+  add_sheet_entry("My Sheet");
+  add_sheet_entry("Sheet2");
+  const int links = book_.link_count;
   const EncodeCase cases[] = {
       {"A1+1", Tokens().ref(XT_REF_V, 0, 0).i(1).t(ADD).b, 0},
       {"$A$1*C5", Tokens().ref(XT_REF_V, 0, 0, false, false).ref(XT_REF_V, 4, 2).t(0x05).b, 0},
@@ -194,10 +207,11 @@ TEST_F(ExcelEncodeTest, FormulaTextBecomesTokens) {
       {"e()", Tokens().num(e).b, 0},
       {"countif(A1..B2,1)", Tokens().area(0, 0, 1, 1).i(1).fn(346).b, 0},
       {"sumif(,1)", Tokens().t(XT_MISS_ARG).i(1).fnv(2, 345).b, 0},
-      {"Sheet2!A1", Tokens().t(XT_REF_3D_V).u16(0xFFFF).zeros(8).u16(1).u16(1).u16(0xC000).t(0).b,
-       0},
+      {"Sheet2!A1",
+       Tokens().t(XT_REF_3D_V).u16(-(links + 2)).zeros(8).u16(1).u16(1).u16(0xC000).t(0).b, 0},
       {"'My Sheet'!$B$2..$C$3",
-       Tokens().t(XT_AREA_3D_R).u16(0xFFFF).zeros(8).u16(2).u16(2).u16(1).u16(2).t(1).t(2).b, 0},
+       Tokens().t(XT_AREA_3D_R).u16(-(links + 1)).zeros(8).u16(2).u16(2).u16(1).u16(2).t(1).t(2).b,
+       0},
   };
   for (const EncodeCase &c : cases) {
     SCOPED_TRACE(c.text);
@@ -213,12 +227,13 @@ TEST_F(ExcelEncodeTest, NamesAndAddInsByTheirPositions) {
 
   add_addin("bessely");
   add_addin("besselk");
+  add_sheet_entry("Sheet2");
   int links = book_.link_count;
   EXPECT_EQ(encode_text("besselk(1,2)"),
             Tokens().t(XT_NAME_X).u16(links + 1).zeros(8).u16(2).zeros(12).i(1).i(2).fnv(3, 255).b);
   // An add-in's own reference shifts the sheets of this document by one.
   EXPECT_EQ(encode_text("Sheet2!A1"),
-            Tokens().t(XT_REF_3D_V).u16(0xFFFE).zeros(8).u16(1).u16(1).u16(0xC000).t(0).b);
+            Tokens().t(XT_REF_3D_V).u16(-(links + 2)).zeros(8).u16(1).u16(1).u16(0xC000).t(0).b);
   EXPECT_EQ(encode_text("besseli(1,2)"), Bytes{});  // never collected
 }
 

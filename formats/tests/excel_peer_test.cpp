@@ -9,19 +9,24 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "docfile/export_values.h"
+#include "docfile/save_document.h"
 #include "formats/tests/excel_open_fixture.h"
 #include "formats/tests/peer_tools.h"
 #include "foundation/chartables.h"
 #include "foundation/picture_format.h"
+#include "shell/window_kinds.h"
 
 namespace {
 
@@ -229,15 +234,16 @@ struct PeerCase {
 
 void PrintTo(const PeerCase &c, std::ostream *os) { *os << c.file; }
 
-class ExcelPeerTest : public ExcelOpenTest, public ::testing::WithParamInterface<PeerCase> {
+class ExcelPeerBase : public ExcelOpenTest {
  protected:
-  // ssconvert's raw values of `path`, recalculated, one grid per sheet.
-  std::vector<Grid> peer_values(const std::string &path) {
+  // ssconvert's values of `path`, recalculated, one grid per sheet: raw,
+  // or with `shown` as its cells' formats show them.
+  std::vector<Grid> peer_values(const std::string &path, bool shown = false) {
     const std::string pattern = dir_ + "/peer-%n.csv";
     const std::string command =
-        "env -u DISPLAY ssconvert --recalc -S -T Gnumeric_stf:stf_assistant"
-        " -O 'format=raw separator=, eol=unix' " +
-        quoted(path) + " " + quoted(pattern) + " >/dev/null 2>&1";
+        std::string("env -u DISPLAY ssconvert --recalc -S -T Gnumeric_stf:stf_assistant -O '") +
+        (shown ? "format=preserve" : "format=raw") + " separator=, eol=unix' " + quoted(path) +
+        " " + quoted(pattern) + " >/dev/null 2>&1";
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
     std::vector<Grid> sheets;
     for (int n = 0;; n++) {
@@ -259,15 +265,20 @@ class ExcelPeerTest : public ExcelOpenTest, public ::testing::WithParamInterface
     return target;
   }
 
-  // Our values of `path`, opened as a user opens it: raw, one grid per
-  // sheet in tab order. Empty when the open failed.
-  std::vector<Grid> our_values(const std::string &path) {
-    std::vector<Grid> sheets;
+  // Our values of `path`, opened as a user opens it: raw (dates as
+  // yyyy-mm-dd when not `raw`), one grid per sheet in tab order. Empty
+  // when the open failed.
+  std::vector<Grid> our_values(const std::string &path, int raw = 1) {
     WorksheetDocument *document = open_workbook(path);
-    if (document == nullptr) return sheets;
+    if (document == nullptr) return {};
+    return document_values(document, raw);
+  }
+
+  static std::vector<Grid> document_values(WorksheetDocument *document, int raw = 1) {
+    std::vector<Grid> sheets;
     for (int tab = 0; tab < document->sheet_count; tab++) {
       std::string csv;
-      EXPECT_EQ(export_sheet_values_csv(document, tab, 1, append_to_string, &csv), 1);
+      EXPECT_EQ(export_sheet_values_csv(document, tab, raw, append_to_string, &csv), 1);
       sheets.push_back(trimmed(parse_csv(csv)));
     }
     return sheets;
@@ -281,6 +292,8 @@ class ExcelPeerTest : public ExcelOpenTest, public ::testing::WithParamInterface
                          s + 1 == ours.size());
   }
 };
+
+class ExcelPeerTest : public ExcelPeerBase, public ::testing::WithParamInterface<PeerCase> {};
 
 TEST_P(ExcelPeerTest, ValuesMatchThePeers) {
   const PeerCase &c = GetParam();
@@ -319,6 +332,10 @@ const PeerCase kCases[] = {
     {"lo97-sst.xls", Expect::PEER, nullptr},
     {"lo97-names.xls", Expect::PEER, nullptr},
     {"lo97-formulas.xls", Expect::PEER, nullptr},
+    {"lo97-workbook.xls", Expect::PEER, nullptr},
+    {"lo97-workbook.xls", Expect::REWRITE8, nullptr},
+    // Not its BIFF5 rewrite either: ssconvert writes its accented texts
+    // there as UTF-16 bytes.
     {"ole-oldsig.xls", Expect::INNER, "ole-inner-large.xls"},
     {"ole-4096.xls", Expect::INNER, "ole-inner-large.xls"},
     {"ole-difat.xls", Expect::INNER, "ole-inner-large.xls"},
@@ -339,5 +356,78 @@ std::string case_name(const ::testing::TestParamInfo<PeerCase> &info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Workbooks, ExcelPeerTest, ::testing::ValuesIn(kCases), case_name);
+
+// The ISO date of a day count of the 1900 calendar that peers write
+// (day 1 is 1900-01-01 and day 60 a 29 February that never was).
+std::string iso_date(double serial) {
+  using namespace std::chrono;
+  const year_month_day date{sys_days{year{1899} / December / 30} +
+                            days{static_cast<int>(std::floor(serial))}};
+  char text[16];
+  std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(date.year()),
+                static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()));
+  return text;
+}
+
+// A date or a time of day as the peer shows it through its format.
+bool shown_as_date(const std::string &text) {
+  static const std::regex date(
+      R"(\d{1,4}[-/](0?[1-9]|1[0-2]|[A-Za-z]{3,9})[-/]\d{1,4}( .*)?|\d{1,2}:\d\d(:\d\d)?( ?[AP]M)?)");
+  return std::regex_match(text, date);
+}
+
+class ExcelWorkbookTest : public ExcelPeerBase {};
+
+// Cells whose format shows a date or a time read as dates: the values
+// export writes each as the date of its day, where the peer shows the
+// date through the workbook's format.
+TEST_F(ExcelWorkbookTest, DateFormatsReadAsDates) {
+  if (!program_installed("ssconvert")) GTEST_SKIP() << "ssconvert (gnumeric) not installed";
+  struct DateCase {
+    const char *file;
+    const char *rewrite;  // ssconvert's own workbook of the file first, or none
+  };
+  const DateCase cases[] = {{"lo97-workbook.xls", nullptr},
+                            {"lo97-workbook.xls", "excel_biff8"},
+                            {"xlwt-values.xls", nullptr}};
+  for (const DateCase &c : cases) {
+    const std::string file =
+        c.rewrite != nullptr ? rewritten(fixture(c.file), c.rewrite) : fixture(c.file);
+    const std::string what = std::string(c.file) + (c.rewrite != nullptr ? " rewritten" : "");
+    const std::vector<Grid> shown = peer_values(file, true), raw = peer_values(file);
+    const std::vector<Grid> ours = our_values(file, 0);
+    ASSERT_EQ(ours.size(), shown.size()) << what;
+    int dates = 0;
+    for (size_t s = 0; s < shown.size(); s++) {
+      for (size_t r = 0; r < shown[s].size(); r++) {
+        for (size_t col = 0; col < shown[s][r].size(); col++) {
+          double serial;
+          if (!shown_as_date(shown[s][r][col]) || !parse_number(field_at(raw[s], r, col), &serial))
+            continue;
+          dates++;
+          EXPECT_EQ(field_at(ours[s], r, col), iso_date(serial))
+              << what << " sheet " << s + 1 << " row " << r + 1 << " column " << col + 1
+              << ", shown as " << shown[s][r][col];
+        }
+      }
+    }
+    EXPECT_GT(dates, 4) << what;
+  }
+}
+
+// A workbook of three sheets whose formulas refer to each other, saved
+// as Excel 5: ssconvert reads every formula's value as ours.
+TEST_F(ExcelWorkbookTest, OurExcel5WorkbookGivesSsconvertOurValues) {
+  if (!program_installed("ssconvert")) GTEST_SKIP() << "ssconvert (gnumeric) not installed";
+  WorksheetDocument *document = open_workbook(fixture("lo97-workbook.xls"));
+  ASSERT_NE(document, nullptr);
+  const std::vector<Grid> ours = document_values(document);
+  ASSERT_EQ(ours.size(), 3u);
+  const std::string saved = dir_ + "/ours.xls";
+  LenString path[PSTR_MAX_LEN + 2];
+  ASSERT_EQ(export_by_type(first_window_showing(document), to_pstr(saved, path), SAVE_TYPE_EXCEL),
+            1);
+  compare(peer_values(saved), ours, "lo97-workbook.xls saved as Excel 5");
+}
 
 }  // namespace

@@ -572,6 +572,22 @@ TEST_F(ExcelPlain, CustomNumberFormatsComeFromTheFormatTable) {
   EXPECT_NE(doc_->formats[image.style].picture, nullptr);
 }
 
+TEST_F(ExcelPlain, DateFormatsGiveTheirDateFamily) {
+  BiffFile f = worksheet(3);
+  for (int i = 0; i < 5; ++i) f.record(0x001E, {5, '0', '.', '0', '0', '0'});
+  f.record(0x001E, {10, 'y', 'y', 'y', 'y', '-', 'm', 'm', '-', 'd', 'd'});
+  f.record(0x001E, {5, 'h', 'h', ':', 'm', 'm'});
+  for (uint8_t format : {5, 6}) {
+    Bytes xf(12, 0);
+    xf[1] = format;  // the FORMAT table's sixth and seventh entries
+    f.record(0x0243, xf);
+  }
+  f.dimensions(1, 2).number(0, 0, 37437).number(0, 1, 0.5, 1).eof();
+  ASSERT_EQ(read(f), 1);
+  EXPECT_EQ(cell(0, 0).format & CELL_FORMAT_FAMILY, 0x80);
+  EXPECT_EQ(cell(0, 1).format & CELL_FORMAT_FAMILY, 0xd0);
+}
+
 TEST(ExcelPlainNames, DocumentNamesOfExternalSheets) {
   struct Case {
     int kind;

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -228,11 +229,17 @@ TEST_F(ExcelWriteTest, CellsBecomeTheirRecords) {
   ASSERT_EQ(enter("A1", "2.5"), 1);
   ASSERT_EQ(enter("B1", "short"), 1);
   ASSERT_EQ(enter("C1", "a text longer than nine"), 1);
-  CellImage error{};
-  error.value.error = 0x07;
-  ASSERT_EQ(store_cell(doc_, 0, 1, 0, nullptr, &error, STORE_ERROR, 0), 1);
-  error.value.error = 9;  // no Excel counterpart
-  ASSERT_EQ(store_cell(doc_, 0, 1, 1, nullptr, &error, STORE_ERROR, 0), 1);
+  // Native error codes and the Excel errors an Excel import reads as them.
+  const struct {
+    uint16_t native;
+    uint8_t excel;
+  } error_cases[] = {{9, 0x07},  {12, 0x0F},     {64, 0x17},
+                     {60, 0x1D}, {0xFFFF, 0x2A}, {7, 0x0F}};  // 7: none, #VALUE!
+  for (size_t i = 0; i < std::size(error_cases); i++) {
+    CellImage error{};
+    error.value.error = error_cases[i].native;
+    ASSERT_EQ(store_cell(doc_, 0, 1, static_cast<int>(i), nullptr, &error, STORE_ERROR, 0), 1);
+  }
   const std::vector<Record> r = saved_records();
   const auto numbers = of_type(r, 0x0203);
   ASSERT_EQ(numbers.size(), 1u);
@@ -245,10 +252,11 @@ TEST_F(ExcelWriteTest, CellsBecomeTheirRecords) {
   EXPECT_EQ(labels[1]->u16(2), 2);
   EXPECT_EQ(labels[1]->u16(6), 23);
   const auto errors = of_type(r, 0x0205);
-  ASSERT_EQ(errors.size(), 2u);
-  EXPECT_EQ(errors[0]->body[6], 0x07);
-  EXPECT_EQ(errors[0]->body[7], 1);
-  EXPECT_EQ(errors[1]->body[6], 0x0F);
+  ASSERT_EQ(errors.size(), std::size(error_cases));
+  for (size_t i = 0; i < errors.size(); i++) {
+    EXPECT_EQ(errors[i]->body[6], error_cases[i].excel) << error_cases[i].native;
+    EXPECT_EQ(errors[i]->body[7], 1);
+  }
 }
 
 TEST_F(ExcelWriteTest, EqualCellFormatsShareOneXfInTheOrderMet) {
