@@ -9,24 +9,9 @@
 #include <cctype>
 #include <cstring>
 
-#include "sheet/format_family.h"  // FAMILY_DATE_TIME
+#include "sheet/format_family.h"
 
 namespace {
-
-// The families by what they show (their pictures in the international
-// settings by default: D-MON-YYYY, DAY, MONTH D, YYYY, MON YYYY,
-// M/D/YYYY, D-MON; HH12:MI:SS AM, HH12:MI AM, HH:MI:SS, HH:MI).
-enum : uint16_t {
-  DATE_MONTH_ABBREVIATED = 0x50,
-  DATE_NAMES_WRITTEN = 0x60,
-  MONTH_AND_YEAR = 0x70,
-  DATE_NUMERIC = 0x80,
-  DAY_AND_MONTH = 0x90,
-  TIME_SECONDS_AM_PM = 0xa0,
-  TIME_AM_PM = 0xb0,
-  TIME_SECONDS = 0xc0,
-  TIME_MINUTES = 0xd0,
-};
 
 // The parts one format section shows; the counts are the longest run of
 // each letter.
@@ -135,18 +120,18 @@ bool step(Walk *w) {
 }
 
 uint16_t time_family(const DateParts &p) {
-  if (p.am_pm) return p.second > 0 ? TIME_SECONDS_AM_PM : TIME_AM_PM;
-  return p.second > 0 ? TIME_SECONDS : TIME_MINUTES;
+  if (p.am_pm) return p.second > 0 ? FAMILY_TIME_SECONDS_AM_PM : FAMILY_TIME_AM_PM;
+  return p.second > 0 ? FAMILY_TIME_SECONDS : FAMILY_TIME_MINUTES;
 }
 
 uint16_t date_family(const DateParts &p) {
   const bool month = p.month > 0, day = p.day > 0, year = p.year > 0;
   if (year && month && day) {
-    if (p.weekday || p.month >= 4) return DATE_NAMES_WRITTEN;
-    return p.month == 3 ? DATE_MONTH_ABBREVIATED : DATE_NUMERIC;
+    if (p.weekday || p.month >= 4) return FAMILY_DATE_NAMES_WRITTEN;
+    return p.month == 3 ? FAMILY_DATE_MONTH_ABBREVIATED : FAMILY_DATE_NUMERIC;
   }
-  if (month && day) return DAY_AND_MONTH;
-  if (month && year) return MONTH_AND_YEAR;
+  if (month && day) return FAMILY_DAY_AND_MONTH;
+  if (month && year) return FAMILY_MONTH_AND_YEAR;
   return 0;
 }
 
