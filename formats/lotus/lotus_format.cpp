@@ -2,6 +2,8 @@
 // the special format.
 #include "formats/lotus/lotus_format.h"
 
+#include "foundation/picture.h"
+
 namespace {
 
 // Attribute bits of types 0-6, the decimals added.
@@ -22,6 +24,69 @@ constexpr KindFormat KIND_FORMATS[9] = {{0x72, false}, {0x73, false}, {0x74, fal
                                         {0x78, true},  {0x7B, true},  {0x7C, true}};
 
 constexpr uint16_t COMMA_BITS = 0x0300;
+
+// What the first section of a picture shows.
+struct PictureParts {
+  bool day, month, month_name, year, hour, second, am_pm;
+};
+
+PictureParts picture_parts(const uint8_t *picture) {
+  PictureParts parts{};
+  const int length = picture[0];
+  for (int i = 1; i <= length; i++) {
+    switch (picture[i]) {
+      case PIC_SECTION:
+        return parts;
+      case PIC_LITERAL:
+      case PIC_FILL:
+        i++;  // the operand
+        break;
+      case PIC_QUOTED:
+        while (i < length && picture[i + 1] != '"') i++;
+        i++;  // the closing quote
+        break;
+      case PIC_DAY:
+      case PIC_DAY_2:
+      case PIC_WEEKDAY_SHORT:
+      case PIC_WEEKDAY_FULL:
+        parts.day = true;
+        break;
+      case PIC_MONTH:
+      case PIC_MONTH_2:
+        parts.month = true;
+        break;
+      case PIC_MONTH_SHORT:
+      case PIC_MONTH_FULL:
+        parts.month = parts.month_name = true;
+        break;
+      case PIC_YEAR_2:
+      case PIC_YEAR_4:
+        parts.year = true;
+        break;
+      case PIC_HOUR12:
+      case PIC_HOUR12_2:
+      case PIC_HOUR:
+      case PIC_HOUR_2:
+      case PIC_MINUTE:
+      case PIC_MINUTE_2:
+        parts.hour = true;
+        break;
+      case PIC_SECOND:
+      case PIC_SECOND_2:
+        parts.hour = parts.second = true;
+        break;
+      case PIC_AMPM_A:
+      case PIC_AMPM_B:
+      case PIC_AMPM_C:
+      case PIC_AMPM_D:
+        parts.am_pm = true;
+        break;
+      default:
+        break;
+    }
+  }
+  return parts;
+}
 
 }  // namespace
 
@@ -52,4 +117,15 @@ uint8_t lotus_format_from_attribute(uint16_t attribute, bool wk1) {
     return k.wk1_only && !wk1 ? LOTUS_FORMAT_GENERAL : k.format;
   }
   return LOTUS_FORMAT_GENERAL;
+}
+
+uint8_t lotus_format_from_picture(const uint8_t *picture, bool wk1) {
+  const PictureParts p = picture_parts(picture);
+  if (p.day && p.month && p.year) return p.month_name ? 0x72 : 0x79;
+  if (p.day && p.month) return p.month_name ? 0x73 : 0x7A;
+  if (p.month && p.year) return 0x74;
+  if (p.day || p.month || p.year) return 0x79;
+  if (!p.hour || !wk1) return LOTUS_FORMAT_GENERAL;
+  if (p.am_pm) return p.second ? 0x77 : 0x78;
+  return p.second ? 0x7B : 0x7C;
 }

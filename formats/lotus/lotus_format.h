@@ -18,5 +18,9 @@ constexpr uint16_t LOTUS_ATTRIBUTE_HIDDEN = 0x0800;
 uint16_t lotus_format_to_attribute(uint8_t format);
 // The format byte (bit 7 clear) for an attribute word; times only in WK1.
 uint8_t lotus_format_from_attribute(uint16_t attribute, bool wk1);
+// The date or time format byte (bit 7 clear) closest to a compiled
+// number-format picture (its first section); general when it shows no
+// date or time, and for times in WKS.
+uint8_t lotus_format_from_picture(const uint8_t *picture, bool wk1);
 
 #endif

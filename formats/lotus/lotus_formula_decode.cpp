@@ -6,9 +6,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <utility>
 
 #include "data/opcodes.h"
+#include "formats/lotus/lotus_charset.h"
 #include "formats/lotus/lotus_formula_table.h"
 #include "formats/lotus/lotus_numbers.h"
 #include "formats/lotus/lotus_state.h"
@@ -409,7 +411,11 @@ bool operator_code(DecodeStack &s, Cursor &c, int code, bool multi_sheet) {
     }
     case 0x06: {
       const char *text = later ? read_text(c) : nullptr;
-      return text != nullptr && push_quoted(s, text);
+      if (text == nullptr) return false;
+      std::string ours(text);
+      for (char &ch : ours)
+        ch = static_cast<char>(lotus_char_to_internal(static_cast<uint8_t>(ch)));
+      return push_quoted(s, ours.c_str());
     }
     case 0x08:
       return prefix(s, "-", OP_NEGATE, false);

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "data/opcodes.h"
+#include "formats/lotus/lotus_charset.h"
 #include "formats/lotus/lotus_formula_table.h"
 #include "formats/lotus/lotus_state.h"
 #include "formula/bytecode.h"
@@ -145,8 +146,11 @@ bool number(Encoder &e) {
 bool text(Encoder &e) {
   if (e.wks) return not_expressible(e);
   const FormulaToken &t = token();
-  return emit_byte(e, 0x06) &&
-         emit(e, reinterpret_cast<const uint8_t *>(t.text), t.text_length + 1);
+  if (!emit_byte(e, 0x06)) return false;
+  for (int i = 0; i <= t.text_length; i++) {
+    if (!emit_byte(e, lotus_char_from_internal(static_cast<uint8_t>(t.text[i])))) return false;
+  }
+  return true;
 }
 
 bool parenthesised(Encoder &e) {

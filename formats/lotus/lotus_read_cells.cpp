@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "data/messages.h"
+#include "formats/lotus/lotus_charset.h"
 #include "formats/lotus/lotus_format.h"
 #include "formats/lotus/lotus_numbers.h"
 #include "formats/lotus/lotus_prompt.h"
@@ -101,7 +102,7 @@ bool label(LotusReader *r, const LotusCell *cell, CellImage *image) {
   LenString text[PSTR_MAX_LEN + 2];
   int n = 0;
   for (const uint8_t *p = cell->value; p < cell->end && *p != 0 && n < LABEL_MAX; p++)
-    text[1 + n++] = *p;
+    text[1 + n++] = lotus_char_to_internal(*p);
   int from = 1;
   if (n > 0) {
     switch (text[1]) {

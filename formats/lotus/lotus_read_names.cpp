@@ -3,6 +3,7 @@
 
 #include "data/messages.h"
 #include "data/opcodes.h"
+#include "formats/lotus/lotus_charset.h"
 #include "formats/lotus/lotus_prompt.h"
 #include "formats/lotus/lotus_read_impl.h"
 #include "formula/compile_state.h"
@@ -37,7 +38,7 @@ struct LotusRange {
 bool name_text(const uint8_t *field, LenString *name) {
   int n = 0;
   while (n < NAME_BYTES && field[n] != 0) {
-    name[1 + n] = field[n];
+    name[1 + n] = lotus_char_to_internal(field[n]);
     n++;
   }
   name[0] = static_cast<LenString>(n);

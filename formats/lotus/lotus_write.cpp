@@ -240,12 +240,13 @@ int write_lotus(int variant, ExportByteSink sink) {
   lotus_write_state.row_limit = static_cast<int16_t>(variant != 0 ? WK1_LAST_ROW : WKS_LAST_ROW);
   LotusWriter writer{sink, 0};
   if (!write_file(&writer)) return 0;
-  if (lotus_write_state.stop_asking && lotus_write_state.problems > 0) {
+  // The file is whole: what could not be converted is told once, and a
+  // script saving it goes on.
+  if (lotus_write_state.problems > 0) {
     char text[PSTR_MAX_LEN + 1];
     format_text(text, sizeof text, msg_cstr(ERR_CONVERT_PROBLEMS),
                 static_cast<int>(lotus_write_state.problems));
-    report_error_cstr(text, ERR_CONVERT_PROBLEMS);
-    return 1;
+    win_message_box(text, nullptr, MSGBOX_NOTICE);
   }
   pending_error.error_count = errors;
   return 1;

@@ -3,13 +3,16 @@
 #include <cstring>
 
 #include "data/messages.h"
+#include "formats/lotus/lotus_charset.h"
 #include "formats/lotus/lotus_format.h"
 #include "formats/lotus/lotus_write_impl.h"
 #include "formula/compile_state.h"
 #include "formula/lister.h"
+#include "script/format_table.h"
 #include "sheet/cell_store.h"
 #include "sheet/current_cell.h"
 #include "sheet/document.h"
+#include "sheet/format_family.h"
 #include "sheet/names.h"
 #include "sheet/reference.h"
 #include "sheet/reference_text.h"
@@ -40,7 +43,7 @@ bool write_name(LotusWriter *w, int index) {
   }
   if (!name_fits(range, d)) return lotus_write_problem(MSG_LOTUS_NAME_RANGE, name);
   uint8_t data[25] = {};
-  std::memcpy(data, name + 1, name[0]);
+  for (int i = 0; i < name[0]; i++) data[i] = lotus_char_from_internal(name[1 + i]);
   lotus_put_i16(data + 16, range.first_column);
   lotus_put_i16(data + 18, range.first_row);
   lotus_put_i16(data + 20, range.last_column);
@@ -64,7 +67,8 @@ bool write_label(LotusWriter *w, const CellImage &cell, int row, int column, cha
   cell_head(data, locked ? LABEL_FORMAT | LOTUS_FORMAT_PROTECTED : LABEL_FORMAT, row, column);
   int n = 0;
   data[5 + n++] = static_cast<uint8_t>(prefix);
-  for (int i = 1; i <= text[0] && n < LABEL_MAX - 1; i++) data[5 + n++] = text[i];
+  for (int i = 1; i <= text[0] && n < LABEL_MAX - 1; i++)
+    data[5 + n++] = lotus_char_from_internal(text[i]);
   data[5 + n++] = 0;
   return lotus_put_record(w, 15, data, 5 + n);
 }
@@ -119,11 +123,8 @@ bool write_formula(LotusWriter *w, const CellImage &cell, uint8_t format, int ro
   uint8_t bytes[LOTUS_FORMULA_BYTES_MAX];
   text[0] = '\0';
   if (!encode(cell, row, column, text, bytes)) {
-    if (lotus_write_state.failure != LOTUS_ENCODE_OK) {
-      LenString subject[REF_TEXT_SIZE];
-      cell_ref_text(subject, REF_TEXT_NO_SHEET, row, column, 0, REF_TEXT_DOCUMENT_STYLE);
-      if (!lotus_write_problem(MSG_LOTUS_FORMULA, subject)) return false;
-    }
+    // The file keeps the formula as its text: counted, not asked about.
+    if (lotus_write_state.failure != LOTUS_ENCODE_OK) lotus_write_state.problems++;
     LenString kept[PSTR_MAX_LEN + 2];
     c_to_pstr_buf(text, kept);
     return write_label(w, cell, row, column, '\'', kept);
@@ -141,9 +142,36 @@ bool write_formula(LotusWriter *w, const CellImage &cell, uint8_t format, int ro
   uint8_t string[5 + PSTR_MAX_LEN + 1];
   cell_head(string, format, row, column);
   const int n = value != nullptr ? value[0] : 0;
-  if (n > 0) std::memcpy(string + 5, value + 1, static_cast<size_t>(n));
+  for (int i = 0; i < n; i++) string[5 + i] = lotus_char_from_internal(value[1 + i]);
   string[5 + n] = 0;
   return lotus_put_record(w, 51, string, n + 6);
+}
+
+// An error value as 1-2-3 keeps one: the formula @NA for what na() gives,
+// @ERR for every other error.
+bool write_error(LotusWriter *w, const CellImage &cell, uint8_t format, int row, int column) {
+  constexpr uint8_t NA = 0x1F, ERR = 0x20, END = 0x03;
+  const bool not_available = static_cast<int16_t>(cell.value.error) == -1;
+  const uint8_t code[2] = {not_available ? NA : ERR, END};
+  uint8_t data[15 + sizeof code];
+  cell_head(data, format, row, column);
+  formula_value(cell, data + 5);
+  lotus_put_i16(data + 13, sizeof code);
+  std::memcpy(data + 15, code, sizeof code);
+  return lotus_put_record(w, 16, data, sizeof data);
+}
+
+// The cell's format byte; a date or time shown through a picture of its
+// style, or with a time after it, takes the nearest 1-2-3 date or time.
+uint8_t cell_format(const CellImage &cell, bool wk1) {
+  constexpr uint8_t INTERNATIONAL_DATE = 0x79;
+  const uint16_t family = format_family(cell.format);
+  if (family == FAMILY_DATE_TIME) return INTERNATIONAL_DATE;
+  const WorksheetDocument *d = current_document;
+  if (family == FAMILY_PICTURE && cell.style < d->format_count &&
+      d->formats[cell.style].picture != nullptr)
+    return lotus_format_from_picture(d->formats[cell.style].picture, wk1);
+  return lotus_format_from_attribute(cell.format, wk1);
 }
 
 bool write_cell(LotusWriter *w, int row, int column) {
@@ -151,7 +179,7 @@ bool write_cell(LotusWriter *w, int row, int column) {
   const CellImage cell = cell_lookup_state.image;
   if (cell.state & CELL_ERASED) return true;
   const bool wk1 = lotus_write_state.variant != 0;
-  uint8_t format = lotus_format_from_attribute(cell.format, wk1);
+  uint8_t format = cell_format(cell, wk1);
   if (cell.state & CELL_LOCKED) format |= LOTUS_FORMAT_PROTECTED;
   if (cell_is_formula(cell.state)) return write_formula(w, cell, format, row, column);
   switch (cell_kind(cell.state)) {
@@ -160,6 +188,8 @@ bool write_cell(LotusWriter *w, int row, int column) {
     case CELL_SHORT_TEXT:
     case CELL_LONG_TEXT:
       return write_label(w, cell, row, column, label_prefix(cell.format), cell_image_text(&cell));
+    case CELL_ERROR:
+      return write_error(w, cell, format, row, column);
     default:
       return true;
   }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "formats/foreign_errors.h"
 #include "formats/sylk/r1c1.h"
 #include "formats/sylk/r1c1_names.h"
 #include "formula/bytecode.h"
@@ -22,9 +23,12 @@ static_assert(SYLK_CODE_SIZE == COMPILE_CODE_MAX, "the SYLK code buffer holds th
 
 namespace {
 
-constexpr int TOKEN_WORD = -1;   // a word that names no function
-constexpr int TOKEN_OTHER = -2;  // a character no operator starts
-constexpr int STRING_MAX = 254;  // characters of a string constant
+constexpr int TOKEN_WORD = -1;         // a word that names no function
+constexpr int TOKEN_OTHER = -2;        // a character no operator starts
+constexpr int TOKEN_CONCATENATE = -3;  // the function form of "&"
+constexpr int TOKEN_CONSTANT = -4;     // #N/A, TRUE or FALSE: a function of ours without arguments
+constexpr uint16_t NOT_AVAILABLE = 0xFFFF;  // the error na() gives
+constexpr int STRING_MAX = 254;             // characters of a string constant
 constexpr int OPERAND_DEPTH_MAX = COMPILE_TERM_DEPTH_MAX;
 
 struct Token {
@@ -32,6 +36,7 @@ struct Token {
   double number = 0;
   LenString text[PSTR_MAX_LEN + 2] = {};  // a word (with "." as "_") or a string
   bool reference_argument = false;        // the first token of a reference argument
+  int constant = 0;                       // the function of a TOKEN_CONSTANT
 };
 
 struct Compiler {
@@ -77,10 +82,31 @@ void read_word(Compiler *cc) {
   t.text[0] = static_cast<LenString>(n);
   t.text[n + 1] = '\0';
   t.kind = TOKEN_WORD;
-  if (char_after_blanks(cc->p) == '(') {
-    int op = sylk_function_by_name(reinterpret_cast<const char *>(t.text + 1), n);
-    if (op >= 0) t.kind = op;
+  const char *name = reinterpret_cast<const char *>(t.text + 1);
+  if (char_after_blanks(cc->p) != '(') {
+    // A truth value written bare, as the lookups' last argument is.
+    const int op = sylk_function_by_name(name, n);
+    if (op == OP_TRUE || op == OP_FALSE) {
+      t.kind = TOKEN_CONSTANT;
+      t.constant = op;
+    }
+    return;
   }
+  int op = sylk_function_by_name(name, n);
+  if (op >= 0) t.kind = op;
+  if (sylk_is_concatenate(name, n)) t.kind = TOKEN_CONCATENATE;
+}
+
+// An error constant: #N/A is what na() gives; the other errors have no
+// function of ours that gives them, and fail.
+bool read_error_constant(Compiler *cc) {
+  uint16_t code = 0;
+  size_t n = 0;
+  if (!foreign_error_by_name(cc->p, &code, &n) || code != NOT_AVAILABLE) return false;
+  cc->p += n;
+  cc->token.kind = TOKEN_CONSTANT;
+  cc->token.constant = OP_NA;
+  return true;
 }
 
 bool read_number(Compiler *cc) {
@@ -155,6 +181,8 @@ void next_token(Compiler *cc) {
     ok = read_number(cc);
   } else if (c == '"') {
     ok = read_string(cc);
+  } else if (c == '#') {
+    ok = read_error_constant(cc);
   } else {
     read_operator(cc);
   }
@@ -222,9 +250,10 @@ void emit_call(int op, const OpcodeDescriptor &d, int count) {
   if (d.min_args != d.max_args || (d.flags & OPFLAG_COUNT_BYTE)) compile_emit_byte(count);
 }
 
-// AND and OR as functions: each further argument is combined with the
-// ones before it, both sides marked as parenthesised.
-int logical_call(Compiler *cc, int op) {
+// AND, OR and concatenate as functions: each further argument is combined
+// with the ones before it, both sides marked as parenthesised. One
+// argument alone is itself, joined to the empty text for concatenate.
+int operator_call(Compiler *cc, int op) {
   next_token(cc);
   if (expect(cc, OP_OPEN_PAREN, COMPILE_ERR_NO_PARENTHESIS)) return compile_error;
   for (int i = 0;; i++) {
@@ -235,7 +264,14 @@ int logical_call(Compiler *cc, int op) {
       compile_emit_opcode(OP_PARENTHESISED);
       compile_emit_opcode(op);
     }
-    if (cc->token.kind != OP_LIST_SEPARATOR) break;
+    if (cc->token.kind != OP_LIST_SEPARATOR) {
+      if (i == 0 && op == OP_CONCAT) {
+        compile_emit_opcode(OP_TEXT);
+        compile_emit_byte(0);
+        compile_emit_opcode(op);
+      }
+      break;
+    }
   }
   if (expect(cc, OP_CLOSE_PAREN, COMPILE_ERR_CLOSE_EXPECTED)) return compile_error;
   next_token(cc);
@@ -281,6 +317,8 @@ int if_call(Compiler *cc) {
   return compile_error;
 }
 
+bool is_lookup(int op) { return op == OP_HLOOKUP || op == OP_VLOOKUP; }
+
 int function_call(Compiler *cc, int op) {
   next_token(cc);
   if (expect(cc, OP_OPEN_PAREN, COMPILE_ERR_NO_PARENTHESIS)) return compile_error;
@@ -296,7 +334,15 @@ int function_call(Compiler *cc, int op) {
     for (;;) {
       cc->reference_argument = count == 0 && (d.flags & OPFLAG_REF_FIRST_ARG);
       next_operand_token(cc);
+      const size_t start = compile_code_length();
       if (expression(cc, 1)) return compile_error;
+      if (count == d.max_args && is_lookup(op)) {
+        // The exact-match argument goes: ours looks up as it always does.
+        compile_code_pos = compile_code_start + start;
+        if (cc->token.kind == OP_LIST_SEPARATOR)
+          return set_compile_error(COMPILE_ERR_ARGUMENT_COUNT);
+        break;
+      }
       if (sylk_argument_counts_from_one(op, count, d.max_args)) {
         compile_emit_opcode(OP_SUBTRACT_IMMEDIATE);
         compile_emit_double(1);
@@ -415,7 +461,15 @@ int operand_body(Compiler *cc) {
     }
     case OP_AND:
     case OP_OR:
-      return logical_call(cc, t.kind);
+      return operator_call(cc, t.kind);
+    case TOKEN_CONCATENATE:
+      return operator_call(cc, OP_CONCAT);
+    case TOKEN_CONSTANT: {
+      OpcodeDescriptor d;
+      if (!opcode_descriptor(t.constant, &d)) return set_compile_error(COMPILE_ERR_SYNTAX);
+      emit_call(t.constant, d, 0);
+      break;
+    }
     case OP_NOT:
       return not_call(cc);
     case OP_IF:

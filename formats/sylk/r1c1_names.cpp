@@ -40,6 +40,11 @@ int sylk_function_by_name(const char *name, size_t length) {
   return -1;
 }
 
+bool sylk_is_concatenate(const char *name, size_t length) {
+  static constexpr char CONCATENATE[] = "concatenate";
+  return length == sizeof CONCATENATE - 1 && strncasecmp(name, CONCATENATE, length) == 0;
+}
+
 const char *sylk_function_name(int op) {
   for (const SylkFunctionName &row : SylkFunctionNames) {
     if (row.op == op) return row.name;

@@ -19,6 +19,9 @@ extern const size_t SylkFunctionNameCount;
 int sylk_function_by_name(const char *name, size_t length);
 // The name of the first row of opcode `op`, or null.
 const char *sylk_function_name(int op);
+// Whether the `length` characters at `name` (case ignored) are the
+// function form of text concatenation, which ours writes as "&".
+bool sylk_is_concatenate(const char *name, size_t length);
 
 // Arguments that count from 1 in SYLK text and from 0 in the program: 1
 // when argument `index` (from 0) of `count` of a call of `op` is one.

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "data/messages.h"
+#include "formats/foreign_errors.h"
 #include "formats/sylk/r1c1.h"
 #include "formats/sylk/sylk_escape.h"
 #include "formats/sylk/sylk_read_impl.h"
@@ -30,7 +31,7 @@ constexpr double DATE_OFFSET = 1462;
 constexpr int FIRST_DATE_KIND = 5;
 constexpr int LAST_DATE_KIND = 9;
 
-enum ValueKind { VALUE_NONE, VALUE_NUMBER, VALUE_TEXT, VALUE_FORMULA };
+enum ValueKind { VALUE_NONE, VALUE_NUMBER, VALUE_TEXT, VALUE_ERROR, VALUE_FORMULA };
 
 struct CellRecord {
   ValueKind kind = VALUE_NONE;
@@ -38,6 +39,8 @@ struct CellRecord {
   bool shared = false;
   double number = 0;
   bool has_number = false;  // a K number came
+  uint16_t error = 0;       // a K error value (#N/A and the others)
+  bool has_error = false;
   LenString text[PSTR_MAX_LEN + 2] = {};
   uint8_t code[COMPILE_CODE_MAX] = {};
   int code_length = 0;
@@ -80,6 +83,12 @@ KStep value_field(CellRecord *c, SylkField *field) {
   const char *p = field->value;
   while (*p == ' ' || *p == '\t') p++;
   if (*p != '"' || c->formula_seen) {
+    size_t length = 0;
+    if (foreign_error_by_name(p, &c->error, &length) && p[length] == '\0') {
+      c->has_error = true;
+      if (c->kind == VALUE_NONE) c->kind = VALUE_ERROR;
+      return K_DONE;
+    }
     double number = 0;
     if (!number_value(p, &number)) return K_DONE;
     c->number = number;
@@ -188,14 +197,19 @@ bool copy_shared(const SylkReader *r) {
                    COPY_WHOLE) != 0;
 }
 
-// A formula's K number is its value until the recalculation.
-void keep_current_value(const SylkReader *r, double number) {
+// A formula's K number or error is its value until the recalculation.
+void keep_current_value(const SylkReader *r, const CellRecord *c, double number) {
   WorksheetDocument *d = current_document;
   CellSlot *slot = cell_slot_find(d, r->sheet, r->row, r->column);
   if (slot == nullptr || cell_kind(slot->state) != CELL_NUMBER) return;
   CellImage image{};
   cell_unpack(slot, &image);
-  image.value.number = number;
+  if (c->has_error) {
+    image.state = static_cast<uint8_t>((image.state & ~CELL_KIND_MASK) | CELL_ERROR);
+    image.value.error = c->error;
+  } else {
+    image.value.number = number;
+  }
   cell_pack(d, &image, slot);
 }
 
@@ -225,13 +239,18 @@ bool store_value(const SylkReader *r, CellRecord *c) {
     case VALUE_TEXT:
       ok = store_cell(d, r->sheet, r->row, r->column, c->text, &image, STORE_TEXT, 0);
       break;
+    case VALUE_ERROR:
+      image.value.error = c->error;
+      ok = store_cell(d, r->sheet, r->row, r->column, nullptr, &image, STORE_ERROR, 0);
+      break;
     default:
       ok = store_cell(d, r->sheet, r->row, r->column, c->code, &image, STORE_FORMULA,
                       static_cast<size_t>(c->code_length));
       break;
   }
   doc_format_release(d, old.style);
-  if (ok && c->kind == VALUE_FORMULA && c->has_number) keep_current_value(r, image.value.number);
+  if (ok && c->kind == VALUE_FORMULA && (c->has_number || c->has_error))
+    keep_current_value(r, c, image.value.number);
   return ok != 0;
 }
 

@@ -7,6 +7,7 @@
 
 #include "data/messages.h"
 #include "docfile/format_convert.h"
+#include "formats/foreign_errors.h"
 #include "formats/lotus/lotus_prompt.h"
 #include "formats/sylk/r1c1.h"
 #include "formats/sylk/sylk_write_impl.h"
@@ -205,12 +206,17 @@ bool format_record(SylkWriter *w, int row, int column, const CellImage &image) {
   return sylk_write_line(w, line);
 }
 
-// ";K" and the value of the cell (or of its formula's result).
+// ";K" and the value of the cell (or of its formula's result); an error
+// by its name, none for an error other spreadsheets do not name.
 std::string value_field(const CellImage &image) {
   const int kind = cell_kind(image.state);
   if (kind == CELL_NUMBER) {
     LenString text[PSTR_MAX_LEN + 2];
     return ";K" + pstr(real_to_pstr(text, image.value.number));
+  }
+  if (kind == CELL_ERROR) {
+    const char *name = foreign_error_name(image.value.error);
+    return name != nullptr ? std::string(";K") + name : std::string();
   }
   const LenString *text = cell_image_text(&image);
   if (text == nullptr) return {};

@@ -20,6 +20,7 @@
 #include "docfile/open_state.h"
 #include "docfile/save_document.h"
 #include "docfile/tests/open_fixture.h"
+#include "formats/foreign_errors.h"
 #include "formats/lotus/lotus_prompt.h"
 #include "formats/tests/peer_tools.h"
 #include "formula/dependencies.h"
@@ -130,13 +131,18 @@ class ForeignPeerTest : public OpenFilesTest {
     return read_csv(out);
   }
 
-  // Our cell as text: its text, or its number printed with full precision.
+  // Our cell as text: its text, its error's name, or its number printed
+  // with full precision.
   static std::string value(WorksheetDocument *d, int row, int column, double *number) {
     cell_lookup(d, 0, row, column);
     const CellImage c = cell_lookup_state.image;
     const int kind = cell_kind(c.state);
     if ((c.state & CELL_ERASED) != 0) return "";
     if (kind == CELL_SHORT_TEXT || kind == CELL_LONG_TEXT) return from_pstr(cell_image_text(&c));
+    if (kind == CELL_ERROR) {
+      const char *name = foreign_error_name(c.value.error);
+      return name != nullptr ? name : "<error>";
+    }
     if (kind != CELL_NUMBER) return "";
     cell_number_value(d, 0, row, column, number);
     return "<number>";
@@ -282,6 +288,51 @@ TEST_F(ForeignPeerTest, OurFilesGiveSsconvertOurValues) {
       // ssconvert keeps the quotes doubled inside DIF strings.
       if (kind.formulas_compared || !formulas)
         expect_same_values(stem + kind.extension, "\"\"quoted\"\"", "\"quoted\"");
+    }
+  }
+}
+
+// ssconvert's SYLK of lookups with an exact-match argument, concatenate
+// and error values (constants, results and cells) reads as ssconvert reads
+// it; our SYLK of that sheet gives ssconvert every error by its name, and
+// our 1-2-3 files give it an error wherever we hold one.
+TEST_F(ForeignPeerTest, LookupsConcatenationAndErrorsTravelWithSsconvert) {
+  if (!program_installed("ssconvert")) GTEST_SKIP() << "no ssconvert";
+  const std::string source = dir_ + "/errors.csv";
+  std::ofstream(source) << "1,a,\"=VLOOKUP(2,A1:B3,2,FALSE)\",\"=CONCATENATE(B1,\"\"-\"\",A1)\"\n"
+                           "2,b,=1/0,=NA()\n"
+                           "3,c,=#N/A,\"=HLOOKUP(1,A1:B3,3,FALSE)\"\n"
+                           "#N/A,#DIV/0!,#REF!,#NAME?\n"
+                           "#NUM!,=SQRT(-1),\"=IF(A1>0,#N/A,1)\",x\n";
+  const std::string theirs = dir_ + "/errors.slk";
+  ASSERT_EQ(run("ssconvert -I Gnumeric_stf:stf_csvtab -T Gnumeric_sylk:sylk '" + source + "' '" +
+                theirs + "'"),
+            0);
+  expect_same_values(theirs);
+  // Opened again under another name: the first stays open.
+  ASSERT_EQ(run("cp '" + theirs + "' '" + dir_ + "/again.slk'"), 0);
+  WorksheetDocument *d = open(dir_ + "/again.slk", true);
+  ASSERT_NE(d, nullptr) << "error " << pending_error.pending_code;
+  for (const OurKind &kind : {kOurKinds[0], kOurKinds[1], kOurKinds[2]}) {
+    SCOPED_TRACE(kind.extension);
+    const std::string ours = dir_ + "/ours" + kind.extension;
+    LenString path[PSTR_MAX_LEN + 2];
+    ASSERT_EQ(export_by_type(first_window_showing(d), to_pstr(ours, path), kind.save_type), 1);
+    if (kind.formulas_compared) {
+      expect_same_values(ours);
+      continue;
+    }
+    const Grid peer = peer_values(ours);
+    for (int row = 0; row < 5; row++) {
+      for (int column = 0; column < 4; column++) {
+        double number = 0;
+        if (value(d, row, column, &number)[0] != '#') continue;
+        const std::string read =
+            row < static_cast<int>(peer.size()) && column < static_cast<int>(peer[row].size())
+                ? peer[row][column]
+                : "";
+        EXPECT_EQ(read.substr(0, 1), "#") << "row " << row << " column " << column;
+      }
     }
   }
 }

@@ -24,9 +24,13 @@
 #include "formula/recalc.h"
 #include "formula/tests/deps_fixture.h"
 #include "foundation/errors.h"
+#include "foundation/picture.h"
 #include "foundation/stream.h"
 #include "foundation/tests/pstr_util.h"
+#include "script/format_table.h"
 #include "sheet/cell_store.h"
+#include "sheet/format_family.h"
+#include "sheet/format_intern.h"
 #include "sheet/names.h"
 #include "shell/message_box.h"
 #include "shell/message_box_motif.h"
@@ -525,6 +529,120 @@ TEST_F(LotusFilesTest, SsconvertReadsOurValues) {
   std::stringstream s;
   s << in.rdbuf();
   EXPECT_EQ(s.str(), "40000,words\n1.5,\n32767,\n");
+}
+
+// Error cells go out as 1-2-3 keeps them, the formulas @NA and @ERR, and
+// come back as errors.
+TEST_F(LotusFilesTest, ErrorValuesAreWrittenAsNaAndErr) {
+  CellImage c{};
+  c.value.error = 0xFFFF;  // what na() gives
+  ASSERT_EQ(store_cell(doc_, 0, 0, 0, nullptr, &c, STORE_ERROR, 0), 1);
+  c.value.error = 9;
+  ASSERT_EQ(store_cell(doc_, 0, 1, 0, nullptr, &c, STORE_ERROR, 0), 1);
+  ASSERT_EQ(write(1), 1) << pending_error.pending_code;
+  std::vector<Bytes> formulas;
+  for (const auto &[type, data] : records_of(written))
+    if (type == 16) formulas.push_back(data.substr(13));
+  EXPECT_EQ(formulas, (std::vector<Bytes>{u16(2) + Bytes{0x1F, 3}, u16(2) + Bytes{0x20, 3}}));
+  const Bytes file = written;
+  fresh_document();
+  ASSERT_EQ(read(file, 2), 1) << pending_error.pending_code;
+  recalc_switches.suspended = 0;
+  recalculate(1);
+  recalc_switches.suspended = 1;
+  EXPECT_EQ(cell_kind(cell(0, 0).state), CELL_ERROR);
+  EXPECT_EQ(cell(0, 0).value.error, 0xFFFF);
+  EXPECT_EQ(cell_kind(cell(1, 0).state), CELL_ERROR);
+}
+
+// Accented texts are code page 850 in the file, both ways, as the other
+// spreadsheets read 1-2-3 texts: é is 0x82, Ø 0x9D.
+TEST_F(LotusFilesTest, TextsAreCodePage850) {
+  put_text(0, 0, "caf\xe9 \xd8");
+  ASSERT_EQ(write(1), 1);
+  Bytes label_text;
+  for (const auto &[type, data] : records_of(written))
+    if (type == 15) label_text = data.substr(5);
+  EXPECT_EQ(label_text, Bytes("'caf\x82 \x9d") + Bytes(1, '\0'));
+  fresh_document();
+  ASSERT_EQ(read(written, 2), 1);
+  EXPECT_EQ(text(0, 0), "caf\xe9 \xd8");
+  fresh_document();
+  ASSERT_EQ(read(wk1(label(0, 0, "'\xb3\x80")), 2), 1);
+  EXPECT_EQ(text(0, 0), "?\xc7");  // a line-drawing character we lack
+  if (!program_installed("ssconvert")) return;
+  fresh_document();
+  put_text(0, 0, "caf\xe9");
+  ASSERT_EQ(write(1), 1);
+  const std::string path = dir_ + "/accents.wk1";
+  std::ofstream(path, std::ios::binary) << written;
+  EXPECT_EQ(command_output("ssconvert -T Gnumeric_stf:stf_assistant -O 'charset=UTF-8' '" + path +
+                           "' fd://1 2>/dev/null"),
+            "caf\xc3\xa9\n");
+}
+
+// A date shown through a picture goes out with the nearest 1-2-3 date
+// format, which ssconvert shows as a date.
+TEST_F(LotusFilesTest, DatePicturesBecomeDateFormats) {
+  const struct {
+    const char *picture;
+    uint8_t wk1;
+    uint8_t wks;
+  } cases[] = {
+      {"yyyy-mm-dd", 0x79, 0x79}, {"d-mmm-yy", 0x72, 0x72}, {"dd/mm", 0x7A, 0x7A},
+      {"mmm yyyy", 0x74, 0x74},   {"hh:mm", 0x7C, 0x71},    {"h:mm:ss AM/PM", 0x77, 0x71},
+      {"0.00", 0x71, 0x71},
+  };
+  for (int variant : {0, 1}) {
+    fresh_document();
+    for (size_t i = 0; i < std::size(cases); i++) {
+      LenString picture[PSTR_MAX_LEN + 2];
+      to_pstr(cases[i].picture, picture);
+      ASSERT_EQ(compile_format_picture(picture), PICTURE_COMPILED) << cases[i].picture;
+      FormatEntry entry{};
+      entry.picture = picture;
+      uint16_t style = 0;
+      ASSERT_EQ(doc_format_intern(doc_, &entry, &style), 1);
+      CellImage c{};
+      c.value.number = 37437.75;
+      c.format = FAMILY_PICTURE;
+      c.style = style;
+      ASSERT_EQ(store_cell(doc_, 0, static_cast<int>(i), 0, nullptr, &c, STORE_NUMBER, 0), 1);
+    }
+    ASSERT_EQ(write(variant), 1);
+    std::vector<int> formats;
+    for (const auto &[type, data] : records_of(written))
+      if (type == 14) formats.push_back(static_cast<uint8_t>(data[0]));
+    ASSERT_EQ(formats.size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); i++)
+      EXPECT_EQ(formats[i], variant ? cases[i].wk1 : cases[i].wks) << cases[i].picture;
+  }
+  if (!program_installed("ssconvert")) return;
+  const std::string path = dir_ + "/dates.wk1";
+  std::ofstream(path, std::ios::binary) << written;
+  const std::string shown =
+      command_output("ssconvert -T Gnumeric_stf:stf_assistant -O 'format=preserve' '" + path +
+                     "' fd://1 2>/dev/null");
+  EXPECT_EQ(shown.substr(0, shown.find('\n')), "6/30/02");
+}
+
+// A WKS cannot hold text constants: each such formula is kept as its text
+// without a question, and the count is told once; the export succeeds and
+// leaves no error behind.
+TEST_F(LotusFilesTest, FormulasWksCannotHoldAreCountedOnce) {
+  const Bytes abc = Bytes{6} + "abc" + Bytes{0, 3};
+  Bytes records;
+  for (int row = 0; row < 3; row++)
+    records += record(16, head(0x71, 0, row) + Bytes(8, '\0') + u16(abc.size()) + abc);
+  ASSERT_EQ(read(wk1(records), 2), 1) << pending_error.pending_code;
+  pending_error = PendingError{};
+  ASSERT_EQ(write(0), 1);
+  EXPECT_TRUE(scripts.empty());
+  EXPECT_EQ(box_texts, "3 items could not be converted");
+  EXPECT_EQ(pending_error.pending_code, 0);
+  int labels = 0;
+  for (const auto &[type, data] : records_of(written)) labels += type == 15;
+  EXPECT_EQ(labels, 3);
 }
 
 // Seeded mutations of real files: every result is a clean success or a

@@ -38,6 +38,11 @@ struct Code {
     return *this;
   }
   Code &cell(int op, int row, int column) { return b(op).w(row).w(column); }
+  Code &text(const std::string &t) {
+    b(OP_TEXT).b(static_cast<int>(t.size()));
+    for (char c : t) b(c);
+    return *this;
+  }
   Code &range(int flags, int r1, int r2, int c1, int c2) {
     return b(OP_RANGE).b(flags).w(r1).w(r2).w(c1).w(c2);
   }
@@ -285,6 +290,37 @@ TEST_F(SylkR1C1Test, ConditionsAndLogicalFunctions) {
                                                .b(OP_OR)
                                                .end());
   EXPECT_EQ(compile("not(R1C1)"), Code().cell(3, 0, 0).b(paren).b(OP_NOT).end());
+}
+
+// What other spreadsheets write where ours has a counterpart: the lookup's
+// exact-match argument goes (ours looks up as it always does), concatenate
+// is "&", #N/A is na(); an error without a function of ours stays unread.
+TEST_F(SylkR1C1Test, ForeignFormsWithACounterpart) {
+  const std::pair<const char *, const char *> same[] = {
+      {"vlookup(1,R1C1:R3C2,2,FALSE)", "vlookup(1,R1C1:R3C2,2)"},
+      {"hlookup(\"b\",R1C1:R3C2,2,0)", "hlookup(\"b\",R1C1:R3C2,2)"},
+      {"if(R1C1>0,#N/A,1)", "if(R1C1>0,na(),1)"},
+      {"#n/a", "na()"},
+      {"if(R1C1,TRUE,false)", "if(R1C1,true(),false())"},
+  };
+  for (const auto &[foreign, ours] : same) EXPECT_EQ(compile(foreign), compile(ours)) << foreign;
+  const int paren = OP_PARENTHESISED;
+  EXPECT_EQ(compile("concatenate(R1C1,\"-\",R1C2)"), Code()
+                                                         .cell(3, 0, 0)
+                                                         .b(paren)
+                                                         .text("-")
+                                                         .b(paren)
+                                                         .b(OP_CONCAT)
+                                                         .b(paren)
+                                                         .cell(3, 0, 1)
+                                                         .b(paren)
+                                                         .b(OP_CONCAT)
+                                                         .end());
+  EXPECT_EQ(compile("CONCATENATE(R1C1)"), Code().cell(3, 0, 0).text("").b(OP_CONCAT).end());
+  for (const char *bad :
+       {"vlookup(1,R1C1:R3C2,2,0,1)", "if(R1C1>0,#REF!,1)", "#DIV/0!", "concatenate()"}) {
+    EXPECT_TRUE(compile(bad).empty()) << bad;
+  }
 }
 
 TEST_F(SylkR1C1Test, NewDocumentsJoinTheLinkTable) {

@@ -481,6 +481,30 @@ TEST_F(SylkFormulaTest, FormulasComeBackThroughOurWriterAndReader) {
   EXPECT_EQ(number(2, 2), 12);
 }
 
+// Error values travel by name: a K error is an error cell, or a formula's
+// value until the recalculation; a name we do not know gives no value;
+// each error goes out under its name, one without a name without K.
+TEST_F(SylkFormulaTest, ErrorValuesTravelByName) {
+  ASSERT_EQ(read("ID;P\nC;Y1;X1;K#N/A\nC;Y2;K#DIV/0!;E1/0\nC;Y3;K#name?\nC;Y4;K#bogus\n"
+                 "C;Y5;K#REF!\nC;Y6;K#N/A1\n"),
+            1);
+  EXPECT_EQ(cell_kind(image(0, 0).state), CELL_ERROR);
+  EXPECT_EQ(image(0, 0).value.error, 0xFFFF);
+  EXPECT_TRUE(cell_is_formula(image(1, 0).state));
+  EXPECT_EQ(cell_kind(image(1, 0).state), CELL_ERROR);
+  EXPECT_EQ(image(1, 0).value.error, 9);
+  EXPECT_EQ(image(2, 0).value.error, 60);
+  EXPECT_NE(cell_kind(image(3, 0).state), CELL_ERROR);
+  EXPECT_NE(cell_kind(image(5, 0).state), CELL_ERROR);
+  CellImage c{};
+  c.value.error = 26;  // 1-2-3's ERR: no other spreadsheet names it
+  ASSERT_EQ(store_cell(doc_, 0, 6, 0, nullptr, &c, STORE_ERROR, 0), 1);
+  ASSERT_EQ(write(), 1);
+  for (const char *line : {"\nC;K#N/A\n", "\nC;K#DIV/0!;E1/0\n", "\nC;K#NAME?\n", "\nC;K#REF!\n"})
+    EXPECT_NE(written.find(line), std::string::npos) << line << written;
+  EXPECT_EQ(written.find("C;K\n"), std::string::npos) << written;
+}
+
 TEST_F(SylkFormulaTest, NamesAreDefinedFromR1C1Ranges) {
   ASSERT_EQ(
       read("ID;P\nC;Y1;X1;K1\nNN;Nmy.name;ER1C1:R2C2\nNN;N1bad;ER1C1\nNN;Nfar;E[other]R1C1\n"), 1);
