@@ -4,6 +4,7 @@
 
 #include "data/messages.h"
 #include "formats/excel/biff_cells.h"
+#include "formats/foreign_errors.h"
 #include "sheet/cell_release.h"
 #include "sheet/cell_store.h"
 #include "sheet/document.h"
@@ -12,22 +13,18 @@
 
 namespace {
 
-// BIFF error values and the native error codes they become. Written
-// back, a native code takes the first row that names it.
+// BIFF error values by the names other spreadsheets know them by; the
+// native code of each name is the one table every foreign format shares.
 struct ErrorCode {
   uint8_t biff;
-  uint16_t native;
+  const char *name;
 };
-constexpr uint16_t NATIVE_INVALID = 12;  // invalid argument; a number out of range
 constexpr uint8_t BIFF_VALUE_ERROR = 0x0F;
+constexpr uint16_t NATIVE_INVALID = 12;  // invalid argument; a number out of range
 constexpr ErrorCode ErrorCodes[] = {
-    {0x07, 9},                           // #DIV/0!
-    {BIFF_VALUE_ERROR, NATIVE_INVALID},  // #VALUE!
-    {0x17, 64},                          // #REF!: the reference is not valid
-    {0x1D, 60},                          // #NAME?
-    {0x2A, 0xFFFF},                      // #N/A: the error NA() gives
-    {0x00, 64},                          // #NULL!: no cells in common
-    {0x24, NATIVE_INVALID},              // #NUM!
+    {0x00, "#NULL!"}, {0x07, "#DIV/0!"}, {BIFF_VALUE_ERROR, "#VALUE!"},
+    {0x17, "#REF!"},  {0x1D, "#NAME?"},  {0x24, "#NUM!"},
+    {0x2A, "#N/A"},
 };
 
 }  // namespace
@@ -69,14 +66,17 @@ int biff_row_kept(uint32_t row) {
 
 uint16_t biff_error_code(uint8_t biff_error) {
   for (const ErrorCode &e : ErrorCodes) {
-    if (e.biff == biff_error) return e.native;
+    uint16_t code = 0;
+    size_t length = 0;
+    if (e.biff == biff_error && foreign_error_by_name(e.name, &code, &length)) return code;
   }
   return NATIVE_INVALID;
 }
 
 uint8_t biff_excel_error_code(uint16_t native_error) {
+  const char *name = foreign_error_name(native_error);
   for (const ErrorCode &e : ErrorCodes) {
-    if (e.native == native_error) return e.biff;
+    if (name != nullptr && std::strcmp(e.name, name) == 0) return e.biff;
   }
   return BIFF_VALUE_ERROR;
 }
