@@ -7,6 +7,8 @@
 
 #include "shell/event_loop.h"
 #include "shell/motif_box_impl.h"
+#include "shell/option_words.h"
+#include "shell/ui_init.h"
 
 namespace {
 
@@ -53,7 +55,7 @@ void apply_type(int type) {
   motif_box.result.result = t.default_result;
 }
 
-// Without the interface (a batch run, no display) no box can be made: the
+// Without the interface (a batch run, no display) no box can be shown: the
 // message goes to standard error so that it is not lost, and the policy
 // gives the caller the answer of a box that could not be shown.
 int message_to_stderr(const char *text, const char *title) {
@@ -65,7 +67,8 @@ int message_to_stderr(const char *text, const char *title) {
 
 int message_box(const char *text, const char *title, int type) {
   if (text == nullptr) return 0;
-  if (menu_bar_widget == nullptr) return message_to_stderr(text, title);
+  const bool batch = (ui_option_flags & OPTION_FLAG_BATCH) != 0;
+  if (menu_bar_widget == nullptr || batch) return message_to_stderr(text, title);
   XmString message = message_to_compound_string(text, XtScreen(menu_bar_widget));
   XmString heading = motif_box_title(title);
   Widget box = motif_box_prepare(MOTIF_BOX_MESSAGE, message, heading);

@@ -260,4 +260,14 @@ TEST_F(ProcessStartXTest, CommandLineScriptsSeeFormulaValuesAndMonthFirstDates) 
   EXPECT_EQ(cell(4, 2), january_15_2024);
 }
 
+// A batch run has no one to answer a box: what a box would say goes to
+// standard error, a question takes the answer of a box that could not be
+// shown, and the run ends.
+TEST_F(ProcessStartXTest, ABatchRunWritesWhatABoxWouldSayAndEnds) {
+  ProgramChild run = program_run({"-batch", "-execute", "OPEN \"" + dir_ + "/missing.xls\""},
+                                 env(display_), dir_);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.err.find("the file does not exist"), std::string::npos) << run.err;
+}
+
 }  // namespace
