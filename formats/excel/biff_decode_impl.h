@@ -53,19 +53,19 @@ bool biff_operand_skip(int n);
 inline void biff_mark_unsupported() { biff_call.unsupported = 1; }
 
 // Tokens 0x24/0x2C, 0x25/0x2D, 0x3A and 0x3B (base token).
-void biff_decode_reference(int token);
+void biff_decode_reference(ExcelReader *r, int token);
 // Tokens 0x23 and 0x39 (base token).
-void biff_decode_name(int token);
+void biff_decode_name(ExcelReader *r, int token);
 // Tokens 0x21 and 0x22, and 0x38 of BIFF2-4.
-void biff_decode_fixed_function();
-void biff_decode_variable_function();
-void biff_decode_command_function();
+void biff_decode_fixed_function(ExcelReader *r);
+void biff_decode_variable_function(ExcelReader *r);
+void biff_decode_command_function(ExcelReader *r);
 // Writes the constant array at *offset (from the first token) into the
 // stack as one operand and advances *offset past it.
-void biff_array_text(const uint8_t *tokens, int *offset);
+void biff_array_text(ExcelReader *r, const uint8_t *tokens, int *offset);
 
 // Wraps the top operand as 'book:text' (book a LenString; an encoded
 // book name marks the formula).
-void biff_wrap_external(const LenString *book);
+void biff_wrap_external(ExcelReader *r, const LenString *book);
 
 #endif
