@@ -12,6 +12,7 @@
 #include "formula/bytecode.h"
 #include "foundation/memory.h"
 #include "foundation/messages.h"
+#include "foundation/precondition.h"
 #include "foundation/pstring.h"
 
 BiffDecodeCall biff_call;
@@ -396,6 +397,10 @@ bool biff_operand_skip(int n) {
 int16_t decode_biff_formula(ExcelReader *r, const uint8_t *tokens, uint16_t size,
                             uint16_t name_mode, uint16_t shared_mode, int16_t *unsupported,
                             int16_t *single_ref, int16_t *has_exp, int16_t *has_table) {
+  PRECONDITION(r != nullptr, -1);
+  PRECONDITION(
+      unsupported != nullptr && single_ref != nullptr && has_exp != nullptr && has_table != nullptr,
+      -1);
   if (r->state.text == nullptr) {
     r->state.text = static_cast<char *>(mem_alloc_zero(BIFF_TEXT_BUFFER));
     if (r->state.text == nullptr) return -1;

@@ -13,6 +13,7 @@
 #include "formula/recalc.h"
 #include "foundation/errors.h"
 #include "foundation/memory.h"
+#include "foundation/precondition.h"
 #include "foundation/stream.h"
 #include "sheet/document.h"
 
@@ -132,7 +133,8 @@ int run_records(ExcelReader *r) {
     const int status = biff_read_record(r, 1);
     if (status == IO_END && r->state.record_type == BIFF_REC_EOF) return 1;
     // A workbook stream ends with an EOF record.
-    if (status == IO_END) report_error(ERR_FILE_DAMAGED);
+    if (status == IO_END)
+      report_damaged_input(ERR_FILE_DAMAGED, r->state.record_type, stream_tell(r->stream));
     if (status != IO_OK) return 0;
     if (!record_wanted(r)) continue;
     const RecordStep *step = step_of(r, static_cast<uint16_t>(r->state.record_type));
@@ -169,6 +171,9 @@ bool biff_loop_takes(ExcelReader *r, uint16_t type) { return step_of(r, type) !=
 int biff_drop_record(ExcelReader *) { return 1; }
 
 int16_t read_biff_compound(ExcelReader *r, int, int *selected_sheet) {
+  // The entry has read the BOF into the buffer of the reader it made.
+  PRECONDITION(r != nullptr && r->document != nullptr && r->stream != nullptr, 0);
+  PRECONDITION(r->state.buffer != nullptr && r->state.read_length >= 4, 0);
   BiffCompoundRun run{};
   BiffLoopState loop{};
   r->run = &run;

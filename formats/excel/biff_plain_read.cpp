@@ -8,6 +8,7 @@
 #include "formula/recalc.h"
 #include "foundation/errors.h"
 #include "foundation/memory.h"
+#include "foundation/precondition.h"
 #include "foundation/stream.h"
 #include "sheet/document.h"
 #include "sheet/names.h"
@@ -153,7 +154,7 @@ LoopEnd read_record(ExcelReader *r, bool *dispatch) {
   if (length + 4 > BIFF_BUFFER_SMALL) {
     // A record that does not fit is stepped over when nothing reads it.
     if (*dispatch) {
-      report_error(ERR_FILE_DAMAGED);
+      report_damaged_input(ERR_FILE_DAMAGED, type, stream_tell(r->stream) - 4);
       return LOOP_FAILED;
     }
     *dispatch = false;
@@ -258,7 +259,10 @@ int plain_column(ExcelReader *r, int field) {
 }
 
 int16_t read_biff_plain(ExcelReader *r, int kind) {
-  if (kind < BIFF_KIND_2 || kind > BIFF_KIND_4_WORKBOOK || r->document == nullptr) return 0;
+  // The entry has read the BOF into the buffer of the reader it made.
+  PRECONDITION(r != nullptr && r->document != nullptr && r->stream != nullptr, 0);
+  PRECONDITION(r->state.buffer != nullptr && r->state.read_length >= 4, 0);
+  PRECONDITION(kind >= BIFF_KIND_2 && kind <= BIFF_KIND_4_WORKBOOK, 0);
   BiffPlainRun run{};
   BiffLoopState loop{};
   r->plain = &run;

@@ -21,9 +21,10 @@ int buffer_capacity(ExcelReader *r) {
 }
 
 // A record whose body cannot be in the buffer, or a stream that ends
-// inside a record: the file is damaged.
-int damaged() {
-  report_error(ERR_FILE_DAMAGED);
+// inside a record: the file is damaged at the record of `type` whose header
+// begins at `offset`.
+int damaged(uint16_t type, int32_t offset) {
+  report_damaged_input(ERR_FILE_DAMAGED, type, offset);
   return IO_ERROR;
 }
 
@@ -45,12 +46,13 @@ int step_over(ExcelReader *r, StreamRecord *stream, uint16_t type, int length) {
 int biff_read_record(ExcelReader *r, int may_step_over) {
   BiffImportState &s = r->state;
   StreamRecord *stream = r->stream;
-  if (s.buffer == nullptr || s.read_length < kHeaderBytes) return damaged();
+  const int32_t at = stream_tell(stream) - kHeaderBytes;
+  if (s.buffer == nullptr || s.read_length < kHeaderBytes) return damaged(0, at);
   const uint8_t *header = s.buffer + s.read_length - kHeaderBytes;
   const uint16_t type = le_get_u16(header);
   const int length = le_get_u16(header + 2);
   if (length + kHeaderBytes > buffer_capacity(r)) {
-    if (!may_step_over || biff_loop_takes(r, type)) return damaged();
+    if (!may_step_over || biff_loop_takes(r, type)) return damaged(type, at);
     return step_over(r, stream, type, length);
   }
   const int status = stream_read(stream, s.buffer, length + kHeaderBytes);
@@ -62,7 +64,7 @@ int biff_read_record(ExcelReader *r, int may_step_over) {
     const uint32_t got = stream_byte_count;
     std::memset(s.buffer + got, 0, static_cast<size_t>(length + kHeaderBytes) - got);
     s.next_is_continue = 0;
-    return got < static_cast<uint32_t>(length) ? damaged() : IO_END;
+    return got < static_cast<uint32_t>(length) ? damaged(type, at) : IO_END;
   }
   if (status != IO_OK) return status;
   s.next_is_continue = le_get_u16(s.buffer + length) == BIFF_REC_CONTINUE;

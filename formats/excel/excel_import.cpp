@@ -11,6 +11,7 @@
 #include "foundation/format_text.h"
 #include "foundation/memory.h"
 #include "foundation/messages.h"
+#include "foundation/precondition.h"
 #include "foundation/stream.h"
 #include "sheet/document.h"
 #include "sheet/user_hooks.h"
@@ -127,6 +128,7 @@ int read_workbook(ExcelReader *r, StreamRecord *stream, int kind, int *selected_
 }  // namespace
 
 int read_excel(int kind, int *selected_sheet) {
+  PRECONDITION(current_document != nullptr && selected_sheet != nullptr, 0);
   ExcelReader reader{};
   reader.document = current_document;
   reader.stream = &reader.document->stream;

@@ -346,6 +346,48 @@ TEST_F(ExcelLoopTest, RefusalsReportTheirErrors) {
   EXPECT_EQ(error(), 1285);
 }
 
+// Damage keeps, with the error, the record it was found at and the offset
+// of that record's header in the workbook stream (of the stream's end when
+// the stream ends outside an EOF record).
+TEST_F(ExcelLoopTest, DamageKeepsItsRecordAndOffset) {
+  auto header = [](uint16_t type, int length) { return cat({u16s({type, length})}); };
+  const Bytes filler = record(0x00EB, Bytes(2000, 0));  // 4020 bytes with the BOF
+  const struct {
+    const char *what;
+    int kind;
+    Bytes file;
+    int32_t record;
+    int32_t offset;
+  } cases[] = {
+      {"too long for the buffer", BIFF_KIND_5,
+       book(cat({bof(5), record(0x0092, Bytes(3000, 1)), eof()})), 0x0092, 12},
+      {"body cut by the stream's end", BIFF_KIND_5,
+       book(cat({bof(5), filler, filler, header(0x0092, 200), Bytes(72, 0)})), 0x0092, 4020},
+      {"no EOF at the stream's end", BIFF_KIND_5,
+       book(cat({bof(5), filler, filler, record(0x00EB, Bytes(72, 0))})), 0x00EB, 4096},
+      {"BIFF3 cell too long for the buffer", BIFF_KIND_3,
+       cat({record(0x0209, u16s({0, 0x10, 0})), record(0x0203, Bytes(3000, 0)), eof()}), 0x0203,
+       10},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    pending_error = PendingError{};
+    prepared(c.file);
+    int selected = 0;
+    EXPECT_EQ(read_excel(c.kind, &selected), 0);
+    EXPECT_EQ(error(), ERR_FILE_DAMAGED);
+    EXPECT_EQ(pending_error.damage_record, c.record);
+    EXPECT_EQ(pending_error.damage_offset, c.offset);
+  }
+}
+
+// A caller that gives no place for the selected sheet has a bug: the test
+// build stops there.
+TEST(ExcelReaderEntry, NoPlaceForTheSelectedSheetStops) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_DEATH(read_excel(BIFF_KIND_5, nullptr), "precondition failed: .*selected_sheet");
+}
+
 TEST_F(ExcelLoopTest, BareBiff5RecordsAreNoWorkbook) {
   EXPECT_EQ(open("bare.xls", cat({bof(5), eof()})), 0);
   EXPECT_EQ(error(), 1022);
