@@ -138,6 +138,8 @@ int docio_read_bytes(uint8_t *destination, int32_t count);
 int docio_read_back(uint32_t count);
 // Skips `count` body bytes. 1, or 0 when the stream ends first.
 int docio_skip_bytes(uint32_t count);
+// The stream offset of the next byte the reader gives.
+int32_t docio_read_offset();
 // Reads one record header. 0 when the stream ends inside it (what was
 // read is consumed).
 int docio_read_record_header(RecordHeader *out);

@@ -137,6 +137,10 @@ int docio_skip_bytes(uint32_t count) {
   return 1;
 }
 
+int32_t docio_read_offset() {
+  return stream_tell(read_state.stream) - static_cast<int32_t>(unread());
+}
+
 int docio_read_record_header(RecordHeader *out) {
   *out = RecordHeader{};
   if (unread() <= 7 && !refill()) return 0;

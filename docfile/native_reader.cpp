@@ -150,6 +150,7 @@ int read_records(NativeReadState *state) {
   for (;;) {
     // 1. The header; a file that ends inside it ends the loop.
     RecordHeader header;
+    const int32_t header_at = docio_read_offset();
     if (!docio_read_record_header(&header)) return 0;
     // 2. The interrupt keys.
     if (poll_user_interrupt()) {
@@ -163,10 +164,8 @@ int read_records(NativeReadState *state) {
     // 4. The order rule.
     const uint16_t type = header.word & NREC_TYPE_MASK;
     header.type = type;
-    if (!native_type_in_order(state->previous_type, type)) {
-      report_error(ERR_RECORD_ORDER);
-      return 0;
-    }
+    if (!native_type_in_order(state->previous_type, type))
+      return report_damaged_input(ERR_RECORD_ORDER, type, header_at);
     // 5. The sheet the record belongs to.
     if (!position_for_record(state, type)) return 0;
     // 6. The record itself.

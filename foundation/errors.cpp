@@ -12,6 +12,7 @@ PendingError pending_error;
 
 void report_error_text(const LenString *text, int n) {
   if (pending_error.pending_code == 0) {
+    pending_error.damage_record = pending_error.damage_offset = -1;
     std::memcpy(pending_error.text, text, text[0] + 1u);
     if (text[0] < PSTR_MAX_LEN) pending_error.text[text[0] + 1] = 0;
     pending_error.pending_code = static_cast<int16_t>(n);
@@ -23,6 +24,16 @@ void report_error_text(const LenString *text, int n) {
 void report_error(int n) {
   LenString text[PSTR_MAX_LEN + 2];
   report_error_text(msg_copy_pstr(n, text), n);
+}
+
+int report_damaged_input(int n, int32_t record, int32_t offset) {
+  const bool taken = pending_error.pending_code == 0;
+  report_error(n);
+  if (taken) {
+    pending_error.damage_record = record;
+    pending_error.damage_offset = offset;
+  }
+  return 0;
 }
 
 void report_error_cstr(const char *text, int n) {

@@ -22,6 +22,12 @@ struct PendingError {
   int16_t last_code;     // set with pending_code; kept when shown
   int32_t error_count;   // every post, also those dropped
   int32_t shown_count;   // error_count when the error was last shown
+  // Where a reader found the damaged input that posted the pending error
+  // (report_damaged_input): the record's type, or the line of a text
+  // format, and the byte offset in the file or stream; -1 when the pending
+  // error is of another kind or the reader does not know.
+  int32_t damage_record;
+  int32_t damage_offset;
   // The pending error's formatted text, with a NUL after it when it has at
   // most 254 characters.
   LenString text[PSTR_MAX_LEN + 1];
@@ -48,6 +54,12 @@ void report_error_named(const LenString *name, int n);
 void report_error_number(int first, int second, int n);
 // Posts error 21, out of memory.
 void mem_report_out_of_memory();
+// The one way a reader reports damaged input: posts its numbered error n
+// and, when the post is taken, keeps in the slot where the damage was
+// found (`record`: the record type, or the line of a text format;
+// `offset`: bytes from the start of the file or stream; -1 unknown).
+// Gives 0, a reader's failure answer.
+int report_damaged_input(int n, int32_t record, int32_t offset);
 
 // Showing
 

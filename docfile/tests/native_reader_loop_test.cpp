@@ -32,15 +32,20 @@ struct OrderCase {
   std::vector<uint16_t> types;  // each an empty record (33 gets sheet 0)
   int result;
   int error;
+  // Where the order broke: the record's type and the offset of its header
+  // (the file's head takes 17 bytes, an empty record 4).
+  int32_t damage_record;
+  int32_t damage_offset;
 };
 
 TEST_F(NativeReaderTest, RecordsFollowTheOrderRule) {
   const OrderCase cases[] = {
-      {"a smaller type", {27, 26}, 0, ERR_RECORD_ORDER},
-      {"equal types repeat", {27, 27, 28}, 1, 0},
-      {"any type after 33", {33, 5}, 1, 0},
-      {"13 after 15", {15, 13}, 0, ERR_RECORD_ORDER},
-      {"skipped types in order", {5, 16, 20, 22, 23, 25, 30, 40}, 1, 0},
+      {"a smaller type", {27, 26}, 0, ERR_RECORD_ORDER, 26, 21},
+      {"equal types repeat", {27, 27, 28}, 1, 0, 0, 0},
+      {"any type after 33", {33, 5}, 1, 0, 0, 0},
+      {"13 after 15", {15, 13}, 0, ERR_RECORD_ORDER, 13, 21},
+      {"after a record of 11 bytes", {5, 20, 19}, 0, ERR_RECORD_ORDER, 19, 36},
+      {"skipped types in order", {5, 16, 20, 22, 23, 25, 30, 40}, 1, 0, 0, 0},
   };
   for (const OrderCase &c : cases) {
     SCOPED_TRACE(c.what);
@@ -57,6 +62,10 @@ TEST_F(NativeReaderTest, RecordsFollowTheOrderRule) {
     }
     EXPECT_EQ(read(file.end()), c.result);
     EXPECT_EQ(pending_error.pending_code, c.error);
+    if (c.error != 0) {
+      EXPECT_EQ(pending_error.damage_record, c.damage_record);
+      EXPECT_EQ(pending_error.damage_offset, c.damage_offset);
+    }
   }
 }
 

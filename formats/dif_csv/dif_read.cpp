@@ -29,11 +29,13 @@ struct DifRun {
   char *line;
   int row;  // of the table's first cell
   int column;
+  int lines;  // read so far: the line the reading stopped at
 };
 
 // The next line, or null when none is left.
 char *dif_line(DifRun *run) {
   if (!run->next(&run->line)) run->line = nullptr;
+  run->lines++;
   return run->line;
 }
 
@@ -190,8 +192,8 @@ bool dif_read(DifRun *run) {
 }  // namespace
 
 int read_dif(ImportLineSource source) {
-  DifRun run{source, nullptr, current_row, current_column};
+  DifRun run{source, nullptr, current_row, current_column, 0};
   if (dif_read(&run)) return 1;
-  report_error(ERR_FILE_MALFORMED);
-  return 0;
+  // A line source knows no byte offsets: the line tells where.
+  return report_damaged_input(ERR_FILE_MALFORMED, run.lines, -1);
 }

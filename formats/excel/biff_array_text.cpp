@@ -104,7 +104,7 @@ bool put_value(ArrayWriter *w) {
 
 }  // namespace
 
-void biff_array_text(const uint8_t *tokens, int *offset) {
+void biff_array_text(ExcelReader *r, const uint8_t *tokens, int *offset) {
   static ArrayWriter w;
   w.bytes = tokens;
   w.end = biff_call.data_end;
@@ -134,5 +134,5 @@ void biff_array_text(const uint8_t *tokens, int *offset) {
   // be trusted.
   if (!whole || w.cut) biff_text_stack.overflow = true;
   *offset = whole ? w.at : biff_call.data_end;
-  biff_stack_push(w.text);
+  biff_stack_push(r, w.text);
 }

@@ -40,12 +40,12 @@ int fixed_length(uint32_t type) {
 
 // A new row: the row left is trimmed and the new one given room for the
 // sheet's DIMENSIONS columns at once.
-int enter_row(int sheet, int row, int column) {
-  WorksheetDocument *doc = current_document;
-  if (biff_loop.last_cell_row >= 0) row_trim(doc, sheet, biff_loop.last_cell_row);
-  biff_loop.last_cell_row = static_cast<int16_t>(row);
-  int first = biff_loop.dim_first_column;
-  int last = biff_loop.dim_last_column;
+int enter_row(ExcelReader *r, int sheet, int row, int column) {
+  WorksheetDocument *doc = r->document;
+  if (r->loop->last_cell_row >= 0) row_trim(doc, sheet, r->loop->last_cell_row);
+  r->loop->last_cell_row = static_cast<int16_t>(row);
+  int first = r->loop->dim_first_column;
+  int last = r->loop->dim_last_column;
   if (first < 0 || last < first || column < first || column > last) first = last = column;
   return cell_make_room(doc, sheet, row, first, last);
 }
@@ -53,47 +53,51 @@ int enter_row(int sheet, int row, int column) {
 enum { CELL_FAILED = 0, CELL_READY = 1, CELL_SKIPPED = 2 };
 
 // The current cell and its format from its XF.
-int begin_cell(int sheet, unsigned row, unsigned column, uint16_t xf) {
-  biff_loop.date_flag = 0;
-  if (!biff_row_kept(row) || column > SHEET_LAST_COLUMN) return CELL_SKIPPED;
+int begin_cell(ExcelReader *r, int sheet, unsigned row, unsigned column, uint16_t xf) {
+  r->loop->date_flag = 0;
+  if (!biff_row_kept(r, row) || column > SHEET_LAST_COLUMN) return CELL_SKIPPED;
   current_row = static_cast<int16_t>(row);
   current_column = static_cast<int16_t>(column);
-  if (static_cast<int>(row) != biff_loop.last_cell_row && !enter_row(sheet, row, column)) {
+  if (static_cast<int>(row) != r->loop->last_cell_row && !enter_row(r, sheet, row, column)) {
     return CELL_FAILED;
   }
-  return biff_cell_attributes(xf) ? CELL_READY : CELL_FAILED;
+  return biff_cell_attributes(r, xf) ? CELL_READY : CELL_FAILED;
 }
 
-bool fill_aligned() { return biff_loop.image.format & BIFF_FILL_ALIGNMENT; }
+bool fill_aligned(ExcelReader *r) { return r->loop->image.format & BIFF_FILL_ALIGNMENT; }
 
 // A cell that a record stores again: its old content is given back first.
-void clear_old(int sheet) { biff_clear_cell(sheet, current_row, current_column); }
+void clear_old(ExcelReader *r, int sheet) {
+  biff_clear_cell(r, sheet, current_row, current_column);
+}
 
-int store(int sheet, const uint8_t *data, int kind, size_t length = 0) {
-  clear_old(sheet);
-  return store_cell(current_document, sheet, current_row, current_column, data, &biff_loop.image,
-                    kind, length);
+int store(ExcelReader *r, int sheet, const uint8_t *data, int kind, size_t length = 0) {
+  clear_old(r, sheet);
+  return store_cell(r->document, sheet, current_row, current_column, data, &r->loop->image, kind,
+                    length);
 }
 
 // Numbers in a date or time format move to the 1900 date system.
-int store_number(int sheet, double value) {
-  const bool year = family_shows_year(format_family(biff_loop.image.format));
-  if (biff_loop.date1904 && (biff_loop.date_flag || year)) {
+int store_number(ExcelReader *r, int sheet, double value) {
+  const bool year = family_shows_year(format_family(r->loop->image.format));
+  if (r->loop->date1904 && (r->loop->date_flag || year)) {
     value += DAYS_1904;
   }
-  biff_loop.image.value.number = value;
-  return store(sheet, nullptr, STORE_NUMBER);
+  r->loop->image.value.number = value;
+  return store(r, sheet, nullptr, STORE_NUMBER);
 }
 
-int store_text(int sheet, const LenString *text) { return store(sheet, text, STORE_TEXT); }
+int store_text(ExcelReader *r, int sheet, const LenString *text) {
+  return store(r, sheet, text, STORE_TEXT);
+}
 
 // A cell with a format and no value.
-int store_blank(int sheet) {
-  WorksheetDocument *doc = current_document;
-  clear_old(sheet);
+int store_blank(ExcelReader *r, int sheet) {
+  WorksheetDocument *doc = r->document;
+  clear_old(r, sheet);
   if (!cell_make_room(doc, sheet, current_row, current_column, current_column)) return 0;
   CellSlot *slot = cell_store_state.slot;
-  CellImage image = biff_loop.image;
+  CellImage image = r->loop->image;
   image.state = static_cast<uint8_t>(CELL_BLANK | (image.state & CELL_LOCKED));
   image.link_flags = cell_store_state.image.link_flags;
   image.dep_link = cell_store_state.image.dep_link;
@@ -110,8 +114,8 @@ int store_blank(int sheet) {
 
 // A LABEL's text at `value` (at most `available` bytes) into `out`; 0
 // when it does not lie in the record. Texts over 255 are cut, and marked.
-int label_text(const uint8_t *value, int available, LenString *out) {
-  if (biff_is_biff8()) return biff_unicode_text(value, available, 2, out) >= 0;
+int label_text(ExcelReader *r, const uint8_t *value, int available, LenString *out) {
+  if (biff_is_biff8(r)) return biff_unicode_text(value, available, 2, out) >= 0;
   if (available < 2) return 0;
   const unsigned count = le_get_u16(value);
   if (count > static_cast<unsigned>(available - 2)) return 0;
@@ -121,86 +125,87 @@ int label_text(const uint8_t *value, int available, LenString *out) {
   return 1;
 }
 
-int boolean_or_error(int sheet, const uint8_t *body) {
+int boolean_or_error(ExcelReader *r, int sheet, const uint8_t *body) {
   if (body[7] != 0) {
-    biff_loop.image.value.error = biff_error_code(body[6]);
-    return store(sheet, nullptr, STORE_ERROR);
+    r->loop->image.value.error = biff_error_code(body[6]);
+    return store(r, sheet, nullptr, STORE_ERROR);
   }
   const int length = biff_compile_imported(body[6] != 0 ? "TRUE()" : "FALSE()");
   if (length == 0) return 0;
-  return store(sheet, compile_code_start, STORE_FORMULA, static_cast<size_t>(length));
+  return store(r, sheet, compile_code_start, STORE_FORMULA, static_cast<size_t>(length));
 }
 
 // The value of a one-cell record, once steps 1 to 4 are done.
-int single_value(int sheet, const uint8_t *body, int length) {
-  const uint32_t type = biff_state.record_type;
-  if (fill_aligned() && type != BIFF_REC_BOOLERR && type != BIFF_REC_FORMULA &&
+int single_value(ExcelReader *r, int sheet, const uint8_t *body, int length) {
+  const uint32_t type = r->state.record_type;
+  if (fill_aligned(r) && type != BIFF_REC_BOOLERR && type != BIFF_REC_FORMULA &&
       type != BIFF_REC_LABELSST) {
-    if (type != BIFF_REC_BLANK) return biff_store_fill_text(body + CELL_HEADER, &biff_loop.image);
-    biff_loop.image.format &= static_cast<uint16_t>(~BIFF_FILL_ALIGNMENT);
+    if (type != BIFF_REC_BLANK) return biff_store_fill_text(r, body + CELL_HEADER, &r->loop->image);
+    r->loop->image.format &= static_cast<uint16_t>(~BIFF_FILL_ALIGNMENT);
   }
   switch (type) {
     case BIFF_REC_NUMBER: {
       double value;
       std::memcpy(&value, body + 6, sizeof value);
-      return store_number(sheet, value);
+      return store_number(r, sheet, value);
     }
     case BIFF_REC_RK:
-      return store_number(sheet, biff_rk_value(le_get_u32(body + 6)));
+      return store_number(r, sheet, biff_rk_value(le_get_u32(body + 6)));
     case BIFF_REC_INTEGER:
-      return store_number(sheet, le_get_u16(body + 7));
+      return store_number(r, sheet, le_get_u16(body + 7));
     case BIFF_REC_LABEL: {
       LenString text[PSTR_MAX_LEN + 2];
-      return label_text(body + 6, length - 6, text) ? store_text(sheet, text) : 1;
+      return label_text(r, body + 6, length - 6, text) ? store_text(r, sheet, text) : 1;
     }
     case BIFF_REC_LABELSST: {
       const uint32_t index = le_get_u32(body + 6);
-      if (index >= biff_state.string_count || biff_state.strings == nullptr) return 1;
-      const LenString *text = biff_state.strings[index];
+      if (index >= r->state.string_count || r->state.strings == nullptr) return 1;
+      const LenString *text = r->state.strings[index];
       static const LenString empty[1] = {0};
-      return store_text(sheet, text != nullptr ? text : empty);
+      return store_text(r, sheet, text != nullptr ? text : empty);
     }
     case BIFF_REC_BOOLERR:
-      return boolean_or_error(sheet, body);
+      return boolean_or_error(r, sheet, body);
     case BIFF_REC_FORMULA:
-      clear_old(sheet);
-      return biff_formula_cell(&biff_loop.image);
+      clear_old(r, sheet);
+      return biff_formula_cell(r, &r->loop->image);
     default:
-      return store_blank(sheet);
+      return store_blank(r, sheet);
   }
 }
 
-int single_cell(int sheet) {
-  const uint8_t *body = biff_state.buffer;
-  const int length = biff_body_length();
-  if (length < fixed_length(biff_state.record_type)) return 1;  // malformed: left out
-  const int begun = begin_cell(sheet, le_get_u16(body), le_get_u16(body + 2), le_get_u16(body + 4));
+int single_cell(ExcelReader *r, int sheet) {
+  const uint8_t *body = r->state.buffer;
+  const int length = biff_body_length(r);
+  if (length < fixed_length(r->state.record_type)) return 1;  // malformed: left out
+  const int begun =
+      begin_cell(r, sheet, le_get_u16(body), le_get_u16(body + 2), le_get_u16(body + 4));
   if (begun != CELL_READY) return begun == CELL_SKIPPED;
-  return single_value(sheet, body, length);
+  return single_value(r, sheet, body, length);
 }
 
 // MULRK and MULBLANK: cells of one row from a first column on, each
 // entry an XF (and for MULRK an RK number).
-int multiple_cells(int sheet, int entry_size) {
-  const uint8_t *body = biff_state.buffer;
-  const int length = biff_body_length();
+int multiple_cells(ExcelReader *r, int sheet, int entry_size) {
+  const uint8_t *body = r->state.buffer;
+  const int length = biff_body_length(r);
   if (length < CELL_HEADER) return 1;
   const int count = (length - CELL_HEADER) / entry_size;
   const unsigned row = le_get_u16(body);
   const unsigned first = le_get_u16(body + 2);
   for (int i = 0; i < count; i++) {
     const uint8_t *entry = body + 4 + i * entry_size;
-    const int begun = begin_cell(sheet, row, first + i, le_get_u16(entry));
+    const int begun = begin_cell(r, sheet, row, first + i, le_get_u16(entry));
     if (begun == CELL_FAILED) return 0;
     if (begun == CELL_SKIPPED) return 1;  // the rest lie past the sheet too
     int ok;
     if (entry_size == 2) {
-      biff_loop.image.format &= static_cast<uint16_t>(~BIFF_FILL_ALIGNMENT);
-      ok = store_blank(sheet);
-    } else if (fill_aligned()) {
-      ok = biff_store_fill_text(entry + 2, &biff_loop.image);
+      r->loop->image.format &= static_cast<uint16_t>(~BIFF_FILL_ALIGNMENT);
+      ok = store_blank(r, sheet);
+    } else if (fill_aligned(r)) {
+      ok = biff_store_fill_text(r, entry + 2, &r->loop->image);
     } else {
-      ok = store_number(sheet, biff_rk_value(le_get_u32(entry + 2)));
+      ok = store_number(r, sheet, biff_rk_value(le_get_u32(entry + 2)));
     }
     if (!ok) return 0;
   }
@@ -209,26 +214,26 @@ int multiple_cells(int sheet, int entry_size) {
 
 }  // namespace
 
-int biff_cell_record() {
-  const int sheet = biff_cell_sheet();
+int biff_cell_record(ExcelReader *r) {
+  const int sheet = biff_cell_sheet(r);
   if (sheet < 0) return 1;  // no sheet of the document takes these cells
-  switch (biff_state.record_type) {
+  switch (r->state.record_type) {
     case BIFF_REC_MULRK:
-      return multiple_cells(sheet, 6);
+      return multiple_cells(r, sheet, 6);
     case BIFF_REC_MULBLANK:
-      return multiple_cells(sheet, 2);
+      return multiple_cells(r, sheet, 2);
     default:
-      return single_cell(sheet);
+      return single_cell(r, sheet);
   }
 }
 
-int biff_store_fill_text(const uint8_t *value, CellImage *image) {
+int biff_store_fill_text(ExcelReader *r, const uint8_t *value, CellImage *image) {
   LenString text[PSTR_MAX_LEN + 2];
   LenString part[PSTR_MAX_LEN + 2];
-  const int available = biff_body_length() - static_cast<int>(value - biff_state.buffer);
-  switch (biff_state.record_type) {
+  const int available = biff_body_length(r) - static_cast<int>(value - r->state.buffer);
+  switch (r->state.record_type) {
     case BIFF_REC_LABEL:
-      if (!label_text(value, available, part)) return 1;
+      if (!label_text(r, value, available, part)) return 1;
       break;
     case BIFF_REC_NUMBER: {
       double number;
@@ -251,9 +256,8 @@ int biff_store_fill_text(const uint8_t *value, CellImage *image) {
   text[1] = '\\';
   if (pstr_append_n(text, part, PSTR_MAX_LEN - 1) < part[0]) import_field_cut = 1;
   image->format &= static_cast<uint16_t>(~BIFF_FILL_ALIGNMENT);
-  const int sheet = biff_cell_sheet();
+  const int sheet = biff_cell_sheet(r);
   if (sheet < 0) return 1;
-  clear_old(sheet);
-  return store_cell(current_document, sheet, current_row, current_column, text, image, STORE_TEXT,
-                    0);
+  clear_old(r, sheet);
+  return store_cell(r->document, sheet, current_row, current_column, text, image, STORE_TEXT, 0);
 }

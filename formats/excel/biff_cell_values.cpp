@@ -40,25 +40,25 @@ double biff_rk_value(uint32_t rk) {
   return (rk & 0x01) ? value / 100 : value;
 }
 
-void biff_clear_cell(int sheet, int row, int column) {
-  WorksheetDocument *document = current_document;
+void biff_clear_cell(ExcelReader *r, int sheet, int row, int column) {
+  WorksheetDocument *document = r->document;
   if (sheet == SHEET_CURRENT) sheet = document->current_sheet;
   CellSlot *slot = cell_slot_find(document, sheet, row, column);
   if (slot != nullptr && slot->state != 0)
     cell_remove_content(document, slot, 1, sheet, row, column);
 }
 
-int biff_store_text_cell(CellImage *image, const LenString *text) {
+int biff_store_text_cell(ExcelReader *r, CellImage *image, const LenString *text) {
   *image = CellImage{};
-  biff_clear_cell(SHEET_CURRENT, current_row, current_column);
-  return store_cell(current_document, SHEET_CURRENT, current_row, current_column, text, image,
+  biff_clear_cell(r, SHEET_CURRENT, current_row, current_column);
+  return store_cell(r->document, SHEET_CURRENT, current_row, current_column, text, image,
                     STORE_TEXT, 0);
 }
 
-int biff_row_kept(uint32_t row) {
+int biff_row_kept(ExcelReader *r, uint32_t row) {
   if (row <= SHEET_LAST_ROW) return 1;
-  if (!biff_state.rows_dropped) {
-    biff_state.rows_dropped = 1;
+  if (!r->state.rows_dropped) {
+    r->state.rows_dropped = 1;
     win_notice_msg(MSG_EXCEL_ROWS_DROPPED);
   }
   return 0;

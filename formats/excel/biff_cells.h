@@ -35,15 +35,15 @@ uint8_t biff_pattern_native(unsigned biff_pattern);
 
 // A copy (its texts borrowed) of the document format a cell image
 // names; the default format for an index past the table.
-FormatEntry biff_image_format(const CellImage *image);
+FormatEntry biff_image_format(ExcelReader *r, const CellImage *image);
 
-// Appends a copy of the font template (biff_loop.format_template) to
+// Appends a copy of the font template (the loop's format_template) to
 // the document's formats, with one reference: its index, or -1 (error
 // 1099 when the table is full, or 21).
-int biff_append_font_format(WorksheetDocument *doc);
+int biff_append_font_format(ExcelReader *r, WorksheetDocument *doc);
 
-// Resolves XF `xf` (with fill and number format) into biff_loop.image and
-// biff_loop.date_flag, once per XF and import. 0 to end the import.
-int biff_cell_attributes(uint16_t xf);
+// Resolves XF `xf` (with fill and number format) into the loop's image and
+// date_flag, once per XF and import. 0 to end the import.
+int biff_cell_attributes(ExcelReader *r, uint16_t xf);
 
 #endif

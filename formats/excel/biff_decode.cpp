@@ -12,6 +12,7 @@
 #include "formula/bytecode.h"
 #include "foundation/memory.h"
 #include "foundation/messages.h"
+#include "foundation/precondition.h"
 #include "foundation/pstring.h"
 
 BiffDecodeCall biff_call;
@@ -93,10 +94,10 @@ BiffVersion version_of(int file_kind) {
 // Bytes readable from `tokens`: a list inside the record buffer reaches to
 // the end of the record's body (its constant arrays follow the list); a
 // copy holds the list only unless its owner said more.
-int readable_bytes(const uint8_t *tokens, int size) {
-  const uint8_t *end = biff_state.formula_data_end;
-  const uint8_t *body = biff_state.buffer;
-  const int body_length = biff_body_length();
+int readable_bytes(ExcelReader *r, const uint8_t *tokens, int size) {
+  const uint8_t *end = r->state.formula_data_end;
+  const uint8_t *body = r->state.buffer;
+  const int body_length = biff_body_length(r);
   if (end == nullptr && body != nullptr && body_length > 0 && tokens >= body &&
       tokens < body + body_length) {
     end = body + body_length;
@@ -105,11 +106,11 @@ int readable_bytes(const uint8_t *tokens, int size) {
   return static_cast<int>(end - tokens);
 }
 
-void push_message(int number) { biff_stack_push(msg_cstr(number)); }
+void push_message(ExcelReader *r, int number) { biff_stack_push(r, msg_cstr(number)); }
 
 // Token 0x17: the text in double quotes, each double quote doubled. BIFF8
 // texts carry an option byte whose bit 0 makes the characters 16 bits.
-void decode_string() {
+void decode_string(ExcelReader *r) {
   if (!biff_operand_room(1)) return;
   int length = biff_operand_u8(0);
   int wide = 0, start = 1;
@@ -134,12 +135,12 @@ void decode_string() {
   text[n++] = '"';
   text[n] = '\0';
   biff_operand_skip(start + length * width);
-  biff_stack_push(text);
+  biff_stack_push(r, text);
 }
 
 // Token 0x19. Sum over one area, and the index of CHOOSE (1-based in
 // Excel, 0-based here); the other attributes only help Excel's evaluation.
-void decode_attribute() {
+void decode_attribute(ExcelReader *r) {
   int size = operand_size(0x19);
   if (!biff_operand_room(size)) return;
   int option = biff_operand_u8(0);
@@ -150,14 +151,14 @@ void decode_attribute() {
   bool choose = call.version == BIFF_V2 ? option == 0x04 : (option & 0x04) != 0;
   if (sum) {
     biff_function_name(OP_SUM, name, sizeof name);
-    biff_stack_call(name, 1);
+    biff_stack_call(r, name, 1);
   } else if (choose) {
-    biff_stack_minus_one();
+    biff_stack_minus_one(r);
     biff_operand_skip((call.version == BIFF_V2 ? 1 : 2) * (data + 1));
   }
 }
 
-void decode_number(double value) {
+void decode_number(ExcelReader *r, double value) {
   if (!std::isfinite(value)) {
     biff_mark_unsupported();
     value = 0;
@@ -165,74 +166,74 @@ void decode_number(double value) {
   LenString text[PSTR_MAX_LEN + 2];
   real_to_pstr(text, value);
   text[text[0] + 1] = 0;
-  biff_stack_push(reinterpret_cast<const char *>(text + 1));
+  biff_stack_push(r, reinterpret_cast<const char *>(text + 1));
 }
 
-void decode_constant(int token) {
+void decode_constant(ExcelReader *r, int token) {
   int size = operand_size(token);
   if (!biff_operand_room(size)) return;
   char text[32];
   switch (token) {
     case 0x1C:
-      biff_stack_push(biff_error_constant_text(biff_operand_u8(0), text, sizeof text));
+      biff_stack_push(r, biff_error_constant_text(biff_operand_u8(0), text, sizeof text));
       break;
     case 0x1D:
-      biff_stack_push(biff_operand_u8(0) ? "1" : "0");
+      biff_stack_push(r, biff_operand_u8(0) ? "1" : "0");
       break;
     case 0x1E:
       std::snprintf(text, sizeof text, "%u", biff_operand_u16(0));
-      biff_stack_push(text);
+      biff_stack_push(r, text);
       break;
     default: {
       uint64_t bits = 0;
       for (int i = 7; i >= 0; i--) bits = bits << 8 | biff_operand_u8(i);
       double value;
       std::memcpy(&value, &bits, sizeof value);
-      decode_number(value);
+      decode_number(r, value);
     }
   }
   biff_operand_skip(size);
 }
 
 // Operators 0x03-0x14 by the operator table.
-void decode_operator(int token) {
+void decode_operator(ExcelReader *r, int token) {
   const BiffOperatorRow *row = biff_operator_row(token);
   if (row == nullptr) return;
   const char *text = msg_cstr(row->message);
   char op[PSTR_MAX_LEN + 1];
   std::snprintf(op, sizeof op, "%s", text);
   if (token == 0x12 || token == 0x13) {
-    biff_stack_affix(op, 0, biff_binding_of(row->native_opcode));
+    biff_stack_affix(r, op, 0, biff_binding_of(row->native_opcode));
   } else if (token == 0x14) {
-    biff_stack_affix(op, 1, BIFF_BIND_POSTFIX);
+    biff_stack_affix(r, op, 1, BIFF_BIND_POSTFIX);
   } else if (token == 0x11) {
     // A range of two references: both must be cells for our syntax.
-    biff_stack_binary(op, BIFF_BIND_ATOM);
+    biff_stack_binary(r, op, BIFF_BIND_ATOM);
   } else if (token == 0x0F || token == 0x10) {
     // Intersection and union have no counterpart here.
     biff_mark_unsupported();
-    biff_stack_binary(op, BIFF_BIND_ATOM);
+    biff_stack_binary(r, op, BIFF_BIND_ATOM);
   } else {
-    biff_stack_binary(op, biff_binding_of(row->native_opcode));
+    biff_stack_binary(r, op, biff_binding_of(row->native_opcode));
   }
 }
 
 // Token 0x20: the array's text from the data after the list.
-void decode_array() {
+void decode_array(ExcelReader *r) {
   biff_mark_unsupported();
   if (!biff_operand_skip(operand_size(0x20))) return;
-  if (biff_state.next_is_continue) {
-    push_message(1296);
+  if (r->state.next_is_continue) {
+    push_message(r, 1296);
   } else {
-    biff_array_text(call.tokens, &call.array_data);
+    biff_array_text(r, call.tokens, &call.array_data);
   }
 }
 
 // Token 0x26: its data after the list is stepped over.
-void decode_memory_area() {
+void decode_memory_area(ExcelReader *r) {
   biff_mark_unsupported();
   if (!biff_operand_skip(operand_size(0x26))) return;
-  if (biff_state.next_is_continue) return;
+  if (r->state.next_is_continue) return;
   int at = call.array_data;
   if (at + 2 > call.data_end) {
     call.array_data = call.data_end;
@@ -244,10 +245,10 @@ void decode_memory_area() {
 
 // Tokens that mark the formula and take their operand only; deleted
 // references also leave their text.
-void decode_marking(int token) {
+void decode_marking(ExcelReader *r, int token) {
   biff_mark_unsupported();
   if (!biff_operand_skip(operand_size(token))) return;
-  if (token == 0x2A || token == 0x2B || token == 0x3C || token == 0x3D) push_message(1297);
+  if (token == 0x2A || token == 0x2B || token == 0x3C || token == 0x3D) push_message(r, 1297);
 }
 
 // BIFF2-4 sheet brackets: what lies between them refers to the external
@@ -264,13 +265,13 @@ void decode_bracket(int token) {
   biff_operand_skip(size);
 }
 
-void dispatch_operand(int token) {
+void dispatch_operand(ExcelReader *r, int token) {
   switch (token) {
     case 0x17:
-      decode_string();
+      decode_string(r);
       break;
     case 0x19:
-      decode_attribute();
+      decode_attribute(r);
       break;
     case 0x1A:
     case 0x1B:
@@ -280,20 +281,20 @@ void dispatch_operand(int token) {
     case 0x1D:
     case 0x1E:
     case 0x1F:
-      decode_constant(token);
+      decode_constant(r, token);
       break;
     case 0x20:
-      decode_array();
+      decode_array(r);
       break;
     case 0x21:
-      biff_decode_fixed_function();
+      biff_decode_fixed_function(r);
       break;
     case 0x22:
-      biff_decode_variable_function();
+      biff_decode_variable_function(r);
       break;
     case 0x23:
     case 0x39:
-      biff_decode_name(token);
+      biff_decode_name(r, token);
       break;
     case 0x24:
     case 0x25:
@@ -301,10 +302,10 @@ void dispatch_operand(int token) {
     case 0x2D:
     case 0x3A:
     case 0x3B:
-      biff_decode_reference(token);
+      biff_decode_reference(r, token);
       break;
     case 0x26:
-      decode_memory_area();
+      decode_memory_area(r);
       break;
     case 0x27:
     case 0x28:
@@ -315,19 +316,19 @@ void dispatch_operand(int token) {
     case 0x2F:
     case 0x3C:
     case 0x3D:
-      decode_marking(token);
+      decode_marking(r, token);
       break;
     case 0x38:
-      if (biff_call_old()) biff_decode_command_function();
+      if (biff_call_old()) biff_decode_command_function(r);
       break;
     default:  // not decoded: the token byte only
       break;
   }
 }
 
-void dispatch(int token) {
+void dispatch(ExcelReader *r, int token) {
   if (token >= 0x03 && token <= 0x14) {
-    decode_operator(token);
+    decode_operator(r, token);
     return;
   }
   switch (token) {
@@ -341,10 +342,10 @@ void dispatch(int token) {
       biff_operand_skip(operand_size(token));
       return;
     case 0x15:
-      biff_stack_call("", 1);
+      biff_stack_call(r, "", 1);
       return;
     case 0x16:
-      biff_stack_push("");
+      biff_stack_push(r, "");
       return;
     default:
       break;
@@ -352,20 +353,20 @@ void dispatch(int token) {
   // Class variants 0x40-0x7F are the same tokens; above 0x7D nothing is
   // decoded.
   if (token < 0x20) {
-    dispatch_operand(token);
+    dispatch_operand(r, token);
   } else if (token <= 0x7D) {
-    dispatch_operand((token & 0x1F) | 0x20);
+    dispatch_operand(r, (token & 0x1F) | 0x20);
   }
 }
 
 // The text's length; flags what the text cannot stand for.
-int16_t finish() {
+int16_t finish(ExcelReader *r) {
   BiffTextStack &st = biff_text_stack;
   // Two operands left would run together into a different formula.
   if (st.overflow || st.depth > 1) biff_mark_unsupported();
   if (st.used > BIFF_TEXT_BUFFER - 3) {
     biff_mark_unsupported();
-    biff_state.text[255] = '\0';
+    r->state.text[255] = '\0';
     return 255;
   }
   return static_cast<int16_t>(st.used);
@@ -392,24 +393,28 @@ bool biff_operand_skip(int n) {
   return true;
 }
 
-int16_t decode_biff_formula(const uint8_t *tokens, uint16_t size, uint16_t name_mode,
-                            uint16_t shared_mode, int16_t *unsupported, int16_t *single_ref,
-                            int16_t *has_exp, int16_t *has_table) {
-  if (biff_state.text == nullptr) {
-    biff_state.text = static_cast<char *>(mem_alloc_zero(BIFF_TEXT_BUFFER));
-    if (biff_state.text == nullptr) return -1;
+int16_t decode_biff_formula(ExcelReader *r, const uint8_t *tokens, uint16_t size,
+                            uint16_t name_mode, uint16_t shared_mode, int16_t *unsupported,
+                            int16_t *single_ref, int16_t *has_exp, int16_t *has_table) {
+  PRECONDITION(r != nullptr, -1);
+  PRECONDITION(
+      unsupported != nullptr && single_ref != nullptr && has_exp != nullptr && has_table != nullptr,
+      -1);
+  if (r->state.text == nullptr) {
+    r->state.text = static_cast<char *>(mem_alloc_zero(BIFF_TEXT_BUFFER));
+    if (r->state.text == nullptr) return -1;
   }
-  biff_stack_reset();
+  biff_stack_reset(r);
   call = BiffDecodeCall{};
   call.tokens = tokens;
   call.size = tokens == nullptr ? 0 : size;
-  call.data_end = readable_bytes(tokens, call.size);
-  call.version = version_of(biff_state.file_kind);
-  call.current_sheet = static_cast<int>(biff_state.sheet_counter) - 1;
+  call.data_end = readable_bytes(r, tokens, call.size);
+  call.version = version_of(r->state.file_kind);
+  call.current_sheet = static_cast<int>(r->state.sheet_counter) - 1;
   call.name_mode = name_mode != 0;
   call.shared_mode = shared_mode != 0;
   call.array_data = call.size;
-  if (biff_call_old() && (biff_state.record_type & 0xFF) == BIFF_REC_NAME) call.array_data++;
+  if (biff_call_old() && (r->state.record_type & 0xFF) == BIFF_REC_NAME) call.array_data++;
 
   int count = 0;
   while (call.position < call.size && !call.stop) {
@@ -417,10 +422,10 @@ int16_t decode_biff_formula(const uint8_t *tokens, uint16_t size, uint16_t name_
     count++;
     call.external = false;
     call.first_sheet = call.last_sheet = call.current_sheet;
-    dispatch(token);
+    dispatch(r, token);
   }
   if (count > 1) call.single_ref = 0;
-  int16_t length = finish();
+  int16_t length = finish(r);
   *unsupported = call.unsupported;
   *single_ref = call.single_ref;
   *has_exp = call.has_exp;

@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
+struct ExcelReader;
+
 // Tables ---------------------------------------------------------------------
 
 // One Excel operator or operand token: its native opcode (BIFF_NO_OPCODE
@@ -75,44 +77,44 @@ struct BiffTextStack {
 
 extern BiffTextStack biff_text_stack;
 
-// Empties the stack over biff_state.text (which must exist).
-void biff_stack_reset();
+// Empties the stack over the reader's text buffer (which must exist).
+void biff_stack_reset(ExcelReader *r);
 // Pushes a text, binding as an atom (a number with a sign as a prefix
 // expression).
-void biff_stack_push(const char *text);
+void biff_stack_push(ExcelReader *r, const char *text);
 // Pushes with the given binding.
-void biff_stack_push_bound(const char *text, int binding);
+void biff_stack_push_bound(ExcelReader *r, const char *text, int binding);
 // Copies the top operand into `out` (`size` bytes, cut there) and its
 // binding into *binding (when given), and removes it; an empty stack
 // gives "". Returns the copied length.
-int biff_stack_pop(char *out, int size, int *binding = nullptr);
+int biff_stack_pop(ExcelReader *r, char *out, int size, int *binding = nullptr);
 // Removes the top operand.
-void biff_stack_drop();
+void biff_stack_drop(ExcelReader *r);
 // The text of the operand `from_top` below the top (0 the top) and its
 // length, not NUL-terminated; "" when the stack is not that deep.
-const char *biff_stack_operand(int from_top, int *length);
+const char *biff_stack_operand(ExcelReader *r, int from_top, int *length);
 // Whether the top operand is the empty text (false on an empty stack).
 bool biff_stack_top_empty();
 // The top operand X becomes text + X (suffix 0) or X + text (suffix 1);
 // the text is a prefix operator of `binding`, the postfix operator
 // (BIFF_BIND_POSTFIX) or, with BIFF_BIND_ATOM, plain text round X.
-void biff_stack_affix(const char *text, int suffix, int binding);
+void biff_stack_affix(ExcelReader *r, const char *text, int suffix, int binding);
 // Pops B and A and pushes A op B, A and B parenthesised where they bind
 // weaker than `binding` (left-associative, as our compiler reads it);
 // with BIFF_BIND_ATOM joined as they are into one term (a range).
-void biff_stack_binary(const char *op, int binding);
+void biff_stack_binary(ExcelReader *r, const char *op, int binding);
 // Pops n operands and pushes name(a1,...,an) with the argument separator;
 // an empty name puts parentheses round one operand.
-void biff_stack_call(const char *name, int n);
+void biff_stack_call(ExcelReader *r, const char *name, int n);
 // Replaces the top n operands and the `below` operands under them by
 // a1 op a2 op ... an, parenthesised where they bind weaker than `binding`
 // (left-associative).
-void biff_stack_join(const char *op, int n, int below, int binding);
+void biff_stack_join(ExcelReader *r, const char *op, int n, int below, int binding);
 // Pops n - 1 arguments and the name operand before them and pushes
 // name(arguments).
-void biff_stack_addin_call(int n);
+void biff_stack_addin_call(ExcelReader *r, int n);
 // X becomes X - 1: computed when X is a nonzero number.
-void biff_stack_minus_one();
+void biff_stack_minus_one(ExcelReader *r);
 
 // Binding of our binary operator of native opcode `op` (its precedence
 // from the commands file, doubled); the prefix level of a prefix opcode.

@@ -43,14 +43,14 @@ bool is_concat(const char *name, size_t length) {
 // The top n operands joined by "&", replacing `below` more under them.
 // One operand is joined with the empty text, so that a number becomes
 // text as Excel's function makes it.
-void join_as_text(int n, int below) {
+void join_as_text(ExcelReader *r, int n, int below) {
   char op[PSTR_MAX_LEN + 1];
   std::snprintf(op, sizeof op, "%s", msg_cstr(2911));
   if (n == 1) {
-    biff_stack_push("\"\"");
+    biff_stack_push(r, "\"\"");
     n = 2;
   }
-  biff_stack_join(op, n, below, biff_binding_of(OP_CONCAT));
+  biff_stack_join(r, op, n, below, biff_binding_of(OP_CONCAT));
 }
 
 }  // namespace
@@ -60,22 +60,22 @@ const char *biff_error_constant_text(int code, char *out, size_t size) {
   return out;
 }
 
-void biff_decode_concatenate(int n) {
+void biff_decode_concatenate(ExcelReader *r, int n) {
   if (n < 1) {
     biff_mark_unsupported();
     return;
   }
-  join_as_text(n, 0);
+  join_as_text(r, n, 0);
 }
 
-void biff_decode_addin_call(int n) {
+void biff_decode_addin_call(ExcelReader *r, int n) {
   int length = 0;
-  const char *name = biff_stack_operand(n - 1, &length);
+  const char *name = biff_stack_operand(r, n - 1, &length);
   if (n >= 2 && !biff_call.area_met && is_concat(name, static_cast<size_t>(length))) {
-    join_as_text(n - 1, 1);
+    join_as_text(r, n - 1, 1);
     return;
   }
-  biff_stack_addin_call(n);
+  biff_stack_addin_call(r, n);
 }
 
 bool biff_is_future_function(const LenString *name) {

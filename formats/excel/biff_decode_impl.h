@@ -54,33 +54,33 @@ bool biff_operand_skip(int n);
 inline void biff_mark_unsupported() { biff_call.unsupported = 1; }
 
 // Tokens 0x24/0x2C, 0x25/0x2D, 0x3A and 0x3B (base token).
-void biff_decode_reference(int token);
+void biff_decode_reference(ExcelReader *r, int token);
 // Tokens 0x23 and 0x39 (base token).
-void biff_decode_name(int token);
+void biff_decode_name(ExcelReader *r, int token);
 // Tokens 0x21 and 0x22, and 0x38 of BIFF2-4.
-void biff_decode_fixed_function();
-void biff_decode_variable_function();
-void biff_decode_command_function();
+void biff_decode_fixed_function(ExcelReader *r);
+void biff_decode_variable_function(ExcelReader *r);
+void biff_decode_command_function(ExcelReader *r);
 // Writes the constant array at *offset (from the first token) into the
 // stack as one operand and advances *offset past it.
-void biff_array_text(const uint8_t *tokens, int *offset);
+void biff_array_text(ExcelReader *r, const uint8_t *tokens, int *offset);
 
 // The text of an Excel error constant (its BIFF code) into `out` (`size`
 // bytes): #N/A is our NA, every other error our general error value.
 const char *biff_error_constant_text(int code, char *out, size_t size);
 // CONCATENATE of the top n operands: our text concatenation operator
 // between them.
-void biff_decode_concatenate(int n);
+void biff_decode_concatenate(ExcelReader *r, int n);
 // An add-in call of n - 1 arguments whose function-name operand lies
 // below them. Excel's newer CONCAT (without areas, as "&" takes none)
 // becomes our concatenation; any other stays a call by its name.
-void biff_decode_addin_call(int n);
+void biff_decode_addin_call(ExcelReader *r, int n);
 // Whether a workbook name is the name of a function newer than the file
 // format ("_xlfn." and the function), which only an add-in call uses.
 bool biff_is_future_function(const LenString *name);
 
 // Wraps the top operand as 'book:text' (book a LenString; an encoded
 // book name marks the formula).
-void biff_wrap_external(const LenString *book);
+void biff_wrap_external(ExcelReader *r, const LenString *book);
 
 #endif

@@ -23,25 +23,25 @@ constexpr uint8_t DEFINITION_MARK = 0xFF;
 // reference written as a definition.
 constexpr uint8_t REFERENCE_NAME_MARK = 0x01;
 
-void push_pstr(const LenString *text) {
+void push_pstr(ExcelReader *r, const LenString *text) {
   char buffer[PSTR_MAX_LEN + 1];
   std::memcpy(buffer, text + 1, text[0]);
   buffer[text[0]] = '\0';
-  biff_stack_push(buffer);
+  biff_stack_push(r, buffer);
 }
 
 // The external-name list of the external sheet (BIFF2-5) or book (BIFF8)
 // of the name at hand, or null.
-const BiffExternNames *external_names() {
+const BiffExternNames *external_names(ExcelReader *r) {
   int list = biff_extern_index;
   if (call.version == BIFF_V8) {
-    if (list < 0 || list >= biff_state.extern_sheet_count || biff_state.extern_sheets == nullptr)
+    if (list < 0 || list >= r->state.extern_sheet_count || r->state.extern_sheets == nullptr)
       return nullptr;
-    list = biff_state.extern_sheets[list].book;
+    list = r->state.extern_sheets[list].book;
   }
-  if (biff_state.extern_names == nullptr || list < 0 || list >= biff_state.extern_name_list_count)
+  if (r->state.extern_names == nullptr || list < 0 || list >= r->state.extern_name_list_count)
     return nullptr;
-  const BiffExternNames *names = &biff_state.extern_names[list];
+  const BiffExternNames *names = &r->state.extern_names[list];
   return names->names != nullptr ? names : nullptr;
 }
 
@@ -50,29 +50,29 @@ const LenString *external_name(const BiffExternNames *list, int index) {
   return list->names[index - 1];
 }
 
-const BiffNameEntry *workbook_name(int index) {
-  if (biff_state.names == nullptr || index < 1 || index > biff_state.name_count) return nullptr;
-  return &biff_state.names[index - 1];
+const BiffNameEntry *workbook_name(ExcelReader *r, int index) {
+  if (r->state.names == nullptr || index < 1 || index > r->state.name_count) return nullptr;
+  return &r->state.names[index - 1];
 }
 
 // A workbook name, quoted (each quote doubled) as reference text quotes a
 // name. A name that is none of ours, or that would read as a cell, cannot
 // stand for the file's.
-void push_workbook_name(const LenString *name) {
+void push_workbook_name(ExcelReader *r, const LenString *name) {
   if (name == nullptr || !name_is_valid(name) || ref_parse_cell(name, 0)) biff_mark_unsupported();
   if (name == nullptr) {
-    biff_stack_push(msg_cstr(1297));
+    biff_stack_push(r, msg_cstr(1297));
     return;
   }
   char quoted[ref_quoted_size(PSTR_MAX_LEN) + 1];
   size_t n = ref_quote_text(quoted, reinterpret_cast<const char *>(name + 1), name[0]);
   quoted[n] = '\0';
-  biff_stack_push(quoted);
+  biff_stack_push(r, quoted);
 }
 
 // Decodes a reference token held elsewhere (a name's definition) as if it
 // stood in this list, in name mode.
-void decode_definition_reference(const uint8_t *tokens, int length) {
+void decode_definition_reference(ExcelReader *r, const uint8_t *tokens, int length) {
   BiffDecodeCall saved = call;
   call.tokens = tokens;
   call.size = length;
@@ -80,7 +80,7 @@ void decode_definition_reference(const uint8_t *tokens, int length) {
   call.name_mode = true;
   call.stop = false;
   int token = (tokens[0] & 0x1F) | 0x20;
-  biff_decode_reference(token);
+  biff_decode_reference(r, token);
   int16_t unsupported = call.unsupported;
   call = saved;
   call.unsupported = unsupported;
@@ -88,13 +88,13 @@ void decode_definition_reference(const uint8_t *tokens, int length) {
 
 // The name's definition token list of a BIFF3/4 reference name, when its
 // first token is a relative cell or area; otherwise the empty text.
-void push_reference_name(const BiffNameEntry *entry) {
+void push_reference_name(ExcelReader *r, const BiffNameEntry *entry) {
   int first = entry->tokens != nullptr && entry->token_length > 0 ? entry->tokens[0] : 0;
   int base = (first & 0x1F) | 0x20;
   if (first >= 0x20 && (base == 0x2C || base == 0x2D)) {
-    decode_definition_reference(entry->tokens, entry->token_length);
+    decode_definition_reference(r, entry->tokens, entry->token_length);
   } else {
-    biff_stack_push("");
+    biff_stack_push(r, "");
   }
 }
 
@@ -117,7 +117,8 @@ bool current_document_book(const LenString *book) {
 // first token; the absolute bits from the name token's own operand
 // (`operand` bytes 3-4 and 5-6), as Excel writes them 0: absolute.
 // Returns whether the definition is of the current document.
-bool push_external_definition(const LenString *entry, const LenString *book, int operand) {
+bool push_external_definition(ExcelReader *r, const LenString *entry, const LenString *book,
+                              int operand) {
   int sheet = definition_sheet(book);
   const uint8_t *bytes = entry;
   int length = bytes[1] | bytes[2] << 8;
@@ -144,84 +145,84 @@ bool push_external_definition(const LenString *entry, const LenString *book, int
   } else {
     text[0] = 0;
   }
-  push_pstr(text);
+  push_pstr(r, text);
   bool current = current_document_book(book);
   if (current) call.single_ref = 1;
   return current;
 }
 
-const LenString *old_book() {
+const LenString *old_book(ExcelReader *r) {
   int index = biff_extern_index;
-  if (biff_state.extern_sheets5 == nullptr || index < 0 || index >= biff_state.extern_capacity)
+  if (r->state.extern_sheets5 == nullptr || index < 0 || index >= r->state.extern_capacity)
     return nullptr;
-  return biff_state.extern_sheets5[index].book;
+  return r->state.extern_sheets5[index].book;
 }
 
-void decode_old(int prefix) {
+void decode_old(ExcelReader *r, int prefix) {
   int index = biff_operand_u16(prefix);
-  const BiffExternNames *list = (biff_bracket_open || call.external) ? external_names() : nullptr;
+  const BiffExternNames *list = (biff_bracket_open || call.external) ? external_names(r) : nullptr;
   bool wrap = list != nullptr;
   if (list != nullptr) {
     const LenString *entry = external_name(list, index);
     if (entry == nullptr) {
       biff_mark_unsupported();
-      biff_stack_push(msg_cstr(1297));
+      biff_stack_push(r, msg_cstr(1297));
     } else if (call.version != BIFF_V2 && entry[0] == DEFINITION_MARK) {
-      if (push_external_definition(entry, old_book(), prefix)) wrap = false;
+      if (push_external_definition(r, entry, old_book(r), prefix)) wrap = false;
     } else {
-      push_pstr(entry);
+      push_pstr(r, entry);
     }
   } else {
-    const BiffNameEntry *entry = workbook_name(index);
+    const BiffNameEntry *entry = workbook_name(r, index);
     if (entry == nullptr || entry->reference_flag == 0) biff_mark_unsupported();
     if (entry != nullptr && call.version != BIFF_V2 && entry->name != nullptr &&
         entry->name[0] > 0 && entry->name[1] == REFERENCE_NAME_MARK) {
-      push_reference_name(entry);
+      push_reference_name(r, entry);
     } else {
-      push_workbook_name(entry != nullptr ? entry->name : nullptr);
+      push_workbook_name(r, entry != nullptr ? entry->name : nullptr);
     }
   }
-  if (wrap) biff_wrap_external(old_book());
+  if (wrap) biff_wrap_external(r, old_book(r));
 }
 
-void decode_new(int prefix) {
+void decode_new(ExcelReader *r, int prefix) {
   int index = biff_operand_u16(prefix);
-  const BiffExternNames *list = call.external ? external_names() : nullptr;
+  const BiffExternNames *list = call.external ? external_names(r) : nullptr;
   if (list != nullptr) {
     const LenString *entry = external_name(list, index);
     if (entry == nullptr) {
       biff_mark_unsupported();
-      biff_stack_push(msg_cstr(1297));
+      biff_stack_push(r, msg_cstr(1297));
     } else {
-      push_pstr(entry);
+      push_pstr(r, entry);
     }
   } else {
-    const BiffNameEntry *entry = workbook_name(index);
+    const BiffNameEntry *entry = workbook_name(r, index);
     if (entry != nullptr && biff_is_future_function(entry->name)) {
-      push_pstr(entry->name);  // no reference: the add-in call that names it decides
+      push_pstr(r, entry->name);  // no reference: the add-in call that names it decides
     } else {
       if (entry == nullptr || entry->reference_flag == 0) biff_mark_unsupported();
-      push_workbook_name(entry != nullptr ? entry->name : nullptr);
+      push_workbook_name(r, entry != nullptr ? entry->name : nullptr);
     }
   }
   if (!call.external) return;
   // An add-in's function has no book; a name of the workbook itself ":".
   const LenString *book = nullptr;
   if (call.version == BIFF_V8) {
-    const BiffExternSheet *sheet = biff_extern_index < biff_state.extern_sheet_count
-                                       ? &biff_state.extern_sheets[biff_extern_index]
+    const BiffExternSheet *sheet = biff_extern_index < r->state.extern_sheet_count
+                                       ? &r->state.extern_sheets[biff_extern_index]
                                        : nullptr;
-    if (sheet != nullptr && sheet->book < biff_state.extern_book_count)
-      book = biff_state.extern_books[sheet->book].book;
+    if (sheet != nullptr && sheet->book < r->state.extern_book_count)
+      book = r->state.extern_books[sheet->book].book;
   } else {
-    book = old_book();
+    book = old_book(r);
   }
-  if (book != nullptr && book[0] > 0 && book[1] != ':') biff_wrap_external(book);
+  if (book != nullptr && book[0] > 0 && book[1] != ':') biff_wrap_external(r, book);
 }
 
 }  // namespace
 
-void biff_decode_name(int token) {
+void biff_decode_name(ExcelReader *r, int token) {
   bool v8 = call.version == BIFF_V8;
   int prefix = 0;
   if (token == 0x39) prefix = v8 ? 2 : 10;
@@ -232,8 +233,7 @@ void biff_decode_name(int token) {
     if (v8) {
       call.external = true;
       biff_extern_index = biff_operand_u16(0);
-      if (biff_state.extern_sheets == nullptr ||
-          biff_extern_index >= biff_state.extern_sheet_count) {
+      if (r->state.extern_sheets == nullptr || biff_extern_index >= r->state.extern_sheet_count) {
         biff_mark_unsupported();
         call.external = false;
       }
@@ -246,9 +246,9 @@ void biff_decode_name(int token) {
     }
   }
   if (biff_call_old()) {
-    decode_old(prefix);
+    decode_old(r, prefix);
   } else {
-    decode_new(prefix);
+    decode_new(r, prefix);
   }
   biff_operand_skip(size);
 }

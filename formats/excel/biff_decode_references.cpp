@@ -61,9 +61,9 @@ Corner read_corner(int row_at, int column_at, bool offsets, unsigned *flags, uns
 
 // Whether the sheet index lies within the document (or there is none to
 // ask): anything else cannot be written.
-bool sheet_known(int sheet) {
+bool sheet_known(ExcelReader *r, int sheet) {
   if (sheet < 0) return false;
-  return current_document == nullptr || sheet_name(current_document, sheet) != nullptr;
+  return r->document == nullptr || sheet_name(r->document, sheet) != nullptr;
 }
 
 // BIFF5: 3-D prefix {i16 external sheet, 8 reserved, i16 first, i16 last}.
@@ -79,61 +79,61 @@ void read_sheets_biff5() {
 }
 
 // BIFF8: 3-D prefix {u16 reference-table index}.
-void read_sheets_biff8() {
+void read_sheets_biff8(ExcelReader *r) {
   int index = biff_operand_u16(0);
-  if (index >= biff_state.extern_sheet_count || biff_state.extern_sheets == nullptr) {
+  if (index >= r->state.extern_sheet_count || r->state.extern_sheets == nullptr) {
     biff_mark_unsupported();
     call.first_sheet = call.last_sheet = -1;
     return;
   }
-  const BiffExternSheet &entry = biff_state.extern_sheets[index];
+  const BiffExternSheet &entry = r->state.extern_sheets[index];
   call.first_sheet = static_cast<int16_t>(entry.first_sheet);
   call.last_sheet = static_cast<int16_t>(entry.last_sheet);
-  if (entry.book < biff_state.extern_book_count && biff_state.extern_books != nullptr &&
-      biff_state.extern_books[entry.book].book != nullptr) {
+  if (entry.book < r->state.extern_book_count && r->state.extern_books != nullptr &&
+      r->state.extern_books[entry.book].book != nullptr) {
     call.external = true;
     biff_extern_index = index;
   }
 }
 
-ExternalSheets external_sheets() {
+ExternalSheets external_sheets(ExcelReader *r) {
   if (call.version == BIFF_V5) {
-    int count = biff_state.extern_sheets5 == nullptr ? 0 : biff_state.extern_capacity;
-    auto sheet_of = [count](int index) -> const LenString * {
-      return index >= 0 && index < count ? biff_state.extern_sheets5[index].sheet : nullptr;
+    int count = r->state.extern_sheets5 == nullptr ? 0 : r->state.extern_capacity;
+    auto sheet_of = [r, count](int index) -> const LenString * {
+      return index >= 0 && index < count ? r->state.extern_sheets5[index].sheet : nullptr;
     };
     return {sheet_of(biff_extern_index), sheet_of(call.last_sheet - 1)};
   }
-  const BiffExternSheet &entry = biff_state.extern_sheets[biff_extern_index];
-  const BiffExternBook &book = biff_state.extern_books[entry.book];
+  const BiffExternSheet &entry = r->state.extern_sheets[biff_extern_index];
+  const BiffExternBook &book = r->state.extern_books[entry.book];
   return {checked(book.sheets, book.sheet_count, call.first_sheet),
           checked(book.sheets, book.sheet_count, call.last_sheet)};
 }
 
 // The book of the external reference or name at hand, or null.
-const LenString *external_book() {
+const LenString *external_book(ExcelReader *r) {
   int index = biff_extern_index;
   if (call.version == BIFF_V8) {
-    if (index < 0 || index >= biff_state.extern_sheet_count || biff_state.extern_sheets == nullptr)
+    if (index < 0 || index >= r->state.extern_sheet_count || r->state.extern_sheets == nullptr)
       return nullptr;
-    int book = biff_state.extern_sheets[index].book;
-    if (book >= biff_state.extern_book_count || biff_state.extern_books == nullptr) return nullptr;
-    return biff_state.extern_books[book].book;
+    int book = r->state.extern_sheets[index].book;
+    if (book >= r->state.extern_book_count || r->state.extern_books == nullptr) return nullptr;
+    return r->state.extern_books[book].book;
   }
-  if (biff_state.extern_sheets5 == nullptr || index < 0 || index >= biff_state.extern_capacity)
+  if (r->state.extern_sheets5 == nullptr || index < 0 || index >= r->state.extern_capacity)
     return nullptr;
-  return biff_state.extern_sheets5[index].book;
+  return r->state.extern_sheets5[index].book;
 }
 
-void push_text(const LenString *text) {
+void push_text(ExcelReader *r, const LenString *text) {
   char buffer[REF_TEXT_SIZE];
   std::memcpy(buffer, text + 1, text[0]);
   buffer[text[0]] = '\0';
-  biff_stack_push(buffer);
+  biff_stack_push(r, buffer);
 }
 
 // BIFF2-4: sheets are column blocks of the one sheet.
-void push_old(Corner a, Corner b, unsigned flags, bool area) {
+void push_old(ExcelReader *r, Corner a, Corner b, unsigned flags, bool area) {
   if (call.first_sheet < 0 || call.last_sheet < 0 || call.first_sheet >= 128 ||
       call.last_sheet >= 128) {
     biff_mark_unsupported();
@@ -148,11 +148,11 @@ void push_old(Corner a, Corner b, unsigned flags, bool area) {
     range_ref_text(text, REF_TEXT_NO_SHEET, REF_TEXT_NO_SHEET, a.row, b.row, first + a.column,
                    last + b.column, flags, REF_TEXT_DOCUMENT_STYLE);
   }
-  push_text(text);
+  push_text(r, text);
 }
 
-void push_external(Corner a, Corner b, unsigned flags, bool area) {
-  ExternalSheets names = external_sheets();
+void push_external(ExcelReader *r, Corner a, Corner b, unsigned flags, bool area) {
+  ExternalSheets names = external_sheets(r);
   LenString text[REF_TEXT_SIZE];
   if (!area && names.first == names.last) {
     ref_to_text(text, names.first, -1, a.row, a.column, flags, REF_STYLE_A1);
@@ -161,13 +161,13 @@ void push_external(Corner a, Corner b, unsigned flags, bool area) {
     range_ref_text_named(text, names.first, names.last, -1, -1, a.row, b.row, a.column, b.column,
                          flags, REF_STYLE_A1);
   }
-  push_text(text);
+  push_text(r, text);
 }
 
-void push_internal(Corner a, Corner b, unsigned flags, bool area) {
+void push_internal(ExcelReader *r, Corner a, Corner b, unsigned flags, bool area) {
   int first = call.first_sheet, last = call.last_sheet;
   bool sheets = first >= 0 || last >= 0;
-  if (sheets && (!sheet_known(first) || !sheet_known(last))) {
+  if (sheets && (!sheet_known(r, first) || !sheet_known(r, last))) {
     biff_mark_unsupported();
     first = last = REF_TEXT_NO_SHEET;
     sheets = false;
@@ -181,25 +181,25 @@ void push_internal(Corner a, Corner b, unsigned flags, bool area) {
     range_ref_text(text, first, last, a.row, b.row, a.column, b.column, flags,
                    REF_TEXT_DOCUMENT_STYLE);
   }
-  push_text(text);
+  push_text(r, text);
 }
 
 // Reference text of one cell (a range when the ends differ); pushed.
-void push_reference(int first_row, int last_row, int first_column, int last_column, unsigned flags,
-                    bool area) {
+void push_reference(ExcelReader *r, int first_row, int last_row, int first_column, int last_column,
+                    unsigned flags, bool area) {
   Corner a{first_row, first_column}, b{last_row, last_column};
   if (biff_call_old()) {
-    push_old(a, b, flags, area);
+    push_old(r, a, b, flags, area);
   } else if (call.external) {
-    push_external(a, b, flags, area);
+    push_external(r, a, b, flags, area);
   } else {
-    push_internal(a, b, flags, area);
+    push_internal(r, a, b, flags, area);
   }
 }
 
 }  // namespace
 
-void biff_wrap_external(const LenString *book) {
+void biff_wrap_external(ExcelReader *r, const LenString *book) {
   if (book == nullptr) return;
   char name[PSTR_MAX_LEN + 1];
   int n = book[0];
@@ -220,15 +220,15 @@ void biff_wrap_external(const LenString *book) {
   head[n + 1] = ':';
   head[n + 2] = '\0';
   const BiffTextStack &st = biff_text_stack;
-  if (st.depth > 0 && std::memchr(biff_state.text + st.items[st.depth], '\'',
+  if (st.depth > 0 && std::memchr(r->state.text + st.items[st.depth], '\'',
                                   static_cast<size_t>(st.used - st.items[st.depth])) != nullptr) {
     biff_mark_unsupported();
   }
-  biff_stack_affix(head, 0, BIFF_BIND_ATOM);
-  biff_stack_affix("'", 1, BIFF_BIND_ATOM);
+  biff_stack_affix(r, head, 0, BIFF_BIND_ATOM);
+  biff_stack_affix(r, "'", 1, BIFF_BIND_ATOM);
 }
 
-void biff_decode_reference(int token) {
+void biff_decode_reference(ExcelReader *r, int token) {
   bool three_d = token == 0x3A || token == 0x3B;
   bool area = token == 0x25 || token == 0x2D || token == 0x3B;
   bool v8 = call.version == BIFF_V8;
@@ -244,7 +244,7 @@ void biff_decode_reference(int token) {
       call.first_sheet = static_cast<int16_t>(biff_operand_u16(10));
       call.last_sheet = static_cast<int16_t>(biff_operand_u16(12));
     } else if (v8) {
-      read_sheets_biff8();
+      read_sheets_biff8(r);
     } else {
       read_sheets_biff5();
     }
@@ -265,6 +265,7 @@ void biff_decode_reference(int token) {
   }
   biff_operand_skip(prefix + (area ? 2 * corner_size : corner_size));
 
-  push_reference(a.row, b.row, a.column, b.column, flags, area);
-  if (call.external || (biff_call_old() && biff_bracket_open)) biff_wrap_external(external_book());
+  push_reference(r, a.row, b.row, a.column, b.column, flags, area);
+  if (call.external || (biff_call_old() && biff_bracket_open))
+    biff_wrap_external(r, external_book(r));
 }

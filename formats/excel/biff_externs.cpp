@@ -18,67 +18,67 @@ void free_name_list(BiffExternNames *list) {
   list->count = 0;
 }
 
-void free_name_lists() {
-  for (int i = 0; i < biff_state.extern_name_list_count; i++)
-    free_name_list(&biff_state.extern_names[i]);
-  mem_free_and_null(&biff_state.extern_names);
-  biff_state.extern_name_list_count = 0;
+void free_name_lists(ExcelReader *r) {
+  for (int i = 0; i < r->state.extern_name_list_count; i++)
+    free_name_list(&r->state.extern_names[i]);
+  mem_free_and_null(&r->state.extern_names);
+  r->state.extern_name_list_count = 0;
 }
 
-void free_sheets5() {
-  const int count = biff_state.extern_sheets5 == nullptr ? 0 : biff_state.extern_sheet_count;
+void free_sheets5(ExcelReader *r) {
+  const int count = r->state.extern_sheets5 == nullptr ? 0 : r->state.extern_sheet_count;
   for (int i = 0; i < count; i++) {
-    mem_free_and_null(&biff_state.extern_sheets5[i].book);
-    mem_free_and_null(&biff_state.extern_sheets5[i].sheet);
+    mem_free_and_null(&r->state.extern_sheets5[i].book);
+    mem_free_and_null(&r->state.extern_sheets5[i].sheet);
   }
-  mem_free_and_null(&biff_state.extern_sheets5);
-  biff_state.extern_sheet_count = 0;
-  biff_state.extern_capacity = 0;
+  mem_free_and_null(&r->state.extern_sheets5);
+  r->state.extern_sheet_count = 0;
+  r->state.extern_capacity = 0;
 }
 
 // Makes the name-list table `count` lists long, the new ones empty.
-int size_name_lists(uint16_t count) {
-  const uint16_t old = biff_state.extern_name_list_count;
+int size_name_lists(ExcelReader *r, uint16_t count) {
+  const uint16_t old = r->state.extern_name_list_count;
   if (count <= old) return 1;
-  if (!mem_resize(&biff_state.extern_names, sizeof(BiffExternNames) * old,
+  if (!mem_resize(&r->state.extern_names, sizeof(BiffExternNames) * old,
                   sizeof(BiffExternNames) * count))
     return 0;
-  biff_state.extern_name_list_count = count;
+  r->state.extern_name_list_count = count;
   return 1;
 }
 
 // BIFF5: room for one more sheet entry, and its name list.
-int room_for_sheet5() {
-  const uint16_t room = biff_state.extern_capacity;
-  if (biff_state.extern_sheet_count < room) return size_name_lists(room);
+int room_for_sheet5(ExcelReader *r) {
+  const uint16_t room = r->state.extern_capacity;
+  if (r->state.extern_sheet_count < room) return size_name_lists(r, room);
   if (room == UINT16_MAX) return 1;
   const uint16_t grown = room < 4 ? 4 : (room > UINT16_MAX / 2 ? UINT16_MAX : 2 * room);
-  if (!mem_resize(&biff_state.extern_sheets5, sizeof(BiffExternSheet5) * room,
+  if (!mem_resize(&r->state.extern_sheets5, sizeof(BiffExternSheet5) * room,
                   sizeof(BiffExternSheet5) * grown))
     return 0;
-  biff_state.extern_capacity = grown;
-  return size_name_lists(grown);
+  r->state.extern_capacity = grown;
+  return size_name_lists(r, grown);
 }
 
-int externsheet8(const uint8_t *body, int32_t length) {
+int externsheet8(ExcelReader *r, const uint8_t *body, int32_t length) {
   if (length < 2) return 1;
   int32_t count = le_get_u16(body);
   if (count > (length - 2) / 6) count = (length - 2) / 6;  // never past the record
-  for (int32_t i = 0; i < count && biff_state.extern_sheet_count < UINT16_MAX; i++) {
-    if (!biff_grow_array(reinterpret_cast<void **>(&biff_state.extern_sheets),
-                         biff_state.extern_sheet_count, sizeof(BiffExternSheet)))
+  for (int32_t i = 0; i < count && r->state.extern_sheet_count < UINT16_MAX; i++) {
+    if (!biff_grow_array(reinterpret_cast<void **>(&r->state.extern_sheets),
+                         r->state.extern_sheet_count, sizeof(BiffExternSheet)))
       return 0;
     const uint8_t *e = body + 2 + 6 * i;
-    biff_state.extern_sheets[biff_state.extern_sheet_count++] =
+    r->state.extern_sheets[r->state.extern_sheet_count++] =
         BiffExternSheet{le_get_u16(e), le_get_u16(e + 2), le_get_u16(e + 4)};
   }
   return 1;
 }
 
-int externsheet5(const uint8_t *body, int32_t length) {
+int externsheet5(ExcelReader *r, const uint8_t *body, int32_t length) {
   if (length < 1) return 1;
-  if (!room_for_sheet5()) return 0;
-  if (biff_state.extern_sheet_count >= biff_state.extern_capacity) return 1;
+  if (!room_for_sheet5(r)) return 0;
+  if (r->state.extern_sheet_count >= r->state.extern_capacity) return 1;
   LenString encoded[PSTR_MAX_LEN + 1];
   encoded[0] = static_cast<uint8_t>(body[0] < length - 1 ? body[0] : length - 1);
   memcpy(encoded + 1, body + 1, encoded[0]);
@@ -92,8 +92,8 @@ int externsheet5(const uint8_t *body, int32_t length) {
     mem_free_and_null(&entry.book);
     return 0;
   }
-  free_name_list(&biff_state.extern_names[biff_state.extern_sheet_count]);
-  biff_state.extern_sheets5[biff_state.extern_sheet_count++] = entry;
+  free_name_list(&r->state.extern_names[r->state.extern_sheet_count]);
+  r->state.extern_sheets5[r->state.extern_sheet_count++] = entry;
   return 1;
 }
 
@@ -123,20 +123,20 @@ int read_book(BiffStringCursor *cursor, uint16_t sheets, BiffExternBook *book) {
   return 1;
 }
 
-int add_book(const BiffSegments *joined) {
-  const uint16_t n = biff_state.extern_book_count;
+int add_book(ExcelReader *r, const BiffSegments *joined) {
+  const uint16_t n = r->state.extern_book_count;
   if (n == UINT16_MAX) return 1;
-  if (n == biff_state.extern_book_rooms) {
+  if (n == r->state.extern_book_rooms) {
     const uint16_t grown = n < 4 ? 4 : (n > UINT16_MAX / 2 ? UINT16_MAX : 2 * n);
-    if (!mem_resize(&biff_state.extern_books, sizeof(BiffExternBook) * n,
+    if (!mem_resize(&r->state.extern_books, sizeof(BiffExternBook) * n,
                     sizeof(BiffExternBook) * grown))
       return 0;
-    biff_state.extern_book_rooms = grown;
+    r->state.extern_book_rooms = grown;
   }
-  if (!size_name_lists(static_cast<uint16_t>(n + 1))) return 0;
-  BiffExternBook *book = &biff_state.extern_books[n];
+  if (!size_name_lists(r, static_cast<uint16_t>(n + 1))) return 0;
+  BiffExternBook *book = &r->state.extern_books[n];
   *book = BiffExternBook{};
-  biff_state.extern_book_count++;
+  r->state.extern_book_count++;
   if (joined->size < 4 || joined->data[2] < 2) return 1;  // this workbook, or add-ins
   BiffStringCursor cursor{joined, 2, 0, false};
   return read_book(&cursor, le_get_u16(joined->data), book);
@@ -144,32 +144,32 @@ int add_book(const BiffSegments *joined) {
 
 }  // namespace
 
-int biff_externcount_record() {
-  const uint16_t n = biff_body_length() >= 2 ? le_get_u16(biff_state.buffer) : 0;
-  free_name_lists();
-  if (!biff_is_biff8()) {
-    free_sheets5();
+int biff_externcount_record(ExcelReader *r) {
+  const uint16_t n = biff_body_length(r) >= 2 ? le_get_u16(r->state.buffer) : 0;
+  free_name_lists(r);
+  if (!biff_is_biff8(r)) {
+    free_sheets5(r);
     if (n > 0) {
-      biff_state.extern_sheets5 =
+      r->state.extern_sheets5 =
           static_cast<BiffExternSheet5 *>(mem_alloc_zero(sizeof(BiffExternSheet5) * n));
-      if (biff_state.extern_sheets5 == nullptr) return 0;
-      biff_state.extern_capacity = n;
+      if (r->state.extern_sheets5 == nullptr) return 0;
+      r->state.extern_capacity = n;
     }
   }
-  return size_name_lists(n);
+  return size_name_lists(r, n);
 }
 
-int biff_externsheet_record() {
-  const uint8_t *body = biff_state.buffer;
-  const int32_t length = biff_body_length();
-  return biff_is_biff8() ? externsheet8(body, length) : externsheet5(body, length);
+int biff_externsheet_record(ExcelReader *r) {
+  const uint8_t *body = r->state.buffer;
+  const int32_t length = biff_body_length(r);
+  return biff_is_biff8(r) ? externsheet8(r, body, length) : externsheet5(r, body, length);
 }
 
-int biff_supbook_record() {
-  if (!biff_is_biff8()) return 1;
+int biff_supbook_record(ExcelReader *r) {
+  if (!biff_is_biff8(r)) return 1;
   BiffSegments joined{};
-  if (!biff_join_segments(&joined)) return 0;
-  const int ok = add_book(&joined);
+  if (!biff_join_segments(r, &joined)) return 0;
+  const int ok = add_book(r, &joined);
   biff_free_segments(&joined);
   return ok;
 }
@@ -177,19 +177,19 @@ int biff_supbook_record() {
 // EXTERNNAME: name length byte at 6, the characters from 7 (BIFF8: an
 // option byte at 7, then the characters). A name before any book or sheet
 // has no list to join and is left out.
-int biff_externname_record() {
-  const uint8_t *body = biff_state.buffer;
-  const int32_t length = biff_body_length();
+int biff_externname_record(ExcelReader *r) {
+  const uint8_t *body = r->state.buffer;
+  const int32_t length = biff_body_length(r);
   const int owner =
-      biff_is_biff8() ? biff_state.extern_book_count - 1 : biff_state.extern_sheet_count - 1;
-  if (owner < 0 || owner >= biff_state.extern_name_list_count || length < 7) return 1;
+      biff_is_biff8(r) ? r->state.extern_book_count - 1 : r->state.extern_sheet_count - 1;
+  if (owner < 0 || owner >= r->state.extern_name_list_count || length < 7) return 1;
   LenString name[PSTR_MAX_LEN + 1] = {0};
-  if (biff_is_biff8()) {
+  if (biff_is_biff8(r)) {
     biff_unicode_text(body + 6, length - 6, 1, name);
   } else {
     biff_append_file_text(name, body + 7, body[6] < length - 7 ? body[6] : length - 7, false);
   }
-  BiffExternNames *list = &biff_state.extern_names[owner];
+  BiffExternNames *list = &r->state.extern_names[owner];
   if (list->count == UINT16_MAX) return 1;
   if (!biff_grow_array(reinterpret_cast<void **>(&list->names), list->count, sizeof(LenString *)))
     return 0;
@@ -208,18 +208,18 @@ int biff_dup_book_name(const LenString *name, LenString **out) {
   return 1;
 }
 
-void biff_free_extern_tables() {
-  free_name_lists();
-  free_sheets5();
-  mem_free_and_null(&biff_state.extern_sheets);
-  biff_state.extern_sheet_count = 0;
-  for (int i = 0; i < biff_state.extern_book_count; i++) {
-    BiffExternBook *book = &biff_state.extern_books[i];
+void biff_free_extern_tables(ExcelReader *r) {
+  free_name_lists(r);
+  free_sheets5(r);
+  mem_free_and_null(&r->state.extern_sheets);
+  r->state.extern_sheet_count = 0;
+  for (int i = 0; i < r->state.extern_book_count; i++) {
+    BiffExternBook *book = &r->state.extern_books[i];
     for (int s = 0; s < book->sheet_count; s++) mem_free_and_null(&book->sheets[s]);
     mem_free_and_null(&book->sheets);
     mem_free_and_null(&book->book);
   }
-  mem_free_and_null(&biff_state.extern_books);
-  biff_state.extern_book_count = 0;
-  biff_state.extern_book_rooms = 0;
+  mem_free_and_null(&r->state.extern_books);
+  r->state.extern_book_count = 0;
+  r->state.extern_book_rooms = 0;
 }

@@ -30,11 +30,11 @@ enum : uint16_t {
 constexpr int FONT_FIXED_BYTES = 14;  // height .. the byte before the name
 
 // The font name at offset 14 of the body, cut where the body ends.
-void font_name(const uint8_t *body, int length, LenString *name) {
+void font_name(ExcelReader *r, const uint8_t *body, int length, LenString *name) {
   const int available = length - FONT_FIXED_BYTES;
   name[0] = 0;
   if (available <= 0) return;
-  if (biff_is_biff8()) {
+  if (biff_is_biff8(r)) {
     biff_unicode_text(body + FONT_FIXED_BYTES, available, 1, name);
     return;
   }
@@ -43,7 +43,7 @@ void font_name(const uint8_t *body, int length, LenString *name) {
   std::memcpy(name + 1, body + FONT_FIXED_BYTES + 1, name[0]);
 }
 
-void fill_font(FormatEntry *f, const uint8_t *fixed) {
+void fill_font(ExcelReader *r, FormatEntry *f, const uint8_t *fixed) {
   f->font_size = static_cast<int16_t>(le_get_u16(fixed) / 20);
   const uint16_t options = le_get_u16(fixed + 2);
   uint16_t style = 0;
@@ -56,7 +56,7 @@ void fill_font(FormatEntry *f, const uint8_t *fixed) {
   const uint16_t color = le_get_u16(fixed + 4);
   const int entry = color == FONT_NO_COLOR ? 0 : biff_palette_entry(color);
   if (entry != 0) {
-    const uint32_t rgb = biff_palette_rgb(entry);
+    const uint32_t rgb = biff_palette_rgb(r, entry);
     f->text_color = (f->text_color & 0xFF000000u) | rgb;
     f->border_color = (f->border_color & 0xFF000000u) | rgb;
   }
@@ -75,21 +75,21 @@ int font_table_room(WorksheetDocument *doc) {
 // The document format the next font fills: format 0 for the first, which
 // becomes the template of the others; then a copy of the template added
 // at the end of the table. -1 when the table cannot grow.
-int next_font_format(WorksheetDocument *doc) {
-  if (biff_loop.font_counter == 0 && doc->format_count > 0) {
+int next_font_format(ExcelReader *r, WorksheetDocument *doc) {
+  if (r->loop->font_counter == 0 && doc->format_count > 0) {
     FormatEntry &first = doc->formats[0];
     mem_free_and_null(&first.font_name);
     first.style_bits = 0;
-    biff_loop.format_template = first;
-    biff_loop.format_template.picture = nullptr;  // the template owns nothing
+    r->loop->format_template = first;
+    r->loop->format_template.picture = nullptr;  // the template owns nothing
     return 0;
   }
-  return biff_append_font_format(doc);
+  return biff_append_font_format(r, doc);
 }
 
 // Remembers the format of the font just read.
-int note_font_style(int style) {
-  BiffImportState &s = biff_state;
+int note_font_style(ExcelReader *r, int style) {
+  BiffImportState &s = r->state;
   if (s.font_style_count == s.font_style_capacity) {
     const int grown = s.font_style_capacity == 0 ? 16 : s.font_style_capacity * 2;
     const int capacity = grown > UINT16_MAX ? UINT16_MAX : grown;
@@ -107,30 +107,30 @@ int note_font_style(int style) {
 
 }  // namespace
 
-int biff_append_font_format(WorksheetDocument *doc) {
+int biff_append_font_format(ExcelReader *r, WorksheetDocument *doc) {
   if (!font_table_room(doc)) return -1;
   const int count = doc->format_count;
-  doc->formats[count] = biff_loop.format_template;
+  doc->formats[count] = r->loop->format_template;
   doc->formats[count].ref_count = 0;
   doc->format_count = static_cast<uint16_t>(count + 1);
   doc_format_addref(doc, count);
   return count;
 }
 
-int biff_font_record() {
-  WorksheetDocument *doc = current_document;
-  const int length = biff_body_length();
+int biff_font_record(ExcelReader *r) {
+  WorksheetDocument *doc = r->document;
+  const int length = biff_body_length(r);
   uint8_t fixed[FONT_FIXED_BYTES] = {};
-  std::memcpy(fixed, biff_state.buffer, length < FONT_FIXED_BYTES ? length : FONT_FIXED_BYTES);
+  std::memcpy(fixed, r->state.buffer, length < FONT_FIXED_BYTES ? length : FONT_FIXED_BYTES);
   LenString name[PSTR_MAX_LEN + 2];
-  font_name(biff_state.buffer, length, name);
-  const int style = next_font_format(doc);
+  font_name(r, r->state.buffer, length, name);
+  const int style = next_font_format(r, doc);
   if (style < 0) return 0;
-  biff_loop.font_counter++;
+  r->loop->font_counter++;
   FormatEntry *f = &doc->formats[style];
-  fill_font(f, fixed);
+  fill_font(r, f, fixed);
   mem_free_and_null(&f->font_name);
   f->font_name = pstr_dup(name);
   if (f->font_name == nullptr) return 0;
-  return note_font_style(style);
+  return note_font_style(r, style);
 }

@@ -50,9 +50,9 @@ struct Decoded {
 
 // The tokens of the record or of its shared formula. 1 read; 0 the cell is
 // skipped (damaged record, unknown group); -1 failure.
-int formula_tokens(BiffFormulaRecord *f, int16_t *shared) {
-  const uint8_t *body = biff_state.buffer;
-  const int32_t length = biff_body_length();
+int formula_tokens(ExcelReader *r, BiffFormulaRecord *f, int16_t *shared) {
+  const uint8_t *body = r->state.buffer;
+  const int32_t length = biff_body_length(r);
   *shared = 0;
   if (length < FORMULA_TOKENS) return 0;
   memcpy(f->result, body + 6, 8);
@@ -65,7 +65,7 @@ int formula_tokens(BiffFormulaRecord *f, int16_t *shared) {
   if (f->count != 5 || f->tokens[0] != TOKEN_EXP) return 1;
   const BiffSharedFormula *group = nullptr;
   const int found =
-      biff_shared_formula_tokens(le_get_u16(f->tokens + 1), le_get_u16(f->tokens + 3), &group);
+      biff_shared_formula_tokens(r, le_get_u16(f->tokens + 1), le_get_u16(f->tokens + 3), &group);
   if (found == 0) return (f->option & OPTION_SHARED) ? 0 : 1;
   if (found < 0) return -1;
   *shared = 1;
@@ -75,26 +75,26 @@ int formula_tokens(BiffFormulaRecord *f, int16_t *shared) {
   return 1;
 }
 
-int decode(const BiffFormulaRecord &f, int16_t shared, Decoded *d) {
-  biff_state.formula_data_end = f.data_end;
-  d->length = decode_biff_formula(f.tokens, f.count, 0, shared, &d->unsupported, &d->single_ref,
+int decode(ExcelReader *r, const BiffFormulaRecord &f, int16_t shared, Decoded *d) {
+  r->state.formula_data_end = f.data_end;
+  d->length = decode_biff_formula(r, f.tokens, f.count, 0, shared, &d->unsupported, &d->single_ref,
                                   &d->has_exp, &d->has_table);
-  biff_state.formula_data_end = nullptr;
+  r->state.formula_data_end = nullptr;
   if (d->length < 0) return 0;
   if (d->length > BIFF_TEXT_BUFFER - 2) d->length = BIFF_TEXT_BUFFER - 2;
-  biff_state.text[d->length] = 0;
+  r->state.text[d->length] = 0;
   return 1;
 }
 
-int store_unsupported(const Decoded &d, const CellImage *image) {
+int store_unsupported(ExcelReader *r, const Decoded &d, const CellImage *image) {
   LenString text[PSTR_MAX_LEN + 1] = {0};
   const char *prefix = msg_cstr(MSG_BIFF_FORMULA_TEXT_PREFIX);
   biff_append_cut(text, reinterpret_cast<const uint8_t *>(prefix),
                   static_cast<int>(strnlen(prefix, UNSUPPORTED_PREFIX)));
-  biff_append_cut(text, reinterpret_cast<const uint8_t *>(biff_state.text),
+  biff_append_cut(text, reinterpret_cast<const uint8_t *>(r->state.text),
                   d.length < UNSUPPORTED_TEXT_MOST ? d.length : UNSUPPORTED_TEXT_MOST);
   if (d.length > UNSUPPORTED_TEXT_MOST) import_field_cut = 1;
-  return biff_store_text_at(current_row, current_column, text, image);
+  return biff_store_text_at(r, current_row, current_column, text, image);
 }
 
 // The cached result as a value: a number, a boolean as 0 or 1, an error as
@@ -118,20 +118,20 @@ bool cached_value(const uint8_t *result, ValueRecord *value) {
   }
 }
 
-void expect_string(int kind, const CellImage *image) {
-  biff_state.string_result = static_cast<int16_t>(kind);
-  biff_state.string_row = current_row;
-  biff_state.string_column = current_column;
-  biff_state.string_image = *image;
+void expect_string(ExcelReader *r, int kind, const CellImage *image) {
+  r->state.string_result = static_cast<int16_t>(kind);
+  r->state.string_row = current_row;
+  r->state.string_column = current_column;
+  r->state.string_image = *image;
 }
 
 // A data-table cell keeps the cached result as its value.
-int store_table_result(const BiffFormulaRecord &f, const CellImage *image) {
-  const int sheet = biff_cell_sheet();
+int store_table_result(ExcelReader *r, const BiffFormulaRecord &f, const CellImage *image) {
+  const int sheet = biff_cell_sheet(r);
   if (sheet < 0) return 1;
   ValueRecord value;
   if (!cached_value(f.result, &value)) {
-    if (f.result[0] == 0) expect_string(1, image);
+    if (f.result[0] == 0) expect_string(r, 1, image);
     return 1;
   }
   CellImage cell = *image;
@@ -142,62 +142,63 @@ int store_table_result(const BiffFormulaRecord &f, const CellImage *image) {
   } else {
     cell.value.number = value.number;
   }
-  return store_cell(current_document, sheet, current_row, current_column, nullptr, &cell, kind, 0);
+  return store_cell(r->document, sheet, current_row, current_column, nullptr, &cell, kind, 0);
 }
 
-int store_formula(const BiffFormulaRecord &f, const Decoded &d, const CellImage *image) {
-  const int sheet = biff_cell_sheet();
+int store_formula(ExcelReader *r, const BiffFormulaRecord &f, const Decoded &d,
+                  const CellImage *image) {
+  const int sheet = biff_cell_sheet(r);
   if (sheet < 0 || d.length == 0) return 1;
-  const int code = biff_compile_imported(biff_state.text);
-  if (code == 0) return store_unsupported(d, image);
-  if (!store_cell(current_document, sheet, current_row, current_column, compile_code_start, image,
+  const int code = biff_compile_imported(r->state.text);
+  if (code == 0) return store_unsupported(r, d, image);
+  if (!store_cell(r->document, sheet, current_row, current_column, compile_code_start, image,
                   STORE_FORMULA, static_cast<size_t>(code)))
     return 0;
   ValueRecord value;
   if (cached_value(f.result, &value)) {
     store_formula_result(cell_store_state.slot, &value);
   } else if (f.result[0] == 0) {
-    expect_string(2, image);
+    expect_string(r, 2, image);
   }
   return 1;
 }
 
 }  // namespace
 
-int biff_formula_cell(CellImage *image) {
-  biff_state.string_result = 0;
+int biff_formula_cell(ExcelReader *r, CellImage *image) {
+  r->state.string_result = 0;
   BiffFormulaRecord f{};
   int16_t shared = 0;
-  const int found = formula_tokens(&f, &shared);
+  const int found = formula_tokens(r, &f, &shared);
   if (found <= 0) return found == 0;
   Decoded d{};
-  if (!decode(f, shared, &d)) return 0;
+  if (!decode(r, f, shared, &d)) return 0;
   if (d.has_exp) return 1;  // a member of an array formula: ARRAY stores it
-  if (d.unsupported) return store_unsupported(d, image);
-  if (d.has_table) return store_table_result(f, image);
-  return store_formula(f, d, image);
+  if (d.unsupported) return store_unsupported(r, d, image);
+  if (d.has_table) return store_table_result(r, f, image);
+  return store_formula(r, f, d, image);
 }
 
 // STRING (0x0207): the text result of the formula just read; BIFF8 a
 // unicode string, BIFF5 a 16-bit count and 8-bit characters.
-int biff_string_record() {
-  const int kind = biff_state.string_result;
-  biff_state.string_result = 0;
+int biff_string_record(ExcelReader *r) {
+  const int kind = r->state.string_result;
+  r->state.string_result = 0;
   if (kind == 0) return 1;
-  const uint8_t *body = biff_state.buffer;
-  const int32_t length = biff_body_length();
+  const uint8_t *body = r->state.buffer;
+  const int32_t length = biff_body_length(r);
   LenString text[PSTR_MAX_LEN + 1] = {0};
-  if (biff_is_biff8()) {
+  if (biff_is_biff8(r)) {
     biff_unicode_text(body, length, 2, text);
   } else if (length >= 2) {
     const int32_t count = le_get_u16(body);
     biff_append_file_text(text, body + 2, count < length - 2 ? count : length - 2, false);
   }
-  const int row = biff_state.string_row;
-  const int column = biff_state.string_column;
-  if (kind == 1) return biff_store_text_at(row, column, text, &biff_state.string_image);
-  const int sheet = biff_cell_sheet();
-  CellSlot *slot = sheet < 0 ? nullptr : cell_slot_find(current_document, sheet, row, column);
+  const int row = r->state.string_row;
+  const int column = r->state.string_column;
+  if (kind == 1) return biff_store_text_at(r, row, column, text, &r->state.string_image);
+  const int sheet = biff_cell_sheet(r);
+  CellSlot *slot = sheet < 0 ? nullptr : cell_slot_find(r->document, sheet, row, column);
   if (slot == nullptr || !cell_is_formula(slot->state)) return 1;
   ValueRecord value{};
   if (!val_set_text_copy(&value, text)) return 0;

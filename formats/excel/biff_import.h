@@ -1,7 +1,7 @@
-// The one Excel import context, shared by the BIFF5/8 record loop, the
-// BIFF2-4 reader and the formula decoder, and the record helpers they call
-// each other through. One import runs at a time: read_excel resets the
-// context before each and the readers free their tables on every way out.
+// The Excel reader record, shared by the BIFF5/8 record loop, the BIFF2-4
+// reader and the formula decoder, and the record helpers they call each
+// other through. read_excel makes a fresh one for each import and the
+// readers free their tables on every way out.
 #ifndef VORLA_FORMATS_EXCEL_BIFF_IMPORT_H
 #define VORLA_FORMATS_EXCEL_BIFF_IMPORT_H
 
@@ -11,7 +11,12 @@
 #include "foundation/pstring.h"
 #include "sheet/cell_storage.h"  // CellImage
 
+struct BiffCompoundRun;
+struct BiffLoopState;
+struct BiffPlainRun;
 struct FormatEntry;
+struct StreamRecord;
+struct WorksheetDocument;
 
 // Largest record body plus the next record's header: BIFF2-5 and BIFF8.
 constexpr int BIFF_BUFFER_SMALL = 2084;
@@ -157,25 +162,36 @@ struct BiffImportState {
   uint8_t rows_dropped;  // a row past the sheet was left out, notice shown
 };
 
-extern BiffImportState biff_state;
+// One Excel import: the document it fills and the stream it reads, the
+// import context, and the state of the reader that runs. read_excel makes
+// one per import and hands it to every step; each reader points `loop`
+// and its own run record at records that live while it runs.
+struct ExcelReader {
+  WorksheetDocument *document;
+  StreamRecord *stream;  // the document's (kinds 5, 6: the workbook stream's memory copy)
+  BiffImportState state;
+  BiffLoopState *loop;   // the record steps' state, either reader
+  BiffCompoundRun *run;  // read_biff_compound's sheets and page texts
+  BiffPlainRun *plain;   // read_biff_plain's
+};
 
 // BIFF8 workbooks widen several fields.
-inline bool biff_is_biff8() { return biff_state.file_kind == BIFF_KIND_8; }
+inline bool biff_is_biff8(ExcelReader *r) { return r->state.file_kind == BIFF_KIND_8; }
 
 // Bytes of the record body in the buffer (the next header follows them).
-inline int biff_body_length() {
-  return biff_state.read_length >= 4 ? biff_state.read_length - 4 : 0;
+inline int biff_body_length(ExcelReader *r) {
+  return r->state.read_length >= 4 ? r->state.read_length - 4 : 0;
 }
 
 // The import's entry, called by the file-type detection.
 int read_excel(int kind, int *selected_sheet);
 // The record loop of BIFF5 and BIFF8 workbooks.
-int16_t read_biff_compound(int kind, int *selected_sheet);
+int16_t read_biff_compound(ExcelReader *r, int kind, int *selected_sheet);
 // The reader of plain BIFF2, BIFF3 and BIFF4 files.
-int16_t read_biff_plain(int kind);
+int16_t read_biff_plain(ExcelReader *r, int kind);
 
 // Default palette (file kind above 1) and the zero-hiding walk callback.
-void biff_palette_reset();
+void biff_palette_reset(ExcelReader *r);
 int biff_hide_zeros_callback();
 // The palette entry (1..56) of a BIFF colour index: 0-7 the eight fixed
 // colours, which the palette's first entries repeat, 8-63 entries 1-56;
@@ -185,26 +201,28 @@ inline int biff_palette_entry(unsigned index) {
   return index < 8 ? static_cast<int>(index) + 1 : static_cast<int>(index) - 7;
 }
 // The RGB word (red in the low byte) of palette entry 1..56.
-uint32_t biff_palette_rgb(int entry);
+uint32_t biff_palette_rgb(ExcelReader *r, int entry);
 // The colour of a BIFF colour index as XF, STYLE and WINDOW2 records give
 // it; false for the system colours (64, 65) and anything beyond.
-bool biff_palette_color(uint32_t biff_index, uint32_t *rgb);
+bool biff_palette_color(ExcelReader *r, uint32_t biff_index, uint32_t *rgb);
 
 // Cell helpers shared by both readers.
 double biff_rk_value(uint32_t rk);
 // Gives back what a cell that is stored again holds (its text, formula
 // and style references) first: store_cell takes an empty cell.
-void biff_clear_cell(int sheet, int row, int column);
+void biff_clear_cell(ExcelReader *r, int sheet, int row, int column);
 // A text cell at the current cell, whatever it held before.
-int biff_store_text_cell(CellImage *image, const LenString *text);
+int biff_store_text_cell(ExcelReader *r, CellImage *image, const LenString *text);
 // A ROW (column_flag 0) or COLWIDTH (1) record into the size runs.
-int biff_store_size_run(const uint8_t *record, int column_flag);
-int biff_apply_fill(CellImage *image, uint32_t background, uint32_t foreground, uint8_t pattern);
+int biff_store_size_run(ExcelReader *r, const uint8_t *record, int column_flag);
+int biff_apply_fill(ExcelReader *r, CellImage *image, uint32_t background, uint32_t foreground,
+                    uint8_t pattern);
 uint16_t biff_builtin_format_code(uint16_t biff_index);
-int biff_store_page_breaks(uint16_t count, const uint8_t *list, uint16_t record_type);
+int biff_store_page_breaks(ExcelReader *r, uint16_t count, const uint8_t *list,
+                           uint16_t record_type);
 // 1 when a row of the file fits the sheet; else 0, and the first row left
 // out of an import shows the notice that rows were dropped.
-int biff_row_kept(uint32_t row);
+int biff_row_kept(ExcelReader *r, uint32_t row);
 // The native error code of a BIFF error value (#DIV/0! and the others).
 uint16_t biff_error_code(uint8_t biff_error);
 // The BIFF error value that stands for a native error code (#VALUE! when
@@ -212,13 +230,13 @@ uint16_t biff_error_code(uint8_t biff_error);
 uint8_t biff_excel_error_code(uint16_t native_error);
 // Releases what the cell steps keep across records (the XF cache and its
 // format references, the font formats): at the end of every import.
-void biff_cells_free();
+void biff_cells_free(ExcelReader *r);
 
 // BIFF8 text: the string at `bytes` (16-bit count, option flags, characters)
 // as a LenString, cut to 255 characters. Inside the record buffer it reads
 // no further than the record's body; elsewhere the caller vouches that the
 // whole string is there (prefer biff_unicode_text, which is told).
-void biff_pstr_from_unicode(const uint8_t *bytes, LenString *out);
+void biff_pstr_from_unicode(ExcelReader *r, const uint8_t *bytes, LenString *out);
 // The same for a string of which `available` bytes may be read, whose
 // character count takes `count_size` bytes (2; 1 in the short strings of
 // sheet, name and external-name records). Characters past 255 are cut (the
@@ -228,10 +246,10 @@ void biff_pstr_from_unicode(const uint8_t *bytes, LenString *out);
 // characters that were there.
 int32_t biff_unicode_text(const uint8_t *bytes, int32_t available, int count_size, LenString *out);
 
-// The token list of a formula as formula text in biff_state.text; the
+// The token list of a formula as formula text in the reader's text; the
 // length of the text, or -1 when the buffer cannot be had.
-int16_t decode_biff_formula(const uint8_t *tokens, uint16_t size, uint16_t name_mode,
-                            uint16_t shared_mode, int16_t *unsupported, int16_t *single_ref,
-                            int16_t *has_exp, int16_t *has_table);
+int16_t decode_biff_formula(ExcelReader *r, const uint8_t *tokens, uint16_t size,
+                            uint16_t name_mode, uint16_t shared_mode, int16_t *unsupported,
+                            int16_t *single_ref, int16_t *has_exp, int16_t *has_table);
 
 #endif

@@ -20,18 +20,18 @@ constexpr uint8_t kBandSourceCells = 6;
 
 // Stores `text` at the current cell and moves one row down. False when
 // the cell cannot be stored; past the sheet's last row nothing is stored.
-bool store_below(const LenString *text) {
+bool store_below(ExcelReader *r, const LenString *text) {
   if (current_row > SHEET_LAST_ROW || current_row < 0) return true;
   CellImage image{};
-  if (!biff_store_text_cell(&image, text)) return false;
+  if (!biff_store_text_cell(r, &image, text)) return false;
   current_row++;
   return true;
 }
 
-bool store_band(const LenString *text, PageBand *band) {
+bool store_band(ExcelReader *r, const LenString *text, PageBand *band) {
   if (text == nullptr) return true;
   const int16_t row = current_row, column = current_column;
-  if (!store_below(text)) return false;
+  if (!store_below(r, text)) return false;
   std::fill(std::begin(band->source), std::end(band->source), 0);
   band->source[0] = band->source[1] = row;
   band->source[2] = band->source[3] = column;
@@ -48,34 +48,34 @@ void name_text(const BiffNameEntry &entry, LenString *out) {
   pstr_append(out, entry.definition);
 }
 
-bool store_undefined_names() {
-  for (int i = 0; i < biff_state.name_count; i++) {
-    const BiffNameEntry &entry = biff_state.names[i];
+bool store_undefined_names(ExcelReader *r) {
+  for (int i = 0; i < r->state.name_count; i++) {
+    const BiffNameEntry &entry = r->state.names[i];
     if (entry.reference_flag != 0 || entry.name == nullptr || entry.definition == nullptr ||
         entry.definition[0] == 0)
       continue;
     LenString text[PSTR_MAX_LEN + 1];
     name_text(entry, text);
-    if (!store_below(text)) return false;
+    if (!store_below(r, text)) return false;
   }
   return true;
 }
 
 }  // namespace
 
-int biff_end_of_import() {
-  WorksheetDocument *document = biff_document();
+int biff_end_of_import(ExcelReader *r) {
+  WorksheetDocument *document = r->document;
   current_document = document;
   current_sheet = document->current_sheet;
-  current_row = static_cast<int16_t>(biff_loop.last_cell_row < 0 ? 0 : biff_loop.last_cell_row + 1);
-  current_column = biff_loop.dim_first_column < 0 ? 0 : biff_loop.dim_first_column;
-  if (!store_band(biff_run.page_header, &document->header_band) ||
-      !store_band(biff_run.page_footer, &document->footer_band))
+  current_row = static_cast<int16_t>(r->loop->last_cell_row < 0 ? 0 : r->loop->last_cell_row + 1);
+  current_column = r->loop->dim_first_column < 0 ? 0 : r->loop->dim_first_column;
+  if (!store_band(r, r->run->page_header, &document->header_band) ||
+      !store_band(r, r->run->page_footer, &document->footer_band))
     return 0;
-  if (!biff_decode_pending_names() || !store_undefined_names()) return 0;
+  if (!biff_decode_pending_names(r) || !store_undefined_names(r)) return 0;
   // WINDOW1 came before the sheets: a tab the workbook lacks selects the
   // first.
-  int *selected = biff_run.selected_sheet;
+  int *selected = r->run->selected_sheet;
   if (selected != nullptr && *selected >= doc_sheet_count(document)) *selected = 0;
   return recalc_after_import(document);
 }

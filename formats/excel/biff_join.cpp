@@ -19,8 +19,8 @@ struct JoinRoom {
   int32_t starts;
 };
 
-int append_body(BiffSegments *joined, JoinRoom *room) {
-  const int32_t body = biff_body_length();
+int append_body(ExcelReader *r, BiffSegments *joined, JoinRoom *room) {
+  const int32_t body = biff_body_length(r);
   if (joined->size + body > room->data) {
     int64_t grown = room->data;
     while (joined->size + body > grown) grown *= 2;
@@ -31,7 +31,7 @@ int append_body(BiffSegments *joined, JoinRoom *room) {
     if (!mem_resize(&joined->data, room->data, grown)) return 0;
     room->data = grown;
   }
-  memcpy(joined->data + joined->size, biff_state.buffer, body);
+  memcpy(joined->data + joined->size, r->state.buffer, body);
   joined->size += body;
   return 1;
 }
@@ -49,13 +49,14 @@ int note_start(BiffSegments *joined, JoinRoom *room) {
 
 }  // namespace
 
-int biff_join_segments(BiffSegments *joined) {
+int biff_join_segments(ExcelReader *r, BiffSegments *joined) {
   *joined = BiffSegments{};
   JoinRoom room{JOIN_FIRST_ROOM, 0};
   joined->data = static_cast<uint8_t *>(mem_alloc_zero(JOIN_FIRST_ROOM));
-  int ok = joined->data != nullptr && append_body(joined, &room);
-  while (ok && biff_state.next_is_continue) {
-    ok = biff_read_next_record() == 0 && note_start(joined, &room) && append_body(joined, &room);
+  int ok = joined->data != nullptr && append_body(r, joined, &room);
+  while (ok && r->state.next_is_continue) {
+    ok =
+        biff_read_next_record(r) == 0 && note_start(joined, &room) && append_body(r, joined, &room);
   }
   if (!ok) biff_free_segments(joined);
   return ok;

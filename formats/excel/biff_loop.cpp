@@ -13,12 +13,9 @@
 #include "formula/recalc.h"
 #include "foundation/errors.h"
 #include "foundation/memory.h"
+#include "foundation/precondition.h"
 #include "foundation/stream.h"
 #include "sheet/document.h"
-
-BiffImportState biff_state;
-BiffLoopState biff_loop;
-BiffCompoundRun biff_run;
 
 namespace {
 
@@ -26,10 +23,10 @@ struct RecordStep {
   uint16_t type;
   uint8_t min_length = 0;  // shorter bodies are dropped
   uint8_t biff8_only = 0;
-  int (*step)() = nullptr;
+  int (*step)(ExcelReader *) = nullptr;
 };
 
-int cell_step() { return biff_cell_record(); }
+int cell_step(ExcelReader *r) { return biff_cell_record(r); }
 
 // Every record type the loop takes; any other is dropped. Records the
 // steps of cells and names take check their own lengths (no min_length).
@@ -108,82 +105,87 @@ constexpr auto kStepIndex = [] {
   return index;
 }();
 
-const RecordStep *step_of(uint16_t type) {
+const RecordStep *step_of(ExcelReader *r, uint16_t type) {
   if (type >= kTypeLimit || kStepIndex[type] == 0) return nullptr;
-  const RecordStep &r = kSteps[kStepIndex[type] - 1];
-  return r.biff8_only && !biff_is_biff8() ? nullptr : &r;
+  const RecordStep &row = kSteps[kStepIndex[type] - 1];
+  return row.biff8_only && !biff_is_biff8(r) ? nullptr : &row;
 }
 
 // Step 5 of the loop: only the records of worksheets (and of the
 // workbook's globals) are read.
-bool record_wanted() {
-  const uint32_t type = biff_state.record_type;
+bool record_wanted(ExcelReader *r) {
+  const uint32_t type = r->state.record_type;
   if (type == BIFF_REC_BOF || type == BIFF_REC_EOF) return true;
-  const uint16_t subtype = biff_state.bof_subtype;
+  const uint16_t subtype = r->state.bof_subtype;
   if (subtype != BIFF_SUBTYPE_WORKSHEET && subtype != BIFF_SUBTYPE_GLOBALS &&
       subtype != BIFF_SUBTYPE_CHART)
     return false;
-  const uint32_t counter = biff_state.sheet_counter;
-  if (counter >= 1 && counter <= BIFF_SHEETS_MAX && (biff_run.sheets[counter - 1].type & 0x0F) != 0)
+  const uint32_t counter = r->state.sheet_counter;
+  if (counter >= 1 && counter <= BIFF_SHEETS_MAX && (r->run->sheets[counter - 1].type & 0x0F) != 0)
     return false;
-  return biff_run.depth <= 1 && !biff_run.no_sheet;
+  return r->run->depth <= 1 && !r->run->no_sheet;
 }
 
 // Steps 2 to 7 until the last sheet's EOF or the end of the stream. 1 at
 // a normal end.
-int run_records() {
+int run_records(ExcelReader *r) {
   for (;;) {
-    const int status = biff_read_record(1);
-    if (status == IO_END && biff_state.record_type == BIFF_REC_EOF) return 1;
+    const int status = biff_read_record(r, 1);
+    if (status == IO_END && r->state.record_type == BIFF_REC_EOF) return 1;
     // A workbook stream ends with an EOF record.
-    if (status == IO_END) report_error(ERR_FILE_DAMAGED);
+    if (status == IO_END)
+      report_damaged_input(ERR_FILE_DAMAGED, r->state.record_type, stream_tell(r->stream));
     if (status != IO_OK) return 0;
-    if (!record_wanted()) continue;
-    const RecordStep *step = step_of(static_cast<uint16_t>(biff_state.record_type));
-    if (step == nullptr || biff_state.read_length - 4 < step->min_length) continue;
-    if (!step->step()) return 0;
-    if (biff_run.finished) return 1;
+    if (!record_wanted(r)) continue;
+    const RecordStep *step = step_of(r, static_cast<uint16_t>(r->state.record_type));
+    if (step == nullptr || r->state.read_length - 4 < step->min_length) continue;
+    if (!step->step(r)) return 0;
+    if (r->run->finished) return 1;
   }
 }
 
-void clear_run(int *selected_sheet) {
-  for (BiffSheetEntry &e : biff_run.sheets) mem_free_and_null(&e.name);
-  mem_free_and_null(&biff_run.page_header);
-  mem_free_and_null(&biff_run.page_footer);
-  biff_run = BiffCompoundRun{};
-  biff_run.depth = 1;  // the first BOF is open
-  biff_run.selected_sheet = selected_sheet;
-  biff_loop = BiffLoopState{};
-  biff_loop.dim_last_row = biff_loop.dim_last_column = -1;
-  biff_loop.last_cell_row = -2;
-  biff_loop.sheet = static_cast<int>(biff_state.sheet_counter) - 1;
+void clear_run(ExcelReader *r, int *selected_sheet) {
+  r->run->depth = 1;  // the first BOF is open
+  r->run->selected_sheet = selected_sheet;
+  r->loop->dim_last_row = r->loop->dim_last_column = -1;
+  r->loop->last_cell_row = -2;
+  r->loop->sheet = static_cast<int>(r->state.sheet_counter) - 1;
 }
 
-void free_run() {
-  biff_free_name_tables();
-  biff_cells_free();
-  biff_free_format_tables();
-  for (BiffSheetEntry &e : biff_run.sheets) mem_free_and_null(&e.name);
-  mem_free_and_null(&biff_run.page_header);
-  mem_free_and_null(&biff_run.page_footer);
-  biff_run.boundsheet_count = 0;
+void free_run(ExcelReader *r) {
+  biff_free_name_tables(r);
+  biff_cells_free(r);
+  biff_free_format_tables(r);
+  for (BiffSheetEntry &e : r->run->sheets) mem_free_and_null(&e.name);
+  mem_free_and_null(&r->run->page_header);
+  mem_free_and_null(&r->run->page_footer);
+  r->run->boundsheet_count = 0;
 }
 
 }  // namespace
 
-int biff_end_of_import();  // biff_import_end.cpp
+int biff_end_of_import(ExcelReader *r);  // biff_import_end.cpp
 
-bool biff_loop_takes(uint16_t type) { return step_of(type) != nullptr; }
+bool biff_loop_takes(ExcelReader *r, uint16_t type) { return step_of(r, type) != nullptr; }
 
-int biff_drop_record() { return 1; }
+int biff_drop_record(ExcelReader *) { return 1; }
 
-int16_t read_biff_compound(int, int *selected_sheet) {
-  clear_run(selected_sheet);
+int16_t read_biff_compound(ExcelReader *r, int, int *selected_sheet) {
+  // The entry has read the BOF into the buffer of the reader it made.
+  PRECONDITION(r != nullptr && r->document != nullptr && r->stream != nullptr, 0);
+  PRECONDITION(r->state.buffer != nullptr && r->state.read_length >= 4, 0);
+  BiffCompoundRun run{};
+  BiffLoopState loop{};
+  r->run = &run;
+  r->loop = &loop;
+  clear_run(r, selected_sheet);
   // Dependencies are registered once, by the rebuild at the end, not
   // formula by formula while cells are stored.
-  WorksheetDocument *document = biff_document();
+  WorksheetDocument *document = r->document;
   doc_deps_state(document) = DEPS_REBUILD;
-  int ok = run_records() && biff_end_of_import();
-  free_run();
+  int ok = run_records(r) && biff_end_of_import(r);
+  free_run(r);
+  r->run = nullptr;
+  r->loop = nullptr;
   return ok ? 1 : 0;
 }

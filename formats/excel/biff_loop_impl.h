@@ -49,43 +49,38 @@ struct BiffCompoundRun {
   int *selected_sheet;  // read_excel's out parameter
 };
 
-extern BiffCompoundRun biff_run;
-
-// The document the import fills: the application's current document.
-WorksheetDocument *biff_document();
-
 // Reads the next record like biff_read_next_record; with `may_step_over`
 // a record too long for the buffer whose type the loop drops is stepped
 // over (its body is never read: the type is left in record_type and only
 // the next header in the buffer).
-int biff_read_record(int may_step_over);
+int biff_read_record(ExcelReader *r, int may_step_over);
 // Whether the loop has a step for records of `type`.
-bool biff_loop_takes(uint16_t type);
+bool biff_loop_takes(ExcelReader *r, uint16_t type);
 
 // Steps of records the loop takes itself: 1, or 0 to end the import as a
 // failure.
-int biff_bof_record();
-int biff_eof_record();
-int biff_boundsheet_record();
-int biff_dimensions_record();
-int biff_window1_record();
-int biff_window2_record();
-int biff_chart_record();
-int biff_workbook_setting_record();  // by record_type: recalculation, protection
-int biff_margin_record();
-int biff_table_record();
-int biff_default_size_record();  // DEFCOLWIDTH, DEFAULTROWHEIGHT
-int biff_header_footer_record();
-int biff_page_breaks_record();
-int biff_size_run_record();  // COLWIDTH, ROW
-int biff_xf_record();
-int biff_formatcount_record();
-int biff_fontcolor_record();
-int biff_style_record();
-int biff_palette_record();
-int biff_drop_record();  // records taken and not kept (OBJ)
+int biff_bof_record(ExcelReader *r);
+int biff_eof_record(ExcelReader *r);
+int biff_boundsheet_record(ExcelReader *r);
+int biff_dimensions_record(ExcelReader *r);
+int biff_window1_record(ExcelReader *r);
+int biff_window2_record(ExcelReader *r);
+int biff_chart_record(ExcelReader *r);
+int biff_workbook_setting_record(ExcelReader *r);  // by record_type: recalculation, protection
+int biff_margin_record(ExcelReader *r);
+int biff_table_record(ExcelReader *r);
+int biff_default_size_record(ExcelReader *r);  // DEFCOLWIDTH, DEFAULTROWHEIGHT
+int biff_header_footer_record(ExcelReader *r);
+int biff_page_breaks_record(ExcelReader *r);
+int biff_size_run_record(ExcelReader *r);  // COLWIDTH, ROW
+int biff_xf_record(ExcelReader *r);
+int biff_formatcount_record(ExcelReader *r);
+int biff_fontcolor_record(ExcelReader *r);
+int biff_style_record(ExcelReader *r);
+int biff_palette_record(ExcelReader *r);
+int biff_drop_record(ExcelReader *r);  // records taken and not kept (OBJ)
 
 // Frees the XF and FORMAT tables and sets their counts to 0.
-void biff_free_format_tables();
+void biff_free_format_tables(ExcelReader *r);
 
 #endif

@@ -20,19 +20,19 @@ int biff_grow_array(void **array, uint32_t count, size_t element_size) {
   return mem_resize(array, old_room * element_size, new_room * element_size);
 }
 
-int biff_cell_sheet() {
-  const int sheet =
-      biff_state.sheet_counter == 0 ? 0 : static_cast<int>(biff_state.sheet_counter) - 1;
-  if (current_document == nullptr || sheet >= current_document->sheet_count) return -1;
+int biff_cell_sheet(ExcelReader *r) {
+  const int sheet = r->state.sheet_counter == 0 ? 0 : static_cast<int>(r->state.sheet_counter) - 1;
+  if (r->document == nullptr || sheet >= r->document->sheet_count) return -1;
   return sheet;
 }
 
-int biff_store_text_at(int row, int column, const LenString *text, const CellImage *image) {
-  const int sheet = biff_cell_sheet();
+int biff_store_text_at(ExcelReader *r, int row, int column, const LenString *text,
+                       const CellImage *image) {
+  const int sheet = biff_cell_sheet(r);
   if (sheet < 0 || row < 0 || row > SHEET_LAST_ROW || column < 0 || column > SHEET_LAST_COLUMN)
     return 1;
-  biff_clear_cell(sheet, row, column);
-  return store_cell(current_document, sheet, row, column, text, image, STORE_TEXT, 0);
+  biff_clear_cell(r, sheet, row, column);
+  return store_cell(r->document, sheet, row, column, text, image, STORE_TEXT, 0);
 }
 
 // Compiled like typed input: the import flag keeps formulas from a file

@@ -6,29 +6,29 @@
 
 namespace {
 
-void free_names() {
-  for (int i = 0; i < biff_state.name_count; i++) {
-    BiffNameEntry *entry = &biff_state.names[i];
+void free_names(ExcelReader *r) {
+  for (int i = 0; i < r->state.name_count; i++) {
+    BiffNameEntry *entry = &r->state.names[i];
     mem_free_and_null(&entry->name);
     mem_free_and_null(&entry->definition);
     mem_free_and_null(&entry->tokens);
   }
-  mem_free_and_null(&biff_state.names);
-  biff_state.name_count = 0;
+  mem_free_and_null(&r->state.names);
+  r->state.name_count = 0;
 }
 
-void free_shared_formulas() {
-  for (int i = 0; i < biff_state.shared_count; i++) mem_free_and_null(&biff_state.shared[i].tokens);
-  mem_free_and_null(&biff_state.shared);
-  biff_state.shared_count = 0;
+void free_shared_formulas(ExcelReader *r) {
+  for (int i = 0; i < r->state.shared_count; i++) mem_free_and_null(&r->state.shared[i].tokens);
+  mem_free_and_null(&r->state.shared);
+  r->state.shared_count = 0;
 }
 
 }  // namespace
 
-void biff_free_name_tables() {
-  biff_free_string_table();
-  free_names();
-  biff_free_extern_tables();
-  free_shared_formulas();
-  biff_state.string_result = 0;
+void biff_free_name_tables(ExcelReader *r) {
+  biff_free_string_table(r);
+  free_names(r);
+  biff_free_extern_tables(r);
+  free_shared_formulas(r);
+  r->state.string_result = 0;
 }

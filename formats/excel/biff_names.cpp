@@ -32,10 +32,10 @@ constexpr uint16_t NAME_BUILTIN = 0x0020;
 
 // Reads the name; the offset of the tokens, or -1 when the name runs past
 // the record.
-int32_t read_name(const uint8_t *body, int32_t length, LenString *name) {
+int32_t read_name(ExcelReader *r, const uint8_t *body, int32_t length, LenString *name) {
   const int count = body[3];
   name[0] = 0;
-  if (!biff_is_biff8()) {
+  if (!biff_is_biff8(r)) {
     if (count > length - NAME_TEXT) return -1;
     biff_append_file_text(name, body + NAME_TEXT, count, false);
     return NAME_TEXT + count;
@@ -48,9 +48,9 @@ int32_t read_name(const uint8_t *body, int32_t length, LenString *name) {
   return NAME_TEXT + 1 + size;
 }
 
-int add_entry(const LenString *name, const uint8_t *tokens, uint16_t count) {
-  if (biff_state.name_count == UINT16_MAX) return 1;
-  if (!biff_grow_array(reinterpret_cast<void **>(&biff_state.names), biff_state.name_count,
+int add_entry(ExcelReader *r, const LenString *name, const uint8_t *tokens, uint16_t count) {
+  if (r->state.name_count == UINT16_MAX) return 1;
+  if (!biff_grow_array(reinterpret_cast<void **>(&r->state.names), r->state.name_count,
                        sizeof(BiffNameEntry)))
     return 0;
   BiffNameEntry entry{};
@@ -62,7 +62,7 @@ int add_entry(const LenString *name, const uint8_t *tokens, uint16_t count) {
   }
   entry.tokens = static_cast<uint8_t *>(copy);
   entry.token_length = count;
-  biff_state.names[biff_state.name_count++] = entry;
+  r->state.names[r->state.name_count++] = entry;
   return 1;
 }
 
@@ -73,14 +73,14 @@ bool defines_name(const BiffNameEntry &entry) {
   return entry.reference_flag && name_is_valid(entry.name);
 }
 
-int decode_entry(BiffNameEntry *entry) {
+int decode_entry(ExcelReader *r, BiffNameEntry *entry) {
   int16_t unsupported = 0, single_ref = 0, has_exp = 0, has_table = 0;
-  int16_t n = decode_biff_formula(entry->tokens, entry->token_length, 1, 0, &unsupported,
+  int16_t n = decode_biff_formula(r, entry->tokens, entry->token_length, 1, 0, &unsupported,
                                   &single_ref, &has_exp, &has_table);
   if (n < 0) return 0;
   LenString text[PSTR_MAX_LEN + 1] = {0};
   if (n > PSTR_MAX_LEN) import_field_cut = 1;
-  biff_append_cut(text, reinterpret_cast<const uint8_t *>(biff_state.text),
+  biff_append_cut(text, reinterpret_cast<const uint8_t *>(r->state.text),
                   n < PSTR_MAX_LEN ? n : PSTR_MAX_LEN);
   if (!pstr_assign(&entry->definition, text)) return 0;
   entry->reference_flag = single_ref && !unsupported && n <= PSTR_MAX_LEN;
@@ -97,14 +97,14 @@ const char *biff_builtin_name(unsigned code) {
   return code < BUILTIN_NAME_COUNT ? BuiltinNames[code] : UNKNOWN_BUILTIN;
 }
 
-int biff_name_record() {
-  const uint8_t *body = biff_state.buffer;
-  const int32_t length = biff_body_length();
-  if (length < NAME_TEXT) return add_entry(reinterpret_cast<const LenString *>(""), nullptr, 0);
+int biff_name_record(ExcelReader *r) {
+  const uint8_t *body = r->state.buffer;
+  const int32_t length = biff_body_length(r);
+  if (length < NAME_TEXT) return add_entry(r, reinterpret_cast<const LenString *>(""), nullptr, 0);
   LenString name[PSTR_MAX_LEN + 1];
-  const int32_t tokens = read_name(body, length, name);
+  const int32_t tokens = read_name(r, body, length, name);
   // The code of a built-in name, as the file has it (the first character).
-  const int32_t first = biff_is_biff8() ? NAME_TEXT + 1 : NAME_TEXT;
+  const int32_t first = biff_is_biff8(r) ? NAME_TEXT + 1 : NAME_TEXT;
   if (tokens >= 0 && body[3] == 1) {
     const unsigned code = body[first];
     if ((le_get_u16(body) & NAME_BUILTIN) || code < BUILTIN_NAME_COUNT)
@@ -112,15 +112,15 @@ int biff_name_record() {
   }
   // A damaged name keeps its place: the decoder counts names by position.
   const uint16_t count = le_get_u16(body + 4);
-  if (tokens < 0 || count > length - tokens) return add_entry(name, nullptr, 0);
-  return add_entry(name, body + tokens, count);
+  if (tokens < 0 || count > length - tokens) return add_entry(r, name, nullptr, 0);
+  return add_entry(r, name, body + tokens, count);
 }
 
-int biff_decode_pending_names() {
-  for (int i = 0; i < biff_state.name_count; i++) {
-    BiffNameEntry *entry = &biff_state.names[i];
+int biff_decode_pending_names(ExcelReader *r) {
+  for (int i = 0; i < r->state.name_count; i++) {
+    BiffNameEntry *entry = &r->state.names[i];
     if (entry->reference_flag || entry->token_length == 0) continue;
-    if (!decode_entry(entry)) return 0;
+    if (!decode_entry(r, entry)) return 0;
   }
   return 1;
 }

@@ -28,7 +28,7 @@ struct BiffSegments {
 // Joins the current record with its CONTINUE records (reading them);
 // buffers grow geometrically. 1, or 0 when the stream failed or memory ran
 // out (reported); nothing is left allocated then.
-int biff_join_segments(BiffSegments *joined);
+int biff_join_segments(ExcelReader *r, BiffSegments *joined);
 void biff_free_segments(BiffSegments *joined);
 
 // Reads BIFF8 strings one after another from joined data.
@@ -59,16 +59,17 @@ int biff_dup_book_name(const LenString *name, LenString **out);
 
 // Free the shared-string table, and the external sheet, book and name
 // tables; counts 0.
-void biff_free_string_table();
-void biff_free_extern_tables();
+void biff_free_string_table(ExcelReader *r);
+void biff_free_extern_tables(ExcelReader *r);
 
 // The document sheet that cells of the current substream go to, or -1
 // when the document has no such sheet.
-int biff_cell_sheet();
+int biff_cell_sheet(ExcelReader *r);
 // Stores `text` as a text cell with the image's format at (row, column)
 // of the current substream's sheet. 1 (also when there is no such sheet),
 // 0 when the store failed.
-int biff_store_text_at(int row, int column, const LenString *text, const CellImage *image);
+int biff_store_text_at(ExcelReader *r, int row, int column, const LenString *text,
+                       const CellImage *image);
 // Appends up to `count` characters to `text`, stopping at 255; sets the
 // import's field-cut mark when characters are dropped.
 void biff_append_cut(LenString *text, const uint8_t *chars, int count);

@@ -73,18 +73,18 @@ const char *builtin_text(uint16_t key) {
   return nullptr;
 }
 
-const LenString *workbook_text(uint16_t key) {
-  for (int i = 0; i < biff_state.format_count; i++) {
-    const BiffFormatEntry &entry = biff_state.formats[i];
+const LenString *workbook_text(ExcelReader *r, uint16_t key) {
+  for (int i = 0; i < r->state.format_count; i++) {
+    const BiffFormatEntry &entry = r->state.formats[i];
     if (entry.text != nullptr && format_key(entry.index) == key) return entry.text;
   }
   return nullptr;
 }
 
 // The foreign text of format `key` into `out` (256 bytes).
-void format_text_of(uint16_t key, LenString *out) {
+void format_text_of(ExcelReader *r, uint16_t key, LenString *out) {
   const char *builtin = builtin_text(key);
-  const LenString *own = builtin == nullptr ? workbook_text(key) : nullptr;
+  const LenString *own = builtin == nullptr ? workbook_text(r, key) : nullptr;
   if (own != nullptr) {
     std::memcpy(out, own, own[0] + 1u);
   } else {
@@ -109,19 +109,19 @@ LenString *dup_unquoted(const LenString *text) {
 
 // Room for one more FORMAT entry: the table grows in doublings, so that
 // a workbook of many formats reads in linear time.
-int format_table_room() {
-  const int count = biff_state.format_count;
+int format_table_room(ExcelReader *r) {
+  const int count = r->state.format_count;
   if (count == UINT16_MAX) return 0;
-  if (count == 0) mem_free_and_null(&biff_state.formats);
-  return biff_grow_array(reinterpret_cast<void **>(&biff_state.formats), count,
+  if (count == 0) mem_free_and_null(&r->state.formats);
+  return biff_grow_array(reinterpret_cast<void **>(&r->state.formats), count,
                          sizeof(BiffFormatEntry));
 }
 
 // The FORMAT record's text into `out`; 0 when it does not lie in the body.
-int format_record_text(LenString *out) {
-  const uint8_t *body = biff_state.buffer;
-  const int available = biff_body_length() - 2;
-  if (biff_is_biff8()) return biff_unicode_text(body + 2, available, 2, out) >= 0;
+int format_record_text(ExcelReader *r, LenString *out) {
+  const uint8_t *body = r->state.buffer;
+  const int available = biff_body_length(r) - 2;
+  if (biff_is_biff8(r)) return biff_unicode_text(body + 2, available, 2, out) >= 0;
   if (available < 1 || body[2] + 1 > available) return 0;
   std::memcpy(out, body + 2, body[2] + 1u);
   return 1;
@@ -152,25 +152,26 @@ uint16_t biff_builtin_format_code(uint16_t biff_index) {
   }
 }
 
-int biff_format_record() {
+int biff_format_record(ExcelReader *r) {
   LenString text[PSTR_MAX_LEN + 2];
-  if (biff_body_length() < 2 || !format_record_text(text)) return 1;  // malformed: left out
-  const int within_count = biff_state.format_count < biff_state.format_count_value;
-  if (!format_table_room()) return 0;
+  if (biff_body_length(r) < 2 || !format_record_text(r, text)) return 1;  // malformed: left out
+  const int within_count = r->state.format_count < r->state.format_count_value;
+  if (!format_table_room(r)) return 0;
   LenString *copy = within_count ? dup_unquoted(text) : pstr_dup(text);
   if (copy == nullptr) return 0;
-  BiffFormatEntry &entry = biff_state.formats[biff_state.format_count++];
-  entry.index = le_get_u16(biff_state.buffer);
+  BiffFormatEntry &entry = r->state.formats[r->state.format_count++];
+  entry.index = le_get_u16(r->state.buffer);
   entry.text = copy;
   return 1;
 }
 
-int biff_cell_number_format(CellImage *image, uint16_t format_index, int16_t *date_flag) {
-  WorksheetDocument *doc = current_document;
+int biff_cell_number_format(ExcelReader *r, CellImage *image, uint16_t format_index,
+                            int16_t *date_flag) {
+  WorksheetDocument *doc = r->document;
   LenString foreign[PSTR_MAX_LEN + 2];
   LenString native[PSTR_MAX_LEN + 2];
-  format_text_of(format_index, foreign);
-  FormatEntry copy = biff_image_format(image);
+  format_text_of(r, format_index, foreign);
+  FormatEntry copy = biff_image_format(r, image);
   ColorSpec first = color_spec(copy.text_color, static_cast<uint8_t>(copy.text_color >> 24));
   ColorSpec second = color_spec(copy.border_color, static_cast<uint8_t>(copy.border_color >> 24));
   if (is_text(foreign, PHONE_FORMAT)) {

@@ -29,11 +29,11 @@ constexpr uint16_t kZeroShownAsNothing = 0x0400;
 
 }  // namespace
 
-void biff_palette_reset() {
-  // BIFF2 files carry no palette: the last import's colours stay.
-  if (biff_state.file_kind <= BIFF_KIND_2) return;
+void biff_palette_reset(ExcelReader *r) {
+  // BIFF2 files carry no palette and no colour index that would name it.
+  if (r->state.file_kind <= BIFF_KIND_2) return;
   for (int i = 0; i < 56; i++) {
-    uint8_t *entry = biff_state.palette.colors[i + 1];
+    uint8_t *entry = r->state.palette.colors[i + 1];
     std::memcpy(entry, kDefaultPalette[i], 3);
     entry[3] = 0;
   }
@@ -50,14 +50,14 @@ int biff_hide_zeros_callback() {
   return 1;
 }
 
-uint32_t biff_palette_rgb(int entry) {
-  const uint8_t *c = biff_state.palette.colors[entry];
+uint32_t biff_palette_rgb(ExcelReader *r, int entry) {
+  const uint8_t *c = r->state.palette.colors[entry];
   return c[0] | (uint32_t{c[1]} << 8) | (uint32_t{c[2]} << 16);
 }
 
-bool biff_palette_color(uint32_t biff_index, uint32_t *rgb) {
+bool biff_palette_color(ExcelReader *r, uint32_t biff_index, uint32_t *rgb) {
   const int entry = biff_palette_entry(biff_index);
   if (entry == 0) return false;
-  *rgb = biff_palette_rgb(entry);
+  *rgb = biff_palette_rgb(r, entry);
   return true;
 }

@@ -29,10 +29,10 @@ PlainXfCache cache;
 
 // The key of a cell's attributes: the XF byte, or the three BIFF2 bytes
 // and, for XF index 63, the index IXFE gave.
-uint32_t key_of(const uint8_t *a) {
-  if (!plain_biff2()) return a[0];
+uint32_t key_of(ExcelReader *r, const uint8_t *a) {
+  if (!plain_biff2(r)) return a[0];
   const uint32_t bytes = a[0] | (a[1] << 8) | (static_cast<uint32_t>(a[2]) << 16);
-  return (a[0] & 0x3F) == 63 ? bytes | ((biff_state.biff2_xf & 0xFFu) << 24) : bytes;
+  return (a[0] & 0x3F) == 63 ? bytes | ((r->state.biff2_xf & 0xFFu) << 24) : bytes;
 }
 
 PlainXfEntry *find(uint32_t key) {
@@ -48,18 +48,18 @@ PlainXfEntry *find(uint32_t key) {
   return nullptr;
 }
 
-int resolve(const uint8_t *attributes, BiffXfCached *out) {
+int resolve(ExcelReader *r, const uint8_t *attributes, BiffXfCached *out) {
   uint16_t format_index = 0;
   CellImage image{};
-  biff_xf_to_cell_v2_4(attributes, &image, &format_index, &biff_loop.color);
-  const BiffColorRecord &color = biff_loop.color;
-  if (!biff_apply_fill(&image, color.background, color.foreground, color.pattern)) return 0;
+  biff_xf_to_cell_v2_4(r, attributes, &image, &format_index, &r->loop->color);
+  const BiffColorRecord &color = r->loop->color;
+  if (!biff_apply_fill(r, &image, color.background, color.foreground, color.pattern)) return 0;
   if (color.pattern != 0) out->held[out->held_count++] = image.style;
   int16_t date_flag = 0;
   if ((image.format & CELL_FORMAT_FAMILY) == BIFF_CUSTOM_FORMAT) {
-    biff_plain.format_interned = 0;
-    if (!biff_custom_number_format(&image, format_index, &date_flag)) return 0;
-    if (biff_plain.format_interned) out->held[out->held_count++] = image.style;
+    r->plain->format_interned = 0;
+    if (!biff_custom_number_format(r, &image, format_index, &date_flag)) return 0;
+    if (r->plain->format_interned) out->held[out->held_count++] = image.style;
   }
   out->image = image;
   out->date_flag = date_flag;
@@ -69,8 +69,8 @@ int resolve(const uint8_t *attributes, BiffXfCached *out) {
 
 }  // namespace
 
-int plain_cell_attributes(const uint8_t *attributes, CellImage *image) {
-  const uint32_t key = key_of(attributes);
+int plain_cell_attributes(ExcelReader *r, const uint8_t *attributes, CellImage *image) {
+  const uint32_t key = key_of(r, attributes);
   PlainXfEntry *entry = find(key);
   if (entry == nullptr) {
     if (cache.count == cache.room) {
@@ -85,18 +85,18 @@ int plain_cell_attributes(const uint8_t *attributes, CellImage *image) {
     *entry = PlainXfEntry{key, BiffXfCached{}};
     // The references taken so far stay held even when resolving fails.
     cache.count++;
-    if (!resolve(attributes, &entry->xf)) {
+    if (!resolve(r, attributes, &entry->xf)) {
       entry->key = UINT32_MAX;
       return 0;
     }
   }
   *image = entry->xf.image;
-  biff_loop.date_flag = entry->xf.date_flag;
+  r->loop->date_flag = entry->xf.date_flag;
   return 1;
 }
 
-void plain_xf_cache_free() {
-  WorksheetDocument *d = current_document;
+void plain_xf_cache_free(ExcelReader *r) {
+  WorksheetDocument *d = r->document;
   for (int i = 0; i < cache.count && d != nullptr; ++i) {
     const BiffXfCached &xf = cache.entries[i].xf;
     for (int k = 0; k < xf.held_count; ++k) doc_format_release(d, xf.held[k]);

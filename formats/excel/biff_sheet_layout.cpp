@@ -68,14 +68,14 @@ int runs_set(SizeRun **list, int16_t *count, int first, int last, int32_t size, 
   return 1;
 }
 
-int set_row_height(int row, int32_t height) {
-  WorksheetDocument *doc = current_document;
+int set_row_height(ExcelReader *r, int row, int32_t height) {
+  WorksheetDocument *doc = r->document;
   return runs_set(&doc->row_heights, &doc->row_height_count, row, row, height, 0);
 }
 
-int set_column_widths(unsigned first, unsigned last, int32_t width) {
+int set_column_widths(ExcelReader *r, unsigned first, unsigned last, int32_t width) {
   if (first > SHEET_LAST_COLUMN || first > last) return 1;  // nothing of the sheet
-  WorksheetDocument *doc = current_document;
+  WorksheetDocument *doc = r->document;
   last = std::min<unsigned>(last, SHEET_LAST_COLUMN);
   return runs_set(&doc->column_widths, &doc->column_width_count, static_cast<int>(first),
                   static_cast<int>(last), width, 1);
@@ -96,30 +96,31 @@ int break_table_size(WorksheetDocument *doc, int count) {
 
 }  // namespace
 
-int biff_store_size_run(const uint8_t *record, int column_flag) {
-  const int length = biff_body_length();
+int biff_store_size_run(ExcelReader *r, const uint8_t *record, int column_flag) {
+  const int length = biff_body_length(r);
   if (column_flag) {
     if (length < 4) return 1;
-    return set_column_widths(record[0], record[1], (le_get_u16(record + 2) & 0x7FFF) / 2);
+    return set_column_widths(r, record[0], record[1], (le_get_u16(record + 2) & 0x7FFF) / 2);
   }
   if (length < 8) return 1;
   const uint16_t row = le_get_u16(record);
-  if (!biff_row_kept(row)) return 1;
+  if (!biff_row_kept(r, row)) return 1;
   const uint16_t options = length >= 14 ? le_get_u16(record + 12) : 0;
-  return set_row_height(row, (options & ROW_HIDDEN) ? 0 : le_get_u16(record + 6) & 0x7FFF);
+  return set_row_height(r, row, (options & ROW_HIDDEN) ? 0 : le_get_u16(record + 6) & 0x7FFF);
 }
 
-int biff_colinfo_record() {
-  const uint8_t *body = biff_state.buffer;
-  if (biff_body_length() < 10) return 1;
+int biff_colinfo_record(ExcelReader *r) {
+  const uint8_t *body = r->state.buffer;
+  if (biff_body_length(r) < 10) return 1;
   const bool hidden = le_get_u16(body + 8) & COLINFO_HIDDEN;
-  return set_column_widths(le_get_u16(body), le_get_u16(body + 2),
+  return set_column_widths(r, le_get_u16(body), le_get_u16(body + 2),
                            hidden ? 0 : le_get_u16(body + 4) / 2);
 }
 
-int biff_store_page_breaks(uint16_t count, const uint8_t *list, uint16_t record_type) {
-  WorksheetDocument *doc = current_document;
-  const int step = biff_is_biff8() ? 6 : 2;
+int biff_store_page_breaks(ExcelReader *r, uint16_t count, const uint8_t *list,
+                           uint16_t record_type) {
+  WorksheetDocument *doc = r->document;
+  const int step = biff_is_biff8(r) ? 6 : 2;
   const int pairs = std::min<int>(count, INT16_MAX);
   const bool rows = record_type == HORIZONTAL_BREAKS;
   if (rows ? !break_table_size(doc, pairs)

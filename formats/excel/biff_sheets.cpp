@@ -19,20 +19,20 @@
 
 namespace {
 
-const uint8_t *body() { return biff_state.buffer; }
+const uint8_t *body(ExcelReader *r) { return r->state.buffer; }
 
 // The sheet name of a BOUNDSHEET record: BIFF5 a LenString at 6, BIFF8
 // a short unicode string (count byte at 6, option byte, characters).
-void sheet_name_text(LenString *out) {
+void sheet_name_text(ExcelReader *r, LenString *out) {
   out[0] = 0;
-  const int available = biff_body_length() - 6;
-  if (biff_is_biff8()) {
-    biff_unicode_text(body() + 6, available, 1, out);
+  const int available = biff_body_length(r) - 6;
+  if (biff_is_biff8(r)) {
+    biff_unicode_text(body(r) + 6, available, 1, out);
     return;
   }
-  const int count = std::min<int>(body()[6], std::max(available - 1, 0));
+  const int count = std::min<int>(body(r)[6], std::max(available - 1, 0));
   out[0] = static_cast<LenString>(count);
-  std::memcpy(out + 1, body() + 7, static_cast<size_t>(count));
+  std::memcpy(out + 1, body(r) + 7, static_cast<size_t>(count));
 }
 
 // Makes sheet `position` the document's current sheet, the settings of
@@ -46,18 +46,18 @@ void switch_to_sheet(WorksheetDocument *document, int position) {
 
 }  // namespace
 
-int biff_boundsheet_record() {
-  const int n = biff_run.boundsheet_count;
+int biff_boundsheet_record(ExcelReader *r) {
+  const int n = r->run->boundsheet_count;
   if (n >= BIFF_SHEETS_MAX) return 1;
-  WorksheetDocument *document = biff_document();
+  WorksheetDocument *document = r->document;
   LenString name[PSTR_MAX_LEN + 1];
-  sheet_name_text(name);
-  BiffSheetEntry &entry = biff_run.sheets[n];
-  entry.type = body()[5];
-  entry.visibility = body()[4];
+  sheet_name_text(r, name);
+  BiffSheetEntry &entry = r->run->sheets[n];
+  entry.type = body(r)[5];
+  entry.visibility = body(r)[4];
   entry.name = pstr_dup(name);
   if (entry.name == nullptr) return 0;
-  biff_run.boundsheet_count++;
+  r->run->boundsheet_count++;
   // The first sheet is the document's own; an existing sheet is reused.
   if (n >= doc_sheet_count(document) && !doc_append_sheet(document)) {
     report_error(ERR_SHEET_ARGUMENT);
@@ -72,56 +72,56 @@ int biff_boundsheet_record() {
   return 1;
 }
 
-int biff_bof_record() {
-  const uint16_t subtype = le_get_u16(body() + 2);
-  BiffImportState &s = biff_state;
-  if (biff_run.depth >= 1) {
+int biff_bof_record(ExcelReader *r) {
+  const uint16_t subtype = le_get_u16(body(r) + 2);
+  BiffImportState &s = r->state;
+  if (r->run->depth >= 1) {
     // A chart embedded in the open substream: dropped whole.
-    if (biff_run.depth++ == 1) biff_run.outer_subtype = s.bof_subtype;
+    if (r->run->depth++ == 1) r->run->outer_subtype = s.bof_subtype;
     s.bof_subtype = subtype;
     return 1;
   }
-  biff_run.depth = 1;
+  r->run->depth = 1;
   s.bof_subtype = subtype;
-  WorksheetDocument *document = biff_document();
+  WorksheetDocument *document = r->document;
   const uint32_t counter = s.sheet_counter++;
   // Only worksheets bring cells: the records of charts, macro sheets and
   // the like are dropped.
-  biff_run.no_sheet = subtype != BIFF_SUBTYPE_WORKSHEET && subtype != BIFF_SUBTYPE_GLOBALS;
+  r->run->no_sheet = subtype != BIFF_SUBTYPE_WORKSHEET && subtype != BIFF_SUBTYPE_GLOBALS;
   if (subtype != BIFF_SUBTYPE_WORKSHEET) return 1;
   // A worksheet beyond the sheets the workbook named has nowhere to go.
   if (counter >= static_cast<uint32_t>(doc_sheet_count(document)) || counter >= BIFF_SHEETS_MAX) {
-    biff_run.no_sheet = 1;
+    r->run->no_sheet = 1;
     return 1;
   }
   switch_to_sheet(document, static_cast<int>(counter));
-  biff_loop.sheet = static_cast<int>(counter);
-  biff_loop.dim_first_row = biff_loop.dim_first_column = 0;
-  biff_loop.dim_last_row = biff_loop.dim_last_column = -1;
-  biff_loop.last_cell_row = -2;
+  r->loop->sheet = static_cast<int>(counter);
+  r->loop->dim_first_row = r->loop->dim_first_column = 0;
+  r->loop->dim_last_row = r->loop->dim_last_column = -1;
+  r->loop->last_cell_row = -2;
   return 1;
 }
 
-int biff_eof_record() {
-  if (!biff_decode_pending_names()) return 0;
-  biff_run.eof_count++;
-  if (biff_run.depth > 0) biff_run.depth--;
-  if (biff_run.depth == 1) {
-    biff_state.bof_subtype = biff_run.outer_subtype;
-  } else if (biff_run.depth == 0 &&
-             biff_state.sheet_counter == static_cast<uint32_t>(biff_run.boundsheet_count)) {
-    biff_run.finished = 1;
+int biff_eof_record(ExcelReader *r) {
+  if (!biff_decode_pending_names(r)) return 0;
+  r->run->eof_count++;
+  if (r->run->depth > 0) r->run->depth--;
+  if (r->run->depth == 1) {
+    r->state.bof_subtype = r->run->outer_subtype;
+  } else if (r->run->depth == 0 &&
+             r->state.sheet_counter == static_cast<uint32_t>(r->run->boundsheet_count)) {
+    r->run->finished = 1;
   }
   return 1;
 }
 
-int biff_dimensions_record() {
+int biff_dimensions_record(ExcelReader *r) {
   // BIFF8 rows are 32-bit: rows beyond the sheet's last are cut to it.
-  const uint8_t *b = body();
+  const uint8_t *b = body(r);
   uint32_t first_row, last_row;
   uint16_t first_column, last_column;
-  if (biff_is_biff8()) {
-    if (biff_body_length() < 12) return 1;
+  if (biff_is_biff8(r)) {
+    if (biff_body_length(r) < 12) return 1;
     first_row = le_get_u32(b);
     last_row = le_get_u32(b + 4);
     first_column = le_get_u16(b + 8);
@@ -135,16 +135,16 @@ int biff_dimensions_record() {
   auto clip = [](uint32_t v, int last) {
     return static_cast<int16_t>(std::min<uint32_t>(v, last));
   };
-  biff_loop.dim_first_row = clip(first_row, SHEET_LAST_ROW);
-  biff_loop.dim_last_row = clip(last_row, SHEET_LAST_ROW);
-  biff_loop.dim_first_column = clip(first_column, SHEET_LAST_COLUMN);
-  biff_loop.dim_last_column = clip(last_column, SHEET_LAST_COLUMN);
-  biff_loop.last_cell_row = static_cast<int16_t>(biff_loop.dim_first_row - 1);
-  return sheet_reserve_rows(biff_document(), SHEET_CURRENT, biff_loop.dim_last_row) != 0;
+  r->loop->dim_first_row = clip(first_row, SHEET_LAST_ROW);
+  r->loop->dim_last_row = clip(last_row, SHEET_LAST_ROW);
+  r->loop->dim_first_column = clip(first_column, SHEET_LAST_COLUMN);
+  r->loop->dim_last_column = clip(last_column, SHEET_LAST_COLUMN);
+  r->loop->last_cell_row = static_cast<int16_t>(r->loop->dim_first_row - 1);
+  return sheet_reserve_rows(r->document, SHEET_CURRENT, r->loop->dim_last_row) != 0;
 }
 
-int biff_window1_record() {
-  if (biff_run.selected_sheet != nullptr) *biff_run.selected_sheet = le_get_u16(body() + 10);
+int biff_window1_record(ExcelReader *r) {
+  if (r->run->selected_sheet != nullptr) *r->run->selected_sheet = le_get_u16(body(r) + 10);
   return 1;
 }
 
@@ -159,14 +159,14 @@ enum : uint16_t {
   WINDOW2_DEFAULT_GRID_COLOR = 0x0020,
 };
 
-int hide_zeros(WorksheetDocument *document) {
-  if (biff_loop.dim_last_row < biff_loop.dim_first_row ||
-      biff_loop.dim_last_column < biff_loop.dim_first_column)
+int hide_zeros(ExcelReader *r, WorksheetDocument *document) {
+  if (r->loop->dim_last_row < r->loop->dim_first_row ||
+      r->loop->dim_last_column < r->loop->dim_first_column)
     return 1;
-  RangeRef range{biff_loop.dim_first_row,
-                 biff_loop.dim_last_row,
-                 biff_loop.dim_first_column,
-                 biff_loop.dim_last_column,
+  RangeRef range{r->loop->dim_first_row,
+                 r->loop->dim_last_row,
+                 r->loop->dim_first_column,
+                 r->loop->dim_last_column,
                  document,
                  document->current_sheet,
                  document->current_sheet};
@@ -175,66 +175,66 @@ int hide_zeros(WorksheetDocument *document) {
 
 // The gridline colour: BIFF5 gives red, green and blue, BIFF8 a palette
 // index. False for an index the palette does not hold.
-bool grid_color(uint32_t *rgb) {
-  const uint8_t *b = body();
-  if (biff_is_biff8()) return biff_palette_color(le_get_u32(b + 6), rgb);
+bool grid_color(ExcelReader *r, uint32_t *rgb) {
+  const uint8_t *b = body(r);
+  if (biff_is_biff8(r)) return biff_palette_color(r, le_get_u32(b + 6), rgb);
   *rgb = b[6] | (uint32_t{b[7]} << 8) | (uint32_t{b[8]} << 16);
   return true;
 }
 
-void set_grid_color(WorksheetDocument *document, uint32_t rgb) {
+void set_grid_color(ExcelReader *r, WorksheetDocument *document, uint32_t rgb) {
   for (int i = 0; i < 3; i++) {
     const uint8_t flag = document->line_styles[i].color.flag;
     document->line_styles[i].color = color_spec(rgb, flag);
   }
-  const uint16_t fill = biff_state.last_fill_format;
+  const uint16_t fill = r->state.last_fill_format;
   if (fill != 0 && fill < document->format_count)
     document->formats[fill].pattern_color = rgb | (uint32_t{22} << 24);
 }
 
 }  // namespace
 
-int biff_window2_record() {
-  WorksheetDocument *document = biff_document();
-  const uint16_t options = le_get_u16(body());
+int biff_window2_record(ExcelReader *r) {
+  WorksheetDocument *document = r->document;
+  const uint16_t options = le_get_u16(body(r));
   uint16_t &flags = document->view.view_flags;
-  if (biff_run.eof_count == 0) flags = VIEW_NO_TITLE_ROWS | VIEW_NO_TITLE_COLUMNS;
+  if (r->run->eof_count == 0) flags = VIEW_NO_TITLE_ROWS | VIEW_NO_TITLE_COLUMNS;
   if ((options & WINDOW2_FORMULAS) == 0) document->option_word |= DOC_OPTION_SHOW_VALUES;
   if ((options & WINDOW2_GRID) == 0) flags |= VIEW_GRID_HIDDEN;
   if ((options & WINDOW2_HEADINGS) == 0) flags |= VIEW_HEADINGS_OFF;
   document->view.first_row =
-      static_cast<int16_t>(std::min<int>(le_get_u16(body() + 2), SHEET_LAST_ROW));
+      static_cast<int16_t>(std::min<int>(le_get_u16(body(r) + 2), SHEET_LAST_ROW));
   document->view.first_column =
-      static_cast<int16_t>(std::min<int>(le_get_u16(body() + 4), SHEET_LAST_COLUMN));
-  if ((options & WINDOW2_ZEROS) == 0 && !hide_zeros(document)) return 0;
+      static_cast<int16_t>(std::min<int>(le_get_u16(body(r) + 4), SHEET_LAST_COLUMN));
+  if ((options & WINDOW2_ZEROS) == 0 && !hide_zeros(r, document)) return 0;
   uint32_t rgb = 0;
-  if ((options & WINDOW2_DEFAULT_GRID_COLOR) == 0 && grid_color(&rgb))
-    set_grid_color(document, rgb);
+  if ((options & WINDOW2_DEFAULT_GRID_COLOR) == 0 && grid_color(r, &rgb))
+    set_grid_color(r, document, rgb);
   return 1;
 }
 
-int biff_chart_record() {
+int biff_chart_record(ExcelReader *r) {
   // The chart's records up to its EOF are dropped.
   int status = IO_OK;
   do {
-    status = biff_read_record(1);
-    if (status == IO_END && biff_state.record_type == BIFF_REC_EOF) {
-      biff_run.finished = 1;
+    status = biff_read_record(r, 1);
+    if (status == IO_END && r->state.record_type == BIFF_REC_EOF) {
+      r->run->finished = 1;
       return 1;
     }
     if (status != IO_OK) return 0;
-  } while (biff_state.record_type != BIFF_REC_EOF);
-  if (biff_state.bof_subtype != BIFF_SUBTYPE_WORKSHEET) return 1;
+  } while (r->state.record_type != BIFF_REC_EOF);
+  if (r->state.bof_subtype != BIFF_SUBTYPE_WORKSHEET) return 1;
   // A worksheet's chart may be followed by the next substream's BOF.
   for (int i = 0; i < 2; i++) {
-    status = biff_read_record(1);
-    if (status == IO_END && biff_state.record_type == BIFF_REC_EOF) {
-      biff_run.finished = 1;
+    status = biff_read_record(r, 1);
+    if (status == IO_END && r->state.record_type == BIFF_REC_EOF) {
+      r->run->finished = 1;
       return 1;
     }
     if (status != IO_OK) return 0;
   }
-  if (biff_state.record_type == BIFF_REC_BOF && biff_state.read_length >= 8)
-    biff_state.bof_subtype = le_get_u16(body() + 2);
+  if (r->state.record_type == BIFF_REC_BOF && r->state.read_length >= 8)
+    r->state.bof_subtype = le_get_u16(body(r) + 2);
   return 1;
 }

@@ -17,31 +17,31 @@ constexpr int32_t SST_STRINGS = 8;
 // The least a string takes: its count and option byte.
 constexpr int32_t SHORTEST_STRING = 3;
 
-void free_strings() {
-  mem_free_and_null(&biff_state.strings);
-  mem_free_and_null(&biff_state.string_arena);
-  biff_state.string_count = 0;
+void free_strings(ExcelReader *r) {
+  mem_free_and_null(&r->state.strings);
+  mem_free_and_null(&r->state.string_arena);
+  r->state.string_count = 0;
 }
 
 // Each string read takes at least 3 bytes of data and at most 2 more bytes
 // than its characters in the block: the block needs no more than the data.
-int read_strings(const BiffSegments *joined) {
+int read_strings(ExcelReader *r, const BiffSegments *joined) {
   const int32_t data = joined->size - SST_STRINGS;
   const uint32_t declared = le_get_u32(joined->data + 4);
   const uint32_t rooms = declared < static_cast<uint32_t>(data / SHORTEST_STRING)
                              ? declared
                              : static_cast<uint32_t>(data / SHORTEST_STRING);
   if (rooms == 0) return 1;
-  biff_state.strings = static_cast<LenString **>(mem_alloc_zero(sizeof(LenString *) * rooms));
-  biff_state.string_arena = static_cast<uint8_t *>(mem_alloc_raw(static_cast<size_t>(data) + 1));
-  if (biff_state.strings == nullptr || biff_state.string_arena == nullptr) return 0;
+  r->state.strings = static_cast<LenString **>(mem_alloc_zero(sizeof(LenString *) * rooms));
+  r->state.string_arena = static_cast<uint8_t *>(mem_alloc_raw(static_cast<size_t>(data) + 1));
+  if (r->state.strings == nullptr || r->state.string_arena == nullptr) return 0;
   BiffStringCursor cursor{joined, SST_STRINGS, 0, false};
-  uint8_t *next = biff_state.string_arena;
+  uint8_t *next = r->state.string_arena;
   LenString text[PSTR_MAX_LEN + 1];
   // A string that runs past the data is left out, and all after it.
-  while (biff_state.string_count < rooms && biff_cursor_string(&cursor, 2, text)) {
+  while (r->state.string_count < rooms && biff_cursor_string(&cursor, 2, text)) {
     memcpy(next, text, text[0] + 1u);
-    biff_state.strings[biff_state.string_count++] = next;
+    r->state.strings[r->state.string_count++] = next;
     next += text[0] + 1;
   }
   return 1;
@@ -49,14 +49,14 @@ int read_strings(const BiffSegments *joined) {
 
 }  // namespace
 
-int biff_sst_record() {
-  free_strings();
+int biff_sst_record(ExcelReader *r) {
+  free_strings(r);
   BiffSegments joined{};
-  if (!biff_join_segments(&joined)) return 0;
-  const int ok = joined.size < SST_STRINGS || read_strings(&joined);
+  if (!biff_join_segments(r, &joined)) return 0;
+  const int ok = joined.size < SST_STRINGS || read_strings(r, &joined);
   biff_free_segments(&joined);
-  if (!ok) free_strings();
+  if (!ok) free_strings(r);
   return ok;
 }
 
-void biff_free_string_table() { free_strings(); }
+void biff_free_string_table(ExcelReader *r) { free_strings(r); }

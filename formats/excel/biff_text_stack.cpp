@@ -42,10 +42,10 @@ int operand_length(int k) { return (k == st.depth ? st.used : st.items[k + 1]) -
 
 // Appends operand k to the scratch, in parentheses when it binds weaker
 // than `binding`.
-void put_operand(int k, int binding) {
+void put_operand(ExcelReader *r, int k, int binding) {
   bool wrap = st.binding[k] < binding;
   if (wrap) put("(");
-  put(biff_state.text + operand_start(k), operand_length(k));
+  put(r->state.text + operand_start(k), operand_length(k));
   if (wrap) put(")");
 }
 
@@ -57,24 +57,24 @@ bool holds(int n) {
 }
 
 // Removes the top n operands.
-void drop(int n) {
+void drop(ExcelReader *r, int n) {
   if (n <= 0) return;
   st.used = st.items[st.depth - n + 1];
   st.depth = static_cast<uint16_t>(st.depth - n);
-  biff_state.text[st.used] = '\0';
+  r->state.text[st.used] = '\0';
 }
 
 // Replaces the top n operands by the scratch.
-void replace_with_scratch(int n, int binding) {
-  drop(n);
+void replace_with_scratch(ExcelReader *r, int n, int binding) {
+  drop(r, n);
   scratch[scratch_length] = '\0';
-  biff_stack_push_bound(scratch, binding);
+  biff_stack_push_bound(r, scratch, binding);
 }
 
 }  // namespace
 
-void biff_stack_reset() {
-  std::memset(biff_state.text, 0, BIFF_TEXT_BUFFER);
+void biff_stack_reset(ExcelReader *r) {
+  std::memset(r->state.text, 0, BIFF_TEXT_BUFFER);
   st.depth = 0;
   st.used = 0;
   st.items[0] = 0;
@@ -82,7 +82,7 @@ void biff_stack_reset() {
   st.overflow = false;
 }
 
-void biff_stack_push_bound(const char *text, int binding) {
+void biff_stack_push_bound(ExcelReader *r, const char *text, int binding) {
   if (st.depth == BIFF_STACK_ITEMS - 1) {
     st.overflow = true;
     return;
@@ -95,16 +95,16 @@ void biff_stack_push_bound(const char *text, int binding) {
   st.depth++;
   st.items[st.depth] = st.used;
   st.binding[st.depth] = static_cast<uint8_t>(binding);
-  std::memmove(biff_state.text + st.used, text, static_cast<size_t>(n));
+  std::memmove(r->state.text + st.used, text, static_cast<size_t>(n));
   st.used = static_cast<uint16_t>(st.used + n);
-  biff_state.text[st.used] = '\0';
+  r->state.text[st.used] = '\0';
 }
 
-void biff_stack_push(const char *text) {
-  biff_stack_push_bound(text, text[0] == '-' ? biff_binding_of(OP_NEGATE) : BIFF_BIND_ATOM);
+void biff_stack_push(ExcelReader *r, const char *text) {
+  biff_stack_push_bound(r, text, text[0] == '-' ? biff_binding_of(OP_NEGATE) : BIFF_BIND_ATOM);
 }
 
-int biff_stack_pop(char *out, int size, int *binding) {
+int biff_stack_pop(ExcelReader *r, char *out, int size, int *binding) {
   out[0] = '\0';
   if (binding != nullptr) *binding = BIFF_BIND_ATOM;
   if (!holds(1)) return 0;
@@ -114,28 +114,28 @@ int biff_stack_pop(char *out, int size, int *binding) {
     n = size - 1;
     st.overflow = true;
   }
-  std::memcpy(out, biff_state.text + operand_start(st.depth), static_cast<size_t>(n));
+  std::memcpy(out, r->state.text + operand_start(st.depth), static_cast<size_t>(n));
   out[n] = '\0';
-  drop(1);
+  drop(r, 1);
   return n;
 }
 
-void biff_stack_drop() {
-  if (holds(1)) drop(1);
+void biff_stack_drop(ExcelReader *r) {
+  if (holds(1)) drop(r, 1);
 }
 
-const char *biff_stack_operand(int from_top, int *length) {
+const char *biff_stack_operand(ExcelReader *r, int from_top, int *length) {
   if (from_top < 0 || from_top >= st.depth) {
     *length = 0;
     return "";
   }
   *length = operand_length(st.depth - from_top);
-  return biff_state.text + operand_start(st.depth - from_top);
+  return r->state.text + operand_start(st.depth - from_top);
 }
 
 bool biff_stack_top_empty() { return st.depth > 0 && operand_length(st.depth) == 0; }
 
-void biff_stack_affix(const char *text, int suffix, int binding) {
+void biff_stack_affix(ExcelReader *r, const char *text, int suffix, int binding) {
   if (!holds(1)) return;
   scratch_length = 0;
   // A prefix operator takes operands that bind at least as tightly as its
@@ -147,32 +147,32 @@ void biff_stack_affix(const char *text, int suffix, int binding) {
     operand_binding = binding + 1;
   }
   if (!suffix) put(text);
-  put_operand(st.depth, operand_binding);
+  put_operand(r, st.depth, operand_binding);
   if (suffix) put(text);
-  replace_with_scratch(1, binding);
+  replace_with_scratch(r, 1, binding);
 }
 
-void biff_stack_binary(const char *op, int binding) {
+void biff_stack_binary(ExcelReader *r, const char *op, int binding) {
   if (!holds(2)) return;
   scratch_length = 0;
   // BIFF_BIND_ATOM joins the operands as they are, into one term.
   bool plain = binding == BIFF_BIND_ATOM;
-  put_operand(st.depth - 1, plain ? 0 : binding);
+  put_operand(r, st.depth - 1, plain ? 0 : binding);
   put(op);
-  put_operand(st.depth, plain ? 0 : binding + 1);
-  replace_with_scratch(2, binding);
+  put_operand(r, st.depth, plain ? 0 : binding + 1);
+  replace_with_scratch(r, 2, binding);
 }
 
 namespace {
 
 // name + "(" + the top n operands + ")"; with `name_operand` the name is
 // the operand below them.
-void call(const char *name, int n, bool name_operand) {
+void call(ExcelReader *r, const char *name, int n, bool name_operand) {
   int taken = n + (name_operand ? 1 : 0);
   if (n < 0 || !holds(taken)) return;
   scratch_length = 0;
   if (name_operand) {
-    put_operand(st.depth - n, BIFF_BIND_ATOM);
+    put_operand(r, st.depth - n, BIFF_BIND_ATOM);
   } else {
     put(name);
   }
@@ -180,37 +180,37 @@ void call(const char *name, int n, bool name_operand) {
   put("(");
   for (int k = st.depth - n + 1; k <= st.depth; k++) {
     if (k > st.depth - n + 1) put(separator);
-    put(biff_state.text + operand_start(k), operand_length(k));
+    put(r->state.text + operand_start(k), operand_length(k));
   }
   put(")");
-  replace_with_scratch(taken, BIFF_BIND_ATOM);
+  replace_with_scratch(r, taken, BIFF_BIND_ATOM);
 }
 
 }  // namespace
 
-void biff_stack_call(const char *name, int n) { call(name, n, false); }
+void biff_stack_call(ExcelReader *r, const char *name, int n) { call(r, name, n, false); }
 
-void biff_stack_join(const char *op, int n, int below, int binding) {
+void biff_stack_join(ExcelReader *r, const char *op, int n, int below, int binding) {
   if (n < 1 || below < 0 || !holds(n + below)) return;
   scratch_length = 0;
   for (int k = st.depth - n + 1; k <= st.depth; k++) {
     if (k > st.depth - n + 1) put(op);
-    put_operand(k, k == st.depth - n + 1 ? binding : binding + 1);
+    put_operand(r, k, k == st.depth - n + 1 ? binding : binding + 1);
   }
-  replace_with_scratch(n + below, binding);
+  replace_with_scratch(r, n + below, binding);
 }
 
-void biff_stack_addin_call(int n) {
+void biff_stack_addin_call(ExcelReader *r, int n) {
   if (n < 1) {
     st.overflow = true;
     return;
   }
-  call("", n - 1, true);
+  call(r, "", n - 1, true);
 }
 
-void biff_stack_minus_one() {
+void biff_stack_minus_one(ExcelReader *r) {
   if (!holds(1)) return;
-  const char *x = biff_state.text + operand_start(st.depth);
+  const char *x = r->state.text + operand_start(st.depth);
   const char *cursor = x;
   double value;
   text_to_real(&cursor, &value);
@@ -218,15 +218,15 @@ void biff_stack_minus_one() {
     LenString number[PSTR_MAX_LEN + 2];
     real_to_pstr(number, value - 1.0);
     number[number[0] + 1] = 0;
-    drop(1);
-    biff_stack_push(reinterpret_cast<const char *>(number + 1));
+    drop(r, 1);
+    biff_stack_push(r, reinterpret_cast<const char *>(number + 1));
     return;
   }
   int binding = biff_binding_of(OP_SUBTRACT);
   scratch_length = 0;
-  put_operand(st.depth, binding);
+  put_operand(r, st.depth, binding);
   put(" - 1");
-  replace_with_scratch(1, binding);
+  replace_with_scratch(r, 1, binding);
 }
 
 int biff_binding_of(int op) {

@@ -107,10 +107,10 @@ int32_t biff_unicode_text(const uint8_t *bytes, int32_t available, int count_siz
   return biff_cursor_string(&cursor, count_size, out) ? cursor.pos : -1;
 }
 
-void biff_pstr_from_unicode(const uint8_t *bytes, LenString *out) {
-  const auto body = reinterpret_cast<uintptr_t>(biff_state.buffer);
+void biff_pstr_from_unicode(ExcelReader *r, const uint8_t *bytes, LenString *out) {
+  const auto body = reinterpret_cast<uintptr_t>(r->state.buffer);
   const auto at = reinterpret_cast<uintptr_t>(bytes);
-  const int32_t length = biff_body_length();
+  const int32_t length = biff_body_length(r);
   int32_t available = LONGEST_STRING_HEAD;
   if (body != 0 && at >= body && at <= body + length)
     available = static_cast<int32_t>(body + length - at);

@@ -227,7 +227,6 @@ void show_clipping_notice() {
 }
 
 int write_workbook() {
-  biff_palette_reset();
   number_format_sylk_mode = false;
   if (!collect_sheets()) return 0;
   for (GlobalsStep step : globals_steps)

@@ -53,23 +53,23 @@ enum : uint16_t {
 
 // The XF of `index`, an index past the table taking the last; null for
 // an empty table.
-const uint8_t *xf_record(unsigned index) {
-  const unsigned count = biff_state.xf_count;
-  if (count == 0 || biff_state.xfs == nullptr) return nullptr;
-  return biff_state.xfs[index < count ? index : count - 1];
+const uint8_t *xf_record(ExcelReader *r, unsigned index) {
+  const unsigned count = r->state.xf_count;
+  if (count == 0 || r->state.xfs == nullptr) return nullptr;
+  return r->state.xfs[index < count ? index : count - 1];
 }
 
 // The document format of a BIFF font index (BIFF has no font 4); an
 // index past the fonts read takes the first.
-uint16_t font_style(uint16_t font) {
+uint16_t font_style(ExcelReader *r, uint16_t font) {
   const unsigned read = font > 3 ? font - 1u : font;
-  return read < biff_state.font_style_count ? biff_state.font_styles[read] : 0;
+  return read < r->state.font_style_count ? r->state.font_styles[read] : 0;
 }
 
 // The colour of a BIFF colour index, `preset` for the system colours.
-uint32_t fill_color(unsigned index, uint32_t preset) {
+uint32_t fill_color(ExcelReader *r, unsigned index, uint32_t preset) {
   const int entry = biff_palette_entry(index);
-  return entry == 0 ? preset : (preset & 0xFF000000u) | biff_palette_rgb(entry);
+  return entry == 0 ? preset : (preset & 0xFF000000u) | biff_palette_rgb(r, entry);
 }
 
 void set_alignment(CellImage *image, uint16_t word) {
@@ -79,26 +79,26 @@ void set_alignment(CellImage *image, uint16_t word) {
   if (horizontal < sizeof kAlign / sizeof kAlign[0]) image->format |= kAlign[horizontal];
 }
 
-int resolve(const XfLayout &layout, uint16_t index, CellImage *image, uint16_t *format_index,
-            BiffColorRecord *color) {
+int resolve(ExcelReader *r, const XfLayout &layout, uint16_t index, CellImage *image,
+            uint16_t *format_index, BiffColorRecord *color) {
   *image = CellImage{};
   *format_index = 0;
   const UiColorPair &preset = ui_color_pairs[PAIR_NEW_WINDOW];
   *color = BiffColorRecord{0, preset.second, preset.first, 0};
-  const uint8_t *own = xf_record(index);
+  const uint8_t *own = xf_record(r, index);
   if (own == nullptr) {
-    image->style = font_style(0);
+    image->style = font_style(r, 0);
     return 1;
   }
   const uint16_t type = le_get_u16(own + 4);
-  const uint8_t *parent = (type & 0x0004) ? xf_record(type >> 4) : own;
+  const uint8_t *parent = (type & 0x0004) ? xf_record(r, type >> 4) : own;
   const uint16_t valid = le_get_u16(own + layout.valid_offset);
   auto from = [&](uint16_t group) { return (valid & group) ? own : parent; };
 
   const uint16_t protection = le_get_u16(from(XF_PROTECTION) + 4);
   if (protection & 0x0002) image->format |= 0x0800;  // formula hidden
   if (protection & 0x0001) image->state |= CELL_LOCKED;
-  image->style = font_style(le_get_u16(from(XF_FONT)));
+  image->style = font_style(r, le_get_u16(from(XF_FONT)));
   const uint16_t file_format = le_get_u16(from(XF_NUMBER_FORMAT) + 2);
   const uint16_t code = biff_builtin_format_code(file_format);
   image->format |= code;
@@ -107,8 +107,8 @@ int resolve(const XfLayout &layout, uint16_t index, CellImage *image, uint16_t *
   }
   const uint8_t *fill = from(XF_FILL);
   const uint16_t colors = le_get_u16(fill + layout.colors_offset);
-  color->foreground = fill_color(colors & 0x7Fu, color->foreground);
-  color->background = fill_color((colors >> 7) & 0x3Fu, color->background);
+  color->foreground = fill_color(r, colors & 0x7Fu, color->foreground);
+  color->background = fill_color(r, (colors >> 7) & 0x3Fu, color->background);
   const unsigned pattern =
       (le_get_u16(fill + layout.pattern_offset) >> layout.pattern_shift) & 0x3Fu;
   color->pattern = biff_pattern_native(pattern);
@@ -123,31 +123,32 @@ uint8_t biff_pattern_native(unsigned biff_pattern) {
   return biff_pattern < sizeof BiffPatternMap ? BiffPatternMap[biff_pattern] : 0;
 }
 
-int biff5_xf_to_cell(uint16_t xf, CellImage *image, uint16_t *format_index,
+int biff5_xf_to_cell(ExcelReader *r, uint16_t xf, CellImage *image, uint16_t *format_index,
                      BiffColorRecord *color) {
-  return resolve(XF5, xf, image, format_index, color);
+  return resolve(r, XF5, xf, image, format_index, color);
 }
 
-int biff8_xf_to_cell(uint16_t xf, CellImage *image, uint16_t *format_index,
+int biff8_xf_to_cell(ExcelReader *r, uint16_t xf, CellImage *image, uint16_t *format_index,
                      BiffColorRecord *color) {
-  return resolve(XF8, xf, image, format_index, color);
+  return resolve(r, XF8, xf, image, format_index, color);
 }
 
-FormatEntry biff_image_format(const CellImage *image) {
-  const WorksheetDocument *doc = current_document;
+FormatEntry biff_image_format(ExcelReader *r, const CellImage *image) {
+  const WorksheetDocument *doc = r->document;
   if (doc->format_count == 0) return FormatEntry{};
   return doc->formats[image->style < doc->format_count ? image->style : 0];
 }
 
-int biff_apply_fill(CellImage *image, uint32_t background, uint32_t foreground, uint8_t pattern) {
+int biff_apply_fill(ExcelReader *r, CellImage *image, uint32_t background, uint32_t foreground,
+                    uint8_t pattern) {
   if (pattern == 0) return 1;
-  WorksheetDocument *doc = current_document;
-  FormatEntry copy = biff_image_format(image);
+  WorksheetDocument *doc = r->document;
+  FormatEntry copy = biff_image_format(r, image);
   copy.pattern_color = (foreground & 0x00FFFFFFu) | (uint32_t{pattern} << 24);
   copy.background_color = background;
   uint16_t style = 0;
   if (!doc_format_intern(doc, &copy, &style)) return 0;
   image->style = style;
-  biff_state.last_fill_format = style;
+  r->state.last_fill_format = style;
   return 1;
 }

@@ -11,6 +11,7 @@
 #include "foundation/format_text.h"
 #include "foundation/memory.h"
 #include "foundation/messages.h"
+#include "foundation/precondition.h"
 #include "foundation/stream.h"
 #include "sheet/document.h"
 #include "sheet/user_hooks.h"
@@ -54,8 +55,8 @@ int open_workbook_stream(StreamRecord *stream, int *kind) {
 
 // The BOF record and the next header into the buffer. Compound streams
 // are read header first, so the BOF's own length says how much follows.
-int read_first_record(StreamRecord *stream, int kind) {
-  BiffImportState &s = biff_state;
+int read_first_record(ExcelReader *r, StreamRecord *stream, int kind) {
+  BiffImportState &s = r->state;
   int size = first_read_size(kind);
   if (kind >= BIFF_KIND_5) {
     if (stream_read(stream, s.buffer, kHeaderBytes) != IO_OK) return 0;
@@ -77,27 +78,27 @@ int read_first_record(StreamRecord *stream, int kind) {
 
 // A workbook or worksheet: the import context is cleared and the kind's
 // reader runs.
-int run_reader(int kind, int *selected_sheet) {
-  BiffImportState &s = biff_state;
+int run_reader(ExcelReader *r, int kind, int *selected_sheet) {
+  BiffImportState &s = r->state;
   // The readers free their tables on every way out: these are empty.
-  biff_free_format_tables();
+  biff_free_format_tables(r);
   s.extern_sheet_count = s.name_count = s.shared_count = 0;
   s.file_kind = kind;
-  biff_palette_reset();
-  const int16_t result = kind <= BIFF_KIND_4_WORKBOOK ? read_biff_plain(kind)
-                                                      : read_biff_compound(kind, selected_sheet);
+  biff_palette_reset(r);
+  const int16_t result = kind <= BIFF_KIND_4_WORKBOOK ? read_biff_plain(r, kind)
+                                                      : read_biff_compound(r, kind, selected_sheet);
   return result != 0;
 }
 
 // Step 5 of the entry: what the first BOF's sub-type asks for.
-int read_by_subtype(int kind, int *selected_sheet) {
-  switch (le_get_u16(biff_state.buffer + 6)) {
+int read_by_subtype(ExcelReader *r, int kind, int *selected_sheet) {
+  switch (le_get_u16(r->state.buffer + 6)) {
     case BIFF_SUBTYPE_WORKSHEET:
-      biff_state.sheet_counter = 1;
-      return run_reader(kind, selected_sheet);
+      r->state.sheet_counter = 1;
+      return run_reader(r, kind, selected_sheet);
     case BIFF_SUBTYPE_GLOBALS:
     case BIFF_SUBTYPE_WORKSPACE:
-      return run_reader(kind, selected_sheet);
+      return run_reader(r, kind, selected_sheet);
     case BIFF_SUBTYPE_CHART:
       // A chart workbook leaves the document as it was.
       if (kind >= BIFF_KIND_5) return 1;
@@ -112,29 +113,31 @@ int read_by_subtype(int kind, int *selected_sheet) {
   }
 }
 
-int read_workbook(StreamRecord *stream, int kind, int *selected_sheet) {
+int read_workbook(ExcelReader *r, StreamRecord *stream, int kind, int *selected_sheet) {
   if (kind >= BIFF_KIND_4_WORKBOOK && !size_accepted(stream)) return 0;
   if (kind >= BIFF_KIND_5 && !open_workbook_stream(stream, &kind)) return 0;
   if (kind < BIFF_KIND_2 || kind > BIFF_KIND_8) return 0;
   const int capacity = kind == BIFF_KIND_8 ? BIFF_BUFFER_LARGE : BIFF_BUFFER_SMALL;
-  biff_state.buffer = static_cast<uint8_t *>(mem_alloc_zero(capacity));
-  if (biff_state.buffer == nullptr || !read_first_record(stream, kind)) return 0;
-  biff_state.sheet_counter = 0;
-  biff_state.bof_subtype = le_get_u16(biff_state.buffer + 6);
-  return read_by_subtype(kind, selected_sheet);
+  r->state.buffer = static_cast<uint8_t *>(mem_alloc_zero(capacity));
+  if (r->state.buffer == nullptr || !read_first_record(r, stream, kind)) return 0;
+  r->state.sheet_counter = 0;
+  r->state.bof_subtype = le_get_u16(r->state.buffer + 6);
+  return read_by_subtype(r, kind, selected_sheet);
 }
 
 }  // namespace
 
 int read_excel(int kind, int *selected_sheet) {
-  WorksheetDocument *document = current_document;
-  StreamRecord *stream = &document->stream;
-  mem_free_and_null(&biff_state.buffer);
-  mem_free_and_null(&biff_state.text);
+  PRECONDITION(current_document != nullptr && selected_sheet != nullptr, 0);
+  ExcelReader reader{};
+  reader.document = current_document;
+  reader.stream = &reader.document->stream;
+  ExcelReader *r = &reader;
+  StreamRecord *stream = r->stream;
   const int16_t saved_kind = stream->kind;
   const int16_t saved_mode = stream->mode;
   *selected_sheet = 0;
-  int ok = read_workbook(stream, kind, selected_sheet);
+  int ok = read_workbook(r, stream, kind, selected_sheet);
   // The workbook's memory copy goes; the file is open again as it was.
   if (stream->kind == STREAM_KIND_MEMORY && (stream->flags & STREAM_FLAG_OPEN) != 0) {
     stream_close(stream);
@@ -145,8 +148,7 @@ int read_excel(int kind, int *selected_sheet) {
     report_io_error();
     ok = 0;
   }
-  mem_free_and_null(&biff_state.buffer);
-  mem_free_and_null(&biff_state.text);
-  biff_state.read_length = 0;
+  mem_free_and_null(&r->state.buffer);
+  mem_free_and_null(&r->state.text);
   return ok;
 }

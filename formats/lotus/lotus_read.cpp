@@ -115,7 +115,7 @@ LotusStep iteration_count(LotusReader *, const uint8_t *data, int length) {
 }
 
 // Protected files are refused: their cells cannot be read.
-LotusStep password(LotusReader *, const uint8_t *, int) { return lotus_malformed(); }
+LotusStep password(LotusReader *r, const uint8_t *, int) { return lotus_malformed(r); }
 
 LotusStep calc_settings(LotusReader *r, const uint8_t *data, int length) {
   if (length < 6) return LOTUS_GO_ON;
@@ -227,13 +227,14 @@ bool refill(LotusReader *r) {
 bool take_record(LotusReader *r) {
   LotusReadState &s = r->state;
   if (s.bytes_left < HEADER && (!refill(r) || s.bytes_left < HEADER)) return false;
+  // The type first: a record that cannot be taken is reported by it.
+  int type = lotus_u16(s.position);
+  if (s.multi_sheet && type > TYPE_EOF) type += 256;
+  s.record_type = static_cast<int16_t>(type);
   const int length = lotus_u16(s.position + 2);
   if (HEADER + length > LOTUS_BUFFER_SIZE) return false;
   if (s.bytes_left < HEADER + length && (!refill(r) || s.bytes_left < HEADER + length))
     return false;
-  int type = lotus_u16(s.position);
-  if (s.multi_sheet && type > TYPE_EOF) type += 256;
-  s.record_type = static_cast<int16_t>(type);
   s.record_length = static_cast<int16_t>(length);
   return true;
 }
@@ -267,7 +268,7 @@ LotusStep read_records(LotusReader *r) {
   LotusReadState &s = r->state;
   // The detection has seen the first record (BOF): it is taken as it comes.
   for (;;) {
-    if (!take_record(r)) return lotus_malformed();
+    if (!take_record(r)) return lotus_malformed(r);
     if (s.record_type == TYPE_EOF) return finish(r);
     const Handler handler = handler_of(r, s.record_type);
     if (handler != nullptr) {
@@ -315,8 +316,10 @@ uint16_t lotus_u16(const uint8_t *p) { return static_cast<uint16_t>(p[0] | (p[1]
 
 int16_t lotus_i16(const uint8_t *p) { return static_cast<int16_t>(lotus_u16(p)); }
 
-LotusStep lotus_malformed() {
-  report_error(ERR_FILE_MALFORMED);
+LotusStep lotus_malformed(const LotusReader *r) {
+  // The record in hand begins where the buffered bytes left of it do.
+  const int32_t offset = stream_tell(&current_document->stream) - r->state.bytes_left;
+  report_damaged_input(ERR_FILE_MALFORMED, r->state.record_type, offset);
   return LOTUS_FAILED;
 }
 

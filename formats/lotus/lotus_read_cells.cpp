@@ -156,7 +156,7 @@ LotusStep formula(LotusReader *r, const LotusCell *cell, CellImage *image, int v
   LotusReadState &s = r->state;
   s.formula = cell->value + value_bytes + skip;
   s.formula_end = cell->end;
-  if (s.formula > s.formula_end) return lotus_malformed();
+  if (s.formula > s.formula_end) return lotus_malformed(r);
   s.decode_status = 0;
   char text[LOTUS_FORMULA_TEXT_SIZE];
   text[0] = '\0';
@@ -172,7 +172,7 @@ LotusStep formula(LotusReader *r, const LotusCell *cell, CellImage *image, int v
                ? LOTUS_GO_ON
                : LOTUS_FAILED;
   // A text too long for a cell cannot stand in for the formula.
-  if (std::strlen(text) > PSTR_MAX_LEN) return lotus_malformed();
+  if (std::strlen(text) > PSTR_MAX_LEN) return lotus_malformed(r);
   if (!lotus_read_problem(r, MSG_LOTUS_FORMULA, subject)) return LOTUS_FAILED;
   // Kept as its text, without alignment.
   image->format &= static_cast<uint16_t>(~CELL_ALIGN_MASK);
@@ -210,7 +210,7 @@ bool lotus_read_problem(LotusReader *r, int message, const LenString *subject) {
 
 LotusStep lotus_read_cell(LotusReader *r, const uint8_t *data, int length) {
   LotusCell cell{};
-  if (!cell_address(r, data, length, &cell)) return lotus_malformed();
+  if (!cell_address(r, data, length, &cell)) return lotus_malformed(r);
   // The formula decoder reads relative references from the current cell.
   current_row = static_cast<int16_t>(cell.row);
   current_column = static_cast<int16_t>(cell.column);
@@ -219,10 +219,10 @@ LotusStep lotus_read_cell(LotusReader *r, const uint8_t *data, int length) {
   double value = 0;
   switch (r->state.record_type) {
     case 13:
-      if (!has(&cell, 2)) return lotus_malformed();
+      if (!has(&cell, 2)) return lotus_malformed(r);
       return stored(number(r, &cell, &image, lotus_i16(cell.value)));
     case 14:
-      if (!has(&cell, 8)) return lotus_malformed();
+      if (!has(&cell, 8)) return lotus_malformed(r);
       return stored(number(r, &cell, &image, read_double(cell.value)));
     case 15:
     case 278:
@@ -233,12 +233,12 @@ LotusStep lotus_read_cell(LotusReader *r, const uint8_t *data, int length) {
     case 277:
       return stored(error_cell(r, &cell, &image));
     case 279:
-      if (!has(&cell, 10)) return lotus_malformed();
+      if (!has(&cell, 10)) return lotus_malformed(r);
       // A real without a number is kept as an error value.
       if (!lotus_real10_to_double(cell.value, &value)) return stored(error_cell(r, &cell, &image));
       return stored(number(r, &cell, &image, value));
     case 280:
-      if (!has(&cell, 2)) return lotus_malformed();
+      if (!has(&cell, 2)) return lotus_malformed(r);
       return stored(number(r, &cell, &image, lotus_small_number(lotus_i16(cell.value))));
     case 281:
       return formula(r, &cell, &image, 10, 0);

@@ -40,8 +40,9 @@ enum LotusStep { LOTUS_GO_ON, LOTUS_DONE, LOTUS_FAILED };
 
 uint16_t lotus_u16(const uint8_t *p);
 int16_t lotus_i16(const uint8_t *p);
-// Reports 1075 with the active window's document current; LOTUS_FAILED.
-LotusStep lotus_malformed();
+// Reports 1075 for damage in the record in hand (its type and offset kept
+// with the error); LOTUS_FAILED.
+LotusStep lotus_malformed(const LotusReader *r);
 
 // Cell records: the record's data and length. A value of type 13-16 or
 // 276-281.

@@ -110,7 +110,7 @@ LotusRange folded_range(const uint8_t *data) {
 }  // namespace
 
 LotusStep lotus_read_name(LotusReader *r, const uint8_t *data, int length) {
-  if (length != (r->state.record_type == 11 ? 24 : 25)) return lotus_malformed();
+  if (length != (r->state.record_type == 11 ? 24 : 25)) return lotus_malformed(r);
   const LotusRange range{lotus_i16(data + 18), lotus_i16(data + 22), lotus_i16(data + 16),
                          lotus_i16(data + 20)};
   return define(r, data, range);

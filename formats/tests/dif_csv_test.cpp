@@ -3,6 +3,7 @@
 // formulas, a decimal comma), and files on disk through the open path.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -158,21 +159,28 @@ TEST_F(DifCsvTest, SpecialItemsEndATupleOrTheData) {
 
 TEST_F(DifCsvTest, DamagedFilesFailWithTheirError) {
   const std::string body = "-1,0\nBOT\n0,1\nV\n-1,0\nEOD\n";
+  // The line the reading stopped at is kept with the error; a line source
+  // gives no byte offsets.
+  const std::string head = dif_header(1, 1);
+  const int header = static_cast<int>(std::count(head.begin(), head.end(), '\n'));
   const struct {
     const char *what;
     std::string data;
+    int line;
   } cases[] = {
-      {"no header", ""},
-      {"wrong first topic", "VECTORS\n0,1\n\"\"\n"},
-      {"no comma in VECTORS", "TABLE\n0,1\n\"\"\nVECTORS\n1\n\"\"\n"},
-      {"no DATA", "TABLE\n0,1\n\"\"\nVECTORS\n0,1\n\"\"\nTUPLES\n0,1\n\"\"\n"},
-      {"bad special", dif_header(1, 1) + "-1,0\nBOT\n-1,0\nXYZ\n"},
-      {"number without indicator", dif_header(1, 1) + "-1,0\nBOT\n0,1\n"},
-      {"no end", dif_header(1, 1) + "-1,0\nBOT\n0,1\nV\n"},
+      {"no header", "", 1},
+      {"wrong first topic", "VECTORS\n0,1\n\"\"\n", 1},
+      {"no comma in VECTORS", "TABLE\n0,1\n\"\"\nVECTORS\n1\n\"\"\n", 5},
+      {"no DATA", "TABLE\n0,1\n\"\"\nVECTORS\n0,1\n\"\"\nTUPLES\n0,1\n\"\"\n", 10},
+      {"bad special", dif_header(1, 1) + "-1,0\nBOT\n-1,0\nXYZ\n", header + 4},
+      {"number without indicator", dif_header(1, 1) + "-1,0\nBOT\n0,1\n", header + 4},
+      {"no end", dif_header(1, 1) + "-1,0\nBOT\n0,1\nV\n", header + 5},
   };
   for (const auto &c : cases) {
     EXPECT_EQ(read(c.data), 0) << c.what;
     EXPECT_EQ(pending_error.pending_code, ERR_FILE_MALFORMED) << c.what;
+    EXPECT_EQ(pending_error.damage_record, c.line) << c.what;
+    EXPECT_EQ(pending_error.damage_offset, -1) << c.what;
   }
   // A table that would reach row or column 32767 enters nothing.
   EXPECT_EQ(read(dif_header(1, 32747) + body, 20, 20), 0);

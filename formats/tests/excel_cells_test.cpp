@@ -12,6 +12,7 @@
 #include "data/messages.h"
 #include "docfile/format_convert.h"
 #include "formats/excel/biff_records.h"
+#include "formats/tests/excel_test_reader.h"
 #include "formats/tests/test_bytes.h"
 #include "foundation/memory.h"
 #include "foundation/messages.h"
@@ -115,19 +116,19 @@ class ExcelCellsTest : public SheetCellsTest {
     ASSERT_EQ(install_test_formats(doc_, 1), 1);
     doc_->formats[0].font_name = pstr_dup(c_to_pstr("Helvetica", nullptr));
     doc_->formats[0].ref_count = 1;
-    biff_state = BiffImportState{};
-    biff_loop = BiffLoopState{};
+    test_reader()->state = BiffImportState{};
+    *test_reader()->loop = BiffLoopState{};
     buffer_.assign(BIFF_BUFFER_LARGE, 0);
-    biff_state.buffer = buffer_.data();
-    biff_state.file_kind = BIFF_KIND_8;
-    biff_state.sheet_counter = 1;
-    biff_loop.last_cell_row = -2;
-    biff_loop.dim_first_column = -1;
-    biff_loop.dim_last_column = -1;
+    test_reader()->state.buffer = buffer_.data();
+    test_reader()->state.file_kind = BIFF_KIND_8;
+    test_reader()->state.sheet_counter = 1;
+    test_reader()->loop->last_cell_row = -2;
+    test_reader()->loop->dim_first_column = -1;
+    test_reader()->loop->dim_last_column = -1;
     for (int i = 1; i <= 56; i++) {
       const uint8_t c[4] = {static_cast<uint8_t>(i), static_cast<uint8_t>(i * 2),
                             static_cast<uint8_t>(i * 3), 0};
-      std::memcpy(biff_state.palette.colors[i], c, 4);
+      std::memcpy(test_reader()->state.palette.colors[i], c, 4);
     }
     boxes.clear();
     box_ops = native_box_ops;
@@ -137,34 +138,34 @@ class ExcelCellsTest : public SheetCellsTest {
     ASSERT_EQ(load_picture_tokens(), 1);
   }
   void TearDown() override {
-    biff_cells_free();
-    for (int i = 0; i < biff_state.format_count; i++) {
-      mem_free_and_null(&biff_state.formats[i].text);
+    biff_cells_free(test_reader());
+    for (int i = 0; i < test_reader()->state.format_count; i++) {
+      mem_free_and_null(&test_reader()->state.formats[i].text);
     }
-    mem_free_and_null(&biff_state.formats);
-    biff_state = BiffImportState{};
-    biff_loop = BiffLoopState{};
+    mem_free_and_null(&test_reader()->state.formats);
+    test_reader()->state = BiffImportState{};
+    *test_reader()->loop = BiffLoopState{};
     box_ops = native_box_ops;
     import_field_cut = 0;
     unload_picture_tokens();
     SheetCellsTest::TearDown();
   }
 
-  int feed(uint16_t type, const Bytes &body, int (*step)()) {
+  int feed(uint16_t type, const Bytes &body, int (*step)(ExcelReader *)) {
     std::memcpy(buffer_.data(), body.data(), body.size());
-    biff_state.read_length = static_cast<uint16_t>(body.size() + 4);
-    biff_state.record_type = type;
-    return step();
+    test_reader()->state.read_length = static_cast<uint16_t>(body.size() + 4);
+    test_reader()->state.record_type = type;
+    return step(test_reader());
   }
   int cells(uint16_t type, const Bytes &body) { return feed(type, body, biff_cell_record); }
 
   void add_xf(const Xf &x) {
-    xf_bodies_.push_back(biff_is_biff8() ? xf8(x) : xf5(x));
+    xf_bodies_.push_back(biff_is_biff8(test_reader()) ? xf8(x) : xf5(x));
     xf_bodies_.back().resize(24);  // the body and the next header, as the loop copies them
     xf_pointers_.clear();
     for (Bytes &b : xf_bodies_) xf_pointers_.push_back(b.data());
-    biff_state.xfs = xf_pointers_.data();
-    biff_state.xf_count = static_cast<uint16_t>(xf_bodies_.size());
+    test_reader()->state.xfs = xf_pointers_.data();
+    test_reader()->state.xf_count = static_cast<uint16_t>(xf_bodies_.size());
   }
   void add_font(unsigned height, unsigned options, unsigned color, unsigned weight,
                 unsigned underline, const std::string &name) {
@@ -177,7 +178,7 @@ class ExcelCellsTest : public SheetCellsTest {
     b.push_back(static_cast<uint8_t>(underline));
     b.insert(b.end(), {0, 0, 0});
     b.push_back(static_cast<uint8_t>(name.size()));
-    if (biff_is_biff8()) b.push_back(0);
+    if (biff_is_biff8(test_reader())) b.push_back(0);
     b.insert(b.end(), name.begin(), name.end());
     ASSERT_EQ(feed(FONT, b, biff_font_record), 1);
   }
@@ -244,7 +245,7 @@ TEST_F(ExcelCellsTest, NumbersIn1904Workbooks) {
   } cases[] = {{1, 1, 1463.0}, {1, 0, 1.0}, {1, 2, 1.0}, {0, 1, 1.0}};
   int row = 0;
   for (const auto &c : cases) {
-    biff_loop.date1904 = c.date1904;
+    test_reader()->loop->date1904 = c.date1904;
     ASSERT_EQ(cells(NUMBER, number_record(row, 0, c.xf, 1.0)), 1);
     const CellImage image = at(row, 0);
     EXPECT_EQ(cell_kind(image.state), CELL_NUMBER);
@@ -252,7 +253,7 @@ TEST_F(ExcelCellsTest, NumbersIn1904Workbooks) {
     row++;
   }
   // RK and MULRK numbers take the same rule.
-  biff_loop.date1904 = 1;
+  test_reader()->loop->date1904 = 1;
   Bytes rk = cell(9, 0, 1);
   put32(rk, 0x3FF00000);
   ASSERT_EQ(cells(RK, rk), 1);
@@ -270,7 +271,7 @@ TEST_F(ExcelCellsTest, NumbersIn1904Workbooks) {
 }
 
 TEST_F(ExcelCellsTest, LabelsShortLongCutAndMalformed) {
-  biff_state.file_kind = BIFF_KIND_5;
+  test_reader()->state.file_kind = BIFF_KIND_5;
   add_xf(Xf{});
   ASSERT_EQ(cells(LABEL, label5(0, 0, 0, "123456789")), 1);
   ASSERT_EQ(cells(LABEL, label5(1, 0, 0, "1234567890")), 1);
@@ -303,15 +304,15 @@ TEST_F(ExcelCellsTest, Biff8LabelsAndFormatsTakeUnicodeStrings) {
   put16(format, 170);
   format.insert(format.end(), {3, 0, 0, '0', '.', '0'});
   ASSERT_EQ(feed(FORMAT, format, biff_format_record), 1);
-  ASSERT_EQ(biff_state.format_count, 1);
-  EXPECT_EQ(str(biff_state.formats[0].text), "0.0");
+  ASSERT_EQ(test_reader()->state.format_count, 1);
+  EXPECT_EQ(str(test_reader()->state.formats[0].text), "0.0");
 }
 
 TEST_F(ExcelCellsTest, SharedStringsCheckedIndex) {
   LenString a[] = {3, 'o', 'n', 'e'};
   LenString *strings[] = {a, nullptr};
-  biff_state.strings = strings;
-  biff_state.string_count = 2;
+  test_reader()->state.strings = strings;
+  test_reader()->state.string_count = 2;
   for (uint32_t index : {0u, 1u, 2u, 0xFFFFFFFFu}) {
     Bytes b = cell(index > 1 ? 5 : index, 0, 0);
     put32(b, index);
@@ -320,8 +321,8 @@ TEST_F(ExcelCellsTest, SharedStringsCheckedIndex) {
   EXPECT_EQ(str(cell_image_text(&(at(0, 0), cell_lookup_state.image))), "one");
   EXPECT_EQ(cell_kind(at(1, 0).state), CELL_SHORT_TEXT);  // a missing text is empty
   EXPECT_EQ(at(5, 0).state, 0);                           // past the table: left out
-  biff_state.strings = nullptr;
-  biff_state.string_count = 0;
+  test_reader()->state.strings = nullptr;
+  test_reader()->state.string_count = 0;
 }
 
 TEST_F(ExcelCellsTest, BooleansAndErrors) {
@@ -365,7 +366,7 @@ TEST_F(ExcelCellsTest, BlanksKeepTheirFormat) {
 }
 
 TEST_F(ExcelCellsTest, BuiltinAndWorkbookFormats) {
-  biff_state.file_kind = BIFF_KIND_5;
+  test_reader()->state.file_kind = BIFF_KIND_5;
   add_format(164, "0.000");
   add_format(30, "#,##0.0");
   add_format(5, "never used: the built-in text wins");
@@ -374,7 +375,7 @@ TEST_F(ExcelCellsTest, BuiltinAndWorkbookFormats) {
   add_xf(Xf{.format = 30});
   add_xf(Xf{.format = 5});
   add_xf(Xf{.format = 200});  // no such format: the text of key 4
-  ASSERT_EQ(biff_state.format_count, 3);
+  ASSERT_EQ(test_reader()->state.format_count, 3);
   number_format_sylk_mode = true;  // left on by a SYLK file: the Excel notation holds here
   for (unsigned xf = 0; xf < 5; xf++) ASSERT_EQ(cells(NUMBER, number_record(xf, 0, xf, 2.5)), 1);
   EXPECT_FALSE(number_format_sylk_mode);
@@ -391,18 +392,18 @@ TEST_F(ExcelCellsTest, BuiltinAndWorkbookFormats) {
 
 TEST_F(ExcelCellsTest, TelephoneFormatAndFormatCountRoom) {
   // FORMATCOUNT's room: texts lose their quotes and backslashes.
-  biff_state.format_count_value = 2;
-  ASSERT_TRUE(mem_resize(&biff_state.formats, 0, 2 * sizeof(BiffFormatEntry)));
-  biff_state.file_kind = BIFF_KIND_5;
+  test_reader()->state.format_count_value = 2;
+  ASSERT_TRUE(mem_resize(&test_reader()->state.formats, 0, 2 * sizeof(BiffFormatEntry)));
+  test_reader()->state.file_kind = BIFF_KIND_5;
   add_format(60, "\"x\"0\\%");
   add_format(61, "[<=9999999]###\\-####;\\(###\\)\\ ###\\-####");
   add_format(62, "\"y\"0");  // past the room: unchanged
-  EXPECT_EQ(str(biff_state.formats[0].text), "x0%");
-  EXPECT_EQ(str(biff_state.formats[2].text), "\"y\"0");
-  biff_state.format_count_value = 0;
+  EXPECT_EQ(str(test_reader()->state.formats[0].text), "x0%");
+  EXPECT_EQ(str(test_reader()->state.formats[2].text), "\"y\"0");
+  test_reader()->state.format_count_value = 0;
   // The telephone text (as a workbook without FORMATCOUNT writes it).
-  mem_free_and_null(&biff_state.formats[1].text);
-  biff_state.formats[1].text =
+  mem_free_and_null(&test_reader()->state.formats[1].text);
+  test_reader()->state.formats[1].text =
       pstr_dup(c_to_pstr("[<=9999999]###\\-####;\\(###\\)\\ ###\\-####", nullptr));
   add_xf(Xf{.format = 61});
   ASSERT_EQ(cells(NUMBER, number_record(0, 0, 0, 5551234)), 1);
@@ -410,10 +411,10 @@ TEST_F(ExcelCellsTest, TelephoneFormatAndFormatCountRoom) {
 }
 
 TEST_F(ExcelCellsTest, DateFormatsOfTheWorkbookSetTheDateFlag) {
-  biff_state.file_kind = BIFF_KIND_5;
+  test_reader()->state.file_kind = BIFF_KIND_5;
   add_format(170, "yyyy-mm-dd");
   add_xf(Xf{.format = 170});
-  biff_loop.date1904 = 1;
+  test_reader()->loop->date1904 = 1;
   ASSERT_EQ(cells(NUMBER, number_record(0, 0, 0, 1.0)), 1);
   EXPECT_DOUBLE_EQ(at(0, 0).value.number, 1463.0);
 }
@@ -435,15 +436,15 @@ TEST_F(ExcelCellsTest, FillColoursAndPatterns) {
   EXPECT_EQ(at(4, 0).style, 0);
   EXPECT_EQ(style_of(5, 0).pattern_color, entry3 | 21u << 24);
   EXPECT_EQ(style_of(5, 0).background_color & 0xFFFFFF, 13u | 26 << 8 | 39 << 16);
-  EXPECT_EQ(biff_state.last_fill_format, at(5, 0).style);
+  EXPECT_EQ(test_reader()->state.last_fill_format, at(5, 0).style);
 }
 
 TEST_F(ExcelCellsTest, BordersAlignmentAndProtectionInBothLayouts) {
   for (int kind : {5, 6}) {
     SCOPED_TRACE(kind);
-    biff_cells_free();
+    biff_cells_free(test_reader());
     xf_bodies_.clear();
-    biff_state.file_kind = kind;
+    test_reader()->state.file_kind = kind;
     add_xf(Xf{.type = 1, .align = 1, .left = 1, .bottom = 2});
     add_xf(Xf{.type = 2, .align = 2, .right = 3, .top = 1});
     add_xf(Xf{.align = 5});
@@ -527,12 +528,12 @@ TEST_F(ExcelCellsTest, FormatsInternedOncePerXf) {
   EXPECT_EQ(at(199, 0).style, style);
   EXPECT_EQ(doc_->formats[style].ref_count, refs + 199);
   // The import's own references go at its end: the cells' stay.
-  biff_cells_free();
+  biff_cells_free(test_reader());
   EXPECT_EQ(doc_->formats[style].ref_count, 200);
 }
 
 TEST_F(ExcelCellsTest, FillAlignedValuesBecomeRepeatedText) {
-  biff_state.file_kind = BIFF_KIND_5;
+  test_reader()->state.file_kind = BIFF_KIND_5;
   add_xf(Xf{.align = 4});
   ASSERT_EQ(cells(NUMBER, number_record(0, 0, 0, 12)), 1);
   ASSERT_EQ(cells(LABEL, label5(1, 0, 0, "ab")), 1);
@@ -567,7 +568,8 @@ TEST_F(ExcelCellsTest, RowsPastTheSheetAreDroppedWithOneNotice) {
   row.resize(16, 0);
   row[6] = 0x2C;
   row[7] = 0x01;
-  ASSERT_EQ(feed(ROW, row, [] { return biff_store_size_run(biff_state.buffer, 0); }), 1);
+  ASSERT_EQ(
+      feed(ROW, row, [](ExcelReader *r) { return biff_store_size_run(r, r->state.buffer, 0); }), 1);
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0], msg_cstr(MSG_EXCEL_ROWS_DROPPED));
   EXPECT_DOUBLE_EQ(at(32767, 1).value.number, 2);
@@ -577,9 +579,9 @@ TEST_F(ExcelCellsTest, RowsPastTheSheetAreDroppedWithOneNotice) {
 }
 
 TEST_F(ExcelCellsTest, CellsOfASheetTheDocumentLacksAreLeftOut) {
-  biff_state.sheet_counter = 9;
+  test_reader()->state.sheet_counter = 9;
   ASSERT_EQ(cells(NUMBER, number_record(0, 0, 0, 1)), 1);
-  biff_state.sheet_counter = 3;
+  test_reader()->state.sheet_counter = 3;
   ASSERT_EQ(cells(NUMBER, number_record(0, 0, 0, 1)), 1);
   EXPECT_EQ(doc_->cell_count, 1);
   EXPECT_DOUBLE_EQ(at(0, 0, 2).value.number, 1);
@@ -607,7 +609,7 @@ TEST_F(ExcelCellsTest, RowHeightRuns) {
     return b;
   };
   auto store = [this](const Bytes &b) {
-    return feed(ROW, b, [] { return biff_store_size_run(biff_state.buffer, 0); });
+    return feed(ROW, b, [](ExcelReader *r) { return biff_store_size_run(r, r->state.buffer, 0); });
   };
   ASSERT_EQ(store(row(0, 300, 0)), 1);
   ASSERT_EQ(store(row(1, 300, 0)), 1);           // joins the run before it
@@ -643,7 +645,7 @@ TEST_F(ExcelCellsTest, ColumnWidthRuns) {
   EXPECT_EQ(runs(doc_->column_widths, doc_->column_width_count),
             heading + " 1:" + s + " 4:1280 5:" + s + " 6:0 249:" + s + " 32767:500");
   ASSERT_EQ(feed(COLWIDTH, Bytes{7, 8, 0x00, 0x08},
-                 [] { return biff_store_size_run(biff_state.buffer, 1); }),
+                 [](ExcelReader *r) { return biff_store_size_run(r, r->state.buffer, 1); }),
             1);
   EXPECT_EQ(runs(doc_->column_widths, doc_->column_width_count),
             heading + " 1:" + s + " 4:1280 5:" + s + " 6:0 8:1024 249:" + s + " 32767:500");
@@ -652,7 +654,7 @@ TEST_F(ExcelCellsTest, ColumnWidthRuns) {
 TEST_F(ExcelCellsTest, PageBreaks) {
   for (int kind : {5, 6}) {
     SCOPED_TRACE(kind);
-    biff_state.file_kind = kind;
+    test_reader()->state.file_kind = kind;
     const int step = kind == 6 ? 3 : 1;
     auto list = [step](std::initializer_list<unsigned> positions) {
       Bytes b;
@@ -663,9 +665,9 @@ TEST_F(ExcelCellsTest, PageBreaks) {
       return b;
     };
     Bytes rows = list({10, 20, 40000});
-    ASSERT_EQ(biff_store_page_breaks(3, rows.data(), HPAGEBREAKS), 1);
+    ASSERT_EQ(biff_store_page_breaks(test_reader(), 3, rows.data(), HPAGEBREAKS), 1);
     Bytes columns = list({5, 6, 7, 8});
-    ASSERT_EQ(biff_store_page_breaks(4, columns.data(), VPAGEBREAKS), 1);
+    ASSERT_EQ(biff_store_page_breaks(test_reader(), 4, columns.data(), VPAGEBREAKS), 1);
     ASSERT_EQ(doc_->manual_break_count, 4);
     const int16_t expected[4][2] = {{9, 4}, {19, 5}, {-2, 6}, {-2, 7}};
     for (int i = 0; i < 4; i++) {
@@ -683,7 +685,7 @@ TEST_F(ExcelCellsTest, ShortRecordsAreLeftOut) {
     EXPECT_EQ(feed(COLINFO, Bytes{0, 0, 1}, biff_colinfo_record), 1);
   }
   EXPECT_EQ(doc_->cell_count, 0);
-  EXPECT_EQ(biff_state.format_count, 0);
+  EXPECT_EQ(test_reader()->state.format_count, 0);
 }
 
 int fuzz_rounds() {
@@ -703,8 +705,8 @@ TEST_F(ExcelCellsTest, DamagedRecordsNeverReadPastTheirBodies) {
     xf_pointers_.push_back(xf_bodies_.back().data());
   }
   for (int i = 0; i < 6; i++) xf_pointers_[i] = xf_bodies_[i].data();
-  biff_state.xfs = xf_pointers_.data();
-  biff_state.xf_count = 6;
+  test_reader()->state.xfs = xf_pointers_.data();
+  test_reader()->state.xf_count = 6;
   add_format(170, "0.00");
   Bytes mulrk = cell(3, 1, 1);
   mulrk.resize(4);
@@ -718,7 +720,7 @@ TEST_F(ExcelCellsTest, DamagedRecordsNeverReadPastTheirBodies) {
   format.insert(format.end(), {5, 0, 0, '#', '.', '0', '0', '%'});
   Bytes labelsst = cell(1, 1, 2);
   put32(labelsst, 0);
-  using Step = int (*)();
+  using Step = int (*)(ExcelReader *);
   const struct {
     uint16_t type;
     Step step;
@@ -744,11 +746,11 @@ TEST_F(ExcelCellsTest, DamagedRecordsNeverReadPastTheirBodies) {
       {FONT, biff_font_record, font},
       {FORMAT, biff_format_record, format},
       {COLINFO, biff_colinfo_record, Bytes{1, 0, 3, 0, 0, 9, 15, 0, 1, 0, 0, 0}},
-      {ROW, [] { return biff_store_size_run(biff_state.buffer, 0); },
+      {ROW, [](ExcelReader *r) { return biff_store_size_run(r, r->state.buffer, 0); },
        Bytes{5, 0, 0, 0, 9, 0, 0x2C, 1, 0, 0, 0, 0, 0x40, 0, 0, 0}},
   };
   for (int round = 0; round < fuzz_rounds(); round++) {
-    if (round == fuzz_rounds() / 2) biff_state.file_kind = BIFF_KIND_5;
+    if (round == fuzz_rounds() / 2) test_reader()->state.file_kind = BIFF_KIND_5;
     const auto &seed = seeds[random() % std::size(seeds)];
     Bytes body = seed.body;
     const int changes = 1 + static_cast<int>(random() % 4);
@@ -756,11 +758,11 @@ TEST_F(ExcelCellsTest, DamagedRecordsNeverReadPastTheirBodies) {
     body.resize(random() % (body.size() + 3));
     std::vector<uint8_t> exact(body.size() + 4, 0);
     std::memcpy(exact.data(), body.data(), body.size());
-    biff_state.buffer = exact.data();
-    biff_state.read_length = static_cast<uint16_t>(exact.size());
-    biff_state.record_type = seed.type;
-    seed.step();
-    biff_state.buffer = buffer_.data();
+    test_reader()->state.buffer = exact.data();
+    test_reader()->state.read_length = static_cast<uint16_t>(exact.size());
+    test_reader()->state.record_type = seed.type;
+    seed.step(test_reader());
+    test_reader()->state.buffer = buffer_.data();
   }
   pending_error = PendingError{};
 }

@@ -12,6 +12,7 @@
 #include "formats/excel/biff_decode.h"
 #include "formats/excel/biff_decode_impl.h"
 #include "formats/excel/biff_import.h"
+#include "formats/tests/excel_test_reader.h"
 #include "formats/tests/test_bytes.h"
 #include "formula/bytecode.h"
 #include "formula/compile.h"
@@ -75,8 +76,8 @@ class ExcelDecode : public CompilingDocumentTest {
  protected:
   void SetUp() override {
     CompilingDocumentTest::SetUp();
-    biff_state = BiffImportState{};
-    biff_state.sheet_counter = 1;
+    test_reader()->state = BiffImportState{};
+    test_reader()->state.sheet_counter = 1;
     biff_extern_index = 0;
     biff_bracket_open = false;
     add_name("Total", 1);
@@ -94,20 +95,20 @@ class ExcelDecode : public CompilingDocumentTest {
     addin_names_[0] = pstr("MYFN");
     addin_names_[1] = pstr("CONCAT");  // as ssconvert names it
     name_lists_[1] = {2, addin_names_};
-    biff_state.extern_sheets = externs_;
-    biff_state.extern_sheet_count = 3;
-    biff_state.extern_books = books_;
-    biff_state.extern_book_count = 3;
-    biff_state.extern_names = name_lists_;
-    biff_state.extern_name_list_count = 3;
+    test_reader()->state.extern_sheets = externs_;
+    test_reader()->state.extern_sheet_count = 3;
+    test_reader()->state.extern_books = books_;
+    test_reader()->state.extern_book_count = 3;
+    test_reader()->state.extern_names = name_lists_;
+    test_reader()->state.extern_name_list_count = 3;
   }
 
   void TearDown() override {
-    mem_free_and_null(&biff_state.text);
+    mem_free_and_null(&test_reader()->state.text);
     for (BiffNameEntry &e : names_) mem_free_and_null(&e.name);
     names_.clear();
     for (LenString *&p : owned_) mem_free_and_null(&p);
-    biff_state = BiffImportState{};
+    test_reader()->state = BiffImportState{};
     biff_extern_index = 0;
     biff_bracket_open = false;
     CompilingDocumentTest::TearDown();
@@ -123,17 +124,17 @@ class ExcelDecode : public CompilingDocumentTest {
     e.reference_flag = flag;
     e.name = pstr_dup(c_to_pstr(name, nullptr));
     names_.push_back(e);
-    biff_state.names = names_.data();
-    biff_state.name_count = static_cast<uint16_t>(names_.size());
+    test_reader()->state.names = names_.data();
+    test_reader()->state.name_count = static_cast<uint16_t>(names_.size());
   }
 
   static Decoded decode(int kind, const Bytes &tokens, Mode mode = CELL) {
-    biff_state.file_kind = kind;
+    test_reader()->state.file_kind = kind;
     Decoded d{};
-    d.length = decode_biff_formula(tokens.data(), static_cast<uint16_t>(tokens.size()),
-                                   mode == NAME, mode == SHARED, &d.unsupported, &d.single_ref,
-                                   &d.has_exp, &d.has_table);
-    if (d.length >= 0) d.text = biff_state.text;
+    d.length = decode_biff_formula(
+        test_reader(), tokens.data(), static_cast<uint16_t>(tokens.size()), mode == NAME,
+        mode == SHARED, &d.unsupported, &d.single_ref, &d.has_exp, &d.has_table);
+    if (d.length >= 0) d.text = test_reader()->state.text;
     return d;
   }
 
@@ -295,7 +296,7 @@ TEST_F(ExcelDecode, CasesGiveTheirTextAndFlags) {
     Decoded d = decode(c.kind, c.tokens, c.mode);
     if (std::string(c.what) == "text past 1023") {
       EXPECT_EQ(d.length, 255);
-      EXPECT_EQ(std::strlen(biff_state.text), 255u);
+      EXPECT_EQ(std::strlen(test_reader()->state.text), 255u);
     } else {
       EXPECT_EQ(d.text, c.text);
       EXPECT_EQ(d.length, static_cast<int>(c.text.size()));
@@ -316,20 +317,20 @@ TEST_F(ExcelDecode, OldFileCases) {
   LenString current[3] = {1, 0x00, 1};
   books[1] = current;
   BiffExternSheet5 sheets[2] = {{books[0], nullptr}, {books[1], nullptr}};
-  biff_state.extern_sheets5 = sheets;
-  biff_state.extern_capacity = 2;
-  biff_state.extern_sheet_count = 2;
+  test_reader()->state.extern_sheets5 = sheets;
+  test_reader()->state.extern_capacity = 2;
+  test_reader()->state.extern_sheet_count = 2;
   LenString definition[] = {0xFF, 4, 0, 0x2C, 0x00, 0x00, 0x03};
   LenString *defined[] = {definition};
   LenString *plain[] = {pstr("Rate")};
   BiffExternNames lists[2] = {{1, plain}, {1, defined}};
-  biff_state.extern_names = lists;
-  biff_state.extern_name_list_count = 2;
+  test_reader()->state.extern_names = lists;
+  test_reader()->state.extern_name_list_count = 2;
   uint8_t reference[] = {0x2C, 0xFF, 0xFF, 0xFF};
   add_name("\x01ref", 1);
   names_.back().tokens = reference;
   names_.back().token_length = sizeof reference;
-  biff_state.names = names_.data();
+  test_reader()->state.names = names_.data();
 
   const Bytes open_book2 = {0x1A, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0};
   const Bytes open_current = {0x1A, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0};
@@ -375,7 +376,7 @@ TEST_F(ExcelDecode, OldFileCases) {
 
 // BIFF4 workbooks put their sheets side by side in column blocks.
 TEST_F(ExcelDecode, BiffFourSheetsAreColumnBlocks) {
-  biff_state.sheet_counter = 3;
+  test_reader()->state.sheet_counter = 3;
   Decoded d = decode(4, {0x24, 0x01, 0xC0, 0x01});
   EXPECT_EQ(d.text, "ST2");  // column 2 * 256 + 1
 }
@@ -402,18 +403,19 @@ TEST_F(ExcelDecode, ConstantArrayAfterTheList) {
                     {0x04, 0x01},
                     Bytes(7, 0)});
   Bytes record = cat({tokens, data});
-  biff_state.formula_data_end = record.data() + record.size();
-  biff_state.file_kind = BIFF_KIND_8;
+  test_reader()->state.formula_data_end = record.data() + record.size();
+  test_reader()->state.file_kind = BIFF_KIND_8;
   int16_t unsupported, single, exp, table;
-  int16_t n = decode_biff_formula(record.data(), static_cast<uint16_t>(tokens.size()), 0, 0,
-                                  &unsupported, &single, &exp, &table);
-  EXPECT_EQ(std::string(biff_state.text), "{1,2;a," + std::string(msg_cstr(1293)) + "}");
-  EXPECT_EQ(n, static_cast<int16_t>(std::strlen(biff_state.text)));
+  int16_t n =
+      decode_biff_formula(test_reader(), record.data(), static_cast<uint16_t>(tokens.size()), 0, 0,
+                          &unsupported, &single, &exp, &table);
+  EXPECT_EQ(std::string(test_reader()->state.text), "{1,2;a," + std::string(msg_cstr(1293)) + "}");
+  EXPECT_EQ(n, static_cast<int16_t>(std::strlen(test_reader()->state.text)));
   EXPECT_EQ(unsupported, 1);
 }
 
 TEST_F(ExcelDecode, ArrayAcrossContinueGivesItsMark) {
-  biff_state.next_is_continue = 1;
+  test_reader()->state.next_is_continue = 1;
   Decoded d = decode(6, cat({{0x20}, Bytes(7, 0)}));
   EXPECT_EQ(d.text, msg_cstr(1296));
   EXPECT_EQ(d.unsupported, 1);
@@ -510,8 +512,8 @@ TEST_F(ExcelDecode, RandomTokenListsStayInBounds) {
   LenString encoded[258] = {255, 3, 'a', 'b', 'c'};
   BiffExternSheet5 sheets[3] = {
       {pstr("Book2"), pstr("S1")}, {current, nullptr}, {encoded, nullptr}};
-  biff_state.extern_sheets5 = sheets;
-  biff_state.extern_capacity = 3;
+  test_reader()->state.extern_sheets5 = sheets;
+  test_reader()->state.extern_capacity = 3;
   LenString definition[] = {0xFF, 7, 0, 0x2D, 0x01, 0x00, 0x02, 0x00, 0x03, 0x04};
   LenString *names[] = {pstr("Rate"), definition};
   name_lists_[0] = {2, names};
@@ -528,15 +530,16 @@ TEST_F(ExcelDecode, RandomTokenListsStayInBounds) {
                             : static_cast<uint8_t>(random());
     }
     Bytes record = cat({list, Bytes(random() % 64, static_cast<uint8_t>(random()))});
-    biff_state.formula_data_end = record.data() + record.size();
-    biff_state.file_kind = BIFF_KIND_2 + static_cast<int>(random() % BIFF_KIND_8);
-    biff_state.sheet_counter = 1 + random() % 3;
+    test_reader()->state.formula_data_end = record.data() + record.size();
+    test_reader()->state.file_kind = BIFF_KIND_2 + static_cast<int>(random() % BIFF_KIND_8);
+    test_reader()->state.sheet_counter = 1 + random() % 3;
     int16_t flags[4];
-    int16_t n = decode_biff_formula(record.data(), static_cast<uint16_t>(list.size()), random() % 2,
-                                    random() % 2, &flags[0], &flags[1], &flags[2], &flags[3]);
+    int16_t n =
+        decode_biff_formula(test_reader(), record.data(), static_cast<uint16_t>(list.size()),
+                            random() % 2, random() % 2, &flags[0], &flags[1], &flags[2], &flags[3]);
     ASSERT_GE(n, 0);
     ASSERT_LE(n, 1023);
-    ASSERT_EQ(static_cast<size_t>(n), std::strlen(biff_state.text));
+    ASSERT_EQ(static_cast<size_t>(n), std::strlen(test_reader()->state.text));
   }
 }
 

@@ -14,6 +14,7 @@
 #include "formats/excel/biff_encode.h"
 #include "formats/excel/biff_encode_impl.h"
 #include "formats/excel/biff_import.h"
+#include "formats/tests/excel_test_reader.h"
 #include "formula/bytecode.h"
 #include "formula/compile.h"
 #include "formula/lister.h"
@@ -388,13 +389,13 @@ class ExcelEncodeRoundTrip : public ExcelEncodeTest {
  protected:
   void SetUp() override {
     ExcelEncodeTest::SetUp();
-    biff_state = BiffImportState{};
-    biff_state.sheet_counter = 1;
-    biff_state.file_kind = BIFF_KIND_5;  // BIFF5, as written
+    test_reader()->state = BiffImportState{};
+    test_reader()->state.sheet_counter = 1;
+    test_reader()->state.file_kind = BIFF_KIND_5;  // BIFF5, as written
   }
   void TearDown() override {
-    mem_free_and_null(&biff_state.text);
-    biff_state = BiffImportState{};
+    mem_free_and_null(&test_reader()->state.text);
+    test_reader()->state = BiffImportState{};
     ExcelEncodeTest::TearDown();
   }
 
@@ -412,10 +413,11 @@ class ExcelEncodeRoundTrip : public ExcelEncodeTest {
 
   std::string decoded(const Bytes &tokens) {
     int16_t unsupported = 0, single_ref = 0, has_exp = 0, has_table = 0;
-    int16_t n = decode_biff_formula(tokens.data(), static_cast<uint16_t>(tokens.size()), 0, 0,
-                                    &unsupported, &single_ref, &has_exp, &has_table);
+    int16_t n =
+        decode_biff_formula(test_reader(), tokens.data(), static_cast<uint16_t>(tokens.size()), 0,
+                            0, &unsupported, &single_ref, &has_exp, &has_table);
     if (n < 0 || unsupported) return "<not decoded>";
-    return biff_state.text;
+    return test_reader()->state.text;
   }
 
   // A call of the native function with its least argument count, each

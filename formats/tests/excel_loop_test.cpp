@@ -18,6 +18,7 @@
 #include "formats/excel/biff_import.h"
 #include "formats/foreign_import.h"
 #include "formats/ole2/compound_document.h"
+#include "formats/tests/excel_test_reader.h"
 #include "formula/recalc.h"
 #include "foundation/byteorder.h"
 #include "foundation/errors.h"
@@ -191,12 +192,12 @@ class ExcelLoopTest : public OpenFilesTest {
     box_ops.message_box = answer_box;
     box_answer = 1;
     boxes_shown = 0;
-    saved_palette_ = biff_state.palette;
+    saved_palette_ = test_reader()->state.palette;
   }
   void TearDown() override {
     box_ops = native_box_ops;
-    biff_state.palette = saved_palette_;
-    biff_state.file_kind = 0;
+    test_reader()->state.palette = saved_palette_;
+    test_reader()->state.file_kind = 0;
     OpenFilesTest::TearDown();
   }
 
@@ -267,10 +268,8 @@ TEST_F(ExcelLoopTest, BookIsReadBeforeWorkbook) {
   const Bytes biff5 = workbook({}, {{"FromBook", 0, {}}});
   const Bytes biff8 = workbook({}, {{"FromWorkbook", 0, {}}}, kBiff8);
   ASSERT_EQ(open("both.xls", compound({{"Book", biff5}, {"Workbook", biff8}})), 1);
-  EXPECT_EQ(biff_state.file_kind, BIFF_KIND_5);
   EXPECT_EQ(pstr_str(sheet_name_at(current_document, 0)), "FromBook");
   ASSERT_EQ(open("eight.xls", compound({{"Workbook", biff8}})), 1);
-  EXPECT_EQ(biff_state.file_kind, BIFF_KIND_8);
   EXPECT_EQ(pstr_str(sheet_name_at(current_document, 0)), "FromWorkbook");
 }
 
@@ -347,6 +346,48 @@ TEST_F(ExcelLoopTest, RefusalsReportTheirErrors) {
   EXPECT_EQ(error(), 1285);
 }
 
+// Damage keeps, with the error, the record it was found at and the offset
+// of that record's header in the workbook stream (of the stream's end when
+// the stream ends outside an EOF record).
+TEST_F(ExcelLoopTest, DamageKeepsItsRecordAndOffset) {
+  auto header = [](uint16_t type, int length) { return cat({u16s({type, length})}); };
+  const Bytes filler = record(0x00EB, Bytes(2000, 0));  // 4020 bytes with the BOF
+  const struct {
+    const char *what;
+    int kind;
+    Bytes file;
+    int32_t record;
+    int32_t offset;
+  } cases[] = {
+      {"too long for the buffer", BIFF_KIND_5,
+       book(cat({bof(5), record(0x0092, Bytes(3000, 1)), eof()})), 0x0092, 12},
+      {"body cut by the stream's end", BIFF_KIND_5,
+       book(cat({bof(5), filler, filler, header(0x0092, 200), Bytes(72, 0)})), 0x0092, 4020},
+      {"no EOF at the stream's end", BIFF_KIND_5,
+       book(cat({bof(5), filler, filler, record(0x00EB, Bytes(72, 0))})), 0x00EB, 4096},
+      {"BIFF3 cell too long for the buffer", BIFF_KIND_3,
+       cat({record(0x0209, u16s({0, 0x10, 0})), record(0x0203, Bytes(3000, 0)), eof()}), 0x0203,
+       10},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    pending_error = PendingError{};
+    prepared(c.file);
+    int selected = 0;
+    EXPECT_EQ(read_excel(c.kind, &selected), 0);
+    EXPECT_EQ(error(), ERR_FILE_DAMAGED);
+    EXPECT_EQ(pending_error.damage_record, c.record);
+    EXPECT_EQ(pending_error.damage_offset, c.offset);
+  }
+}
+
+// A caller that gives no place for the selected sheet has a bug: the test
+// build stops there.
+TEST(ExcelReaderEntry, NoPlaceForTheSelectedSheetStops) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_DEATH(read_excel(BIFF_KIND_5, nullptr), "precondition failed: .*selected_sheet");
+}
+
 TEST_F(ExcelLoopTest, BareBiff5RecordsAreNoWorkbook) {
   EXPECT_EQ(open("bare.xls", cat({bof(5), eof()})), 0);
   EXPECT_EQ(error(), 1022);
@@ -365,33 +406,39 @@ TEST_F(ExcelLoopTest, OverlongDroppedRecordsAreSteppedOver) {
 }
 
 TEST_F(ExcelLoopTest, PaletteFillsEveryEntryItHolds) {
-  Bytes body = u16s({56});
-  for (int i = 1; i <= 56; i++) body.insert(body.end(), {static_cast<uint8_t>(i), 2, 3, 9});
-  prepared(book(workbook({record(0x0092, body)}, {{"S", 0, {}}})));
-  int selected = 0;
-  ASSERT_EQ(read_excel(BIFF_KIND_5, &selected), 1);
-  for (int i = 1; i <= 56; i++) {
-    EXPECT_EQ(biff_state.palette.colors[i][0], i);
-    EXPECT_EQ(biff_state.palette.colors[i][3], 0);
-  }
+  Bytes palette = u16s({56});
+  for (int i = 1; i <= 56; i++) palette.insert(palette.end(), {static_cast<uint8_t>(i), 2, 3, 9});
+  // The fill of the Normal style's XF shows the palette entry it names.
+  auto normal_fill = [this](Records globals, int biff_color) {
+    Bytes xf(20, 0);
+    le_put_u16(xf.data() + 18, static_cast<uint16_t>(biff_color));
+    globals.push_back(record(0x00E0, xf));
+    globals.push_back(record(0x0293, u16s({0x8000, 0xFF00})));
+    WorksheetDocument *d =
+        prepared(compound({{"Workbook", workbook(globals, {{"S", 0, {}}}, kBiff8)}}));
+    int selected = 0;
+    EXPECT_EQ(read_excel(BIFF_KIND_5, &selected), 1);
+    return d->formats[0].background_color & 0xFFFFFF;
+  };
+  for (uint32_t entry : {1u, 30u, 56u})
+    EXPECT_EQ(normal_fill({record(0x0092, palette)}, static_cast<int>(entry) + 7),
+              entry | 0x030200u)
+        << entry;
   // The next import starts from the default colours again.
-  prepared(book(workbook({}, {{"S", 0, {}}})));
-  ASSERT_EQ(read_excel(BIFF_KIND_5, &selected), 1);
-  const uint8_t black[4] = {0, 0, 0, 0}, grey[4] = {66, 66, 66, 0};
-  EXPECT_EQ(std::memcmp(biff_state.palette.colors[1], black, 4), 0);
-  EXPECT_EQ(std::memcmp(biff_state.palette.colors[56], grey, 4), 0);
+  EXPECT_EQ(normal_fill({}, 8), 0u);          // entry 1, black
+  EXPECT_EQ(normal_fill({}, 63), 0x424242u);  // entry 56, grey
 }
 
 TEST_F(ExcelLoopTest, DefaultPaletteSetsEveryEntry) {
-  std::memset(&biff_state.palette, 0xAA, sizeof biff_state.palette);
-  biff_state.file_kind = BIFF_KIND_2;
-  biff_palette_reset();
-  EXPECT_EQ(biff_state.palette.colors[1][0], 0xAA);  // BIFF2 keeps the last palette
-  biff_state.file_kind = BIFF_KIND_3;
-  biff_palette_reset();
-  for (int i = 1; i <= 56; i++) EXPECT_EQ(biff_state.palette.colors[i][3], 0) << i;
-  EXPECT_EQ(biff_state.palette.colors[3][0], 255);
-  EXPECT_EQ(biff_state.palette.colors[33][2], 255);
+  std::memset(&test_reader()->state.palette, 0xAA, sizeof test_reader()->state.palette);
+  test_reader()->state.file_kind = BIFF_KIND_2;
+  biff_palette_reset(test_reader());
+  EXPECT_EQ(test_reader()->state.palette.colors[1][0], 0xAA);  // BIFF2 keeps the last palette
+  test_reader()->state.file_kind = BIFF_KIND_3;
+  biff_palette_reset(test_reader());
+  for (int i = 1; i <= 56; i++) EXPECT_EQ(test_reader()->state.palette.colors[i][3], 0) << i;
+  EXPECT_EQ(test_reader()->state.palette.colors[3][0], 255);
+  EXPECT_EQ(test_reader()->state.palette.colors[33][2], 255);
 }
 
 TEST_F(ExcelLoopTest, ZeroHidingMarksTheCellsInsideTheDimensions) {

@@ -13,6 +13,7 @@
 #include "formats/excel/biff_names_impl.h"
 #include "formats/excel/biff_records.h"
 #include "formats/tests/excel_open_fixture.h"
+#include "formats/tests/excel_test_reader.h"
 #include "formula/lister.h"
 #include "foundation/byteorder.h"
 #include "foundation/tests/pstr_util.h"
@@ -55,17 +56,17 @@ class ExcelNames : public FormulaDocTest {
     doc_ = open_document("Book", 2);
     current_document = doc_;
     current_sheet = 0;
-    biff_state = BiffImportState{};
-    biff_loop = BiffLoopState{};
-    biff_state.file_kind = BIFF_KIND_8;
-    biff_state.sheet_counter = 1;
-    biff_loop.last_cell_row = -2;
+    test_reader()->state = BiffImportState{};
+    *test_reader()->loop = BiffLoopState{};
+    test_reader()->state.file_kind = BIFF_KIND_8;
+    test_reader()->state.sheet_counter = 1;
+    test_reader()->loop->last_cell_row = -2;
     import_field_cut = 0;
   }
   void TearDown() override {
-    biff_free_name_tables();
-    biff_state = BiffImportState{};
-    biff_loop = BiffLoopState{};
+    biff_free_name_tables(test_reader());
+    test_reader()->state = BiffImportState{};
+    *test_reader()->loop = BiffLoopState{};
     import_field_cut = 0;
     FormulaDocTest::TearDown();
   }
@@ -77,10 +78,10 @@ class ExcelNames : public FormulaDocTest {
     ASSERT_LE(body.size() + 4, buffer_.size());
     if (!body.empty()) std::memcpy(buffer_.data(), body.data(), body.size());
     le_put_u16(buffer_.data() + body.size(), next);
-    biff_state.buffer = buffer_.data();
-    biff_state.record_type = type;
-    biff_state.read_length = static_cast<uint16_t>(body.size() + 4);
-    biff_state.next_is_continue = next == BIFF_REC_CONTINUE;
+    test_reader()->state.buffer = buffer_.data();
+    test_reader()->state.record_type = type;
+    test_reader()->state.read_length = static_cast<uint16_t>(body.size() + 4);
+    test_reader()->state.next_is_continue = next == BIFF_REC_CONTINUE;
   }
 
   std::string text_at(int row, int column) {
@@ -180,17 +181,17 @@ TEST_F(ExcelNames, SharedStringCountIsBoundedByTheData) {
   Body sst;
   sst.u32(3).u32(0xFFFFFFFF).str8("alpha").str8("b").u16(40).u8(0).chars("cut");
   record(0x00FC, sst.bytes);
-  ASSERT_EQ(biff_sst_record(), 1);
-  ASSERT_EQ(biff_state.string_count, 2u);
-  EXPECT_EQ(from_pstr(biff_state.strings[0]), "alpha");
-  EXPECT_EQ(from_pstr(biff_state.strings[1]), "b");
+  ASSERT_EQ(biff_sst_record(test_reader()), 1);
+  ASSERT_EQ(test_reader()->state.string_count, 2u);
+  EXPECT_EQ(from_pstr(test_reader()->state.strings[0]), "alpha");
+  EXPECT_EQ(from_pstr(test_reader()->state.strings[1]), "b");
 }
 
 TEST_F(ExcelNames, AnSstWithoutStringsGivesAnEmptyTable) {
   for (const Bytes &body : {Bytes{}, Body().u32(0).u32(0).bytes, Body().u32(9).u32(9).bytes}) {
     record(0x00FC, body);
-    ASSERT_EQ(biff_sst_record(), 1);
-    EXPECT_EQ(biff_state.string_count, 0u);
+    ASSERT_EQ(biff_sst_record(test_reader()), 1);
+    EXPECT_EQ(test_reader()->state.string_count, 0u);
   }
 }
 
@@ -214,7 +215,7 @@ TEST_F(ExcelNames, BuiltInNamesTakeTheirTextAndOthersKeepTheirs) {
       {5, 0x0000, "Costs", false, "Costs"},
   };
   for (const Case &c : cases) {
-    biff_state.file_kind = c.kind;
+    test_reader()->state.file_kind = c.kind;
     Body b;
     b.u16(c.option).u8(0).u8(static_cast<int>(c.name.size())).u16(3).zeros(8);
     if (c.kind == 6) b.u8(c.wide ? 1 : 0);
@@ -225,8 +226,8 @@ TEST_F(ExcelNames, BuiltInNamesTakeTheirTextAndOthersKeepTheirs) {
     }
     b.u8(0x1E).u16(7);  // the tokens: the number 7
     record(BIFF_REC_NAME, b.bytes);
-    ASSERT_EQ(biff_name_record(), 1);
-    const BiffNameEntry &entry = biff_state.names[biff_state.name_count - 1];
+    ASSERT_EQ(biff_name_record(test_reader()), 1);
+    const BiffNameEntry &entry = test_reader()->state.names[test_reader()->state.name_count - 1];
     EXPECT_EQ(from_pstr(entry.name), c.expected);
     EXPECT_EQ(entry.token_length, 3);
     EXPECT_EQ(entry.tokens[0], 0x1E);
@@ -237,10 +238,10 @@ TEST_F(ExcelNames, ADamagedNameKeepsItsPlaceWithoutTokens) {
   Body b;
   b.u16(0).u8(0).u8(200).u16(3).zeros(8).u8(0).chars("short");
   record(BIFF_REC_NAME, b.bytes);
-  ASSERT_EQ(biff_name_record(), 1);
-  ASSERT_EQ(biff_state.name_count, 1);
-  EXPECT_EQ(biff_state.names[0].token_length, 0);
-  EXPECT_EQ(biff_decode_pending_names(), 1);  // nothing to decode
+  ASSERT_EQ(biff_name_record(test_reader()), 1);
+  ASSERT_EQ(test_reader()->state.name_count, 1);
+  EXPECT_EQ(test_reader()->state.names[0].token_length, 0);
+  EXPECT_EQ(biff_decode_pending_names(test_reader()), 1);  // nothing to decode
 }
 
 // External references
@@ -289,10 +290,10 @@ TEST_F(ExcelNames, ExternSheetCountIsBoundedByTheRecord) {
   Body b;
   b.u16(500).u16(0).u16(1).u16(1).u16(1).u16(0).u16(2);
   record(0x0017, b.bytes);
-  ASSERT_EQ(biff_externsheet_record(), 1);
-  ASSERT_EQ(biff_state.extern_sheet_count, 2);
-  EXPECT_EQ(biff_state.extern_sheets[1].book, 1);
-  EXPECT_EQ(biff_state.extern_sheets[1].last_sheet, 2);
+  ASSERT_EQ(biff_externsheet_record(test_reader()), 1);
+  ASSERT_EQ(test_reader()->state.extern_sheet_count, 2);
+  EXPECT_EQ(test_reader()->state.extern_sheets[1].book, 1);
+  EXPECT_EQ(test_reader()->state.extern_sheets[1].last_sheet, 2);
 }
 
 TEST_F(ExcelNames, SupbooksGiveBooksAndNamesGoToTheLastOne) {
@@ -300,85 +301,85 @@ TEST_F(ExcelNames, SupbooksGiveBooksAndNamesGoToTheLastOne) {
   Body early;
   early.u16(0).u32(0).u8(3).u8(0).chars("Fun");
   record(0x0023, early.bytes);
-  ASSERT_EQ(biff_externname_record(), 1);
+  ASSERT_EQ(biff_externname_record(test_reader()), 1);
 
   record(0x01AE, Body().u16(3).u16(0x0401).bytes);  // this workbook
-  ASSERT_EQ(biff_supbook_record(), 1);
+  ASSERT_EQ(biff_supbook_record(test_reader()), 1);
   Body other;
   other.u16(2).str8(std::string("\x01") + "[Other]").str8("First").str8("Second");
   record(0x01AE, other.bytes);
-  ASSERT_EQ(biff_supbook_record(), 1);
+  ASSERT_EQ(biff_supbook_record(test_reader()), 1);
   record(0x0023, early.bytes);
-  ASSERT_EQ(biff_externname_record(), 1);
+  ASSERT_EQ(biff_externname_record(test_reader()), 1);
 
-  ASSERT_EQ(biff_state.extern_book_count, 2);
-  EXPECT_EQ(biff_state.extern_books[0].book, nullptr);
-  const BiffExternBook &book = biff_state.extern_books[1];
+  ASSERT_EQ(test_reader()->state.extern_book_count, 2);
+  EXPECT_EQ(test_reader()->state.extern_books[0].book, nullptr);
+  const BiffExternBook &book = test_reader()->state.extern_books[1];
   ASSERT_NE(book.book, nullptr);
   EXPECT_EQ(from_pstr(book.book), "Other");
   ASSERT_EQ(book.sheet_count, 2);
   EXPECT_EQ(from_pstr(book.sheets[1]), "Second");
-  ASSERT_GE(biff_state.extern_name_list_count, 2);
-  EXPECT_EQ(biff_state.extern_names[0].count, 0);
-  ASSERT_EQ(biff_state.extern_names[1].count, 1);
-  EXPECT_EQ(from_pstr(biff_state.extern_names[1].names[0]), "Fun");
+  ASSERT_GE(test_reader()->state.extern_name_list_count, 2);
+  EXPECT_EQ(test_reader()->state.extern_names[0].count, 0);
+  ASSERT_EQ(test_reader()->state.extern_names[1].count, 1);
+  EXPECT_EQ(from_pstr(test_reader()->state.extern_names[1].names[0]), "Fun");
 }
 
 TEST_F(ExcelNames, SupbookSheetCountIsBoundedByTheData) {
   Body b;
   b.u16(60000).str8(std::string("\x01") + "Far").str8("Only");
   record(0x01AE, b.bytes);
-  ASSERT_EQ(biff_supbook_record(), 1);
-  ASSERT_EQ(biff_state.extern_book_count, 1);
-  EXPECT_EQ(biff_state.extern_books[0].sheet_count, 1);
+  ASSERT_EQ(biff_supbook_record(test_reader()), 1);
+  ASSERT_EQ(test_reader()->state.extern_book_count, 1);
+  EXPECT_EQ(test_reader()->state.extern_books[0].sheet_count, 1);
 }
 
 TEST_F(ExcelNames, Biff5ExternSheetsTakeDocumentNamesAndTheirNames) {
-  biff_state.file_kind = BIFF_KIND_5;
+  test_reader()->state.file_kind = BIFF_KIND_5;
   record(0x0016, Body().u16(1).bytes);
-  ASSERT_EQ(biff_externcount_record(), 1);
+  ASSERT_EQ(biff_externcount_record(test_reader()), 1);
   const std::string names[] = {"\x03Sheet2", "\x03[Book2]Data", "\x03Third"};
   for (const std::string &n : names) {
     Body b;
     b.u8(static_cast<int>(n.size())).chars(n);
     record(0x0017, b.bytes);
-    ASSERT_EQ(biff_externsheet_record(), 1);
+    ASSERT_EQ(biff_externsheet_record(test_reader()), 1);
     Body name;
     name.u16(0).u32(0).u8(2).chars("nm");
     record(0x0023, name.bytes);
-    ASSERT_EQ(biff_externname_record(), 1);
+    ASSERT_EQ(biff_externname_record(test_reader()), 1);
   }
-  ASSERT_EQ(biff_state.extern_sheet_count, 3);
-  EXPECT_EQ(from_pstr(biff_state.extern_sheets5[1].book), "Book2");
-  EXPECT_EQ(from_pstr(biff_state.extern_sheets5[1].sheet), "Data");
-  EXPECT_EQ(biff_state.extern_sheets5[0].sheet, nullptr);
-  for (int i = 0; i < 3; i++) EXPECT_EQ(biff_state.extern_names[i].count, 1) << i;
+  ASSERT_EQ(test_reader()->state.extern_sheet_count, 3);
+  EXPECT_EQ(from_pstr(test_reader()->state.extern_sheets5[1].book), "Book2");
+  EXPECT_EQ(from_pstr(test_reader()->state.extern_sheets5[1].sheet), "Data");
+  EXPECT_EQ(test_reader()->state.extern_sheets5[0].sheet, nullptr);
+  for (int i = 0; i < 3; i++) EXPECT_EQ(test_reader()->state.extern_names[i].count, 1) << i;
   // A length byte past the record is cut to the record.
   record(0x0017, Body().u8(200).chars("\x03Short").bytes);
-  ASSERT_EQ(biff_externsheet_record(), 1);
-  EXPECT_EQ(from_pstr(biff_state.extern_sheets5[3].book), "Short");
+  ASSERT_EQ(biff_externsheet_record(test_reader()), 1);
+  EXPECT_EQ(from_pstr(test_reader()->state.extern_sheets5[3].book), "Short");
 }
 
 // Shared formulas
 
 TEST_F(ExcelNames, SharedFormulaGroupsComeFromTheCacheOrTheNextShrfmla) {
   uint8_t tokens[] = {0x1E, 0x05, 0x00};
-  biff_state.shared =
+  test_reader()->state.shared =
       static_cast<BiffSharedFormula *>(mem_alloc_zero(4 * sizeof(BiffSharedFormula)));
   void *copy = nullptr;
   ASSERT_EQ(mem_dup_block(tokens, &copy, sizeof tokens), 1);
-  biff_state.shared[0] = BiffSharedFormula{3, 1, 3, static_cast<uint8_t *>(copy), 3};
-  biff_state.shared_count = 1;
+  test_reader()->state.shared[0] = BiffSharedFormula{3, 1, 3, static_cast<uint8_t *>(copy), 3};
+  test_reader()->state.shared_count = 1;
   record(0x0006, Body().zeros(27).bytes, 0x0203);
   const BiffSharedFormula *group = nullptr;
-  ASSERT_EQ(biff_shared_formula_tokens(3, 1, &group), 1);
+  ASSERT_EQ(biff_shared_formula_tokens(test_reader(), 3, 1, &group), 1);
   EXPECT_EQ(group->token_length, 3);
   EXPECT_EQ(group->tokens[0], 0x1E);
   // An unknown group whose SHRFMLA is not next: the record is left unread.
-  const uint16_t read_before = biff_state.read_length;
-  EXPECT_EQ(biff_shared_formula_tokens(9, 9, &group), 0);
+  const uint16_t read_before = test_reader()->state.read_length;
+  EXPECT_EQ(biff_shared_formula_tokens(test_reader(), 9, 9, &group), 0);
   EXPECT_EQ(group, nullptr);
-  EXPECT_EQ(biff_state.read_length, read_before);
+  EXPECT_EQ(test_reader()->state.read_length, read_before);
 }
 
 // Damaged records
@@ -390,7 +391,7 @@ int fuzz_rounds() {
 }
 
 TEST_F(ExcelNames, DamagedRecordsNeverReadPastTheirBodies) {
-  using Step = int (*)();
+  using Step = int (*)(ExcelReader *);
   struct Seed {
     uint16_t type;
     Step step;
@@ -417,20 +418,20 @@ TEST_F(ExcelNames, DamagedRecordsNeverReadPastTheirBodies) {
     body.resize(random() % (body.size() + 3));
     // One import is of one kind: the second half reads BIFF5.
     if (round == fuzz_rounds() / 2) {
-      biff_free_name_tables();
-      biff_state.file_kind = BIFF_KIND_5;
+      biff_free_name_tables(test_reader());
+      test_reader()->state.file_kind = BIFF_KIND_5;
     }
     // The record sits at the end of a buffer of its exact size, so that a
     // read past its body is a read past the block.
     Bytes exact = body;
     exact.resize(body.size() + 4, 0);
-    biff_state.buffer = exact.data();
-    biff_state.read_length = static_cast<uint16_t>(exact.size());
-    biff_state.next_is_continue = 0;
-    biff_state.record_type = seed.type;
-    ASSERT_EQ(seed.step(), 1) << "round " << round;
+    test_reader()->state.buffer = exact.data();
+    test_reader()->state.read_length = static_cast<uint16_t>(exact.size());
+    test_reader()->state.next_is_continue = 0;
+    test_reader()->state.record_type = seed.type;
+    ASSERT_EQ(seed.step(test_reader()), 1) << "round " << round;
   }
-  biff_state.buffer = nullptr;
+  test_reader()->state.buffer = nullptr;
 }
 
 // Formulas through the decoder
@@ -462,11 +463,11 @@ class ExcelFormulas : public ExcelNames {
   void SetUp() override {
     ExcelNames::SetUp();
     text_.assign(BIFF_TEXT_BUFFER, 0);
-    biff_state.text = text_.data();
+    test_reader()->state.text = text_.data();
     doc_->reference_style = 1;  // A1
   }
   void TearDown() override {
-    biff_state.text = nullptr;
+    test_reader()->state.text = nullptr;
     ExcelNames::TearDown();
   }
   // Runs the FORMULA record as the cell step does after its own steps.
@@ -474,8 +475,8 @@ class ExcelFormulas : public ExcelNames {
     record(0x0006, body, next);
     current_row = static_cast<int16_t>(le_get_u16(body.data()));
     current_column = static_cast<int16_t>(le_get_u16(body.data() + 2));
-    biff_loop.image = CellImage{};
-    return biff_formula_cell(&biff_loop.image);
+    test_reader()->loop->image = CellImage{};
+    return biff_formula_cell(test_reader(), &test_reader()->loop->image);
   }
   const CellImage &at(int row, int column) {
     cell_lookup(doc_, 0, row, column);
@@ -505,11 +506,11 @@ TEST_F(ExcelFormulas, FormulasAreStoredWithTheResultTheFileHolds) {
   // A text result comes in the STRING record after the formula.
   ASSERT_EQ(formula(formula_record(5, 1, special_result(0, 0), kOnePlusTwo), 0x0207), 1);
   record(0x0207, Body().str8("a text result").bytes);
-  ASSERT_EQ(biff_string_record(), 1);
+  ASSERT_EQ(biff_string_record(test_reader()), 1);
   EXPECT_TRUE(cell_is_formula(at(5, 1).state));
   EXPECT_EQ(text_at(5, 1), "a text result");
   // A STRING after no formula is dropped.
-  ASSERT_EQ(biff_string_record(), 1);
+  ASSERT_EQ(biff_string_record(test_reader()), 1);
 }
 
 TEST_F(ExcelFormulas, FormulasThatCannotBeCarriedBecomeText) {
@@ -531,9 +532,9 @@ TEST_F(ExcelFormulas, DataTableCellsKeepTheirResultAsAValue) {
   ASSERT_EQ(formula(formula_record(4, 2, special_result(2, 0x07), table)), 1);
   EXPECT_EQ(cell_kind(at(4, 2).state), CELL_ERROR);
   ASSERT_EQ(formula(formula_record(5, 2, special_result(0, 0), table), 0x0207), 1);
-  biff_state.file_kind = BIFF_KIND_5;  // BIFF5: a 16-bit count and the characters
+  test_reader()->state.file_kind = BIFF_KIND_5;  // BIFF5: a 16-bit count and the characters
   record(0x0207, Body().u16(5).chars("table").bytes);
-  ASSERT_EQ(biff_string_record(), 1);
+  ASSERT_EQ(biff_string_record(test_reader()), 1);
   EXPECT_EQ(text_at(5, 2), "table");
 }
 
@@ -541,14 +542,14 @@ TEST_F(ExcelFormulas, SharedFormulasAreReadRelativeToEachMember) {
   // The group anchored at B1: the cell to the left, times 2 (tRefN, both
   // offsets relative).
   const Bytes tokens = {0x2C, 0, 0, 0xFF, 0xFF, 0x1E, 2, 0, 0x05};
-  biff_state.shared =
+  test_reader()->state.shared =
       static_cast<BiffSharedFormula *>(mem_alloc_zero(4 * sizeof(BiffSharedFormula)));
   void *copy = nullptr;
   ASSERT_EQ(mem_dup_block(tokens.data(), &copy, tokens.size()), 1);
-  biff_state.shared[0] =
+  test_reader()->state.shared[0] =
       BiffSharedFormula{0, 1, static_cast<uint16_t>(tokens.size()), static_cast<uint8_t *>(copy),
                         static_cast<uint16_t>(tokens.size())};
-  biff_state.shared_count = 1;
+  test_reader()->state.shared_count = 1;
   const Bytes member = {0x01, 0, 0, 1, 0};  // tExp: the anchor B1
   for (int row : {0, 1, 20}) {
     ASSERT_EQ(formula(formula_record(row, 1, number_result(0), member, 0x0008)), 1);
@@ -570,7 +571,7 @@ TEST_F(ExcelFormulas, ArrayFormulasFillTheirRangeWithTheirText) {
   array.u16(1).u16(2).u8(1).u8(2).u16(0).u32(0).u16(static_cast<int>(kOnePlusTwo.size()));
   array.bytes.insert(array.bytes.end(), kOnePlusTwo.begin(), kOnePlusTwo.end());
   record(0x0221, array.bytes);
-  ASSERT_EQ(biff_array_record(), 1);
+  ASSERT_EQ(biff_array_record(test_reader()), 1);
   for (int row : {1, 2})
     for (int column : {1, 2}) EXPECT_EQ(text_at(row, column), "#XL {1+2}") << row << column;
   EXPECT_EQ(cell_kind(at(3, 1).state), CELL_EMPTY);
@@ -590,24 +591,24 @@ Bytes name_record(const std::string &name, const Bytes &tokens) {
 TEST_F(ExcelFormulas, ReferenceNamesAreDefinedAndOthersKeepTheirText) {
   // This workbook's book and one reference entry for its first sheet.
   record(0x01AE, Body().u16(2).u16(0x0401).bytes);
-  ASSERT_EQ(biff_supbook_record(), 1);
+  ASSERT_EQ(biff_supbook_record(test_reader()), 1);
   record(0x0017, Body().u16(1).u16(0).u16(0).u16(0).bytes);
-  ASSERT_EQ(biff_externsheet_record(), 1);
+  ASSERT_EQ(biff_externsheet_record(test_reader()), 1);
   const Bytes area = {0x3B, 0, 0, 0, 0, 1, 0, 0, 0, 1, 0};  // rows 1-2, columns A-B
   for (const auto &[name, tokens] : std::vector<std::pair<std::string, Bytes>>{
            {"Area", area}, {"Rate", {0x1E, 7, 0}}, {"Bad.Name", area}}) {
     record(BIFF_REC_NAME, name_record(name, tokens));
-    ASSERT_EQ(biff_name_record(), 1);
+    ASSERT_EQ(biff_name_record(test_reader()), 1);
   }
-  ASSERT_EQ(biff_decode_pending_names(), 1);
+  ASSERT_EQ(biff_decode_pending_names(test_reader()), 1);
   LenString name[PSTR_MAX_LEN + 2];
   EXPECT_GE(name_find(to_pstr("Area", name), doc_), 0);
-  EXPECT_EQ(biff_state.names[0].reference_flag, 1);
+  EXPECT_EQ(test_reader()->state.names[0].reference_flag, 1);
   EXPECT_EQ(name_find(to_pstr("Rate", name), doc_), -1);
-  EXPECT_EQ(biff_state.names[1].reference_flag, 0);
-  EXPECT_EQ(from_pstr(biff_state.names[1].definition), "7");
+  EXPECT_EQ(test_reader()->state.names[1].reference_flag, 0);
+  EXPECT_EQ(from_pstr(test_reader()->state.names[1].definition), "7");
   // A name this system cannot hold stays text, like a name for a value.
-  EXPECT_EQ(biff_state.names[2].reference_flag, 0);
+  EXPECT_EQ(test_reader()->state.names[2].reference_flag, 0);
   EXPECT_EQ(name_find(to_pstr("Bad.Name", name), doc_), -1);
 }
 

@@ -14,6 +14,7 @@
 #include "data/messages.h"
 #include "formats/excel/biff_plain.h"
 #include "formats/tests/cell_values.h"
+#include "formats/tests/excel_test_reader.h"
 #include "formats/tests/test_bytes.h"
 #include "formula/bytecode.h"
 #include "formula/lister.h"
@@ -173,11 +174,11 @@ class ExcelPlain : public BuiltCommandsTest {
     dir_ = dir;
   }
   void TearDown() override {
-    mem_free_and_null(&biff_state.buffer);
-    mem_free_and_null(&biff_state.text);
+    mem_free_and_null(&test_reader()->state.buffer);
+    mem_free_and_null(&test_reader()->state.text);
     stream_dispose(&doc_->stream);
-    biff_state = BiffImportState{};
-    biff_loop = BiffLoopState{};
+    test_reader()->state = BiffImportState{};
+    *test_reader()->loop = BiffLoopState{};
     saved_.restore();
     doc_free(doc_, 1);
     pending_error = saved_error_;
@@ -201,18 +202,18 @@ class ExcelPlain : public BuiltCommandsTest {
     const int kind = kind_of(f);
     const int first = kind == 1 ? 12 : 14;
     BiffImportState fresh{};
-    fresh.palette = biff_state.palette;
-    mem_free_and_null(&biff_state.buffer);
-    mem_free_and_null(&biff_state.text);
-    biff_state = fresh;
-    biff_state.buffer = static_cast<uint8_t *>(mem_alloc_zero(BIFF_BUFFER_SMALL));
-    biff_state.text = static_cast<char *>(mem_alloc_zero(BIFF_TEXT_BUFFER));
-    if (stream_read(s, biff_state.buffer, first) != IO_OK) return -1;
-    biff_state.read_length = static_cast<uint16_t>(first);
-    biff_state.file_kind = kind;
-    biff_state.bof_subtype = le_get_u16(biff_state.buffer + 6);
-    biff_state.sheet_counter = biff_state.bof_subtype == 0x10 ? 1 : 0;
-    return read_biff_plain(kind);
+    fresh.palette = test_reader()->state.palette;
+    mem_free_and_null(&test_reader()->state.buffer);
+    mem_free_and_null(&test_reader()->state.text);
+    test_reader()->state = fresh;
+    test_reader()->state.buffer = static_cast<uint8_t *>(mem_alloc_zero(BIFF_BUFFER_SMALL));
+    test_reader()->state.text = static_cast<char *>(mem_alloc_zero(BIFF_TEXT_BUFFER));
+    if (stream_read(s, test_reader()->state.buffer, first) != IO_OK) return -1;
+    test_reader()->state.read_length = static_cast<uint16_t>(first);
+    test_reader()->state.file_kind = kind;
+    test_reader()->state.bof_subtype = le_get_u16(test_reader()->state.buffer + 6);
+    test_reader()->state.sheet_counter = test_reader()->state.bof_subtype == 0x10 ? 1 : 0;
+    return read_biff_plain(test_reader(), kind);
   }
 
   const CellImage &cell(int row, int column) {
@@ -348,10 +349,10 @@ TEST_F(ExcelPlain, PaletteFillsUpToFiftySixEntries) {
     put16(palette, count);
     for (int i = 0; i < count; ++i) put32(palette, 0x00010203u + static_cast<uint32_t>(i));
     f.record(0x0092, palette).eof();
-    biff_state.palette = BiffPalette{};
+    test_reader()->state.palette = BiffPalette{};
     ASSERT_EQ(read(f), 1);
-    EXPECT_EQ(biff_state.palette.colors[1][0], 3) << count;
-    EXPECT_EQ(biff_state.palette.colors[56][0], 3 + 55) << count;
+    EXPECT_EQ(test_reader()->state.palette.colors[1][0], 3) << count;
+    EXPECT_EQ(test_reader()->state.palette.colors[56][0], 3 + 55) << count;
   }
 }
 
@@ -363,23 +364,23 @@ TEST_F(ExcelPlain, FilePasswordRefusesTheFile) {
 }
 
 TEST_F(ExcelPlain, XfFillColoursComeFromThePalette) {
-  biff_state.file_kind = 2;
-  for (int i = 1; i <= 56; ++i) biff_state.palette.colors[i][0] = static_cast<uint8_t>(i);
+  test_reader()->state.file_kind = 2;
+  for (int i = 1; i <= 56; ++i) test_reader()->state.palette.colors[i][0] = static_cast<uint8_t>(i);
   uint8_t xf[32] = {};
   // Pattern 17, foreground 10, background 5.
   const uint16_t fill = static_cast<uint16_t>(17 | (10 << 6) | (5 << 11));
   xf[6] = static_cast<uint8_t>(fill);
   xf[7] = static_cast<uint8_t>(fill >> 8);
   uint8_t *table[1] = {xf};
-  biff_state.xfs = table;
-  biff_state.xf_count = 1;
+  test_reader()->state.xfs = table;
+  test_reader()->state.xf_count = 1;
   CellImage image{};
   uint16_t index = 0;
   BiffColorRecord color{};
   const uint8_t attributes[2] = {0, 0};
-  biff_xf_to_cell_v2_4(attributes, &image, &index, &color);
-  biff_state.xfs = nullptr;
-  biff_state.xf_count = 0;
+  biff_xf_to_cell_v2_4(test_reader(), attributes, &image, &index, &color);
+  test_reader()->state.xfs = nullptr;
+  test_reader()->state.xf_count = 0;
   EXPECT_EQ(color.foreground, 3u);         // index 10: entry 3
   EXPECT_EQ(color.background, 0xFFFFFFu);  // index 5 keeps the preset
   EXPECT_EQ(color.pattern, 22);
@@ -606,30 +607,30 @@ TEST(ExcelPlainNames, DocumentNamesOfExternalSheets) {
       {4, "\x03[Book]Sheet12", "Book", 11},
       {2, "\x03[Book]Sheet12", "Book", 0},
   };
-  const int saved = biff_state.file_kind;
+  const int saved = test_reader()->state.file_kind;
   for (const Case &c : cases) {
-    biff_state.file_kind = c.kind;
+    test_reader()->state.file_kind = c.kind;
     Bytes encoded = {static_cast<uint8_t>(c.encoded.size())};
     encoded.insert(encoded.end(), c.encoded.begin(), c.encoded.end());
     LenString out[2 * PSTR_MAX_LEN + 4] = {};
-    biff_decode_document_name_v2_4(out, encoded.data());
+    biff_decode_document_name_v2_4(test_reader(), out, encoded.data());
     EXPECT_EQ(std::string(reinterpret_cast<const char *>(out + 1), out[0]), c.book) << c.encoded;
     EXPECT_EQ(out[out[0] + 1], c.sheet) << c.encoded;
   }
-  biff_state.file_kind = saved;
+  test_reader()->state.file_kind = saved;
 }
 
 // The external-reference steps on record bodies put into the buffer.
 TEST(ExcelPlainExterns, SheetsAndNamesOfExternalReferences) {
   uint8_t buffer[BIFF_BUFFER_SMALL] = {};
-  const BiffImportState saved = biff_state;
-  biff_state = BiffImportState{};
-  biff_state.buffer = buffer;
-  biff_state.file_kind = 3;
-  auto run = [&](const Bytes &body, int (*step)()) {
+  const BiffImportState saved = test_reader()->state;
+  test_reader()->state = BiffImportState{};
+  test_reader()->state.buffer = buffer;
+  test_reader()->state.file_kind = 3;
+  auto run = [&](const Bytes &body, int (*step)(ExcelReader *)) {
     std::memcpy(buffer, body.data(), body.size());
-    biff_state.read_length = static_cast<uint16_t>(body.size() + 4);
-    return step();
+    test_reader()->state.read_length = static_cast<uint16_t>(body.size() + 4);
+    return step(test_reader());
   };
   EXPECT_EQ(run({0, 0, 1, 'a'}, plain_externname_record), 1);  // no sheet yet
   EXPECT_EQ(run({2, 0}, plain_externcount_record), 1);
@@ -637,20 +638,20 @@ TEST(ExcelPlainExterns, SheetsAndNamesOfExternalReferences) {
   // A name with a definition: 0x01 first, then the token count and tokens.
   EXPECT_EQ(run({0, 0, 1, 1, 3, 0, 0x24, 0, 0}, plain_externname_record), 1);
   EXPECT_EQ(run({0, 0, 3, 'a', 'b', 'c'}, plain_externname_record), 1);
-  ASSERT_EQ(biff_state.extern_names[0].count, 2);
-  const LenString *definition = biff_state.extern_names[0].names[0];
+  ASSERT_EQ(test_reader()->state.extern_names[0].count, 2);
+  const LenString *definition = test_reader()->state.extern_names[0].names[0];
   EXPECT_EQ(definition[0], 0xFF);
   EXPECT_EQ(le_get_u16(definition + 1), 3);
   EXPECT_EQ(definition[3], 0x24);
-  const LenString *book = biff_state.extern_sheets5[0].book;
+  const LenString *book = test_reader()->state.extern_sheets5[0].book;
   EXPECT_EQ(book[0], 1);
   EXPECT_EQ(book[1], 0);
   EXPECT_EQ(book[2], 1);  // the second sheet, counted from 0
   EXPECT_EQ(run({3, 1, 'x', 'y'}, plain_externsheet_record), 1);
   EXPECT_EQ(run({3, 1, 'x', 'y'}, plain_externsheet_record), 1);  // beyond the count
-  EXPECT_EQ(biff_state.extern_sheet_count, 2);
-  plain_free_externs();
-  biff_state = saved;
+  EXPECT_EQ(test_reader()->state.extern_sheet_count, 2);
+  plain_free_externs(test_reader());
+  test_reader()->state = saved;
 }
 
 // Seeded mutations of small BIFF2, BIFF3 and BIFF4 workbook files: the

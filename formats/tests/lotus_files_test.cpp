@@ -300,6 +300,35 @@ TEST_F(LotusFilesTest, RowsAndColumnsOutsideTheFileAreRefused) {
   }
 }
 
+// A malformed record keeps, with error 1075, its type and the offset of its
+// header; a record that cannot be taken whole keeps the type its header
+// gives.
+TEST_F(LotusFilesTest, MalformedRecordsKeepTheirTypeAndOffset) {
+  const struct {
+    const char *what;
+    Bytes file;
+    int variant;
+    int32_t record;
+    int32_t offset;
+  } cases[] = {
+      {"a row past the last", wk1(integer(0, 8192, 7)), 2, 13, 6},
+      {"after a sound cell", wk1(integer(0, 0, 1) + integer(256, 0, 7)), 2, 13, 17},
+      {"a short name", wk1(record(11, name16("short"))), 2, 11, 6},
+      {"a sheet past the last", multi(record(0x18, folded(0, 100, 0) + u16(2))), 3, 0x18 + 256, 6},
+      {"longer than the buffer", wk1(Bytes("\x0e\x00\xff\x07", 4)), 2, 14, 6},
+      {"no record after the BOF", Bytes("\x00\x00\x02\x00\x06\x04", 6), 2, 0, 6},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    fresh_document();
+    pending_error = PendingError{};
+    EXPECT_EQ(read(c.file, c.variant), 0);
+    EXPECT_EQ(pending_error.pending_code, ERR_FILE_MALFORMED);
+    EXPECT_EQ(pending_error.damage_record, c.record);
+    EXPECT_EQ(pending_error.damage_offset, c.offset);
+  }
+}
+
 // Records a variant does not have, or that name more than it keeps, end
 // in a sound document or in 1075, never in a fault or a leak.
 TEST_F(LotusFilesTest, HostileRecordsGiveASoundDocumentOr1075) {

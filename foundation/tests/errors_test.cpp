@@ -84,6 +84,36 @@ TEST_F(PendingErrorSlot, FirstErrorWinsAndEveryPostCounts) {
   EXPECT_STREQ(reinterpret_cast<char *>(pending_error.text + 1), "Error five");
 }
 
+// Damaged input keeps where it was found only with the error it posted:
+// the first error wins with its place, and an error of another kind has
+// none.
+TEST_F(PendingErrorSlot, DamagedInputKeepsItsRecordAndOffsetWithItsError) {
+  const struct {
+    const char *what;
+    int earlier;  // an error posted before the damage; 0 none
+    int16_t code;
+    int32_t record;
+    int32_t offset;
+  } cases[] = {
+      {"alone", 0, 7, 0x0203, 4020},
+      {"after another error", 5, 5, -1, -1},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    pending_error = PendingError{};
+    if (c.earlier != 0) report_error(c.earlier);
+    EXPECT_EQ(report_damaged_input(7, 0x0203, 4020), 0);
+    EXPECT_EQ(pending_error.pending_code, c.code);
+    EXPECT_EQ(pending_error.damage_record, c.record);
+    EXPECT_EQ(pending_error.damage_offset, c.offset);
+  }
+  // A later error of another kind, once the slot is free, has no place.
+  pending_error.pending_code = 0;
+  report_error(5);
+  EXPECT_EQ(pending_error.damage_record, -1);
+  EXPECT_EQ(pending_error.damage_offset, -1);
+}
+
 TEST_F(PendingErrorSlot, OutOfMemoryIsError21) {
   mem_report_out_of_memory();
   EXPECT_EQ(pending_error.pending_code, 21);

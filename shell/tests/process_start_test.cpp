@@ -264,8 +264,8 @@ TEST_F(ProcessStartXTest, CommandLineScriptsSeeFormulaValuesAndMonthFirstDates) 
 // standard error, a question takes the answer of a box that could not be
 // shown, and the run ends.
 TEST_F(ProcessStartXTest, ABatchRunWritesWhatABoxWouldSayAndEnds) {
-  ProgramChild run = program_run({"-batch", "-execute", "OPEN \"" + dir_ + "/missing.xls\""},
-                                 env(display_), dir_);
+  ProgramChild run =
+      program_run({"-batch", "-execute", "OPEN \"" + dir_ + "/missing.xls\""}, env(display_), dir_);
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.err.find("the file does not exist"), std::string::npos) << run.err;
 }
