@@ -22,7 +22,7 @@
 #include "shell/x_events.h"
 
 RecalcSwitches recalc_switches = {0, 0, 1, 0};
-RecalcState recalc_state = {0, 1, 0, 1000, 0, 0, WALK_EVALUATE};
+RecalcState recalc_state = {0, 1, 0, 1000, 0, 0, WALK_EVALUATE, 0};
 
 // Marking
 
@@ -198,6 +198,7 @@ int phase_pass(WorksheetDocument *) {
     if (doc_calc_order(d) != 0 && !recalc_order_prepare(d)) return 0;
   }
   recalc_state.iteration++;
+  recalc_state.pass_evaluated_from = recalc_cells_evaluated;
   return 1;
 }
 
@@ -227,9 +228,13 @@ int phase_evaluated(WorksheetDocument *document) {
 }
 
 // Whether the document asks for another pass: passes left, and with a
-// test cell, a change of its number by more than the maximum change.
+// test cell, a change of its number by more than the maximum change. A
+// pass that evaluated no cell changed nothing, so the next would evaluate
+// none either: the passes left are not made (a workbook that allows 100
+// passes and has no cycle is evaluated once).
 bool wants_another_pass(WorksheetDocument *document) {
   if (recalc_state.iteration >= doc_max_passes(document)) return false;
+  if (recalc_cells_evaluated == recalc_state.pass_evaluated_from) return false;
   if (!has_test_cell(document)) return true;
   const DependencyTable *table = document->deps_table;
   const double change = test_cell_number(document) - (table != nullptr ? table->test_value : 0);

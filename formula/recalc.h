@@ -34,6 +34,7 @@ struct RecalcState {
   uint16_t iteration;      // evaluation passes of the current sweep
   int16_t trace;           // a trace run: one pass, marks left in place
   int16_t evaluation_mode;
+  uint64_t pass_evaluated_from;  // recalc_cells_evaluated when the pass started
 };
 
 extern RecalcSwitches recalc_switches;

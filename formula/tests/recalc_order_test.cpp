@@ -91,6 +91,21 @@ TEST_F(RecalcOrderTest, PassesWithoutATestCellAreTheMaximum) {
   EXPECT_NEAR(number("A1"), 2, 1e-9);
 }
 
+// Without a cycle the second pass evaluates nothing, and the sweep ends
+// there however many passes the document allows (workbooks often allow
+// 100): the roots are walked twice, not 100 times.
+TEST_F(RecalcOrderTest, APassThatEvaluatesNothingEndsTheSweep) {
+  doc_->auto_recalc = 1;
+  ASSERT_EQ(enter("C1", "3"), 1);
+  ASSERT_EQ(enter("B1", "=C1*2"), 1);
+  ASSERT_EQ(enter("A1", "=B1+1"), 1);
+  doc_max_passes(doc_) = 100;
+  ASSERT_EQ(enter("C1", "4"), 1);
+  EXPECT_EQ(evaluated_by_run(), 2u);
+  EXPECT_EQ(recalc_state.iteration, 2);
+  EXPECT_EQ(number("A1"), 9);
+}
+
 // The change halves every pass: a handful of passes, not 100. Falling
 // values change by less than minus the maximum change: those too ask for
 // another pass until the fall is within it.
