@@ -4,11 +4,12 @@
 
 #include "data/messages.h"
 #include "formats/excel/biff_cells.h"
+#include "foundation/messages.h"
 #include "sheet/cell_release.h"
 #include "sheet/cell_store.h"
 #include "sheet/document.h"
 #include "sheet/row_table.h"
-#include "shell/notice.h"
+#include "sheet/user_hooks.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ int biff_row_kept(uint32_t row) {
   if (row <= SHEET_LAST_ROW) return 1;
   if (!biff_state.rows_dropped) {
     biff_state.rows_dropped = 1;
-    win_notice_msg(MSG_EXCEL_ROWS_DROPPED);
+    user_hooks.notice(msg_cstr(MSG_EXCEL_ROWS_DROPPED));
   }
   return 0;
 }

@@ -8,12 +8,13 @@
 #include "formula/recalc.h"
 #include "foundation/errors.h"
 #include "foundation/memory.h"
+#include "foundation/messages.h"
 #include "foundation/stream.h"
 #include "sheet/document.h"
 #include "sheet/names.h"
 #include "sheet/reference.h"
 #include "sheet/reference_text.h"
-#include "shell/notice.h"
+#include "sheet/user_hooks.h"
 
 BiffPlainRun biff_plain;
 
@@ -260,7 +261,7 @@ int16_t read_biff_plain(int kind) {
   if (kind < BIFF_KIND_2 || kind > BIFF_KIND_4_WORKBOOK || current_document == nullptr) return 0;
   start_run();
   int ok = run_loop() && end_import() && recalc_after_import(current_document);
-  if (ok && biff_plain.sheets_cut) win_notice_msg(MSG_EXCEL_SHEETS_CUT);
+  if (ok && biff_plain.sheets_cut) user_hooks.notice(msg_cstr(MSG_EXCEL_SHEETS_CUT));
   plain_free_tables();
   for (BiffPlainSheet &s : biff_plain.sheets) mem_free_and_null(&s.name);
   return static_cast<int16_t>(ok);
