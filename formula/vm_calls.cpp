@@ -23,7 +23,6 @@
 #include "sheet/links.h"
 #include "sheet/reference.h"
 #include "sheet/user_hooks.h"
-#include "shell/cursor.h"
 
 namespace {
 
