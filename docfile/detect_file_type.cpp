@@ -27,8 +27,6 @@
 #include "sheetwin/page_setup.h"
 #include "sheetwin/tabs.h"
 #include "sheetwin/worksheet_window.h"
-#include "shell/cursor.h"
-#include "shell/expose_events.h"
 
 FileFormat detected_format;
 
@@ -319,7 +317,7 @@ void access_notices(const Detection &d) {
     char text[PSTR_MAX_LEN * 2];
     char path[PSTR_MAX_LEN + 2];
     format_text(text, sizeof text, msg_cstr(n), pstr_to_c(d.path, path));
-    process_expose_events();
+    user_hooks.repaint_exposed();
     user_hooks.notice(text);
   }
   if (import_field_cut) user_hooks.notice(msg_cstr(MSG_FIELDS_CUT));
@@ -423,7 +421,7 @@ int import_command_text(const LenString *path, const TextImportOptions *options,
 }
 
 int detect_file_type(const LenString *path, int pass, OpenRequest *request) {
-  set_cursor_kind(CURSOR_BUSY);
+  user_hooks.set_cursor(CURSOR_BUSY);
   Detection d{path, pass, request, nullptr, {}, 0, current_row, current_column, current_sheet, -1};
   detected_format = FORMAT_NONE;
   import_field_cut = 0;

@@ -10,9 +10,9 @@
 #include "docfile/docio_poll.h"
 #include "foundation/byteorder.h"
 #include "foundation/errors.h"
+#include "foundation/hooks.h"
 #include "foundation/memory.h"
 #include "sheet/doc_scramble.h"
-#include "shell/user_interrupt.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ uint32_t unread() {
 // Polls the interrupt keys (at most every 10 ms). 0 after an interrupt,
 // which posts error 1272 and leaves the stream status 5.
 int not_interrupted() {
-  if (!poll_gate_open(&interrupt_gate) || !poll_user_interrupt()) return 1;
+  if (!poll_gate_open(&interrupt_gate) || !foundation_hooks.poll_interrupt()) return 1;
   report_error(ERR_INTERRUPTED);
   stream_status = IO_ERROR;
   return 0;

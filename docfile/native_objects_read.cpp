@@ -8,13 +8,13 @@
 #include "docfile/serializer.h"
 #include "formula/dependencies.h"
 #include "foundation/errors.h"
+#include "foundation/hooks.h"
 #include "foundation/memory.h"
 #include "objects/control.h"
 #include "objects/draw_object.h"
 #include "objects/object_bindings.h"
 #include "objects/object_list.h"
 #include "sheet/document.h"
-#include "shell/user_interrupt.h"
 
 namespace {
 
@@ -172,7 +172,7 @@ int read_object_record(WorksheetDocument *document, SheetRecord *sheet, int vers
     stack.levels[stack.depth++] = {reinterpret_cast<DrawObject **>(&object->data), nullptr};
   }
   // 8. The interrupt keys.
-  if (poll_user_interrupt()) {
+  if (foundation_hooks.poll_interrupt()) {
     report_error(ERR_INTERRUPTED);
     return 0;
   }

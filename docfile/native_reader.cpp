@@ -5,9 +5,9 @@
 #include "formula/dependencies.h"
 #include "formula/recalc.h"
 #include "foundation/errors.h"
+#include "foundation/hooks.h"
 #include "sheet/document.h"
 #include "sheet/sheets.h"
-#include "shell/user_interrupt.h"
 
 int16_t native_recovery_mode;
 int16_t native_reader_errors;
@@ -153,7 +153,7 @@ int read_records(NativeReadState *state) {
     const int32_t header_at = docio_read_offset();
     if (!docio_read_record_header(&header)) return 0;
     // 2. The interrupt keys.
-    if (poll_user_interrupt()) {
+    if (foundation_hooks.poll_interrupt()) {
       report_error(ERR_INTERRUPTED);
       return 0;
     }

@@ -12,6 +12,7 @@
 #include "docfile/native_writer.h"
 #include "foundation/chartables.h"
 #include "foundation/errors.h"
+#include "foundation/hooks.h"
 #include "foundation/memory.h"
 #include "foundation/numtext.h"
 #include "script/format_table.h"
@@ -20,7 +21,6 @@
 #include "sheet/datum.h"
 #include "sheet/document.h"
 #include "sheet/format_intern.h"
-#include "shell/user_interrupt.h"
 
 namespace {
 
@@ -266,7 +266,7 @@ int read_row_cells(WorksheetDocument *document, SheetRecord *sheet, int row, int
   if (r.in.left != 0) return 0;
   // 9. An interrupt after the row (the keys are looked at every 10 ms).
   static PollGate interrupt_gate;
-  if (poll_gate_open(&interrupt_gate) && poll_user_interrupt()) {
+  if (poll_gate_open(&interrupt_gate) && foundation_hooks.poll_interrupt()) {
     report_error(ERR_INTERRUPTED);
     return 0;
   }

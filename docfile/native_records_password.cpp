@@ -14,7 +14,7 @@
 #include "foundation/value.h"
 #include "script/run_script.h"
 #include "sheet/document.h"
-#include "shell/notice.h"
+#include "sheet/user_hooks.h"
 
 namespace {
 
@@ -59,7 +59,7 @@ int header_ask_password(WorksheetDocument *document, const LenString *given_pass
       report_error(ERR_WRONG_PASSWORD);
       return 0;
     }
-    win_notice(msg_cstr(ERR_WRONG_PASSWORD));
+    user_hooks.notice(msg_cstr(ERR_WRONG_PASSWORD));
   }
   return 0;
 }

@@ -21,7 +21,7 @@
 #include "sheet/document.h"
 #include "sheet/links.h"
 #include "sheet/sheets.h"
-#include "shell/notice.h"
+#include "sheet/user_hooks.h"
 #include "shell/window_registry.h"
 
 namespace {
@@ -207,7 +207,7 @@ int write_document(WindowRecord *window, WorksheetDocument *document, bool main,
     doc_load_sheet_settings(document, position);
     return 0;
   }
-  if (conversion.refs_lost) win_notice(msg_cstr(MSG_REFS_SAVED_AS_ERRORS));
+  if (conversion.refs_lost) user_hooks.notice(msg_cstr(MSG_REFS_SAVED_AS_ERRORS));
   int ok = walk_order(window, document, main, version);
   native_convert_end(&conversion);
   doc_load_sheet_settings(document, position);

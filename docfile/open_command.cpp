@@ -25,8 +25,6 @@
 #include "sheet/user_hooks.h"
 #include "sheetwin/entry_window.h"
 #include "sheetwin/worksheet_window.h"
-#include "shell/cursor.h"
-#include "shell/expose_events.h"
 #include "shell/file_dialog.h"
 #include "shell/window_kinds.h"
 #include "shell/window_registry.h"
@@ -603,7 +601,7 @@ int open_dialog_command_text(int kind, int choice, const LenString *path, char *
 }
 
 int open_command(const uint8_t *block, const uint8_t **) {
-  set_cursor_kind(CURSOR_BUSY);
+  user_hooks.set_cursor(CURSOR_BUSY);
   OpenRequest request;
   WindowRecord *window = current_sheet_window;
   WorksheetDocument *document = current_document;
@@ -611,12 +609,12 @@ int open_command(const uint8_t *block, const uint8_t **) {
   const int sub = arg_raw_byte(&cursor);
   const int result = run_subcommand(sub, &cursor, &request);
   if (result) {
-    process_expose_events();
+    user_hooks.repaint_exposed();
   } else {
     current_sheet_window = window;
     current_document = doc_is_open(document) ? document : nullptr;
   }
   std::memset(request.password, 0, sizeof request.password);  // a password stays nowhere else
-  set_cursor_kind(CURSOR_NORMAL);
+  user_hooks.set_cursor(CURSOR_NORMAL);
   return result;
 }

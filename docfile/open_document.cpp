@@ -16,8 +16,8 @@
 #include "sheet/current_cell.h"
 #include "sheet/document.h"
 #include "sheet/links.h"
+#include "sheet/user_hooks.h"
 #include "sheetwin/entry_window.h"
-#include "shell/cursor.h"
 
 PendingOpenList pending_open;
 
@@ -254,7 +254,7 @@ bool wanted_at(const PendingOpenEntry &e, int pass) {
 
 bool run_pass(OpenRun *run, int pass) {
   for (int i = 0; i < pending_open.count; i++) {
-    set_cursor_kind(CURSOR_BUSY);
+    user_hooks.set_cursor(CURSOR_BUSY);
     if (!wanted_at(pending_open.entries[i], pass)) continue;
     if (pass == SHOW_PASS) {
       const int decision = show_decision(run, i);
@@ -378,7 +378,7 @@ int pending_open_locate(int index) {
 }
 
 int open_document(OpenRequest *request) {
-  set_cursor_kind(CURSOR_BUSY);
+  user_hooks.set_cursor(CURSOR_BUSY);
   // A failed open leaves the caller's window and cell current again.
   CurrentWindowGuard saved_window;
   CurrentCellGuard saved_cell;

@@ -7,7 +7,7 @@
 #include "docfile/serializer_core.h"
 #include "foundation/byteorder.h"
 #include "foundation/memory.h"
-#include "shell/cursor.h"
+#include "sheet/user_hooks.h"
 
 // Initialised to the native file's buffered writer and reader.
 RecIoState rec_io = {nullptr,         nullptr, 0, nullptr, nullptr, 0, 0, docsave_write_bytes,
@@ -48,7 +48,7 @@ int in_room(uint32_t n) {
 }  // namespace
 
 void rec_busy() {
-  if (poll_gate_open(&busy_gate)) set_cursor_kind(CURSOR_BUSY);
+  if (poll_gate_open(&busy_gate)) user_hooks.set_cursor(CURSOR_BUSY);
 }
 
 // Writer helpers

@@ -21,7 +21,7 @@
 #include "foundation/value.h"
 #include "script/script_call.h"
 #include "sheet/document.h"
-#include "shell/event_loop.h"
+#include "sheet/user_hooks.h"
 
 int16_t vm_call_count = -1;
 int vm_run_depth;
@@ -186,7 +186,7 @@ void finish(Run *run) {
 // own unwinds them at once.
 VmStep end_unavailable(Run *run) {
   if (script_call_frames != nullptr) {
-    interrupt_flag = 1;
+    user_hooks.raise_interrupt();
     vm_set_result(VMERR_UNAVAILABLE);
     if (vm_run_has_frames(run)) return vm_poll(run);
   }

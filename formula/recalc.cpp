@@ -19,7 +19,7 @@
 #include "sheet/reference.h"
 #include "sheet/row_table.h"
 #include "sheet/sheets.h"
-#include "shell/x_events.h"
+#include "sheet/user_hooks.h"
 
 RecalcSwitches recalc_switches = {0, 0, 1, 0};
 RecalcState recalc_state = {0, 1, 0, 1000, 0, 0, WALK_EVALUATE, 0};
@@ -367,7 +367,7 @@ WorksheetDocument *choose_start(WorksheetDocument *started_in) {
 int recalculate(int flags) {
   const bool forced = flags & 1;
   if (recalc_state.busy) return 1;
-  if (!forced && x_events_pending()) return 1;
+  if (!forced && user_hooks.input_waiting()) return 1;
   recalc_state.busy = 1;
   recalc_state.evaluation_mode = recalc_state.trace ? WALK_TRACE : WALK_EVALUATE;
   const uint8_t *const saved_pc = vm_pc;
@@ -380,7 +380,7 @@ int recalculate(int flags) {
   current_document = choose_start(saved_document);
   RebuildRun rebuild = {saved_foreground, saved_document};
   while (current_document != nullptr &&
-         (forced || recalc_state.foreground || !x_events_pending())) {
+         (forced || recalc_state.foreground || !user_hooks.input_waiting())) {
     WorksheetDocument *const d = current_document;
     int step = 0;
     switch (doc_recalc_phase(d)) {

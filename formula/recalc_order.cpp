@@ -16,13 +16,13 @@
 #include "sheet/range_walk.h"
 #include "sheet/row_table.h"
 #include "sheet/sheets.h"
-#include "shell/x_events.h"
+#include "sheet/user_hooks.h"
 
 namespace {
 
 // Whether a run must give way to pending input now.
 bool input_stops_run() {
-  return recalc_state.poll_interval != 0 && !recalc_state.foreground && x_events_pending();
+  return recalc_state.poll_interval != 0 && !recalc_state.foreground && user_hooks.input_waiting();
 }
 
 // Range walker step: evaluates the formula cell the walker stands on and

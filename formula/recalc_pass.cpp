@@ -10,7 +10,7 @@
 #include "sheet/cell_storage.h"
 #include "sheet/document.h"
 #include "sheet/row_table.h"
-#include "shell/x_events.h"
+#include "sheet/user_hooks.h"
 
 int16_t recalc_circular;
 uint64_t recalc_roots_walked;
@@ -56,7 +56,7 @@ int32_t next_entry(const DependencyTable *table, int queue, int32_t index, int m
 bool poll_input() {
   if (--recalc_poll_countdown >= 0) return false;
   recalc_poll_countdown = recalc_state.poll_interval;
-  return recalc_state.poll_interval != 0 && !recalc_state.foreground && x_events_pending();
+  return recalc_state.poll_interval != 0 && !recalc_state.foreground && user_hooks.input_waiting();
 }
 
 }  // namespace

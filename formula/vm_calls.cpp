@@ -22,7 +22,7 @@
 #include "sheet/document.h"
 #include "sheet/links.h"
 #include "sheet/reference.h"
-#include "shell/cursor.h"
+#include "sheet/user_hooks.h"
 
 namespace {
 
@@ -192,7 +192,7 @@ void call_external(VmRun *run, int n, int kind, const CallTarget &target) {
     vm_set_result(static_cast<int16_t>(code));
     return;
   }
-  if (busy_cursor_suppressed == 0) set_cursor_kind(CURSOR_BUSY_NOW);
+  if (!user_hooks.busy_suppressed()) user_hooks.set_cursor(CURSOR_BUSY_NOW);
   uint32_t top = vstack_index(run->sp);
   vm_call_external(vstack_at(top - n + 1), n, target.module, target.descriptor);
   run->sp = vstack_at(top);

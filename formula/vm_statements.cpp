@@ -13,6 +13,7 @@
 #include "foundation/byteorder.h"
 #include "foundation/errors.h"
 #include "foundation/format_text.h"
+#include "foundation/hooks.h"
 #include "foundation/messages.h"
 #include "graphics/output_context.h"
 #include "script/args.h"
@@ -20,10 +21,9 @@
 #include "script/dispatch.h"
 #include "script/script_call.h"
 #include "script/script_object.h"
+#include "sheet/user_hooks.h"
 #include "sheetwin/window_refresh.h"
-#include "shell/event_loop.h"
 #include "shell/expose_events.h"
-#include "shell/user_interrupt.h"
 
 uint32_t vm_check_switches = VM_CHECK_DEFAULT;
 VmExternalEntry vm_external_entry = {nullptr, nullptr, -1};
@@ -50,7 +50,7 @@ void forget_external_entry() { vm_external_entry = {nullptr, nullptr, -1}; }
 
 void handle_exposures() {
   if (exposure_switch != 0 && !(command_refresh_flags & COMMAND_NO_REFRESH)) {
-    process_expose_events();
+    user_hooks.repaint_exposed();
   }
 }
 
@@ -95,7 +95,7 @@ bool error_is_reported(int code, uint32_t mask, bool external_call) {
     }
     if (script->flags & SCRIPT_NO_REPORTS) return false;
   }
-  if (is_debugger_script(script) || interrupt_flag != 0) return false;
+  if (is_debugger_script(script) || foundation_hooks.interrupt_pending()) return false;
   for (int16_t always : ALWAYS_REPORTED) {
     if (code == always) return true;
   }
@@ -295,7 +295,7 @@ VmStep vm_unwind(VmRun *run) {
 VmStep vm_poll(VmRun *run) {
   // An interrupt unwinds every frame of this run in turn: the caller that
   // goes on in the same run finds it again.
-  while (poll_user_interrupt()) {
+  while (foundation_hooks.poll_interrupt()) {
     if (vm_unwind(run) == VM_RUN_ENDED) return VM_RUN_ENDED;
   }
   return VM_RUN_GOES_ON;
@@ -329,7 +329,7 @@ VmStep vm_run_statement(VmRun *run, int op) {
     vm_pc = run->pc + le_get_u16(run->pc);
     command = run->pc + 2;
   }
-  if (poll_user_interrupt()) {
+  if (foundation_hooks.poll_interrupt()) {
     debugger_state &= DEBUG_KEEP_ON_INTERRUPT;
     return vm_poll(run);
   }

@@ -5,12 +5,12 @@
 #include "formula/value_ref.h"
 #include "formula/value_stack.h"
 #include "foundation/errors.h"
+#include "foundation/hooks.h"
 #include "foundation/memory.h"
 #include "script/args.h"
 #include "script/args_impl.h"
 #include "sheet/row_table.h"
 #include "sheet/sheets.h"
-#include "shell/event_loop.h"
 
 namespace {
 
@@ -216,7 +216,7 @@ int arg_iter_next(ArgIterator *it) {
     if (entry == ENTRY_UNREADABLE || it->has_item) break;
   }
   // An item, or an entry that could not be read.
-  if (it->has_item && interrupt_flag != 0) {
+  if (it->has_item && foundation_hooks.interrupt_pending()) {
     it->has_item = 0;
     return 0;
   }

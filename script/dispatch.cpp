@@ -8,11 +8,11 @@
 #include "script/dispatch_impl.h"
 #include "sheet/document.h"
 #include "sheet/oprec.h"
+#include "sheet/user_hooks.h"
 #include "sheetwin/command_hooks.h"
 #include "sheetwin/entry_window.h"
 #include "sheetwin/keys.h"
 #include "shell/app_words.h"
-#include "shell/cursor.h"
 #include "shell/window_kinds.h"
 #include "shell/window_registry.h"
 
@@ -59,7 +59,7 @@ int command_not_available() {
 }
 
 int16_t exec_command(const uint8_t *block) {
-  if (busy_cursor_suppressed == 0) set_cursor_kind(CURSOR_BUSY);
+  if (!user_hooks.busy_suppressed()) user_hooks.set_cursor(CURSOR_BUSY);
   settle_selection_change();
 
   CommandContext context{};

@@ -13,8 +13,8 @@
 #include "script/script_file.h"
 #include "script/script_object.h"
 #include "script/script_use.h"
+#include "sheet/user_hooks.h"
 #include "shell/app_words.h"
-#include "shell/cursor.h"
 
 namespace {
 
@@ -87,7 +87,7 @@ int16_t run_script_text_ex(const char *text, int fixed) {
   // The value a line leaves is its own last call's, never an earlier one.
   vm_set_result(0);
   if (text != nullptr && text[0] != '\0') {
-    set_cursor_kind(CURSOR_BUSY);
+    user_hooks.set_cursor(CURSOR_BUSY);
     const bool swap = fixed != 0 && !international_separators_fixed();
     const uint32_t options = line_options();
     const char *line = text;
@@ -101,7 +101,7 @@ int16_t run_script_text_ex(const char *text, int fixed) {
       record_line(line, swap);
     }
     run_line(line, swap, options);
-    set_cursor_kind(CURSOR_NORMAL);
+    user_hooks.set_cursor(CURSOR_NORMAL);
   }
   const int32_t errors = pending_error.error_count;
   return errors == 0 || errors == errors_before ? 1 : 0;

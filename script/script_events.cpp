@@ -6,6 +6,7 @@
 #include "formula/value_stack.h"
 #include "foundation/errors.h"
 #include "foundation/format_text.h"
+#include "foundation/hooks.h"
 #include "foundation/messages.h"
 #include "foundation/value.h"
 #include "graphics/paint_context.h"
@@ -14,8 +15,7 @@
 #include "script/script_object.h"
 #include "script/script_use.h"
 #include "script/tool_sets.h"
-#include "shell/cursor.h"
-#include "shell/event_loop.h"
+#include "sheet/user_hooks.h"
 #include "shell/event_window.h"
 #include "shell/window_kinds.h"
 #include "shell/window_registry.h"
@@ -151,7 +151,7 @@ void script_fire_event(ScriptObject *script, int kind, void *record, WindowRecor
   // The script may go with this use.
   script->event_busy[kind]--;
   script_release(&script);
-  event_result_word = frame.cancel != 0 || interrupt_flag != 0 ||
+  event_result_word = frame.cancel != 0 || foundation_hooks.interrupt_pending() ||
                       (frame.record->code == EVENT_KEY && frame.record->extra == 0);
   script_event_rect = frame.previous_rect;
   win_set_event_window(frame.previous_window, frame.previous_window_state);
@@ -161,7 +161,7 @@ void script_fire_event(ScriptObject *script, int kind, void *record, WindowRecor
     debugger_event_noted =
         frame.previous != nullptr ? static_cast<int16_t>(frame.previous->kind + 1) : 0;
   }
-  if (resets_cursor(kind)) set_cursor_kind(CURSOR_NORMAL);
+  if (resets_cursor(kind)) user_hooks.set_cursor(CURSOR_NORMAL);
 }
 
 int16_t script_event_result() { return event_result_word; }

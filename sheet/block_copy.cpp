@@ -5,6 +5,7 @@
 
 #include "data/messages.h"
 #include "foundation/errors.h"
+#include "foundation/hooks.h"
 #include "foundation/memory.h"
 #include "sheet/cell_copy.h"
 #include "sheet/cell_storage.h"
@@ -16,7 +17,6 @@
 #include "sheet/row_table.h"
 #include "sheet/sheets.h"
 #include "sheetwin/repaint.h"
-#include "shell/user_interrupt.h"
 
 namespace {
 
@@ -145,7 +145,7 @@ int copy_rows(Copy *c) {
     const int first = beside_source ? c->from.last_column + 1 : c->to.first_column;
     if (!copy_row(c, i, j, first)) return 0;
     i = i == c->from.last_row ? c->from.first_row : i + 1;
-    if (j < c->last_row && poll_user_interrupt()) {
+    if (j < c->last_row && foundation_hooks.poll_interrupt()) {
       report_error(ERR_INTERRUPTED);
       return 0;
     }

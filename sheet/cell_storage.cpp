@@ -12,7 +12,7 @@
 #include "sheet/range_walk.h"
 #include "sheet/reference.h"
 #include "sheet/row_table.h"
-#include "shell/x_events.h"
+#include "sheet/user_hooks.h"
 
 CellCursor cell_store_state;
 
@@ -329,7 +329,7 @@ static int cell_ext_move_record() {
   cell_ext_free(document, slot->payload.ext);
   slot->payload.ext = moved;
   if (++compaction.steps >= COMPACT_STEP_RUN) {
-    if (compaction.interruptible && x_events_pending()) return 0;
+    if (compaction.interruptible && user_hooks.input_waiting()) return 0;
     compaction.steps = 0;
     cell_ext_find_free_block(document);
   }

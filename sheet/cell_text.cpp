@@ -6,6 +6,7 @@
 #include "formula/lister.h"
 #include "foundation/errors.h"
 #include "foundation/format_text.h"
+#include "foundation/hooks.h"
 #include "foundation/memory.h"
 #include "foundation/messages.h"
 #include "foundation/numtext.h"
@@ -17,7 +18,6 @@
 #include "sheet/document.h"
 #include "sheet/format_family.h"
 #include "sheet/range_walk.h"
-#include "shell/user_interrupt.h"
 
 LenString *export_column_separator;
 
@@ -176,7 +176,7 @@ int range_write_text(int first_row, int last_row, int first_column, int last_col
       if (!single && !writer(column < last ? separator : cr)) return 0;
     }
     if (single && !writer(cr)) return 0;
-    if (poll_user_interrupt()) return 0;
+    if (foundation_hooks.poll_interrupt()) return 0;
   }
   return 1;
 }

@@ -14,12 +14,12 @@
 #include "sheet/doc_commands.h"
 #include "sheet/doc_commands_impl.h"
 #include "sheet/document.h"
+#include "sheet/user_hooks.h"
 #include "sheetwin/entry_window.h"
 #include "sheetwin/paint.h"
 #include "sheetwin/repaint.h"
 #include "sheetwin/window_refresh.h"
 #include "shell/dialog_window.h"
-#include "shell/expose_events.h"
 #include "shell/window_kinds.h"
 #include "shell/window_registry.h"
 
@@ -40,12 +40,12 @@ constexpr uint16_t NO_CHANGE_FLAGS = 0;
 
 void invalidate_all_windows() {
   for (WindowRecord *w = win_next(nullptr); w != nullptr; w = win_next(w)) win_invalidate_all(w);
-  process_expose_events();
+  user_hooks.repaint_exposed();
 }
 
 void invalidate_front_window() {
   if (WindowRecord *w = find_window(WIN_SELECT_ACTIVE)) win_invalidate_all(w);
-  process_expose_events();
+  user_hooks.repaint_exposed();
 }
 
 int repaint_range(const uint8_t **cursor) {

@@ -8,6 +8,7 @@
 #include "formula/dependencies.h"
 #include "formula/recalc.h"
 #include "foundation/errors.h"
+#include "foundation/hooks.h"
 #include "foundation/memory.h"
 #include "script/args.h"
 #include "script/format_table.h"
@@ -23,7 +24,6 @@
 #include "sheet/row_table.h"
 #include "sheet/sheets.h"
 #include "sheetwin/repaint.h"
-#include "shell/user_interrupt.h"
 
 PutState put_state;
 
@@ -117,7 +117,8 @@ int put_value_in_range(const ValueRecord *value, const RangeRef *range, int repe
     result = enter_cell(&request);
   }
   // A put an interrupt key stopped has changed the rows before it.
-  if (result || poll_user_interrupt()) doc_mark_changed(document, range->first_sheet, true);
+  if (result || foundation_hooks.poll_interrupt())
+    doc_mark_changed(document, range->first_sheet, true);
   return result;
 }
 
@@ -235,7 +236,7 @@ int put_array_next_row() {
 }
 
 int put_array_row_end() {
-  if (!poll_user_interrupt()) return 1;
+  if (!foundation_hooks.poll_interrupt()) return 1;
   report_error(ERR_INTERRUPTED);
   return 0;
 }

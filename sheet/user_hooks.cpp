@@ -4,12 +4,20 @@ namespace {
 
 int no_answer(const char *, int) { return 0; }
 int no_notice(const char *) { return 0; }
+void leave_cursor(int) {}
+bool never() { return false; }
+void leave_windows() {}
 
 }  // namespace
 
 constexpr UserHooks user_quiet_hooks = {
     .ask = no_answer,
     .notice = no_notice,
+    .set_cursor = leave_cursor,
+    .busy_suppressed = never,
+    .input_waiting = never,
+    .repaint_exposed = leave_windows,
+    .raise_interrupt = leave_windows,
 };
 
 UserHooks user_hooks = user_quiet_hooks;

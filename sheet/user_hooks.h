@@ -1,9 +1,10 @@
 // What the model asks of the user through the windows above it: a
-// question and a notice. The model reaches the windows only through this
-// table; the shell installs the real entries at start-up (with the
-// foundation's, shell/foundation_hooks.h). Until then quiet defaults
-// answer: no box is shown, a question gets 0 (no button) and a notice 0
-// (as while notices are off).
+// question, a notice, the mouse cursor, waiting input and the repaint of
+// exposed windows. The model reaches the windows only through this table;
+// the shell installs the real entries at start-up (with the foundation's,
+// shell/foundation_hooks.h). Until then quiet defaults answer: no box is
+// shown, a question gets 0 (no button) and a notice 0 (as while notices
+// are off), no input waits, the cursor and the windows are left alone.
 #ifndef VORLA_SHEET_USER_HOOKS_H
 #define VORLA_SHEET_USER_HOOKS_H
 
@@ -24,6 +25,14 @@ enum : int {
   MSGBOX_CONTINUE = 8,        // information with a continue button
 };
 
+// The cursor kinds the model asks for while it works (the shell's pointer
+// shapes, shell/cursor.h, go on from these).
+enum : int {
+  CURSOR_NORMAL = -1,    // the window chooses by the pointer position
+  CURSOR_BUSY_NOW = -5,  // the busy cursor at once
+  CURSOR_BUSY = 5,       // shown one second after the request
+};
+
 // Answers of boxes.
 enum : int16_t { BOX_ANSWER_FIRST = 1, BOX_ANSWER_CANCEL = 2 };
 
@@ -35,6 +44,18 @@ struct UserHooks {
   // Shows `text` as a notice while notices are on: 1 when the box
   // answered (or could not be shown), 0 while notices are off.
   int (*notice)(const char *text);
+  // Sets the cursor kind of the program's windows (one of the kinds above
+  // or a pointer shape of the shell).
+  void (*set_cursor)(int kind);
+  // Whether commands are told not to ask for the busy cursor.
+  bool (*busy_suppressed)();
+  // Whether input waits to be handled: long work in the background yields.
+  bool (*input_waiting)();
+  // Repaints the windows that exposures of the display left to repaint.
+  void (*repaint_exposed)();
+  // Raises the interrupt, as the interrupt key does: the running script
+  // stops at its next statement.
+  void (*raise_interrupt)();
 };
 
 extern UserHooks user_hooks;

@@ -7,18 +7,19 @@
 
 #include <cstdint>
 
+#include "sheet/user_hooks.h"  // the kinds the model asks for
+
 struct WindowRecord;
 
 // Cursor kinds of set_cursor_kind. Kinds 0 to 21 are pointer shapes.
+// CURSOR_NORMAL, CURSOR_BUSY_NOW and CURSOR_BUSY are the model's
+// (sheet/user_hooks.h).
 enum {
-  CURSOR_NORMAL = -1,    // the window chooses by the pointer position
-  CURSOR_BUSY_NOW = -5,  // the busy cursor at once
   CURSOR_ARROW = 0,
   CURSOR_PLUS = 1,  // thick plus: cell selection
   CURSOR_CROSSHAIR = 2,
   CURSOR_ROW_BOUNDARY = 3,
   CURSOR_COLUMN_BOUNDARY = 4,
-  CURSOR_BUSY = 5,  // shown one second after the request
   CURSOR_TEXT = 6,
   CURSOR_HAND = 7,
   CURSOR_UNCHANGED = 8,  // recorded, the cursor left as it is

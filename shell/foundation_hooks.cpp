@@ -18,12 +18,14 @@
 #include "shell/clock.h"
 #include "shell/cursor.h"
 #include "shell/event_loop.h"
+#include "shell/expose_events.h"
 #include "shell/input_sources.h"
 #include "shell/message_box.h"
 #include "shell/notice.h"
 #include "shell/signals_child.h"
 #include "shell/user_interrupt.h"
 #include "shell/window_registry.h"
+#include "shell/x_events.h"
 
 namespace {
 
@@ -68,6 +70,9 @@ int set_window_title(const LenString *title) {
 void adopt_child(int pid) { child_watch_add(pid); }
 
 int ask_user(const char *text, int buttons) { return win_message_box(text, nullptr, buttons); }
+bool busy_suppressed() { return busy_cursor_suppressed != 0; }
+bool input_waiting() { return x_events_pending() != 0; }
+void raise_interrupt() { interrupt_flag = 1; }
 
 void *open_compound(const char *path) { return ole2_open(path, 0, 0); }
 uint8_t *read_compound(const char *name, void *document, int32_t *size) {
@@ -112,5 +117,10 @@ void shell_install_foundation_hooks() {
   user_hooks = {
       .ask = ask_user,
       .notice = win_notice,
+      .set_cursor = set_cursor_kind,
+      .busy_suppressed = busy_suppressed,
+      .input_waiting = input_waiting,
+      .repaint_exposed = process_expose_events,
+      .raise_interrupt = raise_interrupt,
   };
 }

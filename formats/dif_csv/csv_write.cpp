@@ -6,10 +6,10 @@
 #include "data/messages.h"
 #include "formats/foreign_writers.h"
 #include "foundation/errors.h"
+#include "foundation/hooks.h"
 #include "sheet/cell_store.h"
 #include "sheet/cell_text.h"
 #include "sheet/document.h"
-#include "shell/user_interrupt.h"
 
 namespace {
 
@@ -73,7 +73,7 @@ int write_csv(int first_row, int last_row, int first_column, int last_column,
       cell_lookup(document, sheet, row, column);
       if (!csv_field(&out, document, sheet, row, column, column == last_column)) return 0;
     }
-    if (poll_user_interrupt()) {
+    if (foundation_hooks.poll_interrupt()) {
       report_error(ERR_INTERRUPTED);
       return 0;
     }

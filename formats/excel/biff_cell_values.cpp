@@ -5,11 +5,12 @@
 #include "data/messages.h"
 #include "formats/excel/biff_cells.h"
 #include "formats/foreign_errors.h"
+#include "foundation/messages.h"
 #include "sheet/cell_release.h"
 #include "sheet/cell_store.h"
 #include "sheet/document.h"
 #include "sheet/row_table.h"
-#include "shell/notice.h"
+#include "sheet/user_hooks.h"
 
 namespace {
 
@@ -59,7 +60,7 @@ int biff_row_kept(ExcelReader *r, uint32_t row) {
   if (row <= SHEET_LAST_ROW) return 1;
   if (!r->state.rows_dropped) {
     r->state.rows_dropped = 1;
-    win_notice_msg(MSG_EXCEL_ROWS_DROPPED);
+    user_hooks.notice(msg_cstr(MSG_EXCEL_ROWS_DROPPED));
   }
   return 0;
 }

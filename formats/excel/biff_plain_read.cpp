@@ -8,13 +8,14 @@
 #include "formula/recalc.h"
 #include "foundation/errors.h"
 #include "foundation/memory.h"
+#include "foundation/messages.h"
 #include "foundation/precondition.h"
 #include "foundation/stream.h"
 #include "sheet/document.h"
 #include "sheet/names.h"
 #include "sheet/reference.h"
 #include "sheet/reference_text.h"
-#include "shell/notice.h"
+#include "sheet/user_hooks.h"
 
 namespace {
 
@@ -269,7 +270,7 @@ int16_t read_biff_plain(ExcelReader *r, int kind) {
   r->loop = &loop;
   start_run(r);
   int ok = run_loop(r) && end_import(r) && recalc_after_import(r->document);
-  if (ok && r->plain->sheets_cut) win_notice_msg(MSG_EXCEL_SHEETS_CUT);
+  if (ok && r->plain->sheets_cut) user_hooks.notice(msg_cstr(MSG_EXCEL_SHEETS_CUT));
   plain_free_tables(r);
   for (BiffPlainSheet &s : r->plain->sheets) mem_free_and_null(&s.name);
   r->plain = nullptr;

@@ -21,8 +21,7 @@
 #include "sheet/range_walk.h"
 #include "sheet/reference.h"
 #include "sheet/sheets.h"
-#include "shell/message_box.h"
-#include "shell/notice.h"
+#include "sheet/user_hooks.h"
 #include "shell/window_geometry.h"
 #include "shell/window_registry.h"
 
@@ -139,7 +138,7 @@ int protect() { return xlw_emit_words(BIFF_REC_PROTECT, {xlw.document->protectio
 int password() {
   const WorksheetDocument *d = xlw.document;
   if ((d->passwords[0][0] != 0 || d->passwords[1][0] != 0) &&
-      win_message_box(msg_cstr(MSG_EXCEL_PASSWORD), nullptr, MSGBOX_RETRY) == BOX_ANSWER_CANCEL)
+      user_hooks.ask(msg_cstr(MSG_EXCEL_PASSWORD), MSGBOX_RETRY) == BOX_ANSWER_CANCEL)
     return 0;
   return xlw_emit_words(BIFF_REC_PASSWORD, {0});
 }
@@ -223,7 +222,7 @@ void show_clipping_notice() {
                                                             : "excel horizontal and vertical";
   char text[2 * PSTR_MAX_LEN + 2];
   format_text(text, sizeof text, msg_cstr(MSG_IMPORT_STOPPED), which);
-  win_notice(text);
+  user_hooks.notice(text);
 }
 
 int write_workbook() {

@@ -7,6 +7,7 @@
 #include "formats/html/html_export.h"
 #include "foundation/errors.h"
 #include "foundation/format_text.h"
+#include "foundation/hooks.h"
 #include "foundation/memory.h"
 #include "foundation/messages.h"
 #include "foundation/numtext.h"
@@ -18,7 +19,6 @@
 #include "sheet/cell_store.h"
 #include "sheet/cell_text.h"
 #include "sheet/document.h"
-#include "shell/user_interrupt.h"
 
 namespace {
 
@@ -177,7 +177,7 @@ int html_write_rows(StreamRecord *stream, int first_row, int first_column, int l
     for (int column = first_column; column <= last_column; column++)
       if (!html_write_cell(stream, document, sheet, row, column, table)) return 0;
     if (!html_put_message(stream, MSG_HTML_ROW_END, true)) return 0;
-    if (poll_user_interrupt()) {
+    if (foundation_hooks.poll_interrupt()) {
       report_error(ERR_INTERRUPTED);
       return 0;
     }

@@ -14,7 +14,6 @@
 #include "sheet/cell_store.h"
 #include "sheet/document.h"
 #include "sheet/row_table.h"
-#include "shell/user_interrupt.h"
 
 namespace {
 
@@ -38,7 +37,7 @@ void text_append_space(HtmlImportContext *ctx) {
 }
 
 bool interrupted(HtmlImportContext *ctx) {
-  if (!poll_user_interrupt()) return false;
+  if (!foundation_hooks.poll_interrupt()) return false;
   html_fail(ctx, ERR_INTERRUPTED);
   return true;
 }

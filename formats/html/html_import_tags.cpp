@@ -8,7 +8,6 @@
 #include "foundation/chartables.h"
 #include "foundation/hooks.h"
 #include "foundation/numtext.h"
-#include "shell/user_interrupt.h"
 
 namespace {
 
@@ -392,7 +391,7 @@ constexpr HtmlTagHandler kTagHandlers[] = {
 
 int html_read_tag(HtmlImportContext *ctx) {
   foundation_hooks.show_busy();
-  if (poll_user_interrupt()) return html_fail(ctx, ERR_INTERRUPTED);
+  if (foundation_hooks.poll_interrupt()) return html_fail(ctx, ERR_INTERRUPTED);
   if (!find_tag_start(ctx)) {
     if (!ctx->end) html_fail(ctx, ERR_HTML_MALFORMED_TAG);
     return 0;

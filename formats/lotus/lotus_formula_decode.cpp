@@ -23,9 +23,9 @@
 #include "sheet/names.h"
 #include "sheet/reference.h"
 #include "sheet/reference_text.h"
+#include "sheet/user_hooks.h"
 #include "sheetwin/handlers.h"
 #include "sheetwin/sheet_window.h"
-#include "shell/notice.h"
 
 namespace {
 
@@ -348,7 +348,7 @@ void notice_external_reference() {
                 reinterpret_cast<const char *>(cell + 1));
   CurrentCellGuard guard;
   if (active_sheet_window != nullptr) current_document = sheetwin_document(active_sheet_window);
-  win_notice(text);
+  user_hooks.notice(text);
 }
 
 // 0x07, 0x08 of multi-sheet files: a reference text. One into another file

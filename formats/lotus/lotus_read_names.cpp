@@ -10,12 +10,12 @@
 #include "formula/lexer.h"
 #include "foundation/chartables.h"
 #include "foundation/errors.h"
+#include "foundation/hooks.h"
 #include "sheet/current_cell.h"
 #include "sheet/document.h"
 #include "sheet/names.h"
 #include "sheet/reference.h"
 #include "sheet/reference_text.h"
-#include "shell/user_interrupt.h"
 
 namespace {
 
@@ -76,7 +76,7 @@ bool usable_name(LenString *name) {
   for (int i = 1; i <= name[0]; i++)
     if (!(CharClassTable[name[i]] & NAME_CHARACTERS)) name[i] = '_';
   while (!is_identifier(name)) {
-    if (poll_user_interrupt()) {
+    if (foundation_hooks.poll_interrupt()) {
       report_error(ERR_INTERRUPTED);
       return false;
     }

@@ -17,7 +17,7 @@
 #include "sheet/document.h"
 #include "sheet/range_walk.h"
 #include "sheet/row_table.h"
-#include "shell/message_box.h"
+#include "sheet/user_hooks.h"
 
 namespace {
 
@@ -64,7 +64,7 @@ bool extent(LotusWriter *w, int *last_column) {
     char text[2 * PSTR_MAX_LEN];
     format_text(text, sizeof text, msg_cstr(MSG_IMPORT_STOPPED),
                 lotus_write_state.variant ? "WK1" : "WKS");
-    if (win_message_box(text, nullptr, MESSAGE_BOX_OK_CANCEL) == BOX_ANSWER_CANCEL) return false;
+    if (user_hooks.ask(text, MESSAGE_BOX_OK_CANCEL) == BOX_ANSWER_CANCEL) return false;
     if (column > LAST_COLUMN) column = LAST_COLUMN;
     if (last_row > limit) last_row = limit;
   }
@@ -246,7 +246,7 @@ int write_lotus(int variant, ExportByteSink sink) {
     char text[PSTR_MAX_LEN + 1];
     format_text(text, sizeof text, msg_cstr(ERR_CONVERT_PROBLEMS),
                 static_cast<int>(lotus_write_state.problems));
-    win_message_box(text, nullptr, MSGBOX_NOTICE);
+    user_hooks.notice(text);
   }
   pending_error.error_count = errors;
   return 1;

@@ -14,7 +14,7 @@
 #include "sheet/names.h"
 #include "sheet/range_walk.h"
 #include "sheet/reference.h"
-#include "shell/message_box.h"
+#include "sheet/user_hooks.h"
 
 namespace {
 
@@ -77,7 +77,7 @@ bool bounds(SylkWriter *w) {
   if (w->last_row == SHEET_LAST_ROW || w->last_column == SHEET_LAST_COLUMN) {
     char text[2 * PSTR_MAX_LEN];
     format_text(text, sizeof text, msg_cstr(MSG_IMPORT_STOPPED), "SYLK");
-    if (win_message_box(text, nullptr, BOX_OK_CANCEL) == BOX_ANSWER_CANCEL) return false;
+    if (user_hooks.ask(text, BOX_OK_CANCEL) == BOX_ANSWER_CANCEL) return false;
     if (w->last_row > CLIPPED_LAST) w->last_row = CLIPPED_LAST;
     if (w->last_column > CLIPPED_LAST) w->last_column = CLIPPED_LAST;
   }

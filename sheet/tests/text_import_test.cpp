@@ -79,10 +79,11 @@ class TextImportTest : public SheetCellsTest {
     box_ops.message_box = record_box;
     import_field_cut = 0;
     saved_intl_ = intl;
+    saved_hooks_ = foundation_hooks;
   }
   void TearDown() override {
     box_ops = native_box_ops;
-    foundation_hooks = foundation_quiet_hooks;
+    foundation_hooks = saved_hooks_;
     intl.list_separator = saved_intl_.list_separator;
     SheetCellsTest::TearDown();
   }
@@ -113,6 +114,7 @@ class TextImportTest : public SheetCellsTest {
 
  private:
   IntlSettings saved_intl_{};
+  FoundationHooks saved_hooks_{};
 };
 
 TEST_F(TextImportTest, NumbersDatesAndTimesAreRecognised) {

@@ -1,5 +1,5 @@
-// The model's questions and notices: quiet until the shell installs its
-// hooks, then shown as the shell's message boxes.
+// The model's questions, notices, cursor, waiting input and interrupt:
+// quiet until the shell installs its hooks, then the shell's.
 #include "sheet/user_hooks.h"
 
 #include <gtest/gtest.h>
@@ -7,9 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "shell/cursor.h"
+#include "shell/event_loop.h"
 #include "shell/foundation_hooks.h"
 #include "shell/message_box.h"
 #include "shell/message_box_motif.h"
+#include "shell/x_events.h"
 
 namespace {
 
@@ -46,6 +49,54 @@ TEST_F(UserHooksTest, QuietDefaultsShowNothing) {
   EXPECT_EQ(user_hooks.ask("Go on?", MSGBOX_RETRY), 0);
   EXPECT_EQ(user_hooks.notice("Note"), 0);
   EXPECT_TRUE(boxes.empty());
+}
+
+int input_waits() { return 1; }
+void no_shape(int) {}
+
+TEST_F(UserHooksTest, QuietDefaultsLeaveTheWindowsAlone) {
+  user_hooks = user_quiet_hooks;
+  const int16_t saved_interrupt = interrupt_flag;
+  const int16_t saved_kind = current_cursor_kind;
+  interrupt_flag = 0;
+  x_events_probe = input_waits;
+  user_hooks.set_cursor(CURSOR_TEXT);
+  user_hooks.raise_interrupt();
+  user_hooks.repaint_exposed();
+  EXPECT_FALSE(user_hooks.input_waiting());
+  EXPECT_FALSE(user_hooks.busy_suppressed());
+  EXPECT_EQ(interrupt_flag, 0);
+  EXPECT_EQ(current_cursor_kind, saved_kind);
+  x_events_probe = nullptr;
+  interrupt_flag = saved_interrupt;
+}
+
+TEST_F(UserHooksTest, TheShellSetsTheCursorAndRaisesTheInterrupt) {
+  shell_install_foundation_hooks();
+  const CursorOps saved_ops = cursor_ops;
+  const int16_t saved_kind = current_cursor_kind;
+  const int16_t saved_suppressed = busy_cursor_suppressed;
+  const int32_t saved_due = busy_due;
+  const int16_t saved_interrupt = interrupt_flag;
+  cursor_ops.show_shape = no_shape;
+  x_events_probe = input_waits;
+  interrupt_flag = 0;
+  busy_cursor_suppressed = 1;
+
+  user_hooks.set_cursor(CURSOR_TEXT);
+  EXPECT_EQ(current_cursor_kind, CURSOR_TEXT);
+  EXPECT_TRUE(user_hooks.busy_suppressed());
+  EXPECT_TRUE(user_hooks.input_waiting());
+  user_hooks.raise_interrupt();
+  EXPECT_NE(interrupt_flag, 0);
+  EXPECT_TRUE(foundation_hooks.interrupt_pending());
+
+  x_events_probe = nullptr;
+  interrupt_flag = saved_interrupt;
+  busy_cursor_suppressed = saved_suppressed;
+  current_cursor_kind = saved_kind;
+  busy_due = saved_due;
+  cursor_ops = saved_ops;
 }
 
 TEST_F(UserHooksTest, TheShellShowsQuestionsAndNoticesAsBoxes) {
