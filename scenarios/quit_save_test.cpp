@@ -86,8 +86,9 @@ TEST_F(QuitScenario, QuestionStaysAboveItsWindowAndTakesTheKeys) {
   ASSERT_TRUE(quit_by_menu());
   const Window box = await_save_question();
   ASSERT_NE(box, None) << "no save question";
+  // Clicked away from the middle, where the question is centred.
   const Box place = root_box(sheet);
-  click(sheet, place.width / 2, place.height / 2);
+  click(sheet, place.width / 4, place.height / 4);
   // The window manager raises what is clicked at once: watch for a while
   // whether the document comes over the question.
   EXPECT_FALSE(await([&] { return stacking(sheet) > stacking(box); }, 2000))
