@@ -1,7 +1,9 @@
 // The DIF writer: the used range of the current sheet, one tuple per row
 // and one value per column. Numbers go out in general form with a point,
-// texts in double quotes with inner quotes doubled, every line ended by a
-// line feed.
+// texts between double quotes with the quotes inside as they are (other
+// programs read that form back whole, where some keep doubled quotes
+// doubled), error values as other programs write them (#N/A...), every
+// line ended by a line feed.
 #include <charconv>
 #include <cstring>
 
@@ -21,8 +23,8 @@ namespace {
 constexpr uint16_t DIF_NUMBER_DIGITS = 15;
 // Format families below the dates are written in general form.
 constexpr int DIF_FIRST_KEPT_FAMILY = 5;
-// The longest value: a quoted text with every quote doubled.
-constexpr int DIF_VALUE_MAX = 2 * PSTR_MAX_LEN + 16;
+// The longest value: a quoted text.
+constexpr int DIF_VALUE_MAX = PSTR_MAX_LEN + 16;
 
 struct DifLine {
   char text[DIF_VALUE_MAX + 32];
@@ -50,8 +52,8 @@ void dif_value(WorksheetDocument *document, int row, int column, DifLine *out) {
   if (((cell.format >> 4) & 0x0f) < DIF_FIRST_KEPT_FAMILY)
     cell.format = static_cast<uint16_t>(cell.format & ~0x03ff);
   LenString text[PSTR_MAX_LEN + 2];
-  const int flags =
-      cell_to_text(document, document->option_word, text, -1, row, column, DIF_NUMBER_DIGITS);
+  const int flags = cell_to_foreign_text(document, document->option_word, text, -1, row, column,
+                                         DIF_NUMBER_DIGITS);
   text[1 + text[0]] = 0;
   if ((flags & NUMFMT_RESULT_NUMBER) && dif_plain_number(text)) {
     dif_append(out, "0,");
@@ -60,10 +62,8 @@ void dif_value(WorksheetDocument *document, int row, int column, DifLine *out) {
     return;
   }
   dif_append(out, "1,0\n\"");
-  for (int i = 1; i <= text[0]; i++) {
-    if (text[i] == '"') out->text[out->length++] = '"';
-    out->text[out->length++] = static_cast<char>(text[i]);
-  }
+  std::memcpy(out->text + out->length, text + 1, text[0]);
+  out->length += text[0];
   dif_append(out, "\"\n");
 }
 

@@ -5,6 +5,7 @@
 #include "foundation/chartables.h"
 #include "foundation/errors.h"
 #include "foundation/memory.h"
+#include "foundation/text_encoding.h"
 #include "foundation/text_reader.h"
 #include "sheet/cell_storage.h"
 #include "sheet/document.h"
@@ -15,6 +16,33 @@ namespace {
 
 TextReader line_reader;  // the shared line stream and its reader
 bool lines_open;
+TextEncoding lines_encoding;
+bool first_line;  // the next line is the file's first
+
+// The bytes of a file's head in which an encoding is declared.
+constexpr int32_t ENCODING_HEAD_BYTES = 4096;
+
+// Reads the whole file once for its encoding, then rewinds the reader.
+// A file that cannot be read through reads as external text.
+bool detect_encoding(TextReader *reader) {
+  uint8_t head[ENCODING_HEAD_BYTES];
+  int32_t head_bytes = 0;
+  Utf8Scan scan{};
+  uint8_t piece[ENCODING_HEAD_BYTES];
+  for (;;) {
+    const int status = stream_read(&reader->stream, piece, sizeof piece);
+    const int32_t n = static_cast<int32_t>(stream_byte_count);
+    if (head_bytes == 0) {
+      std::memcpy(head, piece, static_cast<size_t>(n));
+      head_bytes = n;
+    }
+    utf8_scan_feed(&scan, piece, n);
+    if (status != IO_OK || n < static_cast<int32_t>(sizeof piece) || scan.invalid) break;
+  }
+  lines_encoding = text_encoding_of(head, head_bytes, &scan);
+  first_line = true;
+  return textreader_rewind(reader);
+}
 
 // The reader polls the interrupt keys itself (error 1272 posted): only
 // a read failure is reported here.
@@ -25,6 +53,21 @@ int next_line(char **line) {
     if (stream_status != IO_END && pending_error.error_count == posted) report_io_error();
     return 0;
   }
+  return 1;
+}
+
+// A line of a UTF-8 file decoded, its byte-order mark dropped; a line of
+// any other file as it is, or from the external character set when
+// `convert`.
+int next_line_in_encoding(char **line, bool convert) {
+  if (!next_line(line)) return 0;
+  if (lines_encoding == TEXT_ENCODING_UTF8) {
+    if (first_line) *line += utf8_bom_length(*line);
+    utf8_line_to_internal(*line);
+  } else if (convert) {
+    xlat_from_external(*line, static_cast<long>(std::strlen(*line)));
+  }
+  first_line = false;
   return 1;
 }
 
@@ -45,6 +88,11 @@ int import_lines_begin(const LenString *path) {
     stream_dispose(&line_reader.stream);
     return 0;
   }
+  if (!detect_encoding(&line_reader)) {
+    report_io_error();
+    textreader_close(&line_reader);
+    return 0;
+  }
   lines_open = true;
   return 1;
 }
@@ -57,13 +105,9 @@ void import_lines_end() {
 
 int import_lines_status() { return stream_status; }
 
-int import_line_plain(char **line) { return next_line(line); }
+int import_line_plain(char **line) { return next_line_in_encoding(line, false); }
 
-int import_line_converted(char **line) {
-  if (!next_line(line)) return 0;
-  xlat_from_external(*line, static_cast<long>(std::strlen(*line)));
-  return 1;
-}
+int import_line_converted(char **line) { return next_line_in_encoding(line, true); }
 
 int import_set_extents(const int32_t *values, int last, int columns) {
   WorksheetDocument *d = current_document;

@@ -10,7 +10,9 @@
 #include "foundation/stream.h"
 
 // Prepares the shared line stream for `path` and opens it for reading
-// with the line reader on it. 1; 0 with the stream's error posted.
+// with the line reader on it, reading the file through once for its
+// encoding (foundation/text_encoding.h). 1; 0 with the stream's error
+// posted.
 int import_lines_begin(const LenString *path);
 // Closes the line reader and disposes of the line stream.
 void import_lines_end();
@@ -19,8 +21,10 @@ int import_lines_status();
 
 // Line sources handed to the importers: 1 with the next line in *line;
 // 0 at the end of the text (no message), on a read error (the stream's
-// error posted) or on an interrupt (error 1272, status 5). The converted
-// source turns the line from the external character set first. The line
+// error posted) or on an interrupt (error 1272, status 5). Lines of a
+// UTF-8 file come decoded into the internal character set by both; the
+// converted source turns the lines of other files from the external
+// character set, the plain one leaves them as they are. The line
 // is the line reader's: it lives until the next call (sheet/text_import.h).
 int import_line_plain(char **line);
 int import_line_converted(char **line);

@@ -839,6 +839,10 @@ LenString *xlat_pstr(const LenString *src, LenString *dst, const unsigned char *
 
 void xlat_from_external(void *buf, long n) { xlat_bytes(buf, buf, n, ExternalToInternalTable, 1); }
 
+unsigned char char_from_unicode(uint32_t code) {
+  return code <= 0xFF ? ExternalToInternalTable[code] : static_cast<unsigned char>('?');
+}
+
 LenString *xlat_pstr_from_external(const LenString *src, LenString *dst) {
   return xlat_pstr(src, dst, ExternalToInternalTable, 1);
 }

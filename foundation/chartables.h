@@ -119,6 +119,9 @@ int entity_to_char(const char *name, unsigned char *out);
 void xlat_bytes(const void *src, void *dst, long n, const unsigned char *table, int substitute);
 // External text to internal, in place, with substitution.
 void xlat_from_external(void *buf, long n);
+// The internal character of a character a file gives by its number (its
+// Unicode code point): the first 256 as external text, any other "?".
+unsigned char char_from_unicode(uint32_t code);
 // As xlat_from_external into `dst` (null: the scratch buffer); the length
 // byte is copied. Null when the scratch buffer cannot grow.
 LenString *xlat_pstr_from_external(const LenString *src, LenString *dst);

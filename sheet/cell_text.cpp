@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "data/messages.h"
+#include "formula/error_names.h"
 #include "formula/lister.h"
 #include "foundation/errors.h"
 #include "foundation/format_text.h"
@@ -207,4 +208,17 @@ LenString **format_list(int32_t *count) {
 int32_t pair_table_lookup(const KeyValuePair *table, int key) {
   while (table->key < key) table++;
   return table->value;
+}
+
+int cell_to_foreign_text(WorksheetDocument *document, uint16_t doc_flags, LenString *out, int sheet,
+                         int row, int column, uint16_t default_digits) {
+  const CellImage cell = cell_lookup_state.image;
+  const int result = cell_to_text(document, doc_flags, out, sheet, row, column, default_digits);
+  const bool value_shown = !cell_is_formula(cell.state) || (doc_flags & DOC_OPTION_SHOW_VALUES);
+  const char *name = cell_kind(cell.state) == CELL_ERROR && !(cell.state & CELL_ERASED)
+                         ? error_counterpart(cell.value.error)
+                         : nullptr;
+  if (value_shown && name != nullptr)
+    put_text(out, reinterpret_cast<const unsigned char *>(name), std::strlen(name));
+  return result;
 }

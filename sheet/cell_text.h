@@ -40,6 +40,11 @@ extern LenString *export_column_separator;
 // by number or picture formatting, else 0.
 int cell_to_text(WorksheetDocument *document, uint16_t doc_flags, LenString *out, int sheet,
                  int row, int column, uint16_t default_digits);
+// As cell_to_text, for a file other programs read: an error value shown
+// as a value is written as their text for it (#N/A, #DIV/0!...) where
+// they have one.
+int cell_to_foreign_text(WorksheetDocument *document, uint16_t doc_flags, LenString *out, int sheet,
+                         int row, int column, uint16_t default_digits);
 
 // Range export
 

@@ -1,8 +1,9 @@
 // Comma-separated text of a range: one line per row, cells by their
 // display text, ended by a line feed. A field is quoted when it is a text
 // or holds a comma, a double quote or a line break (a number with a
-// decimal comma too); quotes inside are doubled. Long fields go out in
-// pieces, never cut.
+// decimal comma too); quotes inside are doubled. Error values go out as
+// other programs write them (#N/A...). Long fields go out in pieces,
+// never cut.
 #include "data/messages.h"
 #include "formats/foreign_writers.h"
 #include "foundation/errors.h"
@@ -48,7 +49,8 @@ void csv_put(CsvPieces *out, LenString c) {
 bool csv_field(CsvPieces *out, WorksheetDocument *document, int sheet, int row, int column,
                bool last) {
   LenString text[PSTR_MAX_LEN + 2];
-  cell_to_text(document, document->option_word, text, sheet, row, column, CSV_NUMBER_DIGITS);
+  cell_to_foreign_text(document, document->option_word, text, sheet, row, column,
+                       CSV_NUMBER_DIGITS);
   const bool quoted = csv_is_text(cell_lookup_state.image.state) || csv_needs_quotes(text);
   out->piece[0] = 0;
   if (quoted) csv_put(out, '"');

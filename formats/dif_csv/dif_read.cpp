@@ -1,7 +1,8 @@
 // The DIF reader: header items of three lines, then one tuple per row of
 // two-line data items, into the current sheet from the current cell.
 // Numbers are read with a point whatever the decimal character, and
-// strings stay texts: a DIF value is data, never typed input.
+// strings stay texts: a DIF value is data, never typed input. A numeric
+// item marked NA or ERROR is an error value.
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
@@ -21,6 +22,12 @@ namespace {
 
 // Rows and columns a DIF table may reach from the current cell.
 constexpr int DIF_LAST_INDEX = 32766;
+
+// The errors of the value indicators NA and ERROR: the value NA() gives,
+// and for any other error (the writers give no kind) the invalid-argument
+// error that #VALUE! and #NUM! of other programs become.
+constexpr uint16_t DIF_NOT_AVAILABLE = 0xFFFF;
+constexpr uint16_t DIF_ERROR = 12;
 
 struct DifRun {
   ImportLineSource next;
@@ -66,18 +73,30 @@ bool dif_skip_to_data(DifRun *run) {
   }
 }
 
-// Stores a number or a text at (row, column), giving the old content back.
-bool dif_store(const DifRun *run, int row, int column, const LenString *text, double number,
-               bool is_number) {
-  CellImage cell{};
-  cell.format = cell_default_format;
-  cell.value.number = number;
+// Stores the value of `cell` of `kind` (STORE_NUMBER, STORE_ERROR, or
+// STORE_TEXT with `text`) at (row, column), giving the old content back.
+bool dif_store(const DifRun *run, int row, int column, const LenString *text, CellImage *cell,
+               int kind) {
+  cell->format = cell_default_format;
   const int r = run->row + row, c = run->column + column;
   CellSlot *slot = cell_slot_find(current_document, current_sheet, r, c);
   if (slot != nullptr) cell_remove_content(current_document, slot, 1, current_sheet, r, c);
   foundation_hooks.show_busy();
-  return store_cell(current_document, current_sheet, r, c, is_number ? nullptr : text, &cell,
-                    is_number ? STORE_NUMBER : STORE_TEXT, 0) != 0;
+  return store_cell(current_document, current_sheet, r, c, text, cell, kind, 0) != 0;
+}
+
+// A numeric item: its number, or the error its value indicator marks.
+bool dif_numeric(const DifRun *run, int row, int column, bool has_number, double number,
+                 const char *indicator) {
+  CellImage cell{};
+  const bool not_available = str_casecmp(indicator, "NA") == 0;
+  if (not_available || str_casecmp(indicator, "ERROR") == 0) {
+    cell.value.error = not_available ? DIF_NOT_AVAILABLE : DIF_ERROR;
+    return dif_store(run, row, column, nullptr, &cell, STORE_ERROR);
+  }
+  if (!has_number) return true;
+  cell.value.number = number;
+  return dif_store(run, row, column, nullptr, &cell, STORE_NUMBER);
 }
 
 // The number of a numeric item's first line: the digits, signs of
@@ -117,7 +136,8 @@ bool dif_string(const DifRun *run, int row, int column, const char *line) {
   if (n == 0) return true;
   text[0] = static_cast<LenString>(n);
   text[1 + n] = 0;
-  return dif_store(run, row, column, text, 0, false);
+  CellImage cell{};
+  return dif_store(run, row, column, text, &cell, STORE_TEXT);
 }
 
 enum TupleEnd { TUPLE_DONE, TUPLE_NEXT_BEGUN, TUPLE_END_OF_DATA, TUPLE_FAILED };
@@ -139,7 +159,7 @@ TupleEnd dif_tuple(DifRun *run, int row, int columns) {
       if (std::strcmp(second, "BOT") == 0) return TUPLE_NEXT_BEGUN;
       return std::strcmp(second, "EOD") == 0 ? TUPLE_END_OF_DATA : TUPLE_FAILED;
     }
-    if (has_number) ok = dif_store(run, row, column, nullptr, number, true);
+    if (type == 0) ok = dif_numeric(run, row, column, has_number, number, second);
     if (type == 1) ok = dif_string(run, row, column, second);
     // Other type indicators carry nothing this reader knows: the item is
     // stepped over and its cell left alone.

@@ -4,7 +4,7 @@
 
 #include "data/messages.h"
 #include "formats/excel/biff_cells.h"
-#include "formats/foreign_errors.h"
+#include "formula/error_names.h"
 #include "foundation/messages.h"
 #include "sheet/cell_release.h"
 #include "sheet/cell_store.h"
@@ -69,13 +69,13 @@ uint16_t biff_error_code(uint8_t biff_error) {
   for (const ErrorCode &e : ErrorCodes) {
     uint16_t code = 0;
     size_t length = 0;
-    if (e.biff == biff_error && foreign_error_by_name(e.name, &code, &length)) return code;
+    if (e.biff == biff_error && error_by_counterpart(e.name, &code, &length)) return code;
   }
   return NATIVE_INVALID;
 }
 
 uint8_t biff_excel_error_code(uint16_t native_error) {
-  const char *name = foreign_error_name(native_error);
+  const char *name = error_counterpart(native_error);
   for (const ErrorCode &e : ErrorCodes) {
     if (name != nullptr && std::strcmp(e.name, name) == 0) return e.biff;
   }

@@ -52,9 +52,7 @@ void put_raw(LenString *out, uint8_t c) {
 
 // A character of the file (its code is the character's number) in the
 // internal character set; characters beyond it become "?".
-void put_char(LenString *out, unsigned code) {
-  put_raw(out, code <= 0xFF ? ExternalToInternalTable[code] : static_cast<uint8_t>('?'));
-}
+void put_char(LenString *out, unsigned code) { put_raw(out, char_from_unicode(code)); }
 
 // The characters: where a record boundary falls among them the next record
 // begins with a new option byte.

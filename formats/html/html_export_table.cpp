@@ -67,8 +67,8 @@ const FormatEntry *html_style(const WorksheetDocument *document, uint16_t index)
   return &document->formats[index < document->format_count ? index : 0];
 }
 
-// A text cell whose text reads as a number goes out in double quotes, so
-// that it is not taken for one.
+// A text cell whose text reads as a number goes out after an apostrophe,
+// the mark of a text typed as it stands, so that it is not taken for one.
 bool html_text_looks_numeric(const LenString *text) {
   const int kind = cell_kind(cell_lookup_state.image.state);
   if (kind != CELL_SHORT_TEXT && kind != CELL_LONG_TEXT && kind != CELL_DATUM) return false;
@@ -147,22 +147,21 @@ int html_write_cell(StreamRecord *stream, WorksheetDocument *document, int sheet
                     int column, ColorSpec table) {
   cell_lookup(document, sheet, row, column);
   LenString text[PSTR_MAX_LEN + 2];
-  const int result =
-      cell_to_text(document, document->option_word, text, sheet, row, column, HTML_DEFAULT_DIGITS);
+  const int result = cell_to_foreign_text(document, document->option_word, text, sheet, row, column,
+                                          HTML_DEFAULT_DIGITS);
   // The lookup state changes with later lookups: keep what the cell needs.
   const FormatEntry style = *html_style(document, cell_lookup_state.image.style);
   const uint16_t format = cell_lookup_state.image.format;
-  const bool quoted = html_text_looks_numeric(text);
+  const bool marked = html_text_looks_numeric(text);
   const bool empty = html_cell_shows_nothing(text);
   if (!html_cell_start(stream, style, html_alignment(format, result), result, table)) return 0;
   int ok;
   if (empty) {
     ok = html_put_message(stream, MSG_HTML_EMPTY_CELL, false);
   } else {
-    static const uint8_t kQuote[] = {'"'};
-    ok = (!quoted || html_put_escaped(stream, kQuote, 1)) &&
-         html_put_escaped(stream, text + 1, text[0]) &&
-         (!quoted || html_put_escaped(stream, kQuote, 1));
+    static const uint8_t kApostrophe[] = {'\''};
+    ok = (!marked || html_put_escaped(stream, kApostrophe, 1)) &&
+         html_put_escaped(stream, text + 1, text[0]);
   }
   return ok && html_cell_end(stream, style);
 }

@@ -3,6 +3,8 @@
 // texts; the tags (html_import_tags.cpp) place them in rows and columns.
 #include "formats/html/html_import.h"
 
+#include <charconv>
+#include <cstdint>
 #include <cstring>
 
 #include "data/messages.h"
@@ -122,7 +124,8 @@ int tag_at_position(HtmlImportContext *ctx) {
 
 // Characters outside the internal set that pages write for plain ones:
 // the minus sign of negative numbers (as spreadsheets write them) reads
-// as "-".
+// as "-"; any other character by its number becomes "?", as in a file in
+// UTF-8.
 bool entity_stand_in(const char *name, unsigned char *out) {
   static const char *const kMinusNames[] = {"minus", "#8722", "#x2212", "#X2212"};
   for (const char *minus : kMinusNames) {
@@ -131,7 +134,15 @@ bool entity_stand_in(const char *name, unsigned char *out) {
       return true;
     }
   }
-  return false;
+  if (name[0] != '#') return false;
+  const bool hex = name[1] == 'x' || name[1] == 'X';
+  const char *digits = name + (hex ? 2 : 1);
+  const char *end = digits + std::strlen(digits);
+  uint32_t code = 0;
+  const auto read = std::from_chars(digits, end, code, hex ? 16 : 10);
+  if (digits == end || read.ptr != end || (read.ec == std::errc() && code == 0)) return false;
+  *out = char_from_unicode(read.ec == std::errc() ? code : UINT32_MAX);
+  return true;
 }
 
 // Stores the cell's text at the current position, giving the old content
@@ -139,7 +150,9 @@ bool entity_stand_in(const char *name, unsigned char *out) {
 int store_text(HtmlImportContext *ctx) {
   CellImage cell{};
   cell.format = cell_default_format;
-  const bool number = text_typed_field(ctx->text, &cell) != 0;
+  const HtmlCellValue &value = ctx->cell_value;
+  const bool number = !value.text && (text_typed_field(ctx->text, &cell) != 0 || value.exact);
+  if (number && value.exact) cell.value.number = value.number;
   CellSlot *slot = cell_slot_find(ctx->document, ctx->sheet, ctx->row, ctx->column);
   if (slot != nullptr)
     cell_remove_content(ctx->document, slot, 1, ctx->sheet, ctx->row, ctx->column);
@@ -186,6 +199,7 @@ int html_store_cell(HtmlImportContext *ctx) {
   if (interrupted(ctx)) return 0;
   if (text_length(ctx) == 0) return 1;
   if (!store_text(ctx)) return 0;
+  ctx->cell_value = HtmlCellValue{};
   if (ctx->row > ctx->lowest_row) ctx->lowest_row = ctx->row;
   if (ctx->column > ctx->right_column) ctx->right_column = ctx->column;
   ctx->text[0] = 0;

@@ -36,6 +36,15 @@ struct HtmlSpanNode {
   int table_depth;
 };
 
+// What a cell's tag says of its value beside the text it shows, as other
+// spreadsheets write it: the exact number (sdval), and a text format
+// (sdnum ending in "@") that keeps a text that reads as a number a text.
+struct HtmlCellValue {
+  bool exact;
+  double number;
+  bool text;
+};
+
 struct HtmlImportContext {
   const char *pos;  // into the current line (NUL-terminated, no line end)
   ImportLineSource next_line;
@@ -45,11 +54,13 @@ struct HtmlImportContext {
   int sheet;
   int start_column;
   int row, column;
-  int row_top;           // the row on which the current table row began
-  int lowest_row;        // the lowest row reached in the current table row
-  int rowspan, colspan;  // of the last td or th tag
-  int column_offset;     // of the current table or list
-  int base_offset;       // saved by the enclosing definition list
+  int row_top;               // the row on which the current table row began
+  int lowest_row;            // the lowest row reached in the current table row
+  int rowspan, colspan;      // of the last td or th tag
+  HtmlCellValue tag_value;   // of the last td or th tag
+  HtmlCellValue cell_value;  // of the cell being read, until its text is stored
+  int column_offset;         // of the current table or list
+  int base_offset;           // saved by the enclosing definition list
   int table_depth;
   int pre_depth;
   int pending_move;    // HtmlMove bits
@@ -81,6 +92,11 @@ unsigned char html_read_entity(HtmlImportContext *ctx);
 // Reads on until the closing tag `name` (without "/"), reading only tags
 // when `tags_only`: 1, or 0 on a failure.
 int html_skip_to_close(HtmlImportContext *ctx, const char *name, bool tags_only);
+
+// Reads the value attribute of a cell's tag at the read position into
+// ctx->tag_value and moves past it: true, or false (nothing read) when
+// there is none there.
+bool html_read_value_attribute(HtmlImportContext *ctx);
 
 // Reads the tag after "<" into ctx->tag with its span sizes: 1, or 0 on a
 // failure (also at a clean end of the input: then the end flag is set).

@@ -117,6 +117,8 @@ int read_attributes(HtmlImportContext *ctx) {
     } else if (!quoted && cell && std::strncmp(ctx->pos, "colspan=", 8) == 0) {
       read_span_value(ctx, &ctx->colspan);
       continue;
+    } else if (!quoted && cell && html_read_value_attribute(ctx)) {
+      continue;
     }
     ctx->pos++;
   }
@@ -342,6 +344,7 @@ int cell_tag(HtmlImportContext *ctx, const char *, bool closing) {
     ctx->pending_move = 0;
     return 4;
   }
+  ctx->cell_value = ctx->tag_value;
   // The first cell of a row returns to the row's first column; the others
   // go one column right. The move is made now, so that a span starts where
   // its cell is stored.
@@ -399,6 +402,7 @@ int html_read_tag(HtmlImportContext *ctx) {
   if (!read_tag_name(ctx)) return 0;
   const int span = is_cell_tag(ctx->tag) ? 1 : 0;
   ctx->rowspan = ctx->colspan = span;
+  ctx->tag_value = HtmlCellValue{};
   return read_attributes(ctx);
 }
 

@@ -5,11 +5,11 @@
 #include <cmath>
 #include <cstring>
 
-#include "formats/foreign_errors.h"
 #include "formats/sylk/r1c1.h"
 #include "formats/sylk/r1c1_names.h"
 #include "formula/bytecode.h"
 #include "formula/compile.h"
+#include "formula/error_names.h"
 #include "formula/lexer.h"
 #include "foundation/blank_skip.h"
 #include "foundation/chartables.h"
@@ -102,7 +102,7 @@ void read_word(Compiler *cc) {
 bool read_error_constant(Compiler *cc) {
   uint16_t code = 0;
   size_t n = 0;
-  if (!foreign_error_by_name(cc->p, &code, &n) || code != NOT_AVAILABLE) return false;
+  if (!error_by_counterpart(cc->p, &code, &n) || code != NOT_AVAILABLE) return false;
   cc->p += n;
   cc->token.kind = TOKEN_CONSTANT;
   cc->token.constant = OP_NA;

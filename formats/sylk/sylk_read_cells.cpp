@@ -5,12 +5,12 @@
 #include <string>
 
 #include "data/messages.h"
-#include "formats/foreign_errors.h"
 #include "formats/sylk/r1c1.h"
 #include "formats/sylk/sylk_escape.h"
 #include "formats/sylk/sylk_read_impl.h"
 #include "formula/compile.h"
 #include "formula/compile_state.h"
+#include "formula/error_names.h"
 #include "foundation/hooks.h"
 #include "foundation/intl.h"
 #include "foundation/numtext.h"
@@ -84,7 +84,7 @@ KStep value_field(CellRecord *c, SylkField *field) {
   while (*p == ' ' || *p == '\t') p++;
   if (*p != '"' || c->formula_seen) {
     size_t length = 0;
-    if (foreign_error_by_name(p, &c->error, &length) && p[length] == '\0') {
+    if (error_by_counterpart(p, &c->error, &length) && p[length] == '\0') {
       c->has_error = true;
       if (c->kind == VALUE_NONE) c->kind = VALUE_ERROR;
       return K_DONE;

@@ -7,10 +7,10 @@
 
 #include "data/messages.h"
 #include "docfile/format_convert.h"
-#include "formats/foreign_errors.h"
 #include "formats/lotus/lotus_prompt.h"
 #include "formats/sylk/r1c1.h"
 #include "formats/sylk/sylk_write_impl.h"
+#include "formula/error_names.h"
 #include "formula/lister.h"
 #include "foundation/intl.h"
 #include "foundation/pstring.h"
@@ -215,7 +215,7 @@ std::string value_field(const CellImage &image) {
     return ";K" + pstr(real_to_pstr(text, image.value.number));
   }
   if (kind == CELL_ERROR) {
-    const char *name = foreign_error_name(image.value.error);
+    const char *name = error_counterpart(image.value.error);
     return name != nullptr ? std::string(";K") + name : std::string();
   }
   const LenString *text = cell_image_text(&image);

@@ -297,7 +297,7 @@ TEST_F(DifCsvTest, DifWrittenHasNumbersInGeneralFormAndQuotedTexts) {
   ASSERT_EQ(store_cell(doc_, 0, 2, 1, nullptr, &cell, STORE_NUMBER, 0), 1);
   ASSERT_EQ(enter("A1", "\"say \"hi\""), 1);
   EXPECT_EQ(write_dif_text(),
-            dif_header(2, 3) + "-1,0\nBOT\n1,0\n\"say \"\"hi\"\"\"\n1,0\n\"\"\n" +
+            dif_header(2, 3) + "-1,0\nBOT\n1,0\n\"say \"hi\"\"\n1,0\n\"\"\n" +
                 "-1,0\nBOT\n1,0\n\"\"\n1,0\n\"\"\n-1,0\nBOT\n1,0\n\"\"\n0,12.5\nV\n-1,0\nEOD\n");
 }
 

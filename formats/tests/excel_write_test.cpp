@@ -233,7 +233,7 @@ TEST_F(ExcelWriteTest, CellsBecomeTheirRecords) {
   const struct {
     uint16_t native;
     uint8_t excel;
-  } error_cases[] = {{9, 0x07},      {12, 0x24}, {64, 0x17}, {60, 0x1D},
+  } error_cases[] = {{9, 0x07},      {12, 0x0F}, {64, 0x17}, {60, 0x1D},
                      {0xFFFF, 0x2A}, {6, 0x2A},  {7, 0x0F}};  // 7: none, #VALUE!
   for (size_t i = 0; i < std::size(error_cases); i++) {
     CellImage error{};

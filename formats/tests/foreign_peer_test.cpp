@@ -20,10 +20,10 @@
 #include "docfile/open_state.h"
 #include "docfile/save_document.h"
 #include "docfile/tests/open_fixture.h"
-#include "formats/foreign_errors.h"
 #include "formats/lotus/lotus_prompt.h"
 #include "formats/tests/peer_tools.h"
 #include "formula/dependencies.h"
+#include "formula/error_names.h"
 #include "formula/recalc.h"
 #include "sheet/cell_store.h"
 #include "shell/window_kinds.h"
@@ -58,7 +58,11 @@ std::vector<std::string> csv_fields(const std::string &line) {
 Grid read_csv(const std::string &path) {
   Grid grid;
   std::ifstream in(path);
-  for (std::string line; std::getline(in, line);) grid.push_back(csv_fields(line));
+  for (std::string line; std::getline(in, line);) {
+    // ssconvert ends the lines of what it read from CSV with CR LF.
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    grid.push_back(csv_fields(line));
+  }
   return grid;
 }
 
@@ -140,7 +144,7 @@ class ForeignPeerTest : public OpenFilesTest {
     if ((c.state & CELL_ERASED) != 0) return "";
     if (kind == CELL_SHORT_TEXT || kind == CELL_LONG_TEXT) return from_pstr(cell_image_text(&c));
     if (kind == CELL_ERROR) {
-      const char *name = foreign_error_name(c.value.error);
+      const char *name = error_counterpart(c.value.error);
       return name != nullptr ? name : "<error>";
     }
     if (kind != CELL_NUMBER) return "";
@@ -157,6 +161,12 @@ class ForeignPeerTest : public OpenFilesTest {
     SCOPED_TRACE(path);
     const Grid expected = peer_values(path);
     ASSERT_FALSE(expected.empty());
+    expect_grid(path, expected, from, to);
+  }
+
+  // The file opened, recalculated, holds `expected`, `from` read as `to`.
+  void expect_grid(const std::string &path, const Grid &expected, const std::string &from = "",
+                   const std::string &to = "") {
     WorksheetDocument *d = open(path, true);
     ASSERT_NE(d, nullptr) << "error " << pending_error.pending_code;
     // A page's text before its table (its caption, a paragraph) takes
@@ -190,6 +200,16 @@ class ForeignPeerTest : public OpenFilesTest {
     return differences;
   }
 
+  // Their error text as we write it back: one native error stands for
+  // several of theirs (#NUM! and #VALUE!, #NULL! and #REF!).
+  static std::string as_ours(const std::string &want) {
+    uint16_t code = 0;
+    size_t length = 0;
+    if (!error_by_counterpart(want.c_str(), &code, &length) || length != want.size()) return want;
+    const char *name = error_counterpart(code);
+    return name != nullptr ? name : want;
+  }
+
   // Empty when our cell holds `want` (a number when it reads as one), else
   // what differs.
   static std::string compare_cell(WorksheetDocument *d, int row, int column,
@@ -204,7 +224,7 @@ class ForeignPeerTest : public OpenFilesTest {
         return "";
       return where + ": '" + got + "' (" + std::to_string(number) + ") for " + want;
     }
-    return got == want ? "" : where + ": '" + got + "' for '" + want + "'";
+    return got == as_ours(want) ? "" : where + ": '" + got + "' for '" + want + "'";
   }
 
   int (*saved_runner_)(const char *, double *) = nullptr;
@@ -285,9 +305,7 @@ TEST_F(ForeignPeerTest, OurFilesGiveSsconvertOurValues) {
     }
     const bool formulas = source == "formulas.csv";
     for (const OurKind &kind : kOurKinds) {
-      // ssconvert keeps the quotes doubled inside DIF strings.
-      if (kind.formulas_compared || !formulas)
-        expect_same_values(stem + kind.extension, "\"\"quoted\"\"", "\"quoted\"");
+      if (kind.formulas_compared || !formulas) expect_same_values(stem + kind.extension);
     }
   }
 }
@@ -334,6 +352,125 @@ TEST_F(ForeignPeerTest, LookupsConcatenationAndErrorsTravelWithSsconvert) {
         EXPECT_EQ(read.substr(0, 1), "#") << "row " << row << " column " << column;
       }
     }
+  }
+}
+
+// Files in UTF-8 (LibreOffice's CSV, SYLK and page; ssconvert's CSV and
+// page, with the character beyond Latin-1 as an entity, of LibreOffice's
+// page) and in Latin-1 read as LibreOffice reads its source: accents
+// kept, the character beyond the internal set as "?".
+TEST_F(ForeignPeerTest, FilesInUtf8AndLatin1GiveTheSameTexts) {
+  const std::string lo = kFixtures + "/encoding/";
+  const Grid expected = read_csv(lo + "accents-latin1.csv");
+  ASSERT_EQ(expected.size(), 3u);
+  std::vector<std::string> files = {lo + "accents-latin1.csv", lo + "accents-utf8.csv",
+                                    lo + "accents.slk", lo + "accents.html"};
+  if (program_installed("ssconvert")) {
+    const std::string source = lo + "accents.html";
+    const std::string csv = dir_ + "/ssconvert-accents.csv";
+    const std::string page = dir_ + "/ssconvert-accents.html";
+    ASSERT_EQ(run("ssconvert -T Gnumeric_stf:stf_csv '" + source + "' '" + csv + "'"), 0);
+    ASSERT_EQ(run("ssconvert -T Gnumeric_html:html40 '" + source + "' '" + page + "'"), 0);
+    files.push_back(csv);
+    files.push_back(page);
+  }
+  for (const std::string &file : files) {
+    SCOPED_TRACE(file);
+    expect_grid(file, expected);
+  }
+}
+
+// LibreOffice's page shows 4.2e-20 as 0 and 2.75 as 3 and keeps their
+// values in the cells' sdval attributes.
+TEST_F(ForeignPeerTest, APageGivesTheExactValuesLibreOfficeKept) {
+  expect_grid(kFixtures + "/encoding/exact.html", {{"4.2e-20", "2.75", "caf\xe9"}});
+}
+
+// ssconvert's DIF of 800 rows, longer than the line reader's buffer many
+// times over, with a truth value in column Q (read as 1), gives every
+// cell ssconvert reads from it.
+TEST_F(ForeignPeerTest, ALongDifSsconvertWroteKeepsEveryCell) {
+  if (!program_installed("ssconvert")) GTEST_SKIP() << "no ssconvert";
+  const std::string source = dir_ + "/rows.csv";
+  {
+    std::ofstream out(source);
+    for (int row = 1; row <= 800; row++) {
+      for (int column = 0; column < 16; column++)
+        out << (column % 4 == 3 ? "t" + std::to_string(row) : std::to_string(row * 16 + column))
+            << ",";
+      out << "TRUE\n";
+    }
+  }
+  const std::string dif = dir_ + "/rows.dif";
+  ASSERT_EQ(run("ssconvert -T Gnumeric_dif:dif '" + source + "' '" + dif + "'"), 0);
+  expect_same_values(dif, "TRUE", "1");
+}
+
+// ssconvert writes #N/A as a numeric item marked NA and other errors
+// marked ERROR: they read as errors. ssconvert reads NA back as #N/A and
+// ERROR as nothing; ERROR becomes the invalid-argument error, which is
+// what #VALUE! and #NUM! become.
+TEST_F(ForeignPeerTest, DifErrorMarksReadAsErrorValues) {
+  if (!program_installed("ssconvert")) GTEST_SKIP() << "no ssconvert";
+  const std::string source = dir_ + "/errors.slk";
+  std::ofstream(source) << "ID;PWXL;N;E\nC;Y1;X1;K0;ENA()\nC;Y1;X2;K0;E1/0\nC;Y1;X3;K7\nE\n";
+  const std::string dif = dir_ + "/errors.dif";
+  ASSERT_EQ(run("ssconvert --recalc -T Gnumeric_dif:dif '" + source + "' '" + dif + "'"), 0);
+  const Grid peer = peer_values(dif);
+  ASSERT_FALSE(peer.empty());
+  ASSERT_EQ(peer[0][0], "#N/A");
+  WorksheetDocument *d = open(dif, false);
+  ASSERT_NE(d, nullptr);
+  const struct {
+    int column;
+    uint16_t error;
+  } cases[] = {{0, 0xFFFF}, {1, 12}};
+  for (const auto &c : cases) {
+    cell_lookup(d, 0, 0, c.column);
+    EXPECT_EQ(cell_kind(cell_lookup_state.image.state), CELL_ERROR) << c.column;
+    EXPECT_EQ(cell_lookup_state.image.value.error, c.error) << c.column;
+  }
+  double seven = 0;
+  EXPECT_EQ(value(d, 0, 2, &seven), "<number>");
+  EXPECT_EQ(seven, 7);
+}
+
+// Our DIF, CSV and page of texts with quotes, a text that reads as a
+// number and error values give ssconvert the texts and its own errors.
+// ssconvert types the strings of a DIF file and the fields of a CSV file,
+// quoted or not, as input: "007" reads as the number 7 from them
+// (LibreOffice reads the DIF string as text). The page marks such a
+// text with an apostrophe, which ssconvert takes as the mark of typed
+// text (LibreOffice shows it).
+TEST_F(ForeignPeerTest, OurTextsAndErrorsReadBackInSsconvert) {
+  if (!program_installed("ssconvert")) GTEST_SKIP() << "no ssconvert";
+  const std::string source = dir_ + "/texts.csv";
+  std::ofstream(source) << "\"a \"\"q\"\" b\",\"\"\"quoted\"\"\",\"007\"\n";
+  WorksheetDocument *d = open(source, false);
+  ASSERT_NE(d, nullptr);
+  CellImage error{};
+  error.value.error = 0xFFFF;
+  ASSERT_EQ(store_cell(d, 0, 0, 3, nullptr, &error, STORE_ERROR, 0), 1);
+  error.value.error = 9;
+  ASSERT_EQ(store_cell(d, 0, 0, 4, nullptr, &error, STORE_ERROR, 0), 1);
+  const struct {
+    const char *extension;
+    int save_type;
+    const char *text_as_number;
+  } kinds[] = {
+      {".dif", SAVE_TYPE_DIF, "7"}, {".csv", SAVE_TYPE_CSV, "7"}, {".html", SAVE_TYPE_HTML, "007"}};
+  for (const auto &kind : kinds) {
+    SCOPED_TRACE(kind.extension);
+    const std::string file = dir_ + "/ours" + kind.extension;
+    LenString path[PSTR_MAX_LEN + 2];
+    ASSERT_EQ(export_by_type(first_window_showing(d), to_pstr(file, path), kind.save_type), 1);
+    const Grid peer = peer_values(file);
+    const std::vector<std::string> want = {"a \"q\" b", "\"quoted\"", kind.text_as_number, "#N/A",
+                                           "#DIV/0!"};
+    std::string read;
+    for (const auto &row : peer)
+      for (const std::string &field : row) read += "[" + field + "]";
+    EXPECT_NE(std::find(peer.begin(), peer.end(), want), peer.end()) << read;
   }
 }
 

@@ -96,8 +96,8 @@ TEST_F(HtmlExportTest, WholeSheetKeepsEveryTextText) {
   EXPECT_EQ(page.find("<script"), std::string::npos) << page;
   EXPECT_NE(page.find("&lt;script&gt;alert(&quot;x&quot;) &amp;&amp; 1&lt;/script&gt;"),
             std::string::npos);
-  // A text reading as a number is quoted; the number is not.
-  EXPECT_NE(page.find(">&quot;12&quot;</font>"), std::string::npos) << page;
+  // A text reading as a number is marked as typed text; the number is not.
+  EXPECT_NE(page.find(">'12</font>"), std::string::npos) << page;
   EXPECT_NE(page.find(">12</font>"), std::string::npos);
   // Three rows of two cells; A3 empty and B3 of spaces show nothing.
   size_t rows = 0, cells = 0, empty = 0;

@@ -163,6 +163,23 @@ TEST_F(HtmlImportTest, PagesGiveTheirGrids) {
   }
 }
 
+// A cell's tag may carry its exact number (shown rounded) and a text
+// format, as other spreadsheets write them; each belongs to its own cell,
+// also where the cells have no closing tags. A character beyond the
+// internal set, by its number, reads as "?".
+TEST_F(HtmlImportTest, CellsTakeTheValuesTheirTagsCarry) {
+  ASSERT_EQ(import("<table><tr><td sdval=\"4.2E-020\" sdnum=\"1033;0;0\">0</td>"
+                   "<td sdnum=\"1033;0;@\">00123</td><td sdval=\"x\">5</td></tr>"
+                   "<tr><td>1<td sdval=2.5>3<td>&#8364;uro&#x1F600;</tr></table>"),
+            1);
+  EXPECT_EQ(number(0, 0), 4.2e-20);
+  EXPECT_EQ(text(0, 1), "00123");
+  EXPECT_EQ(number(0, 2), 5);
+  EXPECT_EQ(number(1, 0), 1);
+  EXPECT_EQ(number(1, 1), 2.5);
+  EXPECT_EQ(text(1, 2), "?uro?");
+}
+
 TEST_F(HtmlImportTest, CellTextsAreTyped) {
   ASSERT_EQ(import("<table><tr><td>12</td><td>$12</td><td>12%</td><td>1.5e3</td>"
                    "<td>12abc</td><td>-3.25</td></tr></table>"),

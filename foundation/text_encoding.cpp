@@ -1,0 +1,112 @@
+#include "foundation/text_encoding.h"
+
+#include <cstring>
+
+#include "foundation/chartables.h"
+
+namespace {
+
+// Writers of SYLK files that write their texts in UTF-8, by the program
+// name of their ID;P record.
+const char *const kUtf8SylkWriters[] = {"CALCOOO32"};
+
+// The continuation bytes a lead byte announces, or -1 when `c` begins no
+// sequence (a continuation byte, an overlong two-byte lead, beyond U+10FFFF).
+int utf8_followers(uint8_t c) {
+  if (c < 0x80) return 0;
+  if (c >= 0xC2 && c <= 0xDF) return 1;
+  if (c >= 0xE0 && c <= 0xEF) return 2;
+  if (c >= 0xF0 && c <= 0xF4) return 3;
+  return -1;
+}
+
+bool utf8_continues(uint8_t c) { return (c & 0xC0) == 0x80; }
+
+char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// The first place of `word` (lower case) in head[0..n), ignoring case;
+// n when absent.
+long find_nocase(const uint8_t *head, long n, const char *word) {
+  const long length = static_cast<long>(std::strlen(word));
+  for (long at = 0; at + length <= n; at++) {
+    long i = 0;
+    while (i < length && lower(static_cast<char>(head[at + i])) == word[i]) i++;
+    if (i == length) return at;
+  }
+  return n;
+}
+
+bool starts_nocase(const uint8_t *text, long n, const char *word) {
+  const long length = static_cast<long>(std::strlen(word));
+  return length <= n && find_nocase(text, length, word) == 0;
+}
+
+// The charset an HTML head declares: 1 UTF-8, 0 another, -1 none.
+int declared_charset(const uint8_t *head, long n) {
+  long at = find_nocase(head, n, "charset=");
+  if (at == n) return -1;
+  at += 8;
+  while (at < n && (head[at] == '"' || head[at] == '\'' || head[at] == ' ')) at++;
+  return starts_nocase(head + at, n - at, "utf-8") || starts_nocase(head + at, n - at, "utf8");
+}
+
+// A SYLK file whose ID;P record names a writer of UTF-8.
+bool utf8_sylk_writer(const uint8_t *head, long n) {
+  if (n < 4 || std::memcmp(head, "ID;P", 4) != 0) return false;
+  long end = 4;
+  while (end < n && head[end] != ';' && head[end] != '\r' && head[end] != '\n') end++;
+  for (const char *writer : kUtf8SylkWriters) {
+    const long length = static_cast<long>(std::strlen(writer));
+    if (end - 4 == length && std::memcmp(head + 4, writer, length) == 0) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void utf8_scan_feed(Utf8Scan *scan, const uint8_t *bytes, long n) {
+  for (long i = 0; i < n && !scan->invalid; i++) {
+    const uint8_t c = bytes[i];
+    if (c >= 0x80) scan->high = true;
+    if (scan->pending > 0) {
+      scan->invalid = !utf8_continues(c);
+      scan->pending--;
+      continue;
+    }
+    scan->pending = utf8_followers(c);
+    scan->invalid = scan->pending < 0;
+  }
+}
+
+TextEncoding text_encoding_of(const uint8_t *head, long n, const Utf8Scan *scan) {
+  if (n >= 3 && utf8_bom_length(reinterpret_cast<const char *>(head)) == 3)
+    return TEXT_ENCODING_UTF8;
+  if (utf8_sylk_writer(head, n)) return TEXT_ENCODING_UTF8;
+  const int declared = declared_charset(head, n);
+  if (declared >= 0) return declared == 1 ? TEXT_ENCODING_UTF8 : TEXT_ENCODING_EXTERNAL;
+  const bool utf8 = scan->high && !scan->invalid && scan->pending == 0;
+  return utf8 ? TEXT_ENCODING_UTF8 : TEXT_ENCODING_EXTERNAL;
+}
+
+int utf8_bom_length(const char *line) { return std::strncmp(line, "\xEF\xBB\xBF", 3) == 0 ? 3 : 0; }
+
+void utf8_line_to_internal(char *line) {
+  auto *in = reinterpret_cast<uint8_t *>(line);
+  auto *out = in;
+  while (*in != 0) {
+    const uint8_t lead = *in;
+    const int followers = utf8_followers(lead);
+    int whole = 0;
+    while (followers > 0 && whole < followers && utf8_continues(in[1 + whole])) whole++;
+    if (followers <= 0 || whole < followers) {
+      *out++ = char_from_unicode(lead);
+      in++;
+      continue;
+    }
+    uint32_t code = lead & (0x3F >> followers);
+    for (int i = 1; i <= followers; i++) code = (code << 6) | (in[i] & 0x3F);
+    *out++ = char_from_unicode(code);
+    in += 1 + followers;
+  }
+  *out = 0;
+}
