@@ -21,11 +21,8 @@ constexpr int kKeywordCopy = 127;
 
 bool is_blank(char c) { return (CharClassTable[static_cast<unsigned char>(c)] & CC_BLANK) != 0; }
 
-char *skip_blanks(char *at) {
-  const char *cursor = at;
-  text_skip_blanks_comments(&cursor);
-  return const_cast<char *>(cursor);
-}
+// Moves the caller's *at past blanks and brace comments.
+void skip_blanks(char **at) { text_skip_blanks_comments(const_cast<const char **>(at)); }
 
 // A heap LenString of the C text; null when it is longer than a LenString
 // holds or memory runs out.
@@ -68,7 +65,8 @@ char *pairlist_next_line(TextReader *reader) {
   position = nullptr;
   while (char *line = textreader_next_line(reader)) {
     prdesc_line_counter++;
-    char *first = skip_blanks(line);
+    char *first = line;
+    skip_blanks(&first);
     if (*first != '\0' && *first != '#') {
       position = first;
       return line;
@@ -89,7 +87,8 @@ void pairlist_upcase_word(char *text) {
 
 char *pairlist_next_word() {
   if (position == nullptr) return nullptr;
-  char *word = skip_blanks(position);
+  char *word = position;
+  skip_blanks(&word);
   char *end = pairlist_skip_word(word);
   if (end == word) {
     position = end;
@@ -102,7 +101,8 @@ char *pairlist_next_word() {
 
 int pairlist_match_keyword(int n) {
   if (position == nullptr) return 0;
-  char *word = skip_blanks(position);
+  char *word = position;
+  skip_blanks(&word);
   char *end = pairlist_skip_word(word);
   if (end == word) return 0;
   char copy[kKeywordCopy + 1];
@@ -121,13 +121,14 @@ int pairlist_expect_keyword(int n) {
   if (word == nullptr) return 0;
   pairlist_upcase_word(word);
   if (strcmp(word, msgfile_cstr(n)) != 0) return 0;
-  position = skip_blanks(position);
+  skip_blanks(&position);
   return 1;
 }
 
 char *pairlist_next_quoted() {
   if (position == nullptr) return nullptr;
-  char *open = skip_blanks(position);
+  char *open = position;
+  skip_blanks(&open);
   if (*open != '"') return nullptr;
   char *close = strchr(open + 1, '"');
   if (close == nullptr) return nullptr;

@@ -49,9 +49,10 @@ bool read_selection(char *path, size_t size, bool *typed, bool *network) {
       fits && std::strlen(expanded) < PATH_LIMIT && url_scheme_index(c_to_pstr(expanded, name)) > 0;
   if (!fits) return false;
   if (*network || expanded[0] == '/') {
-    std::strncpy(path, expanded, size - 1);
-    path[size - 1] = '\0';
-    return std::strlen(expanded) < size;
+    const size_t length = std::strlen(expanded);
+    if (length >= size) return false;
+    std::memcpy(path, expanded, length + 1);
+    return true;
   }
   return file_dialog_join(expanded, "", path, size);
 }

@@ -71,6 +71,9 @@ TEST_F(OpenCommandTest, RefusesBadSheetCountsAndTypes) {
   EXPECT_EQ(run("OPEN NEW WORKBOOK \"\" SHEETS 40000"), 0);
   EXPECT_EQ(pending_error.pending_code, ERR_SHEET_COUNT);
   pending_error = PendingError{};
+  EXPECT_EQ(run("OPEN NEW WORKBOOK \"\" SHEETS 32768"), 0);  // one past the most
+  EXPECT_EQ(pending_error.pending_code, ERR_SHEET_COUNT);
+  pending_error = PendingError{};
   EXPECT_EQ(run("OPEN NEW DOCUMENT \"\" TYPE 7 SHEETS 2"), 0);  // a script type
   EXPECT_EQ(pending_error.pending_code, ERR_SHEETS_NEED_WORKSHEET);
   EXPECT_EQ(documents_open(), 0);

@@ -48,8 +48,8 @@ bool pictures_and_fonts(SylkWriter *w) {
 // "R" and the row, "C" and the column of one corner of a range.
 std::string corner(int row, int column, bool all_rows, bool all_columns) {
   std::string text;
-  if (!all_rows) text += "R" + number(row + 1);
-  if (!all_columns || all_rows) text += "C" + number(column + 1);
+  if (!all_rows) text.append("R").append(number(row + 1));
+  if (!all_columns || all_rows) text.append("C").append(number(column + 1));
   return text;
 }
 
@@ -62,7 +62,7 @@ bool names(SylkWriter *w) {
     const bool all_columns = r.first_column == 0 && r.last_column == SHEET_LAST_COLUMN;
     std::string range = corner(r.first_row, r.first_column, all_rows, all_columns);
     if (r.first_row != r.last_row || r.first_column != r.last_column)
-      range += ":" + corner(r.last_row, r.last_column, all_rows, all_columns);
+      range.append(":").append(corner(r.last_row, r.last_column, all_rows, all_columns));
     const LenString *name = name_record_text(d->names[i]);
     std::string line = "NN;N";
     line.append(reinterpret_cast<const char *>(name + 1), name[0]);

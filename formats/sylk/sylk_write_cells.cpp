@@ -198,7 +198,8 @@ std::string styles(const SylkWriter *w, const CellImage &image) {
 }
 
 bool format_record(SylkWriter *w, int row, int column, const CellImage &image) {
-  std::string line = "F" + picture_and_format(w, image) + styles(w, image);
+  std::string line = "F";
+  line.append(picture_and_format(w, image)).append(styles(w, image));
   if (row + 1 != w->written_row) line += ";Y" + std::to_string(row + 1);
   if (column + 1 != w->written_column) line += ";X" + std::to_string(column + 1);
   w->written_row = row + 1;
@@ -247,7 +248,8 @@ bool formula_problem(SylkWriter *w, int row, int column, const CellImage &image,
 }
 
 bool content_record(SylkWriter *w, int row, int column, const CellImage &image) {
-  std::string line = "C" + value_field(image);
+  std::string line = "C";
+  line.append(value_field(image));
   if (cell_is_formula(image.state)) {
     CurrentCellGuard saved;
     current_row = static_cast<int16_t>(row);

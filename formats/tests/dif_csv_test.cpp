@@ -189,6 +189,7 @@ TEST_F(DifCsvTest, DamagedFilesFailWithTheirError) {
   EXPECT_EQ(kind(20, 20), CELL_EMPTY);
   ASSERT_EQ(read(dif_header(2, 32746) + body, 20, 20), 1);  // EOD inside the data
   EXPECT_EQ(number(20, 20), 1);
+  ASSERT_EQ(read(dif_header(32746, 2) + body, 20, 20), 1);
 }
 
 // A file far larger than the line reader's buffer, read from disk

@@ -375,6 +375,19 @@ TEST_F(LotusFilesTest, ColumnsOfWidthRecordsAreChecked) {
   ASSERT_EQ(read(multi(widths), 3), 1);
 }
 
+// The window record's default width reaches 255 characters, no further.
+TEST_F(LotusFilesTest, TheDefaultWidthReachesTheWidestColumn) {
+  for (const int characters : {255, 256}) {
+    fresh_document();
+    const Bytes window = record(7, u16(0) + u16(0) + Bytes(2, 0) + u16(characters) + Bytes(24, 0));
+    ASSERT_EQ(read(wk1(window), 2), 1) << characters;
+    const SizeRun *first = doc_->column_widths;  // the heading's run, then column A's
+    ASSERT_NE(first, nullptr);
+    while (first->last < 0) first++;
+    EXPECT_EQ(first->size == 255 * 144 + 2, characters == 255) << characters;
+  }
+}
+
 TEST_F(LotusFilesTest, NamesAreCheckedAndDefined) {
   rename_answer = "Renamed";
   const Bytes records = name_record("Sales", 0, 0, 2, 3) + name_record("\\m", 0, 0, 0, 0) +

@@ -132,12 +132,14 @@ TEST_F(SylkTest, DatesGetTheDaysBetweenTheDateSystems) {
   store_number(0, 1, 0, 0x0090);  // mm-dd
   store_number(0, 2, 0, 0x00C0);  // hh:mm:ss
   store_number(0, 3, 0, 0x0012);
-  ASSERT_EQ(read("ID;P\nC;Y1;X1;K1\nC;X2;K2\nC;X3;K0.5\nC;X4;K3\n"), 1);
+  store_number(0, 4, 0, 0x00A0);  // the first time format
+  ASSERT_EQ(read("ID;P\nC;Y1;X1;K1\nC;X2;K2\nC;X3;K0.5\nC;X4;K3\nC;X5;K0.25\n"), 1);
   EXPECT_EQ(number(0, 0), 1463);
   EXPECT_EQ(number(0, 1), 1464);
   EXPECT_EQ(number(0, 2), 0.5);
   EXPECT_EQ(number(0, 3), 3);
   EXPECT_EQ(image(0, 3).format, 0x0012);
+  EXPECT_EQ(number(0, 4), 0.25);
 }
 
 TEST_F(SylkTest, WidthsHeightsAndDisplaySettings) {
@@ -242,9 +244,12 @@ TEST_F(SylkTest, EscapesStandForTheHighBytes) {
 }
 
 // Lines are taken whole however long; a text past 255 characters is cut
-// there and the cut is marked for the notice.
+// there and the cut is marked for the notice, one of 255 is whole.
 TEST_F(SylkTest, LongLinesAndTexts) {
   const std::string long_text(300, 'x');
+  ASSERT_EQ(read("ID;P\nC;Y1;X1;K\"" + long_text.substr(0, 255) + "\"\n"), 1);
+  EXPECT_EQ(text(0, 0), long_text.substr(0, 255));
+  EXPECT_EQ(import_field_cut, 0);
   ASSERT_EQ(
       read("ID;P\nC;Y1;X1;K\"" + long_text + "\";N\nC;Y2;X1;K7;" + std::string(20000, 'Z') + "\n"),
       1);

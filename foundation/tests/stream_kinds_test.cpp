@@ -20,7 +20,9 @@ using stream_test::write_file;
 namespace {
 
 // A compound "document" for these tests: the file's text, with one stream
-// per line "name=data"; writing stores the bytes plainly.
+// per line "name=data"; writing stores the bytes plainly. A stream is read
+// as the compound reader reads it: a block of exactly its size, no room
+// after it, and none for an empty stream.
 std::string compound_written;
 int plain_write(FILE *file, const uint8_t *data, int32_t length) {
   compound_written.assign(reinterpret_cast<const char *>(data), static_cast<size_t>(length));
@@ -40,7 +42,7 @@ uint8_t *line_read(const char *name, void *document, int32_t *size) {
   const size_t start = at + key.size();
   const std::string data = text.substr(start, text.find('\n', start) - start);
   void *block = nullptr;
-  if (!mem_dup_block(data.data(), &block, data.size() + 1)) return nullptr;
+  if (!mem_dup_block(data.data(), &block, data.size()) || block == nullptr) return nullptr;
   *size = static_cast<int32_t>(data.size());
   return static_cast<uint8_t *>(block);
 }
@@ -163,11 +165,14 @@ TEST_F(StreamKinds, CompoundStreamIsReadWholeFromMemory) {
 
 TEST_F(StreamKinds, CompoundOpenFailuresAreAllStatus5) {
   write_file(path("plain.xls"), "not a compound document");
-  write_file(path("book.xls"), "COMPOUND\nWorkbook=data\n");
+  write_file(path("book.xls"), "COMPOUND\nWorkbook=data\nEmpty=\n");
   struct Case {
     const char *file;
     const char *stream;
-  } cases[] = {{"missing.xls", "Workbook"}, {"plain.xls", "Workbook"}, {"book.xls", "Book"}};
+  } cases[] = {{"missing.xls", "Workbook"},
+               {"plain.xls", "Workbook"},
+               {"book.xls", "Book"},
+               {"book.xls", "Empty"}};
   for (const Case &c : cases) {
     stream_dispose(&s);
     ASSERT_EQ(stream_init(&s, P(path(c.file)), 0, STREAM_MODE_READ), IO_OK);

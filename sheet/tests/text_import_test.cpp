@@ -246,6 +246,22 @@ TEST_F(TextImportTest, TheLastRowStopsTheImportWithMessage1197) {
   EXPECT_TRUE(boxes.empty());
 }
 
+TEST_F(TextImportTest, TheLastColumnTakesAField) {
+  current_column = 32766;
+  ASSERT_EQ(import({"a\tb"}), 1);
+  EXPECT_EQ(text_at(0, 32766), "a");
+  EXPECT_EQ(text_at(0, 32767), "b");
+  EXPECT_TRUE(boxes.empty());
+}
+
+// Lines taken last to first may end on the sheet's last row.
+TEST_F(TextImportTest, ReversedLinesMayEndOnTheLastRow) {
+  current_row = 32760;
+  Options reversed(IMPORT_KIND_TABS, 8, 1);
+  ASSERT_EQ(import(Texts(8, "x"), reversed.get()), 1);
+  EXPECT_EQ(text_at(32767, 0), "x");
+}
+
 TEST_F(TextImportTest, ErrorsOfTheOptions) {
   Options empty_separator = Options(IMPORT_KIND_LIST_TEXTS).separators({";", ""});
   EXPECT_EQ(import({"a;b"}, empty_separator.get()), 0);
