@@ -35,9 +35,9 @@ TEST_F(XtTimeouts, AnIdThatFiredRemovesNothing) {
   int first = 0, second = 0;
   const XtIntervalId old_id = XtAppAddTimeOut(app_context, 0, count_firing, &first);
   ASSERT_TRUE(run_until([&] { return first == 1; }, kWaitMs));
-  const XtIntervalId new_id = XtAppAddTimeOut(app_context, 0, count_firing, &second);
+  XtAppAddTimeOut(app_context, 0, count_firing, &second);
   XtRemoveTimeOut(old_id);
-  ASSERT_TRUE(run_until([&] { return second == 1; }, kWaitMs)) << (old_id == new_id);
+  ASSERT_TRUE(run_until([&] { return second == 1; }, kWaitMs));
   EXPECT_EQ(xt_timeouts_remove_all(app_context), 0);
 }
 
