@@ -67,10 +67,15 @@ function(vorla_subsystem name)
           ${PROJECT_SOURCE_DIR}/testsupport/recording_device.cpp
           ${PROJECT_SOURCE_DIR}/testsupport/xvfb_fixture.cpp
           ${PROJECT_SOURCE_DIR}/testsupport/x_session.cpp
+          ${PROJECT_SOURCE_DIR}/testsupport/xt_timeouts.cpp
           ${PROJECT_SOURCE_DIR}/testsupport/x_input.cpp
           ${PROJECT_SOURCE_DIR}/testsupport/x_pixels.cpp)
-        # XTest makes the input of the tests that drive real windows.
+        # XTest makes the input of the tests that drive real windows. The
+        # toolkit's timeouts pass through testsupport/xt_timeouts.h, so
+        # that none outlives the case that armed it.
         target_link_libraries(${name}_tests PRIVATE Xtst)
+        target_link_options(${name}_tests PRIVATE -Wl,--wrap=XtAppAddTimeOut
+                            -Wl,--wrap=XtRemoveTimeOut)
         set_property(GLOBAL APPEND PROPERTY VORLA_EXECUTABLES ${name}_tests)
       endif()
       # The leak checker skips what the toolkit keeps by design.

@@ -139,9 +139,13 @@ void refresh_menu_states() {
 
 }  // namespace
 
-void arm_idle_timer() {
+void disarm_idle_timer() {
   if (idle_timer_id != 0) XtRemoveTimeOut(idle_timer_id);
   idle_timer_id = 0;
+}
+
+void arm_idle_timer() {
+  disarm_idle_timer();
   if (app_context == nullptr || x_event_waiting()) return;
   idle_timer_id = XtAppAddTimeOut(app_context, idle_interval, idle_tick, nullptr);
 }

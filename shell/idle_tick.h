@@ -31,6 +31,8 @@ extern int16_t menu_refresh_pending, menu_refreshed;
 
 // Removes the armed tick and, when no X event waits, arms a new one.
 void arm_idle_timer();
+// Removes the armed tick and arms none.
+void disarm_idle_timer();
 // The timeout procedure (timer: the id that fired).
 void idle_tick(XtPointer client, XtIntervalId *timer);
 

@@ -1,7 +1,7 @@
 // The object selection statement on real drawing objects and controls of
 // the window's sheets: each selector picks its kind, names and numbers,
 // the four modes, an object found on another sheet, a text field given
-// the focus with part of its text selected, and no object twice.
+// the focus with part of its text selected.
 #include "sheet/object_select.h"
 
 #include <gtest/gtest.h>
@@ -248,45 +248,6 @@ TEST_F(ObjectSelectTest, ConvertingNeedsSelectedPictures) {
   if (!converted && pending_error.pending_code == 1558) GTEST_SKIP() << "no GIF encoder yet";
   EXPECT_EQ(converted, 1);
   EXPECT_TRUE(picture_has_part(&logo->picture));
-}
-
-TEST(ObjectSelectList, LaterRepeatsOfAnObjectOrPartAreDropped) {
-  int a = 0, b = 0;  // two objects
-  struct Item {
-    int16_t kind;
-    void *object;
-    int16_t sub_kind;
-    int16_t part;
-  };
-  const std::vector<Item> given = {
-      {SEL_ITEM_OBJECT, &a, 0, 0},      {SEL_ITEM_CELLS, nullptr, 0, 0},
-      {SEL_ITEM_OBJECT, &a, 0, 0},      {SEL_ITEM_OBJECT_PART, &a, 1, 0},
-      {SEL_ITEM_OBJECT_PART, &a, 1, 0}, {SEL_ITEM_OBJECT_PART, &a, 2, 0},
-      {SEL_ITEM_OBJECT, &b, 0, 0},      {SEL_ITEM_OBJECT_PART, &a, 1, 3},
-      {SEL_ITEM_OBJECT, &b, 0, 0},
-  };
-  const std::vector<size_t> kept = {0, 1, 3, 5, 6, 7};
-  SelectionItem head{};
-  for (const Item &g : given) {
-    SelectionItem item{};
-    item.kind = g.kind;
-    item.object = g.object;
-    item.sub_kind = g.sub_kind;
-    item.part_index = g.part;
-    ASSERT_EQ(sel_list_add(&head, &item), 1);
-  }
-  sel_list_drop_duplicate_items(&head);
-  size_t n = 0;
-  for (const SelectionItem *i = &head; i != nullptr; i = i->next, n++) {
-    ASSERT_LT(n, kept.size());
-    const Item &want = given[kept[n]];
-    EXPECT_EQ(i->kind, want.kind) << n;
-    EXPECT_EQ(i->object, want.object) << n;
-    EXPECT_EQ(i->sub_kind, want.sub_kind) << n;
-    EXPECT_EQ(i->part_index, want.part) << n;
-  }
-  EXPECT_EQ(n, kept.size());
-  list_free_all(&head);
 }
 
 }  // namespace

@@ -26,6 +26,7 @@ class InterruptPoll : public ::testing::Test {
     window_ = recording_window_open(100, 100);
     ASSERT_NE(window_, nullptr);
     discard_queued_events();
+    handler_calls.clear();
     interrupt_flag = 0;
     interrupt_polling = 1;
     app_option_word = 0xffff;
@@ -45,11 +46,13 @@ class InterruptPoll : public ::testing::Test {
     return event;
   }
 
-  // The times of the key presses still queued, in order.
+  // The times of the key presses still queued for the case's window, in
+  // order.
   std::vector<Time> queued_keys() {
     std::vector<Time> times;
     XEvent event;
-    while (XCheckTypedEvent(event_display(), KeyPress, &event)) times.push_back(event.xkey.time);
+    while (XCheckTypedWindowEvent(event_display(), win_port(window_)->drawable, KeyPress, &event))
+      times.push_back(event.xkey.time);
     settle_poll();
     return times;
   }
