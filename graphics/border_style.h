@@ -14,10 +14,10 @@
 // values lighter toward white).
 struct BorderStyle {
   ColorSpec fill;
-  ColorSpec fill_background;  // flag: style flags
-  ColorSpec shadow;           // pattern 0: no flat shadow
+  ColorSpec fill_background;    // flag: style flags
+  ColorSpec shadow;             // pattern 0: no flat shadow
   ColorSpec shadow_background;  // flag: shadow intensity
-  ColorSpec line;             // pattern 0: no lines
+  ColorSpec line;               // pattern 0: no lines
   ColorSpec line_background;
   int32_t line_width;  // twips
   int32_t shadow_h;    // twips, positive to the right

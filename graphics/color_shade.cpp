@@ -34,7 +34,11 @@ ShadeEntry toolkit_shades(uint32_t rgb) {
   unsigned long foreground = 0, light = 0, dark = 0, select = 0;
   xl_toolkit_colors(ScreenOfDisplay(xdisplay.display, xdisplay.screen), xdisplay.colormap,
                     color_pixel(rgb), &foreground, &light, &dark, &select);
-  return ShadeEntry{xdisplay.display, xdisplay.colormap, rgb, {pixel_colour(light), pixel_colour(dark), pixel_colour(select)}, true};
+  return ShadeEntry{xdisplay.display,
+                    xdisplay.colormap,
+                    rgb,
+                    {pixel_colour(light), pixel_colour(dark), pixel_colour(select)},
+                    true};
 }
 
 const ShadeEntry &cached_shades(uint32_t rgb) {
@@ -54,7 +58,8 @@ ColorSpec color_shade_pixel(uint32_t rgb, int shade) {
   if (shade < SHADE_LIGHT || shade > SHADE_SELECT) shade = SHADE_DARK;
   if (xdisplay.display == nullptr) return shade == SHADE_LIGHT ? COLOR_WHITE : COLOR_BLACK;
   if (rgb == color_spec_rgb(ui_colors.background.color)) {
-    const UiColor *start_up[] = {&ui_colors.top_shadow, &ui_colors.bottom_shadow, &ui_colors.select};
+    const UiColor *start_up[] = {&ui_colors.top_shadow, &ui_colors.bottom_shadow,
+                                 &ui_colors.select};
     ColorSpec c = start_up[shade]->color;
     c.flag = PATTERN_SOLID;
     return c;

@@ -26,9 +26,9 @@ void bands(const Rect &r, int32_t w, const ShadePair &top_left, const ShadePair 
   fill_band(r.top, r.left, r.bottom, r.left + w);
   dev_ops->set_pen(bottom_right.color, bottom_right.background, kShadePenTwips);
   set_fill(bottom_right);
-  const Point corners[] = {{r.bottom, r.left},         {r.bottom, r.right},
-                           {r.top, r.right},           {r.top + w, r.right - w},
-                           {r.bottom - w, r.right - w}, {r.bottom - w, r.left + w}};
+  const Point corners[] = {
+      {r.bottom, r.left},       {r.bottom, r.right},         {r.top, r.right},
+      {r.top + w, r.right - w}, {r.bottom - w, r.right - w}, {r.bottom - w, r.left + w}};
   frame_fill_polygon(corners, 6);
 }
 

@@ -1,13 +1,14 @@
 // The border style's two device slots: how far a border reaches into and
 // beyond its rectangle, and the border itself. Both draw only through the
 // current table, so every device shares them.
+#include "graphics/styled_frame.h"
+
 #include <cstdlib>
 #include <utility>
 
 #include "graphics/device.h"
 #include "graphics/gfx_state.h"
 #include "graphics/port.h"
-#include "graphics/styled_frame.h"
 #include "graphics/styled_frame_impl.h"
 #include "graphics/units.h"
 #include "graphics/xdev_ops.h"
@@ -53,24 +54,33 @@ bool line_kind(uint8_t kind) { return kind <= BORDER_KIND_THICK_THIN; }
 // The border's own thickness inside the rectangle, for each side.
 int32_t kind_inset(const BorderStyle &s, int32_t line) {
   switch (border_kind(s)) {
-    case BORDER_KIND_NONE: return 0;
-    case BORDER_KIND_SINGLE: return line;
-    case BORDER_KIND_DOUBLE: return frame_fixed(60) + 2 * line;
+    case BORDER_KIND_NONE:
+      return 0;
+    case BORDER_KIND_SINGLE:
+      return line;
+    case BORDER_KIND_DOUBLE:
+      return frame_fixed(60) + 2 * line;
     case BORDER_KIND_THIN_THICK:
-    case BORDER_KIND_THICK_THIN: return frame_fixed(100) + 2 * line;
+    case BORDER_KIND_THICK_THIN:
+      return frame_fixed(100) + 2 * line;
     case BORDER_KIND_BEVEL:
       return frame_fixed(border_flags(s) & BORDER_OUTER ? 80 : 40);
-    default: return frame_fixed(40);
+    default:
+      return frame_fixed(40);
   }
 }
 
 // The thickness of the lines a line kind draws, outer to inner.
 int32_t kind_thickness(uint8_t kind, int32_t line) {
   switch (kind) {
-    case BORDER_KIND_NONE: return 0;
-    case BORDER_KIND_SINGLE: return line;
-    case BORDER_KIND_THICK_THIN: return line + frame_fixed(100);
-    default: return line + frame_fixed(60);
+    case BORDER_KIND_NONE:
+      return 0;
+    case BORDER_KIND_SINGLE:
+      return line;
+    case BORDER_KIND_THICK_THIN:
+      return line + frame_fixed(100);
+    default:
+      return line + frame_fixed(60);
   }
 }
 
@@ -98,7 +108,9 @@ void shadow_geometry(const Rect &r, int32_t *oh, int32_t *ov, Rect *frame, Rect 
 void set_shadow_fill(const BorderStyle &s) {
   ColorSpec color = s.shadow;
   const int intensity = border_shadow_intensity(s);
-  const bool lighten = current_port->color_flag == 0 || (current_port->window_flags & 0x0001);
+  constexpr int16_t kLightShadows = 0x0001;  // the window's flag for lightened shadows
+  const bool lighten =
+      current_port->color_flag == 0 || (current_port->window_flags & kLightShadows) != 0;
   if (lighten && intensity != 0) {
     for (uint8_t *c : {&color.red, &color.green, &color.blue})
       *c = static_cast<uint8_t>(255 - (255 - *c) * intensity / 255);
@@ -125,7 +137,9 @@ void draw_lines(const BorderStyle &s, bool rounded, const Corners &c, int32_t li
                 const Rect &frame, const Rect &inner) {
   const int32_t thick = s.line_width + zoom_scale(40);
   switch (border_kind(s)) {
-    case BORDER_KIND_SINGLE: frame_shape(rounded, frame, 0, 1); return;
+    case BORDER_KIND_SINGLE:
+      frame_shape(rounded, frame, 0, 1);
+      return;
     case BORDER_KIND_DOUBLE:
       frame_shape(rounded, frame, 0, 1);
       break;
@@ -138,12 +152,24 @@ void draw_lines(const BorderStyle &s, bool rounded, const Corners &c, int32_t li
       frame_shape(rounded, frame, 0, 1);
       dev_ops->set_pen(s.line, s.line_background, s.line_width);
       break;
-    default: return;
+    default:
+      return;
   }
   inner_lines(rounded, c, line, inner);
 }
 
-void draw_line_kind(const BorderStyle &s, Rect r, const FrameLengths &len) {
+// The shadow behind the frame, which keeps it from under a filled frame.
+void draw_flat_shadow(const BorderStyle &s, bool rounded, bool fills, const Rect &frame,
+                      const Rect &shadow) {
+  dev_ops->push_clip();
+  if (fills) frame_exclude(rounded, frame);
+  const int intensity = border_shadow_intensity(s);
+  auto draw = rounded ? xdev_round_rect_shadow : xdev_rect_shadow;
+  draw(shadow.top, shadow.left, shadow.bottom, shadow.right, intensity);
+  dev_ops->pop_clip();
+}
+
+void draw_line_kind(const BorderStyle &s, Rect r, const FrameLengths &len, bool mapped) {
   const uint8_t kind = border_kind(s), shadow = border_shadow_kind(s);
   const bool rounded = border_flags(s) & BORDER_ROUNDED;
   const bool fills = s.fill.flag != PATTERN_NONE;
@@ -162,21 +188,20 @@ void draw_line_kind(const BorderStyle &s, Rect r, const FrameLengths &len) {
     corners = Corners{xdev.corner_width, xdev.corner_height};
     set_corners(2 * (line + corners.width / 2), 2 * (line + corners.height / 2));
   }
-  if (shadow == BORDER_SHADOW_FLAT && s.shadow.flag != PATTERN_NONE) {
-    dev_ops->push_clip();
-    if (fills) frame_exclude(rounded, frame);
-    const Rect &sr = shadow_rect;
-    const int intensity = border_shadow_intensity(s);
-    if (rounded)
-      xdev_round_rect_shadow(sr.top, sr.left, sr.bottom, sr.right, intensity);
-    else
-      xdev_rect_shadow(sr.top, sr.left, sr.bottom, sr.right, intensity);
-    dev_ops->pop_clip();
-  }
+  if (shadow == BORDER_SHADOW_FLAT && s.shadow.flag != PATTERN_NONE)
+    draw_flat_shadow(s, rounded, fills, frame, shadow_rect);
   if (shadow == BORDER_SHADOW_SOLID) {
-    const Extrusion e{frame,        shadow_rect,  oh,      ov,    thickness, line,
-                      rounded ? xdev.corner_width : 0, rounded ? xdev.corner_height : 0,
-                      rounded,      fills,        false};
+    const Extrusion e{frame,
+                      shadow_rect,
+                      oh,
+                      ov,
+                      thickness,
+                      line,
+                      rounded ? xdev.corner_width : 0,
+                      rounded ? xdev.corner_height : 0,
+                      rounded,
+                      fills,
+                      mapped};
     frame_draw_extrusion(s, e);
   }
   if (fills) {
@@ -219,7 +244,7 @@ int xdev_draw_styled_frame(const BorderStyle *style, int32_t top, int32_t left, 
   const FrameSpace space = frame_space_enter(&r);
   const uint8_t kind = border_kind(*style);
   if (line_kind(kind)) {
-    draw_line_kind(*style, r, lengths_of(*style, space));
+    draw_line_kind(*style, r, lengths_of(*style, space), space.mapped);
   } else if (kind == BORDER_KIND_BEVEL) {
     const ColorSpec fill[2] = {style->fill, style->fill_background};
     const ColorSpec line[2] = {style->line, style->line_background};

@@ -20,7 +20,6 @@ void gfx_draw_bevel_rect(const Rect *rect, const ColorSpec fill[2], const ColorS
 // white by the intensity (255: the fill itself; 0: nothing); the fill is
 // put back afterwards. 1.
 int xdev_rect_shadow(int32_t top, int32_t left, int32_t bottom, int32_t right, int intensity);
-int xdev_round_rect_shadow(int32_t top, int32_t left, int32_t bottom, int32_t right,
-                           int intensity);
+int xdev_round_rect_shadow(int32_t top, int32_t left, int32_t bottom, int32_t right, int intensity);
 
 #endif

@@ -152,9 +152,9 @@ TEST_F(StyledFrame, TheFaceBitFillsWithTheInterfaceFaceColour) {
 }
 
 TEST_F(StyledFrame, WithoutLineColourNoKindDrawsLines) {
-  for (uint8_t kind : {BORDER_KIND_NONE, BORDER_KIND_SINGLE, BORDER_KIND_DOUBLE,
-                       BORDER_KIND_THIN_THICK, BORDER_KIND_THICK_THIN, BORDER_KIND_BEVEL,
-                       BORDER_KIND_SUNKEN, BORDER_KIND_ETCHED}) {
+  for (uint8_t kind :
+       {BORDER_KIND_NONE, BORDER_KIND_SINGLE, BORDER_KIND_DOUBLE, BORDER_KIND_THIN_THICK,
+        BORDER_KIND_THICK_THIN, BORDER_KIND_BEVEL, BORDER_KIND_SUNKEN, BORDER_KIND_ETCHED}) {
     recorded_calls.clear();
     BorderStyle s = style_of(kind);
     s.line.flag = PATTERN_NONE;
@@ -185,8 +185,8 @@ TEST_F(StyledFrame, TheIntensityLightensTheShadowTowardWhite) {
     size_t shadow_rects;
   };
   const Case cases[] = {
-      {0, {}, 0},                                          // no shadow
-      {255, {}, 1},                                        // the shadow colour itself
+      {0, {}, 0},                                           // no shadow
+      {255, {}, 1},                                         // the shadow colour itself
       {51, {color_spec_word(color_spec(0xe5e5e5, 1))}, 1},  // (128 * 51 + 255 * 204) / 255
   };
   for (const Case &c : cases) {
@@ -209,10 +209,10 @@ TEST_F(StyledFrame, AnExtrusionJoinsTheFrameAndItsShadowAlongTheDiagonal) {
   s.shadow_h = s.shadow_v = 60;  // 3 pixels right and down
   xdev_draw_styled_frame(&s, 0, 0, 40, 60);
   const Calls expected = {
-      {SLOT_MOVE, 37, 0},  {SLOT_LINE_TO, 0, 57},  {SLOT_LINE_TO, 3, 60},
+      {SLOT_MOVE, 37, 0},    {SLOT_LINE_TO, 0, 57}, {SLOT_LINE_TO, 3, 60},
       {SLOT_LINE_TO, 40, 3}, {SLOT_LINE_TO, 37, 0},  // the side face
-      {SLOT_MOVE, 38, 1},  {SLOT_LINE_TO, 41, 3},  // the joining edges
-      {SLOT_MOVE, 0, 56},  {SLOT_LINE_TO, 4, 59},
+      {SLOT_MOVE, 38, 1},    {SLOT_LINE_TO, 41, 3},  // the joining edges
+      {SLOT_MOVE, 0, 56},    {SLOT_LINE_TO, 4, 59},
   };
   Calls moves;
   for (const auto &row : recorded())
@@ -231,10 +231,9 @@ TEST_F(StyledFrame, RoundedCornersUseRoundShapesSizedFromTheInnerRectangle) {
   // The inner rectangle lies 1 + 3 pixels inside.
   EXPECT_EQ(calls_of(SLOT_CORNER_SIZE), (Calls{{SLOT_CORNER_SIZE, 4, 4, 36, 56}}));
   EXPECT_TRUE(calls_of(SLOT_RECT).empty());
-  EXPECT_EQ(calls_of(SLOT_ROUND_RECT),
-            (Calls{{SLOT_ROUND_RECT, 0, 0, 40, 60, 1, 0},
-                   {SLOT_ROUND_RECT, 0, 0, 40, 60, 0, 1},
-                   {SLOT_ROUND_RECT, 4, 4, 36, 56, 0, 1}}));
+  EXPECT_EQ(calls_of(SLOT_ROUND_RECT), (Calls{{SLOT_ROUND_RECT, 0, 0, 40, 60, 1, 0},
+                                              {SLOT_ROUND_RECT, 0, 0, 40, 60, 0, 1},
+                                              {SLOT_ROUND_RECT, 4, 4, 36, 56, 0, 1}}));
 }
 
 TEST_F(StyledFrame, ABevelDrawsLightThenDarkBandsAndTheFace) {
@@ -245,7 +244,7 @@ TEST_F(StyledFrame, ABevelDrawsLightThenDarkBandsAndTheFace) {
   const Case cases[] = {
       {BORDER_KIND_BEVEL, {10, 20, 12, 80, 10, 20, 50, 22, 12, 22, 48, 78}},
       {BORDER_KIND_BEVEL | BORDER_OUTER,
-       {10, 20, 50, 80,                                    // the face under the outline
+       {10, 20, 50, 80,  // the face under the outline
         10, 20, 50, 20, 10, 20, 10, 80, 50, 21, 50, 80, 10, 80, 50, 80,  // the outline
         13, 23, 15, 77, 13, 23, 47, 25, 15, 25, 45, 75}},
   };
@@ -280,8 +279,9 @@ TEST_F(StyledFrame, ThePostScriptTableSharesTheFramesAndMakesTheSameCalls) {
     device_tables[table] = ops;
     dev_select(table);
     recorded_calls.clear();
-    for (uint8_t flags : {uint8_t{BORDER_KIND_THIN_THICK | BORDER_SHADOW_SOLID}, uint8_t{BORDER_KIND_BEVEL},
-                          uint8_t{BORDER_KIND_SUNKEN}, uint8_t{BORDER_KIND_ETCHED}}) {
+    for (uint8_t flags :
+         {uint8_t{BORDER_KIND_THIN_THICK | BORDER_SHADOW_SOLID}, uint8_t{BORDER_KIND_BEVEL},
+          uint8_t{BORDER_KIND_SUNKEN}, uint8_t{BORDER_KIND_ETCHED}}) {
       BorderStyle s = style_of(flags);
       s.shadow_h = s.shadow_v = 40;
       dev_ops->styled_frame(&s, 10, 20, 50, 80);

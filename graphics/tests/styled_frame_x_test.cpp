@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include "graphics/border_style.h"
+#include "graphics/color_shade.h"
 #include "graphics/colormap_plan.h"
 #include "graphics/colour_alloc.h"
 #include "graphics/tests/xdev_draw_fixture.h"
 #include "graphics/xdev_ops.h"
 #include "graphics/xdisplay.h"
 #include "graphics/xl_colour.h"
+#include "graphics/xlayer.h"
 
 namespace {
 
@@ -47,8 +49,8 @@ TEST_F(StyledFrameX, ASingleFrameSitsOnExactlyItsBorderPixels) {
   const std::vector<unsigned long> px = draw_scene_pixels(scene);
   for (int y = 0; y < scene.height; y++)
     for (int x = 0; x < scene.width; x++) {
-      const bool border =
-          ((x == 20 || x == 29) && y >= 10 && y <= 19) || ((y == 10 || y == 19) && x >= 20 && x <= 29);
+      const bool border = ((x == 20 || x == 29) && y >= 10 && y <= 19) ||
+                          ((y == 10 || y == 19) && x >= 20 && x <= 29);
       EXPECT_EQ(draw_scene_pixel(px, scene, x, y),
                 border ? xdisplay.black_pixel : xdisplay.white_pixel)
           << x << "," << y;
@@ -92,6 +94,26 @@ TEST_F(StyledFrameX, ShadowIntensityZeroShowsNoShadowAndFullTheShadowColour) {
         << intensity;
     EXPECT_EQ(pixel(57, 37), xdisplay.black_pixel) << intensity;  // the frame's corner
   }
+}
+
+TEST_F(StyledFrameX, ShadesAreAskedOfTheToolkitOncePerColour) {
+  const uint32_t rgb = 0x3060c0;
+  const ColorSpec first = color_shade_pixel(rgb, SHADE_DARK);
+  const uint64_t before = xl_call_count;
+  for (int shade : {SHADE_LIGHT, SHADE_DARK, SHADE_SELECT}) {
+    const ColorSpec again = color_shade_pixel(rgb, shade);
+    EXPECT_EQ(again.flag, PATTERN_SOLID);
+    if (shade == SHADE_DARK) {
+      EXPECT_EQ(color_spec_word(again), color_spec_word(first));
+    }
+  }
+  EXPECT_EQ(xl_call_count, before);
+  // The interface background answers the shades of start-up.
+  const uint32_t background = color_spec_rgb(ui_colors.background.color);
+  EXPECT_EQ(color_spec_rgb(color_shade_pixel(background, SHADE_LIGHT)),
+            color_spec_rgb(ui_colors.top_shadow.color));
+  EXPECT_EQ(color_spec_rgb(color_shade_pixel(background, SHADE_SELECT)),
+            color_spec_rgb(ui_colors.select.color));
 }
 
 }  // namespace
