@@ -43,9 +43,9 @@ BorderStyle ctl_default_frame_style() {
   BorderStyle style{};
   style.fill = with_kind(ui_colors.foreground.color, PATTERN_EMPTY);
   style.fill_background = with_kind(ui_colors.background.color, 0x04);
-  style.frame[0] = style.frame[1] = color_spec(0, PATTERN_SOLID);
-  style.pen[0] = style.pen[1] = color_spec(0, PATTERN_SOLID);
-  style.pen_width = 5;
+  style.shadow = style.shadow_background = color_spec(0, PATTERN_SOLID);
+  style.line = style.line_background = color_spec(0, PATTERN_SOLID);
+  style.line_width = 5;
   style.shadow_h = style.shadow_v = 20;
   return style;
 }
@@ -89,8 +89,8 @@ void ctl_copy_frame_colours(ControlRecord *source, ControlRecord *target) {
   }
   uint8_t frame_byte = to.fill_background.flag;
   to.fill = from.fill;
-  to.pen[0] = from.pen[0];
-  to.pen[1] = from.pen[1];
+  to.line = from.line;
+  to.line_background = from.line_background;
   to.fill_background = with_kind(from.fill_background, frame_byte);
 }
 

@@ -43,17 +43,17 @@ ControlFont control_font_from_spec(const FontSpec &font) {
 
 namespace {
 
-// Fill and fill background, frame colours, pen colours with the pen width,
+// Fill and fill background, shadow colours, line colours with the line width,
 // and the shadow offsets.
 RecStyle style_to_file(const BorderStyle &style) {
   RecStyle out{};
   color_to(style.fill, out.raw1);
   color_to(style.fill_background, out.raw1 + 4);
-  color_to(style.frame[0], out.raw2);
-  color_to(style.frame[1], out.raw2 + 4);
-  color_to(style.pen[0], out.group.raw);
-  color_to(style.pen[1], out.group.raw + 4);
-  out.group.value = style.pen_width;
+  color_to(style.shadow, out.raw2);
+  color_to(style.shadow_background, out.raw2 + 4);
+  color_to(style.line, out.group.raw);
+  color_to(style.line_background, out.group.raw + 4);
+  out.group.value = style.line_width;
   out.value1 = style.shadow_h;
   out.value2 = style.shadow_v;
   return out;
@@ -63,11 +63,11 @@ BorderStyle style_from_file(const RecStyle &style) {
   BorderStyle out{};
   out.fill = color_from(style.raw1);
   out.fill_background = color_from(style.raw1 + 4);
-  out.frame[0] = color_from(style.raw2);
-  out.frame[1] = color_from(style.raw2 + 4);
-  out.pen[0] = color_from(style.group.raw);
-  out.pen[1] = color_from(style.group.raw + 4);
-  out.pen_width = style.group.value;
+  out.shadow = color_from(style.raw2);
+  out.shadow_background = color_from(style.raw2 + 4);
+  out.line = color_from(style.group.raw);
+  out.line_background = color_from(style.group.raw + 4);
+  out.line_width = style.group.value;
   out.shadow_h = style.value1;
   out.shadow_v = style.value2;
   return out;

@@ -14,7 +14,7 @@ namespace {
 // The push buttons' frames: the default button's is thicker.
 BorderStyle button_style(int default_look) {
   BorderStyle style = ctl_default_frame_style();
-  style.pen_width = default_look != 0 ? 15 : 5;
+  style.line_width = default_look != 0 ? 15 : 5;
   return style;
 }
 

@@ -142,8 +142,8 @@ BorderStyle page_display_style(const WorksheetDocument *document) {
     const auto word = static_cast<uint32_t>(frame.words[i]);
     return color_spec(word & 0xffffff, static_cast<uint8_t>(word >> 24));
   };
-  return BorderStyle{colour(0),      colour(1),      {colour(2), colour(3)}, {colour(4), colour(5)},
-                     frame.words[6], frame.words[7], frame.words[8]};
+  return BorderStyle{colour(0), colour(1),      colour(2),      colour(3),     colour(4),
+                     colour(5), frame.words[6], frame.words[7], frame.words[8]};
 }
 
 Rect page_border_insets(const WorksheetDocument *document) {

@@ -97,7 +97,7 @@ inline ControlRecord *make_control(int type, int version) {
   c->label = heap_text("Label");
   c->title = heap_text("name");
   c->frame_style.fill_background.flag = 0x04;
-  c->frame_style.pen[1].flag = 0x81;  // as old versions read it
+  c->frame_style.line_background.flag = 0x81;  // as old versions read it
   c->frame_style.shadow_h = 100;
   c->title_fill[0].red = 9;
   fill_control_font(&c->title_font, "Helvetica", 12);

@@ -34,7 +34,7 @@ TEST(ControlCommon, NewControlsTakeTheInterfaceDefaults) {
   ControlRecord *box = create_text_box(nullptr, nullptr);
   ASSERT_NE(box, nullptr);
   EXPECT_EQ(box->frame_style.fill_background.flag, 0x18);  // the text box frame
-  EXPECT_EQ(box->frame_style.pen_width, 5);
+  EXPECT_EQ(box->frame_style.line_width, 5);
   EXPECT_EQ(box->frame_style.shadow_h, 20);
   EXPECT_EQ(text_of(box->label), "");
   ctl_destroy(nullptr, &button);
@@ -45,12 +45,12 @@ TEST(ControlCommon, AnAttachedPartTakesItsHostsColoursButKeepsItsFrame) {
   ControlRecord *host = create_list_box();
   ControlRecord *part = create_list_box();
   host->frame_style.fill = color_spec(0x112233, 1);
-  host->frame_style.pen[1] = color_spec(0x445566, 1);
+  host->frame_style.line_background = color_spec(0x445566, 1);
   host->frame_style.fill_background = color_spec(0x778899, 0x14);
   part->frame_style.fill_background.flag = 0x04;
   ctl_copy_frame_colours(host, part);
   EXPECT_EQ(color_spec_word(part->frame_style.fill), color_spec_word(host->frame_style.fill));
-  EXPECT_EQ(color_spec_word(part->frame_style.pen[1]), 0x01445566u);
+  EXPECT_EQ(color_spec_word(part->frame_style.line_background), 0x01445566u);
   EXPECT_EQ(color_spec_rgb(part->frame_style.fill_background), 0x778899u);
   EXPECT_EQ(part->frame_style.fill_background.flag, 0x04);
   EXPECT_EQ(color_spec_rgb(host->shade_source), 0x778899u);

@@ -371,7 +371,7 @@ std::vector<std::vector<int32_t>> queued;
 DeviceOps inset_device() {
   DeviceOps ops{};
   ops.border_insets = [](const BorderStyle *style, Rect *insets) {
-    int32_t pen = style->pen_width / 5;
+    int32_t pen = style->line_width / 5;
     *insets = Rect{pen, pen, pen, pen};
     return 1;
   };
