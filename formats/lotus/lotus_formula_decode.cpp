@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <string>
 #include <utility>
 
 #include "data/opcodes.h"
@@ -165,13 +164,16 @@ bool push_number(DecodeStack &s, double value) {
               negative ? operator_level(OP_NEGATE) : ATOM_LEVEL);
 }
 
-// A text constant in double quotes, inner quotes doubled.
-bool push_quoted(DecodeStack &s, const char *text) {
+// A text constant in double quotes, inner quotes doubled; a file's text
+// (`from_file`) is in 1-2-3's character set.
+bool push_quoted(DecodeStack &s, const char *text, bool from_file = false) {
   TextBuilder b{};
   b.add('"');
   for (const char *c = text; *c != '\0'; c++) {
-    if (*c == '"') b.add('"');
-    b.add(*c);
+    const char ch =
+        from_file ? static_cast<char>(lotus_char_to_internal(static_cast<uint8_t>(*c))) : *c;
+    if (ch == '"') b.add('"');
+    b.add(ch);
   }
   b.add('"');
   return !b.overflow && push(s, b.text, b.length, ENTRY_ATOM, ATOM_LEVEL);
@@ -412,10 +414,7 @@ bool operator_code(DecodeStack &s, Cursor &c, int code, bool multi_sheet) {
     case 0x06: {
       const char *text = later ? read_text(c) : nullptr;
       if (text == nullptr) return false;
-      std::string ours(text);
-      for (char &ch : ours)
-        ch = static_cast<char>(lotus_char_to_internal(static_cast<uint8_t>(ch)));
-      return push_quoted(s, ours.c_str());
+      return push_quoted(s, text, true);
     }
     case 0x08:
       return prefix(s, "-", OP_NEGATE, false);
