@@ -459,6 +459,9 @@ TEST_F(RecordEdgeTest, HeaderCountsAreChecked) {
       {"16001 sort keys", 12, 16001, 0},
       {"a negative column-width count", 15, -2, 0},
       {"a last row beyond the sheet", 33, -5, 0},
+      {"no rows", 33, -1, 1},
+      {"the sheet's last row", 33, SHEET_LAST_ROW, 1},
+      {"one past the sheet's last row", 33, static_cast<int16_t>(SHEET_LAST_ROW + 1), 0},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);

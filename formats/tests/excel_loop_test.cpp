@@ -517,6 +517,28 @@ TEST_F(ExcelLoopTest, WorkbookRecordsSetTheDocument) {
   EXPECT_EQ(color_spec_rgb(d->line_styles[2].color), 0xFF0000u);  // entry 5: blue
 }
 
+// A ROW record is read from 16 bytes on; a shorter one is dropped and its
+// row keeps the default height.
+TEST_F(ExcelLoopTest, RowRecordsOfSixteenBytesAreRead) {
+  const Bytes default_height = record(0x0225, u16s({0, 300}));
+  const struct {
+    size_t length;
+    int32_t height;
+  } cases[] = {{15, 300}, {16, 480}, {20, 480}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.length);
+    Bytes row = u16s({2, 0, 1, 480});
+    row.resize(c.length, 0);
+    WorksheetDocument *d =
+        prepared(book(workbook({}, {{"S", 0, {default_height, record(0x0208, row)}}})));
+    int selected = 0;
+    ASSERT_EQ(read_excel(BIFF_KIND_5, &selected), 1) << error();
+    const SizeRun *run = d->row_heights;
+    while (run < d->row_heights + d->row_height_count - 1 && run->last < 2) run++;
+    EXPECT_EQ(run->size, c.height);
+  }
+}
+
 // Opened with a window, a workbook shows the sheet WINDOW1 names (the
 // first for a tab it lacks), and its margins reach the page setup.
 TEST_F(ExcelLoopTest, AWorkbookOpensOnItsActiveSheetWithItsMargins) {

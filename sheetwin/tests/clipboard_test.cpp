@@ -284,6 +284,23 @@ TEST_F(ClipboardTest, PastePastTheLastRowChangesNothing) {
   EXPECT_EQ(list(), (std::vector<ItemSpec>{{SEL_ITEM_CELLS, 32766, 32766, 0, 0}}));
 }
 
+// A block that ends on the sheet's last row or column still fits.
+TEST_F(ClipboardTest, PasteEndingOnTheSheetsLastRowOrColumnFits) {
+  number(0, 0, 1), number(0, 1, 2), number(1, 0, 3), number(1, 1, 4);
+  select(0, 1, 0, 1);
+  ASSERT_EQ(command(1), 1);
+  const struct { int row, column; } cases[] = {{SHEET_LAST_ROW - 1, 0}, {0, SHEET_LAST_COLUMN - 1}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.row << " " << c.column);
+    select(c.row, c.row, c.column, c.column);
+    EXPECT_EQ(command(2), 1);
+    EXPECT_EQ(pending_error.pending_code, 0);
+    EXPECT_EQ(at(c.row + 1, c.column + 1), "4");
+    EXPECT_EQ(list(),
+              (std::vector<ItemSpec>{{SEL_ITEM_CELLS, c.row, c.row + 1, c.column, c.column + 1}}));
+  }
+}
+
 TEST_F(ClipboardTest, CutAndPasteMovesTheReferences) {
   number(0, 0, 1), number(1, 0, 2), number(2, 0, 3);
   formula(4, 1, "SUM(A1..A3)");

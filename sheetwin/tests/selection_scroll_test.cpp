@@ -73,6 +73,24 @@ TEST_F(ScrollTest, CopySpanOfAScrolledAxis) {
   }
 }
 
+// A row that ended on the axis's last pixel was shown whole: a scroll
+// forward keeps it.
+TEST_F(ScrollTest, ARowEndingOnTheLastPixelIsKept) {
+  SheetAxis before{}, after{};
+  lay_out_axis(&before, 0, 600, 20, 0, 20, 1);
+  lay_out_axis(&after, 0, 600, 20, 5, 20, 1);
+  // Rows 0..28, the last ending at pixel 600 (row 29 past it left out).
+  const std::vector<AxisEntry> old(before.entries + before.title_count,
+                                   before.entries + before.count - 1);
+  ASSERT_EQ(old.back().last_pixel, 600);
+  AxisCopySpan span{};
+  EXPECT_EQ(axis_copy_span(&after, old.data(), static_cast<int>(old.size()), 0, &span), 1);
+  EXPECT_EQ(span.size, 480);
+  EXPECT_EQ(span.first_new, 29);
+  mem_free_and_null(&before.entries);
+  mem_free_and_null(&after.entries);
+}
+
 enum Base { ABSOLUTE, SCROLL, LAST_FULL };
 
 struct ScrollCase {
