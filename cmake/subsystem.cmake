@@ -68,6 +68,7 @@ function(vorla_subsystem name)
           ${PROJECT_SOURCE_DIR}/testsupport/xvfb_fixture.cpp
           ${PROJECT_SOURCE_DIR}/testsupport/x_session.cpp
           ${PROJECT_SOURCE_DIR}/testsupport/xt_timeouts.cpp
+          ${PROJECT_SOURCE_DIR}/testsupport/x_case_reset.cpp
           ${PROJECT_SOURCE_DIR}/testsupport/x_input.cpp
           ${PROJECT_SOURCE_DIR}/testsupport/x_pixels.cpp)
         # XTest makes the input of the tests that drive real windows. The

@@ -12,6 +12,8 @@
 // The shared display (24-bit Xvfb) with the toolkit started on it and the
 // (unrealised) application shell made, or null.
 Display *event_display();
+// The shared display when a case has opened it, else null.
+Display *event_display_if_open();
 // Starts the screen device once, with the built message file and font
 // catalogues; false when it cannot be started.
 bool screen_device_start();
