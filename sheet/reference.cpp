@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "foundation/chartables.h"
+#include "foundation/errors.h"
 #include "sheet/cell_storage.h"
 #include "sheet/links.h"
 #include "sheet/names.h"
@@ -399,7 +400,12 @@ int doc_find_for_reference(const LenString *name, int options, WorksheetDocument
     }
   }
   if (!(options & REF_PARSE_KEEP_UNRESOLVED)) return 0;
-  return doc_find_or_add_link(current_document, name);
+  const int32_t posted = pending_error.error_count;
+  if (doc_find_or_add_link(current_document, name)) return 1;
+  // A full link table leaves no room, as memory that ran out does: error
+  // 21, so that the text is not read again as something else.
+  if (pending_error.error_count == posted) report_error(ERR_OUT_OF_MEMORY);
+  return 0;
 }
 
 int ref_find_sheet(const WorksheetDocument *document, const LenString *name) {

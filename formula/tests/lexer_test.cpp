@@ -503,9 +503,14 @@ TEST_F(LexerTest, AFullLinkTableIsErrorTwentyOne) {
     std::string name = "doc" + std::to_string(book_->link_count);
     ASSERT_EQ(1, doc_find_or_add_link(book_, pstr(name.c_str()).c_str()));
   }
-  lex("Other:A1");
-  EXPECT_EQ(TOKEN_END, tok.kind);
-  EXPECT_EQ(21, compile_error);
+  // Open or not, a document that finds no room is no script's name.
+  for (const char *text : {"Other:A1", "A513:A513", "[Closed Book]:B2"}) {
+    compile_error = 0;
+    lex(text);
+    EXPECT_EQ(TOKEN_END, tok.kind) << text;
+    EXPECT_EQ(21, compile_error) << text;
+  }
+  EXPECT_EQ(0, current_document->external_count);
   lex("doc7:A1");
   EXPECT_EQ(OP_LINK_CELL, tok.kind);
   EXPECT_EQ(7, tok.link_index);
