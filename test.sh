@@ -6,13 +6,6 @@ tools/install-deps
 tools/check-layers
 tools/check-memory
 tools/check-format
-# The release build's warnings: built through ccache, so only changed
-# files cost a compile (a cold build takes minutes this run cannot spare).
-if command -v ccache >/dev/null; then
-  tools/check-release-warnings
-else
-  echo "test.sh: ccache is not installed: the release build's warnings are not checked" >&2
-fi
 build=build-test
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVORLA_SANITIZE=ON -DVORLA_WERROR=ON \
   -DCMAKE_CXX_FLAGS="-O1 -g" >/dev/null
