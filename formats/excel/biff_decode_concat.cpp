@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "data/messages.h"
 #include "formats/excel/biff_decode.h"
 #include "formats/excel/biff_decode_impl.h"
 #include "formula/bytecode.h"
@@ -45,7 +46,7 @@ bool is_concat(const char *name, size_t length) {
 // text as Excel's function makes it.
 void join_as_text(ExcelReader *r, int n, int below) {
   char op[PSTR_MAX_LEN + 1];
-  std::snprintf(op, sizeof op, "%s", msg_cstr(2911));
+  std::snprintf(op, sizeof op, "%s", msg_cstr(MSG_BIFF_CONCAT));
   if (n == 1) {
     biff_stack_push(r, "\"\"");
     n = 2;
