@@ -131,6 +131,7 @@ const ColorPair *color_scale_shade(const ColorPair *color, ColorPair *out, int32
   out->background.red = scale_byte(color->background.red, shade);
   out->background.green = scale_byte(color->background.green, shade);
   out->background.blue = scale_byte(color->background.blue, shade);
+  out->background.flag = color->background.flag;
   return out;
 }
 

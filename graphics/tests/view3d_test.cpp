@@ -241,11 +241,11 @@ TEST_F(View3D_, ColoursScaleByTheShade) {
     int32_t shade;
     ColorPair out;
   } cases[] = {
-      {colour, 16384, {{200, 100, 0, 1}, {255, 10, 20, 0xab}}},
-      {colour, 8192, {{100, 50, 0, 1}, {127, 5, 10, 0xab}}},
-      {colour, 0, {{0, 0, 0, 1}, {0, 0, 0, 0xab}}},
-      {colour, -5, {{0, 0, 0, 1}, {0, 0, 0, 0xab}}},  // a negative ambient is black
-      {colour, -1, {{0xab, 0xab, 0xab, 0}, unset}},   // a back face: nothing drawn
+      {colour, 16384, {{200, 100, 0, 1}, {255, 10, 20, 7}}},
+      {colour, 8192, {{100, 50, 0, 1}, {127, 5, 10, 7}}},
+      {colour, 0, {{0, 0, 0, 1}, {0, 0, 0, 7}}},
+      {colour, -5, {{0, 0, 0, 1}, {0, 0, 0, 7}}},    // a negative ambient is black
+      {colour, -1, {{0xab, 0xab, 0xab, 0}, unset}},  // a back face: nothing drawn
       {{{200, 100, 0, 0}, {1, 2, 3, 4}}, 8192, {{0xab, 0xab, 0xab, 0}, unset}},
   };
   for (const auto &c : cases) {
