@@ -94,6 +94,9 @@ inline int32_t gfx_clamp32(int64_t n) {
   return static_cast<int32_t>(std::clamp<int64_t>(n, INT32_MIN, INT32_MAX));
 }
 
+// Sums of 32-bit products, which may need more than 64 bits.
+__extension__ typedef __int128 WideProduct;
+
 // Projection
 
 // Sets the projection for the box spanned by origin and origin + extent

@@ -58,8 +58,6 @@ void set_face_shades() {
   }
 }
 
-__extension__ typedef __int128 Wide;
-
 // Whether the projected triangle turns clockwise (or has no image).
 bool faces_away(const Point3 *a, const Point3 *b, const Point3 *c) {
   Point pa, pb, pc;
@@ -68,7 +66,7 @@ bool faces_away(const Point3 *a, const Point3 *b, const Point3 *c) {
   }
   const int64_t d1h = int64_t{pb.h} - pa.h, d1v = int64_t{pb.v} - pa.v;
   const int64_t d2h = int64_t{pc.h} - pb.h, d2v = int64_t{pc.v} - pb.v;
-  return Wide{d1h} * d2v - Wide{d1v} * d2h < 0;
+  return WideProduct{d1h} * d2v - WideProduct{d1v} * d2h < 0;
 }
 
 uint8_t scale_byte(uint8_t byte, int32_t shade) {

@@ -5,6 +5,10 @@
 
 namespace {
 
+int32_t clamp_wide(WideProduct n) {
+  return static_cast<int32_t>(std::clamp<WideProduct>(n, INT32_MIN, INT32_MAX));
+}
+
 Point3 scaled_to_unit(double v, double h, double z) {
   double length = std::sqrt(v * v + h * h + z * z);
   if (length == 0) length = 1.0;
@@ -14,7 +18,7 @@ Point3 scaled_to_unit(double v, double h, double z) {
 }
 
 int32_t cross_term(int32_t a1, int32_t b1, int32_t a2, int32_t b2) {
-  return gfx_clamp32((int64_t{a1} * b1 - int64_t{a2} * b2) / VIEW3D_ONE);
+  return clamp_wide((WideProduct{a1} * b1 - WideProduct{a2} * b2) / VIEW3D_ONE);
 }
 
 }  // namespace
@@ -22,8 +26,9 @@ int32_t cross_term(int32_t a1, int32_t b1, int32_t a2, int32_t b2) {
 Point3 vec_normalize(const Point3 &u) { return scaled_to_unit(u.v, u.h, u.depth); }
 
 int32_t vec_dot(const Point3 &a, const Point3 &b) {
-  return gfx_clamp32((int64_t{a.h} * b.h + int64_t{a.v} * b.v + int64_t{a.depth} * b.depth) /
-                     VIEW3D_ONE);
+  return clamp_wide(
+      (WideProduct{a.h} * b.h + WideProduct{a.v} * b.v + WideProduct{a.depth} * b.depth) /
+      VIEW3D_ONE);
 }
 
 Point3 vec_cross(const Point3 &a, const Point3 &b) {

@@ -285,6 +285,10 @@ TEST_F(View3D_, VectorHelpers) {
   EXPECT_EQ(parts(vec_normalize({0, 0, 0})), parts({0, 0, 0}));
   EXPECT_EQ(vec_dot({16384, 0, 0}, {8192, 5, 5}), 8192);
   EXPECT_EQ(vec_dot({-16384, 0, 0}, {8191, 0, 0}), -8191);
+  const Point3 huge{2000000000, 2000000000, 2000000000};
+  EXPECT_EQ(vec_dot(huge, huge), INT32_MAX);
+  EXPECT_EQ(parts(vec_cross(huge, {-2000000000, 2000000000, 0})),
+            parts({INT32_MAX, INT32_MAX, INT32_MIN}));
   // v x h is the depth axis, h x v against it.
   EXPECT_EQ(parts(vec_cross({16384, 0, 0}, {0, 16384, 0})), parts({0, 0, -16384}));
   EXPECT_EQ(parts(vec_cross({0, 16384, 0}, {16384, 0, 0})), parts({0, 0, 16384}));
