@@ -2,6 +2,7 @@
 
 #include "graphics/gfx_state.h"
 #include "graphics/path3d.h"
+#include "graphics/tests/view3d_reset.h"
 
 namespace {
 
@@ -37,12 +38,4 @@ void pie_scene_draw() {
   }
 }
 
-void pie_scene_end() {
-  const Point3 zero{0, 0, 0};
-  const View3D front{0, 90, 50, 50, VIEW3D_PARALLEL};
-  gfx_set_3d_view(&zero, &zero, &front, 0);
-  gfx_set_shading(nullptr);
-  while (gfx_pop_state()) {
-  }
-  gfx_mapping_on = 0;
-}
+void pie_scene_end() { view3d_test_reset(); }

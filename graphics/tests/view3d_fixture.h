@@ -7,6 +7,7 @@
 #include "graphics/gfx_state.h"
 #include "graphics/port.h"
 #include "graphics/tests/recording_table.h"
+#include "graphics/tests/view3d_reset.h"
 #include "graphics/view3d.h"
 
 class View3DScene : public RecordingTable {
@@ -27,15 +28,7 @@ class View3DScene : public RecordingTable {
     ASSERT_EQ(gfx_push_viewport(&viewport), 1);
   }
   void TearDown() override {
-    // Rotation 0 at elevation 90, parallel, is the front view the
-    // projection starts with.
-    const Point3 zero{0, 0, 0};
-    const View3D front{0, 90, 50, 50, VIEW3D_PARALLEL};
-    gfx_set_3d_view(&zero, &zero, &front, 0);
-    gfx_set_shading(nullptr);
-    while (gfx_pop_state()) {
-    }
-    gfx_mapping_on = 0;
+    view3d_test_reset();
     current_port = saved_port_;
     RecordingTable::TearDown();
   }
