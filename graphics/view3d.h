@@ -163,7 +163,8 @@ int32_t gfx_light_shade(const Point3 *normal);
 int32_t gfx_is_front_facing(const Point3 *a, const Point3 *b, const Point3 *c, int index,
                             int back_face);
 // The colour pair scaled by the shade into `out` (a static record when
-// null): shade -1 gives pattern 0 (nothing drawn). Null colour: null.
+// null), patterns kept, each byte within 0..255. Shade -1 or a colour of
+// pattern 0 writes only pattern 0 (nothing drawn). Null colour: null.
 const ColorPair *color_scale_shade(const ColorPair *color, ColorPair *out, int32_t shade);
 // The pen of a shaded face's outline into `out` (a static record when
 // null): the edge shade applied, or width 0 while the edge shade is off.
