@@ -262,6 +262,51 @@ TEST_F(StyledFrame, ABevelDrawsLightThenDarkBandsAndTheFace) {
   }
 }
 
+// The calls with every rectangle and point mirrored across the row
+// `rows_sum` / 2: what the three-dimensional kinds draw in device pixels
+// under the mapping, whose world top is the device's bottom.
+Calls mirrored(const Calls &calls, int64_t rows_sum) {
+  Calls out = calls;
+  for (auto &row : out) {
+    if (row[0] == SLOT_RECT || row[0] == SLOT_ROUND_RECT) {
+      const int64_t top = row[1];
+      row[1] = rows_sum - row[3];
+      row[3] = rows_sum - top;
+    } else if (row[0] == SLOT_MOVE || row[0] == SLOT_LINE_TO) {
+      row[1] = rows_sum - row[1];
+    }
+  }
+  return out;
+}
+
+TEST_F(StyledFrame, UnderTheMappingTheThreeDimensionalKindsExchangeTopAndBottomBands) {
+  ASSERT_EQ(gfx_push_state(), 1);
+  const Rect viewport{0, 0, 100, 200};
+  ASSERT_EQ(gfx_push_viewport(&viewport), 1);
+  gfx_set_mapping(0, 0, 100, 200, 0);
+  const Rect world{10, 20, 40, 60};
+  Rect device = world;
+  gfx_map_rect(gfx_device_mapping, &device);
+  ASSERT_NE(device.top, world.top);
+  for (uint8_t flags : {uint8_t{BORDER_KIND_BEVEL}, uint8_t{BORDER_KIND_BEVEL | BORDER_OUTER},
+                        uint8_t{BORDER_KIND_BEVEL | BORDER_FACE_OR_PRESSED},
+                        uint8_t{BORDER_KIND_SUNKEN}, uint8_t{BORDER_KIND_ETCHED}}) {
+    const BorderStyle s = style_of(flags);
+    gfx_mapping_on = 0;
+    recorded_calls.clear();
+    xdev_draw_styled_frame(&s, device.top, device.left, device.bottom, device.right);
+    const Calls unmapped = recorded();
+    gfx_mapping_on = 1;
+    recorded_calls.clear();
+    xdev_draw_styled_frame(&s, world.top, world.left, world.bottom, world.right);
+    EXPECT_EQ(gfx_mapping_on, 1);
+    EXPECT_EQ(recorded(), mirrored(unmapped, device.top + device.bottom)) << int{flags};
+  }
+  while (gfx_pop_state()) {
+  }
+  gfx_mapping_on = 0;
+}
+
 TEST_F(StyledFrame, ThePostScriptTableSharesTheFramesAndMakesTheSameCalls) {
   const DeviceOps saved_screen = device_tables[DEVICE_SCREEN];
   const DeviceOps saved_ps = device_tables[DEVICE_POSTSCRIPT];
