@@ -4,7 +4,10 @@
 
 #include <cstdint>
 
+#include "foundation/rect_point.h"
+
 struct Port;
+struct TurnedText;
 
 // Whether the current device transforms text itself now (slots 47 and 48
 // present and slot 48 answering non-zero).
@@ -23,5 +26,25 @@ struct TurnedRealDevice {
 };
 TurnedRealDevice turned_real_enter(Port *port);
 void turned_real_leave(const TurnedRealDevice &saved);
+
+// Text in a face of the 3D box: the text's width in the box's units, and
+// the font's scaled size with its ascent and descent measured at 12
+// points in twips.
+struct PlaneTextFont {
+  int32_t width;
+  int32_t size, ascent, descent;
+};
+// The projection of the box's points, in place: `project` onto the
+// projected world, `map` on through the local mapping while it is on.
+// Each answers 0 for a point it cannot project.
+struct PlaneProjection {
+  int (*project)(Point3 *point);
+  int (*map)(Point3 *point);
+};
+// Draws the text lying in the face through its anchor: through the
+// device's transformed text when it has it, else as the glyph bitmap
+// mapped onto the face. 0 when nothing was drawn.
+int turned_text_in_plane(const TurnedText *text, const PlaneTextFont &font,
+                         const PlaneProjection &projection);
 
 #endif
