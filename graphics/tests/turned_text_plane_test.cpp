@@ -13,7 +13,7 @@
 #include "graphics/gfx_state.h"
 #include "graphics/glyph_bitmap.h"
 #include "graphics/port.h"
-#include "graphics/tests/recording_table.h"
+#include "graphics/tests/turned_text_table.h"
 #include "graphics/turned_text.h"
 #include "graphics/turned_text_impl.h"
 #include "testsupport/recording_device.h"
@@ -44,8 +44,7 @@ const PlaneProjection kProjection{project, map};
 // Width 70, ascent 10, descent 3 at the unscaled size.
 constexpr PlaneTextFont kFont{70, 17280, 10, 3};
 
-// Slot 45 renders a bitmap of 7 x 13 set pixels; slot 46 keeps what it is
-// given.
+// Slot 45 renders a bitmap of 7 x 13 set pixels.
 int render_block(GlyphBitmap *b, const LenString *s) {
   recording_device_ops().text_to_bitmap(b, s);
   if (!glyph_bitmap_alloc(b, 7, 13)) return 0;
@@ -53,31 +52,13 @@ int render_block(GlyphBitmap *b, const LenString *s) {
     for (int x = 0; x < 7; x++) glyph_bitmap_set(b, x, y);
   return 1;
 }
-std::set<std::pair<int, int>> drawn;
-int keep_drawn(const GlyphBitmap *b, const Point *p) {
-  drawn.clear();
-  for (int y = 0; y < b->rows; y++)
-    for (int x = 0; x < b->width; x++)
-      if (glyph_bitmap_pixel(b, x, y)) drawn.insert({x, y});
-  return recording_device_ops().draw_bitmap(b, p);
-}
 
-struct PStr {
-  LenString b[PSTR_MAX_LEN + 2];
-  explicit PStr(const char *text) { c_to_pstr(text, b); }
-};
-
-// Each character 7 pixels wide, an ascent of 10; the world maps onto
-// itself with its y axis turned down over 1000 pixels.
-class PlaneText : public RecordingTable {
+// The world maps onto itself with its y axis turned down over 1000
+// pixels.
+class PlaneText : public TurnedTextTable {
  protected:
   void SetUp() override {
-    RecordingTable::SetUp();
-    saved_port_ = current_port;
-    current_port = &port_;
-    saved_char_width_ = recording_char_width;
-    recording_char_width = 7;
-    recording_metric = 10;
+    TurnedTextTable::SetUp();
     turn = shear = 0;
     zoom = 1;
     ASSERT_EQ(gfx_push_state(), 1);
@@ -86,29 +67,11 @@ class PlaneText : public RecordingTable {
     gfx_set_mapping(0, 0, 1000, 1000, 0);
     gfx_mapping_on = 0;
   }
-  void TearDown() override {
-    while (gfx_pop_state()) {
-    }
-    gfx_mapping_on = 0;
-    recording_char_width = saved_char_width_;
-    current_port = saved_port_;
-    RecordingTable::TearDown();
-  }
-  static Calls calls_of(int slot) {
-    Calls out;
-    for (const auto &row : recorded())
-      if (row[0] == slot) out.push_back(row);
-    return out;
-  }
   void use_bitmaps() {
     dev_ops->text_transformed = nullptr;
     dev_ops->text_to_bitmap = render_block;
-    dev_ops->draw_bitmap = keep_drawn;
+    dev_ops->draw_bitmap = turned_keep_drawn;
   }
-
-  Port port_{};
-  Port *saved_port_ = nullptr;
-  int32_t saved_char_width_ = 0;
 };
 
 // Tenths of a degree between two angles, the short way round.
@@ -137,7 +100,7 @@ TEST_F(PlaneText, TransformedTextFollowsTheProjectedBaselineAndSlant) {
     // finely enough for angles in tenths of a degree.
     const PlaneTextFont large{7000, 100 * kFont.size, kFont.ascent, kFont.descent};
     EXPECT_EQ(turned_text_in_plane(&t, large, kProjection), 1) << c.turn;
-    const Calls calls = calls_of(SLOT_TRANSFORMED);
+    const Calls calls = recorded_of(SLOT_TRANSFORMED);
     ASSERT_EQ(calls.size(), 1u) << c.turn;
     // The closed form: the projections of the text's direction and of its
     // up direction.
@@ -178,7 +141,7 @@ TEST_F(PlaneText, TransformedTextStartsOnItsBaselineAtItsOwnScale) {
     const PStr text("abcdefghij");
     const TurnedText t{{100, 50, 0}, TEXT_AXIS_X, TEXT_AXIS_Y, c.flags, text.b};
     EXPECT_EQ(turned_text_in_plane(&t, kFont, kProjection), 1);
-    const Calls calls = calls_of(SLOT_TRANSFORMED);
+    const Calls calls = recorded_of(SLOT_TRANSFORMED);
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0], (std::vector<int64_t>{SLOT_TRANSFORMED, c.v, c.h, 1000, 1000, 0, 0}))
         << c.flags;
@@ -209,9 +172,9 @@ TEST_F(PlaneText, TheGlyphSizeIsTheLongerProjectedUpEdge) {
     const PStr text("abcdefghij");
     const TurnedText t{{100, 50, 0}, TEXT_AXIS_X, TEXT_AXIS_Y, 0, text.b};
     turned_text_in_plane(&t, kFont, kProjection);
-    EXPECT_TRUE(calls_of(SLOT_TRANSFORMED).empty()) << c.name;
+    EXPECT_TRUE(recorded_of(SLOT_TRANSFORMED).empty()) << c.name;
     // The size for the rendering, then the port's own again.
-    const Calls fonts = calls_of(SLOT_SET_FONT);
+    const Calls fonts = recorded_of(SLOT_SET_FONT);
     ASSERT_EQ(fonts.size(), 2u) << c.name;
     EXPECT_EQ(fonts[0][2], c.size) << c.name;
     EXPECT_EQ(fonts[1][2], 9) << c.name;
@@ -226,11 +189,11 @@ TEST_F(PlaneText, TextOnTheFrontFaceLiesInTheBoxOfItsProjectedCorners) {
   ASSERT_EQ(turned_text_in_plane(&t, kFont, kProjection), 1);
   // Corners (97, 50) to (110, 120) in the world: rows 90 to 103 and
   // columns 50 to 120 on the port.
-  const Calls calls = calls_of(SLOT_DRAW_BITMAP);
+  const Calls calls = recorded_of(SLOT_DRAW_BITMAP);
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_EQ(calls[0], (std::vector<int64_t>{SLOT_DRAW_BITMAP, 90, 50}));
   std::set<int> rows, columns;
-  for (auto [x, y] : drawn) {
+  for (auto [x, y] : turned_drawn) {
     EXPECT_GE(x, 0);
     EXPECT_LE(x, 70);
     EXPECT_GE(y, 0);

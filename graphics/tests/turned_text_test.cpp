@@ -14,7 +14,7 @@
 #include "graphics/glyph_bitmap.h"
 #include "graphics/port.h"
 #include "graphics/screen_font.h"
-#include "graphics/tests/recording_table.h"
+#include "graphics/tests/turned_text_table.h"
 #include "graphics/xdev_ops.h"
 #include "testsupport/recording_device.h"
 
@@ -36,53 +36,14 @@ int render_three_by_two(GlyphBitmap *b, const LenString *s) {
   return 1;
 }
 
-// The pixels slot 46 was given, kept past the call.
-std::set<std::pair<int, int>> drawn_pixels;
-int keep_pixels(const GlyphBitmap *b, const Point *p) {
-  drawn_pixels.clear();
-  for (int y = 0; y < b->rows; y++)
-    for (int x = 0; x < b->width; x++)
-      if (glyph_bitmap_pixel(b, x, y)) drawn_pixels.insert({x, y});
-  return recording_device_ops().draw_bitmap(b, p);
-}
-
-struct PStr {
-  LenString b[PSTR_MAX_LEN + 2];
-  explicit PStr(const char *text) { c_to_pstr(text, b); }
-};
-
-// Each character 7 pixels wide, an ascent of 10; a port in twips.
-class TurnedText : public RecordingTable {
+// A port in twips.
+class TurnedText : public TurnedTextTable {
  protected:
   void SetUp() override {
-    RecordingTable::SetUp();
-    saved_port_ = current_port;
+    TurnedTextTable::SetUp();
     port_.metric_unit = METRIC_UNIT_TWIPS;
-    current_port = &port_;
-    saved_char_width_ = recording_char_width;
-    recording_char_width = 7;
-    recording_metric = 10;
     dev_ops->text_to_bitmap = render_three_by_two;
-    dev_ops->draw_bitmap = keep_pixels;
   }
-  void TearDown() override {
-    while (gfx_pop_state()) {
-    }
-    gfx_mapping_on = 0;
-    recording_char_width = saved_char_width_;
-    current_port = saved_port_;
-    RecordingTable::TearDown();
-  }
-  static Calls calls_of(int slot) {
-    Calls out;
-    for (const auto &row : recorded())
-      if (row[0] == slot) out.push_back(row);
-    return out;
-  }
-
-  Port port_{};
-  Port *saved_port_ = nullptr;
-  int32_t saved_char_width_ = 0;
 };
 
 TEST_F(TurnedText, TheAnchorMovesByTheAlignment) {
@@ -103,7 +64,7 @@ TEST_F(TurnedText, TheAnchorMovesByTheAlignment) {
   for (const Case &c : cases) {
     recorded_calls.clear();
     EXPECT_EQ(gfx_draw_text_vertical(100, 50, PStr("abcd").b, c.flags), 1);
-    const Calls t = calls_of(SLOT_TRANSFORMED);
+    const Calls t = recorded_of(SLOT_TRANSFORMED);
     ASSERT_EQ(t.size(), 1u) << c.flags;
     // The point, scales 1.0 and 1.0 (in thousandths), a quarter turn, no slant.
     EXPECT_EQ(t[0], (std::vector<int64_t>{SLOT_TRANSFORMED, c.v, c.h, 1000, 1000, 900, 0}))
@@ -123,19 +84,19 @@ TEST_F(TurnedText, WithoutTransformedTextTheBitmapIsTurnedAndPlacedAboveTheAncho
     if (!c.has_transform) dev_ops->text_transformed = nullptr;
     if (c.can_transform == 0) dev_ops->can_transform_text = [] { return 0; };
     recorded_calls.clear();
-    drawn_pixels.clear();
+    turned_drawn.clear();
     EXPECT_EQ(gfx_draw_text_vertical(100, 50, PStr("abcd").b, 0), 1) << c.name;
-    EXPECT_TRUE(calls_of(SLOT_TRANSFORMED).empty()) << c.name;
-    ASSERT_EQ(calls_of(SLOT_TO_BITMAP).size(), 1u) << c.name;
+    EXPECT_TRUE(recorded_of(SLOT_TRANSFORMED).empty()) << c.name;
+    ASSERT_EQ(recorded_of(SLOT_TO_BITMAP).size(), 1u) << c.name;
     // The top-left corner: up by the width (28), left by the ascent (10).
-    const Calls draw = calls_of(SLOT_DRAW_BITMAP);
+    const Calls draw = recorded_of(SLOT_DRAW_BITMAP);
     ASSERT_EQ(draw.size(), 1u) << c.name;
     EXPECT_EQ(draw[0], (std::vector<int64_t>{SLOT_DRAW_BITMAP, 72, 40})) << c.name;
     // The 3 x 2 rendering turned: (0, 0) to (0, 2), (2, 1) to (1, 0).
-    EXPECT_EQ(drawn_pixels, (std::set<std::pair<int, int>>{{0, 2}, {1, 0}})) << c.name;
+    EXPECT_EQ(turned_drawn, (std::set<std::pair<int, int>>{{0, 2}, {1, 0}})) << c.name;
     *dev_ops = recording_device_ops();
     dev_ops->text_to_bitmap = render_three_by_two;
-    dev_ops->draw_bitmap = keep_pixels;
+    dev_ops->draw_bitmap = turned_keep_drawn;
   }
 }
 
@@ -146,9 +107,9 @@ TEST_F(TurnedText, NothingIsDrawnWithoutTheSlotsOrTheText) {
   dev_ops->draw_bitmap = nullptr;
   EXPECT_EQ(gfx_draw_text_vertical(1, 1, PStr("a").b, 0), 0);
   dev_ops->text_to_bitmap = [](GlyphBitmap *, const LenString *) { return 0; };
-  dev_ops->draw_bitmap = keep_pixels;
+  dev_ops->draw_bitmap = turned_keep_drawn;
   EXPECT_EQ(gfx_draw_text_vertical(1, 1, PStr("a").b, 0), 0);
-  EXPECT_TRUE(calls_of(SLOT_DRAW_BITMAP).empty());
+  EXPECT_TRUE(recorded_of(SLOT_DRAW_BITMAP).empty());
 }
 
 TEST_F(TurnedText, TheMetricsAreMeasuredInPixelsWithTheMappingOff) {
@@ -171,8 +132,8 @@ TEST_F(TurnedText, TheMetricsAreMeasuredInPixelsWithTheMappingOff) {
     EXPECT_TRUE(seen) << slot;
   }
   // The world's top-left corner is the viewport's top-left.
-  EXPECT_EQ(calls_of(SLOT_TRANSFORMED)[0][1], 0);
-  EXPECT_EQ(calls_of(SLOT_TRANSFORMED)[0][2], 50);
+  EXPECT_EQ(recorded_of(SLOT_TRANSFORMED)[0][1], 0);
+  EXPECT_EQ(recorded_of(SLOT_TRANSFORMED)[0][2], 50);
   EXPECT_EQ(gfx_mapping_on, 1);
   EXPECT_EQ(port_.metric_unit, METRIC_UNIT_TWIPS);
 }
