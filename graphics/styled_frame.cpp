@@ -246,14 +246,11 @@ int xdev_draw_styled_frame(const BorderStyle *style, int32_t top, int32_t left, 
   if (line_kind(kind)) {
     draw_line_kind(*style, r, lengths_of(*style, space), space.mapped);
   } else if (kind == BORDER_KIND_BEVEL) {
-    const ColorSpec fill[2] = {style->fill, style->fill_background};
-    const ColorSpec line[2] = {style->line, style->line_background};
-    const uint8_t flags = border_flags(*style);
-    gfx_draw_bevel_rect(&r, fill, line, flags & BORDER_FACE_OR_PRESSED, flags & BORDER_OUTER);
+    frame_draw_bevel(*style, r, space.mapped);
   } else if (kind == BORDER_KIND_SUNKEN) {
-    frame_draw_sunken(*style, r);
+    frame_draw_sunken(*style, r, space.mapped);
   } else {
-    frame_draw_etched(*style, r);
+    frame_draw_etched(*style, r, space.mapped);
   }
   frame_space_leave(space);
   return 1;

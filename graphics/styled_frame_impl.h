@@ -38,9 +38,12 @@ ShadePair frame_light(const ColorSpec fill[2]);
 // The interface face colour when the style asks for it, else the fill.
 ColorSpec frame_face(const BorderStyle &style);
 
-// The three-dimensional kinds other than the bevel.
-void frame_draw_sunken(const BorderStyle &style, const Rect &r);
-void frame_draw_etched(const BorderStyle &style, const Rect &r);
+// The three-dimensional kinds. Upside down, as under the graphics mapping
+// (whose world top is the device's bottom), they exchange the bands and
+// lines named top and bottom.
+void frame_draw_bevel(const BorderStyle &style, const Rect &r, bool upside_down);
+void frame_draw_sunken(const BorderStyle &style, const Rect &r, bool upside_down);
+void frame_draw_etched(const BorderStyle &style, const Rect &r, bool upside_down);
 
 // A solid extrusion: the shadow rectangle S behind the frame F with its
 // side faces and joining edges. `inner` is the border thickness, `line`

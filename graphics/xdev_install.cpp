@@ -45,7 +45,7 @@ void xdev_install() {
   t.styled_frame = xdev_draw_styled_frame;
   t.pattern_origin = xdev_set_pattern_origin;
   t.text = xdev_draw_text;
-  t.text_to_bitmap = glyph_text_to_bitmap;
-  t.draw_bitmap = glyph_draw_bitmap;
+  t.text_to_bitmap = xdev_text_to_bitmap;
+  t.draw_bitmap = xdev_draw_bitmap;
   t.corner_size = xdev_corner_size;
 }

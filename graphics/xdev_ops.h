@@ -70,10 +70,14 @@ int xdev_border_insets(const BorderStyle *style, Rect *insets);
 int xdev_draw_styled_frame(const BorderStyle *style, int32_t top, int32_t left, int32_t bottom,
                            int32_t right);
 
-// Glyph bitmaps of the outline-font engine, shared by the screen and the
-// PostScript device.
-int glyph_text_to_bitmap(GlyphBitmap *bitmap, const LenString *text);
-int glyph_draw_bitmap(const GlyphBitmap *bitmap, const Point *top_left);
+// Text bitmaps (xdev_bitmap_text), shared by the screen and the PostScript
+// device. The first renders the text in the port's font into a new bitmap
+// the caller frees (glyph_bitmap_free); 0 when none could be made, an
+// empty text among them. The second draws the bitmap's set pixels with its
+// top-left corner at the point, in the port's text colour; the point is
+// not mapped. 0 when nothing could be drawn.
+int xdev_text_to_bitmap(GlyphBitmap *bitmap, const LenString *text);
+int xdev_draw_bitmap(const GlyphBitmap *bitmap, const Point *top_left);
 
 // Fills the screen table.
 void xdev_install();

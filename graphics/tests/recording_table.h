@@ -40,4 +40,12 @@ inline Calls recorded() {
   return out;
 }
 
+// The rows of the calls of one slot.
+inline Calls recorded_of(int slot) {
+  Calls out;
+  for (const auto &row : recorded())
+    if (row[0] == slot) out.push_back(row);
+  return out;
+}
+
 #endif

@@ -66,13 +66,6 @@ class StyledFrame : public RecordingTable {
     s.line_width = 20;
     return s;
   }
-  // The recorded calls of one slot.
-  static Calls calls_of(int slot) {
-    Calls out;
-    for (const auto &row : recorded())
-      if (row[0] == slot) out.push_back(row);
-    return out;
-  }
 
   Port port_{};
   Port *saved_port_ = nullptr;
@@ -146,7 +139,7 @@ TEST_F(StyledFrame, TheFaceBitFillsWithTheInterfaceFaceColour) {
   const BorderStyle s = style_of(BORDER_KIND_SINGLE | BORDER_FACE_OR_PRESSED);
   xdev_draw_styled_frame(&s, 3, 4, 40, 90);
   ui_colors.background.color = saved;
-  const Calls fills = calls_of(SLOT_SET_FILL);
+  const Calls fills = recorded_of(SLOT_SET_FILL);
   ASSERT_EQ(fills.size(), 2u);
   EXPECT_EQ(fills[1][1], 0x01123456);
 }
@@ -160,8 +153,8 @@ TEST_F(StyledFrame, WithoutLineColourNoKindDrawsLines) {
     s.line.flag = PATTERN_NONE;
     xdev_draw_styled_frame(&s, 3, 4, 40, 90);
     // Only the fill of the face remains.
-    EXPECT_EQ(calls_of(SLOT_RECT).size(), 1u) << int{kind};
-    EXPECT_EQ(calls_of(SLOT_POLYGON).size(), 0u) << int{kind};
+    EXPECT_EQ(recorded_of(SLOT_RECT).size(), 1u) << int{kind};
+    EXPECT_EQ(recorded_of(SLOT_POLYGON).size(), 0u) << int{kind};
   }
 }
 
@@ -170,12 +163,12 @@ TEST_F(StyledFrame, AnOffsetOverHalfTheWidthIsLimitedToHalf) {
   s.shadow_h = 1000;  // 50 pixels on a rectangle 40 wide
   s.shadow_v = -1000;
   xdev_draw_styled_frame(&s, 0, 0, 30, 40);
-  const Calls rects = calls_of(SLOT_RECT);
+  const Calls rects = recorded_of(SLOT_RECT);
   ASSERT_EQ(rects.size(), 3u);
   // The shadow, 20 to the right and 15 up; then the frame's fill and line.
   EXPECT_EQ(rects[0], (std::vector<int64_t>{SLOT_RECT, 0, 20, 15, 40, 1, 0}));
   EXPECT_EQ(rects[1], (std::vector<int64_t>{SLOT_RECT, 15, 0, 30, 20, 1, 0}));
-  EXPECT_EQ(calls_of(SLOT_EXCLUDE), (Calls{{SLOT_EXCLUDE, 15, 0, 30, 20}}));
+  EXPECT_EQ(recorded_of(SLOT_EXCLUDE), (Calls{{SLOT_EXCLUDE, 15, 0, 30, 20}}));
 }
 
 TEST_F(StyledFrame, TheIntensityLightensTheShadowTowardWhite) {
@@ -195,12 +188,12 @@ TEST_F(StyledFrame, TheIntensityLightensTheShadowTowardWhite) {
     s.shadow_background = color_spec(0xffffff, static_cast<uint8_t>(c.intensity));
     s.shadow_h = s.shadow_v = 60;
     xdev_draw_styled_frame(&s, 0, 0, 30, 40);
-    const Calls fills = calls_of(SLOT_SET_FILL);
+    const Calls fills = recorded_of(SLOT_SET_FILL);
     std::vector<int64_t> lightened;
     for (size_t i = 1; i + 2 < fills.size(); i++) lightened.push_back(fills[i][1]);
     EXPECT_EQ(lightened, c.shadow_fills) << c.intensity;
     EXPECT_EQ(fills[0][1], color_spec_word(kGrey)) << c.intensity;
-    EXPECT_EQ(calls_of(SLOT_RECT).size(), c.shadow_rects + 1) << c.intensity;
+    EXPECT_EQ(recorded_of(SLOT_RECT).size(), c.shadow_rects + 1) << c.intensity;
   }
 }
 
@@ -218,7 +211,7 @@ TEST_F(StyledFrame, AnExtrusionJoinsTheFrameAndItsShadowAlongTheDiagonal) {
   for (const auto &row : recorded())
     if (row[0] == SLOT_MOVE || row[0] == SLOT_LINE_TO) moves.push_back(row);
   EXPECT_EQ(moves, expected);
-  EXPECT_EQ(calls_of(SLOT_EXCLUDE),
+  EXPECT_EQ(recorded_of(SLOT_EXCLUDE),
             (Calls{{SLOT_EXCLUDE, 0, 0, 37, 57}, {SLOT_EXCLUDE, 4, 4, 39, 59}}));
   const std::vector<int> slots = recorded_slots();
   EXPECT_EQ(std::count(slots.begin(), slots.end(), SLOT_PUSH_CLIP), 1);
@@ -229,11 +222,11 @@ TEST_F(StyledFrame, RoundedCornersUseRoundShapesSizedFromTheInnerRectangle) {
   const BorderStyle s = style_of(BORDER_KIND_DOUBLE | BORDER_ROUNDED);
   xdev_draw_styled_frame(&s, 0, 0, 40, 60);
   // The inner rectangle lies 1 + 3 pixels inside.
-  EXPECT_EQ(calls_of(SLOT_CORNER_SIZE), (Calls{{SLOT_CORNER_SIZE, 4, 4, 36, 56}}));
-  EXPECT_TRUE(calls_of(SLOT_RECT).empty());
-  EXPECT_EQ(calls_of(SLOT_ROUND_RECT), (Calls{{SLOT_ROUND_RECT, 0, 0, 40, 60, 1, 0},
-                                              {SLOT_ROUND_RECT, 0, 0, 40, 60, 0, 1},
-                                              {SLOT_ROUND_RECT, 4, 4, 36, 56, 0, 1}}));
+  EXPECT_EQ(recorded_of(SLOT_CORNER_SIZE), (Calls{{SLOT_CORNER_SIZE, 4, 4, 36, 56}}));
+  EXPECT_TRUE(recorded_of(SLOT_RECT).empty());
+  EXPECT_EQ(recorded_of(SLOT_ROUND_RECT), (Calls{{SLOT_ROUND_RECT, 0, 0, 40, 60, 1, 0},
+                                                 {SLOT_ROUND_RECT, 0, 0, 40, 60, 0, 1},
+                                                 {SLOT_ROUND_RECT, 4, 4, 36, 56, 0, 1}}));
 }
 
 TEST_F(StyledFrame, ABevelDrawsLightThenDarkBandsAndTheFace) {
@@ -253,13 +246,58 @@ TEST_F(StyledFrame, ABevelDrawsLightThenDarkBandsAndTheFace) {
     const BorderStyle s = style_of(c.flags);
     xdev_draw_styled_frame(&s, 10, 20, 50, 80);
     std::vector<int64_t> rects;
-    for (const auto &row : calls_of(SLOT_RECT)) {
+    for (const auto &row : recorded_of(SLOT_RECT)) {
       EXPECT_EQ(row[5], 1);
       rects.insert(rects.end(), row.begin() + 1, row.begin() + 5);
     }
     EXPECT_EQ(rects, c.rects) << int{c.flags};
-    EXPECT_EQ(calls_of(SLOT_POLYGON), (Calls{{SLOT_POLYGON, 1, 0}})) << int{c.flags};
+    EXPECT_EQ(recorded_of(SLOT_POLYGON), (Calls{{SLOT_POLYGON, 1, 0}})) << int{c.flags};
   }
+}
+
+// The calls with every rectangle and point mirrored across the row
+// `rows_sum` / 2: what the three-dimensional kinds draw in device pixels
+// under the mapping, whose world top is the device's bottom.
+Calls mirrored(const Calls &calls, int64_t rows_sum) {
+  Calls out = calls;
+  for (auto &row : out) {
+    if (row[0] == SLOT_RECT || row[0] == SLOT_ROUND_RECT) {
+      const int64_t top = row[1];
+      row[1] = rows_sum - row[3];
+      row[3] = rows_sum - top;
+    } else if (row[0] == SLOT_MOVE || row[0] == SLOT_LINE_TO) {
+      row[1] = rows_sum - row[1];
+    }
+  }
+  return out;
+}
+
+TEST_F(StyledFrame, UnderTheMappingTheThreeDimensionalKindsExchangeTopAndBottomBands) {
+  ASSERT_EQ(gfx_push_state(), 1);
+  const Rect viewport{0, 0, 100, 200};
+  ASSERT_EQ(gfx_push_viewport(&viewport), 1);
+  gfx_set_mapping(0, 0, 100, 200, 0);
+  const Rect world{10, 20, 40, 60};
+  Rect device = world;
+  gfx_map_rect(gfx_device_mapping, &device);
+  ASSERT_NE(device.top, world.top);
+  for (uint8_t flags : {uint8_t{BORDER_KIND_BEVEL}, uint8_t{BORDER_KIND_BEVEL | BORDER_OUTER},
+                        uint8_t{BORDER_KIND_BEVEL | BORDER_FACE_OR_PRESSED},
+                        uint8_t{BORDER_KIND_SUNKEN}, uint8_t{BORDER_KIND_ETCHED}}) {
+    const BorderStyle s = style_of(flags);
+    gfx_mapping_on = 0;
+    recorded_calls.clear();
+    xdev_draw_styled_frame(&s, device.top, device.left, device.bottom, device.right);
+    const Calls unmapped = recorded();
+    gfx_mapping_on = 1;
+    recorded_calls.clear();
+    xdev_draw_styled_frame(&s, world.top, world.left, world.bottom, world.right);
+    EXPECT_EQ(gfx_mapping_on, 1);
+    EXPECT_EQ(recorded(), mirrored(unmapped, device.top + device.bottom)) << int{flags};
+  }
+  while (gfx_pop_state()) {
+  }
+  gfx_mapping_on = 0;
 }
 
 TEST_F(StyledFrame, ThePostScriptTableSharesTheFramesAndMakesTheSameCalls) {

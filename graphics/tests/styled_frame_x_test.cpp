@@ -1,26 +1,30 @@
-// Styled frames on real pixels of the private 24-bit server: a single
-// frame covers exactly its border, bevels take the toolkit's shades, and
-// the shadow's intensity decides whether it shows.
+// Styled frames on real pixels of the private servers, 24-bit TrueColor
+// and 8-bit PseudoColor: a single frame covers exactly its border, bevels
+// take the toolkit's shades, the shadow's intensity decides whether it
+// shows, and under the mapping a sunken box shows its dark band at the
+// bottom.
 #include <gtest/gtest.h>
 
 #include "graphics/border_style.h"
 #include "graphics/color_shade.h"
 #include "graphics/colormap_plan.h"
 #include "graphics/colour_alloc.h"
+#include "graphics/gfx_state.h"
 #include "graphics/tests/xdev_draw_fixture.h"
 #include "graphics/xdev_ops.h"
 #include "graphics/xdisplay.h"
 #include "graphics/xl_colour.h"
 #include "graphics/xlayer.h"
+#include "testsupport/xvfb_fixture.h"
 
 namespace {
 
 constexpr uint32_t kFace = 0xa08070;  // not the interface background
 
-class StyledFrameX : public ::testing::Test {
+class StyledFrameX : public ::testing::TestWithParam<int> {
  protected:
   void SetUp() override {
-    if (!draw_scene_open(24, 80, 60, &scene)) GTEST_SKIP() << "no Xvfb";
+    if (!draw_scene_open(GetParam(), 80, 60, &scene)) GTEST_SKIP() << "no Xvfb";
   }
   void TearDown() override { draw_scene_close(&scene); }
 
@@ -38,11 +42,20 @@ class StyledFrameX : public ::testing::Test {
   unsigned long pixel(int x, int y) {
     return draw_scene_pixel(draw_scene_pixels(scene), scene, x, y);
   }
+  // What a solid fill of the colour shows at (x, y): the colour's pixel,
+  // or on 8 bits, where the colormap lacks it, that of its dither.
+  unsigned long shown(uint32_t rgb, int x, int y) {
+    dev_ops->set_fill(color_spec(rgb, PATTERN_SOLID), COLOR_WHITE);
+    dev_ops->rect(0, 0, scene.height - 1, scene.width - 1, 1, 0);
+    const unsigned long p = pixel(x, y);
+    draw_scene_clear(scene, xdisplay.white_pixel);
+    return p;
+  }
 
   DrawScene scene;
 };
 
-TEST_F(StyledFrameX, ASingleFrameSitsOnExactlyItsBorderPixels) {
+TEST_P(StyledFrameX, ASingleFrameSitsOnExactlyItsBorderPixels) {
   BorderStyle s = style_of(BORDER_KIND_SINGLE);
   s.fill.flag = PATTERN_NONE;
   xdev_draw_styled_frame(&s, 10, 20, 19, 29);
@@ -57,7 +70,7 @@ TEST_F(StyledFrameX, ASingleFrameSitsOnExactlyItsBorderPixels) {
     }
 }
 
-TEST_F(StyledFrameX, BevelsTakeTheToolkitsShades) {
+TEST_P(StyledFrameX, BevelsTakeTheToolkitsShades) {
   unsigned long foreground = 0, light = 0, dark = 0, select = 0;
   xl_toolkit_colors(ScreenOfDisplay(xdisplay.display, xdisplay.screen), xdisplay.colormap,
                     color_pixel(kFace), &foreground, &light, &dark, &select);
@@ -67,7 +80,7 @@ TEST_F(StyledFrameX, BevelsTakeTheToolkitsShades) {
     unsigned long top_left, bottom_right, face;
   };
   const Case cases[] = {
-      {BORDER_KIND_BEVEL, light, dark, color_pixel(kFace)},
+      {BORDER_KIND_BEVEL, light, dark, shown(kFace, 35, 25)},
       {BORDER_KIND_BEVEL | BORDER_FACE_OR_PRESSED, dark, light, ui_colors.background.pixel},
   };
   for (const Case &c : cases) {
@@ -82,7 +95,7 @@ TEST_F(StyledFrameX, BevelsTakeTheToolkitsShades) {
   }
 }
 
-TEST_F(StyledFrameX, ShadowIntensityZeroShowsNoShadowAndFullTheShadowColour) {
+TEST_P(StyledFrameX, ShadowIntensityZeroShowsNoShadowAndFullTheShadowColour) {
   for (int intensity : {0, 255}) {
     draw_scene_clear(scene, xdisplay.white_pixel);
     BorderStyle s = style_of(BORDER_KIND_SINGLE | BORDER_SHADOW_FLAT);
@@ -96,7 +109,7 @@ TEST_F(StyledFrameX, ShadowIntensityZeroShowsNoShadowAndFullTheShadowColour) {
   }
 }
 
-TEST_F(StyledFrameX, ShadesAreAskedOfTheToolkitOncePerColour) {
+TEST_P(StyledFrameX, ShadesAreAskedOfTheToolkitOncePerColour) {
   const uint32_t rgb = 0x3060c0;
   const ColorSpec first = color_shade_pixel(rgb, SHADE_DARK);
   const uint64_t before = xl_call_count;
@@ -115,5 +128,41 @@ TEST_F(StyledFrameX, ShadesAreAskedOfTheToolkitOncePerColour) {
   EXPECT_EQ(color_spec_rgb(color_shade_pixel(background, SHADE_SELECT)),
             color_spec_rgb(ui_colors.select.color));
 }
+
+TEST_P(StyledFrameX, UnderTheMappingASunkenBoxShowsItsDarkBandAtTheBottom) {
+  unsigned long foreground = 0, light = 0, dark = 0, select = 0;
+  xl_toolkit_colors(ScreenOfDisplay(xdisplay.display, xdisplay.screen), xdisplay.colormap,
+                    color_pixel(kFace), &foreground, &light, &dark, &select);
+  struct Case {
+    bool mapped;
+    unsigned long top, bottom;
+  };
+  const unsigned long face = shown(kFace, 35, 25);
+  const Case cases[] = {{false, dark, light}, {true, light, dark}};
+  for (const Case &c : cases) {
+    draw_scene_clear(scene, xdisplay.white_pixel);
+    const BorderStyle s = style_of(BORDER_KIND_SUNKEN);
+    if (c.mapped) {
+      // The world is the scene with its y axis up: world row y is row 59 - y.
+      ASSERT_EQ(gfx_push_state(), 1);
+      const Rect viewport{0, 0, scene.height - 1, scene.width - 1};
+      ASSERT_EQ(gfx_push_viewport(&viewport), 1);
+      gfx_set_mapping(0, 0, scene.height - 1, scene.width - 1, 0);
+      xdev_draw_styled_frame(&s, 59 - 40, 10, 59 - 10, 60);
+      while (gfx_pop_state()) {
+      }
+      gfx_mapping_on = 0;
+    } else {
+      xdev_draw_styled_frame(&s, 10, 10, 40, 60);
+    }
+    EXPECT_EQ(pixel(30, 10), c.top) << c.mapped;
+    EXPECT_EQ(pixel(30, 40), c.bottom) << c.mapped;
+    EXPECT_EQ(pixel(10, 25), dark) << c.mapped;
+    EXPECT_EQ(pixel(60, 25), light) << c.mapped;
+    EXPECT_EQ(pixel(35, 25), face) << c.mapped;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Depths, StyledFrameX, ::testing::Values(XVFB_TRUECOLOR, XVFB_PSEUDOCOLOR));
 
 }  // namespace
