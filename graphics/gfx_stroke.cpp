@@ -88,24 +88,17 @@ void join(const GfxStroke &s, int type, Edges *before, Edges *after) {
   fill_quad(s, before->left_end, after->left_start, after->right_start, before->right_end);
 }
 
-void cap_start(const GfxStroke &s, int type, GfxPointF a, GfxPointF b, Edges *e) {
-  if (type == LINE_CAP_ROUND) gfx_pen_dot(s, midpoint(e->left_start, e->right_start));
+// A cap where the segment from `from` ends at `to`, on the edges' ends
+// there.
+void cap(const GfxStroke &s, int type, GfxPointF from, GfxPointF to, GfxPointF *left,
+         GfxPointF *right) {
+  if (type == LINE_CAP_ROUND) gfx_pen_dot(s, midpoint(*left, *right));
   if (type < 2) return;
-  const double length = std::hypot(b.x - a.x, b.y - a.y);
+  const double length = std::hypot(to.x - from.x, to.y - from.y);
   if (length == 0) return;
-  const GfxPointF back = (a - b) * (s.width / 2 / length);
-  e->left_start = e->left_start + back;
-  e->right_start = e->right_start + back;
-}
-
-void cap_end(const GfxStroke &s, int type, GfxPointF a, GfxPointF b, Edges *e) {
-  if (type == LINE_CAP_ROUND) gfx_pen_dot(s, midpoint(e->left_end, e->right_end));
-  if (type < 2) return;
-  const double length = std::hypot(b.x - a.x, b.y - a.y);
-  if (length == 0) return;
-  const GfxPointF on = (b - a) * (s.width / 2 / length);
-  e->left_end = e->left_end + on;
-  e->right_end = e->right_end + on;
+  const GfxPointF on = (to - from) * (s.width / 2 / length);
+  *left = *left + on;
+  *right = *right + on;
 }
 
 }  // namespace
@@ -123,7 +116,7 @@ void gfx_stroke_thin(const GfxStroke &s, const GfxPointF *points, int32_t count)
 }
 
 void gfx_stroke_wide(const GfxStroke &s, const GfxPointF *p, int32_t n, bool closed, int join_type,
-                     int cap) {
+                     int cap_type) {
   if (n < 2) return;
   closed = closed && n > 2;
   Edges current = edges_of(p[0], p[1], s.width);
@@ -132,7 +125,7 @@ void gfx_stroke_wide(const GfxStroke &s, const GfxPointF *p, int32_t n, bool clo
     closing = edges_of(p[n - 2], p[0], s.width);
     join(s, join_type, &closing, &current);
   } else {
-    cap_start(s, cap, p[0], p[1], &current);
+    cap(s, cap_type, p[1], p[0], &current.left_start, &current.right_start);
   }
   for (int32_t i = 1; i < n; i++) {
     Edges next{};
@@ -143,7 +136,7 @@ void gfx_stroke_wide(const GfxStroke &s, const GfxPointF *p, int32_t n, bool clo
       current.left_end = closing.left_end;
       current.right_end = closing.right_end;
     } else {
-      cap_end(s, cap, p[i - 1], p[i], &current);
+      cap(s, cap_type, p[i - 1], p[i], &current.left_end, &current.right_end);
     }
     fill_quad(s, current.left_start, current.left_end, current.right_end, current.right_start);
     current = next;

@@ -10,6 +10,7 @@
 
 #include "graphics/device.h"
 #include "graphics/gfx_polyline.h"
+#include "graphics/tests/device_fixture.h"
 #include "graphics/tests/xdev_draw_fixture.h"
 #include "graphics/xdisplay.h"
 
@@ -22,7 +23,11 @@ class DashX : public ::testing::Test {
   void SetUp() override {
     if (!draw_scene_open(24, 200, 40, &scene)) GTEST_SKIP() << "no Xvfb";
   }
-  void TearDown() override { draw_scene_close(&scene); }
+  // Later tests meet the state this one found: no device, no scene port.
+  void TearDown() override {
+    draw_scene_close(&scene);
+    test_device_stop();
+  }
 
   // The lengths of the first eight alternating runs of black and white
   // along the row, from the first black pixel (the line is long enough

@@ -90,11 +90,11 @@ class Polyline : public RecordingTable {
     current_port = saved_port_;
     RecordingTable::TearDown();
   }
-  static void record(std::initializer_list<Point> points) {
+  static void record(const std::vector<Point> &points) {
     gfx_begin_polyline();
     for (const Point &p : points) gfx_polyline_add_point(p.v, p.h);
   }
-  static void draw(std::initializer_list<Point> points, const GfxPen &pen, int16_t close = 0,
+  static void draw(const std::vector<Point> &points, const GfxPen &pen, int16_t close = 0,
                    const ColorSpec *fill = nullptr) {
     record(points);
     recorded_calls.clear();
@@ -170,10 +170,7 @@ TEST_F(Polyline, WhatIsDrawnFollowsThePointsPenAndFill) {
        {}},
   };
   for (const Case &c : cases) {
-    gfx_begin_polyline();
-    for (const Point &p : c.points) gfx_polyline_add_point(p.v, p.h);
-    recorded_calls.clear();
-    gfx_draw_polyline(c.fill, &c.pen, c.close, nullptr, nullptr);
+    draw(c.points, c.pen, c.close, c.fill);
     EXPECT_EQ(recorded_slots(), c.slots) << c.name;
     EXPECT_EQ(gfx_polyline_recording, 0) << c.name;
   }
@@ -253,11 +250,7 @@ TEST_F(Polyline, JoinsMiterBevelOrForce) {
   };
   for (const Case &c : cases) {
     gfx_set_force_miter(c.force);
-    gfx_begin_polyline();
-    for (const Point &p : c.points) gfx_polyline_add_point(p.v, p.h);
-    recorded_calls.clear();
-    const GfxPen pen = pen_of(80, line_style_byte(LINE_DASH_WIDE, c.join, 0));
-    gfx_draw_polyline(nullptr, &pen, 0, nullptr, nullptr);
+    draw(c.points, pen_of(80, line_style_byte(LINE_DASH_WIDE, c.join, 0)));
     const std::vector<Filled> shapes = filled_shapes();
     EXPECT_EQ(shapes.size(), c.shapes) << c.name;
     ASSERT_FALSE(shapes.empty()) << c.name;
@@ -285,11 +278,7 @@ TEST_F(Polyline, RoundCapsAndJoinsAreDotsAndAClosedLineHasNoCaps) {
       {"closed, round joins", square, 1, LINE_JOIN_ROUND, 4},
   };
   for (const Case &c : cases) {
-    gfx_begin_polyline();
-    for (const Point &p : c.points) gfx_polyline_add_point(p.v, p.h);
-    recorded_calls.clear();
-    const GfxPen pen = pen_of(80, line_style_byte(LINE_DASH_WIDE, c.join, LINE_CAP_ROUND));
-    gfx_draw_polyline(nullptr, &pen, c.close, nullptr, nullptr);
+    draw(c.points, pen_of(80, line_style_byte(LINE_DASH_WIDE, c.join, LINE_CAP_ROUND)), c.close);
     EXPECT_EQ(calls_of(37).size(), c.dots) << c.name;
     EXPECT_EQ(filled_shapes().size(), c.close || c.points.size() == 5 ? 4u : 3u) << c.name;
   }

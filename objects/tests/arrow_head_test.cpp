@@ -13,25 +13,13 @@
 #include "graphics/gfx_polyline.h"
 #include "graphics/gfx_state.h"
 #include "graphics/port.h"
-#include "testsupport/recording_device.h"
+#include "graphics/tests/recording_table.h"
 
 namespace {
 
 constexpr ColorSpec kFill = color_spec(0x3366cc, PATTERN_SOLID);
 constexpr ColorSpec kPen = color_spec(0x102030, PATTERN_SOLID);
 constexpr int64_t kFillWord = color_spec_word(kFill), kPenWord = color_spec_word(kPen);
-
-using Calls = std::vector<std::vector<int64_t>>;
-
-Calls recorded() {
-  Calls out;
-  for (const DeviceCall &c : recorded_calls) {
-    std::vector<int64_t> row{c.slot};
-    row.insert(row.end(), c.args.begin(), c.args.end());
-    out.push_back(row);
-  }
-  return out;
-}
 
 // The device calls that trace a closed outline: a move and lines.
 Calls traced(const std::vector<Point> &points) {
@@ -49,13 +37,11 @@ Calls joined(std::initializer_list<Calls> parts) {
 
 // At 1440 dpi a twip is a pixel: a head of size 315 has the shape's own
 // coordinates.
-class ArrowHead : public testing::Test {
+class ArrowHead : public RecordingTable {
  protected:
   void SetUp() override {
-    saved_table_ = device_tables[DEVICE_SCALED];
-    saved_ops_ = dev_ops;
+    RecordingTable::SetUp();
     saved_port_ = current_port;
-    recording_device_install(DEVICE_SCALED);
     port_ = Port{};
     port_.resolution_x = port_.resolution_y = 1440;
     port_.zoomed_resolution_x = port_.zoomed_resolution_y = 1440;
@@ -70,8 +56,7 @@ class ArrowHead : public testing::Test {
   }
   void TearDown() override {
     current_port = saved_port_;
-    device_tables[DEVICE_SCALED] = saved_table_;
-    dev_ops = saved_ops_;
+    RecordingTable::TearDown();
   }
   // The port's pen and fill set again after drawing.
   Calls restored() const {
@@ -79,8 +64,6 @@ class ArrowHead : public testing::Test {
             {4, kPenWord, color_spec_word(port_.pen_background), port_.pen_width_twips}};
   }
 
-  DeviceOps saved_table_{};
-  DeviceOps *saved_ops_ = nullptr;
   Port *saved_port_ = nullptr;
   Port port_{};
 };
