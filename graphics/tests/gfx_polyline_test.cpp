@@ -139,6 +139,18 @@ TEST_F(Polyline, AFailedGrowthDropsThePoints) {
   EXPECT_EQ(gfx_polyline_count(), 1);
 }
 
+TEST_F(Polyline, WithoutMemoryForTheStrokeTheOutlineIsDrawnThin) {
+  for (int style : {int{LINE_DASH_WIDE}, 2}) {
+    record({{20, 10}, {20, 50}});
+    recorded_calls.clear();
+    const GfxPen pen = pen_of(80, static_cast<uint8_t>(style));
+    mem_fault_arm(1, false);
+    gfx_draw_polyline(nullptr, &pen, 0, nullptr, nullptr);
+    EXPECT_EQ(mem_fault_disarm(), 1) << style;
+    EXPECT_EQ(recorded_slots(), (std::vector<int>{4, 8, 7})) << style;
+  }
+}
+
 TEST_F(Polyline, WhatIsDrawnFollowsThePointsPenAndFill) {
   const GfxPen pen = pen_of(20, 0);
   struct Case {
