@@ -12,7 +12,12 @@
 #include "foundation/errors.h"
 #include "foundation/mem_fault.h"
 #include "graphics/screen_font.h"
+#include "graphics/tests/recording_table.h"
+#include "graphics/tests/turned_text_table.h"
 #include "graphics/tests/view3d_fixture.h"
+#include "graphics/turned_text.h"
+#include "graphics/xdev_ops.h"
+#include "testsupport/recording_device.h"
 
 namespace {
 
@@ -334,6 +339,39 @@ TEST_F(View3D_, TextOfChartsIsMeasuredInTwipsAtZoom100) {
   EXPECT_EQ(gfx_scaled_font()->ascent, recording_metric);
   // Measured at 12 points, drawn at 12 x 1440 at 72 dpi.
   EXPECT_EQ(gfx_text_width_scaled(name), recording_metric * 12 * 1440 / (72 * 12));
+}
+
+// Slot 12 through the real view: text along the box's x axis, standing up
+// along its y axis, at rotation 30, elevation 30, parallel, gets the
+// baseline angle and slant of those axes on the device.
+TEST_F(View3D_, TextInAFaceFollowsTheTurnedAxes) {
+  const Rect square{0, 0, 400, 400};
+  gfx_push_viewport(&square);
+  // The text scale of 3D charts is taken from the view set before.
+  view({30, 30, 50, 50, VIEW3D_PARALLEL}, {1000, 1000, 1000});
+  gfx_update_3d_scale();
+  view({30, 30, 50, 50, VIEW3D_PARALLEL}, {1000, 1000, 1000});
+  LenString name[8];
+  std::memcpy(name, "\5Times", 6);
+  // Large enough that the projected corners round finely.
+  const FontRequest font{COLOR_BLACK, 240, 0, 0, name};
+  gfx_set_font_scaled(&font);
+  recorded_calls.clear();
+  const PStr text("abc");
+  const TurnedText t{{100, 100, 100}, TEXT_AXIS_X, TEXT_AXIS_Y, 0, text.b};
+  ASSERT_EQ(gfx_draw_text_rotated(&t), 1);
+  const Calls calls = recorded_of(47);
+  ASSERT_EQ(calls.size(), 1u);
+  // The axes as this view projects them, y up.
+  const auto degrees = [](Point3 to) {
+    Point3 from{100, 100, 100};
+    gfx_project_point(&from);
+    gfx_project_point(&to);
+    return std::atan2(to.v - from.v, to.h - from.h) * 1800 / M_PI;
+  };
+  const double along = degrees({100, 600, 100}), up = degrees({600, 100, 100});
+  EXPECT_NEAR(calls[0][5], along, 2);
+  EXPECT_NEAR(calls[0][6], std::fmod(up - along - 900 + 3600, 3600), 2);
 }
 
 }  // namespace
