@@ -3,6 +3,7 @@
 // shapes, angles, clips, markers under a zoom and pictures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "foundation/memory.h"
@@ -27,6 +28,19 @@ class DrawStatement : public OutputContextTest {
     }
     ASSERT_EQ(run(s), 1);
     recorded_calls.clear();
+  }
+  // A square face of the user box at depth 5, its corners in the order
+  // given or reversed.
+  static void record_face(bool reversed) {
+    const double corners[4][2] = {{2, 2}, {8, 2}, {8, 8}, {2, 8}};
+    run(Statement(15));
+    for (int i = 0; i < 4; i++) {
+      const double *c = corners[reversed ? 3 - i : i];
+      Statement s(i == 0 ? 20 : 21);
+      s.at3(c[0], c[1], 5);
+      run(s);
+    }
+    run(Statement(16));
   }
 };
 
@@ -210,3 +224,28 @@ TEST_F(DrawStatement, PicturesGetTheirFlagsBack) {
 }
 
 }  // namespace
+
+// One-sided faces are drawn only from their front, two-sided ones from
+// either side.
+TEST_F(DrawStatement, FacesAreDrawnFromTheSidesAsked) {
+  open(3);
+  const struct {
+    int opcode;
+    int drawn_orders;
+  } cases[] = {{57, 1}, {41, 2}, {56, 1}, {40, 2}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.opcode);
+    int drawn = 0;
+    for (bool reversed : {false, true}) {
+      record_face(reversed);
+      recorded_calls.clear();
+      run(Statement(c.opcode));
+      const std::vector<int> slots = slots_taken();
+      if (std::find(slots.begin(), slots.end(), 33) != slots.end()) drawn++;
+    }
+    EXPECT_EQ(drawn, c.drawn_orders);
+  }
+  recorded_calls.clear();
+  EXPECT_EQ(run(Statement(57)), 0);  // no points: only reset
+  EXPECT_TRUE(recorded_calls.empty());
+}
