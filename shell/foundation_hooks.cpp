@@ -8,6 +8,8 @@
 #include "formula/value_stack.h"
 #include "foundation/hooks.h"
 #include "foundation/memory.h"
+#include "graphics/arrow_hook.h"
+#include "objects/arrow_head.h"
 #include "script/args.h"
 #include "script/namedset.h"
 #include "script/script_call.h"
@@ -123,4 +125,5 @@ void shell_install_foundation_hooks() {
       .repaint_exposed = process_expose_events,
       .raise_interrupt = raise_interrupt,
   };
+  gfx_set_arrow_drawer(draw_arrow_line);
 }
