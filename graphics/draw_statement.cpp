@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "graphics/arc_polyline.h"
+#include "graphics/arrow_hook.h"
 #include "graphics/device.h"
 #include "graphics/draw_statement_impl.h"
 #include "graphics/gfx_project.h"
@@ -260,7 +261,7 @@ int arrow(DrawStatement &s, int) {
   gfx_map_point(gfx_local_mapping, &to);
   gfx_mapping_on = 0;
   s.context->saved_arrow_size = current_arrow_size;
-  draw_statement_arrow(current_arrow_size, Rect{from.v, from.h, to.v, to.h});
+  gfx_draw_arrow(current_arrow_size, from.v, from.h, to.v, to.h);
   gfx_mapping_on = gfx_local_mapping != nullptr ? 1 : 0;
   return 1;
 }

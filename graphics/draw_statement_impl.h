@@ -1,11 +1,9 @@
 // The drawing statement's pieces kept in files of their own: the state of
-// one statement, the picture items and the arrow.
+// one statement and the picture items.
 #ifndef VORLA_GRAPHICS_DRAW_STATEMENT_IMPL_H
 #define VORLA_GRAPHICS_DRAW_STATEMENT_IMPL_H
 
 #include <cstdint>
-
-#include "foundation/rect_point.h"
 
 struct OutputContext;
 
@@ -23,9 +21,5 @@ struct DrawStatement {
 // 59: the picture items up to their ending zero byte; the result of the
 // last picture drawn, else 0.
 int draw_statement_pictures(DrawStatement &s, int variant);
-// The arrow of drawing objects from {top, left} to {bottom, right} with
-// its head `size` twips long, in the coordinates of the mapping switched
-// off; 1 when drawn.
-int draw_statement_arrow(int32_t size, Rect line);
 
 #endif

@@ -249,3 +249,38 @@ TEST_F(DrawStatement, FacesAreDrawnFromTheSidesAsked) {
   EXPECT_EQ(run(Statement(57)), 0);  // no points: only reset
   EXPECT_TRUE(recorded_calls.empty());
 }
+
+namespace {
+
+// The arrow is drawn in the coordinates around the context, with the
+// mapping off, so its head keeps its size: the shaft from the first point
+// to the second, then the head as a polygon.
+TEST_F(DrawStatement, ArrowsDrawShaftAndHead) {
+  open(2);
+  // The recording device keeps no pen: the port gets the context's.
+  port_.pen_color = COLOR_BLACK;
+  port_.pen_width_twips = 5;
+  port_.fill_color = COLOR_BLACK;
+  current_arrow_size = 300;
+  Statement arrow(53);
+  arrow.at(1, 1).at(9, 5);
+  EXPECT_EQ(run(arrow), 1);
+  EXPECT_EQ(current_output_context->saved_arrow_size, 300);
+  EXPECT_EQ(gfx_mapping_on, 1);
+  std::vector<int> slots;
+  for (const DeviceCall &c : recorded_calls) {
+    EXPECT_EQ(c.mapping_on, 0) << c.slot;
+    slots.push_back(c.slot);
+  }
+  // {v, h} of the points in the area {0, 0, 100, 200}, world y up.
+  const auto shaft = std::find(slots.begin(), slots.end(), 8);
+  ASSERT_NE(shaft, slots.end());
+  const size_t at = static_cast<size_t>(shaft - slots.begin());
+  ASSERT_LT(at + 1, recorded_calls.size());
+  EXPECT_EQ(recorded_calls[at].args, (std::vector<int64_t>{90, 20}));
+  EXPECT_EQ(recorded_calls[at + 1].slot, 7);
+  EXPECT_EQ(recorded_calls[at + 1].args, (std::vector<int64_t>{50, 180}));
+  EXPECT_NE(std::find(slots.begin(), slots.end(), 33), slots.end()) << "no head";
+}
+
+}  // namespace
