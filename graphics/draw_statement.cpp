@@ -95,20 +95,13 @@ int marker(DrawStatement &s, int) {
   return 1;
 }
 
-int begin_polygon(DrawStatement &s, int) {
+// 15 starts a polygon, 16 ends it; in 3D they start and stop recording
+// the path.
+int polygon_bracket(DrawStatement &s, int end) {
   if (s.context->is_3d) {
-    octx_path_begin();
+    end ? octx_path_stop() : octx_path_begin();
   } else {
-    dev_ops->begin_polygon();
-  }
-  return 0;
-}
-
-int end_polygon(DrawStatement &s, int) {
-  if (s.context->is_3d) {
-    octx_path_stop();
-  } else {
-    dev_ops->end_polygon();
+    end ? dev_ops->end_polygon() : dev_ops->begin_polygon();
   }
   return 0;
 }
@@ -291,8 +284,8 @@ constexpr OpcodeRow kOpcodes[DRAW_OPCODE_COUNT] = {
     {marker, 0, PLANE},                         // 12
     kNothing,                                   // 13
     kNothing,                                   // 14
-    {begin_polygon, 0, ANY},                    // 15
-    {end_polygon, 0, ANY},                      // 16
+    {polygon_bracket, 0, ANY},                  // 15
+    {polygon_bracket, 1, ANY},                  // 16
     {discard_path, 0, SPACE},                   // 17
     {pen_to, 0, PLANE},                         // 18 move
     {pen_to, 1, PLANE},                         // 19 line

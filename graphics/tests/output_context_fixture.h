@@ -11,6 +11,7 @@
 
 #include "foundation/errors.h"
 #include "graphics/gfx_state.h"
+#include "graphics/octx_view.h"
 #include "graphics/output_context.h"
 #include "graphics/output_context_impl.h"
 #include "graphics/paint_context.h"
@@ -37,6 +38,15 @@ struct Statement : ArgBlock {
   }
 };
 
+// The front view the projection starts with (rotation 0 at elevation 90,
+// parallel) and no shading, for the cases after a 3D one.
+inline void reset_projection() {
+  const Point3 zero{0, 0, 0};
+  const OctxView front{0, 90, 50, 50, 1001};
+  octx_view_set(&zero, &zero, &front, 0);
+  octx_view_shading_off();
+}
+
 class OutputContextTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -58,6 +68,7 @@ class OutputContextTest : public ::testing::Test {
   }
   void TearDown() override {
     while (current_output_context != nullptr) pop_output_context();
+    reset_projection();
     while (gfx_pop_state()) {
     }
     gfx_context_depth = 0;

@@ -57,90 +57,58 @@ struct CoordsCase {
   const char *name;
   Rect area;
   int opcode;
-  double min_x, min_y, max_x, max_y;
+  double bounds[4];  // min x, min y, max x, max y
   Rect world;
-  double scale_x, scale_y, origin_x, origin_y;
+  double expected[4];  // scale x, scale y, origin x, origin y
 };
 
 TEST_F(OutputContextPush, CoordinateStatementsSetScalesAndWorld) {
   const CoordsCase cases[] = {
-      {"axes stretched", {0, 0, 100, 200}, 2, 0, 0, 10, 10, {0, 0, 7500, 7500}, 750, 750, 0, 0},
+      {"axes stretched", {0, 0, 100, 200}, 2, {0, 0, 10, 10}, {0, 0, 7500, 7500}, {750, 750, 0, 0}},
       {"aspect kept: x centred",
        {0, 0, 100, 200},
        1,
-       0,
-       0,
-       10,
-       10,
+       {0, 0, 10, 10},
        {0, 0, 3750, 7500},
-       375,
-       375,
-       -5,
-       0},
+       {375, 375, -5, 0}},
       {"aspect kept: y centred",
        {0, 0, 200, 100},
        1,
-       0,
-       0,
-       10,
-       10,
+       {0, 0, 10, 10},
        {0, 0, 7500, 3750},
-       375,
-       375,
-       0,
-       -5},
+       {375, 375, 0, -5}},
       {"equal bounds widen",
        {0, 0, 100, 200},
        2,
-       3,
-       0,
-       3,
-       10,
+       {3, 0, 3, 10},
        {0, 0, 7500, 7500},
-       7500,
-       750,
-       2.5,
-       0},
+       {7500, 750, 2.5, 0}},
       {"a reversed axis keeps its sign",
        {0, 0, 100, 200},
        1,
-       0,
-       10,
-       10,
-       0,
+       {0, 10, 10, 0},
        {0, 0, 3750, 7500},
-       375,
-       -375,
-       -5,
-       10},
+       {375, -375, -5, 10}},
       {"a flat area keeps a scale",
        {0, 0, 1, 10000},
        1,
-       0,
-       0,
-       10,
-       10,
+       {0, 0, 10, 10},
        {0, 0, 1, 7500},
-       0.1,
-       0.1,
-       -37495,
-       0},
+       {0.1, 0.1, -37495, 0}},
   };
   for (const CoordsCase &c : cases) {
     SCOPED_TRACE(c.name);
     ASSERT_EQ(push_output_context(c.area.top, c.area.left, c.area.bottom, c.area.right), 1);
     Statement s(c.opcode);
-    s.at(c.min_x, c.min_y).at(c.max_x, c.max_y);
+    s.at(c.bounds[0], c.bounds[1]).at(c.bounds[2], c.bounds[3]);
     EXPECT_EQ(run(s), 1);
     const OutputContext *o = current_output_context;
     EXPECT_EQ(o->world.top, c.world.top);
     EXPECT_EQ(o->world.left, c.world.left);
     EXPECT_EQ(o->world.bottom, c.world.bottom);
     EXPECT_EQ(o->world.right, c.world.right);
-    EXPECT_DOUBLE_EQ(o->scale[0], c.scale_x);
-    EXPECT_DOUBLE_EQ(o->scale[1], c.scale_y);
-    EXPECT_DOUBLE_EQ(o->origin[0], c.origin_x);
-    EXPECT_DOUBLE_EQ(o->origin[1], c.origin_y);
+    const double got[4] = {o->scale[0], o->scale[1], o->origin[0], o->origin[1]};
+    for (int i = 0; i < 4; i++) EXPECT_DOUBLE_EQ(got[i], c.expected[i]) << i;
     EXPECT_EQ(o->keep_aspect, c.opcode == 1 ? 1 : 0);
     pop_output_context();
   }

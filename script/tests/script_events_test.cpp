@@ -264,6 +264,8 @@ TEST_F(ScriptEventsTest, ANamedSetLetsAWorksheetWindowHaveOnlySomeKinds) {
   namedset_current_set = reinterpret_cast<ToolSet *>(&some_set);
   script_fire_event(s, EVENT_KEY, nullptr, window_);
   EXPECT_EQ(cell("A1"), 0);
+  // A paint handler draws into the window's content: it needs an area.
+  window_->port.view = Rect{0, 0, 99, 99};
   script_fire_event(s, EVENT_PAINT, nullptr, window_);
   EXPECT_EQ(cell("A2"), 2);
   // Without a window the kind goes on.

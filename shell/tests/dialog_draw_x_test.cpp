@@ -13,6 +13,7 @@
 
 #include "formula/tests/script_text_fixture.h"
 #include "foundation/errors.h"
+#include "graphics/octx_view.h"
 #include "graphics/output_context.h"
 #include "shell/dialog_window.h"
 #include "shell/tests/event_fixture.h"
@@ -131,6 +132,11 @@ class DialogDrawX : public BuiltCommandsTest {
   void TearDown() override {
     close_all_dialogs();
     discard_queued_events();
+    // The front view the projection starts with, for the cases after.
+    const Point3 zero{0, 0, 0};
+    const OctxView front{0, 90, 50, 50, 1001};
+    octx_view_set(&zero, &zero, &front, 0);
+    octx_view_shading_off();
     window_options = saved_options_;
     pending_error = PendingError{};
   }
