@@ -93,7 +93,8 @@ int abandon_push(OutputContext *record, OutputContext *previous) {
 }  // namespace
 
 int push_output_context(int32_t top, int32_t left, int32_t bottom, int32_t right) {
-  if (right <= left || bottom <= top) return 0;
+  // Nothing to draw on without a device table.
+  if (dev_ops == nullptr || right <= left || bottom <= top) return 0;
   OutputContext *previous = current_output_context;
   if (!gfx_push_state()) return 0;
   gfx_context_depth++;
