@@ -13,6 +13,7 @@
 
 #include "formula/tests/script_text_fixture.h"
 #include "foundation/errors.h"
+#include "graphics/gfx_state.h"
 #include "graphics/octx_view.h"
 #include "graphics/output_context.h"
 #include "shell/dialog_window.h"
@@ -132,11 +133,14 @@ class DialogDrawX : public BuiltCommandsTest {
   void TearDown() override {
     close_all_dialogs();
     discard_queued_events();
-    // The front view the projection starts with, for the cases after.
+    // The front view the projection starts with, for the cases after; the
+    // graphics state it sets is dropped again.
     const Point3 zero{0, 0, 0};
     const OctxView front{0, 90, 50, 50, 1001};
+    gfx_push_state();
     octx_view_set(&zero, &zero, &front, 0);
     octx_view_shading_off();
+    gfx_pop_state();
     window_options = saved_options_;
     pending_error = PendingError{};
   }
