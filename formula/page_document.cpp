@@ -1,7 +1,7 @@
 // Page-254 functions of documents and windows: names and texts of
 // references and cells, fields of the current document, the pending
 // error, the front window, the placement of new windows, memory in use,
-// the drawing layer and format pictures.
+// measures in the drawing context and format pictures.
 #include <unistd.h>
 
 #include <cstdint>
@@ -64,8 +64,8 @@ enum {
   DOC_FORMULA_TEXT = 148,
   DOC_VIEW_3 = 149,
   DOC_VIEW_4 = 150,
-  DOC_DRAW_TEXT_VALUE = 151,
-  DOC_DRAW_VALUE = 152,
+  DOC_USER_TEXT_WIDTH = 151,
+  DOC_USER_LINE_HEIGHT = 152,
   DOC_CHECK_FORMAT = 163,
 };
 
@@ -158,13 +158,29 @@ void formula_text(ValueRecord *v) {
 
 // 163: -1 for a text that compiles as a format picture, else the position
 // of the first character that does not; 0 for a value that is no text.
-void check_format(ValueRecord *v) {
-  if (v->tag != VAL_HEAP_TEXT && v->tag != VAL_OWNED_TEXT) return page_set_number(v, 0);
-  LenString text[PSTR_MAX_LEN + 1];
+// A copy of the text argument into `text` (PSTR_MAX_LEN + 1 bytes), which
+// outlives the value; false for a value that is no text.
+bool text_argument(const ValueRecord *v, LenString *text) {
+  if (v->tag != VAL_HEAP_TEXT && v->tag != VAL_OWNED_TEXT) return false;
   const LenString *source = val_text(v);
   text[0] = 0;
   if (source != nullptr) std::memcpy(text, source, source[0] + 1u);
+  return true;
+}
+
+void check_format(ValueRecord *v) {
+  LenString text[PSTR_MAX_LEN + 1];
+  if (!text_argument(v, text)) return page_set_number(v, 0);
   page_set_number(v, compile_format_picture(text));
+}
+
+// 151: the text's width in the drawing context's user units; 0 outside
+// a context and for a value that is no text.
+void user_text_width(ValueRecord *v) {
+  LenString text[PSTR_MAX_LEN + 1];
+  double width = 0;
+  if (text_argument(v, text)) gfx_user_text_width(text, &width);
+  page_set_number(v, width);
 }
 
 // 81: whether the front document window's document (or script) differs
@@ -250,7 +266,7 @@ bool pushes_result(int id) {
     case DOC_MODIFIED:
     case DOC_WINDOW_KIND:
     case DOC_MEMORY:
-    case DOC_DRAW_VALUE:
+    case DOC_USER_LINE_HEIGHT:
     case DOC_VIEW_1:
     case DOC_VIEW_2:
     case DOC_VIEW_3:
@@ -287,9 +303,8 @@ void pushed_value(ValueRecord *v, int id) {
     case DOC_MEMORY:
       v->number = static_cast<double>(reinterpret_cast<uintptr_t>(sbrk(0)));
       return;
-    case DOC_DRAW_VALUE:
-      // Scripts do not draw yet, so the drawing layer has no value.
-      v->number = 0;
+    case DOC_USER_LINE_HEIGHT:
+      gfx_user_line_height(&v->number);
       return;
     case DOC_VIEW_1:
     case DOC_VIEW_2:
@@ -341,9 +356,8 @@ bool page_document_function(ValueRecord **top, int id) {
     case DOC_PASSWORD_FLAG:
       password_slot(v, id);
       return true;
-    case DOC_DRAW_TEXT_VALUE:
-      // Scripts do not draw yet: the text is released and the value is 0.
-      page_set_number(v, 0);
+    case DOC_USER_TEXT_WIDTH:
+      user_text_width(v);
       return true;
     default:
       break;

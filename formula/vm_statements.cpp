@@ -344,7 +344,7 @@ VmStep vm_run_statement(VmRun *run, int op) {
   exec_command(command);
   arg_block_end = saved_block_end;
   if (pending_error.pending_code != 0) script_report_runtime_error(pending_error.text, 1);
-  if (offscreen_drawing_flag == 0) {
+  if (gfx_context_depth == 0) {
     if (command[0] <= LAST_CELL_COMMAND) update_sheet_windows(1);
     handle_exposures();
   }
@@ -434,7 +434,7 @@ ValueRecord *vm_runtime_error(ValueRecord *top, int message, uint32_t mask) {
   report_error_text(text, message);
   // The posted text, when it was taken, so the report can add the line.
   script_report_runtime_error(pending_error.pending_code == message ? pending_error.text : text, 1);
-  if (offscreen_drawing_flag == 0) handle_exposures();
+  if (gfx_context_depth == 0) handle_exposures();
   // A handler of the error may have grown the stack.
   vm_sp = vstack_at(sp_index);
   return vstack_at(index);

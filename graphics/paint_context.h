@@ -5,10 +5,14 @@
 
 #include <cstdint>
 
-// Opens a drawing context clipped to the rectangle; 0 when none can be
-// had. Raises offscreen_drawing_flag while it is open.
+// Opens a drawing context for the rectangle (the caller's coordinates),
+// clipped to it, with default coordinates 0..1 on both axes; it becomes
+// current and gfx_context_depth rises. 0, with nothing changed, for an
+// empty rectangle or when memory runs out (error 21 posted).
 int push_output_context(int32_t top, int32_t left, int32_t bottom, int32_t right);
-// Closes the context push_output_context opened.
-void pop_output_context();
+// Ends the current context (its clips, its graphics state) and makes the
+// previous one current, with drawing suspended (gfx_context_depth 0).
+// The result of popping the graphics state.
+int pop_output_context();
 
 #endif

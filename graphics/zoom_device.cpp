@@ -252,7 +252,7 @@ template <typename Measure>
 int32_t source_metric(Measure m, int32_t (*to_source)(const ZoomMapping *, int32_t)) {
   Forward f = forward_begin();
   int32_t result;
-  if (offscreen_drawing_flag != 0) {
+  if (gfx_context_depth != 0) {
     result = m(f);
     if (f.level != nullptr)
       result = print_preview_shown ? static_cast<int32_t>(result * print_preview_scale)

@@ -63,7 +63,7 @@ int16_t exec_command(const uint8_t *block) {
   settle_selection_change();
 
   CommandContext context{};
-  context.offscreen = offscreen_drawing_flag != 0;
+  context.offscreen = gfx_context_depth != 0;
   context.active = find_window(WIN_SELECT_ACTIVE);
   context.active_kind =
       context.active != nullptr && !context.offscreen ? win_kind(context.active) : -1;

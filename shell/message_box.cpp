@@ -29,7 +29,7 @@ int16_t default_answer(int buttons) {
     case MSGBOX_RETRY:
     case MSGBOX_SAVE:
     case MSGBOX_SAVE_DISCARD:
-      return offscreen_drawing_flag != 0 ? BOX_ANSWER_FIRST : BOX_ANSWER_CANCEL;
+      return gfx_context_depth != 0 ? BOX_ANSWER_FIRST : BOX_ANSWER_CANCEL;
     default:
       return BOX_ANSWER_FIRST;
   }
@@ -49,7 +49,7 @@ bool debugger_takes(const char *text) {
 }  // namespace
 
 bool box_blocked() {
-  return offscreen_drawing_flag != 0 || poll_user_interrupt() != 0 ||
+  return gfx_context_depth != 0 || poll_user_interrupt() != 0 ||
          (window_options & WINDOW_OPTION_BOX_UP) != 0;
 }
 

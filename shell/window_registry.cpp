@@ -19,7 +19,7 @@ RegistryLists registry_lists;
 uint16_t script_run_state_word() { return debugger_state; }
 bool script_modal_state() { return (debugger_state & 0x2002) != 0; }
 bool debugger_stepping() { return (debugger_state & 0x1002) == 0x1002; }
-bool drawing_into_context() { return offscreen_drawing_flag != 0; }
+bool drawing_into_context() { return gfx_context_depth != 0; }
 
 WindowRecord **reg_head_slot(int type) {
   switch (type) {

@@ -59,7 +59,7 @@ class ZoomTest : public ::testing::Test {
     gfx_polyline_recording = 0;
     print_preview_shown = 0;
     print_preview_scale = 1.0;
-    offscreen_drawing_flag = 0;
+    gfx_context_depth = 0;
     memcpy(device_tables, saved_tables_, sizeof saved_tables_);
     memcpy(update_region_tables, saved_update_, sizeof saved_update_);
     dev_ops = saved_ops_;
@@ -418,7 +418,7 @@ TEST_F(ZoomTest, MetricsUnderTheGraphicsMappingComeInUnzoomedTwips) {
 
 TEST_F(ZoomTest, ScriptDrawingGetsWidthsBackInSourceUnits) {
   push(Rect{0, 0, 14399, 14399}, 1440, 1440, Rect{0, 0, 959, 959}, 96);
-  offscreen_drawing_flag = 1;
+  gfx_context_depth = 1;
   int32_t saved_metric = recording_metric;
   recording_metric = 96;
   static const LenString text[] = "\x01x";

@@ -69,7 +69,7 @@ class DispatchTest : public DepsTest {
     product_record = saved_product_;
     for (int i = 0; i < 4; i++) default_window_rect[i] = saved_rect_[i];
     debugger_state = saved_debugger_;
-    offscreen_drawing_flag = 0;
+    gfx_context_depth = 0;
     quit_mode = 0;
     quit_requested = 0;
     interrupt_flag = 0;
@@ -142,7 +142,7 @@ TEST_F(DispatchTest, RefusedCommandsPostTheirMessageWithTheModeName) {
 
 TEST_F(DispatchTest, CommandsWithoutABuiltExecutorPostNotAvailable) {
   open_window(WINDOW_KIND_WORKSHEET);
-  for (int command : {8, 20, 21, 22, 28, 31, 32, 33, 36, 49, 50, 52, 57, 59}) {
+  for (int command : {8, 20, 21, 22, 28, 31, 32, 33, 49, 50, 52, 57, 59}) {
     clear_error();
     EXPECT_EQ(run(command_block(command).byte(0).byte(0).byte(0)), 0) << command;
     EXPECT_EQ(error(), ERR_NOT_AVAILABLE) << command;
@@ -307,7 +307,7 @@ TEST_F(DispatchTest, DefaultWindowRectangleIsConvertedFromTwips) {
 }
 
 TEST_F(DispatchTest, OffScreenDrawingNarrowsTheCommands) {
-  offscreen_drawing_flag = 1;
+  gfx_context_depth = 1;
   pending_executors.open_command = [](const uint8_t *, const uint8_t **) { return ++seen.calls; };
   pending_executors.gfx_set_context_attribute = record_block;
   EXPECT_EQ(run(command_block(CMD_OPEN).byte(0)), 0);
@@ -414,7 +414,7 @@ TEST_F(DispatchTest, CommandsUpTo27EndTheRecordedOperation) {
     run(b);
     EXPECT_EQ(operation_record.kind, OPREC_CLEAR) << int(b.bytes[0]);
   }
-  offscreen_drawing_flag = 1;
+  gfx_context_depth = 1;
   operation_record.kind = OPREC_CLEAR;
   run(command_block(CMD_QUIT).byte(255));
   EXPECT_EQ(operation_record.kind, OPREC_CLEAR);

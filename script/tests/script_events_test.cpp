@@ -20,6 +20,7 @@
 #include "shell/event_window.h"
 #include "shell/window_kinds.h"
 #include "shell/window_registry.h"
+#include "testsupport/recording_device.h"
 
 namespace {
 
@@ -264,7 +265,14 @@ TEST_F(ScriptEventsTest, ANamedSetLetsAWorksheetWindowHaveOnlySomeKinds) {
   namedset_current_set = reinterpret_cast<ToolSet *>(&some_set);
   script_fire_event(s, EVENT_KEY, nullptr, window_);
   EXPECT_EQ(cell("A1"), 0);
+  // A paint handler draws into the window's content: it needs an area
+  // and a device.
+  window_->port.view = Rect{0, 0, 99, 99};
+  DeviceOps device = recording_device_ops();
+  DeviceOps *saved_ops = dev_ops;
+  dev_ops = &device;
   script_fire_event(s, EVENT_PAINT, nullptr, window_);
+  dev_ops = saved_ops;
   EXPECT_EQ(cell("A2"), 2);
   // Without a window the kind goes on.
   script_fire_event(s, EVENT_KEY, nullptr, nullptr);

@@ -63,7 +63,7 @@ class MessageBoxTest : public ::testing::Test {
     cursor_ops = {still_clock, no_shape};
     window_options = 0;
     interrupt_flag = 0;
-    offscreen_drawing_flag = 0;
+    gfx_context_depth = 0;
     notices_enabled = alerts_enabled = 1;
     box_result = 0;
     current_cursor_kind = CURSOR_NORMAL;
@@ -73,7 +73,7 @@ class MessageBoxTest : public ::testing::Test {
     cursor_ops = system_cursor_ops;
     window_options = 0;
     interrupt_flag = 0;
-    offscreen_drawing_flag = 0;
+    gfx_context_depth = 0;
     notices_enabled = alerts_enabled = 1;
     current_cursor_kind = CURSOR_NORMAL;
   }
@@ -101,7 +101,7 @@ TEST_F(MessageBoxTest, WithoutABoxEachSetGivesItsDefault) {
     EXPECT_EQ(box_count, count + 1);
     EXPECT_EQ(window_options & WINDOW_OPTION_BOX_UP, 0);
   }
-  offscreen_drawing_flag = 1;
+  gfx_context_depth = 1;
   use_fake();
   for (const auto &c : kDefaults)
     EXPECT_EQ(win_message_box("text", nullptr, c.set), c.answer_drawing) << c.set;

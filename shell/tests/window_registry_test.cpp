@@ -72,10 +72,10 @@ TEST_F(WindowFixture, DocumentGroupIsNoneWhileDrawingIntoAHelpWindow) {
   EXPECT_EQ(find_window(WIN_SELECT_DOC_GROUP), group);
   Port *saved_port = current_port;
   current_port = &help->port;
-  offscreen_drawing_flag = 1;
+  gfx_context_depth = 1;
   EXPECT_EQ(find_window(WIN_SELECT_DOC_GROUP), nullptr);
   EXPECT_EQ(find_window(WINDOW_KIND_HELP), help);  // the context's own kind
-  offscreen_drawing_flag = 0;
+  gfx_context_depth = 0;
   current_port = saved_port;
 }
 

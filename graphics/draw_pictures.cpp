@@ -1,0 +1,87 @@
+// The picture statement: named pictures drawn into rectangles with the
+// context's picture mode, their flags put back afterwards.
+#include <cstdint>
+#include <vector>
+
+#include "foundation/pstring.h"
+#include "graphics/device.h"
+#include "graphics/draw_statement_impl.h"
+#include "graphics/output_context_impl.h"
+#include "graphics/pict_record.h"
+#include "script/args.h"
+#include "sheet/picture_names.h"
+
+namespace {
+
+enum ItemKind : uint8_t { ITEM_END = 0, ITEM_FIRST = 1, ITEM_SECOND = 2, ITEM_RECT = 3 };
+
+constexpr uint16_t kModeBits = 0x3;
+
+// Each picture's own flags, taken the first time it is named, so that a
+// picture named twice gets its own flags back and not the mode.
+class RememberedFlags {
+ public:
+  void note(PictRecord *picture) {
+    for (const Entry &e : entries_)
+      if (e.picture == picture) return;
+    entries_.push_back(Entry{picture, picture->flags});
+  }
+  ~RememberedFlags() {
+    for (auto e = entries_.rbegin(); e != entries_.rend(); ++e) e->picture->flags = e->flags;
+  }
+
+ private:
+  struct Entry {
+    PictRecord *picture;
+    uint16_t flags;
+  };
+  std::vector<Entry> entries_;
+};
+
+PictRecord *named_picture(DrawStatement &s, RememberedFlags *remembered) {
+  LenString name[PSTR_MAX_LEN + 2];
+  if (!arg_as_string(&s.cursor, name)) return nullptr;
+  PictRecord *picture = picture_find(name);
+  if (picture == nullptr) return nullptr;
+  remembered->note(picture);
+  const uint16_t mode = s.context->picture_mode;
+  picture->flags = static_cast<uint16_t>((picture->flags & ~kModeBits) | mode);
+  return picture;
+}
+
+int draw_into(DrawStatement &s, const PictRecord *first, const PictRecord *second) {
+  Point a, b;
+  if (!octx_read_point(&s.cursor, &a) || !octx_read_point(&s.cursor, &b)) return -1;
+  if (first == nullptr) return -1;
+  dev_ops->push_clip();
+  dev_ops->clip_rect(a.v, a.h, b.v, b.h);
+  const int result = dev_ops->picture(first, second, a.v, a.h, b.v, b.h);
+  dev_ops->pop_clip();
+  return result;
+}
+
+}  // namespace
+
+int draw_statement_pictures(DrawStatement &s, int) {
+  RememberedFlags remembered;
+  PictRecord *first = nullptr;
+  PictRecord *second = nullptr;
+  int result = 0;
+  for (;;) {
+    switch (arg_raw_byte(&s.cursor)) {
+      case ITEM_END:
+        return result;
+      case ITEM_FIRST:
+        first = named_picture(s, &remembered);
+        break;
+      case ITEM_SECOND:
+        second = named_picture(s, &remembered);
+        break;
+      case ITEM_RECT:
+        if (int drawn = draw_into(s, first, second); drawn >= 0) result = drawn;
+        break;
+      default:
+        break;
+    }
+  }
+}
