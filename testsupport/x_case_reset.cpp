@@ -1,7 +1,7 @@
 // Every case of a test program on the shared display ends with the toolkit
 // and the program's process-wide words as it found them: what a case leaves
-// behind (a key down, a grab, an armed timeout, queued input, the screen
-// device current, a fake event's time, a window left open) would reach the
+// behind (a key down, a grab, an armed timeout, queued input, a fake
+// event's time, a window left open) would reach the
 // next case, and the cases would depend on their order.
 // The test framework before the X headers, whose macros clash with it.
 // clang-format off
@@ -17,9 +17,7 @@
 
 #include "foundation/errors.h"
 #include "foundation/hooks.h"
-#include "graphics/device.h"
 #include "graphics/output_context.h"
-#include "graphics/port.h"
 #include "script/debugger.h"
 #include "script/menu_bar.h"
 #include "script/namedset_list.h"
@@ -49,8 +47,8 @@ namespace {
 
 constexpr int kDrainTimeoutMs = 10000;
 
-// A process-wide word a case or a suite's set-up may change (a device or
-// handler table it installs, an option, a fake event's time, the window
+// A process-wide word a case or a suite's set-up may change (a handler
+// table it installs, an option, a fake event's time, the window
 // it made current) and its bytes when the suite and the case began. Only
 // words that own nothing: a word put back leaks nothing and frees nothing.
 enum KeptLevel { KEPT_SUITE, KEPT_CASE, KEPT_LEVELS };
@@ -67,10 +65,7 @@ KeptWord kept(T &word) {
 }
 
 std::vector<KeptWord> &kept_words() {
-  static std::vector<KeptWord> words = {kept(dev_ops),
-                                        kept(update_ops),
-                                        kept(current_port),
-                                        kept(last_event_time),
+  static std::vector<KeptWord> words = {kept(last_event_time),
                                         kept(window_options),
                                         kept(pending_error),
                                         kept(debugger_state),
@@ -104,7 +99,6 @@ std::vector<KeptWord> &kept_words() {
                                         kept(expose_wait_ms),
                                         kept(structure_wait_ms),
                                         kept(clip_answer_timeout_ms),
-                                        kept(desktop_rect),
                                         kept(menu_active_bar),
                                         kept(menu_bar_widget),
                                         kept(menu_focus_pending),
