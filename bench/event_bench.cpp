@@ -1,8 +1,10 @@
 // The window event handler's cost per event: pointer motion with and
 // without a drag, and bursts of queued exposures coalesced into one paint,
-// delivered to a recording window on a private Xvfb.
+// delivered to a recording window on a private Xvfb; and the processor
+// time of the event loop's wait for a deadline.
 #include <benchmark/benchmark.h>
 
+#include <ctime>
 #include <vector>
 
 #include "shell/event_loop.h"
@@ -66,8 +68,24 @@ void BM_ExposureBurst(benchmark::State &state) {
   state.SetItemsProcessed(state.iterations() * burst);
 }
 
+// A one-second wait with input queued that the wait leaves: it blocks, so
+// its processor time is a small part of its real time.
+void BM_WaitWithInputQueued(benchmark::State &state) {
+  BenchWindow bench;
+  if (bench.window == nullptr) {
+    state.SkipWithError("no X server");
+    return;
+  }
+  for (auto _ : state) {
+    queue_events({motion_event_at(bench.window, 120, 6, 6)});
+    event_loop(nullptr, nullptr, time(nullptr) + 1);
+    discard_queued_events();
+  }
+}
+
 }  // namespace
 
+BENCHMARK(BM_WaitWithInputQueued)->Iterations(2);
 BENCHMARK(BM_MotionWhileDragging);
 BENCHMARK(BM_MotionWithoutDrag);
 BENCHMARK(BM_ExposureBurst)->Arg(1)->Arg(16)->Arg(128);

@@ -1,4 +1,4 @@
-# vorla_subsystem(NAME [ALONE] [PER_TEST] [SYSTEM lib...])
+# vorla_subsystem(NAME [ALONE] [SYSTEM lib...])
 # One static library per subsystem folder, vorla_NAME (plain "help" is a
 # target CMake keeps for itself): every .cpp of the folder and of its
 # subfolders (not of tests/, not main.cpp). Its tests are every tests/*.cpp, built into one
@@ -8,9 +8,6 @@
 # private Xvfb (testsupport/xvfb_fixture.h): under the sanitizers starting
 # a process and a server costs more than most cases take. Every fixture
 # leaves the toolkit as it found it, so the cases do not depend on order.
-# PER_TEST: each case is a CTest test of its own, in a process of its own
-# (the shell's cases still disturb each other when the machine is loaded:
-# late events of one case reach the next).
 #
 # ALONE: the library depends on no other subsystem (the foundation, which
 # reaches the layers above it only through its hooks); its tests link it
@@ -19,7 +16,7 @@
 # and link every subsystem library as one group (subsystems above the
 # foundation call each other both ways; see vorla_link_all() below).
 function(vorla_subsystem name)
-  cmake_parse_arguments(ARG "ALONE;PER_TEST" "" "SYSTEM" ${ARGN})
+  cmake_parse_arguments(ARG "ALONE" "" "SYSTEM" ${ARGN})
   # Matched relative to the folder: a checkout may itself lie under a
   # folder called tests.
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}
@@ -81,15 +78,9 @@ function(vorla_subsystem name)
       endif()
       # The leak checker skips what the toolkit keeps by design.
       set(lsan_env LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tools/lsan-suppressions.txt)
-      if(ARG_PER_TEST)
-        gtest_discover_tests(${name}_tests DISCOVERY_TIMEOUT 60
-                             WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-                             PROPERTIES ENVIRONMENT ${lsan_env})
-      else()
-        add_test(NAME ${name}_tests COMMAND ${name}_tests
-                 WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
-        set_tests_properties(${name}_tests PROPERTIES ENVIRONMENT ${lsan_env})
-      endif()
+      add_test(NAME ${name}_tests COMMAND ${name}_tests
+               WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+      set_tests_properties(${name}_tests PROPERTIES ENVIRONMENT ${lsan_env})
     endif()
   endif()
 endfunction()

@@ -10,6 +10,7 @@
 #include "foundation/messages.h"
 #include "foundation/pstring.h"
 #include "foundation/startup_globals.h"
+#include "graphics/device.h"
 #include "graphics/xdisplay.h"
 #include "shell/display_facts.h"
 #include "shell/event_loop.h"
@@ -78,22 +79,33 @@ Display *event_display() {
   return display;
 }
 
-bool screen_device_start() {
+namespace {
+
+// Starts the device once per process; 1 when it runs.
+int start_screen_device_once() {
   static int started = -1;
-  if (started >= 0) return started == 1;
+  if (started >= 0) return started;
   Display *display = event_display();
-  if (display == nullptr) return (started = 0) == 1;
+  if (display == nullptr) return started = 0;
   LenString name[PSTR_MAX_LEN + 1];
-  if (load_message_file(c_to_pstr(VORLA_BUILD_DATA_DIR "/msgs.dat", name)) != 1)
-    return (started = 0) == 1;
+  if (load_message_file(c_to_pstr(VORLA_BUILD_DATA_DIR "/msgs.dat", name)) != 1) return started = 0;
   setenv("VORLA_FONTDIR", "/usr/share/fonts/type1/urw-base35", 0);
   if (startup_globals.search_dir == nullptr || startup_globals.search_dir[0] == '\0')
     startup_globals.search_dir = const_cast<char *>(VORLA_BUILD_DATA_DIR);
   DisplayOptions options{0, 0, false, 9999};
-  started = start_display_device(display, &options);
+  return started = start_display_device(display, &options);
+}
+
+}  // namespace
+
+// The case reset puts back the tables a case found: every case that draws
+// on the screen makes them current again.
+bool screen_device_start() {
+  if (start_screen_device_once() != 1) return false;
+  dev_select(DEVICE_SCREEN);
   // As core initialisation does: windows queue what they cannot paint now.
-  if (started == 1) upd_install_screen_table();
-  return started == 1;
+  upd_install_screen_table();
+  return true;
 }
 
 bool await_window_manager(Display *display) {

@@ -15,7 +15,8 @@ Display *event_display();
 // The shared display when a case has opened it, else null.
 Display *event_display_if_open();
 // Starts the screen device once, with the built message file and font
-// catalogues; false when it cannot be started.
+// catalogues, and makes it and its update region table current for the
+// calling case; false when it cannot be started.
 bool screen_device_start();
 // Starts mwm on the display and waits (bounded) until it manages the
 // screen; false when it did not come up.

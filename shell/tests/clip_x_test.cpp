@@ -6,7 +6,6 @@
 #include <X11/Intrinsic.h>
 #include <X11/Xatom.h>
 
-#include <chrono>
 #include <string>
 #include <vector>
 
@@ -31,11 +30,6 @@
 namespace {
 
 constexpr int kClientMs = 10000;
-using Clock = std::chrono::steady_clock;
-
-long elapsed_ms(Clock::time_point since) {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - since).count();
-}
 
 std::string read_clipboard(const std::string &target) {
   return x_client_output({"xclip", "-o", "-selection", "clipboard", "-t", target});
@@ -209,10 +203,10 @@ TEST_F(ClipX, OwnerThatNeverAnswersGivesNoData) {
   Window window = XCreateSimpleWindow(silent, DefaultRootWindow(silent), 0, 0, 1, 1, 0, 0, 0);
   XSetSelectionOwner(silent, XInternAtom(silent, "CLIPBOARD", False), window, CurrentTime);
   XSync(silent, False);
+  // A wait that did not end at the answer's timeout would hold the case
+  // until the case watchdog ends it.
   clip_answer_timeout_ms = 200;
-  const Clock::time_point start = Clock::now();
   EXPECT_EQ(clip_content_type(), CLIP_NONE);
-  EXPECT_LT(elapsed_ms(start), kClientMs);
   EXPECT_EQ(clip_held.kind, CLIP_NONE);
   EXPECT_EQ(clip_held.length, 0);
   XCloseDisplay(silent);

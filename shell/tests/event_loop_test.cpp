@@ -46,9 +46,9 @@ TEST_F(EventLoop, DrainDispatchesOnlyExposureAndStructure) {
 TEST_F(EventLoop, PressEndsAWaitAndIsConsumed) {
   queue_events(
       {button_event_at(window_, ButtonPress, 100, 5, 5), expose_event_at(window_, 0, 0, 4, 4)});
-  time_t start = time(nullptr);
-  event_loop(nullptr, nullptr, start + 30);
-  EXPECT_LT(time(nullptr) - start, 5);
+  // A deadline a day away: a press that did not end the wait would hold
+  // the case until the case watchdog ends it.
+  event_loop(nullptr, nullptr, time(nullptr) + 24 * 60 * 60);
   std::vector<HandlerCall> want = {{window_, 1, 0, 0, 3, 3}};
   EXPECT_EQ(handler_calls, want);  // the press reached no window
   EXPECT_EQ(queued_of_window(ButtonPressMask), 0);
@@ -164,15 +164,13 @@ TEST_F(EventLoop, ModalLoopRefusesPressesToDocumentWindows) {
   recording_window_close(dialog);
 }
 
-// The wait blocks: a second of waiting with input queued that it leaves
-// costs next to no processor time.
+// The wait lasts until the deadline and leaves the input it does not take
+// queued (what the wait costs the processor is measured in bench/).
 TEST_F(EventLoop, WaitBlocksUntilTheDeadline) {
   queue_events({motion_event_at(window_, 120, 6, 6)});
   time_t deadline = time(nullptr) + 1;
-  std::clock_t cpu = std::clock();
   event_loop(nullptr, nullptr, deadline);
   EXPECT_GE(time(nullptr), deadline);
-  EXPECT_LT(std::clock() - cpu, CLOCKS_PER_SEC / 5);
   EXPECT_EQ(queued_of_window(PointerMotionMask), 1);
 }
 

@@ -13,6 +13,7 @@
 
 #include "foundation/chartables.h"
 #include "foundation/messages.h"
+#include "shell/menu_bar_motif_impl.h"
 #include "shell/tests/event_fixture.h"
 #include "testsupport/x_session.h"
 
@@ -175,6 +176,10 @@ TEST_F(KeyEventsX, AltWithAMenusMnemonicGoesToTheMenuBar) {
   XtRealizeWidget(shell);
   win_port(window_)->drawable = 4242;
   menu_focus_pending = 0;
+  // This bar has no cascades of its own: one a suite before showed in the
+  // shared bar would take the key instead.
+  MenuBarCache *const shown = menu_current_cache;
+  menu_current_cache = nullptr;
 
   press('f', Mod1Mask);
   XSync(display_, False);
@@ -189,6 +194,7 @@ TEST_F(KeyEventsX, AltWithAMenusMnemonicGoesToTheMenuBar) {
   EXPECT_EQ(key_calls,
             (std::vector<KeyCallRecord>{{11, ExternalToInternalTable['g'], KEYMOD_ALT}}));
 
+  menu_current_cache = shown;
   menu_bar_widget = nullptr;
   // No X window is 4242: leaving the registry would set its cursor.
   win_port(window_)->drawable = 0;

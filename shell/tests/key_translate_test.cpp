@@ -206,14 +206,17 @@ TEST_F(KeyTranslate, ACharacterTheTranslationDropsBecomesTheStandIn) {
 class KeyScripts : public KeyTranslate {
  protected:
   static void SetUpTestSuite() {
+    // The message file a suite before loaded stays for the suites after.
+    messages_were_loaded_ = message_file.range_count != 0;
     LenString name[PSTR_MAX_LEN + 2];
     ASSERT_EQ(load_commands_file(c_to_pstr(VORLA_BUILD_DATA_DIR "/cmds.dat", name)), 1);
     ASSERT_EQ(load_message_file(c_to_pstr(VORLA_BUILD_DATA_DIR "/msgs.dat", name)), 1);
   }
   static void TearDownTestSuite() {
-    msgfile_unload();
+    if (!messages_were_loaded_) msgfile_unload();
     cmdfile_unload();
   }
+  static inline bool messages_were_loaded_ = false;
 };
 
 TEST_F(KeyScripts, TheKeysScriptTextsRunCleanly) {

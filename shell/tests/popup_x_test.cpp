@@ -222,14 +222,11 @@ TEST_F(PopupX, RefusedGrabEndsWithoutChoice) {
       },
       nullptr);
   device_set_port(window_);
-  const Clock::time_point start = Clock::now();
   popup_markers(kOpenV, kOpenH, &result);
-  const auto took =
-      std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
   XUngrabPointer(other, CurrentTime);
   XCloseDisplay(other);
   EXPECT_EQ(result, -1);
-  EXPECT_LT(took, kTimeoutMs);
+  EXPECT_NE(armed, 0u) << "the run ended only when the test took the menu down";
   EXPECT_EQ(object_drag_active, 1);
   EXPECT_EQ(popup_pending, 0);
   EXPECT_EQ(shown_menu(), nullptr);

@@ -32,6 +32,8 @@ class WindowExec : public ::testing::Test {
     saved_options_ = window_options;
   }
   void TearDown() override {
+    // Whatever the case set, its windows close.
+    window_options |= WINOPT_DIALOGS_MAY_CLOSE;
     if (defining_window != nullptr) close_window(defining_window, 0);
     for (WindowRecord *w : walk_all()) close_window(w, 0);
     window_options = saved_options_;
