@@ -41,8 +41,8 @@
 #include "sheet/sheets.h"
 #include "sheet/text_import.h"
 #include "sheet/user_hooks.h"
-#include "shell/core_init.h"
 #include "shell/clock.h"
+#include "shell/core_init.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include "shell/foundation_hooks.h"
 
+#include "docfile/model_hooks.h"
 #include "extern/browser.h"
 #include "extern/bundle.h"
 #include "extern/url.h"
-#include "docfile/model_hooks.h"
 #include "foundation/hooks.h"
 #include "foundation/memory.h"
 #include "script/script_call.h"
@@ -15,6 +15,7 @@
 #include "shell/cursor.h"
 #include "shell/event_loop.h"
 #include "shell/expose_events.h"
+#include "shell/file_dialog.h"
 #include "shell/input_sources.h"
 #include "shell/message_box.h"
 #include "shell/notice.h"
@@ -84,6 +85,8 @@ void shell_install_foundation_hooks() {
   user_hooks = {
       .ask = ask_user,
       .notice = win_notice,
+      .choose_file_to_open = file_dialog_open,
+      .choose_file_to_save = file_dialog_run,
       .set_cursor = set_cursor_kind,
       .busy_suppressed = busy_suppressed,
       .input_waiting = input_waiting,
