@@ -19,6 +19,7 @@
 #include <string>
 
 #include "docfile/export_values.h"
+#include "docfile/model_hooks.h"
 #include "docfile/open_document.h"
 #include "docfile/open_state.h"
 #include "formats/lotus/lotus_prompt.h"
@@ -28,6 +29,7 @@
 #include "foundation/chartables.h"
 #include "foundation/errors.h"
 #include "foundation/format_text.h"
+#include "foundation/hooks.h"
 #include "foundation/intl.h"
 #include "foundation/messages.h"
 #include "foundation/pstring.h"
@@ -38,10 +40,9 @@
 #include "sheet/range_walk.h"
 #include "sheet/sheets.h"
 #include "sheet/text_import.h"
-#include "shell/cmdfile.h"
+#include "sheet/user_hooks.h"
+#include "shell/clock.h"
 #include "shell/core_init.h"
-#include "shell/foundation_hooks.h"
-#include "shell/message_box_motif.h"
 
 namespace {
 
@@ -162,11 +163,25 @@ int answer_go_on_without_asking(const char *, double *answer) {
   return 1;
 }
 
-// Boxes of the batch: the large-file question answers "go on" (its first
-// button); no other box can be made, so the others take the answers of
-// boxes not shown, and nothing else goes ahead unasked.
-int batch_box(const char *text, const char *, int) {
-  return text != nullptr && std::strcmp(text, large_file_question) == 0 ? 1 : 0;
+// Questions of the batch: the large-file question answers "go on" (its
+// first button); a box of one button answers it, every other question
+// cancel, so that nothing else goes ahead unasked.
+int batch_ask(const char *text, int buttons) {
+  if (text != nullptr && std::strcmp(text, large_file_question) == 0) return BOX_ANSWER_FIRST;
+  const bool one_button = buttons == MSGBOX_INFO || buttons == MSGBOX_OK ||
+                          buttons == MSGBOX_NOTICE || buttons == MSGBOX_CONTINUE;
+  return one_button ? BOX_ANSWER_FIRST : BOX_ANSWER_CANCEL;
+}
+
+int batch_box(const char *text, const char *, int buttons) { return batch_ask(text, buttons); }
+
+// The model's own hooks, the clock, and questions answered without a box:
+// nothing of the windows is installed.
+void install_batch_hooks() {
+  model_hooks_install();
+  foundation_hooks.read_clock = read_clock;
+  foundation_hooks.message_box = batch_box;
+  user_hooks.ask = batch_ask;
 }
 
 int write_to_file(const char *bytes, size_t n, void *context) {
@@ -195,14 +210,13 @@ int main(int argc, char **argv) {
     std::fprintf(stderr, "usage: vp-batch [--recalc] [--raw] IN OUT.csv\n");
     return 2;
   }
-  shell_install_foundation_hooks();
+  install_batch_hooks();
   if (!load_data_file(load_charset_file, "charset.dat") ||
       !load_data_file(load_message_file, "msgs.dat") || !load_data_file(core_init, "cmds.dat"))
     return fail("the program's data files could not be loaded");
   keyword_index_build();
   lotus_prompt_runner = answer_go_on_without_asking;
   format_text(large_file_question, sizeof large_file_question, msg_cstr(EXCEL_LARGE_FILE_QUESTION));
-  box_ops.message_box = batch_box;
 
   LenString in[PSTR_MAX_LEN + 2];
   if (std::strlen(options.in) > PSTR_MAX_LEN) return fail("the file name is too long");

@@ -25,7 +25,6 @@
 #include "sheet/user_hooks.h"
 #include "sheetwin/entry_window.h"
 #include "sheetwin/worksheet_window.h"
-#include "shell/file_dialog.h"
 #include "shell/window_kinds.h"
 #include "shell/window_registry.h"
 
@@ -415,7 +414,7 @@ int open_dialog(const uint8_t **cursor) {
   int choice = kind == 0 ? 2 : (kind == 6 ? -2 : 1);
   LenString path[PSTR_MAX_LEN + 2] = {0};
   int result = 0;
-  if (file_dialog_open(path, names, patterns, 2, &choice, title)) {
+  if (user_hooks.choose_file_to_open(path, names, patterns, 2, &choice, title)) {
     char text[COMMAND_TEXT_MAX + 2];
     result =
         open_dialog_command_text(kind, choice, path, text, sizeof text) && run_script_text(text);

@@ -11,7 +11,7 @@
 #include "script/script_object.h"
 #include "script/script_window.h"
 #include "sheet/document.h"
-#include "shell/file_dialog.h"
+#include "sheet/user_hooks.h"
 #include "shell/window_registry.h"
 
 namespace {
@@ -50,7 +50,8 @@ int run_save_dialog(const LenString *initial, int first, int count, int *choice)
   LenString path[PSTR_MAX_LEN + 2] = {0};
   if (initial != nullptr) pstr_copy_n(path, initial, 255);
   for (;;) {
-    if (!file_dialog_run(path, names, patterns, count, choice, msg_lookup(MSG_SAVE_DIALOG_TITLE)))
+    if (!user_hooks.choose_file_to_save(path, names, patterns, count, choice,
+                                        msg_lookup(MSG_SAVE_DIALOG_TITLE)))
       return 0;
     if (*choice < 0 || *choice >= count) *choice = 0;
     const int keywords =

@@ -19,9 +19,9 @@
 #include "sheet/document.h"
 #include "sheet/formula_table.h"
 #include "sheet/reference.h"
+#include "sheet/repaint.h"
 #include "sheet/row_table.h"
 #include "sheet/sheets.h"
-#include "sheetwin/repaint.h"
 
 namespace {
 

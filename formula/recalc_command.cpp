@@ -17,9 +17,9 @@
 #include "sheet/listeners.h"
 #include "sheet/range_walk.h"
 #include "sheet/reference.h"
+#include "sheet/repaint.h"
 #include "sheet/row_table.h"
 #include "sheet/sheets.h"
-#include "sheetwin/repaint.h"
 
 TraceState trace_state = {0, nullptr, 0, 0};
 

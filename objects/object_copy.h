@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "sheetwin/selection.h"
+#include "sheet/selection.h"
 
 struct WorksheetDocument;
 

@@ -5,8 +5,8 @@
 #include "objects/object_select.h"
 
 #include "objects/draw_object.h"
+#include "sheet/repaint.h"
 #include "sheetwin/entry_window.h"
-#include "sheetwin/repaint.h"
 #include "sheetwin/selection.h"
 #include "sheetwin/sheet_window.h"
 #include "sheetwin/worksheet_window.h"

@@ -14,9 +14,9 @@
 #include "sheet/document.h"
 #include "sheet/listeners.h"
 #include "sheet/range_walk.h"
+#include "sheet/repaint.h"
 #include "sheet/row_table.h"
 #include "sheet/sheets.h"
-#include "sheetwin/repaint.h"
 
 namespace {
 

@@ -31,8 +31,8 @@
 #include "sheet/listeners.h"
 #include "sheet/oprec.h"
 #include "sheet/range_walk.h"
+#include "sheet/repaint.h"
 #include "sheetwin/entry_window.h"
-#include "sheetwin/repaint.h"
 #include "sheetwin/selection.h"
 #include "shell/time_of_day.h"
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "foundation/pstring.h"
-#include "sheetwin/selection.h"
+#include "sheet/selection.h"
 
 struct DrawObject;
 struct PictRecord;

@@ -11,7 +11,7 @@
 #include "sheet/document.h"
 #include "sheet/range_walk.h"
 #include "sheet/ref_adjust.h"
-#include "sheetwin/repaint.h"
+#include "sheet/repaint.h"
 #include "sheetwin/worksheet_window.h"
 #include "shell/window_registry.h"
 

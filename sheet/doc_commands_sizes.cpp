@@ -11,9 +11,9 @@
 #include "sheet/doc_commands_impl.h"
 #include "sheet/document.h"
 #include "sheet/listeners.h"
+#include "sheet/repaint.h"
+#include "sheet/selection.h"
 #include "sheet/sheets.h"
-#include "sheetwin/repaint.h"
-#include "sheetwin/selection.h"
 #include "shell/window_kinds.h"
 #include "shell/window_registry.h"
 

@@ -24,9 +24,9 @@
 #include "sheet/names.h"
 #include "sheet/oprec.h"
 #include "sheet/range_walk.h"
+#include "sheet/repaint.h"
 #include "sheet/sheets.h"
 #include "sheetwin/page_setup.h"
-#include "sheetwin/sheet_window.h"
 
 namespace {
 

@@ -21,12 +21,12 @@
 #include "sheet/oprec.h"
 #include "sheet/range_walk.h"
 #include "sheet/ref_adjust.h"
+#include "sheet/repaint.h"
 #include "sheet/row_table.h"
 #include "sheet/sheets.h"
 #include "sheet/size_runs.h"
 #include "sheet/undo.h"
 #include "sheetwin/entry_window.h"
-#include "sheetwin/repaint.h"
 #include "sheetwin/selection.h"
 #include "shell/window_registry.h"
 

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "sheetwin/selection.h"
+#include "sheet/selection.h"
 
 struct WindowRecord;
 struct WorksheetDocument;

@@ -13,9 +13,9 @@
 #include "sheet/document.h"
 #include "sheet/picture_names.h"
 #include "sheet/picture_parts.h"
+#include "sheet/repaint.h"
 #include "sheet/sheets.h"
 #include "sheetwin/entry_window.h"
-#include "sheetwin/repaint.h"
 #include "sheetwin/selection.h"
 #include "sheetwin/sheet_window.h"
 

@@ -16,9 +16,9 @@
 #include "sheet/formula_table.h"
 #include "sheet/listeners.h"
 #include "sheet/reference_text.h"
+#include "sheet/repaint.h"
 #include "sheet/row_table.h"
 #include "sheet/sheets.h"
-#include "sheetwin/repaint.h"
 #include "sheetwin/sheet_window.h"
 #include "shell/window_registry.h"
 

@@ -20,9 +20,9 @@
 #include "sheet/links.h"
 #include "sheet/names.h"
 #include "sheet/oprec.h"
+#include "sheet/repaint.h"
 #include "sheet/sheets.h"
 #include "sheet/undo.h"
-#include "sheetwin/repaint.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "script/run_script.h"
 #include "sheet/save_selection.h"
 #include "sheet/save_selection_impl.h"
+#include "sheet/user_hooks.h"
 #include "sheet/window_helpers.h"
-#include "shell/file_dialog.h"
 
 namespace {
 
@@ -85,7 +85,8 @@ int run_dialog() {
               msg_lookup(kFormats[list.row[choice]].pattern));
   LenString path[PSTR_MAX_LEN + 2] = {0};
   save_selection_result = 0;
-  while (file_dialog_run(path, list.names, list.patterns, list.count, &choice, title)) {
+  while (
+      user_hooks.choose_file_to_save(path, list.names, list.patterns, list.count, &choice, title)) {
     if (choice < 0 || choice >= list.count) choice = 0;
     save_selection_choice = static_cast<int16_t>(list.row[choice]);
     if (run_save_statement(list.row[choice], path)) break;

@@ -4,7 +4,7 @@
 #define VORLA_SHEET_SAVE_SELECTION_IMPL_H
 
 #include "foundation/pstring.h"
-#include "sheetwin/selection.h"
+#include "sheet/selection.h"
 
 // The items of a worksheet window's selection by what they are.
 struct SelectionCounts {

@@ -14,8 +14,8 @@
 #include "sheet/document.h"
 #include "sheet/listeners.h"
 #include "sheet/range_walk.h"
+#include "sheet/repaint.h"
 #include "sheet/sheets.h"
-#include "sheetwin/repaint.h"
 #include "shell/core_init.h"
 
 namespace {

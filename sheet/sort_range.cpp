@@ -12,9 +12,9 @@
 #include "foundation/memory.h"
 #include "sheet/cell_store.h"
 #include "sheet/range_walk.h"
+#include "sheet/repaint.h"
 #include "sheet/row_table.h"
 #include "sheet/sort_command.h"
-#include "sheetwin/repaint.h"
 
 namespace {
 

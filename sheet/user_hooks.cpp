@@ -4,6 +4,10 @@ namespace {
 
 int no_answer(const char *, int) { return 0; }
 int no_notice(const char *) { return 0; }
+int no_file(LenString *, const LenString *const *, const LenString *const *, int, int *,
+            const LenString *) {
+  return 0;
+}
 void leave_cursor(int) {}
 bool never() { return false; }
 void leave_windows() {}
@@ -13,6 +17,8 @@ void leave_windows() {}
 constexpr UserHooks user_quiet_hooks = {
     .ask = no_answer,
     .notice = no_notice,
+    .choose_file_to_open = no_file,
+    .choose_file_to_save = no_file,
     .set_cursor = leave_cursor,
     .busy_suppressed = never,
     .input_waiting = never,

@@ -1,16 +1,17 @@
 // What the model asks of the user through the windows above it: a
-// question, a notice, the mouse cursor, waiting input and the repaint of
-// exposed windows. The model reaches the windows only through this table;
+// question, a notice, a file to open or save, the mouse cursor, waiting
+// input and the repaint of exposed windows. The model reaches the windows only through this table;
 // the shell installs the real entries at start-up (with the foundation's,
 // shell/foundation_hooks.h). Until then quiet defaults answer: no box is
 // shown, a question gets 0 (no button) and a notice 0 (as while notices
-// are off), no input waits, the cursor and the windows are left alone.
+// are off), no file is chosen, no input waits, the cursor and the windows are left alone.
 #ifndef VORLA_SHEET_USER_HOOKS_H
 #define VORLA_SHEET_USER_HOOKS_H
 
 #include <cstdint>
 
 #include "foundation/hooks.h"  // the button sets the foundation asks with
+#include "foundation/pstring.h"
 
 // Button sets besides those of foundation/hooks.h. The answer is the
 // button's number: 1 for the first, 2 for cancel or no, 3 for the middle
@@ -44,6 +45,15 @@ struct UserHooks {
   // Shows `text` as a notice while notices are on: 1 when the box
   // answered (or could not be shown), 0 while notices are off.
   int (*notice)(const char *text);
+  // The file dialogs (shell/file_dialog.h): a file to open, and where to
+  // save, as file_dialog_open and file_dialog_run take them. 1 when the
+  // user accepted a path, 0 when not or when no dialog can be shown.
+  int (*choose_file_to_open)(LenString *path, const LenString *const *descriptions,
+                             const LenString *const *patterns, int count, int *mode,
+                             const LenString *title);
+  int (*choose_file_to_save)(LenString *path, const LenString *const *descriptions,
+                             const LenString *const *patterns, int count, int *type,
+                             const LenString *title);
   // Sets the cursor kind of the program's windows (one of the kinds above
   // or a pointer shape of the shell).
   void (*set_cursor)(int kind);

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "foundation/pstring.h"
+#include "sheet/repaint.h"  // screen_updating, which the windows read
 
 struct ControlRecord;
 struct WindowRecord;
@@ -35,11 +36,6 @@ struct CurrentWindowGuard {
   WindowRecord *const window = current_sheet_window;
   bool done = false;
 };
-
-// [0] screen updating: while 0 nothing is painted and no repaint areas
-// are collected (scripts switch it off); [1] selection display: while 0
-// selections are neither invalidated nor highlighted. Both 1 at start.
-extern int16_t screen_updating[2];
 
 // Entry line
 

@@ -53,9 +53,5 @@ void sheetwin_view_init(WindowRecord *window, int position, const SheetRecord *r
 
 // Invalidates areas of every worksheet window of the document.
 void sheetwin_invalidate_areas(WorksheetDocument *document, int mask);
-// Frees the pending repaint lists of every sheet of the document and
-// clears their change flags; while screen updating is off the cell-change
-// flags (0x580) stay for the next update.
-void doc_clear_pending_repaints(WorksheetDocument *document);
 
 #endif

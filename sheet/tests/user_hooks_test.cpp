@@ -1,4 +1,4 @@
-// The model's questions, notices, cursor, waiting input and interrupt:
+// The model's questions, notices, files to choose, cursor, waiting input and interrupt:
 // quiet until the shell installs its hooks, then the shell's.
 #include "sheet/user_hooks.h"
 
@@ -9,6 +9,7 @@
 
 #include "shell/cursor.h"
 #include "shell/event_loop.h"
+#include "shell/file_dialog.h"
 #include "shell/foundation_hooks.h"
 #include "shell/message_box.h"
 #include "shell/message_box_motif.h"
@@ -48,7 +49,19 @@ TEST_F(UserHooksTest, QuietDefaultsShowNothing) {
   user_hooks = user_quiet_hooks;
   EXPECT_EQ(user_hooks.ask("Go on?", MSGBOX_RETRY), 0);
   EXPECT_EQ(user_hooks.notice("Note"), 0);
+  LenString path[PSTR_MAX_LEN + 2] = {0};
+  int mode = 1;
+  EXPECT_EQ(user_hooks.choose_file_to_open(path, nullptr, nullptr, 0, &mode, nullptr), 0);
+  EXPECT_EQ(user_hooks.choose_file_to_save(path, nullptr, nullptr, 0, &mode, nullptr), 0);
+  EXPECT_EQ(path[0], 0);
   EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(UserHooksTest, TheShellChoosesFilesInItsDialogs) {
+  user_hooks = user_quiet_hooks;
+  shell_install_foundation_hooks();
+  EXPECT_EQ(user_hooks.choose_file_to_open, file_dialog_open);
+  EXPECT_EQ(user_hooks.choose_file_to_save, file_dialog_run);
 }
 
 int input_waits() { return 1; }

@@ -10,10 +10,10 @@
 #include "sheet/cell_storage.h"
 #include "sheet/document.h"
 #include "sheet/range_walk.h"
+#include "sheet/repaint.h"
 #include "sheet/row_table.h"
-#include "sheetwin/entry_window.h"
-#include "sheetwin/repaint.h"
-#include "sheetwin/sheet_window.h"
+
+int16_t screen_updating[2] = {1, 1};
 
 namespace {
 

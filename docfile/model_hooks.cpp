@@ -1,0 +1,49 @@
+#include "docfile/model_hooks.h"
+
+#include "formats/ole2/compound_document.h"
+#include "formula/arg_fetch.h"
+#include "formula/value_stack.h"
+#include "foundation/hooks.h"
+#include "script/args.h"
+#include "script/namedset.h"
+#include "script/script_call.h"
+#include "script/script_events.h"
+#include "script/script_object.h"
+
+namespace {
+
+bool script_running() { return script_call_frames != nullptr; }
+
+bool script_takes_error() {
+  const ScriptObject *script = script_call_frames ? script_call_frames->script : nullptr;
+  return script && script->handler_offsets[SCRIPT_EVENT_ERROR] != 0 &&
+         script->event_busy[SCRIPT_EVENT_ERROR] == 0;
+}
+
+void file_type_name(int32_t key, LenString *name) {
+  namedset_lookup(key, nullptr, nullptr, nullptr, name);
+}
+
+void lend_text_arg(const LenString *text) { vm_text_args[0] = text; }
+
+void *open_compound(const char *path) { return ole2_open(path, 0, 0); }
+uint8_t *read_compound(const char *name, void *document, int32_t *size) {
+  return ole2_read_stream(name, static_cast<CompoundFile *>(document), size);
+}
+void close_compound(void *document) { ole2_close(static_cast<CompoundFile *>(document)); }
+
+}  // namespace
+
+void model_hooks_install() {
+  FoundationHooks &hooks = foundation_hooks;
+  hooks.script_running = script_running;
+  hooks.script_takes_error = script_takes_error;
+  hooks.compound_write = ole2_write;
+  hooks.compound_open = open_compound;
+  hooks.compound_read_stream = read_compound;
+  hooks.compound_release = close_compound;
+  hooks.file_type_name = file_type_name;
+  hooks.heap_text = string_heap_text;
+  hooks.lend_text_arg = lend_text_arg;
+  hooks.parse_style_letters = parse_style_letters;
+}

@@ -1,0 +1,59 @@
+// Repaint bookkeeping of sheets: model changes do not paint. Each change
+// reports its change flags and its cells; the cells queue per sheet in a
+// list of disjoint, merged areas, and the windows read them when they
+// update (sheetwin/repaint.h).
+#ifndef VORLA_SHEET_REPAINT_H
+#define VORLA_SHEET_REPAINT_H
+
+#include <cstdint>
+
+struct RepaintArea;
+struct WorksheetDocument;
+
+// [0] screen updating: while 0 nothing is painted and no repaint areas
+// are collected (scripts switch it off); [1] selection display: while 0
+// selections are neither invalidated nor highlighted. Both 1 at start.
+extern int16_t screen_updating[2];
+
+// Sheet change flags.
+enum : uint16_t {
+  CHANGE_LAYOUT = 0x7f,        // the layout flags (layout.h): the parts to rebuild
+  CHANGE_FULL_LAYOUT = 0x6d,   // both axes with their frozen parts, and the objects
+  CHANGE_CURRENT_CELL = 0x80,  // show the current cell again in the entry line
+  CHANGE_EXTENTS = 0x100,      // used range, extents and scroll bars
+  CHANGE_PAGE_BREAKS = 0x200,
+  CHANGE_CONTENTS = 0x400,
+  CHANGE_UNASSIGNED = 0xf800,  // no meaning of their own, but they run the layout
+  // Any of these runs the layout, with the whole flag word.
+  CHANGE_LAYOUT_ANY = CHANGE_LAYOUT | CHANGE_PAGE_BREAKS | CHANGE_UNASSIGNED,
+  CHANGE_CELLS = CHANGE_CONTENTS | CHANGE_EXTENTS | CHANGE_CURRENT_CELL,
+  CHANGE_PAGE_SETUP = CHANGE_PAGE_BREAKS | CHANGE_FULL_LAYOUT,
+  CHANGE_INSERTED = CHANGE_CELLS | CHANGE_PAGE_SETUP,  // rows or columns inserted or deleted
+};
+
+// Options of sheet_invalidate_range besides the area's kinds (the paint
+// flags).
+enum : uint16_t {
+  INVALIDATE_WHOLE_ROWS = 0x10,
+  INVALIDATE_HEADER_FOOTER = 0x40,
+  INVALIDATE_ABOVE_LEFT = 0x200,
+  INVALIDATE_CELL_CHANGE = 0x76,
+};
+
+// ORs `change_flags` into the sheet's record and, while screen updating is
+// on, queues the rectangle for repainting. `sheet` is a sheet id or any
+// negative value for the current sheet; a first row of -1 includes the
+// heading row, a first column of -1 the heading column.
+void sheet_invalidate_range(WorksheetDocument *document, int sheet, int first_row, int last_row,
+                            int first_column, int last_column, uint16_t change_flags,
+                            uint16_t options);
+// 1 when `area` was merged into `listed`; a third band goes to `spill`.
+int repaint_area_merge(RepaintArea *listed, RepaintArea *area, RepaintArea *spill);
+void repaint_area_insert(RepaintArea *head, const RepaintArea *area);
+
+// Frees the pending repaint lists of every sheet of the document and
+// clears their change flags; while screen updating is off the cell-change
+// flags (0x580) stay for the next update.
+void doc_clear_pending_repaints(WorksheetDocument *document);
+
+#endif
