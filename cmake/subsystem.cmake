@@ -1,3 +1,19 @@
+# vorla_test_code(TARGET)
+# The flags of test code. The test framework's header costs more to parse
+# than most test files take to compile: each target parses it once.
+function(vorla_test_code target)
+  target_link_libraries(${target} PRIVATE GTest::gtest)
+  target_precompile_headers(${target} PRIVATE <gtest/gtest.h>)
+  if(VORLA_SANITIZE)
+    # Test code is built without optimisation: under the sanitizers its
+    # large expanded test bodies take twice as long to compile at -O1 and
+    # most of the build's time, while the code it tests keeps the build's
+    # own flags. Line tables are all its reports need: full debug
+    # information costs a fifth more.
+    target_compile_options(${target} PRIVATE -O0 -g1)
+  endif()
+endfunction()
+
 # vorla_subsystem(NAME [ALONE] [SYSTEM lib...])
 # One static library per subsystem folder, vorla_NAME (plain "help" is a
 # target CMake keeps for itself): every .cpp of the folder and of its
@@ -37,18 +53,8 @@ function(vorla_subsystem name)
          ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
     if(test_sources)
       add_executable(${name}_tests ${test_sources})
-      target_link_libraries(${name}_tests PRIVATE GTest::gtest GTest::gtest_main)
-      # The test framework's header costs more to parse than most test files
-      # take to compile: each test program parses it once.
-      target_precompile_headers(${name}_tests PRIVATE <gtest/gtest.h>)
-      if(VORLA_SANITIZE)
-        # The test files themselves are built without optimisation: under
-        # the sanitizers their large expanded test bodies take twice as
-        # long to compile at -O1 and most of the build's time, while the
-        # code they test keeps the build's own flags. Line tables are all
-        # their reports need: full debug information costs a fifth more.
-        target_compile_options(${name}_tests PRIVATE -O0 -g1)
-      endif()
+      target_link_libraries(${name}_tests PRIVATE GTest::gtest_main)
+      vorla_test_code(${name}_tests)
       target_compile_definitions(${name}_tests PRIVATE
         VORLA_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
         VORLA_BUILD_DATA_DIR="${PROJECT_BINARY_DIR}/data"
@@ -57,17 +63,7 @@ function(vorla_subsystem name)
       if(ARG_ALONE)
         target_link_libraries(${name}_tests PRIVATE ${library})
       else()
-        target_sources(${name}_tests PRIVATE
-          ${PROJECT_SOURCE_DIR}/testsupport/program_hooks.cpp
-          ${PROJECT_SOURCE_DIR}/testsupport/case_watchdog.cpp
-          ${PROJECT_SOURCE_DIR}/testsupport/fixed_metric_device.cpp
-          ${PROJECT_SOURCE_DIR}/testsupport/recording_device.cpp
-          ${PROJECT_SOURCE_DIR}/testsupport/xvfb_fixture.cpp
-          ${PROJECT_SOURCE_DIR}/testsupport/x_session.cpp
-          ${PROJECT_SOURCE_DIR}/testsupport/xt_timeouts.cpp
-          ${PROJECT_SOURCE_DIR}/testsupport/x_case_reset.cpp
-          ${PROJECT_SOURCE_DIR}/testsupport/x_input.cpp
-          ${PROJECT_SOURCE_DIR}/testsupport/x_pixels.cpp)
+        target_link_libraries(${name}_tests PRIVATE vorla_testsupport)
         # XTest makes the input of the tests that drive real windows. The
         # toolkit's timeouts pass through testsupport/xt_timeouts.h, so
         # that none outlives the case that armed it.
