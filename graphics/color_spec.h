@@ -14,6 +14,12 @@ struct ColorSpec {
   uint8_t flag;  // the fill pattern index
 };
 
+// A colour with its second colour, as the set-fill slot takes them.
+struct ColorPair {
+  ColorSpec color;
+  ColorSpec second;
+};
+
 enum : uint8_t {
   PATTERN_NONE = 0,
   PATTERN_SOLID = 1,

@@ -1,8 +1,8 @@
 // The picture statement: named pictures drawn into rectangles with the
 // context's picture mode, their flags put back afterwards.
 #include <cstdint>
-#include <vector>
 
+#include "foundation/memory.h"
 #include "foundation/pstring.h"
 #include "graphics/device.h"
 #include "graphics/draw_statement_impl.h"
@@ -21,13 +21,24 @@ constexpr uint16_t kModeBits = 0x3;
 // picture named twice gets its own flags back and not the mode.
 class RememberedFlags {
  public:
-  void note(PictRecord *picture) {
-    for (const Entry &e : entries_)
-      if (e.picture == picture) return;
-    entries_.push_back(Entry{picture, picture->flags});
+  // 0 when there is no room to remember it (error 21 posted): the picture
+  // is then left as it is.
+  int note(PictRecord *picture) {
+    for (size_t i = 0; i < count_; i++)
+      if (entries_[i].picture == picture) return 1;
+    if (count_ == capacity_) {
+      const size_t grown = capacity_ == 0 ? 8 : capacity_ * 2;
+      if (!mem_resize(reinterpret_cast<void **>(&entries_), capacity_ * sizeof(Entry),
+                      grown * sizeof(Entry)))
+        return 0;
+      capacity_ = grown;
+    }
+    entries_[count_++] = Entry{picture, picture->flags};
+    return 1;
   }
   ~RememberedFlags() {
-    for (auto e = entries_.rbegin(); e != entries_.rend(); ++e) e->picture->flags = e->flags;
+    for (size_t i = count_; i-- > 0;) entries_[i].picture->flags = entries_[i].flags;
+    mem_free_and_null(&entries_);
   }
 
  private:
@@ -35,15 +46,15 @@ class RememberedFlags {
     PictRecord *picture;
     uint16_t flags;
   };
-  std::vector<Entry> entries_;
+  Entry *entries_ = nullptr;
+  size_t count_ = 0, capacity_ = 0;
 };
 
 PictRecord *named_picture(DrawStatement &s, RememberedFlags *remembered) {
   LenString name[PSTR_MAX_LEN + 2];
   if (!arg_as_string(&s.cursor, name)) return nullptr;
   PictRecord *picture = picture_find(name);
-  if (picture == nullptr) return nullptr;
-  remembered->note(picture);
+  if (picture == nullptr || !remembered->note(picture)) return nullptr;
   const uint16_t mode = s.context->picture_mode;
   picture->flags = static_cast<uint16_t>((picture->flags & ~kModeBits) | mode);
   return picture;

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <vector>
 
+#include "foundation/memory.h"
 #include "graphics/path3d.h"
 #include "graphics/view3d.h"
 
@@ -29,11 +29,13 @@ void octx_view_set(const Point3 *origin, const Point3 *extent, const OctxView *v
 void octx_view_shading(double intensity, int16_t level, int count, const double (*lights)[4]) {
   // The kernel writes the lights back normalised: it gets a copy.
   count = std::min(count, int{INT16_MAX});
-  std::vector<ShadingLight> items(static_cast<size_t>(count));
+  auto *items = static_cast<ShadingLight *>(mem_alloc_zero(sizeof(ShadingLight) * (count + 1)));
+  if (items == nullptr) return;
   for (int i = 0; i < count; i++)
     items[i] = ShadingLight{lights[i][0], lights[i][1], lights[i][2], lights[i][3]};
-  ShadingRecord record{intensity, level, static_cast<int16_t>(count), items.data()};
+  ShadingRecord record{intensity, level, static_cast<int16_t>(count), items};
   gfx_set_shading(&record);
+  mem_free_and_null(&items);
 }
 
 void octx_view_shading_off() { gfx_set_shading(nullptr); }

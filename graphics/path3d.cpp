@@ -112,8 +112,8 @@ int gfx_path_add_point(const Point3 *point) {
 
 int gfx_fill_path(const ColorPair *fill, const PenRecord *pen) {
   if (path.count == 0) return 1;
-  if (fill != nullptr) dev_ops->set_fill(fill->color, fill->background);
-  if (pen != nullptr) dev_ops->set_pen(pen->colors.color, pen->colors.background, pen->width);
+  if (fill != nullptr) dev_ops->set_fill(fill->color, fill->second);
+  if (pen != nullptr) dev_ops->set_pen(pen->colors.color, pen->colors.second, pen->width);
   if (all_seen()) draw_polygon(fill != nullptr, pen != nullptr);
   reset_path();
   return 1;

@@ -84,7 +84,7 @@ void draw_wall_piece(const SliceDraw &s, int k, const Point3 &up) {
       gfx_shading()->light_count ? gfx_light_shade(&across) : gfx_shading()->ambient;
   ColorPair shaded{};
   if (color_scale_shade(s.fill, &shaded, shade) != nullptr) {
-    dev_ops->set_fill(shaded.color, shaded.background);
+    dev_ops->set_fill(shaded.color, shaded.second);
     dev_ops->begin_polygon();
     pen_to(&t0, dev_ops->move_pen);
     for (const Point3 *p : {&t1, &b1, &b0, &t0}) pen_to(p, dev_ops->line_to);
@@ -175,7 +175,7 @@ int gfx_draw_3d_pie_slice(const PieSlice3D *slice, const ColorPair *fill, const 
   PenRecord shaded_pen{};
   s.pen = gfx_shade_fill(pen, &shaded_pen);
   if (s.pen != nullptr) {
-    dev_ops->set_pen(s.pen->colors.color, s.pen->colors.background, s.pen->width);
+    dev_ops->set_pen(s.pen->colors.color, s.pen->colors.second, s.pen->width);
   }
   if (!s.full) draw_flat_faces(s);
   draw_wall(s);

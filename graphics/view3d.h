@@ -49,11 +49,8 @@ struct ShadingRecord {
 };
 constexpr int16_t SHADING_LEVEL_OFF = 256;
 
-// A colour with its second colour, as the set-fill slot takes them, and a
-// pen: the pair and a width in twips, as the set-pen slot takes them.
-struct ColorPair {
-  ColorSpec color, background;
-};
+// A pen: a colour pair and a width in twips, as the set-pen slot takes
+// them.
 struct PenRecord {
   ColorPair colors;
   int32_t width;

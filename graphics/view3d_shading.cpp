@@ -126,10 +126,10 @@ const ColorPair *color_scale_shade(const ColorPair *color, ColorPair *out, int32
   out->color.red = scale_byte(color->color.red, shade);
   out->color.green = scale_byte(color->color.green, shade);
   out->color.blue = scale_byte(color->color.blue, shade);
-  out->background.red = scale_byte(color->background.red, shade);
-  out->background.green = scale_byte(color->background.green, shade);
-  out->background.blue = scale_byte(color->background.blue, shade);
-  out->background.flag = color->background.flag;
+  out->second.red = scale_byte(color->second.red, shade);
+  out->second.green = scale_byte(color->second.green, shade);
+  out->second.blue = scale_byte(color->second.blue, shade);
+  out->second.flag = color->second.flag;
   return out;
 }
 

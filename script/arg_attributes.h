@@ -15,14 +15,14 @@
 // three bit fields (0-3, 4-5, 6-7).
 struct LineAttr {
   int32_t width;  // 0..32767
-  ColorPair color;
+  ColorClause color;
   uint8_t style;
 };
 
 // Box attributes: the colour and line records that clauses without their
 // own target fall back on, a style byte, two 16-bit values and a byte.
 struct BoxAttr {
-  ColorPair color;
+  ColorClause color;
   LineAttr line;
   uint8_t style;
   int16_t values[2];
@@ -89,7 +89,7 @@ void values_attr_free(ValuesAttr *values);
 struct AttributeSlots {
   FontSpec *font;             // clause 3
   BoxAttr *box;               // clause 2
-  ColorPair *color;           // clause 0
+  ColorClause *color;         // clause 0
   LineAttr *line;             // clause 1
   uint16_t *format_word;      // clauses 4 (bits 12-13) and 5
   ColorSpec *rgb;             // clause 8
@@ -105,7 +105,7 @@ struct AttributeSlots {
 struct DefaultAttributes {
   FontSpec font;
   BoxAttr box;
-  ColorPair color;
+  ColorClause color;
   LineAttr line;
   uint16_t format_word;
   ColorSpec rgb;

@@ -34,7 +34,7 @@ int arg_as_rect(const uint8_t **cursor, ArgRect *out) {
   return arg_as_point(cursor, &out->top_left) && arg_as_point(cursor, &out->bottom_right);
 }
 
-int arg_as_color(const uint8_t **cursor, ColorPair *out) {
+int arg_as_color(const uint8_t **cursor, ColorClause *out) {
   switch (arg_raw_byte(cursor)) {
     case COLOR_FIRST:
       return arg_as_rgb(cursor, &out->first);

@@ -51,7 +51,7 @@ struct ArgRect {
 };
 
 // A colour clause's record: two colours and a palette index (1 to 38).
-struct ColorPair {
+struct ColorClause {
   ColorSpec first;
   ColorSpec second;
   uint8_t palette_index;
@@ -182,7 +182,7 @@ int arg_as_rect(const uint8_t **cursor, ArgRect *out);
 // A colour clause: a sub-kind byte, then 0 the first colour, 1 the second
 // (arg_as_rgb), 2 the palette index (1 when unreadable or above 38). Any
 // other sub-kind fails without an error.
-int arg_as_color(const uint8_t **cursor, ColorPair *out);
+int arg_as_color(const uint8_t **cursor, ColorClause *out);
 
 // Letters
 

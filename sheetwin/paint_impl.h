@@ -32,12 +32,6 @@ enum : int16_t { FILL_NONE = -3, FILL_HEADING = -2, FILL_SELECTED = -1 };
 // Line styles of the document, by index.
 enum { LINE_OUTLINE = 0, LINE_TITLE = 1, LINE_GRID = 2, LINE_PAGE_BREAK = 3 };
 
-// A colour pair as set_fill takes it.
-struct ColorPair {
-  ColorSpec color;
-  ColorSpec second;
-};
-
 struct PaintState {
   WindowRecord *window;
   WorksheetWindowTail *tail;

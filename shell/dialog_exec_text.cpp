@@ -65,7 +65,7 @@ int apply_attribute(WindowRecord *w, ControlRecord *control, const uint8_t *comm
     result = exec_text_command(&part->text, &cursor, nullptr);
   }
   if (result != 0) {
-    ColorPair colours{};
+    ColorClause colours{};
     colours.first = control->title_fill[0];
     colours.second = control->title_fill[1];
     FontSpec font = control_font_to_spec(control->title_font);

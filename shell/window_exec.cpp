@@ -232,7 +232,7 @@ bool set_button(WindowRecord *w, bool cancel) {
 // background colour (1) or the pattern (2) of the window's background.
 bool set_background(WindowRecord *w, const uint8_t **cursor) {
   int part = **cursor;
-  ColorPair colours{};
+  ColorClause colours{};
   if (!arg_as_color(cursor, &colours)) return false;
   ColorSpec *fill = &w->background[0];
   if (part == 0)

@@ -95,7 +95,7 @@ std::vector<KeptWord> &kept_words() {
                                         kept(popup_pending),
                                         kept(screen_dpi_horizontal),
                                         kept(screen_dpi_vertical),
-                                        kept(offscreen_drawing_flag),
+                                        kept(gfx_context_depth),
                                         kept(expose_wait_ms),
                                         kept(structure_wait_ms),
                                         kept(clip_answer_timeout_ms),

@@ -257,7 +257,7 @@ TEST_F(View3D_, ColoursScaleByTheShade) {
     ColorPair out{unset, unset};
     EXPECT_EQ(color_scale_shade(&c.in, &out, c.shade), &out);
     EXPECT_EQ(color_spec_word(out.color), color_spec_word(c.out.color)) << c.shade;
-    EXPECT_EQ(color_spec_word(out.background), color_spec_word(c.out.background)) << c.shade;
+    EXPECT_EQ(color_spec_word(out.second), color_spec_word(c.out.second)) << c.shade;
   }
   EXPECT_EQ(color_scale_shade(nullptr, nullptr, 100), nullptr);
   EXPECT_EQ(color_scale_shade(&colour, nullptr, 8192)->color.red, 100);

@@ -259,7 +259,7 @@ TEST_F(ArgAttributesTest, TheDefaultsOfNewObjects) {
 TEST_F(ArgAttributesTest, EveryClauseKindReachesItsSlot) {
   FontSpec font{};
   BoxAttr box{};
-  ColorPair color{};
+  ColorClause color{};
   LineAttr line{};
   uint16_t format = 0;
   ColorSpec rgb{};

@@ -342,7 +342,7 @@ TEST_F(ArgsTest, PointsAreAbsoluteOrRelativeToThePrevious) {
 }
 
 TEST_F(ArgsTest, ColourClauses) {
-  ColorPair pair{};
+  ColorClause pair{};
   EXPECT_EQ(read_all(ArgBlock().raw({2}).number(39), arg_as_color, &pair), 1);
   EXPECT_EQ(pair.palette_index, 1);
   EXPECT_EQ(read_all(ArgBlock().raw({2}).number(38), arg_as_color, &pair), 1);
@@ -550,7 +550,7 @@ TEST_F(ArgsTest, RandomBlocksAreDecodedSafely) {
         break;
       }
       case 7: {
-        ColorPair c;
+        ColorClause c;
         arg_as_color(&cursor, &c);
         break;
       }

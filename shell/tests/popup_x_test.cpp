@@ -8,6 +8,7 @@
 // After the private Intrinsics header, which it needs.
 #include <X11/CompositeP.h>
 #include <X11/Shell.h>
+#include <Xm/MenuShell.h>
 #include <Xm/RowColumn.h>
 #include <Xm/Xm.h>
 
@@ -40,13 +41,16 @@ constexpr int kOpenV = 40, kOpenH = 50;  // where the press opens the popup
 
 using Clock = std::chrono::steady_clock;
 
-// The posted popup menu of the application shell, or null.
+// The posted popup menu of the application shell, or null. The newest
+// menu shell is taken: shells an earlier case made (a box, another menu)
+// stay the application shell's popups.
 Widget shown_menu() {
   if (app_shell == nullptr) return nullptr;
-  for (Cardinal i = 0; i < app_shell->core.num_popups; i++) {
+  for (Cardinal i = app_shell->core.num_popups; i-- > 0;) {
     Widget shell = app_shell->core.popup_list[i];
     auto *composite = reinterpret_cast<CompositeWidget>(shell);
-    if (!XtIsRealized(shell) || composite->composite.num_children == 0) continue;
+    if (!XmIsMenuShell(shell) || !XtIsRealized(shell) || composite->composite.num_children == 0)
+      continue;
     XWindowAttributes attributes;
     if (XGetWindowAttributes(XtDisplay(shell), XtWindow(shell), &attributes) &&
         attributes.map_state == IsViewable)
@@ -90,11 +94,25 @@ void watch_popup(XtPointer, XtIntervalId *) {
     armed = XtAppAddTimeOut(app_context, kPollMs, watch_popup, nullptr);
 }
 
-// Chooses the entry at `position` by releasing the button over it.
+// Presses and releases over the root's far corner, which closes the popup
+// without a choice.
+void click_outside(Display *display) {
+  xtest_move(display, xdisplay.root, xdisplay.screen_width - 2, xdisplay.screen_height - 2);
+  xtest_button(display, Button1, false);
+  xtest_button(display, Button1, true);
+  xtest_button(display, Button1, false);
+}
+
+// Chooses the entry at `position` by releasing the button over it; a
+// missing entry fails the case and closes the popup, so the case ends.
 void choose(int position) {
   answer = [position](Widget menu) {
     Widget entry = entry_of(menu, position);
-    ASSERT_NE(entry, nullptr);
+    if (entry == nullptr) {
+      ADD_FAILURE() << "no entry " << position;
+      click_outside(XtDisplay(menu));
+      return;
+    }
     move_to_entry(entry);
     xtest_button(XtDisplay(menu), Button1, false);
   };
@@ -102,13 +120,7 @@ void choose(int position) {
 
 // Leaves the button over the root's far corner and presses there.
 void press_outside() {
-  answer = [](Widget menu) {
-    Display *display = XtDisplay(menu);
-    xtest_move(display, xdisplay.root, xdisplay.screen_width - 2, xdisplay.screen_height - 2);
-    xtest_button(display, Button1, false);
-    xtest_button(display, Button1, true);
-    xtest_button(display, Button1, false);
-  };
+  answer = [](Widget menu) { click_outside(XtDisplay(menu)); };
 }
 
 // The popup the window's press opens, and its answer.
