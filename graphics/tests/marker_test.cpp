@@ -29,12 +29,6 @@ const Calls kDown = {{8, 1092, 2000}, {7, 954, 1920}, {7, 954, 2080}, {7, 1092, 
 const Calls kDiamond = {
     {8, 900, 2000}, {7, 1000, 2100}, {7, 1100, 2000}, {7, 1000, 1900}, {7, 900, 2000}};
 
-Calls joined(std::initializer_list<const Calls *> parts) {
-  Calls out;
-  for (const Calls *p : parts) out.insert(out.end(), p->begin(), p->end());
-  return out;
-}
-
 class Marker : public RecordingTable {
  protected:
   void SetUp() override {
@@ -83,14 +77,14 @@ TEST_F(Marker, EveryKindDrawsItsShapes) {
       {5, kUp},
       {6, kDown},
       {7, kDiamond},
-      {8, joined({&kUp, &kDown})},
-      {9, joined({&kX, &kPlus})},
-      {10, joined({&kX, &kCircle})},
-      {11, joined({&kPlus, &kCircle})},
-      {12, joined({&kCornerX, &kSquare})},
-      {13, joined({&kPlus, &kSquare})},
-      {14, joined({&kX, &kDiamond})},
-      {15, joined({&kPlus, &kDiamond})},
+      {8, calls_joined({kUp, kDown})},
+      {9, calls_joined({kX, kPlus})},
+      {10, calls_joined({kX, kCircle})},
+      {11, calls_joined({kPlus, kCircle})},
+      {12, calls_joined({kCornerX, kSquare})},
+      {13, calls_joined({kPlus, kSquare})},
+      {14, calls_joined({kX, kDiamond})},
+      {15, calls_joined({kPlus, kDiamond})},
   };
   for (const auto &c : cases) {
     EXPECT_EQ(strokes(c.kind), c.shapes) << "kind " << c.kind;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 #include "graphics/device.h"
@@ -37,6 +38,13 @@ inline Calls recorded() {
     row.insert(row.end(), c.args.begin(), c.args.end());
     out.push_back(row);
   }
+  return out;
+}
+
+// The rows of several lists, one after the other.
+inline Calls calls_joined(std::initializer_list<Calls> parts) {
+  Calls out;
+  for (const Calls &p : parts) out.insert(out.end(), p.begin(), p.end());
   return out;
 }
 

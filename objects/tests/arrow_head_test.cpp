@@ -29,12 +29,6 @@ Calls traced(const std::vector<Point> &points) {
   return out;
 }
 
-Calls joined(std::initializer_list<Calls> parts) {
-  Calls out;
-  for (const Calls &p : parts) out.insert(out.end(), p.begin(), p.end());
-  return out;
-}
-
 // At 1440 dpi a twip is a pixel: a head of size 315 has the shape's own
 // coordinates.
 class ArrowHead : public RecordingTable {
@@ -92,11 +86,11 @@ TEST_F(ArrowHead, TheOutlineIsTheShapeTurnedToTheLine) {
     recorded_calls.clear();
     draw_arrow_head(315, c.va, c.ha, c.vb, c.hb);
     const Calls expected =
-        joined({{{5, kFillWord, 0x01ffffff}, {34}},
-                traced(c.outline),
-                {{33, 1, 0}, {4, kPenWord, 0x01ffffff, 1}},  // solid, one pixel: thin
-                traced(c.outline),
-                restored()});
+        calls_joined({{{5, kFillWord, 0x01ffffff}, {34}},
+                      traced(c.outline),
+                      {{33, 1, 0}, {4, kPenWord, 0x01ffffff, 1}},  // solid, one pixel: thin
+                      traced(c.outline),
+                      restored()});
     EXPECT_EQ(recorded(), expected) << c.name;
   }
 }
@@ -162,13 +156,13 @@ TEST_F(ArrowHead, TheDrawingStatementsArrowDrawsShaftAndHead) {
   gfx_draw_arrow(315, 100, 0, 100, 1000);
   const std::vector<Point> outline = {{100, 775}, {10, 685},  {55, 820}, {100, 1000},
                                       {145, 820}, {190, 685}, {100, 775}};
-  const Calls expected = joined({{{4, kPenWord, 0xffffff, 1}, {8, 100, 0}, {7, 100, 1000}},
-                                 restored(),
-                                 {{5, kFillWord, 0x01ffffff}, {34}},
-                                 traced(outline),
-                                 {{33, 1, 0}, {4, kPenWord, 0x01ffffff, 1}},
-                                 traced(outline),
-                                 restored()});
+  const Calls expected = calls_joined({{{4, kPenWord, 0xffffff, 1}, {8, 100, 0}, {7, 100, 1000}},
+                                       restored(),
+                                       {{5, kFillWord, 0x01ffffff}, {34}},
+                                       traced(outline),
+                                       {{33, 1, 0}, {4, kPenWord, 0x01ffffff, 1}},
+                                       traced(outline),
+                                       restored()});
   EXPECT_EQ(recorded(), expected);
 }
 
