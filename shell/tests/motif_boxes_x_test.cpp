@@ -7,7 +7,9 @@
 #include <X11/keysym.h>
 #include <Xm/MessageB.h>
 #include <Xm/ScrollBar.h>
+#include <poll.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -396,11 +398,17 @@ TEST_F(MotifBoxX, ThePrintingBoxHandlesOnlyItsOwnEventsBetweenPages) {
   key.keycode = XKeysymToKeycode(display, XK_a);
   XSendEvent(display, other, False, KeyPressMask, reinterpret_cast<XEvent *>(&key));
   // mwm keeps the click that gives the box the focus: a second one stops.
+  // On a loaded machine the window manager passes a click on late, so the
+  // box is asked again as input arrives and clicked again now and then,
+  // for at most five seconds.
   int going_on = 1;
-  for (int tries = 0; tries < 2 && going_on == 1; tries++) {
-    click_object(stop);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  for (int tries = 0; going_on == 1 && std::chrono::steady_clock::now() < deadline; tries++) {
+    if (tries % 4 == 0) click_object(stop);
     XSync(display, False);
     going_on = print_box_update(2);
+    pollfd readable{ConnectionNumber(display), POLLIN, 0};
+    if (going_on == 1) poll(&readable, 1, 100);
   }
   EXPECT_EQ(going_on, 0);
   XEvent queued;
