@@ -83,7 +83,7 @@ enum : uint32_t {
 void script_open_flags(OpenRequest *request, int mode);
 // A script-editor window titled `name` for the file `path` (null: a new
 // script) or the script in *slot, at the request's rectangle with its
-// masks and `type_code`. scriptwin_open's result.
+// masks and `type_code`. script_open_window's result.
 int open_script_editor(const OpenRequest *request, const LenString *name, const LenString *path,
                        ScriptObject **slot, int type_code);
 

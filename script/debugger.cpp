@@ -1,5 +1,7 @@
 #include "script/debugger.h"
 
+#include "data/messages.h"
+#include "foundation/errors.h"
 #include "foundation/memory.h"
 
 uint16_t debugger_state;
@@ -40,3 +42,17 @@ void debugger_shutdown(int) {
 
 // No debugger is loaded in this build: no stops or windows refer to scripts.
 void script_detach(ScriptObject *) {}
+
+// The debugger cannot show scripts yet, so there is nothing to run.
+int debugger_request_run(int) {
+  report_error(ERR_NOT_AVAILABLE);
+  return 0;
+}
+void debugger_show_script(ScriptObject *) {}
+void debugger_mark_named_event(const LenString *name) {
+  if (name != nullptr && debugger_active()) {
+    debugger_state |= DEBUG_NAMED_EVENT;
+  } else {
+    debugger_state &= static_cast<uint16_t>(~DEBUG_NAMED_EVENT);
+  }
+}

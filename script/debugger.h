@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "foundation/pstring.h"
+
 struct ScriptObject;
 
 // Bits of debugger_state.
@@ -62,6 +64,15 @@ int is_debugger_script(const ScriptObject *script);
 // Shuts the debugger down: disarmed, its state cleared but for what
 // belongs to the windows.
 void debugger_shutdown(int release);
+
+// Requests a run of the shown script, stepping from its start when `step`
+// is non-zero. 0 with error 2001 while stopped, 94 when none is shown.
+int debugger_request_run(int step);
+// Makes `script` the script shown in the debugger (null: none).
+void debugger_show_script(ScriptObject *script);
+// Notes the named event `name` as the one being fired, for named-event
+// stops; null when the firing ends.
+void debugger_mark_named_event(const LenString *name);
 
 // Removes the script's breakpoints, stops showing it and refreshes the
 // debugger windows that show it; for the debugger script itself with fewer

@@ -8,3 +8,7 @@ void (*recorder_sink)(const char *text, int mode);
 void recorder_append(const char *text, int mode) {
   if (recorder_sink != nullptr) recorder_sink(text, mode);
 }
+
+void recorder_set_window(int on, WindowRecord *window) {
+  recorder_target = on != 0 ? window : nullptr;
+}

@@ -7,10 +7,50 @@
 #include "foundation/pstring.h"
 #include "graphics/color_spec.h"
 
-struct ScriptEditorSettings;
+struct ControlRecord;  // objects/control.h: the text box
+struct PageSetup;      // sheetwin/page_setup.h
+struct PrintConfig;    // print/print_config.h
 struct ScriptObject;
 struct WindowRecord;
 struct WorksheetDocument;
+
+// Bits of ScriptWindow::modified.
+enum : uint16_t {
+  SCRIPTWIN_MODIFIED = 0x0001,    // changed since saved
+  SCRIPTWIN_UNCOMPILED = 0x0100,  // text changed since the last compile
+};
+
+// Bits of the settings word.
+enum : uint16_t {
+  SCRIPTWIN_KEEP_RECT = 0x0001,    // keep the stored window rectangle as is
+  SCRIPTWIN_NO_SETTINGS = 0x0004,  // store no settings in the script
+};
+
+// What an editor window keeps in its script between openings (the script
+// file's settings block), and the text box it is read into.
+struct ScriptEditorSettings {
+  int32_t rect_twips[4];  // top, left, bottom, right, from the screen origin
+  int16_t window_code;
+  uint16_t settings;  // SCRIPTWIN_KEEP_RECT, SCRIPTWIN_NO_SETTINGS
+  int32_t scroll[2];  // the page setup's scroll values
+  int16_t zoom;
+  int16_t page_setup_count;
+  PageSetup *page_setups;  // owned list
+  PrintConfig *printer;    // owned, or null when the block has none
+  ControlRecord *text_box;
+};
+
+// The tail of a script editor window (WindowRecord::tail).
+struct ScriptWindow {
+  ScriptObject *script;         // one use held
+  ControlRecord *text_box;      // fills the window
+  WorksheetDocument *document;  // the document the window belongs to, or null
+  uint16_t modified;            // SCRIPTWIN_MODIFIED, SCRIPTWIN_UNCOMPILED
+  ScriptEditorSettings settings;
+  int32_t last_line_length;  // of the last recorded line
+  int32_t last_text_length;  // of the last recorded text
+  uint16_t script_state;     // 0, 0x100 or 0x101, set when opened
+};
 
 // Which titles scriptwin_find_by_title compares.
 enum { SCRIPTWIN_FIRST_TITLE = 1, SCRIPTWIN_EITHER_TITLE = 3 };
@@ -71,8 +111,8 @@ int script_compile_window(ScriptObject *script, int mode);
 // null: the default), a file type and the open command's two masks. 1 on
 // success. Script-editor windows do not exist yet: it posts error 35 and
 // gives 0.
-int scriptwin_open(const LenString *name, const LenString *path, WorksheetDocument *document,
-                   ScriptObject **slot, int creation_code, const int32_t *rect, int type_code,
-                   uint32_t set_mask, uint32_t clear_mask);
+int script_open_window(const LenString *name, const LenString *path, WorksheetDocument *document,
+                       ScriptObject **slot, int creation_code, const int32_t *rect, int type_code,
+                       uint32_t set_mask, uint32_t clear_mask);
 
 #endif

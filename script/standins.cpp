@@ -10,13 +10,13 @@
 // Old texts are kept as they are.
 int upgrade_script_text(ScriptObject *) { return 0; }
 
-int scriptwin_open(const LenString *, const LenString *, WorksheetDocument *, ScriptObject **, int,
-                   const int32_t *, int, uint32_t, uint32_t) {
+int script_open_window(const LenString *, const LenString *, WorksheetDocument *, ScriptObject **,
+                       int, const int32_t *, int, uint32_t, uint32_t) {
   report_error(ERR_NOT_AVAILABLE);
   return 0;
 }
 
-// Editor windows are not made yet (scriptwin_open refuses): nothing to
+// Editor windows are not made yet (script_open_window refuses): nothing to
 // type into or colour.
 int scriptwin_insert_text(WindowRecord *, const char *, long) { return 0; }
 void scriptwin_set_text_color(WindowRecord *, ColorSpec) {}
