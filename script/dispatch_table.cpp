@@ -22,6 +22,7 @@
 #include "script/args.h"
 #include "script/debugger.h"
 #include "script/dispatch_impl.h"
+#include "script/named_events.h"
 #include "script/run_script.h"
 #include "sheet/block_copy.h"
 #include "sheet/cell_attribute.h"
@@ -111,12 +112,12 @@ PendingExecutors pending_executors = {
     .dialog_attribute_command = dialog_attr_command,
     .alert_command = alert_command,  // message boxes
     .menu_command = nullptr,         // script-defined menus
-    .wait_command = nullptr,         // named events and timers
-    .debugger_command = nullptr,     // debugger
-    .error_trap_set = nullptr,       // debugger
-    .namedset_command = nullptr,     // named tool sets
-    .named_event_command = nullptr,  // named events
-    .analysis_command = nullptr,     // analysis commands
+    .wait_command = wait_command,
+    .debugger_command = nullptr,  // debugger
+    .error_trap_set = nullptr,    // debugger
+    .namedset_command = nullptr,  // named tool sets
+    .named_event_command = named_event_command,
+    .analysis_command = nullptr,  // analysis commands
     .array_command = array_command,
     .db_command = nullptr,           // database access
     .exec_bundle_command = nullptr,  // runtime bundles

@@ -24,7 +24,9 @@ namespace {
 uint16_t base_track_word;
 
 enum { BELL_PERCENT = 50 };
-const long MAX_WAIT_STEP_MS = 60000;
+// How long a wait blocks on X input at most before it looks again for
+// due timeouts and ready input sources, which do not wake it.
+const long MAX_WAIT_STEP_MS = 50;
 const KeySym PERIOD_KEYSYM = 0x2e, KP_DECIMAL_KEYSYM = 0xffae;
 
 struct TrackLevel {
@@ -141,8 +143,8 @@ long ms_until(time_t deadline) {
 
 // Waits for new X input or the deadline, whichever comes first: the wait
 // blocks instead of polling. Events already queued that the drain leaves
-// (motion, timeouts' input) stay queued and do not wake it. A far deadline
-// is waited for in steps, so the timeout stays an int.
+// (motion) stay queued and do not wake it. The wait goes in short steps,
+// between which timeouts and input sources are served.
 void wait_for_input(Display *display, time_t deadline) {
   long ms = ms_until(deadline);
   if (ms <= 0) return;
@@ -150,6 +152,17 @@ void wait_for_input(Display *display, time_t deadline) {
   pollfd fd = {display != nullptr ? ConnectionNumber(display) : -1, POLLIN, 0};
   poll(&fd, display != nullptr ? 1 : 0, static_cast<int>(ms));
   if (display != nullptr) XEventsQueued(display, QueuedAfterReading);
+}
+
+// Runs one due timeout or ready input source, so that a script's timers,
+// named events and the idle tick go on while it waits; false when none
+// was due.
+bool serve_timeout_or_input() {
+  if (app_context == nullptr) return false;
+  const XtInputMask due = XtAppPending(app_context) & (XtIMTimer | XtIMAlternateInput);
+  if (due == 0) return false;
+  XtAppProcessEvent(app_context, due);
+  return true;
 }
 
 // One non-blocking pass; false when the loop ends.
@@ -163,7 +176,7 @@ bool pass_without_blocking(int16_t *done, time_t *mode) {
     *mode = LOOP_DRAIN;
     return true;
   }
-  wait_for_input(display, *mode);
+  if (!serve_timeout_or_input()) wait_for_input(display, *mode);
   return true;
 }
 

@@ -20,6 +20,7 @@
 #include "shell/file_dialog.h"
 #include "shell/input_sources.h"
 #include "shell/message_box.h"
+#include "shell/named_event_triggers.h"
 #include "shell/notice.h"
 #include "shell/signals_child.h"
 #include "shell/user_interrupt.h"
@@ -96,4 +97,5 @@ void shell_install_foundation_hooks() {
       .raise_interrupt = raise_interrupt,
   };
   gfx_set_arrow_drawer(draw_arrow_line);
+  named_event_triggers_install();
 }

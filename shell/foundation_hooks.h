@@ -1,15 +1,15 @@
 // The shell's side of the foundation's hooks (foundation/hooks.h), of
-// the model's (sheet/user_hooks.h) and of the graphics kernel's arrow
-// (graphics/arrow_hook.h).
+// the model's (sheet/user_hooks.h), of the graphics kernel's arrow
+// (graphics/arrow_hook.h) and of named events (script/named_event_hooks.h).
 #ifndef VORLA_SHELL_FOUNDATION_HOOKS_H
 #define VORLA_SHELL_FOUNDATION_HOOKS_H
 
 // Points every foundation hook at the subsystem that serves it: message
 // boxes, script error handlers, bundles, URLs, input sources, the browser,
 // named sets, the string heap, the clock and the product settings; the
-// model's questions and notices at the message boxes; and the kernel's
-// arrows at the drawing objects. Called first thing at start-up, before
-// any data file is read.
+// model's questions and notices at the message boxes; the kernel's
+// arrows at the drawing objects; and named events at the event loop.
+// Called first thing at start-up, before any data file is read.
 void shell_install_foundation_hooks();
 
 #endif

@@ -46,10 +46,11 @@ int event_source_remove(EventSource *event);
 // number of hundredths rounded to whole seconds. The event loop runs
 // meanwhile; a key or button press ends the wait early.
 void set_time_base();
-void wait_until_base_offset(int32_t hundredths);
-void wait_seconds(int32_t hundredths);
+void wait_until_base_offset(int64_t hundredths);
+void wait_seconds(int64_t hundredths);
 // The deadline of a wait of `hundredths` from `from`: 1.49 s waits 1 s,
-// 1.50 s waits 2 s.
-time_t wait_deadline(time_t from, int32_t hundredths);
+// 1.50 s waits 2 s. Never below 1: the event loop reads smaller deadlines
+// as modes, so a deadline long past (a base never set) returns at once.
+time_t wait_deadline(time_t from, int64_t hundredths);
 
 #endif

@@ -8,16 +8,17 @@ time_t time_base;
 
 }  // namespace
 
-time_t wait_deadline(time_t from, int32_t hundredths) {
-  return from + (static_cast<int64_t>(hundredths) + 50) / 100;
+time_t wait_deadline(time_t from, int64_t hundredths) {
+  const time_t deadline = from + (hundredths + 50) / 100;
+  return deadline < 1 ? 1 : deadline;
 }
 
 void set_time_base() { time_base = time(nullptr); }
 
-void wait_until_base_offset(int32_t hundredths) {
+void wait_until_base_offset(int64_t hundredths) {
   event_loop(nullptr, nullptr, wait_deadline(time_base, hundredths));
 }
 
-void wait_seconds(int32_t hundredths) {
+void wait_seconds(int64_t hundredths) {
   event_loop(nullptr, nullptr, wait_deadline(time(nullptr), hundredths));
 }

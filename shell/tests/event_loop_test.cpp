@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 // after gtest: the X headers define None and Bool
 #include <X11/keysym.h>
+#include <unistd.h>
 
 #include <ctime>
 
@@ -11,8 +12,10 @@
 #include "sheetwin/entry_window.h"
 #include "shell/event_loop.h"
 #include "shell/expose_events.h"
+#include "shell/input_sources.h"
 #include "shell/tests/event_fixture.h"
 #include "shell/tests/recording_window_test.h"
+#include "shell/timers.h"
 #include "shell/window_registry.h"
 
 namespace {
@@ -162,6 +165,33 @@ TEST_F(EventLoop, ModalLoopRefusesPressesToDocumentWindows) {
   // Registered in the main list, it leaves from there.
   dialog->window_type = dialog->port.window_type = WINDOW_TYPE_MAIN;
   recording_window_close(dialog);
+}
+
+// A press queued by a timeout or an input source ends a wait: the wait
+// must have served them.
+WindowRecord *press_target;
+void press_when_served(EventSource *) {
+  queue_events({button_event_at(press_target, ButtonPress, 200, 5, 5)});
+}
+
+TEST_F(EventLoop, AWaitServesTimeoutsAndInputSources) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  ASSERT_EQ(write(fds[1], "x", 1), 1);
+  EventSource timer{}, input{};
+  timer.kind = EVENT_SOURCE_TIMER;
+  input.kind = EVENT_SOURCE_INPUT;
+  input.parameter = fds[0];
+  timer.callback = input.callback = press_when_served;
+  press_target = window_;
+  ASSERT_EQ(timer_arm(&timer), 1);
+  // A deadline a day away, as above.
+  event_loop(nullptr, nullptr, time(nullptr) + 24 * 60 * 60);
+  ASSERT_EQ(input_add(&input, 0), 1);
+  event_loop(nullptr, nullptr, time(nullptr) + 24 * 60 * 60);
+  event_source_remove(&input);
+  close(fds[0]);
+  close(fds[1]);
 }
 
 // The wait lasts until the deadline and leaves the input it does not take

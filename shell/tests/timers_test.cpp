@@ -206,6 +206,14 @@ TEST(WaitDeadline, HundredthsRoundToWholeSeconds) {
   EXPECT_EQ(wait_deadline(1000, 150), 1002);
   EXPECT_EQ(wait_deadline(1000, 0), 1000);
   EXPECT_EQ(wait_deadline(1000, INT32_MAX), 1000 + (int64_t{INT32_MAX} + 50) / 100);
+  // Past 32 bits of hundredths: about 30 years.
+  EXPECT_EQ(wait_deadline(1000, int64_t{94608000000}), 1000 + 946080000);
+}
+
+TEST(WaitDeadline, ABaseNeverSetStillGivesADeadline) {
+  // 0 and below are modes of the event loop (0 would run it for good).
+  EXPECT_EQ(wait_deadline(0, 0), 1);
+  EXPECT_EQ(wait_deadline(0, 49), 1);
 }
 
 }  // namespace
