@@ -23,6 +23,7 @@
 #include "script/debugger.h"
 #include "script/dispatch_impl.h"
 #include "script/run_script.h"
+#include "script/script_window.h"
 #include "sheet/block_copy.h"
 #include "sheet/cell_attribute.h"
 #include "sheet/clear_cells.h"
@@ -70,9 +71,9 @@
 PendingExecutors pending_executors = {
     .open_command = open_command,
     .save_document = save_document,
-    .file_dialog_command = nullptr,     // windows and dialogs
-    .script_command = nullptr,          // documents: script statements
-    .script_compile_and_run = nullptr,  // script editor windows
+    .file_dialog_command = nullptr,  // windows and dialogs
+    .script_command = nullptr,       // documents: script statements
+    .script_compile_and_run = scriptwin_compile_and_run,
     .document_settings_command = doc_settings_command,
     .sheet_print_command = print_command,
     .select_items_command = object_select_command,

@@ -99,6 +99,12 @@ int scriptwin_settings_read(ScriptEditorSettings *settings, ScriptObject *script
 int scriptwin_settings_convert(const ScriptObject *script, int version, uint8_t **out,
                                int32_t *out_length);
 
+// Compiles the script (with debugging information while the debugger is
+// armed and holds nothing) and runs it from its start at once; the second
+// form runs the script of an editor window. 0/1.
+int script_compile_and_run(ScriptObject *script);
+int scriptwin_compile_and_run(WindowRecord *window);
+
 // Brings a script up to date from its window or, without one, from its
 // source: compiles it when it has no code or is marked for recompiling,
 // keeping the record's address (holders keep their pointers), then links
