@@ -50,6 +50,13 @@ struct ScriptWindow {
   int32_t last_line_length;  // of the last recorded line
   int32_t last_text_length;  // of the last recorded text
   uint16_t script_state;     // 0, 0x100 or 0x101, set when opened
+  int32_t text_rects[2][4];  // copies of the text box's outer rectangle, pixels
+  // The bytes of the source the text box shows when the whole source did
+  // not fit (0: it all fits). Such a box is read-only, and its text is
+  // never stored back into the script, whose source stays whole.
+  int32_t text_cut;
+  int16_t named_setup;      // the page-setup list's named-setup word
+  int16_t setups_modified;  // and its modified word
 };
 
 // Which titles scriptwin_find_by_title compares.
@@ -115,8 +122,7 @@ int script_compile_window(ScriptObject *script, int mode);
 // none) or for the script in *slot (loading it when the slot is empty),
 // with a creation code, a rectangle in twips (left, top, width, height;
 // null: the default), a file type and the open command's two masks. 1 on
-// success. Script-editor windows do not exist yet: it posts error 35 and
-// gives 0.
+// success; 0 with the error posted.
 int script_open_window(const LenString *name, const LenString *path, WorksheetDocument *document,
                        ScriptObject **slot, int creation_code, const int32_t *rect, int type_code,
                        uint32_t set_mask, uint32_t clear_mask);
