@@ -49,12 +49,19 @@ ScriptWindow *editor_tail(WindowRecord *window) {
   return tail != nullptr && tail->text_box != nullptr ? tail : nullptr;
 }
 
+// An editor that shows only part of the source never gives its text to
+// the script: the source stays whole.
+ScriptWindow *text_giving_tail(WindowRecord *window) {
+  ScriptWindow *tail = editor_tail(window);
+  return tail != nullptr && tail->text_cut == 0 ? tail : nullptr;
+}
+
 // The editor whose text the script is to take, or null: none edits it, or
 // its text is what the script was last compiled from, in the form `mode`
 // asks for.
 WindowRecord *window_to_take(ScriptObject *script, int mode) {
   WindowRecord *window = scriptwin_of_script(script);
-  ScriptWindow *tail = editor_tail(window);
+  ScriptWindow *tail = text_giving_tail(window);
   if (tail == nullptr) return nullptr;
   scriptwin_modified(window, SCRIPTWIN_MODIFIED);
   if ((tail->modified & SCRIPTWIN_UNCOMPILED) || !has_code(script) ||

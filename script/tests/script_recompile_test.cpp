@@ -9,9 +9,11 @@
 #include "data/messages.h"
 #include "formula/tests/script_text_fixture.h"
 #include "foundation/value.h"
+#include "objects/control.h"
 #include "script/script_call.h"
 #include "script/script_window.h"
 #include "script/tests/script_fixture.h"
+#include "sheetwin/script_editor.h"
 
 namespace {
 
@@ -116,6 +118,70 @@ TEST_F(ScriptRecompile, TheDebugModeDecidesTheLineMarkers) {
     EXPECT_EQ((s->header_flags & SCRIPT_HDR_DEBUGGABLE) != 0, mode == SCRIPT_COMPILE_DEBUG);
   }
   release_all(s);
+}
+
+}  // namespace
+
+namespace {
+
+// The same with the script open in an editor window: the window's text is
+// what compiles.
+class EditorRecompile : public ScriptRecompile {
+ protected:
+  void TearDown() override {
+    if (window_ != nullptr) scriptwin_destroy(window_);
+    script_release(&script_);
+    ScriptRecompile::TearDown();
+  }
+  // Opens an editor on a compiled script and puts `text` in its box as
+  // if typed.
+  void open(const std::string &source, const std::string &text) {
+    script_ = compiled(source, 1);
+    ASSERT_EQ(script_open_window(nullptr, nullptr, nullptr, &script_, 0x100a, nullptr, 7, 0, ~0u),
+              1)
+        << pending();
+    window_ = scriptwin_of_script(script_);
+    ASSERT_NE(window_, nullptr);
+    ASSERT_TRUE(text_set_text(&box(), text.c_str(), static_cast<int32_t>(text.size()), nullptr));
+    box().flags |= TEXTF_MODIFIED;  // as typing marks it
+  }
+  TextEditState &box() { return scriptwin_text_box(window_)->text; }
+
+  ScriptObject *script_ = nullptr;
+  WindowRecord *window_ = nullptr;
+};
+
+TEST_F(EditorRecompile, TheEditorsTextCompilesIntoTheScript) {
+  ASSERT_NO_FATAL_FAILURE(open("DECLARE A\rA = 1\r", "DECLARE A\rA = 7\r"));
+  ScriptObject *holder = script_;
+  ASSERT_EQ(script_compile_window(script_, 0), 1) << pending();
+  EXPECT_EQ(holder, script_);
+  EXPECT_EQ(scriptwin_script(window_), script_) << "the window holds the same record";
+  EXPECT_STREQ(script_->source, "DECLARE A\rA = 7\r");
+  EXPECT_EQ(run_first_global(script_), 7);
+  // Unchanged since: nothing is compiled again.
+  const uint8_t *code = script_->code;
+  ASSERT_EQ(script_compile_window(script_, 0), 1);
+  EXPECT_EQ(script_->code, code);
+}
+
+TEST_F(EditorRecompile, AFailedCompilePutsTheCaretAtTheError) {
+  ASSERT_NO_FATAL_FAILURE(open("DECLARE A\rA = 1\r", "DECLARE A\rA = 2\rA = (\r"));
+  const std::vector<uint8_t> code(script_->code, script_->code + script_->code_length);
+  EXPECT_EQ(script_compile_window(script_, 0), 0);
+  EXPECT_EQ(std::vector<uint8_t>(script_->code, script_->code + script_->code_length), code);
+  EXPECT_STREQ(script_->source, "DECLARE A\rA = 1\r") << "the old source stays";
+  EXPECT_EQ(scriptwin_script(window_), script_);
+  EXPECT_EQ(box().sel_start, 16);
+  EXPECT_EQ(box().sel_end, 16);
+  EXPECT_EQ(run_first_global(script_), 1);
+}
+
+TEST_F(EditorRecompile, StoringOnlyTakesTheTextWithoutCompiling) {
+  ASSERT_NO_FATAL_FAILURE(open("DECLARE A\rA = 1\r", "A = (\r"));
+  ASSERT_EQ(script_compile_window(script_, SCRIPT_COMPILE_STORE_ONLY), 1) << pending();
+  EXPECT_STREQ(script_->source, "A = (\r");
+  EXPECT_EQ(script_->code, nullptr) << "the code no longer matches the text";
 }
 
 }  // namespace
