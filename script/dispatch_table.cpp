@@ -47,6 +47,7 @@
 #include "sheetwin/data_table.h"
 #include "sheetwin/entry_window.h"
 #include "sheetwin/page_setup.h"
+#include "sheetwin/script_editor_print.h"
 #include "sheetwin/selection.h"
 #include "sheetwin/sheet_command.h"
 #include "sheetwin/view_command.h"
@@ -95,7 +96,7 @@ PendingExecutors pending_executors = {
     .data_table_command = data_table_command,
     .page_setup_command = page_setup_command,
     .sheet_command = sheet_command,
-    .scriptwin_print_command = nullptr,  // script editor windows
+    .scriptwin_print_command = scriptwin_print_command,
     .edit_target_text = text_edit_target,
     .text_clipboard_command = text_edit_target_clipboard,
     .text_clear_selection = text_edit_target_clear,

@@ -97,8 +97,13 @@ void scriptwin_set_text_color(WindowRecord *window, ColorSpec colour);
 void scriptwin_update_title(ScriptObject *script, WindowRecord *window);
 
 // Reads the script's settings block into an editor settings record and a
-// new text box for the caller's window. 0/1.
+// new text box (with an empty text: the caller puts the source in) that
+// replaces the record's. Nothing for a script without a block. 0 for a
+// block that cannot be read: it is dropped, and the record is cleared but
+// for its text box.
 int scriptwin_settings_read(ScriptEditorSettings *settings, ScriptObject *script);
+// Frees the record's page setups and printer settings (not its text box).
+void scriptwin_settings_free(ScriptEditorSettings *settings);
 
 // The script's settings block re-encoded for format `version`: a new
 // block the caller owns in *out (null for an empty one) and its length.

@@ -17,7 +17,6 @@
 #include "script/script_window.h"
 #include "sheet/repaint.h"
 #include "sheetwin/command_hooks.h"
-#include "sheetwin/page_setup.h"
 #include "sheetwin/script_editor.h"
 #include "shell/window_create.h"
 #include "shell/window_manager.h"
@@ -66,15 +65,6 @@ WindowRecord *make_window(ScriptWindow *tail, const LenString *title, const LenS
   return nullptr;
 }
 
-void free_page_setups(ScriptEditorSettings *settings) {
-  while (settings->page_setups != nullptr) {
-    PageSetup *next = settings->page_setups->next;
-    page_setup_free(settings->page_setups);
-    settings->page_setups = next;
-  }
-  settings->page_setup_count = 0;
-}
-
 bool title_matches(const WindowRecord *window, const LenString *name, int which) {
   if (window->title != nullptr && pstr_compare_nocase(window->title, name) == 0) return true;
   if (which != SCRIPTWIN_EITHER_TITLE) return false;
@@ -117,7 +107,7 @@ WindowRecord *scriptwin_create(ScriptObject *script, const LenString *title, con
   WindowRecord *window = make_window(tail, title, path, place, document);
   if (window == nullptr) {
     if (tail->text_box != nullptr) ctl_destroy(nullptr, &tail->text_box);
-    free_page_setups(&tail->settings);
+    scriptwin_settings_free(&tail->settings);
     script_release(&tail->script);
     mem_free_and_null(&tail);
     return nullptr;
@@ -183,7 +173,7 @@ bool scriptwin_destroy(WindowRecord *window) {
   if (tail->script != nullptr && tail->text_cut == 0)
     script_compile_window(tail->script, SCRIPT_COMPILE_STORE_ONLY);
   if (recorder_target == window) recorder_set_window(0, nullptr);
-  free_page_setups(&tail->settings);
+  scriptwin_settings_free(&tail->settings);
   ControlRecord *box = tail->text_box;
   ctl_destroy(&window->controls, &box);
   script_release(&tail->script);
