@@ -177,6 +177,17 @@ TEST_F(EditorRecompile, AFailedCompilePutsTheCaretAtTheError) {
   EXPECT_EQ(run_first_global(script_), 1);
 }
 
+TEST_F(EditorRecompile, RunningAnEditorsScriptCompilesItsTextFirst) {
+  ASSERT_NO_FATAL_FAILURE(open("DECLARE A\rA = 1\r", "DECLARE A\rA = 4\r"));
+  ASSERT_EQ(scriptwin_compile_and_run(window_), 1) << pending();
+  ASSERT_NE(script_->globals, nullptr);
+  EXPECT_EQ(script_->globals[0].number, 4);
+  ASSERT_TRUE(text_set_text(&box(), "A = (\r", 6, nullptr));
+  box().flags |= TEXTF_MODIFIED;
+  EXPECT_EQ(scriptwin_compile_and_run(window_), 0) << "nothing runs";
+  EXPECT_EQ(script_->globals[0].number, 4);
+}
+
 TEST_F(EditorRecompile, StoringOnlyTakesTheTextWithoutCompiling) {
   ASSERT_NO_FATAL_FAILURE(open("DECLARE A\rA = 1\r", "A = (\r"));
   ASSERT_EQ(script_compile_window(script_, SCRIPT_COMPILE_STORE_ONLY), 1) << pending();
