@@ -120,6 +120,9 @@ enum StatementArgKind {
 // message 1008 with the line). The script keeps its source and file; the
 // caller links it.
 int script_compile(ScriptObject *script);
+// Where in the source the statement the last failed script_compile
+// stopped at starts (a byte offset), or -1 after a success.
+int32_t script_compile_error_offset();
 // Compiles one expression of `text` into a new compiled expression (a
 // linked ScriptObject the caller frees with compiled_expr_free). With
 // `result` the failure is delivered as an error value there (21, the

@@ -209,6 +209,16 @@ int check_defined() {
   return 1;
 }
 
+// The source offset of the statement the last failed compile stopped at;
+// -1 after a success.
+int32_t last_error_offset = -1;
+
+int32_t failing_statement_offset() {
+  const char *at = stmt.statement ? stmt.statement : stmt.cursor;
+  if (stmt.source == nullptr || at == nullptr || at < stmt.source) return -1;
+  return static_cast<int32_t>(at - stmt.source);
+}
+
 // The line of the failing statement: 1 plus the line ends before it.
 int error_line() {
   int line = 1;
@@ -253,9 +263,12 @@ int script_compile(ScriptObject *script) {
     post_compile_error(error_line());
   }
   if (!ok && script->named_handler_count > 0) named_event_drop_script(script);
+  last_error_offset = ok ? -1 : failing_statement_offset();
   end_context();
   return ok;
 }
+
+int32_t script_compile_error_offset() { return last_error_offset; }
 
 ScriptObject *compile_string(const char *text, ValueRecord *result) {
   auto *record = static_cast<ScriptObject *>(mem_alloc_zero(sizeof(ScriptObject)));

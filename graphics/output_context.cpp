@@ -12,6 +12,7 @@
 #include "graphics/octx_view.h"
 #include "graphics/output_context_impl.h"
 #include "graphics/paint_context.h"
+#include "graphics/port.h"
 
 OutputContext *current_output_context = nullptr;
 int16_t gfx_context_depth = 0;
@@ -213,8 +214,15 @@ BorderStyle octx_border_style(const BoxAttr *shape) {
   return style;
 }
 
-// No window draws yet: nothing to invalidate.
-void upd_invalidate_window(WindowRecord *) {}
+void upd_invalidate_window(WindowRecord *window) {
+  if (window == nullptr || update_ops == nullptr || update_ops->invalidate == nullptr) return;
+  Port *saved = current_port;
+  device_set_port(window);
+  if (current_port != nullptr)
+    update_ops->invalidate(0, 0, current_port->height - 1, current_port->width - 1);
+  if (saved != nullptr && dev_ops != nullptr && dev_ops->set_port != nullptr)
+    dev_ops->set_port(saved);
+}
 
 void octx_apply_view(const OutputContext *c) {
   const View3dAttr &v = c->view;

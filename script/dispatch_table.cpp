@@ -24,6 +24,7 @@
 #include "script/dispatch_impl.h"
 #include "script/named_events.h"
 #include "script/run_script.h"
+#include "script/script_window.h"
 #include "sheet/block_copy.h"
 #include "sheet/cell_attribute.h"
 #include "sheet/clear_cells.h"
@@ -47,6 +48,7 @@
 #include "sheetwin/data_table.h"
 #include "sheetwin/entry_window.h"
 #include "sheetwin/page_setup.h"
+#include "sheetwin/script_editor_print.h"
 #include "sheetwin/selection.h"
 #include "sheetwin/sheet_command.h"
 #include "sheetwin/view_command.h"
@@ -71,9 +73,9 @@
 PendingExecutors pending_executors = {
     .open_command = open_command,
     .save_document = save_document,
-    .file_dialog_command = nullptr,     // windows and dialogs
-    .script_command = nullptr,          // documents: script statements
-    .script_compile_and_run = nullptr,  // script editor windows
+    .file_dialog_command = nullptr,  // windows and dialogs
+    .script_command = nullptr,       // documents: script statements
+    .script_compile_and_run = scriptwin_compile_and_run,
     .document_settings_command = doc_settings_command,
     .sheet_print_command = print_command,
     .select_items_command = object_select_command,
@@ -95,12 +97,12 @@ PendingExecutors pending_executors = {
     .data_table_command = data_table_command,
     .page_setup_command = page_setup_command,
     .sheet_command = sheet_command,
-    .scriptwin_print_command = nullptr,  // script editor windows
+    .scriptwin_print_command = scriptwin_print_command,
     .edit_target_text = text_edit_target,
     .text_clipboard_command = text_edit_target_clipboard,
     .text_clear_selection = text_edit_target_clear,
     .clip_offer_text = clip_export_text,
-    .exec_text_command = nullptr,    // text editing: attributes
+    .exec_text_command = scriptwin_text_command,
     .exec_object_command = nullptr,  // drawing objects
     .control_command_by_kind = exec_control_command_on_window,
     .chart_attr_command = nullptr,  // sheet charts

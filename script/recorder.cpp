@@ -1,14 +1,105 @@
+// The macro recorder: the command lines of executed commands, upper-cased
+// as the compiler reads them, written at the selection of the recording
+// script editor's text.
 #include "script/recorder.h"
 
-WindowRecord *recorder_target;
-void (*recorder_sink)(const char *text, int mode);
+#include <algorithm>
+#include <cstring>
+#include <vector>
 
-// Script editor windows do not exist yet: a line goes to the sink a test
-// set, or nowhere.
+#include "foundation/chartables.h"
+#include "foundation/pstring.h"
+#include "graphics/port.h"
+#include "objects/control.h"
+#include "objects/textbox_draw.h"
+#include "script/debugger.h"
+#include "script/script_window.h"
+#include "sheetwin/command_hooks.h"
+#include "shell/window_kinds.h"
+#include "shell/window_registry.h"
+
+WindowRecord *recorder_target;
+
+namespace {
+
+// The last command line given to the recorder, as given.
+char last_line[PSTR_MAX_LEN + 1];
+
+enum { RECORD_NEW_LINE = 0, RECORD_REPLACE_LINE = 1, RECORD_EXTEND = 2 };
+
+ScriptWindow *recording_tail(WindowRecord *window) {
+  if (window == nullptr || window->kind != WINDOW_KIND_SCRIPT_EDITOR) return nullptr;
+  auto *tail = static_cast<ScriptWindow *>(window->tail);
+  return tail != nullptr && tail->text_box != nullptr ? tail : nullptr;
+}
+
+// Lower-case letters become upper case except inside double-quoted
+// strings and brace comments, whose case is the user's.
+void upper_case_outside_quotes(char *text) {
+  bool quoted = false;
+  int braces = 0;
+  for (auto *p = reinterpret_cast<unsigned char *>(text); *p != '\0'; p++) {
+    if (*p == '"' && braces == 0) {
+      quoted = !quoted;
+    } else if (!quoted && *p == '{') {
+      braces++;
+    } else if (!quoted && *p == '}' && braces > 0) {
+      braces--;
+    } else if (!quoted && braces == 0 && (CharClassTable[*p] & CC_LOWER)) {
+      *p = UpperCaseTable[*p];
+    }
+  }
+}
+
+void keep_last_line(const char *text) {
+  const size_t length = std::min<size_t>(std::strlen(text), PSTR_MAX_LEN);
+  std::memcpy(last_line, text, length);
+  last_line[length] = '\0';
+}
+
+}  // namespace
+
+// Every recorded text ends in a CR (mode 1's too, so that the line it
+// replaces stays a line); the recorded lengths count it.
 void recorder_append(const char *text, int mode) {
-  if (recorder_sink != nullptr) recorder_sink(text, mode);
+  ScriptWindow *tail = recording_tail(recorder_target);
+  if (tail == nullptr || (debugger_state & (DEBUG_STOPPED | DEBUG_NESTED_LOOP))) return;
+  const size_t given = std::strlen(text);
+  if (given == 0 && mode == RECORD_NEW_LINE) return;
+  std::vector<char> line(text, text + given + 1);
+  upper_case_outside_quotes(line.data());
+  keep_last_line(text);
+  line.pop_back();
+  if (!line.empty() && line.back() != '\r') line.push_back('\r');
+  const auto length = static_cast<int32_t>(line.size());
+
+  WindowRecord *window = recorder_target;
+  TextEditState &box = tail->text_box->text;
+  int32_t start = box.sel_start;
+  const int32_t end = box.sel_end;
+  if (mode == RECORD_REPLACE_LINE && tail->last_line_length > 0)
+    start -= tail->last_line_length;
+  else if (mode == RECORD_EXTEND)
+    start -= tail->last_text_length;
+  start = std::max(start, 0);
+  tail->last_line_length = length;
+  tail->last_text_length = length;
+  // A window that draws nothing (closed, or drawing off) only keeps the
+  // text; it is laid out when it is shown.
+  const TextRedraw redraw = window->controls.draw_hook;
+  if (redraw != nullptr) device_set_port(window);
+  if (!text_replace_range(&box, start, end, line.data(), length, 1, redraw)) return;
+  text_set_selection(&box, start + length, start + length, redraw);
+  if (redraw != nullptr) textbox_show_caret(&box, 0, redraw);
+  win_sync_scrollbars(window);
 }
 
 void recorder_set_window(int on, WindowRecord *window) {
-  recorder_target = on != 0 ? window : nullptr;
+  ScriptWindow *tail = on != 0 ? recording_tail(window) : nullptr;
+  recorder_target = tail != nullptr ? window : nullptr;
+  if (tail == nullptr) return;
+  tail->last_line_length = 0;
+  tail->last_text_length = 0;
 }
+
+const char *recorder_last_line() { return last_line; }

@@ -9,14 +9,17 @@ struct WindowRecord;
 // being recorded.
 extern WindowRecord *recorder_target;
 
-// Appends a line of command text (international separators) to the
-// recorder's window; mode 0 appends it as a statement of its own.
+// Writes a command line (international separators) at the selection of
+// the recording window's text, upper-cased outside strings and brace
+// comments: mode 0 as a line of its own, 1 in place of the line recorded
+// last, 2 in place of the text recorded last. Nothing while no window
+// records or the debugger holds a script.
 void recorder_append(const char *text, int mode);
 // Makes `window` the recording window with its recorded lengths cleared;
 // `on` 0 or a null window stops recording.
 void recorder_set_window(int on, WindowRecord *window);
-// Until the recorder's window exists the appended lines go here (null:
-// they are dropped); tests catch them.
-extern void (*recorder_sink)(const char *text, int mode);
+// The command line given to recorder_append last, as given (at most 255
+// characters); empty before the first.
+const char *recorder_last_line();
 
 #endif

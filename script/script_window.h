@@ -50,6 +50,13 @@ struct ScriptWindow {
   int32_t last_line_length;  // of the last recorded line
   int32_t last_text_length;  // of the last recorded text
   uint16_t script_state;     // 0, 0x100 or 0x101, set when opened
+  int32_t text_rects[2][4];  // copies of the text box's outer rectangle, pixels
+  // The bytes of the source the text box shows when the whole source did
+  // not fit (0: it all fits). Such a box is read-only, and its text is
+  // never stored back into the script, whose source stays whole.
+  int32_t text_cut;
+  int16_t named_setup;      // the page-setup list's named-setup word
+  int16_t setups_modified;  // and its modified word
 };
 
 // Which titles scriptwin_find_by_title compares.
@@ -90,14 +97,25 @@ void scriptwin_set_text_color(WindowRecord *window, ColorSpec colour);
 void scriptwin_update_title(ScriptObject *script, WindowRecord *window);
 
 // Reads the script's settings block into an editor settings record and a
-// new text box for the caller's window. 0/1.
+// new text box (with an empty text: the caller puts the source in) that
+// replaces the record's. Nothing for a script without a block. 0 for a
+// block that cannot be read: it is dropped, and the record is cleared but
+// for its text box.
 int scriptwin_settings_read(ScriptEditorSettings *settings, ScriptObject *script);
+// Frees the record's page setups and printer settings (not its text box).
+void scriptwin_settings_free(ScriptEditorSettings *settings);
 
 // The script's settings block re-encoded for format `version`: a new
 // block the caller owns in *out (null for an empty one) and its length.
 // 0/1.
 int scriptwin_settings_convert(const ScriptObject *script, int version, uint8_t **out,
                                int32_t *out_length);
+
+// Compiles the script (with debugging information while the debugger is
+// armed and holds nothing) and runs it from its start at once; the second
+// form runs the script of an editor window. 0/1.
+int script_compile_and_run(ScriptObject *script);
+int scriptwin_compile_and_run(WindowRecord *window);
 
 // Brings a script up to date from its window or, without one, from its
 // source: compiles it when it has no code or is marked for recompiling,
@@ -109,8 +127,7 @@ int script_compile_window(ScriptObject *script, int mode);
 // none) or for the script in *slot (loading it when the slot is empty),
 // with a creation code, a rectangle in twips (left, top, width, height;
 // null: the default), a file type and the open command's two masks. 1 on
-// success. Script-editor windows do not exist yet: it posts error 35 and
-// gives 0.
+// success; 0 with the error posted.
 int script_open_window(const LenString *name, const LenString *path, WorksheetDocument *document,
                        ScriptObject **slot, int creation_code, const int32_t *rect, int type_code,
                        uint32_t set_mask, uint32_t clear_mask);

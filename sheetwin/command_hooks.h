@@ -32,6 +32,9 @@ int sheetwin_move_cell_pointer(WindowRecord *window, int code, int flags, int ro
 void sheetwin_record_selection();
 // Sets the window's scroll bars from its text (script editors, palettes).
 void win_sync_scrollbars(WindowRecord *window);
+// The text command (font, size, style, colour, alignment) on a script
+// editor's text; 0 when refused.
+int scriptwin_text_command(WindowRecord *editor, const uint8_t *block);
 // Redraws the status boxes in `parts` of the tab bars of every visible
 // worksheet window (bit 0 the interface flag's box, bit 1 the
 // recalculation indicator).

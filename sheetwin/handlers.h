@@ -39,6 +39,9 @@ void sheetwin_opened(WindowRecord *window);                                     
 void sheetwin_activate(WindowRecord *window, int on);                                      // 15
 void sheetwin_show_selection(WindowRecord *window, int gained);                            // 17
 
+// Runs the command text of a window's recorded move or size `message`
+// with a horizontal and a vertical length in pixels, given in twips.
+void win_run_size_command(int message, int first_px, int second_px);
 // Sizes the window in pixels, lays it out again and, when it is shown,
 // tells its document's script (event 20).
 void sheetwin_resize_px(WindowRecord *window, int height, int width);

@@ -28,18 +28,6 @@ namespace {
 
 constexpr int kLargestSide = 0x7fff;
 
-int32_t to_twips(int pixels, bool horizontal) {
-  return scale_to_twips(pixels, horizontal ? screen_dpi_horizontal : screen_dpi_vertical);
-}
-
-// Runs the command text of `message` with two lengths in twips.
-void run_with_twips(int message, int32_t first, int32_t second) {
-  char text[256];
-  format_text(text, sizeof text, msg_cstr(message), first, static_cast<int>(intl.list_separator),
-              second);
-  run_script_text(text);
-}
-
 // Whether (a, b) is what `known` remembers in `pair`.
 bool reported_back(int16_t *known, int32_t pair[2], int a, int b) {
   return *known != 0 && pair[0] == a && pair[1] == b;
@@ -63,6 +51,14 @@ SheetEventPart *event_part(WindowRecord *window) {
 
 }  // namespace
 
+void win_run_size_command(int message, int first_px, int second_px) {
+  char text[256];
+  format_text(text, sizeof text, msg_cstr(message), scale_to_twips(first_px, screen_dpi_horizontal),
+              static_cast<int>(intl.list_separator),
+              scale_to_twips(second_px, screen_dpi_vertical));
+  run_script_text(text);
+}
+
 void sheetwin_resize_px(WindowRecord *window, int height, int width) {
   win_set_size_px(window, height, width);
   sheetwin_relayout_full(window);
@@ -77,7 +73,7 @@ void sheetwin_resize(WindowRecord *window, int height, int width) {
   if (win_records_actions(window)) {
     if (events != nullptr && reported_back(&events->sized_known, events->sized, height, width))
       return;
-    run_with_twips(MSG_WINDOW_SIZE_COMMAND, to_twips(width, true), to_twips(height, false));
+    win_run_size_command(MSG_WINDOW_SIZE_COMMAND, width, height);
     return;
   }
   current_sheet_window = window;
@@ -92,7 +88,7 @@ void sheetwin_move(WindowRecord *window, int vertical, int horizontal) {
     if (events != nullptr &&
         reported_back(&events->placed_known, events->placed, vertical, horizontal))
       return;
-    run_with_twips(MSG_WINDOW_MOVE_COMMAND, to_twips(horizontal, true), to_twips(vertical, false));
+    win_run_size_command(MSG_WINDOW_MOVE_COMMAND, horizontal, vertical);
     return;
   }
   if (events != nullptr) remember(&events->placed_known, events->placed, vertical, horizontal);

@@ -7,8 +7,10 @@
 #include "foundation/messages.h"
 #include "print/print_config.h"
 #include "print/printer_list.h"
+#include "script/script_window.h"
 #include "sheet/cell_storage.h"
 #include "sheet/sheets.h"
+#include "sheetwin/script_editor.h"
 #include "shell/window_kinds.h"
 #include "shell/window_registry.h"
 
@@ -169,8 +171,14 @@ void page_setup_free(PageSetup *setup) {
 
 int page_setup_list(WindowRecord *window, PageSetupList *out) {
   *out = PageSetupList{};
+  if (ScriptWindow *editor = scriptwin_tail(window)) {
+    // An editor keeps its setups with its settings, which its script stores.
+    ScriptEditorSettings &s = editor->settings;
+    *out = PageSetupList{&s.page_setups, &s.page_setup_count, &editor->named_setup,
+                         &editor->setups_modified, s.printer};
+    return 1;
+  }
   WorksheetDocument *d = layout_document(window);
-  // Script editor windows keep no setups yet: they have no list.
   if (d == nullptr) return 0;
   *out = PageSetupList{&d->page_setups, &d->page_setup_count, &d->named_setup, &d->modified,
                        &d->print_config};

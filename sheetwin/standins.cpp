@@ -18,7 +18,6 @@
 void front_window_state(FrontWindowState *out) { *out = FrontWindowState{}; }
 
 uint16_t sheetwin_display_flags(WindowRecord *) { return 0; }
-void win_sync_scrollbars(WindowRecord *) {}
 
 void sheetwin_restore_layout_values(WindowRecord *) {}
 

@@ -9,6 +9,8 @@
 #include "foundation/value.h"
 #include "graphics/output_context.h"
 #include "graphics/units.h"
+#include "script/script_window.h"
+#include "sheet/document.h"
 #include "shell/window_commands.h"
 #include "shell/window_registry.h"
 
@@ -101,9 +103,10 @@ void item(WindowRecord *w, int code, WindowInfo *result) {
       set_error(result, ERR_NOT_AVAILABLE);
       return;
     case 15:
+      return set_flag(result, scriptwin_script(w) != nullptr);
     case 16:
-      // No script editor window holds or shows a script yet.
-      return set_flag(result, false);
+      return set_flag(result, w->kind == WINDOW_KIND_WORKSHEET && w->document != nullptr &&
+                                  scriptwin_of_script(w->document->script) != nullptr);
     default:
       set_error(result, ERR_BAD_ITEM_CODE);
       return;

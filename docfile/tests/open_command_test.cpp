@@ -12,10 +12,10 @@
 #include "docfile/tests/open_fixture.h"
 #include "script/arg_encode.h"
 #include "script/dispatch_impl.h"
-#include "script/recorder.h"
 #include "script/run_script.h"
 #include "sheet/cell_store.h"
 #include "sheet/sheets.h"
+#include "testsupport/recording_editor.h"
 
 namespace {
 
@@ -113,17 +113,13 @@ TEST_F(OpenCommandTest, OpensFilesInTheirWays) {
 // The recorder writes the open of a .csv file with its kind: the replay
 // reads the fields apart at their commas, as the open did.
 TEST_F(OpenCommandTest, ARecordedCsvOpenReplaysAsCsv) {
-  static std::string recorded;
-  recorded.clear();
-  recorder_sink = [](const char *text, int mode) {
-    if (mode == 2) recorded += text;  // the import's own statement
-  };
-  WindowRecord recording{};
-  recorder_target = &recording;
+  WindowRecord *editor = recording_editor_open();
+  ASSERT_NE(editor, nullptr);
   const std::string path = write_file("r.csv", "\"a \"\"b\"\"\",\"1,5\",2\n3,4,5\n");
   const int opened = run("OPEN " + quoted(path));
-  recorder_target = nullptr;
-  recorder_sink = nullptr;
+  // The import's own statement takes the place of the line that ran.
+  const std::string recorded = recording_editor_text(editor);
+  recording_editor_close(editor);
   ASSERT_EQ(opened, 1);
   EXPECT_EQ(recorded, "OPEN TEXT " + quoted(path) + " COMMAS\r");
   // The replay, as in a later session: the file is not open.

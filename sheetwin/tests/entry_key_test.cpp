@@ -25,11 +25,9 @@
 #include "sheetwin/tests/sheet_window_fixture.h"
 #include "shell/app_words.h"
 #include "shell/window_registry.h"
+#include "testsupport/recording_editor.h"
 
 namespace {
-
-std::vector<std::string> recorded;
-void catch_line(const char *text, int) { recorded.emplace_back(text); }
 
 class EntryKeyTest : public SheetWindowTest {
  protected:
@@ -39,17 +37,22 @@ class EntryKeyTest : public SheetWindowTest {
     saved_options_[0] = product_record.entry_options[0];
     saved_options_[1] = product_record.entry_options[1];
     saved_settings_ = script_settings_word;
-    recorded.clear();
-    recorder_sink = catch_line;
+    // A recording is under way throughout.
+    editor_ = recording_editor_open();
+    ASSERT_NE(editor_, nullptr);
     select_cell(0, 0);
   }
   void TearDown() override {
-    recorder_sink = nullptr;
+    recording_editor_close(editor_);
     product_record.entry_options[0] = saved_options_[0];
     product_record.entry_options[1] = saved_options_[1];
     script_settings_word = saved_settings_;
     SheetWindowTest::TearDown();
   }
+
+  std::vector<std::string> recorded() const { return recording_editor_lines(editor_); }
+
+  WindowRecord *editor_ = nullptr;
 
   void select_cell(int row, int column) {
     sheetwin_move_cell_pointer(window_, 0xe10b, 0x4000, row, column, row, column);
@@ -110,8 +113,8 @@ TEST_F(EntryKeyTest, ANumberIsEnteredAndReturnMovesByThePreference) {
   EXPECT_EQ(key(ENTRY_KEY_RETURN), 1);
   EXPECT_EQ(number_at(0, 0), 13);
   EXPECT_EQ(pointer(), std::make_pair(1, 0)) << "down within the active area";
-  ASSERT_FALSE(recorded.empty());
-  EXPECT_EQ(recorded.back().rfind("PUT 13 INTO ", 0), 0u) << recorded.back();
+  ASSERT_FALSE(recorded().empty());
+  EXPECT_EQ(recorded().back().rfind("PUT 13 INTO ", 0), 0u) << recorded().back();
 }
 
 TEST_F(EntryKeyTest, AFormulaIsEnteredAndComputed) {
@@ -163,13 +166,13 @@ TEST_F(EntryKeyTest, EscapePutsTheCellsContentsBack) {
 TEST_F(EntryKeyTest, QuotesAreRecordedDoubledAndTheStatementEntersTheSameText) {
   type("say \"hi\"");
   key(ENTRY_KEY_RETURN);
-  ASSERT_EQ(recorded.size(), 1u);
-  EXPECT_NE(recorded[0].find("\"say \"\"hi\"\"\""), std::string::npos) << recorded[0];
+  ASSERT_EQ(recorded().size(), 1u);
+  EXPECT_NE(recorded()[0].find("\"say \"\"hi\"\"\""), std::string::npos) << recorded()[0];
   select_cell(3, 3);
   type("x");
   key(ENTRY_KEY_ESCAPE);
   ASSERT_EQ(run_script_text("PUT 0 INTO A1"), 1);
-  ASSERT_EQ(run_script_text(recorded[0].c_str()), 1) << recorded[0];
+  ASSERT_EQ(run_script_text(recorded()[0].c_str()), 1) << recorded()[0];
   EXPECT_EQ(text_at(0, 0), "say \"hi\"");
 }
 
@@ -186,14 +189,11 @@ TEST_F(EntryKeyTest, ATextTooLongToRecordIsRefused) {
 TEST_F(EntryKeyTest, AFormulaTooLongToRecordIsEnteredAndTold) {
   const std::string formula =
       "=LEN(\"" + std::string(150, 'a') + "\")+LEN(\"" + std::string(110, 'b') + "\")";
-  WindowRecord *saved_target = recorder_target;
-  recorder_target = window_;  // a recording is under way
   type(formula);
   EXPECT_EQ(key(ENTRY_KEY_RETURN), 1);
-  recorder_target = saved_target;
   EXPECT_EQ(number_at(0, 0), 260);
   EXPECT_EQ(pending_error.pending_code, ERR_ENTRY_NOT_RECORDED);
-  EXPECT_TRUE(recorded.empty());
+  EXPECT_TRUE(recorded().empty());
   pending_error = PendingError{};
 }
 
@@ -221,10 +221,10 @@ TEST_F(EntryKeyTest, ReturnAfterAnUnchangedEntryEndsItAndMoves) {
   entry_mouse_press(window_, (r[0] + r[2]) / 2, r[1] + 3, 0);
   entry_mouse_release(window_, (r[0] + r[2]) / 2, r[1] + 3, 0);
   ASSERT_TRUE(entry_in_progress(window_));
-  recorded.clear();
+  recording_editor_clear(editor_);
   EXPECT_EQ(key(ENTRY_KEY_RETURN), 1);
   EXPECT_FALSE(entry_in_progress(window_));
-  EXPECT_TRUE(recorded.empty()) << "nothing entered";
+  EXPECT_TRUE(recorded().empty()) << "nothing entered";
   EXPECT_EQ(pointer(), std::make_pair(1, 0));
 }
 

@@ -17,12 +17,9 @@
 #include "sheetwin/entry_window.h"
 #include "sheetwin/tests/sheet_window_fixture.h"
 #include "shell/window_registry.h"
+#include "testsupport/recording_editor.h"
 
 namespace {
-
-std::vector<std::string> recorded_lines;
-
-void catch_line(const char *text, int) { recorded_lines.emplace_back(text); }
 
 // The strips above the cells: pad and edit bar in rows 0-24, the tab bar
 // in rows 26-40; the row axis starts at pixel 44 with its band, its
@@ -47,15 +44,11 @@ class HandlersTest : public SheetWindowTest {
     tail_->view.zoom = 100;
     saved_mode_ = product_record.mode_word;
     saved_separator_ = intl.list_separator;
-    recorded_lines.clear();
-    recorder_sink = catch_line;
   }
   void TearDown() override {
-    recorder_target = nullptr;
-    recorder_sink = nullptr;
+    recording_editor_close(editor_);
     product_record.mode_word = saved_mode_;
     intl.list_separator = saved_separator_;
-    recorded_lines.clear();
     SheetWindowTest::TearDown();
   }
 
@@ -66,12 +59,16 @@ class HandlersTest : public SheetWindowTest {
     r[3] = right;
   }
 
-  // Recording as the macro recorder does: the window in front records.
+  // Recording as the macro recorder does, into a script editor: the
+  // window in front records.
   void record() {
     product_record.mode_word = 1;
-    recorder_target = window_;
+    if (editor_ == nullptr) editor_ = recording_editor_open();
+    ASSERT_NE(editor_, nullptr);
+    recorder_set_window(1, editor_);
     ASSERT_TRUE(win_records_actions(window_));
   }
+  std::vector<std::string> recorded_lines() const { return recording_editor_lines(editor_); }
 
   // The lowest pixel row any recorded drawing call reached.
   static int lowest_drawn_row() {
@@ -97,6 +94,7 @@ class HandlersTest : public SheetWindowTest {
     return n;
   }
 
+  WindowRecord *editor_ = nullptr;
   uint16_t saved_mode_ = 0;
   unsigned char saved_separator_ = ',';
 };
@@ -177,12 +175,12 @@ TEST_F(HandlersTest, RecordedWindowActionsBecomeCommandTextsThatReplayUnrecorded
     SCOPED_TRACE(c.what);
     intl.list_separator = c.separator;
     ASSERT_NO_FATAL_FAILURE(record());
-    recorded_lines.clear();
+    recording_editor_clear(editor_);
     pending_error = PendingError{};
     c.act(window_);
     EXPECT_EQ(pending_error.error_count, 0) << pending_error.last_code;
     // Run once: recorded once, and the replay inside records nothing.
-    EXPECT_EQ(recorded_lines, std::vector<std::string>{c.text});
+    EXPECT_EQ(recorded_lines(), std::vector<std::string>{c.text});
     if (c.width != 0) {
       EXPECT_EQ(window_->shell.width, c.width);
       EXPECT_EQ(window_->shell.height, c.height);
@@ -196,14 +194,14 @@ TEST_F(HandlersTest, TheManagerReportingTheWindowsOwnMoveIsNotRecorded) {
   ASSERT_NO_FATAL_FAILURE(record());
   sheetwin_move(window_, 120, 200);
   sheetwin_resize(window_, 300, 400);
-  ASSERT_EQ(recorded_lines.size(), 2u);
+  ASSERT_EQ(recorded_lines().size(), 2u);
   // What the manager then reports is where the replays put the window.
   sheetwin_move(window_, 120, 200);
   sheetwin_resize(window_, 300, 400);
-  EXPECT_EQ(recorded_lines.size(), 2u);
+  EXPECT_EQ(recorded_lines().size(), 2u);
   // A move by the user elsewhere is recorded.
   sheetwin_move(window_, 130, 200);
-  EXPECT_EQ(recorded_lines.back(), "WINDOW MOVE (3000, 1950)");
+  EXPECT_EQ(recorded_lines().back(), "WINDOW MOVE (3000, 1950)");
 }
 
 TEST_F(HandlersTest, UnrecordedActionsRecordNothing) {
@@ -211,7 +209,7 @@ TEST_F(HandlersTest, UnrecordedActionsRecordNothing) {
   sheetwin_move(window_, 120, 200);
   sheetwin_resize(window_, 300, 400);
   sheetwin_set_state(window_, 0);
-  EXPECT_TRUE(recorded_lines.empty());
+  EXPECT_TRUE(recorded_lines().empty());
 }
 
 TEST_F(HandlersTest, ClosingAModifiedDocumentAsksWhetherToSave) {
@@ -221,14 +219,14 @@ TEST_F(HandlersTest, ClosingAModifiedDocumentAsksWhetherToSave) {
     if (recorded) {
       ASSERT_NO_FATAL_FAILURE(record());
     }
-    recorded_lines.clear();
+    recording_editor_clear(editor_);
     testing::internal::CaptureStderr();
     // Without a box the question answers cancel: the window stays.
     sheetwin_close_request(window_);
     const std::string asked = testing::internal::GetCapturedStderr();
     EXPECT_NE(asked.find("Save the changes to"), std::string::npos) << asked;
     EXPECT_TRUE(is_window_of_type(window_, WINDOW_TYPE_MAIN));
-    EXPECT_EQ(recorded_lines,
+    EXPECT_EQ(recorded_lines(),
               recorded ? std::vector<std::string>{"SAVE CLOSE"} : std::vector<std::string>{});
   }
 }

@@ -11,16 +11,10 @@
 #include "sheet/format_intern.h"
 #include "sheetwin/keys.h"
 #include "sheetwin/pointer.h"
+#include "testsupport/recording_editor.h"
 
-std::vector<std::string> KeyPointerTest::lines;
 std::vector<int> KeyPointerTest::size_blocks;
 int KeyPointerTest::clears;
-
-namespace {
-
-void catch_line(const char *text, int) { KeyPointerTest::lines.emplace_back(text); }
-
-}  // namespace
 
 void KeyPointerTest::SetUp() {
   SelectionTest::SetUp();
@@ -28,7 +22,6 @@ void KeyPointerTest::SetUp() {
   keyword_index_build();
   key_select_mode = 0;
   mouse_button_down = object_drag_active = right_button_click = 0;
-  lines.clear();
   size_blocks.clear();
   clears = 0;
   saved_executors_ = pending_executors;
@@ -40,18 +33,21 @@ void KeyPointerTest::SetUp() {
     clears++;
     return 1;
   };
-  recorder_sink = catch_line;
-  recorder_target = window_;
+  editor_ = recording_editor_open();
+  ASSERT_NE(editor_, nullptr);
 }
 
 void KeyPointerTest::TearDown() {
-  recorder_target = nullptr;
-  recorder_sink = nullptr;
+  recording_editor_close(editor_);
   pending_executors = saved_executors_;
   key_select_mode = 0;
   mouse_button_down = object_drag_active = right_button_click = 0;
   SelectionTest::TearDown();
 }
+
+std::vector<std::string> KeyPointerTest::lines() const { return recording_editor_lines(editor_); }
+
+void KeyPointerTest::forget_lines() { recording_editor_clear(editor_); }
 
 void KeyPointerTest::drag(int v1, int h1, int v2, int h2, int modifiers) {
   sheetwin_press(window_, v1, h1, modifiers | 0x40);

@@ -15,9 +15,8 @@
 
 class KeyPointerTest : public SelectionTest {
  public:
-  static std::vector<std::string> lines;  // command texts run and recorded
-  static std::vector<int> size_blocks;    // 10 x axis + source of each size command
-  static int clears;                      // clear commands run
+  static std::vector<int> size_blocks;  // 10 x axis + source of each size command
+  static int clears;                    // clear commands run
 
  protected:
   void SetUp() override;
@@ -30,6 +29,10 @@ class KeyPointerTest : public SelectionTest {
   static int row_edge(int row) { return 40 + 20 * row; }
   static int column_edge(int column) { return 120 + 80 * column; }
 
+  // The command texts run and recorded, as the recording editor holds
+  // them; forgetting them empties its text.
+  std::vector<std::string> lines() const;
+  void forget_lines();
   // A press, a drag with button 1 and a release.
   void drag(int v1, int h1, int v2, int h2, int modifiers = 0);
   // Gives the document a script compiled from `text`.
@@ -41,6 +44,7 @@ class KeyPointerTest : public SelectionTest {
 
  private:
   PendingExecutors saved_executors_{};
+  WindowRecord *editor_ = nullptr;
 };
 
 #endif

@@ -83,7 +83,8 @@ TEST_F(PointerTest, AColumnEdgeDragRunsTheWidthCommand) {
   set_pointer(0, 0);
   const int width = sheetwin_col_width_px(window_, 1);
   drag(10, column_edge(1), 10, column_edge(1) + 40);
-  EXPECT_EQ(lines, std::vector<std::string>{sized("COLUMNS B1", pixels_to_twips(96, width + 40))});
+  EXPECT_EQ(lines(),
+            std::vector<std::string>{sized("COLUMNS B1", pixels_to_twips(96, width + 40))});
   EXPECT_EQ(size_blocks, std::vector<int>{12});
   EXPECT_EQ(pending_error.error_count, 0);
 }
@@ -94,14 +95,14 @@ TEST_F(PointerTest, RowsStopAt32767Twips) {
   drag(row_edge(0), 20, row_edge(0) + 5000, 20);
   const int most = pixels_to_twips(96, twips_to_pixels(96, 32767) - 1);
   EXPECT_LE(most, 32767);
-  EXPECT_EQ(lines, std::vector<std::string>{sized("ROWS A1", most)});
+  EXPECT_EQ(lines(), std::vector<std::string>{sized("ROWS A1", most)});
   EXPECT_EQ(size_blocks, std::vector<int>{2});
 }
 
 TEST_F(PointerTest, TheHeadingsOwnEdgeSizesTheHeading) {
   drag(10, 40, 10, 50);
-  ASSERT_EQ(lines.size(), 1u);
-  EXPECT_EQ(lines[0].rfind("SIZE COLUMNS HEADING TO ", 0), 0u) << lines[0];
+  ASSERT_EQ(lines().size(), 1u);
+  EXPECT_EQ(lines()[0].rfind("SIZE COLUMNS HEADING TO ", 0), 0u) << lines()[0];
   EXPECT_EQ(size_blocks, std::vector<int>{10});
 }
 
@@ -109,10 +110,10 @@ TEST_F(PointerTest, WholeColumnRangesAreSizedWithTheDraggedColumn) {
   set_list({cells(0, kWhole, 0, 0), cells(0, kWhole, 2, 2), cells(0, kWhole, 4, 4)});
   set_pointer(0, 0);
   drag(10, column_edge(6), 10, column_edge(6) + 8);
-  EXPECT_EQ(lines.size(), 4u);
-  lines.clear();
+  EXPECT_EQ(lines().size(), 4u);
+  forget_lines();
   drag(10, column_edge(2), 10, column_edge(2) + 8);
-  EXPECT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines().size(), 3u);
 }
 
 // Dragging just past an edge with hidden columns behind it reopens the
@@ -142,11 +143,11 @@ TEST_F(PointerTest, JustPastAnEdgeWithHiddenColumnsTheLastHiddenOneIsTaken) {
 TEST_F(PointerTest, TheClearAndSizeTextsCompileAndRun) {
   EXPECT_EQ(run_script_message(MSG_KEY_SHIFT_DELETE), 1);
   EXPECT_EQ(clears, 1);
-  EXPECT_EQ(lines, std::vector<std::string>{"CLEAR"});
+  EXPECT_EQ(lines(), std::vector<std::string>{"CLEAR"});
   sheetwin_run_size_command(0, -1, -1, 0, 0, 300);
   sheetwin_run_size_command(1, 0, kWhole, 2, 3, 1440);
-  EXPECT_EQ(lines[1], "SIZE ROWS HEADING TO 300");
-  EXPECT_EQ(lines[2].rfind("SIZE COLUMNS C", 0), 0u) << lines[2];
+  EXPECT_EQ(lines()[1], "SIZE ROWS HEADING TO 300");
+  EXPECT_EQ(lines()[2].rfind("SIZE COLUMNS C", 0), 0u) << lines()[2];
   EXPECT_EQ(size_blocks, (std::vector<int>{0, 12}));
   EXPECT_EQ(pending_error.error_count, 0);
 }
@@ -156,7 +157,7 @@ TEST_F(PointerTest, BackspaceAndDeleteOutsideATextRunTheClearCommand) {
   sheetwin_key(window_, 8, 0);
   sheetwin_key(window_, 127, 0);
   EXPECT_EQ(clears, 2);
-  EXPECT_EQ(lines, (std::vector<std::string>{"CLEAR", "CLEAR"}));
+  EXPECT_EQ(lines(), (std::vector<std::string>{"CLEAR", "CLEAR"}));
 }
 
 const char kCellEvents[] =

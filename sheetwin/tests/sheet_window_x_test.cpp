@@ -45,6 +45,7 @@
 #include "shell/window_geometry.h"
 #include "shell/window_manager.h"
 #include "shell/window_registry.h"
+#include "testsupport/recording_editor.h"
 #include "testsupport/x_input.h"
 #include "testsupport/x_session.h"
 #include "testsupport/xvfb_fixture.h"
@@ -52,10 +53,6 @@
 namespace {
 
 constexpr int kWaitMs = 5000;
-
-std::vector<std::string> recorded_lines;
-
-void catch_line(const char *text, int) { recorded_lines.emplace_back(text); }
 
 // Pixels as twips at the server's resolution.
 std::string twips(int pixels, bool horizontal) {
@@ -91,13 +88,10 @@ class SheetWindowX : public BuiltCommandsTest {
     const Box content = root_box(shell_), frame = root_box(frame_of(shell_));
     decoration_width = static_cast<int16_t>(content.x - frame.x);
     decoration_height = static_cast<int16_t>(content.y - frame.y);
-    recorded_lines.clear();
-    recorder_sink = catch_line;
   }
 
   void TearDown() override {
-    recorder_target = nullptr;
-    recorder_sink = nullptr;
+    recording_editor_close(editor_);
     product_record.mode_word = saved_mode_;
     decoration_width = saved_decorations_[0];
     decoration_height = saved_decorations_[1];
@@ -107,11 +101,15 @@ class SheetWindowX : public BuiltCommandsTest {
     pending_error = PendingError{};
   }
 
+  // Records into a script editor while the worksheet window is in front.
   void record() {
     product_record.mode_word = 1;
-    recorder_target = window_;
+    if (editor_ == nullptr) editor_ = recording_editor_open();
+    ASSERT_NE(editor_, nullptr);
+    recorder_set_window(1, editor_);
     ASSERT_TRUE(win_records_actions(window_));
   }
+  std::vector<std::string> recorded_lines() const { return recording_editor_lines(editor_); }
 
   bool size_is(int width, int height) {
     return run_until(
@@ -142,6 +140,7 @@ class SheetWindowX : public BuiltCommandsTest {
 
   WorksheetDocument *doc_ = nullptr;
   WindowRecord *window_ = nullptr;
+  WindowRecord *editor_ = nullptr;
   Window shell_ = 0;
   uint16_t saved_mode_ = 0;
   int16_t saved_decorations_[2] = {0, 0};
@@ -211,20 +210,20 @@ TEST_F(SheetWindowX, RecordedActionsGiveCommandTextsThatReplayUnrecorded) {
   ASSERT_NO_FATAL_FAILURE(record());
   sheetwin_resize(window_, 250, 350);
   EXPECT_TRUE(size_is(350, 250)) << root_box(shell_);
-  EXPECT_EQ(recorded_lines, std::vector<std::string>{"WINDOW SIZE (" + twips(350, true) + ", " +
-                                                     twips(250, false) + ")"});
+  EXPECT_EQ(recorded_lines(), std::vector<std::string>{"WINDOW SIZE (" + twips(350, true) + ", " +
+                                                       twips(250, false) + ")"});
 
-  recorded_lines.clear();
+  recording_editor_clear(editor_);
   ASSERT_NO_FATAL_FAILURE(expect_moves(30, 40));
-  EXPECT_EQ(recorded_lines,
+  EXPECT_EQ(recorded_lines(),
             (std::vector<std::string>{
                 "WINDOW MOVE (" + twips(40, true) + ", " + twips(30, false) + ")",
                 "WINDOW MOVE (" + twips(100, true) + ", " + twips(70, false) + ")"}));
 
-  recorded_lines.clear();
+  recording_editor_clear(editor_);
   sheetwin_set_state(window_, 2);
   EXPECT_TRUE(run_until([&] { return !viewable(shell_); }, kWaitMs));
-  EXPECT_EQ(recorded_lines, std::vector<std::string>{"WINDOW ICONIFY 0"});
+  EXPECT_EQ(recorded_lines(), std::vector<std::string>{"WINDOW ICONIFY 0"});
   EXPECT_EQ(pending_error.error_count, 0) << pending_error.last_code;
 
   recorder_target = nullptr;
@@ -592,8 +591,8 @@ TEST_F(SheetWindowX, AColumnEdgeDragRecordsItsWidthCommand) {
   xtest_drag(display, window_->port.drawable, from, to, 3, 300);
   EXPECT_TRUE(run_until([&] { return sized == 1 && mouse_button_down == 0; }, kWaitMs));
   pending_executors = saved;
-  ASSERT_FALSE(recorded_lines.empty());
-  EXPECT_EQ(recorded_lines.back().rfind("SIZE COLUMNS B1 TO ", 0), 0u) << recorded_lines.back();
+  ASSERT_FALSE(recorded_lines().empty());
+  EXPECT_EQ(recorded_lines().back().rfind("SIZE COLUMNS B1 TO ", 0), 0u) << recorded_lines().back();
 }
 
 }  // namespace

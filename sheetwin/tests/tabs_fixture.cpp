@@ -1,15 +1,11 @@
 #include "sheetwin/tests/tabs_fixture.h"
 
 #include "foundation/tests/pstr_util.h"
-#include "script/recorder.h"
 #include "sheet/sheets.h"
 #include "sheetwin/tabs.h"
-
-std::vector<std::string> TabsTest::recorded_lines;
+#include "testsupport/recording_editor.h"
 
 namespace {
-
-void catch_line(const char *text, int) { TabsTest::recorded_lines.emplace_back(text); }
 
 void set_rect(int32_t r[4], int top, int left, int bottom, int right) {
   r[0] = top;
@@ -31,16 +27,21 @@ void TabsTest::SetUp() {
   for (int i = 0; i < 4; i++) set_rect(l.nav_buttons[i], 31, 20 * i, 48, 20 * i + 20);
   set_rect(l.status_boxes[0], 30, 752, 50, 772);
   set_rect(l.status_boxes[1], 30, 776, 50, 796);
-  recorded_lines.clear();
-  recorder_sink = catch_line;
 }
 
 void TabsTest::TearDown() {
-  recorder_sink = nullptr;
-  recorder_target = nullptr;
+  recording_editor_close(editor_);
   recording_char_width = saved_char_width_;
-  recorded_lines.clear();
   SheetWindowTest::TearDown();
+}
+
+void TabsTest::record() {
+  editor_ = recording_editor_open();
+  ASSERT_NE(editor_, nullptr);
+}
+
+std::vector<std::string> TabsTest::recorded_lines() const {
+  return recording_editor_lines(editor_);
 }
 
 void TabsTest::make_sheets(const std::vector<std::string> &names) {

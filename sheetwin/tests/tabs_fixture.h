@@ -1,7 +1,7 @@
 // A worksheet window with a tab bar for the tab tests: the fixture's
 // window with the tab bar, navigation buttons and status boxes placed by
 // hand, sheets added by name, text widths of 7 pixels a character, and
-// the recorder's lines caught.
+// a script editor to record into.
 #ifndef VORLA_SHEETWIN_TESTS_TABS_FIXTURE_H
 #define VORLA_SHEETWIN_TESTS_TABS_FIXTURE_H
 
@@ -24,12 +24,13 @@ class TabsTest : public SheetWindowTest {
 
   static constexpr int kCharWidth = 7;
 
- public:
-  // The lines appended to the recording.
-  static std::vector<std::string> recorded_lines;
+  // Starts recording into a script editor; the lines recorded so far.
+  void record();
+  std::vector<std::string> recorded_lines() const;
 
  private:
   int32_t saved_char_width_ = 0;
+  WindowRecord *editor_ = nullptr;
 };
 
 #endif

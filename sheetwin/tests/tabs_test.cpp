@@ -162,7 +162,7 @@ TEST_F(TabsTest, AReleaseOutsideThePressedButtonOnlyRaisesIt) {
   EXPECT_EQ(l.tab_scroll, 0);
   EXPECT_EQ(tab_drawings(), 0);
   EXPECT_FALSE(recorded_calls.empty());  // the raised button
-  EXPECT_TRUE(recorded_lines.empty());
+  EXPECT_TRUE(recorded_lines().empty());
 
   // Dragged off and back the button is pressed again, and acts.
   tabbar_press(window_, 40, 50, 0);
@@ -189,26 +189,26 @@ TEST_F(TabsTest, TabUnderThePoint) {
 
 TEST_F(TabsTest, AClickOnTheShownTabKeepsItAndRecords) {
   make_sheets({"One", "Two"});
-  recorder_target = window_;
+  ASSERT_NO_FATAL_FAILURE(record());
   const SheetLayout &l = layout();
   tabbar_release(window_, 40, l.tab_rects[0][1] + 5, 0);
   EXPECT_EQ(sheetwin_shown_sheet(window_), sheet_at_position(doc_, 0));
-  ASSERT_EQ(recorded_lines.size(), 1u);
-  EXPECT_EQ(recorded_lines[0], "SHEET SELECT \"One\"");
+  ASSERT_EQ(recorded_lines().size(), 1u);
+  EXPECT_EQ(recorded_lines()[0], "SHEET SELECT \"One\"");
 }
 
 TEST_F(TabsTest, ARecordedSheetNameStaysOneStringLiteral) {
   make_sheets({"One", "a\";QUIT"});
-  recorder_target = window_;
+  ASSERT_NO_FATAL_FAILURE(record());
   tabbar_release(window_, 40, layout().tab_rects[1][1] + 5, 0);
-  ASSERT_EQ(recorded_lines.size(), 1u);
-  EXPECT_EQ(recorded_lines[0], "SHEET SELECT \"a\"\";QUIT\"");
+  ASSERT_EQ(recorded_lines().size(), 1u);
+  EXPECT_EQ(recorded_lines()[0], "SHEET SELECT \"a\"\";QUIT\"");
 }
 
 TEST_F(TabsTest, NothingIsRecordedWhileNotRecording) {
   make_sheets({"One", "Two"});
   tabbar_release(window_, 40, layout().tab_rects[0][1] + 5, 0);
-  EXPECT_TRUE(recorded_lines.empty());
+  EXPECT_TRUE(recorded_lines().empty());
 }
 
 TEST_F(TabsTest, SelectingAndFindingSheets) {

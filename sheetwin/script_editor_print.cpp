@@ -1,0 +1,219 @@
+// Printing a script editor's text: the print statement on an editor, and
+// one page of the text (a header line, then numbered or plain lines).
+#include "sheetwin/script_editor_print.h"
+
+#include <algorithm>
+#include <cstring>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "data/messages.h"
+#include "foundation/datetime.h"
+#include "foundation/errors.h"
+#include "foundation/messages.h"
+#include "foundation/pstring.h"
+#include "graphics/device.h"
+#include "graphics/port.h"
+#include "graphics/units.h"
+#include "objects/control.h"
+#include "print/page_layout.h"
+#include "print/print_job.h"
+#include "print/print_job_options.h"
+#include "script/args.h"
+#include "script/script_window.h"
+#include "sheetwin/page_setup.h"
+#include "sheetwin/script_editor.h"
+#include "shell/window_registry.h"
+
+namespace {
+
+enum {
+  SUB_PRINT = 0,
+  SUB_PRINT_AT_ONCE = 1,
+  SUB_SETUP = 2,
+  SUB_PREVIEW = 3,
+  SUB_AVAILABLE = 12,
+  SUB_PAGES = 13,
+};
+
+// The paper until printers are described: a Letter sheet, in twips.
+constexpr int32_t PAPER_HEIGHT_TWIPS = 15840;
+constexpr int LAST_PAGE = 0x7fff;
+// The core message whose text goes before the page number ("Page ").
+constexpr int PAGE_LABEL_MESSAGE = 106;
+// The header line's date and time.
+constexpr const char *HEADER_PICTURE = "M/D/YYYY HH:MI";
+
+// The start of every line of the text, and the text's end.
+std::vector<int32_t> line_starts(const TextEditState &text) {
+  std::vector<int32_t> starts;
+  const char *chars = text_real_chars(&text);
+  if (text.length <= 0 || chars == nullptr) return starts;
+  starts.push_back(0);
+  for (int32_t i = 0; i < text.length; i++)
+    if (chars[i] == '\r' && i + 1 < text.length) starts.push_back(i + 1);
+  return starts;
+}
+
+int32_t line_height() {
+  const int32_t height = dev_ops != nullptr && dev_ops->font_height ? dev_ops->font_height() : 0;
+  return std::max(height, 1);
+}
+
+// Text lines on a page: the page's height less the margins, in lines,
+// less the header's two.
+int32_t lines_per_page(const ScriptWindow *tail) {
+  const PrintConfig *config = tail->settings.printer;
+  const PageSetup *setup = tail->settings.page_setups;
+  int32_t body = PAPER_HEIGHT_TWIPS;
+  if (setup != nullptr) body -= std::max(setup->margins[0], 0) + std::max(setup->margins[2], 0);
+  const int32_t pixels = twips_to_pixels(print_resolution(config, 1), std::max(body, 0));
+  return std::max(pixels / line_height() - 2, 1);
+}
+
+int32_t text_width(const LenString *text) {
+  return dev_ops != nullptr && dev_ops->text_width ? dev_ops->text_width(text) : 0;
+}
+
+void draw(int32_t v, int32_t h, const LenString *text) {
+  if (dev_ops != nullptr && dev_ops->pstring_at) dev_ops->pstring_at(v, h, text);
+}
+
+void now_into_date_fields() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  date_fields = DateTimeFields{static_cast<int16_t>(local.tm_year + 1900),
+                               static_cast<int16_t>(local.tm_mon + 1),
+                               static_cast<int16_t>(local.tm_mday),
+                               static_cast<int16_t>(local.tm_hour),
+                               static_cast<int16_t>(local.tm_min),
+                               static_cast<int16_t>(local.tm_sec),
+                               0};
+}
+
+// The date and time at the left, the title centred, the page number at
+// the right margin.
+void draw_header(WindowRecord *window, int32_t page, int32_t width) {
+  LenString text[PSTR_MAX_LEN + 2];
+  LenString picture[PSTR_MAX_LEN + 2];
+  now_into_date_fields();
+  c_to_pstr_buf(HEADER_PICTURE, picture);
+  format_date_picture(text, picture);
+  const int32_t v = line_height();
+  draw(v, 0, text);
+  if (window->title != nullptr) draw(v, (width - text_width(window->title)) / 2, window->title);
+  char label[PSTR_MAX_LEN + 1];
+  msg_copy_cstr(PAGE_LABEL_MESSAGE, label);
+  const std::string numbered = label + std::to_string(page);
+  c_to_pstr_buf(numbered.c_str(), text);
+  draw(v, width - text_width(text), text);
+}
+
+// The page's lines from `first`, numbered in a column 6/5 as wide as the
+// widest number when the box shows line numbers.
+void draw_lines(const TextEditState &text, const std::vector<int32_t> &starts, int32_t first,
+                int32_t count) {
+  const bool numbered = (text.flags2 & TEXTF2_NUMBERED) != 0;
+  LenString widest[PSTR_MAX_LEN + 2];
+  c_to_pstr_buf(std::to_string(starts.size()).c_str(), widest);
+  const int32_t column = numbered ? text_width(widest) * 6 / 5 : 0;
+  const char *chars = text_real_chars(&text);
+  const int32_t height = line_height();
+  for (int32_t i = 0; i < count; i++) {
+    const auto line = static_cast<size_t>(first + i);
+    const int32_t v = height * (i + 3);
+    if (numbered) {
+      LenString number[PSTR_MAX_LEN + 2];
+      c_to_pstr_buf(std::to_string(line + 1).c_str(), number);
+      draw(v, column - text_width(number), number);
+    }
+    const int32_t end = line + 1 < starts.size() ? starts[line + 1] : text.length;
+    int32_t length = end - starts[line];
+    while (length > 0 && chars[starts[line] + length - 1] == '\r') length--;
+    LenString piece[PSTR_MAX_LEN + 2];
+    piece[0] = static_cast<LenString>(std::min(length, int32_t{PSTR_MAX_LEN}));
+    std::memcpy(piece + 1, chars + starts[line], piece[0]);
+    draw(v, column + (numbered ? height : 0), piece);
+  }
+}
+
+// The pages of the editor's text (0 for a text without lines).
+int32_t page_count(WindowRecord *window) {
+  const ScriptWindow *tail = scriptwin_tail(window);
+  if (tail == nullptr || tail->text_box == nullptr) return 0;
+  const auto lines = static_cast<int32_t>(line_starts(tail->text_box->text).size());
+  const int32_t per_page = lines_per_page(tail);
+  return (lines + per_page - 1) / per_page;
+}
+
+// The painter jobs and the preview run: draws page *page when the text
+// has it, as the worksheet's painter does.
+int paint_existing_page(WindowRecord *window, int32_t *page) {
+  if (*page < 1 || *page > page_count(window)) return 0;
+  scriptwin_print_page(window, page);
+  return 1;
+}
+
+int print_pages(WindowRecord *window, ScriptWindow *tail, int at_once) {
+  return print_job_begin(window, paint_existing_page, at_once, tail->settings.printer, 0,
+                         tail->settings.page_setups);
+}
+
+// Sub-command 13: first and last page (1 at least, in order) and an
+// optional printer or file name, then printed at once.
+int print_page_range(WindowRecord *window, ScriptWindow *tail, const uint8_t **cursor) {
+  int16_t first = 0, last = 0;
+  LenString name[PSTR_MAX_LEN + 2] = {0};
+  if (!arg_as_int16(cursor, &first) || !arg_as_int16(cursor, &last)) return 0;
+  if (arg_raw_byte(cursor) != 0 && !arg_as_string(cursor, name)) return 0;
+  first = std::max<int16_t>(first, 1);
+  last = std::max<int16_t>(last, 1);
+  if (last < first) std::swap(first, last);
+  print_set_job_options(first, last, name);
+  return print_pages(window, tail, 1);
+}
+
+}  // namespace
+
+int scriptwin_print_page(WindowRecord *window, int32_t *page) {
+  ScriptWindow *tail = scriptwin_tail(window);
+  if (tail == nullptr || tail->text_box == nullptr) return 0;
+  const TextEditState &text = tail->text_box->text;
+  const std::vector<int32_t> starts = line_starts(text);
+  if (starts.empty()) return 0;
+  const auto count = static_cast<int32_t>(starts.size());
+  const int32_t per_page = lines_per_page(tail);
+  const int32_t pages = (count + per_page - 1) / per_page;
+  *page = std::clamp(*page, 1, pages);
+  const int32_t first = (*page - 1) * per_page;
+  const int32_t width = std::max(window->port.view_width, 0);
+  draw_header(window, *page, width);
+  draw_lines(text, starts, first, std::min(per_page, count - first));
+  return *page < pages ? 1 : 0;
+}
+
+int scriptwin_print_command(WindowRecord *window, const uint8_t *block) {
+  ScriptWindow *tail = scriptwin_tail(window);
+  if (tail == nullptr) return 0;
+  const uint8_t *cursor = block;
+  const int sub = arg_raw_byte(&cursor);
+  switch (sub) {
+    case SUB_AVAILABLE:
+      return print_available();
+    case SUB_SETUP:
+      return tail->settings.printer != nullptr ? print_config_prepare(tail->settings.printer) : 1;
+    case SUB_PREVIEW:
+      return print_preview_run(window, paint_existing_page, tail->settings.printer);
+    case SUB_PAGES:
+      return print_page_range(window, tail, &cursor);
+    case SUB_PRINT:
+    case SUB_PRINT_AT_ONCE:
+      print_set_job_options(1, LAST_PAGE, nullptr);
+      return print_pages(window, tail, sub == SUB_PRINT_AT_ONCE);
+    default:
+      report_error(ERR_NOT_IN_WORKSHEET);
+      return 0;
+  }
+}
