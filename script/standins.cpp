@@ -1,14 +1,9 @@
 // The script machinery's stand-ins besides the commands of
 // pending_executors (dispatch_table.cpp), in one place so that later work
-// finds them: the rename tables of the script text upgrade and the
-// script-editor windows replace them.
+// finds them: the script-editor windows replace them.
 #include "data/messages.h"
 #include "foundation/errors.h"
-#include "script/script_upgrade.h"
 #include "script/script_window.h"
-
-// Old texts are kept as they are.
-int upgrade_script_text(ScriptObject *) { return 0; }
 
 int script_open_window(const LenString *, const LenString *, WorksheetDocument *, ScriptObject **,
                        int, const int32_t *, int, uint32_t, uint32_t) {
