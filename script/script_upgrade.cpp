@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <iterator>
+#include <string_view>
 
 #include "foundation/chartables.h"
 #include "foundation/memory.h"
@@ -140,6 +141,12 @@ long rewrite(Text *t, const char *insert, Next next) {
   return edits;
 }
 
+// Where `what` next occurs in the text at or after `from`, or npos. Bounded
+// by the text's length, so repeated searches stay one pass.
+size_t find(const Text &t, std::string_view what, size_t from) {
+  return std::string_view(t.data, t.length).find(what, from);
+}
+
 bool is_blank(char c) { return c == '\t' || c == '\n' || c == '\r' || c == ' '; }
 
 // Past blanks and {...} comments (a comment without its end runs to the
@@ -148,8 +155,8 @@ size_t skip_blanks_and_comments(const Text &t, size_t at) {
   for (;;) {
     while (at < t.length && is_blank(t.data[at])) at++;
     if (at >= t.length || t.data[at] != '{') return at;
-    const char *end = std::strchr(t.data + at, '}');
-    at = end == nullptr ? t.length : static_cast<size_t>(end - t.data) + 1;
+    const size_t end = find(t, "}", at);
+    at = end == std::string_view::npos ? t.length : end + 1;
   }
 }
 
@@ -178,11 +185,11 @@ size_t skip_argument(const Text &t, size_t at) {
 long mark_execute_clauses(Text *t) {
   size_t from = 0;
   return rewrite(t, closing_mark, [&](const Text &lower, Edit *e) {
-    const char *execute = std::strstr(lower.data + from, "execute");
-    if (execute == nullptr) return false;
-    const char *command = std::strstr(execute, "command");
-    if (command == nullptr) return false;
-    size_t at = static_cast<size_t>(command - lower.data) + 7;
+    const size_t execute = find(lower, "execute", from);
+    if (execute == std::string_view::npos) return false;
+    const size_t command = find(lower, "command", execute);
+    if (command == std::string_view::npos) return false;
+    size_t at = command + 7;
     for (;;) {
       at = skip_argument(lower, skip_blanks_and_comments(lower, at));
       at = skip_blanks_and_comments(lower, at);
@@ -199,10 +206,10 @@ long mark_execute_clauses(Text *t) {
 long mark_clause_lines(Text *t, const char *clause) {
   size_t from = 0;
   return rewrite(t, closing_mark, [&](const Text &lower, Edit *e) {
-    const char *found = std::strstr(lower.data + from, clause);
-    if (found == nullptr) return false;
-    const char *end = std::strchr(found, '\r');
-    size_t at = end == nullptr ? lower.length : static_cast<size_t>(end - lower.data);
+    const size_t found = find(lower, clause, from);
+    if (found == std::string_view::npos) return false;
+    const size_t end = find(lower, "\r", found);
+    const size_t at = end == std::string_view::npos ? lower.length : end;
     *e = Edit{at, 0};
     from = at;
     return true;
@@ -215,9 +222,8 @@ long rename_row(Text *t, const Rename &row) {
   size_t from = 0;
   return rewrite(t, row.new_text, [&](const Text &lower, Edit *e) {
     for (;;) {
-      const char *found = std::strstr(lower.data + from, row.old_text);
-      if (found == nullptr) return false;
-      size_t at = static_cast<size_t>(found - lower.data);
+      const size_t at = find(lower, row.old_text, from);
+      if (at == std::string_view::npos) return false;
       from = at + n;
       if ((at == 0 || is_name_boundary(lower.data[at - 1])) &&
           is_name_boundary(lower.data[at + n])) {
