@@ -11,6 +11,7 @@
 #include "foundation/errors.h"
 #include "foundation/memory.h"
 #include "script/arg_encode.h"
+#include "script/run_script.h"
 #include "script/script_object.h"
 #include "script/script_window.h"
 #include "sheet/tests/sheet_cells_fixture.h"
@@ -105,6 +106,26 @@ TEST_F(ScriptFileCommandTest, RetiredAndEmptyFormsAnswerAsTheyAlwaysDid) {
     EXPECT_EQ(pending_error.pending_code, c.error);
   }
   EXPECT_EQ(script_file_trace_level(), 3);
+}
+
+TEST_F(ScriptFileCommandTest, TheStatementReachesTheCommand) {
+  struct Case {
+    const char *line;
+    int error;
+  };
+  const Case cases[] = {
+      {"SCRIPT LIBRARY UNLOAD \"\"", 1441},
+      {"SCRIPT SERVER START \"quotes\"", 4905},
+      {"SCRIPT TRACE 4", 0},
+      {"SCRIPT DEBUG RUN", 94},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.line);
+    pending_error = PendingError{};
+    run_script_text(c.line);
+    EXPECT_EQ(pending_error.pending_code, c.error);
+  }
+  EXPECT_EQ(script_file_trace_level(), 4);
 }
 
 TEST_F(ScriptFileCommandTest, ClearingTheErrorEmptiesTheSlot) {
