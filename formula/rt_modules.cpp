@@ -11,6 +11,7 @@
 #include "formula/script_symbols.h"
 #include "formula/stmt_compile.h"
 #include "foundation/chartables.h"
+#include "foundation/directory_listing.h"
 #include "foundation/errors.h"
 #include "foundation/filesys.h"
 #include "foundation/format_text.h"
@@ -100,22 +101,6 @@ void module_directory(const LenString *path, LenString *out) {
   pstr_append(out, path);
 }
 
-struct Listing {
-  LenString **names = nullptr;
-  LenString **kinds = nullptr;
-  int32_t *sizes = nullptr;
-  int32_t count = 0;
-  ~Listing() {
-    for (int32_t i = 0; i < count; i++) {
-      mem_free_and_null(&names[i]);
-      mem_free_and_null(&kinds[i]);
-    }
-    mem_free_and_null(&names);
-    mem_free_and_null(&kinds);
-    mem_free_and_null(&sizes);
-  }
-};
-
 // Loads the entry under the server prefix, else by its path alone.
 bool load_entry(const LenString *dir, const LenString *name) {
   LenString path[PSTR_MAX_LEN + 1];
@@ -132,7 +117,7 @@ bool load_entry(const LenString *dir, const LenString *name) {
 int load_directory(const LenString *path) {
   LenString dir[PSTR_MAX_LEN + 1];
   module_directory(path, dir);
-  Listing l;
+  DirectoryListing l;
   if (list_directory(dir, &l.names, &l.kinds, &l.sizes, &l.count) != 0) return 1;
   const PendingError saved = pending_error;
   for (int32_t i = 0; i < l.count; i++) {
