@@ -63,7 +63,7 @@ bool each_required(bool last_counts, Each each) {
   for (int i = 1; i <= list[0] + 1; i++) {
     const bool end = i > list[0];
     if (!end && list[i] != ' ') {
-      word[++word[0]] = list[i];
+      if (word[0] < PSTR_MAX_LEN) word[++word[0]] = list[i];
       continue;
     }
     const bool is_zero = word[0] == 1 && word[1] == '0';
