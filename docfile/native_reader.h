@@ -30,6 +30,9 @@ struct NativeReadState {
   // The document whose tables record 0 has sized: the first header of a
   // document empties it and sizes its tables, later ones must agree.
   const WorksheetDocument *tables_owner;
+  // Set when old code was converted into calls of real-time functions:
+  // the end record gives the document the module they name.
+  bool rt_link_needed;
 };
 
 // Program-wide inputs of the reader, set by the open command for one call.

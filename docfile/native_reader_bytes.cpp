@@ -2,10 +2,10 @@
 // against what the file still has before anything is allocated.
 #include <cstdint>
 
-#include "docfile/name_boundary.h"
 #include "docfile/native_reader_impl.h"
 #include "docfile/serializer.h"
 #include "foundation/memory.h"
+#include "foundation/name_boundary.h"
 #include "foundation/stream.h"
 #include "sheet/document.h"
 

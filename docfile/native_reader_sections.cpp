@@ -8,25 +8,6 @@
 
 namespace {
 
-// The module the end record appends when the runtime switch is set.
-const LenString RUNTIME_MODULE[] = "\x02rt";
-
-// Appends the runtime module to the document's module table. 1, or 0 when
-// the table is full or memory is short.
-int append_runtime_module(WorksheetDocument *document) {
-  const int count = document->module_count;
-  if (count >= DOC_MODULES_MAX) return 0;
-  LenString *name = pstr_dup(RUNTIME_MODULE);
-  if (name == nullptr) return 0;
-  if (!mem_resize(&document->modules, count * sizeof(DocModule), (count + 1) * sizeof(DocModule))) {
-    mem_free_and_null(&name);
-    return 0;
-  }
-  document->modules[count].name = name;
-  document->module_count = static_cast<uint16_t>(count + 1);
-  return 1;
-}
-
 bool sheet_is_absent(const WorksheetDocument *document, int position) {
   const int id = document->sheets[position].sheet_id;
   return id >= 0 && id < document->sheet_index_count && document->sheet_index[id].untouched;
@@ -74,7 +55,10 @@ int native_begin_linked_section(NativeReadState *state, const RecordHeader *head
 }
 
 int native_read_end_record(NativeReadState *state, const RecordHeader *header) {
-  if (native_add_runtime_module && !append_runtime_module(state->target)) return 0;
+  // Converted calls of real-time functions name the module "rt" (once).
+  const bool add_rt = native_add_runtime_module || state->rt_link_needed;
+  state->rt_link_needed = false;
+  if (add_rt && !doc_add_rt_link(state->target)) return 0;
   native_runtime_file_mark = 0;
   return native_skip_body(header->length);
 }

@@ -188,7 +188,8 @@ int body_out_commit(BodyOut *out);
 // `index`, or nothing for an entry its table does not write. 1 or 0.
 int read_name_entry(WorksheetDocument *document, int index, BodyIn *in, int version);
 int write_name_entry(BodyOut *out, WorksheetDocument *document, int index, int version);
-int read_formula_entry(WorksheetDocument *document, int index, BodyIn *in, int version);
+// Formula records of versions 1 and 2 hold old code, converted as read.
+int read_formula_entry(NativeReadState *state, int index, BodyIn *in);
 int write_formula_entry(BodyOut *out, WorksheetDocument *document, int index);
 int read_format_entry(WorksheetDocument *document, int index, BodyIn *in, int version);
 int write_format_entry(BodyOut *out, WorksheetDocument *document, int index, int version);

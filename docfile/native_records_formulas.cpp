@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "data/messages.h"
+#include "docfile/formula_upgrade.h"
 #include "docfile/native_reader.h"
 #include "docfile/native_records.h"
 #include "formula/bytecode.h"
@@ -28,15 +29,39 @@ constexpr uint8_t REPLACEMENT_FLAGS = 1;
 // Bytes of a formula record's body before its code: use count and flags.
 constexpr uint32_t FORMULA_HEAD_BYTES = 5;
 
+// Damaged code fails the read, or in recovery mode is replaced when the
+// user goes on.
+int damaged_code(int index) {
+  if (!native_recovery_mode) return 0;
+  char text[PSTR_MAX_LEN + 1];
+  format_text(text, sizeof text, msg_cstr(MSG_FORMULA_DAMAGED), index);
+  return confirm_recovery_notice(text) ? 2 : 0;
+}
+
 // Whether the code read for entry `index` may be kept. 1: keep it; 2:
 // recovery replaces it (the user chose to go on); 0: fail the read.
 int check_code(const uint8_t *code, size_t length, int index) {
   const int fault = bytecode_verify(code, length, BYTECODE_FORMULA, nullptr, nullptr);
   if (fault == BYTECODE_OK) return 1;
-  if (fault == BYTECODE_NO_MEMORY || !native_recovery_mode) return 0;
-  char text[PSTR_MAX_LEN + 1];
-  format_text(text, sizeof text, msg_cstr(MSG_FORMULA_DAMAGED), index);
-  return confirm_recovery_notice(text) ? 2 : 0;
+  if (fault == BYTECODE_NO_MEMORY) return 0;
+  return damaged_code(index);
+}
+
+// Old code converted in place of the block read (as check_code answers);
+// code that does not convert is damaged as code the verifier refuses.
+int upgrade_code(NativeReadState *state, uint8_t **code, uint32_t *length, uint8_t *flags,
+                 int index) {
+  UpgradedFormula upgraded{};
+  const FormulaUpgradeResult result =
+      formula_code_upgrade(*code, *length, *flags, state->target, &upgraded);
+  if (result == UPGRADE_NO_MEMORY) return 0;
+  if (result == UPGRADE_DAMAGED) return damaged_code(index);
+  mem_free_and_null(code);
+  *code = upgraded.code;
+  *length = upgraded.length;
+  *flags = upgraded.flags;
+  if (upgraded.rt_link_needed) state->rt_link_needed = true;
+  return check_code(*code, *length, index);
 }
 
 FormulaRecord *formula_record_new(const uint8_t *code, uint32_t length, int32_t uses,
@@ -113,13 +138,9 @@ int write_name_entry(BodyOut *out, WorksheetDocument *d, int index, int version)
 
 // Formula records
 
-int read_formula_entry(WorksheetDocument *d, int index, BodyIn *in, int version) {
+int read_formula_entry(NativeReadState *state, int index, BodyIn *in) {
+  WorksheetDocument *d = state->target;
   if (index >= d->formula_slot_count || d->formulas[index] != nullptr) return 0;
-  // Old bytecode needs the conversion of old formulas, not built yet.
-  if (version <= NATIVE_V2) {
-    report_error(ERR_NOT_AVAILABLE);
-    return 0;
-  }
   int32_t uses = 0;
   uint8_t flags = 0;
   if (in->left <= FORMULA_HEAD_BYTES || in->left - FORMULA_HEAD_BYTES > 0xffff ||
@@ -127,11 +148,12 @@ int read_formula_entry(WorksheetDocument *d, int index, BodyIn *in, int version)
       d->formula_cell_count + int64_t{uses} > INT32_MAX) {
     return 0;
   }
-  const uint32_t length = in->left;
+  uint32_t length = in->left;
   FormulaRecord *record = nullptr;
   uint8_t *code = nullptr;
   if (!body_get_block(in, length, &code)) return 0;
-  int kept = check_code(code, length, index);
+  int kept = state->version <= NATIVE_V2 ? upgrade_code(state, &code, &length, &flags, index)
+                                         : check_code(code, length, index);
   if (kept == 1) {
     record = formula_record_new(code, length, uses, flags);
   } else if (kept == 2) {

@@ -88,7 +88,7 @@ int nrec_read_table_entry(NativeReadState *state, const RecordHeader *header) {
       ok = read_name_entry(d, index, &in, version);
       break;
     case NREC_FORMULA:
-      ok = read_formula_entry(d, index, &in, version);
+      ok = read_formula_entry(state, index, &in);
       break;
     case NREC_FORMAT:
       ok = read_format_entry(d, index, &in, version);

@@ -58,6 +58,11 @@ const char *load_runtime_descriptor(const char * /*path*/, RuntimeDescriptor *ou
   return "Unable to read the runtime descriptor";
 }
 
+// No external program, library or server can be started yet: nothing loads,
+// and nothing loaded is there to unload.
+int load_external(const LenString * /*name*/) { return 0; }
+int unload_external(const LenString * /*name*/) { return 0; }
+
 // Nothing external is ever started, so there is nothing to stop.
 void shutdown_externals() {}
 

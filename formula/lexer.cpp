@@ -672,23 +672,33 @@ void resolve_external_name(int call) {
     return;
   }
 
-  t.kind = OP_VARIABLE;
-  t.var_kind = TOKEN_VAR_EXTERNAL;
-  t.var_index = doc_current_external;
-  if (!call) return;
+  if (!call) {
+    t.kind = OP_VARIABLE;
+    t.var_kind = TOKEN_VAR_EXTERNAL;
+    t.var_index = doc_current_external;
+    return;
+  }
+  lexer_external_call_token(TOKEN_VAR_EXTERNAL, doc_current_external, 0, true);
+}
+
+void lexer_external_call_token(int call_kind, int index, uint8_t plain_count, bool plain_variable) {
+  FormulaToken &t = formula_token;
+  t.var_kind = call_kind;
+  t.var_index = index;
   t.call = true;
-  const LenString *stored = doc_external_descriptor(current_document, doc_current_external);
+  const LenString *stored = doc_external_descriptor(current_document, index);
   uint8_t count = stored[2], flags = stored[3];
+  bool variable = plain_variable;
   if (flags == 0) {
     t.kind = OP_CALL;
-    t.min_args = 0;
-    t.max_args = SCRIPT_CALL_ARGS_MAX;
+    count = plain_count;
   } else {
     t.kind = OP_CALL_EXTERNAL;
     compile_formula_flags |= flags & EXTERNAL_FORMULA_FLAGS;
-    t.min_args = count;
-    t.max_args = (flags & EXTERNAL_VARIABLE_COUNT) ? SCRIPT_CALL_ARGS_MAX : count;
+    variable = (flags & EXTERNAL_VARIABLE_COUNT) != 0;
   }
+  t.min_args = count;
+  t.max_args = variable ? SCRIPT_CALL_ARGS_MAX : count;
 }
 
 unsigned char lexer_list_separator() { return intl.list_separator; }

@@ -88,6 +88,12 @@ bool token_text_equals(const char *text);
 // current document's external-name table. Leaves the kind TOKEN_END when it
 // cannot.
 void resolve_external_name(int call);
+// Makes the token a call, with call kind `call_kind`, of entry `index` of
+// the current document's external-function table: an entry with flags is
+// called through opcode 238 with its own count (its formula flags join the
+// formula's); one without through opcode 27 with `plain_count` arguments,
+// or up to the most a call takes when `plain_variable` is set.
+void lexer_external_call_token(int call_kind, int index, uint8_t plain_count, bool plain_variable);
 
 // The list separator as the lexer reads it: the international setting.
 unsigned char lexer_list_separator();

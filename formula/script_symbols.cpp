@@ -311,6 +311,12 @@ int lookup_script_procedure() {
   ScriptSymbol *s =
       symbol_lookup(SYMBOL_PROCEDURE, SYMBOL_VARIABLE | SYMBOL_PROCEDURE, SYMBOL_PROCEDURE, t.text);
   if (s == nullptr) return 0;
+  procedure_call_token(s);
+  return 1;
+}
+
+void procedure_call_token(ScriptSymbol *s) {
+  FormulaToken &t = formula_token;
   uint16_t attributes = s->params & SYMBOL_ATTRIBUTES;
   t.kind = attributes == 0 ? OP_CALL : OP_CALL_EXTERNAL;
   bool known =
@@ -332,5 +338,4 @@ int lookup_script_procedure() {
   t.var_index = s->index;
   t.call = true;
   script_call_procedure = s;
-  return 1;
 }

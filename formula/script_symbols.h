@@ -64,5 +64,7 @@ int lookup_script_variable();
 // 1 when it did; 0 when no procedure has the name; compile error 63 when a
 // variable has it.
 int lookup_script_procedure();
+// Makes the token a call of procedure `s` as lookup_script_procedure does.
+void procedure_call_token(ScriptSymbol *s);
 
 #endif

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "data/messages.h"
+#include "foundation/directory_listing.h"
 #include "foundation/filesys.h"
 #include "foundation/format_text.h"
 #include "foundation/memory.h"
@@ -21,25 +22,6 @@ OutlineFontRecord *outline_fonts = nullptr;
 NamePair *xfont_name_pairs = nullptr;
 
 namespace {
-
-// The directory's entries, as list_directory gives them.
-struct DirectoryListing {
-  LenString **names = nullptr;
-  LenString **kinds = nullptr;
-  int32_t *sizes = nullptr;
-  int32_t count = 0;
-
-  ~DirectoryListing() {
-    for (int32_t i = 0; i < count; i++) {
-      mem_free_and_null(&names[i]);
-      mem_free_and_null(&kinds[i]);
-    }
-    mem_free_and_null(&names);
-    mem_free_and_null(&kinds);
-    mem_free_and_null(&sizes);
-  }
-  const char *name(int32_t i, char *buffer) const { return pstr_to_c_buf(names[i], buffer); }
-};
 
 // Length of the name before its first ".".
 size_t base_length(const char *name) { return strcspn(name, "."); }

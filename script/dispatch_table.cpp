@@ -5,6 +5,7 @@
 #include "data/messages.h"
 #include "docfile/open_command.h"
 #include "docfile/save_document.h"
+#include "docfile/script_file_command.h"
 #include "formula/array_ops.h"
 #include "formula/recalc_command.h"
 #include "foundation/errors.h"
@@ -74,7 +75,7 @@ PendingExecutors pending_executors = {
     .open_command = open_command,
     .save_document = save_document,
     .file_dialog_command = nullptr,  // windows and dialogs
-    .script_command = nullptr,       // documents: script statements
+    .script_command = script_file_command,
     .script_compile_and_run = scriptwin_compile_and_run,
     .document_settings_command = doc_settings_command,
     .sheet_print_command = print_command,

@@ -480,6 +480,21 @@ int doc_register_realtime_function(WorksheetDocument *document, int32_t id, int 
   return place_function(document, data, false);
 }
 
+int doc_add_rt_link(WorksheetDocument *document) {
+  static const LenString rt_module[] = "\x02rt";
+  const int count = document->module_count;
+  if (count >= DOC_MODULES_MAX) return 0;
+  LenString *name = pstr_dup(rt_module);
+  if (name == nullptr) return 0;
+  if (!mem_resize(&document->modules, count * sizeof(DocModule), (count + 1) * sizeof(DocModule))) {
+    mem_free_and_null(&name);
+    return 0;
+  }
+  document->modules[count].name = name;
+  document->module_count = static_cast<uint16_t>(count + 1);
+  return 1;
+}
+
 const LenString *doc_external_descriptor(const WorksheetDocument *document, int index) {
   if (document == nullptr || index < 0 || index >= document->external_count) return nullptr;
   const uint8_t *data = document->externals[index].data;

@@ -119,6 +119,10 @@ int doc_resolve_external_function(const LenString *module, LenString *descriptor
 // -1 for an id that no real-time function has, or when memory is short.
 int doc_register_realtime_function(WorksheetDocument *document, int32_t id, int start,
                                    uint8_t *return_type);
+// Appends the module "rt", which calls of real-time functions converted
+// from old code name, to the document's module table. 1, or 0 when the
+// table is full or memory is short (the table is kept).
+int doc_add_rt_link(WorksheetDocument *document);
 // The descriptor of external-function entry `index`, or null for a free or
 // unknown entry. Owned by the table.
 const LenString *doc_external_descriptor(const WorksheetDocument *document, int index);

@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "data/messages.h"
+#include "formula/rt_modules.h"
 #include "formula/value_stack.h"
 #include "formula/vm_random.h"
 #include "foundation/collate.h"
@@ -150,10 +151,17 @@ int load_start_up_scripts(const LenString *commands_path) {
   return startup_script != nullptr && pending_error.pending_code == 0;
 }
 
+// The required modules, then those of the module directory.
+int load_real_time_modules() {
+  const LenString empty[1] = {0};
+  return rt_modules_load(empty) && rt_modules_load(msg_lookup(MSG_RT_MODULE_DIRECTORY));
+}
+
 int core_init_steps(const LenString *commands_path) {
   if (!load_commands_file(commands_path)) return 0;
   if (!opcode_table_check()) return 0;
   vm_random_seed_now();
+  if (!load_real_time_modules()) return 0;
   if (!load_name_lists()) return 0;
   // A default definition that does not compile leaves texts in code
   // order; start-up goes on.
@@ -168,6 +176,10 @@ int core_init_steps(const LenString *commands_path) {
   intl_load_product_strings();
   choose_scripts();
   intl_repair_separators();
+  if (pending_error.pending_code == 0 && !rt_modules_check()) {
+    report_flush_error();
+    return 0;
+  }
   start_up_running = 1;
   const int loaded = load_start_up_scripts(commands_path);
   if (!loaded) report_flush_error();
@@ -186,6 +198,7 @@ int core_init(const LenString *commands_path) {
 void core_release_scripts() {
   script_release(&startup_script);
   script_release(&application_script);
+  rt_modules_unload();
 }
 
 void core_free_name_lists() { free_name_lists(std::size(kNameLists)); }

@@ -37,7 +37,8 @@ extern int16_t start_up_running;
 // error posted (699 for an opcode table that is not this program's, 21
 // when memory runs out; then no name list is held) and shown.
 int core_init(const LenString *commands_path);
-// Releases the scripts core_init loaded (quitting).
+// Releases the scripts core_init loaded and unloads the real-time modules
+// (quitting).
 void core_release_scripts();
 // Frees the name lists and pictures that core_init filled (tests).
 void core_free_name_lists();

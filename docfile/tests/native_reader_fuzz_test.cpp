@@ -17,6 +17,7 @@
 #include <random>
 
 #include "docfile/export.h"
+#include "docfile/formula_upgrade.h"
 #include "docfile/native_writer.h"
 #include "docfile/tests/native_reader_fixture.h"
 #include "docfile/tests/native_records_document.h"
@@ -303,5 +304,30 @@ TEST_F(NativeReaderFuzz, EachFailedAllocationGivesError21) {
 }
 
 TEST_F(NativeReaderFuzz, DamagedFullDocumentsFailCleanly) { EXPECT_GT(fuzz(full_file()), 0); }
+
+// The formula code of old files, converted as it is read: random code
+// drawn mostly from the instructions whose form or operands change either
+// converts into code that ends where it should, or is damaged.
+TEST_F(NativeReaderFuzz, DamagedOldFormulaCodeConvertsOrFails) {
+  const uint8_t common[] = {26, 27, 28, 29, 142, 254, 35, 235, 22, 20, 24, 0x90, 255, 164, 170};
+  std::mt19937 random(5);
+  int converted = 0;
+  const auto start = std::chrono::steady_clock::now();
+  for (int round = 0; fuzz_goes_on(round, start); round++) {
+    Bytes code(1 + random() % 40);
+    for (uint8_t &b : code) {
+      b = random() % 3 ? common[random() % sizeof common] : static_cast<uint8_t>(random());
+    }
+    UpgradedFormula out{};
+    const FormulaUpgradeResult result =
+        formula_code_upgrade(code.data(), static_cast<uint32_t>(code.size()), 0, doc, &out);
+    if (result != UPGRADE_OK) continue;
+    converted++;
+    ASSERT_GT(out.length, 0u);
+    EXPECT_EQ(out.code[out.length - 1], 255);
+    mem_free_and_null(&out.code);
+  }
+  EXPECT_GT(converted, 0);
+}
 
 }  // namespace

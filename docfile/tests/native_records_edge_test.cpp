@@ -10,6 +10,7 @@
 #include <string>
 
 #include "data/messages.h"
+#include "docfile/native_reader_impl.h"
 #include "docfile/tests/native_records_document.h"
 #include "docfile/tests/serializer_fixture.h"
 #include "sheet/format_intern.h"
@@ -312,12 +313,32 @@ TEST_F(RecordEdgeTest, TableEntryBodies) {
   EXPECT_EQ(doc_->formulas[1]->use_count, 1);
 }
 
-TEST_F(RecordEdgeTest, FormulaRecordsOfOldVersionsAreNotAvailable) {
-  doc_->formulas = static_cast<FormulaRecord **>(mem_alloc_zero(sizeof(void *)));
-  doc_->formula_deps = static_cast<RefList **>(mem_alloc_zero(sizeof(void *)));
-  doc_->formula_slot_count = 1;
-  EXPECT_EQ(read_entry(NREC_FORMULA, 0, Bytes{1, 0, 0, 0, 0, 0x90, 0xff}, NATIVE_V2), 0);
-  EXPECT_EQ(pending_error.pending_code, ERR_NOT_AVAILABLE);
+TEST_F(RecordEdgeTest, FormulaRecordsOfOldVersionsAreConverted) {
+  doc_->formulas = static_cast<FormulaRecord **>(mem_alloc_zero(3 * sizeof(void *)));
+  doc_->formula_deps = static_cast<RefList **>(mem_alloc_zero(3 * sizeof(void *)));
+  doc_->formula_slot_count = 3;
+  const Bytes number = {24, 0, 0, 0, 0, 0, 0, 0xF0, 0x3F};
+  // Two formulas call old real-time function 170 (one argument).
+  const Bytes call = Bytes{1, 0, 0, 0, 0} + number + Bytes{254, 170, 0xff};
+  EXPECT_EQ(read_entry(NREC_FORMULA, 0, call, NATIVE_V2), 1);
+  EXPECT_EQ(read_entry(NREC_FORMULA, 1, call, NATIVE_V2), 1);
+  const FormulaRecord *record = doc_->formulas[0];
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(record->flags, 73);
+  const uint8_t *code = formula_record_code(record);
+  EXPECT_EQ(Bytes(code + 9, code + record->length), (Bytes{238, 1, 2, 0, 249, 0xff}));
+  // A jump without its opening fails the read.
+  EXPECT_EQ(read_entry(NREC_FORMULA, 2, Bytes{1, 0, 0, 0, 0, 29, 0, 0, 0xff}, NATIVE_V2), 0);
+  EXPECT_EQ(doc_->formulas[2], nullptr);
+  // The end record gives the document the module "rt" once.
+  const int modules = doc_->module_count;
+  RecordHeader end{NREC_END, NREC_END, 0, 0};
+  medium_.set_input(Bytes{});
+  ASSERT_EQ(native_read_end_record(&state_, &end), 1);
+  ASSERT_EQ(doc_->module_count, modules + 1);
+  EXPECT_EQ(std::string(reinterpret_cast<const char *>(doc_->modules[modules].name + 1), 2), "rt");
+  EXPECT_EQ(native_read_end_record(&state_, &end), 1);
+  EXPECT_EQ(doc_->module_count, modules + 1);
 }
 
 TEST_F(RecordEdgeTest, ExternalFunctionsPassTheModuleAndLengthChecks) {

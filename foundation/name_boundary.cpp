@@ -1,4 +1,4 @@
-#include "docfile/name_boundary.h"
+#include "foundation/name_boundary.h"
 
 #include "foundation/chartables.h"
 

@@ -1,7 +1,7 @@
 // Where a name ends in script text: the characters that may stand next to
 // a name that is replaced in old script text.
-#ifndef VORLA_DOCFILE_NAME_BOUNDARY_H
-#define VORLA_DOCFILE_NAME_BOUNDARY_H
+#ifndef VORLA_FOUNDATION_NAME_BOUNDARY_H
+#define VORLA_FOUNDATION_NAME_BOUNDARY_H
 
 // Class bit of the character-class table for punctuation (! ' , . : ; ?
 // and the backquote in the standard table).
