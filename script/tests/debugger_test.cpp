@@ -18,19 +18,17 @@
 
 namespace {
 
-// Each procedure the core calls notes a letter; a stop notes S, the reason
-// and a comma, then runs the text in ACT.
+// Loading starts the log with L; each other procedure the core calls notes
+// a letter; a stop notes S, the reason and a comma, then runs ACT.
 const char kDebuggerScript[] =
     "DECLARE LOG, ACT\r"
-    "LOG = \"\"\r"
-    "ACT = \"\"\r"
-    "PROCEDURE DebugLoaded()\r  LOG = LOG & \"L\"\rEND PROCEDURE\r"
-    "PROCEDURE DebugArmed()\r  LOG = LOG & \"A\"\rEND PROCEDURE\r"
-    "PROCEDURE DebugDisarmed()\r  LOG = LOG & \"D\"\rEND PROCEDURE\r"
-    "PROCEDURE DebugClosed()\r  LOG = LOG & \"C\"\rEND PROCEDURE\r"
-    "PROCEDURE DebugEnter()\rEND PROCEDURE\r"
-    "PROCEDURE DebugLeave()\rEND PROCEDURE\r"
-    "PROCEDURE DebugStop()\r"
+    "PROCEDURE DbgLoaded()\r  LOG = \"L\"\r  ACT = \"\"\rEND PROCEDURE\r"
+    "PROCEDURE DbgArmed()\r  LOG = LOG & \"A\"\rEND PROCEDURE\r"
+    "PROCEDURE DbgDisarmed()\r  LOG = LOG & \"D\"\rEND PROCEDURE\r"
+    "PROCEDURE DbgClosed()\r  LOG = LOG & \"C\"\rEND PROCEDURE\r"
+    "PROCEDURE DbgEnter()\rEND PROCEDURE\r"
+    "PROCEDURE DbgLeave()\rEND PROCEDURE\r"
+    "PROCEDURE DbgStop()\r"
     "  LOG = LOG & \"S\" & debuginfo(4) & \",\"\r"
     "  IF ACT <> \"\"\r"
     "    EXECUTE ACT\r"
@@ -169,7 +167,7 @@ TEST_F(DebuggerTest, WaitingNeedsAPalette) {
 }
 
 TEST_F(DebuggerTest, ResumingNeedsAStoppedScript) {
-  debugger_state = DEBUG_LOADED | DEBUG_ARMED;
+  debugger_state = DEBUG_LOADED;
   EXPECT_EQ(run("DEBUGGER WAIT"), 0);
   EXPECT_EQ(pending(), ERR_DEBUG_NOT_STOPPED);
 }
@@ -183,12 +181,11 @@ TEST_F(DebuggerTest, TrapLettersApplyFromTheLastToTheFirst) {
   const Case cases[] = {
       {"Cz", VM_CHECK_DISCARDED, VM_CHECK_DIVISION, "aCimSzov"},
       {"cz", 0, VM_CHECK_DISCARDED | VM_CHECK_DIVISION, "acimSzov"},
-      {"zZ", VM_CHECK_DIVISION, 0, "aCimSZov"},  // the first letter wins
+      {"zZ", 0, VM_CHECK_DIVISION, "aCimSzov"},  // the first letter wins
   };
   debugger_state = DEBUG_ARMED;
   for (const Case &c : cases) {
     vm_check_switches = VM_CHECK_DEFAULT | VM_CHECK_DIVISION;
-    if (std::string(c.letters) == "zZ") vm_check_switches = VM_CHECK_DEFAULT;
     ASSERT_EQ(run(std::string("DEBUGGER TRAPS \"") + c.letters + "\""), 1) << pending();
     EXPECT_EQ(vm_check_switches & (c.on | c.off), c.on) << c.letters;
     LenString letters[PSTR_MAX_LEN + 2];
