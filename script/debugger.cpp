@@ -47,8 +47,8 @@ constexpr int MARKER_BYTES = 11;
 bool event_stop_matches(DebuggerCore &core) {
   if (debugger_state & DEBUG_IN_EVENT) {
     debugger_state &= static_cast<uint16_t>(~DEBUG_IN_EVENT);
-    DebugStop *stop = debugger_find_stop(STOP_EVENT, static_cast<uint32_t>(debugger_event_noted - 1),
-                                         nullptr, nullptr);
+    DebugStop *stop = debugger_find_stop(
+        STOP_EVENT, static_cast<uint32_t>(debugger_event_noted - 1), nullptr, nullptr);
     if (stop != nullptr) {
       core.stop_record = stop;
       core.reason = REASON_EVENT;
@@ -320,7 +320,8 @@ int debugger_request_run(int step) {
     report_error(ERR_DEBUG_NO_SHOWN_SCRIPT);
     return 0;
   }
-  core.action = static_cast<uint16_t>(ACTION_RUN_REQUESTED | (step ? ACTION_STEP : ACTION_CONTINUE));
+  core.action =
+      static_cast<uint16_t>(ACTION_RUN_REQUESTED | (step ? ACTION_STEP : ACTION_CONTINUE));
   return 1;
 }
 

@@ -62,8 +62,8 @@ int load_debugger(const uint8_t **cursor) {
   const uint32_t options = DEBUGGER_LOAD_OPTIONS | (save ? SAVE_UNDER_SECOND_NAME : 0u);
   ScriptObject *script = nullptr;
   if (nameable(name)) {
-    script = script_load(name, options, nullptr, nullptr, nullptr, SCRIPT_VERSION_CURRENT, 0,
-                         nullptr);
+    script =
+        script_load(name, options, nullptr, nullptr, nullptr, SCRIPT_VERSION_CURRENT, 0, nullptr);
   }
   if (script != nullptr && !nameable(script_name(script))) script_release(&script);
   if (script != nullptr && save &&
@@ -237,7 +237,8 @@ int break_now() {
   if ((debugger_state & 0x0083) != DEBUG_ARMED) return 1;
   debugger_state |= DEBUG_BREAK_REQUEST | DEBUG_STEP;
   debugger_state &= static_cast<uint16_t>(~DEBUG_STEP_OVER);
-  const ScriptObject *running = script_call_frames != nullptr ? script_call_frames->script : nullptr;
+  const ScriptObject *running =
+      script_call_frames != nullptr ? script_call_frames->script : nullptr;
   if (running != nullptr && !(running->header_flags & SCRIPT_HDR_DEBUGGABLE)) {
     report_error_named(script_name(running), ERR_DEBUG_NOT_DEBUGGABLE);
     return 0;
@@ -278,8 +279,8 @@ int show_script(const uint8_t **cursor) {
   ScriptObject *script = script_find_by_title(name);
   bool loaded = false;
   if (script == nullptr) {
-    script = script_load(name, SHOW_LOAD_OPTIONS, nullptr, nullptr, nullptr,
-                         SCRIPT_VERSION_CURRENT, 0, nullptr);
+    script = script_load(name, SHOW_LOAD_OPTIONS, nullptr, nullptr, nullptr, SCRIPT_VERSION_CURRENT,
+                         0, nullptr);
     if (script == nullptr) return pending_error.pending_code == 0 ? fail(ERR_SCRIPT_NOT_FOUND) : 0;
     loaded = true;
   }

@@ -209,7 +209,8 @@ void info(int n, Answer *a) {
       return;
     case 8: {
       const bool message = core.reason == REASON_MESSAGE_BOX || core.reason == REASON_ERROR;
-      return answer_cstr(a, message && debugger_stop_message != nullptr ? debugger_stop_message : "");
+      return answer_cstr(a,
+                         message && debugger_stop_message != nullptr ? debugger_stop_message : "");
     }
     default:
       return answer_error(a, ERR_BAD_ITEM_CODE);
@@ -300,7 +301,8 @@ void frames(Answer *a) {
     }
     bool handler = false;
     for (int k = 0; f.entry != nullptr && k < SCRIPT_HANDLER_KINDS; k++) {
-      handler = handler || f.script->handler_offsets[k] == static_cast<int32_t>(f.entry - f.script->code);
+      handler =
+          handler || f.script->handler_offsets[k] == static_cast<int32_t>(f.entry - f.script->code);
     }
     const int parameters = f.entry != nullptr ? (f.entry[1] & 0x7F) : 0;
     set_cell(&a->array, i, 2, handler ? -1.0 : parameters);
@@ -442,10 +444,10 @@ ValueRecord *with_count(ValueRecord *top, const uint8_t **cursor, int opcode) {
 constexpr uint16_t row(int id) { return static_cast<uint16_t>(OP_PAGE239_BASE + id); }
 
 const FunctionEntry rows[] = {
-    {row(FN_STOPS), without_arguments},        {row(FN_INFO), with_number},
-    {row(FN_STATE), with_number},              {row(FN_FRAMES), without_arguments},
-    {row(FN_VARIABLE_NAMES), with_count},      {row(FN_VARIABLE_VALUE), with_count},
-    {row(FN_ARMED), without_arguments},        {row(FN_TRAPS), without_arguments},
+    {row(FN_STOPS), without_arguments},   {row(FN_INFO), with_number},
+    {row(FN_STATE), with_number},         {row(FN_FRAMES), without_arguments},
+    {row(FN_VARIABLE_NAMES), with_count}, {row(FN_VARIABLE_VALUE), with_count},
+    {row(FN_ARMED), without_arguments},   {row(FN_TRAPS), without_arguments},
 };
 
 }  // namespace

@@ -66,11 +66,11 @@ enum : uint8_t {
 // One stop, on a list newest first.
 struct DebugStop {
   DebugStop *next;
-  ScriptObject *script;    // types 2, 3 and 9
-  char *text;              // owned: the condition or name (types 3, 7, 8)
-  ScriptObject *condition; // owned: compiled condition (types 3, 8)
-  uint8_t *flag_byte;      // the statement's flag byte in the code (2, 3, 9)
-  uint32_t position;       // the statement in the source text
+  ScriptObject *script;     // types 2, 3 and 9
+  char *text;               // owned: the condition or name (types 3, 7, 8)
+  ScriptObject *condition;  // owned: compiled condition (types 3, 8)
+  uint8_t *flag_byte;       // the statement's flag byte in the code (2, 3, 9)
+  uint32_t position;        // the statement in the source text
   uint32_t length;
   uint16_t line;  // of the position, from 1
   uint16_t column;
@@ -81,10 +81,10 @@ struct DebugStop {
 // One call frame of a stopped script.
 struct DebugFrame {
   ScriptObject *script;
-  const uint8_t *entry;   // the procedure's entry code; null for main code
-  uint32_t base;          // value-stack index just below its first argument
-  uint32_t frame;         // its frame entry; 0 for main code
-  uint32_t position;      // the statement it last reached
+  const uint8_t *entry;  // the procedure's entry code; null for main code
+  uint32_t base;         // value-stack index just below its first argument
+  uint32_t frame;        // its frame entry; 0 for main code
+  uint32_t position;     // the statement it last reached
   bool has_position;
 };
 
@@ -167,8 +167,7 @@ const uint8_t *frame_variable_name(const DebugFrame &frame, int index);
 // `text`); null with the error posted.
 ValueRecord *debugger_frame_variable(int n, const ValueRecord *which, const LenString *text);
 // Replaces the variable's value: texts are copied, arrays owned.
-int debugger_store_variable(ValueRecord *variable, const ValueRecord *value,
-                            const LenString *text);
+int debugger_store_variable(ValueRecord *variable, const ValueRecord *value, const LenString *text);
 
 // The run-time check switches as letters (script/error_traps.cpp)
 

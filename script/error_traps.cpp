@@ -12,8 +12,8 @@ struct TrapLetter {
 
 // In the order the letters are read back.
 constexpr TrapLetter kLetters[] = {
-    {'A', VM_CHECK_ARGUMENTS}, {'C', VM_CHECK_DISCARDED}, {'I', VM_CHECK_CONDITIONS},
-    {'M', VM_CHECK_MEMORY},    {'S', VM_CHECK_VARIABLES}, {'Z', VM_CHECK_DIVISION},
+    {'A', VM_CHECK_ARGUMENTS}, {'C', VM_CHECK_DISCARDED},   {'I', VM_CHECK_CONDITIONS},
+    {'M', VM_CHECK_MEMORY},    {'S', VM_CHECK_VARIABLES},   {'Z', VM_CHECK_DIVISION},
     {'O', VM_CHECK_OTHERS},    {'V', VM_CHECK_OLD_SCRIPTS},
 };
 

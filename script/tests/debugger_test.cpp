@@ -1,6 +1,8 @@
 // The debugger driven as its own script drives it: a debugger script
 // loaded from a file, whose procedures the core calls, stops in a
 // debuggable script, the statement's sub-commands and the functions.
+#include "script/debugger.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,7 +11,6 @@
 #include "formula/value_stack.h"
 #include "formula/vm_statements.h"
 #include "foundation/script_quote.h"
-#include "script/debugger.h"
 #include "script/debugger_impl.h"
 #include "script/run_script.h"
 #include "script/script_call.h"
