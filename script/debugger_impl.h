@@ -121,7 +121,8 @@ uint8_t *statement_at(const ScriptObject *script, uint32_t position);
 // Source position and length of a statement found by statement_at.
 uint32_t statement_position(const uint8_t *marker);
 uint32_t statement_length(const uint8_t *marker);
-// The offset of the start of `line` (from 1) in `text`, or -1.
+// The offset of the start of `line` (from 1) in `text`, or -1. Lines end
+// with CR, LF or CR LF.
 int32_t line_offset(const char *text, int32_t length, int line);
 // The line (from 1) of the end of text[0..length) and, in *column, the
 // column (from 1) there.

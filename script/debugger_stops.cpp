@@ -71,6 +71,12 @@ int place_on_statement(DebugStop *stop, uint32_t position) {
   return 1;
 }
 
+// Lines end with CR, LF or CR LF (a text file keeps its own line ends);
+// true at the last character of a line end.
+bool ends_line(const char *text, int32_t i) {
+  return text[i] == '\n' || (text[i] == '\r' && text[i + 1] != '\n');
+}
+
 void free_stop(DebugStop *stop) {
   mem_free_and_null(&stop->text);
   if (stop->condition != nullptr) compiled_expr_free(&stop->condition);
@@ -111,7 +117,7 @@ int32_t line_offset(const char *text, int32_t length, int line) {
   int current = 1;
   for (int32_t i = 0; i < length && text[i] != '\0'; i++) {
     if (current == line) return i;
-    if (text[i] == '\r') current++;
+    if (ends_line(text, i)) current++;
   }
   return current == line ? length : -1;
 }
@@ -120,7 +126,7 @@ int line_of(const char *text, int32_t length, int *column) {
   int line = 1;
   int32_t start = 0;
   for (int32_t i = 0; text != nullptr && i < length && text[i] != '\0'; i++) {
-    if (text[i] == '\r') {
+    if (ends_line(text, i)) {
       line++;
       start = i + 1;
     }

@@ -20,6 +20,7 @@
 #include "shell/app_words.h"
 #include "shell/dialog_window.h"
 #include "shell/event_loop.h"
+#include "shell/window_kinds.h"
 #include "shell/window_options.h"
 #include "shell/window_registry.h"
 
@@ -118,7 +119,13 @@ void debugger_ui_resume() {
   interrupt_flag = saved.interrupt;
 }
 
-WindowRecord *debugger_first_palette() { return win_list_head(WINDOW_TYPE_PALETTE); }
+// A palette defined but not opened yet is found through the palette slot.
+WindowRecord *debugger_first_palette() {
+  WindowRecord *first = win_list_head(WINDOW_TYPE_PALETTE);
+  if (first != nullptr) return first;
+  return palette_window != nullptr && palette_window->kind == WINDOW_KIND_PALETTE ? palette_window
+                                                                                  : nullptr;
+}
 
 int debugger_nested_loop() {
   DebuggerCore &core = debugger_core();
@@ -136,6 +143,10 @@ int debugger_nested_loop() {
   if (palette->flags2 & WIN2_HIDDEN_BY_COMMAND) {
     palette->flags2 &= static_cast<uint16_t>(~WIN2_HIDDEN_BY_COMMAND);
     if (palette->flags & WIN_REALIZED) win_show(palette, 1);
+  }
+  if (!(palette->flags & WIN_REALIZED) && !open_window(palette)) {
+    debugger_state &= static_cast<uint16_t>(~DEBUG_NESTED_LOOP);
+    return 0;
   }
   win_bring_to_front(palette);
   palette_window = palette;

@@ -211,3 +211,27 @@ TEST_F(DebuggerTest, TrapPresetsSetTheirSwitches) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DebuggerLines, LinesEndWithCrLfOrBoth) {
+  struct Case {
+    const char *text;
+    int line;
+    int32_t offset;  // -1: no such line
+  };
+  const Case cases[] = {
+      {"a\rbb\rc", 3, 5}, {"a\nbb\nc", 3, 5}, {"a\r\nbb\r\nc", 3, 7},
+      {"a\r\nbb", 2, 3},  {"a\nb", 4, -1},    {"", 1, 0},
+  };
+  for (const Case &c : cases) {
+    const auto length = static_cast<int32_t>(std::string(c.text).size());
+    EXPECT_EQ(line_offset(c.text, length, c.line), c.offset) << c.text << " " << c.line;
+    if (c.offset < 0) continue;
+    int column = 0;
+    EXPECT_EQ(line_of(c.text, c.offset, &column), c.line) << c.text;
+    EXPECT_EQ(column, 1) << c.text;
+  }
+}
+
+}  // namespace
