@@ -158,11 +158,13 @@ ScriptObject *stop_script(const LenString *name) {
   return script;
 }
 
-// The position of a statement stop given as a line (flag 0x02).
-bool line_to_position(const ScriptObject *script, int32_t *position) {
+// The position of a statement stop given as a line (flag 0x02): without a
+// column, the line's first statement, past the blanks that indent it.
+bool line_to_position(const ScriptObject *script, int32_t *position, bool indented) {
   if (script->source == nullptr || script->source_length <= 1) return fail(ERR_DEBUG_NO_SOURCE);
-  const int32_t offset = line_offset(script->source, script->source_length - 1, *position);
+  int32_t offset = line_offset(script->source, script->source_length - 1, *position);
   if (offset < 0) return fail(ERR_DEBUG_NO_LINE);
+  while (indented && (script->source[offset] == ' ' || script->source[offset] == '\t')) offset++;
   *position = offset;
   return true;
 }
@@ -190,7 +192,7 @@ int statement_stop(const uint8_t **cursor, int type, uint8_t flags) {
   }
   ScriptObject *script = stop_script(name);
   if (script == nullptr) return 0;
-  if ((flags & STOP_FLAG_LINE) && !line_to_position(script, &position)) return 0;
+  if ((flags & STOP_FLAG_LINE) && !line_to_position(script, &position, column == 0)) return 0;
   position += column;
   uint8_t *marker = statement_at(script, static_cast<uint32_t>(position));
   if (marker == nullptr) return 0;
@@ -306,7 +308,7 @@ int select_range(const uint8_t **cursor) {
   if (!arg_as_integer(cursor, &position)) return 0;
   if (form == 3) {
     if (!arg_as_integer(cursor, &column)) return 0;
-    if (!line_to_position(core.shown, &position)) return 0;
+    if (!line_to_position(core.shown, &position, column == 0)) return 0;
   }
   uint8_t *marker = statement_at(core.shown, static_cast<uint32_t>(position + column));
   if (marker == nullptr) return 0;

@@ -20,7 +20,8 @@
 namespace {
 
 // Loading starts the log with L; each other procedure the core calls notes
-// a letter; a stop notes S, the reason and a comma, then runs ACT.
+// a letter; a stop notes S, the reason, @, the line and a comma, then
+// runs ACT.
 const char kDebuggerScript[] =
     "DECLARE LOG, ACT\r"
     "PROCEDURE DbgLoaded()\r  LOG = \"L\"\r  ACT = \"\"\rEND PROCEDURE\r"
@@ -30,7 +31,7 @@ const char kDebuggerScript[] =
     "PROCEDURE DbgEnter()\rEND PROCEDURE\r"
     "PROCEDURE DbgLeave()\rEND PROCEDURE\r"
     "PROCEDURE DbgStop()\r"
-    "  LOG = LOG & \"S\" & debuginfo(4) & \",\"\r"
+    "  LOG = LOG & \"S\" & debuginfo(4) & \"@\" & debuginfo(6) & \",\"\r"
     "  IF ACT <> \"\"\r"
     "    EXECUTE ACT\r"
     "  END IF\r"
@@ -134,7 +135,7 @@ TEST_F(DebuggerTest, ATemporaryBreakpointGoesAfterItsFirstHit) {
   ASSERT_NE(debugger_core().stops, nullptr);
   ASSERT_EQ(run("DEBUGGER ARM"), 1) << pending();
   ASSERT_EQ(script_call(s, 0, 1, 0), 1) << pending();
-  EXPECT_EQ(log(), "LAS9,");
+  EXPECT_EQ(log(), "LAS9@4,");
   EXPECT_EQ(debugger_core().stops, nullptr);
   EXPECT_EQ(s->globals[0].number, 3.0);
 }
@@ -155,8 +156,9 @@ TEST_F(DebuggerTest, StopAfterAJumpBecomesAStep) {
   ASSERT_EQ(run("DEBUGGER ARM"), 1) << pending();
   act("DEBUGGER STEP AFTER");
   ASSERT_EQ(script_call(s, 0, 1, 0), 1) << pending();
-  // The breakpoint on ELSE, then a step (10), not a stop after it (12).
-  EXPECT_EQ(log().substr(0, 9), "LAS2,S10,");
+  // The breakpoint on ELSE, then a step (10) to the statement after the
+  // block, not a stop after the ELSE (12).
+  EXPECT_EQ(log().substr(0, 13), "LAS2@4,S10@7,");
   EXPECT_EQ(s->globals[0].number, 11.0);
 }
 
