@@ -204,10 +204,13 @@ void debugger_stop(int reason, const uint8_t *marker) {
   core.reason = static_cast<int16_t>(reason);
   core.stop_position = marker != nullptr ? statement_position(marker) : 0;
   core.stop_length = marker != nullptr ? statement_length(marker) : 0;
+  core.stop_frame = vstack_index(vm_frame);
+  core.stop_base = vstack_index(vm_frame_base);
   core.stack_depth = vstack_index(vm_sp);
   core.frame_depth = vstack_index(vm_sp) - vstack_index(vm_frame_base);
   core.action = ACTION_CONTINUE;
   core.stopped = script_call_frames != nullptr ? script_call_frames->script : vm_script;
+  core.outer_script = core.stopped;
   debugger_show_script(core.stopped);
   debugger_run_message(reason == REASON_ENTER   ? MSG_DEBUG_ENTER
                        : reason == REASON_LEAVE ? MSG_DEBUG_ENTER + 1

@@ -79,6 +79,16 @@ class DebuggerTest : public ScriptFileTest {
     ASSERT_TRUE(val_set_text_copy(&s->globals[1], to_pstr(text, buf)));
   }
 
+  // Loads the debugger, compiles `text` with debugging information as a
+  // listed script `name`, sets the stop of the statement `stop` and arms
+  // the debugger. The script, or null.
+  ScriptObject *armed_with_stop(const char *name, const char *text, const std::string &stop) {
+    if (!load_debugger("dbg.vsc")) return nullptr;
+    ScriptObject *s = load_script(name, text, SCRIPT_LOAD_DEBUG);
+    if (s == nullptr || !run(stop) || !run("DEBUGGER ARM")) return nullptr;
+    return s;
+  }
+
   // A listed script compiled from `text` (fixed separators) as `name`.
   ScriptObject *load_script(const char *name, const char *text, uint32_t options) {
     LenString buf[PSTR_MAX_LEN + 2];
@@ -122,18 +132,15 @@ TEST_F(DebuggerTest, ALineBreakpointNeedsTheSource) {
 }
 
 TEST_F(DebuggerTest, ATemporaryBreakpointGoesAfterItsFirstHit) {
-  ASSERT_EQ(load_debugger("dbg.vsc"), 1) << pending();
-  ScriptObject *s = load_script("loop",
-                                "DECLARE I\r"
-                                "I = 0\r"
-                                "WHILE I < 3\r"
-                                "  I = I + 1\r"
-                                "END WHILE\r",
-                                SCRIPT_LOAD_DEBUG);
+  ScriptObject *s = armed_with_stop("loop",
+                                    "DECLARE I\r"
+                                    "I = 0\r"
+                                    "WHILE I < 3\r"
+                                    "  I = I + 1\r"
+                                    "END WHILE\r",
+                                    "DEBUGGER TEMPORARY ON LINE 4 SCRIPT \"loop\"");
   ASSERT_NE(s, nullptr) << pending();
-  ASSERT_EQ(run("DEBUGGER TEMPORARY ON LINE 4 SCRIPT \"loop\""), 1) << pending();
   ASSERT_NE(debugger_core().stops, nullptr);
-  ASSERT_EQ(run("DEBUGGER ARM"), 1) << pending();
   ASSERT_EQ(script_call(s, 0, 1, 0), 1) << pending();
   EXPECT_EQ(log(), "LAS9@4,");
   EXPECT_EQ(debugger_core().stops, nullptr);
@@ -141,19 +148,16 @@ TEST_F(DebuggerTest, ATemporaryBreakpointGoesAfterItsFirstHit) {
 }
 
 TEST_F(DebuggerTest, StopAfterAJumpBecomesAStep) {
-  ASSERT_EQ(load_debugger("dbg.vsc"), 1) << pending();
-  ScriptObject *s = load_script("branch",
-                                "DECLARE X\r"
-                                "IF 1\r"
-                                "  X = 1\r"
-                                "ELSE\r"
-                                "  X = 2\r"
-                                "END IF\r"
-                                "X = X + 10\r",
-                                SCRIPT_LOAD_DEBUG);
+  ScriptObject *s = armed_with_stop("branch",
+                                    "DECLARE X\r"
+                                    "IF 1\r"
+                                    "  X = 1\r"
+                                    "ELSE\r"
+                                    "  X = 2\r"
+                                    "END IF\r"
+                                    "X = X + 10\r",
+                                    "DEBUGGER BREAKPOINT ON LINE 4 SCRIPT \"branch\"");
   ASSERT_NE(s, nullptr) << pending();
-  ASSERT_EQ(run("DEBUGGER BREAKPOINT ON LINE 4 SCRIPT \"branch\""), 1) << pending();
-  ASSERT_EQ(run("DEBUGGER ARM"), 1) << pending();
   act("DEBUGGER STEP AFTER");
   ASSERT_EQ(script_call(s, 0, 1, 0), 1) << pending();
   // The breakpoint on ELSE, then a step (10) to the statement after the
