@@ -32,11 +32,7 @@ const uint8_t *frame_entry_code(const VmDebugMarker &marker) {
   if (s == nullptr || s->code == nullptr || offset >= static_cast<uint32_t>(s->code_length)) {
     return nullptr;
   }
-  const uint8_t *p = s->code + offset;
-  if (p[0] == OP_CALL_EXTERNAL && offset + MARKER_BYTES < static_cast<uint32_t>(s->code_length)) {
-    p += MARKER_BYTES;
-  }
-  return p[0] == OP_ENTRY ? p : nullptr;
+  return bytecode_procedure_entry(s->code + offset, s->code + s->code_length);
 }
 
 // The source position of the statement a frame last reached.

@@ -166,6 +166,37 @@ TEST_F(DebuggerTest, StopAfterAJumpBecomesAStep) {
   EXPECT_EQ(s->globals[0].number, 11.0);
 }
 
+TEST_F(DebuggerTest, ADebuggableScriptCallsItsOwnProcedures) {
+  // The debugger is off: debugging information alone changes nothing.
+  ScriptObject *s = load_script("calls",
+                                "DECLARE R\r"
+                                "R = F(5)\r"
+                                "PROCEDURE F(N)\r"
+                                "  RETURN N * 2\r"
+                                "END PROCEDURE\r",
+                                SCRIPT_LOAD_DEBUG);
+  ASSERT_NE(s, nullptr) << pending();
+  ASSERT_EQ(script_call(s, 0, 1, 0), 1) << pending();
+  EXPECT_EQ(s->globals[0].number, 10.0);
+}
+
+TEST_F(DebuggerTest, AStopReadsAndChangesTheVariablesOfItsFrames) {
+  ScriptObject *s = armed_with_stop("frames",
+                                    "DECLARE R\r"
+                                    "R = F(5)\r"
+                                    "PROCEDURE F(N)\r"
+                                    "  RETURN N * 2\r"
+                                    "END PROCEDURE\r",
+                                    "DEBUGGER BREAKPOINT ON LINE 4 SCRIPT \"frames\"");
+  ASSERT_NE(s, nullptr) << pending();
+  // The parameter read by name in frame 1 and by number in the innermost
+  // frame; N becomes 10 N + N, so F returns 110.
+  act("DEBUGGER LET FRAME 1 VARIABLE \"N\" TO debugvalue(1, \"N\") * 10 + debugvalue(1)");
+  ASSERT_EQ(script_call(s, 0, 1, 0), 1) << pending();
+  EXPECT_EQ(log(), "LAS2@4,");
+  EXPECT_EQ(s->globals[0].number, 110.0);
+}
+
 TEST_F(DebuggerTest, WaitingNeedsAPalette) {
   debugger_state = DEBUG_LOADED | DEBUG_ARMED | DEBUG_STOPPED;
   EXPECT_EQ(run("DEBUGGER WAIT"), 0);
