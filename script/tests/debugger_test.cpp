@@ -166,28 +166,25 @@ TEST_F(DebuggerTest, StopAfterAJumpBecomesAStep) {
   EXPECT_EQ(s->globals[0].number, 11.0);
 }
 
+// R = F(5) with F(N) returning N * 2 from line 4.
+const char kCallsF[] =
+    "DECLARE R\r"
+    "R = F(5)\r"
+    "PROCEDURE F(N)\r"
+    "  RETURN N * 2\r"
+    "END PROCEDURE\r";
+
 TEST_F(DebuggerTest, ADebuggableScriptCallsItsOwnProcedures) {
   // The debugger is off: debugging information alone changes nothing.
-  ScriptObject *s = load_script("calls",
-                                "DECLARE R\r"
-                                "R = F(5)\r"
-                                "PROCEDURE F(N)\r"
-                                "  RETURN N * 2\r"
-                                "END PROCEDURE\r",
-                                SCRIPT_LOAD_DEBUG);
+  ScriptObject *s = load_script("calls", kCallsF, SCRIPT_LOAD_DEBUG);
   ASSERT_NE(s, nullptr) << pending();
   ASSERT_EQ(script_call(s, 0, 1, 0), 1) << pending();
   EXPECT_EQ(s->globals[0].number, 10.0);
 }
 
 TEST_F(DebuggerTest, AStopReadsAndChangesTheVariablesOfItsFrames) {
-  ScriptObject *s = armed_with_stop("frames",
-                                    "DECLARE R\r"
-                                    "R = F(5)\r"
-                                    "PROCEDURE F(N)\r"
-                                    "  RETURN N * 2\r"
-                                    "END PROCEDURE\r",
-                                    "DEBUGGER BREAKPOINT ON LINE 4 SCRIPT \"frames\"");
+  ScriptObject *s =
+      armed_with_stop("frames", kCallsF, "DEBUGGER BREAKPOINT ON LINE 4 SCRIPT \"frames\"");
   ASSERT_NE(s, nullptr) << pending();
   // The parameter read by name in frame 1 and by number in the innermost
   // frame; N becomes 10 N + N, so F returns 110.
