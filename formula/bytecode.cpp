@@ -522,6 +522,13 @@ size_t bytecode_instruction_size(const uint8_t *p) {
   return bytecode_decode(p, SIZE_MAX, &instr);
 }
 
+const uint8_t *bytecode_procedure_entry(const uint8_t *start, const uint8_t *end) {
+  const uint8_t *p = start;
+  constexpr ptrdiff_t marker = 3 + LINE_MARKER_OPERAND_BYTES;
+  if (end - p > marker && p[0] == OP_CALL_EXTERNAL && p[2] == CALL_KIND_LINE_MARKER) p += marker;
+  return p < end && p[0] == OP_ENTRY ? p : nullptr;
+}
+
 size_t bytecode_sheet_spec_size(const uint8_t *p) { return sheet_spec_size(p, SIZE_MAX); }
 
 // ---------------------------------------------------------------------------

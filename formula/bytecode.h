@@ -281,6 +281,11 @@ int bytecode_stack_effect(const uint8_t *p, const BytecodeInstr *in, BytecodeSta
 // The conditional is then worth 0, a value its then-part would have left.
 // The code between must be whole instructions; a jump back is no such skip.
 bool bytecode_skips_conditional(const uint8_t *next, const uint8_t *target);
+// The procedure entry (246) a procedure or handler starts with: `start`
+// itself, or the instruction after the line marker that code compiled with
+// debugging information puts before the entry. Null when neither, or when
+// the entry would lie at or past `end`.
+const uint8_t *bytecode_procedure_entry(const uint8_t *start, const uint8_t *end);
 // Bytes taken by the sheet specifier at `p` (classes 47..50, 52..55): 3
 // for a position, offset or index; 2 + length for a name. Verified code.
 size_t bytecode_sheet_spec_size(const uint8_t *p);

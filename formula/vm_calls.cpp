@@ -112,8 +112,12 @@ VmStep call_own(VmRun *run, int n, int kind, unsigned index, const uint8_t *afte
     return fail_call(run, floor, ERR_OUT_OF_MEMORY, after);
   }
   const ScriptObject *script = vm_script;
+  // Debuggable code starts a procedure with its line marker, which the run
+  // passes through so that the entry's debug marker names the statement.
   if (script == nullptr || script->procedures == nullptr || index >= script->procedure_count ||
-      script->procedures[index] == nullptr || *script->procedures[index] != OP_ENTRY) {
+      script->procedures[index] == nullptr ||
+      bytecode_procedure_entry(script->procedures[index], script->code + script->code_length) ==
+          nullptr) {
     return fail_call(run, floor, VMERR_CALL_FAILED, after);
   }
   vm_return_pc = after;

@@ -16,7 +16,8 @@ namespace {
 int32_t number_margin(const TextEditState *text) {
   text_measure_enter();
   text_measure_select(&text->styles[0]);
-  int32_t nine = dev_ops->char_width != nullptr ? dev_ops->char_width('9') : 0;
+  int32_t nine =
+      dev_ops != nullptr && dev_ops->char_width != nullptr ? dev_ops->char_width('9') : 0;
   int32_t margin = 5 * nine + text_measure_blank();
   text_measure_leave();
   return margin;

@@ -1,7 +1,9 @@
 // The script debugger as the interpreter, script calls, events and script
 // objects meet it: the state word, the hooks the interpreter calls and the
-// detaching of a released script. Stops, the debugger script and its
-// windows are not built yet: the hooks stop nowhere.
+// detaching of a released script. The debugger's user interface is a
+// script of its own, loaded by the debugger statement; the core calls
+// into it with fixed command texts and holds a stopped script in a nested
+// event loop of its palette windows (script/debugger_impl.h).
 #ifndef VORLA_SCRIPT_DEBUGGER_H
 #define VORLA_SCRIPT_DEBUGGER_H
 
@@ -68,11 +70,20 @@ void debugger_shutdown(int release);
 // Requests a run of the shown script, stepping from its start when `step`
 // is non-zero. 0 with error 2001 while stopped, 94 when none is shown.
 int debugger_request_run(int step);
+// Runs the shown script when a run was requested (a palette's idle tick).
+void debugger_run_pending();
 // Makes `script` the script shown in the debugger (null: none).
 void debugger_show_script(ScriptObject *script);
 // Notes the named event `name` as the one being fired, for named-event
 // stops; null when the firing ends.
 void debugger_mark_named_event(const LenString *name);
+
+// The debugger statement (command 40) but for its sub-command 7, and
+// sub-command 7: the run-time check switches. `block` starts at the
+// sub-command byte, or at sub-command 7's own byte. 1, or 0 with the error
+// posted.
+int debugger_command(const uint8_t *block);
+int error_trap_set(const uint8_t *block);
 
 // Removes the script's breakpoints, stops showing it and refreshes the
 // debugger windows that show it; for the debugger script itself with fewer

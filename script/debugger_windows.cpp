@@ -1,9 +1,80 @@
-// Least forms until the debugger's windows are built: hiding follows the
-// close request; the idle step has nothing to refresh yet.
+// The debugger's palette windows: where the debugger script shows the
+// stopped script, the nested event loop of a stop, and what a stop must
+// leave as it found it (script drawing, the drawing port, the interrupt).
 #include "script/debugger_windows.h"
 
+#include <X11/Intrinsic.h>
+
+#include <cstring>
+
+#include "data/messages.h"
+#include "foundation/errors.h"
+#include "graphics/output_context.h"
+#include "graphics/port.h"
+#include "objects/text_edit.h"
+#include "objects/textbox_draw.h"
+#include "script/debugger.h"
+#include "script/debugger_impl.h"
 #include "script/script_events.h"
+#include "script/script_object.h"
+#include "shell/app_words.h"
+#include "shell/dialog_window.h"
+#include "shell/event_loop.h"
+#include "shell/window_kinds.h"
+#include "shell/window_options.h"
 #include "shell/window_registry.h"
+
+namespace {
+
+// What a stop suspends, kept until it resumes (stops do not nest).
+struct StopSuspension {
+  Port *port;
+  int16_t interrupt;
+};
+
+StopSuspension &suspension() {
+  static StopSuspension saved;
+  return saved;
+}
+
+TextEditState *palette_text(WindowRecord *window) {
+  auto *tail = static_cast<DebuggerTail *>(window->tail);
+  if (tail == nullptr || tail->text_pane == nullptr) return nullptr;
+  return textbox_text(tail->text_pane);
+}
+
+bool is_shown(const WindowRecord *window) {
+  return (window->flags & WIN_REALIZED) != 0 && !(window->flags2 & WIN2_HIDDEN_BY_COMMAND);
+}
+
+void set_menu_bar_enabled(bool on) {
+  if (menu_bar_widget != nullptr) XtSetSensitive(menu_bar_widget, on ? True : False);
+}
+
+// The refresh of one palette: the shown script's source into its text,
+// then its script's refresh event.
+void refresh(WindowRecord *window) {
+  DebuggerCore &core = debugger_core();
+  if (TextEditState *text = palette_text(window)) {
+    const ScriptObject *shown = core.shown;
+    const char *source = shown != nullptr && shown->source != nullptr ? shown->source : "";
+    text_set_text(text, source, static_cast<int32_t>(std::strlen(source)), nullptr);
+  }
+  if (!(debugger_state & DEBUG_STOPPED)) core.reason = REASON_REFRESH;
+  if (window->script != nullptr) {
+    script_fire_event(window->script, EVENT_RECALCULATED, nullptr, window);
+  }
+}
+
+// The palette left in front after `gone` goes away, or null.
+WindowRecord *other_visible_palette(const WindowRecord *gone) {
+  for (WindowRecord *w = debugger_first_palette(); w != nullptr; w = w->next) {
+    if (w != gone && is_shown(w)) return w;
+  }
+  return nullptr;
+}
+
+}  // namespace
 
 int debugger_hide_window(WindowRecord *window) {
   const int type = window->window_type;
@@ -14,7 +85,159 @@ int debugger_hide_window(WindowRecord *window) {
   }
   window->flags2 |= WIN2_HIDDEN_BY_COMMAND;
   if (realized) win_show(window, 0);
+  // The nested loop of a stop goes on in another palette, or the stopped
+  // script continues.
+  if ((debugger_state & DEBUG_NESTED_LOOP) && modal_window == window) {
+    WindowRecord *next = other_visible_palette(window);
+    if (next != nullptr) {
+      modal_window = next;
+    } else {
+      DebuggerCore &core = debugger_core();
+      core.action = ACTION_CONTINUE;
+      core.loop_done = 1;
+    }
+  }
   return 1;
 }
 
-void debugger_idle_step(WindowRecord *) {}
+void debugger_idle_step(WindowRecord *) {
+  if (!(debugger_state & (DEBUG_STOPPED | DEBUG_NESTED_LOOP))) debugger_run_pending();
+}
+
+void debugger_ui_suspend() {
+  StopSuspension &saved = suspension();
+  saved.port = current_port;
+  saved.interrupt = interrupt_flag;
+  interrupt_flag = 0;
+  gfx_context_end();
+}
+
+void debugger_ui_resume() {
+  StopSuspension &saved = suspension();
+  if (saved.port != nullptr && saved.port->owner != nullptr) device_set_port(saved.port->owner);
+  gfx_context_apply();
+  interrupt_flag = saved.interrupt;
+}
+
+// A palette defined but not opened yet is found through the palette slot.
+WindowRecord *debugger_first_palette() {
+  WindowRecord *first = win_list_head(WINDOW_TYPE_PALETTE);
+  if (first != nullptr) return first;
+  return palette_window != nullptr && palette_window->kind == WINDOW_KIND_PALETTE ? palette_window
+                                                                                  : nullptr;
+}
+
+int debugger_nested_loop() {
+  DebuggerCore &core = debugger_core();
+  if (debugger_state & DEBUG_NESTED_LOOP) {
+    report_error(ERR_DEBUG_LOOP_RUNNING);
+    return 0;
+  }
+  WindowRecord *palette = debugger_first_palette();
+  if (palette == nullptr) {
+    report_error(ERR_DEBUG_NO_WINDOW);
+    return 0;
+  }
+  debugger_state |= DEBUG_NESTED_LOOP;
+  core.loop_done = 0;
+  if (palette->flags2 & WIN2_HIDDEN_BY_COMMAND) {
+    palette->flags2 &= static_cast<uint16_t>(~WIN2_HIDDEN_BY_COMMAND);
+    if (palette->flags & WIN_REALIZED) win_show(palette, 1);
+  }
+  if (!(palette->flags & WIN_REALIZED) && !open_window(palette)) {
+    debugger_state &= static_cast<uint16_t>(~DEBUG_NESTED_LOOP);
+    return 0;
+  }
+  win_bring_to_front(palette);
+  palette_window = palette;
+  debugger_show_script(core.stopped);
+  refresh(palette);
+  debugger_select_range(core.stop_position, core.stop_length);
+  set_menu_bar_enabled(false);
+  event_loop(palette, &core.loop_done, LOOP_ORDINARY);
+  debugger_state &= static_cast<uint16_t>(~DEBUG_NESTED_LOOP);
+  if ((window_options & WINOPT_MODAL_DEPTH) == 0) set_menu_bar_enabled(true);
+  if (window_options & WINOPT_DEBUGGER_HIDDEN) {
+    for (WindowRecord *w = debugger_first_palette(); w != nullptr; w = w->next) {
+      if (w->flags & WIN_REALIZED) win_show(w, 0);
+    }
+  }
+  return 1;
+}
+
+void debugger_refresh_windows() {
+  for (WindowRecord *w = debugger_first_palette(); w != nullptr;) {
+    WindowRecord *next = w->next;
+    refresh(w);
+    w = is_window_of_type(next, WINDOW_TYPE_PALETTE) ? next : nullptr;
+  }
+}
+
+// Stops are not drawn in the palettes' text yet: the text box has no
+// style of its own for them.
+void debugger_mark_range(const ScriptObject *, uint32_t, uint32_t, int) {}
+
+int debugger_select_range(uint32_t position, uint32_t length) {
+  WindowRecord *palette = debugger_first_palette();
+  TextEditState *text = palette != nullptr ? palette_text(palette) : nullptr;
+  if (text == nullptr || static_cast<int32_t>(position + length) > text->length) {
+    report_error(ERR_DEBUG_NOTHING_TO_SELECT);
+    return 0;
+  }
+  text_set_selection(text, static_cast<int32_t>(position), static_cast<int32_t>(position + length),
+                     nullptr);
+  return 1;
+}
+
+void debugger_close_palettes() {
+  while (WindowRecord *w = debugger_first_palette()) close_window(w, 0);
+}
+
+void debugger_hide_on_shutdown() { window_options |= WINOPT_DEBUGGER_HIDDEN; }
+
+bool debugger_palette_holds(const ScriptObject *script) {
+  for (WindowRecord *w = debugger_first_palette(); w != nullptr; w = w->next) {
+    if (w->script == script) return true;
+  }
+  return false;
+}
+
+int debugger_palette_title(LenString *out) {
+  WindowRecord *palette = debugger_first_palette();
+  if (palette == nullptr) {
+    report_error(ERR_DEBUG_NO_WINDOW);
+    return 0;
+  }
+  const LenString *title = palette->title != nullptr ? palette->title : palette->dialog_name;
+  out[0] = 0;
+  if (title != nullptr) std::memcpy(out, title, title[0] + 1u);
+  return 1;
+}
+
+int debugger_palette_edited() {
+  WindowRecord *palette = debugger_first_palette();
+  if (palette == nullptr) {
+    report_error(ERR_DEBUG_NO_WINDOW);
+    return -1;
+  }
+  return static_cast<DebuggerTail *>(palette->tail)->text_pane_active;
+}
+
+int debugger_palette_selection(uint32_t *start, uint32_t *length) {
+  WindowRecord *palette = debugger_first_palette();
+  TextEditState *text = palette != nullptr ? palette_text(palette) : nullptr;
+  if (text == nullptr) return 0;
+  *start = static_cast<uint32_t>(text->sel_start);
+  *length = static_cast<uint32_t>(text->sel_end - text->sel_start);
+  return 1;
+}
+
+bool debugger_modal_window_open() { return (window_options & WINOPT_MODAL_DEPTH) != 0; }
+
+void debugger_list_temporary_scripts() {
+  script_settings_word &= static_cast<uint16_t>(~SCRIPT_SETTINGS_TEMP_OFF_LIST);
+}
+
+void debugger_show_windows_again() {
+  window_options &= static_cast<uint16_t>(~WINOPT_DEBUGGER_HIDDEN);
+}

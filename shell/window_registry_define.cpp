@@ -63,6 +63,9 @@ int define_palette(WindowRecord *window) {
   link_ahead(window);
   palette_window = window;
   window->flags2 = WIN2_AT_DEFINITION;
+  // Under definition like any defined dialog, so that control statements
+  // and the marks reach it until it opens.
+  defining_window = window;
   return 1;
 }
 
@@ -151,6 +154,7 @@ void insert_registered(WindowRecord *window) {
       reg_link_head(window);
       palette_window = window;
       debugger_state &= static_cast<uint16_t>(~0x0200);
+      if (defining_window == window) defining_window = nullptr;
       break;
     default:
       reg_link_second(window);

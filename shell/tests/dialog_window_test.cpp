@@ -18,13 +18,17 @@
 #include "graphics/output_context.h"
 #include "graphics/xdisplay.h"
 #include "script/debugger.h"
+#include "script/debugger_impl.h"
 #include "script/namedset_list.h"
+#include "script/run_script.h"
+#include "shell/control_list.h"
 #include "shell/event_loop.h"
 #include "shell/menu_bar_motif.h"
 #include "shell/tests/event_fixture.h"
 #include "shell/window_manager.h"
 #include "shell/window_options.h"
 #include "shell/window_registry.h"
+#include "testsupport/x_input.h"
 
 namespace {
 
@@ -269,6 +273,58 @@ TEST_F(DialogCloseRequest, AHandlerThatClosesTheDialogLeavesNothingToClose) {
   EXPECT_EQ(open_window(w), 1);
   EXPECT_EQ(first_window_of_kind(WIN_SELECT_DIALOG), nullptr);
   EXPECT_EQ(dialog_modal_depth(), 0);
+}
+
+// The debugger's palette as its script builds it while the debugger's
+// command text of a load runs, and its nested loop at a stop.
+class DebuggerPalette : public DepsTest {
+ protected:
+  void SetUp() override {
+    DepsTest::SetUp();
+    ASSERT_NE(event_display(), nullptr);
+    keyword_index_build();
+    modal_window = nullptr;
+    debugger_state = DEBUG_LOADED | DEBUG_COMMAND_RUNNING;
+    ASSERT_EQ(run_script_text("DIALOG DEFINE PALETTE \"Debugger\" (-1, -1) (7200, 5040)\r"
+                              "CONTROL TEXT \"reason\" (100, 3900) (3500, 4200)\r"
+                              "CONTROL BUTTONS \"Go\", \"Step\" (100, 4300) (3500, 4900)\r"
+                              "DIALOG OPEN PALETTE"),
+              1)
+        << pending_error.pending_code;
+  }
+  void TearDown() override {
+    debugger_state = DEBUG_LOADED;
+    debugger_close_palettes();
+    debugger_state = 0;
+    discard_queued_events();
+    DepsTest::TearDown();
+  }
+};
+
+TEST_F(DebuggerPalette, IsDefinedMarkedOpenedAndClosedByItsScript) {
+  WindowRecord *palette = first_window_of_kind(WINDOW_KIND_PALETTE);
+  ASSERT_NE(palette, nullptr);
+  int controls = 0;
+  for (const ControlNode *n = palette->controls.first; n != nullptr; n = n->next) controls++;
+  EXPECT_EQ(controls, 5);  // the source and list panes, the text, two buttons
+  EXPECT_NE(palette->flags & WIN_REALIZED, 0);
+  ASSERT_EQ(run_script_text("DIALOG MARK PALETTE \"debugger\"\rDIALOG CLOSE PALETTE"), 1)
+      << pending_error.pending_code;
+  EXPECT_EQ(first_window_of_kind(WINDOW_KIND_PALETTE), nullptr);
+}
+
+void close_palette_by_window_manager(XtPointer, XtIntervalId *) {
+  auto shell = static_cast<Widget>(modal_window->shell.widget);
+  x_send_wm_delete(XtDisplay(shell), XtWindow(shell));
+}
+
+TEST_F(DebuggerPalette, ClosingItDuringTheNestedLoopContinuesTheScript) {
+  debugger_state = DEBUG_LOADED | DEBUG_ARMED | DEBUG_STOPPED;
+  debugger_core().action = ACTION_ABORT;
+  XtAppAddTimeOut(app_context, 0, close_palette_by_window_manager, nullptr);
+  ASSERT_EQ(run_script_text("DEBUGGER WAIT"), 1) << pending_error.pending_code;
+  EXPECT_EQ(debugger_core().action, ACTION_CONTINUE);
+  EXPECT_FALSE(debugger_state & DEBUG_NESTED_LOOP);
 }
 
 }  // namespace

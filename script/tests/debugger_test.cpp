@@ -1,0 +1,271 @@
+// The debugger driven as its own script drives it: a debugger script
+// loaded from a file, whose procedures the core calls, stops in a
+// debuggable script, the statement's sub-commands and the functions.
+#include "script/debugger.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "data/messages.h"
+#include "formula/value_stack.h"
+#include "formula/vm_statements.h"
+#include "foundation/script_quote.h"
+#include "script/debugger_impl.h"
+#include "script/run_script.h"
+#include "script/script_call.h"
+#include "script/script_file.h"
+#include "script/tests/script_file_fixture.h"
+
+namespace {
+
+// Loading starts the log with L; each other procedure the core calls notes
+// a letter; a stop notes S, the reason, @, the line and a comma, then
+// runs ACT.
+const char kDebuggerScript[] =
+    "DECLARE LOG, ACT\r"
+    "PROCEDURE DbgLoaded()\r  LOG = \"L\"\r  ACT = \"\"\rEND PROCEDURE\r"
+    "PROCEDURE DbgArmed()\r  LOG = LOG & \"A\"\rEND PROCEDURE\r"
+    "PROCEDURE DbgDisarmed()\r  LOG = LOG & \"D\"\rEND PROCEDURE\r"
+    "PROCEDURE DbgClosed()\r  LOG = LOG & \"C\"\rEND PROCEDURE\r"
+    "PROCEDURE DbgEnter()\rEND PROCEDURE\r"
+    "PROCEDURE DbgLeave()\rEND PROCEDURE\r"
+    "PROCEDURE DbgStop()\r"
+    "  LOG = LOG & \"S\" & debuginfo(4) & \"@\" & debuginfo(6) & \",\"\r"
+    "  IF ACT <> \"\"\r"
+    "    EXECUTE ACT\r"
+    "  END IF\r"
+    "END PROCEDURE\r";
+
+class DebuggerTest : public ScriptFileTest {
+ protected:
+  void SetUp() override {
+    ScriptFileTest::SetUp();
+    debugger_state = 0;
+    vm_check_switches = VM_CHECK_DEFAULT;
+  }
+  void TearDown() override {
+    if (debugger_state & DEBUG_LOADED) debugger_shutdown(1);
+    debugger_state = 0;
+    vm_check_switches = VM_CHECK_DEFAULT;
+    ScriptFileTest::TearDown();
+  }
+
+  // Runs one line of script text in the fixed separators; 1 without error.
+  int run(const std::string &line) { return run_script_text_ex(line.c_str(), 1); }
+
+  // Writes the debugger script under `name` and loads it with the
+  // debugger statement.
+  int load_debugger(const std::string &name) {
+    std::ofstream(path(name), std::ios::binary) << kDebuggerScript;
+    char literal[2 * PSTR_MAX_LEN];
+    if (!script_quote_cstr(path(name).c_str(), literal, sizeof literal)) return 0;
+    return run(std::string("DEBUGGER LOAD ") + literal);
+  }
+
+  // A global of the debugger script as text.
+  std::string debugger_global(int index) {
+    const ScriptObject *s = debugger_core().script;
+    if (s == nullptr || index >= s->global_count) return "<none>";
+    const LenString *t = val_text(&s->globals[index]);
+    return t != nullptr ? std::string(reinterpret_cast<const char *>(t + 1), t[0]) : "";
+  }
+  std::string log() { return debugger_global(0); }
+  void act(const char *text) {
+    ScriptObject *s = debugger_core().script;
+    ASSERT_NE(s, nullptr);
+    LenString buf[PSTR_MAX_LEN + 2];
+    val_clear(&s->globals[1]);
+    ASSERT_TRUE(val_set_text_copy(&s->globals[1], to_pstr(text, buf)));
+  }
+
+  // Loads the debugger, compiles `text` with debugging information as a
+  // listed script `name`, sets the stop of the statement `stop` and arms
+  // the debugger. The script, or null.
+  ScriptObject *armed_with_stop(const char *name, const char *text, const std::string &stop) {
+    if (!load_debugger("dbg.vsc")) return nullptr;
+    ScriptObject *s = load_script(name, text, SCRIPT_LOAD_DEBUG);
+    if (s == nullptr || !run(stop) || !run("DEBUGGER ARM")) return nullptr;
+    return s;
+  }
+
+  // A listed script compiled from `text` (fixed separators) as `name`.
+  ScriptObject *load_script(const char *name, const char *text, uint32_t options) {
+    LenString buf[PSTR_MAX_LEN + 2];
+    return script_load(to_pstr(name, buf), options | SCRIPT_LOAD_LIST | SCRIPT_LOAD_TAKE_USE, text,
+                       nullptr, nullptr, SCRIPT_VERSION_CURRENT, 1, nullptr);
+  }
+};
+
+TEST_F(DebuggerTest, CommandTextsNameTheDebuggerScriptAsALiteral) {
+  // A file name with a quote and a statement separator stays one name.
+  ASSERT_EQ(load_debugger("de\"b;ug.vsc"), 1) << pending();
+  EXPECT_TRUE(debugger_state & DEBUG_LOADED);
+  EXPECT_EQ(log(), "L");
+  ASSERT_EQ(run("DEBUGGER ARM"), 1) << pending();
+  ASSERT_EQ(run("DEBUGGER DISARM"), 1) << pending();
+  EXPECT_EQ(log(), "LAD");
+}
+
+TEST_F(DebuggerTest, ANameTheCommandTextsCannotQuoteIsRefused) {
+  EXPECT_EQ(load_debugger("it's.vsc"), 0);
+  EXPECT_EQ(pending(), ERR_DEBUGGER_CANNOT_LOAD);
+  EXPECT_FALSE(debugger_state & DEBUG_LOADED);
+}
+
+TEST_F(DebuggerTest, AScriptWithoutDebuggingInformationCannotBeShown) {
+  ASSERT_EQ(load_debugger("dbg.vsc"), 1) << pending();
+  ASSERT_NE(load_script("plain", "DECLARE X\rX = 1\r", 0), nullptr) << pending();
+  EXPECT_EQ(run("DEBUGGER SHOW \"plain\""), 0);
+  EXPECT_EQ(pending(), ERR_DEBUG_NOT_DEBUGGABLE);
+  EXPECT_EQ(debugger_core().shown, nullptr);
+}
+
+TEST_F(DebuggerTest, ALineBreakpointNeedsTheSource) {
+  ASSERT_EQ(load_debugger("dbg.vsc"), 1) << pending();
+  ASSERT_NE(load_script("bare", "DECLARE X\rX = 1\r", SCRIPT_LOAD_DEBUG | SCRIPT_LOAD_NO_SOURCE),
+            nullptr)
+      << pending();
+  EXPECT_EQ(run("DEBUGGER BREAKPOINT ON LINE 2 SCRIPT \"bare\""), 0);
+  EXPECT_EQ(pending(), ERR_DEBUG_NO_SOURCE);
+  EXPECT_EQ(debugger_core().stops, nullptr);
+}
+
+TEST_F(DebuggerTest, ATemporaryBreakpointGoesAfterItsFirstHit) {
+  ScriptObject *s = armed_with_stop("loop",
+                                    "DECLARE I\r"
+                                    "I = 0\r"
+                                    "WHILE I < 3\r"
+                                    "  I = I + 1\r"
+                                    "END WHILE\r",
+                                    "DEBUGGER TEMPORARY ON LINE 4 SCRIPT \"loop\"");
+  ASSERT_NE(s, nullptr) << pending();
+  ASSERT_NE(debugger_core().stops, nullptr);
+  ASSERT_EQ(script_call(s, 0, 1, 0), 1) << pending();
+  EXPECT_EQ(log(), "LAS9@4,");
+  EXPECT_EQ(debugger_core().stops, nullptr);
+  EXPECT_EQ(s->globals[0].number, 3.0);
+}
+
+TEST_F(DebuggerTest, StopAfterAJumpBecomesAStep) {
+  ScriptObject *s = armed_with_stop("branch",
+                                    "DECLARE X\r"
+                                    "IF 1\r"
+                                    "  X = 1\r"
+                                    "ELSE\r"
+                                    "  X = 2\r"
+                                    "END IF\r"
+                                    "X = X + 10\r",
+                                    "DEBUGGER BREAKPOINT ON LINE 4 SCRIPT \"branch\"");
+  ASSERT_NE(s, nullptr) << pending();
+  act("DEBUGGER STEP AFTER");
+  ASSERT_EQ(script_call(s, 0, 1, 0), 1) << pending();
+  // The breakpoint on ELSE, then a step (10) to the statement after the
+  // block, not a stop after the ELSE (12).
+  EXPECT_EQ(log().substr(0, 13), "LAS2@4,S10@7,");
+  EXPECT_EQ(s->globals[0].number, 11.0);
+}
+
+// R = F(5) with F(N) returning N * 2 from line 4.
+const char kCallsF[] =
+    "DECLARE R\r"
+    "R = F(5)\r"
+    "PROCEDURE F(N)\r"
+    "  RETURN N * 2\r"
+    "END PROCEDURE\r";
+
+TEST_F(DebuggerTest, ADebuggableScriptCallsItsOwnProcedures) {
+  // The debugger is off: debugging information alone changes nothing.
+  ScriptObject *s = load_script("calls", kCallsF, SCRIPT_LOAD_DEBUG);
+  ASSERT_NE(s, nullptr) << pending();
+  ASSERT_EQ(script_call(s, 0, 1, 0), 1) << pending();
+  EXPECT_EQ(s->globals[0].number, 10.0);
+}
+
+TEST_F(DebuggerTest, AStopReadsAndChangesTheVariablesOfItsFrames) {
+  ScriptObject *s =
+      armed_with_stop("frames", kCallsF, "DEBUGGER BREAKPOINT ON LINE 4 SCRIPT \"frames\"");
+  ASSERT_NE(s, nullptr) << pending();
+  // The parameter read by name in frame 1 and by number in the innermost
+  // frame; N becomes 10 N + N, so F returns 110.
+  act("DEBUGGER LET FRAME 1 VARIABLE \"N\" TO debugvalue(1, \"N\") * 10 + debugvalue(1)");
+  ASSERT_EQ(script_call(s, 0, 1, 0), 1) << pending();
+  EXPECT_EQ(log(), "LAS2@4,");
+  EXPECT_EQ(s->globals[0].number, 110.0);
+}
+
+TEST_F(DebuggerTest, WaitingNeedsAPalette) {
+  debugger_state = DEBUG_LOADED | DEBUG_ARMED | DEBUG_STOPPED;
+  EXPECT_EQ(run("DEBUGGER WAIT"), 0);
+  EXPECT_EQ(pending(), ERR_DEBUG_NO_WINDOW);
+  EXPECT_FALSE(debugger_state & DEBUG_NESTED_LOOP);
+}
+
+TEST_F(DebuggerTest, ResumingNeedsAStoppedScript) {
+  debugger_state = DEBUG_LOADED;
+  EXPECT_EQ(run("DEBUGGER WAIT"), 0);
+  EXPECT_EQ(pending(), ERR_DEBUG_NOT_STOPPED);
+}
+
+TEST_F(DebuggerTest, TrapLettersApplyFromTheLastToTheFirst) {
+  struct Case {
+    const char *letters;
+    uint32_t on, off;
+    const char *read_back;
+  };
+  const Case cases[] = {
+      {"Cz", VM_CHECK_DISCARDED, VM_CHECK_DIVISION, "aCimSzov"},
+      {"cz", 0, VM_CHECK_DISCARDED | VM_CHECK_DIVISION, "acimSzov"},
+      {"zZ", 0, VM_CHECK_DIVISION, "aCimSzov"},  // the first letter wins
+  };
+  debugger_state = DEBUG_ARMED;
+  for (const Case &c : cases) {
+    vm_check_switches = VM_CHECK_DEFAULT | VM_CHECK_DIVISION;
+    ASSERT_EQ(run(std::string("DEBUGGER TRAPS \"") + c.letters + "\""), 1) << pending();
+    EXPECT_EQ(vm_check_switches & (c.on | c.off), c.on) << c.letters;
+    LenString letters[PSTR_MAX_LEN + 2];
+    error_traps_letters(vm_check_switches, letters);
+    EXPECT_EQ(std::string(reinterpret_cast<const char *>(letters + 1), letters[0]), c.read_back)
+        << c.letters;
+  }
+}
+
+TEST_F(DebuggerTest, TrapPresetsSetTheirSwitches) {
+  struct Case {
+    const char *word;
+    uint32_t switches;
+  };
+  const Case cases[] = {
+      {"OFF", 0}, {"DEFAULT", VM_CHECK_DEFAULT}, {"MOST", 0x3FFFFFFF}, {"ALL", 0xFFFFFFFF}};
+  debugger_state = DEBUG_ARMED;
+  for (const Case &c : cases) {
+    ASSERT_EQ(run(std::string("DEBUGGER TRAPS ") + c.word), 1) << pending();
+    EXPECT_EQ(vm_check_switches, c.switches) << c.word;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DebuggerLines, LinesEndWithCrLfOrBoth) {
+  struct Case {
+    const char *text;
+    int line;
+    int32_t offset;  // -1: no such line
+  };
+  const Case cases[] = {
+      {"a\rbb\rc", 3, 5}, {"a\nbb\nc", 3, 5}, {"a\r\nbb\r\nc", 3, 7},
+      {"a\r\nbb", 2, 3},  {"a\nb", 4, -1},    {"", 1, 0},
+  };
+  for (const Case &c : cases) {
+    const auto length = static_cast<int32_t>(std::string(c.text).size());
+    EXPECT_EQ(line_offset(c.text, length, c.line), c.offset) << c.text << " " << c.line;
+    if (c.offset < 0) continue;
+    int column = 0;
+    EXPECT_EQ(line_of(c.text, c.offset, &column), c.line) << c.text;
+    EXPECT_EQ(column, 1) << c.text;
+  }
+}
+
+}  // namespace
