@@ -367,18 +367,18 @@ TEST_F(TextEdit, UnwrappedEditsKeepTheLineTableOfAWholeLayout) {
     const char *chars;
   };
   const Case cases[] = {
-      {"", 0, 0, "a\rb"},                       // into an empty text
-      {"", 0, 0, "\r"},                         // an empty last line
-      {"ab\rcd\ref", 0, 0, "x\r"},             // a line at the start
-      {"ab\rcd\ref", 8, 8, "\rxy"},            // a line at the end
-      {"ab\rcd\ref\r", 9, 9, "z"},             // onto the empty last line
-      {"ab\rcd\ref", 4, 4, "1\r2\r3\r"},      // lines in the middle
-      {"ab\rcd\ref", 1, 7, ""},                // across lines, deleted
-      {"ab\rcd\ref", 2, 3, ""},                // a CR deleted: lines join
-      {"ab\rcd\ref", 0, 8, ""},                // everything
-      {"ab\rcd\ref\r", 5, 9, "q\r\r"},        // across lines, replaced
-      {"ab\r\r\rcd", 3, 4, ""},                // an empty line deleted
-      {"ab\rcd\ref", 3, 3, "\r"},              // a CR where a line starts
+      {"", 0, 0, "a\rb"},                 // into an empty text
+      {"", 0, 0, "\r"},                   // an empty last line
+      {"ab\rcd\ref", 0, 0, "x\r"},        // a line at the start
+      {"ab\rcd\ref", 8, 8, "\rxy"},       // a line at the end
+      {"ab\rcd\ref\r", 9, 9, "z"},        // onto the empty last line
+      {"ab\rcd\ref", 4, 4, "1\r2\r3\r"},  // lines in the middle
+      {"ab\rcd\ref", 1, 7, ""},           // across lines, deleted
+      {"ab\rcd\ref", 2, 3, ""},           // a CR deleted: lines join
+      {"ab\rcd\ref", 0, 8, ""},           // everything
+      {"ab\rcd\ref\r", 5, 9, "q\r\r"},    // across lines, replaced
+      {"ab\r\r\rcd", 3, 4, ""},           // an empty line deleted
+      {"ab\rcd\ref", 3, 3, "\r"},         // a CR where a line starts
   };
   auto unwrap = [this] {
     text_.flags |= TEXTF_NO_WRAP;
