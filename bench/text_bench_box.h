@@ -27,6 +27,8 @@ struct BenchTextBox {
     create_text_box(&control, &style);
     control.content_rect[2] = 599;
     control.content_rect[3] = 799;
+    // A new text box's rectangle is unset (-32768) until it is placed.
+    text.text_rect[0] = text.text_rect[1] = 0;
     text.text_rect[2] = 599;
     text.text_rect[3] = 799;
   }

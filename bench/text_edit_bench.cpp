@@ -1,7 +1,8 @@
 // The text engine on a text of 20,000 lines: building it piece by piece
 // as the document reader does, a key typed in the middle with the layout
 // kept up to date (wrap off and on), and the random edit sequence of the
-// engine's tests run long.
+// engine's tests run long; and a line put into an unwrapped text of
+// 10,000 lines.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -46,6 +47,26 @@ void BM_TextTypeInMiddle(benchmark::State &state) {
   state.counters["lines"] = box.text.line_count;
 }
 BENCHMARK(BM_TextTypeInMiddle)->Arg(0)->Arg(1)->ArgNames({"wrap"})->Unit(benchmark::kMicrosecond);
+
+// A line put into the middle of a 10,000-line unwrapped text, as a script
+// editor takes it, and taken out again: two edits an iteration in view,
+// each laid out with the view kept.
+void BM_TextInsertLineUnwrapped(benchmark::State &state) {
+  BenchTextBox box;
+  box.set_wrap(false);
+  box.fill(bench_text_lines(10000));
+  text_build_view(&box.text, 4990, true);
+  int32_t middle = box.text.lines[5000].start;
+  const std::string line = "an inserted line\r";
+  const auto count = static_cast<int32_t>(line.size());
+  for (auto _ : state) {
+    text_replace_range(&box.text, middle, middle, line.data(), count, 1, redraw_nothing);
+    text_replace_range(&box.text, middle, middle + count, nullptr, 0, 1, redraw_nothing);
+  }
+  state.SetItemsProcessed(state.iterations() * 2);
+  state.counters["lines"] = box.text.line_count;
+}
+BENCHMARK(BM_TextInsertLineUnwrapped)->Unit(benchmark::kMicrosecond);
 
 // The whole text laid out again, as a change of width or port asks.
 void BM_TextLayoutAll(benchmark::State &state) {

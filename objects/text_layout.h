@@ -36,11 +36,11 @@ int32_t text_break_line(TextEditState *text, LineRecord *line, ViewLine *view, b
 void text_layout_all(TextEditState *text);
 // Breaks again from the line before `from` until the line starts agree
 // with the table again past `to` (the table already shifted for the edit
-// of [from, to)): the layout text_layout_all gives. Falls back to it when
-// lines do not wrap; the caller knows the table held the text before the
-// edit. Returns the line count, or -1
-// with the table as it was when the text would need more than
-// TEXT_LINE_LIMIT lines.
+// of [from, to)): the layout text_layout_all gives, the view kept at its
+// first line. Unwrapped lines out of view break at their CR only, so the
+// lines after the change keep their breaks. The caller knows the table
+// held the text before the edit. Returns the line count, or -1 with the
+// table as it was when the text would need more than TEXT_LINE_LIMIT lines.
 int32_t text_layout_from(TextEditState *text, int32_t from, int32_t to);
 // The lines the text needs, counted up to `limit` + 1 without keeping
 // them; the layout is left as it was.

@@ -161,6 +161,22 @@ void view_take(ViewFill &fill, int32_t height) {
 // Breaks lines again around an edit; defined below.
 int32_t relayout_lines(TextEditState *text, int32_t from, int32_t to);
 
+// Whether line `d` lies in the view from `top` whose sentinel is entry
+// `last` (the line that did not fit is measured too).
+bool in_window(int32_t d, int32_t top, int32_t last) { return d >= top && d <= top + last; }
+
+// Unwrapped lines out of view are broken at their CR only, as a whole
+// layout breaks them: lines of [from, to) the view no longer shows lose
+// the heights they were measured with.
+void unmeasure_hidden(TextEditState *text, int32_t from, int32_t to) {
+  to = std::min(to, static_cast<int32_t>(text->line_count));
+  for (int32_t d = std::max(from, 0); d < to; d++) {
+    if (!in_window(d, text->top_line, text->view_last)) {
+      text_break_line(text, &text->lines[d], nullptr, false);
+    }
+  }
+}
+
 }  // namespace
 
 int16_t text_port_signature() {
@@ -290,7 +306,7 @@ int32_t text_count_lines(TextEditState *text, int32_t limit) {
 }
 
 int32_t text_layout_from(TextEditState *text, int32_t from, int32_t to) {
-  if (!wraps(text) || text->line_count < 1) {
+  if (text->line_count < 1) {
     text_layout_all(text);
     return text->line_count;
   }
@@ -311,8 +327,12 @@ int32_t relayout_lines(TextEditState *text, int32_t from, int32_t to) {
   std::vector<LineRecord> fresh;
   int32_t j = d + 1, agree = -1;
   LineRecord line = text->lines[d];
+  // Unwrapped lines are measured, and may break inside, only in view.
+  const int32_t top = std::max<int32_t>(text->top_line, 0), shown = text->view_last;
   for (;;) {
-    int32_t next = text_break_line(text, &line, nullptr, true);
+    int32_t k = d + static_cast<int32_t>(fresh.size());
+    bool measure = wraps(text) || in_window(k, top, shown);
+    int32_t next = text_break_line(text, &line, nullptr, measure);
     if (next <= line.start && line.start < text->length) next = line.start + 1;
     fresh.push_back(line);
     if (is_last_line(text, line.start, next)) break;
@@ -346,6 +366,15 @@ int32_t relayout_lines(TextEditState *text, int32_t from, int32_t to) {
   text->lines[count] = LineRecord{text->length, 0, static_cast<int16_t>(text->ruler_count - 1)};
   text->flags &= static_cast<uint16_t>(~TEXTF_STALE);
   text_build_view(text, text->top_line, true);
+  if (!wraps(text)) {
+    // The lines the view showed before (the broken ones among them), and
+    // those past the change where the edit moved them.
+    unmeasure_hidden(text, top, top + shown + 1);
+    if (agree >= 0) {
+      int32_t moved = d + static_cast<int32_t>(fresh.size()) - agree;
+      unmeasure_hidden(text, std::max(top, agree) + moved, top + shown + 1 + moved);
+    }
+  }
   shrink_tables(text);
   return count;
 }

@@ -79,16 +79,14 @@ bool has_cr(const TextEditState *text, int32_t from, int32_t to) {
 }
 
 // Lays out what the edit at `at` of `count` new characters changed; whether the
-// line structure or a line height changed. Wrapped text is broken again from
-// the caret's line until the line starts agree again, which gives the layout of
-// the whole text.
+// line structure or a line height changed. Wrapped text, and unwrapped text
+// whose lines may change, is broken again from the caret's line until the line
+// starts agree again, which gives the layout of the whole text.
 bool relayout(TextEditState *text, int32_t at, int32_t count, bool whole, int16_t old_lines,
               int32_t old_height) {
   bool wraps = (text->flags & TEXTF_NO_WRAP) == 0;
-  if (wraps) {
+  if (wraps || whole) {
     if (text_layout_from(text, at, at + count) < 0) text_layout_all(text);
-  } else if (whole) {
-    text_layout_all(text);
   } else {
     // The table was shifted by the edit: only the caret line's height
     // may differ.

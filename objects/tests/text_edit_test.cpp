@@ -1,7 +1,9 @@
 // Editing a text: line ends, selection shifts, capacities, styles at
 // insertion points, the maximum length, selection clamping, line numbers,
 // masked texts, refusals and the line limit.
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "foundation/mem_fault.h"
 #include "foundation/value.h"
@@ -354,6 +356,64 @@ TEST_F(TextEdit, RunCountsStopAtTheirSixteenBitLimit) {
   EXPECT_EQ(text_.run_count, RUNS);
   EXPECT_EQ(text_.runs[RUNS - 1].start, RUNS - 1);
   EXPECT_EQ(text_.run_capacity, 32766);
+}
+
+// An unwrapped text edited with the layout kept up to date has the line
+// table a layout of the whole text gives: starts and heights.
+TEST_F(TextEdit, UnwrappedEditsKeepTheLineTableOfAWholeLayout) {
+  struct Case {
+    const char *text;
+    int32_t from, to;  // the range replaced
+    const char *chars;
+  };
+  const Case cases[] = {
+      {"", 0, 0, "a\rb"},                 // into an empty text
+      {"", 0, 0, "\r"},                   // an empty last line
+      {"ab\rcd\ref", 0, 0, "x\r"},        // a line at the start
+      {"ab\rcd\ref", 8, 8, "\rxy"},       // a line at the end
+      {"ab\rcd\ref\r", 9, 9, "z"},        // onto the empty last line
+      {"ab\rcd\ref", 4, 4, "1\r2\r3\r"},  // lines in the middle
+      {"ab\rcd\ref", 1, 7, ""},           // across lines, deleted
+      {"ab\rcd\ref", 2, 3, ""},           // a CR deleted: lines join
+      {"ab\rcd\ref", 0, 8, ""},           // everything
+      {"ab\rcd\ref\r", 5, 9, "q\r\r"},    // across lines, replaced
+      {"ab\r\r\rcd", 3, 4, ""},           // an empty line deleted
+      {"ab\rcd\ref", 3, 3, "\r"},         // a CR where a line starts
+  };
+  auto unwrap = [this] {
+    text_.flags |= TEXTF_NO_WRAP;
+    text_.layout_width = text_available_width(&text_);
+    text_layout_all(&text_);
+  };
+  auto table = [this] {
+    std::vector<std::pair<int32_t, int32_t>> lines;
+    for (int i = 0; i < text_.line_count; i++)
+      lines.emplace_back(text_.lines[i].start, text_.lines[i].height);
+    lines.emplace_back(text_.lines[text_.line_count].start, 0);
+    return lines;
+  };
+  for (const Case &c : cases) {
+    set(c.text);
+    unwrap();
+    ASSERT_EQ(text_replace_range(&text_, c.from, c.to, c.chars, int32_t(std::strlen(c.chars)), 1,
+                                 count_redraw),
+              1);
+    auto kept = table();
+    text_layout_all(&text_);
+    EXPECT_EQ(kept, table()) << c.text << " [" << c.from << ", " << c.to << ") " << c.chars;
+  }
+  // At the line limit: a line deleted and another made keep the table.
+  std::string full;
+  for (int i = 1; i < TEXT_LINE_LIMIT; i++) full += "x\r";
+  set(full);
+  unwrap();
+  ASSERT_EQ(text_.line_count, TEXT_LINE_LIMIT);
+  ASSERT_EQ(text_replace_range(&text_, 100, 102, "", 0, 1, count_redraw), 1);
+  ASSERT_EQ(text_replace_range(&text_, 7, 7, "\r", 1, 1, count_redraw), 1);
+  auto kept = table();
+  text_layout_all(&text_);
+  EXPECT_EQ(kept, table());
+  EXPECT_EQ(text_.line_count, TEXT_LINE_LIMIT);
 }
 
 }  // namespace
