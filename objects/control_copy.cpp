@@ -4,7 +4,7 @@
 #include "foundation/memory.h"
 #include "foundation/pstring.h"
 #include "objects/control.h"
-#include "script/script_object.h"
+#include "script/script_copy.h"
 
 namespace {
 
@@ -27,17 +27,14 @@ int dup_text(const LenString *source, LenString **out) {
   return *out != nullptr;
 }
 
-// The owned texts, font names and script use of the common part.
+// The owned texts, font names and script of the common part.
 int copy_common(const ControlRecord *source, ControlRecord *copy) {
   int done = dup_text(source->label, &copy->label);
   done &= dup_text(source->title, &copy->title);
   done &= dup_text(source->aux_text, &copy->aux_text);
   done &= dup_text(source->title_font.font_name, &copy->title_font.font_name);
   done &= dup_text(source->text_font.font_name, &copy->text_font.font_name);
-  if (source->script != nullptr) {
-    copy->script = source->script;
-    copy->script->use_count++;
-  }
+  if (source->script != nullptr) done &= script_copy_object(source->script, &copy->script);
   return done;
 }
 

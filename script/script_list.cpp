@@ -50,6 +50,15 @@ void script_list_push(ScriptObject *script) {
   script_list = script;
 }
 
+void script_list_insert_after(ScriptObject *after, ScriptObject *script) {
+  if (!script_list_contains(after)) return;
+  script_list_unlink(script);
+  script->previous = after;
+  script->next = after->next;
+  if (after->next != nullptr) after->next->previous = script;
+  after->next = script;
+}
+
 const LenString *script_name(const ScriptObject *script) {
   if (script == nullptr || script->file.base_name == nullptr) return empty_name;
   return script->file.base_name;

@@ -117,6 +117,9 @@ uint32_t script_next_serial();
 // Puts the script at the head of script_list unless it is already the head;
 // a script elsewhere on the list is moved there.
 void script_list_push(ScriptObject *script);
+// Puts the script on script_list right after `after`; nothing when `after`
+// is not on it.
+void script_list_insert_after(ScriptObject *after, ScriptObject *script);
 // Takes the script off script_list; nothing when it is not on it.
 void script_list_unlink(ScriptObject *script);
 // Whether the script is on script_list.

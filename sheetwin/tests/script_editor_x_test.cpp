@@ -20,9 +20,11 @@
 #include "sheet/tests/model_fixture.h"
 #include "sheet/user_hooks.h"
 #include "sheetwin/script_editor.h"
+#include "sheetwin/script_editor_lines.h"
 #include "sheetwin/tests/sheet_window_x_session.h"
 #include "shell/window_geometry.h"
 #include "shell/window_kinds.h"
+#include "shell/window_manager.h"
 #include "shell/window_registry.h"
 #include "testsupport/x_session.h"
 
@@ -148,6 +150,32 @@ TEST_F(ScriptEditorX, ThumbDraggedToTheEndShowsTheLastLine) {
   w->handlers.scroll_to(w, 0, 1, end);
   EXPECT_EQ(scriptwin_thumb_label(), 0) << "the release takes the tip away";
   EXPECT_GT(text(w).top_line, 50) << "the release shows the last lines";
+}
+
+TEST_F(ScriptEditorX, LineCountFindsTheEditorByTitlePathOrCurrentWindow) {
+  WindowRecord *w = open(lines(3));
+  ASSERT_NE(w, nullptr);
+  const std::string title = "Lines";
+  LenString buf[PSTR_MAX_LEN + 2];
+  win_set_title(w, c_to_pstr(title.c_str(), buf), nullptr);
+  win_set_current(w);
+  struct Case {
+    std::string name;
+    int error;
+  } cases[] = {
+      {title, 0},
+      {"/some/folder/" + title, 0},  // a path: its file name
+      {"", 0},                       // the current window
+      {"no such editor", 60},
+      {title + "/", 60},  // a path ending in a separator names nothing
+  };
+  for (const Case &c : cases) {
+    LenString name[PSTR_MAX_LEN + 2];
+    c_to_pstr(c.name.c_str(), name);
+    int32_t count = -1;
+    EXPECT_EQ(scriptwin_line_count(name, &count), c.error) << c.name;
+    EXPECT_EQ(count, c.error == 0 ? 3 : -1) << c.name;
+  }
 }
 
 TEST_F(ScriptEditorX, OneLineKeepsTheVerticalBarAtZero) {
