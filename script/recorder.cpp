@@ -5,9 +5,9 @@
 
 #include <algorithm>
 #include <cstring>
-#include <vector>
 
 #include "foundation/chartables.h"
+#include "foundation/memory.h"
 #include "foundation/pstring.h"
 #include "graphics/port.h"
 #include "objects/control.h"
@@ -66,12 +66,16 @@ void recorder_append(const char *text, int mode) {
   if (tail == nullptr || (debugger_state & (DEBUG_STOPPED | DEBUG_NESTED_LOOP))) return;
   const size_t given = std::strlen(text);
   if (given == 0 && mode == RECORD_NEW_LINE) return;
-  std::vector<char> line(text, text + given + 1);
-  upper_case_outside_quotes(line.data());
+  // Room for the text, a CR and the NUL.
+  auto *line = static_cast<char *>(mem_alloc_raw(given + 2));
+  if (line == nullptr) return;
+  std::memcpy(line, text, given + 1);
+  upper_case_outside_quotes(line);
   keep_last_line(text);
-  line.pop_back();
-  if (!line.empty() && line.back() != '\r') line.push_back('\r');
-  const auto length = static_cast<int32_t>(line.size());
+  size_t used = given;
+  if (used > 0 && line[used - 1] != '\r') line[used++] = '\r';
+  line[used] = '\0';
+  const auto length = static_cast<int32_t>(used);
 
   WindowRecord *window = recorder_target;
   TextEditState &box = tail->text_box->text;
@@ -88,7 +92,9 @@ void recorder_append(const char *text, int mode) {
   // text; it is laid out when it is shown.
   const TextRedraw redraw = window->controls.draw_hook;
   if (redraw != nullptr) device_set_port(window);
-  if (!text_replace_range(&box, start, end, line.data(), length, 1, redraw)) return;
+  const int replaced = text_replace_range(&box, start, end, line, length, 1, redraw);
+  mem_free_and_null(&line);
+  if (!replaced) return;
   text_set_selection(&box, start + length, start + length, redraw);
   if (redraw != nullptr) textbox_show_caret(&box, 0, redraw);
   win_sync_scrollbars(window);

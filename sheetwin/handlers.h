@@ -42,6 +42,10 @@ void sheetwin_show_selection(WindowRecord *window, int gained);                 
 // Runs the command text of a window's recorded move or size `message`
 // with a horizontal and a vertical length in pixels, given in twips.
 void win_run_size_command(int message, int first_px, int second_px);
+// When the window's actions are recorded, runs the command text of the
+// state change `mode` (0 restore, 2 iconify, else maximise) and gives
+// true; false otherwise.
+bool win_run_state_command(WindowRecord *window, int mode);
 // Sizes the window in pixels, lays it out again and, when it is shown,
 // tells its document's script (event 20).
 void sheetwin_resize_px(WindowRecord *window, int height, int width);

@@ -59,6 +59,14 @@ void win_run_size_command(int message, int first_px, int second_px) {
   run_script_text(text);
 }
 
+bool win_run_state_command(WindowRecord *window, int mode) {
+  if (!win_records_actions(window)) return false;
+  run_script_message(mode == 0   ? MSG_WINDOW_RESTORE_COMMAND
+                     : mode == 2 ? MSG_WINDOW_ICONIFY_COMMAND
+                                 : MSG_WINDOW_MAXIMIZE_COMMAND);
+  return true;
+}
+
 void sheetwin_resize_px(WindowRecord *window, int height, int width) {
   win_set_size_px(window, height, width);
   sheetwin_relayout_full(window);
@@ -97,12 +105,7 @@ void sheetwin_move(WindowRecord *window, int vertical, int horizontal) {
 
 void sheetwin_set_state(WindowRecord *window, int mode) {
   objmouse_forget_clicked();
-  if (win_records_actions(window)) {
-    run_script_message(mode == 0   ? MSG_WINDOW_RESTORE_COMMAND
-                       : mode == 2 ? MSG_WINDOW_ICONIFY_COMMAND
-                                   : MSG_WINDOW_MAXIMIZE_COMMAND);
-    return;
-  }
+  if (win_run_state_command(window, mode)) return;
   win_set_state(window, mode);
   current_sheet_window = window;
   sheetwin_relayout_full(window);

@@ -164,12 +164,7 @@ void move(WindowRecord *window, int vertical, int horizontal) {
 }
 
 void set_state(WindowRecord *window, int mode) {
-  if (win_records_actions(window)) {
-    run_script_message(mode == 0   ? MSG_WINDOW_RESTORE_COMMAND
-                       : mode == 2 ? MSG_WINDOW_ICONIFY_COMMAND
-                                   : MSG_WINDOW_MAXIMIZE_COMMAND);
-    return;
-  }
+  if (win_run_state_command(window, mode)) return;
   win_set_state(window, mode);
   device_set_port(window);
   win_fit_text_controls(window, 1);

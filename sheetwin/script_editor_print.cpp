@@ -3,10 +3,9 @@
 #include "sheetwin/script_editor_print.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <string>
-#include <vector>
 
 #include "data/messages.h"
 #include "foundation/datetime.h"
@@ -45,15 +44,31 @@ constexpr int PAGE_LABEL_MESSAGE = 106;
 // The header line's date and time.
 constexpr const char *HEADER_PICTURE = "M/D/YYYY HH:MI";
 
-// The start of every line of the text, and the text's end.
-std::vector<int32_t> line_starts(const TextEditState &text) {
-  std::vector<int32_t> starts;
+// The lines of the text: one more than its CRs that something follows, 0
+// for an empty text.
+int32_t line_total(const TextEditState &text) {
   const char *chars = text_real_chars(&text);
-  if (text.length <= 0 || chars == nullptr) return starts;
-  starts.push_back(0);
-  for (int32_t i = 0; i < text.length; i++)
-    if (chars[i] == '\r' && i + 1 < text.length) starts.push_back(i + 1);
-  return starts;
+  if (text.length <= 0 || chars == nullptr) return 0;
+  int32_t lines = 1;
+  for (int32_t i = 0; i + 1 < text.length; i++)
+    if (chars[i] == '\r') lines++;
+  return lines;
+}
+
+// Where line `line` (0-based) starts.
+int32_t line_start(const TextEditState &text, int32_t line) {
+  const char *chars = text_real_chars(&text);
+  int32_t i = 0;
+  for (; line > 0 && i < text.length; i++)
+    if (chars[i] == '\r') line--;
+  return i;
+}
+
+// A number as a length-prefixed text.
+void number_text(long value, LenString *out) {
+  char digits[24];
+  std::snprintf(digits, sizeof digits, "%ld", value);
+  c_to_pstr_buf(digits, out);
 }
 
 int32_t line_height() {
@@ -106,36 +121,37 @@ void draw_header(WindowRecord *window, int32_t page, int32_t width) {
   if (window->title != nullptr) draw(v, (width - text_width(window->title)) / 2, window->title);
   char label[PSTR_MAX_LEN + 1];
   msg_copy_cstr(PAGE_LABEL_MESSAGE, label);
-  const std::string numbered = label + std::to_string(page);
-  c_to_pstr_buf(numbered.c_str(), text);
+  char numbered[PSTR_MAX_LEN + 24];
+  std::snprintf(numbered, sizeof numbered, "%s%d", label, page);
+  numbered[PSTR_MAX_LEN] = '\0';
+  c_to_pstr_buf(numbered, text);
   draw(v, width - text_width(text), text);
 }
 
 // The page's lines from `first`, numbered in a column 6/5 as wide as the
 // widest number when the box shows line numbers.
-void draw_lines(const TextEditState &text, const std::vector<int32_t> &starts, int32_t first,
-                int32_t count) {
+void draw_lines(const TextEditState &text, int32_t total, int32_t first, int32_t count) {
   const bool numbered = (text.flags2 & TEXTF2_NUMBERED) != 0;
   LenString widest[PSTR_MAX_LEN + 2];
-  c_to_pstr_buf(std::to_string(starts.size()).c_str(), widest);
+  number_text(total, widest);
   const int32_t column = numbered ? text_width(widest) * 6 / 5 : 0;
   const char *chars = text_real_chars(&text);
   const int32_t height = line_height();
+  int32_t start = line_start(text, first);
   for (int32_t i = 0; i < count; i++) {
-    const auto line = static_cast<size_t>(first + i);
     const int32_t v = height * (i + 3);
     if (numbered) {
       LenString number[PSTR_MAX_LEN + 2];
-      c_to_pstr_buf(std::to_string(line + 1).c_str(), number);
+      number_text(first + i + 1, number);
       draw(v, column - text_width(number), number);
     }
-    const int32_t end = line + 1 < starts.size() ? starts[line + 1] : text.length;
-    int32_t length = end - starts[line];
-    while (length > 0 && chars[starts[line] + length - 1] == '\r') length--;
+    int32_t end = start;
+    while (end < text.length && chars[end] != '\r') end++;
     LenString piece[PSTR_MAX_LEN + 2];
-    piece[0] = static_cast<LenString>(std::min(length, int32_t{PSTR_MAX_LEN}));
-    std::memcpy(piece + 1, chars + starts[line], piece[0]);
+    piece[0] = static_cast<LenString>(std::min(end - start, int32_t{PSTR_MAX_LEN}));
+    std::memcpy(piece + 1, chars + start, piece[0]);
     draw(v, column + (numbered ? height : 0), piece);
+    start = end + 1;
   }
 }
 
@@ -143,7 +159,7 @@ void draw_lines(const TextEditState &text, const std::vector<int32_t> &starts, i
 int32_t page_count(WindowRecord *window) {
   const ScriptWindow *tail = scriptwin_tail(window);
   if (tail == nullptr || tail->text_box == nullptr) return 0;
-  const auto lines = static_cast<int32_t>(line_starts(tail->text_box->text).size());
+  const int32_t lines = line_total(tail->text_box->text);
   const int32_t per_page = lines_per_page(tail);
   return (lines + per_page - 1) / per_page;
 }
@@ -181,16 +197,15 @@ int scriptwin_print_page(WindowRecord *window, int32_t *page) {
   ScriptWindow *tail = scriptwin_tail(window);
   if (tail == nullptr || tail->text_box == nullptr) return 0;
   const TextEditState &text = tail->text_box->text;
-  const std::vector<int32_t> starts = line_starts(text);
-  if (starts.empty()) return 0;
-  const auto count = static_cast<int32_t>(starts.size());
+  const int32_t count = line_total(text);
+  if (count == 0) return 0;
   const int32_t per_page = lines_per_page(tail);
   const int32_t pages = (count + per_page - 1) / per_page;
   *page = std::clamp(*page, 1, pages);
   const int32_t first = (*page - 1) * per_page;
   const int32_t width = std::max(window->port.view_width, 0);
   draw_header(window, *page, width);
-  draw_lines(text, starts, first, std::min(per_page, count - first));
+  draw_lines(text, count, first, std::min(per_page, count - first));
   return *page < pages ? 1 : 0;
 }
 
