@@ -52,21 +52,6 @@ int trace_level;
 // The front script-editor window, or null.
 WindowRecord *active_editor() { return find_window(WINDOW_KIND_SCRIPT_EDITOR); }
 
-ScriptObject *editor_script(WindowRecord *window) {
-  auto *tail = static_cast<ScriptWindow *>(window->tail);
-  return tail == nullptr ? nullptr : tail->script;
-}
-
-// The script-editor window of `document` that shows `script`, or null.
-WindowRecord *editor_showing(const WorksheetDocument *document, const ScriptObject *script) {
-  for (WindowRecord *w = win_next(nullptr); w != nullptr; w = win_next(w)) {
-    if (w->kind != WINDOW_KIND_SCRIPT_EDITOR || w->tail == nullptr) continue;
-    const auto *tail = static_cast<const ScriptWindow *>(w->tail);
-    if (tail->script == script && tail->document == document) return w;
-  }
-  return nullptr;
-}
-
 int load(const uint8_t **cursor, uint32_t options) {
   LenString name[PSTR_MAX_LEN + 2];
   if (!arg_as_string(cursor, name)) return 0;
@@ -126,7 +111,7 @@ int external(int sub, const uint8_t **cursor) {
 // Sub-commands 5 and 15: the front editor's script compiled with `mode`.
 int compile_active(int mode) {
   WindowRecord *editor = active_editor();
-  ScriptObject *script = editor == nullptr ? nullptr : editor_script(editor);
+  ScriptObject *script = scriptwin_script(editor);
   if (script == nullptr) return 0;
   return script_compile_window(script, mode);
 }
@@ -161,8 +146,8 @@ int edit_document_script() {
     report_error(ERR_NO_WINDOW);
     return 0;
   }
-  WindowRecord *shown =
-      document->script == nullptr ? nullptr : editor_showing(document, document->script);
+  WindowRecord *shown = scriptwin_of_script(document->script);
+  if (scriptwin_document(shown) != document) shown = nullptr;
   if (shown != nullptr) return win_bring_to_front(shown) ? 1 : 0;
   LenString title[PSTR_MAX_LEN + 2] = {0};
   if (document->stream.base_name != nullptr) pstr_append(title, document->stream.base_name);
@@ -178,7 +163,7 @@ int debug(const uint8_t **cursor) {
   switch (kind) {
     case 0: {
       WindowRecord *editor = active_editor();
-      ScriptObject *script = editor == nullptr ? nullptr : editor_script(editor);
+      ScriptObject *script = scriptwin_script(editor);
       if (script == nullptr) {
         report_error(ERR_NO_SCRIPT_WINDOW);
         return 0;
@@ -211,7 +196,7 @@ int debug(const uint8_t **cursor) {
 int text_only(const uint8_t **cursor) {
   const uint8_t clear = arg_raw_byte(cursor);
   WindowRecord *editor = active_editor();
-  ScriptObject *script = editor == nullptr ? nullptr : editor_script(editor);
+  ScriptObject *script = scriptwin_script(editor);
   if (script == nullptr) {
     report_error(ERR_NO_SCRIPT_WINDOW);
     return 0;
