@@ -26,3 +26,11 @@ void menu_item_run(Menu *, MenuItem *item) {
   pstr_to_c_buf(item->script, text);
   run_script_text(text);
 }
+
+// Least forms until the script-defined menus are built.
+void menu_fill_dynamic(MenuBar *, Menu *) {}
+
+bool label_fill_template(const LenString *template_text, const LenString *, LenString *out) {
+  pstr_copy_n(out, template_text, 256);
+  return true;
+}

@@ -25,25 +25,44 @@ enum : uint32_t {
 };
 
 struct MenuItem {
-  LenString *label;   // "~" marks the mnemonic; null: a separator
-  LenString *script;  // script text; a cascade item's: its submenu's title
+  LenString *label;           // "~" marks the mnemonic; null: a separator
+  LenString *script;          // script text; a cascade item's: its submenu's title
+  LenString *alt_script;      // run instead while checked or in the alternate state
+  LenString *label_template;  // relabelled commands: the label with a '#' to fill
+  LenString **alt_labels;     // relabelled commands: owned texts
+  uint16_t alt_label_count;
   uint32_t flags;
   int16_t command;       // 0..3 carry the state (bit 0 enabled, bit 1 checked)
   uint16_t accelerator;  // shortcut code; 0: none
 };
 
+// Kinds of generated menus.
+enum : uint8_t {
+  MENU_KIND_PLAIN = 0,
+  MENU_KIND_FONTS = 1,
+  MENU_KIND_WINDOWS = 2,
+  MENU_KIND_NAMES = 3,
+  MENU_KIND_SCRIPTS = 4,
+};
+
 struct Menu {
   MenuItem *items;
-  LenString *title;  // "~" marks the mnemonic
+  LenString *title;            // "~" marks the mnemonic
+  LenString *script_template;  // '*' stands for the chosen item's label
+  LenString *alt_template;     // used instead while the item is checked or alternate
   uint32_t flags;
   uint8_t count;
+  uint8_t capacity;
+  uint8_t kind;  // MENU_KIND_*
 };
 
 struct MenuBar {
   Menu *menus;
   LenString *name;
+  MenuBar *next;  // the bar list, newest first
   uint32_t flags;
   uint8_t count;
+  uint8_t capacity;
 };
 
 // The bar shown, or null.
@@ -55,5 +74,24 @@ void menu_update_states(WindowRecord *front);
 
 // Runs the item's script text as the user's choice of it.
 void menu_item_run(Menu *menu, MenuItem *item);
+
+// Command 28: byte 0 the sub-command, the rest its argument stream. 0/1.
+int menu_command(const uint8_t *bytes);
+// The head of the bar list (newest first), or null.
+MenuBar *menu_bar_list();
+// Shows the bar of `window`'s document type when bars follow the front
+// window; 0 when nothing changed or could not be shown.
+int menu_bar_for_window(WindowRecord *window);
+// Shows the default bar (else the oldest); 0 when none could be shown.
+int menu_bar_show_default();
+// Regenerates a generated menu (fonts, windows, names, scripts).
+void menu_fill_dynamic(MenuBar *bar, Menu *menu);
+// 0 when two labels are equal: single tildes ignored, case ignored.
+int label_compare(const LenString *a, const LenString *b);
+// The label as shown: single tildes removed, a double one made single.
+void label_strip_tildes(const LenString *label, LenString *out);
+// `template_text` with its first '#' replaced by `text`; false when the
+// result would pass 256 characters.
+bool label_fill_template(const LenString *template_text, const LenString *text, LenString *out);
 
 #endif

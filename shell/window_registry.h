@@ -102,6 +102,7 @@ struct WindowRecord {
   void (*after_event)(ControlEvent *event);  // called after every dialog event
   ColorSpec background[2];                   // fill colour and the pattern's background
   int16_t text_fit_limit;                    // read when text controls are fitted
+  int16_t doc_type;                          // script-defined document type (negative); 0 none
   WindowShellPart shell;                     // the toolkit side the event dispatcher keeps
   Port port;                                 // what the drawing device keeps for the window
   CaretState caret;                          // the window's text caret

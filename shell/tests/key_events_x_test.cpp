@@ -165,7 +165,9 @@ TEST_F(KeyEventsX, AltWithAMenusMnemonicGoesToTheMenuBar) {
   std::string title = std::string(1, 5) + "~File";
   Menu menu{};
   menu.title = reinterpret_cast<LenString *>(title.data());
-  MenuBar bar{&menu, nullptr, 0, 1};
+  MenuBar bar{};
+  bar.menus = &menu;
+  bar.count = 1;
   menu_active_bar = &bar;
   Arg args[2];
   XtSetArg(args[0], XtNwidth, 200);

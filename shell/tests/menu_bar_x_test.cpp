@@ -145,17 +145,30 @@ struct TestBar {
   Menu menus[2] = {};
   MenuBar bar{};
   TestBar() {
-    edit_items[0] = {text("~Bold"), text("MESSAGE \"bold\""), MENU_ITEM_ENABLED | MENU_ITEM_CHECKED,
-                     3, 0};
-    edit_items[1] = {text("~Plain"), text("MESSAGE \"plain\""), MENU_ITEM_ENABLED, 1, 0};
-    edit_items[2] = {nullptr, nullptr, 0, 0, 0};
-    edit_items[3] = {text("Secret"), text("MESSAGE \"secret\""),
-                     MENU_ITEM_ENABLED | MENU_ITEM_HIDDEN, 1, 0};
-    edit_items[4] = {text("~More"), text("more"), MENU_ITEM_ENABLED | MENU_ITEM_CASCADE, 1, 0};
-    more_items[0] = {text("~Deep"), text("MESSAGE \"deep\""), MENU_ITEM_ENABLED, 1, 0};
-    menus[0] = {edit_items, text("~Edit"), 0, 5};
-    menus[1] = {more_items, text("More"), MENU_SUBMENU, 1};
-    bar = {menus, text("Test"), MENU_MENUS_CHANGED, 2};
+    set_item(&edit_items[0], "~Bold", "MESSAGE \"bold\"", MENU_ITEM_CHECKED, 3);
+    set_item(&edit_items[1], "~Plain", "MESSAGE \"plain\"", 0, 1);
+    set_item(&edit_items[3], "Secret", "MESSAGE \"secret\"", MENU_ITEM_HIDDEN, 1);
+    set_item(&edit_items[4], "~More", "more", MENU_ITEM_CASCADE, 1);
+    set_item(&more_items[0], "~Deep", "MESSAGE \"deep\"", 0, 1);
+    set_menu(&menus[0], edit_items, "~Edit", 0, 5);
+    set_menu(&menus[1], more_items, "More", MENU_SUBMENU, 1);
+    bar.menus = menus;
+    bar.name = text("Test");
+    bar.flags = MENU_MENUS_CHANGED;
+    bar.count = 2;
+  }
+  void set_item(MenuItem *item, const char *label, const char *script, uint32_t flags,
+                int16_t command) {
+    item->label = text(label);
+    item->script = text(script);
+    item->flags = MENU_ITEM_ENABLED | flags;
+    item->command = command;
+  }
+  void set_menu(Menu *menu, MenuItem *items, const char *title, uint32_t flags, uint8_t count) {
+    menu->items = items;
+    menu->title = text(title);
+    menu->flags = flags;
+    menu->count = count;
   }
   ~TestBar() {
     for (Menu &menu : menus) {

@@ -70,7 +70,10 @@ class MenuShortcuts : public KeyWindowTest {
     menus_[0].title = texts_.make("~File");
     menus_[1].title = texts_.make("~Edit");
     menus_[2].title = texts_.make("Extras");
-    bar_ = {menus_, texts_.make("main"), 0, 3};
+    bar_ = {};
+    bar_.menus = menus_;
+    bar_.name = texts_.make("main");
+    bar_.count = 3;
     menu_active_bar = &bar_;
   }
 
