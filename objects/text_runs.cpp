@@ -158,7 +158,12 @@ void drop_unused_styles(TextEditState *text) {
 // style.
 void show_pending_style(TextEditState *text, TextRedraw redraw) {
   text->flags |= TEXTF_PENDING_STYLE;
-  if (redraw == nullptr || text->sel_start < text->length) return;
+  // A pending style at the end of the text can change the last line's height.
+  if (text->sel_start < text->length) return;
+  if (redraw == nullptr) {
+    text->flags |= TEXTF_STALE;
+    return;
+  }
   text_layout_all(text);
   text_locate_caret(text);
   textbox_place_caret(text);
