@@ -165,12 +165,17 @@ bool make_record(Display *display, bool about) {
   return true;
 }
 
-// Maps the box and, the first time, measures the window manager with it.
+// Maps the box and, the first time, measures the window manager with it;
+// draws it at once, as start-up runs no event loop yet.
 void show_box(Display *display, int x, int y) {
   XtRealizeWidget(box->shell);
   Window window = XtWindow(box->shell);
   XMapRaised(display, window);
   splash_measure(display, window, x, y);
+  XSync(display, False);
+  XEvent exposed;
+  if (XCheckTypedWindowEvent(display, XtWindow(box->area), Expose, &exposed))
+    XtDispatchEvent(&exposed);
 }
 
 }  // namespace
