@@ -11,6 +11,14 @@
 
 // The picture area's height above the text lines.
 enum { SPLASH_PICTURE_HEIGHT = 216, SPLASH_LINE_MAX = 255 };
+// The splash picture's name (a core message), the box's two lines and the
+// about box's button label (texts of the message file).
+enum {
+  MSG_SPLASH_PICTURE = 250,
+  MSG_SPLASH_LINE1 = 600,
+  MSG_SPLASH_LINE2 = 601,
+  MSG_ABOUT_OK = 602
+};
 
 // The box up now: made by show_splash, freed by splash_close.
 struct SplashBox {
