@@ -55,7 +55,7 @@ struct MenuFront {
   // document window); that one's text control.
   int8_t remembered;
   MenuTextFacts first_text;
-  MenuTextFacts text;  // the front window's own text control
+  MenuTextFacts text;       // the front window's own text control
   int16_t text_undo_label;  // message naming the window's text undo, or 0
   // Worksheet windows.
   WorksheetDocument *document;
@@ -97,9 +97,9 @@ struct MenuClipFacts {
 
 // The application words some states follow.
 struct MenuOptionWords {
-  uint16_t options;     // bit 0x800 keeps 100 unchecked
-  uint16_t second;      // non-zero checks 256
-  uint16_t app_mode;    // bit 0 drives 246 and 247
+  uint16_t options;   // bit 0x800 keeps 100 unchecked
+  uint16_t second;    // non-zero checks 256
+  uint16_t app_mode;  // bit 0 drives 246 and 247
   int16_t product_mode;
 };
 

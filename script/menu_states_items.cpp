@@ -77,8 +77,8 @@ uint32_t zoom_item(MenuStates *states, MenuItem *item) {
 }
 
 uint32_t window_item(MenuStates *states, MenuItem *item) {
-  states->state[185] = static_cast<uint8_t>(
-      MSTATE_ON | ((item->flags & MENU_ITEM_CHECKED) ? MSTATE_CHECKED : 0));
+  states->state[185] =
+      static_cast<uint8_t>(MSTATE_ON | ((item->flags & MENU_ITEM_CHECKED) ? MSTATE_CHECKED : 0));
   return set_style(item, STYLE_UNDERLINE, menu_state_hooks.window_modified(item->label) == 1);
 }
 
@@ -99,8 +99,8 @@ uint32_t document_item(MenuStates *states, MenuItem *item) {
   const MenuSelectionCounts &c = states->counts;
   LenString text[PSTR_MAX_LEN + 2];
   if (c.cell_ranges > 0 || c.objects == 0) {
-    const bool named = (states->state[item->command] & MSTATE_ON) &&
-                       !(item->command == 251 && c.cell_ranges > 0);
+    const bool named =
+        (states->state[item->command] & MSTATE_ON) && !(item->command == 251 && c.cell_ranges > 0);
     LenString name[PSTR_MAX_LEN + 2];
     item_label_for_type(states, named ? 1 : 0, item, name);
     if (item->label_template == nullptr || !label_fill_template(item->label_template, name, text))

@@ -1,13 +1,12 @@
 // The labels of the items that name what is selected (76, 92, 241, 251):
 // a drawing object's kind, a control's type, or the document type of the
 // front window, put into the item's label template.
+#include "data/messages.h"
+#include "foundation/messages.h"
 #include "script/doctype.h"
 #include "script/menu_bar.h"
 #include "script/menu_states.h"
 #include "sheet/selection.h"
-
-#include "data/messages.h"
-#include "foundation/messages.h"
 
 namespace {
 
@@ -63,8 +62,7 @@ bool item_alt_label_for_control(const MenuItem *item, int control_type, bool var
 void item_label_for_type(MenuStates *states, int flag, const MenuItem *item, LenString *out) {
   const int command = item->command;
   if (command == 241 || command == 251) flag = 0;
-  const int fallback = command == 76 || command == 241 ? MSG_MENU_CELLS
-                                                       : MSG_MENU_DOCUMENT;
+  const int fallback = command == 76 || command == 241 ? MSG_MENU_CELLS : MSG_MENU_DOCUMENT;
   if (flag != 0) {
     const DocTypeEntry *type = doctype_entry(doctype_of_window(states->front.window, nullptr));
     const LenString *name = type != nullptr ? type->display_name : nullptr;

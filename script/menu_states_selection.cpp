@@ -100,7 +100,8 @@ void edit_states(MenuStates *states) {
     if (clip.own != 0) s[177] = MSTATE_ON;
   }
   if (c.chart_items > 0 && menu_state_hooks.clipboard_kind() == 1) s[9] = MSTATE_ON;
-  if (c.cell_ranges == 0 && c.placed == 0 && (clip.own == 2 || menu_state_hooks.clipboard_kind() > 1))
+  if (c.cell_ranges == 0 && c.placed == 0 &&
+      (clip.own == 2 || menu_state_hooks.clipboard_kind() > 1))
     s[9] = MSTATE_ON;
 }
 

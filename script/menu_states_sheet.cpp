@@ -3,8 +3,8 @@
 // style, its view, and (through the selection counters) what is selected.
 #include <cstring>
 
-#include "foundation/memory.h"
 #include "formula/recalc.h"
+#include "foundation/memory.h"
 #include "script/menu_states.h"
 #include "sheet/cell_store.h"
 #include "sheet/current_cell.h"

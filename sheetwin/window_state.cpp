@@ -73,8 +73,8 @@ void front_window_state(FrontWindowState *out) {
     } else {
       continue;
     }
-    *out = {&r->text, nullptr, &r->color_pair, &r->line, &r->number_format, nullptr,
-            nullptr, &r->fill};
+    *out = {&r->text,          nullptr, &r->color_pair, &r->line,
+            &r->number_format, nullptr, nullptr,        &r->fill};
     return;
   }
 }

@@ -140,8 +140,7 @@ void chart_states(const void *object, uint8_t *states) {
 
 void clipboard_facts(MenuClipFacts *out) {
   *out = MenuClipFacts{};
-  if (clipboard_document != nullptr)
-    out->own = clipboard_selection.kind == SEL_ITEM_OBJECT ? 2 : 1;
+  if (clipboard_document != nullptr) out->own = clipboard_selection.kind == SEL_ITEM_OBJECT ? 2 : 1;
   out->other_owner = out->own == 0 && clip_has_owner() ? 1 : 0;
 }
 
