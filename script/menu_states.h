@@ -152,6 +152,11 @@ struct MenuStates {
 
 // Computing
 
+// Sets the states of commands first .. last.
+inline void menu_states_set_span(uint8_t *s, int first, int last, uint8_t value) {
+  for (int command = first; command <= last; command++) s[command] = value;
+}
+
 // Fills the state array for the front window `states->front` (filled by
 // the caller); the fixed states first.
 void menu_states_compute(MenuStates *states);

@@ -16,14 +16,10 @@ enum { KIND_WORKSHEET = 0, KIND_SCRIPT_EDITOR = 7 };
 // The text-colour command of each standard colour index.
 constexpr int16_t kTextColorCommand[MENU_COLOR_COUNT] = {59, 60, 61, 65, 67, 66, 62, 63, 64};
 
-void set_span(uint8_t *s, int first, int last, uint8_t value) {
-  std::memset(s + first, value, static_cast<size_t>(last - first + 1));
-}
-
 void text_style_states(uint8_t *s, const MenuTextStyle &style) {
   s[52] = MSTATE_ON_CHECKED;
   s[50] = s[51] = MSTATE_ON;
-  set_span(s, 53, 67, MSTATE_ON);
+  menu_states_set_span(s, 53, 67, MSTATE_ON);
   for (int bit = 0; bit < 5; bit++)
     if (style.style & (1 << bit)) s[54 + bit] = MSTATE_ON_CHECKED;
   if (style.style == 0) s[53] = MSTATE_ON_CHECKED;
@@ -34,7 +30,7 @@ void text_style_states(uint8_t *s, const MenuTextStyle &style) {
 }
 
 void alignment_states(uint8_t *s, const MenuFront &front) {
-  if (front.kind != KIND_SCRIPT_EDITOR) set_span(s, 68, 72, MSTATE_ON);
+  if (front.kind != KIND_SCRIPT_EDITOR) menu_states_set_span(s, 68, 72, MSTATE_ON);
   s[69 + ((front.format & CELL_ALIGN_MASK) >> 12)] |= MSTATE_ON_CHECKED;
 }
 

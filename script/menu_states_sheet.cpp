@@ -1,8 +1,6 @@
 // The states a worksheet window that is not editing a cell adds: its
 // document's sheets, recalculation, protection, formats and reference
 // style, its view, and (through the selection counters) what is selected.
-#include <cstring>
-
 #include "formula/recalc.h"
 #include "foundation/memory.h"
 #include "script/menu_states.h"
@@ -22,10 +20,6 @@ constexpr uint16_t kDisplayMask[13] = {0x0001, 0x0804, 0x1000, 0x0400, 0x0200, 0
 
 // A font record's class byte picks one command of four.
 constexpr int kFontClassCommand[6] = {0, 2, 0, 0, 1, 3};
-
-void set_span(uint8_t *s, int first, int last, uint8_t value) {
-  std::memset(s + first, value, static_cast<size_t>(last - first + 1));
-}
 
 void sheet_position_states(uint8_t *s, const WorksheetDocument *d) {
   if (d->sheet_count < 2) return;
@@ -64,7 +58,7 @@ void name_states(uint8_t *s, WorksheetDocument *d) {
 }
 
 void recalc_states(uint8_t *s, WorksheetDocument *d) {
-  set_span(s, 16, 20, MSTATE_ON);
+  menu_states_set_span(s, 16, 20, MSTATE_ON);
   s[d->auto_recalc ? 17 : 16] = MSTATE_ON_CHECKED;
   static constexpr int kOrderCommand[3] = {18, 19, 20};
   const int order = doc_calc_order(d);
@@ -73,7 +67,7 @@ void recalc_states(uint8_t *s, WorksheetDocument *d) {
 
 void number_format_states(uint8_t *s, uint16_t format) {
   s[199] = MSTATE_ON;
-  set_span(s, 21, 35, MSTATE_ON);
+  menu_states_set_span(s, 21, 35, MSTATE_ON);
   const int family = (format & 0xf0) >> 4;
   s[family < 14 ? 22 + family : 199] = MSTATE_ON_CHECKED;
   static constexpr uint16_t kBits[4] = {0x400, 0x200, 0x100, 0x800};
@@ -83,7 +77,7 @@ void number_format_states(uint8_t *s, uint16_t format) {
 void attribute_states(uint8_t *s, const MenuFront &front) {
   if (front.has_format) number_format_states(s, front.format);
   if (front.has_fill) {
-    set_span(s, 40, 49, MSTATE_ON);
+    menu_states_set_span(s, 40, 49, MSTATE_ON);
     const int color = front.fill_color_index >= 0 && front.fill_color_index < MENU_COLOR_COUNT
                           ? front.fill_color_index
                           : MENU_COLOR_OTHER;
@@ -96,13 +90,13 @@ void attribute_states(uint8_t *s, const MenuFront &front) {
 // The document keeps no class byte for its two font records yet: both
 // stand in the first class.
 void font_class_states(uint8_t *s) {
-  set_span(s, 77, 84, MSTATE_ON);
+  menu_states_set_span(s, 77, 84, MSTATE_ON);
   s[77 + kFontClassCommand[0]] = MSTATE_ON_CHECKED;
   s[81 + kFontClassCommand[0]] = MSTATE_ON_CHECKED;
 }
 
 void protection_states(uint8_t *s, const WorksheetDocument *d, const MenuFront &front) {
-  set_span(s, 85, 88, MSTATE_ON);
+  menu_states_set_span(s, 85, 88, MSTATE_ON);
   cell_lookup(d, SHEET_CURRENT, front.pointer_row, front.pointer_column);
   s[(cell_lookup_state.image.state & CELL_LOCKED) ? 85 : 86] = MSTATE_ON_CHECKED;
   s[d->protection ? 87 : 88] = MSTATE_ON_CHECKED;
