@@ -8,6 +8,7 @@
 #include "sheetwin/entry_window.h"
 #include "sheetwin/selection.h"
 #include "shell/app_words.h"
+#include "shell/window_kinds.h"
 #include "shell/window_registry.h"
 
 namespace {
@@ -34,8 +35,16 @@ bool slot_of(const SelectionItem *item, WorksheetDocument *document, ScriptSlotI
   return true;
 }
 
-int each_selected_slot(ScriptSlotVisitor visit, void *data) {
+// The worksheet window whose selection counts: the current one, else the
+// front one (an editor or a dialog may be in front of it).
+WindowRecord *selection_window() {
   WindowRecord *window = current_sheet_window;
+  if (window != nullptr && win_kind(window) == WINDOW_KIND_WORKSHEET) return window;
+  return find_window(WINDOW_KIND_WORKSHEET);
+}
+
+int each_selected_slot(ScriptSlotVisitor visit, void *data) {
+  WindowRecord *window = selection_window();
   if (window == nullptr) return 1;
   int result = 1;
   for (const SelectionItem *item = sheetwin_selection(window);
