@@ -3,8 +3,10 @@
 #include <cstring>
 
 #include "data/messages.h"
+#include "docfile/script_file_hooks.h"
 #include "extern/externals.h"
 #include "formula/rt_modules.h"
+#include "formula/value_stack.h"
 #include "foundation/errors.h"
 #include "foundation/format_text.h"
 #include "foundation/memory.h"
@@ -24,19 +26,33 @@
 
 namespace {
 
-// Load options of the sub-commands.
+// Load options of the sub-commands. While the debugger watches scripts
+// they are compiled for it and keep their source.
 constexpr uint32_t LOAD_AND_RUN =
     SCRIPT_LOAD_CLOSE_UNHELD | SCRIPT_LOAD_RUN | SCRIPT_LOAD_LIST | SCRIPT_LOAD_NO_SOURCE;
 constexpr uint32_t LOAD_ONLY = SCRIPT_LOAD_NO_NAME_ALT | SCRIPT_LOAD_CLOSE_UNHELD |
                                SCRIPT_LOAD_EDITOR | SCRIPT_LOAD_TAKE_USE | SCRIPT_LOAD_LIST |
                                SCRIPT_LOAD_NO_SOURCE;
+constexpr uint32_t DEBUGGING_ADDS = SCRIPT_LOAD_DEBUG, DEBUGGING_REMOVES = SCRIPT_LOAD_NO_SOURCE;
+// Converting: the file record kept for the written copy; compiled for the
+// debugger (mode 2) or marked as not debuggable.
+constexpr uint32_t CONVERT_DEBUGGABLE = 0x088810, CONVERT_PLAIN = 0x180810;
+// Options of sub-command 17: a second file, debugging information, and
+// source kept for the debugger.
+constexpr uint32_t LOAD_BOUND = 0x20000;
+constexpr uint8_t OPTION_END = 0, OPTION_BIND = 1, OPTION_DEBUG = 2, OPTION_DEBUG_SOURCE = 3;
+// Load options of an edited script: kept off the script list while
+// temporary scripts are; named for its object (no file of its own) or
+// for its document.
+constexpr uint32_t EDIT_LISTED = 89, EDIT_UNLISTED = 81;
+constexpr uint32_t EDIT_FOR_OBJECT = 0x40000, EDIT_FOR_DOCUMENT = 0x0200;
 // A script kept loaded until released by name.
 constexpr uint32_t KEPT_LOADED = SCRIPT_LOAD_EDITOR;
 // The script's option bits that forbid keeping it as text only.
 constexpr uint32_t TEXT_ONLY_FORBIDDEN = 0x40200;
 
 // Editor windows the statement opens: for editing, never run.
-constexpr int EDITOR_CREATION_CODE = 4106;
+constexpr int EDITOR_OPTIONS = 4106;
 constexpr int EDITOR_KIND = 7;
 constexpr uint32_t EDITOR_SET_MASK = 0x100000;
 constexpr uint32_t EDITOR_CLEAR_MASK = 0xFFEFFFFF;
@@ -45,6 +61,7 @@ constexpr int ERR_NO_SCRIPT_WINDOW = 60;
 constexpr int ERR_DEBUGGER_NOT_RUNNING = 94;
 constexpr int ERR_TEXT_ONLY_FORBIDDEN = 135;
 constexpr int ERR_RECORDING_REFUSED = 1932;
+constexpr int ERR_NO_SCRIPTS_IN_WINDOW = 409;
 
 // Set by sub-command 9.
 int trace_level;
@@ -52,12 +69,103 @@ int trace_level;
 // The front script-editor window, or null.
 WindowRecord *active_editor() { return find_window(WINDOW_KIND_SCRIPT_EDITOR); }
 
-int load(const uint8_t **cursor, uint32_t options) {
+// The debugger watches scripts: armed, nothing held at a stop and no
+// command of its own running.
+bool debugging() {
+  constexpr uint16_t mask = DEBUG_ARMED | DEBUG_STOPPED | DEBUG_COMMAND_RUNNING;
+  return (debugger_state & mask) == DEBUG_ARMED;
+}
+
+uint32_t debugging_options(uint32_t options) {
+  return debugging() ? (options | DEBUGGING_ADDS) & ~DEBUGGING_REMOVES : options;
+}
+
+ScriptObject *load_named(const LenString *name, uint32_t options) {
+  return script_load(name, options, nullptr, nullptr, nullptr, SCRIPT_VERSION_CURRENT, 0, nullptr);
+}
+
+// Sub-command 0: a script called from a running one continues in the
+// loaded script, so the dispatcher's saved position becomes the loader's.
+int load_and_run(const uint8_t **cursor, const uint8_t **saved_pc) {
   LenString name[PSTR_MAX_LEN + 2];
   if (!arg_as_string(cursor, name)) return 0;
-  ScriptObject *s =
-      script_load(name, options, nullptr, nullptr, nullptr, SCRIPT_VERSION_CURRENT, 0, nullptr);
-  return s != nullptr;
+  if (saved_pc != nullptr) vm_pc = *saved_pc;
+  if (load_named(name, debugging_options(LOAD_AND_RUN)) == nullptr) return 0;
+  if (saved_pc != nullptr) *saved_pc = vm_pc;
+  return 1;
+}
+
+// Sub-command 17's options, up to the end byte; unknown kinds are passed
+// over. The second file's name goes to `bound` (empty without one).
+bool read_load_options(const uint8_t **cursor, uint32_t *options, LenString *bound) {
+  for (;;) {
+    switch (arg_raw_byte(cursor)) {
+      case OPTION_END:
+        return true;
+      case OPTION_BIND:
+        if (!arg_as_string(cursor, bound)) return false;
+        *options |= LOAD_BOUND;
+        break;
+      case OPTION_DEBUG:
+        *options = (*options | SCRIPT_LOAD_DEBUG) & ~SCRIPT_LOAD_NO_SOURCE;
+        break;
+      case OPTION_DEBUG_SOURCE:
+        *options |= SCRIPT_LOAD_DEBUG_SOURCE;
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+// Sub-commands 2 and 17: a script file loaded, for 17 with options and
+// bound to a second file (a refusal lets the script go).
+int load(const uint8_t **cursor, bool with_options) {
+  LenString name[PSTR_MAX_LEN + 2];
+  if (!arg_as_string(cursor, name)) return 0;
+  uint32_t options = debugging_options(LOAD_ONLY);
+  LenString bound[PSTR_MAX_LEN + 2] = {0};
+  if (with_options && !read_load_options(cursor, &options, bound)) return 0;
+  ScriptObject *script = load_named(name, options);
+  if (script == nullptr) return 0;
+  if (bound[0] != 0 && !script_save_window(bound, script)) {
+    script_release(&script);
+    return 0;
+  }
+  return 1;
+}
+
+// Sub-command 1: a script file written to another file in the current
+// form, without its source for mode 0. Answers 0 whatever happens.
+int convert(const uint8_t **cursor) {
+  LenString source[PSTR_MAX_LEN + 2], destination[PSTR_MAX_LEN + 2];
+  uint8_t mode = 0;
+  if (!arg_as_string(cursor, source) || !arg_as_string(cursor, destination) ||
+      !arg_as_byte(cursor, &mode)) {
+    return 0;
+  }
+  ScriptObject *script = load_named(source, mode == 2 ? CONVERT_DEBUGGABLE : CONVERT_PLAIN);
+  if (script == nullptr) return 0;
+  // The load options go (the linked state stays), and it is written in
+  // the file form, not as text.
+  script->flags &= SCRIPT_LINKED;
+  script->text_form = 0;
+  if (script_save_window(destination, script) && mode == 0) {
+    mem_free_and_null(&script->source);
+    script->source = static_cast<char *>(mem_alloc_zero(1));
+    script->source_length = script->source != nullptr ? 1 : 0;
+  }
+  script_write_file(script, 0);
+  script_release(&script);
+  return 0;
+}
+
+// Sub-command 4: a script file opened for editing.
+int open_in_editor(const uint8_t **cursor) {
+  LenString name[PSTR_MAX_LEN + 2];
+  if (!arg_as_string(cursor, name)) return 0;
+  return script_open_window(name, name, nullptr, nullptr, EDITOR_OPTIONS, nullptr, EDITOR_KIND,
+                            EDITOR_SET_MASK, EDITOR_CLEAR_MASK);
 }
 
 // Sub-command 8: a kept-loaded script released by its file name or path.
@@ -138,23 +246,89 @@ int record(const uint8_t **cursor) {
   return 1;
 }
 
-// Sub-command 10: each selected object's script, or the document's, in an
-// editor; one already shown comes to the front.
-int edit_document_script() {
+// A script set into an item's slot belongs to the current document (and
+// its object) and is saved in the document's form.
+void adopt(ScriptObject *script, void *object) {
+  if (script == nullptr) return;
+  script->text_form = 0;
+  script->owner_document = current_document;
+  script->owner_object = object;
+  scriptwin_update_title(script, nullptr);
+}
+
+int attach_to_item(const ScriptSlotItem &item, void *data) {
+  if (item.building) return 1;
+  const uint8_t *cursor = *static_cast<const uint8_t *const *>(data);
+  if (!arg_run_script(&cursor, item.slot)) return 0;
+  adopt(*item.slot, item.object);
+  return 1;
+}
+
+bool has_control_scripts(int kind) {
+  return kind == WINDOW_KIND_MODAL_DIALOG || kind == WINDOW_KIND_DOC_DIALOG ||
+         kind == WINDOW_KIND_MODELESS_DIALOG || kind == WINDOW_KIND_DOC_DIALOG_ALT ||
+         kind == WINDOW_KIND_PALETTE;
+}
+
+// The editor title of a document's own script: its file name and the word
+// for a script.
+void document_title(const WorksheetDocument *document, LenString *out) {
+  if (document->stream.base_name != nullptr) pstr_append(out, document->stream.base_name);
+  static const LenString blank[2] = {1, ' '};
+  pstr_append(out, blank);
+  pstr_append(out, msg_lookup(MSG_SCRIPT_UNNAMED));
+}
+
+int edit_item(const ScriptSlotItem &item, void *) {
   WorksheetDocument *document = current_document;
-  if (document == nullptr) {
+  ScriptObject *held = *item.slot;
+  WindowRecord *shown = held != nullptr ? scriptwin_of_script(held) : nullptr;
+  if (shown != nullptr && scriptwin_document(shown) == document)
+    return win_bring_to_front(shown) ? 1 : 0;
+  uint32_t options = script_file_hooks.temporary_scripts_unlisted() ? EDIT_UNLISTED : EDIT_LISTED;
+  options |= item.object != nullptr ? EDIT_FOR_OBJECT : EDIT_FOR_DOCUMENT;
+  // An object's script takes its title from its object once it has one.
+  LenString title[PSTR_MAX_LEN + 2] = {0};
+  if (item.object == nullptr) document_title(document, title);
+  const LenString no_path[1] = {0};
+  if (!script_open_window(title, no_path, document, item.slot, static_cast<int>(options), nullptr,
+                          EDITOR_KIND, EDITOR_SET_MASK, EDITOR_CLEAR_MASK)) {
+    return 0;
+  }
+  if (held == nullptr && *item.slot != nullptr) {
+    (*item.slot)->owner_document = document;
+    (*item.slot)->owner_object = item.object;
+    scriptwin_update_title(*item.slot, nullptr);
+  }
+  return 1;
+}
+
+// Sub-command 3: the script argument given to the selected items of the
+// worksheet window, or to the controls of the dialogs of the active
+// window's kind. The last attachment's result.
+int attach(const uint8_t **cursor) {
+  WindowRecord *window = find_window(WIN_SELECT_COMMAND_TARGET);
+  if (window == nullptr) {
     report_error(ERR_NO_WINDOW);
     return 0;
   }
-  WindowRecord *shown = scriptwin_of_script(document->script);
-  if (scriptwin_document(shown) != document) shown = nullptr;
-  if (shown != nullptr) return win_bring_to_front(shown) ? 1 : 0;
-  LenString title[PSTR_MAX_LEN + 2] = {0};
-  if (document->stream.base_name != nullptr) pstr_append(title, document->stream.base_name);
-  pstr_append(title, msg_lookup(MSG_SCRIPT_UNNAMED));
-  const LenString no_path[1] = {0};
-  return script_open_window(title, no_path, document, &document->script, EDITOR_CREATION_CODE,
-                            nullptr, EDITOR_KIND, EDITOR_SET_MASK, EDITOR_CLEAR_MASK);
+  const int kind = win_kind(window);
+  if (kind == WINDOW_KIND_WORKSHEET) {
+    const uint8_t *script = *cursor;
+    return script_file_hooks.each_selected_slot(attach_to_item, &script);
+  }
+  if (has_control_scripts(kind)) return script_file_hooks.bind_control_scripts(cursor, kind);
+  report_error_named(window->name, ERR_NO_SCRIPTS_IN_WINDOW);
+  return 0;
+}
+
+// Sub-command 10: the scripts of the selected items in editor windows.
+int edit_selected() {
+  if (current_document == nullptr) {
+    report_error(ERR_NO_WINDOW);
+    return 0;
+  }
+  return script_file_hooks.each_selected_slot(edit_item, nullptr);
 }
 
 // Sub-command 16: the debugger, or script text run.
@@ -217,13 +391,20 @@ int text_only(const uint8_t **cursor) {
 
 int script_file_trace_level() { return trace_level; }
 
-int script_file_command(const uint8_t *block, int /*active_kind*/, const uint8_t ** /*saved_pc*/) {
+int script_file_command(const uint8_t *block, int /*active_kind*/, const uint8_t **saved_pc) {
   const uint8_t *cursor = block + 1;
   switch (block[0]) {
     case 0:
-      return load(&cursor, LOAD_AND_RUN);
+      return load_and_run(&cursor, saved_pc);
+    case 1:
+      return convert(&cursor);
     case 2:
-      return load(&cursor, LOAD_ONLY);
+    case 17:
+      return load(&cursor, block[0] == 17);
+    case 3:
+      return attach(&cursor);
+    case 4:
+      return open_in_editor(&cursor);
     case 5:
       return compile_active(0);
     case 15: {
@@ -243,7 +424,7 @@ int script_file_command(const uint8_t *block, int /*active_kind*/, const uint8_t
       return 0;
     }
     case 10:
-      return edit_document_script();
+      return edit_selected();
     case 11:
     case 12:
     case 21:

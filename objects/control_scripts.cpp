@@ -3,6 +3,7 @@
 #include "objects/control.h"
 #include "objects/control_ops.h"
 #include "script/args.h"
+#include "script/script_object.h"
 #include "script/script_window.h"
 #include "shell/dialog_window.h"
 #include "shell/window_registry.h"
@@ -21,8 +22,11 @@ int bind_window(WindowRecord *window, const uint8_t *const *script) {
   ControlNode *first = win_focused_control(window);
   if (first == nullptr) return load_into(script, &window->script);
   for (ControlNode *n = first; n != nullptr; n = win_next_enabled_control(n)) {
-    if (!load_into(script, &n->control->script)) return 0;
-    scriptwin_update_title(n->control->script, window);
+    ControlRecord *control = n->control;
+    if (!load_into(script, &control->script)) return 0;
+    if (control->script == nullptr) continue;
+    control->script->owner_object = control;
+    scriptwin_update_title(control->script, window);
   }
   return 1;
 }

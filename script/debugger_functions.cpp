@@ -257,15 +257,29 @@ void state(int n, Answer *a) {
 }
 
 // The name of the procedure whose entry is `entry`, or false.
+// Whether the code at `start` (a procedure's or handler's first byte)
+// enters at `entry`: code with debugging information puts the statement's
+// line marker before the entry a frame records.
+bool enters_at(const ScriptObject *s, const uint8_t *start, const uint8_t *entry) {
+  return start != nullptr && bytecode_procedure_entry(start, s->code + s->code_length) == entry;
+}
+
+// The event kind whose handler the frame entered at, or -1.
+int handler_kind(const DebugFrame &f) {
+  const ScriptObject *s = f.script;
+  for (int k = 0; f.entry != nullptr && k < SCRIPT_HANDLER_KINDS; k++) {
+    const int32_t offset = s->handler_offsets[k];
+    if (offset > 0 && offset < s->code_length && enters_at(s, s->code + offset, f.entry)) return k;
+  }
+  return -1;
+}
+
 bool procedure_name(const DebugFrame &f, LenString *out) {
   const ScriptObject *s = f.script;
   if (s == nullptr || f.entry == nullptr) return false;
-  const int32_t offset = static_cast<int32_t>(f.entry - s->code);
-  for (int k = 0; k < SCRIPT_HANDLER_KINDS; k++) {
-    if (s->handler_offsets[k] == offset) {
-      event_kind_name(k, out);
-      return true;
-    }
+  if (const int kind = handler_kind(f); kind >= 0) {
+    event_kind_name(kind, out);
+    return true;
   }
   // Procedures are listed in the order of their symbols.
   ScriptTableWalk walk;
@@ -274,7 +288,8 @@ bool procedure_name(const DebugFrame &f, LenString *out) {
   const bool old = s->version < SCRIPT_VERSION_FIRST_NEW;
   while (const uint8_t *symbol = script_symbols_next(&walk)) {
     if (symbol[1] == SCRIPT_SYMBOL_VARIABLE) continue;
-    if (k < s->procedure_count && s->procedures[k] == f.entry) {
+    if (k < s->procedure_count && s->procedures != nullptr &&
+        enters_at(s, s->procedures[k], f.entry)) {
       const int at = old ? 3 : 4;
       out[0] = static_cast<LenString>(symbol[0] + 1 - at);
       std::memcpy(out + 1, symbol + at, out[0]);
@@ -299,11 +314,7 @@ void frames(Answer *a) {
     } else {
       set_cell_error(&a->array, i, 1, VALERR_NOT_AVAILABLE);
     }
-    bool handler = false;
-    for (int k = 0; f.entry != nullptr && k < SCRIPT_HANDLER_KINDS; k++) {
-      handler =
-          handler || f.script->handler_offsets[k] == static_cast<int32_t>(f.entry - f.script->code);
-    }
+    const bool handler = handler_kind(f) >= 0;
     const int parameters = f.entry != nullptr ? (f.entry[1] & 0x7F) : 0;
     set_cell(&a->array, i, 2, handler ? -1.0 : parameters);
     set_cell(&a->array, i, 3, static_cast<double>(f.frame > f.base ? f.frame - f.base - 1 : 0));

@@ -123,11 +123,12 @@ int scriptwin_compile_and_run(WindowRecord *window);
 // it. Error 423 while the script runs. 0/1; on failure the old code stays.
 int script_compile_window(ScriptObject *script, int mode);
 
-// Opens a script-editor window titled `name` for the file `path` (null:
-// none) or for the script in *slot (loading it when the slot is empty),
-// with a creation code, a rectangle in twips (left, top, width, height;
-// null: the default), a file type and the open command's two masks. 1 on
-// success; 0 with the error posted.
+// Opens a script-editor window titled `name` for the file `path` (null or
+// empty: none) or for the script in *slot (loading it, or making a new
+// one, when the slot is empty: the slot then holds it, with a use of its
+// own), with the load options of a script it loads, a rectangle in twips
+// (left, top, width, height; null: the default), a file type and the open
+// command's two masks. 1 on success; 0 with the error posted.
 int script_open_window(const LenString *name, const LenString *path, WorksheetDocument *document,
                        ScriptObject **slot, int creation_code, const int32_t *rect, int type_code,
                        uint32_t set_mask, uint32_t clear_mask);

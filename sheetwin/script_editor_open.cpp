@@ -116,7 +116,9 @@ int script_open_window(const LenString *name, const LenString *path, WorksheetDo
   if (callers) {
     script->use_count++;
   } else {
-    script = load_script(name, path, options, &settings);
+    // An empty path is no file: a new script.
+    script =
+        load_script(name, path != nullptr && path[0] != 0 ? path : nullptr, options, &settings);
   }
   if (script == nullptr || code_without_source(script)) {
     if (script != nullptr) report_error(ERR_SCRIPT_NO_SOURCE);
@@ -133,6 +135,11 @@ int script_open_window(const LenString *name, const LenString *path, WorksheetDo
   WindowRecord *window = scriptwin_create(script, title_of(script, name, document, type_code),
                                           script->file.full_path, place, &settings, document, cut);
   if (window == nullptr) return 0;
+  // An empty slot keeps the script made for it, with a use of its own.
+  if (slot != nullptr && !callers) {
+    script->use_count++;
+    *slot = script;
+  }
   win_sync_scrollbars(window);
   return 1;
 }

@@ -18,7 +18,7 @@
 #include "sheet/repaint.h"
 #include "sheetwin/command_hooks.h"
 #include "sheetwin/script_editor.h"
-#include "shell/dialog_handlers_impl.h"
+#include "shell/dialog_handlers.h"
 #include "shell/window_geometry.h"
 #include "shell/window_manager.h"
 #include "shell/window_registry.h"

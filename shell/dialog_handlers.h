@@ -27,6 +27,9 @@ int dialog_click_point(WindowRecord *window, const int32_t point[2], int primary
 int dialog_press_button(WindowRecord *window, ControlRecord *control);
 // Brings every number field's value back into its range.
 void dialog_clamp_number_fields(WindowRecord *window);
+// The debugger window's active pane (its text or its list), or null for
+// other windows: what its scroll bars follow.
+ControlRecord *dlg_active_pane(const WindowRecord *w);
 // The control a simulated click must hit regardless of its point.
 extern ControlRecord *simulated_click_target;
 // The press flags of the click in progress (0x4000: release accepted).

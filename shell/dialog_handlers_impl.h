@@ -51,8 +51,6 @@ inline DialogTail *dlg_tail(const WindowRecord *w) {
 }
 // The dialog's default button (the debugger window's text pane), or null.
 ControlRecord *dlg_default_button(const WindowRecord *w);
-// The debugger window's active pane, or null for other windows.
-ControlRecord *dlg_active_pane(const WindowRecord *w);
 
 // Sets the port to the window when it is realised and shown, else none.
 void dlg_set_port(WindowRecord *w);

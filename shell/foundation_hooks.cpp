@@ -12,6 +12,7 @@
 #include "script/script_events.h"
 #include "script/script_object.h"
 #include "sheet/user_hooks.h"
+#include "sheetwin/script_slots.h"
 #include "shell/app_shell.h"
 #include "shell/clock.h"
 #include "shell/cursor.h"
@@ -100,4 +101,5 @@ void shell_install_foundation_hooks() {
   gfx_set_arrow_drawer(draw_arrow_line);
   named_event_triggers_install();
   menu_state_source_install();
+  script_slots_install();
 }

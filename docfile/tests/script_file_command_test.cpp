@@ -1,18 +1,25 @@
-// The script-file statement's sub-commands that need no script file: the
-// externals and their errors, the retired forms, the trace level, the
-// pending error, and a document's script brought up in its editor.
+// The script-file statement: the externals and their errors, the retired
+// forms, the trace level, the pending error, a document's script brought
+// up in its editor, and script files run, loaded, bound and converted.
 #include "docfile/script_file_command.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "docfile/script_file_hooks.h"
 #include "foundation/errors.h"
 #include "foundation/memory.h"
+#include "foundation/tests/pstr_util.h"
 #include "script/arg_encode.h"
 #include "script/run_script.h"
 #include "script/script_object.h"
+#include "script/script_use.h"
 #include "script/script_window.h"
 #include "sheet/tests/sheet_cells_fixture.h"
 #include "shell/window_kinds.h"
@@ -34,13 +41,23 @@ Bytes command(uint8_t sub, const Bytes &args = {}) {
   return b;
 }
 
+// The current document's own script stands as the one selected item.
+int document_selected(ScriptSlotVisitor visit, void *data) {
+  return visit(ScriptSlotItem{&current_document->script, nullptr, false}, data);
+}
+
 class ScriptFileCommandTest : public SheetCellsTest {
  protected:
+  void SetUp() override {
+    SheetCellsTest::SetUp();
+    saved_hooks_ = script_file_hooks;
+  }
   void TearDown() override {
     for (WindowRecord *w : windows_) {
       w->tail = nullptr;
       win_unregister(w);
     }
+    script_file_hooks = saved_hooks_;
     SheetCellsTest::TearDown();
   }
   int run(const Bytes &block) {
@@ -64,6 +81,48 @@ class ScriptFileCommandTest : public SheetCellsTest {
     return w;
   }
   std::vector<WindowRecord *> windows_;
+  ScriptFileHooks saved_hooks_{};
+};
+
+// Script files in a directory of their own.
+class ScriptFileTest : public ScriptFileCommandTest {
+ protected:
+  void SetUp() override {
+    ScriptFileCommandTest::SetUp();
+    char pattern[] = "/tmp/vlscriptXXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override {
+    while (script_list != nullptr) {
+      ScriptObject *s = script_list;
+      s->use_count = 1;
+      script_release(&s);
+    }
+    ScriptFileCommandTest::TearDown();
+    std::filesystem::remove_all(dir_);
+  }
+  std::string write(const std::string &name, const std::string &text) {
+    const std::string path = dir_ + "/" + name;
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+  }
+  std::string read(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  // Runs the lines as one script, as a user's script would.
+  void run_lines(const std::string &text) {
+    pending_error = PendingError{};
+    run_script_text(text.c_str());
+  }
+  // The listed script whose name is `name`, or null.
+  static ScriptObject *listed(const std::string &name) {
+    for (ScriptObject *s = script_list; s != nullptr; s = s->next)
+      if (from_pstr(script_name(s)) == name) return s;
+    return nullptr;
+  }
+  std::string dir_;
 };
 
 TEST_F(ScriptFileCommandTest, ExternalsThatDoNotLoadAreErrorsNamingThem) {
@@ -118,6 +177,7 @@ TEST_F(ScriptFileCommandTest, TheStatementReachesTheCommand) {
       {"SCRIPT SERVER START \"quotes\"", 4905},
       {"SCRIPT TRACE 4", 0},
       {"SCRIPT DEBUG RUN", 94},
+      {"SCRIPT ATTACH \"TRACE 1\"", 67},  // no window to attach to
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.line);
@@ -138,6 +198,7 @@ TEST_F(ScriptFileCommandTest, ClearingTheErrorEmptiesTheSlot) {
 }
 
 TEST_F(ScriptFileCommandTest, AnOpenDocumentScriptComesToTheFront) {
+  script_file_hooks.each_selected_slot = document_selected;
   auto *script = static_cast<ScriptObject *>(mem_alloc_zero(sizeof(ScriptObject)));
   doc_->script = script;
   ScriptWindow mine, other;
@@ -152,6 +213,82 @@ TEST_F(ScriptFileCommandTest, AnOpenDocumentScriptComesToTheFront) {
   EXPECT_EQ(editors, 2);  // no second window for the script
   doc_->script = nullptr;
   mem_free_and_null(&script);
+}
+
+TEST_F(ScriptFileTest, ARunScriptRunsBeforeTheCallerGoesOn) {
+  const std::string called = write("called.vsc", "SCRIPT TRACE 5\r");
+  // The caller's next line posts an error: it runs after the called one.
+  run_lines("SCRIPT TRACE 1\rSCRIPT RUN \"" + called + "\"\rSCRIPT LIBRARY LOAD \"\"\r");
+  EXPECT_EQ(script_file_trace_level(), 5);
+  EXPECT_EQ(pending_error.pending_code, 1440);
+  // A file that is no script leaves the caller where it was: it goes on
+  // with its own next line.
+  run_lines("SCRIPT TRACE 1\rSCRIPT RUN \"" + dir_ + "/missing.vsc\"\rSCRIPT TRACE 2\r");
+  EXPECT_EQ(script_file_trace_level(), 2);
+}
+
+TEST_F(ScriptFileTest, ALoadedScriptCanBeBoundToAnotherFile) {
+  const std::string source = write("first.vsc", "SCRIPT TRACE 4\r");
+  run_lines("SCRIPT BIND \"" + source + "\" TO \"" + dir_ + "/second.vsc\"");
+  EXPECT_EQ(pending_error.pending_code, 0);
+  ASSERT_NE(listed("second.vsc"), nullptr);
+  EXPECT_EQ(listed("first.vsc"), nullptr);
+  // It is kept loaded under the second name until released by it.
+  run_lines("SCRIPT RELEASE \"second.vsc\"");
+  EXPECT_EQ(listed("second.vsc"), nullptr);
+
+  // A second name another listed script has is refused, and nothing of
+  // the refused script stays loaded.
+  const std::string other = write("other.vsc", "SCRIPT TRACE 1\r");
+  run_lines("SCRIPT LOAD \"" + other + "\"");
+  ASSERT_NE(listed("other.vsc"), nullptr);
+  run_lines("SCRIPT BIND \"" + source + "\" TO \"" + other + "\"");
+  EXPECT_EQ(pending_error.pending_code, 101);
+  EXPECT_EQ(listed("first.vsc"), nullptr);
+  int count = 0;
+  for (ScriptObject *s = script_list; s != nullptr; s = s->next) count++;
+  EXPECT_EQ(count, 1);
+}
+
+TEST_F(ScriptFileTest, LoadingForTheDebuggerKeepsTheSource) {
+  const std::string path = write("debug.vsc", "SCRIPT TRACE 4\r");
+  struct Case {
+    const char *form;
+    bool debuggable;
+  };
+  const Case cases[] = {{"SCRIPT LOAD \"", false}, {"SCRIPT LOAD DEBUG \"", true}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.form);
+    run_lines(c.form + path + "\"");
+    ScriptObject *script = listed("debug.vsc");
+    ASSERT_NE(script, nullptr) << pending_error.pending_code;
+    EXPECT_EQ((script->header_flags & SCRIPT_HDR_DEBUGGABLE) != 0, c.debuggable);
+    EXPECT_EQ(script->source != nullptr, c.debuggable);
+    run_lines("SCRIPT RELEASE \"debug.vsc\"");
+  }
+}
+
+TEST_F(ScriptFileTest, ConvertingWritesTheFileFormWithOrWithoutSource) {
+  const std::string text = "SCRIPT TRACE 6";
+  const std::string source = write("plain.vsc", text + "\r");
+  struct Case {
+    int mode;
+    bool keeps_source;
+  };
+  const Case cases[] = {{0, false}, {1, true}, {2, true}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.mode);
+    const std::string out = dir_ + "/out" + std::to_string(c.mode) + ".vsc";
+    run_lines("SCRIPT CONVERT \"" + source + "\" TO \"" + out + "\" MODE " +
+              std::to_string(c.mode));
+    EXPECT_EQ(pending_error.pending_code, 0);
+    const std::string written = read(out);
+    ASSERT_FALSE(written.empty());
+    EXPECT_NE(written.rfind(text, 0), 0u);  // not the plain text
+    EXPECT_EQ(written.find(text) != std::string::npos, c.keeps_source);
+    run_lines("SCRIPT TRACE 0\rSCRIPT RUN \"" + out + "\"");
+    EXPECT_EQ(script_file_trace_level(), 6);
+  }
 }
 
 }  // namespace

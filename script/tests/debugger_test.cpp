@@ -11,6 +11,7 @@
 #include "formula/value_stack.h"
 #include "formula/vm_statements.h"
 #include "foundation/script_quote.h"
+#include "foundation/value.h"
 #include "script/debugger_impl.h"
 #include "script/run_script.h"
 #include "script/script_call.h"
@@ -20,10 +21,10 @@
 namespace {
 
 // Loading starts the log with L; each other procedure the core calls notes
-// a letter; a stop notes S, the reason, @, the line and a comma, then
-// runs ACT.
+// a letter; a stop notes S, the reason, @, the line and a comma, keeps the
+// frames in FRAMES, then runs ACT.
 const char kDebuggerScript[] =
-    "DECLARE LOG, ACT\r"
+    "DECLARE LOG, ACT, FRAMES\r"
     "PROCEDURE DbgLoaded()\r  LOG = \"L\"\r  ACT = \"\"\rEND PROCEDURE\r"
     "PROCEDURE DbgArmed()\r  LOG = LOG & \"A\"\rEND PROCEDURE\r"
     "PROCEDURE DbgDisarmed()\r  LOG = LOG & \"D\"\rEND PROCEDURE\r"
@@ -32,6 +33,7 @@ const char kDebuggerScript[] =
     "PROCEDURE DbgLeave()\rEND PROCEDURE\r"
     "PROCEDURE DbgStop()\r"
     "  LOG = LOG & \"S\" & debuginfo(4) & \"@\" & debuginfo(6) & \",\"\r"
+    "  FRAMES = debugframes()\r"
     "  IF ACT <> \"\"\r"
     "    EXECUTE ACT\r"
     "  END IF\r"
@@ -71,6 +73,18 @@ class DebuggerTest : public ScriptFileTest {
     return t != nullptr ? std::string(reinterpret_cast<const char *>(t + 1), t[0]) : "";
   }
   std::string log() { return debugger_global(0); }
+  // Column `column` (0-based) of the innermost frame's row of the frames
+  // the last stop kept.
+  std::string innermost_frame(int column) {
+    const ScriptObject *s = debugger_core().script;
+    if (s == nullptr || s->global_count < 3) return "<none>";
+    const uint16_t subs[2] = {0, static_cast<uint16_t>(column)};
+    ValueRecord cell{};
+    if (!val_array_get(&s->globals[2], subs, &cell)) return "<out of range>";
+    const LenString *t = val_text(&cell);
+    return t != nullptr ? std::string(reinterpret_cast<const char *>(t + 1), t[0])
+                        : std::to_string(cell.number);
+  }
   void act(const char *text) {
     ScriptObject *s = debugger_core().script;
     ASSERT_NE(s, nullptr);
@@ -192,6 +206,17 @@ TEST_F(DebuggerTest, AStopReadsAndChangesTheVariablesOfItsFrames) {
   ASSERT_EQ(script_call(s, 0, 1, 0), 1) << pending();
   EXPECT_EQ(log(), "LAS2@4,");
   EXPECT_EQ(s->globals[0].number, 110.0);
+}
+
+TEST_F(DebuggerTest, AFrameNamesTheProcedureItStoppedIn) {
+  ScriptObject *s =
+      armed_with_stop("named", kCallsF, "DEBUGGER BREAKPOINT ON LINE 4 SCRIPT \"named\"");
+  ASSERT_NE(s, nullptr) << pending();
+  ASSERT_EQ(script_call(s, 0, 1, 0), 1) << pending();
+  ASSERT_EQ(log(), "LAS2@4,");
+  EXPECT_EQ(innermost_frame(0), "named");
+  EXPECT_EQ(innermost_frame(1), "F");
+  EXPECT_EQ(innermost_frame(2), std::to_string(1.0));  // one parameter, not a handler
 }
 
 TEST_F(DebuggerTest, WaitingNeedsAPalette) {

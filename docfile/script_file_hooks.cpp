@@ -1,0 +1,17 @@
+#include "docfile/script_file_hooks.h"
+
+namespace {
+
+int nothing_selected(ScriptSlotVisitor, void *) { return 1; }
+int no_controls(const uint8_t **, int) { return 1; }
+bool listed() { return false; }
+
+}  // namespace
+
+constexpr ScriptFileHooks script_file_quiet_hooks = {
+    .each_selected_slot = nothing_selected,
+    .bind_control_scripts = no_controls,
+    .temporary_scripts_unlisted = listed,
+};
+
+ScriptFileHooks script_file_hooks = script_file_quiet_hooks;
