@@ -5,8 +5,11 @@
 #include "sheetwin/script_slots.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -165,6 +168,22 @@ TEST_F(ScriptSlotsTest, AnEditedScriptOutlivesItsWindow) {
   for (WindowRecord *w : editors()) scriptwin_destroy(w);
   ASSERT_NE(doc_->script, nullptr);  // the slot holds a use of its own
   EXPECT_EQ(doc_->script->use_count, 1);
+}
+
+TEST_F(ScriptSlotsTest, AScriptFileOpensInAnEditorOfItsOwn) {
+  char pattern[] = "/tmp/vlslotsXXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string path = std::string(pattern) + "/open.vsc";
+  std::ofstream(path, std::ios::binary) << "SCRIPT TRACE 2\r";
+  EXPECT_EQ(run("SCRIPT OPEN \"" + path + "\""), 1) << pending_error.pending_code;
+  const std::vector<WindowRecord *> shown = editors();
+  ASSERT_EQ(shown.size(), 1u);
+  const ScriptObject *script = scriptwin_script(shown[0]);
+  ASSERT_NE(script, nullptr);
+  EXPECT_EQ(from_pstr(script_name(script)), "open.vsc");
+  EXPECT_EQ(scriptwin_document(shown[0]), nullptr);  // the file's, no document's
+  for (WindowRecord *w : shown) scriptwin_destroy(w);
+  std::filesystem::remove_all(pattern);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <X11/Intrinsic.h>
 
 #include <cstring>
+#include <vector>
 
 #include "formula/keyword_index.h"
 #include "formula/tests/deps_fixture.h"
@@ -17,10 +18,12 @@
 #include "foundation/memory.h"
 #include "graphics/output_context.h"
 #include "graphics/xdisplay.h"
+#include "objects/control.h"
 #include "script/debugger.h"
 #include "script/debugger_impl.h"
 #include "script/namedset_list.h"
 #include "script/run_script.h"
+#include "script/script_object.h"
 #include "shell/control_list.h"
 #include "shell/event_loop.h"
 #include "shell/menu_bar_motif.h"
@@ -311,6 +314,37 @@ TEST_F(DebuggerPalette, IsDefinedMarkedOpenedAndClosedByItsScript) {
   ASSERT_EQ(run_script_text("DIALOG MARK PALETTE \"debugger\"\rDIALOG CLOSE PALETTE"), 1)
       << pending_error.pending_code;
   EXPECT_EQ(first_window_of_kind(WINDOW_KIND_PALETTE), nullptr);
+}
+
+TEST_F(DebuggerPalette, AnAttachedScriptGoesToItsSelectedControlsOrItself) {
+  WindowRecord *palette = first_window_of_kind(WINDOW_KIND_PALETTE);
+  ASSERT_NE(palette, nullptr);
+  // The two buttons (the last two nodes) are selected, nothing else.
+  std::vector<ControlNode *> nodes;
+  for (ControlNode *n = palette->controls.first; n != nullptr; n = n->next) {
+    n->flags &= static_cast<int16_t>(~NODE_SELECTED);
+    nodes.push_back(n);
+  }
+  ASSERT_EQ(nodes.size(), 5u);
+  nodes[3]->flags |= NODE_SELECTED;
+  nodes[4]->flags |= NODE_SELECTED;
+  ASSERT_EQ(run_script_text("SCRIPT ATTACH \"SCRIPT TRACE 1\""), 1) << pending_error.pending_code;
+  for (size_t i = 0; i < nodes.size(); i++) {
+    SCOPED_TRACE(i);
+    const ScriptObject *script = nodes[i]->control->script;
+    if (i < 3) {
+      EXPECT_EQ(script, nullptr);
+      continue;
+    }
+    ASSERT_NE(script, nullptr);
+    EXPECT_EQ(script->owner_object, nodes[i]->control);  // each script knows its control
+  }
+  EXPECT_EQ(palette->script, nullptr);
+
+  // With nothing selected the palette takes the script itself.
+  for (ControlNode *n : nodes) n->flags &= static_cast<int16_t>(~NODE_SELECTED);
+  ASSERT_EQ(run_script_text("SCRIPT ATTACH \"SCRIPT TRACE 2\""), 1) << pending_error.pending_code;
+  EXPECT_NE(palette->script, nullptr);
 }
 
 void close_palette_by_window_manager(XtPointer, XtIntervalId *) {
