@@ -83,14 +83,14 @@ int box_height(XmString label) {
 }
 
 Widget make_shell(Display *display, int x, int y, int width, int height) {
-  char title[PSTR_MAX_LEN + 1], geometry[32];
+  char title[PSTR_MAX_LEN + 1];
   pstr_to_c_buf(product_display_name, title);
-  std::snprintf(geometry, sizeof geometry, "+%d+%d", x, y);
+  std::snprintf(box->geometry, sizeof box->geometry, "+%d+%d", x, y);
   Arg args[10 + LOOK_ARG_COUNT];
   int n = 0;
   XtSetArg(args[n], XmNx, x), n++;
   XtSetArg(args[n], XmNy, y), n++;
-  XtSetArg(args[n], XmNgeometry, geometry), n++;
+  XtSetArg(args[n], XmNgeometry, box->geometry), n++;
   XtSetArg(args[n], XmNwidth, width), n++;
   XtSetArg(args[n], XmNheight, height), n++;
   XtSetArg(args[n], XmNdeleteResponse, XmDO_NOTHING), n++;

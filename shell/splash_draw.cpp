@@ -37,6 +37,9 @@ void draw_picture(SplashBox *box, PictRecord *picture) {
   Port *previous = current_port;
   Port port{};
   port.drawable = XtWindow(box->area);
+  port.width = static_cast<int16_t>(box->layout.width);
+  port.height = SPLASH_PICTURE_HEIGHT;
+  port.window_flags = PORT_NO_HORIZONTAL_BAR | PORT_NO_VERTICAL_BAR;
   dev_ops->open_port(&port);
   XClearArea(XtDisplay(box->area), port.drawable, 0, 0, box->layout.width, SPLASH_PICTURE_HEIGHT,
              False);

@@ -31,6 +31,7 @@ struct SplashBox {
   bool about;  // with separator and OK button
   SplashLayout layout;
   int line_height, ascent;
+  char geometry[32];                   // "+x+y": the shell keeps the pointer
   char lines[2][SPLASH_LINE_MAX + 1];  // display character set
   int lengths[2];
 };

@@ -460,7 +460,7 @@ TEST_F(DispatchTest, TheCodePositionIsRestoredOrReplacedByOpen) {
     *saved_pc = code + 2;
     return 1;
   };
-  run(command_block(CMD_OPEN));
+  run(command_block(CMD_OPEN).byte(0));  // every OPEN has its sub-command
   EXPECT_EQ(vm_pc, code + 2);
 }
 
