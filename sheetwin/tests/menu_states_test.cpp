@@ -233,6 +233,21 @@ TEST_F(MenuStatesTest, AHelpWindowInFrontEnablesEveryItem) {
   EXPECT_FALSE(bar.enabled(300));
 }
 
+TEST_F(MenuStatesTest, ADialogInFrontTakesNoTextStyleFromTheSheetBehind) {
+  TestBar bar({{"12", 51}, {"Bold", 54}});
+  update(&bar);
+  ASSERT_TRUE(bar.enabled(51) && bar.enabled(54));
+  WindowRecord *dialog = win_register(WINDOW_KIND_MODELESS_DIALOG, nullptr);
+  ASSERT_NE(dialog, nullptr);
+  dialog->flags |= WIN_REALIZED;
+  win_move_to_front(dialog, 0, 0);
+  ASSERT_EQ(win_first_realized(), dialog);
+  update(&bar);
+  EXPECT_FALSE(bar.enabled(51));
+  EXPECT_FALSE(bar.enabled(54));
+  win_unregister(dialog);
+}
+
 TEST_F(MenuStatesTest, NothingIsShownAgainWhenNothingChanged) {
   TestBar bar({{"Range", 13}, {"R1C1", 107}, {"Undo", 8}});
   update(&bar);
