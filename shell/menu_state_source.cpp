@@ -112,7 +112,9 @@ void front_facts(MenuFront *out) {
     const ScriptWindow *editor = scriptwin_tail(window);
     out->editor_busy = editor != nullptr && editor->script_state != 0 ? 1 : 0;
   }
-  attribute_facts(out);
+  // Only worksheets and script editors report the selection's attributes.
+  if (window->kind == WINDOW_KIND_WORKSHEET || window->kind == WINDOW_KIND_SCRIPT_EDITOR)
+    attribute_facts(out);
 }
 
 void complete_entry(WindowRecord *window) {

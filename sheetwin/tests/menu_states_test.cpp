@@ -233,6 +233,29 @@ TEST_F(MenuStatesTest, AHelpWindowInFrontEnablesEveryItem) {
   EXPECT_FALSE(bar.enabled(300));
 }
 
+// A dialog in front stands for itself when no document window is
+// remembered, and for the remembered window when one is.
+TEST_F(MenuStatesTest, ADialogInFrontTakesNoTextStyleFromTheSheetBehind) {
+  TestBar bar({{"12", 51}, {"Bold", 54}});
+  update(&bar);
+  ASSERT_TRUE(bar.enabled(51) && bar.enabled(54));
+  WindowRecord *remembered = focus_marked_window;
+  WindowRecord *dialog = win_register(WINDOW_KIND_MODELESS_DIALOG, nullptr);
+  ASSERT_NE(dialog, nullptr);
+  dialog->flags |= WIN_REALIZED;
+  win_move_to_front(dialog, 0, 0);
+  ASSERT_EQ(win_first_realized(), dialog);
+  focus_marked_window = nullptr;
+  update(&bar);
+  EXPECT_FALSE(bar.enabled(51));
+  EXPECT_FALSE(bar.enabled(54));
+  focus_marked_window = window_;
+  update(&bar);
+  EXPECT_TRUE(bar.enabled(51) && bar.enabled(54));
+  focus_marked_window = remembered;
+  win_unregister(dialog);
+}
+
 TEST_F(MenuStatesTest, NothingIsShownAgainWhenNothingChanged) {
   TestBar bar({{"Range", 13}, {"R1C1", 107}, {"Undo", 8}});
   update(&bar);
