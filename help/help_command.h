@@ -22,4 +22,13 @@ void help_show_keyword(WindowRecord *window, const LenString *text);
 // it. Help files cannot be read yet: it posts error 35 and gives 0.
 int help_open_file(const LenString *path);
 
+// The about box the statement's sub-commands 10 and 11 show and give a
+// picture, as the interactive program provides it; without one (the batch
+// tool) both are not available.
+struct HelpAboutBox {
+  int (*show)();                                // 1 when shown
+  void (*load_picture)(const LenString *path);  // a picture that cannot be read is left out
+};
+void help_install_about_box(const HelpAboutBox *box);
+
 #endif

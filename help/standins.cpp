@@ -4,12 +4,18 @@
 #include "foundation/errors.h"
 #include "help/help_command.h"
 #include "script/args.h"
-#include "shell/splash.h"
 
 namespace {
 
 // The help statement's sub-commands that work without help files.
 enum : uint8_t { HELP_SUB_ABOUT = 10, HELP_SUB_ABOUT_PICTURE = 11 };
+
+HelpAboutBox about_box;
+
+int refuse_unavailable() {
+  report_error(ERR_NOT_AVAILABLE);
+  return 0;
+}
 
 }  // namespace
 
@@ -20,17 +26,19 @@ int help_command(const uint8_t *block) {
   const uint8_t *cursor = block;
   switch (arg_raw_byte(&cursor)) {
     case HELP_SUB_ABOUT:
-      return show_splash(1);
+      return about_box.show != nullptr ? about_box.show() : refuse_unavailable();
     case HELP_SUB_ABOUT_PICTURE: {
+      if (about_box.load_picture == nullptr) return refuse_unavailable();
       LenString path[PSTR_MAX_LEN + 2];
-      if (arg_as_string(&cursor, path)) splash_load_picture(path);
+      if (arg_as_string(&cursor, path)) about_box.load_picture(path);
       return 1;  // a picture that cannot be read leaves the box without one
     }
     default:
-      report_error(ERR_NOT_AVAILABLE);
-      return 0;
+      return refuse_unavailable();
   }
 }
+
+void help_install_about_box(const HelpAboutBox *box) { about_box = *box; }
 
 void help_show_keyword(WindowRecord *, const LenString *) {}
 

@@ -120,3 +120,8 @@ int exec_attribute_command(const uint8_t *block) {
       return call_pending(pending_executors.dialog_attribute_command, block, window);
   }
 }
+
+void exec_install_file_dialogs(FileDialogCommandFn open_dialog, FileDialogCommandFn save_dialog) {
+  pending_executors.file_dialog_command = open_dialog;
+  pending_executors.file_save_dialog_command = save_dialog;
+}

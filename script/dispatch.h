@@ -98,4 +98,10 @@ int exec_on_active_window(WindowCommandFn handler, const uint8_t *block, int wit
 // window, into the default attributes of new objects.
 int exec_attribute_command(const uint8_t *block);
 
+// The file dialogs that SAVE's and OPEN's dialog sub-commands show, given
+// by the interactive program; without them (the batch tool) both are not
+// available.
+typedef int (*FileDialogCommandFn)(const uint8_t *block);
+void exec_install_file_dialogs(FileDialogCommandFn open_dialog, FileDialogCommandFn save_dialog);
+
 #endif

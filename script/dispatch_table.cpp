@@ -74,8 +74,8 @@
 PendingExecutors pending_executors = {
     .open_command = open_command,
     .save_document = save_document,
-    .file_dialog_command = file_open_dialog_command,
-    .file_save_dialog_command = file_save_dialog_command,
+    .file_dialog_command = nullptr,       // installed by the interactive program
+    .file_save_dialog_command = nullptr,  // installed by the interactive program
     .script_command = script_file_command,
     .script_compile_and_run = scriptwin_compile_and_run,
     .document_settings_command = doc_settings_command,

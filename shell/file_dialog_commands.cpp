@@ -1,6 +1,5 @@
 // The scripts' file dialogs: the open and save dialogs run with a
-// script's title, file types and names, and the answer kept for the
-// chosen-file and file-type functions.
+// script's title, file types and names.
 #include "data/messages.h"
 #include "formula/arg_fetch.h"
 #include "formula/bytecode.h"
@@ -31,14 +30,6 @@ enum : int {
 // What a save dialog's second list holds: default names, filters, or (no
 // list) one proposed name.
 enum NamesUse : int { NAMES_PROPOSED = 1, NAMES_ARE_FILTERS = 0, NAME_ALONE = -1 };
-
-// The last script dialog's answer, and the file-type code the before-save
-// event shows.
-struct ScriptFileAnswer {
-  LenString path[PSTR_MAX_LEN + 2];  // empty: none was chosen
-  int32_t type;
-};
-ScriptFileAnswer answer;
 
 // A dialog's texts as the script gave them.
 struct DialogArgs {
@@ -130,12 +121,6 @@ void propose_names(DialogArgs *a, LenString *path) {
   }
 }
 
-void keep_answer(int accepted, const LenString *path, int chosen_type) {
-  answer.path[0] = 0;
-  if (accepted) pstr_copy_n(answer.path, path, PSTR_MAX_LEN);
-  answer.type = accepted && chosen_type >= 0 ? chosen_type + 1 : 0;
-}
-
 }  // namespace
 
 int file_open_dialog_command(const uint8_t *block) {
@@ -147,12 +132,12 @@ int file_open_dialog_command(const uint8_t *block) {
   const LenString *const *names, *const *patterns;
   const int count = pair_lists(a, &names, &patterns);
   if (count < 0) return 0;
-  answer.type = 0;
+  dialog_file_set_type(0);
   LenString path[PSTR_MAX_LEN + 2];
   pstr_copy_n(path, a.name, PSTR_MAX_LEN);
   int mode = 0;
   const int accepted = file_dialog_open(path, names, patterns, count, &mode, a.title);
-  keep_answer(accepted, path, count > 0 ? file_dialog.selected_type : -1);
+  dialog_file_keep_answer(accepted, path, count > 0 ? file_dialog.selected_type : -1);
   return 1;
 }
 
@@ -169,30 +154,9 @@ int file_save_dialog_command(const uint8_t *block) {
   const LenString *const *names, *const *patterns;
   const int count = pair_lists(a, &names, &patterns);
   if (count < 0) return 0;
-  answer.type = 0;
+  dialog_file_set_type(0);
   int type = 0;
   const int accepted = file_dialog_run(path, names, patterns, count, &type, a.title);
-  keep_answer(accepted, path, count > 0 ? type : -1);
+  dialog_file_keep_answer(accepted, path, count > 0 ? type : -1);
   return 1;
-}
-
-const LenString *dialog_file_result() { return answer.path; }
-
-int32_t dialog_file_type() { return answer.type; }
-
-void dialog_file_set_type(int32_t code) { answer.type = code; }
-
-void file_dialog_result(int which, ValueRecord *result) {
-  val_clear(result);
-  if (which == FILE_RESULT_PATH)
-    val_set_string(result, answer.path);
-  else
-    result->number = answer.type;
-}
-
-ValueRecord *file_dialog_result_function(ValueRecord *top, const uint8_t **, int opcode) {
-  ValueRecord *v = vstack_push(top);
-  if (v == nullptr) return nullptr;
-  file_dialog_result(opcode - OP_PAGE239_BASE, v);
-  return v;
 }

@@ -7,7 +7,9 @@
 #include "foundation/hooks.h"
 #include "foundation/memory.h"
 #include "graphics/arrow_hook.h"
+#include "help/help_command.h"
 #include "objects/arrow_head.h"
+#include "script/dispatch.h"
 #include "script/script_call.h"
 #include "script/script_events.h"
 #include "script/script_object.h"
@@ -25,7 +27,9 @@
 #include "shell/named_event_triggers.h"
 #include "shell/notice.h"
 #include "shell/signals_child.h"
+#include "shell/splash.h"
 #include "shell/user_interrupt.h"
+#include "shell/window_commands.h"
 #include "shell/window_registry.h"
 #include "shell/x_events.h"
 
@@ -102,4 +106,7 @@ void shell_install_foundation_hooks() {
   named_event_triggers_install();
   menu_state_source_install();
   script_slots_install();
+  exec_install_file_dialogs(file_open_dialog_command, file_save_dialog_command);
+  static const HelpAboutBox about_box = {[] { return show_splash(1); }, splash_load_picture};
+  help_install_about_box(&about_box);
 }

@@ -1,5 +1,5 @@
 // The splash and about box: its size from its two lines of text, the
-// shell and its children, the first picture load, and closing.
+// shell and its children, and the first picture load.
 #include "shell/splash.h"
 
 #include <X11/Shell.h>
@@ -38,7 +38,6 @@ constexpr int kTextGap = 10;    // under the lines
 constexpr int kButtonGap = 50;  // around the about box's button
 constexpr int kDecorations = MWM_DECOR_BORDER | MWM_DECOR_RESIZEH | MWM_DECOR_TITLE;
 
-SplashBox *box;
 bool picture_tried;
 
 bool splash_switched_off() {
@@ -71,26 +70,27 @@ void load_first_picture() {
 
 // The OK button's label height in the font list.
 int button_label_height(XmString label) {
-  if (app_font_list == nullptr) return box->line_height;
+  if (app_font_list == nullptr) return splash_current()->line_height;
   Dimension width = 0, height = 0;
   XmStringExtent(app_font_list, label, &width, &height);
   return height;
 }
 
 int box_height(XmString label) {
-  const int text_bottom = SPLASH_PICTURE_HEIGHT + 2 * box->line_height + kTextGap;
-  return box->about ? text_bottom + button_label_height(label) + kButtonGap : text_bottom;
+  const int text_bottom = SPLASH_PICTURE_HEIGHT + 2 * splash_current()->line_height + kTextGap;
+  return splash_current()->about ? text_bottom + button_label_height(label) + kButtonGap
+                                 : text_bottom;
 }
 
 Widget make_shell(Display *display, int x, int y, int width, int height) {
   char title[PSTR_MAX_LEN + 1];
   pstr_to_c_buf(product_display_name, title);
-  std::snprintf(box->geometry, sizeof box->geometry, "+%d+%d", x, y);
+  std::snprintf(splash_current()->geometry, sizeof splash_current()->geometry, "+%d+%d", x, y);
   Arg args[10 + LOOK_ARG_COUNT];
   int n = 0;
   XtSetArg(args[n], XmNx, x), n++;
   XtSetArg(args[n], XmNy, y), n++;
-  XtSetArg(args[n], XmNgeometry, box->geometry), n++;
+  XtSetArg(args[n], XmNgeometry, splash_current()->geometry), n++;
   XtSetArg(args[n], XmNwidth, width), n++;
   XtSetArg(args[n], XmNheight, height), n++;
   XtSetArg(args[n], XmNdeleteResponse, XmDO_NOTHING), n++;
@@ -120,14 +120,14 @@ void close_callback(Widget, XtPointer, XtPointer) { splash_close(); }
 
 // The about box's separator under the text and its OK button.
 void add_about_parts(XmString label, int width, int height) {
-  const int top = SPLASH_PICTURE_HEIGHT + 2 * box->line_height + kTextGap;
+  const int top = SPLASH_PICTURE_HEIGHT + 2 * splash_current()->line_height + kTextGap;
   Arg args[12];
   int n = 0;
   XtSetArg(args[n], XmNx, 0), n++;
   XtSetArg(args[n], XmNy, top), n++;
   XtSetArg(args[n], XmNwidth, width), n++;
   XtSetArg(args[n], XmNshadowThickness, 2), n++;
-  XtManageChild(XmCreateSeparator(box->area, const_cast<char *>("abs"), args, n));
+  XtManageChild(XmCreateSeparator(splash_current()->area, const_cast<char *>("abs"), args, n));
   n = 0;
   XtSetArg(args[n], XmNlabelString, label), n++;
   if (app_font_list != nullptr) XtSetArg(args[n], XmNfontList, app_font_list), n++;
@@ -135,7 +135,7 @@ void add_about_parts(XmString label, int width, int height) {
   XtSetArg(args[n], XmNhighlightThickness, 2), n++;
   XtSetArg(args[n], XmNshadowThickness, 2), n++;
   XtSetArg(args[n], XmNmultiClick, XmMULTICLICK_DISCARD), n++;
-  Widget button = XmCreatePushButton(box->area, const_cast<char *>("abb"), args, n);
+  Widget button = XmCreatePushButton(splash_current()->area, const_cast<char *>("abb"), args, n);
   XtAddCallback(button, XmNactivateCallback, close_callback, nullptr);
   XtManageChild(button);
   Dimension button_width = 0, button_height = 0;
@@ -145,7 +145,7 @@ void add_about_parts(XmString label, int width, int height) {
 }
 
 bool make_record(Display *display, bool about) {
-  box = static_cast<SplashBox *>(mem_alloc_zero(sizeof(SplashBox)));
+  auto *box = static_cast<SplashBox *>(mem_alloc_zero(sizeof(SplashBox)));
   if (box == nullptr) return false;
   box->about = about;
   box->font = dialog_x_font;
@@ -162,19 +162,20 @@ bool make_record(Display *display, bool about) {
   values.font = box->font->fid;
   box->gc = XCreateGC(display, xdisplay.root, GCForeground | GCBackground | GCFont, &values);
   take_lines(box);
+  splash_set_current(box);
   return true;
 }
 
 // Maps the box and, the first time, measures the window manager with it;
 // draws it at once, as start-up runs no event loop yet.
 void show_box(Display *display, int x, int y) {
-  XtRealizeWidget(box->shell);
-  Window window = XtWindow(box->shell);
+  XtRealizeWidget(splash_current()->shell);
+  Window window = XtWindow(splash_current()->shell);
   XMapRaised(display, window);
   splash_measure(display, window, x, y);
   XSync(display, False);
   XEvent exposed;
-  if (XCheckTypedWindowEvent(display, XtWindow(box->area), Expose, &exposed))
+  if (XCheckTypedWindowEvent(display, XtWindow(splash_current()->area), Expose, &exposed))
     XtDispatchEvent(&exposed);
 }
 
@@ -188,16 +189,13 @@ SplashLayout splash_layout(int first_width, int second_width) {
   return layout;
 }
 
-SplashBox *splash_current() { return box; }
-
-void *splash_shell_widget() { return box != nullptr ? box->shell : nullptr; }
-
 int show_splash(int about) {
   Display *display = xdisplay.display;
   if (display == nullptr) return 0;
   const bool measure_only = about == 0 && splash_switched_off();
-  if (box != nullptr) splash_close();
+  if (splash_current() != nullptr) splash_close();
   if (!make_record(display, about != 0)) return 0;
+  SplashBox *box = splash_current();
   if (!picture_tried && !measure_only) load_first_picture();
   XmString label = XmStringCreateLocalized(const_cast<char *>(msgfile_cstr(MSG_ABOUT_OK)));
   const int width = box->layout.width, height = box_height(label);
@@ -213,15 +211,4 @@ int show_splash(int about) {
     *track_state |= TRACK_DISTURBED;
   if (measure_only) splash_close();
   return 1;
-}
-
-void splash_close() {
-  if (box == nullptr) return;
-  Display *display = XtDisplay(box->shell);
-  XtDestroyWidget(box->shell);
-  XFreeGC(display, box->gc);
-  if (box->own_font != nullptr) XFreeFont(display, box->own_font);
-  mem_free_and_null(&box);
-  native_dialog_busy &= static_cast<uint16_t>(~NATIVE_BUSY_SPLASH);
-  if (menu_bar_widget != nullptr) XtSetSensitive(menu_bar_widget, True);
 }

@@ -38,6 +38,8 @@ struct SplashBox {
 
 // The box up now, or null.
 SplashBox *splash_current();
+// Makes `made` the box that is up (splash_close frees it).
+void splash_set_current(SplashBox *made);
 
 // Drawing (splash_draw.cpp): the exposure handler of the drawing area and
 // the about box's title cycling on its input.

@@ -27,8 +27,6 @@
 #include "shell/ui_init_modifiers.h"
 #include "shell/window_manager.h"
 
-uint32_t ui_option_flags;
-
 namespace {
 
 bool load_display_tables() {

@@ -47,6 +47,9 @@ int file_save_dialog_command(const uint8_t *block);
 const LenString *dialog_file_result();
 int32_t dialog_file_type();
 void dialog_file_set_type(int32_t code);
+// Keeps a script dialog's answer: the path when `accepted`, and the chosen
+// type (0-based; -1 none) as its 1-based code, else 0.
+void dialog_file_keep_answer(int accepted, const LenString *path, int chosen_type);
 // The chosen-file (`which` FILE_RESULT_PATH) and file-type functions:
 // the answer into `result`, which was released by the caller.
 enum { FILE_RESULT_PATH = 34, FILE_RESULT_TYPE = 35 };
