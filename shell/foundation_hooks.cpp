@@ -21,6 +21,7 @@
 #include "shell/input_sources.h"
 #include "shell/message_box.h"
 #include "shell/named_event_triggers.h"
+#include "shell/namedset_windows.h"
 #include "shell/notice.h"
 #include "shell/signals_child.h"
 #include "shell/user_interrupt.h"
@@ -98,4 +99,5 @@ void shell_install_foundation_hooks() {
   };
   gfx_set_arrow_drawer(draw_arrow_line);
   named_event_triggers_install();
+  namedset_windows_install();
 }

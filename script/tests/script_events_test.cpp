@@ -16,7 +16,7 @@
 #include "script/script_file.h"
 #include "script/script_object.h"
 #include "script/script_use.h"
-#include "script/tool_sets.h"
+#include "script/namedset.h"
 #include "shell/event_window.h"
 #include "shell/window_kinds.h"
 #include "shell/window_registry.h"
@@ -59,7 +59,7 @@ class ScriptEventsTest : public DepsTest {
     EXPECT_EQ(script_event_rect, nullptr);
     EXPECT_EQ(event_window, nullptr);
     debugger_state = 0;
-    namedset_current_set = nullptr;
+    tool_sets.current = nullptr;
     DepsTest::TearDown();
   }
 
@@ -262,7 +262,7 @@ TEST_F(ScriptEventsTest, ANamedSetLetsAWorksheetWindowHaveOnlySomeKinds) {
   ScriptObject *s = load("ON KEY\rPUT 1 INTO A1\rEND KEY\rON PAINT\rPUT 2 INTO A2\rEND PAINT");
   ASSERT_NE(s, nullptr);
   static int some_set;
-  namedset_current_set = reinterpret_cast<ToolSet *>(&some_set);
+  tool_sets.current = reinterpret_cast<ToolSet *>(&some_set);
   script_fire_event(s, EVENT_KEY, nullptr, window_);
   EXPECT_EQ(cell("A1"), 0);
   // A paint handler draws into the window's content: it needs an area

@@ -19,7 +19,7 @@
 #include "graphics/xdisplay.h"
 #include "script/debugger.h"
 #include "script/debugger_impl.h"
-#include "script/namedset_list.h"
+#include "script/namedset.h"
 #include "script/run_script.h"
 #include "shell/control_list.h"
 #include "shell/event_loop.h"
@@ -155,14 +155,14 @@ TEST_F(DialogWindow, DocumentDialogsFollowTheCurrentNamedSet) {
   ASSERT_EQ(open_window(other), 1);
   EXPECT_NE(other->flags & WIN_HIDDEN, 0);  // opened hidden: not of the current set
   EXPECT_EQ(docdlg_update_visibility(nullptr, 0), nullptr);  // the set did not change
-  namedset_current = 2;
+  tool_sets.current_type = 2;
   EXPECT_NE(docdlg_update_visibility(nullptr, 1), nullptr);
   EXPECT_EQ(other->flags & WIN_HIDDEN, 0);
   other->flags2 |= WIN2_HIDDEN_BY_COMMAND;
   docdlg_update_visibility(nullptr, 1);
   EXPECT_NE(other->flags & WIN_HIDDEN, 0);
   EXPECT_EQ(every->flags & WIN_HIDDEN, 0);
-  namedset_current = 0;
+  tool_sets.current_type = 0;
 }
 
 // Nested modal dialogs: each level opens the next from a timeout inside
