@@ -189,7 +189,8 @@ int doctype_read_list(int16_t **ids, int16_t *count, const uint8_t **cursor) {
   while (ok && arg_iter_next(&it)) {
     ValueRecord value{};
     LenString text[PSTR_MAX_LEN + 2] = {0};
-    const int id = arg_iter_value(&it, &value, text) ? doctype_from_value(&value, text, 0) : NO_TYPE;
+    const int id =
+        arg_iter_value(&it, &value, text) ? doctype_from_value(&value, text, 0) : NO_TYPE;
     val_clear(&value);
     if (id == NO_TYPE) {
       ok = 0;
@@ -214,8 +215,9 @@ int doctype_define_from_file(int parent, const LenString *type_name) {
     return NO_TYPE;
   }
   LenString suffix[1] = {0};
-  const DocTypeEntry e{const_cast<LenString *>(type_name), nullptr, suffix, nullptr, nullptr,
-                       new_id(), static_cast<int16_t>(parent)};
+  const DocTypeEntry e{
+      const_cast<LenString *>(type_name), nullptr, suffix, nullptr, nullptr, new_id(),
+      static_cast<int16_t>(parent)};
   const DocTypeEntry *made = append(e);
   return made != nullptr ? made->id : NO_TYPE;
 }
@@ -233,8 +235,8 @@ int doctype_define(const LenString *display, const uint8_t **cursor) {
   }
   ValueRecord value{};
   LenString text[PSTR_MAX_LEN + 2] = {0};
-  const int parent = arg_as_value(cursor, &value, text) ? doctype_from_value(&value, text, 1)
-                                                        : NO_TYPE;
+  const int parent =
+      arg_as_value(cursor, &value, text) ? doctype_from_value(&value, text, 1) : NO_TYPE;
   val_clear(&value);
   if (parent == NO_TYPE) return 0;
   LenString file[PSTR_MAX_LEN + 2];

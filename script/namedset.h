@@ -68,7 +68,7 @@ struct ToolSetState {
   ToolSet *sets;  // newest or last raised first; the head is being defined
   ToolSet *current;
   int16_t current_type = DOCTYPE_NONE;
-  int16_t quiet;         // internal switches: no errors, no palette refresh
+  int16_t quiet;  // internal switches: no errors, no palette refresh
   // The modeless dialog in front when a tool was last chosen by name.
   WindowRecord *chooser_dialog;
   ToolResult result;

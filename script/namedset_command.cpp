@@ -49,7 +49,8 @@ ToolSet *find_set(const LenString *name) {
 
 int builtin_tool(const LenString *name) {
   for (int i = 0; i < TOOL_KIND_COUNT; i++) {
-    if (tool_sets.tool_names[i] != nullptr && pstr_compare_nocase(tool_sets.tool_names[i], name) == 0)
+    if (tool_sets.tool_names[i] != nullptr &&
+        pstr_compare_nocase(tool_sets.tool_names[i], name) == 0)
       return i;
   }
   return -1;
@@ -231,8 +232,7 @@ int tool_attributes(const uint8_t **cursor) {
   if (tool == nullptr) return fail(ERR_NO_TOOL_DEFINED);
   for (int code = arg_raw_byte(cursor); code != 0; code = arg_raw_byte(cursor)) {
     if (code == 1 || code == 2) {
-      if (!arg_as_heap_string(cursor, code == 1 ? &tool->picture : &tool->second_picture))
-        return 0;
+      if (!arg_as_heap_string(cursor, code == 1 ? &tool->picture : &tool->second_picture)) return 0;
     } else if (code >= 3 && code <= 5) {
       tool->picture_kind = static_cast<int16_t>(code - 3);
     } else {
@@ -385,7 +385,8 @@ int namedset_command(const uint8_t *block) {
 }
 
 int namedset_init() {
-  for (int i = 0; i < TOOL_KIND_COUNT; i++) tool_sets.tool_names[i] = msg_lookup(MSG_TOOL_NAMES + i);
+  for (int i = 0; i < TOOL_KIND_COUNT; i++)
+    tool_sets.tool_names[i] = msg_lookup(MSG_TOOL_NAMES + i);
   return doctype_init();
 }
 

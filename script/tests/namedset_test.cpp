@@ -69,9 +69,12 @@ class NamedSetTest : public DepsTest {
 
 // Arrow is the default; Pen returns to it, Oval to Pen.
 const std::vector<std::string> DRAWING = {
-    "TOOLS NEW \"Draw\"",         "TOOLS ADD \"Arrow\" AS \"Select\"",
-    "TOOLS DEFAULT",              "TOOLS ADD \"Pen\" AS \"Line\"",
-    "TOOLS ADD \"Ring\" AS \"Oval\"", "TOOLS NEXT \"Pen\"",
+    "TOOLS NEW \"Draw\"",
+    "TOOLS ADD \"Arrow\" AS \"Select\"",
+    "TOOLS DEFAULT",
+    "TOOLS ADD \"Pen\" AS \"Line\"",
+    "TOOLS ADD \"Ring\" AS \"Oval\"",
+    "TOOLS NEXT \"Pen\"",
 };
 
 TEST_F(NamedSetTest, ASetWithoutTypesCoversEveryWindowAndTypedSetsOnlyTheirs) {
@@ -162,7 +165,9 @@ TEST_F(NamedSetTest, StatementsRefuseWhatTheyCannotDo) {
       {{"TOOLS NEW \"A\"", "TOOLS ADD \"Pen\" AS \"Line\""},
        "TOOLS ADD \"PEN\" AS \"Oval\"",
        ERR_TOOL_NAME_USED},
-      {{"TOOLS NEW \"A\"", "TOOLS ADD \"Pen\" AS \"Line\""}, "TOOLS NEXT \"Ink\"", ERR_NO_SUCH_TOOL},
+      {{"TOOLS NEW \"A\"", "TOOLS ADD \"Pen\" AS \"Line\""},
+       "TOOLS NEXT \"Ink\"",
+       ERR_NO_SUCH_TOOL},
       {{"TOOLS NEW \"A\""}, "TOOLS EDIT \"Ink\"", ERR_NO_SUCH_TOOL},
       {{"TOOLS NEW \"A\" TYPES \"Worksheet\""},
        "TOOLS NEW \"B\" TYPES \"Script\", 0",
@@ -251,6 +256,41 @@ TEST_F(NamedSetTest, ATypeReadFromADocumentIsFoundOrMadeByName) {
   pending_error = PendingError{};
   EXPECT_EQ(doctype_define_from_file(7, pstr_temp("orders")), -32768);
   EXPECT_EQ(pending_error.pending_code, ERR_DOCTYPE_REFUSED);
+}
+
+}  // namespace
+
+namespace {
+
+class ToolResultTest : public NamedSetTest {
+ protected:
+  void TearDown() override {
+    tool_result_set(nullptr, 0, 0, 0, nullptr);
+    NamedSetTest::TearDown();
+  }
+  double a1() {
+    const RangeRef a1 = at(doc_, 0, "A1");
+    double value = -1;
+    cell_number_value(doc_, 0, a1.first_row, a1.first_column, &value);
+    return value;
+  }
+};
+
+TEST_F(ToolResultTest, ScriptsReadThePointsAndTheShapeWhileAResultIsSet) {
+  EXPECT_EQ(run("PUT ISERROR(toolpoints) + ISERROR(toolref) INTO A1"), 0);
+  EXPECT_EQ(a1(), 2);
+  const double points[2][4] = {{1, 2, 3, 4}, {5, 6, 7, 8.5}};
+  const int16_t rect[4] = {1, 2, 1, 2};
+  tool_result_set(&points[0][0], 2, 4, 0, rect);
+  EXPECT_EQ(run("PUT SUM(toolpoints) INTO A1"), 0);
+  EXPECT_EQ(a1(), 36.5);
+  EXPECT_EQ(run("PUT ROWS(toolpoints) * 10 + COLUMNS(toolpoints) INTO A1"), 0);
+  EXPECT_EQ(a1(), 24);
+  EXPECT_EQ(run("PUT IF(toolref = \"B2..C3\", 1, 0) INTO A1"), 0);
+  EXPECT_EQ(a1(), 1);
+  tool_result_set(&points[0][0], 2, 4, 9, rect);
+  EXPECT_EQ(run("PUT toolref INTO A1"), 0);
+  EXPECT_EQ(a1(), 9);
 }
 
 }  // namespace
