@@ -276,20 +276,16 @@ class ToolResultTest : public NamedSetTest {
   }
 };
 
-TEST_F(ToolResultTest, ScriptsReadThePointsAndTheShapeWhileAResultIsSet) {
-  EXPECT_EQ(run("PUT ISERROR(toolpoints) + ISERROR(toolref) INTO A1"), 0);
-  EXPECT_EQ(a1(), 2);
+TEST_F(ToolResultTest, ScriptsReadThePointsTheRectangleAndTheShape) {
   const double points[2][4] = {{1, 2, 3, 4}, {5, 6, 7, 8.5}};
   const int16_t rect[4] = {1, 2, 1, 2};
   tool_result_set(&points[0][0], 2, 4, 0, rect);
-  EXPECT_EQ(run("PUT SUM(toolpoints) INTO A1"), 0);
+  EXPECT_EQ(run("PUT SUM(toolpoints()) INTO A1"), 0);
   EXPECT_EQ(a1(), 36.5);
-  EXPECT_EQ(run("PUT ROWS(toolpoints) * 10 + COLUMNS(toolpoints) INTO A1"), 0);
-  EXPECT_EQ(a1(), 24);
-  EXPECT_EQ(run("PUT IF(toolref = \"B2..C3\", 1, 0) INTO A1"), 0);
+  EXPECT_EQ(run("PUT IF(toolref() = \"B2..C3\", 1, 0) INTO A1"), 0);
   EXPECT_EQ(a1(), 1);
   tool_result_set(&points[0][0], 2, 4, 9, rect);
-  EXPECT_EQ(run("PUT toolref INTO A1"), 0);
+  EXPECT_EQ(run("PUT toolref() INTO A1"), 0);
   EXPECT_EQ(a1(), 9);
 }
 

@@ -261,8 +261,8 @@ TEST_F(ScriptEventsTest, KindNamesComeFromTheHandlerWords) {
 TEST_F(ScriptEventsTest, ANamedSetLetsAWorksheetWindowHaveOnlySomeKinds) {
   ScriptObject *s = load("ON KEY\rPUT 1 INTO A1\rEND KEY\rON PAINT\rPUT 2 INTO A2\rEND PAINT");
   ASSERT_NE(s, nullptr);
-  static int some_set;
-  tool_sets.current = reinterpret_cast<ToolSet *>(&some_set);
+  static ToolSet some_set{};
+  tool_sets.current = &some_set;
   script_fire_event(s, EVENT_KEY, nullptr, window_);
   EXPECT_EQ(cell("A1"), 0);
   // A paint handler draws into the window's content: it needs an area
