@@ -285,7 +285,7 @@ int doctype_set_window(const uint8_t **cursor) {
 }
 
 int doctype_init() {
-  if (table.count > 0) return 1;
+  if (doctype_entry(builtin_ids[0]) != nullptr) return 1;  // made already
   for (int i = 0; i < BUILTIN_TYPES; i++) {
     const LenString *name = msg_lookup(MSG_DOCTYPE_NAMES + i);
     const DocTypeEntry e{const_cast<LenString *>(name),

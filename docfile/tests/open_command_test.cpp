@@ -240,6 +240,7 @@ TEST_F(OpenCommandTest, DialogCommandTextQuotesThePathAndRefusesTooLongTexts) {
 // A script-defined type is saved by name with the window and made again
 // when the document is read by a program that has never defined it.
 TEST_F(OpenCommandTest, ASavedDocumentsTypeComesBackAfterARestart) {
+  namedset_delete_all();  // only the built-in types
   ASSERT_EQ(namedset_init(), 1);
   ASSERT_EQ(run("OPEN NEW WORKSHEET \"\""), 1);
   ASSERT_EQ(run("TOOLS TYPE \"Orders\" PARENT 0 FILE \"orders.ord\""), 1);
