@@ -129,8 +129,9 @@ TEST_F(WindowExec, HidingDocumentDialogsNeedsPermission) {
 }
 
 TEST_F(WindowExec, SetZeroKeepsItsDialogs) {
+  ASSERT_EQ(namedset_init(), 1);  // the document types the list names
   WindowRecord *in_set_0 = open(4, "Kept");
-  EXPECT_EQ(Block().byte(29).byte(25).numbers({0, 3}).run(), 1);
+  EXPECT_EQ(Block().byte(29).byte(25).numbers({0, 7}).run(), 1);
   WindowRecord *other = open(4, "Other");
   EXPECT_EQ(Block().byte(27).byte(0).run(), 1);
   EXPECT_EQ(in_set_0->flags2 & WIN2_HIDDEN_BY_COMMAND, 0);
