@@ -1,6 +1,6 @@
 // The tool-set statement: defining sets and their tools, choosing tools,
 // deleting, and the document types the sets apply to.
-#include <cstring>
+#include <iterator>
 
 #include "data/messages.h"
 #include "foundation/errors.h"
@@ -56,16 +56,21 @@ int builtin_tool(const LenString *name) {
   return -1;
 }
 
-// The set other than `self` that covers one of the types, and which.
+// Whether `type` is in the set's own list.
+bool lists_type(const ToolSet *set, int type) {
+  for (int j = 0; j < set->type_count; j++) {
+    if (set->types[j] == type) return true;
+  }
+  return false;
+}
+
+// The set other than `self` that lists one of the types, and which.
 ToolSet *set_covering(const ToolSet *self, const int16_t *types, int count, int *type) {
   for (ToolSet *set = tool_sets.sets; set != nullptr; set = set->next) {
-    if (set == self) continue;
-    for (int i = 0; i < count; i++) {
-      for (int j = 0; j < set->type_count; j++) {
-        if (set->types[j] != types[i]) continue;
-        *type = types[i];
-        return set;
-      }
+    for (int i = 0; set != self && i < count; i++) {
+      if (!lists_type(set, types[i])) continue;
+      *type = types[i];
+      return set;
     }
   }
   return nullptr;
@@ -73,11 +78,7 @@ ToolSet *set_covering(const ToolSet *self, const int16_t *types, int count, int 
 
 bool append_types(ToolSet *set, const int16_t *types, int count) {
   int wanted = set->type_count;
-  for (int i = 0; i < count; i++) {
-    bool known = false;
-    for (int j = 0; j < set->type_count; j++) known = known || set->types[j] == types[i];
-    if (!known) wanted++;
-  }
+  for (int i = 0; i < count; i++) wanted += lists_type(set, types[i]) ? 0 : 1;
   const int capacity = (wanted + TYPES_GROWTH - 1) / TYPES_GROWTH * TYPES_GROWTH;
   if (capacity > set->type_capacity) {
     if (!mem_resize(reinterpret_cast<void **>(&set->types), set->type_capacity * sizeof(int16_t),
@@ -86,9 +87,7 @@ bool append_types(ToolSet *set, const int16_t *types, int count) {
     set->type_capacity = static_cast<int16_t>(capacity);
   }
   for (int i = 0; i < count; i++) {
-    bool known = false;
-    for (int j = 0; j < set->type_count; j++) known = known || set->types[j] == types[i];
-    if (!known) set->types[set->type_count++] = types[i];
+    if (!lists_type(set, types[i])) set->types[set->type_count++] = types[i];
   }
   return true;
 }
@@ -348,40 +347,31 @@ int head_set_types(const uint8_t **cursor) {
   return add_types(set, cursor, false);
 }
 
+int define_type(const uint8_t **cursor) { return doctype_define(nullptr, cursor); }
+
+// By sub-command byte.
+int (*const sub_commands[])(const uint8_t **cursor) = {
+    new_set,
+    add_tool,
+    next_or_default,
+    tool_attributes,
+    choose,
+    sticky,
+    to_front,
+    delete_command,
+    attach_script,
+    define_type,
+    doctype_set_window,
+    head_set_types,
+    define_named_type,
+};
+
 }  // namespace
 
 int namedset_command(const uint8_t *block) {
   const uint8_t *cursor = block + 1;
-  switch (block[0]) {
-    case 0:
-      return new_set(&cursor);
-    case 1:
-      return add_tool(&cursor);
-    case 2:
-      return next_or_default(&cursor);
-    case 3:
-      return tool_attributes(&cursor);
-    case 4:
-      return choose(&cursor);
-    case 5:
-      return sticky(&cursor);
-    case 6:
-      return to_front(&cursor);
-    case 7:
-      return delete_command(&cursor);
-    case 8:
-      return attach_script(&cursor);
-    case 9:
-      return doctype_define(nullptr, &cursor);
-    case 10:
-      return doctype_set_window(&cursor);
-    case 11:
-      return head_set_types(&cursor);
-    case 12:
-      return define_named_type(&cursor);
-    default:
-      return fail(ERR_UNKNOWN_COMMAND);
-  }
+  if (block[0] >= std::size(sub_commands)) return fail(ERR_UNKNOWN_COMMAND);
+  return sub_commands[block[0]](&cursor);
 }
 
 int namedset_init() {
