@@ -17,7 +17,7 @@
 #include "foundation/messages.h"
 #include "foundation/script_quote.h"
 #include "help/help_command.h"
-#include "script/namedset.h"
+#include "script/doctype.h"
 #include "script/recorder.h"
 #include "sheet/doc_attach_file.h"
 #include "sheet/document.h"

@@ -5,7 +5,7 @@
 #include "formula/value_stack.h"
 #include "foundation/hooks.h"
 #include "script/args.h"
-#include "script/namedset.h"
+#include "script/doctype.h"
 #include "script/script_call.h"
 #include "script/script_events.h"
 #include "script/script_object.h"

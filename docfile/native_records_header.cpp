@@ -101,7 +101,7 @@ enum : uint16_t { VIEW_FLAGS_PRE_SHEETS = 0x8000 };
 void adjust_old_view(ViewState *view, int version) {
   if (version <= NATIVE_V2) {
     view->drawing_flags = getenv("VL_W1DPF") != nullptr ? 6 : 0;
-    view->reserved2 = 0;
+    view->doc_type = 0;
     view->reserved3[0] = (view->view_flags & OLD_VIEW_BIT_64)   ? 64
                          : (view->view_flags & OLD_VIEW_BIT_32) ? 32
                                                                 : 0;

@@ -163,6 +163,7 @@ void view_to_block(RecHeaderBlock *b, const ViewState &v) {
                             static_cast<int16_t>(v.view_flags),
                             static_cast<int16_t>(v.drawing_flags)};
   for (int i = 0; i < 6; i++) b->words[i] = words[i];
+  b->named_item = v.doc_type;
   b->tail[0] = v.zoom;
   b->tail[1] = v.reserved3[0];
 }
@@ -183,6 +184,7 @@ void view_from_block(ViewState *v, const RecHeaderBlock &b) {
   v->pointer_column = b.words[3];
   v->view_flags = static_cast<uint16_t>(b.words[4]);
   v->drawing_flags = static_cast<uint16_t>(b.words[5]);
+  v->doc_type = b.named_item < 0 ? b.named_item : 0;
   v->zoom = b.tail[0];
   v->reserved3[0] = b.tail[1];
 }

@@ -15,7 +15,7 @@
 #include "foundation/script_quote.h"
 #include "foundation/stream.h"
 #include "script/args.h"
-#include "script/namedset.h"
+#include "script/doctype.h"
 #include "script/run_script.h"
 #include "script/script_window.h"
 #include "sheet/doc_attach_file.h"

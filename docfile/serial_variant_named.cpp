@@ -5,7 +5,7 @@
 #include "foundation/memory.h"
 #include "foundation/messages.h"
 #include "objects/object_bindings.h"
-#include "script/namedset.h"
+#include "script/doctype.h"
 #include "script/script_file.h"
 #include "script/script_object.h"
 #include "shell/app_shell.h"
@@ -60,7 +60,7 @@ int rvar_named_item_read(RecCall *call, int16_t *key) {
     *key = code;
     return 1;
   }
-  *key = namedset_register(code, name);
+  *key = static_cast<int16_t>(doctype_define_from_file(code, name));
   mem_free_and_null(&name);
   return *key != KEY_FAILED;
 }

@@ -54,3 +54,20 @@ NameHashEntry *hash_table_remove(NameHashTable *table, const LenString *key) {
   table->entry_count--;
   return entry;
 }
+
+const LenString **hash_table_values(const NameHashTable *table, int32_t *out_count) {
+  const uint32_t count = table != nullptr ? table->entry_count : 0;
+  auto **keys = static_cast<const LenString **>(mem_alloc_zero((count + 1) * sizeof(LenString *)));
+  if (keys == nullptr) {
+    *out_count = -1;
+    return nullptr;
+  }
+  uint32_t n = 0;
+  for (unsigned b = 0; count != 0 && b < table->bucket_count; b++) {
+    for (const NameHashEntry *e = table->buckets[b]; e != nullptr && n < count; e = e->next) {
+      keys[n++] = e->key;
+    }
+  }
+  *out_count = static_cast<int32_t>(n);
+  return keys;
+}

@@ -33,5 +33,10 @@ NameHashEntry *hash_table_find(const NameHashTable *table, const LenString *key)
 // Unlinks and answers the entry hash_table_find would give; the caller
 // frees it. Null when there is none.
 NameHashEntry *hash_table_remove(NameHashTable *table, const LenString *key);
+// A new array (the caller frees it) of every entry's key, bucket by bucket,
+// with a null after the last; *out_count gets the number of keys. A null
+// table gives an empty array; when the array cannot be made (error 21) the
+// result is null and *out_count -1.
+const LenString **hash_table_values(const NameHashTable *table, int32_t *out_count);
 
 #endif

@@ -4,7 +4,7 @@
 // serializer writes for every type and version.
 #include "docfile/native_writer.h"
 #include "objects/control.h"
-#include "script/namedset.h"
+#include "script/doctype.h"
 #include "script/script_file.h"
 
 namespace {

@@ -24,6 +24,7 @@
 #include "script/debugger.h"
 #include "script/dispatch_impl.h"
 #include "script/named_events.h"
+#include "script/namedset.h"
 #include "script/run_script.h"
 #include "script/script_window.h"
 #include "sheet/block_copy.h"
@@ -119,7 +120,7 @@ PendingExecutors pending_executors = {
     .wait_command = wait_command,
     .debugger_command = debugger_command,
     .error_trap_set = error_trap_set,
-    .namedset_command = nullptr,  // named tool sets
+    .namedset_command = namedset_command,
     .named_event_command = named_event_command,
     .analysis_command = nullptr,  // analysis commands
     .array_command = array_command,

@@ -42,6 +42,10 @@ int name_registry_remove(const LenString *key) {
   return 1;
 }
 
+const LenString **name_registry_names(int32_t *out_count) {
+  return hash_table_values(&name_registry, out_count);
+}
+
 void name_registry_free_list(RegistryNode *list) {
   while (list != nullptr) {
     RegistryNode *next = list->next;

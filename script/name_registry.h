@@ -36,6 +36,8 @@ RegistryEntry *name_registry_find(const LenString *key);
 // Unlinks the newest entry under `key` and frees it with its names and its
 // object. 0 when there is none.
 int name_registry_remove(const LenString *key);
+// A new array of the registered keys (hash_table_values on the registry).
+const LenString **name_registry_names(int32_t *out_count);
 // Frees a chain of nodes: each node's resource through its release
 // function (or as a plain block), then the node.
 void name_registry_free_list(RegistryNode *list);

@@ -1,28 +1,16 @@
-// Lists of named-set ids held by document dialogs.
+// Lists of document types held by document dialogs: a dialog shows while
+// its list covers the current document type.
 #ifndef VORLA_SCRIPT_NAMEDSET_LIST_H
 #define VORLA_SCRIPT_NAMEDSET_LIST_H
 
 #include <cstdint>
 
-// The named set in force (0: the default set).
-extern int16_t namedset_current;
-
-// Whether a list of set ids contains the current set (an empty list
-// means every set).
+// Whether a list of document types covers the current type (an empty list
+// covers every type; no current type is covered by no other list).
 bool namedset_contains_current(const int16_t *ids, int count);
-// Adds the sets numbered by the remaining argument values to the list (no
-// duplicates; *ids owned, grown as needed). False on a value that is not
-// a set number or when memory fails.
-bool namedset_list_add(int16_t **ids, int16_t *count, const uint8_t **cursor);
-
-struct WindowRecord;
-
-// Makes the named set of `window` (null: none) the current one; true when
-// the current set changed.
-bool namedset_follow_window(WindowRecord *window);
-// Whether the sets of a list share one named-set entry: a non-empty list
-// whose sets all have the parent of its first (strict) or of which one
-// is known (not strict).
+// Whether the types of a list share one parent kind: a non-empty list
+// whose types all have the parent of its first (strict) or any non-empty
+// list (not strict).
 bool namedset_list_check(const int16_t *ids, int count, int strict);
 
 #endif

@@ -12,9 +12,9 @@
 #include "graphics/paint_context.h"
 #include "script/args.h"
 #include "script/debugger.h"
+#include "script/namedset.h"
 #include "script/script_object.h"
 #include "script/script_use.h"
-#include "script/tool_sets.h"
 #include "sheet/user_hooks.h"
 #include "shell/event_window.h"
 #include "shell/window_kinds.h"
@@ -107,7 +107,7 @@ void script_fire_event(ScriptObject *script, int kind, void *record, WindowRecor
   // While the debugger holds a script only its palettes get events.
   if ((debugger_state & DEBUG_STOPPED) && window_kind != WINDOW_KIND_PALETTE) return;
   event_result_word = 0;
-  if (window_kind == WINDOW_KIND_WORKSHEET && namedset_current_set != nullptr &&
+  if (window_kind == WINDOW_KIND_WORKSHEET && tool_sets.current != nullptr &&
       !passes_named_set(kind)) {
     return;
   }

@@ -127,8 +127,8 @@ struct ViewState {
   int16_t pointer_column;
   uint16_t view_flags;     // VIEW_*
   uint16_t drawing_flags;  // 1 port in twips, 2 printer metrics, 4 printer rendering
-  int16_t reserved2;
-  int16_t zoom;  // percent
+  int16_t doc_type;        // the window's script-defined document type, 0 none
+  int16_t zoom;            // percent
   int16_t reserved3[2];
 };
 

@@ -22,6 +22,7 @@ void sheetwin_save_view(WindowRecord *window) {
     view->pointer_column = current_column;
   }
   document->view = *view;
+  document->view.doc_type = window->doc_type;
 }
 
 void used_range_bounds_update() {

@@ -2,7 +2,7 @@
 // End and the Select key move the cell pointer, extend the range or add
 // ranges, point references into a formula, or go to the focused control.
 #include "objects/object_mouse.h"
-#include "script/tool_sets.h"
+#include "script/namedset.h"
 #include "sheetwin/command_hooks.h"
 #include "sheetwin/entry_edit.h"
 #include "sheetwin/keyptr_impl.h"
@@ -155,7 +155,7 @@ void sheetwin_scroll_command(WindowRecord *window, int code, int modifiers) {
     move(window, code | CODE_NEW_RANGE_MOVE, 0);
     return;
   }
-  const int tool = namedset_current_kind();
+  const int tool = namedset_current_id();
   if (tool != last_tool) {
     key_select_mode = 0;
     last_tool = static_cast<int16_t>(tool);

@@ -12,8 +12,8 @@
 #include "graphics/output_context.h"
 #include "script/args.h"
 #include "script/format_table.h"
+#include "script/namedset.h"
 #include "script/script_window.h"
-#include "script/tool_sets.h"
 #include "sheet/cell_text.h"
 #include "sheet/document.h"
 #include "sheet/sheets.h"
@@ -90,7 +90,7 @@ int window_operation(WindowRecord *window, int operation, int mode) {
 int select_tool(int n) {
   LenString name[PSTR_MAX_LEN + 2];
   pstr_copy_n(name, msg_lookup(TOOL_NAMES_MESSAGE + n), PSTR_MAX_LEN);
-  return namedset_select_item(name);
+  return namedset_select_by_name(name);
 }
 
 // Setting 18: the text colour of the active window's text, or (t = 1) of

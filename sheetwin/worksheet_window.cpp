@@ -15,6 +15,7 @@
 #include "sheetwin/view_command.h"
 #include "sheetwin/window_upkeep.h"
 #include "shell/app_words.h"
+#include "shell/namedset_windows.h"
 #include "shell/window_create.h"
 #include "shell/window_kinds.h"
 #include "shell/window_registry.h"
@@ -180,6 +181,7 @@ WindowRecord *open_worksheet_window(WorksheetDocument *document, const WindowRec
     return nullptr;
   }
   if (tail->number != 0) sheetwin_set_number(tail->window, tail->number);
+  if (tail->view.doc_type < 0) win_set_doc_type(tail->window, tail->view.doc_type);
   sheetwin_prepare_view(tail->window);
   // The edit line is made after the window's first layout: it shows the
   // current cell from the start.

@@ -3,6 +3,7 @@
 // current set shown, except those a command hid.
 #include <vector>
 
+#include "script/namedset.h"
 #include "script/namedset_list.h"
 #include "shell/dialog_window.h"
 #include "shell/window_options.h"
@@ -45,7 +46,7 @@ void hide_strangers(const std::vector<WindowRecord *> &all) {
 
 WindowRecord *docdlg_update_visibility(WindowRecord *window, int force) {
   if ((script_run_state_word() & 0x2000) != 0) return nullptr;
-  if (!namedset_follow_window(window) && force == 0) return nullptr;
+  if (!namedset_sync_type(window) && force == 0) return nullptr;
   std::vector<WindowRecord *> all = doc_dialogs();
   hide_strangers(all);
   WindowRecord *candidate = nullptr;

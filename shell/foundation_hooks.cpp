@@ -25,6 +25,7 @@
 #include "shell/menu_state_source.h"
 #include "shell/message_box.h"
 #include "shell/named_event_triggers.h"
+#include "shell/namedset_windows.h"
 #include "shell/notice.h"
 #include "shell/signals_child.h"
 #include "shell/splash.h"
@@ -109,4 +110,5 @@ void shell_install_foundation_hooks() {
   exec_install_file_dialogs(file_open_dialog_command, file_save_dialog_command);
   static const HelpAboutBox about_box = {[] { return show_splash(1); }, splash_load_picture};
   help_install_about_box(&about_box);
+  namedset_windows_install();
 }

@@ -60,7 +60,7 @@ int close_every_window() {
 void shut_down() {
   quit_done = 1;
   debugger_shutdown(1);
-  namedset_free_registered();
+  namedset_delete_all();
   core_release_scripts();
 }
 

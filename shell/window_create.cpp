@@ -12,7 +12,7 @@
 #include "foundation/messages.h"
 #include "graphics/xdisplay.h"
 #include "script/debugger.h"
-#include "script/namedset.h"
+#include "script/doctype.h"
 #include "shell/look_args.h"
 #include "shell/process_start.h"
 #include "shell/window_icon.h"

@@ -10,6 +10,7 @@
 #include "graphics/port.h"
 #include "script/args.h"
 #include "script/debugger.h"
+#include "script/doctype.h"
 #include "script/namedset_list.h"
 #include "shell/colour_mixer.h"
 #include "shell/control_list.h"
@@ -259,7 +260,7 @@ bool add_sets(WindowRecord *w, const uint8_t **cursor) {
   if (w->window_type != WINDOW_TYPE_DOC_DIALOG || w->tail == nullptr)
     return fail(ERR_NOT_DOC_DIALOG);
   DocDialogTail *tail = doc_tail(w);
-  if (!namedset_list_add(&tail->set_ids, &tail->set_count, cursor)) return false;
+  if (!doctype_read_list(&tail->set_ids, &tail->set_count, cursor)) return false;
   if ((w->flags2 & WIN2_HIDDEN_BY_COMMAND) == 0 && (w->flags & WIN_REALIZED) != 0)
     win_show(w, namedset_contains_current(tail->set_ids, tail->set_count));
   return true;

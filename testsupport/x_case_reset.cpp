@@ -20,7 +20,7 @@
 #include "graphics/output_context.h"
 #include "script/debugger.h"
 #include "script/menu_bar.h"
-#include "script/namedset_list.h"
+#include "script/namedset.h"
 #include "shell/app_words.h"
 #include "shell/caret.h"
 #include "shell/clip_impl.h"
@@ -88,7 +88,7 @@ std::vector<KeptWord> &kept_words() {
                                         kept(quit_done),
                                         kept(quit_requested),
                                         kept(quit_mode),
-                                        kept(namedset_current),
+                                        kept(tool_sets.current_type),
                                         kept(click_flags),
                                         kept(simulated_click_target),
                                         kept(last_pressed_control),

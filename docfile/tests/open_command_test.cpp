@@ -12,6 +12,8 @@
 #include "docfile/tests/open_fixture.h"
 #include "script/arg_encode.h"
 #include "script/dispatch_impl.h"
+#include "script/doctype.h"
+#include "script/namedset.h"
 #include "script/run_script.h"
 #include "sheet/cell_store.h"
 #include "sheet/sheets.h"
@@ -233,6 +235,37 @@ TEST_F(OpenCommandTest, DialogCommandTextQuotesThePathAndRefusesTooLongTexts) {
   EXPECT_EQ(pending_error.pending_code, ERR_FILE_NAME_TOO_LONG);
   EXPECT_STREQ(out, "");
   pending_error = PendingError{};
+}
+
+// A script-defined type is saved by name with the window and made again
+// when the document is read by a program that has never defined it.
+TEST_F(OpenCommandTest, ASavedDocumentsTypeComesBackAfterARestart) {
+  namedset_delete_all();  // only the built-in types
+  ASSERT_EQ(namedset_init(), 1);
+  ASSERT_EQ(run("OPEN NEW WORKSHEET \"\""), 1);
+  ASSERT_EQ(run("TOOLS TYPE \"Orders\" PARENT 0 FILE \"orders.ord\""), 1);
+  ASSERT_EQ(run("TOOLS WINDOW TYPE \"Orders\""), 1);
+  WindowRecord *window = first_window_of_kind(WINDOW_KIND_WORKSHEET);
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->doc_type, -1);
+  const std::string path = dir_ + "/typed.vpd";
+  ASSERT_EQ(run("SAVE AS " + quoted(path)), 1);
+  while (WindowRecord *w = first_window_of_kind(WINDOW_KIND_WORKSHEET)) worksheet_window_forget(w);
+  // A restart: the table knows the built-in types only.
+  namedset_delete_all();
+  ASSERT_EQ(namedset_init(), 1);
+  ASSERT_EQ(run("TOOLS TYPE \"Bills\" PARENT 0 FILE \"bills.bil\""), 1);  // takes id -1
+  ASSERT_EQ(run("OPEN " + quoted(path)), 1);
+  window = first_window_of_kind(WINDOW_KIND_WORKSHEET);
+  ASSERT_NE(window, nullptr);
+  LenString suffix[PSTR_MAX_LEN + 2];
+  int parent = -1;
+  EXPECT_EQ(from_pstr(namedset_lookup(window->doc_type, &parent, suffix, nullptr, nullptr)),
+            "Orders");
+  EXPECT_EQ(window->doc_type, -2);
+  EXPECT_EQ(parent, 0);
+  EXPECT_EQ(from_pstr(suffix), "");
+  namedset_delete_all();
 }
 
 }  // namespace

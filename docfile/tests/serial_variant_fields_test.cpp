@@ -8,7 +8,7 @@
 #include "docfile/tests/variant_fixture.h"
 #include "foundation/errors.h"
 #include "print/print_config.h"
-#include "script/namedset.h"
+#include "script/doctype.h"
 
 namespace {
 
@@ -319,7 +319,7 @@ TEST(VariantNamedItems, KeysByNameAndCode) {
   written_by(
       &medium, 2, [&](RecCall *call) { return rvar_named_item_write(call, &key); }, &ok);
   EXPECT_EQ(ok, 0);
-  namedset_free_registered();
+  doctype_free_all();
 }
 
 TEST(VariantEntries, CurrentAndOldestLayouts) {

@@ -13,10 +13,10 @@
 #include "foundation/hooks.h"
 #include "script/arg_encode.h"
 #include "script/debugger.h"
+#include "script/namedset.h"
 #include "script/script_file.h"
 #include "script/script_object.h"
 #include "script/script_use.h"
-#include "script/tool_sets.h"
 #include "shell/event_window.h"
 #include "shell/window_kinds.h"
 #include "shell/window_registry.h"
@@ -59,7 +59,7 @@ class ScriptEventsTest : public DepsTest {
     EXPECT_EQ(script_event_rect, nullptr);
     EXPECT_EQ(event_window, nullptr);
     debugger_state = 0;
-    namedset_current_set = nullptr;
+    tool_sets.current = nullptr;
     DepsTest::TearDown();
   }
 
@@ -261,8 +261,8 @@ TEST_F(ScriptEventsTest, KindNamesComeFromTheHandlerWords) {
 TEST_F(ScriptEventsTest, ANamedSetLetsAWorksheetWindowHaveOnlySomeKinds) {
   ScriptObject *s = load("ON KEY\rPUT 1 INTO A1\rEND KEY\rON PAINT\rPUT 2 INTO A2\rEND PAINT");
   ASSERT_NE(s, nullptr);
-  static int some_set;
-  namedset_current_set = reinterpret_cast<ToolSet *>(&some_set);
+  static ToolSet some_set{};
+  tool_sets.current = &some_set;
   script_fire_event(s, EVENT_KEY, nullptr, window_);
   EXPECT_EQ(cell("A1"), 0);
   // A paint handler draws into the window's content: it needs an area

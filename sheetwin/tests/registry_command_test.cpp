@@ -10,6 +10,7 @@
 
 #include "data/messages.h"
 #include "foundation/errors.h"
+#include "foundation/memory.h"
 #include "foundation/tests/pstr_util.h"
 #include "script/name_registry.h"
 #include "script/run_script.h"
@@ -81,6 +82,11 @@ TEST_F(RegistryCommandTest, KeysRegisterOnceAndAreFoundWhateverTheirCase) {
             std::make_pair(int(ERR_ALREADY_REGISTERED),
                            std::string("other.au: the name is registered already")));
   EXPECT_EQ(second_name("bell"), "bell.au");
+  int32_t count = 0;
+  const LenString **names = name_registry_names(&count);
+  ASSERT_EQ(count, 1);
+  EXPECT_EQ(from_pstr(names[0]), "Bell");
+  mem_free_and_null(&names);
   EXPECT_EQ(run("SOUND RING \"BELL\"").first, 0);
   EXPECT_EQ(played_object, registry_entry_object(name_registry_find(pstr_temp("Bell"))));
   EXPECT_EQ(run("SOUND REMOVE \"bell\"").first, 0);

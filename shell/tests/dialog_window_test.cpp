@@ -21,7 +21,7 @@
 #include "objects/control.h"
 #include "script/debugger.h"
 #include "script/debugger_impl.h"
-#include "script/namedset_list.h"
+#include "script/namedset.h"
 #include "script/run_script.h"
 #include "script/script_object.h"
 #include "shell/control_list.h"
@@ -153,19 +153,21 @@ TEST_F(DialogWindow, DocumentDialogsFollowTheCurrentNamedSet) {
   WindowRecord *other = define(WINDOW_KIND_DOC_DIALOG, "Other");
   auto *tail = static_cast<DocDialogTail *>(other->tail);
   tail->set_ids = static_cast<int16_t *>(mem_alloc_zero(sizeof(int16_t)));
-  tail->set_ids[0] = 2;
+  tail->set_ids[0] = WINDOW_KIND_WORKSHEET;  // the worksheets' document type
   tail->set_count = 1;
   ASSERT_EQ(open_window(other), 1);
-  EXPECT_NE(other->flags & WIN_HIDDEN, 0);  // opened hidden: not of the current set
-  EXPECT_EQ(docdlg_update_visibility(nullptr, 0), nullptr);  // the set did not change
-  namedset_current = 2;
-  EXPECT_NE(docdlg_update_visibility(nullptr, 1), nullptr);
+  EXPECT_NE(other->flags & WIN_HIDDEN, 0);  // opened hidden: not of the current type
+  EXPECT_EQ(docdlg_update_visibility(nullptr, 0), nullptr);  // the type did not change
+  WindowRecord *sheet = win_register(WINDOW_KIND_WORKSHEET, nullptr);
+  ASSERT_NE(sheet, nullptr);
+  EXPECT_NE(docdlg_update_visibility(sheet, 1), nullptr);
+  EXPECT_EQ(tool_sets.current_type, WINDOW_KIND_WORKSHEET);
   EXPECT_EQ(other->flags & WIN_HIDDEN, 0);
   other->flags2 |= WIN2_HIDDEN_BY_COMMAND;
-  docdlg_update_visibility(nullptr, 1);
+  docdlg_update_visibility(sheet, 1);
   EXPECT_NE(other->flags & WIN_HIDDEN, 0);
   EXPECT_EQ(every->flags & WIN_HIDDEN, 0);
-  namedset_current = 0;
+  win_unregister(sheet);
 }
 
 // Nested modal dialogs: each level opens the next from a timeout inside

@@ -12,7 +12,7 @@
 #include "formula/tests/deps_fixture.h"
 #include "foundation/errors.h"
 #include "script/debugger.h"
-#include "script/namedset.h"
+#include "script/doctype.h"
 #include "script/script_events.h"
 #include "shell/app_words.h"
 #include "shell/event_loop.h"
@@ -87,7 +87,7 @@ TEST_F(QuitTest, QuittingQuietlyClosesEveryWindowWithoutAsking) {
 TEST_F(QuitTest, QuittingTwiceShutsDownOnce) {
   debugger_state = DEBUG_ARMED;
   LenString name[PSTR_MAX_LEN + 2];
-  const int16_t key = namedset_register(3, to_pstr("Mine", name));
+  const int key = doctype_define_from_file(3, to_pstr("Mine", name));
   ASSERT_LT(key, 0);
   EXPECT_EQ(app_quit_all(), 1);
   EXPECT_EQ(debugger_state & DEBUG_ARMED, 0);

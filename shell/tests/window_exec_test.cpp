@@ -10,7 +10,7 @@
 
 #include "foundation/errors.h"
 #include "script/arg_encode.h"
-#include "script/namedset_list.h"
+#include "script/namedset.h"
 #include "shell/dialog_window.h"
 #include "shell/tests/command_block.h"
 #include "shell/tests/event_fixture.h"
@@ -129,8 +129,9 @@ TEST_F(WindowExec, HidingDocumentDialogsNeedsPermission) {
 }
 
 TEST_F(WindowExec, SetZeroKeepsItsDialogs) {
+  ASSERT_EQ(namedset_init(), 1);  // the document types the list names
   WindowRecord *in_set_0 = open(4, "Kept");
-  EXPECT_EQ(Block().byte(29).byte(25).numbers({0, 3}).run(), 1);
+  EXPECT_EQ(Block().byte(29).byte(25).numbers({0, 7}).run(), 1);
   WindowRecord *other = open(4, "Other");
   EXPECT_EQ(Block().byte(27).byte(0).run(), 1);
   EXPECT_EQ(in_set_0->flags2 & WIN2_HIDDEN_BY_COMMAND, 0);
@@ -141,8 +142,9 @@ TEST_F(WindowExec, SetZeroKeepsItsDialogs) {
 // whose tail holds its named-set list, they are refused and the list is
 // left as it was.
 TEST_F(WindowExec, DefaultAndCancelButtonsAreRefusedOnDocumentDialogs) {
+  ASSERT_EQ(namedset_init(), 1);  // the document types the list names
   WindowRecord *doc = open(4, "Tools");
-  ASSERT_EQ(Block().byte(29).byte(25).numbers({2, 5}).run(), 1);
+  ASSERT_EQ(Block().byte(29).byte(25).numbers({4, 7}).run(), 1);
   auto *tail = static_cast<DocDialogTail *>(doc->tail);
   ASSERT_EQ(tail->set_count, 2);
   for (uint8_t opcode : {8, 9}) {
@@ -150,8 +152,8 @@ TEST_F(WindowExec, DefaultAndCancelButtonsAreRefusedOnDocumentDialogs) {
     EXPECT_EQ(Block().byte(29).byte(opcode).run(), 0) << int(opcode);
     EXPECT_EQ(pending_error.pending_code, 404) << int(opcode);
     EXPECT_EQ(tail->set_count, 2);
-    EXPECT_EQ(tail->set_ids[0], 2);
-    EXPECT_EQ(tail->set_ids[1], 5);
+    EXPECT_EQ(tail->set_ids[0], 4);
+    EXPECT_EQ(tail->set_ids[1], 7);
   }
   open(1, "Ask");
   pending_error = PendingError{};

@@ -1,0 +1,97 @@
+#include "shell/namedset_windows.h"
+
+#include "objects/control.h"
+#include "objects/control_items.h"
+#include "objects/control_ops.h"
+#include "script/menu_bar.h"
+#include "script/namedset.h"
+#include "script/namedset_hooks.h"
+#include "script/namedset_list.h"
+#include "shell/dialog_window.h"
+#include "shell/window_registry.h"
+
+namespace {
+
+void window_facts(const WindowRecord *window, WindowTypeFacts *facts) {
+  facts->document =
+      window->window_type == WINDOW_TYPE_MAIN || window->window_type == WINDOW_TYPE_PALETTE;
+  facts->kind = window->kind;
+  facts->doc_type = window->doc_type;
+}
+
+WindowRecord *front_window() { return find_window(WIN_SELECT_FRONT_DOCUMENT); }
+
+WindowRecord *type_target() {
+  if (defining_window != nullptr) return defining_window;
+  if (WindowRecord *modal = win_first_modal()) return modal;
+  return find_window(WIN_SELECT_ACTIVE);
+}
+
+uint16_t mode_word() { return script_run_state_word(); }
+
+WindowRecord *front_modeless_dialog() {
+  WindowRecord *front = win_list_head(WINDOW_TYPE_MAIN);
+  return front != nullptr && front->kind == WINDOW_KIND_MODELESS_DIALOG ? front : nullptr;
+}
+
+int is_modeless_dialog(const WindowRecord *window) {
+  return is_window_of_kind(window, WINDOW_KIND_MODELESS_DIALOG);
+}
+
+// The item of a palette named like the current tool (case ignored), or -1.
+int16_t tool_item(ControlRecord *control, const LenString *tool) {
+  const int16_t *count = control_item_count(control);
+  for (int i = 0; tool != nullptr && count != nullptr && i < *count; i++) {
+    const LenString *text = control->items[i].text;
+    if (text != nullptr && pstr_compare_nocase(text, tool) == 0) return static_cast<int16_t>(i);
+  }
+  return -1;
+}
+
+bool is_tool_palette(const ControlRecord *control) {
+  return control->type == CONTROL_TEXT_FIELD && (control->flags & CONTROL_VARIANT) != 0;
+}
+
+void refresh_window(WindowRecord *window, int quiet) {
+  const bool shown = (window->flags & WIN_REALIZED) != 0 && (window->flags & WIN_HIDDEN) == 0;
+  if (!shown && quiet == 0) return;
+  bool changed = false;
+  for (ControlNode *node = window->controls.first; node != nullptr; node = node->next) {
+    ControlRecord *control = node->control;
+    if (!is_tool_palette(control)) continue;
+    const int16_t item = tool_item(control, namedset_current_tool_name());
+    if (item == control->current_item) continue;
+    control->current_item = item;
+    changed = true;
+  }
+  if (changed && shown) win_invalidate_all(window);
+}
+
+void refresh_palettes(int quiet) {
+  for (WindowRecord *w = win_list_head(WINDOW_TYPE_DOC_DIALOG); w != nullptr; w = w->next) {
+    const auto *tail = static_cast<const DocDialogTail *>(w->tail);
+    if (tail == nullptr || namedset_contains_current(tail->set_ids, tail->set_count))
+      refresh_window(w, quiet);
+  }
+}
+
+}  // namespace
+
+void win_set_doc_type(WindowRecord *window, int16_t type) {
+  window->doc_type = type;
+  menu_bar_for_window(window);
+  namedset_sync_type(window);
+}
+
+void namedset_windows_install() {
+  namedset_hooks = {
+      .window_facts = window_facts,
+      .front_window = front_window,
+      .type_target = type_target,
+      .set_window_type = win_set_doc_type,
+      .mode_word = mode_word,
+      .front_modeless_dialog = front_modeless_dialog,
+      .is_modeless_dialog = is_modeless_dialog,
+      .refresh_palettes = refresh_palettes,
+  };
+}
