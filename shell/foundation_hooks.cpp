@@ -23,6 +23,7 @@
 #include "shell/named_event_triggers.h"
 #include "shell/notice.h"
 #include "shell/signals_child.h"
+#include "shell/menu_model_hooks.h"
 #include "shell/user_interrupt.h"
 #include "shell/window_registry.h"
 #include "shell/x_events.h"
@@ -98,4 +99,5 @@ void shell_install_foundation_hooks() {
   };
   gfx_set_arrow_drawer(draw_arrow_line);
   named_event_triggers_install();
+  menu_model_hooks_install();
 }

@@ -10,7 +10,8 @@
 #include "graphics/xdev_start.h"
 #include "graphics/xdisplay.h"
 #include "print/printer_descriptions.h"
-#include "script/default_menus.h"
+#include "script/menu_bar.h"
+#include "shell/menu_bar_motif.h"
 #include "sheetwin/tabs.h"
 #include "shell/core_init.h"
 #include "shell/create_cursors.h"
@@ -91,7 +92,8 @@ UiInitResult ui_init(int argc, char **argv) {
   bool batch = (ui_option_flags & OPTION_FLAG_BATCH) != 0;
   if (!batch) {
     realise_app_shell();
-    menu_bar_show_default();
+    // The start-up scripts built the bars before the shell could show them.
+    if (menu_active_bar != nullptr) menu_bar_refresh(menu_active_bar);
   }
   XtAddEventHandler(app_shell, NoEventMask, True, selection_event_handler, nullptr);
   run_command_line(argc, argv, &ui_option_flags);
