@@ -563,7 +563,7 @@ int run_subcommand(int sub, const uint8_t **cursor, OpenRequest *request) {
     case OPEN_SUB_BUNDLE:
     case OPEN_SUB_CLOSE_BUNDLE:
       return bundle(sub, cursor);
-    default:  // pictures and the save dialog belong to parts not built yet
+    default:  // pictures belong to parts not built yet; the dispatcher runs 13
       report_error(ERR_NOT_AVAILABLE);
       return 0;
   }

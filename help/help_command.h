@@ -11,7 +11,8 @@ struct WindowRecord;
 
 // Command 32: the help statement on the block after the command number.
 // 1, or 0 with the error posted.
-// Help files cannot be read yet: it always posts error 35 and gives 0.
+// Help files cannot be read yet: but for the about box (sub-command 10)
+// and its picture (11) it posts error 35 and gives 0.
 int help_command(const uint8_t *block);
 // Shows the topic of the help window indexed under `text`; nothing when
 // the index has no such keyword.

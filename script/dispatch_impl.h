@@ -34,7 +34,8 @@ struct PendingExecutors {
   // documents, scripts and files
   int (*open_command)(const uint8_t *block, const uint8_t **saved_pc);
   int (*save_document)(WindowRecord *window, const uint8_t *block);
-  int (*file_dialog_command)(const uint8_t *block);
+  int (*file_dialog_command)(const uint8_t *block);       // SAVE's file dialog
+  int (*file_save_dialog_command)(const uint8_t *block);  // OPEN's
   int (*script_command)(const uint8_t *block, int active_kind, const uint8_t **saved_pc);
   int (*script_compile_and_run)(WindowRecord *editor);
   // worksheet model

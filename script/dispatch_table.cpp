@@ -75,7 +75,8 @@
 PendingExecutors pending_executors = {
     .open_command = open_command,
     .save_document = save_document,
-    .file_dialog_command = nullptr,  // windows and dialogs
+    .file_dialog_command = file_open_dialog_command,
+    .file_save_dialog_command = file_save_dialog_command,
     .script_command = script_file_command,
     .script_compile_and_run = scriptwin_compile_and_run,
     .document_settings_command = doc_settings_command,
@@ -146,9 +147,12 @@ int no_such_command(CommandContext &) {
   return 0;
 }
 
-// 0: open documents, scripts, help files and bundles.
+// 0: open documents, scripts, help files and bundles; 13 is a script's
+// save dialog.
 int cmd_open(CommandContext &c) {
   if (c.offscreen) return 0;
+  if (c.args[0] == OPEN_SUB_SAVE_DIALOG)
+    return call_pending(pending_executors.file_save_dialog_command, c.args + 1);
   return call_pending(pending_executors.open_command, c.args, c.saved_pc);
 }
 

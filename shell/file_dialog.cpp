@@ -88,7 +88,7 @@ int preselection(const int *type) {
   return chosen >= 0 && chosen < count ? chosen : 0;
 }
 
-// Saving: the proposed path's directory (when it has one) and name.
+// The proposed path's directory (when it has one) and name.
 void take_proposed_path(const LenString *path) {
   if (path == nullptr || path[0] == 0) return;
   LenString system[PSTR_MAX_LEN + 2];
@@ -118,7 +118,7 @@ bool set_up(const LenString *path, const int *type, const LenString *title) {
   XtManageChild(file_dialog.dialog);
   clear_path_parts();
   const bool has_types = file_dialog.pattern_count > 0;
-  if (!file_dialog.open_mode) take_proposed_path(path);
+  take_proposed_path(path);
   if (file_dialog.open_mode && has_types) std::strcpy(file_dialog.filter_base, "*");
   if (!file_dialog.open_mode && has_types && file_dialog.sel_ext[0] == '\0')
     file_dialog_selected_ext(file_dialog.sel_ext);

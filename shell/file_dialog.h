@@ -7,9 +7,10 @@
 
 #include "foundation/pstring.h"
 
-// Opening. `path` (256 bytes) receives the chosen path; `descriptions`
-// (may be null) and `patterns` (extensions such as ".txt") give `count`
-// file types; `title` is the dialog's title and the OK button's label.
+// Opening. `path` (256 bytes) holds a name to propose (may be empty) and
+// receives the chosen path; `descriptions` (may be null) and `patterns`
+// (extensions such as ".txt") give `count` file types; `title` is the
+// dialog's title and the OK button's label.
 // *mode in: 1 adds an entry for all files, 2 and -2 also a menu of two or
 // four actions; out, for 2 and -2: the chosen action (0 unless another
 // was chosen). Mode 2 preselects the file type chosen in its last run.

@@ -1,157 +1,222 @@
-// Least form of the splash: a small decorated box centred on the screen,
-// mapped to measure the window manager, without picture or text yet.
+// The splash and about box: its size from its two lines of text, the
+// shell and its children, the first picture load, and closing.
 #include "shell/splash.h"
 
 #include <X11/Shell.h>
 #include <Xm/DrawingA.h>
 #include <Xm/MwmUtil.h>
+#include <Xm/PushB.h>
+#include <Xm/Separator.h>
 #include <Xm/Xm.h>
-#include <poll.h>
 
-#include <ctime>
+#include <algorithm>
+#include <cstring>
 
+#include "data/messages.h"
+#include "foundation/chartables.h"
+#include "foundation/memory.h"
+#include "foundation/messages.h"
+#include "foundation/stream.h"
 #include "graphics/xdisplay.h"
+#include "shell/dialog_font.h"
 #include "shell/event_loop.h"
 #include "shell/look_args.h"
+#include "shell/motif_look.h"
+#include "shell/native_busy.h"
+#include "shell/option_words.h"
+#include "shell/options_data_files.h"
 #include "shell/process_start.h"
 #include "shell/process_version.h"
 #include "shell/resources.h"
-#include "shell/window_manager.h"
-
-int16_t wm_position_kind = WM_POSITION_UNKNOWN;
-int16_t wm_second_placement = 1;
+#include "shell/splash_impl.h"
+#include "shell/ui_init.h"
 
 namespace {
 
-constexpr int kWidth = 360, kHeight = 100;
-constexpr int kMaxDecoration = 50;
-constexpr int kMeasureTries = 9;
-constexpr long kWaitMs = 2000;  // no window manager answers: go on
+constexpr int kMinWidth = 360;
+constexpr int kTextGap = 10;    // under the lines
+constexpr int kButtonGap = 50;  // around the about box's button
 constexpr int kDecorations = MWM_DECOR_BORDER | MWM_DECOR_RESIZEH | MWM_DECOR_TITLE;
 
-Widget splash_shell;
-bool measured;
+SplashBox *box;
+bool picture_tried;
 
-long now_ms() {
-  timespec t;
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return t.tv_sec * 1000 + t.tv_nsec / 1000000;
+bool splash_switched_off() {
+  return app_resources.no_splash || (ui_option_flags & OPTION_FLAG_NO_SPLASH) != 0;
 }
 
-// Waits for an event of `type` on `window`, at most kWaitMs.
-bool wait_for_event(Display *display, Window window, int type) {
-  long deadline = now_ms() + kWaitMs;
-  XEvent event;
-  for (;;) {
-    if (XCheckTypedWindowEvent(display, window, type, &event)) return true;
-    long left = deadline - now_ms();
-    if (left <= 0) return false;
-    pollfd fd{ConnectionNumber(display), POLLIN, 0};
-    poll(&fd, 1, static_cast<int>(left));
-    XEventsQueued(display, QueuedAfterReading);
+// The two lines in the display character set, measured in the font.
+void take_lines(SplashBox *b) {
+  const int numbers[2] = {MSG_SPLASH_LINE1, MSG_SPLASH_LINE2};
+  int widths[2];
+  for (int i = 0; i < 2; i++) {
+    std::strncpy(b->lines[i], msgfile_cstr(numbers[i]), SPLASH_LINE_MAX);
+    b->lines[i][SPLASH_LINE_MAX] = '\0';
+    b->lengths[i] = static_cast<int>(std::strlen(b->lines[i]));
+    xlat_to_system(b->lines[i], b->lengths[i], 1);
+    widths[i] = XTextWidth(b->font, b->lines[i], b->lengths[i]);
   }
+  b->layout = splash_layout(widths[0], widths[1]);
 }
 
-void root_position(Display *display, Window window, int *x, int *y) {
-  Window child;
-  XTranslateCoordinates(display, window, xdisplay.root, 0, 0, x, y, &child);
+// The runtime's own splash file when it names one that exists, else the
+// picture beside the data files.
+void load_first_picture() {
+  picture_tried = true;
+  LenString path[PSTR_MAX_LEN + 2];
+  const char *file = runtime_descriptor.splash_file;
+  if (file[0] == '\0' || !file_exists(c_to_pstr(file, path))) program_data_name("splash.gif", path);
+  splash_load_picture(path);
 }
 
-// The ancestor of `window` that is a child of the root (the manager's
-// frame), or the window itself when it was not reparented.
-Window frame_of(Display *display, Window window) {
-  for (;;) {
-    Window root, parent, *children = nullptr;
-    unsigned count = 0;
-    if (!XQueryTree(display, window, &root, &parent, &children, &count)) return window;
-    if (children != nullptr) XFree(children);
-    if (parent == root || parent == 0) return window;
-    window = parent;
-  }
+// The OK button's label height in the font list.
+int button_label_height(XmString label) {
+  if (app_font_list == nullptr) return box->line_height;
+  Dimension width = 0, height = 0;
+  XmStringExtent(app_font_list, label, &width, &height);
+  return height;
 }
 
-bool measure_decorations(Display *display, Window window) {
-  for (int i = 0; i < kMeasureTries; i++) {
-    XRaiseWindow(display, window);
-    XSync(display, False);
-    Window frame = frame_of(display, window);
-    if (frame == window) return false;  // no reparenting manager
-    int wx, wy, fx, fy;
-    root_position(display, window, &wx, &wy);
-    root_position(display, frame, &fx, &fy);
-    if (splash_keep_decoration(wx, wy, fx, fy)) return true;
-  }
-  return false;
+int box_height(XmString label) {
+  const int text_bottom = SPLASH_PICTURE_HEIGHT + 2 * box->line_height + kTextGap;
+  return box->about ? text_bottom + button_label_height(label) + kButtonGap : text_bottom;
 }
 
-// Moves the box to where it asked to be and sees where the manager puts it.
-void measure_placement(Display *display, Window window, int x, int y) {
-  XSynchronize(display, True);
-  XMoveWindow(display, window, x, y);
-  wait_for_event(display, window, ConfigureNotify);
-  int px, py;
-  root_position(display, window, &px, &py);
-  XSynchronize(display, False);
-  bool offset = px - x == decoration_width && py - y == decoration_height;
-  wm_position_kind = offset ? WM_POSITION_WITH_DECORATION : WM_POSITION_PLAIN;
-  if (px == x && py == y) wm_second_placement = 0;
-}
-
-Widget create_box(Display *display, int x, int y) {
-  char title[PSTR_MAX_LEN + 1];
+Widget make_shell(Display *display, int x, int y, int width, int height) {
+  char title[PSTR_MAX_LEN + 1], geometry[32];
   pstr_to_c_buf(product_display_name, title);
-  Arg args[8 + LOOK_ARG_COUNT];
+  std::snprintf(geometry, sizeof geometry, "+%d+%d", x, y);
+  Arg args[10 + LOOK_ARG_COUNT];
   int n = 0;
   XtSetArg(args[n], XmNx, x), n++;
   XtSetArg(args[n], XmNy, y), n++;
+  XtSetArg(args[n], XmNgeometry, geometry), n++;
+  XtSetArg(args[n], XmNwidth, width), n++;
+  XtSetArg(args[n], XmNheight, height), n++;
   XtSetArg(args[n], XmNdeleteResponse, XmDO_NOTHING), n++;
   XtSetArg(args[n], XmNmwmDecorations, kDecorations), n++;
   XtSetArg(args[n], XmNtitle, title), n++;
   n = add_look_args(args, n);
-  Widget shell = XtAppCreateShell("abi", version_record.application_class, topLevelShellWidgetClass,
-                                  display, args, n);
-  n = 0;
-  XtSetArg(args[n], XmNwidth, kWidth), n++;
-  XtSetArg(args[n], XmNheight, kHeight), n++;
+  return XtAppCreateShell("abi", version_record.application_class, topLevelShellWidgetClass,
+                          display, args, n);
+}
+
+Widget make_area(Widget shell, int width, int height) {
+  Arg args[6];
+  int n = 0;
+  XtSetArg(args[n], XmNwidth, width), n++;
+  XtSetArg(args[n], XmNheight, height), n++;
   XtSetArg(args[n], XmNmarginWidth, 0), n++;
   XtSetArg(args[n], XmNmarginHeight, 0), n++;
-  XtManageChild(XmCreateDrawingArea(shell, const_cast<char *>("abid"), args, n));
-  return shell;
+  XtSetArg(args[n], XmNresizePolicy, XmRESIZE_NONE), n++;
+  Widget area = XmCreateDrawingArea(shell, const_cast<char *>("abid"), args, n);
+  XtAddCallback(area, XmNinputCallback, about_info_click, nullptr);
+  XtAddEventHandler(area, ExposureMask, False, splash_expose, nullptr);
+  XtManageChild(area);
+  return area;
+}
+
+void close_callback(Widget, XtPointer, XtPointer) { splash_close(); }
+
+// The about box's separator under the text and its OK button.
+void add_about_parts(XmString label, int width, int height) {
+  const int top = SPLASH_PICTURE_HEIGHT + 2 * box->line_height + kTextGap;
+  Arg args[12];
+  int n = 0;
+  XtSetArg(args[n], XmNx, 0), n++;
+  XtSetArg(args[n], XmNy, top), n++;
+  XtSetArg(args[n], XmNwidth, width), n++;
+  XtSetArg(args[n], XmNshadowThickness, 2), n++;
+  XtManageChild(XmCreateSeparator(box->area, const_cast<char *>("abs"), args, n));
+  n = 0;
+  XtSetArg(args[n], XmNlabelString, label), n++;
+  if (app_font_list != nullptr) XtSetArg(args[n], XmNfontList, app_font_list), n++;
+  XtSetArg(args[n], XmNshowAsDefault, 1), n++;
+  XtSetArg(args[n], XmNhighlightThickness, 2), n++;
+  XtSetArg(args[n], XmNshadowThickness, 2), n++;
+  XtSetArg(args[n], XmNmultiClick, XmMULTICLICK_DISCARD), n++;
+  Widget button = XmCreatePushButton(box->area, const_cast<char *>("abb"), args, n);
+  XtAddCallback(button, XmNactivateCallback, close_callback, nullptr);
+  XtManageChild(button);
+  Dimension button_width = 0, button_height = 0;
+  XtVaGetValues(button, XmNwidth, &button_width, XmNheight, &button_height, nullptr);
+  XtVaSetValues(button, XmNx, (width - button_width) / 2, XmNy,
+                top + (height - top - button_height) / 2, nullptr);
+}
+
+bool make_record(Display *display, bool about) {
+  box = static_cast<SplashBox *>(mem_alloc_zero(sizeof(SplashBox)));
+  if (box == nullptr) return false;
+  box->about = about;
+  box->font = dialog_x_font;
+  if (box->font == nullptr) box->font = box->own_font = XLoadQueryFont(display, "fixed");
+  if (box->font == nullptr) {
+    mem_free_and_null(&box);
+    return false;
+  }
+  box->ascent = box->font->ascent;
+  box->line_height = box->font->ascent + box->font->descent;
+  XGCValues values{};
+  values.foreground = BlackPixel(display, DefaultScreen(display));
+  values.background = WhitePixel(display, DefaultScreen(display));
+  values.font = box->font->fid;
+  box->gc = XCreateGC(display, xdisplay.root, GCForeground | GCBackground | GCFont, &values);
+  take_lines(box);
+  return true;
+}
+
+// Maps the box and, the first time, measures the window manager with it.
+void show_box(Display *display, int x, int y) {
+  XtRealizeWidget(box->shell);
+  Window window = XtWindow(box->shell);
+  XMapRaised(display, window);
+  splash_measure(display, window, x, y);
 }
 
 }  // namespace
 
-bool splash_keep_decoration(int window_x, int window_y, int frame_x, int frame_y) {
-  int width = window_x - frame_x, height = window_y - frame_y;
-  if (width < 1 || width > kMaxDecoration || height < 1 || height > kMaxDecoration) return false;
-  decoration_width = static_cast<int16_t>(width);
-  decoration_height = static_cast<int16_t>(height);
-  decorations_known = 1;
-  return true;
+SplashLayout splash_layout(int first_width, int second_width) {
+  SplashLayout layout{};
+  layout.width = std::max({kMinWidth, first_width + 2, second_width + 2});
+  layout.offsets[0] = (layout.width - first_width) / 2;
+  layout.offsets[1] = (layout.width - second_width) / 2;
+  return layout;
 }
+
+SplashBox *splash_current() { return box; }
+
+void *splash_shell_widget() { return box != nullptr ? box->shell : nullptr; }
 
 int show_splash(int about) {
   Display *display = xdisplay.display;
-  if (about != 0 || display == nullptr || splash_shell != nullptr) return 0;
-  int x = (xdisplay.screen_width - kWidth) / 2, y = (xdisplay.screen_height - kHeight) / 2;
-  splash_shell = create_box(display, x, y);
+  if (display == nullptr) return 0;
+  const bool measure_only = about == 0 && splash_switched_off();
+  if (box != nullptr) splash_close();
+  if (!make_record(display, about != 0)) return 0;
+  if (!picture_tried && !measure_only) load_first_picture();
+  XmString label = XmStringCreateLocalized(const_cast<char *>(msgfile_cstr(MSG_ABOUT_OK)));
+  const int width = box->layout.width, height = box_height(label);
+  const int x = (xdisplay.screen_width - width) / 2, y = (xdisplay.screen_height - height) / 2;
+  box->shell = make_shell(display, x, y, width, height);
+  box->area = make_area(box->shell, width, height);
+  if (box->about) add_about_parts(label, width, height);
+  XmStringFree(label);
   native_dialog_busy |= NATIVE_BUSY_SPLASH;
   if (menu_bar_widget != nullptr) XtSetSensitive(menu_bar_widget, False);
-  XtRealizeWidget(splash_shell);
-  Window window = XtWindow(splash_shell);
-  XMapRaised(display, window);
-  if (!measured && wait_for_event(display, window, MapNotify)) {
-    measured = true;
-    if (measure_decorations(display, window)) measure_placement(display, window, x, y);
-  }
-  if (app_resources.no_splash) splash_close();
+  show_box(display, x, y);
+  if (track_state != nullptr && (*track_state & TRACK_ACTIVE_BITS) != 0)
+    *track_state |= TRACK_DISTURBED;
+  if (measure_only) splash_close();
   return 1;
 }
 
 void splash_close() {
-  if (splash_shell == nullptr) return;
-  XtDestroyWidget(splash_shell);
-  splash_shell = nullptr;
+  if (box == nullptr) return;
+  Display *display = XtDisplay(box->shell);
+  XtDestroyWidget(box->shell);
+  XFreeGC(display, box->gc);
+  if (box->own_font != nullptr) XFreeFont(display, box->own_font);
+  mem_free_and_null(&box);
   native_dialog_busy &= static_cast<uint16_t>(~NATIVE_BUSY_SPLASH);
   if (menu_bar_widget != nullptr) XtSetSensitive(menu_bar_widget, True);
 }

@@ -36,8 +36,9 @@ bool load_display_tables() {
   return printer_descriptions_load() && font_list_init() && xdev_create_gcs();
 }
 
-// The splash measures the window manager in every run that goes on; only
-// the runtime mode without a splash file skips it.
+// The splash measures the window manager in every run that goes on, also
+// when it is switched off; only the runtime mode without a splash file
+// skips it.
 void start_splash() {
   if (product_mode() == 0) {
     const char *file = runtime_descriptor.splash_file;
@@ -45,7 +46,6 @@ void start_splash() {
     if (file[0] == '\0' || file_exists(c_to_pstr(file, name)) == 0) return;
   }
   show_splash(0);
-  if (ui_option_flags & OPTION_FLAG_NO_SPLASH) splash_close();
 }
 
 // The edit bar's and tab bar's pictures, from the icons beside the

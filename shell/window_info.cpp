@@ -239,6 +239,8 @@ const FunctionEntry rows[] = {
     {static_cast<uint16_t>(kBase + WININFO_DOC_DIALOG_COUNT), without_arguments},
     {static_cast<uint16_t>(kBase + WININFO_DOC_DIALOG_ITEM), with_arguments},
     {static_cast<uint16_t>(kBase + WININFO_DOC_DIALOG_GEOMETRY), with_arguments},
+    {static_cast<uint16_t>(kBase + FILE_RESULT_PATH), file_dialog_result_function},
+    {static_cast<uint16_t>(kBase + FILE_RESULT_TYPE), file_dialog_result_function},
 };
 
 }  // namespace

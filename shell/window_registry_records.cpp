@@ -48,10 +48,3 @@ void win_unregister(WindowRecord *window) {
     mem_free_and_null(text);
   mem_free_and_null(&window);
 }
-
-void win_request_close(WindowRecord *window) {
-  if (window->handlers.close != nullptr)
-    window->handlers.close(window);
-  else
-    win_unregister(window);
-}

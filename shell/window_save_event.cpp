@@ -1,6 +1,7 @@
 // The before-save event of a window's document.
 #include "script/script_events.h"
 #include "sheet/document.h"
+#include "shell/window_commands.h"
 #include "shell/window_registry.h"
 
 namespace {
@@ -23,6 +24,7 @@ int32_t save_event_code(int file_type) {
 }  // namespace
 
 bool win_notify_save(WindowRecord *window, int file_type) {
+  dialog_file_set_type(save_event_code(file_type));  // the handler reads it
   WorksheetDocument *document = win_document(window);
   if (document == nullptr || document->script == nullptr) return true;
   ControlEvent record{};

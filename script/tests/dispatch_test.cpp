@@ -339,6 +339,17 @@ TEST_F(DispatchTest, SaveChoosesTheWindowBySubCommand) {
   EXPECT_EQ(seen.block, dialog.bytes.data() + 2);
 }
 
+// OPEN's save dialog goes to the dialog's executor, not to opening.
+TEST_F(DispatchTest, OpensSaveDialogSkipsTheOpenExecutor) {
+  pending_executors.open_command = [](const uint8_t *, const uint8_t **) { return ++seen.calls; };
+  pending_executors.file_save_dialog_command = record_block;
+  Block dialog = command_block(CMD_OPEN).byte(13).byte(1);
+  EXPECT_EQ(run(dialog), 7);
+  EXPECT_EQ(seen.block, dialog.bytes.data() + 2);
+  EXPECT_EQ(seen.calls, 1) << "the dialog's executor alone ran";
+  EXPECT_EQ(run(command_block(CMD_OPEN).byte(3)), 2);
+}
+
 TEST_F(DispatchTest, PrintGoesByTheKindOfTheFrontWindow) {
   pending_executors.sheet_print_command = [](const uint8_t *) { return 11; };
   pending_executors.scriptwin_print_command = record_window;

@@ -20,12 +20,17 @@
 #include <string>
 #include <vector>
 
+#include "data/messages.h"
 #include "docfile/save_document.h"
+#include "foundation/errors.h"
 #include "foundation/format_text.h"
 #include "foundation/memory.h"
 #include "foundation/messages.h"
 #include "foundation/startup_globals.h"
+#include "foundation/value.h"
+#include "script/run_script.h"
 #include "sheet/document.h"
+#include "sheet/tests/model_fixture.h"
 #include "shell/cmdfile.h"
 #include "shell/event_loop.h"
 #include "shell/file_dialog.h"
@@ -34,6 +39,7 @@
 #include "shell/message_box_motif.h"
 #include "shell/native_busy.h"
 #include "shell/tests/app_shell_fixture.h"
+#include "shell/window_commands.h"
 #include "shell/window_registry.h"
 #include "testsupport/x_input.h"
 
@@ -554,6 +560,93 @@ TEST_F(FileDialogX, AnUnreadableCurrentDirectoryFallsBackToHome) {
   EXPECT_EQ(shown_boxes[0].type, -1);
   EXPECT_EQ(shown_dir, home.string());
   EXPECT_EQ(fs::current_path(), home);
+}
+
+// The file dialogs of scripts: their statements compiled from the built
+// commands file, their answers kept for the chosen-file functions.
+class ScriptFileDialogX : public FileDialogX {
+ protected:
+  static void SetUpTestSuite() { ASSERT_EQ(load_built_commands(), 1); }
+  static void TearDownTestSuite() { cmdfile_unload(); }
+  void SetUp() override {
+    FileDialogX::SetUp();
+    pending_error = PendingError{};
+  }
+  // Runs the statement; whether the dialog came up (it is cancelled then,
+  // unless `steps` answer it).
+  bool run_statement(const std::string &statement, std::vector<Step> steps = {}) {
+    shown = false;
+    steps.insert(steps.begin(), {dialog_up, [this] { shown = true; }});
+    if (steps.size() == 1) then_cancel(steps, [] { return true; });
+    drive(steps);
+    run_script_text_ex(statement.c_str(), 1);
+    driver.steps.clear();
+    driver.generation++;
+    return shown;
+  }
+  static std::string chosen_path() { return pstr(dialog_file_result()); }
+  bool shown = false;
+};
+
+// SAVE DIALOG OPENING lets the user choose a file to open: the chosen path
+// and the type's index plus one are the answer.
+TEST_F(ScriptFileDialogX, TheScriptsOpenDialogAnswersThePathAndType) {
+  std::vector<Step> steps;
+  std::string ok_label;
+  steps.push_back({dialog_up, [&] {
+                     ok_label = label_of(child(XmDIALOG_OK_BUTTON));
+                     choose_type(1);
+                   }});
+  type_and_ok(steps, (root / "b.csv").string(),
+              [] { return listed_files() == std::vector<std::string>{"b.csv"}; });
+  ASSERT_TRUE(
+      run_statement("SAVE DIALOG OPENING \"Pick\" TYPES \"Text\", \"Comma separated\" "
+                    "FILTERS \"*.txt\", \"*.csv\"",
+                    steps));
+  EXPECT_EQ(pending_error.pending_code, 0);
+  EXPECT_EQ(ok_label, "Pick");
+  EXPECT_EQ(chosen_path(), (root / "b.csv").string());
+  EXPECT_EQ(dialog_file_type(), 2);
+}
+
+// OPEN DIALOG SAVING proposes the first default name; after a cancel the
+// answer is the empty path and type 0, as the functions give it.
+TEST_F(ScriptFileDialogX, AfterACancelTheAnswerIsTheEmptyPathAndTypeZero) {
+  dialog_file_set_type(7);
+  std::string proposed;
+  std::vector<Step> steps;
+  then_cancel(steps, [&] {
+    proposed = text_of(child(XmDIALOG_TEXT));
+    return true;
+  });
+  ASSERT_TRUE(
+      run_statement("OPEN DIALOG SAVING \"Keep\" TYPES \"Text\", \"Comma separated\" "
+                    "NAMES \"report.txt\", \"report.csv\"",
+                    steps));
+  EXPECT_EQ(proposed, (root / "report.txt").string());
+  EXPECT_EQ(chosen_path(), "");
+  EXPECT_EQ(dialog_file_type(), 0);
+  ValueRecord v{};
+  file_dialog_result(FILE_RESULT_TYPE, &v);
+  EXPECT_EQ(v.tag, VAL_NUMBER);
+  EXPECT_EQ(v.number, 0);
+  file_dialog_result(FILE_RESULT_PATH, &v);
+  EXPECT_EQ(v.tag, VAL_HEAP_TEXT);
+}
+
+// Lists of file-type names and filters (or names) of different lengths
+// give error 424 before any dialog shows.
+TEST_F(ScriptFileDialogX, ListsOfDifferentLengthsGiveError424) {
+  const char *statements[] = {
+      "SAVE DIALOG OPENING \"\" TYPES \"Text\", \"CSV\" FILTERS \"*.txt\"",
+      "OPEN DIALOG SAVING \"\" TYPES \"Text\" NAMES \"a.txt\", \"a.csv\"",
+      "OPEN DIALOG SAVING \"\" TYPES \"Text\" FILTERS \"*.txt\", \"*.csv\"",
+  };
+  for (const char *statement : statements) {
+    pending_error = PendingError{};
+    EXPECT_FALSE(run_statement(statement)) << statement;
+    EXPECT_EQ(pending_error.last_code, ERR_FILE_LISTS_DIFFER) << statement;
+  }
 }
 
 TEST_F(FileDialogX, AnUnusableHomeEndsTheRunWithAMessage) {

@@ -9,11 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "formula/bytecode.h"
+#include "formula/function_table.h"
 #include "graphics/output_context.h"
 #include "script/arg_encode.h"
 #include "shell/tests/window_fixture.h"
 #include "shell/window_arrange.h"
 #include "shell/window_info.h"
+#include "shell/window_registry.h"
 
 namespace {
 
@@ -289,3 +292,27 @@ TEST_F(WindowInfoTest, Errors) {
 }
 
 }  // namespace
+
+// A save tells its before-save event the file-type code through the file
+// type the scripts' dialogs answer with: the native versions 2, 3 and 10
+// as 1 to 3, any other type negated less 536.
+TEST_F(WindowCommands, ASaveSetsTheFileTypeCode) {
+  WindowRecord *sheet = make(WINDOW_KIND_WORKSHEET);
+  const struct {
+    int file_type;
+    int32_t code;
+  } cases[] = {{2, 1}, {3, 2}, {10, 3}, {4, -540}, {65001, -65537}};
+  for (const auto &c : cases) {
+    dialog_file_set_type(0);
+    win_notify_save(sheet, c.file_type);
+    EXPECT_EQ(dialog_file_type(), c.code) << c.file_type;
+  }
+}
+
+// The chosen-file and file-type functions of scripts and worksheets run
+// through the function table.
+TEST(FileDialogResult, TheFunctionsAreInTheFunctionTable) {
+  for (int which : {FILE_RESULT_PATH, FILE_RESULT_TYPE})
+    EXPECT_EQ(function_table_handler(OP_PAGE239_BASE + which), file_dialog_result_function)
+        << which;
+}
