@@ -22,6 +22,9 @@ void chart_selection_display(DrawObject *charts, int on);
 int chart_glue_relink_ranges(WorksheetDocument *document, void *chart);
 // The kind code of the element selected inside the chart (0 none).
 int chart_glue_selected_item_kind(const void *chart);
+// Sets the menu states (512 bytes by command number) of the chart
+// commands for the chart's type.
+void chart_glue_fill_menu_state(const void *chart, uint8_t *states);
 // Receives a chart object the object selection command selected, with
 // the statement bytes after its arguments; `added` is 1 when the command
 // added to the selection.

@@ -15,3 +15,7 @@ ValueRecord *chart_vm_selected_chart_function(int, ValueRecord *top) {
 // Charts keep their own selection until the chart library reads the
 // statement bytes that follow a selection of charts.
 void chart_take_selected_object(DrawObject *, const uint8_t *, int) {}
+
+// The chart commands keep their states until the chart library knows the
+// chart's type.
+void chart_glue_fill_menu_state(const void *, uint8_t *) {}

@@ -22,7 +22,7 @@ constexpr int NATIVE_SAVE_BLOCKED = -99;
 // Saves the window's document (the current document when `window` is
 // null: batch runs) to its stream as `version` (2, 3, 10 or
 // NATIVE_OWN_VERSION) through a safe save: a failure keeps the old file.
-// 1 on success, 0 on failure (reported), NATIVE_SAVE_BLOCKED (error 1138: a script
+// 1 on success, 0 on failure (reported), NATIVE_SAVE_BLOCKED (error 1195: a script
 // window holds text its script lacks).
 int write_native_document(WindowRecord *window, int version);
 // Writes every record and the end record into the writer's buffer

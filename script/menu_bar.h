@@ -68,9 +68,9 @@ struct MenuBar {
 // The bar shown, or null.
 extern MenuBar *menu_active_bar;
 
-// Recomputes the enabled and checked states of the active bar's items
-// for the front window (null: no window).
-void menu_update_states(WindowRecord *front);
+// Recomputes the enabled, checked and relabelled items of the active bar
+// for the front window, which it finds itself (script/menu_states.h).
+void menu_update_states();
 
 // Runs the item's script text as the user's choice of it.
 void menu_item_run(Menu *menu, MenuItem *item);

@@ -19,8 +19,8 @@ enum : int { SHEETWIN_MOVE_KEEP_ENTRY = 0xC400 };
 // Whether the window's entry line holds the text being edited and that
 // text begins with "=".
 bool sheetwin_editing_formula(WindowRecord *window);
-// The window's display flags (bit 1: draw text with the second mode,
-// bit 2: the third and fourth text-drawing bytes).
+// The window's display flags, its view's flag word (VIEW_*): a set bit
+// hides a display element; bits 1 and 2 also choose how text is drawn.
 uint16_t sheetwin_display_flags(WindowRecord *window);
 // The text object of the window's own entry line, or null.
 void *sheetwin_entry_text(WindowRecord *window);

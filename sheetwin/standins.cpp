@@ -11,13 +11,8 @@
 #include "sheetwin/selection.h"
 #include "sheetwin/sheet_window.h"
 #include "sheetwin/window_refresh.h"
-#include "sheetwin/window_state.h"
 #include "sheetwin/window_upkeep.h"
 #include "shell/window_registry.h"
-
-void front_window_state(FrontWindowState *out) { *out = FrontWindowState{}; }
-
-uint16_t sheetwin_display_flags(WindowRecord *) { return 0; }
 
 void sheetwin_restore_layout_values(WindowRecord *) {}
 

@@ -45,8 +45,19 @@ struct FrontWindowState {
   const SelAttributes *fill;            // slot 8
 };
 
-// Describes the front window's selection. Until the worksheet window keeps
-// the attributes of its selection, every slot is null and callers use
+// The records a worksheet window fills for front_window_state.
+struct SelectionRecords {
+  SelTextAttributes text;
+  SelAttributes color_pair;
+  SelAttributes line;
+  SelAttributes fill;
+  uint16_t number_format;
+};
+
+// Describes the selection of the front document window: for a worksheet
+// window the first cell of its first cell range (an empty cell the
+// default format), or the document's default font for the sheet's
+// titles. Slots stay null for other windows and selections; callers use
 // their default records.
 void front_window_state(FrontWindowState *out);
 

@@ -14,6 +14,7 @@
 #include "sheetwin/layout.h"
 #include "sheetwin/paint.h"
 #include "sheetwin/selection.h"
+#include "sheetwin/window_state.h"
 #include "sheetwin/zoom_stack.h"
 
 struct ControlRecord;
@@ -56,6 +57,8 @@ struct WorksheetWindowTail {
   void *undo_record;
   int16_t undo_pending;
   ZoomStack zoom_stack;  // zooms saved by brackets at 100 percent
+  // What front_window_state last reported of the selection.
+  SelectionRecords selection_records;
 };
 
 // Opens a worksheet window on `document`: `rect` or the default rectangle,

@@ -19,6 +19,7 @@
 #include "shell/expose_events.h"
 #include "shell/file_dialog.h"
 #include "shell/input_sources.h"
+#include "shell/menu_state_source.h"
 #include "shell/message_box.h"
 #include "shell/named_event_triggers.h"
 #include "shell/notice.h"
@@ -100,4 +101,5 @@ void shell_install_foundation_hooks() {
   gfx_set_arrow_drawer(draw_arrow_line);
   named_event_triggers_install();
   menu_model_hooks_install();
+  menu_state_source_install();
 }

@@ -131,7 +131,7 @@ void refresh_menu_states() {
   if (!menu_refresh_pending) return;
   int16_t saved = current_cursor_kind;
   set_cursor_kind(CURSOR_BUSY);
-  menu_update_states(current_window);
+  menu_update_states();
   set_cursor_kind(saved);
   menu_refresh_pending = 0;
   menu_refreshed = 1;

@@ -51,6 +51,6 @@ void menu_item_toggled(Widget widget, XtPointer client, XtPointer call) {
 
 void menu_cascading(Widget, XtPointer, XtPointer) {
   if (win_first_modal() != nullptr || menu_current_model == nullptr) return;
-  menu_update_states(current_window);
+  menu_update_states();
   if (menu_current_model->flags & MENU_CHANGE_BITS) menu_bar_update(menu_current_model);
 }

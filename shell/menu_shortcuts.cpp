@@ -68,7 +68,7 @@ int menu_find_accelerator(uint16_t code, Menu **menu_out, MenuItem **item_out) {
     for (int i = 0; i < menu->count; i++) {
       MenuItem *item = &menu->items[i];
       if (item->accelerator != code) continue;
-      menu_update_states(current_window);
+      menu_update_states();
       if (item->flags & MENU_ITEM_ENABLED) {
         *menu_out = menu;
         *item_out = item;

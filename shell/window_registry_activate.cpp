@@ -381,7 +381,7 @@ void win_update_menus(int flag) {
   scan(registry_lists.main, true);
   if (!palettes_front) scan(registry_lists.palettes, false);
   docdlg_update_visibility(front != nullptr ? front : iconified, flag);
-  if (flag == 0) menu_update_states(front != nullptr ? front : iconified);
+  if (flag == 0) menu_update_states();
 }
 
 void win_mark_focus(WindowRecord *window) {
