@@ -104,8 +104,8 @@ bool choice_text(const Menu *menu, const MenuItem *item, Choice *choice) {
   char label[TEXT_SIZE];
   pstr_to_c_buf(stripped, label);
   if (item->command == MENU_CMD_WINDOW) return window_entry_text(label, choice->text);
-  const LenString *tmpl = alternate(item) && menu->alt_template != nullptr ? menu->alt_template
-                                                                           : menu->script_template;
+  const LenString *tmpl =
+      alternate(item) && menu->alt_template != nullptr ? menu->alt_template : menu->script_template;
   if (item->script != nullptr || menu->script_template == nullptr) {
     if (generated(menu, item)) return false;
     own_text(item, label, choice->text);

@@ -35,8 +35,8 @@ WindowRecord *first_help_window() { return find_window(WINDOW_KIND_HELP); }
 void update_sheets() { update_sheet_windows(1); }
 
 const LenString *window_label(const WindowRecord *window) {
-  const LenString *label = win_titles_show_paths() && window->path != nullptr ? window->path
-                                                                               : window->title;
+  const LenString *label =
+      win_titles_show_paths() && window->path != nullptr ? window->path : window->title;
   if (label == nullptr) label = window->name;
   static const LenString kEmpty[1] = {0};
   return label != nullptr ? label : kEmpty;

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "formula/tests/deps_fixture.h"
 #include "foundation/errors.h"
 #include "foundation/memory.h"
-#include "formula/tests/deps_fixture.h"
 #include "script/menu_bar.h"
 #include "script/menu_bar_impl.h"
 #include "script/menu_hooks.h"
@@ -35,8 +35,10 @@ std::vector<std::string> listed_windows;
 int list_fake_windows(MenuWindowList *out) {
   *out = {nullptr, 0, -1};
   if (listed_windows.empty()) return 1;
-  out->labels = static_cast<LenString **>(mem_alloc_zero(sizeof(LenString *) * listed_windows.size()));
-  for (const std::string &name : listed_windows) out->labels[out->count++] = pstr_dup(pstr_temp(name.c_str()));
+  out->labels =
+      static_cast<LenString **>(mem_alloc_zero(sizeof(LenString *) * listed_windows.size()));
+  for (const std::string &name : listed_windows)
+    out->labels[out->count++] = pstr_dup(pstr_temp(name.c_str()));
   out->front = 0;
   return 1;
 }
@@ -90,7 +92,7 @@ TEST(MenuLabels, CompareIgnoresTheMnemonicMarkerAndCase) {
     const char *a, *b;
     bool equal;
   } cases[] = {
-      {"~Fi~~le", "FI~~LE", true},  {"~File", "file", true},   {"Fi~~le", "File", false},
+      {"~Fi~~le", "FI~~LE", true},     {"~File", "file", true},    {"Fi~~le", "File", false},
       {"~Save ~As", "Save As", false}, {"Save", "Save As", false}, {"", "~", true},
   };
   for (const Case &c : cases) {
@@ -107,7 +109,8 @@ TEST(MenuLabels, StrippingAndTemplates) {
   EXPECT_EQ(std::string(reinterpret_cast<char *>(out + 1), out[0]), "Fi~le");
   struct Case {
     const char *tmpl, *text, *result;
-  } cases[] = {{"Undo #", "Typing", "Undo Typing"}, {"Redo", "Typing", "Redo"}, {"# #", "x", "x #"}};
+  } cases[] = {
+      {"Undo #", "Typing", "Undo Typing"}, {"Redo", "Typing", "Redo"}, {"# #", "x", "x #"}};
   for (const Case &c : cases) {
     ASSERT_TRUE(label_fill_template(c_to_pstr(c.tmpl, in), c_to_pstr(c.text, text), out));
     EXPECT_EQ(std::string(reinterpret_cast<char *>(out + 1), out[0]), c.result);
@@ -147,7 +150,9 @@ TEST_F(MenuCommandTest, StatementsBuildBarsMenusAndItems) {
   ASSERT_TRUE(run("MENU ITEM DELETE"));
   EXPECT_EQ(label(edit->items[0]), "Big");
   // Relabelled commands keep their label as a template and their labels.
-  ASSERT_TRUE(run("MENU ITEM \"Undo\" COMMAND 76 RELABEL \"UNDO\" ELSE \"REDO\" LABELS \"Undo #\", \"Redo #\""));
+  ASSERT_TRUE(
+      run("MENU ITEM \"Undo\" COMMAND 76 RELABEL \"UNDO\" ELSE \"REDO\" LABELS \"Undo #\", \"Redo "
+          "#\""));
   MenuItem &undo = edit->items[edit->count - 1];
   ASSERT_NE(undo.label_template, nullptr);
   EXPECT_EQ(undo.alt_label_count, 2);
