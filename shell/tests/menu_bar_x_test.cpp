@@ -14,6 +14,7 @@
 
 #include "formula/tests/deps_fixture.h"
 #include "script/menu_bar.h"
+#include "script/menu_hooks.h"
 #include "script/run_script.h"
 #include "shell/app_words.h"
 #include "shell/event_loop.h"
@@ -44,7 +45,11 @@ class MenuBarX : public DepsTest {
   }
   void TearDown() override {
     box_ops = native_box_ops;
+    // The widgets stay cached under their bars' names for the next case.
+    const MenuHooks hooks = menu_hooks;
+    menu_hooks.drop_bar = [](const MenuBar *) {};
     menu_bars_free_all();
+    menu_hooks = hooks;
     test_menu_bar_put_away();
     DepsTest::TearDown();
   }
@@ -109,7 +114,7 @@ MenuBar *build_standard_bar() {
       "MENU ADD \"~File\"",
       "MENU ITEM \"~Quit\" KEY \"Q\" RUN \"QUIT\"",
       "MENU ADD \"~Help\"",
-      "MENU ITEM \"~About Vorla Professional\" RUN \"MESSAGE \"\"Vorla Professional 3.1\"\"\"\"",
+      "MENU ITEM \"~About Vorla Professional\" RUN \"MESSAGE \"\"Vorla Professional 3.1\"\"\"",
       "MENU BAR SHOW \"Standard\"",
   };
   for (const char *statement : statements) {
