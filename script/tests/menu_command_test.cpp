@@ -16,6 +16,8 @@
 #include "script/menu_hooks.h"
 #include "script/run_script.h"
 #include "shell/message_box_motif.h"
+#include "shell/window_kinds.h"
+#include "shell/window_registry.h"
 
 namespace {
 
@@ -45,6 +47,9 @@ int list_fake_windows(MenuWindowList *out) {
 WindowRecord *fake_help = reinterpret_cast<WindowRecord *>(0x10);
 WindowRecord *help_in_front() { return fake_help; }
 int is_fake_help(const WindowRecord *window) { return window == fake_help; }
+WindowRecord *front_window;
+WindowRecord *the_front_window() { return front_window; }
+int every_window_helps(const WindowRecord *) { return 1; }
 
 class MenuCommandTest : public DepsTest {
  protected:
@@ -277,6 +282,34 @@ TEST_F(MenuCommandTest, AGeneratedLabelNeverRunsAsScript) {
   messages.clear();
   menu_item_run(windows, &windows->items[0]);
   for (const std::string &m : messages) EXPECT_EQ(m.find("pwned"), std::string::npos) << m;
+}
+
+TEST_F(MenuCommandTest, TheBarFollowsTheFrontWindowOnlyWhenAskedTo) {
+  front_window = win_register(WINDOW_KIND_WORKSHEET, nullptr);
+  ASSERT_NE(front_window, nullptr);
+  menu_hooks.front_window = the_front_window;
+  ASSERT_TRUE(run("MENU BAR NEW \"Oldest\""));
+  ASSERT_TRUE(run("MENU BAR NEW \"Other\""));
+  MenuBar *oldest = menu_bar_list()->next, *other = menu_bar_list();
+  ASSERT_TRUE(run("MENU BAR SHOW \"Other\""));
+  EXPECT_EQ(menu_bar_for_window(front_window), 0);  // the switch is off
+  EXPECT_EQ(menu_bar_show_default(), 0);
+  EXPECT_EQ(menu_active_bar, other);
+  // Without a bar of its type or a default bar, the oldest bar shows.
+  ASSERT_TRUE(run("MENU BAR FOLLOW"));
+  EXPECT_EQ(menu_active_bar, oldest);
+  ASSERT_TRUE(run("MENU BAR SELECT \"Other\""));
+  ASSERT_TRUE(run("MENU BAR DEFAULT"));
+  EXPECT_EQ(menu_active_bar, other);
+  // A help window keeps the bar it found.
+  ASSERT_TRUE(run("MENU BAR SHOW \"Oldest\""));
+  menu_hooks.is_help_window = every_window_helps;
+  EXPECT_EQ(menu_bar_for_window(front_window), 0);
+  EXPECT_EQ(menu_active_bar, oldest);
+  EXPECT_EQ(menu_bar_show_default(), 1);
+  EXPECT_EQ(menu_active_bar, other);
+  win_unregister(front_window);
+  front_window = nullptr;
 }
 
 }  // namespace
