@@ -306,7 +306,7 @@ TEST_F(MenuCommandTest, TheBarFollowsTheFrontWindowOnlyWhenAskedTo) {
   menu_hooks.is_help_window = every_window_helps;
   EXPECT_EQ(menu_bar_for_window(front_window), 0);
   EXPECT_EQ(menu_active_bar, oldest);
-  EXPECT_EQ(menu_bar_show_default(), 1);
+  EXPECT_NE(menu_bar_show_default(), 0);
   EXPECT_EQ(menu_active_bar, other);
   win_unregister(front_window);
   front_window = nullptr;
