@@ -15,10 +15,10 @@ constexpr int MENU_MAX_COMMAND = 511;
 
 // Item command numbers with a meaning here.
 enum : int16_t {
-  MENU_CMD_DISABLED = 0,   // also every separator
-  MENU_CMD_PLAIN = 1,      // an enabled script item without state rule
-  MENU_CMD_NAME = 14,      // a generated name of the current document
-  MENU_CMD_WINDOW = 185,   // a generated entry of the window list
+  MENU_CMD_DISABLED = 0,  // also every separator
+  MENU_CMD_PLAIN = 1,     // an enabled script item without state rule
+  MENU_CMD_NAME = 14,     // a generated name of the current document
+  MENU_CMD_WINDOW = 185,  // a generated entry of the window list
   MENU_CMD_ONE_SCRIPT = 194,
 };
 

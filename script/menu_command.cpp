@@ -425,28 +425,48 @@ int make_default() {
 
 int run_sub_command(int sub, Cursor *c) {
   switch (sub) {
-    case 0: return new_bar(c);
-    case 1: return delete_bar();
-    case 2: return select_bar(c, false);
-    case 3: return rename_bar(c);
-    case 4: return add_menu(c);
-    case 5: return delete_menu();
-    case 6: return select_menu(c);
-    case 7: return retitle_menu(c);
+    case 0:
+      return new_bar(c);
+    case 1:
+      return delete_bar();
+    case 2:
+      return select_bar(c, false);
+    case 3:
+      return rename_bar(c);
+    case 4:
+      return add_menu(c);
+    case 5:
+      return delete_menu();
+    case 6:
+      return select_menu(c);
+    case 7:
+      return retitle_menu(c);
     case 8:
     case 9:
-    case 20: return add_item(c, sub);
-    case 10: return delete_item();
-    case 11: return select_item(c);
-    case 12: return relabel_item(c);
-    case 13: return set_state_bit(c, 1);
-    case 14: return set_state_bit(c, 2);
-    case 15: return select_bar(c, true);
-    case 16: return restyle_item(c);
-    case 17: return follow_front(c);
-    case 18: return give_to_types(c);
-    case 19: return make_default();
-    default: return 0;
+    case 20:
+      return add_item(c, sub);
+    case 10:
+      return delete_item();
+    case 11:
+      return select_item(c);
+    case 12:
+      return relabel_item(c);
+    case 13:
+      return set_state_bit(c, 1);
+    case 14:
+      return set_state_bit(c, 2);
+    case 15:
+      return select_bar(c, true);
+    case 16:
+      return restyle_item(c);
+    case 17:
+      return follow_front(c);
+    case 18:
+      return give_to_types(c);
+    case 19:
+      return make_default();
+    default:
+      return 0;
   }
 }
 

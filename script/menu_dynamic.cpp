@@ -102,8 +102,7 @@ void fill_windows(MenuBar *bar, Menu *menu) {
     if (!labels_add(&labels, text)) break;
   }
   menu_window_list_free(&windows);
-  menu_set_dynamic_items(bar, menu, position, labels.items, labels.count, MENU_CMD_WINDOW,
-                         checked);
+  menu_set_dynamic_items(bar, menu, position, labels.items, labels.count, MENU_CMD_WINDOW, checked);
   if (labels.count > 0) {
     bar->flags |= MENU_ITEMS_CHANGED;
     menu->flags |= MENU_ITEMS_CHANGED;

@@ -61,15 +61,14 @@ bool append_data(char *out, size_t *n, const char *label, bool in_quotes) {
 
 // The template with each '*' replaced by the label; false when the
 // result would not fit (then nothing runs).
-bool fill_template(const LenString *tmpl, const char *label, bool as_data, bool keep_marks,
-                   char *out) {
+bool fill_template(const LenString *tmpl, const char *label, bool as_data, char *out) {
   size_t n = 0;
   out[0] = '\0';
   bool in_quotes = false;
   for (int i = 1; i <= tmpl[0]; i++) {
     const char c = static_cast<char>(tmpl[i]);
     bool ok = true;
-    if (c == LABEL_MARK && !keep_marks)
+    if (c == LABEL_MARK)
       ok = as_data ? append_data(out, &n, label, in_quotes)
                    : append(out, &n, label, std::strlen(label));
     else
@@ -105,8 +104,8 @@ bool choice_text(const Menu *menu, const MenuItem *item, Choice *choice) {
   char label[TEXT_SIZE];
   pstr_to_c_buf(stripped, label);
   if (item->command == MENU_CMD_WINDOW) return window_entry_text(label, choice->text);
-  const LenString *tmpl = alternate(item) && menu->alt_template != nullptr ? menu->alt_template
-                                                                           : menu->script_template;
+  const LenString *tmpl =
+      alternate(item) && menu->alt_template != nullptr ? menu->alt_template : menu->script_template;
   if (item->script != nullptr || menu->script_template == nullptr) {
     if (generated(menu, item)) return false;
     own_text(item, label, choice->text);
@@ -118,7 +117,7 @@ bool choice_text(const Menu *menu, const MenuItem *item, Choice *choice) {
     choice->help_window = menu_hooks.choice_window();
   }
   choice->fixed = (menu->flags & MENU_FIXED_SEPARATORS) != 0;
-  return fill_template(tmpl, label, generated(menu, item), choice->help_mode, choice->text);
+  return fill_template(tmpl, label, generated(menu, item), choice->text);
 }
 
 void show_topic(WindowRecord *window, const char *text) {

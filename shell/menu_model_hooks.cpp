@@ -7,15 +7,20 @@
 #include "sheetwin/window_refresh.h"
 #include "shell/core_init.h"
 #include "shell/menu_bar_motif.h"
+#include "shell/option_words.h"
 #include "shell/platform_hooks.h"
+#include "shell/ui_init.h"
 #include "shell/window_kinds.h"
 #include "shell/window_registry.h"
 
 namespace {
 
 // Start-up scripts build the bars before the shell is shown; start-up
-// shows the active one afterwards.
-int show_bar(MenuBar *bar) { return start_up_running ? 1 : menu_bar_refresh(bar); }
+// shows the active one afterwards. A batch run shows no bar.
+int show_bar(MenuBar *bar) {
+  if (start_up_running || (ui_option_flags & OPTION_FLAG_BATCH) != 0) return 1;
+  return menu_bar_refresh(bar);
+}
 
 bool is_document_window(const WindowRecord *window) {
   return window->window_type == WINDOW_TYPE_MAIN || window->window_type == WINDOW_TYPE_PALETTE;
@@ -35,8 +40,8 @@ WindowRecord *first_help_window() { return find_window(WINDOW_KIND_HELP); }
 void update_sheets() { update_sheet_windows(1); }
 
 const LenString *window_label(const WindowRecord *window) {
-  const LenString *label = win_titles_show_paths() && window->path != nullptr ? window->path
-                                                                               : window->title;
+  const LenString *label =
+      win_titles_show_paths() && window->path != nullptr ? window->path : window->title;
   if (label == nullptr) label = window->name;
   static const LenString kEmpty[1] = {0};
   return label != nullptr ? label : kEmpty;
