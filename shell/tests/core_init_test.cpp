@@ -247,6 +247,8 @@ void expect_items_compile(const MenuBar *bar) {
         EXPECT_NE(menu_titled(bar, item.script), nullptr) << at;
         continue;
       }
+      // A generated item runs its menu's template, checked above.
+      if (item.script == nullptr && menu.script_template != nullptr) continue;
       ASSERT_NE(item.script, nullptr) << at;
       EXPECT_EQ(compile_error_of(item.script), 0) << at << ": " << from_pstr(item.script);
       if (item.alt_script != nullptr) {
