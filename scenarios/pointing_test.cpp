@@ -88,11 +88,11 @@ TEST_F(Scenario, AltFOpensTheFileMenu) {
   key(XK_f, Mod1Mask);
   ASSERT_NE(await_menu(), None) << "no menu came up the second time";
   key(XK_Down);
-  key(XK_Up);
-  key(XK_Return);  // Quit, the first item
-  const Window box = await_save_question();
-  ASSERT_NE(box, None) << "Return did not run Quit";
-  answer(box, 1);
+  key(XK_Return);  // Open..., the item after the first
+  ASSERT_NE(await_dialog("sb_popup"), None) << "Return did not run Open...";
+  key(XK_Escape);
+  ASSERT_TRUE(await([&] { return window_named("sb_popup") == None; }));
+  EXPECT_TRUE(quit_discarding());
   expect_clean_exit();
 }
 

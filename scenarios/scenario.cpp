@@ -34,11 +34,9 @@ constexpr unsigned long kClickGapMs = 600;
 // middle this far above its bottom.
 constexpr int kBoxMargin = 10;
 constexpr int kBoxButtonsFromBottom = 29;
-// The menu bar's titles and the items of a menu, as Motif lays them out.
-constexpr int kMenuTitleX[] = {25, 68};
+// The middles of the menu bar's titles, as Motif lays them out.
+constexpr int kMenuTitleX[] = {24, 67, 116, 165, 209, 254, 306, 355};
 constexpr int kMenuTitleY = 15;
-constexpr int kMenuItemHeight = 21;
-constexpr int kMenuBorder = 2;
 
 const char *const kSanitizerMarks[] = {"Sanitizer", "runtime error:"};
 
@@ -322,18 +320,27 @@ int Scenario::cell_y(int row) {
   return kSheet.first_cell_y + row * kSheet.row_height + kSheet.row_height / 2;
 }
 
-bool Scenario::choose_menu_item(int menu, int index) {
+bool Scenario::choose_menu_item(MenuTitle menu, const std::string &mnemonics) {
   const Window bar = menu_bar();
   if (bar == None) return false;
   note_menus();
   click(bar, kMenuTitleX[menu], kMenuTitleY);
   const Window pulldown = await_menu();
   if (pulldown == None) return false;
-  XWindowAttributes attributes;
-  XGetWindowAttributes(display_, pulldown, &attributes);
-  click(pulldown, attributes.width / 2,
-        kMenuBorder + index * kMenuItemHeight + kMenuItemHeight / 2);
-  return true;
+  // A menu posted by a click takes the keyboard: each mnemonic but the
+  // last opens a submenu, which takes the next key once it is up.
+  for (size_t i = 0; i < mnemonics.size(); i++) {
+    type(mnemonics.substr(i, 1));
+    if (i + 1 < mnemonics.size() && await_menu() == None) return false;
+  }
+  // The menus of a bar share one window: the next choice can see its
+  // menu come only once this one went.
+  return await(
+      [&] {
+        const std::vector<Window> shown = menus(display_);
+        return std::find(shown.begin(), shown.end(), pulldown) == shown.end();
+      },
+      kDrawMs);
 }
 
 Window Scenario::await_save_question() { return await_window("Vorla Professional", "msg_popup"); }

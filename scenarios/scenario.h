@@ -50,6 +50,18 @@
 constexpr int kWaitMs = 20000;
 constexpr int kDrawMs = 8000;
 
+// The titles of the menu bar, in their order.
+enum MenuTitle {
+  MENU_FILE,
+  MENU_EDIT,
+  MENU_FORMAT,
+  MENU_DATA,
+  MENU_VIEW,
+  MENU_MACRO,
+  MENU_WINDOW,
+  MENU_HELP,
+};
+
 // A cell of the sheet's first rows and columns as shown from A1.
 struct Cell {
   int row, column;  // from 0
@@ -92,8 +104,7 @@ class Scenario : public ::testing::Test {
   // titled `title` is viewable and has the keyboard focus; that window,
   // or None. `title` "" waits for the menu bar only.
   Window start(const std::vector<std::string> &args, const std::string &title);
-  // A new document, Book1, made at start-up by the OPEN statement (the
-  // menus have no New yet).
+  // A new document, Book1, made at start-up by the OPEN statement.
   Window start_new_document(const std::vector<std::string> &script = {});
   // Runs until `condition` holds, at most `timeout_ms`; false on the
   // timeout. The program's output is collected meanwhile.
@@ -130,11 +141,12 @@ class Scenario : public ::testing::Test {
   static int cell_x(int column);
   static int cell_y(int row);
 
-  // Clicks menu `menu` (0 File, 1 Help) in the menu bar, then its item
-  // `index`; false when the menu did not come up.
-  bool choose_menu_item(int menu, int index);
+  // Clicks menu `menu` in the menu bar, then types `mnemonics`: the
+  // mnemonic letters of the item, or of the submenus that lead to it and
+  // then of the item; false when the menu did not come up.
+  bool choose_menu_item(MenuTitle menu, const std::string &mnemonics);
   // File > Quit.
-  bool quit_by_menu() { return choose_menu_item(0, 0); }
+  bool quit_by_menu() { return choose_menu_item(MENU_FILE, "q"); }
   // The question "Save the changes to ...?" shown in its box, or None.
   Window await_save_question();
   // Clicks button `index` of that box (0 Save, 1 Don't Save, 2 Cancel).

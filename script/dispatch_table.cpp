@@ -23,6 +23,7 @@
 #include "script/args.h"
 #include "script/debugger.h"
 #include "script/dispatch_impl.h"
+#include "script/menu_bar.h"
 #include "script/named_events.h"
 #include "script/namedset.h"
 #include "script/run_script.h"
@@ -116,7 +117,7 @@ PendingExecutors pending_executors = {
     .apply_to_windows = apply_to_windows,
     .dialog_attribute_command = dialog_attr_command,
     .alert_command = alert_command,  // message boxes
-    .menu_command = nullptr,         // script-defined menus
+    .menu_command = menu_command,
     .wait_command = wait_command,
     .debugger_command = debugger_command,
     .error_trap_set = error_trap_set,

@@ -75,6 +75,9 @@ void menu_update_states();
 // Runs the item's script text as the user's choice of it.
 void menu_item_run(Menu *menu, MenuItem *item);
 
+// Frees every bar and forgets the module's state (at exit, in tests).
+void menu_bars_free_all();
+
 // Command 28: byte 0 the sub-command, the rest its argument stream. 0/1.
 int menu_command(const uint8_t *bytes);
 // The head of the bar list (newest first), or null.

@@ -22,6 +22,7 @@
 #include "shell/expose_events.h"
 #include "shell/file_dialog.h"
 #include "shell/input_sources.h"
+#include "shell/menu_model_hooks.h"
 #include "shell/menu_state_source.h"
 #include "shell/message_box.h"
 #include "shell/named_event_triggers.h"
@@ -105,6 +106,7 @@ void shell_install_foundation_hooks() {
   };
   gfx_set_arrow_drawer(draw_arrow_line);
   named_event_triggers_install();
+  menu_model_hooks_install();
   menu_state_source_install();
   script_slots_install();
   exec_install_file_dialogs(file_open_dialog_command, file_save_dialog_command);

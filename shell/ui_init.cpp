@@ -10,12 +10,13 @@
 #include "graphics/xdev_start.h"
 #include "graphics/xdisplay.h"
 #include "print/printer_descriptions.h"
-#include "script/default_menus.h"
+#include "script/menu_bar.h"
 #include "sheetwin/tabs.h"
 #include "shell/core_init.h"
 #include "shell/create_cursors.h"
 #include "shell/event_loop.h"
 #include "shell/key_translate.h"
+#include "shell/menu_bar_motif.h"
 #include "shell/option_words.h"
 #include "shell/options_data_files.h"
 #include "shell/process_exit.h"
@@ -89,7 +90,8 @@ UiInitResult ui_init(int argc, char **argv) {
   bool batch = (ui_option_flags & OPTION_FLAG_BATCH) != 0;
   if (!batch) {
     realise_app_shell();
-    menu_bar_show_default();
+    // The start-up scripts built the bars before the shell could show them.
+    if (menu_active_bar != nullptr) menu_bar_refresh(menu_active_bar);
   }
   XtAddEventHandler(app_shell, NoEventMask, True, selection_event_handler, nullptr);
   run_command_line(argc, argv, &ui_option_flags);

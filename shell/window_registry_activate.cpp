@@ -381,7 +381,14 @@ void win_update_menus(int flag) {
   scan(registry_lists.main, true);
   if (!palettes_front) scan(registry_lists.palettes, false);
   docdlg_update_visibility(front != nullptr ? front : iconified, flag);
-  if (flag == 0) menu_update_states();
+  if (flag != 0) return;
+  // The bar of the front window's type, else the default bar, when bars
+  // follow the front window.
+  if (front != nullptr)
+    menu_bar_for_window(front);
+  else
+    menu_bar_show_default();
+  menu_update_states();
 }
 
 void win_mark_focus(WindowRecord *window) {

@@ -25,7 +25,11 @@
 #include "foundation/tests/pstr_util.h"
 #include "graphics/device.h"
 #include "graphics/gfx_state.h"
+#include "script/debugger.h"
+#include "script/menu_bar.h"
+#include "script/script_file.h"
 #include "script/script_object.h"
+#include "script/script_use.h"
 #include "sheet/cell_entry.h"
 #include "sheet/cell_storage.h"
 #include "sheet/cell_store.h"
@@ -57,6 +61,7 @@ const LenString *built_commands() {
 
 // Frees what core_init made and puts the rest back.
 void restore_start_up(const SavedStartUp &s) {
+  menu_bars_free_all();
   core_release_scripts();
   core_free_name_lists();
   opcode_class_table_free();
@@ -188,6 +193,93 @@ TEST_F(CoreInitTest, LoadsTheApplicationScriptAndRunsTheStartUpScript) {
   app_product_variant = 0;
   EXPECT_EQ(application_script, nullptr);
   EXPECT_EQ(startup_script, nullptr);
+}
+
+// Whether the script text compiles (written with the fixed separators,
+// as menu items run theirs); the error's code otherwise.
+int compile_error_of(const LenString *text) {
+  static const LenString no_name[1] = {0};
+  char line[PSTR_MAX_LEN + 1];
+  pstr_to_c_buf(text, line);
+  ScriptObject storage{};
+  script_load(
+      no_name,
+      SCRIPT_LOAD_NO_NAME | SCRIPT_LOAD_NO_FILE | SCRIPT_LOAD_IN_BUFFER | SCRIPT_LOAD_NO_SOURCE,
+      line, nullptr, &storage, SCRIPT_VERSION_CURRENT, 1, nullptr);
+  // No code without a posted error would be a silent failure: -1.
+  const int error = storage.code != nullptr           ? 0
+                    : pending_error.pending_code != 0 ? pending_error.pending_code
+                                                      : -1;
+  script_detach(&storage);
+  if (storage.code != nullptr || storage.use_count != 0) {
+    storage.use_count = 1;
+    ScriptObject *held = &storage;
+    script_release(&held);
+  }
+  pending_error = PendingError{};
+  return error;
+}
+
+const Menu *menu_titled(const MenuBar *bar, const LenString *title) {
+  for (int m = 0; m < bar->count; m++)
+    if (pstr_compare(bar->menus[m].title, title) == 0) return &bar->menus[m];
+  return nullptr;
+}
+
+// Each item of every bar runs a statement the language has (its script,
+// the one it runs while checked, or its menu's template with a label in
+// place of the '*'), or opens a submenu of its bar.
+void expect_items_compile(const MenuBar *bar) {
+  for (int m = 0; m < bar->count; m++) {
+    const Menu &menu = bar->menus[m];
+    const std::string where = from_pstr(bar->name) + " > " + from_pstr(menu.title);
+    if (menu.script_template != nullptr) {
+      std::string text = from_pstr(menu.script_template);
+      text.replace(text.find('*'), 1, "Label");
+      LenString filled[PSTR_MAX_LEN + 2];
+      EXPECT_EQ(compile_error_of(to_pstr(text.c_str(), filled)), 0) << where << ": " << text;
+    }
+    for (int i = 0; i < menu.count; i++) {
+      const MenuItem &item = menu.items[i];
+      if (item.label == nullptr) continue;
+      const std::string at = where + " > " + from_pstr(item.label);
+      if (item.flags & MENU_ITEM_CASCADE) {
+        EXPECT_NE(menu_titled(bar, item.script), nullptr) << at;
+        continue;
+      }
+      // A generated item runs its menu's template, checked above.
+      if (item.script == nullptr && menu.script_template != nullptr) continue;
+      ASSERT_NE(item.script, nullptr) << at;
+      EXPECT_EQ(compile_error_of(item.script), 0) << at << ": " << from_pstr(item.script);
+      if (item.alt_script != nullptr) {
+        EXPECT_EQ(compile_error_of(item.alt_script), 0) << at << ": " << from_pstr(item.alt_script);
+      }
+    }
+  }
+}
+
+// Both start-up scripts build the worksheet bar, shown and followed by the
+// front window, and the script editors' bar.
+TEST_F(CoreInitTest, StartUpBuildsTheMenuBarsWhoseItemsRunStatements) {
+  const char *const titles[] = {"~File", "~Edit",  "F~ormat", "~Data",
+                                "~View", "~Macro", "~Window", "~Help"};
+  for (int16_t variant : {0, 1}) {
+    app_product_variant = variant;
+    ASSERT_EQ(core_init(built_commands()), 1) << variant;
+    ASSERT_NE(menu_active_bar, nullptr) << variant;
+    EXPECT_EQ(from_pstr(menu_active_bar->name), "Worksheet");
+    std::vector<std::string> shown;
+    for (int m = 0; m < menu_active_bar->count; m++)
+      if (!(menu_active_bar->menus[m].flags & MENU_SUBMENU))
+        shown.push_back(from_pstr(menu_active_bar->menus[m].title));
+    EXPECT_EQ(shown, std::vector<std::string>(std::begin(titles), std::end(titles)));
+    int bars = 0;
+    for (const MenuBar *bar = menu_bar_list(); bar != nullptr; bar = bar->next, bars++)
+      expect_items_compile(bar);
+    EXPECT_EQ(bars, 2);
+    restore_start_up(saved_);
+  }
+  app_product_variant = 0;
 }
 
 // A directory holding the commands file and the scripts, with a start-up

@@ -1,5 +1,5 @@
-// The Motif menu bar on a real X server with mwm: the default bar with
-// its mnemonics, items that run their commands, check marks that follow
+// The Motif menu bar on a real X server with mwm: a bar scripts build,
+// with its mnemonics, items that run their commands, check marks that follow
 // the model only, changes applied in place and cached bars reused.
 #include <gtest/gtest.h>
 // gtest before the X headers, whose None macro it would trip on.
@@ -7,13 +7,15 @@
 #include <Xm/RowColumn.h>
 #include <Xm/ToggleB.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "formula/tests/deps_fixture.h"
-#include "script/default_menus.h"
 #include "script/menu_bar.h"
+#include "script/menu_hooks.h"
+#include "script/run_script.h"
 #include "shell/app_words.h"
 #include "shell/event_loop.h"
 #include "shell/key_translate.h"
@@ -43,7 +45,11 @@ class MenuBarX : public DepsTest {
   }
   void TearDown() override {
     box_ops = native_box_ops;
-    menu_active_bar = nullptr;
+    // The widgets stay cached under their bars' names for the next case.
+    const MenuHooks hooks = menu_hooks;
+    menu_hooks.drop_bar = [](const MenuBar *) {};
+    menu_bars_free_all();
+    menu_hooks = hooks;
     test_menu_bar_put_away();
     DepsTest::TearDown();
   }
@@ -101,10 +107,26 @@ void choose(Widget cascade, Widget item) {
   ASSERT_TRUE(run_until([&] { return !viewable(item); }, 5000));
 }
 
-TEST_F(MenuBarX, TheDefaultBarShowsFileAndHelpWithMnemonicsAndRunsItsItems) {
-  menu_active_bar = nullptr;
-  ASSERT_EQ(menu_bar_show_default(), 1);
-  ASSERT_NE(menu_active_bar, nullptr);
+// The least bar, as the start-up scripts build it.
+MenuBar *build_standard_bar() {
+  const char *statements[] = {
+      "MENU BAR NEW \"Standard\"",
+      "MENU ADD \"~File\"",
+      "MENU ITEM \"~Quit\" KEY \"Q\" RUN \"QUIT\"",
+      "MENU ADD \"~Help\"",
+      "MENU ITEM \"~About Vorla Professional\" RUN \"MESSAGE \"\"Vorla Professional 3.1\"\"\"",
+      "MENU BAR SHOW \"Standard\"",
+  };
+  for (const char *statement : statements) {
+    char line[256];
+    std::snprintf(line, sizeof line, "%s", statement);
+    if (!run_script_text(line)) return nullptr;
+  }
+  return menu_active_bar;
+}
+
+TEST_F(MenuBarX, TheBarAScriptBuildsShowsFileAndHelpWithMnemonicsAndRunsItsItems) {
+  ASSERT_NE(build_standard_bar(), nullptr);
   Widget file = XtNameToWidget(menu_bar_widget, "File");
   Widget help = XtNameToWidget(menu_bar_widget, "Help");
   ASSERT_NE(file, nullptr);
@@ -221,8 +243,8 @@ TEST_F(MenuBarX, CheckMarksFollowTheModelAndChangesAreAppliedInPlace) {
   EXPECT_EQ(mnemonic_of(plain), KeySym{'R'});
 
   // Switching to another bar and back reuses the cached widgets.
-  MenuBar *standard = menu_default_bar();
-  ASSERT_EQ(build_menu_bar(standard, 1), 1);
+  MenuBar *standard = build_standard_bar();
+  ASSERT_NE(standard, nullptr);
   EXPECT_FALSE(XtIsManaged(edit));
   EXPECT_TRUE(XtIsManaged(XtNameToWidget(menu_bar_widget, "File")));
   ASSERT_EQ(build_menu_bar(&test.bar, 1), 1);
