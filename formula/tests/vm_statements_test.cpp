@@ -27,7 +27,7 @@ namespace {
 constexpr int G = SCRIPT_VAR_GLOBAL;
 constexpr int L = SCRIPT_VAR_LOCAL;
 // A command whose executor is not built: it posts "not available".
-constexpr uint8_t CMD_MENU_FOR_TEST = 28;
+constexpr uint8_t CMD_NOT_BUILT_FOR_TEST = 57;
 
 std::vector<std::string> shown_messages;
 
@@ -282,7 +282,7 @@ TEST_F(VmStatementsTest, AnUnavailableFunctionUnwindsEveryFrame) {
 TEST_F(VmStatementsTest, AnInterruptStopsTheScriptAtItsNextStatement) {
   interrupt_flag = 1;
   CodeBuilder b;
-  b.statement({CMD_MENU_FOR_TEST}).number(1).store(G, 0).op(OP_END_RUN);
+  b.statement({CMD_NOT_BUILT_FOR_TEST}).number(1).store(G, 0).op(OP_END_RUN);
   TestScript s(b, 1);
   run(s);
   EXPECT_EQ(number(s.global(0)), 0);
@@ -304,7 +304,7 @@ TEST_F(VmStatementsTest, AnInterruptStopsALoopOfBareJumps) {
 
 TEST_F(VmStatementsTest, AStatementsPendingErrorIsShownAndTheRunGoesOn) {
   CodeBuilder b;
-  b.statement({CMD_MENU_FOR_TEST}).number(1).store(G, 0).op(OP_END_RUN);
+  b.statement({CMD_NOT_BUILT_FOR_TEST}).number(1).store(G, 0).op(OP_END_RUN);
   TestScript s(b, 1);
   EXPECT_EQ(run(s), 0);  // an error was posted during the call
   EXPECT_EQ(number(s.global(0)), 1);
@@ -314,7 +314,7 @@ TEST_F(VmStatementsTest, AStatementsPendingErrorIsShownAndTheRunGoesOn) {
 
 TEST_F(VmStatementsTest, ALongStatementRunsLikeAShortOne) {
   CodeBuilder b;
-  b.byte(OP_LONG_STATEMENT).byte(3).byte(0).byte(CMD_MENU_FOR_TEST);
+  b.byte(OP_LONG_STATEMENT).byte(3).byte(0).byte(CMD_NOT_BUILT_FOR_TEST);
   b.number(1).store(G, 0).op(OP_END_RUN);
   TestScript s(b, 1);
   EXPECT_EQ(run(s), 0);
@@ -342,7 +342,7 @@ TEST_F(VmStatementsTest, AnArgumentIsReadOnlyWithinItsStatement) {
 TEST_F(VmStatementsTest, TheDebuggerTakesTheErrorsOfTheScriptsItWatches) {
   debugger_state = DEBUG_LOADED | DEBUG_ARMED;
   CodeBuilder b;
-  b.statement({CMD_MENU_FOR_TEST}).number(1).store(G, 0).op(OP_END_RUN);
+  b.statement({CMD_NOT_BUILT_FOR_TEST}).number(1).store(G, 0).op(OP_END_RUN);
   TestScript s(b, 1);
   s.object.header_flags |= SCRIPT_HDR_DEBUGGABLE;
   run(s);
@@ -366,7 +366,7 @@ TEST_F(VmStatementsTest, ErrorsCarryTheLineOfTheirStatementInDebuggableCode) {
   const uint16_t store_fragment = 11 + 9 + 3;
   b.line_marker(0, store_fragment, 5).number(1).store(G, 0);
   b.line_marker(6, store_fragment, 5).number(2).store(G, 0);
-  b.line_marker(12, 11 + 3, 6).statement({CMD_MENU_FOR_TEST});
+  b.line_marker(12, 11 + 3, 6).statement({CMD_NOT_BUILT_FOR_TEST});
   b.line_marker(sizeof source - 2, 11, 0).op(OP_END_RUN);
   TestScript s(b, 1);
   s.object.header_flags |= SCRIPT_HDR_DEBUGGABLE;
@@ -421,7 +421,7 @@ TEST_F(VmStatementsTest, ConditionErrorsAreReportedUnderTheirSwitches) {
 TEST_F(VmStatementsTest, AnErrorAfterAShownOneIsShownToo) {
   vm_check_switches = VM_CHECK_DEFAULT | VM_CHECK_CONDITIONS;
   CodeBuilder b;
-  b.statement({CMD_MENU_FOR_TEST});
+  b.statement({CMD_NOT_BUILT_FOR_TEST});
   b.load(G, 1).jump_if_false("end").label("end").op(OP_END_RUN);
   TestScript s(b, 2);
   val_set_error(&s.globals[1], 64);
@@ -477,7 +477,7 @@ TEST_F(VmStatementsTest, AProcedureEntryKeepsTheSteppingModesOfItsCaller) {
   CodeBuilder b;
   b.number(2).number(3).call(2, VM_CALL_OWN, 0).store(G, 0).op(OP_END_RUN);
   // The failing statement shows the state inside the procedure.
-  b.entry(2, 1).statement({CMD_MENU_FOR_TEST}).load(L, 1).load(L, 2).op(OP_ADD).store(L, 3);
+  b.entry(2, 1).statement({CMD_NOT_BUILT_FOR_TEST}).load(L, 1).load(L, 2).op(OP_ADD).store(L, 3);
   b.load(L, 3).op(OP_RETURN_VALUE);
   TestScript s(b, 1);
   run(s);
