@@ -406,11 +406,14 @@ int open_document(OpenRequest *request) {
     return open_script_file(request);
   }
   // An imported document keeps the position its reader left; otherwise
-  // the opened document is current at the caller's position.
+  // the opened document is current at the caller's row and column, on its
+  // own current sheet (the caller's sheet belongs to another document, or
+  // to none).
   WorksheetDocument *opened = current_document;
   if (refresh || detected_format == FORMAT_NATIVE) {
     saved_cell.restore();
     current_document = opened;
+    if (opened != nullptr) current_sheet = opened->current_sheet;
   } else {
     saved_cell.keep();
   }

@@ -50,9 +50,13 @@ class OpenDocumentTest : public OpenFilesTest {
 };
 
 TEST_F(OpenDocumentTest, OpensTheMainFileWithAWindow) {
+  current_sheet = -1;  // no document was current before
   ASSERT_EQ(open(native("a.vpd", {})), 1);
   ASSERT_NE(named("a.vpd"), nullptr);
   EXPECT_EQ(current_document, named("a.vpd"));
+  // Statements after the open address the opened document's own sheet.
+  EXPECT_EQ(current_sheet, named("a.vpd")->current_sheet);
+  EXPECT_GE(current_sheet, 0);
   EXPECT_EQ(windows(), 1);
   EXPECT_EQ(pending_open.count, 0);  // the list lives for one open
 }
