@@ -52,6 +52,10 @@ TEST_F(MenuBarScenario, OpensEditsAndSavesADocumentThroughTheMenusAlone) {
   const Window sheet = await_window("start.vpd");
   ASSERT_NE(sheet, None) << child_.err;
   ASSERT_TRUE(drawn(sheet, {0, 0})) << "the file's 1 does not show";
+  click_cell(sheet, {0, 3});
+  type("42");
+  key(XK_Return);
+  ASSERT_TRUE(drawn(sheet, {0, 3})) << "the typed 42 does not show";
   click_cell(sheet, {0, 0});
   ASSERT_TRUE(choose_menu_item(MENU_FORMAT, "tb"));  // Style > Bold
   ASSERT_TRUE(choose_menu_item(MENU_EDIT, "c"));
@@ -70,6 +74,7 @@ TEST_F(MenuBarScenario, OpensEditsAndSavesADocumentThroughTheMenusAlone) {
   EXPECT_EQ(field(values, 0, 0), "1");
   EXPECT_EQ(field(values, 0, 1), "");
   EXPECT_EQ(field(values, 0, 2), "1");
+  EXPECT_EQ(field(values, 0, 3), "42");
   EXPECT_EQ(field(saved_values("start.vpd"), 0, 2), "") << "Save As wrote over the original";
 
   // Opened beside the original, the copy's 1s are bold and the
