@@ -13,6 +13,7 @@
 #include "sheet/repaint.h"
 #include "sheetwin/command_hooks.h"
 #include "sheetwin/script_editor.h"
+#include "sheetwin/thumb_tip_box.h"
 #include "shell/dialog_window.h"
 #include "shell/window_registry.h"
 
@@ -20,14 +21,10 @@ namespace {
 
 constexpr int16_t kLargestTipFont = 12;
 
-// What the tip shows between the first drag call and the release.
-struct ThumbTip {
-  int16_t state;     // 0 no box, 1 box drawn, 2 box and label drawn
-  int32_t box[4];    // {top, left, bottom, right}
-  int32_t label[4];  // the label's last rectangle
-  int32_t pending;   // the thumb position, -1 none
-  int32_t line;      // the line number shown
-} tip = {0, {}, {}, -1, 0};
+// What the tip shows between the first drag call and the release; its
+// `pending` is the thumb position.
+ThumbTipBox tip = {0, {}, {}, -1};
+int32_t tip_line;  // the line number shown
 
 bool tip_wanted(const WindowRecord *window, int horizontal) {
   return horizontal == 0 && window->kind == WINDOW_KIND_SCRIPT_EDITOR &&
@@ -65,23 +62,16 @@ void draw_box(const Port &port) {
 }
 
 void draw_label() {
-  if (tip.state == 2) dev_ops->rect(tip.label[0], tip.label[1], tip.label[2], tip.label[3], 1, 0);
   char digits[16];
-  format_text(digits, sizeof digits, "%d", static_cast<int>(tip.line));
+  format_text(digits, sizeof digits, "%d", static_cast<int>(tip_line));
   LenString label[17];
   label[0] = static_cast<LenString>(std::strlen(digits));
   std::memcpy(label + 1, digits, label[0]);
-  const int32_t width = dev_ops->text_width(label);
-  const int32_t h = (tip.box[1] + tip.box[3]) / 2 - width / 2;
-  const int32_t baseline = (tip.box[0] + tip.box[2]) / 2 + dev_ops->font_height() / 2;
-  dev_ops->pstring_at(baseline, h, label);
-  const int32_t drawn[4] = {baseline - dev_ops->font_ascent(), h,
-                            baseline + dev_ops->font_descent(), h + width};
-  std::copy(drawn, drawn + 4, tip.label);
+  thumb_tip_draw_label(&tip, label, dev_ops->font_height());
 }
 
 void drag(WindowRecord *window, const TextEditState &text, int32_t position) {
-  tip.line = line_at(text, position, window->wm.vscroll_max);
+  tip_line = line_at(text, position, window->wm.vscroll_max);
   if (dev_ops != nullptr && win_shown(window)) {
     device_set_port(window);
     uint8_t saved[sizeof current_port->text_attributes];
@@ -137,4 +127,4 @@ void scriptwin_thumb_track(WindowRecord *window, int horizontal, int final, int 
   tip.pending = -1;
 }
 
-int scriptwin_thumb_label() { return tip.state != 0 ? tip.line : 0; }
+int scriptwin_thumb_label() { return tip.state != 0 ? tip_line : 0; }

@@ -13,6 +13,7 @@
 #include "sheetwin/keyptr_impl.h"
 #include "sheetwin/keys.h"
 #include "sheetwin/selection.h"
+#include "sheetwin/thumb_tip_box.h"
 #include "sheetwin/worksheet_window.h"
 #include "shell/cursor.h"
 #include "shell/window_registry.h"
@@ -24,14 +25,10 @@ enum { SCROLL_FIRST_ROW = 12 };
 // Thumb positions kept free at each end of a long bar.
 constexpr int kEndPositions = 2;
 
-// What the tip shows between the first drag call and the release.
-struct ThumbTip {
-  int16_t state;     // 0 no box, 1 box drawn, 2 box and label drawn
-  int32_t box[4];    // {top, left, bottom, right}
-  int32_t label[4];  // the label's last rectangle
-  int32_t pending;   // the target index, -1 none
-  int16_t line;      // the font's line height
-} tip = {0, {}, {}, -1, 0};
+// What the tip shows between the first drag call and the release; its
+// `pending` is the target index.
+ThumbTipBox tip = {0, {}, {}, -1};
+int16_t tip_line;  // the font's line height
 
 // The window asked for no tip (a window command sets it).
 bool tip_suppressed(const WindowRecord *window) { return (window->flags & WIN_FLAG_1000) != 0; }
@@ -61,10 +58,10 @@ void set_background_and_font(const WorksheetDocument *document) {
 void place_box(WindowRecord *window, int horizontal, bool drawn) {
   const Port &port = window->port;
   tip.state = 1;
-  tip.line = static_cast<int16_t>(dev_ops->font_height());
-  const int32_t height = 2 * tip.line;
+  tip_line = static_cast<int16_t>(dev_ops->font_height());
+  const int32_t height = 2 * tip_line;
   const int32_t line_h =
-      port.resolution_y > 0 ? tip.line * port.resolution_x / port.resolution_y : tip.line;
+      port.resolution_y > 0 ? tip_line * port.resolution_x / port.resolution_y : tip_line;
   const int32_t width = 6 * dev_ops->char_width('0') + line_h;
   int32_t top = 0, left = 0;
   if (horizontal != 0)
@@ -85,21 +82,13 @@ void place_box(WindowRecord *window, int horizontal, bool drawn) {
 }
 
 void draw_label(WindowRecord *window, int horizontal) {
-  if (tip.state == 2) dev_ops->rect(tip.label[0], tip.label[1], tip.label[2], tip.label[3], 1, 0);
   const WorksheetDocument *document = win_document(window);
   const bool letters = horizontal != 0 && document->reference_style == REF_STYLE_A1;
   char digits[REF_INDEX_TEXT_SIZE];
   LenString label[REF_INDEX_TEXT_SIZE + 1];
   label[0] = static_cast<LenString>(ref_index_text(digits, tip.pending, letters ? 1 : 0));
   std::memcpy(label + 1, digits, label[0]);
-  const int32_t width = dev_ops->text_width(label);
-  const int32_t h = (tip.box[1] + tip.box[3]) / 2 - width / 2;
-  const int32_t baseline = (tip.box[0] + tip.box[2]) / 2 + tip.line / 2;
-  dev_ops->pstring_at(baseline, h, label);
-  tip.label[0] = baseline - dev_ops->font_ascent();
-  tip.label[1] = h;
-  tip.label[2] = baseline + dev_ops->font_descent();
-  tip.label[3] = h + width;
+  thumb_tip_draw_label(&tip, label, tip_line);
 }
 
 void drag(WindowRecord *window, int horizontal, int value) {
