@@ -1,0 +1,52 @@
+// Matrix and statistics operations on the selected cell ranges: the
+// determinant, inverse, product and solution of matrices, regression,
+// frequencies and transposition. Ranges come from the front worksheet
+// window's selection in selection order; results are stored as numbers in
+// the current document.
+#ifndef VORLA_SCRIPT_ANALYSIS_H
+#define VORLA_SCRIPT_ANALYSIS_H
+
+#include <cstdint>
+
+struct WorksheetDocument;
+
+// A range taken from the selection. With `transposed` 1, logical row i and
+// column j address sheet row (first_row + j) and column (first_col + i).
+struct AnalysisRange {
+  int16_t first_row;
+  int16_t last_row;
+  int16_t first_col;
+  int16_t last_col;
+  int16_t transposed;
+  WorksheetDocument *doc;
+};
+
+// The statement: byte 0 the operation, byte 1 the option (frequency mode).
+// Always 1; failures go to the pending-error slot.
+int analysis_command(const uint8_t *block);
+
+// Each posts its error and answers 0 on failure, 1 on success.
+int arange_from_selection(AnalysisRange *out);
+int arange_rows(const AnalysisRange *r);
+int arange_columns(const AnalysisRange *r);
+// Trims to the leading square; answers the side.
+int arange_make_square(AnalysisRange *r);
+int arange_check_bounds(const AnalysisRange *r);
+int arange_check_disjoint(const AnalysisRange *a, const AnalysisRange *b);
+int arange_check_unprotected(const AnalysisRange *r);
+void arange_invalidate(const AnalysisRange *r, int rows, int cols);
+
+// What the last `arange_read_number` found: the regression skips rows with
+// empty or non-numeric cells.
+struct ArangeCellInfo {
+  bool empty;      // no cell, or an erased one
+  bool is_number;  // a constant number or a formula's numeric result
+};
+double arange_read_number(const AnalysisRange *r, int i, int j,
+                          ArangeCellInfo *info);
+int arange_store_number(const AnalysisRange *r, int i, int j, double value);
+
+// Operation 4: ordinary least squares with an intercept.
+void analysis_regression();
+
+#endif
