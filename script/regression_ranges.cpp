@@ -23,8 +23,8 @@ void take_table_range(RegrRanges *r) {
   const SheetBounds *b = sel_next_range();
   r->with_table = b != nullptr;
   if (r->with_table)
-    r->table = AnalysisRange{b->first_row, b->last_row, b->first_column, b->last_column, 0,
-                             current_document};
+    r->table = AnalysisRange{b->first_row,   b->last_row, b->first_column,
+                             b->last_column, 0,           current_document};
 }
 
 // Makes r the block of `rows` x `columns` sheet cells from its top-left
@@ -64,8 +64,8 @@ int check_destinations(const RegrRanges *r, const RegrShape *shape) {
       !arange_check_unprotected(&r->coef))
     return 0;
   if (!r->with_table) return 1;
-  return check_block(&r->table, shape->table_fits) &&
-         arange_check_disjoint(&r->data, &r->table) && arange_check_disjoint(&r->coef, &r->table);
+  return check_block(&r->table, shape->table_fits) && arange_check_disjoint(&r->data, &r->table) &&
+         arange_check_disjoint(&r->coef, &r->table);
 }
 
 // Takes the ranges and shapes the destinations; 0 with the error posted.
@@ -73,8 +73,8 @@ int take_ranges(RegrRanges *r, RegrWork *w, RegrShape *shape) {
   if (!arange_from_selection(&r->data) || !arange_from_selection(&r->coef)) return 0;
   take_table_range(r);
   w->k = arange_columns(&r->data);
-  if (r->with_table) shape->table_fits = shape_block(&r->table, w->k + REGR_TABLE_ROWS - 1,
-                                                     REGR_TABLE_COLUMNS);
+  if (r->with_table)
+    shape->table_fits = shape_block(&r->table, w->k + REGR_TABLE_ROWS - 1, REGR_TABLE_COLUMNS);
   if (w->k > REGR_MAX_COLUMNS) {
     report_error(ERR_REGR_TOO_MANY_COLUMNS);
     return 0;

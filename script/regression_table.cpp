@@ -24,34 +24,32 @@ struct TablePlace {
 
 // The labels, one per core message from the title on (the variables'
 // entry stands for one label per variable).
-constexpr TablePlace LABELS[] = {
-    {0, 2},                                    // title
-    {2, 0},                                    // dependent variable
-    {4, 2},  {4, 3},  {4, 4},                  // first heading line
-    {5, 0},  {5, 1},  {5, 2}, {5, 3}, {5, 4},  // second heading line
-    {7, 0},                                    // intercept
-    {8, 0},                                    // the variables
-    {9, 2},  {9, 3},                           // analysis of variance headings
-    {10, 0}, {10, 1}, {10, 2}, {10, 3}, {10, 4},
-    {12, 0}, {13, 0}, {14, 0},                 // regression, residual, total
-    {16, 0}, {17, 0}, {18, 0}, {19, 0}, {20, 0}};
+constexpr TablePlace LABELS[] = {{0, 2},                                      // title
+                                 {2, 0},                                      // dependent variable
+                                 {4, 2},  {4, 3},  {4, 4},                    // first heading line
+                                 {5, 0},  {5, 1},  {5, 2},  {5, 3},  {5, 4},  // second heading line
+                                 {7, 0},                                      // intercept
+                                 {8, 0},                                      // the variables
+                                 {9, 2},  {9, 3},  // analysis of variance headings
+                                 {10, 0}, {10, 1}, {10, 2}, {10, 3}, {10, 4},
+                                 {12, 0}, {13, 0}, {14, 0},  // regression, residual, total
+                                 {16, 0}, {17, 0}, {18, 0}, {19, 0}, {20, 0}};
 static_assert(sizeof LABELS / sizeof LABELS[0] == MSG_REGR_LAST_LABEL - MSG_REGR_TITLE + 1);
 // The dependent variable's label row.
 constexpr int DEPENDENT_ROW = 2;
 
 // Where each statistic goes, by its index in the statistics vector.
-constexpr TablePlace VALUES[REGR_STATISTICS] = {
-    {13, 2},  // residual sum of squares
-    {12, 2},  // regression sum of squares
-    {13, 3},  // residual mean square
-    {12, 3},  // regression mean square
-    {14, 2},  // total sum of squares
-    {12, 4},  // F ratio
-    {17, 1},  // standard error of the estimate
-    {18, 1},  // coefficient of variation
-    {19, 1},  // R squared
-    {20, 1},  // adjusted R squared
-    {12, 1},  {13, 1}, {14, 1}};  // degrees of freedom
+constexpr TablePlace VALUES[REGR_STATISTICS] = {{13, 2},  // residual sum of squares
+                                                {12, 2},  // regression sum of squares
+                                                {13, 3},  // residual mean square
+                                                {12, 3},  // regression mean square
+                                                {14, 2},  // total sum of squares
+                                                {12, 4},  // F ratio
+                                                {17, 1},  // standard error of the estimate
+                                                {18, 1},  // coefficient of variation
+                                                {19, 1},  // R squared
+                                                {20, 1},  // adjusted R squared
+                                                {12, 1}, {13, 1}, {14, 1}};  // degrees of freedom
 // The mean of y, beside its label.
 constexpr TablePlace MEAN_OF_Y = {16, 1};
 
@@ -82,8 +80,7 @@ bool header_text(const AnalysisRange *data, int j, LenString *out) {
 int write_variable_labels(const RegrRanges *r, int variables) {
   LenString name[PSTR_MAX_LEN + 2];
   for (int j = 1; j <= variables; j++) {
-    if (!header_text(&r->data, j, name))
-      format_pstr(name, msg_cstr(MSG_REGR_VARIABLE), j);
+    if (!header_text(&r->data, j, name)) format_pstr(name, msg_cstr(MSG_REGR_VARIABLE), j);
     if (!store_text(&r->table, FIRST_VARIABLE_ROW - 1 + j, 0, name, 0)) return 0;
   }
   return 1;
@@ -131,8 +128,8 @@ int write_values(const RegrRanges *r, const RegrWork *w) {
 int regr_write_table(const RegrRanges *r, const RegrWork *w) {
   const AnalysisRange *t = &r->table;
   const int16_t sheet = t->doc->current_sheet;
-  range_iter.range = RangeRef{t->first_row, t->last_row, t->first_col, t->last_col,
-                              t->doc,       sheet,       sheet};
+  range_iter.range =
+      RangeRef{t->first_row, t->last_row, t->first_col, t->last_col, t->doc, sheet, sheet};
   if (!range_clear_cells(0)) return 0;
   arange_invalidate(t, w->k + REGR_TABLE_ROWS - 1, REGR_TABLE_COLUMNS);
   return write_labels(r, w->k - 1) && write_values(r, w);

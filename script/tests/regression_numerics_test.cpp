@@ -56,29 +56,6 @@ void expect_fit(const RegrWork &w, const RegrExpected &e, double tol) {
   EXPECT_EQ(st[REGR_DF_TOTAL], n - 1);
 }
 
-// x near 1,000,000 with a spread of 1: the uncentred normal equations
-// lose most of its digits.
-RegrCase large_beside_spread(std::mt19937_64 *random) {
-  std::uniform_real_distribution<double> unit(-0.5, 0.5);
-  RegrCase c;
-  for (int i = 0; i < 30; i++) {
-    const double x = 1e6 + unit(*random);
-    c.rows.push_back({3 * x - 2999990 + 0.1 * unit(*random), x});
-  }
-  return c;
-}
-
-// One x of spread 1e6 beside one of spread 0.01.
-RegrCase spreads_apart(std::mt19937_64 *random) {
-  std::uniform_real_distribution<double> unit(-1, 1);
-  RegrCase c;
-  for (int i = 0; i < 25; i++) {
-    const double x1 = 1e6 * unit(*random), x2 = 0.01 * unit(*random);
-    c.rows.push_back({2e-6 * x1 + 300 * x2 + 0.01 * unit(*random), x1, x2});
-  }
-  return c;
-}
-
 TEST(RegressionNumerics, GivesTheReferenceResults) {
   if (!have_statsmodels()) GTEST_SKIP() << "/usr/bin/python3 with numpy and statsmodels is missing";
   std::mt19937_64 random(20261214);
@@ -87,7 +64,8 @@ TEST(RegressionNumerics, GivesTheReferenceResults) {
     double tol;
   };
   std::vector<Case> cases;
-  for (int k : {2, 3, 5, 8, 11, 15}) cases.push_back({random_case(&random, k, k + 4 + k % 3 * 7), 1e-9});
+  for (int k : {2, 3, 5, 8, 11, 15})
+    cases.push_back({random_case(&random, k, k + 4 + k % 3 * 7), 1e-9});
   cases.push_back({large_beside_spread(&random), 1e-6});
   cases.push_back({spreads_apart(&random), 1e-8});
   std::vector<RegrCase> data;

@@ -110,6 +110,29 @@ inline RegrCase random_case(std::mt19937_64 *random, int k, int rows) {
   return c;
 }
 
+// x near 1,000,000 with a spread of 1: the uncentred normal equations
+// lose most of its digits.
+inline RegrCase large_beside_spread(std::mt19937_64 *random) {
+  std::uniform_real_distribution<double> unit(-0.5, 0.5);
+  RegrCase c;
+  for (int i = 0; i < 30; i++) {
+    const double x = 1e6 + unit(*random);
+    c.rows.push_back({3 * x - 2999990 + 0.1 * unit(*random), x});
+  }
+  return c;
+}
+
+// One x of spread 1e6 beside one of spread 0.01.
+inline RegrCase spreads_apart(std::mt19937_64 *random) {
+  std::uniform_real_distribution<double> unit(-1, 1);
+  RegrCase c;
+  for (int i = 0; i < 25; i++) {
+    const double x1 = 1e6 * unit(*random), x2 = 0.01 * unit(*random);
+    c.rows.push_back({2e-6 * x1 + 300 * x2 + 0.01 * unit(*random), x1, x2});
+  }
+  return c;
+}
+
 // |actual - expected| within `tolerance` of |expected|, or of `floor` for
 // expected values near 0.
 inline ::testing::AssertionResult near_relative(double actual, double expected, double tolerance,
