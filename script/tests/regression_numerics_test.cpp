@@ -120,4 +120,16 @@ TEST(RegressionNumerics, PerfectFitHasInfiniteRatios) {
   EXPECT_EQ(w.t_ratio[1], inf);
 }
 
+TEST(RegressionNumerics, YAloneGivesItsMean) {
+  RegrCase data;
+  for (double y : {1, 2, 3, 4}) data.rows.push_back({y});
+  RegrWork w;
+  ASSERT_EQ(solve_case(data, &w), 1);
+  EXPECT_EQ(w.coef[0], 2.5);
+  EXPECT_EQ(w.stats[REGR_SST], 5);
+  EXPECT_EQ(w.stats[REGR_SSE], 5);
+  EXPECT_DOUBLE_EQ(w.std_error[0], std::sqrt(5.0 / 3 / 4));
+  EXPECT_EQ(w.stats[REGR_DF_REGRESSION], 0);
+}
+
 }  // namespace
