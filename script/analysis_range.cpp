@@ -62,6 +62,18 @@ int arange_check_bounds(const AnalysisRange *r) {
   return 0;
 }
 
+int arange_size_block(AnalysisRange *r, int rows, int cols) {
+  const int last_row = r->first_row + (r->transposed ? cols : rows) - 1;
+  const int last_col = r->first_col + (r->transposed ? rows : cols) - 1;
+  if (last_row > SHEET_LAST_ROW || last_col > SHEET_LAST_COLUMN) {
+    report_error(ERR_BEYOND_SHEET);
+    return 0;
+  }
+  r->last_row = static_cast<int16_t>(last_row);
+  r->last_col = static_cast<int16_t>(last_col);
+  return 1;
+}
+
 int arange_check_disjoint(const AnalysisRange *a, const AnalysisRange *b) {
   const bool apart = a->doc != b->doc || a->last_row < b->first_row || b->last_row < a->first_row ||
                      a->last_col < b->first_col || b->last_col < a->first_col;

@@ -32,11 +32,17 @@ class AnalysisTest : public DepsTest {
   }
   void TearDown() override {
     sel_free_ranges();
-    WorksheetWindowTail *tail = sheetwin_tail(window_);
-    axis_free(&tail->layout.rows);
-    axis_free(&tail->layout.columns);
-    worksheet_window_forget(window_);
+    close_window();
     DepsTest::TearDown();
+  }
+
+  // A new empty document in the window's place, for the next row of a
+  // table of cases.
+  void fresh_book() {
+    close_window();
+    fresh_document();
+    window_ = open_worksheet_window(doc_, nullptr, 0, SHEETWIN_DEFAULT_TYPE);
+    ASSERT_NE(window_, nullptr);
   }
 
   // Replaces the window's selection by the ranges, in order.
@@ -89,6 +95,15 @@ class AnalysisTest : public DepsTest {
   }
 
   WindowRecord *window_ = nullptr;
+
+ private:
+  void close_window() {
+    WorksheetWindowTail *tail = sheetwin_tail(window_);
+    axis_free(&tail->layout.rows);
+    axis_free(&tail->layout.columns);
+    worksheet_window_forget(window_);
+    window_ = nullptr;
+  }
 };
 
 #endif
