@@ -1,22 +1,14 @@
 // The regression operation of the analysis command: its ranges taken from
-// the selection, shaped and checked before any cell is read, the
+// the selection, sized and checked before any cell is read, the
 // observations read from the data range, the coefficients stored.
 #include "data/messages.h"
 #include "foundation/errors.h"
 #include "foundation/memory.h"
 #include "script/args.h"
 #include "script/regression.h"
-#include "sheet/cell_storage.h"
 #include "sheet/document.h"
 
 namespace {
-
-// Where the ranges stand after shaping: a destination that would pass the
-// last row or column is refused when its turn to be checked comes.
-struct RegrShape {
-  bool coef_fits;
-  bool table_fits;
-};
 
 // A further selected range, when there is one, as the table's destination.
 void take_table_range(RegrRanges *r) {
@@ -27,60 +19,39 @@ void take_table_range(RegrRanges *r) {
                              b->last_column, 0,           current_document};
 }
 
-// Makes r the block of `rows` x `columns` sheet cells from its top-left
-// cell; false, r unchanged, when the block would pass the last row or
-// column.
-bool shape_block(AnalysisRange *r, int rows, int columns) {
-  const int last_row = r->first_row + rows - 1;
-  const int last_col = r->first_col + columns - 1;
-  if (last_row > SHEET_LAST_ROW || last_col > SHEET_LAST_COLUMN) return false;
-  r->last_row = static_cast<int16_t>(last_row);
-  r->last_col = static_cast<int16_t>(last_col);
-  return true;
-}
-
 // The coefficients go down a column from a single-column selection, else
-// along the row from its left cell.
-bool shape_coefficients(AnalysisRange *coef, int k) {
-  if (coef->first_col == coef->last_col) return shape_block(coef, k, 1);
-  coef->transposed = 1;
-  return shape_block(coef, 1, k);
+// along the row from its left cell. Error 1004 when they would pass the
+// sheet's edge.
+int size_coefficients(AnalysisRange *coef, int k) {
+  if (coef->first_col != coef->last_col) coef->transposed = 1;
+  return arange_size_block(coef, k, 1);
 }
 
-// Error 1004 for a block that would pass the sheet's edge or has a
-// negative bound.
-int check_block(const AnalysisRange *r, bool fits) {
-  if (fits) return arange_check_bounds(r);
-  report_error(ERR_BEYOND_SHEET);
-  return 0;
-}
-
-// Every destination is checked before a cell is read or written:
-// 1. the coefficients: bounds, apart from the data, unprotected;
-// 2. the table: bounds, apart from the data and the coefficients (its
+// Every destination is sized and checked before a cell is read or written:
+// 1. the coefficients: size, bounds, apart from the data, unprotected;
+// 2. the table: size, bounds, apart from the data and the coefficients (its
 //    protection is checked when it is cleared, after the coefficients).
-int check_destinations(const RegrRanges *r, const RegrShape *shape) {
-  if (!check_block(&r->coef, shape->coef_fits) || !arange_check_disjoint(&r->data, &r->coef) ||
-      !arange_check_unprotected(&r->coef))
+int check_destinations(RegrRanges *r, int k) {
+  if (!size_coefficients(&r->coef, k) || !arange_check_bounds(&r->coef) ||
+      !arange_check_disjoint(&r->data, &r->coef) || !arange_check_unprotected(&r->coef))
     return 0;
   if (!r->with_table) return 1;
-  return check_block(&r->table, shape->table_fits) && arange_check_disjoint(&r->data, &r->table) &&
+  return arange_size_block(&r->table, k + REGR_TABLE_ROWS - 1, REGR_TABLE_COLUMNS) &&
+         arange_check_bounds(&r->table) && arange_check_disjoint(&r->data, &r->table) &&
          arange_check_disjoint(&r->coef, &r->table);
 }
 
-// Takes the ranges and shapes the destinations; 0 with the error posted.
-int take_ranges(RegrRanges *r, RegrWork *w, RegrShape *shape) {
+// Takes the ranges and sizes the destinations; 0 with the error posted.
+// The column count is checked before anything else is.
+int take_ranges(RegrRanges *r, RegrWork *w) {
   if (!arange_from_selection(&r->data) || !arange_from_selection(&r->coef)) return 0;
   take_table_range(r);
   w->k = arange_columns(&r->data);
-  if (r->with_table)
-    shape->table_fits = shape_block(&r->table, w->k + REGR_TABLE_ROWS - 1, REGR_TABLE_COLUMNS);
   if (w->k > REGR_MAX_COLUMNS) {
     report_error(ERR_REGR_TOO_MANY_COLUMNS);
     return 0;
   }
-  shape->coef_fits = shape_coefficients(&r->coef, w->k);
-  return check_destinations(r, shape);
+  return check_destinations(r, w->k);
 }
 
 void add_observations(const RegrRanges *r, RegrWork *w, void (*add)(RegrWork *)) {
@@ -112,8 +83,7 @@ int store_coefficients(const RegrRanges *r, const RegrWork *w) {
 }
 
 void run_regression(RegrRanges *r, RegrWork *w) {
-  RegrShape shape = {true, true};
-  if (!take_ranges(r, w, &shape)) return;
+  if (!take_ranges(r, w)) return;
   add_observations(r, w, regr_add_observation);
   if (!check_observations(r, w)) return;
   if (!regr_solve(w)) {

@@ -14,7 +14,6 @@
 #include "data/messages.h"
 #include "script/tests/analysis_fixture.h"
 #include "script/tests/regression_reference.h"
-#include "sheet/range_walk.h"
 
 namespace {
 
@@ -40,10 +39,11 @@ class RegressionTest : public AnalysisTest {
       return "(no text at " + std::to_string(row) + "," + std::to_string(column) + ")";
     return std::string(reinterpret_cast<const char *>(text + 1), text[0]);
   }
-  // Selects the ranges and runs the regression as the command does.
+  // Selects the ranges and runs the analysis command's regression.
   void regress(const std::vector<Rect4> &ranges) {
-    collect(ranges);
-    analysis_regression();
+    select(ranges);
+    const uint8_t regression[2] = {4, 0};
+    ASSERT_EQ(analysis_command(regression), 1);
   }
   // The numbers of a case entered from (row, 0), with a text header row
   // first when asked (but over column 2); returns the rows it took. Before
@@ -231,6 +231,7 @@ TEST_F(RegressionTest, ErrorsAndWhatTheyLeave) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
+    fresh_book();
     for (int i = 0; i < 3; i++)
       for (int j = 0; j < 3; j++) put(i, j, rows3[i][j]);
     pending_error = PendingError{};
@@ -241,7 +242,7 @@ TEST_F(RegressionTest, ErrorsAndWhatTheyLeave) {
     EXPECT_TRUE(all_empty({32766, 32767, 20, 20}));
     EXPECT_TRUE(all_empty({0, 0, 32766, 32767}));
     EXPECT_TRUE(all_empty({32750, 32767, 22, 27}));
-    for (int i = 0; i < 3; i++) cell_clear(doc_, doc_->current_sheet, i, 20);
+    EXPECT_EQ(doc_->modified, 1) << "marked changed whatever the outcome";
   }
 }
 
@@ -255,6 +256,7 @@ TEST_F(RegressionTest, CollinearColumnsWriteNothing) {
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.what);
+    fresh_book();
     fill(0, 0, c.rows);
     pending_error = PendingError{};
     regress({{0, 4, 0, 2}, {0, 0, 5, 5}, {0, 0, 7, 7}});
