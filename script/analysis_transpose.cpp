@@ -9,23 +9,17 @@
 #include "formula/dependencies.h"
 #include "formula/recalc.h"
 #include "foundation/errors.h"
+#include "script/analysis_hooks.h"
 #include "script/analysis_impl.h"
 #include "sheet/cell_storage.h"
 #include "sheet/document.h"
 #include "sheet/range_walk.h"
 #include "sheet/repaint.h"
 #include "sheet/row_table.h"
-#include "sheetwin/command_hooks.h"
-#include "sheetwin/selection.h"
-#include "shell/window_registry.h"
 
 namespace {
 
 constexpr uint16_t MOVED_CHANGE_FLAGS = 0x180;
-// Selects the range as a new one, the pointer at its first cell, without
-// scrolling, clearing the old cell and object selection.
-constexpr int SELECT_TRANSPOSED = MOVE_TO | MOVE_NO_SCROLL | MOVE_NEW_RANGE | MOVE_RANGE_END |
-                                  MOVE_POINTER | MOVE_CLEAR_OBJECTS | MOVE_CLEAR_CELLS;
 
 // Exchanges two cells' slots; a missing one is made in its row first and
 // the other's place left empty. 0 when memory runs out.
@@ -59,16 +53,6 @@ void swap_across_diagonal(WorksheetDocument *d, const AnalysisRange &r) {
   }
 }
 
-void select_transposed(const AnalysisRange &r, int h, int w) {
-  WindowRecord *window = find_window(0);
-  if (window == nullptr) return;
-  const int16_t updating = screen_updating[0];
-  screen_updating[0] = 0;
-  sheetwin_move_cell_pointer(window, SELECT_TRANSPOSED, MOVEF_KEEP_ENTRY, r.first_row, r.first_col,
-                             r.first_row + w, r.first_col + h);
-  screen_updating[0] = updating;
-}
-
 }  // namespace
 
 void analysis_transpose() {
@@ -96,7 +80,7 @@ void analysis_transpose() {
   doc_deps_state(d) = DEPS_REBUILD;
   swap_across_diagonal(d, r);
   sheet_trim_rows(d, d->current_sheet);
-  select_transposed(r, h, w);
+  analysis_hooks.select_range(r.first_row, r.first_col, r.first_row + w, r.first_col + h);
   const AnalysisRange painted[] = {
       r, beside,
       AnalysisRange{r.first_row, static_cast<int16_t>(r.first_row + std::min(h, w)), r.first_col,
