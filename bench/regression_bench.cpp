@@ -2,9 +2,10 @@
 // the sums, the solution, the residual pass and the statistics, timed on
 // numbers already read. Two data sets: well-scaled columns, and columns
 // near 1,000,000 with a spread of 1 (years, serial dates, money). The
-// counter max_rel_error is the largest relative difference of the
-// coefficients from numpy's least squares on the centred data (-1 when
-// /usr/bin/python3 has no numpy).
+// counters rel_error_slopes and rel_error_intercept are the largest
+// difference of the slopes from numpy's least squares on the centred data
+// beside the largest slope, and the intercept's relative difference (-1
+// when /usr/bin/python3 has no numpy).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -81,12 +82,19 @@ std::vector<double> numpy_coefficients(const std::vector<double> &data) {
   return coefficients;
 }
 
-double max_relative_error(const RegrWork &w, const std::vector<double> &expected) {
+double slopes_error(const RegrWork &w, const std::vector<double> &expected) {
   if (expected.empty()) return -1;
-  double worst = 0;
-  for (int j = 0; j < kColumns; j++)
-    worst = std::fmax(worst, std::fabs(w.coef[j] - expected[j]) / std::fabs(expected[j]));
-  return worst;
+  double worst = 0, largest = 0;
+  for (int j = 1; j < kColumns; j++) {
+    worst = std::fmax(worst, std::fabs(w.coef[j] - expected[j]));
+    largest = std::fmax(largest, std::fabs(expected[j]));
+  }
+  return worst / largest;
+}
+
+double intercept_error(const RegrWork &w, const std::vector<double> &expected) {
+  if (expected.empty()) return -1;
+  return std::fabs(w.coef[0] - expected[0]) / std::fabs(expected[0]);
 }
 
 void BM_Regression15Columns(benchmark::State &state) {
@@ -98,7 +106,9 @@ void BM_Regression15Columns(benchmark::State &state) {
   }
   state.counters["rows/s"] = benchmark::Counter(static_cast<double>(kRows) * state.iterations(),
                                                 benchmark::Counter::kIsRate);
-  state.counters["max_rel_error"] = max_relative_error(w, numpy_coefficients(data));
+  const std::vector<double> expected = numpy_coefficients(data);
+  state.counters["rel_error_slopes"] = slopes_error(w, expected);
+  state.counters["rel_error_intercept"] = intercept_error(w, expected);
 }
 
 BENCHMARK(BM_Regression15Columns)
