@@ -13,6 +13,7 @@
 #include "data/messages.h"
 #include "formats/tests/peer_tools.h"
 #include "formula/vm_math.h"
+#include "script/run_script.h"
 #include "script/tests/analysis_fixture.h"
 
 namespace {
@@ -343,6 +344,26 @@ TEST_F(FrequencyTest, CountsMatchAScanFromTheFirstBin) {
     for (size_t i = 0; i < scan.size(); i++)
       EXPECT_EQ(number_at(static_cast<int>(i), 3), scan[i]) << i;
   }
+}
+
+// The statements reach the operations with their codes and options.
+TEST_F(AnalysisCommandTest, StatementsRunTheOperations) {
+  fill(0, 0, {{1, 2}, {3, 4}});
+  select({at(0, 0, 2, 2), at(5, 5)});
+  EXPECT_EQ(run_script_text("ANALYSIS DETERMINANT"), 1) << error_text();
+  EXPECT_EQ(number_at(5, 5), -2);
+  select({at(0, 0, 2, 1)});
+  EXPECT_EQ(run_script_text("ANALYSIS FREQUENCY DATA"), 1);
+  select({at(0, 1, 2, 1)});
+  EXPECT_EQ(run_script_text("ANALYSIS FREQUENCY BINS"), 1);
+  EXPECT_EQ(run_script_text("ANALYSIS FREQUENCY"), 1) << error_text();
+  EXPECT_EQ(block_at(0, 2, 3, 1), (Matrix{{1}, {1}, {0}}));
+  select({at(0, 0, 2, 2)});
+  EXPECT_EQ(run_script_text("ANALYSIS TRANSPOSE"), 1);
+  EXPECT_EQ(number_at(0, 1), 3);
+  select({at(0, 0, 2, 2), at(5, 7)});
+  EXPECT_EQ(run_script_text("ANALYSIS INVERSE"), 1);
+  EXPECT_EQ(number_at(5, 7), -2);
 }
 
 // Random well-conditioned matrices (diagonally dominant) against numpy.
