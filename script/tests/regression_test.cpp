@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "data/messages.h"
+#include "script/run_script.h"
 #include "script/tests/analysis_fixture.h"
 #include "script/tests/regression_reference.h"
 
@@ -39,11 +40,11 @@ class RegressionTest : public AnalysisTest {
       return "(no text at " + std::to_string(row) + "," + std::to_string(column) + ")";
     return std::string(reinterpret_cast<const char *>(text + 1), text[0]);
   }
-  // Selects the ranges and runs the analysis command's regression.
-  void regress(const std::vector<Rect4> &ranges) {
+  // Selects the ranges and runs the regression statement: 1 when it
+  // posted no error.
+  int regress(const std::vector<Rect4> &ranges) {
     select(ranges);
-    const uint8_t regression[2] = {4, 0};
-    ASSERT_EQ(analysis_command(regression), 1);
+    return run_script_text("ANALYSIS REGRESSION");
   }
   // The numbers of a case entered from (row, 0), with a text header row
   // first when asked (but over column 2); returns the rows it took. Before
@@ -105,7 +106,9 @@ TEST_F(RegressionTest, CellsGetTheReferenceResults) {
     const Rect4 coef = c.coef_along_row ? Rect4{top, top, COEF_COLUMN, COEF_COLUMN + 1}
                                         : Rect4{top, top, COEF_COLUMN, COEF_COLUMN};
     pending_error = PendingError{};
-    regress({{top, top + rows - 1, 0, k - 1}, coef, {top, top, TABLE_COLUMN, TABLE_COLUMN}});
+    EXPECT_EQ(
+        regress({{top, top + rows - 1, 0, k - 1}, coef, {top, top, TABLE_COLUMN, TABLE_COLUMN}}),
+        1);
     ASSERT_EQ(error(), 0);
     for (int i = 0; i < k; i++) {
       const double b =
@@ -154,7 +157,7 @@ TEST_F(RegressionTest, TableLabelsNameTheVariables) {
   for (int j = 0; j < 4; j++)
     if (!headers[j].empty()) put_text(0, j, headers[j]);
   fill(1, 0, {{1, 2, 3, 4}, {2, 1, 5, 3}, {3, 4, 1, 2}, {5, 3, 2, 2}, {4, 4, 4, 1}, {6, 1, 1, 5}});
-  regress({{0, 6, 0, 3}, {0, 0, 5, 5}, {0, 0, 7, 7}});
+  EXPECT_EQ(regress({{0, 6, 0, 3}, {0, 0, 5, 5}, {0, 0, 7, 7}}), 1);
   ASSERT_EQ(error(), 0);
   const struct {
     int row, column;
@@ -179,7 +182,7 @@ TEST_F(RegressionTest, TableLabelsNameTheVariables) {
 
 TEST_F(RegressionTest, PerfectFitStoresInfiniteRatios) {
   fill(0, 0, {{5, 1}, {3, 2}, {1, 3}, {-1, 4}, {-3, 5}});
-  regress({{0, 4, 0, 1}, {0, 0, 3, 3}, {0, 0, 5, 5}});
+  EXPECT_EQ(regress({{0, 4, 0, 1}, {0, 0, 3, 3}, {0, 0, 5, 5}}), 1);
   ASSERT_EQ(error(), 0);
   EXPECT_EQ(number_at(0, 3), 7);
   EXPECT_EQ(number_at(1, 3), -2);
@@ -235,7 +238,7 @@ TEST_F(RegressionTest, ErrorsAndWhatTheyLeave) {
     for (int i = 0; i < 3; i++)
       for (int j = 0; j < 3; j++) put(i, j, rows3[i][j]);
     pending_error = PendingError{};
-    regress(c.ranges);
+    EXPECT_EQ(regress(c.ranges), 0);
     EXPECT_EQ(error(), c.error);
     EXPECT_EQ(!empty_at(0, 20), c.coefficients_written);
     EXPECT_TRUE(all_empty({0, 25, 22, 27})) << "no table";
@@ -259,7 +262,7 @@ TEST_F(RegressionTest, CollinearColumnsWriteNothing) {
     fresh_book();
     fill(0, 0, c.rows);
     pending_error = PendingError{};
-    regress({{0, 4, 0, 2}, {0, 0, 5, 5}, {0, 0, 7, 7}});
+    EXPECT_EQ(regress({{0, 4, 0, 2}, {0, 0, 5, 5}, {0, 0, 7, 7}}), 0);
     EXPECT_EQ(error(), ERR_SOLVE_SINGULAR);
     EXPECT_TRUE(all_empty({0, 24, 5, 12}));
   }
@@ -271,7 +274,7 @@ TEST_F(RegressionTest, LockedTableCellsKeepTheTableOut) {
   cell_lookup(doc_, doc_->current_sheet, 10, 8);
   cell_lookup_state.slot->state |= CELL_LOCKED;
   doc_->protection = 1;
-  regress({{0, 3, 0, 1}, {0, 0, 4, 4}, {0, 0, 6, 6}});
+  EXPECT_EQ(regress({{0, 3, 0, 1}, {0, 0, 4, 4}, {0, 0, 6, 6}}), 0);
   doc_->protection = 0;
   EXPECT_EQ(error(), MSG_LOCKED_CELLS);
   EXPECT_FALSE(empty_at(0, 4)) << "the coefficients are written";
