@@ -32,6 +32,9 @@ int arange_columns(const AnalysisRange *r);
 // Trims to the leading square; answers the side.
 int arange_make_square(AnalysisRange *r);
 int arange_check_bounds(const AnalysisRange *r);
+// Makes r the logical rows x cols block at its top-left cell; error 1004
+// when that block would pass the last row or column, r then unchanged.
+int arange_size_block(AnalysisRange *r, int rows, int cols);
 int arange_check_disjoint(const AnalysisRange *a, const AnalysisRange *b);
 int arange_check_unprotected(const AnalysisRange *r);
 void arange_invalidate(const AnalysisRange *r, int rows, int cols);
@@ -42,8 +45,7 @@ struct ArangeCellInfo {
   bool empty;      // no cell, or an erased one
   bool is_number;  // a constant number or a formula's numeric result
 };
-double arange_read_number(const AnalysisRange *r, int i, int j,
-                          ArangeCellInfo *info);
+double arange_read_number(const AnalysisRange *r, int i, int j, ArangeCellInfo *info);
 int arange_store_number(const AnalysisRange *r, int i, int j, double value);
 
 // Operation 4: ordinary least squares with an intercept.

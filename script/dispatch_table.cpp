@@ -19,6 +19,7 @@
 #include "objects/control_command.h"
 #include "objects/control_ops.h"
 #include "objects/text_edit_target.h"
+#include "script/analysis.h"
 #include "script/arg_attributes.h"
 #include "script/args.h"
 #include "script/debugger.h"
@@ -123,7 +124,7 @@ PendingExecutors pending_executors = {
     .error_trap_set = error_trap_set,
     .namedset_command = namedset_command,
     .named_event_command = named_event_command,
-    .analysis_command = nullptr,  // analysis commands
+    .analysis_command = analysis_command,
     .array_command = array_command,
     .db_command = nullptr,           // database access
     .exec_bundle_command = nullptr,  // runtime bundles

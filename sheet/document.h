@@ -80,6 +80,8 @@ struct SheetBounds {
   int16_t last_column;
 };
 constexpr int16_t BOUNDS_UNSET = -2;
+// The per-sheet ranges of the frequency count.
+enum { FREQUENCY_DATA = 0, FREQUENCY_BINS = 1, FREQUENCY_RANGES = 2 };
 
 // A line of the sheet: outline, title, grid or page-break line.
 // Handed whole to the device's pen: colour, pattern word (the pen's
@@ -202,9 +204,10 @@ struct SheetRecord {
   SheetBounds stored_ranges[6];  // the first six stored ranges
   SheetBounds stored_range_8;    // the eighth
   SheetBounds area;              // where the cell pointer and selection stay
-  int16_t column_width_count;    // runs of column_widths
-  int16_t row_height_count;      // runs of row_heights
-  int16_t last_row;              // highest row of `rows` in use; -1: no table
+  SheetBounds frequency_ranges[FREQUENCY_RANGES];
+  int16_t column_width_count;  // runs of column_widths
+  int16_t row_height_count;    // runs of row_heights
+  int16_t last_row;            // highest row of `rows` in use; -1: no table
   int16_t layout_word;
   int16_t scroll_last_row;  // scroll extent
   int16_t scroll_last_column;
@@ -282,6 +285,9 @@ struct WorksheetDocument {
   SheetBounds print_rects[3];
   int16_t stored_range_sheets[4];
   SheetBounds area;  // active area
+  // The frequency count's data and bins ranges; a first row of
+  // BOUNDS_UNSET: not set. New sheets start with both unset.
+  SheetBounds frequency_ranges[FREQUENCY_RANGES];
 
   // Counts
   int16_t change_counter;

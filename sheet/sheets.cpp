@@ -25,6 +25,7 @@ SheetRecord blank_template() {
   SheetRecord record{};
   for (SheetBounds &range : record.stored_ranges) range.first_row = BOUNDS_UNSET;
   record.stored_range_8.first_row = BOUNDS_UNSET;
+  for (SheetBounds &range : record.frequency_ranges) range.first_row = BOUNDS_UNSET;
   record.area = SheetBounds{0, SHEET_LAST_ROW, 0, SHEET_LAST_COLUMN};
   record.print_area = SheetBounds{0, SHEET_LAST_ROW, 0, SHEET_LAST_COLUMN};
   record.last_row = -1;
@@ -142,6 +143,8 @@ void sheet_save_settings(SheetRecord *record, const WorksheetDocument *document)
   std::memcpy(record->stored_ranges, document->stored_ranges, sizeof record->stored_ranges);
   record->stored_range_8 = document->stored_ranges[7];
   record->area = document->area;
+  std::memcpy(record->frequency_ranges, document->frequency_ranges,
+              sizeof record->frequency_ranges);
   record->column_width_count = document->column_width_count;
   record->row_height_count = document->row_height_count;
   record->layout_word = document->layout_word;
@@ -165,6 +168,8 @@ void sheet_load_settings(WorksheetDocument *document, const SheetRecord *record)
   std::memcpy(document->stored_ranges, record->stored_ranges, sizeof record->stored_ranges);
   document->stored_ranges[7] = record->stored_range_8;
   document->area = record->area;
+  std::memcpy(document->frequency_ranges, record->frequency_ranges,
+              sizeof document->frequency_ranges);
   document->column_width_count = record->column_width_count;
   document->row_height_count = record->row_height_count;
   document->layout_word = record->layout_word;
@@ -206,6 +211,7 @@ void sheet_template_capture(const WorksheetDocument *document) {
   SheetRecord record = blank_template();
   sheet_save_settings(&record, document);
   record.last_row = -1;
+  for (SheetBounds &range : record.frequency_ranges) range.first_row = BOUNDS_UNSET;
   record.rows = nullptr;
   record.objects = nullptr;
   record.last_recalc_column = 0;

@@ -14,6 +14,7 @@
 #include "script/script_events.h"
 #include "script/script_object.h"
 #include "sheet/user_hooks.h"
+#include "sheetwin/analysis_selection.h"
 #include "sheetwin/script_slots.h"
 #include "shell/app_shell.h"
 #include "shell/clock.h"
@@ -113,4 +114,5 @@ void shell_install_foundation_hooks() {
   static const HelpAboutBox about_box = {[] { return show_splash(1); }, splash_load_picture};
   help_install_about_box(&about_box);
   namedset_windows_install();
+  sheetwin_install_analysis_hooks();
 }

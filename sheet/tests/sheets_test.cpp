@@ -334,6 +334,33 @@ TEST_F(SheetsTest, SettingsMoveBetweenRecordAndDocument) {
   d->current_sheet = 0;
 }
 
+// The frequency count's ranges start unset on every sheet, new ones too,
+// and each sheet keeps its own across a change of the current sheet.
+TEST_F(SheetsTest, FrequencyRangesArePerSheet) {
+  WorksheetDocument *d = make(2);
+  auto unset = [](const SheetBounds *ranges) {
+    return ranges[FREQUENCY_DATA].first_row == BOUNDS_UNSET &&
+           ranges[FREQUENCY_BINS].first_row == BOUNDS_UNSET;
+  };
+  EXPECT_TRUE(unset(d->frequency_ranges));
+  EXPECT_TRUE(unset(d->sheets[1].frequency_ranges));
+  d->frequency_ranges[FREQUENCY_DATA] = SheetBounds{1, 9, 0, 0};
+  d->frequency_ranges[FREQUENCY_BINS] = SheetBounds{1, 3, 2, 2};
+  doc_save_sheet_settings(d, 0);
+  doc_load_sheet_settings(d, 1);
+  EXPECT_TRUE(unset(d->frequency_ranges));
+  d->frequency_ranges[FREQUENCY_BINS] = SheetBounds{4, 5, 6, 6};
+  doc_save_sheet_settings(d, 1);
+  doc_load_sheet_settings(d, 0);
+  EXPECT_EQ(d->frequency_ranges[FREQUENCY_DATA].last_row, 9);
+  EXPECT_EQ(d->frequency_ranges[FREQUENCY_BINS].first_row, 1);
+  ASSERT_EQ(doc_append_sheet(d), 1);
+  EXPECT_TRUE(unset(d->frequency_ranges)) << "a new sheet";
+  EXPECT_EQ(d->sheets[0].frequency_ranges[FREQUENCY_BINS].last_row, 3);
+  EXPECT_EQ(d->sheets[1].frequency_ranges[FREQUENCY_BINS].first_row, 4);
+  EXPECT_TRUE(unset(make(1)->frequency_ranges)) << "a new document";
+}
+
 TEST_F(SheetsTest, NameListAndCounts) {
   WorksheetDocument *d = make(3, {"A", "B", "C"});
   ASSERT_EQ(sheet_move(nullptr, 2, 0), 1);

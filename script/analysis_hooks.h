@@ -1,0 +1,17 @@
+// What the transposition needs of the worksheet window above it:
+// selecting the moved range. The worksheet window installs the entry at
+// start-up (sheetwin_install_analysis_hooks); until then, and in tests that
+// install none, the selection is left as it was.
+#ifndef VORLA_SCRIPT_ANALYSIS_HOOKS_H
+#define VORLA_SCRIPT_ANALYSIS_HOOKS_H
+
+struct AnalysisHooks {
+  // Makes rows first_row..last_row, columns first_column..last_column the
+  // front worksheet window's only selected range, the cell pointer at its
+  // first cell, without scrolling or painting.
+  void (*select_range)(int first_row, int first_column, int last_row, int last_column);
+};
+
+extern AnalysisHooks analysis_hooks;
+
+#endif
