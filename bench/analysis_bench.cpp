@@ -23,15 +23,6 @@
 
 namespace {
 
-enum : uint8_t {
-  DETERMINANT = 0,
-  INVERSE = 1,
-  PRODUCT = 2,
-  SOLVE = 3,
-  FREQUENCY = 5,
-  TRANSPOSE = 6
-};
-
 struct Block {
   int row, column, rows, columns;
 };
@@ -129,15 +120,15 @@ void BM_AnalysisMatrix(benchmark::State &state, uint8_t operation) {
   const int n = static_cast<int>(state.range(0));
   const auto a = random_matrix(n, n + 1, 41);
   put_matrix(bench.document, {0, 0, n, n + 1}, a);
-  const Block source{0, 0, n, operation == SOLVE ? n + 1 : n};
+  const Block source{0, 0, n, operation == ANALYSIS_SOLVE ? n + 1 : n};
   const Block destination{n + 2, 0, 1, 1};
   for (auto _ : state) {
     select(bench, {source, destination});
     if (!run(operation)) state.SkipWithError("the operation failed");
   }
-  if (operation == SOLVE)
+  if (operation == ANALYSIS_SOLVE)
     state.counters["residual"] = solve_residual(bench.document, a, n, destination);
-  if (operation == INVERSE)
+  if (operation == ANALYSIS_INVERSE)
     state.counters["residual"] = inverse_residual(bench.document, a, n, destination);
   sheet_bench_close(&bench);
 }
@@ -153,7 +144,7 @@ void BM_AnalysisProduct(benchmark::State &state) {
   put_matrix(bench.document, {0, n + 1, n, n}, random_matrix(n, n, 2));
   for (auto _ : state) {
     select(bench, {{0, 0, n, n}, {0, n + 1, n, n}, {n + 1, 0, 1, 1}});
-    if (!run(PRODUCT)) state.SkipWithError("the product failed");
+    if (!run(ANALYSIS_PRODUCT)) state.SkipWithError("the product failed");
   }
   state.counters["cells/s"] = benchmark::Counter(static_cast<double>(n) * n * state.iterations(),
                                                  benchmark::Counter::kIsRate);
@@ -175,11 +166,11 @@ void BM_AnalysisFrequency(benchmark::State &state) {
   }
   for (int i = 0; i < kBins; i++) put(bench.document, i, kSide + 1, i + 1);
   select(bench, {{0, 0, kSide, kSide}});
-  run(FREQUENCY, 1);
+  run(ANALYSIS_FREQUENCY, 1);
   select(bench, {{0, kSide + 1, kBins, 1}});
-  run(FREQUENCY, 2);
+  run(ANALYSIS_FREQUENCY, 2);
   for (auto _ : state) {
-    if (!run(FREQUENCY)) state.SkipWithError("the count failed");
+    if (!run(ANALYSIS_FREQUENCY)) state.SkipWithError("the count failed");
   }
   state.counters["cells/s"] = benchmark::Counter(
       static_cast<double>(kSide) * kSide * state.iterations(), benchmark::Counter::kIsRate);
@@ -200,7 +191,7 @@ void BM_AnalysisTranspose(benchmark::State &state) {
   bool wide = true;
   for (auto _ : state) {
     select(bench, {{0, 0, wide ? kRows : kColumns, wide ? kColumns : kRows}});
-    if (!run(TRANSPOSE)) state.SkipWithError("the transposition failed");
+    if (!run(ANALYSIS_TRANSPOSE)) state.SkipWithError("the transposition failed");
     wide = !wide;
   }
   state.counters["cells/s"] = benchmark::Counter(
@@ -208,17 +199,17 @@ void BM_AnalysisTranspose(benchmark::State &state) {
   sheet_bench_close(&bench);
 }
 
-BENCHMARK_CAPTURE(BM_AnalysisMatrix, Determinant, DETERMINANT)
+BENCHMARK_CAPTURE(BM_AnalysisMatrix, Determinant, ANALYSIS_DETERMINANT)
     ->Arg(100)
     ->Arg(300)
     ->Arg(500)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_AnalysisMatrix, Inverse, INVERSE)
+BENCHMARK_CAPTURE(BM_AnalysisMatrix, Inverse, ANALYSIS_INVERSE)
     ->Arg(100)
     ->Arg(300)
     ->Arg(500)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_AnalysisMatrix, Solve, SOLVE)
+BENCHMARK_CAPTURE(BM_AnalysisMatrix, Solve, ANALYSIS_SOLVE)
     ->Arg(100)
     ->Arg(300)
     ->Arg(500)

@@ -21,6 +21,18 @@ struct AnalysisRange {
   WorksheetDocument *doc;
 };
 
+// Operation codes of the statement's first byte: stored in scripts, do
+// not renumber.
+enum : uint8_t {
+  ANALYSIS_DETERMINANT = 0,
+  ANALYSIS_INVERSE = 1,
+  ANALYSIS_PRODUCT = 2,
+  ANALYSIS_SOLVE = 3,
+  ANALYSIS_REGRESSION = 4,
+  ANALYSIS_FREQUENCY = 5,  // option 0 counts, 1 sets the data range, 2 the bins
+  ANALYSIS_TRANSPOSE = 6,
+};
+
 // The statement: byte 0 the operation, byte 1 the option (frequency mode).
 // Always 1; failures go to the pending-error slot.
 int analysis_command(const uint8_t *block);

@@ -9,18 +9,6 @@
 
 namespace {
 
-// Operation codes of the command's first byte: stored in scripts, do not
-// renumber.
-enum : uint8_t {
-  ANALYSIS_DETERMINANT = 0,
-  ANALYSIS_INVERSE = 1,
-  ANALYSIS_PRODUCT = 2,
-  ANALYSIS_SOLVE = 3,
-  ANALYSIS_REGRESSION = 4,
-  ANALYSIS_FREQUENCY = 5,
-  ANALYSIS_TRANSPOSE = 6,
-};
-
 void run_operation(uint8_t code, uint8_t option) {
   switch (code) {
     case ANALYSIS_DETERMINANT:

@@ -20,15 +20,6 @@ namespace {
 
 using Matrix = std::vector<std::vector<double>>;
 
-enum : uint8_t {
-  DETERMINANT = 0,
-  INVERSE = 1,
-  PRODUCT = 2,
-  SOLVE = 3,
-  FREQUENCY = 5,
-  TRANSPOSE = 6,
-};
-
 class AnalysisCommandTest : public AnalysisTest {
  protected:
   void run(uint8_t operation, uint8_t option = 0) {
@@ -68,7 +59,7 @@ TEST_F(AnalysisCommandTest, DeterminantCases) {
   for (const auto &c : cases) {
     fresh_book();
     fill(0, 0, c.m);
-    run_on(DETERMINANT, {at(0, 0, c.rows, c.columns), at(10, 10, 2, 2)});
+    run_on(ANALYSIS_DETERMINANT, {at(0, 0, c.rows, c.columns), at(10, 10, 2, 2)});
     EXPECT_EQ(error(), 0) << c.what;
     EXPECT_NEAR(number_at(10, 10), c.expected, 1e-12) << c.what;
     EXPECT_EQ(cell_at(10, 10).format, 18) << c.what;
@@ -79,7 +70,7 @@ TEST_F(AnalysisCommandTest, DeterminantCases) {
 
 TEST_F(AnalysisCommandTest, InverseFillsTheSquareAtTheDestination) {
   fill(0, 0, {{4, 7}, {2, 6}});
-  run_on(INVERSE, {at(0, 0, 2, 2), at(5, 3)});
+  run_on(ANALYSIS_INVERSE, {at(0, 0, 2, 2), at(5, 3)});
   EXPECT_EQ(error(), 0);
   const Matrix inverse = block_at(5, 3, 2, 2);
   const Matrix expected = {{0.6, -0.7}, {-0.2, 0.4}};
@@ -93,7 +84,8 @@ TEST_F(AnalysisCommandTest, TinySecondPivotIsSingular) {
     uint8_t operation;
     int source_columns;
     int error;
-  } cases[] = {{INVERSE, 2, ERR_INVERSE_SINGULAR}, {SOLVE, 3, ERR_SOLVE_SINGULAR}};
+  } cases[] = {{ANALYSIS_INVERSE, 2, ERR_INVERSE_SINGULAR},
+               {ANALYSIS_SOLVE, 3, ERR_SOLVE_SINGULAR}};
   for (const auto &c : cases) {
     pending_error = PendingError{};
     fill(0, 0, {{1, 0, 1}, {0, 1e-13, 1}});
@@ -107,8 +99,8 @@ TEST_F(AnalysisCommandTest, TinySecondPivotIsSingular) {
 TEST_F(AnalysisCommandTest, SolutionRunsDownAColumnOrAlongARow) {
   // x + y + z = 6, 2y + 5z = -4, 2x + 5y - z = 27: x 5, y 3, z -2.
   fill(0, 0, {{1, 1, 1, 6}, {0, 2, 5, -4}, {2, 5, -1, 27}});
-  run_on(SOLVE, {at(0, 0, 3, 4), at(5, 0)});
-  run_on(SOLVE, {at(0, 0, 3, 4), at(10, 2, 1, 2)});
+  run_on(ANALYSIS_SOLVE, {at(0, 0, 3, 4), at(5, 0)});
+  run_on(ANALYSIS_SOLVE, {at(0, 0, 3, 4), at(10, 2, 1, 2)});
   EXPECT_EQ(error(), 0);
   const double x[] = {5, 3, -2};
   for (int j = 0; j < 3; j++) {
@@ -120,7 +112,7 @@ TEST_F(AnalysisCommandTest, SolutionRunsDownAColumnOrAlongARow) {
 
 TEST_F(AnalysisCommandTest, SolveNeedsOneColumnMoreThanRows) {
   fill(0, 0, {{1, 2, 3}, {4, 5, 6}, {7, 8, 10}});
-  run_on(SOLVE, {at(0, 0, 3, 3), at(5, 0)});
+  run_on(ANALYSIS_SOLVE, {at(0, 0, 3, 3), at(5, 0)});
   EXPECT_EQ(error(), ERR_COPY_SHEETS);
   EXPECT_TRUE(empty_at(5, 0));
 }
@@ -128,7 +120,7 @@ TEST_F(AnalysisCommandTest, SolveNeedsOneColumnMoreThanRows) {
 TEST_F(AnalysisCommandTest, ProductIntoOneCellFillsRowsOfATimesColumnsOfB) {
   fill(0, 0, {{1, 2}, {3, 4}, {5, 6}});  // 3 x 2
   fill(0, 4, {{1, 0, 2}, {0, 1, 3}});    // 2 x 3
-  run_on(PRODUCT, {at(0, 0, 3, 2), at(0, 4, 2, 3), at(10, 0)});
+  run_on(ANALYSIS_PRODUCT, {at(0, 0, 3, 2), at(0, 4, 2, 3), at(10, 0)});
   EXPECT_EQ(error(), 0);
   EXPECT_EQ(block_at(10, 0, 3, 3), (Matrix{{1, 2, 8}, {3, 4, 18}, {5, 6, 28}}));
   EXPECT_TRUE(empty_at(13, 0));
@@ -138,20 +130,20 @@ TEST_F(AnalysisCommandTest, ProductIntoOneCellFillsRowsOfATimesColumnsOfB) {
 TEST_F(AnalysisCommandTest, ProductOfMismatchedSizesPosts1021) {
   fill(0, 0, {{1, 2, 3}, {4, 5, 6}});
   fill(5, 0, {{1, 2, 3}, {4, 5, 6}});
-  run_on(PRODUCT, {at(0, 0, 2, 3), at(5, 0, 2, 3), at(10, 0)});
+  run_on(ANALYSIS_PRODUCT, {at(0, 0, 2, 3), at(5, 0, 2, 3), at(10, 0)});
   EXPECT_EQ(error(), ERR_PRODUCT_SIZES);
   EXPECT_TRUE(empty_at(10, 0));
 }
 
 TEST_F(AnalysisCommandTest, TooFewRangesPost1016) {
   fill(0, 0, {{1, 2}, {3, 4}});
-  run_on(INVERSE, {at(0, 0, 2, 2)});
+  run_on(ANALYSIS_INVERSE, {at(0, 0, 2, 2)});
   EXPECT_EQ(error(), ERR_ANALYSIS_TOO_FEW_RANGES);
 }
 
 TEST_F(AnalysisCommandTest, OverlappingDestinationPosts1005) {
   fill(0, 0, {{1, 2}, {3, 4}});
-  run_on(INVERSE, {at(0, 0, 2, 2), at(1, 1)});
+  run_on(ANALYSIS_INVERSE, {at(0, 0, 2, 2), at(1, 1)});
   EXPECT_EQ(error(), ERR_COPY_OVERLAP);
   EXPECT_EQ(number_at(1, 1), 4);
 }
@@ -164,11 +156,11 @@ TEST_F(AnalysisCommandTest, BlockPastTheLastRowOrColumnPosts1004) {
     uint8_t operation;
     std::vector<Rect4> ranges;
   } cases[] = {
-      {"inverse rows", INVERSE, {at(0, 0, 3, 3), at(0x7ffe, 0)}},
-      {"inverse columns", INVERSE, {at(0, 0, 3, 3), at(5, 0x7ffe)}},
-      {"solution down", SOLVE, {at(0, 0, 3, 4), at(0x7ffe, 0)}},
-      {"solution along", SOLVE, {at(0, 0, 3, 4), at(5, 0x7ffe, 1, 2)}},
-      {"product", PRODUCT, {at(0, 0, 3, 3), at(0, 0, 3, 3), at(0x7ffe, 0)}},
+      {"inverse rows", ANALYSIS_INVERSE, {at(0, 0, 3, 3), at(0x7ffe, 0)}},
+      {"inverse columns", ANALYSIS_INVERSE, {at(0, 0, 3, 3), at(5, 0x7ffe)}},
+      {"solution down", ANALYSIS_SOLVE, {at(0, 0, 3, 4), at(0x7ffe, 0)}},
+      {"solution along", ANALYSIS_SOLVE, {at(0, 0, 3, 4), at(5, 0x7ffe, 1, 2)}},
+      {"product", ANALYSIS_PRODUCT, {at(0, 0, 3, 3), at(0, 0, 3, 3), at(0x7ffe, 0)}},
   };
   fill(0, 0, {{2, 0, 0, 1}, {0, 3, 0, 1}, {0, 0, 4, 1}});
   for (const auto &c : cases) {
@@ -188,7 +180,7 @@ TEST_F(AnalysisCommandTest, ProtectedDestinationPosts1020AndChangesNothing) {
   cell_lookup(doc_, doc_->current_sheet, 6, 1);
   cell_lookup_state.slot->state |= CELL_LOCKED;
   doc_->protection = 1;
-  run_on(INVERSE, {at(0, 0, 2, 2), at(5, 0)});
+  run_on(ANALYSIS_INVERSE, {at(0, 0, 2, 2), at(5, 0)});
   doc_->protection = 0;
   EXPECT_EQ(error(), MSG_LOCKED_CELLS);
   EXPECT_EQ(block_at(5, 0, 2, 2), (Matrix{{9, 9}, {9, 9}}));
@@ -201,7 +193,7 @@ TEST_F(AnalysisCommandTest, TransposeMovesCellsAndSelectsTheResult) {
   CellSlot *formula = slot("B1");
   ASSERT_NE(formula, nullptr);
   const CellSlot before = *formula;
-  run_on(TRANSPOSE, {at(0, 0, 2, 5)});
+  run_on(ANALYSIS_TRANSPOSE, {at(0, 0, 2, 5)});
   EXPECT_EQ(error(), 0);
   CellSlot *moved = slot("A2");
   ASSERT_NE(moved, nullptr);
@@ -222,17 +214,17 @@ TEST_F(AnalysisCommandTest, TransposeMovesCellsAndSelectsTheResult) {
 TEST_F(AnalysisCommandTest, TransposeTallRangeAndBackAgain) {
   const Matrix m = {{1, 2}, {3, 4}, {5, 6}, {7, 8}};
   fill(3, 2, m);
-  run_on(TRANSPOSE, {at(3, 2, 4, 2)});
+  run_on(ANALYSIS_TRANSPOSE, {at(3, 2, 4, 2)});
   EXPECT_EQ(block_at(3, 2, 2, 4), (Matrix{{1, 3, 5, 7}, {2, 4, 6, 8}}));
   EXPECT_TRUE(empty_at(5, 2));
-  run_on(TRANSPOSE, {at(3, 2, 2, 4)});
+  run_on(ANALYSIS_TRANSPOSE, {at(3, 2, 2, 4)});
   EXPECT_EQ(block_at(3, 2, 4, 2), m);
   EXPECT_TRUE(empty_at(3, 4));
 }
 
 TEST_F(AnalysisCommandTest, TransposePastTheLastRowPosts1033) {
   fill(0x7ffe, 0, {{1, 2, 3}});
-  run_on(TRANSPOSE, {at(0x7ffe, 0, 1, 3)});
+  run_on(ANALYSIS_TRANSPOSE, {at(0x7ffe, 0, 1, 3)});
   EXPECT_EQ(error(), ERR_TRANSPOSE_BEYOND_SHEET);
   EXPECT_EQ(number_at(0x7ffe, 2), 3);
 }
@@ -242,9 +234,9 @@ class FrequencyTest : public AnalysisCommandTest {
  protected:
   void set_ranges(const Rect4 &data, const Rect4 &bins) {
     select({data});
-    run(FREQUENCY, 1);
+    run(ANALYSIS_FREQUENCY, 1);
     select({bins});
-    run(FREQUENCY, 2);
+    run(ANALYSIS_FREQUENCY, 2);
   }
 };
 
@@ -256,7 +248,7 @@ TEST_F(FrequencyTest, CountsIntoTheColumnRightOfTheBins) {
   EXPECT_EQ(doc_->frequency_ranges[FREQUENCY_DATA].last_row, 4);
   EXPECT_EQ(doc_->frequency_ranges[FREQUENCY_BINS].first_column, 2);
   select({});
-  run(FREQUENCY, 0);
+  run(ANALYSIS_FREQUENCY, 0);
   EXPECT_EQ(error(), 0);
   EXPECT_EQ(block_at(0, 3, 4, 1), (Matrix{{2}, {1}, {0}, {1}}));
 }
@@ -280,7 +272,7 @@ TEST_F(FrequencyTest, BadBinsPost1014NamingTheCell) {
     set_ranges(at(0, 0), at(0, 2, static_cast<int>(c.bins.size()), 1));
     pending_error = PendingError{};
     select({});
-    run(FREQUENCY, 0);
+    run(ANALYSIS_FREQUENCY, 0);
     EXPECT_EQ(error(), ERR_FREQ_BAD_BIN) << c.what;
     EXPECT_NE(error_text().find(c.cell), std::string::npos) << c.what << ": " << error_text();
     EXPECT_TRUE(empty_at(0, 3)) << c.what;
@@ -290,27 +282,27 @@ TEST_F(FrequencyTest, BadBinsPost1014NamingTheCell) {
 TEST_F(FrequencyTest, UnsetOrEdgeRangesPostTheirErrors) {
   put(0, 0, 1);
   select({});
-  run(FREQUENCY, 0);
+  run(ANALYSIS_FREQUENCY, 0);
   EXPECT_EQ(error(), ERR_FREQ_NO_DATA);
   pending_error = PendingError{};
   select({at(0, 0)});
-  run(FREQUENCY, 1);
+  run(ANALYSIS_FREQUENCY, 1);
   select({});
-  run(FREQUENCY, 0);
+  run(ANALYSIS_FREQUENCY, 0);
   EXPECT_EQ(error(), ERR_FREQ_NO_BINS);
   pending_error = PendingError{};
   select({at(0, 0x7fff)});
-  run(FREQUENCY, 2);
+  run(ANALYSIS_FREQUENCY, 2);
   select({});
-  run(FREQUENCY, 0);
+  run(ANALYSIS_FREQUENCY, 0);
   EXPECT_EQ(error(), ERR_FREQ_BINS_AT_EDGE);
 }
 
 TEST_F(FrequencyTest, SettingARangeWithNothingSelectedKeepsTheOld) {
   select({at(2, 0, 4, 1)});
-  run(FREQUENCY, 1);
+  run(ANALYSIS_FREQUENCY, 1);
   select({});
-  run(FREQUENCY, 1);
+  run(ANALYSIS_FREQUENCY, 1);
   EXPECT_EQ(error(), 0);
   EXPECT_EQ(doc_->frequency_ranges[FREQUENCY_DATA].first_row, 2);
   EXPECT_EQ(doc_->frequency_ranges[FREQUENCY_BINS].first_row, BOUNDS_UNSET);
@@ -339,7 +331,7 @@ TEST_F(FrequencyTest, CountsMatchAScanFromTheFirstBin) {
   }
   for (int pass = 0; pass < 2; pass++) {
     select({});
-    run(FREQUENCY, 0);
+    run(ANALYSIS_FREQUENCY, 0);
     EXPECT_EQ(error(), 0);
     for (size_t i = 0; i < scan.size(); i++)
       EXPECT_EQ(number_at(static_cast<int>(i), 3), scan[i]) << i;
@@ -432,10 +424,10 @@ TEST_F(AnalysisCommandTest, RandomMatricesAgreeWithNumpy) {
     fill(0, 0, c.a);
     fill(0, 60, c.b);
     const Rect4 square = at(0, 0, n, n);
-    run_on(DETERMINANT, {square, at(100, 0)});
-    run_on(INVERSE, {square, at(200, 0)});
-    run_on(SOLVE, {at(0, 0, n, n + 1), at(300, 0)});
-    run_on(PRODUCT, {square, at(0, 60, n, n), at(400, 0)});
+    run_on(ANALYSIS_DETERMINANT, {square, at(100, 0)});
+    run_on(ANALYSIS_INVERSE, {square, at(200, 0)});
+    run_on(ANALYSIS_SOLVE, {at(0, 0, n, n + 1), at(300, 0)});
+    run_on(ANALYSIS_PRODUCT, {square, at(0, 60, n, n), at(400, 0)});
     ASSERT_EQ(error(), 0);
     const std::string size = "n " + std::to_string(n);
     const double det = next_values(1)[0];
