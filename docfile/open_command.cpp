@@ -16,6 +16,7 @@
 #include "foundation/stream.h"
 #include "script/args.h"
 #include "script/doctype.h"
+#include "script/namedset.h"
 #include "script/run_script.h"
 #include "script/script_window.h"
 #include "sheet/doc_attach_file.h"
@@ -397,7 +398,7 @@ int dialog_keyword(int kind, int choice) {
 int open_dialog(const uint8_t **cursor) {
   const int kind = arg_raw_byte(cursor);
   // Kinds 1 to 5 have titles of their own, from the text file's on; the
-  // others share the text file's.
+  // others share the text file's, the plain one.
   const int title_offset = kind >= 1 && kind <= 5 ? kind - 1 : 0;
   const LenString *title = msg_lookup(MSG_OPEN_OTHER_TITLE + title_offset);
   static const int main_filters[][2] = {{MSG_FILTER_DOCUMENTS, MSG_PATTERN_DOCUMENTS},
@@ -607,6 +608,8 @@ int open_command(const uint8_t *block, const uint8_t **) {
   const uint8_t *cursor = block;
   const int sub = arg_raw_byte(&cursor);
   const int result = run_subcommand(sub, &cursor, &request);
+  // Whatever it opened, the tool set starts again from its default tool.
+  namedset_select(-3);
   if (result) {
     user_hooks.repaint_exposed();
   } else {

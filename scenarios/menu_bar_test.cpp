@@ -91,6 +91,27 @@ TEST_F(MenuBarScenario, OpensEditsAndSavesADocumentThroughTheMenusAlone) {
   expect_clean_exit();
 }
 
+// A document opened from the command line takes Format > Style > Bold on
+// its current cell before any click in it.
+TEST_F(MenuBarScenario, StylesApplyToTheCurrentCellOfADocumentJustOpened) {
+  write_file("three.csv", "1\n1\n1\n");
+  const Window sheet = start({"three.csv"}, "three.csv");
+  ASSERT_NE(sheet, None) << child_.err;
+  ASSERT_TRUE(cells_alike(sheet, {1, 0}, {2, 0}));
+  ASSERT_TRUE(choose_menu_item(MENU_FORMAT, "tb"));  // Style > Bold
+  key(XK_Down);  // A2 takes the cell pointer; A1 and A3 show their texts alone
+  EXPECT_TRUE(await(
+      [&] {
+        return cell_picture(sheet, {0, 0}).rgb != cell_picture(sheet, {2, 0}).rgb;
+      },
+      kDrawMs))
+      << "A1 did not turn bold";
+  key(XK_Escape);
+  key(XK_Escape);
+  quit_discarding();
+  expect_clean_exit();
+}
+
 // File > New and Control+N make documents; Page Setup and Print run from
 // the menu, Control+P prints and Control+Q quits; nothing answers with an
 // error.

@@ -89,6 +89,12 @@ int sheetwin_alloc_sheet_views(WindowRecord *window, int count) {
   }
   tail->sheet_views = views;
   tail->sheet_view_count = static_cast<int16_t>(count + 1);
+  // The shown sheet's selection is the window's from the start: what the
+  // menus and commands read before the first click is the cell pointer.
+  if (shown >= 0 && shown <= count) {
+    move_selection(&tail->sel.head, &views[shown].selection);
+    tail->sel.current = &tail->sel.head;
+  }
   return 1;
 }
 

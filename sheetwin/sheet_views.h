@@ -23,7 +23,8 @@ struct SheetViewState {
 
 // Makes the window's array: one entry per sheet plus a spare, each from
 // the window's fields with its sheet's view words and a selection of the
-// sheet's cell pointer. 0 (error 21) when memory is short.
+// sheet's cell pointer; the shown sheet's selection becomes the window's
+// own (any it held is freed). 0 (error 21) when memory is short.
 int sheetwin_alloc_sheet_views(WindowRecord *window, int count);
 // Stores the window's view, selection and scroll position into entry
 // `position`, or loads them from it.

@@ -37,6 +37,7 @@ struct MenuEntry {
   int16_t callback_id;
   KeySym mnemonic;
   uint16_t accel_key;
+  uint8_t style;     // the item's style bits the widget draws
   std::string name;  // the stripped label: the widget's name
 };
 

@@ -8,6 +8,7 @@
 #include "shell/event_loop.h"
 #include "shell/menu_accel.h"
 #include "shell/menu_bar_motif_impl.h"
+#include "shell/menu_item_style.h"
 #include "shell/motif_look.h"
 
 namespace {
@@ -53,9 +54,22 @@ Cardinal label_args(Arg *args, const MenuEntry &e) {
   return n;
 }
 
-// Sensitivity and, for shown items, the check mark, where they differ.
+// The label's style, where it differs from what the widget draws.
+void sync_style(MenuEntry *cached) {
+  if (cached->model_item == nullptr) return;
+  const uint8_t style = cached->model_item->flags & MENU_STYLE_DRAWN;
+  if (style == cached->style) return;
+  XmRenderTable table = menu_style_table(cached->widget, style);
+  if (table == nullptr) return;
+  XtVaSetValues(cached->widget, XmNrenderTable, table, nullptr);
+  cached->style = style;
+}
+
+// Sensitivity, the style and, for shown items, the check mark, where they
+// differ.
 void sync_state(MenuEntry *cached) {
   if (cached->kind & ENTRY_SEPARATOR) return;
+  sync_style(cached);
   const bool enabled = item_enabled(*cached);
   if (XtIsSensitive(cached->widget) != enabled) XtSetSensitive(cached->widget, enabled);
   if ((cached->kind & (ENTRY_ITEM | ENTRY_CASCADE | ENTRY_HIDDEN)) != ENTRY_ITEM) return;
@@ -132,6 +146,7 @@ MenuEntry create_entry(Widget pane, const MenuEntry &described) {
     create_submenu(pane, &e);
   else
     create_item(pane, &e);
+  if ((e.kind & ENTRY_SEPARATOR) == 0) sync_style(&e);
   set_managed(e.widget, (e.kind & ENTRY_HIDDEN) == 0);
   return e;
 }

@@ -1,5 +1,7 @@
 #include "shell/namedset_windows.h"
 
+#include "graphics/device.h"
+#include "graphics/port.h"
 #include "objects/control.h"
 #include "objects/control_items.h"
 #include "objects/control_ops.h"
@@ -52,19 +54,32 @@ bool is_tool_palette(const ControlRecord *control) {
   return control->type == CONTROL_TEXT_FIELD && (control->flags & CONTROL_VARIANT) != 0;
 }
 
+// Queues the repaint of one tool's cell of a palette (none: nothing).
+void repaint_cell(const ControlRecord *control, int item) {
+  int32_t r[4];
+  if (update_ops != nullptr && ctl_item_rect(control, item, r))
+    update_ops->invalidate(r[0], r[1], r[2], r[3]);
+}
+
+// Each palette of the window shows the current tool: the cells of the
+// tool it showed and of the one it shows now are repainted, the rest of
+// the window is left as it is.
 void refresh_window(WindowRecord *window, int quiet) {
   const bool shown = (window->flags & WIN_REALIZED) != 0 && (window->flags & WIN_HIDDEN) == 0;
   if (!shown && quiet == 0) return;
-  bool changed = false;
   for (ControlNode *node = window->controls.first; node != nullptr; node = node->next) {
     ControlRecord *control = node->control;
     if (!is_tool_palette(control)) continue;
     const int16_t item = tool_item(control, namedset_current_tool_name());
-    if (item == control->current_item) continue;
+    if (item == control->current_item && quiet == 0) continue;
+    const int16_t before = control->current_item;
     control->current_item = item;
-    changed = true;
+    if (!shown) continue;
+    window->flags2 |= WIN2_REPAINT_CONTROLS;
+    device_set_port(window);
+    repaint_cell(control, before);
+    repaint_cell(control, item);
   }
-  if (changed && shown) win_invalidate_all(window);
 }
 
 void refresh_palettes(int quiet) {

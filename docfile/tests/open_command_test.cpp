@@ -17,6 +17,7 @@
 #include "script/run_script.h"
 #include "sheet/cell_store.h"
 #include "sheet/sheets.h"
+#include "sheet/user_hooks.h"
 #include "testsupport/recording_editor.h"
 
 namespace {
@@ -235,6 +236,62 @@ TEST_F(OpenCommandTest, DialogCommandTextQuotesThePathAndRefusesTooLongTexts) {
   EXPECT_EQ(pending_error.pending_code, ERR_FILE_NAME_TOO_LONG);
   EXPECT_STREQ(out, "");
   pending_error = PendingError{};
+}
+
+// The open dialog's title by the dialog's kind byte: documents and text
+// files share the plain title; the others name their action.
+TEST_F(OpenCommandTest, TheOpenDialogIsTitledByItsKind) {
+  static std::string title;
+  const UserHooks saved = user_hooks;
+  user_hooks.choose_file_to_open = [](LenString *, const LenString *const *,
+                                      const LenString *const *, int, int *,
+                                      const LenString *shown) {
+    title = from_pstr(shown);
+    return 0;  // cancelled
+  };
+  const struct {
+    uint8_t kind;
+    const char *title;
+  } cases[] = {{0, "Open"},   {1, "Open"}, {2, "Open all"}, {3, "Recover"},
+               {4, "Insert"}, {6, "Open"}, {9, "Open"}};
+  for (const auto &c : cases) {
+    title = "(none)";
+    const uint8_t block[] = {4, c.kind};
+    EXPECT_EQ(open_command(block, nullptr), 0) << int(c.kind);
+    EXPECT_EQ(title, c.title) << int(c.kind);
+  }
+  user_hooks = saved;
+  EXPECT_EQ(documents_open(), 0);
+}
+
+// Every open leaves the tool set on its default tool, whichever tool was
+// chosen or locked before.
+TEST_F(OpenCommandTest, AnOpenChoosesTheDefaultTool) {
+  namedset_delete_all();
+  ASSERT_EQ(namedset_init(), 1);
+  for (const char *line : {"TOOLS NEW \"Draw\"", "TOOLS ADD \"Arrow\" AS \"Select\"",
+                           "TOOLS DEFAULT", "TOOLS ADD \"Pen\" AS \"Line\""})
+    ASSERT_EQ(run(line), 1) << line;
+  ASSERT_EQ(run("OPEN NEW WORKSHEET \"\""), 1);
+  const std::string path = native("tool.vpd");
+  const struct {
+    const char *choose;
+    std::string open;
+  } cases[] = {
+      {"TOOLS SELECT \"Pen\"", "OPEN NEW WORKSHEET \"\""},
+      {"TOOLS LOCK", "OPEN " + quoted(path)},
+      {"TOOLS SELECT \"Pen\"", "OPEN \"" + dir_ + "/missing.vpd\""},
+  };
+  for (const auto &c : cases) {
+    ASSERT_EQ(run("TOOLS SELECT \"Pen\""), 1);
+    ASSERT_EQ(run(c.choose), 1) << c.choose;
+    run(c.open);
+    const LenString *tool = namedset_current_tool_name();
+    ASSERT_NE(tool, nullptr) << c.open;
+    EXPECT_EQ(from_pstr(tool), "Arrow") << c.open;
+  }
+  pending_error = PendingError{};
+  namedset_delete_all();
 }
 
 // A script-defined type is saved by name with the window and made again

@@ -14,6 +14,7 @@
 #include "script/menu_bar.h"
 #include "script/menu_bar_impl.h"
 #include "script/menu_hooks.h"
+#include "script/namedset.h"
 #include "script/run_script.h"
 #include "shell/message_box_motif.h"
 #include "shell/window_kinds.h"
@@ -91,6 +92,36 @@ class MenuCommandTest : public DepsTest {
   }
   MenuHooks saved_hooks_{};
 };
+
+// A bar that a document type shows is kept, whatever the type's kind;
+// the refusal names the type.
+TEST_F(MenuCommandTest, ABarADocumentTypeUsesIsNotDeleted) {
+  ASSERT_EQ(namedset_init(), 1);
+  ASSERT_TRUE(run("TOOLS TYPE \"Orders\" PARENT 0 FILE \"orders.ord\""));
+  const struct {
+    const char *type, *shown;
+  } cases[] = {{"\"Orders\"", "Orders"}, {"\"Script\"", "Script"}};
+  ASSERT_TRUE(run("MENU BAR NEW \"Plain\""));
+  for (const auto &c : cases) {
+    ASSERT_TRUE(run("MENU BAR NEW \"Typed\""));
+    ASSERT_TRUE(run(std::string("MENU BAR TYPES ") + c.type)) << c.type;
+    int error = 0;
+    EXPECT_FALSE(run("MENU BAR DELETE", &error)) << c.type;
+    EXPECT_EQ(error, 621) << c.type;
+    const std::string text(reinterpret_cast<const char *>(pending_error.text + 1),
+                           pending_error.text[0]);
+    EXPECT_NE(text.find(c.shown), std::string::npos) << text;
+    MenuBar *typed = menu_bar_find(pstr_temp("Typed"));
+    ASSERT_NE(typed, nullptr) << c.type;
+    // Given to another bar, the type lets the bar go.
+    ASSERT_TRUE(run("MENU BAR SELECT \"Plain\""));
+    ASSERT_TRUE(run(std::string("MENU BAR TYPES ") + c.type));
+    ASSERT_TRUE(run("MENU BAR SELECT \"Typed\""));
+    ASSERT_TRUE(run("MENU BAR DELETE")) << c.type;
+    EXPECT_EQ(menu_bar_find(pstr_temp("Typed")), nullptr) << c.type;
+  }
+  namedset_delete_all();
+}
 
 TEST(MenuLabels, CompareIgnoresTheMnemonicMarkerAndCase) {
   struct Case {

@@ -256,6 +256,31 @@ TEST_F(MenuStatesTest, ADialogInFrontTakesNoTextStyleFromTheSheetBehind) {
   win_unregister(dialog);
 }
 
+// A window just opened has its current cell selected before any click,
+// so the style items follow that cell at the first tick.
+TEST_F(MenuStatesTest, AWindowJustOpenedTakesTheStyleOfItsCurrentCell) {
+  forget_window();
+  doc_->view.pointer_row = 3;
+  doc_->view.pointer_column = 2;
+  window_ = open_worksheet_window(doc_, nullptr, 0, SHEETWIN_DEFAULT_TYPE);
+  ASSERT_NE(window_, nullptr);
+  tail_ = sheetwin_tail(window_);
+  window_->flags |= WIN_REALIZED;
+  const SelectionItem &head = tail_->sel.head;
+  EXPECT_EQ(head.kind, SEL_ITEM_CELLS);
+  EXPECT_EQ(head.first_row, 3);
+  EXPECT_EQ(head.last_row, 3);
+  EXPECT_EQ(head.first_column, 2);
+  EXPECT_EQ(head.last_column, 2);
+  EXPECT_EQ(tail_->sel.current, &tail_->sel.head);
+  TestBar bar({{"Plain", 53}, {"Bold", 54}, {"Italic", 55}});
+  doc_->formats[0].style_bits = 1;
+  update(&bar);
+  EXPECT_TRUE(bar.enabled(53) && bar.enabled(55));
+  EXPECT_TRUE(bar.checked(54));
+  EXPECT_FALSE(bar.checked(53));
+}
+
 TEST_F(MenuStatesTest, NothingIsShownAgainWhenNothingChanged) {
   TestBar bar({{"Range", 13}, {"R1C1", 107}, {"Undo", 8}});
   update(&bar);

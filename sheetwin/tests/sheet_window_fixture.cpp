@@ -52,6 +52,11 @@ void SheetWindowTest::SetUp() {
   ASSERT_NE(window_, nullptr);
   tail_ = sheetwin_tail(window_);
   ASSERT_NE(tail_, nullptr);
+  // Tests start from a window without a selection (an opened window
+  // selects its cell pointer); those that need one make it.
+  ASSERT_EQ(tail_->sel.head.next, nullptr);
+  tail_->sel.head = SelectionItem{};
+  tail_->sel.current = nullptr;
   window_->flags |= WIN_REALIZED;
   set_port(&window_->port);
   tail_->layout.continuous = 1;

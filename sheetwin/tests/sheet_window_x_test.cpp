@@ -510,7 +510,10 @@ TEST_F(SheetWindowX, ThePointerBoxShowsOnlyWithTheFocus) {
       for (int x = a1.left - 2; x <= a1.right + 2; x++) out.push_back(shot.rgb(x, y));
     return out;
   };
+  // An opened window shows its pointer's box: taken away as losing the
+  // focus takes it.
   window_->flags &= static_cast<uint16_t>(~WIN_FOCUS_MARK);
+  pointer_box_show(window_, 0);
   pointer_update(1, 0);
   const std::vector<uint32_t> unfocused = boxed();
   window_->flags |= WIN_FOCUS_MARK;

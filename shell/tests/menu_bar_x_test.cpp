@@ -1,12 +1,14 @@
 // The Motif menu bar on a real X server with mwm: a bar scripts build,
 // with its mnemonics, items that run their commands, check marks that follow
-// the model only, changes applied in place and cached bars reused.
+// the model only, styled labels, changes applied in place and cached bars
+// reused.
 #include <gtest/gtest.h>
 // gtest before the X headers, whose None macro it would trip on.
 #include <Xm/CascadeB.h>
 #include <Xm/RowColumn.h>
 #include <Xm/ToggleB.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -20,6 +22,7 @@
 #include "shell/event_loop.h"
 #include "shell/key_translate.h"
 #include "shell/menu_bar_motif.h"
+#include "shell/menu_item_style.h"
 #include "shell/message_box_motif.h"
 #include "shell/quit.h"
 #include "shell/tests/app_shell_fixture.h"
@@ -263,6 +266,94 @@ TEST_F(MenuBarX, CheckMarksFollowTheModelAndChangesAreAppliedInPlace) {
   menu_active_bar = standard;
   ASSERT_EQ(build_menu_bar(standard, 1), 1);
   EXPECT_FALSE(XtIsManaged(edit));
+}
+
+// What a label is drawn in: the font's name (in lower case, as servers
+// spell names in either) and whether it is underlined.
+struct ShownStyle {
+  std::string font;
+  bool underlined;
+};
+ShownStyle shown_style(Widget w) {
+  XmRenderTable table = nullptr;
+  XtVaGetValues(w, XmNrenderTable, &table, nullptr);
+  ShownStyle shown{"", false};
+  XmRendition rendition =
+      table != nullptr ? XmRenderTableGetRendition(table, XmFONTLIST_DEFAULT_TAG) : nullptr;
+  if (rendition == nullptr) return shown;
+  char *name = nullptr;
+  unsigned char underline = XmNONE;
+  Arg args[2];
+  XtSetArg(args[0], XmNfontName, &name);
+  XtSetArg(args[1], XmNunderlineType, &underline);
+  XmRenditionRetrieve(rendition, args, 2);
+  if (name != nullptr && name != reinterpret_cast<char *>(XmAS_IS)) shown.font = name;
+  for (char &c : shown.font) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  shown.underlined = underline == XmSINGLE_LINE;
+  XmRenditionFree(rendition);
+  return shown;
+}
+
+// Items and submenu cascades draw their style letters B, I and U; a style
+// taken away is taken from the same widget.
+TEST_F(MenuBarX, ItemsDrawTheirStyles) {
+  TestBar test;
+  test.edit_items[0].flags |= MENU_STYLE_BOLD | MENU_STYLE_UNDERLINE;
+  test.edit_items[1].flags |= MENU_STYLE_ITALIC;
+  test.edit_items[4].flags |= MENU_STYLE_UNDERLINE;
+  menu_active_bar = &test.bar;
+  ASSERT_EQ(build_menu_bar(&test.bar, 1), 1);
+  Widget pane = pane_of(XtNameToWidget(menu_bar_widget, "Edit"));
+  Widget more = pane_of(child_named(pane, "More"));
+  struct Case {
+    Widget pane;
+    const char *name;
+    bool bold, slanted, underlined;
+  } cases[] = {
+      {pane, "Bold", true, false, true},
+      {pane, "Plain", false, true, false},
+      {pane, "More", false, false, true},
+      {more, "Deep", false, false, false},
+  };
+  for (const Case &c : cases) {
+    Widget w = child_named(c.pane, c.name);
+    ASSERT_NE(w, nullptr) << c.name;
+    const ShownStyle shown = shown_style(w);
+    EXPECT_EQ(shown.font.find("-bold-") != std::string::npos, c.bold) << c.name << shown.font;
+    const bool slanted =
+        shown.font.find("-i-") != std::string::npos || shown.font.find("-o-") != std::string::npos;
+    EXPECT_EQ(slanted, c.slanted) << c.name << " " << shown.font;
+    EXPECT_EQ(shown.underlined, c.underlined) << c.name;
+  }
+  Widget bold = child_named(pane, "Bold");
+  test.edit_items[0].flags &= ~uint32_t{MENU_STYLE_DRAWN};
+  test.edit_items[0].flags |= MENU_LABEL_CHANGED;
+  test.bar.flags |= MENU_LABEL_CHANGED;
+  ASSERT_EQ(menu_bar_update(&test.bar), 1);
+  EXPECT_EQ(child_named(pane, "Bold"), bold);
+  const ShownStyle plain = shown_style(bold);
+  EXPECT_EQ(plain.font.find("-bold-"), std::string::npos) << plain.font;
+  EXPECT_FALSE(plain.underlined);
+}
+
+TEST(MenuStyleFont, VariantsChangeTheWeightAndSlantOfAFullName) {
+  const std::string fixed = "-misc-fixed-medium-r-semicondensed--13-120-75-75-c-60-iso8859-1";
+  struct Case {
+    std::string xlfd;
+    bool bold;
+    char slant;
+    std::string variant;
+  } cases[] = {
+      {fixed, true, 0, "-misc-fixed-bold-r-semicondensed--13-120-75-75-c-*-iso8859-1"},
+      {fixed, false, 'o', "-misc-fixed-medium-o-semicondensed--13-120-75-75-c-*-iso8859-1"},
+      {fixed, true, 'i', "-misc-fixed-bold-i-semicondensed--13-120-75-75-c-*-iso8859-1"},
+      {"fixed", true, 0, ""},
+      {"-misc-fixed-medium-r", true, 0, ""},
+      {fixed + "-extra", true, 0, ""},
+      {"", false, 'i', ""},
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(menu_style_font_variant(c.xlfd, c.bold, c.slant), c.variant) << c.xlfd;
 }
 
 }  // namespace
