@@ -1,6 +1,6 @@
 // Windows that show a text control: the script editor's text box fills its
-// content; a palette's text and list panes fill its area beyond its split. Their scroll
-// bars follow the text (or the list) they show.
+// content; a palette's text and list panes fill its area beyond its split.
+// Their scroll bars follow the text (or the list) they show.
 #include "sheetwin/text_window.h"
 
 #include <algorithm>
