@@ -1,11 +1,12 @@
 // Control attribute commands: one sub-command with its arguments changes
 // an existing control. Built here: the group common to every type, the
-// item lists' replace and append, and the push buttons' "not drawn" flag;
-// the other groups come with their control types.
+// item lists' replace and append, the push buttons' "not drawn" flag and
+// the static text's; the other groups come with their control types.
 #include "data/messages.h"
 #include "foundation/errors.h"
 #include "foundation/memory.h"
 #include "objects/control.h"
+#include "objects/control_handlers.h"
 #include "objects/control_ops.h"
 #include "objects/text_commands.h"
 #include "script/args.h"
@@ -281,6 +282,7 @@ int type_group(int s, const uint8_t **cursor, ControlRecord *c, int16_t *changed
     set_flag(c, FLAG_OPTIONAL, arg_raw_byte(cursor) != 0, changed);
     return 1;
   }
+  if (c->type == CONTROL_STATIC_TEXT) return static_text_command(c, cursor, changed);
   return unknown(changed);
 }
 

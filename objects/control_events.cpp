@@ -99,7 +99,11 @@ void drop_cancelled_control() {
 int ctl_fire_event(int code, ControlRecord *control, const int32_t point[2], uint16_t *modifiers,
                    const int32_t rect[4], int16_t *extra) {
   if (control == nullptr) return 1;
-  WindowRecord *window = current_window;
+  // The window drawn into: while the debugger steps its palette gets the
+  // input without becoming the current window.
+  WindowRecord *window = current_port != nullptr && current_port->owner != nullptr
+                             ? current_port->owner
+                             : current_window;
   if (list_box_keeps(control, code)) {
     script_fire_event(nullptr, code, nullptr, window);
     return 1;

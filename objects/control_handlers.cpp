@@ -22,5 +22,6 @@ ControlTypeHandlers control_type_handlers = {
     .key = {nullptr, textbox_key},
     .scroll = {nullptr, textbox_scroll},
     .free = {nullptr, textbox_free_control},
-    .draw = {draw_push_button, textbox_draw},
+    .draw = {draw_push_button, textbox_draw, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+             nullptr, nullptr, nullptr, static_text_draw},
 };

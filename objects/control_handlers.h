@@ -54,4 +54,9 @@ int textbox_scroll(ControlRecord *box, int command, int modifiers, ControlDrawHo
 void textbox_free_control(ControlRecord *box);
 // textbox_draw is in objects/textbox_draw.h.
 
+// The static text's drawing, and its attribute sub-command (a byte: 0 a
+// new text, 1 turned, 2 upright; `changed` cleared when nothing changes).
+void static_text_draw(ControlRecord *text);
+int static_text_command(ControlRecord *text, const uint8_t **cursor, int16_t *changed);
+
 #endif

@@ -15,6 +15,7 @@
 #include "objects/textbox_draw.h"
 #include "script/debugger.h"
 #include "script/debugger_impl.h"
+#include "script/debugger_palette_hooks.h"
 #include "script/script_events.h"
 #include "script/script_object.h"
 #include "shell/app_words.h"
@@ -37,10 +38,31 @@ StopSuspension &suspension() {
   return saved;
 }
 
-TextEditState *palette_text(WindowRecord *window) {
+ControlRecord *palette_pane(const WindowRecord *window) {
   auto *tail = static_cast<DebuggerTail *>(window->tail);
-  if (tail == nullptr || tail->text_pane == nullptr) return nullptr;
-  return textbox_text(tail->text_pane);
+  return tail != nullptr ? tail->text_pane : nullptr;
+}
+
+TextEditState *palette_text(WindowRecord *window) {
+  ControlRecord *pane = palette_pane(window);
+  return pane != nullptr ? textbox_text(pane) : nullptr;
+}
+
+bool is_statement_stop(const DebugStop *stop) {
+  return stop->type == STOP_BREAKPOINT || stop->type == STOP_CONDITIONAL ||
+         stop->type == STOP_TEMPORARY;
+}
+
+// The statements of the shown script that carry stops, marked in a
+// palette's text.
+void mark_stops(WindowRecord *window) {
+  const DebuggerCore &core = debugger_core();
+  ControlRecord *pane = palette_pane(window);
+  if (pane == nullptr || core.shown == nullptr) return;
+  for (const DebugStop *stop = core.stops; stop != nullptr; stop = stop->next) {
+    if (is_statement_stop(stop) && stop->script == core.shown)
+      debugger_palette_hooks.mark_text(pane, stop->position, stop->length, 1);
+  }
 }
 
 bool is_shown(const WindowRecord *window) {
@@ -51,19 +73,23 @@ void set_menu_bar_enabled(bool on) {
   if (menu_bar_widget != nullptr) XtSetSensitive(menu_bar_widget, on ? True : False);
 }
 
-// The refresh of one palette: the shown script's source into its text,
-// then its script's refresh event.
+// The refresh of one palette: the shown script's source into its text
+// with its stops marked, its script's refresh event, then its text
+// controls laid out again.
 void refresh(WindowRecord *window) {
   DebuggerCore &core = debugger_core();
   if (TextEditState *text = palette_text(window)) {
     const ScriptObject *shown = core.shown;
     const char *source = shown != nullptr && shown->source != nullptr ? shown->source : "";
     text_set_text(text, source, static_cast<int32_t>(std::strlen(source)), nullptr);
+    mark_stops(window);
   }
   if (!(debugger_state & DEBUG_STOPPED)) core.reason = REASON_REFRESH;
+  const int type = window->window_type;
   if (window->script != nullptr) {
     script_fire_event(window->script, EVENT_RECALCULATED, nullptr, window);
   }
+  if (is_window_of_type(window, type)) debugger_palette_hooks.fit_text_controls(window, 1);
 }
 
 // The palette left in front after `gone` goes away, or null.
@@ -173,9 +199,13 @@ void debugger_refresh_windows() {
   }
 }
 
-// Stops are not drawn in the palettes' text yet: the text box has no
-// style of its own for them.
-void debugger_mark_range(const ScriptObject *, uint32_t, uint32_t, int) {}
+void debugger_mark_range(const ScriptObject *script, uint32_t position, uint32_t length, int on) {
+  if (script == nullptr || script != debugger_core().shown) return;
+  for (WindowRecord *w = debugger_first_palette(); w != nullptr; w = w->next) {
+    if (ControlRecord *pane = palette_pane(w))
+      debugger_palette_hooks.mark_text(pane, position, length, on);
+  }
+}
 
 int debugger_select_range(uint32_t position, uint32_t length) {
   WindowRecord *palette = debugger_first_palette();

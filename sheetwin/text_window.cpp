@@ -1,10 +1,11 @@
 // Windows that show a text control: the script editor's text box fills its
-// content; a palette's text and list panes fill its area. Their scroll
-// bars follow the text (or the list) they show.
+// content; a palette's text and list panes fill its area beyond its split.
+// Their scroll bars follow the text (or the list) they show.
 #include "sheetwin/text_window.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <initializer_list>
 
 #include "graphics/device.h"
 #include "graphics/output_context.h"
@@ -43,14 +44,50 @@ void node_to_twips(ControlNode *node) {
         scale_to_twips(node->rect[i], (i & 1) != 0 ? screen_dpi_horizontal : screen_dpi_vertical);
 }
 
-// Every text and list pane of a palette fills its area.
-ControlRecord *fit_panes(WindowRecord *window, const int32_t area[4]) {
-  for (ControlNode *node = window->controls.first; node != nullptr; node = node->next) {
-    ControlRecord *control = node->control;
-    if (control->type != CONTROL_TEXT_BOX && control->type != CONTROL_LIST_BOX) continue;
-    std::copy(area, area + 4, node->rect);
-    node_to_twips(node);
-    ctl_set_bounds(control, area[0], area[1], area[2], area[3]);
+// The window's split position is the panes' margin: above them, or at
+// their left when the window is split vertically.
+enum : uint16_t { PANES_SIDE_BY_SIDE = 0x0010 };  // in the second flag word
+constexpr int16_t NO_MARGIN = 0x7fff;
+
+Rect frame_insets(const ControlRecord *control) {
+  Rect insets{};
+  if (dev_ops != nullptr && dev_ops->border_insets != nullptr)
+    dev_ops->border_insets(&control->frame_style, &insets);
+  return insets;
+}
+
+// Places one pane from the margin to the window's far edges, its frame
+// beyond them; true when its node moved or grew.
+bool place_pane(WindowRecord *window, ControlNode *node, int32_t height, int32_t width) {
+  const Rect insets = frame_insets(node->control);
+  const int32_t margin = window->split_position == NO_MARGIN ? 0 : window->split_position;
+  const bool side_by_side = (window->flags2 & PANES_SIDE_BY_SIDE) != 0;
+  const int32_t top = side_by_side ? -insets.top : margin;
+  const int32_t left = side_by_side ? margin : -insets.left;
+  const int32_t rect[4] = {top, left, height + insets.bottom, width + insets.right};
+  if (std::equal(rect, rect + 4, node->rect)) return false;
+  std::copy(rect, rect + 4, node->rect);
+  node_to_twips(node);
+  return true;
+}
+
+// The first two controls of the window, its text and its list, fill its
+// area; the control the scroll bars follow, or null when either is
+// missing.
+ControlRecord *fit_panes(WindowRecord *window, const int32_t area[4], bool redraw) {
+  ControlNode *text = window->controls.first;
+  ControlNode *list = text != nullptr ? text->next : nullptr;
+  if (list == nullptr) return nullptr;
+  const int32_t height = area[2] - area[0] + 1, width = area[3] - area[1] + 1;
+  const bool text_moved = place_pane(window, text, height, width);
+  const bool changed = place_pane(window, list, height, width) || text_moved;
+  if (changed && text->control->type == CONTROL_TEXT_BOX) text->control->text.flags |= TEXTF_STALE;
+  if (changed || redraw) {
+    for (ControlNode *node : {text, list}) {
+      const int32_t *r = node->rect;
+      ctl_set_bounds(node->control, r[0], r[1], r[2], r[3]);
+    }
+    if (list->control->type == CONTROL_LIST_BOX) listbox_layout(list->control);
   }
   return dlg_active_pane(window);
 }
@@ -97,7 +134,7 @@ void win_fit_text_controls(WindowRecord *window, int redraw) {
   } else {
     int32_t area[4];
     content_rect(window, area);
-    fitted = fit_panes(window, area);
+    fitted = fit_panes(window, area, redraw != 0);
   }
   if (redraw != 0 && fitted != nullptr) win_sync_scrollbars(window);
 }

@@ -15,6 +15,7 @@
 #include "script/script_object.h"
 #include "sheet/user_hooks.h"
 #include "sheetwin/analysis_selection.h"
+#include "sheetwin/debugger_palette_text.h"
 #include "sheetwin/script_slots.h"
 #include "shell/app_shell.h"
 #include "shell/clock.h"
@@ -110,6 +111,7 @@ void shell_install_foundation_hooks() {
   menu_model_hooks_install();
   menu_state_source_install();
   script_slots_install();
+  debugger_palette_text_install();
   exec_install_file_dialogs(file_open_dialog_command, file_save_dialog_command);
   static const HelpAboutBox about_box = {[] { return show_splash(1); }, splash_load_picture};
   help_install_about_box(&about_box);

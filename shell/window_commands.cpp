@@ -8,6 +8,7 @@
 #include "graphics/output_context.h"
 #include "script/args.h"
 #include "script/recorder.h"
+#include "sheetwin/text_window.h"
 #include "shell/expose_events.h"
 #include "shell/window_arrange.h"
 #include "shell/window_manager.h"
@@ -208,15 +209,17 @@ bool split_pane(WindowRecord *window, const uint8_t **cursor) {
   window->flags2 &= static_cast<uint16_t>(~WIN2_SPLIT_DIRECTION);
   if (arg_raw_byte(cursor) == 0) {
     window->split_position = 0;
-    return true;
+  } else {
+    int16_t twips = 0;
+    if (!arg_as_int16(cursor, &twips)) return false;
+    twips = std::clamp<int16_t>(twips, 0, 0x7fff);
+    int horizontal = arg_raw_byte(cursor) != 0;
+    window->flags2 |= horizontal != 0 ? 0x0020 : 0x0010;
+    int dpi = horizontal != 0 ? screen_dpi_horizontal : screen_dpi_vertical;
+    window->split_position = static_cast<int16_t>(scale_by_dpi(twips, dpi));
   }
-  int16_t twips = 0;
-  if (!arg_as_int16(cursor, &twips)) return false;
-  twips = std::clamp<int16_t>(twips, 0, 0x7fff);
-  int horizontal = arg_raw_byte(cursor) != 0;
-  window->flags2 |= horizontal != 0 ? 0x0020 : 0x0010;
-  int dpi = horizontal != 0 ? screen_dpi_horizontal : screen_dpi_vertical;
-  window->split_position = static_cast<int16_t>(scale_by_dpi(twips, dpi));
+  // A palette's panes start at its split.
+  if (window->kind == WINDOW_KIND_PALETTE) win_fit_text_controls(window, 1);
   return true;
 }
 

@@ -9,6 +9,7 @@
 #include "foundation/value.h"
 #include "graphics/output_context.h"
 #include "graphics/units.h"
+#include "objects/control_ops.h"
 #include "script/script_window.h"
 #include "sheet/document.h"
 #include "shell/window_commands.h"
@@ -161,6 +162,14 @@ void window_info(int id, int code, const ValueRecord *window, WindowInfo *result
     }
     case WININFO_SHOW_PATHS:
       return set_flag(result, win_titles_show_paths());
+    case WININFO_EVENT_CONTROL: {
+      const WindowRecord *w = find_window(WIN_SELECT_COMMAND_TARGET);
+      if (w == nullptr) return set_error(result, ERR_NO_WINDOW);
+      int32_t id = 0;
+      int error = ctl_event_control_id(w, &id);
+      if (error != 0) return set_error(result, error);
+      return set_number(result, id);
+    }
     case WININFO_ITEM:
     case WININFO_GEOMETRY:
     case WININFO_DOC_DIALOG_ITEM:
@@ -231,6 +240,7 @@ ValueRecord *with_arguments(ValueRecord *top, const uint8_t **cursor, int opcode
 constexpr int kBase = OP_PAGE239_BASE;
 
 const FunctionEntry rows[] = {
+    {static_cast<uint16_t>(kBase + WININFO_EVENT_CONTROL), without_arguments},
     {static_cast<uint16_t>(kBase + WININFO_COUNT), without_arguments},
     {static_cast<uint16_t>(kBase + WININFO_EVENT_NAME), without_arguments},
     {static_cast<uint16_t>(kBase + WININFO_SHOW_PATHS), without_arguments},

@@ -1,6 +1,6 @@
 // The window information functions of scripts and worksheets: window
-// counts, the event window's name, and items and geometry of a window
-// named by number or name.
+// counts, the event window's name, the control of the running event, and
+// items and geometry of a window named by number or name.
 #ifndef VORLA_SHELL_WINDOW_INFO_H
 #define VORLA_SHELL_WINDOW_INFO_H
 
@@ -11,6 +11,7 @@ struct ValueRecord;
 
 // Function ids (page 239).
 enum {
+  WININFO_EVENT_CONTROL = 49,
   WININFO_COUNT = 64,
   WININFO_EVENT_NAME = 65,
   WININFO_SHOW_PATHS = 66,

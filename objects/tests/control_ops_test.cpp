@@ -237,6 +237,34 @@ TEST_F(ControlOpsTest, UnknownAttributeCommandIsMessage319) {
   EXPECT_EQ(exec_control_attr_command(Command(111).bytes.data(), nullptr, &changed, nullptr), 1);
 }
 
+TEST_F(ControlOpsTest, StaticTextTakesANewTextAndTurns) {
+  LenString first[256];
+  ControlRecord *label = keep(create_static_text(text("first", first), nullptr));
+  struct Case {
+    Command command;
+    int result;
+    const char *text;
+    int16_t turned, changed;
+    int error;
+  } cases[] = {
+      {Command(95).byte(0).text("Step over"), 1, "Step over", 0, 1, 0},
+      {Command(95).byte(0).text("Step over"), 1, "Step over", 0, 0, 0},
+      {Command(95).byte(1), 1, "Step over", 1, 1, 0},
+      {Command(95).byte(1), 1, "Step over", 1, 0, 0},
+      {Command(95).byte(2), 1, "Step over", 0, 1, 0},
+      {Command(95).byte(3), 0, "Step over", 0, 0, 319},
+  };
+  for (const Case &c : cases) {
+    pending_error.pending_code = 0;
+    int16_t changed = 0;
+    EXPECT_EQ(run(c.command, label, &changed), c.result) << c.text;
+    EXPECT_EQ(pstr(label->static_text), c.text);
+    EXPECT_EQ(label->tail[1], c.turned);
+    EXPECT_EQ(changed, c.changed) << c.text;
+    EXPECT_EQ(pending_error.pending_code, c.error);
+  }
+}
+
 TEST_F(ControlOpsTest, AttributeCommandsReplaceAndAppendItems) {
   ControlRecord *group = keep(create_radio_group());
   int16_t changed = 0;
@@ -412,6 +440,19 @@ TEST_F(ControlOpsTest, DrawingFramesTheLabel) {
   button->flags = CONTROL_LABEL_SHOWN | 0x80;  // a push button that is not drawn
   ctl_draw(button, nullptr);
   EXPECT_TRUE(drawn.empty());
+  dev_ops = saved;
+}
+
+TEST_F(ControlOpsTest, DrawingAStaticTextShowsItsText) {
+  DeviceOps ops = drawing_device();
+  DeviceOps *saved = dev_ops;
+  dev_ops = &ops;
+  LenString words[256];
+  ControlRecord *label = keep(create_static_text(text("Breakpoint", words), nullptr));
+  ctl_set_bounds(label, 0, 0, 20, 200);
+  drawn.clear();
+  ctl_draw(label, nullptr);
+  EXPECT_EQ(drawn, std::vector<std::string>{"text Breakpoint"});
   dev_ops = saved;
 }
 

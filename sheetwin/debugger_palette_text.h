@@ -1,0 +1,10 @@
+// The debugger palettes' share of the windows: their text controls laid
+// out like other text windows', and the statements that carry stops
+// marked (underlined) in the text that shows a script.
+#ifndef VORLA_SHEETWIN_DEBUGGER_PALETTE_TEXT_H
+#define VORLA_SHEETWIN_DEBUGGER_PALETTE_TEXT_H
+
+// Gives the debugger its palette hooks.
+void debugger_palette_text_install();
+
+#endif
