@@ -25,6 +25,7 @@
 #include "shell/menu_model_hooks.h"
 #include "shell/menu_state_source.h"
 #include "shell/message_box.h"
+#include "shell/message_box_motif.h"
 #include "shell/named_event_triggers.h"
 #include "shell/namedset_windows.h"
 #include "shell/notice.h"
@@ -104,6 +105,7 @@ void shell_install_foundation_hooks() {
       .repaint_exposed = process_expose_events,
       .raise_interrupt = raise_interrupt,
   };
+  box_ops = native_box_ops;
   gfx_set_arrow_drawer(draw_arrow_line);
   named_event_triggers_install();
   menu_model_hooks_install();
