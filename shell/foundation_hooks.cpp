@@ -17,6 +17,7 @@
 #include "sheetwin/script_slots.h"
 #include "shell/app_shell.h"
 #include "shell/clock.h"
+#include "shell/colour_mixer.h"
 #include "shell/cursor.h"
 #include "shell/event_loop.h"
 #include "shell/expose_events.h"
@@ -99,6 +100,7 @@ void shell_install_foundation_hooks() {
       .notice = win_notice,
       .choose_file_to_open = file_dialog_open,
       .choose_file_to_save = file_dialog_run,
+      .choose_colour = colour_mixer_run,
       .set_cursor = set_cursor_kind,
       .busy_suppressed = busy_suppressed,
       .input_waiting = input_waiting,

@@ -14,7 +14,9 @@
 #include "script/script_call.h"
 #include "script/script_events.h"
 #include "script/script_object.h"
+#include "sheet/user_hooks.h"
 #include "shell/app_shell.h"
+#include "shell/colour_mixer.h"
 #include "shell/event_loop.h"
 #include "shell/message_box_motif.h"
 #include "shell/window_registry.h"
@@ -117,6 +119,8 @@ const struct {
               box_ops.progress_box_update == native_box_ops.progress_box_update &&
               box_ops.progress_box_hide == native_box_ops.progress_box_hide;
      }},
+    {"colour dialog", [] { user_hooks.choose_colour = user_quiet_hooks.choose_colour; },
+     [] { return user_hooks.choose_colour == colour_mixer_run; }},
 };
 
 TEST_F(ShellFoundationHooks, TheShellInstallsItsNativeWindows) {
