@@ -108,6 +108,7 @@ void shell_install_foundation_hooks() {
       .raise_interrupt = raise_interrupt,
   };
   box_ops = native_box_ops;
+  cursor_ops = system_cursor_ops;
   gfx_set_arrow_drawer(draw_arrow_line);
   named_event_triggers_install();
   menu_model_hooks_install();

@@ -17,6 +17,7 @@
 #include "sheet/user_hooks.h"
 #include "shell/app_shell.h"
 #include "shell/colour_mixer.h"
+#include "shell/cursor.h"
 #include "shell/event_loop.h"
 #include "shell/message_box_motif.h"
 #include "shell/window_registry.h"
@@ -121,6 +122,8 @@ const struct {
      }},
     {"colour dialog", [] { user_hooks.choose_colour = user_quiet_hooks.choose_colour; },
      [] { return user_hooks.choose_colour == colour_mixer_run; }},
+    {"cursor shapes", [] { cursor_ops = headless_cursor_ops; },
+     [] { return cursor_ops.show_shape == system_cursor_ops.show_shape; }},
 };
 
 TEST_F(ShellFoundationHooks, TheShellInstallsItsNativeWindows) {
