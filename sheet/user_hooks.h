@@ -1,10 +1,11 @@
 // What the model asks of the user through the windows above it: a
-// question, a notice, a file to open or save, a colour, the mouse cursor, waiting
-// input and the repaint of exposed windows. The model reaches the windows only through this table;
-// the shell installs the real entries at start-up (with the foundation's,
-// shell/foundation_hooks.h). Until then quiet defaults answer: no box is
-// shown, a question gets 0 (no button) and a notice 0 (as while notices
-// are off), no file and no colour is chosen, no input waits, the cursor and the windows are left alone.
+// question, a notice, a file to open or save, a colour, the mouse cursor,
+// waiting input and the repaint of exposed windows. The model reaches the
+// windows only through this table; the shell installs the real entries at
+// start-up (with the foundation's, shell/foundation_hooks.h). Until then
+// quiet defaults answer: no box is shown, a question gets 0 (no button)
+// and a notice 0 (as while notices are off), no file and no colour is
+// chosen, no input waits, the cursor and the windows are left alone.
 #ifndef VORLA_SHEET_USER_HOOKS_H
 #define VORLA_SHEET_USER_HOOKS_H
 

@@ -59,9 +59,7 @@ void process_exit_fatal() {
   std::exit(1);
 }
 
-void process_exit_take_back(void (*take_back)(Display *display)) {
-  display_take_back = take_back;
-}
+void process_exit_take_back(void (*take_back)(Display *display)) { display_take_back = take_back; }
 
 void process_exit_with_line(const char *text) {
   shutdown_externals();
