@@ -8,6 +8,7 @@ int no_file(LenString *, const LenString *const *, const LenString *const *, int
             const LenString *) {
   return 0;
 }
+int no_colour(const uint8_t *, const LenString *) { return 0; }
 void leave_cursor(int) {}
 bool never() { return false; }
 void leave_windows() {}
@@ -19,6 +20,7 @@ constexpr UserHooks user_quiet_hooks = {
     .notice = no_notice,
     .choose_file_to_open = no_file,
     .choose_file_to_save = no_file,
+    .choose_colour = no_colour,
     .set_cursor = leave_cursor,
     .busy_suppressed = never,
     .input_waiting = never,

@@ -1,10 +1,11 @@
 // What the model asks of the user through the windows above it: a
-// question, a notice, a file to open or save, the mouse cursor, waiting
-// input and the repaint of exposed windows. The model reaches the windows only through this table;
-// the shell installs the real entries at start-up (with the foundation's,
-// shell/foundation_hooks.h). Until then quiet defaults answer: no box is
-// shown, a question gets 0 (no button) and a notice 0 (as while notices
-// are off), no file is chosen, no input waits, the cursor and the windows are left alone.
+// question, a notice, a file to open or save, a colour, the mouse cursor,
+// waiting input and the repaint of exposed windows. The model reaches the
+// windows only through this table; the shell installs the real entries at
+// start-up (with the foundation's, shell/foundation_hooks.h). Until then
+// quiet defaults answer: no box is shown, a question gets 0 (no button)
+// and a notice 0 (as while notices are off), no file and no colour is
+// chosen, no input waits, the cursor and the windows are left alone.
 #ifndef VORLA_SHEET_USER_HOOKS_H
 #define VORLA_SHEET_USER_HOOKS_H
 
@@ -54,6 +55,11 @@ struct UserHooks {
   int (*choose_file_to_save)(LenString *path, const LenString *const *descriptions,
                              const LenString *const *patterns, int count, int *type,
                              const LenString *title);
+  // Lets the user mix a colour from `colour` (red, green, blue) in a
+  // modal dialog titled `title` (null: the dialog's own title), as
+  // colour_mixer_run does (shell/colour_mixer.h): 1 when it ran, 0 when
+  // no dialog could be shown.
+  int (*choose_colour)(const uint8_t colour[3], const LenString *title);
   // Sets the cursor kind of the program's windows (one of the kinds above
   // or a pointer shape of the shell).
   void (*set_cursor)(int kind);

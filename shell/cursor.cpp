@@ -2,22 +2,13 @@
 
 #include <ctime>
 
-#include "graphics/cursor_shapes.h"
 #include "script/debugger.h"
 #include "script/script_events.h"
 #include "shell/window_options.h"
 
 namespace {
 
-// Hundredths of a second since an arbitrary start, kept below 2^31 - the
-// delay so that adding the delay cannot overflow: the count starts again
-// every 194 days.
-int32_t monotonic_hundredths() {
-  constexpr int64_t kSecondsKept = int64_t{1} << 24;
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
-  return static_cast<int32_t>((now.tv_sec % kSecondsKept) * 100 + now.tv_nsec / 10000000);
-}
+void no_shape(int) {}
 
 // Events whose handlers set cursors of their own unless the debugger is
 // stopped and shows its windows; kind 9 never touches the cursor.
@@ -67,8 +58,18 @@ void request_busy(int kind) {
 int16_t current_cursor_kind = CURSOR_NORMAL;
 int16_t busy_cursor_suppressed;
 int32_t busy_due;
-const CursorOps system_cursor_ops = {monotonic_hundredths, set_x_cursor_shape};
-CursorOps cursor_ops = {monotonic_hundredths, set_x_cursor_shape};
+constexpr CursorOps headless_cursor_ops = {cursor_clock_hundredths, no_shape};
+CursorOps cursor_ops = headless_cursor_ops;
+
+// Hundredths of a second since an arbitrary start, kept below 2^31 - the
+// delay so that adding the delay cannot overflow: the count starts again
+// every 194 days.
+int32_t cursor_clock_hundredths() {
+  constexpr int64_t kSecondsKept = int64_t{1} << 24;
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+  return static_cast<int32_t>((now.tv_sec % kSecondsKept) * 100 + now.tv_nsec / 10000000);
+}
 
 void set_cursor_kind(int kind) {
   if (event_keeps_cursor()) return;

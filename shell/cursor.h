@@ -61,8 +61,14 @@ struct CursorOps {
   int32_t (*clock)();
   void (*show_shape)(int kind);
 };
+// Until the shell installs the system's at start-up
+// (shell/foundation_hooks.h), as in programs without a display, the
+// headless ones: the clock, and no window to show a shape in.
 extern CursorOps cursor_ops;
+extern const CursorOps headless_cursor_ops;
 extern const CursorOps system_cursor_ops;
+// The clock of both.
+int32_t cursor_clock_hundredths();
 
 // Sets the cursor kind of the program's windows and shows its shape in
 // the current port's window. The busy kind 5 shows only once a second

@@ -19,6 +19,7 @@
 #include "sheetwin/script_slots.h"
 #include "shell/app_shell.h"
 #include "shell/clock.h"
+#include "shell/colour_mixer.h"
 #include "shell/cursor.h"
 #include "shell/event_loop.h"
 #include "shell/expose_events.h"
@@ -27,6 +28,7 @@
 #include "shell/menu_model_hooks.h"
 #include "shell/menu_state_source.h"
 #include "shell/message_box.h"
+#include "shell/message_box_motif.h"
 #include "shell/named_event_triggers.h"
 #include "shell/namedset_windows.h"
 #include "shell/notice.h"
@@ -100,12 +102,15 @@ void shell_install_foundation_hooks() {
       .notice = win_notice,
       .choose_file_to_open = file_dialog_open,
       .choose_file_to_save = file_dialog_run,
+      .choose_colour = colour_mixer_run,
       .set_cursor = set_cursor_kind,
       .busy_suppressed = busy_suppressed,
       .input_waiting = input_waiting,
       .repaint_exposed = process_expose_events,
       .raise_interrupt = raise_interrupt,
   };
+  box_ops = native_box_ops;
+  cursor_ops = system_cursor_ops;
   gfx_set_arrow_drawer(draw_arrow_line);
   named_event_triggers_install();
   menu_model_hooks_install();

@@ -7,7 +7,8 @@
 // Points every foundation hook at the subsystem that serves it: message
 // boxes, script error handlers, bundles, URLs, input sources, the browser,
 // named sets, the string heap, the clock and the product settings; the
-// model's questions and notices at the message boxes; the kernel's
+// model's questions and notices at the message boxes, and those at the
+// native boxes; the cursor at the X cursor shapes; the kernel's
 // arrows at the drawing objects; and named events at the event loop.
 // Called first thing at start-up, before any data file is read.
 void shell_install_foundation_hooks();

@@ -7,8 +7,8 @@
 #include "graphics/output_context.h"
 #include "script/args.h"
 #include "script/script_call.h"
+#include "shell/box_ops.h"
 #include "shell/message_box_impl.h"
-#include "shell/message_box_motif.h"
 #include "shell/user_interrupt.h"
 
 int16_t box_result;

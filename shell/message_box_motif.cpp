@@ -87,4 +87,3 @@ const BoxOps native_box_ops = {
     .progress_box_update = progress_box_update,
     .progress_box_hide = progress_box_hide,
 };
-BoxOps box_ops = native_box_ops;

@@ -1,13 +1,15 @@
 // The native boxes the message-box policy (message_box.h) shows: the
 // message box and the progress box. Both are modal and return the button
 // pressed, or 0 when the text is null or no box can be created. Reached
-// only through box_ops, which tests replace.
+// only through box_ops (box_ops.h), which the shell sets to these.
 #ifndef VORLA_SHELL_MESSAGE_BOX_MOTIF_H
 #define VORLA_SHELL_MESSAGE_BOX_MOTIF_H
 
 #include <Xm/Xm.h>
 
 #include <cstdint>
+
+#include "shell/box_ops.h"
 
 // Shows `text` with the buttons of `type` (-1 to 8) and returns the value
 // of the button pressed. Closed without a button (the window manager, an
@@ -28,15 +30,7 @@ void progress_box_hide();
 // the screen. The caller frees it.
 XmString message_to_compound_string(const char *text, Screen *screen);
 
-struct BoxOps {
-  int (*message_box)(const char *text, const char *title, int type);
-  int (*progress_box_show)(const char *text, const char *title);
-  void (*progress_box_update)(int64_t done, int64_t total);
-  void (*progress_box_hide)();
-};
-
-// The boxes in use; the native ones unless a test put others here.
-extern BoxOps box_ops;
+// The native boxes, as the shell installs them in box_ops.
 extern const BoxOps native_box_ops;
 
 #endif

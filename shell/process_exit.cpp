@@ -12,9 +12,14 @@
 #include "graphics/xdisplay.h"
 #include "shell/clip.h"
 #include "shell/process_start.h"
-#include "shell/ui_init_modifiers.h"
 
 namespace {
+
+void (*display_take_back)(Display *display);
+
+void take_back_display_change(Display *display) {
+  if (display_take_back != nullptr) display_take_back(display);
+}
 
 // Sanitizer builds look for leaks while the display is still open: the
 // toolkit keeps tables for the display (Motif's drag-and-drop targets)
@@ -33,7 +38,7 @@ void process_exit(int status) {
   if (display != nullptr) {
     clip_release();
     font_free_all();
-    restore_modifier_map(display);
+    take_back_display_change(display);
     colormap_teardown();
     check_leaks_before_closing();
     XCloseDisplay(display);
@@ -46,13 +51,15 @@ void process_exit(int status) {
 
 void process_exit_fatal() {
   shutdown_externals();
-  restore_modifier_map(xdisplay.display);
+  take_back_display_change(xdisplay.display);
   if (xdisplay.display != nullptr) {
     font_free_all();
     XFlush(xdisplay.display);
   }
   std::exit(1);
 }
+
+void process_exit_take_back(void (*take_back)(Display *display)) { display_take_back = take_back; }
 
 void process_exit_with_line(const char *text) {
   shutdown_externals();

@@ -1,8 +1,8 @@
 #include "shell/progress_box.h"
 
+#include "shell/box_ops.h"
 #include "shell/message_box.h"
 #include "shell/message_box_impl.h"
-#include "shell/message_box_motif.h"
 #include "shell/user_interrupt.h"
 
 int win_progress_box(const char *text, const char *title) {

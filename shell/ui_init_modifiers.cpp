@@ -3,6 +3,7 @@
 #include <X11/keysym.h>
 
 #include "shell/key_translate.h"
+#include "shell/process_exit.h"
 
 bool modifier_map_changed;
 
@@ -33,6 +34,7 @@ void alt_modifier_setup(Display *display) {
   alt_mask = 1u << kAltRow;
   map = XInsertModifiermapEntry(map, alt, kAltRow);
   modifier_map_changed = XSetModifierMapping(display, map) == MappingSuccess;
+  if (modifier_map_changed) process_exit_take_back(restore_modifier_map);
   XFreeModifiermap(map);
 }
 

@@ -1,6 +1,6 @@
 // The keyboard modifier that carries Alt. When Alt_L is on no modifier
 // the program puts it on Mod3 for its lifetime and takes it off again at
-// every exit, so the server's map is left as it was found.
+// every exit (process_exit.h), so the server's map is left as it was found.
 #ifndef VORLA_SHELL_UI_INIT_MODIFIERS_H
 #define VORLA_SHELL_UI_INIT_MODIFIERS_H
 

@@ -12,7 +12,7 @@
 #include "script/debugger.h"
 #include "script/doctype.h"
 #include "script/namedset_list.h"
-#include "shell/colour_mixer.h"
+#include "sheet/user_hooks.h"
 #include "shell/control_list.h"
 #include "shell/dialog_exec.h"
 #include "shell/dialog_window.h"
@@ -94,7 +94,7 @@ int colour_dialog(const uint8_t **cursor) {
   if (arg_raw_byte(cursor) != 0 && !arg_as_string(cursor, title)) return 0;
   WindowRecord *current = find_window(WIN_SELECT_CURRENT);
   uint8_t rgb[3] = {colour.red, colour.green, colour.blue};
-  int result = colour_mixer_run(rgb, title[0] != 0 ? title : nullptr);
+  int result = user_hooks.choose_colour(rgb, title[0] != 0 ? title : nullptr);
   win_set_current(current);
   return result;
 }

@@ -54,6 +54,8 @@ TEST_F(UserHooksTest, QuietDefaultsShowNothing) {
   EXPECT_EQ(user_hooks.choose_file_to_open(path, nullptr, nullptr, 0, &mode, nullptr), 0);
   EXPECT_EQ(user_hooks.choose_file_to_save(path, nullptr, nullptr, 0, &mode, nullptr), 0);
   EXPECT_EQ(path[0], 0);
+  const uint8_t colour[3] = {10, 20, 30};
+  EXPECT_EQ(user_hooks.choose_colour(colour, nullptr), 0);
   EXPECT_TRUE(boxes.empty());
 }
 
@@ -115,6 +117,7 @@ TEST_F(UserHooksTest, TheShellSetsTheCursorAndRaisesTheInterrupt) {
 TEST_F(UserHooksTest, TheShellShowsQuestionsAndNoticesAsBoxes) {
   user_hooks = user_quiet_hooks;
   shell_install_foundation_hooks();
+  box_ops.message_box = record_box;  // the shell installed its native boxes
   notices_enabled = 1;
   EXPECT_EQ(user_hooks.ask("Go on?", MSGBOX_RETRY), BOX_ANSWER_CANCEL);
   EXPECT_EQ(user_hooks.notice("Note"), 1);

@@ -14,8 +14,12 @@
 #include "script/script_call.h"
 #include "script/script_events.h"
 #include "script/script_object.h"
+#include "sheet/user_hooks.h"
 #include "shell/app_shell.h"
+#include "shell/colour_mixer.h"
+#include "shell/cursor.h"
 #include "shell/event_loop.h"
+#include "shell/message_box_motif.h"
 #include "shell/window_registry.h"
 
 namespace {
@@ -100,6 +104,32 @@ TEST_F(ShellFoundationHooks, ProductSettingsReachTheApplicationShell) {
   }
   app_product_variant = saved_variant;
   app_option_word = saved_options;
+}
+
+// The tables programs without a display leave at their headless defaults,
+// each set back to its default and then installed by the shell.
+const struct {
+  const char *table;
+  void (*reset)();
+  bool (*native)();
+} kNativeTables[] = {
+    {"message boxes", [] { box_ops = no_box_ops; },
+     [] {
+       return box_ops.message_box == native_box_ops.message_box &&
+              box_ops.progress_box_show == native_box_ops.progress_box_show &&
+              box_ops.progress_box_update == native_box_ops.progress_box_update &&
+              box_ops.progress_box_hide == native_box_ops.progress_box_hide;
+     }},
+    {"colour dialog", [] { user_hooks.choose_colour = user_quiet_hooks.choose_colour; },
+     [] { return user_hooks.choose_colour == colour_mixer_run; }},
+    {"cursor shapes", [] { cursor_ops = headless_cursor_ops; },
+     [] { return cursor_ops.show_shape == system_cursor_ops.show_shape; }},
+};
+
+TEST_F(ShellFoundationHooks, TheShellInstallsItsNativeWindows) {
+  for (const auto &t : kNativeTables) t.reset();
+  shell_install_foundation_hooks();
+  for (const auto &t : kNativeTables) EXPECT_TRUE(t.native()) << t.table;
 }
 
 }  // namespace

@@ -108,6 +108,19 @@ TEST_F(MessageBoxTest, WithoutABoxEachSetGivesItsDefault) {
   EXPECT_TRUE(fake.texts.empty());
 }
 
+// Before the shell installs its boxes, as in a program without a display,
+// no box is made: each set answers its default and the progress box the
+// first button.
+TEST_F(MessageBoxTest, BeforeStartUpNoBoxIsMade) {
+  box_ops = no_box_ops;
+  for (const auto &c : kDefaults)
+    EXPECT_EQ(win_message_box("text", nullptr, c.set), c.answer) << c.set;
+  EXPECT_EQ(win_progress_box("working", nullptr), BOX_ANSWER_FIRST);
+  progress_set_value(1, 2);
+  progress_close();
+  EXPECT_EQ(window_options & WINDOW_OPTION_BOX_UP, 0);
+}
+
 TEST_F(MessageBoxTest, WithABoxTheClickedButtonIsTheAnswer) {
   use_fake();
   current_cursor_kind = CURSOR_BUSY;

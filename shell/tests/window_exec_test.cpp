@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "foundation/errors.h"
 #include "script/arg_encode.h"
 #include "script/namedset.h"
+#include "sheet/user_hooks.h"
 #include "shell/dialog_window.h"
 #include "shell/tests/command_block.h"
 #include "shell/tests/event_fixture.h"
@@ -185,6 +187,41 @@ TEST_F(WindowExec, DialogOptions) {
     EXPECT_EQ(Block().byte(c.opcode).run(), 1);
     EXPECT_EQ((window_options & c.bit) != 0, c.on) << int(c.opcode);
   }
+}
+
+// The colour dialog asks through the model's hooks: the colour as a
+// number, red in the low byte, and the title; without a dialog (before
+// the shell installs one) it answers 0.
+struct ColourAsked {
+  int calls;
+  uint8_t rgb[3];
+  std::string title;
+};
+ColourAsked colour_asked;
+
+int record_colour(const uint8_t colour[3], const LenString *title) {
+  colour_asked.calls++;
+  std::copy(colour, colour + 3, colour_asked.rgb);
+  colour_asked.title = title == nullptr ? "" : std::string(title + 1, title + 1 + title[0]);
+  return 1;
+}
+
+TEST_F(WindowExec, TheColourDialogAsksThroughTheHooks) {
+  const UserHooks saved = user_hooks;
+  colour_asked = ColourAsked{};
+  user_hooks.choose_colour = record_colour;
+  EXPECT_EQ(Block().byte(21).number(0x30ff10).byte(1).text("Fill colour").run(), 1);
+  EXPECT_EQ(colour_asked.rgb[0], 0x10);
+  EXPECT_EQ(colour_asked.rgb[1], 0xff);
+  EXPECT_EQ(colour_asked.rgb[2], 0x30);
+  EXPECT_EQ(colour_asked.title, "Fill colour");
+  EXPECT_EQ(Block().byte(21).number(0x000001).byte(0).run(), 1);
+  EXPECT_EQ(colour_asked.rgb[0], 1);
+  EXPECT_EQ(colour_asked.title, "");
+  EXPECT_EQ(colour_asked.calls, 2);
+  user_hooks.choose_colour = user_quiet_hooks.choose_colour;
+  EXPECT_EQ(Block().byte(21).number(0x30ff10).byte(0).run(), 0);
+  user_hooks = saved;
 }
 
 }  // namespace
