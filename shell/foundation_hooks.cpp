@@ -25,6 +25,7 @@
 #include "shell/expose_events.h"
 #include "shell/file_dialog.h"
 #include "shell/input_sources.h"
+#include "shell/menu_item_style.h"
 #include "shell/menu_model_hooks.h"
 #include "shell/menu_state_source.h"
 #include "shell/message_box.h"
@@ -111,6 +112,7 @@ void shell_install_foundation_hooks() {
   };
   box_ops = native_box_ops;
   cursor_ops = system_cursor_ops;
+  menu_style_source = menu_style_table;
   gfx_set_arrow_drawer(draw_arrow_line);
   named_event_triggers_install();
   menu_model_hooks_install();

@@ -11,6 +11,8 @@
 #include "shell/menu_item_style.h"
 #include "shell/motif_look.h"
 
+XmRenderTable (*menu_style_source)(Widget, uint8_t);
+
 namespace {
 
 int16_t next_callback_id;
@@ -56,10 +58,10 @@ Cardinal label_args(Arg *args, const MenuEntry &e) {
 
 // The label's style, where it differs from what the widget draws.
 void sync_style(MenuEntry *cached) {
-  if (cached->model_item == nullptr) return;
+  if (cached->model_item == nullptr || menu_style_source == nullptr) return;
   const uint8_t style = cached->model_item->flags & MENU_STYLE_DRAWN;
   if (style == cached->style) return;
-  XmRenderTable table = menu_style_table(cached->widget, style);
+  XmRenderTable table = menu_style_source(cached->widget, style);
   if (table == nullptr) return;
   XtVaSetValues(cached->widget, XmNrenderTable, table, nullptr);
   cached->style = style;

@@ -2,37 +2,40 @@
 
 #include <X11/Xatom.h>
 
-#include <vector>
+#include <cstring>
 
 namespace {
 
 enum { FIELD_WEIGHT = 3, FIELD_SLANT = 4, FIELD_AVERAGE_WIDTH = 12, FIELD_COUNT = 14 };
 
+struct FontName {
+  char text[MENU_FONT_NAME_SIZE];
+};
+
 // The menus' plain font, named in full, and one table per drawn style.
 struct StyleTables {
   bool named;
-  std::string base;
+  FontName base;
   XmRenderTable tables[MENU_STYLE_DRAWN + 1];
 };
 StyleTables styles;
 
-std::vector<std::string> split_fields(const std::string &xlfd) {
-  std::vector<std::string> fields;
-  if (xlfd.empty() || xlfd[0] != '-') return fields;
-  size_t start = 1;
-  for (size_t dash; (dash = xlfd.find('-', start)) != std::string::npos; start = dash + 1)
-    fields.push_back(xlfd.substr(start, dash - start));
-  fields.push_back(xlfd.substr(start));
-  return fields;
+// Copies `text` into `name`; false (and "") when it does not fit.
+bool name_set(FontName *name, const char *text) {
+  const size_t length = std::strlen(text);
+  name->text[0] = '\0';
+  if (length >= sizeof name->text) return false;
+  std::memcpy(name->text, text, length + 1);
+  return true;
 }
 
 // The full name of a loaded font; "" when it carries none.
-std::string name_of(Display *display, XFontStruct *font) {
-  std::string full;
+FontName name_of(Display *display, XFontStruct *font) {
+  FontName full{};
   unsigned long atom = 0;
   if (XGetFontProperty(font, XA_FONT, &atom)) {
     char *text = XGetAtomName(display, atom);
-    if (text != nullptr) full = text;
+    if (text != nullptr) name_set(&full, text);
     XFree(text);
   }
   return full;
@@ -40,17 +43,17 @@ std::string name_of(Display *display, XFontStruct *font) {
 
 // The full name of a font by any of its names (an alias such as
 // "fixed"); "" when the server does not know it.
-std::string full_name(Display *display, const std::string &name) {
-  XFontStruct *font = XLoadQueryFont(display, name.c_str());
-  if (font == nullptr) return "";
-  std::string full = name_of(display, font);
+FontName full_name(Display *display, const char *name) {
+  XFontStruct *font = name[0] != '\0' ? XLoadQueryFont(display, name) : nullptr;
+  if (font == nullptr) return FontName{};
+  const FontName full = name_of(display, font);
   XFreeFont(display, font);
   return full;
 }
 
 // The full name of a rendition's font: by its name, else (a font list
 // made from a loaded font) from the font itself.
-std::string rendition_font(Display *display, XmRendition rendition) {
+FontName rendition_font(Display *display, XmRendition rendition) {
   char *font_name = nullptr;
   XtPointer font = nullptr;
   XmFontType type = XmFONT_IS_FONT;
@@ -63,17 +66,17 @@ std::string rendition_font(Display *display, XmRendition rendition) {
     return full_name(display, font_name);
   if (type == XmFONT_IS_FONT && font != nullptr && font != reinterpret_cast<XtPointer>(XmAS_IS))
     return name_of(display, static_cast<XFontStruct *>(font));
-  return "";
+  return FontName{};
 }
 
 // The name of the font the widget's labels are drawn in.
-std::string shown_font(Widget widget) {
+FontName shown_font(Widget widget) {
   XmRenderTable table = nullptr;
   XtVaGetValues(widget, XmNrenderTable, &table, nullptr);
-  if (table == nullptr) return "";
+  if (table == nullptr) return FontName{};
   XmStringTag *tags = nullptr;
   const int count = XmRenderTableGetTags(table, &tags);
-  std::string name;
+  FontName name{};
   XmRendition rendition = count > 0 ? XmRenderTableGetRendition(table, tags[0]) : nullptr;
   if (rendition != nullptr) {
     name = rendition_font(XtDisplay(widget), rendition);
@@ -84,27 +87,34 @@ std::string shown_font(Widget widget) {
   return name;
 }
 
+// The full name of the base font's variant, "" when the server has none.
+FontName variant_on_server(Display *display, bool bold, char slant) {
+  FontName variant{};
+  if (!menu_style_font_variant(styles.base.text, bold, slant, variant.text)) return variant;
+  return full_name(display, variant.text);
+}
+
 // The base font with the style's weight and slant, where the server has
 // such a variant; else the base font itself.
-std::string styled_font(Display *display, uint8_t style) {
+FontName styled_font(Display *display, uint8_t style) {
   const bool bold = (style & MENU_STYLE_BOLD) != 0;
   const char *slants = (style & MENU_STYLE_ITALIC) != 0 ? "io" : "";
   for (const char *s = slants; *s != '\0'; s++) {
-    const std::string name = full_name(display, menu_style_font_variant(styles.base, bold, *s));
-    if (!name.empty()) return name;
+    const FontName name = variant_on_server(display, bold, *s);
+    if (name.text[0] != '\0') return name;
   }
   if (bold) {
-    const std::string name = full_name(display, menu_style_font_variant(styles.base, true, 0));
-    if (!name.empty()) return name;
+    const FontName name = variant_on_server(display, true, 0);
+    if (name.text[0] != '\0') return name;
   }
   return styles.base;
 }
 
 XmRenderTable make_table(Widget widget, uint8_t style) {
-  const std::string font = styled_font(XtDisplay(widget), style);
+  FontName font = styled_font(XtDisplay(widget), style);
   Arg args[4];
   Cardinal n = 0;
-  XtSetArg(args[n], XmNfontName, const_cast<char *>(font.c_str())), n++;
+  XtSetArg(args[n], XmNfontName, font.text), n++;
   XtSetArg(args[n], XmNfontType, XmFONT_IS_FONT), n++;
   XtSetArg(args[n], XmNloadModel, XmLOAD_IMMEDIATE), n++;
   const int underline = (style & MENU_STYLE_UNDERLINE) != 0 ? int{XmSINGLE_LINE} : int{XmNONE};
@@ -117,17 +127,43 @@ XmRenderTable make_table(Widget widget, uint8_t style) {
   return table;
 }
 
+// Appends "-" and `field` (of `length` bytes) at `*at`; false when it
+// would not fit.
+bool append_field(char *out, size_t *at, const char *field, size_t length) {
+  if (*at + 1 + length >= MENU_FONT_NAME_SIZE) return false;
+  out[(*at)++] = '-';
+  std::memcpy(out + *at, field, length);
+  *at += length;
+  out[*at] = '\0';
+  return true;
+}
+
 }  // namespace
 
-std::string menu_style_font_variant(const std::string &xlfd, bool bold, char slant) {
-  std::vector<std::string> fields = split_fields(xlfd);
-  if (fields.size() != FIELD_COUNT) return "";
-  if (bold) fields[FIELD_WEIGHT - 1] = "bold";
-  if (slant != 0) fields[FIELD_SLANT - 1] = std::string(1, slant);
-  fields[FIELD_AVERAGE_WIDTH - 1] = "*";
-  std::string name;
-  for (const std::string &field : fields) name += "-" + field;
-  return name;
+bool menu_style_font_variant(const char *xlfd, bool bold, char slant, char *out) {
+  out[0] = '\0';
+  if (xlfd[0] != '-') return false;
+  const char slant_text[2] = {slant, '\0'};
+  size_t at = 0;
+  int field = 0;
+  for (const char *start = xlfd + 1;; field++) {
+    const char *dash = std::strchr(start, '-');
+    const size_t length = dash != nullptr ? static_cast<size_t>(dash - start) : std::strlen(start);
+    const char *text = start;
+    size_t shown = length;
+    if (bold && field == FIELD_WEIGHT - 1) text = "bold", shown = 4;
+    if (slant != 0 && field == FIELD_SLANT - 1) text = slant_text, shown = 1;
+    if (field == FIELD_AVERAGE_WIDTH - 1) text = "*", shown = 1;
+    if (field >= FIELD_COUNT || !append_field(out, &at, text, shown)) {
+      out[0] = '\0';
+      return false;
+    }
+    if (dash == nullptr) break;
+    start = dash + 1;
+  }
+  if (field + 1 == FIELD_COUNT) return true;
+  out[0] = '\0';
+  return false;
 }
 
 XmRenderTable menu_style_table(Widget widget, uint8_t style) {
@@ -136,7 +172,7 @@ XmRenderTable menu_style_table(Widget widget, uint8_t style) {
     styles.base = shown_font(widget);
     styles.named = true;
   }
-  if (styles.base.empty()) return nullptr;
+  if (styles.base.text[0] == '\0') return nullptr;
   if (styles.tables[style] == nullptr) styles.tables[style] = make_table(widget, style);
   return styles.tables[style];
 }

@@ -6,8 +6,8 @@
 
 #include <Xm/Xm.h>
 
+#include <cstddef>
 #include <cstdint>
-#include <string>
 
 // The style bits of an item that the menus draw (the item's style letters
 // B, I and U).
@@ -24,10 +24,20 @@ enum : uint8_t {
 // be named.
 XmRenderTable menu_style_table(Widget widget, uint8_t style);
 
-// The name of the font `xlfd` (a full X logical font description) with
-// the weight "bold" and, with `slant` not 0, that slant letter; "" when
-// the name has not the fourteen fields. The average width becomes "*":
-// a variant of a fixed font may be wider.
-std::string menu_style_font_variant(const std::string &xlfd, bool bold, char slant);
+// Room for the full names of the menus' fonts; a longer name is taken as
+// no name, and the item keeps the plain font.
+constexpr size_t MENU_FONT_NAME_SIZE = 256;
+
+// Writes to `out` (MENU_FONT_NAME_SIZE bytes) the name of the font `xlfd`
+// (a full X logical font description) with the weight "bold" and, with
+// `slant` not 0, that slant letter; false, with "" in `out`, when the name
+// has not the fourteen fields or the result does not fit. The average
+// width becomes "*": a variant of a fixed font may be wider.
+bool menu_style_font_variant(const char *xlfd, bool bold, char slant, char *out);
+
+// Where the menus take their style tables from: menu_style_table once the
+// shell has installed its window hooks. Null before, and in the batch
+// tool, so items keep the plain font and the font code stays unlinked.
+extern XmRenderTable (*menu_style_source)(Widget widget, uint8_t style);
 
 #endif

@@ -19,6 +19,7 @@
 #include "shell/colour_mixer.h"
 #include "shell/cursor.h"
 #include "shell/event_loop.h"
+#include "shell/menu_item_style.h"
 #include "shell/message_box_motif.h"
 #include "shell/window_registry.h"
 
@@ -124,6 +125,8 @@ const struct {
      [] { return user_hooks.choose_colour == colour_mixer_run; }},
     {"cursor shapes", [] { cursor_ops = headless_cursor_ops; },
      [] { return cursor_ops.show_shape == system_cursor_ops.show_shape; }},
+    {"menu item styles", [] { menu_style_source = nullptr; },
+     [] { return menu_style_source == menu_style_table; }},
 };
 
 TEST_F(ShellFoundationHooks, TheShellInstallsItsNativeWindows) {

@@ -45,9 +45,11 @@ class MenuBarX : public DepsTest {
     quit_done = quit_requested = 0;  // a quitting program shows no new bar
     box_ops = native_box_ops;
     box_ops.message_box = record_box;
+    menu_style_source = menu_style_table;  // as start-up installs it
   }
   void TearDown() override {
     box_ops = native_box_ops;
+    menu_style_source = nullptr;
     // The widgets stay cached under their bars' names for the next case.
     const MenuHooks hooks = menu_hooks;
     menu_hooks.drop_bar = [](const MenuBar *) {};
@@ -351,9 +353,16 @@ TEST(MenuStyleFont, VariantsChangeTheWeightAndSlantOfAFullName) {
       {"-misc-fixed-medium-r", true, 0, ""},
       {fixed + "-extra", true, 0, ""},
       {"", false, 'i', ""},
+      {"-" + std::string(MENU_FONT_NAME_SIZE, 'x') +
+           "-fixed-medium-r-semicondensed--13-120-75-75-c-60-iso8859-1",
+       true, 0, ""},
   };
-  for (const Case &c : cases)
-    EXPECT_EQ(menu_style_font_variant(c.xlfd, c.bold, c.slant), c.variant) << c.xlfd;
+  for (const Case &c : cases) {
+    char variant[MENU_FONT_NAME_SIZE];
+    EXPECT_EQ(menu_style_font_variant(c.xlfd.c_str(), c.bold, c.slant, variant), !c.variant.empty())
+        << c.xlfd;
+    EXPECT_EQ(variant, c.variant) << c.xlfd;
+  }
 }
 
 }  // namespace
