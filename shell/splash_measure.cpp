@@ -1,5 +1,6 @@
-// The window manager's decorations and placement, measured once on the
-// first mapping of the splash or about box.
+// The window manager's decorations and placement, measured on the first
+// mapping of the splash or about box that finds them: a box mapped while
+// no reparenting manager runs leaves them unknown for a later box.
 #include <X11/Xlib.h>
 #include <poll.h>
 
@@ -17,8 +18,6 @@ namespace {
 constexpr int kMaxDecoration = 50;
 constexpr int kMeasureTries = 9;
 constexpr long kWaitMs = 2000;  // no window manager answers: go on
-
-bool measured;
 
 long now_ms() {
   timespec t;
@@ -97,7 +96,6 @@ bool splash_keep_decoration(int window_x, int window_y, int frame_x, int frame_y
 }
 
 void splash_measure(Display *display, Window window, int x, int y) {
-  if (measured || !wait_for_event(display, window, MapNotify)) return;
-  measured = true;
+  if (decorations_known != 0 || !wait_for_event(display, window, MapNotify)) return;
   if (measure_decorations(display, window)) measure_placement(display, window, x, y);
 }
