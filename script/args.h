@@ -240,6 +240,23 @@ int arg_iter_current_sheet_range(ArgIterator *it, SheetBounds *out);
 int arg_iter_range_ref(ArgIterator *it, AnchoredRange *out);
 // Releases an array copy still held. Safe to call twice.
 void arg_iter_end(ArgIterator *it);
+// Walks the list argument at *cursor, calling `each(value, text)` with
+// each item as arg_iter_value gives it, until `each` answers 0; 0 when an
+// item could not be read or `each` stopped the walk.
+template <class Each>
+int arg_each_value(const uint8_t **cursor, Each each) {
+  ArgIterator it;
+  arg_iter_begin(cursor, &it, 0);
+  int ok = 1;
+  while (ok && arg_iter_next(&it)) {
+    ValueRecord value{};
+    LenString text[PSTR_MAX_LEN + 2] = {0};
+    ok = arg_iter_value(&it, &value, text) && each(value, text);
+    val_clear(&value);
+  }
+  arg_iter_end(&it);
+  return ok;
+}
 // A new array (*out, the caller frees it) of the list's items as 32-bit
 // integers and their count; an empty list gives 0 and no array. 0 with
 // error 21 when memory fails (nothing is left allocated).

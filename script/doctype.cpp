@@ -183,29 +183,17 @@ int doctype_from_value(const ValueRecord *value, const LenString *text, int buil
 }
 
 int doctype_read_list(int16_t **ids, int16_t *count, const uint8_t **cursor) {
-  ArgIterator it;
-  arg_iter_begin(cursor, &it, 0);
-  int ok = 1;
-  while (ok && arg_iter_next(&it)) {
-    ValueRecord value{};
-    LenString text[PSTR_MAX_LEN + 2] = {0};
-    const int id =
-        arg_iter_value(&it, &value, text) ? doctype_from_value(&value, text, 0) : NO_TYPE;
-    val_clear(&value);
-    if (id == NO_TYPE) {
-      ok = 0;
-    } else if (std::find(*ids, *ids + *count, id) == *ids + *count) {
-      if (*count % LIST_GROWTH == 0 &&
-          !mem_resize(reinterpret_cast<void **>(ids), *count * sizeof(int16_t),
-                      (*count + LIST_GROWTH) * sizeof(int16_t))) {
-        ok = 0;
-        break;
-      }
-      (*ids)[(*count)++] = static_cast<int16_t>(id);
-    }
-  }
-  arg_iter_end(&it);
-  return ok;
+  return arg_each_value(cursor, [&](const ValueRecord &value, const LenString *text) {
+    const int id = doctype_from_value(&value, text, 0);
+    if (id == NO_TYPE) return false;
+    if (std::find(*ids, *ids + *count, id) != *ids + *count) return true;
+    if (*count % LIST_GROWTH == 0 &&
+        !mem_resize(reinterpret_cast<void **>(ids), *count * sizeof(int16_t),
+                    (*count + LIST_GROWTH) * sizeof(int16_t)))
+      return false;
+    (*ids)[(*count)++] = static_cast<int16_t>(id);
+    return true;
+  });
 }
 
 int doctype_define_from_file(int parent, const LenString *type_name) {

@@ -105,21 +105,13 @@ bool object_named(const DrawObject *object, const ObjectNames &names) {
 }
 
 int read_object_names(const uint8_t **cursor, ObjectNames *names) {
-  ArgIterator it;
-  arg_iter_begin(cursor, &it, 0);
-  int ok = 1;
-  while (ok && arg_iter_next(&it)) {
-    ValueRecord value{};
-    LenString text[PSTR_MAX_LEN + 2] = {0};
-    ok = arg_iter_value(&it, &value, text);
-    if (ok && value.tag == VAL_NUMBER)
+  return arg_each_value(cursor, [&](const ValueRecord &value, const LenString *text) {
+    if (value.tag == VAL_NUMBER)
       names->numbers.push_back(static_cast<int32_t>(std::lround(value.number)));
-    else if (ok)
+    else
       names->texts.emplace_back(text, text + text[0] + 1);
-    val_clear(&value);
-  }
-  arg_iter_end(&it);
-  return ok;
+    return true;
+  });
 }
 
 // Redraws the named objects of the front worksheet window at once, with

@@ -170,19 +170,11 @@ int select_on_other_sheet(ObjectSelect &s) {
 // Selector 4: every name or number of the list argument; then the charts
 // selected get the rest of the statement.
 int select_by_values(ObjectSelect &s, const uint8_t **cursor) {
-  ArgIterator it;
-  arg_iter_begin(cursor, &it, 0);
-  int ok = 1;
-  while (ok && arg_iter_next(&it)) {
-    ValueRecord value{};
-    LenString text[PSTR_MAX_LEN + 2] = {0};
-    ok = arg_iter_value(&it, &value, text);
-    if (ok) wanted_from(value, text, &s.wanted);
-    val_clear(&value);
-    if (ok) ok = select_matching(s.document, SELECT_BY_VALUE, s.wanted);
-  }
+  int ok = arg_each_value(cursor, [&](const ValueRecord &value, const LenString *text) {
+    wanted_from(value, text, &s.wanted);
+    return select_matching(s.document, SELECT_BY_VALUE, s.wanted) != 0;
+  });
   if (ok && list_empty(&s.sel->head) && s.wanted.valid) ok = select_on_other_sheet(s);
-  arg_iter_end(&it);
   for (SelectionItem *item = &s.sel->head; ok && item != nullptr; item = item->next) {
     auto *object = static_cast<DrawObject *>(item->object);
     if (item->kind == SEL_ITEM_OBJECT && object != nullptr && object->type == OBJECT_CHART)
