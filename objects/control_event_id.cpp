@@ -6,6 +6,7 @@
 #include "objects/control_ops.h"
 #include "objects/draw_object.h"
 #include "sheet/document.h"
+#include "shell/control_list.h"
 #include "shell/window_kinds.h"
 #include "shell/window_registry.h"
 
@@ -22,19 +23,15 @@ bool sheet_object_id(const WindowRecord *window, const ControlRecord *control, i
   return false;
 }
 
-bool item_number(const WindowRecord *window, const ControlRecord *control, int32_t *id) {
-  for (const ControlNode *n = window->controls.first; n != nullptr; n = n->next) {
-    if (n->control == control) {
-      *id = n->number;
-      return true;
-    }
-  }
-  return false;
+bool item_number(WindowRecord *window, const ControlRecord *control, int32_t *id) {
+  const ControlNode *node = ctl_find_by_control(window, control);
+  if (node != nullptr) *id = node->number;
+  return node != nullptr;
 }
 
 }  // namespace
 
-int ctl_event_control_id(const WindowRecord *window, int32_t *id) {
+int ctl_event_control_id(WindowRecord *window, int32_t *id) {
   const ControlRecord *control = ctl_event_control;
   if (control == nullptr) return ERR_NO_EVENT_CONTROL;
   bool found = win_kind(window) == WINDOW_KIND_WORKSHEET ? sheet_object_id(window, control, id)

@@ -141,7 +141,7 @@ int ctl_fire_event(int code, ControlRecord *control, const int32_t point[2], uin
 // the holding drawing object's id in a worksheet, else the control's item
 // number. 0, or error 66 when no control raised the event or `window`
 // does not hold it.
-int ctl_event_control_id(const WindowRecord *window, int32_t *id);
+int ctl_event_control_id(WindowRecord *window, int32_t *id);
 
 // Input. Rectangles are where the control lies in the current port.
 int ctl_mouse_press(ControlList *list, ControlRecord *control, const int32_t rect[4], int32_t v,

@@ -163,7 +163,7 @@ void window_info(int id, int code, const ValueRecord *window, WindowInfo *result
     case WININFO_SHOW_PATHS:
       return set_flag(result, win_titles_show_paths());
     case WININFO_EVENT_CONTROL: {
-      const WindowRecord *w = find_window(WIN_SELECT_COMMAND_TARGET);
+      WindowRecord *w = find_window(WIN_SELECT_COMMAND_TARGET);
       if (w == nullptr) return set_error(result, ERR_NO_WINDOW);
       int32_t id = 0;
       int error = ctl_event_control_id(w, &id);
