@@ -37,6 +37,9 @@ enum : uint8_t {
 // Always 1; failures go to the pending-error slot.
 int analysis_command(const uint8_t *block);
 
+// The next collected selection range, on the current document; false,
+// posting nothing, when none is left.
+bool arange_take_next(AnalysisRange *out);
 // Each posts its error and answers 0 on failure, 1 on success.
 int arange_from_selection(AnalysisRange *out);
 int arange_rows(const AnalysisRange *r);

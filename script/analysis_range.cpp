@@ -26,15 +26,18 @@ void cell_position(const AnalysisRange *r, int i, int j, int *row, int *column) 
 
 }  // namespace
 
-int arange_from_selection(AnalysisRange *out) {
+bool arange_take_next(AnalysisRange *out) {
   const SheetBounds *b = sel_next_range();
-  if (b == nullptr) {
-    report_error(ERR_ANALYSIS_TOO_FEW_RANGES);
-    return 0;
-  }
+  if (b == nullptr) return false;
   *out = AnalysisRange{b->first_row,   b->last_row, b->first_column,
                        b->last_column, 0,           current_document};
-  return 1;
+  return true;
+}
+
+int arange_from_selection(AnalysisRange *out) {
+  if (arange_take_next(out)) return 1;
+  report_error(ERR_ANALYSIS_TOO_FEW_RANGES);
+  return 0;
 }
 
 int arange_rows(const AnalysisRange *r) {

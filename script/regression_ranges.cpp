@@ -4,20 +4,9 @@
 #include "data/messages.h"
 #include "foundation/errors.h"
 #include "foundation/memory.h"
-#include "script/args.h"
 #include "script/regression.h"
-#include "sheet/document.h"
 
 namespace {
-
-// A further selected range, when there is one, as the table's destination.
-void take_table_range(RegrRanges *r) {
-  const SheetBounds *b = sel_next_range();
-  r->with_table = b != nullptr;
-  if (r->with_table)
-    r->table = AnalysisRange{b->first_row,   b->last_row, b->first_column,
-                             b->last_column, 0,           current_document};
-}
 
 // The coefficients go down a column from a single-column selection, else
 // along the row from its left cell. Error 1004 when they would pass the
@@ -45,7 +34,8 @@ int check_destinations(RegrRanges *r, int k) {
 // The column count is checked before anything else is.
 int take_ranges(RegrRanges *r, RegrWork *w) {
   if (!arange_from_selection(&r->data) || !arange_from_selection(&r->coef)) return 0;
-  take_table_range(r);
+  // A further selected range, when there is one, takes the table.
+  r->with_table = arange_take_next(&r->table);
   w->k = arange_columns(&r->data);
   if (w->k > REGR_MAX_COLUMNS) {
     report_error(ERR_REGR_TOO_MANY_COLUMNS);
