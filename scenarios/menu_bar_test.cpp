@@ -52,6 +52,8 @@ TEST_F(MenuBarScenario, OpensEditsAndSavesADocumentThroughTheMenusAlone) {
   const Window sheet = await_window("start.vpd");
   ASSERT_NE(sheet, None) << child_.err;
   ASSERT_TRUE(drawn(sheet, {0, 0})) << "the file's 1 does not show";
+  // The plain 1, to tell the bold one from when the copy opens again.
+  const XPixels plain = cell_picture(sheet, {0, 0});
   click_cell(sheet, {0, 3});
   type("42");
   key(XK_Return);
@@ -77,16 +79,12 @@ TEST_F(MenuBarScenario, OpensEditsAndSavesADocumentThroughTheMenusAlone) {
   EXPECT_EQ(field(values, 0, 3), "42");
   EXPECT_EQ(field(saved_values("start.vpd"), 0, 2), "") << "Save As wrote over the original";
 
-  // Opened beside the original, the copy's 1s are bold and the
-  // original's is not.
-  const Window again = start({"start.vpd", "changed.vpd"}, "changed.vpd");
+  // Opened again, the copy's 1s are bold. Each document is read alone:
+  // a window under another shows the other's pixels.
+  const Window again = start({"changed.vpd"}, "changed.vpd");
   ASSERT_NE(again, None) << child_.err;
-  const Window original = await_window("start.vpd");
-  ASSERT_NE(original, None) << child_.err;
   ASSERT_TRUE(cells_alike(again, {0, 0}, {0, 2}));
-  ASSERT_TRUE(drawn(original, {0, 0}));
-  EXPECT_NE(cell_picture(again, {0, 0}).rgb, cell_picture(original, {0, 0}).rgb)
-      << "A1 lost its bold";
+  EXPECT_NE(cell_picture(again, {0, 0}).rgb, plain.rgb) << "A1 lost its bold";
   EXPECT_FALSE(quit_discarding()) << "opening alone changed a document";
   expect_clean_exit();
 }
@@ -131,6 +129,8 @@ TEST_F(MenuBarScenario, NewPageSetupAndPrintRunFromTheMenusAndTheirKeys) {
   EXPECT_FALSE(await([&] { return window_named("msg_popup") != None; }, 2000))
       << "an error came: " << child_.err;
   key(XK_q, ControlMask);
+  ASSERT_TRUE(await([&] { return !running() || window_named("msg_popup") != None; }))
+      << "Control+Q neither asked nor quit";
   Window box = None;
   // Each document asks whether to keep its changes.
   while (await([&] { return !running() || (box = window_named("msg_popup")) != None; }) &&
