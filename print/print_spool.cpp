@@ -64,7 +64,10 @@ int open_spool(char *path, size_t path_size) {
   return fd;
 }
 
-bool executable(const char *path) { return access(path, X_OK) == 0; }
+bool executable(const char *path) {
+  struct stat st {};
+  return stat(path, &st) == 0 && S_ISREG(st.st_mode) && access(path, X_OK) == 0;
+}
 
 void add(SpoolArgv *out, const char *text) {
   std::snprintf(out->texts[out->count], SPOOL_TEXT_MAX, "%s", text != nullptr ? text : "");
@@ -78,16 +81,21 @@ int print_spool_write(const char *text, int32_t length, char *path, size_t path_
   const int fd = open_spool(path, path_size);
   bool ok = fd >= 0 && write_all(fd, text, length);
   const int error = errno;
+  struct stat st {};
+  const bool regular = fd >= 0 && fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
   if (fd >= 0 && close(fd) != 0) ok = false;
   if (ok) return 1;
-  if (fd >= 0) unlink(path);
+  // What was written is no document: a file made here goes again.
+  if (regular) unlink(path);
   stream_status = status_of(ok ? EIO : error);
   report_io_error();
   return 0;
 }
 
 int print_spool_program(char *out, size_t out_size) {
-  const char *name = msg_cstr(4000);
+  const char *name = msgfile_cstr(4000);
+  out[0] = '\0';
+  if (name[0] == '\0') return 0;
   if (std::strchr(name, '/') != nullptr) {
     std::snprintf(out, out_size, "%s", name);
     return executable(out);
@@ -95,7 +103,7 @@ int print_spool_program(char *out, size_t out_size) {
   const char *product = startup_globals.product_dir;
   if (product == nullptr || product[0] == '\0') product = std::getenv("VORLA3");
   if (product != nullptr && product[0] != '\0') {
-    std::snprintf(out, out_size, "%s/%s/%s", product, msg_cstr(4001), name);
+    std::snprintf(out, out_size, "%s/%s/%s", product, msgfile_cstr(4001), name);
     if (executable(out)) return 1;
   }
   const char *path = std::getenv("PATH");
@@ -139,7 +147,9 @@ int print_spool_start(const SpoolArgv *args, pid_t *child) {
   pid_t pid = -1;
   const int error = posix_spawn(&pid, args->argv[0], nullptr, nullptr, args->argv, environ);
   if (error != 0) {
-    report_error_cstr(args->argv[0], 2014);
+    char text[SPOOL_TEXT_MAX];
+    format_text(text, sizeof text, msgfile_cstr(2014), args->argv[0]);
+    report_error_cstr(text, 2014);
     return 0;
   }
   child_watch_add(pid);
