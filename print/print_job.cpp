@@ -22,6 +22,7 @@
 #include "print/ps_document.h"
 #include "script/run_script.h"
 #include "sheetwin/page_setup.h"
+#include "shell/event_loop.h"
 #include "shell/window_registry.h"
 
 namespace {
@@ -136,13 +137,16 @@ int print_job_begin(WindowRecord *window, PagePainterFn painter, int direct, Pri
   request.port = &port;
   request.page_fn = job_page;
   request.user = &pages;
-  request.box = Rect{0, 0, int32_t(paper_bottom * 72.0 / r + 1), int32_t(paper_right * 72.0 / r + 1)};
+  request.box =
+      Rect{0, 0, int32_t(paper_bottom * 72.0 / r + 1), int32_t(paper_right * 72.0 / r + 1)};
   request.landscape = 0;
   request.first_page = o.first_page;
   request.last_page = o.last_page;
   request.origin_x = int32_t(geometry[kLeft] * 72.0 / r);
   request.origin_y = int32_t(paper_bottom * 72.0 / r) - int32_t(geometry[kTop] * 72.0 / r);
-  request.progress = 1;
+  // The printing box needs the application's windows; batch runs print
+  // without it.
+  request.progress = menu_bar_widget != nullptr ? 1 : 0;
   Port *saved_port = current_port;
   int32_t length = 0;
   char *text = ps_render_document(&request, &length);

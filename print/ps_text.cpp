@@ -131,6 +131,8 @@ int ps_set_font(const FontRequest *request) {
   const OutlineFontRecord *metrics = metrics_of(face);
   port->outline_font = const_cast<OutlineFontRecord *>(metrics);
   port->metric_source = METRIC_SOURCE_OUTLINE;
+  extras.underline_thickness = 0;
+  extras.underline_position = 0;
   if (metrics != nullptr) {
     port->font_ascent = int16_t(font_metric_scale(metrics->ascent, port->resolution_x));
     port->font_line_height =

@@ -144,7 +144,8 @@ TEST_F(PrintSpoolTest, ProgramFromTheProductDirectory) {
   // The reaper may have taken the child already; the arguments are what
   // counts.
   waitpid(child, &status, 0);
-  EXPECT_EQ(read(program + ".args"), "\nPOSTSCRIPT\nMONOCHROME\n 8.50\n11.00\n72\n/opt/vorla\n/tmp/Tlmr1\n");
+  EXPECT_EQ(read(program + ".args"),
+            "\nPOSTSCRIPT\nMONOCHROME\n 8.50\n11.00\n72\n/opt/vorla\n/tmp/Tlmr1\n");
 }
 
 TEST_F(PrintSpoolTest, FailedStartIsReported) {

@@ -157,6 +157,10 @@ TEST_F(PsDeviceTest, LongPolygonFrameIsStrokedInPieces) {
   pen(kBlack, kWhite, 20);
   dev_ops->begin_polygon == nullptr ? (void)(xdev.polygon_recording = true)
                                     : (void)dev_ops->begin_polygon();
+  // The device's own buffers go back afterwards.
+  XPoint *const saved_points = xdev.polygon_points;
+  int16_t *const saved_flags = xdev.polygon_pen_flags;
+  const int saved_count = xdev.polygon_count;
   std::vector<XPoint> points(120);
   std::vector<int16_t> flags(120, 1);
   flags[0] = 0;
@@ -166,9 +170,9 @@ TEST_F(PsDeviceTest, LongPolygonFrameIsStrokedInPieces) {
   xdev.polygon_count = 120;
   taken();
   dev_ops->polygon(0, 1);
-  xdev.polygon_points = nullptr;
-  xdev.polygon_pen_flags = nullptr;
-  xdev.polygon_count = 0;
+  xdev.polygon_points = saved_points;
+  xdev.polygon_pen_flags = saved_flags;
+  xdev.polygon_count = saved_count;
   const std::string text = taken();
   EXPECT_EQ(count(text, "SP\n"), 3) << text;
   EXPECT_NE(text.find("50 1 LT\nSP\nFL\nNP\n50 1 MT\n"), std::string::npos);
