@@ -22,7 +22,6 @@
 #include "print/ps_document.h"
 #include "script/run_script.h"
 #include "sheetwin/page_setup.h"
-#include "shell/event_loop.h"
 #include "shell/window_registry.h"
 
 namespace {
@@ -144,9 +143,7 @@ int print_job_begin(WindowRecord *window, PagePainterFn painter, int direct, Pri
   request.last_page = o.last_page;
   request.origin_x = int32_t(geometry[kLeft] * 72.0 / r);
   request.origin_y = int32_t(paper_bottom * 72.0 / r) - int32_t(geometry[kTop] * 72.0 / r);
-  // The printing box needs the application's windows; batch runs print
-  // without it.
-  request.progress = menu_bar_widget != nullptr ? 1 : 0;
+  request.progress = 1;
   Port *saved_port = current_port;
   int32_t length = 0;
   char *text = ps_render_document(&request, &length);

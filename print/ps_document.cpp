@@ -1,5 +1,6 @@
 #include "print/ps_document.h"
 
+#include "foundation/hooks.h"
 #include "graphics/device.h"
 #include "graphics/port.h"
 #include "graphics/ps_device_stub.h"
@@ -8,11 +9,15 @@
 #include "print/ps_output.h"
 #include "print/ps_prolog.h"
 #include "print/ps_text.h"
-#include "shell/motif_box_print.h"
-#include "shell/user_interrupt.h"
 #include "shell/window_kinds.h"
 
 namespace {
+
+const PsProgressOps *progress_ops;
+
+bool interrupted() {
+  return foundation_hooks.poll_interrupt != nullptr && foundation_hooks.poll_interrupt();
+}
 
 // What a rendering changes on the port, put back at its end.
 struct PortSaved {
@@ -36,7 +41,7 @@ int write_pages(const PsRenderRequest &r, double unit) {
   int32_t page = r.first_page > 0 ? r.first_page : 1;
   int pages = 0;
   for (;;) {
-    if (r.progress && !print_box_update(page)) return -1;
+    if (r.progress && !progress_ops->update(page)) return -1;
     page_setup(r, page, unit);
     dev_ops->open_port(r.port);
     const int more = r.page_fn(r.port, &page, r.user);
@@ -45,14 +50,17 @@ int write_pages(const PsRenderRequest &r, double unit) {
     ps_out_reserve(255);
     ps_out("showpage\nrestore\n");
     ps_text_page_end();
-    if (!more || poll_user_interrupt() || page > r.last_page) return pages;
+    if (!more || interrupted() || page > r.last_page) return pages;
   }
 }
 
 }  // namespace
 
+void ps_progress_install(const PsProgressOps *ops) { progress_ops = ops; }
+
 char *ps_render_document(const PsRenderRequest *request, int32_t *length) {
-  const PsRenderRequest &r = *request;
+  PsRenderRequest r = *request;
+  if (progress_ops == nullptr) r.progress = 0;
   Port *port = r.port;
   const int32_t resolution = port->resolution_x > 0 ? port->resolution_x : 72;
   ps_page_scale = 72.0 / resolution;
@@ -70,9 +78,9 @@ char *ps_render_document(const PsRenderRequest *request, int32_t *length) {
   dev_ops->open_port(port);
   ps_write_prolog(r.box, resolution / 72.0, port->color_flag);
   int pages = -1;
-  if (!r.progress || print_box_show(r.first_page > 0 ? r.first_page : 1))
+  if (!r.progress || progress_ops->show(r.first_page > 0 ? r.first_page : 1))
     pages = write_pages(r, 72.0 / resolution);
-  if (r.progress) print_box_hide();
+  if (r.progress) progress_ops->hide();
   char *text = nullptr;
   *length = 0;
   if (pages >= 0) {

@@ -29,6 +29,16 @@ struct PsRenderRequest {
   int16_t progress;            // the printing box, which can cancel
 };
 
+// The box that shows the page being printed and lets the user stop: show
+// and update give 0 when the user stopped. Installed by the windowing
+// side; without it documents render with no box.
+struct PsProgressOps {
+  int (*show)(int page);
+  int (*update)(int page);
+  void (*hide)();
+};
+void ps_progress_install(const PsProgressOps *ops);
+
 // The document as a NUL-terminated text the caller frees, its length in
 // *length; null and 0 when the user cancelled or memory ran out. Leaves
 // the PostScript table current.

@@ -9,6 +9,7 @@
 #include "graphics/arrow_hook.h"
 #include "help/help_command.h"
 #include "objects/arrow_head.h"
+#include "print/ps_document.h"
 #include "script/dispatch.h"
 #include "script/script_call.h"
 #include "script/script_events.h"
@@ -30,6 +31,7 @@
 #include "shell/menu_state_source.h"
 #include "shell/message_box.h"
 #include "shell/message_box_motif.h"
+#include "shell/motif_box_print.h"
 #include "shell/named_event_triggers.h"
 #include "shell/namedset_windows.h"
 #include "shell/notice.h"
@@ -124,4 +126,6 @@ void shell_install_foundation_hooks() {
   help_install_about_box(&about_box);
   namedset_windows_install();
   sheetwin_install_analysis_hooks();
+  static const PsProgressOps print_box = {print_box_show, print_box_update, print_box_hide};
+  ps_progress_install(&print_box);
 }
