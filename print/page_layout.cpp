@@ -17,6 +17,7 @@ namespace {
 constexpr int32_t kPaperWidthTwips = 12240;
 constexpr int32_t kPaperHeightTwips = 15840;
 constexpr int32_t kDefaultDpi = 300;
+constexpr int32_t kMaxDpi = 10000;
 
 enum { MARGIN_TOP, MARGIN_LEFT, MARGIN_BOTTOM, MARGIN_RIGHT };
 
@@ -26,7 +27,9 @@ int32_t pixels(int32_t dpi, int32_t twips) { return twips_to_pixels(dpi, std::ma
 
 int32_t print_resolution(const PrintConfig *config, int is_row) {
   const int32_t dpi = config == nullptr ? 0 : is_row ? config->resolution_v : config->resolution_h;
-  return dpi > 0 ? dpi : kDefaultDpi;
+  // A stored resolution out of all reason (a damaged or foreign document)
+  // prints at the printer's own.
+  return dpi >= 1 && dpi <= kMaxDpi ? dpi : kDefaultDpi;
 }
 
 int printer_apply_settings(WindowRecord *window, int32_t printable[6], const PrintConfig *config,

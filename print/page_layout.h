@@ -9,7 +9,8 @@ struct PrintConfig;
 struct WindowRecord;
 
 // The printer's resolution across rows (vertical) or columns; a
-// configuration without one prints at 300 dpi.
+// configuration without one, or with one outside 1 to 10,000, prints at
+// 300 dpi.
 int32_t print_resolution(const PrintConfig *config, int is_row);
 
 // Applies the printer's resolution and paper to the page window: its port

@@ -76,6 +76,14 @@ bool busy_suppressed() { return busy_cursor_suppressed != 0; }
 bool input_waiting() { return x_events_pending() != 0; }
 void raise_interrupt() { interrupt_flag = 1; }
 
+// The printing box lives under the main window; before it exists pages
+// print without one.
+int print_progress_show(int page) { return menu_bar_widget == nullptr ? 1 : print_box_show(page); }
+int print_progress_update(int page) {
+  return menu_bar_widget == nullptr ? 1 : print_box_update(page);
+}
+const PsProgressOps print_progress = {print_progress_show, print_progress_update, print_box_hide};
+
 }  // namespace
 
 void shell_install_foundation_hooks() {
@@ -126,6 +134,5 @@ void shell_install_foundation_hooks() {
   help_install_about_box(&about_box);
   namedset_windows_install();
   sheetwin_install_analysis_hooks();
-  static const PsProgressOps print_box = {print_box_show, print_box_update, print_box_hide};
-  ps_progress_install(&print_box);
+  ps_progress_install(&print_progress);
 }

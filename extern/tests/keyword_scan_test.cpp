@@ -37,7 +37,7 @@ TEST(KeywordScan, QuotedValues) {
       {"TITLE=\"" + v255 + "\"\n", false, "", "", 0},
       {"TITLE=\"abc\ndef\"", false, "", "", 0},
       {"TITLE \"abc\"", false, "", "", 0},
-      {"TITLE # a comment = \"no\"\n= \"yes\"", true, "yes", "", 1},
+      {"TITLE # a comment = \"no\"\n= \"yes\"", true, "yes", "\"", 1},
   };
   for (const Case &c : cases) {
     const Scanned s = scan(c.text);

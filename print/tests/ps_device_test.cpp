@@ -7,78 +7,44 @@
 #include <string>
 #include <vector>
 
+#include "foundation/errors.h"
 #include "foundation/memory.h"
 #include "graphics/device.h"
 #include "graphics/port.h"
 #include "graphics/ps_device_stub.h"
 #include "graphics/xdev_state.h"
 #include "print/ps_output.h"
+#include "print/tests/ps_capture.h"
 
 namespace {
 
 constexpr ColorSpec kBlack = color_spec(0x000000, 1);
 constexpr ColorSpec kWhite = color_spec(0xffffff, 1);
 
-class PsDeviceTest : public ::testing::Test {
+class PsDeviceTest : public PsPortTest {
  protected:
-  void SetUp() override {
-    saved_ops_ = dev_ops;
-    saved_port_ = current_port;
-    ps_install_device();
-    port_.resolution_x = port_.resolution_y = 72;
-    port_.view = Rect{0, 0, 791, 611};
-    dev_select(DEVICE_POSTSCRIPT);
-    ASSERT_EQ(dev_ops->open_port(&port_), 1);
-    ps_out_reset();
-    ps_tracker_reset();
-    ps_device()->clip_depth = 0;
-  }
-  void TearDown() override {
-    ps_out_reset();
-    mem_free_and_null(&port_.font_name);
-    dev_ops = saved_ops_;
-    current_port = saved_port_;
-  }
-
-  // The text written since the last call.
-  std::string taken() {
-    int32_t length = 0;
-    char *text = ps_out_take(&length);
-    std::string s = text != nullptr ? std::string(text, size_t(length)) : std::string();
-    mem_free_and_null(&text);
-    return s;
-  }
-  static int count(const std::string &text, const std::string &word) {
-    int n = 0;
-    for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) n++;
-    return n;
-  }
   void pen(ColorSpec c, ColorSpec c2, int32_t twips) { dev_ops->set_pen(c, c2, twips); }
-
-  Port port_{};
-  DeviceOps *saved_ops_ = nullptr;
-  Port *saved_port_ = nullptr;
 };
 
 TEST_F(PsDeviceTest, ZeroLengthLineWritesNothingButMovesThePen) {
   pen(kBlack, kWhite, 20);
   dev_ops->move_pen(10, 20);
-  taken();
+  ps_taken();
   EXPECT_EQ(dev_ops->line_to(10, 20), 0);
-  EXPECT_EQ(taken(), "");
+  EXPECT_EQ(ps_taken(), "");
   EXPECT_EQ(dev_ops->line_to(30, 40), 1);
   EXPECT_EQ(port_.pen_v, 30);
   EXPECT_EQ(port_.pen_h, 40);
-  EXPECT_NE(taken().find("20 10 40 30 DL\nFL\n"), std::string::npos);
+  EXPECT_NE(ps_taken().find("20 10 40 30 DL\nFL\n"), std::string::npos);
 }
 
 TEST_F(PsDeviceTest, InvisiblePenNeitherDrawsNorMoves) {
   dev_ops->move_pen(5, 5);
   for (int32_t twips : {0, 20}) {
     pen(color_spec(0, twips == 0 ? 1 : 0), kWhite, twips);
-    taken();
+    ps_taken();
     EXPECT_EQ(dev_ops->line_to(50, 60), 1);
-    EXPECT_EQ(taken(), "") << twips;
+    EXPECT_EQ(ps_taken(), "") << twips;
     EXPECT_EQ(port_.pen_v, 5);
   }
 }
@@ -104,10 +70,10 @@ TEST_F(PsDeviceTest, ColourOfAFill) {
   for (const Case &c : cases) {
     port_.color_flag = c.colour_port;
     ps_tracker_reset();
-    taken();
+    ps_taken();
     dev_ops->set_fill(c.fill, c.second);
     dev_ops->rect(0, 0, 9, 9, 1, 0);
-    EXPECT_NE(taken().find(c.expected), std::string::npos) << c.expected;
+    EXPECT_NE(ps_taken().find(c.expected), std::string::npos) << c.expected;
   }
 }
 
@@ -117,30 +83,30 @@ TEST_F(PsDeviceTest, EqualFillsSetTheColourOnce) {
   dev_ops->set_fill(red, kWhite);
   dev_ops->rect(0, 0, 9, 9, 1, 0);
   dev_ops->rect(20, 0, 29, 9, 1, 0);
-  const std::string text = taken();
-  EXPECT_EQ(count(text, " SC\n"), 1) << text;
-  EXPECT_EQ(count(text, " DR\n"), 2) << text;
+  const std::string text = ps_taken();
+  EXPECT_EQ(count_of(text, " SC\n"), 1) << text;
+  EXPECT_EQ(count_of(text, " DR\n"), 2) << text;
 }
 
 TEST_F(PsDeviceTest, ClipStackStopsAtTwentyLevels) {
   for (int i = 0; i < 21; i++) EXPECT_EQ(dev_ops->push_clip(), 1);
-  EXPECT_EQ(count(taken(), "GS\n"), 20);
+  EXPECT_EQ(count_of(ps_taken(), "GS\n"), 20);
   for (int i = 0; i < 22; i++) EXPECT_EQ(dev_ops->pop_clip(), 1);
-  EXPECT_EQ(count(taken(), "GR\n"), 20);
+  EXPECT_EQ(count_of(ps_taken(), "GR\n"), 20);
 }
 
 TEST_F(PsDeviceTest, PopSelectsTheFontChosenInside) {
   const LenString times[] = "\x0bTimes-Roman";
   FontRequest request{kBlack, 12, 0, 0, times};
   dev_ops->push_clip();
-  taken();
+  ps_taken();
   dev_ops->pop_clip();
-  EXPECT_EQ(taken(), "GR\n");
+  EXPECT_EQ(ps_taken(), "GR\n");
   dev_ops->push_clip();
   dev_ops->set_font(&request);
-  taken();
+  ps_taken();
   dev_ops->pop_clip();
-  const std::string text = taken();
+  const std::string text = ps_taken();
   EXPECT_EQ(text.rfind("GR\n/", 0), 0u) << text;
   EXPECT_NE(text.find(" SF\n"), std::string::npos) << text;
 }
@@ -149,7 +115,7 @@ TEST_F(PsDeviceTest, WidePenFrameIsInset) {
   pen(kBlack, kWhite, 60);  // 3 pixels at 72 dpi
   ASSERT_EQ(port_.pen_width_pixels, 3);
   dev_ops->rect(10, 20, 50, 80, 0, 1);
-  const std::string text = taken();
+  const std::string text = ps_taken();
   EXPECT_NE(text.find("3.00 LW\n21 11 79 49 DR\nSP\nFL\n"), std::string::npos) << text;
 }
 
@@ -168,24 +134,40 @@ TEST_F(PsDeviceTest, LongPolygonFrameIsStrokedInPieces) {
   xdev.polygon_points = points.data();
   xdev.polygon_pen_flags = flags.data();
   xdev.polygon_count = 120;
-  taken();
+  ps_taken();
   dev_ops->polygon(0, 1);
   xdev.polygon_points = saved_points;
   xdev.polygon_pen_flags = saved_flags;
   xdev.polygon_count = saved_count;
-  const std::string text = taken();
-  EXPECT_EQ(count(text, "SP\n"), 3) << text;
+  const std::string text = ps_taken();
+  EXPECT_EQ(count_of(text, "SP\n"), 3) << text;
   EXPECT_NE(text.find("50 1 LT\nSP\nFL\nNP\n50 1 MT\n"), std::string::npos);
   EXPECT_FALSE(xdev.polygon_recording);
 }
 
 TEST_F(PsDeviceTest, ArcIsABandBetweenTwoArcs) {
   pen(kBlack, kWhite, 20);
-  taken();
+  ps_taken();
   dev_ops->arc(0, 0, 99, 99, 0, 900);
-  const std::string text = taken();
+  const std::string text = ps_taken();
   EXPECT_NE(text.find("1 360.000000 270.000000 AN\n"), std::string::npos) << text;
   EXPECT_NE(text.find("1 270.000000 360.000000 AC\n"), std::string::npos) << text;
+}
+
+// A text that cannot grow abandons the document: nothing is handed over
+// and the memory error is posted once.
+TEST_F(PsDeviceTest, FailedGrowthAbandonsTheText) {
+  pending_error = PendingError{};
+  dev_ops->move_pen(1, 1);
+  EXPECT_EQ(ps_out_reserve(INT32_MAX - 10), 0);
+  EXPECT_EQ(pending_error.pending_code, ERR_OUT_OF_MEMORY);
+  dev_ops->move_pen(2, 2);
+  int32_t length = -1;
+  char *text = ps_out_take(&length);
+  EXPECT_EQ(text, nullptr);
+  EXPECT_EQ(length, 0);
+  EXPECT_EQ(pending_error.error_count, 1);
+  pending_error = PendingError{};
 }
 
 }  // namespace

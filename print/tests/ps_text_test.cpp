@@ -18,68 +18,25 @@
 #include "graphics/screen_font.h"
 #include "print/pairlist.h"
 #include "print/ps_output.h"
+#include "print/tests/ps_capture.h"
 
 namespace {
 
-const char *const kFaces[] = {
-    "Courier",
-    "Courier-Bold",
-    "Courier-BoldOblique",
-    "Courier-Oblique",
-    "Helvetica",
-    "Helvetica-Bold",
-    "Helvetica-BoldOblique",
-    "Helvetica-Oblique",
-    "Symbol",
-    "Times-Roman",
-    "Times-Bold",
-    "Times-BoldItalic",
-    "Times-Italic",
-};
-
-class PsTextTest : public ::testing::Test {
+class PsTextTest : public PsPortTest {
  protected:
   void SetUp() override {
-    saved_ops_ = dev_ops;
-    saved_port_ = current_port;
     saved_pairs_ = xfont_name_pairs;
     saved_fonts_ = outline_fonts;
     xfont_name_pairs = nullptr;
     outline_fonts = nullptr;
-    NamePair **tail = &xfont_name_pairs;
-    for (const char *face : kFaces) {
-      auto *pair = static_cast<NamePair *>(mem_alloc_zero(sizeof(NamePair)));
-      LenString text[PSTR_MAX_LEN + 2];
-      pair->name = pstr_dup(c_to_pstr(face, text));
-      pair->value = pstr_dup(c_to_pstr("x", text));
-      *tail = pair;
-      tail = &pair->next;
-    }
-    ps_install_device();
-    port_.resolution_x = port_.resolution_y = 72;
-    port_.view = Rect{0, 0, 791, 611};
-    dev_select(DEVICE_POSTSCRIPT);
-    ASSERT_EQ(dev_ops->open_port(&port_), 1);
-    ps_out_reset();
-    ps_tracker_reset();
-    ps_text_page_end();
+    use_faces(standard_faces, std::size(standard_faces));
+    PsPortTest::SetUp();
   }
   void TearDown() override {
-    ps_out_reset();
-    ps_text_page_end();
+    PsPortTest::TearDown();
     name_pairs_free(xfont_name_pairs);
     xfont_name_pairs = saved_pairs_;
     outline_fonts = saved_fonts_;
-    mem_free_and_null(&port_.font_name);
-    dev_ops = saved_ops_;
-    current_port = saved_port_;
-  }
-  std::string taken() {
-    int32_t length = 0;
-    char *text = ps_out_take(&length);
-    std::string s = text != nullptr ? std::string(text, size_t(length)) : std::string();
-    mem_free_and_null(&text);
-    return s;
   }
   void font(const char *family, int size, int style) {
     LenString name[PSTR_MAX_LEN + 2];
@@ -87,15 +44,7 @@ class PsTextTest : public ::testing::Test {
                         c_to_pstr(family, name)};
     dev_ops->set_font(&request);
   }
-  static int count(const std::string &text, const std::string &word) {
-    int n = 0;
-    for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) n++;
-    return n;
-  }
 
-  Port port_{};
-  DeviceOps *saved_ops_ = nullptr;
-  Port *saved_port_ = nullptr;
   NamePair *saved_pairs_ = nullptr;
   OutlineFontRecord *saved_fonts_ = nullptr;
 };
@@ -123,7 +72,7 @@ TEST_F(PsTextTest, SelectionWritesTheReencodedFace) {
     ps_text_page_end();
     port_.cached_font = -1;
     font(c.family, 12, c.style);
-    EXPECT_EQ(taken(), c.expected) << c.family;
+    EXPECT_EQ(ps_taken(), c.expected) << c.family;
   }
 }
 
@@ -131,13 +80,13 @@ TEST_F(PsTextTest, FaceIsReencodedOncePerPage) {
   font("Helvetica", 12, 0);
   font("Helvetica", 14, 0);
   font("Helvetica", 14, 0);
-  std::string text = taken();
-  EXPECT_EQ(count(text, " RE\n"), 1) << text;
-  EXPECT_EQ(count(text, " SF\n"), 2) << text;
+  std::string text = ps_taken();
+  EXPECT_EQ(count_of(text, " RE\n"), 1) << text;
+  EXPECT_EQ(count_of(text, " SF\n"), 2) << text;
   ps_text_page_end();
   ps_tracker_reset();
   font("Helvetica", 12, 0);
-  EXPECT_EQ(count(taken(), " RE\n"), 1);
+  EXPECT_EQ(count_of(ps_taken(), " RE\n"), 1);
 }
 
 TEST_F(PsTextTest, ShadowShrinksTheSize) {
@@ -145,7 +94,7 @@ TEST_F(PsTextTest, ShadowShrinksTheSize) {
   font("Helvetica", 12, FONT_STYLE_SHADOW);
   const LenString hello[] = "\x05Hello";
   dev_ops->pstring_at(100, 50, hello);
-  const std::string text = taken();
+  const std::string text = ps_taken();
   EXPECT_NE(text.find("/Helvetica-Vorla 47.500 SF\n"), std::string::npos) << text;
   EXPECT_NE(text.find("(Hello) 0 2.500 0.000 47.500 0 2 SD\n"), std::string::npos) << text;
 }
@@ -153,7 +102,7 @@ TEST_F(PsTextTest, ShadowShrinksTheSize) {
 TEST_F(PsTextTest, SizeIsClippedNotWrapped) {
   port_.zoom_percent = 500;
   font("Helvetica", 72, 0);
-  EXPECT_NE(taken().find("/Helvetica-Vorla 327.670 SF\n"), std::string::npos);
+  EXPECT_NE(ps_taken().find("/Helvetica-Vorla 327.670 SF\n"), std::string::npos);
 }
 
 TEST_F(PsTextTest, StringEscapes) {
@@ -178,7 +127,7 @@ TEST_F(PsTextTest, LongTextIsWrittenWhole) {
   font("Helvetica", 12, 0);
   const std::string text(2000, ')');
   dev_ops->text_at(100, 50, text.data(), int16_t(text.size()));
-  EXPECT_EQ(count(taken(), "\\051"), 2000);
+  EXPECT_EQ(count_of(ps_taken(), "\\051"), 2000);
 }
 
 TEST_F(PsTextTest, SymbolRunsSwitchToTheSymbolFace) {
@@ -188,7 +137,7 @@ TEST_F(PsTextTest, SymbolRunsSwitchToTheSymbolFace) {
   PostScriptFlagTable[0xb5] = 0x6d;  // mu
   PostScriptFlagTable[0xb1] = 0xb1;  // plus-minus
   font("Times-Roman", 12, 0);
-  taken();
+  ps_taken();
   const LenString text[] =
       "\x05"
       "a\xb5"
@@ -196,10 +145,10 @@ TEST_F(PsTextTest, SymbolRunsSwitchToTheSymbolFace) {
       "c";
   dev_ops->pstring_at(100, 50, text);
   std::memcpy(PostScriptFlagTable, saved, sizeof saved);
-  const std::string out = taken();
-  EXPECT_EQ(count(out, " SH\n"), 5) << out;
-  EXPECT_EQ(count(out, " SF\n"), 4) << out;
-  EXPECT_EQ(count(out, "/Symbol-Vorla 12.000 SF\n"), 2) << out;
+  const std::string out = ps_taken();
+  EXPECT_EQ(count_of(out, " SH\n"), 5) << out;
+  EXPECT_EQ(count_of(out, " SF\n"), 4) << out;
+  EXPECT_EQ(count_of(out, "/Symbol-Vorla 12.000 SF\n"), 2) << out;
   EXPECT_NE(out.find("(m) SH\n"), std::string::npos) << out;
   EXPECT_NE(out.find("(\\261) SH\n"), std::string::npos) << out;
 }
