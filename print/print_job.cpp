@@ -117,7 +117,10 @@ int print_job_begin(WindowRecord *window, PagePainterFn painter, int direct, Pri
   if (page_override != 0) o.first_page = o.last_page = int16_t(page_override);
   if (config == nullptr || !print_config_prepare(config)) return 0;
   if (!direct) return run_interactive();
-  if (setup == nullptr || window == nullptr) return 0;
+  // Without a started display there is no PostScript device to print with.
+  if (setup == nullptr || window == nullptr ||
+      device_tables[DEVICE_POSTSCRIPT].open_port == nullptr)
+    return 0;
   int32_t geometry[6] = {};
   if (!printer_apply_settings(window, geometry, config, 1)) return 0;
   if (geometry[kLeft] >= geometry[kRight] || geometry[kTop] >= geometry[kBottom]) {
