@@ -34,11 +34,17 @@ int32_t print_resolution(const PrintConfig *config, int is_row) {
 
 int printer_apply_settings(WindowRecord *window, int32_t printable[6], const PrintConfig *config,
                            int) {
-  const WorksheetDocument *document = window != nullptr ? win_document(window) : nullptr;
-  if (document == nullptr) return 0;
-  const PageSetup *setup = document->page_setups;
+  if (window == nullptr) return 0;
+  const WorksheetDocument *document = win_document(window);
+  if (document == nullptr && config == nullptr) return 0;
+  // A worksheet's page setup gives the margins; other windows (scripts)
+  // print with their configuration's, which are in points.
+  const PageSetup *setup = document != nullptr ? document->page_setups : nullptr;
   int32_t margins[4] = {0, 0, 0, 0};
-  if (setup != nullptr) std::copy(setup->margins, setup->margins + 4, margins);
+  if (setup != nullptr)
+    std::copy(setup->margins, setup->margins + 4, margins);
+  else if (document == nullptr)
+    for (int i = 0; i < 4; i++) margins[i] = config->margins[i] * 20;
   const int32_t v = print_resolution(config, 1);
   const int32_t h = print_resolution(config, 0);
   const int32_t height = pixels(v, kPaperHeightTwips);

@@ -115,12 +115,13 @@ int print_job_begin(WindowRecord *window, PagePainterFn painter, int direct, Pri
                     int page_override, PageSetup *setup) {
   PrintJobOptions &o = print_job_options;
   if (page_override != 0) o.first_page = o.last_page = int16_t(page_override);
-  if (config == nullptr || !print_config_prepare(config)) return 0;
+  // A window without a configuration of its own prints with the defaults.
+  PrintConfig defaults{};
+  if (config == nullptr) config = &defaults;
+  if (!print_config_prepare(config)) return 0;
   if (!direct) return run_interactive();
   // Without a started display there is no PostScript device to print with.
-  if (setup == nullptr || window == nullptr ||
-      device_tables[DEVICE_POSTSCRIPT].open_port == nullptr)
-    return 0;
+  if (window == nullptr || device_tables[DEVICE_POSTSCRIPT].open_port == nullptr) return 0;
   int32_t geometry[6] = {};
   if (!printer_apply_settings(window, geometry, config, 1)) return 0;
   if (geometry[kLeft] >= geometry[kRight] || geometry[kTop] >= geometry[kBottom]) {
@@ -153,7 +154,8 @@ int print_job_begin(WindowRecord *window, PagePainterFn painter, int direct, Pri
   dev_select(DEVICE_SCREEN);
   dev_ops->set_port(saved_port);
   if (text == nullptr) return 0;
-  const int done = job_end(text, length, facts, setup->copies > 0 ? setup->copies : 1, r);
+  const int done =
+      job_end(text, length, facts, setup != nullptr && setup->copies > 0 ? setup->copies : 1, r);
   mem_free_and_null(&text);
   return done;
 }
