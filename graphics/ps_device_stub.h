@@ -1,6 +1,5 @@
-// The PostScript device in its least form: a table whose own entries do
-// nothing and return 1, and the entries it shares with the screen device.
-// Printing fills it in.
+// The PostScript device's start-up: printing defines it, the screen
+// device's start-up calls it once the screen table is filled.
 #ifndef VORLA_GRAPHICS_PS_DEVICE_STUB_H
 #define VORLA_GRAPHICS_PS_DEVICE_STUB_H
 

@@ -17,6 +17,7 @@ namespace {
 constexpr int32_t kPaperWidthTwips = 12240;
 constexpr int32_t kPaperHeightTwips = 15840;
 constexpr int32_t kDefaultDpi = 300;
+constexpr int32_t kMaxDpi = 10000;
 
 enum { MARGIN_TOP, MARGIN_LEFT, MARGIN_BOTTOM, MARGIN_RIGHT };
 
@@ -26,16 +27,24 @@ int32_t pixels(int32_t dpi, int32_t twips) { return twips_to_pixels(dpi, std::ma
 
 int32_t print_resolution(const PrintConfig *config, int is_row) {
   const int32_t dpi = config == nullptr ? 0 : is_row ? config->resolution_v : config->resolution_h;
-  return dpi > 0 ? dpi : kDefaultDpi;
+  // A stored resolution out of all reason (a damaged or foreign document)
+  // prints at the printer's own.
+  return dpi >= 1 && dpi <= kMaxDpi ? dpi : kDefaultDpi;
 }
 
 int printer_apply_settings(WindowRecord *window, int32_t printable[6], const PrintConfig *config,
                            int) {
-  const WorksheetDocument *document = window != nullptr ? win_document(window) : nullptr;
-  if (document == nullptr) return 0;
-  const PageSetup *setup = document->page_setups;
+  if (window == nullptr) return 0;
+  const WorksheetDocument *document = win_document(window);
+  if (document == nullptr && config == nullptr) return 0;
+  // A worksheet's page setup gives the margins; other windows (scripts)
+  // print with their configuration's, which are in points.
+  const PageSetup *setup = document != nullptr ? document->page_setups : nullptr;
   int32_t margins[4] = {0, 0, 0, 0};
-  if (setup != nullptr) std::copy(setup->margins, setup->margins + 4, margins);
+  if (setup != nullptr)
+    std::copy(setup->margins, setup->margins + 4, margins);
+  else if (document == nullptr)
+    for (int i = 0; i < 4; i++) margins[i] = config->margins[i] * 20;
   const int32_t v = print_resolution(config, 1);
   const int32_t h = print_resolution(config, 0);
   const int32_t height = pixels(v, kPaperHeightTwips);

@@ -2,7 +2,7 @@
 
 #include "foundation/pstring.h"
 
-PrintJobOptions print_job_options = {1, 0x7fff, {0}};
+PrintJobOptions print_job_options = {1, 0x7fff, {0}, 0};
 
 int print_config_prepare(PrintConfig *) { return 1; }
 
@@ -13,6 +13,7 @@ void print_set_job_options(int first_page, int last_page, const LenString *outpu
     print_job_options.output_name[0] = 0;
   else
     pstr_copy_n(print_job_options.output_name, output_name, PSTR_MAX_LEN);
+  print_job_options.to_file = print_job_options.output_name[0] != 0 ? 1 : 0;
 }
 
 int print_available() { return 1; }

@@ -15,6 +15,7 @@ struct PrintJobOptions {
   int16_t first_page;
   int16_t last_page;
   LenString output_name[PSTR_MAX_LEN + 2];
+  int16_t to_file;  // the next job writes the output file and starts no program
 };
 extern PrintJobOptions print_job_options;
 
@@ -22,7 +23,7 @@ extern PrintJobOptions print_job_options;
 // No printer driver is built yet: the configuration is always ready.
 int print_config_prepare(PrintConfig *config);
 // Sets the page range and output name of the next job; null or an empty
-// name prints to the printer.
+// name prints to the printer, a name sets the to-file flag.
 void print_set_job_options(int first_page, int last_page, const LenString *output_name);
 // Whether printing is available at all: always 1.
 int print_available();

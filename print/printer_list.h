@@ -27,6 +27,17 @@ int printer_select_resolution(PageSetup *setup, const LenString *name);
 // Gives the configuration its own copy of the setup's printer record
 // (kind, size and bytes), replacing the one it held.
 void print_config_sync_printer(PrintConfig *config, const PageSetup *setup);
+// What a print job tells the print program about the current printer.
+struct PrinterJobFacts {
+  LenString name[PSTR_MAX_LEN + 2];
+  LenString print_argument[PSTR_MAX_LEN + 2];
+  LenString copies_prefix[PSTR_MAX_LEN + 2];
+  LenString printer_prefix[PSTR_MAX_LEN + 2];
+  uint8_t class_options;  // type code 0, 1, 2 or 4, plus 8 monochrome or 16 colour
+  int32_t paper_width_twips, paper_height_twips;
+};
+// The current printer's facts for a job printing with `config`.
+void printer_job_facts(const PrintConfig *config, PrinterJobFacts *out);
 // Frees a printer record of `kind` and `size` and clears the pointer.
 void printer_record_free(int kind, int size, uint8_t **record);
 

@@ -9,6 +9,7 @@
 #include "graphics/arrow_hook.h"
 #include "help/help_command.h"
 #include "objects/arrow_head.h"
+#include "print/ps_document.h"
 #include "script/dispatch.h"
 #include "script/script_call.h"
 #include "script/script_events.h"
@@ -30,6 +31,7 @@
 #include "shell/menu_state_source.h"
 #include "shell/message_box.h"
 #include "shell/message_box_motif.h"
+#include "shell/motif_box_print.h"
 #include "shell/named_event_triggers.h"
 #include "shell/namedset_windows.h"
 #include "shell/notice.h"
@@ -73,6 +75,14 @@ int ask_user(const char *text, int buttons) { return win_message_box(text, nullp
 bool busy_suppressed() { return busy_cursor_suppressed != 0; }
 bool input_waiting() { return x_events_pending() != 0; }
 void raise_interrupt() { interrupt_flag = 1; }
+
+// The printing box lives under the main window; before it exists pages
+// print without one.
+int print_progress_show(int page) { return menu_bar_widget == nullptr ? 1 : print_box_show(page); }
+int print_progress_update(int page) {
+  return menu_bar_widget == nullptr ? 1 : print_box_update(page);
+}
+const PsProgressOps print_progress = {print_progress_show, print_progress_update, print_box_hide};
 
 }  // namespace
 
@@ -124,4 +134,5 @@ void shell_install_foundation_hooks() {
   help_install_about_box(&about_box);
   namedset_windows_install();
   sheetwin_install_analysis_hooks();
+  ps_progress_install(&print_progress);
 }

@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "graphics/device.h"
+#include "graphics/pict_record.h"
 #include "graphics/port.h"
 #include "graphics/tests/img_test_util.h"
 #include "graphics/tests/img_x_display.h"
@@ -117,8 +120,6 @@ TEST_P(DeviceContext, OtherKindsMakeNothing) {
   for (int kind : {5, 1, 13}) {
     EXPECT_EQ(dc_render_picture(&context, &p.record, count_call, nullptr, kind), 0) << kind;
   }
-  // EPS waits for the PostScript device: nothing is made.
-  EXPECT_EQ(dc_render_picture(&context, &p.record, count_call, nullptr, 11), 0);
   EXPECT_EQ(draw_calls, 0);
   EXPECT_EQ(p.first(), nullptr);
   // An empty view: opened and closed, nothing drawn.
@@ -128,6 +129,24 @@ TEST_P(DeviceContext, OtherKindsMakeNothing) {
   EXPECT_EQ(opened, 1);
   EXPECT_EQ(closed, 1);
   EXPECT_EQ(draw_calls, 0);
+}
+
+// EPS is a one-page PostScript rendering of the drawing, kept as the
+// picture's EPS element with the drawing's box.
+TEST_P(DeviceContext, EpsIsRenderedAsPostScript) {
+  Port context{};
+  context.view = Rect{0, 0, 9, 19};
+  context.resolution_x = context.resolution_y = 72;
+  Picture p;
+  ASSERT_EQ(dc_render_picture(&context, &p.record, count_call, nullptr, 11), 1);
+  EXPECT_EQ(draw_calls, 1);
+  const PictElement *element = p.first();
+  ASSERT_NE(element, nullptr);
+  const std::string text = static_cast<const EpsRecord *>(element->data)->text;
+  EXPECT_EQ(text.rfind("%!PS-Adobe-2.0 EPSF-2.0\n", 0), 0u);
+  EXPECT_NE(text.find("%%BoundingBox: 0 0 20 10\n"), std::string::npos);
+  EXPECT_NE(text.find("%%Trailer\n%%Pages: 1\n"), std::string::npos);
+  EXPECT_EQ(dev_ops, &device_tables[DEVICE_SCREEN]);
 }
 
 // An indexed bitmap holds at most 256 colours: a deeper screen's drawing

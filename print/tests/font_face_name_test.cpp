@@ -8,25 +8,9 @@
 #include "graphics/font_list.h"
 #include "graphics/screen_font.h"
 #include "print/pairlist.h"
+#include "print/tests/ps_capture.h"
 
 namespace {
-
-// The standard faces, as the X font file names them.
-const char *const kFaces[] = {
-    "Courier",
-    "Courier-Bold",
-    "Courier-BoldOblique",
-    "Courier-Oblique",
-    "Helvetica",
-    "Helvetica-Bold",
-    "Helvetica-BoldOblique",
-    "Helvetica-Oblique",
-    "Symbol",
-    "Times-Roman",
-    "Times-Bold",
-    "Times-BoldItalic",
-    "Times-Italic",
-};
 
 class FontFaceNameTest : public ::testing::Test {
  protected:
@@ -38,17 +22,6 @@ class FontFaceNameTest : public ::testing::Test {
     name_pairs_free(xfont_name_pairs);
     xfont_name_pairs = saved_;
   }
-  void use_faces(const char *const *faces, size_t count) {
-    NamePair **tail = &xfont_name_pairs;
-    for (size_t i = 0; i < count; i++) {
-      auto *pair = static_cast<NamePair *>(mem_alloc_zero(sizeof(NamePair)));
-      LenString text[PSTR_MAX_LEN + 2];
-      pair->name = pstr_dup(c_to_pstr(faces[i], text));
-      pair->value = pstr_dup(c_to_pstr("x", text));
-      *tail = pair;
-      tail = &pair->next;
-    }
-  }
   std::string face(const char *family, int style) {
     LenString name[PSTR_MAX_LEN + 2];
     c_to_pstr(family, name);
@@ -59,7 +32,7 @@ class FontFaceNameTest : public ::testing::Test {
 };
 
 TEST_F(FontFaceNameTest, StandardFaces) {
-  use_faces(kFaces, std::size(kFaces));
+  use_faces(standard_faces, std::size(standard_faces));
   struct Case {
     const char *family;
     int style;

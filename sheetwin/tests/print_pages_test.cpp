@@ -4,6 +4,7 @@
 // the bands' places, and a range picture too large to make.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "print/page_painter.h"
 #include "print/page_window.h"
 #include "print/print_job.h"
+#include "print/print_job_options.h"
 #include "print/range_picture.h"
 #include "sheet/cell_store.h"
 #include "sheet/sheets.h"
@@ -44,6 +46,15 @@ class PrintPagesTest : public SheetWindowTest {
  protected:
   void SetUp() override {
     SheetWindowTest::SetUp();
+    // Printing draws its pages through the PostScript table, recorded here,
+    // and writes the document into a file of the test's.
+    saved_postscript_ = device_tables[DEVICE_POSTSCRIPT];
+    saved_screen_table_ = device_tables[DEVICE_SCREEN];
+    recording_device_install(DEVICE_POSTSCRIPT);
+    recording_device_install(DEVICE_SCREEN);
+    output_ = ::testing::TempDir() + "print_pages_test.ps";
+    LenString name[PSTR_MAX_LEN + 2];
+    print_set_job_options(1, 0x7fff, to_pstr(output_, name));
     saved_state_ = print_state;
     saved_mode_ = print_get_job_mode();
     doc_->view.view_flags |= VIEW_HEADINGS_OFF | VIEW_NO_TITLE_ROWS | VIEW_NO_TITLE_COLUMNS;
@@ -65,7 +76,11 @@ class PrintPagesTest : public SheetWindowTest {
     mem_free_and_null(&picture_);
     print_state = saved_state_;
     print_set_job_mode(saved_mode_);
+    print_set_job_options(1, 0x7fff, nullptr);
+    std::remove(output_.c_str());
     SheetWindowTest::TearDown();
+    device_tables[DEVICE_POSTSCRIPT] = saved_postscript_;
+    device_tables[DEVICE_SCREEN] = saved_screen_table_;
   }
 
   // Replaces a size list of the current sheet by a copy of `runs`.
@@ -111,9 +126,12 @@ class PrintPagesTest : public SheetWindowTest {
 
   WindowRecord *page_ = nullptr;
   PictRecord *picture_ = nullptr;
+  std::string output_;
 
  private:
   PrintState saved_state_{};
+  DeviceOps saved_postscript_{};
+  DeviceOps saved_screen_table_{};
   int saved_mode_ = 0;
 };
 

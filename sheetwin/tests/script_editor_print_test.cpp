@@ -4,13 +4,19 @@
 #include "sheetwin/script_editor_print.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "data/messages.h"
 #include "formula/tests/script_text_fixture.h"
 #include "foundation/errors.h"
+#include "foundation/messages.h"
+#include "foundation/startup_globals.h"
 #include "objects/control.h"
 #include "script/script_window.h"
 #include "sheetwin/script_editor.h"
@@ -114,8 +120,36 @@ TEST_F(ScriptEditorPrint, ThePrintStatementsSubCommands) {
   EXPECT_EQ(scriptwin_print_command(editor_, preview), 1);
   EXPECT_EQ(drawn().back(), "L2");
   recorded_calls.clear();
+  // Printing draws through the PostScript table, recorded here, and hands
+  // the document to the product directory's print program: a stub that
+  // keeps it.
+  const DeviceOps screen = device_tables[DEVICE_SCREEN];
+  const DeviceOps postscript = device_tables[DEVICE_POSTSCRIPT];
+  recording_device_install(DEVICE_POSTSCRIPT);
+  recording_device_install(DEVICE_SCREEN);
+  const bool load_messages = msgfile_cstr(4000)[0] == '\0';
+  LenString messages[PSTR_MAX_LEN + 2];
+  if (load_messages) {
+    ASSERT_EQ(load_message_file(c_to_pstr(VORLA_BUILD_DATA_DIR "/msgs.dat", messages)), 1);
+  }
+  std::string product = ::testing::TempDir() + "script_editor_print_XXXXXX";
+  ASSERT_NE(mkdtemp(product.data()), nullptr);
+  const std::string bin = product + "/" + msgfile_cstr(4001);
+  const std::string program = bin + "/" + msgfile_cstr(4000);
+  ASSERT_EQ(mkdir(bin.c_str(), 0700), 0);
+  std::ofstream(program) << "#!/bin/sh\nexit 0\n";
+  ASSERT_EQ(chmod(program.c_str(), 0700), 0);
+  char *const saved_product = startup_globals.product_dir;
+  startup_globals.product_dir = product.data();
   const uint8_t print[] = {1};
   EXPECT_EQ(scriptwin_print_command(editor_, print), 1);
+  startup_globals.product_dir = saved_product;
+  device_tables[DEVICE_SCREEN] = screen;
+  device_tables[DEVICE_POSTSCRIPT] = postscript;
+  dev_select(DEVICE_SCREEN);
+  std::system(("rm -rf " + product).c_str());
+  if (load_messages) msgfile_unload();
+  ASSERT_FALSE(drawn().empty());
   EXPECT_EQ(drawn().back(), "L2");
   pending_error = PendingError{};
   const uint8_t unknown[] = {9};

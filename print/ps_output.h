@@ -1,0 +1,76 @@
+// The PostScript device's state for one rendering: the growing output
+// text, the tracked graphics state that keeps repeated settings out of it,
+// and the clip stack. One device exists; the renderer empties the text
+// before a document and takes it away at the end.
+#ifndef VORLA_PRINT_PS_OUTPUT_H
+#define VORLA_PRINT_PS_OUTPUT_H
+
+#include <cstdint>
+
+#include "foundation/format_text.h"
+#include "foundation/pstring.h"
+#include "foundation/rect_point.h"
+#include "graphics/color_spec.h"
+
+// The deepest clip stack; a push beyond it is ignored.
+constexpr int PS_CLIP_DEPTH = 20;
+
+// What the device last wrote, so that it is not written again.
+struct PsTracker {
+  double line_width;
+  ColorSpec colour;  // only its RGB bytes count
+  int16_t pattern_pending;
+  LenString font_name[PSTR_MAX_LEN + 2];
+  double font_size;  // port pixels
+};
+
+// One level of the clip stack.
+struct PsSavedState {
+  Rect clip;
+  double line_width;
+  int16_t pattern_pending;
+  ColorSpec colour;
+  double font_size;
+  LenString font_name[PSTR_MAX_LEN + 2];
+};
+
+struct PsDevice {
+  char *text;  // owned; NUL-terminated after `length` bytes
+  int32_t length;
+  int32_t capacity;
+  int16_t failed;  // the text could not grow: nothing more is written
+  PsTracker tracker;
+  Rect clip;  // the current port's clip rectangle
+  int16_t clip_depth;
+  PsSavedState saved[PS_CLIP_DEPTH];
+};
+
+// The device's state.
+PsDevice *ps_device();
+
+// Output text
+
+// Makes room for an emission of about `n` bytes (with 3,333 spare). 0 when
+// the text cannot grow: error 21 is posted once and the text is failed.
+int ps_out_reserve(int32_t n);
+// Appends the formatted text, growing the block when it does not fit.
+void ps_out_args(const char *format, const FormatArg *args, int count);
+template <typename... Args>
+void ps_out(const char *format, const Args &...args) {
+  const FormatArg list[sizeof...(Args) + 1] = {fmt_arg(args)..., FormatArg{}};
+  ps_out_args(format, list, static_cast<int>(sizeof...(Args)));
+}
+// Appends `count` bytes as they are.
+void ps_out_bytes(const char *bytes, int32_t count);
+// Frees the text and clears the failed mark.
+void ps_out_reset();
+// Hands the text over (the caller frees it); null when none was written or
+// the text failed. The device is left empty.
+char *ps_out_take(int32_t *length);
+
+// Tracker
+
+// The state of a page start: line width 1, black, no font, no pattern.
+void ps_tracker_reset();
+
+#endif

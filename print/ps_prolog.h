@@ -1,0 +1,18 @@
+// The fixed parts of a PostScript document: the EPSF header comments, the
+// prolog of short procedures the device writes with, and the trailer.
+#ifndef VORLA_PRINT_PS_PROLOG_H
+#define VORLA_PRINT_PS_PROLOG_H
+
+#include <cstdint>
+
+#include "foundation/rect_point.h"
+
+// The header comments (box {top, left, bottom, right} in points, written
+// left top right bottom), then the prolog; `scale` is the resolution
+// divided by 72, `colour` picks the colour procedures. The login's For
+// line is left out when no password entry is found.
+void ps_write_prolog(const Rect &box, double scale, int colour);
+// The dictionary end and the trailer with the page count.
+void ps_write_trailer(int pages);
+
+#endif

@@ -1,0 +1,97 @@
+// A worksheet printed at once into a file on the tests' X server: the
+// pages are PostScript that Ghostscript renders page by page, with each
+// page's text where the page starts.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "foundation/errors.h"
+#include "foundation/tests/pstr_util.h"
+#include "graphics/device.h"
+#include "print/page_painter.h"
+#include "print/print_job_options.h"
+#include "print/range_picture.h"
+#include "print/tests/ghostscript_raster.h"
+#include "sheet/cell_store.h"
+#include "sheet/doc_attach_file.h"
+#include "sheet/tests/model_fixture.h"
+#include "sheetwin/page_setup.h"
+#include "testsupport/x_session.h"
+
+namespace {
+
+class PrintJobX : public BuiltCommandsTest {
+ protected:
+  void SetUp() override {
+    if (event_display() == nullptr || !screen_device_start()) GTEST_SKIP() << "no X server";
+    pending_error = PendingError{};
+    ASSERT_EQ(doc_create_for_file(pstr_temp("Printed"), 1, &doc_, 0, 0, 1), 1);
+    doc_->view.view_flags |= VIEW_HEADINGS_OFF;
+    output_ = ::testing::TempDir() + "print_job_x_test.ps";
+  }
+  void TearDown() override {
+    if (doc_ != nullptr) doc_free(doc_, 1);
+    print_set_job_options(1, 0x7fff, nullptr);
+    std::remove(output_.c_str());
+    pending_error = PendingError{};
+  }
+  void text(int row, int column, const std::string &s) {
+    CellImage blank{};
+    LenString buf[PSTR_MAX_LEN + 2];
+    ASSERT_EQ(store_cell(doc_, 0, row, column, to_pstr(s, buf), &blank, STORE_TEXT, 0), 1);
+  }
+  std::string printed() {
+    std::ifstream in(output_, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+
+  WorksheetDocument *doc_ = nullptr;
+  std::string output_;
+
+ private:
+  DocumentStateGuard state_;
+};
+
+TEST_F(PrintJobX, SheetOfThreePagesPrintsThreePages) {
+  doc_->print_config.resolution_h = doc_->print_config.resolution_v = 72;
+  doc_->view.view_flags |= VIEW_GRID_HIDDEN;
+  for (int32_t &margin : doc_->page_setups->margins) margin = 1440;
+  // One cell a page: 46 rows of 14 points fill the 648 points of a page.
+  text(0, 0, "first");
+  text(50, 0, "second");
+  text(100, 0, "third");
+  LenString name[PSTR_MAX_LEN + 2];
+  print_set_job_options(1, 0x7fff, to_pstr(output_, name));
+  ASSERT_EQ(print_document(doc_, PRINT_KIND_AT_ONCE), 1);
+  const std::string doc = printed();
+  ASSERT_EQ(doc.rfind("%!PS-Adobe-2.0 EPSF-2.0\n", 0), 0u);
+  EXPECT_NE(doc.find("(first) SH\n"), std::string::npos);
+  EXPECT_NE(doc.find("(third) SH\n"), std::string::npos);
+  EXPECT_EQ(print_job_options.to_file, 0);
+  ASSERT_TRUE(ghostscript(doc, "nullpage", 72, nullptr));
+  std::vector<Raster> pages;
+  ASSERT_TRUE(ghostscript(doc, "pgmraw", 72, &pages));
+  ASSERT_EQ(pages.size(), 3u);
+  // Each page's text is in the first row of the printable area, an inch in
+  // from the paper's edges; the margins stay empty.
+  const int left = 72, top = 72;
+  for (size_t i = 0; i < pages.size(); i++) {
+    const Raster &r = pages[i];
+    ASSERT_EQ(r.width, 612);
+    EXPECT_LT(r.ink(0, 0, left - 1, 791), 0.001) << "page " << i + 1;
+    EXPECT_LT(r.ink(0, 0, 611, top - 1), 0.001) << "page " << i + 1;
+    EXPECT_LT(r.ink(0, 792 - 72, 611, 791), 0.001) << "page " << i + 1;
+    EXPECT_LT(r.ink(612 - 72, 0, 611, 791), 0.001) << "page " << i + 1;
+    EXPECT_GT(r.ink(left, top, left + 40, top + 14), 0.02) << "page " << i + 1;
+    // Below the first row only the sheet's left edge line is drawn.
+    EXPECT_LT(r.ink(left + 2, top + 20, 540, 720), 0.001) << "page " << i + 1;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,156 @@
+// Fonts and text of the PostScript device on captured text: faces of the
+// printer's font set, re-encoding and outline copies once a page, shadow
+// sizes, string escapes and symbol runs.
+#include "print/ps_text.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "foundation/chartables.h"
+#include "foundation/memory.h"
+#include "foundation/tests/pstr_util.h"
+#include "graphics/device.h"
+#include "graphics/font_list.h"
+#include "graphics/port.h"
+#include "graphics/ps_device_stub.h"
+#include "graphics/screen_font.h"
+#include "print/pairlist.h"
+#include "print/ps_output.h"
+#include "print/tests/ps_capture.h"
+
+namespace {
+
+class PsTextTest : public PsPortTest {
+ protected:
+  void SetUp() override {
+    saved_pairs_ = xfont_name_pairs;
+    saved_fonts_ = outline_fonts;
+    xfont_name_pairs = nullptr;
+    outline_fonts = nullptr;
+    use_faces(standard_faces, std::size(standard_faces));
+    PsPortTest::SetUp();
+  }
+  void TearDown() override {
+    PsPortTest::TearDown();
+    name_pairs_free(xfont_name_pairs);
+    xfont_name_pairs = saved_pairs_;
+    outline_fonts = saved_fonts_;
+  }
+  void font(const char *family, int size, int style) {
+    LenString name[PSTR_MAX_LEN + 2];
+    FontRequest request{color_spec(0, 1), int16_t(size), 0, uint8_t(style),
+                        c_to_pstr(family, name)};
+    dev_ops->set_font(&request);
+  }
+
+  NamePair *saved_pairs_ = nullptr;
+  OutlineFontRecord *saved_fonts_ = nullptr;
+};
+
+TEST_F(PsTextTest, SelectionWritesTheReencodedFace) {
+  struct Case {
+    const char *family;
+    int style;
+    const char *expected;
+  } cases[] = {
+      {"Times-Roman", FONT_STYLE_BOLD | FONT_STYLE_ITALIC,
+       "/Times-BoldItalic /Times-BoldItalic-Vorla RE\n/Times-BoldItalic-Vorla 12.000 SF\n"},
+      {"Helvetica-Bold", FONT_STYLE_ITALIC,
+       "/Helvetica-BoldOblique /Helvetica-BoldOblique-Vorla RE\n/Helvetica-BoldOblique-Vorla "
+       "12.000 SF\n"},
+      {"Palatino", 0, "/Helvetica /Helvetica-Vorla RE\n/Helvetica-Vorla 12.000 SF\n"},
+      {"Helvetica", FONT_STYLE_OUTLINE,
+       "/Helvetica /Helvetica-Outline 1000 72 div /Helvetica findfont dup /UniqueID known "
+       "{/UniqueID get 1 add} {pop 1} ifelse MOF\n/Helvetica-Outline /Helvetica-Outline-Vorla "
+       "RE\n/Helvetica-Outline-Vorla 12.000 SF\n"},
+      {"Courier", FONT_STYLE_OUTLINE, "/Courier /Courier-Vorla RE\n/Courier-Vorla 12.000 SF\n"},
+  };
+  for (const Case &c : cases) {
+    ps_tracker_reset();
+    ps_text_page_end();
+    port_.cached_font = -1;
+    font(c.family, 12, c.style);
+    EXPECT_EQ(ps_taken(), c.expected) << c.family;
+  }
+}
+
+TEST_F(PsTextTest, FaceIsReencodedOncePerPage) {
+  font("Helvetica", 12, 0);
+  font("Helvetica", 14, 0);
+  font("Helvetica", 14, 0);
+  std::string text = ps_taken();
+  EXPECT_EQ(count_of(text, " RE\n"), 1) << text;
+  EXPECT_EQ(count_of(text, " SF\n"), 2) << text;
+  ps_text_page_end();
+  ps_tracker_reset();
+  font("Helvetica", 12, 0);
+  EXPECT_EQ(count_of(ps_taken(), " RE\n"), 1);
+}
+
+TEST_F(PsTextTest, ShadowShrinksTheSize) {
+  port_.resolution_x = port_.resolution_y = 300;
+  font("Helvetica", 12, FONT_STYLE_SHADOW);
+  const LenString hello[] = "\x05Hello";
+  dev_ops->pstring_at(100, 50, hello);
+  const std::string text = ps_taken();
+  EXPECT_NE(text.find("/Helvetica-Vorla 47.500 SF\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("(Hello) 0 2.500 0.000 47.500 0 2 SD\n"), std::string::npos) << text;
+}
+
+TEST_F(PsTextTest, SizeIsClippedNotWrapped) {
+  port_.zoom_percent = 500;
+  font("Helvetica", 72, 0);
+  EXPECT_NE(ps_taken().find("/Helvetica-Vorla 327.670 SF\n"), std::string::npos);
+}
+
+TEST_F(PsTextTest, StringEscapes) {
+  struct Case {
+    std::string in, out;
+  } cases[] = {
+      {"a(b)c", "a\\050b\\051c"},
+      {"100%", "100\\045"},
+      {"back\\slash", "back\\134slash"},
+      {std::string("\0\x1f~\x7f\xff", 5), "\\000\\037~\\177\\377"},
+  };
+  for (const Case &c : cases) {
+    std::string out(c.in.size() * 4 + 1, '\0');
+    const int32_t n = ps_escape_text(reinterpret_cast<const unsigned char *>(c.in.data()),
+                                     int32_t(c.in.size()), nullptr, out.data());
+    EXPECT_EQ(out.substr(0, size_t(n)), c.out);
+  }
+}
+
+// A long text is written whole: every character may take four bytes.
+TEST_F(PsTextTest, LongTextIsWrittenWhole) {
+  font("Helvetica", 12, 0);
+  const std::string text(2000, ')');
+  dev_ops->text_at(100, 50, text.data(), int16_t(text.size()));
+  EXPECT_EQ(count_of(ps_taken(), "\\051"), 2000);
+}
+
+TEST_F(PsTextTest, SymbolRunsSwitchToTheSymbolFace) {
+  unsigned char saved[256];
+  std::memcpy(saved, PostScriptFlagTable, sizeof saved);
+  std::memset(PostScriptFlagTable, 0, sizeof saved);
+  PostScriptFlagTable[0xb5] = 0x6d;  // mu
+  PostScriptFlagTable[0xb1] = 0xb1;  // plus-minus
+  font("Times-Roman", 12, 0);
+  ps_taken();
+  const LenString text[] =
+      "\x05"
+      "a\xb5"
+      "b\xb1"
+      "c";
+  dev_ops->pstring_at(100, 50, text);
+  std::memcpy(PostScriptFlagTable, saved, sizeof saved);
+  const std::string out = ps_taken();
+  EXPECT_EQ(count_of(out, " SH\n"), 5) << out;
+  EXPECT_EQ(count_of(out, " SF\n"), 4) << out;
+  EXPECT_EQ(count_of(out, "/Symbol-Vorla 12.000 SF\n"), 2) << out;
+  EXPECT_NE(out.find("(m) SH\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("(\\261) SH\n"), std::string::npos) << out;
+}
+
+}  // namespace
