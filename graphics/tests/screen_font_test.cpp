@@ -317,8 +317,8 @@ TEST_F(ScreenFontTest, PrinterFontMatch) {
 
 // A stand-in outline engine: every glyph is one span of 5 pixels, 5 rows
 // above the baseline.
-OutlineFont stand_in_font;
-GlyphSegment stand_in_span = {0, 0, 5, 0};
+Type1Font stand_in_font{};
+GlyphSegment stand_in_span = {0, 0, 4, 0};  // x1 inclusive
 OutlineGlyph stand_in_glyph = {&stand_in_span, 1, 0, 5};
 int stand_in_open(OutlineFontRecord *r) {
   r->font = &stand_in_font;
