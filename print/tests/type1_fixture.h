@@ -104,13 +104,21 @@ struct HandFont {
     return p + tail;
   }
   // The text form with a binary eexec part.
-  Bytes file() const { return clear_part() + encrypt(private_part(), 55665) + "\n0000\ncleartomark\n"; }
+  Bytes file() const { return clear_part() + encrypt(private_part(), 55665) + trailer(); }
+  static std::string trailer() { return "\n" + std::string(64, '0') + "\ncleartomark\n"; }
 };
 
 // The hexadecimal form of a text font with a binary eexec part.
+// Where the eexec part begins and where its zeros trailer does.
+inline size_t eexec_start(const Bytes &font) { return font.find("eexec") + 6; }
+inline size_t eexec_end(const Bytes &font) {
+  size_t zeros = font.find(std::string(64, '0'), eexec_start(font));
+  if (zeros == std::string::npos) return font.size();
+  return font[zeros - 1] == '\n' || font[zeros - 1] == '\r' ? zeros - 1 : zeros;
+}
+
 inline Bytes to_hex(const Bytes &font) {
-  size_t at = font.find("eexec") + 6;
-  size_t end = font.rfind("\n0000");
+  size_t at = eexec_start(font), end = eexec_end(font);
   Bytes out = font.substr(0, at);
   static const char digits[] = "0123456789abcdef";
   for (size_t i = at; i < end; i++) {
@@ -124,7 +132,7 @@ inline Bytes to_hex(const Bytes &font) {
 
 // The segmented binary form: a text segment, a binary one, the rest.
 inline Bytes to_segments(const Bytes &font) {
-  size_t at = font.find("eexec") + 6, end = font.rfind("\n0000");
+  size_t at = eexec_start(font), end = eexec_end(font);
   auto segment = [](int type, const Bytes &data) {
     Bytes header = {'\x80', static_cast<char>(type)};
     uint32_t n = static_cast<uint32_t>(data.size());
@@ -149,6 +157,7 @@ inline std::string read_file(const std::string &path) {
 struct FontFile {
   OutlineFontRecord record{};
   std::string path;
+  std::string message;  // of the last load
   explicit FontFile(const std::string &from) { set_path(from); }
   FontFile(const Bytes &data, const std::string &name) {
     set_path(testing::TempDir() + "t1_" + name);
@@ -168,7 +177,9 @@ struct FontFile {
   // 1 or 0 as the glue answers; the error codes are kept.
   int load() {
     t1glue_clear_errors();
+    testing::internal::CaptureStderr();
     int loaded = t1glue_open_font_file(&record);
+    message = testing::internal::GetCapturedStderr();
     return loaded;
   }
   Type1Font *font() const { return record.font; }

@@ -38,6 +38,7 @@ struct AxisHints {
   int mode;  // how device x (or y) is had: 0 matrix, 1 to 4 from a hinted axis
   int edge_count;
   int32_t edges[10];  // device values, sorted by position
+  bool small_size;    // y: every point of a blue zone aligns with it
 };
 AxisHints trans_axis(int axis);  // 0 x, 1 y
 

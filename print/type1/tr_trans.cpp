@@ -47,6 +47,7 @@ struct Transform {
   Axis axes[2];  // character x (vertical stems), character y
   Zone tops[kMaxZones], bottoms[kMaxZones];
   int top_count, bottom_count;
+  bool small_size;
 } t;
 
 int32_t along(const Axis &a, int32_t v, int32_t rem) {
@@ -120,6 +121,7 @@ void set_stems(const Type1Private &p, double minimum) {
 void set_zones(const Type1Private &p) {
   const Axis &y = t.axes[1];
   bool small = p.blue_scale > -1 ? y.scale < p.blue_scale : y.scale < 0.041666666;
+  t.small_size = small;
   int32_t half_pixel = static_cast<int32_t>(0.5 / y.scale) * 16;
   int32_t shift = p.blue_shift >= 0 ? p.blue_shift * 16 : 112;
   int32_t d = half_pixel < shift ? half_pixel : shift;
@@ -385,7 +387,7 @@ void trans_hstem3(int32_t sby, const int32_t stems[6]) { add_stem3(&t.axes[1], s
 AxisHints trans_axis(int axis) {
   Axis &a = t.axes[axis];
   if (a.hinted && !a.built) build_map(&a);
-  AxisHints hints{a.hinted, t.mode[axis], a.edge_count, {}};
+  AxisHints hints{a.hinted, t.mode[axis], a.edge_count, {}, axis == 1 && t.small_size};
   for (int i = 0; i < a.edge_count; i++) hints.edges[i] = a.values[i];
   return hints;
 }
