@@ -70,6 +70,10 @@ inline Charstring &box(Charstring &c, int x0, int y0, int x1, int y1, int from_x
   return c.n(x0 - from_x).n(y0 - from_y).op(21).n(x1 - x0).op(6).n(y1 - y0).op(7).n(x0 - x1).op(6)
       .op(9);
 }
+inline Charstring box(Charstring &&c, int x0, int y0, int x1, int y1) {
+  box(c, x0, y0, x1, y1);
+  return c;
+}
 
 struct HandFont {
   std::string clear_keys = "/FontMatrix [0.001 0 0 0.001 0 0] readonly def\n"

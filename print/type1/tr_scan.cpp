@@ -284,8 +284,9 @@ void measure() {
   if (sc.x_min > sc.x_max) {
     sc.col_min = sc.col_max = sc.row_min = sc.row_max = 0;
   } else {
+    // Mode 0 keeps a thin stem's pixel at its left crossing's column.
     sc.col_min = sc.x_min >> sc.p;
-    sc.col_max = (sc.x_max >> sc.p) + 1;
+    sc.col_max = ((sc.x_max + (sc.mode == 0 ? sc.half : 0)) >> sc.p) + 1;
     // Rows whose centre line a contour crosses; mode 3 also sets the
     // pixel holding a thin feature's midpoint.
     int32_t reach = sc.mode == 3 ? 0 : sc.half;
