@@ -17,7 +17,7 @@ struct Glue {
   OutlineGlyph *taken;  // handed out by the last take
   GlyphSegment *segments;
   int32_t count, capacity;
-  int32_t top;  // outline mode: the box top above the origin
+  int32_t top;   // outline mode: the box top above the origin
   int16_t x, y;  // outline mode: the current point
   T1GlueErrors errors;
 } glue;

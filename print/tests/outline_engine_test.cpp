@@ -53,8 +53,8 @@ TEST(OutlineEngine, WhatIsNoFontIsRefusedWithAMessage) {
     std::string path;
     bool message;  // a file that opens but is no font
   };
-  for (const Case &c : {Case{std::string(kDir) + "NimbusSans-Regular.afm", true},
-                        Case{"/nonexistent.t1", false}}) {
+  for (const Case &c :
+       {Case{std::string(kDir) + "NimbusSans-Regular.afm", true}, Case{"/nonexistent.t1", false}}) {
     Record r(c.path);
     testing::internal::CaptureStderr();
     EXPECT_EQ(type1_open_font_file(&r.record), 0);

@@ -74,8 +74,8 @@ Charstring flex_glyph(int depth, int fd) {
   Charstring c = start();
   c.n(100).n(0).op(21).n(0).n(1).esc(16);
   // The reference point, then the two curves' control and end points.
-  const int steps[7][2] = {{300, 0},      {-200, 0}, {100, -depth}, {100, 0},
-                           {100, 0},      {100, depth}, {100, 0}};
+  const int steps[7][2] = {{300, 0}, {-200, 0},    {100, -depth}, {100, 0},
+                           {100, 0}, {100, depth}, {100, 0}};
   for (const auto &step : steps) c.n(step[0]).n(step[1]).op(21).n(0).n(2).esc(16);
   c.n(fd).n(700).n(0).n(3).n(0).esc(16).esc(17).esc(17).esc(33);
   return c.n(600).op(7).n(-600).op(6).op(9).op(14);
@@ -124,8 +124,8 @@ TEST(Type1Charstring, SeacDrawsBothComponentsAndFailsWithoutItsAccent) {
   f.load();
   Mask m = render(*f.file, "Agrave", 100);
   EXPECT_EQ(m.height, 50);
-  EXPECT_EQ(row_ink(m, 5), 20);    // the accent, 10 pixels right
-  EXPECT_EQ(row_ink(m, 45), 20);   // the base
+  EXPECT_EQ(row_ink(m, 5), 20);   // the accent, 10 pixels right
+  EXPECT_EQ(row_ink(m, 45), 20);  // the base
   EXPECT_EQ(m.x_offset, 10);
   EXPECT_EQ(type1_make_char("Abreve"), 0);  // no breve in the font
   EXPECT_EQ(t1glue_take_glyph(), nullptr);

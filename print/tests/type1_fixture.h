@@ -67,7 +67,15 @@ struct Charstring {
 // A rectangle contour from (x0, y0) to (x1, y1), counter-clockwise.
 inline Charstring &box(Charstring &c, int x0, int y0, int x1, int y1, int from_x = 0,
                        int from_y = 0) {
-  return c.n(x0 - from_x).n(y0 - from_y).op(21).n(x1 - x0).op(6).n(y1 - y0).op(7).n(x0 - x1).op(6)
+  return c.n(x0 - from_x)
+      .n(y0 - from_y)
+      .op(21)
+      .n(x1 - x0)
+      .op(6)
+      .n(y1 - y0)
+      .op(7)
+      .n(x0 - x1)
+      .op(6)
       .op(9);
 }
 inline Charstring box(Charstring &&c, int x0, int y0, int x1, int y1) {
@@ -76,12 +84,13 @@ inline Charstring box(Charstring &&c, int x0, int y0, int x1, int y1) {
 }
 
 struct HandFont {
-  std::string clear_keys = "/FontMatrix [0.001 0 0 0.001 0 0] readonly def\n"
-                           "/FontBBox {0 -200 1000 800} readonly def\n"
-                           "/Encoding StandardEncoding def\n";
+  std::string clear_keys =
+      "/FontMatrix [0.001 0 0 0.001 0 0] readonly def\n"
+      "/FontBBox {0 -200 1000 800} readonly def\n"
+      "/Encoding StandardEncoding def\n";
   std::string private_keys = "/BlueValues [-10 0 700 710] def\n";
   int len_iv = 4;
-  std::vector<Bytes> subrs;  // sealed
+  std::vector<Bytes> subrs;                           // sealed
   std::vector<std::pair<std::string, Bytes>> glyphs;  // sealed
   std::string tail = "end\nend\nreadonly put\nnoaccess put\nmark currentfile closefile\n";
 
@@ -95,7 +104,10 @@ struct HandFont {
            "currentfile eexec\n";
   }
   std::string private_part() const {
-    std::string p = "\x11\x22\x33\x44" "dup /Private 8 dict dup begin\n" + private_keys;
+    std::string p =
+        "\x11\x22\x33\x44"
+        "dup /Private 8 dict dup begin\n" +
+        private_keys;
     if (!subrs.empty()) {
       p += "/Subrs " + std::to_string(subrs.size()) + " array\n";
       for (size_t i = 0; i < subrs.size(); i++)

@@ -46,14 +46,16 @@ bool same_font(const Type1Font &a, const Type1Font &b) {
       return false;
   for (int i = 0; i < a.charstring_count; i++) {
     const Type1CharString &x = a.charstrings[i], &y = b.charstrings[i];
-    if (strcmp(x.name, y.name) != 0 || x.length != y.length || memcmp(x.data, y.data, x.length) != 0)
+    if (strcmp(x.name, y.name) != 0 || x.length != y.length ||
+        memcmp(x.data, y.data, x.length) != 0)
       return false;
   }
   return true;
 }
 
 TEST(Type1Loader, TheThreeFormsOfAFontLoadToEqualRecords) {
-  for (const char *name : {"NimbusSans-Regular.t1", "StandardSymbolsPS.t1", "Z003-MediumItalic.t1"}) {
+  for (const char *name :
+       {"NimbusSans-Regular.t1", "StandardSymbolsPS.t1", "Z003-MediumItalic.t1"}) {
     SCOPED_TRACE(name);
     Bytes text = read_file(std::string(kUrw) + name);
     ASSERT_FALSE(text.empty());
@@ -108,8 +110,7 @@ TEST(Type1Loader, KeysAreReadAsTheyAreWritten) {
          EXPECT_EQ(f.bbox[0], -5);
          EXPECT_EQ(f.bbox[3], 8);
        }},
-      {"a second FontBBox and keys after Private are ignored",
-       usual + "/FontBBox {9 9 9 9} def\n",
+      {"a second FontBBox and keys after Private are ignored", usual + "/FontBBox {9 9 9 9} def\n",
        "/FontBBox {1 1 1 1} def /FontName /Other def /FullName (Other) def /UniqueID 77 def\n"
        "/FontMatrix [1 0 0 1 0 0] def /Encoding StandardEncoding def\n",
        [](const Type1Font &f) {
@@ -213,7 +214,8 @@ TEST(Type1Loader, DamagedFontsFailWithTheirCode) {
       {"FontBBox third number", "/FontBBox {0 0 x 1} def\n", "", 4015},
       {"FontMatrix of five", "/FontMatrix [1 0 0 1 0] def\n", "", 4047},
       {"FontMatrix of seven", "/FontMatrix [1 0 0 1 0 0 0] def\n", "", 4017},
-      {"fifteen BlueValues", usual, "/BlueValues [1 2 3 4 5 6 7 8 9 10 11 12 13 14 15] def\n", 4009},
+      {"fifteen BlueValues", usual, "/BlueValues [1 2 3 4 5 6 7 8 9 10 11 12 13 14 15] def\n",
+       4009},
       {"eleven OtherBlues", usual, "/OtherBlues [1 2 3 4 5 6 7 8 9 10 11] def\n", 4023},
       {"thirteen StemSnapV", usual, "/StemSnapV [1 2 3 4 5 6 7 8 9 10 11 12 13] def\n", 4029},
       {"a bad ForceBold", usual, "/ForceBold maybe def\n", 4020},
@@ -222,8 +224,8 @@ TEST(Type1Loader, DamagedFontsFailWithTheirCode) {
        4010},
       {"an Encoding code of -1", usual + "/Encoding 256 array dup -1 /a put readonly def\n", "",
        4010},
-      {"an Encoding entry without /", usual + "/Encoding 256 array dup 65 a put readonly def\n",
-       "", 4004},
+      {"an Encoding entry without /", usual + "/Encoding 256 array dup 65 a put readonly def\n", "",
+       4004},
       {"a negative Subrs count", usual, "/Subrs -1 array\n", 4041},
       {"a Subrs count beyond 16 bits", usual, "/Subrs 40000 array\n", 4041},
       {"a Subrs index out of range", usual, "/Subrs 1 array\ndup 1 1 RD x NP\n", 4043},
@@ -267,7 +269,8 @@ TEST(Type1Loader, DamagedCharStringsFailWithTheirCode) {
     std::string p = h.private_part(), length = std::to_string(h.glyphs[0].second.size());
     for (Edit e : c.edits) {
       for (std::string *text : {&e.from, &e.to})
-        if (size_t hash = text->find('#'); hash != std::string::npos) text->replace(hash, 1, length);
+        if (size_t hash = text->find('#'); hash != std::string::npos)
+          text->replace(hash, 1, length);
       size_t at = p.find(e.from);
       ASSERT_NE(at, std::string::npos);
       p.replace(at, e.from.size(), e.to);

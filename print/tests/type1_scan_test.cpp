@@ -197,9 +197,9 @@ TEST(Type1Scan, ModeWordsAreCheckedByTheirMode) {
   struct Case {
     int mode, error;  // 0: accepted
   };
-  for (Case c : {Case{0, 0}, Case{1, 0}, Case{2, 0}, Case{3, 0}, Case{9, 0}, Case{10, 0},
-                 Case{8, 5}, Case{11, 5}, Case{4, 8}, Case{7, 8}, Case{2 | 15 << 8, 0},
-                 Case{2 | 16 << 8, 5}}) {
+  for (Case c :
+       {Case{0, 0}, Case{1, 0}, Case{2, 0}, Case{3, 0}, Case{9, 0}, Case{10, 0}, Case{8, 5},
+        Case{11, 5}, Case{4, 8}, Case{7, 8}, Case{2 | 15 << 8, 0}, Case{2 | 16 << 8, 5}}) {
     t1glue_clear_errors();
     EXPECT_EQ(f.prepare(c.mode, {12, 0, 0, 12, 0, 0}), c.error == 0 ? 1 : 0) << c.mode;
     EXPECT_EQ(t1glue_errors().last, c.error) << c.mode;

@@ -50,7 +50,7 @@ struct ScanPoint {
 
 // Sets up scanning for the mode word with the device box; 0 or an error code.
 int scan_setup(int mode_word, DeviceBox box, int precision, bool mirrors);
-int scan_shift();        // k: device units to subpixels
+int scan_shift();  // k: device units to subpixels
 bool scan_wants_curves();
 ScanPoint scan_box_min();
 ScanPoint scan_box_max();

@@ -47,8 +47,10 @@ int read_block(Loader *l, int16_t length, uint8_t **data, int no_memory, int sho
 const char *skip_to(Loader *l, const char *a, const char *b, int size) {
   char token[TOKEN_LONG];
   while (source_token(&l->source, token, size))
-    if (strcmp(token, a) == 0) return a;
-    else if (b != nullptr && strcmp(token, b) == 0) return b;
+    if (strcmp(token, a) == 0)
+      return a;
+    else if (b != nullptr && strcmp(token, b) == 0)
+      return b;
   return nullptr;
 }
 
@@ -281,8 +283,8 @@ int key_charstrings(Loader *l) {
   Type1Font *f = l->font;
   int16_t count = 0;
   if (!read_int16(&l->source, &count) || count < 0) return 4040;
-  f->charstrings = static_cast<Type1CharString *>(calloc(count > 0 ? count : 1,
-                                                         sizeof(Type1CharString)));
+  f->charstrings =
+      static_cast<Type1CharString *>(calloc(count > 0 ? count : 1, sizeof(Type1CharString)));
   if (f->charstrings == nullptr) return 4002;
   for (;;) {
     const char *found = skip_to(l, "/", "end", TOKEN_SHORT);

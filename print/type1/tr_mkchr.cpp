@@ -103,8 +103,10 @@ const Type1CharString *find_charstring(const Type1Font *f, const char *name) {
   int low = 0, high = f->charstring_count;
   while (low < high) {
     int mid = (low + high) / 2;
-    if (strcmp(f->charstrings[f->by_name[mid]].name, name) < 0) low = mid + 1;
-    else high = mid;
+    if (strcmp(f->charstrings[f->by_name[mid]].name, name) < 0)
+      low = mid + 1;
+    else
+      high = mid;
   }
   if (low < f->charstring_count && strcmp(f->charstrings[f->by_name[low]].name, name) == 0)
     return &f->charstrings[f->by_name[low]];
@@ -171,10 +173,14 @@ int flex_end(Machine *m) {
   if (distance < (int64_t{3} << (s + 3))) {
     bool level = p[6].y == p[0].y;
     for (int i : {1, 2, 4, 5})
-      if (level) p[i].y = p[3].y;
-      else p[i].x = p[3].x;
-    if (level) p[1].x = p[0].x, p[5].x = p[6].x;
-    else p[1].y = p[0].y, p[5].y = p[6].y;
+      if (level)
+        p[i].y = p[3].y;
+      else
+        p[i].x = p[3].x;
+    if (level)
+      p[1].x = p[0].x, p[5].x = p[6].x;
+    else
+      p[1].y = p[0].y, p[5].y = p[6].y;
   }
   path_curve(p[1], p[2], p[3]);
   path_curve(p[4], p[5], p[6]);
@@ -191,7 +197,8 @@ int call_other(Machine *m) {
   if (n < 0 || n > m->depth || m->other_count + n > kMaxOtherArgs) return 0;
   for (int i = 0; i < n; i++) m->others[m->other_count++] = m->stack[--m->depth].fixed;
   switch (k) {
-    case 0: return flex_end(m);
+    case 0:
+      return flex_end(m);
     case 1:
       m->flex_count = 0;
       m->flexing = true;
@@ -200,8 +207,11 @@ int call_other(Machine *m) {
       if (m->flex_count == kFlexPoints) return 0;
       m->flex[m->flex_count++] = m->at;
       return 1;
-    case 3: trans_clear_hints(); return 1;
-    default: return 1;
+    case 3:
+      trans_clear_hints();
+      return 1;
+    default:
+      return 1;
   }
 }
 
@@ -230,8 +240,7 @@ int seac(Machine *m) {
   int32_t asb = arg(m, 0), adx = arg(m, 1), ady = arg(m, 2);
   int base = arg(m, 3) / 16, accent = arg(m, 4) / 16;
   const Type1Font *f = engine.font;
-  if (m->pass_flags == kComponent || base < 0 || base > 255 || accent < 0 || accent > 255)
-    return 0;
+  if (m->pass_flags == kComponent || base < 0 || base > 255 || accent < 0 || accent > 255) return 0;
   const Type1CharString *b = find_charstring(f, f->encoding[base]);
   const Type1CharString *a = find_charstring(f, f->encoding[accent]);
   if (b == nullptr || a == nullptr) return 0;
@@ -249,22 +258,32 @@ Step escape_operator(Machine *m, uint8_t op) {
   int32_t s[6];
   for (int i = 0; i < 6; i++) s[i] = arg(m, i);
   switch (op) {
-    case 1: trans_vstem3(m->sb.x, s); break;
-    case 2: trans_hstem3(m->sb.y, s); break;
-    case 6: return seac(m) ? kDone : kFail;
+    case 1:
+      trans_vstem3(m->sb.x, s);
+      break;
+    case 2:
+      trans_hstem3(m->sb.y, s);
+      break;
+    case 6:
+      return seac(m) ? kDone : kFail;
     case 7:
       m->sb = {m->at.x + s[0], m->at.y + s[1]};
       m->at = m->sb;
       if (!begin_char(m, {s[2], s[3]})) return kFail;
       break;
-    case 12: return divide(m) ? kGoOn : kFail;
-    case 16: return call_other(m) ? kGoOn : kFail;
+    case 12:
+      return divide(m) ? kGoOn : kFail;
+    case 16:
+      return call_other(m) ? kGoOn : kFail;
     case 17:
       if (m->other_count == 0) return kFail;
       m->other_count--;
       return push(m, m->others[m->other_count], m->others[m->other_count]) ? kGoOn : kFail;
-    case 33: m->at = {s[0], s[1]}; break;
-    default: break;
+    case 33:
+      m->at = {s[0], s[1]};
+      break;
+    default:
+      break;
   }
   m->depth = 0;
   return kGoOn;
@@ -273,17 +292,44 @@ Step escape_operator(Machine *m, uint8_t op) {
 Step path_operator(Machine *m, uint8_t op) {
   int32_t a0 = arg(m, 0), a1 = arg(m, 1), a2 = arg(m, 2), a3 = arg(m, 3);
   switch (op) {
-    case 4: m->at.y += a0; path_move(m); break;
-    case 5: m->at.x += a0, m->at.y += a1; path_line(m); break;
-    case 6: m->at.x += a0; path_line(m); break;
-    case 7: m->at.y += a0; path_line(m); break;
-    case 8: relative_curve(m, a0, a1, a2, a3, arg(m, 4), arg(m, 5)); break;
-    case 9: scan_close(); break;
-    case 21: m->at.x += a0, m->at.y += a1; path_move(m); break;
-    case 22: m->at.x += a0; path_move(m); break;
-    case 30: relative_curve(m, 0, a0, a1, a2, a3, 0); break;
-    case 31: relative_curve(m, a0, 0, a1, a2, 0, a3); break;
-    default: break;
+    case 4:
+      m->at.y += a0;
+      path_move(m);
+      break;
+    case 5:
+      m->at.x += a0, m->at.y += a1;
+      path_line(m);
+      break;
+    case 6:
+      m->at.x += a0;
+      path_line(m);
+      break;
+    case 7:
+      m->at.y += a0;
+      path_line(m);
+      break;
+    case 8:
+      relative_curve(m, a0, a1, a2, a3, arg(m, 4), arg(m, 5));
+      break;
+    case 9:
+      scan_close();
+      break;
+    case 21:
+      m->at.x += a0, m->at.y += a1;
+      path_move(m);
+      break;
+    case 22:
+      m->at.x += a0;
+      path_move(m);
+      break;
+    case 30:
+      relative_curve(m, 0, a0, a1, a2, a3, 0);
+      break;
+    case 31:
+      relative_curve(m, a0, 0, a1, a2, 0, a3);
+      break;
+    default:
+      break;
   }
   m->depth = 0;
   return kGoOn;
@@ -291,9 +337,14 @@ Step path_operator(Machine *m, uint8_t op) {
 
 Step run_operator(Machine *m, uint8_t op) {
   switch (op) {
-    case 1: trans_hstem(m->sb.y, arg(m, 0), arg(m, 1)); break;
-    case 3: trans_vstem(m->sb.x, arg(m, 0), arg(m, 1)); break;
-    case 10: return call_subr(m) ? kGoOn : kFail;
+    case 1:
+      trans_hstem(m->sb.y, arg(m, 0), arg(m, 1));
+      break;
+    case 3:
+      trans_vstem(m->sb.x, arg(m, 0), arg(m, 1));
+      break;
+    case 10:
+      return call_subr(m) ? kGoOn : kFail;
     case 11:
       if (m->call_depth == 0) return kFail;
       m->reader = m->calls[--m->call_depth];
@@ -308,8 +359,11 @@ Step run_operator(Machine *m, uint8_t op) {
       m->at.x += arg(m, 0);
       if (!begin_char(m, {arg(m, 1), 0})) return kFail;
       break;
-    case 14: return kDone;
-    default: return path_operator(m, op);
+    case 14:
+      scan_close();
+      return kDone;
+    default:
+      return path_operator(m, op);
   }
   m->depth = 0;
   return kGoOn;

@@ -31,7 +31,7 @@ struct Scan {
   ScanPoint box_min, box_max;
   int orientation;
   ScanPoint advance;
-  int32_t x_min, y_min, x_max, y_max;  // tracked
+  int32_t x_min, y_min, x_max, y_max;      // tracked
   int col_min, col_max, row_min, row_max;  // pixel box; max exclusive
   int band_bottom, band_top;
   bool first_pass, overflow;
@@ -166,12 +166,11 @@ void row_crossings(ScanPoint from, ScanPoint to) {
          add_crossing(row, static_cast<int32_t>(value), sc.mode == 1 ? fraction | down : 0);
        });
   if (sc.mode == 3 && sc.columns.on)
-    walk(from.y, from.x, to.y, to.x, INT32_MIN, INT32_MAX,
-         [&](int column, int64_t at, int32_t) {
-           int64_t value = at >> 16;
-           if (value >= INT16_MIN && value <= INT16_MAX)
-             add_column_crossing(column, static_cast<int32_t>(value));
-         });
+    walk(from.y, from.x, to.y, to.x, INT32_MIN, INT32_MAX, [&](int column, int64_t at, int32_t) {
+      int64_t value = at >> 16;
+      if (value >= INT16_MIN && value <= INT16_MAX)
+        add_column_crossing(column, static_cast<int32_t>(value));
+    });
 }
 
 void emit(int row, int first, int end) {
@@ -189,7 +188,8 @@ int row_list(int row, int entries[kEntries]) {
 }
 
 // Mode 1: pairs from a downward to an upward crossing (overlapping
-// contours inside one pair), at least one pixel each.
+// contours inside one pair), at least one pixel each unless the two
+// crossings coincide (a contour of no width, as some fonts carry).
 void fill_row_dropout(int row, int *entries, int n) {
   for (int i = 0; i + 1 < n;) {
     int c = entries[i], j = i + 1, q = entries[j];
@@ -204,10 +204,14 @@ void fill_row_dropout(int row, int *entries, int n) {
     q = entries[j];
     int left = sc.x[c] > sc.col_min ? sc.x[c] : sc.col_min;
     int right = sc.x[q] < sc.col_max ? sc.x[q] : sc.col_max;
-    if (right <= left) {
+    bool zero_width =
+        sc.x[c] == sc.x[q] && (sc.flags[c] & kFractionMask) == (sc.flags[q] & kFractionMask);
+    if (right <= left && !zero_width) {
       int fractions = (sc.flags[c] & kFractionMask) + (sc.flags[q] & kFractionMask);
-      if (fractions > 256 || left <= sc.col_min) right = left + 1;
-      else left = (right = left) - 1;
+      if (fractions > 256 || left <= sc.col_min)
+        right = left + 1;
+      else
+        left = (right = left) - 1;
     }
     emit(row, left - sc.col_min, right - sc.col_min);
     i = j + 1;
@@ -230,7 +234,7 @@ void fill_row_even_odd(int row, const int *entries, int n) {
 }
 
 // Mode 3: subpixel pairs; a pair narrower than a pixel keeps the pixel
-// holding its midpoint.
+// holding its midpoint, unless it has no width at all.
 void fill_row_subpixel(int row, const int *entries, int n) {
   int32_t origin = sc.col_min * sc.one;
   for (int i = 0; i + 1 < n; i += 2) {
@@ -239,8 +243,9 @@ void fill_row_subpixel(int row, const int *entries, int n) {
     int32_t right = sc.x[entries[i + 1]];
     if (right > sc.col_max * sc.one + sc.half) right = sc.x_max;
     int32_t end = right - origin;
-    if (end - first > sc.one) emit(row, first >> sc.p, end >> sc.p);
-    else {
+    if (end - first > sc.one)
+      emit(row, first >> sc.p, end >> sc.p);
+    else if (end > first) {
       int pixel = (first + end - sc.one) >> (sc.p + 1);
       emit(row, pixel, pixel + 1);
     }
@@ -255,7 +260,7 @@ void fill_columns() {
     int e = c.link[head];
     while (e != 0 && c.link[e] != 0) {
       int f = c.link[e];
-      if (c.y[f] - c.y[e] < sc.one + 1) {
+      if (c.y[f] - c.y[e] < sc.one + 1 && c.y[f] != c.y[e]) {
         int row = (c.y[e] + c.y[f] - sc.one) >> (sc.p + 1);
         int column = c.first + head - sc.col_min;
         if (row >= sc.band_bottom && row <= sc.band_top && row >= sc.row_min && row < sc.row_max)
@@ -272,9 +277,12 @@ void fill_band() {
   int bottom = sc.band_bottom > sc.row_min ? sc.band_bottom : sc.row_min;
   for (int row = top; row >= bottom; row--) {
     int n = row_list(row, entries);
-    if (sc.mode == 1) fill_row_dropout(row, entries, n);
-    else if (sc.mode == 0) fill_row_even_odd(row, entries, n);
-    else fill_row_subpixel(row, entries, n);
+    if (sc.mode == 1)
+      fill_row_dropout(row, entries, n);
+    else if (sc.mode == 0)
+      fill_row_even_odd(row, entries, n);
+    else
+      fill_row_subpixel(row, entries, n);
   }
   if (sc.mode == 3 && sc.first_pass) fill_columns();
 }
@@ -351,7 +359,9 @@ void flatten_axis_split(const int64_t (&c)[4][2], int depth, int32_t shift) {
     d[i] = (c[1][i] + 2 * c[2][i] + c[3][i] + 2) >> 2;
     e[i] = (c[2][i] + c[3][i] + 1) >> 1;
   }
-  auto pt = [](const int64_t *v) { return ScanPoint{static_cast<int32_t>(v[0]), static_cast<int32_t>(v[1])}; };
+  auto pt = [](const int64_t *v) {
+    return ScanPoint{static_cast<int32_t>(v[0]), static_cast<int32_t>(v[1])};
+  };
   flatten(pt(c[0]), pt(a), pt(b), pt(m), depth + 1, shift);
   flatten(pt(m), pt(d), pt(e), pt(c[3]), depth + 1, shift);
 }
@@ -445,13 +455,16 @@ int scan_begin(ScanPoint advance) {
 void scan_next_component() { sc.mark = sc.next; }
 
 void scan_move(ScanPoint a) {
+  scan_close();
   sc.current = sc.start = a;
   if (!run_mode()) outline_point(a, t1glue_move_to);
 }
 
 void scan_line(ScanPoint a) {
-  if (run_mode()) row_crossings(sc.current, a);
-  else outline_point(a, t1glue_line_to);
+  if (run_mode())
+    row_crossings(sc.current, a);
+  else
+    outline_point(a, t1glue_line_to);
   sc.current = a;
 }
 
@@ -463,11 +476,16 @@ void scan_curve(const ScanPoint points[3]) {
   }
 }
 
-void scan_close() { scan_line(sc.start); }
+// A contour left open is closed as fonts expect: before the next move
+// and at the end of the glyph.
+void scan_close() {
+  if (sc.current.x != sc.start.x || sc.current.y != sc.start.y) scan_line(sc.start);
+}
 
 void scan_component_end() {}
 
 int scan_end() {
+  sc.current = sc.start;
   if (!run_mode()) {
     t1glue_end_glyph();
     return 1;

@@ -15,8 +15,10 @@ enum : uint8_t { kControl = 1, kSpace = 2, kDelimiter = 4, kHexDigit = 8, kLineE
 uint8_t byte_class(uint8_t b) {
   if (b >= 128) return 0;
   uint8_t bits = 0;
-  if (b == 9 || b == 10 || b == 13 || b == 32) bits |= kSpace;
-  else if (b < 32 || b == 127) bits |= kControl;
+  if (b == 9 || b == 10 || b == 13 || b == 32)
+    bits |= kSpace;
+  else if (b < 32 || b == 127)
+    bits |= kControl;
   if (b == 10 || b == 13) bits |= kLineEnd;
   if (strchr("%()/<>[]{}", b) != nullptr && b != 0) bits |= kDelimiter;
   if (isxdigit(b)) bits |= kHexDigit;
@@ -152,8 +154,10 @@ int source_token(FontSource *s, char *buffer, int size) {
     buffer[length++] = static_cast<char>(b);
   } else {
     for (;;) {
-      if (length < size - 1) buffer[length++] = static_cast<char>(b);
-      else t1glue_error(4049);
+      if (length < size - 1)
+        buffer[length++] = static_cast<char>(b);
+      else
+        t1glue_error(4049);
       if (!next_byte(s, &b)) return 0;
       uint8_t bits = byte_class(b);
       if (bits & kSpace) break;
@@ -266,9 +270,12 @@ int read_real_array(FontSource *s, double *values, int capacity, int16_t *count)
 int read_boolean(FontSource *s, uint8_t *value) {
   char token[TOKEN_SHORT];
   if (!source_token(s, token, sizeof token)) return 0;
-  if (strcmp(token, "true") == 0 || strcmp(token, "TRUE") == 0) *value = 1;
-  else if (strcmp(token, "false") == 0 || strcmp(token, "FALSE") == 0) *value = 0;
-  else return 0;
+  if (strcmp(token, "true") == 0 || strcmp(token, "TRUE") == 0)
+    *value = 1;
+  else if (strcmp(token, "false") == 0 || strcmp(token, "FALSE") == 0)
+    *value = 0;
+  else
+    return 0;
   return 1;
 }
 

@@ -186,14 +186,16 @@ void remove_edge(Axis *a, int i) {
 }
 
 int32_t offset_at(const Axis &a, int i, int32_t slope) {
-  return a.values[i] -
-         static_cast<int32_t>(int64_t{a.positions[i]} * slope + int64_t{a.positions[i] >> 4} * a.rem);
+  return a.values[i] - static_cast<int32_t>(int64_t{a.positions[i]} * slope +
+                                            int64_t{a.positions[i] >> 4} * a.rem);
 }
 
 void build_map(Axis *a) {
   for (int i = 1; i < a->edge_count;)
-    if (a->values[i] < a->values[i - 1]) remove_edge(a, i);
-    else i++;
+    if (a->values[i] < a->values[i - 1])
+      remove_edge(a, i);
+    else
+      i++;
   int n = a->edge_count;
   a->built = true;
   a->slopes[0] = a->fix;
@@ -215,17 +217,21 @@ int32_t map(Axis *a, int32_t v) {
   if (!a->built) build_map(a);
   int i = 0;
   while (i < a->edge_count && !(v < a->positions[i])) i++;
-  return static_cast<int32_t>(int64_t{v} * a->slopes[i] + int64_t{v >> 4} * a->rem +
-                              a->offsets[i]);
+  return static_cast<int32_t>(int64_t{v} * a->slopes[i] + int64_t{v >> 4} * a->rem + a->offsets[i]);
 }
 
 int32_t device(int mode, int32_t hx, int32_t hy, int32_t plain) {
   switch (mode) {
-    case 1: return hx;
-    case 2: return -hx;
-    case 3: return hy;
-    case 4: return -hy;
-    default: return plain;
+    case 1:
+      return hx;
+    case 2:
+      return -hx;
+    case 3:
+      return hy;
+    case 4:
+      return -hy;
+    default:
+      return plain;
   }
 }
 

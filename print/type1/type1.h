@@ -32,7 +32,7 @@ struct Type1Private {
   int16_t family_count;
   int32_t family_other_blues[TYPE1_MAX_OTHER_BLUES];
   int16_t family_other_count;
-  double blue_scale;  // -1: not given
+  double blue_scale;   // -1: not given
   int32_t blue_shift;  // -1: not given
   int32_t blue_fuzz;   // -1: not given
   double std_hw;
@@ -51,14 +51,14 @@ struct Type1Font {
   double matrix[6];
   char full_name[100];
   char font_name[32];
-  double bbox[4];  // x min, y min, x max, y max
+  double bbox[4];         // x min, y min, x max, y max
   const char **encoding;  // 256 names: the built-in table or the record's own
   bool own_encoding;
   int16_t subr_count;
   Type1Subr *subrs;
   int16_t charstring_count;
   Type1CharString *charstrings;  // in file order
-  int16_t *by_name;  // charstring indexes sorted by name (equal names in file order)
+  int16_t *by_name;              // charstring indexes sorted by name (equal names in file order)
   int16_t len_iv;
   Type1Private priv;
 };
