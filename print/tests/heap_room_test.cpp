@@ -2,11 +2,11 @@
 #include "print/heap_room.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <sys/resource.h>
 
 #include "shell/options_env.h"
 
@@ -18,8 +18,8 @@ TEST(HeapRoom, WhatTheLimitLeavesCappedByWhatIsAvailable) {
   };
   const uint64_t unlimited = RLIM_INFINITY;
   for (Case c : {Case{unlimited, 8000, 3000, 8000}, Case{6000, 8000, 1000, 5000},
-                 Case{6000, 3000, 1000, 3000}, Case{6000, 8000, 6000, 0},
-                 Case{6000, 8000, 9000, 0}, Case{0, 8000, 0, 0}})
+                 Case{6000, 3000, 1000, 3000}, Case{6000, 8000, 6000, 0}, Case{6000, 8000, 9000, 0},
+                 Case{0, 8000, 0, 0}})
     EXPECT_EQ(heap_room_from(c.limit, c.available, c.data), c.room);
 }
 

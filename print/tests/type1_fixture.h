@@ -14,14 +14,13 @@
 #include "foundation/memory.h"
 #include "graphics/afm.h"
 #include "print/outline_engine.h"
+#include "print/tests/type1_forms.h"
 #include "print/type1/type1.h"
 #include "print/type1_glue.h"
 
 namespace t1test {
 
 inline const char kUrw[] = "/usr/share/fonts/type1/urw-base35/";
-
-using Bytes = std::string;
 
 // The published cipher of eexec (55665) and charstrings (4330).
 inline Bytes encrypt(const Bytes &plain, uint16_t key) {
@@ -125,50 +124,6 @@ struct HandFont {
 };
 
 // The hexadecimal form of a text font with a binary eexec part.
-// Where the eexec part begins and where its zeros trailer does.
-inline size_t eexec_start(const Bytes &font) { return font.find("eexec") + 6; }
-inline size_t eexec_end(const Bytes &font) {
-  size_t zeros = font.find(std::string(64, '0'), eexec_start(font));
-  if (zeros == std::string::npos) return font.size();
-  return font[zeros - 1] == '\n' || font[zeros - 1] == '\r' ? zeros - 1 : zeros;
-}
-
-inline Bytes to_hex(const Bytes &font) {
-  size_t at = eexec_start(font), end = eexec_end(font);
-  Bytes out = font.substr(0, at);
-  static const char digits[] = "0123456789abcdef";
-  for (size_t i = at; i < end; i++) {
-    auto b = static_cast<unsigned char>(font[i]);
-    out += digits[b >> 4];
-    out += digits[b & 15];
-    if ((i - at) % 32 == 31) out += '\n';
-  }
-  return out + font.substr(end);
-}
-
-// The segmented binary form: a text segment, a binary one, the rest.
-inline Bytes to_segments(const Bytes &font) {
-  size_t at = eexec_start(font), end = eexec_end(font);
-  auto segment = [](int type, const Bytes &data) {
-    Bytes header = {'\x80', static_cast<char>(type)};
-    uint32_t n = static_cast<uint32_t>(data.size());
-    for (int i = 0; i < 4; i++) header += static_cast<char>(n >> (8 * i));
-    return header + data;
-  };
-  return segment(1, font.substr(0, at)) + segment(2, font.substr(at, end - at)) +
-         segment(1, font.substr(end)) + Bytes{'\x80', '\x03'};
-}
-
-inline std::string read_file(const std::string &path) {
-  std::string data;
-  if (FILE *f = fopen(path.c_str(), "rb")) {
-    char buffer[65536];
-    for (size_t n; (n = fread(buffer, 1, sizeof buffer, f)) > 0;) data.append(buffer, n);
-    fclose(f);
-  }
-  return data;
-}
-
 // An outline font record over a file of its own.
 struct FontFile {
   OutlineFontRecord record{};

@@ -159,10 +159,11 @@ TEST(Type1FreeType, GlyphsAgreeWithFreeType) {
       FT_Done_Face(face);
     }
     std::sort(shares.begin(), shares.end());
-    printf("%d pixels: %d glyphs; blank there only %d; boxes over 2 pixels apart %d; "
-           "glyphs with pixels off the edges %d; differing ink median %.1f%%; worst:",
-           size, glyphs, blank_there, box_apart, off_edges,
-           shares.empty() ? 0 : shares[shares.size() / 2].first);
+    printf(
+        "%d pixels: %d glyphs; blank there only %d; boxes over 2 pixels apart %d; "
+        "glyphs with pixels off the edges %d; differing ink median %.1f%%; worst:",
+        size, glyphs, blank_there, box_apart, off_edges,
+        shares.empty() ? 0 : shares[shares.size() / 2].first);
     for (size_t k = shares.size() > 10 ? shares.size() - 10 : 0; k < shares.size(); k++)
       printf(" %s %.0f%%;", shares[k].second.c_str(), shares[k].first);
     printf("\n");

@@ -1,5 +1,6 @@
 // The font program loader: its forms, keys, value readers and the error
 // code of every damaged font.
+#include <dirent.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -54,8 +55,14 @@ bool same_font(const Type1Font &a, const Type1Font &b) {
 }
 
 TEST(Type1Loader, TheThreeFormsOfAFontLoadToEqualRecords) {
-  for (const char *name :
-       {"NimbusSans-Regular.t1", "StandardSymbolsPS.t1", "Z003-MediumItalic.t1"}) {
+  std::vector<std::string> names;
+  if (DIR *dir = opendir(kUrw)) {
+    while (dirent *e = readdir(dir))
+      if (strstr(e->d_name, ".t1") != nullptr) names.push_back(e->d_name);
+    closedir(dir);
+  }
+  ASSERT_EQ(names.size(), 35u);
+  for (const std::string &name : names) {
     SCOPED_TRACE(name);
     Bytes text = read_file(std::string(kUrw) + name);
     ASSERT_FALSE(text.empty());

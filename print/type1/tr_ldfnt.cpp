@@ -361,7 +361,9 @@ int read_program(Loader *l) {
       if (int code = read_key(l, token, &bbox_seen)) return code;
     } else if (strcmp(token, "eexec") == 0) {
       if (int code = source_begin_eexec(&l->source)) return code;
-    } else if (strcmp(token, "closefile") == 0 && l->charstrings_read) {
+    } else if (strncmp(token, "closefile", 9) == 0 && l->charstrings_read) {
+      // The encrypted part may end right after closefile, so that the
+      // decrypted trailer runs on in the same token.
       return 0;
     }
   }
