@@ -162,6 +162,6 @@ const char *t1glue_encoding_name(int code) {
 }
 
 int t1glue_set_transform(int mode, const double matrix[6], OutlineFontRecord *record) {
-  if (record == nullptr || record->font == nullptr) return 0;
-  return type1_set_transform(mode, matrix, record->font);
+  // A record without a font leaves the engine with none.
+  return type1_set_transform(mode, matrix, record != nullptr ? record->font : nullptr);
 }
