@@ -35,23 +35,13 @@ std::vector<std::string> font_paths() {
   return paths;
 }
 
-std::string read_all(const std::string &path) {
-  std::string data;
-  if (FILE *f = fopen(path.c_str(), "rb")) {
-    char buffer[65536];
-    for (size_t n; (n = fread(buffer, 1, sizeof buffer, f)) > 0;) data.append(buffer, n);
-    fclose(f);
-  }
-  return data;
-}
-
 // The fonts in one form, written once to files of their own.
 std::vector<std::string> fonts_in_form(int form) {
   static std::vector<std::string> forms[3];
   if (!forms[form].empty() || form == 0) return form == 0 ? font_paths() : forms[form];
   int i = 0;
   for (const std::string &path : font_paths()) {
-    std::string text = read_all(path);
+    std::string text = t1test::read_file(path);
     std::string out = "/tmp/vorla_type1_bench_" + std::to_string(form) + "_" + std::to_string(i++);
     std::string data = form == 1 ? t1test::to_hex(text) : t1test::to_segments(text);
     if (FILE *f = fopen(out.c_str(), "wb")) {

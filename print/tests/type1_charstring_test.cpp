@@ -9,26 +9,8 @@ namespace {
 
 using namespace t1test;
 
-Charstring start(int width = 1000) { return Charstring().n(0).n(width).op(13); }
-
-// The columns of row `y` that hold ink.
-int row_ink(const Mask &m, int y) {
-  int n = 0;
-  for (int x = 0; x < m.width; x++) n += m.at(x, y);
-  return n;
-}
-
-struct Fixture {
-  HandFont hand;
-  std::unique_ptr<FontFile> file;
-  void load() {
-    file = std::make_unique<FontFile>(hand.file(), "charstring");
-    ASSERT_EQ(file->load(), 1) << t1glue_errors().last;
-  }
-};
-
 TEST(Type1Charstring, NestedSubroutinesContinueWithTheRightCipherState) {
-  Fixture f;
+  HandFixture f;
   Charstring inner;
   box(inner, 100, 0, 300, 200).op(11);
   f.hand.subr(Charstring().n(1).op(10).op(11));  // 0 calls 1
@@ -44,7 +26,7 @@ TEST(Type1Charstring, NestedSubroutinesContinueWithTheRightCipherState) {
 }
 
 TEST(Type1Charstring, CallsubrLeavesTheOperandsBelowItsNumber) {
-  Fixture f;
+  HandFixture f;
   Charstring moves;
   moves.op(21).n(200).op(6).n(200).op(7).n(-200).op(6).op(9).op(11);
   f.hand.subr(moves);
@@ -58,7 +40,7 @@ TEST(Type1Charstring, CallsubrLeavesTheOperandsBelowItsNumber) {
 
 // div keeps sixteenths: 7 / 2 is 3.5 units, at 4 pixels a unit 14 pixels.
 TEST(Type1Charstring, DivKeepsSixteenths) {
-  Fixture f;
+  HandFixture f;
   Charstring c = start();
   c.n(10).n(0).op(21).n(7).n(2).esc(12).op(6).n(20).op(7).n(-7).n(2).esc(12).op(6).op(9).op(14);
   f.hand.glyph("a", c);
@@ -82,7 +64,7 @@ Charstring flex_glyph(int depth, int fd) {
 }
 
 TEST(Type1Charstring, AShallowFlexIsOneLineAndADeepOneCurves) {
-  Fixture f;
+  HandFixture f;
   // The flex points run from (100, 0) along the bottom to (700, 0); the
   // plain glyph is the rectangle without them.
   Charstring plain = start();
@@ -98,7 +80,7 @@ TEST(Type1Charstring, AShallowFlexIsOneLineAndADeepOneCurves) {
 }
 
 TEST(Type1Charstring, HintReplacementCallsTheHintSubroutineWithTheHintsCleared) {
-  Fixture f;
+  HandFixture f;
   f.hand.subr(Charstring().n(300).n(50).op(1).op(11));
   Charstring c = start();
   c.n(0).n(100).op(1).n(500).n(100).op(1);  // four edges
@@ -112,7 +94,7 @@ TEST(Type1Charstring, HintReplacementCallsTheHintSubroutineWithTheHintsCleared) 
 }
 
 TEST(Type1Charstring, SeacDrawsBothComponentsAndFailsWithoutItsAccent) {
-  Fixture f;
+  HandFixture f;
   Charstring base = start(600);
   box(base, 100, 0, 300, 200).op(14);
   Charstring accent = Charstring().n(0).n(300).op(13);
@@ -132,7 +114,7 @@ TEST(Type1Charstring, SeacDrawsBothComponentsAndFailsWithoutItsAccent) {
 }
 
 TEST(Type1Charstring, CharWidthReadsHsbwAndRefusesSbw) {
-  Fixture f;
+  HandFixture f;
   f.hand.glyph("h", start(556).op(14));
   f.hand.glyph("s", Charstring().n(0).n(0).n(722).n(0).esc(7).op(14));
   f.load();
@@ -174,7 +156,7 @@ TEST(Type1Charstring, OverflowsAndDamageFailTheGlyph) {
       {"pop of nothing", start().esc(17).op(14)},
       {"a cut number", Charstring{start().code + "\xff"}},
   };
-  Fixture f;
+  HandFixture f;
   f.hand.subr(Charstring().n(0).op(10).op(11));  // calls itself
   for (size_t i = 0; i < sizeof cases / sizeof cases[0]; i++)
     f.hand.glyph("g" + std::to_string(i), cases[i].code);

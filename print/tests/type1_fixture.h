@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -204,6 +206,32 @@ inline Mask render(FontFile &font, const char *name, double pixels, int mode = 1
   if (!type1_make_char(name)) return Mask{};
   return mask_of(t1glue_take_glyph());
 }
+
+// A glyph's start: sidebearing 0 and the advance.
+inline Charstring start(int width = 1000) { return Charstring().n(0).n(width).op(13); }
+
+// The pixels of row `y` that hold ink.
+inline int row_ink(const Mask &m, int y) {
+  int n = 0;
+  for (int x = 0; x < m.width; x++) n += m.at(x, y);
+  return n;
+}
+
+// A hand-made font loaded through the glue.
+struct HandFixture {
+  HandFont hand;
+  std::unique_ptr<FontFile> file;
+  void load() {
+    file = std::make_unique<FontFile>(hand.file(), "hand");
+    ASSERT_EQ(file->load(), 1) << t1glue_errors().last;
+  }
+  int prepare(int mode, std::initializer_list<double> matrix) {
+    double m[6];
+    int i = 0;
+    for (double v : matrix) m[i++] = v;
+    return t1glue_set_transform(mode, m, &file->record);
+  }
+};
 
 }  // namespace t1test
 

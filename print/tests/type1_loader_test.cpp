@@ -339,4 +339,24 @@ TEST(Type1Loader, MutatedFontsFailCleanly) {
   }
 }
 
+// A real font with bytes of its subroutines and charstrings changed: the
+// glyphs that still load render or fail, inside their arrays.
+TEST(Type1Loader, MutatedRealFontsRenderOrFailCleanly) {
+  const char *env = getenv("VORLA_FUZZ_ROUNDS");
+  int rounds = env != nullptr ? atoi(env) / 4 : 6;
+  Bytes text = read_file(std::string(kUrw) + "NimbusSans-Regular.t1");
+  ASSERT_FALSE(text.empty());
+  size_t from = eexec_start(text) + 4000, span = eexec_end(text) - from;  // past the Private keys
+  srand(4048);
+  for (int i = 0; i < rounds; i++) {
+    Bytes mutated = text;
+    for (int n = 0; n < 40; n++)
+      mutated[from + static_cast<size_t>(rand()) % span] = static_cast<char>(rand());
+    FontFile f(mutated, "real");
+    if (!f.load()) continue;
+    for (int g = 0; g < f.font()->charstring_count; g += 3)
+      for (int mode : {0, 1, 2, 3}) render(f, f.font()->charstrings[g].name, 40, mode);
+  }
+}
+
 }  // namespace

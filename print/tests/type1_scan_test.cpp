@@ -11,14 +11,6 @@ namespace {
 
 using namespace t1test;
 
-Charstring start(int width = 1000) { return Charstring().n(0).n(width).op(13); }
-
-int row_ink(const Mask &m, int y) {
-  int n = 0;
-  for (int x = 0; x < m.width; x++) n += m.at(x, y);
-  return n;
-}
-
 // The first column with ink, from the glyph origin.
 int first_ink_column(const Mask &m) {
   for (int x = 0; x < m.width; x++)
@@ -26,21 +18,6 @@ int first_ink_column(const Mask &m) {
       if (m.at(x, y)) return m.x_offset + x;
   return -999;
 }
-
-struct Fixture {
-  HandFont hand;
-  std::unique_ptr<FontFile> file;
-  void load() {
-    file = std::make_unique<FontFile>(hand.file(), "scan");
-    ASSERT_EQ(file->load(), 1) << t1glue_errors().last;
-  }
-  int prepare(int mode, std::initializer_list<double> matrix) {
-    double m[6];
-    int i = 0;
-    for (double v : matrix) m[i++] = v;
-    return t1glue_set_transform(mode, m, &file->record);
-  }
-};
 
 TEST(Type1Hints, TheMatrixDecidesWhichAxesAreHinted) {
   FontFile sans(std::string(kUrw) + "NimbusSans-Regular.t1");
@@ -68,7 +45,7 @@ TEST(Type1Hints, TheMatrixDecidesWhichAxesAreHinted) {
 }
 
 TEST(Type1Hints, SmallSizesWithoutBlueScaleEndAt24PixelsAnEm) {
-  Fixture f;
+  HandFixture f;
   f.hand.glyph("a", start().op(14));
   f.load();
   for (double pixels : {40.0, 50.0}) {
@@ -79,7 +56,7 @@ TEST(Type1Hints, SmallSizesWithoutBlueScaleEndAt24PixelsAnEm) {
 
 TEST(Type1Hints, AThinStemIsOnePixelWideAndTwoWhenBold) {
   for (bool bold : {false, true}) {
-    Fixture f;
+    HandFixture f;
     if (bold) f.hand.private_keys += "/ForceBold true def\n";
     Charstring c = start();
     c.n(100).n(25).op(3);  // 0.3 pixel at 12 pixels an em
@@ -107,7 +84,7 @@ TEST(Type1Hints, EdgesMergeWithinATenthAndStopAtTen) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
-    Fixture f;
+    HandFixture f;
     Charstring g = start();
     g.code += c.stems.code;
     box(g, 100, 0, 700, 500).op(14);
@@ -119,7 +96,7 @@ TEST(Type1Hints, EdgesMergeWithinATenthAndStopAtTen) {
 }
 
 TEST(Type1Hints, Hstem3GapsComeOutEqual) {
-  Fixture f;
+  HandFixture f;
   Charstring c = start();
   c.n(0).n(50).n(230).n(50).n(500).n(50).esc(2);
   box(c, 100, 0, 700, 550).op(14);
@@ -137,7 +114,7 @@ TEST(Type1Hints, Hstem3GapsComeOutEqual) {
 }
 
 TEST(Type1Scan, ATallGlyphRendersInBandsAfterAMeasuringPass) {
-  Fixture f;
+  HandFixture f;
   f.hand.glyph("tall", box(start(), 100, -100, 900, 900).op(14));
   f.hand.glyph("short", box(start(), 100, 0, 300, 200).op(14));
   f.load();
@@ -156,7 +133,7 @@ TEST(Type1Scan, AStemNarrowerThanAPixelKeepsOnePixel) {
   struct Case {
     int mode, column;  // mode 1: the midpoint's pixel; 0: the left crossing's
   };
-  Fixture f;
+  HandFixture f;
   f.hand.glyph("a", box(start(), 106, 0, 109, 500).op(14));  // 10.6 to 10.9 pixels
   f.load();
   for (Case c : {Case{1, 10}, Case{0, 11}, Case{3, 10}}) {
@@ -167,7 +144,7 @@ TEST(Type1Scan, AStemNarrowerThanAPixelKeepsOnePixel) {
 }
 
 TEST(Type1Scan, OverlapsAreFilledInMode1AndCancelInMode0) {
-  Fixture f;
+  HandFixture f;
   Charstring c = start();
   box(c, 100, 0, 500, 400);
   box(c, 300, 200, 700, 600, 100, 400).op(14);
@@ -180,7 +157,7 @@ TEST(Type1Scan, OverlapsAreFilledInMode1AndCancelInMode0) {
 }
 
 TEST(Type1Scan, AHairlineShowsInMode3Only) {
-  Fixture f;
+  HandFixture f;
   Charstring c = start();
   box(c, 100, 106, 600, 109).op(14);  // 0.3 pixel between two row centres
   f.hand.glyph("a", c);
@@ -191,7 +168,7 @@ TEST(Type1Scan, AHairlineShowsInMode3Only) {
 }
 
 TEST(Type1Scan, ModeWordsAreCheckedByTheirMode) {
-  Fixture f;
+  HandFixture f;
   f.hand.glyph("a", start().op(14));
   f.load();
   struct Case {
@@ -207,7 +184,7 @@ TEST(Type1Scan, ModeWordsAreCheckedByTheirMode) {
 }
 
 TEST(Type1Scan, AGiantBoxHasNoPrecision) {
-  Fixture f;
+  HandFixture f;
   f.hand.clear_keys = "/FontMatrix [0.001 0 0 0.001 0 0] def /FontBBox {0 0 1000 1000} def\n";
   f.hand.glyph("a", start().op(14));
   f.load();
@@ -217,7 +194,7 @@ TEST(Type1Scan, AGiantBoxHasNoPrecision) {
 }
 
 TEST(Type1Glue, BlankGlyphsRunsAndOutlinePoints) {
-  Fixture f;
+  HandFixture f;
   f.hand.glyph("space", start(250).op(14));
   f.hand.glyph("bar", box(start(), 100, 0, 110, 300).op(14));  // one pixel at 100 an em
   Charstring steps = start();
