@@ -129,6 +129,22 @@ TEST(Type1Scan, ATallGlyphRendersInBandsAfterAMeasuringPass) {
   EXPECT_EQ(m.x_offset, 10);
 }
 
+TEST(Type1Scan, ARowWithMoreCrossingsThanTheTableDrawsWhatFits) {
+  HandFixture f;
+  Charstring c = start();
+  for (int i = 0; i < 140; i++)
+    box(c, 6 * i, 0, 6 * i + 3, 5, i > 0 ? 6 * i - 6 : 0, i > 0 ? 5 : 0);
+  f.hand.glyph("comb", c.op(14));
+  f.load();
+  Mask m = render(*f.file, "comb", 1000);  // 280 crossings a row
+  ASSERT_EQ(m.height, 5);
+  EXPECT_GE(type1_last_pass_count(), 3);
+  for (int y = 0; y < 5; y++) {
+    EXPECT_GT(row_ink(m, y), 100 * 3) << y;
+    EXPECT_LT(row_ink(m, y), 140 * 3) << y;
+  }
+}
+
 TEST(Type1Scan, AStemNarrowerThanAPixelKeepsOnePixel) {
   struct Case {
     int mode, column;  // mode 1: the midpoint's pixel; 0: the left crossing's
