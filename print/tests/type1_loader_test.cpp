@@ -178,6 +178,24 @@ TEST(Type1Loader, KeysAreReadAsTheyAreWritten) {
   }
 }
 
+TEST(Type1Loader, TheCurrentFontTakesAnEncodingOfItsOwn) {
+  FontFile f(square_font().file(), "encoding");
+  ASSERT_EQ(f.load(), 1);
+  const double matrix[6] = {12, 0, 0, 12, 0, 0};
+  ASSERT_EQ(t1glue_set_transform(1, matrix, &f.record), 1);
+  EXPECT_EQ(type1_set_encoding(nullptr), 1);
+  EXPECT_EQ(type1_font_encoding(), type1_standard_encoding);
+  const char *names[256];
+  for (const char *&name : names) name = ".notdef";
+  names[66] = "a";
+  ASSERT_EQ(type1_set_encoding(names), 1);
+  const char **encoding = type1_font_encoding();
+  EXPECT_STREQ(encoding[66], "a");
+  EXPECT_NE(encoding[66], names[66]);  // a copy
+  EXPECT_EQ(encoding[65], type1_notdef);
+  EXPECT_EQ(t1glue_encoding_name(66), std::string("a"));
+}
+
 TEST(Type1Loader, LenIvMinusOneIsKeptAndSkipsNoByte) {
   HandFont h;
   h.len_iv = -1;

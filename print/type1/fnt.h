@@ -51,9 +51,6 @@ struct ScanPoint {
 // Sets up scanning for the mode word with the device box; 0 or an error code.
 int scan_setup(int mode_word, DeviceBox box, int precision, bool mirrors);
 int scan_shift();  // k: device units to subpixels
-bool scan_wants_curves();
-ScanPoint scan_box_min();
-ScanPoint scan_box_max();
 // Device point to subpixels.
 ScanPoint scan_subpixel(int32_t x, int32_t y);
 int scan_begin(ScanPoint advance);  // 0: the glyph fails

@@ -424,9 +424,6 @@ int scan_setup(int mode_word, DeviceBox box, int precision, bool mirrors) {
 }
 
 int scan_shift() { return sc.k; }
-bool scan_wants_curves() { return sc.curves; }
-ScanPoint scan_box_min() { return sc.box_min; }
-ScanPoint scan_box_max() { return sc.box_max; }
 
 ScanPoint scan_subpixel(int32_t x, int32_t y) {
   return {static_cast<int32_t>((int64_t{x} + sc.round) >> sc.k),
