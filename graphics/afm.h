@@ -9,7 +9,7 @@
 #include "foundation/pstring.h"
 
 struct NamePair;
-struct OutlineFont;
+struct Type1Font;
 
 // Every metric is in AFM units (1/1000 em).
 struct OutlineFontRecord {
@@ -25,7 +25,7 @@ struct OutlineFontRecord {
   int16_t leading;      // always 100
   bool standard_encoding;
   int16_t widths[256];  // by the program's character codes
-  OutlineFont *font;    // loaded by the outline engine; null until then
+  Type1Font *font;      // loaded by the outline engine; null until then
   OutlineFontRecord *next;
 };
 

@@ -132,7 +132,7 @@ void glyph_fill_spans(BitImage *image, const GlyphSegment *spans, int32_t count,
                       bool shadow) {
   for (int32_t i = 0; i < count; i++) {
     int row = y + spans[i].y0;
-    for (int col = x + spans[i].x0; col < x + spans[i].x1; col++)
+    for (int col = x + spans[i].x0; col <= x + spans[i].x1; col++)
       set_pixel(image, col, row, shadow);
   }
 }

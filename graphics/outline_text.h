@@ -27,7 +27,7 @@ struct BitImage {
 void xdev_draw_text_outline(Drawable drawable, GC gc, int y, int x, const char *text, int length,
                             unsigned long foreground, unsigned long background);
 
-// Sets the pixels of spans {x0, y, x1}: x0 up to, not including, x1, on
+// Sets the pixels of spans {x0, y, x1}: x0 up to and including x1, on
 // row y, offset by (x, y). In the shadow pass only pixels with x + y odd.
 // Pixels outside the image are not set.
 void glyph_fill_spans(BitImage *image, const GlyphSegment *spans, int32_t count, int x, int y,

@@ -30,7 +30,7 @@ int render(const char *name) {
   stand_in.last_name = name;
   for (int i = 0; i < stand_in.segments; i++)
     stand_in.elements[i] = {0, static_cast<int16_t>(i), 3, 0};
-  stand_in.glyph = {stand_in.elements, stand_in.segments, 1, 7};
+  stand_in.glyph = {stand_in.elements, stand_in.segments, 1, 7, 4, 1};
   return 1;
 }
 OutlineGlyph *take() { return &stand_in.glyph; }
@@ -104,8 +104,10 @@ TEST_F(GlyphCacheTest, ABucketPastItsLimitKeepsItsMostRecentNodes) {
   EXPECT_EQ(stand_in.renders, renders + 1);
 }
 
-TEST_F(GlyphCacheTest, TheLeastEngineRendersNoGlyph) {
+TEST_F(GlyphCacheTest, TheEngineWithoutAFontRendersNoGlyph) {
   outline_engine_ops = &type1_engine_ops;
+  const double matrix[6] = {12, 0, 0, 12, 0, 0};
+  EXPECT_EQ(type1_render_glyph(OUTLINE_MODE_FILL, matrix, &record_), 0);  // nothing loaded
   EXPECT_EQ(glyph_cache_get('x'), nullptr);
 }
 

@@ -317,9 +317,9 @@ TEST_F(ScreenFontTest, PrinterFontMatch) {
 
 // A stand-in outline engine: every glyph is one span of 5 pixels, 5 rows
 // above the baseline.
-OutlineFont stand_in_font;
-GlyphSegment stand_in_span = {0, 0, 5, 0};
-OutlineGlyph stand_in_glyph = {&stand_in_span, 1, 0, 5};
+Type1Font stand_in_font{};
+GlyphSegment stand_in_span = {0, 0, 4, 0};  // x1 inclusive
+OutlineGlyph stand_in_glyph = {&stand_in_span, 1, 0, 5, 5, 1};
 int stand_in_open(OutlineFontRecord *r) {
   r->font = &stand_in_font;
   return 1;
@@ -392,6 +392,55 @@ TEST_F(OutlineTextTest, WithoutTheFontFileSelectionFails) {
   testing::internal::GetCapturedStderr();
   helvetica->font_path = path;
   EXPECT_EQ(text_of(port_.font_name), "Helvetica");  // the port's fields are already set
+}
+
+}  // namespace
+
+namespace {
+
+// Outline text through the Type 1 engine itself, as the print preview
+// draws it: every character shows ink inside its own advance, filled and
+// in the outlined style.
+class RasterizedTextTest : public ScreenFontTest {
+ protected:
+  void SetUp() override {
+    ScreenFontTest::SetUp();
+    port_.font_kind = FONT_KIND_OUTLINE;
+  }
+  // Ink per character of `text` drawn at (10, 80): the inked pixels whose
+  // column lies in the character's advance.
+  std::vector<int> ink_per_character(const char *text) {
+    port_.pen_h = 0;
+    draw(text, 10, 80);
+    std::vector<int> counts;
+    int units = 0;
+    const OutlineFontRecord &r = *port_.outline_font;
+    auto column = [&](int u) {
+      return 10 + static_cast<int>(24.0 * u * xdisplay.dpi_x / 72000 + 0.5);
+    };
+    std::vector<std::pair<int, int>> points = inked();
+    for (const char *c = text; *c != '\0'; c++) {
+      int from = column(units), to = column(units + r.widths[static_cast<unsigned char>(*c)]);
+      counts.push_back(static_cast<int>(std::count_if(points.begin(), points.end(), [&](auto p) {
+        return p.first >= from && p.first < to && p.second < 80 + 10;
+      })));
+      units += r.widths[static_cast<unsigned char>(*c)];
+    }
+    clear();
+    return counts;
+  }
+};
+
+TEST_F(RasterizedTextTest, EveryCharacterShowsInkFilledAndOutlined) {
+  ASSERT_EQ(select("Helvetica", 24), 1);
+  std::vector<int> filled = ink_per_character("HOxg");
+  ASSERT_EQ(select("Helvetica", 24, FONT_STYLE_OUTLINE), 1);
+  std::vector<int> outlined = ink_per_character("HOxg");
+  for (size_t i = 0; i < filled.size(); i++) {
+    EXPECT_GT(filled[i], 20) << i;
+    EXPECT_GT(outlined[i], 10) << i;
+  }
+  EXPECT_LT(outlined[0], filled[0] * 2);  // edges only, not a filled box
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// The Type 1 engine as it stands: it loads font files and reads their
-// encoding, and renders no glyph.
+// The Type 1 engine through its table: it loads font files, reads their
+// encoding and renders glyphs.
 #include "print/outline_engine.h"
 
 #include <gtest/gtest.h>
@@ -36,25 +36,30 @@ TEST(OutlineEngine, LoadsAFontAndReadsItsOwnEncoding) {
   EXPECT_STREQ(type1_encoding(65), "Alpha");
   EXPECT_STREQ(type1_encoding(32), "space");
   EXPECT_STREQ(type1_encoding(1), ".notdef");
-  // No rasterizer yet.
-  EXPECT_EQ(type1_render_named_glyph("Alpha"), 0);
-  EXPECT_EQ(type1_take_glyph(), nullptr);
-  EXPECT_EQ(type1_render_glyph(3, kMatrix, &symbol.record), 0);
+  ASSERT_EQ(type1_render_named_glyph("Alpha"), 1);
+  const OutlineGlyph *alpha = type1_take_glyph();
+  ASSERT_NE(alpha, nullptr);
+  EXPECT_GT(alpha->count, 0);
+  EXPECT_EQ(type1_render_glyph(4, kMatrix, &symbol.record), 0);  // no such mode
 
   Record sans(std::string(kDir) + "NimbusSans-Regular.t1");
   ASSERT_EQ(type1_open_font_file(&sans.record), 1);
   ASSERT_EQ(type1_render_glyph(OUTLINE_MODE_EDGES, kMatrix, &sans.record), 1);
-  EXPECT_STREQ(type1_encoding(65), ".notdef");  // the standard encoding is the program's
+  EXPECT_STREQ(type1_encoding(65), "A");  // the built-in standard encoding
 }
 
 TEST(OutlineEngine, WhatIsNoFontIsRefusedWithAMessage) {
-  for (const std::string &path :
-       {std::string(kDir) + "NimbusSans-Regular.afm", std::string("/nonexistent.t1")}) {
-    Record r(path);
+  struct Case {
+    std::string path;
+    bool message;  // a file that opens but is no font
+  };
+  for (const Case &c :
+       {Case{std::string(kDir) + "NimbusSans-Regular.afm", true}, Case{"/nonexistent.t1", false}}) {
+    Record r(c.path);
     testing::internal::CaptureStderr();
     EXPECT_EQ(type1_open_font_file(&r.record), 0);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "Couldn't load font '" + path + "' for reading.\n");
+              c.message ? "Couldn't load font '" + c.path + "' for reading.\n" : "");
     EXPECT_EQ(r.record.font, nullptr);
     EXPECT_EQ(type1_render_glyph(OUTLINE_MODE_FILL, kMatrix, &r.record), 0);
   }
