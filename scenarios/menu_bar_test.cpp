@@ -126,6 +126,7 @@ TEST_F(MenuBarScenario, NewPageSetupAndPrintRunFromTheMenusAndTheirKeys) {
   ASSERT_TRUE(choose_menu_item(MENU_FILE, "uc"));  // Page Setup > Printout Centred
   ASSERT_TRUE(choose_menu_item(MENU_FILE, "p"));
   key(XK_p, ControlMask);
+  EXPECT_TRUE(await([&] { return file_exists(kPrintout); })) << "nothing printed: " << child_.err;
   EXPECT_FALSE(await([&] { return window_named("msg_popup") != None; }, 2000))
       << "an error came: " << child_.err;
   key(XK_q, ControlMask);

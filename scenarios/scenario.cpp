@@ -181,7 +181,11 @@ void Scenario::write_file(const std::string &name, const std::string &text) cons
 bool Scenario::file_exists(const std::string &name) const { return fs::exists(path(name)); }
 
 ProgramEnv Scenario::program_env() const {
-  return {{"HOME", dir_}, {"VORLA3", VORLA_BUILD_DATA_DIR}, {"DISPLAY", DisplayString(display_)}};
+  // Printouts land in the scenario's directory, never on a real printer.
+  return {{"HOME", dir_},
+          {"VORLA3", VORLA_BUILD_DATA_DIR},
+          {"DISPLAY", DisplayString(display_)},
+          {"VORLA_PRINT_TO", path(kPrintout)}};
 }
 
 Window Scenario::start(const std::vector<std::string> &args, const std::string &title) {

@@ -49,6 +49,8 @@
 // the sanitizers on a busy machine), and for a picture to be drawn.
 constexpr int kWaitMs = 20000;
 constexpr int kDrawMs = 8000;
+// Where printouts go: the scenario directory's file of this name.
+constexpr const char *kPrintout = "printed.ps";
 
 // The titles of the menu bar, in their order.
 enum MenuTitle {

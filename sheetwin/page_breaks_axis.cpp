@@ -121,6 +121,9 @@ int compute_axis_breaks(WorksheetDocument *document, int16_t *count, BreakRun **
   WindowRecord *window = current_sheet_window;
   if (document == nullptr || window == nullptr) return 0;
   const ViewState &view = document->view;
+  // An array left with no runs is freed: growing it from nothing would
+  // lose it.
+  if (*count <= 0) mem_free_and_null(runs);
   RunWriter out{runs, *runs != nullptr ? *count : 0};
   int i = std::max(start, first);
   const int titles = title_count(view, is_row);

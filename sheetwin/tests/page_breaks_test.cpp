@@ -160,6 +160,10 @@ TEST_F(PageBreaksTest, RunsAreRebuiltOverTheirOldArray) {
   const std::vector<int> ends = compute_rows(10 * kRowPixels, 0, 0, 40);
   const std::vector<int> expected = {5, 15, 17, 23, 33, 40};
   EXPECT_EQ(ends, expected);
+  // An empty range leaves no runs; the next computation starts afresh
+  // without losing the old array.
+  EXPECT_TRUE(compute_rows(10 * kRowPixels, 0, 50, 40).empty());
+  EXPECT_EQ(compute_rows(10 * kRowPixels, 0, 0, 20), (std::vector<int>{5, 15, 17, 20}));
 }
 
 // Pages of varying length need a run each: the array grows past its first
