@@ -61,8 +61,8 @@ void free_source_data(DrawObject *source) {
 }
 
 // A polygon's points belong to it alone: the template's are copied.
-bool own_points(DrawObject *object) {
-  if (object->type != OBJECT_POLYGON || object->points == nullptr) return true;
+bool own_points(DrawObject *object, const DrawObject *model) {
+  if (object->points == nullptr || object->points != model->points) return true;
   const auto *shared = object->points;
   object->points = nullptr;
   return mem_dup_block(shared, reinterpret_cast<void **>(&object->points),
@@ -106,7 +106,7 @@ DrawObject *create_object_from_template(const int16_t rows[2], const int16_t col
   object->next = nullptr;
   if (source != nullptr) take_kind_data(object, source);
   free_source_data(source);
-  if (!own_points(object)) {
+  if (!own_points(object, model)) {
     pict_free(&object->picture);
     mem_free_and_null(&object);
     return nullptr;

@@ -8,21 +8,54 @@
 #include "objects/draw_object.h"
 #include "script/script_use.h"
 #include "sheet/document.h"
+#include "sheet/selection.h"
 #include "sheetwin/worksheet_window.h"
 #include "shell/window_kinds.h"
 #include "shell/window_registry.h"
 
 namespace {
 
-// No worksheet window keeps the object as the one under the pointer: a
-// window other than the current one would otherwise fire its events on
-// freed memory.
+bool holds(const SelectionItem *item, const DrawObject *object) {
+  return item->object == object &&
+         (item->kind == SEL_ITEM_OBJECT || item->kind == SEL_ITEM_OBJECT_PART ||
+          item->kind == SEL_ITEM_CONTROL_TEXT);
+}
+
+// Takes the items holding the object out of a selection list; the head
+// stays in place (the next item moves into it, or it becomes empty).
+void drop_items(SelectionItem *head, SelectionItem **current, const DrawObject *object) {
+  for (SelectionItem **at = &head->next; *at != nullptr;) {
+    SelectionItem *item = *at;
+    if (!holds(item, object)) {
+      at = &item->next;
+      continue;
+    }
+    *at = item->next;
+    if (current != nullptr && *current == item) *current = head;
+    mem_free_and_null(&item);
+  }
+  if (!holds(head, object)) return;
+  SelectionItem *next = head->next;
+  if (next == nullptr) {
+    *head = SelectionItem{};
+    return;
+  }
+  *head = *next;
+  if (current != nullptr && *current == next) *current = head;
+  mem_free_and_null(&next);
+}
+
+// No worksheet window keeps the object as the one under the pointer or in
+// its selection: a window other than the current one would otherwise
+// fire its events on freed memory.
 void forget_in_windows(const DrawObject *object) {
   for (WindowRecord *w = first_window_of_kind(WINDOW_KIND_WORKSHEET); w != nullptr;
        w = next_window_of_kind(w)) {
     WorksheetWindowTail *tail = sheetwin_tail(w);
-    if (tail != nullptr && tail->events.tracked_object == object)
-      tail->events.tracked_object = nullptr;
+    if (tail == nullptr) continue;
+    if (tail->events.tracked_object == object) tail->events.tracked_object = nullptr;
+    drop_items(&tail->sel.head, &tail->sel.current, object);
+    drop_items(&tail->sel.saved_head, nullptr, object);
   }
 }
 
