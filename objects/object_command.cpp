@@ -97,8 +97,7 @@ int set_arrowheads(uint8_t ends) {
   each_selected(false, false, [&](DrawObject *o) {
     uint16_t *word = arrow_word(o);
     if (word == nullptr) return;
-    *word = static_cast<uint16_t>((*word & ~(ARROW_AT_START | ARROW_AT_END)) |
-                                  ((ends & 3) << 6));
+    *word = static_cast<uint16_t>((*word & ~(ARROW_AT_START | ARROW_AT_END)) | ((ends & 3) << 6));
   });
   shapes_changed();
   return 1;

@@ -30,8 +30,8 @@ int objects_copy_selected(const int16_t anchor_rows[2], const int16_t anchor_col
 // becomes the window's selection and is shown. The object, or null with
 // the error posted.
 DrawObject *create_object_from_template(const int16_t rows[2], const int16_t columns[2],
-                                       const uint8_t fractions[4], int type, DrawObject *source,
-                                       int quiet);
+                                        const uint8_t fractions[4], int type, DrawObject *source,
+                                        int quiet);
 
 // A picture object made from a heap picture record, which it takes over
 // (the block is freed, also when nothing is made); 1 or 0.

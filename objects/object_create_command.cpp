@@ -60,11 +60,12 @@ DrawObject *create_line(const uint8_t *cursor) {
   const AxisPosition v[2] = {top_of(from), top_of(to)};
   const AxisPosition h[2] = {left_of(from), left_of(to)};
   const bool up = before(v[1], v[0]), leftward = before(h[1], h[0]);
-  AnchoredRange frame = span(v[up ? 1 : 0], v[up ? 0 : 1], h[leftward ? 1 : 0], h[leftward ? 0 : 1]);
+  AnchoredRange frame =
+      span(v[up ? 1 : 0], v[up ? 0 : 1], h[leftward ? 1 : 0], h[leftward ? 0 : 1]);
   if (!range_ref_check_extent(&frame)) return nullptr;
   DrawObject source{};
-  source.words[1] = static_cast<int16_t>((leftward ? LINE_SWAP_HORIZONTAL : 0) |
-                                         (up ? LINE_SWAP_VERTICAL : 0));
+  source.words[1] =
+      static_cast<int16_t>((leftward ? LINE_SWAP_HORIZONTAL : 0) | (up ? LINE_SWAP_VERTICAL : 0));
   return make(frame, OBJECT_LINE, &source);
 }
 
@@ -127,8 +128,8 @@ int read_points(const uint8_t **cursor, PolygonPoints *p) {
     } else {
       int32_t *at = p->twips[p->count];
       sheetwin_cell_point_twips(r.bounds.first_row, r.bounds.first_column,
-                                r.fractions[FRACTION_FIRST_ROW],
-                                r.fractions[FRACTION_FIRST_COLUMN], at);
+                                r.fractions[FRACTION_FIRST_ROW], r.fractions[FRACTION_FIRST_COLUMN],
+                                at);
       widen(p, top_of(r), left_of(r), at);
       p->count++;
     }

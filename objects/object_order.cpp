@@ -96,8 +96,8 @@ AnchorCells members_union(const DrawObject *members) {
   for (const DrawObject *m = members->next; m != nullptr; m = m->next) {
     const AnchorCells a = object_anchor(m);
     widen_edge(&u.top_row, &u.fractions[ANCHOR_TOP], a.top_row, a.fractions[ANCHOR_TOP], true);
-    widen_edge(&u.bottom_row, &u.fractions[ANCHOR_BOTTOM], a.bottom_row,
-               a.fractions[ANCHOR_BOTTOM], false);
+    widen_edge(&u.bottom_row, &u.fractions[ANCHOR_BOTTOM], a.bottom_row, a.fractions[ANCHOR_BOTTOM],
+               false);
     widen_edge(&u.left_column, &u.fractions[ANCHOR_LEFT], a.left_column, a.fractions[ANCHOR_LEFT],
                true);
     widen_edge(&u.right_column, &u.fractions[ANCHOR_RIGHT], a.right_column,

@@ -13,8 +13,8 @@ DrawObject templates[OBJECT_PICTURE - OBJECT_CONTROL_HOST + 1];
 
 // Where a polygon starts: a pentagon in frame units (vertical first), shared by every
 // polygon made from the template until it takes its own points.
-RecPoint default_points[] = {{1500, 2500}, {1500, 13000}, {15000, 15000}, {15000, 1500},
-                             {9000, 7500}};
+RecPoint default_points[] = {
+    {1500, 2500}, {1500, 13000}, {15000, 15000}, {15000, 1500}, {9000, 7500}};
 
 void put_pair(uint8_t raw[8], const uint32_t words[2]) {
   le_put_u32(raw, words[0]);
@@ -49,8 +49,8 @@ ObjectDefaults object_defaults_standard() {
   d.pen[1] = 0x01ffffff;
   d.pen_width = 5;
   d.arrow_size = 540;
-  const int32_t frame[9] = {0x14000000, 0x04ffffff, 0x01000000, -1, 0x01000000, 0x01ffffff,
-                            5,          20,         20};
+  const int32_t frame[9] = {0x14000000, 0x04ffffff, 0x01000000, -1, 0x01000000,
+                            0x01ffffff, 5,          20,         20};
   std::memcpy(d.frame, frame, sizeof frame);
   d.face_color = 0x01000000;
   return d;

@@ -41,7 +41,7 @@ int object_group_depth(const DrawObject *object) {
 }
 
 DrawObject *selected_object(const SelectionItem *item, bool with_control_text) {
-  const bool kind_ok = item->kind == SEL_ITEM_OBJECT ||
-                       (with_control_text && item->kind == SEL_ITEM_CONTROL_TEXT);
+  const bool kind_ok =
+      item->kind == SEL_ITEM_OBJECT || (with_control_text && item->kind == SEL_ITEM_CONTROL_TEXT);
   return kind_ok ? static_cast<DrawObject *>(item->object) : nullptr;
 }

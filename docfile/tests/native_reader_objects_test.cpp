@@ -151,9 +151,8 @@ TEST_F(ObjectRecords, GroupsDeeperThanTheLimitAreDamage) {
 }
 
 TEST_F(ObjectRecords, ReadIdsRaiseTheDocumentsCounter) {
-  const Bytes bytes =
-      write_list(chain({new_object(OBJECT_LINE, 40), new_object(OBJECT_GROUP, 7,
-                                                                  new_object(OBJECT_LINE, 90))}));
+  const Bytes bytes = write_list(chain(
+      {new_object(OBJECT_LINE, 40), new_object(OBJECT_GROUP, 7, new_object(OBJECT_LINE, 90))}));
   ASSERT_EQ(read(FileBuilder().raw(bytes).end()), 1);
   EXPECT_EQ(doc->object_counter, 90);
 }
