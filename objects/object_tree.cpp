@@ -1,5 +1,7 @@
 #include "objects/object_tree.h"
 
+#include "objects/object_list.h"
+
 #include "objects/control.h"
 #include "objects/draw_object.h"
 #include "sheet/selection.h"
@@ -44,4 +46,10 @@ DrawObject *selected_object(const SelectionItem *item, bool with_control_text) {
   const bool kind_ok =
       item->kind == SEL_ITEM_OBJECT || (with_control_text && item->kind == SEL_ITEM_CONTROL_TEXT);
   return kind_ok ? static_cast<DrawObject *>(item->object) : nullptr;
+}
+
+ScriptObject *draw_object_script(const DrawObject *object) {
+  if (object->type != OBJECT_CONTROL_HOST) return object->script;
+  const auto *control = static_cast<const ControlRecord *>(object->data);
+  return control != nullptr ? control->script : nullptr;
 }

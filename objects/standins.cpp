@@ -20,9 +20,6 @@
 // No window holds a current control.
 int control_item_read(int, int, ValueRecord *) { return 67; }
 
-// Objects and controls carry no scripts yet.
-ScriptObject *draw_object_script(const DrawObject *) { return nullptr; }
-
 // Controls keep their state until their values are built.
 int ctl_set_state_from_number(ControlRecord *, double) { return 0; }
 
