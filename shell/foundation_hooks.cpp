@@ -9,6 +9,7 @@
 #include "graphics/arrow_hook.h"
 #include "help/help_command.h"
 #include "objects/arrow_head.h"
+#include "objects/object_command.h"
 #include "print/ps_document.h"
 #include "script/dispatch.h"
 #include "script/script_call.h"
@@ -135,4 +136,5 @@ void shell_install_foundation_hooks() {
   namedset_windows_install();
   sheetwin_install_analysis_hooks();
   ps_progress_install(&print_progress);
+  object_command_install();
 }
