@@ -3,6 +3,7 @@
 // selection item is what callers continue from.
 #include "objects/object_items.h"
 
+#include "foundation/memory.h"
 #include "objects/object_select.h"
 #include "sheetwin/entry_window.h"
 #include "sheetwin/sheet_window.h"
@@ -21,3 +22,23 @@ void doc_rebuild_object_items(WorksheetDocument *document) {
     sheetwin_build_object_items();
   }
 }
+
+namespace {
+
+ObjectItem *remembered_item;
+
+}  // namespace
+
+void objitem_free_list(WindowRecord *window) {
+  WorksheetWindowTail *tail = sheetwin_tail(window);
+  if (tail == nullptr) return;
+  while (tail->object_items != nullptr) {
+    ObjectItem *item = tail->object_items;
+    tail->object_items = item->next;
+    if (item == remembered_item) remembered_item = nullptr;
+    mem_free_and_null(&item);
+  }
+}
+
+ObjectItem *objitem_remembered() { return remembered_item; }
+void objitem_remember(ObjectItem *item) { remembered_item = item; }
