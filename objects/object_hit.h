@@ -2,6 +2,8 @@
 #ifndef VORLA_OBJECTS_OBJECT_HIT_H
 #define VORLA_OBJECTS_OBJECT_HIT_H
 
+#include <cstdint>
+
 struct ControlRecord;
 struct ObjectItem;
 

@@ -45,7 +45,7 @@ bool hidden_by_view(const DrawObject *object, uint16_t view_flags) {
   const auto *control = static_cast<const ControlRecord *>(object->data);
   if (control == nullptr) return false;
   if (control->type != CONTROL_TEXT_BOX) return (view_flags & VIEW_HIDE_CONTROLS) != 0;
-  if (control->link_flags & CONTROL_OPTION_TEXT_FIELD)
+  if (control->flags & CONTROL_OPTION_TEXT_FIELD)
     return (view_flags & VIEW_HIDE_TEXT_FIELDS) != 0;
   return (view_flags & VIEW_HIDE_TEXT_BOXES) != 0;
 }

@@ -117,9 +117,10 @@ TEST(ShapeHit, PolygonsByInsideWhenFilledAndClosedElseByOutline) {
       {0, 1, 1, 50, 50, 1},  // inside a filled diamond
       {0, 1, 1, 5, 5, 0},    // outside its corner
       {0, 0, 1, 50, 50, 0},  // inside an unfilled one
-      {0, 0, 1, 25, 25, 1},  // on its edge
-      {0, 0, 1, 75, 25, 1},  // on its closing edge
-      {0, 0, 0, 75, 25, 0},  // no closing edge when open
+      {0, 0, 1, 75, 25, 1},  // on an edge
+      {0, 0, 1, 25, 25, 1},  // on its closing edge
+      {0, 0, 0, 25, 25, 0},  // no closing edge when open
+      {0, 0, 0, 75, 25, 1},  // the other edges stay
       {0, 1, 0, 50, 50, 0},  // a fill needs a closed shape
       {1, 1, 1, 50, 50, 1},  // smoothed, still around the centre
       {1, 1, 1, 25, 25, 0},  // the smoothed curve cuts the corner's edge inwards
