@@ -280,7 +280,7 @@ void object_draw(DrawObject *object, const ObjectItem *item) { draw_in_frame(obj
 
 void sheet_draw_objects(DrawObject *object) {
   WorksheetWindowTail *tail = sheetwin_tail(current_sheet_window);
-  if (tail == nullptr || dev_ops == nullptr) return;
+  if (tail == nullptr || dev_ops == nullptr || dev_ops->push_clip == nullptr) return;
   if (!draw_items(tail, object)) return;
   if ((object_drawing_flag & 1) != 0 && tail->sel.saved == 0) draw_handles(tail, object);
 }

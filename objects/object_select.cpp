@@ -221,7 +221,8 @@ void draw_selection_handle(int h, int v, int look, int mode, int32_t box[4]) {
 
 void objitem_draw_handles(const ObjectItem *item, int mode) {
   WindowRecord *window = current_sheet_window;
-  if (!handles_shown(window) || dev_ops == nullptr) return;
+  // A device that cannot clip (a bare table) shows no handles.
+  if (!handles_shown(window) || dev_ops == nullptr || dev_ops->push_clip == nullptr) return;
   const WorksheetWindowTail *tail = sheetwin_tail(window);
   const int32_t *pane = tail->layout.panes[PANE_SCROLLING].pixels;
   const int look =
