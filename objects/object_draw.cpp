@@ -24,7 +24,6 @@
 #include "sheet/repaint.h"
 #include "sheetwin/entry_window.h"
 #include "sheetwin/worksheet_window.h"
-#include "shell/update_region.h"
 #include "shell/user_interrupt.h"
 
 namespace {
@@ -221,7 +220,9 @@ void draw_in_frame(DrawObject *object, const int32_t frame[4]) {
     const int32_t grow = (object_draw_margin(object) + 1) / 2;
     area = Rect{area.top - grow, area.left - grow, area.bottom + grow, area.right + grow};
   }
-  if (!upd_clip_to_update(&area)) return;
+  if (update_ops != nullptr && update_ops->clip_to_update != nullptr &&
+      !update_ops->clip_to_update(&area))
+    return;
   dev_ops->offset_origin(frame[0], frame[1]);
   draw_local(object, frame[2] - frame[0], frame[3] - frame[1]);
   dev_ops->offset_origin(-frame[0], -frame[1]);

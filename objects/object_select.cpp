@@ -22,7 +22,6 @@
 #include "sheetwin/selection.h"
 #include "sheetwin/sheet_window.h"
 #include "sheetwin/worksheet_window.h"
-#include "shell/update_region.h"
 #include "shell/window_kinds.h"
 #include "shell/window_registry.h"
 
@@ -48,6 +47,11 @@ bool selection_saved(WindowRecord *window) {
 
 bool window_drawable(const WindowRecord *window) {
   return (window->flags & kDrawableMask) == WIN_REALIZED;
+}
+
+void invalidate(const int32_t rect[4]) {
+  if (update_ops != nullptr && update_ops->invalidate != nullptr)
+    update_ops->invalidate(rect[0], rect[1], rect[2], rect[3]);
 }
 
 void handle_box(int32_t v, int32_t h, int32_t box[4]) {
@@ -208,7 +212,7 @@ bool touches(const SelectionItem *selected, const ObjectItem *item) {
 void draw_selection_handle(int h, int v, int look, int mode, int32_t box[4]) {
   handle_box(v, h, box);
   if (mode == HANDLE_INVALIDATE) {
-    upd_invalidate_rect(box[0], box[1], box[2], box[3]);
+    invalidate(box);
     return;
   }
   if (mode < 0 || mode >= HANDLE_COMPUTE) return;
@@ -287,7 +291,7 @@ void objsel_invalidate_in_windows(int redraw) {
       for (const ObjectItem *item = tail->object_items; item != nullptr; item = item->next) {
         for (const SelectionItem *s = &origin_tail->sel.head; s != nullptr; s = s->next) {
           if (!touches(s, item)) continue;
-          upd_invalidate_rect(item->extent[0], item->extent[1], item->extent[2], item->extent[3]);
+          invalidate(item->extent);
           break;
         }
       }
@@ -297,20 +301,25 @@ void objsel_invalidate_in_windows(int redraw) {
   if (redraw) sheet_invalidate_range(document, -1, 0, -1, 0, -1, kChangeRepaint, 0);
 }
 
-SelectionItem *objsel_select_object(DrawObject *object) {
+SelectionItem *objsel_add_object(DrawObject *object) {
   SelectionItem *head = sheetwin_selection(current_sheet_window);
   if (head == nullptr) return nullptr;
+  SelectionItem *last = head;
   for (SelectionItem *item = head; item != nullptr; item = item->next) {
     if (item->kind == SEL_ITEM_OBJECT && item->object == object) return item;
+    last = item;
   }
   SelectionItem added{};
   added.kind = SEL_ITEM_OBJECT;
   added.object = object;
-  if (!sel_list_add(head, &added)) return nullptr;
-  SelectionItem *item = head;
-  while (item->next != nullptr) item = item->next;
-  objsel_link_items();
+  if (!sel_list_add(last, &added)) return nullptr;
   changed_flag = 1;
+  return last->kind == SEL_ITEM_OBJECT && last->object == object ? last : last->next;
+}
+
+SelectionItem *objsel_select_object(DrawObject *object) {
+  SelectionItem *item = objsel_add_object(object);
+  if (item != nullptr) objsel_link_items();
   return item;
 }
 
@@ -330,8 +339,9 @@ void objsel_select_in_rect(int32_t top, int32_t left, int32_t bottom, int32_t ri
     const int32_t *f = item->frame;
     if (item->pane == OBJITEM_PANE_CELLS && f[0] >= top && f[1] >= left && f[2] <= bottom &&
         f[3] <= right)
-      objsel_select_object(item->object);
+      objsel_add_object(item->object);
   }
+  objsel_link_items();
   objsel_draw_handles(1, 0);
 }
 

@@ -49,6 +49,9 @@ int apply_text_format_to_selection(const uint8_t *block);
 // The object's item in the current worksheet window's selection: the one
 // there already, or a new one at the end; null when none can be added.
 SelectionItem *objsel_select_object(DrawObject *object);
+// The same without linking the items: for callers that add many objects
+// and link once (objsel_link_items) when they are done.
+SelectionItem *objsel_add_object(DrawObject *object);
 // Selects the topmost object under the point; its item, or null.
 ObjectItem *objsel_select_at_point(int v, int h);
 // Selects every object whose cells-pane frame lies inside the rectangle.

@@ -226,6 +226,47 @@ TEST_F(ObjectViewTest, HandlesSolidOrHollowAndMiddlesFrom19Pixels) {
   }
 }
 
+// Two vertices 2 pixels apart: a press on both handles picks the lower
+// index, and remembers the offset from the press to it.
+TEST_F(ObjectViewTest, OverlappingVertexHandlesPickTheLowerIndex) {
+  static const RecPoint kPoints[] = {{0, 0}, {16383, 16383}, {16383, 15500}};
+  DrawObject *polygon = add(OBJECT_POLYGON, 1, 1, 5, 3);
+  polygon->words[2] = 3;
+  polygon->points = const_cast<RecPoint *>(kPoints);
+  sheetwin_build_object_items();
+  tail_->sel.head.kind = SEL_ITEM_CELLS;
+  SelectionItem *selected = objsel_select_object(polygon);
+  ASSERT_NE(selected, nullptr);
+  const int32_t *f = items()[0]->frame;
+  const int32_t v = f[2], h = f[3] - 2;  // between the last two vertices
+  EXPECT_EQ(objsel_handle_at_point(v, h), selected);
+  int32_t offset[2];
+  EXPECT_EQ(objsel_pressed_vertex(offset), 1);
+  EXPECT_EQ(offset[0], 0);
+  EXPECT_EQ(offset[1], 2);
+  polygon->points = nullptr;
+}
+
+// The selected object's item extent is queued for repainting; an object
+// not selected is left alone.
+TEST_F(ObjectViewTest, SelectedObjectsRepaintTheirExtents) {
+  DrawObject *selected_object = add(OBJECT_KIND_7, 1, 1, 2, 2);
+  add(OBJECT_KIND_7, 4, 1, 5, 2);
+  sheetwin_build_object_items();
+  tail_->sel.head.kind = SEL_ITEM_CELLS;
+  ASSERT_NE(objsel_select_object(selected_object), nullptr);
+  const ObjectItem *item = items()[0];  // the back object's
+  ASSERT_EQ(item->object, selected_object);
+  recorded_calls.clear();
+  objsel_invalidate_in_windows(0);
+  std::vector<std::vector<int64_t>> invalidated;
+  for (const DeviceCall &c : recorded_calls) {
+    if (c.slot == RECORDED_UPDATE_SLOT) invalidated.push_back(c.args);
+  }
+  const int32_t *e = item->extent;
+  EXPECT_EQ(invalidated, (std::vector<std::vector<int64_t>>{{e[0], e[1], e[2], e[3]}}));
+}
+
 // The filled outlines begun (slot 34) while the window's objects are
 // drawn: an arrowhead each, or a closed polygon's own fill. Arrowheads
 // take the port's fill and pen, which the recording device leaves as
