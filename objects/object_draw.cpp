@@ -95,7 +95,8 @@ void draw_line(DrawObject *object, int32_t height, int32_t width) {
   gfx_draw_polyline(nullptr, &pen, 0, nullptr, nullptr);
   set_device_fill(object);
   set_device_pen(object);
-  if (flags & ARROW_AT_END) draw_arrow_head(line_arrow_size(object), ends[0], ends[1], ends[2], ends[3]);
+  if (flags & ARROW_AT_END)
+    draw_arrow_head(line_arrow_size(object), ends[0], ends[1], ends[2], ends[3]);
   if (flags & ARROW_AT_START)
     draw_arrow_head(line_arrow_size(object), ends[2], ends[3], ends[0], ends[1]);
 }
@@ -214,7 +215,8 @@ void draw_local(DrawObject *object, int32_t height, int32_t width) {
 }
 
 void draw_in_frame(DrawObject *object, const int32_t frame[4]) {
-  if (screen_updating[0] == 0 || (object->flags & OBJECT_CONTROL_HIDDEN) || dev_ops == nullptr) return;
+  if (screen_updating[0] == 0 || (object->flags & OBJECT_CONTROL_HIDDEN) || dev_ops == nullptr)
+    return;
   Rect area{frame[0], frame[1], frame[2], frame[3]};
   if (uses_margin(object)) {
     const int32_t grow = (object_draw_margin(object) + 1) / 2;
