@@ -96,6 +96,25 @@ void fill_objects(WorksheetDocument *document) {
   document->objects = list;
 }
 
+// The window on the objects, made the current worksheet window; false
+// (the benchmark skipped) when it cannot be made.
+bool start(benchmark::State &state, SheetBenchWindow *bench) {
+  if (const char *why = sheet_bench_start(bench, kWidth, kHeight, fill_objects)) {
+    state.SkipWithError(why);
+    return false;
+  }
+  current_sheet_window = bench->window;
+  return true;
+}
+
+// Runs `step` and adds its time to `steps`.
+template <typename Step>
+void timed(std::vector<double> *steps, Step step) {
+  const Clock::time_point begin = Clock::now();
+  step();
+  steps->push_back(std::chrono::duration<double, std::milli>(Clock::now() - begin).count());
+}
+
 void report(benchmark::State &state, const std::vector<double> &steps) {
   state.counters["median_ms"] = sheet_bench_quantile(steps, 0.5);
   state.counters["p95_ms"] = sheet_bench_quantile(steps, 0.95);
@@ -103,19 +122,16 @@ void report(benchmark::State &state, const std::vector<double> &steps) {
 
 void BM_ObjectsPageDown(benchmark::State &state) {
   SheetBenchWindow bench;
-  if (const char *why = sheet_bench_start(&bench, kWidth, kHeight, fill_objects)) {
-    state.SkipWithError(why);
-    return;
-  }
+  if (!start(state, &bench)) return;
   std::vector<double> steps;
   for (auto _ : state) {
     for (int i = 0; i < kSteps; i++) {
       // Down through the objects' rows, then back to the top.
       const int code = i % 20 == 19 ? kFirstRow : MOVE_PAGE_DOWN;
-      const Clock::time_point start = Clock::now();
-      sheetwin_scroll_view(bench.window, code, 0);
-      sheet_bench_sync();
-      steps.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+      timed(&steps, [&] {
+        sheetwin_scroll_view(bench.window, code, 0);
+        sheet_bench_sync();
+      });
     }
   }
   report(state, steps);
@@ -124,18 +140,12 @@ void BM_ObjectsPageDown(benchmark::State &state) {
 
 void BM_ObjectsHover(benchmark::State &state) {
   SheetBenchWindow bench;
-  if (const char *why = sheet_bench_start(&bench, kWidth, kHeight, fill_objects)) {
-    state.SkipWithError(why);
-    return;
-  }
-  current_sheet_window = bench.window;
+  if (!start(state, &bench)) return;
   std::vector<double> steps;
   for (auto _ : state) {
     for (int i = 0; i < kSteps; i++) {
       const int v = 40 + (i * 37) % (kHeight - 80), h = 60 + (i * 53) % (kWidth - 120);
-      const Clock::time_point start = Clock::now();
-      benchmark::DoNotOptimize(objects_hit_test(v, h, nullptr));
-      steps.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+      timed(&steps, [&] { benchmark::DoNotOptimize(objects_hit_test(v, h, nullptr)); });
     }
   }
   report(state, steps);
@@ -146,21 +156,17 @@ void BM_ObjectsHover(benchmark::State &state) {
 // are linked once per operation.
 void BM_ObjectsSelectAll(benchmark::State &state) {
   SheetBenchWindow bench;
-  if (const char *why = sheet_bench_start(&bench, kWidth, kHeight, fill_objects)) {
-    state.SkipWithError(why);
-    return;
-  }
-  current_sheet_window = bench.window;
+  if (!start(state, &bench)) return;
   WorksheetDocument *document = bench.document;
   std::vector<double> steps;
   for (auto _ : state) {
     for (int i = 0; i < 10; i++) {
       sheetwin_clear_selection(bench.window);
-      const Clock::time_point start = Clock::now();
-      for (DrawObject *o = document->objects; o != nullptr; o = o->next) objsel_add_object(o);
-      objsel_link_items();
-      objsel_select_in_rect(-32767, -32767, 32767, 32767);
-      steps.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+      timed(&steps, [&] {
+        for (DrawObject *o = document->objects; o != nullptr; o = o->next) objsel_add_object(o);
+        objsel_link_items();
+        objsel_select_in_rect(-32767, -32767, 32767, 32767);
+      });
     }
   }
   report(state, steps);
