@@ -413,6 +413,7 @@ struct WorksheetDocument {
   RowVector **rows;     // the current sheet's row table as the cell code caches it
   int16_t last_row;     // of `rows`; -1 once the sheets are freed
   DrawObject *objects;  // the current sheet's drawing objects
+  int32_t object_counter;  // the last object id given out
   int16_t last_recalc_column;
 
   // Extension-record pools of the cells

@@ -86,6 +86,10 @@ void anchor_normalize(AnchorCells *anchor) {
   normalize_edge(&anchor->top_row, &anchor->fractions[ANCHOR_TOP], anchor->bottom_row);
 }
 
+void anchor_pixel_rect(const AnchorCells &anchor, int32_t out[4]) {
+  sheetwin_range_rect(anchor_rows(anchor), anchor_columns(anchor), anchor_fractions(anchor), out);
+}
+
 AnchorCells object_anchor(const DrawObject *object) {
   AnchorCells anchor{object->first_row, object->last_row, object->first_column,
                      object->last_column, {}};
