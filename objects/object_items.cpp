@@ -162,6 +162,7 @@ SelectionItem *sheetwin_build_object_items() {
   WorksheetWindowTail *tail = sheetwin_tail(window);
   if (tail == nullptr) return nullptr;
   const Port *port = win_port(window);
+  objsel_clear_links(window);
   Rebuild r{tail, tail->object_items, nullptr, {resolution(port, 0), resolution(port, 1)}};
   tail->object_items = nullptr;
   if (remembered_item != nullptr) r.remembered_object = remembered_item->object;
@@ -194,6 +195,7 @@ void objitem_free_list(WindowRecord *window) {
   for (const ObjectItem *item = tail->object_items; item != nullptr; item = item->next) {
     if (item == remembered_item) remembered_item = nullptr;
   }
+  objsel_clear_links(window);
   free_items(tail->object_items);
   tail->object_items = nullptr;
 }

@@ -245,16 +245,23 @@ void objsel_draw_handles(int mode, int unlink) {
   WorksheetWindowTail *tail = sheetwin_tail(window);
   if (tail == nullptr || tail->sel.saved != 0) return;
   if (window_drawable(window)) device_set_port(window);
-  for (ObjectItem *item = tail->object_items; item != nullptr; item = item->next) {
-    SelectionItem *selected = item->selection;
-    if (selected == nullptr) continue;
-    if (!(selected->kind == SEL_ITEM_OBJECT && item->object->type == OBJECT_CHART))
-      objitem_draw_handles(item, mode);
+  for (SelectionItem *s = &tail->sel.head; s != nullptr; s = s->next) {
+    auto *item = static_cast<ObjectItem *>(s->item_link);
+    if (s->kind != SEL_ITEM_OBJECT || item == nullptr) continue;
+    // Charts selected as objects show their own selection.
+    if (item->object->type != OBJECT_CHART) objitem_draw_handles(item, mode);
     if (unlink) {
-      selected->item_link = nullptr;
+      s->item_link = nullptr;
       item->selection = nullptr;
     }
   }
+}
+
+void objsel_clear_links(WindowRecord *window) {
+  WorksheetWindowTail *tail = sheetwin_tail(window);
+  if (tail == nullptr) return;
+  for (SelectionItem *s = &tail->sel.head; s != nullptr; s = s->next) s->item_link = nullptr;
+  for (SelectionItem *s = &tail->sel.saved_head; s != nullptr; s = s->next) s->item_link = nullptr;
 }
 
 SelectionItem *objsel_handle_at_point(int v, int h) {

@@ -9,6 +9,7 @@
 struct DrawObject;
 struct ObjectItem;
 struct SelectionItem;
+struct WindowRecord;
 
 // Handle looks and drawing modes.
 enum {
@@ -30,6 +31,9 @@ void objitem_draw_handles(const ObjectItem *item, int mode);
 // Toggles the handles of every linked item; with `unlink` also clears the
 // items' links.
 void objsel_draw_handles(int mode, int unlink);
+// Clears the links of the window's selection items (live and saved) to
+// on-screen items, before those items are recycled or freed.
+void objsel_clear_links(WindowRecord *window);
 // The selection item of an unlocked selected object with a handle under
 // the point, or null. For a polygon the vertex pressed is remembered.
 SelectionItem *objsel_handle_at_point(int v, int h);
