@@ -90,8 +90,9 @@ void select_range(SelectRun &s, const SheetBounds &r) {
   move(s, kNewRange, MOVEF_KEEP_ENTRY, r.first_row, r.first_column, r.last_row, r.last_column);
 }
 
-// Shows sheet id `sheet` in the window: for the statement's own set-aside
-// selection only for now. 0 (error 9135) when the window cannot.
+// Shows sheet id `sheet` in the window, only for as long as the selection
+// is set aside when this statement set it aside. 0 (error 9135) when the
+// window cannot.
 int show_sheet(SelectRun &s, int sheet) {
   if (sheet == sheetwin_shown_sheet(s.window)) return 1;
   const int position = sheet_position(s.document, sheet);

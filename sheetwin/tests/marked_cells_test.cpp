@@ -7,11 +7,15 @@
 #include <string>
 #include <vector>
 
+#include "foundation/tests/pstr_util.h"
 #include "sheet/cell_storage.h"
 #include "sheet/reference.h"
+#include "sheet/repaint.h"
+#include "sheet/sheets.h"
 #include "sheetwin/changed_marks.h"
 #include "sheetwin/entry_window.h"
 #include "sheetwin/selection.h"
+#include "sheetwin/sheet_window.h"
 #include "sheetwin/tests/sheet_command_fixture.h"
 
 namespace {
@@ -100,6 +104,16 @@ TEST_F(MarkedCellsTest, ScatteredMarksAreNotFoldedIntoBands) {
   EXPECT_EQ(selection(), expected);
 }
 
+// Repaints queued before, folded into row bands, are not selected.
+TEST_F(MarkedCellsTest, OnlyMarkedCellsAreSelectedOnABandedSheet) {
+  select({});
+  for (int row = 0; row < 300; row++)
+    sheet_invalidate_range(doc_, -1, row, row, row % 7 * 2, row % 7 * 2, CHANGE_CELLS, 6);
+  mark({bounds("C4", "D5")});
+  select_marked_cells(window_, -1, nullptr);
+  EXPECT_EQ(selection(), std::vector<std::string>{"C4:D5"});
+}
+
 TEST_F(MarkedCellsTest, ARangeOnlyClearsItsOwnMarks) {
   select({bounds("E5", "E5")});
   mark({bounds("A1", "C3")}, CELL_MARK_CHANGED | CELL_MARK_VISIBLE);
@@ -110,6 +124,24 @@ TEST_F(MarkedCellsTest, ARangeOnlyClearsItsOwnMarks) {
   EXPECT_EQ(marks_of("C1"), 0);
   EXPECT_EQ(marks_of("A1"), CELL_MARK_CHANGED | CELL_MARK_VISIBLE);
   EXPECT_EQ(marks_of("B3"), CELL_MARK_CHANGED | CELL_MARK_VISIBLE);
+}
+
+// A window showing another sheet than its document's current one clears
+// the marks of the sheet it shows.
+TEST_F(MarkedCellsTest, ARangeClearsTheSheetItIsGiven) {
+  ASSERT_EQ(sheet_insert(window_, 1, pstr_temp("Second")), 1);
+  ASSERT_EQ(sheetwin_switch_sheet(window_, 1, 0), 1);
+  current_sheet = doc_->current_sheet;
+  const int second = doc_->current_sheet;
+  mark({bounds("A1", "B2")}, CELL_MARK_CHANGED | CELL_MARK_VISIBLE);
+  ASSERT_EQ(sheetwin_switch_sheet(window_, 0, 0), 1);
+  current_sheet = doc_->current_sheet;
+  const SheetBounds range = bounds("A1", "B2");
+  select_marked_cells(window_, second, &range);
+  ASSERT_EQ(sheetwin_switch_sheet(window_, 1, 0), 1);
+  current_sheet = doc_->current_sheet;
+  EXPECT_EQ(marks_of("A1"), 0);
+  EXPECT_EQ(marks_of("B2"), 0);
 }
 
 }  // namespace

@@ -10,16 +10,21 @@
 
 #include "foundation/errors.h"
 #include "foundation/memory.h"
+#include "foundation/product_record.h"
 #include "foundation/tests/pstr_util.h"
 #include "objects/draw_object.h"
+#include "script/recorder.h"
 #include "script/run_script.h"
 #include "sheet/cell_storage.h"
 #include "sheet/sheets.h"
+#include "sheetwin/command_hooks.h"
 #include "sheetwin/entry_window.h"
 #include "sheetwin/select_record.h"
 #include "sheetwin/selection.h"
 #include "sheetwin/sheet_window.h"
 #include "sheetwin/tests/sheet_command_fixture.h"
+#include "shell/window_registry.h"
+#include "testsupport/recording_editor.h"
 
 namespace {
 
@@ -33,6 +38,11 @@ class SelectStatementTest : public SheetCommandTest {
     current_sheet = doc_->current_sheet;
   }
   void TearDown() override {
+    if (editor_ != nullptr) {
+      recorder_set_window(0, nullptr);
+      recording_editor_close(editor_);
+      product_record.mode_word = saved_mode_;
+    }
     sheetwin_switch_sheet_temp(nullptr, -1);
     SheetCommandTest::TearDown();
   }
@@ -76,6 +86,17 @@ class SelectStatementTest : public SheetCommandTest {
     *tail = object;
     return object;
   }
+  void record() {
+    saved_mode_ = product_record.mode_word;
+    product_record.mode_word = 1;
+    editor_ = recording_editor_open();
+    ASSERT_NE(editor_, nullptr);
+    recorder_set_window(1, editor_);
+    ASSERT_TRUE(win_records_actions(window_));
+  }
+
+  WindowRecord *editor_ = nullptr;
+  uint16_t saved_mode_ = 0;
 };
 
 struct StatementCase {
@@ -240,6 +261,22 @@ TEST_F(SelectStatementTest, RecordedTextReplaysAsTheSameSelection) {
     }
     EXPECT_EQ(selection(), made) << text;
   }
+}
+
+TEST_F(SelectStatementTest, SelectionsInARowLeaveOneRecordedSelection) {
+  ASSERT_NO_FATAL_FAILURE(record());
+  select({bounds("B2", "C3")});
+  sheetwin_record_selection();
+  select({bounds("A1", "A1"), bounds("D4", "E5")});
+  sheetwin_record_selection();
+  EXPECT_EQ(recording_editor_lines(editor_),
+            std::vector<std::string>({"SELECT SHEET1!A1", "SELECT MORE SHEET1!D4..E5"}));
+  recorder_append("BEEP", 0);
+  select({bounds("B2", "B2")});
+  sheetwin_record_selection();
+  EXPECT_EQ(recording_editor_lines(editor_),
+            std::vector<std::string>(
+                {"SELECT SHEET1!A1", "SELECT MORE SHEET1!D4..E5", "BEEP", "SELECT SHEET1!B2"}));
 }
 
 TEST_F(SelectStatementTest, RecordedPartNamesAreOneStringLiteral) {
