@@ -3,19 +3,17 @@
 #include "foundation/memory.h"
 #include "sheet/cell_storage.h"
 #include "sheet/row_table.h"
+#include "sheet/window_helpers.h"
 #include "sheetwin/command_hooks.h"
 #include "sheetwin/repaint.h"
 #include "sheetwin/selection.h"
 #include "sheetwin/window_refresh.h"
+#include "sheetwin/worksheet_window.h"
 #include "shell/window_registry.h"
 
 namespace {
 
-// The first rectangle starts a new selection; the others are added to it
-// without scrolling and leave the cell pointer where the first put it.
 constexpr int kFirstRangeCode = MOVE_TO | MOVE_NEW_RANGE | MOVE_RANGE_END | MOVE_POINTER;
-constexpr int kMoreRangeCode = MOVE_TO | MOVE_NEW_RANGE | MOVE_NO_SCROLL | MOVE_RANGE_END;
-constexpr int kMoreRangeFlags = MOVEF_KEEP_ENTRY | MOVEF_NO_ENTRY_SHOW;
 // Runs of marked cells in one row: every other column at most.
 constexpr int kMostRuns = (SHEET_LAST_COLUMN + 2) / 2;
 
@@ -127,13 +125,33 @@ void clear_rows(const MarkWalk &walk, const SheetRecord *record, const SheetBoun
   }
 }
 
-void select_areas(WindowRecord *window, const MarkedAreas &m) {
-  for (int32_t i = 0; i < m.count; i++) {
+// The first rectangle starts a new range through the pointer move, which
+// puts the pointer on it. The others are linked after it as a move adding
+// a range without scrolling or moving the pointer would link them, and
+// repainted as selected, without walking the list for each.
+void select_areas(WindowRecord *window, WorksheetDocument *document, const MarkedAreas &m) {
+  if (m.count == 0) return;
+  const SheetBounds &first = m.areas[0];
+  sheetwin_move_cell_pointer(window, kFirstRangeCode, MOVEF_KEEP_ENTRY, first.first_row,
+                             first.first_column, first.last_row, first.last_column);
+  SelectionItem *last = sheetwin_selection(window);
+  if (last == nullptr) return;
+  while (last->next != nullptr) last = last->next;
+  for (int32_t i = 1; i < m.count; i++) {
+    auto *item = static_cast<SelectionItem *>(mem_alloc_zero(sizeof(SelectionItem)));
+    if (item == nullptr) break;
     const SheetBounds &a = m.areas[i];
-    sheetwin_move_cell_pointer(window, i == 0 ? kFirstRangeCode : kMoreRangeCode,
-                               i == 0 ? MOVEF_KEEP_ENTRY : kMoreRangeFlags, a.first_row,
-                               a.first_column, a.last_row, a.last_column);
+    item->kind = SEL_ITEM_CELLS;
+    item->first_row = a.first_row;
+    item->last_row = a.last_row;
+    item->first_column = a.first_column;
+    item->last_column = a.last_column;
+    last->next = item;
+    last = item;
+    sheet_invalidate_selection_range(document, a.first_row, a.last_row, a.first_column,
+                                     a.last_column);
   }
+  sheetwin_tail(window)->sel.current = last;
 }
 
 }  // namespace
@@ -155,6 +173,6 @@ void select_marked_cells(WindowRecord *window, int sheet, const SheetBounds *ran
   areas_open(&areas);
   clear_rows(MarkWalk{d, sheet, &areas}, record,
              SheetBounds{0, SHEET_LAST_ROW, 0, SHEET_LAST_COLUMN});
-  select_areas(window, areas);
+  select_areas(window, d, areas);
   areas_free(&areas);
 }
