@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "foundation/pstring.h"
+
 struct DrawObject;
 struct WorksheetDocument;
 
@@ -15,6 +17,9 @@ using ChartRefTest = bool (*)(const int16_t reference[4], const void *context);
 int chart_any_reference(const void *chart, ChartRefTest test, const void *context);
 // Ends the selection of parts inside a chart whose object is deselected.
 void chart_clear_selection(void *chart);
+// The chart's name for the n-th part selected inside it (0 the first)
+// into `out` (a LenString of 256 bytes). 0 when the chart names none.
+int chart_part_name(const void *chart, int n, LenString *out);
 // Shows or hides the selection of the charts of a worksheet window.
 void chart_selection_display(DrawObject *charts, int on);
 // Re-links the chart's title, footnote and data ranges to the cells of

@@ -58,6 +58,6 @@ void recalc_mark_shown_cells(WorksheetDocument *document) {
 void recalc_repaint_changed(WorksheetDocument *document) {
   if (recalc_state.trace) return;
   for_each_shown_pane(document, [&](WindowRecord *window, const SheetBounds &range) {
-    clear_changed_cell_marks(window, &range);
+    select_marked_cells(window, sheetwin_shown_sheet(window), &range);
   });
 }

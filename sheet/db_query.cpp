@@ -241,7 +241,7 @@ int query(WindowRecord *window, int sub) {
   sheetwin_move_cell_pointer(window, CLEAR_SELECTION, MOVEF_KEEP_ENTRY, 0, 0, 0, 0);
   db_match_records(nullptr, DB_MATCH_MARK);
   if (sub == DB_FIND) {
-    clear_changed_cell_marks(window, nullptr);
+    select_marked_cells(window, -1, nullptr);
     return 1;
   }
   act_on_marked(window, sub);

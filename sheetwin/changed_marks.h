@@ -8,11 +8,14 @@
 
 struct WindowRecord;
 
-// Clears the changed mark of every cell of `range` on the current sheet of
-// the window's document, repainting the cells that had it. With a null
-// range the whole sheet is cleared and the rectangles of the cells that
-// had the mark (runs of a row, joined with the same runs of the rows
-// below) become the window's selection, added after what it holds.
-void clear_changed_cell_marks(WindowRecord *window, const SheetBounds *range);
+// Clears the changed and visible marks of the cells of `range` on the
+// window document's sheet `sheet` (an id; negative: the current sheet),
+// rows limited to the sheet's last allocated row, repainting each run of
+// a row's cells that had the changed mark. With a null range the whole
+// sheet is cleared, and the rectangles the repaint list would join those
+// runs into become the window's selection, added after what it holds, in
+// the order of their first row, then first column; the pointer goes to
+// the first.
+void select_marked_cells(WindowRecord *window, int sheet, const SheetBounds *range);
 
 #endif

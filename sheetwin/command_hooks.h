@@ -27,8 +27,13 @@ void *sheetwin_entry_text(WindowRecord *window);
 // Moves and extends the window's selection (code 0: in place).
 int sheetwin_move_cell_pointer(WindowRecord *window, int code, int flags, int row1, int column1,
                                int row2, int column2);
-// Writes the front worksheet window's selection to the macro recorder as a
-// selection statement, when the window records actions.
+// The selection statement (its bytes after the command number) in the
+// active worksheet window; `active_kind` the front window's kind. The
+// statement's result, 0 when it posted an error.
+int select_command(const uint8_t *block, int active_kind);
+// Writes the active worksheet window's selection to the macro recorder as
+// selection statements, when the window records actions, and fires the
+// window's selection event.
 void sheetwin_record_selection();
 // Sets the window's scroll bars from its text (script editors, palettes).
 void win_sync_scrollbars(WindowRecord *window);

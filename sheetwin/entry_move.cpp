@@ -9,6 +9,7 @@
 #include "sheetwin/command_hooks.h"
 #include "sheetwin/entry_edit.h"
 #include "sheetwin/entry_impl.h"
+#include "sheetwin/entry_window.h"
 #include "sheetwin/selection.h"
 #include "sheetwin/window_refresh.h"
 #include "sheetwin/worksheet_window.h"
@@ -35,18 +36,10 @@ bool holds(const SheetBounds &r, Cell c) {
          c.column <= r.last_column;
 }
 
-// The first row (column) after the fixed titles, 0 without titles.
-int after_titles(const ViewState &view, bool rows) {
-  const uint16_t off = rows ? VIEW_NO_TITLE_ROWS : VIEW_NO_TITLE_COLUMNS;
-  const int16_t *titles = rows ? view.title_rows : view.title_columns;
-  const bool fixed = (view.view_flags & off) == 0 && titles[0] != BOUNDS_UNSET;
-  return fixed ? titles[1] + 1 : 0;
-}
-
 // The item kept to the active area, below and right of the fixed titles.
 void clamp_in_place(SelectionItem *item, const SheetBounds &area, const ViewState &view) {
-  const int least_row = after_titles(view, true);
-  const int least_column = after_titles(view, false);
+  const int least_row = sheetwin_first_after_titles(view, true);
+  const int least_column = sheetwin_first_after_titles(view, false);
   const auto clamp = [](int16_t &value, int low, int high) {
     value = static_cast<int16_t>(std::clamp<int>(value, std::min(low, high), high));
   };
@@ -108,6 +101,13 @@ SheetBounds bounds_of(const SelectionItem &item) {
 }
 
 }  // namespace
+
+int sheetwin_first_after_titles(const ViewState &view, bool rows) {
+  const uint16_t off = rows ? VIEW_NO_TITLE_ROWS : VIEW_NO_TITLE_COLUMNS;
+  const int16_t *titles = rows ? view.title_rows : view.title_columns;
+  const bool fixed = (view.view_flags & off) == 0 && titles[0] != BOUNDS_UNSET;
+  return fixed ? titles[1] + 1 : 0;
+}
 
 void entry_move_after(WindowRecord *window, int key, int modifiers, int from_keyboard) {
   if (window->controls.focus_text != nullptr || from_keyboard == 0) return;

@@ -9,6 +9,8 @@
 #include "foundation/pstring.h"
 #include "sheet/repaint.h"  // screen_updating, which the windows read
 
+struct ViewState;
+
 struct ControlRecord;
 struct WindowRecord;
 
@@ -59,6 +61,9 @@ int16_t sheetwin_swap_pending_entry(WindowRecord *window, int16_t marker);
 
 void sheetwin_cell_pointer(WindowRecord *window, int16_t *row, int16_t *column);
 void sheetwin_set_cell_pointer(WindowRecord *window, int row, int column);
+// The first row (`rows`) or column after the view's fixed titles, 0
+// without titles.
+int sheetwin_first_after_titles(const ViewState &view, bool rows);
 // Whether the window keeps a saved selection while a command runs.
 bool sheetwin_has_saved_selection(WindowRecord *window);
 // Keeps the selection and cell pointer while a command works, unless the

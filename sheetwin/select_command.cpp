@@ -1,6 +1,5 @@
-// The saved selection of a worksheet window, showing a selection again,
-// the names of drawing objects and the recording of selection changes, in
-// their least form: nothing records.
+// The saved selection of a worksheet window, showing a selection again
+// and the names of drawing objects.
 #include "sheetwin/select_command.h"
 
 #include "objects/control.h"
@@ -72,5 +71,3 @@ int object_has_name(const DrawObject *object, const LenString *text) {
   return (control->label != nullptr && pstr_compare_nocase(control->label, text) == 0) ||
          (control->title != nullptr && pstr_compare_nocase(control->title, text) == 0);
 }
-
-void sheetwin_record_selection() {}

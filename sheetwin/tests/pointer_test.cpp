@@ -83,8 +83,9 @@ TEST_F(PointerTest, AColumnEdgeDragRunsTheWidthCommand) {
   set_pointer(0, 0);
   const int width = sheetwin_col_width_px(window_, 1);
   drag(10, column_edge(1), 10, column_edge(1) + 40);
-  EXPECT_EQ(lines(),
-            std::vector<std::string>{sized("COLUMNS B1", pixels_to_twips(96, width + 40))});
+  // The release records the selection after the width.
+  EXPECT_EQ(lines(), (std::vector<std::string>{sized("COLUMNS B1", pixels_to_twips(96, width + 40)),
+                                               "SELECT SHEET1!A1"}));
   EXPECT_EQ(size_blocks, std::vector<int>{12});
   EXPECT_EQ(pending_error.error_count, 0);
 }
@@ -95,13 +96,13 @@ TEST_F(PointerTest, RowsStopAt32767Twips) {
   drag(row_edge(0), 20, row_edge(0) + 5000, 20);
   const int most = pixels_to_twips(96, twips_to_pixels(96, 32767) - 1);
   EXPECT_LE(most, 32767);
-  EXPECT_EQ(lines(), std::vector<std::string>{sized("ROWS A1", most)});
+  EXPECT_EQ(lines(), (std::vector<std::string>{sized("ROWS A1", most), "SELECT SHEET1!A1"}));
   EXPECT_EQ(size_blocks, std::vector<int>{2});
 }
 
 TEST_F(PointerTest, TheHeadingsOwnEdgeSizesTheHeading) {
   drag(10, 40, 10, 50);
-  ASSERT_EQ(lines().size(), 1u);
+  ASSERT_EQ(lines().size(), 2u);
   EXPECT_EQ(lines()[0].rfind("SIZE COLUMNS HEADING TO ", 0), 0u) << lines()[0];
   EXPECT_EQ(size_blocks, std::vector<int>{10});
 }
@@ -109,11 +110,12 @@ TEST_F(PointerTest, TheHeadingsOwnEdgeSizesTheHeading) {
 TEST_F(PointerTest, WholeColumnRangesAreSizedWithTheDraggedColumn) {
   set_list({cells(0, kWhole, 0, 0), cells(0, kWhole, 2, 2), cells(0, kWhole, 4, 4)});
   set_pointer(0, 0);
+  // The sizes, then the three ranges recorded as the selection.
   drag(10, column_edge(6), 10, column_edge(6) + 8);
-  EXPECT_EQ(lines().size(), 4u);
+  EXPECT_EQ(lines().size(), 4u + 3u);
   forget_lines();
   drag(10, column_edge(2), 10, column_edge(2) + 8);
-  EXPECT_EQ(lines().size(), 3u);
+  EXPECT_EQ(lines().size(), 3u + 3u);
 }
 
 // Dragging just past an edge with hidden columns behind it reopens the

@@ -594,8 +594,11 @@ TEST_F(SheetWindowX, AColumnEdgeDragRecordsItsWidthCommand) {
   xtest_drag(display, window_->port.drawable, from, to, 3, 300);
   EXPECT_TRUE(run_until([&] { return sized == 1 && mouse_button_down == 0; }, kWaitMs));
   pending_executors = saved;
-  ASSERT_FALSE(recorded_lines().empty());
-  EXPECT_EQ(recorded_lines().back().rfind("SIZE COLUMNS B1 TO ", 0), 0u) << recorded_lines().back();
+  // The width, then the selection the release records.
+  const std::vector<std::string> lines = recorded_lines();
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines[lines.size() - 2].rfind("SIZE COLUMNS B1 TO ", 0), 0u) << lines[lines.size() - 2];
+  EXPECT_EQ(lines.back().rfind("SELECT ", 0), 0u) << lines.back();
 }
 
 }  // namespace

@@ -1,0 +1,307 @@
+// The selection statement in a worksheet window: references, lists and
+// their sheets, cells of a kind joined into rectangles, the search that
+// does not wrap, go to, objects, setting the selection aside and back; and
+// the selection written back as statements for the recorder.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "foundation/errors.h"
+#include "foundation/memory.h"
+#include "foundation/product_record.h"
+#include "foundation/tests/pstr_util.h"
+#include "objects/draw_object.h"
+#include "script/recorder.h"
+#include "script/run_script.h"
+#include "sheet/cell_storage.h"
+#include "sheet/sheets.h"
+#include "sheetwin/command_hooks.h"
+#include "sheetwin/entry_window.h"
+#include "sheetwin/select_record.h"
+#include "sheetwin/selection.h"
+#include "sheetwin/sheet_window.h"
+#include "sheetwin/tests/sheet_command_fixture.h"
+#include "shell/window_registry.h"
+#include "testsupport/recording_editor.h"
+
+namespace {
+
+class SelectStatementTest : public SheetCommandTest {
+ protected:
+  void SetUp() override {
+    SheetCommandTest::SetUp();
+    lay_out_window();
+    ASSERT_EQ(sheet_insert(window_, 1, pstr_temp("Second")), 1);
+    ASSERT_EQ(sheetwin_switch_sheet(window_, 0, 0), 1);
+    current_sheet = doc_->current_sheet;
+  }
+  void TearDown() override {
+    if (editor_ != nullptr) {
+      recorder_set_window(0, nullptr);
+      recording_editor_close(editor_);
+      product_record.mode_word = saved_mode_;
+    }
+    sheetwin_switch_sheet_temp(nullptr, -1);
+    SheetCommandTest::TearDown();
+  }
+
+  static std::string cell_name(int row, int column) {
+    return std::string(1, static_cast<char>('A' + column)) + std::to_string(row + 1);
+  }
+  // The selection as "A1:B2" per cell range and "#id" per object.
+  std::vector<std::string> selection() const {
+    std::vector<std::string> items;
+    for (const SelectionItem *i = sheetwin_selection(window_); i != nullptr; i = i->next) {
+      if (i->kind == SEL_ITEM_CELLS)
+        items.push_back(cell_name(i->first_row, i->first_column) + ":" +
+                        cell_name(i->last_row, i->last_column));
+      else if (i->kind == SEL_ITEM_OBJECT)
+        items.push_back("#" + std::to_string(static_cast<const DrawObject *>(i->object)->id));
+      else if (i->kind != SEL_ITEM_EMPTY)
+        items.push_back("kind " + std::to_string(i->kind));
+    }
+    return items;
+  }
+  std::string pointer() const {
+    int16_t row = 0, column = 0;
+    sheetwin_cell_pointer(window_, &row, &column);
+    return cell_name(row, column);
+  }
+  int run(const std::string &statement) {
+    pending_error = PendingError{};
+    return run_script_text_ex(statement.c_str(), 1);
+  }
+  DrawObject *add_object(int position, int32_t id, const char *name, int row, int column) {
+    auto *object = static_cast<DrawObject *>(mem_alloc_zero(sizeof(DrawObject)));
+    object->type = OBJECT_LINE;
+    object->id = id;
+    object->head_bytes[0] = static_cast<uint8_t>(std::strlen(name));
+    std::memcpy(object->head_bytes + 1, name, object->head_bytes[0]);
+    object->first_row = object->last_row = static_cast<int16_t>(row);
+    object->first_column = object->last_column = static_cast<int16_t>(column);
+    DrawObject **tail = &doc_->sheets[position].objects;
+    while (*tail != nullptr) tail = &(*tail)->next;
+    *tail = object;
+    return object;
+  }
+  void record() {
+    saved_mode_ = product_record.mode_word;
+    product_record.mode_word = 1;
+    editor_ = recording_editor_open();
+    ASSERT_NE(editor_, nullptr);
+    recorder_set_window(1, editor_);
+    ASSERT_TRUE(win_records_actions(window_));
+  }
+
+  WindowRecord *editor_ = nullptr;
+  uint16_t saved_mode_ = 0;
+};
+
+struct StatementCase {
+  const char *statement;
+  std::vector<std::string> selected;
+  const char *pointer;
+  int error;  // 0: result 1
+};
+
+TEST_F(SelectStatementTest, ReferencesReplaceOrAddRanges) {
+  const StatementCase cases[] = {
+      {"SELECT B2..C4", {"B2:C4"}, "B2", 0},
+      {"SELECT A1..B2, D4, C7..C9", {"A1:B2", "D4:D4", "C7:C9"}, "C7", 0},
+      {"SELECT MORE D4", {"E5:E5", "D4:D4"}, "D4", 0},
+      {"SELECT CURRENT CELL", {"E5:E5"}, "E5", 0},
+      {"SELECT GOTO C9", {"C9:C9"}, "C9", 0},
+      {"SELECT STILL B1", {"B1:B1"}, "B1", 0},
+      // Add mode takes nothing from another sheet.
+      {"SELECT MORE Second!A1", {"E5:E5"}, "E5", 1396},
+      {"SELECT Sheet1!A1..Second!B2", {}, "E5", 1396},
+  };
+  for (const StatementCase &c : cases) {
+    SCOPED_TRACE(c.statement);
+    select({bounds("E5", "E5")});
+    sheetwin_set_cell_pointer(window_, 4, 4);
+    const int result = run(c.statement);
+    EXPECT_EQ(result, c.error == 0 ? 1 : 0);
+    EXPECT_EQ(pending_error.pending_code, c.error);
+    if (c.error == 0) {
+      EXPECT_EQ(selection(), c.selected);
+      EXPECT_EQ(pointer(), c.pointer);
+    }
+  }
+}
+
+TEST_F(SelectStatementTest, ReplacingWithAnotherSheetsRangeShowsThatSheet) {
+  EXPECT_EQ(run("SELECT Second!B3"), 1);
+  EXPECT_EQ(sheetwin_shown_sheet(window_), doc_->sheets[1].sheet_id);
+  EXPECT_EQ(selection(), std::vector<std::string>{"B3:B3"});
+}
+
+TEST_F(SelectStatementTest, CellsOfAKindBecomeTheRepaintListsRectangles) {
+  // Errors in an L: a column and a foot; numbers around them.
+  for (const char *name : {"B2", "B3", "B4", "C4", "D4"}) enter(name, "=1/0");
+  for (const char *name : {"A1", "C2", "D6"}) enter(name, "7");
+  enter("E1", "text");
+  recalc();
+  const StatementCase cases[] = {
+      {"SELECT CELLS ERRORS", {"B2:B3", "B4:D4"}, "B2", 0},
+      {"SELECT CELLS NUMBERS", {"A1:A1", "C2:C2", "D6:D6"}, "A1", 0},
+      {"SELECT CELLS TEXTS", {"E1:E1"}, "E1", 0},
+      {"SELECT CELLS FORMULAS", {"B2:B3", "B4:D4"}, "B2", 0},
+      {"SELECT MORE CELLS TEXTS", {"F6:F6", "E1:E1"}, "E1", 0},
+      {"SELECT CELLS WHERE ROW() = 4", {"B4:D4"}, "B4", 0},
+  };
+  for (const StatementCase &c : cases) {
+    SCOPED_TRACE(c.statement);
+    select({bounds("F6", "F6")});
+    EXPECT_EQ(run(c.statement), 1);
+    EXPECT_EQ(selection(), c.selected);
+    EXPECT_EQ(pointer(), c.pointer);
+    EXPECT_EQ(slot("B2")->marks & CELL_MARK_CHANGED, 0);
+  }
+}
+
+TEST_F(SelectStatementTest, FindGoesForwardWithoutWrapping) {
+  enter("B2", "7");
+  enter("A3", "note");
+  enter("C3", "7");
+  enter("A5", "=C3*2");
+  recalc();
+  struct Case {
+    const char *from;
+    const char *statement;
+    const char *found;  // null: error 1273
+  };
+  const Case cases[] = {
+      {"A1", "SELECT NEXT 7", "B2"},
+      {"B2", "SELECT NEXT 7", "C3"},
+      {"C3", "SELECT NEXT 7", nullptr},
+      {"A1", "SELECT NEXT TEXT \"NO\"", "A3"},
+      {"A1", "SELECT NEXT FORMULA \"c3\"", "A5"},
+      {"A1", "SELECT NEXT WHERE COLUMN() = 3", "C3"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::string(c.from) + " " + c.statement);
+    sheetwin_set_cell_pointer(window_, row_of(c.from), column_of(c.from));
+    current_row = static_cast<int16_t>(row_of(c.from));
+    current_column = static_cast<int16_t>(column_of(c.from));
+    select({bounds(c.from, c.from)});
+    const int result = run(c.statement);
+    if (c.found == nullptr) {
+      EXPECT_EQ(result, 0);
+      EXPECT_EQ(pending_error.pending_code, 1273);
+      continue;
+    }
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(selection(), std::vector<std::string>{std::string(c.found) + ":" + c.found});
+  }
+}
+
+TEST_F(SelectStatementTest, ObjectsByNumberOrNameAlsoOnOtherSheets) {
+  add_object(0, 3, "Arrow", 2, 1);
+  add_object(1, 8, "Far", 6, 3);
+  const StatementCase cases[] = {
+      {"SELECT OBJECT 3", {"#3"}, "", 0},
+      {"SELECT OBJECT \"arrow\"", {"#3"}, "", 0},
+      {"SELECT OBJECT 3.7", {"#3"}, "", 0},
+      {"SELECT OBJECT \"far\"", {"#8"}, "", 0},
+  };
+  for (const StatementCase &c : cases) {
+    SCOPED_TRACE(c.statement);
+    ASSERT_EQ(sheetwin_switch_sheet(window_, 0, 0), 1);
+    select({bounds("E5", "E5")});
+    EXPECT_EQ(run(c.statement), 1);
+    EXPECT_EQ(selection(), c.selected);
+  }
+  EXPECT_EQ(sheetwin_shown_sheet(window_), doc_->sheets[1].sheet_id);
+  // No such object: the replaced selection stays empty, and no error.
+  ASSERT_EQ(sheetwin_switch_sheet(window_, 0, 0), 1);
+  run("SELECT OBJECT 77");
+  EXPECT_EQ(pending_error.pending_code, 0);
+  EXPECT_EQ(selection(), std::vector<std::string>{});
+}
+
+TEST_F(SelectStatementTest, SetAsideThenRestoreGivesTheUsersSelectionBack) {
+  select({bounds("B2", "C3")});
+  sheetwin_set_cell_pointer(window_, 2, 2);
+  EXPECT_EQ(run("SELECT TEMPORARY D7"), 1);
+  EXPECT_EQ(selection(), std::vector<std::string>{"D7:D7"});
+  EXPECT_EQ(run("SELECT TEMPORARY MORE E8"), 1);
+  EXPECT_EQ(selection(), std::vector<std::string>({"D7:D7", "E8:E8"}));
+  EXPECT_EQ(run("SELECT RESTORE"), 1);
+  EXPECT_EQ(selection(), std::vector<std::string>{"B2:C3"});
+  EXPECT_EQ(pointer(), "C3");
+}
+
+TEST_F(SelectStatementTest, RecordedTextReplaysAsTheSameSelection) {
+  add_object(0, 3, "Arrow", 2, 1);
+  const char *const statements[] = {
+      "SELECT B2..C4",
+      "SELECT A1..B2, D4, C7..C9",
+      "SELECT OBJECT 3",
+      "SELECT CELLS TEXTS",
+  };
+  enter("E1", "text");
+  for (const char *statement : statements) {
+    SCOPED_TRACE(statement);
+    ASSERT_EQ(run(statement), 1);
+    const std::vector<std::string> made = selection();
+    char text[SELECT_RECORD_SIZE];
+    ASSERT_EQ(select_record_text(window_, text, sizeof text), 1);
+    select({bounds("H9", "H9")});
+    // Each recorded line runs as a statement of its own.
+    std::string all = text;
+    for (size_t start = 0; start <= all.size();) {
+      const size_t end = all.find('\r', start);
+      const std::string line = all.substr(start, end - start);
+      EXPECT_EQ(run(line), 1) << line;
+      if (end == std::string::npos) break;
+      start = end + 1;
+    }
+    EXPECT_EQ(selection(), made) << text;
+  }
+}
+
+TEST_F(SelectStatementTest, SelectionsInARowLeaveOneRecordedSelection) {
+  ASSERT_NO_FATAL_FAILURE(record());
+  select({bounds("B2", "C3")});
+  sheetwin_record_selection();
+  select({bounds("A1", "A1"), bounds("D4", "E5")});
+  sheetwin_record_selection();
+  EXPECT_EQ(recording_editor_lines(editor_),
+            std::vector<std::string>({"SELECT SHEET1!A1", "SELECT MORE SHEET1!D4..E5"}));
+  recorder_append("BEEP", 0);
+  select({bounds("B2", "B2")});
+  sheetwin_record_selection();
+  EXPECT_EQ(recording_editor_lines(editor_),
+            std::vector<std::string>(
+                {"SELECT SHEET1!A1", "SELECT MORE SHEET1!D4..E5", "BEEP", "SELECT SHEET1!B2"}));
+}
+
+TEST_F(SelectStatementTest, RecordedPartNamesAreOneStringLiteral) {
+  struct Case {
+    const char *name;
+    const char *text;
+  };
+  const Case cases[] = {
+      {"Sales", "OBJECT 4 PART \"Sales\""},
+      {"Q\"1\"; BEEP", "OBJECT 4 PART \"Q\"\"1\"\"; BEEP\""},
+      {"", "OBJECT 4 PART \"\""},
+  };
+  for (const Case &c : cases) {
+    char text[SELECT_RECORD_SIZE];
+    ASSERT_EQ(select_record_part_text(4, pstr_temp(c.name), text, sizeof text), 1);
+    EXPECT_STREQ(text, c.text);
+  }
+  // The part's name is an argument of its own: the statement selects the
+  // object and runs nothing else.
+  add_object(0, 4, "", 1, 1);
+  char text[SELECT_RECORD_SIZE];
+  ASSERT_EQ(select_record_part_text(4, pstr_temp("x\" : SELECT GOTO H9 : \""), text, sizeof text),
+            1);
+  EXPECT_EQ(run(std::string("SELECT ") + text), 1);
+  EXPECT_EQ(selection(), std::vector<std::string>{"#4"});
+}
+
+}  // namespace
