@@ -1,0 +1,121 @@
+// Drawing tools in a worksheet window: each tool's press, motion and
+// release end in recorded command text over the anchor cells drawn, and
+// the highlight feedback is gone when the run ends.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "foundation/errors.h"
+#include "objects/frames/objtrack.h"
+#include "script/namedset.h"
+#include "script/run_script.h"
+#include "graphics/port.h"
+#include "shell/window_registry.h"
+#include "sheetwin/axis.h"
+#include "sheetwin/layout.h"
+#include "sheetwin/pointer.h"
+#include "sheetwin/tests/keyptr_fixture.h"
+
+namespace {
+
+constexpr int kControl = 0x0001;
+constexpr int kDouble = 0x0004;
+constexpr int kClick = 0x0010;
+constexpr int kButton1 = 0x0040;
+constexpr int kButton3 = 0x0100;
+
+class ObjectToolsTest : public KeyPointerTest {
+ protected:
+  void SetUp() override {
+    KeyPointerTest::SetUp();
+    ASSERT_EQ(namedset_init(), 1);
+    for (const char *line :
+         {"TOOLS NEW \"Draw\"", "TOOLS ADD \"Arrow\" AS \"Select\"", "TOOLS DEFAULT",
+          "TOOLS ADD \"Line\" AS \"Line\"", "TOOLS ADD \"Arc\" AS \"Arc\"",
+          "TOOLS ADD \"Oval\" AS \"Oval\"", "TOOLS ADD \"Box\" AS \"Box\"",
+          "TOOLS ADD \"Polygon\" AS \"Polygon\"", "TOOLS STICKY ON"})
+      ASSERT_EQ(run_script_text(line), 1) << line;
+    tool_sets.current = tool_sets.sets;
+    run_layout(LAYOUT_FULL);
+    *objtrack() = ObjectTracking{};
+    forget_lines();
+  }
+  void TearDown() override {
+    mem_free_and_null(&objtrack()->polygon.points);
+    *objtrack() = ObjectTracking{};
+    namedset_delete_all();
+    KeyPointerTest::TearDown();
+  }
+
+  // The pixel of a cell's edge or inside it: the fraction byte of 255.
+  static int y(int row, int fraction) { return sheetwin_row_to_y(row, fraction, 0); }
+  static int x(int column, int fraction) { return sheetwin_col_to_x(column, fraction, 0); }
+
+  static void choose(const char *tool) {
+    ASSERT_EQ(run_script_text((std::string("TOOLS SELECT \"") + tool + "\"").c_str()), 1) << tool;
+  }
+  void press(int v, int h, int flags = 0) { sheetwin_press(window_, v, h, flags | kButton1); }
+  void move(int v, int h, int flags = kButton1) { sheetwin_pointer_motion(window_, v, h, flags); }
+  void release(int v, int h, int flags = 0) { sheetwin_release(window_, v, h, flags); }
+  void click(int v, int h, int flags = 0) {
+    press(v, h, flags);
+    release(v, h, flags | kClick);
+  }
+  // The commands recorded, without the deselection line before each.
+  std::vector<std::string> commands() const {
+    std::vector<std::string> out;
+    for (const std::string &line : lines())
+      if (line != "OBJECT SELECT NONE") out.push_back(line);
+    return out;
+  }
+};
+
+TEST_F(ObjectToolsTest, EachToolRecordsItsCreationCommand) {
+  struct Case {
+    const char *tool;
+    int v1, h1, v2, h2, flags;
+    std::vector<std::string> expected;
+  } cases[] = {
+      // The start is written as the one-pixel rectangle at the press.
+      {"Line", y(4, 128), x(1, 128), y(1, 128), x(0, 128), 0,
+       {"OBJECT CREATE LINE B5,128,128,142,130 TO A2,128,128,128,128"}},
+      // A click makes a line of length zero.
+      {"Line", y(4, 128), x(1, 128), y(4, 128), x(1, 128), kClick,
+       {"OBJECT CREATE LINE B5,128,128,142,130 TO B5,128,128,128,128"}},
+      {"Oval", y(1, 128), x(0, 128), y(4, 128), x(1, 128), 0,
+       {"OBJECT CREATE OVAL A2..B5,128,128,128,128"}},
+      {"Box", y(4, 128), x(1, 128), y(1, 128), x(0, 128), 0,
+       {"OBJECT CREATE BOX A2..B5,128,128,128,128"}},
+      // A rectangle tool's click makes nothing.
+      {"Box", y(4, 128), x(1, 128), y(4, 128), x(1, 128), kClick, {}},
+      // Control snaps both ends to the nearer cell edges.
+      {"Line", y(4, 100), x(1, 100), y(1, 200), x(0, 200), kControl,
+       {"OBJECT CREATE LINE B5,0,0,1,1 TO A2,255,255,255,255"}},
+      // The first move decides the arc: right and down leaves horizontally.
+      {"Arc", y(1, 128), x(0, 128), y(4, 128), x(1, 128), 0,
+       {"OBJECT CREATE ARC A2..B5,128,128,128,128 QUADRANT 1"}},
+      {"Arc", y(4, 128), x(1, 128), y(1, 128), x(0, 128), 0,
+       {"OBJECT CREATE ARC A2..B5,128,128,128,128 QUADRANT 3"}},
+  };
+  for (const Case &c : cases) {
+    choose(c.tool);
+    forget_lines();
+    press(c.v1, c.h1, c.flags & kControl);
+    if (c.v1 != c.v2 || c.h1 != c.h2) move(c.v2, c.h2, kButton1 | (c.flags & kControl));
+    release(c.v2, c.h2, c.flags);
+    EXPECT_EQ(commands(), c.expected) << c.tool << " " << c.v1 << "," << c.h1;
+  }
+}
+
+TEST_F(ObjectToolsTest, AClickWithTheOvalMakesAOnePixelOval) {
+  choose("Oval");
+
+  forget_lines();
+  click(y(4, 128), x(1, 128));
+  EXPECT_EQ(commands(), std::vector<std::string>{"OBJECT CREATE OVAL B5,128,128,142,130"});
+}
+
+}  // namespace
