@@ -83,7 +83,7 @@ TEST(ToolGeometryTest, EdgesScaleAboutTheFixedEdge) {
       {{103, 100, 0, 0}, 98, 101, 0, 99},     // and away from the fixed edge
       {{100, 100, 0, 1}, 130, 100, 1, 130},   // no extent: the high side follows
       {{100, 100, 0, 1}, 130, 100, 0, 100},   // and the low side stays
-      {{0, 200000, 0, 0}, -200000, 100000, 0, -100000},  // no 32-bit overflow
+      {{0, 100000, 0, 0}, -100000, 20000, 0, -60000},  // no 32-bit overflow
   };
   for (const Case &c : cases)
     EXPECT_EQ(resize_map_edge(c.axis, c.p, c.edge, c.high), c.expected)

@@ -26,6 +26,8 @@ constexpr int kDouble = 0x0004;
 constexpr int kClick = 0x0010;
 constexpr int kButton1 = 0x0040;
 constexpr int kButton3 = 0x0100;
+// Device slots of the feedback shapes.
+constexpr int kLineTo = 7, kMovePen = 8, kArc = 9, kRect = 31, kOval = 37;
 
 class ObjectToolsTest : public KeyPointerTest {
  protected:
@@ -54,8 +56,9 @@ class ObjectToolsTest : public KeyPointerTest {
   static int y(int row, int fraction) { return sheetwin_row_to_y(row, fraction, 0); }
   static int x(int column, int fraction) { return sheetwin_col_to_x(column, fraction, 0); }
 
-  static void choose(const char *tool) {
+  void choose(const char *tool) {
     ASSERT_EQ(run_script_text((std::string("TOOLS SELECT \"") + tool + "\"").c_str()), 1) << tool;
+    forget_lines();
   }
   void press(int v, int h, int flags = 0) { sheetwin_press(window_, v, h, flags | kButton1); }
   void move(int v, int h, int flags = kButton1) { sheetwin_pointer_motion(window_, v, h, flags); }
@@ -116,6 +119,95 @@ TEST_F(ObjectToolsTest, AClickWithTheOvalMakesAOnePixelOval) {
   forget_lines();
   click(y(4, 128), x(1, 128));
   EXPECT_EQ(commands(), std::vector<std::string>{"OBJECT CREATE OVAL B5,128,128,142,130"});
+}
+
+TEST_F(ObjectToolsTest, PolygonsCloseOnTheFirstVertexAndEndOpenOnADoubleClick) {
+  choose("Polygon");
+  struct Case {
+    const char *what;
+    bool close;
+    std::string expected;
+  } cases[] = {
+      {"closed", true,
+       "OBJECT CREATE POLYGON CLOSED B2,128,128,128,128,|C3,128,128,128,128,|B4,128,128,128,128"},
+      {"open", false,
+       "OBJECT CREATE POLYGON OPEN B2,128,128,128,128,|C3,128,128,128,128,|B4,128,128,128,128"},
+  };
+  for (const Case &c : cases) {
+    forget_lines();
+    click(y(1, 128), x(1, 128));
+    click(y(2, 128), x(2, 128));
+    click(y(3, 128), x(1, 128));
+    if (c.close) {
+      click(y(1, 128) + 1, x(1, 128) + 1);
+    } else {
+      press(y(3, 128), x(1, 128), kDouble);
+      release(y(3, 128), x(1, 128), kClick);
+    }
+    std::string joined;
+    for (const std::string &line : commands()) joined += (joined.empty() ? "" : "|") + line;
+    EXPECT_EQ(joined, c.expected) << c.what;
+    EXPECT_NE(objtrack()->state, TRACK_POLYGON) << c.what;
+  }
+}
+
+TEST_F(ObjectToolsTest, TheHundredAndFirstVertexIsDroppedAndTheShapeStillEnds) {
+  choose("Polygon");
+  for (int i = 0; i < 101; i++) {
+    click(y(1 + i / 5, 128), x(i % 5, 128));
+    if (i == 99) {
+      EXPECT_NE(pending_error.last_code, ERR_POLYGON_TOO_MANY_POINTS);
+    }
+  }
+  EXPECT_EQ(pending_error.last_code, ERR_POLYGON_TOO_MANY_POINTS);
+  EXPECT_EQ(objtrack()->polygon.count, 100);
+  forget_lines();
+  press(y(21, 128), x(0, 128), kDouble);
+  const std::vector<std::string> made = commands();
+  ASSERT_FALSE(made.empty());
+  EXPECT_EQ(made[0].rfind("OBJECT CREATE POLYGON OPEN A2,128,128,128,128,", 0), 0u) << made[0];
+  EXPECT_EQ(made.back(), "E21,128,128,128,128");  // the hundredth vertex ends it
+}
+
+TEST_F(ObjectToolsTest, AButtonThreePressIsAWholeClick) {
+  choose("Line");
+  sheetwin_press(window_, y(4, 128), x(1, 128), kButton3);
+  EXPECT_EQ(commands(),
+            std::vector<std::string>{"OBJECT CREATE LINE B5,128,128,142,130 TO B5,128,128,128,128"});
+  EXPECT_EQ(objtrack()->state, TRACK_DONE);
+  forget_lines();
+  sheetwin_release(window_, y(4, 128), x(1, 128), kClick);
+  EXPECT_EQ(commands(), std::vector<std::string>{});
+}
+
+// Every highlight shape a run draws is drawn again to erase it, so none
+// stays on the screen when the run ends.
+TEST_F(ObjectToolsTest, NoFeedbackOutlivesTheRun) {
+  const char *tools[] = {"Line", "Arc", "Oval", "Box"};
+  for (const char *tool : tools) {
+    choose(tool);
+    recorded_calls.clear();
+    press(y(1, 128), x(0, 128));
+    move(y(2, 128), x(1, 128));
+    move(y(4, 128), x(2, 128));
+    move(y(4, 128), x(2, 128));
+    release(y(4, 128), x(2, 128));
+    std::map<std::vector<int64_t>, int> shapes;
+    std::vector<int64_t> pen;
+    int drawn = 0;
+    for (const DeviceCall &call : recorded_calls) {
+      if (call.slot == kMovePen) pen = call.args;
+      if (call.slot != kLineTo && call.slot != kArc && call.slot != kRect && call.slot != kOval)
+        continue;
+      std::vector<int64_t> key = call.args;
+      key.insert(key.begin(), call.slot);
+      if (call.slot == kLineTo) key.insert(key.end(), pen.begin(), pen.end());
+      shapes[key]++;
+      drawn++;
+    }
+    EXPECT_GT(drawn, 0) << tool;
+    for (const auto &[shape, times] : shapes) EXPECT_EQ(times % 2, 0) << tool << " slot " << shape[0];
+  }
 }
 
 }  // namespace
