@@ -106,8 +106,8 @@ struct ReshapeRun {
 };
 
 struct ObjectTracking {
-  int32_t state;   // TRACK_*
-  uint16_t flags;  // TRACK_* bits of the event being handled
+  int32_t state;     // TRACK_*
+  uint16_t flags;    // TRACK_* bits of the event being handled
   int32_t clamp[4];  // where the pointer is confined during a run
   RubberRect band;
   RubberLine line;

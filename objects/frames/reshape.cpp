@@ -121,8 +121,8 @@ int lineend_press(int32_t v, int32_t h, const int32_t frame[4], int line_flags,
   int32_t start[2], end[2];
   line_corners(frame, line_flags, start, end);
   const int32_t point[2] = {v, h};
-  const bool start_moves = std::abs(start[0] - v) + std::abs(start[1] - h) <
-                           std::abs(end[0] - v) + std::abs(end[1] - h);
+  const bool start_moves =
+      std::abs(start[0] - v) + std::abs(start[1] - h) < std::abs(end[0] - v) + std::abs(end[1] - h);
   const int32_t *moving = start_moves ? start : end, *fixed = start_moves ? end : start;
   r.line_order = static_cast<int16_t>(start_moves ? line_flags : line_flags ^ 0x3);
   r.vertical = ResizeAxis{moving[0], fixed[0], 0, static_cast<int16_t>(start[0] == end[0])};
@@ -157,7 +157,8 @@ void resize_set_clamp_rect(int frozen_h, int frozen_v) {
   const int32_t lv = twips_to_pixels(current_port->resolution_y, 32767) - 12;
   const int32_t lh = twips_to_pixels(current_port->resolution_x, 32767) - 12;
   int32_t bounds_v[2] = {clamp[0], clamp[2]}, bounds_h[2] = {clamp[1], clamp[3]};
-  const int32_t sel_v[2] = {r.selection[0], r.selection[2]}, sel_h[2] = {r.selection[1], r.selection[3]};
+  const int32_t sel_v[2] = {r.selection[0], r.selection[2]},
+                sel_h[2] = {r.selection[1], r.selection[3]};
   const int32_t area_v[2] = {active[0], active[2]}, area_h[2] = {active[1], active[3]};
   resize_clamp_axis(r.vertical, sel_v, area_v, lv, frozen_v, bounds_v);
   resize_clamp_axis(r.horizontal, sel_h, area_h, lh, frozen_h, bounds_h);
@@ -199,7 +200,7 @@ void objtrack_end_move(int32_t v, int32_t h) {
   const int32_t dv = point[0] - r.press[0], dh = point[1] - r.press[1];
   if (dv == 0 && dh == 0) return;
   AnchorCells anchor{};
-  rect_to_anchor(r.selection[0] + dv, r.selection[1] + dh, r.selection[2] + dv,
-                 r.selection[3] + dh, &anchor);
+  rect_to_anchor(r.selection[0] + dv, r.selection[1] + dh, r.selection[2] + dv, r.selection[3] + dh,
+                 &anchor);
   object_place_command(anchor, 1);
 }

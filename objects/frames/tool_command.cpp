@@ -22,8 +22,8 @@
 #include "sheet/reference_text.h"
 #include "sheet/selection.h"
 #include "sheetwin/command_hooks.h"
-#include "sheetwin/selection.h"
 #include "sheetwin/entry_window.h"
+#include "sheetwin/selection.h"
 #include "shell/update_region.h"
 
 namespace {
@@ -36,8 +36,8 @@ bool first_cell_range(RangeRef *range) {
   for (const SelectionItem *item = sheetwin_selection(current_sheet_window); item != nullptr;
        item = item->next) {
     if (item->kind != SEL_ITEM_CELLS) continue;
-    *range = RangeRef{item->first_row, item->last_row, item->first_column, item->last_column,
-                      nullptr, -1, -1};
+    *range = RangeRef{
+        item->first_row, item->last_row, item->first_column, item->last_column, nullptr, -1, -1};
     range_clip_to_used(nullptr, range);
     return true;
   }
@@ -103,8 +103,8 @@ void anchor_result_rect(const AnchorCells &anchor, int16_t out[4]) {
 
 int anchor_position_append(ToolText *text, const AnchorCells &anchor) {
   LenString reference[REF_TEXT_SIZE];
-  range_ref_text(reference, REF_TEXT_NO_SHEET, REF_TEXT_NO_SHEET, anchor.top_row,
-                 anchor.bottom_row, anchor.left_column, anchor.right_column, 0, -1);
+  range_ref_text(reference, REF_TEXT_NO_SHEET, REF_TEXT_NO_SHEET, anchor.top_row, anchor.bottom_row,
+                 anchor.left_column, anchor.right_column, 0, -1);
   const int separator = intl.list_separator;
   char line[2 * REF_TEXT_SIZE];
   format_text(line, sizeof line, msg_cstr(MSG_OBJECT_POSITION), reference, separator,
@@ -169,7 +169,8 @@ void objtool_report_rectangle() {
     anchor_result_rect(anchor, rect);
     tool_result_set(reals, 1, 4, 0, rect);
     if (objtrack_tool_scripted() != 0) {
-      sheetwin_move_cell_pointer(current_sheet_window, MOVE_CLEAR_OBJECTS | MOVE_NO_SCROLL, 0, 0, 0, 0, 0);
+      sheetwin_move_cell_pointer(current_sheet_window, MOVE_CLEAR_OBJECTS | MOVE_NO_SCROLL, 0, 0, 0,
+                                 0, 0);
       recorder_append(msg_cstr(MSG_TOOL_DESELECT), 0);
       namedset_fire_event();
       sheetwin_move_cell_pointer(current_sheet_window, MOVE_CLEAR_CELLS, 0, 0, 0, 0, 0);

@@ -8,8 +8,8 @@
 #include "graphics/hilite.h"
 #include "objects/frames/objtrack.h"
 #include "sheetwin/axis.h"
-#include "sheetwin/layout.h"
 #include "sheetwin/entry_window.h"
+#include "sheetwin/layout.h"
 #include "sheetwin/worksheet_window.h"
 
 namespace {
@@ -30,8 +30,8 @@ void show_line(const RubberLine &line) {
 int32_t snap_axis(int32_t x, int rows) {
   int16_t index = 0;
   uint8_t fraction = 0;
-  const int found = rows != 0 ? sheetwin_y_to_row(x, &index, &fraction)
-                              : sheetwin_x_to_col(x, &index, &fraction);
+  const int found =
+      rows != 0 ? sheetwin_y_to_row(x, &index, &fraction) : sheetwin_x_to_col(x, &index, &fraction);
   if (found == 0) return x;
   const int edge = fraction < 128 ? 0 : 255;
   return rows != 0 ? sheetwin_row_to_y(index, edge, 0) : sheetwin_col_to_x(index, edge, 0);

@@ -25,7 +25,7 @@ struct QuarterRow {
 
 // Indexed by (mode 2 ? 4 : 0) + (end right of start ? 2 : 0) + (end below ? 1 : 0).
 constexpr QuarterRow quarter_rows[8] = {
-    {1, -1, 1, 0, 0, 0, 0, 1, 1800}, {0, 0, 1, 0, 1, 1, 0, 1, 900},
+    {1, -1, 1, 0, 0, 0, 0, 1, 1800},  {0, 0, 1, 0, 1, 1, 0, 1, 900},
     {1, -1, 0, -1, 0, 0, 1, 0, 2700}, {0, 0, 0, -1, 1, 1, 1, 0, 0},
     {1, 0, 1, -1, 0, 1, 0, 0, 0},     {0, -1, 1, -1, 1, 0, 0, 0, 2700},
     {1, 0, 0, 0, 0, 1, 1, 1, 900},    {0, -1, 0, 0, 1, 0, 1, 1, 1800},
@@ -49,7 +49,8 @@ int32_t muldiv_round(int32_t a, int32_t b, int32_t c) {
 
 int32_t arc_quarter_geometry(const int32_t start[2], const int32_t end[2], int mode,
                              int32_t out[4]) {
-  const int code = (mode == 2 ? 4 : 0) + (end[1] >= start[1] ? 2 : 0) + (end[0] >= start[0] ? 1 : 0);
+  const int code =
+      (mode == 2 ? 4 : 0) + (end[1] >= start[1] ? 2 : 0) + (end[0] >= start[0] ? 1 : 0);
   const QuarterRow &row = quarter_rows[code];
   const int32_t dv = std::abs(start[0] - end[0]), dh = std::abs(start[1] - end[1]);
   const int32_t *points[2] = {start, end};
@@ -84,7 +85,8 @@ void arc_bounds(int32_t rect[4], int32_t start, int32_t sweep) {
 }
 
 int32_t resize_map_edge(const ResizeAxis &axis, int32_t p, int32_t edge, int high_side) {
-  if (axis.zero_extent != 0) return high_side != 0 ? clamp32(int64_t{edge} + p - axis.moving) : edge;
+  if (axis.zero_extent != 0)
+    return high_side != 0 ? clamp32(int64_t{edge} + p - axis.moving) : edge;
   if (axis.moving == axis.fixed) return edge;
   const int64_t d = int64_t{edge} - axis.fixed, q = int64_t{p} - axis.fixed,
                 m = int64_t{axis.moving} - axis.fixed;
@@ -99,15 +101,18 @@ void resize_clamp_axis(const ResizeAxis &axis, const int32_t selection[2], const
                        int32_t limit, int frozen, int32_t bounds[2]) {
   double low, high;
   if (axis.moving == axis.fixed) {
-    low = frozen != 0 ? axis.moving : std::max<double>(area[0], static_cast<double>(axis.moving) - limit);
-    high = frozen != 0 ? axis.moving : std::min<double>(area[1], static_cast<double>(axis.moving) + limit);
+    low = frozen != 0 ? axis.moving
+                      : std::max<double>(area[0], static_cast<double>(axis.moving) - limit);
+    high = frozen != 0 ? axis.moving
+                       : std::min<double>(area[1], static_cast<double>(axis.moving) + limit);
   } else {
     // The ratio r = (p - F) / (M - F) that every edge and the extent allow.
     double r_low = -1e18, r_high = 1e18;
     for (int i = 0; i < 2; i++) {
       const double d = static_cast<double>(selection[i]) - axis.fixed;
       if (d == 0) continue;
-      const double a = (area[0] - static_cast<double>(axis.fixed)) / d, b = (area[1] - static_cast<double>(axis.fixed)) / d;
+      const double a = (area[0] - static_cast<double>(axis.fixed)) / d,
+                   b = (area[1] - static_cast<double>(axis.fixed)) / d;
       r_low = std::max(r_low, std::min(a, b));
       r_high = std::min(r_high, std::max(a, b));
     }

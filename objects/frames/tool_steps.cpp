@@ -21,8 +21,8 @@
 #include "objects/frames/tool_feedback.h"
 #include "objects/frames/tool_geometry.h"
 #include "script/namedset.h"
-#include "shell/update_region.h"
 #include "sheetwin/layout.h"
+#include "shell/update_region.h"
 
 namespace {
 
@@ -128,15 +128,17 @@ int polytool_finish(int open) {
   if (reals == nullptr) return 0;
   linetool_erase();
   ToolText text{};
-  int ok = tool_text_append(&text, msg_cstr(MSG_TOOL_DESELECT)) && tool_text_append(&text, "\r") &&
-           tool_text_append(&text, msg_cstr(open ? MSG_TOOL_POLYGON_OPEN : MSG_TOOL_POLYGON_CLOSED));
+  int ok =
+      tool_text_append(&text, msg_cstr(MSG_TOOL_DESELECT)) && tool_text_append(&text, "\r") &&
+      tool_text_append(&text, msg_cstr(open ? MSG_TOOL_POLYGON_OPEN : MSG_TOOL_POLYGON_CLOSED));
   AnchorCells range{};
   const char separator[3] = {static_cast<char>(intl.list_separator), '\r', '\0'};
   for (int i = 0; ok != 0 && i < count; i++) {
     const AnchorCells cell = point_anchor(polygon.points[i]);
     widen(&range, cell, i == 0);
     point_reals(cell, reals + 4 * i);
-    ok = anchor_position_append(&text, cell) && (i + 1 == count || tool_text_append(&text, separator));
+    ok = anchor_position_append(&text, cell) &&
+         (i + 1 == count || tool_text_append(&text, separator));
   }
   if (ok != 0) {
     int32_t feedback[4];
@@ -194,8 +196,8 @@ void linetool_release(int32_t v, int32_t h, int flags) {
   AnchorCells start{};
   const AnchorCells end = point_anchor(line.end);
   point_reals(end, reals + 4);
-  if (object_create_command_text(&text, line.fixed[0], line.fixed[1], line.fixed[0],
-                                 line.fixed[1], reals, &start) &&
+  if (object_create_command_text(&text, line.fixed[0], line.fixed[1], line.fixed[0], line.fixed[1],
+                                 reals, &start) &&
       tool_text_append(&text, msg_cstr(MSG_TOOL_LINE_END)) && anchor_position_append(&text, end)) {
     const int32_t feedback[4] = {line.fixed[0], line.fixed[1], line.fixed[0], line.fixed[1]};
     tool_finish(text, reals, 2, 0, start, feedback);
@@ -249,8 +251,7 @@ void arctool_release(int32_t v, int32_t h, int flags) {
     AnchorCells anchor{};
     char line[64];
     format_text(line, sizeof line, msg_cstr(MSG_TOOL_ARC_QUADRANT), quadrant);
-    if (object_create_command_text(&text, frame[0], frame[1], frame[2], frame[3], reals,
-                                   &anchor) &&
+    if (object_create_command_text(&text, frame[0], frame[1], frame[2], frame[3], reals, &anchor) &&
         tool_text_append(&text, line))
       tool_finish(text, reals, 1, quadrant, anchor, ellipse);
     tool_text_free(&text);

@@ -9,15 +9,15 @@
 #include <vector>
 
 #include "foundation/errors.h"
+#include "graphics/port.h"
 #include "objects/frames/objtrack.h"
 #include "script/namedset.h"
 #include "script/run_script.h"
-#include "graphics/port.h"
-#include "shell/window_registry.h"
 #include "sheetwin/axis.h"
 #include "sheetwin/layout.h"
 #include "sheetwin/pointer.h"
 #include "sheetwin/tests/keyptr_fixture.h"
+#include "shell/window_registry.h"
 
 namespace {
 
@@ -83,24 +83,59 @@ TEST_F(ObjectToolsTest, EachToolRecordsItsCreationCommand) {
     std::vector<std::string> expected;
   } cases[] = {
       // The start is written as the one-pixel rectangle at the press.
-      {"Line", y(4, 128), x(1, 128), y(1, 128), x(0, 128), 0,
+      {"Line",
+       y(4, 128),
+       x(1, 128),
+       y(1, 128),
+       x(0, 128),
+       0,
        {"OBJECT CREATE LINE B5,128,128,142,130 TO A2,128,128,128,128"}},
       // A click makes a line of length zero.
-      {"Line", y(4, 128), x(1, 128), y(4, 128), x(1, 128), kClick,
+      {"Line",
+       y(4, 128),
+       x(1, 128),
+       y(4, 128),
+       x(1, 128),
+       kClick,
        {"OBJECT CREATE LINE B5,128,128,142,130 TO B5,128,128,128,128"}},
-      {"Oval", y(1, 128), x(0, 128), y(4, 128), x(1, 128), 0,
+      {"Oval",
+       y(1, 128),
+       x(0, 128),
+       y(4, 128),
+       x(1, 128),
+       0,
        {"OBJECT CREATE OVAL A2..B5,128,128,128,128"}},
-      {"Box", y(4, 128), x(1, 128), y(1, 128), x(0, 128), 0,
+      {"Box",
+       y(4, 128),
+       x(1, 128),
+       y(1, 128),
+       x(0, 128),
+       0,
        {"OBJECT CREATE BOX A2..B5,128,128,128,128"}},
       // A rectangle tool's click makes nothing.
       {"Box", y(4, 128), x(1, 128), y(4, 128), x(1, 128), kClick, {}},
       // Control snaps both ends to the nearer cell edges.
-      {"Line", y(4, 100), x(1, 100), y(1, 200), x(0, 200), kControl,
+      {"Line",
+       y(4, 100),
+       x(1, 100),
+       y(1, 200),
+       x(0, 200),
+       kControl,
        {"OBJECT CREATE LINE B5,0,0,1,1 TO A2,255,255,255,255"}},
       // The first move decides the arc: right and down leaves horizontally.
-      {"Arc", y(1, 128), x(0, 128), y(4, 128), x(1, 128), 0,
+      {"Arc",
+       y(1, 128),
+       x(0, 128),
+       y(4, 128),
+       x(1, 128),
+       0,
        {"OBJECT CREATE ARC A2..B5,128,128,128,128 QUADRANT 1"}},
-      {"Arc", y(4, 128), x(1, 128), y(1, 128), x(0, 128), 0,
+      {"Arc",
+       y(4, 128),
+       x(1, 128),
+       y(1, 128),
+       x(0, 128),
+       0,
        {"OBJECT CREATE ARC A2..B5,128,128,128,128 QUADRANT 3"}},
   };
   for (const Case &c : cases) {
@@ -172,8 +207,8 @@ TEST_F(ObjectToolsTest, TheHundredAndFirstVertexIsDroppedAndTheShapeStillEnds) {
 TEST_F(ObjectToolsTest, AButtonThreePressIsAWholeClick) {
   choose("Line");
   sheetwin_press(window_, y(4, 128), x(1, 128), kButton3);
-  EXPECT_EQ(commands(),
-            std::vector<std::string>{"OBJECT CREATE LINE B5,128,128,142,130 TO B5,128,128,128,128"});
+  EXPECT_EQ(commands(), std::vector<std::string>{
+                            "OBJECT CREATE LINE B5,128,128,142,130 TO B5,128,128,128,128"});
   EXPECT_EQ(objtrack()->state, TRACK_DONE);
   forget_lines();
   sheetwin_release(window_, y(4, 128), x(1, 128), kClick);
@@ -206,8 +241,29 @@ TEST_F(ObjectToolsTest, NoFeedbackOutlivesTheRun) {
       drawn++;
     }
     EXPECT_GT(drawn, 0) << tool;
-    for (const auto &[shape, times] : shapes) EXPECT_EQ(times % 2, 0) << tool << " slot " << shape[0];
+    for (const auto &[shape, times] : shapes)
+      EXPECT_EQ(times % 2, 0) << tool << " slot " << shape[0];
   }
+}
+
+// A tool with a script of its own makes nothing: its script reads what
+// was drawn, a position as row (or column) and fraction in thousandths.
+TEST_F(ObjectToolsTest, AScriptedToolPublishesItsShapeAndCreatesNothing) {
+  for (const char *line :
+       {"TOOLS ADD \"Dot\" SCRIPTED AS \"Point\"", "TOOLS SCRIPT \"PUT toolpoints() INTO A1..D1\"",
+        "TOOLS ADD \"Ring\" SCRIPTED AS \"Oval\"", "TOOLS SCRIPT \"PUT toolpoints() INTO A2..D2\""})
+    ASSERT_EQ(run_script_text(line), 1) << line;
+  choose("Dot");
+  click(y(4, 128), x(1, 128));
+  choose("Ring");
+  press(y(1, 128), x(0, 128));
+  move(y(4, 128), x(1, 128));
+  release(y(4, 128), x(1, 128));
+  EXPECT_EQ(commands(), std::vector<std::string>{});
+  const double expected[2][4] = {{5.128, 2.128, 5.128, 2.128}, {2.128, 1.128, 5.128, 2.128}};
+  for (int row = 0; row < 2; row++)
+    for (int column = 0; column < 4; column++)
+      EXPECT_DOUBLE_EQ(number_at(row, column), expected[row][column]) << row << "," << column;
 }
 
 }  // namespace
