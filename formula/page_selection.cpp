@@ -8,6 +8,7 @@
 #include "formula/pages.h"
 #include "formula/pages_impl.h"
 #include "formula/ref_operands.h"
+#include "formula/selected_object_hooks.h"
 #include "formula/standins.h"
 #include "formula/value_ref.h"
 #include "formula/value_stack.h"
@@ -192,12 +193,41 @@ SelectionItem *nth_item(int n) {
   return nullptr;
 }
 
+// Answers property `id` from the selected objects at `item` on; false when
+// the objects do not answer it.
+bool object_answer(ValueRecord *v, const SelectionItem *item, int id) {
+  SelectedObjectAnswer answer{};
+  if (selected_object_hooks.answer == nullptr || !selected_object_hooks.answer(item, id, &answer))
+    return false;
+  switch (answer.kind) {
+    case SELOBJ_NUMBER:
+      page_set_number(v, answer.number);
+      break;
+    case SELOBJ_TEXT:
+      val_set_string(v, answer.text);
+      break;
+    case SELOBJ_ERROR:
+      page_set_error(v, static_cast<int>(answer.number));
+      break;
+    default:
+      page_set_error(v, PAGE_ERR_NOTHING_SELECTED);
+      break;
+  }
+  return true;
+}
+
+bool is_object_item(const SelectionItem *item) {
+  return item->kind == SEL_ITEM_OBJECT || item->kind == SEL_ITEM_OBJECT_PART ||
+         item->kind == SEL_ITEM_CONTROL_TEXT;
+}
+
 // 24 to 27 on the n-th item; `v` holds n.
 void item_property(ValueRecord *v, int id) {
   if (!val_fetch_int16s(v, 1)) return;
   if (current_document == nullptr) return page_set_error(v, REFERR_NO_DOCUMENT);
   const SelectionItem *item = nth_item(vm_int16_args[0]);
   if (item == nullptr) return page_set_error(v, PAGE_ERR_NOTHING_SELECTED);
+  if (is_object_item(item) && object_answer(v, item, id)) return;
   if (id == SEL_ITEM_KIND) return page_set_number(v, item->kind);
   if (id == SEL_ITEM_VALUE && item->kind == SEL_ITEM_CELLS) {
     RangeRef range = {item->first_row,  item->last_row, item->first_column, item->last_column,
@@ -205,8 +235,6 @@ void item_property(ValueRecord *v, int id) {
     val_set_reference(v, &range);
     return;
   }
-  // The items do not carry their objects yet: what an object item would
-  // answer cannot be had.
   page_set_error(v, VALERR_INVALID);
 }
 
@@ -256,9 +284,10 @@ bool page_selection_function(ValueRecord **top, int id) {
       if ((*top = v = vstack_push(v)) != nullptr) pointer_size(v, id);
       return true;
     case SEL_OBJECT_NAME: {
-      // The selection keeps no objects: the front window's name, which
-      // is its document's.
+      // Without a selected object, the front window's name, which is its
+      // document's.
       if ((*top = v = vstack_push(v)) == nullptr) return true;
+      if (object_answer(v, selected_items(), id)) return true;
       WindowRecord *window = win_next(nullptr);
       if (window == nullptr) {
         val_set_error(v, REFERR_NO_DOCUMENT);
@@ -286,7 +315,8 @@ bool page_selection_function(ValueRecord **top, int id) {
       return true;
     }
     case SEL_PLAIN_ITEM:
-      if ((*top = v = vstack_push(v)) != nullptr) v->number = 0;
+      if ((*top = v = vstack_push(v)) != nullptr && !object_answer(v, selected_items(), id))
+        v->number = 0;
       return true;
     case SEL_SHAPE_1:
     case SEL_SHAPE_2:
@@ -295,8 +325,8 @@ bool page_selection_function(ValueRecord **top, int id) {
     case SEL_TEXT:
     case SEL_POLY_FLAG_1:
     case SEL_POLY_FLAG_0:
-      // No selected object to read.
-      if ((*top = v = vstack_push(v)) != nullptr) val_set_error(v, PAGE_ERR_NOTHING_SELECTED);
+      if ((*top = v = vstack_push(v)) != nullptr && !object_answer(v, selected_items(), id))
+        val_set_error(v, PAGE_ERR_NOTHING_SELECTED);
       return true;
     default:
       break;

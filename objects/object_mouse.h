@@ -5,14 +5,10 @@
 
 #include <cstdint>
 
+#include "objects/object_items.h"
+
 struct ControlRecord;
 struct WindowRecord;
-
-// An on-screen item of an object that hosts a control: where it is drawn.
-struct ObjectItem {
-  int32_t frame[4];   // {top, left, bottom, right}, pixels of the window
-  int32_t extent[4];  // the same in sheet twips (the edit line: its pixels)
-};
 
 // The workspace option that keeps the navigation keys in the edit line
 // while it has the focus (they move its caret, not the cell pointer).

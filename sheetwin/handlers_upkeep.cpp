@@ -1,6 +1,7 @@
 // What the worksheet window's record answers and gives back: its view,
 // whether it is on the screen and the parts it owns when it goes.
 #include "foundation/memory.h"
+#include "objects/object_items.h"
 #include "sheet/document.h"
 #include "sheet/row_table.h"
 #include "sheetwin/command_hooks.h"
@@ -27,8 +28,7 @@ int sheetwin_shown_sheet(WindowRecord *window) {
   return tail != nullptr ? tail->shown_sheet : -1;
 }
 
-// A window keeps no chain of items yet.
-void sheetwin_free_kept_items(WindowRecord *) {}
+void sheetwin_free_kept_items(WindowRecord *window) { objitem_free_list(window); }
 
 void sheetwin_free_record(WindowRecord *window) {
   WorksheetWindowTail *tail = sheetwin_tail(window);

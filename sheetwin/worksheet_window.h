@@ -18,6 +18,7 @@
 #include "sheetwin/zoom_stack.h"
 
 struct ControlRecord;
+struct ObjectItem;
 struct SheetViewState;
 struct WindowRecord;
 
@@ -59,6 +60,7 @@ struct WorksheetWindowTail {
   ZoomStack zoom_stack;  // zooms saved by brackets at 100 percent
   // What front_window_state last reported of the selection.
   SelectionRecords selection_records;
+  ObjectItem *object_items;  // owned: the objects as shown, back to front
 };
 
 // Opens a worksheet window on `document`: `rect` or the default rectangle,

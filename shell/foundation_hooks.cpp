@@ -9,6 +9,7 @@
 #include "graphics/arrow_hook.h"
 #include "help/help_command.h"
 #include "objects/arrow_head.h"
+#include "objects/object_selection_answers.h"
 #include "script/dispatch.h"
 #include "script/script_call.h"
 #include "script/script_events.h"
@@ -115,6 +116,7 @@ void shell_install_foundation_hooks() {
   menu_style_source = menu_style_table;
   gfx_set_arrow_drawer(draw_arrow_line);
   named_event_triggers_install();
+  objsel_install_answers();
   menu_model_hooks_install();
   menu_state_source_install();
   script_slots_install();

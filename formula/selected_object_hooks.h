@@ -1,0 +1,37 @@
+// What the selection functions read of selected drawing objects: their
+// ids, types, names and shape fields. The objects install the answering
+// entry at start-up; until then (and in tests that install none) selected
+// objects answer nothing.
+#ifndef VORLA_FORMULA_SELECTED_OBJECT_HOOKS_H
+#define VORLA_FORMULA_SELECTED_OBJECT_HOOKS_H
+
+#include <cstdint>
+
+#include "foundation/pstring.h"
+
+struct SelectionItem;
+
+// Kinds of an answer.
+enum : int16_t {
+  SELOBJ_NONE = 0,    // no such object selected: the nothing-selected error
+  SELOBJ_NUMBER = 1,  // `number`
+  SELOBJ_TEXT = 2,    // `text`, valid until the selection changes
+  SELOBJ_ERROR = 3,   // error `number`
+};
+
+struct SelectedObjectAnswer {
+  int16_t kind;
+  double number;
+  const LenString *text;
+};
+
+struct SelectedObjectHooks {
+  // Property `id` of the selection: for the item properties that of
+  // `item` itself, for the others that of the first fitting object from
+  // `item` on. 0 when the id is not an object property.
+  int (*answer)(const SelectionItem *item, int id, SelectedObjectAnswer *out);
+};
+
+extern SelectedObjectHooks selected_object_hooks;
+
+#endif

@@ -1,0 +1,142 @@
+// What the selection functions read of selected drawing objects: the item
+// properties of an object item (kind, id, type, part), and of the first
+// selected object that fits: its shape fields, name and id.
+#include "objects/object_selection_answers.h"
+
+#include "charts/chart_glue.h"
+#include "formula/selected_object_hooks.h"
+#include "objects/control.h"
+#include "objects/draw_object.h"
+#include "objects/object_style.h"
+#include "sheet/selection.h"
+
+namespace {
+
+// Ids of the selection functions answered here.
+enum {
+  ANSWER_ITEM_KIND = 24,
+  ANSWER_ITEM_VALUE = 25,
+  ANSWER_ITEM_TYPE = 26,
+  ANSWER_ITEM_DATA = 27,
+  ANSWER_SHAPE_1 = 62,
+  ANSWER_SHAPE_2 = 63,
+  ANSWER_OBJECT_NAME = 79,
+  ANSWER_OBJECT_ID = 80,
+  ANSWER_POLY_FLAG_1 = 100,
+  ANSWER_POLY_FLAG_0 = 101,
+};
+
+constexpr int kErrorInvalid = 12;
+// The type a text object reports.
+constexpr int kTextObjectType = 3;
+
+const DrawObject *object_of(const SelectionItem *item) {
+  return static_cast<const DrawObject *>(item->object);
+}
+
+bool holds_text_box(const DrawObject *object) {
+  const auto *control = static_cast<const ControlRecord *>(object->data);
+  return object->type == OBJECT_CONTROL_HOST && control != nullptr &&
+         control->type == CONTROL_TEXT_BOX;
+}
+
+int number(SelectedObjectAnswer *out, double value) {
+  out->kind = SELOBJ_NUMBER;
+  out->number = value;
+  return 1;
+}
+
+int error(SelectedObjectAnswer *out, int code) {
+  out->kind = SELOBJ_ERROR;
+  out->number = code;
+  return 1;
+}
+
+// The first selected object from `item` on whose item kind and object
+// `accept` takes.
+template <typename Accept>
+const DrawObject *first_object(const SelectionItem *item, Accept accept) {
+  for (; item != nullptr; item = item->next) {
+    if (item->object != nullptr && accept(item->kind, object_of(item))) return object_of(item);
+  }
+  return nullptr;
+}
+
+int item_answer(const SelectionItem *item, int id, SelectedObjectAnswer *out) {
+  const DrawObject *object = object_of(item);
+  if (object == nullptr) return error(out, kErrorInvalid);
+  const bool chart = object->type == OBJECT_CHART && item->kind != SEL_ITEM_OBJECT_PART;
+  switch (id) {
+    case ANSWER_ITEM_KIND:
+      if (chart) return number(out, chart_glue_selected_item_kind(object->data) != 0 ? 4 : 3);
+      return number(out, item->kind);
+    case ANSWER_ITEM_VALUE:
+      return number(out, object->id);
+    case ANSWER_ITEM_TYPE:
+      if (item->kind == SEL_ITEM_OBJECT_PART) return number(out, item->sub_kind);
+      if (chart) return number(out, chart_glue_selected_item_kind(object->data));
+      return number(out, holds_text_box(object) ? kTextObjectType : object->type);
+    default:
+      if (item->kind == SEL_ITEM_OBJECT_PART)
+        return number(out, item->part_index + (item->sub_kind == 6 || item->sub_kind == 7));
+      return error(out, kErrorInvalid);
+  }
+}
+
+// A line's arrowhead bits or a polygon's closed and smoothed bits (the
+// two-bit field), and the arrowhead size (the 16-bit field).
+int shape_answer(const DrawObject *object, int id, SelectedObjectAnswer *out) {
+  const bool line = object->type == OBJECT_LINE;
+  const bool two_bits = (id == ANSWER_SHAPE_1) == line;
+  if (two_bits)
+    return number(out, line ? (line_flags(object) >> 6) & 3 : polygon_shape_flags(object) & 3);
+  return number(out, line ? line_arrow_size(object) : polygon_arrow_size(object));
+}
+
+}  // namespace
+
+int objsel_answer(const SelectionItem *item, int id, SelectedObjectAnswer *out) {
+  *out = SelectedObjectAnswer{};
+  auto any_object = [](int16_t kind, const DrawObject *) {
+    return kind == SEL_ITEM_OBJECT || kind == SEL_ITEM_CONTROL_TEXT || kind == SEL_ITEM_OBJECT_PART;
+  };
+  switch (id) {
+    case ANSWER_ITEM_KIND:
+    case ANSWER_ITEM_VALUE:
+    case ANSWER_ITEM_TYPE:
+    case ANSWER_ITEM_DATA:
+      return item_answer(item, id, out);
+    case ANSWER_SHAPE_1:
+    case ANSWER_SHAPE_2: {
+      const DrawObject *shape = first_object(item, [](int16_t kind, const DrawObject *o) {
+        return kind == SEL_ITEM_OBJECT && (o->type == OBJECT_LINE || o->type == OBJECT_POLYGON);
+      });
+      return shape != nullptr ? shape_answer(shape, id, out) : 1;
+    }
+    case ANSWER_OBJECT_NAME: {
+      const DrawObject *named = first_object(item, any_object);
+      if (named == nullptr) return 0;
+      if (named->type == OBJECT_GROUP && named->data != nullptr)
+        named = static_cast<const DrawObject *>(named->data);
+      out->kind = SELOBJ_TEXT;
+      out->text = named->head_bytes;
+      return 1;
+    }
+    case ANSWER_OBJECT_ID: {
+      const DrawObject *object = first_object(item, any_object);
+      return object != nullptr ? number(out, object->id) : 1;
+    }
+    case ANSWER_POLY_FLAG_1:
+    case ANSWER_POLY_FLAG_0: {
+      const DrawObject *polygon = first_object(item, [](int16_t kind, const DrawObject *o) {
+        return kind == SEL_ITEM_OBJECT && o->type == OBJECT_POLYGON;
+      });
+      if (polygon == nullptr) return 1;
+      return number(out, (polygon_shape_flags(polygon) >> (id == ANSWER_POLY_FLAG_1 ? 1 : 0)) & 1);
+    }
+    default:
+      return 0;
+  }
+}
+
+void objsel_install_answers() { selected_object_hooks.answer = objsel_answer; }
