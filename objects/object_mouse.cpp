@@ -4,13 +4,22 @@
 // takes the navigation keys when the workspace option says so.
 #include "objects/object_mouse.h"
 
+#include <algorithm>
+
 #include "graphics/port.h"
 #include "objects/control_ops.h"
+#include "objects/draw_object.h"
 #include "objects/frames/objtrack.h"
+#include "objects/frames/reshape.h"
 #include "objects/frames/tool_feedback.h"
 #include "objects/frames/tool_steps.h"
+#include "objects/object_hit.h"
+#include "objects/object_select.h"
+#include "objects/object_style.h"
+#include "sheetwin/axis.h"
 #include "sheetwin/entry_window.h"
 #include "sheetwin/layout.h"
+#include "sheetwin/selection.h"
 #include "sheetwin/worksheet_window.h"
 #include "shell/cursor.h"
 #include "shell/event_loop.h"
@@ -67,6 +76,46 @@ int tool_press(int tool, int32_t v, int32_t h, int flags) {
       bandtool_press(v, h, flags);
       return TRACK_BAND;
   }
+}
+
+// A press on a handle of a selected object (no tool or the arrow): a
+// line's end moves that end, any other handle resizes the selection. A
+// polygon's vertex handles take no press yet.
+int handle_press(int32_t v, int32_t h) {
+  SelectionItem *pressed = objsel_handle_at_point(v, h);
+  if (pressed == nullptr) return -1;
+  auto *object = static_cast<DrawObject *>(pressed->object);
+  int32_t offset[2];
+  if (object->type == OBJECT_POLYGON && objsel_pressed_vertex(offset) >= 0) return TRACK_DONE;
+  int32_t frame[4], union_rect[4];
+  object_pixel_frame(object, frame);
+  const int32_t *selection =
+      objsel_bounds(sheetwin_selection(current_sheet_window), union_rect, 0) != 0 ? union_rect
+                                                                                  : nullptr;
+  if (object->type == OBJECT_LINE) return lineend_press(v, h, frame, line_flags(object), selection);
+  return resize_press(v, h, frame, selection);
+}
+
+// A press on an object: it joins (or becomes) the selection and the
+// selection starts to move, confined so that it stays in the active area.
+int object_press(ObjectItem *item, int32_t v, int32_t h, int flags) {
+  if (item->selection == nullptr) {
+    if ((flags & (TRACK_KEY_CONTROL | TRACK_KEY_SHIFT)) == 0)
+      sheetwin_clear_selection(current_sheet_window);
+    objsel_select_at_point(v, h);
+  }
+  objitem_remember(item);
+  int32_t bounds[4], active[4];
+  if (objsel_bounds(sheetwin_selection(current_sheet_window), bounds, 0) == 0)
+    return TRACK_TOOL_IDLE;
+  sheetwin_active_area_rect(active);
+  int32_t *clamp = objtrack()->clamp;
+  clamp[0] = active[0] + std::min(v - bounds[0], 32767);
+  clamp[1] = active[1] + std::min(h - bounds[1], 32767);
+  clamp[2] = active[2] - std::min(bounds[2] - v, 32767);
+  clamp[3] = active[3] - std::min(bounds[3] - h, 32767);
+  move_press_setup(bounds, v, h);
+  return TRACK_MOVE;
 }
 
 // The states a button-3 press completes at once, as a whole click.
@@ -151,7 +200,11 @@ int object_mouse_press(WindowRecord *window, int vertical, int horizontal, int f
   const WorksheetWindowTail *tail = sheetwin_tail(window);
   if (tail == nullptr || vertical < tail->layout.rows.start) return 0;
   const int tool = objtrack_tool();
+  ObjectItem *item = objects_hit_test(vertical, horizontal, nullptr);
   int state = tool_press(tool, vertical, horizontal, flags);
+  if (state < 0 && tool <= TOOL_ARROW) state = handle_press(vertical, horizontal);
+  if (state < 0 && item != nullptr && item->object->type != OBJECT_CONTROL_HOST)
+    state = object_press(item, vertical, horizontal, flags);
   if (state < 0 && tool == TOOL_ARROW) {
     bandtool_press(vertical, horizontal, flags);
     state = TRACK_BAND;

@@ -3,15 +3,17 @@
 // here and go to the step that belongs to it.
 #include "objects/frames/objtrack.h"
 
-#include <utility>
+#include <algorithm>
 
 #include "objects/frames/reshape.h"
 #include "objects/frames/tool_command.h"
 #include "objects/frames/tool_feedback.h"
 #include "objects/frames/tool_steps.h"
+#include "objects/object_select.h"
 #include "script/namedset.h"
 #include "script/window_events.h"
 #include "sheetwin/entry_window.h"
+#include "sheetwin/selection.h"
 
 namespace {
 
@@ -20,18 +22,38 @@ ObjectTracking tracking;
 // The window event that follows a change of the object selection.
 constexpr int OBJECT_SELECTION_EVENT = 27;
 
-// The end of a band: a creating tool makes its object over it.
+// The band between its anchor and the point, normalised.
+void band_to(const int32_t point[2], int32_t rect[4]) {
+  const RubberRect &band = tracking.band;
+  rect[0] = std::min(band.anchor[0], point[0]);
+  rect[1] = std::min(band.anchor[1], point[1]);
+  rect[2] = std::max(band.anchor[0], point[0]);
+  rect[3] = std::max(band.anchor[1], point[1]);
+}
+
+// The end of a band: the arrow (or no tool) selects the object clicked or
+// those inside the band, a creating tool makes its object over it.
 void band_release(int32_t v, int32_t h) {
-  RubberRect &band = tracking.band;
   rubber_rect_remove();
   const int tool = objtrack_tool();
-  if (tool < TOOL_TEXT || (tracking.flags & TRACK_CLICK) != 0) return;
+  const bool click = (tracking.flags & TRACK_CLICK) != 0;
   int32_t point[2] = {v, h};
+  if (tool <= TOOL_ARROW) {
+    if (click && tool != TOOL_ARROW) return;
+    if ((tracking.flags & (TRACK_KEY_CONTROL | TRACK_KEY_SHIFT)) == 0)
+      sheetwin_clear_selection(current_sheet_window);
+    if (click) {
+      objsel_select_at_point(v, h);
+      return;
+    }
+    int32_t rect[4];
+    band_to(point, rect);
+    objsel_select_in_rect(rect[0], rect[1], rect[2], rect[3]);
+    return;
+  }
+  if (click) return;
   tool_snap_clamp(point, tracking.flags);
-  int32_t rect[4] = {band.anchor[0], band.anchor[1], point[0], point[1]};
-  for (int i = 0; i < 4; i++) band.rect[i] = rect[i];
-  if (band.rect[0] > band.rect[2]) std::swap(band.rect[0], band.rect[2]);
-  if (band.rect[1] > band.rect[3]) std::swap(band.rect[1], band.rect[3]);
+  band_to(point, tracking.band.rect);
   objtool_report_rectangle();
 }
 
@@ -118,7 +140,7 @@ int objtrack_drag_step(const int32_t point[2]) {
 }
 
 int objtrack_release_step(int32_t v, int32_t h) {
-  tracking.objsel_changed = 0;
+  objsel_set_changed(0);
   tracking.tool_creation_pending = 1;
   if (tracking.state != TRACK_CONTROL && tracking.handle_visibility > 1)
     tracking.handle_visibility /= 2;
@@ -133,7 +155,7 @@ int objtrack_release_step(int32_t v, int32_t h) {
   tracking.tool_creation_pending = 0;
   namedset_select(-2);
   tracking.state = objtrack_tool() == TOOL_ARROW ? TRACK_TOOL_IDLE : TRACK_IDLE;
-  if (tracking.objsel_changed != 0)
+  if (objsel_changed() != 0)
     script_fire_window_event(OBJECT_SELECTION_EVENT, current_sheet_window, nullptr, nullptr,
                              nullptr, nullptr);
   return 1;

@@ -116,8 +116,6 @@ struct ObjectTracking {
   PolygonRun polygon;
   int32_t point[2];  // the point tool's press
   ReshapeRun reshape;
-  // The selection changed during the release (window event 27 follows).
-  int16_t objsel_changed;
   // Raised around a release step: a tool made the object being created.
   int16_t tool_creation_pending;
   // The handles' visibility level, restored on every release.
