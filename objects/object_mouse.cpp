@@ -16,8 +16,10 @@
 #include "objects/object_hit.h"
 #include "objects/object_select.h"
 #include "objects/object_style.h"
+#include "script/window_events.h"
 #include "sheetwin/axis.h"
 #include "sheetwin/entry_window.h"
+#include "sheetwin/handlers.h"
 #include "sheetwin/layout.h"
 #include "sheetwin/selection.h"
 #include "sheetwin/worksheet_window.h"
@@ -37,6 +39,10 @@ ObjectItem edit_line_item;
 // tracking word, so that the loop forgets the press: the buttons, the
 // click bits and the multiple-click flag.
 constexpr uint16_t POLYGON_END_TRACK_BITS = 0x235C;
+constexpr int TRACK_ANY_BUTTON = TRACK_BUTTON_1 | TRACK_BUTTON_2 | TRACK_BUTTON_3;
+// The script events of the pointer coming over an object and leaving it.
+constexpr int OBJECT_ENTER_EVENT = 24;
+constexpr int OBJECT_LEAVE_EVENT = 25;
 
 // The worksheet window whose edit line is `control`, or null.
 WindowRecord *edit_line_window(const ControlRecord *control) {
@@ -116,6 +122,35 @@ int object_press(ObjectItem *item, int32_t v, int32_t h, int flags) {
   clamp[3] = active[3] - std::min(bounds[3] - h, 32767);
   move_press_setup(bounds, v, h);
   return TRACK_MOVE;
+}
+
+// Tells the objects the pointer leaves (event 25) and the one it comes
+// over (event 24); 0 when a handler cancelled.
+int hover(WindowRecord *window, const ObjectItem *item, const int32_t point[2]) {
+  SheetEventPart &events = sheetwin_tail(window)->events;
+  auto *tracked = static_cast<DrawObject *>(events.tracked_object);
+  DrawObject *under = item != nullptr ? item->object : nullptr;
+  if (tracked != nullptr && under != tracked) {
+    events.cell_event_running = 2;
+    const int go =
+        script_fire_window_event(OBJECT_LEAVE_EVENT, window, tracked, point, nullptr, nullptr);
+    if (sheetwin_tail(window) == nullptr) return 0;
+    events.cell_event_running = 0;
+    events.tracked_object = nullptr;
+    if (go == 0) {
+      set_cursor_kind(CURSOR_ARROW);
+      return 0;
+    }
+  }
+  if (under == nullptr || under == events.tracked_object) return 1;
+  events.tracked_object = under;
+  events.cell_event_running = 2;
+  const int go =
+      script_fire_window_event(OBJECT_ENTER_EVENT, window, under, point, nullptr, nullptr);
+  if (sheetwin_tail(window) == nullptr) return 0;
+  events.cell_event_running = 0;
+  if (go == 0) set_cursor_kind(CURSOR_ARROW);
+  return go;
 }
 
 // The states a button-3 press completes at once, as a whole click.
@@ -230,7 +265,14 @@ int object_mouse_drag(WindowRecord *window, int vertical, int horizontal, int fl
   const int32_t point[2] = {vertical, horizontal};
   if ((flags & TRACK_BUTTON_1) == 0 && t.state != TRACK_POLYGON && t.state != TRACK_DONE)
     t.state = in_cell_area(point) && objtrack_tool() != TOOL_NONE ? TRACK_TOOL_IDLE : TRACK_IDLE;
-  return drag_by_state(point, flags);
+  int taken = drag_by_state(point, flags);
+  if ((flags & TRACK_ANY_BUTTON) != 0) return taken;
+  ObjectItem *item = objects_hit_test(vertical, horizontal, nullptr);
+  if (item != nullptr && t.state == TRACK_IDLE) {
+    set_cursor_kind(CURSOR_CROSSHAIR);
+    taken = 1;
+  }
+  return hover(window, item, point) != 0 ? taken : 0;
 }
 
 int object_mouse_release(WindowRecord *window, int vertical, int horizontal, int flags) {

@@ -8,11 +8,15 @@
 #include <tuple>
 #include <vector>
 
+#include "formula/tests/script_text_fixture.h"
 #include "foundation/errors.h"
+#include "foundation/memory.h"
 #include "graphics/port.h"
+#include "objects/draw_object.h"
 #include "objects/frames/objtrack.h"
 #include "script/namedset.h"
 #include "script/run_script.h"
+#include "script/script_object.h"
 #include "sheetwin/axis.h"
 #include "sheetwin/layout.h"
 #include "sheetwin/pointer.h"
@@ -264,6 +268,37 @@ TEST_F(ObjectToolsTest, AScriptedToolPublishesItsShapeAndCreatesNothing) {
   for (int row = 0; row < 2; row++)
     for (int column = 0; column < 4; column++)
       EXPECT_DOUBLE_EQ(number_at(row, column), expected[row][column]) << row << "," << column;
+}
+
+// Moving straight from one object onto the next tells the first that the
+// pointer left before the second hears that it came.
+TEST_F(ObjectToolsTest, MovingOntoAnotherObjectLeavesTheFirstBeforeEntering) {
+  const char *scripts[] = {
+      "ON ENTER\rPUT Z1 * 10 + 1 INTO Z1\rEND ENTER\rON LEAVE\rPUT Z1 * 10 + 2 INTO Z1\rEND LEAVE",
+      "ON ENTER\rPUT Z1 * 10 + 3 INTO Z1\rEND ENTER\rON LEAVE\rPUT Z1 * 10 + 4 INTO Z1\rEND LEAVE"};
+  for (int i = 0; i < 2; i++) {
+    auto *object = static_cast<DrawObject *>(mem_alloc_zero(sizeof(DrawObject)));
+    object->type = OBJECT_PICTURE;
+    object->first_row = 1;
+    object->last_row = 3;
+    object->first_column = static_cast<int16_t>(1 + 2 * i);
+    object->last_column = static_cast<int16_t>(2 + 2 * i);
+    object->fractions[0] = object->fractions[1] = object->fractions[2] = object->fractions[3] = 1;
+    object->script = compile_script_text(scripts[i]);
+    ASSERT_NE(object->script, nullptr);
+    object->script->owner_object = object;
+    object->script->owner_document = doc_;
+    object->next = doc_->sheets[0].objects;
+    doc_->sheets[0].objects = object;
+  }
+  run_layout(LAYOUT_FULL);
+  tool_sets.current = nullptr;  // a current tool set keeps pointer events from scripts
+  move(y(2, 128), x(1, 128), 0);
+  EXPECT_EQ(number_at(0, 25), 1);
+  move(y(2, 128), x(3, 128), 0);
+  EXPECT_EQ(number_at(0, 25), 123);
+  move(y(8, 128), x(3, 128), 0);
+  EXPECT_EQ(number_at(0, 25), 1234);
 }
 
 }  // namespace
