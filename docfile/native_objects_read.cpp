@@ -95,10 +95,10 @@ void register_formula_uses(WorksheetDocument *document, ControlRecord *control) 
 int read_hosted_control(WorksheetDocument *document, DrawObject *object, int version) {
   ControlRecord *control = control_read(docio_read_bytes, version);
   if (control == nullptr) return 0;
-  if (object->flags & OBJECT_CONTROL_HIDDEN) {
+  if (object->flags & OBJECT_HIDDEN) {
     control->flags |= CONTROL_HIDDEN;
   } else if (control->flags & CONTROL_HIDDEN) {
-    object->flags |= OBJECT_CONTROL_HIDDEN;
+    object->flags |= OBJECT_HIDDEN;
   }
   register_formula_uses(document, control);
   object->data = control;
@@ -157,7 +157,13 @@ int read_object_record(WorksheetDocument *document, SheetRecord *sheet, int vers
     free_object(object);
     return 1;
   }
-  // 4. Groups need a level for their members; a host reads its control.
+  // 4. Groups need a level for their members, and nest no deeper than
+  // groups can be made; a host reads its control.
+  if (object->type == OBJECT_GROUP && stack.depth > OBJECT_GROUP_DEPTH_MAX) {
+    free_object(object);
+    report_error(ERR_FILE_DAMAGED);
+    return 0;
+  }
   if (object->type == OBJECT_GROUP && !reserve_level()) {
     free_object(object);
     return 1;
@@ -166,8 +172,10 @@ int read_object_record(WorksheetDocument *document, SheetRecord *sheet, int vers
     free_object(object);
     return 0;
   }
-  // 5. Appended to the innermost list; a group's members follow it.
+  // 5. Appended to the innermost list; a group's members follow it. The
+  // document gives out ids above every one read.
   append_object(object);
+  document->object_counter = std::max(document->object_counter, object->id);
   if (object->type == OBJECT_GROUP) {
     stack.levels[stack.depth++] = {reinterpret_cast<DrawObject **>(&object->data), nullptr};
   }

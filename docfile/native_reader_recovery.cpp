@@ -96,7 +96,7 @@ int native_recover_partial(NativeReadState *state) {
   forget_linked_documents(document);
   if (highest <= NREC_ROW_BREAKS) empty_row_breaks(document);
   if (highest <= NREC_COLUMN_BREAKS) empty_column_breaks(document);
-  if (highest <= NREC_GROUP_END) objects_free_document(document);
+  if (highest <= NREC_GROUP_END) doc_free_objects(document);
   if (highest <= NREC_PAGE_SETUP && !reset_print_settings(document)) return 0;
   return confirm_recovery_notice(msg_cstr(MSG_RECOVERED_PART));
 }

@@ -131,7 +131,7 @@ int nrec_read_sheet_table(NativeReadState *state, const RecordHeader *header) {
   // freeing the sheets frees each list once.
   doc_load_sheet_settings(d, sheet_position(d, d->current_sheet));
   // The sheets' drawing objects go with them.
-  objects_free_document(d);
+  doc_free_objects(d);
   doc_free_sheets(d);
   // No sheet is current until the table holds together.
   d->current_sheet = -1;

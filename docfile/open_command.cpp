@@ -21,6 +21,7 @@
 #include "script/script_window.h"
 #include "sheet/doc_attach_file.h"
 #include "sheet/document.h"
+#include "sheet/picture_command.h"
 #include "sheet/sheets.h"
 #include "sheet/text_import.h"
 #include "sheet/user_hooks.h"
@@ -564,7 +565,12 @@ int run_subcommand(int sub, const uint8_t **cursor, OpenRequest *request) {
     case OPEN_SUB_BUNDLE:
     case OPEN_SUB_CLOSE_BUNDLE:
       return bundle(sub, cursor);
-    default:  // pictures belong to parts not built yet; the dispatcher runs 13
+    case OPEN_SUB_PICTURE:
+    case OPEN_SUB_PICTURE_8:
+      // The picture statement's own actions: the sub-command byte is its
+      // action byte.
+      return exec_picture_command(*cursor - 1);
+    default:  // the dispatcher runs 13
       report_error(ERR_NOT_AVAILABLE);
       return 0;
   }

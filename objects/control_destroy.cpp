@@ -54,6 +54,20 @@ void cancel_running_events(const ControlRecord *control) {
 
 }  // namespace
 
+void ctl_detach(ControlList *list, ControlRecord *control) {
+  if (list->event_node != nullptr && list->event_node->control == control)
+    list->event_node = nullptr;
+  ControlNode *node = list->first;
+  while (node != nullptr && node->control != control) node = node->next;
+  if (node != nullptr) {
+    repair_tab_links(list, node);
+    unlink_node(list, node);
+  }
+  // The roles go even without a node: a list never keeps a freed control.
+  clear_roles(list, node, control);
+  mem_free_and_null(&node);
+}
+
 void ctl_destroy(ControlList *list, ControlRecord **control) {
   if (control == nullptr || *control == nullptr) return;
   if (drawing_event_runs()) {
@@ -61,22 +75,10 @@ void ctl_destroy(ControlList *list, ControlRecord **control) {
     return;
   }
   ControlRecord *c = *control;
-  ControlNode *node = nullptr;
-  if (list != nullptr) {
-    if (list->event_node != nullptr && list->event_node->control == c) list->event_node = nullptr;
-    for (node = list->first; node != nullptr && node->control != c; node = node->next) {
-    }
-    if (node != nullptr) {
-      repair_tab_links(list, node);
-      unlink_node(list, node);
-    }
-    // The roles go even without a node: a list never keeps a freed control.
-    clear_roles(list, node, c);
-  }
+  if (list != nullptr) ctl_detach(list, c);
   cancel_running_events(c);
   CtlControlFn free_type =
       c->type < CONTROL_TYPE_COUNT ? control_type_handlers.free[c->type] : nullptr;
   if (free_type != nullptr) free_type(c);
   control_free(control);
-  mem_free_and_null(&node);
 }

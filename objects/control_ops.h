@@ -83,6 +83,10 @@ int ctl_parse_label_mnemonic(const LenString *source, uint8_t *position, uint8_t
 // Destroys a control (with its node when `list` is given) and clears the
 // pointer; refused with error 544 while a drawing event of it runs.
 void ctl_destroy(ControlList *list, ControlRecord **control);
+// Takes the control out of the list (its node freed, tab links repaired)
+// and out of the list's roles (focus, pressed, active, Tab fields); the
+// control itself stays.
+void ctl_detach(ControlList *list, ControlRecord *control);
 
 // Drawing and state.
 

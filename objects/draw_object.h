@@ -16,6 +16,7 @@ struct ScriptObject;
 // not renumber.
 enum : uint16_t {
   OBJECT_CONTROL_HOST = 2,
+  OBJECT_PLACEHOLDER = 3,  // drawn, stored and freed as nothing
   OBJECT_CHART = 4,
   OBJECT_LINE = 5,
   OBJECT_ARC = 6,
@@ -29,11 +30,15 @@ enum : uint16_t {
   OBJECT_DELETED = 0x8000,  // deleted by a cut or clear that can be undone
 };
 
-// Bits of the word after the kind.
+// Bits of the word after the kind. Stored in documents.
 enum : uint16_t {
-  OBJECT_CONTROL_HIDDEN = 0x4000,  // the hosted control is hidden
-  OBJECT_BUILDING = 0x8000,        // while being built
+  OBJECT_HIDDEN = 0x4000,  // not drawn (a control host's control is hidden too)
+  OBJECT_LOCKED = 0x8000,  // left alone by moving, resizing, flipping, reordering
 };
+
+// Groups nest at most this deep (a group of plain objects is 1 deep): the
+// group statement refuses a deeper one and the reader takes one as damage.
+constexpr int OBJECT_GROUP_DEPTH_MAX = 64;
 
 struct DrawObject {
   DrawObject *next;
@@ -47,7 +52,7 @@ struct DrawObject {
   int16_t first_column;
   int16_t last_column;
   uint16_t type;          // OBJECT_*: the kind
-  uint16_t flags;         // the word after the kind: OBJECT_CONTROL_HIDDEN ...
+  uint16_t flags;         // the word after the kind: OBJECT_LOCKED, OBJECT_HIDDEN
   int16_t head_words[2];  // version 10 and later; 0 in older files
   ScriptObject *script;   // owned: version 10 and later
   // Lines (5), arcs (6), kind 7 and polygons (9): the pen.
@@ -63,6 +68,7 @@ struct DrawObject {
   // Members of a group (DrawObject *), the control of a host
   // (ControlRecord *), the chart of a chart object (ChartRecord *): owned.
   void *data;
+  int16_t mark;  // scratch of the grouping walk: 1 joins the new group
 };
 
 // The point count of a polygon.

@@ -215,7 +215,7 @@ void draw_local(DrawObject *object, int32_t height, int32_t width) {
 }
 
 void draw_in_frame(DrawObject *object, const int32_t frame[4]) {
-  if (screen_updating[0] == 0 || (object->flags & OBJECT_CONTROL_HIDDEN) || dev_ops == nullptr) return;
+  if (screen_updating[0] == 0 || (object->flags & OBJECT_HIDDEN) || dev_ops == nullptr) return;
   Rect area{frame[0], frame[1], frame[2], frame[3]};
   if (uses_margin(object)) {
     const int32_t grow = (object_draw_margin(object) + 1) / 2;

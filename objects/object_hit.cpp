@@ -134,7 +134,7 @@ int object_item_hit(ObjectItem *item, int v, int h, ControlRecord **control, Obj
   if (!within(item->extent, v, h)) return 0;
   const DrawObject *object = item->object;
   const bool container = object->type == OBJECT_CONTROL_HOST || object->type == OBJECT_GROUP;
-  const bool passive = tool != TOOL_SELECTION && (object->flags & (OBJECT_BUILDING | OBJECT_CONTROL_HIDDEN));
+  const bool passive = tool != TOOL_SELECTION && (object->flags & (OBJECT_LOCKED | OBJECT_HIDDEN));
   if ((control != nullptr || passive || title_pane) && !container) return 0;
   ObjectItem *found = item;
   if (!shape_hit(item, v, h, tool, control, &found)) return 0;

@@ -4,11 +4,77 @@
 #include "foundation/memory.h"
 #include "graphics/pict_record.h"
 #include "objects/control.h"
+#include "objects/control_ops.h"
 #include "objects/draw_object.h"
 #include "script/script_use.h"
 #include "sheet/document.h"
+#include "sheet/selection.h"
+#include "sheetwin/worksheet_window.h"
+#include "shell/window_kinds.h"
+#include "shell/window_registry.h"
+
+namespace {
+
+bool holds(const SelectionItem *item, const DrawObject *object) {
+  return item->object == object &&
+         (item->kind == SEL_ITEM_OBJECT || item->kind == SEL_ITEM_OBJECT_PART ||
+          item->kind == SEL_ITEM_CONTROL_TEXT);
+}
+
+// Takes the items holding the object out of a selection list; the head
+// stays in place (the next item moves into it, or it becomes empty).
+void drop_items(SelectionItem *head, SelectionItem **current, const DrawObject *object) {
+  for (SelectionItem **at = &head->next; *at != nullptr;) {
+    SelectionItem *item = *at;
+    if (!holds(item, object)) {
+      at = &item->next;
+      continue;
+    }
+    *at = item->next;
+    if (current != nullptr && *current == item) *current = head;
+    mem_free_and_null(&item);
+  }
+  if (!holds(head, object)) return;
+  SelectionItem *next = head->next;
+  if (next == nullptr) {
+    *head = SelectionItem{};
+    return;
+  }
+  *head = *next;
+  if (current != nullptr && *current == next) *current = head;
+  mem_free_and_null(&next);
+}
+
+// No worksheet window keeps the object as the one under the pointer or in
+// its selection: a window other than the current one would otherwise
+// fire its events on freed memory.
+void forget_in_windows(const DrawObject *object) {
+  for (WindowRecord *w = first_window_of_kind(WINDOW_KIND_WORKSHEET); w != nullptr;
+       w = next_window_of_kind(w)) {
+    WorksheetWindowTail *tail = sheetwin_tail(w);
+    if (tail == nullptr) continue;
+    if (tail->events.tracked_object == object) tail->events.tracked_object = nullptr;
+    drop_items(&tail->sel.head, &tail->sel.current, object);
+    drop_items(&tail->sel.saved_head, nullptr, object);
+  }
+}
+
+// The hosted control leaves the control list of every window holding it
+// (its focus, pressed and Tab fields too) before it goes.
+void destroy_hosted_control(DrawObject *object) {
+  auto *control = static_cast<ControlRecord *>(object->data);
+  if (control == nullptr) return;
+  object->type = OBJECT_DISCARD;
+  for (WindowRecord *w = first_window_of_kind(WINDOW_KIND_WORKSHEET); w != nullptr;
+       w = next_window_of_kind(w))
+    ctl_detach(&w->controls, control);
+  ctl_destroy(nullptr, &control);
+}
+
+}  // namespace
 
 void object_free_parts(DrawObject *object) {
+  forget_in_windows(object);
   script_release(&object->script);
   mem_free_and_null(&object->points);
   pict_free(&object->picture);
@@ -18,11 +84,9 @@ void object_free_parts(DrawObject *object) {
       objects_free_list(&members);
       break;
     }
-    case OBJECT_CONTROL_HOST: {
-      auto *control = static_cast<ControlRecord *>(object->data);
-      control_free(&control);
+    case OBJECT_CONTROL_HOST:
+      destroy_hosted_control(object);
       break;
-    }
     case OBJECT_CHART:
     case OBJECT_DISCARD: {
       auto *chart = static_cast<ChartRecord *>(object->data);
@@ -44,7 +108,13 @@ void objects_free_list(DrawObject **list) {
   }
 }
 
-void objects_free_document(WorksheetDocument *document) {
+void object_free(DrawObject **object) {
+  if (*object == nullptr) return;
+  object_free_parts(*object);
+  mem_free_and_null(object);
+}
+
+void doc_free_objects(WorksheetDocument *document) {
   for (int p = 0; p < document->sheet_count; p++) {
     SheetRecord &record = document->sheets[p];
     // The current sheet's list may be held by the document's field too.

@@ -7,13 +7,17 @@ struct ScriptObject;
 struct WorksheetDocument;
 
 // Frees what the object owns (its script, points, picture, and the group
-// members, control or chart its kind holds); the object's block stays.
+// members, control or chart its kind holds) and makes every worksheet
+// window forget it; the object's block stays.
 void object_free_parts(DrawObject *object);
+// Frees one object with what it owns and clears the pointer; a group's
+// members go with it. No window keeps it afterwards.
+void object_free(DrawObject **object);
 // Frees every object of the list with what each owns and clears the head.
 void objects_free_list(DrawObject **list);
 // Frees the object list of every sheet of the document (and of its current
 // sheet's fields).
-void objects_free_document(WorksheetDocument *document);
+void doc_free_objects(WorksheetDocument *document);
 // The script an object runs (for a control host its control's), or null.
 ScriptObject *draw_object_script(const DrawObject *object);
 

@@ -226,7 +226,7 @@ void objitem_draw_handles(const ObjectItem *item, int mode) {
   const WorksheetWindowTail *tail = sheetwin_tail(window);
   const int32_t *pane = tail->layout.panes[PANE_SCROLLING].pixels;
   const int look =
-      (item->object->flags & OBJECT_BUILDING) ? HANDLE_SQUARE_HOLLOW : HANDLE_SQUARE_SOLID;
+      (item->object->flags & OBJECT_LOCKED) ? HANDLE_SQUARE_HOLLOW : HANDLE_SQUARE_SOLID;
   dev_ops->push_clip();
   dev_ops->clip_rect(pane[0], pane[1], pane[2], pane[3]);
   item_handles(item, [&](int32_t v, int32_t h) {
@@ -258,7 +258,7 @@ SelectionItem *objsel_handle_at_point(int v, int h) {
        item = item->next) {
     if (item->kind != SEL_ITEM_OBJECT || item->item_link == nullptr) continue;
     const auto *object = static_cast<const DrawObject *>(item->object);
-    if (object->flags & OBJECT_BUILDING) continue;
+    if (object->flags & OBJECT_LOCKED) continue;
     if (item_handle_hit(static_cast<const ObjectItem *>(item->item_link), v, h)) return item;
   }
   return nullptr;
@@ -379,7 +379,7 @@ int objsel_bounds(const SelectionItem *head, int32_t out[4], int include_locked)
   for (const SelectionItem *s = head; s != nullptr; s = s->next) {
     if (s->kind != SEL_ITEM_OBJECT || s->object == nullptr) continue;
     const auto *object = static_cast<const DrawObject *>(s->object);
-    if ((object->flags & OBJECT_BUILDING) && !include_locked) continue;
+    if ((object->flags & OBJECT_LOCKED) && !include_locked) continue;
     int32_t frame[4];
     if (!object_pixel_frame_bounded(object, frame)) return 0;
     if (!found) std::copy(frame, frame + 4, out);

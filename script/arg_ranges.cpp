@@ -73,7 +73,10 @@ int arg_as_current_sheet_range(const uint8_t **cursor, SheetBounds *out) {
   return 1;
 }
 
-int arg_as_range_ref(const uint8_t **cursor, AnchoredRange *out) {
+namespace {
+
+// The anchored range as written.
+int read_anchored(const uint8_t **cursor, AnchoredRange *out) {
   *out = AnchoredRange{};
   arg_range_order_suspended++;
   ArgRead item;
@@ -93,7 +96,20 @@ int arg_as_range_ref(const uint8_t **cursor, AnchoredRange *out) {
     if (!ok) report_error(ARGERR_NO_RANGE);
   }
   arg_range_order_suspended--;
-  return ok && range_ref_check_extent(out);
+  return ok;
+}
+
+}  // namespace
+
+int arg_as_range_ref(const uint8_t **cursor, AnchoredRange *out) {
+  return read_anchored(cursor, out) && range_ref_check_extent(out);
+}
+
+int arg_as_written_range_ref(const uint8_t **cursor, AnchoredRange *out) {
+  AnchoredRange ordered{};
+  if (!read_anchored(cursor, out)) return 0;
+  ordered = *out;
+  return range_ref_check_extent(&ordered);
 }
 
 int range_ref_check_extent(AnchoredRange *range) {

@@ -167,6 +167,9 @@ int arg_as_current_sheet_range(const uint8_t **cursor, SheetBounds *out);
 // An anchored range, each axis put in order with its fractions; error
 // 1119 when it is wider or higher than 32766 device units.
 int arg_as_range_ref(const uint8_t **cursor, AnchoredRange *out);
+// The same with each axis as written (a range written backwards keeps its
+// first bound last); the extent is checked all the same.
+int arg_as_written_range_ref(const uint8_t **cursor, AnchoredRange *out);
 // Puts each axis of `range` in order (by bound, then by fraction) and
 // checks its extent on the sheet; 0 with error 1119 when too large.
 int range_ref_check_extent(AnchoredRange *range);

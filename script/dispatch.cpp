@@ -125,3 +125,7 @@ void exec_install_file_dialogs(FileDialogCommandFn open_dialog, FileDialogComman
   pending_executors.file_dialog_command = open_dialog;
   pending_executors.file_save_dialog_command = save_dialog;
 }
+
+void exec_install_object_command(int (*executor)(const uint8_t *block)) {
+  pending_executors.exec_object_command = executor;
+}

@@ -71,7 +71,7 @@ void keep_erased_selection(SelectionItem *copy) {
   for (SelectionItem *item = copy; item != nullptr; item = item->next) {
     if (item->kind != SEL_ITEM_OBJECT && item->kind != SEL_ITEM_CONTROL_TEXT) continue;
     auto *object = static_cast<DrawObject *>(item->object);
-    if (object != nullptr && !(object->flags & OBJECT_BUILDING)) object->type |= OBJECT_DELETED;
+    if (object != nullptr && !(object->flags & OBJECT_LOCKED)) object->type |= OBJECT_DELETED;
   }
 }
 

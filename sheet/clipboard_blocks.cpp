@@ -161,8 +161,8 @@ int16_t sel_list_copy_blocks(const SelectionItem *source, WorksheetDocument *sou
       const int16_t dest_columns[2] = {x->first_column, x->last_column};
       const int16_t dest_sheets[2] = {static_cast<int16_t>(dest_sheet),
                                       static_cast<int16_t>(dest_sheet)};
-      status = objects_copy_selection(anchor_rows, anchor_columns, source_document, sheets, source,
-                                      dest_rows, dest_columns, dest_document, dest_sheets, dest);
+      status = objects_copy_selected(anchor_rows, anchor_columns, source_document, sheets, source,
+                                     dest_rows, dest_columns, dest_document, dest_sheets, dest);
     }
   }
   list_free_all(&old);

@@ -294,8 +294,7 @@ int16_t paste_picture(WindowRecord *window, const SelectionItem *selection, int 
   }
   const int16_t rows[2] = {row, static_cast<int16_t>(last_row)};
   const int16_t columns[2] = {column, static_cast<int16_t>(last_column)};
-  return static_cast<int16_t>(
-      create_object_from_template(rows, columns, fractions, OBJECT_PICTURE, picture, 0));
+  return static_cast<int16_t>(create_picture_object(rows, columns, fractions, picture));
 }
 
 int16_t paste_from_other_program(WindowRecord *window, const SelectionItem *selection) {

@@ -149,7 +149,7 @@ void doc_free(WorksheetDocument *document, int unlink) {
   document->recalc_phase = RECALC_CLOSING;
   CurrentCellGuard saved_cell;
   current_document = document;
-  objects_free_document(document);
+  doc_free_objects(document);
   saved_cell.restore();
 
   if (has_sheets) {

@@ -410,9 +410,10 @@ struct WorksheetDocument {
   int16_t *sort_keys;  // owned
   int16_t sort_key_count;
   int16_t sort_orientation;
-  RowVector **rows;     // the current sheet's row table as the cell code caches it
-  int16_t last_row;     // of `rows`; -1 once the sheets are freed
-  DrawObject *objects;  // the current sheet's drawing objects
+  RowVector **rows;        // the current sheet's row table as the cell code caches it
+  int16_t last_row;        // of `rows`; -1 once the sheets are freed
+  DrawObject *objects;     // the current sheet's drawing objects
+  int32_t object_counter;  // the last object id given out
   int16_t last_recalc_column;
 
   // Extension-record pools of the cells

@@ -53,8 +53,7 @@ int place(const uint8_t *cursor) {
   if (current_sheet_window != nullptr) sheetwin_reshow_selection(current_sheet_window);
   const int16_t rows[2] = {range.bounds.first_row, range.bounds.last_row};
   const int16_t columns[2] = {range.bounds.first_column, range.bounds.last_column};
-  const int made =
-      create_object_from_template(rows, columns, range.fractions, OBJECT_PICTURE, picture, 0);
+  const int made = create_picture_object(rows, columns, range.fractions, picture);
   doc_mark_changed(document, -1, true);
   return made;
 }

@@ -31,7 +31,7 @@ bool slot_of(const SelectionItem *item, WorksheetDocument *document, ScriptSlotI
     if (control == nullptr) return false;
     slot = &control->script;
   }
-  *out = {slot, object, (object->flags & OBJECT_BUILDING) != 0};
+  *out = {slot, object, (object->flags & OBJECT_LOCKED) != 0};
   return true;
 }
 

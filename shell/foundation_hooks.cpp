@@ -9,6 +9,7 @@
 #include "graphics/arrow_hook.h"
 #include "help/help_command.h"
 #include "objects/arrow_head.h"
+#include "objects/object_command.h"
 #include "objects/object_selection_answers.h"
 #include "script/dispatch.h"
 #include "script/script_call.h"
@@ -126,4 +127,5 @@ void shell_install_foundation_hooks() {
   help_install_about_box(&about_box);
   namedset_windows_install();
   sheetwin_install_analysis_hooks();
+  object_command_install();
 }

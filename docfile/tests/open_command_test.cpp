@@ -326,3 +326,23 @@ TEST_F(OpenCommandTest, ASavedDocumentsTypeComesBackAfterARestart) {
 }
 
 }  // namespace
+
+namespace {
+
+// The old picture sub-commands run the picture statement: its table action
+// with an unknown code is refused as a wrong argument, no longer as a
+// command not available.
+TEST_F(OpenCommandTest, PictureSubCommandsRunThePictureStatement) {
+  struct Case {
+    uint8_t block[2];
+    int error;
+  } const cases[] = {{{OPEN_SUB_PICTURE_8, 9}, ERR_WRONG_ARGUMENT_KIND},
+                     {{OPEN_SUB_DIALOG + 100, 0}, ERR_NOT_AVAILABLE}};
+  for (const Case &c : cases) {
+    pending_error = PendingError{};
+    EXPECT_EQ(open_command(c.block, nullptr), 0);
+    EXPECT_EQ(pending_error.pending_code, c.error) << int{c.block[0]};
+  }
+}
+
+}  // namespace

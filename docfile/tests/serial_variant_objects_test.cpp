@@ -53,7 +53,7 @@ DrawObject *make_object(int kind, int version) {
   o->last_row = 30;
   o->last_column = 8;
   o->type = static_cast<uint16_t>(kind);
-  if (version >= 2) o->flags = OBJECT_CONTROL_HIDDEN;
+  if (version >= 2) o->flags = OBJECT_HIDDEN;
   if (version >= 10) o->head_words[1] = 12;
   o->pen_raw[7] = 5;
   o->pen.raw[7] = 0x81;  // as old versions read it

@@ -72,8 +72,7 @@ void group_relative_frame(const int32_t group_frame[4], const int32_t frame[4], 
   out[ANCHOR_RIGHT] = clamp_units(abs_to_rel(frame[3], left, right));
 }
 
-void rect_to_anchor(int32_t top, int32_t left, int32_t bottom, int32_t right,
-                    AnchorCells *anchor) {
+void rect_to_anchor(int32_t top, int32_t left, int32_t bottom, int32_t right, AnchorCells *anchor) {
   sheetwin_x_to_col(left, &anchor->left_column, &anchor->fractions[ANCHOR_LEFT]);
   sheetwin_x_to_col(right, &anchor->right_column, &anchor->fractions[ANCHOR_RIGHT]);
   sheetwin_y_to_row(top, &anchor->top_row, &anchor->fractions[ANCHOR_TOP]);
@@ -86,9 +85,13 @@ void anchor_normalize(AnchorCells *anchor) {
   normalize_edge(&anchor->top_row, &anchor->fractions[ANCHOR_TOP], anchor->bottom_row);
 }
 
+void anchor_pixel_rect(const AnchorCells &anchor, int32_t out[4]) {
+  sheetwin_range_rect(anchor_rows(anchor), anchor_columns(anchor), anchor_fractions(anchor), out);
+}
+
 AnchorCells object_anchor(const DrawObject *object) {
-  AnchorCells anchor{object->first_row, object->last_row, object->first_column,
-                     object->last_column, {}};
+  AnchorCells anchor{
+      object->first_row, object->last_row, object->first_column, object->last_column, {}};
   std::memcpy(anchor.fractions, object->fractions, sizeof anchor.fractions);
   return anchor;
 }

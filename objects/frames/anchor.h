@@ -54,6 +54,9 @@ void rect_to_anchor(int32_t top, int32_t left, int32_t bottom, int32_t right, An
 // cell (fraction 0), as long as that does not pass the opposite edge's cell.
 void anchor_normalize(AnchorCells *anchor);
 
+// The pixel rectangle of anchor cells in the current worksheet window.
+void anchor_pixel_rect(const AnchorCells &anchor, int32_t out[4]);
+
 // The anchor of an object on a sheet, and storing one into it.
 AnchorCells object_anchor(const DrawObject *object);
 void object_set_anchor(DrawObject *object, const AnchorCells &anchor);

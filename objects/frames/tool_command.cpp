@@ -108,8 +108,8 @@ int anchor_position_append(ToolText *text, const AnchorCells &anchor) {
   const int separator = intl.list_separator;
   char line[2 * REF_TEXT_SIZE];
   format_text(line, sizeof line, msg_cstr(MSG_OBJECT_POSITION), reference, separator,
-              int{anchor.fractions[ANCHOR_TOP]}, separator, int{anchor.fractions[ANCHOR_LEFT]},
-              separator, int{anchor.fractions[ANCHOR_BOTTOM]}, separator,
+              int{anchor.fractions[ANCHOR_TOP]}, separator, int{anchor.fractions[ANCHOR_BOTTOM]},
+              separator, int{anchor.fractions[ANCHOR_LEFT]}, separator,
               int{anchor.fractions[ANCHOR_RIGHT]});
   return tool_text_append(text, line);
 }

@@ -30,7 +30,7 @@ void anchor_reals(const AnchorCells &anchor, double out[4]);
 // first column, last column.
 void anchor_result_rect(const AnchorCells &anchor, int16_t out[4]);
 
-// A range with its four fractions (top, left, bottom, right), each after
+// A range with its four fractions (top, bottom, left, right), each after
 // the list separator, appended to `text`.
 int anchor_position_append(ToolText *text, const AnchorCells &anchor);
 

@@ -132,7 +132,7 @@ int polytool_finish(int open) {
       tool_text_append(&text, msg_cstr(MSG_TOOL_DESELECT)) && tool_text_append(&text, "\r") &&
       tool_text_append(&text, msg_cstr(open ? MSG_TOOL_POLYGON_OPEN : MSG_TOOL_POLYGON_CLOSED));
   AnchorCells range{};
-  const char separator[3] = {static_cast<char>(intl.list_separator), '\r', '\0'};
+  const char separator[3] = {static_cast<char>(intl.list_separator), ' ', '\0'};
   for (int i = 0; ok != 0 && i < count; i++) {
     const AnchorCells cell = point_anchor(polygon.points[i]);
     widen(&range, cell, i == 0);
@@ -177,7 +177,7 @@ void polytool_place(const int32_t point[2], int flags) {
   narrow_clamp(point);
   if (polygon.count <= 2 && manhattan(point, polygon.points[0]) <= 2) return;
   if (polygon.count >= POLYGON_TOOL_POINTS) {
-    report_error(ERR_POLYGON_TOO_MANY_POINTS);
+    report_error(ERR_TOO_MANY_POINTS);
     return;
   }
   polygon.points[polygon.count][0] = point[0];

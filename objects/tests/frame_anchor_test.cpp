@@ -1,11 +1,10 @@
 // Relative frames of group members and polygon points: rounding at both
 // ends, spans far past the 16-bit range, and the edges of anchor cells
 // that lie beyond their cell.
-#include "objects/frames/anchor.h"
-
 #include <gtest/gtest.h>
 
 #include "objects/draw_object.h"
+#include "objects/frames/anchor.h"
 
 namespace {
 
@@ -32,9 +31,14 @@ TEST(FrameAnchor, RelativeToAbsolute) {
 
 TEST(FrameAnchor, AbsoluteToRelative) {
   const RelCase cases[] = {
-      {100, 0, 100, 16383}, {0, 0, 1, 0},           {1, 0, 1, 16383},
-      {50, 0, 100, 8192},   {7, 7, 7, 0},           {200000, 0, 200000, 16383},
-      {100000, 0, 200000, 8192}, {2000000000, -2000000000, 2000000000, 16383},
+      {100, 0, 100, 16383},
+      {0, 0, 1, 0},
+      {1, 0, 1, 16383},
+      {50, 0, 100, 8192},
+      {7, 7, 7, 0},
+      {200000, 0, 200000, 16383},
+      {100000, 0, 200000, 8192},
+      {2000000000, -2000000000, 2000000000, 16383},
   };
   for (const RelCase &c : cases)
     EXPECT_EQ(c.expected, abs_to_rel(c.value, c.start, c.end))

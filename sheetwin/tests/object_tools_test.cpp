@@ -71,11 +71,11 @@ class ObjectToolsTest : public KeyPointerTest {
     press(v, h, flags);
     release(v, h, flags | kClick);
   }
-  // The commands recorded, without the deselection line before each.
+  // The commands recorded, without the selection of the cell before each.
   std::vector<std::string> commands() const {
     std::vector<std::string> out;
     for (const std::string &line : lines())
-      if (line != "OBJECT SELECT NONE") out.push_back(line);
+      if (line != "SELECT CURRENT CELL") out.push_back(line);
     return out;
   }
 };
@@ -93,7 +93,8 @@ TEST_F(ObjectToolsTest, EachToolRecordsItsCreationCommand) {
        y(1, 128),
        x(0, 128),
        0,
-       {"OBJECT CREATE LINE B5,128,128,142,130 TO A2,128,128,128,128"}},
+       {"OBJECT CREATE LINE FROM POSREF(B5, 128, 142, 128, 130) TO POSREF(A2, 128, 128, 128, "
+        "128)"}},
       // A click makes a line of length zero.
       {"Line",
        y(4, 128),
@@ -101,21 +102,22 @@ TEST_F(ObjectToolsTest, EachToolRecordsItsCreationCommand) {
        y(4, 128),
        x(1, 128),
        kClick,
-       {"OBJECT CREATE LINE B5,128,128,142,130 TO B5,128,128,128,128"}},
+       {"OBJECT CREATE LINE FROM POSREF(B5, 128, 142, 128, 130) TO POSREF(B5, 128, 128, 128, "
+        "128)"}},
       {"Oval",
        y(1, 128),
        x(0, 128),
        y(4, 128),
        x(1, 128),
        0,
-       {"OBJECT CREATE OVAL A2..B5,128,128,128,128"}},
+       {"OBJECT CREATE OVAL POSREF(A2..B5, 128, 128, 128, 128)"}},
       {"Box",
        y(4, 128),
        x(1, 128),
        y(1, 128),
        x(0, 128),
        0,
-       {"OBJECT CREATE BOX A2..B5,128,128,128,128"}},
+       {"OBJECT CREATE BOX POSREF(A2..B5, 128, 128, 128, 128)"}},
       // A rectangle tool's click makes nothing.
       {"Box", y(4, 128), x(1, 128), y(4, 128), x(1, 128), kClick, {}},
       // Control snaps both ends to the nearer cell edges.
@@ -125,7 +127,7 @@ TEST_F(ObjectToolsTest, EachToolRecordsItsCreationCommand) {
        y(1, 200),
        x(0, 200),
        kControl,
-       {"OBJECT CREATE LINE B5,0,0,1,1 TO A2,255,255,255,255"}},
+       {"OBJECT CREATE LINE FROM POSREF(B5, 0, 1, 0, 1) TO POSREF(A2, 255, 255, 255, 255)"}},
       // The first move decides the arc: right and down leaves horizontally.
       {"Arc",
        y(1, 128),
@@ -133,14 +135,14 @@ TEST_F(ObjectToolsTest, EachToolRecordsItsCreationCommand) {
        y(4, 128),
        x(1, 128),
        0,
-       {"OBJECT CREATE ARC A2..B5,128,128,128,128 QUADRANT 1"}},
+       {"OBJECT CREATE ARC POSREF(A2..B5, 128, 128, 128, 128) QUADRANT 1"}},
       {"Arc",
        y(4, 128),
        x(1, 128),
        y(1, 128),
        x(0, 128),
        0,
-       {"OBJECT CREATE ARC A2..B5,128,128,128,128 QUADRANT 3"}},
+       {"OBJECT CREATE ARC POSREF(A2..B5, 128, 128, 128, 128) QUADRANT 3"}},
   };
   for (const Case &c : cases) {
     choose(c.tool);
@@ -157,7 +159,8 @@ TEST_F(ObjectToolsTest, AClickWithTheOvalMakesAOnePixelOval) {
 
   forget_lines();
   click(y(4, 128), x(1, 128));
-  EXPECT_EQ(commands(), std::vector<std::string>{"OBJECT CREATE OVAL B5,128,128,142,130"});
+  EXPECT_EQ(commands(),
+            std::vector<std::string>{"OBJECT CREATE OVAL POSREF(B5, 128, 142, 128, 130)"});
 }
 
 TEST_F(ObjectToolsTest, PolygonsCloseOnTheFirstVertexAndEndOpenOnADoubleClick) {
@@ -168,9 +171,11 @@ TEST_F(ObjectToolsTest, PolygonsCloseOnTheFirstVertexAndEndOpenOnADoubleClick) {
     std::string expected;
   } cases[] = {
       {"closed", true,
-       "OBJECT CREATE POLYGON CLOSED B2,128,128,128,128,|C3,128,128,128,128,|B4,128,128,128,128"},
+       "OBJECT CREATE POLYGON CLOSED POSREF(B2, 128, 128, 128, 128), POSREF(C3, 128, 128, 128, "
+       "128), POSREF(B4, 128, 128, 128, 128)"},
       {"open", false,
-       "OBJECT CREATE POLYGON OPEN B2,128,128,128,128,|C3,128,128,128,128,|B4,128,128,128,128"},
+       "OBJECT CREATE POLYGON OPEN POSREF(B2, 128, 128, 128, 128), POSREF(C3, 128, 128, 128, 128), "
+       "POSREF(B4, 128, 128, 128, 128)"},
   };
   for (const Case &c : cases) {
     forget_lines();
@@ -195,24 +200,25 @@ TEST_F(ObjectToolsTest, TheHundredAndFirstVertexIsDroppedAndTheShapeStillEnds) {
   for (int i = 0; i < 101; i++) {
     click(y(1 + i / 5, 128), x(i % 5, 128));
     if (i == 99) {
-      EXPECT_NE(pending_error.last_code, ERR_POLYGON_TOO_MANY_POINTS);
+      EXPECT_NE(pending_error.last_code, ERR_TOO_MANY_POINTS);
     }
   }
-  EXPECT_EQ(pending_error.last_code, ERR_POLYGON_TOO_MANY_POINTS);
+  EXPECT_EQ(pending_error.last_code, ERR_TOO_MANY_POINTS);
   EXPECT_EQ(objtrack()->polygon.count, 100);
   forget_lines();
   press(y(21, 128), x(0, 128), kDouble);
   const std::vector<std::string> made = commands();
   ASSERT_FALSE(made.empty());
-  EXPECT_EQ(made[0].rfind("OBJECT CREATE POLYGON OPEN A2,128,128,128,128,", 0), 0u) << made[0];
-  EXPECT_EQ(made.back(), "E21,128,128,128,128");  // the hundredth vertex ends it
+  EXPECT_EQ(made[0].rfind("OBJECT CREATE POLYGON OPEN POSREF(A2, 128, 128, 128, 128),", 0), 0u)
+      << made[0];
+  EXPECT_TRUE(made[0].ends_with(", POSREF(E21, 128, 128, 128, 128)")) << made[0];  // the 100th
 }
 
 TEST_F(ObjectToolsTest, AButtonThreePressIsAWholeClick) {
   choose("Line");
   sheetwin_press(window_, y(4, 128), x(1, 128), kButton3);
-  EXPECT_EQ(commands(), std::vector<std::string>{
-                            "OBJECT CREATE LINE B5,128,128,142,130 TO B5,128,128,128,128"});
+  EXPECT_EQ(commands(), std::vector<std::string>{"OBJECT CREATE LINE FROM POSREF(B5, 128, 142, "
+                                                 "128, 130) TO POSREF(B5, 128, 128, 128, 128)"});
   EXPECT_EQ(objtrack()->state, TRACK_DONE);
   forget_lines();
   sheetwin_release(window_, y(4, 128), x(1, 128), kClick);

@@ -192,7 +192,7 @@ TEST_F(ObjectViewTest, HandlesSolidOrHollowAndMiddlesFrom19Pixels) {
   } cases[] = {{0, 40, 40, 8}, {1, 40, 40, 8}, {0, 18, 40, 6}, {0, 19, 19, 8}, {0, 18, 18, 4}};
   for (const Case &c : cases) {
     DrawObject *box = add(OBJECT_KIND_8, 2, 2, 2, 2);
-    if (c.locked) box->flags |= OBJECT_BUILDING;
+    if (c.locked) box->flags |= OBJECT_LOCKED;
     sheetwin_build_object_items();
     tail_->sel.head.kind = SEL_ITEM_CELLS;
     SelectionItem *selected = objsel_select_object(box);

@@ -109,10 +109,10 @@ TEST_F(ScriptSlotsTest, AttachedScriptsGoToEachSelectedItem) {
 TEST_F(ScriptSlotsTest, ObjectsBeingBuiltAndCellsAreTreatedApart) {
   DrawObject *logo = add_object(OBJECT_PICTURE, 1, "Logo");
   ASSERT_EQ(run("SELECT OBJECTS 1"), 1);
-  logo->flags |= OBJECT_BUILDING;
+  logo->flags |= OBJECT_LOCKED;
   run("SCRIPT ATTACH \"SCRIPT TRACE 2\"");
   EXPECT_EQ(logo->script, nullptr);
-  logo->flags &= static_cast<uint16_t>(~OBJECT_BUILDING);
+  logo->flags &= static_cast<uint16_t>(~OBJECT_LOCKED);
 
   // A cell range stands for the sheet: the document's script.
   select({bounds("B2", "B2")});
