@@ -96,7 +96,8 @@ void draw_line(DrawObject *object, int32_t height, int32_t width) {
   gfx_draw_polyline(nullptr, &pen, 0, nullptr, nullptr);
   set_device_fill(object);
   set_device_pen(object);
-  if (flags & ARROW_AT_END) draw_arrow_head(line_arrow_size(object), ends[0], ends[1], ends[2], ends[3]);
+  if (flags & ARROW_AT_END)
+    draw_arrow_head(line_arrow_size(object), ends[0], ends[1], ends[2], ends[3]);
   if (flags & ARROW_AT_START)
     draw_arrow_head(line_arrow_size(object), ends[2], ends[3], ends[0], ends[1]);
 }

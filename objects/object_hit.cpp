@@ -62,8 +62,8 @@ int arc_hit(const ObjectItem *item, int v, int h) {
   const DrawObject *arc = item->object;
   int32_t ellipse[4] = {item->frame[0], item->frame[1], item->frame[2], item->frame[3]};
   arc_ellipse_rect(ellipse, arc);
-  return arc_shape_hit(ellipse, arc_start_angle(arc), arc_sweep(arc),
-                       object_fill_pattern(arc) != 0, pen_pixels(arc), v, h);
+  return arc_shape_hit(ellipse, arc_start_angle(arc), arc_sweep(arc), object_fill_pattern(arc) != 0,
+                       pen_pixels(arc), v, h);
 }
 
 int box_hit(const ObjectItem *item, int v, int h) {
@@ -101,8 +101,7 @@ int group_member_hit(const ObjectItem *item, int v, int h, ControlRecord **contr
   return any;
 }
 
-int shape_hit(ObjectItem *item, int v, int h, int tool, ControlRecord **control,
-              ObjectItem **hit) {
+int shape_hit(ObjectItem *item, int v, int h, int tool, ControlRecord **control, ObjectItem **hit) {
   switch (item->object->type) {
     case OBJECT_CONTROL_HOST:
       return control_object_hit(item, v, h, tool, control);

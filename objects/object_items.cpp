@@ -26,10 +26,10 @@ namespace {
 
 // View flags that take objects off a window.
 enum : uint16_t {
-  VIEW_HIDE_DRAWINGS = 0x0002,      // every object but control hosts
-  VIEW_HIDE_CONTROLS = 0x0200,      // hosts of controls other than text boxes
-  VIEW_HIDE_TEXT_BOXES = 0x0400,    // hosts of text boxes without the field option
-  VIEW_HIDE_TEXT_FIELDS = 0x1000,   // hosts of text boxes with it
+  VIEW_HIDE_DRAWINGS = 0x0002,     // every object but control hosts
+  VIEW_HIDE_CONTROLS = 0x0200,     // hosts of controls other than text boxes
+  VIEW_HIDE_TEXT_BOXES = 0x0400,   // hosts of text boxes without the field option
+  VIEW_HIDE_TEXT_FIELDS = 0x1000,  // hosts of text boxes with it
   CONTROL_OPTION_TEXT_FIELD = 0x0100,
 };
 
@@ -45,8 +45,7 @@ bool hidden_by_view(const DrawObject *object, uint16_t view_flags) {
   const auto *control = static_cast<const ControlRecord *>(object->data);
   if (control == nullptr) return false;
   if (control->type != CONTROL_TEXT_BOX) return (view_flags & VIEW_HIDE_CONTROLS) != 0;
-  if (control->flags & CONTROL_OPTION_TEXT_FIELD)
-    return (view_flags & VIEW_HIDE_TEXT_FIELDS) != 0;
+  if (control->flags & CONTROL_OPTION_TEXT_FIELD) return (view_flags & VIEW_HIDE_TEXT_FIELDS) != 0;
   return (view_flags & VIEW_HIDE_TEXT_BOXES) != 0;
 }
 

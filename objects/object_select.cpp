@@ -155,8 +155,8 @@ bool frame_handle_hit(const int32_t f[4], int v, int h) {
   handle_box((f[0] + f[2]) / 2, (f[1] + f[3]) / 2, centre);
   handle_box(f[2], f[3], bottom_right);
   const bool tall = f[2] - f[0] > 18, wide = f[3] - f[1] > 18;
-  const bool row_edge = (v >= top_left[0] && v <= top_left[2]) ||
-                        (v >= bottom_right[0] && v <= bottom_right[2]);
+  const bool row_edge =
+      (v >= top_left[0] && v <= top_left[2]) || (v >= bottom_right[0] && v <= bottom_right[2]);
   const bool row_middle = tall && v >= centre[0] && v <= centre[2];
   if ((h >= top_left[1] && h <= top_left[3]) || (h >= bottom_right[1] && h <= bottom_right[3]))
     return row_edge || row_middle;

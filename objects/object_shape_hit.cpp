@@ -28,7 +28,8 @@ struct PixelPoint {
 };
 
 int32_t frame_unit_to_pixel(int32_t unit, int32_t first, int32_t second) {
-  return static_cast<int32_t>(first + ((static_cast<int64_t>(second) - first) * unit + 8191) / 16383);
+  return static_cast<int32_t>(first +
+                              ((static_cast<int64_t>(second) - first) * unit + 8191) / 16383);
 }
 
 int32_t pixel_to_frame_unit(int32_t pixel, int32_t first, int32_t second) {
@@ -39,7 +40,8 @@ int32_t pixel_to_frame_unit(int32_t pixel, int32_t first, int32_t second) {
 
 PixelPoint polygon_point(const int32_t frame[4], const PolygonShape &shape, int index) {
   const RecPoint &p = shape.points[polygon_index_wrap(index, shape.count, shape.closed)];
-  return {frame_unit_to_pixel(p.a, frame[0], frame[2]), frame_unit_to_pixel(p.b, frame[1], frame[3])};
+  return {frame_unit_to_pixel(p.a, frame[0], frame[2]),
+          frame_unit_to_pixel(p.b, frame[1], frame[3])};
 }
 
 // Pushes the four control points of the curve segment `i` (points i - 2
@@ -170,7 +172,8 @@ int ellipse_outline_hit(const int32_t rect[4], int v, int h, int pen) {
   if (rh <= t) rh = t + 1;
   if (rv <= t) rv = t + 1;
   double dv = static_cast<double>(v - cv), dh = static_cast<double>(h - ch);
-  double inner = square(dh / static_cast<double>(rh - t)) + square(dv / static_cast<double>(rv - t));
+  double inner =
+      square(dh / static_cast<double>(rh - t)) + square(dv / static_cast<double>(rv - t));
   double outer = square(dh / static_cast<double>(rh + OBJHIT_SLACK)) +
                  square(dv / static_cast<double>(rv + OBJHIT_SLACK));
   return inner >= 1.0 && outer <= 1.0;

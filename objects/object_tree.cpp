@@ -1,9 +1,8 @@
 #include "objects/object_tree.h"
 
-#include "objects/object_list.h"
-
 #include "objects/control.h"
 #include "objects/draw_object.h"
+#include "objects/object_list.h"
 #include "sheet/selection.h"
 
 void object_set_flags(DrawObject *object, uint16_t bits, int set) {

@@ -48,7 +48,7 @@ TEST(ShapeHit, EllipsesFilledInsideAndUnfilledOnlyNearTheOutline) {
   for (const PointCase &c : filled)
     EXPECT_EQ(ellipse_contains_point(oval, c.v, c.h) != 0, c.hit != 0) << c.v << "," << c.h;
   // Pen 1: up to 4 inside the outline, 3 outside.
-  const PointCase outline[] = {{50, 100, 0}, {50, 0, 1}, {50, 4, 1},  {50, 6, 0},
+  const PointCase outline[] = {{50, 100, 0}, {50, 0, 1},  {50, 4, 1},  {50, 6, 0},
                                {50, -3, 1},  {50, -4, 0}, {0, 100, 1}, {60, 100, 0}};
   for (const PointCase &c : outline)
     EXPECT_EQ(ellipse_outline_hit(oval, c.v, c.h, 1) != 0, c.hit != 0) << c.v << "," << c.h;
@@ -61,9 +61,8 @@ TEST(ShapeHit, AnglesRunCounterClockwiseOnTheEllipsesOwnScale) {
   const int32_t wide[4] = {0, 0, 100, 200};  // centre (50, 100)
   struct AngleCase {
     int v, h, angle;
-  } cases[] = {{50, 150, 0},  {0, 100, 900},   {50, 50, 1800},  {100, 100, 2700},
-               {50, 100, 0},  {25, 150, 449},  {25, 50, 1350},  {75, 50, 2249},
-               {75, 150, 3149}};
+  } cases[] = {{50, 150, 0},   {0, 100, 900},  {50, 50, 1800}, {100, 100, 2700}, {50, 100, 0},
+               {25, 150, 449}, {25, 50, 1350}, {75, 50, 2249}, {75, 150, 3149}};
   for (const AngleCase &c : cases)
     EXPECT_NEAR(ellipse_point_angle(wide, c.v, c.h), c.angle, 2) << c.v << "," << c.h;
 }
@@ -73,11 +72,10 @@ TEST(ShapeHit, AnglesRunCounterClockwiseOnTheEllipsesOwnScale) {
 TEST(ShapeHit, ArcsAreHitOnlyWithinTheirSweep) {
   const int32_t ellipse[4] = {0, 0, 200, 200};
   // 45 degrees on the outline: (100 - 70.7, 100 + 70.7); 135 mirrored.
-  const PointCase outline[] = {{29, 171, 1}, {29, 29, 0}, {100, 200, 1}, {0, 100, 1},
-                               {171, 171, 0}, {100, 100, 0}};
+  const PointCase outline[] = {{29, 171, 1}, {29, 29, 0},   {100, 200, 1},
+                               {0, 100, 1},  {171, 171, 0}, {100, 100, 0}};
   for (const PointCase &c : outline) {
-    EXPECT_EQ(arc_shape_hit(ellipse, 0, 900, 0, 1, c.v, c.h) != 0, c.hit != 0)
-        << c.v << "," << c.h;
+    EXPECT_EQ(arc_shape_hit(ellipse, 0, 900, 0, 1, c.v, c.h) != 0, c.hit != 0) << c.v << "," << c.h;
     // The same quarter swept the other way.
     EXPECT_EQ(arc_shape_hit(ellipse, 900, -900, 0, 1, c.v, c.h) != 0, c.hit != 0)
         << c.v << "," << c.h;

@@ -91,8 +91,8 @@ class ObjectViewTest : public SheetWindowTest {
 TEST_F(ObjectViewTest, ItemsRunBackToFrontWithTheExtentGrownByThePen) {
   DrawObject *back = add(OBJECT_KIND_7, 3, 2, 5, 3);
   DrawObject *front = add(OBJECT_LINE, 1, 1, 2, 2);
-  front->pen.value = 15;  // twips: a margin of 23, 2 pixels at 96 dpi
-  add(OBJECT_LINE, 400, 1, 401, 2);                      // far below the visible rows
+  front->pen.value = 15;             // twips: a margin of 23, 2 pixels at 96 dpi
+  add(OBJECT_LINE, 400, 1, 401, 2);  // far below the visible rows
   add(OBJECT_LINE, 1, 1, 2, 2)->type |= OBJECT_DELETED;  // cleared, may be undone
   sheetwin_build_object_items();
   const auto list = items();
@@ -132,7 +132,7 @@ TEST_F(ObjectViewTest, TheTopmostItemUnderThePointIsHit) {
     int v, h;
     const DrawObject *hit;
   } cases[] = {
-      {mid_v, mid_h, line},       // on the diagonal: the line is in front
+      {mid_v, mid_h, line},         // on the diagonal: the line is in front
       {f[0] + 2, f[3] - 2, below},  // off the line, inside the box
       {f[2] + 10, f[3] + 10, nullptr},
   };
