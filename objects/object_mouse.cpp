@@ -1,10 +1,30 @@
-// The object layer of worksheet windows as far as it goes without drawing
-// objects: no object takes the mouse, no object is remembered as clicked,
-// and the only control host is the window itself for its edit line.
+// The object layer of worksheet windows: a press with a drawing tool
+// starts the tool's run, motion drives the drag the press started, and
+// the release ends it through the tracking steps. The focused edit line
+// takes the navigation keys when the workspace option says so.
 #include "objects/object_mouse.h"
 
+#include <algorithm>
+
+#include "graphics/port.h"
 #include "objects/control_ops.h"
+#include "objects/draw_object.h"
+#include "objects/frames/objtrack.h"
+#include "objects/frames/reshape.h"
+#include "objects/frames/tool_feedback.h"
+#include "objects/frames/tool_steps.h"
+#include "objects/object_hit.h"
+#include "objects/object_select.h"
+#include "objects/object_style.h"
+#include "script/window_events.h"
+#include "sheetwin/axis.h"
+#include "sheetwin/entry_window.h"
+#include "sheetwin/handlers.h"
+#include "sheetwin/layout.h"
+#include "sheetwin/selection.h"
 #include "sheetwin/worksheet_window.h"
+#include "shell/cursor.h"
+#include "shell/event_loop.h"
 #include "shell/window_kinds.h"
 #include "shell/window_registry.h"
 
@@ -14,6 +34,15 @@ namespace {
 
 // The item answered for an edit line.
 ObjectItem edit_line_item;
+
+// What a double click that ends a polygon takes from the event loop's
+// tracking word, so that the loop forgets the press: the buttons, the
+// click bits and the multiple-click flag.
+constexpr uint16_t POLYGON_END_TRACK_BITS = 0x235C;
+constexpr int TRACK_ANY_BUTTON = TRACK_BUTTON_1 | TRACK_BUTTON_2 | TRACK_BUTTON_3;
+// The script events of the pointer coming over an object and leaving it.
+constexpr int OBJECT_ENTER_EVENT = 24;
+constexpr int OBJECT_LEAVE_EVENT = 25;
 
 // The worksheet window whose edit line is `control`, or null.
 WindowRecord *edit_line_window(const ControlRecord *control) {
@@ -26,13 +55,232 @@ WindowRecord *edit_line_window(const ControlRecord *control) {
   return nullptr;
 }
 
+// The tracking state a drawing tool's press starts, or -1 when the tool
+// takes no press (no tool, the arrow).
+int tool_press(int tool, int32_t v, int32_t h, int flags) {
+  ObjectTracking &t = *objtrack();
+  switch (tool) {
+    case TOOL_NONE:
+    case TOOL_ARROW:
+      return -1;
+    case TOOL_LINE:
+      linetool_press(v, h, flags);
+      return TRACK_LINE;
+    case TOOL_ARC:
+      arctool_press(v, h, flags);
+      return TRACK_ARC;
+    case TOOL_OVAL:
+      ovaltool_press(v, h, flags);
+      return TRACK_OVAL;
+    case TOOL_POINT:
+      pointtool_press(v, h);
+      return TRACK_POINT;
+    case TOOL_POLYGON:
+      if (t.state != TRACK_IDLE && t.state != TRACK_TOOL_IDLE) return t.state;
+      return polytool_press(v, h, flags) != 0 ? TRACK_POLYGON : TRACK_TOOL_IDLE;
+    default:
+      bandtool_press(v, h, flags);
+      return TRACK_BAND;
+  }
+}
+
+// A press on a handle of a selected object (no tool or the arrow): a
+// line's end moves that end, any other handle resizes the selection. A
+// polygon's vertex handles take no press yet.
+int handle_press(int32_t v, int32_t h) {
+  SelectionItem *pressed = objsel_handle_at_point(v, h);
+  if (pressed == nullptr) return -1;
+  auto *object = static_cast<DrawObject *>(pressed->object);
+  int32_t offset[2];
+  if (object->type == OBJECT_POLYGON && objsel_pressed_vertex(offset) >= 0) return TRACK_DONE;
+  int32_t frame[4], union_rect[4];
+  object_pixel_frame(object, frame);
+  const int32_t *selection =
+      objsel_bounds(sheetwin_selection(current_sheet_window), union_rect, 0) != 0 ? union_rect
+                                                                                  : nullptr;
+  if (object->type == OBJECT_LINE) return lineend_press(v, h, frame, line_flags(object), selection);
+  return resize_press(v, h, frame, selection);
+}
+
+// A press on an object: it joins (or becomes) the selection and the
+// selection starts to move, confined so that it stays in the active area.
+int object_press(ObjectItem *item, int32_t v, int32_t h, int flags) {
+  if (item->selection == nullptr) {
+    if ((flags & (TRACK_KEY_CONTROL | TRACK_KEY_SHIFT)) == 0)
+      sheetwin_clear_selection(current_sheet_window);
+    objsel_select_at_point(v, h);
+  }
+  objitem_remember(item);
+  int32_t bounds[4], active[4];
+  if (objsel_bounds(sheetwin_selection(current_sheet_window), bounds, 0) == 0)
+    return TRACK_TOOL_IDLE;
+  sheetwin_active_area_rect(active);
+  int32_t *clamp = objtrack()->clamp;
+  clamp[0] = active[0] + std::min(v - bounds[0], 32767);
+  clamp[1] = active[1] + std::min(h - bounds[1], 32767);
+  clamp[2] = active[2] - std::min(bounds[2] - v, 32767);
+  clamp[3] = active[3] - std::min(bounds[3] - h, 32767);
+  move_press_setup(bounds, v, h);
+  return TRACK_MOVE;
+}
+
+// Tells the objects the pointer leaves (event 25) and the one it comes
+// over (event 24); 0 when a handler cancelled.
+int hover(WindowRecord *window, const ObjectItem *item, const int32_t point[2]) {
+  SheetEventPart &events = sheetwin_tail(window)->events;
+  auto *tracked = static_cast<DrawObject *>(events.tracked_object);
+  DrawObject *under = item != nullptr ? item->object : nullptr;
+  if (tracked != nullptr && under != tracked) {
+    events.cell_event_running = 2;
+    const int go =
+        script_fire_window_event(OBJECT_LEAVE_EVENT, window, tracked, point, nullptr, nullptr);
+    if (sheetwin_tail(window) == nullptr) return 0;
+    events.cell_event_running = 0;
+    events.tracked_object = nullptr;
+    if (go == 0) {
+      set_cursor_kind(CURSOR_ARROW);
+      return 0;
+    }
+  }
+  if (under == nullptr || under == events.tracked_object) return 1;
+  events.tracked_object = under;
+  events.cell_event_running = 2;
+  const int go =
+      script_fire_window_event(OBJECT_ENTER_EVENT, window, under, point, nullptr, nullptr);
+  if (sheetwin_tail(window) == nullptr) return 0;
+  events.cell_event_running = 0;
+  if (go == 0) set_cursor_kind(CURSOR_ARROW);
+  return go;
+}
+
+// The states a button-3 press completes at once, as a whole click.
+bool completes_as_click(int32_t state) {
+  return (state >= TRACK_TOOL_IDLE && state <= TRACK_CONTROL) || state == TRACK_VERTEX ||
+         state == TRACK_LINE_END || state == TRACK_POINT || state == TRACK_CHART;
+}
+
+// The cursor while a tool or a drag is current: the plain one only when
+// the press has done its work.
+int tool_idle_cursor(int32_t what) {
+  if (objtrack()->state == TRACK_DONE) return CURSOR_ARROW;
+  return what == 0 ? CURSOR_PLUS : CURSOR_CROSSHAIR;
+}
+
+bool in_cell_area(const int32_t point[2]) {
+  int32_t cells[4];
+  objtrack_pane(PANE_ALL, cells);
+  return point[0] >= cells[0] && point[0] <= cells[2] && point[1] >= cells[1] &&
+         point[1] <= cells[3];
+}
+
+// Motion while a drag runs: the drag step with the tool's cursor.
+int drag_with_cursor(const int32_t point[2]) {
+  set_cursor_kind(tool_idle_cursor(objtrack_tool()));
+  objtrack_drag_step(point);
+  return 1;
+}
+
+// Motion by state; 0 when not taken.
+int drag_by_state(const int32_t point[2], int flags) {
+  ObjectTracking &t = *objtrack();
+  const bool inside = in_cell_area(point);
+  switch (t.state) {
+    case TRACK_IDLE:
+      return 0;
+    case TRACK_TOOL_IDLE:
+    case TRACK_DOUBLE_CLICK:
+      set_cursor_kind(inside ? tool_idle_cursor(objtrack_tool()) : CURSOR_ARROW);
+      return 1;
+    case TRACK_DONE:
+      set_cursor_kind(CURSOR_ARROW);
+      return 1;
+    case TRACK_POLYGON:
+      if (inside || (flags & TRACK_BUTTON_1) != 0) return drag_with_cursor(point);
+      linetool_erase();
+      polytool_finish_open();
+      t.state = TRACK_TOOL_IDLE;
+      set_cursor_kind(CURSOR_ARROW);
+      return 1;
+    case TRACK_RESIZE:
+    case TRACK_MOVE:
+    case TRACK_BAND:
+    case TRACK_ARC:
+    case TRACK_LINE:
+    case TRACK_OVAL:
+    case TRACK_VERTEX:
+    case TRACK_LINE_END:
+      return drag_with_cursor(point);
+    default:
+      return 1;
+  }
+}
+
 }  // namespace
 
 void objmouse_forget_clicked() {}
 
-int object_mouse_press(WindowRecord *, int, int, int) { return 0; }
-int object_mouse_drag(WindowRecord *, int, int, int) { return 0; }
-int object_mouse_release(WindowRecord *, int, int, int) { return 0; }
+int object_mouse_press(WindowRecord *window, int vertical, int horizontal, int flags) {
+  current_sheet_window = window;
+  device_set_port(window);
+  ObjectTracking &t = *objtrack();
+  t.flags = static_cast<uint16_t>(flags);
+  if (t.state == TRACK_POLYGON && (flags & TRACK_DOUBLE) != 0) {
+    t.flags &= static_cast<uint16_t>(~TRACK_BUTTON_1);
+    *track_state &= static_cast<uint16_t>(~POLYGON_END_TRACK_BITS);
+    objtrack_release_step(vertical, horizontal);
+    t.state = TRACK_TOOL_IDLE;
+    set_cursor_kind(CURSOR_ARROW);
+    return 1;
+  }
+  const WorksheetWindowTail *tail = sheetwin_tail(window);
+  if (tail == nullptr || vertical < tail->layout.rows.start) return 0;
+  const int tool = objtrack_tool();
+  ObjectItem *item = objects_hit_test(vertical, horizontal, nullptr);
+  int state = tool_press(tool, vertical, horizontal, flags);
+  if (state < 0 && tool <= TOOL_ARROW) state = handle_press(vertical, horizontal);
+  if (state < 0 && item != nullptr && item->object->type != OBJECT_CONTROL_HOST)
+    state = object_press(item, vertical, horizontal, flags);
+  if (state < 0 && tool == TOOL_ARROW) {
+    bandtool_press(vertical, horizontal, flags);
+    state = TRACK_BAND;
+  }
+  if (state < 0) {
+    t.state = TRACK_IDLE;
+    return 0;
+  }
+  t.state = state;
+  if ((flags & TRACK_BUTTON_3) != 0 && (flags & TRACK_BUTTON_1) == 0 &&
+      completes_as_click(t.state)) {
+    objtrack_release_step(vertical, horizontal);
+    t.state = TRACK_DONE;
+  }
+  return 1;
+}
+
+int object_mouse_drag(WindowRecord *window, int vertical, int horizontal, int flags) {
+  current_sheet_window = window;
+  device_set_port(window);
+  ObjectTracking &t = *objtrack();
+  t.flags = static_cast<uint16_t>(flags);
+  const int32_t point[2] = {vertical, horizontal};
+  if ((flags & TRACK_BUTTON_1) == 0 && t.state != TRACK_POLYGON && t.state != TRACK_DONE)
+    t.state = in_cell_area(point) && objtrack_tool() != TOOL_NONE ? TRACK_TOOL_IDLE : TRACK_IDLE;
+  int taken = drag_by_state(point, flags);
+  if ((flags & TRACK_ANY_BUTTON) != 0) return taken;
+  ObjectItem *item = objects_hit_test(vertical, horizontal, nullptr);
+  if (item != nullptr && t.state == TRACK_IDLE) {
+    set_cursor_kind(CURSOR_CROSSHAIR);
+    taken = 1;
+  }
+  return hover(window, item, point) != 0 ? taken : 0;
+}
+
+int object_mouse_release(WindowRecord *window, int vertical, int horizontal, int flags) {
+  current_sheet_window = window;
+  device_set_port(window);
+  objtrack()->flags = static_cast<uint16_t>(flags);
+  return objtrack_release_step(vertical, horizontal);
+}
 
 int object_scroll_command(WindowRecord *window, int code, int modifiers) {
   const WorksheetWindowTail *tail = sheetwin_tail(window);

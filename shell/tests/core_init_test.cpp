@@ -27,6 +27,7 @@
 #include "graphics/gfx_state.h"
 #include "script/debugger.h"
 #include "script/menu_bar.h"
+#include "script/namedset.h"
 #include "script/script_file.h"
 #include "script/script_object.h"
 #include "script/script_use.h"
@@ -62,6 +63,7 @@ const LenString *built_commands() {
 // Frees what core_init made and puts the rest back.
 void restore_start_up(const SavedStartUp &s) {
   menu_bars_free_all();
+  namedset_delete_all();  // the start-up script's tool sets
   core_release_scripts();
   core_free_name_lists();
   opcode_class_table_free();
@@ -261,8 +263,8 @@ void expect_items_compile(const MenuBar *bar) {
 // Both start-up scripts build the worksheet bar, shown and followed by the
 // front window, and the script editors' bar.
 TEST_F(CoreInitTest, StartUpBuildsTheMenuBarsWhoseItemsRunStatements) {
-  const char *const titles[] = {"~File", "~Edit",  "F~ormat", "~Data",
-                                "~View", "~Macro", "~Window", "~Help"};
+  const char *const titles[] = {"~File",  "~Edit",  "F~ormat", "~Data", "~View",
+                                "Too~ls", "~Macro", "~Window", "~Help"};
   for (int16_t variant : {0, 1}) {
     app_product_variant = variant;
     ASSERT_EQ(core_init(built_commands()), 1) << variant;

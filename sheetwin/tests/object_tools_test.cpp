@@ -1,0 +1,310 @@
+// Drawing tools in a worksheet window: each tool's press, motion and
+// release end in recorded command text over the anchor cells drawn, and
+// the highlight feedback is gone when the run ends.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "formula/tests/script_text_fixture.h"
+#include "foundation/errors.h"
+#include "foundation/memory.h"
+#include "graphics/port.h"
+#include "objects/draw_object.h"
+#include "objects/frames/objtrack.h"
+#include "script/namedset.h"
+#include "script/run_script.h"
+#include "script/script_object.h"
+#include "sheetwin/axis.h"
+#include "sheetwin/layout.h"
+#include "sheetwin/pointer.h"
+#include "sheetwin/tests/keyptr_fixture.h"
+#include "shell/window_registry.h"
+
+namespace {
+
+constexpr int kControl = 0x0001;
+constexpr int kDouble = 0x0004;
+constexpr int kClick = 0x0010;
+constexpr int kButton1 = 0x0040;
+constexpr int kButton3 = 0x0100;
+// Device slots of the feedback shapes.
+constexpr int kLineTo = 7, kMovePen = 8, kArc = 9, kRect = 31, kOval = 37;
+
+class ObjectToolsTest : public KeyPointerTest {
+ protected:
+  void SetUp() override {
+    KeyPointerTest::SetUp();
+    ASSERT_EQ(namedset_init(), 1);
+    for (const char *line :
+         {"TOOLS NEW \"Draw\"", "TOOLS ADD \"Arrow\" AS \"Select\"", "TOOLS DEFAULT",
+          "TOOLS ADD \"Line\" AS \"Line\"", "TOOLS ADD \"Arc\" AS \"Arc\"",
+          "TOOLS ADD \"Oval\" AS \"Oval\"", "TOOLS ADD \"Box\" AS \"Box\"",
+          "TOOLS ADD \"Polygon\" AS \"Polygon\"", "TOOLS STICKY ON"})
+      ASSERT_EQ(run_script_text(line), 1) << line;
+    tool_sets.current = tool_sets.sets;
+    run_layout(LAYOUT_FULL);
+    *objtrack() = ObjectTracking{};
+    forget_lines();
+  }
+  void TearDown() override {
+    mem_free_and_null(&objtrack()->polygon.points);
+    *objtrack() = ObjectTracking{};
+    namedset_delete_all();
+    KeyPointerTest::TearDown();
+  }
+
+  // The pixel of a cell's edge or inside it: the fraction byte of 255.
+  static int y(int row, int fraction) { return sheetwin_row_to_y(row, fraction, 0); }
+  static int x(int column, int fraction) { return sheetwin_col_to_x(column, fraction, 0); }
+
+  void choose(const char *tool) {
+    ASSERT_EQ(run_script_text((std::string("TOOLS SELECT \"") + tool + "\"").c_str()), 1) << tool;
+    forget_lines();
+  }
+  void press(int v, int h, int flags = 0) { sheetwin_press(window_, v, h, flags | kButton1); }
+  void move(int v, int h, int flags = kButton1) { sheetwin_pointer_motion(window_, v, h, flags); }
+  void release(int v, int h, int flags = 0) { sheetwin_release(window_, v, h, flags); }
+  void click(int v, int h, int flags = 0) {
+    press(v, h, flags);
+    release(v, h, flags | kClick);
+  }
+  // The commands recorded, without the selection of the cell before each.
+  std::vector<std::string> commands() const {
+    std::vector<std::string> out;
+    for (const std::string &line : lines())
+      if (line != "SELECT CURRENT CELL") out.push_back(line);
+    return out;
+  }
+};
+
+TEST_F(ObjectToolsTest, EachToolRecordsItsCreationCommand) {
+  struct Case {
+    const char *tool;
+    int v1, h1, v2, h2, flags;
+    std::vector<std::string> expected;
+  } cases[] = {
+      // The start is written as the one-pixel rectangle at the press.
+      {"Line",
+       y(4, 128),
+       x(1, 128),
+       y(1, 128),
+       x(0, 128),
+       0,
+       {"OBJECT CREATE LINE FROM POSREF(B5, 128, 142, 128, 130) TO POSREF(A2, 128, 128, 128, "
+        "128)"}},
+      // A click makes a line of length zero.
+      {"Line",
+       y(4, 128),
+       x(1, 128),
+       y(4, 128),
+       x(1, 128),
+       kClick,
+       {"OBJECT CREATE LINE FROM POSREF(B5, 128, 142, 128, 130) TO POSREF(B5, 128, 128, 128, "
+        "128)"}},
+      {"Oval",
+       y(1, 128),
+       x(0, 128),
+       y(4, 128),
+       x(1, 128),
+       0,
+       {"OBJECT CREATE OVAL POSREF(A2..B5, 128, 128, 128, 128)"}},
+      {"Box",
+       y(4, 128),
+       x(1, 128),
+       y(1, 128),
+       x(0, 128),
+       0,
+       {"OBJECT CREATE BOX POSREF(A2..B5, 128, 128, 128, 128)"}},
+      // A rectangle tool's click makes nothing.
+      {"Box", y(4, 128), x(1, 128), y(4, 128), x(1, 128), kClick, {}},
+      // Control snaps both ends to the nearer cell edges.
+      {"Line",
+       y(4, 100),
+       x(1, 100),
+       y(1, 200),
+       x(0, 200),
+       kControl,
+       {"OBJECT CREATE LINE FROM POSREF(B5, 0, 1, 0, 1) TO POSREF(A2, 255, 255, 255, 255)"}},
+      // The first move decides the arc: right and down leaves horizontally.
+      {"Arc",
+       y(1, 128),
+       x(0, 128),
+       y(4, 128),
+       x(1, 128),
+       0,
+       {"OBJECT CREATE ARC POSREF(A2..B5, 128, 128, 128, 128) QUADRANT 1"}},
+      {"Arc",
+       y(4, 128),
+       x(1, 128),
+       y(1, 128),
+       x(0, 128),
+       0,
+       {"OBJECT CREATE ARC POSREF(A2..B5, 128, 128, 128, 128) QUADRANT 3"}},
+  };
+  for (const Case &c : cases) {
+    choose(c.tool);
+    forget_lines();
+    press(c.v1, c.h1, c.flags & kControl);
+    if (c.v1 != c.v2 || c.h1 != c.h2) move(c.v2, c.h2, kButton1 | (c.flags & kControl));
+    release(c.v2, c.h2, c.flags);
+    EXPECT_EQ(commands(), c.expected) << c.tool << " " << c.v1 << "," << c.h1;
+  }
+}
+
+TEST_F(ObjectToolsTest, AClickWithTheOvalMakesAOnePixelOval) {
+  choose("Oval");
+
+  forget_lines();
+  click(y(4, 128), x(1, 128));
+  EXPECT_EQ(commands(),
+            std::vector<std::string>{"OBJECT CREATE OVAL POSREF(B5, 128, 142, 128, 130)"});
+}
+
+TEST_F(ObjectToolsTest, PolygonsCloseOnTheFirstVertexAndEndOpenOnADoubleClick) {
+  choose("Polygon");
+  struct Case {
+    const char *what;
+    bool close;
+    std::string expected;
+  } cases[] = {
+      {"closed", true,
+       "OBJECT CREATE POLYGON CLOSED POSREF(B2, 128, 128, 128, 128), POSREF(C3, 128, 128, 128, "
+       "128), POSREF(B4, 128, 128, 128, 128)"},
+      {"open", false,
+       "OBJECT CREATE POLYGON OPEN POSREF(B2, 128, 128, 128, 128), POSREF(C3, 128, 128, 128, 128), "
+       "POSREF(B4, 128, 128, 128, 128)"},
+  };
+  for (const Case &c : cases) {
+    forget_lines();
+    click(y(1, 128), x(1, 128));
+    click(y(2, 128), x(2, 128));
+    click(y(3, 128), x(1, 128));
+    if (c.close) {
+      click(y(1, 128) + 1, x(1, 128) + 1);
+    } else {
+      press(y(3, 128), x(1, 128), kDouble);
+      release(y(3, 128), x(1, 128), kClick);
+    }
+    std::string joined;
+    for (const std::string &line : commands()) joined += (joined.empty() ? "" : "|") + line;
+    EXPECT_EQ(joined, c.expected) << c.what;
+    EXPECT_NE(objtrack()->state, TRACK_POLYGON) << c.what;
+  }
+}
+
+TEST_F(ObjectToolsTest, TheHundredAndFirstVertexIsDroppedAndTheShapeStillEnds) {
+  choose("Polygon");
+  for (int i = 0; i < 101; i++) {
+    click(y(1 + i / 5, 128), x(i % 5, 128));
+    if (i == 99) {
+      EXPECT_NE(pending_error.last_code, ERR_TOO_MANY_POINTS);
+    }
+  }
+  EXPECT_EQ(pending_error.last_code, ERR_TOO_MANY_POINTS);
+  EXPECT_EQ(objtrack()->polygon.count, 100);
+  forget_lines();
+  press(y(21, 128), x(0, 128), kDouble);
+  const std::vector<std::string> made = commands();
+  ASSERT_FALSE(made.empty());
+  EXPECT_EQ(made[0].rfind("OBJECT CREATE POLYGON OPEN POSREF(A2, 128, 128, 128, 128),", 0), 0u)
+      << made[0];
+  EXPECT_TRUE(made[0].ends_with(", POSREF(E21, 128, 128, 128, 128)")) << made[0];  // the 100th
+}
+
+TEST_F(ObjectToolsTest, AButtonThreePressIsAWholeClick) {
+  choose("Line");
+  sheetwin_press(window_, y(4, 128), x(1, 128), kButton3);
+  EXPECT_EQ(commands(), std::vector<std::string>{"OBJECT CREATE LINE FROM POSREF(B5, 128, 142, "
+                                                 "128, 130) TO POSREF(B5, 128, 128, 128, 128)"});
+  EXPECT_EQ(objtrack()->state, TRACK_DONE);
+  forget_lines();
+  sheetwin_release(window_, y(4, 128), x(1, 128), kClick);
+  EXPECT_EQ(commands(), std::vector<std::string>{});
+}
+
+// Every highlight shape a run draws is drawn again to erase it, so none
+// stays on the screen when the run ends.
+TEST_F(ObjectToolsTest, NoFeedbackOutlivesTheRun) {
+  const char *tools[] = {"Line", "Arc", "Oval", "Box"};
+  for (const char *tool : tools) {
+    choose(tool);
+    recorded_calls.clear();
+    press(y(1, 128), x(0, 128));
+    move(y(2, 128), x(1, 128));
+    move(y(4, 128), x(2, 128));
+    move(y(4, 128), x(2, 128));
+    release(y(4, 128), x(2, 128));
+    std::map<std::vector<int64_t>, int> shapes;
+    std::vector<int64_t> pen;
+    int drawn = 0;
+    for (const DeviceCall &call : recorded_calls) {
+      if (call.slot == kMovePen) pen = call.args;
+      if (call.slot != kLineTo && call.slot != kArc && call.slot != kRect && call.slot != kOval)
+        continue;
+      std::vector<int64_t> key = call.args;
+      key.insert(key.begin(), call.slot);
+      if (call.slot == kLineTo) key.insert(key.end(), pen.begin(), pen.end());
+      shapes[key]++;
+      drawn++;
+    }
+    EXPECT_GT(drawn, 0) << tool;
+    for (const auto &[shape, times] : shapes)
+      EXPECT_EQ(times % 2, 0) << tool << " slot " << shape[0];
+  }
+}
+
+// A tool with a script of its own makes nothing: its script reads what
+// was drawn, a position as row (or column) and fraction in thousandths.
+TEST_F(ObjectToolsTest, AScriptedToolPublishesItsShapeAndCreatesNothing) {
+  for (const char *line :
+       {"TOOLS ADD \"Dot\" SCRIPTED AS \"Point\"", "TOOLS SCRIPT \"PUT toolpoints() INTO A1..D1\"",
+        "TOOLS ADD \"Ring\" SCRIPTED AS \"Oval\"", "TOOLS SCRIPT \"PUT toolpoints() INTO A2..D2\""})
+    ASSERT_EQ(run_script_text(line), 1) << line;
+  choose("Dot");
+  click(y(4, 128), x(1, 128));
+  choose("Ring");
+  press(y(1, 128), x(0, 128));
+  move(y(4, 128), x(1, 128));
+  release(y(4, 128), x(1, 128));
+  EXPECT_EQ(commands(), std::vector<std::string>{});
+  const double expected[2][4] = {{5.128, 2.128, 5.128, 2.128}, {2.128, 1.128, 5.128, 2.128}};
+  for (int row = 0; row < 2; row++)
+    for (int column = 0; column < 4; column++)
+      EXPECT_DOUBLE_EQ(number_at(row, column), expected[row][column]) << row << "," << column;
+}
+
+// Moving straight from one object onto the next tells the first that the
+// pointer left before the second hears that it came.
+TEST_F(ObjectToolsTest, MovingOntoAnotherObjectLeavesTheFirstBeforeEntering) {
+  const char *scripts[] = {
+      "ON ENTER\rPUT Z1 * 10 + 1 INTO Z1\rEND ENTER\rON LEAVE\rPUT Z1 * 10 + 2 INTO Z1\rEND LEAVE",
+      "ON ENTER\rPUT Z1 * 10 + 3 INTO Z1\rEND ENTER\rON LEAVE\rPUT Z1 * 10 + 4 INTO Z1\rEND LEAVE"};
+  for (int i = 0; i < 2; i++) {
+    auto *object = static_cast<DrawObject *>(mem_alloc_zero(sizeof(DrawObject)));
+    object->type = OBJECT_PICTURE;
+    object->first_row = 1;
+    object->last_row = 3;
+    object->first_column = static_cast<int16_t>(1 + 2 * i);
+    object->last_column = static_cast<int16_t>(2 + 2 * i);
+    object->fractions[0] = object->fractions[1] = object->fractions[2] = object->fractions[3] = 1;
+    object->script = compile_script_text(scripts[i]);
+    ASSERT_NE(object->script, nullptr);
+    object->script->owner_object = object;
+    object->script->owner_document = doc_;
+    object->next = doc_->sheets[0].objects;
+    doc_->sheets[0].objects = object;
+  }
+  run_layout(LAYOUT_FULL);
+  tool_sets.current = nullptr;  // a current tool set keeps pointer events from scripts
+  move(y(2, 128), x(1, 128), 0);
+  EXPECT_EQ(number_at(0, 25), 1);
+  move(y(2, 128), x(3, 128), 0);
+  EXPECT_EQ(number_at(0, 25), 123);
+  move(y(8, 128), x(3, 128), 0);
+  EXPECT_EQ(number_at(0, 25), 1234);
+}
+
+}  // namespace
