@@ -146,14 +146,24 @@ bool append(char *out, size_t size, size_t *used, const char *text) {
   return true;
 }
 
-// The recorder replaces what it recorded last when that was a selection.
+// The recorder replaces what it recorded last when that was a selection
+// alone: every line of it a selection statement. A text that begins with
+// one and goes on (a tool's deselection before its object) stays.
 bool last_was_selection() {
-  const char *last = recorder_last_line();
-  for (int message : {MSG_SELECT_RECORD_EMPTY, MSG_SELECT_RECORD_FIRST}) {
-    const char *prefix = msg_cstr(message);
-    if (std::strncmp(last, prefix, std::strlen(prefix)) == 0) return true;
+  const char *line = recorder_last_line();
+  if (*line == '\0') return false;
+  while (*line != '\0') {
+    bool selects = false;
+    for (int message : {MSG_SELECT_RECORD_EMPTY, MSG_SELECT_RECORD_FIRST}) {
+      const char *prefix = msg_cstr(message);
+      selects = selects || std::strncmp(line, prefix, std::strlen(prefix)) == 0;
+    }
+    if (!selects) return false;
+    const char *end = std::strchr(line, '\r');
+    if (end == nullptr) break;
+    line = end + 1;
   }
-  return false;
+  return true;
 }
 
 }  // namespace

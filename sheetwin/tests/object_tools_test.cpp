@@ -32,6 +32,7 @@ constexpr int kButton1 = 0x0040;
 constexpr int kButton3 = 0x0100;
 // Device slots of the feedback shapes.
 constexpr int kLineTo = 7, kMovePen = 8, kArc = 9, kRect = 31, kOval = 37;
+constexpr int kPushClip = 25, kPopClip = 29;
 
 class ObjectToolsTest : public KeyPointerTest {
  protected:
@@ -71,11 +72,12 @@ class ObjectToolsTest : public KeyPointerTest {
     press(v, h, flags);
     release(v, h, flags | kClick);
   }
-  // The commands recorded, without the selection of the cell before each.
+  // The commands recorded, without the selections around each: the cell's
+  // before it, and the one every release records after it.
   std::vector<std::string> commands() const {
     std::vector<std::string> out;
     for (const std::string &line : lines())
-      if (line != "SELECT CURRENT CELL") out.push_back(line);
+      if (line.rfind("SELECT ", 0) != 0) out.push_back(line);
     return out;
   }
 };
@@ -240,8 +242,13 @@ TEST_F(ObjectToolsTest, NoFeedbackOutlivesTheRun) {
     std::map<std::vector<int64_t>, int> shapes;
     std::vector<int64_t> pen;
     int drawn = 0;
+    // Feedback draws inside the pane's own clipping.
+    int clipped = 0;
     for (const DeviceCall &call : recorded_calls) {
+      if (call.slot == kPushClip) clipped++;
+      if (call.slot == kPopClip) clipped--;
       if (call.slot == kMovePen) pen = call.args;
+      if (clipped == 0) continue;
       if (call.slot != kLineTo && call.slot != kArc && call.slot != kRect && call.slot != kOval)
         continue;
       std::vector<int64_t> key = call.args;

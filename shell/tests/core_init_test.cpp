@@ -264,7 +264,7 @@ void expect_items_compile(const MenuBar *bar) {
 // front window, and the script editors' bar.
 TEST_F(CoreInitTest, StartUpBuildsTheMenuBarsWhoseItemsRunStatements) {
   const char *const titles[] = {"~File",  "~Edit",  "F~ormat", "~Data", "~View",
-                                "Too~ls", "~Macro", "~Window", "~Help"};
+                                "Tools", "~Macro", "~Window", "~Help"};
   for (int16_t variant : {0, 1}) {
     app_product_variant = variant;
     ASSERT_EQ(core_init(built_commands()), 1) << variant;
