@@ -9,6 +9,7 @@
 #include "objects/object_items.h"
 #include "objects/object_select.h"
 #include "objects/object_templates.h"
+#include "objects/object_tree.h"
 #include "sheet/document.h"
 #include "sheet/sheets.h"
 #include "sheetwin/entry_window.h"
@@ -121,8 +122,10 @@ DrawObject *create_object_from_template(const int16_t rows[2], const int16_t col
     const auto *control = static_cast<const ControlRecord *>(object->data);
     object_set_name(object, control->label);
   }
-  object->next = document->objects;
-  document->objects = object;
+  DrawObject **list = doc_object_list(document);
+  object->next = *list;
+  *list = object;
+  doc_objects_changed(document);
   if (!quiet) show_new_object(document, object);
   return object;
 }

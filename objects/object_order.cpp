@@ -54,20 +54,22 @@ DrawObject *unlink_marked(DrawObject **list, DrawObject ***chain_end) {
 
 void reorder(bool to_front) {
   WorksheetDocument *document = window_document();
+  DrawObject **list = doc_object_list(document);
   objsel_invalidate_in_windows(0);
-  mark_selected(document->objects, true, false);
+  mark_selected(*list, true, false);
   DrawObject **chain_end = nullptr;
-  DrawObject *chain = unlink_marked(&document->objects, &chain_end);
+  DrawObject *chain = unlink_marked(list, &chain_end);
   if (chain != nullptr) {
     if (to_front) {
-      *chain_end = document->objects;
-      document->objects = chain;
+      *chain_end = *list;
+      *list = chain;
     } else {
-      DrawObject **end = &document->objects;
+      DrawObject **end = list;
       while (*end != nullptr) end = &(*end)->next;
       *end = chain;
     }
   }
+  doc_objects_changed(document);
   doc_rebuild_object_items(document);
   objsel_invalidate_in_windows(1);
 }
@@ -222,8 +224,9 @@ void objects_send_to_back() { reorder(false); }
 int objects_group() {
   if (!has_object_item()) return 1;
   WorksheetDocument *document = window_document();
-  mark_selected(document->objects, false, true);
-  if (new_group_depth(document->objects) > OBJECT_GROUP_DEPTH_MAX) {
+  DrawObject **list = doc_object_list(document);
+  mark_selected(*list, false, true);
+  if (new_group_depth(*list) > OBJECT_GROUP_DEPTH_MAX) {
     report_error(ERR_GROUP_TOO_DEEP);
     return 0;
   }
@@ -232,7 +235,7 @@ int objects_group() {
   objsel_invalidate_in_windows(0);
   sheetwin_clear_selection(current_sheet_window);
   DrawObject *after = nullptr;
-  DrawObject *members = take_members(&document->objects, &after);
+  DrawObject *members = take_members(list, &after);
   group->type = OBJECT_GROUP;
   group->id = doc_next_object_id(document);
   group->data = members;
@@ -241,10 +244,11 @@ int objects_group() {
   int32_t frame[4];
   anchor_pixel_rect(object_anchor(group), frame);
   relate_members(members, frame);
-  DrawObject **end = &document->objects;
+  DrawObject **end = list;
   while (*end != nullptr) end = &(*end)->next;
   *end = group;
   group->next = after;
+  doc_objects_changed(document);
   objsel_select_object(group);
   doc_rebuild_object_items(document);
   objsel_invalidate_in_windows(1);
@@ -273,8 +277,9 @@ void objects_ungroup() {
       continue;
     }
     release_members(o, chosen, &count);
-    free_group_shell(&document->objects, o);
+    free_group_shell(doc_object_list(document), o);
   }
+  doc_objects_changed(document);
   doc_rebuild_object_items(document);
   select_all(chosen, count);
   mem_free_and_null(&chosen);

@@ -3,6 +3,8 @@
 #include "objects/control.h"
 #include "objects/draw_object.h"
 #include "objects/object_list.h"
+#include "sheet/document.h"
+#include "sheet/row_table.h"
 #include "sheet/selection.h"
 
 void object_set_flags(DrawObject *object, uint16_t bits, int set) {
@@ -51,4 +53,13 @@ ScriptObject *draw_object_script(const DrawObject *object) {
   if (object->type != OBJECT_CONTROL_HOST) return object->script;
   const auto *control = static_cast<const ControlRecord *>(object->data);
   return control != nullptr ? control->script : nullptr;
+}
+
+DrawObject **doc_object_list(WorksheetDocument *document) {
+  SheetRecord *record = sheet_record_of(document, document->current_sheet);
+  return record != nullptr ? &record->objects : &document->objects;
+}
+
+void doc_objects_changed(WorksheetDocument *document) {
+  document->objects = *doc_object_list(document);
 }

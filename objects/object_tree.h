@@ -8,6 +8,14 @@
 
 struct DrawObject;
 struct SelectionItem;
+struct WorksheetDocument;
+
+// The object list of the document's current sheet: its sheet record holds
+// it, as the reader, the writer and every window read it.
+DrawObject **doc_object_list(WorksheetDocument *document);
+// After that list changed, the document's own field, which mirrors the
+// current sheet's list for its readers, follows it.
+void doc_objects_changed(WorksheetDocument *document);
 
 // Sets (`set` non-zero) or clears head flag bits, through every member of
 // a group; the hidden bit reaches a control host's control too.

@@ -47,6 +47,11 @@ class ObjectCommandTest : public SheetCommandTest {
   }
   int error() const { return pending_error.pending_code; }
 
+  // Replaces the current sheet's object list, as the object code keeps it.
+  void set_list(DrawObject *head) {
+    *doc_object_list(doc_) = head;
+    doc_objects_changed(doc_);
+  }
   // The sheet's objects, front to back.
   std::vector<DrawObject *> objects() const {
     std::vector<DrawObject *> out;
@@ -170,7 +175,7 @@ TEST_F(ObjectCommandTest, NewObjectsGoInFrontWithRisingIds) {
   EXPECT_EQ(list[2]->id, 1);
   EXPECT_EQ(list[0]->id, 3);
   // The newest goes; the next id still rises past it.
-  doc_->objects = list[0]->next;
+  set_list(list[0]->next);
   object_free(&list[0]);
   run("OBJECT CREATE OVAL B2..C3");
   EXPECT_EQ(doc_->objects->id, 4);
@@ -301,7 +306,7 @@ TEST_F(ObjectCommandTest, GroupsNestNoDeeperThanTheLimit) {
   // A chain of groups as deep as groups may be, built by hand.
   run("OBJECT CREATE OVAL B2");
   DrawObject *inner = doc_->objects;
-  doc_->objects = nullptr;
+  set_list(nullptr);
   for (int depth = 1; depth <= OBJECT_GROUP_DEPTH_MAX; depth++) {
     auto *group = static_cast<DrawObject *>(mem_alloc_zero(sizeof(DrawObject)));
     group->type = OBJECT_GROUP;
@@ -310,7 +315,7 @@ TEST_F(ObjectCommandTest, GroupsNestNoDeeperThanTheLimit) {
     group->data = inner;
     inner = group;
   }
-  doc_->objects = inner;
+  set_list(inner);
   run("OBJECT CREATE OVAL C2");
   std::vector<DrawObject *> before = objects();
   select_objects({before[0], before[1]});
@@ -375,7 +380,7 @@ TEST_F(ObjectCommandTest, ShapeAndArrowsChangeOnlyTheirShapes) {
 TEST_F(ObjectCommandTest, FreeingForgetsTheObjectInEveryWindow) {
   run("OBJECT CREATE OVAL B2");
   DrawObject *oval = doc_->objects;
-  doc_->objects = nullptr;
+  set_list(nullptr);
   tail_->events.tracked_object = oval;
   run("OBJECT CREATE OVAL C2");
   DrawObject *second = doc_->objects;
@@ -388,7 +393,7 @@ TEST_F(ObjectCommandTest, FreeingForgetsTheObjectInEveryWindow) {
   EXPECT_EQ(head->object, second);
   EXPECT_EQ(head->next, nullptr);
   object_free(&second);
-  doc_->objects = nullptr;
+  set_list(nullptr);
   EXPECT_EQ(head->kind, SEL_ITEM_EMPTY);
 }
 

@@ -231,6 +231,9 @@ TEST_F(ObjectToolsTest, AButtonThreePressIsAWholeClick) {
 // stays on the screen when the run ends.
 TEST_F(ObjectToolsTest, NoFeedbackOutlivesTheRun) {
   const char *tools[] = {"Line", "Arc", "Oval", "Box"};
+  // Drawings hidden: the objects made are not drawn, so the shapes
+  // counted are the feedback's.
+  sheetwin_tail(window_)->view.view_flags |= 0x0002;
   for (const char *tool : tools) {
     choose(tool);
     recorded_calls.clear();
