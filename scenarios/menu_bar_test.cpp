@@ -84,7 +84,13 @@ TEST_F(MenuBarScenario, OpensEditsAndSavesADocumentThroughTheMenusAlone) {
   const Window again = start({"changed.vpd"}, "changed.vpd");
   ASSERT_NE(again, None) << child_.err;
   ASSERT_TRUE(cells_alike(again, {0, 0}, {0, 2}));
-  EXPECT_NE(cell_picture(again, {0, 0}).rgb, plain.rgb) << "A1 lost its bold";
+  EXPECT_TRUE(await(
+      [&] {
+        const XPixels a1 = cell_picture(again, {0, 0});
+        return has_ink(a1) && a1.rgb != plain.rgb;
+      },
+      kDrawMs))
+      << "A1 lost its bold";
   EXPECT_FALSE(quit_discarding()) << "opening alone changed a document";
   expect_clean_exit();
 }

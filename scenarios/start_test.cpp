@@ -61,7 +61,14 @@ TEST_P(OpenScenario, OpensTheFileShowingItsValues) {
   const Window sheet = start({GetParam()}, GetParam());
   ASSERT_NE(sheet, None) << child_.err;
   EXPECT_TRUE(cells_alike(sheet, {0, 0}, {0, 2})) << "A1 and C1 hold 5";
-  EXPECT_NE(cell_picture(sheet, {0, 0}).rgb, cell_picture(sheet, {0, 1}).rgb) << "B1 holds x";
+  // Read while drawn: a repaint under way shows both blank.
+  EXPECT_TRUE(await(
+      [&] {
+        const XPixels a1 = cell_picture(sheet, {0, 0});
+        return has_ink(a1) && a1.rgb != cell_picture(sheet, {0, 1}).rgb;
+      },
+      kDrawMs))
+      << "B1 holds x";
   quit_discarding();
   expect_clean_exit();
 }
