@@ -47,22 +47,6 @@ class ObjectSelectTest : public SheetCommandTest {
     SheetCommandTest::TearDown();
   }
 
-  // An object at the end of the list of the sheet at `position`, named in
-  // its head, anchored at (row, column).
-  DrawObject *add_object(int position, uint16_t type, int32_t id, const char *name = "",
-                         int row = 0, int column = 0) {
-    auto *object = static_cast<DrawObject *>(mem_alloc_zero(sizeof(DrawObject)));
-    object->type = type;
-    object->id = id;
-    object->head_bytes[0] = static_cast<uint8_t>(std::strlen(name));
-    std::memcpy(object->head_bytes + 1, name, object->head_bytes[0]);
-    object->first_row = object->last_row = static_cast<int16_t>(row);
-    object->first_column = object->last_column = static_cast<int16_t>(column);
-    DrawObject **tail = &doc_->sheets[position].objects;
-    while (*tail != nullptr) tail = &(*tail)->next;
-    *tail = object;
-    return object;
-  }
   // A control host of a real control; `title` is the control's name.
   DrawObject *add_control(ControlRecord *control, int32_t id, const char *title) {
     EXPECT_NE(control, nullptr);

@@ -73,19 +73,6 @@ class SelectStatementTest : public SheetCommandTest {
     pending_error = PendingError{};
     return run_script_text_ex(statement.c_str(), 1);
   }
-  DrawObject *add_object(int position, int32_t id, const char *name, int row, int column) {
-    auto *object = static_cast<DrawObject *>(mem_alloc_zero(sizeof(DrawObject)));
-    object->type = OBJECT_LINE;
-    object->id = id;
-    object->head_bytes[0] = static_cast<uint8_t>(std::strlen(name));
-    std::memcpy(object->head_bytes + 1, name, object->head_bytes[0]);
-    object->first_row = object->last_row = static_cast<int16_t>(row);
-    object->first_column = object->last_column = static_cast<int16_t>(column);
-    DrawObject **tail = &doc_->sheets[position].objects;
-    while (*tail != nullptr) tail = &(*tail)->next;
-    *tail = object;
-    return object;
-  }
   void record() {
     saved_mode_ = product_record.mode_word;
     product_record.mode_word = 1;
@@ -199,8 +186,8 @@ TEST_F(SelectStatementTest, FindGoesForwardWithoutWrapping) {
 }
 
 TEST_F(SelectStatementTest, ObjectsByNumberOrNameAlsoOnOtherSheets) {
-  add_object(0, 3, "Arrow", 2, 1);
-  add_object(1, 8, "Far", 6, 3);
+  add_object(0, OBJECT_LINE, 3, "Arrow", 2, 1);
+  add_object(1, OBJECT_LINE, 8, "Far", 6, 3);
   const StatementCase cases[] = {
       {"SELECT OBJECT 3", {"#3"}, "", 0},
       {"SELECT OBJECT \"arrow\"", {"#3"}, "", 0},
@@ -235,7 +222,7 @@ TEST_F(SelectStatementTest, SetAsideThenRestoreGivesTheUsersSelectionBack) {
 }
 
 TEST_F(SelectStatementTest, RecordedTextReplaysAsTheSameSelection) {
-  add_object(0, 3, "Arrow", 2, 1);
+  add_object(0, OBJECT_LINE, 3, "Arrow", 2, 1);
   const char *const statements[] = {
       "SELECT B2..C4",
       "SELECT A1..B2, D4, C7..C9",
@@ -296,7 +283,7 @@ TEST_F(SelectStatementTest, RecordedPartNamesAreOneStringLiteral) {
   }
   // The part's name is an argument of its own: the statement selects the
   // object and runs nothing else.
-  add_object(0, 4, "", 1, 1);
+  add_object(0, OBJECT_LINE, 4, "", 1, 1);
   char text[SELECT_RECORD_SIZE];
   ASSERT_EQ(select_record_part_text(4, pstr_temp("x\" : SELECT GOTO H9 : \""), text, sizeof text),
             1);

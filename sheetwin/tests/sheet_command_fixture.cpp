@@ -1,7 +1,10 @@
 #include "sheetwin/tests/sheet_command_fixture.h"
 
+#include <cstring>
+
 #include "formula/value_stack.h"
 #include "foundation/errors.h"
+#include "foundation/memory.h"
 #include "foundation/tests/pstr_util.h"
 #include "sheet/cell_entry.h"
 #include "sheet/cell_store.h"
@@ -95,4 +98,19 @@ void SheetCommandTest::select(std::initializer_list<SheetBounds> ranges) {
     item.kind = SEL_ITEM_CELLS;
     ASSERT_EQ(sel_list_add(&tail_->sel.head, &item), 1);
   }
+}
+
+DrawObject *SheetCommandTest::add_object(int position, uint16_t type, int32_t id, const char *name,
+                                         int row, int column) {
+  auto *object = static_cast<DrawObject *>(mem_alloc_zero(sizeof(DrawObject)));
+  object->type = type;
+  object->id = id;
+  object->head_bytes[0] = static_cast<uint8_t>(std::strlen(name));
+  std::memcpy(object->head_bytes + 1, name, object->head_bytes[0]);
+  object->first_row = object->last_row = static_cast<int16_t>(row);
+  object->first_column = object->last_column = static_cast<int16_t>(column);
+  DrawObject **tail = &doc_->sheets[position].objects;
+  while (*tail != nullptr) tail = &(*tail)->next;
+  *tail = object;
+  return object;
 }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "formula/recalc.h"
+#include "objects/draw_object.h"
 #include "sheet/document.h"
 #include "sheetwin/tests/sheet_window_fixture.h"
 
@@ -35,6 +36,10 @@ class SheetCommandTest : public SheetWindowTest {
   void select(std::initializer_list<SheetBounds> ranges);
   // Whole rows first..last (columns 0..0x7fff).
   static SheetBounds rows(int first, int last);
+  // An object at the end of the list of the sheet at `position`, named in
+  // its head, anchored at (row, column).
+  DrawObject *add_object(int position, uint16_t type, int32_t id, const char *name = "",
+                         int row = 0, int column = 0);
 
  private:
   RecalcState saved_state_{};
