@@ -46,9 +46,10 @@
 #include "testsupport/x_session.h"
 
 // The longest wait for a window or the program's end (the program under
-// the sanitizers on a busy machine), and for a picture to be drawn.
+// the sanitizers on a busy machine), and for a picture to be drawn: a busy
+// machine delays a repaint after a menu choice as much as a new window.
 constexpr int kWaitMs = 20000;
-constexpr int kDrawMs = 8000;
+constexpr int kDrawMs = kWaitMs;
 // Where printouts go: the scenario directory's file of this name.
 constexpr const char *kPrintout = "printed.ps";
 
