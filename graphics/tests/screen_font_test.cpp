@@ -399,13 +399,16 @@ TEST_F(OutlineTextTest, WithoutTheFontFileSelectionFails) {
 namespace {
 
 // Outline text through the Type 1 engine itself, as the print preview
-// draws it: every character shows ink inside its own advance, filled and
-// in the outlined style.
+// draws it (font mode bytes 1, 2, 2: outline fonts scaled to the port):
+// every character shows ink inside its own advance, filled and in the
+// outlined style.
 class RasterizedTextTest : public ScreenFontTest {
  protected:
   void SetUp() override {
     ScreenFontTest::SetUp();
     port_.font_kind = FONT_KIND_OUTLINE;
+    port_.metric_source = METRIC_SOURCE_OUTLINE;
+    port_.metric_unit = METRIC_UNIT_ALTERNATE;
   }
   // Ink per character of `text` drawn at (10, 80): the inked pixels whose
   // column lies in the character's advance.

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <tuple>
 
 #include "print/tests/type1_fixture.h"
 
@@ -65,12 +66,12 @@ Ink theirs(FT_Face face, const char *name) {
   return ink;
 }
 
-// A pixel set in one mask and not the other lies within one pixel of the
-// other's edge: a neighbour there has the value the pixel has here.
-bool near_edge(const Ink &here, const Ink &there, int x, int y) {
+// A pixel set in one mask only lies within one pixel of the other
+// mask's edge: the other has ink within one pixel of it.
+bool near_edge(const Ink &other, int x, int y) {
   for (int dy = -1; dy <= 1; dy++)
     for (int dx = -1; dx <= 1; dx++)
-      if (there.at(x + dx, y + dy) == here.at(x, y)) return true;
+      if (other.at(x + dx, y + dy)) return true;
   return false;
 }
 
@@ -89,7 +90,7 @@ Comparison compare(const Ink &a, const Ink &b) {
       c.ink += in_a || in_b;
       if (in_a == in_b) continue;
       c.differing++;
-      if (!near_edge(a, b, x, y) || !near_edge(b, a, x, y)) c.far++;
+      if (!near_edge(in_a ? b : a, x, y)) c.far++;
     }
   return c;
 }
@@ -107,70 +108,97 @@ std::vector<std::string> font_files() {
   return names;
 }
 
-// The glyphs of every font at sizes 10, 12, 24 and 72: every seventh by
-// default, all with VORLA_TYPE1_GLYPH_STEP=1. Ours is never blank where
-// FreeType has ink. The boxes (within 2 pixels) and, at 72 pixels, the
-// pixels off the other's edges go to the log with the differing share:
-// the two hinters round stems and zones apart (a standard stem of 6.7
-// pixels is 7 here, 6 there), which moves whole edges.
-TEST(Type1FreeType, GlyphsAgreeWithFreeType) {
+struct Tally {
+  int glyphs = 0, blank_there = 0;
+  std::vector<std::string> blank_here, box_apart, off_edges;
+  std::vector<std::pair<double, std::string>> shares;
+};
+
+void compare_glyph(Tally *t, const Ink &a, const Ink &b, const std::string &what, int size) {
+  t->glyphs++;
+  if (a.empty() && !b.empty()) t->blank_here.push_back(what);
+  if (a.empty() || b.empty()) {
+    t->blank_there += !a.empty();
+    return;
+  }
+  int ba[4], bb[4];
+  a.bounds(ba);
+  b.bounds(bb);
+  for (int k = 0; k < 4; k++)
+    if (std::abs(ba[k] - bb[k]) > 2) {
+      t->box_apart.push_back(what);
+      break;
+    }
+  Comparison c = compare(a, b);
+  if (size == 72 && c.far > 0) t->off_edges.push_back(what);
+  t->shares.emplace_back(c.ink > 0 ? 100.0 * c.differing / c.ink : 0, what);
+}
+
+std::string listed(const std::vector<std::string> &names) {
+  std::string text;
+  for (const std::string &name : names) text += " " + name + ";";
+  return text;
+}
+
+// A size and a fifth of the fonts (in name order), so that the runs
+// spread over the test jobs.
+class Type1FreeType : public testing::TestWithParam<std::tuple<int, int>> {};
+constexpr int kFontGroups = 5;
+
+// Every glyph of the fonts at one size (every n-th with
+// VORLA_TYPE1_GLYPH_STEP=n). Ours is never blank where FreeType has ink.
+// The two hinters place and snap stems and zones their own ways (a
+// bar between two ghost hints squeezed off every row centre, a stem
+// snapped to the first snap width that captures it, stem3 gaps made
+// equal, the pixel a tiny mark keeps under dropout control), so a few
+// glyphs' boxes lie more than 2 pixels apart and a few pixels at 72
+// lie off the other's edges: at most one glyph in 200 and one in 50.
+// Those glyphs and the differing-ink shares go to the log.
+TEST_P(Type1FreeType, GlyphsAgreeWithFreeType) {
+  const auto [size, group] = GetParam();
   const char *env = getenv("VORLA_TYPE1_GLYPH_STEP");
-  int step = env != nullptr ? std::max(1, atoi(env)) : 7;
+  int step = env != nullptr ? std::max(1, atoi(env)) : 1;
   FT_Library library;
   ASSERT_EQ(FT_Init_FreeType(&library), 0);
   std::vector<std::string> fonts = font_files();
   ASSERT_EQ(fonts.size(), 35u);
-  for (int size : {10, 12, 24, 72}) {
-    std::vector<std::pair<double, std::string>> shares;
-    int blank_here = 0, blank_there = 0, box_apart = 0, off_edges = 0, glyphs = 0;
-    for (const std::string &name : fonts) {
-      std::string path = std::string(kUrw) + name;
-      FontFile font(path);
-      ASSERT_EQ(font.load(), 1) << name;
-      FT_Face face;
-      ASSERT_EQ(FT_New_Face(library, path.c_str(), 0, &face), 0);
-      FT_Set_Pixel_Sizes(face, 0, size);
-      const Type1Font &f = *font.font();
-      for (int i = 0; i < f.charstring_count; i += step) {
-        const char *glyph = f.charstrings[i].name;
-        if (strcmp(glyph, ".notdef") == 0) continue;
-        Ink a = ours(render(font, glyph, size)), b = theirs(face, glyph);
-        glyphs++;
-        if (a.empty() && !b.empty()) {
-          blank_here++;
-          ADD_FAILURE() << name << " " << glyph << " " << size << ": blank here only";
-        }
-        if (a.empty() || b.empty()) {
-          blank_there += !a.empty();
-          continue;
-        }
-        int ba[4], bb[4];
-        a.bounds(ba);
-        b.bounds(bb);
-        for (int k = 0; k < 4; k++)
-          if (std::abs(ba[k] - bb[k]) > 2) {
-            box_apart++;
-            break;
-          }
-        Comparison c = compare(a, b);
-        if (size == 72 && c.far > 0) off_edges++;
-        shares.emplace_back(c.ink > 0 ? 100.0 * c.differing / c.ink : 0, name + " " + glyph);
-      }
-      FT_Done_Face(face);
+  Tally t;
+  for (size_t n = static_cast<size_t>(group); n < fonts.size(); n += kFontGroups) {
+    const std::string &name = fonts[n];
+    std::string path = std::string(kUrw) + name;
+    FontFile font(path);
+    ASSERT_EQ(font.load(), 1) << name;
+    FT_Face face;
+    ASSERT_EQ(FT_New_Face(library, path.c_str(), 0, &face), 0);
+    FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(size));
+    const Type1Font &f = *font.font();
+    for (int i = 0; i < f.charstring_count; i += step) {
+      const char *glyph = f.charstrings[i].name;
+      if (strcmp(glyph, ".notdef") != 0)
+        compare_glyph(&t, ours(render(font, glyph, size)), theirs(face, glyph), name + " " + glyph,
+                      size);
     }
-    std::sort(shares.begin(), shares.end());
-    printf(
-        "%d pixels: %d glyphs; blank there only %d; boxes over 2 pixels apart %d; "
-        "glyphs with pixels off the edges %d; differing ink median %.1f%%; worst:",
-        size, glyphs, blank_there, box_apart, off_edges,
-        shares.empty() ? 0 : shares[shares.size() / 2].first);
-    for (size_t k = shares.size() > 10 ? shares.size() - 10 : 0; k < shares.size(); k++)
-      printf(" %s %.0f%%;", shares[k].second.c_str(), shares[k].first);
-    printf("\n");
-    EXPECT_EQ(blank_here, 0) << size;
+    FT_Done_Face(face);
   }
   FT_Done_FreeType(library);
+  std::sort(t.shares.begin(), t.shares.end());
+  printf("%d pixels, fonts %d: %d glyphs; blank there only %d; differing ink median %.1f%%; worst:",
+         size, group, t.glyphs, t.blank_there,
+         t.shares.empty() ? 0 : t.shares[t.shares.size() / 2].first);
+  for (size_t k = t.shares.size() > 10 ? t.shares.size() - 10 : 0; k < t.shares.size(); k++)
+    printf(" %s %.0f%%;", t.shares[k].second.c_str(), t.shares[k].first);
+  printf("\nboxes over 2 pixels apart (%zu):%s\n", t.box_apart.size(), listed(t.box_apart).c_str());
+  if (size == 72)
+    printf("pixels off the other's edges (%zu):%s\n", t.off_edges.size(),
+           listed(t.off_edges).c_str());
+  EXPECT_TRUE(t.blank_here.empty()) << "blank here only:" << listed(t.blank_here);
+  EXPECT_LE(t.box_apart.size() * 200, static_cast<size_t>(t.glyphs));
+  EXPECT_LE(t.off_edges.size() * 50, static_cast<size_t>(t.glyphs));
 }
+
+INSTANTIATE_TEST_SUITE_P(Sizes, Type1FreeType,
+                         testing::Combine(testing::Values(10, 12, 24, 72),
+                                          testing::Range(0, kFontGroups)));
 
 }  // namespace
 #endif

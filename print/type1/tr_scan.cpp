@@ -39,11 +39,12 @@ struct Scan {
   int16_t x[kEntries];
   uint8_t flags[kEntries];
   int next, rows, mark;
+  int contour;  // the first crossing of the contour being drawn
   ScanPoint current, start;
   ColumnTable columns;
 } sc;
 
-enum : uint8_t { kDown = 1, kFractionMask = 0xFC };
+enum : uint8_t { kDown = 1, kLast = 2, kFractionMask = 0xFC };
 
 bool run_mode() { return sc.mode != 2; }
 
@@ -78,8 +79,10 @@ void reset_band() {
   sc.rows = rows < 1 ? 1 : rows;
   memset(sc.link, 0, sizeof sc.link);
   memset(sc.flags, 0, sizeof sc.flags);
+  sc.flags[sc.rows - 1] = kLast;
   sc.next = sc.rows;
   sc.mark = sc.rows;
+  sc.contour = sc.rows;
   if (sc.first_pass) reset_columns();
 }
 
@@ -187,35 +190,129 @@ int row_list(int row, int entries[kEntries]) {
   return n;
 }
 
-// Mode 1: pairs from a downward to an upward crossing (overlapping
-// contours inside one pair), at least one pixel each unless the two
-// crossings coincide (a contour of no width, as some fonts carry).
-void fill_row_dropout(int row, int *entries, int n) {
-  for (int i = 0; i + 1 < n;) {
-    int c = entries[i], j = i + 1, q = entries[j];
-    if ((sc.flags[q] & kDown) && !(sc.flags[c] & kDown)) {
-      entries[i] = q;
-      entries[j] = c;
-      c = entries[i];
-    } else if ((sc.flags[c] & kDown) && (sc.flags[q] & kDown)) {
-      while (j + 1 < n && (sc.flags[entries[j + 1]] & kDown)) j++;
-      while (j + 1 < n && !(sc.flags[entries[j + 1]] & kDown)) j++;
-    }
-    q = entries[j];
-    int left = sc.x[c] > sc.col_min ? sc.x[c] : sc.col_min;
-    int right = sc.x[q] < sc.col_max ? sc.x[q] : sc.col_max;
-    bool zero_width =
-        sc.x[c] == sc.x[q] && (sc.flags[c] & kFractionMask) == (sc.flags[q] & kFractionMask);
-    if (right <= left && !zero_width) {
-      int fractions = (sc.flags[c] & kFractionMask) + (sc.flags[q] & kFractionMask);
-      if (fractions > 256 || left <= sc.col_min)
-        right = left + 1;
-      else
-        left = (right = left) - 1;
-    }
-    emit(row, left - sc.col_min, right - sc.col_min);
-    i = j + 1;
+bool down(int e) { return (sc.flags[e] & kDown) != 0; }
+int fraction(int e) { return sc.flags[e] & kFractionMask; }
+
+// Along a contour: the crossing produced just before (after) e, the
+// contour's last (first) for its first (last). The entry before the
+// first crossing carries the last-of-contour bit as a sentinel.
+int before_along(int e) {
+  if (!(sc.flags[e - 1] & kLast)) return e - 1;
+  while (!(sc.flags[e] & kLast) && e + 1 < sc.next) e++;
+  return e;
+}
+int after_along(int e) {
+  if (!(sc.flags[e] & kLast) && e + 1 < sc.next) return e + 1;
+  while (!(sc.flags[e - 1] & kLast)) e--;
+  return e;
+}
+
+// Two crossings of neighbouring rows with a gap between them move
+// toward each other until they meet, so that the runs touch. An odd gap
+// leaves one pixel, which goes to the left crossing when the fractions
+// add up to more than a pixel (the other way round when `reverse`).
+void draw_together(int a, int b, bool reverse) {
+  if (sc.x[a] > sc.x[b]) {
+    int swap = a;
+    a = b;
+    b = swap;
   }
+  int gap = sc.x[b] - sc.x[a];
+  if (gap <= 0) return;
+  sc.x[a] = static_cast<int16_t>(sc.x[a] + gap / 2);
+  sc.x[b] = static_cast<int16_t>(sc.x[b] - gap / 2);
+  if (gap % 2 == 0) return;
+  if ((fraction(a) + fraction(b) > 256) != reverse)
+    sc.x[a]++;
+  else
+    sc.x[b]--;
+}
+
+// Turns at the bottom of a counter: the first gap (u, d) of the row
+// below that lies right of cn decides which two crossings close it.
+void close_counter(int row, int c, int cn) {
+  if (row - 1 < sc.band_bottom) return;
+  for (int u = sc.link[row - 1 - sc.band_bottom]; u != 0 && sc.link[u] != 0; u = sc.link[u]) {
+    int d = sc.link[u];
+    if (down(u) || !down(d) || !(sc.x[cn] < sc.x[d])) continue;
+    if (sc.x[c] - sc.x[u] > 0) {
+      if (sc.x[d] - sc.x[cn] < sc.x[c] - sc.x[u])
+        draw_together(d, cn, true);
+      else
+        draw_together(c, u, true);
+    }
+    return;
+  }
+}
+
+// Continuity of the pair (c, q) with the rows around it. Only a left
+// (downward) and a right (upward) crossing are drawn together, so that
+// runs grow and never bridge a counter within one row.
+void keep_continuity(int row, int c, int q) {
+  int pp = before_along(q);
+  int cn = sc.orientation < 0 ? before_along(c) : after_along(c);
+  if (!down(pp) && !down(cn) && sc.x[pp] < sc.x[c])
+    draw_together(c, pp, false);
+  else if (down(pp) && down(cn) && sc.x[q] < sc.x[cn])
+    draw_together(q, cn, false);
+  if (!down(cn) && sc.x[cn] < sc.x[c]) close_counter(row, c, cn);
+  if (!(sc.flags[c - 1] & kLast) && down(c - 1) && sc.x[c - 1] > sc.x[q])
+    draw_together(q, c - 1, false);
+  if (q + 1 < sc.next && !(sc.flags[q] & kLast) && !down(q + 1) && sc.x[q + 1] < sc.x[c])
+    draw_together(q + 1, c, false);
+}
+
+// One pixel for a pair with no pixel centre between its crossings: the
+// one holding their midpoint. Crossings that coincide (a contour of no
+// width, as some fonts carry) keep none.
+void drop_out(int c, int q) {
+  if (sc.x[q] > sc.x[c] || (sc.x[c] == sc.x[q] && fraction(c) == fraction(q))) return;
+  bool right = fraction(c) + fraction(q) > 256 || sc.x[c] <= sc.col_min;
+  sc.x[q] = static_cast<int16_t>(right ? sc.x[c] + 1 : sc.x[c]);
+  if (!right) sc.x[c]--;
+}
+
+// Mode 1: the row's list becomes pairs from a downward to an upward
+// crossing; crossings of overlapping contours inside a pair drop out of
+// the list.
+void pair_row(int row, bool continuity) {
+  int before = row - sc.band_bottom;
+  for (int c = sc.link[before]; c != 0; c = sc.link[before]) {
+    int q = sc.link[c];
+    if (q == 0) {
+      sc.link[before] = 0;  // an odd crossing pairs with nothing
+      return;
+    }
+    if (down(q) && !down(c)) {
+      int16_t x = sc.x[c];
+      sc.x[c] = sc.x[q];
+      sc.x[q] = x;
+      uint8_t moved = sc.flags[c] & kFractionMask;
+      sc.flags[c] = static_cast<uint8_t>((sc.flags[c] & ~kFractionMask) | fraction(q));
+      sc.flags[q] = static_cast<uint8_t>((sc.flags[q] & ~kFractionMask) | moved);
+      sc.link[c] = sc.link[q];
+      sc.link[q] = static_cast<uint8_t>(c);
+      sc.link[before] = static_cast<uint8_t>(q);
+      int swap = c;
+      c = q;
+      q = swap;
+    } else if (down(c) && down(q)) {
+      while (sc.link[q] != 0 && down(sc.link[q])) q = sc.link[q];
+      while (sc.link[q] != 0 && !down(sc.link[q])) q = sc.link[q];
+      sc.link[c] = static_cast<uint8_t>(q);
+    }
+    if (sc.x[c] < sc.col_min) sc.x[c] = static_cast<int16_t>(sc.col_min);
+    if (sc.x[q] > sc.col_max) sc.x[q] = static_cast<int16_t>(sc.col_max);
+    drop_out(c, q);
+    if (continuity) keep_continuity(row, c, q);
+    before = q;
+  }
+}
+
+// The runs of a paired row.
+void emit_pairs(int row) {
+  for (int c = sc.link[row - sc.band_bottom]; c != 0 && sc.link[c] != 0; c = sc.link[sc.link[c]])
+    emit(row, sc.x[c] - sc.col_min, sc.x[sc.link[c]] - sc.col_min);
 }
 
 // Mode 0: even-odd pairs; an empty pair keeps the pixel at its left.
@@ -271,15 +368,20 @@ void fill_columns() {
   }
 }
 
+// The band's rows from the top: mode 1 pairs every row (with continuity
+// on a glyph's only pass) before its runs go out.
 void fill_band() {
-  int entries[kEntries];
   int top = sc.band_top < sc.row_max - 1 ? sc.band_top : sc.row_max - 1;
   int bottom = sc.band_bottom > sc.row_min ? sc.band_bottom : sc.row_min;
+  if (sc.mode == 1) {
+    for (int row = top; row >= bottom; row--) pair_row(row, sc.first_pass);
+    for (int row = top; row >= bottom; row--) emit_pairs(row);
+    return;
+  }
+  int entries[kEntries];
   for (int row = top; row >= bottom; row--) {
     int n = row_list(row, entries);
-    if (sc.mode == 1)
-      fill_row_dropout(row, entries, n);
-    else if (sc.mode == 0)
+    if (sc.mode == 0)
       fill_row_even_odd(row, entries, n);
     else
       fill_row_subpixel(row, entries, n);
@@ -348,49 +450,101 @@ void outline_point(ScanPoint a, void (*to)(int32_t, int32_t)) {
      clamp(a.y, sc.box_min.y, sc.box_max.y) * (1 << shift));
 }
 
-void flatten(ScanPoint p0, ScanPoint p1, ScanPoint p2, ScanPoint p3, int depth, int32_t shift);
+// A cubic curve, points in 16.16 pixels.
+using Curve = int64_t[4][2];
 
-void flatten_axis_split(const int64_t (&c)[4][2], int depth, int32_t shift) {
-  int64_t m[2], a[2], b[2], d[2], e[2];
-  for (int i = 0; i < 2; i++) {
-    m[i] = (c[0][i] + 3 * c[1][i] + 3 * c[2][i] + c[3][i] + 4) >> 3;
-    a[i] = (c[0][i] + c[1][i] + 1) >> 1;
-    b[i] = (c[0][i] + 2 * c[1][i] + c[2][i] + 2) >> 2;
-    d[i] = (c[1][i] + 2 * c[2][i] + c[3][i] + 2) >> 2;
-    e[i] = (c[2][i] + c[3][i] + 1) >> 1;
+Curve *curve_of(ScanPoint from, const ScanPoint points[3], int32_t offset, Curve *c) {
+  int32_t shift = 16 - sc.p;
+  const ScanPoint all[4] = {from, points[0], points[1], points[2]};
+  for (int i = 0; i < 4; i++) {
+    (*c)[i][0] = int64_t{all[i].x + offset} << shift;
+    (*c)[i][1] = int64_t{all[i].y + offset} << shift;
   }
-  auto pt = [](const int64_t *v) {
-    return ScanPoint{static_cast<int32_t>(v[0]), static_cast<int32_t>(v[1])};
-  };
-  flatten(pt(c[0]), pt(a), pt(b), pt(m), depth + 1, shift);
-  flatten(pt(m), pt(d), pt(e), pt(c[3]), depth + 1, shift);
+  return c;
 }
 
-int64_t chord_distance(ScanPoint control, int64_t qx, int64_t qy) {
-  int64_t dx = control.x - qx, dy = control.y - qy;
+// The two halves of a curve, split at its middle.
+void split_curve(const Curve &c, Curve &a, Curve &b) {
+  for (int i = 0; i < 2; i++) {
+    int64_t m = (c[0][i] + 3 * c[1][i] + 3 * c[2][i] + c[3][i] + 4) >> 3;
+    a[0][i] = c[0][i];
+    a[1][i] = (c[0][i] + c[1][i] + 1) >> 1;
+    a[2][i] = (c[0][i] + 2 * c[1][i] + c[2][i] + 2) >> 2;
+    a[3][i] = b[0][i] = m;
+    b[1][i] = (c[1][i] + 2 * c[2][i] + c[3][i] + 2) >> 2;
+    b[2][i] = (c[2][i] + c[3][i] + 1) >> 1;
+    b[3][i] = c[3][i];
+  }
+}
+
+int64_t chord_distance(const int64_t *control, int64_t qx, int64_t qy) {
+  int64_t dx = control[0] - qx, dy = control[1] - qy;
   if (dx < 0) dx = -dx;
   if (dy < 0) dy = -dy;
   return dx > dy ? dx + dy / 2 : dy + dx / 2;
 }
 
-// Points in 16.16 pixels; lines go out in subpixels.
-void flatten(ScanPoint p0, ScanPoint p1, ScanPoint p2, ScanPoint p3, int depth, int32_t shift) {
-  int64_t c[4][2] = {{p0.x, p0.y}, {p1.x, p1.y}, {p2.x, p2.y}, {p3.x, p3.y}};
-  int64_t mid[2], q1[2], q3[2];
+ScanPoint subpixels(const int64_t *v, int32_t offset) {
+  int32_t shift = 16 - sc.p;
+  return {static_cast<int32_t>(v[0] >> shift) - offset,
+          static_cast<int32_t>(v[1] >> shift) - offset};
+}
+
+// Lines through the curve's middle to its end once its control points
+// lie within a pixel of the chord.
+void flatten(const Curve &c, int depth) {
+  int64_t q1[2], q3[2];
   for (int i = 0; i < 2; i++) {
-    mid[i] = (c[0][i] + c[3][i]) >> 1;
-    q1[i] = (mid[i] + c[0][i]) >> 1;
-    q3[i] = (mid[i] + c[3][i]) >> 1;
+    int64_t mid = (c[0][i] + c[3][i]) >> 1;
+    q1[i] = (mid + c[0][i]) >> 1;
+    q3[i] = (mid + c[3][i]) >> 1;
   }
-  int64_t d1 = chord_distance(p1, q1[0], q1[1]), d2 = chord_distance(p2, q3[0], q3[1]);
+  int64_t d1 = chord_distance(c[1], q1[0], q1[1]), d2 = chord_distance(c[2], q3[0], q3[1]);
   if ((d1 > d2 ? d1 : d2) < 65536 || depth >= kCurveDepth) {
-    int64_t mx = (c[0][0] + 3 * c[1][0] + 3 * c[2][0] + c[3][0] + 4) >> 3;
-    int64_t my = (c[0][1] + 3 * c[1][1] + 3 * c[2][1] + c[3][1] + 4) >> 3;
-    scan_line({static_cast<int32_t>(mx >> shift), static_cast<int32_t>(my >> shift)});
-    scan_line({p3.x >> shift, p3.y >> shift});
+    int64_t m[2];
+    for (int i = 0; i < 2; i++) m[i] = (c[0][i] + 3 * c[1][i] + 3 * c[2][i] + c[3][i] + 4) >> 3;
+    scan_line(subpixels(m, 0));
+    scan_line(subpixels(c[3], 0));
     return;
   }
-  flatten_axis_split(c, depth, shift);
+  Curve a, b;
+  split_curve(c, a, b);
+  flatten(a, depth + 1);
+  flatten(b, depth + 1);
+}
+
+// Whether every point of the curve lies in one pixel row (axis 1) or
+// column (axis 0) of the shifted grid.
+bool within_one(const Curve &c, int axis) {
+  for (int i = 1; i < 4; i++)
+    if (c[i][axis] >> 16 != c[0][axis] >> 16) return false;
+  return true;
+}
+
+// Mode 1 with curves: the curve (shifted half a pixel) is halved until
+// a piece keeps to one pixel column, whose rows then cross at the
+// piece's end. A piece within one row crosses none; a curve whose ends
+// share a row but which turns between them is halved like any other.
+void curve_crossings(const Curve &c, int depth) {
+  track(subpixels(c[3], sc.half));
+  if (within_one(c, 1) || sc.overflow) return;
+  bool one_unit = c[3][0] - c[0][0] <= 1 && c[0][0] - c[3][0] <= 1 && c[3][1] - c[0][1] <= 1 &&
+                  c[0][1] - c[3][1] <= 1;
+  if (!within_one(c, 0) && !one_unit && depth < kCurveDepth) {
+    Curve a, b;
+    split_curve(c, a, b);
+    curve_crossings(a, depth + 1);
+    curve_crossings(b, depth + 1);
+    return;
+  }
+  int r0 = static_cast<int>(c[0][1] >> 16), r1 = static_cast<int>(c[3][1] >> 16);
+  if (r0 == r1) return;
+  uint8_t flags = static_cast<uint8_t>((c[3][0] >> 8) & kFractionMask);
+  if ((r1 - r0) * sc.orientation < 0) flags |= kDown;
+  int step = r1 > r0 ? 1 : -1;
+  for (int row = step > 0 ? r0 : r0 - 1; row != (step > 0 ? r1 : r1 - 1); row += step)
+    if (row >= sc.band_bottom && row <= sc.band_top)
+      add_crossing(row, static_cast<int32_t>(c[3][0] >> 16), flags);
 }
 
 }  // namespace
@@ -466,10 +620,13 @@ void scan_line(ScanPoint a) {
 }
 
 void scan_curve(const ScanPoint points[3]) {
-  if (!sc.curves || sc.mode == 1) {
-    int32_t shift = 16 - sc.p;
-    auto up = [&](ScanPoint a) { return ScanPoint{a.x * (1 << shift), a.y * (1 << shift)}; };
-    flatten(up(sc.current), up(points[0]), up(points[1]), up(points[2]), 0, shift);
+  Curve c;
+  if (!sc.curves) {
+    flatten(*curve_of(sc.current, points, 0, &c), 0);
+  } else if (sc.mode == 1) {
+    track(sc.current);
+    curve_crossings(*curve_of(sc.current, points, sc.half, &c), 0);
+    sc.current = points[2];
   }
 }
 
@@ -477,6 +634,9 @@ void scan_curve(const ScanPoint points[3]) {
 // and at the end of the glyph.
 void scan_close() {
   if (sc.current.x != sc.start.x || sc.current.y != sc.start.y) scan_line(sc.start);
+  if (!run_mode()) return;
+  if (sc.next > sc.contour) sc.flags[sc.next - 1] |= kLast;
+  sc.contour = sc.next;
 }
 
 void scan_component_end() {}
