@@ -115,9 +115,13 @@ int print_job_begin(WindowRecord *window, PagePainterFn painter, int direct, Pri
                     int page_override, PageSetup *setup) {
   PrintJobOptions &o = print_job_options;
   if (page_override != 0) o.first_page = o.last_page = int16_t(page_override);
-  // A window without a configuration of its own prints with the defaults.
-  PrintConfig defaults{};
-  if (config == nullptr) config = &defaults;
+  // A window without a configuration of its own prints with the defaults,
+  // whose printer record goes with them.
+  struct Defaults {
+    PrintConfig config{};
+    ~Defaults() { print_config_free_printer(&config); }
+  } defaults;
+  if (config == nullptr) config = &defaults.config;
   if (!print_config_prepare(config)) return 0;
   if (!direct) return run_interactive();
   // Without a started display there is no PostScript device to print with.

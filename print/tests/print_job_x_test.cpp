@@ -13,7 +13,9 @@
 #include "foundation/tests/pstr_util.h"
 #include "graphics/device.h"
 #include "print/page_painter.h"
+#include "print/print_config.h"
 #include "print/print_job_options.h"
+#include "print/printer_list.h"
 #include "print/range_picture.h"
 #include "print/tests/ghostscript_raster.h"
 #include "sheet/cell_store.h"
@@ -59,9 +61,11 @@ class PrintJobX : public BuiltCommandsTest {
 };
 
 TEST_F(PrintJobX, SheetOfThreePagesPrintsThreePages) {
-  doc_->print_config.resolution_h = doc_->print_config.resolution_v = 72;
   doc_->view.view_flags |= VIEW_GRID_HIDDEN;
-  for (int32_t &margin : doc_->page_setups->margins) margin = 1440;
+  PageSetup *setup = doc_->page_setups;
+  for (int32_t &margin : setup->margins) margin = 1440;
+  print_config_from_page_setup(&doc_->print_config, setup);
+  print_config_record(&doc_->print_config)->resolution = 72;
   // One cell a page: 46 rows of 14 points fill the 648 points of a page.
   text(0, 0, "first");
   text(50, 0, "second");
