@@ -7,11 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "extern/keyword_scan.h"
-#include "foundation/messages.h"
 #include "foundation/startup_globals.h"
-#include "print/pairlist.h"
 #include "print/printer_list.h"
+#include "print/tests/printer_description_fixture.h"
 
 namespace {
 
@@ -25,35 +23,9 @@ std::vector<std::string> names_of(LenString *const *list) {
   return names;
 }
 
-class PrinterDescriptionsTest : public ::testing::Test {
+class PrinterDescriptionsTest : public PrinterDescriptionTest {
  protected:
-  static void SetUpTestSuite() {
-    LenString name[PSTR_MAX_LEN + 2];
-    ASSERT_EQ(load_message_file(c_to_pstr(VORLA_BUILD_DATA_DIR "/msgs.dat", name)), 1);
-  }
-  // The description the process holds is put aside for each case.
-  void SetUp() override {
-    saved_ = printer_description;
-    printer_description = PrinterDescription{};
-  }
-  void TearDown() override {
-    printer_descriptions_clear();
-    printer_description = saved_;
-  }
-
-  // Parses the text as the loader does; the line a failure is reported at
-  // goes to `line`.
-  int parse(std::string text, int *line = nullptr) {
-    prdesc_line_counter = 0;
-    upcase_outside_quotes(text.data());
-    const int ok = printer_descriptions_parse(text.data());
-    if (line != nullptr) *line = prdesc_line_counter + 1;
-    return ok;
-  }
-
   static const PrinterEntry &printer(int i) { return printer_description.printers[i]; }
-
-  PrinterDescription saved_{};
 };
 
 TEST_F(PrinterDescriptionsTest, AnEmptyFileGivesTheBuiltInPrinter) {

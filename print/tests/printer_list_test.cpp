@@ -9,12 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "extern/keyword_scan.h"
 #include "foundation/memory.h"
-#include "foundation/messages.h"
 #include "print/page_layout.h"
 #include "print/print_config.h"
 #include "print/printer_descriptions.h"
+#include "print/tests/printer_description_fixture.h"
 #include "sheetwin/page_setup.h"
 
 namespace {
@@ -49,38 +48,24 @@ int read_bytes(uint8_t *destination, int32_t count) {
   return 1;
 }
 
-class PrinterListTest : public ::testing::Test {
+class PrinterListTest : public PrinterDescriptionTest {
  protected:
-  static void SetUpTestSuite() {
-    LenString name[PSTR_MAX_LEN + 2];
-    ASSERT_EQ(load_message_file(c_to_pstr(VORLA_BUILD_DATA_DIR "/msgs.dat", name)), 1);
-  }
-  // The description and printer the process holds are put aside.
   void SetUp() override {
-    saved_ = printer_description;
-    saved_state_ = printer_state;
-    printer_description = PrinterDescription{};
-    std::string text = kDescription;
-    upcase_outside_quotes(text.data());
-    ASSERT_EQ(printer_descriptions_parse(text.data()), 1);
-    printer_state = PrinterState{};
+    PrinterDescriptionTest::SetUp();
+    ASSERT_EQ(parse(kDescription), 1);
     setup_ = page_setup_create(PAGE_SETUP_SCRIPT, nullptr);
     ASSERT_NE(setup_, nullptr);
   }
   void TearDown() override {
     print_config_free_printer(&config_);
     page_setup_free(setup_);
-    printer_descriptions_clear();
-    printer_description = saved_;
-    printer_state = saved_state_;
+    PrinterDescriptionTest::TearDown();
   }
 
   const LenString *name(const char *text) { return c_to_pstr(text, buffer_); }
 
   PrintConfig config_{};
   PageSetup *setup_ = nullptr;
-  PrinterDescription saved_{};
-  PrinterState saved_state_{};
   LenString buffer_[PSTR_MAX_LEN + 2];
 };
 
