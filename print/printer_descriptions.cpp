@@ -71,66 +71,53 @@ bool parse_builtin(char *(*parse)(char *), const char *format, const Args &...ar
   return parse(text) != nullptr;
 }
 
-// The name of the set to use: the existing one's when there is one, else
-// `fallback`, the built-in set that `make` parses.
-template <typename Make>
-bool builtin_set_name(const LenString *existing, const char *fallback, Make make, LenString *name) {
+// The name of the set to use: the existing set's when there is one, else
+// `fallback`, the built-in set `format` describes, which `parse` adds.
+template <typename... Args>
+bool builtin_set(const LenString *existing, LenString *name, const char *fallback,
+                 char *(*parse)(char *), const char *format, const Args &...args) {
   if (existing != nullptr) {
     std::memcpy(name, existing, existing[0] + 1u);
     return true;
   }
   c_to_pstr(fallback, name);
-  return make();
+  return parse_builtin(parse, format, args...);
 }
+
+const LenString *name_of(const FontSet *set) { return set != nullptr ? set->name : nullptr; }
+const LenString *name_of(const MeasureSet *set) { return set != nullptr ? set->name : nullptr; }
 
 bool builtin_fonts(LenString *name) {
   LenString wanted[PSTR_MAX_LEN + 1];
   const FontSet *set = font_set_find(c_to_pstr("Postscript", wanted));
   if (set == nullptr) set = font_set_find(c_to_pstr("postscript", wanted));
-  return builtin_set_name(
-      set != nullptr ? set->name : nullptr, "Postscript",
-      [] {
-        return parse_builtin(
-            prdesc_parse_font_set,
-            "%s \"Postscript\"\n %s \"Courier\"\n %s \"Courier-Bold\"\n %s "
-            "\"Courier-BoldOblique\"\n"
-            " %s \"Courier-Oblique\"\n %s \"Helvetica\"\n %s \"Helvetica-Bold\"\n"
-            " %s \"Helvetica-BoldOblique\"\n %s \"Helvetica-Oblique\"\n %s \"Symbol\"\n"
-            " %s \"Times-Roman\"\n %s \"Times-Bold\"\n %s \"Times-BoldItalic\"\n %s "
-            "\"Times-Italic\"\n"
-            " %s \"Courier\"\n %s \"Helvetica\"\n %s \"Symbol\"\n %s \"Times\"\n %s\n",
-            kw(5017), kw(5002), kw(5002), kw(5002), kw(5002), kw(5002), kw(5002), kw(5002),
-            kw(5002), kw(5002), kw(5002), kw(5002), kw(5002), kw(5002), kw(5023), kw(5023),
-            kw(5023), kw(5023), kw(5020));
-      },
-      name);
+  return builtin_set(
+      name_of(set), name, "Postscript", prdesc_parse_font_set,
+      "%s \"Postscript\"\n %s \"Courier\"\n %s \"Courier-Bold\"\n %s \"Courier-BoldOblique\"\n"
+      " %s \"Courier-Oblique\"\n %s \"Helvetica\"\n %s \"Helvetica-Bold\"\n"
+      " %s \"Helvetica-BoldOblique\"\n %s \"Helvetica-Oblique\"\n %s \"Symbol\"\n"
+      " %s \"Times-Roman\"\n %s \"Times-Bold\"\n %s \"Times-BoldItalic\"\n %s \"Times-Italic\"\n"
+      " %s \"Courier\"\n %s \"Helvetica\"\n %s \"Symbol\"\n %s \"Times\"\n %s\n",
+      kw(5017), kw(5002), kw(5002), kw(5002), kw(5002), kw(5002), kw(5002), kw(5002), kw(5002),
+      kw(5002), kw(5002), kw(5002), kw(5002), kw(5002), kw(5023), kw(5023), kw(5023), kw(5023),
+      kw(5020));
 }
 
 bool builtin_papers(LenString *name) {
-  const PaperSet *head = printer_description.paper_sets;
-  return builtin_set_name(
-      head != nullptr ? head->name : nullptr, "dummypaper",
-      [] {
-        return parse_builtin(prdesc_parse_paper_set,
-                             "%s \"dummypaper\"\n %s \"US Letter\" %s 12240 %s 15840\n"
-                             " %s \"US Legal\" %s 12240 %s 20160\n %s \"A4\" %s 11894 %s 16834\n"
-                             " %s \"B5\" %s 10325 %s 14573\n %s\n",
-                             kw(5018), kw(5031), kw(5024), kw(5025), kw(5016), kw(5024), kw(5025),
-                             kw(5016), kw(5024), kw(5025), kw(5016), kw(5024), kw(5025), kw(5020));
-      },
-      name);
+  return builtin_set(name_of(printer_description.paper_sets), name, "dummypaper",
+                     prdesc_parse_paper_set,
+                     "%s \"dummypaper\"\n %s \"US Letter\" %s 12240 %s 15840\n"
+                     " %s \"US Legal\" %s 12240 %s 20160\n %s \"A4\" %s 11894 %s 16834\n"
+                     " %s \"B5\" %s 10325 %s 14573\n %s\n",
+                     kw(5018), kw(5031), kw(5024), kw(5025), kw(5016), kw(5024), kw(5025), kw(5016),
+                     kw(5024), kw(5025), kw(5016), kw(5024), kw(5025), kw(5020));
 }
 
 bool builtin_resolutions(LenString *name) {
-  const ResolutionSet *head = printer_description.resolution_sets;
-  return builtin_set_name(
-      head != nullptr ? head->name : nullptr, "dummyres",
-      [] {
-        return parse_builtin(prdesc_parse_resolution_set,
-                             "%s \"dummyres\"\n %s \"300x300\" %s 300 %s 300\n %s\n", kw(5027),
-                             kw(5032), kw(5029), kw(5030), kw(5020));
-      },
-      name);
+  return builtin_set(name_of(printer_description.resolution_sets), name, "dummyres",
+                     prdesc_parse_resolution_set,
+                     "%s \"dummyres\"\n %s \"300x300\" %s 300 %s 300\n %s\n", kw(5027), kw(5032),
+                     kw(5029), kw(5030), kw(5020));
 }
 
 // One printer, "File", of a monochrome PostScript class.
