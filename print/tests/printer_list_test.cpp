@@ -89,7 +89,14 @@ TEST_F(PrinterListTest, ANewSetupTakesTheFirstPrinter) {
 TEST_F(PrinterListTest, PageGeometryOfLetterAt72Dpi) {
   int32_t page[6] = {};
   ASSERT_EQ(printer_apply_settings(nullptr, page, &config_, 1), 1);
-  EXPECT_EQ(config_.margins[0] * 1000 + config_.margins[1], 72 * 1000 + 54);
+  const int32_t points[4] = {72, 54, 72, 54};
+  EXPECT_EQ(std::memcmp(config_.margins, points, sizeof points), 0);
+  EXPECT_EQ(config_.options, PRINT_OPTION_FLAG_A);
+  const PrinterRecord *made = print_config_record(&config_);
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(text_of(made->name), "Laser");
+  EXPECT_EQ(made->paper_number, 1);
+  EXPECT_EQ(made->orientation, PRINTER_PORTRAIT);
   EXPECT_EQ(config_.resolution_h, 72);
   EXPECT_EQ(std::vector<int32_t>(page, page + 6),
             (std::vector<int32_t>{72, 54, 719, 557, 792, 612}));
@@ -98,6 +105,18 @@ TEST_F(PrinterListTest, PageGeometryOfLetterAt72Dpi) {
   ASSERT_EQ(printer_apply_settings(nullptr, page, &config_, 1), 1);
   EXPECT_EQ(std::vector<int32_t>(page, page + 6),
             (std::vector<int32_t>{72, 54, 539, 737, 612, 792}));
+}
+
+// Without a printer set-up script the configuration is ready once it has
+// a record; without printers it is not.
+TEST_F(PrinterListTest, PreparingGivesTheFirstPrintersRecord) {
+  ASSERT_EQ(print_config_prepare(&config_), 1);
+  EXPECT_NE(print_config_record(&config_), nullptr);
+  PrintConfig none{};
+  printer_descriptions_clear();
+  EXPECT_EQ(print_config_prepare(&none), 0);
+  EXPECT_EQ(none.printer_record, nullptr);
+  EXPECT_EQ(print_config_prepare(nullptr), 0);
 }
 
 // A record from a damaged or older document: a resolution out of reason
