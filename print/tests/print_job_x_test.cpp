@@ -98,4 +98,27 @@ TEST_F(PrintJobX, SheetOfThreePagesPrintsThreePages) {
   }
 }
 
+// A landscape page setup turns the page: the paper is 792 points wide and
+// 612 high, and the page set-up rotates before it translates.
+TEST_F(PrintJobX, LandscapeSetupTurnsThePage) {
+  PageSetup *setup = doc_->page_setups;
+  setup->layout_option = 1;
+  print_config_from_page_setup(&doc_->print_config, setup);
+  ASSERT_EQ(print_config_record(&doc_->print_config)->orientation, PRINTER_LANDSCAPE);
+  print_config_record(&doc_->print_config)->resolution = 72;
+  text(0, 0, "wide");
+  LenString name[PSTR_MAX_LEN + 2];
+  print_set_job_options(1, 0x7fff, to_pstr(output_, name));
+  ASSERT_EQ(print_document(doc_, PRINT_KIND_AT_ONCE), 1);
+  const std::string doc = printed();
+  EXPECT_NE(doc.find("%%BoundingBox: 0 0 792 612\n"), std::string::npos);
+  EXPECT_NE(doc.find("[-1 0 0 1 0 0] CN 90 RO\n54 72 TR\n"), std::string::npos);
+  EXPECT_NE(doc.find("(wide) SH\n"), std::string::npos);
+  std::vector<Raster> pages;
+  ASSERT_TRUE(ghostscript(doc, "pgmraw", 72, &pages));
+  ASSERT_EQ(pages.size(), 1u);
+  const Raster &r = pages[0];
+  EXPECT_GT(r.ink(0, 0, r.width - 1, r.height - 1), 0.0) << "the text lands on the paper";
+}
+
 }  // namespace
