@@ -3,7 +3,10 @@
 #include "print/printer_descriptions.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -163,6 +166,27 @@ TEST_F(PrinterDescriptionsTest, ASectionCutOffByTheEndIsDropped) {
   LenString name[PSTR_MAX_LEN + 1];
   EXPECT_EQ(paper_set_find(c_to_pstr("Cut", name)), nullptr);
   EXPECT_EQ(text_of(printer(0).printer_class->papers->name), "dummypaper");
+}
+
+// The loader says on standard error what went wrong, with the parse
+// error's line.
+TEST_F(PrinterDescriptionsTest, LoadFailuresAreReportedOnStandardError) {
+  char dir[] = "/tmp/vorla_printers_XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  char *saved = startup_globals.search_dir;
+  startup_globals.search_dir = dir;
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(printer_descriptions_load(), 0);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "Couldn't find file 'printers.def'.\n");
+  const std::string path = std::string(dir) + "/printers.def";
+  std::ofstream(path) << "# two lines\n\n  width 5\n";
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(printer_descriptions_load(), 0);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "Error occurred during parsing of: '" + path + "', line#: 3\n");
+  startup_globals.search_dir = saved;
+  std::remove(path.c_str());
+  rmdir(dir);
 }
 
 TEST_F(PrinterDescriptionsTest, TheShippedDescriptionLoads) {
