@@ -116,6 +116,7 @@ PageSetup *page_setup_read(const RecordHeader *header, int version) {
     page_setup_free(setup);
     return nullptr;
   }
+  if (size > 0) printer_record_from_stored(setup->printer_kind, size, setup->printer_record);
   return setup;
 }
 

@@ -20,12 +20,16 @@ constexpr uint32_t MANUAL_BREAK_BYTES = 4;
 // Zero bytes that stand in for printer data a setup lacks.
 constexpr int32_t ZERO_PIECE = 64;
 
-// The printer data: the record's bytes, or zeros when the setup has a
-// size but no record.
+// The printer data: the record in its stored form, or zeros when the
+// setup has a size but no record.
 int write_printer_data(const PageSetup *setup) {
   const int32_t size = setup->printer_size;
   if (size <= 0) return 1;
-  if (setup->printer_record != nullptr) return rec_io.write_callback(setup->printer_record, size);
+  if (setup->printer_record != nullptr) {
+    uint8_t scratch[PRINTER_RECORD_STORED_SIZE];
+    return rec_io.write_callback(
+        printer_record_stored(setup->printer_kind, size, setup->printer_record, scratch), size);
+  }
   static const uint8_t zeros[ZERO_PIECE] = {};
   for (int32_t done = 0; done < size; done += ZERO_PIECE) {
     if (!rec_io.write_callback(zeros, std::min(ZERO_PIECE, size - done))) return 0;

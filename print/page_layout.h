@@ -13,14 +13,13 @@ struct WindowRecord;
 // 300 dpi.
 int32_t print_resolution(const PrintConfig *config, int is_row);
 
-// Applies the printer's resolution and paper to the page window: its port
-// takes the printer's resolution (zoomed by the port's zoom) and a view
-// of the printable area. `printable` gets {top, left, bottom, right} of
-// the printable area on the paper, the paper's height and width, all in
-// printer pixels. A worksheet's page setup gives the margins, other
-// windows' configurations theirs. 1, or 0 for no window, or one with
-// neither a document nor a configuration.
-int printer_apply_settings(WindowRecord *window, int32_t printable[6], const PrintConfig *config,
-                           int flag);
+// Puts the configuration in force (giving it a printer record first when
+// it has none, asking the user unless `quiet`): both its resolutions
+// become the record's, the window's port (when given) takes that
+// resolution and a view of the printable area. `printable` (when given)
+// gets {top, left, bottom, right} of the printable area, the paper's
+// height and width, in printer pixels. 1, or 0 when no record can be had.
+int printer_apply_settings(WindowRecord *window, int32_t printable[6], PrintConfig *config,
+                           int quiet);
 
 #endif

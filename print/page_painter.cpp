@@ -246,7 +246,7 @@ Saved enter(WindowRecord *window, WorksheetDocument *document) {
   current_document = document;
   current_sheet = document->current_sheet;
   if (print_state.picture_depth == 0)
-    printer_apply_settings(window, print_state.printable, &document->print_config, 0);
+    printer_apply_settings(window, print_state.printable, &document->print_config, 1);
   document->change_counter++;
   document->forced_breaks[1] = print_state.range[1];
   document->forced_breaks[3] = print_state.range[3];
@@ -289,7 +289,7 @@ int print_page_painter(WindowRecord *window, int32_t *page) {
 void print_layout_pass(WindowRecord *window) {
   WorksheetDocument *document = window != nullptr ? win_document(window) : nullptr;
   if (document == nullptr) return;
-  printer_apply_settings(window, print_state.printable, &document->print_config, 0);
+  printer_apply_settings(window, print_state.printable, &document->print_config, 1);
   print_state.drawing = 0;
   int32_t page = 1;
   print_page_painter(window, &page);

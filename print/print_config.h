@@ -36,15 +36,47 @@ struct PageSetup;
 typedef int (*PrinterWriteCallback)(const uint8_t *bytes, int32_t count);
 typedef int (*PrinterReadCallback)(uint8_t *destination, int32_t count);
 
-// Writes the printer settings record (printer_size bytes) through `write`.
-// Non-zero on success; a size without a record fails.
-int print_config_write_printer(const PrintConfig *config, PrinterWriteCallback write, int version);
-// Reads printer_size bytes of printer settings through `read` into a new
-// record (replacing the one held). A negative size fails. Non-zero on
-// success.
-int print_config_read_printer(PrintConfig *config, PrinterReadCallback read);
-// Copies the selected printer's settings (kind, size and record) into the
-// page setup. Non-zero on success (0 with error 21 when memory runs out).
+// Gives the configuration a printer record made from the first printer
+// (with default margins, flags and its resolution) unless it holds one;
+// unless `quiet`, then runs the printer set-up script (message 3007),
+// which must answer a number other than 0. 1 when ready; 0 when there is
+// no printer or memory is short.
+int print_config_ensure_printer(PrintConfig *config, int quiet);
+// print_config_ensure_printer, not quiet: before printing.
+int print_config_prepare(PrintConfig *config);
+// Fills the setup's printer fields from the first printer: default
+// margins, its name, resolution, paper, orientation and a new printer
+// record. 0 when memory is short.
+int page_setup_init_printer(PageSetup *setup);
+// The setup's printer (the first printer when it is not listed), paper,
+// orientation, resolution and flags into the configuration's record; the
+// setup keeps its own copy of the record.
+void print_config_take_page_setup(PrintConfig *config, PageSetup *setup);
+// The configuration's printer, paper, orientation and resolution into the
+// setup, with its own copy of the record. 0 when memory is short.
 int page_setup_take_printer(const PrintConfig *config, PageSetup *setup);
+// Frees the configuration's printer record.
+void print_config_free_printer(PrintConfig *config);
+// Gives `destination` its own copy of the source's record, kind and size.
+// 0 when memory is short (the destination keeps its own).
+int print_config_copy_printer(PrintConfig *destination, const PrintConfig *source);
+// Bytes of a kind-8 record, in memory and stored.
+constexpr int PRINTER_RECORD_STORED_SIZE = 266;
+// The bytes a printer record of `kind` and `size` is stored as: a kind-8
+// record's stored form (five little-endian words and the name as a
+// NUL-terminated text) built in `scratch`, any other record as it stands.
+const uint8_t *printer_record_stored(int kind, int size, const uint8_t *record, uint8_t *scratch);
+// Turns a record of `kind` and `size` read in its stored form into its
+// form in memory, in place; a stored name is read to its NUL, 255 bytes
+// at most.
+void printer_record_from_stored(int kind, int size, uint8_t *record);
+// Writes the printer record (printer_size bytes) through `write`, a
+// kind-8 record in its stored form. Non-zero on success; a size without a
+// record fails.
+int print_config_write_printer(const PrintConfig *config, PrinterWriteCallback write, int version);
+// Reads printer_size bytes of printer record through `read` into a new
+// record (replacing the one held), a kind-8 record from its stored form.
+// A negative size fails. Non-zero on success.
+int print_config_read_printer(PrintConfig *config, PrinterReadCallback read);
 
 #endif

@@ -4,6 +4,7 @@
 
 #include "print/page_painter.h"
 #include "print/page_window.h"
+#include "print/print_config.h"
 #include "print/print_job.h"
 #include "print/print_job_options.h"
 #include "print/range_picture.h"

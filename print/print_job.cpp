@@ -115,9 +115,13 @@ int print_job_begin(WindowRecord *window, PagePainterFn painter, int direct, Pri
                     int page_override, PageSetup *setup) {
   PrintJobOptions &o = print_job_options;
   if (page_override != 0) o.first_page = o.last_page = int16_t(page_override);
-  // A window without a configuration of its own prints with the defaults.
-  PrintConfig defaults{};
-  if (config == nullptr) config = &defaults;
+  // A window without a configuration of its own prints with the defaults,
+  // whose printer record goes with them.
+  struct Defaults {
+    PrintConfig config{};
+    ~Defaults() { print_config_free_printer(&config); }
+  } defaults;
+  if (config == nullptr) config = &defaults.config;
   if (!print_config_prepare(config)) return 0;
   if (!direct) return run_interactive();
   // Without a started display there is no PostScript device to print with.
@@ -142,11 +146,15 @@ int print_job_begin(WindowRecord *window, PagePainterFn painter, int direct, Pri
   request.user = &pages;
   request.box =
       Rect{0, 0, int32_t(paper_bottom * 72.0 / r + 1), int32_t(paper_right * 72.0 / r + 1)};
-  request.landscape = 0;
+  // A turned page starts at its top margin; an upright one a margin below
+  // the paper's top, PostScript's y axis pointing up.
+  const bool portrait = print_config_record(config)->orientation == PRINTER_PORTRAIT;
+  request.landscape = int16_t(setup != nullptr ? setup->layout_option != 0 : !portrait);
   request.first_page = o.first_page;
   request.last_page = o.last_page;
   request.origin_x = int32_t(geometry[kLeft] * 72.0 / r);
-  request.origin_y = int32_t(paper_bottom * 72.0 / r) - int32_t(geometry[kTop] * 72.0 / r);
+  const int32_t top = int32_t(geometry[kTop] * 72.0 / r);
+  request.origin_y = portrait ? int32_t(paper_bottom * 72.0 / r) - top : top;
   request.progress = 1;
   Port *saved_port = current_port;
   int32_t length = 0;

@@ -4,8 +4,6 @@
 
 PrintJobOptions print_job_options = {1, 0x7fff, {0}, 0};
 
-int print_config_prepare(PrintConfig *) { return 1; }
-
 void print_set_job_options(int first_page, int last_page, const LenString *output_name) {
   print_job_options.first_page = static_cast<int16_t>(first_page);
   print_job_options.last_page = static_cast<int16_t>(last_page);

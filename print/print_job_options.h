@@ -7,8 +7,6 @@
 
 #include "foundation/pstring.h"
 
-struct PrintConfig;
-
 // The page range and output name of the next print job (empty name: the
 // printer).
 struct PrintJobOptions {
@@ -19,9 +17,6 @@ struct PrintJobOptions {
 };
 extern PrintJobOptions print_job_options;
 
-// 1 when a printer is ready for the configuration.
-// No printer driver is built yet: the configuration is always ready.
-int print_config_prepare(PrintConfig *config);
 // Sets the page range and output name of the next job; null or an empty
 // name prints to the printer, a name sets the to-file flag.
 void print_set_job_options(int first_page, int last_page, const LenString *output_name);

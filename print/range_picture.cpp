@@ -76,7 +76,7 @@ void set_resolution(WindowRecord *window, WorksheetDocument *document, int kind)
   int32_t printable[6];
   const int32_t screen_x = window->port.resolution_x;
   const int32_t screen_y = window->port.resolution_y;
-  printer_apply_settings(window, printable, &document->print_config, 0);
+  printer_apply_settings(window, printable, &document->print_config, 1);
   if (!is_eps(kind)) page_window_set_resolution(window, screen_x, screen_y, zoom);
 }
 

@@ -12,7 +12,6 @@
 #include "objects/control.h"
 #include "objects/control_ops.h"
 #include "print/print_config.h"
-#include "print/printer_list.h"
 #include "script/script_object.h"
 #include "script/script_window.h"
 #include "sheetwin/page_setup.h"
@@ -259,8 +258,7 @@ void scriptwin_settings_free(ScriptEditorSettings *settings) {
   }
   settings->page_setup_count = 0;
   if (settings->printer == nullptr) return;
-  printer_record_free(settings->printer->printer_kind, settings->printer->printer_size,
-                      &settings->printer->printer_record);
+  print_config_free_printer(settings->printer);
   mem_free_and_null(&settings->printer);
 }
 

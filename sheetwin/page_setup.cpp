@@ -6,7 +6,6 @@
 #include "foundation/memory.h"
 #include "foundation/messages.h"
 #include "print/print_config.h"
-#include "print/printer_list.h"
 #include "script/script_window.h"
 #include "sheet/cell_storage.h"
 #include "sheet/sheets.h"
@@ -48,13 +47,14 @@ PageSetup *page_setup_dup(const PageSetup *setup) {
   auto *copy = static_cast<PageSetup *>(mem_alloc_zero(sizeof(PageSetup)));
   if (copy == nullptr) return nullptr;
   *copy = *setup;
-  copy->name = copy->printer_name = copy->paper_name = nullptr;
+  copy->name = copy->printer_name = copy->resolution_name = nullptr;
   copy->printer_record = nullptr;
   copy->layout = nullptr;
   copy->next = nullptr;
   bool ok =
       (setup->printer_name == nullptr || pstr_assign(&copy->printer_name, setup->printer_name)) &&
-      (setup->paper_name == nullptr || pstr_assign(&copy->paper_name, setup->paper_name));
+      (setup->resolution_name == nullptr ||
+       pstr_assign(&copy->resolution_name, setup->resolution_name));
   if (ok && setup->printer_record != nullptr && setup->printer_size > 0) {
     ok = mem_dup_block(setup->printer_record, reinterpret_cast<void **>(&copy->printer_record),
                        setup->printer_size);
@@ -144,7 +144,7 @@ int page_setup_init(PageSetup *setup, const LenString *name) {
     setup->view_flags = WORKSHEET_VIEW_FLAGS;
   }
   setup->next = nullptr;
-  return printer_fill_setup(setup);
+  return page_setup_init_printer(setup);
 }
 
 PageSetup *page_setup_create(int kind, const LenString *name) {
@@ -160,10 +160,10 @@ void page_setup_free(PageSetup *setup) {
   if (setup == nullptr) return;
   mem_free_and_null(&setup->name);
   mem_free_and_null(&setup->printer_name);
-  mem_free_and_null(&setup->paper_name);
+  mem_free_and_null(&setup->resolution_name);
   if (setup->layout != nullptr) mem_free_and_null(&setup->layout->manual_breaks);
   mem_free_and_null(&setup->layout);
-  printer_record_free(setup->printer_kind, setup->printer_size, &setup->printer_record);
+  mem_free_and_null(&setup->printer_record);
   mem_free_and_null(&setup);
 }
 
@@ -329,7 +329,7 @@ int page_setup_apply(WindowRecord *window, PrintConfig *config) {
 }
 
 int print_config_from_page_setup(PrintConfig *config, PageSetup *setup) {
-  print_config_sync_printer(config, setup);
+  print_config_take_page_setup(config, setup);
   for (int i = 0; i < 4; i++) config->margins[i] = (setup->margins[i] + 10) / TWIPS_PER_POINT;
   auto set = [config](uint16_t bit, bool on) {
     config->options = static_cast<uint16_t>(on ? config->options | bit : config->options & ~bit);

@@ -27,16 +27,16 @@ struct PageLayout {
 };
 
 struct PageSetup {
-  LenString *name;          // owned; compared ignoring case
-  LenString *printer_name;  // owned
-  LenString *paper_name;    // owned
+  LenString *name;             // owned; compared ignoring case
+  LenString *printer_name;     // owned
+  LenString *resolution_name;  // owned; the printer's resolution chosen
   FrameStyle page_frame;
   int32_t margins[4];  // twips: top, left, bottom, right
   int16_t print_flag_a;
   int16_t print_flag_b;
   int16_t copies;
-  int16_t resolution_choice;
-  int16_t layout_option;
+  int16_t paper_number;   // from 1 in the printer's paper set, 0 none
+  int16_t layout_option;  // non-zero: landscape
   uint8_t placement;
   uint8_t spare_flag;
   uint16_t view_flags;
@@ -46,6 +46,7 @@ struct PageSetup {
   int16_t printer_size;
   uint8_t *printer_record;  // owned
   PageLayout *layout;       // owned; worksheet setups only
+  int16_t printer_changed;  // set when the setup's printer was replaced
   PageSetup *next;
 };
 

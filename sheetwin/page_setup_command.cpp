@@ -214,7 +214,7 @@ int set_text_choice(PageSetup *setup, const uint8_t **cursor,
 int set_printer(PageSetup *setup, const uint8_t **cursor) {
   LenString name[PSTR_MAX_LEN + 2];
   if (!arg_as_string(cursor, name)) return 0;
-  if (!printer_select_by_name(setup, name)) {
+  if (!page_setup_select_printer(setup, name)) {
     report_error(ERR_PRINTER_NOT_LISTED);
     return 0;
   }
@@ -249,9 +249,9 @@ int change_setting(const Target &t, int op, const uint8_t **cursor) {
       setup->print_flag_b = arg_raw_byte(cursor);
       return 1;
     case OP_RESOLUTION:
-      return set_text_choice(setup, cursor, printer_select_resolution);
+      return set_text_choice(setup, cursor, page_setup_select_resolution);
     case OP_PAPER:
-      return set_text_choice(setup, cursor, printer_select_paper);
+      return set_text_choice(setup, cursor, page_setup_select_paper);
     case OP_COPIES:
       if (!arg_as_int16(cursor, &value)) return 0;
       setup->copies = value < 1 ? 1 : value;

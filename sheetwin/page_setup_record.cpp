@@ -113,11 +113,11 @@ void band_from_file(PageBand *band, const RecFramedStyle *file) {
 void setup_to_file(PageSetupFile *file, const PageSetup *setup) {
   file->texts[0] = setup->name;
   file->texts[1] = setup->printer_name;
-  file->texts[2] = setup->paper_name;
+  file->texts[2] = setup->resolution_name;
   style_from_frame(&file->frame, &setup->page_frame);
   file->margins = {setup->margins[0], setup->margins[1], setup->margins[2], setup->margins[3]};
   const int16_t words[5] = {setup->print_flag_a, setup->print_flag_b, setup->copies,
-                            setup->resolution_choice, setup->layout_option};
+                            setup->paper_number, setup->layout_option};
   const int16_t more_words[5] = {static_cast<int16_t>(setup->view_flags), setup->zoom, setup->kind,
                                  setup->printer_kind, setup->printer_size};
   for (int i = 0; i < 5; i++) {
@@ -132,7 +132,7 @@ void setup_to_file(PageSetupFile *file, const PageSetup *setup) {
 void setup_from_file(PageSetup *setup, PageSetupFile *file) {
   setup->name = file->texts[0];
   setup->printer_name = file->texts[1];
-  setup->paper_name = file->texts[2];
+  setup->resolution_name = file->texts[2];
   file->texts[0] = file->texts[1] = file->texts[2] = nullptr;
   frame_from_style(&setup->page_frame, &file->frame);
   const RecRect &m = file->margins;
@@ -143,7 +143,7 @@ void setup_from_file(PageSetup *setup, PageSetupFile *file) {
   setup->print_flag_a = file->words[0];
   setup->print_flag_b = file->words[1];
   setup->copies = file->words[2];
-  setup->resolution_choice = file->words[3];
+  setup->paper_number = file->words[3];
   setup->layout_option = file->words[4];
   setup->placement = file->bytes[0];
   setup->spare_flag = file->bytes[1];
@@ -159,7 +159,8 @@ uint32_t text_size(const LenString *text) { return text == nullptr ? 1 : text[0]
 }  // namespace
 
 uint32_t page_setup_stored_size(const PageSetup *setup, int version) {
-  return text_size(setup->name) + text_size(setup->printer_name) + text_size(setup->paper_name) +
+  return text_size(setup->name) + text_size(setup->printer_name) +
+         text_size(setup->resolution_name) +
          (version <= VERSION_OLD_LAST ? SETUP_FIXED_BYTES_OLD : SETUP_FIXED_BYTES);
 }
 

@@ -17,6 +17,7 @@
 #include "graphics/units.h"
 #include "objects/control.h"
 #include "print/page_layout.h"
+#include "print/print_config.h"
 #include "print/print_job.h"
 #include "print/print_job_options.h"
 #include "script/args.h"

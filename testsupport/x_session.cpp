@@ -12,6 +12,7 @@
 #include "foundation/startup_globals.h"
 #include "graphics/device.h"
 #include "graphics/xdisplay.h"
+#include "print/printer_descriptions.h"
 #include "shell/display_facts.h"
 #include "shell/event_loop.h"
 #include "shell/process_start.h"
@@ -92,6 +93,8 @@ int start_screen_device_once() {
   setenv("VORLA_FONTDIR", "/usr/share/fonts/type1/urw-base35", 0);
   if (startup_globals.search_dir == nullptr || startup_globals.search_dir[0] == '\0')
     startup_globals.search_dir = const_cast<char *>(VORLA_BUILD_DATA_DIR);
+  // As the UI initialisation does, the printers are known before the fonts.
+  if (printer_description.printer_count == 0 && !printer_descriptions_load()) return started = 0;
   DisplayOptions options{0, 0, false, 9999};
   return started = start_display_device(display, &options);
 }

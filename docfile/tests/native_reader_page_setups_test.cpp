@@ -14,6 +14,7 @@
 #include "foundation/format_text.h"
 #include "foundation/memory.h"
 #include "foundation/messages.h"
+#include "print/printer_list.h"
 #include "sheet/sheets.h"
 #include "sheetwin/page_setup.h"
 #include "sheetwin/page_setup_record.h"
@@ -252,7 +253,7 @@ TEST_F(PageSetupGroups, ASetupRoundTripsThroughRecord24) {
     const PageSetup *back = doc->page_setups;
     EXPECT_EQ(text_of(back->name), "Landscape");
     EXPECT_EQ(text_of(back->printer_name), "Laser");
-    EXPECT_EQ(back->paper_name, nullptr);
+    EXPECT_EQ(back->resolution_name, nullptr);
     EXPECT_TRUE(std::equal(margins, margins + 4, back->margins));
     EXPECT_EQ(back->print_flag_a, 0);
     EXPECT_EQ(back->copies, 3);
@@ -265,6 +266,40 @@ TEST_F(PageSetupGroups, ASetupRoundTripsThroughRecord24) {
     EXPECT_EQ(back->printer_record[3], 9);
     setup = doc->page_setups;
   }
+}
+
+// A document keeps its printer: a kind-8 record is stored with its name
+// as a NUL-terminated text and comes back whole.
+TEST_F(PageSetupGroups, APrinterRecordIsStoredInItsStoredForm) {
+  page_setup_free_document(doc);
+  PageSetup *setup = add_setup("Wide");
+  mem_free_and_null(&setup->printer_record);
+  auto *record = static_cast<PrinterRecord *>(mem_alloc_zero(sizeof(PrinterRecord)));
+  ASSERT_NE(record, nullptr);
+  *record = PrinterRecord{2, PRINTER_LANDSCAPE, 600, 1, 1, {}};
+  LenString buf[257];
+  pstr(std::string(255, 'w'), record->name);
+  setup->printer_record = reinterpret_cast<uint8_t *>(record);
+  setup->printer_kind = PRINTER_KIND_PAPER;
+  setup->printer_size = sizeof(PrinterRecord);
+  ASSERT_EQ(pstr_assign(&setup->printer_name, pstr("Wide printer", buf)), 1);
+  const Bytes bytes = write_groups(NATIVE_V10);
+  // The printer data ends record 24.
+  ASSERT_GT(bytes.size(), 4u);
+  const size_t data = 4 + size_t(bytes[2] | bytes[3] << 8) - 266;
+  ASSERT_GT(bytes.size(), data + 266);
+  EXPECT_EQ(bytes[data] | bytes[data + 1] << 8, 2);
+  EXPECT_EQ(bytes[data + 10], 'w');
+  EXPECT_EQ(bytes[data + 265], 0);
+  ASSERT_EQ(read_groups(bytes, 1), 1);
+  const PageSetup *back = doc->page_setups;
+  ASSERT_EQ(back->printer_kind, PRINTER_KIND_PAPER);
+  ASSERT_EQ(back->printer_size, 266);
+  const auto *read = reinterpret_cast<const PrinterRecord *>(back->printer_record);
+  EXPECT_EQ(text_of(read->name), std::string(255, 'w'));
+  EXPECT_EQ(read->orientation, PRINTER_LANDSCAPE);
+  EXPECT_EQ(read->resolution, 600);
+  EXPECT_EQ(read->printer_index, 1);
 }
 
 TEST_F(PageSetupGroups, ASetupStoredWithoutANameGetsTheDefaultName) {

@@ -13,7 +13,9 @@
 #include "foundation/tests/pstr_util.h"
 #include "graphics/device.h"
 #include "print/page_painter.h"
+#include "print/print_config.h"
 #include "print/print_job_options.h"
+#include "print/printer_list.h"
 #include "print/range_picture.h"
 #include "print/tests/ghostscript_raster.h"
 #include "sheet/cell_store.h"
@@ -59,9 +61,11 @@ class PrintJobX : public BuiltCommandsTest {
 };
 
 TEST_F(PrintJobX, SheetOfThreePagesPrintsThreePages) {
-  doc_->print_config.resolution_h = doc_->print_config.resolution_v = 72;
   doc_->view.view_flags |= VIEW_GRID_HIDDEN;
-  for (int32_t &margin : doc_->page_setups->margins) margin = 1440;
+  PageSetup *setup = doc_->page_setups;
+  for (int32_t &margin : setup->margins) margin = 1440;
+  print_config_from_page_setup(&doc_->print_config, setup);
+  print_config_record(&doc_->print_config)->resolution = 72;
   // One cell a page: 46 rows of 14 points fill the 648 points of a page.
   text(0, 0, "first");
   text(50, 0, "second");
@@ -92,6 +96,29 @@ TEST_F(PrintJobX, SheetOfThreePagesPrintsThreePages) {
     // Below the first row only the sheet's left edge line is drawn.
     EXPECT_LT(r.ink(left + 2, top + 20, 540, 720), 0.001) << "page " << i + 1;
   }
+}
+
+// A landscape page setup turns the page: the paper is 792 points wide and
+// 612 high, and the page set-up rotates before it translates.
+TEST_F(PrintJobX, LandscapeSetupTurnsThePage) {
+  PageSetup *setup = doc_->page_setups;
+  setup->layout_option = 1;
+  print_config_from_page_setup(&doc_->print_config, setup);
+  ASSERT_EQ(print_config_record(&doc_->print_config)->orientation, PRINTER_LANDSCAPE);
+  print_config_record(&doc_->print_config)->resolution = 72;
+  text(0, 0, "wide");
+  LenString name[PSTR_MAX_LEN + 2];
+  print_set_job_options(1, 0x7fff, to_pstr(output_, name));
+  ASSERT_EQ(print_document(doc_, PRINT_KIND_AT_ONCE), 1);
+  const std::string doc = printed();
+  EXPECT_NE(doc.find("%%BoundingBox: 0 0 792 612\n"), std::string::npos);
+  EXPECT_NE(doc.find("[-1 0 0 1 0 0] CN 90 RO\n54 72 TR\n"), std::string::npos);
+  EXPECT_NE(doc.find("(wide) SH\n"), std::string::npos);
+  std::vector<Raster> pages;
+  ASSERT_TRUE(ghostscript(doc, "pgmraw", 72, &pages));
+  ASSERT_EQ(pages.size(), 1u);
+  const Raster &r = pages[0];
+  EXPECT_GT(r.ink(0, 0, r.width - 1, r.height - 1), 0.0) << "the text lands on the paper";
 }
 
 }  // namespace

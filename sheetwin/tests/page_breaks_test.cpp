@@ -225,7 +225,8 @@ TEST_F(PageBreaksTest, APageWindowEndsPagesOnlyAtManualBreaks) {
 }
 
 TEST_F(PageBreaksTest, TheDocumentIsMeasuredAtThePrinterAndTheWindowPutBack) {
-  doc_->print_config.resolution_v = doc_->print_config.resolution_h = 300;
+  // The first printer prints at 300 dpi.
+  load_printers();
   const Port before = window_->port;
   set_manual({{BOUNDS_UNSET, 2}, {100, BOUNDS_UNSET}});
   sheet_compute_page_breaks(doc_);
@@ -233,7 +234,8 @@ TEST_F(PageBreaksTest, TheDocumentIsMeasuredAtThePrinterAndTheWindowPutBack) {
   const int row_pixels = twips_to_pixels(300, kRowTwips);
   const int per_page = doc_->page_body_height / row_pixels;
   EXPECT_EQ(doc_->row_breaks[0].per_page, per_page);
-  EXPECT_EQ(doc_->row_breaks[0].last, per_page - 1);
+  // The full pages before the manual break at row 100 share the first run.
+  EXPECT_EQ(doc_->row_breaks[0].last, 100 / per_page * per_page - 1);
   EXPECT_TRUE(is_page_break(doc_, 100, 1, 1)) << "the manual break";
   EXPECT_TRUE(is_page_break(doc_, 2, 0, 1)) << "the manual column break";
   EXPECT_EQ(doc_->manual_breaks[0].row, 100) << "sorted";

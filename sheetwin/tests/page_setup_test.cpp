@@ -9,6 +9,7 @@
 
 #include "data/messages.h"
 #include "foundation/errors.h"
+#include "foundation/memory.h"
 #include "foundation/messages.h"
 #include "foundation/tests/pstr_util.h"
 #include "print/print_config.h"
@@ -69,6 +70,9 @@ TEST_F(PageSetupTest, MarginsInTwipsBecomeRoundedPointsAndReadBackInTwips) {
     PageSetup back{};
     ASSERT_EQ(page_setup_from_print_config(&doc_->print_config, &back), 1);
     EXPECT_EQ(back.margins[c.slot], c.read_back) << c.which << c.twips;
+    mem_free_and_null(&back.printer_name);
+    mem_free_and_null(&back.resolution_name);
+    mem_free_and_null(&back.printer_record);
   }
   EXPECT_EQ(doc_->modified, 1);
   EXPECT_EQ(page_setup_from_print_config(nullptr, current()), 0);

@@ -15,6 +15,7 @@
 #include "print/page_window.h"
 #include "print/print_job.h"
 #include "print/print_job_options.h"
+#include "print/printer_list.h"
 #include "print/range_picture.h"
 #include "sheet/cell_store.h"
 #include "sheet/sheets.h"
@@ -62,10 +63,13 @@ class PrintPagesTest : public SheetWindowTest {
     // The front window's view is the pages' with the default page setup.
     tail_->view.view_flags = doc_->view.view_flags;
     tail_->view.zoom = 100;
-    doc_->print_config.resolution_h = doc_->print_config.resolution_v = kDpi;
+    // The shipped printers; the first prints Letter, here at 72 dpi.
+    load_printers();
     int32_t *m = doc_->page_setups->margins;
     m[0] = m[2] = (15840 - kBodyHeight * 20) / 2;
     m[1] = m[3] = (12240 - kBodyWidth * 20) / 2;
+    print_config_from_page_setup(&doc_->print_config, doc_->page_setups);
+    print_config_record(&doc_->print_config)->resolution = kDpi;
     set_runs(&doc_->row_heights, &doc_->row_height_count, {{-1, kRowTwips}, {0x7fff, kRowTwips}});
     set_runs(&doc_->column_widths, &doc_->column_width_count,
              {{-1, kColumnTwips}, {0x7fff, kColumnTwips}});

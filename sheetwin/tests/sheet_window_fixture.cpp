@@ -2,9 +2,12 @@
 
 #include "foundation/errors.h"
 #include "foundation/memory.h"
+#include "foundation/messages.h"
+#include "foundation/startup_globals.h"
 #include "foundation/tests/pstr_util.h"
 #include "graphics/port.h"
 #include "graphics/zoom.h"
+#include "print/printer_descriptions.h"
 #include "sheet/doc_attach_file.h"
 #include "sheetwin/entry_window.h"
 #include "sheetwin/window_upkeep.h"
@@ -41,6 +44,19 @@ void set_pane(SheetPane *pane, const SheetAxis &rows, const SheetAxis &columns) 
 }
 
 }  // namespace
+
+void SheetWindowTest::load_printers() {
+  if (printer_description.printer_count > 0) return;
+  // The keywords are texts of the message file, needed only while reading.
+  const bool had_messages = msgfile_cstr(4002)[0] != '\0';
+  LenString name[PSTR_MAX_LEN + 2];
+  if (!had_messages) load_message_file(c_to_pstr(VORLA_BUILD_DATA_DIR "/msgs.dat", name));
+  char *saved_dir = startup_globals.search_dir;
+  startup_globals.search_dir = const_cast<char *>(VORLA_BUILD_DATA_DIR);
+  EXPECT_EQ(printer_descriptions_load(), 1);
+  startup_globals.search_dir = saved_dir;
+  if (!had_messages) msgfile_unload();
+}
 
 void SheetWindowTest::SetUp() {
   pending_error = PendingError{};

@@ -40,6 +40,9 @@ class SheetWindowTest : public BuiltCommandsTest {
   // mapping pushed for the objects overwrites the scaled slot and then
   // forwards to the table current before it.
   void run_layout(int flags);
+  // Reads the printer description the product ships, as start-up does,
+  // unless printers are known already; they stay for the process.
+  static void load_printers();
   // Forgets the window before the test ends (window_ and tail_ become
   // null). The devices current before the test close its port: with the
   // test X server up the window has a real port, which they free.

@@ -208,11 +208,20 @@ TEST_F(ProcessStartXTest, EveryExitRestoresTheModifierMapWithItsStatus) {
   EXPECT_EQ(batch.status, 0) << batch.err;
   EXPECT_EQ(alt_row(), "");
 
-  // No font list in the product directory: the UI initialisation fails.
+  // No printer description in the product directory: the UI
+  // initialisation fails, naming the file.
   ProgramEnv no_fonts = env(display_);
   no_fonts["VORLA3"] = product_with({"charset.dat", "msgs.dat", "cmds.dat"});
   ProgramChild failed = program_run({}, no_fonts, dir_);
   EXPECT_EQ(failed.status, 1) << failed.err;
+  EXPECT_NE(failed.err.find("Couldn't find file 'printers.def'."), std::string::npos) << failed.err;
+  EXPECT_EQ(alt_row(), "");
+  // With it but no font list, the initialisation fails all the same.
+  fs::create_directories(no_fonts["VORLA3"] + "/lib/print");
+  fs::copy_file(kData + "/printers.def", no_fonts["VORLA3"] + "/lib/print/printers.def");
+  failed = program_run({}, no_fonts, dir_);
+  EXPECT_EQ(failed.status, 1) << failed.err;
+  EXPECT_EQ(failed.err.find("printers.def"), std::string::npos) << failed.err;
   EXPECT_EQ(alt_row(), "");
   tool_output({"xmodmap", "-e", "add mod1 = Alt_L"}, display_);
 }

@@ -1,0 +1,258 @@
+// The printer list and print configurations: choosing printers, papers
+// and resolutions by name, the page geometry a configuration gives, and
+// the printer record's stored form.
+#include "print/printer_list.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "foundation/memory.h"
+#include "print/page_layout.h"
+#include "print/print_config.h"
+#include "print/printer_descriptions.h"
+#include "print/tests/printer_description_fixture.h"
+#include "sheetwin/page_setup.h"
+
+namespace {
+
+std::string text_of(const LenString *s) {
+  return s == nullptr ? "(none)" : std::string(reinterpret_cast<const char *>(s + 1), s[0]);
+}
+
+const char kDescription[] =
+    "fontset \"Faces\" face \"Times-Roman\" face \"Courier\" family \"Times\" end set\n"
+    "paperset \"Papers\"\n default paper \"Letter\" width 12240 height 15840\n"
+    " paper \"Legal\" width 12240 height 20160\nend set\n"
+    "resolutionset \"Dots\"\n default resolution \"Screen\" horizontal 72 vertical 72\n"
+    " resolution \"Fine\" horizontal 600 vertical 300\nend set\n"
+    "class \"Grey\" fontset \"Faces\" paperset \"Papers\" options postscript monochrome\n"
+    " resolutionset \"Dots\"\nend class\n"
+    "class \"Colour\" fontset \"Faces\" paperset \"Papers\" options postscript color\n"
+    " resolutionset \"Dots\"\nend class\n"
+    "printer \"Laser\" class \"Grey\"\nprinter \"Ink\" class \"Colour\"\n";
+
+// What the record callbacks exchanged.
+std::vector<uint8_t> stored;
+
+int write_bytes(const uint8_t *bytes, int32_t count) {
+  stored.assign(bytes, bytes + count);
+  return 1;
+}
+
+int read_bytes(uint8_t *destination, int32_t count) {
+  if (stored.size() != size_t(count)) return 0;
+  std::memcpy(destination, stored.data(), stored.size());
+  return 1;
+}
+
+class PrinterListTest : public PrinterDescriptionTest {
+ protected:
+  void SetUp() override {
+    PrinterDescriptionTest::SetUp();
+    ASSERT_EQ(parse(kDescription), 1);
+    setup_ = page_setup_create(PAGE_SETUP_SCRIPT, nullptr);
+    ASSERT_NE(setup_, nullptr);
+  }
+  void TearDown() override {
+    print_config_free_printer(&config_);
+    page_setup_free(setup_);
+    PrinterDescriptionTest::TearDown();
+  }
+
+  const LenString *name(const char *text) { return c_to_pstr(text, buffer_); }
+
+  PrintConfig config_{};
+  PageSetup *setup_ = nullptr;
+  LenString buffer_[PSTR_MAX_LEN + 2];
+};
+
+TEST_F(PrinterListTest, ANewSetupTakesTheFirstPrinter) {
+  EXPECT_EQ(text_of(setup_->printer_name), "Laser");
+  EXPECT_EQ(text_of(setup_->resolution_name), "Screen");
+  EXPECT_EQ(setup_->paper_number, 1);
+  EXPECT_EQ(setup_->layout_option, 0);
+  const int32_t twips[4] = {1440, 1080, 1440, 1080};
+  EXPECT_EQ(std::memcmp(setup_->margins, twips, sizeof twips), 0);
+  ASSERT_EQ(setup_->printer_kind, PRINTER_KIND_PAPER);
+  ASSERT_EQ(setup_->printer_size, 266);
+  const auto *record = reinterpret_cast<const PrinterRecord *>(setup_->printer_record);
+  EXPECT_EQ(text_of(record->name), "Laser");
+  EXPECT_EQ(record->resolution, 72);
+  EXPECT_EQ(record->orientation, PRINTER_PORTRAIT);
+  EXPECT_EQ(text_of(page_setup_paper_name(setup_)), "Letter");
+}
+
+// Letter at 72 dpi with the default margins, in both orientations.
+TEST_F(PrinterListTest, PageGeometryOfLetterAt72Dpi) {
+  int32_t page[6] = {};
+  ASSERT_EQ(printer_apply_settings(nullptr, page, &config_, 1), 1);
+  const int32_t points[4] = {72, 54, 72, 54};
+  EXPECT_EQ(std::memcmp(config_.margins, points, sizeof points), 0);
+  EXPECT_EQ(config_.options, PRINT_OPTION_FLAG_A);
+  const PrinterRecord *made = print_config_record(&config_);
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(text_of(made->name), "Laser");
+  EXPECT_EQ(made->paper_number, 1);
+  EXPECT_EQ(made->orientation, PRINTER_PORTRAIT);
+  EXPECT_EQ(config_.resolution_h, 72);
+  EXPECT_EQ(std::vector<int32_t>(page, page + 6),
+            (std::vector<int32_t>{72, 54, 719, 557, 792, 612}));
+  EXPECT_EQ(printer_state.paper[2] * 1000 + printer_state.paper[3], 791 * 1000 + 611);
+  print_config_record(&config_)->orientation = PRINTER_LANDSCAPE;
+  ASSERT_EQ(printer_apply_settings(nullptr, page, &config_, 1), 1);
+  EXPECT_EQ(std::vector<int32_t>(page, page + 6),
+            (std::vector<int32_t>{72, 54, 539, 737, 612, 792}));
+}
+
+// Without a printer set-up script the configuration is ready once it has
+// a record; without printers it is not.
+TEST_F(PrinterListTest, PreparingGivesTheFirstPrintersRecord) {
+  ASSERT_EQ(print_config_prepare(&config_), 1);
+  EXPECT_NE(print_config_record(&config_), nullptr);
+  PrintConfig none{};
+  printer_descriptions_clear();
+  EXPECT_EQ(print_config_prepare(&none), 0);
+  EXPECT_EQ(none.printer_record, nullptr);
+  EXPECT_EQ(print_config_prepare(nullptr), 0);
+}
+
+// A record from a damaged or older document: a resolution out of reason
+// prints at the printer's, an index or paper the list lacks is reset.
+TEST_F(PrinterListTest, OutOfRangeRecordFieldsAreReplaced) {
+  ASSERT_EQ(print_config_ensure_printer(&config_, 1), 1);
+  PrinterRecord *record = print_config_record(&config_);
+  for (int16_t resolution : {int16_t(0), int16_t(-5), int16_t(10001)}) {
+    record->resolution = resolution;
+    record->printer_index = 7;
+    record->paper_number = 9;
+    int32_t page[6] = {};
+    ASSERT_EQ(printer_apply_settings(nullptr, page, &config_, 1), 1);
+    EXPECT_EQ(config_.resolution_v, 72) << resolution;
+    EXPECT_EQ(page[4], 792) << resolution;
+    EXPECT_EQ(record->printer_index, 0);
+    EXPECT_EQ(record->paper_number, 1);
+  }
+}
+
+TEST_F(PrinterListTest, AStoredRecordKeepsA255CharacterName) {
+  ASSERT_EQ(print_config_ensure_printer(&config_, 1), 1);
+  PrinterRecord *record = print_config_record(&config_);
+  const std::string long_name(255, 'n');
+  c_to_pstr(long_name.c_str(), record->name);
+  record->paper_number = 2;
+  record->orientation = PRINTER_LANDSCAPE;
+  ASSERT_EQ(print_config_write_printer(&config_, write_bytes, 10), 1);
+  ASSERT_EQ(stored.size(), 266u);
+  EXPECT_EQ(stored[0] + stored[1] * 256, 2);
+  EXPECT_EQ(stored[10], 'n');
+  EXPECT_EQ(stored[265], 0);
+  ASSERT_EQ(print_config_read_printer(&config_, read_bytes), 1);
+  record = print_config_record(&config_);
+  EXPECT_EQ(text_of(record->name), long_name);
+  EXPECT_EQ(record->orientation, PRINTER_LANDSCAPE);
+  EXPECT_EQ(record->marker, 1);
+  // A stored name without its NUL is read up to 255 bytes.
+  std::fill(stored.begin() + 10, stored.end(), uint8_t('x'));
+  ASSERT_EQ(print_config_read_printer(&config_, read_bytes), 1);
+  EXPECT_EQ(text_of(print_config_record(&config_)->name), std::string(255, 'x'));
+  // A failed read leaves no record.
+  stored.clear();
+  EXPECT_EQ(print_config_read_printer(&config_, read_bytes), 0);
+  EXPECT_EQ(config_.printer_record, nullptr);
+}
+
+TEST_F(PrinterListTest, PrintersAreChosenByName) {
+  EXPECT_EQ(printer_select_by_name(name("Laser")), 0) << "the first printer is current";
+  EXPECT_EQ(printer_select_by_name(name("Ink")), 1);
+  EXPECT_EQ(printer_select_by_name(name("Ink")), 0) << "already current";
+  EXPECT_EQ(printer_select_by_name(name("laser")), 0) << "exact names only";
+  EXPECT_EQ(printer_state.current, 1);
+  EXPECT_EQ(printer_exists(name("ink")), 0);
+  // Ignoring case the setup finds the printer, but the current printer
+  // changes only for the exact name.
+  ASSERT_EQ(page_setup_select_printer(setup_, name("laser")), 1);
+  EXPECT_EQ(text_of(setup_->printer_name), "laser");
+  EXPECT_EQ(printer_state.current, 1);
+  EXPECT_EQ(page_setup_select_printer(setup_, name("Nobody")), 0);
+  EXPECT_EQ(text_of(setup_->printer_name), "laser");
+  printer_description.printers[0].landscape = 1;
+  ASSERT_EQ(page_setup_select_printer(setup_, name("Laser")), 1);
+  EXPECT_EQ(printer_state.current, 0);
+  EXPECT_EQ(setup_->layout_option, 1) << "Laser's own orientation";
+  int count = 0;
+  LenString **names = nullptr;
+  ASSERT_EQ(printer_names(&count, &names), 1);
+  ASSERT_EQ(count, 2);
+  EXPECT_EQ(text_of(names[1]), "Ink");
+  prdesc_free_list(&names);
+}
+
+TEST_F(PrinterListTest, PapersAndResolutionsOfTheCurrentPrinter) {
+  printer_select_by_name(name("Laser"));
+  // An unknown resolution name changes nothing and gives 0.
+  EXPECT_EQ(page_setup_select_resolution(setup_, name("Coarse")), 0);
+  EXPECT_EQ(text_of(setup_->resolution_name), "Screen");
+  ASSERT_EQ(page_setup_select_resolution(setup_, name("fine")), 1);
+  EXPECT_EQ(text_of(setup_->resolution_name), "fine");
+  EXPECT_EQ(printer_current()->resolution_index, 1);
+  EXPECT_EQ(page_setup_select_paper(setup_, name("A5")), 0);
+  ASSERT_EQ(page_setup_select_paper(setup_, name("LEGAL")), 1);
+  EXPECT_EQ(setup_->paper_number, 2);
+  EXPECT_EQ(text_of(page_setup_paper_name(setup_)), "Legal");
+  int count = 0;
+  const LenString **papers = nullptr;
+  ASSERT_EQ(printer_paper_names(&count, &papers), 1);
+  ASSERT_EQ(count, 2);
+  EXPECT_EQ(text_of(papers[0]), "Letter");
+  mem_free_and_null(&papers);
+  LenString **resolutions = nullptr;
+  ASSERT_EQ(printer_resolution_names(&count, &resolutions), 1);
+  EXPECT_EQ(text_of(resolutions[1]), "Fine");
+  prdesc_free_list(&resolutions);
+  LenString first[PSTR_MAX_LEN + 1];
+  printer_first_font(first);
+  EXPECT_EQ(text_of(first), "Times-Roman");
+}
+
+// A setup's printer, paper, orientation and resolution go into the
+// configuration's record and come back into another setup.
+TEST_F(PrinterListTest, SetupAndConfigurationExchangeThePrinter) {
+  ASSERT_EQ(page_setup_select_printer(setup_, name("Ink")), 1);
+  ASSERT_EQ(page_setup_select_resolution(setup_, name("Fine")), 1);
+  setup_->paper_number = 2;
+  setup_->layout_option = 1;
+  setup_->print_flag_b = 1;
+  print_config_take_page_setup(&config_, setup_);
+  const PrinterRecord *record = print_config_record(&config_);
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(text_of(record->name), "Ink");
+  EXPECT_EQ(record->printer_index, 1);
+  EXPECT_EQ(record->orientation, PRINTER_LANDSCAPE);
+  EXPECT_EQ(record->paper_number, 2);
+  EXPECT_EQ(record->resolution, 600);
+  EXPECT_EQ(config_.resolution_v, 300);
+  EXPECT_NE(config_.options & PRINT_OPTION_COLOR, 0);
+  EXPECT_NE(setup_->printer_record, config_.printer_record) << "each keeps its own record";
+
+  // An unlisted printer name gives the setup the first printer.
+  PageSetup *other = page_setup_create(PAGE_SETUP_SCRIPT, nullptr);
+  ASSERT_NE(other, nullptr);
+  ASSERT_EQ(pstr_assign(&other->printer_name, name("Gone")), 1);
+  PrintConfig scratch{};
+  print_config_take_page_setup(&scratch, other);
+  EXPECT_EQ(text_of(other->printer_name), "Laser");
+  EXPECT_EQ(other->printer_changed, 1);
+  print_config_free_printer(&scratch);
+
+  ASSERT_EQ(page_setup_take_printer(&config_, other), 1);
+  EXPECT_EQ(text_of(other->printer_name), "Ink");
+  EXPECT_EQ(other->layout_option, 1);
+  EXPECT_EQ(other->paper_number, 2);
+  EXPECT_EQ(text_of(other->resolution_name), "Fine") << "the entry of 600 x 300 dots";
+  page_setup_free(other);
+}
+
+}  // namespace
