@@ -9,6 +9,7 @@
 #include "objects/frames/tool_command.h"
 #include "objects/frames/tool_feedback.h"
 #include "objects/frames/tool_steps.h"
+#include "objects/frames/vertex_edit.h"
 #include "objects/object_select.h"
 #include "script/namedset.h"
 #include "script/window_events.h"
@@ -88,6 +89,9 @@ int release_by_state(int32_t v, int32_t h) {
     case TRACK_POINT:
       pointtool_release();
       break;
+    case TRACK_VERTEX:
+      vertex_release(flags);
+      break;
     default:
       break;
   }
@@ -133,6 +137,14 @@ int objtrack_drag_step(const int32_t point[2]) {
     case TRACK_OVAL:
       ovaltool_drag(v, h, flags);
       break;
+    case TRACK_VERTEX: {
+      int32_t offset[2];
+      vertex_press_offset(offset);
+      int32_t moved[2] = {v + offset[0], h + offset[1]};
+      tool_snap_clamp(moved, flags);
+      vertex_drag_feedback(moved[0], moved[1]);
+      break;
+    }
     default:
       break;
   }

@@ -8,18 +8,23 @@
 #include <tuple>
 #include <vector>
 
+#include "data/messages.h"
 #include "formula/tests/script_text_fixture.h"
 #include "foundation/errors.h"
 #include "foundation/memory.h"
 #include "graphics/port.h"
 #include "objects/draw_object.h"
+#include "objects/frames/anchor.h"
 #include "objects/frames/objtrack.h"
+#include "objects/object_select.h"
+#include "objects/object_templates.h"
 #include "script/namedset.h"
 #include "script/run_script.h"
 #include "script/script_object.h"
 #include "sheetwin/axis.h"
 #include "sheetwin/layout.h"
 #include "sheetwin/pointer.h"
+#include "sheetwin/selection.h"
 #include "sheetwin/tests/keyptr_fixture.h"
 #include "shell/window_registry.h"
 
@@ -308,13 +313,124 @@ TEST_F(ObjectToolsTest, MovingOntoAnotherObjectLeavesTheFirstBeforeEntering) {
     doc_->sheets[0].objects = object;
   }
   run_layout(LAYOUT_FULL);
-  tool_sets.current = nullptr;  // a current tool set keeps pointer events from scripts
+  tool_sets.current = nullptr;  // a chosen tool keeps pointer events from scripts
   move(y(2, 128), x(1, 128), 0);
   EXPECT_EQ(number_at(0, 25), 1);
   move(y(2, 128), x(3, 128), 0);
   EXPECT_EQ(number_at(0, 25), 123);
   move(y(8, 128), x(3, 128), 0);
   EXPECT_EQ(number_at(0, 25), 1234);
+}
+
+// With no tool a press on an object and its release fire the object's
+// press and release events.
+TEST_F(ObjectToolsTest, PressAndReleaseOnAnObjectFireItsEvents) {
+  auto *object = static_cast<DrawObject *>(mem_alloc_zero(sizeof(DrawObject)));
+  object->type = OBJECT_PICTURE;
+  object->first_row = 1;
+  object->last_row = 3;
+  object->first_column = 1;
+  object->last_column = 2;
+  object->fractions[0] = object->fractions[1] = object->fractions[2] = object->fractions[3] = 1;
+  object->script = compile_script_text(
+      "ON MOUSEDOWN\rPUT Z1 * 10 + 1 INTO Z1\rEND MOUSEDOWN\r"
+      "ON MOUSEUP\rPUT Z1 * 10 + 2 INTO Z1\rEND MOUSEUP");
+  ASSERT_NE(object->script, nullptr);
+  object->script->owner_object = object;
+  object->script->owner_document = doc_;
+  doc_->sheets[0].objects = object;
+  run_layout(LAYOUT_FULL);
+  tool_sets.current = nullptr;
+  click(y(2, 128), x(1, 128));
+  EXPECT_EQ(number_at(0, 25), 12);
+  // A press beside it fires nothing.
+  click(y(8, 128), x(6, 128));
+  EXPECT_EQ(number_at(0, 25), 12);
+}
+
+class PolygonVertexTest : public ObjectToolsTest {
+ protected:
+  void SetUp() override {
+    ObjectToolsTest::SetUp();
+    init_object_templates(object_defaults_standard());
+    choose("Arrow");
+  }
+  // Makes the polygon through the corners given as cells (fraction 128
+  // each way) and selects it alone.
+  DrawObject *make(const char *shape, const std::vector<const char *> &corners) {
+    std::string text = std::string("OBJECT CREATE POLYGON ") + shape + " ";
+    for (size_t i = 0; i < corners.size(); i++)
+      text += std::string(i ? ", " : "") + "POSREF(" + corners[i] + ", 128, 128, 128, 128)";
+    EXPECT_EQ(run_script_text(text.c_str()), 1) << text;
+    DrawObject *polygon = doc_->sheets[0].objects;
+    sheetwin_clear_selection(window_);
+    EXPECT_NE(objsel_select_object(polygon), nullptr);
+    forget_lines();
+    return polygon;
+  }
+  // Vertex i in window pixels.
+  static std::pair<int, int> vertex(const DrawObject *polygon, int i) {
+    int32_t frame[4];
+    object_pixel_frame(polygon, frame);
+    return {rel_to_abs(polygon->points[i].a, frame[0], frame[2]),
+            rel_to_abs(polygon->points[i].b, frame[1], frame[3])};
+  }
+  static int count(DrawObject *polygon) { return object_point_count(polygon); }
+};
+
+TEST_F(PolygonVertexTest, ControlOnAVertexDeletesItUntilTwoAreLeft) {
+  DrawObject *polygon = make("CLOSED", {"B2", "F2", "D8"});
+  const auto apex = vertex(polygon, 2);
+  const auto first = vertex(polygon, 0);
+  click(apex.first, apex.second, kControl);
+  ASSERT_EQ(count(polygon), 2);
+  EXPECT_EQ(vertex(polygon, 0), first);
+  EXPECT_EQ(pending_error.pending_code, 0);
+  const auto second = vertex(polygon, 1);
+  click(second.first, second.second, kControl);
+  EXPECT_EQ(count(polygon), 2);
+  EXPECT_EQ(pending_error.pending_code, ERR_TOO_FEW_POINTS);
+  EXPECT_EQ(commands(), std::vector<std::string>{});
+}
+
+TEST_F(PolygonVertexTest, ControlOnAnEdgeInsertsAVertexBetweenItsEnds) {
+  DrawObject *polygon = make("OPEN", {"B2", "H2", "H8"});
+  const auto a = vertex(polygon, 0), b = vertex(polygon, 1);
+  const int v = a.first, h = (a.second + b.second) / 2;
+  click(v, h, kControl);
+  ASSERT_EQ(count(polygon), 4);
+  EXPECT_EQ(vertex(polygon, 0), a);
+  EXPECT_NEAR(vertex(polygon, 1).first, v, 1);
+  EXPECT_NEAR(vertex(polygon, 1).second, h, 1);
+  EXPECT_EQ(vertex(polygon, 2), b);
+  // Away from every edge nothing is inserted.
+  const auto c = vertex(polygon, 3);
+  click((a.first + c.first) / 2 + 2, (a.second + c.second) / 2 - 20, kControl);
+  EXPECT_EQ(count(polygon), 4);
+}
+
+TEST_F(PolygonVertexTest, ADraggedVertexRefitsTheFrameAndTheOthersStayPut) {
+  DrawObject *polygon = make("CLOSED", {"C3", "E3", "D6"});
+  const auto p0 = vertex(polygon, 0), p1 = vertex(polygon, 1), p2 = vertex(polygon, 2);
+  const int to_v = p2.first + 40, to_h = p2.second + 30;
+  press(p2.first, p2.second);
+  EXPECT_EQ(objtrack()->state, TRACK_VERTEX);
+  move(p2.first + 20, p2.second + 15);
+  move(to_v, to_h);
+  release(to_v, to_h);
+  EXPECT_EQ(count(polygon), 3);
+  for (const auto &[want, got] : {std::pair{p0, vertex(polygon, 0)},
+                                  {p1, vertex(polygon, 1)},
+                                  {std::pair{to_v, to_h}, vertex(polygon, 2)}}) {
+    // The refitted frame is kept in cells and fraction bytes.
+    EXPECT_NEAR(got.first, want.first, 2);
+    EXPECT_NEAR(got.second, want.second, 2);
+  }
+  EXPECT_EQ(commands(), std::vector<std::string>{});
+  // A click on a vertex changes nothing.
+  const auto before = vertex(polygon, 0);
+  click(before.first, before.second);
+  EXPECT_EQ(vertex(polygon, 0), before);
 }
 
 }  // namespace
