@@ -81,7 +81,3 @@ ControlRecord *obj_find_by_number(WindowRecord *window, int number, int, int16_t
   ControlNode *node = window != nullptr ? ctl_node_by_number(window, number) : nullptr;
   return found_control(window, node, found, index, error);
 }
-
-// Selected objects and text take no attribute statement yet: the cells of
-// the selection are changed, the objects keep their look.
-int apply_text_format_to_selection(const uint8_t *) { return 1; }

@@ -51,7 +51,7 @@ int select_text_target(uint8_t type, int active_kind) {
   if (active_kind == WINDOW_KIND_SCRIPT_EDITOR && front != nullptr &&
       (type == kSelectAll || type == kKeptSelection))
     return select_in_editor(front, type);
-  if ((current_sheet_window == nullptr || front == nullptr) && type != kSelectWindow) {
+  if (current_sheet_window == nullptr && type != kSelectWindow) {
     WindowRecord *dialog = find_window(WIN_SELECT_DIALOG);
     ControlRecord *box = focused_text(dialog);
     if (type == kKeptSelection && box != nullptr)

@@ -565,4 +565,30 @@ TEST_F(ObjectCommandTest, PlacingAHostLaysItsControlOutAgain) {
   doc_objects_changed(doc_);
 }
 
+// An attribute statement reaches the selected shapes' pens and the
+// members of a selected group, not locked objects.
+TEST_F(ObjectCommandTest, AttributesChangeTheSelectedShapes) {
+  run("OBJECT CREATE OVAL B2");
+  run("OBJECT CREATE LINE FROM C2 TO D4");
+  run("OBJECT CREATE OVAL E2");
+  run("OBJECT CREATE OVAL F2");
+  std::vector<DrawObject *> list = objects();  // oval F, oval E, line, oval B
+  select_objects({list[0], list[1]});
+  run("OBJECT GROUP");
+  DrawObject *group = doc_->objects;
+  select_objects({list[3]});
+  run("OBJECT LOCK");
+  select_objects({group, list[2], list[3]});
+  run("ATTRIBUTE PEN WIDTH 40");
+  EXPECT_EQ(error(), 0);
+  for (DrawObject *m : members(group)) EXPECT_EQ(m->pen.value, 40);
+  EXPECT_EQ(list[2]->pen.value, 40);
+  EXPECT_NE(list[3]->pen.value, 40);
+  const uint8_t pattern = list[2]->pen_raw[3];
+  run("ATTRIBUTE FILL PATTERN 3");
+  EXPECT_EQ(error(), 0);
+  EXPECT_NE(list[2]->pen_raw[3], pattern);
+  EXPECT_EQ(list[3]->pen_raw[3], pattern);
+}
+
 }  // namespace

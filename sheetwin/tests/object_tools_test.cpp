@@ -100,7 +100,7 @@ TEST_F(ObjectToolsTest, EachToolRecordsItsCreationCommand) {
        y(1, 128),
        x(0, 128),
        0,
-       {"OBJECT CREATE LINE FROM POSREF(B5, 128, 142, 128, 130) TO POSREF(A2, 128, 128, 128, "
+       {"OBJECT CREATE LINE FROM POSREF(B5, 128, 130, 128, 142) TO POSREF(A2, 128, 128, 128, "
         "128)"}},
       // A click makes a line of length zero.
       {"Line",
@@ -109,7 +109,7 @@ TEST_F(ObjectToolsTest, EachToolRecordsItsCreationCommand) {
        y(4, 128),
        x(1, 128),
        kClick,
-       {"OBJECT CREATE LINE FROM POSREF(B5, 128, 142, 128, 130) TO POSREF(B5, 128, 128, 128, "
+       {"OBJECT CREATE LINE FROM POSREF(B5, 128, 130, 128, 142) TO POSREF(B5, 128, 128, 128, "
         "128)"}},
       {"Oval",
        y(1, 128),
@@ -167,7 +167,7 @@ TEST_F(ObjectToolsTest, AClickWithTheOvalMakesAOnePixelOval) {
   forget_lines();
   click(y(4, 128), x(1, 128));
   EXPECT_EQ(commands(),
-            std::vector<std::string>{"OBJECT CREATE OVAL POSREF(B5, 128, 142, 128, 130)"});
+            std::vector<std::string>{"OBJECT CREATE OVAL POSREF(B5, 128, 130, 128, 142)"});
 }
 
 TEST_F(ObjectToolsTest, PolygonsCloseOnTheFirstVertexAndEndOpenOnADoubleClick) {
@@ -224,8 +224,8 @@ TEST_F(ObjectToolsTest, TheHundredAndFirstVertexIsDroppedAndTheShapeStillEnds) {
 TEST_F(ObjectToolsTest, AButtonThreePressIsAWholeClick) {
   choose("Line");
   sheetwin_press(window_, y(4, 128), x(1, 128), kButton3);
-  EXPECT_EQ(commands(), std::vector<std::string>{"OBJECT CREATE LINE FROM POSREF(B5, 128, 142, "
-                                                 "128, 130) TO POSREF(B5, 128, 128, 128, 128)"});
+  EXPECT_EQ(commands(), std::vector<std::string>{"OBJECT CREATE LINE FROM POSREF(B5, 128, 130, "
+                                                 "128, 142) TO POSREF(B5, 128, 128, 128, 128)"});
   EXPECT_EQ(objtrack()->state, TRACK_DONE);
   forget_lines();
   sheetwin_release(window_, y(4, 128), x(1, 128), kClick);
@@ -348,13 +348,82 @@ TEST_F(ObjectToolsTest, PressAndReleaseOnAnObjectFireItsEvents) {
   EXPECT_EQ(number_at(0, 25), 12);
 }
 
-class PolygonVertexTest : public ObjectToolsTest {
+// The selection tool over objects made by statements.
+class SelectionToolTest : public ObjectToolsTest {
  protected:
   void SetUp() override {
     ObjectToolsTest::SetUp();
     init_object_templates(object_defaults_standard());
     choose("Arrow");
   }
+  DrawObject *oval(const char *range) {
+    EXPECT_EQ(run_script_text((std::string("OBJECT CREATE OVAL ") + range).c_str()), 1);
+    return doc_->sheets[0].objects;
+  }
+  void select_only(std::initializer_list<DrawObject *> objects) {
+    sheetwin_clear_selection(window_);
+    for (DrawObject *o : objects) EXPECT_NE(objsel_select_object(o), nullptr);
+    forget_lines();
+  }
+  static std::vector<int32_t> frame(const DrawObject *o) {
+    int32_t f[4];
+    object_pixel_frame(o, f);
+    return {f[0], f[1], f[2], f[3]};
+  }
+  void drag_from(int v, int h, int to_v, int to_h) {
+    press(v, h);
+    move((v + to_v) / 2, (h + to_h) / 2);
+    move(to_v, to_h);
+    release(to_v, to_h);
+  }
+};
+
+TEST_F(SelectionToolTest, TheLeftMiddleHandleChangesOnlyTheWidth) {
+  DrawObject *o = oval("C3..E8");
+  select_only({o});
+  const std::vector<int32_t> before = frame(o);
+  const int middle = (before[0] + before[2]) / 2;
+  drag_from(middle, before[1], middle + 30, before[1] - 40);
+  const std::vector<int32_t> after = frame(o);
+  EXPECT_NEAR(after[0], before[0], 1);
+  EXPECT_NEAR(after[2], before[2], 1);
+  EXPECT_NEAR(after[1], before[1] - 40, 1);
+  EXPECT_NEAR(after[3], before[3], 1);
+  ASSERT_EQ(commands().size(), 1u);
+  EXPECT_EQ(commands()[0].rfind("OBJECT PLACE ", 0), 0u) << commands()[0];
+}
+
+TEST_F(SelectionToolTest, AClickOnAHandleRunsNothing) {
+  DrawObject *o = oval("C3..E8");
+  select_only({o});
+  const std::vector<int32_t> before = frame(o);
+  click(before[2], before[3]);
+  EXPECT_EQ(commands(), std::vector<std::string>{});
+  EXPECT_EQ(frame(o), before);
+}
+
+// Both objects scale about the pressed object's fixed corner, keeping
+// their places relative to each other.
+TEST_F(SelectionToolTest, TwoObjectsScaleAboutThePressedOnesFixedCorner) {
+  DrawObject *a = oval("C3..D5");
+  DrawObject *b = oval("F7..G9");
+  select_only({a, b});
+  const std::vector<int32_t> fa = frame(a), fb = frame(b);
+  const int dv = 30, dh = 40;
+  drag_from(fa[2], fa[3], fa[2] + dv, fa[3] + dh);
+  const double rv = double(fa[2] + dv - fa[0]) / (fa[2] - fa[0]);
+  const double rh = double(fa[3] + dh - fa[1]) / (fa[3] - fa[1]);
+  const std::vector<int32_t> na = frame(a), nb = frame(b);
+  EXPECT_NEAR(na[0], fa[0], 1);
+  EXPECT_NEAR(na[1], fa[1], 1);
+  EXPECT_NEAR(na[2], fa[2] + dv, 2);
+  EXPECT_NEAR(na[3], fa[3] + dh, 2);
+  for (int i : {0, 2}) EXPECT_NEAR(nb[i], fa[0] + (fb[i] - fa[0]) * rv, 2) << i;
+  for (int i : {1, 3}) EXPECT_NEAR(nb[i], fa[1] + (fb[i] - fa[1]) * rh, 2) << i;
+}
+
+class PolygonVertexTest : public SelectionToolTest {
+ protected:
   // Makes the polygon through the corners given as cells (fraction 128
   // each way) and selects it alone.
   DrawObject *make(const char *shape, const std::vector<const char *> &corners) {
