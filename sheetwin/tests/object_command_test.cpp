@@ -480,7 +480,12 @@ TEST_F(ObjectCommandTest, TextBoxOptionSwitchesSelectedTextBoxes) {
   doc_objects_changed(doc_);
 }
 
-TEST_F(ObjectCommandTest, ChartBytesNeedTheChartLibrary) {
+TEST_F(ObjectCommandTest, ChartsNeedTheChartLibrary) {
+  const uint8_t create[] = {OBJCMD_CREATE, OBJECT_CHART};
+  EXPECT_EQ(exec_object_command(create), 0);
+  EXPECT_EQ(error(), ERR_NOT_AVAILABLE);
+  EXPECT_EQ(doc_->objects, nullptr);
+  pending_error = PendingError{};
   auto *chart = static_cast<DrawObject *>(mem_alloc_zero(sizeof(DrawObject)));
   chart->type = OBJECT_CHART;
   set_list(chart);
