@@ -158,6 +158,20 @@ int object_press(ObjectItem *item, int32_t v, int32_t h, int flags) {
   return TRACK_MOVE;
 }
 
+// A press with no tool on a sheet control: the control tracks the mouse
+// (TRACK_CONTROL) while the window's handles are off; -1 when the control
+// does not take it.
+int control_press(WindowRecord *window, ObjectItem *item, ControlRecord *control, int32_t v,
+                  int32_t h, int flags) {
+  objsel_draw_handles(HANDLE_TOGGLE, 0);
+  if (!ctl_mouse_press(&window->controls, control, item->frame, v, h, flags)) {
+    objsel_draw_handles(HANDLE_TOGGLE, 0);
+    return -1;
+  }
+  objitem_remember(item);
+  return window->controls.pressed != nullptr ? TRACK_CONTROL : TRACK_TOOL_IDLE;
+}
+
 // Fires an object event with the object tracked; 1 to go on, 0 when the
 // handler cancelled (the window gone counts as cancelled). The tracked
 // object stays; the caller clears it.
@@ -239,6 +253,11 @@ int drag_by_state(const int32_t point[2], int flags) {
       t.state = TRACK_TOOL_IDLE;
       set_cursor_kind(CURSOR_ARROW);
       return 1;
+    case TRACK_CONTROL:
+      if (objitem_remembered() != nullptr)
+        ctl_mouse_drag(&current_sheet_window->controls, objitem_remembered()->frame, point[0],
+                       point[1], flags);
+      return 1;
     case TRACK_RESIZE:
     case TRACK_MOVE:
     case TRACK_BAND:
@@ -274,9 +293,13 @@ int object_mouse_press(WindowRecord *window, int vertical, int horizontal, int f
   if (tail == nullptr || vertical < tail->layout.rows.start) return 0;
   const int tool = objtrack_tool();
   ObjectItem *item = objects_hit_test(vertical, horizontal, nullptr);
+  ControlRecord *control = nullptr;
+  ObjectItem *host = tool == TOOL_NONE ? objects_hit_test(vertical, horizontal, &control) : nullptr;
   objitem_remember(nullptr);
   DrawObject *pressed = item != nullptr ? item->object : nullptr;
   int state = tool_press(tool, vertical, horizontal, flags);
+  if (state < 0 && control != nullptr)
+    state = control_press(window, host, control, vertical, horizontal, flags);
   if (state < 0 && tool <= TOOL_ARROW) state = handle_press(vertical, horizontal, flags, &pressed);
   if (state < 0 && item != nullptr && item->object->type != OBJECT_CONTROL_HOST)
     state = object_press(item, vertical, horizontal, flags);
@@ -289,7 +312,8 @@ int object_mouse_press(WindowRecord *window, int vertical, int horizontal, int f
     return 0;
   }
   t.state = state;
-  if (tool == TOOL_NONE && pressed != nullptr && pressed->type != OBJECT_CONTROL_HOST) {
+  if (tool == TOOL_NONE && control == nullptr && pressed != nullptr &&
+      pressed->type != OBJECT_CONTROL_HOST) {
     const int32_t point[2] = {vertical, horizontal};
     fire_object_event(OBJECT_PRESS_EVENT, window, pressed, point);
     if (sheetwin_tail(window) == nullptr) return 1;

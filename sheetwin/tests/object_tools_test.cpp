@@ -13,6 +13,8 @@
 #include "foundation/errors.h"
 #include "foundation/memory.h"
 #include "graphics/port.h"
+#include "objects/control.h"
+#include "objects/control_ops.h"
 #include "objects/draw_object.h"
 #include "objects/frames/anchor.h"
 #include "objects/frames/objtrack.h"
@@ -420,6 +422,31 @@ TEST_F(SelectionToolTest, TwoObjectsScaleAboutThePressedOnesFixedCorner) {
   EXPECT_NEAR(na[3], fa[3] + dh, 2);
   for (int i : {0, 2}) EXPECT_NEAR(nb[i], fa[0] + (fb[i] - fa[0]) * rv, 2) << i;
   for (int i : {1, 3}) EXPECT_NEAR(nb[i], fa[1] + (fb[i] - fa[1]) * rh, 2) << i;
+}
+
+// With no tool a press on a sheet control lets the control track the
+// mouse until the release.
+TEST_F(ObjectToolsTest, APressOnASheetControlTracksItUntilTheRelease) {
+  LenString label[PSTR_MAX_LEN + 2] = {2, 'O', 'K'};
+  ControlRecord *button = create_push_button(label);
+  ASSERT_NE(button, nullptr);
+  auto *host = static_cast<DrawObject *>(mem_alloc_zero(sizeof(DrawObject)));
+  host->type = OBJECT_CONTROL_HOST;
+  host->data = button;
+  host->first_row = host->last_row = 1;
+  host->first_column = host->last_column = 1;
+  host->fractions[1] = host->fractions[3] = 255;
+  doc_->sheets[0].objects = host;
+  run_layout(LAYOUT_FULL);
+  tool_sets.current = nullptr;
+  press(y(1, 128), x(1, 128));
+  EXPECT_EQ(objtrack()->state, TRACK_CONTROL);
+  EXPECT_EQ(window_->controls.pressed, button);
+  move(y(1, 100), x(1, 100));
+  EXPECT_EQ(objtrack()->state, TRACK_CONTROL);
+  release(y(1, 100), x(1, 100));
+  EXPECT_EQ(window_->controls.pressed, nullptr);
+  EXPECT_NE(objtrack()->state, TRACK_CONTROL);
 }
 
 class PolygonVertexTest : public SelectionToolTest {
