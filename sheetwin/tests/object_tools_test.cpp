@@ -79,6 +79,31 @@ class ObjectToolsTest : public KeyPointerTest {
     press(v, h, flags);
     release(v, h, flags | kClick);
   }
+  // Every feedback shape drawn since the recording was cleared was drawn
+  // twice (highlight mode: the second drawing erases it), and some were.
+  static void expect_feedback_gone(const std::string &what) {
+    std::map<std::vector<int64_t>, int> shapes;
+    std::vector<int64_t> pen;
+    int drawn = 0;
+    // Feedback draws inside the pane's own clipping.
+    int clipped = 0;
+    for (const DeviceCall &call : recorded_calls) {
+      if (call.slot == kPushClip) clipped++;
+      if (call.slot == kPopClip) clipped--;
+      if (call.slot == kMovePen) pen = call.args;
+      if (clipped == 0) continue;
+      if (call.slot != kLineTo && call.slot != kArc && call.slot != kRect && call.slot != kOval)
+        continue;
+      std::vector<int64_t> key = call.args;
+      key.insert(key.begin(), call.slot);
+      if (call.slot == kLineTo) key.insert(key.end(), pen.begin(), pen.end());
+      shapes[key]++;
+      drawn++;
+    }
+    EXPECT_GT(drawn, 0) << what;
+    for (const auto &[shape, times] : shapes)
+      EXPECT_EQ(times % 2, 0) << what << " slot " << shape[0];
+  }
   // The commands recorded, without the selections around each: the cell's
   // before it, and the one every release records after it.
   std::vector<std::string> commands() const {
@@ -249,27 +274,7 @@ TEST_F(ObjectToolsTest, NoFeedbackOutlivesTheRun) {
     move(y(4, 128), x(2, 128));
     move(y(4, 128), x(2, 128));
     release(y(4, 128), x(2, 128));
-    std::map<std::vector<int64_t>, int> shapes;
-    std::vector<int64_t> pen;
-    int drawn = 0;
-    // Feedback draws inside the pane's own clipping.
-    int clipped = 0;
-    for (const DeviceCall &call : recorded_calls) {
-      if (call.slot == kPushClip) clipped++;
-      if (call.slot == kPopClip) clipped--;
-      if (call.slot == kMovePen) pen = call.args;
-      if (clipped == 0) continue;
-      if (call.slot != kLineTo && call.slot != kArc && call.slot != kRect && call.slot != kOval)
-        continue;
-      std::vector<int64_t> key = call.args;
-      key.insert(key.begin(), call.slot);
-      if (call.slot == kLineTo) key.insert(key.end(), pen.begin(), pen.end());
-      shapes[key]++;
-      drawn++;
-    }
-    EXPECT_GT(drawn, 0) << tool;
-    for (const auto &[shape, times] : shapes)
-      EXPECT_EQ(times % 2, 0) << tool << " slot " << shape[0];
+    expect_feedback_gone(tool);
   }
 }
 
@@ -527,6 +532,19 @@ TEST_F(PolygonVertexTest, ADraggedVertexRefitsTheFrameAndTheOthersStayPut) {
   const auto before = vertex(polygon, 0);
   click(before.first, before.second);
   EXPECT_EQ(vertex(polygon, 0), before);
+}
+
+TEST_F(PolygonVertexTest, NoVertexFeedbackOutlivesTheDrag) {
+  // Drawings hidden: the shapes counted are the feedback's.
+  tail_->view.view_flags |= 0x0002;
+  DrawObject *polygon = make("OPEN", {"C3", "E3", "D6", "B8"});
+  const auto p1 = vertex(polygon, 1);
+  recorded_calls.clear();
+  press(p1.first, p1.second);
+  move(p1.first + 10, p1.second + 5);
+  move(p1.first + 20, p1.second + 15);
+  release(p1.first + 20, p1.second + 15);
+  expect_feedback_gone("vertex");
 }
 
 }  // namespace
