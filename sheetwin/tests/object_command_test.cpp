@@ -28,6 +28,7 @@
 #include "sheetwin/entry_window.h"
 #include "sheetwin/layout.h"
 #include "sheetwin/selection.h"
+#include "sheetwin/tests/object_host_fixture.h"
 #include "sheetwin/tests/sheet_command_fixture.h"
 #include "shell/control_list.h"
 #include "shell/window_registry.h"
@@ -549,12 +550,7 @@ TEST_F(ObjectCommandTest, PlacingAHostLaysItsControlOutAgain) {
   const int32_t none[4] = {0, 0, 0, 0};
   ControlRecord *bar = create_scroll_bar(none);
   ASSERT_NE(bar, nullptr);
-  auto *host = static_cast<DrawObject *>(mem_alloc_zero(sizeof(DrawObject)));
-  host->type = OBJECT_CONTROL_HOST;
-  host->data = bar;
-  host->first_row = host->last_row = 1;
-  host->first_column = host->last_column = 1;
-  host->fractions[1] = host->fractions[3] = 255;
+  DrawObject *host = new_control_host(bar);
   set_list(host);
   select_objects({host});
   run("OBJECT PLACE C3..D12");

@@ -28,6 +28,7 @@
 #include "sheetwin/pointer.h"
 #include "sheetwin/selection.h"
 #include "sheetwin/tests/keyptr_fixture.h"
+#include "sheetwin/tests/object_host_fixture.h"
 #include "shell/window_registry.h"
 
 namespace {
@@ -435,12 +436,7 @@ TEST_F(ObjectToolsTest, APressOnASheetControlTracksItUntilTheRelease) {
   LenString label[PSTR_MAX_LEN + 2] = {2, 'O', 'K'};
   ControlRecord *button = create_push_button(label);
   ASSERT_NE(button, nullptr);
-  auto *host = static_cast<DrawObject *>(mem_alloc_zero(sizeof(DrawObject)));
-  host->type = OBJECT_CONTROL_HOST;
-  host->data = button;
-  host->first_row = host->last_row = 1;
-  host->first_column = host->last_column = 1;
-  host->fractions[1] = host->fractions[3] = 255;
+  DrawObject *host = new_control_host(button);
   doc_->sheets[0].objects = host;
   run_layout(LAYOUT_FULL);
   tool_sets.current = nullptr;
