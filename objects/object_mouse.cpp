@@ -165,6 +165,7 @@ int control_press(WindowRecord *window, ObjectItem *item, ControlRecord *control
                   int32_t h, int flags) {
   objsel_draw_handles(HANDLE_TOGGLE, 0);
   if (!ctl_mouse_press(&window->controls, control, item->frame, v, h, flags)) {
+    if (window->controls.pressed == control) window->controls.pressed = nullptr;
     objsel_draw_handles(HANDLE_TOGGLE, 0);
     return -1;
   }
