@@ -89,6 +89,11 @@ int chart_attribute_command(const uint8_t *block) {
   return 1;
 }
 
+int chart_byte_command(uint8_t) {
+  report_error(ERR_NOT_AVAILABLE);
+  return 0;
+}
+
 int text_band_measure(const uint8_t *band, int32_t *height, int32_t *width, int) {
   PageBand b;
   static_assert(sizeof b == 72, "a text band is a 72-byte block");

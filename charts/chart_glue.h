@@ -43,6 +43,10 @@ void chart_set_paste_flag(int16_t on);
 // given up and its chart repainted. Other sub-commands need the chart
 // library (error 35). 1 or 0.
 int chart_attribute_command(const uint8_t *block);
+// Applies the object statement's chart byte to every selected chart
+// and marks the document changed. Needs the chart library (error 35). 1
+// or 0.
+int chart_byte_command(uint8_t byte);
 // Measures a page header or footer band (a PageBand, 72 bytes) into
 // *height and *width: the twips its source cells take on the current
 // document's current sheet. 0 (both 0) when the band has no source or is

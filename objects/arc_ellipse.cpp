@@ -8,7 +8,10 @@
 
 #include "foundation/fixed_trig.h"
 #include "objects/draw_object.h"
+#include "objects/frames/anchor.h"
+#include "objects/frames/tool_geometry.h"
 #include "objects/object_style.h"
+#include "sheetwin/axis.h"
 
 namespace {
 
@@ -36,7 +39,49 @@ int64_t half_extent(int64_t ahead, int64_t behind, int32_t f1, int32_t f2) {
   return 0;
 }
 
+// The centre's place within the frame (0..16383), rounded half away
+// from zero; 0 for a frame without extent on the axis.
+int32_t centre_units(int64_t centre, int32_t near, int32_t far) {
+  const int64_t span = int64_t{far} - near;
+  if (span == 0) return 0;
+  const int64_t product = (centre - near) * kUnits;
+  return static_cast<int32_t>(product >= 0 ? (product + span / 2) / span
+                                           : -((-product + span / 2) / span));
+}
+
+// Angles in degrees as the arc keeps them: the start taken round the
+// circle, the sweep at most a full turn either way (so that tenths fit).
+int16_t start_tenths(int degrees) { return static_cast<int16_t>(degrees % 360 * 10); }
+int16_t sweep_tenths(int degrees) {
+  return static_cast<int16_t>(std::clamp(degrees, -360, 360) * 10);
+}
+
 }  // namespace
+
+int arc_set_angles(DrawObject *arc, int start_degrees, int sweep_degrees) {
+  const int16_t start = start_tenths(start_degrees), sweep = sweep_tenths(sweep_degrees);
+  int32_t ellipse[4];
+  anchor_pixel_rect(object_anchor(arc), ellipse);
+  arc_ellipse_rect(ellipse, arc);
+  int32_t frame[4] = {ellipse[0], ellipse[1], ellipse[2], ellipse[3]};
+  arc_bounds(frame, start, sweep);
+  AnchorCells anchor = object_anchor(arc);
+  const bool placed =
+      sheetwin_y_to_row(frame[0], &anchor.top_row, &anchor.fractions[ANCHOR_TOP]) &&
+      sheetwin_x_to_col(frame[1], &anchor.left_column, &anchor.fractions[ANCHOR_LEFT]) &&
+      sheetwin_y_to_row(frame[2], &anchor.bottom_row, &anchor.fractions[ANCHOR_BOTTOM]) &&
+      sheetwin_x_to_col(frame[3], &anchor.right_column, &anchor.fractions[ANCHOR_RIGHT]);
+  if (!placed) return 0;
+  const int64_t cv = (int64_t{ellipse[0]} + ellipse[2]) / 2,
+                ch = (int64_t{ellipse[1]} + ellipse[3]) / 2;
+  if (frame[3] != frame[1]) arc->arc_point.b = centre_units(ch, frame[1], frame[3]);
+  if (frame[2] != frame[0]) arc->arc_point.a = centre_units(cv, frame[0], frame[2]);
+  arc->words[0] = start;
+  arc->words[1] = sweep;
+  anchor_normalize(&anchor);
+  object_set_anchor(arc, anchor);
+  return 1;
+}
 
 void arc_ellipse_rect(int32_t frame[4], const DrawObject *arc) {
   const int start = arc_start_angle(arc), end = start + arc_sweep(arc);

@@ -2,8 +2,10 @@
 // field of each selected object.
 #include "objects/object_command.h"
 
+#include "charts/chart_glue.h"
 #include "foundation/errors.h"
 #include "graphics/output_context.h"
+#include "objects/arc_ellipse.h"
 #include "objects/control.h"
 #include "objects/control_ops.h"
 #include "objects/draw_object.h"
@@ -18,6 +20,7 @@
 #include "sheetwin/entry_window.h"
 #include "sheetwin/selection.h"
 #include "sheetwin/sheet_window.h"
+#include "sheetwin/worksheet_window.h"
 
 namespace {
 
@@ -115,6 +118,48 @@ int set_arrow_size(const uint8_t *cursor) {
   return 1;
 }
 
+int set_arc_angles(const uint8_t *cursor) {
+  int32_t start = 0, sweep = 0;
+  if (!arg_as_integer(&cursor, &start) || !arg_as_integer(&cursor, &sweep)) return 0;
+  each_selected(false, false, [&](DrawObject *o) {
+    if (o->type == OBJECT_ARC) arc_set_angles(o, start, sweep);
+  });
+  shapes_changed();
+  return 1;
+}
+
+// Switches the field option of the selected text boxes; the window shows
+// them again when its view hides one of the two kinds.
+int set_textbox_option(bool on) {
+  bool changed = false;
+  objsel_invalidate_in_windows(0);
+  each_selected(true, false, [&](DrawObject *o) {
+    auto *control =
+        o->type == OBJECT_CONTROL_HOST ? static_cast<ControlRecord *>(o->data) : nullptr;
+    if (control == nullptr || control->type != CONTROL_TEXT_BOX) return;
+    const uint16_t flags = on ? control->flags | CONTROL_OPTION_TEXT_FIELD
+                              : control->flags & ~CONTROL_OPTION_TEXT_FIELD;
+    changed = changed || flags != control->flags;
+    control->flags = flags;
+  });
+  const uint16_t view = sheetwin_tail(current_sheet_window)->view.view_flags;
+  if (changed && (view & (VIEW_HIDE_TEXT_BOXES | VIEW_HIDE_TEXT_FIELDS)) != 0) shapes_changed();
+  return 1;
+}
+
+// The byte goes to the selected charts through the chart library.
+int chart_byte(uint8_t byte) {
+  for (const SelectionItem *item = sheetwin_selection(current_sheet_window); item != nullptr;
+       item = item->next) {
+    const auto *object = static_cast<const DrawObject *>(item->object);
+    const bool chart_item = item->kind == SEL_ITEM_OBJECT || item->kind == SEL_ITEM_OBJECT_PART;
+    if (chart_item && object != nullptr && object->type == OBJECT_CHART &&
+        !(object->flags & OBJECT_LOCKED))
+      return chart_byte_command(byte);
+  }
+  return 1;
+}
+
 int set_flag(uint16_t bits, bool on, bool with_locked) {
   objsel_invalidate_in_windows(0);
   each_selected(true, with_locked, [&](DrawObject *o) { object_set_flags(o, bits, on); });
@@ -159,6 +204,12 @@ int exec_object_command(const uint8_t *block) {
       const uint8_t keep_size = arg_raw_byte(&cursor);
       return objects_place(cursor, keep_size);
     }
+    case OBJCMD_ARC_ANGLES:
+      return set_arc_angles(cursor);
+    case OBJCMD_TEXTBOX_OPTION:
+      return set_textbox_option(arg_raw_byte(&cursor) != 0);
+    case OBJCMD_CHART_BYTE:
+      return chart_byte(arg_raw_byte(&cursor));
     case OBJCMD_POLYGON_SHAPE:
       return shape_polygons(arg_raw_byte(&cursor));
     case OBJCMD_ARROWHEADS:

@@ -192,8 +192,7 @@ DrawObject *create_by_kind(const uint8_t *cursor, int type) {
     case OBJECT_PICTURE:
       return create_plain(cursor, type);
     default:
-      // Control hosts are placed by dialogs, groups by grouping, charts by
-      // the chart statement.
+      // Control hosts are placed by dialogs, groups by grouping.
       return nullptr;
   }
 }
@@ -203,6 +202,11 @@ DrawObject *create_by_kind(const uint8_t *cursor, int type) {
 int object_create_command(const uint8_t *block) {
   const uint8_t *cursor = block;
   const int type = arg_raw_byte(&cursor);
+  if (type == OBJECT_CHART) {
+    // Charts are made and drawn by the chart library, which is not built.
+    report_error(ERR_NOT_AVAILABLE);
+    return 0;
+  }
   if (create_by_kind(cursor, type) != nullptr) return 1;
   report_error(ERR_OUT_OF_MEMORY);
   return 0;

@@ -24,15 +24,6 @@
 
 namespace {
 
-// View flags that take objects off a window.
-enum : uint16_t {
-  VIEW_HIDE_DRAWINGS = 0x0002,     // every object but control hosts
-  VIEW_HIDE_CONTROLS = 0x0200,     // hosts of controls other than text boxes
-  VIEW_HIDE_TEXT_BOXES = 0x0400,   // hosts of text boxes without the field option
-  VIEW_HIDE_TEXT_FIELDS = 0x1000,  // hosts of text boxes with it
-  CONTROL_OPTION_TEXT_FIELD = 0x0100,
-};
-
 // The pane codes in the order an object's items are built; each pane
 // code's pane record is the one after it.
 constexpr int16_t kPaneOrder[] = {OBJITEM_PANE_CELLS, OBJITEM_PANE_ROWS, OBJITEM_PANE_COLUMNS,

@@ -18,6 +18,16 @@ enum : int16_t {
   OBJITEM_PANE_CORNER = 3,   // the corner of both
 };
 
+// View flags that take objects off a window.
+enum : uint16_t {
+  VIEW_HIDE_DRAWINGS = 0x0002,     // every object but control hosts
+  VIEW_HIDE_CONTROLS = 0x0200,     // hosts of controls other than text boxes
+  VIEW_HIDE_TEXT_BOXES = 0x0400,   // hosts of text boxes without the field option
+  VIEW_HIDE_TEXT_FIELDS = 0x1000,  // hosts of text boxes with it
+};
+// The text box option the two text-box view flags tell apart.
+constexpr uint16_t CONTROL_OPTION_TEXT_FIELD = 0x0100;
+
 // One object as a worksheet window shows it in one pane. A window's list
 // runs back to front: the frontmost object's items come last.
 struct ObjectItem {

@@ -6,6 +6,7 @@
 #include "objects/control.h"
 #include "objects/control_ops.h"
 #include "objects/draw_object.h"
+#include "objects/frames/objtrack.h"
 #include "script/script_use.h"
 #include "sheet/document.h"
 #include "sheet/selection.h"
@@ -49,6 +50,8 @@ void drop_items(SelectionItem *head, SelectionItem **current, const DrawObject *
 // its selection: a window other than the current one would otherwise
 // fire its events on freed memory.
 void forget_in_windows(const DrawObject *object) {
+  // A vertex drag on it ends without touching it.
+  if (objtrack()->vertex.polygon == object) objtrack()->vertex.polygon = nullptr;
   for (WindowRecord *w = first_window_of_kind(WINDOW_KIND_WORKSHEET); w != nullptr;
        w = next_window_of_kind(w)) {
     WorksheetWindowTail *tail = sheetwin_tail(w);

@@ -13,9 +13,11 @@
 #include "objects/frames/reshape.h"
 #include "objects/frames/tool_feedback.h"
 #include "objects/frames/tool_steps.h"
+#include "objects/frames/vertex_edit.h"
 #include "objects/object_hit.h"
 #include "objects/object_select.h"
 #include "objects/object_style.h"
+#include "objects/object_tree.h"
 #include "script/window_events.h"
 #include "sheetwin/axis.h"
 #include "sheetwin/entry_window.h"
@@ -43,6 +45,9 @@ constexpr int TRACK_ANY_BUTTON = TRACK_BUTTON_1 | TRACK_BUTTON_2 | TRACK_BUTTON_
 // The script events of the pointer coming over an object and leaving it.
 constexpr int OBJECT_ENTER_EVENT = 24;
 constexpr int OBJECT_LEAVE_EVENT = 25;
+// The script events of a press on an object and of its release.
+constexpr int OBJECT_PRESS_EVENT = 28;
+constexpr int OBJECT_RELEASE_EVENT = 29;
 
 // The worksheet window whose edit line is `control`, or null.
 WindowRecord *edit_line_window(const ControlRecord *control) {
@@ -84,15 +89,40 @@ int tool_press(int tool, int32_t v, int32_t h, int flags) {
   }
 }
 
+// Whether the object is the only selected one.
+bool only_selected(const DrawObject *object) {
+  int count = 0;
+  for (const SelectionItem *item = sheetwin_selection(current_sheet_window); item != nullptr;
+       item = item->next) {
+    const DrawObject *selected = selected_object(item, true);
+    if (selected != nullptr && (selected != object || ++count > 1)) return false;
+  }
+  return count == 1;
+}
+
+// A press on a polygon's vertex handle: Control on the only selected
+// polygon deletes the vertex, else the vertex is dragged.
+int vertex_handle_press(const SelectionItem *pressed, int flags) {
+  const auto *item = static_cast<const ObjectItem *>(pressed->item_link);
+  if (item == nullptr) return TRACK_DONE;
+  if ((flags & TRACK_KEY_CONTROL) != 0 && only_selected(item->object)) {
+    polygon_delete_vertex(item);
+    return TRACK_TOOL_IDLE;
+  }
+  return vertex_press(item);
+}
+
 // A press on a handle of a selected object (no tool or the arrow): a
-// line's end moves that end, any other handle resizes the selection. A
-// polygon's vertex handles take no press yet.
-int handle_press(int32_t v, int32_t h) {
+// line's end moves that end, a polygon's vertex that vertex, any other
+// handle resizes the selection.
+int handle_press(int32_t v, int32_t h, int flags, DrawObject **pressed_object) {
   SelectionItem *pressed = objsel_handle_at_point(v, h);
   if (pressed == nullptr) return -1;
   auto *object = static_cast<DrawObject *>(pressed->object);
+  *pressed_object = object;
   int32_t offset[2];
-  if (object->type == OBJECT_POLYGON && objsel_pressed_vertex(offset) >= 0) return TRACK_DONE;
+  if (object->type == OBJECT_POLYGON && objsel_pressed_vertex(offset) >= 0)
+    return vertex_handle_press(pressed, flags);
   int32_t frame[4], union_rect[4];
   object_pixel_frame(object, frame);
   const int32_t *selection =
@@ -111,6 +141,10 @@ int object_press(ObjectItem *item, int32_t v, int32_t h, int flags) {
     objsel_select_at_point(v, h);
   }
   objitem_remember(item);
+  DrawObject *object = item->object;
+  if ((flags & TRACK_KEY_CONTROL) != 0 && object->type == OBJECT_POLYGON &&
+      !(object->flags & OBJECT_LOCKED) && only_selected(object))
+    return polygon_insert_vertex_at(v, h, item);
   int32_t bounds[4], active[4];
   if (objsel_bounds(sheetwin_selection(current_sheet_window), bounds, 0) == 0)
     return TRACK_TOOL_IDLE;
@@ -124,32 +158,51 @@ int object_press(ObjectItem *item, int32_t v, int32_t h, int flags) {
   return TRACK_MOVE;
 }
 
+// A press with no tool on a sheet control: the control tracks the mouse
+// (TRACK_CONTROL) while the window's handles are off; -1 when the control
+// does not take it.
+int control_press(WindowRecord *window, ObjectItem *item, ControlRecord *control, int32_t v,
+                  int32_t h, int flags) {
+  objsel_draw_handles(HANDLE_TOGGLE, 0);
+  if (!ctl_mouse_press(&window->controls, control, item->frame, v, h, flags)) {
+    if (window->controls.pressed == control) window->controls.pressed = nullptr;
+    objsel_draw_handles(HANDLE_TOGGLE, 0);
+    return -1;
+  }
+  objitem_remember(item);
+  return window->controls.pressed != nullptr ? TRACK_CONTROL : TRACK_TOOL_IDLE;
+}
+
+// Fires an object event with the object tracked; 1 to go on, 0 when the
+// handler cancelled (the window gone counts as cancelled). The tracked
+// object stays; the caller clears it.
+int fire_object_event(int kind, WindowRecord *window, DrawObject *object, const int32_t point[2]) {
+  SheetEventPart &events = sheetwin_tail(window)->events;
+  events.tracked_object = object;
+  events.cell_event_running = 2;
+  const int go = script_fire_window_event(kind, window, object, point, nullptr, nullptr);
+  if (sheetwin_tail(window) == nullptr) return 0;
+  events.cell_event_running = 0;
+  return go;
+}
+
 // Tells the objects the pointer leaves (event 25) and the one it comes
 // over (event 24); 0 when a handler cancelled.
 int hover(WindowRecord *window, const ObjectItem *item, const int32_t point[2]) {
-  SheetEventPart &events = sheetwin_tail(window)->events;
-  auto *tracked = static_cast<DrawObject *>(events.tracked_object);
+  auto *tracked = static_cast<DrawObject *>(sheetwin_tail(window)->events.tracked_object);
   DrawObject *under = item != nullptr ? item->object : nullptr;
   if (tracked != nullptr && under != tracked) {
-    events.cell_event_running = 2;
-    const int go =
-        script_fire_window_event(OBJECT_LEAVE_EVENT, window, tracked, point, nullptr, nullptr);
+    const int go = fire_object_event(OBJECT_LEAVE_EVENT, window, tracked, point);
     if (sheetwin_tail(window) == nullptr) return 0;
-    events.cell_event_running = 0;
-    events.tracked_object = nullptr;
+    sheetwin_tail(window)->events.tracked_object = nullptr;
     if (go == 0) {
       set_cursor_kind(CURSOR_ARROW);
       return 0;
     }
   }
-  if (under == nullptr || under == events.tracked_object) return 1;
-  events.tracked_object = under;
-  events.cell_event_running = 2;
-  const int go =
-      script_fire_window_event(OBJECT_ENTER_EVENT, window, under, point, nullptr, nullptr);
-  if (sheetwin_tail(window) == nullptr) return 0;
-  events.cell_event_running = 0;
-  if (go == 0) set_cursor_kind(CURSOR_ARROW);
+  if (under == nullptr || under == sheetwin_tail(window)->events.tracked_object) return 1;
+  const int go = fire_object_event(OBJECT_ENTER_EVENT, window, under, point);
+  if (go == 0 && sheetwin_tail(window) != nullptr) set_cursor_kind(CURSOR_ARROW);
   return go;
 }
 
@@ -201,6 +254,11 @@ int drag_by_state(const int32_t point[2], int flags) {
       t.state = TRACK_TOOL_IDLE;
       set_cursor_kind(CURSOR_ARROW);
       return 1;
+    case TRACK_CONTROL:
+      if (objitem_remembered() != nullptr)
+        ctl_mouse_drag(&current_sheet_window->controls, objitem_remembered()->frame, point[0],
+                       point[1], flags);
+      return 1;
     case TRACK_RESIZE:
     case TRACK_MOVE:
     case TRACK_BAND:
@@ -236,8 +294,14 @@ int object_mouse_press(WindowRecord *window, int vertical, int horizontal, int f
   if (tail == nullptr || vertical < tail->layout.rows.start) return 0;
   const int tool = objtrack_tool();
   ObjectItem *item = objects_hit_test(vertical, horizontal, nullptr);
+  ControlRecord *control = nullptr;
+  ObjectItem *host = tool == TOOL_NONE ? objects_hit_test(vertical, horizontal, &control) : nullptr;
+  objitem_remember(nullptr);
+  DrawObject *pressed = item != nullptr ? item->object : nullptr;
   int state = tool_press(tool, vertical, horizontal, flags);
-  if (state < 0 && tool <= TOOL_ARROW) state = handle_press(vertical, horizontal);
+  if (state < 0 && control != nullptr)
+    state = control_press(window, host, control, vertical, horizontal, flags);
+  if (state < 0 && tool <= TOOL_ARROW) state = handle_press(vertical, horizontal, flags, &pressed);
   if (state < 0 && item != nullptr && item->object->type != OBJECT_CONTROL_HOST)
     state = object_press(item, vertical, horizontal, flags);
   if (state < 0 && tool == TOOL_ARROW) {
@@ -249,6 +313,14 @@ int object_mouse_press(WindowRecord *window, int vertical, int horizontal, int f
     return 0;
   }
   t.state = state;
+  if (tool == TOOL_NONE && control == nullptr && pressed != nullptr &&
+      pressed->type != OBJECT_CONTROL_HOST) {
+    const int32_t point[2] = {vertical, horizontal};
+    fire_object_event(OBJECT_PRESS_EVENT, window, pressed, point);
+    if (sheetwin_tail(window) == nullptr) return 1;
+    current_sheet_window = window;
+    device_set_port(window);
+  }
   if ((flags & TRACK_BUTTON_3) != 0 && (flags & TRACK_BUTTON_1) == 0 &&
       completes_as_click(t.state)) {
     objtrack_release_step(vertical, horizontal);
@@ -279,7 +351,26 @@ int object_mouse_release(WindowRecord *window, int vertical, int horizontal, int
   current_sheet_window = window;
   device_set_port(window);
   objtrack()->flags = static_cast<uint16_t>(flags);
-  return objtrack_release_step(vertical, horizontal);
+  const int result = objtrack_release_step(vertical, horizontal);
+  if (sheetwin_tail(window) == nullptr) return result;
+  current_sheet_window = window;
+  device_set_port(window);
+  ObjectItem *remembered = objitem_remembered();
+  int go = 1;
+  if (objtrack_tool() == TOOL_NONE && remembered != nullptr &&
+      remembered->object->type != OBJECT_CONTROL_HOST) {
+    const int32_t point[2] = {vertical, horizontal};
+    go = fire_object_event(OBJECT_RELEASE_EVENT, window, remembered->object, point);
+    if (sheetwin_tail(window) == nullptr) return 0;
+    if (go == 0) {
+      objitem_remember(nullptr);
+      sheet_current_from_front();
+    }
+  }
+  SheetEventPart &events = sheetwin_tail(window)->events;
+  events.cell_event_running = 0;
+  events.tracked_object = nullptr;
+  return go != 0 ? result : 0;
 }
 
 int object_scroll_command(WindowRecord *window, int code, int modifiers) {

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <utility>
 
+#include "objects/control.h"
+#include "objects/control_ops.h"
 #include "objects/draw_object.h"
 #include "objects/frames/anchor.h"
 #include "objects/object_command.h"
@@ -150,6 +152,35 @@ bool place_axis(const Placement &p, const int32_t r[4], int axis, AnchorCells *a
   return backwards;
 }
 
+// A moved host's control takes the new rectangle and lays out its parts.
+void relayout_control(DrawObject *object) {
+  auto *control = static_cast<ControlRecord *>(object->data);
+  if (control == nullptr) return;
+  int32_t r[4];
+  object_rect(object, r);
+  ctl_set_bounds(control, r[0], r[1], r[2], r[3]);
+  switch (control->type) {
+    case CONTROL_PUSH_BUTTON:
+    case CONTROL_RADIO_GROUP:
+    case CONTROL_CHECK_GROUP:
+      return ctl_layout_button_items(control);
+    case CONTROL_SCROLL_BAR:
+      return scrollbar_layout(control);
+    case CONTROL_VALUE_SLIDER:
+      return slider_layout(control);
+    case CONTROL_LIST_BOX:
+      return listbox_layout(control);
+    case CONTROL_CHOICE_PICKER:
+      return choice_picker_layout(control);
+    case CONTROL_POPUP_BUTTON:
+      return ctl9_layout(control);
+    case CONTROL_ITEM_PICKER:
+      return ctl13_layout_items(control);
+    default:
+      return;
+  }
+}
+
 void place_object(const Placement &p, DrawObject *object) {
   int32_t r[4];
   object_rect(object, r);
@@ -160,6 +191,7 @@ void place_object(const Placement &p, DrawObject *object) {
   object_set_anchor(object, anchor);
   if (mirror_v) object_mirror(object, false);
   if (mirror_h) object_mirror(object, true);
+  if (object->type == OBJECT_CONTROL_HOST) relayout_control(object);
   if (object->type != OBJECT_LINE) return;
   int32_t placed[4];
   object_rect(object, placed);

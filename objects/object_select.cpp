@@ -13,6 +13,7 @@
 #include "graphics/port.h"
 #include "objects/draw_object.h"
 #include "objects/drawing_flag.h"
+#include "objects/frames/anchor.h"
 #include "objects/object_hit.h"
 #include "objects/object_items.h"
 #include "objects/object_style.h"
@@ -67,10 +68,8 @@ bool in_box(const int32_t box[4], int v, int h) {
 
 Point polygon_pixel(const ObjectItem *item, int index) {
   const RecPoint &p = item->object->points[index];
-  const int64_t height = int64_t{item->frame[2]} - item->frame[0];
-  const int64_t width = int64_t{item->frame[3]} - item->frame[1];
-  return Point{static_cast<int32_t>(item->frame[0] + (height * p.a + 8191) / 16383),
-               static_cast<int32_t>(item->frame[1] + (width * p.b + 8191) / 16383)};
+  return Point{rel_to_abs(p.a, item->frame[0], item->frame[2]),
+               rel_to_abs(p.b, item->frame[1], item->frame[3])};
 }
 
 // Calls visit(v, h) for every handle of a rectangle-like frame.

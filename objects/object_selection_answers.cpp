@@ -3,11 +3,14 @@
 // selected object that fits: its shape fields, name and id.
 #include "objects/object_selection_answers.h"
 
+#include <cstring>
+
 #include "charts/chart_glue.h"
 #include "formula/selected_object_hooks.h"
 #include "objects/control.h"
 #include "objects/draw_object.h"
 #include "objects/object_style.h"
+#include "objects/text_edit.h"
 #include "sheet/selection.h"
 
 namespace {
@@ -22,6 +25,7 @@ enum {
   ANSWER_SHAPE_2 = 63,
   ANSWER_OBJECT_NAME = 79,
   ANSWER_OBJECT_ID = 80,
+  ANSWER_TEXT = 85,
   ANSWER_POLY_FLAG_1 = 100,
   ANSWER_POLY_FLAG_0 = 101,
 };
@@ -93,6 +97,19 @@ int shape_answer(const DrawObject *object, int id, SelectedObjectAnswer *out) {
   return number(out, line ? line_arrow_size(object) : polygon_arrow_size(object));
 }
 
+// The text of a text box, at most 255 characters, valid until the next
+// answer.
+int text_answer(const DrawObject *object, SelectedObjectAnswer *out) {
+  static LenString text[PSTR_MAX_LEN + 2];
+  const TextEditState &state = static_cast<const ControlRecord *>(object->data)->text;
+  const int32_t length = state.length < PSTR_MAX_LEN ? state.length : PSTR_MAX_LEN;
+  text[0] = static_cast<LenString>(length);
+  std::memcpy(text + 1, text_real_chars(&state), static_cast<size_t>(length));
+  out->kind = SELOBJ_TEXT;
+  out->text = text;
+  return 1;
+}
+
 }  // namespace
 
 int objsel_answer(const SelectionItem *item, int id, SelectedObjectAnswer *out) {
@@ -125,6 +142,12 @@ int objsel_answer(const SelectionItem *item, int id, SelectedObjectAnswer *out) 
     case ANSWER_OBJECT_ID: {
       const DrawObject *object = first_object(item, any_object);
       return object != nullptr ? number(out, object->id) : 1;
+    }
+    case ANSWER_TEXT: {
+      const DrawObject *box = first_object(item, [](int16_t kind, const DrawObject *o) {
+        return (kind == SEL_ITEM_OBJECT || kind == SEL_ITEM_CONTROL_TEXT) && holds_text_box(o);
+      });
+      return box != nullptr ? text_answer(box, out) : 1;
     }
     case ANSWER_POLY_FLAG_1:
     case ANSWER_POLY_FLAG_0: {

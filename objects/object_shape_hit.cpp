@@ -9,6 +9,7 @@
 #include "docfile/serializer.h"
 #include "foundation/fixed_trig.h"
 #include "graphics/spline.h"
+#include "objects/frames/anchor.h"
 
 namespace {
 
@@ -27,21 +28,9 @@ struct PixelPoint {
   int32_t v, h;
 };
 
-int32_t frame_unit_to_pixel(int32_t unit, int32_t first, int32_t second) {
-  return static_cast<int32_t>(first +
-                              ((static_cast<int64_t>(second) - first) * unit + 8191) / 16383);
-}
-
-int32_t pixel_to_frame_unit(int32_t pixel, int32_t first, int32_t second) {
-  int64_t span = static_cast<int64_t>(second) - first;
-  if (span == 0) return 0;
-  return static_cast<int32_t>(((pixel - first) * int64_t{16383} + span / 2) / span);
-}
-
 PixelPoint polygon_point(const int32_t frame[4], const PolygonShape &shape, int index) {
   const RecPoint &p = shape.points[polygon_index_wrap(index, shape.count, shape.closed)];
-  return {frame_unit_to_pixel(p.a, frame[0], frame[2]),
-          frame_unit_to_pixel(p.b, frame[1], frame[3])};
+  return {rel_to_abs(p.a, frame[0], frame[2]), rel_to_abs(p.b, frame[1], frame[3])};
 }
 
 // Pushes the four control points of the curve segment `i` (points i - 2
@@ -99,8 +88,8 @@ int polygon_inside(const int32_t frame[4], const PolygonShape &shape, int smooth
     const RecPoint &p = shape.points[polygon_index_wrap(index, shape.count, 1)];
     return PixelPoint{p.a, p.b};
   };
-  int32_t uv = pixel_to_frame_unit(v, frame[0], frame[2]);
-  int32_t uh = pixel_to_frame_unit(h, frame[1], frame[3]);
+  int32_t uv = abs_to_rel(v, frame[0], frame[2]);
+  int32_t uh = abs_to_rel(h, frame[1], frame[3]);
   int crossings = 0;
   for (int i = 0; i < shape.count; i++) {
     crossings += smoothed ? curve_segment_crossings(i, unit_at, uv, uh)
@@ -109,24 +98,28 @@ int polygon_inside(const int32_t frame[4], const PolygonShape &shape, int smooth
   return crossings & 1;
 }
 
-int polygon_outline(const int32_t frame[4], const PolygonShape &shape, int smoothed, int closed,
-                    int v, int h) {
+// The first point of the first edge (straight or curved) within the
+// slack of the point, or -1.
+int outline_edge(const int32_t frame[4], const PolygonShape &shape, int smoothed, int closed, int v,
+                 int h) {
   PolygonShape wrapped = shape;
   wrapped.closed = closed;
   auto pixel_at = [&](int index) { return polygon_point(frame, wrapped, index); };
   if (smoothed) {
     int last = closed ? shape.count - 1 : shape.count + 1;
     for (int i = 0; i <= last; i++) {
-      if (curve_segment_hit(i, pixel_at, v, h)) return 1;
+      // Curve segment i runs from point i - 1 to point i.
+      if (curve_segment_hit(i, pixel_at, v, h))
+        return i == 0 && !closed ? 0 : polygon_index_wrap(i - 1, shape.count, closed);
     }
-    return 0;
+    return -1;
   }
   int edges = closed ? shape.count : shape.count - 1;
   for (int i = 0; i < edges; i++) {
     PixelPoint a = pixel_at(i), b = pixel_at(i + 1);
-    if (segment_hit(a.v, a.h, b.v, b.h, v, h)) return 1;
+    if (segment_hit(a.v, a.h, b.v, b.h, v, h)) return i;
   }
-  return 0;
+  return -1;
 }
 
 // a lies between the two ends in either order.
@@ -231,5 +224,11 @@ int point_in_polygon(const int32_t frame[4], const PolygonShape &shape, int v, i
   int closed = shape.closed && shape.count > 2;
   int smoothed = shape.smoothed && shape.count > 2;
   if (closed && shape.filled) return polygon_inside(frame, shape, smoothed, v, h);
-  return polygon_outline(frame, shape, smoothed, closed, v, h);
+  return outline_edge(frame, shape, smoothed, closed, v, h) >= 0;
+}
+
+int polygon_edge_at(const int32_t frame[4], const PolygonShape &shape, int v, int h) {
+  if (shape.points == nullptr || shape.count <= 0) return -1;
+  return outline_edge(frame, shape, shape.smoothed && shape.count > 2,
+                      shape.closed && shape.count > 2, v, h);
 }

@@ -45,5 +45,8 @@ struct PolygonShape {
   int closed;
 };
 int point_in_polygon(const int32_t frame[4], const PolygonShape &shape, int v, int h);
+// The point after which a vertex pressed on the polygon's outline goes:
+// the first point of the first edge under the point, or -1.
+int polygon_edge_at(const int32_t frame[4], const PolygonShape &shape, int v, int h);
 
 #endif

@@ -1,6 +1,6 @@
 // The drawing objects' stand-ins, in one place so that later work finds
-// them: the window layer's current control, controls with item lists and
-// cell links, and copying objects replace them.
+// them: the window layer's current control and controls with item lists
+// and cell links replace them.
 #include "foundation/errors.h"
 #include "foundation/memory.h"
 #include "graphics/pict_record.h"
@@ -11,7 +11,6 @@
 #include "objects/control_ops.h"
 #include "objects/control_sheet_link.h"
 #include "objects/control_value.h"
-#include "objects/object_copy.h"
 #include "objects/object_list.h"
 #include "objects/object_select.h"
 #include "shell/control_list_impl.h"
@@ -22,14 +21,6 @@ int control_item_read(int, int, ValueRecord *) { return 67; }
 
 // Controls keep their state until their values are built.
 int ctl_set_state_from_number(ControlRecord *, double) { return 0; }
-
-// Drawing objects are not copied yet: cells travel through the clipboard,
-// objects stay where they are.
-int objects_copy_selected(const int16_t *, const int16_t *, WorksheetDocument *, const int16_t *,
-                          const SelectionItem *, const int16_t *, const int16_t *,
-                          WorksheetDocument *, const int16_t *, SelectionItem *) {
-  return 1;
-}
 
 // Control values: a number of at least 1 chooses that item of a control
 // with items; other values leave the control as it is until the values
@@ -90,7 +81,3 @@ ControlRecord *obj_find_by_number(WindowRecord *window, int number, int, int16_t
   ControlNode *node = window != nullptr ? ctl_node_by_number(window, number) : nullptr;
   return found_control(window, node, found, index, error);
 }
-
-// Selected objects and text take no attribute statement yet: the cells of
-// the selection are changed, the objects keep their look.
-int apply_text_format_to_selection(const uint8_t *) { return 1; }

@@ -45,4 +45,43 @@ TEST_F(DrawingToolsScenario, AnOvalDrawnWithTheToolIsSavedAndShownAgain) {
   expect_clean_exit();
 }
 
+// Reshaping as a user does it: the arrow's band selects the oval, its
+// bottom-right handle drags it larger and a press on its outline moves it.
+TEST_F(DrawingToolsScenario, TheSelectionToolResizesAndMovesAnOval) {
+  write_native("reshape.vpd");
+  const Window sheet = start({"reshape.vpd"}, "reshape.vpd");
+  ASSERT_NE(sheet, None) << child_.err;
+  auto area = [&](int column, int row, int columns, int rows) {
+    return picture(sheet, kSheet.first_cell_x + column * kSheet.column_width,
+                   kSheet.first_cell_y + row * kSheet.row_height, columns * kSheet.column_width,
+                   rows * kSheet.row_height);
+  };
+  const XPixels grown_empty = area(4, 8, 2, 3);
+  const XPixels moved_empty = area(7, 3, 3, 4);
+  ASSERT_TRUE(choose_menu_item(MENU_TOOLS, "a"));  // Oval
+  const int from[2] = {cell_x(1), cell_y(2)};
+  const int to[2] = {cell_x(3), cell_y(7)};
+  drag(sheet, from, to);
+  ASSERT_TRUE(choose_menu_item(MENU_TOOLS, "s"));  // Select Objects
+  const int band_from[2] = {cell_x(0), cell_y(1)};
+  const int band_to[2] = {cell_x(5), cell_y(9)};
+  drag(sheet, band_from, band_to);
+  // The bottom-right handle sits on the oval's frame corner.
+  const int grown[2] = {cell_x(5), cell_y(10)};
+  drag(sheet, to, grown);
+  EXPECT_TRUE(await([&] { return area(4, 8, 2, 3).rgb != grown_empty.rgb; }, kDrawMs))
+      << "the oval did not grow: " << child_.err;
+  // A point of the outline up and left of the centre, 45 degrees round.
+  const double cx = (from[0] + grown[0]) / 2.0, cy = (from[1] + grown[1]) / 2.0;
+  const double rx = (grown[0] - from[0]) / 2.0, ry = (grown[1] - from[1]) / 2.0;
+  const int on_outline[2] = {static_cast<int>(cx - rx * 0.7071),
+                             static_cast<int>(cy - ry * 0.7071)};
+  const int moved_to[2] = {on_outline[0] + 6 * kSheet.column_width, on_outline[1]};
+  drag(sheet, on_outline, moved_to);
+  EXPECT_TRUE(await([&] { return area(7, 3, 3, 4).rgb != moved_empty.rgb; }, kDrawMs))
+      << "the oval did not move: " << child_.err;
+  EXPECT_TRUE(quit_discarding());
+  expect_clean_exit();
+}
+
 }  // namespace

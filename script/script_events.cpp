@@ -107,7 +107,9 @@ void script_fire_event(ScriptObject *script, int kind, void *record, WindowRecor
   // While the debugger holds a script only its palettes get events.
   if ((debugger_state & DEBUG_STOPPED) && window_kind != WINDOW_KIND_PALETTE) return;
   event_result_word = 0;
-  if (window_kind == WINDOW_KIND_WORKSHEET && tool_sets.current != nullptr &&
+  // A chosen drawing tool owns the worksheet's mouse and keys; the set's
+  // "no tool" (the start-up set is always current) leaves them to scripts.
+  if (window_kind == WINDOW_KIND_WORKSHEET && namedset_current_id() != 0 &&
       !passes_named_set(kind)) {
     return;
   }

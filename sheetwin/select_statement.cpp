@@ -4,6 +4,7 @@
 // window or a part of the page. A replacing statement clears the old
 // selection in the same pointer move that makes the new one where it can,
 // so the window repaints once.
+#include <algorithm>
 #include <cmath>
 
 #include "data/messages.h"
@@ -24,10 +25,13 @@
 #include "sheetwin/changed_marks.h"
 #include "sheetwin/command_hooks.h"
 #include "sheetwin/entry_window.h"
+#include "sheetwin/layout.h"
 #include "sheetwin/page_setup.h"
+#include "sheetwin/paint.h"
 #include "sheetwin/repaint.h"
 #include "sheetwin/select_cells.h"
 #include "sheetwin/select_command.h"
+#include "sheetwin/select_text.h"
 #include "sheetwin/selection.h"
 #include "sheetwin/sheet_window.h"
 #include "sheetwin/tabs.h"
@@ -63,6 +67,8 @@ constexpr int kNewRange = MOVE_TO | MOVE_NEW_RANGE | MOVE_RANGE_END | MOVE_POINT
 constexpr int kGoTo = kClear | MOVE_POINTER | MOVE_SET_VIEW | MOVE_NEW_RANGE | MOVE_TO;
 constexpr int kToObject = kClear | MOVE_SET_VIEW | MOVE_TO;
 constexpr int kFound = kClear | MOVE_POINTER | MOVE_NEW_RANGE | MOVE_TO;
+// Repaint options of a moved cell pointer.
+constexpr uint16_t kPointerPaint = 7;
 
 // One statement's state: the window it works on and the pointer move it
 // has put off, so that a replacing statement's clearing and its first
@@ -76,11 +82,13 @@ struct SelectRun {
   int pending_flags;
   bool may_switch_sheet;  // the first item may show another sheet
   bool saved_here;        // this statement set the selection aside
+  bool still;             // no item scrolls the window
 };
 
 void move(SelectRun &s, int code, int flags, int row1, int column1, int row2, int column2) {
-  sheetwin_move_cell_pointer(s.window, s.pending_code | code, s.pending_flags | flags, row1,
-                             column1, row2, column2);
+  const int no_scroll = s.still ? MOVE_NO_SCROLL : 0;
+  sheetwin_move_cell_pointer(s.window, s.pending_code | code | no_scroll, s.pending_flags | flags,
+                             row1, column1, row2, column2);
   s.pending_code = 0;
   s.pending_flags = 0;
   s.may_switch_sheet = false;
@@ -139,6 +147,27 @@ int window_for(SelectRun &s, const RangeRef &range) {
   return 0;
 }
 
+int clamp_index(int index, int low, int high) {
+  return index < low ? low : index > high ? high : index;
+}
+
+// The cell pointer stays in the active area and not before the scroll
+// position; moving it repaints the cells it left and came to.
+void keep_pointer_in_view(const SelectRun &s) {
+  int16_t row = 0, column = 0;
+  sheetwin_cell_pointer(s.window, &row, &column);
+  const SheetBounds &area = s.document->area;
+  const SheetLayout &layout = sheetwin_tail(s.window)->layout;
+  const int kept_row =
+      clamp_index(row, std::max<int>(area.first_row, layout.rows.scroll_index), area.last_row);
+  const int kept_column = clamp_index(
+      column, std::max<int>(area.first_column, layout.columns.scroll_index), area.last_column);
+  if (kept_row == row && kept_column == column) return;
+  sheetwin_set_cell_pointer(s.window, kept_row, kept_column);
+  paint_sheet_rect(s.window, row, row, column, column, kPointerPaint);
+  paint_sheet_rect(s.window, kept_row, kept_row, kept_column, kept_column, kPointerPaint);
+}
+
 // One item of a list of references or names: 1 to go on with the list.
 int select_list_range(SelectRun &s, RangeRef range) {
   if (!window_for(s, range)) return 0;
@@ -159,6 +188,7 @@ int select_list_range(SelectRun &s, RangeRef range) {
     return 0;
   }
   select_range(s, r);
+  keep_pointer_in_view(s);
   return 1;
 }
 
@@ -296,11 +326,13 @@ int act(SelectRun &s, const uint8_t **cursor) {
     case TYPE_ALL:
       return select_all(s);
     case TYPE_REFERENCES:
-    case TYPE_REFERENCES_STILL:
       return select_list(s, cursor, false);
     case TYPE_NAMES:
-    case TYPE_NAMES_STILL:
       return select_list(s, cursor, true);
+    case TYPE_REFERENCES_STILL:
+    case TYPE_NAMES_STILL:
+      s.still = true;
+      return select_list(s, cursor, s.type == TYPE_NAMES_STILL);
     case TYPE_CELLS_OF_KIND: {
       const uint8_t kind = arg_raw_byte(cursor);
       select_cells_mark_kind(s.document, sheetwin_shown_sheet(s.window), kind, *cursor);
@@ -398,6 +430,8 @@ int select_command(const uint8_t *block, int active_kind) {
   }
   s.type = arg_raw_byte(&cursor);
   if (s.type == TYPE_WINDOW) return select_window(&cursor);
+  const int text_result = select_text_target(s.type, active_kind);
+  if (text_result >= 0) return text_result;
   s.document = sheetwin_document(s.window);
   if (s.window == nullptr || s.document == nullptr) {
     report_error(ERR_NO_DOCUMENT);

@@ -5,15 +5,19 @@
 
 #include <algorithm>
 
+#include "objects/control_ops.h"
 #include "objects/frames/reshape.h"
 #include "objects/frames/tool_command.h"
 #include "objects/frames/tool_feedback.h"
 #include "objects/frames/tool_steps.h"
+#include "objects/frames/vertex_edit.h"
+#include "objects/object_items.h"
 #include "objects/object_select.h"
 #include "script/namedset.h"
 #include "script/window_events.h"
 #include "sheetwin/entry_window.h"
 #include "sheetwin/selection.h"
+#include "shell/window_registry.h"
 
 namespace {
 
@@ -57,6 +61,15 @@ void band_release(int32_t v, int32_t h) {
   objtool_report_rectangle();
 }
 
+// The sheet control the press went to takes the release; the handles
+// show again.
+void control_release(int32_t v, int32_t h) {
+  const ObjectItem *item = objitem_remembered();
+  ControlList *list = &current_sheet_window->controls;
+  if (item != nullptr) ctl_mouse_release(list, item->frame, v, h, tracking.flags);
+  objsel_draw_handles(HANDLE_TOGGLE, 0);
+}
+
 // The steps of a release by state; 0 ends the release at once, keeping
 // the state (a polygon that goes on).
 int release_by_state(int32_t v, int32_t h) {
@@ -87,6 +100,12 @@ int release_by_state(int32_t v, int32_t h) {
       break;
     case TRACK_POINT:
       pointtool_release();
+      break;
+    case TRACK_VERTEX:
+      vertex_release(flags);
+      break;
+    case TRACK_CONTROL:
+      control_release(v, h);
       break;
     default:
       break;
@@ -133,6 +152,14 @@ int objtrack_drag_step(const int32_t point[2]) {
     case TRACK_OVAL:
       ovaltool_drag(v, h, flags);
       break;
+    case TRACK_VERTEX: {
+      int32_t offset[2];
+      vertex_press_offset(offset);
+      int32_t moved[2] = {v + offset[0], h + offset[1]};
+      tool_snap_clamp(moved, flags);
+      vertex_drag_feedback(moved[0], moved[1]);
+      break;
+    }
     default:
       break;
   }

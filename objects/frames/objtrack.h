@@ -105,6 +105,31 @@ struct ReshapeRun {
   int32_t size[2];     // moves: the selection's height and width
 };
 
+// Bits of VertexRun::conditions.
+enum : int16_t {
+  VERTEX_NO_PREVIOUS = 0x1,  // vertex 0 of an open shape
+  VERTEX_NO_NEXT = 0x2,      // the last vertex of an open shape
+  VERTEX_SMOOTHED = 0x4,
+  VERTEX_FEW_POINTS = 0x8,  // three points or fewer
+};
+// The feedback's points: the vertex and three neighbours each side.
+constexpr int VERTEX_RING = 7;
+
+struct DrawObject;
+
+// A polygon vertex being dragged.
+struct VertexRun {
+  DrawObject *polygon;
+  int32_t frame[4];  // the polygon's frame at the press
+  int16_t index;
+  int32_t offset[2];  // from the pressed point to the vertex
+  int32_t ring[VERTEX_RING][2];
+  int16_t ring_index[VERTEX_RING];
+  int32_t centre[2];  // where the vertex is shown
+  int16_t shown;
+  int16_t conditions;  // VERTEX_*
+};
+
 struct ObjectTracking {
   int32_t state;     // TRACK_*
   uint16_t flags;    // TRACK_* bits of the event being handled
@@ -116,6 +141,7 @@ struct ObjectTracking {
   PolygonRun polygon;
   int32_t point[2];  // the point tool's press
   ReshapeRun reshape;
+  VertexRun vertex;
   // Raised around a release step: a tool made the object being created.
   int16_t tool_creation_pending;
   // The handles' visibility level, restored on every release.

@@ -107,10 +107,12 @@ int anchor_position_append(ToolText *text, const AnchorCells &anchor) {
                  anchor.left_column, anchor.right_column, 0, -1);
   const int separator = intl.list_separator;
   char line[2 * REF_TEXT_SIZE];
+  // POSREF takes the column fractions first, as a position reference
+  // keeps them: left, right, top, bottom.
   format_text(line, sizeof line, msg_cstr(MSG_OBJECT_POSITION), reference, separator,
-              int{anchor.fractions[ANCHOR_TOP]}, separator, int{anchor.fractions[ANCHOR_BOTTOM]},
-              separator, int{anchor.fractions[ANCHOR_LEFT]}, separator,
-              int{anchor.fractions[ANCHOR_RIGHT]});
+              int{anchor.fractions[ANCHOR_LEFT]}, separator, int{anchor.fractions[ANCHOR_RIGHT]},
+              separator, int{anchor.fractions[ANCHOR_TOP]}, separator,
+              int{anchor.fractions[ANCHOR_BOTTOM]});
   return tool_text_append(text, line);
 }
 

@@ -9,7 +9,10 @@
 #include <cstring>
 
 #include "formula/selected_object_hooks.h"
+#include "objects/control.h"
+#include "objects/control_ops.h"
 #include "objects/draw_object.h"
+#include "objects/text_edit.h"
 #include "sheet/selection.h"
 
 namespace {
@@ -71,6 +74,27 @@ TEST(SelectionAnswers, FirstFittingObjectAnswers) {
   EXPECT_EQ(std::string(reinterpret_cast<const char *>(name.text + 1), name.text[0]), "Inner");
   EXPECT_EQ(objsel_answer(&items[0], 79, &name) && objsel_answer(nullptr, 79, &name), false)
       << "no object: the window's name";
+}
+
+TEST(SelectionAnswers, TheFirstTextBoxGivesItsText) {
+  ControlRecord *box = create_text_box(nullptr, nullptr);
+  ASSERT_NE(box, nullptr);
+  ASSERT_EQ(text_set_text(&box->text, "Total", 5, nullptr), 1);
+  DrawObject oval = named(OBJECT_KIND_7, 1, "Oval");
+  DrawObject host = named(OBJECT_CONTROL_HOST, 2, "Box");
+  host.data = box;
+  SelectionItem items[2]{};
+  items[0] = SelectionItem{&items[1], 0, 0, 0, 0, SEL_ITEM_OBJECT, &oval, 0, 0, nullptr};
+  items[1] = SelectionItem{nullptr, 0, 0, 0, 0, SEL_ITEM_CONTROL_TEXT, &host, 0, 0, nullptr};
+  SelectedObjectAnswer answer{};
+  ASSERT_EQ(objsel_answer(&items[0], 85, &answer), 1);
+  ASSERT_EQ(answer.kind, SELOBJ_TEXT);
+  EXPECT_EQ(std::string(reinterpret_cast<const char *>(answer.text + 1), answer.text[0]), "Total");
+  EXPECT_EQ(objsel_answer(&items[0], 85, &answer) && objsel_answer(&items[1], 85, &answer) &&
+                objsel_answer(nullptr, 85, &answer),
+            true);
+  EXPECT_EQ(answer.kind, SELOBJ_NONE);
+  ctl_destroy(nullptr, &box);
 }
 
 }  // namespace

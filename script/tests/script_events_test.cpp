@@ -258,13 +258,23 @@ TEST_F(ScriptEventsTest, KindNamesComeFromTheHandlerWords) {
   EXPECT_EQ(from_pstr(event_kind_name(40, name)), "");
 }
 
-TEST_F(ScriptEventsTest, ANamedSetLetsAWorksheetWindowHaveOnlySomeKinds) {
-  ScriptObject *s = load("ON KEY\rPUT 1 INTO A1\rEND KEY\rON PAINT\rPUT 2 INTO A2\rEND PAINT");
+TEST_F(ScriptEventsTest, AChosenToolLetsAWorksheetWindowHaveOnlySomeKinds) {
+  ScriptObject *s = load("ON KEY\rPUT A1 + 1 INTO A1\rEND KEY\rON PAINT\rPUT 2 INTO A2\rEND PAINT");
   ASSERT_NE(s, nullptr);
+  static ToolEntry tools[2]{};
+  tools[1].id = 5;
   static ToolSet some_set{};
+  some_set.tools = tools;
+  some_set.tool_count = 2;
   tool_sets.current = &some_set;
+  some_set.current = 1;
   script_fire_event(s, EVENT_KEY, nullptr, window_);
   EXPECT_EQ(cell("A1"), 0);
+  // The set's "no tool" keeps the worksheet's events.
+  some_set.current = 0;
+  script_fire_event(s, EVENT_KEY, nullptr, window_);
+  EXPECT_EQ(cell("A1"), 1);
+  some_set.current = 1;
   // A paint handler draws into the window's content: it needs an area
   // and a device.
   window_->port.view = Rect{0, 0, 99, 99};
@@ -276,7 +286,7 @@ TEST_F(ScriptEventsTest, ANamedSetLetsAWorksheetWindowHaveOnlySomeKinds) {
   EXPECT_EQ(cell("A2"), 2);
   // Without a window the kind goes on.
   script_fire_event(s, EVENT_KEY, nullptr, nullptr);
-  EXPECT_EQ(cell("A1"), 1);
+  EXPECT_EQ(cell("A1"), 2);
 }
 
 TEST_F(ScriptEventsTest, WhileTheDebuggerHoldsAScriptOnlyPalettesGetEvents) {

@@ -13,10 +13,13 @@
 #include "data/messages.h"
 #include "foundation/errors.h"
 #include "foundation/memory.h"
+#include "objects/arc_ellipse.h"
 #include "objects/control.h"
 #include "objects/control_ops.h"
 #include "objects/draw_object.h"
 #include "objects/frames/anchor.h"
+#include "objects/object_copy.h"
+#include "objects/object_items.h"
 #include "objects/object_list.h"
 #include "objects/object_select.h"
 #include "objects/object_templates.h"
@@ -25,6 +28,7 @@
 #include "sheetwin/entry_window.h"
 #include "sheetwin/layout.h"
 #include "sheetwin/selection.h"
+#include "sheetwin/tests/object_host_fixture.h"
 #include "sheetwin/tests/sheet_command_fixture.h"
 #include "shell/control_list.h"
 #include "shell/window_registry.h"
@@ -77,6 +81,14 @@ class ObjectCommandTest : public SheetCommandTest {
   // Converting pixels to cells and back may move an edge by a pixel.
   static void expect_near(const std::vector<int32_t> &got, const std::vector<int32_t> &want) {
     for (int i = 0; i < 4; i++) EXPECT_NEAR(got[i], want[i], 1) << "edge " << i;
+  }
+  // Copies the window's selected objects within the document, as a paste
+  // from cell (anchor, anchor) to (row, column) does.
+  int copy_selection(int16_t anchor, int16_t row, int16_t column, SelectionItem *pasted) {
+    const int16_t from[2] = {anchor, anchor}, rows[2] = {row, row}, columns[2] = {column, column};
+    const int16_t sheets[2] = {0, 0};
+    return objects_copy_selected(from, from, doc_, sheets, sheetwin_selection(window_), rows,
+                                 columns, doc_, sheets, pasted);
   }
   // Rows and columns of the anchor: top, bottom, left, right.
   static std::vector<int> cells(const DrawObject *o) {
@@ -410,6 +422,174 @@ TEST_F(ObjectCommandTest, FreeingAHostTakesItsControlOutOfWindowLists) {
   EXPECT_FALSE(ctl_in_list(window_, box));
   EXPECT_NE(window_->controls.focus, box);
   EXPECT_EQ(window_->controls.pressed, nullptr);
+}
+
+// New angles keep the arc on its ellipse: the frame and centre follow.
+TEST_F(ObjectCommandTest, ArcAnglesKeepTheEllipse) {
+  run("OBJECT CREATE ARC F3..H8 QUADRANT 1");
+  DrawObject *arc = doc_->objects;
+  select_objects({arc});
+  auto ellipse = [&] {
+    int32_t e[4];
+    anchor_pixel_rect(object_anchor(arc), e);
+    arc_ellipse_rect(e, arc);
+    return std::vector<int32_t>{e[0], e[1], e[2], e[3]};
+  };
+  const std::vector<int32_t> before = ellipse();
+  struct Case {
+    const char *statement;
+    int start, sweep;
+  } const cases[] = {{"OBJECT ANGLES 0 SWEEP 180", 0, 1800},
+                     {"OBJECT ANGLES 45 SWEEP 270", 450, 2700},
+                     {"OBJECT ANGLES 720 SWEEP 900", 0, 3600}};
+  for (const Case &c : cases) {
+    run(c.statement);
+    EXPECT_EQ(error(), 0) << c.statement;
+    EXPECT_EQ(arc->words[0], c.start) << c.statement;
+    EXPECT_EQ(arc->words[1], c.sweep) << c.statement;
+    const std::vector<int32_t> after = ellipse();
+    for (int i = 0; i < 4; i++) EXPECT_NEAR(after[i], before[i], 2) << c.statement << " " << i;
+  }
+}
+
+TEST_F(ObjectCommandTest, ArcAnglesOffTheSheetLeaveTheArc) {
+  run("OBJECT CREATE ARC A1..B2 QUADRANT 1");
+  DrawObject *arc = doc_->objects;
+  select_objects({arc});
+  const std::vector<int> frame = cells(arc);
+  // The left half would reach left of column A.
+  run("OBJECT ANGLES 90 SWEEP 180");
+  EXPECT_EQ(arc->words[0], 0);
+  EXPECT_EQ(arc->words[1], 900);
+  EXPECT_EQ(cells(arc), frame);
+}
+
+TEST_F(ObjectCommandTest, TextBoxOptionSwitchesSelectedTextBoxes) {
+  ControlRecord *box = create_text_box(nullptr, nullptr);
+  ASSERT_NE(box, nullptr);
+  auto *host = static_cast<DrawObject *>(mem_alloc_zero(sizeof(DrawObject)));
+  host->type = OBJECT_CONTROL_HOST;
+  host->data = box;
+  set_list(host);
+  select_objects({host});
+  run("OBJECT TEXTBOX FIELD");
+  EXPECT_TRUE(box->flags & CONTROL_OPTION_TEXT_FIELD);
+  run("OBJECT TEXTBOX PLAIN");
+  EXPECT_FALSE(box->flags & CONTROL_OPTION_TEXT_FIELD);
+  sheetwin_clear_selection(window_);
+  objects_free_list(doc_object_list(doc_));
+  doc_objects_changed(doc_);
+}
+
+TEST_F(ObjectCommandTest, ChartsNeedTheChartLibrary) {
+  const uint8_t create[] = {OBJCMD_CREATE, OBJECT_CHART};
+  EXPECT_EQ(exec_object_command(create), 0);
+  EXPECT_EQ(error(), ERR_NOT_AVAILABLE);
+  EXPECT_EQ(doc_->objects, nullptr);
+  pending_error = PendingError{};
+  auto *chart = static_cast<DrawObject *>(mem_alloc_zero(sizeof(DrawObject)));
+  chart->type = OBJECT_CHART;
+  set_list(chart);
+  select_objects({chart});
+  const uint8_t block[] = {OBJCMD_CHART_BYTE, 3};
+  EXPECT_EQ(exec_object_command(block), 0);
+  EXPECT_EQ(error(), ERR_NOT_AVAILABLE);
+  sheetwin_clear_selection(window_);
+  pending_error = PendingError{};
+  EXPECT_EQ(exec_object_command(block), 1);
+  EXPECT_EQ(error(), 0);
+}
+
+// Copies of a selection's objects are shifted by the paste offset, own
+// their points and members, are unlocked and take new ids.
+TEST_F(ObjectCommandTest, CopyingTheSelectionShiftsAndOwnsTheCopies) {
+  run("OBJECT CREATE POLYGON CLOSED B2, D2, C4");
+  run("OBJECT CREATE OVAL E2..F3");
+  run("OBJECT CREATE OVAL G2..H3");
+  std::vector<DrawObject *> list = objects();  // oval G, oval E, polygon
+  select_objects({list[0], list[1]});
+  run("OBJECT GROUP");
+  DrawObject *group = doc_->objects;
+  run("OBJECT LOCK");
+  select_objects({group, list[2]});
+  const int32_t last_id = doc_->object_counter;
+  SelectionItem pasted{};
+  ASSERT_EQ(copy_selection(1, 11, 3, &pasted), 1);
+  std::vector<DrawObject *> now = objects();
+  ASSERT_EQ(now.size(), 4u);
+  DrawObject *group_copy = now[0], *polygon_copy = now[1];
+  EXPECT_EQ(group_copy->type, OBJECT_GROUP);
+  EXPECT_FALSE(group_copy->flags & OBJECT_LOCKED);
+  EXPECT_EQ(cells(group_copy), (std::vector<int>{11, 12, 6, 9}));
+  EXPECT_EQ(members(group_copy).size(), 2u);
+  EXPECT_NE(members(group_copy)[0], members(group)[0]);
+  EXPECT_EQ(polygon_copy->type, OBJECT_POLYGON);
+  EXPECT_EQ(cells(polygon_copy), (std::vector<int>{11, 13, 3, 5}));
+  EXPECT_NE(polygon_copy->points, list[2]->points);
+  EXPECT_EQ(polygon_copy->points[2].a, list[2]->points[2].a);
+  EXPECT_GT(group_copy->id, last_id);
+  EXPECT_GT(polygon_copy->id, last_id);
+  // The pasted selection holds the copies.
+  EXPECT_EQ(pasted.object, group_copy);
+  ASSERT_NE(pasted.next, nullptr);
+  EXPECT_EQ(pasted.next->object, polygon_copy);
+  mem_free_and_null(&pasted.next);
+}
+
+TEST_F(ObjectCommandTest, CopyingPastTheSheetsEdgeMakesNothing) {
+  run("OBJECT CREATE OVAL B2..C3");
+  select_objects({doc_->objects});
+  SelectionItem pasted{};
+  EXPECT_EQ(copy_selection(0, 0x7ffe, 0, &pasted), 0);
+  EXPECT_EQ(objects().size(), 1u);
+  EXPECT_EQ(pasted.kind, SEL_ITEM_EMPTY);
+}
+
+// A placed host's control lies in the new rectangle with its parts.
+TEST_F(ObjectCommandTest, PlacingAHostLaysItsControlOutAgain) {
+  const int32_t none[4] = {0, 0, 0, 0};
+  ControlRecord *bar = create_scroll_bar(none);
+  ASSERT_NE(bar, nullptr);
+  DrawObject *host = new_control_host(bar);
+  set_list(host);
+  select_objects({host});
+  run("OBJECT PLACE C3..D12");
+  EXPECT_EQ(error(), 0);
+  const std::vector<int32_t> placed = rect(host);
+  for (int i = 0; i < 4; i++) EXPECT_EQ(bar->content_rect[i], placed[i]) << i;
+  // The bar's track runs along its length inside the new rectangle.
+  EXPECT_GE(bar->part_rects[PART_TRACK][0], placed[0]);
+  EXPECT_LE(bar->part_rects[PART_TRACK][2], placed[2]);
+  EXPECT_GT(bar->part_rects[PART_TRACK][2] - bar->part_rects[PART_TRACK][0], 0);
+  sheetwin_clear_selection(window_);
+  objects_free_list(doc_object_list(doc_));
+  doc_objects_changed(doc_);
+}
+
+// An attribute statement reaches the selected shapes' pens and the
+// members of a selected group, not locked objects.
+TEST_F(ObjectCommandTest, AttributesChangeTheSelectedShapes) {
+  run("OBJECT CREATE OVAL B2");
+  run("OBJECT CREATE LINE FROM C2 TO D4");
+  run("OBJECT CREATE OVAL E2");
+  run("OBJECT CREATE OVAL F2");
+  std::vector<DrawObject *> list = objects();  // oval F, oval E, line, oval B
+  select_objects({list[0], list[1]});
+  run("OBJECT GROUP");
+  DrawObject *group = doc_->objects;
+  select_objects({list[3]});
+  run("OBJECT LOCK");
+  select_objects({group, list[2], list[3]});
+  run("ATTRIBUTE PEN WIDTH 40");
+  EXPECT_EQ(error(), 0);
+  for (DrawObject *m : members(group)) EXPECT_EQ(m->pen.value, 40);
+  EXPECT_EQ(list[2]->pen.value, 40);
+  EXPECT_NE(list[3]->pen.value, 40);
+  const uint8_t pattern = list[2]->pen_raw[3];
+  run("ATTRIBUTE FILL PATTERN 3");
+  EXPECT_EQ(error(), 0);
+  EXPECT_NE(list[2]->pen_raw[3], pattern);
+  EXPECT_EQ(list[3]->pen_raw[3], pattern);
 }
 
 }  // namespace

@@ -8,19 +8,27 @@
 #include <tuple>
 #include <vector>
 
+#include "data/messages.h"
 #include "formula/tests/script_text_fixture.h"
 #include "foundation/errors.h"
 #include "foundation/memory.h"
 #include "graphics/port.h"
+#include "objects/control.h"
+#include "objects/control_ops.h"
 #include "objects/draw_object.h"
+#include "objects/frames/anchor.h"
 #include "objects/frames/objtrack.h"
+#include "objects/object_select.h"
+#include "objects/object_templates.h"
 #include "script/namedset.h"
 #include "script/run_script.h"
 #include "script/script_object.h"
 #include "sheetwin/axis.h"
 #include "sheetwin/layout.h"
 #include "sheetwin/pointer.h"
+#include "sheetwin/selection.h"
 #include "sheetwin/tests/keyptr_fixture.h"
+#include "sheetwin/tests/object_host_fixture.h"
 #include "shell/window_registry.h"
 
 namespace {
@@ -72,6 +80,31 @@ class ObjectToolsTest : public KeyPointerTest {
     press(v, h, flags);
     release(v, h, flags | kClick);
   }
+  // Every feedback shape drawn since the recording was cleared was drawn
+  // twice (highlight mode: the second drawing erases it), and some were.
+  static void expect_feedback_gone(const std::string &what) {
+    std::map<std::vector<int64_t>, int> shapes;
+    std::vector<int64_t> pen;
+    int drawn = 0;
+    // Feedback draws inside the pane's own clipping.
+    int clipped = 0;
+    for (const DeviceCall &call : recorded_calls) {
+      if (call.slot == kPushClip) clipped++;
+      if (call.slot == kPopClip) clipped--;
+      if (call.slot == kMovePen) pen = call.args;
+      if (clipped == 0) continue;
+      if (call.slot != kLineTo && call.slot != kArc && call.slot != kRect && call.slot != kOval)
+        continue;
+      std::vector<int64_t> key = call.args;
+      key.insert(key.begin(), call.slot);
+      if (call.slot == kLineTo) key.insert(key.end(), pen.begin(), pen.end());
+      shapes[key]++;
+      drawn++;
+    }
+    EXPECT_GT(drawn, 0) << what;
+    for (const auto &[shape, times] : shapes)
+      EXPECT_EQ(times % 2, 0) << what << " slot " << shape[0];
+  }
   // The commands recorded, without the selections around each: the cell's
   // before it, and the one every release records after it.
   std::vector<std::string> commands() const {
@@ -95,7 +128,7 @@ TEST_F(ObjectToolsTest, EachToolRecordsItsCreationCommand) {
        y(1, 128),
        x(0, 128),
        0,
-       {"OBJECT CREATE LINE FROM POSREF(B5, 128, 142, 128, 130) TO POSREF(A2, 128, 128, 128, "
+       {"OBJECT CREATE LINE FROM POSREF(B5, 128, 130, 128, 142) TO POSREF(A2, 128, 128, 128, "
         "128)"}},
       // A click makes a line of length zero.
       {"Line",
@@ -104,7 +137,7 @@ TEST_F(ObjectToolsTest, EachToolRecordsItsCreationCommand) {
        y(4, 128),
        x(1, 128),
        kClick,
-       {"OBJECT CREATE LINE FROM POSREF(B5, 128, 142, 128, 130) TO POSREF(B5, 128, 128, 128, "
+       {"OBJECT CREATE LINE FROM POSREF(B5, 128, 130, 128, 142) TO POSREF(B5, 128, 128, 128, "
         "128)"}},
       {"Oval",
        y(1, 128),
@@ -162,7 +195,7 @@ TEST_F(ObjectToolsTest, AClickWithTheOvalMakesAOnePixelOval) {
   forget_lines();
   click(y(4, 128), x(1, 128));
   EXPECT_EQ(commands(),
-            std::vector<std::string>{"OBJECT CREATE OVAL POSREF(B5, 128, 142, 128, 130)"});
+            std::vector<std::string>{"OBJECT CREATE OVAL POSREF(B5, 128, 130, 128, 142)"});
 }
 
 TEST_F(ObjectToolsTest, PolygonsCloseOnTheFirstVertexAndEndOpenOnADoubleClick) {
@@ -219,8 +252,8 @@ TEST_F(ObjectToolsTest, TheHundredAndFirstVertexIsDroppedAndTheShapeStillEnds) {
 TEST_F(ObjectToolsTest, AButtonThreePressIsAWholeClick) {
   choose("Line");
   sheetwin_press(window_, y(4, 128), x(1, 128), kButton3);
-  EXPECT_EQ(commands(), std::vector<std::string>{"OBJECT CREATE LINE FROM POSREF(B5, 128, 142, "
-                                                 "128, 130) TO POSREF(B5, 128, 128, 128, 128)"});
+  EXPECT_EQ(commands(), std::vector<std::string>{"OBJECT CREATE LINE FROM POSREF(B5, 128, 130, "
+                                                 "128, 142) TO POSREF(B5, 128, 128, 128, 128)"});
   EXPECT_EQ(objtrack()->state, TRACK_DONE);
   forget_lines();
   sheetwin_release(window_, y(4, 128), x(1, 128), kClick);
@@ -242,27 +275,7 @@ TEST_F(ObjectToolsTest, NoFeedbackOutlivesTheRun) {
     move(y(4, 128), x(2, 128));
     move(y(4, 128), x(2, 128));
     release(y(4, 128), x(2, 128));
-    std::map<std::vector<int64_t>, int> shapes;
-    std::vector<int64_t> pen;
-    int drawn = 0;
-    // Feedback draws inside the pane's own clipping.
-    int clipped = 0;
-    for (const DeviceCall &call : recorded_calls) {
-      if (call.slot == kPushClip) clipped++;
-      if (call.slot == kPopClip) clipped--;
-      if (call.slot == kMovePen) pen = call.args;
-      if (clipped == 0) continue;
-      if (call.slot != kLineTo && call.slot != kArc && call.slot != kRect && call.slot != kOval)
-        continue;
-      std::vector<int64_t> key = call.args;
-      key.insert(key.begin(), call.slot);
-      if (call.slot == kLineTo) key.insert(key.end(), pen.begin(), pen.end());
-      shapes[key]++;
-      drawn++;
-    }
-    EXPECT_GT(drawn, 0) << tool;
-    for (const auto &[shape, times] : shapes)
-      EXPECT_EQ(times % 2, 0) << tool << " slot " << shape[0];
+    expect_feedback_gone(tool);
   }
 }
 
@@ -308,13 +321,226 @@ TEST_F(ObjectToolsTest, MovingOntoAnotherObjectLeavesTheFirstBeforeEntering) {
     doc_->sheets[0].objects = object;
   }
   run_layout(LAYOUT_FULL);
-  tool_sets.current = nullptr;  // a current tool set keeps pointer events from scripts
+  tool_sets.current = nullptr;  // a chosen tool keeps pointer events from scripts
   move(y(2, 128), x(1, 128), 0);
   EXPECT_EQ(number_at(0, 25), 1);
   move(y(2, 128), x(3, 128), 0);
   EXPECT_EQ(number_at(0, 25), 123);
   move(y(8, 128), x(3, 128), 0);
   EXPECT_EQ(number_at(0, 25), 1234);
+}
+
+// With no tool a press on an object and its release fire the object's
+// press and release events.
+TEST_F(ObjectToolsTest, PressAndReleaseOnAnObjectFireItsEvents) {
+  auto *object = static_cast<DrawObject *>(mem_alloc_zero(sizeof(DrawObject)));
+  object->type = OBJECT_PICTURE;
+  object->first_row = 1;
+  object->last_row = 3;
+  object->first_column = 1;
+  object->last_column = 2;
+  object->fractions[0] = object->fractions[1] = object->fractions[2] = object->fractions[3] = 1;
+  object->script = compile_script_text(
+      "ON MOUSEDOWN\rPUT Z1 * 10 + 1 INTO Z1\rEND MOUSEDOWN\r"
+      "ON MOUSEUP\rPUT Z1 * 10 + 2 INTO Z1\rEND MOUSEUP");
+  ASSERT_NE(object->script, nullptr);
+  object->script->owner_object = object;
+  object->script->owner_document = doc_;
+  doc_->sheets[0].objects = object;
+  run_layout(LAYOUT_FULL);
+  tool_sets.current = nullptr;
+  click(y(2, 128), x(1, 128));
+  EXPECT_EQ(number_at(0, 25), 12);
+  // A press beside it fires nothing.
+  click(y(8, 128), x(6, 128));
+  EXPECT_EQ(number_at(0, 25), 12);
+}
+
+// The selection tool over objects made by statements.
+class SelectionToolTest : public ObjectToolsTest {
+ protected:
+  void SetUp() override {
+    ObjectToolsTest::SetUp();
+    init_object_templates(object_defaults_standard());
+    choose("Arrow");
+  }
+  DrawObject *oval(const char *range) {
+    EXPECT_EQ(run_script_text((std::string("OBJECT CREATE OVAL ") + range).c_str()), 1);
+    return doc_->sheets[0].objects;
+  }
+  void select_only(std::initializer_list<DrawObject *> objects) {
+    sheetwin_clear_selection(window_);
+    for (DrawObject *o : objects) EXPECT_NE(objsel_select_object(o), nullptr);
+    forget_lines();
+  }
+  static std::vector<int32_t> frame(const DrawObject *o) {
+    int32_t f[4];
+    object_pixel_frame(o, f);
+    return {f[0], f[1], f[2], f[3]};
+  }
+  void drag_from(int v, int h, int to_v, int to_h) {
+    press(v, h);
+    move((v + to_v) / 2, (h + to_h) / 2);
+    move(to_v, to_h);
+    release(to_v, to_h);
+  }
+};
+
+TEST_F(SelectionToolTest, TheLeftMiddleHandleChangesOnlyTheWidth) {
+  DrawObject *o = oval("C3..E8");
+  select_only({o});
+  const std::vector<int32_t> before = frame(o);
+  const int middle = (before[0] + before[2]) / 2;
+  drag_from(middle, before[1], middle + 30, before[1] - 40);
+  const std::vector<int32_t> after = frame(o);
+  EXPECT_NEAR(after[0], before[0], 1);
+  EXPECT_NEAR(after[2], before[2], 1);
+  EXPECT_NEAR(after[1], before[1] - 40, 1);
+  EXPECT_NEAR(after[3], before[3], 1);
+  ASSERT_EQ(commands().size(), 1u);
+  EXPECT_EQ(commands()[0].rfind("OBJECT PLACE ", 0), 0u) << commands()[0];
+}
+
+TEST_F(SelectionToolTest, AClickOnAHandleRunsNothing) {
+  DrawObject *o = oval("C3..E8");
+  select_only({o});
+  const std::vector<int32_t> before = frame(o);
+  click(before[2], before[3]);
+  EXPECT_EQ(commands(), std::vector<std::string>{});
+  EXPECT_EQ(frame(o), before);
+}
+
+// Both objects scale about the pressed object's fixed corner, keeping
+// their places relative to each other.
+TEST_F(SelectionToolTest, TwoObjectsScaleAboutThePressedOnesFixedCorner) {
+  DrawObject *a = oval("C3..D5");
+  DrawObject *b = oval("F7..G9");
+  select_only({a, b});
+  const std::vector<int32_t> fa = frame(a), fb = frame(b);
+  const int dv = 30, dh = 40;
+  drag_from(fa[2], fa[3], fa[2] + dv, fa[3] + dh);
+  const double rv = double(fa[2] + dv - fa[0]) / (fa[2] - fa[0]);
+  const double rh = double(fa[3] + dh - fa[1]) / (fa[3] - fa[1]);
+  const std::vector<int32_t> na = frame(a), nb = frame(b);
+  EXPECT_NEAR(na[0], fa[0], 1);
+  EXPECT_NEAR(na[1], fa[1], 1);
+  EXPECT_NEAR(na[2], fa[2] + dv, 2);
+  EXPECT_NEAR(na[3], fa[3] + dh, 2);
+  for (int i : {0, 2}) EXPECT_NEAR(nb[i], fa[0] + (fb[i] - fa[0]) * rv, 2) << i;
+  for (int i : {1, 3}) EXPECT_NEAR(nb[i], fa[1] + (fb[i] - fa[1]) * rh, 2) << i;
+}
+
+// With no tool a press on a sheet control lets the control track the
+// mouse until the release.
+TEST_F(ObjectToolsTest, APressOnASheetControlTracksItUntilTheRelease) {
+  LenString label[PSTR_MAX_LEN + 2] = {2, 'O', 'K'};
+  ControlRecord *button = create_push_button(label);
+  ASSERT_NE(button, nullptr);
+  DrawObject *host = new_control_host(button);
+  doc_->sheets[0].objects = host;
+  run_layout(LAYOUT_FULL);
+  tool_sets.current = nullptr;
+  press(y(1, 128), x(1, 128));
+  EXPECT_EQ(objtrack()->state, TRACK_CONTROL);
+  EXPECT_EQ(window_->controls.pressed, button);
+  move(y(1, 100), x(1, 100));
+  EXPECT_EQ(objtrack()->state, TRACK_CONTROL);
+  release(y(1, 100), x(1, 100));
+  EXPECT_EQ(window_->controls.pressed, nullptr);
+  EXPECT_NE(objtrack()->state, TRACK_CONTROL);
+}
+
+class PolygonVertexTest : public SelectionToolTest {
+ protected:
+  // Makes the polygon through the corners given as cells (fraction 128
+  // each way) and selects it alone.
+  DrawObject *make(const char *shape, const std::vector<const char *> &corners) {
+    std::string text = std::string("OBJECT CREATE POLYGON ") + shape + " ";
+    for (size_t i = 0; i < corners.size(); i++)
+      text += std::string(i ? ", " : "") + "POSREF(" + corners[i] + ", 128, 128, 128, 128)";
+    EXPECT_EQ(run_script_text(text.c_str()), 1) << text;
+    DrawObject *polygon = doc_->sheets[0].objects;
+    sheetwin_clear_selection(window_);
+    EXPECT_NE(objsel_select_object(polygon), nullptr);
+    forget_lines();
+    return polygon;
+  }
+  // Vertex i in window pixels.
+  static std::pair<int, int> vertex(const DrawObject *polygon, int i) {
+    int32_t frame[4];
+    object_pixel_frame(polygon, frame);
+    return {rel_to_abs(polygon->points[i].a, frame[0], frame[2]),
+            rel_to_abs(polygon->points[i].b, frame[1], frame[3])};
+  }
+  static int count(DrawObject *polygon) { return object_point_count(polygon); }
+};
+
+TEST_F(PolygonVertexTest, ControlOnAVertexDeletesItUntilTwoAreLeft) {
+  DrawObject *polygon = make("CLOSED", {"B2", "F2", "D8"});
+  const auto apex = vertex(polygon, 2);
+  const auto first = vertex(polygon, 0);
+  click(apex.first, apex.second, kControl);
+  ASSERT_EQ(count(polygon), 2);
+  EXPECT_EQ(vertex(polygon, 0), first);
+  EXPECT_EQ(pending_error.pending_code, 0);
+  const auto second = vertex(polygon, 1);
+  click(second.first, second.second, kControl);
+  EXPECT_EQ(count(polygon), 2);
+  EXPECT_EQ(pending_error.pending_code, ERR_TOO_FEW_POINTS);
+  EXPECT_EQ(commands(), std::vector<std::string>{});
+}
+
+TEST_F(PolygonVertexTest, ControlOnAnEdgeInsertsAVertexBetweenItsEnds) {
+  DrawObject *polygon = make("OPEN", {"B2", "H2", "H8"});
+  const auto a = vertex(polygon, 0), b = vertex(polygon, 1);
+  const int v = a.first, h = (a.second + b.second) / 2;
+  click(v, h, kControl);
+  ASSERT_EQ(count(polygon), 4);
+  EXPECT_EQ(vertex(polygon, 0), a);
+  EXPECT_NEAR(vertex(polygon, 1).first, v, 1);
+  EXPECT_NEAR(vertex(polygon, 1).second, h, 1);
+  EXPECT_EQ(vertex(polygon, 2), b);
+  // Away from every edge nothing is inserted.
+  const auto c = vertex(polygon, 3);
+  click((a.first + c.first) / 2 + 2, (a.second + c.second) / 2 - 20, kControl);
+  EXPECT_EQ(count(polygon), 4);
+}
+
+TEST_F(PolygonVertexTest, ADraggedVertexRefitsTheFrameAndTheOthersStayPut) {
+  DrawObject *polygon = make("CLOSED", {"C3", "E3", "D6"});
+  const auto p0 = vertex(polygon, 0), p1 = vertex(polygon, 1), p2 = vertex(polygon, 2);
+  const int to_v = p2.first + 40, to_h = p2.second + 30;
+  press(p2.first, p2.second);
+  EXPECT_EQ(objtrack()->state, TRACK_VERTEX);
+  move(p2.first + 20, p2.second + 15);
+  move(to_v, to_h);
+  release(to_v, to_h);
+  EXPECT_EQ(count(polygon), 3);
+  for (const auto &[want, got] : {std::pair{p0, vertex(polygon, 0)},
+                                  {p1, vertex(polygon, 1)},
+                                  {std::pair{to_v, to_h}, vertex(polygon, 2)}}) {
+    // The refitted frame is kept in cells and fraction bytes.
+    EXPECT_NEAR(got.first, want.first, 2);
+    EXPECT_NEAR(got.second, want.second, 2);
+  }
+  EXPECT_EQ(commands(), std::vector<std::string>{});
+  // A click on a vertex changes nothing.
+  const auto before = vertex(polygon, 0);
+  click(before.first, before.second);
+  EXPECT_EQ(vertex(polygon, 0), before);
+}
+
+TEST_F(PolygonVertexTest, NoVertexFeedbackOutlivesTheDrag) {
+  // Drawings hidden: the shapes counted are the feedback's.
+  tail_->view.view_flags |= 0x0002;
+  DrawObject *polygon = make("OPEN", {"C3", "E3", "D6", "B8"});
+  const auto p1 = vertex(polygon, 1);
+  recorded_calls.clear();
+  press(p1.first, p1.second);
+  move(p1.first + 10, p1.second + 5);
+  move(p1.first + 20, p1.second + 15);
+  release(p1.first + 20, p1.second + 15);
+  expect_feedback_gone("vertex");
 }
 
 }  // namespace

@@ -8,21 +8,29 @@
 #include <string>
 #include <vector>
 
+#include "formula/tests/script_text_fixture.h"
 #include "foundation/errors.h"
 #include "foundation/memory.h"
 #include "foundation/product_record.h"
 #include "foundation/tests/pstr_util.h"
+#include "objects/control.h"
+#include "objects/control_ops.h"
 #include "objects/draw_object.h"
+#include "objects/text_edit.h"
 #include "script/recorder.h"
 #include "script/run_script.h"
+#include "script/script_window.h"
 #include "sheet/cell_storage.h"
 #include "sheet/sheets.h"
 #include "sheetwin/command_hooks.h"
 #include "sheetwin/entry_window.h"
+#include "sheetwin/script_editor.h"
 #include "sheetwin/select_record.h"
 #include "sheetwin/selection.h"
 #include "sheetwin/sheet_window.h"
 #include "sheetwin/tests/sheet_command_fixture.h"
+#include "shell/control_list.h"
+#include "shell/window_kinds.h"
 #include "shell/window_registry.h"
 #include "testsupport/recording_editor.h"
 
@@ -109,6 +117,8 @@ TEST_F(SelectStatementTest, ReferencesReplaceOrAddRanges) {
     SCOPED_TRACE(c.statement);
     select({bounds("E5", "E5")});
     sheetwin_set_cell_pointer(window_, 4, 4);
+    // Each case starts from the top: a go-to may have scrolled.
+    tail_->layout.rows.scroll_index = tail_->layout.columns.scroll_index = 0;
     const int result = run(c.statement);
     EXPECT_EQ(result, c.error == 0 ? 1 : 0);
     EXPECT_EQ(pending_error.pending_code, c.error);
@@ -289,6 +299,52 @@ TEST_F(SelectStatementTest, RecordedPartNamesAreOneStringLiteral) {
             1);
   EXPECT_EQ(run(std::string("SELECT ") + text), 1);
   EXPECT_EQ(selection(), std::vector<std::string>{"#4"});
+}
+
+// A range selected without scrolling keeps the cell pointer at or past
+// the window's scroll position.
+TEST_F(SelectStatementTest, ThePointerStaysAtTheScrollPosition) {
+  tail_->layout.rows.scroll_index = 10;
+  tail_->layout.columns.scroll_index = 2;
+  EXPECT_EQ(run("SELECT STILL B2"), 1);
+  EXPECT_EQ(selection(), std::vector<std::string>{"B2:B2"});
+  EXPECT_EQ(pointer(), "C11");
+}
+
+// In a script editor SELECT ALL takes the whole text and the kept
+// selection is shown again; a focused text box in the worksheet takes
+// SELECT ALL too.
+TEST_F(SelectStatementTest, TextWindowsAndFocusedTextTakeTheirOwnSelections) {
+  ScriptObject *script = new_source_script("L1\rL2\r");
+  ASSERT_EQ(script_open_window(nullptr, nullptr, nullptr, &script, 0x100a, nullptr, 7, 0, ~0u), 1);
+  WindowRecord *editor = scriptwin_of_script(script);
+  ASSERT_NE(editor, nullptr);
+  ControlRecord *box = scriptwin_text_box(editor);
+  ASSERT_NE(box, nullptr);
+  WindowRecord *saved_current = current_window;
+  current_window = editor;
+  const uint8_t all[] = {1, 0}, kept[] = {1, 7};
+  EXPECT_EQ(select_command(all, WINDOW_KIND_SCRIPT_EDITOR), 1);
+  EXPECT_EQ(box->text.sel_start, 0);
+  EXPECT_EQ(box->text.sel_end, box->text.length);
+  text_set_selection(&box->text, 1, 2, nullptr);
+  EXPECT_EQ(select_command(kept, WINDOW_KIND_SCRIPT_EDITOR), 1);
+  EXPECT_EQ(box->text.sel_start, 1);
+  EXPECT_EQ(box->text.sel_end, 2);
+  current_window = saved_current;
+  scriptwin_destroy(editor);
+  script_release(&script);
+  // The worksheet's focused text box.
+  ControlRecord *field = create_text_box(nullptr, nullptr);
+  ASSERT_NE(field, nullptr);
+  const int32_t twips[4] = {0, 0, 300, 1200};
+  ASSERT_EQ(ctl_add(window_, field, twips), 1);
+  ASSERT_EQ(text_set_text(&field->text, "hello", 5, nullptr), 1);
+  window_->controls.focus = field;
+  EXPECT_EQ(run("SELECT ALL"), 1);
+  EXPECT_EQ(field->text.sel_start, 0);
+  EXPECT_EQ(field->text.sel_end, 5);
+  window_->controls.focus = nullptr;
 }
 
 }  // namespace
