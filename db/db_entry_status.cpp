@@ -194,3 +194,36 @@ int16_t db_first_warning(int16_t *index, char *buf, size_t size) {
   xlat_cstr_from_db(buf);
   return 0;
 }
+
+namespace {
+
+// The sqlca row's descriptors and the copies they point at.
+DbColumnDesc sqlca_columns[17];
+Sqlca sqlca_copy;
+
+void sqlca_column(int i, int16_t type, void *data, int32_t size) {
+  sqlca_columns[i] = {};
+  sqlca_columns[i].buffer_type = type;
+  sqlca_columns[i].buffer = data;
+  sqlca_columns[i].buffer_size = size;
+  sqlca_columns[i].data_length = size;
+}
+
+}  // namespace
+
+int16_t db_sqlca_row(int32_t *count, DbColumnDesc **columns) {
+  if (db_entry.backend != DB_BACKEND_NATIVE) return native_only();
+  sqlca_copy = sqlca;
+  sqlca_copy.sqlerrm[sizeof sqlca_copy.sqlerrm - 1] = '\0';
+  sqlca_column(0, DB_VALUE_LONG, &sqlca_copy.sqlcode, 4);
+  sqlca_column(1, DB_VALUE_TEXT, sqlca_copy.sqlerrm, sizeof sqlca_copy.sqlerrm);
+  sqlca_column(2, DB_VALUE_BYTES, sqlca_copy.sqlerrp, 8);
+  for (int i = 0; i < 6; i++) sqlca_column(3 + i, DB_VALUE_LONG, &sqlca_copy.sqlerrd[i], 4);
+  for (int i = 0; i < 8; i++) sqlca_column(9 + i, DB_VALUE_BYTES, &sqlca_copy.sqlwarn[i], 1);
+  xlat_cstr_from_db(sqlca_copy.sqlerrm);
+  xlat_from_db(sqlca_copy.sqlerrp, 8);
+  xlat_from_db(sqlca_copy.sqlwarn, 8);
+  *count = 17;
+  *columns = sqlca_columns;
+  return 0;
+}

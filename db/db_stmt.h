@@ -104,6 +104,10 @@ int16_t db_stmt_set_limits(DbStmtHandle *handle, int32_t max_rows, int32_t timeo
 // The literal text of a parameter's value for the connection's SQL.
 int16_t db_literal_text(const DbColumnDesc *parameter, char *buf, size_t size);
 
+// Native back end: sqlca as 17 descriptors (sqlcode, sqlerrm, sqlerrp,
+// the six sqlerrd, the eight sqlwarn), kept until the next call.
+int16_t db_sqlca_row(int32_t *count, DbColumnDesc **columns);
+
 // Catalog queries: the handle's cursor is replaced by the catalog result.
 int16_t db_columns(DbStmtHandle *handle, const char *owner, const char *table);
 int16_t db_column_privileges(DbStmtHandle *handle, const char *owner, const char *table);

@@ -1,10 +1,12 @@
 #include "shell/foundation_hooks.h"
 
+#include "db/db_functions.h"
 #include "db/db_hooks.h"
 #include "docfile/model_hooks.h"
 #include "extern/browser.h"
 #include "extern/bundle.h"
 #include "extern/url.h"
+#include "formula/pages.h"
 #include "foundation/hooks.h"
 #include "foundation/memory.h"
 #include "graphics/arrow_hook.h"
@@ -119,6 +121,7 @@ void shell_install_foundation_hooks() {
   db_hooks.library_symbol = dl_symbol;
   db_hooks.library_close = dl_close;
   db_hooks.top_shell = top_shell;
+  db_function_hook = db_functions;
   user_hooks = {
       .ask = ask_user,
       .notice = win_notice,

@@ -26,56 +26,76 @@ constexpr const char *kSqliteDriver = "/usr/lib/x86_64-linux-gnu/odbc/libsqlite3
 
 inline const char *odbc_test_message(uint16_t n) { return msg_cstr(n); }
 
+// One directory for the process: the installer library the driver loads
+// keeps what it read of odbc.ini, so the paths must not move.
+inline std::string odbc_test_directory() {
+  static char shared[32] = "";
+  if (shared[0] == '\0') {
+    std::strcpy(shared, "/tmp/odbctestXXXXXX");
+    if (mkdtemp(shared) == nullptr) return shared[0] = '\0', std::string();
+    std::atexit([] { std::filesystem::remove_all(shared); });
+  }
+  return shared;
+}
+
+// The driver and its installer library stay mapped when the driver manager
+// lets them go, so the leak checker can name their blocks.
+inline bool odbc_test_keep_driver() {
+  static void *const driver = dlopen(kSqliteDriver, RTLD_LAZY | RTLD_NODELETE);
+  static void *const installer = dlopen("libodbcinst.so.2", RTLD_LAZY | RTLD_NODELETE);
+  return driver != nullptr && installer != nullptr;
+}
+
+// Empties the directory for the next test.
+inline void odbc_test_clean(const std::string &dir) {
+  for (const auto &entry : std::filesystem::directory_iterator(dir)) {
+    std::filesystem::remove_all(entry.path());
+  }
+}
+
+// Writes odbc.ini and odbcinst.ini into `dir` with these data sources of
+// one driver (by default SQLite's, each on the database file
+// `dir`/<name>.db), and names them in the environment.
+inline void odbc_test_configure(const std::string &dir, const std::vector<std::string> &sources,
+                                const char *driver = kSqliteDriver) {
+  std::ofstream inst(dir + "/odbcinst.ini");
+  inst << "[Driver]\nDriver=" << driver << "\n";
+  inst.close();
+  std::ofstream ini(dir + "/odbc.ini");
+  ini << "[ODBC Data Sources]\n";
+  for (const std::string &s : sources) ini << s << "=Driver\n";
+  for (const std::string &s : sources) {
+    ini << "\n[" << s << "]\nDriver=" << driver << "\nDatabase=" << dir << "/" << s << ".db\n";
+  }
+  ini.close();
+  setenv("ODBCINI", (dir + "/odbc.ini").c_str(), 1);
+  setenv("SYSODBCINI", (dir + "/odbc.ini").c_str(), 1);
+  setenv("ODBCINSTINI", (dir + "/odbcinst.ini").c_str(), 1);
+  setenv("SYSODBCINSTINI", (dir + "/odbcinst.ini").c_str(), 1);
+  setenv("ODBCSYSINI", dir.c_str(), 1);
+}
+
 class OdbcFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    // The driver and its installer library stay mapped when the driver
-    // manager lets them go, so the leak checker can name their blocks.
-    static void *const driver = dlopen(kSqliteDriver, RTLD_LAZY | RTLD_NODELETE);
-    static void *const installer = dlopen("libodbcinst.so.2", RTLD_LAZY | RTLD_NODELETE);
-    ASSERT_NE(driver, nullptr);
-    ASSERT_NE(installer, nullptr);
+    ASSERT_TRUE(odbc_test_keep_driver());
     ASSERT_EQ(msg_load_core_file(c_to_pstr(VORLA_BUILD_DATA_DIR "/coremsgs.dat", nullptr)), 1);
-    dir = SharedDirectory();
+    dir = odbc_test_directory();
     ASSERT_FALSE(dir.empty());
   }
   void TearDown() override {
     if (session != nullptr) db_destroy(session);
-    for (const auto &entry : std::filesystem::directory_iterator(dir)) {
-      std::filesystem::remove_all(entry.path());
-    }
-  }
-
-  // One directory for the process: the installer library the driver
-  // loads keeps what it read of odbc.ini, so the paths must not move.
-  static std::string SharedDirectory() {
-    static char shared[32] = "";
-    if (shared[0] == '\0') {
-      std::strcpy(shared, "/tmp/odbctestXXXXXX");
-      if (mkdtemp(shared) == nullptr) return shared[0] = '\0', std::string();
-      std::atexit([] { std::filesystem::remove_all(shared); });
-    }
-    return shared;
+    odbc_test_clean(dir);
   }
 
   // Writes the configuration with these SQLite data sources (each on a
   // database file of its own name) and makes the session.
   void Configure(const std::vector<std::string> &sources) {
-    std::ofstream inst(dir + "/odbcinst.ini");
-    inst << "[SQLite3]\nDriver=" << kSqliteDriver << "\n";
-    inst.close();
-    std::ofstream ini(dir + "/odbc.ini");
-    ini << "[ODBC Data Sources]\n";
-    for (const std::string &s : sources) ini << s << "=SQLite3\n";
-    for (const std::string &s : sources) {
-      ini << "\n[" << s << "]\nDriver=" << kSqliteDriver << "\nDatabase=" << Database(s) << "\n";
-    }
-    ini.close();
-    setenv("ODBCINI", (dir + "/odbc.ini").c_str(), 1);
-    setenv("SYSODBCINI", (dir + "/odbc.ini").c_str(), 1);
-    setenv("ODBCINSTINI", (dir + "/odbcinst.ini").c_str(), 1);
-    setenv("SYSODBCINSTINI", (dir + "/odbcinst.ini").c_str(), 1);
-    setenv("ODBCSYSINI", dir.c_str(), 1);
+    odbc_test_configure(dir, sources);
+    MakeSession();
+  }
+
+  void MakeSession() {
     session = db_new<OdbcSession>();
     session->SetMessageHook(odbc_test_message);
     session->SetAppName("VorlaPro");
