@@ -53,6 +53,15 @@ inline void odbc_test_clean(const std::string &dir) {
   }
 }
 
+// Names the odbc.ini and odbcinst.ini of `dir` in the environment.
+inline void odbc_test_point_at(const std::string &dir) {
+  setenv("ODBCINI", (dir + "/odbc.ini").c_str(), 1);
+  setenv("SYSODBCINI", (dir + "/odbc.ini").c_str(), 1);
+  setenv("ODBCINSTINI", (dir + "/odbcinst.ini").c_str(), 1);
+  setenv("SYSODBCINSTINI", (dir + "/odbcinst.ini").c_str(), 1);
+  setenv("ODBCSYSINI", dir.c_str(), 1);
+}
+
 // Writes odbc.ini and odbcinst.ini into `dir` with these data sources of
 // one driver (by default SQLite's, each on the database file
 // `dir`/<name>.db), and names them in the environment.
@@ -68,11 +77,7 @@ inline void odbc_test_configure(const std::string &dir, const std::vector<std::s
     ini << "\n[" << s << "]\nDriver=" << driver << "\nDatabase=" << dir << "/" << s << ".db\n";
   }
   ini.close();
-  setenv("ODBCINI", (dir + "/odbc.ini").c_str(), 1);
-  setenv("SYSODBCINI", (dir + "/odbc.ini").c_str(), 1);
-  setenv("ODBCINSTINI", (dir + "/odbcinst.ini").c_str(), 1);
-  setenv("SYSODBCINSTINI", (dir + "/odbcinst.ini").c_str(), 1);
-  setenv("ODBCSYSINI", dir.c_str(), 1);
+  odbc_test_point_at(dir);
 }
 
 class OdbcFixture : public ::testing::Test {
