@@ -1,7 +1,9 @@
 // The database functions, run from formulas.
 #include "db/db_functions.h"
 
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "db/db_backend.h"
 #include "db/tests/odbc_fixture.h"
@@ -27,6 +29,33 @@ class DbFunctionsTest : public FnCallTest {
     ASSERT_EQ(db_select_backend(DB_BACKEND_ODBC, error, sizeof error), 0) << error;
     ASSERT_EQ(db_connect("Lite", user, password, 0), 0);
   }
+  // The texts of the one-dimensional array a formula gives.
+  std::vector<std::string> Texts(const char *formula) {
+    int length = compile_formula_text(formula);
+    EXPECT_GT(length, 0) << formula;
+    std::vector<uint8_t> code(compile_code_start, compile_code_start + length);
+    uint32_t heap_before = vm_string_heap.used;
+    uint32_t saved_sp = vstack_index(vm_sp);
+    const uint8_t *saved_pc = vm_pc;
+    vm_pc = code.data();
+    run_bytecode();
+    ValueRecord *result = vstack_at(saved_sp + 1);
+    std::vector<std::string> texts;
+    for (uint16_t i = 0; result->tag == VAL_ARRAY && i < result->array.extent[0]; i++) {
+      ValueRecord element{};
+      uint16_t subs[1] = {i};
+      val_array_get(result, subs, &element);
+      const LenString *text = val_text(&element);
+      texts.emplace_back(reinterpret_cast<const char *>(text + 1), text[0]);
+    }
+    vm_release_value(result);
+    *result = ValueRecord{};
+    vm_sp = vstack_at(saved_sp);
+    vm_pc = saved_pc;
+    vm_string_heap.used = heap_before;
+    return texts;
+  }
+
   std::string dir;
 };
 
@@ -61,6 +90,22 @@ TEST_F(DbFunctionsTest, FailuresKeepTheirStatus) {
   EXPECT_EQ(eval("dbstatus()"), "0");
   EXPECT_EQ(eval("dbitem(\"a\")"), "error 4");
   EXPECT_EQ(eval("dbsourceinfo(1)"), "2");
+}
+
+TEST_F(DbFunctionsTest, ConnectionStringInPieces) {
+  std::string user(600 - std::strlen("DSN=Lite;UID=;PWD=***"), 'u');
+  Connect(user.c_str(), "secret");
+  std::vector<std::string> pieces = Texts("dbconnection()");
+  ASSERT_EQ(pieces.size(), 3u);
+  EXPECT_EQ(pieces[0].size(), 255u);
+  EXPECT_EQ(pieces[1].size(), 255u);
+  EXPECT_EQ(pieces[2].size(), 90u);
+  EXPECT_EQ(pieces[2].substr(pieces[2].size() - 8), ";PWD=***");
+  db_disconnect();
+  std::string exact(255 - std::strlen("DSN=Lite;UID="), 'v');
+  ASSERT_EQ(db_connect("Lite", exact.c_str(), "", 0), 0);
+  EXPECT_EQ(Texts("dbconnection()").size(), 1u);
+  EXPECT_EQ(Texts("dbnames()"), std::vector<std::string>{"Lite"});
 }
 
 TEST_F(DbFunctionsTest, InformationByKind) {
