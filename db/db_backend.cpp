@@ -94,6 +94,8 @@ int db_backend_type() { return db_entry.backend; }
 int16_t db_create_session(int type, char *error, size_t size) {
   if (db_entry.session != nullptr) {
     if (db_entry.session->AnyConnected()) db_disconnect_current();
+    // The handles' cursors go with the session's connections.
+    db_stmt_free_all();
     db_destroy(db_entry.session);
     db_entry.session = nullptr;
   }
@@ -138,6 +140,9 @@ int16_t db_select_backend(int type, char *error, size_t size) {
 
 int16_t db_close_session() {
   db_disconnect();
+  // A connection that would not disconnect still goes with the session,
+  // and its cursors with it.
+  db_stmt_free_all();
   db_destroy(db_entry.session);
   db_entry.session = nullptr;
   db_entry.backend = DB_BACKEND_NONE;

@@ -199,8 +199,11 @@ int16_t OdbcCursor::BindParameter(int32_t index, int16_t type, void *data, int32
 
 // Sends the file in pieces; false when it will not open or a put fails.
 bool OdbcCursor::SendFile(OdbcParameter *p) {
-  if (long_file_ == nullptr || !long_file_->Open(p->file_name, p->value_type == TYPE_TEXT_FILE, 0))
+  // Opening a file that is gone would make it: it must still be there.
+  if (long_file_ == nullptr || !long_file_->Exists(p->file_name) ||
+      !long_file_->Open(p->file_name, p->value_type == TYPE_TEXT_FILE, 0)) {
     return false;
+  }
   bool sent = true;
   int32_t n = 0;
   while (sent && (n = long_file_->Read(p->long_source, kOdbcPiece)) > 0) {

@@ -157,6 +157,20 @@ TEST_F(DbEntryTest, TextRunsWithParameters) {
   db_stmt_free(h);
 }
 
+TEST_F(DbEntryTest, ClosingInsideATransactionFreesEverything) {
+  ASSERT_EQ(db_connect("Lite", "", "", 0), 0);
+  DbStmtHandle *h = nullptr;
+  ASSERT_EQ(db_stmt_new(&h), 0);
+  ASSERT_EQ(db_stmt_prepare(h, "SELECT a FROM t"), 0);
+  ASSERT_EQ(db_stmt_bind_all(h, 1), 0);
+  ASSERT_EQ(db_stmt_open(h, 0, nullptr), 0);
+  ASSERT_EQ(db_transaction(0), 0);
+  EXPECT_EQ(db_disconnect(), -1);    // not inside a transaction
+  EXPECT_EQ(db_close_session(), 0);  // the leak checker sees what is left
+  EXPECT_EQ(db_backend_type(), DB_BACKEND_NONE);
+  EXPECT_EQ(db_stmt_first(), nullptr);
+}
+
 TEST_F(DbEntryTest, FixAndAppendText) {
   char text[16] = "a\r\nb\nc";
   EXPECT_EQ(db_fix_text(text, sizeof text), 5u);

@@ -56,40 +56,51 @@ class DbFunctionsTest : public FnCallTest {
     return texts;
   }
 
+  // Each formula's result as it reads, in order.
+  void Expect(std::initializer_list<std::pair<const char *, const char *>> cases) {
+    for (const auto &[formula, result] : cases) EXPECT_EQ(eval(formula), result) << formula;
+  }
+
   std::string dir;
 };
 
 TEST_F(DbFunctionsTest, NullWorksWithoutABackEnd) {
-  EXPECT_EQ(eval("dbisnull(dbnull())"), "1");
-  EXPECT_EQ(eval("dbisnull(0)"), "0");
-  EXPECT_EQ(eval("dbisnull(\"\")"), "0");
-  EXPECT_EQ(eval("dbisnull(1/0)"), "0");
-  EXPECT_EQ(eval("dbstatus()"), "error 1870");
-  EXPECT_EQ(eval("dbinfo(17)"), "error 1870");
+  Expect({
+      {"dbisnull(dbnull())", "1"},
+      {"dbisnull(0)", "0"},
+      {"dbisnull(\"\")", "0"},
+      {"dbisnull(1/0)", "0"},
+      {"dbstatus()", "error 1870"},
+      {"dbinfo(17)", "error 1870"},
+  });
 }
 
 TEST_F(DbFunctionsTest, TypeTexts) {
   Connect();
-  EXPECT_EQ(eval("dbtypetext(\"PRICE\", 3, 0, 8, 2)"), "text PRICE(8,2)");
-  EXPECT_EQ(eval("dbtypetext(\"NAME\", 1, 20, 0, 0)"), "text NAME(20)");
-  EXPECT_EQ(eval("dbtypetext(\"N\", 4, 4, 10, 0)"), "text N");
-  EXPECT_EQ(eval("dbtypetext(\"T\", 100, 0, 0, 3, 0, 12)"), "text T YEAR TO FRACTION(3)");
-  EXPECT_EQ(eval("dbtypetext(\"N\", \"x\", 4, 10, 0)"), "error 4");
+  Expect({
+      {"dbtypetext(\"PRICE\", 3, 0, 8, 2)", "text PRICE(8,2)"},
+      {"dbtypetext(\"NAME\", 1, 20, 0, 0)", "text NAME(20)"},
+      {"dbtypetext(\"N\", 4, 4, 10, 0)", "text N"},
+      {"dbtypetext(\"T\", 100, 0, 0, 3, 0, 12)", "text T YEAR TO FRACTION(3)"},
+      {"dbtypetext(\"N\", \"x\", 4, 10, 0)", "error 4"},
+  });
 }
 
 TEST_F(DbFunctionsTest, FailuresKeepTheirStatus) {
   Connect();
-  EXPECT_EQ(eval("dbcolumns(12)"), "error 44");  // the cursor named "12"
-  EXPECT_EQ(eval("dbsqlstate()"), "text 34000");
-  EXPECT_EQ(eval("dbstatus()"), "-2");
-  EXPECT_EQ(eval("dbnativecode()"), "0");
-  EXPECT_EQ(eval("dbsqlca()"), "error 44");  // the native back end's own
-  EXPECT_EQ(eval("dbstatus()"), "-3");
-  EXPECT_EQ(eval("dbitem(3)"), "2");
-  EXPECT_EQ(eval("dbitem(9)"), "error 12");
-  EXPECT_EQ(eval("dbstatus()"), "0");
-  EXPECT_EQ(eval("dbitem(\"a\")"), "error 4");
-  EXPECT_EQ(eval("dbsourceinfo(1)"), "2");
+  Expect({
+      {"dbcolumns(12)", "error 44"},  // the cursor named "12"
+      {"dbsqlstate()", "text 34000"},
+      {"dbstatus()", "-2"},
+      {"dbnativecode()", "0"},
+      {"dbsqlca()", "error 44"},  // the native back end's own
+      {"dbstatus()", "-3"},
+      {"dbitem(3)", "2"},
+      {"dbitem(9)", "error 12"},
+      {"dbstatus()", "0"},
+      {"dbitem(\"a\")", "error 4"},
+      {"dbsourceinfo(1)", "2"},
+  });
 }
 
 TEST_F(DbFunctionsTest, ConnectionStringInPieces) {

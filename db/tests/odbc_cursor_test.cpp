@@ -1,6 +1,7 @@
 // ODBC statements and result sets over iODBC and the SQLite driver.
 #include "db/odbc_cursor.h"
 
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -174,6 +175,17 @@ TEST_F(OdbcCursorTest, AMissingParameterFileIsRefused) {
   std::string name = dir + "/none.bin";
   EXPECT_EQ(cursor->BindParameter(0, 11, name.data(), -1, -1, 0, 0, 0), -1);
   EXPECT_EQ(Message(), "[VorlaPro][ODBC] The file could not be opened");
+}
+
+TEST_F(OdbcCursorTest, AFileGoneAtExecutionCancelsTheStatement) {
+  std::string name = dir + "/gone.bin";
+  std::ofstream(name, std::ios::binary) << std::string(100, 'x');
+  ASSERT_EQ(cursor->Prepare("", "UPDATE t SET data = ?"), 0);
+  ASSERT_EQ(cursor->BindParameter(0, 11, name.data(), -1, -1, 0, 0, 0), 0);
+  std::remove(name.c_str());
+  EXPECT_EQ(cursor->Execute(), -1);
+  EXPECT_EQ(Message(), "[VorlaPro][ODBC] The file could not be opened");
+  EXPECT_EQ(Count("WHERE data IS NOT NULL"), 0);
 }
 
 TEST_F(OdbcCursorTest, RollbackUndoesAndCommitKeeps) {
