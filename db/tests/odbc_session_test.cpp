@@ -91,6 +91,16 @@ TEST_F(OdbcSessionTest, DriverConnectMasksThePassword) {
   db_destroy(c);
 }
 
+TEST_F(OdbcSessionTest, APromptWithoutADialogFailsWithAMessage) {
+  Configure({"Lite"});
+  DbConnection *c = session->NewConnection();
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(c->DriverConnect("DSN=Unknown", 1), -1);
+  EXPECT_FALSE(Message().empty());
+  EXPECT_EQ(c->IsConnected(), 0);
+  db_destroy(c);
+}
+
 TEST_F(OdbcSessionTest, MaskingFindsEveryPasswordForm) {
   struct Case {
     const char *text, *kept;
