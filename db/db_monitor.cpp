@@ -7,10 +7,13 @@ void DbMonitor::SetCallback(DbMonitorCallback callback, void *user_data) {
   user_data_ = user_data;
 }
 
+// The start is recorded whenever the monitor is enabled: a time-out
+// without a callback counts from here too.
 int16_t DbMonitor::Begin() {
-  if (!enabled_ || callback_ == nullptr) return 0;
-  status_ = callback_(DB_MONITOR_BEGIN, user_data_);
+  if (!enabled_) return 0;
   started_ = db_hooks.now_seconds();
+  if (callback_ == nullptr) return 0;
+  status_ = callback_(DB_MONITOR_BEGIN, user_data_);
   return status_ != 0;
 }
 

@@ -130,6 +130,17 @@ TEST_F(DbMonitorTest, PollStopsPastTheTimeout) {
   EXPECT_EQ(monitor.CanCancel(), 0);
 }
 
+TEST_F(DbMonitorTest, TimeOutWithoutACallbackCountsFromTheBeginning) {
+  monitor.Enable(1);
+  monitor.SetTimeout(10);
+  test_now = 5000;
+  EXPECT_EQ(monitor.Begin(), 0);
+  EXPECT_EQ(monitor.Poll(), 0);
+  test_now = 5011;
+  EXPECT_EQ(monitor.Poll(), 1);
+  EXPECT_EQ(monitor.Status(), DB_MONITOR_TIMED_OUT);
+}
+
 TEST_F(DbMonitorTest, DisabledMonitorCallsNothing) {
   monitor.SetCallback(quiet_callback, nullptr);
   monitor.SetTimeout(1);
