@@ -2,10 +2,12 @@
 // scrolling, held cursors and asynchronous execution.
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "db/odbc_connection.h"
 #include "db/tests/odbc_fixture.h"
+#include "foundation/datetime.h"
 #include "testsupport/pg_cluster.h"
 
 namespace {
@@ -103,6 +105,39 @@ TEST_F(OdbcPostgresTest, HeldCursorsOutliveTheCommit) {
   } else {
     EXPECT_EQ(State(), "S1C00");  // the driver closes cursors at commit
   }
+}
+
+TEST_F(OdbcPostgresTest, ParametersAndLongValuesRoundTrip) {
+  ASSERT_TRUE(pg_cluster_sql(cluster, "postgres",
+                             "DROP TABLE IF EXISTS l; CREATE TABLE l (s TIMESTAMP(3), "
+                             "b BYTEA, x TEXT);"));
+  std::string blob(10000, '\0');
+  for (size_t i = 0; i < blob.size(); i++) blob[i] = static_cast<char>(i * 13);
+  std::string in_name = dir + "/in.bin", out_name = dir + "/out.bin";
+  std::ofstream(in_name, std::ios::binary) << blob;
+  std::string text(5000, 't');
+  double stamp = date_to_serial(3, 2, 2001) + (4 * 3600 + 5 * 60 + 6.125) / 86400.0;
+  ASSERT_EQ(cursor->Prepare("", "INSERT INTO l VALUES (?, ?, ?)"), 0) << Message();
+  ASSERT_EQ(cursor->BindParameter(0, 15, &stamp, 8, 8, 3, 0, 0), 0) << Message();
+  ASSERT_EQ(cursor->BindParameter(1, 11, in_name.data(), -1, -1, 0, 0, 0), 0) << Message();
+  ASSERT_EQ(cursor->BindParameter(2, 10, text.data(), 0, 5000, 0, 0, 0), 0) << Message();
+  ASSERT_EQ(cursor->Execute(), 0) << Message();
+  ASSERT_EQ(cursor->Prepare("", "SELECT s, b, x FROM l"), 0) << Message();
+  double fetched = 0;
+  int32_t size = 8, length = 0, file_size = -1, file_length = 0, block_size = 0, block_length = 0;
+  void *stamp_target = &fetched, *file_target = out_name.data(), *block = nullptr;
+  ASSERT_EQ(cursor->BindColumn(0, 15, &stamp_target, &size, &length, 0), 0);
+  ASSERT_EQ(cursor->BindColumn(1, 11, &file_target, &file_size, &file_length, 0), 0);
+  ASSERT_EQ(cursor->BindColumn(2, 10, &block, &block_size, &block_length, 1), 0);
+  ASSERT_EQ(cursor->Open(), 0) << Message();
+  ASSERT_EQ(cursor->Fetch(1, 0), 0) << Message();
+  EXPECT_NEAR(fetched, stamp, 1e-9);
+  EXPECT_EQ(file_length, 10000);
+  std::ifstream out(out_name, std::ios::binary);
+  std::string written((std::istreambuf_iterator<char>(out)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(written, blob);
+  EXPECT_EQ(block_length, 5000);
+  EXPECT_EQ(std::string(static_cast<char *>(block)), text);
 }
 
 TEST_F(OdbcPostgresTest, DriverErrorsCarryTheServersText) {
