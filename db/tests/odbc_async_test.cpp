@@ -3,6 +3,8 @@
 // cursors at commit as the driver says.
 #include <dlfcn.h>
 
+#include <string>
+
 #include "db/db_hooks.h"
 #include "db/odbc_connection.h"
 #include "db/tests/odbc_fixture.h"
@@ -97,6 +99,22 @@ TEST_F(OdbcAsyncTest, StopAtTheBeginningFetchesNothing) {
   stop_at_event = -1;
   ASSERT_EQ(cursor->Fetch(1, 0), 0);  // the row was never fetched
   EXPECT_EQ(value, 1);
+}
+
+TEST_F(OdbcAsyncTest, LongTextOfNoKnownTotalGrowsItsBlock) {
+  reinterpret_cast<void (*)(long)>(dlsym(driver, "odbc_test_driver_set_long"))(10000);
+  DbCursor *longs = connection->NewCursor();
+  ASSERT_EQ(longs->Prepare("", "SELECT n, t"), 0);
+  void *block = nullptr;
+  int32_t block_size = 0, block_length = 0;
+  ASSERT_EQ(longs->BindColumn(1, 10, &block, &block_size, &block_length, 1), 0);
+  ASSERT_EQ(longs->Open(), 0);
+  connection->EnableMonitor(0);
+  ASSERT_EQ(longs->Fetch(1, 0), 0) << Message();
+  EXPECT_EQ(block_length, 10000);
+  EXPECT_GE(block_size, 10001);
+  EXPECT_EQ(std::string(static_cast<char *>(block)), std::string(10000, 'x'));
+  db_destroy(longs);  // with the block it handed out
 }
 
 TEST_F(OdbcAsyncTest, CommitClosesCursorsTheDriverDeletes) {

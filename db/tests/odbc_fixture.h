@@ -105,6 +105,7 @@ class OdbcFixture : public ::testing::Test {
     session->SetMessageHook(odbc_test_message);
     session->SetAppName("VorlaPro");
     session->SetFileFactory(db_new_file);
+    session->SetErrorTextCallback(db_error_text);
     ASSERT_EQ(session->Initialize(), 0);
   }
 

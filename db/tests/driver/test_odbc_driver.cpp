@@ -2,7 +2,9 @@
 // set of three rows of one INTEGER column (1, 2, 3). With asynchronous
 // execution on, each fetch first answers SQL_STILL_EXECUTING as many times
 // as odbc_test_driver_set_still asked; SQLCancel is counted. Commits
-// delete cursors (SQL_CB_DELETE).
+// delete cursors (SQL_CB_DELETE). With odbc_test_driver_set_long the rows
+// get a second column, LONGVARCHAR, of that many x characters, which
+// SQLGetData hands out without telling their total (SQL_NO_TOTAL).
 #include <cstdint>
 #include <cstring>
 
@@ -17,10 +19,12 @@ struct Statement {
   int still_left = 0;
   void *target = nullptr;
   SQLLEN *indicator = nullptr;
+  long long_sent = 0;  // of the long column, in this row
 };
 
 int still_answers = 0;
 int cancels = 0;
+long long_bytes = 0;
 
 constexpr int kRows = 3;
 
@@ -45,7 +49,11 @@ extern "C" {
 // Test controls, found by the tests through the loader.
 void odbc_test_driver_set_still(int n) { still_answers = n; }
 int odbc_test_driver_cancels() { return cancels; }
-void odbc_test_driver_reset() { still_answers = cancels = 0; }
+void odbc_test_driver_set_long(long bytes) { long_bytes = bytes; }
+void odbc_test_driver_reset() {
+  still_answers = cancels = 0;
+  long_bytes = 0;
+}
 
 SQLRETURN SQLAllocEnv(SQLHENV *env) {
   static int environment;
@@ -130,14 +138,14 @@ SQLRETURN SQLNumParams(SQLHSTMT, SQLSMALLINT *count) {
   return SQL_SUCCESS;
 }
 SQLRETURN SQLNumResultCols(SQLHSTMT, SQLSMALLINT *count) {
-  *count = 1;
+  *count = long_bytes > 0 ? 2 : 1;
   return SQL_SUCCESS;
 }
-SQLRETURN SQLDescribeCol(SQLHSTMT, SQLUSMALLINT, SQLCHAR *name, SQLSMALLINT size,
+SQLRETURN SQLDescribeCol(SQLHSTMT, SQLUSMALLINT column, SQLCHAR *name, SQLSMALLINT size,
                          SQLSMALLINT *length, SQLSMALLINT *type, SQLULEN *precision,
                          SQLSMALLINT *scale, SQLSMALLINT *nullable) {
-  copy_text(name, size, length, "N");
-  *type = SQL_INTEGER;
+  copy_text(name, size, length, column == 1 ? "N" : "T");
+  *type = column == 1 ? SQL_INTEGER : SQL_LONGVARCHAR;
   *precision = 10;
   *scale = 0;
   *nullable = 1;
@@ -168,10 +176,24 @@ SQLRETURN SQLFetch(SQLHSTMT stmt) {
   }
   if (s->row + 1 >= kRows) return SQL_NO_DATA_FOUND;
   s->row++;
+  s->long_sent = 0;
   int32_t value = s->row + 1;
   if (s->target != nullptr) std::memcpy(s->target, &value, sizeof value);
   if (s->indicator != nullptr) *s->indicator = sizeof value;
   return SQL_SUCCESS;
+}
+SQLRETURN SQLGetData(SQLHSTMT stmt, SQLUSMALLINT, SQLSMALLINT, SQLPOINTER out, SQLLEN size,
+                     SQLLEN *indicator) {
+  auto *s = static_cast<Statement *>(stmt);
+  long left = long_bytes - s->long_sent;
+  if (left <= 0) return SQL_NO_DATA_FOUND;
+  long piece = left < size - 1 ? left : size - 1;
+  std::memset(out, 'x', static_cast<size_t>(piece));
+  static_cast<char *>(out)[piece] = '\0';
+  s->long_sent += piece;
+  bool last = s->long_sent == long_bytes;
+  *indicator = last ? piece : SQL_NO_TOTAL;
+  return last ? SQL_SUCCESS : SQL_SUCCESS_WITH_INFO;
 }
 SQLRETURN SQLCancel(SQLHSTMT stmt) {
   cancels++;
