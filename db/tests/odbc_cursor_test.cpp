@@ -170,6 +170,22 @@ TEST_F(OdbcCursorTest, LongValuesGoToMemoryAndFiles) {
   EXPECT_EQ(std::string(static_cast<char *>(block)), text);  // the cursor frees it
 }
 
+TEST_F(OdbcCursorTest, LongTextIntoAFileGetsNoLineEnds) {
+  std::string text(5000, 'n');
+  Sqlite("Lite", "UPDATE t SET note = printf('%.5000c', 'n') WHERE name = 'cd'");
+  ASSERT_EQ(cursor->Prepare("", "SELECT note FROM t WHERE name = 'cd'"), 0);
+  std::string out_name = dir + "/note.txt";
+  void *target = out_name.data();
+  int32_t size = -1, length = 0;
+  ASSERT_EQ(cursor->BindColumn(0, 12, &target, &size, &length, 0), 0);
+  ASSERT_EQ(cursor->Open(), 0);
+  ASSERT_EQ(cursor->Fetch(1, 0), 0) << Message();
+  EXPECT_EQ(length, 5000);
+  std::ifstream out(out_name, std::ios::binary);
+  std::string written((std::istreambuf_iterator<char>(out)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(written, text);
+}
+
 TEST_F(OdbcCursorTest, AMissingParameterFileIsRefused) {
   ASSERT_EQ(cursor->Prepare("", "UPDATE t SET data = ?"), 0);
   std::string name = dir + "/none.bin";
