@@ -264,7 +264,12 @@ ValueRecord *dispatch_function(ValueRecord *top, const uint8_t **cursor) {
   return vm_unsupported_function(top, op, cursor);
 }
 
+ValueRecord *(*db_function_hook)(ValueRecord *top, const uint8_t **cursor) = nullptr;
+
 ValueRecord *dispatch_db_function(ValueRecord *top, const uint8_t **cursor) {
+  if (db_function_hook != nullptr && **cursor < PAGE241_DATABASE_IDS) {
+    return db_function_hook(top, cursor);
+  }
   int id = *(*cursor)++;
   return unavailable(top, OP_PAGE241_BASE + id, cursor);
 }

@@ -56,8 +56,12 @@ constexpr int PAGE241_DATABASE_IDS = 20;
 // result; others leave it in the first argument's slot. An id above 211
 // pops its arguments and gives error 35, which ends the run.
 ValueRecord *dispatch_function(ValueRecord *top, const uint8_t **cursor);
-// The page-241 (database) functions, as dispatch_function. Without
-// database access every id pops its arguments and gives error 35.
+// The page-241 (database) functions, as dispatch_function: ids below
+// PAGE241_DATABASE_IDS run through db_function_hook. Without it, and for
+// the ids above, the function pops its arguments and gives error 35.
 ValueRecord *dispatch_db_function(ValueRecord *top, const uint8_t **cursor);
+// The database functions, installed by the shell (the database layer lies
+// above this one); null until then.
+extern ValueRecord *(*db_function_hook)(ValueRecord *top, const uint8_t **cursor);
 
 #endif

@@ -1,12 +1,16 @@
 #include "shell/foundation_hooks.h"
 
+#include "db/db_functions.h"
+#include "db/db_hooks.h"
 #include "docfile/model_hooks.h"
 #include "extern/browser.h"
 #include "extern/bundle.h"
 #include "extern/url.h"
+#include "formula/pages.h"
 #include "foundation/hooks.h"
 #include "foundation/memory.h"
 #include "graphics/arrow_hook.h"
+#include "graphics/dl_open.h"
 #include "help/help_command.h"
 #include "objects/arrow_head.h"
 #include "objects/object_command.h"
@@ -37,6 +41,7 @@
 #include "shell/named_event_triggers.h"
 #include "shell/namedset_windows.h"
 #include "shell/notice.h"
+#include "shell/process_start.h"
 #include "shell/signals_child.h"
 #include "shell/splash.h"
 #include "shell/user_interrupt.h"
@@ -72,6 +77,8 @@ int set_window_title(const LenString *title) {
 }
 
 void adopt_child(int pid) { child_watch_add(pid); }
+
+void *top_shell() { return app_shell; }
 
 int ask_user(const char *text, int buttons) { return win_message_box(text, nullptr, buttons); }
 bool busy_suppressed() { return busy_cursor_suppressed != 0; }
@@ -110,6 +117,11 @@ void shell_install_foundation_hooks() {
   hooks.set_option_word = set_option_word;
   hooks.set_window_title = set_window_title;
   hooks.adopt_child = adopt_child;
+  db_hooks.library_open = dl_open;
+  db_hooks.library_symbol = dl_symbol;
+  db_hooks.library_close = dl_close;
+  db_hooks.top_shell = top_shell;
+  db_function_hook = db_functions;
   user_hooks = {
       .ask = ask_user,
       .notice = win_notice,

@@ -1,6 +1,7 @@
 #include "shell/quit.h"
 
 #include "data/messages.h"
+#include "db/db_backend.h"
 #include "foundation/errors.h"
 #include "foundation/messages.h"
 #include "script/debugger.h"
@@ -61,6 +62,7 @@ void shut_down() {
   quit_done = 1;
   debugger_shutdown(1);
   namedset_delete_all();
+  db_close_session();
   core_release_scripts();
 }
 

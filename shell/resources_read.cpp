@@ -86,7 +86,7 @@ void plan_colours() {
 
 bool db_start_backend(int kind) {
   char message[kBackendMessageSize + 1] = {};
-  if (db_select_backend(kind, message, sizeof message)) return true;
+  if (db_select_backend(kind, message, sizeof message) == 0) return true;
   std::fprintf(stderr, "%s\n", message);
   return false;
 }

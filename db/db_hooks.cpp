@@ -1,0 +1,19 @@
+#include "db/db_hooks.h"
+
+#include <ctime>
+
+namespace {
+
+int64_t system_seconds() { return static_cast<int64_t>(std::time(nullptr)); }
+void *no_library(const char *) { return nullptr; }
+void *no_symbol(void *, const char *) { return nullptr; }
+int no_close(void *) { return 0; }
+void *no_shell() { return nullptr; }
+const LenString *no_app_name() { return nullptr; }
+
+}  // namespace
+
+const DbHooks db_default_hooks = {system_seconds, no_library, no_symbol,
+                                  no_close,       no_shell,   no_app_name};
+
+DbHooks db_hooks = db_default_hooks;

@@ -1,0 +1,30 @@
+// The status kinds of the ODBC cursor's own table, shared by its files.
+#ifndef VORLA_DB_ODBC_CURSOR_IMPL_H
+#define VORLA_DB_ODBC_CURSOR_IMPL_H
+
+enum {
+  ODBC_CURSOR_BAD_BINDING = 2,
+  ODBC_CURSOR_BAD_PARAMETER = 3,
+  ODBC_CURSOR_BAD_COLUMN = 4,
+  ODBC_CURSOR_NOT_PREPARED = 7,
+  ODBC_CURSOR_BAD_TYPE = 8,
+  ODBC_CURSOR_CANNOT_SCROLL = 9,
+  ODBC_CURSOR_NOT_OFFERED = 10,
+  ODBC_CURSOR_NO_HOLD = 11,
+  ODBC_CURSOR_BAD_DIRECTION = 12,
+  ODBC_CURSOR_SCROLL_REFUSED = 13,
+  ODBC_CURSOR_NOT_OPEN = 14,
+  ODBC_CURSOR_NO_MORE_ROWS = 15,
+  ODBC_CURSOR_NO_LONG_MEMORY = 16,
+  ODBC_CURSOR_FILE_CLOSED = 17,
+  ODBC_CURSOR_SCROLL_LONG = 18,
+  ODBC_CURSOR_NO_COLUMNS = 19,
+};
+
+// Error codes of the database layer the cursor reports through SetCode.
+enum { DB_CODE_CANCELLED = 8, DB_CODE_TIMED_OUT = 11 };
+
+// Bytes of one piece of long data.
+constexpr int32_t kOdbcPiece = 4096;
+
+#endif

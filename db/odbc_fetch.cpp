@@ -1,0 +1,262 @@
+// Fetching: rows forward or by scrolling (asynchronously under the
+// connection's monitor when the driver allows it), and each column's value
+// delivered into the caller's buffer, long columns piecewise into memory
+// or a file.
+#include <cstring>
+
+#include "db/odbc_cursor.h"
+#include "db/odbc_cursor_impl.h"
+#include "db/odbc_table.h"
+#include "foundation/datetime.h"
+
+namespace {
+
+enum {
+  TYPE_TEXT = 1,
+  TYPE_DATE = 7,
+  TYPE_BINARY = 9,
+  TYPE_TEXT_FILE = 12,
+  TYPE_TIMESTAMP = 15,
+  TYPE_TIME = 21
+};
+
+// Direction of the layer to ODBC fetch type; false for none.
+bool fetch_type(int16_t direction, int32_t row, SQLUSMALLINT *type, SQLLEN *offset) {
+  static const SQLUSMALLINT types[] = {0,
+                                       SQL_FETCH_NEXT,
+                                       SQL_FETCH_PRIOR,
+                                       SQL_FETCH_FIRST,
+                                       SQL_FETCH_LAST,
+                                       SQL_FETCH_RELATIVE,
+                                       SQL_FETCH_ABSOLUTE,
+                                       SQL_FETCH_RELATIVE};
+  if (direction < 1 || direction > 7) return false;
+  *type = types[direction];
+  *offset = direction >= 6 ? row : 0;
+  return true;
+}
+
+double time_fraction(int hour, int minute, int second) {
+  return (3600.0 * hour + 60.0 * minute + second) / 86400.0;
+}
+
+// A fetched DATE, TIME or TIMESTAMP structure as a serial, a day fraction
+// or both; the timestamp's nanoseconds count to 1/100000 second.
+double datetime_number(int16_t type, const void *buffer) {
+  if (type == TYPE_DATE) {
+    SqlDate d;
+    std::memcpy(&d, buffer, sizeof d);
+    return date_to_serial(d.day, d.month, d.year);
+  }
+  if (type == TYPE_TIME) {
+    SqlTime t;
+    std::memcpy(&t, buffer, sizeof t);
+    return time_fraction(t.hour, t.minute, t.second);
+  }
+  SqlTimestamp ts;
+  std::memcpy(&ts, buffer, sizeof ts);
+  return date_to_serial(ts.day, ts.month, ts.year) + time_fraction(ts.hour, ts.minute, ts.second) +
+         (ts.fraction / 10000) / 100000.0 / 86400.0;
+}
+
+void rtrim(char *text) {
+  size_t n = std::strlen(text);
+  while (n > 0 && text[n - 1] == ' ') text[--n] = '\0';
+}
+
+// Bytes of the piece the driver delivered: text pieces leave room for the
+// terminator it writes into a full buffer.
+SQLLEN piece_length(SQLLEN remaining, bool text) {
+  SQLLEN most = text ? kOdbcPiece - 1 : kOdbcPiece;
+  return remaining == SQL_NO_TOTAL || remaining > most ? most : remaining;
+}
+
+}  // namespace
+
+SQLRETURN OdbcCursor::FetchOnce(SQLUSMALLINT type, SQLLEN row) {
+  if (!scrollable_ && !static_cursor_) return odbc_functions.SQLFetch(hstmt_);
+  SQLULEN rows = 0;
+  SQLUSMALLINT row_status = 0;
+  return odbc_functions.SQLExtendedFetch(hstmt_, type, row, &rows, &row_status);
+}
+
+// The asynchronous fetch; *cancelled becomes the monitor's reason when it
+// asked to stop (DB_MONITOR_STOPPED or DB_MONITOR_TIMED_OUT).
+SQLRETURN OdbcCursor::FetchAsync(SQLUSMALLINT type, SQLLEN row, int *cancelled) {
+  SQLRETURN result = odbc_functions.SQLSetStmtOption(hstmt_, SQL_ASYNC_ENABLE, 1);
+  if (result != SQL_SUCCESS) return result;
+  if (monitor_->Begin()) {
+    *cancelled = DB_MONITOR_STOPPED;
+    result = SQL_ERROR;
+  } else {
+    while ((result = FetchOnce(type, row)) == SQL_STILL_EXECUTING) {
+      if (*cancelled || !monitor_->Poll()) continue;
+      odbc_functions.SQLCancel(hstmt_);
+      *cancelled =
+          monitor_->Status() == DB_MONITOR_TIMED_OUT ? DB_MONITOR_TIMED_OUT : DB_MONITOR_STOPPED;
+    }
+  }
+  monitor_->End();
+  odbc_functions.SQLSetStmtOption(hstmt_, SQL_ASYNC_ENABLE, 0);
+  return result;
+}
+
+int16_t OdbcCursor::Fetch(int16_t direction, int32_t row) {
+  if (!open_) {
+    SetOdbcStatus(ODBC_CURSOR_NOT_OPEN);
+    return -1;
+  }
+  SQLUSMALLINT type = 0;
+  SQLLEN offset = 0;
+  if ((!scrollable_ && direction != 1) || !fetch_type(direction, row, &type, &offset)) {
+    SetOdbcStatus(ODBC_CURSOR_BAD_DIRECTION);
+    return -1;
+  }
+  int cancelled = 0;
+  bool async = monitor_ != nullptr && monitor_->CanCancel() && monitor_->Enabled();
+  SQLRETURN result = async ? FetchAsync(type, offset, &cancelled) : FetchOnce(type, offset);
+  // Nothing is delivered from a cancelled fetch: the buffers are stale.
+  if (cancelled) {
+    SetStatusCode(cancelled == DB_MONITOR_TIMED_OUT ? DB_CODE_TIMED_OUT : DB_CODE_CANCELLED);
+    return -1;
+  }
+  if (odbc_succeeded(result)) {
+    for (int i = 0; i < column_count_; i++) {
+      int16_t delivered = Deliver(&columns_[i]);
+      if (delivered != 0) return delivered;
+    }
+  }
+  SetOdbcStatus(result == SQL_NO_DATA_FOUND ? ODBC_CURSOR_NO_MORE_ROWS : ODBC_STATUS_DIAGNOSTICS);
+  return result;
+}
+
+int16_t OdbcCursor::Deliver(OdbcColumn *c) {
+  if (c->state == ODBC_COLUMN_BOUND) return ConvertFetched(c);
+  if (c->state != ODBC_COLUMN_PIECEWISE) return 0;
+  return c->value_type <= 10 ? LongToMemory(c) : LongToFile(c);
+}
+
+int16_t OdbcCursor::ConvertFetched(OdbcColumn *c) {
+  if (c->indicator == SQL_NULL_DATA) {
+    *c->target_length = -1;
+    return 0;
+  }
+  void *out = *c->target;
+  double number = 0;
+  switch (c->value_type) {
+    case TYPE_TEXT: {
+      auto *text = static_cast<char *>(c->buffer);
+      rtrim(text);
+      size_t length = std::strlen(text);
+      size_t room = static_cast<size_t>(*c->target_size < 0 ? 0 : *c->target_size);
+      std::memcpy(out, text, length < room ? length + 1 : room);
+      break;
+    }
+    case TYPE_DATE:
+    case TYPE_TIME:
+    case TYPE_TIMESTAMP:
+      number = datetime_number(c->value_type, c->buffer);
+      std::memcpy(out, &number, sizeof number);
+      break;
+    default:
+      std::memcpy(out, c->buffer, static_cast<size_t>(c->buffer_size));
+      break;
+  }
+  *c->target_length = static_cast<int32_t>(c->indicator);
+  return 0;
+}
+
+bool OdbcCursor::FirstPiece(OdbcColumn *c, bool text, SQLLEN *remaining, SQLRETURN *result) {
+  *result = NextPiece(c, text, remaining);
+  if (!odbc_succeeded(*result)) {
+    SetOdbcStatus(ODBC_STATUS_DIAGNOSTICS);
+    return false;
+  }
+  if (*remaining != SQL_NULL_DATA) return true;
+  c->indicator = *c->target_length = -1;
+  *result = 0;
+  return false;
+}
+
+SQLRETURN OdbcCursor::NextPiece(OdbcColumn *c, bool text, SQLLEN *remaining) {
+  return odbc_functions.SQLGetData(hstmt_, static_cast<SQLUSMALLINT>(c->number),
+                                   text ? SQL_C_CHAR : SQL_C_BINARY, c->buffer, kOdbcPiece,
+                                   remaining);
+}
+
+int16_t OdbcCursor::LongToMemory(OdbcColumn *c) {
+  if (c->free_previous) mem_free_and_null(&c->last_block);
+  bool text = c->value_type != TYPE_BINARY;
+  SQLLEN remaining = 0;
+  SQLRETURN result = SQL_SUCCESS;
+  if (!FirstPiece(c, text, &remaining, &result)) return result;
+  size_t capacity = remaining >= 0 ? static_cast<size_t>(remaining) + 1 : kOdbcPiece + 1;
+  auto *block = static_cast<char *>(mem_alloc_zero_quiet(capacity));
+  size_t used = 0;
+  while (block != nullptr && odbc_succeeded(result)) {
+    auto piece = static_cast<size_t>(piece_length(remaining, text));
+    // Every append is checked; the block grows by doubling.
+    if (used + piece + 1 > capacity) {
+      size_t grown = capacity * 2 > used + piece + 1 ? capacity * 2 : used + piece + 1;
+      if (!mem_resize(&block, capacity, grown)) {
+        mem_free_and_null(&block);
+        break;
+      }
+      capacity = grown;
+    }
+    std::memcpy(block + used, c->buffer, piece);
+    used += piece;
+    if (result != SQL_SUCCESS_WITH_INFO) break;
+    result = NextPiece(c, text, &remaining);
+    if (result == SQL_NO_DATA_FOUND) result = SQL_SUCCESS, remaining = 0;
+    if (!odbc_succeeded(result)) {
+      mem_free_and_null(&block);
+      SetOdbcStatus(ODBC_STATUS_DIAGNOSTICS);
+      return result;
+    }
+  }
+  if (block == nullptr) {
+    mem_free_and_null(&block);
+    SetOdbcStatus(ODBC_CURSOR_NO_LONG_MEMORY);
+    return -1;
+  }
+  *c->target = block;
+  *c->target_size = static_cast<int32_t>(capacity);
+  c->indicator = static_cast<SQLLEN>(used);
+  *c->target_length = static_cast<int32_t>(used);
+  c->last_block = c->free_previous ? block : nullptr;
+  return 0;
+}
+
+int16_t OdbcCursor::LongToFile(OdbcColumn *c) {
+  bool text = c->value_type == TYPE_TEXT_FILE;
+  SQLLEN remaining = 0;
+  SQLRETURN result = SQL_SUCCESS;
+  if (!FirstPiece(c, text, &remaining, &result)) return result;
+  if (!long_file_->Create(c->file_name, text, 0)) {
+    SetOdbcStatus(ODBC_CURSOR_FILE_CLOSED);
+    return -1;
+  }
+  SQLLEN total = 0;
+  bool written = true;
+  while (written && odbc_succeeded(result)) {
+    SQLLEN piece = piece_length(remaining, text);
+    written = long_file_->Write(c->buffer, static_cast<int32_t>(piece));
+    total += piece;
+    if (result != SQL_SUCCESS_WITH_INFO) break;
+    result = NextPiece(c, text, &remaining);
+    if (result == SQL_NO_DATA_FOUND) break;
+  }
+  long_file_->Close();
+  if (!written) {
+    SetOdbcStatus(ODBC_CURSOR_FILE_CLOSED);
+    return -1;
+  }
+  if (!odbc_succeeded(result) && result != SQL_NO_DATA_FOUND) {
+    SetOdbcStatus(ODBC_STATUS_DIAGNOSTICS);
+    return result;
+  }
+  c->indicator = total;
+  *c->target_length = static_cast<int32_t>(total);
+  return 0;
+}

@@ -1,0 +1,208 @@
+// A small ODBC 2 driver for the tests of the ODBC back end: one result
+// set of three rows of one INTEGER column (1, 2, 3). With asynchronous
+// execution on, each fetch first answers SQL_STILL_EXECUTING as many times
+// as odbc_test_driver_set_still asked; SQLCancel is counted. Commits
+// delete cursors (SQL_CB_DELETE). With odbc_test_driver_set_long the rows
+// get a second column, LONGVARCHAR, of that many x characters, which
+// SQLGetData hands out without telling their total (SQL_NO_TOTAL).
+#include <cstdint>
+#include <cstring>
+
+#include "db/odbc_api.h"
+
+namespace {
+
+struct Statement {
+  bool async = false;
+  bool cancelled = false;
+  int row = -1;  // the row last fetched
+  int still_left = 0;
+  void *target = nullptr;
+  SQLLEN *indicator = nullptr;
+  long long_sent = 0;  // of the long column, in this row
+};
+
+int still_answers = 0;
+int cancels = 0;
+long long_bytes = 0;
+
+constexpr int kRows = 3;
+
+void copy_text(void *out, SQLSMALLINT size, SQLSMALLINT *length, const char *text) {
+  auto n = static_cast<SQLSMALLINT>(std::strlen(text));
+  if (length != nullptr) *length = n;
+  if (out == nullptr || size <= 0) return;
+  SQLSMALLINT copied = n < size ? n : static_cast<SQLSMALLINT>(size - 1);
+  std::memcpy(out, text, static_cast<size_t>(copied));
+  static_cast<char *>(out)[copied] = '\0';
+}
+
+void put_small(void *out, int16_t value, SQLSMALLINT *length) {
+  std::memcpy(out, &value, sizeof value);
+  if (length != nullptr) *length = sizeof value;
+}
+
+}  // namespace
+
+extern "C" {
+
+// Test controls, found by the tests through the loader.
+void odbc_test_driver_set_still(int n) { still_answers = n; }
+int odbc_test_driver_cancels() { return cancels; }
+void odbc_test_driver_set_long(long bytes) { long_bytes = bytes; }
+void odbc_test_driver_reset() {
+  still_answers = cancels = 0;
+  long_bytes = 0;
+}
+
+SQLRETURN SQLAllocEnv(SQLHENV *env) {
+  static int environment;
+  *env = &environment;
+  return SQL_SUCCESS;
+}
+SQLRETURN SQLFreeEnv(SQLHENV) { return SQL_SUCCESS; }
+SQLRETURN SQLAllocConnect(SQLHENV, SQLHDBC *dbc) {
+  static int connection;
+  *dbc = &connection;
+  return SQL_SUCCESS;
+}
+SQLRETURN SQLFreeConnect(SQLHDBC) { return SQL_SUCCESS; }
+SQLRETURN SQLConnect(SQLHDBC, SQLCHAR *, SQLSMALLINT, SQLCHAR *, SQLSMALLINT, SQLCHAR *,
+                     SQLSMALLINT) {
+  return SQL_SUCCESS;
+}
+SQLRETURN SQLDriverConnect(SQLHDBC, SQLHWND, SQLCHAR *in, SQLSMALLINT, SQLCHAR *out,
+                           SQLSMALLINT size, SQLSMALLINT *length, SQLUSMALLINT) {
+  copy_text(out, size, length, reinterpret_cast<const char *>(in));
+  return SQL_SUCCESS;
+}
+SQLRETURN SQLDisconnect(SQLHDBC) { return SQL_SUCCESS; }
+SQLRETURN SQLError(SQLHENV, SQLHDBC, SQLHSTMT, SQLCHAR *, SQLINTEGER *, SQLCHAR *, SQLSMALLINT,
+                   SQLSMALLINT *) {
+  return SQL_NO_DATA_FOUND;
+}
+SQLRETURN SQLGetInfo(SQLHDBC, SQLUSMALLINT type, SQLPOINTER out, SQLSMALLINT size,
+                     SQLSMALLINT *length) {
+  switch (type) {
+    case SQL_DRIVER_ODBC_VER:
+      copy_text(out, size, length, "02.00");
+      return SQL_SUCCESS;
+    case SQL_CURSOR_COMMIT_BEHAVIOR:
+    case SQL_CURSOR_ROLLBACK_BEHAVIOR:
+      put_small(out, SQL_CB_DELETE, length);
+      return SQL_SUCCESS;
+    case 46:  // SQL_TXN_CAPABLE
+      put_small(out, 1, length);
+      return SQL_SUCCESS;
+    default:
+      if (out != nullptr && size >= 4) std::memset(out, 0, 4);
+      if (length != nullptr) *length = 0;
+      return SQL_SUCCESS;
+  }
+}
+SQLRETURN SQLSetConnectOption(SQLHDBC, SQLUSMALLINT, SQLULEN) { return SQL_SUCCESS; }
+SQLRETURN SQLGetConnectOption(SQLHDBC, SQLUSMALLINT, SQLPOINTER out) {
+  if (out != nullptr) std::memset(out, 0, sizeof(SQLULEN));
+  return SQL_SUCCESS;
+}
+SQLRETURN SQLTransact(SQLHENV, SQLHDBC, SQLUSMALLINT) { return SQL_SUCCESS; }
+
+SQLRETURN SQLAllocStmt(SQLHDBC, SQLHSTMT *stmt) {
+  *stmt = new Statement;
+  return SQL_SUCCESS;
+}
+SQLRETURN SQLFreeStmt(SQLHSTMT stmt, SQLUSMALLINT option) {
+  auto *s = static_cast<Statement *>(stmt);
+  if (option == SQL_DROP)
+    delete s;
+  else if (option == SQL_CLOSE)
+    s->row = -1;
+  return SQL_SUCCESS;
+}
+SQLRETURN SQLSetStmtOption(SQLHSTMT stmt, SQLUSMALLINT option, SQLULEN value) {
+  if (option == SQL_ASYNC_ENABLE) static_cast<Statement *>(stmt)->async = value != 0;
+  return SQL_SUCCESS;
+}
+SQLRETURN SQLPrepare(SQLHSTMT stmt, SQLCHAR *, SQLINTEGER) {
+  static_cast<Statement *>(stmt)->row = -1;
+  return SQL_SUCCESS;
+}
+SQLRETURN SQLExecute(SQLHSTMT stmt) {
+  auto *s = static_cast<Statement *>(stmt);
+  s->row = -1;
+  s->cancelled = false;
+  return SQL_SUCCESS;
+}
+SQLRETURN SQLNumParams(SQLHSTMT, SQLSMALLINT *count) {
+  *count = 0;
+  return SQL_SUCCESS;
+}
+SQLRETURN SQLNumResultCols(SQLHSTMT, SQLSMALLINT *count) {
+  *count = long_bytes > 0 ? 2 : 1;
+  return SQL_SUCCESS;
+}
+SQLRETURN SQLDescribeCol(SQLHSTMT, SQLUSMALLINT column, SQLCHAR *name, SQLSMALLINT size,
+                         SQLSMALLINT *length, SQLSMALLINT *type, SQLULEN *precision,
+                         SQLSMALLINT *scale, SQLSMALLINT *nullable) {
+  copy_text(name, size, length, column == 1 ? "N" : "T");
+  *type = column == 1 ? SQL_INTEGER : SQL_LONGVARCHAR;
+  *precision = 10;
+  *scale = 0;
+  *nullable = 1;
+  return SQL_SUCCESS;
+}
+SQLRETURN SQLColAttributes(SQLHSTMT, SQLUSMALLINT, SQLUSMALLINT, SQLPOINTER, SQLSMALLINT,
+                           SQLSMALLINT *, SQLLEN *number) {
+  if (number != nullptr) *number = 4;
+  return SQL_SUCCESS;
+}
+SQLRETURN SQLBindCol(SQLHSTMT stmt, SQLUSMALLINT, SQLSMALLINT, SQLPOINTER target, SQLLEN,
+                     SQLLEN *indicator) {
+  auto *s = static_cast<Statement *>(stmt);
+  s->target = target;
+  s->indicator = indicator;
+  return SQL_SUCCESS;
+}
+SQLRETURN SQLFetch(SQLHSTMT stmt) {
+  auto *s = static_cast<Statement *>(stmt);
+  if (s->cancelled) return SQL_ERROR;
+  if (s->async) {
+    if (s->still_left == 0 && still_answers > 0) s->still_left = still_answers + 1;
+    if (s->still_left > 1) {
+      s->still_left--;
+      return SQL_STILL_EXECUTING;
+    }
+    s->still_left = 0;
+  }
+  if (s->row + 1 >= kRows) return SQL_NO_DATA_FOUND;
+  s->row++;
+  s->long_sent = 0;
+  int32_t value = s->row + 1;
+  if (s->target != nullptr) std::memcpy(s->target, &value, sizeof value);
+  if (s->indicator != nullptr) *s->indicator = sizeof value;
+  return SQL_SUCCESS;
+}
+SQLRETURN SQLGetData(SQLHSTMT stmt, SQLUSMALLINT, SQLSMALLINT, SQLPOINTER out, SQLLEN size,
+                     SQLLEN *indicator) {
+  auto *s = static_cast<Statement *>(stmt);
+  long left = long_bytes - s->long_sent;
+  if (left <= 0) return SQL_NO_DATA_FOUND;
+  long piece = left < size - 1 ? left : size - 1;
+  std::memset(out, 'x', static_cast<size_t>(piece));
+  static_cast<char *>(out)[piece] = '\0';
+  s->long_sent += piece;
+  bool last = s->long_sent == long_bytes;
+  *indicator = last ? piece : SQL_NO_TOTAL;
+  return last ? SQL_SUCCESS : SQL_SUCCESS_WITH_INFO;
+}
+SQLRETURN SQLCancel(SQLHSTMT stmt) {
+  cancels++;
+  static_cast<Statement *>(stmt)->cancelled = true;
+  return SQL_SUCCESS;
+}
+SQLRETURN SQLRowCount(SQLHSTMT, SQLLEN *count) {
+  *count = -1;
+  return SQL_SUCCESS;
+}
+
+}  // extern "C"

@@ -1,0 +1,129 @@
+// Fetching under the monitor, on the tests' own driver: polls while the
+// driver is still executing, cancels on a stop or a time-out, and closes
+// cursors at commit as the driver says.
+#include <dlfcn.h>
+
+#include <string>
+
+#include "db/db_hooks.h"
+#include "db/odbc_connection.h"
+#include "db/tests/odbc_fixture.h"
+
+namespace {
+
+int64_t now = 0;
+int64_t test_clock() { return now; }
+int stop_at_event = -1;  // the event the callback stops at
+int polls = 0;
+int watching(int event, void *) {
+  if (event == DB_MONITOR_POLL) {
+    polls++;
+    now += 4;
+  }
+  return event == stop_at_event;
+}
+
+class OdbcAsyncTest : public OdbcFixture {
+ protected:
+  void SetUp() override {
+    OdbcFixture::SetUp();
+    driver = dlopen(VORLA_TEST_ODBC_DRIVER, RTLD_LAZY | RTLD_NODELETE);
+    ASSERT_NE(driver, nullptr);
+    set_still = reinterpret_cast<void (*)(int)>(dlsym(driver, "odbc_test_driver_set_still"));
+    cancels = reinterpret_cast<int (*)()>(dlsym(driver, "odbc_test_driver_cancels"));
+    reinterpret_cast<void (*)()>(dlsym(driver, "odbc_test_driver_reset"))();
+    odbc_test_configure(dir, {"Test"}, VORLA_TEST_ODBC_DRIVER);
+    MakeSession();
+    db_hooks.now_seconds = test_clock;
+    now = 1000;
+    stop_at_event = -1;
+    polls = 0;
+    connection = session->NewConnection();
+    ASSERT_NE(connection, nullptr);
+    EXPECT_EQ(connection->Monitor()->CanCancel(), 0);  // nothing is asked before connecting
+    ASSERT_EQ(connection->Connect("Test", "", "", 0), 0) << Message();
+    connection->EnableMonitor(1);
+    connection->SetMonitorCallback(watching, nullptr);
+    cursor = connection->NewCursor();
+    ASSERT_EQ(cursor->Prepare("", "SELECT n"), 0);
+    ASSERT_EQ(cursor->BindColumn(0, 3, &target, &size, &length, 0), 0);
+    ASSERT_EQ(cursor->Open(), 0);
+  }
+  void TearDown() override {
+    db_destroy(connection);
+    db_hooks.now_seconds = db_default_hooks.now_seconds;
+    OdbcFixture::TearDown();
+  }
+
+  void *driver = nullptr;
+  void (*set_still)(int) = nullptr;
+  int (*cancels)() = nullptr;
+  DbConnection *connection = nullptr;
+  DbCursor *cursor = nullptr;
+  int32_t value = 0, size = 4, length = 0;
+  void *target = &value;
+};
+
+TEST_F(OdbcAsyncTest, PollsWhileTheDriverWorks) {
+  EXPECT_EQ(connection->Monitor()->CanCancel(), 1);
+  set_still(3);
+  ASSERT_EQ(cursor->Fetch(1, 0), 0) << Message();
+  EXPECT_EQ(value, 1);
+  EXPECT_EQ(polls, 3);
+  EXPECT_EQ(cancels(), 0);
+}
+
+TEST_F(OdbcAsyncTest, TimeOutCancelsOnce) {
+  connection->Monitor()->SetTimeout(10);
+  set_still(5);
+  EXPECT_EQ(cursor->Fetch(1, 0), -1);
+  EXPECT_EQ(cancels(), 1);
+  EXPECT_EQ(State(), "S1T00");
+  EXPECT_EQ(value, 0);
+}
+
+TEST_F(OdbcAsyncTest, StopCancels) {
+  stop_at_event = DB_MONITOR_POLL;
+  set_still(2);
+  EXPECT_EQ(cursor->Fetch(1, 0), -1);
+  EXPECT_EQ(cancels(), 1);
+  EXPECT_EQ(State(), "S1008");
+}
+
+TEST_F(OdbcAsyncTest, StopAtTheBeginningFetchesNothing) {
+  stop_at_event = DB_MONITOR_BEGIN;
+  value = 77;
+  EXPECT_EQ(cursor->Fetch(1, 0), -1);
+  EXPECT_EQ(value, 77);
+  EXPECT_EQ(State(), "S1008");
+  stop_at_event = -1;
+  ASSERT_EQ(cursor->Fetch(1, 0), 0);  // the row was never fetched
+  EXPECT_EQ(value, 1);
+}
+
+TEST_F(OdbcAsyncTest, LongTextOfNoKnownTotalGrowsItsBlock) {
+  reinterpret_cast<void (*)(long)>(dlsym(driver, "odbc_test_driver_set_long"))(10000);
+  DbCursor *longs = connection->NewCursor();
+  ASSERT_EQ(longs->Prepare("", "SELECT n, t"), 0);
+  void *block = nullptr;
+  int32_t block_size = 0, block_length = 0;
+  ASSERT_EQ(longs->BindColumn(1, 10, &block, &block_size, &block_length, 1), 0);
+  ASSERT_EQ(longs->Open(), 0);
+  connection->EnableMonitor(0);
+  ASSERT_EQ(longs->Fetch(1, 0), 0) << Message();
+  EXPECT_EQ(block_length, 10000);
+  EXPECT_GE(block_size, 10001);
+  EXPECT_EQ(std::string(static_cast<char *>(block)), std::string(10000, 'x'));
+  db_destroy(longs);  // with the block it handed out
+}
+
+TEST_F(OdbcAsyncTest, CommitClosesCursorsTheDriverDeletes) {
+  ASSERT_EQ(connection->Transaction(0), 0);
+  ASSERT_EQ(connection->Transaction(1), 0);
+  EXPECT_EQ(cursor->Fetch(1, 0), -1);  // closed
+  int16_t count = 0;
+  EXPECT_EQ(cursor->ColumnCount(&count), -1);  // and must be prepared again
+  EXPECT_EQ(State(), "S1010");
+}
+
+}  // namespace

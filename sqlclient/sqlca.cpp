@@ -1,0 +1,3 @@
+#include "sqlclient/sqlca.h"
+
+Sqlca sqlca = {0, {}, {}, {}, {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '}};
