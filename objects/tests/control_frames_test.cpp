@@ -9,6 +9,7 @@
 #include "foundation/pstring.h"
 #include "graphics/device.h"
 #include "objects/control.h"
+#include "objects/control_handlers.h"
 #include "objects/control_ops.h"
 #include "testsupport/recording_device.h"
 
@@ -136,6 +137,25 @@ TEST_F(ControlFramesTest, ActiveStateChangesOnlyFromOffOrToOff) {
   button->flags |= CONTROL_DIMMED;
   ctl_set_active_state(button, rect, 1);
   EXPECT_EQ(button->active_state, 0);
+}
+
+TEST_F(ControlFramesTest, TurnedStaticTextBreaksToItsHeight) {
+  LenString t[256];
+  ControlRecord *text = keep(create_static_text(c_to_pstr("aaa bbb", t), nullptr));
+  ASSERT_NE(text, nullptr);
+  EXPECT_NE(text->flags & CONTROL_DISABLED, 0);  // takes no input
+  struct Case {
+    int16_t turned;
+    int slot;
+    size_t lines;
+  } cases[] = {{0, 23, 1}, {1, 13, 2}};  // 35 units wide: fits 195, not 25
+  for (const Case &c : cases) {
+    text->tail[1] = c.turned;
+    ctl_set_bounds(text, 0, 0, 30, 200);
+    recorded_calls.clear();
+    static_text_draw(text);
+    EXPECT_EQ(calls_of(c.slot).size(), c.lines) << c.turned;
+  }
 }
 
 TEST_F(ControlFramesTest, CheckBoxCyclesThroughItsStates) {
