@@ -158,6 +158,30 @@ TEST_F(ControlFramesTest, TurnedStaticTextBreaksToItsHeight) {
   }
 }
 
+TEST_F(ControlFramesTest, PopupShowsTheSelectedTextInItsFullForm) {
+  LenString a[256], b[256];
+  LenString *labels[] = {c_to_pstr("Red", a), c_to_pstr("Blue", b)};
+  struct Case {
+    int count;
+    int16_t placement;
+    size_t texts;
+  } cases[] = {{0, 0, 0}, {2, 0, 1}, {2, 1, 0}};  // no items; full; compact
+  for (const Case &c : cases) {
+    ControlRecord *popup = keep(create_popup_button(labels, c.count));
+    ASSERT_NE(popup, nullptr);
+    popup->tail[1] = c.placement;
+    ctl_set_bounds(popup, 0, 0, 40, 200);
+    recorded_calls.clear();
+    popup_draw(popup);
+    EXPECT_EQ(calls_of(23).size(), c.texts) << c.count << " " << c.placement;
+    EXPECT_EQ(calls_of(41).size(), 1u);  // the value box's border
+    const int32_t *box = popup->part_rects[PART_VALUE];
+    if (c.placement == 1) {
+      EXPECT_EQ(box[3] - box[1], LINE + 3);  // a square: the line and 40 twips
+    }
+  }
+}
+
 TEST_F(ControlFramesTest, CheckBoxCyclesThroughItsStates) {
   struct Case {
     uint16_t flags, next;
