@@ -11,6 +11,7 @@
 #include "objects/control.h"
 #include "objects/control_handlers.h"
 #include "objects/control_ops.h"
+#include "shell/control_list.h"
 #include "testsupport/recording_device.h"
 
 namespace {
@@ -180,6 +181,17 @@ TEST_F(ControlFramesTest, PopupShowsTheSelectedTextInItsFullForm) {
       EXPECT_EQ(box[3] - box[1], LINE + 3);  // a square: the line and 40 twips
     }
   }
+}
+
+TEST_F(ControlFramesTest, UndoHooksNeedATextBoxOwningARecord) {
+  ControlList list{};
+  EXPECT_EQ(ctl_undo(&list), 0);
+  list.undo_owner = keep(create_push_button(nullptr));
+  list.undo_pending = 1;
+  EXPECT_EQ(ctl_undo(&list), 0);
+  ctl_release_undo(&list);  // a push button has nothing to release
+  EXPECT_EQ(list.undo_owner, made_.back());
+  EXPECT_EQ(list.undo_pending, 0);
 }
 
 TEST_F(ControlFramesTest, CheckBoxCyclesThroughItsStates) {
