@@ -183,6 +183,19 @@ TEST_F(ControlFramesTest, PopupShowsTheSelectedTextInItsFullForm) {
   }
 }
 
+TEST_F(ControlFramesTest, AnActivePickerMarksItsSelectedCell) {
+  const int32_t rect[4] = {0, 0, 60, 260};
+  ControlRecord *picker = keep(create_colour_picker(0, rect));
+  ctl_set_active_state(picker, rect, 1);
+  // A dotted 60-twip outline, then two solid ones, the second inset.
+  std::vector<int64_t> pens;
+  for (const DeviceCall *c : calls_of(4)) pens.push_back(c->args[2]);
+  EXPECT_EQ(pens, (std::vector<int64_t>{60, 5, 5}));
+  std::vector<const DeviceCall *> frames = calls_of(31);
+  ASSERT_EQ(frames.size(), 3u);
+  EXPECT_EQ(frames[2]->args[0], frames[1]->args[0] + 4);  // 60 twips at 96 dpi
+}
+
 TEST_F(ControlFramesTest, UndoHooksNeedATextBoxOwningARecord) {
   ControlList list{};
   EXPECT_EQ(ctl_undo(&list), 0);
