@@ -1,9 +1,9 @@
 // The per-type handler tables. Types built later keep null entries until
-// their Parts land; the push button, check-box group, list box, colour
-// choice and size picker have their least handlers with their types.
+// their Parts land.
 #include "objects/control_handlers.h"
 
 #include "objects/control.h"
+#include "objects/control_items.h"
 #include "objects/control_ops.h"
 #include "objects/textbox_draw.h"
 
@@ -16,12 +16,16 @@ void draw_push_button(ControlRecord *button) {
 }  // namespace
 
 ControlTypeHandlers control_type_handlers = {
-    .press = {button_press, textbox_press},
-    .release = {button_release, textbox_release},
-    .motion = {button_motion, textbox_motion},
+    .press = {button_press, textbox_press, radio_press, checkgroup_press, nullptr, nullptr, nullptr,
+              nullptr, nullptr, popup_press},
+    .release = {button_release, textbox_release, radio_release, checkgroup_release, nullptr,
+                nullptr, nullptr, nullptr, nullptr, popup_release},
+    .motion = {button_motion, textbox_motion, radio_motion, checkgroup_motion},
     .key = {nullptr, textbox_key},
     .scroll = {nullptr, textbox_scroll},
-    .free = {nullptr, textbox_free_control},
-    .draw = {draw_push_button, textbox_draw, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-             nullptr, nullptr, nullptr, static_text_draw},
+    .free = {nullptr, textbox_free_control, ctl_clear_items, ctl_clear_items, nullptr, nullptr,
+             nullptr, nullptr, nullptr, ctl_clear_items, nullptr, nullptr, nullptr, nullptr,
+             nullptr, ctl_clear_items},
+    .draw = {draw_push_button, textbox_draw, radio_draw, checkgroup_draw, nullptr, nullptr, nullptr,
+             nullptr, nullptr, popup_draw, nullptr, static_text_draw},
 };

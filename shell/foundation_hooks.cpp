@@ -41,6 +41,7 @@
 #include "shell/named_event_triggers.h"
 #include "shell/namedset_windows.h"
 #include "shell/notice.h"
+#include "shell/popup.h"
 #include "shell/process_start.h"
 #include "shell/signals_child.h"
 #include "shell/splash.h"
@@ -133,6 +134,7 @@ void shell_install_foundation_hooks() {
       .input_waiting = input_waiting,
       .repaint_exposed = process_expose_events,
       .raise_interrupt = raise_interrupt,
+      .choose_text = popup_text_choices,
   };
   box_ops = native_box_ops;
   cursor_ops = system_cursor_ops;

@@ -15,6 +15,7 @@
 #include "graphics/units.h"
 #include "objects/control.h"
 #include "objects/control_ops.h"
+#include "objects/tests/dialog_x_fixture.h"
 #include "objects/text_host.h"
 #include "objects/text_layout.h"
 #include "objects/text_runs.h"
@@ -51,23 +52,8 @@ std::pair<int32_t, int32_t> selection_of(const ControlRecord *box) {
   return {box->text.sel_start, box->text.sel_end};
 }
 
-class TextBoxX : public ::testing::Test {
+class TextBoxX : public DialogXSuite {
  protected:
-  static void SetUpTestSuite() {
-    display_ = event_display();
-    if (display_ == nullptr || !screen_device_start() || !xtest_ready(display_) ||
-        !await_window_manager(display_))
-      display_ = nullptr;
-  }
-  // The window manager runs for this suite only.
-  static void TearDownTestSuite() {
-    xvfb_stop_window_manager(XVFB_TRUECOLOR);
-    if (display_ == nullptr) return;
-    XDeleteProperty(display_, DefaultRootWindow(display_),
-                    XInternAtom(display_, "_MOTIF_WM_INFO", False));
-    XSync(display_, False);
-  }
-
   void SetUp() override {
     ASSERT_NE(display_, nullptr) << "no X server with XTest and mwm for the test";
     debugger_state = 0;
@@ -130,11 +116,15 @@ class TextBoxX : public ::testing::Test {
     EXPECT_EQ(ctl_node_rect(window_, box, r), 1);
     return Rect{r[0], r[1], r[2], r[3]};
   }
-  // The box's text rectangle in the window, as its last draw placed it.
+  // The box's text rectangle in the window, as its last draw placed it:
+  // relative to the content rectangle inside the box's frame.
   Rect text_area(const ControlRecord *box) {
     const Rect r = box_rect(box);
+    Rect in{};
+    dev_ops->border_insets(&box->frame_style, &in);
     const int32_t *t = box->text.text_rect;
-    return Rect{r.top + t[0], r.left + t[1], r.top + t[2], r.left + t[3]};
+    const int32_t top = r.top + in.top, left = r.left + in.left;
+    return Rect{top + t[0], left + t[1], top + t[2], left + t[3]};
   }
 
   // Where the box draws the boundary before character `pos` of a visible
@@ -205,13 +195,10 @@ class TextBoxX : public ::testing::Test {
     XSync(display_, False);
   }
 
-  static Display *display_;
   WindowRecord *window_ = nullptr;
   ControlRecord *first_ = nullptr;
   ControlRecord *second_ = nullptr;
 };
-
-Display *TextBoxX::display_;
 
 TEST_F(TextBoxX, AClickGivesTheBoxAndItsWindowTheKeyboard) {
   ASSERT_EQ(window_->controls.focus_text, first_);  // the first text box, from the opening
