@@ -41,4 +41,10 @@ ImageRecord *ps_read_eps_preview(const char *text);
 // tested only for non-zero): 0 with the sample, -1 at the end.
 int eps_preview_next_pixel(EpsPreviewReader *reader, int *sample);
 
+// Removes every "%%BeginPreview:" section through its "%%EndPreview" line
+// from the text (NUL-terminated after *length bytes), each leaving an
+// empty line; *length becomes the new length. A section without its end
+// line is removed to the text's end.
+void ps_strip_preview(char *text, int32_t *length);
+
 #endif

@@ -19,6 +19,7 @@
 #include "print/page_layout.h"
 #include "print/print_job.h"
 #include "print/print_job_options.h"
+#include "print/print_preview.h"
 #include "script/args.h"
 #include "script/script_window.h"
 #include "sheetwin/page_setup.h"
