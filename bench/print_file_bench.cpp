@@ -1,4 +1,4 @@
-// Printing a workbook of 50,000 numbers (1,000 rows by 50 columns, about
+// Printing a workbook of 50,000 numbers (2,000 rows by 25 columns, about
 // a hundred Letter pages) into a PostScript file: the time, the bytes and
 // the time Ghostscript takes to interpret the file (nullpage). The anchor
 // is ssconvert making a PDF of the same numbers from CSV, when it is
@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr int kRows = 1000, kColumns = 50;
+constexpr int kRows = 2000, kColumns = 25;
 // A quarter inch on every side.
 constexpr int32_t kMarginTwips = 360;
 

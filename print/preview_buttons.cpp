@@ -279,22 +279,29 @@ void preview_pointer_pressed(WindowRecord *window, int v, int h, int flags) {
   if (preview_check_window()) buttons_leave(scope);
 }
 
-void preview_pointer_moved(WindowRecord *window, int v, int h, int flags) {
+namespace {
+
+using PointerPass = int (*)(ControlList *list, const int32_t rect[4], int32_t v, int32_t h,
+                            int modifiers);
+
+// Motion or a release goes to the pressed button, with the mappings off.
+void pass_to_pressed(WindowRecord *window, PointerPass pass, int v, int h, int flags) {
   if (window != preview.window || preview.list.pressed == nullptr) return;
   const int index = index_of(preview.list.pressed);
   if (index < 0) return;
   const ButtonScope scope = buttons_enter();
-  ctl_mouse_drag(&preview.list, preview.buttons[index].rect, v, h, flags);
+  pass(&preview.list, preview.buttons[index].rect, v, h, flags);
   if (preview_check_window()) buttons_leave(scope);
 }
 
+}  // namespace
+
+void preview_pointer_moved(WindowRecord *window, int v, int h, int flags) {
+  pass_to_pressed(window, ctl_mouse_drag, v, h, flags);
+}
+
 void preview_pointer_released(WindowRecord *window, int v, int h, int flags) {
-  if (window != preview.window || preview.list.pressed == nullptr) return;
-  const int index = index_of(preview.list.pressed);
-  if (index < 0) return;
-  const ButtonScope scope = buttons_enter();
-  ctl_mouse_release(&preview.list, preview.buttons[index].rect, v, h, flags);
-  if (preview_check_window()) buttons_leave(scope);
+  pass_to_pressed(window, ctl_mouse_release, v, h, flags);
 }
 
 void preview_char_key(WindowRecord *window, int character, int) {

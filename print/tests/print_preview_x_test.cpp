@@ -4,7 +4,6 @@
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <functional>
 #include <vector>
 
@@ -27,57 +26,17 @@
 #include "shell/window_registry.h"
 #include "testsupport/x_input.h"
 #include "testsupport/x_session.h"
-#include "testsupport/xvfb_fixture.h"
+#include "testsupport/x_steps.h"
 
 namespace {
 
 constexpr int kPollMs = 20;
 constexpr int kStepTimeoutMs = 15000;
-using Clock = std::chrono::steady_clock;
 
-// Steps run from a timer while the preview's modal loop runs: each waits
-// until it is ready, then acts. A step that never gets ready closes the
-// preview.
-struct Step {
-  std::function<bool()> ready;
-  std::function<void()> act;
-};
-
-struct Driver {
-  std::vector<Step> steps;
-  size_t next = 0;
-  Clock::time_point since;
-  bool timed_out = false;
-  unsigned generation = 0;
-};
-
-Driver driver;
-
-void poll_steps(XtPointer data, XtIntervalId *) {
-  if (static_cast<unsigned>(reinterpret_cast<uintptr_t>(data)) != driver.generation) return;
-  if (driver.next >= driver.steps.size()) return;
-  const auto waited =
-      std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - driver.since).count();
-  if (waited > kStepTimeoutMs) {
-    driver.timed_out = true;
-    preview.done = 1;
-    return;
-  }
-  if (driver.steps[driver.next].ready()) {
-    driver.steps[driver.next++].act();
-    driver.since = Clock::now();
-  }
-  XtAppAddTimeOut(app_context, kPollMs, poll_steps, data);
-}
-
-void drive(std::vector<Step> steps) {
-  driver.steps = std::move(steps);
-  driver.next = 0;
-  driver.since = Clock::now();
-  driver.timed_out = false;
-  driver.generation++;
-  XtAppAddTimeOut(app_context, kPollMs, poll_steps,
-                  reinterpret_cast<XtPointer>(static_cast<uintptr_t>(driver.generation)));
+// Steps run from a timer while the preview's modal loop runs; a step that
+// never gets ready closes the preview.
+void drive(std::vector<XStep> steps) {
+  x_steps_run(std::move(steps), kPollMs, kStepTimeoutMs, [] { preview.done = 1; });
 }
 
 // The test's page painter: `pages` pages, each a black box; remembers the
@@ -114,12 +73,9 @@ class PrintPreviewX : public ::testing::Test {
         !await_window_manager(display_))
       display_ = nullptr;
   }
+  // The window manager runs for this suite only.
   static void TearDownTestSuite() {
-    xvfb_stop_window_manager(XVFB_TRUECOLOR);
-    if (display_ == nullptr) return;
-    XDeleteProperty(display_, DefaultRootWindow(display_),
-                    XInternAtom(display_, "_MOTIF_WM_INFO", False));
-    XSync(display_, False);
+    if (display_ != nullptr) end_window_manager(display_);
   }
 
   void SetUp() override {
@@ -134,9 +90,8 @@ class PrintPreviewX : public ::testing::Test {
     drawn.clear();
   }
   void TearDown() override {
-    EXPECT_FALSE(driver.timed_out) << "a step never got ready";
-    driver.steps.clear();
-    driver.generation++;
+    EXPECT_FALSE(x_steps_timed_out()) << "a step never got ready";
+    x_steps_stop();
     window_options = 0xb000;
     x_drain(2000);
   }
@@ -287,10 +242,9 @@ class PrintPreviewSheetX : public BuiltCommandsTest {
   }
   void TearDown() override {
     if (doc_ != nullptr) doc_free(doc_, 1);
-    driver.steps.clear();
-    driver.generation++;
+    x_steps_stop();
     window_options = 0xb000;
-    xvfb_stop_window_manager(XVFB_TRUECOLOR);
+    end_window_manager(event_display());
   }
   void text(int row, const char *s) {
     CellImage blank{};
@@ -329,7 +283,7 @@ TEST_F(PrintPreviewSheetX, PagesOfASheetArePaintedAndPaged) {
        }},
   });
   ASSERT_EQ(print_document(doc_, PRINT_KIND_PREVIEW), 1);
-  EXPECT_FALSE(driver.timed_out);
+  EXPECT_FALSE(x_steps_timed_out());
   EXPECT_EQ(pages, (std::vector<int32_t>{1, 2}));
   ASSERT_EQ(more.size(), 1u);
   EXPECT_TRUE(more[0]);
