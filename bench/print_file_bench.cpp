@@ -1,5 +1,5 @@
 // Printing a workbook of 50,000 numbers (2,000 rows by 25 columns, about
-// a hundred Letter pages) into a PostScript file: the time, the bytes and
+// 150 Letter pages) into a PostScript file: the time, the bytes and
 // the time Ghostscript takes to interpret the file (nullpage). The anchor
 // is ssconvert making a PDF of the same numbers from CSV, when it is
 // installed.

@@ -15,6 +15,7 @@
 #include "objects/control.h"
 #include "print/preview_impl.h"
 #include "print/print_config.h"
+#include "print/print_job_options.h"
 #include "print/print_preview.h"
 #include "print/range_picture.h"
 #include "sheet/cell_store.h"
@@ -213,6 +214,27 @@ TEST_F(PrintPreviewX, MnemonicsClickTheirButtonsAndEscapeCloses) {
   EXPECT_EQ(run(), 1);
   EXPECT_TRUE(running_inside);
   EXPECT_EQ(print_preview_running, 0);
+}
+
+TEST_F(PrintPreviewX, APrintJobStartedWhileThePageShowsPrintsThatPage) {
+  int16_t proposed[2] = {};
+  drive({
+      {[] { return showing(1); }, [] { key(XK_n); }},
+      {[] { return showing(2); }, [] { key(XK_n); }},
+      {[&] { return showing(3); },
+       [&] {
+         print_set_job_options(1, 0x7fff, nullptr);
+         print_job_begin(preview.source, paint_page, 0, preview.config, 0, nullptr);
+         proposed[0] = print_job_options.first_page;
+         proposed[1] = print_job_options.last_page;
+         key(XK_Escape);
+       }},
+  });
+  EXPECT_EQ(run(), 1);
+  EXPECT_EQ(proposed[0], 3);
+  EXPECT_EQ(proposed[1], 3);
+  print_set_job_options(1, 0x7fff, nullptr);
+  pending_error = PendingError{};
 }
 
 TEST_F(PrintPreviewX, ThePageIsDrawnScaledBesideTheButtons) {
