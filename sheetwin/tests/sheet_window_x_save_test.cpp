@@ -14,8 +14,13 @@
 
 #include "data/messages.h"
 #include "foundation/gif_encode.h"
+#include "foundation/memory.h"
 #include "foundation/tests/stream_test_util.h"
+#include "graphics/img_record.h"
+#include "graphics/pict_record.h"
 #include "objects/draw_object.h"
+#include "sheet/clipboard.h"
+#include "sheetwin/selection.h"
 #include "sheetwin/tests/save_selection_fixture.h"
 #include "sheetwin/window_upkeep.h"
 #include "shell/platform_hooks.h"
@@ -188,6 +193,32 @@ TEST_F(SaveSelectionGifTest, EpsWithPreviewRendersInsideItsBox) {
   EXPECT_GE(inked[1], declared[1] - 1);
   EXPECT_LE(inked[2], declared[2] + 1);
   EXPECT_LE(inked[3], declared[3] + 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The clipboard renders its EPS with a preview as the save does; the
+// picture carries the preview the screen shows it by.
+TEST_F(SaveSelectionGifTest, TheClipboardsEpsCarriesItsPreview) {
+  enter("A1", "clip");
+  select({bounds("A1", "B2")});
+  PictRecord *picture = nullptr;
+  ASSERT_EQ(
+      sel_list_render_picture(sheetwin_selection(window_), doc_, PICT_KIND_EPS_PREVIEW, &picture),
+      0);
+  ASSERT_NE(picture, nullptr);
+  const PictElement *element = pict_find_kind(picture, PICT_KIND_EPS_PREVIEW);
+  ASSERT_NE(element, nullptr);
+  const auto *eps = static_cast<const EpsRecord *>(element->data);
+  ASSERT_NE(eps->preview, nullptr);
+  // Made at the rendering's resolution, it has the picture's proportions.
+  EXPECT_NEAR(double(eps->preview->width) / eps->preview->height,
+              double(picture->width) / picture->height, 0.05);
+  EXPECT_NE(std::string(eps->text).find("\n%%BeginPreview: "), std::string::npos);
+  pict_free(picture);
+  mem_free_and_null(&picture);
 }
 
 }  // namespace
