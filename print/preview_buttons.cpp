@@ -20,6 +20,7 @@
 #include "script/run_script.h"
 #include "script/script_events.h"
 #include "sheetwin/page_setup.h"
+#include "shell/cursor.h"
 #include "shell/dialog_window.h"
 #include "shell/event_loop.h"
 #include "shell/window_options.h"
@@ -298,6 +299,12 @@ void pass_to_pressed(WindowRecord *window, PointerPass pass, int v, int h, int f
 
 void preview_pointer_moved(WindowRecord *window, int v, int h, int flags) {
   pass_to_pressed(window, ctl_mouse_drag, v, h, flags);
+  if (window != preview.window || !preview_check_window()) return;
+  // Outside a press the button under the pointer chooses its shape.
+  if ((*track_state & TRACK_ACTIVE_BITS) != 0) return;
+  const int index = button_at(v, h);
+  const PreviewButton *b = index >= 0 ? &preview.buttons[index] : nullptr;
+  set_cursor_kind(b != nullptr ? ctl_cursor_at(b->control, v, h, b->rect) : CURSOR_ARROW);
 }
 
 void preview_pointer_released(WindowRecord *window, int v, int h, int flags) {
