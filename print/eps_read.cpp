@@ -73,10 +73,10 @@ int ps_read_eps_bounding_box_at(const char *text, int32_t resolution_h, int32_t 
   const char *line = str_find_substring(text, BOX_KEY, 1);
   if (line == nullptr) return 0;
   float v[4] = {0, 0, 0, 0};
-  if (scan_box(line, v) <= 0) {
-    line = str_find_substring(text, BOX_KEY, 0);
-    if (scan_box(line, v) <= 0) return 0;
-  }
+  int numbers = scan_box(line, v);
+  if (numbers <= 0) numbers = scan_box(str_find_substring(text, BOX_KEY, 0), v);
+  // A box of fewer than four numbers is not read.
+  if (numbers < 4) return 0;
   box->left = to_pixels(v[0], resolution_h);
   box->top = to_pixels(v[1], resolution_v);
   box->right = to_pixels(v[2], resolution_h);

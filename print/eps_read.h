@@ -28,7 +28,7 @@ struct EpsPreviewReader {
 // Reads the "%%BoundingBox:" line (the last one when the first says
 // "(atend)") and converts its points to pixels at the current port's
 // resolutions (the screen's without a port, else 96), rounded. 1 with the box, 0 when there is
-// none. Missing values of a line with one to three numbers are 0.
+// none or its line has fewer than four numbers.
 int ps_read_eps_bounding_box(const char *text, EpsBox *box);
 // The same at the given resolutions (dots per inch).
 int ps_read_eps_bounding_box_at(const char *text, int32_t resolution_h, int32_t resolution_v,
