@@ -83,6 +83,8 @@ ImageRecord *render_bitmap(Port *context, DcDrawFn draw, void *user) {
 }
 
 int render_eps(Port *context, PictRecord *picture, DcDrawFn draw, void *user, bool preview) {
+  // Without a started display there is no PostScript device.
+  if (device_tables[DEVICE_POSTSCRIPT].open_port == nullptr) return 0;
   const Rect view = context->view;
   const int32_t resolution = context->resolution_x > 0 ? context->resolution_x : 72;
   // Both sides use the horizontal resolution.
@@ -95,6 +97,8 @@ int render_eps(Port *context, PictRecord *picture, DcDrawFn draw, void *user, bo
   auto *element = static_cast<PictElement *>(mem_alloc_zero(sizeof(PictElement)));
   int ok = text != nullptr && eps != nullptr && element != nullptr &&
            ps_read_eps_bounding_box(text, &box);
+  // The screen shows a picture with a preview by its preview.
+  if (ok && preview) ok = (eps->preview = ps_read_eps_preview(text)) != nullptr;
   if (ok) {
     eps->text = text;
     *element = PictElement{eps, int32_t(std::strlen(text)),
@@ -103,6 +107,7 @@ int render_eps(Port *context, PictRecord *picture, DcDrawFn draw, void *user, bo
     picture->width = box.right - box.left + 1;
     picture->height = box.bottom - box.top + 1;
   } else {
+    image_record_free(eps != nullptr ? eps->preview : nullptr);
     mem_free_and_null(&text);
     mem_free_and_null(&eps);
     mem_free_and_null(&element);
@@ -112,6 +117,16 @@ int render_eps(Port *context, PictRecord *picture, DcDrawFn draw, void *user, bo
 }
 
 }  // namespace
+
+ImageRecord *dc_render_window(Port *port, DcDrawFn draw, void *user) {
+  dev_select(DEVICE_SCREEN);
+  if (!dev_ops->open_port(port)) return nullptr;
+  const int16_t colour = port->color_flag;
+  ImageRecord *bitmap = render_bitmap(port, draw, user);
+  port->color_flag = colour;
+  dev_ops->close_port(port);
+  return bitmap;
+}
 
 int dc_render_picture(Port *context, PictRecord *picture, DcDrawFn draw, void *user, int kind) {
   const int which = kind_of(kind);

@@ -7,6 +7,7 @@
 
 struct Port;
 struct PictRecord;
+struct ImageRecord;
 
 // Window type of a device context: a port never entered in a window list.
 constexpr int16_t DC_WINDOW_TYPE = 3;
@@ -21,5 +22,10 @@ typedef void (*DcDrawFn)(Port *context, void *user);
 // 1 and 3). 1 on success; 0 on failure, with nothing left allocated, or
 // for another kind (nothing drawn).
 int dc_render_picture(Port *context, PictRecord *picture, DcDrawFn draw, void *user, int kind);
+// Renders `draw` on the port through the screen device into a new indexed
+// bitmap of the port's view (white where nothing was drawn); the port's
+// colour flag is kept. Null when the rendering or memory failed. Leaves the
+// screen table current.
+ImageRecord *dc_render_window(Port *port, DcDrawFn draw, void *user);
 
 #endif

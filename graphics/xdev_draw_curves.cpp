@@ -124,7 +124,7 @@ int xdev_corner_size(const Rect *rect) {
                            pixels_to_twips(port->zoomed_resolution_y, height));
   width = twips_to_pixels(port->zoomed_resolution_x, twips);
   height = twips_to_pixels(port->zoomed_resolution_y, twips);
-  if (print_preview_shown) {
+  if (print_preview_drawing) {
     width = static_cast<int32_t>(width * print_preview_scale);
     height = static_cast<int32_t>(height * print_preview_scale);
   }

@@ -167,7 +167,7 @@ int zoom_set_font(const FontRequest *request) {
 // afterwards.
 template <typename Draw>
 int draw_text(const Forward &f, Draw draw) {
-  if (!print_preview_shown || f.level == nullptr) return draw();
+  if (!print_preview_drawing || f.level == nullptr) return draw();
   Port *port = f.port;
   LenString name[PSTR_MAX_LEN + 2] = {0};
   if (port->font_name != nullptr) memcpy(name, port->font_name, port->font_name[0] + 1u);
@@ -255,8 +255,8 @@ int32_t source_metric(Measure m, int32_t (*to_source)(const ZoomMapping *, int32
   if (gfx_context_depth != 0) {
     result = m(f);
     if (f.level != nullptr)
-      result = print_preview_shown ? static_cast<int32_t>(result * print_preview_scale)
-                                   : to_source(f.level, result);
+      result = print_preview_drawing ? static_cast<int32_t>(result * print_preview_scale)
+                                     : to_source(f.level, result);
   } else {
     result = measure(f, [&] { return m(f); });
   }

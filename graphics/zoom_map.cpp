@@ -42,7 +42,7 @@ Point zoom_map_point(const ZoomMapping *level, Point point) {
   if (level == nullptr) return point;
   int64_t p = int64_t{point.h} + level->origin_h - level->source.left;
   int64_t q = int64_t{point.v} + level->origin_v - level->source.top;
-  if (print_preview_shown) {
+  if (print_preview_drawing) {
     p = scale(p, level->destination_width, level->source_width);
     q = scale(q, level->destination_height, level->source_height);
   } else {
@@ -76,7 +76,7 @@ Rect zoom_unmap_rect(const ZoomMapping *level, Rect rect) {
 
 int32_t zoom_effective_resolution(const Port *port) {
   const ZoomMapping *level = zoom_scaling_level(port);
-  if (level != nullptr && !print_preview_shown) return level->destination_resolution.h;
+  if (level != nullptr && !print_preview_drawing) return level->destination_resolution.h;
   return port != nullptr ? port->zoomed_resolution_x : 0;
 }
 
@@ -117,7 +117,7 @@ int32_t zoom_scale_width(const ZoomMapping *level, int32_t width, int32_t zoom,
   double c = zoom == 0 ? width : static_cast<double>(width) * zoom / 100;
   if (level == nullptr) return static_cast<int32_t>(c);
   double e, d;
-  if (print_preview_shown) {
+  if (print_preview_drawing) {
     e = static_cast<double>(level->destination_height) * level->logical_resolution.v * c;
     d = level->source_height;
   } else {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "foundation/pstring.h"
 #include "graphics/img_record.h"
@@ -72,10 +73,10 @@ int ps_read_eps_bounding_box_at(const char *text, int32_t resolution_h, int32_t 
   const char *line = str_find_substring(text, BOX_KEY, 1);
   if (line == nullptr) return 0;
   float v[4] = {0, 0, 0, 0};
-  if (scan_box(line, v) <= 0) {
-    line = str_find_substring(text, BOX_KEY, 0);
-    if (scan_box(line, v) <= 0) return 0;
-  }
+  int numbers = scan_box(line, v);
+  if (numbers <= 0) numbers = scan_box(str_find_substring(text, BOX_KEY, 0), v);
+  // A box of fewer than four numbers is not read.
+  if (numbers < 4) return 0;
   box->left = to_pixels(v[0], resolution_h);
   box->top = to_pixels(v[1], resolution_v);
   box->right = to_pixels(v[2], resolution_h);
@@ -133,4 +134,21 @@ ImageRecord *ps_read_eps_preview(const char *text) {
   // Without its end line the preview keeps its blank pixels.
   if (end != nullptr) read_samples(data, end, depth, image);
   return image;
+}
+
+void ps_strip_preview(char *text, int32_t *length) {
+  char *end = text + *length;
+  for (char *key = str_find_substring(text, PREVIEW_KEY, 1); key != nullptr && key < end;
+       key = str_find_substring(key, PREVIEW_KEY, 1)) {
+    // From the line feed that ends the "%%EndPreview" line on, the text
+    // moves down to just after the line feed before "%%BeginPreview:".
+    const char *stop = str_find_substring(key + 1, PREVIEW_END_KEY, 1);
+    const char *rest = stop != nullptr ? str_find_char(stop + 1, '\n') : nullptr;
+    if (rest == nullptr || rest > end) rest = end;
+    const int32_t removed = int32_t(rest - (key + 1));
+    std::memmove(key + 1, rest, size_t(end - rest));
+    end -= removed;
+    *end = '\0';
+  }
+  *length = int32_t(end - text);
 }

@@ -28,7 +28,7 @@ struct EpsPreviewReader {
 // Reads the "%%BoundingBox:" line (the last one when the first says
 // "(atend)") and converts its points to pixels at the current port's
 // resolutions (the screen's without a port, else 96), rounded. 1 with the box, 0 when there is
-// none. Missing values of a line with one to three numbers are 0.
+// none or its line has fewer than four numbers.
 int ps_read_eps_bounding_box(const char *text, EpsBox *box);
 // The same at the given resolutions (dots per inch).
 int ps_read_eps_bounding_box_at(const char *text, int32_t resolution_h, int32_t resolution_v,
@@ -40,5 +40,11 @@ ImageRecord *ps_read_eps_preview(const char *text);
 // The next sample of the preview data (the masked top bits of its byte,
 // tested only for non-zero): 0 with the sample, -1 at the end.
 int eps_preview_next_pixel(EpsPreviewReader *reader, int *sample);
+
+// Removes every "%%BeginPreview:" section through its "%%EndPreview" line
+// from the text (NUL-terminated after *length bytes), each leaving an
+// empty line; *length becomes the new length. A section without its end
+// line is removed to the text's end.
+void ps_strip_preview(char *text, int32_t *length);
 
 #endif

@@ -7,6 +7,7 @@
 #include "print/print_config.h"
 #include "print/print_job.h"
 #include "print/print_job_options.h"
+#include "print/print_preview.h"
 #include "print/range_picture.h"
 #include "sheet/document.h"
 #include "sheet/oprec.h"

@@ -13,10 +13,12 @@
 #include "foundation/startup_globals.h"
 #include "graphics/device.h"
 #include "graphics/port.h"
+#include "print/eps_read.h"
 #include "print/page_layout.h"
 #include "print/page_painter.h"
 #include "print/print_config.h"
 #include "print/print_job_options.h"
+#include "print/print_preview.h"
 #include "print/print_spool.h"
 #include "print/printer_list.h"
 #include "print/ps_document.h"
@@ -50,6 +52,10 @@ int job_page(Port *, int32_t *page, void *user) {
 }
 
 int run_interactive() {
+  // While the preview runs, the page it shows is the one printed.
+  if (print_preview_running) {
+    print_job_options.first_page = print_job_options.last_page = int16_t(print_preview_page());
+  }
   char text[256];
   format_text(text, sizeof text, msg_cstr(333), int(print_job_options.first_page),
               int(print_job_options.last_page));
@@ -106,11 +112,6 @@ void print_set_job_mode(int mode) { every_sheet_mode = mode != 0 ? 1 : 0; }
 
 int print_get_job_mode() { return every_sheet_mode; }
 
-int print_preview_run(WindowRecord *window, PagePainterFn painter, PrintConfig *) {
-  int32_t page = 1;
-  return painter(window, &page);
-}
-
 int print_job_begin(WindowRecord *window, PagePainterFn painter, int direct, PrintConfig *config,
                     int page_override, PageSetup *setup) {
   PrintJobOptions &o = print_job_options;
@@ -162,6 +163,8 @@ int print_job_begin(WindowRecord *window, PagePainterFn painter, int direct, Pri
   dev_select(DEVICE_SCREEN);
   dev_ops->set_port(saved_port);
   if (text == nullptr) return 0;
+  // Embedded documents reach the printer without their previews.
+  ps_strip_preview(text, &length);
   const int done =
       job_end(text, length, facts, setup != nullptr && setup->copies > 0 ? setup->copies : 1, r);
   mem_free_and_null(&text);

@@ -16,8 +16,6 @@ using PagePainterFn = int (*)(WindowRecord *window, int32_t *page);
 // The every-sheet mode of print jobs: 1 prints every sheet of a document.
 void print_set_job_mode(int mode);
 int print_get_job_mode();
-// Runs the print preview of the page window.
-int print_preview_run(WindowRecord *window, PagePainterFn painter, PrintConfig *config);
 // Prints the page window's pages of the job's page range (print_job_options)
 // until the painter has no more; `at_once` 0 asks through the print dialog
 // first. 1 when a page was printed.

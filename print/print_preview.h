@@ -1,18 +1,41 @@
-// The state of printing that the screen devices read: whether the print
-// preview is shown and at what scale, and whether PostScript pages are
-// being rendered.
+// The print preview: a modal window that shows one printed page of a
+// worksheet or script window at a time, drawn by the source's own page
+// painter at the printer's resolution scaled to fit, with a column of
+// push buttons for paging, page setup and closing; and the flags the
+// screen devices and page painters read while it runs.
 #ifndef VORLA_PRINT_PRINT_PREVIEW_H
 #define VORLA_PRINT_PRINT_PREVIEW_H
 
 #include <cstdint>
 
-// Set while the print preview is shown.
-extern int16_t print_preview_shown;
-// Redraws the preview's page; called only while it is shown.
-void print_preview_redraw();
-// The preview's scale factor, page units to preview pixels.
+#include "print/print_job.h"
+
+struct PrintConfig;
+struct WindowRecord;
+
+// Set from the start of print_preview_run to its end.
+extern int16_t print_preview_running;
+// Set while the preview applies the printer settings to its source and
+// while it draws a page: the devices then draw at the preview's scale.
+extern int16_t print_preview_drawing;
+// Set while the preview's event loop runs: the page setup command then
+// redraws the preview after each change.
+extern int16_t print_preview_in_loop;
+// The printed page's size on the screen relative to paper.
 extern double print_preview_scale;
 // Set while ps_render_pages renders a port's drawing as PostScript.
 extern int16_t ps_rendering;
+
+// Shows the source window's pages until the preview is closed: 1 when it
+// ran, 0 when it was refused (error 525: too many modal windows) or its
+// window could not be built (sources other than worksheets, script
+// editors and kind 11).
+int print_preview_run(WindowRecord *source, PagePainterFn painter, PrintConfig *config);
+// Repaints the preview's page; ends the preview when its window is gone.
+void print_preview_redraw();
+// The preview window, or null.
+WindowRecord *print_preview_window();
+// The page shown (0 before the first paint).
+int32_t print_preview_page();
 
 #endif

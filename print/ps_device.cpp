@@ -17,6 +17,7 @@
 #include "graphics/xdev_state.h"
 #include "graphics/xdisplay.h"
 #include "print/ps_output.h"
+#include "print/ps_picture.h"
 #include "print/ps_text.h"
 
 double ps_page_scale = 1.0;
@@ -226,10 +227,6 @@ int ps_clip_rect(int32_t top, int32_t left, int32_t bottom, int32_t right) {
 
 int ps_ignore_rect(int32_t, int32_t, int32_t, int32_t) { return 1; }
 
-// Pictures are not written into documents yet: the slot draws nothing.
-int ps_draw_picture(const PictRecord *, const PictRecord *, int32_t, int32_t, int32_t, int32_t) {
-  return 1;
-}
 int ps_done() { return 1; }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "graphics/screen_font.h"
 #include "print/print_preview.h"
 #include "print/ps_output.h"
+#include "print/ps_picture.h"
 #include "print/ps_prolog.h"
 #include "print/ps_text.h"
 #include "shell/window_kinds.h"
@@ -76,7 +77,14 @@ char *ps_render_document(const PsRenderRequest *request, int32_t *length) {
   }
   ps_out_reset();
   dev_ops->open_port(port);
-  ps_write_prolog(r.box, resolution / 72.0, port->color_flag);
+  ps_write_header(r.box);
+  if (r.preview) {
+    // The preview draws the port through the screen device.
+    ps_write_eps_preview(port, r.page_fn, r.user);
+    dev_select(DEVICE_POSTSCRIPT);
+    dev_ops->open_port(port);
+  }
+  ps_write_prolog(resolution / 72.0, port->color_flag);
   int pages = -1;
   if (!r.progress || progress_ops->show(r.first_page > 0 ? r.first_page : 1))
     pages = write_pages(r, 72.0 / resolution);

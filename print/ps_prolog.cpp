@@ -243,8 +243,9 @@ void write_procedures(double scale, int colour) {
 
 }  // namespace
 
-void ps_write_prolog(const Rect &box, double scale, int colour) {
-  write_header(box);
+void ps_write_header(const Rect &box) { write_header(box); }
+
+void ps_write_prolog(double scale, int colour) {
   line("\n%%Create Dictionary\n100 dict begin\n\n%%BeginProlog\n");
   write_procedures(scale, colour);
   line("%%EndProlog\n");

@@ -8,10 +8,12 @@
 #include "foundation/rect_point.h"
 
 // The header comments (box {top, left, bottom, right} in points, written
-// left top right bottom), then the prolog; `scale` is the resolution
-// divided by 72, `colour` picks the colour procedures. The login's For
-// line is left out when no password entry is found.
-void ps_write_prolog(const Rect &box, double scale, int colour);
+// left top right bottom). The login's For line is left out when no
+// password entry is found.
+void ps_write_header(const Rect &box);
+// The prolog after the header (and its preview section): `scale` is the
+// resolution divided by 72, `colour` picks the colour procedures.
+void ps_write_prolog(double scale, int colour);
 // The dictionary end and the trailer with the page count.
 void ps_write_trailer(int pages);
 

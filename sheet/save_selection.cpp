@@ -36,9 +36,6 @@ const LenString kSelectionName[] =
 // no argument of its own).
 StreamRecord *picture_stream;
 
-// The EPS formats need the PostScript device, which is not built yet.
-bool format_available(int format) { return format > SAVE_SELECTION_EPS_WRAPPED; }
-
 bool known_format(int format) {
   return (format >= SAVE_SELECTION_EPS && format <= SAVE_SELECTION_GIF) ||
          format == SAVE_SELECTION_HTML;
@@ -230,10 +227,6 @@ SelectionCounts save_selection_count(const SelectionItem *list) {
 int save_selection_to_file(const LenString *name, int format) {
   if (!known_format(format)) {
     report_error(ERR_UNKNOWN_COMMAND);
-    return 0;
-  }
-  if (!format_available(format)) {
-    report_error(ERR_NOT_AVAILABLE);
     return 0;
   }
   WindowRecord *window = nullptr;

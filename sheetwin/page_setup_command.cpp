@@ -75,7 +75,7 @@ bool find_target(Target *t) {
 }
 
 void redraw_preview() {
-  if (print_preview_shown) print_preview_redraw();
+  if (print_preview_in_loop) print_preview_redraw();
 }
 
 // The page layout changed: the sheet repaints whole and every window of

@@ -364,7 +364,7 @@ void cells_cell_area(int p, int32_t area[4]) {
   area[3] = cell_row.items[p].own_right - (cells_line_right(p) ? cell_row.columns->gap : 0);
 }
 
-bool cells_marks_bands() { return cells_page_window() || print_preview_shown; }
+bool cells_marks_bands() { return cells_page_window() || print_preview_drawing; }
 
 void cells_mark_fill(int p, int32_t area[4], uint8_t marks) {
   if (cells_marks_bands()) cell_row.items[p].edge_flags |= marks;

@@ -20,6 +20,7 @@
 #include "print/print_config.h"
 #include "print/print_job.h"
 #include "print/print_job_options.h"
+#include "print/print_preview.h"
 #include "script/args.h"
 #include "script/script_window.h"
 #include "sheetwin/page_setup.h"

@@ -129,11 +129,11 @@ TEST_P(XdevDraw, CornerSizes) {
     EXPECT_EQ(xdev.corner_height, c.height);
   }
   // In the print preview the corners follow its scale, still even.
-  print_preview_shown = 1;
+  print_preview_drawing = 1;
   print_preview_scale = 0.55;
   xdev_corner_size(&cases[0].rect);
   EXPECT_EQ(xdev.corner_width, 6);  // trunc(14 x 0.55) = 7, made even
-  print_preview_shown = 0;
+  print_preview_drawing = 0;
   print_preview_scale = 1.0;
 }
 

@@ -57,7 +57,7 @@ class ZoomTest : public ::testing::Test {
     zoom_free_mappings(&port_);
     gfx_mapping_on = 0;
     gfx_polyline_recording = 0;
-    print_preview_shown = 0;
+    print_preview_drawing = 0;
     print_preview_scale = 1.0;
     gfx_context_depth = 0;
     memcpy(device_tables, saved_tables_, sizeof saved_tables_);
@@ -425,7 +425,7 @@ TEST_F(ZoomTest, ScriptDrawingGetsWidthsBackInSourceUnits) {
   EXPECT_EQ(dev_ops->text_width(text), 6);  // 96 x 96 / 1440 = 6.4
   EXPECT_EQ(dev_ops->font_height(), 6);
   EXPECT_EQ(dev_ops->font_ascent(), 96);  // not converted
-  print_preview_shown = 1;
+  print_preview_drawing = 1;
   print_preview_scale = 0.5;
   EXPECT_EQ(dev_ops->text_width(text), 48);
   recording_metric = saved_metric;
@@ -436,7 +436,7 @@ TEST_F(ZoomTest, PreviewTextSelectsTheScaledFontAroundTheDrawing) {
   port_.font_name = name;
   port_.font_size = 12;
   push_shift();
-  print_preview_shown = 1;
+  print_preview_drawing = 1;
   print_preview_scale = 0.55;
   recorded_calls.clear();
   dev_ops->pstring_at(1, 2, name);
@@ -454,7 +454,7 @@ TEST_F(ZoomTest, WideSourceScalesWithoutAZeroDivisor) {
   // 65,536 columns would be 0 in a 16-bit width.
   push(Rect{0, 0, 65535, 65535}, 96, 96, Rect{0, 0, 655, 655}, 96);
   EXPECT_EQ(port_.zoom_mappings->source_width, 65536);
-  print_preview_shown = 1;
+  print_preview_drawing = 1;
   recorded_calls.clear();
   dev_ops->move_pen(65535, 32768);
   EXPECT_EQ(only_call().args, (std::vector<int64_t>{656, 328}));
@@ -469,7 +469,7 @@ TEST_F(ZoomTest, ExtremeCoordinatesSaturateInsteadOfWrapping) {
   recorded_calls.clear();
   dev_ops->move_pen(INT32_MAX, INT32_MIN);
   EXPECT_EQ(only_call().args, (std::vector<int64_t>{INT32_MAX, INT32_MAX}));
-  print_preview_shown = 1;
+  print_preview_drawing = 1;
   recorded_calls.clear();
   dev_ops->line_to(INT32_MIN, INT32_MIN);
   EXPECT_EQ(only_call().slot, 7);

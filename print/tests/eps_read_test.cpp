@@ -22,7 +22,10 @@ TEST(EpsRead, BoundingBoxInPixels) {
       {"%%BoundingBox: (atend)\nx\n%%BoundingBox: 1 2 3 4\n", 72, 72, 1, {2, 1, 4, 3}},
       {"%%BoundingBox: (atend)\nno other box\n", 72, 72, 0, {}},
       {"%!PS\nnothing\n", 72, 72, 0, {}},
-      {"%%BoundingBox: 5\n", 72, 72, 1, {0, 5, 0, 0}},
+      // Fewer than four numbers: not read.
+      {"%%BoundingBox: 5\n", 72, 72, 0, {}},
+      {"%%BoundingBox: 1 2 3\n", 72, 72, 0, {}},
+      {"%%BoundingBox: (atend)\n%%BoundingBox: 1 2\n", 72, 72, 0, {}},
       {"%%BoundingBox: 1e30 -1e30 nan 0\n", 72, 72, 1, {-(1 << 20), 1 << 20, 0, 0}},
   };
   for (const auto &c : cases) {

@@ -103,9 +103,9 @@ TEST_F(SaveSelectionTest, FormatsAndSelectionsThatCannotBeSaved) {
   const Case cases[] = {
       {5, false, ERR_UNKNOWN_COMMAND},
       {9, false, ERR_UNKNOWN_COMMAND},
-      {SAVE_SELECTION_EPS, false, ERR_NOT_AVAILABLE},
-      {SAVE_SELECTION_EPS_PREVIEW, false, ERR_NOT_AVAILABLE},
-      {SAVE_SELECTION_EPS_WRAPPED, false, ERR_NOT_AVAILABLE},
+      // Without a display there is no PostScript device to render with.
+      {SAVE_SELECTION_EPS, false, ERR_SELECTION_NOT_SAVED},
+      {SAVE_SELECTION_EPS_WRAPPED, false, ERR_SELECTION_NOT_SAVED},
       {SAVE_SELECTION_TEXT, true, ERR_TEXT_OF_OBJECTS},
   };
   for (const Case &c : cases) {

@@ -117,8 +117,9 @@ TEST_F(ScriptEditorPrint, ThePrintStatementsSubCommands) {
   const uint8_t available[] = {12};
   EXPECT_EQ(scriptwin_print_command(editor_, available), 1);
   const uint8_t preview[] = {3};
-  EXPECT_EQ(scriptwin_print_command(editor_, preview), 1);
-  EXPECT_EQ(drawn().back(), "L2");
+  // The preview needs its window, which cannot be made without a display.
+  EXPECT_EQ(scriptwin_print_command(editor_, preview), 0);
+  EXPECT_TRUE(drawn().empty());
   recorded_calls.clear();
   // Printing draws through the PostScript table, recorded here, and hands
   // the document to the product directory's print program: a stub that

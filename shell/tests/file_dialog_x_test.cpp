@@ -11,7 +11,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
@@ -42,12 +41,12 @@
 #include "shell/window_commands.h"
 #include "shell/window_registry.h"
 #include "testsupport/x_input.h"
+#include "testsupport/x_steps.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 constexpr int kRunTimeoutMs = 20000;
 constexpr unsigned long kPollMs = 10;
 
@@ -68,42 +67,11 @@ int record_box(const char *text, const char *, int type) {
   return answer;
 }
 
-// Steps run from inside the dialog's loop, each once its condition holds.
-struct Step {
-  std::function<bool()> ready;
-  std::function<void()> act;
-};
-struct Driver {
-  std::vector<Step> steps;
-  size_t next;
-  Clock::time_point start;
-  bool timed_out;
-  unsigned generation;
-};
-Driver driver;
-
-void poll_steps(XtPointer data, XtIntervalId *) {
-  if (static_cast<unsigned>(reinterpret_cast<uintptr_t>(data)) != driver.generation) return;
-  if (driver.next >= driver.steps.size()) return;
-  const auto waited =
-      std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - driver.start);
-  if (waited.count() > kRunTimeoutMs) {
-    driver.timed_out = true;
-    file_dialog_cancel(nullptr, nullptr, nullptr);
-    return;
-  }
-  if (driver.steps[driver.next].ready()) driver.steps[driver.next++].act();
-  XtAppAddTimeOut(app_context, kPollMs, poll_steps, data);
-}
+using Step = XStep;
 
 void drive(std::vector<Step> steps) {
-  driver.steps = std::move(steps);
-  driver.next = 0;
-  driver.start = Clock::now();
-  driver.timed_out = false;
-  driver.generation++;
-  XtAppAddTimeOut(app_context, kPollMs, poll_steps,
-                  reinterpret_cast<XtPointer>(static_cast<uintptr_t>(driver.generation)));
+  x_steps_run(std::move(steps), kPollMs, kRunTimeoutMs,
+              [] { file_dialog_cancel(nullptr, nullptr, nullptr); });
 }
 
 Widget child(unsigned char which) { return XmFileSelectionBoxGetChild(file_dialog.dialog, which); }
@@ -226,9 +194,8 @@ class FileDialogX : public ::testing::Test {
   }
   void TearDown() override {
     if (root.empty()) return;
-    EXPECT_FALSE(driver.timed_out) << "the dialog had to be cancelled by the timeout";
-    driver.steps.clear();
-    driver.generation++;
+    EXPECT_FALSE(x_steps_timed_out()) << "the dialog had to be cancelled by the timeout";
+    x_steps_stop();
     EXPECT_EQ(native_dialog_busy & NATIVE_BUSY_FILE_BOX, 0);
     box_ops = native_box_ops;
     enter(saved_cwd);
@@ -580,8 +547,7 @@ class ScriptFileDialogX : public FileDialogX {
     if (steps.size() == 1) then_cancel(steps, [] { return true; });
     drive(steps);
     run_script_text_ex(statement.c_str(), 1);
-    driver.steps.clear();
-    driver.generation++;
+    x_steps_stop();
     return shown;
   }
   static std::string chosen_path() { return pstr(dialog_file_result()); }
