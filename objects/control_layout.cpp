@@ -1,9 +1,12 @@
 // Where the parts and items of controls lie in their content rectangle.
-// Least forms: items in equal rows, pickers in fixed grids, scroll bars
-// and sliders with square arrows and a square thumb.
+// Least forms: items in equal rows, scroll bars and sliders with square
+// arrows and a square thumb. Pickers lay themselves out.
 #include "graphics/device.h"
 #include "objects/control.h"
+#include "objects/control_items.h"
 #include "objects/control_ops.h"
+#include "objects/control_pickers.h"
+#include "objects/control_pickers_impl.h"
 
 namespace {
 
@@ -66,7 +69,8 @@ int32_t current_row_height() {
   return h > 0 ? h : DEFAULT_ROW_HEIGHT;
 }
 
-bool grid_of(const ControlRecord *c, int *columns, int *rows) {
+// The shape of the pickers with a fixed grid; false for other types.
+bool fixed_grid(const ControlRecord *c, int *columns, int *rows) {
   switch (c->type) {
     case CONTROL_CHOICE_PICKER:
       *columns = 3, *rows = 3;
@@ -77,18 +81,39 @@ bool grid_of(const ControlRecord *c, int *columns, int *rows) {
     case CONTROL_STYLE_PICKER:
       *columns = 8, *rows = 2;
       return true;
-    case CONTROL_TEXT_FIELD: {
-      int count = ctl_item_count(c);
-      *columns = count > 0 ? count : 1, *rows = 1;
-      return true;
-    }
-    case CONTROL_ITEM_PICKER: {
-      int count = ctl_item_count(c);
-      *columns = 1, *rows = count > 0 ? count : 1;
-      return true;
-    }
     default:
       return false;
+  }
+}
+
+// Lays a grid-shaped picker out and gives its grid's shape; false for
+// other types.
+bool lay_out_grid(ControlRecord *c, int *columns, int *rows) {
+  if (c->type == CONTROL_TEXT_FIELD) {
+    palette_layout(c);
+    *columns = c->tail[2], *rows = c->tail[3];
+    return true;
+  }
+  if (!fixed_grid(c, columns, rows)) return false;
+  if (c->type == CONTROL_CHOICE_PICKER)
+    choice_layout(c);
+  else
+    gridpicker_layout(c);
+  return true;
+}
+
+// Where a picker keeps its chosen cell or entry; null for other types.
+int16_t *picker_choice(ControlRecord *c) {
+  switch (c->type) {
+    case CONTROL_CHOICE_PICKER:
+    case CONTROL_COLOUR_PICKER:
+    case CONTROL_ITEM_PICKER:
+    case CONTROL_STYLE_PICKER:
+      return &c->tail[0];
+    case CONTROL_TEXT_FIELD:
+      return &c->tail[1];
+    default:
+      return nullptr;
   }
 }
 
@@ -151,28 +176,18 @@ void ctl9_layout(ControlRecord *control) {
   set_rect(control->part_rects[PART_VALUE], b[0], b[1], b[2], b[3]);
 }
 
-void ctl13_layout_items(ControlRecord *control) {
-  const int16_t *n = control_width_count(control);
-  int count = n != nullptr ? *n : 0;
-  for (int i = 0; i < count && control->widths != nullptr && i < control->width_capacity; i++)
-    row_rect(control->content_rect, i, count, control->widths[i].rect);
-}
-
-void choice_picker_layout(ControlRecord *control) {
-  PickerGrid grid;
-  ctl_picker_grid(control, &grid);
-}
-
 int ctl_picker_grid(const ControlRecord *control, PickerGrid *grid) {
+  auto *c = const_cast<ControlRecord *>(control);
   int columns = 0, rows = 0;
-  if (!grid_of(control, &columns, &rows)) return 0;
-  grid->index = control->current_item;
+  if (!lay_out_grid(c, &columns, &rows)) return 0;
+  grid->index = ctl_current_item(c);
   grid->columns = columns;
   grid->rows = rows;
-  grid->cell_height = height_of(control) / rows;
-  grid->cell_width = width_of(control) / columns;
-  grid->origin_top = control->content_rect[0];
-  grid->origin_left = control->content_rect[1];
+  grid->cell_height = picker_cell_height(c);
+  grid->cell_width = picker_cell_width(c);
+  const int32_t *area = c->type == CONTROL_CHOICE_PICKER ? picker_grid(c) : c->content_rect;
+  grid->origin_top = area[0];
+  grid->origin_left = area[1];
   return 1;
 }
 
@@ -190,6 +205,11 @@ int ctl_part_rect(const ControlRecord *control, int part, int32_t rect[4]) {
     case CONTROL_POPUP_BUTTON:
       has = part == PART_VALUE;
       break;
+    case CONTROL_CHOICE_PICKER:
+      // The grid of colours.
+      has = part == PART_VALUE;
+      if (has) choice_layout(const_cast<ControlRecord *>(control));
+      break;
     default:
       break;
   }
@@ -203,33 +223,40 @@ int ctl_item_count(const ControlRecord *control) {
   if (const int16_t *n = control_item_count(c)) return *n;
   if (const int16_t *n = control_width_count(c)) return *n;
   int columns = 0, rows = 0;
-  if (control->type != CONTROL_TEXT_FIELD && grid_of(control, &columns, &rows))
-    return columns * rows;
+  if (fixed_grid(control, &columns, &rows)) return columns * rows;
   return 0;
 }
 
-int ctl_current_item(const ControlRecord *control) { return control->current_item; }
+int ctl_current_item(const ControlRecord *control) {
+  const int16_t *choice = picker_choice(const_cast<ControlRecord *>(control));
+  return choice != nullptr ? *choice : control->current_item;
+}
 
 void ctl_set_current_item(ControlRecord *control, int item) {
-  control->current_item = static_cast<int16_t>(item);
+  if (control->type == CONTROL_TEXT_FIELD) {
+    palette_set_selection(control, item);
+  } else if (int16_t *choice = picker_choice(control)) {
+    *choice = static_cast<int16_t>(item);
+  } else {
+    control->current_item = static_cast<int16_t>(item);
+  }
 }
 
 int ctl_item_rect(const ControlRecord *control, int item, int32_t rect[4]) {
   if (item < 0 || item >= ctl_item_count(control)) return 0;
+  auto *c = const_cast<ControlRecord *>(control);
   const int32_t *from = nullptr;
   int32_t cell[4];
-  PickerGrid grid;
-  if (control_item_count(const_cast<ControlRecord *>(control)) != nullptr &&
-      control->type != CONTROL_TEXT_FIELD) {
+  int columns = 0, rows = 0;
+  if (control_item_count(c) != nullptr && control->type != CONTROL_TEXT_FIELD) {
     from = control->items[item].rect;
   } else if (control->type == CONTROL_ITEM_PICKER) {
     if (control->widths == nullptr || item >= control->width_capacity) return 0;
+    sizepicker_layout(c);
     from = control->widths[item].rect;
-  } else if (ctl_picker_grid(control, &grid)) {
-    // Cells are numbered along the rows.
-    int32_t top = grid.origin_top + (item / grid.columns) * grid.cell_height;
-    int32_t left = grid.origin_left + (item % grid.columns) * grid.cell_width;
-    set_rect(cell, top, left, top + grid.cell_height, left + grid.cell_width);
+  } else if (lay_out_grid(c, &columns, &rows)) {
+    const int32_t *area = c->type == CONTROL_CHOICE_PICKER ? picker_grid(c) : c->content_rect;
+    grid_cell_rect(rows, columns, area, picker_cell_height(c), picker_cell_width(c), item, cell);
     from = cell;
   }
   if (from == nullptr) return 0;

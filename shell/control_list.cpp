@@ -4,6 +4,7 @@
 #include "graphics/output_context.h"
 #include "objects/control.h"
 #include "objects/control_ops.h"
+#include "objects/control_pickers.h"
 #include "shell/control_list_impl.h"
 #include "shell/dialog_window.h"
 #include "shell/window_registry.h"
@@ -44,13 +45,20 @@ void layout_control(ControlRecord *control) {
       listbox_layout(control);
       break;
     case CONTROL_CHOICE_PICKER:
-      choice_picker_layout(control);
+      choice_layout(control);
       break;
     case CONTROL_POPUP_BUTTON:
       ctl9_layout(control);
       break;
     case CONTROL_ITEM_PICKER:
-      ctl13_layout_items(control);
+      sizepicker_layout(control);
+      break;
+    case CONTROL_COLOUR_PICKER:
+    case CONTROL_STYLE_PICKER:
+      gridpicker_layout(control);
+      break;
+    case CONTROL_TEXT_FIELD:
+      palette_layout(control);
       break;
     default:
       break;

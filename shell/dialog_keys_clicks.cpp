@@ -2,6 +2,7 @@
 // centre, always hitting the control, after its items are laid out.
 #include "objects/control.h"
 #include "objects/control_ops.h"
+#include "objects/control_pickers.h"
 #include "shell/dialog_handlers.h"
 #include "shell/dialog_handlers_impl.h"
 #include "shell/dialog_keys_impl.h"
@@ -40,10 +41,17 @@ bool dialog_layout_items(WindowRecord *window, ControlRecord *control) {
       listbox_layout(control);
       break;
     case CONTROL_ITEM_PICKER:
-      ctl13_layout_items(control);
+      sizepicker_layout(control);
       break;
     case CONTROL_CHOICE_PICKER:
-      choice_picker_layout(control);
+      choice_layout(control);
+      break;
+    case CONTROL_COLOUR_PICKER:
+    case CONTROL_STYLE_PICKER:
+      gridpicker_layout(control);
+      break;
+    case CONTROL_TEXT_FIELD:
+      palette_layout(control);
       break;
     default:
       ctl_layout_button_items(control);
