@@ -32,6 +32,8 @@ int16_t &cell_field(ControlRecord *c, int n) { return c->tail[n]; }
 
 bool variant(const ControlRecord *c) { return (c->flags & CONTROL_VARIANT) != 0; }
 
+int32_t line_height() { return dev_ops != nullptr ? ctl_metric(dev_ops->font_height) : 0; }
+
 void cell_rect(ControlRecord *c, int cell, int32_t out[4]) {
   grid_cell_rect(GRID_SIDE, GRID_SIDE, picker_grid(c), picker_cell_height(c), picker_cell_width(c),
                  cell, out);
@@ -64,13 +66,13 @@ int32_t inset_step(int32_t extent) {
 
 void choice_draw_other_cell(ControlRecord *c, const int32_t rect[4], int full) {
   if (full == 0 && picker_transparent(c)) {
-    picker_invalidate(rect);
+    ctl_invalidate(rect);
     return;
   }
   picker_select_fill(c);
   picker_select_pen(c);
   if (dev_ops->rect != nullptr) dev_ops->rect(rect[0], rect[1], rect[2], rect[3], 1, 1);
-  const int32_t pen = picker_px_h(c->frame_style.line_width);
+  const int32_t pen = ctl_px(c->frame_style.line_width);
   int32_t r[4] = {rect[0] + pen, rect[1] + pen, rect[2] - pen, rect[3] - pen};
   const int32_t dv = inset_step(r[2] - r[0]), dh = inset_step(r[3] - r[1]);
   for (int i = 0; i < OVAL_COUNT && r[0] < r[2] && r[1] < r[3]; i++) {
@@ -100,7 +102,7 @@ void choice_draw_cell(ControlRecord *c, int cell, int full) {
 void choice_draw_border(ControlRecord *c) {
   if (variant(c) || dev_ops->set_pen == nullptr) return;
   const int32_t *b = c->content_rect;
-  const int32_t mh = picker_px_h(BORDER_TWIPS), mv = picker_px_v(BORDER_TWIPS);
+  const int32_t mh = ctl_px(BORDER_TWIPS), mv = ctl_py(BORDER_TWIPS);
   dev_ops->set_pen(color_spec(choice_colour(c) & COLOUR_RGB_MASK, PATTERN_SOLID), COLOR_WHITE,
                    BORDER_TWIPS);
   if (dev_ops->push_clip != nullptr) dev_ops->push_clip();
@@ -114,16 +116,17 @@ void choice_draw_border(ControlRecord *c) {
 // The band above the grid naming the cell, and the selection mark on it.
 void choice_draw_title(ControlRecord *c, int cell) {
   const int32_t *g = picker_grid(c);
-  const int32_t band[4] = {g[0] - picker_line_height() - 1, g[1], g[0], g[3]};
+  const int32_t band[4] = {g[0] - line_height() - 1, g[1], g[0], g[3]};
   picker_select_fill(c);
   picker_select_pen(c);
   if (dev_ops->rect != nullptr) dev_ops->rect(band[0], band[1], band[2], band[3], 1, 1);
-  picker_select_font(c);
+  ctl_select_font(c->text_font);
   const LenString *name =
       cell >= 0 && cell < CORE_COLOUR_NAME_COUNT ? core_colour_names[cell] : nullptr;
   if (name != nullptr && dev_ops->pstring_at != nullptr) {
-    const int32_t width = dev_ops->text_width != nullptr ? dev_ops->text_width(name) : 0;
-    dev_ops->pstring_at(band[0] + picker_ascent(), (band[1] + band[3] - width) / 2, name);
+    const int32_t width = ctl_text_width(name);
+    dev_ops->pstring_at(band[0] + ctl_metric(dev_ops->font_ascent), (band[1] + band[3] - width) / 2,
+                        name);
   }
   int32_t r[4];
   cell_rect(c, cell, r);
@@ -196,9 +199,9 @@ void choice_layout(ControlRecord *c) {
     picker_cell_height(c) = b[2] - b[0];
     return;
   }
-  picker_select_font(c);
-  const int32_t mh = picker_px_h(MARGIN_TWIPS), mv = picker_px_v(MARGIN_TWIPS);
-  g[0] = b[0] + picker_line_height() + mv + 1;
+  ctl_select_font(c->text_font);
+  const int32_t mh = ctl_px(MARGIN_TWIPS), mv = ctl_py(MARGIN_TWIPS);
+  g[0] = b[0] + line_height() + mv + 1;
   g[1] = b[1] + mh;
   g[2] = b[2] - mv;
   g[3] = b[3] - mh;

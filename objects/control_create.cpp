@@ -3,6 +3,7 @@
 // with. Least forms: the types' own defaults come with the types.
 #include "foundation/memory.h"
 #include "objects/control.h"
+#include "objects/control_handlers.h"
 #include "objects/control_ops.h"
 #include "objects/control_pickers.h"
 #include "objects/control_pickers_impl.h"
@@ -11,8 +12,11 @@
 
 namespace {
 
-// The frame kind of text boxes.
+// The frame kinds of text boxes and of three-dimensional borders.
 constexpr uint8_t TEXT_BOX_FRAME = 0x18;
+constexpr uint8_t FRAME_3D = 0x14;
+// Tail words set on creation.
+enum : int { CHECK_PRESSED_ITEM = 2, POPUP_SELECTED = 2, POPUP_CHOSEN = 3, STATIC_ALIGNMENT = 0 };
 // Colour words of the pickers: black and white, chosen.
 constexpr uint32_t BLACK_WORD = 0x01000000, WHITE_WORD = 0x01ffffff;
 
@@ -43,8 +47,7 @@ ControlRecord *create_variant(uint8_t type, int variant, const int32_t rect[4]) 
 // The variant form of a picker wears the three-dimensional frame.
 ControlRecord *create_picker(uint8_t type, int variant, const int32_t rect[4]) {
   ControlRecord *picker = create_variant(type, variant, rect);
-  if (picker != nullptr && variant != 0)
-    picker->frame_style.fill_background.flag = BORDER_KIND_BEVEL;
+  if (picker != nullptr && variant != 0) picker->frame_style.fill_background.flag = FRAME_3D;
   return picker;
 }
 
@@ -67,11 +70,13 @@ ControlRecord *create_push_button(const LenString *label) {
 }
 
 ControlRecord *create_radio_group() {
-  return create_control(CONTROL_RADIO_GROUP, nullptr, nullptr);
+  return radio_group_defaults(create_control(CONTROL_RADIO_GROUP, nullptr, nullptr));
 }
 
 ControlRecord *create_check_group() {
-  return create_control(CONTROL_CHECK_GROUP, nullptr, nullptr);
+  ControlRecord *group = create_control(CONTROL_CHECK_GROUP, nullptr, nullptr);
+  if (group != nullptr) group->tail[CHECK_PRESSED_ITEM] = -1;
+  return group;
 }
 
 ControlRecord *create_scroll_bar(const int32_t rect[4]) {
@@ -99,7 +104,10 @@ ControlRecord *create_choice_picker(int variant, const int32_t rect[4]) {
 
 ControlRecord *create_popup_button(LenString *const *labels, int count) {
   ControlRecord *popup = create_control(CONTROL_POPUP_BUTTON, nullptr, nullptr);
-  if (popup != nullptr && count > 0 && !ctl_add_items(popup, labels, count)) return discard(popup);
+  if (popup == nullptr) return nullptr;
+  popup->frame_style.fill_background.flag = FRAME_3D;
+  popup->tail[POPUP_SELECTED] = popup->tail[POPUP_CHOSEN] = -1;
+  if (count > 0 && !ctl_add_items(popup, labels, count)) return discard(popup);
   return popup;
 }
 
@@ -109,8 +117,10 @@ ControlRecord *create_plain_item(const int32_t rect[4]) {
 
 ControlRecord *create_static_text(const LenString *text, const int32_t rect[4]) {
   ControlRecord *control = create_control(CONTROL_STATIC_TEXT, nullptr, rect);
-  if (control != nullptr && text != nullptr && !pstr_assign(&control->static_text, text))
-    return discard(control);
+  if (control == nullptr) return nullptr;
+  control->tail[STATIC_ALIGNMENT] = 0x1000;
+  control->flags |= CONTROL_DISABLED;  // takes no input
+  if (text != nullptr && !pstr_assign(&control->static_text, text)) return discard(control);
   return control;
 }
 
@@ -147,7 +157,7 @@ ControlRecord *create_marker_picker(int form, const int32_t rect[4]) {
 ControlRecord *create_picture_palette(int form) {
   ControlRecord *palette = create_variant(CONTROL_TEXT_FIELD, form == 1, nullptr);
   if (palette == nullptr) return nullptr;
-  palette->frame_style.fill_background.flag = form == 0 ? BORDER_KIND_NONE : BORDER_KIND_BEVEL;
+  palette->frame_style.fill_background.flag = form == 0 ? uint8_t{BORDER_KIND_NONE} : FRAME_3D;
   palette->tail[1] = -1;  // the selection
   palette->tail[4] = static_cast<int16_t>(form == 2 ? PALETTE_MODE_TOOLS : PALETTE_MODE_PICTURES);
   return palette;

@@ -73,7 +73,7 @@ void draw_pattern_cell(ControlRecord *c, int n, const int32_t r[4]) {
 // marker, or the no-value label, at the centre.
 void draw_symbol_cell(ControlRecord *c, int n, const int32_t r[4], int forced) {
   if (forced == 0 && picker_transparent(c)) {
-    picker_invalidate(r);
+    ctl_invalidate(r);
     return;
   }
   picker_select_fill(c);
@@ -88,7 +88,7 @@ void draw_symbol_cell(ControlRecord *c, int n, const int32_t r[4], int forced) {
   }
   LenString label[PSTR_MAX_LEN + 2];
   picker_no_value_name(label);
-  picker_select_font(c);
+  ctl_select_font(c->text_font);
   if (dev_ops->text_aligned != nullptr) dev_ops->text_aligned(v, h, label, ALIGN_CENTRED);
 }
 
@@ -136,8 +136,8 @@ void track(ControlRecord *c, int32_t v, int32_t h, ControlDrawHook hook) {
 
 void set_marker_size(ControlRecord *c) {
   const int32_t margin = variant(c) ? VARIANT_MARGIN_TWIPS : PLAIN_MARGIN_TWIPS;
-  const int32_t tall = picker_cell_height(c) - picker_px_v(margin);
-  const int32_t wide = picker_cell_width(c) - picker_px_h(margin);
+  const int32_t tall = picker_cell_height(c) - ctl_py(margin);
+  const int32_t wide = picker_cell_width(c) - ctl_px(margin);
   const int32_t twips = picker_twips_h(tall < wide ? tall : wide);
   marker_size(c) = twips > MIN_MARKER_TWIPS ? twips : MIN_MARKER_TWIPS;
 }

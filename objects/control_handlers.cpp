@@ -3,6 +3,7 @@
 #include "objects/control_handlers.h"
 
 #include "objects/control.h"
+#include "objects/control_items.h"
 #include "objects/control_ops.h"
 #include "objects/control_pickers.h"
 #include "objects/textbox_draw.h"
@@ -20,14 +21,14 @@ ControlTypeHandlers control_type_handlers = {
         {
             button_press,      // 0
             textbox_press,     // 1
-            nullptr,           // 2
-            nullptr,           // 3
+            radio_press,       // 2
+            checkgroup_press,  // 3
             nullptr,           // 4
             nullptr,           // 5
             nullptr,           // 6
             nullptr,           // 7
             choice_press,      // 8
-            nullptr,           // 9
+            popup_press,       // 9
             nullptr,           // 10
             nullptr,           // 11
             gridpicker_press,  // 12
@@ -39,14 +40,14 @@ ControlTypeHandlers control_type_handlers = {
         {
             button_release,      // 0
             textbox_release,     // 1
-            nullptr,             // 2
-            nullptr,             // 3
+            radio_release,       // 2
+            checkgroup_release,  // 3
             nullptr,             // 4
             nullptr,             // 5
             nullptr,             // 6
             nullptr,             // 7
             choice_release,      // 8
-            nullptr,             // 9
+            popup_release,       // 9
             nullptr,             // 10
             nullptr,             // 11
             gridpicker_release,  // 12
@@ -58,8 +59,8 @@ ControlTypeHandlers control_type_handlers = {
         {
             button_motion,      // 0
             textbox_motion,     // 1
-            nullptr,            // 2
-            nullptr,            // 3
+            radio_motion,       // 2
+            checkgroup_motion,  // 3
             nullptr,            // 4
             nullptr,            // 5
             nullptr,            // 6
@@ -79,31 +80,33 @@ ControlTypeHandlers control_type_handlers = {
         {
             nullptr,               // 0
             textbox_free_control,  // 1
-            nullptr,               // 2
-            nullptr,               // 3
+            ctl_clear_items,       // 2
+            ctl_clear_items,       // 3
             nullptr,               // 4
             nullptr,               // 5
             nullptr,               // 6
             nullptr,               // 7
             nullptr,               // 8
-            nullptr,               // 9
+            ctl_clear_items,       // 9
             nullptr,               // 10
             nullptr,               // 11
             nullptr,               // 12
             sizepicker_free,       // 13
+            nullptr,               // 14
+            ctl_clear_items,       // 15
         },
     .draw =
         {
             draw_push_button,  // 0
             textbox_draw,      // 1
-            nullptr,           // 2
-            nullptr,           // 3
+            radio_draw,        // 2
+            checkgroup_draw,   // 3
             nullptr,           // 4
             nullptr,           // 5
             nullptr,           // 6
             nullptr,           // 7
             choice_draw,       // 8
-            nullptr,           // 9
+            popup_draw,        // 9
             nullptr,           // 10
             static_text_draw,  // 11
             gridpicker_draw,   // 12

@@ -23,12 +23,6 @@ void set_rect(int32_t out[4], int32_t top, int32_t left, int32_t bottom, int32_t
 int32_t height_of(const ControlRecord *c) { return c->content_rect[2] - c->content_rect[0]; }
 int32_t width_of(const ControlRecord *c) { return c->content_rect[3] - c->content_rect[1]; }
 
-// Row i of n equal rows over the rectangle.
-void row_rect(const int32_t area[4], int i, int n, int32_t out[4]) {
-  int32_t h = area[2] - area[0];
-  set_rect(out, area[0] + h * i / n, area[1], area[0] + h * (i + 1) / n, area[3]);
-}
-
 // The thumb's offset along a track of `free` pixels for the value.
 int32_t thumb_offset(const ControlRecord *c, int32_t free) {
   double value = c->reals[0], minimum = c->reals[1], maximum = c->reals[2];
@@ -102,16 +96,13 @@ bool lay_out_grid(ControlRecord *c, int *columns, int *rows) {
   return true;
 }
 
-// Where a picker keeps its chosen cell or entry; null for other types.
+// Where the grid pickers keep their chosen cell; null for other types.
 int16_t *picker_choice(ControlRecord *c) {
   switch (c->type) {
     case CONTROL_CHOICE_PICKER:
     case CONTROL_COLOUR_PICKER:
-    case CONTROL_ITEM_PICKER:
     case CONTROL_STYLE_PICKER:
       return &c->tail[0];
-    case CONTROL_TEXT_FIELD:
-      return &c->tail[1];
     default:
       return nullptr;
   }
@@ -121,11 +112,6 @@ int16_t *picker_choice(ControlRecord *c) {
 
 bool ctl_is_vertical(const ControlRecord *control) {
   return height_of(control) > width_of(control);
-}
-
-void ctl_layout_button_items(ControlRecord *control) {
-  int count = ctl_item_count(control);
-  for (int i = 0; i < count; i++) row_rect(control->content_rect, i, count, control->items[i].rect);
 }
 
 void scrollbar_layout(ControlRecord *control) {
@@ -169,11 +155,6 @@ void listbox_layout(ControlRecord *control) {
     int32_t top = b[0] + (i - block->words[0]) * block->row_height;
     set_rect(control->items[i].rect, top, b[1], top + block->row_height, right);
   }
-}
-
-void ctl9_layout(ControlRecord *control) {
-  const int32_t *b = control->content_rect;
-  set_rect(control->part_rects[PART_VALUE], b[0], b[1], b[2], b[3]);
 }
 
 int ctl_picker_grid(const ControlRecord *control, PickerGrid *grid) {
@@ -227,19 +208,26 @@ int ctl_item_count(const ControlRecord *control) {
   return 0;
 }
 
+namespace {
+// A check-box group's current item is its active state; the pickers keep
+// their chosen cell in their tail.
+int16_t *current_slot(ControlRecord *control) {
+  if (control->type == CONTROL_CHECK_GROUP) return &control->active_state;
+  if (int16_t *choice = picker_choice(control)) return choice;
+  int16_t *selected = ctl_selected_slot(control);
+  return selected != nullptr ? selected : &control->current_item;
+}
+}  // namespace
+
 int ctl_current_item(const ControlRecord *control) {
-  const int16_t *choice = picker_choice(const_cast<ControlRecord *>(control));
-  return choice != nullptr ? *choice : control->current_item;
+  return *current_slot(const_cast<ControlRecord *>(control));
 }
 
 void ctl_set_current_item(ControlRecord *control, int item) {
-  if (control->type == CONTROL_TEXT_FIELD) {
+  if (control->type == CONTROL_TEXT_FIELD)
     palette_set_selection(control, item);
-  } else if (int16_t *choice = picker_choice(control)) {
-    *choice = static_cast<int16_t>(item);
-  } else {
-    control->current_item = static_cast<int16_t>(item);
-  }
+  else
+    *current_slot(control) = static_cast<int16_t>(item);
 }
 
 int ctl_item_rect(const ControlRecord *control, int item, int32_t rect[4]) {

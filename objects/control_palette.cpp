@@ -104,7 +104,7 @@ void draw_raised(ControlRecord *c, int cell, bool forced) {
   int32_t r[4];
   cell_rect(c, cell, false, r);
   if (!forced && picker_transparent(c)) {
-    picker_invalidate(r);
+    ctl_invalidate(r);
     return;
   }
   draw_button(c, r, cell, false);

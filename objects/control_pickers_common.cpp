@@ -1,5 +1,5 @@
-// What the pickers share: lengths at the port's resolution, the control's
-// font, pens and fills, transparency and the typed-value dialogs.
+// What the pickers share: the control's pens and fills, transparency and
+// the typed-value dialogs.
 #include "data/messages.h"
 #include "formula/value_stack.h"
 #include "foundation/messages.h"
@@ -15,28 +15,9 @@ constexpr int32_t FRAME_PEN_TWIPS = 20;
 // The name of none in the list of missing values' names.
 constexpr int NO_SELECTION_NAME = 2;
 
-ColorSpec font_colour(const ControlRecord *c) {
-  const uint8_t *k = c->text_font.color;
-  return ColorSpec{k[0], k[1], k[2], PATTERN_SOLID};
-}
-
-int32_t metric(int32_t (*slot)()) { return dev_ops != nullptr && slot != nullptr ? slot() : 0; }
-
 }  // namespace
 
-int32_t picker_px_h(int32_t twips) { return text_twips_to_pixels(twips, false); }
-int32_t picker_px_v(int32_t twips) { return text_twips_to_pixels(twips, true); }
 int32_t picker_twips_h(int32_t pixels) { return text_pixels_to_twips(pixels, false); }
-
-void picker_select_font(const ControlRecord *control) {
-  if (dev_ops == nullptr || dev_ops->set_font == nullptr) return;
-  const ControlFont &f = control->text_font;
-  FontRequest request{font_colour(control), f.size, f.unused, f.style_bits, f.font_name};
-  dev_ops->set_font(&request);
-}
-
-int32_t picker_line_height() { return metric(dev_ops != nullptr ? dev_ops->font_height : nullptr); }
-int32_t picker_ascent() { return metric(dev_ops != nullptr ? dev_ops->font_ascent : nullptr); }
 
 void picker_select_pen(const ControlRecord *control) {
   const BorderStyle &s = control->frame_style;
@@ -56,11 +37,6 @@ bool picker_rounded(const ControlRecord *control) {
   return (border_flags(control->frame_style) & BORDER_ROUNDED) != 0;
 }
 
-void picker_invalidate(const int32_t rect[4]) {
-  if (update_ops != nullptr && update_ops->invalidate != nullptr)
-    update_ops->invalidate(rect[0], rect[1], rect[2], rect[3]);
-}
-
 void picker_shape(const ControlRecord *control, const int32_t rect[4], int frame) {
   auto draw = picker_rounded(control) ? dev_ops->round_rect : dev_ops->rect;
   if (draw != nullptr) draw(rect[0], rect[1], rect[2], rect[3], 1, static_cast<int16_t>(frame));
@@ -68,16 +44,14 @@ void picker_shape(const ControlRecord *control, const int32_t rect[4], int frame
 
 void picker_frame_rect(const ControlRecord *control, const int32_t rect[4], int erase) {
   if (picker_transparent(control)) {
-    picker_invalidate(rect);
+    ctl_invalidate(rect);
     return;
   }
   const BorderStyle &s = control->frame_style;
-  if (dev_ops->set_pen == nullptr || dev_ops->rect == nullptr) return;
   if (erase != 0)
-    dev_ops->set_pen(s.fill, s.fill_background, FRAME_PEN_TWIPS);
+    ctl_frame_rect(rect, s.fill, s.fill_background, FRAME_PEN_TWIPS);
   else
-    dev_ops->set_pen(font_colour(control), COLOR_WHITE, FRAME_PEN_TWIPS);
-  dev_ops->rect(rect[0], rect[1], rect[2], rect[3], 0, 1);
+    ctl_frame_rect(rect, ctl_font_colour(control->text_font), COLOR_WHITE, FRAME_PEN_TWIPS);
 }
 
 int32_t picker_truncate(double number) {

@@ -1,6 +1,6 @@
-// What the pickers' files share: their in-memory fields, lengths at the
-// port's resolution, the control's font and pens, transparency, and the
-// typed-value dialogs they run as script text.
+// What the pickers' files share: their in-memory fields, the control's
+// pens and fills, transparency, and the typed-value dialogs they run as
+// script text.
 #ifndef VORLA_OBJECTS_CONTROL_PICKERS_IMPL_H
 #define VORLA_OBJECTS_CONTROL_PICKERS_IMPL_H
 
@@ -10,6 +10,8 @@
 #include "foundation/pstring.h"
 #include "graphics/device.h"
 #include "objects/control.h"
+#include "objects/control_draw_impl.h"
+#include "objects/control_items.h"
 #include "objects/control_ops.h"
 #include "shell/control_list.h"
 
@@ -39,16 +41,9 @@ inline void picker_set_word(ControlRecord *c, int n, uint32_t word) {
 constexpr uint32_t COLOUR_KIND_SHIFT = 24;
 constexpr uint32_t COLOUR_RGB_MASK = 0xffffff;
 
-// Twips at the current port's horizontal or vertical resolution, and back.
-int32_t picker_px_h(int32_t twips);
-int32_t picker_px_v(int32_t twips);
+// Pixels at the current port's horizontal resolution in twips.
 int32_t picker_twips_h(int32_t pixels);
 
-// Selects the control's text font in its text colour; and its line height
-// and ascent in that font.
-void picker_select_font(const ControlRecord *control);
-int32_t picker_line_height();
-int32_t picker_ascent();
 // The control's pen (line colours and width), and its fill pair.
 void picker_select_pen(const ControlRecord *control);
 void picker_select_fill(const ControlRecord *control);
@@ -56,8 +51,6 @@ void picker_select_fill(const ControlRecord *control);
 // invalidated for repainting rather than drawn over.
 bool picker_transparent(const ControlRecord *control);
 bool picker_rounded(const ControlRecord *control);
-// Invalidates the rectangle in the current window.
-void picker_invalidate(const int32_t rect[4]);
 // A rectangle filled (and framed) as the frame style's kind asks.
 void picker_shape(const ControlRecord *control, const int32_t rect[4], int frame);
 // Frames the rectangle in the control's text colour with a 20-twip pen,
@@ -79,14 +72,6 @@ int picker_ask_number(const char *text, double *result);
 int32_t picker_truncate(double number);
 // What runs that line: run_script_text unless a test put another here.
 extern int (*picker_script_runner)(const char *line);
-
-// Stand-ins (objects/control_grid_standin.cpp).
-void grid_cell_rect(int rows, int columns, const int32_t rect[4], int32_t cell_height,
-                    int32_t cell_width, int index, int32_t out[4]);
-int grid_cell_at_point(int32_t v, int32_t h, int rows, int columns, const int32_t rect[4],
-                       int32_t cell_height, int32_t cell_width, int fallback);
-void ctl_draw_selection_mark(ControlRecord *control, int32_t top, int32_t left, int32_t bottom,
-                             int32_t right);
 
 // Runs `draw` through the hook when there is one and a device to draw on.
 inline void picker_redraw(ControlDrawHook hook, ControlDrawFn draw, ControlRecord *control) {

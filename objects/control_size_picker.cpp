@@ -41,10 +41,6 @@ void width_label(int32_t twips, LenString out[PSTR_MAX_LEN + 2]) {
   c_to_pstr(text, out);
 }
 
-int32_t text_width(const LenString *text) {
-  return dev_ops->text_width != nullptr ? dev_ops->text_width(text) : 0;
-}
-
 void select_sample_pen(const ControlRecord *c, int32_t width_twips) {
   if (dev_ops->set_pen == nullptr) return;
   const auto pattern = static_cast<uint8_t>(c->tail[PATTERN] & 0xff);
@@ -83,7 +79,7 @@ void draw_rows(ControlRecord *c) {
   int32_t widest = 0;
   for (int i = 0; i < count_of(c); i++) {
     width_label(c->widths[i].width, label);
-    const int32_t w = text_width(label);
+    const int32_t w = ctl_text_width(label);
     if (w > widest) widest = w;
   }
   for (int i = 0; i < count_of(c); i++) {
@@ -118,19 +114,19 @@ void draw_box(ControlRecord *c) {
   if (dev_ops->clip_rect != nullptr) dev_ops->clip_rect(b[0], b[1], b[2], b[3]);
   picker_select_fill(c);
   picker_shape(c, b, 0);
-  const int32_t margin = picker_px_h(VARIANT_MARGIN_TWIPS), v = (b[0] + b[2]) / 2;
+  const int32_t margin = ctl_px(VARIANT_MARGIN_TWIPS), v = (b[0] + b[2]) / 2;
   int32_t from = b[1] + margin;
   LenString text[PSTR_MAX_LEN + 2];
-  if (text_width(msg_lookup(MSG_CUSTOM_WIDTH)) + 4 * margin <= b[3] - b[1]) {
+  if (ctl_text_width(msg_lookup(MSG_CUSTOM_WIDTH)) + 4 * margin <= b[3] - b[1]) {
     shown_text(c, text);
     if (dev_ops->text_aligned != nullptr) dev_ops->text_aligned(v, from, text, ALIGN_LEFT_MIDDLE);
-    from += text_width(text) + margin;
+    from += ctl_text_width(text) + margin;
   }
   int32_t width = shown_width(c);
   if (width > 0) {
     // The line stays inside the box: at most half its height.
     const int32_t room = (b[2] - b[0]) / 2 > 1 ? (b[2] - b[0]) / 2 : 1;
-    int32_t pixels = picker_px_v(width);
+    int32_t pixels = ctl_py(width);
     if (pixels > room) {
       width = static_cast<int32_t>(int64_t{width} * room / pixels);
       pixels = room;
@@ -198,7 +194,7 @@ int sizepicker_add_value(ControlRecord *c, int32_t width) {
       return 0;
     c->width_capacity = capacity;
   }
-  c->widths[count] = ControlWidthItem{width, picker_px_v(width), {0, 0, 0, 0}};
+  c->widths[count] = ControlWidthItem{width, ctl_py(width), {0, 0, 0, 0}};
   // The first entry is chosen unless the picker may stay without a choice.
   if (count == 0 && (c->flags & 0x80) == 0) selected(c) = 0;
   count++;
@@ -215,7 +211,7 @@ void sizepicker_layout(ControlRecord *c) {
   const int count = count_of(c);
   if (count <= 0) return;
   int32_t r[4] = {c->content_rect[0], c->content_rect[1], c->content_rect[2], c->content_rect[3]};
-  const int32_t m = picker_px_h(MARGIN_TWIPS);
+  const int32_t m = ctl_px(MARGIN_TWIPS);
   if (border_kind(c->frame_style) == BORDER_KIND_NONE) {
     if ((c->flags & CONTROL_TITLE_SHOWN) != 0 && c->title != nullptr && c->title[0] != 0) r[0] += m;
   } else {
@@ -240,7 +236,7 @@ void sizepicker_select(ControlRecord *c, int entry, ControlDrawHook hook) {
 void sizepicker_draw(ControlRecord *c) {
   if (dev_ops == nullptr || count_of(c) <= 0) return;
   sizepicker_layout(c);
-  picker_select_font(c);
+  ctl_select_font(c->text_font);
   if (variant(c))
     draw_box(c);
   else

@@ -231,7 +231,7 @@ TEST_F(PickerTest, RowsAreLaidOutInsideTheMarginsAndDrawnWithLabels) {
   const int32_t widths[] = {10, 40, 80};
   ASSERT_EQ(sizepicker_add_values(c, widths, 3), 1);
   sizepicker_layout(c);
-  const int32_t m = picker_px_h(160);
+  const int32_t m = ctl_px(160);
   const int32_t h = (100 - 2 * m - 1) / 3;
   for (int i = 0; i < 3; i++) {
     EXPECT_EQ(c->widths[i].rect[0], m + i * h) << i;
