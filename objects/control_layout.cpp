@@ -157,6 +157,13 @@ void listbox_layout(ControlRecord *control) {
   }
 }
 
+bool picker_layout(ControlRecord *control) {
+  int columns = 0, rows = 0;
+  if (control->type != CONTROL_ITEM_PICKER) return lay_out_grid(control, &columns, &rows);
+  sizepicker_layout(control);
+  return true;
+}
+
 int ctl_picker_grid(const ControlRecord *control, PickerGrid *grid) {
   auto *c = const_cast<ControlRecord *>(control);
   int columns = 0, rows = 0;

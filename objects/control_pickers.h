@@ -12,6 +12,10 @@
 
 struct ControlRecord;
 
+// Lays a picker (types 8, 12 to 15) out in its content rectangle; false
+// for other types.
+bool picker_layout(ControlRecord *control);
+
 // Shared state.
 
 // The colour choice's nine colour words (RGB, kind 1 in the top byte), by

@@ -44,23 +44,11 @@ void layout_control(ControlRecord *control) {
     case CONTROL_LIST_BOX:
       listbox_layout(control);
       break;
-    case CONTROL_CHOICE_PICKER:
-      choice_layout(control);
-      break;
     case CONTROL_POPUP_BUTTON:
       ctl9_layout(control);
       break;
-    case CONTROL_ITEM_PICKER:
-      sizepicker_layout(control);
-      break;
-    case CONTROL_COLOUR_PICKER:
-    case CONTROL_STYLE_PICKER:
-      gridpicker_layout(control);
-      break;
-    case CONTROL_TEXT_FIELD:
-      palette_layout(control);
-      break;
     default:
+      picker_layout(control);
       break;
   }
 }

@@ -40,21 +40,8 @@ bool dialog_layout_items(WindowRecord *window, ControlRecord *control) {
     case CONTROL_LIST_BOX:
       listbox_layout(control);
       break;
-    case CONTROL_ITEM_PICKER:
-      sizepicker_layout(control);
-      break;
-    case CONTROL_CHOICE_PICKER:
-      choice_layout(control);
-      break;
-    case CONTROL_COLOUR_PICKER:
-    case CONTROL_STYLE_PICKER:
-      gridpicker_layout(control);
-      break;
-    case CONTROL_TEXT_FIELD:
-      palette_layout(control);
-      break;
     default:
-      ctl_layout_button_items(control);
+      if (!picker_layout(control)) ctl_layout_button_items(control);
       break;
   }
   return true;
