@@ -5,11 +5,11 @@
 #include <cstdint>
 
 #include "data/messages.h"
-#include "foundation/errors.h"
 #include "foundation/format_text.h"
 #include "foundation/memory.h"
 #include "foundation/messages.h"
 #include "graphics/device.h"
+#include "objects/control_items_impl.h"
 #include "objects/control_ops.h"
 #include "objects/control_pickers.h"
 #include "objects/control_pickers_impl.h"
@@ -20,7 +20,6 @@ namespace {
 // The tail: colour words 0 and 1 (sample lines), then these 16-bit fields.
 enum { SELECTED = 0, PATTERN = 1, COUNT = 2, CUSTOM = 3 };
 constexpr int LINE_COLOUR = 0, LINE_SECOND_COLOUR = 1;
-constexpr int GROWTH = 10;
 constexpr int32_t MARGIN_TWIPS = 160;
 constexpr int32_t VARIANT_MARGIN_TWIPS = 80;
 constexpr int ALIGN_RIGHT_MIDDLE = 0x22, ALIGN_LEFT_MIDDLE = 0x20;
@@ -182,18 +181,7 @@ void ask_width(ControlRecord *c) {
 
 int sizepicker_add_value(ControlRecord *c, int32_t width) {
   int16_t &count = c->tail[COUNT];
-  // The count is 16 bits: past its end an add fails as memory would.
-  if (count >= INT16_MAX) {
-    mem_report_out_of_memory();
-    return 0;
-  }
-  if (count >= c->width_capacity) {
-    const int capacity = c->width_capacity + GROWTH;
-    if (!mem_resize(&c->widths, sizeof(ControlWidthItem) * c->width_capacity,
-                    sizeof(ControlWidthItem) * capacity))
-      return 0;
-    c->width_capacity = capacity;
-  }
+  if (!items_make_room(c, count + 1, ITEM_GROWTH)) return 0;
   c->widths[count] = ControlWidthItem{width, ctl_py(width), {0, 0, 0, 0}};
   // The first entry is chosen unless the picker may stay without a choice.
   if (count == 0 && (c->flags & 0x80) == 0) selected(c) = 0;
