@@ -33,9 +33,8 @@ void redraw_size_picker(ControlRecord *c, int) {
   ctl_frame_rect(c->widths[selected].rect, text, white ? COLOR_BLACK : COLOR_WHITE, 20);
 }
 
-// Pickers mark their selected cell.
+// Pickers mark their selected cell (ctl_item_rect lays them out).
 void redraw_picker_cell(ControlRecord *c, int) {
-  if (c->type == CONTROL_CHOICE_PICKER) choice_picker_layout(c);
   int32_t cell[4];
   if (ctl_item_rect(c, ctl_current_item(c), cell))
     ctl_draw_selection_mark(c, cell[0], cell[1], cell[2], cell[3]);
