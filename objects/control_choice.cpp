@@ -11,12 +11,13 @@
 #include "objects/control_ops.h"
 #include "objects/control_pickers.h"
 #include "objects/control_pickers_impl.h"
+#include "sheet/user_hooks.h"
 #include "shell/core_init.h"
-#include "shell/popup.h"
 
 namespace {
 
-// Stored in documents: the tail's selected cell and colour word.
+// The tail: the selected cell and colour word 0 are stored in documents;
+// the cell under the pointer and the cell at the press live in memory.
 enum { SELECTED = 0, NEW_CELL = 1, PRESS_CELL = 2 };
 constexpr int COLOUR_WORD = 0;
 constexpr int GRID_SIDE = 3;
@@ -27,6 +28,8 @@ constexpr int OVAL_COUNT = 6;
 constexpr int OVAL_CELLS[OVAL_COUNT] = {0, 1, 2, 6, 7, 8};
 
 constexpr uint32_t KIND_CHOSEN = 1u << COLOUR_KIND_SHIFT;
+// The palette menu's answers, in the top byte of its colour word.
+enum : uint32_t { ANSWER_NONE = 0, ANSWER_OTHER = 4 };
 
 int16_t &cell_field(ControlRecord *c, int n) { return c->tail[n]; }
 
@@ -228,7 +231,7 @@ void choice_press(ControlRecord *c, int32_t v, int32_t h, int modifiers, Control
     const uint32_t colour = choice_colour(c);
     const uint32_t asked = (colour & COLOUR_RGB_MASK) |
                            (static_cast<uint32_t>(cell_field(c, SELECTED)) << COLOUR_KIND_SHIFT);
-    picker_own_word(c) = static_cast<int32_t>(popup_colours(v, h, asked));
+    picker_own_word(c) = static_cast<int32_t>(user_hooks.choose_palette_colour(v, h, asked));
     return;
   }
   cell_field(c, PRESS_CELL) = cell_field(c, SELECTED);
@@ -250,8 +253,8 @@ void choice_release(ControlRecord *c, int32_t, int32_t, int, ControlDrawHook hoo
   } else {
     const auto answer = static_cast<uint32_t>(picker_own_word(c));
     const uint32_t kind = answer >> COLOUR_KIND_SHIFT;
-    if (variant(c) && kind == POPUP_COLOUR_NONE) return;
-    if (!variant(c) || kind == POPUP_COLOUR_OTHER) {
+    if (variant(c) && kind == ANSWER_NONE) return;
+    if (!variant(c) || kind == ANSWER_OTHER) {
       selected = CHOICE_OTHER_CELL;
       ask_other_colour(c);
     } else {

@@ -9,7 +9,7 @@
 #include "objects/control_ops.h"
 #include "objects/control_pickers.h"
 #include "objects/control_pickers_impl.h"
-#include "shell/popup.h"
+#include "sheet/user_hooks.h"
 
 namespace {
 
@@ -175,9 +175,9 @@ void gridpicker_press(ControlRecord *c, int32_t v, int32_t h, int, ControlDrawHo
   }
   int16_t chosen = selected(c);
   if (is_pattern(c))
-    popup_patterns(v, h, &chosen);
+    user_hooks.choose_pattern(v, h, &chosen);
   else
-    popup_markers(v, h, &chosen);
+    user_hooks.choose_marker(v, h, &chosen);
   picker_hot(c) = chosen;
 }
 

@@ -13,7 +13,7 @@
 #include "objects/control_ops.h"
 #include "objects/control_pickers.h"
 #include "objects/control_pickers_impl.h"
-#include "shell/popup.h"
+#include "sheet/user_hooks.h"
 
 namespace {
 
@@ -147,11 +147,13 @@ int entry_at(ControlRecord *c, int32_t v, int32_t h) {
 
 void pop_up_widths(ControlRecord *c, int32_t v, int32_t h) {
   const int count = count_of(c);
-  auto *widths = static_cast<PopupWidth *>(mem_alloc_zero(sizeof(PopupWidth) * (count + 1)));
+  auto *widths =
+      static_cast<LineWidthEntry *>(mem_alloc_zero(sizeof(LineWidthEntry) * (count + 1)));
   int16_t chosen = -1;
   if (widths != nullptr) {
-    for (int i = 0; i < count; i++) widths[i] = PopupWidth{c->widths[i].width, c->widths[i].pixels};
-    popup_line_widths(v, h, widths, count, &chosen);
+    for (int i = 0; i < count; i++)
+      widths[i] = LineWidthEntry{c->widths[i].width, c->widths[i].pixels};
+    user_hooks.choose_line_width(v, h, widths, count, &chosen);
     mem_free_and_null(&widths);
   }
   new_entry(c) = chosen;
