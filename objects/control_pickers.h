@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "objects/control_handlers.h"
 #include "shell/control_list.h"
 
 struct ControlRecord;
@@ -37,12 +38,7 @@ uint32_t choice_colour(const ControlRecord *control);
 void choice_set_colour(ControlRecord *control, uint32_t colour);
 void choice_layout(ControlRecord *control);
 void choice_draw(ControlRecord *control);
-void choice_press(ControlRecord *control, int32_t v, int32_t h, int modifiers,
-                  ControlDrawHook hook);
-void choice_motion(ControlRecord *control, int32_t v, int32_t h, int modifiers,
-                   ControlDrawHook hook);
-void choice_release(ControlRecord *control, int32_t v, int32_t h, int modifiers,
-                    ControlDrawHook hook);
+CtlPointerEntry choice_press, choice_motion, choice_release;
 
 // Line-width picker (type 13). Widths are twips.
 // Appends every width above 0 in order; 1, or 0 when an append fails
@@ -53,24 +49,14 @@ void sizepicker_layout(ControlRecord *control);
 // Chooses `entry` (-1 none), redrawing the changed frames through `hook`.
 void sizepicker_select(ControlRecord *control, int entry, ControlDrawHook hook);
 void sizepicker_draw(ControlRecord *control);
-void sizepicker_press(ControlRecord *control, int32_t v, int32_t h, int modifiers,
-                      ControlDrawHook hook);
-void sizepicker_motion(ControlRecord *control, int32_t v, int32_t h, int modifiers,
-                       ControlDrawHook hook);
-void sizepicker_release(ControlRecord *control, int32_t v, int32_t h, int modifiers,
-                        ControlDrawHook hook);
+CtlPointerEntry sizepicker_press, sizepicker_motion, sizepicker_release;
 void sizepicker_free(ControlRecord *control);
 
 // Pattern (type 12) and marker (type 14) pickers: one set of handlers for
 // both, the cells drawn by type.
 void gridpicker_layout(ControlRecord *control);
 void gridpicker_draw(ControlRecord *control);
-void gridpicker_press(ControlRecord *control, int32_t v, int32_t h, int modifiers,
-                      ControlDrawHook hook);
-void gridpicker_motion(ControlRecord *control, int32_t v, int32_t h, int modifiers,
-                       ControlDrawHook hook);
-void gridpicker_release(ControlRecord *control, int32_t v, int32_t h, int modifiers,
-                        ControlDrawHook hook);
+CtlPointerEntry gridpicker_press, gridpicker_motion, gridpicker_release;
 
 // Picture palette (type 15). Mode 2: the items name tools of the current
 // named set.
@@ -78,12 +64,7 @@ enum { PALETTE_MODE_PICTURES = 0, PALETTE_MODE_TOOLS = 2 };
 int palette_mode(const ControlRecord *control);
 void palette_layout(ControlRecord *control);
 void palette_draw(ControlRecord *control);
-void palette_press(ControlRecord *control, int32_t v, int32_t h, int modifiers,
-                   ControlDrawHook hook);
-void palette_motion(ControlRecord *control, int32_t v, int32_t h, int modifiers,
-                    ControlDrawHook hook);
-void palette_release(ControlRecord *control, int32_t v, int32_t h, int modifiers,
-                     ControlDrawHook hook);
+CtlPointerEntry palette_press, palette_motion, palette_release;
 // Makes `item` the selection (its flags word 1, the others' 0), without
 // drawing.
 void palette_set_selection(ControlRecord *control, int item);
