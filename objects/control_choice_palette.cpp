@@ -1,14 +1,10 @@
-// The start-up state of the pickers: the colour choice's palette and the
-// label suffix, and the flag the typed-value dialogs answer through.
-#include "foundation/messages.h"
+// The start-up state of the pickers: the colour choice's palette, and the
+// flag the typed-value dialogs answer through.
 #include "graphics/color_spec.h"
 #include "objects/control_pickers.h"
 #include "objects/control_pickers_impl.h"
 
 namespace {
-
-// Message 521: what popup buttons and groups append to their label.
-constexpr int MSG_LABEL_SUFFIX = 521;
 
 constexpr uint32_t chosen(uint32_t red, uint32_t green, uint32_t blue) {
   return red | green << 8 | blue << 16 | uint32_t{PATTERN_SOLID} << COLOUR_KIND_SHIFT;
@@ -24,9 +20,7 @@ constexpr uint32_t STANDARD_COLOURS[CHOICE_CELL_COUNT] = {
 
 uint32_t choice_picker_palette[CHOICE_CELL_COUNT];
 int16_t dialog_answer_flag;
-LenString ctl_label_suffix[PSTR_MAX_LEN + 2];
 
 void ctl_init_palette() {
   for (int i = 0; i < CHOICE_CELL_COUNT; i++) choice_picker_palette[i] = STANDARD_COLOURS[i];
-  msg_copy_pstr(MSG_LABEL_SUFFIX, ctl_label_suffix);
 }

@@ -27,9 +27,8 @@ extern uint32_t choice_picker_palette[CHOICE_CELL_COUNT];
 // Set by the pickers' typed-value dialogs: 1 when the last one gave a
 // value, 0 when it was cancelled or failed.
 extern int16_t dialog_answer_flag;
-// The label suffix (core message 521) popup buttons and groups append.
-extern LenString ctl_label_suffix[PSTR_MAX_LEN + 2];
-// Fills the palette and the label suffix; once, at start-up.
+// Fills the palette; once, at start-up. (The label suffix, message 521,
+// is read where labels are drawn.)
 void ctl_init_palette();
 
 // Colour choice (type 8). The value is a colour word: RGB in the low 24
