@@ -16,11 +16,9 @@ namespace {
 
 constexpr uint8_t FOCUS_PATTERN = 4;
 
-// Push and popup buttons draw over their whole rectangle; text boxes
-// measure their text, caret and pointer from it.
+// Push and popup buttons draw over their whole rectangle.
 bool bounds_are_whole(const ControlRecord *c) {
-  return c->type == CONTROL_PUSH_BUTTON || c->type == CONTROL_POPUP_BUTTON ||
-         c->type == CONTROL_TEXT_BOX;
+  return c->type == CONTROL_PUSH_BUTTON || c->type == CONTROL_POPUP_BUTTON;
 }
 
 int32_t line_height() { return ctl_metric(dev_ops != nullptr ? dev_ops->font_height : nullptr); }

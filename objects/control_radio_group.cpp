@@ -78,9 +78,9 @@ void draw_diamond(const ControlRecord *g, int32_t t, int32_t l, int32_t b, int32
   for (int32_t in = 0; in < 2; in++) {
     const Point upper[] = {{cv, l + in}, {t + in, ch}, {cv, r - in}};
     const Point lower[] = {{cv, r - in}, {b - in, ch}, {cv, l + in}};
-    if (dev_ops->set_pen != nullptr) dev_ops->set_pen(light, COLOR_WHITE, 0);
+    if (dev_ops->set_pen != nullptr) dev_ops->set_pen(light, COLOR_WHITE, 1);
     polyline(upper, 3);
-    if (dev_ops->set_pen != nullptr) dev_ops->set_pen(dark, COLOR_WHITE, 0);
+    if (dev_ops->set_pen != nullptr) dev_ops->set_pen(dark, COLOR_WHITE, 1);
     polyline(lower, 3);
   }
   if (!selected) return;

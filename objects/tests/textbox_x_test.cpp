@@ -116,11 +116,15 @@ class TextBoxX : public DialogXSuite {
     EXPECT_EQ(ctl_node_rect(window_, box, r), 1);
     return Rect{r[0], r[1], r[2], r[3]};
   }
-  // The box's text rectangle in the window, as its last draw placed it.
+  // The box's text rectangle in the window, as its last draw placed it:
+  // relative to the content rectangle inside the box's frame.
   Rect text_area(const ControlRecord *box) {
     const Rect r = box_rect(box);
+    Rect in{};
+    dev_ops->border_insets(&box->frame_style, &in);
     const int32_t *t = box->text.text_rect;
-    return Rect{r.top + t[0], r.left + t[1], r.top + t[2], r.left + t[3]};
+    const int32_t top = r.top + in.top, left = r.left + in.left;
+    return Rect{top + t[0], left + t[1], top + t[2], left + t[3]};
   }
 
   // Where the box draws the boundary before character `pos` of a visible

@@ -20,6 +20,7 @@
 #include "shell/window_options.h"
 #include "shell/window_registry.h"
 #include "testsupport/x_input.h"
+#include "testsupport/x_pixels.h"
 #include "testsupport/x_session.h"
 #include "testsupport/xvfb_fixture.h"
 
@@ -90,6 +91,22 @@ class ControlKindsX : public DialogXSuite {
   WindowRecord *window_ = nullptr;
   ControlRecord *button_ = nullptr, *checks_ = nullptr, *radios_ = nullptr, *patterns_ = nullptr;
 };
+
+TEST_F(ControlKindsX, EveryControlDrawsOverTheWindow) {
+  XPixels corner;
+  ASSERT_TRUE(x_read_pixels(display_, window_->port.drawable, 0, 0, 2, 2, &corner));
+  const uint32_t background = corner.at(1, 1);
+  for (const ControlRecord *control : {button_, checks_, radios_}) {
+    int32_t r[4] = {};
+    ASSERT_EQ(ctl_node_rect(window_, control, r), 1);
+    XPixels p;
+    ASSERT_TRUE(x_read_pixels(display_, window_->port.drawable, r[1], r[0], r[3] - r[1] + 1,
+                              r[2] - r[0] + 1, &p));
+    int ink = 0;
+    for (uint32_t pixel : p.rgb) ink += pixel != background;
+    EXPECT_GT(ink, 20) << static_cast<int>(control->type);
+  }
+}
 
 TEST_F(ControlKindsX, PushButtonDraggedOutAndBackShowsPressedAgain) {
   int x, y;

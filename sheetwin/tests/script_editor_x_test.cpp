@@ -11,6 +11,7 @@
 #include "docfile/save_document.h"
 #include "formula/tests/script_text_fixture.h"
 #include "foundation/errors.h"
+#include "graphics/device.h"
 #include "objects/control.h"
 #include "objects/text_edit.h"
 #include "script/run_script.h"
@@ -192,11 +193,15 @@ TEST_F(ScriptEditorX, ResizedToTwentyPixelsTakesTheLeastSizeAndTheBoxFillsIt) {
   w->handlers.resize(w, 20, 20);
   EXPECT_EQ(w->port.width, win_min_width());
   EXPECT_EQ(w->port.height, win_min_height());
-  const int32_t *r = scriptwin_text_box(w)->content_rect;
-  EXPECT_EQ(r[0], 0);
-  EXPECT_EQ(r[1], 0);
-  EXPECT_EQ(r[2], w->port.height - 1);
-  EXPECT_EQ(r[3], w->port.width - 1);
+  // The box fills the window; its content lies inside its frame.
+  const ControlRecord *box = scriptwin_text_box(w);
+  Rect in{};
+  dev_ops->border_insets(&box->frame_style, &in);
+  const int32_t *r = box->content_rect;
+  EXPECT_EQ(r[0], in.top);
+  EXPECT_EQ(r[1], in.left);
+  EXPECT_EQ(r[2], w->port.height - 1 - in.bottom);
+  EXPECT_EQ(r[3], w->port.width - 1 - in.right);
 }
 
 // A source with more lines than a text may have: the box shows what fits
