@@ -4,6 +4,7 @@
 #include "objects/control_draw_impl.h"
 #include "objects/control_handlers.h"
 #include "objects/control_ops.h"
+#include "objects/control_pickers.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ void redraw_check(ControlRecord *c, int old) {
 
 // The chosen width is outlined, dotted while the state's low bit is set.
 void redraw_size_picker(ControlRecord *c, int) {
-  ctl13_layout_items(c);
+  sizepicker_layout(c);
   int selected = c->tail[0];
   if (c->widths == nullptr || selected < 0 || selected >= *control_width_count(c)) return;
   ColorSpec text = ctl_font_colour(c->text_font);
@@ -32,9 +33,8 @@ void redraw_size_picker(ControlRecord *c, int) {
   ctl_frame_rect(c->widths[selected].rect, text, white ? COLOR_BLACK : COLOR_WHITE, 20);
 }
 
-// Pickers mark their selected cell.
+// Pickers mark their selected cell (ctl_item_rect lays them out).
 void redraw_picker_cell(ControlRecord *c, int) {
-  if (c->type == CONTROL_CHOICE_PICKER) choice_picker_layout(c);
   int32_t cell[4];
   if (ctl_item_rect(c, ctl_current_item(c), cell))
     ctl_draw_selection_mark(c, cell[0], cell[1], cell[2], cell[3]);

@@ -5,7 +5,10 @@
 #include "objects/control.h"
 #include "objects/control_handlers.h"
 #include "objects/control_ops.h"
+#include "objects/control_pickers.h"
+#include "objects/control_pickers_impl.h"
 #include "objects/text_host.h"
+#include "script/arg_attributes.h"
 
 namespace {
 
@@ -14,6 +17,8 @@ constexpr uint8_t TEXT_BOX_FRAME = 0x18;
 constexpr uint8_t FRAME_3D = 0x14;
 // Tail words set on creation.
 enum : int { CHECK_PRESSED_ITEM = 2, POPUP_SELECTED = 2, POPUP_CHOSEN = 3, STATIC_ALIGNMENT = 0 };
+// Colour words of the pickers: black and white, chosen.
+constexpr uint32_t BLACK_WORD = 0x01000000, WHITE_WORD = 0x01ffffff;
 
 // Frees a half-built control; null for the creator to return.
 ControlRecord *discard(ControlRecord *control) {
@@ -37,6 +42,13 @@ ControlRecord *create_variant(uint8_t type, int variant, const int32_t rect[4]) 
   ControlRecord *control = create_control(type, nullptr, rect);
   if (control != nullptr && variant != 0) control->flags |= CONTROL_VARIANT;
   return control;
+}
+
+// The variant form of a picker wears the three-dimensional frame.
+ControlRecord *create_picker(uint8_t type, int variant, const int32_t rect[4]) {
+  ControlRecord *picker = create_variant(type, variant, rect);
+  if (picker != nullptr && variant != 0) picker->frame_style.fill_background.flag = FRAME_3D;
+  return picker;
 }
 
 // A control with an attached part, created with it.
@@ -85,7 +97,9 @@ ControlRecord *create_list_box() {
 }
 
 ControlRecord *create_choice_picker(int variant, const int32_t rect[4]) {
-  return create_variant(CONTROL_CHOICE_PICKER, variant, rect);
+  ControlRecord *picker = create_picker(CONTROL_CHOICE_PICKER, variant, rect);
+  if (picker != nullptr) choice_set_colour(picker, choice_picker_palette[0]);
+  return picker;
 }
 
 ControlRecord *create_popup_button(LenString *const *labels, int count) {
@@ -110,20 +124,43 @@ ControlRecord *create_static_text(const LenString *text, const int32_t rect[4]) 
   return control;
 }
 
-ControlRecord *create_colour_picker(int variant, const int32_t rect[4]) {
-  return create_variant(CONTROL_COLOUR_PICKER, variant, rect);
+ControlRecord *create_pattern_picker(int form, const int32_t rect[4]) {
+  ControlRecord *picker = create_picker(CONTROL_COLOUR_PICKER, form, rect);
+  if (picker != nullptr) {
+    picker_set_word(picker, 0, BLACK_WORD);
+    picker_set_word(picker, 1, WHITE_WORD);
+  }
+  return picker;
 }
 
+// No width is chosen until widths are added; sample lines solid black.
 ControlRecord *create_size_picker(int variant) {
-  return create_variant(CONTROL_ITEM_PICKER, variant, nullptr);
+  ControlRecord *picker = create_picker(CONTROL_ITEM_PICKER, variant, nullptr);
+  if (picker == nullptr) return nullptr;
+  if (!pstr_assign(&picker->text_font.font_name, attr_default_font_name)) return discard(picker);
+  picker_set_word(picker, 0, BLACK_WORD);
+  picker_set_word(picker, 1, WHITE_WORD);
+  picker->tail[0] = -1;  // the chosen entry
+  picker->tail[1] = 1;   // the sample lines' pattern
+  picker->tail[3] = -1;  // the typed width
+  return picker;
 }
 
-ControlRecord *create_style_picker(int variant, const int32_t rect[4]) {
-  return create_variant(CONTROL_STYLE_PICKER, variant, rect);
+ControlRecord *create_marker_picker(int form, const int32_t rect[4]) {
+  ControlRecord *picker = create_picker(CONTROL_STYLE_PICKER, form, rect);
+  if (picker != nullptr) picker_set_word(picker, 0, BLACK_WORD);
+  return picker;
 }
 
-ControlRecord *create_text_field(int mode) {
-  return create_variant(CONTROL_TEXT_FIELD, mode, nullptr);
+// Form 1: the variant; form 2: the tools of the current named set. Forms 1
+// and 2 wear the three-dimensional frame, form 0 none.
+ControlRecord *create_picture_palette(int form) {
+  ControlRecord *palette = create_variant(CONTROL_TEXT_FIELD, form == 1, nullptr);
+  if (palette == nullptr) return nullptr;
+  palette->frame_style.fill_background.flag = form == 0 ? uint8_t{BORDER_KIND_NONE} : FRAME_3D;
+  palette->tail[1] = -1;  // the selection
+  palette->tail[4] = static_cast<int16_t>(form == 2 ? PALETTE_MODE_TOOLS : PALETTE_MODE_PICTURES);
+  return palette;
 }
 
 // Creates a text box in `record` (or a new record): its text font a copy

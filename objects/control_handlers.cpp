@@ -1,10 +1,11 @@
-// The per-type handler tables. Types built later keep null entries until
-// their Parts land.
+// The per-type handler tables, one entry a line by type. Types built later
+// keep null entries until they land.
 #include "objects/control_handlers.h"
 
 #include "objects/control.h"
 #include "objects/control_items.h"
 #include "objects/control_ops.h"
+#include "objects/control_pickers.h"
 #include "objects/textbox_draw.h"
 
 namespace {
@@ -16,16 +17,101 @@ void draw_push_button(ControlRecord *button) {
 }  // namespace
 
 ControlTypeHandlers control_type_handlers = {
-    .press = {button_press, textbox_press, radio_press, checkgroup_press, nullptr, nullptr, nullptr,
-              nullptr, nullptr, popup_press},
-    .release = {button_release, textbox_release, radio_release, checkgroup_release, nullptr,
-                nullptr, nullptr, nullptr, nullptr, popup_release},
-    .motion = {button_motion, textbox_motion, radio_motion, checkgroup_motion},
+    .press =
+        {
+            button_press,      // 0
+            textbox_press,     // 1
+            radio_press,       // 2
+            checkgroup_press,  // 3
+            nullptr,           // 4
+            nullptr,           // 5
+            nullptr,           // 6
+            nullptr,           // 7
+            choice_press,      // 8
+            popup_press,       // 9
+            nullptr,           // 10
+            nullptr,           // 11
+            gridpicker_press,  // 12
+            sizepicker_press,  // 13
+            gridpicker_press,  // 14
+            palette_press,     // 15
+        },
+    .release =
+        {
+            button_release,      // 0
+            textbox_release,     // 1
+            radio_release,       // 2
+            checkgroup_release,  // 3
+            nullptr,             // 4
+            nullptr,             // 5
+            nullptr,             // 6
+            nullptr,             // 7
+            choice_release,      // 8
+            popup_release,       // 9
+            nullptr,             // 10
+            nullptr,             // 11
+            gridpicker_release,  // 12
+            sizepicker_release,  // 13
+            gridpicker_release,  // 14
+            palette_release,     // 15
+        },
+    .motion =
+        {
+            button_motion,      // 0
+            textbox_motion,     // 1
+            radio_motion,       // 2
+            checkgroup_motion,  // 3
+            nullptr,            // 4
+            nullptr,            // 5
+            nullptr,            // 6
+            nullptr,            // 7
+            choice_motion,      // 8
+            nullptr,            // 9
+            nullptr,            // 10
+            nullptr,            // 11
+            gridpicker_motion,  // 12
+            sizepicker_motion,  // 13
+            gridpicker_motion,  // 14
+            palette_motion,     // 15
+        },
     .key = {nullptr, textbox_key},
     .scroll = {nullptr, textbox_scroll},
-    .free = {nullptr, textbox_free_control, ctl_clear_items, ctl_clear_items, nullptr, nullptr,
-             nullptr, nullptr, nullptr, ctl_clear_items, nullptr, nullptr, nullptr, nullptr,
-             nullptr, ctl_clear_items},
-    .draw = {draw_push_button, textbox_draw, radio_draw, checkgroup_draw, nullptr, nullptr, nullptr,
-             nullptr, nullptr, popup_draw, nullptr, static_text_draw},
+    .free =
+        {
+            nullptr,               // 0
+            textbox_free_control,  // 1
+            ctl_clear_items,       // 2
+            ctl_clear_items,       // 3
+            nullptr,               // 4
+            nullptr,               // 5
+            nullptr,               // 6
+            nullptr,               // 7
+            nullptr,               // 8
+            ctl_clear_items,       // 9
+            nullptr,               // 10
+            nullptr,               // 11
+            nullptr,               // 12
+            sizepicker_free,       // 13
+            nullptr,               // 14
+            ctl_clear_items,       // 15
+        },
+    .draw =
+        {
+            draw_push_button,  // 0
+            textbox_draw,      // 1
+            radio_draw,        // 2
+            checkgroup_draw,   // 3
+            nullptr,           // 4
+            nullptr,           // 5
+            nullptr,           // 6
+            nullptr,           // 7
+            choice_draw,       // 8
+            popup_draw,        // 9
+            nullptr,           // 10
+            static_text_draw,  // 11
+            gridpicker_draw,   // 12
+            sizepicker_draw,   // 13
+            gridpicker_draw,   // 14
+            palette_draw,      // 15
+        },
 };

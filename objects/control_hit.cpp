@@ -7,6 +7,7 @@
 #include "graphics/units.h"
 #include "objects/control.h"
 #include "objects/control_ops.h"
+#include "objects/control_pickers.h"
 
 namespace {
 
@@ -32,6 +33,14 @@ bool near_attached(const ControlRecord *c, int32_t v, int32_t h) {
 
 bool on_arrow(const ControlRecord *c, int32_t v, int32_t h) {
   return on_part(c, PART_ARROW_BACK, v, h) || on_part(c, PART_ARROW_AHEAD, v, h);
+}
+
+// A line-width picker's row holds the point.
+bool on_width_row(ControlRecord *c, int32_t v, int32_t h) {
+  sizepicker_layout(c);
+  for (int i = 0; i < ctl_item_count(c) && c->widths != nullptr; i++)
+    if (in_rect(v, h, c->widths[i].rect)) return true;
+  return false;
 }
 
 int item_count(const ControlRecord *c) { return c->items != nullptr ? ctl_item_count(c) : 0; }
@@ -108,7 +117,7 @@ int hit_by_type(ControlRecord *c, int32_t v, int32_t h, int tracking, int16_t *r
     case CONTROL_ITEM_PICKER:
       if (!inside) return 0;
       if (tracking && ctl_variant(c) < 0) return 1;
-      *region = 2;
+      *region = on_width_row(c, v, h) ? 1 : 2;
       return 1;
     default:
       return inside;

@@ -119,8 +119,9 @@ int16_t *ctl_selected_slot(ControlRecord *control) {
       return &control->tail[0];
     case CONTROL_POPUP_BUTTON:
       return &control->tail[2];
+    case CONTROL_TEXT_FIELD:
+      return &control->tail[1];
     case CONTROL_LIST_BOX:
-    case CONTROL_TEXT_FIELD:  // the palettes' windows keep it there
       return &control->current_item;
     default:
       return nullptr;

@@ -1,9 +1,12 @@
 // Where the parts and items of controls lie in their content rectangle.
-// Least forms: items in equal rows, pickers in fixed grids, scroll bars
-// and sliders with square arrows and a square thumb.
+// Least forms: items in equal rows, scroll bars and sliders with square
+// arrows and a square thumb. Pickers lay themselves out.
 #include "graphics/device.h"
 #include "objects/control.h"
+#include "objects/control_items.h"
 #include "objects/control_ops.h"
+#include "objects/control_pickers.h"
+#include "objects/control_pickers_impl.h"
 
 namespace {
 
@@ -19,12 +22,6 @@ void set_rect(int32_t out[4], int32_t top, int32_t left, int32_t bottom, int32_t
 
 int32_t height_of(const ControlRecord *c) { return c->content_rect[2] - c->content_rect[0]; }
 int32_t width_of(const ControlRecord *c) { return c->content_rect[3] - c->content_rect[1]; }
-
-// Row i of n equal rows over the rectangle.
-void row_rect(const int32_t area[4], int i, int n, int32_t out[4]) {
-  int32_t h = area[2] - area[0];
-  set_rect(out, area[0] + h * i / n, area[1], area[0] + h * (i + 1) / n, area[3]);
-}
 
 // The thumb's offset along a track of `free` pixels for the value.
 int32_t thumb_offset(const ControlRecord *c, int32_t free) {
@@ -66,7 +63,8 @@ int32_t current_row_height() {
   return h > 0 ? h : DEFAULT_ROW_HEIGHT;
 }
 
-bool grid_of(const ControlRecord *c, int *columns, int *rows) {
+// The shape of the pickers with a fixed grid; false for other types.
+bool fixed_grid(const ControlRecord *c, int *columns, int *rows) {
   switch (c->type) {
     case CONTROL_CHOICE_PICKER:
       *columns = 3, *rows = 3;
@@ -77,18 +75,36 @@ bool grid_of(const ControlRecord *c, int *columns, int *rows) {
     case CONTROL_STYLE_PICKER:
       *columns = 8, *rows = 2;
       return true;
-    case CONTROL_TEXT_FIELD: {
-      int count = ctl_item_count(c);
-      *columns = count > 0 ? count : 1, *rows = 1;
-      return true;
-    }
-    case CONTROL_ITEM_PICKER: {
-      int count = ctl_item_count(c);
-      *columns = 1, *rows = count > 0 ? count : 1;
-      return true;
-    }
     default:
       return false;
+  }
+}
+
+// Lays a grid-shaped picker out and gives its grid's shape; false for
+// other types.
+bool lay_out_grid(ControlRecord *c, int *columns, int *rows) {
+  if (c->type == CONTROL_TEXT_FIELD) {
+    palette_layout(c);
+    *columns = c->tail[2], *rows = c->tail[3];
+    return true;
+  }
+  if (!fixed_grid(c, columns, rows)) return false;
+  if (c->type == CONTROL_CHOICE_PICKER)
+    choice_layout(c);
+  else
+    gridpicker_layout(c);
+  return true;
+}
+
+// Where the grid pickers keep their chosen cell; null for other types.
+int16_t *picker_choice(ControlRecord *c) {
+  switch (c->type) {
+    case CONTROL_CHOICE_PICKER:
+    case CONTROL_COLOUR_PICKER:
+    case CONTROL_STYLE_PICKER:
+      return &c->tail[0];
+    default:
+      return nullptr;
   }
 }
 
@@ -141,28 +157,25 @@ void listbox_layout(ControlRecord *control) {
   }
 }
 
-void ctl13_layout_items(ControlRecord *control) {
-  const int16_t *n = control_width_count(control);
-  int count = n != nullptr ? *n : 0;
-  for (int i = 0; i < count && control->widths != nullptr && i < control->width_capacity; i++)
-    row_rect(control->content_rect, i, count, control->widths[i].rect);
-}
-
-void choice_picker_layout(ControlRecord *control) {
-  PickerGrid grid;
-  ctl_picker_grid(control, &grid);
+bool picker_layout(ControlRecord *control) {
+  int columns = 0, rows = 0;
+  if (control->type != CONTROL_ITEM_PICKER) return lay_out_grid(control, &columns, &rows);
+  sizepicker_layout(control);
+  return true;
 }
 
 int ctl_picker_grid(const ControlRecord *control, PickerGrid *grid) {
+  auto *c = const_cast<ControlRecord *>(control);
   int columns = 0, rows = 0;
-  if (!grid_of(control, &columns, &rows)) return 0;
-  grid->index = control->current_item;
+  if (!lay_out_grid(c, &columns, &rows)) return 0;
+  grid->index = ctl_current_item(c);
   grid->columns = columns;
   grid->rows = rows;
-  grid->cell_height = height_of(control) / rows;
-  grid->cell_width = width_of(control) / columns;
-  grid->origin_top = control->content_rect[0];
-  grid->origin_left = control->content_rect[1];
+  grid->cell_height = picker_cell_height(c);
+  grid->cell_width = picker_cell_width(c);
+  const int32_t *area = c->type == CONTROL_CHOICE_PICKER ? picker_grid(c) : c->content_rect;
+  grid->origin_top = area[0];
+  grid->origin_left = area[1];
   return 1;
 }
 
@@ -180,6 +193,11 @@ int ctl_part_rect(const ControlRecord *control, int part, int32_t rect[4]) {
     case CONTROL_POPUP_BUTTON:
       has = part == PART_VALUE;
       break;
+    case CONTROL_CHOICE_PICKER:
+      // The grid of colours.
+      has = part == PART_VALUE;
+      if (has) choice_layout(const_cast<ControlRecord *>(control));
+      break;
     default:
       break;
   }
@@ -193,15 +211,16 @@ int ctl_item_count(const ControlRecord *control) {
   if (const int16_t *n = control_item_count(c)) return *n;
   if (const int16_t *n = control_width_count(c)) return *n;
   int columns = 0, rows = 0;
-  if (control->type != CONTROL_TEXT_FIELD && grid_of(control, &columns, &rows))
-    return columns * rows;
+  if (fixed_grid(control, &columns, &rows)) return columns * rows;
   return 0;
 }
 
 namespace {
-// A check-box group's current item is its active state.
+// A check-box group's current item is its active state; the pickers keep
+// their chosen cell in their tail.
 int16_t *current_slot(ControlRecord *control) {
   if (control->type == CONTROL_CHECK_GROUP) return &control->active_state;
+  if (int16_t *choice = picker_choice(control)) return choice;
   int16_t *selected = ctl_selected_slot(control);
   return selected != nullptr ? selected : &control->current_item;
 }
@@ -212,25 +231,27 @@ int ctl_current_item(const ControlRecord *control) {
 }
 
 void ctl_set_current_item(ControlRecord *control, int item) {
-  *current_slot(control) = static_cast<int16_t>(item);
+  if (control->type == CONTROL_TEXT_FIELD)
+    palette_set_selection(control, item);
+  else
+    *current_slot(control) = static_cast<int16_t>(item);
 }
 
 int ctl_item_rect(const ControlRecord *control, int item, int32_t rect[4]) {
   if (item < 0 || item >= ctl_item_count(control)) return 0;
+  auto *c = const_cast<ControlRecord *>(control);
   const int32_t *from = nullptr;
   int32_t cell[4];
-  PickerGrid grid;
-  if (control_item_count(const_cast<ControlRecord *>(control)) != nullptr &&
-      control->type != CONTROL_TEXT_FIELD) {
+  int columns = 0, rows = 0;
+  if (control_item_count(c) != nullptr && control->type != CONTROL_TEXT_FIELD) {
     from = control->items[item].rect;
   } else if (control->type == CONTROL_ITEM_PICKER) {
     if (control->widths == nullptr || item >= control->width_capacity) return 0;
+    sizepicker_layout(c);
     from = control->widths[item].rect;
-  } else if (ctl_picker_grid(control, &grid)) {
-    // Cells are numbered along the rows.
-    int32_t top = grid.origin_top + (item / grid.columns) * grid.cell_height;
-    int32_t left = grid.origin_left + (item % grid.columns) * grid.cell_width;
-    set_rect(cell, top, left, top + grid.cell_height, left + grid.cell_width);
+  } else if (lay_out_grid(c, &columns, &rows)) {
+    const int32_t *area = c->type == CONTROL_CHOICE_PICKER ? picker_grid(c) : c->content_rect;
+    grid_cell_rect(rows, columns, area, picker_cell_height(c), picker_cell_width(c), item, cell);
     from = cell;
   }
   if (from == nullptr) return 0;

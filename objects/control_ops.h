@@ -44,10 +44,10 @@ ControlRecord *create_choice_picker(int variant, const int32_t rect[4]);
 ControlRecord *create_popup_button(LenString *const *labels, int count);
 ControlRecord *create_plain_item(const int32_t rect[4]);
 ControlRecord *create_static_text(const LenString *text, const int32_t rect[4]);
-ControlRecord *create_colour_picker(int variant, const int32_t rect[4]);
+ControlRecord *create_pattern_picker(int form, const int32_t rect[4]);
 ControlRecord *create_size_picker(int variant);
-ControlRecord *create_style_picker(int variant, const int32_t rect[4]);
-ControlRecord *create_text_field(int mode);
+ControlRecord *create_marker_picker(int form, const int32_t rect[4]);
+ControlRecord *create_picture_palette(int form);
 // Initialises a text box in `record`, or in a new record when null; the
 // text font is a copy of `font` (its name duplicated) when given.
 ControlRecord *create_text_box(ControlRecord *record, const TextStyle *font);
@@ -235,8 +235,6 @@ void listbox_layout(ControlRecord *control);
 // Whether the point is on the column heading of a list box with columns.
 bool listbox_on_heading(ControlRecord *list, int32_t v, int32_t h);
 void ctl9_layout(ControlRecord *control);
-void ctl13_layout_items(ControlRecord *control);
-void choice_picker_layout(ControlRecord *control);
 
 // Geometry the keyboard clicks at (pixels).
 enum ControlPart {
@@ -256,7 +254,8 @@ int ctl_item_count(const ControlRecord *control);
 int ctl_current_item(const ControlRecord *control);
 void ctl_set_current_item(ControlRecord *control, int item);
 int ctl_item_rect(const ControlRecord *control, int item, int32_t rect[4]);
-// A picker's grid: current index, columns and rows, cell size and origin.
+// A picker's grid, laid out: current index, columns and rows, cell size
+// and origin (types 8, 12, 14, 15).
 struct PickerGrid {
   int index, columns, rows;
   int32_t cell_height, cell_width;

@@ -13,6 +13,9 @@ void leave_cursor(int) {}
 bool never() { return false; }
 void leave_windows() {}
 void no_choice(int32_t, int32_t, LenString *const *, int, int16_t *result) { *result = -1; }
+void no_symbol(int32_t, int32_t, int16_t *result) { *result = -1; }
+void no_width(int32_t, int32_t, const LineWidthEntry *, int, int16_t *result) { *result = -1; }
+uint32_t no_palette_colour(int32_t, int32_t, uint32_t word) { return word & 0xffffff; }
 
 }  // namespace
 
@@ -28,6 +31,10 @@ constexpr UserHooks user_quiet_hooks = {
     .repaint_exposed = leave_windows,
     .raise_interrupt = leave_windows,
     .choose_text = no_choice,
+    .choose_marker = no_symbol,
+    .choose_pattern = no_symbol,
+    .choose_line_width = no_width,
+    .choose_palette_colour = no_palette_colour,
 };
 
 UserHooks user_hooks = user_quiet_hooks;

@@ -38,6 +38,12 @@ enum : int {
 // Answers of boxes.
 enum : int16_t { BOX_ANSWER_FIRST = 1, BOX_ANSWER_CANCEL = 2 };
 
+// One width of the line-width menu: twips and the line's pixels.
+struct LineWidthEntry {
+  int32_t twips;
+  int32_t pixels;
+};
+
 struct UserHooks {
   // Asks `text` in a modal box with the program's title and the buttons
   // of `buttons`: the chosen button, or the set's default when no box can
@@ -76,6 +82,17 @@ struct UserHooks {
   // *result to the chosen entry's index, -1 when none was chosen or no
   // menu can be shown (shell/popup.h).
   void (*choose_text)(int32_t v, int32_t h, LenString *const *choices, int count, int16_t *result);
+  // The pickers' menus, as choose_text: markers (entry 0 none, 1 to 15),
+  // fill patterns (0 none, 1 to 38), and line widths with an entry for a
+  // typed width last (index `count`).
+  void (*choose_marker)(int32_t v, int32_t h, int16_t *result);
+  void (*choose_pattern)(int32_t v, int32_t h, int16_t *result);
+  void (*choose_line_width)(int32_t v, int32_t h, const LineWidthEntry *widths, int count,
+                            int16_t *result);
+  // The colour palette menu for the colour word's RGB: the word back with
+  // the answer in its top byte (0 none, 1 a palette colour that replaces
+  // the RGB, 4 the other-colour entry).
+  uint32_t (*choose_palette_colour)(int32_t v, int32_t h, uint32_t colour_word);
 };
 
 extern UserHooks user_hooks;

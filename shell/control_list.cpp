@@ -4,6 +4,7 @@
 #include "graphics/output_context.h"
 #include "objects/control.h"
 #include "objects/control_ops.h"
+#include "objects/control_pickers.h"
 #include "shell/control_list_impl.h"
 #include "shell/dialog_window.h"
 #include "shell/window_registry.h"
@@ -43,16 +44,11 @@ void layout_control(ControlRecord *control) {
     case CONTROL_LIST_BOX:
       listbox_layout(control);
       break;
-    case CONTROL_CHOICE_PICKER:
-      choice_picker_layout(control);
-      break;
     case CONTROL_POPUP_BUTTON:
       ctl9_layout(control);
       break;
-    case CONTROL_ITEM_PICKER:
-      ctl13_layout_items(control);
-      break;
     default:
+      picker_layout(control);
       break;
   }
 }

@@ -15,6 +15,7 @@
 #include "foundation/messages.h"
 #include "graphics/device.h"
 #include "graphics/gfx_state.h"
+#include "objects/control_pickers.h"
 #include "objects/object_templates.h"
 #include "script/namedset.h"
 #include "script/script_file.h"
@@ -166,6 +167,7 @@ int core_init_steps(const LenString *commands_path) {
   if (!load_real_time_modules()) return 0;
   if (!load_name_lists()) return 0;
   init_object_templates(object_defaults_standard());
+  ctl_init_palette();
   if (!namedset_init()) return 0;
   // A default definition that does not compile leaves texts in code
   // order; start-up goes on.

@@ -5,6 +5,7 @@
 #include "foundation/memory.h"
 #include "objects/control.h"
 #include "objects/control_ops.h"
+#include "objects/control_pickers.h"
 #include "script/args.h"
 #include "script/namedset_list.h"
 #include "shell/dialog_exec.h"
@@ -19,8 +20,8 @@ struct Creation {
   int count = 0;
   LenString **texts = nullptr;  // opcode 15, layout 2
   int text_count = 0;
-  int32_t *indexes = nullptr;  // opcode 13
-  int index_count = 0;
+  int32_t *widths = nullptr;  // opcode 13: twips
+  int width_count = 0;
   LenString text[PSTR_MAX_LEN + 2] = {};
   int variant = 0;
   int mode = 0;
@@ -32,7 +33,7 @@ struct Creation {
   ~Creation() {
     free_pointer_array(reinterpret_cast<void ***>(&labels), count);
     free_pointer_array(reinterpret_cast<void ***>(&texts), text_count);
-    mem_free_and_null(&indexes);
+    mem_free_and_null(&widths);
   }
 };
 
@@ -98,7 +99,7 @@ bool read_arguments(int opcode, const uint8_t **cursor, Creation *c) {
     case 14:
       return picker_rect(cursor, c);
     case 13:
-      return arg_collect_ints(cursor, &c->indexes, &c->index_count) != 0 && picker_rect(cursor, c);
+      return arg_collect_ints(cursor, &c->widths, &c->width_count) != 0 && picker_rect(cursor, c);
     case 15:
       return read_text_field(cursor, c);
     default:
@@ -137,16 +138,17 @@ ControlRecord *make_control(int opcode, const Creation &c) {
     case 11:
       return create_static_text(c.text, c.rect);
     case 12:
-      return create_colour_picker(c.variant, c.rect);
+      return create_pattern_picker(c.variant, c.rect);
     case 13:
+      // The integers are the widths (twips) the new picker offers.
       control = create_size_picker(c.variant);
-      if (control != nullptr && !list_select_items(control, c.indexes, c.index_count))
+      if (control != nullptr && !sizepicker_add_values(control, c.widths, c.width_count))
         ctl_destroy(nullptr, &control);
       return control;
     case 14:
-      return create_style_picker(c.variant, c.rect);
+      return create_marker_picker(c.variant, c.rect);
     default:
-      control = create_text_field(c.mode);
+      control = create_picture_palette(c.mode);
       if (control != nullptr &&
           (!with_items(control, c) ||
            (c.texts != nullptr && !ctl_set_item_texts(control, c.texts, c.text_count, 0))))

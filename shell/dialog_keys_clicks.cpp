@@ -2,6 +2,7 @@
 // centre, always hitting the control, after its items are laid out.
 #include "objects/control.h"
 #include "objects/control_ops.h"
+#include "objects/control_pickers.h"
 #include "shell/dialog_handlers.h"
 #include "shell/dialog_handlers_impl.h"
 #include "shell/dialog_keys_impl.h"
@@ -39,14 +40,8 @@ bool dialog_layout_items(WindowRecord *window, ControlRecord *control) {
     case CONTROL_LIST_BOX:
       listbox_layout(control);
       break;
-    case CONTROL_ITEM_PICKER:
-      ctl13_layout_items(control);
-      break;
-    case CONTROL_CHOICE_PICKER:
-      choice_picker_layout(control);
-      break;
     default:
-      ctl_layout_button_items(control);
+      if (!picker_layout(control)) ctl_layout_button_items(control);
       break;
   }
   return true;

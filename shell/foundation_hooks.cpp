@@ -135,6 +135,10 @@ void shell_install_foundation_hooks() {
       .repaint_exposed = process_expose_events,
       .raise_interrupt = raise_interrupt,
       .choose_text = popup_text_choices,
+      .choose_marker = popup_markers,
+      .choose_pattern = popup_patterns,
+      .choose_line_width = popup_line_widths,
+      .choose_palette_colour = popup_colours,
   };
   box_ops = native_box_ops;
   cursor_ops = system_cursor_ops;

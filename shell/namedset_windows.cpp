@@ -5,6 +5,7 @@
 #include "objects/control.h"
 #include "objects/control_items.h"
 #include "objects/control_ops.h"
+#include "objects/control_pickers.h"
 #include "script/menu_bar.h"
 #include "script/namedset.h"
 #include "script/namedset_hooks.h"
@@ -51,7 +52,7 @@ int16_t tool_item(ControlRecord *control, const LenString *tool) {
 }
 
 bool is_tool_palette(const ControlRecord *control) {
-  return control->type == CONTROL_TEXT_FIELD && (control->flags & CONTROL_VARIANT) != 0;
+  return control->type == CONTROL_TEXT_FIELD && palette_mode(control) == PALETTE_MODE_TOOLS;
 }
 
 // Queues the repaint of one tool's cell of a palette (none: nothing).
@@ -71,9 +72,9 @@ void refresh_window(WindowRecord *window, int quiet) {
     ControlRecord *control = node->control;
     if (!is_tool_palette(control)) continue;
     const int16_t item = tool_item(control, namedset_current_tool_name());
-    if (item == control->current_item && quiet == 0) continue;
-    const int16_t before = control->current_item;
-    control->current_item = item;
+    const int before = ctl_current_item(control);
+    if (item == before && quiet == 0) continue;
+    ctl_set_current_item(control, item);
     if (!shown) continue;
     window->flags2 |= WIN2_REPAINT_CONTROLS;
     device_set_port(window);

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "foundation/pstring.h"
+#include "sheet/user_hooks.h"
 
 // Set around one popup run; an entry's activation sets popup_chosen and
 // the menu's unmapping clears popup_running.
@@ -38,10 +39,7 @@ void popup_entry_activate(Widget widget, XtPointer entry_data, XtPointer call_da
 void popup_unmapped(Widget widget, XtPointer client_data, XtPointer call_data);
 
 // One width of the line-width popup: twips and the line's pixels.
-struct PopupWidth {
-  int32_t twips;
-  int32_t pixels;
-};
+using PopupWidth = LineWidthEntry;
 
 // The pickers. Each sets the caller's result to -1, builds its menu (or
 // takes the one it kept) and runs it at (v, h); the result is the chosen

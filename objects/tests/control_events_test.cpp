@@ -132,7 +132,7 @@ TEST_F(ControlEventsTest, VariantForms) {
     int plain, variant;
   } cases[] = {
       {[] { return create_check_group(); }, 0, 0},
-      {[] { return create_style_picker(0, nullptr); }, 1, -1},
+      {[] { return create_marker_picker(0, nullptr); }, 1, -1},
       {[] { return create_size_picker(0); }, 1, -1},
   };
   for (const Case &c : cases) {

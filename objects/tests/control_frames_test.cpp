@@ -185,7 +185,7 @@ TEST_F(ControlFramesTest, PopupShowsTheSelectedTextInItsFullForm) {
 
 TEST_F(ControlFramesTest, AnActivePickerMarksItsSelectedCell) {
   const int32_t rect[4] = {0, 0, 60, 260};
-  ControlRecord *picker = keep(create_colour_picker(0, rect));
+  ControlRecord *picker = keep(create_pattern_picker(0, rect));
   ctl_set_active_state(picker, rect, 1);
   // A dotted 60-twip outline, then two solid ones, the second inset.
   std::vector<int64_t> pens;

@@ -347,7 +347,7 @@ TEST_F(ControlOpsTest, ListRowsAndPickerGrids) {
   EXPECT_EQ(listbox_first_visible(list), 1);
 
   const int32_t rect[4] = {0, 0, 30, 260};
-  ControlRecord *picker = keep(create_colour_picker(0, rect));
+  ControlRecord *picker = keep(create_pattern_picker(0, rect));
   PickerGrid grid;
   ASSERT_EQ(ctl_picker_grid(picker, &grid), 1);
   EXPECT_EQ(grid.columns, 13);
@@ -355,8 +355,9 @@ TEST_F(ControlOpsTest, ListRowsAndPickerGrids) {
   EXPECT_EQ(grid.cell_width, 20);
   EXPECT_EQ(ctl_item_count(picker), 39);
   ASSERT_EQ(ctl_item_rect(picker, 14, row), 1);
-  EXPECT_EQ(row[0], 10);
-  EXPECT_EQ(row[1], 20);
+  // The first row and column take the pixel that does not divide.
+  EXPECT_EQ(row[0], 11);
+  EXPECT_EQ(row[1], 21);
 }
 
 TEST_F(ControlOpsTest, WindowCommandsOfSheetsAreNotAvailable) {

@@ -1,4 +1,5 @@
-// Push buttons, check boxes and radio buttons in a dialog window on the
+// Push buttons, check boxes, radio buttons and a pattern picker in a
+// dialog window on the
 // tests' X server, pressed and dragged as a user does it with XTest: what
 // each shows while the pointer moves, and what it keeps on release.
 #include <gtest/gtest.h>
@@ -42,6 +43,7 @@ class ControlKindsX : public DialogXSuite {
     button_ = place(create_push_button(c_to_pstr("Press", label)), {144, 144, 720, 2160});
     checks_ = place(create_check_group(), {1008, 144, 1872, 2880}, {"Bold", "Italic"});
     radios_ = place(create_radio_group(), {2160, 144, 4032, 2880}, {"One", "Two", "Three"});
+    patterns_ = place(create_pattern_picker(0, nullptr), {4176, 144, 4776, 2744});
     checks_->items[0].flags = ITEM_THREE_STATE;
     ASSERT_EQ(open_window(window_), 1);
     ASSERT_TRUE(run_until([&] { return viewable(window_->port.drawable); }, kWaitMs));
@@ -87,7 +89,7 @@ class ControlKindsX : public DialogXSuite {
   bool eventually(const std::function<bool()> &condition) { return run_until(condition, kWaitMs); }
 
   WindowRecord *window_ = nullptr;
-  ControlRecord *button_ = nullptr, *checks_ = nullptr, *radios_ = nullptr;
+  ControlRecord *button_ = nullptr, *checks_ = nullptr, *radios_ = nullptr, *patterns_ = nullptr;
 };
 
 TEST_F(ControlKindsX, EveryControlDrawsOverTheWindow) {
@@ -148,6 +150,29 @@ TEST_F(ControlKindsX, DraggingAcrossRadiosSelectsEachAndLeavingRestores) {
   button(false);
   EXPECT_EQ(ctl_current_item(radios_), 1);
   EXPECT_EQ(radios_->items[1].flags & ITEM_ON, ITEM_ON);
+}
+
+TEST_F(ControlKindsX, DraggingAPatternPickerOffItsCellsReturnsToThePressTimeChoice) {
+  ctl_set_current_item(patterns_, 3);
+  int32_t node[4] = {}, cell[2][4] = {};
+  ASSERT_EQ(ctl_node_rect(window_, patterns_, node), 1);
+  ASSERT_EQ(ctl_item_rect(patterns_, 5, cell[0]), 1);
+  ASSERT_EQ(ctl_item_rect(patterns_, 20, cell[1]), 1);
+  auto at = [&](const int32_t *r, int *x, int *y) {
+    *x = node[1] + (r[1] + r[3]) / 2, *y = node[0] + (r[0] + r[2]) / 2;
+  };
+  int x, y;
+  at(cell[0], &x, &y);
+  move(x, y);
+  button(true);
+  EXPECT_TRUE(eventually([&] { return ctl_current_item(patterns_) == 5; }));
+  at(cell[1], &x, &y);
+  move(x, y);
+  EXPECT_TRUE(eventually([&] { return ctl_current_item(patterns_) == 20; }));
+  move(node[3] + 40, y);  // right of the picker, still in the window
+  EXPECT_TRUE(eventually([&] { return ctl_current_item(patterns_) == 3; }));
+  button(false);
+  EXPECT_EQ(ctl_current_item(patterns_), 3);
 }
 
 }  // namespace

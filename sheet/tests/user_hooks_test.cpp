@@ -59,6 +59,21 @@ TEST_F(UserHooksTest, QuietDefaultsShowNothing) {
   EXPECT_TRUE(boxes.empty());
 }
 
+TEST_F(UserHooksTest, QuietPickerMenusChooseNothing) {
+  user_hooks = user_quiet_hooks;
+  int16_t result = 5;
+  user_hooks.choose_marker(0, 0, &result);
+  EXPECT_EQ(result, -1);
+  result = 5;
+  user_hooks.choose_pattern(0, 0, &result);
+  EXPECT_EQ(result, -1);
+  const LineWidthEntry widths[1] = {{20, 1}};
+  result = 5;
+  user_hooks.choose_line_width(0, 0, widths, 1, &result);
+  EXPECT_EQ(result, -1);
+  EXPECT_EQ(user_hooks.choose_palette_colour(0, 0, 0x07123456u), 0x123456u);
+}
+
 TEST_F(UserHooksTest, TheShellChoosesFilesInItsDialogs) {
   user_hooks = user_quiet_hooks;
   shell_install_foundation_hooks();

@@ -1,5 +1,6 @@
 // A sheet control's drawing operations run in every worksheet window that
-// shows its sheet: hosted directly or inside a group, once per window.
+// shows its sheet: hosted directly or inside a group, once per window; a
+// picker's new choice is drawn in each.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -7,6 +8,7 @@
 #include "foundation/memory.h"
 #include "objects/control.h"
 #include "objects/control_ops.h"
+#include "objects/control_pickers.h"
 #include "objects/control_sheet_link.h"
 #include "objects/draw_object.h"
 #include "objects/object_items.h"
@@ -93,6 +95,26 @@ TEST_F(SheetControlWindowsTest, AControlInAGroupIsFoundThroughItsMembers) {
   EXPECT_EQ(sheetctl_run_in_windows(count_run, button), 1);
   EXPECT_EQ(runs, 1);
   ctl_destroy(nullptr, &stranger);
+}
+
+TEST_F(SheetControlWindowsTest, ASheetPickerDrawsItsNewChoiceInEveryWindow) {
+  ControlRecord *picker = create_pattern_picker(0, nullptr);
+  ASSERT_NE(picker, nullptr);
+  doc_->sheets[0].objects = object(OBJECT_CONTROL_HOST, picker, 1, 2);
+  other_ = open_worksheet_window(doc_, nullptr, 0, SHEETWIN_DEFAULT_TYPE);
+  ASSERT_NE(other_, nullptr);
+  other_->flags |= WIN_REALIZED;
+  show_in(other_);
+  show_in(window_);
+  ctl_set_bounds(picker, 0, 0, 30, 130);  // where the press finds it
+  int32_t cell[4];
+  ASSERT_EQ(ctl_item_rect(picker, 1, cell), 1);
+  recorded_calls.clear();
+  gridpicker_press(picker, (cell[0] + cell[2]) / 2, (cell[1] + cell[3]) / 2, 0,
+                   sheetctl_run_in_windows);
+  EXPECT_EQ(ctl_current_item(picker), 1);
+  EXPECT_TRUE(port_set(other_));
+  EXPECT_TRUE(port_set(window_));
 }
 
 }  // namespace

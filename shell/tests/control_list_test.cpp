@@ -235,7 +235,7 @@ TEST_F(ControlListTest, PrepareChoosesTheControlNearestTheOrigin) {
   WindowRecord *w = open_dialog();
   button(w, "Far", 200, 200);
   ControlRecord *near = button(w, "Near", 10, 30);
-  ControlRecord *field = create_text_field(0);
+  ControlRecord *field = create_picture_palette(0);
   const int32_t at_origin[4] = {0, 0, 10, 10};
   ctl_add(w, field, at_origin);  // text fields never become active
   dialog_prepare_controls(w, draw_hook_dialogs);

@@ -100,7 +100,7 @@ TEST_F(DialogKeysTest, TabSelectsTheTextItReachesAndMovesOnTheSecondTime) {
 TEST_F(DialogKeysTest, ControlEndOnAColourPickerReachesItsLastCell) {
   WindowRecord *w = make_window(WINDOW_KIND_MODELESS_DIALOG);
   const int32_t rect[4] = {10, 10, 70, 270};
-  ControlRecord *picker = add(w, create_colour_picker(0, rect), 10, 10, 70, 270);
+  ControlRecord *picker = add(w, create_pattern_picker(0, rect), 10, 10, 70, 270);
   prepare(w);
   ASSERT_EQ(w->controls.active, picker);
   PickerGrid grid;
@@ -206,7 +206,7 @@ TEST_F(DialogKeysTest, GridPickerArrowsStopAtTheEdges) {
   };
   WindowRecord *w = make_window(WINDOW_KIND_MODELESS_DIALOG);
   const int32_t rect[4] = {10, 10, 70, 270};
-  ControlRecord *picker = add(w, create_colour_picker(0, rect), 10, 10, 70, 270);
+  ControlRecord *picker = add(w, create_pattern_picker(0, rect), 10, 10, 70, 270);
   prepare(w);
   for (const ItemArrow &c : cases) {
     ctl_set_current_item(picker, c.start);

@@ -21,6 +21,7 @@
 #include "shell/event_loop.h"
 #include "shell/menu_item_style.h"
 #include "shell/message_box_motif.h"
+#include "shell/popup.h"
 #include "shell/window_registry.h"
 
 namespace {
@@ -123,6 +124,19 @@ const struct {
      }},
     {"colour dialog", [] { user_hooks.choose_colour = user_quiet_hooks.choose_colour; },
      [] { return user_hooks.choose_colour == colour_mixer_run; }},
+    {"picker menus",
+     [] {
+       user_hooks.choose_marker = user_quiet_hooks.choose_marker;
+       user_hooks.choose_pattern = user_quiet_hooks.choose_pattern;
+       user_hooks.choose_line_width = user_quiet_hooks.choose_line_width;
+       user_hooks.choose_palette_colour = user_quiet_hooks.choose_palette_colour;
+     },
+     [] {
+       return user_hooks.choose_marker == popup_markers &&
+              user_hooks.choose_pattern == popup_patterns &&
+              user_hooks.choose_line_width == popup_line_widths &&
+              user_hooks.choose_palette_colour == popup_colours;
+     }},
     {"cursor shapes", [] { cursor_ops = headless_cursor_ops; },
      [] { return cursor_ops.show_shape == system_cursor_ops.show_shape; }},
     {"menu item styles", [] { menu_style_source = nullptr; },

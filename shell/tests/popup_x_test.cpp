@@ -1,7 +1,7 @@
 // The picker popups on the tests' X server, answered with XTest input: an
 // entry chosen, a press outside, a grab another client holds, a menu that
-// never comes up, the colour popup's answers in both of its forms, and the
-// picker images.
+// never comes up, the colour popup's answers in both of its forms, the
+// variant pickers taking the chosen entry, and the picker images.
 #include <gtest/gtest.h>
 // After gtest: the X headers define None.
 #include <X11/IntrinsicP.h>
@@ -20,6 +20,10 @@
 #include "foundation/pstring.h"
 #include "graphics/colour_alloc.h"
 #include "graphics/xdisplay.h"
+#include "objects/control.h"
+#include "objects/control_handlers.h"
+#include "objects/control_ops.h"
+#include "objects/control_pickers.h"
 #include "sheetwin/pointer.h"
 #include "shell/core_init.h"
 #include "shell/dialog_font.h"
@@ -315,6 +319,54 @@ TEST_F(PopupX, ColourPaletteAnswersInTheTopByte) {
       choose(c.position);
     ASSERT_TRUE(press_and_answer());
     EXPECT_EQ(colour_word, c.answer);
+    x_drain(kTimeoutMs);
+  }
+}
+
+// The variant pickers through their own handlers: the press pops the set
+// up, the release takes the entry chosen.
+struct VariantCase {
+  const char *name;
+  ControlRecord *(*make)();
+  int position;
+  int chosen;
+};
+
+ControlRecord *picker;
+
+TEST_F(PopupX, VariantPickersTakeTheChosenEntryOnRelease) {
+  ctl_init_palette();
+  const VariantCase cases[] = {
+      {"marker", [] { return create_marker_picker(1, nullptr); }, 3, 3},
+      {"pattern", [] { return create_pattern_picker(1, nullptr); }, 7, 7},
+      {"colour", [] { return create_choice_picker(1, nullptr); }, 8, 8},
+      {"width",
+       [] {
+         ControlRecord *c = create_size_picker(1);
+         const int32_t widths[] = {20, 40, 60};
+         EXPECT_EQ(sizepicker_add_values(c, widths, 3), 1);
+         return c;
+       },
+       2, 2},
+  };
+  for (const VariantCase &c : cases) {
+    SCOPED_TRACE(c.name);
+    handler_calls.clear();
+    answered = false;
+    picker = c.make();
+    ASSERT_NE(picker, nullptr);
+    ctl_set_bounds(picker, 0, 0, 20, 60);
+    open_popup = [](int32_t v, int32_t h) {
+      control_type_handlers.press[picker->type](picker, v, h, 0, nullptr);
+    };
+    choose(c.position);
+    EXPECT_TRUE(press_and_answer());
+    control_type_handlers.release[picker->type](picker, kOpenV, kOpenH, 0, nullptr);
+    EXPECT_EQ(ctl_current_item(picker), c.chosen);
+    if (picker->type == CONTROL_CHOICE_PICKER) {
+      EXPECT_EQ(choice_colour(picker), 0x0100ffffu);
+    }
+    ctl_destroy(nullptr, &picker);
     x_drain(kTimeoutMs);
   }
 }

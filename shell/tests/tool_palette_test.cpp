@@ -14,6 +14,7 @@
 #include "graphics/device.h"
 #include "objects/control.h"
 #include "objects/control_ops.h"
+#include "objects/control_pickers.h"
 #include "script/namedset.h"
 #include "script/namedset_hooks.h"
 #include "script/run_script.h"
@@ -78,7 +79,7 @@ class ToolPaletteTest : public DepsTest {
     const int32_t rect[4] = {0, 0, 299, 399};
     for (int i = 0; i < 4; i++) w->pixel_rect[i] = w->stored_rect[i] = rect[i];
     w->flags |= WIN_REALIZED;
-    control_ = create_text_field(1);
+    control_ = create_picture_palette(2);
     EXPECT_NE(control_, nullptr);
     LenString *names[3] = {pstr_dup(pstr_temp("Arrow")), pstr_dup(pstr_temp("Pen")),
                            pstr_dup(pstr_temp("Ring"))};
@@ -109,18 +110,29 @@ class ToolPaletteTest : public DepsTest {
 
 TEST_F(ToolPaletteTest, AChangeOfToolRepaintsTheOldAndTheNewToolOnly) {
   choose("Arrow");
-  ASSERT_EQ(control_->current_item, 0);
+  ASSERT_EQ(ctl_current_item(control_), 0);
   struct Case {
     const char *tool;
     int before, after;
   } cases[] = {{"Pen", 0, 1}, {"Ring", 1, 2}, {"Arrow", 2, 0}};
   for (const Case &c : cases) {
     choose(c.tool);
-    EXPECT_EQ(control_->current_item, c.after) << c.tool;
+    EXPECT_EQ(ctl_current_item(control_), c.after) << c.tool;
     EXPECT_EQ(invalidated, (std::vector<Rect4>{cell(c.before), cell(c.after)})) << c.tool;
   }
   choose("Arrow");  // the current tool again: locked, the palette shows the same
   EXPECT_TRUE(invalidated.empty());
+}
+
+TEST_F(ToolPaletteTest, ThePaletteMarksTheCurrentToolAndAReleaseChoosesOne) {
+  choose("Pen");
+  for (int i = 0; i < 3; i++) EXPECT_EQ(control_->items[i].flags, i == 1 ? 1 : 0) << i;
+  const Rect4 ring = cell(2);
+  const int32_t v = (ring[0] + ring[2]) / 2, h = (ring[1] + ring[3]) / 2;
+  palette_press(control_, v, h, 0, nullptr);
+  palette_release(control_, v, h, 0, nullptr);
+  EXPECT_EQ(from_pstr(namedset_current_tool_name()), "Ring");
+  EXPECT_EQ(ctl_current_item(control_), 2);
 }
 
 TEST_F(ToolPaletteTest, AHiddenPaletteIsLeftAsItIs) {
@@ -128,7 +140,7 @@ TEST_F(ToolPaletteTest, AHiddenPaletteIsLeftAsItIs) {
   palette_->flags |= WIN_HIDDEN;
   choose("Pen");
   EXPECT_TRUE(invalidated.empty());
-  EXPECT_EQ(control_->current_item, 0);
+  EXPECT_EQ(ctl_current_item(control_), 0);
 }
 
 }  // namespace
