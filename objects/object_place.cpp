@@ -6,6 +6,7 @@
 
 #include "objects/control.h"
 #include "objects/control_ops.h"
+#include "objects/control_pickers.h"
 #include "objects/draw_object.h"
 #include "objects/frames/anchor.h"
 #include "objects/object_command.h"
@@ -170,13 +171,10 @@ void relayout_control(DrawObject *object) {
       return slider_layout(control);
     case CONTROL_LIST_BOX:
       return listbox_layout(control);
-    case CONTROL_CHOICE_PICKER:
-      return choice_picker_layout(control);
     case CONTROL_POPUP_BUTTON:
       return ctl9_layout(control);
-    case CONTROL_ITEM_PICKER:
-      return ctl13_layout_items(control);
     default:
+      picker_layout(control);  // the pickers and the palette; others have no parts
       return;
   }
 }
