@@ -95,6 +95,7 @@ class PrintPreviewX : public ::testing::Test {
     x_steps_stop();
     window_options = 0xb000;
     x_drain(2000);
+    print_config_free_printer(&config_);
   }
 
   // The preview shows `page` with its buttons drawn.
