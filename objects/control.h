@@ -118,6 +118,12 @@ struct ControlRecord {
   ControlRecord *part;       // attached: a number field's text box, a list box's scroll bar
   int16_t current_item;      // the selected item, row or cell
   int32_t part_rects[7][4];  // arrows, page areas, thumb, track and value area
+  // Scroll bars and sliders: the pixels the thumb's leading edge moves
+  // over, the thumb's length (0: none shown) and where the pointer holds
+  // the thumb while it is dragged.
+  int32_t travel;
+  int32_t thumb_length;
+  int32_t grab_offset;
 };
 
 // A control font as the files and the attribute readers hold it (the

@@ -8,6 +8,7 @@
 #include "objects/control.h"
 #include "objects/control_handlers.h"
 #include "objects/control_ops.h"
+#include "objects/number_field.h"
 #include "objects/text_commands.h"
 #include "script/args.h"
 
@@ -259,7 +260,8 @@ bool in_type_group(const ControlRecord *c, int s) {
   }
 }
 
-int type_group(int s, const uint8_t **cursor, ControlRecord *c, int16_t *changed) {
+int type_group(int s, const uint8_t **cursor, ControlRecord *c, int16_t *changed,
+               ControlDrawHook hook) {
   switch (c->type) {
     case CONTROL_RADIO_GROUP:
     case CONTROL_CHECK_GROUP:
@@ -283,6 +285,10 @@ int type_group(int s, const uint8_t **cursor, ControlRecord *c, int16_t *changed
     return 1;
   }
   if (c->type == CONTROL_STATIC_TEXT) return static_text_command(c, cursor, changed);
+  if (c->type == CONTROL_EMBEDDED_TEXT && s >= 60 && s <= 63) {
+    --*cursor;  // the field reads its sub-command itself
+    return numfield_attr_command(cursor, c, changed, hook) != 0;
+  }
   return unknown(changed);
 }
 
@@ -290,7 +296,6 @@ int type_group(int s, const uint8_t **cursor, ControlRecord *c, int16_t *changed
 
 int exec_control_attr_command(const uint8_t *command, ControlRecord *control, int16_t *redraw,
                               ControlDrawHook hook) {
-  (void)hook;  // the groups built here draw nothing themselves
   if (control == nullptr) return 1;
   int16_t unused = 1;
   int16_t *changed = redraw != nullptr ? redraw : &unused;
@@ -298,5 +303,5 @@ int exec_control_attr_command(const uint8_t *command, ControlRecord *control, in
   int s = arg_raw_byte(&cursor);
   if (in_list_group(s)) return list_group(s, &cursor, control, changed);
   if (s == 18 || s == 19 || s >= 100) return common_group(s, &cursor, control, changed);
-  return type_group(s, &cursor, control, changed);
+  return type_group(s, &cursor, control, changed, hook);
 }

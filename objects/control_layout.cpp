@@ -1,6 +1,5 @@
 // Where the parts and items of controls lie in their content rectangle.
-// Least forms: items in equal rows, pickers in fixed grids, scroll bars
-// and sliders with square arrows and a square thumb.
+// Least forms: items in equal rows, pickers in fixed grids.
 #include "graphics/device.h"
 #include "objects/control.h"
 #include "objects/control_ops.h"
@@ -24,41 +23,6 @@ int32_t width_of(const ControlRecord *c) { return c->content_rect[3] - c->conten
 void row_rect(const int32_t area[4], int i, int n, int32_t out[4]) {
   int32_t h = area[2] - area[0];
   set_rect(out, area[0] + h * i / n, area[1], area[0] + h * (i + 1) / n, area[3]);
-}
-
-// The thumb's offset along a track of `free` pixels for the value.
-int32_t thumb_offset(const ControlRecord *c, int32_t free) {
-  double value = c->reals[0], minimum = c->reals[1], maximum = c->reals[2];
-  if (!(maximum > minimum) || free <= 0) return 0;
-  double share = (value - minimum) / (maximum - minimum);
-  share = share < 0 ? 0 : (share > 1 ? 1 : share);
-  return static_cast<int32_t>(share * free);
-}
-
-// Arrows at both ends, the track between them, the thumb in it and the
-// page areas either side of the thumb.
-void lay_bar(ControlRecord *c, int32_t arrow) {
-  int32_t(*p)[4] = c->part_rects;
-  const int32_t *b = c->content_rect;
-  bool vertical = ctl_is_vertical(c);
-  int32_t length = vertical ? height_of(c) : width_of(c);
-  if (arrow * 2 > length) arrow = length / 2;
-  int32_t start = (vertical ? b[0] : b[1]) + arrow, end = (vertical ? b[2] : b[3]) - arrow;
-  int32_t thickness = vertical ? width_of(c) : height_of(c);
-  int32_t thumb = thickness < end - start ? thickness : end - start;
-  int32_t at = start + thumb_offset(c, end - start - thumb);
-  auto along = [&](int32_t out[4], int32_t from, int32_t to) {
-    if (vertical)
-      set_rect(out, from, b[1], to, b[3]);
-    else
-      set_rect(out, b[0], from, b[2], to);
-  };
-  along(p[PART_ARROW_BACK], start - arrow, start);
-  along(p[PART_ARROW_AHEAD], end, end + arrow);
-  along(p[PART_TRACK], start, end);
-  along(p[PART_THUMB], at, at + thumb);
-  along(p[PART_PAGE_BACK], start, at);
-  along(p[PART_PAGE_AHEAD], at + thumb, end);
 }
 
 int32_t current_row_height() {
@@ -95,30 +59,15 @@ bool grid_of(const ControlRecord *c, int *columns, int *rows) {
 }  // namespace
 
 bool ctl_is_vertical(const ControlRecord *control) {
+  // Scroll bars and sliders keep their orientation in their state byte.
+  if (control->type == CONTROL_SCROLL_BAR || control->type == CONTROL_VALUE_SLIDER)
+    return (control->tail_byte & 0x01) != 0;
   return height_of(control) > width_of(control);
 }
 
 void ctl_layout_button_items(ControlRecord *control) {
   int count = ctl_item_count(control);
   for (int i = 0; i < count; i++) row_rect(control->content_rect, i, count, control->items[i].rect);
-}
-
-void scrollbar_layout(ControlRecord *control) {
-  bool vertical = ctl_is_vertical(control);
-  lay_bar(control, vertical ? width_of(control) : height_of(control));
-}
-
-void slider_layout(ControlRecord *control) { lay_bar(control, 0); }
-
-// The number field's text box on the left, its up and down arrows on the
-// right.
-void ctl_sync_text_style(ControlRecord *control) {
-  const int32_t *b = control->content_rect;
-  int32_t split = b[3] - ARROW_SIZE < b[1] ? b[1] : b[3] - ARROW_SIZE;
-  int32_t middle = (b[0] + b[2]) / 2;
-  set_rect(control->part_rects[PART_ARROW_BACK], b[0], split, middle, b[3]);
-  set_rect(control->part_rects[PART_ARROW_AHEAD], middle, split, b[2], b[3]);
-  if (control->part != nullptr) ctl_set_bounds(control->part, b[0], b[1], b[2], split);
 }
 
 // Rows of the current font's height from the first visible one on; the

@@ -97,6 +97,9 @@ void ctl_draw(ControlRecord *control, const int32_t (*rects)[4]);
 // narrows `rect` to the inside. Border only until the frames are built.
 void ctl_draw_frame(ControlRecord *control, int32_t rect[4]);
 void ctl_draw_button(ControlRecord *control);
+// The dotted focus frame around the rectangle, or its erasure (on 0).
+void ctl_draw_focus_frame(ControlRecord *control, int32_t top, int32_t left, int32_t bottom,
+                          int32_t right, int on);
 void ctl3_draw_items(ControlRecord *control, int item);
 void ctl_set_bounds(ControlRecord *control, int32_t top, int32_t left, int32_t bottom,
                     int32_t right);

@@ -355,11 +355,14 @@ TEST_F(DialogKeysTest, NumberFieldArrowsClickTheirArrows) {
   prepare(w);
   for (int code : {UP, DOWN, LEFT}) {
     control_calls.clear();
-    numfield_arrow(w, field, code);
+    // Where the arrows lie in the window (a redraw leaves them relative).
+    ctl_set_bounds(field, 10, 10, 40, 200);
+    ctl_sync_text_style(field);
     int32_t part[4];
     std::vector<std::vector<int32_t>> expected;
     if (code != LEFT && ctl_part_rect(field, code == UP ? PART_ARROW_BACK : PART_ARROW_AHEAD, part))
       expected.push_back(centre(part));
+    numfield_arrow(w, field, code);
     EXPECT_EQ(press_points(field), expected) << code;
   }
 }
