@@ -6,16 +6,13 @@
 #include "graphics/color_shade.h"
 #include "graphics/device.h"
 #include "graphics/port.h"
+#include "graphics/styled_frame_impl.h"
 #include "graphics/units.h"
 #include "objects/control.h"
 
 namespace {
 
 constexpr int32_t ARROW_PEN_TWIPS = 5;
-
-struct Pt {
-  int32_t v, h;
-};
 
 // One edge of the triangle and whether it lies on the lit side.
 struct Edge {
@@ -26,29 +23,20 @@ struct Edge {
 
 // The triangle's corners: the base's two ends, then the apex.
 struct Triangle {
-  Pt corners[3];
+  Point corners[3];
   Edge edges[3];
 };
 
 bool colour_port() { return current_port != nullptr && current_port->color_flag != 0; }
 
-void fill_polygon(const Pt *points, int count) {
-  dev_ops->begin_polygon();
-  dev_ops->move_pen(points[0].v, points[0].h);
-  for (int i = 1; i < count; i++) dev_ops->line_to(points[i].v, points[i].h);
-  dev_ops->line_to(points[0].v, points[0].h);
-  dev_ops->end_polygon();
-  dev_ops->polygon(1, 0);
-}
-
 // A point moved `by` pixels toward `centre`.
-Pt inward(Pt p, Pt centre, int32_t by) {
+Point inward(Point p, Point centre, int32_t by) {
   int32_t dv = centre.v - p.v, dh = centre.h - p.h;
   int32_t far =
       (dv < 0 ? -dv : dv) > (dh < 0 ? -dh : dh) ? (dv < 0 ? -dv : dv) : (dh < 0 ? -dh : dh);
   if (far == 0) return p;
   if (by > far) by = far;
-  return Pt{p.v + dv * by / far, p.h + dh * by / far};
+  return Point{p.v + dv * by / far, p.h + dh * by / far};
 }
 
 void set_band_fill(const ControlRecord *control, bool light) {
@@ -71,15 +59,15 @@ void draw_triangle(const ControlRecord *control, const Triangle &t, int pressed)
   face.flag = PATTERN_SOLID;
   dev_ops->set_fill(face, face);
   if (dev_ops->set_pen != nullptr) dev_ops->set_pen(face, face, ARROW_PEN_TWIPS);
-  fill_polygon(t.corners, 3);
-  Pt centre{(t.corners[0].v + t.corners[1].v + t.corners[2].v) / 3,
-            (t.corners[0].h + t.corners[1].h + t.corners[2].h) / 3};
+  frame_fill_polygon(t.corners, 3);
+  Point centre{(t.corners[0].v + t.corners[1].v + t.corners[2].v) / 3,
+               (t.corners[0].h + t.corners[1].h + t.corners[2].h) / 3};
   for (const Edge &e : t.edges) {
     set_band_fill(control, e.lit != (pressed != 0));
     int32_t width = zoom_scale(e.base ? 1 : 2);
-    Pt p = t.corners[e.from], q = t.corners[e.to];
-    const Pt band[4] = {p, q, inward(q, centre, width), inward(p, centre, width)};
-    fill_polygon(band, 4);
+    Point p = t.corners[e.from], q = t.corners[e.to];
+    const Point band[4] = {p, q, inward(q, centre, width), inward(p, centre, width)};
+    frame_fill_polygon(band, 4);
   }
 }
 

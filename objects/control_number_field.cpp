@@ -16,6 +16,7 @@
 #include "objects/control_arrows.h"
 #include "objects/control_handlers.h"
 #include "objects/control_ops.h"
+#include "objects/control_track.h"
 #include "objects/number_field.h"
 #include "objects/text_caret.h"
 #include "objects/text_layout.h"
@@ -25,10 +26,6 @@ namespace {
 enum { VALUE, MINIMUM, MAXIMUM, STEP, SHOWN };
 enum { FORMAT, DOWN_PRESSED, UP_PRESSED, TEXT_PRESSED, DIRECTION };
 constexpr uint8_t TEXT_BOX_FRAME = 0x18;
-
-bool in_rect(int32_t v, int32_t h, const int32_t r[4]) {
-  return v >= r[0] && v <= r[2] && h >= r[1] && h <= r[3];
-}
 
 double &value(ControlRecord *f) { return f->reals[VALUE]; }
 
@@ -195,15 +192,15 @@ void numfield_press(ControlRecord *field, int32_t v, int32_t h, int modifiers,
   ControlRecord *box = numfield_text_box(field);
   field->tail[DIRECTION] = 0;
   if (clamp_value(field)) numfield_show_value(field, notifier);
-  if (box != nullptr && in_rect(v, h, box->content_rect)) {
+  if (box != nullptr && track_holds(box->content_rect, v, h)) {
     field->tail[TEXT_PRESSED] = 1;
     textbox_mouse_press(&box->text, v, h, modifiers, notifier);
     return;
   }
-  field->tail[UP_PRESSED] = in_rect(v, h, field->part_rects[PART_ARROW_BACK]);
+  field->tail[UP_PRESSED] = track_holds(field->part_rects[PART_ARROW_BACK], v, h);
   field->tail[DIRECTION] = field->tail[UP_PRESSED];
   if (!field->tail[UP_PRESSED])
-    field->tail[DOWN_PRESSED] = in_rect(v, h, field->part_rects[PART_ARROW_AHEAD]);
+    field->tail[DOWN_PRESSED] = track_holds(field->part_rects[PART_ARROW_AHEAD], v, h);
   if (!field->tail[UP_PRESSED] && !field->tail[DOWN_PRESSED]) return;
   numfield_step(field, 0x20, notifier);
   redraw_arrow(field, field->tail[DIRECTION] != 0, notifier);
@@ -221,7 +218,7 @@ void numfield_motion(ControlRecord *field, int32_t v, int32_t h, int modifiers,
   for (int up = 1; up >= 0; up--) {
     int16_t &pressed = field->tail[up ? UP_PRESSED : DOWN_PRESSED];
     if (!pressed) continue;
-    if (in_rect(v, h, field->part_rects[up ? PART_ARROW_BACK : PART_ARROW_AHEAD])) {
+    if (track_holds(field->part_rects[up ? PART_ARROW_BACK : PART_ARROW_AHEAD], v, h)) {
       numfield_step(field, modifiers, notifier);
       return;
     }
@@ -229,10 +226,10 @@ void numfield_motion(ControlRecord *field, int32_t v, int32_t h, int modifiers,
     redraw_arrow(field, up, notifier);
     return;
   }
-  field->tail[UP_PRESSED] = in_rect(v, h, field->part_rects[PART_ARROW_BACK]);
+  field->tail[UP_PRESSED] = track_holds(field->part_rects[PART_ARROW_BACK], v, h);
   field->tail[DIRECTION] = field->tail[UP_PRESSED];
   if (field->tail[UP_PRESSED]) return redraw_arrow(field, true, notifier);
-  field->tail[DOWN_PRESSED] = in_rect(v, h, field->part_rects[PART_ARROW_AHEAD]);
+  field->tail[DOWN_PRESSED] = track_holds(field->part_rects[PART_ARROW_AHEAD], v, h);
   if (field->tail[DOWN_PRESSED]) redraw_arrow(field, false, notifier);
 }
 

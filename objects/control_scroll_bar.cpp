@@ -33,17 +33,6 @@ int lead_edge(const ControlRecord *bar) { return vertical(bar) ? 0 : 1; }
 int trail_edge(const ControlRecord *bar) { return vertical(bar) ? 2 : 3; }
 int32_t along(const ControlRecord *bar, int32_t v, int32_t h) { return vertical(bar) ? v : h; }
 
-void set_rect(int32_t out[4], int32_t top, int32_t left, int32_t bottom, int32_t right) {
-  out[0] = top;
-  out[1] = left;
-  out[2] = bottom;
-  out[3] = right;
-}
-
-bool in_rect(int32_t v, int32_t h, const int32_t r[4]) {
-  return v >= r[0] && v <= r[2] && h >= r[1] && h <= r[3];
-}
-
 bool empty_range(const ControlRecord *bar) {
   return std::fabs(bar->reals[RANGE]) <= TRACK_RANGE_EPSILON;
 }
@@ -54,14 +43,16 @@ void place_arrows(ControlRecord *bar, int32_t t) {
   int32_t z1 = zoom_scale(1), z2 = zoom_scale(2);
   if (!vertical(bar)) {
     track_refresh_shade(bar);
-    set_rect(p[PART_ARROW_BACK], b[0], b[1], b[2], b[1] + t - z1);
-    set_rect(p[PART_ARROW_AHEAD], b[0], b[3] - t + z1, b[2], b[3]);
-    set_rect(p[PART_TRACK], b[0], p[PART_ARROW_BACK][3] + z2, b[2], p[PART_ARROW_AHEAD][1] - z2);
+    track_set_rect(p[PART_ARROW_BACK], b[0], b[1], b[2], b[1] + t - z1);
+    track_set_rect(p[PART_ARROW_AHEAD], b[0], b[3] - t + z1, b[2], b[3]);
+    track_set_rect(p[PART_TRACK], b[0], p[PART_ARROW_BACK][3] + z2, b[2],
+                   p[PART_ARROW_AHEAD][1] - z2);
     return;
   }
-  set_rect(p[PART_ARROW_BACK], b[0], b[1] - 1, b[0] + t - z1, b[3] + 1);
-  set_rect(p[PART_ARROW_AHEAD], b[2] - t + z1, b[1] - 1, b[2], b[3] + 1);
-  set_rect(p[PART_TRACK], p[PART_ARROW_BACK][2] + z2, b[1], p[PART_ARROW_AHEAD][0] - z2, b[3]);
+  track_set_rect(p[PART_ARROW_BACK], b[0], b[1] - 1, b[0] + t - z1, b[3] + 1);
+  track_set_rect(p[PART_ARROW_AHEAD], b[2] - t + z1, b[1] - 1, b[2], b[3] + 1);
+  track_set_rect(p[PART_TRACK], p[PART_ARROW_BACK][2] + z2, b[1], p[PART_ARROW_AHEAD][0] - z2,
+                 b[3]);
 }
 
 // The proportional thumb's length over `travel` pixels.
@@ -263,17 +254,17 @@ void scrollbar_press(ControlRecord *bar, int32_t v, int32_t h, int, ControlDrawH
   if (bar->travel == 0) return;
   const int32_t(*p)[4] = bar->part_rects;
   double delta;
-  if (in_rect(v, h, p[PART_ARROW_BACK])) {
+  if (track_holds(p[PART_ARROW_BACK], v, h)) {
     bar->tail_byte |= SCROLLBAR_FIRST_ARROW;
     show_arrow(bar, 0, 1, notifier);
     delta = -bar->reals[LINE];
-  } else if (in_rect(v, h, p[PART_ARROW_AHEAD])) {
+  } else if (track_holds(p[PART_ARROW_AHEAD], v, h)) {
     bar->tail_byte |= SCROLLBAR_SECOND_ARROW;
     show_arrow(bar, 1, 1, notifier);
     delta = bar->reals[LINE];
   } else if (bar->thumb_length == 0) {
     return;
-  } else if (in_rect(v, h, p[PART_THUMB])) {
+  } else if (track_holds(p[PART_THUMB], v, h)) {
     bar->tail_byte |= SCROLLBAR_DRAGGING;
     held_value = bar->reals[VALUE];
     bar->grab_offset = along(bar, v, h) - p[PART_THUMB][lead_edge(bar)];
@@ -300,7 +291,8 @@ void scrollbar_motion(ControlRecord *bar, int32_t v, int32_t h, int modifiers,
   for (int which = 0; which < 2; which++) {
     int flag = which == 0 ? SCROLLBAR_FIRST_ARROW : SCROLLBAR_SECOND_ARROW;
     if (!(state & flag)) continue;
-    bool inside = in_rect(v, h, bar->part_rects[which == 0 ? PART_ARROW_BACK : PART_ARROW_AHEAD]);
+    bool inside =
+        track_holds(bar->part_rects[which == 0 ? PART_ARROW_BACK : PART_ARROW_AHEAD], v, h);
     show_arrow(bar, which, inside, notifier);
     if (inside && (modifiers & 0x20))
       scrollbar_scroll_by(bar, which == 0 ? -bar->reals[LINE] : bar->reals[LINE], notifier);

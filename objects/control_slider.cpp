@@ -35,13 +35,6 @@ bool empty_range(const ControlRecord *s) {
   return std::fabs(s->reals[RANGE]) <= TRACK_RANGE_EPSILON;
 }
 
-void set_rect(int32_t out[4], int32_t top, int32_t left, int32_t bottom, int32_t right) {
-  out[0] = top;
-  out[1] = left;
-  out[2] = bottom;
-  out[3] = right;
-}
-
 void select_text_font(const ControlRecord *s) {
   if (dev_ops == nullptr || dev_ops->set_font == nullptr) return;
   const ControlFont &f = s->text_font;
@@ -100,8 +93,8 @@ void lay_horizontal(ControlRecord *s, const LabelRoom &room) {
   int32_t z2 = zoom_scale(2), half = thumb_size() / 2;
   int32_t left = b[1] + max_of(z2, room.min_half), right = b[3] - max_of(z2, room.max_half);
   int32_t ticks_top = room.line != 0 ? b[2] - (track_px(TICK_TWIPS, true) + room.line) : b[2];
-  set_rect(p[PART_VALUE], ticks_top, left + half, b[2], right - half);
-  set_rect(p[PART_TRACK], b[0] + z2, left, ticks_top - z2, right);
+  track_set_rect(p[PART_VALUE], ticks_top, left + half, b[2], right - half);
+  track_set_rect(p[PART_TRACK], b[0] + z2, left, ticks_top - z2, right);
   s->travel = right - left - thumb_size();
 }
 
@@ -111,9 +104,9 @@ void lay_vertical(ControlRecord *s, const LabelRoom &room) {
   int32_t z2 = zoom_scale(2), half = thumb_size() / 2;
   int32_t top = b[0] + max_of(z2, room.line / 2), bottom = b[2] - max_of(z2, room.line / 2);
   int32_t ticks_right = room.widest != 0 ? b[1] + track_px(TICK_TWIPS, false) + room.widest : b[1];
-  set_rect(p[PART_VALUE], top + half, b[1], bottom - half, ticks_right);
+  track_set_rect(p[PART_VALUE], top + half, b[1], bottom - half, ticks_right);
   track_refresh_shade(s);
-  set_rect(p[PART_TRACK], top, ticks_right + z2, bottom, b[3] - z2);
+  track_set_rect(p[PART_TRACK], top, ticks_right + z2, bottom, b[3] - z2);
   s->travel = bottom - top - thumb_size();
 }
 

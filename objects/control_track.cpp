@@ -28,13 +28,6 @@ int32_t port_resolution(bool vertical) {
   return screen > 0 ? screen : FALLBACK_DPI;
 }
 
-void set_rect(int32_t out[4], int32_t top, int32_t left, int32_t bottom, int32_t right) {
-  out[0] = top;
-  out[1] = left;
-  out[2] = bottom;
-  out[3] = right;
-}
-
 }  // namespace
 
 int32_t track_px(int32_t twips, bool vertical) {
@@ -90,7 +83,7 @@ void track_move_thumb(ControlRecord *control, int32_t offset, int32_t length, bo
   port_scroll_rect(old[0], old[1], old[2], old[3], thumb[0], thumb[1], thumb[2], thumb[3]);
   // The part of the old thumb the new one leaves uncovered.
   int32_t gap[4];
-  set_rect(gap, old[0], old[1], old[2], old[3]);
+  track_set_rect(gap, old[0], old[1], old[2], old[3]);
   if (to > from)
     gap[trail] = to < old[trail] ? to : old[trail];
   else

@@ -8,6 +8,18 @@
 
 struct ControlRecord;
 
+// Rectangles are {top, left, bottom, right}, both edges included.
+inline void track_set_rect(int32_t out[4], int32_t top, int32_t left, int32_t bottom,
+                           int32_t right) {
+  out[0] = top;
+  out[1] = left;
+  out[2] = bottom;
+  out[3] = right;
+}
+inline bool track_holds(const int32_t r[4], int32_t v, int32_t h) {
+  return v >= r[0] && v <= r[2] && h >= r[1] && h <= r[3];
+}
+
 // Below this a range counts as empty.
 constexpr double TRACK_RANGE_EPSILON = 1e-14;
 
