@@ -3,6 +3,7 @@
 // with. Least forms: the types' own defaults come with the types.
 #include "foundation/memory.h"
 #include "objects/control.h"
+#include "objects/control_handlers.h"
 #include "objects/control_ops.h"
 #include "objects/scrollbar.h"
 #include "objects/text_host.h"
@@ -10,8 +11,11 @@
 
 namespace {
 
-// The frame kind of text boxes.
+// The frame kinds of text boxes and of three-dimensional borders.
 constexpr uint8_t TEXT_BOX_FRAME = 0x18;
+constexpr uint8_t FRAME_3D = 0x14;
+// Tail words set on creation.
+enum : int { CHECK_PRESSED_ITEM = 2, POPUP_SELECTED = 2, POPUP_CHOSEN = 3, STATIC_ALIGNMENT = 0 };
 
 // Frees a half-built control; null for the creator to return.
 ControlRecord *discard(ControlRecord *control) {
@@ -56,11 +60,13 @@ ControlRecord *create_push_button(const LenString *label) {
 }
 
 ControlRecord *create_radio_group() {
-  return create_control(CONTROL_RADIO_GROUP, nullptr, nullptr);
+  return radio_group_defaults(create_control(CONTROL_RADIO_GROUP, nullptr, nullptr));
 }
 
 ControlRecord *create_check_group() {
-  return create_control(CONTROL_CHECK_GROUP, nullptr, nullptr);
+  ControlRecord *group = create_control(CONTROL_CHECK_GROUP, nullptr, nullptr);
+  if (group != nullptr) group->tail[CHECK_PRESSED_ITEM] = -1;
+  return group;
 }
 
 ControlRecord *create_scroll_bar(const int32_t rect[4]) {
@@ -107,7 +113,10 @@ ControlRecord *create_choice_picker(int variant, const int32_t rect[4]) {
 
 ControlRecord *create_popup_button(LenString *const *labels, int count) {
   ControlRecord *popup = create_control(CONTROL_POPUP_BUTTON, nullptr, nullptr);
-  if (popup != nullptr && count > 0 && !ctl_add_items(popup, labels, count)) return discard(popup);
+  if (popup == nullptr) return nullptr;
+  popup->frame_style.fill_background.flag = FRAME_3D;
+  popup->tail[POPUP_SELECTED] = popup->tail[POPUP_CHOSEN] = -1;
+  if (count > 0 && !ctl_add_items(popup, labels, count)) return discard(popup);
   return popup;
 }
 
@@ -117,8 +126,10 @@ ControlRecord *create_plain_item(const int32_t rect[4]) {
 
 ControlRecord *create_static_text(const LenString *text, const int32_t rect[4]) {
   ControlRecord *control = create_control(CONTROL_STATIC_TEXT, nullptr, rect);
-  if (control != nullptr && text != nullptr && !pstr_assign(&control->static_text, text))
-    return discard(control);
+  if (control == nullptr) return nullptr;
+  control->tail[STATIC_ALIGNMENT] = 0x1000;
+  control->flags |= CONTROL_DISABLED;  // takes no input
+  if (text != nullptr && !pstr_assign(&control->static_text, text)) return discard(control);
   return control;
 }
 

@@ -1,9 +1,9 @@
 // The per-type handler tables. Types built later keep null entries until
-// their Parts land; the push button, check-box group, list box, colour
-// choice and size picker have their least handlers with their types.
+// their Parts land.
 #include "objects/control_handlers.h"
 
 #include "objects/control.h"
+#include "objects/control_items.h"
 #include "objects/control_ops.h"
 #include "objects/number_field.h"
 #include "objects/scrollbar.h"
@@ -19,16 +19,19 @@ void draw_push_button(ControlRecord *button) {
 }  // namespace
 
 ControlTypeHandlers control_type_handlers = {
-    .press = {button_press, textbox_press, nullptr, nullptr, scrollbar_press, slider_press,
-              numfield_press},
-    .release = {button_release, textbox_release, nullptr, nullptr, scrollbar_release,
-                slider_release, numfield_release},
-    .motion = {button_motion, textbox_motion, nullptr, nullptr, scrollbar_motion, slider_motion,
-               numfield_motion},
+    .press = {button_press, textbox_press, radio_press, checkgroup_press, scrollbar_press,
+              slider_press, numfield_press, nullptr, nullptr, popup_press},
+    .release = {button_release, textbox_release, radio_release, checkgroup_release,
+                scrollbar_release, slider_release, numfield_release, nullptr, nullptr,
+                popup_release},
+    .motion = {button_motion, textbox_motion, radio_motion, checkgroup_motion, scrollbar_motion,
+               slider_motion, numfield_motion},
     .key = {nullptr, textbox_key, nullptr, nullptr, nullptr, nullptr, numfield_key},
     .scroll = {nullptr, textbox_scroll, nullptr, nullptr, nullptr, nullptr,
                numfield_scroll_command},
-    .free = {nullptr, textbox_free_control, nullptr, nullptr, nullptr, nullptr, numfield_free},
-    .draw = {draw_push_button, textbox_draw, nullptr, nullptr, scrollbar_draw, slider_draw,
-             numfield_draw, nullptr, nullptr, nullptr, nullptr, static_text_draw},
+    .free = {nullptr, textbox_free_control, ctl_clear_items, ctl_clear_items, nullptr, nullptr,
+             numfield_free, nullptr, nullptr, ctl_clear_items, nullptr, nullptr, nullptr, nullptr,
+             nullptr, ctl_clear_items},
+    .draw = {draw_push_button, textbox_draw, radio_draw, checkgroup_draw, scrollbar_draw,
+             slider_draw, numfield_draw, nullptr, nullptr, popup_draw, nullptr, static_text_draw},
 };

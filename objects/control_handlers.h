@@ -42,6 +42,33 @@ void button_release(ControlRecord *button, int32_t v, int32_t h, int modifiers,
 void button_motion(ControlRecord *button, int32_t v, int32_t h, int modifiers,
                    ControlDrawHook notifier);
 
+// The check-box group's entries.
+void checkgroup_draw(ControlRecord *group);
+void checkgroup_press(ControlRecord *group, int32_t v, int32_t h, int modifiers,
+                      ControlDrawHook notifier);
+void checkgroup_motion(ControlRecord *group, int32_t v, int32_t h, int modifiers,
+                       ControlDrawHook notifier);
+void checkgroup_release(ControlRecord *group, int32_t v, int32_t h, int modifiers,
+                        ControlDrawHook notifier);
+
+// The radio-button group's entries.
+void radio_draw(ControlRecord *group);
+void radio_press(ControlRecord *group, int32_t v, int32_t h, int modifiers,
+                 ControlDrawHook notifier);
+void radio_motion(ControlRecord *group, int32_t v, int32_t h, int modifiers,
+                  ControlDrawHook notifier);
+void radio_release(ControlRecord *group, int32_t v, int32_t h, int modifiers,
+                   ControlDrawHook notifier);
+// A new radio group's selection, fallback and changing words (-1).
+ControlRecord *radio_group_defaults(ControlRecord *group);
+
+// The popup button's entries.
+void popup_draw(ControlRecord *button);
+void popup_press(ControlRecord *button, int32_t v, int32_t h, int modifiers,
+                 ControlDrawHook notifier);
+void popup_release(ControlRecord *button, int32_t v, int32_t h, int modifiers,
+                   ControlDrawHook notifier);
+
 // The text box's entries.
 void textbox_press(ControlRecord *box, int32_t v, int32_t h, int modifiers,
                    ControlDrawHook notifier);

@@ -36,6 +36,14 @@ bool on_arrow(const ControlRecord *c, int32_t v, int32_t h) {
 
 int item_count(const ControlRecord *c) { return c->items != nullptr ? ctl_item_count(c) : 0; }
 
+// While a check-box group tracks a pressed item, only that item counts.
+bool on_pressed_check(const ControlRecord *c, int32_t v, int32_t h, int tracking) {
+  int pressed = c->tail[2];
+  if (c->type != CONTROL_CHECK_GROUP || !tracking || pressed < 0 || pressed >= item_count(c))
+    return true;
+  return in_rect(v, h, c->items[pressed].rect);
+}
+
 // The region by type for a point inside (or, tracking, near) the control;
 // the result is whether the control is hit.
 int hit_by_type(ControlRecord *c, int32_t v, int32_t h, int tracking, int16_t *region) {
@@ -44,7 +52,8 @@ int hit_by_type(ControlRecord *c, int32_t v, int32_t h, int tracking, int16_t *r
   switch (c->type) {
     case CONTROL_PUSH_BUTTON:
       if (!inside) return 0;
-      if (!on_part(c, PART_VALUE, v, h) && !in_rect(v, h, c->content_rect)) *region = 2;
+      button_face_rect(c);
+      if (!in_rect(v, h, c->part_rects[0])) *region = 2;
       return 1;
     case CONTROL_TEXT_BOX:
       if (c->part != nullptr) {
@@ -59,7 +68,9 @@ int hit_by_type(ControlRecord *c, int32_t v, int32_t h, int tracking, int16_t *r
     case CONTROL_RADIO_GROUP:
     case CONTROL_CHECK_GROUP:
       if (!inside) return 0;
-      if (!items_hit(v, h, c->items, item_count(c))) *region = 2;
+      ctl_layout_button_items(c);
+      if (!items_hit(v, h, c->items, item_count(c)) || !on_pressed_check(c, v, h, tracking))
+        *region = 2;
       return 1;
     case CONTROL_SCROLL_BAR:
     case CONTROL_VALUE_SLIDER:
@@ -90,6 +101,7 @@ int hit_by_type(ControlRecord *c, int32_t v, int32_t h, int tracking, int16_t *r
       return 0;
     case CONTROL_POPUP_BUTTON:
       if (!inside) return 0;
+      ctl9_layout(c);
       if (on_part(c, PART_VALUE, v, h)) return 1;
       *region = tracking ? 2 : 0;
       return 0;

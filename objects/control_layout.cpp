@@ -65,11 +65,6 @@ bool ctl_is_vertical(const ControlRecord *control) {
   return height_of(control) > width_of(control);
 }
 
-void ctl_layout_button_items(ControlRecord *control) {
-  int count = ctl_item_count(control);
-  for (int i = 0; i < count; i++) row_rect(control->content_rect, i, count, control->items[i].rect);
-}
-
 // Rows of the current font's height from the first visible one on; the
 // scroll bar along the right side.
 void listbox_layout(ControlRecord *control) {
@@ -93,11 +88,6 @@ void listbox_layout(ControlRecord *control) {
     int32_t top = b[0] + (i - block->words[0]) * block->row_height;
     set_rect(control->items[i].rect, top, b[1], top + block->row_height, right);
   }
-}
-
-void ctl9_layout(ControlRecord *control) {
-  const int32_t *b = control->content_rect;
-  set_rect(control->part_rects[PART_VALUE], b[0], b[1], b[2], b[3]);
 }
 
 void ctl13_layout_items(ControlRecord *control) {
@@ -157,10 +147,21 @@ int ctl_item_count(const ControlRecord *control) {
   return 0;
 }
 
-int ctl_current_item(const ControlRecord *control) { return control->current_item; }
+namespace {
+// A check-box group's current item is its active state.
+int16_t *current_slot(ControlRecord *control) {
+  if (control->type == CONTROL_CHECK_GROUP) return &control->active_state;
+  int16_t *selected = ctl_selected_slot(control);
+  return selected != nullptr ? selected : &control->current_item;
+}
+}  // namespace
+
+int ctl_current_item(const ControlRecord *control) {
+  return *current_slot(const_cast<ControlRecord *>(control));
+}
 
 void ctl_set_current_item(ControlRecord *control, int item) {
-  control->current_item = static_cast<int16_t>(item);
+  *current_slot(control) = static_cast<int16_t>(item);
 }
 
 int ctl_item_rect(const ControlRecord *control, int item, int32_t rect[4]) {

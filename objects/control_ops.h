@@ -73,7 +73,6 @@ int ctl_rebind_scripts(const uint8_t **script, int kind);
 
 // Items.
 int ctl_add_items(ControlRecord *control, LenString *const *texts, int count);
-int ctl_set_item_texts(ControlRecord *control, LenString *const *texts, int count, int first);
 int list_select_items(ControlRecord *control, const int32_t *indexes, int count);
 // The label without its mnemonic marks ('@'), with its mnemonic (upper
 // case, 0 when none) and 1-based position; 0 when out of memory.
@@ -96,14 +95,42 @@ void ctl_draw(ControlRecord *control, const int32_t (*rects)[4]);
 // The frame, background and title before the type draws its content;
 // narrows `rect` to the inside. Border only until the frames are built.
 void ctl_draw_frame(ControlRecord *control, int32_t rect[4]);
-void ctl_draw_button(ControlRecord *control);
-// The dotted focus frame around the rectangle, or its erasure (on 0).
+// The title set into the border (a push button's above its face) and the
+// side label with its separator; each narrows `rect` past what it drew.
+void ctl_draw_title(ControlRecord *control, int32_t rect[4]);
+void ctl_draw_side_label(ControlRecord *control, int32_t rect[4]);
+// The dotted focus frame, or its erasure in the control's own colours.
 void ctl_draw_focus_frame(ControlRecord *control, int32_t top, int32_t left, int32_t bottom,
                           int32_t right, int on);
-void ctl3_draw_items(ControlRecord *control, int item);
+// The mark of a picker's selected cell.
+void ctl_draw_selection_mark(ControlRecord *control, int32_t top, int32_t left, int32_t bottom,
+                             int32_t right);
+void ctl_draw_button(ControlRecord *control);
+// A push button's face (and the face below its title) into its first part
+// rectangle.
+void button_face_rect(ControlRecord *button);
+void button_focus_rect(ControlRecord *button);
+// The content rectangle inside the frame, title and side label of the
+// control's outer rectangle (a push button's or popup's is the whole).
 void ctl_set_bounds(ControlRecord *control, int32_t top, int32_t left, int32_t bottom,
                     int32_t right);
-void ctl_set_active_state(ControlRecord *control, const int32_t rect[4], int on);
+// Sets the active state (0 off; a check-box group's is its item's number)
+// and redraws what shows it, placed at `rect`.
+void ctl_set_active_state(ControlRecord *control, const int32_t rect[4], int state);
+// Only stores the state, by the same rules; 1 when what shows it is to be
+// redrawn.
+int ctl_store_active_state(ControlRecord *control, int state);
+
+// Check-box groups: one item drawn; the item's state set by request (0
+// off, 1 on, 2 mixed and three-state, 3 three-state dropped), redrawn
+// through the hook when it changed; the state a click gives.
+void checkgroup_draw_item(ControlRecord *group, int index);
+void checkgroup_set_item_state(ControlRecord *group, int index, ControlDrawHook hook, int request);
+uint16_t checkbox_next_state(uint16_t flags);
+// Radio groups: selected by program (-1: none, where allowed); one item
+// drawn.
+void radio_select(ControlRecord *group, int index, ControlDrawHook hook);
+void radio_draw_item(ControlRecord *group, int index);
 // -1 the variant form of a picker, 1 its plain form, 0 other types.
 int ctl_variant(const ControlRecord *control);
 // The frame styles of push buttons: 0 plain, 1 the default button's.

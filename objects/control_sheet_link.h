@@ -5,6 +5,8 @@
 #include "shell/control_list.h"
 
 struct ControlRecord;
+struct DrawObject;
+struct ObjectItem;
 struct WindowRecord;
 
 // The control whose value is being written into its cell, else null.
@@ -23,13 +25,19 @@ int ctl_store_to_linked_cell(ControlRecord *control);
 // the cell's number; a change is written back when it normalised the value.
 void ctl_update_from_linked_cell(ControlRecord *control, ControlDrawHook notifier);
 // The notifier of worksheet windows' controls: runs `draw` for the control
-// where it is shown; for now the current worksheet window's edit line. 1
-// when the control was found.
+// where it is shown: the current worksheet window's edit line, else in
+// every shown worksheet window on the same document. 1 when the control
+// was found.
 int sheetctl_run_in_windows(ControlDrawFn draw, ControlRecord *control);
 // Runs `draw` for `control` (the host or a part attached to it) at the
 // rectangle pair in a shown window, with the port's drawing modes cleared.
 int sheetctl_run_in_window(ControlDrawFn draw, ControlRecord *control, ControlRecord *host,
                            WindowRecord *window, const int32_t (*rects)[4]);
+// Runs `draw` for `part` when the object (a control host or a group, its
+// members searched with their frames inside the group's) hosts it, shown
+// at the item's frame. 1 when found.
+int sheetctl_run_in_group(ControlDrawFn draw, ControlRecord *part, WindowRecord *window,
+                          const DrawObject *object, const ObjectItem *item);
 // Takes the state of a cell's number; 1 when the control changed.
 int ctl_set_state_from_number(ControlRecord *control, double number);
 // 1 when the key was a Tab that moved the focus between sheet controls.

@@ -20,19 +20,6 @@ BorderStyle button_style(int default_look) {
 
 }  // namespace
 
-void ctl_set_bounds(ControlRecord *control, int32_t top, int32_t left, int32_t bottom,
-                    int32_t right) {
-  control->content_rect[0] = top;
-  control->content_rect[1] = left;
-  control->content_rect[2] = bottom;
-  control->content_rect[3] = right;
-}
-
-void ctl_set_active_state(ControlRecord *control, const int32_t rect[4], int on) {
-  (void)rect;
-  control->active_state = static_cast<int16_t>(on != 0 ? 1 : 0);
-}
-
 void ctl_copy_button_style(ControlRecord *button, int default_look) {
   button->frame_style = button_style(default_look);
 }

@@ -14,6 +14,10 @@
 struct ControlRecord;
 struct WindowRecord;
 
+// Whether a step or range of the scroll bars and sliders counts: above
+// 1e-14 in size.
+inline bool real_not_negligible(double x) { return x > 1e-14 || x < -1e-14; }
+
 // Sets the control's value from `value` by its type; `n` is the 1-based
 // item number less one (-1 the control as a whole). *changed (when given)
 // counts the changes; `notifier` (or null) redraws. 0 or an error code (an

@@ -55,8 +55,11 @@ int ctl_set_item(ControlRecord *control, int index, const ValueRecord *value) {
   if (index < 1 || text == nullptr || count == nullptr)
     return ctl_set_value(control, index < 1 ? -1 : index - 1, value, nullptr, nullptr);
   if (index > *count + 1) return 77;
-  LenString *texts[1] = {const_cast<LenString *>(text)};
-  return ctl_set_item_texts(control, texts, 1, index - 1) ? 0 : ERR_OUT_OF_MEMORY;
+  if (index == *count + 1) return ctl_add_item(control, text, ITEM_GROWTH) ? 0 : ERR_OUT_OF_MEMORY;
+  ControlTextItem *item = &control->items[index - 1];
+  return ctl_parse_label_mnemonic(text, &item->mnemonic_position, &item->mnemonic, &item->text)
+             ? 0
+             : ERR_OUT_OF_MEMORY;
 }
 
 namespace {

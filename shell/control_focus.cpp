@@ -1,6 +1,7 @@
 // Tab stops and the keyboard focus of a window's controls: which control
 // Tab reaches, which one gets the focus when none has it, and the focus
 // marks.
+#include "graphics/port.h"
 #include "objects/control.h"
 #include "objects/control_ops.h"
 #include "shell/control_list_impl.h"
@@ -85,7 +86,14 @@ void ctl_redraw(ControlList *list, ControlRecord *control) {
 
 void ctl_show_active(WindowRecord *window, ControlRecord *control, int on) {
   ControlNode *node = ctl_find_by_control(window, control);
-  if (node != nullptr) ctl_set_active_state(control, node->rect, on);
+  if (node == nullptr) return;
+  // A window not shown yet draws the state when it is painted.
+  if ((window->flags & 0x4050) != WIN_REALIZED) {
+    ctl_store_active_state(control, on);
+    return;
+  }
+  device_set_port(window);
+  ctl_set_active_state(control, node->rect, on);
 }
 
 void dialog_show_focus(WindowRecord *window, ControlRecord *control, int on) {

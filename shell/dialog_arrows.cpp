@@ -93,8 +93,8 @@ void checkgroup_arrow(WindowRecord *window, ControlRecord *control, int code) {
   dlg_set_port(window);
   ctl_set_current_item(control, next);
   // The items are drawn by their index (from 0).
-  if (current >= 1 && current <= count) ctl3_draw_items(control, current - 1);
-  ctl3_draw_items(control, next - 1);
+  if (current >= 1 && current <= count) checkgroup_draw_item(control, current - 1);
+  checkgroup_draw_item(control, next - 1);
 }
 
 void grid_picker_arrow(WindowRecord *window, ControlRecord *control, int code, int columns,

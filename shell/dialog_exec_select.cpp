@@ -8,6 +8,7 @@
 #include "objects/control_ops.h"
 #include "script/args.h"
 #include "shell/control_list.h"
+#include "shell/control_list_impl.h"
 #include "shell/dialog_exec.h"
 #include "shell/dialog_window.h"
 #include "shell/window_registry.h"
@@ -73,10 +74,7 @@ int focus_control(WindowRecord *window, const uint8_t **cursor) {
     ctl_try_set_focus(&list, control, 1);
     dialog_show_focus(window, control, 1);
   }
-  if (list.active != nullptr && list.active != control) {
-    if (ControlNode *active = ctl_find_by_control(window, list.active))
-      ctl_set_active_state(list.active, active->rect, 0);
-  }
+  if (list.active != nullptr && list.active != control) ctl_show_active(window, list.active, 0);
   list.active = control;
   return 1;
 }

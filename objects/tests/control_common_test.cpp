@@ -70,7 +70,8 @@ TEST(ControlCommon, HitRegionsAndCursors) {
       {[] { return create_text_box(nullptr, nullptr); }, 0, 15, 50, 0, 1, 1, 6},
       {[] { return create_text_box(nullptr, nullptr); }, CONTROL_DIMMED, 15, 50, 0, 1, 2, 0},
       {[] { return create_text_box(nullptr, nullptr); }, CONTROL_HIDDEN, 15, 50, 0, 0, 0, 0},
-      {[] { return create_static_text(nullptr, nullptr); }, 0, 15, 50, 0, 1, 1, 7},
+      // A static text takes no input.
+      {[] { return create_static_text(nullptr, nullptr); }, 0, 15, 50, 0, 1, 2, 0},
       {[] { return create_radio_group(); }, 0, 15, 50, 0, 1, 2, 0},  // on no item
   };
   const int32_t rect[4] = {10, 10, 30, 110};

@@ -37,10 +37,10 @@ class ControlEventsTest : public ::testing::Test {
 TEST_F(ControlEventsTest, DoubleClickOnAPushButton) {
   EXPECT_EQ(press(20, 50, 0x40), 1);
   EXPECT_EQ(list_.pressed, button_);
-  EXPECT_EQ(button_->active_state, 1);
+  EXPECT_EQ(button_->tail[0], 1);
   EXPECT_EQ(ctl_mouse_release(&list_, rect_, 20, 50, 0x50), 1);
   EXPECT_EQ(list_.pressed, nullptr);
-  EXPECT_EQ(button_->active_state, 0);
+  EXPECT_EQ(button_->tail[0], 0);
   EXPECT_EQ(press(20, 50, 0x44), 1);
   EXPECT_EQ(ctl_mouse_release(&list_, rect_, 20, 50, 0x54), 1);
   EXPECT_EQ(codes, (std::vector<int>{28, 0, 18, 4, 29, 28, 19, 18, 1, 4, 29}));
@@ -51,12 +51,12 @@ TEST_F(ControlEventsTest, LeavingAPressedButtonRaisesTwoOnce) {
   codes.clear();
   ctl_mouse_drag(&list_, rect_, 20, 60, 0x40);   // inside
   ctl_mouse_drag(&list_, rect_, 200, 60, 0x40);  // leaves
-  EXPECT_EQ(button_->active_state, 0);
+  EXPECT_EQ(button_->tail[0], 0);
   ctl_mouse_drag(&list_, rect_, 210, 60, 0x40);  // still outside: nothing
   ctl_mouse_drag(&list_, rect_, 220, 60, 0x60);
   ctl_mouse_drag(&list_, rect_, 20, 60, 0x60);  // back, on a repeat tick
   EXPECT_EQ(codes, (std::vector<int>{2, 2, 3}));
-  EXPECT_EQ(button_->active_state, 0);  // repeat ticks do not move the look
+  EXPECT_EQ(button_->tail[0], 0);  // repeat ticks do not move the look
   // A release outside is no click.
   codes.clear();
   EXPECT_EQ(ctl_mouse_release(&list_, rect_, 200, 60, 0x50), 0);

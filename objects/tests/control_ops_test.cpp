@@ -13,7 +13,7 @@
 #include "graphics/device.h"
 #include "objects/control.h"
 #include "objects/control_command.h"
-#include "script/arg_encode.h"
+#include "objects/tests/control_arg_stream.h"
 #include "script/script_events.h"
 #include "shell/window_kinds.h"
 #include "shell/window_registry.h"
@@ -26,45 +26,16 @@ std::string pstr(const LenString *s) {
 
 LenString *text(const char *s, LenString buffer[256]) { return c_to_pstr(s, buffer); }
 
-// A command: the sub-command byte, then items.
-struct Command {
-  std::vector<uint8_t> bytes;
-  explicit Command(int s) { bytes.push_back(static_cast<uint8_t>(s)); }
-  Command &byte(int b) {
-    bytes.push_back(static_cast<uint8_t>(b));
-    return *this;
-  }
-  Command &text(const char *s) {
-    LenString p[256];
-    uint8_t item[ARG_TEXT_ITEM_MAX];
-    size_t n = arg_encode_text(item, c_to_pstr(s, p));
-    bytes.insert(bytes.end(), item, item + n);
-    return *this;
-  }
-  Command &list(std::initializer_list<const char *> items) {
-    size_t count_at = bytes.size();
-    bool first = true;
-    for (const char *s : items) {
-      uint8_t b = 0;
-      if (first)
-        arg_encode_list_first(&b);
-      else
-        arg_encode_list_more(&bytes[count_at], &b);
-      bytes.push_back(b);
-      first = false;
-      text(s);
-    }
-    uint8_t end = 0;
-    arg_encode_list_end(&end);
-    bytes.push_back(end);
-    return *this;
-  }
-};
-
 class ControlOpsTest : public ::testing::Test {
  protected:
-  void SetUp() override { pending_error.pending_code = 0; }
+  // Without a device, whatever suite ran before: no frame insets.
+  void SetUp() override {
+    pending_error.pending_code = 0;
+    saved_ops_ = dev_ops;
+    dev_ops = nullptr;
+  }
   void TearDown() override {
+    dev_ops = saved_ops_;
     while (window_.controls.first != nullptr) {
       ControlRecord *c = window_.controls.first->control;
       ctl_destroy(&window_.controls, &c);
@@ -72,6 +43,7 @@ class ControlOpsTest : public ::testing::Test {
     for (ControlRecord *&c : loose_) ctl_destroy(nullptr, &c);
     pending_error.pending_code = 0;
   }
+  DeviceOps *saved_ops_ = nullptr;
   ControlRecord *keep(ControlRecord *c) {
     loose_.push_back(c);
     return c;
@@ -410,13 +382,13 @@ TEST_F(ControlOpsTest, DrawingFramesTheLabel) {
   ctl_set_bounds(button, 1, 2, 21, 62);
   drawn.clear();
   ctl_draw(button, nullptr);
-  // Drawn relative to its corner: the content rectangle starts at 0, 0.
-  EXPECT_EQ(drawn, (std::vector<std::string>{"rect 0 0 20 60 01", "text OK"}));
+  // The border is the device's styled frame, which this device lacks.
+  EXPECT_EQ(drawn, (std::vector<std::string>{"text OK"}));
   drawn.clear();
   button->flags &= static_cast<uint16_t>(~CONTROL_LABEL_SHOWN);
   const int32_t rects[2][4] = {{5, 6, 7, 8}, {5, 6, 7, 8}};
   ctl_draw(button, rects);
-  EXPECT_EQ(drawn, (std::vector<std::string>{"rect 0 0 2 2 01"}));
+  EXPECT_TRUE(drawn.empty());
   drawn.clear();
   button->flags |= CONTROL_HIDDEN;
   ctl_draw(button, nullptr);

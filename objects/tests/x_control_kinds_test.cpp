@@ -1,0 +1,152 @@
+// Push buttons, check boxes and radio buttons in a dialog window on the
+// tests' X server, pressed and dragged as a user does it with XTest: what
+// each shows while the pointer moves, and what it keeps on release.
+#include <gtest/gtest.h>
+// After gtest: the X headers define None and friends.
+#include <X11/Intrinsic.h>
+
+#include <functional>
+#include <initializer_list>
+
+#include "foundation/pstring.h"
+#include "objects/control.h"
+#include "objects/control_ops.h"
+#include "shell/control_list.h"
+#include "shell/dialog_window.h"
+#include "shell/event_loop.h"
+#include "shell/window_kinds.h"
+#include "shell/window_options.h"
+#include "shell/window_registry.h"
+#include "testsupport/x_input.h"
+#include "testsupport/x_session.h"
+#include "testsupport/xvfb_fixture.h"
+
+namespace {
+
+constexpr int kWaitMs = 5000;
+constexpr unsigned long kApartMs = 400;  // past the multi-click time
+
+class ControlKindsX : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    display_ = event_display();
+    if (display_ == nullptr || !screen_device_start() || !xtest_ready(display_) ||
+        !await_window_manager(display_))
+      display_ = nullptr;
+  }
+  static void TearDownTestSuite() {
+    xvfb_stop_window_manager(XVFB_TRUECOLOR);
+    if (display_ == nullptr) return;
+    XDeleteProperty(display_, DefaultRootWindow(display_),
+                    XInternAtom(display_, "_MOTIF_WM_INFO", False));
+    XSync(display_, False);
+  }
+
+  void SetUp() override {
+    ASSERT_NE(display_, nullptr) << "no X server with XTest and mwm for the test";
+    modal_window = nullptr;
+    window_options = WINOPT_DIALOGS_MAY_CLOSE;
+    const int32_t rect[4] = {1440, 1440, 1440 + 4320, 1440 + 5760};
+    ASSERT_EQ(dialog_define(nullptr, rect, WINDOW_KIND_MODELESS_DIALOG), 1);
+    window_ = find_window(WIN_SELECT_DEFINING);
+    ASSERT_NE(window_, nullptr);
+    LenString label[256];
+    button_ = place(create_push_button(c_to_pstr("Press", label)), {144, 144, 720, 2160});
+    checks_ = place(create_check_group(), {1008, 144, 1872, 2880}, {"Bold", "Italic"});
+    radios_ = place(create_radio_group(), {2160, 144, 4032, 2880}, {"One", "Two", "Three"});
+    checks_->items[0].flags = ITEM_THREE_STATE;
+    ASSERT_EQ(open_window(window_), 1);
+    ASSERT_TRUE(run_until([&] { return viewable(window_->port.drawable); }, kWaitMs));
+    ASSERT_TRUE(x_drain(kWaitMs));
+  }
+  void TearDown() override {
+    if (window_ != nullptr && is_window_of_type(window_, -1)) close_window(window_, 0);
+    x_drain(kWaitMs);
+    window_options = 0xb000;
+  }
+
+  ControlRecord *place(ControlRecord *control, std::initializer_list<int32_t> twips,
+                       std::initializer_list<const char *> items = {}) {
+    EXPECT_NE(control, nullptr);
+    for (const char *item : items) {
+      LenString p[256];
+      EXPECT_EQ(ctl_add_item(control, c_to_pstr(item, p), ITEM_GROWTH), 1);
+    }
+    const int32_t *t = twips.begin();
+    const int32_t rect[4] = {t[0], t[1], t[2], t[3]};
+    EXPECT_EQ(ctl_add(window_, control, rect), 1);
+    return control;
+  }
+  // The centre of the control, or of its item, in the window.
+  void centre(const ControlRecord *control, int item, int *x, int *y) {
+    int32_t r[4] = {};
+    ASSERT_EQ(ctl_node_rect(window_, control, r), 1);
+    if (item >= 0) {
+      const int32_t *i = control->items[item].rect;
+      *x = r[1] + (i[1] + i[3]) / 2, *y = r[0] + (i[0] + i[2]) / 2;
+    } else {
+      *x = (r[1] + r[3]) / 2, *y = (r[0] + r[2]) / 2;
+    }
+  }
+  void move(int x, int y) {
+    xtest_move(display_, window_->port.drawable, x, y);
+    ASSERT_TRUE(x_drain(kWaitMs));
+  }
+  void button(bool down) {
+    xtest_button(display_, Button1, down, down ? kApartMs : 0);
+    ASSERT_TRUE(x_drain(kWaitMs));
+  }
+  bool eventually(const std::function<bool()> &condition) { return run_until(condition, kWaitMs); }
+
+  static Display *display_;
+  WindowRecord *window_ = nullptr;
+  ControlRecord *button_ = nullptr, *checks_ = nullptr, *radios_ = nullptr;
+};
+
+Display *ControlKindsX::display_;
+
+TEST_F(ControlKindsX, PushButtonDraggedOutAndBackShowsPressedAgain) {
+  int x, y;
+  centre(button_, -1, &x, &y);
+  move(x, y);
+  button(true);
+  EXPECT_TRUE(eventually([&] { return button_->tail[0] == 1; }));
+  move(x, y + 200);
+  EXPECT_TRUE(eventually([&] { return button_->tail[0] == 0; }));
+  move(x, y);
+  EXPECT_TRUE(eventually([&] { return button_->tail[0] == 1; }));
+  button(false);
+  EXPECT_TRUE(eventually([&] { return button_->tail[0] == 0; }));
+}
+
+TEST_F(ControlKindsX, ThreeStateCheckBoxCyclesOffMixedOnOff) {
+  int x, y;
+  centre(checks_, 0, &x, &y);
+  for (int state : {int{ITEM_MIXED}, int{ITEM_ON}, 0}) {
+    xtest_click(display_, window_->port.drawable, x, y, 1, 0, kApartMs);
+    EXPECT_TRUE(eventually([&] {
+      return (checks_->items[0].flags & (ITEM_ON | ITEM_MIXED)) == state;
+    })) << state;
+  }
+}
+
+TEST_F(ControlKindsX, DraggingAcrossRadiosSelectsEachAndLeavingRestores) {
+  radio_select(radios_, 1, window_->controls.draw_hook);
+  int x[3], y[3];
+  for (int i = 0; i < 3; i++) centre(radios_, i, &x[i], &y[i]);
+  move(x[0], y[0]);
+  button(true);
+  for (int i : {0, 1, 2}) {
+    move(x[i], y[i]);
+    EXPECT_TRUE(eventually([&] { return ctl_current_item(radios_) == i; })) << i;
+  }
+  int32_t r[4] = {};
+  ASSERT_EQ(ctl_node_rect(window_, radios_, r), 1);
+  move(r[3] + 40, y[2]);  // right of the group, still in the window
+  EXPECT_TRUE(eventually([&] { return ctl_current_item(radios_) == 1; }));
+  button(false);
+  EXPECT_EQ(ctl_current_item(radios_), 1);
+  EXPECT_EQ(radios_->items[1].flags & ITEM_ON, ITEM_ON);
+}
+
+}  // namespace
