@@ -32,6 +32,21 @@ void redraw_size_picker(ControlRecord *c, int) {
   ctl_frame_rect(c->widths[selected].rect, text, white ? COLOR_BLACK : COLOR_WHITE, 20);
 }
 
+// Pickers mark their selected cell.
+void redraw_picker_cell(ControlRecord *c, int) {
+  if (c->type == CONTROL_CHOICE_PICKER) choice_picker_layout(c);
+  int32_t cell[4];
+  if (ctl_item_rect(c, ctl_current_item(c), cell))
+    ctl_draw_selection_mark(c, cell[0], cell[1], cell[2], cell[3]);
+}
+
+// Bars and lists lay themselves out; their own drawing shows the state.
+void relayout(ControlRecord *c, int) {
+  if (c->type == CONTROL_SCROLL_BAR) scrollbar_layout(c);
+  if (c->type == CONTROL_VALUE_SLIDER) slider_layout(c);
+  if (c->type == CONTROL_LIST_BOX) listbox_layout(c);
+}
+
 void redraw_whole(ControlRecord *c, int) {
   CtlControlFn draw = control_type_handlers.draw[c->type];
   if (draw != nullptr) draw(c);
@@ -54,6 +69,14 @@ ActiveRedraw redraw_of(int type) {
       return redraw_whole;
     case CONTROL_ITEM_PICKER:
       return redraw_size_picker;
+    case CONTROL_CHOICE_PICKER:
+    case CONTROL_COLOUR_PICKER:
+    case CONTROL_STYLE_PICKER:
+      return redraw_picker_cell;
+    case CONTROL_SCROLL_BAR:
+    case CONTROL_VALUE_SLIDER:
+    case CONTROL_LIST_BOX:
+      return relayout;
     default:
       return nullptr;
   }

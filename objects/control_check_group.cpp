@@ -6,6 +6,7 @@
 #include "graphics/color_shade.h"
 #include "graphics/colormap_plan.h"
 #include "graphics/device.h"
+#include "graphics/styled_frame_impl.h"
 #include "objects/control.h"
 #include "objects/control_draw_impl.h"
 #include "objects/control_handlers.h"
@@ -19,13 +20,8 @@ constexpr uint8_t HALF_TONE = 4;
 bool transparent(const ControlRecord *c) { return c->frame_style.fill.flag == PATTERN_NONE; }
 
 void fill_poly(const Point *points, int count) {
-  if (dev_ops->begin_polygon == nullptr || dev_ops->polygon == nullptr) return;
-  dev_ops->begin_polygon();
-  dev_ops->move_pen(points[0].v, points[0].h);
-  for (int i = 1; i < count; i++) dev_ops->line_to(points[i].v, points[i].h);
-  dev_ops->line_to(points[0].v, points[0].h);
-  dev_ops->end_polygon();
-  dev_ops->polygon(1, 0);
+  if (dev_ops->begin_polygon != nullptr && dev_ops->polygon != nullptr)
+    frame_fill_polygon(points, count);
 }
 
 // The two bevel colours of a sunken box: the first over the whole box, the

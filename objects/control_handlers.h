@@ -42,32 +42,17 @@ void button_release(ControlRecord *button, int32_t v, int32_t h, int modifiers,
 void button_motion(ControlRecord *button, int32_t v, int32_t h, int modifiers,
                    ControlDrawHook notifier);
 
-// The check-box group's entries.
-void checkgroup_draw(ControlRecord *group);
-void checkgroup_press(ControlRecord *group, int32_t v, int32_t h, int modifiers,
-                      ControlDrawHook notifier);
-void checkgroup_motion(ControlRecord *group, int32_t v, int32_t h, int modifiers,
-                       ControlDrawHook notifier);
-void checkgroup_release(ControlRecord *group, int32_t v, int32_t h, int modifiers,
-                        ControlDrawHook notifier);
-
-// The radio-button group's entries.
-void radio_draw(ControlRecord *group);
-void radio_press(ControlRecord *group, int32_t v, int32_t h, int modifiers,
-                 ControlDrawHook notifier);
-void radio_motion(ControlRecord *group, int32_t v, int32_t h, int modifiers,
-                  ControlDrawHook notifier);
-void radio_release(ControlRecord *group, int32_t v, int32_t h, int modifiers,
-                   ControlDrawHook notifier);
+// The entries of check-box groups, radio-button groups and popup
+// buttons, declared by their function types.
+using CtlPointerEntry = void(ControlRecord *control, int32_t v, int32_t h, int modifiers,
+                             ControlDrawHook notifier);
+using CtlControlEntry = void(ControlRecord *control);
+CtlPointerEntry checkgroup_press, checkgroup_motion, checkgroup_release;
+CtlPointerEntry radio_press, radio_motion, radio_release;
+CtlPointerEntry popup_press, popup_release;
+CtlControlEntry checkgroup_draw, radio_draw, popup_draw;
 // A new radio group's selection, fallback and changing words (-1).
 ControlRecord *radio_group_defaults(ControlRecord *group);
-
-// The popup button's entries.
-void popup_draw(ControlRecord *button);
-void popup_press(ControlRecord *button, int32_t v, int32_t h, int modifiers,
-                 ControlDrawHook notifier);
-void popup_release(ControlRecord *button, int32_t v, int32_t h, int modifiers,
-                   ControlDrawHook notifier);
 
 // The text box's entries.
 void textbox_press(ControlRecord *box, int32_t v, int32_t h, int modifiers,

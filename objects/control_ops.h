@@ -120,6 +120,11 @@ void ctl_set_active_state(ControlRecord *control, const int32_t rect[4], int sta
 // Only stores the state, by the same rules; 1 when what shows it is to be
 // redrawn.
 int ctl_store_active_state(ControlRecord *control, int state);
+// The list's undo record undone by the type of the control that owns it
+// (0 when there is none or the type has no undo), and released, which
+// also ends a pending undo.
+int ctl_undo(ControlList *list);
+void ctl_release_undo(ControlList *list);
 
 // Check-box groups: one item drawn; the item's state set by request (0
 // off, 1 on, 2 mixed and three-state, 3 three-state dropped), redrawn

@@ -11,7 +11,7 @@
 #include "objects/control_draw_impl.h"
 #include "objects/control_handlers.h"
 #include "objects/control_ops.h"
-#include "shell/popup.h"
+#include "sheet/user_hooks.h"
 
 namespace {
 
@@ -103,7 +103,7 @@ void popup_press(ControlRecord *b, int32_t v, int32_t h, int modifiers, ControlD
   auto **texts = static_cast<LenString **>(mem_alloc_zero(sizeof(LenString *) * (count + 1)));
   if (texts == nullptr) return;
   for (int i = 0; i < count; i++) texts[i] = b->items[i].text;
-  popup_text_choices(v, h, texts, count, &b->tail[CHOSEN]);
+  user_hooks.choose_text(v, h, texts, count, &b->tail[CHOSEN]);
   mem_free_and_null(&texts);
 }
 

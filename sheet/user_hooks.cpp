@@ -12,6 +12,7 @@ int no_colour(const uint8_t *, const LenString *) { return 0; }
 void leave_cursor(int) {}
 bool never() { return false; }
 void leave_windows() {}
+void no_choice(int32_t, int32_t, LenString *const *, int, int16_t *result) { *result = -1; }
 
 }  // namespace
 
@@ -26,6 +27,7 @@ constexpr UserHooks user_quiet_hooks = {
     .input_waiting = never,
     .repaint_exposed = leave_windows,
     .raise_interrupt = leave_windows,
+    .choose_text = no_choice,
 };
 
 UserHooks user_hooks = user_quiet_hooks;

@@ -72,6 +72,10 @@ struct UserHooks {
   // Raises the interrupt, as the interrupt key does: the running script
   // stops at its next statement.
   void (*raise_interrupt)();
+  // Pops the texts up as a menu at (v, h) of the current port and sets
+  // *result to the chosen entry's index, -1 when none was chosen or no
+  // menu can be shown (shell/popup.h).
+  void (*choose_text)(int32_t v, int32_t h, LenString *const *choices, int count, int16_t *result);
 };
 
 extern UserHooks user_hooks;

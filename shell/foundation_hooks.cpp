@@ -37,6 +37,7 @@
 #include "shell/named_event_triggers.h"
 #include "shell/namedset_windows.h"
 #include "shell/notice.h"
+#include "shell/popup.h"
 #include "shell/signals_child.h"
 #include "shell/splash.h"
 #include "shell/user_interrupt.h"
@@ -121,6 +122,7 @@ void shell_install_foundation_hooks() {
       .input_waiting = input_waiting,
       .repaint_exposed = process_expose_events,
       .raise_interrupt = raise_interrupt,
+      .choose_text = popup_text_choices,
   };
   box_ops = native_box_ops;
   cursor_ops = system_cursor_ops;

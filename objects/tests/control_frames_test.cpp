@@ -9,7 +9,9 @@
 #include "foundation/pstring.h"
 #include "graphics/device.h"
 #include "objects/control.h"
+#include "objects/control_handlers.h"
 #include "objects/control_ops.h"
+#include "shell/control_list.h"
 #include "testsupport/recording_device.h"
 
 namespace {
@@ -136,6 +138,73 @@ TEST_F(ControlFramesTest, ActiveStateChangesOnlyFromOffOrToOff) {
   button->flags |= CONTROL_DIMMED;
   ctl_set_active_state(button, rect, 1);
   EXPECT_EQ(button->active_state, 0);
+}
+
+TEST_F(ControlFramesTest, TurnedStaticTextBreaksToItsHeight) {
+  LenString t[256];
+  ControlRecord *text = keep(create_static_text(c_to_pstr("aaa bbb", t), nullptr));
+  ASSERT_NE(text, nullptr);
+  EXPECT_NE(text->flags & CONTROL_DISABLED, 0);  // takes no input
+  struct Case {
+    int16_t turned;
+    int slot;
+    size_t lines;
+  } cases[] = {{0, 23, 1}, {1, 13, 2}};  // 35 units wide: fits 195, not 25
+  for (const Case &c : cases) {
+    text->tail[1] = c.turned;
+    ctl_set_bounds(text, 0, 0, 30, 200);
+    recorded_calls.clear();
+    static_text_draw(text);
+    EXPECT_EQ(calls_of(c.slot).size(), c.lines) << c.turned;
+  }
+}
+
+TEST_F(ControlFramesTest, PopupShowsTheSelectedTextInItsFullForm) {
+  LenString a[256], b[256];
+  LenString *labels[] = {c_to_pstr("Red", a), c_to_pstr("Blue", b)};
+  struct Case {
+    int count;
+    int16_t placement;
+    size_t texts;
+  } cases[] = {{0, 0, 0}, {2, 0, 1}, {2, 1, 0}};  // no items; full; compact
+  for (const Case &c : cases) {
+    ControlRecord *popup = keep(create_popup_button(labels, c.count));
+    ASSERT_NE(popup, nullptr);
+    popup->tail[1] = c.placement;
+    ctl_set_bounds(popup, 0, 0, 40, 200);
+    recorded_calls.clear();
+    popup_draw(popup);
+    EXPECT_EQ(calls_of(23).size(), c.texts) << c.count << " " << c.placement;
+    EXPECT_EQ(calls_of(41).size(), 1u);  // the value box's border
+    const int32_t *box = popup->part_rects[PART_VALUE];
+    if (c.placement == 1) {
+      EXPECT_EQ(box[3] - box[1], LINE + 3);  // a square: the line and 40 twips
+    }
+  }
+}
+
+TEST_F(ControlFramesTest, AnActivePickerMarksItsSelectedCell) {
+  const int32_t rect[4] = {0, 0, 60, 260};
+  ControlRecord *picker = keep(create_colour_picker(0, rect));
+  ctl_set_active_state(picker, rect, 1);
+  // A dotted 60-twip outline, then two solid ones, the second inset.
+  std::vector<int64_t> pens;
+  for (const DeviceCall *c : calls_of(4)) pens.push_back(c->args[2]);
+  EXPECT_EQ(pens, (std::vector<int64_t>{60, 5, 5}));
+  std::vector<const DeviceCall *> frames = calls_of(31);
+  ASSERT_EQ(frames.size(), 3u);
+  EXPECT_EQ(frames[2]->args[0], frames[1]->args[0] + 4);  // 60 twips at 96 dpi
+}
+
+TEST_F(ControlFramesTest, UndoHooksNeedATextBoxOwningARecord) {
+  ControlList list{};
+  EXPECT_EQ(ctl_undo(&list), 0);
+  list.undo_owner = keep(create_push_button(nullptr));
+  list.undo_pending = 1;
+  EXPECT_EQ(ctl_undo(&list), 0);
+  ctl_release_undo(&list);  // a push button has nothing to release
+  EXPECT_EQ(list.undo_owner, made_.back());
+  EXPECT_EQ(list.undo_pending, 0);
 }
 
 TEST_F(ControlFramesTest, CheckBoxCyclesThroughItsStates) {

@@ -15,6 +15,7 @@
 #include "graphics/units.h"
 #include "objects/control.h"
 #include "objects/control_ops.h"
+#include "objects/tests/dialog_x_fixture.h"
 #include "objects/text_host.h"
 #include "objects/text_layout.h"
 #include "objects/text_runs.h"
@@ -51,23 +52,8 @@ std::pair<int32_t, int32_t> selection_of(const ControlRecord *box) {
   return {box->text.sel_start, box->text.sel_end};
 }
 
-class TextBoxX : public ::testing::Test {
+class TextBoxX : public DialogXSuite {
  protected:
-  static void SetUpTestSuite() {
-    display_ = event_display();
-    if (display_ == nullptr || !screen_device_start() || !xtest_ready(display_) ||
-        !await_window_manager(display_))
-      display_ = nullptr;
-  }
-  // The window manager runs for this suite only.
-  static void TearDownTestSuite() {
-    xvfb_stop_window_manager(XVFB_TRUECOLOR);
-    if (display_ == nullptr) return;
-    XDeleteProperty(display_, DefaultRootWindow(display_),
-                    XInternAtom(display_, "_MOTIF_WM_INFO", False));
-    XSync(display_, False);
-  }
-
   void SetUp() override {
     ASSERT_NE(display_, nullptr) << "no X server with XTest and mwm for the test";
     debugger_state = 0;
@@ -205,13 +191,10 @@ class TextBoxX : public ::testing::Test {
     XSync(display_, False);
   }
 
-  static Display *display_;
   WindowRecord *window_ = nullptr;
   ControlRecord *first_ = nullptr;
   ControlRecord *second_ = nullptr;
 };
-
-Display *TextBoxX::display_;
 
 TEST_F(TextBoxX, AClickGivesTheBoxAndItsWindowTheKeyboard) {
   ASSERT_EQ(window_->controls.focus_text, first_);  // the first text box, from the opening

@@ -11,6 +11,7 @@
 #include "foundation/pstring.h"
 #include "objects/control.h"
 #include "objects/control_ops.h"
+#include "objects/tests/dialog_x_fixture.h"
 #include "shell/control_list.h"
 #include "shell/dialog_window.h"
 #include "shell/event_loop.h"
@@ -26,22 +27,8 @@ namespace {
 constexpr int kWaitMs = 5000;
 constexpr unsigned long kApartMs = 400;  // past the multi-click time
 
-class ControlKindsX : public ::testing::Test {
+class ControlKindsX : public DialogXSuite {
  protected:
-  static void SetUpTestSuite() {
-    display_ = event_display();
-    if (display_ == nullptr || !screen_device_start() || !xtest_ready(display_) ||
-        !await_window_manager(display_))
-      display_ = nullptr;
-  }
-  static void TearDownTestSuite() {
-    xvfb_stop_window_manager(XVFB_TRUECOLOR);
-    if (display_ == nullptr) return;
-    XDeleteProperty(display_, DefaultRootWindow(display_),
-                    XInternAtom(display_, "_MOTIF_WM_INFO", False));
-    XSync(display_, False);
-  }
-
   void SetUp() override {
     ASSERT_NE(display_, nullptr) << "no X server with XTest and mwm for the test";
     modal_window = nullptr;
@@ -98,12 +85,9 @@ class ControlKindsX : public ::testing::Test {
   }
   bool eventually(const std::function<bool()> &condition) { return run_until(condition, kWaitMs); }
 
-  static Display *display_;
   WindowRecord *window_ = nullptr;
   ControlRecord *button_ = nullptr, *checks_ = nullptr, *radios_ = nullptr;
 };
-
-Display *ControlKindsX::display_;
 
 TEST_F(ControlKindsX, PushButtonDraggedOutAndBackShowsPressedAgain) {
   int x, y;
