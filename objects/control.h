@@ -64,6 +64,24 @@ struct ControlListBlock {
   int32_t row_height;
 };
 
+// A list box's rows, outline and tracking state (in memory only).
+struct ListBoxState {
+  int32_t list_rect[4];    // the rows, in pixels
+  int32_t toggle_rect[4];  // the expander column of an outline
+  int32_t row_pixels;
+  int32_t icon_width;    // twips of the picture column (0: 320)
+  int16_t level_indent;  // twips per outline level
+  int16_t row_height;    // twips (0: from the font)
+  int16_t rows_shown;
+  int16_t visible_items;
+  int16_t drag_origin;
+  int16_t moving_end;
+  uint16_t drag_state;  // 1 drop mark shown, 3 hidden; 0x8000 the range selects
+  int16_t range_anchor;
+  int16_t pressed_toggle;  // -1: none
+  int16_t empty_focus;     // -1: the first visible item
+};
+
 // The fonts of a control: colour, size, an uninterpreted byte, style bits
 // and the owned name, as a text style.
 using ControlFont = TextStyle;
@@ -124,6 +142,7 @@ struct ControlRecord {
   int32_t travel;
   int32_t thumb_length;
   int32_t grab_offset;
+  ListBoxState listbox;
 };
 
 // A control font as the files and the attribute readers hold it (the

@@ -8,6 +8,7 @@
 #include "objects/control.h"
 #include "objects/control_handlers.h"
 #include "objects/control_ops.h"
+#include "objects/listbox.h"
 #include "objects/number_field.h"
 #include "objects/text_commands.h"
 #include "script/args.h"
@@ -285,6 +286,10 @@ int type_group(int s, const uint8_t **cursor, ControlRecord *c, int16_t *changed
     return 1;
   }
   if (c->type == CONTROL_STATIC_TEXT) return static_text_command(c, cursor, changed);
+  if (c->type == CONTROL_LIST_BOX && s >= 70 && s <= 79) {
+    --*cursor;  // the list reads its command byte itself
+    return listbox_fill_command(cursor, c, changed, hook);
+  }
   if (c->type == CONTROL_EMBEDDED_TEXT && s >= 60 && s <= 63) {
     --*cursor;  // the field reads its sub-command itself
     return numfield_attr_command(cursor, c, changed, hook) != 0;

@@ -103,8 +103,17 @@ ControlRecord *create_number_field(const int32_t rect[4]) {
   return field;
 }
 
+// Rows in the text box frame (the fonts in the text colour); no scroll
+// bar until one is attached.
 ControlRecord *create_list_box() {
-  return with_part(create_control(CONTROL_LIST_BOX, nullptr, nullptr), create_scroll_bar(nullptr));
+  ControlRecord *list = create_control(CONTROL_LIST_BOX, nullptr, nullptr);
+  if (list == nullptr) return nullptr;
+  list->listbox.pressed_toggle = -1;
+  list->listbox.empty_focus = -1;
+  list->listbox.range_anchor = -1;
+  list->listbox.level_indent = 400;
+  list->frame_style.fill_background.flag = TEXT_BOX_FRAME;
+  return list;
 }
 
 ControlRecord *create_choice_picker(int variant, const int32_t rect[4]) {

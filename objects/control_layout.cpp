@@ -6,9 +6,6 @@
 
 namespace {
 
-constexpr int32_t ARROW_SIZE = 16;  // number field arrows, list box scroll bar
-constexpr int32_t DEFAULT_ROW_HEIGHT = 16;
-
 void set_rect(int32_t out[4], int32_t top, int32_t left, int32_t bottom, int32_t right) {
   out[0] = top;
   out[1] = left;
@@ -23,11 +20,6 @@ int32_t width_of(const ControlRecord *c) { return c->content_rect[3] - c->conten
 void row_rect(const int32_t area[4], int i, int n, int32_t out[4]) {
   int32_t h = area[2] - area[0];
   set_rect(out, area[0] + h * i / n, area[1], area[0] + h * (i + 1) / n, area[3]);
-}
-
-int32_t current_row_height() {
-  int32_t h = dev_ops != nullptr && dev_ops->font_height != nullptr ? dev_ops->font_height() : 0;
-  return h > 0 ? h : DEFAULT_ROW_HEIGHT;
 }
 
 bool grid_of(const ControlRecord *c, int *columns, int *rows) {
@@ -63,31 +55,6 @@ bool ctl_is_vertical(const ControlRecord *control) {
   if (control->type == CONTROL_SCROLL_BAR || control->type == CONTROL_VALUE_SLIDER)
     return (control->tail_byte & 0x01) != 0;
   return height_of(control) > width_of(control);
-}
-
-// Rows of the current font's height from the first visible one on; the
-// scroll bar along the right side.
-void listbox_layout(ControlRecord *control) {
-  ControlListBlock *block = &control->list_block;
-  const int32_t *b = control->content_rect;
-  int32_t right = b[3];
-  if (control->part != nullptr) {
-    right = b[3] - ARROW_SIZE < b[1] ? b[1] : b[3] - ARROW_SIZE;
-    ctl_set_bounds(control->part, b[0], right, b[2], b[3]);
-    scrollbar_layout(control->part);
-  }
-  block->row_height = current_row_height();
-  int32_t rows = height_of(control) / block->row_height;
-  block->words[1] = static_cast<int16_t>(rows < 0 ? 0 : (rows > INT16_MAX ? INT16_MAX : rows));
-  block->rect[0] = static_cast<int16_t>(b[0]);
-  block->rect[1] = static_cast<int16_t>(b[1]);
-  block->rect[2] = static_cast<int16_t>(b[2]);
-  block->rect[3] = static_cast<int16_t>(right);
-  int count = ctl_item_count(control);
-  for (int i = 0; i < count; i++) {
-    int32_t top = b[0] + (i - block->words[0]) * block->row_height;
-    set_rect(control->items[i].rect, top, b[1], top + block->row_height, right);
-  }
 }
 
 void ctl13_layout_items(ControlRecord *control) {
@@ -187,28 +154,5 @@ int ctl_item_rect(const ControlRecord *control, int item, int32_t rect[4]) {
   return 1;
 }
 
-int listbox_first_visible(const ControlRecord *list) { return list->list_block.words[0]; }
-
-int listbox_visible_rows(const ControlRecord *list) { return list->list_block.words[1]; }
-
-namespace {
-int draw_list(ControlRecord *control, const int32_t rect[4]) {
-  const int32_t rects[2][4] = {{rect[0], rect[1], rect[2], rect[3]},
-                               {rect[0], rect[1], rect[2], rect[3]}};
-  ctl_draw(control, rects);
-  return 0;
-}
-}  // namespace
-
-void listbox_set_first_visible(ControlRecord *list, int row, ControlDrawHook hook) {
-  int last = ctl_item_count(list) - listbox_visible_rows(list);
-  if (row > last) row = last;
-  if (row < 0) row = 0;
-  if (row == list->list_block.words[0]) return;
-  list->list_block.words[0] = static_cast<int16_t>(row);
-  listbox_layout(list);
-  if (hook != nullptr) hook(draw_list, list);
-}
-
-// List boxes have no columns until they are built.
+// List box headings are not drawn: no point is on one.
 bool listbox_on_heading(ControlRecord *, int32_t, int32_t) { return false; }

@@ -325,7 +325,7 @@ TEST_F(ControlOpsTest, ListRowsAndPickerGrids) {
   int32_t row[4];
   ASSERT_EQ(ctl_item_rect(list, 1, row), 1);
   EXPECT_EQ(row[0], 16);
-  EXPECT_EQ(row[3], 100);  // the scroll bar takes the right side
+  EXPECT_EQ(row[3], 116);  // no scroll bar until one is attached
   listbox_set_first_visible(list, 5, nullptr);
   EXPECT_EQ(listbox_first_visible(list), 1);
 

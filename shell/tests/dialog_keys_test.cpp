@@ -133,6 +133,9 @@ TEST_F(DialogKeysTest, ALetterInAListBoxMovesToTheNextRowWithItWrapping) {
     if (c.selected < 0) ctl_set_current_item(list, -1);
     control_calls.clear();
     dlg_key(w, c.letter, 0);
+    // Where the rows lie in the window (a redraw leaves them relative).
+    ctl_set_bounds(list, 10, 10, 200, 200);
+    listbox_layout(list);
     std::vector<std::vector<int32_t>> expected;
     int32_t rect[4];
     if (c.clicked >= 0 && ctl_item_rect(list, c.clicked, rect)) expected.push_back(centre(rect));
@@ -241,6 +244,8 @@ TEST_F(DialogKeysTest, ListBoxArrowsSkipHiddenRows) {
     if (c.start < 0) ctl_set_current_item(list, -1);
     control_calls.clear();
     listbox_arrow(w, list, c.code, 0);
+    ctl_set_bounds(list, 10, 10, 200, 200);
+    listbox_layout(list);
     std::vector<std::vector<int32_t>> expected;
     int32_t rect[4];
     if (c.reached >= 0 && ctl_item_rect(list, c.reached, rect)) expected.push_back(centre(rect));

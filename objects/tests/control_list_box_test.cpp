@@ -1,0 +1,182 @@
+// List boxes on the recording device (rows 10 pixels high): rows shown,
+// the full last page, Shift ranges, extending past the end on repeat
+// reports, the outline, dropping a row on its own place and filling from
+// core messages.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "foundation/messages.h"
+#include "graphics/device.h"
+#include "graphics/port.h"
+#include "objects/control.h"
+#include "objects/control_items.h"
+#include "objects/control_ops.h"
+#include "objects/listbox.h"
+#include "objects/scrollbar.h"
+#include "script/args.h"
+#include "shell/tests/command_block.h"
+#include "testsupport/recording_device.h"
+
+namespace {
+
+constexpr int SHIFT = 0x02, CONTROL = 0x01, REPEAT = 0x20;
+
+struct Command : CommandBlock<Command> {};
+
+class ListBox : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved_ops_ = dev_ops;
+    table_ = recording_device_ops();
+    dev_ops = &table_;
+    saved_port_ = current_port;
+    port_.resolution_x = port_.resolution_y = 96;
+    port_.zoomed_resolution_x = port_.zoomed_resolution_y = 96;
+    port_.zoom_percent = 100;
+    current_port = &port_;
+    list_ = create_list_box();
+  }
+  void TearDown() override {
+    ctl_destroy(nullptr, &list_);
+    current_port = saved_port_;
+    dev_ops = saved_ops_;
+  }
+  void fill(int count, int rows) {
+    for (int i = 0; i < count; i++) {
+      LenString p[256];
+      ASSERT_EQ(ctl_add_item(list_, c_to_pstr(("row " + std::to_string(i)).c_str(), p), 10), 1);
+    }
+    ctl_set_bounds(list_, 0, 0, rows * 10 - 1, 199);
+    listbox_layout(list_);
+  }
+  std::vector<int> selected() const {
+    std::vector<int> out;
+    for (int i = 0; i < list_->tail[0]; i++)
+      if (list_->items[i].flags & ROW_SELECTED) out.push_back(i);
+    return out;
+  }
+  void click(int item, int modifiers) {
+    listbox_layout(list_);
+    const int32_t *r = list_->items[item].rect;
+    listbox_press(list_, r[0] + 2, 100, modifiers, nullptr);
+    listbox_release(list_, r[0] + 2, 100, modifiers, nullptr);
+  }
+
+  DeviceOps table_{};
+  DeviceOps *saved_ops_ = nullptr;
+  Port port_{};
+  Port *saved_port_ = nullptr;
+  ControlRecord *list_ = nullptr;
+};
+
+TEST_F(ListBox, AShortListShowsItsItemsAndALowBoxOneRow) {
+  fill(3, 10);
+  EXPECT_EQ(listbox_visible_rows(list_), 3);
+  ctl_set_bounds(list_, 0, 0, 4, 199);
+  listbox_layout(list_);
+  EXPECT_EQ(listbox_visible_rows(list_), 1);
+}
+
+TEST_F(ListBox, TheLastPageIsAlwaysFull) {
+  fill(20, 5);
+  struct Case {
+    int asked, top;
+  } cases[] = {{3, 3}, {15, 15}, {18, 15}, {19, 15}, {-4, 0}};
+  for (const Case &c : cases) {
+    listbox_set_first(list_, c.asked);
+    EXPECT_EQ(listbox_first_visible(list_), c.top) << c.asked;
+  }
+}
+
+TEST_F(ListBox, ASecondShiftClickReplacesTheRange) {
+  fill(10, 10);
+  listbox_set_flags(list_, LISTBOX_MULTIPLE, 0);
+  click(2, 0);
+  click(5, SHIFT);
+  EXPECT_EQ(selected(), (std::vector<int>{2, 3, 4, 5}));
+  click(3, SHIFT);
+  EXPECT_EQ(selected(), (std::vector<int>{2, 3}));
+}
+
+TEST_F(ListBox, ThePointerHeldBelowTheListExtendsOneItemPerRepeatReport) {
+  fill(20, 5);
+  listbox_set_flags(list_, LISTBOX_MULTIPLE, 0);
+  const int32_t *r = list_->items[1].rect;
+  listbox_press(list_, r[0] + 2, 100, 0, nullptr);
+  for (int tick = 1; tick <= 3; tick++) {
+    listbox_motion(list_, 80, 100, REPEAT, nullptr);
+    EXPECT_EQ(listbox_first_visible(list_), tick);
+    EXPECT_EQ(list_->current_item, tick + 4);
+  }
+  listbox_release(list_, 80, 100, 0, nullptr);
+  EXPECT_EQ(selected(), (std::vector<int>{1, 2, 3, 4, 5, 6, 7}));
+}
+
+TEST_F(ListBox, ExpandingAParentKeepsItsCollapsedChildrenCollapsed) {
+  fill(5, 10);
+  const int16_t levels[5] = {0, 1, 2, 1, 0};
+  for (int i = 0; i < 5; i++) list_->items[i].level = levels[i];
+  listbox_set_flags(list_, LISTBOX_COLUMNS, 0);
+  listbox_recompute_outline(list_, nullptr);
+  listbox_set_expanded(list_, 1, 0, nullptr);
+  listbox_set_expanded(list_, 0, 0, nullptr);
+  for (int i = 1; i <= 3; i++) EXPECT_TRUE(list_->items[i].flags & ROW_HIDDEN) << i;
+  listbox_set_expanded(list_, 0, 1, nullptr);
+  EXPECT_FALSE(list_->items[1].flags & ROW_HIDDEN);
+  EXPECT_TRUE(list_->items[2].flags & ROW_HIDDEN);
+  EXPECT_FALSE(list_->items[3].flags & ROW_HIDDEN);
+  EXPECT_FALSE(list_->items[4].flags & ROW_HAS_CHILDREN);
+}
+
+TEST_F(ListBox, ARowDroppedOnItsOwnPlaceMovesNothing) {
+  fill(5, 10);
+  listbox_set_flags(list_, LISTBOX_REORDER, 0);
+  click(1, 0);
+  const int32_t *r = list_->items[1].rect;
+  listbox_press(list_, r[0] + 1, 100, CONTROL, nullptr);
+  listbox_motion(list_, r[0] + 1, 100, 0, nullptr);
+  listbox_release(list_, r[0] + 1, 100, 0, nullptr);
+  for (int i = 0; i < 5; i++)
+    EXPECT_EQ(std::string(reinterpret_cast<const char *>(list_->items[i].text + 1),
+                          list_->items[i].text[0]),
+              "row " + std::to_string(i));
+}
+
+TEST_F(ListBox, MessagesGivenTheWrongWayRoundAreAppended) {
+  fill(2, 10);
+  Command c;
+  c.byte(78).number(5).number(3);
+  const uint8_t *cursor = c.bytes.data();
+  arg_block_end = c.bytes.data() + c.bytes.size();
+  int16_t changed = 1;
+  EXPECT_EQ(listbox_fill_command(&cursor, list_, &changed, nullptr), 1);
+  arg_block_end = nullptr;
+  ASSERT_EQ(list_->tail[0], 5);
+  for (int n = 3; n <= 5; n++)
+    EXPECT_EQ(std::string(reinterpret_cast<const char *>(list_->items[n - 1].text + 1),
+                          list_->items[n - 1].text[0]),
+              std::string(msg_cstr(n)));
+}
+
+TEST_F(ListBox, AnAttachedBarFollowsTheRowsAndScrollsThem) {
+  fill(30, 10);
+  int16_t out = 1;
+  ASSERT_EQ(listbox_attach_scroll_bar(list_, &out, 1), 1);
+  listbox_layout(list_);
+  ControlRecord *bar = list_->part;
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->reals[2], 20);
+  EXPECT_EQ(bar->reals[4], 9);
+  EXPECT_LT(list_->listbox.list_rect[3], bar->content_rect[1]);
+  scrollbar_layout(bar);
+  const int32_t *down = bar->part_rects[PART_ARROW_AHEAD];
+  listbox_press(list_, (down[0] + down[2]) / 2, (down[1] + down[3]) / 2, 0, nullptr);
+  listbox_release(list_, (down[0] + down[2]) / 2, (down[1] + down[3]) / 2, 0, nullptr);
+  EXPECT_EQ(listbox_first_visible(list_), 1);
+  ASSERT_EQ(listbox_attach_scroll_bar(list_, &out, 0), 1);
+  EXPECT_EQ(list_->part, nullptr);
+}
+
+}  // namespace
