@@ -15,6 +15,7 @@
 #include "objects/number_field.h"
 #include "objects/scrollbar.h"
 #include "objects/slider.h"
+#include "objects/tests/control_port_fixture.h"
 #include "script/args.h"
 #include "shell/tests/command_block.h"
 #include "testsupport/recording_device.h"
@@ -34,24 +35,15 @@ int notify(ControlDrawFn draw, ControlRecord *control) {
 int32_t centre_v(const int32_t r[4]) { return (r[0] + r[2]) / 2; }
 int32_t centre_h(const int32_t r[4]) { return (r[1] + r[3]) / 2; }
 
-class ControlBars : public ::testing::Test {
+class ControlBars : public ControlPortTest {
  protected:
   void SetUp() override {
-    saved_ops_ = dev_ops;
-    table_ = recording_device_ops();
-    dev_ops = &table_;
-    saved_port_ = current_port;
-    port_.resolution_x = port_.resolution_y = 96;
-    port_.zoomed_resolution_x = port_.zoomed_resolution_y = 96;
-    port_.zoom_percent = 100;
-    current_port = &port_;
+    ControlPortTest::SetUp();
     pending_error.pending_code = 0;
-    recorded_calls.clear();
   }
   void TearDown() override {
     for (ControlRecord *&c : made_) ctl_destroy(nullptr, &c);
-    current_port = saved_port_;
-    dev_ops = saved_ops_;
+    ControlPortTest::TearDown();
     pending_error.pending_code = 0;
   }
   ControlRecord *keep(ControlRecord *control) {
@@ -68,10 +60,6 @@ class ControlBars : public ::testing::Test {
     return b;
   }
 
-  DeviceOps table_{};
-  DeviceOps *saved_ops_ = nullptr;
-  Port port_{};
-  Port *saved_port_ = nullptr;
   std::vector<ControlRecord *> made_;
 };
 

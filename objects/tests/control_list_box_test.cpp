@@ -15,6 +15,7 @@
 #include "objects/control_ops.h"
 #include "objects/listbox.h"
 #include "objects/scrollbar.h"
+#include "objects/tests/control_port_fixture.h"
 #include "script/args.h"
 #include "shell/tests/command_block.h"
 #include "testsupport/recording_device.h"
@@ -25,23 +26,15 @@ constexpr int SHIFT = 0x02, CONTROL = 0x01, REPEAT = 0x20;
 
 struct Command : CommandBlock<Command> {};
 
-class ListBox : public ::testing::Test {
+class ListBox : public ControlPortTest {
  protected:
   void SetUp() override {
-    saved_ops_ = dev_ops;
-    table_ = recording_device_ops();
-    dev_ops = &table_;
-    saved_port_ = current_port;
-    port_.resolution_x = port_.resolution_y = 96;
-    port_.zoomed_resolution_x = port_.zoomed_resolution_y = 96;
-    port_.zoom_percent = 100;
-    current_port = &port_;
+    ControlPortTest::SetUp();
     list_ = create_list_box();
   }
   void TearDown() override {
     ctl_destroy(nullptr, &list_);
-    current_port = saved_port_;
-    dev_ops = saved_ops_;
+    ControlPortTest::TearDown();
   }
   void fill(int count, int rows) {
     for (int i = 0; i < count; i++) {
@@ -64,10 +57,6 @@ class ListBox : public ::testing::Test {
     listbox_release(list_, r[0] + 2, 100, modifiers, nullptr);
   }
 
-  DeviceOps table_{};
-  DeviceOps *saved_ops_ = nullptr;
-  Port port_{};
-  Port *saved_port_ = nullptr;
   ControlRecord *list_ = nullptr;
 };
 
@@ -177,6 +166,32 @@ TEST_F(ListBox, AnAttachedBarFollowsTheRowsAndScrollsThem) {
   EXPECT_EQ(listbox_first_visible(list_), 1);
   ASSERT_EQ(listbox_attach_scroll_bar(list_, &out, 0), 1);
   EXPECT_EQ(list_->part, nullptr);
+}
+
+TEST_F(ListBox, AttributesSetLevelsAndCollapseTheChosenRows) {
+  fill(4, 10);
+  listbox_set_flags(list_, LISTBOX_COLUMNS | LISTBOX_MULTIPLE, 0);
+  auto run = [&](const Command &c) {
+    const uint8_t *cursor = c.bytes.data();
+    arg_block_end = c.bytes.data() + c.bytes.size();
+    int done = listbox_attr_command(list_, &cursor);
+    arg_block_end = nullptr;
+    return done;
+  };
+  const int32_t rows[2] = {1, 2};
+  list_select_items(list_, rows, 2);
+  EXPECT_EQ(run(Command{}.byte(1).number(2)), 1);
+  EXPECT_EQ(list_->items[1].level, 1);
+  EXPECT_TRUE(list_->items[0].flags & ROW_HAS_CHILDREN);
+  const int32_t parent = 0;
+  list_select_items(list_, &parent, 1);
+  EXPECT_EQ(run(Command{}.byte(4)), 1);
+  EXPECT_TRUE(list_->items[1].flags & ROW_HIDDEN);
+  EXPECT_EQ(run(Command{}.byte(3)), 1);
+  EXPECT_FALSE(list_->items[2].flags & ROW_HIDDEN);
+  EXPECT_EQ(run(Command{}.byte(1).number(255)), 0);
+  EXPECT_EQ(run(Command{}.byte(8)), 1);
+  EXPECT_EQ(list_->listbox.level_indent, 400);
 }
 
 }  // namespace
