@@ -10,6 +10,7 @@
 #include "objects/control_ops.h"
 #include "objects/listbox.h"
 #include "objects/number_field.h"
+#include "objects/scrollbar.h"
 #include "objects/text_commands.h"
 #include "script/args.h"
 
@@ -96,8 +97,24 @@ int set_variant(const uint8_t **cursor, ControlRecord *c, int16_t *changed) {
   return 1;
 }
 
+// A list box's bar: bytes 2 and 3 switch its proportional thumb on and
+// off, any other byte attaches (non-zero) or detaches it.
+int set_list_scroll_bar(uint8_t on, ControlRecord *c, int16_t *changed) {
+  if (on == 2 || on == 3) {
+    if (c->part == nullptr) {
+      *changed = 0;
+      return 1;
+    }
+    uint8_t &state = c->part->tail_byte;
+    state = on == 2 ? (state | SCROLLBAR_LIST_PAGE) : (state & ~SCROLLBAR_LIST_PAGE);
+    return 1;
+  }
+  return listbox_attach_scroll_bar(c, changed, on != 0);
+}
+
 int set_scroll_bar(const uint8_t **cursor, ControlRecord *c, int16_t *changed) {
   uint8_t on = arg_raw_byte(cursor);
+  if (c->type == CONTROL_LIST_BOX) return set_list_scroll_bar(on, c, changed);
   if (c->type != CONTROL_TEXT_BOX) {
     *changed = 0;
     return 1;

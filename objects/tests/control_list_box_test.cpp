@@ -194,4 +194,21 @@ TEST_F(ListBox, AttributesSetLevelsAndCollapseTheChosenRows) {
   EXPECT_EQ(list_->listbox.level_indent, 400);
 }
 
+TEST_F(ListBox, TheScrollBarCommandAttachesTheBarAndSwitchesItsThumb) {
+  fill(30, 10);
+  struct Case {
+    int byte;
+    bool attached, list_page;
+  } cases[] = {{1, true, true}, {3, true, false}, {2, true, true}, {0, false, false}};
+  for (const Case &c : cases) {
+    const uint8_t command[2] = {108, static_cast<uint8_t>(c.byte)};
+    int16_t redraw = 1;
+    EXPECT_EQ(exec_control_attr_command(command, list_, &redraw, nullptr), 1) << c.byte;
+    ASSERT_EQ(list_->part != nullptr, c.attached) << c.byte;
+    if (c.attached) {
+      EXPECT_EQ((list_->part->tail_byte & SCROLLBAR_LIST_PAGE) != 0, c.list_page) << c.byte;
+    }
+  }
+}
+
 }  // namespace
