@@ -11,6 +11,9 @@
 #include "objects/control_ops.h"
 #include "objects/listbox.h"
 #include "script/args.h"
+#include "sheet/document.h"
+#include "sheet/names.h"
+#include "shell/platform_hooks.h"
 
 namespace {
 
@@ -36,6 +39,32 @@ int add_messages(const uint8_t **cursor, ControlRecord *l) {
   return 1;
 }
 
+// The document's names in place of the items.
+int take_names(ControlRecord *l, WorksheetDocument *document) {
+  ctl_clear_items(l);
+  listbox_set_flags(l, 0, LISTBOX_NO_DUPLICATES);
+  for (int i = 0; document != nullptr && i < document->name_count; i++) {
+    const NameRecord *name = document->names[i];
+    if (name != nullptr && !ctl_add_item(l, name_record_text(name), ITEM_GROWTH)) return 0;
+  }
+  return 1;
+}
+
+// The printer's font names in place of the items; duplicates refused.
+int take_printer_fonts(ControlRecord *l) {
+  char **names = nullptr;
+  int count = 0;
+  if (!printer_font_names(&names, &count)) return 0;
+  ctl_clear_items(l);
+  int step = (count + ITEM_GROWTH - 1) / ITEM_GROWTH * ITEM_GROWTH;
+  for (int i = 0; i < count; i++) {
+    LenString text[256];
+    if (!ctl_add_item(l, c_to_pstr(names[i], text), step > 0 ? step : ITEM_GROWTH)) return 0;
+  }
+  listbox_set_flags(l, LISTBOX_NO_DUPLICATES, 0);
+  return 1;
+}
+
 int set_mode(const uint8_t **cursor, ControlRecord *l, ControlDrawHook hook) {
   int mode = arg_raw_byte(cursor);
   bool variant = (l->flags & CONTROL_VARIANT) != 0;
@@ -56,6 +85,10 @@ int set_mode(const uint8_t **cursor, ControlRecord *l, ControlDrawHook hook) {
       }
       listbox_set_flags(l, LISTBOX_MULTIPLE, 0);
       return 1;
+    case 2:
+      return take_printer_fonts(l);
+    case 3:
+      return current_document != nullptr ? take_names(l, current_document) : 1;
     case 4:
       if (variant) {
         report_error(ERR_LIST_VARIANT_REORDER);
@@ -87,6 +120,8 @@ int listbox_fill_command(const uint8_t **cursor, ControlRecord *l, int16_t *out,
       return l->part != nullptr;
     case 71:
       return listbox_attach_scroll_bar(l, out, 0);
+    case 77:
+      return take_names(l, current_document);
     case 78:
       return add_messages(cursor, l);
     case 79:
