@@ -297,9 +297,12 @@ int rvar_textbox_read(RecCall *call, TextEditState *text) {
   take_settings(&stored, text);
   cut_at_line_limit(text);
   // A scroll bar that cannot be made now leaves the box without one; the
-  // flag stays, so that saving the document again keeps it.
-  if ((stored.flags & TEXTF_SCROLLBAR) && !textbox_attach_scrollbar(text)) {
-    text->flags |= TEXTF_SCROLLBAR;
+  // flag stays, so that saving the document again keeps it. Reading
+  // changes nothing: the box keeps the flags it was stored with.
+  if (stored.flags & TEXTF_SCROLLBAR) {
+    const uint16_t read_flags = text->flags;
+    textbox_attach_scrollbar(text);
+    text->flags = read_flags | TEXTF_SCROLLBAR;
   }
   return 1;
 }

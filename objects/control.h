@@ -64,6 +64,24 @@ struct ControlListBlock {
   int32_t row_height;
 };
 
+// A list box's rows, outline and tracking state (in memory only).
+struct ListBoxState {
+  int32_t list_rect[4];    // the rows, in pixels
+  int32_t toggle_rect[4];  // the expander column of an outline
+  int32_t row_pixels;
+  int32_t icon_width;    // twips of the picture column (0: 320)
+  int16_t level_indent;  // twips per outline level
+  int16_t row_height;    // twips (0: from the font)
+  int16_t rows_shown;
+  int16_t visible_items;
+  int16_t drag_origin;
+  int16_t moving_end;
+  uint16_t drag_state;  // 1 drop mark shown, 3 hidden; 0x8000 the range selects
+  int16_t range_anchor;
+  int16_t pressed_toggle;  // -1: none
+  int16_t empty_focus;     // -1: the first visible item
+};
+
 // The fonts of a control: colour, size, an uninterpreted byte, style bits
 // and the owned name, as a text style.
 using ControlFont = TextStyle;
@@ -118,6 +136,13 @@ struct ControlRecord {
   ControlRecord *part;       // attached: a number field's text box, a list box's scroll bar
   int16_t current_item;      // the selected item, row or cell
   int32_t part_rects[7][4];  // arrows, page areas, thumb, track and value area
+  // Scroll bars and sliders: the pixels the thumb's leading edge moves
+  // over, the thumb's length (0: none shown) and where the pointer holds
+  // the thumb while it is dragged.
+  int32_t travel;
+  int32_t thumb_length;
+  int32_t grab_offset;
+  ListBoxState listbox;
 };
 
 // A control font as the files and the attribute readers hold it (the

@@ -8,6 +8,9 @@
 #include "objects/control.h"
 #include "objects/control_handlers.h"
 #include "objects/control_ops.h"
+#include "objects/listbox.h"
+#include "objects/number_field.h"
+#include "objects/scrollbar.h"
 #include "objects/text_commands.h"
 #include "script/args.h"
 
@@ -94,8 +97,24 @@ int set_variant(const uint8_t **cursor, ControlRecord *c, int16_t *changed) {
   return 1;
 }
 
+// A list box's bar: bytes 2 and 3 switch its proportional thumb on and
+// off, any other byte attaches (non-zero) or detaches it.
+int set_list_scroll_bar(uint8_t on, ControlRecord *c, int16_t *changed) {
+  if (on == 2 || on == 3) {
+    if (c->part == nullptr) {
+      *changed = 0;
+      return 1;
+    }
+    uint8_t &state = c->part->tail_byte;
+    state = on == 2 ? (state | SCROLLBAR_LIST_PAGE) : (state & ~SCROLLBAR_LIST_PAGE);
+    return 1;
+  }
+  return listbox_attach_scroll_bar(c, changed, on != 0);
+}
+
 int set_scroll_bar(const uint8_t **cursor, ControlRecord *c, int16_t *changed) {
   uint8_t on = arg_raw_byte(cursor);
+  if (c->type == CONTROL_LIST_BOX) return set_list_scroll_bar(on, c, changed);
   if (c->type != CONTROL_TEXT_BOX) {
     *changed = 0;
     return 1;
@@ -259,7 +278,8 @@ bool in_type_group(const ControlRecord *c, int s) {
   }
 }
 
-int type_group(int s, const uint8_t **cursor, ControlRecord *c, int16_t *changed) {
+int type_group(int s, const uint8_t **cursor, ControlRecord *c, int16_t *changed,
+               ControlDrawHook hook) {
   switch (c->type) {
     case CONTROL_RADIO_GROUP:
     case CONTROL_CHECK_GROUP:
@@ -283,6 +303,14 @@ int type_group(int s, const uint8_t **cursor, ControlRecord *c, int16_t *changed
     return 1;
   }
   if (c->type == CONTROL_STATIC_TEXT) return static_text_command(c, cursor, changed);
+  if (c->type == CONTROL_LIST_BOX && s >= 70 && s <= 79) {
+    --*cursor;  // the list reads its command byte itself
+    return listbox_fill_command(cursor, c, changed, hook);
+  }
+  if (c->type == CONTROL_EMBEDDED_TEXT && s >= 60 && s <= 63) {
+    --*cursor;  // the field reads its sub-command itself
+    return numfield_attr_command(cursor, c, changed, hook) != 0;
+  }
   return unknown(changed);
 }
 
@@ -290,7 +318,6 @@ int type_group(int s, const uint8_t **cursor, ControlRecord *c, int16_t *changed
 
 int exec_control_attr_command(const uint8_t *command, ControlRecord *control, int16_t *redraw,
                               ControlDrawHook hook) {
-  (void)hook;  // the groups built here draw nothing themselves
   if (control == nullptr) return 1;
   int16_t unused = 1;
   int16_t *changed = redraw != nullptr ? redraw : &unused;
@@ -298,5 +325,5 @@ int exec_control_attr_command(const uint8_t *command, ControlRecord *control, in
   int s = arg_raw_byte(&cursor);
   if (in_list_group(s)) return list_group(s, &cursor, control, changed);
   if (s == 18 || s == 19 || s >= 100) return common_group(s, &cursor, control, changed);
-  return type_group(s, &cursor, control, changed);
+  return type_group(s, &cursor, control, changed, hook);
 }

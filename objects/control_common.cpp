@@ -100,7 +100,7 @@ void ctl_text_style_fields(ControlRecord *control, BorderStyle **frame, TextStyl
   *font = &control->text_font;
   *alignment = &control->alignment;
   *text_flags = nullptr;
-  if (control->type == CONTROL_VALUE_SLIDER || control->type == CONTROL_EMBEDDED_TEXT ||
-      control->type == CONTROL_STATIC_TEXT)
+  if (control->type == CONTROL_EMBEDDED_TEXT || control->type == CONTROL_STATIC_TEXT)
     *text_flags = &control->tail[0];
+  if (control->type == CONTROL_VALUE_SLIDER) *text_flags = &control->tail[2];  // label format
 }

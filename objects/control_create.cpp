@@ -7,7 +7,9 @@
 #include "objects/control_ops.h"
 #include "objects/control_pickers.h"
 #include "objects/control_pickers_impl.h"
+#include "objects/scrollbar.h"
 #include "objects/text_host.h"
+#include "objects/text_layout.h"
 #include "script/arg_attributes.h"
 
 namespace {
@@ -80,20 +82,50 @@ ControlRecord *create_check_group() {
 }
 
 ControlRecord *create_scroll_bar(const int32_t rect[4]) {
-  return create_control(CONTROL_SCROLL_BAR, nullptr, rect);
+  ControlRecord *bar = create_control(CONTROL_SCROLL_BAR, nullptr, rect);
+  if (bar == nullptr) return nullptr;
+  if (scrollbar_proportional_default) bar->tail_byte |= SCROLLBAR_PROPORTIONAL;
+  bar->frame_style.fill_background.flag = TEXT_BOX_FRAME;
+  return bar;
 }
 
 ControlRecord *create_value_slider(const int32_t rect[4]) {
-  return create_control(CONTROL_VALUE_SLIDER, nullptr, rect);
+  ControlRecord *slider = create_control(CONTROL_VALUE_SLIDER, nullptr, rect);
+  if (slider == nullptr) return nullptr;
+  slider->reals[3] = 1.0;    // the step
+  slider->tail[2] = 0x0010;  // labels in fixed form, no decimals
+  slider->frame_style.fill_background.flag = 0;
+  return slider;
 }
 
+// The field's text box is an entry line without undo that shows the value
+// right-aligned in the field's colours.
 ControlRecord *create_number_field(const int32_t rect[4]) {
-  return with_part(create_control(CONTROL_EMBEDDED_TEXT, nullptr, rect),
-                   create_text_box(nullptr, nullptr));
+  ControlRecord *field = with_part(create_control(CONTROL_EMBEDDED_TEXT, nullptr, rect),
+                                   create_text_box(nullptr, nullptr));
+  if (field == nullptr) return nullptr;
+  ControlRecord *box = field->part;
+  box->text.flags2 |= TEXTF2_NUMBER_FIELD;
+  box->text.flags |= TEXTF_ENTRY_LINE;
+  field->frame_style.fill_background.flag = 0;
+  ctl_copy_frame_colours(field, box);
+  box->frame_style.fill_background.flag = TEXT_BOX_FRAME;
+  if (!textbox_set_wrap_mode(&box->text, 3, nullptr)) return discard(field);
+  field->tail[0] = 0x3010;
+  return field;
 }
 
+// Rows in the text box frame (the fonts in the text colour); no scroll
+// bar until one is attached.
 ControlRecord *create_list_box() {
-  return with_part(create_control(CONTROL_LIST_BOX, nullptr, nullptr), create_scroll_bar(nullptr));
+  ControlRecord *list = create_control(CONTROL_LIST_BOX, nullptr, nullptr);
+  if (list == nullptr) return nullptr;
+  list->listbox.pressed_toggle = -1;
+  list->listbox.empty_focus = -1;
+  list->listbox.range_anchor = -1;
+  list->listbox.level_indent = 400;
+  list->frame_style.fill_background.flag = TEXT_BOX_FRAME;
+  return list;
 }
 
 ControlRecord *create_choice_picker(int variant, const int32_t rect[4]) {

@@ -4,6 +4,7 @@
 // its C callback.
 #include "graphics/port.h"
 #include "objects/control.h"
+#include "objects/control_items.h"
 #include "objects/control_ops.h"
 #include "script/script_events.h"
 #include "shell/dialog_window.h"
@@ -37,7 +38,7 @@ bool navigated_by_keyboard(const WindowRecord *window) {
 bool list_box_keeps(const ControlRecord *control, int code) {
   if (control->type != CONTROL_LIST_BOX) return false;
   bool multiple = code == 19 || code == 1 || code == 21 || code == 22;
-  return multiple && (ctl_hit_region == 3 || (control->tail[2] & 0x0001) != 0);
+  return multiple && (ctl_hit_region == 3 || (control->tail[LISTBOX_FLAGS] & 0x0001) != 0);
 }
 
 void fill_event(ControlEvent *event, int code, ControlRecord *control, const int32_t point[2],

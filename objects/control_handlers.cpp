@@ -6,6 +6,10 @@
 #include "objects/control_items.h"
 #include "objects/control_ops.h"
 #include "objects/control_pickers.h"
+#include "objects/listbox.h"
+#include "objects/number_field.h"
+#include "objects/scrollbar.h"
+#include "objects/slider.h"
 #include "objects/textbox_draw.h"
 
 namespace {
@@ -23,10 +27,10 @@ ControlTypeHandlers control_type_handlers = {
             textbox_press,     // 1
             radio_press,       // 2
             checkgroup_press,  // 3
-            nullptr,           // 4
-            nullptr,           // 5
-            nullptr,           // 6
-            nullptr,           // 7
+            scrollbar_press,   // 4
+            slider_press,      // 5
+            numfield_press,    // 6
+            listbox_press,     // 7
             choice_press,      // 8
             popup_press,       // 9
             nullptr,           // 10
@@ -42,10 +46,10 @@ ControlTypeHandlers control_type_handlers = {
             textbox_release,     // 1
             radio_release,       // 2
             checkgroup_release,  // 3
-            nullptr,             // 4
-            nullptr,             // 5
-            nullptr,             // 6
-            nullptr,             // 7
+            scrollbar_release,   // 4
+            slider_release,      // 5
+            numfield_release,    // 6
+            listbox_release,     // 7
             choice_release,      // 8
             popup_release,       // 9
             nullptr,             // 10
@@ -61,10 +65,10 @@ ControlTypeHandlers control_type_handlers = {
             textbox_motion,     // 1
             radio_motion,       // 2
             checkgroup_motion,  // 3
-            nullptr,            // 4
-            nullptr,            // 5
-            nullptr,            // 6
-            nullptr,            // 7
+            scrollbar_motion,   // 4
+            slider_motion,      // 5
+            numfield_motion,    // 6
+            listbox_motion,     // 7
             choice_motion,      // 8
             nullptr,            // 9
             nullptr,            // 10
@@ -74,8 +78,9 @@ ControlTypeHandlers control_type_handlers = {
             gridpicker_motion,  // 14
             palette_motion,     // 15
         },
-    .key = {nullptr, textbox_key},
-    .scroll = {nullptr, textbox_scroll},
+    .key = {nullptr, textbox_key, nullptr, nullptr, nullptr, nullptr, numfield_key},
+    .scroll = {nullptr, textbox_scroll, nullptr, nullptr, nullptr, nullptr,
+               numfield_scroll_command},
     .free =
         {
             nullptr,               // 0
@@ -84,8 +89,8 @@ ControlTypeHandlers control_type_handlers = {
             ctl_clear_items,       // 3
             nullptr,               // 4
             nullptr,               // 5
-            nullptr,               // 6
-            nullptr,               // 7
+            numfield_free,         // 6
+            listbox_free,          // 7
             nullptr,               // 8
             ctl_clear_items,       // 9
             nullptr,               // 10
@@ -101,10 +106,10 @@ ControlTypeHandlers control_type_handlers = {
             textbox_draw,      // 1
             radio_draw,        // 2
             checkgroup_draw,   // 3
-            nullptr,           // 4
-            nullptr,           // 5
-            nullptr,           // 6
-            nullptr,           // 7
+            scrollbar_draw,    // 4
+            slider_draw,       // 5
+            numfield_draw,     // 6
+            listbox_draw,      // 7
             choice_draw,       // 8
             popup_draw,        // 9
             nullptr,           // 10

@@ -6,6 +6,7 @@
 #include "graphics/port.h"
 #include "graphics/units.h"
 #include "objects/control.h"
+#include "objects/control_items.h"
 #include "objects/control_ops.h"
 #include "objects/control_pickers.h"
 
@@ -179,7 +180,8 @@ int cursor_by_type(ControlRecord *c, int32_t v, int32_t h) {
     case CONTROL_LIST_BOX:
       if (ctl_hit_region == 3) return 7;
       if (!items_hit(v, h, c->items, item_count(c))) return 0;
-      return (static_cast<uint16_t>(c->tail[2]) & 0x8000) != 0 ? 21 : 7;
+      // Rows that may be dragged to a new place.
+      return (static_cast<uint16_t>(c->tail[LISTBOX_FLAGS]) & 0x0080) != 0 ? 21 : 7;
     default:
       return 7;
   }

@@ -207,7 +207,7 @@ int ctl_mouse_release(ControlList *list, const int32_t rect[4], int32_t v, int32
       int code = (ctl_tracking_modifiers & LATER_CLICK) != 0 ? 22 : 1;
       last_kept = fire_release_event(code, c, point, &inside);
     }
-    if (last_kept && c->type == CONTROL_LIST_BOX) c->tail[2] &= ~0x0004;
+    if (last_kept && c->type == CONTROL_LIST_BOX) c->tail[LISTBOX_FLAGS] &= ~0x0004;
     if (last_kept && inside) last_kept = fire_release_event(4, c, point, &inside);
     if (last_kept) store_after_release(c);
   }

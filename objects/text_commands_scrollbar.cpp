@@ -1,16 +1,19 @@
 // A text box's vertical scroll bar: attached by the text box command and
 // by the document reader, removed by the command.
+#include "objects/control.h"
 #include "objects/control_ops.h"
 #include "objects/text_commands.h"
 #include "objects/textbox_draw.h"
 
 namespace {
 
-// A text box's own scroll bar (a scroll bar control that scrolls the text
-// by lines and follows it). None until the scroll bar type gives text
-// boxes their steps and owner hooks; until then text boxes scroll by keys
-// and by dragging past their edges.
-ControlRecord *new_text_scroll_bar(TextEditState *) { return nullptr; }
+// A text box's own scroll bar: it scrolls the text a line per arrow step
+// from line 0; the box keeps its limits, page and place up to date.
+ControlRecord *new_text_scroll_bar(TextEditState *) {
+  ControlRecord *bar = create_scroll_bar(nullptr);
+  if (bar != nullptr) bar->reals[3] = 1.0;  // the line step
+  return bar;
+}
 
 }  // namespace
 

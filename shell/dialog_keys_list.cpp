@@ -85,7 +85,8 @@ int listbox_type_select(WindowRecord *window, ControlRecord *list, int character
 void listbox_click_row(WindowRecord *window, ControlRecord *list, int row, int modifiers) {
   const Rows rows = rows_of(list);
   if (row < 0 || row >= rows.count) return;
-  if ((rows.row[row].flags & ROW_SELECTED) != 0 && (list->tail[2] & LIST_MULTIPLE) == 0) return;
+  if ((rows.row[row].flags & ROW_SELECTED) != 0 && (list->tail[LISTBOX_FLAGS] & LIST_MULTIPLE) == 0)
+    return;
   const int first = listbox_first_visible(list);
   const int visible = listbox_visible_rows(list) > 0 ? listbox_visible_rows(list) : 1;
   int new_first = first;

@@ -177,7 +177,13 @@ TEST(VariantHostile, AllocationFailuresWhileReading) {
         control_free(&back);
         break;
       }
-      EXPECT_EQ(back, nullptr) << type << " allocation " << nth;
+      // Only the text box's scroll bar may fail alone: the box comes back
+      // without it, its flag kept.
+      if (back != nullptr) {
+        EXPECT_EQ(type, CONTROL_TEXT_BOX) << " allocation " << nth;
+        EXPECT_EQ(back->text.scroll_bar, nullptr) << " allocation " << nth;
+        EXPECT_TRUE(back->text.flags & TEXTF_SCROLLBAR) << " allocation " << nth;
+      }
       control_free(&back);
     }
     control_free(&control);

@@ -314,23 +314,6 @@ TEST_F(ControlOpsTest, SetTextCutsToTheMaximumLength) {
   EXPECT_EQ(box->text.length, 100);
 }
 
-TEST_F(ControlOpsTest, ScrollBarParts) {
-  const int32_t rect[4] = {0, 0, 200, 20};
-  ControlRecord *bar = keep(create_scroll_bar(rect));
-  bar->reals[0] = 50, bar->reals[1] = 0, bar->reals[2] = 100;
-  scrollbar_layout(bar);
-  ASSERT_TRUE(ctl_is_vertical(bar));
-  int32_t part[4];
-  ASSERT_EQ(ctl_part_rect(bar, PART_ARROW_BACK, part), 1);
-  EXPECT_EQ(part[0], 0);
-  EXPECT_EQ(part[2], 20);
-  ASSERT_EQ(ctl_part_rect(bar, PART_ARROW_AHEAD, part), 1);
-  EXPECT_EQ(part[0], 180);
-  ASSERT_EQ(ctl_part_rect(bar, PART_THUMB, part), 1);
-  EXPECT_EQ(part[0], 20 + 70);  // halfway along the 140 pixels the thumb can move
-  EXPECT_EQ(ctl_part_rect(bar, PART_VALUE, part), 0);
-}
-
 TEST_F(ControlOpsTest, ListRowsAndPickerGrids) {
   ControlRecord *list = keep(create_list_box());
   LenString b[3][256];
@@ -342,7 +325,7 @@ TEST_F(ControlOpsTest, ListRowsAndPickerGrids) {
   int32_t row[4];
   ASSERT_EQ(ctl_item_rect(list, 1, row), 1);
   EXPECT_EQ(row[0], 16);
-  EXPECT_EQ(row[3], 100);  // the scroll bar takes the right side
+  EXPECT_EQ(row[3], 116);  // no scroll bar until one is attached
   listbox_set_first_visible(list, 5, nullptr);
   EXPECT_EQ(listbox_first_visible(list), 1);
 

@@ -315,15 +315,15 @@ TEST_F(TextCommandsTest, ScrollBarCommands) {
   // Removing one that is not there.
   EXPECT_EQ(box_command(Command{}.byte(21).byte(1)), 1);
   EXPECT_EQ(changed_, 0);
-  // Text boxes get no scroll bar until the scroll bar type gives them one.
-  text_.flags |= TEXTF_SCROLLBAR;
-  EXPECT_EQ(box_command(Command{}.byte(21).byte(0)), 0);
-  EXPECT_EQ(text_.scroll_bar, nullptr);
-  EXPECT_FALSE(text_.flags & TEXTF_SCROLLBAR);
+  // Attaching gives the box a vertical bar that steps by lines.
+  EXPECT_EQ(box_command(Command{}.byte(21).byte(0)), 1);
+  ASSERT_NE(text_.scroll_bar, nullptr);
+  EXPECT_EQ(text_.scroll_bar->type, CONTROL_SCROLL_BAR);
+  EXPECT_EQ(text_.scroll_bar->reals[3], 1.0);
+  EXPECT_TRUE(text_.flags & TEXTF_SCROLLBAR);
   EXPECT_EQ(changed_, 1);  // the width for text changed
-  text_.flags |= TEXTF_SCROLLBAR;
-  text_.scrollbar_width = 12;
   EXPECT_EQ(box_command(Command{}.byte(21).byte(1)), 1);
+  EXPECT_EQ(text_.scroll_bar, nullptr);
   EXPECT_FALSE(text_.flags & TEXTF_SCROLLBAR);
   EXPECT_EQ(text_.scrollbar_width, 0);
 }

@@ -10,8 +10,10 @@
 #include "graphics/port.h"
 #include "objects/control.h"
 #include "objects/control_handlers.h"
+#include "objects/scrollbar.h"
 #include "objects/tests/text_fixture.h"
 #include "objects/text_caret.h"
+#include "objects/text_commands.h"
 #include "objects/text_host.h"
 #include "sheetwin/entry_window.h"
 #include "shell/caret.h"
@@ -420,6 +422,35 @@ TEST_F(TextDraw, AScrollBarOfALowBoxIsHalfAsWideAsTheBoxIsHigh) {
   EXPECT_FALSE(text_.flags & TEXTF_MOUSE_IN_SCROLLBAR);
   EXPECT_EQ(text_.sel_start, 1);
   text_.scroll_bar = nullptr;
+}
+
+TEST_F(TextDraw, TheTextFollowsTheThumbOfItsOwnScrollBar) {
+  std::string lines;
+  for (int i = 0; i < 40; i++) lines += "line\r";
+  show(lines);
+  ASSERT_EQ(textbox_attach_scrollbar(&text_), 1);
+  ControlRecord *bar = text_.scroll_bar;
+  ASSERT_NE(bar, nullptr);
+  textbox_sync_scrollbar(&text_);
+  scrollbar_layout(bar);
+  ASSERT_GT(bar->thumb_length, 0);
+  const int32_t *thumb = bar->part_rects[PART_THUMB];
+  const int32_t v = (thumb[0] + thumb[2]) / 2, h = (thumb[1] + thumb[3]) / 2;
+  textbox_mouse_press(&text_, v, h, 0, notify);
+  ASSERT_TRUE(bar->tail_byte & SCROLLBAR_DRAGGING);
+  textbox_mouse_drag(&text_, v + 60, h, 0, notify);
+  textbox_mouse_release(&text_, v + 60, h, 0, notify);
+  EXPECT_GT(text_.top_line, 5);
+  EXPECT_EQ(bar->reals[0], text_.top_line);
+  // The down arrow scrolls one more line.
+  const int32_t top = text_.top_line;
+  textbox_sync_scrollbar(&text_);  // drawing left its rectangle relative
+  scrollbar_layout(bar);
+  const int32_t *down = bar->part_rects[PART_ARROW_AHEAD];
+  textbox_mouse_press(&text_, (down[0] + down[2]) / 2, (down[1] + down[3]) / 2, 0, notify);
+  textbox_mouse_release(&text_, (down[0] + down[2]) / 2, (down[1] + down[3]) / 2, 0, notify);
+  EXPECT_EQ(text_.top_line, top + 1);
+  textbox_detach_scrollbar(&text_);
 }
 
 TEST_F(TextDraw, TheHandlerEntriesTakeTheModifierWordAndTheNotifier) {

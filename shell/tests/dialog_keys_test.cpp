@@ -133,6 +133,9 @@ TEST_F(DialogKeysTest, ALetterInAListBoxMovesToTheNextRowWithItWrapping) {
     if (c.selected < 0) ctl_set_current_item(list, -1);
     control_calls.clear();
     dlg_key(w, c.letter, 0);
+    // Where the rows lie in the window (a redraw leaves them relative).
+    ctl_set_bounds(list, 10, 10, 200, 200);
+    listbox_layout(list);
     std::vector<std::vector<int32_t>> expected;
     int32_t rect[4];
     if (c.clicked >= 0 && ctl_item_rect(list, c.clicked, rect)) expected.push_back(centre(rect));
@@ -241,6 +244,8 @@ TEST_F(DialogKeysTest, ListBoxArrowsSkipHiddenRows) {
     if (c.start < 0) ctl_set_current_item(list, -1);
     control_calls.clear();
     listbox_arrow(w, list, c.code, 0);
+    ctl_set_bounds(list, 10, 10, 200, 200);
+    listbox_layout(list);
     std::vector<std::vector<int32_t>> expected;
     int32_t rect[4];
     if (c.reached >= 0 && ctl_item_rect(list, c.reached, rect)) expected.push_back(centre(rect));
@@ -355,11 +360,14 @@ TEST_F(DialogKeysTest, NumberFieldArrowsClickTheirArrows) {
   prepare(w);
   for (int code : {UP, DOWN, LEFT}) {
     control_calls.clear();
-    numfield_arrow(w, field, code);
+    // Where the arrows lie in the window (a redraw leaves them relative).
+    ctl_set_bounds(field, 10, 10, 40, 200);
+    ctl_sync_text_style(field);
     int32_t part[4];
     std::vector<std::vector<int32_t>> expected;
     if (code != LEFT && ctl_part_rect(field, code == UP ? PART_ARROW_BACK : PART_ARROW_AHEAD, part))
       expected.push_back(centre(part));
+    numfield_arrow(w, field, code);
     EXPECT_EQ(press_points(field), expected) << code;
   }
 }
