@@ -93,15 +93,17 @@ bool refused_input(XEvent *event) {
 }
 
 // Every X event the toolkit dispatches passes here first: the loop counts
-// them, refuses input under a modal loop and keeps the release of a key
-// that posted a menu from the menu bar.
+// them, refuses input under a modal loop, keeps the release of a key that
+// posted a menu from the menu bar and runs the shortcuts pressed in the
+// bar's window.
 Display *dispatch_display;
 XtEventDispatchProc previous_dispatchers[LASTEvent];
 unsigned long dispatched_events;
 
 Boolean loop_dispatch(XEvent *event) {
   dispatched_events++;
-  if (refused_input(event) || menu_posting_key_release(event)) return True;
+  if (refused_input(event) || menu_posting_key_release(event) || menu_bar_shortcut_key(event))
+    return True;
   return previous_dispatchers[event->type](event);
 }
 

@@ -280,6 +280,17 @@ void key_press_keysym(WindowRecord *window, XKeyEvent *event, KeySym keysym) {
   deliver(window, special_call(window, event, keysym, modifiers));
 }
 
+bool menu_bar_shortcut_key(XEvent *event) {
+  if (event->type != KeyPress || !menu_bar_holds_window(event->xany.display, event->xany.window))
+    return false;
+  char buffer[10];
+  KeySym keysym = NoSymbol;
+  XLookupString(&event->xkey, buffer, sizeof buffer, &keysym, nullptr);
+  if (is_modifier_only(keysym)) return false;
+  last_event_time = event->xkey.time;
+  return accelerator_decides(nullptr, &event->xkey, keysym);
+}
+
 void key_release_event(WindowRecord *window, XKeyEvent *event) {
   if (input_refused(window)) {
     beep(event->display);

@@ -81,6 +81,10 @@ bool menu_mnemonic_key(Display *display, unsigned keycode);
 // the toolkit would take it, now that the bar holds the keyboard, for the
 // mnemonic again and close the menu.
 bool menu_posting_key_release(const XEvent *event);
+// A key pressed while the menu bar's window has the keyboard focus runs
+// the menu item whose shortcut it is, as in a document window; true when
+// one ran (the toolkit then never sees the press).
+bool menu_bar_shortcut_key(XEvent *event);
 
 // HP dead keys
 

@@ -20,5 +20,7 @@ bool key_deadkey_filter(const XKeyEvent *event, KeySym *keysym);
 // and the key event (F10) to the menu bar; remembers `window` to give the
 // focus back to.
 void menu_bar_take_focus(WindowRecord *window, XKeyEvent *event);
+// True when `window` belongs to the shell that holds the menu bar.
+bool menu_bar_holds_window(Display *display, Window window);
 
 #endif

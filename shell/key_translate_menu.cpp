@@ -73,6 +73,14 @@ bool menu_mnemonic_key(Display *display, unsigned keycode) {
   return false;
 }
 
+bool menu_bar_holds_window(Display *display, Window window) {
+  Widget shell = application_shell();
+  if (shell == nullptr || display == nullptr) return false;
+  Widget widget = XtWindowToWidget(display, window);
+  while (widget != nullptr && !XtIsShell(widget)) widget = XtParent(widget);
+  return widget != nullptr && widget == shell;
+}
+
 void menu_bar_take_focus(WindowRecord *window, XKeyEvent *event) {
   menu_focus_pending = 1;
   menu_return_window = win_port(window)->drawable;
