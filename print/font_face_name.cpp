@@ -3,8 +3,8 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "graphics/font_list.h"
-#include "print/pairlist.h"
+#include "print/printer_descriptions.h"
+#include "print/printer_list.h"
 
 namespace {
 
@@ -24,9 +24,12 @@ void append(LenString *dst, const char *text) {
 
 void copy(LenString *dst, const LenString *src) { memcpy(dst, src, src[0] + 1u); }
 
-// The first known face; "Helvetica" when none is known.
-const LenString *first_face() {
-  return xfont_name_pairs != nullptr ? xfont_name_pairs->name : kHelvetica;
+// The current printer's faces, a null entry after the last; null when no
+// printer is current.
+LenString *const *current_faces() {
+  const PrinterEntry *printer = printer_current();
+  const FontSet *fonts = printer != nullptr ? printer->printer_class->fonts : nullptr;
+  return fonts != nullptr ? fonts->faces : nullptr;
 }
 
 // The last known face tried, as the font set spells it.
@@ -46,23 +49,27 @@ struct FaceSearch {
 }  // namespace
 
 const LenString *printer_font_lookup(const LenString *name) {
-  for (const NamePair *pair = xfont_name_pairs; pair != nullptr; pair = pair->next)
-    if (pstr_compare_nocase(pair->name, name) == 0) return pair->name;
+  LenString *const *faces = current_faces();
+  for (; faces != nullptr && *faces != nullptr; faces++)
+    if (pstr_compare_nocase(*faces, name) == 0) return *faces;
   return nullptr;
 }
 
 const LenString *printer_font_name(int index) {
-  const NamePair *pair = xfont_name_pairs;
-  for (; pair != nullptr && index > 0; index--) pair = pair->next;
-  return pair != nullptr && index == 0 ? pair->name : nullptr;
+  LenString *const *faces = current_faces();
+  if (faces == nullptr || index < 0) return nullptr;
+  for (; *faces != nullptr && index > 0; index--) faces++;
+  return *faces;
 }
 
 void printer_font_face_name(LenString *name, int style) {
   const LenString *base = printer_font_lookup(name);
   if (base == nullptr) base = printer_font_lookup(kHelvetica);
-  if (base == nullptr) base = first_face();
   LenString face[PSTR_MAX_LEN + 2];
-  copy(face, base);
+  if (base != nullptr)
+    copy(face, base);
+  else
+    printer_first_font(face);
   copy(name, face);
   if ((style & (kBold | kItalic)) == 0) return;
 

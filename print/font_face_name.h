@@ -1,7 +1,6 @@
 // The face name of a font family in a style: "Helvetica" bold becomes
-// "Helvetica-Bold", "Times-Roman" italic "Times-Italic". Until printer
-// descriptions exist, the faces known are the families of the X font
-// file, which name the standard faces.
+// "Helvetica-Bold", "Times-Roman" italic "Times-Italic". The faces known
+// are those of the current printer's font set.
 #ifndef VORLA_PRINT_FONT_FACE_NAME_H
 #define VORLA_PRINT_FONT_FACE_NAME_H
 
@@ -12,7 +11,7 @@
 // the font set spells it; an unknown family becomes "Helvetica", else the
 // first face. Other style bits are ignored.
 void printer_font_face_name(LenString *name, int style);
-// The known face equal to `name` (case ignored), or null.
+// The current printer's face equal to `name` (case ignored), or null.
 const LenString *printer_font_lookup(const LenString *name);
 // The current printer's font name `index` (from 0; a final "*" marks a
 // prefix), or null past the last.

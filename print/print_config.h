@@ -55,6 +55,9 @@ void print_config_take_page_setup(PrintConfig *config, PageSetup *setup);
 // The configuration's printer, paper, orientation and resolution into the
 // setup, with its own copy of the record. 0 when memory is short.
 int page_setup_take_printer(const PrintConfig *config, PageSetup *setup);
+// Gives the setup its own copy of the configuration's record, kind and
+// size. 0 when memory is short (the setup keeps its own).
+int page_setup_share_printer(const PrintConfig *config, PageSetup *setup);
 // Frees the configuration's printer record.
 void print_config_free_printer(PrintConfig *config);
 // Gives `destination` its own copy of the source's record, kind and size.

@@ -106,6 +106,20 @@ int job_end(const char *text, int32_t length, const PrinterJobFacts &facts, int 
   return 0;
 }
 
+// A record for a configuration without one, or after the setup's printer
+// was replaced; the setup then takes a copy of it. A direct job asks no
+// questions.
+int job_printer_ready(PrintConfig *config, PageSetup *setup, int direct) {
+  const bool changed = setup != nullptr && setup->printer_changed != 0;
+  if (!changed && print_config_record(config) != nullptr) return 1;
+  if (!print_config_ensure_printer(config, direct)) return 0;
+  if (setup != nullptr) {
+    if (!page_setup_share_printer(config, setup)) return 0;
+    setup->printer_changed = 0;
+  }
+  return 1;
+}
+
 }  // namespace
 
 void print_set_job_mode(int mode) { every_sheet_mode = mode != 0 ? 1 : 0; }
@@ -123,8 +137,12 @@ int print_job_begin(WindowRecord *window, PagePainterFn painter, int direct, Pri
     ~Defaults() { print_config_free_printer(&config); }
   } defaults;
   if (config == nullptr) config = &defaults.config;
-  if (!print_config_prepare(config)) return 0;
+  if (!job_printer_ready(config, setup, direct)) return 0;
   if (!direct) return run_interactive();
+  // The record names the printer the job goes to.
+  PrinterRecord *record = print_config_record(config);
+  printer_select_by_name(record->name);
+  record->printer_index = printer_state.current;
   // Without a started display there is no PostScript device to print with.
   if (window == nullptr || device_tables[DEVICE_POSTSCRIPT].open_port == nullptr) return 0;
   int32_t geometry[6] = {};
@@ -149,7 +167,7 @@ int print_job_begin(WindowRecord *window, PagePainterFn painter, int direct, Pri
       Rect{0, 0, int32_t(paper_bottom * 72.0 / r + 1), int32_t(paper_right * 72.0 / r + 1)};
   // A turned page starts at its top margin; an upright one a margin below
   // the paper's top, PostScript's y axis pointing up.
-  const bool portrait = print_config_record(config)->orientation == PRINTER_PORTRAIT;
+  const bool portrait = record->orientation == PRINTER_PORTRAIT;
   request.landscape = int16_t(setup != nullptr ? setup->layout_option != 0 : !portrait);
   request.first_page = o.first_page;
   request.last_page = o.last_page;

@@ -90,19 +90,6 @@ void record_from_stored(const uint8_t *stored, PrinterRecord *record) {
   std::memcpy(record->name + 1, name, record->name[0]);
 }
 
-// Gives the setup its own copy of the configuration's record.
-int share_record(const PrintConfig *config, PageSetup *setup) {
-  uint8_t *copy = nullptr;
-  if (!mem_dup_block(config->printer_record, reinterpret_cast<void **>(&copy),
-                     size_t(config->printer_size)))
-    return 0;
-  mem_free_and_null(&setup->printer_record);
-  setup->printer_record = copy;
-  setup->printer_kind = config->printer_kind;
-  setup->printer_size = config->printer_size;
-  return 1;
-}
-
 void set_option(PrintConfig *config, uint16_t bit, bool on) {
   config->options = uint16_t(on ? config->options | bit : config->options & ~bit);
 }
@@ -120,6 +107,18 @@ void take_setup_printer(PageSetup *setup) {
 }
 
 }  // namespace
+
+int page_setup_share_printer(const PrintConfig *config, PageSetup *setup) {
+  uint8_t *copy = nullptr;
+  if (!mem_dup_block(config->printer_record, reinterpret_cast<void **>(&copy),
+                     size_t(config->printer_size)))
+    return 0;
+  mem_free_and_null(&setup->printer_record);
+  setup->printer_record = copy;
+  setup->printer_kind = config->printer_kind;
+  setup->printer_size = config->printer_size;
+  return 1;
+}
 
 int print_config_ensure_printer(PrintConfig *config, int quiet) {
   if (config == nullptr) return 0;
@@ -200,7 +199,7 @@ void print_config_take_page_setup(PrintConfig *config, PageSetup *setup) {
   printer_state.colour = setup->print_flag_b != 0;
   printer->paper_number = setup->paper_number;
   printer->landscape = setup->layout_option != 0;
-  share_record(config, setup);
+  page_setup_share_printer(config, setup);
 }
 
 int page_setup_take_printer(const PrintConfig *config, PageSetup *setup) {
@@ -226,7 +225,7 @@ int page_setup_take_printer(const PrintConfig *config, PageSetup *setup) {
     if (!pstr_assign(&setup->resolution_name, entry.name)) return 0;
     break;
   }
-  return record == nullptr || share_record(config, setup);
+  return record == nullptr || page_setup_share_printer(config, setup);
 }
 
 void print_config_free_printer(PrintConfig *config) { mem_free_and_null(&config->printer_record); }

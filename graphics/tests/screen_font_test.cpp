@@ -29,6 +29,7 @@
 #include "graphics/xdisplay.h"
 #include "graphics/xlayer.h"
 #include "print/outline_engine.h"
+#include "print/tests/printer_description_fixture.h"
 #include "testsupport/xvfb_fixture.h"
 
 namespace {
@@ -66,6 +67,7 @@ class ScreenFontTest : public ::testing::Test {
     port_.resolution_y = port_.zoomed_resolution_y = xdisplay.dpi_y;
     port_.zoom_percent = 100;
     current_port = &port_;
+    PrinterDescriptionScope::use_shipped();
     clear();
   }
   void TearDown() override { current_port = nullptr; }
@@ -101,6 +103,7 @@ class ScreenFontTest : public ::testing::Test {
 
   static Pixmap pixmap_;
   static GC clear_gc_;
+  PrinterDescriptionScope printers_;
   Port port_;
   LenString name_buffer_[PSTR_MAX_LEN + 2];
 };

@@ -4,23 +4,16 @@
 
 #include <string>
 
-#include "foundation/memory.h"
-#include "graphics/font_list.h"
 #include "graphics/screen_font.h"
-#include "print/pairlist.h"
+#include "print/tests/printer_description_fixture.h"
 #include "print/tests/ps_capture.h"
 
 namespace {
 
 class FontFaceNameTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    saved_ = xfont_name_pairs;
-    xfont_name_pairs = nullptr;
-  }
-  void TearDown() override {
-    name_pairs_free(xfont_name_pairs);
-    xfont_name_pairs = saved_;
+  static void use_faces(const char *const *faces, size_t count) {
+    PrinterDescriptionScope::use_faces(faces, count);
   }
   std::string face(const char *family, int style) {
     LenString name[PSTR_MAX_LEN + 2];
@@ -28,7 +21,7 @@ class FontFaceNameTest : public ::testing::Test {
     printer_font_face_name(name, style);
     return std::string(reinterpret_cast<char *>(name + 1), name[0]);
   }
-  NamePair *saved_ = nullptr;
+  PrinterDescriptionScope scope_;
 };
 
 TEST_F(FontFaceNameTest, StandardFaces) {
@@ -76,14 +69,14 @@ TEST_F(FontFaceNameTest, PrinterFontMatchTakesTheFirstEntryThatBeginsTheName) {
   EXPECT_EQ(match("Times-Roman"), 2);
   EXPECT_EQ(match("Time"), -1);
   EXPECT_EQ(match("Courier"), -1);
-  name_pairs_free(xfont_name_pairs);
-  xfont_name_pairs = nullptr;
   use_faces(names, 3);
   EXPECT_EQ(match("Courier"), 2);
 }
 
 TEST_F(FontFaceNameTest, WithoutAnyFaceHelveticaStays) {
+  use_faces(nullptr, 0);
   EXPECT_EQ(face("Times-Roman", 3), "Helvetica");
+  EXPECT_EQ(printer_font_name(0), nullptr);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -15,6 +16,7 @@
 #include "print/page_painter.h"
 #include "print/print_config.h"
 #include "print/print_job_options.h"
+#include "print/printer_descriptions.h"
 #include "print/printer_list.h"
 #include "print/range_picture.h"
 #include "print/tests/ghostscript_raster.h"
@@ -119,6 +121,47 @@ TEST_F(PrintJobX, LandscapeSetupTurnsThePage) {
   ASSERT_EQ(pages.size(), 1u);
   const Raster &r = pages[0];
   EXPECT_GT(r.ink(0, 0, r.width - 1, r.height - 1), 0.0) << "the text lands on the paper";
+}
+
+// A setup whose printer was replaced gives the job a new record from the
+// first printer, and keeps a copy of it.
+TEST_F(PrintJobX, AReplacedPrinterGivesTheConfigurationANewRecord) {
+  PageSetup *setup = doc_->page_setups;
+  print_config_free_printer(&doc_->print_config);
+  doc_->print_config.printer_kind = doc_->print_config.printer_size = 0;
+  setup->printer_changed = 1;
+  text(0, 0, "new");
+  LenString name[PSTR_MAX_LEN + 2];
+  print_set_job_options(1, 0x7fff, to_pstr(output_, name));
+  ASSERT_EQ(print_document(doc_, PRINT_KIND_AT_ONCE), 1);
+  const PrinterRecord *record = print_config_record(&doc_->print_config);
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(setup->printer_changed, 0);
+  ASSERT_EQ(setup->printer_kind, PRINTER_KIND_PAPER);
+  ASSERT_NE(setup->printer_record, doc_->print_config.printer_record);
+  EXPECT_EQ(std::memcmp(setup->printer_record, record, sizeof *record), 0);
+  EXPECT_EQ(from_pstr(record->name), from_pstr(printer_description.printers[0].name));
+  EXPECT_NE(printed().find("(new) SH\n"), std::string::npos);
+}
+
+// The printer the record names becomes current, whatever was current
+// before, and the record takes its place in the list.
+TEST_F(PrintJobX, TheRecordsPrinterBecomesCurrent) {
+  ASSERT_GE(printer_description.printer_count, 2);
+  print_config_from_page_setup(&doc_->print_config, doc_->page_setups);
+  PrinterRecord *record = print_config_record(&doc_->print_config);
+  ASSERT_NE(record, nullptr);
+  const LenString *second = printer_description.printers[1].name;
+  std::memcpy(record->name, second, second[0] + 1u);
+  record->printer_index = 0;
+  const PrinterState saved = printer_state;
+  printer_state.current = 0;
+  LenString name[PSTR_MAX_LEN + 2];
+  print_set_job_options(1, 0x7fff, to_pstr(output_, name));
+  ASSERT_EQ(print_document(doc_, PRINT_KIND_AT_ONCE), 1);
+  EXPECT_EQ(printer_state.current, 1);
+  EXPECT_EQ(record->printer_index, 1);
+  printer_state = saved;
 }
 
 }  // namespace

@@ -1,9 +1,7 @@
 #include "print/tests/ps_capture.h"
 
 #include "foundation/memory.h"
-#include "graphics/font_list.h"
 #include "graphics/ps_device_stub.h"
-#include "print/pairlist.h"
 #include "print/ps_output.h"
 #include "print/ps_text.h"
 
@@ -35,18 +33,6 @@ int count_of(const std::string &text, const std::string &word) {
   int n = 0;
   for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) n++;
   return n;
-}
-
-void use_faces(const char *const *faces, size_t count) {
-  NamePair **tail = &xfont_name_pairs;
-  for (size_t i = 0; i < count; i++) {
-    auto *pair = static_cast<NamePair *>(mem_alloc_zero(sizeof(NamePair)));
-    LenString text[PSTR_MAX_LEN + 2];
-    pair->name = pstr_dup(c_to_pstr(faces[i], text));
-    pair->value = pstr_dup(c_to_pstr("x", text));
-    *tail = pair;
-    tail = &pair->next;
-  }
 }
 
 void PsPortTest::SetUp() {

@@ -1,27 +1,22 @@
 // What the tests of the PostScript device share: the text written since
-// the last look, counting a word in it, and a printer font set to choose
-// faces from.
+// the last look, counting a word in it, and the standard faces.
 #ifndef VORLA_PRINT_TESTS_PS_CAPTURE_H
 #define VORLA_PRINT_TESTS_PS_CAPTURE_H
 
 #include <gtest/gtest.h>
 
-#include <cstddef>
 #include <string>
 
 #include "graphics/device.h"
 #include "graphics/port.h"
 
-// The thirteen standard faces, as the X font file names them.
+// The thirteen standard faces, as the built-in font set names them.
 extern const char *const standard_faces[13];
 
 // The device's text so far; the device is left empty.
 std::string ps_taken();
 // How often `word` stands in `text`.
 int count_of(const std::string &text, const std::string &word);
-// Makes the faces the known font set (the X font file's pairs, which the
-// caller saved and frees with name_pairs_free).
-void use_faces(const char *const *faces, size_t count);
 
 // A 72-dpi Letter port made current on the PostScript table, with an empty
 // text and a page start's tracked state.

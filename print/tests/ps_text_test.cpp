@@ -16,8 +16,8 @@
 #include "graphics/port.h"
 #include "graphics/ps_device_stub.h"
 #include "graphics/screen_font.h"
-#include "print/pairlist.h"
 #include "print/ps_output.h"
+#include "print/tests/printer_description_fixture.h"
 #include "print/tests/ps_capture.h"
 
 namespace {
@@ -25,17 +25,13 @@ namespace {
 class PsTextTest : public PsPortTest {
  protected:
   void SetUp() override {
-    saved_pairs_ = xfont_name_pairs;
     saved_fonts_ = outline_fonts;
-    xfont_name_pairs = nullptr;
     outline_fonts = nullptr;
-    use_faces(standard_faces, std::size(standard_faces));
+    PrinterDescriptionScope::use_faces(standard_faces, std::size(standard_faces));
     PsPortTest::SetUp();
   }
   void TearDown() override {
     PsPortTest::TearDown();
-    name_pairs_free(xfont_name_pairs);
-    xfont_name_pairs = saved_pairs_;
     outline_fonts = saved_fonts_;
   }
   void font(const char *family, int size, int style) {
@@ -45,7 +41,7 @@ class PsTextTest : public PsPortTest {
     dev_ops->set_font(&request);
   }
 
-  NamePair *saved_pairs_ = nullptr;
+  PrinterDescriptionScope scope_;
   OutlineFontRecord *saved_fonts_ = nullptr;
 };
 
@@ -91,6 +87,10 @@ TEST_F(PsTextTest, FaceIsReencodedOncePerPage) {
 
 TEST_F(PsTextTest, ShadowShrinksTheSize) {
   port_.resolution_x = port_.resolution_y = 300;
+  // 12 points at 300 dpi are 50 pixels; the shadow takes 5 % of them.
+  font("Helvetica", 12, 0);
+  EXPECT_NE(ps_taken().find("/Helvetica-Vorla 50.000 SF\n"), std::string::npos);
+  port_.cached_font = -1;
   font("Helvetica", 12, FONT_STYLE_SHADOW);
   const LenString hello[] = "\x05Hello";
   dev_ops->pstring_at(100, 50, hello);
@@ -130,27 +130,50 @@ TEST_F(PsTextTest, LongTextIsWrittenWhole) {
   EXPECT_EQ(count_of(ps_taken(), "\\051"), 2000);
 }
 
-TEST_F(PsTextTest, SymbolRunsSwitchToTheSymbolFace) {
-  unsigned char saved[256];
-  std::memcpy(saved, PostScriptFlagTable, sizeof saved);
-  std::memset(PostScriptFlagTable, 0, sizeof saved);
-  PostScriptFlagTable[0xb5] = 0x6d;  // mu
-  PostScriptFlagTable[0xb1] = 0xb1;  // plus-minus
-  font("Times-Roman", 12, 0);
-  ps_taken();
-  const LenString text[] =
-      "\x05"
-      "a\xb5"
-      "b\xb1"
-      "c";
-  dev_ops->pstring_at(100, 50, text);
-  std::memcpy(PostScriptFlagTable, saved, sizeof saved);
-  const std::string out = ps_taken();
+// Symbol characters of a text "a", symbol, "b", symbol, "c".
+class PsSymbolTextTest : public PsTextTest {
+ protected:
+  void SetUp() override {
+    PsTextTest::SetUp();
+    std::memcpy(saved_, PostScriptFlagTable, sizeof saved_);
+    std::memset(PostScriptFlagTable, 0, sizeof saved_);
+    PostScriptFlagTable[0xb5] = 0x6d;  // mu
+    PostScriptFlagTable[0xb1] = 0xb1;  // plus-minus
+  }
+  void TearDown() override {
+    std::memcpy(PostScriptFlagTable, saved_, sizeof saved_);
+    PsTextTest::TearDown();
+  }
+  std::string shown() {
+    font("Times-Roman", 12, 0);
+    ps_taken();
+    const LenString text[] =
+        "\x05"
+        "a\xb5"
+        "b\xb1"
+        "c";
+    dev_ops->pstring_at(100, 50, text);
+    return ps_taken();
+  }
+  unsigned char saved_[256];
+};
+
+TEST_F(PsSymbolTextTest, RunsSwitchToTheSymbolFace) {
+  const std::string out = shown();
   EXPECT_EQ(count_of(out, " SH\n"), 5) << out;
   EXPECT_EQ(count_of(out, " SF\n"), 4) << out;
   EXPECT_EQ(count_of(out, "/Symbol-Vorla 12.000 SF\n"), 2) << out;
   EXPECT_NE(out.find("(m) SH\n"), std::string::npos) << out;
   EXPECT_NE(out.find("(\\261) SH\n"), std::string::npos) << out;
+}
+
+// A font set without "Symbol" shows the text in one piece.
+TEST_F(PsSymbolTextTest, WithoutASymbolFaceTheTextStaysWhole) {
+  const char *const faces[] = {"Times-Roman", "Helvetica"};
+  PrinterDescriptionScope::use_faces(faces, std::size(faces));
+  const std::string out = shown();
+  EXPECT_EQ(count_of(out, " SH\n"), 1) << out;
+  EXPECT_EQ(count_of(out, " SF\n"), 0) << out;
 }
 
 }  // namespace

@@ -10,11 +10,10 @@
 
 #include "foundation/memory.h"
 #include "foundation/tests/pstr_util.h"
-#include "graphics/font_list.h"
 #include "graphics/img_decode.h"
 #include "graphics/img_record.h"
 #include "graphics/pict_record.h"
-#include "print/pairlist.h"
+#include "print/tests/printer_description_fixture.h"
 
 namespace {
 
@@ -161,10 +160,9 @@ TEST_F(PlatformHooksTest, TheEncodersGifDecodesToTheSameImage) {
 }
 
 TEST_F(PlatformHooksTest, PrinterFontNamesLoseTheirFinalStar) {
-  NamePair *saved = xfont_name_pairs;
-  NamePair times{pstr_dup(pstr_temp("Times")), nullptr, nullptr};
-  NamePair helvetica{pstr_dup(pstr_temp("Helvetica*")), nullptr, &times};
-  xfont_name_pairs = &helvetica;
+  PrinterDescriptionScope scope;
+  const char *const faces[] = {"Helvetica*", "Times"};
+  PrinterDescriptionScope::use_faces(faces, 2);
   char **names = nullptr;
   int count = 0;
   ASSERT_EQ(printer_font_names(&names, &count), 1);
@@ -172,15 +170,12 @@ TEST_F(PlatformHooksTest, PrinterFontNamesLoseTheirFinalStar) {
   EXPECT_STREQ(names[0], "Helvetica");
   EXPECT_STREQ(names[1], "Times");
   // The next call frees the last one's array.
-  xfont_name_pairs = &times;
+  PrinterDescriptionScope::use_faces(faces + 1, 1);
   ASSERT_EQ(printer_font_names(&names, &count), 1);
   EXPECT_EQ(count, 1);
-  xfont_name_pairs = nullptr;
+  PrinterDescriptionScope::use_faces(nullptr, 0);
   ASSERT_EQ(printer_font_names(&names, &count), 1);
   EXPECT_EQ(count, 0);
-  xfont_name_pairs = saved;
-  mem_free_and_null(&helvetica.name);
-  mem_free_and_null(&times.name);
   EXPECT_EQ(beep_ok(), 1);
   EXPECT_EQ(beep_ok_short(0, 0, 0), 1);
 }
