@@ -158,6 +158,42 @@ TEST_F(DbCommandTest, NoBackEndRefusesEverythingElse) {
   EXPECT_EQ(pending_error.last_code, 1870);
 }
 
+TEST_F(DbCommandTest, DescribesColumnsIntoAnArrayItOwns) {
+  EXPECT_EQ(Run("DECLARE d\r"
+                "SQL PREPARE \"s\" AS \"SELECT a, b FROM t\"\r"
+                "SQL DESCRIBE \"s\" INTO d\r"
+                "SQL DESCRIBE \"s\" INTO d\r"
+                "PUT arraysize(d, 1) * 10 + arraysize(d, 2) + dbisnull(d[1, 1]) INTO A1"),
+            27);
+  EXPECT_EQ(pending_error.last_code, 0);
+}
+
+// A connection string, text, number and date parameters, a fetch into a
+// cell range, and a rolled back and a committed change.
+TEST_F(DbCommandTest, OneScriptEndToEnd) {
+  Sqlite("CREATE TABLE d (n INTEGER, s VARCHAR(10), w DATE);");
+  const std::string text =
+      "SQL BACKEND 2\r"
+      "SQL DRIVER \"DSN=Lite;\"\r"
+      "SQL BEGIN\r"
+      "SQL RUN \"INSERT INTO d VALUES (?, ?, ?)\" USING 1, \"a\", 36000 TYPES 5, 1, \"date\"\r"
+      "SQL ROLLBACK\r"
+      "SQL BEGIN\r"
+      "SQL RUN \"INSERT INTO d VALUES (?, ?, ?)\" USING 2, \"b\", 36000 TYPES 5, 1, \"date\"\r"
+      "SQL COMMIT\r"
+      "SQL CURSOR \"k\" AS \"SELECT n, w FROM d\"\r"
+      "SQL OPEN \"k\"\r"
+      "SQL FETCH ALL FROM \"k\" INTO B1..C2\r"
+      "SQL CLOSE \"k\"\r"
+      "SQL DISCONNECT\r"
+      "PUT 1 INTO A1";
+  EXPECT_EQ(Run(text, false), 1);
+  EXPECT_EQ(pending_error.last_code, 0);
+  EXPECT_EQ(Cell(0, 1), 2);
+  EXPECT_EQ(Cell(0, 2), 36000);
+  EXPECT_EQ(Cell(1, 1), 0);
+}
+
 // The cell store keeps no NULL: the cell becomes blank.
 TEST_F(DbCommandTest, NullReachesACell) {
   Run("PUT 9 INTO B1\rSQL CURSOR \"k\" AS \"SELECT c FROM t WHERE a = 2\"\r"
@@ -172,6 +208,7 @@ TEST_F(DbCommandTest, NullReachesACell) {
 TEST_F(DbCommandTest, DriverErrorsComeAsErrorFortyFour) {
   Run("SQL RUN \"INSERT INTO nowhere VALUES (1)\"\r");
   EXPECT_EQ(pending_error.last_code, 44);
+  EXPECT_NE(shown_.find("no such table: nowhere"), std::string::npos) << shown_;
   EXPECT_EQ(db_entry.last_status, -1);
 }
 
