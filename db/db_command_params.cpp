@@ -82,11 +82,24 @@ double text_number(const char *text) {
   return std::strtod(copy, nullptr);
 }
 
-void set_fields(DbColumnDesc *p, int16_t type, int16_t first, int16_t last, int16_t scale) {
-  p->buffer_type = type;
-  p->first_field = first;
-  p->last_field = last;
-  p->scale = scale;
+// The fields of the date and time types a number parameter takes.
+struct DateFields {
+  int16_t type, first, last, scale;
+};
+constexpr DateFields kDateFields[] = {
+    {DB_VALUE_DATE, 0, 4, 2},          {DB_VALUE_TIMESTAMP, 0, 12, 2},
+    {DB_VALUE_DAY_INTERVAL, 4, 12, 5}, {DB_VALUE_MONTH_INTERVAL, 2, 2, 0},
+    {DB_VALUE_TIME, 6, 10, 0},
+};
+
+void set_date_fields(DbColumnDesc *p, int type) {
+  for (const DateFields &f : kDateFields) {
+    if (f.type != type) continue;
+    p->buffer_type = f.type;
+    p->first_field = f.first;
+    p->last_field = f.last;
+    p->scale = f.scale;
+  }
 }
 
 // Gives the parameter the type where its kind fits it.
@@ -109,22 +122,8 @@ bool apply_type(DbColumnDesc *p, int type) {
     case DB_VALUE_TEXT_FILE:
       if (text) p->buffer_type = static_cast<int16_t>(type);
       return true;
-    case DB_VALUE_DATE:
-      if (number) set_fields(p, DB_VALUE_DATE, 0, 4, 2);
-      return true;
-    case DB_VALUE_TIMESTAMP:
-      if (number) set_fields(p, DB_VALUE_TIMESTAMP, 0, 12, 2);
-      return true;
-    case DB_VALUE_DAY_INTERVAL:
-      if (number) set_fields(p, DB_VALUE_DAY_INTERVAL, 4, 12, 5);
-      return true;
-    case DB_VALUE_MONTH_INTERVAL:
-      if (number) set_fields(p, DB_VALUE_MONTH_INTERVAL, 2, 2, 0);
-      return true;
-    case DB_VALUE_TIME:
-      if (number) set_fields(p, DB_VALUE_TIME, 6, 10, 0);
-      return true;
     default:
+      if (number) set_date_fields(p, type);
       return true;
   }
 }
