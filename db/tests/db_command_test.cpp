@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 #include <string>
 
 #include "db/db_backend.h"
@@ -142,6 +143,7 @@ TEST_F(DbCommandTest, ASecondDeclareIsRefused) {
       "SQL DECLARE \"k1\" FOR \"s\"\r"
       "SQL DECLARE \"k2\" FOR \"s\"\r");
   EXPECT_EQ(pending_error.last_code, 44);
+  EXPECT_NE(shown_.find("already has a cursor"), std::string::npos) << shown_;
   EXPECT_EQ(db_entry.last_status, -1);
 }
 
@@ -192,6 +194,27 @@ TEST_F(DbCommandTest, OneScriptEndToEnd) {
   EXPECT_EQ(Cell(0, 1), 2);
   EXPECT_EQ(Cell(0, 2), 36000);
   EXPECT_EQ(Cell(1, 1), 0);
+}
+
+// A long text column bound to a file is written there at the fetch; the
+// column's value is the length written.
+TEST_F(DbCommandTest, ColumnsBoundToFiles) {
+  Sqlite("CREATE TABLE big (id INTEGER, body TEXT); INSERT INTO big VALUES (1, 'payload');");
+  const std::string file = dir_ + "/body.txt";
+  EXPECT_EQ(Run("DECLARE n\r"
+                "SQL CURSOR \"k\" AS \"SELECT body FROM big\"\r"
+                "SQL BIND \"k\" COLUMN \"body\" FILE \"" +
+                file +
+                "\"\r"
+                "SQL OPEN \"k\"\r"
+                "SQL FETCH NEXT FROM \"k\" INTO n\r"
+                "PUT n INTO A1"),
+            7);
+  EXPECT_EQ(pending_error.last_code, 0);
+  std::ifstream in(file);
+  std::string body;
+  std::getline(in, body);
+  EXPECT_EQ(body, "payload");
 }
 
 // The cell store keeps no NULL: the cell becomes blank.
