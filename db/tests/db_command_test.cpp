@@ -217,6 +217,20 @@ TEST_F(DbCommandTest, ColumnsBoundToFiles) {
   EXPECT_EQ(body, "payload");
 }
 
+// Catalog cursors: the tables (t, e) and the columns of t.
+TEST_F(DbCommandTest, CatalogCursors) {
+  EXPECT_EQ(Run("DECLARE n, m\r"
+                "SQL TABLES \"tabs\"\r"
+                "SQL OPEN \"tabs\"\r"
+                "SQL FETCH ALL FROM \"tabs\" INTO n\r"
+                "SQL COLUMNS \"t\" AS \"cols\"\r"
+                "SQL OPEN \"cols\"\r"
+                "SQL FETCH ALL FROM \"cols\" INTO m\r"
+                "PUT arraysize(n, 1) * 10 + arraysize(m, 1) INTO A1"),
+            23);
+  EXPECT_EQ(pending_error.last_code, 0);
+}
+
 // The cell store keeps no NULL: the cell becomes blank.
 TEST_F(DbCommandTest, NullReachesACell) {
   Run("PUT 9 INTO B1\rSQL CURSOR \"k\" AS \"SELECT c FROM t WHERE a = 2\"\r"
