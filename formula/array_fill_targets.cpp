@@ -98,8 +98,8 @@ int parse_target(const uint8_t **p, FillTarget **list) {
   return 0;
 }
 
-// The targets: a control list, or a list of variables and ranges. 0 with
-// the error posted; the caller frees what was read.
+}  // namespace
+
 int fill_parse_targets(const uint8_t **p, bool controls, FillTarget **list) {
   if (controls) return parse_controls(p, find_window(WIN_SELECT_EVENT_DIALOG), list);
   int error = arg_raw_byte(p) == 0 ? VALERR_INVALID : 0;  // the list's count byte
@@ -110,6 +110,8 @@ int fill_parse_targets(const uint8_t **p, bool controls, FillTarget **list) {
   if (error > 0) report_error(error);
   return error == 0;
 }
+
+namespace {
 
 // The shape of the iterator's current argument: an array's extents; a
 // range of R rows and C columns as (R, C), one of them, or none for one

@@ -80,6 +80,10 @@ ValueRecord *fill_target_value(FillTarget *t);
 // Frees the target list.
 void fill_free_targets(FillTarget **list);
 
+// The targets: a control list, or a list of variables and ranges. 0 with
+// the error posted; the caller frees what was read.
+int fill_parse_targets(const uint8_t **p, bool controls, FillTarget **list);
+
 // Sets up the cursor for the targets and the source shape already in it:
 // the start state by the number of targets and the way the source is taken.
 void fill_init_cursor(FillCursor *c, FillTarget *targets);

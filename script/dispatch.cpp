@@ -129,3 +129,7 @@ void exec_install_file_dialogs(FileDialogCommandFn open_dialog, FileDialogComman
 void exec_install_object_command(int (*executor)(const uint8_t *block)) {
   pending_executors.exec_object_command = executor;
 }
+
+void exec_install_db_command(int (*executor)(const uint8_t *block)) {
+  pending_executors.db_command = executor;
+}

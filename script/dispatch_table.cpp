@@ -126,7 +126,7 @@ PendingExecutors pending_executors = {
     .named_event_command = named_event_command,
     .analysis_command = analysis_command,
     .array_command = array_command,
-    .db_command = nullptr,           // database access
+    .db_command = nullptr,           // installed by the database layer
     .exec_bundle_command = nullptr,  // runtime bundles
     .channel_command = nullptr,      // named channels
 };

@@ -1,5 +1,6 @@
 #include "shell/foundation_hooks.h"
 
+#include "db/db_command.h"
 #include "db/db_functions.h"
 #include "db/db_hooks.h"
 #include "docfile/model_hooks.h"
@@ -123,6 +124,7 @@ void shell_install_foundation_hooks() {
   db_hooks.library_close = dl_close;
   db_hooks.top_shell = top_shell;
   db_function_hook = db_functions;
+  exec_install_db_command(db_command);
   user_hooks = {
       .ask = ask_user,
       .notice = win_notice,

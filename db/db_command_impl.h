@@ -1,0 +1,30 @@
+// What the files of the database statement share: its error numbers and
+// the sub-commands that live apart.
+#ifndef VORLA_DB_DB_COMMAND_IMPL_H
+#define VORLA_DB_DB_COMMAND_IMPL_H
+
+#include <cstdint>
+
+#include "db/db_stmt.h"
+
+enum : int {
+  DB_CMD_ERR_WRONG_ARGUMENTS = 3,
+  DB_CMD_ERR_SYNTAX = 4,
+  DB_CMD_ERR_WRONG_KIND = 12,
+  DB_CMD_ERR_BAD_VALUE = 16,
+  DB_CMD_ERR_FILE_NAME = 138,
+  DB_CMD_ERR_UNKNOWN_OPTION = 319,
+  DB_CMD_ERR_FAILED = 44,
+  DB_CMD_ERR_WARNING = 45,
+  DB_CMD_ERR_NOT_FOUND = 46,
+  DB_CMD_ERR_NO_BACKEND = 1870,
+};
+
+// A sub-command that stopped on an argument error (already reported).
+constexpr int16_t DB_CMD_FAILED = -32768;
+
+// Sub-commands 30 and 50: describe into a variable, fetch into targets.
+int16_t db_cmd_describe(const uint8_t **p, DbStmtHandle **used);
+int16_t db_cmd_fetch(const uint8_t **p, DbStmtHandle **used);
+
+#endif

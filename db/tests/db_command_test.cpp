@@ -1,0 +1,252 @@
+// The database statement run from scripts on the SQLite driver: connect,
+// prepare and execute with parameters, cursors fetched into variables,
+// arrays and cells, describing, transactions and the reported errors.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <string>
+
+#include "db/db_backend.h"
+#include "db/tests/odbc_fixture.h"
+#include "formula/tests/script_text_fixture.h"
+#include "foundation/errors.h"
+#include "foundation/memory.h"
+#include "script/script_call.h"
+#include "sheet/cell_storage.h"
+#include "sheet/cell_store.h"
+
+namespace {
+
+class DbCommandTest : public ScriptDocumentTest {
+ protected:
+  void SetUp() override {
+    ScriptDocumentTest::SetUp();
+    ASSERT_TRUE(odbc_test_keep_driver());
+    dir_ = odbc_test_directory();
+    ASSERT_FALSE(dir_.empty());
+    odbc_test_configure(dir_, {"Lite"});
+    Sqlite(
+        "CREATE TABLE t (a INTEGER, b VARCHAR(20), c DOUBLE);"
+        "INSERT INTO t VALUES (1, 'one', 1.5); INSERT INTO t VALUES (2, 'two', NULL);"
+        "INSERT INTO t VALUES (3, 'three', 3.5); CREATE TABLE e (a INTEGER);");
+  }
+  void TearDown() override {
+    db_close_session();
+    db_entry.warning_switch = db_entry.not_found_switch = 0;
+    odbc_test_clean(dir_);
+    ScriptDocumentTest::TearDown();
+  }
+
+  void Sqlite(const std::string &sql) const {
+    std::string command = "sqlite3 '" + dir_ + "/Lite.db' \"" + sql + "\"";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  }
+
+  // Compiles and runs `text` after choosing ODBC and connecting; gives
+  // what A1 then holds (-1 when it does not compile).
+  double Run(const std::string &text, bool connect = true) {
+    pending_error = PendingError{};
+    std::string all = connect ? "SQL BACKEND 2\rSQL CONNECT \"Lite\"\r" + text : text;
+    ScriptObject *s = compile_script_text(all);
+    if (s == nullptr) return -1;
+    script_call(s, 0, 1, 0);
+    script_release(&s);
+    return Cell(0, 0);
+  }
+  double Cell(int row, int column) {
+    double value = -1;
+    cell_number_value(doc_, 0, row, column, &value);
+    return value;
+  }
+
+  std::string dir_;
+};
+
+TEST_F(DbCommandTest, FetchesOneRowIntoVariables) {
+  EXPECT_EQ(Run("DECLARE x, y\r"
+                "SQL CURSOR \"k\" AS \"SELECT a, c FROM t WHERE a = 3\"\r"
+                "SQL OPEN \"k\"\r"
+                "SQL FETCH NEXT FROM \"k\" INTO x, y\r"
+                "PUT x * 100 + y * 10 INTO A1"),
+            335);
+  EXPECT_EQ(pending_error.last_code, 0);
+  EXPECT_EQ(db_entry.last_status, 0);
+}
+
+TEST_F(DbCommandTest, PreparedStatementsTakeParametersAndTypes) {
+  EXPECT_EQ(Run("SQL PREPARE \"ins\" AS \"INSERT INTO t VALUES (?, ?, ?)\"\r"
+                "SQL EXECUTE \"ins\" USING 7, \"seven\", \"7.25\" TYPES 5, \"text\", \"NUMBER\"\r"
+                "DECLARE x\r"
+                "SQL CURSOR \"k\" AS \"SELECT c FROM t WHERE a = 7 AND b = 'seven'\"\r"
+                "SQL OPEN \"k\"\r"
+                "SQL FETCH NEXT FROM \"k\" INTO x\r"
+                "PUT x INTO A1"),
+            7.25);
+  EXPECT_EQ(pending_error.last_code, 0);
+}
+
+TEST_F(DbCommandTest, AllRowsIntoAnArray) {
+  EXPECT_EQ(Run("DECLARE r[1, 1]\r"
+                "SQL CURSOR \"k\" AS \"SELECT a, c FROM t ORDER BY a\"\r"
+                "SQL OPEN \"k\"\r"
+                "SQL FETCH ALL FROM \"k\" INTO r\r"
+                "PUT arraysize(r, 1) * 100 + arraysize(r, 2) * 10 + r[3, 1] INTO A1"),
+            323);
+  EXPECT_EQ(db_entry.last_status, 0);
+}
+
+TEST_F(DbCommandTest, AnEmptyResultIsNotFound) {
+  EXPECT_EQ(Run("DECLARE r[1, 1]\r"
+                "SQL CURSOR \"k\" AS \"SELECT a FROM e\"\r"
+                "SQL OPEN \"k\"\r"
+                "SQL FETCH ALL FROM \"k\" INTO r\r"
+                "PUT 5 INTO A1"),
+            5);
+  EXPECT_EQ(db_entry.last_status, 100);
+  EXPECT_EQ(pending_error.last_code, 0);
+  Run("SQL NOTFOUND ON\rDECLARE r[1, 1]\r"
+      "SQL CURSOR \"k\" AS \"SELECT a FROM e\"\r"
+      "SQL OPEN \"k\"\r"
+      "SQL FETCH ALL FROM \"k\" INTO r\r");
+  EXPECT_EQ(pending_error.last_code, 46);
+}
+
+TEST_F(DbCommandTest, CountedRowsEndWithNotFoundWhenShort) {
+  EXPECT_EQ(Run("DECLARE r[1, 1]\r"
+                "SQL CURSOR \"k\" AS \"SELECT a FROM t\"\r"
+                "SQL OPEN \"k\"\r"
+                "SQL FETCH ROWS 5 FROM \"k\" INTO r\r"
+                "PUT arraysize(r, 1) INTO A1"),
+            3);
+  EXPECT_EQ(db_entry.last_status, 100);
+}
+
+TEST_F(DbCommandTest, ArgumentErrorsStopTheCommand) {
+  struct Case {
+    const char *fetch;
+    int error;
+  };
+  const Case cases[] = {
+      {"SQL FETCH ABSOLUTE 0 FROM \"k\" INTO x", 16},
+      {"SQL FETCH ROWS 0 FROM \"k\" INTO x", 12},
+  };
+  for (const Case &c : cases) {
+    Run(std::string("DECLARE x\rSQL CURSOR \"k\" AS \"SELECT a FROM t\"\rSQL OPEN \"k\"\r") +
+        c.fetch);
+    EXPECT_EQ(pending_error.last_code, c.error) << c.fetch;
+  }
+}
+
+TEST_F(DbCommandTest, ASecondDeclareIsRefused) {
+  Run("SQL PREPARE \"s\" AS \"SELECT a FROM t\"\r"
+      "SQL DECLARE \"k1\" FOR \"s\"\r"
+      "SQL DECLARE \"k2\" FOR \"s\"\r");
+  EXPECT_EQ(pending_error.last_code, 44);
+  EXPECT_NE(shown_.find("already has a cursor"), std::string::npos) << shown_;
+  EXPECT_EQ(db_entry.last_status, -1);
+}
+
+TEST_F(DbCommandTest, BackEndThreeIsRefusedWithStatusZero) {
+  db_entry.last_status = 7;
+  Run("SQL BACKEND 3\r", false);
+  EXPECT_EQ(pending_error.last_code, 16);
+  EXPECT_EQ(db_entry.last_status, 0);
+  EXPECT_EQ(db_entry.backend, DB_BACKEND_NONE);
+}
+
+TEST_F(DbCommandTest, NoBackEndRefusesEverythingElse) {
+  Run("SQL CONNECT \"Lite\"\r", false);
+  EXPECT_EQ(pending_error.last_code, 1870);
+}
+
+TEST_F(DbCommandTest, DescribesColumnsIntoAnArrayItOwns) {
+  EXPECT_EQ(Run("DECLARE d\r"
+                "SQL PREPARE \"s\" AS \"SELECT a, b FROM t\"\r"
+                "SQL DESCRIBE \"s\" INTO d\r"
+                "SQL DESCRIBE \"s\" INTO d\r"
+                "PUT arraysize(d, 1) * 10 + arraysize(d, 2) + dbisnull(d[1, 1]) INTO A1"),
+            27);
+  EXPECT_EQ(pending_error.last_code, 0);
+}
+
+// A connection string, text, number and date parameters, a fetch into a
+// cell range, and a rolled back and a committed change.
+TEST_F(DbCommandTest, OneScriptEndToEnd) {
+  Sqlite("CREATE TABLE d (n INTEGER, s VARCHAR(10), w DATE);");
+  const std::string text =
+      "SQL BACKEND 2\r"
+      "SQL DRIVER \"DSN=Lite;\"\r"
+      "SQL BEGIN\r"
+      "SQL RUN \"INSERT INTO d VALUES (?, ?, ?)\" USING 1, \"a\", 36000 TYPES 5, 1, \"date\"\r"
+      "SQL ROLLBACK\r"
+      "SQL BEGIN\r"
+      "SQL RUN \"INSERT INTO d VALUES (?, ?, ?)\" USING 2, \"b\", 36000 TYPES 5, 1, \"date\"\r"
+      "SQL COMMIT\r"
+      "SQL CURSOR \"k\" AS \"SELECT n, w FROM d\"\r"
+      "SQL OPEN \"k\"\r"
+      "SQL FETCH ALL FROM \"k\" INTO B1..C2\r"
+      "SQL CLOSE \"k\"\r"
+      "SQL DISCONNECT\r"
+      "PUT 1 INTO A1";
+  EXPECT_EQ(Run(text, false), 1);
+  EXPECT_EQ(pending_error.last_code, 0);
+  EXPECT_EQ(Cell(0, 1), 2);
+  EXPECT_EQ(Cell(0, 2), 36000);
+  EXPECT_EQ(Cell(1, 1), 0);
+}
+
+// A long text column bound to a file is written there at the fetch; the
+// column's value is the length written.
+TEST_F(DbCommandTest, ColumnsBoundToFiles) {
+  Sqlite("CREATE TABLE big (id INTEGER, body TEXT); INSERT INTO big VALUES (1, 'payload');");
+  const std::string file = dir_ + "/body.txt";
+  EXPECT_EQ(Run("DECLARE n\r"
+                "SQL CURSOR \"k\" AS \"SELECT body FROM big\"\r"
+                "SQL BIND \"k\" COLUMN \"body\" FILE \"" +
+                file +
+                "\"\r"
+                "SQL OPEN \"k\"\r"
+                "SQL FETCH NEXT FROM \"k\" INTO n\r"
+                "PUT n INTO A1"),
+            7);
+  EXPECT_EQ(pending_error.last_code, 0);
+  std::ifstream in(file);
+  std::string body;
+  std::getline(in, body);
+  EXPECT_EQ(body, "payload");
+}
+
+// Catalog cursors: the tables (t, e) and the columns of t.
+TEST_F(DbCommandTest, CatalogCursors) {
+  EXPECT_EQ(Run("DECLARE n, m\r"
+                "SQL TABLES \"tabs\"\r"
+                "SQL OPEN \"tabs\"\r"
+                "SQL FETCH ALL FROM \"tabs\" INTO n\r"
+                "SQL COLUMNS \"t\" AS \"cols\"\r"
+                "SQL OPEN \"cols\"\r"
+                "SQL FETCH ALL FROM \"cols\" INTO m\r"
+                "PUT arraysize(n, 1) * 10 + arraysize(m, 1) INTO A1"),
+            23);
+  EXPECT_EQ(pending_error.last_code, 0);
+}
+
+// The cell store keeps no NULL: the cell becomes blank.
+TEST_F(DbCommandTest, NullReachesACell) {
+  Run("PUT 9 INTO B1\rSQL CURSOR \"k\" AS \"SELECT c FROM t WHERE a = 2\"\r"
+      "SQL OPEN \"k\"\r"
+      "SQL FETCH NEXT FROM \"k\" INTO B1\r"
+      "PUT dbisnull(dbnull()) INTO A1");
+  EXPECT_EQ(Cell(0, 0), 1);
+  cell_lookup(doc_, 0, 0, 1);
+  EXPECT_EQ(cell_kind(cell_lookup_state.image.state), CELL_BLANK);
+}
+
+TEST_F(DbCommandTest, DriverErrorsComeAsErrorFortyFour) {
+  Run("SQL RUN \"INSERT INTO nowhere VALUES (1)\"\r");
+  EXPECT_EQ(pending_error.last_code, 44);
+  EXPECT_NE(shown_.find("no such table: nowhere"), std::string::npos) << shown_;
+  EXPECT_EQ(db_entry.last_status, -1);
+}
+
+}  // namespace
