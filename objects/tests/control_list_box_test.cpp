@@ -10,7 +10,6 @@
 #include "foundation/memory.h"
 #include "foundation/messages.h"
 #include "graphics/device.h"
-#include "graphics/font_list.h"
 #include "graphics/port.h"
 #include "objects/control.h"
 #include "objects/control_items.h"
@@ -18,7 +17,7 @@
 #include "objects/listbox.h"
 #include "objects/scrollbar.h"
 #include "objects/tests/control_port_fixture.h"
-#include "print/pairlist.h"
+#include "print/tests/printer_description_fixture.h"
 #include "script/args.h"
 #include "shell/tests/command_block.h"
 #include "testsupport/recording_device.h"
@@ -216,18 +215,13 @@ TEST_F(ListBox, TheScrollBarCommandAttachesTheBarAndSwitchesItsThumb) {
 
 TEST_F(ListBox, PrinterFontsReplaceTheItemsAndRefuseDuplicates) {
   fill(3, 10);
-  NamePair *saved = xfont_name_pairs;
-  LenString t[256], h[256];
-  NamePair times{pstr_dup(c_to_pstr("Times", t)), nullptr, nullptr};
-  NamePair helvetica{pstr_dup(c_to_pstr("Helvetica*", h)), nullptr, &times};
-  xfont_name_pairs = &helvetica;
+  PrinterDescriptionScope scope;
+  const char *const faces[] = {"Helvetica*", "Times"};
+  PrinterDescriptionScope::use_faces(faces, 2);
   const uint8_t command[2] = {79, 2};
   const uint8_t *cursor = command;
   int16_t out = 1;
   EXPECT_EQ(listbox_fill_command(&cursor, list_, &out, nullptr), 1);
-  xfont_name_pairs = saved;
-  mem_free_and_null(&helvetica.name);
-  mem_free_and_null(&times.name);
   ASSERT_EQ(list_->tail[0], 2);
   EXPECT_EQ(std::string(reinterpret_cast<const char *>(list_->items[0].text + 1),
                         list_->items[0].text[0]),
