@@ -164,7 +164,8 @@ int zoom_set_font(const FontRequest *request) {
 
 // Text through a level in the print preview: the font is selected again
 // on the real device at the preview's scale, and the port's own request
-// afterwards.
+// afterwards. The scaled font is drawn in screen pixels, so it is aligned
+// by its width in screen pixels, not in the page's units.
 template <typename Draw>
 int draw_text(const Forward &f, Draw draw) {
   if (!print_preview_drawing || f.level == nullptr) return draw();
@@ -175,7 +176,10 @@ int draw_text(const Forward &f, Draw draw) {
   FontRequest scaled = own;
   scaled.size = static_cast<int16_t>(zoom_scale_font_size(own.size));
   call<&DeviceOps::set_font>(f.ops, &scaled);
+  const int16_t unit = port->metric_unit;
+  port->metric_unit = METRIC_UNIT_SCREEN;
   int result = draw();
+  port->metric_unit = unit;
   call<&DeviceOps::set_font>(f.ops, &own);
   return result;
 }

@@ -208,6 +208,9 @@ int preview_draw_page() {
     return 0;
   }
   set_font_modes(w->port, FONT_KIND_OUTLINE, METRIC_SOURCE_OUTLINE, METRIC_UNIT_ALTERNATE);
+  // The page is measured in the printer's dots, as its painter lays it out.
+  w->port.alternate_resolution_x = preview.printer_h;
+  w->port.alternate_resolution_y = preview.printer_v;
   draw_paper();
   const int more = paint_mapped(w);
   if (preview_window_alive()) {

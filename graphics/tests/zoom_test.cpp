@@ -450,6 +450,32 @@ TEST_F(ZoomTest, PreviewTextSelectsTheScaledFontAroundTheDrawing) {
   screen_text.size_fraction = 0;
 }
 
+// The metric unit the screen device's aligned text saw.
+int16_t unit_while_aligning = -1;
+int note_unit_and_align(int32_t, int32_t, const LenString *, int) {
+  unit_while_aligning = current_port->metric_unit;
+  return 1;
+}
+
+TEST_F(ZoomTest, PreviewTextIsAlignedByItsWidthInScreenPixels) {
+  static LenString name[256] = "\x09Helvetica";
+  port_.font_name = name;
+  port_.font_size = 12;
+  port_.metric_unit = METRIC_UNIT_ALTERNATE;
+  screen()->text_aligned = note_unit_and_align;
+  push_shift();
+  print_preview_drawing = 1;
+  print_preview_scale = 0.55;
+  dev_ops->text_aligned(1, 2, name, 0x12);
+  EXPECT_EQ(unit_while_aligning, METRIC_UNIT_SCREEN);
+  EXPECT_EQ(port_.metric_unit, METRIC_UNIT_ALTERNATE);
+  // Outside the preview the port's own unit measures.
+  print_preview_drawing = 0;
+  dev_ops->text_aligned(1, 2, name, 0x12);
+  EXPECT_EQ(unit_while_aligning, METRIC_UNIT_ALTERNATE);
+  screen_text.size_fraction = 0;
+}
+
 TEST_F(ZoomTest, WideSourceScalesWithoutAZeroDivisor) {
   // 65,536 columns would be 0 in a 16-bit width.
   push(Rect{0, 0, 65535, 65535}, 96, 96, Rect{0, 0, 655, 655}, 96);

@@ -21,11 +21,13 @@
 #include "sheet/cell_store.h"
 #include "sheet/doc_attach_file.h"
 #include "sheet/tests/model_fixture.h"
+#include "sheetwin/worksheet_window.h"
 #include "shell/dialog_window.h"
 #include "shell/event_loop.h"
 #include "shell/window_options.h"
 #include "shell/window_registry.h"
 #include "testsupport/x_input.h"
+#include "testsupport/x_pixels.h"
 #include "testsupport/x_session.h"
 #include "testsupport/x_steps.h"
 
@@ -274,6 +276,11 @@ class PrintPreviewSheetX : public BuiltCommandsTest {
     LenString buf[PSTR_MAX_LEN + 2];
     ASSERT_EQ(store_cell(doc_, 0, row, 0, to_pstr(s, buf), &blank, STORE_TEXT, 0), 1);
   }
+  void number(int row, int column, double value) {
+    CellImage tmpl{};
+    tmpl.value.number = value;
+    ASSERT_EQ(store_cell(doc_, 0, row, column, nullptr, &tmpl, STORE_NUMBER, 0), 1);
+  }
   WorksheetDocument *doc_ = nullptr;
 
  private:
@@ -311,6 +318,56 @@ TEST_F(PrintPreviewSheetX, PagesOfASheetArePaintedAndPaged) {
   ASSERT_EQ(more.size(), 1u);
   EXPECT_TRUE(more[0]);
   EXPECT_EQ(print_preview_running, 0);
+}
+
+// The entry of `index` in the scrolling part of an axis of the page shown.
+const AxisEntry *page_entry(const SheetAxis &axis, int index) {
+  for (int i = axis.title_count; i < axis.count; i++)
+    if (axis.entries[i].index == index) return &axis.entries[i];
+  return nullptr;
+}
+
+// Pixels darker than light grey inside the preview's picture of a cell:
+// the page's dots mapped onto the printable area as the preview maps
+// them, a pixel in from the cell's edges to leave out its grid lines.
+int dark_pixels_in_cell(int row, int column) {
+  const SheetLayout &layout = sheetwin_tail(preview.source)->layout;
+  const AxisEntry *r = page_entry(layout.rows, row), *c = page_entry(layout.columns, column);
+  if (r == nullptr || c == nullptr) return -1;
+  const Rect &in = preview.printable_px;
+  const int32_t *p = preview.paper;
+  const double sx = double(in.right - in.left + 1) / (p[3] - p[1] + 1);
+  const double sy = double(in.bottom - in.top + 1) / (p[2] - p[0] + 1);
+  const int x0 = in.left + int(c->first_pixel * sx) + 1, x1 = in.left + int(c->last_pixel * sx) - 1;
+  const int y0 = in.top + int(r->first_pixel * sy) + 1, y1 = in.top + int(r->last_pixel * sy) - 1;
+  XPixels px;
+  if (x1 < x0 || y1 < y0 ||
+      !x_read_pixels(event_display(), preview.window->port.drawable, x0, y0, x1 - x0 + 1,
+                     y1 - y0 + 1, &px))
+    return -1;
+  int dark = 0;
+  for (uint32_t rgb : px.rgb)
+    if ((rgb & 0xff) < 0x80 && ((rgb >> 8) & 0xff) < 0x80 && (rgb >> 16) < 0x80) dark++;
+  return dark;
+}
+
+TEST_F(PrintPreviewSheetX, NumbersShowInTheirCellsBesideTexts) {
+  text(0, "words");
+  number(0, 1, 8888);
+  number(1, 1, 4.5);
+  int dark[3] = {-1, -1, -1};
+  drive({{[] { return shown(1); },
+          [&] {
+            dark[0] = dark_pixels_in_cell(0, 0);
+            dark[1] = dark_pixels_in_cell(0, 1);
+            dark[2] = dark_pixels_in_cell(1, 1);
+            preview.done = 1;
+          }}});
+  ASSERT_EQ(print_document(doc_, PRINT_KIND_PREVIEW), 1);
+  EXPECT_FALSE(x_steps_timed_out());
+  EXPECT_GT(dark[0], 0) << "the text cell";
+  EXPECT_GT(dark[1], 0) << "a whole number";
+  EXPECT_GT(dark[2], 0) << "a number with decimals";
 }
 
 }  // namespace
