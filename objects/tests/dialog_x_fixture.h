@@ -21,13 +21,7 @@ class DialogXSuite : public ::testing::Test {
       display_ = nullptr;
   }
   // The window manager runs for this suite only.
-  static void TearDownTestSuite() {
-    xvfb_stop_window_manager(XVFB_TRUECOLOR);
-    if (display_ == nullptr) return;
-    XDeleteProperty(display_, DefaultRootWindow(display_),
-                    XInternAtom(display_, "_MOTIF_WM_INFO", False));
-    XSync(display_, False);
-  }
+  static void TearDownTestSuite() { end_window_manager(display_); }
 
   static inline Display *display_ = nullptr;
 };

@@ -13,6 +13,7 @@
 #include "foundation/tests/pstr_util.h"
 #include "graphics/device.h"
 #include "objects/control.h"
+#include "objects/tests/dialog_x_fixture.h"
 #include "print/preview_impl.h"
 #include "print/print_config.h"
 #include "print/print_job_options.h"
@@ -68,19 +69,8 @@ void button_centre(int button, int *x, int *y) {
   *y = (r[0] + r[2]) / 2;
 }
 
-class PrintPreviewX : public ::testing::Test {
+class PrintPreviewX : public DialogXSuite {
  protected:
-  static void SetUpTestSuite() {
-    display_ = event_display();
-    if (display_ == nullptr || !screen_device_start() || !xtest_ready(display_) ||
-        !await_window_manager(display_))
-      display_ = nullptr;
-  }
-  // The window manager runs for this suite only.
-  static void TearDownTestSuite() {
-    if (display_ != nullptr) end_window_manager(display_);
-  }
-
   void SetUp() override {
     ASSERT_NE(display_, nullptr) << "no X server with XTest and mwm for the test";
     modal_window = nullptr;
@@ -120,12 +110,9 @@ class PrintPreviewX : public ::testing::Test {
   }
   int run() { return print_preview_run(&source_, paint_page, &config_); }
 
-  static Display *display_;
   WindowRecord source_{};
   PrintConfig config_{};
 };
-
-Display *PrintPreviewX::display_ = nullptr;
 
 TEST_F(PrintPreviewX, SourcesOtherThanSheetsAndScriptsGiveZero) {
   for (int16_t kind : {int16_t(1), int16_t(2), int16_t(4), int16_t(5), int16_t(14)}) {
