@@ -9,6 +9,7 @@
 
 #include "foundation/memory.h"
 #include "foundation/messages.h"
+#include "foundation/picture.h"
 #include "graphics/device.h"
 #include "graphics/font_list.h"
 #include "graphics/port.h"
@@ -20,6 +21,7 @@
 #include "objects/tests/control_port_fixture.h"
 #include "print/pairlist.h"
 #include "script/args.h"
+#include "sheet/document.h"
 #include "shell/tests/command_block.h"
 #include "testsupport/recording_device.h"
 
@@ -233,6 +235,56 @@ TEST_F(ListBox, PrinterFontsReplaceTheItemsAndRefuseDuplicates) {
                         list_->items[0].text[0]),
             "Helvetica");
   EXPECT_TRUE(listbox_flags(list_) & LISTBOX_NO_DUPLICATES);
+}
+
+TEST_F(ListBox, NumberFormatsReplaceTheItemsAndAllowDuplicates) {
+  fill(3, 10);
+  listbox_set_flags(list_, LISTBOX_NO_DUPLICATES, 0);
+  static WorksheetDocument document{};
+  const char *pictures[] = {"0.00", "0.00", "#,##0"};
+  uint8_t *formats[3];
+  for (int i = 0; i < 3; i++) {
+    LenString text[PSTR_MAX_LEN + 1];
+    ASSERT_EQ(compile_format_picture(c_to_pstr(pictures[i], text)), PICTURE_COMPILED);
+    formats[i] = pstr_dup(text);
+  }
+  document.number_formats = formats;
+  document.number_format_count = document.number_format_room = 3;
+  WorksheetDocument *saved = current_document;
+  current_document = &document;
+  const uint8_t command[1] = {72};
+  const uint8_t *cursor = command;
+  int16_t out = 1;
+  EXPECT_EQ(listbox_fill_command(&cursor, list_, &out, nullptr), 1);
+  current_document = saved;
+  for (uint8_t *&format : formats) mem_free_and_null(&format);
+  ASSERT_EQ(list_->tail[0], 3);
+  for (int i = 0; i < 3; i++)
+    EXPECT_EQ(std::string(reinterpret_cast<const char *>(list_->items[i].text + 1),
+                          list_->items[i].text[0]),
+              pictures[i]);
+  EXPECT_FALSE(listbox_flags(list_) & LISTBOX_NO_DUPLICATES);
+}
+
+TEST_F(ListBox, StreamTextsGoInBeforeTheNamedItemAndScrollIntoView) {
+  fill(30, 5);
+  Command c;
+  c.byte(73).texts({"a", "b"}).number(20);
+  const uint8_t *cursor = c.bytes.data();
+  arg_block_end = c.bytes.data() + c.bytes.size();
+  int16_t out = 1;
+  EXPECT_EQ(listbox_fill_command(&cursor, list_, &out, nullptr), 1);
+  ASSERT_EQ(list_->tail[0], 32);
+  EXPECT_EQ(list_->items[19].text[1], 'a');
+  EXPECT_EQ(list_->items[20].text[1], 'b');
+  EXPECT_EQ(list_->tail[LISTBOX_TOP], 19);
+  Command past;
+  past.byte(73).texts({"c"}).number(99);
+  cursor = past.bytes.data();
+  arg_block_end = past.bytes.data() + past.bytes.size();
+  EXPECT_EQ(listbox_fill_command(&cursor, list_, &out, nullptr), 0);
+  arg_block_end = nullptr;
+  EXPECT_EQ(list_->tail[0], 32);
 }
 
 }  // namespace
