@@ -12,6 +12,7 @@
 #include "foundation/picture.h"
 #include "graphics/device.h"
 #include "graphics/font_list.h"
+#include "graphics/pict_record.h"
 #include "graphics/port.h"
 #include "objects/control.h"
 #include "objects/control_items.h"
@@ -22,6 +23,7 @@
 #include "print/pairlist.h"
 #include "script/args.h"
 #include "sheet/document.h"
+#include "sheet/picture_names.h"
 #include "shell/tests/command_block.h"
 #include "testsupport/recording_device.h"
 
@@ -285,6 +287,53 @@ TEST_F(ListBox, StreamTextsGoInBeforeTheNamedItemAndScrollIntoView) {
   EXPECT_EQ(listbox_fill_command(&cursor, list_, &out, nullptr), 0);
   arg_block_end = nullptr;
   EXPECT_EQ(list_->tail[0], 32);
+}
+
+// The picture and mask the last picture call drew.
+const PictRecord *drawn_picture = nullptr, *drawn_mask = nullptr;
+
+const PictRecord *find_picture(const char *name) {
+  LenString text[256];
+  return picture_find(c_to_pstr(name, text));
+}
+
+TEST_F(ListBox, OutlineRowsDrawTheirExpandersWithMasks) {
+  ASSERT_EQ(msg_load_core_file(c_to_pstr(VORLA_BUILD_DATA_DIR "/coremsgs.dat", nullptr)), 1);
+  ASSERT_EQ(listbox_register_pictures(VORLA_BUILD_DATA_DIR "/icons"), 1);
+  table_.picture = [](const PictRecord *p, const PictRecord *m, int32_t, int32_t, int32_t,
+                      int32_t) {
+    drawn_picture = p;
+    drawn_mask = m;
+    return 1;
+  };
+  fill(2, 10);
+  list_->items[1].level = 1;
+  listbox_set_flags(list_, LISTBOX_COLUMNS, 0);
+  listbox_recompute_outline(list_, nullptr);
+  struct Case {
+    bool collapsed, pressed;
+    const char *picture, *mask;
+  } cases[] = {{false, false, "outline-open", "outline-open-mask"},
+               {false, true, "outline-open-pressed", "outline-open-pressed-mask"},
+               {true, false, "outline-closed", "outline-closed-mask"},
+               {true, true, "outline-closed-pressed", "outline-closed-pressed-mask"}};
+  for (const Case &c : cases) {
+    listbox_set_expanded(list_, 0, c.collapsed ? 0 : 1, nullptr);
+    uint16_t &flags = list_->items[0].flags;
+    flags =
+        static_cast<uint16_t>(c.pressed ? flags | ROW_TOGGLE_PRESSED : flags & ~ROW_TOGGLE_PRESSED);
+    drawn_picture = drawn_mask = nullptr;
+    listbox_draw_item(list_, 0, 0, 0, 9, 199, 1);
+    const PictRecord *picture = find_picture(c.picture), *mask = find_picture(c.mask);
+    ASSERT_NE(picture, nullptr) << c.picture;
+    ASSERT_NE(mask, nullptr) << c.mask;
+    EXPECT_EQ(drawn_picture, picture) << c.picture;
+    EXPECT_EQ(drawn_mask, mask) << c.mask;
+    EXPECT_EQ(picture->width, 11);
+    EXPECT_EQ(mask->height, 11);
+  }
+  for (int message = 540; message <= 553; message++)
+    if (message < 542 || message > 547) picture_unregister(msg_pstr(message));
 }
 
 }  // namespace
