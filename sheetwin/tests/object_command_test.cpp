@@ -257,6 +257,25 @@ TEST_F(ObjectCommandTest, PlacingOneObjectCopiesTheRange) {
   }
 }
 
+TEST_F(ObjectCommandTest, APlacedNumberFieldTakesItsTextBoxAlong) {
+  const int32_t twips[4] = {0, 0, 300, 1200};
+  ControlRecord *field = create_number_field(twips);
+  ASSERT_NE(field, nullptr);
+  DrawObject *host = new_control_host(field);
+  set_list(host);
+  select_objects({host});
+  run("OBJECT PLACE D4..G9");
+  ASSERT_EQ(error(), 0);
+  const int32_t *outer = field->content_rect, *box = numfield_text_box(field)->content_rect;
+  EXPECT_GE(box[0], outer[0]);
+  EXPECT_GE(box[1], outer[1]);
+  EXPECT_LE(box[2], outer[2]);
+  EXPECT_LT(box[3], outer[3]);  // the arrows stay to its right
+  sheetwin_clear_selection(window_);
+  objects_free_list(doc_object_list(doc_));
+  doc_objects_changed(doc_);
+}
+
 TEST_F(ObjectCommandTest, OrderMovesTheSelectionToEitherEnd) {
   run("OBJECT CREATE OVAL B2");
   run("OBJECT CREATE OVAL C2");
