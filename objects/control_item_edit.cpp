@@ -314,18 +314,18 @@ int ctl_item_ref_arg(const uint8_t **cursor, ArgIterator *it, ControlRecord *con
   return result;
 }
 
-int ctl_items_from_arg(ControlRecord *control, const uint8_t **cursor, int mode) {
+int ctl_insert_items_arg(ControlRecord *control, const uint8_t **cursor, int mode, int *position) {
   TextList first{}, second{};
   int result = read_insert_lists(cursor, mode, &first, &second);
-  int position = -1;
-  if (result) result = ctl_item_ref_arg(cursor, nullptr, control, &position, 0);
+  *position = -1;
+  if (result) result = ctl_item_ref_arg(cursor, nullptr, control, position, 0);
   if (result == ITEMREF_FOUND && mode == 1 && control->type == CONTROL_LIST_BOX &&
       !columns(control))
     result = 0;
   if (result == ITEMREF_FOUND) {
     int inserted = 1;
     for (int i = first.count - 1; i >= 0 && inserted; i--)
-      inserted = insert_one(control, position, first.texts[i],
+      inserted = insert_one(control, *position, first.texts[i],
                             i < second.count ? second.texts[i] : nullptr, mode);
     after_change(control);
     relayout_columns(control);
@@ -333,6 +333,12 @@ int ctl_items_from_arg(ControlRecord *control, const uint8_t **cursor, int mode)
   }
   free_list(&first);
   free_list(&second);
+  return result;
+}
+
+int ctl_items_from_arg(ControlRecord *control, const uint8_t **cursor, int mode) {
+  int position = -1;
+  int result = ctl_insert_items_arg(control, cursor, mode, &position);
   return result == ITEMREF_FOUND || result == ITEMREF_NOT_LIST ? 1 : 0;
 }
 

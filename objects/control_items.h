@@ -102,6 +102,9 @@ int ctl_item_ref_arg(const uint8_t **cursor, ArgIterator *it, ControlRecord *con
 // Inserts the texts of the argument stream before the referenced item
 // (mode 1: second texts with a kind byte and optional third texts).
 int ctl_items_from_arg(ControlRecord *control, const uint8_t **cursor, int mode);
+// The same giving the ItemRefResult (0 when out of memory) and, in
+// *position, the index the texts went in before.
+int ctl_insert_items_arg(ControlRecord *control, const uint8_t **cursor, int mode, int *position);
 // Deletes the items the list argument references; ItemRefResult of the
 // last reference read, 1 when a selection had to be found again.
 int ctl_remove_items_arg(ControlRecord *control, const uint8_t **cursor);

@@ -1,16 +1,18 @@
 // The list box's fill and mode commands: its scroll bar, items from a
-// range of core messages, single and multiple selection, reordering and
-// the outline.
+// range of core messages, the number formats or the command stream,
+// single and multiple selection, reordering and the outline.
 #include <utility>
 
 #include "data/messages.h"
 #include "foundation/errors.h"
+#include "foundation/memory.h"
 #include "foundation/messages.h"
 #include "objects/control.h"
 #include "objects/control_items.h"
 #include "objects/control_ops.h"
 #include "objects/listbox.h"
 #include "script/args.h"
+#include "sheet/cell_text.h"
 #include "sheet/document.h"
 #include "sheet/names.h"
 #include "shell/platform_hooks.h"
@@ -50,16 +52,47 @@ int take_names(ControlRecord *l, WorksheetDocument *document) {
   return 1;
 }
 
+// The array grows by the count rounded up to a multiple of ten.
+int growth_for(int count) {
+  int step = (count + ITEM_GROWTH - 1) / ITEM_GROWTH * ITEM_GROWTH;
+  return step > 0 ? step : ITEM_GROWTH;
+}
+
+// The document's number formats in place of the items.
+int take_formats(ControlRecord *l) {
+  int32_t count = 0;
+  LenString **formats = format_list(&count);
+  if (count < 0) return 0;
+  ctl_clear_items(l);
+  listbox_set_flags(l, 0, LISTBOX_NO_DUPLICATES);
+  int done = 1;
+  for (int32_t i = 0; i < count; i++) {
+    if (done) done = ctl_add_item(l, formats[i], growth_for(count));
+    mem_free_and_null(&formats[i]);
+  }
+  mem_free_and_null(&formats);
+  return done;
+}
+
+// Texts from the stream inserted before the item it names; the list then
+// scrolls to them.
+int take_stream_items(const uint8_t **cursor, ControlRecord *l, ControlDrawHook hook) {
+  int position = -1;
+  int result = ctl_insert_items_arg(l, cursor, 0, &position);
+  if (result <= ITEMREF_NONE) return 0;
+  listbox_scroll_to(l, position, hook);
+  return 1;
+}
+
 // The printer's font names in place of the items; duplicates refused.
 int take_printer_fonts(ControlRecord *l) {
   char **names = nullptr;
   int count = 0;
   if (!printer_font_names(&names, &count)) return 0;
   ctl_clear_items(l);
-  int step = (count + ITEM_GROWTH - 1) / ITEM_GROWTH * ITEM_GROWTH;
   for (int i = 0; i < count; i++) {
     LenString text[256];
-    if (!ctl_add_item(l, c_to_pstr(names[i], text), step > 0 ? step : ITEM_GROWTH)) return 0;
+    if (!ctl_add_item(l, c_to_pstr(names[i], text), growth_for(count))) return 0;
   }
   listbox_set_flags(l, LISTBOX_NO_DUPLICATES, 0);
   return 1;
@@ -120,6 +153,10 @@ int listbox_fill_command(const uint8_t **cursor, ControlRecord *l, int16_t *out,
       return l->part != nullptr;
     case 71:
       return listbox_attach_scroll_bar(l, out, 0);
+    case 72:
+      return take_formats(l);
+    case 73:
+      return take_stream_items(cursor, l, hook);
     case 77:
       return take_names(l, current_document);
     case 78:

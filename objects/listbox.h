@@ -55,6 +55,11 @@ void listbox_set_expanded(ControlRecord *list, int item, int expand, ControlDraw
 void listbox_recompute_outline(ControlRecord *list, ControlDrawHook hook);
 int listbox_toggle_hit(ControlRecord *list, int32_t v, int32_t h);
 
+// Registers the expander pictures and masks the outline draws from the
+// icon files in `directory`; 0 when memory runs out or a path would be
+// too long.
+int listbox_register_pictures(const char *directory);
+
 // Attaches (attach 1) or detaches the scroll bar; *out cleared when there
 // was nothing to do. 0 when a bar could not be made.
 int listbox_attach_scroll_bar(ControlRecord *list, int16_t *out, int attach);

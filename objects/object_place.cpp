@@ -171,6 +171,8 @@ void relayout_control(DrawObject *object) {
       return slider_layout(control);
     case CONTROL_LIST_BOX:
       return listbox_layout(control);
+    case CONTROL_EMBEDDED_TEXT:
+      return ctl_sync_text_style(control);  // its text box follows the arrows
     case CONTROL_POPUP_BUTTON:
       return ctl9_layout(control);
     default:

@@ -9,6 +9,7 @@
 #include "graphics/font_list.h"
 #include "graphics/xdev_start.h"
 #include "graphics/xdisplay.h"
+#include "objects/listbox.h"
 #include "print/printer_descriptions.h"
 #include "script/menu_bar.h"
 #include "sheetwin/tabs.h"
@@ -46,12 +47,14 @@ void start_splash() {
   show_splash(0);
 }
 
-// The edit bar's and tab bar's pictures, from the icons beside the
-// program's data files.
+// The edit bar's, tab bar's and list outline's pictures, from the icons
+// beside the program's data files.
 void register_bar_pictures() {
   LenString directory[PSTR_MAX_LEN + 1];
   char path[PSTR_MAX_LEN + 1];
-  tabs_register_pictures(pstr_to_c_buf(program_data_name("icons", directory), path));
+  pstr_to_c_buf(program_data_name("icons", directory), path);
+  tabs_register_pictures(path);
+  listbox_register_pictures(path);
 }
 
 void realise_app_shell() {

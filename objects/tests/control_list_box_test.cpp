@@ -9,7 +9,9 @@
 
 #include "foundation/memory.h"
 #include "foundation/messages.h"
+#include "foundation/picture.h"
 #include "graphics/device.h"
+#include "graphics/pict_record.h"
 #include "graphics/port.h"
 #include "objects/control.h"
 #include "objects/control_items.h"
@@ -19,6 +21,8 @@
 #include "objects/tests/control_port_fixture.h"
 #include "print/tests/printer_description_fixture.h"
 #include "script/args.h"
+#include "sheet/document.h"
+#include "sheet/picture_names.h"
 #include "shell/tests/command_block.h"
 #include "testsupport/recording_device.h"
 
@@ -227,6 +231,103 @@ TEST_F(ListBox, PrinterFontsReplaceTheItemsAndRefuseDuplicates) {
                         list_->items[0].text[0]),
             "Helvetica");
   EXPECT_TRUE(listbox_flags(list_) & LISTBOX_NO_DUPLICATES);
+}
+
+TEST_F(ListBox, NumberFormatsReplaceTheItemsAndAllowDuplicates) {
+  fill(3, 10);
+  listbox_set_flags(list_, LISTBOX_NO_DUPLICATES, 0);
+  static WorksheetDocument document{};
+  const char *pictures[] = {"0.00", "0.00", "#,##0"};
+  uint8_t *formats[3];
+  for (int i = 0; i < 3; i++) {
+    LenString text[PSTR_MAX_LEN + 1];
+    ASSERT_EQ(compile_format_picture(c_to_pstr(pictures[i], text)), PICTURE_COMPILED);
+    formats[i] = pstr_dup(text);
+  }
+  document.number_formats = formats;
+  document.number_format_count = document.number_format_room = 3;
+  WorksheetDocument *saved = current_document;
+  current_document = &document;
+  const uint8_t command[1] = {72};
+  const uint8_t *cursor = command;
+  int16_t out = 1;
+  EXPECT_EQ(listbox_fill_command(&cursor, list_, &out, nullptr), 1);
+  current_document = saved;
+  for (uint8_t *&format : formats) mem_free_and_null(&format);
+  ASSERT_EQ(list_->tail[0], 3);
+  for (int i = 0; i < 3; i++)
+    EXPECT_EQ(std::string(reinterpret_cast<const char *>(list_->items[i].text + 1),
+                          list_->items[i].text[0]),
+              pictures[i]);
+  EXPECT_FALSE(listbox_flags(list_) & LISTBOX_NO_DUPLICATES);
+}
+
+TEST_F(ListBox, StreamTextsGoInBeforeTheNamedItemAndScrollIntoView) {
+  fill(30, 5);
+  Command c;
+  c.byte(73).texts({"a", "b"}).number(20);
+  const uint8_t *cursor = c.bytes.data();
+  arg_block_end = c.bytes.data() + c.bytes.size();
+  int16_t out = 1;
+  EXPECT_EQ(listbox_fill_command(&cursor, list_, &out, nullptr), 1);
+  ASSERT_EQ(list_->tail[0], 32);
+  EXPECT_EQ(list_->items[19].text[1], 'a');
+  EXPECT_EQ(list_->items[20].text[1], 'b');
+  EXPECT_EQ(list_->tail[LISTBOX_TOP], 19);
+  Command past;
+  past.byte(73).texts({"c"}).number(99);
+  cursor = past.bytes.data();
+  arg_block_end = past.bytes.data() + past.bytes.size();
+  EXPECT_EQ(listbox_fill_command(&cursor, list_, &out, nullptr), 0);
+  arg_block_end = nullptr;
+  EXPECT_EQ(list_->tail[0], 32);
+}
+
+// The picture and mask the last picture call drew.
+const PictRecord *drawn_picture = nullptr, *drawn_mask = nullptr;
+
+const PictRecord *find_picture(const char *name) {
+  LenString text[256];
+  return picture_find(c_to_pstr(name, text));
+}
+
+TEST_F(ListBox, OutlineRowsDrawTheirExpandersWithMasks) {
+  ASSERT_EQ(msg_load_core_file(c_to_pstr(VORLA_BUILD_DATA_DIR "/coremsgs.dat", nullptr)), 1);
+  ASSERT_EQ(listbox_register_pictures(VORLA_BUILD_DATA_DIR "/icons"), 1);
+  table_.picture = [](const PictRecord *p, const PictRecord *m, int32_t, int32_t, int32_t,
+                      int32_t) {
+    drawn_picture = p;
+    drawn_mask = m;
+    return 1;
+  };
+  fill(2, 10);
+  list_->items[1].level = 1;
+  listbox_set_flags(list_, LISTBOX_COLUMNS, 0);
+  listbox_recompute_outline(list_, nullptr);
+  struct Case {
+    bool collapsed, pressed;
+    const char *picture, *mask;
+  } cases[] = {{false, false, "outline-open", "outline-open-mask"},
+               {false, true, "outline-open-pressed", "outline-open-pressed-mask"},
+               {true, false, "outline-closed", "outline-closed-mask"},
+               {true, true, "outline-closed-pressed", "outline-closed-pressed-mask"}};
+  for (const Case &c : cases) {
+    listbox_set_expanded(list_, 0, c.collapsed ? 0 : 1, nullptr);
+    uint16_t &flags = list_->items[0].flags;
+    flags =
+        static_cast<uint16_t>(c.pressed ? flags | ROW_TOGGLE_PRESSED : flags & ~ROW_TOGGLE_PRESSED);
+    drawn_picture = drawn_mask = nullptr;
+    listbox_draw_item(list_, 0, 0, 0, 9, 199, 1);
+    const PictRecord *picture = find_picture(c.picture), *mask = find_picture(c.mask);
+    ASSERT_NE(picture, nullptr) << c.picture;
+    ASSERT_NE(mask, nullptr) << c.mask;
+    EXPECT_EQ(drawn_picture, picture) << c.picture;
+    EXPECT_EQ(drawn_mask, mask) << c.mask;
+    EXPECT_EQ(picture->width, 11);
+    EXPECT_EQ(mask->height, 11);
+  }
+  for (int message = 540; message <= 553; message++)
+    if (message < 542 || message > 547) picture_unregister(msg_pstr(message));
 }
 
 }  // namespace

@@ -66,6 +66,21 @@ class ObjectCommandTest : public SheetCommandTest {
     sheetwin_clear_selection(window_);
     for (DrawObject *o : chosen) ASSERT_NE(objsel_select_object(o), nullptr);
   }
+  // A host of `control`, alone on the sheet and selected, placed by
+  // `statement`.
+  DrawObject *place_control(ControlRecord *control, const char *statement) {
+    DrawObject *host = new_control_host(control);
+    set_list(host);
+    select_objects({host});
+    run(statement);
+    return host;
+  }
+  // Drops the selection and the sheet's objects.
+  void free_objects() {
+    sheetwin_clear_selection(window_);
+    objects_free_list(doc_object_list(doc_));
+    doc_objects_changed(doc_);
+  }
   static std::vector<DrawObject *> members(const DrawObject *group) {
     std::vector<DrawObject *> out;
     for (auto *m = static_cast<DrawObject *>(group->data); m != nullptr; m = m->next)
@@ -255,6 +270,20 @@ TEST_F(ObjectCommandTest, PlacingOneObjectCopiesTheRange) {
     EXPECT_EQ(error(), 0) << c.statement;
     EXPECT_EQ(cells(oval), c.cells) << c.statement;
   }
+}
+
+TEST_F(ObjectCommandTest, APlacedNumberFieldTakesItsTextBoxAlong) {
+  const int32_t twips[4] = {0, 0, 300, 1200};
+  ControlRecord *field = create_number_field(twips);
+  ASSERT_NE(field, nullptr);
+  place_control(field, "OBJECT PLACE D4..G9");
+  ASSERT_EQ(error(), 0);
+  const int32_t *outer = field->content_rect, *box = numfield_text_box(field)->content_rect;
+  EXPECT_GE(box[0], outer[0]);
+  EXPECT_GE(box[1], outer[1]);
+  EXPECT_LE(box[2], outer[2]);
+  EXPECT_LT(box[3], outer[3]);  // the arrows stay to its right
+  free_objects();
 }
 
 TEST_F(ObjectCommandTest, OrderMovesTheSelectionToEitherEnd) {
@@ -550,10 +579,7 @@ TEST_F(ObjectCommandTest, PlacingAHostLaysItsControlOutAgain) {
   const int32_t none[4] = {0, 0, 0, 0};
   ControlRecord *bar = create_scroll_bar(none);
   ASSERT_NE(bar, nullptr);
-  DrawObject *host = new_control_host(bar);
-  set_list(host);
-  select_objects({host});
-  run("OBJECT PLACE C3..D12");
+  DrawObject *host = place_control(bar, "OBJECT PLACE C3..D12");
   EXPECT_EQ(error(), 0);
   const std::vector<int32_t> placed = rect(host);
   for (int i = 0; i < 4; i++) EXPECT_EQ(bar->content_rect[i], placed[i]) << i;
@@ -561,9 +587,7 @@ TEST_F(ObjectCommandTest, PlacingAHostLaysItsControlOutAgain) {
   EXPECT_GE(bar->part_rects[PART_TRACK][0], placed[0]);
   EXPECT_LE(bar->part_rects[PART_TRACK][2], placed[2]);
   EXPECT_GT(bar->part_rects[PART_TRACK][2] - bar->part_rects[PART_TRACK][0], 0);
-  sheetwin_clear_selection(window_);
-  objects_free_list(doc_object_list(doc_));
-  doc_objects_changed(doc_);
+  free_objects();
 }
 
 // An attribute statement reaches the selected shapes' pens and the
