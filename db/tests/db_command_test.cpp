@@ -7,21 +7,15 @@
 #include <fstream>
 #include <string>
 
-#include "db/db_backend.h"
-#include "db/tests/odbc_fixture.h"
-#include "formula/tests/script_text_fixture.h"
-#include "foundation/errors.h"
-#include "foundation/memory.h"
-#include "script/script_call.h"
+#include "db/tests/db_script_fixture.h"
 #include "sheet/cell_storage.h"
-#include "sheet/cell_store.h"
 
 namespace {
 
-class DbCommandTest : public ScriptDocumentTest {
+class DbCommandTest : public DbScriptTest {
  protected:
   void SetUp() override {
-    ScriptDocumentTest::SetUp();
+    DbScriptTest::SetUp();
     ASSERT_TRUE(odbc_test_keep_driver());
     dir_ = odbc_test_directory();
     ASSERT_FALSE(dir_.empty());
@@ -32,10 +26,8 @@ class DbCommandTest : public ScriptDocumentTest {
         "INSERT INTO t VALUES (3, 'three', 3.5); CREATE TABLE e (a INTEGER);");
   }
   void TearDown() override {
-    db_close_session();
-    db_entry.warning_switch = db_entry.not_found_switch = 0;
+    DbScriptTest::TearDown();
     odbc_test_clean(dir_);
-    ScriptDocumentTest::TearDown();
   }
 
   void Sqlite(const std::string &sql) const {
@@ -43,21 +35,10 @@ class DbCommandTest : public ScriptDocumentTest {
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
   }
 
-  // Compiles and runs `text` after choosing ODBC and connecting; gives
-  // what A1 then holds (-1 when it does not compile).
+  // Runs `text` after choosing ODBC and connecting; gives what A1 then
+  // holds (-1 when it does not compile).
   double Run(const std::string &text, bool connect = true) {
-    pending_error = PendingError{};
-    std::string all = connect ? "SQL BACKEND 2\rSQL CONNECT \"Lite\"\r" + text : text;
-    ScriptObject *s = compile_script_text(all);
-    if (s == nullptr) return -1;
-    script_call(s, 0, 1, 0);
-    script_release(&s);
-    return Cell(0, 0);
-  }
-  double Cell(int row, int column) {
-    double value = -1;
-    cell_number_value(doc_, 0, row, column, &value);
-    return value;
+    return RunScript(connect ? "SQL BACKEND 2\rSQL CONNECT \"Lite\"\r" + text : text);
   }
 
   std::string dir_;
@@ -243,10 +224,9 @@ TEST_F(DbCommandTest, NullReachesACell) {
 }
 
 TEST_F(DbCommandTest, DriverErrorsComeAsErrorFortyFour) {
-  Run("SQL RUN \"INSERT INTO nowhere VALUES (1)\"\r");
-  EXPECT_EQ(pending_error.last_code, 44);
-  EXPECT_NE(shown_.find("no such table: nowhere"), std::string::npos) << shown_;
-  EXPECT_EQ(db_entry.last_status, -1);
+  ExpectDriverError(
+      "SQL BACKEND 2\rSQL CONNECT \"Lite\"\rSQL RUN \"INSERT INTO nowhere VALUES (1)\"\r",
+      "no such table: nowhere");
 }
 
 }  // namespace

@@ -6,41 +6,21 @@
 #include <string>
 
 #include "db/odbc_connection.h"
-#include "db/tests/odbc_fixture.h"
+#include "db/tests/pg_odbc_config.h"
 #include "foundation/datetime.h"
 #include "testsupport/pg_cluster.h"
 
 namespace {
 
-constexpr const char *kPostgresDriver = "/usr/lib/x86_64-linux-gnu/odbc/psqlodbca.so";
-
 class OdbcPostgresTest : public OdbcFixture {
  protected:
-  static void SetUpTestSuite() {
-    if (!pg_available()) return;
-    std::string error;
-    started = pg_cluster_start(&cluster, &error);
-    if (!started) start_error = error;
-  }
-  static void TearDownTestSuite() { pg_cluster_stop(&cluster); }
-
   void SetUp() override {
-    if (!pg_available()) {
-      if (std::getenv("VORLA_NO_POSTGRES") != nullptr) GTEST_SKIP() << "no PostgreSQL";
-      FAIL() << "PostgreSQL is not installed in " << pg_bin_directory
-             << " (set VORLA_NO_POSTGRES to skip)";
-    }
-    ASSERT_TRUE(started) << start_error;
+    pg_test_cluster(&cluster);
+    if (cluster == nullptr) return;
     OdbcFixture::SetUp();
-    std::ofstream(dir + "/odbcinst.ini") << "[PostgreSQL]\nDriver=" << kPostgresDriver << "\n";
-    std::ofstream(dir + "/odbc.ini")
-        << "[ODBC Data Sources]\nPg=PostgreSQL\n\n[Pg]\nDriver=" << kPostgresDriver
-        << "\nServername=" << cluster.directory << "\nPort=" << cluster.port
-        << "\nDatabase=postgres\n"
-        << "Username=" << cluster.user << "\n";
-    odbc_test_point_at(dir);
+    odbc_test_configure_postgres(dir, *cluster);
     MakeSession();
-    ASSERT_TRUE(pg_cluster_sql(cluster, "postgres",
+    ASSERT_TRUE(pg_cluster_sql(*cluster, "postgres",
                                "DROP TABLE IF EXISTS t; CREATE TABLE t (n INTEGER);"
                                "INSERT INTO t SELECT generate_series(1, 5);"));
     connection = session->NewConnection();
@@ -62,16 +42,10 @@ class OdbcPostgresTest : public OdbcFixture {
     return result == 0 ? value : -100 - result;
   }
 
-  static PgCluster cluster;
-  static bool started;
-  static std::string start_error;
+  const PgCluster *cluster = nullptr;
   DbConnection *connection = nullptr;
   DbCursor *cursor = nullptr;
 };
-
-PgCluster OdbcPostgresTest::cluster;
-bool OdbcPostgresTest::started = false;
-std::string OdbcPostgresTest::start_error;
 
 TEST_F(OdbcPostgresTest, TheDriverRunsAsynchronously) {
   EXPECT_EQ(connection->Monitor()->CanCancel(), 1);
@@ -108,7 +82,7 @@ TEST_F(OdbcPostgresTest, HeldCursorsOutliveTheCommit) {
 }
 
 TEST_F(OdbcPostgresTest, ParametersAndLongValuesRoundTrip) {
-  ASSERT_TRUE(pg_cluster_sql(cluster, "postgres",
+  ASSERT_TRUE(pg_cluster_sql(*cluster, "postgres",
                              "DROP TABLE IF EXISTS l; CREATE TABLE l (s TIMESTAMP(3), "
                              "b BYTEA, x TEXT);"));
   std::string blob(10000, '\0');

@@ -1,0 +1,57 @@
+// Test helper: scripts of database statements compiled from text and run
+// on a test document, with what they leave in its cells.
+#ifndef VORLA_DB_TESTS_DB_SCRIPT_FIXTURE_H
+#define VORLA_DB_TESTS_DB_SCRIPT_FIXTURE_H
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "db/db_backend.h"
+#include "db/tests/odbc_fixture.h"
+#include "formula/tests/script_text_fixture.h"
+#include "foundation/errors.h"
+#include "script/script_call.h"
+#include "sheet/cell_store.h"
+#include "shell/cmdfile.h"
+
+class DbScriptTest : public ScriptDocumentTest {
+ protected:
+  void SetUp() override {
+    // A suite whose own SetUpTestSuite forgets the base's would compile
+    // every statement as a bare syntax error, with no message to show.
+    ASSERT_NE(commands_file.header, nullptr) << "the statement syntax is not loaded";
+    ScriptDocumentTest::SetUp();
+  }
+  void TearDown() override {
+    db_close_session();
+    db_entry.warning_switch = db_entry.not_found_switch = 0;
+    ScriptDocumentTest::TearDown();
+  }
+
+  // Compiles and runs `text`; gives what A1 then holds (-1 when it does
+  // not compile).
+  double RunScript(const std::string &text) {
+    pending_error = PendingError{};
+    ScriptObject *s = compile_script_text(text);
+    if (s == nullptr) return -1;
+    script_call(s, 0, 1, 0);
+    script_release(&s);
+    return Cell(0, 0);
+  }
+  // Runs `text`, expecting the driver's failure as error 44 showing
+  // `message`, and status -1.
+  void ExpectDriverError(const std::string &text, const char *message) {
+    RunScript(text);
+    EXPECT_EQ(pending_error.last_code, 44);
+    EXPECT_NE(shown_.find(message), std::string::npos) << shown_;
+    EXPECT_EQ(db_entry.last_status, -1);
+  }
+  double Cell(int row, int column) {
+    double value = -1;
+    cell_number_value(doc_, 0, row, column, &value);
+    return value;
+  }
+};
+
+#endif
