@@ -1,10 +1,12 @@
 // The print preview on the tests' X server with mwm, driven through
 // XTest: the sources it serves, the modal depth it refuses at, the paging
-// buttons' states page by page, Escape and the buttons' mnemonics.
+// buttons' states page by page, Escape and the buttons' mnemonics, and
+// the go-to-page button's script.
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "data/messages.h"
@@ -23,6 +25,7 @@
 #include "sheet/doc_attach_file.h"
 #include "sheet/tests/model_fixture.h"
 #include "sheetwin/worksheet_window.h"
+#include "shell/box_ops.h"
 #include "shell/dialog_window.h"
 #include "shell/event_loop.h"
 #include "shell/window_options.h"
@@ -68,6 +71,31 @@ void button_centre(int button, int *x, int *y) {
   *x = (r[1] + r[3]) / 2;
   *y = (r[0] + r[2]) / 2;
 }
+
+// The scripts' question boxes, answered without showing them: the texts
+// asked, and the button each answer picks (1 yes, 2 no).
+std::vector<std::string> asked;
+int box_answer = 1;
+
+int answer_box(const char *text, const char *, int) {
+  asked.push_back(text != nullptr ? text : "");
+  return box_answer;
+}
+
+class AnsweredBoxes {
+ public:
+  AnsweredBoxes() : saved_(box_ops) {
+    asked.clear();
+    box_answer = 1;
+    box_ops.message_box = answer_box;
+  }
+  ~AnsweredBoxes() { box_ops = saved_; }
+  AnsweredBoxes(const AnsweredBoxes &) = delete;
+  AnsweredBoxes &operator=(const AnsweredBoxes &) = delete;
+
+ private:
+  BoxOps saved_;
+};
 
 class PrintPreviewX : public DialogXSuite {
  protected:
@@ -279,6 +307,11 @@ bool shown(int32_t page) {
          preview.page == page && print_preview_drawing == 0;
 }
 
+void press(KeySym keysym) {
+  XSetInputFocus(event_display(), preview.window->port.drawable, RevertToParent, CurrentTime);
+  xtest_key(event_display(), keysym);
+}
+
 TEST_F(PrintPreviewSheetX, PagesOfASheetArePaintedAndPaged) {
   text(0, "first");
   text(200, "later");
@@ -289,9 +322,7 @@ TEST_F(PrintPreviewSheetX, PagesOfASheetArePaintedAndPaged) {
        [&] {
          pages.push_back(preview.page);
          more.push_back(preview.more != 0);
-         XSetInputFocus(event_display(), preview.window->port.drawable, RevertToParent,
-                        CurrentTime);
-         xtest_key(event_display(), XK_n);
+         press(XK_n);
        }},
       {[] { return shown(2); },
        [&] {
@@ -305,6 +336,32 @@ TEST_F(PrintPreviewSheetX, PagesOfASheetArePaintedAndPaged) {
   ASSERT_EQ(more.size(), 1u);
   EXPECT_TRUE(more[0]);
   EXPECT_EQ(print_preview_running, 0);
+}
+
+// Go to page asks through its script: no leaves the page shown, yes goes
+// back to the first page.
+TEST_F(PrintPreviewSheetX, GoToPageRunsItsScript) {
+  text(0, "first");
+  text(200, "later");
+  AnsweredBoxes boxes;
+  drive({
+      {[] { return shown(1); }, [] { press(XK_n); }},
+      {[] { return shown(2); },
+       [] {
+         box_answer = 2;
+         press(XK_g);
+       }},
+      {[] { return asked.size() == 1 && shown(2); },
+       [] {
+         box_answer = 1;
+         press(XK_g);
+       }},
+      {[] { return asked.size() == 2 && shown(1); }, [] { preview.done = 1; }},
+  });
+  ASSERT_EQ(print_document(doc_, PRINT_KIND_PREVIEW), 1);
+  EXPECT_FALSE(x_steps_timed_out());
+  EXPECT_EQ(asked, (std::vector<std::string>{"Page 2 is shown. Go back to the first page?",
+                                             "Page 2 is shown. Go back to the first page?"}));
 }
 
 // The entry of `index` in the scrolling part of an axis of the page shown.

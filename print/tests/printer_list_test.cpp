@@ -10,10 +10,12 @@
 #include <vector>
 
 #include "foundation/memory.h"
+#include "foundation/tests/core_messages_fixture.h"
 #include "print/page_layout.h"
 #include "print/print_config.h"
 #include "print/printer_descriptions.h"
 #include "print/tests/printer_description_fixture.h"
+#include "sheet/tests/model_fixture.h"
 #include "sheetwin/page_setup.h"
 
 namespace {
@@ -117,6 +119,40 @@ TEST_F(PrinterListTest, PreparingGivesTheFirstPrintersRecord) {
   EXPECT_EQ(print_config_prepare(&none), 0);
   EXPECT_EQ(none.printer_record, nullptr);
   EXPECT_EQ(print_config_prepare(nullptr), 0);
+}
+
+// With the commands file loaded the printer set-up script runs: the
+// shipped one confirms the printer; only a script that runs and answers a
+// number whose integer part is not 0 does.
+class PrinterSetupScriptTest : public PrinterListTest {
+ protected:
+  static void SetUpTestSuite() { ASSERT_EQ(load_built_commands(), 1); }
+  static void TearDownTestSuite() { cmdfile_unload(); }
+};
+
+TEST_F(PrinterSetupScriptTest, TheShippedScriptConfirmsThePrinter) {
+  ASSERT_NE(msg_cstr(3007)[0], '\0');
+  EXPECT_EQ(print_config_prepare(&config_), 1);
+  EXPECT_NE(print_config_record(&config_), nullptr);
+}
+
+TEST_F(PrinterSetupScriptTest, OnlyANonZeroNumberConfirms) {
+  const struct {
+    const char *answer;
+    int prepared;
+  } cases[] = {{"1", 1}, {"-2", 1}, {"0", 0}, {"0.5", 0}, {"\"yes\"", 0}};
+  const CoreMessageTable shipped = core_messages;
+  for (const auto &c : cases) {
+    {
+      const std::string script =
+          std::string("@CALL Q();PROCEDURE Q();RETURN ") + c.answer + ";END PROCEDURE";
+      CoreMessages messages({{3007, script}});
+      EXPECT_EQ(print_config_prepare(&config_), c.prepared) << c.answer;
+    }
+    core_messages = shipped;
+  }
+  // The record is made whatever the script answers.
+  EXPECT_NE(print_config_record(&config_), nullptr);
 }
 
 // A record from a damaged or older document: a resolution out of reason
