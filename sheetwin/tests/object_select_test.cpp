@@ -36,10 +36,7 @@ class ObjectSelectTest : public SheetCommandTest {
  protected:
   void SetUp() override {
     SheetCommandTest::SetUp();
-    lay_out_window();
-    ASSERT_EQ(sheet_insert(window_, 1, pstr_temp("Second")), 1);
-    ASSERT_EQ(sheetwin_switch_sheet(window_, 0, 0), 1);
-    current_sheet = doc_->current_sheet;
+    lay_out_two_sheets();
   }
   void TearDown() override {
     sheetwin_switch_sheet_temp(nullptr, -1);

@@ -9,7 +9,9 @@
 #include "sheet/cell_entry.h"
 #include "sheet/cell_store.h"
 #include "sheet/row_table.h"
+#include "sheet/sheets.h"
 #include "sheetwin/selection.h"
+#include "sheetwin/sheet_window.h"
 
 void SheetCommandTest::SetUp() {
   SheetWindowTest::SetUp();
@@ -113,4 +115,11 @@ DrawObject *SheetCommandTest::add_object(int position, uint16_t type, int32_t id
   while (*tail != nullptr) tail = &(*tail)->next;
   *tail = object;
   return object;
+}
+
+void SheetCommandTest::lay_out_two_sheets() {
+  lay_out_window();
+  ASSERT_EQ(sheet_insert(window_, 1, pstr_temp("Second")), 1);
+  ASSERT_EQ(sheetwin_switch_sheet(window_, 0, 0), 1);
+  current_sheet = doc_->current_sheet;
 }

@@ -40,6 +40,9 @@ class SheetCommandTest : public SheetWindowTest {
   // its head, anchored at (row, column).
   DrawObject *add_object(int position, uint16_t type, int32_t id, const char *name = "",
                          int row = 0, int column = 0);
+  // Lays the window out over a document of two sheets, "Second" after the
+  // first, with the first current.
+  void lay_out_two_sheets();
 
  private:
   RecalcState saved_state_{};
