@@ -12,11 +12,22 @@ namespace {
 class AnalysisMenuScenario : public Scenario {
  protected:
   // Selects the cells from `first` to `last`, then adds `destination`.
+  // Each step shows before the next is taken: a drag whose end the
+  // program reads late would take in the cell clicked next.
   void select_matrix_and(Window sheet, Cell first, Cell last, Cell destination) {
+    click_cell(sheet, {30, 9});
+    ASSERT_TRUE(await([&] { return !selected(sheet, last); })) << "the old range stays";
     const int from[2] = {cell_x(first.column), cell_y(first.row)};
     const int to[2] = {cell_x(last.column), cell_y(last.row)};
     drag(sheet, from, to);
+    ASSERT_TRUE(await([&] { return selected(sheet, last); })) << "the dragged range does not show";
     click_cell(sheet, destination, 1, ControlMask);
+  }
+  // A cell of a range, not its current cell, shows selected: inside, clear
+  // of its text, it is not the sheet's white.
+  bool selected(Window sheet, Cell cell) {
+    const XPixels p = cell_picture(sheet, cell);
+    return p.at(p.x + 4, p.y + 4) != 0xffffff;
   }
   bool drawn(Window sheet, Cell cell) {
     return await([&] { return has_ink(cell_picture(sheet, cell)); }, kDrawMs);
