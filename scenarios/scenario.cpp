@@ -98,18 +98,6 @@ std::vector<Window> children_of(Display *display, Window window) {
   return list;
 }
 
-// Another client holds the keyboard grab, as a posted menu does once it
-// takes the keys; a grab of ours that succeeds is let go at once.
-bool keyboard_grabbed_elsewhere(Display *display) {
-  const int status = XGrabKeyboard(display, DefaultRootWindow(display), False, GrabModeAsync,
-                                   GrabModeAsync, CurrentTime);
-  if (status == GrabSuccess) {
-    XUngrabKeyboard(display, CurrentTime);
-    XSync(display, False);
-  }
-  return status == AlreadyGrabbed;
-}
-
 bool viewable_window(Display *display, Window window, XWindowAttributes *attributes) {
   return XGetWindowAttributes(display, window, attributes) != 0 &&
          attributes->map_state == IsViewable;
@@ -343,10 +331,8 @@ bool Scenario::choose_menu_item(MenuTitle menu, const std::string &mnemonics) {
   click(bar, kMenuTitleX[menu], kMenuTitleY);
   const Window pulldown = await_menu();
   if (pulldown == None) return false;
-  // A menu posted by a click takes the keyboard a moment after it shows; a
-  // key typed before goes to the window with the focus. Each mnemonic but
-  // the last opens a submenu, which takes the next key once it is up.
-  if (!await([&] { return keyboard_grabbed_elsewhere(display_); })) return false;
+  // A menu posted by a click takes the keyboard: each mnemonic but the
+  // last opens a submenu, which takes the next key once it is up.
   for (size_t i = 0; i < mnemonics.size(); i++) {
     type(mnemonics.substr(i, 1));
     if (i + 1 < mnemonics.size() && await_menu() == None) return false;
