@@ -8,6 +8,7 @@
 #include "db/db_command_impl.h"
 #include "db/db_functions.h"
 #include "foundation/errors.h"
+#include "foundation/hooks.h"
 #include "foundation/memory.h"
 #include "foundation/pstring.h"
 #include "script/args.h"
@@ -18,13 +19,6 @@ constexpr size_t kTextSize = PSTR_MAX_LEN + 2;
 constexpr uint16_t kInfoCursorNameLength = 31;
 
 using SubCommand = int16_t (*)(const uint8_t **p, DbStmtHandle **used);
-
-// A text argument as a C string (`out` holds kTextSize bytes).
-void read_text(const uint8_t **p, char *out) {
-  LenString text[kTextSize] = {0};
-  arg_as_string(p, text);
-  pstr_to_c_buf(text, out);
-}
 
 // A list argument's texts joined by blanks; null when memory fails.
 char *read_joined(const uint8_t **p) {
@@ -90,7 +84,7 @@ int16_t keep_or_free(DbStmtHandle *h, int16_t status, DbStmtHandle **used) {
 
 int16_t sub_prepare(const uint8_t **p, DbStmtHandle **used) {
   char name[kTextSize];
-  read_text(p, name);
+  db_cmd_read_text(p, name);
   char *sql = read_joined(p);
   if (sql == nullptr) return DB_CMD_FAILED;
   DbStmtHandle *h = nullptr;
@@ -155,7 +149,7 @@ int16_t declare_and_bind(DbStmtHandle *h, const char *cursor, int16_t scroll, in
 int16_t sub_declare(const uint8_t **p, DbStmtHandle **used) {
   const int16_t scroll = arg_raw_byte(p);
   char cursor[kTextSize];
-  read_text(p, cursor);
+  db_cmd_read_text(p, cursor);
   const int16_t hold = arg_raw_byte(p);
   DbStmtHandle *h = nullptr;
   int16_t status = db_handle_from_arg(p, &h, 0);
@@ -169,7 +163,7 @@ int16_t sub_declare(const uint8_t **p, DbStmtHandle **used) {
 int16_t sub_declare_text(const uint8_t **p, DbStmtHandle **used) {
   const int16_t scroll = arg_raw_byte(p);
   char cursor[kTextSize];
-  read_text(p, cursor);
+  db_cmd_read_text(p, cursor);
   const int16_t hold = arg_raw_byte(p);
   char *sql = read_joined(p);
   if (sql == nullptr) return DB_CMD_FAILED;
@@ -226,14 +220,14 @@ int16_t catalog(const char *name, const Catalog &c, DbStmtHandle **used) {
 
 int16_t sub_tables(const uint8_t **p, DbStmtHandle **used) {
   char name[kTextSize];
-  read_text(p, name);
+  db_cmd_read_text(p, name);
   return catalog(name, Catalog{0, nullptr, nullptr, 0}, used);
 }
 
 int16_t owner_table_catalog(const uint8_t **p, DbStmtHandle **used, int kind_base) {
   char owner_table[kTextSize], name[kTextSize];
-  read_text(p, owner_table);
-  read_text(p, name);
+  db_cmd_read_text(p, owner_table);
+  db_cmd_read_text(p, name);
   Catalog c{kind_base, nullptr, nullptr, 0};
   if (kind_base != 1) {
     const uint8_t kind = arg_raw_byte(p);
@@ -267,20 +261,6 @@ int16_t sub_type_info(const uint8_t **p, DbStmtHandle **used) {
   return catalog(name, Catalog{6, nullptr, nullptr, static_cast<int16_t>(sql_type)}, used);
 }
 
-int16_t sub_bind_file(const uint8_t **p, DbStmtHandle **used) {
-  DbStmtHandle *h = nullptr;
-  int16_t status = db_handle_from_arg(p, &h, 1);
-  *used = h;
-  char column[kTextSize], target[kTextSize];
-  read_text(p, column);
-  read_text(p, target);
-  const uint8_t kind = arg_raw_byte(p);
-  if (kind != 0) return report_error(DB_CMD_ERR_UNKNOWN_OPTION), DB_CMD_FAILED;
-  if (target[0] == '\0') return report_error_cstr(target, DB_CMD_ERR_FILE_NAME), DB_CMD_FAILED;
-  if (status < 0) return status;
-  return db_stmt_bind_by_name(h, column, DB_VALUE_BINARY_FILE, target, -1, 0);
-}
-
 int16_t sub_switch(const uint8_t **p, int32_t *field) {
   *field = arg_raw_byte(p);
   return 0;
@@ -308,8 +288,8 @@ int16_t sub_platform_number(const uint8_t **p, DbStmtHandle **) {
 
 int16_t sub_platform_texts(const uint8_t **p, DbStmtHandle **) {
   char text[kTextSize];
-  read_text(p, text);
-  if (arg_raw_byte(p) == 1) read_text(p, text);
+  db_cmd_read_text(p, text);
+  if (arg_raw_byte(p) == 1) db_cmd_read_text(p, text);
   return 0;
 }
 
@@ -322,11 +302,11 @@ int never_stop(int, void *) { return 0; }
 
 int16_t sub_connect(const uint8_t **p, DbStmtHandle **) {
   char source[kTextSize], user[kTextSize] = "", password[kTextSize] = "";
-  read_text(p, source);
+  db_cmd_read_text(p, source);
   int16_t exclusive = 0;
   for (uint8_t part = arg_raw_byte(p); part != 0; part = arg_raw_byte(p)) {
-    if (part == 1) read_text(p, user);
-    if (part == 2) read_text(p, password);
+    if (part == 1) db_cmd_read_text(p, user);
+    if (part == 2) db_cmd_read_text(p, password);
     if (part == 3) exclusive = 1;
     if (part > 3) break;
   }
@@ -404,7 +384,7 @@ constexpr SubEntry kSubCommands[] = {
     {11, sub_declare_text},
     {22, sub_open},
     {24, sub_close},
-    {26, sub_bind_file},
+    {26, db_cmd_bind_large_object},
     {27, sub_warning_switch},
     {28, sub_not_found_switch},
     {29, sub_monitor},
@@ -436,6 +416,12 @@ SubCommand find_sub(uint8_t code) {
 }
 
 }  // namespace
+
+void db_cmd_read_text(const uint8_t **p, char *out) {
+  LenString text[kTextSize] = {0};
+  arg_as_string(p, text);
+  pstr_to_c_buf(text, out);
+}
 
 int16_t db_handle_from_arg(const uint8_t **p, DbStmtHandle **handle, int by_cursor) {
   ValueRecord v{};
@@ -473,6 +459,7 @@ int db_command_status(DbStmtHandle *handle, int16_t status) {
 }
 
 int db_command(const uint8_t *block) {
+  foundation_hooks.show_busy();
   const uint8_t *p = block;
   const uint8_t sub = arg_raw_byte(&p);
   if (db_entry.backend == DB_BACKEND_NONE && sub != 64) {

@@ -35,4 +35,11 @@ void db_free_parameters(int32_t count, DbColumnDesc *parameters);
 // memory fails (the value is then error 21).
 int db_column_to_value(const DbColumnDesc *column, ValueRecord *value);
 
+// Fetch callbacks of large-object columns: the fetched bytes become the
+// named picture, or the named object, of the column's callback name
+// (replacing a picture of that name). 0, or -1 when they do not decode or
+// memory fails.
+int16_t db_fetch_to_picture(DbColumnDesc *column);
+int16_t db_fetch_to_named_object(DbColumnDesc *column);
+
 #endif

@@ -197,11 +197,11 @@ int16_t db_cmd_fetch(const uint8_t **p, DbStmtHandle **used) {
   DbColumnDesc *columns = nullptr;
   status = db_stmt_columns(h, &count, &columns);
   if (status < 0) return status;
-  if (arg_raw_byte(p) != 0) return report_error(DB_CMD_ERR_WRONG_ARGUMENTS), DB_CMD_FAILED;
+  const bool by_text = arg_raw_byte(p) != 0;
   RowSink sink{};
   sink.open = true;
   FillTarget *targets = nullptr;
-  if (!fill_parse_targets(p, false, &targets)) {
+  if (!(by_text ? fill_parse_range_texts(p, &targets) : fill_parse_targets(p, false, &targets))) {
     fill_free_targets(&targets);
     return DB_CMD_FAILED;
   }

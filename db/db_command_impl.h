@@ -23,6 +23,12 @@ enum : int {
 // A sub-command that stopped on an argument error (already reported).
 constexpr int16_t DB_CMD_FAILED = -32768;
 
+// A text argument as a C string (`out` holds PSTR_MAX_LEN + 2 bytes).
+void db_cmd_read_text(const uint8_t **p, char *out);
+
+// Sub-command 26: binds a large-object column to a file, a named picture
+// or a named object.
+int16_t db_cmd_bind_large_object(const uint8_t **p, DbStmtHandle **used);
 // Sub-commands 30 and 50: describe into a variable, fetch into targets.
 int16_t db_cmd_describe(const uint8_t **p, DbStmtHandle **used);
 int16_t db_cmd_fetch(const uint8_t **p, DbStmtHandle **used);

@@ -9,6 +9,7 @@
 #include "foundation/memory.h"
 #include "objects/control_value.h"
 #include "script/arg_encode.h"
+#include "sheet/reference.h"
 #include "shell/window_registry.h"
 
 namespace {
@@ -98,7 +99,36 @@ int parse_target(const uint8_t **p, FillTarget **list) {
   return 0;
 }
 
+// The range a text item names in the current document; 0 or an error
+// number.
+int parse_range_text(ArgIterator *it, FillTarget **list) {
+  ValueRecord item;
+  LenString text[PSTR_MAX_LEN + 2];
+  if (!arg_iter_value(it, &item, text)) return FILL_ERR_BAD_RANGE;
+  if (item.tag != VAL_HEAP_TEXT && item.tag != VAL_OWNED_TEXT) return FILL_ERR_BAD_RANGE;
+  FillTarget *t = append_target(list, FILL_RANGE);
+  if (t == nullptr) return ERR_OUT_OF_MEMORY;
+  char name[PSTR_MAX_LEN + 2];
+  if (!parse_reference_text(&t->range, pstr_to_c_buf(text, name), 0) ||
+      t->range.document == nullptr) {
+    return FILL_ERR_BAD_RANGE;
+  }
+  range_normalize_sheets(&t->range, nullptr);
+  return 0;
+}
+
 }  // namespace
+
+int fill_parse_range_texts(const uint8_t **p, FillTarget **list) {
+  ArgIterator it;
+  arg_iter_begin(p, &it, 0);
+  int error = 0;
+  while (error == 0 && arg_iter_next(&it)) error = parse_range_text(&it, list);
+  arg_iter_end(&it);
+  if (error == 0 && *list == nullptr) error = FILL_ERR_BAD_RANGE;
+  if (error != 0) report_error(error);
+  return error == 0;
+}
 
 int fill_parse_targets(const uint8_t **p, bool controls, FillTarget **list) {
   if (controls) return parse_controls(p, find_window(WIN_SELECT_EVENT_DIALOG), list);

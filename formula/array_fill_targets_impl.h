@@ -83,6 +83,10 @@ void fill_free_targets(FillTarget **list);
 // The targets: a control list, or a list of variables and ranges. 0 with
 // the error posted; the caller frees what was read.
 int fill_parse_targets(const uint8_t **p, bool controls, FillTarget **list);
+// Range targets from a list argument of texts naming cells or ranges of
+// the current document. 0 with the error posted; the caller frees what
+// was read.
+int fill_parse_range_texts(const uint8_t **p, FillTarget **list);
 
 // Sets up the cursor for the targets and the source shape already in it:
 // the start state by the number of targets and the way the source is taken.

@@ -12,6 +12,8 @@
 #include "foundation/memory.h"
 #include "graphics/arrow_hook.h"
 #include "graphics/dl_open.h"
+#include "graphics/img_decode.h"
+#include "graphics/pict_record.h"
 #include "help/help_command.h"
 #include "objects/arrow_head.h"
 #include "objects/object_command.h"
@@ -82,6 +84,19 @@ void adopt_child(int pid) { child_watch_add(pid); }
 
 void *top_shell() { return app_shell; }
 
+PictRecord *decode_picture(const uint8_t *data, int32_t length) {
+  auto *picture = static_cast<PictRecord *>(mem_alloc_zero(sizeof(PictRecord)));
+  if (picture == nullptr || img_decode_memory(picture, data, length) == IMG_OK) return picture;
+  pict_free(picture);
+  mem_free_and_null(&picture);
+  return nullptr;
+}
+
+void free_picture(PictRecord *picture) {
+  pict_free(picture);
+  mem_free_and_null(&picture);
+}
+
 int ask_user(const char *text, int buttons) { return win_message_box(text, nullptr, buttons); }
 bool busy_suppressed() { return busy_cursor_suppressed != 0; }
 bool input_waiting() { return x_events_pending() != 0; }
@@ -123,6 +138,8 @@ void shell_install_foundation_hooks() {
   db_hooks.library_symbol = dl_symbol;
   db_hooks.library_close = dl_close;
   db_hooks.top_shell = top_shell;
+  db_hooks.decode_picture = decode_picture;
+  db_hooks.free_picture = free_picture;
   db_function_hook = db_functions;
   exec_install_db_command(db_command);
   user_hooks = {

@@ -8,7 +8,10 @@
 #include <string>
 
 #include "db/tests/db_script_fixture.h"
+#include "foundation/tests/pstr_util.h"
+#include "script/name_registry.h"
 #include "sheet/cell_storage.h"
+#include "sheet/picture_names.h"
 
 namespace {
 
@@ -227,6 +230,99 @@ TEST_F(DbCommandTest, DriverErrorsComeAsErrorFortyFour) {
   ExpectDriverError(
       "SQL BACKEND 2\rSQL CONNECT \"Lite\"\rSQL RUN \"INSERT INTO nowhere VALUES (1)\"\r",
       "no such table: nowhere");
+}
+
+// INTO CELLS takes texts naming ranges of the current document; a text
+// that names none stops the command before anything is fetched.
+TEST_F(DbCommandTest, FetchesIntoCellsNamedByTexts) {
+  EXPECT_EQ(Run("DECLARE where\r"
+                "where = \"C1\"\r"
+                "SQL CURSOR \"k\" AS \"SELECT a, b FROM t ORDER BY a\"\r"
+                "SQL OPEN \"k\"\r"
+                "SQL FETCH ALL FROM \"k\" INTO CELLS \"B1..B3\", where & \"..C3\"\r"
+                "PUT 1 INTO A1"),
+            1);
+  EXPECT_EQ(pending_error.last_code, 0);
+  EXPECT_EQ(Cell(0, 1), 1);
+  EXPECT_EQ(Cell(2, 1), 3);
+  cell_lookup(doc_, 0, 1, 2);
+  EXPECT_NE(cell_kind(cell_lookup_state.image.state), CELL_BLANK);
+  Run("SQL CURSOR \"j\" AS \"SELECT a FROM t\"\rSQL OPEN \"j\"\r"
+      "SQL FETCH NEXT FROM \"j\" INTO CELLS \"no such place\"\r");
+  EXPECT_EQ(pending_error.last_code, 64);
+}
+
+// A large-object column bound to a named picture or object: each fetch
+// replaces the entry; a name in use refuses the binding, bytes that are no
+// image fail the fetch.
+TEST_F(DbCommandTest, ColumnsBoundToNamedPicturesAndObjects) {
+  const std::string xpm = "/* XPM */\nstatic char *x[] = {\"1 1 1 1\",\"a c #ff0000\",\"a\"};\n";
+  std::string hex;
+  for (unsigned char c : xpm) hex += "0123456789abcdef"[c >> 4], hex += "0123456789abcdef"[c & 15];
+  Sqlite(
+      "CREATE TABLE pics (id INTEGER, img BLOB);"
+      "INSERT INTO pics VALUES (1, X'" +
+      hex +
+      "');"
+      "INSERT INTO pics VALUES (2, CAST('not an image' AS BLOB));");
+  // A script binding the column of a new cursor to `target`, then
+  // fetching `rows` rows, on the one connection.
+  int cursors = 0;
+  auto bind = [&](const std::string &target, int rows) {
+    const std::string k = "\"k" + std::to_string(++cursors) + "\"";
+    std::string text = "DECLARE n\rSQL CURSOR " + k + " AS \"SELECT img FROM pics ORDER BY id\"\r" +
+                       "SQL BIND " + k + " COLUMN \"img\" " + target + "\r" + "SQL OPEN " + k +
+                       "\r";
+    for (int i = 0; i < rows; i++) text += "SQL FETCH NEXT FROM " + k + " INTO n\r";
+    return Run("PUT 0 INTO A1\r" + text + "PUT 1 INTO A1", cursors == 1);
+  };
+  EXPECT_EQ(bind("PICTURE \"dbpic\"", 1), 1);
+  EXPECT_EQ(pending_error.last_code, 0);
+  const NamedPicture *entry = picture_lookup(pstr_temp("dbpic"));
+  ASSERT_NE(entry, nullptr);
+  EXPECT_NE(entry->picture, nullptr);
+  EXPECT_EQ(from_pstr(entry->path), "(database)");
+  bind("PICTURE \"dbpic\"", 0);
+  EXPECT_EQ(pending_error.last_code, 1550);
+  picture_unregister(pstr_temp("dbpic"));
+  bind("PICTURE \"other\"", 2);
+  EXPECT_EQ(pending_error.last_code, 44) << "bytes that are no image fail the fetch";
+  ASSERT_NE(picture_lookup(pstr_temp("other")), nullptr) << "the first row's picture stays";
+  picture_unregister(pstr_temp("other"));
+
+  EXPECT_EQ(bind("OBJECT \"blob\"", 1), 1);
+  EXPECT_EQ(pending_error.last_code, 0);
+  const RegistryEntry *object = name_registry_find(pstr_temp("blob"));
+  ASSERT_NE(object, nullptr);
+  EXPECT_EQ(from_pstr(registry_entry_second(object)), "(database)");
+  EXPECT_EQ(registry_entry_object(object)->words[0], static_cast<int32_t>(xpm.size()));
+  bind("OBJECT \"blob\"", 0);
+  EXPECT_EQ(pending_error.last_code, 1550);
+  name_registry_remove(pstr_temp("blob"));
+
+  bind("FILE \"a\"\"b\"", 0);
+  EXPECT_EQ(pending_error.last_code, 138);
+  EXPECT_NE(shown_.find("a\"b cannot be the file"), std::string::npos) << shown_;
+}
+
+// The catalog words beside TABLES and COLUMNS, and the words this
+// platform takes and ignores.
+TEST_F(DbCommandTest, MoreCatalogCursorsAndIgnoredWords) {
+  EXPECT_EQ(Run("DECLARE n\r"
+                "SQL TYPEINFO AS \"types\"\r"
+                "SQL OPEN \"types\"\r"
+                "SQL FETCH ALL FROM \"types\" INTO n\r"
+                "SQL KEYS \"t\" AS \"keys\"\r"
+                "SQL STATISTICS \"t\" AS \"stats\"\r"
+                "SQL PLATFORM 3\r"
+                "SQL ENVIRONMENT \"a\" TO \"b\"\r"
+                "SQL IDLE\r"
+                "SQL YIELD\r"
+                "PUT arraysize(n, 1) > 0 INTO A1\r"
+                "SQL RELEASE"),
+            1);
+  EXPECT_EQ(pending_error.last_code, 0);
+  EXPECT_EQ(db_entry.last_status, 0);
 }
 
 }  // namespace
