@@ -142,6 +142,8 @@ class OdbcCursor : public DbCursor {
   // (a NULL, with *result 0, or a failure).
   bool FirstPiece(OdbcColumn *column, bool text, SQLLEN *remaining, SQLRETURN *result);
   SQLRETURN NextPiece(OdbcColumn *column, bool text, SQLLEN *remaining);
+  SQLRETURN RestInto(OdbcColumn *column, bool text, char *to, size_t room, size_t *got);
+  SQLRETURN ChunksToFile(OdbcColumn *column, bool text, char *chunk, SQLLEN *total, bool *written);
   int16_t LongToMemory(OdbcColumn *column);
   int16_t LongToFile(OdbcColumn *column);
 

@@ -66,6 +66,9 @@ void rtrim(char *text) {
 
 // Bytes of the piece the driver delivered: text pieces leave room for the
 // terminator it writes into a full buffer.
+// The block a long value goes to a file through.
+constexpr size_t kLongChunk = size_t{1} << 20;
+
 SQLLEN piece_length(SQLLEN remaining, bool text) {
   SQLLEN most = text ? kOdbcPiece - 1 : kOdbcPiece;
   return remaining == SQL_NO_TOTAL || remaining > most ? most : remaining;
@@ -184,6 +187,21 @@ SQLRETURN OdbcCursor::NextPiece(OdbcColumn *c, bool text, SQLLEN *remaining) {
                                    remaining);
 }
 
+// The rest of a value whose length the driver gave, read straight into
+// the block in one call: drivers that search a text from its start at
+// every call make piece by piece reading quadratic.
+SQLRETURN OdbcCursor::RestInto(OdbcColumn *c, bool text, char *to, size_t room, size_t *got) {
+  SQLLEN remaining = 0;
+  SQLRETURN result = odbc_functions.SQLGetData(hstmt_, static_cast<SQLUSMALLINT>(c->number),
+                                               text ? SQL_C_CHAR : SQL_C_BINARY, to,
+                                               static_cast<SQLLEN>(room), &remaining);
+  if (result == SQL_NO_DATA_FOUND) return *got = 0, SQL_SUCCESS;
+  const size_t most = text ? room - 1 : room;
+  *got = remaining >= 0 && static_cast<size_t>(remaining) < most ? static_cast<size_t>(remaining)
+                                                                 : most;
+  return result;
+}
+
 int16_t OdbcCursor::LongToMemory(OdbcColumn *c) {
   if (c->free_previous) mem_free_and_null(&c->last_block);
   bool text = c->value_type != TYPE_BINARY;
@@ -207,6 +225,18 @@ int16_t OdbcCursor::LongToMemory(OdbcColumn *c) {
     std::memcpy(block + used, c->buffer, piece);
     used += piece;
     if (result != SQL_SUCCESS_WITH_INFO) break;
+    if (remaining >= 0 && static_cast<size_t>(remaining) + 1 <= capacity) {
+      size_t got = 0;
+      result = RestInto(c, text, block + used, capacity - used, &got);
+      used += got;
+      if (result == SQL_SUCCESS) break;
+      if (result != SQL_SUCCESS_WITH_INFO) {
+        mem_free_and_null(&block);
+        SetOdbcStatus(ODBC_STATUS_DIAGNOSTICS);
+        return result;
+      }
+      // More than the driver said: the rest piece by piece.
+    }
     result = NextPiece(c, text, &remaining);
     if (result == SQL_NO_DATA_FOUND) result = SQL_SUCCESS, remaining = 0;
     if (!odbc_succeeded(result)) {
@@ -228,6 +258,19 @@ int16_t OdbcCursor::LongToMemory(OdbcColumn *c) {
   return 0;
 }
 
+SQLRETURN OdbcCursor::ChunksToFile(OdbcColumn *c, bool text, char *chunk, SQLLEN *total,
+                                   bool *written) {
+  SQLRETURN result = SQL_SUCCESS_WITH_INFO;
+  while (*written && result == SQL_SUCCESS_WITH_INFO) {
+    size_t got = 0;
+    result = RestInto(c, text, chunk, kLongChunk, &got);
+    if (!odbc_succeeded(result)) break;
+    *written = long_file_->Write(chunk, static_cast<int32_t>(got));
+    *total += static_cast<SQLLEN>(got);
+  }
+  return result;
+}
+
 int16_t OdbcCursor::LongToFile(OdbcColumn *c) {
   bool text = c->value_type == TYPE_TEXT_FILE;
   SQLLEN remaining = 0;
@@ -239,14 +282,21 @@ int16_t OdbcCursor::LongToFile(OdbcColumn *c) {
   }
   SQLLEN total = 0;
   bool written = true;
+  // A long value goes through a larger block, in few calls (see RestInto).
+  char *chunk = remaining > kOdbcPiece ? static_cast<char *>(mem_alloc_raw(kLongChunk)) : nullptr;
   while (written && odbc_succeeded(result)) {
     SQLLEN piece = piece_length(remaining, text);
     written = long_file_->Write(c->buffer, static_cast<int32_t>(piece));
     total += piece;
     if (result != SQL_SUCCESS_WITH_INFO) break;
+    if (chunk != nullptr) {
+      result = ChunksToFile(c, text, chunk, &total, &written);
+      break;
+    }
     result = NextPiece(c, text, &remaining);
     if (result == SQL_NO_DATA_FOUND) break;
   }
+  mem_free_and_null(&chunk);
   long_file_->Close();
   if (!written) {
     SetOdbcStatus(ODBC_CURSOR_FILE_CLOSED);

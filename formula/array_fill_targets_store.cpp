@@ -164,6 +164,30 @@ bool fill_position_ok(int m, const int *position, const int *hi, const bool *fit
   return true;
 }
 
+namespace {
+
+// Whether fill_finish_target cuts dimension d of the current target to
+// what it received: then it may grow by half again at a time, so that n
+// rows from an open source cost n copies, not n squared.
+bool cut_at_finish(const FillCursor *c, int d) {
+  const bool open = c->dims > 0 && c->count[0] == 0;
+  const FillTarget *t = c->current;
+  switch (c->state) {
+    case FILL_SHAPED_WHOLE:
+    case FILL_COUNTED_WHOLE:
+      return d == 0;
+    case FILL_SHAPED_REGION:
+    case FILL_COUNTED_REGION:
+    case FILL_COLUMNS:
+      return open && t != nullptr && t->slice.ranged > 0 && t->slice.ranged_dim[0] == d &&
+             t->slice.fit[d];
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
 ValueRecord *fill_locate(FillCursor *c, ValueRecord *array, const int *position) {
   ArrayHead *h = &array->array;
   uint16_t subs[ARRAY_MAX_DIMS] = {0, 0, 0};
@@ -174,7 +198,10 @@ ValueRecord *fill_locate(FillCursor *c, ValueRecord *array, const int *position)
       return nullptr;
     }
     if (position[d] >= h->extent[d]) {
-      const int grown = (position[d] + 16) & ~15;
+      int grown = (position[d] + 16) & ~15;
+      if (cut_at_finish(c, d) && grown < h->extent[d] + h->extent[d] / 2) {
+        grown = h->extent[d] + h->extent[d] / 2;
+      }
       if (array_resize_dim(array, d + 1, grown < ARRAY_MAX_EXTENT ? grown : ARRAY_MAX_EXTENT)) {
         fill_fail(c, ERR_OUT_OF_MEMORY);
         return nullptr;

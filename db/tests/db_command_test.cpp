@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "db/tests/db_script_fixture.h"
@@ -199,6 +200,33 @@ TEST_F(DbCommandTest, ColumnsBoundToFiles) {
   std::string body;
   std::getline(in, body);
   EXPECT_EQ(body, "payload");
+}
+
+// A text parameter typed BLOB names the file whose bytes are sent; the
+// column bound to a file gets them back whole.
+TEST_F(DbCommandTest, FileParametersAndBlobColumnsRoundTrip) {
+  Sqlite("CREATE TABLE bin (data BLOB);");
+  std::string bytes(70000, '\0');
+  for (size_t i = 0; i < bytes.size(); i++) bytes[i] = static_cast<char>(i * 31 + 7);
+  const std::string in = dir_ + "/in.bin", out = dir_ + "/out.bin";
+  std::ofstream(in, std::ios::binary) << bytes;
+  EXPECT_EQ(Run("DECLARE n\r"
+                "SQL RUN \"INSERT INTO bin VALUES (?)\" USING \"" +
+                in +
+                "\" TYPES \"BLOB\"\r"
+                "SQL CURSOR \"k\" AS \"SELECT data FROM bin\"\r"
+                "SQL BIND \"k\" COLUMN \"data\" FILE \"" +
+                out +
+                "\"\r"
+                "SQL OPEN \"k\"\r"
+                "SQL FETCH NEXT FROM \"k\" INTO n\r"
+                "PUT n INTO A1"),
+            70000);
+  EXPECT_EQ(pending_error.last_code, 0);
+  std::ifstream written(out, std::ios::binary);
+  const std::string back((std::istreambuf_iterator<char>(written)),
+                         std::istreambuf_iterator<char>());
+  EXPECT_EQ(back, bytes);
 }
 
 // Catalog cursors: the tables (t, e) and the columns of t.
