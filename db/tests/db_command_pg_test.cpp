@@ -94,6 +94,25 @@ TEST_F(DbCommandPgTest, FetchesIntoAnArrayAndCells) {
   EXPECT_DOUBLE_EQ(Cell(2, 3), 36003.75);
 }
 
+// The catalog through the server's own views: table p among the tables,
+// its four columns, and p's columns with their names.
+TEST_F(DbCommandPgTest, CatalogCursorsListTablesAndColumns) {
+  EXPECT_EQ(RunScript("SQL BACKEND 2\r"
+                      "SQL CONNECT \"Pg\"\r"
+                      "DECLARE t, c\r"
+                      "SQL TABLES \"tabs\"\r"
+                      "SQL OPEN \"tabs\"\r"
+                      "SQL FETCH ALL FROM \"tabs\" INTO t\r"
+                      "SQL COLUMNS \"p\" AS \"cols\"\r"
+                      "SQL OPEN \"cols\"\r"
+                      "SQL FETCH ALL FROM \"cols\" INTO c\r"
+                      "SQL DISCONNECT\r"
+                      "PUT (arraysize(t, 1) >= 1) * 10 + arraysize(c, 1) + (c[1, 4] = \"n\") / 10 "
+                      "INTO A1"),
+            14.1);
+  EXPECT_EQ(pending_error.last_code, 0);
+}
+
 TEST_F(DbCommandPgTest, ServerErrorsComeAsErrorFortyFour) {
   ExpectDriverError(
       "SQL BACKEND 2\rSQL CONNECT \"Pg\"\rSQL RUN \"INSERT INTO nowhere VALUES (1)\"\r",
