@@ -1,8 +1,6 @@
 // Driving a running browser through its X remote-control properties: find
 // its top-level window, take the lock, write each command and wait for
 // the response, release the lock. Every wait is bounded.
-#include "extern/browser.h"
-
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xmu/WinUtil.h>
@@ -13,6 +11,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "extern/browser.h"
 #include "foundation/memory.h"
 #include "graphics/xdisplay.h"
 
@@ -68,8 +67,9 @@ char *read_text(Display *d, Window w, Atom property, bool remove) {
   int format = 0;
   unsigned long count = 0, after = 0;
   unsigned char *data = nullptr;
-  const int status = XGetWindowProperty(d, w, property, 0, PROPERTY_MAX_LONGS, remove ? True : False,
-                                        XA_STRING, &type, &format, &count, &after, &data);
+  const int status =
+      XGetWindowProperty(d, w, property, 0, PROPERTY_MAX_LONGS, remove ? True : False, XA_STRING,
+                         &type, &format, &count, &after, &data);
   if (status != Success || type == None || data == nullptr) {
     if (data != nullptr) XFree(data);
     return nullptr;
@@ -216,7 +216,8 @@ int send_command(Display *d, Window w, const char *command, bool raise) {
   if (text == nullptr) return WINDOW_GONE;
   command_text(command, raise, text, size);
   XChangeProperty(d, w, session.command, XA_STRING, 8, PropModeReplace,
-                  reinterpret_cast<const unsigned char *>(text), static_cast<int>(std::strlen(text)));
+                  reinterpret_cast<const unsigned char *>(text),
+                  static_cast<int>(std::strlen(text)));
   mem_free_and_null(&text);
   const long long deadline = now_ms() + browser_wait_ms;
   XEvent event;

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "extern/channels.h"
+#include "extern/url.h"
 #include "foundation/errors.h"
 #include "foundation/filesys.h"
 #include "foundation/stream.h"
@@ -50,8 +51,8 @@ struct OpenMode {
 };
 
 const OpenMode open_modes[] = {
-    {STREAM_MODE_READ, CHANNEL_FILE},   {STREAM_MODE_UPDATE, CHANNEL_FILE},
-    {STREAM_MODE_READ, CHANNEL_PIPE},   {STREAM_MODE_UPDATE, CHANNEL_PIPE},
+    {STREAM_MODE_READ, CHANNEL_FILE},       {STREAM_MODE_UPDATE, CHANNEL_FILE},
+    {STREAM_MODE_READ, CHANNEL_PIPE},       {STREAM_MODE_UPDATE, CHANNEL_PIPE},
     {STREAM_MODE_UPDATE, CHANNEL_NEW_FILE},
 };
 
@@ -156,7 +157,7 @@ int watch(const uint8_t **cursor) {
 typedef int (*OpRunner)(const uint8_t **cursor);
 
 // Indexed by ChannelOp; op 2 is none.
-const OpRunner runners[] = {open_channel, seek_or_close, nullptr, write_channel,
+const OpRunner runners[] = {open_channel, seek_or_close, nullptr,         write_channel,
                             file_system,  launch,        browser_options, watch};
 
 }  // namespace
@@ -172,7 +173,7 @@ int channel_command(const uint8_t *block) {
   if (status == IO_ERROR) {
     report_io_error();
   } else {
-    report_error(CHANNEL_ERROR_BASE + status);
+    net_report_status(status);
   }
   return 0;
 }

@@ -208,8 +208,8 @@ ValueRecord *bundle_entries(ValueRecord *top, const uint8_t **, int) {
   if (error != 0) {
     val_set_error(top, error);
   } else {
-    const bool ok =
-        make_table(top, count, 2) && set_texts(top, names, count, 0) && set_numbers(top, types, count, 1);
+    const bool ok = make_table(top, count, 2) && set_texts(top, names, count, 0) &&
+                    set_numbers(top, types, count, 1);
     finish_table(top, ok);
   }
   free_texts(&names, count);
@@ -237,7 +237,8 @@ ValueRecord *externals(ValueRecord *top, const uint8_t **, int opcode) {
   LenString **names = nullptr, **texts = nullptr;
   int32_t count = 0;
   bool ok = list_externals(kinds, &names, &texts, &count) != 0;
-  ok = ok && make_table(v, count, 2) && set_texts(v, names, count, 0) && set_texts(v, texts, count, 1);
+  ok = ok && make_table(v, count, 2) && set_texts(v, names, count, 0) &&
+       set_texts(v, texts, count, 1);
   free_texts(&names, count);
   free_texts(&texts, count);
   finish_table(v, ok);

@@ -28,8 +28,10 @@ void channel_link(ChannelRecord *c) {
 }
 
 void channel_unlink(ChannelRecord *c) {
-  if (c->prev != nullptr) c->prev->next = c->next;
-  else channel_list_head = c->next;
+  if (c->prev != nullptr)
+    c->prev->next = c->next;
+  else
+    channel_list_head = c->next;
   if (c->next != nullptr) c->next->prev = c->prev;
 }
 
@@ -85,7 +87,8 @@ int socket_stream_init(StreamRecord *s, const LenString *path, const char *base,
   if (status != IO_OK) return status;
   s->net = static_cast<NetInfo *>(mem_alloc_zero_quiet(sizeof(NetInfo)));
   if (s->net == nullptr) return IO_NO_MEMORY;
-  if ((host != nullptr && !dup_c_string(&s->net->host, host)) || !dup_c_string(&s->net->service, service))
+  if ((host != nullptr && !dup_c_string(&s->net->host, host)) ||
+      !dup_c_string(&s->net->service, service))
     return IO_NO_MEMORY;
   char *end = nullptr;
   const unsigned long port = std::strtoul(service, &end, 10);

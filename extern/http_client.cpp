@@ -118,7 +118,8 @@ int http_read_body(StreamRecord *s) {
       return -1;
     }
     const int64_t left = net->size - net->position;
-    const ssize_t got = recv(s->descriptor, block, static_cast<size_t>(left < BODY_BLOCK ? left : BODY_BLOCK), 0);
+    const ssize_t got =
+        recv(s->descriptor, block, static_cast<size_t>(left < BODY_BLOCK ? left : BODY_BLOCK), 0);
     if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return -1;
     if (got <= 0) break;
     if (url_buffer_append(s, block, static_cast<int32_t>(got)) != IO_OK) {
@@ -167,7 +168,8 @@ int read_status_line(const char *header) {
 // The content length the upper-cased header announces: 0 when none, -1
 // when it does not fit a document.
 int64_t content_length(char *header) {
-  for (char *p = header; *p != '\0'; p++) *p = static_cast<char>(UpperCaseTable[static_cast<uint8_t>(*p)]);
+  for (char *p = header; *p != '\0'; p++)
+    *p = static_cast<char>(UpperCaseTable[static_cast<uint8_t>(*p)]);
   const char *field = std::strstr(header, "CONTENT-LENGTH:");
   if (field == nullptr) return 0;
   const char *p = field + std::strlen("CONTENT-LENGTH:");
@@ -185,10 +187,12 @@ int64_t content_length(char *header) {
 int http_get(StreamRecord *s) {
   NetInfo *net = s->net;
   char request[3 * PSTR_MAX_LEN + 128];
-  const int n = std::snprintf(request, sizeof request,
-                              "%s %s HTTP/1.0\r\nUser-Agent: Vorla\r\nHost: %s:%u\r\nAccept: %s\r\n\r\n",
-                              "GET", net->remote_path, net->host, static_cast<unsigned>(net->port), "*/*");
-  if (n < 0 || n >= static_cast<int>(sizeof request) || !send_request(s, request, static_cast<size_t>(n)))
+  const int n =
+      std::snprintf(request, sizeof request,
+                    "%s %s HTTP/1.0\r\nUser-Agent: Vorla\r\nHost: %s:%u\r\nAccept: %s\r\n\r\n",
+                    "GET", net->remote_path, net->host, static_cast<unsigned>(net->port), "*/*");
+  if (n < 0 || n >= static_cast<int>(sizeof request) ||
+      !send_request(s, request, static_cast<size_t>(n)))
     return IO_ERROR;
   mem_free_and_null(&net->buffer);
   net->size = 0;

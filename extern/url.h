@@ -13,10 +13,10 @@ struct StreamRecord;
 
 // Stream statuses of sockets and URLs.
 enum NetStatus {
-  NET_NO_INFO = 6,          // a socket stream without its NetInfo
+  NET_NO_INFO = 6,  // a socket stream without its NetInfo
   NET_HOST_NOT_FOUND = 14,
-  NET_BAD_REPLY = 17,       // an HTTP status outside 2xx, or no length
-  NET_PENDING = 18,         // a wait not ended; its result when cancelled
+  NET_BAD_REPLY = 17,  // an HTTP status outside 2xx, or no length
+  NET_PENDING = 18,    // a wait not ended; its result when cancelled
 };
 
 // Whether paths may name URLs at all (a setting; on unless switched off).
@@ -61,5 +61,9 @@ int url_fetch(StreamRecord *s);
 // the stream's data; 5 send or receive error, 7 out of memory or past
 // url_document_limit, 17 bad reply, 18 cancelled.
 int http_get(StreamRecord *s);
+
+// Posts status s as error 4300 + s: a host not found, a bad reply and a
+// cancelled wait with texts naming the host or the reply.
+void net_report_status(int status);
 
 #endif

@@ -11,6 +11,7 @@
 #include "foundation/netinfo.h"
 #include "foundation/stream.h"
 #include "shell/event_loop.h"
+#include "shell/message_box_impl.h"
 #include "shell/progress_box.h"
 
 namespace {
@@ -26,15 +27,19 @@ void watch_ready(XtPointer client, int *, XtInputId *id) {
 }
 
 void wait_in_box(StreamRecord *s, int events, const char *text) {
-  // Before the main window exists no box can be shown.
-  if (app_context == nullptr || menu_bar_widget == nullptr) {
+  // Before the main window exists, or while another box is up, no box can
+  // be shown.
+  if (app_context == nullptr || menu_bar_widget == nullptr || box_blocked()) {
     net_wait_polling(s, events, text);
     return;
   }
   const XtInputMask mask = (events & NET_WAIT_WRITE) ? XtInputWriteMask : XtInputReadMask;
-  s->net->input_watch = XtAppAddInput(app_context, s->descriptor,
-                                      reinterpret_cast<XtPointer>(mask), step_ready, s);
+  s->net->input_watch =
+      XtAppAddInput(app_context, s->descriptor, reinterpret_cast<XtPointer>(mask), step_ready, s);
   win_progress_box(text, nullptr);
+  // Closed by the user: the step is not to run again.
+  if (s->net->input_watch != 0) XtRemoveInput(s->net->input_watch);
+  s->net->input_watch = 0;
 }
 
 void show_progress(long long done, long long total) { progress_set_value(done, total); }

@@ -1,17 +1,19 @@
 // Named channels on real files, pipes and TCP peers (socat on 127.0.0.1):
 // opening under names, reading lines and blocks, writing, the channel list,
 // the channel statement's operations, and line counts of files.
+#include "extern/channels.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <string>
 
-#include "extern/channels.h"
 #include "extern/tests/net_peers.h"
 #include "foundation/stream.h"
 #include "foundation/tests/stream_test_util.h"
 #include "foundation/value.h"
 #include "shell/tests/command_block.h"
+#include "testsupport/x_session.h"
 
 namespace {
 
@@ -185,7 +187,7 @@ TEST_F(Channels, TheStatementOpensWritesAndReportsStatuses) {
 TEST_F(Channels, TheStatementRunsFileSystemOperationsAndCommands) {
   const std::string sub = path("sub");
   EXPECT_EQ(command(Block().byte(4).byte(1).text(sub.c_str())), 1);
-  struct stat st{};
+  struct stat st {};
   EXPECT_EQ(stat(sub.c_str(), &st), 0);
   EXPECT_EQ(command(Block().byte(4).byte(2).text(sub.c_str())), 1);
   EXPECT_NE(stat(sub.c_str(), &st), 0);
@@ -218,6 +220,34 @@ TEST_F(SocketChannels, AnEchoPeerAnswersTheLinesWritten) {
   EXPECT_EQ(read_line("net"), "ping");
 }
 
+// The event loop watches the socket: the event is posted (here to no event
+// of that name, which reports error 1452) once, not again until watched
+// again.
+TEST_F(SocketChannels, AWatchFiresOnce) {
+  if (event_display() == nullptr) GTEST_SKIP() << "no X server";
+  const int port = net_peers::free_port();
+  net_peers::Peer echo;
+  ASSERT_TRUE(echo.start(
+      {"socat", "TCP4-LISTEN:" + std::to_string(port) + ",bind=127.0.0.1,reuseaddr,fork", "PIPE"},
+      false));
+  const int probe = net_peers::connect_within(port, 10000);
+  ASSERT_GE(probe, 0);
+  close(probe);
+  ASSERT_EQ(channel_open(P("127.0.0.1"), P("net"), P(std::to_string(port)), 1, CHANNEL_SOCKET),
+            IO_OK);
+  ASSERT_EQ(channel_watch(P("arrived"), P("net"), 0), IO_OK);
+  EXPECT_EQ(channel_write(P("net"), P("one"), 1), IO_OK);
+  EXPECT_TRUE(run_until([] { return pending_error.pending_code == 1452; }, 10000));
+  pending_error = PendingError{};
+  EXPECT_EQ(channel_write(P("net"), P("two"), 1), IO_OK);
+  EXPECT_FALSE(run_until([] { return pending_error.pending_code != 0; }, 300));
+  EXPECT_EQ(channel_watch(P("arrived"), P("net"), 0), IO_OK);  // data is waiting already
+  EXPECT_TRUE(run_until([] { return pending_error.pending_code == 1452; }, 10000));
+  pending_error = PendingError{};
+  EXPECT_EQ(channel_watch(nullptr, P("net"), 1), IO_OK);
+  EXPECT_EQ(channel_watch(nullptr, P("gone"), 1), CHANNEL_NOT_FOUND);
+}
+
 TEST_F(SocketChannels, UnknownHostsAndRefusedConnections) {
   EXPECT_EQ(channel_open(P("no-such-host.invalid"), P("h"), P("80"), 1, CHANNEL_SOCKET), 14);
   EXPECT_EQ(channel_open(P("127.0.0.1"), P("h"), P(std::to_string(net_peers::free_port())), 1,
@@ -232,8 +262,8 @@ TEST_F(SocketChannels, ListeningChannelsAcceptConnections) {
   EXPECT_EQ(channel_accept(P("server"), P("peer")), IO_ERROR);  // none pending
   EXPECT_EQ(channel_accept(P("nobody"), P("peer")), CHANNEL_NOT_FOUND);
   net_peers::Peer client;
-  ASSERT_TRUE(client.start({"socat", "-u", "SYSTEM:echo hi", "TCP4:127.0.0.1:" + std::to_string(port)},
-                           false));
+  ASSERT_TRUE(client.start(
+      {"socat", "-u", "SYSTEM:echo hi", "TCP4:127.0.0.1:" + std::to_string(port)}, false));
   int status = IO_ERROR;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   while (status != IO_OK && std::chrono::steady_clock::now() < deadline) {
