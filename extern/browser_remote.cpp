@@ -151,6 +151,12 @@ bool next_event(Display *d, Window w, XEvent *event, long long deadline) {
 
 bool take_lock(Display *d, Window w) {
   XSelectInput(d, w, PropertyChangeMask | StructureNotifyMask);
+  // Events queued before this call may be of an earlier window that had
+  // the same id: they say nothing of this one.
+  XSync(d, False);
+  XEvent stale;
+  while (XCheckWindowEvent(d, w, PropertyChangeMask | StructureNotifyMask, &stale)) {
+  }
   const long long deadline = now_ms() + browser_wait_ms;
   for (;;) {
     XGrabServer(d);

@@ -151,22 +151,28 @@ void channel_call(int id, const Name &name, int32_t count, ValueRecord *slot) {
     case ID_DIRECTORY:
       return directory_table(name, slot);
     case ID_CHANNEL_WRITTEN:
-      return set_status(slot, channel_written(name.text, &value), value);
+      status = channel_written(name.text, &value);
+      return set_status(slot, status, value);
     default:
-      return set_status(slot, channel_size(name.text, &value), value);
+      status = channel_size(name.text, &value);
+      return set_status(slot, status, value);
   }
 }
 
 // The bracket of a call into the channel layer: the stack pointer names the
-// function's slot meanwhile; the result goes where it names afterwards.
+// function's slot meanwhile (a wait there may run scripts that move the
+// stack); the answer goes to the slot as it lies afterwards.
 ValueRecord *bracketed(int id, const Name &name, int32_t count, ValueRecord *slot) {
   ValueRecord *saved_sp = vm_sp;
   const uint8_t *saved_pc = vm_pc;
+  const uint32_t saved_index = vstack_index(saved_sp);
   const uint32_t index = vstack_index(slot);
   vm_sp = slot;
-  channel_call(id, name, count, slot);
+  ValueRecord answer{};
+  channel_call(id, name, count, &answer);
   slot = vstack_at(index);
-  vm_sp = saved_sp;
+  *slot = answer;
+  vm_sp = vstack_at(saved_index);
   vm_pc = saved_pc;
   return slot;
 }

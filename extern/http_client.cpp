@@ -33,12 +33,6 @@ constexpr int BODY_BLOCK = 64 * 1024;
 constexpr int STATUS_LINE_MAX = 254;
 constexpr int SEND_WAIT_MS = 1000;
 
-void close_socket(StreamRecord *s) {
-  if (s->descriptor >= 0) close(s->descriptor);
-  s->descriptor = -1;
-  s->flags = static_cast<uint16_t>(s->flags & ~STREAM_FLAG_OPEN);
-}
-
 // Receives and discards what the peer still sends.
 void socket_drain(StreamRecord *s) {
   char block[1024];
@@ -72,7 +66,7 @@ int drop_header(StreamRecord *s, int status) {
   mem_free_and_null(&s->net->buffer);
   s->net->size = 0;
   s->net->position = 0;
-  if (status == IO_ERROR) close_socket(s);
+  if (status == IO_ERROR) socket_close(s);
   return status;
 }
 
@@ -130,7 +124,7 @@ int http_read_body(StreamRecord *s) {
     taken += got;
   }
   if (net->position == net->size) return IO_OK;
-  close_socket(s);
+  socket_close(s);
   return IO_ERROR;
 }
 
@@ -146,7 +140,7 @@ int run_step(StreamRecord *s, NetStep step) {
     net_wait_ops.wait(s, NET_WAIT_READ, text);
   }
   net->continuation = nullptr;
-  if (net->result > 0) close_socket(s);
+  if (net->result > 0) socket_close(s);
   return net->result;
 }
 

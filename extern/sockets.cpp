@@ -26,12 +26,6 @@ namespace {
 
 void clear_open(StreamRecord *s) { s->flags = static_cast<uint16_t>(s->flags & ~STREAM_FLAG_OPEN); }
 
-void close_socket(StreamRecord *s) {
-  if (s->descriptor >= 0) close(s->descriptor);
-  s->descriptor = -1;
-  clear_open(s);
-}
-
 void remove_watch(NetInfo *net) {
   if (net->input_watch != 0) foundation_hooks.remove_input(net->input_watch);
   net->input_watch = 0;
@@ -95,7 +89,7 @@ int connect_wait(StreamRecord *s) {
   net_wait_ops.wait(s, NET_WAIT_READ | NET_WAIT_WRITE, text);
   remove_watch(net);
   net->continuation = nullptr;
-  if (net->result == NET_PENDING) close_socket(s);
+  if (net->result == NET_PENDING) socket_close(s);
   return net->result;
 }
 
@@ -123,6 +117,12 @@ void post_watched_event(NetInfo *net) {
 
 }  // namespace
 
+void socket_close(StreamRecord *s) {
+  if (s->descriptor >= 0) close(s->descriptor);
+  s->descriptor = -1;
+  clear_open(s);
+}
+
 int socket_set_nonblocking(int fd) {
   const int flags = fcntl(fd, F_GETFL);
   if (flags < 0 || fcntl(fd, F_SETFL, flags | O_NONBLOCK) < 0) return IO_ERROR;
@@ -146,7 +146,7 @@ int socket_connect(StreamRecord *s) {
   if (status == IO_OK) {
     s->flags |= STREAM_FLAG_OPEN;
   } else {
-    close_socket(s);
+    socket_close(s);
   }
   return status;
 }
@@ -185,7 +185,7 @@ int socket_accept(StreamRecord *listening, StreamRecord *s) {
                   NI_NAMEREQD) == 0) {
     mem_free_and_null(&net->host);
     if (!mem_dup_block(name, reinterpret_cast<void **>(&net->host), std::strlen(name) + 1)) {
-      close_socket(s);
+      socket_close(s);
       return IO_NO_MEMORY;
     }
   }

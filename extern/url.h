@@ -47,6 +47,8 @@ int socket_accept(StreamRecord *listening, StreamRecord *s);
 // Posts the script event `name` once when data arrives on the socket
 // channel's stream; `stop` (or an empty name) ends the watch. A status.
 int socket_watch_input(StreamRecord *s, const LenString *name, int stop);
+// Closes the socket and clears the stream's open flag.
+void socket_close(StreamRecord *s);
 // 0, or 5 when the descriptor cannot be made non-blocking.
 int socket_set_nonblocking(int fd);
 // The event loop's call when the socket of `s` is ready: runs the pending

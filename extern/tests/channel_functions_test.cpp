@@ -96,16 +96,18 @@ TEST_F(ChannelFunctions, LineCountsOfFiles) {
 }
 
 TEST_F(ChannelFunctions, ReadingAChannel) {
-  write_file(path("in"), std::string(300, 'x') + "\r\nabcdef");
+  write_file(path("in"), std::string(300, 'x') + "\rabcdef");
   ASSERT_EQ(channel_open(P(path("in")), P("in"), nullptr, 0, CHANNEL_FILE), IO_OK);
   EXPECT_EQ(call(158, {"in"}).text, std::string(255, 'x'));
   EXPECT_EQ(call(158, {"IN"}).text, std::string(45, 'x'));
-  EXPECT_EQ(call(157, {"in"}).number, 302);
+  EXPECT_EQ(call(157, {"in"}).number, 301);
   EXPECT_EQ(call(159, {"in", 3.0}).text, "abc");
   EXPECT_EQ(call(159, {"in", 0.0}).error, 12);
   EXPECT_EQ(call(159, {"in", 256.0}).error, 12);
-  EXPECT_EQ(call(157, {"in"}).number, 305);
-  EXPECT_EQ(call(192, {"in"}).number, 308);
+  EXPECT_EQ(call(157, {"in"}).number, 304);
+  const Answer size = call(192, {"in"});
+  EXPECT_EQ(size.tag, VAL_NUMBER) << size.error;
+  EXPECT_EQ(size.number, 307);
   EXPECT_EQ(call(190, {"in"}).number, 0);
 }
 

@@ -12,6 +12,8 @@
 #include "foundation/stream.h"
 #include "foundation/tests/stream_test_util.h"
 #include "foundation/value.h"
+#include "script/run_script.h"
+#include "sheet/tests/model_fixture.h"
 #include "shell/tests/command_block.h"
 #include "testsupport/x_session.h"
 
@@ -199,6 +201,34 @@ TEST_F(Channels, TheStatementRunsFileSystemOperationsAndCommands) {
   EXPECT_EQ(command(Block().byte(5).text("true").byte(1)), 1);
   EXPECT_EQ(command(Block().byte(5).text("false").byte(1)), 0);
   EXPECT_EQ(pending_error.pending_code, 4305);
+}
+
+// The statement as scripts write it.
+class ChannelStatements : public Channels {
+ protected:
+  static void SetUpTestSuite() { ASSERT_EQ(load_built_commands(), 1); }
+  static void TearDownTestSuite() { cmdfile_unload(); }
+  static int run(const std::string &line) { return run_script_text(line.c_str()); }
+};
+
+TEST_F(ChannelStatements, ScriptsOpenWriteSeekReadAndClose) {
+  const std::string file = path("st.txt");
+  ASSERT_EQ(run("CHANNEL OPEN NEW \"" + file + "\" AS \"c\""), 1);
+  EXPECT_EQ(run("CHANNEL WRITE \"abc\" TO \"c\""), 1);
+  EXPECT_EQ(run("CHANNEL WRITE BYTES \"de\" TO \"c\""), 1);
+  EXPECT_EQ(run("CHANNEL SEEK \"c\" TO 0"), 1);
+  EXPECT_EQ(read_line("c"), "abc");
+  EXPECT_EQ(run("CHANNEL CLOSE \"c\""), 1);
+  EXPECT_EQ(read_file(file), "abc\nde");
+  ASSERT_EQ(run("CHANNEL OPEN \"" + file + "\" AS \"r\""), 1);
+  EXPECT_EQ(run("CHANNEL WRITE \"x\" TO \"r\""), 0);
+  EXPECT_EQ(pending_error.pending_code, 4310);
+  pending_error = PendingError{};
+  EXPECT_EQ(run("CHANNEL OPEN APPEND \"" + file + "\" AS \"R\""), 0);
+  EXPECT_EQ(pending_error.pending_code, 4312);
+  pending_error = PendingError{};
+  EXPECT_EQ(run("CHANNEL BROWSER \"rn\""), 1);
+  EXPECT_EQ(run("CHANNEL BROWSER \"RN\""), 1);
 }
 
 // socat peers on 127.0.0.1: an echo server, and a client of our listener.
