@@ -9,16 +9,44 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <functional>
 #include <string>
 #include <thread>
 
 #include "extern/url.h"
 #include "foundation/messages.h"
 #include "foundation/stream.h"
+#include "shell/event_loop.h"
 #include "shell/progress_box.h"
 #include "shell/tests/app_shell_fixture.h"
+#include "shell/window_options.h"
 
 namespace {
+
+// Runs an action from the event loop once the progress box is up, without
+// waiting for it to take the focus; gives up after about ten seconds.
+struct OnBoxUp {
+  std::function<void()> action;
+  bool ran = false;
+  int turns_left = 1000;
+  XtIntervalId timer = 0;
+
+  static void check(XtPointer client, XtIntervalId *) {
+    auto *self = static_cast<OnBoxUp *>(client);
+    self->timer = 0;
+    if (window_options & WINDOW_OPTION_BOX_UP) {
+      self->ran = true;
+      self->action();
+    } else if (--self->turns_left > 0) {
+      self->arm();
+    }
+  }
+  void arm() { timer = XtAppAddTimeOut(app_context, 10, check, this); }
+  explicit OnBoxUp(std::function<void()> a) : action(std::move(a)) { arm(); }
+  ~OnBoxUp() {
+    if (timer != 0) XtRemoveTimeOut(timer);
+  }
+};
 
 // A listener on 127.0.0.1 at a free port.
 struct Listener {
@@ -47,7 +75,6 @@ class NetWaitBoxX : public ::testing::Test {
   }
   void TearDown() override {
     stream_dispose(&s);
-    when_box_up_end();
     test_menu_bar_put_away();
     msg_set_core_sections(nullptr, 0, nullptr, 0, nullptr, 0);
   }
@@ -78,10 +105,10 @@ TEST_F(NetWaitBoxX, TheBoxGoesDownWhenTheDocumentIsIn) {
     close(fd);
   });
   ASSERT_EQ(open_url(server.port), IO_OK);
-  const bool *ran = when_box_up([&] { EXPECT_EQ(write(box_up[1], "u", 1), 1); });
+  OnBoxUp shown([&] { EXPECT_EQ(write(box_up[1], "u", 1), 1); });
   EXPECT_EQ(stream_size(&s), 4);
   EXPECT_EQ(stream_status, IO_OK);
-  EXPECT_TRUE(*ran);
+  EXPECT_TRUE(shown.ran);
   peer.join();
   close(box_up[0]);
   close(box_up[1]);
@@ -90,10 +117,10 @@ TEST_F(NetWaitBoxX, TheBoxGoesDownWhenTheDocumentIsIn) {
 TEST_F(NetWaitBoxX, ClosingTheBoxCancelsTheFetch) {
   Listener silent;  // accepts at the kernel, never answers
   ASSERT_EQ(open_url(silent.port), IO_OK);
-  const bool *ran = when_box_up([] { progress_close(); });
+  OnBoxUp closed([] { progress_close(); });
   EXPECT_EQ(stream_size(&s), 0);
   EXPECT_EQ(stream_status, NET_PENDING);
-  EXPECT_TRUE(*ran);
+  EXPECT_TRUE(closed.ran);
   EXPECT_EQ(s.descriptor, -1);
 }
 
