@@ -25,12 +25,12 @@ struct NetInfo {
   LenString *event_name;  // script event posted when watched input arrives
   char *host;
   char *user;
-  char *password;     // wiped before it is freed
-  char *remote_path;  // the URL's path from its first '/' on
-  char *service;      // service name or port text of a socket channel
-  uint16_t port;      // 0 while not known
-  uint32_t address;   // IPv4 address, host order
-  uint16_t flags;     // NetFlag bits
+  char *password;             // wiped before it is freed
+  char *remote_path;          // the URL's path from its first '/' on
+  char *service;              // service name or port text of a socket channel
+  uint16_t port;              // 0 while not known
+  uint32_t address;           // IPv4 address, host order
+  uint16_t flags;             // NetFlag bits
   unsigned long input_watch;  // event-loop input source id, 0 when none
   NetStep continuation;       // step of the pending wait, or null
   int16_t result;             // the pending step's result; 18 while it waits

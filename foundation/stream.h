@@ -55,8 +55,8 @@ enum StreamStatus {
   IO_TOO_LARGE = 4,  // file too large or disk full
   IO_ERROR = 5,      // input/output error or missing file
   IO_NAME_TOO_LONG = 6,
-  IO_NO_MEMORY = 7,     // also: no temporary name could be made
-  IO_PERMISSION = 8,    // permission denied or read-only file system
+  IO_NO_MEMORY = 7,           // also: no temporary name could be made
+  IO_PERMISSION = 8,          // permission denied or read-only file system
   IO_FETCH_UNSUPPORTED = 16,  // only HTTP documents can be fetched
   IO_UNSUPPORTED = 19,        // a URL cannot be written to
 };
