@@ -1,34 +1,16 @@
 // The external interfaces' stand-ins, in one place so that later work
-// finds them: the browser remote-control client, the URL client, add-in
-// libraries and external programs replace them.
+// finds them: add-in libraries and external programs replace them.
 #include "extern/addin_notify.h"
-#include "extern/browser.h"
 #include "extern/external_call.h"
 #include "extern/external_functions.h"
+#include "extern/external_lists.h"
 #include "extern/externals.h"
-#include "extern/url.h"
-#include "foundation/stream.h"
 #include "foundation/value.h"
 
 namespace {
 constexpr int ERROR_NO_EXTERNAL_FUNCTION = 651;
+constexpr int ERROR_NOT_BUILT = 35;
 }  // namespace
-
-// No running browser is ever found, so callers start a new one.
-int browser_remote_command(_XDisplay * /*display*/, unsigned long /*window*/,
-                           const char *const * /*args*/) {
-  return -1;
-}
-
-// No path is taken for a URL: every name is a plain file name and nothing
-// connects.
-int parse_url(StreamRecord * /*s*/) { return 0; }
-
-int url_scheme_index(const LenString * /*path*/) { return 0; }
-
-int socket_connect(StreamRecord * /*s*/) { return IO_UNSUPPORTED; }
-
-int url_fetch(StreamRecord * /*s*/) { return IO_UNSUPPORTED; }
 
 // No add-in library can be loaded, so there is nobody to tell.
 void addin_notify_cell_changed(WorksheetDocument *, int, int, int, int) {}
@@ -68,3 +50,21 @@ void shutdown_externals() {}
 
 // No add-in library is loaded to hear of an edit.
 void addin_notify_edit(WorksheetDocument *) {}
+
+// Nothing external is loaded yet: the list is empty.
+int list_externals(int, LenString ***names, LenString ***texts, int32_t *count) {
+  *names = nullptr;
+  *texts = nullptr;
+  *count = 0;
+  return 1;
+}
+
+// No bundle reader or library description yet: not available.
+int list_bundle_entries(const char *, LenString ***names, int32_t **types, int32_t *count) {
+  *names = nullptr;
+  *types = nullptr;
+  *count = 0;
+  return ERROR_NOT_BUILT;
+}
+
+int boundin_describe(const char *, ValueRecord *) { return ERROR_NOT_BUILT; }

@@ -1,5 +1,6 @@
-// URLs and sockets as streams: the network information hung on socket and
-// URL streams, and the operations the stream layer connects them through.
+// URLs and sockets as streams: parsing FTP and HTTP URLs into the stream's
+// network information, TCP sockets for socket channels and URL streams,
+// and the HTTP/1.0 client that fetches a URL stream's document.
 #ifndef VORLA_EXTERN_URL_H
 #define VORLA_EXTERN_URL_H
 
@@ -10,23 +11,61 @@
 
 struct StreamRecord;
 
-// Creates the stream's NetInfo when its full path is an FTP or HTTP URL
-// and gives a positive value; else 0 or less.
-// The URL client is not built yet: it always gives 0.
+// Stream statuses of sockets and URLs.
+enum NetStatus {
+  NET_NO_INFO = 6,  // a socket stream without its NetInfo
+  NET_HOST_NOT_FOUND = 14,
+  NET_BAD_REPLY = 17,  // an HTTP status outside 2xx, or no length
+  NET_PENDING = 18,    // a wait not ended; its result when cancelled
+};
+
+// Whether paths may name URLs at all (a setting; on unless switched off).
+extern int url_paths_enabled;
+// The first line of the last HTTP reply (a C string of at most 254 bytes),
+// or message 5224's text when no header arrived.
+extern char http_status_line[256];
+
+// Builds the stream's NetInfo from its full path when that is an FTP or
+// HTTP URL with a path: 1, else 0. 1 at once when it has one already.
 int parse_url(StreamRecord *s);
 // The 1-based index of the URL scheme the path begins with, 0 for a plain
-// file name.
-// Not built yet: every path counts as a plain file name (0).
+// file name (or when URL paths are switched off).
 int url_scheme_index(const LenString *path);
-// Resolves the host of the stream's NetInfo and connects a TCP socket:
-// stores the descriptor and sets the open flag. A stream status.
-// Not built yet: it always gives IO_UNSUPPORTED.
-int socket_connect(StreamRecord *s);
+// The TCP port of the stream's service: HTTP's or FTP's for URL kinds,
+// else the NetInfo's service name or number; 0 when none is known.
+uint16_t service_port(int kind, StreamRecord *s);
 
-// Fetches the document of a connected URL stream of kind 17 or 18 into the
-// stream's buffer (url_buffer_append) and closes the socket. HTTP goes
-// through the HTTP client, FTP gives IO_UNSUPPORTED.
-// The HTTP client is not built yet: every fetch gives IO_UNSUPPORTED.
+// Resolves the NetInfo's host and connects a non-blocking TCP socket,
+// waiting in the progress box: a stream status (14 host not found, 18 the
+// wait cancelled).
+int socket_connect(StreamRecord *s);
+// Listens at the NetInfo's port on every local address.
+int socket_listen(StreamRecord *s, int backlog);
+// Accepts a pending connection of the listening stream into `s` (whose
+// NetInfo is made): 5 at once when none is pending.
+int socket_accept(StreamRecord *listening, StreamRecord *s);
+// Posts the script event `name` once when data arrives on the socket
+// channel's stream; `stop` (or an empty name) ends the watch. A status.
+int socket_watch_input(StreamRecord *s, const LenString *name, int stop);
+// Closes the socket and clears the stream's open flag.
+void socket_close(StreamRecord *s);
+// 0, or 5 when the descriptor cannot be made non-blocking.
+int socket_set_nonblocking(int fd);
+// The event loop's call when the socket of `s` is ready: runs the pending
+// step, or posts the watched event.
+void socket_input_ready(StreamRecord *s, unsigned long id);
+
+// Fetches the document of a connected URL stream into its buffer and
+// closes the socket: HTTP through http_get, other kinds 16. 2 when the
+// stream is not open, has no NetInfo or is not connected.
 int url_fetch(StreamRecord *s);
+// One HTTP/1.0 GET of the stream's remote path: 0 with the document as
+// the stream's data; 5 send or receive error, 7 out of memory or past
+// url_document_limit, 17 bad reply, 18 cancelled.
+int http_get(StreamRecord *s);
+
+// Posts status s as error 4300 + s: a host not found, a bad reply and a
+// cancelled wait with texts naming the host or the reply.
+void net_report_status(int status);
 
 #endif

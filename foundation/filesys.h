@@ -15,7 +15,7 @@ struct StreamRecord;
 enum { LOCK_SHARED = 0, LOCK_EXCLUSIVE = 1 };
 
 // Browser options (each 1 by default) and the browser program started when
-// no running browser answers ("netscape" by default).
+// no running browser answers ("xdg-open" by default).
 extern short browser_opt_raise;
 extern short browser_opt_new_window;
 extern char browser_command[256];

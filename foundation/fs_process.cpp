@@ -15,7 +15,7 @@ extern char **environ;
 
 short browser_opt_raise = 1;
 short browser_opt_new_window = 1;
-char browser_command[256] = "netscape";
+char browser_command[256] = "xdg-open";
 
 namespace {
 

@@ -15,7 +15,7 @@ int no_url(StreamRecord *) { return 0; }
 int plain_name(const LenString *) { return 0; }
 int no_socket(StreamRecord *) { return IO_UNSUPPORTED; }
 void no_input(unsigned long) {}
-int no_fetch(StreamRecord *) { return IO_UNSUPPORTED; }
+int no_fetch(StreamRecord *) { return IO_FETCH_UNSUPPORTED; }
 int no_compound_write(FILE *, const uint8_t *, int32_t) { return 0; }
 void *no_compound(const char *) { return nullptr; }
 uint8_t *no_compound_stream(const char *, void *, int32_t *size) {

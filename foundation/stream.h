@@ -46,7 +46,7 @@ enum StreamFlag {
   STREAM_FLAG_BACKUP = 0x0008,
 };
 
-// Stream status codes; report_io_error posts error 4300 + code for 1..18.
+// Stream status codes; report_io_error posts error 4300 + code for 1..19.
 // Codes 9 to 18 belong to channels, sockets and HTTP (extern/).
 enum StreamStatus {
   IO_OK = 0,
@@ -55,9 +55,10 @@ enum StreamStatus {
   IO_TOO_LARGE = 4,  // file too large or disk full
   IO_ERROR = 5,      // input/output error or missing file
   IO_NAME_TOO_LONG = 6,
-  IO_NO_MEMORY = 7,     // also: no temporary name could be made
-  IO_PERMISSION = 8,    // permission denied or read-only file system
-  IO_UNSUPPORTED = 19,  // the URL scheme does not support the operation
+  IO_NO_MEMORY = 7,           // also: no temporary name could be made
+  IO_PERMISSION = 8,          // permission denied or read-only file system
+  IO_FETCH_UNSUPPORTED = 16,  // only HTTP documents can be fetched
+  IO_UNSUPPORTED = 19,        // a URL cannot be written to
 };
 
 struct StreamRecord {
@@ -171,7 +172,7 @@ int url_buffer_append(StreamRecord *s, const void *data, int32_t n);
 
 // Status and errors
 
-// Posts the error of the last stream status: 4300 + status for 1..18, else
+// Posts the error of the last stream status: 4300 + status for 1..19, else
 // the system's error text (message 2003 or 2004) as error 99.
 void report_io_error();
 // Maps errno to a status (8 permission or read-only, 6 name too long, 5

@@ -67,11 +67,12 @@ void stream_free_netinfo(NetInfo **net) {
   NetInfo *info = *net;
   if (info == nullptr) return;
   if (info->input_watch != 0) foundation_hooks.remove_input(info->input_watch);
-  free_string(&info->remote_path);
+  mem_free_and_null(&info->event_name);
   free_string(&info->host);
   free_string(&info->user);
   free_string(&info->password, true);
-  free_string(&info->path);
+  free_string(&info->remote_path);
   free_string(&info->service);
+  mem_free_and_null(&info->buffer);
   mem_free_and_null(net);
 }

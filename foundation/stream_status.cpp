@@ -84,7 +84,7 @@ void io_set_current_path(const LenString *path) {
 
 void report_io_error() {
   int status = stream_status;
-  if (status >= 1 && status <= 18) {
+  if (status >= 1 && status <= IO_UNSUPPORTED) {
     report_error(ERR_STREAM_BASE + status);
     return;
   }

@@ -107,5 +107,7 @@ void exec_install_file_dialogs(FileDialogCommandFn open_dialog, FileDialogComman
 void exec_install_object_command(int (*executor)(const uint8_t *block));
 // The database statement's executor, installed by the database layer.
 void exec_install_db_command(int (*executor)(const uint8_t *block));
+// The channel statement's executor, installed by the channel layer.
+void exec_install_channel_command(int (*executor)(const uint8_t *block));
 
 #endif

@@ -128,7 +128,7 @@ PendingExecutors pending_executors = {
     .array_command = array_command,
     .db_command = nullptr,           // installed by the database layer
     .exec_bundle_command = nullptr,  // runtime bundles
-    .channel_command = nullptr,      // named channels
+    .channel_command = nullptr,      // installed by the channel layer
 };
 
 namespace {

@@ -6,6 +6,7 @@
 #include "docfile/model_hooks.h"
 #include "extern/browser.h"
 #include "extern/bundle.h"
+#include "extern/channels.h"
 #include "extern/url.h"
 #include "formula/pages.h"
 #include "foundation/hooks.h"
@@ -43,6 +44,7 @@
 #include "shell/motif_box_print.h"
 #include "shell/named_event_triggers.h"
 #include "shell/namedset_windows.h"
+#include "shell/net_wait_box.h"
 #include "shell/notice.h"
 #include "shell/popup.h"
 #include "shell/process_start.h"
@@ -66,7 +68,7 @@ void fire_script_error() {
   script_fire_event(running_script(), SCRIPT_EVENT_ERROR, nullptr, find_window(-3));
 }
 
-int browser_remote(const char *const *args) { return browser_remote_command(nullptr, 0, args); }
+int browser_remote(const char *const *args) { return browser_remote_control(nullptr, 0, args); }
 
 int product_variant() { return app_product_variant; }
 void set_option_word(uint16_t word) { app_option_word = word; }
@@ -142,6 +144,8 @@ void shell_install_foundation_hooks() {
   db_hooks.free_picture = free_picture;
   db_function_hook = db_functions;
   exec_install_db_command(db_command);
+  exec_install_channel_command(channel_command);
+  net_wait_box_install();
   user_hooks = {
       .ask = ask_user,
       .notice = win_notice,

@@ -597,7 +597,7 @@ TEST_F(Browser, RefusedUrlsAndMissingBrowsers) {
 }
 
 TEST_F(Browser, Options) {
-  EXPECT_STREQ(browser_command, "netscape");
+  EXPECT_STREQ(browser_command, "xdg-open");
   EXPECT_EQ(browser_set_options(P("nrx")), 0);
   EXPECT_EQ(browser_opt_new_window, 0);
   EXPECT_EQ(browser_opt_raise, 0);

@@ -99,7 +99,7 @@ int connect_to_url_port(StreamRecord *s) {
 }
 // A stand-in fetch: everything the server sends is the document.
 int fetch_everything(StreamRecord *s) {
-  if (s->kind == STREAM_KIND_FTP) return IO_UNSUPPORTED;
+  if (s->kind == STREAM_KIND_FTP) return IO_FETCH_UNSUPPORTED;
   char buf[4096];
   for (;;) {
     const ssize_t n = recv(s->descriptor, buf, sizeof buf, 0);
@@ -203,7 +203,7 @@ TEST_F(NetStreams, FtpAndUnconnectedUrlsAreRefused) {
   LocalServer server([](int) {});
   open_url(STREAM_KIND_FTP, server.port());
   char buf[4];
-  EXPECT_EQ(stream_read(&s, buf, sizeof buf), IO_UNSUPPORTED);
+  EXPECT_EQ(stream_read(&s, buf, sizeof buf), IO_FETCH_UNSUPPORTED);
   stream_dispose(&s);
   ASSERT_EQ(stream_init(&s, P("http://127.0.0.1/doc"), STREAM_KIND_HTTP, STREAM_MODE_READ), IO_OK);
   EXPECT_EQ(stream_read(&s, buf, sizeof buf), IO_NOT_CONNECTED);  // never opened

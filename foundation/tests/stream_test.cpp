@@ -256,7 +256,7 @@ TEST_F(Stream, ReportIoErrorPostsTheStatusOrTheSystemText) {
   struct Case {
     int status;
     int code;
-  } cases[] = {{IO_PERMISSION, 4308}, {IO_END, 4303}, {18, 4318}, {0, 99}, {IO_UNSUPPORTED, 99}};
+  } cases[] = {{IO_PERMISSION, 4308}, {IO_END, 4303}, {18, 4318}, {0, 99}, {IO_UNSUPPORTED, 4319}};
   for (const Case &c : cases) {
     pending_error = PendingError{};
     io_set_current_path(P("/x/y.doc"));
