@@ -1,14 +1,16 @@
 // Filling the help window's list dialogs: the topics' titles indented by
 // level, the keywords with their sub-keywords indented, or the current
 // topic's related names.
+#include "help/help_dialogs.h"
+
 #include <cmath>
 #include <cstring>
 
 #include "data/messages.h"
 #include "formula/value_stack.h"
 #include "foundation/value.h"
-#include "help/help_dialogs.h"
 #include "help/help_window.h"
+#include "objects/control.h"
 #include "objects/control_items.h"
 #include "objects/listbox.h"
 #include "script/run_script.h"
@@ -91,12 +93,18 @@ void item_text(const HelpWindow *h, HelpListKind kind, int32_t n, LenString *out
   }
 }
 
-// The list of the front modal dialog the open script made, or null.
+// The list the open script made: the focused control of the front modal
+// dialog (or of the dialog it is still defining) when that is a list box,
+// else its first list box; null without one.
 ControlRecord *dialog_list() {
   WindowRecord *dialog = find_window(WIN_SELECT_DIALOG);
+  if (dialog == nullptr) dialog = find_window(WIN_SELECT_DEFINING);
   if (dialog == nullptr || dialog->kind != WINDOW_KIND_MODAL_DIALOG) return nullptr;
-  ControlNode *node = win_focused_control(dialog);
-  return node != nullptr ? node->control : nullptr;
+  ControlNode *focus = win_focused_control(dialog);
+  if (focus != nullptr && focus->control->type == CONTROL_LIST_BOX) return focus->control;
+  for (ControlNode *n = dialog->controls.first; n != nullptr; n = n->next)
+    if (n->control != nullptr && n->control->type == CONTROL_LIST_BOX) return n->control;
+  return nullptr;
 }
 
 bool fill(const HelpWindow *h, HelpListKind kind, ControlRecord *list) {
@@ -117,7 +125,7 @@ int32_t help_list_dialog(HelpWindow *h, HelpListKind kind, int32_t selected) {
   ControlRecord *list = dialog_list();
   if (list == nullptr) return 0;
   if (!fill(h, kind, list)) {
-    close_window(find_window(WIN_SELECT_DIALOG), 0);
+    if (WindowRecord *dialog = find_window(WIN_SELECT_DIALOG)) close_window(dialog, 0);
     return 0;
   }
   if (selected >= 0) list_select_item(list, selected, nullptr, 2);
