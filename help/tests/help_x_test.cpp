@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "formula/keyword_index.h"
 #include "foundation/errors.h"
 #include "graphics/device.h"
 #include "help/help_impl.h"
@@ -13,13 +14,21 @@
 #include "help/help_window.h"
 #include "help/tests/help_test_files.h"
 #include "help/tests/help_viewer_files.h"
+#include "objects/control.h"
+#include "objects/listbox.h"
 #include "objects/tests/dialog_x_fixture.h"
+#include "sheet/tests/model_fixture.h"
+#include "shell/control_list.h"
+#include "shell/dialog_handlers.h"
+#include "shell/dialog_window.h"
 #include "shell/scroll_copy.h"
 #include "shell/window_kinds.h"
 #include "shell/window_manager.h"
+#include "shell/window_options.h"
 #include "shell/window_registry.h"
 #include "testsupport/x_pixels.h"
 #include "testsupport/x_session.h"
+#include "testsupport/x_steps.h"
 
 namespace {
 
@@ -144,6 +153,75 @@ TEST_F(HelpWindowX, ALineStepCopiesThePixelsAndTheThumbWaitsForItsRelease) {
   EXPECT_GT(h->first_line, 0);
   EXPECT_EQ(h->pending_scroll, -1);
   settle();
+}
+
+// The list dialogs need the script language: the built commands file.
+class HelpDialogX : public HelpWindowX {
+ protected:
+  static void SetUpTestSuite() {
+    HelpWindowX::SetUpTestSuite();
+    ASSERT_EQ(load_built_commands(), 1);
+    keyword_index_build();
+  }
+  static void TearDownTestSuite() {
+    cmdfile_unload();
+    HelpWindowX::TearDownTestSuite();
+  }
+  void SetUp() override {
+    HelpWindowX::SetUp();
+    saved_options_ = window_options;
+    window_options = WINOPT_DIALOGS_MAY_CLOSE | WINOPT_MNEMONICS;
+  }
+  void TearDown() override {
+    EXPECT_FALSE(x_steps_timed_out()) << "a step never got ready";
+    x_steps_stop();
+    window_options = saved_options_;
+    HelpWindowX::TearDown();
+  }
+  // The list of the dialog that is up, or null.
+  static ControlRecord *dialog_list() {
+    WindowRecord *d = find_window(WIN_SELECT_DIALOG);
+    const auto *tail = d != nullptr ? static_cast<const DialogTail *>(d->tail) : nullptr;
+    if (tail == nullptr || tail->done != 0) return nullptr;  // its modal loop runs
+    for (ControlNode *n = d->controls.first; n != nullptr; n = n->next)
+      if (n->control->type == CONTROL_LIST_BOX) return n->control;
+    return nullptr;
+  }
+  // Chooses item `item` of the dialog's list and clicks its default
+  // button.
+  static void choose(int item) {
+    x_steps_run({{[] { return dialog_list() != nullptr; },
+                  [item] {
+                    list_select_item(dialog_list(), item, nullptr, 2);
+                    WindowRecord *d = find_window(WIN_SELECT_DIALOG);
+                    int32_t r[4] = {};
+                    ctl_node_rect(d, static_cast<DialogTail *>(d->tail)->default_button, r);
+                    const int32_t point[2] = {(r[0] + r[2]) / 2, (r[1] + r[3]) / 2};
+                    dialog_click_point(d, point, 1, 0);
+                  }}},
+                20, kTimeoutMs, [] {
+                  if (WindowRecord *d = find_window(WIN_SELECT_DIALOG)) close_window(d, 0);
+                });
+  }
+  uint16_t saved_options_ = 0;
+};
+
+TEST_F(HelpDialogX, ContentsIndexAndRelatedChooseTopicsThroughTheirDialogs) {
+  FileContents c({{"a"}, {"b"}, {"c"}, {"d"}});
+  c.keyword("Alpha", {1});
+  c.keyword("Beta", {3});
+  WindowRecord *w = open(c);
+  ASSERT_NE(w, nullptr);
+  const HelpWindow *h = help_window_of(w);
+  choose(2);
+  help_button_action(w, HELP_BUTTON_CONTENTS);
+  EXPECT_EQ(h->topic, 2);
+  EXPECT_EQ(h->chosen_topic, 2);
+  EXPECT_EQ(h->mode, HELP_MODE_TOPICS);
+  choose(1);
+  help_button_action(w, HELP_BUTTON_INDEX);
+  EXPECT_EQ(h->topic, 3);
+  EXPECT_EQ(h->mode, HELP_MODE_KEYWORD);
 }
 
 }  // namespace
