@@ -73,7 +73,7 @@ void button_event(ControlEvent *event) {
   if (h == nullptr) return;
   const int button = index_of(h, event->control);
   palette_set_selection(event->control, -1);
-  help_button_enable(h, button, help_button_enabled(h, button));
+  help_button_redraw(h, button);
   help_button_action(h->window, button);
 }
 
@@ -177,12 +177,16 @@ void help_button_enable(HelpWindow *h, int button, bool on) {
   } else {
     c->flags |= CONTROL_DISABLED;
   }
+  if (was != on) help_button_redraw(h, button);
+}
+
+void help_button_redraw(HelpWindow *h, int button) {
   const int32_t *r = h->buttons[button].rect;
-  if (was != on && r[0] >= 0 && h->window != nullptr && update_ops != nullptr &&
-      update_ops->invalidate != nullptr && h->window->port.drawable != 0) {
-    device_set_port(h->window);
-    update_ops->invalidate(r[0], r[1], r[2], r[3]);
-  }
+  if (r[0] < 0 || h->window == nullptr || h->window->port.drawable == 0 || update_ops == nullptr ||
+      update_ops->invalidate == nullptr)
+    return;
+  device_set_port(h->window);
+  update_ops->invalidate(r[0], r[1], r[2], r[3]);
 }
 
 void help_set_topic_buttons(HelpWindow *h, int32_t topic) {

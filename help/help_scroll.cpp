@@ -93,10 +93,6 @@ int16_t page_up_line(const HelpWindow *h, const WindowRecord *window) {
   return int16_t(std::max(0, n + 1));
 }
 
-void redraw_button(WindowRecord *window, const HelpButton &b) {
-  if (b.rect[0] >= 0) invalidate(window, b.rect[0], b.rect[1], b.rect[2], b.rect[3]);
-}
-
 }  // namespace
 
 void help_update_scrollbar(WindowRecord *window) {
@@ -111,8 +107,8 @@ void help_update_scrollbar(WindowRecord *window) {
 void help_redraw_navigation(WindowRecord *window) {
   HelpWindow *h = help_window_of(window);
   if (h == nullptr) return;
-  redraw_button(window, h->buttons[HELP_BUTTON_PREVIOUS]);
-  redraw_button(window, h->buttons[HELP_BUTTON_NEXT]);
+  help_button_redraw(h, HELP_BUTTON_PREVIOUS);
+  help_button_redraw(h, HELP_BUTTON_NEXT);
   const Rect &v = window->port.view;
   invalidate(window, help_text_top(window), v.left, v.bottom, v.right);
 }

@@ -166,6 +166,8 @@ void help_buttons_draw(HelpWindow *help, const int32_t area[4]);
 // Enables or disables a button, redrawing it when its state changed.
 void help_button_enable(HelpWindow *help, int button, bool on);
 bool help_button_enabled(const HelpWindow *help, int button);
+// Repaints the button where it stands.
+void help_button_redraw(HelpWindow *help, int button);
 // Previous and Next for topic order at `topic`.
 void help_set_topic_buttons(HelpWindow *help, int32_t topic);
 // Forgets the keyword reference shown.

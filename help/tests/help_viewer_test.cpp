@@ -10,6 +10,7 @@
 #include "data/messages.h"
 #include "foundation/errors.h"
 #include "foundation/messages.h"
+#include "foundation/product_record.h"
 #include "foundation/pstring.h"
 #include "graphics/port.h"
 #include "help/help_command.h"
@@ -297,6 +298,19 @@ TEST_F(HelpViewerTest, TheDocumentOpenerOpensAHelpFile) {
   ASSERT_EQ(help_open_document(help_test_pstr(write(c, "doc"))), 1);
   ASSERT_NE(help_active_window(), nullptr);
   EXPECT_EQ(help(help_active_window())->topic, 0);
+}
+
+TEST_F(HelpViewerTest, HelpCompileIsRefusedInRuntimeModeAndFailsOnAMissingSource) {
+  const uint16_t saved = product_record.mode_word;
+  product_record.mode_word = 1;  // a restricted mode
+  const std::string out = help_test_temp_path("compiled");
+  EXPECT_EQ(command(ArgBlock().byte(12).text("/nonexistent/source.txt").text(out)), 0);
+  EXPECT_EQ(pending_error.pending_code, ERR_HELP_COMPILE_MODE);
+  product_record.mode_word = saved | 3;
+  pending_error = PendingError{};
+  EXPECT_EQ(command(ArgBlock().byte(12).text("/nonexistent/source.txt").text(out)), 0);
+  EXPECT_NE(pending_error.pending_code, 0);
+  product_record.mode_word = saved;
 }
 
 }  // namespace
