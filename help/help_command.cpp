@@ -8,6 +8,7 @@
 #include "foundation/format_text.h"
 #include "foundation/messages.h"
 #include "help/help_command.h"
+#include "help/help_compiler.h"
 #include "help/help_navigation.h"
 #include "help/help_window.h"
 #include "script/args.h"
@@ -126,7 +127,7 @@ int help_command(const uint8_t *block) {
     case HELP_SUB_ABOUT_PICTURE:
       return about_picture(&cursor);
     case HELP_SUB_COMPILE:
-      return refuse_unavailable();
+      return help_compile_command(&cursor);
     default:
       report_error(ERR_UNKNOWN_COMMAND);
       return 0;

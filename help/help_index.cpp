@@ -115,7 +115,8 @@ HelpKeyword *sub_keyword_for(HelpKeyword *keyword, uint8_t *name, int32_t length
       return &sub;
     }
   }
-  if (!mem_resize(reinterpret_cast<void **>(&keyword->subs), sizeof(HelpKeyword) * keyword->sub_count,
+  if (!mem_resize(reinterpret_cast<void **>(&keyword->subs),
+                  sizeof(HelpKeyword) * keyword->sub_count,
                   sizeof(HelpKeyword) * (keyword->sub_count + 1))) {
     mem_free_and_null(&name);
     return nullptr;
@@ -253,12 +254,11 @@ int32_t find_child(const HelpCompiler *c, int32_t parent, const uint8_t *title, 
   for (int32_t i = 0; i < node.child_count; i++) {
     const int32_t child = node.children[i];
     const HelpNode &candidate = c->nodes[child];
-    const int32_t found =
-        candidate.topic < 0 ? find_child(c, child, title, length)
-        : compare_names(candidate.title.bytes, length_of(candidate.title.bytes), title, length,
-                        false) == 0
-            ? child
-            : -1;
+    const int32_t found = candidate.topic < 0 ? find_child(c, child, title, length)
+                          : compare_names(candidate.title.bytes, length_of(candidate.title.bytes),
+                                          title, length, false) == 0
+                              ? child
+                              : -1;
     if (found >= 0) return found;
   }
   return -1;
@@ -296,13 +296,13 @@ int add_related(HelpCompiler *c, int32_t index, uint8_t *display, int32_t length
   if (node.related_count >= RELATED_LIMIT || length > NAME_LIMIT) {
     mem_free_and_null(&display);
     return help_error_at_line(c, node.related_count >= RELATED_LIMIT ? MSG_HELP_TOO_MANY_RELATED
-                                                                      : MSG_HELP_NAME_TOO_LONG);
+                                                                     : MSG_HELP_NAME_TOO_LONG);
   }
   LenString *name = pstr_copy(display, length);
   mem_free_and_null(&display);
-  if (name == nullptr ||
-      !mem_resize(reinterpret_cast<void **>(&node.related), sizeof(HelpRelated) * node.related_count,
-                  sizeof(HelpRelated) * (node.related_count + 1))) {
+  if (name == nullptr || !mem_resize(reinterpret_cast<void **>(&node.related),
+                                     sizeof(HelpRelated) * node.related_count,
+                                     sizeof(HelpRelated) * (node.related_count + 1))) {
     mem_free_and_null(&name);
     return help_error_plain(c, ERR_OUT_OF_MEMORY);
   }
@@ -370,7 +370,8 @@ int index_node(HelpCompiler *c, int32_t index) {
     while (!c->lex.at_end) {
       advance_until(c, marks);
       if (c->lex.at_end || help_in_set(c->headings, c->lex.token)) break;
-      const int ok = c->lex.token == HT_BX ? index_xref(c, index, &cursor) : index_definition(c, index);
+      const int ok =
+          c->lex.token == HT_BX ? index_xref(c, index, &cursor) : index_definition(c, index);
       if (!ok) return 0;
     }
   }
@@ -386,7 +387,8 @@ int default_refs(HelpCompiler *c) {
   for (int32_t k = 0; k < c->keyword_count; k++) {
     HelpKeyword &keyword = c->keywords[k];
     if (keyword.ref_count > 0 || keyword.sub_count == 0 || keyword.subs[0].ref_count == 0) continue;
-    if (!add_ref(c, &keyword, keyword.subs[0].refs[0].topic, static_cast<int16_t>(keyword.subs[0].refs[0].position))) {
+    if (!add_ref(c, &keyword, keyword.subs[0].refs[0].topic,
+                 static_cast<int16_t>(keyword.subs[0].refs[0].position))) {
       return 0;
     }
   }

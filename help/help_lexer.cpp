@@ -11,25 +11,65 @@
 #include "help/help_compiler_impl.h"
 #include "sheet/user_hooks.h"
 
-const char *const help_token_names[HT_COUNT] = {
-    "Beginhelp", "Endhelp",    "``HC",     "``HS",      "``H1",
-    "``H2",      "``H3",       "``H4",     "Example:",  "``ROW",
-    "``COL",     "``2EQ",      "``3EQ",    "``4EQ",     "``2NW",
-    "``2NN",     "``2WN",      "``FOR",    "::",        "BB``",
-    "``EB",      "BI``",       "``EI",     "BP``",      "``EP",
-    "BX``",      "``RD",       "{",        "}",         "``ST",
-    "``AT",      "``WT",       "``IL",     "NOTE:",     "IMPORTANT:",
-    "Comment:",  "***",        "**",       "#.",        "#C.",
-    "1.",        "help text",  "the end of the input file",
-    "Examples:", "SET COMMAND TO", "SET RELATED TOPICS TO", "[", ":", ",", ";", "]", "``EX"};
+const char *const help_token_names[HT_COUNT] = {"Beginhelp",
+                                                "Endhelp",
+                                                "``HC",
+                                                "``HS",
+                                                "``H1",
+                                                "``H2",
+                                                "``H3",
+                                                "``H4",
+                                                "Example:",
+                                                "``ROW",
+                                                "``COL",
+                                                "``2EQ",
+                                                "``3EQ",
+                                                "``4EQ",
+                                                "``2NW",
+                                                "``2NN",
+                                                "``2WN",
+                                                "``FOR",
+                                                "::",
+                                                "BB``",
+                                                "``EB",
+                                                "BI``",
+                                                "``EI",
+                                                "BP``",
+                                                "``EP",
+                                                "BX``",
+                                                "``RD",
+                                                "{",
+                                                "}",
+                                                "``ST",
+                                                "``AT",
+                                                "``WT",
+                                                "``IL",
+                                                "NOTE:",
+                                                "IMPORTANT:",
+                                                "Comment:",
+                                                "***",
+                                                "**",
+                                                "#.",
+                                                "#C.",
+                                                "1.",
+                                                "help text",
+                                                "the end of the input file",
+                                                "Examples:",
+                                                "SET COMMAND TO",
+                                                "SET RELATED TOPICS TO",
+                                                "[",
+                                                ":",
+                                                ",",
+                                                ";",
+                                                "]",
+                                                "``EX"};
 
 namespace {
 
 // The keywords that begin with a back-quote, in the order they are tried.
-constexpr uint8_t QUOTE_KEYWORDS[] = {HT_ROW, HT_COL, HT_HC,  HT_HS,  HT_H1,  HT_H2,
-                                      HT_H3,  HT_H4,  HT_2EQ, HT_3EQ, HT_4EQ, HT_2NW,
-                                      HT_2WN, HT_2NN, HT_FOR, HT_EB,  HT_EI,  HT_EP,
-                                      HT_EX,  HT_ST,  HT_AT,  HT_WT,  HT_RD,  HT_IL};
+constexpr uint8_t QUOTE_KEYWORDS[] = {
+    HT_ROW, HT_COL, HT_HC,  HT_HS, HT_H1, HT_H2, HT_H3, HT_H4, HT_2EQ, HT_3EQ, HT_4EQ, HT_2NW,
+    HT_2WN, HT_2NN, HT_FOR, HT_EB, HT_EI, HT_EP, HT_EX, HT_ST, HT_AT,  HT_WT,  HT_RD,  HT_IL};
 constexpr uint8_t SPAN_KEYWORDS[] = {HT_BB, HT_BI, HT_BP, HT_BX};
 // Limit of a topic text: its bytes and the end byte in 16-bit run fields.
 constexpr int64_t TEXT_LIMIT = 32767;

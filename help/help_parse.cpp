@@ -79,7 +79,8 @@ void help_build_token_sets(HelpCompiler *c) {
   c->topic_follow =
       help_set_union(help_set_union(c->element_start, c->headings), help_set_of({HT_ENDHELP}));
   HelpTokenSet any{{0, 0}};
-  for (int token = HT_ENDHELP; token <= HT_TEXT; token++) any.words[token / 32] |= 1u << (token % 32);
+  for (int token = HT_ENDHELP; token <= HT_TEXT; token++)
+    any.words[token / 32] |= 1u << (token % 32);
   c->any_inline = help_set_union(any, help_set_of({HT_EXAMPLES, HT_EX}));
 }
 

@@ -154,7 +154,8 @@ int help_insert_marker(HelpCompiler *c, uint8_t token, const uint8_t *marker, in
   // token.
   if (!help_expect(c, token)) return 0;
   HelpText collected = c->text;
-  c->text.bytes = static_cast<uint8_t *>(mem_alloc_zero(static_cast<size_t>(collected.capacity) + length));
+  c->text.bytes =
+      static_cast<uint8_t *>(mem_alloc_zero(static_cast<size_t>(collected.capacity) + length));
   int ok = c->text.bytes != nullptr;
   if (ok) {
     c->text.capacity = collected.capacity + length;
@@ -224,8 +225,9 @@ int help_stack_push_all(HelpCompiler *c, int font, int size, int bold, int itali
                         const uint8_t *colour) {
   const uint8_t font_size[2] = {static_cast<uint8_t>(font), static_cast<uint8_t>(size)};
   const uint8_t b = static_cast<uint8_t>(bold), i = static_cast<uint8_t>(italic);
-  return help_stack_push(c, HELP_STACK_FONT, font_size) && help_stack_push(c, HELP_STACK_BOLD, &b) &&
-         help_stack_push(c, HELP_STACK_ITALIC, &i) && help_stack_push(c, HELP_STACK_COLOUR, colour);
+  return help_stack_push(c, HELP_STACK_FONT, font_size) &&
+         help_stack_push(c, HELP_STACK_BOLD, &b) && help_stack_push(c, HELP_STACK_ITALIC, &i) &&
+         help_stack_push(c, HELP_STACK_COLOUR, colour);
 }
 
 int help_stack_pop(HelpCompiler *c, int stack) {
