@@ -235,10 +235,7 @@ int help_parse_inline(HelpCompiler *c, const HelpTokenSet &follow) {
 
 namespace {
 
-uint8_t stack_top_byte(const HelpCompiler *c, int stack) {
-  const int width = stack == HELP_STACK_FONT ? 2 : stack == HELP_STACK_COLOUR ? 4 : 1;
-  return c->stacks.entries[stack][c->stacks.top[stack] * width];
-}
+uint8_t stack_top_byte(const HelpCompiler *c, int stack) { return *help_stack_top(c, stack); }
 
 // "BX``" list ";": the names are read but not kept (the index pass
 // collects them); the text after the separator is the anchor.
@@ -257,7 +254,7 @@ int parse_xref_list(HelpCompiler *c) {
   c->lex.skip_text = false;
   c->lex.xref_mode = false;
   if (!help_expect(c, HT_SEPARATOR)) return 0;
-  const uint8_t *font = c->stacks.entries[HELP_STACK_FONT] + 2 * c->stacks.top[HELP_STACK_FONT];
+  const uint8_t *font = help_stack_top(c, HELP_STACK_FONT);
   const int style = stack_top_byte(c, HELP_STACK_BOLD) | stack_top_byte(c, HELP_STACK_ITALIC);
   return help_new_run(c, font[0], c->white, font[1], style) &&
          help_stack_push(c, HELP_STACK_COLOUR, c->white);

@@ -77,10 +77,7 @@ int parse_paragraph_style(HelpCompiler *c, const Set &follow) {
     c->lex.skip_text = true;
     if (!help_expect(c, token)) return 0;
     for (int s = 0; s < 4; s++) {
-      const int width = s == HELP_STACK_FONT ? 2 : s == HELP_STACK_COLOUR ? 4 : 1;
-      uint8_t top[4];
-      std::memcpy(top, c->stacks.entries[s] + c->stacks.top[s] * width, static_cast<size_t>(width));
-      if (!help_stack_push(c, s, top)) return 0;
+      if (!help_stack_push_copy(c, s)) return 0;
     }
   }
   return help_check_follow(c, set);

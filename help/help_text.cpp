@@ -248,6 +248,16 @@ int help_stack_pop_all(HelpCompiler *c) {
   return unbalanced ? help_error_at_line(c, ERR_HELP_UNBALANCED) : 1;
 }
 
+int help_stack_push_copy(HelpCompiler *c, int stack) {
+  uint8_t top[4];
+  std::memcpy(top, help_stack_top(c, stack), STACK_WIDTH[stack]);
+  return help_stack_push(c, stack, top);
+}
+
+const uint8_t *help_stack_top(const HelpCompiler *c, int stack) {
+  return c->stacks.entries[stack] + c->stacks.top[stack] * STACK_WIDTH[stack];
+}
+
 int help_run_from_stacks(HelpCompiler *c) {
   HelpStacks &stacks = c->stacks;
   const uint8_t *font = stack_top(&stacks, HELP_STACK_FONT);
