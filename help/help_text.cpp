@@ -31,7 +31,7 @@ int grow_runs(HelpRunArray *runs, int32_t needed) {
 
 // Makes the next run the current one; a current run of length 0 is
 // reused.
-int run_slot(HelpRunArray *runs) {
+int help_run_slot(HelpRunArray *runs) {
   if (runs->current >= 0 && runs->runs[runs->current].length == 0) return 1;
   if (!grow_runs(runs, runs->count + 1)) return 0;
   runs->current = runs->count++;
@@ -83,7 +83,7 @@ int help_new_run(HelpCompiler *c, int font, const uint8_t *colour, int size, int
     }
     return 1;
   }
-  if (!run_slot(&runs)) return 0;
+  if (!help_run_slot(&runs)) return 0;
   HelpRun &run = runs.runs[runs.current];
   const HelpRun *before = runs.current > 0 ? &runs.runs[runs.current - 1] : nullptr;
   static const uint8_t BLACK[4] = {0, 0, 0, HELP_COLOUR_KIND};

@@ -188,6 +188,8 @@ TEST_F(HelpCompilerTest, ErrorsStopTheCompilationWithTheirMessage) {
       {"Beginhelp\n``HC A\n``ST x\n``RD SET RELATED TOPICS TO [x: A; B; C; D; E; F; G]\nEndhelp",
        ERR_HELP_EXPECTED, "\"]\""},
       {"Beginhelp\n``HC A\n``ST x\nEndhelp trailing ignored", 0, ""},
+      {"Beginhelp\n``HC A\n1. a\n``ST note\n``HC B\n``ST x\nEndhelp", 0, ""},
+      {"Beginhelp\n``HC A\n1. a\n``ST note\n2C. b\n3. c\nEndhelp", 0, ""},
       {"Beginhelp\n``HC A\n``ST x", ERR_HELP_EXPECTED, "Endhelp"},
   };
   for (const Case &test : cases) {
