@@ -103,8 +103,7 @@ bool usable(const HelpButton &b) {
 int button_at(const HelpWindow *h, int v, int x) {
   for (int i = 0; i < HELP_BUTTONS; i++) {
     const HelpButton &b = h->buttons[i];
-    if (usable(b) && v >= b.rect[0] && v <= b.rect[2] && x >= b.rect[1] && x <= b.rect[3])
-      return i;
+    if (usable(b) && v >= b.rect[0] && v <= b.rect[2] && x >= b.rect[1] && x <= b.rect[3]) return i;
   }
   return -1;
 }
@@ -210,9 +209,7 @@ void help_pointer_moved(WindowRecord *window, int v, int x, int flags) {
   HelpWindow *h = help_window_of(window);
   if (h == nullptr) return;
   const int pressed = index_of(h, h->list.pressed);
-  if (pressed >= 0 &&
-      ctl_mouse_drag(&h->list, h->buttons[pressed].rect, v, x, flags) != 0)
-    return;
+  if (pressed >= 0 && ctl_mouse_drag(&h->list, h->buttons[pressed].rect, v, x, flags) != 0) return;
   if ((flags & MOUSE_TRACKING) != 0) return;
   const int i = button_at(h, v, x);
   set_cursor_kind(i >= 0 ? ctl_cursor_at(h->buttons[i].control, v, x, h->buttons[i].rect)

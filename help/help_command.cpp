@@ -1,13 +1,14 @@
 // The help statement: opening help files, showing topics by number or by
 // name, finding, the about box and its picture; and help files opened as
 // documents.
+#include "help/help_command.h"
+
 #include <cstring>
 
 #include "data/messages.h"
 #include "foundation/errors.h"
 #include "foundation/format_text.h"
 #include "foundation/messages.h"
-#include "help/help_command.h"
 #include "help/help_compiler.h"
 #include "help/help_navigation.h"
 #include "help/help_window.h"

@@ -1,17 +1,20 @@
 // Filling the help window's list dialogs: the topics' titles indented by
 // level, the keywords with their sub-keywords indented, or the current
 // topic's related names.
+#include "help/help_dialogs.h"
+
 #include <cmath>
 #include <cstring>
 
 #include "data/messages.h"
 #include "formula/value_stack.h"
 #include "foundation/value.h"
-#include "help/help_dialogs.h"
 #include "help/help_window.h"
+#include "objects/control.h"
 #include "objects/control_items.h"
 #include "objects/listbox.h"
 #include "script/run_script.h"
+#include "script/script_events.h"
 #include "shell/control_list.h"
 #include "shell/dialog_window.h"
 #include "shell/window_kinds.h"
@@ -91,12 +94,44 @@ void item_text(const HelpWindow *h, HelpListKind kind, int32_t n, LenString *out
   }
 }
 
-// The list of the front modal dialog the open script made, or null.
-ControlRecord *dialog_list() {
+// The list the open script made: the focused control of the front modal
+// dialog (or of the dialog it is still defining) when that is a list box,
+// else its first list box; null without one.
+ControlRecord *dialog_list(WindowRecord **out) {
   WindowRecord *dialog = find_window(WIN_SELECT_DIALOG);
+  if (dialog == nullptr) dialog = find_window(WIN_SELECT_DEFINING);
+  *out = dialog;
   if (dialog == nullptr || dialog->kind != WINDOW_KIND_MODAL_DIALOG) return nullptr;
-  ControlNode *node = win_focused_control(dialog);
-  return node != nullptr ? node->control : nullptr;
+  ControlNode *focus = win_focused_control(dialog);
+  if (focus != nullptr && focus->control->type == CONTROL_LIST_BOX) return focus->control;
+  for (ControlNode *n = dialog->controls.first; n != nullptr; n = n->next)
+    if (n->control != nullptr && n->control->type == CONTROL_LIST_BOX) return n->control;
+  return nullptr;
+}
+
+// What the running list dialog's buttons saw: its default button takes
+// the list's selected item (1-based), its cancel button none.
+struct ListChoice {
+  WindowRecord *dialog;
+  ControlRecord *list;
+  int32_t item;
+};
+ListChoice list_choice;
+
+int32_t selected_item(const ControlRecord *list) {
+  const int count = list->items != nullptr ? list->tail[0] : 0;
+  for (int i = 0; i < count; i++)
+    if ((list->items[i].flags & ROW_SELECTED) != 0) return i + 1;
+  return 0;
+}
+
+void note_choice(ControlEvent *event) {
+  const DialogTail *tail = list_choice.dialog != nullptr
+                               ? static_cast<const DialogTail *>(list_choice.dialog->tail)
+                               : nullptr;
+  if (tail == nullptr || event->control == nullptr) return;
+  if (event->control == tail->cancel_button) list_choice.item = 0;
+  if (event->control == tail->default_button) list_choice.item = selected_item(list_choice.list);
 }
 
 bool fill(const HelpWindow *h, HelpListKind kind, ControlRecord *list) {
@@ -114,14 +149,22 @@ bool fill(const HelpWindow *h, HelpListKind kind, ControlRecord *list) {
 
 int32_t help_list_dialog(HelpWindow *h, HelpListKind kind, int32_t selected) {
   if (!run_script_message(kScripts[kind].open)) return 0;
-  ControlRecord *list = dialog_list();
+  WindowRecord *dialog = nullptr;
+  ControlRecord *list = dialog_list(&dialog);
   if (list == nullptr) return 0;
   if (!fill(h, kind, list)) {
-    close_window(find_window(WIN_SELECT_DIALOG), 0);
+    close_window(dialog, 0);
     return 0;
   }
   if (selected >= 0) list_select_item(list, selected, nullptr, 2);
-  if (!run_script_message(kScripts[kind].run) || vm_result.tag != VAL_NUMBER) return 0;
+  list_choice = ListChoice{dialog, list, 0};
+  dialog->after_event = note_choice;
+  const bool ran = run_script_message(kScripts[kind].run) != 0;
+  const int32_t noted = list_choice.item;
+  list_choice = ListChoice{};
+  if (!ran) return 0;
+  // A number the script leaves is the choice; else what the buttons saw.
+  if (vm_result.tag != VAL_NUMBER) return noted;
   const double n = std::trunc(vm_result.number);
   return n >= 1 && n <= INT32_MAX ? int32_t(n) : 0;
 }

@@ -140,8 +140,7 @@ bool search_backward(Search &s, Match from, Match *found) {
         return true;
       }
     }
-    const int32_t i =
-        title_scan(s, t, 0, same && from.in_title ? from.offset - 1 : INT32_MAX, -1);
+    const int32_t i = title_scan(s, t, 0, same && from.in_title ? from.offset - 1 : INT32_MAX, -1);
     if (i >= 0) {
       *found = Match{t, true, i};
       return true;
@@ -225,8 +224,8 @@ int help_find(WindowRecord *window, int mode, const char *text) {
   s.length = int32_t(std::strlen(f.text));
   Match found{};
   const Match from{f.topic, f.match_in_title != 0 || f.match_pos < 0, f.match_pos};
-  const bool hit = s.length > 0 && (mode == 2 ? search_backward(s, from, &found)
-                                              : search_forward(s, from, &found));
+  const bool hit = s.length > 0 &&
+                   (mode == 2 ? search_backward(s, from, &found) : search_forward(s, from, &found));
   stream_dispose(&stream);
   if (!hit) {
     if (mode == 2) f.match_count = 0;

@@ -334,8 +334,7 @@ int32_t lay_table(Scan &s, int32_t i, const Columns &c) {
 int32_t layout_code(Scan &s, int32_t i) {
   if (i + 3 >= s.end) return i;
   const uint8_t *code = s.text + i + 1;
-  if (std::memcmp(code, "BUL", 3) == 0 || std::memcmp(code, "NUM", 3) == 0)
-    return list_item(s, i);
+  if (std::memcmp(code, "BUL", 3) == 0 || std::memcmp(code, "NUM", 3) == 0) return list_item(s, i);
   const Columns c = table_columns(code, s.help->text_width);
   if (c.count > 0) return lay_table(s, i, c);
   s.seg.start = s.line_start = s.word_start = i + 4;
@@ -444,8 +443,8 @@ int help_layout(WindowRecord *window, int32_t anchor) {
   s.anchor = anchor;
   s.ok = true;
   s.seg.line = new_line(s, 1);
-  const bool ok = s.ok && lay_text(s, h->title, HELP_PART_TITLE) &&
-                  lay_text(s, h->body, HELP_PART_BODY);
+  const bool ok =
+      s.ok && lay_text(s, h->title, HELP_PART_TITLE) && lay_text(s, h->body, HELP_PART_BODY);
   if (!ok) {
     help_free_lines(h);
     mem_report_out_of_memory();

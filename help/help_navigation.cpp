@@ -1,9 +1,10 @@
 // The buttons of a help window: Previous and Next step through the topics
 // or through a keyword's references, Contents, Index and Related choose
 // through their list dialogs, the fifth runs its script.
+#include "help/help_navigation.h"
+
 #include "data/messages.h"
 #include "help/help_dialogs.h"
-#include "help/help_navigation.h"
 #include "help/help_window.h"
 #include "script/run_script.h"
 #include "shell/window_kinds.h"

@@ -39,7 +39,8 @@ void highlight_match(const HelpWindow *h, const HelpSegment &s, int32_t baseline
   if (!segment_offset(h, s, &part, &offset)) return;
   if (part != (f.match_in_title ? HELP_PART_TITLE : HELP_PART_BODY)) return;
   const int32_t from = std::max(f.match_pos, offset);
-  const int32_t to = std::min<int32_t>(f.match_pos + int32_t(std::strlen(f.text)), offset + s.length);
+  const int32_t to =
+      std::min<int32_t>(f.match_pos + int32_t(std::strlen(f.text)), offset + s.length);
   if (from >= to) return;
   const int32_t left = x + help_measure(s.text, from - offset);
   const int32_t right = x + help_measure(s.text, to - offset);
@@ -48,8 +49,8 @@ void highlight_match(const HelpWindow *h, const HelpSegment &s, int32_t baseline
 }
 
 // Draws the segment at the pen's x and advances it.
-void draw_segment(const HelpWindow *h, const HelpLine &line, const HelpSegment &s,
-                  int32_t baseline, int32_t *x) {
+void draw_segment(const HelpWindow *h, const HelpLine &line, const HelpSegment &s, int32_t baseline,
+                  int32_t *x) {
   help_select_font(h, s.font);
   LenString text[PSTR_MAX_LEN + 2];
   text[0] = s.length;
@@ -168,8 +169,8 @@ void help_paint(WindowRecord *window, int top, int left, int bottom, int right) 
   dev_ops->rect(top, left, bottom, right, 1, 0);
   const int32_t area[4] = {top, left, bottom, right};
   help_buttons_draw(h, area);
-  const int32_t line = window->port.view.top +
-                       twips_to_pixels(window->port.resolution_y, HELP_SEPARATOR_TWIPS);
+  const int32_t line =
+      window->port.view.top + twips_to_pixels(window->port.resolution_y, HELP_SEPARATOR_TWIPS);
   if (line >= top && line <= bottom) {
     dev_ops->set_pen(COLOR_BLACK, COLOR_WHITE, 0);
     dev_ops->hv_line(line, window->port.view.left, line, window->port.view.right, 0);

@@ -60,11 +60,13 @@ void shift_text(WindowRecord *window, int32_t shift) {
   const int32_t top = help_text_top(window), height = help_text_height(window);
   const int32_t moved = std::min(std::abs(shift), height);
   if (shift > 0) {
-    port_scroll_rect(top + moved, v.left, v.bottom, v.right, top, v.left, v.bottom - moved, v.right);
+    port_scroll_rect(top + moved, v.left, v.bottom, v.right, top, v.left, v.bottom - moved,
+                     v.right);
     erase(v.bottom - moved + 1, v.left, v.bottom, v.right);
     help_draw_text(window, height - moved, height - 1);
   } else {
-    port_scroll_rect(top, v.left, v.bottom - moved, v.right, top + moved, v.left, v.bottom, v.right);
+    port_scroll_rect(top, v.left, v.bottom - moved, v.right, top + moved, v.left, v.bottom,
+                     v.right);
     erase(top, v.left, top + moved - 1, v.right);
     help_draw_text(window, 0, moved - 1);
   }
@@ -101,7 +103,8 @@ void help_update_scrollbar(WindowRecord *window) {
   const HelpWindow *h = help_window_of(window);
   if (h == nullptr || window->shell.scroll_bars[1] == nullptr) return;
   const int32_t max = window->wm.vscroll_max;
-  const int32_t value = h->line_count < 2 ? 0 : int32_t(int64_t(h->first_line) * max / (h->line_count - 1));
+  const int32_t value =
+      h->line_count < 2 ? 0 : int32_t(int64_t(h->first_line) * max / (h->line_count - 1));
   win_update_scrollbars(window, value, 0);
 }
 

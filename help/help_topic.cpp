@@ -7,7 +7,6 @@
 #include "graphics/port.h"
 #include "help/help_impl.h"
 #include "help/help_window.h"
-#include "shell/window_kinds.h"
 #include "shell/window_manager.h"
 #include "shell/window_registry.h"
 
@@ -39,8 +38,10 @@ void help_leave_topic(HelpWindow *help) {
 }
 
 int help_render_topic(int32_t topic, int32_t anchor, WindowRecord *window) {
+  // Checked by kind, not by the registry: the window shows its first
+  // topic while it opens, before it is registered.
   HelpWindow *h = help_window_of(window);
-  if (h == nullptr || !is_window_of_kind(window, WINDOW_KIND_HELP)) {
+  if (h == nullptr) {
     report_error(ERR_NOT_A_HELP_WINDOW);
     return 0;
   }

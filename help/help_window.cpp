@@ -1,6 +1,8 @@
 // Making and freeing help windows: the file's resident tables, the button
 // strip, the flattened keyword list, a name unique among the help
 // windows, and the window on the lower part of the desktop.
+#include "help/help_window.h"
+
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
@@ -9,8 +11,8 @@
 #include "foundation/errors.h"
 #include "foundation/memory.h"
 #include "foundation/stream.h"
+#include "graphics/zoom.h"
 #include "help/help_impl.h"
-#include "help/help_window.h"
 #include "shell/window_create.h"
 #include "shell/window_kinds.h"
 #include "shell/window_manager.h"
@@ -92,8 +94,7 @@ void window_rect(int32_t rect[4]) {
 // A bare registered record without a display; else the toolkit window.
 // Opening shows topic 0, which may close the window again: *made is set
 // before.
-bool create(HelpWindow *h, const LenString *name, const LenString *directory,
-            WindowRecord **made) {
+bool create(HelpWindow *h, const LenString *name, const LenString *directory, WindowRecord **made) {
   if (xdisplay_ready() == nullptr) {
     WindowRecord *w = win_register(WINDOW_KIND_HELP, nullptr);
     if (w == nullptr) return false;
@@ -185,6 +186,7 @@ void help_free_window(WindowRecord *window) {
     win_unregister(window);
     return;
   }
+  zoom_free_mappings(&window->port);
   for (LenString **text :
        {&window->name, &window->path, &window->file_name, &window->dialog_name, &window->title})
     mem_free_and_null(text);

@@ -65,15 +65,15 @@ struct HelpButton {
 
 // What a find keeps between its steps.
 struct HelpFindState {
-  char *text;            // the search text (owned), null before any search
-  int32_t topic;         // the topic being searched
-  int32_t search_pos;    // file offset the scan has reached in the bodies
-  int32_t read_pos;      // where the next fill of the window starts (forward) or ends
-  int32_t title_pos;     // the title scan's place, -1 while in a body
-  int32_t match_pos;     // the last match's offset in its title or body
-  int32_t body_start;    // file offset of the body the scan is in; 0 unknown
-  int32_t match_count;   // steps from the first match
-  int16_t direction;     // of the last search: 0 new, 1 forward, -1 backward
+  char *text;           // the search text (owned), null before any search
+  int32_t topic;        // the topic being searched
+  int32_t search_pos;   // file offset the scan has reached in the bodies
+  int32_t read_pos;     // where the next fill of the window starts (forward) or ends
+  int32_t title_pos;    // the title scan's place, -1 while in a body
+  int32_t match_pos;    // the last match's offset in its title or body
+  int32_t body_start;   // file offset of the body the scan is in; 0 unknown
+  int32_t match_count;  // steps from the first match
+  int16_t direction;    // of the last search: 0 new, 1 forward, -1 backward
   int16_t match_in_title;
 };
 
