@@ -1,13 +1,12 @@
 // The help compiler's first pass and its set-up: the fonts and sizes of
 // messages 292 to 297, the parse of the whole source into the topic tree,
 // then the index pass and the output.
-#include "help/help_compiler.h"
-
 #include "data/messages.h"
 #include "foundation/memory.h"
 #include "foundation/messages.h"
 #include "foundation/numtext.h"
 #include "foundation/pstring.h"
+#include "help/help_compiler.h"
 #include "help/help_compiler_impl.h"
 
 namespace {

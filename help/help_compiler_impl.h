@@ -246,6 +246,10 @@ int help_stack_push_all(HelpCompiler *c, int font, int size, int bold, int itali
 int help_stack_push(HelpCompiler *c, int stack, const uint8_t *value);
 int help_stack_pop(HelpCompiler *c, int stack);
 int help_stack_pop_all(HelpCompiler *c);
+// Pushes a copy of the stack's top.
+int help_stack_push_copy(HelpCompiler *c, int stack);
+// The top entry of a stack: 2 bytes (font, size), 1, 1 or 4 (colour).
+const uint8_t *help_stack_top(const HelpCompiler *c, int stack);
 // The formatting in force from the stacks' tops.
 int help_run_from_stacks(HelpCompiler *c);
 enum { HELP_STACK_FONT, HELP_STACK_BOLD, HELP_STACK_ITALIC, HELP_STACK_COLOUR };

@@ -26,7 +26,7 @@ void help_source_start(HelpSource *source, StreamRecord *stream, int64_t limit);
 int help_source_seek(HelpSource *source, int64_t position);
 int help_source_read(HelpSource *source, void *destination, int64_t count);
 // Reads and discards `count` bytes.
-int help_source_skip(HelpSource *source, int64_t count);
+int help_skip_bytes(HelpSource *source, int64_t count);
 
 // Reads `count` records of `size` bytes and decodes each into `out`
 // through `decode`; `out` must hold count records of `stride` bytes.

@@ -82,14 +82,14 @@ int read_font_names(HelpFile *file, HelpSource *source) {
 
 // Allocates and reads one record table of `count` records.
 template <typename Record>
-int read_table(HelpSource *source, int32_t count, int size, HelpDecode decode, Record **out) {
+int help_read_table(HelpSource *source, int32_t count, int size, HelpDecode decode, Record **out) {
   if (count == 0) return 1;
   *out = static_cast<Record *>(mem_alloc_zero(sizeof(Record) * static_cast<size_t>(count)));
   if (*out == nullptr) return 0;
   return help_source_records(source, count, size, decode, *out, sizeof(Record));
 }
 
-int read_block(HelpSource *source, int32_t size, uint8_t **out) {
+int help_read_block(HelpSource *source, int32_t size, uint8_t **out) {
   if (size == 0) return 1;
   *out = static_cast<uint8_t *>(mem_alloc_raw(static_cast<size_t>(size) + 1));
   return *out != nullptr && help_source_read(source, *out, size);
@@ -109,22 +109,24 @@ int read_tables(HelpFile *file, HelpSource *source) {
   file->flat_keyword_count = w[HELP_W_KEYWORD_COUNT] + w[HELP_W_SUB_COUNT];
   file->body_start = w[HELP_W_TOPIC_NAMES_END];
   file->body_end = w[HELP_W_BODY_END];
-  return help_source_skip(source, w[HELP_W_RELATED_END] - w[HELP_W_FONT_END]) &&
-         read_table(source, file->topic_count, HELP_TOPIC_SIZE, help_decode_topic, &file->topics) &&
-         read_table(source, file->ref_count, HELP_REF_SIZE, help_decode_ref, &file->refs) &&
-         read_table(source, file->subkeyword_count, HELP_KEYWORD_SIZE, help_decode_keyword,
-                    &file->subkeywords) &&
-         read_table(source, file->keyword_count, HELP_KEYWORD_SIZE, help_decode_keyword,
-                    &file->keywords) &&
-         read_table(source, file->name_count, HELP_NAME_SIZE, help_decode_name, &file->names) &&
-         help_source_skip(source, w[HELP_W_BODY_RUN_END] - w[HELP_W_NAME_END]) &&
-         read_table(source, file->title_run_count, HELP_RUN_SIZE, help_decode_run,
-                    &file->title_runs) &&
-         help_source_skip(source, w[HELP_W_RELATED_NAMES_END] - w[HELP_W_TITLE_RUN_END]) &&
-         read_block(source, file->keyword_names_size, &file->keyword_names) &&
-         read_block(source, file->topic_names_size, &file->topic_names) &&
-         help_source_skip(source, w[HELP_W_BODY_END] - w[HELP_W_TOPIC_NAMES_END]) &&
-         read_block(source, file->titles_size, &file->titles);
+  return help_skip_bytes(source, w[HELP_W_RELATED_END] - w[HELP_W_FONT_END]) &&
+         help_read_table(source, file->topic_count, HELP_TOPIC_SIZE, help_decode_topic,
+                         &file->topics) &&
+         help_read_table(source, file->ref_count, HELP_REF_SIZE, help_decode_ref, &file->refs) &&
+         help_read_table(source, file->subkeyword_count, HELP_KEYWORD_SIZE, help_decode_keyword,
+                         &file->subkeywords) &&
+         help_read_table(source, file->keyword_count, HELP_KEYWORD_SIZE, help_decode_keyword,
+                         &file->keywords) &&
+         help_read_table(source, file->name_count, HELP_NAME_SIZE, help_decode_name,
+                         &file->names) &&
+         help_skip_bytes(source, w[HELP_W_BODY_RUN_END] - w[HELP_W_NAME_END]) &&
+         help_read_table(source, file->title_run_count, HELP_RUN_SIZE, help_decode_run,
+                         &file->title_runs) &&
+         help_skip_bytes(source, w[HELP_W_RELATED_NAMES_END] - w[HELP_W_TITLE_RUN_END]) &&
+         help_read_block(source, file->keyword_names_size, &file->keyword_names) &&
+         help_read_block(source, file->topic_names_size, &file->topic_names) &&
+         help_skip_bytes(source, w[HELP_W_BODY_END] - w[HELP_W_TOPIC_NAMES_END]) &&
+         help_read_block(source, file->titles_size, &file->titles);
 }
 
 // A topic record's fields lie in their sections; its title runs lie in

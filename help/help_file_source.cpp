@@ -67,7 +67,7 @@ int help_source_read(HelpSource *source, void *destination, int64_t count) {
   return source->ok;
 }
 
-int help_source_skip(HelpSource *source, int64_t count) {
+int help_skip_bytes(HelpSource *source, int64_t count) {
   return help_source_read(source, nullptr, count);
 }
 

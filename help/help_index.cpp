@@ -92,7 +92,7 @@ int32_t map_find(const HelpCompiler *c, const uint8_t *name, int32_t length) {
 }
 
 // The keyword of `name`, added when absent; the name is taken or freed.
-HelpKeyword *keyword_for(HelpCompiler *c, uint8_t *name, int32_t length) {
+HelpKeyword *help_keyword_find(HelpCompiler *c, uint8_t *name, int32_t length) {
   const int32_t found = map_find(c, name, length);
   if (found >= 0 || !map_make_room(c) ||
       !grow(reinterpret_cast<void **>(&c->keywords), sizeof(HelpKeyword), c->keyword_count,
@@ -115,7 +115,8 @@ HelpKeyword *sub_keyword_for(HelpKeyword *keyword, uint8_t *name, int32_t length
       return &sub;
     }
   }
-  if (!mem_resize(reinterpret_cast<void **>(&keyword->subs), sizeof(HelpKeyword) * keyword->sub_count,
+  if (!mem_resize(reinterpret_cast<void **>(&keyword->subs),
+                  sizeof(HelpKeyword) * keyword->sub_count,
                   sizeof(HelpKeyword) * (keyword->sub_count + 1))) {
     mem_free_and_null(&name);
     return nullptr;
@@ -168,7 +169,7 @@ struct RunCursor {
   int32_t index;
 };
 
-const HelpRun *next_link_run(const HelpCompiler *c, const HelpNode &node, RunCursor *cursor) {
+const HelpRun *help_find_link_run(const HelpCompiler *c, const HelpNode &node, RunCursor *cursor) {
   if (!cursor->in_body) {
     for (; cursor->index < node.title_runs.count; cursor->index++) {
       const HelpRun &run = node.title_runs.runs[cursor->index];
@@ -184,8 +185,8 @@ const HelpRun *next_link_run(const HelpCompiler *c, const HelpNode &node, RunCur
 }
 
 // A "BX``" list: its n-th list in a topic goes with its n-th anchor run.
-int index_xref(HelpCompiler *c, int32_t index, RunCursor *cursor) {
-  const HelpRun *run = next_link_run(c, c->nodes[index], cursor);
+int help_index_xref(HelpCompiler *c, int32_t index, RunCursor *cursor) {
+  const HelpRun *run = help_find_link_run(c, c->nodes[index], cursor);
   if (run == nullptr) return help_error_at_line(c, ERR_HELP_BAD_DEFINITION);
   const int32_t topic = c->nodes[index].topic;
   const int16_t position = run->start;
@@ -196,7 +197,7 @@ int index_xref(HelpCompiler *c, int32_t index, RunCursor *cursor) {
     uint8_t *name = collect_name(c, token, &length);
     token = HT_COLON;
     if (name == nullptr) return 0;
-    HelpKeyword *keyword = keyword_for(c, name, length);
+    HelpKeyword *keyword = help_keyword_find(c, name, length);
     if (keyword == nullptr) return help_error_plain(c, ERR_OUT_OF_MEMORY);
     if (c->lex.token == HT_COMMA) {
       uint8_t *sub_name = collect_name(c, HT_COMMA, &length);
@@ -225,7 +226,7 @@ LenString *pstr_copy(const uint8_t *text, int32_t length) {
   return copy;
 }
 
-int define_command(HelpCompiler *c, int32_t index) {
+int help_define_command(HelpCompiler *c, int32_t index) {
   int32_t length = 0;
   uint8_t *name = collect(c, HT_SET_COMMAND, &length);
   if (name == nullptr) return 0;
@@ -248,17 +249,17 @@ int define_command(HelpCompiler *c, int32_t index) {
 
 // The node a title names among the children of `parent`, looking through
 // placeholders; -1 when none.
-int32_t find_child(const HelpCompiler *c, int32_t parent, const uint8_t *title, int32_t length) {
+int32_t help_resolve_title(const HelpCompiler *c, int32_t parent, const uint8_t *title,
+                           int32_t length) {
   const HelpNode &node = c->nodes[parent];
   for (int32_t i = 0; i < node.child_count; i++) {
     const int32_t child = node.children[i];
     const HelpNode &candidate = c->nodes[child];
-    const int32_t found =
-        candidate.topic < 0 ? find_child(c, child, title, length)
-        : compare_names(candidate.title.bytes, length_of(candidate.title.bytes), title, length,
-                        false) == 0
-            ? child
-            : -1;
+    const int32_t found = candidate.topic < 0 ? help_resolve_title(c, child, title, length)
+                          : compare_names(candidate.title.bytes, length_of(candidate.title.bytes),
+                                          title, length, false) == 0
+                              ? child
+                              : -1;
     if (found >= 0) return found;
   }
   return -1;
@@ -296,13 +297,13 @@ int add_related(HelpCompiler *c, int32_t index, uint8_t *display, int32_t length
   if (node.related_count >= RELATED_LIMIT || length > NAME_LIMIT) {
     mem_free_and_null(&display);
     return help_error_at_line(c, node.related_count >= RELATED_LIMIT ? MSG_HELP_TOO_MANY_RELATED
-                                                                      : MSG_HELP_NAME_TOO_LONG);
+                                                                     : MSG_HELP_NAME_TOO_LONG);
   }
   LenString *name = pstr_copy(display, length);
   mem_free_and_null(&display);
-  if (name == nullptr ||
-      !mem_resize(reinterpret_cast<void **>(&node.related), sizeof(HelpRelated) * node.related_count,
-                  sizeof(HelpRelated) * (node.related_count + 1))) {
+  if (name == nullptr || !mem_resize(reinterpret_cast<void **>(&node.related),
+                                     sizeof(HelpRelated) * node.related_count,
+                                     sizeof(HelpRelated) * (node.related_count + 1))) {
     mem_free_and_null(&name);
     return help_error_plain(c, ERR_OUT_OF_MEMORY);
   }
@@ -310,7 +311,7 @@ int add_related(HelpCompiler *c, int32_t index, uint8_t *display, int32_t length
   return 1;
 }
 
-int define_related(HelpCompiler *c, int32_t index) {
+int help_define_related(HelpCompiler *c, int32_t index) {
   int32_t length = 0;
   if (!help_expect(c, HT_SET_RELATED)) return 0;
   uint8_t *display = collect(c, HT_LIST_OPEN, &length);
@@ -325,7 +326,7 @@ int define_related(HelpCompiler *c, int32_t index) {
   if (ok && path.count == 0) ok = help_error_at_line(c, ERR_HELP_NO_SUCH_TOPIC);
   int32_t target = 0;  // the root, as the path walks down
   for (int i = 0; ok && i < path.count; i++) {
-    target = find_child(c, target, path.titles[i], path.lengths[i]);
+    target = help_resolve_title(c, target, path.titles[i], path.lengths[i]);
     if (target < 0) ok = help_error_at_line(c, ERR_HELP_NO_SUCH_TOPIC);
   }
   free_path(&path);
@@ -351,15 +352,15 @@ int index_definition(HelpCompiler *c, int32_t index) {
   const int ok = help_expect(c, HT_RD);
   c->lex.set_mode = false;
   if (!ok) return 0;
-  if (c->lex.token == HT_SET_COMMAND) return define_command(c, index);
+  if (c->lex.token == HT_SET_COMMAND) return help_define_command(c, index);
   if (c->lex.token != HT_SET_RELATED) return help_error_at_line(c, ERR_HELP_BAD_DEFINITION);
   c->lex.related_mode = true;
-  const int defined = define_related(c, index);
+  const int defined = help_define_related(c, index);
   c->lex.related_mode = false;
   return defined;
 }
 
-int index_node(HelpCompiler *c, int32_t index) {
+int help_index_node(HelpCompiler *c, int32_t index) {
   const HelpTokenSet stops =
       help_set_union(c->headings, help_set_of({HT_ENDHELP, HT_END_OF_INPUT}));
   const HelpTokenSet marks = help_set_union(stops, help_set_of({HT_BX, HT_RD}));
@@ -370,23 +371,25 @@ int index_node(HelpCompiler *c, int32_t index) {
     while (!c->lex.at_end) {
       advance_until(c, marks);
       if (c->lex.at_end || help_in_set(c->headings, c->lex.token)) break;
-      const int ok = c->lex.token == HT_BX ? index_xref(c, index, &cursor) : index_definition(c, index);
+      const int ok =
+          c->lex.token == HT_BX ? help_index_xref(c, index, &cursor) : index_definition(c, index);
       if (!ok) return 0;
     }
   }
   for (int32_t i = 0; i < c->nodes[index].child_count && !c->lex.at_end; i++) {
-    if (!index_node(c, c->nodes[index].children[i])) return 0;
+    if (!help_index_node(c, c->nodes[index].children[i])) return 0;
   }
   return 1;
 }
 
 // A keyword with no reference of its own takes its first sub-keyword's
 // first reference.
-int default_refs(HelpCompiler *c) {
+int help_default_refs(HelpCompiler *c) {
   for (int32_t k = 0; k < c->keyword_count; k++) {
     HelpKeyword &keyword = c->keywords[k];
     if (keyword.ref_count > 0 || keyword.sub_count == 0 || keyword.subs[0].ref_count == 0) continue;
-    if (!add_ref(c, &keyword, keyword.subs[0].refs[0].topic, static_cast<int16_t>(keyword.subs[0].refs[0].position))) {
+    if (!add_ref(c, &keyword, keyword.subs[0].refs[0].topic,
+                 static_cast<int16_t>(keyword.subs[0].refs[0].position))) {
       return 0;
     }
   }
@@ -403,11 +406,11 @@ int help_index_pass(HelpCompiler *c, const LenString *output) {
   int ok = help_lexer_open(c);
   if (ok) {
     help_advance(c);
-    ok = index_node(c, 0);
+    ok = help_index_node(c, 0);
   }
   help_lexer_close(c);
   help_free_text(&c->text, &c->runs);
-  ok = ok && default_refs(c) && help_sort_index(c);
+  ok = ok && help_default_refs(c) && help_sort_index(c);
   if (!ok) {
     help_free_all(c);
     return 0;

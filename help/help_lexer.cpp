@@ -11,25 +11,65 @@
 #include "help/help_compiler_impl.h"
 #include "sheet/user_hooks.h"
 
-const char *const help_token_names[HT_COUNT] = {
-    "Beginhelp", "Endhelp",    "``HC",     "``HS",      "``H1",
-    "``H2",      "``H3",       "``H4",     "Example:",  "``ROW",
-    "``COL",     "``2EQ",      "``3EQ",    "``4EQ",     "``2NW",
-    "``2NN",     "``2WN",      "``FOR",    "::",        "BB``",
-    "``EB",      "BI``",       "``EI",     "BP``",      "``EP",
-    "BX``",      "``RD",       "{",        "}",         "``ST",
-    "``AT",      "``WT",       "``IL",     "NOTE:",     "IMPORTANT:",
-    "Comment:",  "***",        "**",       "#.",        "#C.",
-    "1.",        "help text",  "the end of the input file",
-    "Examples:", "SET COMMAND TO", "SET RELATED TOPICS TO", "[", ":", ",", ";", "]", "``EX"};
+const char *const help_token_names[HT_COUNT] = {"Beginhelp",
+                                                "Endhelp",
+                                                "``HC",
+                                                "``HS",
+                                                "``H1",
+                                                "``H2",
+                                                "``H3",
+                                                "``H4",
+                                                "Example:",
+                                                "``ROW",
+                                                "``COL",
+                                                "``2EQ",
+                                                "``3EQ",
+                                                "``4EQ",
+                                                "``2NW",
+                                                "``2NN",
+                                                "``2WN",
+                                                "``FOR",
+                                                "::",
+                                                "BB``",
+                                                "``EB",
+                                                "BI``",
+                                                "``EI",
+                                                "BP``",
+                                                "``EP",
+                                                "BX``",
+                                                "``RD",
+                                                "{",
+                                                "}",
+                                                "``ST",
+                                                "``AT",
+                                                "``WT",
+                                                "``IL",
+                                                "NOTE:",
+                                                "IMPORTANT:",
+                                                "Comment:",
+                                                "***",
+                                                "**",
+                                                "#.",
+                                                "#C.",
+                                                "1.",
+                                                "help text",
+                                                "the end of the input file",
+                                                "Examples:",
+                                                "SET COMMAND TO",
+                                                "SET RELATED TOPICS TO",
+                                                "[",
+                                                ":",
+                                                ",",
+                                                ";",
+                                                "]",
+                                                "``EX"};
 
 namespace {
 
 // The keywords that begin with a back-quote, in the order they are tried.
-constexpr uint8_t QUOTE_KEYWORDS[] = {HT_ROW, HT_COL, HT_HC,  HT_HS,  HT_H1,  HT_H2,
-                                      HT_H3,  HT_H4,  HT_2EQ, HT_3EQ, HT_4EQ, HT_2NW,
-                                      HT_2WN, HT_2NN, HT_FOR, HT_EB,  HT_EI,  HT_EP,
-                                      HT_EX,  HT_ST,  HT_AT,  HT_WT,  HT_RD,  HT_IL};
+constexpr uint8_t QUOTE_KEYWORDS[] = {
+    HT_ROW, HT_COL, HT_HC,  HT_HS, HT_H1, HT_H2, HT_H3, HT_H4, HT_2EQ, HT_3EQ, HT_4EQ, HT_2NW,
+    HT_2WN, HT_2NN, HT_FOR, HT_EB, HT_EI, HT_EP, HT_EX, HT_ST, HT_AT,  HT_WT,  HT_RD,  HT_IL};
 constexpr uint8_t SPAN_KEYWORDS[] = {HT_BB, HT_BI, HT_BP, HT_BX};
 // Limit of a topic text: its bytes and the end byte in 16-bit run fields.
 constexpr int64_t TEXT_LIMIT = 32767;
@@ -42,12 +82,12 @@ uint8_t at(const HelpLexer &lx, int32_t position) {
   return static_cast<uint8_t>(lx.line[position]);
 }
 
-bool match(const HelpLexer &lx, const char *keyword) {
+bool help_match(const HelpLexer &lx, const char *keyword) {
   const int32_t n = static_cast<int32_t>(std::strlen(keyword));
   return lx.position + n <= lx.line_length && std::memcmp(lx.line + lx.position, keyword, n) == 0;
 }
 
-bool match_nocase(const HelpLexer &lx, const char *keyword) {
+bool help_match_nocase(const HelpLexer &lx, const char *keyword) {
   const int32_t n = static_cast<int32_t>(std::strlen(keyword));
   if (lx.position + n > lx.line_length) return false;
   for (int32_t i = 0; i < n; i++) {
@@ -67,18 +107,18 @@ int take(HelpLexer &lx, uint8_t token) {
 
 int take_if(HelpLexer &lx, uint8_t token, bool col0_only = false) {
   if (col0_only && lx.position != 0) return -1;
-  return match(lx, help_token_names[token]) ? take(lx, token) : -1;
+  return help_match(lx, help_token_names[token]) ? take(lx, token) : -1;
 }
 
 int classify_letter(HelpLexer &lx, uint8_t folded) {
   int token = -1;
   switch (folded) {
     case 'E':
-      if (match_nocase(lx, help_token_names[HT_ENDHELP])) return take(lx, HT_ENDHELP);
+      if (help_match_nocase(lx, help_token_names[HT_ENDHELP])) return take(lx, HT_ENDHELP);
       token = take_if(lx, HT_EXAMPLE, true);
       return token >= 0 ? token : take_if(lx, HT_EXAMPLES, true);
     case 'B':
-      if (match_nocase(lx, help_token_names[HT_BEGINHELP])) return take(lx, HT_BEGINHELP);
+      if (help_match_nocase(lx, help_token_names[HT_BEGINHELP])) return take(lx, HT_BEGINHELP);
       for (uint8_t span : SPAN_KEYWORDS) {
         if ((token = take_if(lx, span)) >= 0) return token;
       }
@@ -91,8 +131,8 @@ int classify_letter(HelpLexer &lx, uint8_t folded) {
       return take_if(lx, HT_COMMENT);
     case 'S':
       if (!lx.set_mode) return -1;
-      if (match_nocase(lx, help_token_names[HT_SET_RELATED])) return take(lx, HT_SET_RELATED);
-      if (match_nocase(lx, help_token_names[HT_SET_COMMAND])) return take(lx, HT_SET_COMMAND);
+      if (help_match_nocase(lx, help_token_names[HT_SET_RELATED])) return take(lx, HT_SET_RELATED);
+      if (help_match_nocase(lx, help_token_names[HT_SET_COMMAND])) return take(lx, HT_SET_COMMAND);
       return -1;
     default:
       return -1;
@@ -112,7 +152,7 @@ int classify_digits(HelpLexer &lx) {
     lx.position++;
     return number == 1 ? HT_NUMBER_FIRST : HT_NUMBER;
   }
-  if (start == 0 && match(lx, "C.")) {
+  if (start == 0 && help_match(lx, "C.")) {
     lx.position += 2;
     return HT_NUMBER_CONT;
   }
@@ -125,10 +165,10 @@ int classify_digits(HelpLexer &lx) {
 void replace_rule(HelpLexer &lx, char ch, uint8_t three, uint8_t two) {
   const char run3[4] = {ch, ch, ch, 0};
   const char run2[3] = {ch, ch, 0};
-  if (match(lx, run3)) {
+  if (help_match(lx, run3)) {
     lx.position += 2;
     lx.line[lx.position] = static_cast<char>(three);
-  } else if (match(lx, run2)) {
+  } else if (help_match(lx, run2)) {
     lx.position += 1;
     lx.line[lx.position] = static_cast<char>(two);
   }

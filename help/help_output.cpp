@@ -39,12 +39,15 @@ void view_topics(const HelpCompiler *c, int32_t index, WriteViews *views, int32_
       related[r] = HelpWriteRelated{node.related[r].name, node.related[r].topic};
     }
     *related_used += node.related_count;
-    views->topics[node.topic] = HelpWriteTopic{
-        node.title.bytes, node.title.length + 1, node.title_runs.runs, node.title_runs.count,
-        node.body.bytes,  node.body.length + 1,  node.body_runs.runs,  node.body_runs.count,
-        node.level,       related,               node.related_count};
+    views->topics[node.topic] = HelpWriteTopic{node.title.bytes,     node.title.length + 1,
+                                               node.title_runs.runs, node.title_runs.count,
+                                               node.body.bytes,      node.body.length + 1,
+                                               node.body_runs.runs,  node.body_runs.count,
+                                               node.level,           related,
+                                               node.related_count};
   }
-  for (int32_t i = 0; i < node.child_count; i++) view_topics(c, node.children[i], views, related_used);
+  for (int32_t i = 0; i < node.child_count; i++)
+    view_topics(c, node.children[i], views, related_used);
 }
 
 HelpWriteKeyword keyword_view(const HelpKeyword &keyword, const HelpWriteKeyword *subs) {
@@ -55,11 +58,16 @@ int make_views(const HelpCompiler *c, WriteViews *views) {
   int32_t related_total = 0, sub_total = 0;
   for (int32_t i = 0; i < c->node_count; i++) related_total += c->nodes[i].related_count;
   for (int32_t k = 0; k < c->keyword_count; k++) sub_total += c->keywords[k].sub_count;
-  views->topics = static_cast<HelpWriteTopic *>(mem_alloc_zero(sizeof(HelpWriteTopic) * (c->topic_count + 1)));
-  views->related = static_cast<HelpWriteRelated *>(mem_alloc_zero(sizeof(HelpWriteRelated) * (related_total + 1)));
-  views->keywords = static_cast<HelpWriteKeyword *>(mem_alloc_zero(sizeof(HelpWriteKeyword) * (c->keyword_count + 1)));
-  views->subs = static_cast<HelpWriteKeyword *>(mem_alloc_zero(sizeof(HelpWriteKeyword) * (sub_total + 1)));
-  views->names = static_cast<HelpWriteName *>(mem_alloc_zero(sizeof(HelpWriteName) * (c->command_count + 1)));
+  views->topics =
+      static_cast<HelpWriteTopic *>(mem_alloc_zero(sizeof(HelpWriteTopic) * (c->topic_count + 1)));
+  views->related = static_cast<HelpWriteRelated *>(
+      mem_alloc_zero(sizeof(HelpWriteRelated) * (related_total + 1)));
+  views->keywords = static_cast<HelpWriteKeyword *>(
+      mem_alloc_zero(sizeof(HelpWriteKeyword) * (c->keyword_count + 1)));
+  views->subs =
+      static_cast<HelpWriteKeyword *>(mem_alloc_zero(sizeof(HelpWriteKeyword) * (sub_total + 1)));
+  views->names =
+      static_cast<HelpWriteName *>(mem_alloc_zero(sizeof(HelpWriteName) * (c->command_count + 1)));
   if (views->topics == nullptr || views->related == nullptr || views->keywords == nullptr ||
       views->subs == nullptr || views->names == nullptr) {
     return 0;
@@ -69,7 +77,8 @@ int make_views(const HelpCompiler *c, WriteViews *views) {
   HelpWriteKeyword *subs = views->subs;
   for (int32_t k = 0; k < c->keyword_count; k++) {
     const HelpKeyword &keyword = c->keywords[k];
-    for (int32_t s = 0; s < keyword.sub_count; s++) subs[s] = keyword_view(keyword.subs[s], nullptr);
+    for (int32_t s = 0; s < keyword.sub_count; s++)
+      subs[s] = keyword_view(keyword.subs[s], nullptr);
     views->keywords[k] = keyword_view(keyword, subs);
     subs += keyword.sub_count;
   }
@@ -104,8 +113,9 @@ int help_write_file(HelpCompiler *c, const LenString *output) {
   WriteViews views{};
   int written = 0;
   if (make_views(c, &views)) {
-    const HelpWriteSource source{c->fonts, 3, views.topics, c->topic_count, views.keywords,
-                                 c->keyword_count, views.names, c->command_count};
+    const HelpWriteSource source{
+        c->fonts,         3,           views.topics,    c->topic_count, views.keywords,
+        c->keyword_count, views.names, c->command_count};
     written = save_file(&source, output);
   }
   free_views(&views);

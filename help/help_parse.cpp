@@ -49,8 +49,8 @@ void expected_list(const Set &set, char *out, size_t size) {
   if (length >= 2) out[length - 2] = 0;
 }
 
-int parse_span_open(HelpCompiler *c, const Set &follow);
-int parse_span_close(HelpCompiler *c, const Set &follow);
+int help_parse_span_open(HelpCompiler *c, const Set &follow);
+int help_parse_span_close(HelpCompiler *c, const Set &follow);
 
 }  // namespace
 
@@ -79,7 +79,8 @@ void help_build_token_sets(HelpCompiler *c) {
   c->topic_follow =
       help_set_union(help_set_union(c->element_start, c->headings), help_set_of({HT_ENDHELP}));
   HelpTokenSet any{{0, 0}};
-  for (int token = HT_ENDHELP; token <= HT_TEXT; token++) any.words[token / 32] |= 1u << (token % 32);
+  for (int token = HT_ENDHELP; token <= HT_TEXT; token++)
+    any.words[token / 32] |= 1u << (token % 32);
   c->any_inline = help_set_union(any, help_set_of({HT_EXAMPLES, HT_EX}));
 }
 
@@ -150,7 +151,7 @@ void hand_body_over(HelpCompiler *c) {
   c->runs = HelpRunArray{nullptr, 0, 0, -1};
 }
 
-int parse_heading(HelpCompiler *c) {
+int help_parse_heading(HelpCompiler *c) {
   for (const HeadingRow &row : HEADING_ROWS) {
     if (row.token != c->lex.token) continue;
     if (!help_expect(c, row.token)) return 0;
@@ -160,17 +161,17 @@ int parse_heading(HelpCompiler *c) {
   return 0;
 }
 
-int parse_topic_head(HelpCompiler *c, const Set &follow) {
+int help_parse_topic_head(HelpCompiler *c, const Set &follow) {
   const Set set = help_set_union(follow, c->inline_start);
   if (!help_check_follow(c, c->headings)) return 0;
   hand_body_over(c);
   if (!help_new_text(c)) return help_error_plain(c, ERR_OUT_OF_MEMORY);
   c->fresh_armed = true;
   c->fresh_pending = false;
-  return parse_heading(c) && help_check_follow(c, set);
+  return help_parse_heading(c) && help_check_follow(c, set);
 }
 
-int parse_topic(HelpCompiler *c, const Set &follow) {
+int help_parse_topic(HelpCompiler *c, const Set &follow) {
   const Set set = help_set_union(help_set_union(follow, c->headings), help_set_of({HT_ENDHELP}));
   if (!help_check_follow(c, c->inline_start)) return 0;
   if (!help_stacks_init(c)) return help_error_plain(c, ERR_OUT_OF_MEMORY);
@@ -193,11 +194,11 @@ int parse_topic(HelpCompiler *c, const Set &follow) {
   return help_check_follow(c, set);
 }
 
-int parse_topics(HelpCompiler *c, const Set &follow) {
+int help_parse_topics(HelpCompiler *c, const Set &follow) {
   const Set set = help_set_union(follow, help_set_of({HT_ENDHELP}));
   if (!help_check_follow(c, c->headings)) return 0;
   while (help_in_set(c->headings, c->lex.token)) {
-    if (!parse_topic_head(c, set) || !parse_topic(c, set)) return 0;
+    if (!help_parse_topic_head(c, set) || !help_parse_topic(c, set)) return 0;
   }
   return help_check_follow(c, set);
 }
@@ -205,7 +206,7 @@ int parse_topics(HelpCompiler *c, const Set &follow) {
 }  // namespace
 
 int help_parse_file(HelpCompiler *c) {
-  if (!help_expect(c, HT_BEGINHELP) || !parse_topics(c, help_set_of({HT_END_OF_INPUT})) ||
+  if (!help_expect(c, HT_BEGINHELP) || !help_parse_topics(c, help_set_of({HT_END_OF_INPUT})) ||
       !help_expect(c, HT_ENDHELP)) {
     return 0;
   }
@@ -217,11 +218,11 @@ int help_parse_inline(HelpCompiler *c, const HelpTokenSet &follow) {
   const Set set = help_set_union(follow, c->any_inline);
   if (!help_check_follow(c, c->inline_start)) return 0;
   if (help_in_set(c->span_open, c->lex.token)) {
-    if (!parse_span_open(c, set) || !help_expect(c, HT_TEXT)) return 0;
+    if (!help_parse_span_open(c, set) || !help_expect(c, HT_TEXT)) return 0;
     while (help_in_set(c->inline_start, c->lex.token)) {
       if (!help_parse_inline(c, set)) return 0;
     }
-    if (!parse_span_close(c, set)) return 0;
+    if (!help_parse_span_close(c, set)) return 0;
     if (help_in_set(c->inline_start, c->lex.token) && !help_parse_inline(c, set)) return 0;
   } else {
     if (!help_expect(c, HT_TEXT)) return 0;
@@ -234,14 +235,11 @@ int help_parse_inline(HelpCompiler *c, const HelpTokenSet &follow) {
 
 namespace {
 
-uint8_t stack_top_byte(const HelpCompiler *c, int stack) {
-  const int width = stack == HELP_STACK_FONT ? 2 : stack == HELP_STACK_COLOUR ? 4 : 1;
-  return c->stacks.entries[stack][c->stacks.top[stack] * width];
-}
+uint8_t stack_top_byte(const HelpCompiler *c, int stack) { return *help_stack_top(c, stack); }
 
 // "BX``" list ";": the names are read but not kept (the index pass
 // collects them); the text after the separator is the anchor.
-int parse_xref_list(HelpCompiler *c) {
+int help_parse_xref_list(HelpCompiler *c) {
   c->lex.skip_text = true;
   c->lex.xref_mode = true;
   if (!help_expect(c, HT_BX)) return 0;
@@ -256,13 +254,13 @@ int parse_xref_list(HelpCompiler *c) {
   c->lex.skip_text = false;
   c->lex.xref_mode = false;
   if (!help_expect(c, HT_SEPARATOR)) return 0;
-  const uint8_t *font = c->stacks.entries[HELP_STACK_FONT] + 2 * c->stacks.top[HELP_STACK_FONT];
+  const uint8_t *font = help_stack_top(c, HELP_STACK_FONT);
   const int style = stack_top_byte(c, HELP_STACK_BOLD) | stack_top_byte(c, HELP_STACK_ITALIC);
   return help_new_run(c, font[0], c->white, font[1], style) &&
          help_stack_push(c, HELP_STACK_COLOUR, c->white);
 }
 
-int parse_span_open(HelpCompiler *c, const Set &follow) {
+int help_parse_span_open(HelpCompiler *c, const Set &follow) {
   const Set set = help_set_union(follow, help_set_of({HT_TEXT}));
   if (!help_check_follow(c, c->span_open)) return 0;
   static const uint8_t BOLD = 1, ITALIC = 2;
@@ -286,13 +284,13 @@ int parse_span_open(HelpCompiler *c, const Set &follow) {
            help_stack_push_all(c, 2, c->sizes[2], 0, 0, c->black);
       break;
     default:
-      ok = parse_xref_list(c);
+      ok = help_parse_xref_list(c);
       break;
   }
   return ok && help_check_follow(c, set);
 }
 
-int parse_span_close(HelpCompiler *c, const Set &follow) {
+int help_parse_span_close(HelpCompiler *c, const Set &follow) {
   const Set set = help_set_union(follow, c->any_inline);
   if (!help_check_follow(c, c->span_close)) return 0;
   static const uint8_t SPACE = ' ';

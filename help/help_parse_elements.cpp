@@ -62,7 +62,7 @@ bool is_paragraph_style(uint8_t token) {
   return token == HT_RD || token == HT_ST || token == HT_AT || token == HT_WT;
 }
 
-int parse_paragraph_style(HelpCompiler *c, const Set &follow) {
+int help_parse_paragraph_style(HelpCompiler *c, const Set &follow) {
   const Set set = widen(follow, c->inline_start);
   if (!help_check_follow(c, help_set_of({HT_RD, HT_ST, HT_AT, HT_WT}))) return 0;
   const uint8_t token = c->lex.token;
@@ -77,19 +77,16 @@ int parse_paragraph_style(HelpCompiler *c, const Set &follow) {
     c->lex.skip_text = true;
     if (!help_expect(c, token)) return 0;
     for (int s = 0; s < 4; s++) {
-      const int width = s == HELP_STACK_FONT ? 2 : s == HELP_STACK_COLOUR ? 4 : 1;
-      uint8_t top[4];
-      std::memcpy(top, c->stacks.entries[s] + c->stacks.top[s] * width, static_cast<size_t>(width));
-      if (!help_stack_push(c, s, top)) return 0;
+      if (!help_stack_push_copy(c, s)) return 0;
     }
   }
   return help_check_follow(c, set);
 }
 
-int parse_styled(HelpCompiler *c, const Set &follow) {
+int help_parse_styled(HelpCompiler *c, const Set &follow) {
   const Set set = widen(follow, c->topic_follow);
   do {
-    if (!parse_paragraph_style(c, set) || !help_parse_inline(c, set)) return 0;
+    if (!help_parse_paragraph_style(c, set) || !help_parse_inline(c, set)) return 0;
     if (!c->lex.skip_text &&
         (!help_paragraph_end(c) || (is_paragraph_style(c->lex.token) && !help_paragraph_end(c)))) {
       return 0;
@@ -100,7 +97,7 @@ int parse_styled(HelpCompiler *c, const Set &follow) {
   return help_check_follow(c, set);
 }
 
-int parse_cell(HelpCompiler *c, const Set &follow, uint8_t keyword, bool bold) {
+int help_parse_cell(HelpCompiler *c, const Set &follow, uint8_t keyword, bool bold) {
   static const uint8_t TAB = '\t';
   const int style = bold ? HELP_STYLE_BOLD : 0;
   if (!help_append_text(c, &TAB, 1) || !help_expect(c, keyword) ||
@@ -114,18 +111,18 @@ int parse_cell(HelpCompiler *c, const Set &follow, uint8_t keyword, bool bold) {
 
 // Rows of a "``ROW" cell and `columns` - 1 "``COL" cells, each ended by a
 // paragraph end, then "::". The first cell is bold in a FOR table.
-int parse_rows(HelpCompiler *c, const Set &follow, int columns, bool bold_first) {
+int help_parse_rows(HelpCompiler *c, const Set &follow, int columns, bool bold_first) {
   do {
-    if (!parse_cell(c, follow, HT_ROW, bold_first)) return 0;
+    if (!help_parse_cell(c, follow, HT_ROW, bold_first)) return 0;
     for (int column = 1; column < columns; column++) {
-      if (!parse_cell(c, follow, HT_COL, false)) return 0;
+      if (!help_parse_cell(c, follow, HT_COL, false)) return 0;
     }
     if (!help_paragraph_end(c)) return 0;
   } while (c->lex.token == HT_ROW);
   return help_expect(c, HT_TABLE_END);
 }
 
-int parse_two_column_head(HelpCompiler *c, const Set &follow) {
+int help_parse_two_column_head(HelpCompiler *c, const Set &follow) {
   const Set set = widen(follow, help_set_of({HT_ROW}));
   if (!help_check_follow(c, help_set_of({HT_2EQ, HT_2NW, HT_2NN, HT_2WN}))) return 0;
   const uint8_t token = c->lex.token;
@@ -135,7 +132,7 @@ int parse_two_column_head(HelpCompiler *c, const Set &follow) {
          help_check_follow(c, set);
 }
 
-int parse_table(HelpCompiler *c, const Set &follow) {
+int help_parse_table(HelpCompiler *c, const Set &follow) {
   const Set set = widen(follow, c->topic_follow);
   const uint8_t token = c->lex.token;
   switch (token) {
@@ -143,19 +140,19 @@ int parse_table(HelpCompiler *c, const Set &follow) {
     case HT_4EQ: {
       const Marker marker = marker_of(help_token_names[token] + 2);
       return help_insert_marker(c, token, marker.bytes, marker.length, false, 0, 0, 0) &&
-             parse_rows(c, set, token == HT_3EQ ? 3 : 4, false);
+             help_parse_rows(c, set, token == HT_3EQ ? 3 : 4, false);
     }
     case HT_FOR: {
       const Marker marker = marker_of("FOR");
       return help_expect(c, HT_FOR) && help_append_raw(c, marker.bytes, marker.length) &&
-             parse_rows(c, set, 2, true);
+             help_parse_rows(c, set, 2, true);
     }
     default:
-      return parse_two_column_head(c, set) && parse_rows(c, set, 2, false);
+      return help_parse_two_column_head(c, set) && help_parse_rows(c, set, 2, false);
   }
 }
 
-int parse_note(HelpCompiler *c, const Set &follow) {
+int help_parse_note(HelpCompiler *c, const Set &follow) {
   const Set set = widen(follow, c->topic_follow);
   if (c->lex.token == HT_COMMENT) {
     const Marker marker = marker_of("COM");
@@ -172,7 +169,7 @@ int parse_note(HelpCompiler *c, const Set &follow) {
   return help_expect(c, HT_TEXT) && help_check_follow(c, set);
 }
 
-int parse_bullets(HelpCompiler *c, const Set &follow) {
+int help_parse_bullets(HelpCompiler *c, const Set &follow) {
   const Set set = widen(follow, c->topic_follow);
   const Marker marker = bullet_marker();
   if (!help_insert_marker(c, HT_BULLET_FIRST, marker.bytes, marker.length, false, 0, 0, 0) ||
@@ -191,7 +188,7 @@ int parse_bullets(HelpCompiler *c, const Set &follow) {
 
 // Item n of a numbered list after the first: 1 when it follows, 2 when a
 // nested element ended the list, 0 on an error.
-int parse_numbered_item(HelpCompiler *c, const Set &follow, int n) {
+int help_parse_numbered_item(HelpCompiler *c, const Set &follow, int n) {
   const Set set = widen(follow, c->inline_start);
   if (!help_check_follow(c, widen(c->element_start, help_set_of({HT_NUMBER})))) return 0;
   const Marker marker = number_marker(n);
@@ -211,7 +208,7 @@ int parse_numbered_item(HelpCompiler *c, const Set &follow, int n) {
              : 0;
 }
 
-int parse_numbered(HelpCompiler *c, const Set &follow) {
+int help_parse_numbered(HelpCompiler *c, const Set &follow) {
   const Set set = widen(follow, c->topic_follow);
   const Marker first = number_marker(1);
   if (!help_insert_marker(c, HT_NUMBER_FIRST, first.bytes, first.length, false, 0, 0, 0) ||
@@ -220,7 +217,7 @@ int parse_numbered(HelpCompiler *c, const Set &follow) {
   }
   const Set items = widen(c->element_start, help_set_of({HT_NUMBER}));
   for (int n = 2; help_in_set(items, c->lex.token); n++) {
-    const int item = parse_numbered_item(c, set, n);
+    const int item = help_parse_numbered_item(c, set, n);
     if (item == 0) return 0;
     if (item == 2) return help_stack_pop_all(c) && help_check_follow(c, set);
     if (!item_run(c) || !help_parse_inline(c, set) || !help_paragraph_end(c) ||
@@ -231,7 +228,7 @@ int parse_numbered(HelpCompiler *c, const Set &follow) {
   return help_stack_pop_all(c) && help_check_follow(c, set);
 }
 
-int parse_example(HelpCompiler *c) {
+int help_parse_example(HelpCompiler *c) {
   const int label = c->lex.token == HT_EXAMPLE ? MSG_HELP_EXAMPLE : MSG_HELP_EXAMPLES;
   return insert_label(c, label, 1, 1, HELP_STYLE_BOLD) && help_paragraph_end(c);
 }
@@ -250,13 +247,13 @@ int help_parse_element(HelpCompiler *c, const HelpTokenSet &follow, bool nested)
     case HT_2NN:
     case HT_2WN:
     case HT_FOR:
-      ok = parse_table(c, set);
+      ok = help_parse_table(c, set);
       break;
     case HT_RD:
     case HT_ST:
     case HT_AT:
     case HT_WT:
-      ok = parse_styled(c, set);
+      ok = help_parse_styled(c, set);
       break;
     case HT_IL:
       ok = help_expect(c, HT_IL) && help_paragraph_end(c);
@@ -264,16 +261,16 @@ int help_parse_element(HelpCompiler *c, const HelpTokenSet &follow, bool nested)
     case HT_NOTE:
     case HT_IMPORTANT:
     case HT_COMMENT:
-      ok = parse_note(c, set) && help_paragraph_end(c);
+      ok = help_parse_note(c, set) && help_paragraph_end(c);
       break;
     case HT_BULLET_FIRST:
-      ok = parse_bullets(c, set);
+      ok = help_parse_bullets(c, set);
       break;
     case HT_NUMBER_FIRST:
-      ok = parse_numbered(c, set);
+      ok = help_parse_numbered(c, set);
       break;
     default:
-      ok = parse_example(c);
+      ok = help_parse_example(c);
       break;
   }
   if (!ok) return 0;

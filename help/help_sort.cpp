@@ -24,7 +24,8 @@ int merge_sort(Entry *entries, int32_t count, Before before) {
       const int32_t high = low + 2 * width < count ? low + 2 * width : count;
       int32_t i = low, j = middle, k = low;
       // Take from the right only when strictly before: ties keep order.
-      while (i < middle && j < high) scratch[k++] = before(entries[j], entries[i]) ? entries[j++] : entries[i++];
+      while (i < middle && j < high)
+        scratch[k++] = before(entries[j], entries[i]) ? entries[j++] : entries[i++];
       while (i < middle) scratch[k++] = entries[i++];
       while (j < high) scratch[k++] = entries[j++];
     }

@@ -31,7 +31,7 @@ int grow_runs(HelpRunArray *runs, int32_t needed) {
 
 // Makes the next run the current one; a current run of length 0 is
 // reused.
-int run_slot(HelpRunArray *runs) {
+int help_run_slot(HelpRunArray *runs) {
   if (runs->current >= 0 && runs->runs[runs->current].length == 0) return 1;
   if (!grow_runs(runs, runs->count + 1)) return 0;
   runs->current = runs->count++;
@@ -83,7 +83,7 @@ int help_new_run(HelpCompiler *c, int font, const uint8_t *colour, int size, int
     }
     return 1;
   }
-  if (!run_slot(&runs)) return 0;
+  if (!help_run_slot(&runs)) return 0;
   HelpRun &run = runs.runs[runs.current];
   const HelpRun *before = runs.current > 0 ? &runs.runs[runs.current - 1] : nullptr;
   static const uint8_t BLACK[4] = {0, 0, 0, HELP_COLOUR_KIND};
@@ -154,7 +154,8 @@ int help_insert_marker(HelpCompiler *c, uint8_t token, const uint8_t *marker, in
   // token.
   if (!help_expect(c, token)) return 0;
   HelpText collected = c->text;
-  c->text.bytes = static_cast<uint8_t *>(mem_alloc_zero(static_cast<size_t>(collected.capacity) + length));
+  c->text.bytes =
+      static_cast<uint8_t *>(mem_alloc_zero(static_cast<size_t>(collected.capacity) + length));
   int ok = c->text.bytes != nullptr;
   if (ok) {
     c->text.capacity = collected.capacity + length;
@@ -224,8 +225,9 @@ int help_stack_push_all(HelpCompiler *c, int font, int size, int bold, int itali
                         const uint8_t *colour) {
   const uint8_t font_size[2] = {static_cast<uint8_t>(font), static_cast<uint8_t>(size)};
   const uint8_t b = static_cast<uint8_t>(bold), i = static_cast<uint8_t>(italic);
-  return help_stack_push(c, HELP_STACK_FONT, font_size) && help_stack_push(c, HELP_STACK_BOLD, &b) &&
-         help_stack_push(c, HELP_STACK_ITALIC, &i) && help_stack_push(c, HELP_STACK_COLOUR, colour);
+  return help_stack_push(c, HELP_STACK_FONT, font_size) &&
+         help_stack_push(c, HELP_STACK_BOLD, &b) && help_stack_push(c, HELP_STACK_ITALIC, &i) &&
+         help_stack_push(c, HELP_STACK_COLOUR, colour);
 }
 
 int help_stack_pop(HelpCompiler *c, int stack) {
@@ -244,6 +246,16 @@ int help_stack_pop_all(HelpCompiler *c) {
     }
   }
   return unbalanced ? help_error_at_line(c, ERR_HELP_UNBALANCED) : 1;
+}
+
+int help_stack_push_copy(HelpCompiler *c, int stack) {
+  uint8_t top[4];
+  std::memcpy(top, help_stack_top(c, stack), STACK_WIDTH[stack]);
+  return help_stack_push(c, stack, top);
+}
+
+const uint8_t *help_stack_top(const HelpCompiler *c, int stack) {
+  return c->stacks.entries[stack] + c->stacks.top[stack] * STACK_WIDTH[stack];
 }
 
 int help_run_from_stacks(HelpCompiler *c) {

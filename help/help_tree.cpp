@@ -13,7 +13,7 @@ constexpr int32_t NODE_STEP = 10;
 constexpr int32_t NODE_LIMIT = 32767;
 
 // A new node below the current one, which it becomes.
-int node_new(HelpCompiler *c, uint8_t level, int32_t topic) {
+int help_node_new(HelpCompiler *c, uint8_t level, int32_t topic) {
   if (c->node_count >= NODE_LIMIT) return help_error_at_line(c, MSG_HELP_TOO_MANY_TOPICS);
   if (c->node_count >= c->node_capacity - 1) {
     const size_t size = sizeof(HelpNode);
@@ -82,9 +82,9 @@ int help_tree_start(HelpCompiler *c) {
 int help_node_goto_level(HelpCompiler *c, int level) {
   if (c->nodes[c->current_node].level >= level) c->current_node = c->levels[level - 1];
   while (c->nodes[c->current_node].level + 1 < level) {
-    if (!node_new(c, static_cast<uint8_t>(c->nodes[c->current_node].level + 1), -1)) return 0;
+    if (!help_node_new(c, static_cast<uint8_t>(c->nodes[c->current_node].level + 1), -1)) return 0;
   }
-  if (!node_new(c, static_cast<uint8_t>(level), 0)) return 0;
+  if (!help_node_new(c, static_cast<uint8_t>(level), 0)) return 0;
   HelpNode &node = c->nodes[c->current_node];
   node.title = c->text;
   node.title_runs = c->runs;

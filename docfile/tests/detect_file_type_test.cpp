@@ -195,7 +195,7 @@ TEST_F(DetectFileTypeTest, ScriptAndHelpFilesAreHandedOn) {
   pending_error = PendingError{};
   EXPECT_EQ(detect(help, 1), DETECT_FAILED);  // a help file as a linked document
   EXPECT_EQ(pending_error.pending_code, 0);
-  EXPECT_EQ(detect(help), DETECT_FAILED);  // the viewer refuses a cut file
+  EXPECT_EQ(detect(help), DETECT_FAILED);  // the viewer refuses a file cut after its signature
   EXPECT_EQ(pending_error.pending_code, ERR_HELP_DAMAGED);
   EXPECT_EQ(first_window_of_kind(WINDOW_KIND_WORKSHEET), nullptr);
   EXPECT_EQ(first_window_of_kind(WINDOW_KIND_HELP), nullptr);

@@ -199,6 +199,7 @@ TEST_F(HelpFileTest, MutatedFilesLoadOrAreRefused) {
   std::mt19937 random(50);
   for (int round = 0; round < 600; round++) {
     std::vector<uint8_t> mutated = bytes_;
+    if (round % 3 == 0) std::memcpy(mutated.data(), HELP_SIGNATURE_OLD, HELP_SIGNATURE_SIZE);
     const int changes = 1 + static_cast<int>(random() % 4);
     for (int c = 0; c < changes; c++) {
       const size_t at = random() % mutated.size();
