@@ -224,4 +224,37 @@ TEST_F(HelpDialogX, ContentsIndexAndRelatedChooseTopicsThroughTheirDialogs) {
   EXPECT_EQ(h->mode, HELP_MODE_KEYWORD);
 }
 
+TEST_F(HelpWindowX, TheHelpFileOfTheProgramShowsBulletsNumbersTablesAndAnchors) {
+  WindowRecord *w = nullptr;
+  ASSERT_EQ(help_open_window(&w, help_test_pstr(VORLA_BUILD_DATA_DIR "/vorlapro.hlp"), 0), 1)
+      << pending_error.pending_code;
+  ASSERT_TRUE(await_viewable(w->port.drawable, kTimeoutMs));
+  settle();
+  const HelpWindow *h = help_window_of(w);
+  bool bullet = false, number = false, table = false;
+  for (int32_t t = 0; t < h->file.topic_count; t++) {
+    ASSERT_EQ(help_go_to_topic(w, t), 1) << t;
+    for (int32_t n = 0; n < h->line_count; n++) {
+      const HelpLine &line = h->lines[n];
+      table = table || line.columns > 1;
+      for (int i = 0; i < line.segment_count; i++) {
+        const HelpSegment &s = line.segments[i];
+        bullet = bullet ||
+                 (s.length == 1 && s.text[0] == HELP_BULLET && s.font.size == HELP_BULLET_SIZE);
+        number = number || (i == 0 && s.length >= 3 && s.text[0] == '2' && s.text[1] == '.');
+      }
+    }
+  }
+  EXPECT_TRUE(bullet);
+  EXPECT_TRUE(number);
+  EXPECT_TRUE(table);
+  // An index entry shows its anchor white on black.
+  ASSERT_GT(h->flat_count, 0);
+  ASSERT_EQ(help_show_entry(w, 0), 1);
+  settle();
+  ASSERT_GE(h->anchor_line, 0);
+  const XPixels inverted = line_pixels(w, h->anchor_line, w->port.view_width - 2 * HELP_TEXT_LEFT);
+  EXPECT_GT(count(inverted, BLACK), 0);
+}
+
 }  // namespace
