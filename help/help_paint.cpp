@@ -172,8 +172,8 @@ void help_paint(WindowRecord *window, int top, int left, int bottom, int right) 
   const int32_t line =
       window->port.view.top + twips_to_pixels(window->port.resolution_y, HELP_SEPARATOR_TWIPS);
   if (line >= top && line <= bottom) {
-    dev_ops->set_pen(COLOR_BLACK, COLOR_WHITE, 0);
-    dev_ops->hv_line(line, window->port.view.left, line, window->port.view.right, 0);
+    gfx_set_pen_color(0x000000);
+    gfx_draw_line(line, window->port.view.left, line, window->port.view.right);
   }
   const int32_t origin = help_text_top(window);
   help_draw_text(window, top - origin, bottom - origin);

@@ -196,5 +196,6 @@ void help_free_window(WindowRecord *window) {
 void help_opened(WindowRecord *window) {
   HelpWindow *h = help_window_of(window);
   if (h == nullptr) return;
+  help_buttons_layout(h);
   help_show(window, 0, -1, 0, HELP_MODE_TOPICS);
 }
