@@ -71,8 +71,8 @@ TEST_F(HelpViewerTest, WithoutKeywordsTheIndexButtonIsAbsentAndTheOthersCloseUp)
   FileContents c({{"a"}, {"b"}});
   WindowRecord *w = open(write(c, "nokeys"));
   ASSERT_NE(w, nullptr);
-  help_buttons_layout(help(w));
-  const HelpButton *b = help(w)->buttons;
+  const HelpButton *b = help(w)->buttons;  // laid out as the window opened
+  EXPECT_GE(b[HELP_BUTTON_CONTENTS].rect[0], 0);
   EXPECT_EQ(b[HELP_BUTTON_INDEX].rect[0], -1);
   EXPECT_FALSE(enabled(w, HELP_BUTTON_INDEX));
   const int32_t width = b[HELP_BUTTON_CONTENTS].rect[3] - b[HELP_BUTTON_CONTENTS].rect[1] + 1;
