@@ -96,7 +96,7 @@ int hand_over(Detection *d, const FileSignature *signature, int type_code) {
   }
   if (d->pass != MAIN_PASS) return DETECT_FAILED;
   if (script) return DETECT_SCRIPT;
-  return help_open_file(d->path) ? DETECT_READ : DETECT_FAILED;
+  return help_open_document(d->path) ? DETECT_READ : DETECT_FAILED;
 }
 
 // Reads a native worksheet of `version` through the reader, from the end

@@ -9,18 +9,19 @@
 
 struct WindowRecord;
 
-// Command 32: the help statement on the block after the command number.
-// 1, or 0 with the error posted.
-// Help files cannot be read yet: but for the about box (sub-command 10)
-// and its picture (11) it posts error 35 and gives 0.
+// Command 32: the help statement on the block after the command number,
+// whose first byte is the sub-command: 0 open a file, 1 open it at a
+// topic number, 2 and 3 show a topic by name, 4 to 6 find, 10 and 11 the
+// about box, 12 compile. 1, or 0 with the error posted (some failures
+// post none, as the sub-commands say).
 int help_command(const uint8_t *block);
-// Shows the topic of the help window indexed under `text`; nothing when
-// the index has no such keyword.
-// No help window has a keyword index yet: it shows nothing.
+// Shows the first reference of the keyword `text` of the window's index
+// (found by halving in the index's collation order); nothing when the
+// index has no such keyword.
 void help_show_keyword(WindowRecord *window, const LenString *text);
-// Opens the help file `path` in the help viewer; 1 when the viewer took
-// it. Help files cannot be read yet: it posts error 35 and gives 0.
-int help_open_file(const LenString *path);
+// Opens the help file `path` in a new help window showing its first
+// topic; 1, or 0 with message 300 or 301 posted.
+int help_open_document(const LenString *path);
 
 // The about box the statement's sub-commands 10 and 11 show and give a
 // picture, as the interactive program provides it; without one (the batch

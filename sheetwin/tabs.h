@@ -52,6 +52,9 @@ int entrybar_pad_square(WindowRecord *window, int32_t out[4]);
 // Registers the edit-bar, navigation and status pictures and their masks,
 // read on first use from `directory`. 0 when memory runs out.
 int tabs_register_pictures(const char *directory);
+// Registers the picture `name` from "name.xpm" in `directory` and its mask
+// "namem" from "namem.xbm". 0 when memory runs out.
+int tabs_register_picture(const char *directory, const char *name);
 void draw_icon_in_rect(int top, int left, int bottom, int right, const char *picture, int framed,
                        int pressed);
 

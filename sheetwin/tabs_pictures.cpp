@@ -19,8 +19,9 @@ const int kStatusMessages[] = {MSG_STATUS_PICTURE_FLAG,       MSG_STATUS_PICTURE
                                MSG_STATUS_PICTURE_STATE0 + 1, MSG_STATUS_PICTURE_STATE0 + 2,
                                MSG_STATUS_PICTURE_STATE0 + 3, MSG_STATUS_PICTURE_BUSY};
 
-// Registers `name` from "name.xpm" and its mask from "namem.xbm".
-int register_one(const char *directory, const char *name) {
+}  // namespace
+
+int tabs_register_picture(const char *directory, const char *name) {
   char path[PSTR_MAX_LEN + 1];
   LenString name_text[PSTR_MAX_LEN + 2], path_text[PSTR_MAX_LEN + 2];
   if (name[0] == '\0') return 1;
@@ -33,15 +34,13 @@ int register_one(const char *directory, const char *name) {
   return picture_register(nullptr, c_to_pstr_buf(mask, name_text), c_to_pstr_buf(path, path_text));
 }
 
-}  // namespace
-
 int tabs_register_pictures(const char *directory) {
   for (const char *name : kEditBarPictures)
-    if (!register_one(directory, name)) return 0;
+    if (!tabs_register_picture(directory, name)) return 0;
   for (int i = 0; i < 4; i++)
-    if (!register_one(directory, msgfile_cstr(MSG_NAV_PICTURE_FIRST + i))) return 0;
+    if (!tabs_register_picture(directory, msgfile_cstr(MSG_NAV_PICTURE_FIRST + i))) return 0;
   char name[PSTR_MAX_LEN + 1];
   for (int message : kStatusMessages)
-    if (!register_one(directory, msg_copy_cstr(message, name))) return 0;
+    if (!tabs_register_picture(directory, msg_copy_cstr(message, name))) return 0;
   return 1;
 }

@@ -9,6 +9,7 @@
 #include "graphics/font_list.h"
 #include "graphics/xdev_start.h"
 #include "graphics/xdisplay.h"
+#include "help/help_window.h"
 #include "objects/listbox.h"
 #include "print/printer_descriptions.h"
 #include "script/menu_bar.h"
@@ -47,14 +48,15 @@ void start_splash() {
   show_splash(0);
 }
 
-// The edit bar's, tab bar's and list outline's pictures, from the icons
-// beside the program's data files.
+// The edit bar's, tab bar's, list outline's and help windows' pictures,
+// from the icons beside the program's data files.
 void register_bar_pictures() {
   LenString directory[PSTR_MAX_LEN + 1];
   char path[PSTR_MAX_LEN + 1];
   pstr_to_c_buf(program_data_name("icons", directory), path);
   tabs_register_pictures(path);
   listbox_register_pictures(path);
+  help_register_pictures(path);
 }
 
 void realise_app_shell() {

@@ -9,6 +9,9 @@
 #include "docfile/open_state.h"
 #include "docfile/tests/open_fixture.h"
 #include "foundation/errors.h"
+#include "help/help_window.h"
+#include "help/tests/help_test_files.h"
+#include "help/tests/help_viewer_files.h"
 #include "sheet/cell_store.h"
 #include "sheet/sheets.h"
 #include "sheetwin/worksheet_window.h"
@@ -192,10 +195,27 @@ TEST_F(DetectFileTypeTest, ScriptAndHelpFilesAreHandedOn) {
   pending_error = PendingError{};
   EXPECT_EQ(detect(help, 1), DETECT_FAILED);  // a help file as a linked document
   EXPECT_EQ(pending_error.pending_code, 0);
-  EXPECT_EQ(detect(help), DETECT_FAILED);  // the viewer is not built
-  EXPECT_EQ(pending_error.pending_code, ERR_NOT_AVAILABLE);
+  EXPECT_EQ(detect(help), DETECT_FAILED);  // the viewer refuses a file cut after its signature
+  EXPECT_EQ(pending_error.pending_code, ERR_HELP_DAMAGED);
   EXPECT_EQ(first_window_of_kind(WINDOW_KIND_WORKSHEET), nullptr);
+  EXPECT_EQ(first_window_of_kind(WINDOW_KIND_HELP), nullptr);
   EXPECT_EQ(documents_open(), 0);
+}
+
+TEST_F(DetectFileTypeTest, AHelpFileOpensInAHelpWindow) {
+  FileContents contents({{"first"}, {"second"}});
+  const std::string path = help_test_temp_path("detect");
+  HelpWriteSource source = contents.source();
+  ASSERT_TRUE(help_test_write(path, &source));
+  pending_error = PendingError{};
+  EXPECT_EQ(detect(path), DETECT_READ);
+  WindowRecord *window = first_window_of_kind(WINDOW_KIND_HELP);
+  ASSERT_NE(window, nullptr) << pending_error.pending_code;
+  EXPECT_EQ(help_window_of(window)->topic, 0);
+  EXPECT_EQ(documents_open(), 0);
+  win_remove(window);
+  help_free_window(window);
+  std::remove(path.c_str());
 }
 
 TEST_F(DetectFileTypeTest, ForcedTextImportGoesToTheTextImporter) {
