@@ -343,14 +343,18 @@ TEST_F(HelpCompilerTest, LimitsOfTheFormatStopTheCompilation) {
   for (int i = 0; i < 4000; i++) long_text += "words go ";
   std::string related;
   for (int i = 0; i < 256; i++) related += "``RD SET RELATED TOPICS TO [r: A]\n";
+  std::string topics;
+  // Six nodes a pair: the level-6 topic takes four placeholders.
+  for (int i = 0; i < 32767 / 6 + 1; i++) topics += "``HC t\n``ST x\n``H4 u\n``ST x\n";
   const std::string cases[] = {
+      "Beginhelp\n" + topics + "Endhelp",
       "Beginhelp\n``HC A\n``ST x\n``RD SET COMMAND TO " + long_name + "\nEndhelp",
       "Beginhelp\n``HC A\n``ST " + long_text + "\nEndhelp",
       "Beginhelp\n``HC A\n``ST x\n" + related + "Endhelp",
   };
-  const int messages[] = {MSG_HELP_NAME_TOO_LONG, MSG_HELP_TEXT_TOO_LONG,
+  const int messages[] = {MSG_HELP_TOO_MANY_TOPICS, MSG_HELP_NAME_TOO_LONG, MSG_HELP_TEXT_TOO_LONG,
                           MSG_HELP_TOO_MANY_RELATED};
-  for (int i = 0; i < 3; i++) {
+  for (int i = 0; i < 4; i++) {
     EXPECT_EQ(compile(cases[i]), 1) << i;
     EXPECT_EQ(pending_error.pending_code, messages[i]) << i;
     EXPECT_EQ(error_text().rfind("Help source line", 0), 0u) << error_text();
