@@ -5,7 +5,9 @@
 #include "help/help_compiler.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -394,6 +396,28 @@ TEST_F(HelpCompilerTest, TheHelpFileOfTheDataFolderHasEveryConstruct) {
     EXPECT_NE(all.find(text), std::string::npos) << text;
   }
   EXPECT_EQ(all.find("kept from the reader"), std::string::npos);
+}
+
+TEST_F(HelpCompilerTest, AFailedWriteLeavesTheOldFile) {
+  ASSERT_EQ(compile("Beginhelp\n``HC A\n``ST x\nEndhelp\n"), 0);
+  const std::vector<uint8_t> old = help_test_slurp(output_);
+  std::string topics;
+  for (int i = 0; i < 200; i++) topics += "``HC Topic\n``ST Some text of the topic\n";
+  write_text(source_, "Beginhelp\n" + topics + "Endhelp\n");
+  // Files may not grow past 4 KB while the compiler writes.
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  rlimit small = saved;
+  small.rlim_cur = 4096;
+  void (*disposition)(int) = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  pending_error = PendingError{};
+  const int result = help_compile(source_.c_str(), output_.c_str());
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, disposition);
+  EXPECT_EQ(result, 1);
+  EXPECT_NE(pending_error.pending_code, 0);
+  EXPECT_EQ(help_test_slurp(output_), old);
 }
 
 class HelpCompileCommandTest : public HelpCompilerTest {
