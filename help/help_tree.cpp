@@ -8,7 +8,6 @@
 namespace {
 
 constexpr int32_t FIRST_NODE_CAPACITY = 200;
-constexpr int32_t NODE_STEP = 10;
 // Nodes are numbered in 16 bits in the format's tradition.
 constexpr int32_t NODE_LIMIT = 32767;
 
@@ -17,11 +16,12 @@ int help_node_new(HelpCompiler *c, uint8_t level, int32_t topic) {
   if (c->node_count >= NODE_LIMIT) return help_error_at_line(c, MSG_HELP_TOO_MANY_TOPICS);
   if (c->node_count >= c->node_capacity - 1) {
     const size_t size = sizeof(HelpNode);
+    // Doubling: a large source does not copy the array over and over.
     if (!mem_resize(reinterpret_cast<void **>(&c->nodes), size * c->node_capacity,
-                    size * (c->node_capacity + NODE_STEP))) {
+                    size * c->node_capacity * 2)) {
       return help_error_plain(c, ERR_OUT_OF_MEMORY);
     }
-    c->node_capacity += NODE_STEP;
+    c->node_capacity *= 2;
   }
   const int32_t index = c->node_count++;
   HelpNode &node = c->nodes[index];

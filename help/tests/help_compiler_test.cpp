@@ -5,7 +5,9 @@
 #include "help/help_compiler.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -343,14 +345,18 @@ TEST_F(HelpCompilerTest, LimitsOfTheFormatStopTheCompilation) {
   for (int i = 0; i < 4000; i++) long_text += "words go ";
   std::string related;
   for (int i = 0; i < 256; i++) related += "``RD SET RELATED TOPICS TO [r: A]\n";
+  std::string topics;
+  // Six nodes a pair: the level-6 topic takes four placeholders.
+  for (int i = 0; i < 32767 / 6 + 1; i++) topics += "``HC t\n``ST x\n``H4 u\n``ST x\n";
   const std::string cases[] = {
+      "Beginhelp\n" + topics + "Endhelp",
       "Beginhelp\n``HC A\n``ST x\n``RD SET COMMAND TO " + long_name + "\nEndhelp",
       "Beginhelp\n``HC A\n``ST " + long_text + "\nEndhelp",
       "Beginhelp\n``HC A\n``ST x\n" + related + "Endhelp",
   };
-  const int messages[] = {MSG_HELP_NAME_TOO_LONG, MSG_HELP_TEXT_TOO_LONG,
+  const int messages[] = {MSG_HELP_TOO_MANY_TOPICS, MSG_HELP_NAME_TOO_LONG, MSG_HELP_TEXT_TOO_LONG,
                           MSG_HELP_TOO_MANY_RELATED};
-  for (int i = 0; i < 3; i++) {
+  for (int i = 0; i < 4; i++) {
     EXPECT_EQ(compile(cases[i]), 1) << i;
     EXPECT_EQ(pending_error.pending_code, messages[i]) << i;
     EXPECT_EQ(error_text().rfind("Help source line", 0), 0u) << error_text();
@@ -390,6 +396,28 @@ TEST_F(HelpCompilerTest, TheHelpFileOfTheDataFolderHasEveryConstruct) {
     EXPECT_NE(all.find(text), std::string::npos) << text;
   }
   EXPECT_EQ(all.find("kept from the reader"), std::string::npos);
+}
+
+TEST_F(HelpCompilerTest, AFailedWriteLeavesTheOldFile) {
+  ASSERT_EQ(compile("Beginhelp\n``HC A\n``ST x\nEndhelp\n"), 0);
+  const std::vector<uint8_t> old = help_test_slurp(output_);
+  std::string topics;
+  for (int i = 0; i < 200; i++) topics += "``HC Topic\n``ST Some text of the topic\n";
+  write_text(source_, "Beginhelp\n" + topics + "Endhelp\n");
+  // Files may not grow past 4 KB while the compiler writes.
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  rlimit small = saved;
+  small.rlim_cur = 4096;
+  void (*disposition)(int) = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  pending_error = PendingError{};
+  const int result = help_compile(source_.c_str(), output_.c_str());
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, disposition);
+  EXPECT_EQ(result, 1);
+  EXPECT_NE(pending_error.pending_code, 0);
+  EXPECT_EQ(help_test_slurp(output_), old);
 }
 
 class HelpCompileCommandTest : public HelpCompilerTest {
