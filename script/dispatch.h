@@ -107,5 +107,7 @@ void exec_install_file_dialogs(FileDialogCommandFn open_dialog, FileDialogComman
 void exec_install_object_command(int (*executor)(const uint8_t *block));
 // The database statement's executor, installed by the database layer.
 void exec_install_db_command(int (*executor)(const uint8_t *block));
+// The runtime-bundle statement's executor, installed by the shell.
+void exec_install_bundle_command(int (*executor)(const uint8_t *block));
 
 #endif

@@ -13,6 +13,7 @@
 #include "foundation/errors.h"
 #include "foundation/intl.h"
 #include "foundation/messages.h"
+#include "foundation/product_record.h"
 #include "graphics/device.h"
 #include "graphics/gfx_state.h"
 #include "objects/control_pickers.h"
@@ -26,6 +27,7 @@
 #include "shell/message_box.h"
 #include "shell/name_list.h"
 #include "shell/opcode_check.h"
+#include "shell/process_start.h"
 #include "shell/update_region.h"
 
 LenString *core_series_names[CORE_SERIES_NAME_COUNT];
@@ -96,6 +98,8 @@ int load_name_lists() {
 // script of its own and lets Control+Return run text as script.
 void choose_scripts() {
   msg_copy_cstr(MSG_STARTUP_SCRIPT + app_product_variant, startup_script_name);
+  if (product_mode() == 0 && runtime_descriptor.startup_script != nullptr)
+    std::strcpy(startup_script_name, runtime_value(runtime_descriptor.startup_script));
   msg_copy_cstr(MSG_APPLICATION_SCRIPT, application_script_name);
   if (app_product_variant != 0) {
     app_option_word |= kRunTextAsScript;

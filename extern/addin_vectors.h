@@ -1,0 +1,16 @@
+// The service and callback vectors every add-in library receives.
+#ifndef VORLA_EXTERN_ADDIN_VECTORS_H
+#define VORLA_EXTERN_ADDIN_VECTORS_H
+
+#include "extern/addin_abi.h"
+
+const AddinServices *addin_services();
+const AddinCallbacks *addin_callbacks();
+
+// Marks a text result that a library placed itself (service slot 7), so
+// the caller leaves it alone; taken back (and cleared) after each call.
+extern int addin_result_placed;
+// Set while a function with the raw flag runs: texts pass unconverted.
+extern int addin_call_raw;
+
+#endif
