@@ -90,22 +90,13 @@ void post_event(const char *name) {
 void run_script(const char *text) {
   static int counter;
   if (text == nullptr || text[0] == '\0') return;
-  char statement[64];
   if (counter != 0) {
+    char statement[64];
     std::snprintf(statement, sizeof statement, "REMOVE EVENT \"vlcom%d\"", counter);
     run_script_text(statement);
   }
-  counter++;
-  const size_t room = 2 * std::strlen(text) + SCRIPT_ROOM;
-  auto *script = static_cast<char *>(mem_alloc_zero_quiet(room));
+  char *script = addin_event_script(++counter, text);
   if (script == nullptr) return;
-  int n = std::snprintf(script, room, "NEW EVENT \"vlcom%d\" UNIVERSAL SCRIPT \"", counter);
-  for (const char *p = text; *p != '\0'; p++) {
-    if (*p == '"') script[n++] = '"';
-    script[n++] = *p;
-  }
-  std::snprintf(script + n, room - size_t(n), "\" POST EVENT  \"vlcom%d\" AFTER 0 SECONDS",
-                counter);
   run_script_text(script);
   mem_free_and_null(&script);
 }
@@ -200,5 +191,19 @@ const AddinCallbacks callbacks = {
 };
 
 }  // namespace
+
+// Every quote of the text doubled: room for twice the text.
+char *addin_event_script(int event, const char *text) {
+  const size_t room = 2 * std::strlen(text) + SCRIPT_ROOM;
+  auto *script = static_cast<char *>(mem_alloc_zero_quiet(room));
+  if (script == nullptr) return nullptr;
+  int n = std::snprintf(script, room, "NEW EVENT \"vlcom%d\" UNIVERSAL SCRIPT \"", event);
+  for (const char *p = text; *p != '\0'; p++) {
+    if (*p == '"') script[n++] = '"';
+    script[n++] = *p;
+  }
+  std::snprintf(script + n, room - size_t(n), "\" POST EVENT  \"vlcom%d\" AFTER 0 SECONDS", event);
+  return script;
+}
 
 const AddinCallbacks *addin_callbacks() { return &callbacks; }

@@ -7,6 +7,11 @@
 const AddinServices *addin_services();
 const AddinCallbacks *addin_callbacks();
 
+// The script text that makes the universal event "vlcom<event>" run
+// `text` (every double quote doubled) and posts it: a new block the caller
+// frees, or null when memory runs out.
+char *addin_event_script(int event, const char *text);
+
 // Marks a text result that a library placed itself (service slot 7), so
 // the caller leaves it alone; taken back (and cleared) after each call.
 extern int addin_result_placed;

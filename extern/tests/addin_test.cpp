@@ -183,6 +183,15 @@ TEST_F(Addins, RealTimeCallsEndWithTheRtLibrary) {
   EXPECT_EQ(after.error, 61);
 }
 
+TEST(AddinCallbacks, ScriptTextDoublesEveryQuote) {
+  const std::string quotes(100, '"');
+  char *script = addin_event_script(7, ("say " + quotes).c_str());
+  ASSERT_NE(script, nullptr);
+  EXPECT_EQ(std::string(script), "NEW EVENT \"vlcom7\" UNIVERSAL SCRIPT \"say " + quotes + quotes +
+                                     "\" POST EVENT  \"vlcom7\" AFTER 0 SECONDS");
+  mem_free_and_null(&script);
+}
+
 TEST(AddinCallbacks, DisplaySwitchesReadAndSet) {
   const int16_t notices = notices_enabled, alerts = alerts_enabled;
   notices_enabled = 1, alerts_enabled = 1;
@@ -209,6 +218,28 @@ TEST(AddinCallbacks, CellValueReadsLettersAndDigitsWithinTheSheet) {
                           "budget:A", "budget:A0", "nocolon"}) {
     EXPECT_EQ(c->cell_value(bad, &v), 0) << bad;
   }
+  state.restore();
+  doc_free(budget, 1);
+}
+
+class AddinEntry : public BuiltCommandsTest {};
+
+TEST_F(AddinEntry, EnterCellTakesFormulasAndClipsData) {
+  WorksheetDocument *budget = nullptr;
+  ASSERT_EQ(new_test_document("budget", 1, &budget), 1);
+  DocumentStateGuard state;
+  current_document = budget;
+  current_sheet = 0;
+  const AddinCallbacks *c = addin_callbacks();
+  EXPECT_EQ(c->enter_cell("=1+2", nullptr, 0, 0, 0), 1);
+  EXPECT_EQ(c->enter_cell(std::string(300, 'x').c_str(), budget, 0, 1, 0), 1);
+  ValueRecord v{};
+  ASSERT_EQ(c->cell_value("budget:A2", &v), 1);
+  auto *copy = const_cast<LenString *>(addin_value_text(v.payload));
+  EXPECT_EQ(copy[0], 255);
+  mem_free_and_null(&copy);
+  EXPECT_EQ(c->enter_cell("x", nullptr, 0, -1, 0), 0) << "outside the sheet";
+  pending_error = PendingError{};
   state.restore();
   doc_free(budget, 1);
 }
