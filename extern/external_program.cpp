@@ -102,15 +102,15 @@ void free_process(ExternalProcess *p) {
   mem_free_and_null(&p);
 }
 
-// The found file's descriptor and full path, or -1 with the stream
-// layer's error posted.
+// The found file's descriptor and full path, or -1: a file that is not
+// found posts nothing (the caller names what did not load), one that
+// cannot be opened the stream layer's error.
 int open_program_file(const LenString *name, LenString path[PSTR_MAX_LEN + 2]) {
-  io_set_current_path(name);
-  const int fd = find_file(name, path) == 1
-                     ? open(reinterpret_cast<const char *>(path + 1), O_RDONLY | O_CLOEXEC)
-                     : -1;
+  if (find_file(name, path) != 1) return -1;
+  const int fd = open(reinterpret_cast<const char *>(path + 1), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
-    stream_status = IO_ERROR;
+    io_set_current_path(path);
+    io_status_from_errno();
     report_io_error();
   }
   return fd;

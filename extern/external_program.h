@@ -43,7 +43,8 @@ ExternalProcess *ext_find_program(const LenString *name);
 long find_marker_offset(int descriptor, const char *marker);
 // Starts the program file `name` (found through the file search) unless
 // one of its name runs: 1; 0 with the error posted (the stream layer's for
-// a missing file, 61 for a file without exactly one marker).
+// a file that cannot be opened, 61 for one without exactly one marker),
+// or nothing posted when no such file is found.
 int ext_load_program(const LenString *name);
 // The function of that name (case ignored), or null.
 const ExternalFunction *ext_program_function(const ExternalProcess *p, const LenString *name);

@@ -20,6 +20,7 @@
 #include "shell/foundation_hooks.h"
 #include "shell/idle_tick.h"
 #include "shell/menu_accel_texts.h"
+#include "shell/message_box.h"
 #include "shell/options_data_files.h"
 #include "shell/options_env.h"
 #include "shell/process_exit.h"
@@ -75,8 +76,10 @@ void load_runtime(const ArgumentScan &scan) {
     process_append_argument(const_cast<char *>("-name"));
     process_append_argument(const_cast<char *>(runtime_value(d.app_name)));
   }
-  if (d.app_title != nullptr && !set_product_display_name(runtime_value(d.app_title)))
-    fail("Out of memory.\n");
+  if (d.app_title != nullptr) {
+    if (!set_product_display_name(runtime_value(d.app_title))) fail("Out of memory.\n");
+    title_string = runtime_value(d.app_title);
+  }
   const char *dir = std::getenv(runtime_value(d.dir_variable));
   startup_globals.search_dir = const_cast<char *>(dir != nullptr ? dir : "");
 }

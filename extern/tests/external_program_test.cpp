@@ -116,8 +116,9 @@ TEST_F(Programs, MarkersMissingOrRepeatedAreRefused) {
     EXPECT_EQ(pending_error.pending_code, 61) << markers;
     EXPECT_EQ(ext_programs(), nullptr);
   }
+  pending_error = PendingError{};
   EXPECT_EQ(load_external(P(path("absent"))), 0);
-  EXPECT_NE(pending_error.pending_code, 0);
+  EXPECT_EQ(pending_error.pending_code, 0) << "the caller names what did not load";
 }
 
 TEST_F(Programs, CallsCarryNumbersTextsAndArrays) {
