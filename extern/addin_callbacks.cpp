@@ -14,6 +14,7 @@
 #include "sheet/cell_entry.h"
 #include "sheet/cell_storage.h"
 #include "sheet/document.h"
+#include "sheet/entry_line.h"
 #include "sheet/listeners.h"
 #include "sheet/sheets.h"
 #include "shell/message_box.h"
@@ -164,7 +165,15 @@ int find_sheet(void *document, const LenString *name) {
   return d != nullptr ? sheet_find_by_name(d, name) : -1;
 }
 
-const char *no_entry_text(void *, int, int, int) { return nullptr; }
+// Slot 21: the text the entry line would show, in a buffer the next call
+// reuses; null when the document is not open.
+const char *entry_text(void *document, int sheet, int row, int column) {
+  static LenString buffer[EDIT_TEXT_BUFFER];
+  WorksheetDocument *d = document_or_current(document);
+  if (d == nullptr || !doc_is_open(d)) return nullptr;
+  cell_edit_text(d, sheet == -2 ? d->current_sheet : sheet, row, column, buffer);
+  return reinterpret_cast<const char *>(buffer + 1);
+}
 int no_format(const void **, void *, int, int, int) { return 0; }
 int reserved_five(void *, void *, void *, void *, void *) { return 0; }
 int no_size(int, void *, int, int) { return 0; }
@@ -186,7 +195,7 @@ const AddinCallbacks callbacks = {
     no_reference,         nothing,          recalc_pending, nothing,       post_event,
     run_script,           runtime_edition,  range_listener, cell_listener, remove_range_listener,
     remove_cell_listener, no_text,          enter_text,     new_document,  open_document,
-    find_sheet,           no_entry_text,    no_format,      reserved_five, no_size,
+    find_sheet,           entry_text,       no_format,      reserved_five, no_size,
     reserved_four,        display_switches,
 };
 

@@ -239,6 +239,11 @@ TEST_F(AddinEntry, EnterCellTakesFormulasAndClipsData) {
   EXPECT_EQ(copy[0], 255);
   mem_free_and_null(&copy);
   EXPECT_EQ(c->enter_cell("x", nullptr, 0, -1, 0), 0) << "outside the sheet";
+  EXPECT_EQ(c->cell_entry_text(nullptr, 0, 0, 0), nullptr) << "not in the open documents";
+  budget->next = doc_list;
+  doc_list = budget;
+  ASSERT_NE(c->cell_entry_text(nullptr, -2, 0, 0), nullptr);
+  EXPECT_STREQ(c->cell_entry_text(nullptr, -2, 0, 0), "=1+2");
   pending_error = PendingError{};
   state.restore();
   doc_free(budget, 1);
