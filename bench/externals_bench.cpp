@@ -13,6 +13,7 @@
 #include <string>
 
 #include "extern/addin_notify.h"
+#include "extern/addin_vectors.h"
 #include "extern/boundin.h"
 #include "extern/bundle.h"
 #include "extern/bundle_write.h"
@@ -97,7 +98,10 @@ BENCHMARK(BM_ExternalCalls)->Unit(benchmark::kMillisecond)->Iterations(1);
 // Notices of 100,000 changed cells: arg 0 with no library, 1 with one
 // listening on the cell slot.
 void BM_CellNotices(benchmark::State &state) {
-  if (state.range(0) == 1) load_boundins(VORLA_TEST_ADDINS "/new");
+  boundin_list.services = addin_services();
+  boundin_list.callbacks = addin_callbacks();
+  if (state.range(0) == 1 && !load_boundins(VORLA_TEST_ADDINS "/new"))
+    state.SkipWithError("the add-in did not load");
   for (auto _ : state)
     for (int i = 0; i < 100000; i++) addin_notify_cell_changed(nullptr, 0, i % 1000, i / 1000, 1);
   if (state.range(0) == 1) unload_boundin("new");
