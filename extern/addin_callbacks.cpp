@@ -13,9 +13,12 @@
 #include "script/run_script.h"
 #include "sheet/cell_entry.h"
 #include "sheet/cell_storage.h"
+#include "sheet/cell_store.h"
+#include "sheet/cell_text.h"
 #include "sheet/document.h"
 #include "sheet/entry_line.h"
 #include "sheet/listeners.h"
+#include "sheet/repaint.h"
 #include "sheet/sheets.h"
 #include "shell/message_box.h"
 #include "shell/window_kinds.h"
@@ -23,28 +26,37 @@
 
 namespace {
 
-enum { ERROR_NO_MEMORY_VALUE = 7, SCRIPT_ROOM = 128 };
+enum { ERROR_NO_MEMORY_VALUE = 7, SCRIPT_ROOM = 128, REDRAW_OPTIONS = 4, TEXT_DIGITS = 15 };
 
 WorksheetDocument *document_or_current(void *document) {
   return document != nullptr ? static_cast<WorksheetDocument *>(document) : current_document;
 }
 
-// Reads "document:A1": column letters, then row digits, each within the
-// sheet. 0 when the text names no cell.
-int parse_cell(const char *text, int *row, int *column) {
-  const char *colon = std::strchr(text, ':');
-  const char *p = colon != nullptr ? colon + 1 : text;
+// Reads a cell's column letters, then its row digits, each within the
+// sheet: the position after them, or null.
+const char *read_cell(const char *p, int *row, int *column) {
   long c = 0, r = 0;
-  if (*p < 'A' || *p > 'Z') return 0;
+  if (*p < 'A' || *p > 'Z') return nullptr;
   for (; *p >= 'A' && *p <= 'Z'; p++)
-    if ((c = c * 26 + (*p - 'A' + 1)) > SHEET_LAST_COLUMN + 1) return 0;
-  if (*p < '0' || *p > '9') return 0;
+    if ((c = c * 26 + (*p - 'A' + 1)) > SHEET_LAST_COLUMN + 1) return nullptr;
+  if (*p < '0' || *p > '9') return nullptr;
   for (; *p >= '0' && *p <= '9'; p++)
-    if ((r = r * 10 + (*p - '0')) > SHEET_LAST_ROW + 1) return 0;
-  if (r == 0) return 0;
+    if ((r = r * 10 + (*p - '0')) > SHEET_LAST_ROW + 1) return nullptr;
+  if (r == 0) return nullptr;
   *row = int(r - 1);
   *column = int(c - 1);
-  return 1;
+  return p;
+}
+
+// The cell part of "document:A1" (the whole text without a colon).
+const char *cell_part(const char *text) {
+  const char *colon = std::strchr(text, ':');
+  return colon != nullptr ? colon + 1 : text;
+}
+
+// Reads "document:A1": 0 when the text names no cell.
+int parse_cell(const char *text, int *row, int *column) {
+  return read_cell(cell_part(text), row, column) != nullptr;
 }
 
 // Slot 0: the cell's value on the current document's current sheet; a
@@ -76,6 +88,17 @@ int cell_value(const char *reference, ValueRecord *out) {
 
 int32_t no_word(const char *) { return 0; }
 void no_reference(const char *) {}
+
+// Slot 5: "document:A1..B2" (or one cell) of the current document's
+// current sheet is marked for repainting while screen updating is on.
+void redraw_range(const char *reference) {
+  int r1, c1, r2, c2;
+  const char *end = reference != nullptr ? read_cell(cell_part(reference), &r1, &c1) : nullptr;
+  if (end == nullptr || current_document == nullptr) return;
+  if (end[0] != '.' || end[1] != '.' || read_cell(end + 2, &r2, &c2) == nullptr) r2 = r1, c2 = c1;
+  sheet_invalidate_range(current_document, -1, r1 < r2 ? r1 : r2, r1 < r2 ? r2 : r1,
+                         c1 < c2 ? c1 : c2, c1 < c2 ? c2 : c1, 0, REDRAW_OPTIONS);
+}
 void nothing() {}
 
 int16_t recalc_pending_flag;
@@ -121,7 +144,31 @@ int32_t cell_listener(void *document, int sheet, int row, int column, void *proc
                            reinterpret_cast<CellListenerFn>(proc), data);
 }
 
-const char *no_text(ValueRecord *, void *, int, int, int) { return nullptr; }
+// Slot 16: the cell's value and its display text, in a buffer the next
+// call reuses (a text value points at it); an empty cell gives type 13 and
+// the empty text.
+const char *value_and_text(ValueRecord *out, void *document, int sheet, int row, int column) {
+  static LenString text[PSTR_MAX_LEN + 2];
+  WorksheetDocument *d = document_or_current(document);
+  text[0] = text[1] = 0;
+  *out = ValueRecord{};
+  if (d == nullptr) return nullptr;
+  if (sheet == -2) sheet = d->current_sheet;
+  if (!vm_push_cell_value(out, d, sheet, row, column)) {
+    *out = ValueRecord{};
+    out->tag = VAL_NULL;
+    return reinterpret_cast<const char *>(text + 1);
+  }
+  cell_lookup(d, sheet, row, column);
+  cell_to_text(d, d->option_word | DOC_OPTION_SHOW_VALUES, text, sheet, row, column, TEXT_DIGITS);
+  text[text[0] + 1] = 0;
+  if (out->tag == VAL_HEAP_TEXT || out->tag == VAL_OWNED_TEXT) {
+    *out = ValueRecord{};
+    out->tag = VAL_HEAP_TEXT;
+    addin_set_value_text(out->payload, text);
+  }
+  return reinterpret_cast<const char *>(text + 1);
+}
 
 // Slot 17: "=..." enters a formula, anything else data (at most 255 bytes).
 int enter_text(const char *text, void *document, int sheet, int row, int column) {
@@ -192,9 +239,9 @@ int display_switches(int value) {
 
 const AddinCallbacks callbacks = {
     cell_value,           no_word,          no_word,        no_word,       no_reference,
-    no_reference,         nothing,          recalc_pending, nothing,       post_event,
+    redraw_range,         nothing,          recalc_pending, nothing,       post_event,
     run_script,           runtime_edition,  range_listener, cell_listener, remove_range_listener,
-    remove_cell_listener, no_text,          enter_text,     new_document,  open_document,
+    remove_cell_listener, value_and_text,   enter_text,     new_document,  open_document,
     find_sheet,           entry_text,       no_format,      reserved_five, no_size,
     reserved_four,        display_switches,
 };

@@ -244,6 +244,14 @@ TEST_F(AddinEntry, EnterCellTakesFormulasAndClipsData) {
   doc_list = budget;
   ASSERT_NE(c->cell_entry_text(nullptr, -2, 0, 0), nullptr);
   EXPECT_STREQ(c->cell_entry_text(nullptr, -2, 0, 0), "=1+2");
+  ValueRecord shown{};
+  EXPECT_EQ(std::string(c->cell_value_text(&shown, nullptr, -2, 1, 0)), std::string(255, 'x'));
+  EXPECT_EQ(shown.tag, VAL_HEAP_TEXT);
+  EXPECT_EQ(addin_value_text(shown.payload)[0], 255);
+  EXPECT_STREQ(c->cell_value_text(&shown, budget, 0, 5, 5), "");
+  EXPECT_EQ(shown.tag, VAL_NULL) << "an empty cell";
+  c->redraw_range("budget:B2..A1");
+  c->redraw_range("budget:nonsense");
   pending_error = PendingError{};
   state.restore();
   doc_free(budget, 1);
