@@ -204,13 +204,24 @@ TEST(AddinCallbacks, DisplaySwitchesReadAndSet) {
   notices_enabled = notices, alerts_enabled = alerts;
 }
 
-TEST(AddinCallbacks, CellValueReadsLettersAndDigitsWithinTheSheet) {
+// The callbacks with a document "budget" current, on its first sheet.
+class AddinCallbacksOnBudget : public BuiltCommandsTest {
+ protected:
   WorksheetDocument *budget = nullptr;
-  ASSERT_EQ(new_test_document("budget", 1, &budget), 1);
   DocumentStateGuard state;
-  current_document = budget;
-  current_sheet = 0;
   const AddinCallbacks *c = addin_callbacks();
+  void SetUp() override {
+    ASSERT_EQ(new_test_document("budget", 1, &budget), 1);
+    current_document = budget;
+    current_sheet = 0;
+  }
+  void TearDown() override {
+    state.restore();
+    doc_free(budget, 1);
+  }
+};
+
+TEST_F(AddinCallbacksOnBudget, CellValueReadsLettersAndDigitsWithinTheSheet) {
   ValueRecord v{};
   EXPECT_EQ(c->cell_value("budget:AA3", &v), 1) << "an empty cell";
   EXPECT_EQ(v.tag, VAL_NUMBER);
@@ -218,19 +229,9 @@ TEST(AddinCallbacks, CellValueReadsLettersAndDigitsWithinTheSheet) {
                           "budget:A", "budget:A0", "nocolon"}) {
     EXPECT_EQ(c->cell_value(bad, &v), 0) << bad;
   }
-  state.restore();
-  doc_free(budget, 1);
 }
 
-class AddinEntry : public BuiltCommandsTest {};
-
-TEST_F(AddinEntry, EnterCellTakesFormulasAndClipsData) {
-  WorksheetDocument *budget = nullptr;
-  ASSERT_EQ(new_test_document("budget", 1, &budget), 1);
-  DocumentStateGuard state;
-  current_document = budget;
-  current_sheet = 0;
-  const AddinCallbacks *c = addin_callbacks();
+TEST_F(AddinCallbacksOnBudget, EnterCellTakesFormulasAndClipsData) {
   EXPECT_EQ(c->enter_cell("=1+2", nullptr, 0, 0, 0), 1);
   EXPECT_EQ(c->enter_cell(std::string(300, 'x').c_str(), budget, 0, 1, 0), 1);
   ValueRecord v{};
@@ -253,8 +254,6 @@ TEST_F(AddinEntry, EnterCellTakesFormulasAndClipsData) {
   c->redraw_range("budget:B2..A1");
   c->redraw_range("budget:nonsense");
   pending_error = PendingError{};
-  state.restore();
-  doc_free(budget, 1);
 }
 
 }  // namespace
