@@ -1,6 +1,7 @@
 #include "extern/external_program.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -20,7 +21,13 @@ const char EXTERNAL_MARKER[] = "(@#&$^%VorlaExternal";
 
 namespace {
 
-enum { ERROR_CALL_FAILED = 61, ERROR_ARGUMENTS = 3, FIRST_CLOSED = 5, SCAN_BLOCK = 65536 };
+enum {
+  ERROR_CALL_FAILED = 61,
+  ERROR_ARGUMENTS = 3,
+  FIRST_CLOSED = 5,
+  SCAN_BLOCK = 65536,
+  QUIT_WAIT_MS = 2000,
+};
 
 ExternalProcess *programs;  // in the order loaded
 
@@ -217,13 +224,17 @@ int ext_program_call(ExternalProcess *p, const ExternalFunction *f, const ValueR
   return status;
 }
 
+// A program that does not answer its quit in this time is dropped all the
+// same, so that the program's end never hangs on it.
 int ext_quit_process(ExternalProcess *p) {
   ExternalMessage quit{};
   quit.code = EXT_QUIT;
   int whole = 0;
   if (ext_message_write(p->request_descriptor, quit)) {
+    pollfd answer{p->reply_descriptor, POLLIN, 0};
     ExternalMessage reply;
-    whole = ext_message_read(p->reply_descriptor, &reply) == 1;
+    whole =
+        poll(&answer, 1, QUIT_WAIT_MS) > 0 && ext_message_read(p->reply_descriptor, &reply) == 1;
   }
   ext_drop_process(p);
   return whole;

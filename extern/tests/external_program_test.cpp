@@ -97,7 +97,7 @@ TEST_F(Programs, LoadsOnceAndAnnouncesItsFunctions) {
   ASSERT_EQ(load_external(P(program)), 1);
   ExternalProcess *p = ext_find_program(P("TEST_EXTERNAL"));
   ASSERT_NE(p, nullptr);
-  EXPECT_EQ(p->function_count, 6);
+  EXPECT_EQ(p->function_count, 7);
   EXPECT_EQ(str(p->path), program);
   mkdir(path("elsewhere").c_str(), 0755);
   write_file(path("elsewhere/test_external"), read_file(program));
@@ -172,6 +172,15 @@ TEST_F(Programs, UnloadingTellsTheProgramToQuit) {
   mem_free_and_null(&kinds);
   EXPECT_EQ(unload_external(P("test_external")), 1);
   EXPECT_EQ(unload_external(P("test_external")), 0);
+}
+
+TEST_F(Programs, AProgramThatNeverAnswersItsQuitIsDroppedAllTheSame) {
+  ASSERT_EQ(load_external(P(program)), 1);
+  const pid_t pid = ext_programs()->pid;
+  EXPECT_EQ(call("deaf", {}).number, 0);
+  EXPECT_EQ(unload_external(P("test_external")), 0);
+  EXPECT_EQ(ext_programs(), nullptr);
+  kill(pid, SIGKILL);
 }
 
 }  // namespace

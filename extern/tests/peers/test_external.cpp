@@ -2,7 +2,8 @@
 // answers on descriptor 4. Functions: add (two numbers), echo (one value,
 // sent back as received, arrays included), shape (the text "DxE:..." of
 // an array argument), die (exits without answering), badarray (answers a
-// four-dimensional array) and raw (a text, flag 0x2000, sent back).
+// four-dimensional array), raw (a text, flag 0x2000, sent back) and deaf
+// (from then on quit gets no answer).
 #include <unistd.h>
 
 #include <cstdint>
@@ -43,6 +44,7 @@ bool get(Message *m) {
 }
 
 std::vector<uint8_t> out;
+bool deaf = false;
 
 void put(const Message &m) {
   uint8_t bytes[264];
@@ -121,8 +123,8 @@ void announce() {
   const struct {
     const char *name;
     int type;
-  } functions[] = {{"add", 2}, {"echo", 1},     {"shape", 1},
-                   {"die", 0}, {"badarray", 0}, {"raw", 1 | 0x2000}};
+  } functions[] = {{"add", 2},      {"echo", 1},         {"shape", 1}, {"die", 0},
+                   {"badarray", 0}, {"raw", 1 | 0x2000}, {"deaf", 0}};
   for (const auto &f : functions) {
     Message m = text(0, f.name);
     m.word = f.type;
@@ -145,6 +147,9 @@ void answer(const std::string &name, const std::vector<std::vector<Message>> &ar
     _exit(0);
   } else if (name == "badarray") {
     put(number(0, 6, 4));
+  } else if (name == "deaf") {
+    deaf = true;
+    put(number(0, 0, 0));
   }
   flush();
 }
@@ -157,6 +162,7 @@ int main() {
   Message m;
   while (get(&m)) {
     if (m.code == 5) {
+      if (deaf) pause();
       put(m);
       flush();
       return 0;
