@@ -6,6 +6,7 @@
 
 #include "foundation/pstring.h"
 
+struct ValueRecord;
 struct WorksheetDocument;
 
 // Tells every add-in that the cell changed (kind 1): its reference text
@@ -35,5 +36,9 @@ struct AddinCellAnswer {
 // not 1.
 void addin_query_cell(AddinCellAnswer *answer, WorksheetDocument *document, int row, int column,
                       double time_of_day);
+
+// Tells every add-in of a cell's value (sent by no operation today).
+void addin_notify_cell_value(WorksheetDocument *document, int row, int column,
+                             const ValueRecord *value);
 
 #endif

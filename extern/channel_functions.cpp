@@ -6,8 +6,10 @@
 #include <cstring>
 #include <iterator>
 
+#include "extern/boundin.h"
+#include "extern/bundle.h"
 #include "extern/channels.h"
-#include "extern/external_lists.h"
+#include "extern/externals_list.h"
 #include "extern/url.h"
 #include "formula/arg_fetch.h"
 #include "formula/bytecode.h"
@@ -38,6 +40,9 @@ enum FunctionId {
 };
 
 constexpr int BLOCK_MAX = 255;
+// A bundle file that cannot be opened, or whose entries cannot be listed.
+constexpr int ERR_BUNDLE_NOT_OPENED = 4208;
+constexpr int ERR_BUNDLE_NOT_LISTED = 4205;
 
 // A text argument copied out with a NUL after it: the argument itself may
 // lie in the string heap, a cell or the code, where no byte past it is ours.
@@ -83,7 +88,7 @@ void set_signed(ValueRecord *slot, int32_t n) {
 }
 
 // Texts of `count` elements into column `column` of the array.
-bool set_texts(ValueRecord *out, LenString **texts, int32_t count, int column) {
+bool set_texts(ValueRecord *out, const LenString *const *texts, int32_t count, int column) {
   for (int32_t row = 0; row < count; row++) {
     const uint16_t subs[2] = {static_cast<uint16_t>(row), static_cast<uint16_t>(column)};
     if (!val_array_set_string(out, subs, texts[row])) return false;
@@ -91,7 +96,8 @@ bool set_texts(ValueRecord *out, LenString **texts, int32_t count, int column) {
   return true;
 }
 
-bool set_numbers(ValueRecord *out, const int32_t *numbers, int32_t count, int column) {
+template <typename Number>
+bool set_numbers(ValueRecord *out, const Number *numbers, int32_t count, int column) {
   for (int32_t row = 0; row < count; row++) {
     const uint16_t subs[2] = {static_cast<uint16_t>(row), static_cast<uint16_t>(column)};
     const double n = numbers[row];
@@ -205,12 +211,25 @@ ValueRecord *url_scheme(ValueRecord *top, const uint8_t **, int) {
   return top;
 }
 
+// The entries of the bundle file at `path`, opened for the call when it
+// is not open (and closed again). 0, or the error value to give.
+int bundle_listing(const LenString *path, LenString ***names, int16_t **types, int32_t *count) {
+  int descriptor = find_bundle(path);
+  const bool opened_here = descriptor < 0;
+  if (opened_here) descriptor = open_bundle(path, BUNDLE_LOAD_ALL);
+  if (descriptor < 0) return ERR_BUNDLE_NOT_OPENED;
+  const int listed = list_bundle_entries(descriptor, names, types, count);
+  if (opened_here) close_bundle(descriptor);
+  return listed ? 0 : ERR_BUNDLE_NOT_LISTED;
+}
+
 ValueRecord *bundle_entries(ValueRecord *top, const uint8_t **, int) {
   Name name;
   if (!fetch_name(top, &name)) return top;
   LenString **names = nullptr;
-  int32_t *types = nullptr, count = 0;
-  const int error = list_bundle_entries(name.c, &names, &types, &count);
+  int16_t *types = nullptr;
+  int32_t count = 0;
+  const int error = bundle_listing(name.text, &names, &types, &count);
   if (error != 0) {
     val_set_error(top, error);
   } else {
@@ -225,12 +244,7 @@ ValueRecord *bundle_entries(ValueRecord *top, const uint8_t **, int) {
 
 ValueRecord *library_functions(ValueRecord *top, const uint8_t **, int) {
   Name name;
-  if (!fetch_name(top, &name)) return top;
-  const int error = boundin_describe(name.c, top);
-  if (error != 0) {
-    val_clear(top);
-    val_set_error(top, error);
-  }
+  if (fetch_name(top, &name)) boundin_describe(top, name.text);
   return top;
 }
 
@@ -238,15 +252,16 @@ ValueRecord *externals(ValueRecord *top, const uint8_t **, int opcode) {
   ValueRecord *v = vstack_push(top);
   if (v == nullptr) return nullptr;
   const int kinds = opcode - OP_PAGE239_BASE == ID_EXTERNALS
-                        ? EXTERNAL_PROGRAMS | EXTERNAL_BOUNDINS | EXTERNAL_SERVERS
-                        : EXTERNAL_BOUNDINS;
-  LenString **names = nullptr, **texts = nullptr;
+                        ? LIST_EXTERNAL_PROGRAMS | LIST_EXTERNAL_LIBRARIES | LIST_EXTERNAL_SERVERS
+                        : LIST_EXTERNAL_LIBRARIES;
+  // The texts belong to the externals: only the lists are freed.
+  const LenString **names = nullptr, **texts = nullptr;
   int32_t count = 0;
-  bool ok = list_externals(kinds, &names, &texts, &count) != 0;
+  bool ok = list_externals(&names, &texts, &count, kinds) != 0;
   ok = ok && make_table(v, count, 2) && set_texts(v, names, count, 0) &&
        set_texts(v, texts, count, 1);
-  free_texts(&names, count);
-  free_texts(&texts, count);
+  mem_free_and_null(&names);
+  mem_free_and_null(&texts);
   finish_table(v, ok);
   return v;
 }

@@ -137,3 +137,7 @@ void exec_install_db_command(int (*executor)(const uint8_t *block)) {
 void exec_install_channel_command(int (*executor)(const uint8_t *block)) {
   pending_executors.channel_command = executor;
 }
+
+void exec_install_bundle_command(int (*executor)(const uint8_t *block)) {
+  pending_executors.exec_bundle_command = executor;
+}

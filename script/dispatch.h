@@ -110,4 +110,7 @@ void exec_install_db_command(int (*executor)(const uint8_t *block));
 // The channel statement's executor, installed by the channel layer.
 void exec_install_channel_command(int (*executor)(const uint8_t *block));
 
+// The runtime-bundle statement's executor, installed by the shell.
+void exec_install_bundle_command(int (*executor)(const uint8_t *block));
+
 #endif

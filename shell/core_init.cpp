@@ -13,6 +13,7 @@
 #include "foundation/errors.h"
 #include "foundation/intl.h"
 #include "foundation/messages.h"
+#include "foundation/product_record.h"
 #include "graphics/device.h"
 #include "graphics/gfx_state.h"
 #include "objects/control_pickers.h"
@@ -26,6 +27,7 @@
 #include "shell/message_box.h"
 #include "shell/name_list.h"
 #include "shell/opcode_check.h"
+#include "shell/process_start.h"
 #include "shell/update_region.h"
 
 LenString *core_series_names[CORE_SERIES_NAME_COUNT];
@@ -96,6 +98,8 @@ int load_name_lists() {
 // script of its own and lets Control+Return run text as script.
 void choose_scripts() {
   msg_copy_cstr(MSG_STARTUP_SCRIPT + app_product_variant, startup_script_name);
+  if (product_mode() == 0 && runtime_descriptor.startup_script != nullptr)
+    std::strcpy(startup_script_name, runtime_value(runtime_descriptor.startup_script));
   msg_copy_cstr(MSG_APPLICATION_SCRIPT, application_script_name);
   if (app_product_variant != 0) {
     app_option_word |= kRunTextAsScript;
@@ -143,6 +147,17 @@ ScriptObject *load_script_file(const LenString *commands_path, const char *name,
   return script_load(path, options, nullptr, nullptr, nullptr, SCRIPT_VERSION_CURRENT, 1, nullptr);
 }
 
+// A runtime's start-up script is found as its descriptor names it, by the
+// file search (its directory variable's directory and the open bundles
+// included); the product's lies beside the commands file.
+ScriptObject *load_start_up_script(const LenString *commands_path) {
+  const LenString *runtime = runtime_descriptor.startup_script;
+  if (product_mode() == 0 && runtime != nullptr)
+    return script_load(runtime, kStartupScriptLoad, nullptr, nullptr, nullptr,
+                       SCRIPT_VERSION_CURRENT, 1, nullptr);
+  return load_script_file(commands_path, startup_script_name, kStartupScriptLoad);
+}
+
 // What runs the project's scripts: the application script stays loaded
 // (listed, one use held here); the start-up script runs at once.
 int load_start_up_scripts(const LenString *commands_path) {
@@ -150,7 +165,7 @@ int load_start_up_scripts(const LenString *commands_path) {
   application_script =
       load_script_file(commands_path, application_script_name, kApplicationScriptLoad);
   if (application_script == nullptr) return 0;
-  startup_script = load_script_file(commands_path, startup_script_name, kStartupScriptLoad);
+  startup_script = load_start_up_script(commands_path);
   return startup_script != nullptr && pending_error.pending_code == 0;
 }
 

@@ -4,6 +4,8 @@
 #include "db/db_functions.h"
 #include "db/db_hooks.h"
 #include "docfile/model_hooks.h"
+#include "extern/addin_vectors.h"
+#include "extern/boundin.h"
 #include "extern/browser.h"
 #include "extern/bundle.h"
 #include "extern/channels.h"
@@ -146,6 +148,9 @@ void shell_install_foundation_hooks() {
   exec_install_db_command(db_command);
   exec_install_channel_command(channel_command);
   net_wait_box_install();
+  exec_install_bundle_command(exec_bundle_command);
+  boundin_list.services = addin_services();
+  boundin_list.callbacks = addin_callbacks();
   user_hooks = {
       .ask = ask_user,
       .notice = win_notice,

@@ -6,7 +6,10 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
+#include "extern/externals.h"
+#include "foundation/memory.h"
 #include "foundation/product_record.h"
 #include "foundation/startup_globals.h"
 #include "graphics/colormap_plan.h"
@@ -17,6 +20,7 @@
 #include "shell/foundation_hooks.h"
 #include "shell/idle_tick.h"
 #include "shell/menu_accel_texts.h"
+#include "shell/message_box.h"
 #include "shell/options_data_files.h"
 #include "shell/options_env.h"
 #include "shell/process_exit.h"
@@ -57,17 +61,26 @@ bool load_commands() {
 
 // A runtime descriptor turns the product into its runtime mode.
 void load_runtime(const ArgumentScan &scan) {
-  if (const char *error = load_runtime_descriptor(scan.runtime_path, &runtime_descriptor)) {
-    std::fprintf(stderr, "%s\n", error);
+  LenString path[PSTR_MAX_LEN + 2];
+  if (std::strlen(scan.runtime_path) > PSTR_MAX_LEN)
+    fail("The runtime descriptor's path is too long\n");
+  if (LenString *error =
+          load_runtime_descriptor(&runtime_descriptor, c_to_pstr(scan.runtime_path, path))) {
+    std::fprintf(stderr, "%s\n", reinterpret_cast<char *>(error + 1));
+    mem_free_and_null(&error);
     std::exit(1);
   }
-  product_record.mode_word = 0;
   version_record.mode_ceiling = 0;
-  if (!scan.has_name && runtime_descriptor.application_name[0] != '\0') {
+  const RuntimeDescriptor &d = runtime_descriptor;
+  if (!scan.has_name && d.app_name != nullptr && d.app_name[0] != 0) {
     process_append_argument(const_cast<char *>("-name"));
-    process_append_argument(runtime_descriptor.application_name);
+    process_append_argument(const_cast<char *>(runtime_value(d.app_name)));
   }
-  const char *dir = std::getenv(runtime_descriptor.directory_variable);
+  if (d.app_title != nullptr) {
+    if (!set_product_display_name(runtime_value(d.app_title))) fail("Out of memory.\n");
+    title_string = runtime_value(d.app_title);
+  }
+  const char *dir = std::getenv(runtime_value(d.dir_variable));
   startup_globals.search_dir = const_cast<char *>(dir != nullptr ? dir : "");
 }
 
@@ -79,7 +92,8 @@ void start_display() {
   if (product_mode() != 0) load_boundins_from_env();
   if (!colormap_setup()) std::exit(1);
   process_intern_atoms(display);
-  const char *icon_file = product_mode() == 0 ? runtime_descriptor.icon_file : nullptr;
+  const char *icon_file =
+      product_mode() == 0 ? runtime_value(runtime_descriptor.icon_file) : nullptr;
   if (!process_create_shell(display, icon_file)) std::exit(1);
 }
 

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "extern/bundle.h"
 #include "extern/externals.h"
 #include "foundation/chartables.h"
 #include "foundation/memory.h"
@@ -54,7 +55,8 @@ bool read_language_dir() {
 
 void open_program_bundle() {
   char path[4096];
-  if (program_bundle_path(path, sizeof path)) open_bundle(path);  // a missing bundle is no error
+  if (program_bundle_path(path, sizeof path))
+    open_bundle_path(path);  // a missing bundle is no error
 }
 
 bool load_data_files() {

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "extern/bundle.h"
 #include "extern/externals.h"
 #include "foundation/chartables.h"
 #include "foundation/memory.h"
@@ -13,6 +14,10 @@
 int xt_argc, shell_argc;
 char **xt_argv, **shell_argv;
 RuntimeDescriptor runtime_descriptor;
+
+const char *runtime_value(const LenString *value) {
+  return value != nullptr ? reinterpret_cast<const char *>(value + 1) : "";
+}
 
 namespace {
 
@@ -45,7 +50,7 @@ bool process_take_program_name(const char *argv0) {
 void process_take_bundle_arguments(int *argc, char **argv) {
   int kept = 1;
   for (int i = 1; i < *argc; i++) {
-    if (argv[i][0] != '-' && open_bundle(argv[i]) >= 0) continue;
+    if (argv[i][0] != '-' && open_bundle_path(argv[i]) >= 0) continue;
     argv[kept++] = argv[i];
   }
   argv[kept] = nullptr;

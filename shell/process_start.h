@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "extern/externals.h"
+#include "extern/runtime_descriptor.h"
 #include "shell/native_busy.h"  // the native-dialog busy mask
 
 // The atoms interned at start-up, in this order.
@@ -34,8 +34,11 @@ extern Widget init_shell;
 // The input method and the input styles it supports, or null.
 extern XIM input_method;
 extern XIMStyles *input_styles;
-// The runtime descriptor start-up loaded (all empty when none was named).
+// The runtime descriptor start-up loaded (all null when none was named).
 extern RuntimeDescriptor runtime_descriptor;
+// The text of a descriptor value (a LenString with a NUL after it), or
+// the empty text when it is unset.
+const char *runtime_value(const LenString *value);
 
 // What the argument scan found.
 struct ArgumentScan {

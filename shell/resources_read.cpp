@@ -12,6 +12,7 @@
 #include "graphics/xdisplay.h"
 #include "shell/display_facts.h"
 #include "shell/event_window_dispatch.h"
+#include "shell/process_start.h"
 #include "shell/process_version.h"
 #include "shell/resources.h"
 
@@ -44,7 +45,8 @@ void read_window_manager(Widget shell, XrmDatabase database) {
 // Keeps the title and drops a dialog font that does not load.
 void keep_texts(Display *display) {
   AppResources &r = app_resources;
-  if (r.title != nullptr && !version_record.edition) set_product_display_name(r.title);
+  if (r.title != nullptr && !version_record.edition && !runtime_descriptor.title_from_descriptor)
+    set_product_display_name(r.title);
   focus_delay_ms = r.focus_delay;
   if (r.dialog_font_name == nullptr) return;
   XFontStruct *font = XLoadQueryFont(display, r.dialog_font_name);

@@ -63,7 +63,7 @@ void take_lines(SplashBox *b) {
 void load_first_picture() {
   picture_tried = true;
   LenString path[PSTR_MAX_LEN + 2];
-  const char *file = runtime_descriptor.splash_file;
+  const char *file = runtime_value(runtime_descriptor.splash_file);
   if (file[0] == '\0' || !file_exists(c_to_pstr(file, path))) program_data_name("splash.gif", path);
   splash_load_picture(path);
 }

@@ -4,12 +4,8 @@
 
 #include "shell/event_loop.h"
 #include "shell/event_window_dispatch.h"
-#include "shell/idle_tick.h"
 #include "shell/motif_look.h"
 #include "shell/window_registry.h"
 
 // Windows have no geometry or flags to write yet.
 void win_set_save_options(WindowRecord *, const WindowSaveOptions *) {}
-
-// The add-ins are not there yet.
-void addin_notify_idle() {}

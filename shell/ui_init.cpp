@@ -41,7 +41,7 @@ bool load_display_tables() {
 // skips it.
 void start_splash() {
   if (product_mode() == 0) {
-    const char *file = runtime_descriptor.splash_file;
+    const char *file = runtime_value(runtime_descriptor.splash_file);
     LenString name[PSTR_MAX_LEN + 1];
     if (file[0] == '\0' || file_exists(c_to_pstr(file, name)) == 0) return;
   }

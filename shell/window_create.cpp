@@ -14,7 +14,9 @@
 #include "script/debugger.h"
 #include "script/doctype.h"
 #include "shell/look_args.h"
+#include "shell/process_icons.h"
 #include "shell/process_start.h"
+#include "shell/process_version.h"
 #include "shell/window_icon.h"
 #include "shell/window_manager.h"
 #include "shell/window_registry.h"
@@ -67,6 +69,21 @@ void take_kind(WindowRecord *window, int kind) {
   window->window_type = kind == WINDOW_KIND_PALETTE ? WINDOW_TYPE_PALETTE : WINDOW_TYPE_MAIN;
 }
 
+// In runtime mode, the icon the descriptor declares for the named item a
+// negative kind names: read once, then kept in the declaration. 0: none.
+Pixmap declared_icon(int kind) {
+  if (kind >= 0 || version_record.mode_ceiling != 0 || runtime_descriptor.window_icons == nullptr)
+    return 0;
+  int parent = kind;
+  const LenString *name = namedset_lookup(kind, &parent, nullptr, nullptr, nullptr);
+  WindowIconPair *pair = parent != kind ? runtime_window_icon(&runtime_descriptor, name) : nullptr;
+  if (pair == nullptr || xdisplay_ready() == nullptr) return 0;
+  Pixmap pixmap = 0;
+  if (pair->pixmap == 0 && load_icon_file(xdisplay.display, pair->file, &pixmap))
+    pair->pixmap = static_cast<uint32_t>(pixmap);
+  return pair->pixmap;
+}
+
 }  // namespace
 
 int win_content_size(const int32_t rect[4], int minimum, int *width, int *height) {
@@ -98,7 +115,11 @@ int win_create(WindowRecord *window, const int32_t rect[4], const LenString *nam
   window->flags = static_cast<uint16_t>(flags);
   take_handlers(window, handlers);
   win_args_reset();
-  win_add_icon_window(window->kind, window->shell.sub_kind);
+  if (const Pixmap icon = declared_icon(kind)) {
+    win_args_add(XmNiconWindow, static_cast<XtArgVal>(win_icon_window(icon)));
+  } else {
+    win_add_icon_window(window->kind, window->shell.sub_kind);
+  }
   return create_document_window(window, rect[1], rect[0], width, height, title, 1);
 }
 

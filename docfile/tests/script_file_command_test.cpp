@@ -133,7 +133,7 @@ TEST_F(ScriptFileCommandTest, ExternalsThatDoNotLoadAreErrorsNamingThem) {
   };
   const Case cases[] = {
       {11, "mathlib", 1440}, {12, "mathlib", 1441}, {21, "quotes", 4905},
-      {22, "quotes", 4906},  {12, "", 1441},        {11, "", 1440},
+      {22, "", 4906},        {12, "", 1441},        {11, "", 1440},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(std::to_string(c.sub) + " " + c.name);
@@ -142,6 +142,10 @@ TEST_F(ScriptFileCommandTest, ExternalsThatDoNotLoadAreErrorsNamingThem) {
     EXPECT_NE(error_text().find("\"" + std::string(c.name) + "\""), std::string::npos)
         << error_text();
   }
+  // A named server is always stopped: the real-time library is only told.
+  pending_error = PendingError{};
+  EXPECT_EQ(run(command(22, text_item("quotes"))), 1);
+  EXPECT_EQ(pending_error.pending_code, 0);
 }
 
 TEST_F(ScriptFileCommandTest, RetiredAndEmptyFormsAnswerAsTheyAlwaysDid) {

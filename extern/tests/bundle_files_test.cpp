@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include "extern/bundle.h"
+#include "extern/tests/bundle_maker.h"
 #include "foundation/filesys.h"
 #include "foundation/messages.h"
 #include "foundation/tests/stream_test_util.h"
@@ -21,7 +22,7 @@ class BundleEnv : public stream_test::StreamEnv {
   StreamRecord s{};
   void TearDown() override {
     stream_dispose(&s);
-    bundle_close_all();
+    close_all_bundles();
     StreamEnv::TearDown();
   }
   int open_as(const std::string &name, int mode) {
@@ -39,18 +40,10 @@ class BundleStream : public BundleEnv {
  protected:
   void SetUp() override {
     BundleEnv::SetUp();
-    write_file(path("app.bundle"), "HEADER0123456789abcdefTRAILER");
-    int fd = open(path("app.bundle").c_str(), O_RDWR | O_CLOEXEC);
-    ASSERT_GT(fd, 1);
-    BundleEntry entries[2] = {};
-    memcpy(entries[0].name, P("first").b, 6);
-    entries[0].offset = 6;
-    entries[0].size = 10;
-    memcpy(entries[1].name, P("second").b, 7);
-    entries[1].offset = 16;
-    entries[1].size = 6;
-    ASSERT_EQ(bundle_register(fd, entries, 2), 1);
-    bundle_fd = fd;
+    bundle_test::make_bundle(path("app.bundle"), dir,
+                             {{"first", "0123456789"}, {"second", "abcdef"}});
+    bundle_fd = open_bundle(P(path("app.bundle")), BUNDLE_LOAD_ALL);
+    ASSERT_GT(bundle_fd, 1);
   }
   int bundle_fd = -1;
 };
@@ -84,15 +77,12 @@ TEST_F(BundleStream, TwoEntryStreamsKeepTheirOwnPositions) {
   stream_dispose(&other);
 }
 
-TEST_F(BundleStream, WritesStayInsideTheEntry) {
+TEST_F(BundleStream, EntriesAreReadOnly) {
   ASSERT_EQ(open_as("first", STREAM_MODE_READ), IO_OK);
   ASSERT_EQ(stream_seek(&s, 8), IO_OK);
-  EXPECT_EQ(stream_write(&s, "XY", 2), IO_OK);
-  EXPECT_EQ(stream_byte_count, 2u);
-  EXPECT_EQ(stream_write(&s, "Z", 1), IO_TOO_LARGE);  // would enter "second"
-  EXPECT_EQ(stream_byte_count, 0u);
+  EXPECT_EQ(stream_write(&s, "XY", 2), IO_ERROR);
   stream_close(&s);
-  EXPECT_EQ(read_file(path("app.bundle")), "HEADER01234567XYabcdefTRAILER");
+  EXPECT_EQ(read_file(path("app.bundle")).substr(48, 16), "0123456789abcdef");
 }
 
 TEST_F(BundleStream, AnUnreadableFileIsTakenFromTheBundle) {
@@ -115,15 +105,10 @@ TEST_F(BundleStream, AnUnreadableFileIsTakenFromTheBundle) {
 }
 
 TEST_F(BundleStream, FindFileOfANameOnlyInABundleGivesTheBundle) {
-  write_file(path("b.bundle"), "0123456789");
-  int fd = open(path("b.bundle").c_str(), O_RDONLY | O_CLOEXEC);
-  BundleEntry entry = {};
-  memcpy(entry.name, P("packed.txt").b, 11);
-  entry.offset = 2;
-  entry.size = 3;
-  ASSERT_EQ(bundle_register(fd, &entry, 1), 1);
+  bundle_test::make_bundle(path("b.bundle"), dir, {{"packed.txt", "234"}});
+  const int fd = open_bundle(P(path("b.bundle")), BUNDLE_LOAD_ALL);
+  ASSERT_GT(fd, 1);
   EXPECT_EQ(found("packed.txt", fd), "packed.txt");
-  EXPECT_GT(fd, 1);
   write_file(home + "/packed.txt", "disk");
   EXPECT_EQ(found("packed.txt", 1), home + "/packed.txt");  // disk first
 }
@@ -131,15 +116,9 @@ TEST_F(BundleStream, FindFileOfANameOnlyInABundleGivesTheBundle) {
 TEST_F(BundleEnv, MessageFileFoundInAnOpenBundle) {
   std::string image = read_file(VORLA_BUILD_DATA_DIR "/msgs.dat");
   ASSERT_FALSE(image.empty());
-  write_file(path("bundle.bin"), "JUNK" + image + "TAIL");
-  int fd = open(path("bundle.bin").c_str(), O_RDONLY | O_CLOEXEC);
-  ASSERT_GT(fd, 1);
   msgfile_unload();
-  BundleEntry entry{};
-  memcpy(entry.name, P("vorla_bundled_msgs.dat").b, sizeof entry.name);
-  entry.offset = 4;
-  entry.size = static_cast<int32_t>(image.size());
-  ASSERT_EQ(bundle_register(fd, &entry, 1), 1);
+  bundle_test::make_bundle(path("bundle.bin"), dir, {{"vorla_bundled_msgs.dat", image}});
+  ASSERT_GT(open_bundle(P(path("bundle.bin")), BUNDLE_LOAD_ALL), 1);
   EXPECT_EQ(load_message_file(P("vorla_bundled_msgs.dat")), 1);
   EXPECT_STREQ(msgfile_cstr(2004), "System error %d: %p");
 }

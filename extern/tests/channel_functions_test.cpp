@@ -6,6 +6,8 @@
 #include <variant>
 #include <vector>
 
+#include "extern/bundle.h"
+#include "extern/bundle_write.h"
 #include "extern/channels.h"
 #include "formula/arg_fetch.h"
 #include "formula/bytecode.h"
@@ -143,8 +145,23 @@ TEST_F(ChannelFunctions, ExternalsAndBundles) {
     EXPECT_EQ(none.rows, 0) << id;
     EXPECT_EQ(none.columns, 2) << id;
   }
-  EXPECT_EQ(call(145, {path("app.bundle")}).error, 35);
-  EXPECT_EQ(call(168, {"library"}).error, 35);
+  EXPECT_EQ(call(145, {path("app.bundle")}).error, 4208);
+  EXPECT_EQ(call(168, {"library"}).error, 4903);
+}
+
+// A bundle that is not open is opened for the listing and closed again.
+TEST_F(ChannelFunctions, BundleEntriesOfAClosedBundle) {
+  stream_test::write_file(path("data.txt"), "12345");
+  BundleWriter *w = bundle_writer_new();
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(create_bundle(w, P(path("app.bundle"))), 0);
+  ASSERT_EQ(add_bundle_file(w, P(path("data.txt")), P("data.txt"), 3, 0), 0);
+  ASSERT_EQ(finish_bundle(w), 0);
+  bundle_writer_free(&w);
+  const Answer entries = call(145, {path("app.bundle")});
+  EXPECT_EQ(entries.rows, 1);
+  EXPECT_EQ(entries.cells, (std::vector<std::string>{"data.txt", "3"}));
+  EXPECT_EQ(find_bundle(P(path("app.bundle"))), -1);
 }
 
 }  // namespace

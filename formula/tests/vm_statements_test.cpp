@@ -16,6 +16,7 @@
 #include "foundation/hooks.h"
 #include "foundation/tests/pstr_util.h"
 #include "script/debugger.h"
+#include "script/dispatch_impl.h"
 #include "script/script_call.h"
 #include "sheet/document.h"
 #include "sheet/links.h"
@@ -26,7 +27,8 @@ namespace {
 
 constexpr int G = SCRIPT_VAR_GLOBAL;
 constexpr int L = SCRIPT_VAR_LOCAL;
-// A command whose executor is not built: it posts "not available".
+// A command whose executor the fixture takes away: it posts "not
+// available".
 constexpr uint8_t CMD_NOT_BUILT_FOR_TEST = 57;
 
 std::vector<std::string> shown_messages;
@@ -48,6 +50,8 @@ class VmStatementsTest : public BuiltCommandsTest {
     interrupt_flag = 0;
     debugger_state = 0;
     vm_set_result(0);
+    saved_bundle_command_ = pending_executors.exec_bundle_command;
+    pending_executors.exec_bundle_command = nullptr;
   }
   void TearDown() override {
     // Every run leaves the machine as it found it.
@@ -62,6 +66,7 @@ class VmStatementsTest : public BuiltCommandsTest {
     interrupt_flag = 0;
     vstack_limit = VSTACK_DEFAULT_LIMIT;
     foundation_hooks = saved_delivery_;
+    pending_executors.exec_bundle_command = saved_bundle_command_;
     pending_error = PendingError{};
     vm_check_switches = VM_CHECK_DEFAULT;
   }
@@ -85,6 +90,7 @@ class VmStatementsTest : public BuiltCommandsTest {
 
   uint32_t heap_mark_ = 0;
   FoundationHooks saved_delivery_{};
+  int (*saved_bundle_command_)(const uint8_t *) = nullptr;
 };
 
 TEST_F(VmStatementsTest, StoresAndArithmeticInMainCode) {

@@ -142,7 +142,7 @@ TEST_F(DispatchTest, RefusedCommandsPostTheirMessageWithTheModeName) {
 
 TEST_F(DispatchTest, CommandsWithoutABuiltExecutorPostNotAvailable) {
   open_window(WINDOW_KIND_WORKSHEET);
-  for (int command : {22, 57}) {
+  for (int command : {22}) {
     clear_error();
     EXPECT_EQ(run(command_block(command).byte(0).byte(0).byte(0)), 0) << command;
     EXPECT_EQ(error(), ERR_NOT_AVAILABLE) << command;

@@ -22,6 +22,7 @@
 #include "foundation/hooks.h"
 #include "foundation/intl.h"
 #include "foundation/numtext.h"
+#include "foundation/product_record.h"
 #include "foundation/tests/pstr_util.h"
 #include "graphics/device.h"
 #include "graphics/gfx_state.h"
@@ -38,6 +39,7 @@
 #include "shell/app_shell.h"
 #include "shell/cmdfile.h"
 #include "shell/opcode_check.h"
+#include "shell/process_start.h"
 
 namespace {
 
@@ -334,6 +336,21 @@ TEST_F(CoreInitTest, AMissingApplicationScriptEndsStartUpWithItsErrorShown) {
   EXPECT_EQ(core_init_showing(&dir), 0);
   EXPECT_EQ(shown_errors.size(), 1u);
   EXPECT_EQ(application_script, nullptr);
+}
+
+TEST_F(CoreInitTest, ARuntimeRunsTheStartUpScriptItsDescriptorNames) {
+  StartUpScriptDir dir("");
+  char pattern[] = "/tmp/vorla-runtime-XXXXXX";
+  const std::string elsewhere = mkdtemp(pattern);
+  std::ofstream(elsewhere + "/budget.scz") << "NOSUCHSTATEMENT 1\n";
+  const uint16_t mode = product_record.mode_word;
+  product_record.mode_word = 0;
+  runtime_descriptor.startup_script = pstr_from_c_alloc((elsewhere + "/budget.scz").c_str());
+  EXPECT_EQ(core_init_showing(&dir), 0) << "the runtime's script ran, not startup.vsc";
+  EXPECT_EQ(shown_errors.size(), 1u);
+  runtime_descriptor_clear(&runtime_descriptor);
+  product_record.mode_word = mode;
+  std::filesystem::remove_all(elsewhere);
 }
 
 // After start-up as the program runs it (the commands file, then
