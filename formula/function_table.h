@@ -47,6 +47,7 @@ extern const FunctionList fn_base_function_list;         // formula/fn_base.cpp
 extern const FunctionList fn_lookup_text_function_list;  // formula/fn_lookup_text.cpp
 extern const FunctionList fn_finance_function_list;      // formula/fn_finance.cpp
 extern const FunctionList fn_stats_function_list;        // formula/fn_stats.cpp
+extern const FunctionList document_function_list;        // formula/fn_documents.cpp
 
 // The handler of extended opcode `opcode`, or null when no module
 // provides it (the interpreter then gives the function's "not provided"
