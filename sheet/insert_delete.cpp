@@ -196,7 +196,10 @@ int register_referrers() {
 
 // Moving rows
 
-void exchange_rows(RowVector **rows, int a, int b) { std::swap(rows[a], rows[b]); }
+void exchange_rows(RowVector **rows, int a, int b) {
+  std::swap(rows[a], rows[b]);
+  row_vector_stamp++;
+}
 
 // Reserves room in the destination rows of a block move of rows, so that
 // the move itself allocates nothing. 0 (rows trimmed again) on failure.
