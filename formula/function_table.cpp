@@ -19,6 +19,7 @@ const FunctionList *const module_lists[] = {
     &fn_stats_function_list,    &window_info_function_list,    &system_info_function_list,
     &message_box_function_list, &debugger_function_list,       &script_editor_lines_function_list,
     &tool_result_function_list, &document_function_list, &page_function_list,
+    &view_range_function_list,
 };
 
 FunctionHandler handlers[OPCODE_COUNT];

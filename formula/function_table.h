@@ -49,6 +49,7 @@ extern const FunctionList fn_finance_function_list;      // formula/fn_finance.c
 extern const FunctionList fn_stats_function_list;        // formula/fn_stats.cpp
 extern const FunctionList document_function_list;        // formula/fn_documents.cpp
 extern const FunctionList page_function_list;            // sheetwin/page_functions.cpp
+extern const FunctionList view_range_function_list;      // sheetwin/view_range_function.cpp
 
 // The handler of extended opcode `opcode`, or null when no module
 // provides it (the interpreter then gives the function's "not provided"
