@@ -12,6 +12,7 @@
 #include "sheet/range_walk.h"
 #include "sheet/reference.h"
 #include "sheet/row_table.h"
+#include "sheet/row_vector_stamp.h"
 #include "sheet/user_hooks.h"
 
 CellCursor cell_store_state;

@@ -218,10 +218,6 @@ int cell_make_room(WorksheetDocument *document, int sheet, int row, int c1, int 
 // store states; code that reallocates row vectors itself calls it.
 void cell_cursor_follow_row(CellCursor *cursor, const RowVector *old, RowVector *now);
 void cell_cursors_follow_row(const RowVector *old, RowVector *now);
-// Rises whenever a row vector is made, freed, widened or moved to another
-// row: whatever the row vectors of a sheet give (its used range) may be
-// kept while it stays the same.
-extern uint32_t row_vector_stamp;
 // Allocates a row vector for columns first..last, all slots zero, with
 // room for `capacity` slots (at least last - first + 1). Null on failure
 // (error 21 posted).

@@ -22,6 +22,7 @@
 #include "sheet/range_walk.h"
 #include "sheet/ref_adjust.h"
 #include "sheet/repaint.h"
+#include "sheet/row_vector_stamp.h"
 #include "sheet/row_table.h"
 #include "sheet/sheets.h"
 #include "sheet/size_runs.h"

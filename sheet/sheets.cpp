@@ -12,6 +12,7 @@
 #include "sheet/cell_storage.h"
 #include "sheet/links.h"
 #include "sheet/ref_adjust.h"
+#include "sheet/sheet_page_setup.h"
 #include "sheetwin/page_setup.h"
 #include "sheetwin/sheet_window.h"
 #include "shell/window_kinds.h"

@@ -111,10 +111,6 @@ void sheet_own_setup_name(LenString *out, int sheet);
 // Gives sheet id `sheet` a page setup of its own (a copy of the current
 // one named by message 362). 0 when it has one already or on failure.
 int sheet_make_own_page_setup(WindowRecord *window, int sheet);
-// The page setup that applies to sheet id `sheet`: the first one when the
-// document has one for all sheets, else the sheet's own or the default
-// one by name. Null when none is found.
-const PageSetup *sheet_page_setup(const WorksheetDocument *document, int sheet);
 // The view flags, reference style and zoom of the page setup that applies
 // to sheet id `sheet`; 0 when none is found.
 int sheet_page_setup_values(const WorksheetDocument *document, int sheet, uint16_t *flags,

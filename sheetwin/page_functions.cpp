@@ -10,6 +10,7 @@
 #include "formula/function_table.h"
 #include "formula/value_stack.h"
 #include "sheet/reference_text.h"
+#include "sheet/sheet_page_setup.h"
 #include "sheet/sheets.h"
 #include "sheetwin/page_grid.h"
 #include "sheetwin/page_setup.h"

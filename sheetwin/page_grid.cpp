@@ -2,6 +2,7 @@
 
 #include "objects/draw_object.h"
 #include "sheet/cell_storage.h"
+#include "sheet/row_vector_stamp.h"
 #include "sheet/range_walk.h"
 #include "sheet/row_table.h"
 #include "sheet/sheets.h"
