@@ -1,5 +1,7 @@
 // Page-239 id 84: the title range the front worksheet window's view keeps,
 // as text (the cell A1 when the view has none).
+#include "sheetwin/view_range_function.h"
+
 #include <iterator>
 
 #include "formula/bytecode.h"

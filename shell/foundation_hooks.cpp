@@ -7,6 +7,7 @@
 #include "extern/browser.h"
 #include "extern/bundle.h"
 #include "extern/url.h"
+#include "formula/function_table.h"
 #include "formula/pages.h"
 #include "foundation/hooks.h"
 #include "foundation/memory.h"
@@ -24,14 +25,20 @@
 #include "sheet/user_hooks.h"
 #include "sheetwin/analysis_selection.h"
 #include "sheetwin/debugger_palette_text.h"
+#include "sheetwin/page_functions.h"
 #include "sheetwin/script_slots.h"
+#include "sheetwin/view_range_function.h"
 #include "shell/app_shell.h"
 #include "shell/clock.h"
+#include "shell/colour_functions.h"
 #include "shell/colour_mixer.h"
 #include "shell/cursor.h"
+#include "shell/event_functions.h"
 #include "shell/event_loop.h"
 #include "shell/expose_events.h"
 #include "shell/file_dialog.h"
+#include "shell/focused_text.h"
+#include "shell/font_functions.h"
 #include "shell/input_sources.h"
 #include "shell/menu_item_style.h"
 #include "shell/menu_model_hooks.h"
@@ -46,6 +53,7 @@
 #include "shell/process_start.h"
 #include "shell/signals_child.h"
 #include "shell/splash.h"
+#include "shell/ui_settings_functions.h"
 #include "shell/user_interrupt.h"
 #include "shell/window_commands.h"
 #include "shell/window_registry.h"
@@ -159,4 +167,11 @@ void shell_install_foundation_hooks() {
   sheetwin_install_analysis_hooks();
   ps_progress_install(&print_progress);
   object_command_install();
+  function_table_install(&colour_function_list);
+  function_table_install(&font_function_list);
+  function_table_install(&event_function_list);
+  function_table_install(&ui_settings_function_list);
+  function_table_install(&focused_text_function_list);
+  function_table_install(&page_function_list);
+  function_table_install(&view_range_function_list);
 }

@@ -188,7 +188,7 @@ TEST_F(PageSetupPropertyTest, TheSetupInForceOfTheWorksheetWindow) {
 TEST_F(PageSetupPropertyTest, OptionFlagsOfTheSheetsSetup) {
   current_document = doc_;
   ValueRecord *top = vm_sp;
-  FunctionHandler f = function_table_handler(op(91));
+  FunctionHandler f = FnCallTest::handler_of(page_function_list, op(91));
   ASSERT_NE(f, nullptr);
   const uint8_t *cursor = nullptr;
   ValueRecord *v = f(top, &cursor, op(91));
