@@ -17,6 +17,7 @@
 #include "objects/arrow_head.h"
 #include "objects/object_command.h"
 #include "objects/object_selection_answers.h"
+#include "objects/window_items.h"
 #include "print/ps_document.h"
 #include "script/dispatch.h"
 #include "script/script_call.h"
@@ -174,4 +175,5 @@ void shell_install_foundation_hooks() {
   function_table_install(&focused_text_function_list);
   function_table_install(&page_function_list);
   function_table_install(&view_range_function_list);
+  function_table_install(&window_item_function_list);
 }
