@@ -48,7 +48,8 @@ int repair_size_runs(WorksheetDocument *d, int type) {
     case NREC_ROW_HEIGHTS:
       return size_runs_repair(&d->row_heights, &d->row_height_count, 0);
     case NREC_ROW_BREAKS:
-      d->row_break_count = static_cast<int16_t>(break_runs_check(d->row_breaks, d->row_break_count));
+      d->row_break_count =
+          static_cast<int16_t>(break_runs_check(d->row_breaks, d->row_break_count));
       return 1;
     default:
       d->column_break_count =

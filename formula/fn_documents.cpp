@@ -236,8 +236,8 @@ ValueRecord *reference_sheets(ValueRecord *top, const uint8_t **, int opcode) {
   if (r.document == nullptr) {
     sysfn_set_error(top, SYSERR_NO_DOCUMENT);
   } else if (id_of(opcode) == FN_SHEETS_SPANNED) {
-    const int span = sheet_position(r.document, r.last_sheet) -
-                     sheet_position(r.document, r.first_sheet);
+    const int span =
+        sheet_position(r.document, r.last_sheet) - sheet_position(r.document, r.first_sheet);
     sysfn_set_number(top, (span < 0 ? -span : span) + 1);
   } else {
     sysfn_set_text(top, sheet_name(r.document, r.first_sheet));
@@ -399,8 +399,8 @@ ValueRecord *cell_text(ValueRecord *top, const uint8_t **, int) {
   const int code = read_corner(first, &c);
   LenString text[REF_TEXT_SIZE];
   if (code == 0) {
-    ref_to_text(text, c.name, c.position, c.row, c.column, c.name != nullptr ? REF_FIRST_SHEET_NAMED : 0,
-                REF_TEXT_DOCUMENT_STYLE);
+    ref_to_text(text, c.name, c.position, c.row, c.column,
+                c.name != nullptr ? REF_FIRST_SHEET_NAMED : 0, REF_TEXT_DOCUMENT_STYLE);
   }
   vm_pop_values(top, 2, 1);
   if (code != 0) {

@@ -17,17 +17,17 @@ struct WorksheetDocument;
 
 // Error numbers of the library (core messages: do not renumber).
 enum : int16_t {
-  SYSERR_WRONG_KIND = 3,        // text expected, a page that is no number
-  SYSERR_OUT_OF_RANGE = 12,     // sheet, row, column or count out of range
-  SYSERR_NO_DOCUMENT = 13,      // no current document, closed document
-  SYSERR_NO_NAME = 14,          // a name that is not defined
-  SYSERR_BAD_SELECTOR = 16,     // selector, page or position outside the set
-  SYSERR_NO_MEMORY = 21,        // a list that could not be built
-  SYSERR_NOT_REFERENCE = 23,    // a number where a reference was expected
-  SYSERR_NOT_AVAILABLE = 35,    // the function is not available
-  SYSERR_BAD_REFERENCE = 64,    // a text that is no valid reference
-  SYSERR_NO_INFORMATION = 89,   // the information does not exist
-  SYSERR_NO_PAGE_SETUP = 99,    // the sheet has no page setup
+  SYSERR_WRONG_KIND = 3,       // text expected, a page that is no number
+  SYSERR_OUT_OF_RANGE = 12,    // sheet, row, column or count out of range
+  SYSERR_NO_DOCUMENT = 13,     // no current document, closed document
+  SYSERR_NO_NAME = 14,         // a name that is not defined
+  SYSERR_BAD_SELECTOR = 16,    // selector, page or position outside the set
+  SYSERR_NO_MEMORY = 21,       // a list that could not be built
+  SYSERR_NOT_REFERENCE = 23,   // a number where a reference was expected
+  SYSERR_NOT_AVAILABLE = 35,   // the function is not available
+  SYSERR_BAD_REFERENCE = 64,   // a text that is no valid reference
+  SYSERR_NO_INFORMATION = 89,  // the information does not exist
+  SYSERR_NO_PAGE_SETUP = 99,   // the sheet has no page setup
 };
 
 // Pushes a result slot above `top` (the number 0); null when the stack

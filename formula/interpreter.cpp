@@ -29,7 +29,6 @@ int vm_run_depth;
 
 namespace {
 
-
 // Unit suffixes 63 to 72, in pairs: the factor into twips.
 constexpr double unit_factors[] = {1440, 1.44, 20, 2, 1440 / 25.4};
 

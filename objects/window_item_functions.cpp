@@ -206,7 +206,7 @@ void control_property(ValueRecord *v, const WindowItem &item, int property) {
       const bool range = (c->link_flags & CONTROL_LINK_ITEMS_RANGE) != 0;
       const bool cell = (c->link_flags & CONTROL_LINK_CELL) != 0;
       if (c->linked_row < 0 || (property == 37 ? !cell : !range)) return sysfn_set_number(v, 0);
-      const RangeRef r = {c->linked_row,  c->linked_row,   c->linked_column, c->linked_column,
+      const RangeRef r = {c->linked_row,    c->linked_row,   c->linked_column, c->linked_column,
                           current_document, c->linked_sheet, c->linked_sheet};
       vm_release_value(v);
       val_set_reference(v, &r);
@@ -252,9 +252,8 @@ void item_property(ValueRecord *v, const WindowItem &item, int property, bool pi
   }
   switch (property) {
     case 0:
-      return sysfn_set_text(v, c != nullptr && c->label != nullptr && c->label[0] > 0
-                                   ? c->label
-                                   : o->head_bytes);
+      return sysfn_set_text(
+          v, c != nullptr && c->label != nullptr && c->label[0] > 0 ? c->label : o->head_bytes);
     case 1:
       return sysfn_set_number(v, o->id);
     case 2:
@@ -266,7 +265,7 @@ void item_property(ValueRecord *v, const WindowItem &item, int property, bool pi
     case 9:
       return sysfn_set_text(v, c != nullptr ? c->title : nullptr);
     case 12:
-      return sysfn_set_number(v, o->type == OBJECT_POLYGON ? o->words[2]
+      return sysfn_set_number(v, o->type == OBJECT_POLYGON                         ? o->words[2]
                                  : o->type == OBJECT_LINE || o->type == OBJECT_ARC ? 2
                                                                                    : 4);
     case 20:
@@ -280,8 +279,8 @@ void item_property(ValueRecord *v, const WindowItem &item, int property, bool pi
 ValueRecord *with_address(ValueRecord *top, const uint8_t **cursor, int opcode) {
   const int id = id_of(opcode);
   const int trailing = id == FN_LEVEL_ITEMS || id == FN_LIST_ITEM_PROPERTY ? 2
-                       : id == FN_LIST_ITEM_VALUE                           ? 0
-                                                                            : 1;
+                       : id == FN_LIST_ITEM_VALUE                          ? 0
+                                                                           : 1;
   Call c;
   if (read_call(top, cursor, trailing, &c) == nullptr) return nullptr;
   // 55 names its item in the value before the property.
@@ -498,12 +497,18 @@ ValueRecord *control_id(ValueRecord *top, const uint8_t **, int opcode) {
 constexpr uint16_t row(int id) { return static_cast<uint16_t>(OP_PAGE239_BASE + id); }
 
 const FunctionEntry rows[] = {
-    {row(FN_EVENT_CONTROL), control_id},      {row(FN_LEVEL_ITEMS), with_address},
-    {row(FN_LIST_ITEM_PROPERTY), with_address}, {row(FN_PICTURE_PROPERTY), with_address},
-    {row(FN_ITEM_PROPERTY), with_address},    {row(FN_ITEM_TABLE), item_list},
-    {row(FN_CONTROL_PROPERTY), with_address}, {row(FN_LIST_ITEM_VALUE), with_address},
-    {row(FN_ITEM_NAMES), item_list},          {row(FN_FOCUS_CONTROL), control_id},
-    {row(FN_CELL_CONTROLS), linked_controls}, {row(FN_RANGE_CONTROLS), linked_controls},
+    {row(FN_EVENT_CONTROL), control_id},
+    {row(FN_LEVEL_ITEMS), with_address},
+    {row(FN_LIST_ITEM_PROPERTY), with_address},
+    {row(FN_PICTURE_PROPERTY), with_address},
+    {row(FN_ITEM_PROPERTY), with_address},
+    {row(FN_ITEM_TABLE), item_list},
+    {row(FN_CONTROL_PROPERTY), with_address},
+    {row(FN_LIST_ITEM_VALUE), with_address},
+    {row(FN_ITEM_NAMES), item_list},
+    {row(FN_FOCUS_CONTROL), control_id},
+    {row(FN_CELL_CONTROLS), linked_controls},
+    {row(FN_RANGE_CONTROLS), linked_controls},
 };
 
 }  // namespace

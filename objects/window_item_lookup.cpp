@@ -65,7 +65,9 @@ bool selected_object(WindowRecord *window, WindowItem *out) {
   for (SelectionItem *s = sheetwin_selection(window); s != nullptr; s = s->next) {
     if (s->kind != SEL_ITEM_OBJECT && s->kind != SEL_ITEM_CONTROL_TEXT) continue;
     const DrawObject *wanted = static_cast<const DrawObject *>(s->object);
-    if (find_object(window, [wanted](const DrawObject *o) { return o == wanted; }, out)) return true;
+    if (find_object(
+            window, [wanted](const DrawObject *o) { return o == wanted; }, out))
+      return true;
   }
   return false;
 }
@@ -96,7 +98,7 @@ int not_found(ItemWant want, bool by_name) {
 }
 
 int no_items(ItemWant want) {
-  return want == WANT_PICTURE ? ITEMERR_NO_PICTURE_ITEMS
+  return want == WANT_PICTURE   ? ITEMERR_NO_PICTURE_ITEMS
          : want == WANT_CONTROL ? ITEMERR_NO_CONTROL
                                 : ITEMERR_NO_ITEMS;
 }
@@ -144,8 +146,8 @@ int win_item_by_number(WindowRecord *window, int number, ItemWant want, WindowIt
                : want == WANT_CONTROL ? ITEMERR_NO_CONTROL
                                       : ITEMERR_NOTHING_SELECTED;
       }
-    } else if (!find_object(window, [number](const DrawObject *o) { return o->id == number; },
-                            out)) {
+    } else if (!find_object(
+                   window, [number](const DrawObject *o) { return o->id == number; }, out)) {
       return not_found(want, false);
     }
     return check_type(*out, want);
@@ -172,7 +174,8 @@ int win_item_by_number(WindowRecord *window, int number, ItemWant want, WindowIt
 int win_item_by_name(WindowRecord *window, const LenString *name, ItemWant want, WindowItem *out) {
   const int kind = win_kind(window);
   if (kind == WINDOW_KIND_WORKSHEET) {
-    if (!find_object(window, [name](const DrawObject *o) { return object_named(o, name); }, out))
+    if (!find_object(
+            window, [name](const DrawObject *o) { return object_named(o, name); }, out))
       return not_found(want, true);
     const int error = check_type(*out, want);
     return error == ITEMERR_GROUP_NUMBER ? int{ITEMERR_GROUP_NAME} : error;

@@ -46,8 +46,8 @@ ValueRecord *setup_property(ValueRecord *top, const uint8_t **, int opcode) {
 // of them are the front worksheet window's view flags.
 double option_flag(const WorksheetDocument *d, const PageSetup *setup, int id) {
   const WindowRecord *front = first_window_of_kind(WINDOW_KIND_WORKSHEET);
-  const ViewState *view = front != nullptr ? sheetwin_view(const_cast<WindowRecord *>(front))
-                                           : nullptr;
+  const ViewState *view =
+      front != nullptr ? sheetwin_view(const_cast<WindowRecord *>(front)) : nullptr;
   const uint16_t view_flags = view != nullptr ? view->view_flags : d->view.view_flags;
   const uint16_t flags = setup->view_flags;
   switch (id) {
@@ -101,8 +101,7 @@ ValueRecord *page_range(ValueRecord *top, const uint8_t **, int) {
     sysfn_set_error(v, SYSERR_NO_DOCUMENT);
   } else if (n < 1 || n > INT32_MAX) {
     sysfn_set_error(v, SYSERR_BAD_SELECTOR);
-  } else if (!page_grid_of_sheet(current_document, current_sheet, &grid) ||
-             page_grid_empty(grid)) {
+  } else if (!page_grid_of_sheet(current_document, current_sheet, &grid) || page_grid_empty(grid)) {
     sysfn_set_error(v, SYSERR_BAD_SELECTOR);
   } else {
     const int page = static_cast<int>(n) - 1;
@@ -155,8 +154,13 @@ int page_cell(ValueRecord **v, int id, RangeRef *cell) {
   }
   int sheet = current_sheet;
   if (id == FN_DOC_PAGE_COUNT) sheet = sheet_at_position(d, doc_sheet_count(d) - 1);
-  *cell = {current_row, current_row, current_column, current_column, d,
-           static_cast<int16_t>(sheet), static_cast<int16_t>(sheet)};
+  *cell = {current_row,
+           current_row,
+           current_column,
+           current_column,
+           d,
+           static_cast<int16_t>(sheet),
+           static_cast<int16_t>(sheet)};
   PageGrid grid;
   if ((id == FN_PAGE_COUNT || id == FN_DOC_PAGE_COUNT) && page_grid_of_sheet(d, sheet, &grid)) {
     cell->first_row = cell->last_row = grid.area.last_row;
@@ -192,18 +196,50 @@ ValueRecord *page_number(ValueRecord *top, const uint8_t **, int opcode) {
 
 constexpr uint16_t row(int id) { return static_cast<uint16_t>(OP_PAGE239_BASE + id); }
 
-#define SETUP_ROW(id) {row(id), setup_property}
-#define OPTION_ROW(id) {row(id), option_flag_function}
+#define SETUP_ROW(id) \
+  { row(id), setup_property }
+#define OPTION_ROW(id) \
+  { row(id), option_flag_function }
 
 const FunctionEntry rows[] = {
-    SETUP_ROW(3),   SETUP_ROW(4),   SETUP_ROW(5),   SETUP_ROW(6),   SETUP_ROW(7),
-    SETUP_ROW(8),   SETUP_ROW(9),   SETUP_ROW(10),  SETUP_ROW(11),  SETUP_ROW(12),
-    SETUP_ROW(13),  SETUP_ROW(14),  SETUP_ROW(15),  SETUP_ROW(16),  SETUP_ROW(17),
-    SETUP_ROW(18),  SETUP_ROW(19),  SETUP_ROW(20),  SETUP_ROW(21),  SETUP_ROW(22),
-    SETUP_ROW(23),  SETUP_ROW(24),  SETUP_ROW(25),  OPTION_ROW(89), OPTION_ROW(90),
-    OPTION_ROW(91), OPTION_ROW(92), OPTION_ROW(93), OPTION_ROW(94), OPTION_ROW(95),
-    OPTION_ROW(96), OPTION_ROW(97), OPTION_ROW(98), OPTION_ROW(99), OPTION_ROW(100),
-    OPTION_ROW(101), OPTION_ROW(102), OPTION_ROW(FN_VIEW_FLAG_15),
+    SETUP_ROW(3),
+    SETUP_ROW(4),
+    SETUP_ROW(5),
+    SETUP_ROW(6),
+    SETUP_ROW(7),
+    SETUP_ROW(8),
+    SETUP_ROW(9),
+    SETUP_ROW(10),
+    SETUP_ROW(11),
+    SETUP_ROW(12),
+    SETUP_ROW(13),
+    SETUP_ROW(14),
+    SETUP_ROW(15),
+    SETUP_ROW(16),
+    SETUP_ROW(17),
+    SETUP_ROW(18),
+    SETUP_ROW(19),
+    SETUP_ROW(20),
+    SETUP_ROW(21),
+    SETUP_ROW(22),
+    SETUP_ROW(23),
+    SETUP_ROW(24),
+    SETUP_ROW(25),
+    OPTION_ROW(89),
+    OPTION_ROW(90),
+    OPTION_ROW(91),
+    OPTION_ROW(92),
+    OPTION_ROW(93),
+    OPTION_ROW(94),
+    OPTION_ROW(95),
+    OPTION_ROW(96),
+    OPTION_ROW(97),
+    OPTION_ROW(98),
+    OPTION_ROW(99),
+    OPTION_ROW(100),
+    OPTION_ROW(101),
+    OPTION_ROW(102),
+    OPTION_ROW(FN_VIEW_FLAG_15),
     {row(FN_CURRENT_PAGE), page_number},
     {row(FN_CELL_PAGE), page_number},
     {row(FN_PAGE_COUNT), page_number},

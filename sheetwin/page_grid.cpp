@@ -2,9 +2,9 @@
 
 #include "objects/draw_object.h"
 #include "sheet/cell_storage.h"
-#include "sheet/row_vector_stamp.h"
 #include "sheet/range_walk.h"
 #include "sheet/row_table.h"
+#include "sheet/row_vector_stamp.h"
 #include "sheet/sheets.h"
 
 namespace {
@@ -113,8 +113,8 @@ int page_grid_of_sheet(WorksheetDocument *document, int sheet, PageGrid *grid) {
   if (print.last_row == SHEET_LAST_ROW) grid->area.last_row = last_row;
   if (print.last_column == SHEET_LAST_COLUMN) grid->area.last_column = last_column;
   grid->rows = {current ? document->row_breaks : record->row_breaks,
-                current ? document->row_break_count : record->row_break_count,
-                grid->area.first_row, grid->area.last_row};
+                current ? document->row_break_count : record->row_break_count, grid->area.first_row,
+                grid->area.last_row};
   grid->columns = {current ? document->column_breaks : record->column_breaks,
                    current ? document->column_break_count : record->column_break_count,
                    grid->area.first_column, grid->area.last_column};
@@ -124,8 +124,7 @@ int page_grid_of_sheet(WorksheetDocument *document, int sheet, PageGrid *grid) {
 }
 
 bool page_grid_empty(const PageGrid &grid) {
-  return grid.area.last_row < grid.area.first_row ||
-         grid.area.last_column < grid.area.first_column;
+  return grid.area.last_row < grid.area.first_row || grid.area.last_column < grid.area.first_column;
 }
 
 int page_grid_page_of(const PageGrid &grid, int row, int column) {

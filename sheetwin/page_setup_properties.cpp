@@ -55,8 +55,7 @@ struct SetupsInForce {
 };
 
 bool has_setups(const WindowRecord *w) {
-  return w != nullptr &&
-         (w->kind == WINDOW_KIND_WORKSHEET || w->kind == WINDOW_KIND_SCRIPT_EDITOR);
+  return w != nullptr && (w->kind == WINDOW_KIND_WORKSHEET || w->kind == WINDOW_KIND_SCRIPT_EDITOR);
 }
 
 // The window the running event addresses; else the front worksheet window
@@ -92,9 +91,8 @@ bool find_setups(SetupsInForce *s) {
   // The current sheet's own setup is in force while another sheet than
   // the document's is current.
   const int sheet = d == current_document ? current_sheet : d->current_sheet;
-  const LenString *own = sheet >= 0 && sheet < d->sheet_index_count
-                             ? d->sheet_index[sheet].setup_name
-                             : nullptr;
+  const LenString *own =
+      sheet >= 0 && sheet < d->sheet_index_count ? d->sheet_index[sheet].setup_name : nullptr;
   PageSetup *found = own != nullptr ? page_setup_find(s->head, s->count, own) : nullptr;
   if (found != nullptr && sheet != d->current_sheet) s->setup = found;
   return true;
@@ -190,8 +188,8 @@ void setup_property(ValueRecord *v, const SetupsInForce &s, int id) {
     case PROP_NAMED_LIST:
       return named_list(v, s);
     case PROP_NAME:
-      return sysfn_set_text(v, page_setup_is_per_sheet(setup->name) ? msg_lookup(MSG_DEFAULT_SETUP)
-                                                                     : setup->name);
+      return sysfn_set_text(
+          v, page_setup_is_per_sheet(setup->name) ? msg_lookup(MSG_DEFAULT_SETUP) : setup->name);
     case PROP_WHOLE_DOCUMENT:
       return sysfn_set_number(v, s.whole_document != 0);
     case PROP_CENTRING:

@@ -65,9 +65,9 @@ TEST_F(DocumentFunctionTest, PartsOfAReference) {
     const char *want;
   };
   const Case cases[] = {
-      {151, 1, "2"},          {151, 2, "3"},           {151, 3, "4"},  {151, 4, "6"},
-      {151, 0, "text Book"},  {151, 5, "text Sheet1"}, {151, 7, "error 16"},
-      {152, 1, "0"},          {152, 3, "255"},         {152, 0, "error 16"},
+      {151, 1, "2"},         {151, 2, "3"},           {151, 3, "4"},        {151, 4, "6"},
+      {151, 0, "text Book"}, {151, 5, "text Sheet1"}, {151, 7, "error 16"}, {152, 1, "0"},
+      {152, 3, "255"},       {152, 0, "error 16"},
   };
   for (const Case &c : cases) {
     EXPECT_EQ(fn(c.id, {range(2, 1, 5, 3), num(c.selector)}), c.want) << c.id << " " << c.selector;
@@ -84,14 +84,10 @@ TEST_F(DocumentFunctionTest, ReferenceTextFromNumbers) {
   };
   const std::string long_name(33, 's');
   const Case cases[] = {
-      {empty(), 3, 2, "text C2"},
-      {text("Sheet2"), 1, 1, "text Sheet2!A1"},
-      {empty(), 1, 0, "error 12"},
-      {empty(), 0, 1, "error 12"},
-      {text(long_name), 1, 1, "error 12"},
-      {num(3), 1, 1, "error 16"},
-      {num(0), 1, 1, "error 12"},
-      {err(5), 1, 1, "error 5"},
+      {empty(), 3, 2, "text C2"},          {text("Sheet2"), 1, 1, "text Sheet2!A1"},
+      {empty(), 1, 0, "error 12"},         {empty(), 0, 1, "error 12"},
+      {text(long_name), 1, 1, "error 12"}, {num(3), 1, 1, "error 16"},
+      {num(0), 1, 1, "error 12"},          {err(5), 1, 1, "error 5"},
   };
   for (const Case &c : cases) {
     EXPECT_EQ(fn(178, {c.sheet, num(c.column), num(c.row)}), c.want) << c.want;
@@ -129,8 +125,8 @@ TEST_F(DocumentFunctionTest, KeyTableIsTheKeyCellsAndValues) {
   book_->sort_key_count = 2;
   book_->sort_orientation = 0;
   EXPECT_EQ(fn(106), "2");
-  ValueRecord *v = run_handler(FnCallTest::handler_of(document_function_list, op(107)), op(107),
-                               {}, false);
+  ValueRecord *v =
+      run_handler(FnCallTest::handler_of(document_function_list, op(107)), op(107), {}, false);
   ASSERT_EQ(v->tag, VAL_ARRAY);
   const uint16_t second[2] = {1, 0};
   ValueRecord element{};
@@ -145,8 +141,8 @@ TEST_F(DocumentFunctionTest, KeyTableIsTheKeyCellsAndValues) {
 TEST_F(DocumentFunctionTest, ASelfLinkingDocumentIsListedOnce) {
   ASSERT_EQ(doc_find_or_add_link(book_, pstr_temp("Book")), 1);
   doc_resolve_links();
-  ValueRecord *v = run_handler(FnCallTest::handler_of(document_function_list, op(0)), op(0), {},
-                               false);
+  ValueRecord *v =
+      run_handler(FnCallTest::handler_of(document_function_list, op(0)), op(0), {}, false);
   ASSERT_EQ(v->tag, VAL_ARRAY);
   EXPECT_EQ(v->array.extent[0], 1);
   val_clear(v);

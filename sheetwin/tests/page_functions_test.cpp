@@ -89,7 +89,9 @@ class PageNumberTest : public FnCallTest {
   std::string fn(int id, std::vector<Maker> args = {}) {
     return call(page_function_list, op(id), std::move(args));
   }
-  Maker cell_at(int row, int column, int sheet = 0) { return range(row, column, row, column, sheet); }
+  Maker cell_at(int row, int column, int sheet = 0) {
+    return range(row, column, row, column, sheet);
+  }
 };
 
 TEST_F(PageNumberTest, PagesAreNumberedDownFirst) {
