@@ -23,7 +23,6 @@
 namespace {
 
 enum : int {
-  FN_EVENT_CONTROL = 49,
   FN_LEVEL_ITEMS = 54,
   FN_LIST_ITEM_PROPERTY = 55,
   FN_PICTURE_PROPERTY = 58,
@@ -488,26 +487,22 @@ ValueRecord *linked_controls(ValueRecord *top, const uint8_t **, int opcode) {
   return top;
 }
 
-ValueRecord *control_id(ValueRecord *top, const uint8_t **, int opcode) {
+// 132: the focused control's id (49, the event's, is the window
+// information's).
+ValueRecord *control_id(ValueRecord *top, const uint8_t **, int) {
   ValueRecord *v = sysfn_push(top);
-  if (v != nullptr) vm_control_id(v, id_of(opcode) == FN_EVENT_CONTROL ? 0 : 1);
+  if (v != nullptr) vm_control_id(v, 1);
   return v;
 }
 
 constexpr uint16_t row(int id) { return static_cast<uint16_t>(OP_PAGE239_BASE + id); }
 
 const FunctionEntry rows[] = {
-    {row(FN_EVENT_CONTROL), control_id},
-    {row(FN_LEVEL_ITEMS), with_address},
-    {row(FN_LIST_ITEM_PROPERTY), with_address},
-    {row(FN_PICTURE_PROPERTY), with_address},
-    {row(FN_ITEM_PROPERTY), with_address},
-    {row(FN_ITEM_TABLE), item_list},
-    {row(FN_CONTROL_PROPERTY), with_address},
-    {row(FN_LIST_ITEM_VALUE), with_address},
-    {row(FN_ITEM_NAMES), item_list},
-    {row(FN_FOCUS_CONTROL), control_id},
-    {row(FN_CELL_CONTROLS), linked_controls},
+    {row(FN_LEVEL_ITEMS), with_address},       {row(FN_LIST_ITEM_PROPERTY), with_address},
+    {row(FN_PICTURE_PROPERTY), with_address},  {row(FN_ITEM_PROPERTY), with_address},
+    {row(FN_ITEM_TABLE), item_list},           {row(FN_CONTROL_PROPERTY), with_address},
+    {row(FN_LIST_ITEM_VALUE), with_address},   {row(FN_ITEM_NAMES), item_list},
+    {row(FN_FOCUS_CONTROL), control_id},       {row(FN_CELL_CONTROLS), linked_controls},
     {row(FN_RANGE_CONTROLS), linked_controls},
 };
 
