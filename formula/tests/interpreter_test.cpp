@@ -268,7 +268,7 @@ TEST_F(InterpreterTest, AnUnavailablePage239IdPopsItsArgumentsAndStops) {
     vm_sp = vm_stack.base;
     vm_pc = code;
     run_bytecode();
-    const ValueRecord *result = code == negative ? vm_stack.base + 2 : vm_stack.base + 1;
+    const ValueRecord *result = vm_stack.base + 1;
     EXPECT_EQ(result->tag, VAL_ERROR);
     EXPECT_EQ(result->error, 35);
     EXPECT_EQ(vm_sp, result);
