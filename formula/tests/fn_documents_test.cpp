@@ -5,6 +5,7 @@
 #include <string>
 
 #include "formula/bytecode.h"
+#include "formula/extended_dispatch.h"
 #include "formula/fn_system.h"
 #include "formula/function_table.h"
 #include "formula/tests/fn_fixture.h"
@@ -156,6 +157,27 @@ TEST_F(DocumentFunctionTest, AFailingBracketedCallLeavesTheRegistersAsTheyWere) 
   EXPECT_EQ(fn(191, {text("zz zz"), text("A1")}), "error 64");
   EXPECT_EQ(vm_sp, sp);
   EXPECT_EQ(vm_pc, code);
+}
+
+TEST_F(DocumentFunctionTest, AVacantIdPopsItsCountedArgumentsIntoOneError35) {
+  ValueRecord *top = vm_sp;
+  for (double x : {1.0, 2.0}) {
+    top = vstack_push(top);
+    *top = number(x);
+  }
+  const uint8_t code[] = {63, 0, 2};
+  const uint8_t *cursor = code;
+  ValueRecord *result = dispatch_extended_function(top, &cursor);
+  EXPECT_EQ(result, vm_sp + 1);
+  EXPECT_EQ(cursor, code + 3);
+  EXPECT_EQ(show(*result), "error 35");
+  const uint8_t beyond[] = {0xff, 0x7f};
+  cursor = beyond;
+  result = dispatch_extended_function(vm_sp, &cursor);
+  EXPECT_EQ(result, vm_sp + 1);
+  EXPECT_EQ(show(*result), "error 35");
+  EXPECT_FALSE(extended_id_available(173));
+  EXPECT_TRUE(extended_id_available(0));
 }
 
 }  // namespace
