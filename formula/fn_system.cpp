@@ -1,6 +1,7 @@
 #include "formula/fn_system.h"
 
 #include "formula/arg_fetch.h"
+#include "formula/pages_impl.h"
 #include "formula/value_ref.h"
 #include "formula/value_stack.h"
 #include "foundation/memory.h"
@@ -14,16 +15,10 @@ ValueRecord *sysfn_push(ValueRecord *top) {
   return v;
 }
 
-void sysfn_set_number(ValueRecord *v, double x) {
-  vm_release_value(v);
-  val_clear(v);
-  v->number = x;
-}
+// The page functions' setters serve here too.
+void sysfn_set_number(ValueRecord *v, double x) { page_set_number(v, x); }
 
-void sysfn_set_error(ValueRecord *v, int code) {
-  vm_release_value(v);
-  val_set_error(v, code);
-}
+void sysfn_set_error(ValueRecord *v, int code) { page_set_error(v, code); }
 
 void sysfn_set_text(ValueRecord *v, const LenString *text) {
   vm_release_value(v);
