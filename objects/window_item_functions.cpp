@@ -61,6 +61,7 @@ ValueRecord *read_call(ValueRecord *top, const uint8_t **cursor, int trailing, C
   c->top = top;
   c->first = argc > 0 ? top - (argc - 1) : sysfn_push(top);
   c->error = 0;
+  c->numbers[0] = c->numbers[1] = 0;
   c->key_count = argc - trailing;
   if (c->first == nullptr) return nullptr;
   if (c->key_count < 0 || c->key_count > kMaxKeys) {
@@ -69,7 +70,6 @@ ValueRecord *read_call(ValueRecord *top, const uint8_t **cursor, int trailing, C
   }
   for (int i = 0; i < trailing && c->error == 0; i++) {
     ValueRecord *v = c->first + c->key_count + i;
-    c->numbers[i] = 0;
     // A text stays for the function that names an item by it.
     if (val_text(v) != nullptr) continue;
     if (!val_fetch_int16s(v, 1)) {
