@@ -245,23 +245,28 @@ ValueRecord *reference_sheets(ValueRecord *top, const uint8_t **, int opcode) {
   return top;
 }
 
-// 152: the four position bytes of a cell-position reference, each pair in
-// the order of its cells; other references have 0, 0, 255, 255.
+// 152: the four position bytes of a cell-position reference as start
+// column, start row, end column and end row, each pair in the order of
+// its cells; other references have 0, 0, 255, 255.
 void position_bytes(const ValueRecord *v, uint8_t bytes[4]) {
   if (v->tag != VAL_LOCAL_REFERENCE) {
-    bytes[0] = bytes[2] = 0;
-    bytes[1] = bytes[3] = 255;
+    bytes[0] = bytes[1] = 0;
+    bytes[2] = bytes[3] = 255;
     return;
   }
-  val_position_bytes(v, bytes);
+  uint8_t made[4];  // first and last column, first and last row
+  val_position_bytes(v, made);
   const int ends[2][2] = {{v->ref.first_col, v->ref.last_col}, {v->ref.first_row, v->ref.last_row}};
   for (int pair = 0; pair < 2; pair++) {
-    uint8_t *b = bytes + 2 * pair;
-    if (ends[pair][0] > ends[pair][1] || (ends[pair][0] == ends[pair][1] && b[0] > b[1])) {
-      const uint8_t t = b[0];
-      b[0] = b[1];
-      b[1] = t;
+    uint8_t start = made[2 * pair];
+    uint8_t end = made[2 * pair + 1];
+    if (ends[pair][0] > ends[pair][1] || (ends[pair][0] == ends[pair][1] && start > end)) {
+      const uint8_t t = start;
+      start = end;
+      end = t;
     }
+    bytes[pair] = start;
+    bytes[pair + 2] = end;
   }
 }
 

@@ -83,11 +83,14 @@ ValueRecord *sysfn_bracket_end(const SysfnBracket *bracket) {
 
 int sysfn_reference_argument(ValueRecord **v, RangeRef *range, bool text_error) {
   const bool text = (*v)->tag == VAL_HEAP_TEXT || (*v)->tag == VAL_OWNED_TEXT;
+  ValueRecord parsed_text = **v;
   SysfnBracket bracket;
   sysfn_bracket_begin(&bracket, *v);
   const int made = val_to_reference(*v);
   *v = sysfn_bracket_end(&bracket);
   if (made) {
+    // The text parsed gives its room in the string heap back.
+    if (parsed_text.tag == VAL_HEAP_TEXT) vm_release_value(&parsed_text);
     val_reference_range(*v, range);
     range_normalize_sheets(range, nullptr);
     return 1;
