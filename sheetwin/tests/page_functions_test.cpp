@@ -132,7 +132,7 @@ TEST_F(PageNumberTest, DocumentPagesCountTheSheetsBefore) {
   const int16_t sheet = current_sheet;
   EXPECT_EQ(fn(202), "7");
   EXPECT_EQ(fn(201, {cell_at(5, 0)}), "2");
-  EXPECT_EQ(fn(200), "1");
+  EXPECT_EQ(fn(200), "3");  // the current cell C5: upper right
   EXPECT_EQ(current_sheet, sheet);
   EXPECT_EQ(book_->current_sheet, sheet);
   current_sheet = 1;
