@@ -2,6 +2,8 @@
 // controls, of the items of list controls and of the objects of a
 // worksheet window, lists of a window's items, the controls linked to
 // cells, and the ids of the event's and the focused control.
+#include <algorithm>
+#include <cstring>
 #include <iterator>
 
 #include "formula/arg_fetch.h"
@@ -13,6 +15,7 @@
 #include "objects/control_items.h"
 #include "objects/control_value.h"
 #include "objects/draw_object.h"
+#include "objects/text_edit.h"
 #include "objects/window_items.h"
 #include "sheet/document.h"
 #include "sheet/sheets.h"
@@ -28,9 +31,12 @@ enum : int {
   FN_PICTURE_PROPERTY = 58,
   FN_ITEM_PROPERTY = 69,
   FN_ITEM_TABLE = 70,
+  FN_ITEM_POSITION = 71,
   FN_CONTROL_PROPERTY = 72,
   FN_LIST_ITEM_VALUE = 73,
   FN_ITEM_NAMES = 111,
+  FN_TEXT_BOX_PROPERTY = 127,
+  FN_TEXT_BOX_TEXT = 144,
   FN_FOCUS_CONTROL = 132,
   FN_CELL_CONTROLS = 150,
   FN_RANGE_CONTROLS = 188,
@@ -275,11 +281,84 @@ void item_property(ValueRecord *v, const WindowItem &item, int property, bool pi
   }
 }
 
+// 71: the position of a worksheet object (its anchor edges, 1-based, with
+// the offset inside the anchor cell as a fraction) or of a dialog item.
+void item_position(ValueRecord *v, const WindowItem &item, int property) {
+  const DrawObject *o = item.object;
+  if (property < 0 || property > 5 || (o == nullptr && property == 5))
+    return sysfn_set_error(v, SYSERR_BAD_SELECTOR);
+  if (o == nullptr) {
+    if (property == 0) return sysfn_set_number(v, (item.control->flags & CONTROL_HIDDEN) == 0);
+    return sysfn_set_number(v, item.node != nullptr ? item.node->twips[property - 1] : 0);
+  }
+  if (property == 0) return sysfn_set_number(v, (o->flags & OBJECT_HIDDEN) == 0);
+  if (property == 5) return sysfn_set_text(v, sheet_name(item.window->document, item.sheet));
+  const int edges[4] = {o->first_row, o->first_column, o->last_row, o->last_column};
+  sysfn_set_number(v, edges[property - 1] + 1 + o->fractions[property - 1] / 255.0);
+}
+
+// The text box of a text box control or of a number field.
+TextEditState *text_box_of(ControlRecord *control) {
+  if (control->type == CONTROL_TEXT_BOX) return &control->text;
+  if (control->type == CONTROL_EMBEDDED_TEXT && control->part != nullptr &&
+      control->part->type == CONTROL_TEXT_BOX) {
+    return &control->part->text;
+  }
+  return nullptr;
+}
+
+// 144: the whole text in texts of 255 characters (the last one shorter).
+void val_text_to_chunks(ValueRecord *v, const char *text, int32_t length) {
+  const int chunks = (length + PSTR_MAX_LEN - 1) / PSTR_MAX_LEN;
+  if (!sysfn_make_array(v, chunks, 0)) return;
+  for (int i = 0; i < chunks; i++) {
+    LenString chunk[PSTR_MAX_LEN + 1];
+    const int32_t n = std::min<int32_t>(PSTR_MAX_LEN, length - i * PSTR_MAX_LEN);
+    chunk[0] = static_cast<uint8_t>(n);
+    std::memcpy(chunk + 1, text + i * PSTR_MAX_LEN, static_cast<size_t>(n));
+    if (!sysfn_array_text(v, i, 0, chunk)) return;
+  }
+}
+
+// 127 (a property) and 144 (property -1: the text) of a text box.
+void text_box_function(ValueRecord *v, ControlRecord *control, int property) {
+  const TextEditState *t = text_box_of(control);
+  if (t == nullptr) return sysfn_set_error(v, ITEMERR_WRONG_TYPE);
+  const char *text = (t->flags & TEXTF_MASKED) != 0 ? t->masked_text : t->text;
+  const LenString mask[2] = {1, t->mask_char};
+  switch (property) {
+    case -1:
+      return val_text_to_chunks(v, text != nullptr ? text : "", text != nullptr ? t->length : 0);
+    case 1:
+      return sysfn_set_number(v, t->sel_start);
+    case 2:
+      return sysfn_set_number(v, t->sel_end);
+    case 3:
+      return sysfn_set_number(v, t->h_scroll);
+    case 4:
+      return sysfn_set_number(v, t->top_line);
+    case 5:
+      return sysfn_set_number(v, t->max_length);
+    case 6:
+      return sysfn_set_number(v, (t->flags & TEXTF_NO_WRAP) != 0);
+    case 7:
+      return sysfn_set_number(v, (t->flags & TEXTF_SCROLLBAR) != 0);
+    case 8:
+      return sysfn_set_number(v, (t->flags & TEXTF_MASKED) != 0);
+    case 9:
+      return sysfn_set_number(v, (t->flags & TEXTF_LIVE_VALUES) != 0);
+    case 10:
+      return sysfn_set_text(v, t->mask_char != 0 ? mask : nullptr);
+    default:
+      return sysfn_set_error(v, SYSERR_BAD_SELECTOR);
+  }
+}
+
 ValueRecord *with_address(ValueRecord *top, const uint8_t **cursor, int opcode) {
   const int id = id_of(opcode);
-  const int trailing = id == FN_LEVEL_ITEMS || id == FN_LIST_ITEM_PROPERTY ? 2
-                       : id == FN_LIST_ITEM_VALUE                          ? 0
-                                                                           : 1;
+  const int trailing = id == FN_LEVEL_ITEMS || id == FN_LIST_ITEM_PROPERTY  ? 2
+                       : id == FN_LIST_ITEM_VALUE || id == FN_TEXT_BOX_TEXT ? 0
+                                                                            : 1;
   Call c;
   if (read_call(top, cursor, trailing, &c) == nullptr) return nullptr;
   // 55 names its item in the value before the property.
@@ -302,6 +381,7 @@ ValueRecord *with_address(ValueRecord *top, const uint8_t **cursor, int opcode) 
         break;
       case FN_PICTURE_PROPERTY:
       case FN_ITEM_PROPERTY:
+      case FN_ITEM_POSITION:
         c.error = win_item_from_args(c.keys, c.key_count,
                                      id == FN_PICTURE_PROPERTY ? WANT_PICTURE : WANT_ANY, &item);
         break;
@@ -325,6 +405,13 @@ ValueRecord *with_address(ValueRecord *top, const uint8_t **cursor, int opcode) 
     case FN_PICTURE_PROPERTY:
     case FN_ITEM_PROPERTY:
       item_property(v, item, last, id == FN_PICTURE_PROPERTY);
+      break;
+    case FN_ITEM_POSITION:
+      item_position(v, item, last);
+      break;
+    case FN_TEXT_BOX_PROPERTY:
+    case FN_TEXT_BOX_TEXT:
+      text_box_function(v, item.control, id == FN_TEXT_BOX_TEXT ? -1 : last);
       break;
     default:
       control_property(v, item, last);
@@ -502,8 +589,9 @@ const FunctionEntry rows[] = {
     {row(FN_PICTURE_PROPERTY), with_address},  {row(FN_ITEM_PROPERTY), with_address},
     {row(FN_ITEM_TABLE), item_list},           {row(FN_CONTROL_PROPERTY), with_address},
     {row(FN_LIST_ITEM_VALUE), with_address},   {row(FN_ITEM_NAMES), item_list},
-    {row(FN_FOCUS_CONTROL), control_id},       {row(FN_CELL_CONTROLS), linked_controls},
-    {row(FN_RANGE_CONTROLS), linked_controls},
+    {row(FN_FOCUS_CONTROL), control_id},       {row(FN_ITEM_POSITION), with_address},
+    {row(FN_TEXT_BOX_PROPERTY), with_address}, {row(FN_TEXT_BOX_TEXT), with_address},
+    {row(FN_CELL_CONTROLS), linked_controls},  {row(FN_RANGE_CONTROLS), linked_controls},
 };
 
 }  // namespace

@@ -105,6 +105,10 @@ TEST_F(WindowItemTest, WorksheetObjectsAsItems) {
   EXPECT_EQ(call(69, {n(9), n(12)}), "2.000000");
   EXPECT_EQ(call(69, {n(7), n(1)}), "7.000000");
   EXPECT_EQ(call(70, {}), "tag 6 of 2");
+  EXPECT_EQ(call(71, {n(9), n(1)}), "1.000000");
+  EXPECT_EQ(call(71, {n(9), n(6)}), "error 16");
+  EXPECT_EQ(call(127, {n(7), n(1)}), "error 88");
+  EXPECT_EQ(call(144, {n(7)}), "error 88");
 }
 
 }  // namespace
