@@ -193,8 +193,6 @@ const FunctionEntry rows[] = {
     {row(FN_ENTRY_OPTION_2), without_arguments},
     {row(FN_ENTRY_OPTION_3), without_arguments},
     {row(FN_NO_ANALYSIS), without_arguments},
-    {row(FN_COLLATION), without_arguments},
-    {row(FN_COLLATION_TEXTS), with_argument},
     {row(FN_KEY_CODE), without_arguments},
     {row(FN_KEY_MODIFIERS), without_arguments},
     {row(FN_ARRAY_TEXTS), with_argument},

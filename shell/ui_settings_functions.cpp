@@ -77,7 +77,7 @@ ValueRecord *without_arguments(ValueRecord *top, const uint8_t **, int opcode) {
 constexpr uint16_t row(int id) { return static_cast<uint16_t>(OP_PAGE239_BASE + id); }
 
 const FunctionEntry rows[] = {
-    {row(FN_BOX_ANSWER), without_arguments}, {row(FN_NOTICES), without_arguments},
+    {row(FN_NOTICES), without_arguments},
     {row(FN_MODAL_STATE), without_arguments}, {row(FN_TITLE), without_arguments},
     {row(FN_REDRAW), without_arguments},      {row(FN_SWITCHED_WINDOW), without_arguments},
     {row(FN_SELECTION_REDRAW), without_arguments}, {row(FN_ALERTS), without_arguments},
