@@ -19,6 +19,7 @@
 #include "objects/listbox.h"
 #include "objects/scrollbar.h"
 #include "objects/tests/control_arg_stream.h"
+#include "objects/tests/control_set_fixture.h"
 
 namespace {
 
@@ -30,34 +31,17 @@ int count_hook(ControlDrawFn, ControlRecord *) {
 
 double rgb(int r, int g, int b) { return r + g * 256.0 + b * 65536.0; }
 
-class ControlAttrTest : public ::testing::Test {
+class ControlAttrTest : public ControlSetTest {
  protected:
   void SetUp() override {
-    pending_error = PendingError{};
-    saved_ops_ = dev_ops;
-    dev_ops = nullptr;
-    ctl_init_palette();
+    ControlSetTest::SetUp();
     saved_default_ = scrollbar_proportional_default;
     hook_calls = 0;
   }
   void TearDown() override {
-    for (int i = 0; i < count_; i++) ctl_destroy(nullptr, &made_[i]);
-    dev_ops = saved_ops_;
     scrollbar_proportional_default = saved_default_;
     control_current_kind = -1;
-    pending_error = PendingError{};
-  }
-  ControlRecord *keep(ControlRecord *c) {
-    made_[count_++] = c;
-    return c;
-  }
-  ControlRecord *with_items(ControlRecord *c, std::initializer_list<const char *> items) {
-    keep(c);
-    for (const char *item : items) {
-      LenString p[256];
-      EXPECT_EQ(ctl_add_item(c, c_to_pstr(item, p), ITEM_GROWTH), 1);
-    }
-    return c;
+    ControlSetTest::TearDown();
   }
   // Runs the command with changed set; the result, changed in *changed.
   int run(const Command &command, ControlRecord *c, int16_t *changed = nullptr,
@@ -67,12 +51,7 @@ class ControlAttrTest : public ::testing::Test {
     *flag = 1;
     return exec_control_attr_command(command.bytes.data(), c, flag, hook);
   }
-  int error() const { return pending_error.pending_code; }
-
-  DeviceOps *saved_ops_ = nullptr;
   int16_t saved_default_ = 1;
-  ControlRecord *made_[16] = {};
-  int count_ = 0;
 };
 
 TEST_F(ControlAttrTest, ScrollBarRangeAndValue) {

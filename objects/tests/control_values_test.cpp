@@ -17,6 +17,7 @@
 #include "objects/control_pickers.h"
 #include "objects/control_value.h"
 #include "objects/listbox.h"
+#include "objects/tests/control_set_fixture.h"
 #include "shell/core_init.h"
 
 namespace {
@@ -40,31 +41,8 @@ ValueRecord text(const char *s) {
   return v;
 }
 
-class ControlValuesTest : public ::testing::Test {
+class ControlValuesTest : public ControlSetTest {
  protected:
-  void SetUp() override {
-    pending_error = PendingError{};
-    saved_ops_ = dev_ops;
-    dev_ops = nullptr;  // no device: nothing is drawn
-    ctl_init_palette();
-  }
-  void TearDown() override {
-    for (ControlRecord *&c : made_) ctl_destroy(nullptr, &c);
-    dev_ops = saved_ops_;
-    pending_error = PendingError{};
-  }
-  ControlRecord *keep(ControlRecord *c) {
-    made_[count_++] = c;
-    return c;
-  }
-  ControlRecord *with_items(ControlRecord *c, std::initializer_list<const char *> items) {
-    keep(c);
-    for (const char *item : items) {
-      LenString p[256];
-      EXPECT_EQ(ctl_add_item(c, c_to_pstr(item, p), ITEM_GROWTH), 1);
-    }
-    return c;
-  }
   // Sets the control from `value` (released afterwards): the error code.
   int set(ControlRecord *c, int n, ValueRecord value, int *changed = nullptr) {
     int count = 0;
@@ -86,10 +64,6 @@ class ControlValuesTest : public ::testing::Test {
     val_clear(&v);
     return s;
   }
-
-  DeviceOps *saved_ops_ = nullptr;
-  ControlRecord *made_[16] = {};
-  int count_ = 0;
 };
 
 TEST_F(ControlValuesTest, CheckGroupBitsGiveOnAndSecondStates) {
