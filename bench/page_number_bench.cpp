@@ -5,14 +5,21 @@
 // a row vector changes, so a recalculation walks each sheet's rows once.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <string>
 
 #include "bench/workload_entry.h"
+#include "formula/dep_walk.h"
+#include "formula/dependencies.h"
 #include "formula/recalc.h"
+#include "formula/value_ref.h"
 #include "foundation/memory.h"
+#include "foundation/value.h"
+#include "sheet/cell_entry.h"
 #include "sheet/cell_store.h"
 #include "sheet/document.h"
 #include "sheet/sheets.h"
+#include "sheetwin/page_functions.h"
 
 namespace {
 
@@ -30,6 +37,7 @@ void set_runs(BreakRun **list, int16_t *count) {
 
 // Three sheets of numbers in column A; the formulas on the third.
 WorksheetDocument *make_document() {
+  function_table_install(&page_function_list);
   WorksheetDocument *d = workload_new_document("Pages");
   if (d == nullptr) return nullptr;
   for (int s = 1; s < kSheets; s++) {
@@ -46,6 +54,7 @@ WorksheetDocument *make_document() {
       if (!store_cell(d, sheet, row, 0, nullptr, &image, STORE_NUMBER, 0)) return nullptr;
     }
     set_runs(&d->sheets[p].row_breaks, &d->sheets[p].row_break_count);
+    d->sheets[p].print_area = SheetBounds{0, 0x7fff, 0, 0x7fff};
   }
   const int last = sheet_at_position(d, kSheets - 1);
   doc_load_sheet_settings(d, kSheets - 1);
@@ -54,7 +63,13 @@ WorksheetDocument *make_document() {
     const std::string cell = "A" + std::to_string(row * 3 + 1);
     const std::string formula =
         row % 2 == 0 ? "=cellpage(" + cell + ")" : "=doccellpage(" + cell + ")";
-    if (!workload_enter_cell(d, row, 1, formula.c_str())) return nullptr;
+    EntryRequest request{};
+    request.range = {static_cast<int16_t>(row),  static_cast<int16_t>(row), 1, 1, d,
+                     static_cast<int16_t>(last), static_cast<int16_t>(last)};
+    request.formula = formula.c_str();
+    const int entered = enter_cell(&request);
+    entry_release_held(nullptr);
+    if (!entered) return nullptr;
   }
   return d;
 }
@@ -67,11 +82,19 @@ void BM_PageNumberFormulas(benchmark::State &state) {
   }
   doc_list = document;
   current_document = document;
+  const uint64_t evaluated = recalc_cells_evaluated;
   for (auto _ : state) {
+    // Every formula rebuilt and evaluated, as after reading the document.
+    doc_deps_state(document) = DEPS_REBUILD;
     doc_recalc_requested(document) = 1;
     recalculate(1);
   }
-  state.counters["formulas"] = kFormulas;
+  // The page counted across the sheets of the second formula's cell.
+  ValueRecord page{};
+  vm_push_cell_value(&page, document, -2, 1, 1);
+  state.counters["second_page"] = page.tag == VAL_NUMBER ? page.number : -1;
+  state.counters["cells"] = static_cast<double>(recalc_cells_evaluated - evaluated) /
+                            static_cast<double>(state.iterations());
 }
 
 BENCHMARK(BM_PageNumberFormulas)->Unit(benchmark::kMillisecond);

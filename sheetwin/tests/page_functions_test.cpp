@@ -107,6 +107,13 @@ TEST_F(PageNumberTest, PagesAreNumberedDownFirst) {
   EXPECT_EQ(fn(28), "4");
 }
 
+TEST_F(PageNumberTest, FormulasReachThePageFunctionsThroughTheTable) {
+  function_table_install(&page_function_list);
+  EXPECT_EQ(eval("cellpage(B7)"), "2");
+  EXPECT_EQ(eval("doccellpage(C1)"), "3");
+  EXPECT_EQ(eval("pagerange(4)"), "text C6..D10");
+}
+
 TEST_F(PageNumberTest, OneRunWiderThanTheAreaGivesTheWholeArea) {
   set_runs(&book_->row_breaks, &book_->row_break_count, {{0x7fff, 100}});
   set_runs(&book_->column_breaks, &book_->column_break_count, {{0x7fff, 100}});
