@@ -17,6 +17,9 @@
 #include "objects/control_ops.h"
 #include "sheetwin/tests/object_host_fixture.h"
 #include "sheetwin/tests/sheet_window_fixture.h"
+#include "shell/control_list.h"
+#include "shell/window_kinds.h"
+#include "shell/window_registry.h"
 
 namespace {
 
@@ -109,6 +112,30 @@ TEST_F(WindowItemTest, WorksheetObjectsAsItems) {
   EXPECT_EQ(call(71, {n(9), n(6)}), "error 16");
   EXPECT_EQ(call(127, {n(7), n(1)}), "error 88");
   EXPECT_EQ(call(144, {n(7)}), "error 88");
+}
+
+// A dialog's radio group answers by item number and by label, the
+// worksheet's list box by object id.
+TEST_F(WindowItemTest, ADialogsRadioGroupAnswersByItemNumberAndLabel) {
+  EXPECT_EQ(call(72, {n(7), n(3)}), "8.000000");
+  WindowRecord *dialog = win_register(WINDOW_KIND_MODAL_DIALOG, nullptr);
+  ASSERT_NE(dialog, nullptr);
+  ControlRecord *radio = create_radio_group();
+  ASSERT_NE(radio, nullptr);
+  mem_free_and_null(&radio->label);
+  radio->label = pstr_dup(pstr_temp("Size"));
+  const int32_t rect[4] = {0, 0, 200, 1000};
+  ASSERT_EQ(ctl_add(dialog, radio, rect), 1);
+  WindowRecord *saved = current_window;
+  current_window = dialog;
+  EXPECT_EQ(call(72, {n(1), n(3)}), "3.000000");
+  EXPECT_EQ(call(72, {t("size"), n(1)}), "1.000000");
+  EXPECT_EQ(call(72, {n(2), n(3)}), "error 75");
+  EXPECT_EQ(call(69, {n(1), n(3)}), "2.000000");
+  EXPECT_EQ(call(111, {}), "tag 6 of 1");
+  current_window = saved;
+  ctl_destroy(&dialog->controls, &radio);
+  win_unregister(dialog);
 }
 
 }  // namespace
