@@ -29,6 +29,7 @@
 #include "sheetwin/selection.h"
 #include "sheetwin/tests/sheet_command_fixture.h"
 #include "shell/window_kinds.h"
+#include "shell/window_registry.h"
 
 namespace {
 
@@ -110,6 +111,14 @@ TEST_F(SheetControlTest, ScriptsPlaceEachKindOverARange) {
   EXPECT_EQ(pstr(control_of(button)->label), "Go");
   EXPECT_EQ(pstr(button->head_bytes), "Go");
   EXPECT_EQ(ctl_item_count(control_of(objects().front())), 2);
+}
+
+TEST_F(SheetControlTest, ANewTextBoxTakesTheFocus) {
+  run("CONTROL BUTTONS \"Go\" ON B2");
+  EXPECT_NE(window_->controls.focus, control_of(objects().front()));
+  run("CONTROL TEXTBOX ON D2..E4");
+  ASSERT_EQ(error(), 0);
+  EXPECT_EQ(window_->controls.focus, control_of(objects().front()));
 }
 
 TEST_F(SheetControlTest, CreationsThatMakeNothing) {
