@@ -261,4 +261,17 @@ TEST_F(SheetControlTest, CellLinksAndTheirRefusals) {
   control_current_kind = -1;
 }
 
+TEST_F(SheetControlTest, ItemRangesLieOnOneSheet) {
+  lay_out_two_sheets();
+  run("CONTROL LIST \"a\" ON B2");
+  ControlRecord *list = control_of(objects().front());
+  control_current_kind = WINDOW_KIND_WORKSHEET;
+  int16_t changed = 1;
+  const Command tie = Command(33).byte(3).text("Sheet1!A1..Second!B2");
+  EXPECT_EQ(exec_control_attr_command(tie.bytes.data(), list, &changed, nullptr), 0);
+  control_current_kind = -1;
+  EXPECT_EQ(error(), ERR_LIST_RANGE_SHEETS);
+  EXPECT_EQ(list->link_flags & CONTROL_LINK_ITEMS_RANGE, 0);
+}
+
 }  // namespace
