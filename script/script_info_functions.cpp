@@ -81,7 +81,8 @@ void menu_bar_names(ValueRecord *v) {
   for (const MenuBar *b = menu_bar_list(); b != nullptr; b = b->next) count++;
   if (!make_array(v, count, 0)) return;
   int i = 0;
-  for (const MenuBar *b = menu_bar_list(); b != nullptr && set_text(v, i, 0, b->name); b = b->next) {
+  for (const MenuBar *b = menu_bar_list(); b != nullptr && set_text(v, i, 0, b->name);
+       b = b->next) {
     i++;
   }
 }
@@ -187,12 +188,13 @@ ValueRecord *named_entry(ValueRecord *top, const uint8_t **, int opcode) {
   vm_pop_values(top, 1, 1);
   LenString name[PSTR_MAX_LEN + 2];
   pstr_copy_n(name, vm_text_args[0], PSTR_MAX_LEN);
+  vm_release_value(first);
+  val_clear(first);
   if (opcode - OP_PAGE239_BASE == FN_REGISTRY_ENTRY) {
     const RegistryEntry *entry = name_registry_find(name);
-    if (entry == nullptr) return first;
-    vm_release_value(first);
-    val_clear(first);
-    if (selector != 0) {
+    if (entry == nullptr) {
+      val_set_string(first, name);
+    } else if (selector != 0) {
       val_set_error(first, ERR_BAD_ITEM_CODE);
     } else {
       val_set_string(first, registry_entry_second(entry));
@@ -200,11 +202,10 @@ ValueRecord *named_entry(ValueRecord *top, const uint8_t **, int opcode) {
     return first;
   }
   const NamedPicture *entry = picture_find_entry(name);
-  if (entry == nullptr) return first;
-  vm_release_value(first);
-  val_clear(first);
-  const PictRecord *picture = entry->picture;
-  if (selector == 0) {
+  const PictRecord *picture = entry != nullptr ? entry->picture : nullptr;
+  if (entry == nullptr) {
+    val_set_string(first, name);
+  } else if (selector == 0) {
     val_set_string(first, entry->path);
   } else if (selector == 1 || selector == 2) {
     first->number = picture == nullptr ? 0 : selector == 1 ? picture->width : picture->height;
@@ -248,7 +249,8 @@ ValueRecord *evaluate_text(ValueRecord *top, const uint8_t **, int) {
     if (expression == nullptr) {
       *top = compiled;
     } else {
-      if (!script_run_expression(expression, slot)) val_set_error(vstack_at(slot), ERR_OUT_OF_MEMORY);
+      if (!script_run_expression(expression, slot))
+        val_set_error(vstack_at(slot), ERR_OUT_OF_MEMORY);
       compiled_expr_free(&expression);
     }
   }
@@ -259,12 +261,12 @@ ValueRecord *evaluate_text(ValueRecord *top, const uint8_t **, int) {
 constexpr uint16_t row(int id) { return static_cast<uint16_t>(OP_PAGE239_BASE + id); }
 
 const FunctionEntry rows[] = {
-    {row(FN_SCRIPT_GLOBALS), script_symbols},    {row(FN_SCRIPT_PROCEDURES), script_symbols},
-    {row(FN_EVALUATE), evaluate_text},           {row(FN_ACTIVE_MENU_BAR), without_arguments},
-    {row(FN_MENU_BARS), without_arguments},      {row(FN_PICTURE_NAMES), without_arguments},
-    {row(FN_PICTURE_INFO), named_entry},         {row(FN_REGISTRY_NAMES), without_arguments},
-    {row(FN_REGISTRY_ENTRY), named_entry},       {row(FN_SCRIPT_FILES), without_arguments},
-    {row(FN_EVENT_NAMES), without_arguments},    {row(FN_POST_EVENT), post_event},
+    {row(FN_SCRIPT_GLOBALS), script_symbols}, {row(FN_SCRIPT_PROCEDURES), script_symbols},
+    {row(FN_EVALUATE), evaluate_text},        {row(FN_ACTIVE_MENU_BAR), without_arguments},
+    {row(FN_MENU_BARS), without_arguments},   {row(FN_PICTURE_NAMES), without_arguments},
+    {row(FN_PICTURE_INFO), named_entry},      {row(FN_REGISTRY_NAMES), without_arguments},
+    {row(FN_REGISTRY_ENTRY), named_entry},    {row(FN_SCRIPT_FILES), without_arguments},
+    {row(FN_EVENT_NAMES), without_arguments}, {row(FN_POST_EVENT), post_event},
 };
 
 }  // namespace

@@ -78,8 +78,9 @@ const ControlNode *event_node(WindowRecord *w) {
 // Id 186 in a worksheet: the control's label when the object holds a
 // labelled control, else the object's id.
 void object_target(const DrawObject *object, ValueRecord *v) {
-  const auto *control =
-      object->type == OBJECT_CONTROL_HOST ? static_cast<const ControlRecord *>(object->data) : nullptr;
+  const auto *control = object->type == OBJECT_CONTROL_HOST
+                            ? static_cast<const ControlRecord *>(object->data)
+                            : nullptr;
   if (control != nullptr && control->label != nullptr && control->label[0] > 0) {
     val_set_string(v, control->label);
   } else {
