@@ -9,6 +9,7 @@
 #include "data/messages.h"
 #include "formula/keyword_index.h"
 #include "formula/tests/deps_fixture.h"
+#include "foundation/memory.h"
 #include "script/format_table.h"
 #include "script/tests/eval_util.h"
 #include "shell/focused_text.h"
@@ -22,6 +23,11 @@ class ColourEventFunctionsTest : public DepsTest {
   void SetUp() override {
     DepsTest::SetUp();
     keyword_index_build();
+  }
+  void TearDown() override {
+    current_window = nullptr;
+    if (sheet_ != nullptr) win_unregister(sheet_);
+    DepsTest::TearDown();
   }
   static double number(const std::string &formula) { return Evaluated(formula).number(); }
   static int error(const std::string &formula) { return Evaluated(formula).error(); }
@@ -39,6 +45,8 @@ class ColourEventFunctionsTest : public DepsTest {
     val_clear(&v);
     return out;
   }
+
+  WindowRecord *sheet_ = nullptr;
 };
 
 TEST_F(ColourEventFunctionsTest, HueSaturationAndValue) {
@@ -112,21 +120,29 @@ TEST_F(ColourEventFunctionsTest, TheLinesOfATextAreCutAt255) {
 }
 
 TEST_F(ColourEventFunctionsTest, EventFunctionsOutsideAnEvent) {
-  WindowRecord *sheet = win_register(WINDOW_KIND_WORKSHEET, doc_);
-  ASSERT_NE(sheet, nullptr);
-  current_window = sheet;
+  EXPECT_EQ(error("windowcolor()"), ERR_NO_WINDOW);
+  EXPECT_EQ(error("eventkind()"), ERR_NO_WINDOW);
+  EXPECT_EQ(error("eventcell()"), ERR_NO_DOCUMENT);
+  sheet_ = win_register(WINDOW_KIND_WORKSHEET, doc_);
+  ASSERT_NE(sheet_, nullptr);
+  current_window = sheet_;
   EXPECT_EQ(error("eventtarget()"), 127);
   EXPECT_EQ(number("eventkind()"), 0);
   EXPECT_EQ(error("eventcell()"), 127);
   EXPECT_EQ(number("eventtextmode()"), 0);
-  // The colour of the worksheet's default style.
+}
+
+// The event window's colour: a worksheet's default style's text colour.
+TEST_F(ColourEventFunctionsTest, TheColourOfAWorksheet) {
+  sheet_ = win_register(WINDOW_KIND_WORKSHEET, doc_);
+  ASSERT_NE(sheet_, nullptr);
+  current_window = sheet_;
+  EXPECT_EQ(error("windowcolor()"), ERR_NO_DOCUMENT);  // no style table
+  doc_->formats = static_cast<FormatEntry *>(mem_alloc_zero(sizeof(FormatEntry)));
   ASSERT_NE(doc_->formats, nullptr);
+  doc_->format_count = 1;
   doc_->formats[0].text_color = 0x01123456;
   EXPECT_EQ(number("windowcolor()"), 0x123456);
-  current_window = nullptr;
-  win_unregister(sheet);
-  EXPECT_EQ(error("windowcolor()"), ERR_NO_WINDOW);
-  EXPECT_EQ(error("eventkind()"), ERR_NO_WINDOW);
 }
 
 }  // namespace

@@ -54,7 +54,8 @@ class FontPointerX : public DepsTest {
 };
 
 TEST_F(FontPointerX, TheWidthOfATextInAFont) {
-  const int16_t size = port_->font_size;
+  const FontRequest own{port_->text_color, 10, 0, 0, pstr_temp("Helvetica")};
+  ASSERT_EQ(dev_ops->set_font(&own), 1);
   const double four = width("iiii", "Courier", 12);
   EXPECT_GT(four, 0);
   EXPECT_EQ(width("WWWW", "Courier", 12), four);  // fixed pitch
@@ -62,7 +63,8 @@ TEST_F(FontPointerX, TheWidthOfATextInAFont) {
   EXPECT_GT(width("iiii", "Courier", 24), four);
   EXPECT_EQ(Evaluated("textwidth(\"a\", \"Courier\", -1, \"\")").error(), 12);
   // The port's own font is selected again.
-  EXPECT_EQ(port_->font_size, size);
+  EXPECT_EQ(port_->font_size, 10);
+  EXPECT_EQ(from_pstr(port_->font_name), "Helvetica");
 }
 
 TEST_F(FontPointerX, TheSizesTheDisplayOffersAFontIn) {
