@@ -123,6 +123,7 @@ TEST_F(ColourEventFunctionsTest, EventFunctionsOutsideAnEvent) {
   EXPECT_EQ(error("windowcolor()"), ERR_NO_WINDOW);
   EXPECT_EQ(error("eventkind()"), ERR_NO_WINDOW);
   EXPECT_EQ(error("eventcell()"), ERR_NO_DOCUMENT);
+  EXPECT_EQ(error("focuscontrol()"), ERR_NO_WINDOW);
   sheet_ = win_register(WINDOW_KIND_WORKSHEET, doc_);
   ASSERT_NE(sheet_, nullptr);
   current_window = sheet_;
@@ -130,6 +131,8 @@ TEST_F(ColourEventFunctionsTest, EventFunctionsOutsideAnEvent) {
   EXPECT_EQ(number("eventkind()"), 0);
   EXPECT_EQ(error("eventcell()"), 127);
   EXPECT_EQ(number("eventtextmode()"), 0);
+  EXPECT_EQ(error("focuscontrol()"), ERR_NO_EVENT_CONTROL);
+  EXPECT_EQ(error("eventcontrol()"), ERR_NO_EVENT_CONTROL);
 }
 
 // The event window's colour: a worksheet's default style's text colour.
