@@ -1,7 +1,7 @@
 // The functions through which scripts read the program's settings: the
 // entry-line and sheet-tab options, the recalculation settings, the
-// current key event, the international values, message texts, the column separator and line end, and the array-to-text
-// conversion that joins with the list separator.
+// current key event, the international values, message texts, the column separator and line end,
+// and the array-to-text conversion that joins with the list separator.
 #include "script/settings_functions.h"
 
 #include <cstring>

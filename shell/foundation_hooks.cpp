@@ -44,6 +44,7 @@
 #include "shell/message_box.h"
 #include "shell/message_box_motif.h"
 #include "shell/motif_box_print.h"
+#include "shell/named_entry_functions.h"
 #include "shell/named_event_triggers.h"
 #include "shell/namedset_windows.h"
 #include "shell/notice.h"
@@ -170,4 +171,5 @@ void shell_install_foundation_hooks() {
   function_table_install(&event_function_list);
   function_table_install(&ui_settings_function_list);
   function_table_install(&focused_text_function_list);
+  function_table_install(&named_entry_function_list);
 }

@@ -20,6 +20,7 @@
 #include "script/menu_hooks.h"
 #include "script/name_registry.h"
 #include "script/run_script.h"
+#include "script/script_events.h"
 #include "script/settings_functions.h"
 #include "script/tests/eval_util.h"
 #include "sheet/cell_store.h"
@@ -230,6 +231,22 @@ TEST_F(SystemFunctionsTest, RegistryEntries) {
   EXPECT_EQ(Evaluated("registrynames()").elements(), (std::vector<std::string>{"key"}));
   EXPECT_EQ(name_registry_remove(pstr_temp("key")), 1);
   EXPECT_EQ(Evaluated("pictureinfo(\"none\", 1)").text(), "none");
+}
+
+// The symbols of a script need one; script files, events and keys read
+// the script system's lists and the current event.
+TEST_F(SystemFunctionsTest, ScriptsEventsAndKeys) {
+  EXPECT_EQ(Evaluated("scriptglobals()").error(), ERR_NO_SUCH_SCRIPT);
+  EXPECT_EQ(Evaluated("scriptprocs(\"Nowhere\")").error(), ERR_NO_SUCH_SCRIPT);
+  const Evaluated files("scriptfiles()");
+  ASSERT_EQ(files.value.tag, VAL_ARRAY);
+  EXPECT_EQ(files.value.array.extent[0], 0);
+  EXPECT_TRUE(Evaluated("eventnames()").elements().empty());
+  EXPECT_EQ(Evaluated("postevent(3)").error(), 3);
+  EXPECT_EQ(Evaluated("postevent(\"nothing\")").number(), 0);
+  EXPECT_EQ(pending_error.pending_code, ERR_EVENT_UNKNOWN);
+  EXPECT_EQ(Evaluated("keycode()").number(), event_key_get(1));
+  EXPECT_EQ(Evaluated("keymodifiers()").number(), event_key_get(0));
 }
 
 }  // namespace

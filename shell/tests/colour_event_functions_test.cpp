@@ -12,7 +12,9 @@
 #include "foundation/memory.h"
 #include "script/format_table.h"
 #include "script/tests/eval_util.h"
+#include "sheet/repaint.h"
 #include "shell/focused_text.h"
+#include "shell/message_box.h"
 #include "shell/window_kinds.h"
 #include "shell/window_registry.h"
 
@@ -146,6 +148,30 @@ TEST_F(ColourEventFunctionsTest, TheColourOfAWorksheet) {
   doc_->format_count = 1;
   doc_->formats[0].text_color = 0x01123456;
   EXPECT_EQ(number("windowcolor()"), 0x123456);
+}
+
+// The interface's settings as the shell and the worksheet windows keep
+// them.
+TEST_F(ColourEventFunctionsTest, InterfaceSettings) {
+  struct Case {
+    const char *formula;
+    double value;
+  };
+  const Case cases[] = {
+      {"redrawon()", static_cast<double>(screen_updating[0])},
+      {"redraw2on()", screen_updating[1] != 0 ? 1.0 : 0.0},
+      {"noticeson()", static_cast<double>(notices_enabled)},
+      {"alertson()", static_cast<double>(alerts_enabled)},
+      {"modalstate()", 0},
+      {"switchedwindow()", 0},
+      {"panesetting()", 0},
+  };
+  for (const Case &c : cases) EXPECT_EQ(number(c.formula), c.value) << c.formula;
+  const int16_t kept = modal_run_count;
+  modal_run_count = 2;
+  EXPECT_EQ(number("modalstate()"), 0x8002);
+  modal_run_count = kept;
+  EXPECT_EQ(Evaluated("apptitle()").text(), title_string != nullptr ? title_string : "");
 }
 
 }  // namespace
