@@ -29,6 +29,7 @@
 #include "sheetwin/selection.h"
 #include "sheetwin/tests/sheet_command_fixture.h"
 #include "shell/window_kinds.h"
+#include "shell/window_registry.h"
 
 namespace {
 
@@ -110,6 +111,14 @@ TEST_F(SheetControlTest, ScriptsPlaceEachKindOverARange) {
   EXPECT_EQ(pstr(control_of(button)->label), "Go");
   EXPECT_EQ(pstr(button->head_bytes), "Go");
   EXPECT_EQ(ctl_item_count(control_of(objects().front())), 2);
+}
+
+TEST_F(SheetControlTest, ANewTextBoxTakesTheFocus) {
+  run("CONTROL BUTTONS \"Go\" ON B2");
+  EXPECT_NE(window_->controls.focus, control_of(objects().front()));
+  run("CONTROL TEXTBOX ON D2..E4");
+  ASSERT_EQ(error(), 0);
+  EXPECT_EQ(window_->controls.focus, control_of(objects().front()));
 }
 
 TEST_F(SheetControlTest, CreationsThatMakeNothing) {
@@ -250,6 +259,19 @@ TEST_F(SheetControlTest, CellLinksAndTheirRefusals) {
   EXPECT_EQ(error(), ERR_LINK_PROTECTED);
   doc_->protection = 0;
   control_current_kind = -1;
+}
+
+TEST_F(SheetControlTest, ItemRangesLieOnOneSheet) {
+  lay_out_two_sheets();
+  run("CONTROL LIST \"a\" ON B2");
+  ControlRecord *list = control_of(objects().front());
+  control_current_kind = WINDOW_KIND_WORKSHEET;
+  int16_t changed = 1;
+  const Command tie = Command(33).byte(3).text("Sheet1!A1..Second!B2");
+  EXPECT_EQ(exec_control_attr_command(tie.bytes.data(), list, &changed, nullptr), 0);
+  control_current_kind = -1;
+  EXPECT_EQ(error(), ERR_LIST_RANGE_SHEETS);
+  EXPECT_EQ(list->link_flags & CONTROL_LINK_ITEMS_RANGE, 0);
 }
 
 }  // namespace
