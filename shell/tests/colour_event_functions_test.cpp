@@ -10,6 +10,7 @@
 #include "formula/keyword_index.h"
 #include "formula/tests/deps_fixture.h"
 #include "foundation/memory.h"
+#include "print/font_face_name.h"
 #include "script/format_table.h"
 #include "script/tests/eval_util.h"
 #include "sheet/repaint.h"
@@ -91,8 +92,6 @@ TEST_F(ColourEventFunctionsTest, FontInformationByName) {
       {"fontinfo(\"courier\", 0)", 0, ERR_BAD_ITEM_CODE},
       {"fontinfo(\"courier\", 4)", 0, ERR_BAD_ITEM_CODE},
       {"fontinfo(\"\", 3)", 0, ERR_NO_FONT_ANSWER},
-      // No printer description is loaded: the printer knows no font.
-      {"fontinfo(\"Courier\", 1)", 0, ERR_NO_FONT_ANSWER},
   };
   for (const Case &c : cases) {
     const Evaluated e(c.formula);
@@ -102,7 +101,18 @@ TEST_F(ColourEventFunctionsTest, FontInformationByName) {
       EXPECT_EQ(e.number(), c.number) << c.formula;
     }
   }
-  EXPECT_TRUE(Evaluated("printerfonts()").elements().empty());
+  // The printer knows no font without a printer description, else its
+  // first font by name.
+  const LenString *first = printer_font_name(0);
+  if (first == nullptr) {
+    EXPECT_EQ(error("fontinfo(\"Courier\", 1)"), ERR_NO_FONT_ANSWER);
+    EXPECT_TRUE(Evaluated("printerfonts()").elements().empty());
+  } else {
+    std::string name = from_pstr(first);
+    if (!name.empty() && name.back() == '*') name.pop_back();
+    EXPECT_GE(number("fontinfo(\"" + name + "\", 1)"), 2);
+    EXPECT_EQ(Evaluated("printerfonts()").elements().front(), name);
+  }
 }
 
 TEST_F(ColourEventFunctionsTest, TheLinesOfATextAreCutAt255) {
