@@ -1,7 +1,6 @@
 // The functions through which scripts look at the script system: the
-// symbols of a script, the loaded script files, menu bars, named
-// pictures, the name registry, named events, and the evaluation of a text
-// as a formula.
+// symbols of a script, the loaded script files, menu bars, named events,
+// and the evaluation of a text as a formula.
 #include "script/script_info_functions.h"
 
 #include <iterator>
@@ -12,15 +11,12 @@
 #include "formula/stmt_compile.h"
 #include "formula/value_stack.h"
 #include "foundation/memory.h"
-#include "graphics/pict_record.h"
 #include "script/debugger.h"
 #include "script/menu_bar.h"
-#include "script/name_registry.h"
 #include "script/named_events.h"
 #include "script/script_call.h"
 #include "script/script_file.h"
 #include "script/script_object.h"
-#include "sheet/picture_names.h"
 
 namespace {
 
@@ -30,10 +26,6 @@ enum : int {
   FN_EVALUATE = 41,
   FN_ACTIVE_MENU_BAR = 47,
   FN_MENU_BARS = 48,
-  FN_PICTURE_NAMES = 57,
-  FN_PICTURE_INFO = 59,
-  FN_REGISTRY_NAMES = 60,
-  FN_REGISTRY_ENTRY = 61,
   FN_SCRIPT_FILES = 117,
   FN_EVENT_NAMES = 119,
   FN_POST_EVENT = 195,
@@ -63,25 +55,13 @@ bool set_text(ValueRecord *v, int row, int column, const LenString *text) {
   return false;
 }
 
-// A one-dimensional array of `names` (count -1: the list could not be
-// made); frees the list.
-void names_array(ValueRecord *v, const LenString **names, int count) {
-  if (count >= 0 && make_array(v, count, 0)) {
-    for (int i = 0; i < count && set_text(v, i, 0, names[i]); i++) {
-    }
-  } else if (count < 0) {
-    val_set_error(v, ERR_OUT_OF_MEMORY);
-  }
-  void *block = static_cast<void *>(names);
-  mem_free_and_null(&block);
-}
-
 void menu_bar_names(ValueRecord *v) {
   int count = 0;
   for (const MenuBar *b = menu_bar_list(); b != nullptr; b = b->next) count++;
   if (!make_array(v, count, 0)) return;
   int i = 0;
-  for (const MenuBar *b = menu_bar_list(); b != nullptr && set_text(v, i, 0, b->name); b = b->next) {
+  for (const MenuBar *b = menu_bar_list(); b != nullptr && set_text(v, i, 0, b->name);
+       b = b->next) {
     i++;
   }
 }
@@ -126,20 +106,9 @@ ValueRecord *without_arguments(ValueRecord *top, const uint8_t **, int opcode) {
     case FN_MENU_BARS:
       menu_bar_names(v);
       break;
-    case FN_PICTURE_NAMES: {
-      const LenString **names = picture_list_names(&count);
-      names_array(v, names, count);
-      break;
-    }
-    case FN_REGISTRY_NAMES: {
-      int32_t n = 0;
-      const LenString **names = name_registry_names(&n);
-      names_array(v, names, n);
-      break;
-    }
     case FN_EVENT_NAMES: {
       const LenString **names = named_event_names(&count);
-      names_array(v, names, count);
+      vm_names_array(v, names, count);
       break;
     }
     default:
@@ -172,46 +141,6 @@ ValueRecord *script_symbols(ValueRecord *top, const uint8_t **cursor, int opcode
   }
   script_list_symbols(v, name, procedures);
   return v;
-}
-
-// Ids 59 and 61: a name and a selector. The name itself answers when it
-// is not registered.
-ValueRecord *named_entry(ValueRecord *top, const uint8_t **, int opcode) {
-  ValueRecord *first = top - 1;
-  if (!val_fetch_int16s(top, 1) || !val_fetch_strings(first, 1)) {
-    vm_pop_values(top, 2, 1);
-    val_set_error(first, ERR_ARGUMENT);
-    return first;
-  }
-  const int selector = vm_int16_args[0];
-  vm_pop_values(top, 1, 1);
-  LenString name[PSTR_MAX_LEN + 2];
-  pstr_copy_n(name, vm_text_args[0], PSTR_MAX_LEN);
-  if (opcode - OP_PAGE239_BASE == FN_REGISTRY_ENTRY) {
-    const RegistryEntry *entry = name_registry_find(name);
-    if (entry == nullptr) return first;
-    vm_release_value(first);
-    val_clear(first);
-    if (selector != 0) {
-      val_set_error(first, ERR_BAD_ITEM_CODE);
-    } else {
-      val_set_string(first, registry_entry_second(entry));
-    }
-    return first;
-  }
-  const NamedPicture *entry = picture_find_entry(name);
-  if (entry == nullptr) return first;
-  vm_release_value(first);
-  val_clear(first);
-  const PictRecord *picture = entry->picture;
-  if (selector == 0) {
-    val_set_string(first, entry->path);
-  } else if (selector == 1 || selector == 2) {
-    first->number = picture == nullptr ? 0 : selector == 1 ? picture->width : picture->height;
-  } else {
-    val_set_error(first, ERR_BAD_ITEM_CODE);
-  }
-  return first;
 }
 
 // Id 195: the named event fires at once; the result is 0.
@@ -248,7 +177,8 @@ ValueRecord *evaluate_text(ValueRecord *top, const uint8_t **, int) {
     if (expression == nullptr) {
       *top = compiled;
     } else {
-      if (!script_run_expression(expression, slot)) val_set_error(vstack_at(slot), ERR_OUT_OF_MEMORY);
+      if (!script_run_expression(expression, slot))
+        val_set_error(vstack_at(slot), ERR_OUT_OF_MEMORY);
       compiled_expr_free(&expression);
     }
   }
@@ -259,14 +189,23 @@ ValueRecord *evaluate_text(ValueRecord *top, const uint8_t **, int) {
 constexpr uint16_t row(int id) { return static_cast<uint16_t>(OP_PAGE239_BASE + id); }
 
 const FunctionEntry rows[] = {
-    {row(FN_SCRIPT_GLOBALS), script_symbols},    {row(FN_SCRIPT_PROCEDURES), script_symbols},
-    {row(FN_EVALUATE), evaluate_text},           {row(FN_ACTIVE_MENU_BAR), without_arguments},
-    {row(FN_MENU_BARS), without_arguments},      {row(FN_PICTURE_NAMES), without_arguments},
-    {row(FN_PICTURE_INFO), named_entry},         {row(FN_REGISTRY_NAMES), without_arguments},
-    {row(FN_REGISTRY_ENTRY), named_entry},       {row(FN_SCRIPT_FILES), without_arguments},
-    {row(FN_EVENT_NAMES), without_arguments},    {row(FN_POST_EVENT), post_event},
+    {row(FN_SCRIPT_GLOBALS), script_symbols}, {row(FN_SCRIPT_PROCEDURES), script_symbols},
+    {row(FN_EVALUATE), evaluate_text},        {row(FN_ACTIVE_MENU_BAR), without_arguments},
+    {row(FN_MENU_BARS), without_arguments},   {row(FN_SCRIPT_FILES), without_arguments},
+    {row(FN_EVENT_NAMES), without_arguments}, {row(FN_POST_EVENT), post_event},
 };
 
 }  // namespace
+
+void vm_names_array(ValueRecord *v, const LenString **names, int count) {
+  if (count >= 0 && make_array(v, count, 0)) {
+    for (int i = 0; i < count && set_text(v, i, 0, names[i]); i++) {
+    }
+  } else if (count < 0) {
+    val_set_error(v, ERR_OUT_OF_MEMORY);
+  }
+  void *block = static_cast<void *>(names);
+  mem_free_and_null(&block);
+}
 
 const FunctionList script_info_function_list = {rows, std::size(rows)};

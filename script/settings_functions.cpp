@@ -1,8 +1,7 @@
 // The functions through which scripts read the program's settings: the
 // entry-line and sheet-tab options, the recalculation settings, the
-// current key event, collation and the international values, message
-// texts, the column separator and line end, and the array-to-text
-// conversion that joins with the list separator.
+// current key event, the international values, message texts, the column separator and line end,
+// and the array-to-text conversion that joins with the list separator.
 #include "script/settings_functions.h"
 
 #include <cstring>
@@ -13,7 +12,6 @@
 #include "formula/bytecode.h"
 #include "formula/recalc.h"
 #include "formula/value_stack.h"
-#include "foundation/collate.h"
 #include "foundation/datetime.h"
 #include "foundation/intl.h"
 #include "foundation/messages.h"
@@ -31,8 +29,6 @@ enum : int {
   FN_ENTRY_OPTION_2 = 45,
   FN_ENTRY_OPTION_3 = 46,
   FN_NO_ANALYSIS = 62,
-  FN_COLLATION = 112,
-  FN_COLLATION_TEXTS = 113,
   FN_KEY_CODE = 114,
   FN_KEY_MODIFIERS = 115,
   FN_ARRAY_TEXTS = 120,
@@ -63,8 +59,6 @@ double setting_number(int id) {
       return product_record.entry_options[1];
     case FN_ENTRY_OPTION_3:
       return product_record.entry_options[2] + 1;
-    case FN_COLLATION:
-      return collate_get_mode();
     case FN_KEY_CODE:
       return event_key_get(1);
     case FN_KEY_MODIFIERS:
@@ -144,16 +138,6 @@ ValueRecord *without_arguments(ValueRecord *top, const uint8_t **, int opcode) {
   return v;
 }
 
-// The loaded collation's texts for a number other than 0 (the built-in
-// list's while none is loaded), else the built-in list's.
-void collation_texts(ValueRecord *v) {
-  if (!val_fetch_int16s(v, 1)) return;
-  const int loaded = vm_int16_args[0] != 0;
-  val_clear(v);
-  if (loaded && collate_definition_array(1, v)) return;
-  if (!collate_definition_array(0, v)) val_set_error(v, ERR_OUT_OF_MEMORY);
-}
-
 // An error value's message is that of its code; otherwise the number
 // fetched names the message, one above 65535 giving message 0.
 void message_text(ValueRecord *v) {
@@ -171,9 +155,6 @@ void message_text(ValueRecord *v) {
 
 ValueRecord *with_argument(ValueRecord *top, const uint8_t **, int opcode) {
   switch (id_of(opcode)) {
-    case FN_COLLATION_TEXTS:
-      collation_texts(top);
-      break;
     case FN_ARRAY_TEXTS:
       vm_array_to_texts(top);
       break;

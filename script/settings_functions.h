@@ -1,5 +1,5 @@
 // The rows of the function table that read the program's settings, the
-// current key event, collation, international values and message texts.
+// current key event, international values and message texts.
 #ifndef VORLA_SCRIPT_SETTINGS_FUNCTIONS_H
 #define VORLA_SCRIPT_SETTINGS_FUNCTIONS_H
 

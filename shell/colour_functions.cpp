@@ -82,8 +82,8 @@ ValueRecord *without_arguments(ValueRecord *top, const uint8_t **, int opcode) {
       break;
     case FN_SELECTION:
       front_window_state(&state);
-      val_set_uint24(v, state.selection_color != nullptr ? *state.selection_color
-                                                         : default_colour());
+      val_set_uint24(v,
+                     state.selection_color != nullptr ? *state.selection_color : default_colour());
       break;
     case FN_SELECTION_UNSET:
       front_window_state(&state);
@@ -140,11 +140,16 @@ ValueRecord *of_colour(ValueRecord *top, const uint8_t **, int opcode) {
 constexpr uint16_t row(int id) { return static_cast<uint16_t>(OP_PAGE239_BASE + id); }
 
 const FunctionEntry rows[] = {
-    {row(FN_CHOSEN), without_arguments},       {row(FN_HSV), from_hsv},
-    {row(FN_HUE), of_colour},                  {row(FN_SATURATION), of_colour},
-    {row(FN_VALUE), of_colour},                {row(FN_SELECTION), without_arguments},
-    {row(FN_COMPLEMENT), of_colour},           {row(FN_WINDOW), without_arguments},
-    {row(FN_DEFAULT), without_arguments},      {row(FN_SELECTION_UNSET), without_arguments},
+    {row(FN_CHOSEN), without_arguments},
+    {row(FN_HSV), from_hsv},
+    {row(FN_HUE), of_colour},
+    {row(FN_SATURATION), of_colour},
+    {row(FN_VALUE), of_colour},
+    {row(FN_SELECTION), without_arguments},
+    {row(FN_COMPLEMENT), of_colour},
+    {row(FN_WINDOW), without_arguments},
+    {row(FN_DEFAULT), without_arguments},
+    {row(FN_SELECTION_UNSET), without_arguments},
 };
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The event functions of scripts: what the mouse event being handled
-// concerns (its kind, its cell, its object or control), the pointer
-// position and the window's extent, the entry line's text, the cursor
-// kind and the event window's text mode.
+// concerns (its kind, its cell, its object or control), the focused
+// control, the pointer position and the window's extent, the entry
+// line's text, the cursor kind and the event window's text mode.
 #include "shell/event_functions.h"
 
 #include <algorithm>
@@ -17,6 +17,7 @@
 #include "graphics/xdisplay.h"
 #include "objects/control.h"
 #include "objects/control_ops.h"
+#include "objects/control_value.h"
 #include "objects/draw_object.h"
 #include "sheet/current_cell.h"
 #include "sheet/reference.h"
@@ -35,6 +36,7 @@ namespace {
 
 enum : int {
   FN_TEXT_MODE = 118,
+  FN_FOCUS_CONTROL = 132,
   FN_POINTER = 147,
   FN_WINDOW_RECT = 148,
   FN_ENTRY_TEXT = 149,
@@ -78,8 +80,9 @@ const ControlNode *event_node(WindowRecord *w) {
 // Id 186 in a worksheet: the control's label when the object holds a
 // labelled control, else the object's id.
 void object_target(const DrawObject *object, ValueRecord *v) {
-  const auto *control =
-      object->type == OBJECT_CONTROL_HOST ? static_cast<const ControlRecord *>(object->data) : nullptr;
+  const auto *control = object->type == OBJECT_CONTROL_HOST
+                            ? static_cast<const ControlRecord *>(object->data)
+                            : nullptr;
   if (control != nullptr && control->label != nullptr && control->label[0] > 0) {
     val_set_string(v, control->label);
   } else {
@@ -251,6 +254,9 @@ ValueRecord *without_arguments(ValueRecord *top, const uint8_t **, int opcode) {
       // Windows keep no text-mode flags.
       v->number = 0;
       break;
+    case FN_FOCUS_CONTROL:
+      vm_control_id(v, 1);
+      break;
     case FN_POINTER:
       pointer_position(v);
       break;
@@ -273,10 +279,11 @@ ValueRecord *without_arguments(ValueRecord *top, const uint8_t **, int opcode) {
 constexpr uint16_t row(int id) { return static_cast<uint16_t>(OP_PAGE239_BASE + id); }
 
 const FunctionEntry rows[] = {
-    {row(FN_TEXT_MODE), without_arguments},    {row(FN_POINTER), without_arguments},
-    {row(FN_WINDOW_RECT), without_arguments},  {row(FN_ENTRY_TEXT), without_arguments},
-    {row(FN_EVENT_CELL), without_arguments},   {row(FN_CURSOR_KIND), without_arguments},
-    {row(FN_EVENT_TARGET), without_arguments}, {row(FN_EVENT_KIND), without_arguments},
+    {row(FN_TEXT_MODE), without_arguments},   {row(FN_FOCUS_CONTROL), without_arguments},
+    {row(FN_POINTER), without_arguments},     {row(FN_WINDOW_RECT), without_arguments},
+    {row(FN_ENTRY_TEXT), without_arguments},  {row(FN_EVENT_CELL), without_arguments},
+    {row(FN_CURSOR_KIND), without_arguments}, {row(FN_EVENT_TARGET), without_arguments},
+    {row(FN_EVENT_KIND), without_arguments},
 };
 
 }  // namespace

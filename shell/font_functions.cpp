@@ -65,8 +65,7 @@ void restore_font(Port *port, const SavedFont &saved) {
 // The width of `text` in the default text font changed by the font name,
 // size and style letters given, measured in the script target window's
 // port when that window is realised and shown, else in the current port.
-int32_t measure(const LenString *text, const LenString *font, int size, uint8_t set,
-                uint8_t keep) {
+int32_t measure(const LenString *text, const LenString *font, int size, uint8_t set, uint8_t keep) {
   PortSwitch port_switch;
   WindowRecord *w = find_window(WIN_SELECT_COMMAND_TARGET);
   if (w != nullptr && (w->flags & WIN_REALIZED) && !(w->flags & WIN_HIDDEN)) port_switch.to(w);

@@ -47,6 +47,7 @@
 #include "shell/message_box.h"
 #include "shell/message_box_motif.h"
 #include "shell/motif_box_print.h"
+#include "shell/named_entry_functions.h"
 #include "shell/named_event_triggers.h"
 #include "shell/namedset_windows.h"
 #include "shell/notice.h"
@@ -176,4 +177,5 @@ void shell_install_foundation_hooks() {
   function_table_install(&page_function_list);
   function_table_install(&view_range_function_list);
   function_table_install(&window_item_function_list);
+  function_table_install(&named_entry_function_list);
 }

@@ -1,5 +1,5 @@
 // The functions through which scripts read the interface's settings: the
-// last message-box answer, the notices and alerts switches, the modal
+// notices and alerts switches, the modal
 // state, the program's title, the screen redraw switches and the window a
 // temporary sheet switch is in force in.
 #include "shell/ui_settings_functions.h"
@@ -18,7 +18,6 @@
 namespace {
 
 enum : int {
-  FN_BOX_ANSWER = 123,
   FN_NOTICES = 124,
   FN_MODAL_STATE = 128,
   FN_TITLE = 141,
@@ -40,8 +39,6 @@ uint16_t modal_state_word() {
 
 double setting(int id) {
   switch (id) {
-    case FN_BOX_ANSWER:
-      return box_result;
     case FN_NOTICES:
       return notices_enabled;
     case FN_MODAL_STATE:
@@ -77,11 +74,10 @@ ValueRecord *without_arguments(ValueRecord *top, const uint8_t **, int opcode) {
 constexpr uint16_t row(int id) { return static_cast<uint16_t>(OP_PAGE239_BASE + id); }
 
 const FunctionEntry rows[] = {
-    {row(FN_NOTICES), without_arguments},
-    {row(FN_MODAL_STATE), without_arguments}, {row(FN_TITLE), without_arguments},
-    {row(FN_REDRAW), without_arguments},      {row(FN_SWITCHED_WINDOW), without_arguments},
-    {row(FN_SELECTION_REDRAW), without_arguments}, {row(FN_ALERTS), without_arguments},
-    {row(FN_PANE_SETTING), without_arguments},
+    {row(FN_NOTICES), without_arguments},         {row(FN_MODAL_STATE), without_arguments},
+    {row(FN_TITLE), without_arguments},           {row(FN_REDRAW), without_arguments},
+    {row(FN_SWITCHED_WINDOW), without_arguments}, {row(FN_SELECTION_REDRAW), without_arguments},
+    {row(FN_ALERTS), without_arguments},          {row(FN_PANE_SETTING), without_arguments},
 };
 
 }  // namespace
