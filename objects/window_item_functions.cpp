@@ -37,7 +37,6 @@ enum : int {
   FN_ITEM_NAMES = 111,
   FN_TEXT_BOX_PROPERTY = 127,
   FN_TEXT_BOX_TEXT = 144,
-  FN_FOCUS_CONTROL = 132,
   FN_CELL_CONTROLS = 150,
   FN_RANGE_CONTROLS = 188,
 };
@@ -574,14 +573,6 @@ ValueRecord *linked_controls(ValueRecord *top, const uint8_t **, int opcode) {
   return top;
 }
 
-// 132: the focused control's id (49, the event's, is the window
-// information's).
-ValueRecord *control_id(ValueRecord *top, const uint8_t **, int) {
-  ValueRecord *v = sysfn_push(top);
-  if (v != nullptr) vm_control_id(v, 1);
-  return v;
-}
-
 constexpr uint16_t row(int id) { return static_cast<uint16_t>(OP_PAGE239_BASE + id); }
 
 const FunctionEntry rows[] = {
@@ -589,9 +580,9 @@ const FunctionEntry rows[] = {
     {row(FN_PICTURE_PROPERTY), with_address},  {row(FN_ITEM_PROPERTY), with_address},
     {row(FN_ITEM_TABLE), item_list},           {row(FN_CONTROL_PROPERTY), with_address},
     {row(FN_LIST_ITEM_VALUE), with_address},   {row(FN_ITEM_NAMES), item_list},
-    {row(FN_FOCUS_CONTROL), control_id},       {row(FN_ITEM_POSITION), with_address},
-    {row(FN_TEXT_BOX_PROPERTY), with_address}, {row(FN_TEXT_BOX_TEXT), with_address},
-    {row(FN_CELL_CONTROLS), linked_controls},  {row(FN_RANGE_CONTROLS), linked_controls},
+    {row(FN_ITEM_POSITION), with_address},     {row(FN_TEXT_BOX_PROPERTY), with_address},
+    {row(FN_TEXT_BOX_TEXT), with_address},     {row(FN_CELL_CONTROLS), linked_controls},
+    {row(FN_RANGE_CONTROLS), linked_controls},
 };
 
 }  // namespace
