@@ -39,11 +39,23 @@ ListPlace sheet_runs(WorksheetDocument *d, int type, int version) {
 }
 
 // A size list read from a file may be out of order or stop short: it is
-// repaired before anything looks sizes up in it.
+// repaired before anything looks sizes up in it. Page-break runs are
+// checked so that no page walk divides by a period of 0 or goes back.
 int repair_size_runs(WorksheetDocument *d, int type) {
-  if (type == NREC_COLUMN_WIDTHS)
-    return size_runs_repair(&d->column_widths, &d->column_width_count, 1);
-  return size_runs_repair(&d->row_heights, &d->row_height_count, 0);
+  switch (type) {
+    case NREC_COLUMN_WIDTHS:
+      return size_runs_repair(&d->column_widths, &d->column_width_count, 1);
+    case NREC_ROW_HEIGHTS:
+      return size_runs_repair(&d->row_heights, &d->row_height_count, 0);
+    case NREC_ROW_BREAKS:
+      d->row_break_count =
+          static_cast<int16_t>(break_runs_check(d->row_breaks, d->row_break_count));
+      return 1;
+    default:
+      d->column_break_count =
+          static_cast<int16_t>(break_runs_check(d->column_breaks, d->column_break_count));
+      return 1;
+  }
 }
 
 // The pairs of record 3 or 4.

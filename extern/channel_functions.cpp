@@ -3,6 +3,8 @@
 // current directory, URL schemes, bundle entries and the loaded externals.
 // Calls into the channel layer keep the interpreter's registers as they
 // were: a wait there may run other scripts.
+#include "extern/channel_functions.h"
+
 #include <cstring>
 #include <iterator>
 

@@ -311,12 +311,13 @@ ValueRecord *fn_collation(ValueRecord *top, const uint8_t **, int) {
 }
 
 // collationtexts: the lines of the default definition (0) or of the
-// loaded one as an array; 0 when there is none.
+// loaded one (the default's while none is loaded) as an array; 0 when
+// there is none.
 ValueRecord *fn_collation_texts(ValueRecord *top, const uint8_t **, int) {
   ValueRecord *first = fn_first_arg(top, 1);
   FnArgs a;
   if (!fn_fetch_args(top, "n", &a)) return first;
   vm_release_value(first);
-  collate_definition_array(a.n[0], first);
+  if (a.n[0] == 0 || !collate_definition_array(1, first)) collate_definition_array(0, first);
   return first;
 }

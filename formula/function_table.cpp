@@ -4,6 +4,8 @@
 
 #include "formula/bytecode.h"
 #include "script/debugger_functions.h"
+#include "script/script_info_functions.h"
+#include "script/settings_functions.h"
 #include "script/tool_result.h"
 #include "sheetwin/script_editor_lines.h"
 #include "shell/message_box_function.h"
@@ -18,25 +20,44 @@ const FunctionList *const module_lists[] = {
     &fn_base_function_list,     &fn_lookup_text_function_list, &fn_finance_function_list,
     &fn_stats_function_list,    &window_info_function_list,    &system_info_function_list,
     &message_box_function_list, &debugger_function_list,       &script_editor_lines_function_list,
-    &tool_result_function_list, &channel_function_list,
+    &tool_result_function_list, &settings_function_list,       &script_info_function_list,
+    &document_function_list,
 };
+
+// The lists the window layers install (function_table_install).
+constexpr int INSTALLED_MAX = 16;
+const FunctionList *installed[INSTALLED_MAX];
+int installed_count = 0;
 
 FunctionHandler handlers[OPCODE_COUNT];
 bool built = false;
 
-void build_table() {
-  for (const FunctionList *list : module_lists) {
-    for (size_t i = 0; i < list->count; i++) {
-      const FunctionEntry &entry = list->entries[i];
-      assert(entry.opcode < OPCODE_COUNT && entry.handler != nullptr);
-      assert(handlers[entry.opcode] == nullptr && "two modules claim one opcode");
-      handlers[entry.opcode] = entry.handler;
-    }
+void fold(const FunctionList *list) {
+  for (size_t i = 0; i < list->count; i++) {
+    const FunctionEntry &entry = list->entries[i];
+    assert(entry.opcode < OPCODE_COUNT && entry.handler != nullptr);
+    assert(handlers[entry.opcode] == nullptr && "two modules claim one opcode");
+    handlers[entry.opcode] = entry.handler;
   }
+}
+
+void build_table() {
+  for (const FunctionList *list : module_lists) fold(list);
+  for (int i = 0; i < installed_count; i++) fold(installed[i]);
   built = true;
 }
 
 }  // namespace
+
+void function_table_install(const FunctionList *list) {
+  for (int i = 0; i < installed_count; i++) {
+    if (installed[i] == list) return;
+  }
+  assert(installed_count < INSTALLED_MAX);
+  if (installed_count >= INSTALLED_MAX) return;
+  installed[installed_count++] = list;
+  if (built) fold(list);
+}
 
 FunctionHandler function_table_handler(int opcode) {
   if (!built) build_table();

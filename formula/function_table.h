@@ -47,7 +47,12 @@ extern const FunctionList fn_base_function_list;         // formula/fn_base.cpp
 extern const FunctionList fn_lookup_text_function_list;  // formula/fn_lookup_text.cpp
 extern const FunctionList fn_finance_function_list;      // formula/fn_finance.cpp
 extern const FunctionList fn_stats_function_list;        // formula/fn_stats.cpp
-extern const FunctionList channel_function_list;         // extern/channel_functions.cpp
+extern const FunctionList document_function_list;        // formula/fn_documents.cpp
+
+// Adds the rows of a module of the window layers, which this layer cannot
+// name; shell/foundation_hooks.cpp installs them at start-up. Installing a
+// list twice adds it once.
+void function_table_install(const FunctionList *list);
 
 // The handler of extended opcode `opcode`, or null when no module
 // provides it (the interpreter then gives the function's "not provided"

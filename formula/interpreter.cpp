@@ -8,6 +8,7 @@
 
 #include "formula/arg_fetch.h"
 #include "formula/bytecode.h"
+#include "formula/extended_dispatch.h"
 #include "formula/fn_finance.h"
 #include "formula/function_table.h"
 #include "formula/pages.h"
@@ -27,9 +28,6 @@ int16_t vm_call_count = -1;
 int vm_run_depth;
 
 namespace {
-
-// Page 239 id of the text evaluation, whose errors are reported already.
-constexpr int PAGE239_EVALUATE_TEXT = 41;
 
 // Unit suffixes 63 to 72, in pairs: the factor into twips.
 constexpr double unit_factors[] = {1440, 1.44, 20, 2, 1440 / 25.4};
@@ -474,7 +472,7 @@ void run_loop(Run *run_state) {
         }
         vm_sp = run.sp;
         ValueRecord *result;
-        int page239_id = op == OP_PAGE239 ? le_get_u16(run.pc) : -1;
+        const int page239_id = op == OP_PAGE239 ? static_cast<int16_t>(le_get_u16(run.pc)) : -1;
         // A failed element store posts its error: the script stops there.
         const bool array_store =
             op == OP_PAGE254 && run.pc[0] == static_cast<int>(OP_ARRAY_STORE) - OP_PAGE254_BASE;
@@ -483,15 +481,15 @@ void run_loop(Run *run_state) {
           result = dispatch_function(run.sp, &run.pc);
         } else if (op == OP_PAGE241) {
           result = dispatch_db_function(run.sp, &run.pc);
+        } else if (op == OP_PAGE239) {
+          result = dispatch_extended_function(run.sp, &run.pc);
         } else {
-          // Chart functions and the extended functions run where a module
-          // provides them, and are "not provided" otherwise.
-          int id = op == OP_PAGE239 ? le_get_u16(run.pc) : run.pc[0];
-          run.pc += op == OP_PAGE239 ? 2 : 1;
-          int base = op == OP_PAGE239 ? OP_PAGE239_BASE : OP_PAGE240_BASE;
-          FunctionHandler handler = function_table_handler(base + id);
-          result = handler != nullptr ? handler(run.sp, &run.pc, base + id)
-                                      : vm_unsupported_function(run.sp, base + id, &run.pc);
+          // Chart functions run where a module provides them, and are "not
+          // provided" otherwise.
+          const int opcode = OP_PAGE240_BASE + *run.pc++;
+          FunctionHandler handler = function_table_handler(opcode);
+          result = handler != nullptr ? handler(run.sp, &run.pc, opcode)
+                                      : vm_unsupported_function(run.sp, opcode, &run.pc);
         }
         if (result == nullptr) return end_with_error(run_state, VALERR_OUT_OF_MEMORY);
         run.sp = result;
@@ -501,11 +499,9 @@ void run_loop(Run *run_state) {
           break;
         }
         if (run.sp->tag == VAL_ERROR) {
-          if (op == OP_PAGE239) {
+          if (page239_id == EXTENDED_EVALUATE_TEXT) {
             // The text evaluation has reported its error itself.
-            if (page239_id == PAGE239_EVALUATE_TEXT && run.remembered_error == 0) {
-              run.remembered_error = run.sp->error;
-            }
+            if (run.remembered_error == 0) run.remembered_error = run.sp->error;
           } else if (run.sp->error == VMERR_UNAVAILABLE) {
             if (end_unavailable(run_state) == VM_RUN_ENDED) return;
           }

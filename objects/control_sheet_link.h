@@ -38,8 +38,6 @@ int sheetctl_run_in_window(ControlDrawFn draw, ControlRecord *control, ControlRe
 // at the item's frame. 1 when found.
 int sheetctl_run_in_group(ControlDrawFn draw, ControlRecord *part, WindowRecord *window,
                           const DrawObject *object, const ObjectItem *item);
-// Takes the state of a cell's number; 1 when the control changed.
-int ctl_set_state_from_number(ControlRecord *control, double number);
 // 1 when the key was a Tab that moved the focus between sheet controls.
 int sheetctl_tab_focus(ControlRecord *control, int key, int modifiers);
 

@@ -115,5 +115,9 @@ int named_event_command(const uint8_t *block);
 // The wait statement (command 31): resets the wait base, or runs the event
 // loop for a number of seconds from the base or from now.
 int wait_command(const uint8_t *block);
+// The interaction state word: WAIT_REPAINTING while the wait statement
+// repaints before it waits; 0 while it waits.
+enum : uint16_t { WAIT_REPAINTING = 0x0008 };
+extern uint16_t interaction_state;
 
 #endif

@@ -188,25 +188,31 @@ int16_t script_frame_pop() {
   return marker;
 }
 
-int script_run_main(ScriptObject *expression) {
+int script_run_expression(ScriptObject *expression, uint32_t result_index) {
   WorksheetDocument *document = current_document;
   const uint8_t *pc = vm_pc;
   ScriptObject *script = vm_script;
-  uint32_t sp = vstack_index(vm_sp);
+  const uint32_t sp = vstack_index(vm_sp);
+  vm_sp = vstack_at(result_index - 1);
   vm_script = expression;
   vm_pc = expression->code;
   clear_extern_slots(expression);
   run_bytecode();
-  int truth = 0;
-  uint32_t depth = vstack_index(vm_sp);
-  if (depth > sp) {
-    truth = val_truth(vstack_at(sp + 1)) != 0;
-    vm_pop_values(vm_sp, depth - sp, 1);
-  }
+  const uint32_t depth = vstack_index(vm_sp);
+  if (depth > result_index) vm_pop_values(vm_sp, depth - result_index, 1);
   vm_sp = vstack_at(sp);
   if (document == nullptr || doc_validate_ptr(&document)) current_document = document;
   vm_pc = pc;
   vm_script = script;
+  return depth >= result_index;
+}
+
+int script_run_main(ScriptObject *expression) {
+  const uint32_t sp = vstack_index(vm_sp);
+  if (!script_run_expression(expression, sp + 1)) return 0;
+  ValueRecord *value = vstack_at(sp + 1);
+  const int truth = val_truth(value) != 0;
+  vm_release_value(value);
   return truth;
 }
 

@@ -42,6 +42,12 @@ extern ScriptCallFrame *script_call_frames;
 // posted.
 int script_call(ScriptObject *script, int32_t offset, int run_now, int argument_count);
 
+// Runs the compiled expression from the start of its code with its value
+// going to stack entry `result_index` (the entries above it that the run
+// leaves are released). 1 when the run left a value there. vm_sp, vm_pc,
+// vm_script and the current document (while open) are as before; the
+// stack may have moved, so the caller holds entries by index.
+int script_run_expression(ScriptObject *expression, uint32_t result_index);
 // Runs the compiled expression from the start of its code and gives the
 // truth of its value; the current document (while open), vm_pc and
 // vm_script are as before.

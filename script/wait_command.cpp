@@ -16,6 +16,8 @@ enum { WAIT_RESET_BASE = 0, WAIT_FROM_BASE = 1 };
 
 }  // namespace
 
+uint16_t interaction_state;
+
 int wait_command(const uint8_t *block) {
   const uint8_t *cursor = block;
   const int mode = arg_raw_byte(&cursor);
@@ -23,7 +25,9 @@ int wait_command(const uint8_t *block) {
     named_event_hooks.set_wait_base();
     return 1;
   }
+  interaction_state |= WAIT_REPAINTING;
   named_event_hooks.repaint_before_wait();
+  interaction_state = 0;
   double seconds;
   if (!arg_as_real(&cursor, &seconds)) return 0;
   // Hundredths in 64 bits; a wait beyond 2^31-1 seconds is refused, one

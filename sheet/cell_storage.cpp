@@ -12,6 +12,7 @@
 #include "sheet/range_walk.h"
 #include "sheet/reference.h"
 #include "sheet/row_table.h"
+#include "sheet/row_vector_stamp.h"
 #include "sheet/user_hooks.h"
 
 CellCursor cell_store_state;
@@ -102,7 +103,10 @@ static size_t row_bytes_for(int capacity) {
 
 size_t row_vector_bytes(const RowVector *row) { return row_bytes_for(row->capacity); }
 
+uint32_t row_vector_stamp = 0;
+
 RowVector *row_vector_alloc(int first, int last, int capacity) {
+  row_vector_stamp++;
   assert(0 <= first && first <= last && last <= SHEET_LAST_COLUMN);
   assert(capacity >= last - first + 1 && first + capacity <= SHEET_LAST_COLUMN + 1);
   RowVector *row = static_cast<RowVector *>(mem_alloc_zero(row_bytes_for(capacity)));
@@ -114,6 +118,7 @@ RowVector *row_vector_alloc(int first, int last, int capacity) {
 }
 
 void row_vector_free(RowVector **row) {
+  row_vector_stamp++;
   cell_cursors_follow_row(*row, nullptr);
   mem_free_and_null(row);
 }
@@ -133,6 +138,7 @@ static int grown_capacity(int first, int old_capacity, int need) {
 // there is room). 0 on failure, the vector unchanged.
 static int row_vector_cover(RowVector **owner, int c1, int c2) {
   RowVector *row = *owner;
+  row_vector_stamp++;
   if (!row) {
     row = row_vector_alloc(c1, c2, c2 - c1 + 1);
     if (!row) return 0;

@@ -23,6 +23,7 @@
 #include "sheet/ref_adjust.h"
 #include "sheet/repaint.h"
 #include "sheet/row_table.h"
+#include "sheet/row_vector_stamp.h"
 #include "sheet/sheets.h"
 #include "sheet/size_runs.h"
 #include "sheet/undo.h"
@@ -196,7 +197,10 @@ int register_referrers() {
 
 // Moving rows
 
-void exchange_rows(RowVector **rows, int a, int b) { std::swap(rows[a], rows[b]); }
+void exchange_rows(RowVector **rows, int a, int b) {
+  std::swap(rows[a], rows[b]);
+  row_vector_stamp++;
+}
 
 // Reserves room in the destination rows of a block move of rows, so that
 // the move itself allocates nothing. 0 (rows trimmed again) on failure.

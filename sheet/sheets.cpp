@@ -12,6 +12,7 @@
 #include "sheet/cell_storage.h"
 #include "sheet/links.h"
 #include "sheet/ref_adjust.h"
+#include "sheet/sheet_page_setup.h"
 #include "sheetwin/page_setup.h"
 #include "sheetwin/sheet_window.h"
 #include "shell/window_kinds.h"
@@ -609,21 +610,21 @@ int sheet_make_own_page_setup(WindowRecord *window, int sheet) {
   return 1;
 }
 
+const PageSetup *sheet_page_setup(const WorksheetDocument *document, int sheet) {
+  if (!id_valid(document, sheet)) return nullptr;
+  if (document->one_page_setup) return document->page_setups;
+  LenString name[256];
+  if (document->sheet_index[sheet].own_setup) {
+    sheet_own_setup_name(name, sheet);
+  } else {
+    pstr_copy_n(name, msg_lookup(MSG_DEFAULT_SETUP), PSTR_MAX_LEN);
+  }
+  return page_setup_find(document->page_setups, document->page_setup_count, name);
+}
+
 int sheet_page_setup_values(const WorksheetDocument *document, int sheet, uint16_t *flags,
                             int16_t *reference_style, int16_t *zoom) {
-  if (!id_valid(document, sheet)) return 0;
-  const PageSetup *setup = nullptr;
-  if (document->one_page_setup) {
-    setup = document->page_setups;
-  } else {
-    LenString name[256];
-    if (document->sheet_index[sheet].own_setup) {
-      sheet_own_setup_name(name, sheet);
-    } else {
-      pstr_copy_n(name, msg_lookup(MSG_DEFAULT_SETUP), PSTR_MAX_LEN);
-    }
-    setup = page_setup_find(document->page_setups, document->page_setup_count, name);
-  }
+  const PageSetup *setup = sheet_page_setup(document, sheet);
   if (setup == nullptr) return 0;
   *flags = setup->view_flags;
   *reference_style = setup->layout != nullptr ? setup->layout->reference_style : 1;

@@ -50,6 +50,17 @@ int size_runs_repair(SizeRun **list, int16_t *count, int columns) {
   return 1;
 }
 
+int break_runs_check(BreakRun *list, int count) {
+  int kept = 0;
+  for (int i = 0; list != nullptr && i < count; i++) {
+    BreakRun run = list[i];
+    if (run.last < 0 || (kept > 0 && run.last <= list[kept - 1].last)) continue;
+    if (run.per_page < 1) run.per_page = 1;
+    list[kept++] = run;
+  }
+  return kept;
+}
+
 void size_runs_shift(SizeRun *list, int16_t *count, int first, int amount) {
   const int n = amount < 0 ? -amount : amount;
   int kept = 0;

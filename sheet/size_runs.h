@@ -7,6 +7,7 @@
 #include <cstdint>
 
 struct SizeRun;
+struct BreakRun;
 
 // The size in twips a row or column gets where no run of its list says
 // otherwise, from the application's default font size w in points:
@@ -23,6 +24,13 @@ int32_t size_runs_default(int columns);
 // good runs and may not reach 0x7fff, and the caller refuses it.
 int size_runs_repair(SizeRun **list, int16_t *count, int columns);
 
+// Checks the page-break runs `list` of `count` runs as they enter a
+// document: a period below 1 becomes 1; a run whose last index is not
+// above the previous kept run's, or lies below 0 (read from a file as
+// past 0x7fff), is dropped. The runs kept stay in order at the front; the
+// number kept is returned. The list may stop short of the sheet's end:
+// page walks count the rest in pages of the last period.
+int break_runs_check(BreakRun *list, int count);
 // Shifts the runs of a size list for an insertion (the edit record's insert
 // flag) or deletion of `amount` indexes (its sign is ignored) from index
 // `first`: an insertion moves every run end at or after `first` on,

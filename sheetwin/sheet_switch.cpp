@@ -111,3 +111,5 @@ void sheetwin_switch_sheet_temp(WindowRecord *window, int position) {
   temp_position = sheet_position(win_document(window), sheetwin_shown_sheet(window));
   sheetwin_switch_sheet(window, position, 0);
 }
+
+WindowRecord *sheetwin_temp_switched_window() { return temp_window; }

@@ -33,6 +33,8 @@ int sheetwin_switch_sheet(WindowRecord *window, int position, int redraw);
 // Switches back an earlier temporary switch; then, for a window, switches
 // it quietly to `position` with screen updating off until the next call.
 void sheetwin_switch_sheet_temp(WindowRecord *window, int position);
+// The window a temporary switch is in force in, or null.
+WindowRecord *sheetwin_temp_switched_window();
 
 // The window's layout stamp, a counter of its layout changes.
 int sheetwin_layout_stamp(WindowRecord *window);

@@ -8,8 +8,10 @@
 #include "extern/boundin.h"
 #include "extern/browser.h"
 #include "extern/bundle.h"
+#include "extern/channel_functions.h"
 #include "extern/channels.h"
 #include "extern/url.h"
+#include "formula/function_table.h"
 #include "formula/pages.h"
 #include "foundation/hooks.h"
 #include "foundation/memory.h"
@@ -21,6 +23,7 @@
 #include "objects/arrow_head.h"
 #include "objects/object_command.h"
 #include "objects/object_selection_answers.h"
+#include "objects/window_items.h"
 #include "print/ps_document.h"
 #include "script/dispatch.h"
 #include "script/script_call.h"
@@ -29,14 +32,20 @@
 #include "sheet/user_hooks.h"
 #include "sheetwin/analysis_selection.h"
 #include "sheetwin/debugger_palette_text.h"
+#include "sheetwin/page_functions.h"
 #include "sheetwin/script_slots.h"
+#include "sheetwin/view_range_function.h"
 #include "shell/app_shell.h"
 #include "shell/clock.h"
+#include "shell/colour_functions.h"
 #include "shell/colour_mixer.h"
 #include "shell/cursor.h"
+#include "shell/event_functions.h"
 #include "shell/event_loop.h"
 #include "shell/expose_events.h"
 #include "shell/file_dialog.h"
+#include "shell/focused_text.h"
+#include "shell/font_functions.h"
 #include "shell/input_sources.h"
 #include "shell/menu_item_style.h"
 #include "shell/menu_model_hooks.h"
@@ -44,6 +53,7 @@
 #include "shell/message_box.h"
 #include "shell/message_box_motif.h"
 #include "shell/motif_box_print.h"
+#include "shell/named_entry_functions.h"
 #include "shell/named_event_triggers.h"
 #include "shell/namedset_windows.h"
 #include "shell/net_wait_box.h"
@@ -52,6 +62,7 @@
 #include "shell/process_start.h"
 #include "shell/signals_child.h"
 #include "shell/splash.h"
+#include "shell/ui_settings_functions.h"
 #include "shell/user_interrupt.h"
 #include "shell/window_commands.h"
 #include "shell/window_registry.h"
@@ -185,4 +196,14 @@ void shell_install_foundation_hooks() {
   sheetwin_install_analysis_hooks();
   ps_progress_install(&print_progress);
   object_command_install();
+  function_table_install(&channel_function_list);
+  function_table_install(&colour_function_list);
+  function_table_install(&font_function_list);
+  function_table_install(&event_function_list);
+  function_table_install(&ui_settings_function_list);
+  function_table_install(&focused_text_function_list);
+  function_table_install(&page_function_list);
+  function_table_install(&view_range_function_list);
+  function_table_install(&window_item_function_list);
+  function_table_install(&named_entry_function_list);
 }

@@ -5,13 +5,17 @@
 #include "data/messages.h"
 #include "formula/arg_fetch.h"
 #include "formula/bytecode.h"
+#include "formula/fn_system.h"
 #include "formula/value_stack.h"
+#include "foundation/memory.h"
 #include "foundation/value.h"
 #include "graphics/output_context.h"
 #include "graphics/units.h"
-#include "objects/control_ops.h"
+#include "objects/control.h"
+#include "objects/control_value.h"
 #include "script/script_window.h"
 #include "sheet/document.h"
+#include "shell/control_list.h"
 #include "shell/window_commands.h"
 #include "shell/window_registry.h"
 
@@ -61,6 +65,28 @@ WindowRecord *named_window(const ValueRecord *arg, bool doc_dialogs, WindowInfo 
   return w;
 }
 
+constexpr LenString kNoText[1] = {0};
+
+// The labels of a document dialog's controls, in item order.
+void item_names(const WindowRecord *w, WindowInfo *result) {
+  int count = 0;
+  for (const ControlNode *n = w->controls.first; n != nullptr; n = n->next) count++;
+  auto **names = static_cast<LenString **>(mem_alloc_zero(sizeof(LenString *) * (count + 1)));
+  if (names == nullptr) return set_error(result, ERR_OUT_OF_MEMORY);
+  int i = 0;
+  for (const ControlNode *n = w->controls.first; n != nullptr; n = n->next, i++) {
+    names[i] = pstr_dup(n->control->label != nullptr ? n->control->label : kNoText);
+    if (names[i] == nullptr) {
+      for (int k = 0; k < i; k++) mem_free_and_null(&names[k]);
+      mem_free_and_null(&names);
+      return set_error(result, ERR_OUT_OF_MEMORY);
+    }
+  }
+  result->kind = WindowInfo::NAMES;
+  result->names = names;
+  result->count = count;
+}
+
 void item(WindowRecord *w, int code, WindowInfo *result) {
   const uint16_t f = w->flags;
   switch (code) {
@@ -100,9 +126,7 @@ void item(WindowRecord *w, int code, WindowInfo *result) {
         set_error(result, ERR_NO_WINDOW);
         return;
       }
-      // Document dialogs have no control lists yet: no item names to give.
-      set_error(result, ERR_NOT_AVAILABLE);
-      return;
+      return item_names(w, result);
     case 15:
       return set_flag(result, scriptwin_script(w) != nullptr);
     case 16:
@@ -163,12 +187,10 @@ void window_info(int id, int code, const ValueRecord *window, WindowInfo *result
     case WININFO_SHOW_PATHS:
       return set_flag(result, win_titles_show_paths());
     case WININFO_EVENT_CONTROL: {
-      WindowRecord *w = find_window(WIN_SELECT_COMMAND_TARGET);
-      if (w == nullptr) return set_error(result, ERR_NO_WINDOW);
-      int32_t id = 0;
-      int error = ctl_event_control_id(w, &id);
-      if (error != 0) return set_error(result, error);
-      return set_number(result, id);
+      ValueRecord id{};
+      vm_control_id(&id, 0);
+      if (id.tag == VAL_ERROR) return set_error(result, id.error);
+      return set_number(result, id.number);
     }
     case WININFO_ITEM:
     case WININFO_GEOMETRY:
@@ -201,6 +223,9 @@ void store(const WindowInfo &answer, ValueRecord *v) {
       return;
     case WindowInfo::ERROR:
       val_set_error(v, answer.error);
+      return;
+    case WindowInfo::NAMES:
+      sysfn_set_text_list(v, answer.names, answer.count);
       return;
   }
 }

@@ -22,12 +22,15 @@ enum {
   WININFO_DOC_DIALOG_GEOMETRY = 135,
 };
 
-// An answer: a number, a text or an error.
+// An answer: a number, a text, an error or a list of names (new copies,
+// `count` of them, which storing the answer frees).
 struct WindowInfo {
-  enum { NUMBER, TEXT, ERROR } kind;
+  enum { NUMBER, TEXT, ERROR, NAMES } kind;
   double number;
   int error;
   LenString text[PSTR_MAX_LEN + 2];
+  LenString **names;
+  int count;
 };
 
 // The answer of function `id`. `item` is the item code of ids 67, 68, 134

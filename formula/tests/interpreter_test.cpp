@@ -256,6 +256,27 @@ TEST_F(InterpreterTest, UndefinedPageIdStopsWithError35) {
   EXPECT_EQ(r.error, 35);
 }
 
+TEST_F(InterpreterTest, AnUnavailablePage239IdPopsItsArgumentsAndStops) {
+  // Ids without a function, and ids outside 0 to 205 (signed), leave one
+  // error 35 in place of their arguments; the addition never runs.
+  const uint8_t vacant[] = {OP_TRUE, OP_TRUE, OP_TRUE, OP_PAGE239, 63, 0, 2, OP_ADD, OP_END};
+  const uint8_t vacant_129[] = {OP_TRUE, OP_PAGE239, 129, 0, 1, OP_TRUE, OP_ADD, OP_END};
+  const uint8_t negative[] = {OP_TRUE, OP_PAGE239, 0xff, 0xff, OP_TRUE, OP_ADD, OP_END};
+  const uint8_t beyond[] = {OP_PAGE239, 206, 0, OP_TRUE, OP_ADD, OP_END};
+  for (const uint8_t *code : {vacant, vacant_129, negative, beyond}) {
+    ValueRecord *saved_sp = vm_sp;
+    vm_sp = vm_stack.base;
+    vm_pc = code;
+    run_bytecode();
+    const ValueRecord *result = vm_stack.base + 1;
+    EXPECT_EQ(result->tag, VAL_ERROR);
+    EXPECT_EQ(result->error, 35);
+    EXPECT_EQ(vm_sp, result);
+    vm_pop_values(vm_sp, static_cast<uint32_t>(vm_sp - vm_stack.base), 1);
+    vm_sp = saved_sp;
+  }
+}
+
 TEST_F(InterpreterTest, LayoutOpcodesChangeNothing) {
   uint8_t code[] = {OP_TRUE,
                     OP_BLANK,
