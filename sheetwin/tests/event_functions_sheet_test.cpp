@@ -50,6 +50,9 @@ TEST_F(EventFunctionsSheetTest, WhatTheEventConcerns) {
   EXPECT_EQ(Evaluated("eventkind()").number(), 2);
   EXPECT_EQ(Evaluated("eventtarget()").number(), 7);
   EXPECT_EQ(Evaluated("eventcell()").error(), ERR_NOTHING_SUITABLE);
+  // The worksheet's tracking cursor is the cursor kind.
+  tail_->events.pointer_area = 4;
+  EXPECT_EQ(Evaluated("cursorkind()").number(), 4);
 }
 
 TEST_F(EventFunctionsSheetTest, TheEntryLineInPiecesOf255) {
