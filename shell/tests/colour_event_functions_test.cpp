@@ -14,6 +14,7 @@
 #include "script/format_table.h"
 #include "script/tests/eval_util.h"
 #include "sheet/repaint.h"
+#include "shell/cursor.h"
 #include "shell/focused_text.h"
 #include "shell/message_box.h"
 #include "shell/window_kinds.h"
@@ -182,6 +183,17 @@ TEST_F(ColourEventFunctionsTest, InterfaceSettings) {
   EXPECT_EQ(number("modalstate()"), 0x8002);
   modal_run_count = kept;
   EXPECT_EQ(Evaluated("apptitle()").text(), title_string != nullptr ? title_string : "");
+}
+
+// Special cursor kinds read as the busy cursor or none.
+TEST_F(ColourEventFunctionsTest, TheCursorKind) {
+  const int16_t kept = current_cursor_kind;
+  const int16_t kinds[][2] = {{3, 3}, {-5, 5}, {-1, 0}};
+  for (const auto &k : kinds) {
+    current_cursor_kind = k[0];
+    EXPECT_EQ(number("cursorkind()"), k[1]) << k[0];
+  }
+  current_cursor_kind = kept;
 }
 
 }  // namespace
