@@ -159,11 +159,19 @@ int16_t *control_width_count(ControlRecord *control);
 // Writes the control through `write` (the serializer's callback is
 // replaced for the call and put back) with the template of its type for
 // `version`. The control is not changed. 1 on success, 0 on failure.
-int control_write(const ControlRecord *control, RecWriteCallback write, int version);
-// Reads a control written by control_write from the serializer's input
-// window (refilled through `read`). The new control, or null on failure
-// (what was read is freed).
-ControlRecord *control_read(RecReadCallback read, int version);
+int ctl_write(const ControlRecord *control, RecWriteCallback write, int version);
+// Reads a control written by ctl_write from the serializer's input window
+// (refilled through `read`), settled by ctl_read_settle. The new control,
+// or null on failure (what was read is freed).
+ControlRecord *ctl_read(RecReadCallback read, int version);
+// Makes a control read from a file safe to use: a type above 15 is
+// refused (0); the highlight state and listener handles are reset; a
+// selected or top index is put into the items (-1 when there are none);
+// a radio group or picture palette marks only its chosen item; a linked
+// cell or source range outside the sheet is dropped; a number field gets
+// its text box and a list box that had a scroll bar a new one. 0 when
+// memory ran out.
+int ctl_read_settle(ControlRecord *control);
 // Frees the control with everything it owns and clears the pointer.
 void control_free(ControlRecord **control);
 // Frees what the control owns (its own block stays).

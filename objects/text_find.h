@@ -12,6 +12,9 @@
 // when at least one match was found.
 int text_find_replace(TextEditState *text, const LenString *search, const LenString *replacement,
                       int32_t count, const LenString *options);
+// 0 when the `count` characters of a and b are equal after upper-case
+// conversion, else the number of characters not yet compared.
+int text_compare_nocase(const char *a, const char *b, int32_t count);
 // Shows the live references as values (flag TEXTF_LIVE_VALUES); 1 done.
 int text_live_refs_on(TextEditState *text);
 // Puts the formula texts back; 1 done.

@@ -7,7 +7,9 @@
 #include "formula/value_stack.h"
 #include "formula/vm_statements.h"
 #include "foundation/errors.h"
+#include "foundation/format_text.h"
 #include "foundation/memory.h"
+#include "foundation/messages.h"
 #include "script/args.h"
 #include "script/debugger.h"
 #include "script/debugger_impl.h"
@@ -35,6 +37,15 @@ constexpr uint16_t REQUEST_BITS_KEPT = 0xBE83;
 
 int fail(int code) {
   report_error(code);
+  return 0;
+}
+
+// Message 111 names the script that was not found.
+int fail_not_found(const LenString *name) {
+  char format[PSTR_MAX_LEN + 1];
+  LenString text[PSTR_MAX_LEN + 1];
+  format_pstr(text, msg_copy_cstr(ERR_SCRIPT_NOT_FOUND, format), name);
+  report_error_text(text, ERR_SCRIPT_NOT_FOUND);
   return 0;
 }
 
@@ -154,7 +165,7 @@ ScriptObject *stop_script(const LenString *name) {
     return shown;
   }
   ScriptObject *script = script_find_by_title(name);
-  if (script == nullptr) report_error_named(name, ERR_SCRIPT_NOT_FOUND);
+  if (script == nullptr) fail_not_found(name);
   return script;
 }
 
@@ -283,7 +294,7 @@ int show_script(const uint8_t **cursor) {
   if (script == nullptr) {
     script = script_load(name, SHOW_LOAD_OPTIONS, nullptr, nullptr, nullptr, SCRIPT_VERSION_CURRENT,
                          0, nullptr);
-    if (script == nullptr) return pending_error.pending_code == 0 ? fail(ERR_SCRIPT_NOT_FOUND) : 0;
+    if (script == nullptr) return pending_error.pending_code == 0 ? fail_not_found(name) : 0;
     loaded = true;
   }
   const bool debuggable = (script->header_flags & SCRIPT_HDR_DEBUGGABLE) &&
