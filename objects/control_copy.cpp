@@ -93,9 +93,10 @@ int ctl_copy_items(const ControlTextItem *items, int count, ControlRecord *copy)
   for (int i = 0; i < count; i++) {
     const ControlTextItem &from = items[i];
     ControlTextItem &to = copy->items[i];
-    to = ControlTextItem{nullptr, from.mnemonic_position, from.mnemonic, from.flags, nullptr,
-                         nullptr, from.level, {from.rect[0], from.rect[1], from.rect[2],
-                                               from.rect[3]}};
+    to = ControlTextItem{nullptr,       from.mnemonic_position,
+                         from.mnemonic, from.flags,
+                         nullptr,       nullptr,
+                         from.level,    {from.rect[0], from.rect[1], from.rect[2], from.rect[3]}};
     *copied = static_cast<int16_t>(i + 1);
     if (!dup_text(from.text, &to.text) || !dup_text(from.second_text, &to.second_text) ||
         !dup_text(from.third_text, &to.third_text)) {

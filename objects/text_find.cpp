@@ -4,6 +4,8 @@
 // rest of the text per replacement. A text in one style takes the result
 // as one edit; a text with several styles is edited per replacement, so
 // its style runs move as each edit moves them.
+#include "objects/text_find.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -15,7 +17,6 @@
 #include "foundation/messages.h"
 #include "objects/text_caret.h"
 #include "objects/text_commands_impl.h"
-#include "objects/text_find.h"
 #include "objects/text_layout.h"
 #include "objects/textbox_draw.h"
 #include "shell/user_interrupt.h"
@@ -35,18 +36,30 @@ enum : uint16_t {
 // The defaults overridden letter by letter; read from the last letter to
 // the first, so that of two letters for one option the earlier wins.
 uint16_t search_options(const LenString *letters) {
-  uint16_t options = text_state_flags & (SEARCH_WRAP | SEARCH_BACKWARD | SEARCH_CASE | SEARCH_WORDS);
+  uint16_t options =
+      text_state_flags & (SEARCH_WRAP | SEARCH_BACKWARD | SEARCH_CASE | SEARCH_WORDS);
   for (int i = letters != nullptr ? letters[0] : 0; i >= 1; i--) {
     const unsigned char c = letters[i];
     const bool on = UpperCaseTable[c] == c;
     uint16_t bit = 0;
     switch (UpperCaseTable[c]) {
-      case 'A': bit = SEARCH_WRAP; break;
-      case 'B': bit = SEARCH_BACKWARD; break;
-      case 'F': bit = SEARCH_BACKWARD; break;
-      case 'C': bit = SEARCH_CASE; break;
-      case 'W': bit = SEARCH_WORDS; break;
-      default: continue;
+      case 'A':
+        bit = SEARCH_WRAP;
+        break;
+      case 'B':
+        bit = SEARCH_BACKWARD;
+        break;
+      case 'F':
+        bit = SEARCH_BACKWARD;
+        break;
+      case 'C':
+        bit = SEARCH_CASE;
+        break;
+      case 'W':
+        bit = SEARCH_WORDS;
+        break;
+      default:
+        continue;
     }
     const bool set = UpperCaseTable[c] == 'F' ? !on : on;
     options = static_cast<uint16_t>(set ? options | bit : options & ~bit);
@@ -128,10 +141,10 @@ struct Search {
   const char *r;  // the replacement, its line ends made CR
   int32_t m;
   uint16_t options;
-  bool per_edit;        // several styles: each replacement edits the text
-  int32_t first_edit;   // where the first changed character lies
-  int32_t kept_tail;    // characters at the end no replacement touched
-  int32_t replaced;     // replacements made
+  bool per_edit;       // several styles: each replacement edits the text
+  int32_t first_edit;  // where the first changed character lies
+  int32_t kept_tail;   // characters at the end no replacement touched
+  int32_t replaced;    // replacements made
 };
 
 bool matches_at(const Search &k, int32_t p) {
@@ -268,8 +281,17 @@ int text_find_replace(TextEditState *text, const LenString *search, const LenStr
   }
   if (search == nullptr || search[0] == 0) return 1;
   char r[PSTR_MAX_LEN + 1];
-  Search k{text, {}, search + 1, search[0], r, replacement_chars(replacement, r),
-           search_options(options), text->run_count >= 2, 0, 0, 0};
+  Search k{text,
+           {},
+           search + 1,
+           search[0],
+           r,
+           replacement_chars(replacement, r),
+           search_options(options),
+           text->run_count >= 2,
+           0,
+           0,
+           0};
   if (!gap_init(&k.g, text_real_chars(text), text->length)) return 0;
   int32_t at = 0;
   const Outcome outcome = run_search(&k, count < 0 ? 0 : count, &at);

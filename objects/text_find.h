@@ -24,5 +24,8 @@ int text_live_refs_refresh(TextEditState *text, int16_t *changed, int sheet, int
                            int force);
 // Puts the formula texts back; 1 done.
 int text_live_refs_off(TextEditState *text);
+// Lets the recalculation refresh and register the live references of
+// sheet text boxes (start-up).
+void text_live_refs_install();
 
 #endif

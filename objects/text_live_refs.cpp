@@ -5,21 +5,21 @@
 #include <cstring>
 
 #include "data/messages.h"
-#include "foundation/errors.h"
-#include "foundation/format_text.h"
-#include "foundation/memory.h"
-#include "foundation/messages.h"
-#include "foundation/numtext.h"
 #include "formula/compile.h"
 #include "formula/compile_state.h"
-#include "sheet/compile_error_slot.h"
 #include "formula/dependencies.h"
 #include "formula/interpreter.h"
 #include "formula/lexer.h"
 #include "formula/lister.h"
 #include "formula/value_stack.h"
+#include "foundation/errors.h"
+#include "foundation/format_text.h"
+#include "foundation/memory.h"
+#include "foundation/messages.h"
+#include "foundation/numtext.h"
 #include "graphics/device.h"
 #include "objects/text_find.h"
+#include "sheet/compile_error_slot.h"
 #include "sheet/current_cell.h"
 #include "sheet/document.h"
 #include "sheet/formula_table.h"
@@ -41,8 +41,9 @@ struct EvaluationCell {
     WorksheetDocument *document = current_document;
     current_row = current_column = 0;
     const bool inside = document != nullptr && sheet >= 0 && sheet < document->sheet_index_count;
-    current_sheet = static_cast<int16_t>(
-        inside ? sheet : document != nullptr ? document->current_sheet : -1);
+    current_sheet = static_cast<int16_t>(inside                ? sheet
+                                         : document != nullptr ? document->current_sheet
+                                                               : -1);
   }
   CurrentCellGuard saved;
 };

@@ -1,7 +1,7 @@
 // Copies of controls share no block with their source.
-#include <gtest/gtest.h>
-
 #include "objects/control_copy.h"
+
+#include <gtest/gtest.h>
 
 #include "foundation/memory.h"
 #include "foundation/pstring.h"
@@ -62,9 +62,9 @@ TEST_F(ControlCopy, EveryTypeCopiesItsOwnBlocks) {
   c_to_pstr("Beta", b);
   c_to_pstr("note", s);
   LenString *texts[] = {a, b};
-  ControlRecord *made[] = {create_radio_group(),      create_check_group(),
-                           create_list_box(),         create_popup_button(texts, 2),
-                           create_picture_palette(0), create_number_field(rect),
+  ControlRecord *made[] = {create_radio_group(),        create_check_group(),
+                           create_list_box(),           create_popup_button(texts, 2),
+                           create_picture_palette(0),   create_number_field(rect),
                            create_static_text(s, rect), create_size_picker(0)};
   for (ControlRecord *c : made) {
     ASSERT_NE(c, nullptr);

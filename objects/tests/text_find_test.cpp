@@ -1,5 +1,7 @@
 // Find and replace in a text box: option letters, directions, wrapping,
 // whole words, the replace-all walk and its refusals.
+#include "objects/text_find.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,7 +9,6 @@
 #include "data/messages.h"
 #include "foundation/errors.h"
 #include "objects/tests/text_fixture.h"
-#include "objects/text_find.h"
 #include "objects/text_runs.h"
 
 namespace {
@@ -40,9 +41,8 @@ TEST_F(TextFindTest, OptionLettersPickDirectionEarlierLetterWins) {
     std::pair<int32_t, int32_t> found;
   };
   // "xbxbx": matches of "b" at 1 and 3; from the caret at 2.
-  const Case cases[] = {{"", 2, {3, 4}},   {"b", 2, {3, 4}},  {"B", 2, {1, 2}},
-                        {"f", 2, {1, 2}},  {"Bb", 2, {1, 2}}, {"bB", 2, {3, 4}},
-                        {"F", 2, {3, 4}},  {"x?B", 2, {1, 2}}};
+  const Case cases[] = {{"", 2, {3, 4}},   {"b", 2, {3, 4}},  {"B", 2, {1, 2}}, {"f", 2, {1, 2}},
+                        {"Bb", 2, {1, 2}}, {"bB", 2, {3, 4}}, {"F", 2, {3, 4}}, {"x?B", 2, {1, 2}}};
   for (const Case &c : cases) {
     set("xbxbx");
     caret(c.from);
@@ -96,8 +96,8 @@ TEST_F(TextFindTest, ReplaceCountsAndDirections) {
     int32_t caret;
   };
   const Case cases[] = {
-      {"", 0, 1, "Xbaba", 1},     {"", 0, 2, "XbXba", 3},   {"B", 5, 2, "abXbX", 3},
-      {"A", 3, ALL, "XbXbX", 3},  {"AB", 1, ALL, "XbXbX", 3}, {"", 4, ALL, "ababX", 5},
+      {"", 0, 1, "Xbaba", 1},    {"", 0, 2, "XbXba", 3},     {"B", 5, 2, "abXbX", 3},
+      {"A", 3, ALL, "XbXbX", 3}, {"AB", 1, ALL, "XbXbX", 3}, {"", 4, ALL, "ababX", 5},
   };
   for (const Case &c : cases) {
     set("ababa");

@@ -33,8 +33,13 @@ class TextLiveRefs : public SheetWindowTest {
     SheetWindowTest::TearDown();
   }
   void put_number(int row, int column, double number) {
-    RangeRef range{static_cast<int16_t>(row), static_cast<int16_t>(row),
-                   static_cast<int16_t>(column), static_cast<int16_t>(column), doc_, -2, -2};
+    RangeRef range{static_cast<int16_t>(row),
+                   static_cast<int16_t>(row),
+                   static_cast<int16_t>(column),
+                   static_cast<int16_t>(column),
+                   doc_,
+                   -2,
+                   -2};
     ValueRecord value{};
     value.number = number;
     EntryRequest request{range, &value, nullptr, nullptr};
