@@ -53,16 +53,6 @@ ControlRecord *create_picker(uint8_t type, int variant, const int32_t rect[4]) {
   return picker;
 }
 
-// A control with an attached part, created with it.
-ControlRecord *with_part(ControlRecord *control, ControlRecord *part) {
-  if (control == nullptr || part == nullptr) {
-    ctl_destroy(nullptr, &part);
-    return control != nullptr ? discard(control) : nullptr;
-  }
-  control->part = part;
-  return control;
-}
-
 }  // namespace
 
 ControlRecord *create_push_button(const LenString *label) {

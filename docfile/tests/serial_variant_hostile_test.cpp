@@ -153,7 +153,9 @@ void expect_settled(ControlRecord *c) {
     EXPECT_LE(c->tail[LISTBOX_TOP], std::max(count - 1, 0));
     EXPECT_EQ(c->part != nullptr, (listbox_flags(c) & LISTBOX_HAS_BAR) != 0);
   }
-  if (c->type == CONTROL_EMBEDDED_TEXT) EXPECT_NE(c->part, nullptr);
+  if (c->type == CONTROL_EMBEDDED_TEXT) {
+    EXPECT_NE(c->part, nullptr);
+  }
   if (c->link_flags & CONTROL_LINK_CELL) {
     EXPECT_GE(c->linked_row, 0);
     EXPECT_GE(c->linked_column, 0);
