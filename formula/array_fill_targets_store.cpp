@@ -68,7 +68,8 @@ void set_named_control(FillCursor *c, const ValueRecord *item, const LenString *
 void set_control_item(FillCursor *c, ValueRecord *value) {
   LenString *text = val_owned_text(value);
   const int index = text != nullptr ? text_index_suffix(text) : 0;
-  const int error = ctl_set_item(c->current->control, index > 0 ? index : -1, value);
+  const int error =
+      ctl_set_value(c->current->control, index > 0 ? index - 1 : -1, value, nullptr, nullptr);
   if (error == 0) return;
   report_error(error);
   c->result = 0;

@@ -1,24 +1,33 @@
 // Control attribute commands: one sub-command with its arguments changes
-// an existing control. Built here: the group common to every type, the
-// item lists' replace and append, the push buttons' "not drawn" flag and
-// the static text's; the other groups come with their control types.
+// an existing control. The router sends it to the list and link group,
+// the group common to every control or the type's own group, then writes
+// a changed sheet control back to its linked cell.
 #include "data/messages.h"
 #include "foundation/errors.h"
 #include "foundation/memory.h"
+#include "graphics/port.h"
 #include "objects/control.h"
-#include "objects/control_handlers.h"
+#include "objects/control_attr_impl.h"
 #include "objects/control_ops.h"
+#include "objects/control_sheet_link.h"
+#include "objects/draw_object.h"
 #include "objects/listbox.h"
-#include "objects/number_field.h"
 #include "objects/scrollbar.h"
 #include "objects/text_commands.h"
+#include "script/arg_attributes.h"
 #include "script/args.h"
+#include "sheet/document.h"
+#include "sheet/sheets.h"
+#include "sheetwin/entry_part.h"
+#include "sheetwin/entry_window.h"
+#include "sheetwin/window_refresh.h"
+#include "sheetwin/worksheet_window.h"
+#include "shell/window_registry.h"
 
 namespace {
 
 enum : uint16_t {
   FLAG_KEEPS_TAB = 0x40,
-  FLAG_OPTIONAL = 0x80,  // per type: empty selection allowed, or not drawn
   FRAME_KIND_3D = 0x14,
 };
 
@@ -30,43 +39,29 @@ void propagate_flags(ControlRecord *c) {
   c->part->flags = static_cast<uint16_t>((c->part->flags & 0xff93) | (c->flags & 0x4c) | dimmed);
 }
 
-// Sets or clears a flag; an unchanged flag clears `changed`.
-void set_flag(ControlRecord *c, uint16_t flag, bool on, int16_t *changed) {
-  if (((c->flags & flag) != 0) == on) *changed = 0;
-  if (on)
-    c->flags |= flag;
-  else
-    c->flags &= static_cast<uint16_t>(~flag);
-}
-
-// The text argument with its mnemonic into the label (or the title);
-// 0 when it could not be read. *empty tells whether it was empty.
-int read_label(const uint8_t **cursor, ControlRecord *c, bool title, bool *empty) {
-  LenString text[256];
-  if (!arg_as_string(cursor, text)) return 0;
-  *empty = text[0] == 0;
-  uint8_t position = 0;
-  if (title) return ctl_parse_label_mnemonic(text, &position, &c->mnemonic_chars[1], &c->title);
-  return ctl_parse_label_mnemonic(text, &c->mnemonic_positions[0], &c->mnemonic_chars[0],
-                                  &c->label);
-}
-
 int set_title(const uint8_t **cursor, ControlRecord *c, int16_t *changed) {
   bool empty = false;
-  if (!read_label(cursor, c, true, &empty)) return 0;
-  set_flag(c, CONTROL_TITLE_SHOWN, !empty, changed);
+  if (!ctl_set_label_arg(cursor, c, 1, &empty)) return 0;
+  attr_set_flag(c, CONTROL_TITLE_SHOWN, !empty, changed);
   if (empty) mem_free_and_null(&c->title);
   return 1;
 }
 
 int set_label(const uint8_t **cursor, ControlRecord *c, int16_t *changed, bool show) {
   bool empty = false;
-  if (!read_label(cursor, c, false, &empty)) return 0;
+  if (!ctl_set_label_arg(cursor, c, 0, &empty)) return 0;
   if (show)
-    set_flag(c, CONTROL_LABEL_SHOWN, !empty, changed);
+    attr_set_flag(c, CONTROL_LABEL_SHOWN, !empty, changed);
   else if ((c->flags & CONTROL_LABEL_SHOWN) == 0)
     *changed = 0;
   return 1;
+}
+
+// A size picker or picture palette with items and no selection chooses
+// its first item.
+void choose_first_item(ControlRecord *c) {
+  if (c->type != CONTROL_ITEM_PICKER && c->type != CONTROL_TEXT_FIELD) return;
+  if (ctl_item_count(c) > 0 && ctl_current_item(c) < 0) ctl_set_current_item(c, 0);
 }
 
 // The variant form of pickers: byte 1 asks for it, any other byte for the
@@ -84,10 +79,9 @@ int set_variant(const uint8_t **cursor, ControlRecord *c, int16_t *changed) {
   }
   if (want == 1) {
     c->flags |= CONTROL_VARIANT;
-    if ((c->flags & FLAG_OPTIONAL) != 0) {
-      c->flags &= static_cast<uint16_t>(~FLAG_OPTIONAL);
-      bool itemised = c->type == CONTROL_ITEM_PICKER || c->type == CONTROL_TEXT_FIELD;
-      if (itemised && ctl_item_count(c) > 0 && c->current_item < 0) c->current_item = 0;
+    if ((c->flags & CONTROL_MAY_BE_EMPTY) != 0) {
+      c->flags &= static_cast<uint16_t>(~CONTROL_MAY_BE_EMPTY);
+      choose_first_item(c);
     }
     c->frame_style.fill_background.flag = FRAME_KIND_3D;  // the fill background colour's kind byte
   } else {
@@ -129,6 +123,27 @@ int set_scroll_bar(const uint8_t **cursor, ControlRecord *c, int16_t *changed) {
   return 1;
 }
 
+int set_title_fill(const uint8_t **cursor, ControlRecord *c, int16_t *changed) {
+  ColorClause colours{};
+  colours.first = c->title_fill[0];
+  colours.second = c->title_fill[1];
+  colours.palette_index = c->title_fill[0].flag;
+  if (!arg_as_color(cursor, &colours)) return 0;
+  c->title_fill[0] =
+      ColorSpec{colours.first.red, colours.first.green, colours.first.blue, colours.palette_index};
+  c->title_fill[1] = colours.second;
+  if ((c->flags & CONTROL_TITLE_SHOWN) == 0) *changed = 0;
+  return 1;
+}
+
+int set_title_font(const uint8_t **cursor, ControlRecord *c, int16_t *changed) {
+  FontSpec font = control_font_to_spec(c->title_font);
+  const int done = arg_read_font_attr(cursor, &font);
+  c->title_font = control_font_from_spec(font);
+  if ((c->flags & CONTROL_TITLE_SHOWN) == 0) *changed = 0;
+  return done;
+}
+
 int set_aux_text(const uint8_t **cursor, ControlRecord *c, int16_t *changed) {
   *changed = 0;
   if (arg_raw_byte(cursor) != 0) return 0;
@@ -137,184 +152,131 @@ int set_aux_text(const uint8_t **cursor, ControlRecord *c, int16_t *changed) {
   return 1;
 }
 
-int unknown(int16_t *changed) {
-  report_error(ERR_UNKNOWN_COMMAND);
-  *changed = 0;
-  return 0;
+// A flag that also reaches the attached part; the control is redrawn by
+// the caller only when `redrawn` says so.
+int set_flag_and_part(ControlRecord *c, uint16_t flag, bool on, int16_t *changed, bool redrawn) {
+  attr_set_flag(c, flag, on, changed);
+  if (!redrawn) *changed = 0;
+  propagate_flags(c);
+  return 1;
 }
 
 int common_group(int s, const uint8_t **cursor, ControlRecord *c, int16_t *changed) {
   switch (s) {
     case 18:
     case 19:
-      set_flag(c, FLAG_KEEPS_TAB, s == 18, changed);
-      *changed = 0;
-      propagate_flags(c);
-      return 1;
+      return set_flag_and_part(c, FLAG_KEEPS_TAB, s == 18, changed, false);
     case 100:
       return set_variant(cursor, c, changed);
     case 101:
       return set_title(cursor, c, changed);
     case 102:
-      set_flag(c, CONTROL_TITLE_SHOWN, false, changed);
+      attr_set_flag(c, CONTROL_TITLE_SHOWN, false, changed);
       mem_free_and_null(&c->title);
       return 1;
     case 103:
       return set_label(cursor, c, changed, true);
     case 104:
-      set_flag(c, CONTROL_LABEL_SHOWN, false, changed);
+      attr_set_flag(c, CONTROL_LABEL_SHOWN, false, changed);
       return 1;
     case 105:
       return set_label(cursor, c, changed, false);
     case 106:
     case 107:
-      set_flag(c, CONTROL_DISABLED, s == 106, changed);
-      *changed = 0;
-      propagate_flags(c);
-      return 1;
+      return set_flag_and_part(c, CONTROL_DISABLED, s == 106, changed, false);
     case 108:
       return set_scroll_bar(cursor, c, changed);
     case 110:
       *changed = 0;
       return 1;
+    case 113:
+      return set_title_fill(cursor, c, changed);
+    case 116:
+      return set_title_font(cursor, c, changed);
     case 118:
     case 119:
-      set_flag(c, CONTROL_HIDDEN, s == 118, changed);
-      propagate_flags(c);
-      return 1;
+      return set_flag_and_part(c, CONTROL_HIDDEN, s == 118, changed, true);
     case 122:
     case 123:
-      set_flag(c, CONTROL_DIMMED, s == 122, changed);
-      propagate_flags(c);
-      return 1;
+      return set_flag_and_part(c, CONTROL_DIMMED, s == 122, changed, true);
     case 124:
       return set_aux_text(cursor, c, changed);
     default:
-      return unknown(changed);
+      return attr_unknown(changed);
   }
 }
 
-void remove_items(ControlRecord *c) {
-  int16_t *n = control_item_count(c);
-  if (n == nullptr) return;
-  for (int i = 0; i < *n; i++) {
-    mem_free_and_null(&c->items[i].text);
-    mem_free_and_null(&c->items[i].second_text);
-    mem_free_and_null(&c->items[i].third_text);
-  }
-  *n = 0;
-  c->current_item = 0;
-}
-
-// Appends each item text of the list; the last append's success.
-int append_items(const uint8_t **cursor, ControlRecord *c) {
-  ArgIterator it;
-  arg_iter_begin(cursor, &it, 0);
-  int done = 1;
-  while (done && arg_iter_next(&it)) {
-    LenString text[PSTR_MAX_LEN + 2];
-    LenString *texts[1] = {text};
-    done = arg_iter_text(&it, text) && ctl_add_items(c, texts, 1);
-  }
-  arg_iter_end(&it);
-  return done;
-}
-
-int list_group(int s, const uint8_t **cursor, ControlRecord *c, int16_t *changed) {
-  switch (s) {
-    case 31:
-    case 37:
-    case 74:
-    case 80:
-    case 150:
-      if (control_item_count(c) == nullptr) return unknown(changed);
-      remove_items(c);
-      return append_items(cursor, c);
-    case 32:
-    case 38:
-    case 75:
-    case 81:
-    case 151:
-      if (control_item_count(c) == nullptr) return unknown(changed);
-      return append_items(cursor, c);
-    default:
-      return unknown(changed);
-  }
-}
-
-bool in_list_group(int s) {
-  return (s >= 30 && s <= 39) || (s >= 74 && s <= 76) || (s >= 80 && s <= 84) || s == 87 ||
-         s == 120 || s == 121 || s >= 150;
-}
-
-// The sub-command numbers of each type's own group.
-bool in_type_group(const ControlRecord *c, int s) {
-  switch (c->type) {
-    case CONTROL_PUSH_BUTTON:
-    case CONTROL_PLAIN_ITEM:
-      return s == 17;
-    case CONTROL_TEXT_BOX:
-      return s >= 20 && s <= 29;
-    case CONTROL_SCROLL_BAR:
-      return s >= 40 && s <= 48;
-    case CONTROL_VALUE_SLIDER:
-      return s >= 50 && s <= 54;
-    case CONTROL_EMBEDDED_TEXT:
-      return (s >= 60 && s <= 63) || (s >= 20 && s <= 29);
-    case CONTROL_LIST_BOX:
-      return (s >= 70 && s <= 79) || (s >= 46 && s <= 48);
-    case CONTROL_CHOICE_PICKER:
-      return s == 90;
-    case CONTROL_STATIC_TEXT:
-      return s == 95;
-    case CONTROL_COLOUR_PICKER:
-      return s >= 91 && s <= 93;
-    case CONTROL_ITEM_PICKER:
-      return s >= 96 && s <= 99;
-    case CONTROL_STYLE_PICKER:
-      return s == 85 || s == 86;
-    default:
-      return false;
-  }
-}
-
-int type_group(int s, const uint8_t **cursor, ControlRecord *c, int16_t *changed,
-               ControlDrawHook hook) {
-  switch (c->type) {
-    case CONTROL_RADIO_GROUP:
-    case CONTROL_CHECK_GROUP:
-    case CONTROL_POPUP_BUTTON:
-    case CONTROL_TEXT_FIELD:
-      *changed = 0;
-      return 0;
-    default:
-      break;
-  }
-  if (c->type > CONTROL_LAST_TYPE) {
+// Sub-commands 44 and 45 switch the default proportional thumb as well as
+// the scroll bar's own.
+void switch_proportional_default(int s, int16_t *changed) {
+  if (s != 44 && s != 45) return;
+  const int16_t want = s == 45 ? 1 : 0;
+  if ((scrollbar_proportional_default != 0) == (want != 0))
     *changed = 0;
-    return 0;
+  else
+    scrollbar_proportional_default = want;
+}
+
+// A document has output links while one of its sheet controls writes its
+// value or text to a cell.
+bool has_output_links(const WorksheetDocument *document) {
+  for (const DrawObject *o = document->objects; o != nullptr; o = o->next) {
+    const auto *c = static_cast<const ControlRecord *>(o->data);
+    if (o->type == OBJECT_CONTROL_HOST && c != nullptr && (c->link_flags & CONTROL_LINK_OUTPUT))
+      return true;
   }
-  if (!in_type_group(c, s)) {
-    *changed = 0;  // not this type's: nothing to do
-    return 1;
-  }
-  if (s == 17) {
-    set_flag(c, FLAG_OPTIONAL, arg_raw_byte(cursor) != 0, changed);
-    return 1;
-  }
-  if (c->type == CONTROL_STATIC_TEXT) return static_text_command(c, cursor, changed);
-  if (c->type == CONTROL_LIST_BOX && s >= 70 && s <= 79) {
-    --*cursor;  // the list reads its command byte itself
-    return listbox_fill_command(cursor, c, changed, hook);
-  }
-  if (c->type == CONTROL_EMBEDDED_TEXT && s >= 60 && s <= 63) {
-    --*cursor;  // the field reads its sub-command itself
-    return numfield_attr_command(cursor, c, changed, hook) != 0;
-  }
-  return unknown(changed);
+  return false;
+}
+
+// A sheet control that changed writes itself to its linked cell, unless
+// it is being edited; the sheet windows are brought up to date.
+void write_back(ControlRecord *c) {
+  WindowRecord *window = current_sheet_window;
+  if (window == nullptr || current_port == nullptr || current_port->owner != window) return;
+  const WorksheetWindowTail *tail = sheetwin_tail(window);
+  if (tail == nullptr || tail->entry.active_text == c || sheetwin_entry_line(window) == c) return;
+  WorksheetDocument *document = win_document(window);
+  if (document == nullptr) return;
+  ControlRecord *saved = sheetctl_in_progress;
+  sheetctl_in_progress = c;
+  const int stored = ctl_store_to_linked_cell(c);
+  sheetctl_in_progress = saved;
+  if (stored == 0 && !has_output_links(document)) return;
+  doc_mark_changed(document, -1, true);
+  update_sheet_windows(1);
+}
+
+int route(int s, const uint8_t **cursor, ControlRecord *c, int16_t *changed, ControlDrawHook hook) {
+  if (attr_in_list_group(s)) return attr_list_group(s, cursor, c, changed, hook);
+  if (s == 18 || s == 19 || s >= 100) return common_group(s, cursor, c, changed);
+  return attr_type_group(s, cursor, c, changed, hook);
 }
 
 }  // namespace
+
+void attr_set_flag(ControlRecord *c, uint16_t flag, bool on, int16_t *changed) {
+  if (((c->flags & flag) != 0) == on) *changed = 0;
+  if (on)
+    c->flags |= flag;
+  else
+    c->flags &= static_cast<uint16_t>(~flag);
+}
+
+int attr_unknown(int16_t *changed) {
+  report_error(ERR_UNKNOWN_COMMAND);
+  *changed = 0;
+  return 0;
+}
+
+int ctl_set_label_arg(const uint8_t **cursor, ControlRecord *control, int title, bool *empty) {
+  LenString text[PSTR_MAX_LEN + 2];
+  if (!arg_as_string(cursor, text)) return 0;
+  *empty = text[0] == 0;
+  const int which = title != 0 ? 1 : 0;
+  return ctl_parse_label_mnemonic(text, &control->mnemonic_positions[which],
+                                  &control->mnemonic_chars[which],
+                                  which != 0 ? &control->title : &control->label);
+}
 
 int exec_control_attr_command(const uint8_t *command, ControlRecord *control, int16_t *redraw,
                               ControlDrawHook hook) {
@@ -322,8 +284,10 @@ int exec_control_attr_command(const uint8_t *command, ControlRecord *control, in
   int16_t unused = 1;
   int16_t *changed = redraw != nullptr ? redraw : &unused;
   const uint8_t *cursor = command;
-  int s = arg_raw_byte(&cursor);
-  if (in_list_group(s)) return list_group(s, &cursor, control, changed);
-  if (s == 18 || s == 19 || s >= 100) return common_group(s, &cursor, control, changed);
-  return type_group(s, &cursor, control, changed, hook);
+  const int s = arg_raw_byte(&cursor);
+  switch_proportional_default(s, changed);
+  if ((control->flags & CONTROL_HIDDEN) != 0) hook = nullptr;
+  const int result = route(s, &cursor, control, changed, hook);
+  if (result != 0 && *changed != 0) write_back(control);
+  return result;
 }

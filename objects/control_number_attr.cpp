@@ -5,6 +5,7 @@
 #include "foundation/format_text.h"
 #include "foundation/messages.h"
 #include "objects/control.h"
+#include "objects/control_attr_impl.h"
 #include "objects/control_ops.h"
 #include "objects/number_field.h"
 #include "script/args.h"
@@ -13,14 +14,6 @@ namespace {
 
 enum { VALUE, MINIMUM, MAXIMUM, STEP };
 enum { FORMAT };
-
-template <typename... Args>
-void report_formatted(int n, const Args &...args) {
-  char text[256];
-  format_text(text, sizeof text, msg_cstr(n), args...);
-  LenString message[256];
-  report_error_text(c_to_pstr(text, message), n);
-}
 
 void clamp_and_show(ControlRecord *f, ControlDrawHook notifier) {
   if (f->reals[VALUE] < f->reals[MINIMUM]) f->reals[VALUE] = f->reals[MINIMUM];
@@ -32,7 +25,7 @@ int set_range(const uint8_t **cursor, ControlRecord *f, ControlDrawHook notifier
   double low = 0, high = 0;
   if (!arg_as_real(cursor, &low) || !arg_as_real(cursor, &high)) return 0;
   if (!(low <= high)) {
-    report_formatted(ERR_NUMBER_RANGE, low, high);
+    attr_refuse(ERR_NUMBER_RANGE, low, high);
     return 1;
   }
   if (low == f->reals[MINIMUM] && high == f->reals[MAXIMUM]) return 2;
@@ -46,7 +39,7 @@ int set_decimals(const uint8_t **cursor, ControlRecord *f, ControlDrawHook notif
   int16_t n = 0;
   if (!arg_as_int16(cursor, &n)) return 0;
   if (n < -15 || n > 15) {
-    report_formatted(ERR_NUMBER_DECIMALS, static_cast<int32_t>(n));
+    attr_refuse(ERR_NUMBER_DECIMALS, static_cast<int32_t>(n));
     return 0;
   }
   uint16_t digits = n < 0 ? static_cast<uint16_t>(0x8000 | -n) : static_cast<uint16_t>(n);

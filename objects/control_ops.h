@@ -82,6 +82,10 @@ int list_select_items(ControlRecord *control, const int32_t *indexes, int count)
 // case, 0 when none) and 1-based position; 0 when out of memory.
 int ctl_parse_label_mnemonic(const LenString *source, uint8_t *position, uint8_t *mnemonic,
                              LenString **label);
+// Reads a text argument into the label (title 0) or the title (1) with
+// its mnemonic; *empty tells whether the text was empty. 0 when it could
+// not be read or memory ran out.
+int ctl_set_label_arg(const uint8_t **cursor, ControlRecord *control, int title, bool *empty);
 
 // Destroys a control (with its node when `list` is given) and clears the
 // pointer; refused with error 544 while a drawing event of it runs.
@@ -180,11 +184,6 @@ extern ControlRecord ctl_drawing_sentinel;
 // unless it cancelled the default action. 0 when the event was cancelled.
 int ctl_fire_event(int code, ControlRecord *control, const int32_t point[2], uint16_t *modifiers,
                    const int32_t rect[4], int16_t *extra);
-// The id scripts know the control of the running event by in `window`:
-// the holding drawing object's id in a worksheet, else the control's item
-// number. 0, or error 66 when no control raised the event or `window`
-// does not hold it.
-int ctl_event_control_id(WindowRecord *window, int32_t *id);
 
 // Input. Rectangles are where the control lies in the current port.
 int ctl_mouse_press(ControlList *list, ControlRecord *control, const int32_t rect[4], int32_t v,

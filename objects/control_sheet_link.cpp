@@ -64,10 +64,6 @@ void sheetctl_write_linked(ControlRecord *control) {
   if (sheetctl_is_current(control)) ctl_store_to_linked_cell(control);
 }
 
-int sheetctl_store_value(ControlRecord *) { return 0; }
-
-int ctl_store_to_linked_cell(ControlRecord *) { return 0; }
-
 int control_linked_cell(const ControlRecord *control, int16_t *sheet, int16_t *row,
                         int16_t *column) {
   if ((control->link_flags & CONTROL_LINK_CELL) == 0 || control->linked_row < 0) return 0;

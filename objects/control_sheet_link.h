@@ -43,8 +43,6 @@ int sheetctl_run_in_window(ControlDrawFn draw, ControlRecord *control, ControlRe
 // at the item's frame. 1 when found.
 int sheetctl_run_in_group(ControlDrawFn draw, ControlRecord *part, WindowRecord *window,
                           const DrawObject *object, const ObjectItem *item);
-// Takes the state of a cell's number; 1 when the control changed.
-int ctl_set_state_from_number(ControlRecord *control, double number);
 // 1 when the key was a Tab that moved the focus between sheet controls:
 // to the object its Tab link names (Shift: the previous link) when that is
 // a Tab stop, else the next Tab stop of the sheet's objects after it

@@ -5,6 +5,7 @@
 #include "objects/control_link.h"
 #include "objects/control_ops.h"
 #include "objects/control_sheet_link.h"
+#include "objects/control_value.h"
 #include "sheet/cell_store.h"
 #include "sheet/cell_text.h"
 #include "sheet/document.h"
@@ -42,7 +43,7 @@ bool refresh_state(ControlRecord *control, const WorksheetDocument *document, in
   const CellImage &cell = cell_lookup_state.image;
   const bool usable = cell_kind(cell.state) == CELL_NUMBER && (cell.state & CELL_ERASED) == 0;
   if (!usable) return control->type == CONTROL_CHECK_GROUP || control->type == CONTROL_LIST_BOX;
-  return ctl_set_state_from_number(control, cell.value.number) != 0;
+  return ctl_set_state_from_number(control, cell.value.number, nullptr) != 0;
 }
 
 }  // namespace

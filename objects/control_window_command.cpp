@@ -4,6 +4,7 @@
 #include "foundation/errors.h"
 #include "objects/control_command.h"
 #include "objects/control_ops.h"
+#include "objects/sheet_control_command.h"
 #include "sheetwin/script_editor.h"
 #include "shell/dialog_exec.h"
 #include "shell/window_kinds.h"
@@ -13,9 +14,8 @@ int exec_control_command_on_window(WindowRecord *window, const uint8_t *command)
   if (window == nullptr) return 0;
   control_current_kind = window->kind;
   int result = 0;
-  // Sheet controls have no executor yet.
   if (window->kind == WINDOW_KIND_WORKSHEET)
-    report_error(ERR_NOT_AVAILABLE);
+    result = sheet_control_command(window, command);
   else if (window->kind == WINDOW_KIND_SCRIPT_EDITOR)
     result = scriptwin_text_attr_command(window, command);
   else

@@ -9,7 +9,7 @@
 #include "foundation/value.h"
 #include "graphics/output_context.h"
 #include "graphics/units.h"
-#include "objects/control_ops.h"
+#include "objects/control_value.h"
 #include "script/script_window.h"
 #include "sheet/document.h"
 #include "shell/window_commands.h"
@@ -163,12 +163,10 @@ void window_info(int id, int code, const ValueRecord *window, WindowInfo *result
     case WININFO_SHOW_PATHS:
       return set_flag(result, win_titles_show_paths());
     case WININFO_EVENT_CONTROL: {
-      WindowRecord *w = find_window(WIN_SELECT_COMMAND_TARGET);
-      if (w == nullptr) return set_error(result, ERR_NO_WINDOW);
-      int32_t id = 0;
-      int error = ctl_event_control_id(w, &id);
-      if (error != 0) return set_error(result, error);
-      return set_number(result, id);
+      ValueRecord id{};
+      vm_control_id(&id, 0);
+      if (id.tag == VAL_ERROR) return set_error(result, id.error);
+      return set_number(result, id.number);
     }
     case WININFO_ITEM:
     case WININFO_GEOMETRY:

@@ -12,10 +12,8 @@
 #include "foundation/memory.h"
 #include "graphics/device.h"
 #include "objects/control.h"
-#include "objects/control_command.h"
 #include "objects/tests/control_arg_stream.h"
 #include "script/script_events.h"
-#include "shell/window_kinds.h"
 #include "shell/window_registry.h"
 
 namespace {
@@ -341,15 +339,6 @@ TEST_F(ControlOpsTest, ListRowsAndPickerGrids) {
   // The first row and column take the pixel that does not divide.
   EXPECT_EQ(row[0], 11);
   EXPECT_EQ(row[1], 21);
-}
-
-TEST_F(ControlOpsTest, WindowCommandsOfSheetsAreNotAvailable) {
-  WindowRecord window{};
-  window.kind = WINDOW_KIND_WORKSHEET;
-  const uint8_t command[1] = {103};
-  EXPECT_EQ(exec_control_command_on_window(&window, command), 0);
-  EXPECT_EQ(pending_error.pending_code, 35);
-  EXPECT_EQ(control_current_kind, -1);
 }
 
 // A device that records frames and texts.
