@@ -62,29 +62,8 @@ void mark_selected_item(ControlRecord *control, int selected) {
   }
 }
 
-// Where the bytes an older layout skips begin in tail[] (they run to the
-// end of tail_rect), or -1.
-int skipped_from(uint8_t type) {
-  switch (type) {
-    case CONTROL_RADIO_GROUP:
-      return 2;
-    case CONTROL_CHECK_GROUP:
-      return 1;
-    case CONTROL_ITEM_PICKER:
-      return 3;
-    case CONTROL_POPUP_BUTTON:
-      return 6;
-    default:
-      return -1;
-  }
-}
-
 // The values the old layouts store in place of the control's own.
 void apply_old_layout(ControlRecord *copy, ControlRecord *original, int version) {
-  if (const int first = skipped_from(copy->type); version <= 9 && first >= 0) {
-    std::fill(copy->tail + first, copy->tail + 6, int16_t{0});
-    std::fill(copy->tail_rect, copy->tail_rect + 4, int16_t{0});
-  }
   if (copy->type == CONTROL_TEXT_BOX) {
     copy->text.flags &= TEXT_STORED_FLAGS;
     // The capacity a reader accepts: room for the text and its zero byte,

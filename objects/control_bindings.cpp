@@ -2,9 +2,9 @@
 // type, in the order of its template (tail[] are the 16-bit fields):
 //   1 text box     the text's fields (and tail[0]), then its text and tables
 //   2 radio group  tail[0..3] (tail[1] the item count), tail_rect, items;
-//                  before version 10 tail[0..1], 12 skipped bytes, items
+//                  before version 10 tail[0..1] and items
 //   3 check group  tail[0..1] (tail[0] the count), tail_rect, items;
-//                  before version 10 tail[0], 10 skipped bytes, items
+//                  before version 10 tail[0] and items
 //   4 scroll bar   reals[0..5], tail_byte
 //   5 slider       reals[0..4], tail[0..2], tail_byte
 //   6 number field reals[0..3], tail[0]
@@ -12,12 +12,12 @@
 //                  list_block
 //   8              tail[0], tail_raw4[0]
 //   9 popup        tail[0..3] (tail[0] the count), tail_rect, items; before
-//                  version 10 8 skipped bytes in place of tail_rect
+//                  version 10 without tail_rect
 //   11 static text static_text, tail[0..1]
 //   12             tail_raw4[0..1], tail[0]
 //   13 picker      tail_raw4[0..1], tail[0..5] (tail[2] the width count),
-//                  tail_rect, widths; before version 10 tail[0..2] and 14
-//                  skipped bytes
+//                  tail_rect, widths; before version 10 tail[0..2] and the
+//                  rest unstored
 //   14             tail_raw4[0], tail[0]
 //   15 text field  tail[0..3] (count, selection, third, fourth), items
 //   0, 10, 16-18   nothing
@@ -67,13 +67,8 @@ constexpr RecSlot raw4s(int count) {
 constexpr RecSlot RECT = REC_FIELD(ControlRecord, tail_rect);
 constexpr RecSlot BYTE = REC_FIELD(ControlRecord, tail_byte);
 constexpr RecSlot ITEMS = REC_FIELD(ControlRecord, items);
-// The bytes older layouts skip where the newer ones keep the list source
-// range: from tail[first] to the end of the rectangle after tail[], written
-// as zeros (the end code's fix-ups give them their values on reading).
-constexpr RecSlot skipped_from(int first) {
-  return RecSlot{uint32_t(offsetof(ControlRecord, tail) + 2 * first), 1, uint16_t(20 - 2 * first)};
-}
-static_assert(offsetof(ControlRecord, tail_rect) == offsetof(ControlRecord, tail) + 12);
+// An old picker's unstored fields: tail[3..5] and the rectangle after them.
+constexpr RecSlot PICKER_UNSTORED{offsetof(ControlRecord, tail) + 6, 1, 14};
 
 constexpr RecSlot head_slots[] = {HEAD};
 // The text box's tail in the order it is stored; each run of slots takes
@@ -95,9 +90,9 @@ constexpr RecSlot text_box_slots[] = {HEAD,
                                       REC_FIELD(ControlRecord, text)};
 #undef TEXT_AT
 constexpr RecSlot radio_slots[] = {HEAD, tail(0, 4), RECT, ITEMS};
-constexpr RecSlot radio_old_slots[] = {HEAD, tail(0, 2), skipped_from(2), ITEMS};
+constexpr RecSlot radio_old_slots[] = {HEAD, tail(0, 2), ITEMS};
 constexpr RecSlot check_slots[] = {HEAD, tail(0, 2), RECT, ITEMS};
-constexpr RecSlot check_old_slots[] = {HEAD, tail(0, 1), skipped_from(1), ITEMS};
+constexpr RecSlot check_old_slots[] = {HEAD, tail(0, 1), ITEMS};
 constexpr RecSlot scroll_slots[] = {HEAD, reals(6), BYTE};
 constexpr RecSlot slider_slots[] = {HEAD, reals(5), tail(0, 3), BYTE};
 constexpr RecSlot number_slots[] = {HEAD, reals(4), tail(0, 1)};
@@ -105,12 +100,12 @@ constexpr RecSlot list_slots[] = {HEAD, tail(0, 3), tail(3, 1), ITEMS,
                                   REC_FIELD(ControlRecord, list_block)};
 constexpr RecSlot type8_slots[] = {HEAD, tail(0, 1), raw4s(1)};
 constexpr RecSlot popup_slots[] = {HEAD, tail(0, 4), RECT, ITEMS};
-constexpr RecSlot popup_old_slots[] = {HEAD, tail(0, 4), skipped_from(6), ITEMS};
+constexpr RecSlot popup_old_slots[] = {HEAD, tail(0, 4), ITEMS};
 constexpr RecSlot static_slots[] = {HEAD, REC_FIELD(ControlRecord, static_text), tail(0, 2)};
 constexpr RecSlot type12_slots[] = {HEAD, raw4s(2), tail(0, 1)};
 constexpr RecSlot picker_slots[] = {HEAD, raw4s(2), tail(0, 6), RECT,
                                     REC_FIELD(ControlRecord, widths)};
-constexpr RecSlot picker_old_slots[] = {HEAD, raw4s(2), tail(0, 3), skipped_from(3),
+constexpr RecSlot picker_old_slots[] = {HEAD, raw4s(2), tail(0, 3), PICKER_UNSTORED,
                                         REC_FIELD(ControlRecord, widths)};
 constexpr RecSlot type14_slots[] = {HEAD, raw4s(1), tail(0, 1)};
 constexpr RecSlot field_slots[] = {HEAD, tail(0, 3), tail(3, 1), ITEMS};

@@ -55,7 +55,6 @@ int sheetctl_is_tab_stop(const DrawObject *object);
 // object with id `link` when it is a Tab stop; else, walking on from
 // `current` and wrapping, the last Tab stop before coming back (forward)
 // or the first met (backward). Null when none.
-DrawObject *sheetctl_find_tab_target(DrawObject *first, DrawObject *current, int link,
-                                     int forward);
+DrawObject *sheetctl_find_tab_target(DrawObject *first, DrawObject *current, int link, int forward);
 
 #endif

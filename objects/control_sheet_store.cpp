@@ -18,6 +18,7 @@
 #include "sheet/document.h"
 #include "sheet/entry_line.h"
 #include "sheet/put_command.h"
+#include "sheet/reference.h"
 #include "sheetwin/entry_impl.h"
 #include "sheetwin/entry_window.h"
 #include "sheetwin/window_refresh.h"
@@ -66,8 +67,7 @@ uint8_t lookup(const CellAt &at) {
 
 // The value into the cell, with the guards against the refresh it causes;
 // 1 when it was put.
-int put_value(const CellAt &at, ControlRecord *control, const ValueRecord *value,
-              LenString *text) {
+int put_value(const CellAt &at, ControlRecord *control, const ValueRecord *value, LenString *text) {
   if (sheetctl_cell_write != nullptr) return 0;
   ControlRecord *saved_progress = sheetctl_in_progress;
   sheetctl_cell_write = control;

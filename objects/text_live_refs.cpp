@@ -18,6 +18,7 @@
 #include "foundation/messages.h"
 #include "foundation/numtext.h"
 #include "graphics/device.h"
+#include "objects/control.h"
 #include "objects/text_find.h"
 #include "sheet/compile_error_slot.h"
 #include "sheet/current_cell.h"
@@ -31,6 +32,8 @@ namespace {
 
 // The window the text box commands apply to.
 constexpr int COMMAND_WINDOW = -9;
+// The general number format with the digits cells show in it.
+constexpr uint16_t GENERAL_DIGITS = 10;
 // The most characters a listed formula may have.
 constexpr size_t LISTED_MAX = 4096;
 
@@ -71,15 +74,15 @@ WindowRecord *evaluation_window() {
 bool compile_reference(const char *chars, int32_t open, LiveRef *ref) {
   WorksheetDocument *document = current_document;
   if (document == nullptr) return false;
+  // A worksheet formula, whatever script may be compiling or running.
+  LexerSession session(nullptr);
   compile_formula_flags = 0;
-  compile_error = 0;
   const int length = compile_formula_text(chars + open + 2);
   const char *stop = formula_token.start;
   const bool ended = length > 0 && compile_error == 0 && stop != nullptr && *stop == ')';
   uint16_t index = 0;
   if (!ended || !formula_store(document, current_sheet, compile_code_start,
                                static_cast<size_t>(length), &index, compile_formula_flags)) {
-    compile_error = 0;
     return false;
   }
   *ref = LiveRef{open, static_cast<int32_t>(stop - chars) + 1, static_cast<int16_t>(index)};
@@ -118,7 +121,7 @@ void value_text(const ValueRecord *value, LenString *out) {
   out[0] = 0;
   switch (value->tag) {
     case VAL_NUMBER:
-      format_number(&value->number, out, 0, nullptr);
+      format_number(&value->number, out, GENERAL_DIGITS, nullptr);
       break;
     case VAL_HEAP_TEXT:
     case VAL_OWNED_TEXT:
@@ -189,6 +192,8 @@ int text_live_refs_on(TextEditState *text) {
     EvaluationWindow evaluating(window);
     EvaluationCell cell(-1);
     scan_references(text);
+    // The document's writer and the reference adjustment look for this.
+    if (text->ref_count > 0 && text->owner != nullptr) text->owner->flags |= CONTROL_HAS_FORMULAS;
     device_set_port(window);
     text->flags |= TEXTF_LIVE_VALUES;
     text_live_refs_refresh(text, nullptr, -1, 0, 0);

@@ -10,6 +10,7 @@
 #include "objects/draw_object.h"
 #include "sheet/row_table.h"
 #include "sheetwin/tests/sheet_window_fixture.h"
+#include "shell/window_registry.h"
 
 namespace {
 
@@ -61,8 +62,8 @@ TEST_F(SheetControlTab, TheWalkAndTheLinksChooseTheTarget) {
   };
   // Forward takes the last stop met walking on from the control, Shift
   // the first; a link to a stop wins.
-  const Case cases[] = {{1, 0, 0, 0}, {1, 2, 0, 2}, {0, 0, 0, 3}, {3, 2, 0, 0},
-                        {1, 0, 4, 3}, {1, 2, 1, 0}};
+  const Case cases[] = {{1, 0, 0, 0}, {1, 2, 0, 2}, {0, 0, 0, 3},
+                        {3, 2, 0, 0}, {1, 0, 4, 3}, {1, 2, 1, 0}};
   for (const Case &c : cases) {
     SCOPED_TRACE(c.from * 10 + c.modifiers);
     objects_[c.from]->head_words[c.modifiers & 2 ? 1 : 0] = static_cast<int16_t>(c.link);

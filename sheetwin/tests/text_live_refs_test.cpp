@@ -5,6 +5,7 @@
 #include "data/messages.h"
 #include "foundation/errors.h"
 #include "foundation/pstring.h"
+#include "foundation/value.h"
 #include "objects/control.h"
 #include "objects/control_ops.h"
 #include "objects/text_find.h"
@@ -60,12 +61,14 @@ class TextLiveRefs : public SheetWindowTest {
 TEST_F(TextLiveRefs, ASumShowsItsValueFollowsAChangeAndTurnsBack) {
   put_number(0, 0, 2);
   put_number(1, 0, 3);
-  set("Total: (=SUM(A1:A2)) units");
+  set("Total: (=sum(A1..A2)) units");
   ASSERT_EQ(text_live_refs_on(&box_.text), 1);
   EXPECT_EQ(box_.text.ref_count, 1);
   EXPECT_NE(box_.text.flags & TEXTF_LIVE_VALUES, 0);
   EXPECT_EQ(shown(), "Total: 5 units");
   put_number(1, 0, 10);
+  // The recalculation refreshes with the document current.
+  current_document = doc_;
   int16_t changed = 0;
   ASSERT_EQ(text_live_refs_refresh(&box_.text, &changed, -1, 0, 0), 1);
   EXPECT_EQ(changed, 1);
@@ -75,7 +78,7 @@ TEST_F(TextLiveRefs, ASumShowsItsValueFollowsAChangeAndTurnsBack) {
   ASSERT_EQ(text_live_refs_off(&box_.text), 1);
   EXPECT_EQ(box_.text.flags & TEXTF_LIVE_VALUES, 0);
   EXPECT_EQ(box_.text.ref_count, 0);
-  EXPECT_EQ(shown(), "Total: (=SUM(A1:A2)) units");
+  EXPECT_EQ(shown(), "Total: (=sum(A1..A2)) units");
 }
 
 TEST_F(TextLiveRefs, TextsThatAreNoFormulaStayPlain) {
@@ -97,8 +100,7 @@ TEST_F(TextLiveRefs, TextsThatAreNoFormulaStayPlain) {
 TEST_F(TextLiveRefs, AnErrorShowsMessage118) {
   set("(=1/0)");
   ASSERT_EQ(text_live_refs_on(&box_.text), 1);
-  EXPECT_NE(shown().find_first_of("0123456789"), std::string::npos);
-  EXPECT_NE(shown(), "(=1/0)");
+  EXPECT_NE(shown().find("error"), std::string::npos) << shown();
   ASSERT_EQ(text_live_refs_off(&box_.text), 1);
   EXPECT_EQ(shown(), "(=1/0)");
 }
