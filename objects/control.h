@@ -168,7 +168,8 @@ ControlRecord *ctl_read(RecReadCallback read, int version);
 // refused (0); the highlight state and listener handles are reset; a
 // selected or top index is put into the items (-1 when there are none);
 // a radio group or picture palette marks only its chosen item; a linked
-// cell or source range outside the sheet is dropped; a number field gets
+// cell or source range outside the sheet is dropped; a number format of
+// the picture kind (which needs a picture) reads as general; a number field gets
 // its text box and a list box that had a scroll bar a new one. 0 when
 // memory ran out.
 int ctl_read_settle(ControlRecord *control);

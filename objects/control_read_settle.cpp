@@ -4,6 +4,7 @@
 // number field's text box, a list box's scroll bar).
 #include <algorithm>
 
+#include "foundation/numtext.h"
 #include "objects/control.h"
 #include "objects/control_ops.h"
 #include "objects/listbox.h"
@@ -83,6 +84,13 @@ void settle_indexes(ControlRecord *c) {
   }
 }
 
+// A number format word the control formats its value with: the picture
+// kind needs a picture no control carries, so it reads as general.
+void settle_format(int16_t *code) {
+  const auto kind = static_cast<uint16_t>((*code & NUMFMT_KIND_MASK) >> 4);
+  if (kind == NUMFMT_PICTURE) *code = static_cast<int16_t>(*code & ~NUMFMT_KIND_MASK);
+}
+
 // The attached parts no file carries, made again.
 int settle_parts(ControlRecord *c) {
   if (c->type == CONTROL_EMBEDDED_TEXT) {
@@ -107,5 +115,7 @@ int ctl_read_settle(ControlRecord *control) {
   settle_cell_link(control);
   settle_source_range(control);
   settle_indexes(control);
+  if (control->type == CONTROL_EMBEDDED_TEXT) settle_format(&control->tail[0]);
+  if (control->type == CONTROL_VALUE_SLIDER) settle_format(&control->tail[2]);
   return settle_parts(control);
 }

@@ -37,6 +37,28 @@ void put32(Bytes *b, size_t at, int32_t v) {
   for (int i = 0; i < 4; i++) (*b)[at + i] = static_cast<uint8_t>(v >> (8 * i));
 }
 
+// A version-9 radio group skips twelve structure bytes (nothing stored)
+// where version 10 stores two more 16-bit values and the source range;
+// read back, they take their "none" values.
+TEST(VariantControls, OldRadioGroupsSkipTwelveBytes) {
+  MemoryMedium medium;
+  ControlRecord *group = make_control(CONTROL_RADIO_GROUP, 10);
+  int ok = 0;
+  const Bytes v10 = write_control(&medium, group, 10, &ok);
+  const Bytes v9 = write_control(&medium, group, 9, &ok);
+  const size_t at10 = tail_offset(group, 10) + 4, at9 = tail_offset(group, 9) + 4;
+  EXPECT_EQ(v10.size() - at10, v9.size() - at9 + 12);
+  EXPECT_EQ(v10[at10], 4);       // tail[2]
+  EXPECT_EQ(v10[at10 + 4], 10);  // the range's first row
+  ControlRecord *back = read_control(&medium, v9, 9);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->tail_rect[0], -2);
+  EXPECT_EQ(back->tail[3], -1);
+  EXPECT_EQ(back->tail[1], 3);  // the items follow unchanged
+  control_free(&back);
+  control_free(&group);
+}
+
 TEST(VariantHostile, TextBoxLengthsCapacitiesAndCounts) {
   MemoryMedium medium;
   ControlRecord *box = make_control(CONTROL_TEXT_BOX, 10);
