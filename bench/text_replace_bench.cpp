@@ -10,6 +10,7 @@
 #include "objects/control_ops.h"
 #include "objects/text_edit.h"
 #include "objects/text_find.h"
+#include "testsupport/fixed_metric_device.h"
 
 namespace {
 
@@ -27,6 +28,7 @@ std::string large_text() {
 }
 
 void BM_ReplaceAll(benchmark::State &state) {
+  FixedMetricDevice device;  // the caret is placed in a port after the edit
   const std::string source = large_text();
   LenString search[8], replacement[8], options[4];
   c_to_pstr("ab", search);

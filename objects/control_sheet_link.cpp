@@ -97,10 +97,9 @@ DrawObject *sheetctl_find_tab_target(DrawObject *first, DrawObject *current, int
 
 int sheetctl_tab_focus(ControlRecord *control, int key, int modifiers) {
   WindowRecord *window = current_sheet_window;
-  WorksheetWindowTail *tail = sheetwin_tail(window);
+  if (key != KEY_TAB || sheetwin_tail(window) == nullptr || current_port != &window->port) return 0;
   WorksheetDocument *document = win_document(window);
-  if (key != KEY_TAB || tail == nullptr || document == nullptr || current_port != &window->port)
-    return 0;
+  if (document == nullptr) return 0;
   if (!is_text_control(control)) return 0;
   if ((control->flags & KEEPS_TAB) && (modifiers & MODIFIER_CONTROL_OR_SHIFT) == 0) return 0;
   SheetRecord *sheet = sheet_record_of(document, document->current_sheet);
