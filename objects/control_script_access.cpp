@@ -11,7 +11,9 @@
 #include "objects/control_value.h"
 #include "objects/draw_object.h"
 #include "sheet/document.h"
+#include "sheet/selection.h"
 #include "sheetwin/script_editor.h"
+#include "sheetwin/selection.h"
 #include "shell/control_list.h"
 #include "shell/control_list_impl.h"
 #include "shell/window_kinds.h"
@@ -95,6 +97,19 @@ ControlRecord *control_named_by(WindowRecord *window, const ValueRecord *value) 
   if (value->tag != VAL_NUMBER || !(value->number >= 1 && value->number <= INT32_MAX))
     return nullptr;
   return control_by_id(window, static_cast<int32_t>(value->number));
+}
+
+// Number 0 addresses the first selected control host of a worksheet, or
+// the focused control elsewhere.
+ControlRecord *first_addressed(WindowRecord *window) {
+  if (!is_worksheet(window)) return window->controls.focus;
+  for (const SelectionItem *item = sheetwin_selection(window); item != nullptr; item = item->next) {
+    auto *object = static_cast<DrawObject *>(item->object);
+    const bool object_item = item->kind == SEL_ITEM_OBJECT || item->kind == SEL_ITEM_CONTROL_TEXT;
+    if (object_item && object != nullptr && hosted_control(object) != nullptr)
+      return hosted_control(object);
+  }
+  return nullptr;
 }
 
 WindowRecord *front_window() { return find_window(WIN_SELECT_COMMAND_TARGET); }
@@ -197,7 +212,8 @@ ControlRecord *obj_find_by_name(WindowRecord *window, const LenString *name, int
 
 ControlRecord *obj_find_by_number(WindowRecord *window, int number, int, int16_t *found_number,
                                   int16_t *index, int error) {
-  ControlRecord *control =
-      window != nullptr && number > 0 ? control_by_id(window, number) : nullptr;
+  ControlRecord *control = nullptr;
+  if (window != nullptr && number > 0) control = control_by_id(window, number);
+  if (window != nullptr && number == 0) control = first_addressed(window);
   return found(window, control, found_number, index, error);
 }

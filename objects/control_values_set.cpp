@@ -52,7 +52,7 @@ int read_input(const ValueRecord *value, Input *in) {
       in->is_number = true;
       in->x = value->number;
       in->i = saturate(value->number);
-      if (value->flags == 0) format_number(&in->x, in->text, 0, nullptr);
+      if (value->flags == 0) real_to_pstr(in->text, in->x);
       return 0;
     case VAL_ERROR:
       return value->error;

@@ -40,8 +40,8 @@ struct Creation {
   int count = 0;
   LenString **second = nullptr;
   int second_count = 0;
-  int32_t *indexes = nullptr;
-  int index_count = 0;
+  int32_t *widths = nullptr;  // sub-command 13: twips
+  int width_count = 0;
   LenString text[PSTR_MAX_LEN + 2] = {};
   int variant = 0;
   int mode = 0;
@@ -52,7 +52,7 @@ struct Creation {
   ~Creation() {
     free_pointer_array(reinterpret_cast<void ***>(&texts), count);
     free_pointer_array(reinterpret_cast<void ***>(&second), second_count);
-    mem_free_and_null(&indexes);
+    mem_free_and_null(&widths);
   }
 };
 
@@ -95,7 +95,7 @@ bool read_creation(int sub, const uint8_t **cursor, Creation *c) {
     case 14:
       return picker_flags(cursor, c);
     case 13:
-      return arg_collect_ints(cursor, &c->indexes, &c->index_count) && picker_flags(cursor, c);
+      return arg_collect_ints(cursor, &c->widths, &c->width_count) && picker_flags(cursor, c);
     case 15:
       return read_text_field(cursor, c);
     default:
@@ -140,8 +140,9 @@ ControlRecord *make_control(int sub, const Creation &c) {
     case 12:
       return create_pattern_picker(c.variant, nullptr);
     case 13: {
+      // The integers are the widths (twips) the new picker offers.
       ControlRecord *picker = create_size_picker(c.variant);
-      if (picker != nullptr && !list_select_items(picker, c.indexes, c.index_count))
+      if (picker != nullptr && !sizepicker_add_values(picker, c.widths, c.width_count))
         ctl_destroy(nullptr, &picker);
       return picker;
     }

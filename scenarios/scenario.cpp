@@ -35,7 +35,7 @@ constexpr unsigned long kClickGapMs = 600;
 constexpr int kBoxMargin = 10;
 constexpr int kBoxButtonsFromBottom = 29;
 // The middles of the menu bar's titles, as Motif lays them out.
-constexpr int kMenuTitleX[] = {24, 67, 116, 165, 209, 254, 303, 355, 404};
+constexpr int kMenuTitleX[] = {24, 67, 116, 171, 220, 263, 309, 358, 410, 459};
 constexpr int kMenuTitleY = 15;
 
 const char *const kSanitizerMarks[] = {"Sanitizer", "runtime error:"};

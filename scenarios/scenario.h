@@ -57,6 +57,7 @@ constexpr const char *kPrintout = "printed.ps";
 enum MenuTitle {
   MENU_FILE,
   MENU_EDIT,
+  MENU_INSERT,
   MENU_FORMAT,
   MENU_DATA,
   MENU_VIEW,

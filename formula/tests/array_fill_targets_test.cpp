@@ -11,9 +11,12 @@
 #include "foundation/errors.h"
 #include "foundation/memory.h"
 #include "objects/control.h"
+#include "objects/control_items.h"
 #include "objects/control_ops.h"
+#include "objects/draw_object.h"
 #include "script/arg_encode.h"
 #include "script/run_script.h"
+#include "sheet/document.h"
 #include "shell/control_list.h"
 #include "shell/window_registry.h"
 
@@ -170,8 +173,9 @@ std::string text_of(const LenString *s) {
   return s == nullptr ? "(null)" : std::string(reinterpret_cast<const char *>(s + 1), s[0]);
 }
 
-// A list box "colours" with the items a, b, c in the document's window,
-// which is the one the statements address.
+// A list box "colours" with the items a, b, c on the sheet of the
+// document's window, which is the one the statements address; its host
+// object has the id 1.
 class FillControlsTest : public FillTargetsTest {
  protected:
   void SetUp() override {
@@ -182,33 +186,41 @@ class FillControlsTest : public FillTargetsTest {
     ASSERT_NE(list_, nullptr);
     ASSERT_EQ(ctl_add_items(list_, items, 3), 1);
     list_->title = pstr_dup(c_to_pstr("colours", title));
-    const int32_t rect[4] = {0, 0, 20, 100};
-    ASSERT_EQ(ctl_add(window_, list_, rect), 1);
+    host_ = static_cast<DrawObject *>(mem_alloc_zero(sizeof(DrawObject)));
+    host_->type = OBJECT_CONTROL_HOST;
+    host_->id = 1;
+    host_->data = list_;
+    doc_->objects = host_;
     saved_window_ = current_window;
     current_window = window_;
   }
   void TearDown() override {
     current_window = saved_window_;
-    if (list_ != nullptr) ctl_destroy(&window_->controls, &list_);
+    doc_->objects = nullptr;
+    mem_free_and_null(&host_);
+    if (list_ != nullptr) ctl_destroy(nullptr, &list_);
     FillTargetsTest::TearDown();
   }
-  std::string item(int i) { return text_of(list_->items[i].text); }
+  bool selected(int i) const { return (list_->items[i].flags & ITEM_ON) != 0; }
 
   ControlRecord *list_ = nullptr;
+  DrawObject *host_ = nullptr;
   WindowRecord *saved_window_ = nullptr;
 };
 
 TEST_F(FillControlsTest, AControlTakesOnlyTheFirstValue) {
   int error = -1;
-  run("ARRAY DEAL CONTROLS \"colours\" WITH \"red:2\", \"blue:3\"", &error);
+  run("ARRAY DEAL CONTROLS \"colours\" WITH \"B:2\", \"c:3\"", &error);
   EXPECT_EQ(error, 0);
-  EXPECT_EQ(item(0), "a");
-  EXPECT_EQ(item(1), "red");
-  EXPECT_EQ(item(2), "c");
+  EXPECT_TRUE(selected(1));  // the item named "B"
+  EXPECT_FALSE(selected(2));
   // By number; a number chooses the item.
   run("ARRAY DEAL CONTROLS 1 WITH 3", &error);
   EXPECT_EQ(error, 0);
-  EXPECT_EQ(list_->current_item, 2);
+  EXPECT_TRUE(selected(2));
+  // A text that names no item.
+  run("ARRAY DEAL CONTROLS 1 WITH \"red:2\"", &error);
+  EXPECT_EQ(error, 78);
 }
 
 // Values that name controls set them and still go to the targets.
@@ -216,7 +228,7 @@ TEST_F(FillControlsTest, NamedValuesSetTheirControls) {
   int error = -1;
   EXPECT_DOUBLE_EQ(run("DECLARE a; ARRAY DEAL a NAMING 1; PUT a INTO A1", &error), 1);
   EXPECT_EQ(error, 0);
-  EXPECT_EQ(list_->current_item, 0);
+  EXPECT_TRUE(selected(0));
   run("DECLARE a; ARRAY DEAL a NAMING 4", &error);
   EXPECT_EQ(error, 75);
 }

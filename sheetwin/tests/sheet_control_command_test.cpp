@@ -1,0 +1,277 @@
+// Command 30 on a worksheet: controls created by script and placed on the
+// sheet, creations that make nothing, attribute commands on the selected
+// controls with their follow-ups, cell links and their refusals, and
+// scripts reaching sheet controls by object id.
+#include "objects/sheet_control_command.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "data/messages.h"
+#include "foundation/errors.h"
+#include "objects/control.h"
+#include "objects/control_command.h"
+#include "objects/control_ops.h"
+#include "objects/control_value.h"
+#include "objects/draw_object.h"
+#include "objects/object_list.h"
+#include "objects/object_select.h"
+#include "objects/object_templates.h"
+#include "objects/object_tree.h"
+#include "objects/tests/control_arg_stream.h"
+#include "script/run_script.h"
+#include "sheet/cell_storage.h"
+#include "sheet/cell_store.h"
+#include "sheetwin/entry_window.h"
+#include "sheetwin/layout.h"
+#include "sheetwin/selection.h"
+#include "sheetwin/tests/sheet_command_fixture.h"
+#include "shell/window_kinds.h"
+#include "shell/window_registry.h"
+
+namespace {
+
+std::string pstr(const LenString *s) {
+  return s == nullptr ? "(null)" : std::string(reinterpret_cast<const char *>(s + 1), s[0]);
+}
+
+class SheetControlTest : public SheetCommandTest {
+ protected:
+  void SetUp() override {
+    SheetCommandTest::SetUp();
+    run_layout(LAYOUT_FULL);
+    init_object_templates(object_defaults_standard());
+    current_sheet_window = window_;
+  }
+  void TearDown() override {
+    sheetwin_clear_selection(window_);
+    objects_free_list(doc_object_list(doc_));
+    doc_objects_changed(doc_);
+    ctl_event_control = nullptr;
+    SheetCommandTest::TearDown();
+  }
+  void run(const std::string &statement) {
+    pending_error = PendingError{};
+    run_script_text(statement.c_str());
+  }
+  int command(const Command &c) {
+    pending_error = PendingError{};
+    return exec_control_command_on_window(window_, c.bytes.data());
+  }
+  int error() const { return pending_error.pending_code; }
+  std::vector<DrawObject *> objects() const {
+    std::vector<DrawObject *> out;
+    for (DrawObject *o = doc_->objects; o != nullptr; o = o->next) out.push_back(o);
+    return out;
+  }
+  static ControlRecord *control_of(DrawObject *o) { return static_cast<ControlRecord *>(o->data); }
+  void select_only(DrawObject *o) {
+    sheetwin_clear_selection(window_);
+    ASSERT_NE(objsel_select_object(o), nullptr);
+  }
+};
+
+TEST_F(SheetControlTest, ScriptsPlaceEachKindOverARange) {
+  struct Case {
+    const char *statement;
+    uint8_t type;
+  } cases[] = {
+      {"CONTROL BUTTONS \"Go\" ON B2..C3", CONTROL_PUSH_BUTTON},
+      {"CONTROL TEXTBOX ON B2..C3", CONTROL_TEXT_BOX},
+      {"CONTROL RADIO \"a\", \"b\" ON B2..C3", CONTROL_RADIO_GROUP},
+      {"CONTROL CHECKBOXES \"a\" ON B2..C3", CONTROL_CHECK_GROUP},
+      {"CONTROL SCROLLBAR ON B2..C3", CONTROL_SCROLL_BAR},
+      {"CONTROL SLIDER ON B2..C3", CONTROL_VALUE_SLIDER},
+      {"CONTROL NUMBER ON B2..C3", CONTROL_EMBEDDED_TEXT},
+      {"CONTROL LIST \"a\", \"b\" ON B2..C3", CONTROL_LIST_BOX},
+      {"CONTROL CHOICE VARIANT ON B2..C3", CONTROL_CHOICE_PICKER},
+      {"CONTROL POPUP \"a\" ON B2..C3", CONTROL_POPUP_BUTTON},
+      {"CONTROL ITEM ON B2..C3", CONTROL_PLAIN_ITEM},
+      {"CONTROL TEXT \"Note\" ON B2..C3", CONTROL_STATIC_TEXT},
+      {"CONTROL COLOUR ON B2..C3", CONTROL_COLOUR_PICKER},
+      {"CONTROL SIZE 20, 40 ON B2..C3", CONTROL_ITEM_PICKER},
+      {"CONTROL STYLE ON B2..C3", CONTROL_STYLE_PICKER},
+      {"CONTROL FIELD \"p\", \"q\" ON B2..C3", CONTROL_TEXT_FIELD},
+  };
+  size_t count = 0;
+  for (const Case &c : cases) {
+    run(c.statement);
+    EXPECT_EQ(error(), 0) << c.statement;
+    ASSERT_EQ(objects().size(), ++count) << c.statement;
+    DrawObject *o = objects().front();
+    EXPECT_EQ(o->type, OBJECT_CONTROL_HOST);
+    EXPECT_EQ(control_of(o)->type, c.type) << c.statement;
+    EXPECT_NE(control_of(o)->flags & 0x40, 0) << c.statement;
+    EXPECT_EQ(o->first_row, 1);
+    EXPECT_EQ(o->last_column, 2);
+  }
+  DrawObject *button = objects().back();
+  EXPECT_EQ(pstr(control_of(button)->label), "Go");
+  EXPECT_EQ(pstr(button->head_bytes), "Go");
+  EXPECT_EQ(ctl_item_count(control_of(objects().front())), 2);
+}
+
+TEST_F(SheetControlTest, ANewTextBoxTakesTheFocus) {
+  run("CONTROL BUTTONS \"Go\" ON B2");
+  EXPECT_NE(window_->controls.focus, control_of(objects().front()));
+  run("CONTROL TEXTBOX ON D2..E4");
+  ASSERT_EQ(error(), 0);
+  EXPECT_EQ(window_->controls.focus, control_of(objects().front()));
+}
+
+TEST_F(SheetControlTest, CreationsThatMakeNothing) {
+  struct Case {
+    Command block;
+    int result;
+    int error;
+  } cases[] = {
+      {Command(0).list({}).byte(1), 1, 0},              // an empty list
+      {Command(8).byte(2), 0, 0},                       // variant, not created
+      {Command(15).byte(0).list({"a"}).byte(3), 0, 0},  // an unknown form
+      {Command(15).byte(2).list({"a"}).byte(1), 0, ERR_TEXT_FIELD_MODE},
+      {Command(4).byte(0), 0, 0},
+  };
+  for (const Case &c : cases) {
+    EXPECT_EQ(command(c.block), c.result) << int{c.block.bytes[0]};
+    EXPECT_EQ(error(), c.error) << int{c.block.bytes[0]};
+    EXPECT_TRUE(objects().empty()) << int{c.block.bytes[0]};
+  }
+}
+
+TEST_F(SheetControlTest, AttributesReachTheSelectedControls) {
+  EXPECT_EQ(command(Command(18)), 1);  // nothing selected
+  run("CONTROL BUTTONS \"Go\" ON B2");
+  DrawObject *button = objects().front();
+  run("CONTROL TEXTBOX ON D2");
+  DrawObject *box = objects().front();
+  select_only(button);
+  EXPECT_EQ(objsel_select_object(box) != nullptr, true);
+  EXPECT_EQ(command(Command(18)), 1);
+  EXPECT_EQ(control_of(button)->flags & 0x40, 0x40);  // the placing flag only
+  EXPECT_EQ(control_of(box)->flags & 0x40, 0x40);
+  control_of(button)->flags &= static_cast<uint16_t>(~0x40);
+  control_of(box)->flags &= static_cast<uint16_t>(~0x40);
+  EXPECT_EQ(command(Command(18)), 1);
+  EXPECT_EQ(control_of(button)->flags & 0x40, 0);  // skipped
+  EXPECT_NE(control_of(box)->flags & 0x40, 0);
+  select_only(button);
+  EXPECT_EQ(command(Command(103).text("Sto@p")), 1);
+  EXPECT_EQ(pstr(button->head_bytes), "Stop");  // the object takes the label
+  EXPECT_EQ(command(Command(118)), 1);
+  EXPECT_NE(button->flags & 0x4000, 0);
+  EXPECT_EQ(command(Command(119)), 1);
+  EXPECT_EQ(button->flags & 0x4000, 0);
+}
+
+TEST_F(SheetControlTest, TabLinksNameObjects) {
+  run("CONTROL TEXTBOX ON B2");
+  DrawObject *first = objects().front();
+  run("CONTROL TEXTBOX ON D2");
+  DrawObject *second = objects().front();
+  object_set_name(second, reinterpret_cast<const LenString *>("\x04Next"));
+  select_only(first);
+  EXPECT_EQ(command(Command(110).byte(0).text("next")), 1);
+  EXPECT_EQ(first->head_words[0], second->id);
+  EXPECT_EQ(command(Command(110).byte(1).number(7)), 1);
+  EXPECT_EQ(first->head_words[1], 7);
+  command(Command(110).byte(0).text("missing"));
+  EXPECT_EQ(error(), ERR_NO_CONTROL_NAMED);
+  EXPECT_EQ(first->head_words[0], second->id);  // unchanged
+}
+
+TEST_F(SheetControlTest, ScriptsReachSheetControlsById) {
+  run("CONTROL RADIO \"a\", \"b\" ON B2");
+  DrawObject *o = objects().front();
+  ControlRecord *radio = control_of(o);
+  ValueRecord v{};
+  v.number = 2;
+  int changed = 0;
+  ASSERT_EQ(ctl_set_value(radio, -1, &v, &changed, nullptr), 0);
+  vm_control_value(o->id, 0, &v, 1);
+  EXPECT_EQ(v.number, 2);
+  vm_control_value(o->id, 0, &v, 0);
+  EXPECT_EQ(pstr(val_text(&v)), "b");
+  val_clear(&v);
+  vm_control_value(o->id + 100, 0, &v, 1);
+  EXPECT_EQ(v.tag, VAL_ERROR);
+  EXPECT_EQ(v.error, ERR_NO_EVENT_CONTROL);
+  vm_control_id(&v, 0);
+  EXPECT_EQ(v.error, ERR_NO_EVENT_CONTROL);  // no event runs
+  ctl_event_control = radio;
+  vm_control_id(&v, 0);
+  EXPECT_EQ(v.tag, VAL_NUMBER);
+  EXPECT_EQ(v.number, o->id);
+  int16_t number = 0;
+  EXPECT_EQ(obj_find_by_number(window_, o->id, 2, &number, nullptr, 66), radio);
+  EXPECT_EQ(number, o->id);
+}
+
+TEST_F(SheetControlTest, CellLinksAndTheirRefusals) {
+  run("CONTROL SCROLLBAR ON B2");
+  ControlRecord *bar = control_of(objects().front());
+  run("CONTROL ITEM ON B4");
+  ControlRecord *item = control_of(objects().front());
+  run("CONTROL BUTTONS \"b\" ON B6");
+  ControlRecord *button = control_of(objects().front());
+  run("CONTROL CHECKBOXES \"a\" ON B8");
+  ControlRecord *check = control_of(objects().front());
+  struct Case {
+    ControlRecord *control;
+    Command block;
+    int error;
+  } cases[] = {
+      {bar, Command(33).byte(1).text("E1..E2").byte(1), ERR_LINK_NOT_ONE_CELL},
+      {bar, Command(33).byte(1).text("E1").byte(5), ERR_LINK_MODE_BOTH},
+      {bar, Command(33).byte(1).text("E1").byte(4), ERR_LINK_MODE_TEXT},
+      {item, Command(33).byte(1).text("E1").byte(1), ERR_LINK_NOT_ALLOWED},
+      {button, Command(33).byte(1).text("E1").byte(2), ERR_LINK_MODE_BUTTON},
+      {check, Command(33).byte(1).text("E1").byte(4), ERR_LINK_MODE_TEXT},
+      {bar, Command(33).byte(3).text("E1..E3"), ERR_LIST_RANGE_TYPE},
+  };
+  for (const Case &c : cases) {
+    pending_error = PendingError{};
+    control_current_kind = WINDOW_KIND_WORKSHEET;
+    int16_t changed = 1;
+    EXPECT_EQ(exec_control_attr_command(c.block.bytes.data(), c.control, &changed, nullptr), 0);
+    control_current_kind = -1;
+    EXPECT_EQ(error(), c.error) << int{c.block.bytes[1]};
+    EXPECT_EQ(c.control->link_flags & CONTROL_LINK_CELL, 0);
+  }
+  control_current_kind = WINDOW_KIND_WORKSHEET;
+  int16_t changed = 1;
+  const Command link = Command(33).byte(1).text("E1").byte(2);
+  EXPECT_EQ(exec_control_attr_command(link.bytes.data(), bar, &changed, nullptr), 1);
+  EXPECT_EQ(bar->link_flags & CONTROL_LINK_CELL, 2);
+  EXPECT_EQ(bar->linked_row, 0);
+  EXPECT_EQ(bar->linked_column, 4);
+  const Command unlink = Command(33).byte(0);
+  EXPECT_EQ(exec_control_attr_command(unlink.bytes.data(), bar, &changed, nullptr), 1);
+  EXPECT_EQ(bar->linked_row, -2);
+  enter("E3", "5");
+  select({bounds("E3", "E3")});
+  run("ATTRIBUTE LOCK");
+  doc_->protection = 1;
+  pending_error = PendingError{};
+  const Command locked = Command(33).byte(1).text("E3").byte(2);
+  EXPECT_EQ(exec_control_attr_command(locked.bytes.data(), bar, &changed, nullptr), 0);
+  EXPECT_EQ(error(), ERR_LINK_PROTECTED);
+  doc_->protection = 0;
+  control_current_kind = -1;
+}
+
+TEST_F(SheetControlTest, ItemRangesLieOnOneSheet) {
+  lay_out_two_sheets();
+  run("CONTROL LIST \"a\" ON B2");
+  ControlRecord *list = control_of(objects().front());
+  control_current_kind = WINDOW_KIND_WORKSHEET;
+  int16_t changed = 1;
+  const Command tie = Command(33).byte(3).text("Sheet1!A1..Second!B2");
+  EXPECT_EQ(exec_control_attr_command(tie.bytes.data(), list, &changed, nullptr), 0);
+  control_current_kind = -1;
+  EXPECT_EQ(error(), ERR_LIST_RANGE_SHEETS);
+  EXPECT_EQ(list->link_flags & CONTROL_LINK_ITEMS_RANGE, 0);
+}
+
+}  // namespace
