@@ -3,13 +3,16 @@
 #include <string>
 
 #include "data/messages.h"
+#include "formula/recalc.h"
 #include "foundation/errors.h"
 #include "foundation/pstring.h"
 #include "foundation/value.h"
 #include "objects/control.h"
 #include "objects/control_ops.h"
+#include "objects/draw_object.h"
 #include "objects/text_find.h"
 #include "sheet/cell_entry.h"
+#include "sheet/row_table.h"
 #include "sheetwin/handlers.h"
 #include "sheetwin/tests/sheet_window_fixture.h"
 #include "shell/window_registry.h"
@@ -95,6 +98,24 @@ TEST_F(TextLiveRefs, TextsThatAreNoFormulaStayPlain) {
   EXPECT_EQ(pending_error.pending_code, MSG_REPLACE_READ_ONLY);
   ASSERT_EQ(text_live_refs_off(&box_.text), 1);
   EXPECT_EQ(shown(), "(=A1) (=1+) (=A1 x (plain) (=\"t\")");
+}
+
+// A sheet text box showing references follows the recalculation.
+TEST_F(TextLiveRefs, TheRecalculationRefreshesASheetTextBox) {
+  put_number(0, 0, 2);
+  DrawObject host{};
+  host.type = OBJECT_CONTROL_HOST;
+  host.data = &box_;
+  SheetRecord *sheet = sheet_record_of(doc_, doc_->current_sheet);
+  sheet->objects = &host;
+  set("(=A1*10)");
+  ASSERT_EQ(text_live_refs_on(&box_.text), 1);
+  EXPECT_EQ(shown(), "20");
+  put_number(0, 0, 3);
+  recalculate(1);
+  EXPECT_EQ(shown(), "30");
+  ASSERT_EQ(text_live_refs_off(&box_.text), 1);
+  sheet->objects = nullptr;
 }
 
 TEST_F(TextLiveRefs, AnErrorShowsMessage118) {
