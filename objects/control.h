@@ -117,6 +117,7 @@ struct ControlRecord {
   ControlCallback callback;
   int32_t content_rect[4];  // top, left, bottom, right in pixels of the current port
   int32_t link_listener;    // -1: none
+  int32_t range_listener;   // the source range's listener handle + 1; 0: none (in memory only)
   // Tail: the type's 16-bit fields in the order of its template (the
   // type table in objects/control_bindings.cpp), its reals, raw values and
   // byte.

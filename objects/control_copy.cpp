@@ -23,6 +23,7 @@ void clear_owned(ControlRecord *copy) {
   copy->widths = nullptr;
   copy->width_capacity = 0;
   copy->part = nullptr;
+  copy->range_listener = 0;  // the copy's items do not follow the source's cells
   if (int16_t *count = control_item_count(copy)) *count = 0;
   if (int16_t *count = control_width_count(copy)) *count = 0;
 }

@@ -1,0 +1,111 @@
+// The cell range a list-type control takes its items from: a range
+// listener on the cells, and the items filled again, column by column,
+// from the texts the worksheet shows whenever the cells change.
+#include "objects/control_list_range.h"
+
+#include <algorithm>
+
+#include "data/messages.h"
+#include "foundation/errors.h"
+#include "foundation/value.h"
+#include "objects/control.h"
+#include "objects/control_items.h"
+#include "objects/control_sheet_link.h"
+#include "objects/control_value.h"
+#include "sheet/document.h"
+#include "sheet/listeners.h"
+#include "sheet/reference.h"
+
+namespace {
+
+// Where the type keeps its range {first row, last row, first column, last
+// column}; null for a type without one.
+int16_t *range_bounds(ControlRecord *c) {
+  switch (c->type) {
+    case CONTROL_RADIO_GROUP:
+    case CONTROL_CHECK_GROUP:
+    case CONTROL_POPUP_BUTTON:
+    case CONTROL_ITEM_PICKER:
+      return c->tail_rect;
+    case CONTROL_LIST_BOX:
+      return c->list_block.rect;
+    default:
+      return nullptr;
+  }
+}
+
+void drop_listener(ControlRecord *c) {
+  if (c->range_listener > 0) remove_range_listener(c->range_listener - 1);
+  c->range_listener = 0;
+}
+
+// The control's number before the refill, to choose the same again.
+double number_of(ControlRecord *c) {
+  ValueRecord value{};
+  return ctl_get_number(c, -1, &value) == 0 && value.tag == VAL_NUMBER ? value.number : 0;
+}
+
+void refill(ControlRecord *c, const RangeListener &listener) {
+  const int16_t *bounds = range_bounds(c);
+  const double number = number_of(c);
+  ctl_clear_items(c);
+  LenString text[PSTR_MAX_LEN + 3];
+  for (int column = bounds[2]; column <= bounds[3]; column++) {
+    for (int row = bounds[0]; row <= bounds[1]; row++) {
+      sheetctl_cell_display_text(listener.document, listener.first_sheet, row, column, text);
+      if (!ctl_add_item(c, text, ITEM_GROWTH)) return;
+    }
+  }
+  if (c->type == CONTROL_LIST_BOX) {
+    const int16_t *count = control_item_count(c);
+    if (c->tail[LISTBOX_TOP] >= *count) c->tail[LISTBOX_TOP] = 0;
+  }
+  ctl_set_state_from_number(c, number, nullptr);
+}
+
+}  // namespace
+
+void ctl_list_range_changed(int32_t handle, const ListenerEvent *event, void *data) {
+  auto *c = static_cast<ControlRecord *>(data);
+  if (handle < 0 || handle >= listener_tables.range_count || c->range_listener != handle + 1)
+    return;
+  if (event != nullptr && event->kind == CHANGE_DOCUMENT_GONE) {
+    c->range_listener = 0;  // the table lets the document's listeners go
+    return;
+  }
+  if (event != nullptr && event->kind == CHANGE_RECALC_DONE) return;
+  refill(c, listener_tables.ranges[handle]);
+}
+
+int ctl_set_list_range(ControlRecord *control, const RangeRef *range) {
+  control->link_flags &= static_cast<int16_t>(~CONTROL_LINK_ITEMS_RANGE);
+  const bool removing = range == nullptr || range->first_row == -2;
+  if (!removing && range->first_sheet != range->last_sheet) {
+    report_error(ERR_LIST_RANGE_SHEETS);
+    return 0;
+  }
+  int16_t *bounds = range_bounds(control);
+  if (bounds == nullptr) {
+    if (removing) return 1;
+    report_error(ERR_LIST_RANGE_TYPE);
+    return 0;
+  }
+  drop_listener(control);
+  if (removing || range->document == nullptr) {
+    std::fill(bounds, bounds + 4, int16_t{-2});
+    return removing ? 1 : 0;
+  }
+  const int sheet = range->first_sheet >= 0 ? range->first_sheet : range->document->current_sheet;
+  bounds[0] = std::min(range->first_row, range->last_row);
+  bounds[1] = std::max(range->first_row, range->last_row);
+  bounds[2] = std::min(range->first_column, range->last_column);
+  bounds[3] = std::max(range->first_column, range->last_column);
+  const int32_t handle =
+      add_range_listener(range->document, sheet, sheet, bounds[0], bounds[1], bounds[2], bounds[3],
+                         LISTEN_VALUES, ctl_list_range_changed, control);
+  if (handle < 0) return 0;
+  control->range_listener = handle + 1;
+  control->link_flags |= CONTROL_LINK_ITEMS_RANGE;
+  ctl_list_range_changed(handle, nullptr, control);
+  return 1;
+}
