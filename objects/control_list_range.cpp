@@ -63,6 +63,57 @@ void refill(ControlRecord *c, const RangeListener &listener) {
   ctl_set_state_from_number(c, number, nullptr);
 }
 
+// Structural changes of the range's sheet (the event's two corners give
+// the band of rows or columns).
+enum : int32_t {
+  ROWS_DELETED = 9,
+  COLUMNS_DELETED = 10,
+  ROWS_INSERTED = 11,
+  COLUMNS_INSERTED = 12,
+};
+
+// Moves [*first, *last] for the band [a, b] deleted or inserted; false
+// when the range is not touched, with *first -2 when it is deleted whole.
+bool move_span(int16_t *first, int16_t *last, int a, int b, bool deleted) {
+  const int n = b - a + 1;
+  if (a > *last) return false;
+  if (!deleted) {
+    if (a <= *first) *first = static_cast<int16_t>(*first + n);
+    *last = static_cast<int16_t>(*last + n);
+  } else if (b < *first) {
+    *first = static_cast<int16_t>(*first - n);
+    *last = static_cast<int16_t>(*last - n);
+  } else if (a <= *first && b >= *last) {
+    *first = -2;
+  } else if (a <= *first) {
+    *first = static_cast<int16_t>(a);
+    *last = static_cast<int16_t>(*last - n);
+  } else {
+    *last = static_cast<int16_t>(b < *last ? *last - n : a - 1);
+  }
+  return true;
+}
+
+void move_range(ControlRecord *c, const RangeListener &listener, const ListenerEvent *event) {
+  const ListenerCell *corners = listener_event_cells(event);
+  const bool rows = event->kind == ROWS_DELETED || event->kind == ROWS_INSERTED;
+  const bool deleted = event->kind == ROWS_DELETED || event->kind == COLUMNS_DELETED;
+  const int16_t *bounds = range_bounds(c);
+  RangeRef moved{bounds[0],           bounds[1],         bounds[2],
+                 bounds[3],           listener.document, listener.first_sheet,
+                 listener.first_sheet};
+  const bool touched =
+      rows ? move_span(&moved.first_row, &moved.last_row, corners[0].row, corners[1].row, deleted)
+           : move_span(&moved.first_column, &moved.last_column, corners[0].column,
+                       corners[1].column, deleted);
+  if (!touched) return;
+  if (moved.first_row == -2 || moved.first_column == -2) {
+    ctl_set_list_range(c, nullptr);
+    return;
+  }
+  ctl_set_list_range(c, &moved);
+}
+
 }  // namespace
 
 void ctl_list_range_changed(int32_t handle, const ListenerEvent *event, void *data) {
@@ -74,6 +125,10 @@ void ctl_list_range_changed(int32_t handle, const ListenerEvent *event, void *da
     return;
   }
   if (event != nullptr && event->kind == CHANGE_RECALC_DONE) return;
+  if (event != nullptr && event->kind >= ROWS_DELETED && event->kind <= COLUMNS_INSERTED) {
+    move_range(c, listener_tables.ranges[handle], event);
+    return;
+  }
   refill(c, listener_tables.ranges[handle]);
 }
 

@@ -13,6 +13,7 @@
 #include "objects/control.h"
 #include "objects/control_ops.h"
 #include "sheet/cell_entry.h"
+#include "sheet/listeners.h"
 #include "sheet/reference.h"
 #include "sheetwin/tests/sheet_window_fixture.h"
 
@@ -80,6 +81,30 @@ TEST_F(ControlListRange, TwoColumnsByThreeRowsFillSixItemsColumnByColumn) {
   EXPECT_EQ(control_->list_block.rect[0], -2);
   put_text(0, 1, "A");
   EXPECT_EQ(items(), "a,b,c,d,E,f,");
+}
+
+// Rows 5 to 10 (from 1) of column 2 as rows and columns move.
+TEST_F(ControlListRange, TheRangeFollowsDeletedAndInsertedRows) {
+  struct Case {
+    int operation, first, last;  // operation 0 rows deleted, 2 rows inserted
+    int16_t to_first, to_last;
+  };
+  const Case cases[] = {{0, 3, 4, 3, 8},  {0, 4, 6, 4, 7},    {0, 8, 12, 5, 7}, {0, 5, 10, -2, -2},
+                        {2, 7, 8, 5, 12}, {2, 11, 11, 5, 10}, {2, 2, 2, 6, 11}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.first * 100 + c.last);
+    control_free(&control_);
+    control_ = create_list_box();
+    const RangeRef cells = range(4, 9, 1, 1);
+    ASSERT_EQ(ctl_set_list_range(control_, &cells), 1);
+    notify_sheet_structure(doc_, doc_->current_sheet, c.first - 1, c.last - 1, 0, 0x7fff,
+                           c.operation);
+    const int16_t *rect = control_->list_block.rect;
+    EXPECT_EQ(rect[0], c.to_first < 0 ? -2 : c.to_first - 1);
+    EXPECT_EQ(rect[1], c.to_last < 0 ? -2 : c.to_last - 1);
+    EXPECT_EQ((control_->link_flags & CONTROL_LINK_ITEMS_RANGE) != 0, c.to_first > 0);
+    EXPECT_EQ(control_->tail[0], c.to_first > 0 ? c.to_last - c.to_first + 1 : 6);
+  }
 }
 
 TEST_F(ControlListRange, RangesOverTwoSheetsAndTypesWithoutItemsAreRefused) {
