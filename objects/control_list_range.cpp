@@ -18,22 +18,6 @@
 
 namespace {
 
-// Where the type keeps its range {first row, last row, first column, last
-// column}; null for a type without one.
-int16_t *range_bounds(ControlRecord *c) {
-  switch (c->type) {
-    case CONTROL_RADIO_GROUP:
-    case CONTROL_CHECK_GROUP:
-    case CONTROL_POPUP_BUTTON:
-    case CONTROL_ITEM_PICKER:
-      return c->tail_rect;
-    case CONTROL_LIST_BOX:
-      return c->list_block.rect;
-    default:
-      return nullptr;
-  }
-}
-
 void drop_listener(ControlRecord *c) {
   if (c->range_listener > 0) remove_range_listener(c->range_listener - 1);
   c->range_listener = 0;
@@ -46,7 +30,7 @@ double number_of(ControlRecord *c) {
 }
 
 void refill(ControlRecord *c, const RangeListener &listener) {
-  const int16_t *bounds = range_bounds(c);
+  const int16_t *bounds = ctl_list_range_bounds(c);
   const double number = number_of(c);
   ctl_clear_items(c);
   LenString text[PSTR_MAX_LEN + 3];
@@ -98,7 +82,7 @@ void move_range(ControlRecord *c, const RangeListener &listener, const ListenerE
   const ListenerCell *corners = listener_event_cells(event);
   const bool rows = event->kind == ROWS_DELETED || event->kind == ROWS_INSERTED;
   const bool deleted = event->kind == ROWS_DELETED || event->kind == COLUMNS_DELETED;
-  const int16_t *bounds = range_bounds(c);
+  const int16_t *bounds = ctl_list_range_bounds(c);
   RangeRef moved{bounds[0],           bounds[1],         bounds[2],
                  bounds[3],           listener.document, listener.first_sheet,
                  listener.first_sheet};
@@ -115,6 +99,20 @@ void move_range(ControlRecord *c, const RangeListener &listener, const ListenerE
 }
 
 }  // namespace
+
+int16_t *ctl_list_range_bounds(ControlRecord *control) {
+  switch (control->type) {
+    case CONTROL_RADIO_GROUP:
+    case CONTROL_CHECK_GROUP:
+    case CONTROL_POPUP_BUTTON:
+    case CONTROL_ITEM_PICKER:
+      return control->tail_rect;
+    case CONTROL_LIST_BOX:
+      return control->list_block.rect;
+    default:
+      return nullptr;
+  }
+}
 
 void ctl_list_range_changed(int32_t handle, const ListenerEvent *event, void *data) {
   auto *c = static_cast<ControlRecord *>(data);
@@ -139,7 +137,7 @@ int ctl_set_list_range(ControlRecord *control, const RangeRef *range) {
     report_error(ERR_LIST_RANGE_SHEETS);
     return 0;
   }
-  int16_t *bounds = range_bounds(control);
+  int16_t *bounds = ctl_list_range_bounds(control);
   if (bounds == nullptr) {
     if (removing) return 1;
     report_error(ERR_LIST_RANGE_TYPE);

@@ -6,6 +6,7 @@
 
 #include "foundation/numtext.h"
 #include "objects/control.h"
+#include "objects/control_list_range.h"
 #include "objects/control_ops.h"
 #include "objects/listbox.h"
 #include "sheet/cell_storage.h"
@@ -29,25 +30,9 @@ void settle_cell_link(ControlRecord *c) {
   c->linked_row = c->linked_column = c->linked_sheet = -2;
 }
 
-// The stored source range {first row, last row, first column, last
-// column}, or null for a type without one.
-int16_t *source_range(ControlRecord *c) {
-  switch (c->type) {
-    case CONTROL_RADIO_GROUP:
-    case CONTROL_CHECK_GROUP:
-    case CONTROL_POPUP_BUTTON:
-    case CONTROL_ITEM_PICKER:
-      return c->tail_rect;
-    case CONTROL_LIST_BOX:
-      return c->list_block.rect;
-    default:
-      return nullptr;
-  }
-}
-
 void settle_source_range(ControlRecord *c) {
   if ((c->link_flags & CONTROL_LINK_ITEMS_RANGE) == 0) return;
-  int16_t *range = source_range(c);
+  int16_t *range = ctl_list_range_bounds(c);
   if (range != nullptr && range[0] <= range[1] && range[2] <= range[3] &&
       inside_sheet(range[0], range[2]) && inside_sheet(range[1], range[3])) {
     return;

@@ -26,21 +26,7 @@ class ControlListRange : public SheetWindowTest {
     SheetWindowTest::TearDown();
   }
   void put_text(int row, int column, const std::string &s) {
-    RangeRef range{static_cast<int16_t>(row),
-                   static_cast<int16_t>(row),
-                   static_cast<int16_t>(column),
-                   static_cast<int16_t>(column),
-                   doc_,
-                   -2,
-                   -2};
-    LenString text[PSTR_MAX_LEN + 2];
-    c_to_pstr(s.c_str(), text);
-    ValueRecord value{};
-    const LenString *held = text;
-    value.tag = VAL_HEAP_TEXT;
-    std::memcpy(value.payload, &held, sizeof held);
-    EntryRequest request{range, &value, text, nullptr};
-    ASSERT_EQ(enter_cell(&request), 1);
+    enter_value(row, column, 0, s.c_str());
   }
   RangeRef range(int first_row, int last_row, int first_column, int last_column) const {
     return RangeRef{static_cast<int16_t>(first_row),

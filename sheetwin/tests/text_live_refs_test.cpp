@@ -36,19 +36,7 @@ class TextLiveRefs : public SheetWindowTest {
     control_free_parts(&box_);
     SheetWindowTest::TearDown();
   }
-  void put_number(int row, int column, double number) {
-    RangeRef range{static_cast<int16_t>(row),
-                   static_cast<int16_t>(row),
-                   static_cast<int16_t>(column),
-                   static_cast<int16_t>(column),
-                   doc_,
-                   -2,
-                   -2};
-    ValueRecord value{};
-    value.number = number;
-    EntryRequest request{range, &value, nullptr, nullptr};
-    ASSERT_EQ(enter_cell(&request), 1);
-  }
+  void put_number(int row, int column, double number) { enter_value(row, column, number); }
   void set(const std::string &s) {
     ASSERT_EQ(text_set_text(&box_.text, s.data(), static_cast<int32_t>(s.size()), nullptr), 1);
   }
