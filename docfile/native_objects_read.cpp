@@ -93,7 +93,7 @@ void register_formula_uses(WorksheetDocument *document, ControlRecord *control) 
 // The control a host object carries; its hidden flag and the object's
 // agree afterwards. 0 when the control cannot be read.
 int read_hosted_control(WorksheetDocument *document, DrawObject *object, int version) {
-  ControlRecord *control = control_read(docio_read_bytes, version);
+  ControlRecord *control = ctl_read(docio_read_bytes, version);
   if (control == nullptr) return 0;
   if (object->flags & OBJECT_HIDDEN) {
     control->flags |= CONTROL_HIDDEN;

@@ -81,8 +81,8 @@ int write_object(DrawObject *object, int version) {
   }
   switch (object->type) {
     case OBJECT_CONTROL_HOST:
-      return control_write(static_cast<const ControlRecord *>(object->data), rec_io.write_callback,
-                           version);
+      return ctl_write(static_cast<const ControlRecord *>(object->data), rec_io.write_callback,
+                       version);
     case OBJECT_GROUP:
       return write_object_list(static_cast<DrawObject *>(object->data), version) &&
              rec_write_header(NREC_GROUP_END, 0, 0, 0);

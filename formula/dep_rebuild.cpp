@@ -7,6 +7,7 @@
 #include "formula/formula_refs.h"
 #include "formula/recalc.h"
 #include "formula/recalc_impl.h"
+#include "formula/text_object_hooks.h"
 #include "foundation/messages.h"
 #include "sheet/cell_storage.h"
 #include "sheet/document.h"
@@ -153,6 +154,7 @@ void register_all(WorksheetDocument *document) {
     CellSlot *again = cell_slot_find(document, sheet, row, column);
     if (again != nullptr) again->marks |= CELL_MARK_RECALC;
   });
+  deps_register_text_objects(document);
   doc_recalc_phase(document) = PHASE_REBUILT;
 }
 

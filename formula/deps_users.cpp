@@ -4,6 +4,7 @@
 #include "formula/dependencies.h"
 #include "formula/formula_refs.h"
 #include "formula/range_deps.h"
+#include "formula/text_object_hooks.h"
 #include "foundation/memory.h"
 #include "sheet/document.h"
 #include "sheet/formula_table.h"
@@ -41,6 +42,11 @@ int find_user(const DependencyTable *table, const void *user) {
 }
 
 }  // namespace
+
+const FormulaUser *deps_user_entry(const DependencyTable *table, const void *user) {
+  const int slot = table != nullptr && user != nullptr ? find_user(table, user) : -1;
+  return slot >= 0 ? &table->users[slot] : nullptr;
+}
 
 void deps_register_name_use(WorksheetDocument *document, unsigned index, void *user, int no_refs) {
   DependencyTable *table = deps_table_of(document);

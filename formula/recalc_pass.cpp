@@ -7,6 +7,7 @@
 #include "formula/dependencies.h"
 #include "formula/recalc.h"
 #include "formula/recalc_poll.h"
+#include "formula/text_object_hooks.h"
 #include "sheet/cell_storage.h"
 #include "sheet/document.h"
 #include "sheet/row_table.h"
@@ -57,6 +58,17 @@ bool poll_input() {
   if (--recalc_poll_countdown >= 0) return false;
   recalc_poll_countdown = recalc_state.poll_interval;
   return recalc_state.poll_interval != 0 && !recalc_state.foreground && user_hooks.input_waiting();
+}
+
+// The text objects of every sheet, with the document current.
+void refresh_text_objects(WorksheetDocument *document, DependencyTable *table, int mode) {
+  WorksheetDocument *saved = current_document;
+  current_document = document;
+  for (int p = 0; p < document->sheet_count; p++) {
+    const SheetRecord &record = document->sheets[p];
+    recalc_refresh_text_objects(record.objects, table, record.sheet_id, mode);
+  }
+  current_document = saved;
 }
 
 }  // namespace
@@ -118,6 +130,7 @@ void recalc_queue_pass(WorksheetDocument *document, int mode) {
     table->resume_queue = 0;
     table->resume_entry = 0;
     table->progress = 0;
+    refresh_text_objects(document, table, mode);
   }
 }
 

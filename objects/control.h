@@ -117,6 +117,7 @@ struct ControlRecord {
   ControlCallback callback;
   int32_t content_rect[4];  // top, left, bottom, right in pixels of the current port
   int32_t link_listener;    // -1: none
+  int32_t range_listener;   // the source range's listener handle + 1; 0: none (in memory only)
   // Tail: the type's 16-bit fields in the order of its template (the
   // type table in objects/control_bindings.cpp), its reals, raw values and
   // byte.
@@ -159,11 +160,20 @@ int16_t *control_width_count(ControlRecord *control);
 // Writes the control through `write` (the serializer's callback is
 // replaced for the call and put back) with the template of its type for
 // `version`. The control is not changed. 1 on success, 0 on failure.
-int control_write(const ControlRecord *control, RecWriteCallback write, int version);
-// Reads a control written by control_write from the serializer's input
-// window (refilled through `read`). The new control, or null on failure
-// (what was read is freed).
-ControlRecord *control_read(RecReadCallback read, int version);
+int ctl_write(const ControlRecord *control, RecWriteCallback write, int version);
+// Reads a control written by ctl_write from the serializer's input window
+// (refilled through `read`), settled by ctl_read_settle. The new control,
+// or null on failure (what was read is freed).
+ControlRecord *ctl_read(RecReadCallback read, int version);
+// Makes a control read from a file safe to use: a type above 15 is
+// refused (0); the highlight state and listener handles are reset; a
+// selected or top index is put into the items (-1 when there are none);
+// a radio group or picture palette marks only its chosen item; a linked
+// cell or source range outside the sheet is dropped; a number format of
+// the picture kind (which needs a picture) reads as general; a number field gets
+// its text box and a list box that had a scroll bar a new one. 0 when
+// memory ran out.
+int ctl_read_settle(ControlRecord *control);
 // Frees the control with everything it owns and clears the pointer.
 void control_free(ControlRecord **control);
 // Frees what the control owns (its own block stays).

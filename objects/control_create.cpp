@@ -53,16 +53,6 @@ ControlRecord *create_picker(uint8_t type, int variant, const int32_t rect[4]) {
   return picker;
 }
 
-// A control with an attached part, created with it.
-ControlRecord *with_part(ControlRecord *control, ControlRecord *part) {
-  if (control == nullptr || part == nullptr) {
-    ctl_destroy(nullptr, &part);
-    return control != nullptr ? discard(control) : nullptr;
-  }
-  control->part = part;
-  return control;
-}
-
 }  // namespace
 
 ControlRecord *create_push_button(const LenString *label) {
@@ -101,18 +91,23 @@ ControlRecord *create_value_slider(const int32_t rect[4]) {
 // The field's text box is an entry line without undo that shows the value
 // right-aligned in the field's colours.
 ControlRecord *create_number_field(const int32_t rect[4]) {
-  ControlRecord *field = with_part(create_control(CONTROL_EMBEDDED_TEXT, nullptr, rect),
-                                   create_text_box(nullptr, nullptr));
+  ControlRecord *field = create_control(CONTROL_EMBEDDED_TEXT, nullptr, rect);
   if (field == nullptr) return nullptr;
-  ControlRecord *box = field->part;
-  box->text.flags2 |= TEXTF2_NUMBER_FIELD;
-  box->text.flags |= TEXTF_ENTRY_LINE;
   field->frame_style.fill_background.flag = 0;
-  ctl_copy_frame_colours(field, box);
-  box->frame_style.fill_background.flag = TEXT_BOX_FRAME;
-  if (!textbox_set_wrap_mode(&box->text, 3, nullptr)) return discard(field);
+  if (!numfield_attach_text_box(field, nullptr, 3)) return discard(field);
   field->tail[0] = 0x3010;
   return field;
+}
+
+int numfield_attach_text_box(ControlRecord *field, const TextStyle *font, int mode) {
+  ControlRecord *box = create_text_box(nullptr, font);
+  if (box == nullptr) return 0;
+  field->part = box;
+  box->text.flags2 |= TEXTF2_NUMBER_FIELD;
+  box->text.flags |= TEXTF_ENTRY_LINE;
+  ctl_copy_frame_colours(field, box);
+  box->frame_style.fill_background.flag = TEXT_BOX_FRAME;
+  return textbox_set_wrap_mode(&box->text, mode, nullptr);
 }
 
 // Rows in the text box frame (the fonts in the text colour); no scroll

@@ -1,6 +1,7 @@
 #include "foundation/memory.h"
 #include "objects/control.h"
 #include "objects/control_handlers.h"
+#include "objects/control_list_range.h"
 #include "script/script_use.h"
 
 namespace {
@@ -19,6 +20,7 @@ void free_items(ControlRecord *control) {
 }  // namespace
 
 void control_free_parts(ControlRecord *control) {
+  ctl_set_list_range(control, nullptr);
   mem_free_and_null(&control->label);
   mem_free_and_null(&control->title);
   mem_free_and_null(&control->aux_text);

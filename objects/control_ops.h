@@ -39,6 +39,10 @@ ControlRecord *create_check_group();
 ControlRecord *create_scroll_bar(const int32_t rect[4]);
 ControlRecord *create_value_slider(const int32_t rect[4]);
 ControlRecord *create_number_field(const int32_t rect[4]);
+// Gives a number field its text box: in `font` (null: the default), in the
+// field's colours, laid out in wrap mode `mode` (1 left, 2 centre, 3
+// right). 0 when memory ran out (the field keeps what was made, to free).
+int numfield_attach_text_box(ControlRecord *field, const TextStyle *font, int mode);
 ControlRecord *create_list_box();
 ControlRecord *create_choice_picker(int variant, const int32_t rect[4]);
 ControlRecord *create_popup_button(LenString *const *labels, int count);

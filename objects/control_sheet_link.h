@@ -5,12 +5,17 @@
 #include "shell/control_list.h"
 
 struct ControlRecord;
+struct WorksheetDocument;
 struct DrawObject;
 struct ObjectItem;
 struct WindowRecord;
 
 // The control whose value is being written into its cell, else null.
 extern ControlRecord *sheetctl_cell_write;
+// The cell's text as the worksheet shows it; empty for an empty or erased
+// cell.
+void sheetctl_cell_display_text(WorksheetDocument *document, int sheet, int row, int column,
+                                LenString *out);
 
 // A linked control that is not the worksheet window's active text control.
 bool sheetctl_is_current(const ControlRecord *control);
@@ -38,7 +43,18 @@ int sheetctl_run_in_window(ControlDrawFn draw, ControlRecord *control, ControlRe
 // at the item's frame. 1 when found.
 int sheetctl_run_in_group(ControlDrawFn draw, ControlRecord *part, WindowRecord *window,
                           const DrawObject *object, const ObjectItem *item);
-// 1 when the key was a Tab that moved the focus between sheet controls.
+// 1 when the key was a Tab that moved the focus between sheet controls:
+// to the object its Tab link names (Shift: the previous link) when that is
+// a Tab stop, else the next Tab stop of the sheet's objects after it
+// (Shift: the one before it), wrapping round.
 int sheetctl_tab_focus(ControlRecord *control, int key, int modifiers);
+// A control host whose text box or number field is neither hidden, nor
+// without input, nor dimmed.
+int sheetctl_is_tab_stop(const DrawObject *object);
+// The Tab target from `current` in the object list from `first`: the
+// object with id `link` when it is a Tab stop; else, walking on from
+// `current` and wrapping, the last Tab stop before coming back (forward)
+// or the first met (backward). Null when none.
+DrawObject *sheetctl_find_tab_target(DrawObject *first, DrawObject *current, int link, int forward);
 
 #endif

@@ -20,23 +20,13 @@ namespace {
 // Digits of a number in the general format, as the cells show it.
 constexpr uint16_t kDisplayDigits = 10;
 
-// The cell's display text, empty for an empty or erased cell.
-void display_text(WorksheetDocument *document, int sheet, int row, int column, LenString *out) {
-  cell_lookup(document, sheet, row, column);
-  const uint8_t state = cell_lookup_state.image.state;
-  out[0] = 0;
-  if (cell_kind(state) == CELL_EMPTY || (state & CELL_ERASED) != 0) return;
-  const uint16_t flags = static_cast<uint16_t>(document->option_word | DOC_OPTION_SHOW_VALUES);
-  cell_to_text(document, flags, out, sheet, row, column, kDisplayDigits);
-}
-
 // A text box takes the text unless it is being typed into.
 bool refresh_text_box(ControlRecord *box, WorksheetDocument *document, int sheet, int row,
                       int column, ControlDrawHook notifier) {
   SheetEntryPart &entry = sheetwin_tail(current_sheet_window)->entry;
   if (entry.active_text == box) return false;
   LenString text[PSTR_MAX_LEN + 2];
-  display_text(document, sheet, row, column, text);
+  sheetctl_cell_display_text(document, sheet, row, column, text);
   const TextEditState &edit = box->text;
   if (edit.length == text[0] &&
       std::memcmp(text_real_chars(&edit), text + 1, static_cast<size_t>(text[0])) == 0)
@@ -57,6 +47,16 @@ bool refresh_state(ControlRecord *control, const WorksheetDocument *document, in
 }
 
 }  // namespace
+
+void sheetctl_cell_display_text(WorksheetDocument *document, int sheet, int row, int column,
+                                LenString *out) {
+  cell_lookup(document, sheet, row, column);
+  const uint8_t state = cell_lookup_state.image.state;
+  out[0] = 0;
+  if (cell_kind(state) == CELL_EMPTY || (state & CELL_ERASED) != 0) return;
+  const uint16_t flags = static_cast<uint16_t>(document->option_word | DOC_OPTION_SHOW_VALUES);
+  cell_to_text(document, flags, out, sheet, row, column, kDisplayDigits);
+}
 
 void ctl_update_from_linked_cell(ControlRecord *control, ControlDrawHook notifier) {
   WindowRecord *window = current_sheet_window;

@@ -140,7 +140,7 @@ int write_text_box_settings(const ControlRecord *box, int version) {
   text.run_count = 1;
   text.refs = nullptr;
   text.ref_count = 0;
-  return control_write(&copy, rec_io.write_callback, version);
+  return ctl_write(&copy, rec_io.write_callback, version);
 }
 
 // Writes the settings and the box at `version`; *printer tells whether
@@ -229,7 +229,7 @@ bool decode(ScriptObject *script, ScriptEditorSettings *s, ControlRecord **box) 
   s->rect_twips[3] = file.rect.d;
   s->window_code = file.window_code;
   s->settings = static_cast<uint16_t>(file.settings);
-  *box = control_read(rec_io.read_callback, script->version);
+  *box = ctl_read(rec_io.read_callback, script->version);
   if (*box == nullptr || (*box)->type != CONTROL_TEXT_BOX) return false;
   skip_foreign_items();
   if (!read_page_setups(s, file.page_setup_count, script->version)) return false;

@@ -147,6 +147,16 @@ void reopen(WindowRecord *window, ControlRecord *control) {
 
 }  // namespace
 
+int entry_enter_typed(WorksheetDocument *document, int sheet, int row, int column,
+                      const LenString *text) {
+  const std::string typed(reinterpret_cast<const char *>(text + 1), text[0]);
+  double number = 0;
+  const bool is_number = entry_classify_number(typed.c_str(), text[0], &number);
+  const EntryTarget at{static_cast<int16_t>(sheet), static_cast<int16_t>(row),
+                       static_cast<int16_t>(column)};
+  return enter_text(document, at, typed, is_number, number);
+}
+
 // The commit, in this order:
 // 1. A key that the entry's origin answers is left to it.
 // 2. A held script's commit event may refuse the entry.

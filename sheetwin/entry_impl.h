@@ -47,6 +47,11 @@ bool entry_defer_to_origin(int key, int modifiers);
 
 // Results of entry_commit.
 enum EntryCommit { ENTRY_COMMIT_FAILED = 0, ENTRY_COMMITTED = 1, ENTRY_COMMIT_DEFERRED = 2 };
+// Enters `text` into the cell as if it were typed: a formula after "=",
+// a number, or a text (a leading double quote dropped). enter_cell's
+// result; the document is not marked modified.
+int entry_enter_typed(WorksheetDocument *document, int sheet, int row, int column,
+                      const LenString *text);
 // Commits the active text control's text into its cell.
 EntryCommit entry_commit(WindowRecord *window, int key, int modifiers);
 // Moves the cell pointer within the selection after Return, Enter or Tab.

@@ -23,6 +23,7 @@
 #include "objects/arrow_head.h"
 #include "objects/object_command.h"
 #include "objects/object_selection_answers.h"
+#include "objects/text_find.h"
 #include "objects/window_items.h"
 #include "print/ps_document.h"
 #include "script/dispatch.h"
@@ -185,6 +186,7 @@ void shell_install_foundation_hooks() {
   gfx_set_arrow_drawer(draw_arrow_line);
   named_event_triggers_install();
   objsel_install_answers();
+  text_live_refs_install();
   menu_model_hooks_install();
   menu_state_source_install();
   script_slots_install();

@@ -14,7 +14,8 @@ namespace {
 
 using namespace variant_test;
 
-constexpr int kVersions[] = {2, 3, 10};
+constexpr int kVersions[] = {2, 3, 9, 10};
+constexpr int LAST_STORED_TYPE = 15;
 
 // Every type, every version: the size helper gives the bytes written, and
 // what is read writes the same bytes again. Version 1 reads the version-2
@@ -22,7 +23,7 @@ constexpr int kVersions[] = {2, 3, 10};
 TEST(VariantControls, EveryTypeRoundTripsWithItsSize) {
   MemoryMedium medium;
   for (int version : kVersions) {
-    for (int type = 0; type <= CONTROL_LAST_TYPE; type++) {
+    for (int type = 0; type <= LAST_STORED_TYPE; type++) {
       SCOPED_TRACE("type " + std::to_string(type) + " version " + std::to_string(version));
       ControlRecord *control = make_control(type, version);
       int ok = 0;
@@ -134,7 +135,7 @@ TEST(VariantControls, AFailedWriteLeavesTheControlAsItWas) {
     {
       MemoryMedium medium(1664, 2048);
       medium.fail_writes();
-      EXPECT_EQ(control_write(control, rec_io.write_callback, 2), 0);
+      EXPECT_EQ(ctl_write(control, rec_io.write_callback, 2), 0);
     }
     EXPECT_EQ(control->type, before.type);
     EXPECT_EQ(std::memcmp(control->tail, before.tail, sizeof before.tail), 0);

@@ -1,9 +1,11 @@
 // Hostile input to the variant codes: counts, lengths and capacities read
 // from a file are checked before they size anything, and mutated or cut
 // records of every kind fail cleanly (the sanitizers watch).
-// VORLA_FUZZ_SECONDS runs the mutation loop longer.
+// VORLA_FUZZ_SECONDS runs the mutation loop longer; VORLA_FUZZ_ROUNDS sets
+// its rounds (3000 by default).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <random>
@@ -11,6 +13,8 @@
 #include "docfile/native_writer.h"
 #include "docfile/tests/variant_fixture.h"
 #include "foundation/mem_fault.h"
+#include "objects/control_items.h"
+#include "objects/listbox.h"
 
 namespace {
 
@@ -31,6 +35,28 @@ void put16(Bytes *b, size_t at, int16_t v) {
 }
 void put32(Bytes *b, size_t at, int32_t v) {
   for (int i = 0; i < 4; i++) (*b)[at + i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+// A version-9 radio group skips twelve structure bytes (nothing stored)
+// where version 10 stores two more 16-bit values and the source range;
+// read back, they take their "none" values.
+TEST(VariantControls, OldRadioGroupsSkipTwelveBytes) {
+  MemoryMedium medium;
+  ControlRecord *group = make_control(CONTROL_RADIO_GROUP, 10);
+  int ok = 0;
+  const Bytes v10 = write_control(&medium, group, 10, &ok);
+  const Bytes v9 = write_control(&medium, group, 9, &ok);
+  const size_t at10 = tail_offset(group, 10) + 4, at9 = tail_offset(group, 9) + 4;
+  EXPECT_EQ(v10.size() - at10, v9.size() - at9 + 12);
+  EXPECT_EQ(v10[at10], 4);       // tail[2]
+  EXPECT_EQ(v10[at10 + 4], 10);  // the range's first row
+  ControlRecord *back = read_control(&medium, v9, 9);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->tail_rect[0], -2);
+  EXPECT_EQ(back->tail[3], -1);
+  EXPECT_EQ(back->tail[1], 3);  // the items follow unchanged
+  control_free(&back);
+  control_free(&group);
 }
 
 TEST(VariantHostile, TextBoxLengthsCapacitiesAndCounts) {
@@ -132,14 +158,45 @@ bool keep_going(int round, int rounds, std::chrono::steady_clock::time_point sta
   return std::chrono::steady_clock::now() - start < std::chrono::seconds(std::atol(seconds));
 }
 
-// Mutated controls: whatever is read is freed whole, nothing reads past
-// the input.
+// What a read control may be trusted with: a stored type, indexes inside
+// its items, links and ranges inside the sheet, its attached parts.
+void expect_settled(ControlRecord *c) {
+  ASSERT_LE(c->type, 15);
+  EXPECT_EQ(c->active_state, 0);
+  int count = 0;
+  if (int16_t *n = control_item_count(c)) count = *n;
+  if (int16_t *n = control_width_count(c)) count = *n + 1;
+  if (int16_t *selected = ctl_selected_slot(c)) {
+    EXPECT_GE(*selected, -1);
+    EXPECT_LT(*selected, std::max(count, 0));
+  }
+  if (c->type == CONTROL_LIST_BOX) {
+    EXPECT_GE(c->tail[LISTBOX_TOP], 0);
+    EXPECT_LE(c->tail[LISTBOX_TOP], std::max(count - 1, 0));
+    EXPECT_EQ(c->part != nullptr, (listbox_flags(c) & LISTBOX_HAS_BAR) != 0);
+  }
+  if (c->type == CONTROL_EMBEDDED_TEXT) {
+    EXPECT_NE(c->part, nullptr);
+  }
+  if (c->link_flags & CONTROL_LINK_CELL) {
+    EXPECT_GE(c->linked_row, 0);
+    EXPECT_GE(c->linked_column, 0);
+  }
+}
+
+int fuzz_rounds() {
+  const char *rounds = std::getenv("VORLA_FUZZ_ROUNDS");
+  return rounds != nullptr ? std::atoi(rounds) : 3000;
+}
+
+// Mutated controls: whatever is read is settled, writes again and is
+// freed whole; nothing reads past the input.
 TEST(VariantHostile, MutatedControlsReadCleanly) {
   MemoryMedium medium(1664, 512);
   std::mt19937 random(12345);
   std::vector<std::pair<int, Bytes>> seeds;
-  for (int version : {2, 3, 10}) {
-    for (int type = 0; type <= CONTROL_LAST_TYPE; type++) {
+  for (int version : {2, 3, 9, 10}) {
+    for (int type = 0; type <= 15; type++) {
       ControlRecord *control = make_control(type, version);
       int ok = 0;
       seeds.emplace_back(version, write_control(&medium, control, version, &ok));
@@ -147,7 +204,7 @@ TEST(VariantHostile, MutatedControlsReadCleanly) {
     }
   }
   const auto start = std::chrono::steady_clock::now();
-  for (int round = 0; keep_going(round, 3000, start); round++) {
+  for (int round = 0; keep_going(round, fuzz_rounds(), start); round++) {
     const auto &[version, seed] = seeds[random() % seeds.size()];
     Bytes bytes = seed;
     int changes = 1 + static_cast<int>(random() % 4);
@@ -156,7 +213,82 @@ TEST(VariantHostile, MutatedControlsReadCleanly) {
     }
     if (random() % 4 == 0) bytes.resize(random() % (bytes.size() + 1));
     ControlRecord *back = read_control(&medium, bytes, version);
+    if (back != nullptr) {
+      expect_settled(back);
+      int ok = 0;
+      write_control(&medium, back, version, &ok);
+    }
     control_free(&back);
+  }
+}
+
+// Records that lie: the reader refuses or mends each.
+TEST(VariantHostile, UntrustedFieldsAreSettled) {
+  MemoryMedium medium;
+  struct Case {
+    int type;
+    void (*spoil)(ControlRecord *);
+    void (*check)(const ControlRecord *);
+  };
+  const Case cases[] = {
+      {CONTROL_RADIO_GROUP, [](ControlRecord *c) { c->tail[0] = 40; },
+       [](const ControlRecord *c) {
+         EXPECT_EQ(c->tail[0], 0);
+         EXPECT_EQ(c->items[0].flags & ITEM_ON, ITEM_ON);
+         EXPECT_EQ(c->items[1].flags & ITEM_ON, 0);
+       }},
+      {CONTROL_POPUP_BUTTON, [](ControlRecord *c) { c->tail[2] = -7; },
+       [](const ControlRecord *c) { EXPECT_EQ(c->tail[2], 0); }},
+      {CONTROL_LIST_BOX, [](ControlRecord *c) { c->tail[LISTBOX_TOP] = 500; },
+       [](const ControlRecord *c) {
+         EXPECT_EQ(c->tail[LISTBOX_TOP], 11);
+         EXPECT_NE(c->part, nullptr);  // the scroll bar its flags ask for
+       }},
+      {CONTROL_CHECK_GROUP,
+       [](ControlRecord *c) {
+         c->link_flags = 0x03;
+         c->linked_row = -5;
+       },
+       [](const ControlRecord *c) {
+         EXPECT_EQ(c->link_flags & 7, 0);
+         EXPECT_EQ(c->linked_row, -2);
+       }},
+      {CONTROL_POPUP_BUTTON,
+       [](ControlRecord *c) {
+         c->link_flags = 0x08;
+         c->tail_rect[0] = 9;
+         c->tail_rect[1] = 3;
+       },
+       [](const ControlRecord *c) {
+         EXPECT_EQ(c->link_flags & 8, 0);
+         EXPECT_EQ(c->tail_rect[0], -2);
+       }},
+      {CONTROL_EMBEDDED_TEXT, [](ControlRecord *c) { c->reals[0] = 12.5; },
+       [](const ControlRecord *c) {
+         ASSERT_NE(c->part, nullptr);
+         EXPECT_EQ(c->part->type, CONTROL_TEXT_BOX);
+         EXPECT_NE(c->part->text.flags2 & TEXTF2_NUMBER_FIELD, 0);
+       }},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.type);
+    ControlRecord *control = make_control(c.type, 10);
+    c.spoil(control);
+    int ok = 0;
+    Bytes bytes = write_control(&medium, control, 10, &ok);
+    ASSERT_EQ(ok, 1);
+    ControlRecord *back = read_control(&medium, bytes, 10);
+    ASSERT_NE(back, nullptr);
+    c.check(back);
+    control_free(&back);
+    control_free(&control);
+  }
+  for (int type = 16; type <= CONTROL_LAST_TYPE; type++) {
+    ControlRecord *control = make_control(type, 10);
+    int ok = 0;
+    Bytes bytes = write_control(&medium, control, 10, &ok);
+    EXPECT_EQ(read_control(&medium, bytes, 10), nullptr) << type;
+    control_free(&control);
   }
 }
 

@@ -102,7 +102,7 @@ inline ControlRecord *make_control(int type, int version) {
   c->title_fill[0].red = 9;
   fill_control_font(&c->title_font, "Helvetica", 12);
   fill_control_font(&c->text_font, "Times", 9);
-  c->active_state = 1;
+  c->active_state = 0;  // a read control is never highlighted
   c->mnemonic_positions[0] = 1;
   c->mnemonic_chars[0] = 'L';
   if (version >= 3) {
@@ -128,6 +128,7 @@ inline ControlRecord *make_control(int type, int version) {
       c->tail[0] = 1;
       c->tail[1] = 3;
       c->items = make_items(3, &c->item_capacity);
+      c->items[1].flags = ITEM_ON;  // the chosen item, as reading marks it
       if (version >= 10) {
         c->tail[2] = 4;
         c->tail[3] = 5;
@@ -240,16 +241,16 @@ inline ControlRecord *make_control(int type, int version) {
   return c;
 }
 
-// The bytes control_write produces, or empty with *ok 0.
+// The bytes ctl_write produces, or empty with *ok 0.
 inline Bytes write_control(MemoryMedium *m, const ControlRecord *c, int version, int *ok) {
   m->clear_output();
-  *ok = control_write(c, rec_io.write_callback, version);
+  *ok = ctl_write(c, rec_io.write_callback, version);
   return m->written();
 }
 
 inline ControlRecord *read_control(MemoryMedium *m, const Bytes &bytes, int version) {
   m->set_input(bytes);
-  return control_read(rec_io.read_callback, version);
+  return ctl_read(rec_io.read_callback, version);
 }
 
 }  // namespace variant_test

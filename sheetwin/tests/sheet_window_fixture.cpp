@@ -1,13 +1,17 @@
 #include "sheetwin/tests/sheet_window_fixture.h"
 
+#include <cstring>
+
 #include "foundation/errors.h"
 #include "foundation/memory.h"
 #include "foundation/messages.h"
 #include "foundation/startup_globals.h"
 #include "foundation/tests/pstr_util.h"
+#include "foundation/value.h"
 #include "graphics/port.h"
 #include "graphics/zoom.h"
 #include "print/printer_descriptions.h"
+#include "sheet/cell_entry.h"
 #include "sheet/doc_attach_file.h"
 #include "sheetwin/entry_window.h"
 #include "sheetwin/window_upkeep.h"
@@ -166,4 +170,25 @@ void SheetWindowTest::run_layout(int flags) {
     recording_device_install(DEVICE_SCREEN);
   }
   sheetwin_layout(window_, flags);
+}
+
+void SheetWindowTest::enter_value(int row, int column, double number, const char *text) {
+  RangeRef range{static_cast<int16_t>(row),
+                 static_cast<int16_t>(row),
+                 static_cast<int16_t>(column),
+                 static_cast<int16_t>(column),
+                 doc_,
+                 -2,
+                 -2};
+  LenString typed[PSTR_MAX_LEN + 2];
+  ValueRecord value{};
+  value.number = number;
+  if (text != nullptr) {
+    c_to_pstr(text, typed);
+    const LenString *held = typed;
+    value.tag = VAL_HEAP_TEXT;
+    std::memcpy(value.payload, &held, sizeof held);
+  }
+  EntryRequest request{range, &value, text != nullptr ? typed : nullptr, nullptr};
+  ASSERT_EQ(enter_cell(&request), 1);
 }

@@ -47,6 +47,9 @@ class SheetWindowTest : public BuiltCommandsTest {
   // null). The devices current before the test close its port: with the
   // test X server up the window has a real port, which they free.
   void forget_window();
+  // Enters a number, or with `text` a text, into a cell of the current
+  // sheet, as cell entry does.
+  void enter_value(int row, int column, double number, const char *text = nullptr);
 
   WorksheetDocument *doc_ = nullptr;
   WindowRecord *window_ = nullptr;
