@@ -298,20 +298,14 @@ void evaluate_cell() {
   if (code == nullptr) return;
   recalc_cells_evaluated++;
 
-  // The stack may not exist yet: make room first, then take the top's index.
-  if (!vstack_reserve(2) || vstack_push(vm_sp) == nullptr) {
+  ValueRecord *result = run_formula_code(code);
+  if (result == nullptr) {
     store_error(slot, ERR_OUT_OF_MEMORY);
     return;
   }
-  const uint32_t base = vstack_index(vm_sp);
-  const uint8_t *const saved_pc = vm_pc;
-  vm_pc = code;
-  run_bytecode();
-  vm_pc = saved_pc;
-  vm_sp = vstack_at(base);
   cell.restore();
-
-  ValueRecord *result = vstack_at(base + 1);
+  // Storing may move the stack: the slot is found again by its index.
+  const uint32_t at = vstack_index(result);
   slot = cell_slot_find(document, sheet, row, column);
   if (slot != nullptr && (slot->state & (CELL_FORMULA | CELL_ERASED)) == CELL_FORMULA) {
     if (result->tag == VAL_ARRAY) {
@@ -320,7 +314,7 @@ void evaluate_cell() {
       store_formula_result(slot, result);
     }
   }
-  result = vstack_at(base + 1);
+  result = vstack_at(at);
   vm_release_value(result);
   std::memset(result, 0, sizeof *result);
 }

@@ -564,3 +564,14 @@ void run_bytecode() {
   run_loop(&run);
   vm_run_depth--;
 }
+
+ValueRecord *run_formula_code(const uint8_t *code) {
+  if (!vstack_reserve(2) || vstack_push(vm_sp) == nullptr) return nullptr;
+  const uint32_t base = vstack_index(vm_sp);
+  const uint8_t *const saved_pc = vm_pc;
+  vm_pc = code;
+  run_bytecode();
+  vm_pc = saved_pc;
+  vm_sp = vstack_at(base);
+  return vstack_at(base + 1);
+}

@@ -144,16 +144,8 @@ void evaluate(uint16_t index, LenString *out) {
   out[0] = 0;
   size_t length = 0;
   const uint8_t *code = doc_formula_code(current_document, index, &length);
-  if (code == nullptr || !vstack_reserve(2) || vstack_push(vm_sp) == nullptr) return;
-  // The caller's top and the result slot above it, kept by index: the
-  // stack may move while the code runs.
-  const uint32_t base = vstack_index(vm_sp);
-  const uint8_t *const saved_pc = vm_pc;
-  vm_pc = code;
-  run_bytecode();
-  vm_pc = saved_pc;
-  vm_sp = vstack_at(base);
-  ValueRecord *result = vstack_at(base + 1);
+  ValueRecord *result = code != nullptr ? run_formula_code(code) : nullptr;
+  if (result == nullptr) return;
   value_text(result, out);
   vm_release_value(result);
   std::memset(result, 0, sizeof *result);
