@@ -7,6 +7,9 @@
 #include <cerrno>
 #include <climits>
 
+#include "data/messages.h"
+#include "foundation/errors.h"
+#include "foundation/hooks.h"
 #include "foundation/memory.h"
 #include "foundation/stream.h"
 #include "foundation/stream_impl.h"
@@ -19,16 +22,33 @@ void socket_drop(StreamRecord *s) {
   s->flags = static_cast<uint16_t>(s->flags & ~STREAM_FLAG_OPEN);
 }
 
-// Waits until the descriptor is ready for `events` after a call that
-// would have blocked.
-void socket_wait(int fd, short events) {
-  pollfd p{fd, events, 0};
-  while (poll(&p, 1, -1) < 0 && errno == EINTR) {
+// How long one wait for a socket lasts before the interrupt keys are
+// looked at.
+constexpr int kWaitSliceMs = 100;
+
+// Waits in slices until the descriptor is ready for `events`, looking at
+// the interrupt keys between them, so that a silent peer never holds the
+// program: false when the user interrupted (error 1272 posted).
+bool socket_wait(int fd, short events) {
+  for (;;) {
+    pollfd p{fd, events, 0};
+    const int ready = poll(&p, 1, kWaitSliceMs);
+    // Ready, or an error the next call reports.
+    if (ready > 0 || (ready < 0 && errno != EINTR)) return true;
+    if (foundation_hooks.poll_interrupt()) {
+      report_error(ERR_INTERRUPTED);
+      return false;
+    }
   }
 }
 
 // One receive: whatever has arrived, up to n bytes.
 int socket_read(StreamRecord *s, void *buf, int32_t n) {
+  // An interrupted wait keeps the connection: the script may read again.
+  if (s->descriptor >= 0 && !socket_wait(s->descriptor, POLLIN)) {
+    stream_byte_count = 0;
+    return io_set_status(IO_ERROR);
+  }
   ssize_t got;
   for (;;) {
     got = s->descriptor < 0 ? -1 : recv(s->descriptor, buf, static_cast<size_t>(n), 0);
@@ -37,7 +57,10 @@ int socket_read(StreamRecord *s, void *buf, int32_t n) {
       continue;
     }
     if (errno != EAGAIN && errno != EWOULDBLOCK) break;
-    socket_wait(s->descriptor, POLLIN);
+    if (!socket_wait(s->descriptor, POLLIN)) {
+      stream_byte_count = 0;
+      return io_set_status(IO_ERROR);
+    }
   }
   if (got <= 0) {
     socket_drop(s);
@@ -56,8 +79,11 @@ int socket_write(StreamRecord *s, const void *data, int32_t n) {
     const ssize_t sent = s->descriptor < 0 ? -1 : send(s->descriptor, bytes, left, MSG_NOSIGNAL);
     if (sent < 0 && errno == EINTR) continue;
     if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      socket_wait(s->descriptor, POLLOUT);
-      continue;
+      if (socket_wait(s->descriptor, POLLOUT)) continue;
+      // The peer may have part of the data: the connection is dropped.
+      socket_drop(s);
+      stream_byte_count = 0;
+      return io_set_status(IO_ERROR);
     }
     if (sent <= 0) {
       socket_drop(s);

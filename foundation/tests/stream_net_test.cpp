@@ -7,10 +7,13 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <functional>
 #include <string>
 #include <thread>
 
+#include "data/messages.h"
+#include "foundation/errors.h"
 #include "foundation/hooks.h"
 #include "foundation/stream.h"
 #include "foundation/tests/stream_test_util.h"
@@ -164,6 +167,29 @@ TEST_F(NetStreams, AClosedConnectionClosesTheSocket) {
   EXPECT_EQ(s.descriptor, -1);
   EXPECT_FALSE(s.flags & STREAM_FLAG_OPEN);
   EXPECT_EQ(stream_write(&s, "x", 1), IO_ERROR);  // must be opened again
+}
+
+// A silent peer holds a read only until the user interrupts it; the
+// connection stays for a later read.
+TEST_F(NetStreams, ASilentPeerIsInterrupted) {
+  static int polls;
+  polls = 0;
+  foundation_hooks.poll_interrupt = [] { return ++polls == 3; };
+  std::atomic<bool> done{false};
+  LocalServer server([&](int fd) {
+    while (!done) std::this_thread::yield();
+    send_all(fd, "late");
+  });
+  open_socket(server.port());
+  pending_error = PendingError{};
+  char buf[16];
+  EXPECT_EQ(stream_read(&s, buf, sizeof buf), IO_ERROR);
+  EXPECT_EQ(pending_error.last_code, ERR_INTERRUPTED);
+  EXPECT_EQ(polls, 3);
+  EXPECT_GE(s.descriptor, 0);
+  done = true;
+  EXPECT_EQ(stream_read(&s, buf, 4), IO_OK);
+  EXPECT_EQ(std::string(buf, 4), "late");
 }
 
 TEST_F(NetStreams, UrlDocumentIsFetchedOnceAndReadFromMemory) {
