@@ -92,6 +92,9 @@ constexpr CharsetFixed builtin_fixed() {
     bool control = c < 0x20 || c == 0x7F || (c >= 0x80 && c <= 0x9F);
     if (control) t.xlat[XLAT_INTERNAL_TO_DISPLAY][c] = CHARSET_SUBSTITUTE_CHAR;
   }
+  // The en and em dashes (the old set's, translated) show as hyphens:
+  // display fonts have no dashes.
+  t.xlat[XLAT_INTERNAL_TO_DISPLAY][0x94] = t.xlat[XLAT_INTERNAL_TO_DISPLAY][0x95] = '-';
   for (int c = 'a'; c <= 'z'; c++) {
     t.upper[c] = static_cast<unsigned char>(c - 0x20);
     t.lower[c - 0x20] = static_cast<unsigned char>(c);

@@ -162,6 +162,12 @@ int classify_digits(HelpLexer &lx) {
 
 // Dashes and underscores become the characters they stand for, written
 // over the line; the result is running text.
+// Codes of the old character set the source's runs of '-' and '_' stand
+// for.
+constexpr uint8_t OLD_EN_DASH = 0xD0;
+constexpr uint8_t OLD_EM_DASH = 0xD1;
+constexpr uint8_t OLD_NO_BREAK_SPACE = 0xCA;
+
 void replace_rule(HelpLexer &lx, char ch, uint8_t three, uint8_t two) {
   const char run3[4] = {ch, ch, ch, 0};
   const char run2[3] = {ch, ch, 0};
@@ -188,11 +194,13 @@ int classify_punctuation(HelpLexer &lx, uint8_t ch, uint8_t separator) {
     case ':':
       if ((token = take_if(lx, HT_TABLE_END)) >= 0) return token;
       return lx.related_mode || lx.xref_mode ? take(lx, HT_COLON) : -1;
+    // The dashes and the no-break space are named by their codes in the
+    // old character set, as help sources were written for it.
     case '-':
-      replace_rule(lx, '-', 0xD1, 0xD0);
+      replace_rule(lx, '-', OldScriptTable[OLD_EM_DASH], OldScriptTable[OLD_EN_DASH]);
       return -1;
     case '_':
-      replace_rule(lx, '_', 0xCA, '-');
+      replace_rule(lx, '_', OldScriptTable[OLD_NO_BREAK_SPACE], '-');
       return -1;
     case '{':
       return take(lx, HT_BRACE_OPEN);

@@ -191,7 +191,8 @@ TEST_F(CharsetTest, BuiltInClassesMarkLettersDigitsAndBlanks) {
 TEST_F(CharsetTest, BuiltInTranslationTables) {
   for (int c = 0; c < 256; c++) {
     bool control = c < 0x20 || c == 0x7F || (c >= 0x80 && c <= 0x9F);
-    EXPECT_EQ(InternalToDisplayTable[c], control ? 0xA4 : c) << c;
+    const bool dash = c == 0x94 || c == 0x95;  // shown as hyphens
+    EXPECT_EQ(InternalToDisplayTable[c], dash ? '-' : control ? 0xA4 : c) << c;
     EXPECT_EQ(ExternalToInternalTable[c], c);
     EXPECT_EQ(PostScriptFlagTable[c], 0);
     EXPECT_EQ(InternalToOldTable[OldScriptTable[c]], c) << c;  // inverses

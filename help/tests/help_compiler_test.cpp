@@ -131,11 +131,11 @@ TEST_F(HelpCompilerTest, TheLexerRecognisesKeywordsAndCollectsText) {
       {"3C. More", {HT_NUMBER_CONT, HT_TEXT}, 3, ""},
       {"12 apples", {HT_TEXT}, 2, "12 apples "},
       {"abc BB``def", {HT_TEXT, HT_BB, HT_TEXT}, 0, "abc "},
-      {"A -- B --- C", {HT_TEXT}, 0, "A \xD0 B \xD1 C "},
+      {"A -- B --- C", {HT_TEXT}, 0, "A \x94 B \x95 C "},
       {"a__b a___b",
        {HT_TEXT},
        0,
-       "a-b a\xCA"
+       "a-b a\xA0"
        "b "},
       {"First.  Second", {HT_TEXT}, 0, "First.  Second "},
       {"First.     Second", {HT_TEXT}, 0, "First.  Second "},
@@ -392,7 +392,7 @@ TEST_F(HelpCompilerTest, TheHelpFileOfTheDataFolderHasEveryConstruct) {
     EXPECT_NE(all.find(std::string("\x1B") + marker), std::string::npos) << marker;
   }
   for (const char *text :
-       {"Note: Keep", "Important: Save", "Example:", "Examples:", "\xD0", "\xD1", "\xCA"}) {
+       {"Note: Keep", "Important: Save", "Example:", "Examples:", "\x94", "\x95", "\xA0"}) {
     EXPECT_NE(all.find(text), std::string::npos) << text;
   }
   EXPECT_EQ(all.find("kept from the reader"), std::string::npos);
