@@ -11,15 +11,19 @@ int mode_name_message(uint16_t mode_word) {
   return base + (mode_word & 0xff);
 }
 
-int report_unavailable_in_mode(int message) {
-  const uint16_t mode = product_record.mode_word;
-  if (mode == 0) return 1;
+void report_unavailable_as(int message, uint16_t mode_word) {
   char format[PSTR_MAX_LEN + 2];
   LenString name[PSTR_MAX_LEN + 2];
   LenString text[PSTR_MAX_LEN + 1];
   msg_copy_cstr(message, format);
-  msg_copy_pstr(mode_name_message(mode), name);
+  msg_copy_pstr(mode_name_message(mode_word), name);
   format_pstr(text, format, name);
   report_error_text(text, message);
+}
+
+int report_unavailable_in_mode(int message) {
+  const uint16_t mode = product_record.mode_word;
+  if (mode == 0) return 1;
+  report_unavailable_as(message, mode);
   return 0;
 }

@@ -16,5 +16,8 @@ int mode_name_message(uint16_t mode_word);
 // pending error under that number and returns 0; with the word clear
 // posts nothing and returns 1.
 int report_unavailable_in_mode(int message);
+// Posts core message `message` with the name of the mode `mode_word`, as
+// report_unavailable_in_mode does for the current one.
+void report_unavailable_as(int message, uint16_t mode_word);
 
 #endif

@@ -16,7 +16,11 @@ constexpr int LAST_RUNTIME_MODE = 2;
 
 int help_compile_command(const uint8_t **cursor) {
   if (product_mode() <= LAST_RUNTIME_MODE) {
-    report_unavailable_in_mode(ERR_HELP_COMPILE_MODE);
+    // A loaded runtime descriptor clears the whole mode word, for which
+    // the refusal routine posts nothing: the refusal still names the mode.
+    if (report_unavailable_in_mode(ERR_HELP_COMPILE_MODE)) {
+      report_unavailable_as(ERR_HELP_COMPILE_MODE, product_record.mode_word);
+    }
     return 0;
   }
   LenString source[PSTR_MAX_LEN + 2], output[PSTR_MAX_LEN + 2];

@@ -456,11 +456,15 @@ TEST_F(HelpCompileCommandTest, FailsWhenNoFileIsWritten) {
 TEST_F(HelpCompileCommandTest, IsRefusedInRuntimeMode) {
   write_text(source_, "Beginhelp\n``HC A\n``ST x\nEndhelp\n");
   const uint16_t saved = product_record.mode_word;
-  product_record.mode_word = 0x0100;
-  const int result = run(statement());
-  product_record.mode_word = saved;
-  EXPECT_EQ(result, 0);
-  EXPECT_EQ(pending_error.pending_code, ERR_HELP_COMPILE_MODE);
+  // A restricted mode, and the clear word a loaded runtime descriptor leaves.
+  for (uint16_t mode : {0x0100, 0x0000}) {
+    product_record.mode_word = mode;
+    pending_error = PendingError{};
+    const int result = run(statement());
+    product_record.mode_word = saved;
+    EXPECT_EQ(result, 0) << mode;
+    EXPECT_EQ(pending_error.pending_code, ERR_HELP_COMPILE_MODE) << mode;
+  }
 }
 
 }  // namespace
