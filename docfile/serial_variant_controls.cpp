@@ -7,6 +7,11 @@
 // hands the walk back. A type-15 field saved as version 2 is the
 // exception the format asks for: its items' flags afterwards mark exactly
 // the selected item.
+//
+// A picture palette's mode has no field of its own in the layout: it rides
+// in a word the palette lays out again before every use, so that files stay
+// readable both ways (version 2: the fourth word, which is 0 there;
+// later: the top bit of the column count).
 #include <algorithm>
 
 #include "docfile/serial_variant.h"
@@ -24,6 +29,10 @@ constexpr uint16_t TEXT_STORED_FLAGS = TEXTF_LIVE_VALUES | TEXTF_NO_WRAP | TEXTF
                                        TEXTF_PENDING_STYLE | TEXTF_SCROLLBAR |
                                        TEXTF_UNDO_ATTRIBUTE | TEXTF_MASKED | TEXTF_ENTRY_LINE;
 constexpr uint16_t ITEM_SELECTED = 0x0001;
+constexpr uint16_t TOOLS_MODE_BIT = 0x8000;  // in a palette's column count
+// A palette's mode (its fifth word): 0 pictures, 2 the current set's tools.
+constexpr int PALETTE_MODE = 4;
+constexpr int16_t PICTURES = 0, TOOLS = 2;
 
 // A control being written, and the walk's structure before the head code.
 // Static, so that a write that fails between the head and the end leaves
@@ -77,7 +86,11 @@ void apply_old_layout(ControlRecord *copy, ControlRecord *original, int version)
       copy->text.flags &= static_cast<uint16_t>(~TEXTF_MASKED);
     }
   }
-  if (version > 2) return;
+  if (version > 2) {
+    if (copy->type == CONTROL_TEXT_FIELD && original->tail[PALETTE_MODE] == TOOLS)
+      copy->tail[2] = static_cast<int16_t>(uint16_t(copy->tail[2]) | TOOLS_MODE_BIT);
+    return;
+  }
   switch (copy->type) {
     case CONTROL_LIST_BOX:
       copy->tail[2] = 0;
@@ -85,7 +98,7 @@ void apply_old_layout(ControlRecord *copy, ControlRecord *original, int version)
     case CONTROL_TEXT_FIELD:
       copy->type = CONTROL_LIST_BOX;
       copy->tail[2] = TEXT_FIELD_MARKER;
-      copy->tail[3] = 0;
+      copy->tail[3] = original->tail[PALETTE_MODE] == TOOLS ? TOOLS : PICTURES;
       if (copy->tail[1] < 0) copy->tail[1] = 0;
       mark_selected_item(original, copy->tail[1]);
       break;
@@ -120,6 +133,7 @@ void read_fixups_v2(ControlRecord *control) {
       if (control->tail[2] == TEXT_FIELD_MARKER) {
         control->type = CONTROL_TEXT_FIELD;
         control->tail[2] = 0;
+        control->tail[PALETTE_MODE] = control->tail[3] == TOOLS ? TOOLS : PICTURES;
         control->tail[3] = 0;
         control->tail[1] = first_selected_item(control);
       } else {
@@ -134,6 +148,13 @@ void read_fixups_v2(ControlRecord *control) {
     default:
       break;
   }
+}
+
+void read_palette_mode(ControlRecord *control) {
+  if (control->type != CONTROL_TEXT_FIELD) return;
+  const bool tools = (uint16_t(control->tail[2]) & TOOLS_MODE_BIT) != 0;
+  control->tail[PALETTE_MODE] = tools ? TOOLS : PICTURES;
+  control->tail[2] = static_cast<int16_t>(uint16_t(control->tail[2]) & ~TOOLS_MODE_BIT);
 }
 
 void read_fixups_v9(ControlRecord *control) {
@@ -204,9 +225,10 @@ int rvar_control_end_read(RecCall *call) {
   if (control == nullptr) return 1;
   if (call->version <= 2) {
     read_fixups_v2(control);
-  } else if (call->version <= 9) {
-    read_fixups_v9(control);
+    return 1;
   }
+  read_palette_mode(control);
+  if (call->version <= 9) read_fixups_v9(control);
   return 1;
 }
 

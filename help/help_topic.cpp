@@ -7,6 +7,7 @@
 #include "graphics/port.h"
 #include "help/help_impl.h"
 #include "help/help_window.h"
+#include "objects/control_ops.h"
 #include "shell/window_manager.h"
 #include "shell/window_registry.h"
 
@@ -57,6 +58,9 @@ int help_render_topic(int32_t topic, int32_t anchor, WindowRecord *window) {
   if (ok) {
     h->topic = topic;
     device_set_port(window);
+    // The strip's font until the layout selects the runs' fonts.
+    if (h->buttons[HELP_BUTTON_CONTENTS].control != nullptr)
+      ctl_select_text_font(h->buttons[HELP_BUTTON_CONTENTS].control);
     help_button_enable(h, HELP_BUTTON_RELATED, h->related.count > 0);
     ok = help_layout(window, anchor) != 0;
   }

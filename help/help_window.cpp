@@ -108,8 +108,10 @@ bool create(HelpWindow *h, const LenString *name, const LenString *directory, Wi
   }
   int32_t rect[4];
   window_rect(rect);
+  const int32_t limits[4] = {2, 2, desktop_rect[2], desktop_rect[3]};
   *made = h->window;
-  return win_create(h->window, rect, name, directory, &help_handlers, WINDOW_KIND_HELP, 0) != 0;
+  return win_create_limited(h->window, rect, limits, name, directory, &help_handlers,
+                            WINDOW_KIND_HELP, 0) != 0;
 }
 
 bool build(HelpWindow *h, const LenString *path, int32_t initial_topic, WindowRecord **made) {

@@ -6,6 +6,7 @@
 #include "data/messages.h"
 #include "foundation/messages.h"
 #include "graphics/device.h"
+#include "graphics/pict_record.h"
 #include "graphics/port.h"
 #include "graphics/units.h"
 #include "objects/control.h"
@@ -22,6 +23,16 @@ int32_t resolution(bool vertical) {
 }
 
 bool can_draw() { return dev_ops != nullptr && dev_ops->rect != nullptr; }
+
+constexpr uint16_t PICTURE_PLACEMENT = 0x0003;
+
+// Swaps the placement bits of the picture's flags with `placement`.
+void swap_placement(PictRecord *picture, uint16_t *placement) {
+  if (picture == nullptr) return;
+  const uint16_t kept = picture->flags & PICTURE_PLACEMENT;
+  picture->flags = static_cast<uint16_t>((picture->flags & ~PICTURE_PLACEMENT) | *placement);
+  *placement = kept;
+}
 
 }  // namespace
 
@@ -54,6 +65,8 @@ void ctl_select_font(const TextStyle &font) {
   request.name = font.font_name;
   dev_ops->set_font(&request);
 }
+
+void ctl_select_text_font(const ControlRecord *control) { ctl_select_font(control->text_font); }
 
 Rect ctl_insets(const ControlRecord *control) {
   Rect insets{};
@@ -100,4 +113,16 @@ void ctl_frame_rect(const int32_t r[4], ColorSpec colour, ColorSpec background, 
 void ctl_invalidate(const int32_t r[4]) {
   if (update_ops != nullptr && update_ops->invalidate != nullptr)
     update_ops->invalidate(r[0], r[1], r[2], r[3]);
+}
+
+void ctl_draw_placed_picture(PictRecord *picture, PictRecord *mask, uint16_t placement,
+                             const int32_t r[4]) {
+  if (picture == nullptr || dev_ops == nullptr || dev_ops->picture == nullptr) return;
+  uint16_t picture_flags = static_cast<uint16_t>(placement & PICTURE_PLACEMENT),
+           mask_flags = picture_flags;
+  swap_placement(picture, &picture_flags);
+  if (mask != picture) swap_placement(mask, &mask_flags);
+  dev_ops->picture(picture, mask, r[0], r[1], r[2], r[3]);
+  if (mask != picture) swap_placement(mask, &mask_flags);
+  swap_placement(picture, &picture_flags);
 }

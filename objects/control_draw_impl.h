@@ -11,6 +11,7 @@
 #include "objects/text_edit.h"
 
 struct ControlRecord;
+struct PictRecord;
 
 // Twips in pixels at the current port's zoomed horizontal and vertical
 // resolutions.
@@ -39,5 +40,10 @@ void ctl_fill_rect(const int32_t r[4], ColorSpec colour, ColorSpec background);
 void ctl_frame_rect(const int32_t r[4], ColorSpec colour, ColorSpec background, int32_t pen_twips);
 // Queues the rectangle for repainting (transparent controls).
 void ctl_invalidate(const int32_t r[4]);
+// Draws the picture and its mask (null: none) into the rectangle, placed
+// by `placement` in place of their own placement bits for this drawing
+// only: the device fits a picture by those bits.
+void ctl_draw_placed_picture(PictRecord *picture, PictRecord *mask, uint16_t placement,
+                             const int32_t r[4]);
 
 #endif

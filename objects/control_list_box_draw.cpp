@@ -9,6 +9,7 @@
 #include "graphics/device.h"
 #include "objects/control.h"
 #include "objects/control_clip_impl.h"
+#include "objects/control_draw_impl.h"
 #include "objects/control_items.h"
 #include "objects/control_ops.h"
 #include "objects/control_track.h"
@@ -20,6 +21,7 @@ namespace {
 
 constexpr int32_t EXPANDER_GAP_TWIPS = 40, EXPANDER_TWIPS = 220, AFTER_COLUMN_TWIPS = 80;
 constexpr int32_t DEFAULT_PICTURE_TWIPS = 320, LABEL_INSET_TWIPS = 60;
+constexpr int OWN_PLACEMENT = -1;
 
 // The mark's last place, for all lists.
 int32_t mark_line[4];
@@ -43,16 +45,19 @@ void list_fill(const ControlRecord *l, int32_t top, int32_t left, int32_t bottom
   fill(l->frame_style.fill, l->frame_style.fill_background, top, left, bottom, right);
 }
 
+// Placement OWN_PLACEMENT keeps the pictures' own.
 void draw_named(const LenString *name, const LenString *mask_name, int placement, int32_t top,
                 int32_t left, int32_t bottom, int32_t right) {
   if (name == nullptr || dev_ops->picture == nullptr || left > right) return;
-  const PictRecord *picture = picture_find(name);
+  PictRecord *picture = picture_find(name);
   if (picture == nullptr) return;
-  const PictRecord *mask = mask_name != nullptr ? picture_find(mask_name) : nullptr;
-  (void)placement;  // the device centres a picture in its box
+  PictRecord *mask = mask_name != nullptr ? picture_find(mask_name) : nullptr;
   const int32_t box[4] = {top, left, bottom, right};
   ctl_clip_push(box);
-  dev_ops->picture(picture, mask, top, left, bottom, right);
+  if (placement == OWN_PLACEMENT)
+    dev_ops->picture(picture, mask, top, left, bottom, right);
+  else
+    ctl_draw_placed_picture(picture, mask, static_cast<uint16_t>(placement), box);
   ctl_clip_pop();
 }
 
@@ -63,7 +68,7 @@ void draw_expander(const ControlTextItem &item, int32_t top, int32_t left, int32
   LenString name[256], mask[256];
   c_to_pstr(msg_cstr(pair[0]), name);
   c_to_pstr(msg_cstr(pair[1]), mask);
-  draw_named(name, mask, 0, top, left, bottom, right);
+  draw_named(name, mask, OWN_PLACEMENT, top, left, bottom, right);
 }
 
 // The text and fill colours of a row.

@@ -62,6 +62,8 @@ ControlRecord *create_text_box(ControlRecord *record, const TextStyle *font);
 int ctl_init_common(ControlRecord *control, const LenString *label);
 // The interface's default frame style (made from the interface colours).
 BorderStyle ctl_default_frame_style();
+// Selects the control's text font, in its own colour, on the current device.
+void ctl_select_text_font(const ControlRecord *control);
 // The addresses of the fields the text format commands change; a text box
 // hands out its current text style in place of its text font.
 void ctl_text_style_fields(ControlRecord *control, BorderStyle **frame, TextStyle **font,

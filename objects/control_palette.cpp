@@ -6,6 +6,7 @@
 #include "graphics/device.h"
 #include "graphics/pict_record.h"
 #include "graphics/styled_frame.h"
+#include "objects/control_draw_impl.h"
 #include "objects/control_items.h"
 #include "objects/control_ops.h"
 #include "objects/control_pickers.h"
@@ -61,27 +62,14 @@ PicturePair pictures_of(ControlRecord *c, const ControlTextItem &item) {
   return pair;
 }
 
-// Swaps the placement bits of the picture's flags with `placement`.
-void swap_placement(PictRecord *picture, uint16_t *placement) {
-  if (picture == nullptr) return;
-  const uint16_t kept = picture->flags & PICTURE_PLACEMENT;
-  picture->flags = static_cast<uint16_t>((picture->flags & ~PICTURE_PLACEMENT) | *placement);
-  *placement = kept;
-}
-
 void draw_pictures(ControlRecord *c, int index, const int32_t r[4]) {
   if (index < 0 || index >= count_of(c) || c->items[index].text == nullptr) return;
   PicturePair pair = pictures_of(c, c->items[index]);
   if (pair.picture == nullptr || dev_ops->picture == nullptr) return;
-  uint16_t picture_flags = pair.placement, mask_flags = pair.placement;
-  swap_placement(pair.picture, &picture_flags);
-  if (pair.mask != pair.picture) swap_placement(pair.mask, &mask_flags);
   if (dev_ops->push_clip != nullptr) dev_ops->push_clip();
   if (dev_ops->clip_rect != nullptr) dev_ops->clip_rect(r[0], r[1], r[2], r[3]);
-  dev_ops->picture(pair.picture, pair.mask, r[0], r[1], r[2], r[3]);
+  ctl_draw_placed_picture(pair.picture, pair.mask, pair.placement, r);
   if (dev_ops->pop_clip != nullptr) dev_ops->pop_clip();
-  if (pair.mask != pair.picture) swap_placement(pair.mask, &mask_flags);
-  swap_placement(pair.picture, &picture_flags);
 }
 
 // One button: a bevel raised or pressed in, the item's pictures inside.

@@ -5,6 +5,7 @@
 #include <Xm/BulletinB.h>
 #include <Xm/Xm.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "data/messages.h"
@@ -84,6 +85,12 @@ Pixmap declared_icon(int kind) {
   return pair->pixmap;
 }
 
+// A side within its limits; a maximum of 0 sets none.
+int limited(int side, int32_t minimum, int32_t maximum) {
+  if (maximum > 0 && side > maximum) side = maximum;
+  return side < minimum ? minimum : side;
+}
+
 }  // namespace
 
 int win_content_size(const int32_t rect[4], int minimum, int *width, int *height) {
@@ -99,10 +106,19 @@ int win_content_size(const int32_t rect[4], int minimum, int *width, int *height
 
 int win_create(WindowRecord *window, const int32_t rect[4], const LenString *name,
                const LenString *directory, const WindowHandlers *handlers, int kind, int flags) {
+  const int32_t limits[4] = {DOCUMENT_MINIMUM, DOCUMENT_MINIMUM, 0, 0};
+  return win_create_limited(window, rect, limits, name, directory, handlers, kind, flags);
+}
+
+int win_create_limited(WindowRecord *window, const int32_t rect[4], const int32_t limits[4],
+                       const LenString *name, const LenString *directory,
+                       const WindowHandlers *handlers, int kind, int flags) {
   int32_t content[4];
   content_rect(rect, content);
   int width, height;
-  if (!win_content_size(content, DOCUMENT_MINIMUM, &width, &height)) return 0;
+  if (!win_content_size(content, 1, &width, &height)) return 0;
+  height = limited(height, limits[0], limits[2]);
+  width = limited(width, limits[1], limits[3]);
   LenString full[PSTR_MAX_LEN + 2] = {0};
   if (directory != nullptr) pstr_append(full, directory);
   if (name != nullptr) pstr_append(full, name);
@@ -115,6 +131,10 @@ int win_create(WindowRecord *window, const int32_t rect[4], const LenString *nam
   window->flags = static_cast<uint16_t>(flags);
   take_handlers(window, handlers);
   win_args_reset();
+  win_args_add(XmNminHeight, limits[0]);
+  win_args_add(XmNminWidth, limits[1]);
+  if (limits[2] > 0) win_args_add(XmNmaxHeight, std::max(limits[0], limits[2]));
+  if (limits[3] > 0) win_args_add(XmNmaxWidth, std::max(limits[1], limits[3]));
   if (const Pixmap icon = declared_icon(kind)) {
     win_args_add(XmNiconWindow, static_cast<XtArgVal>(win_icon_window(icon)));
   } else {

@@ -25,6 +25,12 @@ struct WindowRecord;
 // titled with the directory and name.
 int win_create(WindowRecord *window, const int32_t rect[4], const LenString *name,
                const LenString *directory, const WindowHandlers *handlers, int kind, int flags);
+// As win_create, within `limits` {minimum height, minimum width, maximum
+// height, maximum width} in pixels of content in place of at least 60 x 60
+// (a maximum of 0: none).
+int win_create_limited(WindowRecord *window, const int32_t rect[4], const int32_t limits[4],
+                       const LenString *name, const LenString *directory,
+                       const WindowHandlers *handlers, int kind, int flags);
 // A modeless window, at least 1 x 1.
 int create_modeless_window(WindowRecord *window, const int32_t rect[4], const LenString *name,
                            const WindowHandlers *handlers);

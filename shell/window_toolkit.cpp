@@ -19,7 +19,7 @@
 
 namespace {
 
-enum { MIN_DOCUMENT_SIDE = 60, SHELL_ARG_ROOM = 24 + LOOK_ARG_COUNT };
+enum { SHELL_ARG_ROOM = 24 + LOOK_ARG_COUNT };
 
 const EventMask kShellMask = StructureNotifyMask | FocusChangeMask;
 const EventMask kAreaMask = KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
@@ -42,8 +42,6 @@ Widget make_shell(WindowRecord *window, int x, int y, const char *title, bool do
   win_args_add(XmNmappedWhenManaged, False);
   if (document) {
     win_args_add(XmNallowShellResize, True);
-    win_args_add(XmNminWidth, MIN_DOCUMENT_SIDE);
-    win_args_add(XmNminHeight, MIN_DOCUMENT_SIDE);
     if ((window->flags & WIN_ICONIFIED) != 0) win_args_add(XmNiconic, True);
   } else {
     win_args_add(XmNallowShellResize, False);

@@ -125,6 +125,36 @@ TEST(VariantControls, TextFieldSavedAsVersion2ComesBack) {
   }
 }
 
+// A palette's mode comes back in every version; the written control keeps
+// its own column count and mode, and the read one gets its column count
+// without the mode.
+TEST(VariantControls, APicturePalettesModeComesBack) {
+  MemoryMedium medium;
+  for (int version : kVersions) {
+    const int16_t modes[] = {0, 2};  // pictures, the current set's tools
+    for (int16_t mode : modes) {
+      SCOPED_TRACE("version " + std::to_string(version) + " mode " + std::to_string(mode));
+      ControlRecord *palette = make_control(CONTROL_TEXT_FIELD, version);
+      palette->tail[2] = 3;
+      palette->tail[4] = mode;
+      int ok = 0;
+      Bytes bytes = write_control(&medium, palette, version, &ok);
+      ASSERT_EQ(ok, 1);
+      EXPECT_EQ(object_record_size(palette, version), static_cast<int32_t>(bytes.size()));
+      EXPECT_EQ(palette->tail[2], 3);
+      EXPECT_EQ(palette->tail[4], mode);
+      ControlRecord *back = read_control(&medium, bytes, version);
+      ASSERT_NE(back, nullptr);
+      EXPECT_EQ(back->type, CONTROL_TEXT_FIELD);
+      EXPECT_EQ(back->tail[4], mode);
+      EXPECT_EQ(back->tail[2], version <= 2 ? 0 : 3);
+      EXPECT_EQ(back->tail[3], version <= 2 ? 0 : palette->tail[3]);
+      control_free(&back);
+      control_free(&palette);
+    }
+  }
+}
+
 // A write that fails inside a control leaves the control as it was, and
 // the next write of it succeeds.
 TEST(VariantControls, AFailedWriteLeavesTheControlAsItWas) {

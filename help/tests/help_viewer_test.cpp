@@ -3,6 +3,7 @@
 // find, and the help statement's sub-commands.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -18,10 +19,12 @@
 #include "help/help_window.h"
 #include "help/tests/help_test_files.h"
 #include "help/tests/help_viewer_files.h"
+#include "objects/control.h"
 #include "script/tests/arg_test_util.h"
 #include "shell/window_kinds.h"
 #include "shell/window_registry.h"
 #include "testsupport/fixed_metric_device.h"
+#include "testsupport/recording_device.h"
 
 namespace {
 
@@ -102,6 +105,25 @@ TEST_F(HelpViewerTest, PreviousAndNextFollowTheTopicOrder) {
   help_button_action(w, HELP_BUTTON_PREVIOUS);
   EXPECT_EQ(help(w)->topic, 0);
   EXPECT_FALSE(enabled(w, HELP_BUTTON_PREVIOUS));
+}
+
+// Loading a topic selects the strip's font on the window before the
+// layout selects its runs' fonts.
+TEST_F(HelpViewerTest, LoadingATopicSelectsTheFontOfTheFirstButton) {
+  FileContents c({{"a"}, {"b"}});
+  WindowRecord *w = open(write(c, "font"));
+  ASSERT_NE(w, nullptr);
+  help(w)->buttons[HELP_BUTTON_CONTENTS].control->text_font.size = 27;  // no run has it
+  recorded_calls.clear();
+  ASSERT_EQ(help_go_to_topic(w, 1), 1);
+  const auto font = std::find_if(recorded_calls.begin(), recorded_calls.end(),
+                                 [](const DeviceCall &call) { return call.slot == 10; });
+  ASSERT_NE(font, recorded_calls.end());
+  EXPECT_EQ(font->args[1], 27);
+  EXPECT_EQ(
+      std::count_if(font + 1, recorded_calls.end(),
+                    [](const DeviceCall &call) { return call.slot == 10 && call.args[1] == 27; }),
+      0);
 }
 
 TEST_F(HelpViewerTest, InKeywordModeNextTurnsOffAtEachKeywordsLastReference) {

@@ -1,6 +1,7 @@
 // Help windows on the tests' X server with mwm: the referenced anchor
 // drawn white on black, a find match highlighted, a line step copying the
 // pixels and drawing one strip, and the thumb repainting on release.
+#include <X11/Xutil.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -22,6 +23,7 @@
 #include "shell/dialog_handlers.h"
 #include "shell/dialog_window.h"
 #include "shell/scroll_copy.h"
+#include "shell/window_geometry.h"
 #include "shell/window_kinds.h"
 #include "shell/window_manager.h"
 #include "shell/window_options.h"
@@ -222,6 +224,42 @@ TEST_F(HelpDialogX, ContentsIndexAndRelatedChooseTopicsThroughTheirDialogs) {
   help_button_action(w, HELP_BUTTON_INDEX);
   EXPECT_EQ(h->topic, 3);
   EXPECT_EQ(h->mode, HELP_MODE_KEYWORD);
+}
+
+TEST_F(HelpDialogX, RelatedChoosesATopicThroughItsDialog) {
+  FileContents c({{"a"}, {"b"}, {"c"}, {"d"}});
+  LenString two[8] = {3, 't', 'w', 'o'}, three[8] = {5, 't', 'h', 'r', 'e', 'e'};
+  const HelpWriteRelated related[2] = {{two, 2}, {three, 3}};
+  c.topics[0].related = related;
+  c.topics[0].related_count = 2;
+  WindowRecord *w = open(c);
+  ASSERT_NE(w, nullptr);
+  const HelpWindow *h = help_window_of(w);
+  EXPECT_TRUE(help_button_enabled(h, HELP_BUTTON_RELATED));
+  choose(1);
+  help_button_action(w, HELP_BUTTON_RELATED);
+  EXPECT_EQ(h->topic, 3);
+  EXPECT_EQ(h->chosen_topic, 3);
+  EXPECT_EQ(h->mode, HELP_MODE_TOPICS);
+  EXPECT_TRUE(help_button_enabled(h, HELP_BUTTON_PREVIOUS));
+  EXPECT_FALSE(help_button_enabled(h, HELP_BUTTON_NEXT));
+  // Topic 3 has no related entries.
+  EXPECT_FALSE(help_button_enabled(h, HELP_BUTTON_RELATED));
+}
+
+TEST_F(HelpWindowX, TheWindowMayShrinkToTwoPixelsAndGrowToTheDesktopsEdges) {
+  FileContents c({{"a"}, {"b"}, {"c"}});
+  WindowRecord *w = open(c);
+  ASSERT_NE(w, nullptr);
+  XSizeHints hints{};
+  long supplied = 0;
+  const Window shell = XtWindow(static_cast<Widget>(win_shell_widget(w)));
+  ASSERT_NE(XGetWMNormalHints(display_, shell, &hints, &supplied), 0);
+  ASSERT_EQ(hints.flags & (PMinSize | PMaxSize), PMinSize | PMaxSize);
+  EXPECT_EQ(hints.min_height, 2);
+  EXPECT_EQ(hints.min_width, 2);
+  EXPECT_EQ(hints.max_height, 700);
+  EXPECT_EQ(hints.max_width, 900);
 }
 
 TEST_F(HelpWindowX, TheHelpFileOfTheProgramShowsBulletsNumbersTablesAndAnchors) {

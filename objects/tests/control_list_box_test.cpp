@@ -283,23 +283,39 @@ TEST_F(ListBox, StreamTextsGoInBeforeTheNamedItemAndScrollIntoView) {
   EXPECT_EQ(list_->tail[0], 32);
 }
 
-// The picture and mask the last picture call drew.
+// The picture and mask the last picture call drew, and their flags then.
 const PictRecord *drawn_picture = nullptr, *drawn_mask = nullptr;
+uint16_t drawn_flags = 0, drawn_mask_flags = 0;
 
 const PictRecord *find_picture(const char *name) {
   LenString text[256];
   return picture_find(c_to_pstr(name, text));
 }
 
-TEST_F(ListBox, OutlineRowsDrawTheirExpandersWithMasks) {
-  ASSERT_EQ(msg_load_core_file(c_to_pstr(VORLA_BUILD_DATA_DIR "/coremsgs.dat", nullptr)), 1);
-  ASSERT_EQ(listbox_register_pictures(VORLA_BUILD_DATA_DIR "/icons"), 1);
-  table_.picture = [](const PictRecord *p, const PictRecord *m, int32_t, int32_t, int32_t,
-                      int32_t) {
-    drawn_picture = p;
-    drawn_mask = m;
-    return 1;
-  };
+// The expander pictures registered, and the picture slot recording.
+class ListBoxPictures : public ListBox {
+ protected:
+  void SetUp() override {
+    ListBox::SetUp();
+    ASSERT_EQ(msg_load_core_file(c_to_pstr(VORLA_BUILD_DATA_DIR "/coremsgs.dat", nullptr)), 1);
+    ASSERT_EQ(listbox_register_pictures(VORLA_BUILD_DATA_DIR "/icons"), 1);
+    table_.picture = [](const PictRecord *p, const PictRecord *m, int32_t, int32_t, int32_t,
+                        int32_t) {
+      drawn_picture = p;
+      drawn_mask = m;
+      drawn_flags = p != nullptr ? p->flags : 0;
+      drawn_mask_flags = m != nullptr ? m->flags : 0;
+      return 1;
+    };
+  }
+  void TearDown() override {
+    for (int message = 540; message <= 553; message++)
+      if (message < 542 || message > 547) picture_unregister(msg_pstr(message));
+    ListBox::TearDown();
+  }
+};
+
+TEST_F(ListBoxPictures, OutlineRowsDrawTheirExpandersWithMasks) {
   fill(2, 10);
   list_->items[1].level = 1;
   listbox_set_flags(list_, LISTBOX_COLUMNS, 0);
@@ -326,8 +342,33 @@ TEST_F(ListBox, OutlineRowsDrawTheirExpandersWithMasks) {
     EXPECT_EQ(picture->width, 11);
     EXPECT_EQ(mask->height, 11);
   }
-  for (int message = 540; message <= 553; message++)
-    if (message < 542 || message > 547) picture_unregister(msg_pstr(message));
+}
+
+TEST_F(ListBoxPictures, RowPicturesArePlacedByTheListsAlignment) {
+  fill(1, 10);
+  listbox_set_flags(list_, LISTBOX_COLUMNS, 0);
+  LenString name[256], mask_name[256];
+  ASSERT_EQ(pstr_assign(&list_->items[0].second_text, c_to_pstr("outline-open", name)), 1);
+  ASSERT_EQ(pstr_assign(&list_->items[0].third_text, c_to_pstr("outline-open-mask", mask_name)), 1);
+  PictRecord *picture = picture_find(name), *mask = picture_find(mask_name);
+  ASSERT_NE(picture, nullptr);
+  ASSERT_NE(mask, nullptr);
+  const uint16_t saved[2] = {picture->flags, mask->flags};
+  picture->flags = 0x0101;  // fitted by its own flags: scaled, another bit set
+  mask->flags = 0x0102;
+  for (int16_t alignment = 0; alignment <= 3; alignment++) {
+    SCOPED_TRACE(alignment);
+    list_->alignment = alignment;
+    drawn_picture = nullptr;
+    listbox_draw_item(list_, 0, 0, 0, 9, 199, 1);
+    ASSERT_EQ(drawn_picture, picture);
+    EXPECT_EQ(drawn_flags, 0x0100 | alignment);
+    EXPECT_EQ(drawn_mask_flags, 0x0100 | alignment);
+    EXPECT_EQ(picture->flags, 0x0101);  // for the drawing only
+    EXPECT_EQ(mask->flags, 0x0102);
+  }
+  picture->flags = saved[0];
+  mask->flags = saved[1];
 }
 
 }  // namespace
