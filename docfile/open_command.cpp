@@ -10,6 +10,7 @@
 #include "docfile/open_state.h"
 #include "foundation/errors.h"
 #include "foundation/format_text.h"
+#include "foundation/hooks.h"
 #include "foundation/memory.h"
 #include "foundation/messages.h"
 #include "foundation/script_quote.h"
@@ -41,6 +42,7 @@ constexpr int COMMAND_TEXT_MAX = 253;
 constexpr uint16_t NEW_WINDOW_FLAG_MASK = 0xFF9F;
 constexpr int TYPE_VALUE_MAX = 16;
 constexpr int ANSWER_CANCEL = 2;
+constexpr int BUNDLE_LOAD_WHOLE = 14;  // the bundle's whole directory is read
 constexpr int ERR_UNKNOWN_OPTION = ERR_UNKNOWN_COMMAND;
 
 // Options a sub-command accepts, by kind.
@@ -510,10 +512,14 @@ int refresh_from(const uint8_t **cursor, OpenRequest *request) {
   return open_document(request);
 }
 
-// Runtime bundles cannot be opened yet: each name is refused.
+// Opens the runtime bundle of that file (its whole directory), or closes
+// the open bundle of that base name; a failure names the file.
 int bundle(int sub, const uint8_t **cursor) {
   LenString name[PSTR_MAX_LEN + 2];
   if (!arg_as_string(cursor, name)) return 0;
+  if (sub == OPEN_SUB_BUNDLE ? foundation_hooks.open_bundle(name, BUNDLE_LOAD_WHOLE) >= 0
+                             : foundation_hooks.close_bundle_by_name(name) != 0)
+    return 1;
   const int n = sub == OPEN_SUB_BUNDLE ? MSG_BUNDLE_NOT_OPENED : MSG_BUNDLE_NOT_CLOSED;
   char text[PSTR_MAX_LEN * 2];
   char c_name[PSTR_MAX_LEN + 2];

@@ -137,6 +137,17 @@ struct AddinServices {
   int (*poll_interrupt)();                                              // 33
 };
 
+// Callback slot 22's record of a cell's format, overwritten by each call.
+struct AddinCellFormat {
+  int32_t number_format;  // the cell's number-format word
+  LenString *font_name;   // owned by the program, replaced by the next call
+  int32_t font_word;      // the font's colour word
+  int32_t font_style;     // bold and italic, 0 to 3
+  int32_t font_size;
+  int32_t alignment;  // 1, 2, 4 or 8 for the alignment bits 0 to 3
+  int32_t marks;      // the cell's display marks
+};
+
 // The callback vector: 27 slots. A null document is the current one; a
 // sheet of -2 its current sheet.
 struct AddinCallbacks {
@@ -166,7 +177,8 @@ struct AddinCallbacks {
   void *(*open_document)(const LenString *name, int flags);                             // 19
   int (*find_sheet)(void *document, const LenString *name);                             // 20
   const char *(*cell_entry_text)(void *document, int sheet, int row, int column);       // 21
-  int (*cell_format)(const void **record, void *document, int sheet, int row, int column);
+  int (*cell_format)(const AddinCellFormat **record, void *document, int sheet, int row,
+                     int column);                                     // 22
   int (*reserved_23)(void *, void *, void *, void *, void *);         // 23
   int (*size_entry)(int rows, void *document, int sheet, int index);  // 24
   int (*reserved_25)(void *, void *, void *, void *);                 // 25

@@ -3,6 +3,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "extern/addin_cell_format.h"
+#include "extern/addin_recalc.h"
+#include "extern/addin_reference.h"
 #include "extern/addin_vectors.h"
 #include "formula/value_ref.h"
 #include "foundation/errors.h"
@@ -32,31 +35,9 @@ WorksheetDocument *document_or_current(void *document) {
   return document != nullptr ? static_cast<WorksheetDocument *>(document) : current_document;
 }
 
-// Reads a cell's column letters, then its row digits, each within the
-// sheet: the position after them, or null.
-const char *read_cell(const char *p, int *row, int *column) {
-  long c = 0, r = 0;
-  if (*p < 'A' || *p > 'Z') return nullptr;
-  for (; *p >= 'A' && *p <= 'Z'; p++)
-    if ((c = c * 26 + (*p - 'A' + 1)) > SHEET_LAST_COLUMN + 1) return nullptr;
-  if (*p < '0' || *p > '9') return nullptr;
-  for (; *p >= '0' && *p <= '9'; p++)
-    if ((r = r * 10 + (*p - '0')) > SHEET_LAST_ROW + 1) return nullptr;
-  if (r == 0) return nullptr;
-  *row = int(r - 1);
-  *column = int(c - 1);
-  return p;
-}
-
-// The cell part of "document:A1" (the whole text without a colon).
-const char *cell_part(const char *text) {
-  const char *colon = std::strchr(text, ':');
-  return colon != nullptr ? colon + 1 : text;
-}
-
 // Reads "document:A1": 0 when the text names no cell.
 int parse_cell(const char *text, int *row, int *column) {
-  return read_cell(cell_part(text), row, column) != nullptr;
+  return addin_read_cell(addin_cell_part(text), row, column) != nullptr;
 }
 
 // Slot 0: the cell's value on the current document's current sheet; a
@@ -86,23 +67,18 @@ int cell_value(const char *reference, ValueRecord *out) {
   return 1;
 }
 
-int32_t no_word(const char *) { return 0; }
-void no_reference(const char *) {}
-
 // Slot 5: "document:A1..B2" (or one cell) of the current document's
 // current sheet is marked for repainting while screen updating is on.
 void redraw_range(const char *reference) {
   int r1, c1, r2, c2;
-  const char *end = reference != nullptr ? read_cell(cell_part(reference), &r1, &c1) : nullptr;
+  const char *end =
+      reference != nullptr ? addin_read_cell(addin_cell_part(reference), &r1, &c1) : nullptr;
   if (end == nullptr || current_document == nullptr) return;
-  if (end[0] != '.' || end[1] != '.' || read_cell(end + 2, &r2, &c2) == nullptr) r2 = r1, c2 = c1;
+  if (end[0] != '.' || end[1] != '.' || addin_read_cell(end + 2, &r2, &c2) == nullptr)
+    r2 = r1, c2 = c1;
   sheet_invalidate_range(current_document, -1, r1 < r2 ? r1 : r2, r1 < r2 ? r2 : r1,
                          c1 < c2 ? c1 : c2, c1 < c2 ? c2 : c1, 0, REDRAW_OPTIONS);
 }
-void nothing() {}
-
-int16_t recalc_pending_flag;
-int recalc_pending() { return recalc_pending_flag; }
 
 void post_event(const char *name) {
   LenString text[PSTR_MAX_LEN + 2];
@@ -184,7 +160,9 @@ int enter_text(const char *text, void *document, int sheet, int row, int column)
     request.text = c_to_pstr(text, data);
     data[data[0] + 1] = 0;
   }
-  return enter_cell(&request);
+  const int result = enter_cell(&request);
+  addin_recalc_check();
+  return result;
 }
 
 // Slots 18 and 19: a script statement with the name as a quoted literal.
@@ -221,9 +199,7 @@ const char *entry_text(void *document, int sheet, int row, int column) {
   cell_edit_text(d, sheet == -2 ? d->current_sheet : sheet, row, column, buffer);
   return reinterpret_cast<const char *>(buffer + 1);
 }
-int no_format(const void **, void *, int, int, int) { return 0; }
 int reserved_five(void *, void *, void *, void *, void *) { return 0; }
-int no_size(int, void *, int, int) { return 0; }
 int reserved_four(void *, void *, void *, void *) { return 0; }
 
 // Slot 26: bit 0 notices, bit 1 alert boxes; a value of 0 or more sets
@@ -238,12 +214,33 @@ int display_switches(int value) {
 }
 
 const AddinCallbacks callbacks = {
-    cell_value,           no_word,          no_word,        no_word,       no_reference,
-    redraw_range,         nothing,          recalc_pending, nothing,       post_event,
-    run_script,           runtime_edition,  range_listener, cell_listener, remove_range_listener,
-    remove_cell_listener, value_and_text,   enter_text,     new_document,  open_document,
-    find_sheet,           entry_text,       no_format,      reserved_five, no_size,
-    reserved_four,        display_switches,
+    cell_value,
+    addin_recalc_table_word,
+    addin_recalc_requested_word,
+    addin_auto_recalc_word,
+    addin_mark_cell,
+    redraw_range,
+    addin_recalc_check,
+    addin_recalc_pending,
+    addin_mark_all,
+    post_event,
+    run_script,
+    runtime_edition,
+    range_listener,
+    cell_listener,
+    remove_range_listener,
+    remove_cell_listener,
+    value_and_text,
+    enter_text,
+    new_document,
+    open_document,
+    find_sheet,
+    entry_text,
+    addin_cell_format,
+    reserved_five,
+    addin_size_entry,
+    reserved_four,
+    display_switches,
 };
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "extern/addin_vectors.h"
 #include "extern/boundin.h"
 #include "formula/arg_fetch.h"
+#include "formula/value_ref.h"
 #include "foundation/chartables.h"
 #include "foundation/datetime.h"
 #include "foundation/errors.h"
@@ -117,7 +118,7 @@ LenString *converted_copy(const LenString *text, bool to_system) {
 LenString *to_system(const LenString *text) { return converted_copy(text, true); }
 LenString *from_system(const LenString *text) { return converted_copy(text, false); }
 
-int16_t last_error_word() { return 0; }
+int16_t last_error_word() { return vm_cell_error_word; }
 
 void *loaded_library(const char *name) {
   LenString key[PSTR_MAX_LEN + 2];

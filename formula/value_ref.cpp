@@ -18,6 +18,7 @@
 #include "shell/window_registry.h"
 
 int16_t vm_cell_row_last_column = -1;
+int16_t vm_cell_error_word;
 
 namespace {
 
@@ -258,7 +259,7 @@ int vm_push_cell_value(ValueRecord *value, WorksheetDocument *document, int shee
     case CELL_LONG_TEXT:
       return val_set_string(value, cell_image_text(&image));
     case CELL_ERROR: {
-      int code = static_cast<int16_t>(image.value.error);
+      int code = vm_cell_error_word = static_cast<int16_t>(image.value.error);
       if (code != VALERR_NOT_AVAILABLE && code != 0) code = VALERR_CELL_ERROR;
       val_set_error(value, code);
       return 1;

@@ -66,6 +66,10 @@ void val_forget_document(const WorksheetDocument *document);
 // when the row had none), for walks over ranges.
 extern int16_t vm_cell_row_last_column;
 
+// The error code of the last error cell vm_push_cell_value read, as the
+// cell holds it.
+extern int16_t vm_cell_error_word;
+
 // Loads the value of a cell into `value`, its blank flag cleared: a number,
 // a text (to the string heap), or an error (a not-available error reads as
 // -1, any other as error 5). Sheet -2 is the current sheet for the current

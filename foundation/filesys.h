@@ -19,6 +19,9 @@ enum { LOCK_SHARED = 0, LOCK_EXCLUSIVE = 1 };
 extern short browser_opt_raise;
 extern short browser_opt_new_window;
 extern char browser_command[256];
+// Whether the URL launcher may show URLs at all (a setting; on unless
+// switched off).
+extern short browser_launcher_on;
 
 // File search
 
@@ -108,7 +111,8 @@ void path_canonicalize(char *path);
 int run_shell_command(const LenString *command);
 // Shows the URL in a running browser through its remote control, else
 // starts browser_command with the URL as its one argument (no shell). 0, or
-// 5 when the browser cannot be started.
+// 5 when the browser cannot be started; 16 (not supported) when the
+// launcher is switched off.
 int launch_browser(const LenString *url);
 // N/n set/clear the new-window option, R/r the raise option; other letters
 // are ignored. Result 0.

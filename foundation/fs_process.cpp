@@ -16,6 +16,7 @@ extern char **environ;
 short browser_opt_raise = 1;
 short browser_opt_new_window = 1;
 char browser_command[256] = "xdg-open";
+short browser_launcher_on = 1;
 
 namespace {
 
@@ -62,6 +63,7 @@ int run_shell_command(const LenString *command) {
 }
 
 int launch_browser(const LenString *url) {
+  if (!browser_launcher_on) return io_set_status(IO_FETCH_UNSUPPORTED);
   char sys[PSTR_MAX_LEN + 1];
   path_to_system(url, sys);
   // A leading '-' would make the URL an option of the browser.

@@ -11,6 +11,8 @@ bool never() { return false; }
 void nothing() {}
 int no_bundle(int, const LenString *, int) { return 0; }
 int no_entry(int, StreamRecord *, int) { return 0; }
+int no_open(const LenString *, int) { return -1; }
+int no_close(const LenString *) { return 0; }
 int no_url(StreamRecord *) { return 0; }
 int plain_name(const LenString *) { return 0; }
 int no_socket(StreamRecord *) { return IO_UNSUPPORTED; }
@@ -50,6 +52,8 @@ constexpr FoundationHooks foundation_quiet_hooks = {
     .fire_script_error = nothing,
     .find_bundle_holding = no_bundle,
     .open_bundle_entry = no_entry,
+    .open_bundle = no_open,
+    .close_bundle_by_name = no_close,
     .parse_url = no_url,
     .url_scheme_index = plain_name,
     .socket_connect = no_socket,

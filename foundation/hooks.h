@@ -48,6 +48,10 @@ struct FoundationHooks {
   // entry as the stream's file (non-zero when it opened).
   int (*find_bundle_holding)(int bundle, const LenString *name, int flag);
   int (*open_bundle_entry)(int bundle, StreamRecord *stream, int flag);
+  // Opening a bundle file (its descriptor, or -1) and closing the open
+  // bundle of a path's base name (1 when one was closed).
+  int (*open_bundle)(const LenString *path, int load);
+  int (*close_bundle_by_name)(const LenString *path);
 
   // URLs and sockets
   int (*parse_url)(StreamRecord *s);               // > 0: a URL stream

@@ -139,6 +139,8 @@ void shell_install_foundation_hooks() {
   hooks.fire_script_error = fire_script_error;
   hooks.find_bundle_holding = find_bundle_holding;
   hooks.open_bundle_entry = open_bundle_entry;
+  hooks.open_bundle = open_bundle;
+  hooks.close_bundle_by_name = close_bundle_by_name;
   hooks.parse_url = parse_url;
   hooks.url_scheme_index = url_scheme_index;
   hooks.socket_connect = socket_connect;

@@ -10,6 +10,7 @@
 #include "docfile/open_document.h"
 #include "docfile/open_state.h"
 #include "docfile/tests/open_fixture.h"
+#include "foundation/hooks.h"
 #include "script/arg_encode.h"
 #include "script/dispatch_impl.h"
 #include "script/doctype.h"
@@ -204,11 +205,35 @@ TEST_F(OpenCommandTest, AQuestionsOwnOpenLeavesTheRectangleGiven) {
   EXPECT_EQ(rect.height, 400);
 }
 
-TEST_F(OpenCommandTest, BundlesAreRefusedByName) {
-  EXPECT_EQ(run("OPEN BUNDLE \"tools.rtb\""), 0);
-  EXPECT_EQ(pending_error.pending_code, MSG_BUNDLE_NOT_OPENED);
-  EXPECT_NE(std::string(reinterpret_cast<const char *>(pending_error.text + 1)).find("tools.rtb"),
-            std::string::npos);
+// Bundles are opened and closed through the hooks; a refusal names the
+// file.
+std::string bundle_asked;
+TEST_F(OpenCommandTest, BundlesOpenAndCloseThroughTheHooks) {
+  const FoundationHooks saved = foundation_hooks;
+  foundation_hooks.open_bundle = [](const LenString *path, int load) {
+    bundle_asked = from_pstr(path) + "/" + std::to_string(load);
+    return bundle_asked.rfind("tools.rtb", 0) == 0 ? 5 : -1;
+  };
+  foundation_hooks.close_bundle_by_name = [](const LenString *path) {
+    bundle_asked = from_pstr(path);
+    return bundle_asked == "tools.rtb" ? 1 : 0;
+  };
+  EXPECT_EQ(run("OPEN BUNDLE \"tools.rtb\""), 1);
+  EXPECT_EQ(bundle_asked, "tools.rtb/14");
+  EXPECT_EQ(run("OPEN CLOSE BUNDLE \"tools.rtb\""), 1);
+  struct Case {
+    const char *line;
+    int message;
+  };
+  for (const Case &c : {Case{"OPEN BUNDLE \"other.rtb\"", MSG_BUNDLE_NOT_OPENED},
+                        Case{"OPEN CLOSE BUNDLE \"other.rtb\"", MSG_BUNDLE_NOT_CLOSED}}) {
+    pending_error = PendingError{};
+    EXPECT_EQ(run(c.line), 0) << c.line;
+    EXPECT_EQ(pending_error.pending_code, c.message);
+    EXPECT_NE(std::string(reinterpret_cast<const char *>(pending_error.text + 1)).find("other.rtb"),
+              std::string::npos);
+  }
+  foundation_hooks = saved;
 }
 
 TEST_F(OpenCommandTest, UnknownOptionKindsAreRefused) {

@@ -16,12 +16,17 @@
 #include "extern/externals.h"
 #include "extern/externals_list.h"
 #include "extern/tests/call_values.h"
+#include "formula/dependencies.h"
+#include "formula/recalc.h"
 #include "formula/value_stack.h"
 #include "foundation/errors.h"
 #include "foundation/memory.h"
 #include "foundation/tests/stream_test_util.h"
 #include "foundation/value.h"
+#include "sheet/cell_storage.h"
+#include "sheet/cell_store.h"
 #include "sheet/document.h"
+#include "sheet/row_table.h"
 #include "sheet/tests/model_fixture.h"
 #include "shell/idle_tick.h"
 #include "shell/message_box.h"
@@ -153,6 +158,40 @@ TEST_F(Addins, NotificationsReachEveryListeningLibrary) {
   doc_free(budget, 1);
 }
 
+// The library marks each changed cell for recalculation through slot 4:
+// a flag with manual recalculation, a scheduled cell with automatic; a
+// cell already flagged or missing is left alone.
+TEST_F(Addins, ChangedCellsMarkedThroughSlotFour) {
+  ASSERT_EQ(load_boundins((addins + "/new").c_str()), 1);
+  *symbol<int>("new", "mark_changed") = 1;
+  DocumentStateGuard state;
+  WorksheetDocument *budget = nullptr;
+  ASSERT_EQ(new_test_document("budget", 1, &budget), 1);
+  budget->next = doc_list;
+  doc_list = budget;
+  CellImage number{};
+  number.value.number = 4;
+  ASSERT_EQ(store_cell(budget, 0, 2, 1, nullptr, &number, STORE_NUMBER, 0), 1);
+  for (int automatic : {0, 1}) {
+    budget->auto_recalc = int16_t(automatic);
+    budget->modified = 0;
+    doc_change_flags(budget) = 0;
+    cell_slot_find(budget, 0, 2, 1)->marks = 0;
+    addin_notify_cell_changed(budget, 0, 2, 1, 1);
+    EXPECT_EQ(cell_slot_find(budget, 0, 2, 1)->marks & CELL_MARK_RECALC, CELL_MARK_RECALC);
+    EXPECT_NE(doc_change_flags(budget) & RECALC_CHANGED, 0) << automatic;
+  }
+  doc_change_flags(budget) = 0;
+  addin_notify_cell_changed(budget, 0, 2, 1, 1);
+  EXPECT_EQ(doc_change_flags(budget), 0) << "already flagged";
+  addin_notify_cell_changed(budget, 0, 7, 7, 1);
+  EXPECT_EQ(cell_slot_find(budget, 0, 7, 7), nullptr) << "missing";
+  EXPECT_EQ(doc_change_flags(budget), 0);
+  *symbol<int>("new", "mark_changed") = 0;
+  state.restore();
+  doc_free(budget, 1);
+}
+
 TEST_F(Addins, TheDpLibraryGetsTheFlagWord) {
   ASSERT_EQ(load_boundins((addins + "/dp").c_str()), 1);
   EXPECT_EQ(*symbol<int16_t *>("dp", "dp_flag"), &dp_flag_word);
@@ -252,8 +291,81 @@ TEST_F(AddinCallbacksOnBudget, EnterCellTakesFormulasAndClipsData) {
   EXPECT_STREQ(c->cell_value_text(&shown, budget, 0, 5, 5), "");
   EXPECT_EQ(shown.tag, VAL_NULL) << "an empty cell";
   c->redraw_range("budget:B2..A1");
+  budget->heading_font.name = pstr_dup(P("Courier"));
+  const AddinCellFormat *format = nullptr;
+  EXPECT_EQ(c->cell_format(&format, nullptr, -2, 1, 0), 7);
+  EXPECT_EQ(format->alignment, 1);
+  ASSERT_NE(format->font_name, nullptr);
+  EXPECT_EQ(str(format->font_name), "Courier") << "the document's default font";
   c->redraw_range("budget:nonsense");
   pending_error = PendingError{};
+}
+
+// Slots 1 to 3 read the words of the document the text names; slot 6
+// sets the pending flag for an automatic document with a request and
+// work to do; slot 8 marks every document.
+TEST_F(AddinCallbacksOnBudget, RecalculationWordsCheckAndMarkAll) {
+  const RecalcSwitches switches = recalc_switches;
+  budget->next = doc_list;
+  doc_list = budget;
+  budget->auto_recalc = 1;
+  doc_recalc_requested(budget) = 1;
+  EXPECT_EQ(c->auto_recalc_word("BUDGET:A1"), 1);
+  EXPECT_EQ(c->recalc_requested_word("budget:A1"), 1);
+  EXPECT_EQ(c->recalc_table_word("budget:A1"), 0);
+  EXPECT_EQ(c->auto_recalc_word("nosuch:A1"), 0);
+  EXPECT_EQ(c->auto_recalc_word("A1"), 1) << "no colon: the current document";
+  current_document = nullptr;
+  EXPECT_EQ(c->auto_recalc_word("A1"), 0);
+  current_document = budget;
+  c->recalc_check();
+  EXPECT_EQ(c->recalc_pending(), 1);
+  EXPECT_EQ(doc_recalc_requested(budget), 0) << "nothing to recalculate: the request goes";
+  EXPECT_EQ(c->enter_cell("=1+2", nullptr, 0, 0, 0), 1);
+  doc_recalc_requested(budget) = 1;
+  c->recalc_check();
+  EXPECT_EQ(c->recalc_pending(), 1);
+  EXPECT_EQ(doc_needs_recalc(budget), 1);
+  EXPECT_EQ(recalc_switches.pending, 1);
+  budget->auto_recalc = 0;
+  c->recalc_check();
+  EXPECT_EQ(c->recalc_pending(), 0) << "manual recalculation";
+  doc_change_flags(budget) = 0;
+  c->mark_all();
+  EXPECT_EQ(doc_change_flags(budget), RECALC_CHANGED);
+  EXPECT_EQ(doc_deps_state(budget), DEPS_REBUILD);
+  recalc_switches = switches;
+}
+
+// Slot 22's alignment and marks, slot 24's sizes and service slot 12's
+// error word.
+TEST_F(AddinCallbacksOnBudget, FormatSizesAndErrorWord) {
+  CellImage cell{};
+  cell.value.error = 9;
+  cell.format = CELL_ALIGN_CENTRE | 3;
+  cell.marks = 0x35;
+  ASSERT_EQ(store_cell(budget, 0, 4, 2, nullptr, &cell, STORE_ERROR, 0), 1);
+  const AddinCellFormat *format = nullptr;
+  ASSERT_EQ(c->cell_format(&format, budget, 0, 4, 2), 7);
+  EXPECT_EQ(format->alignment, 4);
+  EXPECT_EQ(format->number_format, CELL_ALIGN_CENTRE | 3);
+  EXPECT_EQ(format->marks, 5);
+  current_document = nullptr;
+  EXPECT_EQ(c->cell_format(&format, nullptr, 0, 4, 2), 0);
+  current_document = budget;
+  ValueRecord v{};
+  ASSERT_EQ(c->cell_value("budget:C5", &v), 1);
+  EXPECT_EQ(addin_services()->last_error_word(), 9);
+  SizeRun runs[] = {{3, 70}, {SHEET_LAST_COLUMN, 90}};
+  SizeRun *const saved = budget->column_widths;
+  const int16_t saved_count = budget->column_width_count;
+  budget->column_widths = runs;
+  budget->column_width_count = 2;
+  EXPECT_EQ(c->size_entry(0, nullptr, -2, 3), 70);
+  EXPECT_EQ(c->size_entry(0, nullptr, -2, 4), 90);
+  EXPECT_EQ(c->size_entry(0, nullptr, 5, 4), 0) << "no such sheet";
+  budget->column_widths = saved;
+  budget->column_width_count = saved_count;
 }
 
 }  // namespace

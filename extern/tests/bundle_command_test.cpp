@@ -5,8 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "docfile/open_command.h"
 #include "extern/bundle.h"
 #include "foundation/errors.h"
+#include "foundation/hooks.h"
 #include "foundation/tests/stream_test_util.h"
 #include "script/arg_encode.h"
 
@@ -62,6 +64,34 @@ TEST_F(BundleCommand, FailuresPostTheirMessages) {
   EXPECT_EQ(run(BUNDLE_CREATE, {path("no/such/dir.brf")}), 0);
   EXPECT_EQ(pending_error.pending_code, 4204);
   EXPECT_EQ(run(BUNDLE_FINISH, {}), 0) << "the unfinished bundle was abandoned";
+}
+
+// The open statement's bundle operations reach the bundle reader through
+// the hooks the shell installs.
+TEST_F(BundleCommand, TheOpenStatementOpensAndClosesBundles) {
+  write_file(path("start.scz"), "script");
+  ASSERT_EQ(run(BUNDLE_CREATE, {path("tools.brf")}), 1);
+  ASSERT_EQ(run(BUNDLE_ADD, {path("start.scz"), "start.scz", "script", ""}), 1);
+  ASSERT_EQ(run(BUNDLE_FINISH, {}), 1);
+  const FoundationHooks saved = foundation_hooks;
+  foundation_hooks.open_bundle = open_bundle;
+  foundation_hooks.close_bundle_by_name = close_bundle_by_name;
+  auto statement = [](uint8_t sub, const std::string &name) {
+    uint8_t block[300] = {sub};
+    arg_encode_text(block + 1, P(name));
+    return open_command(block, nullptr);
+  };
+  EXPECT_EQ(statement(OPEN_SUB_BUNDLE, path("tools.brf")), 1);
+  EXPECT_GT(find_bundle(P("tools.brf")), 1);
+  EXPECT_EQ(statement(OPEN_SUB_CLOSE_BUNDLE, "tools.brf"), 1);
+  EXPECT_EQ(find_bundle(P("tools.brf")), -1);
+  EXPECT_EQ(statement(OPEN_SUB_CLOSE_BUNDLE, "tools.brf"), 0);
+  EXPECT_EQ(pending_error.pending_code, 1443);
+  pending_error = PendingError{};
+  EXPECT_EQ(statement(OPEN_SUB_BUNDLE, path("start.scz")), 0) << "not a bundle";
+  EXPECT_EQ(pending_error.pending_code, 1442);
+  pending_error = PendingError{};
+  foundation_hooks = saved;
 }
 
 }  // namespace

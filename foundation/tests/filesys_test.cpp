@@ -563,6 +563,7 @@ class Browser : public FileSys {
     memcpy(browser_command, saved_command_, sizeof saved_command_);
     browser_opt_raise = 1;
     browser_opt_new_window = 1;
+    browser_launcher_on = 1;
     FileSys::TearDown();
   }
   std::string launched_args() {
@@ -594,6 +595,14 @@ TEST_F(Browser, RefusedUrlsAndMissingBrowsers) {
   EXPECT_EQ(browser_set_command(""), 0);
   EXPECT_EQ(browser_set_command(std::string(300, 'b').c_str()), 0);
   EXPECT_STREQ(browser_command, path("no-such-browser").c_str());
+}
+
+TEST_F(Browser, ASwitchedOffLauncherStartsNothing) {
+  ASSERT_EQ(browser_set_command(script.c_str()), 1);
+  browser_launcher_on = 0;
+  EXPECT_EQ(launch_browser(P("http://x/")), IO_FETCH_UNSUPPORTED);
+  EXPECT_EQ(stream_status, IO_FETCH_UNSUPPORTED);
+  EXPECT_NE(access(path("args").c_str(), F_OK), 0) << "no browser started";
 }
 
 TEST_F(Browser, Options) {

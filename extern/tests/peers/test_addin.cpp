@@ -13,20 +13,27 @@ __attribute__((visibility("default"))) char last_cell[256];
 __attribute__((visibility("default"))) int cell_calls;
 __attribute__((visibility("default"))) int idle_calls;
 __attribute__((visibility("default"))) const AddinServices *services;
+// Set by a test: each changed cell is marked for recalculation (callback
+// slot 4).
+__attribute__((visibility("default"))) int mark_changed;
 }
 
 namespace {
+
+const AddinCallbacks *callbacks;
 
 void on_cell(const LenString *reference, int32_t) {
   cell_calls++;
   std::memcpy(last_cell, reference + 1, reference[0]);
   last_cell[reference[0]] = '\0';
+  if (mark_changed) callbacks->mark_cell(last_cell);
 }
 
 void on_idle() { idle_calls++; }
 
-void take_vectors(const AddinServices *s, AddinNotifySlots *slots) {
+void take_vectors(const AddinServices *s, const AddinCallbacks *c, AddinNotifySlots *slots) {
   services = s;
+  callbacks = c;
   slots->cell_changed = on_cell;
   slots->idle = on_idle;
 }
@@ -96,9 +103,9 @@ const AddinFunctionEntry entries[] = {
 };
 const AddinDescriptor descriptor = {5, "AddinExit", entries};
 
-const AddinDescriptor *BDMain(const AddinServices *s, const AddinCallbacks *,
+const AddinDescriptor *BDMain(const AddinServices *s, const AddinCallbacks *c,
                               AddinNotifySlots *slots) {
-  take_vectors(s, slots);
+  take_vectors(s, c, slots);
   return &descriptor;
 }
 #endif
@@ -112,8 +119,8 @@ extern const AddinDescriptionEntry ext_funcs[] = {
 #endif
 
 #if ADDIN_STYLE == 2 || ADDIN_STYLE == 3
-void InitHere(const AddinServices *s, const AddinCallbacks *, AddinNotifySlots *slots) {
-  take_vectors(s, slots);
+void InitHere(const AddinServices *s, const AddinCallbacks *c, AddinNotifySlots *slots) {
+  take_vectors(s, c, slots);
 }
 #endif
 
