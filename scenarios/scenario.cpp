@@ -328,8 +328,13 @@ bool Scenario::choose_menu_item(MenuTitle menu, const std::string &mnemonics) {
   const Window bar = menu_bar();
   if (bar == None) return false;
   note_menus();
-  click(bar, kMenuTitleX[menu], kMenuTitleY);
-  const Window pulldown = await_menu();
+  // A click that comes while the start-up script is still building the
+  // bar posts nothing: the title is clicked once more.
+  Window pulldown = None;
+  for (int attempt = 0; attempt < 2 && pulldown == None; attempt++) {
+    click(bar, kMenuTitleX[menu], kMenuTitleY);
+    pulldown = await_menu();
+  }
   if (pulldown == None) return false;
   // A menu posted by a click takes the keyboard: each mnemonic but the
   // last opens a submenu, which takes the next key once it is up.
