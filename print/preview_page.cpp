@@ -27,6 +27,11 @@ enum { MSG_EMPTY_PRINTABLE_AREA = 1353 };
 constexpr uint32_t DESK_GREY = 0x808080;
 constexpr uint32_t PAGE_GREY = 0xe8e8e8;
 constexpr uint32_t EDGE_GREY = 0x606060;
+// What monochrome displays show instead of the greys: black on white in a
+// half-tone checker for the desk, sparse dots for the paper.
+constexpr ColorSpec DESK_PATTERN = color_spec(0x000000, 4);
+constexpr ColorSpec PAGE_PATTERN = color_spec(0x000000, 22);
+constexpr int32_t PEN_TWIPS = 5;
 // Notices (button set 7).
 constexpr int NOTICE_BOX = 7;
 
@@ -40,10 +45,12 @@ void set_font_modes(Port &port, int16_t kind, int16_t source, int16_t unit) {
   port.metric_unit = unit;
 }
 
-void fill(uint32_t rgb, const Rect &r) {
-  gfx_set_fill_color(rgb);
+void fill(ColorSpec colour, const Rect &r) {
+  dev_ops->set_fill(colour, COLOR_WHITE);
   dev_ops->rect(r.top, r.left, r.bottom, r.right, 1, 0);
 }
+
+void fill(uint32_t rgb, const Rect &r) { fill(color_spec(rgb, PATTERN_SOLID), r); }
 
 const PageSetup *source_setup() {
   const WorksheetDocument *document = win_document(preview.source);
@@ -100,13 +107,16 @@ bool fit_page() {
   return true;
 }
 
-// The sheet at 100%: grey paper, the printable area's edges drawn across
-// the page where they lie inside it, the printable area white.
+// The sheet at 100%: grey paper (patterns on monochrome displays), the
+// printable area's edges drawn across the page where they lie inside it,
+// the printable area white.
 void draw_paper() {
   const Rect &page = preview.page_px, &in = preview.printable_px;
-  if (!colour_display()) fill(DESK_GREY, preview.area);
-  fill(colour_display() ? PAGE_GREY : 0xc0c0c0, page);
-  gfx_set_pen_color(colour_display() ? EDGE_GREY : 0x000000);
+  const bool colour = colour_display();
+  if (!colour) fill(DESK_PATTERN, preview.window->port.view);
+  fill(colour ? color_spec(PAGE_GREY, PATTERN_SOLID) : PAGE_PATTERN, page);
+  dev_ops->set_pen(colour ? color_spec(EDGE_GREY, PATTERN_SOLID) : DESK_PATTERN, COLOR_WHITE,
+                   PEN_TWIPS);
   if (in.top - page.top > 1) gfx_draw_line(in.top - 1, page.left, in.top - 1, page.right);
   if (page.bottom - in.bottom > 1)
     gfx_draw_line(in.bottom + 1, page.left, in.bottom + 1, page.right);

@@ -189,4 +189,6 @@ void print_preview_redraw() {
 
 WindowRecord *print_preview_window() { return preview.window; }
 
+WindowRecord *print_preview_source() { return preview.source; }
+
 int32_t print_preview_page() { return preview.page; }

@@ -35,6 +35,8 @@ int print_preview_run(WindowRecord *source, PagePainterFn painter, PrintConfig *
 void print_preview_redraw();
 // The preview window, or null.
 WindowRecord *print_preview_window();
+// The window whose pages the preview shows while it runs, or null.
+WindowRecord *print_preview_source();
 // The page shown (0 before the first paint).
 int32_t print_preview_page();
 

@@ -8,11 +8,13 @@
 #include <cstdio>
 #include <cstring>
 
+#include "extern/bundle.h"
 #include "extern/keyword_scan.h"
 #include "foundation/filesys.h"
 #include "foundation/format_text.h"
 #include "foundation/memory.h"
 #include "foundation/messages.h"
+#include "foundation/stream.h"
 #include "print/pairlist.h"
 
 namespace {
@@ -137,26 +139,58 @@ bool add_builtin() {
                        kw(5019));
 }
 
-// Reads the whole file into a new NUL-terminated text; null after saying
-// why on standard error.
-char *read_whole(const char *path) {
-  const int fd = open(path, O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
+// Where the description's bytes are: a descriptor at their first byte
+// and their count.
+struct Source {
+  int fd;
+  off_t size;
+};
+
+// The file on disk, opened and measured.
+bool open_on_disk(const char *path, Source *source) {
+  source->fd = open(path, O_RDONLY | O_CLOEXEC);
+  if (source->fd < 0) {
     std::fprintf(stderr, "Couldn't open file '%s' for reading.\n", path);
-    return nullptr;
+    return false;
   }
   struct stat status;
-  char *text = nullptr;
-  if (fstat_fd(fd, &status) < 0) {
+  if (fstat_fd(source->fd, &status) < 0) {
     std::fprintf(stderr, "%s: Couldn't stat file '%s'.\n", kw(MSG_PRINTER_FILE), path);
-  } else if ((text = static_cast<char *>(mem_alloc_zero_quiet(size_t(status.st_size) + 1))) ==
-             nullptr) {
+    close(source->fd);
+    return false;
+  }
+  source->size = status.st_size;
+  return true;
+}
+
+// The entry of an open runtime bundle: a descriptor of its own, placed at
+// the entry's first byte.
+bool open_in_bundle(int bundle, const LenString *name, const char *path, Source *source) {
+  StreamRecord entry{};
+  entry.descriptor = -1;
+  source->fd = -1;
+  if (stream_init(&entry, name, 0, STREAM_MODE_READ) == IO_OK &&
+      open_bundle_entry(bundle, &entry, 0)) {
+    // A duplicate shares the position, which closing the stream keeps.
+    source->fd = dup(entry.descriptor);
+    source->size = entry.size;
+  }
+  stream_dispose(&entry);
+  if (source->fd < 0) std::fprintf(stderr, "Couldn't open file '%s' for reading.\n", path);
+  return source->fd >= 0;
+}
+
+// Reads the source whole into a new NUL-terminated text and closes it;
+// null after saying why on standard error.
+char *read_whole(Source source, const char *path) {
+  char *text = static_cast<char *>(mem_alloc_zero_quiet(size_t(source.size) + 1));
+  if (text == nullptr) {
     std::fprintf(stderr, "Couldn't get memory for file '%s'.\n", path);
-  } else if (read(fd, text, size_t(status.st_size)) != status.st_size) {
+  } else if (read(source.fd, text, size_t(source.size)) != source.size) {
     std::fprintf(stderr, "Read error on file '%s'.\n", path);
     mem_free_and_null(&text);
   }
-  close(fd);
+  close(source.fd);
   return text;
 }
 
@@ -178,13 +212,18 @@ int printer_descriptions_load() {
   prdesc_line_counter = 0;
   LenString name[PSTR_MAX_LEN + 1], found[PSTR_MAX_LEN + 2];
   c_to_pstr(kw(MSG_PRINTER_FILE), name);
-  if (find_file(name, found) != 1) {
+  // 1: on disk at `found`; above 1: the open bundle that holds the name.
+  const int where = find_file(name, found);
+  if (where == 0) {
     std::fprintf(stderr, "Couldn't find file '%s'.\n", kw(MSG_PRINTER_FILE));
     return 0;
   }
   char path[PSTR_MAX_LEN + 1];
   pstr_to_c(found, path);
-  char *text = read_whole(path);
+  Source source{};
+  if (where == 1 ? !open_on_disk(path, &source) : !open_in_bundle(where, name, path, &source))
+    return 0;
+  char *text = read_whole(source, path);
   if (text == nullptr) return 0;
   upcase_outside_quotes(text);
   const int parsed = printer_descriptions_parse(text);

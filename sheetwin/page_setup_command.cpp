@@ -60,9 +60,12 @@ bool is_setup_window(const WindowRecord *w) {
   return w->kind == WINDOW_KIND_WORKSHEET || w->kind == WINDOW_KIND_SCRIPT_EDITOR;
 }
 
-// The front window when it keeps setups, else the first worksheet window.
+// While the print preview runs, the window whose pages it shows (its
+// setup buttons change that one); else the front window when it keeps
+// setups, else the first worksheet window.
 bool find_target(Target *t) {
-  WindowRecord *window = find_window(WIN_SELECT_ACTIVE);
+  WindowRecord *window = print_preview_source();
+  if (window == nullptr || !is_setup_window(window)) window = find_window(WIN_SELECT_ACTIVE);
   if (window == nullptr || !is_setup_window(window)) {
     window = first_window_of_kind(WINDOW_KIND_WORKSHEET);
   }

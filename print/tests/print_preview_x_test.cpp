@@ -14,6 +14,7 @@
 #include "foundation/memory.h"
 #include "foundation/tests/pstr_util.h"
 #include "graphics/device.h"
+#include "graphics/xdisplay.h"
 #include "objects/control.h"
 #include "objects/tests/dialog_x_fixture.h"
 #include "print/preview_impl.h"
@@ -24,6 +25,7 @@
 #include "sheet/cell_store.h"
 #include "sheet/doc_attach_file.h"
 #include "sheet/tests/model_fixture.h"
+#include "sheetwin/page_setup.h"
 #include "sheetwin/worksheet_window.h"
 #include "shell/box_ops.h"
 #include "shell/dialog_window.h"
@@ -268,6 +270,87 @@ TEST_F(PrintPreviewX, ThePageIsDrawnScaledBesideTheButtons) {
   EXPECT_LT(scale, 3.0);
 }
 
+// A script window's Page Setup button only tells how such a window
+// prints; the buttons for worksheets take no keys.
+TEST_F(PrintPreviewX, AScriptWindowsSetupButtonOnlyTells) {
+  ASSERT_EQ(load_built_commands(), 1);
+  source_.kind = WINDOW_KIND_SCRIPT_EDITOR;
+  AnsweredBoxes boxes;
+  drive({
+      {[] { return showing(1); },
+       [] {
+         key(XK_h);
+         key(XK_s);
+       }},
+      {[] { return asked.size() == 1 && showing(1); }, [] { key(XK_Escape); }},
+  });
+  EXPECT_EQ(run(), 1);
+  cmdfile_unload();
+  EXPECT_EQ(asked,
+            (std::vector<std::string>{"A script window prints with the margins of its printer."}));
+}
+
+// Share of black pixels in a rectangle of the preview's window, or -1.
+double black_share(const Rect &r) {
+  XPixels px;
+  if (r.bottom < r.top || r.right < r.left ||
+      !x_read_pixels(event_display(), preview.window->port.drawable, r.left, r.top,
+                     r.right - r.left + 1, r.bottom - r.top + 1, &px))
+    return -1;
+  int black = 0;
+  for (uint32_t rgb : px.rgb) black += (rgb & 0xffffff) == 0;
+  return double(black) / double(px.rgb.size());
+}
+
+// Whether every pixel of the rectangle is `rgb`.
+bool all_of_colour(const Rect &r, uint32_t rgb) {
+  XPixels px;
+  if (!x_read_pixels(event_display(), preview.window->port.drawable, r.left, r.top,
+                     r.right - r.left + 1, r.bottom - r.top + 1, &px))
+    return false;
+  for (uint32_t p : px.rgb)
+    if ((p & 0xffffff) != rgb) return false;
+  return true;
+}
+
+// The desk beside the page and the paper above the printable area (clear
+// of the edge line), in the preview's pixels.
+Rect desk_patch() {
+  const Rect &page = preview.page_px;
+  return Rect{page.top + 8, preview.button_width + 4, page.top + 39, page.left - 4};
+}
+Rect paper_patch() {
+  const Rect &page = preview.page_px, &in = preview.printable_px;
+  return Rect{page.top + 2, page.left + 2, in.top - 4, in.left - 4};
+}
+
+// On colour displays the desk is grey and the paper light grey; on
+// monochrome ones a half-tone checker and sparse dots.
+TEST_F(PrintPreviewX, DeskAndPaperAreGreyOrPatterned) {
+  const bool saved_mono = xdisplay.mono;
+  for (bool mono : {false, true}) {
+    xdisplay.mono = mono;
+    double desk = -1, paper = -1;
+    bool greys = false;
+    drive({{[] { return showing(1); },
+            [&] {
+              desk = black_share(desk_patch());
+              paper = black_share(paper_patch());
+              greys =
+                  all_of_colour(desk_patch(), 0x808080) && all_of_colour(paper_patch(), 0xe8e8e8);
+              key(XK_Escape);
+            }}});
+    EXPECT_EQ(run(), 1);
+    if (mono) {
+      EXPECT_NEAR(desk, 0.5, 0.05);
+      EXPECT_NEAR(paper, 0.125, 0.04);
+    } else {
+      EXPECT_TRUE(greys);
+    }
+  }
+  xdisplay.mono = saved_mono;
+}
+
 // A worksheet's preview: its own page painter draws its cells through
 // the scaled mapping; paging walks its pages.
 class PrintPreviewSheetX : public BuiltCommandsTest {
@@ -362,6 +445,37 @@ TEST_F(PrintPreviewSheetX, GoToPageRunsItsScript) {
   EXPECT_FALSE(x_steps_timed_out());
   EXPECT_EQ(asked, (std::vector<std::string>{"Page 2 is shown. Go back to the first page?",
                                              "Page 2 is shown. Go back to the first page?"}));
+}
+
+// The page setup buttons change the layout of the sheet previewed, which
+// no window shows: a yes changes its page setup and the page is shown
+// again; a no to the header's question changes nothing.
+TEST_F(PrintPreviewSheetX, SetupButtonsChangeThePreviewedSheetsPageSetup) {
+  text(0, "first");
+  AnsweredBoxes boxes;
+  auto asked_then_shown = [](size_t n) { return [n] { return asked.size() == n && shown(1); }; };
+  drive({
+      {asked_then_shown(0), [] { press(XK_r); }},  // Printer...
+      {asked_then_shown(1), [] { press(XK_s); }},  // Page Setup...
+      {asked_then_shown(2),
+       [] {
+         box_answer = 2;
+         press(XK_h);  // Header...
+       }},
+      {asked_then_shown(3), [] { preview.done = 1; }},
+  });
+  ASSERT_EQ(print_document(doc_, PRINT_KIND_PREVIEW), 1);
+  EXPECT_FALSE(x_steps_timed_out());
+  EXPECT_EQ(asked, (std::vector<std::string>{"Print in colour?", "Set every margin to one inch?",
+                                             "Print the selected cells as the header?"}));
+  const PageSetup *setup = doc_->page_setups;
+  ASSERT_NE(setup, nullptr);
+  EXPECT_NE(setup->print_flag_b, 0);
+  EXPECT_EQ(std::vector<int32_t>(setup->margins, setup->margins + 4),
+            (std::vector<int32_t>{1440, 1440, 1440, 1440}));
+  constexpr uint8_t kBandOfCells = 6;  // a header taken from cells
+  EXPECT_NE(doc_->header_band.kind, kBandOfCells);
+  EXPECT_EQ(print_preview_running, 0);
 }
 
 // The entry of `index` in the scrolling part of an axis of the page shown.

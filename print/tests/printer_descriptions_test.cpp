@@ -6,10 +6,13 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "extern/bundle.h"
+#include "extern/tests/bundle_maker.h"
 #include "foundation/startup_globals.h"
 #include "print/printer_list.h"
 #include "print/tests/printer_description_fixture.h"
@@ -187,6 +190,43 @@ TEST_F(PrinterDescriptionsTest, LoadFailuresAreReportedOnStandardError) {
   startup_globals.search_dir = saved;
   std::remove(path.c_str());
   rmdir(dir);
+}
+
+// Not on disk, the description comes from an open runtime bundle; its
+// parse errors name the entry.
+TEST_F(PrinterDescriptionsTest, TheDescriptionIsReadFromAnOpenBundle) {
+  char dir[] = "/tmp/vorla_printers_XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  char *saved = startup_globals.search_dir;
+  startup_globals.search_dir = dir;
+  const struct {
+    const char *text;
+    int loaded;
+    const char *said;
+    const char *papers;  // the built-in printer's paper set
+  } cases[] = {
+      {"paperset \"Bundled\" paper \"Card\" width 2880 height 4320 end set\n", 1, "", "Bundled"},
+      {"# one\nwidth 5\n", 0, "Error occurred during parsing of: 'printers.def', line#: 2\n",
+       nullptr},
+  };
+  for (const auto &c : cases) {
+    const std::string bundle = std::string(dir) + "/run.bnd";
+    bundle_test::make_bundle(bundle, dir, {{"printers.def", c.text}});
+    const int fd = open_bundle(stream_test::P(bundle), BUNDLE_LOAD_ALL);
+    ASSERT_GT(fd, 1);
+    printer_descriptions_clear();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(printer_descriptions_load(), c.loaded) << c.text;
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.said);
+    if (c.papers != nullptr) {
+      ASSERT_EQ(printer_description.printer_count, 1);
+      EXPECT_EQ(text_of(printer(0).printer_class->papers->name), c.papers);
+    }
+    close_bundle(fd);
+    std::filesystem::remove(bundle);
+  }
+  startup_globals.search_dir = saved;
+  std::filesystem::remove_all(dir);
 }
 
 TEST_F(PrinterDescriptionsTest, TheShippedDescriptionLoads) {
