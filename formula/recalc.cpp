@@ -214,6 +214,8 @@ int phase_evaluate(WorksheetDocument *document) {
 
 int phase_evaluated(WorksheetDocument *document) {
   addin_notify_recalc_end(document);
+  // The pass's cells carry their marks until the next pass starts.
+  notify_recalculated_cells();
   notify_recalc_done(document);
   for (WorksheetDocument *d = doc_list; d != nullptr; d = d->next) {
     if (doc_recalc_phase(d) == PHASE_EVALUATE) {

@@ -153,6 +153,56 @@ void forget_cell(WorksheetDocument *document, ControlRecord *c) {
     sheet_mark_control_cells(document, old.sheet, old.row, old.column);
 }
 
+// Where the linked cell goes when rows or columns are inserted or deleted
+// (the event's two corners give the band and the span it crosses): false
+// when it stays, else the moved cell, or row -2 when the edit deleted it
+// or pushed it off the sheet.
+bool moved_cell(const ControlRecord *c, const ListenerEvent *event, LinkedCell *out) {
+  const ListenerCell *corners = listener_event_cells(event);
+  if (event->count < 2 || corners[0].sheet != c->linked_sheet) return false;
+  const bool rows = event->kind == CHANGE_ROWS_DELETED || event->kind == CHANGE_ROWS_INSERTED;
+  const bool deleted = event->kind == CHANGE_ROWS_DELETED || event->kind == CHANGE_COLUMNS_DELETED;
+  // A block moves only the cells across from it.
+  const int across = rows ? c->linked_column : c->linked_row;
+  const int across_first = rows ? corners[0].column : corners[0].row;
+  const int across_last = rows ? corners[1].column : corners[1].row;
+  if (across < across_first || across > across_last) return false;
+  const int along = rows ? c->linked_row : c->linked_column;
+  const int first = rows ? corners[0].row : corners[0].column;
+  const int last = rows ? corners[1].row : corners[1].column;
+  int moved = along;
+  if (!deleted && along >= first)
+    moved = along + (last - first + 1);
+  else if (deleted && along > last)
+    moved = along - (last - first + 1);
+  else if (deleted && along >= first)
+    moved = NO_CELL;
+  if (moved > SHEET_LAST_ROW) moved = NO_CELL;
+  if (moved == along) return false;
+  *out = {c->linked_sheet, c->linked_row, c->linked_column};
+  if (moved == NO_CELL)
+    out->row = NO_CELL;
+  else
+    (rows ? out->row : out->column) = static_cast<int16_t>(moved);
+  return true;
+}
+
+// The link follows its cell; a deleted cell ends it. The moved link
+// watches its cell again, which refreshes the control.
+void follow_structure(ControlRecord *c, const ListenerEvent *event) {
+  LinkedCell cell{};
+  if (!moved_cell(c, event, &cell)) return;
+  if (cell.row == NO_CELL) {
+    ctl_unlink_cell(event->document, c);
+    return;
+  }
+  WorksheetDocument *saved = current_document;
+  current_document = event->document;
+  int16_t changed = 0;
+  ctl_link_cell(cell, c, &changed, c->link_flags & CONTROL_LINK_CELL, sheetctl_run_in_windows);
+  current_document = saved;
+}
+
 }  // namespace
 
 int attr_cell_link(const uint8_t **cursor, ControlRecord *c, int16_t *changed,
@@ -220,10 +270,17 @@ void ctl_watch_linked_cell(ControlRecord *control, LinkedCell cell, ControlDrawH
 
 void ctl_linked_cell_event(int32_t, const ListenerEvent *event, void *data) {
   auto *control = static_cast<ControlRecord *>(data);
-  if (event->kind == CHANGE_DOCUMENT_GONE || event->kind == CHANGE_RECALC_DONE) return;
+  if (event->kind == CHANGE_DOCUMENT_GONE) {
+    control->link_listener = NO_LISTENER;  // the table lets the document's listeners go
+    return;
+  }
+  if (event->kind == CHANGE_RECALC_DONE) return;
   WindowRecord *window = first_window_showing(event->document);
-  if (window == nullptr) return;
-  current_sheet_window = window;
-  if (sheetctl_cell_write == control || being_edited(control)) return;
+  if (window != nullptr) current_sheet_window = window;
+  if (event->kind >= CHANGE_ROWS_DELETED && event->kind <= CHANGE_COLUMNS_INSERTED) {
+    follow_structure(control, event);
+    return;
+  }
+  if (window == nullptr || sheetctl_cell_write == control || being_edited(control)) return;
   ctl_update_from_linked_cell(control, sheetctl_run_in_windows);
 }

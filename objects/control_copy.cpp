@@ -24,6 +24,7 @@ void clear_owned(ControlRecord *copy) {
   copy->width_capacity = 0;
   copy->part = nullptr;
   copy->range_listener = 0;  // the copy's items do not follow the source's cells
+  copy->link_listener = -1;  // nor does the copy hear the source's cell
   if (int16_t *count = control_item_count(copy)) *count = 0;
   if (int16_t *count = control_width_count(copy)) *count = 0;
 }

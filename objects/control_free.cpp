@@ -3,6 +3,7 @@
 #include "objects/control_handlers.h"
 #include "objects/control_list_range.h"
 #include "script/script_use.h"
+#include "sheet/listeners.h"
 
 namespace {
 
@@ -21,6 +22,9 @@ void free_items(ControlRecord *control) {
 
 void control_free_parts(ControlRecord *control) {
   ctl_set_list_range(control, nullptr);
+  // A freed control must not hear its cell again.
+  remove_range_listener(control->link_listener);
+  control->link_listener = -1;
   mem_free_and_null(&control->label);
   mem_free_and_null(&control->title);
   mem_free_and_null(&control->aux_text);

@@ -162,9 +162,8 @@ namespace {
 // After a click on an output-linked sheet control, its value goes to the
 // cell and the worksheet windows catch up.
 void store_after_release(ControlRecord *c) {
-  if ((c->link_flags & CONTROL_LINK_OUTPUT) == 0 || !sheetctl_is_current(c)) return;
   sheetctl_in_progress = c;
-  sheetctl_store_value(c);
+  sheetctl_store_after_input(c);
 }
 
 // Fires `code` for the release; `inside` drops when the handler cancelled

@@ -104,13 +104,13 @@ void insertion_sort(ControlTextItem *items, int count) {
   }
 }
 
-void after_adding(ControlRecord *c) {
+}  // namespace
+
+void ctl_settle_items(ControlRecord *c) {
   if (!sorted_type(c)) return;
   ctl_sort_items(c->items, *control_item_count(c));
   if (c->type == CONTROL_RADIO_GROUP || c->type == CONTROL_POPUP_BUTTON) ctl_find_selected(c);
 }
-
-}  // namespace
 
 int16_t *ctl_selected_slot(ControlRecord *control) {
   switch (control->type) {
@@ -204,7 +204,7 @@ int items_append(ControlRecord *c, const LenString *text, int step) {
 int ctl_add_item(ControlRecord *control, const LenString *text, int step) {
   if (control == nullptr || text == nullptr) return 0;
   int done = items_append(control, text, step > 0 ? step : ITEM_GROWTH);
-  after_adding(control);
+  ctl_settle_items(control);
   return done;
 }
 
@@ -213,7 +213,7 @@ int ctl_add_items(ControlRecord *control, LenString *const *texts, int count) {
   int done = 1;
   for (int i = 0; i < count && done; i++)
     done = texts[i] != nullptr && items_append(control, texts[i], ITEM_GROWTH);
-  after_adding(control);
+  ctl_settle_items(control);
   return done;
 }
 

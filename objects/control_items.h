@@ -71,6 +71,9 @@ int ctl_item_array_ref(ControlRecord *control, void ***items, int16_t **count);
 // (success). 0 when out of memory or past ITEM_COUNT_LIMIT: the items so
 // far stay.
 int ctl_add_item(ControlRecord *control, const LenString *text, int step);
+// Sorts a sorted control's items and finds its selection again, as each
+// add does (filling many items at once appends them all, then settles).
+void ctl_settle_items(ControlRecord *control);
 // Frees every item (the free handler of types 2, 3, 9 and 15).
 void ctl_clear_items(ControlRecord *control);
 // Stable sort of text items by their texts in the collation order.

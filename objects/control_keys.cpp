@@ -51,7 +51,7 @@ int ctl_dispatch_input(ControlList *list, const int32_t rect[4], int word, int m
   } else {
     taken = handler(c, word, modifiers, list->draw_hook);
   }
-  if ((c->link_flags & CONTROL_LINK_OUTPUT) != 0 && sheetctl_is_current(c)) sheetctl_store_value(c);
+  sheetctl_store_after_input(c);
   sheetctl_in_progress = nullptr;
   return taken != 0 ? 1 : 0;
 }

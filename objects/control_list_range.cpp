@@ -10,6 +10,7 @@
 #include "foundation/value.h"
 #include "objects/control.h"
 #include "objects/control_items.h"
+#include "objects/control_items_impl.h"
 #include "objects/control_sheet_link.h"
 #include "objects/control_value.h"
 #include "sheet/document.h"
@@ -34,27 +35,22 @@ void refill(ControlRecord *c, const RangeListener &listener) {
   const double number = number_of(c);
   ctl_clear_items(c);
   LenString text[PSTR_MAX_LEN + 3];
-  for (int column = bounds[2]; column <= bounds[3]; column++) {
-    for (int row = bounds[0]; row <= bounds[1]; row++) {
+  // The items past the limit are left out; sorted once at the end, since
+  // sorting in each item would be quadratic.
+  bool room = true;
+  for (int column = bounds[2]; room && column <= bounds[3]; column++) {
+    for (int row = bounds[0]; room && row <= bounds[1]; row++) {
       sheetctl_cell_display_text(listener.document, listener.first_sheet, row, column, text);
-      if (!ctl_add_item(c, text, ITEM_GROWTH)) return;
+      room = items_append(c, text, ITEM_GROWTH) != 0;
     }
   }
+  ctl_settle_items(c);
   if (c->type == CONTROL_LIST_BOX) {
     const int16_t *count = control_item_count(c);
     if (c->tail[LISTBOX_TOP] >= *count) c->tail[LISTBOX_TOP] = 0;
   }
   ctl_set_state_from_number(c, number, nullptr);
 }
-
-// Structural changes of the range's sheet (the event's two corners give
-// the band of rows or columns).
-enum : int32_t {
-  ROWS_DELETED = 9,
-  COLUMNS_DELETED = 10,
-  ROWS_INSERTED = 11,
-  COLUMNS_INSERTED = 12,
-};
 
 // Moves [*first, *last] for the band [a, b] deleted or inserted; false
 // when the range is not touched, with *first -2 when it is deleted whole.
@@ -80,8 +76,8 @@ bool move_span(int16_t *first, int16_t *last, int a, int b, bool deleted) {
 
 void move_range(ControlRecord *c, const RangeListener &listener, const ListenerEvent *event) {
   const ListenerCell *corners = listener_event_cells(event);
-  const bool rows = event->kind == ROWS_DELETED || event->kind == ROWS_INSERTED;
-  const bool deleted = event->kind == ROWS_DELETED || event->kind == COLUMNS_DELETED;
+  const bool rows = event->kind == CHANGE_ROWS_DELETED || event->kind == CHANGE_ROWS_INSERTED;
+  const bool deleted = event->kind == CHANGE_ROWS_DELETED || event->kind == CHANGE_COLUMNS_DELETED;
   const int16_t *bounds = ctl_list_range_bounds(c);
   RangeRef moved{bounds[0],           bounds[1],         bounds[2],
                  bounds[3],           listener.document, listener.first_sheet,
@@ -123,7 +119,8 @@ void ctl_list_range_changed(int32_t handle, const ListenerEvent *event, void *da
     return;
   }
   if (event != nullptr && event->kind == CHANGE_RECALC_DONE) return;
-  if (event != nullptr && event->kind >= ROWS_DELETED && event->kind <= COLUMNS_INSERTED) {
+  if (event != nullptr && event->kind >= CHANGE_ROWS_DELETED &&
+      event->kind <= CHANGE_COLUMNS_INSERTED) {
     move_range(c, listener_tables.ranges[handle], event);
     return;
   }

@@ -24,6 +24,11 @@ void sheetctl_write_linked(ControlRecord *control);
 // Stores the control's value into its cell and recalculates; 1 when the
 // cell changed.
 int sheetctl_store_value(ControlRecord *control);
+// After a mouse release, key or scroll command on an output-linked sheet
+// control: the document counts as changed, the value is stored, and the
+// cell with its dependents is recalculated (also when the press wrote the
+// value already) and shown.
+void sheetctl_store_after_input(ControlRecord *control);
 int ctl_store_to_linked_cell(ControlRecord *control);
 // Refreshes an input-linked control from its cell: a text box not being
 // typed into takes the cell's display text, another control the state of

@@ -183,3 +183,14 @@ int sheetctl_store_value(ControlRecord *control) {
   recalc_schedule_pending();
   return 1;
 }
+
+void sheetctl_store_after_input(ControlRecord *control) {
+  if ((control->link_flags & CONTROL_LINK_OUTPUT) == 0 || !sheetctl_is_current(control)) return;
+  WorksheetDocument *document = win_document(current_sheet_window);
+  if (document == nullptr) return;
+  document->recalc_pending = RECALC_CHANGED;
+  sheetctl_store_value(control);
+  // What the press wrote is recalculated too, with what depends on it.
+  recalc_schedule_pending();
+  update_sheet_windows(0);
+}

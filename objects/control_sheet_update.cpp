@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "objects/control.h"
+#include "objects/control_items.h"
 #include "objects/control_link.h"
 #include "objects/control_ops.h"
 #include "objects/control_sheet_link.h"
@@ -35,15 +36,39 @@ bool refresh_text_box(ControlRecord *box, WorksheetDocument *document, int sheet
   return true;
 }
 
-// Another control takes the state of the cell's number; an unusable
-// value makes a check-box group or list box write its own state.
-bool refresh_state(ControlRecord *control, const WorksheetDocument *document, int sheet, int row,
-                   int column) {
+bool bit_encoded(const ControlRecord *control) {
+  return control->type == CONTROL_CHECK_GROUP ||
+         (control->type == CONTROL_LIST_BOX &&
+          (control->tail[LISTBOX_FLAGS] & LISTBOX_MULTIPLE) != 0);
+}
+
+// A text chooses the item of that text, as a script's text does; one that
+// names no item changes nothing.
+bool refresh_from_text(ControlRecord *control, WorksheetDocument *document, int sheet, int row,
+                       int column, ControlDrawHook notifier) {
+  LenString text[PSTR_MAX_LEN + 3];
+  sheetctl_cell_display_text(document, sheet, row, column, text);
+  ValueRecord value{};
+  if (!val_set_text_copy(&value, text)) return false;
+  int count = 0;
+  ctl_set_value(control, -1, &value, &count, notifier);
+  val_clear(&value);
+  return count > 0;
+}
+
+// Another control takes the state of the cell's number, or the item its
+// text names; an unusable value makes a check-box group or multiple-
+// selection list box write its own state.
+bool refresh_state(ControlRecord *control, WorksheetDocument *document, int sheet, int row,
+                   int column, ControlDrawHook notifier) {
   cell_lookup(document, sheet, row, column);
   const CellImage &cell = cell_lookup_state.image;
-  const bool usable = cell_kind(cell.state) == CELL_NUMBER && (cell.state & CELL_ERASED) == 0;
-  if (!usable) return control->type == CONTROL_CHECK_GROUP || control->type == CONTROL_LIST_BOX;
-  return ctl_set_state_from_number(control, cell.value.number, nullptr) != 0;
+  const int kind = (cell.state & CELL_ERASED) != 0 ? CELL_EMPTY : cell_kind(cell.state);
+  if (kind == CELL_NUMBER) return ctl_set_state_from_number(control, cell.value.number, notifier);
+  if (bit_encoded(control)) return true;
+  if (kind == CELL_SHORT_TEXT || kind == CELL_LONG_TEXT)
+    return refresh_from_text(control, document, sheet, row, column, notifier);
+  return false;
 }
 
 }  // namespace
@@ -74,6 +99,6 @@ void ctl_update_from_linked_cell(ControlRecord *control, ControlDrawHook notifie
   const int sheet = sheet_id;  // the sheet of the linked cell, as cells are looked up
   const bool changed = control->type == CONTROL_TEXT_BOX
                            ? refresh_text_box(control, document, sheet, row, column, notifier)
-                           : refresh_state(control, document, sheet, row, column);
+                           : refresh_state(control, document, sheet, row, column, notifier);
   if (changed) sheetctl_store_value(control);
 }

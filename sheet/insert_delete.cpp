@@ -400,8 +400,8 @@ void finish_edit(Shape shape) {
   }
   doc_save_sheet_settings(d, sheet_position(d, edit.sheet));
   const int kind = (edit.insert ? 2 : 0) + (rows_shift(shape) ? 0 : 1);
-  notify_listeners(d, edit.sheet, edit.rows[0], edit.rows[1], edit.columns[0], edit.columns[1],
-                   9 + kind);
+  notify_sheet_structure(d, edit.sheet, edit.rows[0], edit.rows[1], edit.columns[0],
+                         edit.columns[1], kind);
 }
 
 int insert_delete(Shape shape, const int16_t rows[2], const int16_t columns[2]) {

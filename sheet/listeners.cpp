@@ -359,7 +359,10 @@ void notify_sheet_structure(WorksheetDocument *document, int sheet, int first_ro
                             int first_column, int last_column, int operation) {
   if (!document) return;
   Rect r = {first_row, last_row, first_column, last_column};
-  for (int32_t i = 0; i < listener_tables.range_count; i++) {
+  // A listener that follows the edit registers itself again (a linked cell
+  // or range moved): one added while the edit is told does not hear it.
+  const int32_t count = listener_tables.range_count;
+  for (int32_t i = 0; i < count; i++) {
     const RangeListener &l = listener_tables.ranges[i];
     if (l.document == document && listener_covers_sheet(&l, sheet)) {
       deliver_corners(i, document, operation + 9, sheet, r);

@@ -32,6 +32,12 @@ enum ListenerEventKind : int32_t {
   CHANGE_REFS_UNREGISTERED = 6,
   CHANGE_RECALC_DONE = 7,    // the document's recalculation finished
   CHANGE_DOCUMENT_GONE = 8,  // the document is going away
+  // Rows or columns inserted or deleted (notify_sheet_structure, whatever
+  // the mask): the event carries the two corners of the band.
+  CHANGE_ROWS_DELETED = 9,
+  CHANGE_COLUMNS_DELETED = 10,
+  CHANGE_ROWS_INSERTED = 11,
+  CHANGE_COLUMNS_INSERTED = 12,
   // Rows or columns resized, inserted or deleted: the event carries the
   // two corners of the rectangle, not its cells.
   CHANGE_STRUCTURE_ROWS = 13,

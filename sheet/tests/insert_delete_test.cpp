@@ -27,6 +27,7 @@
 #include "sheet/document.h"
 #include "sheet/formula_table.h"
 #include "sheet/links.h"
+#include "sheet/listeners.h"
 #include "sheet/names.h"
 #include "sheet/oprec.h"
 #include "sheet/ref_adjust.h"
@@ -214,6 +215,45 @@ TEST_F(InsertDeleteTest, BlockShiftingDown) {
   EXPECT_EQ(text(5, 2), "52");
   row = 10;
   for (const auto &c : cases) EXPECT_EQ(text(row++, 4), c.after) << c.before;
+}
+
+// Range listeners hear every insertion and deletion of their sheet, with
+// its two corners, whatever their mask and wherever their range.
+TEST_F(InsertDeleteTest, RangeListenersHearTheEdit) {
+  struct Heard {
+    int kind;
+    ListenerCell first, last;
+  };
+  static std::vector<Heard> heard;
+  heard.clear();
+  auto listen = [](int32_t, const ListenerEvent *event, void *) {
+    const ListenerCell *cells = listener_event_cells(event);
+    heard.push_back({event->kind, cells[0], cells[1]});
+  };
+  const int32_t handle =
+      add_range_listener(doc_, 0, 0, 100, 100, 50, 50, LISTEN_VALUES, listen, nullptr);
+  ASSERT_GE(handle, 0);
+  const struct {
+    int16_t r1, r2, c1, c2;
+    int insert, shift_down, kind;
+  } cases[] = {
+      {4, 6, 0, LAST, 0, 0, CHANGE_ROWS_DELETED},  {0, LAST, 2, 2, 0, 0, CHANGE_COLUMNS_DELETED},
+      {3, 3, 0, LAST, 1, 0, CHANGE_ROWS_INSERTED}, {0, LAST, 1, 4, 1, 0, CHANGE_COLUMNS_INSERTED},
+      {2, 3, 1, 1, 1, 1, CHANGE_ROWS_INSERTED},    // a block pushed down
+      {2, 3, 1, 1, 0, 0, CHANGE_COLUMNS_DELETED},  // a block pulled left
+  };
+  for (const auto &c : cases) {
+    heard.clear();
+    ASSERT_EQ(edit(c.r1, c.r2, c.c1, c.c2, c.insert, c.shift_down), 1);
+    oprec_end(0);
+    ASSERT_EQ(heard.size(), 1u) << c.kind;
+    EXPECT_EQ(heard[0].kind, c.kind);
+    EXPECT_EQ(heard[0].first.row, c.r1);
+    EXPECT_EQ(heard[0].last.row, c.r2);
+    EXPECT_EQ(heard[0].first.column, c.c1);
+    EXPECT_EQ(heard[0].last.column, c.c2);
+  }
+  remove_range_listener(handle);
 }
 
 TEST_F(InsertDeleteTest, BlockPulledLeft) {

@@ -13,17 +13,24 @@
 #include "objects/control.h"
 #include "objects/control_ops.h"
 #include "sheet/cell_entry.h"
-#include "sheet/listeners.h"
+#include "sheet/insert_delete.h"
+#include "sheet/oprec.h"
 #include "sheet/reference.h"
-#include "sheetwin/tests/sheet_window_fixture.h"
+#include "sheetwin/tests/selection_fixture.h"
 
 namespace {
 
-class ControlListRange : public SheetWindowTest {
+class ControlListRange : public SelectionTest {
  protected:
+  void SetUp() override {
+    SelectionTest::SetUp();
+    current_document = doc_;
+    current_sheet = doc_->current_sheet;
+  }
   void TearDown() override {
     control_free(&control_);
-    SheetWindowTest::TearDown();
+    oprec_end(0);
+    SelectionTest::TearDown();
   }
   void put_text(int row, int column, const std::string &s) {
     enter_value(row, column, 0, s.c_str());
@@ -69,7 +76,8 @@ TEST_F(ControlListRange, TwoColumnsByThreeRowsFillSixItemsColumnByColumn) {
   EXPECT_EQ(items(), "a,b,c,d,E,f,");
 }
 
-// Rows 5 to 10 (from 1) of column 2 as rows and columns move.
+// Rows 5 to 10 (from 1) of column 2 as the insert and delete commands
+// move rows.
 TEST_F(ControlListRange, TheRangeFollowsDeletedAndInsertedRows) {
   struct Case {
     int operation, first, last;  // operation 0 rows deleted, 2 rows inserted
@@ -83,8 +91,9 @@ TEST_F(ControlListRange, TheRangeFollowsDeletedAndInsertedRows) {
     control_ = create_list_box();
     const RangeRef cells = range(4, 9, 1, 1);
     ASSERT_EQ(ctl_set_list_range(control_, &cells), 1);
-    notify_sheet_structure(doc_, doc_->current_sheet, c.first - 1, c.last - 1, 0, 0x7fff,
-                           c.operation);
+    set_list({{SEL_ITEM_CELLS, c.first - 1, c.last - 1, 0, 0x7fff}});
+    ASSERT_EQ(sheet_insert_delete_selection(c.operation != 0, 0), 1);
+    oprec_end(0);
     const int16_t *rect = control_->list_block.rect;
     EXPECT_EQ(rect[0], c.to_first < 0 ? -2 : c.to_first - 1);
     EXPECT_EQ(rect[1], c.to_last < 0 ? -2 : c.to_last - 1);
