@@ -12,9 +12,9 @@
 #include "formula/pages_impl.h"
 #include "formula/recalc.h"
 #include "formula/ref_operands.h"
-#include "formula/standins.h"
 #include "formula/value_ref.h"
 #include "formula/value_stack.h"
+#include "formula/view_measure_hooks.h"
 #include "foundation/errors.h"
 #include "foundation/picture.h"
 #include "graphics/output_context.h"
@@ -251,6 +251,17 @@ double window_rect_edge(int id) {
   return pixels_to_twips(resolution, default_window_rect[edge]);
 }
 
+// 133, 134, 149, 150: a view measure of the front worksheet window; 0
+// without one.
+void view_measure(ValueRecord *v, int id) {
+  WindowRecord *window = find_window(WINDOW_KIND_WORKSHEET);
+  int32_t measures[4] = {0, 0, 0, 0};
+  if (window != nullptr && view_measure_hooks.measures != nullptr)
+    view_measure_hooks.measures(window, measures);
+  const int index = id == DOC_VIEW_1 ? 0 : id == DOC_VIEW_2 ? 1 : id == DOC_VIEW_3 ? 2 : 3;
+  v->number = measures[index];
+}
+
 // Ids of the group without arguments.
 bool pushes_result(int id) {
   if (id >= DOC_WINDOW_RECT_TOP && id <= DOC_WINDOW_RECT_RIGHT) return true;
@@ -310,12 +321,7 @@ void pushed_value(ValueRecord *v, int id) {
     case DOC_VIEW_2:
     case DOC_VIEW_3:
     case DOC_VIEW_4:
-      if (find_window(WINDOW_KIND_WORKSHEET) != nullptr) {
-        page_window_view_measure(v);
-      } else {
-        v->number = 0;
-      }
-      return;
+      return view_measure(v, id);
     default:
       return document_field(v, id);
   }

@@ -5,11 +5,11 @@
 #include <cstdint>
 
 #include "formula/arg_fetch.h"
+#include "formula/page_cell_states.h"
 #include "formula/pages.h"
 #include "formula/pages_impl.h"
 #include "formula/ref_operands.h"
 #include "formula/selected_object_hooks.h"
-#include "formula/standins.h"
 #include "formula/value_ref.h"
 #include "formula/value_stack.h"
 #include "foundation/picture.h"
@@ -308,7 +308,7 @@ bool page_selection_function(ValueRecord **top, int id) {
       if (current_document == nullptr) {
         error = REFERR_NO_DOCUMENT;
       } else if (range) {
-        page_selected_cell_states(v);
+        page_selected_cell_states(v, selected_items(), id);
         return true;
       }
       val_set_error(v, error);

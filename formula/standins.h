@@ -14,10 +14,6 @@ void val_set_not_built(ValueRecord *v);
 // Page-254 functions whose subsystem is not built; each leaves error 35
 // in `v`, the slot of its result.
 
-// 133, 134, 149, 150 on a worksheet window: its view measures.
-void page_window_view_measure(ValueRecord *v);
-// 154, 207, 208 over a selected range: the states of its cells.
-void page_selected_cell_states(ValueRecord *v);
 // 206 on a datum: the document it belongs to.
 void page_datum_document(ValueRecord *v);
 

@@ -16,6 +16,7 @@
 #include "objects/control_value.h"
 #include "objects/draw_object.h"
 #include "objects/text_edit.h"
+#include "objects/window_item_props.h"
 #include "objects/window_items.h"
 #include "sheet/document.h"
 #include "sheet/sheets.h"
@@ -34,6 +35,7 @@ enum : int {
   FN_ITEM_POSITION = 71,
   FN_CONTROL_PROPERTY = 72,
   FN_LIST_ITEM_VALUE = 73,
+  FN_STYLE_PROPERTY = 74,
   FN_ITEM_NAMES = 111,
   FN_TEXT_BOX_PROPERTY = 127,
   FN_TEXT_BOX_TEXT = 144,
@@ -59,9 +61,10 @@ struct Call {
 };
 
 // Reads the count byte, the address parts and `trailing` numbers after
-// them; a call without arguments gets a pushed slot. Null when the stack
-// cannot grow.
-ValueRecord *read_call(ValueRecord *top, const uint8_t **cursor, int trailing, Call *c) {
+// them (read as 0 when `lenient` and they cannot be); a call without
+// arguments gets a pushed slot. Null when the stack cannot grow.
+ValueRecord *read_call(ValueRecord *top, const uint8_t **cursor, int trailing, Call *c,
+                       bool lenient = false) {
   const int argc = *(*cursor)++;
   c->top = top;
   c->first = argc > 0 ? top - (argc - 1) : sysfn_push(top);
@@ -78,7 +81,7 @@ ValueRecord *read_call(ValueRecord *top, const uint8_t **cursor, int trailing, C
     // A text stays for the function that names an item by it.
     if (val_text(v) != nullptr) continue;
     if (!val_fetch_int16s(v, 1)) {
-      c->error = v->error;
+      if (!lenient) c->error = v->error;
     } else {
       c->numbers[i] = vm_int16_args[0];
     }
@@ -174,51 +177,6 @@ void list_item_property(ValueRecord *v, ControlRecord *control, int index, int p
       return sysfn_set_number(v, item.mnemonic);
     default:
       return sysfn_set_error(v, SYSERR_BAD_SELECTOR);
-  }
-}
-
-// 72: the properties every control answers; the per-type values come
-// from the control's own value.
-void control_property(ValueRecord *v, const WindowItem &item, int property) {
-  const ControlRecord *c = item.control;
-  switch (property) {
-    case 0:
-      return sysfn_set_text(v, c->label);
-    case 1:
-      if (item.object != nullptr) return sysfn_set_number(v, item.object->id);
-      return sysfn_set_number(v, item.node != nullptr ? item.node->number : 1);
-    case 2:
-      return sysfn_set_number(v, (c->flags & CONTROL_DISABLED) == 0);
-    case 3:
-      return sysfn_set_number(v, c->type + 1);
-    case 4:
-      return ctl_get_value(const_cast<ControlRecord *>(c), -1, v);
-    case 15:
-      return sysfn_set_number(v, (c->flags & 0x08) != 0);
-    case 16:
-      return sysfn_set_number(v, (c->flags & 0x20) != 0);
-    case 21:
-      return sysfn_set_text(v, c->title);
-    case 34:
-      return sysfn_set_number(v, c->mnemonic_positions[0]);
-    case 35:
-      return sysfn_set_number(v, c->mnemonic_chars[0]);
-    case 36:
-      return sysfn_set_number(v, c->link_flags);
-    case 37:
-    case 38: {
-      const bool range = (c->link_flags & CONTROL_LINK_ITEMS_RANGE) != 0;
-      const bool cell = (c->link_flags & CONTROL_LINK_CELL) != 0;
-      if (c->linked_row < 0 || (property == 37 ? !cell : !range)) return sysfn_set_number(v, 0);
-      const RangeRef r = {c->linked_row,    c->linked_row,   c->linked_column, c->linked_column,
-                          current_document, c->linked_sheet, c->linked_sheet};
-      vm_release_value(v);
-      val_set_reference(v, &r);
-      return;
-    }
-    default:
-      if (property < 0 || property > 38) return sysfn_set_error(v, SYSERR_BAD_SELECTOR);
-      return sysfn_set_number(v, 0);
   }
 }
 
@@ -319,15 +277,26 @@ void val_text_to_chunks(ValueRecord *v, const char *text, int32_t length) {
   }
 }
 
-// 127 (a property) and 144 (property -1: the text) of a text box.
-void text_box_function(ValueRecord *v, ControlRecord *control, int property) {
+// 144: the whole text of a text box in texts of 255 characters.
+void text_box_text(ValueRecord *v, ControlRecord *control) {
   const TextEditState *t = text_box_of(control);
   if (t == nullptr) return sysfn_set_error(v, ITEMERR_WRONG_TYPE);
   const char *text = (t->flags & TEXTF_MASKED) != 0 ? t->masked_text : t->text;
+  val_text_to_chunks(v, text != nullptr ? text : "", text != nullptr ? t->length : 0);
+}
+
+// 127: a property of a text box; a negative one is the text engine's
+// property of that number.
+void text_box_property(ValueRecord *v, ControlRecord *control, int property) {
+  const TextEditState *t = text_box_of(control);
+  if (t == nullptr) return sysfn_set_error(v, ITEMERR_WRONG_TYPE);
   const LenString mask[2] = {1, t->mask_char};
+  if (property < 0) {
+    vm_release_value(v);
+    text_value(t, v, -property);
+    return;
+  }
   switch (property) {
-    case -1:
-      return val_text_to_chunks(v, text != nullptr ? text : "", text != nullptr ? t->length : 0);
     case 1:
       return sysfn_set_number(v, t->sel_start);
     case 2:
@@ -359,7 +328,7 @@ ValueRecord *with_address(ValueRecord *top, const uint8_t **cursor, int opcode) 
                        : id == FN_LIST_ITEM_VALUE || id == FN_TEXT_BOX_TEXT ? 0
                                                                             : 1;
   Call c;
-  if (read_call(top, cursor, trailing, &c) == nullptr) return nullptr;
+  if (read_call(top, cursor, trailing, &c, id == FN_STYLE_PROPERTY) == nullptr) return nullptr;
   // 55 names its item in the value before the property.
   int list_index = 0;
   WindowItem item{};
@@ -409,8 +378,13 @@ ValueRecord *with_address(ValueRecord *top, const uint8_t **cursor, int opcode) 
       item_position(v, item, last);
       break;
     case FN_TEXT_BOX_PROPERTY:
+      text_box_property(v, item.control, last);
+      break;
     case FN_TEXT_BOX_TEXT:
-      text_box_function(v, item.control, id == FN_TEXT_BOX_TEXT ? -1 : last);
+      text_box_text(v, item.control);
+      break;
+    case FN_STYLE_PROPERTY:
+      control_style_property(v, item.control, last);
       break;
     default:
       control_property(v, item, last);
@@ -579,10 +553,10 @@ const FunctionEntry rows[] = {
     {row(FN_LEVEL_ITEMS), with_address},       {row(FN_LIST_ITEM_PROPERTY), with_address},
     {row(FN_PICTURE_PROPERTY), with_address},  {row(FN_ITEM_PROPERTY), with_address},
     {row(FN_ITEM_TABLE), item_list},           {row(FN_CONTROL_PROPERTY), with_address},
-    {row(FN_LIST_ITEM_VALUE), with_address},   {row(FN_ITEM_NAMES), item_list},
-    {row(FN_ITEM_POSITION), with_address},     {row(FN_TEXT_BOX_PROPERTY), with_address},
-    {row(FN_TEXT_BOX_TEXT), with_address},     {row(FN_CELL_CONTROLS), linked_controls},
-    {row(FN_RANGE_CONTROLS), linked_controls},
+    {row(FN_LIST_ITEM_VALUE), with_address},   {row(FN_STYLE_PROPERTY), with_address},
+    {row(FN_ITEM_NAMES), item_list},           {row(FN_ITEM_POSITION), with_address},
+    {row(FN_TEXT_BOX_PROPERTY), with_address}, {row(FN_TEXT_BOX_TEXT), with_address},
+    {row(FN_CELL_CONTROLS), linked_controls},  {row(FN_RANGE_CONTROLS), linked_controls},
 };
 
 }  // namespace

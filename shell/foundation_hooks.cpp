@@ -13,6 +13,7 @@
 #include "extern/url.h"
 #include "formula/function_table.h"
 #include "formula/pages.h"
+#include "formula/view_measure_hooks.h"
 #include "foundation/hooks.h"
 #include "foundation/memory.h"
 #include "graphics/arrow_hook.h"
@@ -35,6 +36,7 @@
 #include "sheetwin/debugger_palette_text.h"
 #include "sheetwin/page_functions.h"
 #include "sheetwin/script_slots.h"
+#include "sheetwin/view_measures.h"
 #include "sheetwin/view_range_function.h"
 #include "shell/app_shell.h"
 #include "shell/clock.h"
@@ -210,4 +212,5 @@ void shell_install_foundation_hooks() {
   function_table_install(&view_range_function_list);
   function_table_install(&window_item_function_list);
   function_table_install(&named_entry_function_list);
+  view_measure_hooks.measures = sheetwin_view_measures;
 }

@@ -360,8 +360,8 @@ TEST_F(FunctionResultsTest, Page254WithAWorksheetWindow) {
       {"windowkind()", "0"},
       {"docmodified()", "0"},
       {"selname()", "text Book"},
-      // The window does not measure its view yet.
-      {"view1()", "error 35"},
+      // No window layer measures the view in this library's tests.
+      {"view1()", "0"},
   });
   win_unregister(window);
 }

@@ -13,9 +13,11 @@
 #include "formula/function_table.h"
 #include "formula/tests/fn_fixture.h"
 #include "foundation/memory.h"
+#include "foundation/tests/pstr_util.h"
 #include "sheet/size_runs.h"
 #include "sheetwin/page_grid.h"
 #include "sheetwin/page_setup.h"
+#include "sheetwin/sheet_window.h"
 #include "sheetwin/tests/sheet_window_fixture.h"
 
 namespace {
@@ -205,6 +207,69 @@ TEST_F(PageSetupPropertyTest, OptionFlagsOfTheSheetsSetup) {
   v = f(top, &cursor, op(102));
   EXPECT_EQ(v->number, 1);  // a new document's header/footer switch is 0
   val_clear(v);
+}
+
+// Each option id reads its own bit: of the sheet's setup, or of the front
+// worksheet window's view flags.
+TEST_F(PageSetupPropertyTest, EachOptionFlagReadsItsBit) {
+  current_document = doc_;
+  PageSetup *setup = doc_->page_setups;
+  ViewState *view = sheetwin_view(window_);
+  ASSERT_NE(view, nullptr);
+  FunctionHandler f = FnCallTest::handler_of(page_function_list, op(89));
+  ASSERT_NE(f, nullptr);
+  struct Case {
+    int id;
+    uint16_t setup_flags;
+    uint16_t view_flags;
+  } cases[] = {{89, 0x0001, 0},  {90, 0x0002, 0}, {91, 0x0804, 0}, {92, 0, 0x0008},
+               {93, 0x0020, 0},  {94, 0x0040, 0}, {95, 0x0080, 0}, {96, 0x0100, 0},
+               {97, 0x0200, 0},  {98, 0x0400, 0}, {99, 0x1000, 0}, {100, 0x2000, 0},
+               {101, 0, 0x4000}, {169, 0, 0x8000}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.id);
+    const uint8_t *cursor = nullptr;
+    for (bool on : {true, false}) {
+      setup->view_flags = on ? c.setup_flags : static_cast<uint16_t>(~c.setup_flags);
+      view->view_flags = on ? c.view_flags : static_cast<uint16_t>(~c.view_flags);
+      ValueRecord *v = f(vm_sp, &cursor, op(c.id));
+      EXPECT_EQ(v->number, on ? 1 : 0);
+      val_clear(v);
+    }
+  }
+  setup->view_flags = 0x0800;  // bit 11 alone is not 91
+  ValueRecord *v = f(vm_sp, nullptr, op(91));
+  EXPECT_EQ(v->number, 0);
+  setup->spare_flag = 1;
+  v = f(vm_sp, nullptr, op(102));
+  EXPECT_EQ(v->number, 0);
+  val_clear(v);
+}
+
+// The header's cells as a reference, an unset footer as the empty text;
+// a per-sheet setup reports the default name.
+TEST_F(PageSetupPropertyTest, HeaderFooterContentsAndTheSetupsName) {
+  current_document = doc_;
+  PageSetup *setup = doc_->page_setups;
+  PageBand &header = setup->layout->header;
+  header.source[0] = 1;
+  header.source[1] = 2;
+  header.source[2] = 0;
+  header.source[3] = 1;
+  EXPECT_EQ(property(3), "tag 3");
+  EXPECT_EQ(property(4), "text ");
+  const std::string default_name = property(19);
+  ASSERT_EQ(default_name.rfind("text ", 0), 0u);
+  // The sheets' index entries share the name: it is put back before the
+  // end.
+  LenString *const name = setup->name;
+  for (const char *other : {" 2", ""}) {
+    const bool suffix = *other != 0;
+    setup->name = pstr_dup(pstr_temp(suffix ? default_name.substr(5) + other : "Wide"));
+    EXPECT_EQ(property(19), suffix ? default_name : "text Wide");
+    mem_free_and_null(&setup->name);
+  }
+  setup->name = name;
 }
 
 }  // namespace

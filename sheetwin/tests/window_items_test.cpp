@@ -15,6 +15,9 @@
 #include "objects/control.h"
 #include "objects/control_items.h"
 #include "objects/control_ops.h"
+#include "objects/listbox.h"
+#include "objects/scrollbar.h"
+#include "objects/window_item_props.h"
 #include "sheetwin/tests/object_host_fixture.h"
 #include "sheetwin/tests/sheet_window_fixture.h"
 #include "shell/control_list.h"
@@ -139,3 +142,136 @@ TEST_F(WindowItemTest, ADialogsRadioGroupAnswersByItemNumberAndLabel) {
 }
 
 }  // namespace
+
+// The per-type properties read the field the type keeps them in; a type
+// without the field answers 0.
+TEST(ControlProperties, PerTypeFieldsByProperty) {
+  struct Case {
+    uint8_t type;
+    int property;
+    void (*set)(ControlRecord *c);
+    double expected;
+  } cases[] = {
+      {CONTROL_TEXT_BOX, 5, [](ControlRecord *c) { c->tail[0] = 9; }, 9},
+      {CONTROL_RADIO_GROUP, 5, [](ControlRecord *c) { c->tail[0] = 2; }, 2},
+      {CONTROL_POPUP_BUTTON, 5, [](ControlRecord *c) { c->tail[2] = 3; }, 3},
+      {CONTROL_CHECK_GROUP, 5, [](ControlRecord *c) { c->current_item = 4; }, 4},
+      {CONTROL_SCROLL_BAR, 5, [](ControlRecord *c) { c->reals[1] = -5; }, -5},
+      {CONTROL_COLOUR_PICKER, 5, [](ControlRecord *) {}, 38},
+      {CONTROL_STYLE_PICKER, 5, [](ControlRecord *) {}, 15},
+      {CONTROL_ITEM_PICKER, 5, [](ControlRecord *c) { c->tail[0] = 2; }, 2},
+      {CONTROL_ITEM_PICKER, 5,
+       [](ControlRecord *c) {
+         c->tail[0] = 2;
+         c->flags = CONTROL_VARIANT;
+       },
+       3},
+      {CONTROL_PUSH_BUTTON, 5, [](ControlRecord *c) { c->tail[0] = 2; }, 0},
+      {CONTROL_EMBEDDED_TEXT, 6, [](ControlRecord *c) { c->reals[2] = 100; }, 100},
+      {CONTROL_SCROLL_BAR, 6, [](ControlRecord *c) { c->reals[2] = 50; }, 50},
+      {CONTROL_VALUE_SLIDER, 7, [](ControlRecord *c) { c->tail[2] = int16_t(0x8003); }, -3},
+      {CONTROL_EMBEDDED_TEXT, 7, [](ControlRecord *c) { c->tail[0] = 0x0102; }, 2},
+      {CONTROL_VALUE_SLIDER, 8, [](ControlRecord *c) { c->tail[0] = 10; }, 10},
+      {CONTROL_VALUE_SLIDER, 9, [](ControlRecord *c) { c->tail[1] = 4; }, 4},
+      {CONTROL_SCROLL_BAR, 10, [](ControlRecord *c) { c->reals[3] = 1; }, 1},
+      {CONTROL_LIST_BOX, 11, [](ControlRecord *c) { c->tail[LISTBOX_FLAGS] = LISTBOX_MULTIPLE; },
+       1},
+      {CONTROL_LIST_BOX, 12, [](ControlRecord *) {}, 0},
+      {CONTROL_STATIC_TEXT, 13, [](ControlRecord *c) { c->tail[1] = 1; }, 1},
+      {CONTROL_TEXT_FIELD, 14, [](ControlRecord *c) { c->flags = CONTROL_VARIANT; }, 1},
+      {CONTROL_RADIO_GROUP, 14, [](ControlRecord *c) { c->flags = CONTROL_VARIANT; }, 0},
+      {CONTROL_LIST_BOX, 17, [](ControlRecord *c) { c->current_item = 4; }, 5},
+      {CONTROL_PLAIN_ITEM, 18, [](ControlRecord *c) { c->flags = 0x80; }, 1},
+      {CONTROL_LIST_BOX, 19, [](ControlRecord *c) { c->tail[LISTBOX_FLAGS] = LISTBOX_COLUMNS; }, 1},
+      {CONTROL_LIST_BOX, 20, [](ControlRecord *c) { c->tail[LISTBOX_FLAGS] = LISTBOX_REORDER; }, 1},
+      {CONTROL_COLOUR_PICKER, 22,
+       [](ControlRecord *c) {
+         c->tail_raw4[0][0] = 0xFF;
+         c->tail_raw4[0][3] = 1;
+       },
+       255},
+      {CONTROL_ITEM_PICKER, 23, [](ControlRecord *c) { c->tail_raw4[1][2] = 1; }, 65536},
+      {CONTROL_ITEM_PICKER, 24, [](ControlRecord *c) { c->tail[1] = 7; }, 7},
+      {CONTROL_POPUP_BUTTON, 25, [](ControlRecord *c) { c->flags = CONTROL_VARIANT; }, 1},
+      {CONTROL_LIST_BOX, 27, [](ControlRecord *) {}, 1},
+      {CONTROL_LIST_BOX, 28,
+       [](ControlRecord *c) { c->tail[LISTBOX_FLAGS] = int16_t(LISTBOX_NO_PICTURES); }, 0},
+      {CONTROL_LIST_BOX, 29, [](ControlRecord *c) { c->tail[2] = 6; }, 6},
+      {CONTROL_LIST_BOX, 31, [](ControlRecord *) {}, 320},
+      {CONTROL_LIST_BOX, 31, [](ControlRecord *c) { c->listbox.icon_width = 200; }, 200},
+      {CONTROL_TEXT_FIELD, 31, [](ControlRecord *c) { c->tail[3] = 3; }, 3},
+      {CONTROL_LIST_BOX, 32,
+       [](ControlRecord *c) { c->tail[LISTBOX_FLAGS] = int16_t(LISTBOX_PICTURE_ROWS); }, 1},
+      {CONTROL_TEXT_FIELD, 33, [](ControlRecord *c) { c->tail[4] = 2; }, 1},
+      {CONTROL_TEXT_FIELD, 33, [](ControlRecord *c) { c->tail[4] = 0; }, 0},
+  };
+  for (const Case &k : cases) {
+    SCOPED_TRACE(testing::Message() << "type " << int{k.type} << " property " << k.property);
+    ControlRecord c{};
+    c.type = k.type;
+    k.set(&c);
+    WindowItem item{};
+    item.control = &c;
+    ValueRecord v{};
+    control_property(&v, item, k.property);
+    ASSERT_EQ(v.tag, VAL_NUMBER);
+    EXPECT_EQ(v.number, k.expected);
+  }
+}
+
+// A list box's and a text box's scroll bar answers for them.
+TEST(ControlProperties, ThroughTheScrollBar) {
+  ControlRecord bar{};
+  bar.type = CONTROL_SCROLL_BAR;
+  bar.reals[2] = 8;
+  bar.reals[3] = 2;
+  bar.tail_byte = SCROLLBAR_PROPORTIONAL;
+  ControlRecord list{};
+  list.type = CONTROL_LIST_BOX;
+  list.part = &bar;
+  ControlRecord box{};
+  box.type = CONTROL_TEXT_BOX;
+  box.text.scroll_bar = &bar;
+  for (ControlRecord *c : {&list, &box}) {
+    WindowItem item{};
+    item.control = c;
+    const double expected[][2] = {{6, 8}, {10, 2}, {12, 1}, {26, 1}};
+    for (const auto &e : expected) {
+      ValueRecord v{};
+      control_property(&v, item, static_cast<int>(e[0]));
+      EXPECT_EQ(v.number, e[1]) << "property " << e[0];
+    }
+  }
+}
+
+TEST_F(WindowItemTest, StyleProperties) {
+  box_->title_font.size = 12;
+  box_->text_font.color[1] = 1;
+  box_->flags = static_cast<uint16_t>((box_->flags | CONTROL_LABEL_SHOWN) & ~CONTROL_TITLE_SHOWN);
+  box_->alignment = 3;
+  EXPECT_EQ(call(74, {n(7), n(2)}), "12.000000");
+  EXPECT_EQ(call(74, {n(7), n(5)}), "256.000000");
+  EXPECT_EQ(call(74, {n(7), n(8)}), "1.000000");
+  EXPECT_EQ(call(74, {n(7), n(9)}), "0.000000");
+  EXPECT_EQ(call(74, {n(7), n(11)}), "3.000000");
+  EXPECT_EQ(call(74, {n(7), n(12)}), "error 16");
+  EXPECT_EQ(call(74, {n(7), n(-1)}), "error 16");
+  EXPECT_EQ(call(74, {n(7), n(1e9)}), call(74, {n(7), n(0)})) << "unreadable: property 0";
+  EXPECT_EQ(call(74, {n(8), n(0)}), "error 75");
+}
+
+// A negative property asks the text engine: -1 and -2 the selection, -3
+// the line of its start; -5 is no property of the engine.
+TEST_F(WindowItemTest, TextBoxPropertiesOfTheTextEngine) {
+  ControlRecord *text = create_text_box(nullptr, nullptr);
+  ASSERT_NE(text, nullptr);
+  DrawObject *host = new_control_host(text);
+  host->id = 11;
+  host->next = doc_->sheets[0].objects;
+  doc_->sheets[0].objects = host;
+  EXPECT_EQ(call(127, {n(11), n(-1)}), "0.000000");
+  EXPECT_EQ(call(127, {n(11), n(-3)}), "1.000000");
+  EXPECT_EQ(call(127, {n(11), n(-5)}), "error 16");
+  EXPECT_EQ(call(127, {n(11), n(11)}), "error 16");
+  EXPECT_EQ(call(144, {n(11)}), "tag 6 of 0");
+}

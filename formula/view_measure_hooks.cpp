@@ -1,0 +1,3 @@
+#include "formula/view_measure_hooks.h"
+
+ViewMeasureHooks view_measure_hooks = {nullptr};
