@@ -6,7 +6,6 @@
 // writefile(); the tables and columns of a 500-table catalog.
 #include <benchmark/benchmark.h>
 
-#include <cstring>
 #include <string>
 
 #include "bench/sqlite_bench_db.h"
@@ -14,12 +13,8 @@
 #include "db/db_backend.h"
 #include "db/db_stmt.h"
 #include "formula/keyword_index.h"
-#include "formula/stmt_compile.h"
 #include "foundation/errors.h"
-#include "foundation/memory.h"
-#include "script/script_call.h"
-#include "script/script_object.h"
-#include "script/script_use.h"
+#include "script/run_script.h"
 #include "sheet/document.h"
 #include "sheetwin/entry_window.h"
 #include "shell/foundation_hooks.h"
@@ -49,19 +44,10 @@ struct ScriptDocument {
   }
 };
 
-// Compiles `text` (statements separated by carriage returns) into a
-// script of its own and runs it; true when it posted no error.
+// Runs the statements (fixed separators); true when they posted no error.
 bool run(const std::string &text) {
   pending_error = PendingError{};
-  auto *s = static_cast<ScriptObject *>(mem_alloc_zero(sizeof(ScriptObject)));
-  s->source_length = static_cast<int32_t>(text.size() + 1);
-  s->source = static_cast<char *>(mem_alloc_raw(text.size() + 1));
-  std::memcpy(s->source, text.c_str(), text.size() + 1);
-  s->use_count = 1;
-  const bool ok = script_compile(s) && script_link(s) && script_call(s, 0, 1, 0) &&
-                  pending_error.last_code == 0;
-  script_release(&s);
-  return ok;
+  return run_script_text_ex(text.c_str(), 1) != 0;
 }
 
 bool ready(benchmark::State &state) {
@@ -81,7 +67,7 @@ void fetch_once(benchmark::State &state, const char *select, const std::string &
   if (!ready(state)) return;
   ScriptDocument script;
   for (auto _ : state) {
-    if (!run(std::string("SQL CURSOR \"k\" AS \"") + select + "\"\rSQL OPEN \"k\"\r" + fetch) ||
+    if (!run(std::string("SQL CURSOR \"k\" AS \"") + select + "\"; SQL OPEN \"k\"; " + fetch) ||
         !run("SQL FREE \"k\"")) {
       state.SkipWithError("the statement failed");
     }
@@ -90,7 +76,7 @@ void fetch_once(benchmark::State &state, const char *select, const std::string &
 }
 
 void BM_SqlFetchAllIntoArray(benchmark::State &state) {
-  fetch_once(state, "SELECT * FROM t", "DECLARE a\rSQL FETCH ALL FROM \"k\" INTO a");
+  fetch_once(state, "SELECT * FROM t", "DECLARE a; SQL FETCH ALL FROM \"k\" INTO a");
 }
 
 void BM_SqlFetchIntoCells(benchmark::State &state) {
@@ -101,9 +87,9 @@ void BM_SqlMillionRowsInCountedFetches(benchmark::State &state) {
   if (!ready(state)) return;
   ScriptDocument script;
   for (auto _ : state) {
-    run("SQL CURSOR \"k\" AS \"SELECT * FROM m\"\rSQL OPEN \"k\"");
+    run("SQL CURSOR \"k\" AS \"SELECT * FROM m\"; SQL OPEN \"k\"");
     do {
-      run("DECLARE a\rSQL FETCH ROWS 32768 FROM \"k\" INTO a");
+      run("DECLARE a; SQL FETCH ROWS 32768 FROM \"k\" INTO a");
     } while (db_entry.last_status == 0);
     if (db_entry.last_status != 100) state.SkipWithError("the fetch failed");
     run("SQL FREE \"k\"");

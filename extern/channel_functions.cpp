@@ -8,6 +8,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "data/messages.h"
 #include "extern/boundin.h"
 #include "extern/bundle.h"
 #include "extern/channels.h"
@@ -42,9 +43,6 @@ enum FunctionId {
 };
 
 constexpr int BLOCK_MAX = 255;
-// A bundle file that cannot be opened, or whose entries cannot be listed.
-constexpr int ERR_BUNDLE_NOT_OPENED = 4208;
-constexpr int ERR_BUNDLE_NOT_LISTED = 4205;
 
 // A text argument copied out with a NUL after it: the argument itself may
 // lie in the string heap, a cell or the code, where no byte past it is ours.
@@ -219,7 +217,7 @@ int bundle_listing(const LenString *path, LenString ***names, int16_t **types, i
   int descriptor = find_bundle(path);
   const bool opened_here = descriptor < 0;
   if (opened_here) descriptor = open_bundle(path, BUNDLE_LOAD_ALL);
-  if (descriptor < 0) return ERR_BUNDLE_NOT_OPENED;
+  if (descriptor < 0) return ERR_NOT_A_BUNDLE;
   const int listed = list_bundle_entries(descriptor, names, types, count);
   if (opened_here) close_bundle(descriptor);
   return listed ? 0 : ERR_BUNDLE_NOT_LISTED;
