@@ -337,10 +337,19 @@ bool Scenario::choose_menu_item(MenuTitle menu, const std::string &mnemonics) {
   }
   if (pulldown == None) return false;
   // A menu posted by a click takes the keyboard: each mnemonic but the
-  // last opens a submenu, which takes the next key once it is up.
+  // last opens a submenu. The submenu shows before it takes the focus; a
+  // key sent in between goes to the menu under it, which loses it.
   for (size_t i = 0; i < mnemonics.size(); i++) {
     type(mnemonics.substr(i, 1));
-    if (i + 1 < mnemonics.size() && await_menu() == None) return false;
+    if (i + 1 == mnemonics.size()) break;
+    const Window submenu = await_menu();
+    if (submenu == None || !await([&] {
+          Window focus = None;
+          int revert = 0;
+          XGetInputFocus(display_, &focus, &revert);
+          return within(display_, focus, submenu);
+        }))
+      return false;
   }
   // The menus of a bar share one window: the next choice can see its
   // menu come only once this one went.
