@@ -337,18 +337,14 @@ bool Scenario::choose_menu_item(MenuTitle menu, const std::string &mnemonics) {
   }
   if (pulldown == None) return false;
   // A menu posted by a click takes the keyboard: each mnemonic but the
-  // last opens a submenu. The submenu shows before it takes the focus; a
-  // key sent in between goes to the menu under it, which loses it.
+  // last opens a submenu. When the menu bar's window had the focus, the
+  // submenu takes it over only once it shows, and a key sent in between
+  // is lost; from a document's focus the keys reach the submenu at once.
   for (size_t i = 0; i < mnemonics.size(); i++) {
     type(mnemonics.substr(i, 1));
     if (i + 1 == mnemonics.size()) break;
     const Window submenu = await_menu();
-    if (submenu == None || !await([&] {
-          Window focus = None;
-          int revert = 0;
-          XGetInputFocus(display_, &focus, &revert);
-          return within(display_, focus, submenu);
-        }))
+    if (submenu == None || !await([&] { return has_focus(submenu) || !has_focus(bar); }))
       return false;
   }
   // The menus of a bar share one window: the next choice can see its
