@@ -2,7 +2,9 @@
 // set-up of a context's character tables.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <random>
 #include <string>
 
 #include "locale/frame.h"
@@ -232,6 +234,38 @@ TEST(LocaleCtypeSetup, MultibyteCodeSetsUseTheTrieRoutines) {
   EXPECT_EQ(test.ctx.upper_table, nullptr);
   EXPECT_EQ(test.ctx.mbstowcs_op, &gl_mbstowcs_nul);
   EXPECT_EQ(test.ctx.mbstowcs_len_op, &gl_mbstowcs_n);
+}
+
+int fuzz_rounds() {
+  const char *text = getenv("VORLA_FUZZ_ROUNDS");
+  return text ? atoi(text) : 200;
+}
+
+// Mutated sections never crash the reader; what it accepts sets up.
+TEST(LocaleCtypeSection, MutatedSectionsAreReadOrRefused) {
+  const std::string source = latin_ctype(full_width, 51, " 1.5\n");
+  std::mt19937 random(1451);
+  const char alphabet[] = "0123456789abcdefABCDEF -\n";
+  for (int round = 0; round < fuzz_rounds(); round++) {
+    std::string text = source;
+    for (int m = 1 + int(random() % 4); m > 0; m--) {
+      size_t at = random() % text.size();
+      if (random() % 8 == 0) {
+        text.resize(at > 0 ? at : 1);
+      } else {
+        text[at] = alphabet[random() % (sizeof alphabet - 1)];
+      }
+    }
+    TestContext test;
+    TextStream in(text);
+    int status = gl_read_ctype_section(in.get(), &test.ctx);
+    if (status != 0) {
+      EXPECT_TRUE(status == GL_ERR_NO_MEMORY || status == GL_ERR_KEY_TOO_LONG) << status;
+      continue;
+    }
+    test.ctx.single_byte = gl_trie_max_len(test.ctx.ctype_trie) == 1;
+    EXPECT_EQ(gl_setup_ctype_tables(&test.ctx), 1);
+  }
 }
 
 }  // namespace
