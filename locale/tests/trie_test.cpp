@@ -7,6 +7,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "locale/gl_errors.h"
 #include "locale/tests/text_stream.h"
@@ -211,37 +212,35 @@ TEST(LocaleTrie, SingleByteTriesAreNormalisedToEveryByte) {
 
 // The text form, written by hand: header "max min flags default", node
 // lines, runs of start (2), length (3), repeat (3) and entries.
-TEST(LocaleTrie, RunsRepeatTheirEntries) {
-  const std::string text =
-      "1 1 0 0000\n"
-      "1 1\n"
-      "41003003040404\n0000000\n"
-      "41003003000100020003\n0000000\n";
-  int32_t error = 0;
-  ByteTrie *trie = read_text(text, &error);
-  ASSERT_NE(trie, nullptr);
-  ErrorRecord record;
-  for (uint32_t b = 0x41; b <= 0x49; b++) {
-    const void *slot = gl_trie_lookup_wc(&record, b, trie);
-    ASSERT_NE(slot, nullptr) << b;
-    EXPECT_EQ(value_of(slot), (b - 0x41) % 3 + 1) << b;
+TEST(LocaleTrie, HandWrittenTexts) {
+  struct Lookup {
+    uint32_t wide;
+    int32_t value;  // -1: no character
+  };
+  struct Case {
+    const char *what;
+    const char *text;
+    std::vector<Lookup> lookups;
+  } cases[] = {
+      {"runs repeat their entries",
+       "1 1 0 0000\n1 1\n41003003040404\n0000000\n41003003000100020003\n0000000\n",
+       {{0x41, 1}, {0x42, 2}, {0x43, 3}, {0x44, 1}, {0x47, 1}, {0x49, 3}, {0x4A, -1}, {0x40, -1}}},
+      {"an absent value block gives the default",
+       "1 1 0 0007\n1 0\n4100100304\n0000000\n",
+       {{0x41, 7}, {0x43, 7}, {0x44, -1}}},
+  };
+  for (const Case &c : cases) {
+    int32_t error = 0;
+    ByteTrie *trie = read_text(c.text, &error);
+    ASSERT_NE(trie, nullptr) << c.what;
+    for (const Lookup &lookup : c.lookups) {
+      ErrorRecord record;
+      const void *slot = gl_trie_lookup_wc(&record, lookup.wide, trie);
+      int32_t value = slot ? value_of(slot) : -1;
+      EXPECT_EQ(value, lookup.value) << c.what << " " << lookup.wide;
+    }
+    gl_trie_free(trie);
   }
-  EXPECT_EQ(gl_trie_lookup_wc(&record, 0x4A, trie), nullptr);
-  EXPECT_EQ(gl_trie_lookup_wc(&record, 0x40, trie), nullptr);
-  gl_trie_free(trie);
-}
-
-TEST(LocaleTrie, AnAbsentValueBlockGivesTheDefault) {
-  const std::string text =
-      "1 1 0 0007\n"
-      "1 0\n"
-      "4100100304\n0000000\n";
-  int32_t error = 0;
-  ByteTrie *trie = read_text(text, &error);
-  ASSERT_NE(trie, nullptr);
-  ErrorRecord record;
-  EXPECT_EQ(value_of(gl_trie_lookup_wc(&record, 0x43, trie)), 7);
-  gl_trie_free(trie);
 }
 
 TEST(LocaleTrie, HostileTextsAreRefused) {
