@@ -14,7 +14,7 @@ constexpr int64_t YEAR_MAX = 14213;
 constexpr int64_t GREG_YEAR_GAP = 3760;    // Hebrew year of a Gregorian year's autumn
 constexpr int64_t LAST_MONTHS_DAYS = 236;  // Shevat (Adar I in leap years) to Elul
 
-// The day count of 1 Tishrei of Hebrew year H.
+// The day count of 1 Tishrei of a Hebrew year.
 int64_t year_start(int64_t year) {
   return gl_hebrew_new_year(static_cast<int32_t>(year - YEAR_INDEX_BASE)) - NEW_YEAR_OFFSET;
 }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <random>
 
 namespace {
 
@@ -231,6 +232,60 @@ TEST(Calendar, GregorianHelpers) {
     EXPECT_EQ(gl_greg_day_of_year(c.day, c.month, c.year), c.year_day) << c.year;
     EXPECT_EQ(gl_greg_weekday(c.day, c.month, c.year), c.weekday) << c.year;
   }
+}
+
+// The rules of the year, for every year the conversions take: 1 Tishrei
+// never on Sunday, Wednesday or Friday; seven leap years in nineteen
+// ((7H + 1) mod 19 < 7); the six lawful lengths.
+TEST(Calendar, EveryHebrewYearKeepsTheRules) {
+  int wrong = 0;
+  for (int year = 3761; year <= 14213; year++) {
+    const int64_t start = gl_hebrew_new_year(year - 3744) - 6307;  // 0 on 1 January 1
+    const int64_t length = gl_hebrew_new_year(year + 1 - 3744) - gl_hebrew_new_year(year - 3744);
+    const int64_t weekday = ((start + 1) % 7 + 7) % 7;
+    const bool leap = (7 * year + 1) % 19 < 7;
+    const bool lawful = leap ? length >= 383 && length <= 385 : length >= 353 && length <= 355;
+    if (weekday == 0 || weekday == 3 || weekday == 5 || !lawful) wrong++;
+  }
+  EXPECT_EQ(wrong, 0);
+}
+
+// Any words at all give a date or a refusal, and a date has its words in
+// their ranges.
+TEST(Calendar, AnyRecordConvertsSafely) {
+  struct Bounds {
+    Conversion convert;
+    int max_month, max_name, max_day;
+  };
+  const Bounds conversions[] = {{gl_greg_to_hebrew, 12, 13, 30},
+                                {gl_hebrew_to_greg, 11, 11, 31},
+                                {gl_greg_to_hijri, 11, 11, 30},
+                                {gl_hijri_to_greg, 11, 11, 31}};
+  std::mt19937 rng(52);
+  const int32_t extremes[] = {INT32_MIN, INT32_MIN + 1, -1901, -1, 0, 1, 29, 3860, INT32_MAX};
+  auto word = [&]() {
+    switch (rng() % 3) {
+      case 0:
+        return extremes[rng() % 9];
+      case 1:
+        return static_cast<int32_t>(rng() % 200) - 50;
+      default:
+        return static_cast<int32_t>(rng());
+    }
+  };
+  int wrong = 0;
+  for (int i = 0; i < 20000; i++) {
+    const Bounds &b = conversions[i % 4];
+    const int32_t years[] = {word(), 99, 3860, -477};  // Gregorian, Hebrew, Hijri
+    const DateTimeRecord in = date_record(word(), word(), years[rng() % 4], word());
+    DateTimeRecord out{};
+    if (b.convert(&in, &out) != 0) continue;
+    if (out.month < 0 || out.month > b.max_month || out.month_name < 0 ||
+        out.month_name > b.max_name || out.day < 1 || out.day > b.max_day || out.weekday < 0 ||
+        out.weekday > 6 || out.year_day < 0 || out.year_day > 384)
+      wrong++;
+  }
+  EXPECT_EQ(wrong, 0);
 }
 
 }  // namespace
