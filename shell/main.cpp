@@ -86,7 +86,7 @@ void load_runtime(const LenString *path, bool has_name) {
 // entry of the first open bundle that has one, without which the player
 // has nothing to play.
 void choose_runtime(const ArgumentScan &scan) {
-  LenString path[PSTR_MAX_LEN + 2];
+  LenString path[PSTR_MAX_LEN + 2] = {0};  // a NUL follows whatever is put in
   if (scan.runtime_path != nullptr) {
     if (std::strlen(scan.runtime_path) > PSTR_MAX_LEN)
       fail("The runtime descriptor's path is too long\n");
@@ -94,7 +94,6 @@ void choose_runtime(const ArgumentScan &scan) {
   } else if (product_record.runtime_edition != 0) {
     const LenString *entry = bundle_main_entry();
     if (entry == nullptr) fail_with_message(MSG_NO_RUNTIME_DESCRIPTOR);
-    path[0] = 0;
     pstr_append(path, entry);
     load_runtime(path, scan.has_name);
   }
