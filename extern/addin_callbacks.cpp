@@ -101,7 +101,7 @@ void run_script(const char *text) {
   mem_free_and_null(&script);
 }
 
-int runtime_edition() { return product_mode() == 0 ? 1 : 0; }
+int runtime_edition() { return product_record.runtime_edition != 0 ? 1 : 0; }
 
 int32_t range_listener(void *document, int first_sheet, int last_sheet, int first_row, int last_row,
                        int first_column, int last_column, int32_t mask, void *proc, void *data) {

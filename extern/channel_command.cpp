@@ -170,10 +170,6 @@ int channel_command(const uint8_t *block) {
   if (status == BAD_ARGUMENT) return 0;
   if (status == IO_OK) return 1;
   stream_status = status;
-  if (status == IO_ERROR) {
-    report_io_error();
-  } else {
-    net_report_status(status);
-  }
+  report_io_error();
   return 0;
 }

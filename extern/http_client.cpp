@@ -19,8 +19,6 @@
 #include "foundation/netinfo.h"
 #include "foundation/stream.h"
 
-char http_status_line[256];
-
 namespace {
 
 constexpr int64_t HEADER_BLOCK = 1024;

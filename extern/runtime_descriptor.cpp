@@ -225,7 +225,8 @@ LenString *load_runtime_descriptor(RuntimeDescriptor *d, const LenString *path) 
 
 WindowIconPair *runtime_window_icon(RuntimeDescriptor *d, const LenString *name) {
   for (WindowIconPair *pair = d->window_icons; pair != nullptr; pair = pair->next)
-    if (std::memcmp(pair->name, name, size_t{name[0]} + 1) == 0) return pair;
+    if (pair->name[0] == name[0] && std::memcmp(pair->name, name, size_t{name[0]} + 1) == 0)
+      return pair;
   return nullptr;
 }
 

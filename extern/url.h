@@ -8,22 +8,20 @@
 
 #include "foundation/netinfo.h"
 #include "foundation/pstring.h"
+#include "foundation/stream.h"  // the statuses and the reply's status line
 
 struct StreamRecord;
 
 // Stream statuses of sockets and URLs.
 enum NetStatus {
   NET_NO_INFO = 6,  // a socket stream without its NetInfo
-  NET_HOST_NOT_FOUND = 14,
-  NET_BAD_REPLY = 17,  // an HTTP status outside 2xx, or no length
-  NET_PENDING = 18,    // a wait not ended; its result when cancelled
+  NET_HOST_NOT_FOUND = IO_HOST_NOT_FOUND,
+  NET_BAD_REPLY = IO_BAD_REPLY,
+  NET_PENDING = IO_CANCELLED,  // a wait not ended; its result when cancelled
 };
 
 // Whether paths may name URLs at all (a setting; on unless switched off).
 extern int url_paths_enabled;
-// The first line of the last HTTP reply (a C string of at most 254 bytes),
-// or message 5224's text when no header arrived.
-extern char http_status_line[256];
 
 // Builds the stream's NetInfo from its full path when that is an FTP or
 // HTTP URL with a path: 1, else 0. 1 at once when it has one already.
@@ -63,9 +61,5 @@ int url_fetch(StreamRecord *s);
 // the stream's data; 5 send or receive error, 7 out of memory or past
 // url_document_limit, 17 bad reply, 18 cancelled.
 int http_get(StreamRecord *s);
-
-// Posts status s as error 4300 + s: a host not found, a bad reply and a
-// cancelled wait with texts naming the host or the reply.
-void net_report_status(int status);
 
 #endif

@@ -16,6 +16,9 @@ struct ProductRecord {
   uint8_t text_flag_byte;    // appended to flagged text arguments
   int16_t entry_options[3];  // in-cell entry options 1..3 (interface options command)
   int16_t sheet_tab_option;  // the sheet-tab option (interface options command)
+  // 1 in the runtime player edition, which plays the packaged application
+  // of the bundles it is started on and nothing else.
+  int16_t runtime_edition;
 };
 
 extern ProductRecord product_record;

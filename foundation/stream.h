@@ -57,7 +57,10 @@ enum StreamStatus {
   IO_NAME_TOO_LONG = 6,
   IO_NO_MEMORY = 7,           // also: no temporary name could be made
   IO_PERMISSION = 8,          // permission denied or read-only file system
+  IO_HOST_NOT_FOUND = 14,     // a URL's or socket's host has no address
   IO_FETCH_UNSUPPORTED = 16,  // only HTTP documents can be fetched
+  IO_BAD_REPLY = 17,          // an HTTP status outside 2xx, or no length
+  IO_CANCELLED = 18,          // a network wait was cancelled
   IO_UNSUPPORTED = 19,        // a URL cannot be written to
 };
 
@@ -172,8 +175,13 @@ int url_buffer_append(StreamRecord *s, const void *data, int32_t n);
 
 // Status and errors
 
+// The first line of the last HTTP reply (a C string of at most 254 bytes),
+// or message 5224's text when no header arrived.
+extern char http_status_line[256];
 // Posts the error of the last stream status: 4300 + status for 1..19, else
-// the system's error text (message 2003 or 2004) as error 99.
+// the system's error text (message 2003 or 2004) as error 99. A host not
+// found (14) and a cancelled wait (18) are told with the current path
+// (messages 5220, 5225), a bad HTTP reply (17) with its status line (5223).
 void report_io_error();
 // Maps errno to a status (8 permission or read-only, 6 name too long, 5
 // anything else); stores and returns it.

@@ -12,6 +12,7 @@
 #include "foundation/stream_impl.h"
 
 LenString io_current_path[257];
+char http_status_line[256];
 
 namespace {
 
@@ -24,6 +25,32 @@ int credentials_length(const LenString *path, int authority) {
   for (int i = authority; i <= path[0] && path[i] != '/'; i++)
     if (path[i] == '@') at = i;
   return at == 0 ? 0 : at - authority + 1;
+}
+
+// The message whose text, formatted with what failed, explains the status
+// better than error 4300 + status; 0 when there is none.
+int explaining_message(int status) {
+  switch (status) {
+    case IO_HOST_NOT_FOUND:
+      return MSG_NET_HOST_NOT_FOUND;
+    case IO_BAD_REPLY:
+      return MSG_HTTP_BAD_REPLY;
+    case IO_CANCELLED:
+      return MSG_NET_WAIT_CANCELLED;
+    default:
+      return 0;
+  }
+}
+
+// Posts error 4300 + status with `message`'s text naming the reply's
+// status line or the current path.
+void report_explained(int status, int message) {
+  char path[PSTR_MAX_LEN + 1];
+  pstr_to_c_buf(io_current_path, path);
+  const char *detail = status == IO_BAD_REPLY ? http_status_line : path;
+  LenString text[PSTR_MAX_LEN + 2];
+  format_pstr(text, msg_cstr(message), detail);
+  report_error_text(text, ERR_STREAM_BASE + status);
 }
 
 }  // namespace
@@ -85,7 +112,10 @@ void io_set_current_path(const LenString *path) {
 void report_io_error() {
   int status = stream_status;
   if (status >= 1 && status <= IO_UNSUPPORTED) {
-    report_error(ERR_STREAM_BASE + status);
+    if (const int message = explaining_message(status))
+      report_explained(status, message);
+    else
+      report_error(ERR_STREAM_BASE + status);
     return;
   }
   int err = errno;

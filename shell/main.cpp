@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "data/messages.h"
+#include "extern/bundle.h"
 #include "extern/externals.h"
 #include "foundation/memory.h"
 #include "foundation/product_record.h"
@@ -60,19 +62,15 @@ bool load_commands() {
 }
 
 // A runtime descriptor turns the product into its runtime mode.
-void load_runtime(const ArgumentScan &scan) {
-  LenString path[PSTR_MAX_LEN + 2];
-  if (std::strlen(scan.runtime_path) > PSTR_MAX_LEN)
-    fail("The runtime descriptor's path is too long\n");
-  if (LenString *error =
-          load_runtime_descriptor(&runtime_descriptor, c_to_pstr(scan.runtime_path, path))) {
+void load_runtime(const LenString *path, bool has_name) {
+  if (LenString *error = load_runtime_descriptor(&runtime_descriptor, path)) {
     std::fprintf(stderr, "%s\n", reinterpret_cast<char *>(error + 1));
     mem_free_and_null(&error);
     std::exit(1);
   }
   version_record.mode_ceiling = 0;
   const RuntimeDescriptor &d = runtime_descriptor;
-  if (!scan.has_name && d.app_name != nullptr && d.app_name[0] != 0) {
+  if (!has_name && d.app_name != nullptr && d.app_name[0] != 0) {
     process_append_argument(const_cast<char *>("-name"));
     process_append_argument(const_cast<char *>(runtime_value(d.app_name)));
   }
@@ -82,6 +80,23 @@ void load_runtime(const ArgumentScan &scan) {
   }
   const char *dir = std::getenv(runtime_value(d.dir_variable));
   startup_globals.search_dir = const_cast<char *>(dir != nullptr ? dir : "");
+}
+
+// The descriptor -kqruntime names; else, in the runtime player, the main
+// entry of the first open bundle that has one, without which the player
+// has nothing to play.
+void choose_runtime(const ArgumentScan &scan) {
+  LenString path[PSTR_MAX_LEN + 2] = {0};  // a NUL follows whatever is put in
+  if (scan.runtime_path != nullptr) {
+    if (std::strlen(scan.runtime_path) > PSTR_MAX_LEN)
+      fail("The runtime descriptor's path is too long\n");
+    load_runtime(c_to_pstr(scan.runtime_path, path), scan.has_name);
+  } else if (product_record.runtime_edition != 0) {
+    const LenString *entry = bundle_main_entry();
+    if (entry == nullptr) fail_with_message(MSG_NO_RUNTIME_DESCRIPTOR);
+    pstr_append(path, entry);
+    load_runtime(path, scan.has_name);
+  }
 }
 
 void start_display() {
@@ -123,7 +138,7 @@ int main(int argc, char **argv) {
   }
   if (!process_alloc_scratch() || !load_default_texts()) fail_with_message(MSG_START_NO_MEMORY);
   if (!load_commands()) fail("Fatal error: unable to load commands\n");
-  if (scan.runtime_path != nullptr) load_runtime(scan);
+  choose_runtime(scan);
 
   start_display();
   arm_idle_timer();

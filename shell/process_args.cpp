@@ -7,6 +7,7 @@
 #include "extern/externals.h"
 #include "foundation/chartables.h"
 #include "foundation/memory.h"
+#include "foundation/product_record.h"
 #include "foundation/pstring.h"
 #include "shell/process_start.h"
 #include "shell/process_version.h"
@@ -22,6 +23,8 @@ const char *runtime_value(const LenString *value) {
 namespace {
 
 constexpr size_t kScratchSize = 256;
+// The name under which the program is the runtime player (a link to it).
+constexpr const char *kRuntimePlayerName = "vorlart";
 char *scratch_buffer;
 
 int vector_room;  // entries of each vector
@@ -39,6 +42,7 @@ bool process_take_program_name(const char *argv0) {
   void *name = nullptr;
   if (!mem_dup_block(base, &name, std::strlen(base) + 1)) return false;
   version_record.program_name = static_cast<char *>(name);
+  if (std::strcmp(base, kRuntimePlayerName) == 0) product_record.runtime_edition = 1;
   if (std::strncmp(base, "QX", 2) != 0) return true;
   version_record.edition = 1;
   if (!set_product_display_name(base)) return false;

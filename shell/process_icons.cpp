@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "foundation/filesys.h"
+#include "foundation/stream.h"
 #include "graphics/xdisplay.h"
 #include "shell/process_version.h"
 
@@ -48,6 +49,8 @@ Pixmap from_data(Display *display, const char **data) {
   return pixmap;
 }
 
+typedef bool (*IconReader)(Display *display, const char *path, Pixmap *out);
+
 bool read_bitmap(Display *display, const char *path, Pixmap *out) {
   unsigned width, height;
   int hot_x, hot_y;
@@ -63,13 +66,43 @@ bool read_xpm(Display *display, const char *path, Pixmap *out) {
   return true;
 }
 
-// The file's path when it is a plain file (an entry of a runtime bundle
-// cannot be handed to Xlib by name).
-bool found_path(const LenString *name, char *path) {
+// Copies the stream `from` into the new temporary file `to`, which is
+// left closed; false on a read or write failure.
+bool copy_to_temp(StreamRecord *from, StreamRecord *to) {
+  if (stream_init(to, nullptr, STREAM_KIND_TEMP, STREAM_MODE_UPDATE) != IO_OK) return false;
+  if (stream_create(to) != IO_OK) return false;
+  char block[1024];
+  int status = IO_OK;
+  while (status == IO_OK) {
+    status = stream_read(from, block, sizeof block);
+    if (status != IO_OK && status != IO_END) return false;
+    if (stream_write(to, block, static_cast<int32_t>(stream_byte_count)) != IO_OK) return false;
+  }
+  return stream_close(to) == IO_OK;
+}
+
+// Reads the icon file the file finder finds for `name` with `read`: a
+// plain file by its path; an entry of an open runtime bundle through a
+// temporary copy, since Xlib reads files by name only.
+bool read_found(Display *display, const LenString *name, IconReader read, Pixmap *out) {
   LenString found[PSTR_MAX_LEN + 2];
-  if (find_file(name, found) != 1) return false;
-  pstr_to_c_buf(found, path);
-  return true;
+  char path[PSTR_MAX_LEN + 2];
+  const int where = find_file(name, found);
+  if (where == 1) return read(display, pstr_to_c_buf(found, path), out);
+  if (where == 0) return false;
+  StreamRecord entry{}, copy{};
+  bool made = stream_init(&entry, name, 0, STREAM_MODE_READ) == IO_OK &&
+              stream_open(&entry) == IO_OK && copy_to_temp(&entry, &copy);
+  stream_dispose(&entry);
+  made = made && read(display, pstr_to_c_buf(copy.full_path, path), out);
+  stream_close(&copy);
+  if (copy.full_path != nullptr) stream_delete_file(&copy);
+  stream_dispose(&copy);
+  return made;
+}
+
+bool read_xpm_or_bitmap(Display *display, const char *path, Pixmap *out) {
+  return read_xpm(display, path, out) || read_bitmap(display, path, out);
 }
 
 }  // namespace
@@ -83,15 +116,14 @@ void drawable_size(Display *display, Drawable drawable, unsigned *width, unsigne
 }
 
 bool load_icon_file(Display *display, const LenString *name, Pixmap *out) {
-  char path[PSTR_MAX_LEN + 2];
-  if (found_path(name, path))
-    return read_xpm(display, path, out) || read_bitmap(display, path, out);
+  LenString found[PSTR_MAX_LEN + 2];
+  if (find_file(name, found) != 0) return read_found(display, name, read_xpm_or_bitmap, out);
   size_t length = name[0];
   if (length < 4 || std::memcmp(name + 1 + length - 4, ".xpm", 4) != 0) return false;
   LenString bitmap_name[PSTR_MAX_LEN + 2];
   std::memcpy(bitmap_name, name, length + 1);
   bitmap_name[length - 1] = 'b';
-  return found_path(bitmap_name, path) && read_bitmap(display, path, out);
+  return read_found(display, bitmap_name, read_bitmap, out);
 }
 
 Pixmap process_choose_icon(Display *display, const char *runtime_file) {

@@ -49,8 +49,9 @@ struct ArgumentScan {
 
 // Steps before the display
 
-// Keeps argv[0]'s base name as the program name and, for a program named
-// QX..., switches to the Tavrin edition. False when memory runs out.
+// Keeps argv[0]'s base name as the program name; a program named QX...
+// switches to the Tavrin edition, one named vorlart to the runtime player.
+// False when memory runs out.
 bool process_take_program_name(const char *argv0);
 // Removes the arguments that open as runtime bundles.
 void process_take_bundle_arguments(int *argc, char **argv);

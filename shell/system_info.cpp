@@ -17,6 +17,7 @@
 #include "graphics/units.h"
 #include "graphics/xdisplay.h"
 #include "shell/display_facts.h"
+#include "shell/process_start.h"
 #include "shell/process_version.h"
 #include "shell/window_manager.h"
 
@@ -133,7 +134,7 @@ bool set_text_fact(ValueRecord *v, int selector) {
       set_text(v, or_empty(startup_globals.start_dir));
       return true;
     case 20:
-      set_text(v, "");  // the runtime descriptor's application: none is loaded yet
+      set_text(v, runtime_value(runtime_descriptor.app_name));
       return true;
     case 22:
       set_text(v, facts.application_class);

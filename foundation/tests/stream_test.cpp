@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <string>
 
 #include "foundation/errors.h"
@@ -256,7 +257,11 @@ TEST_F(Stream, ReportIoErrorPostsTheStatusOrTheSystemText) {
   struct Case {
     int status;
     int code;
-  } cases[] = {{IO_PERMISSION, 4308}, {IO_END, 4303}, {18, 4318}, {0, 99}, {IO_UNSUPPORTED, 4319}};
+  } cases[] = {{IO_PERMISSION, 4308},
+               {IO_END, 4303},
+               {IO_FETCH_UNSUPPORTED, 4316},
+               {0, 99},
+               {IO_UNSUPPORTED, 4319}};
   for (const Case &c : cases) {
     pending_error = PendingError{};
     io_set_current_path(P("/x/y.doc"));
@@ -278,6 +283,30 @@ TEST_F(Stream, ReportIoErrorPostsTheStatusOrTheSystemText) {
   stream_status = 0;
   report_io_error();
   EXPECT_NE(str(pending_error.text).find("100000"), std::string::npos);
+}
+
+// A host not found and a cancelled wait name the path (without a URL's
+// password), a bad HTTP reply its status line, each under 4300 + status.
+TEST_F(Stream, ReportIoErrorExplainsNetworkStatuses) {
+  std::strcpy(http_status_line, "HTTP/1.0 404 Not Found");
+  const struct {
+    int status, code;
+    const char *text;
+  } cases[] = {
+      {IO_HOST_NOT_FOUND, 4314, "The host was not found: http://nowhere.invalid/a"},
+      {IO_BAD_REPLY, 4317, "The server answered: HTTP/1.0 404 Not Found"},
+      {IO_CANCELLED, 4318, "The wait for http://nowhere.invalid/a was cancelled"},
+  };
+  for (const auto &c : cases) {
+    pending_error = PendingError{};
+    io_set_current_path(P("http://user:secret@nowhere.invalid/a"));
+    stream_status = c.status;
+    report_io_error();
+    EXPECT_EQ(pending_error.pending_code, c.code) << c.status;
+    EXPECT_EQ(str(pending_error.text), c.text) << c.status;
+  }
+  http_status_line[0] = '\0';
+  pending_error = PendingError{};
 }
 
 TEST_F(Stream, StatusFromErrno) {

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "extern/tests/bundle_maker.h"
 #include "foundation/format_text.h"
 #include "foundation/messages.h"
 #include "shell/tests/program_child.h"
@@ -91,6 +92,25 @@ TEST_F(ProcessStartTest, FailuresBeforeTheDisplayExitOne) {
   run = program_run({}, no_commands, dir_);
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "Fatal error: unable to load commands\n");
+}
+
+// The runtime player, a link named vorlart, plays the main entry of a
+// bundle it is started on: without one it has nothing to play. Under its
+// own name the program is no player and goes on to the display.
+TEST_F(ProcessStartTest, ARuntimePlayerWithoutAMainEntryExitsOne) {
+  const std::string player = dir_ + "/vorlart";
+  fs::create_symlink(VORLA_PROGRAM, player);
+  const std::string bundle = dir_ + "/plain.brf";
+  bundle_test::make_bundle(bundle, dir_, {{"notes.txt", "no descriptor", 9}});
+  for (const std::vector<std::string> &args :
+       {std::vector<std::string>{}, std::vector<std::string>{bundle}}) {
+    ProgramChild run = program_run(args, env(), dir_, player);
+    EXPECT_EQ(run.status, 1) << args.size();
+    EXPECT_EQ(run.err, message(2031)) << args.size();
+  }
+  ProgramChild run = program_run({bundle}, env(), dir_);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, message(2013)) << "the full product needs no descriptor";
 }
 
 // Files of the same names in the working and home directories do not
@@ -267,6 +287,34 @@ TEST_F(ProcessStartXTest, CommandLineScriptsSeeFormulaValuesAndMonthFirstDates) 
   const std::string january_15_2024 = "45306";
   EXPECT_EQ(cell(3, 2), january_15_2024);
   EXPECT_EQ(cell(4, 2), january_15_2024);
+}
+
+// The runtime player started on a bundle loads the bundle's main entry
+// (its last descriptor entry) as the runtime descriptor, and the start-up
+// script the descriptor names runs from the bundle too.
+TEST_F(ProcessStartXTest, TheRuntimePlayerPlaysTheMainEntryOfItsBundle) {
+  const std::string saved = dir_ + "/played.txt";
+  const std::string script =
+      "OPEN NEW WORKSHEET \"o\"; PUT sysinfo(20) INTO A1; "
+      "SAVE AS TEXT \"" +
+      saved + "\"";
+  const std::string bundle = dir_ + "/budget.brf";
+  bundle_test::make_bundle(bundle, dir_,
+                           {{"old.dsc", "NAME = \"Outdated\"\n", 2},
+                            {"plan.vsc", script, 3},
+                            {"budget.dsc",
+                             "# the application\nNAME = \"Ledger\"\n"
+                             "SCRIPT = \"plan.vsc\"\n",
+                             2}});
+  const std::string player = dir_ + "/vorlart";
+  fs::create_symlink(VORLA_PROGRAM, player);
+  ProgramChild run = program_run({"-batch", bundle}, env(display_), dir_, player);
+  EXPECT_EQ(run.status, 0) << run.err;
+  ASSERT_TRUE(fs::exists(saved)) << run.err;
+  const auto rows = text_cells(saved);
+  ASSERT_FALSE(rows.empty());
+  ASSERT_FALSE(rows[0].empty());
+  EXPECT_EQ(rows[0][0], "Ledger") << "the application name of the main entry";
 }
 
 // A batch run has no one to answer a box: what a box would say goes to

@@ -10,8 +10,16 @@
 #include <Xm/MainW.h>
 #include <Xm/ScrollBar.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
 
+#include "extern/bundle.h"
+#include "extern/runtime_descriptor.h"
+#include "extern/tests/bundle_maker.h"
 #include "foundation/errors.h"
 #include "foundation/memory.h"
 #include "foundation/product_record.h"
@@ -19,8 +27,12 @@
 #include "graphics/device.h"
 #include "graphics/xdisplay.h"
 #include "script/debugger.h"
+#include "script/doctype.h"
 #include "shell/event_loop.h"
 #include "shell/native_busy.h"
+#include "shell/process_icons.h"
+#include "shell/process_start.h"
+#include "shell/process_version.h"
 #include "shell/tests/app_shell_fixture.h"
 #include "shell/tests/screen_window.h"
 #include "shell/window_create.h"
@@ -276,6 +288,142 @@ TEST_F(WindowCreate, ANegativeKindWithoutANamedItemStaysAsItIs) {
   WindowRecord *w = document(-9);
   EXPECT_EQ(w->kind, -9);
   EXPECT_EQ(w->shell.sub_kind, 0);
+}
+
+// A runtime descriptor declaring an icon for the windows of one named
+// item class, an XPM file of three pixels: red, green, blue.
+class DeclaredIcon : public WindowCreate {
+ protected:
+  void SetUp() override {
+    WindowCreate::SetUp();
+    char pattern[] = "/tmp/vorla_icon_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+    icon_ = dir_ + "/orders.xpm";
+    std::ofstream(icon_) << "/* XPM */\nstatic char *orders[] = {\n\"3 1 3 1\",\n"
+                            "\"r c #FF0000\",\n\"g c #00FF00\",\n\"b c #0000FF\",\n\"rgb\"};\n";
+    had_builtin_types_ = doctype_entry(0) != nullptr;
+    LenString name[PSTR_MAX_LEN + 2];
+    kind_ = doctype_define_from_file(0, c_to_pstr("Orders", name));
+    auto *pair = static_cast<WindowIconPair *>(mem_alloc_zero(sizeof(WindowIconPair)));
+    pair->name = pstr_from_c_alloc("Orders");
+    pair->file = pstr_from_c_alloc(icon_.c_str());
+    runtime_descriptor.window_icons = pair;
+    version_record.mode_ceiling = 0;
+  }
+  void TearDown() override {
+    WindowCreate::TearDown();
+    version_record.mode_ceiling = PRODUCT_MODE_FULL;
+    if (WindowIconPair *pair = runtime_descriptor.window_icons; pair->pixmap != 0)
+      XFreePixmap(xdisplay.display, pair->pixmap);
+    runtime_descriptor_clear(&runtime_descriptor);
+    doctype_free_all();
+    if (had_builtin_types_) doctype_init();
+    std::filesystem::remove_all(dir_);
+  }
+  // The icon window the shell's WM_HINTS name, or 0.
+  static Window icon_window_of(const WindowRecord *w) {
+    XWMHints *hints = XGetWMHints(xdisplay.display, XtWindow(shell_of(w)));
+    if (hints == nullptr) return 0;
+    const Window icon = (hints->flags & IconWindowHint) != 0 ? hints->icon_window : 0;
+    XFree(hints);
+    return icon;
+  }
+  // The three pixels the icon window shows once the manager shows it.
+  static std::vector<unsigned long> shown_pixels(Window icon) {
+    std::vector<unsigned long> pixels;
+    XWindowAttributes a{};
+    if (!run_until(
+            [icon, &a] {
+              return XGetWindowAttributes(xdisplay.display, icon, &a) != 0 &&
+                     a.map_state == IsViewable;
+            },
+            kWaitMs))
+      return pixels;
+    XImage *image = XGetImage(xdisplay.display, icon, 0, 0, 3, 1, AllPlanes, ZPixmap);
+    if (image == nullptr) return pixels;
+    for (int x = 0; x < 3; x++) pixels.push_back(XGetPixel(image, x, 0) & 0xFFFFFF);
+    XDestroyImage(image);
+    return pixels;
+  }
+
+  std::string dir_, icon_;
+  int kind_ = 0;
+  bool had_builtin_types_ = false;
+};
+
+// The icon is read once and kept in the declaration: a later window of the
+// class takes it though the file is gone. The manager shows it for an
+// iconified window.
+TEST_F(DeclaredIcon, AWindowOfTheNamedClassShowsTheDeclaredIcon) {
+  ASSERT_LT(kind_, 0);
+  WindowRecord *w = document(kind_, WIN_ICONIFIED);
+  EXPECT_EQ(w->kind, 0);
+  EXPECT_EQ(w->shell.sub_kind, kind_);
+  const auto pixmap = static_cast<Pixmap>(runtime_descriptor.window_icons->pixmap);
+  ASSERT_NE(pixmap, 0u) << "the declared icon was not read";
+  unsigned width = 0, height = 0;
+  drawable_size(xdisplay.display, pixmap, &width, &height);
+  EXPECT_EQ(width, 3u);
+  EXPECT_EQ(height, 1u);
+  // The manager may grow the icon window to its least icon size: the
+  // picture is tiled from its corner.
+  const Window icon = icon_window_of(w);
+  ASSERT_NE(icon, 0u);
+  EXPECT_EQ(shown_pixels(icon), (std::vector<unsigned long>{0xFF0000, 0x00FF00, 0x0000FF}));
+
+  std::filesystem::remove(icon_);
+  WindowRecord *again = document(kind_);
+  EXPECT_EQ(runtime_descriptor.window_icons->pixmap, pixmap) << "read again";
+  EXPECT_NE(icon_window_of(again), 0u);
+}
+
+// The runtime player's icons come with its bundle: an icon file found only
+// in an open bundle is read through a temporary copy, which goes again.
+TEST_F(DeclaredIcon, AnIconInAnOpenBundleIsReadFromIt) {
+  std::ifstream in(icon_);
+  const std::string xpm((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string bundle = dir_ + "/icons.brf";
+  bundle_test::make_bundle(bundle, dir_, {{"bundled.xpm", xpm, 5}});
+  std::filesystem::remove(icon_);
+  LenString name[PSTR_MAX_LEN + 2];
+  const int descriptor = open_bundle(c_to_pstr(bundle.c_str(), name), BUNDLE_LOAD_ALL);
+  ASSERT_GE(descriptor, 0);
+  WindowIconPair *pair = runtime_descriptor.window_icons;
+  mem_free_and_null(&pair->file);
+  pair->file = pstr_from_c_alloc("bundled.xpm");
+  const std::string temp_dir = dir_ + "/temp";
+  std::filesystem::create_directory(temp_dir);
+  const char *saved_tmpdir = std::getenv("TMPDIR");
+  const std::string tmpdir = saved_tmpdir != nullptr ? saved_tmpdir : "";
+  setenv("TMPDIR", temp_dir.c_str(), 1);
+  const Window icon = icon_window_of(document(kind_));
+  if (saved_tmpdir != nullptr) {
+    setenv("TMPDIR", tmpdir.c_str(), 1);
+  } else {
+    unsetenv("TMPDIR");
+  }
+  close_bundle(descriptor);
+  ASSERT_NE(pair->pixmap, 0u);
+  unsigned width = 0, height = 0;
+  drawable_size(xdisplay.display, pair->pixmap, &width, &height);
+  EXPECT_EQ(width, 3u);
+  EXPECT_NE(icon, 0u);
+  EXPECT_TRUE(std::filesystem::is_empty(temp_dir)) << "the temporary copy stayed";
+}
+
+// The full product and the classes the descriptor does not name keep
+// their own icons: a named item of no built-in icon has none. A class name
+// longer than the declared one is no match, and nothing is read past it.
+TEST_F(DeclaredIcon, OnlyRuntimeModeAndTheDeclaredClassTakeIt) {
+  version_record.mode_ceiling = PRODUCT_MODE_FULL;
+  EXPECT_EQ(icon_window_of(document(kind_)), 0u);
+  version_record.mode_ceiling = 0;
+  LenString name[PSTR_MAX_LEN + 2];
+  const int other = doctype_define_from_file(0, c_to_pstr("Invoices", name));
+  ASSERT_LT(other, 0);
+  EXPECT_EQ(icon_window_of(document(other)), 0u);
+  EXPECT_EQ(runtime_descriptor.window_icons->pixmap, 0u) << "nothing was read";
 }
 
 TEST(WindowIcon, KindsChooseTheirIconNames) {
