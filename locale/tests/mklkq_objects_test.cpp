@@ -5,6 +5,7 @@
 #include <iconv.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -330,6 +331,26 @@ TEST(MklkqObjects, ConversionsAgreeWithIconvOverEveryCharacter) {
     EXPECT_GT(mapped, 0);
     gl_close_conversion(cv);
   }
+}
+
+// The generated tree is laid out for the library's data-file search: with
+// TALMORANDIR naming the build's data folder, the objects are found by name.
+TEST(MklkqObjects, TheSearchFindsTheObjectsUnderTalmorandir) {
+  ASSERT_EQ(getenv("GL_PATH"), nullptr);
+  setenv("TALMORANDIR", VORLA_BUILD_DATA_DIR, 1);
+  for (const char *name : {"default.lco", "en_us/0333.lco", "ja_jp/e007.lco", "th_th/e01d.lco"}) {
+    FILE *stream = gl_search_open_svc(nullptr, name, "lc", "11");
+    EXPECT_NE(stream, nullptr) << name;
+    if (stream) std::fclose(stream);
+  }
+  FILE *registry = gl_search_open_std(nullptr, "registry", "cm", "3");
+  EXPECT_NE(registry, nullptr);
+  if (registry) std::fclose(registry);
+  CodesetConversion *cv = nullptr;
+  std::string path = kLkq + "/cm3/registry";
+  EXPECT_EQ(gl_open_conversion(&cv, "en_US.cp437", "en_US.8859-1", path.c_str(), nullptr), 1);
+  gl_close_conversion(cv);
+  unsetenv("TALMORANDIR");
 }
 
 // A one-way mapping of iconv that the target's charmap lacks (the yen sign
