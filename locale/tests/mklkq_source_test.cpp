@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -241,6 +242,39 @@ TEST(MklkqCtype, CaseGrowthFollowsTheLongestPartner) {
   lkq::Charmap map = read_charmap(kSmallCharmap);
   auto source = parse("LC_CTYPE\ntoupper (<U0061>,<U3042>)\nEND LC_CTYPE\n");
   EXPECT_DOUBLE_EQ(lkq::ctype_build(source.categories["LC_CTYPE"], map).case_growth, 2.0);
+}
+
+// Mutated sources and charmaps are refused or read, never a crash;
+// rounds from VORLA_FUZZ_ROUNDS.
+TEST(MklkqReaders, MutatedInputsAreReadSafely) {
+  const std::string seeds[] = {
+      kSmallCharmap,
+      "comment_char %\nescape_char /\nLC_CTYPE\nupper <U0041>..<U0043>;<U0061>\n"
+      "toupper (<U0061>,<U0041>)\nEND LC_CTYPE\nLC_TIME\nd_fmt \"%m//%d/x41<U65E5>\";/\n"
+      " \"b\"\nEND LC_TIME\n",
+  };
+  const char *rounds_text = std::getenv("VORLA_FUZZ_ROUNDS");
+  const int rounds = rounds_text != nullptr ? std::atoi(rounds_text) : 300;
+  std::mt19937 random(51);
+  const char alphabet[] = "<>/\"();.%Ux0123456789abcdefLC_ \n\t";
+  for (int round = 0; round < rounds; round++) {
+    std::string data = seeds[round % 2];
+    const int edits = 1 + static_cast<int>(random() % 8);
+    for (int e = 0; e < edits && !data.empty(); e++) {
+      const size_t at = random() % data.size();
+      if (random() % 2)
+        data[at] = alphabet[random() % (sizeof alphabet - 1)];
+      else
+        data.erase(at, 1 + random() % 4);
+    }
+    std::string error;
+    lkq::Charmap map;
+    lkq::LocaleSource source;
+    if (lkq::charmap_read_text(data, "t", map, error))
+      lkq::ctype_build(source.categories["LC_CTYPE"], map);
+    if (lkq::source_parse_text(data, "t", kWanted, source, error))
+      lkq::ctype_build(source.categories["LC_CTYPE"], read_charmap(kSmallCharmap));
+  }
 }
 
 }  // namespace
