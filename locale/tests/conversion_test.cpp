@@ -412,6 +412,7 @@ void run_logged(const std::string &dir, const std::string &text, const char *inp
     gl_convert_run(cv, &in, &in_len, &out, &room, &subst);
   }
   fflush(stdout);
+  std::filesystem::remove_all(dir);  // the fresh process made its own
   exit(0);
 }
 
