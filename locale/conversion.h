@@ -82,6 +82,10 @@ int gl_open_conversion(CodesetConversion **slot, const char *target_spec, const 
 // file named source_target.cvo. 1, 0 or -1.
 int gl_open_conversion_names(CodesetConversion **slot, const char *target_name,
                              const char *source_name);
+// The code-set part of a locale name: `part` receives the text after the
+// first "." and the result its length up to the end, a blank or the at
+// sign (0 without a ".").
+int gl_codeset_part(const char *name, const char **part);
 // Opens source_target.cvo of two code-set names: 1 or -1.
 int gl_open_conversion_codesets(CodesetConversion **slot, const char *target_codeset,
                                 const char *source_codeset);
