@@ -57,8 +57,9 @@ struct CodesetConversion {
   ByteTrie *initial_table;
   ByteTrie *shifted_table;  // only for a stateful source
   ConversionRunner runner;
-  // The single-byte runner's entry byte and target byte of each byte.
-  uint8_t *byte_entries;
+  // The single-byte runner's table: per byte, the entry byte in the low
+  // half and the target byte in the high half (one read a byte).
+  uint16_t *byte_entries;
 };
 
 // Caller-owned state of a sequence of runs.
