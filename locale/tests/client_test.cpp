@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -91,6 +92,29 @@ TEST_F(ClientTest, CopiesWithoutConversion) {
   char buffer[8] = "abc";
   EXPECT_EQ(gl_convert_into_buffer(nullptr, buffer, nullptr, 8, &small), 0);
   EXPECT_STREQ(buffer, "abc");
+}
+
+size_t last_allocation = 0;
+void *recording_malloc(size_t size) {
+  last_allocation = size;
+  return malloc(size);
+}
+
+TEST_F(ClientTest, BlocksAreSizedByTheFactor) {
+  int32_t err = 0;
+  ASSERT_EQ(
+      gl_set_os_service(&err, GL_SVC_SYS_MALLOC, reinterpret_cast<GlServiceFn>(recording_malloc)),
+      0);
+  char *block = nullptr;
+  EXPECT_EQ(gl_convert_alloc(nullptr, "abcdef", nullptr, &block), 0);
+  EXPECT_EQ(last_allocation, 6u + 1 + 4);  // factor 1.0 without a conversion
+  gl_free(block);
+  open(true);
+  int length = 3;
+  EXPECT_EQ(gl_convert_alloc(cv_, "abc", &length, &block), 6);
+  EXPECT_EQ(last_allocation, 6u + 4);
+  gl_free(block);
+  gl_set_os_service(&err, GL_SVC_SYS_MALLOC, nullptr);
 }
 
 TEST_F(ClientTest, CopyWithoutConversionIsCutToTheOutput) {
