@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
+#include <random>
 #include <string>
 
 #include "locale/locale_spec.h"
@@ -232,6 +234,30 @@ TEST_F(CodesetNamesTest, MessagesLocale) {
   err_ = 0;
   EXPECT_EQ(gl_locale_spec_messages(&err_, "GL_CTYPE = en_US.819 ; ", out, nullptr, nullptr), -1);
   EXPECT_EQ(err_, 7);
+}
+
+// Random and mutated specifications never overrun the normalised form.
+TEST_F(CodesetNamesTest, MutatedSpecificationsStayBounded) {
+  select_builtin();
+  std::string base;
+  for (const char *k :
+       {"GL_CTYPE", "GL_COLLATE", "GL_TIME", "GL_MONETARY", "GL_NUMERIC", "GL_MESSAGES"}) {
+    base += std::string(k) + " = aa_BB.pc-cyrillic@abcd ; ";
+  }
+  std::mt19937 random(141);
+  for (int round = 0; round < 300; round++) {
+    std::string spec = base;
+    for (int n = 1 + static_cast<int>(random() % 6); n > 0; n--) {
+      spec[random() % spec.size()] = "aZ_.@ ;=G9\xff"[random() % 11];
+    }
+    char out[GL_SPEC_NORMAL_MAX + 1];
+    char messages[11];
+    if (gl_normalize_locale_spec(&err_, spec.c_str(), out, nullptr, nullptr) == 0) {
+      EXPECT_LE(strlen(out), static_cast<size_t>(GL_SPEC_NORMAL_MAX));
+    }
+    gl_locale_spec_messages(&err_, spec.c_str(), messages, nullptr, nullptr);
+    gl_parse_locale_spec(&err_, spec.c_str(), nullptr);
+  }
 }
 
 TEST_F(CodesetNamesTest, CategoryKeywords) {
