@@ -1,0 +1,47 @@
+// The walk over a code set's character table that every character routine
+// shares: where a character ends, its wide value and its class mask. Only
+// the character functions of this folder use it.
+#ifndef VORLA_LOCALE_MBWALK_H
+#define VORLA_LOCALE_MBWALK_H
+
+#include <cstdint>
+
+#include "locale/context.h"
+
+// One character as the table sees it.
+struct MbChar {
+  int32_t len;    // bytes of the character
+  uint32_t wide;  // its bytes packed most significant first
+  uint16_t mask;  // its class mask
+};
+
+// Byte-at-a-time state of a walk, for readers that take one byte at a time.
+struct MbStep {
+  const TrieNode *node;  // node of the next byte; null before the first in single-byte
+  int32_t len;           // bytes taken so far
+  uint32_t wide;         // their packed value
+};
+
+// Reads the character at `text` within `n` bytes (n < 0: no bound; the
+// text then ends in a character). Returns its length, or -1 with error 1
+// (no character) or 7 (the n bytes end inside it), stored in the context;
+// after error 1, out->len is the bytes examined, the failing one included.
+int32_t mb_walk(LocaleContext *context, const unsigned char *text, int32_t n, MbChar *out);
+
+// Starts a byte-at-a-time walk.
+void mb_step_begin(const LocaleContext *context, MbStep *step);
+// Takes one byte: 1 more bytes follow, 0 the character ended with it (its
+// mask in `mask` when not null), -1 no character has these bytes.
+int mb_step(const LocaleContext *context, MbStep *step, unsigned char byte, uint16_t *mask);
+
+// Shortest and longest character of the code set, in bytes.
+int32_t mb_min_len(const LocaleContext *context);
+int32_t mb_max_len(const LocaleContext *context);
+// Bytes the wide character takes as a multibyte character: the shortest
+// length, raised to 2 above 255, 3 above 65535 and 4 above 16777215.
+int32_t mb_wide_width(const LocaleContext *context, uint32_t wide);
+// Class mask of a wide character; false with error 1 when it is none of
+// the code set's characters.
+bool mb_wide_mask(LocaleContext *context, uint32_t wide, uint16_t *mask);
+
+#endif
