@@ -63,6 +63,8 @@ int compare_single_byte(LocaleContext *locale, const char *a, int alen, const ch
     *err = CLI_COLLATE_NO_BUFFER;
     return 0;
   }
+  // A locale without a collation routine collates in byte order.
+  if (locale->strcoll_op == nullptr) return cli_strcmp(first, second);
   return sign_of(locale->strcoll_op(locale, first, second));
 }
 
@@ -103,8 +105,7 @@ int cli_collate_compare(LocaleContext *locale, const char *a, int alen, const ch
   *gl_errno_ptr(locale) = 0;
   *err = 0;
   // 2. Plain byte order.
-  if (locale->code_order || locale->strcoll_op == nullptr)
-    return cli_compare_padded(a, alen, b, blen);
+  if (locale->code_order) return cli_compare_padded(a, alen, b, blen);
   // 3. Empty and blank fields.
   bool a_blank = blank_field(locale, a, alen), b_blank = blank_field(locale, b, blen);
   if (a_blank && b_blank) return 0;

@@ -9,6 +9,8 @@
 #include "locale/client_hooks.h"
 #include "locale/context.h"
 #include "locale/gl_errors.h"
+#include "locale/trie.h"
+#include "locale/trie_write.h"
 #include "sqlclient/assoc/oslib_os.h"
 #include "sqlclient/values/sqlval_context.h"
 
@@ -67,6 +69,50 @@ TEST(CliCollate, LibraryErrorsBecomeClientErrors) {
     int err = 0;
     EXPECT_EQ(0, cli_collate_compare(&locale.context, "!", 1, "b", 1, &err));
     EXPECT_EQ(c.err, err);
+  }
+}
+
+// A two-byte code set in the manner of EUC: ASCII, the kana A4A1 to A4F3
+// and the full-width space A1A1.
+struct KanaLocale {
+  LocaleContext context = {};
+  KanaLocale() {
+    context.ctype_trie = gl_trie_create(2, 0, nullptr);
+    for (int c = 1; c < 128; c++) {
+      uint8_t key = static_cast<uint8_t>(c);
+      uint16_t mask = c == ' ' ? GL_CLASS_SPACE | GL_CLASS_BLANK : GL_CLASS_PRINT;
+      gl_trie_insert(context.ctype_trie, &key, 1, &mask);
+    }
+    for (int c = 0xA1; c <= 0xF3; c++) {
+      uint8_t key[2] = {0xA4, static_cast<uint8_t>(c)};
+      uint16_t mask = GL_CLASS_ALPHA;
+      gl_trie_insert(context.ctype_trie, key, 2, &mask);
+    }
+    uint8_t space[2] = {0xA1, 0xA1};
+    uint16_t mask = GL_CLASS_SPACE | GL_CLASS_BLANK;
+    gl_trie_insert(context.ctype_trie, space, 2, &mask);
+  }
+  ~KanaLocale() { gl_trie_free(context.ctype_trie); }
+};
+
+TEST(CliCollate, MultibyteFieldsCompareAsWideCharacters) {
+  KanaLocale locale;
+  struct Case {
+    const char *a, *b;
+    int order, err;
+  } cases[] = {
+      {"\xA4\xA2", "\xA4\xA4", -1, 0},
+      {"\xA4\xA2\xA1\xA1 ", "\xA4\xA2", 0, 0},  // trailing white space of the locale
+      {"\xA1\xA1", " ", 0, 0},
+      {"a\xA4\xA2", "a", 1, 0},
+      {"\xA4", "\xA4\xA2", 0, CLI_COLLATE_FAILED},  // a character cut short
+  };
+  for (const Case &c : cases) {
+    int err = 0;
+    EXPECT_EQ(c.order, cli_collate_compare(&locale.context, c.a, static_cast<int>(std::strlen(c.a)),
+                                           c.b, static_cast<int>(std::strlen(c.b)), &err))
+        << c.a;
+    EXPECT_EQ(c.err, err) << c.a;
   }
 }
 
