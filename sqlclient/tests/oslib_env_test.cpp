@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <random>
 #include <string>
 
 #include "sqlclient/assoc/oslib_env_impl.h"
@@ -87,6 +88,26 @@ TEST_F(CliEnv, FileLinesWithoutValues) {
   EXPECT_EQ("fr_FR.819", value("LANG"));  // an empty LANG line is skipped
   EXPECT_EQ("", value("DBMONEY"));        // an empty DBMONEY line sets it empty
   EXPECT_EQ("/db", value("DBPATH"));
+}
+
+TEST_F(CliEnv, LinesOfAnyLengthAndAnyBytes) {
+  const std::string path(20000, 'p');
+  write(user_, "DBPATH " + path +
+                   "\nDB\xFF"
+                   "DATE x\n\xFF\n");
+  EXPECT_EQ(CLI_ENOTHING, load());
+  EXPECT_EQ(path, value("DBPATH"));
+  // Random files are read within their bounds, whatever they hold.
+  std::mt19937 random(51);
+  for (int round = 0; round < 40; round++) {
+    std::string text(random() % 300, '\0');
+    for (char &c : text) c = "DBDATE \t\n#x\xFF\0"[random() % 14];
+    write(site_, text);
+    cli_env_release();
+    int result = load();
+    EXPECT_TRUE(result == 0 || result == CLI_ENOTHING) << result;
+    cli_getenv("DBDATE");
+  }
 }
 
 TEST_F(CliEnv, UnknownLinesAreSkippedAndTheLastOneIsReported) {
