@@ -201,6 +201,8 @@ int env_init_from(const char *site_path, const char *user_path) {
 }
 
 void cli_env_release() {
+  gl_free(unknown_converted);
+  unknown_converted = nullptr;
   if (env_table == nullptr) return;
   for (int i = 0; i < kKnownCount; i++) free_var(&env_table[i]);
   mem_free_and_null(&env_table);
