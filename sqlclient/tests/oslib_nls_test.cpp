@@ -6,8 +6,10 @@
 #include <unistd.h>
 
 #include <clocale>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -41,6 +43,46 @@ TEST(CliNls, DbnlsOneTakesTablesFromTheLocaleButLeavesTheProcessAlone) {
         before == setlocale(LC_ALL, nullptr) && std::strcmp(localeconv()->decimal_point, ".") == 0;
     return rebuilt && marked && untouched && std::strcmp(cli_nls_saved("DBNLS"), "1") == 0 &&
            std::strcmp(cli_nls_saved("LC_CTYPE"), "C.utf8") == 0;
+  }));
+}
+
+// A private LOCPATH with de_DE.ISO-8859-1 (decimal comma, Latin-1 letters)
+// compiled by localedef once; empty when it cannot be made.
+const std::string &german_locale_path() {
+  static const std::string path = [] {
+    char dir[] = "/tmp/clinlsXXXXXX";
+    if (mkdtemp(dir) == nullptr) return std::string();
+    std::string command = std::string("localedef -i de_DE -f ISO-8859-1 ") + dir +
+                          "/de_DE.ISO-8859-1 >/dev/null 2>&1";
+    bool made = std::system(command.c_str()) == 0;
+    if (!made) std::filesystem::remove_all(dir);
+    return made ? std::string(dir) : std::string();
+  }();
+  // Registered once the path exists, so that it runs before the path goes.
+  static const bool cleanup = std::atexit([] {
+                                std::error_code ignored;
+                                std::filesystem::remove_all(german_locale_path(), ignored);
+                              }) == 0;
+  (void)cleanup;
+  return path;
+}
+
+TEST(CliNls, AGermanClientLocaleNeverReachesTheProcessNumbers) {
+  if (german_locale_path().empty()) GTEST_SKIP() << "localedef could not build de_DE";
+  EXPECT_TRUE(holds_in_child([] {
+    clear_settings();
+    setenv("LOCPATH", german_locale_path().c_str(), 1);
+    setenv("DBNLS", "1", 1);
+    setenv("LANG", "de_DE.ISO-8859-1", 1);
+    if (cli_nls_init() != 0 || cli_nls_setup() != 1) return false;
+    bool latin = cli_ctype[0xE9 + 1] == CLI_LOWER && cli_upper_table[0xE9] == 0xC9 &&
+                 cli_lower_table[0xC9] == 0xE9;
+    bool client_comma = std::strcmp(nl_langinfo_l(RADIXCHAR, cli_nls_locale()), ",") == 0;
+    char number[16];
+    std::snprintf(number, sizeof number, "%.1f", 2.5);
+    bool process_point = std::strcmp(number, "2.5") == 0 && std::strtod("2.5", nullptr) == 2.5 &&
+                         std::strcmp(setlocale(LC_ALL, nullptr), "C") == 0;
+    return latin && client_comma && process_point;
   }));
 }
 
