@@ -70,6 +70,7 @@
 #include "shell/window_commands.h"
 #include "shell/window_registry.h"
 #include "shell/x_events.h"
+#include "sqlclient/values/sqlval_locale.h"
 
 namespace {
 
@@ -132,6 +133,7 @@ const PsProgressOps print_progress = {print_progress_show, print_progress_update
 
 void shell_install_foundation_hooks() {
   model_hooks_install();
+  sqlval_install_locale_hooks();
   FoundationHooks &hooks = foundation_hooks;
   hooks.message_box = win_message_box;
   hooks.interrupt_pending = interrupt_pending;

@@ -1,0 +1,86 @@
+#include "sqlclient/assoc/oslib_os.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "foundation/memory.h"
+
+int cli_errno = 0;
+
+namespace {
+
+// -7 for a null path, -6 for an empty one, else 0.
+int path_argument_status(const char *path) {
+  if (path == nullptr) return CLI_ENULL;
+  return path[0] == '\0' ? CLI_EEMPTY : CLI_OK;
+}
+
+}  // namespace
+
+int cli_unlink(const char *path) {
+  cli_errno = path_argument_status(path);
+  if (cli_errno != CLI_OK) return -1;
+  int result = unlink(path);
+  cli_errno = result == 0 ? 0 : errno;
+  return result;
+}
+
+int cli_rename(const char *from, const char *to) {
+  cli_errno = path_argument_status(from);
+  if (cli_errno == CLI_OK) cli_errno = path_argument_status(to);
+  if (cli_errno != CLI_OK) return -1;
+  int result = rename(from, to);
+  cli_errno = result == 0 ? 0 : errno;
+  return result;
+}
+
+const char *cli_home_dir() {
+  cli_errno = CLI_OK;
+  const char *login = getlogin();
+  const passwd *entry = login != nullptr ? getpwnam(login) : nullptr;
+  if (entry == nullptr) entry = getpwuid(getuid());
+  if (entry == nullptr || entry->pw_dir == nullptr || entry->pw_dir[0] == '\0') {
+    cli_errno = CLI_ENOTFOUND;
+    return nullptr;
+  }
+  return entry->pw_dir;
+}
+
+const char *cli_login_name() {
+  cli_errno = CLI_OK;
+  return getlogin();
+}
+
+int cli_host_name(char *buf, int size) {
+  cli_errno = CLI_OK;
+  if (size < 1) return -1;
+  int result = gethostname(buf, static_cast<size_t>(size));
+  buf[size - 1] = '\0';
+  return result;
+}
+
+int cli_fd_table_size() { return getdtablesize(); }
+
+void *cli_calloc(int, size_t n) { return mem_alloc_zero_quiet(n); }
+
+int cli_free(int, void *p) {
+  if (p == nullptr) return -1;
+  mem_free_and_null(&p);
+  return 0;
+}
+
+void cli_sleep(unsigned seconds) { sleep(seconds); }
+
+int cli_lock_create(void *, const char *) { return 0; }
+int cli_lock_destroy(void *) { return 0; }
+int cli_lock_acquire(void *) { return 0; }
+int cli_lock_release(void *) { return 0; }
+
+int cli_lock_wait(int *out, const char *) {
+  *out = 0;
+  return 0;
+}
