@@ -53,9 +53,7 @@ class SheetControlTest : public SheetCommandTest {
  protected:
   void SetUp() override {
     SheetCommandTest::SetUp();
-    run_layout(LAYOUT_FULL);
-    init_object_templates(object_defaults_standard());
-    current_sheet_window = window_;
+    lay_out_for_objects();
   }
   void TearDown() override {
     sheetwin_clear_selection(window_);

@@ -45,9 +45,7 @@ class SheetControlReopenTest : public SheetCommandTest {
  protected:
   void SetUp() override {
     SheetCommandTest::SetUp();
-    run_layout(LAYOUT_FULL);
-    init_object_templates(object_defaults_standard());
-    current_sheet_window = window_;
+    lay_out_for_objects();
     saved_hooks_ = object_read_hooks;
     ctl_read_links_install();
     char dir[] = "/tmp/vorla_reopen_XXXXXX";
