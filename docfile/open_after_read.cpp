@@ -1,5 +1,6 @@
 #include "docfile/open_after_read.h"
 
+#include "docfile/object_read_hooks.h"
 #include "docfile/save_document.h"
 #include "sheet/document.h"
 #include "sheetwin/autosave.h"
@@ -7,5 +8,6 @@
 void open_after_native_read(WorksheetDocument *document) {
   document->file_backed = 1;
   doc_retitle_scripts(document);
+  if (object_read_hooks.settle_controls != nullptr) object_read_hooks.settle_controls(document);
   doc_arm_autosave(document);
 }

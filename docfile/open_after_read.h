@@ -6,8 +6,8 @@
 struct WorksheetDocument;
 
 // The document can be reverted from its file, its script and its sheet
-// objects' scripts are bound to it and retitled, and its automatic save
-// is armed by its own settings.
+// objects' scripts are bound to it and retitled, its controls' links
+// listen again, and its automatic save is armed by its own settings.
 void open_after_native_read(WorksheetDocument *document);
 
 #endif

@@ -153,6 +153,14 @@ void forget_cell(WorksheetDocument *document, ControlRecord *c) {
     sheet_mark_control_cells(document, old.sheet, old.row, old.column);
 }
 
+// The listener of the linked cell: told of the kinds of `mask`, and of
+// rows and columns inserted or deleted whatever the mask.
+void listen_to_cell(WorksheetDocument *document, ControlRecord *c, LinkedCell cell, int32_t mask) {
+  remove_range_listener(c->link_listener);
+  c->link_listener = add_range_listener(document, cell.sheet, cell.sheet, cell.row, cell.row,
+                                        cell.column, cell.column, mask, ctl_linked_cell_event, c);
+}
+
 // Where the linked cell goes when rows or columns are inserted or deleted
 // (the event's two corners give the band and the span it crosses): false
 // when it stays, else the moved cell, or row -2 when the edit deleted it
@@ -240,10 +248,14 @@ int ctl_link_cell(LinkedCell cell, ControlRecord *control, int16_t *changed, int
     control->linked_row = control->linked_column = control->linked_sheet = NO_CELL;
     return 0;
   }
-  if ((mode & CONTROL_LINK_DRIVEN) != 0)
+  if ((mode & CONTROL_LINK_DRIVEN) != 0) {
     ctl_watch_linked_cell(control, cell, redraw);
-  else
+  } else {
+    // A control that only writes its cell hears no values, but still
+    // follows its cell when rows or columns move.
+    listen_to_cell(document, control, cell, 0);
     *changed = 0;
+  }
   return 1;
 }
 
@@ -256,10 +268,7 @@ void ctl_unlink_cell(WorksheetDocument *document, ControlRecord *control) {
 
 void ctl_watch_linked_cell(ControlRecord *control, LinkedCell cell, ControlDrawHook redraw) {
   WorksheetDocument *document = current_document;
-  remove_range_listener(control->link_listener);
-  control->link_listener =
-      add_range_listener(document, cell.sheet, cell.sheet, cell.row, cell.row, cell.column,
-                         cell.column, LISTEN_VALUES, ctl_linked_cell_event, control);
+  listen_to_cell(document, control, cell, LISTEN_VALUES);
   WindowRecord *window = current_sheet_window;
   if (window == nullptr || win_document(window) != document) return;
   ControlRecord *saved = sheetctl_in_progress;

@@ -20,8 +20,9 @@ struct LinkedCell {
 
 // Links the control to `cell` with `mode` (CONTROL_LINK_* bits): the old
 // cell loses its mark, the new one is marked, and a control the cell
-// drives starts watching it. On failure *changed is cleared and the link
-// reset. 1 done.
+// drives starts watching it; any other listens only for rows and columns
+// moving its cell. On failure *changed is cleared and the link reset.
+// 1 done.
 int ctl_link_cell(LinkedCell cell, ControlRecord *control, int16_t *changed, int mode,
                   ControlDrawHook redraw);
 // Drops the link (and with a document the old cell's mark; a linked
@@ -32,5 +33,11 @@ void ctl_unlink_cell(WorksheetDocument *document, ControlRecord *control);
 void ctl_watch_linked_cell(ControlRecord *control, LinkedCell cell, ControlDrawHook redraw);
 // The range listener of a linked cell: the control follows its cell.
 void ctl_linked_cell_event(int32_t handle, const ListenerEvent *event, void *control);
+// Every control on the document's sheets (inside groups too) is linked
+// again to the cell and the item range it was read with, listening as
+// when the link was made.
+void ctl_relink_document(WorksheetDocument *document);
+// Installs ctl_relink_document as what reading a document does last.
+void ctl_read_links_install();
 
 #endif

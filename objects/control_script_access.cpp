@@ -31,29 +31,55 @@ ControlRecord *hosted_control(DrawObject *object) {
   return object->type == OBJECT_CONTROL_HOST ? static_cast<ControlRecord *>(object->data) : nullptr;
 }
 
-DrawObject *host_of(const WindowRecord *window, const ControlRecord *control) {
-  for (DrawObject *o = sheet_objects(window); o != nullptr; o = o->next)
-    if (control != nullptr && hosted_control(o) == control) return o;
+// The first control host of `list` that `match` accepts.
+template <typename Match>
+DrawObject *find_host(DrawObject *list, Match match) {
+  for (DrawObject *o = list; o != nullptr; o = o->next)
+    if (hosted_control(o) != nullptr && match(o)) return o;
   return nullptr;
 }
 
-DrawObject *host_by_id(const WindowRecord *window, int32_t id) {
-  for (DrawObject *o = sheet_objects(window); o != nullptr; o = o->next)
-    if (o->id == id && hosted_control(o) != nullptr) return o;
-  return nullptr;
-}
+// A host found on one of the document's sheets, with the list it is in.
+struct HostPlace {
+  DrawObject *host;
+  DrawObject *list;
+};
 
-DrawObject *host_by_name(const WindowRecord *window, const LenString *name) {
-  for (DrawObject *o = sheet_objects(window); o != nullptr; o = o->next) {
-    const ControlRecord *c = hosted_control(o);
-    if (c == nullptr) continue;
-    const bool named = (o->head_bytes[0] < sizeof o->head_bytes &&
-                        pstr_compare_nocase(o->head_bytes, name) == 0) ||
-                       (c->label != nullptr && pstr_compare_nocase(c->label, name) == 0) ||
-                       (c->title != nullptr && pstr_compare_nocase(c->title, name) == 0);
-    if (named) return o;
+// The first host `match` accepts on the window's current sheet, then on
+// the document's other sheets in their order.
+template <typename Match>
+HostPlace host_in_sheets(const WindowRecord *window, Match match) {
+  HostPlace place{find_host(sheet_objects(window), match), sheet_objects(window)};
+  const WorksheetDocument *document = window->document;
+  for (int p = 0; place.host == nullptr && document != nullptr && p < document->sheet_count; p++) {
+    const SheetRecord &sheet = document->sheets[p];
+    if (sheet.sheet_id == document->current_sheet) continue;
+    place = {find_host(sheet.objects, match), sheet.objects};
   }
-  return nullptr;
+  return place;
+}
+
+auto hosting(const ControlRecord *control) {
+  return [control](const DrawObject *o) { return o->data == control; };
+}
+
+auto with_id(int32_t id) {
+  return [id](const DrawObject *o) { return o->id == id; };
+}
+
+// An object's own name, its control's label or title.
+auto named(const LenString *name) {
+  return [name](const DrawObject *o) {
+    const auto *c = static_cast<const ControlRecord *>(o->data);
+    return (o->head_bytes[0] < sizeof o->head_bytes &&
+            pstr_compare_nocase(o->head_bytes, name) == 0) ||
+           (c->label != nullptr && pstr_compare_nocase(c->label, name) == 0) ||
+           (c->title != nullptr && pstr_compare_nocase(c->title, name) == 0);
+  };
+}
+
+DrawObject *host_of(const WindowRecord *window, const ControlRecord *control) {
+  return control != nullptr ? find_host(sheet_objects(window), hosting(control)) : nullptr;
 }
 
 // The id scripts know `control` by in `window`; false when it is not
@@ -73,7 +99,7 @@ bool script_id(WindowRecord *window, const ControlRecord *control, int32_t *id) 
 // The control with id `id` (above 0) in `window`.
 ControlRecord *control_by_id(WindowRecord *window, int32_t id) {
   if (is_worksheet(window)) {
-    DrawObject *host = host_by_id(window, id);
+    DrawObject *host = find_host(sheet_objects(window), with_id(id));
     return host != nullptr ? hosted_control(host) : nullptr;
   }
   if (win_kind(window) == WINDOW_KIND_SCRIPT_EDITOR)
@@ -84,7 +110,7 @@ ControlRecord *control_by_id(WindowRecord *window, int32_t id) {
 
 ControlRecord *control_by_name(WindowRecord *window, const LenString *name) {
   if (is_worksheet(window)) {
-    DrawObject *host = host_by_name(window, name);
+    DrawObject *host = find_host(sheet_objects(window), named(name));
     return host != nullptr ? hosted_control(host) : nullptr;
   }
   const ControlNode *node = ctl_find_by_name(window, name);
@@ -127,9 +153,10 @@ void fail(ValueRecord *v, int code) {
   val_set_error(v, code);
 }
 
-// Where a name or number lookup found the control.
-ControlRecord *found(WindowRecord *window, ControlRecord *control, int16_t *number, int16_t *index,
-                     int error) {
+// Where a lookup in a window that is no worksheet found the control: its
+// item number and its place in the window's control list.
+ControlRecord *found_in_list(WindowRecord *window, ControlRecord *control, int16_t *number,
+                             int16_t *index, int error) {
   if (control == nullptr) {
     report_error(error);
     return nullptr;
@@ -138,18 +165,28 @@ ControlRecord *found(WindowRecord *window, ControlRecord *control, int16_t *numb
   if (number != nullptr && script_id(window, control, &id)) *number = static_cast<int16_t>(id);
   if (index != nullptr) {
     int16_t i = 0;
-    if (is_worksheet(window)) {
-      for (DrawObject *o = sheet_objects(window); o != nullptr && hosted_control(o) != control;
-           o = o->next)
-        i++;
-    } else {
-      for (ControlNode *n = window->controls.first; n != nullptr && n->control != control;
-           n = n->next)
-        i++;
-    }
+    for (ControlNode *n = window->controls.first; n != nullptr && n->control != control;
+         n = n->next)
+      i++;
     *index = i;
   }
   return control;
+}
+
+// Where a lookup in a worksheet found the control: its host's object id
+// and its place in its sheet's object list.
+ControlRecord *found_on_sheet(HostPlace place, int16_t *number, int16_t *index, int error) {
+  if (place.host == nullptr) {
+    report_error(error);
+    return nullptr;
+  }
+  if (number != nullptr) *number = static_cast<int16_t>(place.host->id);
+  if (index != nullptr) {
+    int16_t i = 0;
+    for (DrawObject *o = place.list; o != place.host; o = o->next) i++;
+    *index = i;
+  }
+  return hosted_control(place.host);
 }
 
 }  // namespace
@@ -205,15 +242,24 @@ int control_item_read(int kind, int item, ValueRecord *result) {
 
 ControlRecord *obj_find_by_name(WindowRecord *window, const LenString *name, int, int16_t *number,
                                 int16_t *index, int error) {
+  if (window != nullptr && name != nullptr && is_worksheet(window))
+    return found_on_sheet(host_in_sheets(window, named(name)), number, index, error);
   ControlRecord *control =
       window != nullptr && name != nullptr ? control_by_name(window, name) : nullptr;
-  return found(window, control, number, index, error);
+  return found_in_list(window, control, number, index, error);
 }
 
 ControlRecord *obj_find_by_number(WindowRecord *window, int number, int, int16_t *found_number,
                                   int16_t *index, int error) {
+  if (window != nullptr && is_worksheet(window)) {
+    HostPlace place{};
+    if (number > 0) place = host_in_sheets(window, with_id(number));
+    const ControlRecord *chosen = number == 0 ? first_addressed(window) : nullptr;
+    if (chosen != nullptr) place = host_in_sheets(window, hosting(chosen));
+    return found_on_sheet(place, found_number, index, error);
+  }
   ControlRecord *control = nullptr;
   if (window != nullptr && number > 0) control = control_by_id(window, number);
   if (window != nullptr && number == 0) control = first_addressed(window);
-  return found(window, control, found_number, index, error);
+  return found_in_list(window, control, found_number, index, error);
 }

@@ -64,10 +64,11 @@ void vm_control_value(int32_t id, int item, ValueRecord *value, int numeric);
 void vm_control_id(ValueRecord *out, int which);
 
 // The control of `window` whose object name, label or title is `name`
-// (`kind` 2: controls): sheet objects hosting controls in a worksheet
-// window, else the window's control list. Its item number (object id) in
-// *number and its index in *index (both optional); null with `error`
-// posted when there is none.
+// (`kind` 2: controls): in a worksheet window the objects hosting
+// controls on the document's current sheet, then on its other sheets in
+// their order; else the window's control list. Its item number (object
+// id) in *number and its index (in its sheet's object list) in *index
+// (both optional); null with `error` posted when there is none.
 ControlRecord *obj_find_by_name(WindowRecord *window, const LenString *name, int kind,
                                 int16_t *number, int16_t *index, int error);
 // The same by item number (object id in a worksheet window).

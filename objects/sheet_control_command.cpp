@@ -3,16 +3,21 @@
 // others apply one attribute command to every selected control host.
 #include "objects/sheet_control_command.h"
 
+#include <cstring>
+
 #include "data/messages.h"
 #include "foundation/errors.h"
 #include "foundation/memory.h"
+#include "graphics/color_spec.h"
 #include "graphics/device.h"
+#include "graphics/port.h"
 #include "objects/control.h"
 #include "objects/control_ops.h"
 #include "objects/control_pickers.h"
 #include "objects/draw_object.h"
 #include "objects/object_copy.h"
 #include "objects/object_templates.h"
+#include "script/arg_attributes.h"
 #include "script/args.h"
 #include "script/script_object.h"
 #include "script/script_window.h"
@@ -20,6 +25,7 @@
 #include "sheet/object_select.h"
 #include "sheet/selection.h"
 #include "sheet/sheets.h"
+#include "sheetwin/command_hooks.h"
 #include "sheetwin/entry_window.h"
 #include "sheetwin/selection.h"
 #include "shell/app_words.h"
@@ -109,12 +115,24 @@ ControlRecord *with_items(ControlRecord *control, const Creation &c) {
   return control;
 }
 
+// A new text box takes the font the attribute statement set for new
+// objects; what it never set comes from the dialogs' text style.
+ControlFont new_text_box_font() {
+  const FontSpec &set = attr_defaults.font;
+  FontSpec font = dialog_text_style;
+  if (set.color.flag != PATTERN_NONE) font.color = set.color;
+  if (set.size > 0) font.size = set.size;
+  if (set.name != nullptr) font.name = set.name;
+  font.style = set.style;
+  return control_font_from_spec(font);
+}
+
 ControlRecord *make_control(int sub, const Creation &c) {
   switch (sub) {
     case 0:
       return create_push_button(c.texts[0]);
     case 1: {
-      const ControlFont font = control_font_from_spec(dialog_text_style);
+      const ControlFont font = new_text_box_font();
       return create_text_box(nullptr, &font);
     }
     case 2:
@@ -162,21 +180,55 @@ bool window_shown(const WindowRecord *window) {
   return window != nullptr && (window->flags & (WIN_REALIZED | WIN_HIDDEN)) == WIN_REALIZED;
 }
 
+// The port's text-drawing bytes while the command runs in a shown window:
+// set from the window's display flags, put back at the end.
+struct PortText {
+  WindowRecord *window = nullptr;
+  Port *port = nullptr;
+  uint8_t saved[sizeof(Port::text_attributes)] = {};
+};
+
+void port_text_set(const PortText &text) {
+  if (text.port != nullptr) sheetwin_text_drawing_bytes(text.window, text.port->text_attributes);
+}
+
+void port_text_put_back(const PortText &text) {
+  if (text.port != nullptr) std::memcpy(text.port->text_attributes, text.saved, sizeof text.saved);
+}
+
+// Makes a shown window the drawing port and sets its text-drawing bytes.
+PortText port_text_begin(WindowRecord *window) {
+  PortText text;
+  if (!window_shown(window)) return text;
+  device_set_port(window);
+  if (current_port == nullptr) return text;
+  text.window = window;
+  text.port = current_port;
+  std::memcpy(text.saved, text.port->text_attributes, sizeof text.saved);
+  port_text_set(text);
+  return text;
+}
+
 // A new text box takes the focus from the window's input control when the
 // window is the first realised one, shown, with its entry line showing.
-void focus_new_text_box(WindowRecord *window, ControlRecord *box) {
+// The entry line leaving the focus draws with the port's own text-drawing
+// bytes.
+void focus_new_text_box(WindowRecord *window, ControlRecord *box, const PortText &text) {
   if (win_first_realized() != window || !window_shown(window)) return;
   ControlRecord *entry = sheetwin_entry_line(window);
   if (entry == nullptr || (entry->flags & CONTROL_HIDDEN) != 0) return;
   ControlList *list = &window->controls;
-  const bool busy = list->focus == entry && sheetwin_entry_line_active(window);
+  const bool from_entry = list->focus == entry;
+  const bool busy = from_entry && sheetwin_entry_line_active(window);
+  if (from_entry) port_text_put_back(text);
   if (busy) cursor_push_busy(window);
   ctl_try_set_focus(list, nullptr, 0);
   if (busy) cursor_pop(window);
+  if (from_entry) port_text_set(text);
   ctl_try_set_focus(list, box, 1);
 }
 
-int create(int sub, WindowRecord *window, const uint8_t **cursor) {
+int create(int sub, WindowRecord *window, const uint8_t **cursor, const PortText &text) {
   Creation c;
   if (sub == 15) c.mode = **cursor;
   if (sub == 15 && c.mode == TEXT_FIELD_DOC_ONLY) {
@@ -192,7 +244,7 @@ int create(int sub, WindowRecord *window, const uint8_t **cursor) {
     ctl_destroy(nullptr, &control);
     return 0;
   }
-  if (sub == 1) focus_new_text_box(window, control);
+  if (sub == 1) focus_new_text_box(window, control, text);
   return 1;
 }
 
@@ -251,6 +303,7 @@ int apply_to_selection(int s, WindowRecord *window, const uint8_t *block) {
     int16_t redraw = screen_updates_on != 0 ? 1 : 0;
     ControlDrawHook hook = screen_updates_on != 0 ? window->controls.draw_hook : nullptr;
     if (!exec_control_attr_command(block, control, &redraw, hook)) return 0;
+
     after_attribute(s, block, window, object, control);
     if (redraw != 0 && hook != nullptr) hook(nullptr, control);
   }
@@ -272,13 +325,18 @@ int16_t sheet_control_command(WindowRecord *window, const uint8_t *block) {
   current_sheet_window = window;
   WorksheetDocument *document = win_document(window);
   if (document != nullptr) doc_mark_changed(document, -1, false);
-  if (window_shown(window)) device_set_port(window);
+  const PortText text = port_text_begin(window);
   const uint8_t *cursor = block;
   const int sub = arg_raw_byte(&cursor);
-  if (sub <= 15) return static_cast<int16_t>(create(sub, window, &cursor));
-  if (sub == 22 && cursor[0] == 1 && cursor[1] == 5)
-    return static_cast<int16_t>(select_on_window(window, block));
-  return static_cast<int16_t>(apply_to_selection(sub, window, block));
+  int result = 0;
+  if (sub <= 15)
+    result = create(sub, window, &cursor, text);
+  else if (sub == 22 && cursor[0] == 1 && cursor[1] == 5)
+    result = select_on_window(window, block);
+  else
+    result = apply_to_selection(sub, window, block);
+  port_text_put_back(text);
+  return static_cast<int16_t>(result);
 }
 
 int place_sheet_control(WindowRecord *window, const uint8_t **cursor, ControlRecord *control,

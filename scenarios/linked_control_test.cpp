@@ -1,5 +1,7 @@
 // A check box tied to a cell as a user works with it: clicking the box
-// writes the cell, and the formulas that depend on it are recalculated.
+// writes the cell, and the formulas that depend on it are recalculated;
+// in a document opened from its file as well, where editing the cell
+// redraws the box.
 #include "scenarios/scenario.h"
 
 namespace {
@@ -27,6 +29,40 @@ TEST_F(LinkedControlScenario, ClickingALinkedCheckBoxRecalculatesItsDependents) 
       << "the box was not checked: " << child_.err;
   EXPECT_TRUE(cells_alike(sheet, {0, 3}, {0, 4})) << "D1 was not recalculated: " << child_.err;
   EXPECT_TRUE(quit_discarding()) << "the click changed nothing";
+  expect_clean_exit();
+}
+
+TEST_F(LinkedControlScenario, ALinkedCheckBoxOpenedFromItsFileWorksBothWays) {
+  const ProgramChild made = program_run(
+      {"-batch", "-execute", "OPEN NEW WORKSHEET \"made\"", "-execute", "PUT \"=C1*10\" INTO D1",
+       "-execute", "PUT 10 INTO E1", "-execute", "CONTROL CHECKBOXES \"on\" ON A1..B2", "-execute",
+       "CONTROL LINK C1 BOTH", "-execute", "CONTROL DESELECT", "-execute",
+       "SAVE AS \"" + path("linked.vpd") + "\""},
+      program_env(), dir_);
+  ASSERT_EQ(made.status, 0) << made.err;
+  const Window sheet = start({"linked.vpd"}, "linked.vpd");
+  ASSERT_NE(sheet, None) << child_.err;
+  const XPixels opened = box_area(sheet);
+  click(sheet, kSheet.first_cell_x + kSheet.column_width / 4,
+        kSheet.first_cell_y + kSheet.row_height);
+  EXPECT_TRUE(await([&] { return box_area(sheet).rgb != opened.rgb; }, kDrawMs))
+      << "the box was not checked: " << child_.err;
+  EXPECT_TRUE(cells_alike(sheet, {0, 3}, {0, 4})) << "D1 was not recalculated: " << child_.err;
+  // The cell drives the box: 0 typed into C1 clears it (D1 shows 0 like
+  // C1 once the entry is done), 1 checks it again.
+  click_cell(sheet, {0, 2});
+  type("0\n");
+  ASSERT_TRUE(cells_alike(sheet, {0, 3}, {0, 2})) << "D1 did not follow C1: " << child_.err;
+  const XPixels off = box_area(sheet);
+  click_cell(sheet, {0, 2});
+  type("1\n");
+  EXPECT_TRUE(await([&] { return box_area(sheet).rgb != off.rgb; }, kDrawMs))
+      << "the box did not follow its cell: " << child_.err;
+  click_cell(sheet, {0, 2});
+  type("0\n");
+  EXPECT_TRUE(await([&] { return box_area(sheet).rgb == off.rgb; }, kDrawMs))
+      << "the box did not follow its cell: " << child_.err;
+  EXPECT_TRUE(quit_discarding()) << "the edits changed nothing";
   expect_clean_exit();
 }
 

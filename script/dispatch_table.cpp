@@ -245,10 +245,7 @@ class TextDrawingScope {
       set_cursor_kind(CURSOR_BUSY_NOW);
       busy_ = true;
     } else {
-      const uint16_t flags = sheetwin_display_flags(window);
-      bytes[0] = (flags & 0x2) ? 2 : 1;
-      bytes[1] = 1;
-      bytes[2] = bytes[3] = (flags & 0x4) ? 1 : 0;
+      sheetwin_text_drawing_bytes(window, bytes);
     }
   }
   ~TextDrawingScope() {

@@ -22,6 +22,10 @@ bool sheetwin_editing_formula(WindowRecord *window);
 // The window's display flags, its view's flag word (VIEW_*): a set bit
 // hides a display element; bits 1 and 2 also choose how text is drawn.
 uint16_t sheetwin_display_flags(WindowRecord *window);
+// The port's four text-drawing bytes for a text operation in the window,
+// from its display flags: the first 2 with bit 1 (else 1), the second 1,
+// the third and fourth 1 with bit 2.
+void sheetwin_text_drawing_bytes(WindowRecord *window, uint8_t bytes[4]);
 // The text object of the window's own entry line, or null.
 void *sheetwin_entry_text(WindowRecord *window);
 // Moves and extends the window's selection (code 0: in place).

@@ -22,6 +22,7 @@
 #include "graphics/pict_record.h"
 #include "help/help_command.h"
 #include "objects/arrow_head.h"
+#include "objects/control_cell_link.h"
 #include "objects/object_command.h"
 #include "objects/object_selection_answers.h"
 #include "objects/text_find.h"
@@ -193,6 +194,7 @@ void shell_install_foundation_hooks() {
   named_event_triggers_install();
   objsel_install_answers();
   text_live_refs_install();
+  ctl_read_links_install();
   menu_model_hooks_install();
   menu_state_source_install();
   script_slots_install();

@@ -39,10 +39,7 @@ class ObjectCommandTest : public SheetCommandTest {
  protected:
   void SetUp() override {
     SheetCommandTest::SetUp();
-    // The real layout: the axes' pixels agree with the sheet's sizes.
-    run_layout(LAYOUT_FULL);
-    init_object_templates(object_defaults_standard());
-    current_sheet_window = window_;
+    lay_out_for_objects();
   }
 
   void run(const std::string &statement) {

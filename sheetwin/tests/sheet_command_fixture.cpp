@@ -6,10 +6,13 @@
 #include "foundation/errors.h"
 #include "foundation/memory.h"
 #include "foundation/tests/pstr_util.h"
+#include "objects/object_templates.h"
 #include "sheet/cell_entry.h"
 #include "sheet/cell_store.h"
 #include "sheet/row_table.h"
 #include "sheet/sheets.h"
+#include "sheetwin/entry_window.h"
+#include "sheetwin/layout.h"
 #include "sheetwin/selection.h"
 #include "sheetwin/sheet_window.h"
 
@@ -115,6 +118,12 @@ DrawObject *SheetCommandTest::add_object(int position, uint16_t type, int32_t id
   while (*tail != nullptr) tail = &(*tail)->next;
   *tail = object;
   return object;
+}
+
+void SheetCommandTest::lay_out_for_objects() {
+  run_layout(LAYOUT_FULL);
+  init_object_templates(object_defaults_standard());
+  current_sheet_window = window_;
 }
 
 void SheetCommandTest::lay_out_two_sheets() {

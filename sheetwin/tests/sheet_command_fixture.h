@@ -40,6 +40,10 @@ class SheetCommandTest : public SheetWindowTest {
   // its head, anchored at (row, column).
   DrawObject *add_object(int position, uint16_t type, int32_t id, const char *name = "",
                          int row = 0, int column = 0);
+  // Lays the window out for drawing objects: the real layout (the axes'
+  // pixels agree with the sheet's sizes), the standard object templates,
+  // the window current.
+  void lay_out_for_objects();
   // Lays the window out over a document of two sheets, "Second" after the
   // first, with the first current.
   void lay_out_two_sheets();

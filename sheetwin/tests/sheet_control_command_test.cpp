@@ -6,11 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "data/messages.h"
 #include "foundation/errors.h"
+#include "graphics/port.h"
 #include "objects/control.h"
 #include "objects/control_command.h"
 #include "objects/control_ops.h"
@@ -28,10 +31,19 @@
 #include "sheetwin/layout.h"
 #include "sheetwin/selection.h"
 #include "sheetwin/tests/sheet_command_fixture.h"
+#include "shell/app_words.h"
 #include "shell/window_kinds.h"
 #include "shell/window_registry.h"
 
 namespace {
+
+// The port's text-drawing bytes when a control was last drawn.
+uint8_t drawn_with[4] = {};
+
+int note_text_bytes(ControlDrawFn, ControlRecord *) {
+  std::memcpy(drawn_with, current_port->text_attributes, sizeof drawn_with);
+  return 1;
+}
 
 std::string pstr(const LenString *s) {
   return s == nullptr ? "(null)" : std::string(reinterpret_cast<const char *>(s + 1), s[0]);
@@ -41,9 +53,7 @@ class SheetControlTest : public SheetCommandTest {
  protected:
   void SetUp() override {
     SheetCommandTest::SetUp();
-    run_layout(LAYOUT_FULL);
-    init_object_templates(object_defaults_standard());
-    current_sheet_window = window_;
+    lay_out_for_objects();
   }
   void TearDown() override {
     sheetwin_clear_selection(window_);
@@ -163,6 +173,60 @@ TEST_F(SheetControlTest, AttributesReachTheSelectedControls) {
   EXPECT_NE(button->flags & 0x4000, 0);
   EXPECT_EQ(command(Command(119)), 1);
   EXPECT_EQ(button->flags & 0x4000, 0);
+}
+
+TEST_F(SheetControlTest, ControlsDrawWithTheWindowsTextSettingsPutBackAfterwards) {
+  run("CONTROL TEXTBOX ON B2");
+  select_only(objects().front());
+  const ControlDrawHook saved_hook = window_->controls.draw_hook;
+  const int16_t saved_updates = screen_updates_on;
+  const uint16_t saved_flags = tail_->view.view_flags;
+  window_->controls.draw_hook = note_text_bytes;
+  screen_updates_on = 1;
+  struct Case {
+    uint16_t display_flags;
+    std::array<uint8_t, 4> drawn;
+  } cases[] = {{0, {1, 1, 0, 0}}, {0x2, {2, 1, 0, 0}}, {0x4, {1, 1, 1, 1}}, {0x6, {2, 1, 1, 1}}};
+  for (const Case &c : cases) {
+    const std::array<uint8_t, 4> before = {7, 8, 9, 10};
+    std::memcpy(current_port->text_attributes, before.data(), before.size());
+    tail_->view.view_flags = c.display_flags;
+    std::memset(drawn_with, 0xff, sizeof drawn_with);
+    // Attributes 118 and 119 hide and show the control in turn, redrawing it.
+    EXPECT_EQ(command(Command((&c - cases) % 2 == 0 ? 118 : 119)), 1);
+    std::array<uint8_t, 4> drawn{}, after{};
+    std::memcpy(drawn.data(), drawn_with, drawn.size());
+    std::memcpy(after.data(), current_port->text_attributes, after.size());
+    EXPECT_EQ(drawn, c.drawn) << c.display_flags;
+    EXPECT_EQ(after, before) << c.display_flags;
+  }
+  tail_->view.view_flags = saved_flags;
+  screen_updates_on = saved_updates;
+  window_->controls.draw_hook = saved_hook;
+}
+
+TEST_F(SheetControlTest, LookupsSearchTheCurrentSheetThenTheOthers) {
+  lay_out_two_sheets();
+  run("CONTROL RADIO \"a\" ON B2");
+  DrawObject *here = objects().front();
+  DrawObject *there = add_object(1, OBJECT_CONTROL_HOST, 500, "Far");
+  there->data = create_radio_group();
+  int16_t number = 0, index = -1;
+  EXPECT_EQ(obj_find_by_number(window_, 500, 2, &number, &index, 66), control_of(there));
+  EXPECT_EQ(number, 500);
+  EXPECT_EQ(index, 0);
+  const LenString *far = reinterpret_cast<const LenString *>(
+      "\x03"
+      "far");
+  EXPECT_EQ(obj_find_by_name(window_, far, 2, &number, nullptr, 66), control_of(there));
+  EXPECT_EQ(number, 500);
+  object_set_name(here, reinterpret_cast<const LenString *>("\x03"
+                                                            "Far"));
+  EXPECT_EQ(obj_find_by_name(window_, far, 2, &number, nullptr, 66), control_of(here));
+  EXPECT_EQ(number, here->id);
+  pending_error = PendingError{};
+  EXPECT_EQ(obj_find_by_number(window_, 501, 2, &number, nullptr, 66), nullptr);
+  EXPECT_EQ(error(), 66);
 }
 
 TEST_F(SheetControlTest, TabLinksNameObjects) {

@@ -36,9 +36,9 @@ class SheetControlFollow : public SelectionTest {
     oprec_end(0);
     SelectionTest::TearDown();
   }
-  // A control with items `texts`, driven by the cell.
+  // A control with items `texts`, linked in `mode` (driven by the cell).
   void link_items(ControlRecord *control, std::initializer_list<const char *> texts, int row,
-                  int column) {
+                  int column, int mode = CONTROL_LINK_DRIVEN) {
     control_ = control;
     ASSERT_NE(control, nullptr);
     for (const char *t : texts) {
@@ -48,7 +48,7 @@ class SheetControlFollow : public SelectionTest {
     int16_t changed = 1;
     const LinkedCell cell{static_cast<int16_t>(doc_->current_sheet), static_cast<int16_t>(row),
                           static_cast<int16_t>(column)};
-    ASSERT_EQ(ctl_link_cell(cell, control, &changed, CONTROL_LINK_DRIVEN, nullptr), 1);
+    ASSERT_EQ(ctl_link_cell(cell, control, &changed, mode, nullptr), 1);
   }
   // Inserts or deletes the selected block (rows first..last, columns
   // left..right) as the command does, pushing cells down or right.
@@ -98,6 +98,26 @@ TEST_F(SheetControlFollow, ALinkMovesWithItsCellAndEndsWithItsRow) {
   EXPECT_EQ(control_->link_flags & CONTROL_LINK_CELL, 0);
   EXPECT_EQ(control_->linked_row, -2);
   EXPECT_EQ(control_->link_listener, -1);
+}
+
+TEST_F(SheetControlFollow, ALinkThatOnlyWritesItsCellFollowsItToo) {
+  for (const int mode : {CONTROL_LINK_WRITES_VALUE, CONTROL_LINK_WRITES_TEXT}) {
+    SCOPED_TRACE(mode);
+    if (control_ != nullptr) ctl_unlink_cell(doc_, control_);
+    control_free(&control_);
+    link_items(mode == CONTROL_LINK_WRITES_TEXT ? create_radio_group() : create_check_group(),
+               {"on"}, 5, 1, mode);
+    EXPECT_GE(control_->link_listener, 0);
+    edit(1, 2, 3, 0, LAST);
+    EXPECT_EQ(control_->linked_row, 7);
+    edit(1, 0, LAST, 0, 0);  // a column to its left
+    EXPECT_EQ(control_->linked_column, 2);
+    EXPECT_EQ(control_->link_flags & CONTROL_LINK_CELL, mode);
+    edit(0, 7, 7, 0, LAST);
+    EXPECT_EQ(control_->link_flags & CONTROL_LINK_CELL, 0);
+    EXPECT_EQ(control_->linked_row, -2);
+    EXPECT_EQ(control_->link_listener, -1);
+  }
 }
 
 TEST_F(SheetControlFollow, OnlyEditsThatMoveTheCellMoveTheLink) {
