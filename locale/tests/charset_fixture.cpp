@@ -8,6 +8,7 @@
 
 #include "locale/frame.h"
 #include "locale/gl_errors.h"
+#include "locale/lco.h"
 #include "locale/trie.h"
 #include "locale/trie_write.h"
 
@@ -141,5 +142,22 @@ std::unique_ptr<TestLocale> make_wide2_locale() {
   CaseBuilder cases;
   for (int c = 'A'; c <= 'Z'; c++) cases.add(ctx.case_trie, c, c + 32, 2, 2);
   cases.install(ctx);
+  return locale;
+}
+
+std::unique_ptr<TestLocale> load_generated_ctype(const char *path) {
+  FILE *file = fopen(path, "r");
+  if (!file) return nullptr;
+  auto locale = new_locale();
+  LocaleContext &ctx = locale->ctx;
+  char codeset[GL_CODESET_NAME_BYTES + 1];
+  int32_t error = 0;
+  bool read = gl_read_lco_header(file, codeset, &error) == 1 &&
+              gl_find_section_marker(file, "### LC_CTYPE", 32) == 1 &&
+              gl_read_ctype_section(file, &ctx) == 0;
+  fclose(file);
+  if (!read) return nullptr;
+  ctx.single_byte = gl_trie_max_len(ctx.ctype_trie) == 1;
+  if (gl_setup_ctype_tables(&ctx) != 1) return nullptr;
   return locale;
 }

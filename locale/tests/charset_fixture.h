@@ -21,5 +21,8 @@ enum { TEST_FULL_WIDTH = 2048 };  // the locale's class 0, "full_width"
 std::unique_ptr<TestLocale> make_euc_locale(bool grow = false);
 std::unique_ptr<TestLocale> make_latin_locale();
 std::unique_ptr<TestLocale> make_wide2_locale();
+// The LC_CTYPE of a generated locale object, read and set up as the loader
+// does it; null when it does not load.
+std::unique_ptr<TestLocale> load_generated_ctype(const char *path);
 
 #endif
