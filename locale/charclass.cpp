@@ -18,11 +18,12 @@ struct ClassEntry {
 };
 
 const ClassEntry kStandardClasses[] = {
-    {"upper", GL_CLASS_UPPER}, {"lower", GL_CLASS_LOWER},   {"alpha", GL_CLASS_ALPHA},
-    {"digit", GL_CLASS_DIGIT}, {"space", GL_CLASS_SPACE},   {"cntrl", GL_CLASS_CNTRL},
-    {"punct", GL_CLASS_PUNCT}, {"graph", GL_CLASS_GRAPH},   {"print", GL_CLASS_PRINT},
-    {"xdigit", GL_CLASS_XDIGIT}, {"blank", GL_CLASS_BLANK},
-    {"alnum", GL_CLASS_ALPHA | GL_CLASS_DIGIT},
+    {"upper", GL_CLASS_UPPER}, {"lower", GL_CLASS_LOWER},
+    {"alpha", GL_CLASS_ALPHA}, {"digit", GL_CLASS_DIGIT},
+    {"space", GL_CLASS_SPACE}, {"cntrl", GL_CLASS_CNTRL},
+    {"punct", GL_CLASS_PUNCT}, {"graph", GL_CLASS_GRAPH},
+    {"print", GL_CLASS_PRINT}, {"xdigit", GL_CLASS_XDIGIT},
+    {"blank", GL_CLASS_BLANK}, {"alnum", GL_CLASS_ALPHA | GL_CLASS_DIGIT},
 };
 
 // Locale-defined classes take the five mask bits above the standard ones.

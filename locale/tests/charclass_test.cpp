@@ -1,9 +1,10 @@
 // Character classes and case mapping.
+#include "locale/charclass.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 
-#include "locale/charclass.h"
 #include "locale/gl_errors.h"
 #include "locale/tests/charset_fixture.h"
 
@@ -47,8 +48,8 @@ TEST(CharClass, MapsWideCase) {
   LocaleContext *c = &euc->ctx;
   EXPECT_EQ(gl_towupper(c, 'q'), GlWchar('Q'));
   EXPECT_EQ(gl_towlower(c, 0xA3C1), 0xA3E1u);
-  EXPECT_EQ(gl_towupper(c, '1'), GlWchar('1'));     // no partner
-  EXPECT_EQ(gl_towupper(c, 0xA400), 0xA400u);       // not a character
+  EXPECT_EQ(gl_towupper(c, '1'), GlWchar('1'));  // no partner
+  EXPECT_EQ(gl_towupper(c, 0xA400), 0xA400u);    // not a character
   EXPECT_EQ(gl_towupper(&latin->ctx, 0xE9), 0xC9u);
   EXPECT_EQ(gl_towupper(&latin->ctx, 0x1E9), 0x1E9u);
   const GlWchar text[] = {'a', 0xA3E2, '1', 0};
@@ -96,7 +97,9 @@ TEST(CharClass, CaseThatGrowsNeedsTheExpandedBuffer) {
   EXPECT_EQ(gl_expand_size(c, 3), 6);
   char expanded[7];
   EXPECT_EQ(gl_str_toupper(c, expanded, "zaz"), 5);
-  EXPECT_STREQ(expanded, "\xA3\xDA" "A\xA3\xDA");
+  EXPECT_STREQ(expanded,
+               "\xA3\xDA"
+               "A\xA3\xDA");
 }
 
 }  // namespace

@@ -1,10 +1,10 @@
 #include "locale/tests/charset_fixture.h"
 
+#include <gtest/gtest.h>
+
 #include <cctype>
 #include <cstring>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "locale/frame.h"
 #include "locale/gl_errors.h"

@@ -1,10 +1,11 @@
 // Character steps, trimmed lengths, display widths and copies.
+#include "locale/mbchar.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 
 #include "locale/gl_errors.h"
-#include "locale/mbchar.h"
 #include "locale/tests/charset_fixture.h"
 
 namespace {
@@ -44,7 +45,7 @@ TEST(MbChar, TrimmedLengths) {
   auto euc = make_euc_locale();
   LocaleContext *c = &euc->ctx;
   EXPECT_EQ(gl_mbs_chars_trimmed(c, "ab  "), 2);
-  EXPECT_EQ(gl_mbs_chars_trimmed(c, "ab\t"), 3);  // a tab is a control character
+  EXPECT_EQ(gl_mbs_chars_trimmed(c, "ab\t"), 3);         // a tab is a control character
   EXPECT_EQ(gl_mbs_chars_trimmed(c, "a b\xA1\xA1"), 3);  // the ideographic space is blank
   EXPECT_EQ(gl_mbs_bytes_trimmed(c, "\xA4\xA2 x  "), 4);
   EXPECT_EQ(gl_mbs_bytes_trimmed_n(c, "ab  cd", 4), 2);

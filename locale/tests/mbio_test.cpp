@@ -1,4 +1,6 @@
 // Whole-character input and output on real streams.
+#include "locale/mbio.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -6,7 +8,6 @@
 #include <string>
 
 #include "locale/gl_errors.h"
-#include "locale/mbio.h"
 #include "locale/tests/charset_fixture.h"
 
 namespace {

@@ -1,10 +1,11 @@
 // Multibyte and wide string searches and counted copies.
+#include "locale/mbstring.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 
 #include "locale/gl_errors.h"
-#include "locale/mbstring.h"
 #include "locale/tests/charset_fixture.h"
 
 namespace {
@@ -17,7 +18,10 @@ TEST(MbString, FindsWholeCharacters) {
   EXPECT_EQ(gl_mbschr(c, text, "\xA2\xA4"), text + 3);
   EXPECT_EQ(gl_mbschr(c, "\xA4\xA2\xA4\xA4", "\xA2\xA4"), nullptr);
   EXPECT_EQ(c->error, 0);
-  const char *three = "a\xA4\xA2" "a\xA4\xA2" "a";
+  const char *three =
+      "a\xA4\xA2"
+      "a\xA4\xA2"
+      "a";
   EXPECT_EQ(gl_mbsrchr(c, three, "\xA4\xA2"), three + 4);
   EXPECT_EQ(gl_mbsrchr(c, three, "a"), three + 6);
   EXPECT_EQ(gl_mbsrchr(c, three, ""), nullptr);
@@ -56,7 +60,9 @@ TEST(MbString, FindsSubstrings) {
 TEST(MbString, SpansOfSets) {
   auto euc = make_euc_locale();
   LocaleContext *c = &euc->ctx;
-  const char *text = "ab\xA4\xA2" "cd";
+  const char *text =
+      "ab\xA4\xA2"
+      "cd";
   EXPECT_EQ(gl_mbscspn(c, text, "\xA4\xA2"), 2);
   EXPECT_EQ(gl_mbscspn(c, text, ""), 5);  // an empty set: every character
   EXPECT_EQ(gl_mbsspn(c, text, ""), 0);

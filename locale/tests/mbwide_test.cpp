@@ -1,11 +1,12 @@
 // Multibyte and wide characters over the in-memory code sets.
+#include "locale/mbwide.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 
 #include "locale/gl_errors.h"
 #include "locale/mbchar.h"
-#include "locale/mbwide.h"
 #include "locale/tests/charset_fixture.h"
 
 namespace {
@@ -89,7 +90,7 @@ TEST(MbWide, StringLengths) {
   EXPECT_EQ(gl_mbslen_n(c, text, 3), 2);
   EXPECT_EQ(gl_mbslen_n(c, "a\0b", 3), 3);  // an embedded NUL counts as one character
   c->error = 0;
-  EXPECT_EQ(gl_mbslen_n(c, text, 2), -1);   // the length ends inside a character
+  EXPECT_EQ(gl_mbslen_n(c, text, 2), -1);  // the length ends inside a character
   EXPECT_EQ(c->error, GL_ERR_ILLEGAL_CHAR);
   EXPECT_EQ(gl_mbs_bytes(c, "a\x80"), 0);
   EXPECT_EQ(gl_mbslen(c, "a\xA4"), -1);

@@ -28,9 +28,9 @@ const struct {
   const char *name;
   uint16_t mask;
 } kClasses[] = {
-    {"upper", GL_CLASS_UPPER}, {"lower", GL_CLASS_LOWER}, {"alpha", GL_CLASS_ALPHA},
-    {"digit", GL_CLASS_DIGIT}, {"space", GL_CLASS_SPACE}, {"cntrl", GL_CLASS_CNTRL},
-    {"punct", GL_CLASS_PUNCT}, {"graph", GL_CLASS_GRAPH}, {"print", GL_CLASS_PRINT},
+    {"upper", GL_CLASS_UPPER},   {"lower", GL_CLASS_LOWER}, {"alpha", GL_CLASS_ALPHA},
+    {"digit", GL_CLASS_DIGIT},   {"space", GL_CLASS_SPACE}, {"cntrl", GL_CLASS_CNTRL},
+    {"punct", GL_CLASS_PUNCT},   {"graph", GL_CLASS_GRAPH}, {"print", GL_CLASS_PRINT},
     {"xdigit", GL_CLASS_XDIGIT}, {"blank", GL_CLASS_BLANK},
 };
 
