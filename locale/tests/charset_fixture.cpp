@@ -8,7 +8,6 @@
 
 #include "locale/frame.h"
 #include "locale/gl_errors.h"
-#include "locale/lco.h"
 #include "locale/trie.h"
 #include "locale/trie_write.h"
 
@@ -60,29 +59,10 @@ void name_class(LocaleContext &ctx, int32_t bit, const char *name) {
   strcpy(ctx.class_names[0].name, name);
 }
 
-std::unique_ptr<TestLocale> new_locale() {
-  auto locale = std::make_unique<TestLocale>();
-  locale->ctx.ctype_trie = gl_trie_create(2, TRIE_MARK_ENDS, nullptr);
-  locale->ctx.case_trie = gl_trie_create(2, TRIE_MARK_ENDS, nullptr);
-  locale->ctx.case_growth = 1.0;
-  return locale;
-}
-
 }  // namespace
 
-TestLocale::~TestLocale() {
-  gl_trie_free(ctx.ctype_trie);
-  gl_trie_free(ctx.case_trie);
-  gl_free(ctx.case_pairs);
-  for (int32_t i = 0; i < ctx.class_name_count; i++) gl_free(ctx.class_names[i].name);
-  gl_free(ctx.class_names);
-  gl_free(ctx.upper_table);
-  gl_free(ctx.lower_table);
-  gl_free(ctx.class_table);
-}
-
 std::unique_ptr<TestLocale> make_euc_locale(bool grow) {
-  auto locale = new_locale();
+  auto locale = new_test_locale();
   LocaleContext &ctx = locale->ctx;
   const uint16_t wide_graph = GL_CLASS_GRAPH | GL_CLASS_PRINT | TEST_FULL_WIDTH;
   for (int c = 0; c < 0x80; c++) insert(ctx.ctype_trie, c, 1, ascii_mask(c));
@@ -114,7 +94,7 @@ std::unique_ptr<TestLocale> make_euc_locale(bool grow) {
 }
 
 std::unique_ptr<TestLocale> make_latin_locale() {
-  auto locale = new_locale();
+  auto locale = new_test_locale();
   LocaleContext &ctx = locale->ctx;
   ctx.single_byte = 1;
   ctx.upper_table = static_cast<uint8_t *>(gl_mem_alloc(256));
@@ -134,7 +114,7 @@ std::unique_ptr<TestLocale> make_latin_locale() {
 }
 
 std::unique_ptr<TestLocale> make_wide2_locale() {
-  auto locale = new_locale();
+  auto locale = new_test_locale();
   LocaleContext &ctx = locale->ctx;
   for (int c = 0; c < 0x80; c++) insert(ctx.ctype_trie, c, 2, ascii_mask(c));
   for (uint32_t c = 0x3041; c <= 0x3093; c++)
@@ -142,22 +122,5 @@ std::unique_ptr<TestLocale> make_wide2_locale() {
   CaseBuilder cases;
   for (int c = 'A'; c <= 'Z'; c++) cases.add(ctx.case_trie, c, c + 32, 2, 2);
   cases.install(ctx);
-  return locale;
-}
-
-std::unique_ptr<TestLocale> load_generated_ctype(const char *path) {
-  FILE *file = fopen(path, "r");
-  if (!file) return nullptr;
-  auto locale = new_locale();
-  LocaleContext &ctx = locale->ctx;
-  char codeset[GL_CODESET_NAME_BYTES + 1];
-  int32_t error = 0;
-  bool read = gl_read_lco_header(file, codeset, &error) == 1 &&
-              gl_find_section_marker(file, "### LC_CTYPE", 32) == 1 &&
-              gl_read_ctype_section(file, &ctx) == 0;
-  fclose(file);
-  if (!read) return nullptr;
-  ctx.single_byte = gl_trie_max_len(ctx.ctype_trie) == 1;
-  if (gl_setup_ctype_tables(&ctx) != 1) return nullptr;
   return locale;
 }

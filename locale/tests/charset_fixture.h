@@ -6,14 +6,7 @@
 
 #include <memory>
 
-#include "locale/context.h"
-
-// Owns a context and what it points to.
-struct TestLocale {
-  LocaleContext ctx{};
-  ~TestLocale();
-  int32_t error() const { return ctx.error; }
-};
+#include "locale/tests/generated_ctype.h"
 
 enum { TEST_FULL_WIDTH = 2048 };  // the locale's class 0, "full_width"
 
@@ -21,8 +14,5 @@ enum { TEST_FULL_WIDTH = 2048 };  // the locale's class 0, "full_width"
 std::unique_ptr<TestLocale> make_euc_locale(bool grow = false);
 std::unique_ptr<TestLocale> make_latin_locale();
 std::unique_ptr<TestLocale> make_wide2_locale();
-// The LC_CTYPE of a generated locale object, read and set up as the loader
-// does it; null when it does not load.
-std::unique_ptr<TestLocale> load_generated_ctype(const char *path);
 
 #endif
