@@ -159,6 +159,9 @@ TEST(MbIo, FindsCharacterStarts) {
   EXPECT_EQ(gl_mb_char_start(c, text + 1, text, &length), -1);
   EXPECT_EQ(length, 0);
   EXPECT_EQ(c->error, GL_ERR_INCOMPLETE);
+  const char *ended = "a\0b";
+  EXPECT_EQ(gl_mb_char_start(c, ended, ended + 2, &length), -1);  // past the string's end
+  EXPECT_EQ(c->error, GL_ERR_INCOMPLETE);
   const char *bad = "a\x80";
   EXPECT_EQ(gl_mb_char_start(c, bad, bad + 1, &length), -1);
   EXPECT_EQ(c->error, GL_ERR_ILLEGAL_CHAR);
