@@ -75,7 +75,8 @@ ByteTrie *gl_trie_create(uint32_t value_size, int32_t flags, const void *default
   trie->value_size = value_size;
   trie->max_key_len = 0;
   trie->min_key_len = TRIE_MAX_KEY;
-  trie->flags = flags;
+  // A trie is built in the tree form; only a reader makes it shared.
+  trie->flags = flags & ~TRIE_SHARED;
   trie->slot_shift = slot_shift_for(value_size);
   trie->root.type_index = -1;
   trie->root.value_index = -1;
