@@ -32,7 +32,7 @@ struct Build {
   std::string &error;
   SourceLibrary sources;
   std::map<std::string, Charmap> charmaps;
-  CodesetList extra_codesets;  // the list's own, after the built-in ones
+  CodesetList extra_codesets;  // the list's own, written after the built-in ones
 };
 
 // The number of a code-set name: the list's extra code sets, then the
@@ -164,7 +164,8 @@ bool build_conversion(Build &b, const std::vector<std::string> &f) {
 
 bool run_line(Build &b, const std::vector<std::string> &f) {
   uint16_t number;
-  if (f[0] == "default" && f.size() == 4) return build_locale(b, "default.lco", f[1], f[2], f[3]);
+  if (f[0] == "default" && f.size() == 4)
+    return number_of(b, f[2], number) && build_locale(b, "default.lco", f[1], f[2], f[3]);
   if (f[0] == "locale" && f.size() == 4)
     return number_of(b, f[2], number) &&
            build_locale(b, lowered(f[1]) + "/" + hex4(number) + ".lco", f[1], f[2], f[3]);

@@ -6,6 +6,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <sstream>
 
@@ -102,10 +103,6 @@ bool parse_header_line(CharmapParse &p, const std::string &line) {
     p.comment = value[0];
   else if (key == "escape_char" && !value.empty())
     p.escape = value[0];
-  else if (key == "mb_cur_min")
-    p.map.mb_cur_min = std::atoi(value.c_str());
-  else if (key == "mb_cur_max")
-    p.map.mb_cur_max = std::atoi(value.c_str());
   return true;
 }
 
@@ -212,6 +209,12 @@ bool charmap_read_text(const std::string &text, const std::string &where, Charma
       return false;
   }
   if (out.entries.empty()) return p.fail("no CHARMAP section");
+  // the lengths the characters have, whatever the header says
+  out.mb_cur_min = 4, out.mb_cur_max = 1;
+  for (const CharmapEntry &entry : out.entries) {
+    out.mb_cur_min = std::min(out.mb_cur_min, static_cast<int>(entry.bytes.size()));
+    out.mb_cur_max = std::max(out.mb_cur_max, static_cast<int>(entry.bytes.size()));
+  }
   return true;
 }
 

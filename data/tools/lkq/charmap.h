@@ -25,8 +25,8 @@ struct WidthRule {
 };
 
 struct Charmap {
-  std::string name;  // <code_set_name>
-  int mb_cur_min = 1, mb_cur_max = 1;
+  std::string name;                          // <code_set_name>
+  int mb_cur_min = 1, mb_cur_max = 1;        // bytes of the shortest and longest characters
   std::vector<CharmapEntry> entries;         // file order
   std::map<uint32_t, std::string> bytes_of;  // first entry of each code point
   std::map<std::string, uint32_t> code_of;   // bytes to code point

@@ -34,7 +34,7 @@ void add_decoded(iconv_t cd, const std::string &bytes, const std::string &framed
                  Codeset &out) {
   std::string ucs4;
   if (convert_once(cd, framed, ucs4) && ucs4.size() == 4)
-    out.chars.push_back({bytes, ucs4_value(ucs4), shifted});
+    out.chars.push_back({bytes, ucs4_value(ucs4), shifted, false});
 }
 
 }  // namespace
@@ -45,7 +45,8 @@ void codeset_from_charmap(const Charmap &map, Codeset &out) {
   out.charmap = &map;
   out.min_len = map.mb_cur_min;
   out.max_len = map.mb_cur_max;
-  for (const auto &[bytes, code] : map.code_of) out.chars.push_back({bytes, code, false});
+  for (const auto &[bytes, code] : map.code_of) out.chars.push_back({bytes, code, false, false});
+  out.to_codeset = iconv_open(map.name.c_str(), "UCS-4BE");
 }
 
 bool codeset_from_iconv_ebcdic(const std::string &iconv_name, Codeset &out, std::string &error) {
@@ -85,17 +86,20 @@ void codeset_close(Codeset &set) {
 bool codeset_encode(Codeset &set, uint32_t code, CodesetChar &out) {
   if (set.charmap) {
     auto found = set.charmap->bytes_of.find(code);
-    if (found == set.charmap->bytes_of.end()) return false;
-    out = {found->second, code, false};
-    return true;
+    if (found != set.charmap->bytes_of.end()) {
+      out = {found->second, code, false, false};
+      return true;
+    }
   }
+  if (set.to_codeset == kNoIconv) return false;
   std::string ucs4{static_cast<char>(code >> 24), static_cast<char>(code >> 16),
                    static_cast<char>(code >> 8), static_cast<char>(code)};
   std::string bytes;
   if (!convert_once(set.to_codeset, ucs4, bytes) || bytes.empty()) return false;
   bool shifted =
       bytes.size() > 2 && bytes.front() == set.shift_out[0] && bytes.back() == set.shift_in[0];
-  out = {shifted ? bytes.substr(1, bytes.size() - 2) : bytes, code, shifted};
+  out = {shifted ? bytes.substr(1, bytes.size() - 2) : bytes, code, shifted,
+         set.charmap != nullptr};
   return true;
 }
 

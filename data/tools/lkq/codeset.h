@@ -19,6 +19,7 @@ struct CodesetChar {
   std::string bytes;     // without shift sequences
   uint32_t code = 0;     // Unicode code point
   bool shifted = false;  // a character of the shifted state
+  bool inexact = false;  // encoded by iconv's one-way mapping, not the charmap
 };
 
 struct Codeset {
@@ -31,7 +32,10 @@ struct Codeset {
   iconv_t to_codeset = reinterpret_cast<iconv_t>(-1);
 };
 
-// The characters of a charmap, in byte order.
+// The characters of a charmap, in byte order. Code points the charmap
+// lacks are encoded by iconv's one-way mappings (the yen sign as the
+// backslash of EUC-JP) when iconv knows the charmap's name. Free with
+// codeset_close.
 void codeset_from_charmap(const Charmap &map, Codeset &out);
 // A stateful EBCDIC code set with SO (0x0E) and SI (0x0F) shifts, by
 // converting every single byte and every SO xx yy SI to UCS-4 through
@@ -40,6 +44,7 @@ bool codeset_from_iconv_ebcdic(const std::string &iconv_name, Codeset &out, std:
 void codeset_close(Codeset &set);
 
 // The character for a code point in this code set; false when it has none.
+// A charmap's own entries come first.
 bool codeset_encode(Codeset &set, uint32_t code, CodesetChar &out);
 
 }  // namespace lkq

@@ -56,7 +56,7 @@ bool fill_tables(const Codeset &source, Codeset &target, Tables &tables, double 
     if (codeset_encode(target, c.code, to) && static_cast<int>(to.bytes.size()) <= target.max_len) {
       value[0] =
           static_cast<uint8_t>(CVO_MAPPED | to.bytes.size() | (c.code == 0 ? CVO_TERMINATOR : 0) |
-                               (to.shifted ? CVO_SHIFTED : 0));
+                               (to.shifted ? CVO_SHIFTED : 0) | (to.inexact ? CVO_INEXACT : 0));
       std::copy(to.bytes.begin(), to.bytes.end(), value + 1);
       double out = double(to.bytes.size() + (to.shifted ? framing : 0));
       factor = std::max(factor, out / double(c.bytes.size()));

@@ -17,6 +17,7 @@ enum CvoEntry : uint8_t {
   CVO_COUNT = 0x07,       // target bytes
   CVO_TERMINATOR = 0x08,  // the source's NUL: ends a NUL-terminated run
   CVO_MAPPED = 0x10,      // an ordinary mapping
+  CVO_INEXACT = 0x20,     // not exact: the run reports a substitution
   CVO_SHIFTED = 0x40,     // the target bytes are of the target's shifted state
   CVO_SHIFT = 0x80,       // the source bytes switch the source's state
 };

@@ -79,13 +79,12 @@ void write_grouping(Writer &w, const char *keyword) {
   std::fputc('\n', w.out);
 }
 
-bool open_section(Writer &w, const char *name) {
+void open_section(Writer &w, const char *name) {
   std::fprintf(w.out, "### %s\n", name);
   auto found = w.in.source->categories.find(name);
   static const Category empty;
   w.category = found == w.in.source->categories.end() ? &empty : &found->second;
   w.category_name = name;
-  return true;
 }
 
 // A trie of 16-bit values over every character of the code set; values
