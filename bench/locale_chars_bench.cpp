@@ -41,8 +41,9 @@ const std::string &euc_text() {
         t += '\x8E';
         t += char(0xA1 + i % 63);
       } else {
-        t += char(0xB0 + i % 40);
-        t += char(0xA1 + i / 40 % 94);
+        // Rows B0 to CE of JIS X 0208 are full: every cell is a kanji.
+        t += char(0xB0 + i % 31);
+        t += char(0xA1 + i / 31 % 94);
       }
     }
     return t;
@@ -65,6 +66,10 @@ void BM_LocaleMbstowcsEucJp(benchmark::State &state) {
   for (auto _ : state) {
     int32_t n = gl_mbstowcs_n(&locale->ctx, wide.data(), text.c_str(), int32_t(text.size()),
                               int32_t(wide.size()));
+    if (n <= 0) {
+      state.SkipWithError("the text does not convert");
+      return;
+    }
     benchmark::DoNotOptimize(n);
   }
   report(state, text.size());
@@ -81,7 +86,14 @@ void BM_GlibcMbstowcsEucJp(benchmark::State &state) {
   locale_t previous = uselocale(reference);
   const std::string &text = euc_text();
   std::vector<wchar_t> wide(text.size() + 1);
-  for (auto _ : state) benchmark::DoNotOptimize(mbstowcs(wide.data(), text.c_str(), wide.size()));
+  for (auto _ : state) {
+    size_t n = mbstowcs(wide.data(), text.c_str(), wide.size());
+    if (n == size_t(-1)) {
+      state.SkipWithError("the text does not convert");
+      break;
+    }
+    benchmark::DoNotOptimize(n);
+  }
   report(state, text.size());
   uselocale(previous);
   freelocale(reference);

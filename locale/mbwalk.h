@@ -4,9 +4,13 @@
 #ifndef VORLA_LOCALE_MBWALK_H
 #define VORLA_LOCALE_MBWALK_H
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "locale/context.h"
+#include "locale/gl_errors.h"
+#include "locale/os_services.h"
 
 // One character as the table sees it.
 struct MbChar {
@@ -26,7 +30,58 @@ struct MbStep {
 // text then ends in a character). Returns its length, or -1 with error 1
 // (no character) or 7 (the n bytes end inside it), stored in the context;
 // after error 1, out->len is the bytes examined, the failing one included.
-int32_t mb_walk(LocaleContext *context, const unsigned char *text, int32_t n, MbChar *out);
+// Class mask stored for the character that ends with `byte` in `node`.
+inline uint16_t mb_node_mask(const ByteTrie *trie, const TrieNode *node, unsigned char byte) {
+  const uint8_t *slot =
+      node->values ? node->values + ((size_t)byte << trie->slot_shift) : trie->default_value;
+  uint16_t mask = 0;
+  if (slot) memcpy(&mask, slot, sizeof mask);
+  return mask;
+}
+
+// The hot path of every conversion, inline where it runs: one table step
+// per byte, no calls; the class mask only when asked for.
+template <bool kWithMask>
+inline int32_t mb_walk_bytes(LocaleContext *context, const unsigned char *text, int32_t n,
+                             MbChar *out) {
+  int32_t error = GL_ERR_INCOMPLETE;
+  uint32_t wide = 0;
+  int32_t len = 0;
+  const TrieNode *node = context->single_byte ? nullptr : &context->ctype_trie->root;
+  while (n < 0 || len < n) {
+    unsigned char byte = text[len++];
+    wide = (wide << 8) | byte;
+    if (!node) {
+      uint16_t mask = kWithMask && context->class_table ? context->class_table[byte] : 0;
+      if (out) *out = MbChar{1, wide, mask};
+      return 1;
+    }
+    uint8_t type = node->types ? node->types[byte] : uint8_t(TRIE_NONE);
+    if (type == TRIE_END) {
+      uint16_t mask = kWithMask ? mb_node_mask(context->ctype_trie, node, byte) : 0;
+      if (out) *out = MbChar{len, wide, mask};
+      return len;
+    }
+    if (type != TRIE_MORE || len >= TRIE_MAX_KEY || !node->child_index || !node->children) {
+      error = GL_ERR_ILLEGAL_CHAR;
+      break;
+    }
+    node = &node->children[node->child_index[byte]];
+  }
+  if (out) *out = MbChar{len, wide, 0};
+  gl_set_error(context, error);
+  return -1;
+}
+
+inline int32_t mb_walk(LocaleContext *context, const unsigned char *text, int32_t n, MbChar *out) {
+  return mb_walk_bytes<true>(context, text, n, out);
+}
+
+// As mb_walk without the class mask (out->mask is 0), for conversions.
+inline int32_t mb_walk_wide(LocaleContext *context, const unsigned char *text, int32_t n,
+                            MbChar *out) {
+  return mb_walk_bytes<false>(context, text, n, out);
+}
 
 // Starts a byte-at-a-time walk.
 void mb_step_begin(const LocaleContext *context, MbStep *step);

@@ -30,7 +30,7 @@ int32_t measure_char(LocaleContext *context, uint32_t *wide, const char *text, i
 // Walks within the bytes left of a counted text: a character that runs
 // past them is illegal there, not incomplete.
 int32_t walk_within(LocaleContext *context, const unsigned char *text, int32_t left, MbChar *ch) {
-  int32_t len = mb_walk(context, text, left, ch);
+  int32_t len = mb_walk_wide(context, text, left, ch);
   if (len < 0 && left >= 0) gl_set_error(context, GL_ERR_ILLEGAL_CHAR);
   return len;
 }
