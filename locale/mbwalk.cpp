@@ -7,30 +7,6 @@
 #include "locale/gl_errors.h"
 #include "locale/os_services.h"
 
-void mb_step_begin(const LocaleContext *context, MbStep *step) {
-  step->node = context->single_byte ? nullptr : &context->ctype_trie->root;
-  step->len = 0;
-  step->wide = 0;
-}
-
-int mb_step(const LocaleContext *context, MbStep *step, unsigned char byte, uint16_t *mask) {
-  step->len++;
-  step->wide = (step->wide << 8) | byte;
-  if (context->single_byte) {
-    if (mask) *mask = context->class_table ? context->class_table[byte] : 0;
-    return 0;
-  }
-  const TrieNode *node = step->node;
-  uint8_t type = node && node->types ? node->types[byte] : 0;
-  if (type == TRIE_MORE && node->child_index && node->children && step->len < 4) {
-    step->node = &node->children[node->child_index[byte]];
-    return 1;
-  }
-  if (type != TRIE_END) return -1;
-  if (mask) *mask = mb_node_mask(context->ctype_trie, node, byte);
-  return 0;
-}
-
 int32_t mb_min_len(const LocaleContext *context) {
   if (context->single_byte) return 1;
   int32_t len = context->ctype_trie->min_key_len;

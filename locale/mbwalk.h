@@ -21,7 +21,7 @@ struct MbChar {
 
 // Byte-at-a-time state of a walk, for readers that take one byte at a time.
 struct MbStep {
-  const TrieNode *node;  // node of the next byte; null before the first in single-byte
+  const TrieNode *node;  // node of the next byte; null in single-byte code sets
   int32_t len;           // bytes taken so far
   uint32_t wide;         // their packed value
 };
@@ -39,36 +39,55 @@ inline uint16_t mb_node_mask(const ByteTrie *trie, const TrieNode *node, unsigne
   return mask;
 }
 
+// Starts a byte-at-a-time walk.
+inline void mb_step_begin(const LocaleContext *context, MbStep *step) {
+  step->node = context->single_byte ? nullptr : &context->ctype_trie->root;
+  step->len = 0;
+  step->wide = 0;
+}
+
+// Takes one byte: 1 more bytes follow, 0 the character ended with it (its
+// mask in `mask` when not null), -1 no character has these bytes.
+inline int mb_step(const LocaleContext *context, MbStep *step, unsigned char byte, uint16_t *mask) {
+  step->len++;
+  step->wide = (step->wide << 8) | byte;
+  const TrieNode *node = step->node;
+  if (!node) {
+    if (mask) *mask = context->class_table ? context->class_table[byte] : 0;
+    return 0;
+  }
+  uint8_t type = node->types ? node->types[byte] : uint8_t(TRIE_NONE);
+  if (type == TRIE_END) {
+    if (mask) *mask = mb_node_mask(context->ctype_trie, node, byte);
+    return 0;
+  }
+  if (type != TRIE_MORE || step->len >= TRIE_MAX_KEY || !node->child_index || !node->children)
+    return -1;
+  step->node = &node->children[node->child_index[byte]];
+  return 1;
+}
+
 // The hot path of every conversion, inline where it runs: one table step
-// per byte, no calls; the class mask only when asked for.
+// per byte; the class mask only when asked for.
 template <bool kWithMask>
 inline int32_t mb_walk_bytes(LocaleContext *context, const unsigned char *text, int32_t n,
                              MbChar *out) {
+  MbStep step;
+  mb_step_begin(context, &step);
+  uint16_t mask = 0;
   int32_t error = GL_ERR_INCOMPLETE;
-  uint32_t wide = 0;
-  int32_t len = 0;
-  const TrieNode *node = context->single_byte ? nullptr : &context->ctype_trie->root;
-  while (n < 0 || len < n) {
-    unsigned char byte = text[len++];
-    wide = (wide << 8) | byte;
-    if (!node) {
-      uint16_t mask = kWithMask && context->class_table ? context->class_table[byte] : 0;
-      if (out) *out = MbChar{1, wide, mask};
-      return 1;
+  while (n < 0 || step.len < n) {
+    int more = mb_step(context, &step, text[step.len], kWithMask ? &mask : nullptr);
+    if (more == 0) {
+      if (out) *out = MbChar{step.len, step.wide, mask};
+      return step.len;
     }
-    uint8_t type = node->types ? node->types[byte] : uint8_t(TRIE_NONE);
-    if (type == TRIE_END) {
-      uint16_t mask = kWithMask ? mb_node_mask(context->ctype_trie, node, byte) : 0;
-      if (out) *out = MbChar{len, wide, mask};
-      return len;
-    }
-    if (type != TRIE_MORE || len >= TRIE_MAX_KEY || !node->child_index || !node->children) {
+    if (more < 0) {
       error = GL_ERR_ILLEGAL_CHAR;
       break;
     }
-    node = &node->children[node->child_index[byte]];
   }
-  if (out) *out = MbChar{len, wide, 0};
+  if (out) *out = MbChar{step.len, step.wide, 0};
   gl_set_error(context, error);
   return -1;
 }
@@ -82,12 +101,6 @@ inline int32_t mb_walk_wide(LocaleContext *context, const unsigned char *text, i
                             MbChar *out) {
   return mb_walk_bytes<false>(context, text, n, out);
 }
-
-// Starts a byte-at-a-time walk.
-void mb_step_begin(const LocaleContext *context, MbStep *step);
-// Takes one byte: 1 more bytes follow, 0 the character ended with it (its
-// mask in `mask` when not null), -1 no character has these bytes.
-int mb_step(const LocaleContext *context, MbStep *step, unsigned char byte, uint16_t *mask);
 
 // Shortest and longest character of the code set, in bytes.
 int32_t mb_min_len(const LocaleContext *context);
