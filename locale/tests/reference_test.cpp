@@ -147,6 +147,7 @@ void compare_with_glibc(const char *glibc_name, const char *object) {
   }
   uselocale(previous);
   freelocale(reference);
+  unsetenv("LOCPATH");
   for (const std::string &d : comparison.differences) ADD_FAILURE() << glibc_name << ": " << d;
   EXPECT_GE(comparison.sequences, 256);
 }
