@@ -7,64 +7,6 @@
 #include "locale/gl_errors.h"
 #include "locale/os_services.h"
 
-namespace {
-
-// Class mask stored for the character that ends with `byte` in `node`.
-uint16_t node_mask(const ByteTrie *trie, const TrieNode *node, unsigned char byte) {
-  const uint8_t *slot = node->values ? node->values + ((size_t)byte << trie->slot_shift)
-                                     : trie->default_value;
-  uint16_t mask = 0;
-  if (slot) memcpy(&mask, slot, sizeof mask);
-  return mask;
-}
-
-}  // namespace
-
-void mb_step_begin(const LocaleContext *context, MbStep *step) {
-  step->node = context->single_byte ? nullptr : &context->ctype_trie->root;
-  step->len = 0;
-  step->wide = 0;
-}
-
-int mb_step(const LocaleContext *context, MbStep *step, unsigned char byte, uint16_t *mask) {
-  step->len++;
-  step->wide = (step->wide << 8) | byte;
-  if (context->single_byte) {
-    if (mask) *mask = context->class_table ? context->class_table[byte] : 0;
-    return 0;
-  }
-  const TrieNode *node = step->node;
-  uint8_t type = node && node->types ? node->types[byte] : 0;
-  if (type == TRIE_MORE && node->child_index && node->children && step->len < 4) {
-    step->node = &node->children[node->child_index[byte]];
-    return 1;
-  }
-  if (type != TRIE_END) return -1;
-  if (mask) *mask = node_mask(context->ctype_trie, node, byte);
-  return 0;
-}
-
-int32_t mb_walk(LocaleContext *context, const unsigned char *text, int32_t n, MbChar *out) {
-  MbStep step;
-  mb_step_begin(context, &step);
-  uint16_t mask = 0;
-  for (;;) {
-    if (n >= 0 && step.len >= n) {
-      gl_set_error(context, GL_ERR_INCOMPLETE);
-      return -1;
-    }
-    int more = mb_step(context, &step, text[step.len], &mask);
-    if (more < 0) {
-      if (out) *out = MbChar{step.len, step.wide, 0};
-      gl_set_error(context, GL_ERR_ILLEGAL_CHAR);
-      return -1;
-    }
-    if (more == 0) break;
-  }
-  if (out) *out = MbChar{step.len, step.wide, mask};
-  return step.len;
-}
-
 int32_t mb_min_len(const LocaleContext *context) {
   if (context->single_byte) return 1;
   int32_t len = context->ctype_trie->min_key_len;
