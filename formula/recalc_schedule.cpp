@@ -59,7 +59,13 @@ void recalc_schedule_pending() {
         d->recalc_pending = 0;
       }
     }
-    if (d->recalc_phase == RECALC_CLOSING) needed = true;
+    // A document waiting for its full rebuild (one just opened) asks for
+    // the sweep as well: the rebuild alone would leave the cells that
+    // depend on the change with their old values.
+    if (d->recalc_phase == RECALC_CLOSING) {
+      needed = true;
+      if (d->auto_recalc != 0 && doc_has_recalc_work(d)) doc_recalc_requested(d) = 1;
+    }
   }
   if (needed && (recalc_switches.automatic || recalc_switches.automatic_background)) recalculate(1);
 }

@@ -190,10 +190,7 @@ void sheetctl_store_after_input(ControlRecord *control) {
   if (document == nullptr) return;
   document->recalc_pending = RECALC_CHANGED;
   sheetctl_store_value(control);
-  // What the press wrote is recalculated too, with what depends on it;
-  // the automatic recalculation runs before the windows are brought up to
-  // date, so that a document whose dependencies wait for their rebuild
-  // (one just opened) recalculates the dependents as well.
+  // What the press wrote is recalculated too, with what depends on it.
   recalc_schedule_pending();
-  update_sheet_windows(1);
+  update_sheet_windows(0);
 }

@@ -35,6 +35,26 @@ INSTANTIATE_TEST_SUITE_P(Documents, SumScenario, ::testing::Values(false, true),
                            return info.param ? "Csv" : "New";
                          });
 
+// In a document opened from its file, the first typed change already
+// reaches the sum: the dependencies the file left to rebuild are rebuilt
+// for it.
+TEST_F(Scenario, ASumOpenedFromItsFileFollowsTheFirstTypedChange) {
+  const ProgramChild made = program_run(
+      {"-batch", "-execute", "OPEN NEW WORKSHEET \"made\"", "-execute",
+       "PUT 1 INTO B1; PUT 2 INTO B2; PUT 3 INTO B3; PUT \"=sum(B1..B3)\" INTO B4; "
+       "PUT 6 INTO C4; PUT 15 INTO C5",
+       "-execute", "SAVE AS \"" + path("sum.vpd") + "\""},
+      program_env(), dir_);
+  ASSERT_EQ(made.status, 0) << made.err;
+  const Window sheet = start({"sum.vpd"}, "sum.vpd");
+  ASSERT_NE(sheet, None) << child_.err;
+  ASSERT_TRUE(cells_alike(sheet, {3, 1}, {3, 2})) << "B4 shows the sum 6";
+  enter_column(sheet, {0, 1}, {"10"});
+  EXPECT_TRUE(cells_alike(sheet, {3, 1}, {4, 2})) << "B4 still shows 6, not 15";
+  quit_discarding();
+  expect_clean_exit();
+}
+
 // A formula a script puts in automatic mode shows its value at once.
 TEST_F(Scenario, ScriptFormulaShowsItsValueInAutomaticMode) {
   const Window sheet = start({"-execute", "OPEN NEW WORKSHEET \"o\"", "-automatic", "-execute",
