@@ -39,12 +39,12 @@ INSTANTIATE_TEST_SUITE_P(Documents, SumScenario, ::testing::Values(false, true),
 // reaches the sum: the dependencies the file left to rebuild are rebuilt
 // for it.
 TEST_F(Scenario, ASumOpenedFromItsFileFollowsTheFirstTypedChange) {
-  const ProgramChild made = program_run(
-      {"-batch", "-execute", "OPEN NEW WORKSHEET \"made\"", "-execute",
-       "PUT 1 INTO B1; PUT 2 INTO B2; PUT 3 INTO B3; PUT \"=sum(B1..B3)\" INTO B4; "
-       "PUT 6 INTO C4; PUT 15 INTO C5",
-       "-execute", "SAVE AS \"" + path("sum.vpd") + "\""},
-      program_env(), dir_);
+  const ProgramChild made =
+      program_run({"-batch", "-execute", "OPEN NEW WORKSHEET \"made\"", "-execute",
+                   "PUT 1 INTO B1; PUT 2 INTO B2; PUT 3 INTO B3; PUT \"=sum(B1..B3)\" INTO B4; "
+                   "PUT 6 INTO C4; PUT 15 INTO C5",
+                   "-execute", "SAVE AS \"" + path("sum.vpd") + "\""},
+                  program_env(), dir_);
   ASSERT_EQ(made.status, 0) << made.err;
   const Window sheet = start({"sum.vpd"}, "sum.vpd");
   ASSERT_NE(sheet, None) << child_.err;
