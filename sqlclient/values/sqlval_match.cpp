@@ -39,7 +39,6 @@ uint32_t at(const Chars *s, int i) { return s->wide ? s->wide[i] : s->bytes[i]; 
 struct Rules {
   uint32_t many, one, escape;
   int classes;  // bracket classes: MATCHES syntax
-  int strict;
   ValueContext *context;
 };
 
@@ -47,15 +46,8 @@ struct Rules {
 Elem escape_elem(const Chars *p, int i, const Rules *r) {
   if (i + 1 >= p->length) return Elem{ELEM_ESCAPE_STOP, 0, 1, 0, 0, 0, 0};
   uint32_t c = at(p, i + 1);
-  int proper =
-      c == r->escape || c == r->many || c == r->one || (r->one == '?' && (c == '[' || c == ']'));
-  if (!proper) {
-    if (r->strict) {
-      r->context->value_status = SQLVAL_ERR_BAD_ESCAPE;
-      return Elem{ELEM_ESCAPE_STOP, 0, 2, 0, 0, 0, 0};
-    }
-    r->context->escape_warning = 1;
-  }
+  if (!sqlval_match_escape_allowed(r->context, c, r->escape, r->many, r->one))
+    return Elem{ELEM_ESCAPE_STOP, 0, 2, 0, 0, 0, 0};
   return Elem{ELEM_ESCAPED, c, 2, 0, 0, 0, 0};
 }
 
@@ -181,7 +173,7 @@ int match_chars(const Chars *text, const Chars *p, const Rules *r) {
 }
 
 Rules rules_for(uint32_t many, uint32_t one, uint32_t escape, ValueContext *context) {
-  return Rules{many, one, escape, many == '*', context->strict_char, context};
+  return Rules{many, one, escape, many == '*', context};
 }
 
 // Converts a multibyte text to NUL-terminated wide characters; null when a
@@ -211,6 +203,18 @@ uint32_t *to_wide(LocaleContext *locale, const char *text, int *length) {
 }
 
 }  // namespace
+
+int sqlval_match_escape_allowed(ValueContext *context, uint32_t c, uint32_t escape, uint32_t many,
+                                uint32_t one) {
+  int proper = c == escape || c == many || c == one || (one == '?' && (c == '[' || c == ']'));
+  if (proper) return 1;
+  if (context->strict_char) {
+    context->value_status = SQLVAL_ERR_BAD_ESCAPE;
+    return 0;
+  }
+  context->escape_warning = 1;
+  return 1;
+}
 
 int sqlval_match_wide(const uint32_t *text, const uint32_t *pattern, uint32_t many, uint32_t one,
                       uint32_t escape) {

@@ -14,6 +14,14 @@ struct LocaleContext;
 
 enum { SQLVAL_ERR_BAD_ESCAPE = -1278 };
 
+struct ValueContext;
+
+// The character after an escape: 1 when it is taken as a literal (a proper
+// escape, or an improper one that sets the warning flag), 0 when strict
+// mode refuses it (the status becomes -1278).
+int sqlval_match_escape_allowed(ValueContext *context, uint32_t c, uint32_t escape, uint32_t many,
+                                uint32_t one);
+
 // 1 match, 0 no match, -1 when a text does not convert; the escape is '\'.
 int sqlval_match_mbs(const char *text, const char *pattern, uint32_t many, uint32_t one);
 // The same in the given locale (null: every byte is a character).

@@ -77,15 +77,7 @@ int compile_class(Builder *b, const uint32_t *p, int i) {
 int compile_escape(Builder *b, const uint32_t *p, int i, uint32_t many, uint32_t one,
                    uint32_t escape, ValueContext *context) {
   uint32_t c = p[i + 1];
-  if (c == 0) return 0;
-  int proper = c == escape || c == many || c == one || (one == '?' && (c == '[' || c == ']'));
-  if (!proper) {
-    if (context->strict_char) {
-      context->value_status = SQLVAL_ERR_BAD_ESCAPE;
-      return 0;
-    }
-    context->escape_warning = 1;
-  }
+  if (c == 0 || !sqlval_match_escape_allowed(context, c, escape, many, one)) return 0;
   close_run(b);
   extend_run(b, c, 2);
   return 1;
