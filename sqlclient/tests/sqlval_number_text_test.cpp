@@ -170,6 +170,13 @@ TEST_F(NumberTextTest, MoneyCarriesTheDbmoneySymbols) {
   settings(".FF", nullptr, nullptr);
   EXPECT_EQ(field_of(decimal_value(SQL_TYPE_MONEY, "12.5", 8 * 256 + 255), 12, 0, &result),
             "     12.50FF");
+  // Without DBMONEY the locale's symbol leads; a field too small is all '*'.
+  settings(nullptr, nullptr, nullptr);
+  EXPECT_EQ(field_of(decimal_value(SQL_TYPE_MONEY, "-12.5", 8 * 256 + 2), 8, 0, &result),
+            " $-12.50");
+  EXPECT_EQ(field_of(decimal_value(SQL_TYPE_MONEY, "123456.5", 8 * 256 + 2), 4, 0, &result),
+            "****");
+  EXPECT_EQ(result, SQLVAL_ERR_FIELD_TOO_SMALL);
 }
 
 TEST_F(NumberTextTest, StoredForms) {
