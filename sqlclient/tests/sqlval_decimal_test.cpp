@@ -222,6 +222,13 @@ TEST_F(DecimalTest, FixedTextFallsBackToFewerDecimalsThenExponentForm) {
   char field[12];
   EXPECT_EQ(sqlval_decimal_to_text_trim(P("0.000125"), field, 11, 16), 0);
   EXPECT_EQ(std::string(field, 11), "0.000125   ");
+  // Widths and decimals beyond any value's digits stay inside the field.
+  std::string wide(300, '?');
+  EXPECT_EQ(sqlval_decimal_to_text_trim(P("-0.000125"), wide.data(), 300, 250), 0);
+  EXPECT_EQ(wide.substr(0, 10), "-0.000125 ");
+  EXPECT_EQ(sqlval_decimal_to_text(P("1e-100"), wide.data(), 300, 250), 0);
+  EXPECT_EQ(wide.substr(0, 4), "0.00");
+  EXPECT_EQ(wide.substr(100, 3), "010");
 }
 
 TEST_F(DecimalTest, DigitStrings) {

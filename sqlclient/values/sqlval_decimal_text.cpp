@@ -47,6 +47,8 @@ int write_exponent_form(const SqlDecimal *d, char *field, int width, int negativ
     std::memset(field, '*', size_t(width));
     return -1;
   }
+  // Digits past the 32 a decimal holds are zeros, dropped below anyway.
+  if (mantissa > TEXT_ROOM - 1) mantissa = TEXT_ROOM - 1;
   char digits[TEXT_ROOM];
   int neg;
   sqlval_decimal_digit_string(d, DIGITS_E, mantissa, &dexp, &neg, digits, TEXT_ROOM);
@@ -90,7 +92,11 @@ void write_fixed(char *field, int width, int negative, const char *digits, int d
 void write_small_trimmed(const SqlDecimal *d, char *field, int width, int n, const char *sep) {
   char digits[TEXT_ROOM];
   int dexp, negative;
-  sqlval_decimal_digit_string(d, DIGITS_ALL, n, &dexp, &negative, digits, TEXT_ROOM);
+  if (sqlval_decimal_digit_string(d, DIGITS_ALL, n, &dexp, &negative, digits, TEXT_ROOM) != 0) {
+    // More digits than the text holds: all of the value's own fit in fewer.
+    sqlval_decimal_digit_string(d, DIGITS_ALL, 2 * SQLVAL_DECIMAL_DIGITS, &dexp, &negative, digits,
+                                TEXT_ROOM);
+  }
   int length = int(std::strlen(digits));
   while (length > 0 && digits[length - 1] == '0') length--;
   TextOut out = {field, 0, width};
@@ -112,16 +118,16 @@ int decimal_to_text(const SqlDecimal *d, char *field, int width, int decimals, i
   const char *sep = sqlval_numeric_symbols()->decimal_sep;
   int sep_len = int(std::strlen(sep));
   int n = decimals < 0 ? own_decimals(d) : decimals;
+  if (trim && d->digit_count > 0 && d->exponent <= 0) {
+    write_small_trimmed(d, field, width, n, sep);
+    return 0;
+  }
   char digits[TEXT_ROOM];
   for (;;) {
     int dexp, negative;
     if (sqlval_decimal_digit_string(d, DIGITS_F, n, &dexp, &negative, digits, TEXT_ROOM) != 0)
       return write_exponent_form(d, field, width, negative, dexp, sep);
     if (!trim) negative = negative && has_nonzero(digits);
-    if (trim && d->digit_count > 0 && d->exponent <= 0) {
-      write_small_trimmed(d, field, width, n, sep);
-      return 0;
-    }
     int needed = negative + (dexp > 0 ? dexp : 1) + (n > 0 ? sep_len + n : 0);
     if (needed < width) {
       write_fixed(field, width, negative, digits, dexp, n, sep);
