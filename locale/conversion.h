@@ -57,8 +57,9 @@ struct CodesetConversion {
   ByteTrie *initial_table;
   ByteTrie *shifted_table;  // only for a stateful source
   ConversionRunner runner;
-  // The single-byte runner's entry byte and target byte of each byte.
-  uint8_t *byte_entries;
+  // The single-byte runner's table: per byte, the entry byte in the low
+  // half and the target byte in the high half (one read a byte).
+  uint16_t *byte_entries;
 };
 
 // Caller-owned state of a sequence of runs.
@@ -82,6 +83,10 @@ int gl_open_conversion(CodesetConversion **slot, const char *target_spec, const 
 // file named source_target.cvo. 1, 0 or -1.
 int gl_open_conversion_names(CodesetConversion **slot, const char *target_name,
                              const char *source_name);
+// The code-set part of a locale name: `part` receives the text after the
+// first "." and the result its length up to the end, a blank or the at
+// sign (0 without a ".").
+int gl_codeset_part(const char *name, const char **part);
 // Opens source_target.cvo of two code-set names: 1 or -1.
 int gl_open_conversion_codesets(CodesetConversion **slot, const char *target_codeset,
                                 const char *source_codeset);

@@ -102,14 +102,13 @@ bool host_little_endian() {
 // The single-byte runner's table: each byte's entry byte and first target
 // byte, from the root's value page (or the default value).
 int build_byte_entries(CodesetConversion *cv) {
-  cv->byte_entries = static_cast<uint8_t *>(gl_mem_alloc(512));
+  cv->byte_entries = static_cast<uint16_t *>(gl_mem_alloc(256 * sizeof(uint16_t)));
   if (!cv->byte_entries) return -1;
   const ByteTrie *trie = cv->initial_table;
   for (int b = 0; b < 256; b++) {
     const uint8_t *value =
         trie->root.values ? trie->root.values + (b << trie->slot_shift) : trie->default_value;
-    cv->byte_entries[2 * b] = value[0];
-    cv->byte_entries[2 * b + 1] = value[1];
+    cv->byte_entries[b] = static_cast<uint16_t>(value[0] | (value[1] << 8));
   }
   return 0;
 }

@@ -47,8 +47,9 @@ CodesetConversion *new_record(CodesetConversion **slot) {
   return cv;
 }
 
-// The text after the first "." up to the end, a blank or the at sign.
-int codeset_part(const char *name, const char **part) {
+}  // namespace
+
+int gl_codeset_part(const char *name, const char **part) {
   const char *dot = name ? strchr(name, '.') : nullptr;
   if (!dot) return 0;
   *part = dot + 1;
@@ -56,8 +57,6 @@ int codeset_part(const char *name, const char **part) {
   while (dot[1 + n] && dot[1 + n] != ' ' && dot[1 + n] != '\t' && dot[1 + n] != '@') n++;
   return n;
 }
-
-}  // namespace
 
 void gl_cvo_file_name(uint16_t source, uint16_t target, char *name) {
   snprintf(name, 13, "%04x%04x.cvo", source, target);
@@ -93,8 +92,8 @@ int gl_open_conversion_names(CodesetConversion **slot, const char *target_name,
                              const char *source_name) {
   const char *target = nullptr;
   const char *source = nullptr;
-  int target_len = codeset_part(target_name, &target);
-  int source_len = codeset_part(source_name, &source);
+  int target_len = gl_codeset_part(target_name, &target);
+  int source_len = gl_codeset_part(source_name, &source);
   if (target_len == 0 || source_len == 0) {
     return fail_with(slot, &invalid_record, GL_ERR_NO_FILE);
   }

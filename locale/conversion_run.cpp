@@ -120,17 +120,18 @@ int gl_run_two_byte_target(CodesetConversion *cv, ConversionCursor *run) {
 }
 
 int gl_run_single_byte(CodesetConversion *cv, ConversionCursor *run) {
-  const uint8_t *entries = cv->byte_entries;
+  const uint16_t *entries = cv->byte_entries;
   while (run->in_len > 0) {
-    const uint8_t *e = entries + 2 * *run->in;
-    if ((e[0] & CV_ENTRY_ANY) == 0) return fail_illegal(cv);
-    if (e[0] & CV_ENTRY_SUBSTITUTE) run->substituted = 1;
+    const uint16_t e = entries[*run->in];
+    const uint8_t entry = static_cast<uint8_t>(e);
+    if ((entry & CV_ENTRY_ANY) == 0) return fail_illegal(cv);
+    if (entry & CV_ENTRY_SUBSTITUTE) run->substituted = 1;
     if (run->space < 1) return fail_no_space(cv);
-    if (run->out) *run->out++ = e[1];
+    if (run->out) *run->out++ = static_cast<uint8_t>(e >> 8);
     run->space--;
     run->in++;
     run->in_len--;
-    if (run_ends(run, e[0])) break;
+    if (run_ends(run, entry)) break;
   }
   return 0;
 }

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <random>
 #include <string>
 
 #include "locale/codeset_names.h"
@@ -396,6 +397,35 @@ TEST_F(ConversionTest, BoundAndFactor) {
   EXPECT_EQ(gl_convert_bound(cv_, 10), 30);
 }
 
+// Mutated objects either load or are refused; what loads converts random
+// input without reading or writing out of bounds.
+TEST_F(ConversionTest, MutatedObjectsAreRefusedOrRunSafely) {
+  CvoFields wide;
+  wide.source_max = 2;
+  wide.target_max = 3;
+  const std::string texts[] = {cvo_text({}, cvo_latin1_to_437()), cvo_text(wide, euc_to_wide()),
+                               cvo_text(shifting_fields(), to_shifting_target())};
+  std::mt19937 random(51);
+  for (int round = 0; round < 150; round++) {
+    std::string text = texts[round % 3];
+    for (int n = 1 + static_cast<int>(random() % 4); n > 0; n--) {
+      text[random() % text.size()] = "0123456789abcdef \n-"[random() % 19];
+    }
+    if (open_pair(text) == 1) {
+      std::string input;
+      for (int i = 0; i < 24; i++) input += static_cast<char>(random());
+      std::string out;
+      run(input, static_cast<int>(random() % 40), &out);
+      input += '\0';
+      const char *in = input.data();
+      int room = 64, subst = 0;
+      gl_convert_measure(cv_, nullptr, &in, nullptr, &room, &subst);
+    }
+    gl_close_conversion(cv_);
+    cv_ = nullptr;
+  }
+}
+
 // Each failure's log line, in a fresh process whose log goes to standard
 // output (the log switches are read once per process).
 void run_logged(const std::string &dir, const std::string &text, const char *input) {
@@ -412,6 +442,7 @@ void run_logged(const std::string &dir, const std::string &text, const char *inp
     gl_convert_run(cv, &in, &in_len, &out, &room, &subst);
   }
   fflush(stdout);
+  std::filesystem::remove_all(dir);  // the fresh process made its own
   exit(0);
 }
 
