@@ -249,13 +249,13 @@ TEST(MklkqObjects, RegistryNamesTheCodeSets) {
 bool iconv_text(const char *to, const char *from, const std::string &in, std::string &out) {
   iconv_t cd = iconv_open(to, from);
   EXPECT_NE(cd, reinterpret_cast<iconv_t>(-1));
-  char buffer[64];
-  char *src = const_cast<char *>(in.data()), *dst = buffer;
-  size_t src_left = in.size(), dst_left = sizeof buffer;
+  std::string buffer(in.size() * 4 + 16, '\0');
+  char *src = const_cast<char *>(in.data()), *dst = buffer.data();
+  size_t src_left = in.size(), dst_left = buffer.size();
   bool ok = iconv(cd, &src, &src_left, &dst, &dst_left) != size_t(-1) && src_left == 0 &&
             iconv(cd, nullptr, nullptr, &dst, &dst_left) != size_t(-1);
   iconv_close(cd);
-  out.assign(buffer, dst);
+  out.assign(buffer.data(), dst);
   return ok;
 }
 
@@ -329,6 +329,60 @@ TEST(MklkqObjects, ConversionsAgreeWithIconvOverEveryCharacter) {
       }
     }
     EXPECT_GT(mapped, 0);
+    gl_close_conversion(cv);
+  }
+}
+
+// gl_convert_run over one text, with room for the largest output.
+std::string run_text(CodesetConversion *cv, const std::string &text) {
+  std::string buffer(text.size() * 4 + 16, '\0');
+  const char *in = text.data();
+  char *out = buffer.data();
+  int in_len = int(text.size()), space = int(buffer.size()), substituted = 0;
+  EXPECT_EQ(gl_convert_run(cv, &in, &in_len, &out, &space, &substituted), 0) << *gl_errno_ptr(cv);
+  return std::string(buffer.data(), out);
+}
+
+// Characters of a stateful EBCDIC code set, each framed by SO and SI, as
+// one text with one SO and one SI around each run of shifted characters:
+// every 50 shifted characters a single-byte one breaks the run.
+std::string shifted_runs(const std::string &framed) {
+  std::string singles, pairs, text;
+  for (size_t i = 0; i < framed.size();) {
+    if (framed[i] == 0x0E)
+      pairs.append(framed, i + 1, 2), i += 4;
+    else
+      singles += framed[i++];
+  }
+  if (pairs.empty()) return singles;
+  size_t s = 0;
+  for (size_t i = 0; i < pairs.size(); i += 2) {
+    if (i % 100 == 0 && s < singles.size()) {
+      if (i) text += '\x0F';
+      text += singles[s++];
+      text += '\x0E';
+    }
+    text.append(pairs, i, 2);
+  }
+  return text + '\x0F' + singles.substr(s);
+}
+
+// Whole texts of every mapped character: a stateful target frames each run
+// of shifted characters with one SO and one SI, as iconv does, and a
+// stateful source switches its tables at each shift.
+TEST(MklkqObjects, WholeTextsConvertAsIconvDoes) {
+  std::string registry = kLkq + "/cm3/registry", dir = kLkq + "/cv9";
+  for (const ConversionCase &c : kConversions) {
+    SCOPED_TRACE(std::string(c.source) + " to " + c.target);
+    std::string text, want;
+    for (const std::string &one : source_texts(c.source_iconv)) {
+      if (iconv_text(c.target_iconv, c.source_iconv, one, want)) text += one;
+    }
+    if (std::strcmp(c.source_iconv, "IBM939") == 0) text = shifted_runs(text);
+    ASSERT_TRUE(iconv_text(c.target_iconv, c.source_iconv, text, want));
+    CodesetConversion *cv = nullptr;
+    ASSERT_EQ(gl_open_conversion(&cv, c.target, c.source, registry.c_str(), dir.c_str()), 1);
+    EXPECT_TRUE(run_text(cv, text) == want);
     gl_close_conversion(cv);
   }
 }
