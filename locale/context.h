@@ -19,7 +19,7 @@ struct NameTreeNode;
 typedef int (*GlStrcollOp)(LocaleContext *ctx, const char *a, const char *b);
 typedef int (*GlStrncollOp)(LocaleContext *ctx, const char *a, int32_t a_len, const char *b,
                             int32_t b_len);
-typedef int32_t (*GlStrxfrmOp)(LocaleContext *ctx, const char *source, char *dest, int32_t size);
+typedef int32_t (*GlStrxfrmOp)(LocaleContext *ctx, char *dest, const char *source, int32_t size);
 typedef int32_t (*GlMbstowcsOp)(LocaleContext *ctx, GlWchar *dest, const char *text, int32_t count);
 typedef int32_t (*GlMbstowcsLenOp)(LocaleContext *ctx, GlWchar *dest, const char *text,
                                    int32_t length, int32_t count);
