@@ -49,8 +49,7 @@ int32_t gl_xfrm_general(LocaleContext *ctx, char *dest, const char *text, int32_
 int32_t gl_wxfrm_core(LocaleContext *ctx, char *dest, const GlWchar *text, int32_t size);
 
 // Single-byte code sets: plain, following sequences, recognising elements.
-int gl_coll_bytes_n(LocaleContext *ctx, const char *a, int32_t a_len, const char *b,
-                    int32_t b_len);
+int gl_coll_bytes_n(LocaleContext *ctx, const char *a, int32_t a_len, const char *b, int32_t b_len);
 int gl_coll_bytes(LocaleContext *ctx, const char *a, const char *b);
 int gl_coll_bytes_seq_n(LocaleContext *ctx, const char *a, int32_t a_len, const char *b,
                         int32_t b_len);
@@ -60,8 +59,7 @@ int gl_coll_bytes_elem_n(LocaleContext *ctx, const char *a, int32_t a_len, const
 int gl_coll_bytes_elem(LocaleContext *ctx, const char *a, const char *b);
 
 // The fixed Thai order, on TIS-620 bytes.
-int gl_coll_thai_n(LocaleContext *ctx, const char *a, int32_t a_len, const char *b,
-                   int32_t b_len);
+int gl_coll_thai_n(LocaleContext *ctx, const char *a, int32_t a_len, const char *b, int32_t b_len);
 int gl_coll_thai(LocaleContext *ctx, const char *a, const char *b);
 int32_t gl_xfrm_thai(LocaleContext *ctx, char *dest, const char *text, int32_t size);
 

@@ -24,10 +24,10 @@ struct Attached {
 
 struct Lists {
   LocaleContext *ctx;
-  int32_t entries;   // E + 1
-  uint8_t *kind;     // IndexKind per index
-  int32_t *group;    // group number per index, or -1
-  int32_t *order;    // scratch: indexes sorted by weights
+  int32_t entries;  // E + 1
+  uint8_t *kind;    // IndexKind per index
+  int32_t *group;   // group number per index, or -1
+  int32_t *order;   // scratch: indexes sorted by weights
   int32_t groups;
   int32_t ignorable_count;
   Attached *attached;
@@ -98,7 +98,8 @@ void make_groups(Lists &l) {
   for (int32_t k = 0; k < l.entries; k++) {
     int32_t leader = l.group[k];
     if (leader < 0) continue;
-    if (l.order[leader] < 0 && (k != leader || pure_expansion(ctx, k))) l.order[leader] = l.groups++;
+    if (l.order[leader] < 0 && (k != leader || pure_expansion(ctx, k)))
+      l.order[leader] = l.groups++;
   }
   for (int32_t k = 0; k < l.entries; k++)
     if (l.group[k] >= 0) l.group[k] = l.order[l.group[k]];

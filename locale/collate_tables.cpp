@@ -44,7 +44,8 @@ int gl_build_byte_tables(LocaleContext *ctx) {
       gl_set_error(ctx, GL_ERR_NO_MEMORY);
       return -1;
     }
-    for (int b = 0; b < BYTE_VALUES; b++) ctx->byte_expansions[level][b] = byte_sequence(ctx, level, b);
+    for (int b = 0; b < BYTE_VALUES; b++)
+      ctx->byte_expansions[level][b] = byte_sequence(ctx, level, b);
   }
   gl_set_error(ctx, 0);
   if (ctx->element_count > 0 && build_element_starts(ctx) != 0) {

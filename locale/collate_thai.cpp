@@ -68,16 +68,14 @@ int32_t thai_key(const uint8_t *text, int32_t length, uint8_t *key) {
 
 int32_t gl_xfrm_thai(LocaleContext *, char *dest, const char *text, int32_t size) {
   uint8_t key[KEY_ROOM];
-  int32_t length =
-      thai_key(reinterpret_cast<const uint8_t *>(text), text_length(text, -1), key);
+  int32_t length = thai_key(reinterpret_cast<const uint8_t *>(text), text_length(text, -1), key);
   int32_t copied = size < length ? (size > 0 ? size : 0) : length;
   if (copied > 0) memcpy(dest, key, size_t(copied));
   if (length < size) dest[length] = '\0';
   return length;
 }
 
-int gl_coll_thai_n(LocaleContext *ctx, const char *a, int32_t a_len, const char *b,
-                   int32_t b_len) {
+int gl_coll_thai_n(LocaleContext *ctx, const char *a, int32_t a_len, const char *b, int32_t b_len) {
   if ((a_len == -1) != (b_len == -1)) {
     gl_set_error(ctx, GL_ERR_ONE_LENGTH);
     return 0;

@@ -8,8 +8,7 @@
 #include "locale/trie.h"
 
 // Called with a character's bytes and its 16-bit value; false stops.
-typedef bool (*CollateCharVisit)(void *state, const uint8_t *bytes, int32_t length,
-                                 uint16_t value);
+typedef bool (*CollateCharVisit)(void *state, const uint8_t *bytes, int32_t length, uint16_t value);
 
 // Visits every character of the trie, depth first in increasing byte
 // order. True when every visit returned true.

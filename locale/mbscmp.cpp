@@ -42,7 +42,8 @@ int32_t gl_mbscmp(LocaleContext *ctx, const char *a, const char *b) {
     if (la != lb) return la > lb ? 1 : -1;
     if (la == 0) return 0;
     for (int32_t i = 0; i < la; i++)
-      if (a[i] != b[i]) return int32_t{static_cast<unsigned char>(a[i])} - static_cast<unsigned char>(b[i]);
+      if (a[i] != b[i])
+        return int32_t{static_cast<unsigned char>(a[i])} - static_cast<unsigned char>(b[i]);
     a += la;
     b += la;
   }

@@ -12,8 +12,8 @@
 
 // An LC_COLLATE body (after the marker) in the object's text form.
 struct CollateSource {
-  std::map<std::string, uint16_t> chars;  // character bytes to element index
-  std::vector<int> directions;            // one per level
+  std::map<std::string, uint16_t> chars;    // character bytes to element index
+  std::vector<int> directions;              // one per level
   std::vector<std::vector<uint16_t>> rows;  // per element index: a weight per level
   std::vector<std::pair<uint16_t, std::vector<uint32_t>>> elements;  // index, codes
   std::vector<std::vector<uint32_t>> sequences;

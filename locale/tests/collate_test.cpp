@@ -1,12 +1,13 @@
 // Collation sections, the tables derived from them, the choice of routines
 // and what the routines compute, over small hand-written locales.
+#include "locale/collate.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "locale/collate.h"
 #include "locale/collate_install.h"
 #include "locale/gl_errors.h"
 #include "locale/lco.h"
@@ -29,13 +30,13 @@ struct Features {
 CollateSource toy_source(Features f) {
   CollateSource s;
   s.directions = {1, f.backward ? 2 : 1, 1};
-  s.chars = {{"-", 1},  {"a", 2},  {"A", 3},     {"b", 4},     {"B", 5},  {"e", 6},
-             {"\xE9", 7}, {"\xE8", 8}, {"s", 9}, {"\xDF", 10}, {"c", 11}, {"h", 12},
-             {"x", 14}, {"y", 15}, {"1", 16},    {"2", 17},    {"\xE6", 18}};
-  s.rows = {{2, 2, 2},     {I, I, I},     {10, 2, 2},    {10, 2, 3},       {11, 2, 2},
-            {11, 2, 3},    {12, 2, 2},    {12, 3, 2},    {12, 4, 2},       {13, 2, 2},
-            {13, 3, 2},    {14, 2, 2},    {15, 2, 2},    {16, 2, 2},       {17, 2, 2},
-            {17, 2, 2},    {20 | T, 2, 2}, {20 | T, 2, 2}, {10, 3, 2}};
+  s.chars = {{"-", 1},    {"a", 2},    {"A", 3},  {"b", 4},     {"B", 5},    {"e", 6},
+             {"\xE9", 7}, {"\xE8", 8}, {"s", 9},  {"\xDF", 10}, {"c", 11},   {"h", 12},
+             {"x", 14},   {"y", 15},   {"1", 16}, {"2", 17},    {"\xE6", 18}};
+  s.rows = {{2, 2, 2},  {I, I, I},      {10, 2, 2},     {10, 2, 3}, {11, 2, 2},
+            {11, 2, 3}, {12, 2, 2},     {12, 3, 2},     {12, 4, 2}, {13, 2, 2},
+            {13, 3, 2}, {14, 2, 2},     {15, 2, 2},     {16, 2, 2}, {17, 2, 2},
+            {17, 2, 2}, {20 | T, 2, 2}, {20 | T, 2, 2}, {10, 3, 2}};
   if (f.sequence) {
     s.sequences = {{'s', 's'}, {'a', 'e'}};
     s.rows[10] = {X | 0, X | 0, X | 0};
@@ -93,8 +94,7 @@ void expect_orders(const Features &f) {
     EXPECT_EQ(ctx->strcoll_op(ctx, o.a, o.b), o.sign);
     EXPECT_EQ(ctx->strcoll_op(ctx, o.b, o.a), -o.sign);
     EXPECT_EQ(gl_coll_general(ctx, o.a, o.b), o.sign);
-    EXPECT_EQ(ctx->strncoll_op(ctx, o.a, int32_t(strlen(o.a)), o.b, int32_t(strlen(o.b))),
-              o.sign);
+    EXPECT_EQ(ctx->strncoll_op(ctx, o.a, int32_t(strlen(o.a)), o.b, int32_t(strlen(o.b))), o.sign);
     EXPECT_EQ(sign_of(collate_key(ctx, o.a).compare(collate_key(ctx, o.b))), o.sign);
   }
 }
@@ -117,7 +117,11 @@ TEST(Collation, BackwardLevelDecidesByTheLastDifference) {
     EXPECT_EQ(gl_coll_general(ctx, "\xE9\xE8", "\xE8\xE9"), sign);
     EXPECT_EQ(sign_of(collate_key(ctx, "\xE9\xE8").compare(collate_key(ctx, "\xE8\xE9"))), sign);
     // level 1 still decides first
-    EXPECT_EQ(ctx->strcoll_op(ctx, "\xE8" "a", "eb"), -1);
+    EXPECT_EQ(ctx->strcoll_op(ctx,
+                              "\xE8"
+                              "a",
+                              "eb"),
+              -1);
   }
 }
 
@@ -318,8 +322,7 @@ TEST(Collation, HostileSectionsAreRefused) {
     const char *what;
     std::string (*spoil)(std::string);
   } cases[] = {
-      {"nine levels",
-       [](std::string t) { return t.replace(t.find(" 18 3 "), 6, " 18 9 "); }},
+      {"nine levels", [](std::string t) { return t.replace(t.find(" 18 3 "), 6, " 18 9 "); }},
       {"negative E", [](std::string t) { return t.replace(t.find(" 18 3 "), 6, " -1 3 "); }},
       {"huge E", [](std::string t) { return t.replace(t.find(" 18 3 "), 6, " 65535 3 "); }},
       {"negative element count",

@@ -55,7 +55,8 @@ TEST(ThaiCollation, Comparisons) {
 
 TEST(ThaiCollation, SortingByComparisonAndByTransformAgree) {
   std::mt19937 random(52);
-  const std::string letters = "\xA1\xA2\xA7\xB9\xC1\xC3\xCD\xD1\xD2\xD3\xD4\xE0\xE1\xE4\xE8\xE9\x20";
+  const std::string letters =
+      "\xA1\xA2\xA7\xB9\xC1\xC3\xCD\xD1\xD2\xD3\xD4\xE0\xE1\xE4\xE8\xE9\x20";
   std::vector<std::string> words;
   for (int i = 0; i < 400; i++) {
     std::string word;
@@ -63,8 +64,9 @@ TEST(ThaiCollation, SortingByComparisonAndByTransformAgree) {
     words.push_back(word);
   }
   std::vector<std::string> by_compare = words, by_key = words;
-  std::stable_sort(by_compare.begin(), by_compare.end(),
-                   [](const std::string &a, const std::string &b) { return thai_compare(a, b) < 0; });
+  std::stable_sort(
+      by_compare.begin(), by_compare.end(),
+      [](const std::string &a, const std::string &b) { return thai_compare(a, b) < 0; });
   std::stable_sort(by_key.begin(), by_key.end(), [](const std::string &a, const std::string &b) {
     return thai_key(a) < thai_key(b);
   });

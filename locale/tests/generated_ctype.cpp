@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "locale/collate.h"
 #include "locale/frame.h"
 #include "locale/lco.h"
 #include "locale/trie.h"
@@ -15,6 +16,7 @@ TestLocale::~TestLocale() {
   gl_free(ctx.upper_table);
   gl_free(ctx.lower_table);
   gl_free(ctx.class_table);
+  gl_free_collation(&ctx);
 }
 
 std::unique_ptr<TestLocale> new_test_locale() {
