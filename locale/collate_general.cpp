@@ -57,16 +57,9 @@ int gl_wcoll_core(LocaleContext *ctx, const GlWchar *a, int32_t a_count, const G
   if (a_count < 0) a_count = gl_wcslen(a);
   if (b_count < 0) b_count = gl_wcslen(b);
   if (ctx->collate_kind == GL_COLLATE_THAI) return compare_as_thai(ctx, a, a_count, b, b_count);
-  CollateText ta{a, a_count, nullptr, nullptr}, tb{b, b_count, nullptr, nullptr};
-  if (!collate_mark(ctx, &ta) || !collate_mark(ctx, &tb)) {
-    collate_text_free(&ta);
-    collate_text_free(&tb);
-    return 0;
-  }
-  int order = compare_levels(ctx, ta, tb);
-  collate_text_free(&ta);
-  collate_text_free(&tb);
-  return order;
+  CollateText ta{a, a_count, nullptr}, tb{b, b_count, nullptr};
+  if (!collate_mark(ctx, &ta, 0) || !collate_mark(ctx, &tb, 1)) return 0;
+  return compare_levels(ctx, ta, tb);
 }
 
 int gl_wcscoll(LocaleContext *ctx, const GlWchar *a, const GlWchar *b) {
@@ -83,15 +76,10 @@ int gl_coll_general_n(LocaleContext *ctx, const char *a, int32_t a_len, const ch
     gl_set_error(ctx, GL_ERR_NULL_ARG);
     return 0;
   }
-  CollateText ta{}, tb{};
-  int order = 0;
-  if (collate_widen(ctx, a, a_len, &ta) && collate_widen(ctx, b, b_len, &tb)) {
-    order = ctx->code_order ? gl_wcscmp_counted(ta.wide, ta.count, tb.wide, tb.count)
-                            : gl_wcoll_core(ctx, ta.wide, ta.count, tb.wide, tb.count);
-  }
-  collate_text_free(&ta);
-  collate_text_free(&tb);
-  return order;
+  CollateText ta, tb;
+  if (!collate_widen(ctx, a, a_len, 0, &ta) || !collate_widen(ctx, b, b_len, 1, &tb)) return 0;
+  if (ctx->code_order) return gl_wcscmp_counted(ta.wide, ta.count, tb.wide, tb.count);
+  return gl_wcoll_core(ctx, ta.wide, ta.count, tb.wide, tb.count);
 }
 
 int gl_coll_general(LocaleContext *ctx, const char *a, const char *b) {

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "locale/collate.h"
+#include "locale/collate_wide.h"
 #include "locale/frame.h"
 #include "locale/gl_errors.h"
 #include "locale/os_services.h"
@@ -92,4 +93,5 @@ void gl_free_collation(LocaleContext *ctx) {
   ctx->max_weight = 0;
   ctx->code_value_collation = 0;
   ctx->collate_kind = 0;
+  collate_scratch_free(ctx);
 }

@@ -107,21 +107,15 @@ int32_t gl_wxfrm_core(LocaleContext *ctx, char *dest, const GlWchar *text, int32
   if (size < 0) size = 0;
   if (ctx->code_order) return code_order_key(ctx, dest, text, size);
   if (ctx->collate_kind == GL_COLLATE_THAI) return thai_key(ctx, dest, text, size);
-  CollateText t{text, gl_wcslen(text), nullptr, nullptr};
-  if (!collate_mark(ctx, &t)) return -1;
+  CollateText t{text, gl_wcslen(text), nullptr};
+  if (!collate_mark(ctx, &t, 0)) return -1;
   KeyWriter k{dest, size, 0};
   put_levels(ctx, &k, t);
-  collate_text_free(&t);
   return finish(&k);
 }
 
 int32_t gl_xfrm_general(LocaleContext *ctx, char *dest, const char *text, int32_t size) {
-  CollateText wide{};
-  if (!collate_widen(ctx, text, -1, &wide)) {
-    collate_text_free(&wide);
-    return -1;
-  }
-  int32_t length = gl_wxfrm_core(ctx, dest, wide.wide, size);
-  collate_text_free(&wide);
-  return length;
+  CollateText wide;
+  if (!collate_widen(ctx, text, -1, 0, &wide)) return -1;
+  return gl_wxfrm_core(ctx, dest, wide.wide, size);
 }

@@ -14,6 +14,7 @@ using GlWchar = uint32_t;
 
 struct LocaleContext;
 struct NameTreeNode;
+struct CollateScratch;
 
 // Collation and conversion operations a loader installs in the context.
 typedef int (*GlStrcollOp)(LocaleContext *ctx, const char *a, const char *b);
@@ -218,6 +219,7 @@ struct LocaleContext {
   CasePair *case_pairs;  // entries 1 to case_pair_count; 0 unused
   double case_growth;    // bounds how much a text grows when its case changes
   double collate_growth;
+  CollateScratch *collate_scratch;  // the general collation routines' buffers, or null
   char **ignorables;            // null-ended, or null
   EquivalentPair *equivalents;  // ended by a null text, or null
   LocaleConv conv;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "locale/collate_install.h"
+#include "locale/collate_wide.h"
 #include "locale/gl_errors.h"
 #include "locale/lco.h"
 #include "locale/tests/collate_fixture.h"
@@ -351,6 +352,29 @@ TEST(Collation, TrieValuesPastTheTableAreRefused) {
   EXPECT_EQ(test.read_result, -1);
   EXPECT_EQ(test.ctx.error, GL_ERR_NOT_OBJECT);
   EXPECT_EQ(test.ctx.level_weights[0], nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The general routines keep their wide copies in the context: a shorter
+// text reuses the block, a longer one grows it, and results stay.
+TEST(Collation, ScratchAreaIsReused) {
+  CollateContext test(toy_source({true, true, false}).text());
+  LocaleContext *ctx = &test.ctx;
+  EXPECT_EQ(gl_coll_general(ctx,
+                            "\xDF"
+                            "a",
+                            "ssb"),
+            -1);
+  ASSERT_NE(ctx->collate_scratch, nullptr);
+  const GlWchar *first = ctx->collate_scratch->wide[0];
+  EXPECT_EQ(gl_coll_general(ctx, "a", "b"), -1);
+  EXPECT_EQ(ctx->collate_scratch->wide[0], first);
+  std::string longer(500, 'a');
+  EXPECT_EQ(gl_coll_general(ctx, (longer + "ch").c_str(), (longer + "h").c_str()), 1);
+  EXPECT_EQ(gl_coll_general(ctx, "cha", "hz"), 1);
 }
 
 }  // namespace
