@@ -14,8 +14,6 @@
 #include "data/tools/lkq/charmap.h"
 #include "data/tools/lkq/collate.h"
 #include "locale/collate.h"
-#include "locale/collate_install.h"
-#include "locale/lco.h"
 #include "locale/tests/generated_ctype.h"
 #include "locale/tests/text_stream.h"
 #include "locale/trie.h"
@@ -24,27 +22,6 @@
 namespace {
 
 const std::string kObjects = std::string(VORLA_BUILD_DATA_DIR) + "/lkq/lc11/";
-
-// Reads an LC_COLLATE body into a context that has its LC_CTYPE.
-bool read_collation(LocaleContext *ctx, FILE *stream) {
-  ctx->collate_trie = gl_trie_create(2, 0, nullptr);
-  if (gl_read_collate_section(stream, ctx) != 0) return false;
-  ctx->code_order = ctx->code_value_collation;
-  gl_install_collation(ctx);
-  return true;
-}
-
-// The LC_CTYPE and LC_COLLATE of a generated object.
-std::unique_ptr<TestLocale> load_object(const std::string &relative) {
-  std::string path = kObjects + relative;
-  auto locale = load_generated_ctype(path.c_str());
-  FILE *file = fopen(path.c_str(), "r");
-  if (!locale || !file) return nullptr;
-  bool ok =
-      gl_find_section_marker(file, "### LC_COLLATE", 32) == 1 && read_collation(&locale->ctx, file);
-  fclose(file);
-  return ok ? std::move(locale) : nullptr;
-}
 
 // The collation of a locale source compiled here, over the LC_CTYPE of a
 // generated object of the same code set.
@@ -68,7 +45,7 @@ std::unique_ptr<TestLocale> load_source(const std::string &ctype_object, const c
   gl_trie_free(trie);
   auto locale = load_generated_ctype((kObjects + ctype_object).c_str());
   TextStream in("as_specified\n" + sink.text() + table.body);
-  if (!locale || !read_collation(&locale->ctx, in.get())) return nullptr;
+  if (!locale || !read_test_collation(&locale->ctx, in.get())) return nullptr;
   return locale;
 }
 
@@ -125,7 +102,7 @@ const std::string kLatin =
     "019";
 
 TEST(CollationReference, EnglishWordsOrderAsGlibc) {
-  auto locale = load_object("en_us/0333.lco");
+  auto locale = load_generated_collation((kObjects + "en_us/0333.lco").c_str());
   ASSERT_TRUE(locale);
   expect_glibc_order(&locale->ctx, "en_US.ISO-8859-1", random_words(kLatin, 150, 4));
 }
@@ -138,7 +115,7 @@ TEST(CollationReference, CanadianFrenchWordsOrderAsGlibc) {
 }
 
 TEST(CollationReference, ThaiWordsOrderAsGlibc) {
-  auto locale = load_object("th_th/e01d.lco");
+  auto locale = load_generated_collation((kObjects + "th_th/e01d.lco").c_str());
   ASSERT_TRUE(locale);
   EXPECT_GT(locale->ctx.element_count, 200);
   const std::string thai =
