@@ -18,6 +18,7 @@
 #include "locale/tests/text_stream.h"
 #include "locale/trie.h"
 #include "locale/trie_write.h"
+#include "locale/wcscmp.h"
 
 namespace {
 
@@ -117,10 +118,43 @@ TEST(CollationReference, CanadianFrenchWordsOrderAsGlibc) {
 TEST(CollationReference, ThaiWordsOrderAsGlibc) {
   auto locale = load_generated_collation((kObjects + "th_th/e01d.lco").c_str());
   ASSERT_TRUE(locale);
-  EXPECT_GT(locale->ctx.element_count, 200);
+  EXPECT_EQ(locale->ctx.element_count, 220);
   const std::string thai =
       "\xA1\xA2\xA7\xB9\xC1\xC3\xCD\xD0\xD1\xD2\xD3\xD4\xD5\xE0\xE1\xE2\xE4\xE8\xE9\xEA";
   expect_glibc_order(&locale->ctx, "th_TH.TIS-620", random_words(thai, 150, 4));
+}
+
+// Japanese words under the multibyte code set take the general routines.
+TEST(CollationReference, JapaneseWordsOrderAsGlibc) {
+  auto locale = load_generated_collation((kObjects + "ja_jp/e007.lco").c_str());
+  ASSERT_TRUE(locale);
+  EXPECT_EQ(locale->ctx.strcoll_op, gl_coll_general);
+  const std::string kana =
+      "\xA4\xA2\xA4\xAB\xA5\xA2\xB0\xA1\xC6\xFC\x8E\xB1"
+      "ab1";
+  std::vector<std::string> words;
+  std::mt19937 random(52);
+  for (int i = 0; i < 100; i++) {
+    std::string word;
+    for (int n = 1 + int(random() % 4); n > 0; n--) {
+      size_t at = random() % 9;
+      word += at < 6 ? kana.substr(2 * at, 2) : kana.substr(12 + (at - 6), 1);
+    }
+    words.push_back(word);
+  }
+  expect_glibc_order(&locale->ctx, "ja_JP.EUC-JP", words);
+}
+
+// By character length first: a one-byte character before a two-byte one.
+TEST(CollationReference, MultibyteCodeValueComparisons) {
+  auto locale = load_generated_collation((kObjects + "ja_jp/e007.lco").c_str());
+  ASSERT_TRUE(locale);
+  LocaleContext *ctx = &locale->ctx;
+  EXPECT_EQ(gl_mbscmp(ctx, "z", "\xB0\xA1"), -1);
+  EXPECT_EQ(gl_mbscmp(ctx, "\xB0\xA1z", "\xB0\xA1"), 1);
+  EXPECT_EQ(gl_mbscmp(ctx, "\xB0\xA2", "\xB0\xA1"), 1);
+  EXPECT_EQ(gl_mbsncmp(ctx, "\xB0\xA1\xB0\xA2", "\xB0\xA1\xB0\xA3", 1), 0);
+  EXPECT_EQ(gl_mbsncmp(ctx, "\xB0\xA1\xB0\xA2", "\xB0\xA1\xB0\xA3", 2), -1);
 }
 
 }  // namespace
