@@ -158,16 +158,19 @@ bool attach_all(Lists &l) {
     if (!attach_codes(l, e.weight_index, e.codes, e.count)) return false;
   }
   // Each sequence once, under the first pure expansion that names it.
-  for (int32_t k = 0; k < l.entries; k++) {
+  uint8_t *named = static_cast<uint8_t *>(trie_zeroed(size_t(ctx->expansion_count) + 1));
+  if (!named) return fail(l, GL_ERR_NO_MEMORY);
+  bool ok = true;
+  for (int32_t k = 0; k < l.entries && ok; k++) {
     if (l.kind[k] != PLAIN || !pure_expansion(ctx, k)) continue;
     int32_t sequence = weight(ctx, 0, k) & GL_WEIGHT_VALUE;
-    bool first = true;
-    for (int32_t j = 0; j < k && first; j++)
-      first = !(l.kind[j] == PLAIN && pure_expansion(ctx, j) &&
-                (weight(ctx, 0, j) & GL_WEIGHT_VALUE) == sequence);
+    if (named[sequence]) continue;
+    named[sequence] = 1;
     const WeightSequence &s = ctx->expansions[sequence];
-    if (first && !attach_codes(l, k, s.codes, s.count)) return false;
+    ok = attach_codes(l, k, s.codes, s.count);
   }
+  gl_free(named);
+  if (!ok) return false;
   return collate_trie_each(ctx->collate_trie, attach_char, &l);
 }
 
@@ -187,34 +190,52 @@ bool publish_ignorables(Lists &l) {
   return true;
 }
 
+// The attached entries of each group, in attach order: group g's are
+// members[start[g]] to members[start[g + 1] - 1].
+void sort_by_group(const Lists &l, int32_t *start, int32_t *members) {
+  for (int32_t g = 0; g <= l.groups; g++) start[g] = 0;
+  for (int32_t i = 0; i < l.attached_count; i++)
+    if (l.attached[i].group >= 0) start[l.attached[i].group + 1]++;
+  for (int32_t g = 0; g < l.groups; g++) start[g + 1] += start[g];
+  int32_t *next = l.order;  // per group: its next free member slot
+  for (int32_t g = 0; g < l.groups; g++) next[g] = start[g];
+  for (int32_t i = 0; i < l.attached_count; i++)
+    if (l.attached[i].group >= 0) members[next[l.attached[i].group]++] = i;
+}
+
 // Group by group, every text but the last paired with the last.
-bool publish_equivalents(Lists &l) {
-  int32_t *last = l.order;  // per group: its last attached entry, or -1
+bool publish_pairs(Lists &l, const int32_t *start, const int32_t *members) {
   int32_t pairs = 0;
-  for (int32_t g = 0; g < l.groups; g++) last[g] = -1;
-  for (int32_t i = 0; i < l.attached_count; i++) {
-    int32_t g = l.attached[i].group;
-    if (g < 0) continue;
-    pairs += last[g] >= 0;
-    last[g] = i;
-  }
+  for (int32_t g = 0; g < l.groups; g++)
+    if (start[g + 1] > start[g]) pairs += start[g + 1] - start[g] - 1;
   if (pairs == 0) return true;
   EquivalentPair *list =
       static_cast<EquivalentPair *>(trie_zeroed(sizeof(EquivalentPair) * (size_t(pairs) + 1)));
   if (!list) return false;
   int32_t n = 0;
   for (int32_t g = 0; g < l.groups; g++) {
-    if (last[g] < 0) continue;
-    for (int32_t i = 0; i < last[g]; i++) {
-      if (l.attached[i].group != g) continue;
-      list[n++] = {l.attached[i].text, l.attached[last[g]].text};
-      l.attached[i].text = nullptr;
+    if (start[g + 1] - start[g] < 2) continue;
+    Attached &last = l.attached[members[start[g + 1] - 1]];
+    for (int32_t m = start[g]; m < start[g + 1] - 1; m++) {
+      list[n++] = {l.attached[members[m]].text, last.text};
+      l.attached[members[m]].text = nullptr;
     }
-    if (n > 0 && list[n - 1].representative == l.attached[last[g]].text)
-      l.attached[last[g]].text = nullptr;
+    last.text = nullptr;  // owned by the pairs now
   }
   l.ctx->equivalents = list;
   return true;
+}
+
+bool publish_equivalents(Lists &l) {
+  int32_t *start = static_cast<int32_t *>(gl_mem_alloc(sizeof(int32_t) * (size_t(l.groups) + 1)));
+  int32_t *members =
+      static_cast<int32_t *>(gl_mem_alloc(sizeof(int32_t) * (size_t(l.attached_count) + 1)));
+  bool ok = start && members;
+  if (ok) sort_by_group(l, start, members);
+  ok = ok && publish_pairs(l, start, members);
+  gl_free(start);
+  gl_free(members);
+  return ok;
 }
 
 void free_lists(Lists &l) {
