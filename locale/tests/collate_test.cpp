@@ -378,3 +378,21 @@ TEST(Collation, ScratchAreaIsReused) {
 }
 
 }  // namespace
+
+namespace {
+
+// Thousands of indexes alike make one group without a quadratic walk.
+TEST(Collation, ManyEqualIndexesMakeOneGroup) {
+  CollateSource s;
+  s.directions = {1, 1};
+  s.rows.assign(30000, {5, 5});
+  s.chars = {{"a", 1}, {"b", 29999}};
+  CollateContext test(s.text());
+  ASSERT_EQ(test.read_result, 0);
+  int pairs = 0;
+  while (test.ctx.equivalents[pairs].text) pairs++;
+  EXPECT_EQ(pairs, 255);
+  EXPECT_STREQ(test.ctx.equivalents[0].representative, "\xFF");
+}
+
+}  // namespace
