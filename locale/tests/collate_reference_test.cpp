@@ -14,6 +14,7 @@
 #include "data/tools/lkq/charmap.h"
 #include "data/tools/lkq/collate.h"
 #include "locale/collate.h"
+#include "locale/tests/collate_fixture.h"
 #include "locale/tests/generated_ctype.h"
 #include "locale/tests/text_stream.h"
 #include "locale/trie.h"
@@ -24,10 +25,9 @@ namespace {
 
 const std::string kObjects = std::string(VORLA_BUILD_DATA_DIR) + "/lkq/lc11/";
 
-// The collation of a locale source compiled here, over the LC_CTYPE of a
-// generated object of the same code set.
-std::unique_ptr<TestLocale> load_source(const std::string &ctype_object, const char *source,
-                                        const char *charmap) {
+// The LC_COLLATE body of a locale source compiled here for a charmap;
+// empty when it does not compile.
+std::string source_section(const char *source, const char *charmap) {
   lkq::Charmap map;
   std::string error;
   lkq::CollateTable table;
@@ -35,7 +35,7 @@ std::unique_ptr<TestLocale> load_source(const std::string &ctype_object, const c
                               error) ||
       !lkq::collate_build("/usr/share/i18n/locales", source, map, table, error)) {
     ADD_FAILURE() << error;
-    return nullptr;
+    return "";
   }
   ByteTrie *trie = gl_trie_create(2, TRIE_MARK_ENDS, nullptr);
   for (const auto &[bytes, index] : table.index_of)
@@ -44,8 +44,15 @@ std::unique_ptr<TestLocale> load_source(const std::string &ctype_object, const c
   TextSink sink;
   gl_trie_write(sink.get(), trie, 0, gl_trie_write_hex4);
   gl_trie_free(trie);
+  return "as_specified\n" + sink.text() + table.body;
+}
+
+// The collation of a locale source compiled here, over the LC_CTYPE of a
+// generated object of the same code set.
+std::unique_ptr<TestLocale> load_source(const std::string &ctype_object, const char *source,
+                                        const char *charmap) {
   auto locale = load_generated_ctype((kObjects + ctype_object).c_str());
-  TextStream in("as_specified\n" + sink.text() + table.body);
+  TextStream in(source_section(source, charmap));
   if (!locale || !read_test_collation(&locale->ctx, in.get())) return nullptr;
   return locale;
 }
@@ -155,6 +162,20 @@ TEST(CollationReference, MultibyteCodeValueComparisons) {
   EXPECT_EQ(gl_mbscmp(ctx, "\xB0\xA2", "\xB0\xA1"), 1);
   EXPECT_EQ(gl_mbsncmp(ctx, "\xB0\xA1\xB0\xA2", "\xB0\xA1\xB0\xA3", 1), 0);
   EXPECT_EQ(gl_mbsncmp(ctx, "\xB0\xA1\xB0\xA2", "\xB0\xA1\xB0\xA3", 2), -1);
+}
+
+// Hebrew and Arabic copy the common table too, reduced to their code sets.
+TEST(CollationReference, HebrewAndArabicTablesRead) {
+  for (auto [source, charmap] : {std::pair{"he_IL", "ISO-8859-8"}, {"ar_SA", "ISO-8859-6"}}) {
+    CollateContext test(source_section(source, charmap));
+    EXPECT_EQ(test.read_result, 0) << source;
+    EXPECT_EQ(test.ctx.collate_levels, 4) << source;
+    // the letters alef and bet in either code set: 0xE0, 0xE1 and 0xC7, 0xC8
+    const char *first = source[0] == 'h' ? "\xE0" : "\xC7";
+    const char *second = source[0] == 'h' ? "\xE1" : "\xC8";
+    EXPECT_EQ(test.ctx.strcoll_op(&test.ctx, first, second), -1) << source;
+    EXPECT_EQ(test.ctx.strcoll_op(&test.ctx, "b", first), -1) << source;
+  }
 }
 
 }  // namespace
