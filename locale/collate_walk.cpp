@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "locale/collate.h"
+#include "locale/trie_impl.h"
 
 namespace {
 
@@ -16,8 +17,13 @@ bool element_matches(const CollatingElement &e, const GlWchar *text, int32_t res
 }
 
 // The element index of a character, or -1 when the trie does not know it.
+// A byte of a single-byte code set is one load from the trie's root.
 int32_t char_index(LocaleContext *ctx, GlWchar c) {
-  const void *found = gl_trie_lookup_wc(ctx, c, ctx->collate_trie);
+  const ByteTrie *trie = ctx->collate_trie;
+  bool one_load = ctx->single_byte && c < TRIE_TABLE_ENTRIES && trie->root.types &&
+                  trie->root.types[c] == TRIE_END;
+  const void *found =
+      one_load ? trie_node_value(trie, &trie->root, int(c)) : gl_trie_lookup_wc(ctx, c, trie);
   if (!found) return -1;
   uint16_t index;
   memcpy(&index, found, sizeof index);
@@ -75,7 +81,10 @@ void collate_mark_elements(const LocaleContext *ctx, const GlWchar *text, int32_
                            CollateMark *marks) {
   for (int32_t at = 0; at < count;) {
     int32_t found = -1;
-    for (int32_t i = 0; i < ctx->element_count && found < 0; i++)
+    // element_starts flags every first code below 256 that starts one
+    bool may_start =
+        text[at] >= TRIE_TABLE_ENTRIES || !ctx->element_starts || ctx->element_starts[text[at]];
+    for (int32_t i = 0; may_start && i < ctx->element_count && found < 0; i++)
       if (element_matches(ctx->elements[i], text + at, count - at)) found = i;
     int32_t length = found < 0 ? 1 : ctx->elements[found].count;
     for (int32_t i = 0; i < length; i++) marks[at + i] = {found, i};

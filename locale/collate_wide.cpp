@@ -1,6 +1,8 @@
 // The wide copies and element marks of the general collation routines.
 #include "locale/collate_wide.h"
 
+#include <cstring>
+
 #include "locale/frame.h"
 #include "locale/gl_errors.h"
 #include "locale/mbwide.h"
@@ -43,7 +45,11 @@ bool reserve(void **block, int32_t *room, int32_t need, size_t unit) {
 bool collate_widen(LocaleContext *ctx, const char *text, int32_t length, int32_t slot,
                    CollateText *out) {
   *out = {};
-  int32_t count = length < 0 ? gl_mbslen(ctx, text) : gl_mbslen_n(ctx, text, length);
+  int32_t count;
+  if (ctx->single_byte)  // one character a byte
+    count = length < 0 ? static_cast<int32_t>(strlen(text)) : length;
+  else
+    count = length < 0 ? gl_mbslen(ctx, text) : gl_mbslen_n(ctx, text, length);
   if (count < 0) return refuse(ctx, GL_ERR_ILLEGAL_CHAR);
   CollateScratch *scratch = scratch_of(ctx);
   if (!scratch || !reserve(reinterpret_cast<void **>(&scratch->wide[slot]),
