@@ -12,9 +12,11 @@
 
 #include "data/tools/lkq/charmap.h"
 #include "data/tools/lkq/codeset.h"
+#include "data/tools/lkq/collate.h"
 #include "data/tools/lkq/ctype.h"
 #include "data/tools/lkq/source.h"
 #include "locale/codeset_names.h"
+#include "locale/collate.h"
 #include "locale/context.h"
 #include "locale/conversion.h"
 #include "locale/frame.h"
@@ -118,24 +120,27 @@ void check_ctype(OpenObject &object, const lkq::Charmap &map, const lkq::CtypeTa
   gl_trie_free(ctx.case_trie);
 }
 
-// The collation section orders by code value: one weight, every character.
-void check_collate(OpenObject &object, const lkq::Charmap &map) {
+// The collation section reads whole, and its trie gives each character
+// the element index of the locale's table.
+void check_collate(OpenObject &object, const LocaleObject &locale, const lkq::Charmap &map) {
+  lkq::CollateTable want;
+  std::string error;
+  ASSERT_TRUE(lkq::collate_build("/usr/share/i18n/locales", locale.source, map, want, error))
+      << error;
   object.section("### LC_COLLATE");
-  char method[32];
-  ASSERT_NE(std::fgets(method, sizeof method, object.stream), nullptr);
-  EXPECT_STREQ(method, "as_specified\n");
-  ByteTrie *trie = gl_trie_create(2, 0, nullptr);
-  ASSERT_EQ(gl_trie_read(object.stream, trie, 4, gl_trie_read_hex4), 0);
-  int32_t error = 0;
+  LocaleContext ctx{};
+  ctx.collate_trie = gl_trie_create(2, 0, nullptr);
+  ctx.collate_growth = 4.0;
+  ASSERT_EQ(gl_read_collate_section(object.stream, &ctx), 0) << ctx.error;
+  EXPECT_EQ(ctx.collate_kind, 1);
   for (const auto &[bytes, code] : map.code_of) {
-    const void *index = gl_trie_walk_n(bytes_of(bytes), trie, int32_t(bytes.size()), &error);
+    int32_t n = int32_t(bytes.size());
+    const void *index = gl_trie_walk_n(bytes_of(bytes), ctx.collate_trie, n, &ctx);
     ASSERT_NE(index, nullptr) << std::hex << code;
-    EXPECT_EQ(value16(index), 0);
+    auto found = want.index_of.find(bytes);
+    EXPECT_EQ(value16(index), found == want.index_of.end() ? 0 : found->second) << code;
   }
-  gl_trie_free(trie);
-  int32_t numbers[6];
-  for (int32_t &n : numbers) n = gl_read_decimal(object.stream);
-  EXPECT_EQ(std::vector<int32_t>(numbers, numbers + 6), (std::vector<int32_t>{1, 0, 1, 0, 0, 2}));
+  gl_free_collation(&ctx);
 }
 
 TEST(MklkqObjects, EachTrieGivesEveryCharacterItsValue) {
@@ -147,7 +152,7 @@ TEST(MklkqObjects, EachTrieGivesEveryCharacterItsValue) {
     ASSERT_NE(object.stream, nullptr);
     EXPECT_STREQ(object.codeset, locale.codeset);
     check_ctype(object, map, want);
-    check_collate(object, map);
+    check_collate(object, locale, map);
   }
 }
 
