@@ -3,11 +3,12 @@
 #include <cstring>
 
 #include "locale/charclass.h"
+#include "locale/collate.h"
 #include "locale/context.h"
 #include "locale/gl_errors.h"
 #include "locale/mbwide.h"
 #include "locale/os_services.h"
-#include "locale/wcscoll.h"
+#include "locale/wcscmp.h"
 #include "sqlclient/assoc/oslib_nls.h"
 #include "sqlclient/assoc/oslib_process.h"
 #include "sqlclient/assoc/oslib_string.h"
@@ -81,7 +82,10 @@ int compare_wide(LocaleContext *locale, const char *a, int alen, const char *b, 
     *err = CLI_COLLATE_FAILED;
     return 0;
   }
-  return sign_of(locale->code_order ? gl_wcscmp(wa, wb) : gl_wcscoll(locale, wa, wb));
+  // As for single bytes, a locale without a collation routine collates
+  // by code value.
+  const bool plain = locale->code_order || locale->strcoll_op == nullptr;
+  return sign_of(plain ? gl_wcscmp(wa, wb) : gl_wcscoll(locale, wa, wb));
 }
 
 // Two fields trimmed of trailing blanks in the client's C-library locale.

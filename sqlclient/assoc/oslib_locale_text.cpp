@@ -2,11 +2,11 @@
 
 #include "foundation/memory.h"
 #include "locale/charclass.h"
+#include "locale/collate.h"
 #include "locale/context.h"
 #include "locale/gl_errors.h"
 #include "locale/mbchar.h"
 #include "locale/mbwide.h"
-#include "locale/wcscoll.h"
 #include "sqlclient/assoc/oslib_collate.h"
 #include "sqlclient/assoc/oslib_os.h"
 #include "sqlclient/assoc/oslib_string.h"
