@@ -23,7 +23,9 @@ bool unloaded(const LocaleContext *ctx, int32_t category) {
 
 int check_copy(LocaleContext *dest, const LocaleContext *source, int32_t first, int32_t last) {
   for (int32_t c = first; c <= last; c++) {
-    int32_t error = !loaded(source, c) ? GL_ERR_BORROW_UNLOADED : !unloaded(dest, c) ? GL_ERR_BORROW_LOADED : 0;
+    int32_t error = !loaded(source, c)   ? GL_ERR_BORROW_UNLOADED
+                    : !unloaded(dest, c) ? GL_ERR_BORROW_LOADED
+                                         : 0;
     if (error) {
       gl_set_error(dest, error);
       return -1;
@@ -67,8 +69,12 @@ int copy_category(LocaleContext *dest, const LocaleContext *source, int32_t cate
   gl_free_category(dest, category);
   int result = 0;
   switch (category) {
-    case GL_CAT_CTYPE: share_ctype(dest, source); break;
-    case GL_CAT_COLLATE: share_collate(dest, source); break;
+    case GL_CAT_CTYPE:
+      share_ctype(dest, source);
+      break;
+    case GL_CAT_COLLATE:
+      share_collate(dest, source);
+      break;
     case GL_CAT_NUMERIC:
       gl_copy_numeric(&dest->info, &source->info);
       result = gl_build_conv_numeric(dest);
@@ -77,8 +83,12 @@ int copy_category(LocaleContext *dest, const LocaleContext *source, int32_t cate
       gl_copy_monetary(&dest->info, &source->info);
       result = gl_build_conv_monetary(dest);
       break;
-    case GL_CAT_TIME: result = share_time(dest, source); break;
-    default: gl_copy_messages(&dest->info, &source->info); break;
+    case GL_CAT_TIME:
+      result = share_time(dest, source);
+      break;
+    default:
+      gl_copy_messages(&dest->info, &source->info);
+      break;
   }
   dest->borrowed |= int32_t{1} << (category - GL_CAT_CTYPE);
   int slot = category - GL_CAT_CTYPE;

@@ -119,8 +119,10 @@ int gl_finish_locale(LocaleContext *ctx) {
   int32_t scratch = 0;
   uint16_t ctype = gl_codeset_number(&scratch, ctx->codeset_names[0], nullptr);
   for (int32_t category = GL_CAT_COLLATE; category <= GL_CAT_TIME; category++) {
+    // A category not loaded yet has no code set to differ.
     int slot = category - GL_CAT_CTYPE;
-    if (gl_codeset_number(&scratch, ctx->codeset_names[slot], nullptr) != ctype) {
+    if (ctx->codeset_names[slot][0] &&
+        gl_codeset_number(&scratch, ctx->codeset_names[slot], nullptr) != ctype) {
       gl_set_error(ctx, GL_ERR_CODESET_DIFFERS);
       break;
     }

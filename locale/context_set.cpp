@@ -15,8 +15,8 @@ enum { NAME_MAX = GL_CATEGORY_NAME_BYTES - 1, NAMES_TEXT_BYTES = GL_SPEC_MAX + 1
 const char default_object[] = "default.lco";
 const char native_name[] = "native";
 
-const char *const keywords[] = {"GL_CTYPE",   "GL_COLLATE", "GL_NUMERIC",
-                                "GL_MONETARY", "GL_TIME",   "GL_MESSAGES"};
+const char *const keywords[] = {"GL_CTYPE",    "GL_COLLATE", "GL_NUMERIC",
+                                "GL_MONETARY", "GL_TIME",    "GL_MESSAGES"};
 
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
@@ -69,7 +69,8 @@ FILE *open_in_dir(LocaleContext *ctx, const char *dir, const char *name) {
 int load_from(LocaleContext *ctx, int32_t category, FILE *stream) {
   if (!stream) return 1;
   gl_free_category(ctx, category);
-  int result = gl_reset_category(ctx, category) == 0 ? gl_load_lco_category(ctx, category, stream) : 1;
+  int result =
+      gl_reset_category(ctx, category) == 0 ? gl_load_lco_category(ctx, category, stream) : 1;
   gl_fclose(stream);
   return result;
 }
@@ -99,7 +100,9 @@ int load_category_by_spec(LocaleContext *ctx, int32_t category, const char *spec
   return load_from(ctx, category, stream);
 }
 
-void append(char *text, const char *piece) { strncat(text, piece, NAMES_TEXT_BYTES - 1 - strlen(text)); }
+void append(char *text, const char *piece) {
+  strncat(text, piece, NAMES_TEXT_BYTES - 1 - strlen(text));
+}
 
 void names_text(const LocaleContext *ctx, int32_t category, char *text) {
   text[0] = '\0';

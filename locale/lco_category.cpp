@@ -88,8 +88,7 @@ void free_collate(LocaleContext *ctx) {
   }
   free_sequences(ctx->expansions, ctx->expansion_count);
   ctx->expansions = nullptr;
-  for (int32_t i = 0; ctx->elements && i < ctx->element_count; i++)
-    gl_free(ctx->elements[i].codes);
+  for (int32_t i = 0; ctx->elements && i < ctx->element_count; i++) gl_free(ctx->elements[i].codes);
   gl_free(ctx->elements);
   ctx->elements = nullptr;
   gl_free(ctx->element_starts);
@@ -158,7 +157,6 @@ void empty_slots(LocaleContext *ctx, int32_t category) {
   memset(ctx->category_names_wide[slot], 0, sizeof ctx->category_names_wide[slot]);
 }
 
-
 // A borrowed category: the lender's data is forgotten, the borrower's own
 // parts (tables, conventions, parsed eras) freed.
 void forget_borrowed(LocaleContext *ctx, int32_t category) {
@@ -197,7 +195,9 @@ void forget_borrowed(LocaleContext *ctx, int32_t category) {
       gl_free_eras(&ctx->time);
       gl_clear_time(&ctx->time);
       break;
-    default: gl_clear_messages(&ctx->info); break;
+    default:
+      gl_clear_messages(&ctx->info);
+      break;
   }
 }
 
@@ -231,13 +231,26 @@ void gl_free_category(LocaleContext *ctx, int32_t category) {
     return;
   }
   switch (category) {
-    case GL_CAT_CTYPE: free_ctype(ctx); break;
-    case GL_CAT_COLLATE: free_collate(ctx); break;
-    case GL_CAT_NUMERIC: free_numeric(ctx); break;
-    case GL_CAT_MONETARY: free_monetary(ctx); break;
-    case GL_CAT_TIME: free_time(ctx); break;
-    case GL_CAT_MESSAGES: free_messages(ctx); break;
-    default: return;
+    case GL_CAT_CTYPE:
+      free_ctype(ctx);
+      break;
+    case GL_CAT_COLLATE:
+      free_collate(ctx);
+      break;
+    case GL_CAT_NUMERIC:
+      free_numeric(ctx);
+      break;
+    case GL_CAT_MONETARY:
+      free_monetary(ctx);
+      break;
+    case GL_CAT_TIME:
+      free_time(ctx);
+      break;
+    case GL_CAT_MESSAGES:
+      free_messages(ctx);
+      break;
+    default:
+      return;
   }
   empty_slots(ctx, category);
 }
@@ -263,11 +276,20 @@ int gl_reset_category(LocaleContext *ctx, int32_t category) {
         return -1;
       }
       break;
-    case GL_CAT_NUMERIC: gl_clear_numeric(&ctx->info); break;
-    case GL_CAT_MONETARY: gl_clear_monetary(&ctx->info); break;
-    case GL_CAT_TIME: gl_clear_time(&ctx->time); break;
-    case GL_CAT_MESSAGES: gl_clear_messages(&ctx->info); break;
-    default: return -1;
+    case GL_CAT_NUMERIC:
+      gl_clear_numeric(&ctx->info);
+      break;
+    case GL_CAT_MONETARY:
+      gl_clear_monetary(&ctx->info);
+      break;
+    case GL_CAT_TIME:
+      gl_clear_time(&ctx->time);
+      break;
+    case GL_CAT_MESSAGES:
+      gl_clear_messages(&ctx->info);
+      break;
+    default:
+      return -1;
   }
   empty_slots(ctx, category);
   return 0;

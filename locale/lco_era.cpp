@@ -170,8 +170,7 @@ int gl_parse_era(LocaleContext *ctx, EraRecord *era, int32_t index) {
 }
 
 void gl_free_eras(TimeInfo *time) {
-  for (int32_t i = 0; time->era_records && i < time->era_count; i++)
-    free_era(time->era_records[i]);
+  for (int32_t i = 0; time->era_records && i < time->era_count; i++) free_era(time->era_records[i]);
   gl_free(time->era_records);
   time->era_records = nullptr;
 }
@@ -180,7 +179,8 @@ int gl_parse_eras(LocaleContext *ctx) {
   TimeInfo &t = ctx->time;
   gl_free_eras(&t);
   if (t.era_count <= 0 || !t.eras) return 0;
-  auto **records = static_cast<EraRecord **>(gl_mem_alloc(sizeof(EraRecord *) * size_t(t.era_count)));
+  auto **records =
+      static_cast<EraRecord **>(gl_mem_alloc(sizeof(EraRecord *) * size_t(t.era_count)));
   if (!records) {
     gl_set_error(ctx, GL_ERR_NO_MEMORY);
     return -1;

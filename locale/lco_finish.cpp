@@ -85,7 +85,8 @@ int build_trees_from(LocaleContext *ctx, NameTreeNode **slot, char *const *names
 int build_era_tree(LocaleContext *ctx, NameTreeNode **slot, bool short_names) {
   const TimeInfo &t = ctx->time;
   int32_t count = t.era_records ? t.era_count : 0;
-  char **names = count ? static_cast<char **>(gl_mem_alloc(sizeof(char *) * size_t(count))) : nullptr;
+  char **names =
+      count ? static_cast<char **>(gl_mem_alloc(sizeof(char *) * size_t(count))) : nullptr;
   if (count && !names) {
     gl_set_error(ctx, GL_ERR_NO_MEMORY);
     return -1;

@@ -44,10 +44,14 @@ int fail(LocaleContext *ctx, int32_t error) {
 
 int read_info_section(FILE *stream, LocaleContext *ctx, int32_t category, int32_t *error) {
   switch (category) {
-    case GL_CAT_NUMERIC: return gl_read_numeric_section(stream, &ctx->info, error);
-    case GL_CAT_MONETARY: return gl_read_monetary_section(stream, &ctx->info, error);
-    case GL_CAT_TIME: return gl_read_time_section(stream, &ctx->time, error);
-    default: return gl_read_messages_section(stream, &ctx->info, error);
+    case GL_CAT_NUMERIC:
+      return gl_read_numeric_section(stream, &ctx->info, error);
+    case GL_CAT_MONETARY:
+      return gl_read_monetary_section(stream, &ctx->info, error);
+    case GL_CAT_TIME:
+      return gl_read_time_section(stream, &ctx->time, error);
+    default:
+      return gl_read_messages_section(stream, &ctx->info, error);
   }
 }
 
@@ -68,7 +72,7 @@ int load_text_section(FILE *stream, LocaleContext *ctx, const TextCategory &c) {
 
 int read_binary_section(FILE *stream, LocaleContext *ctx, int32_t category) {
   return category == GL_CAT_CTYPE ? gl_read_ctype_section(stream, ctx)
-                                 : gl_read_collate_section(stream, ctx);
+                                  : gl_read_collate_section(stream, ctx);
 }
 
 const TextCategory *text_category(int32_t category) {
@@ -112,8 +116,7 @@ int gl_load_lco_category(LocaleContext *ctx, int32_t category, FILE *stream) {
   char *codeset = ctx->codeset_names[category - GL_CAT_CTYPE];
   int32_t error = 0;
   if (!gl_read_lco_header(stream, codeset, &error)) return fail(ctx, error);
-  if (codesets_differ(codeset, ctx->codeset_names[0]))
-    return fail(ctx, GL_ERR_CATEGORY_CODESET);
+  if (codesets_differ(codeset, ctx->codeset_names[0])) return fail(ctx, GL_ERR_CATEGORY_CODESET);
   const TextCategory *text = text_category(category);
   const char *marker = text ? text->marker : markers[category - GL_CAT_CTYPE];
   if (!gl_find_section_marker(stream, marker, CATEGORY_MARKER_PIECE))

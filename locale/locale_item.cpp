@@ -22,30 +22,48 @@ const GlText *text_item(LocaleContext *ctx, int32_t item) {
   LocaleInfo &i = ctx->info;
   TimeInfo &t = ctx->time;
   switch (item) {
-    case 55: return &i.decimal_point;
-    case 56: return &i.thousands_sep;
-    case 57: return &i.yes_str;
-    case 58: return &i.no_str;
-    case 59: return &i.currency_symbol;
-    case 66: return &t.eras_joined;
-    case 70: return &t.alt_digits_joined;
-    case 71: return &i.yes_expr;
-    case 72: return &i.no_expr;
-    default: return nullptr;
+    case 55:
+      return &i.decimal_point;
+    case 56:
+      return &i.thousands_sep;
+    case 57:
+      return &i.yes_str;
+    case 58:
+      return &i.no_str;
+    case 59:
+      return &i.currency_symbol;
+    case 66:
+      return &t.eras_joined;
+    case 70:
+      return &t.alt_digits_joined;
+    case 71:
+      return &i.yes_expr;
+    case 72:
+      return &i.no_expr;
+    default:
+      return nullptr;
   }
 }
 
 // The time format of an item, as an index of TimeInfo's formats, or -1.
 int format_of(int32_t item) {
   switch (item) {
-    case 0: return GL_FMT_D_T;
-    case 61: return GL_FMT_D;
-    case 62: return GL_FMT_T;
-    case 63: return GL_FMT_T_AMPM;
-    case 67: return GL_FMT_ERA_D;
-    case 68: return GL_FMT_ERA_D_T;
-    case 69: return GL_FMT_ERA_T;
-    default: return -1;
+    case 0:
+      return GL_FMT_D_T;
+    case 61:
+      return GL_FMT_D;
+    case 62:
+      return GL_FMT_T;
+    case 63:
+      return GL_FMT_T_AMPM;
+    case 67:
+      return GL_FMT_ERA_D;
+    case 68:
+      return GL_FMT_ERA_D_T;
+    case 69:
+      return GL_FMT_ERA_T;
+    default:
+      return -1;
   }
 }
 

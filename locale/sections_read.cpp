@@ -105,8 +105,9 @@ int read_time_body(FILE *stream, TimeInfo *t, int32_t *error) {
   if (read_text_list(stream, &t->abmon, &t->abmon_count, error) != 0 ||
       read_text_list(stream, &t->mon, &t->mon_count, error) != 0)
     return -1;
-  char **formats[] = {&t->formats[GL_FMT_D_T], &t->formats[GL_FMT_D], &t->formats[GL_FMT_T],
-                      &t->am,  &t->pm, &t->formats[GL_FMT_T_AMPM]};
+  char **formats[] = {
+      &t->formats[GL_FMT_D_T],   &t->formats[GL_FMT_D], &t->formats[GL_FMT_T], &t->am, &t->pm,
+      &t->formats[GL_FMT_T_AMPM]};
   if (read_texts(stream, formats, 6, error) != 0) return -1;
   if (read_text_list(stream, &t->eras, &t->era_count, error) != 0) return -1;
   char **era_formats[] = {&t->formats[GL_FMT_ERA_D], &t->formats[GL_FMT_ERA_T],
