@@ -57,17 +57,14 @@ void share_collate(LocaleContext *dest, const LocaleContext *source) {
   dest->equivalents = source->equivalents;
 }
 
-// The time texts are shared; the eras are parsed again into records of
-// the borrower's own, since the formatter reads them.
-int share_time(LocaleContext *dest, const LocaleContext *source) {
+// The time texts are shared; the parsed eras are the borrower's own.
+void share_time(LocaleContext *dest, const LocaleContext *source) {
   dest->time = source->time;
   dest->time.era_records = nullptr;
-  return gl_parse_eras(dest);
 }
 
-int copy_category(LocaleContext *dest, const LocaleContext *source, int32_t category) {
+void copy_category(LocaleContext *dest, const LocaleContext *source, int32_t category) {
   gl_free_category(dest, category);
-  int result = 0;
   switch (category) {
     case GL_CAT_CTYPE:
       share_ctype(dest, source);
@@ -77,14 +74,12 @@ int copy_category(LocaleContext *dest, const LocaleContext *source, int32_t cate
       break;
     case GL_CAT_NUMERIC:
       gl_copy_numeric(&dest->info, &source->info);
-      result = gl_build_conv_numeric(dest);
       break;
     case GL_CAT_MONETARY:
       gl_copy_monetary(&dest->info, &source->info);
-      result = gl_build_conv_monetary(dest);
       break;
     case GL_CAT_TIME:
-      result = share_time(dest, source);
+      share_time(dest, source);
       break;
     default:
       gl_copy_messages(&dest->info, &source->info);
@@ -95,7 +90,21 @@ int copy_category(LocaleContext *dest, const LocaleContext *source, int32_t cate
   memcpy(dest->codeset_names[slot], source->codeset_names[slot], sizeof dest->codeset_names[slot]);
   memcpy(dest->category_names[slot], source->category_names[slot],
          sizeof dest->category_names[slot]);
-  return result;
+}
+
+// The borrower's own parts, made once its character category is finished:
+// the conventions halves, and the eras the date formatter reads.
+int make_own_parts(LocaleContext *dest, int32_t category) {
+  switch (category) {
+    case GL_CAT_NUMERIC:
+      return gl_build_conv_numeric(dest);
+    case GL_CAT_MONETARY:
+      return gl_build_conv_monetary(dest);
+    case GL_CAT_TIME:
+      return gl_parse_eras(dest);
+    default:
+      return 0;
+  }
 }
 
 }  // namespace
@@ -108,8 +117,10 @@ int gl_copy_categories(LocaleContext *dest, LocaleContext *source, int32_t categ
   int32_t first = category == GL_CAT_ALL ? GL_CAT_CTYPE : category;
   int32_t last = category == GL_CAT_ALL ? GL_CAT_MESSAGES : category;
   if (check_copy(dest, source, first, last) != 0) return -1;
+  for (int32_t c = first; c <= last; c++) copy_category(dest, source, c);
+  if (gl_finish_locale(dest) != 0) return -1;
   for (int32_t c = first; c <= last; c++) {
-    if (copy_category(dest, source, c) != 0) return -1;
+    if (make_own_parts(dest, c) != 0) return -1;
   }
-  return gl_finish_locale(dest);
+  return 0;
 }

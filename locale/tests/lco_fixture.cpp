@@ -67,3 +67,39 @@ LocaleEnvironment::~LocaleEnvironment() {
 void LocaleEnvironment::set(const std::string &name, const std::string &value) {
   variables[name] = value;
 }
+
+// `text` with the body of section `name` replaced.
+std::string with_section(const std::string &text, const std::string &name,
+                         const std::string &body) {
+  std::string marker = "### " + name + "\n";
+  size_t start = text.find(marker);
+  EXPECT_NE(start, std::string::npos);
+  start += marker.size();
+  size_t end = text.find("### ", start);
+  if (end == std::string::npos) end = text.size();
+  return text.substr(0, start) + body + text.substr(end);
+}
+
+std::string hex_text(const std::string &bytes) {
+  if (bytes.empty()) return "0\n";
+  std::string text = std::to_string(bytes.size()) + " ";
+  for (unsigned char b : bytes) {
+    char pair[3];
+    snprintf(pair, sizeof pair, "%02x", b);
+    text += pair;
+  }
+  return text + "\n";
+}
+
+std::string texts(int count, const std::string &bytes) {
+  std::string out;
+  for (int i = 0; i < count; i++) out += hex_text(bytes + std::to_string(i));
+  return out;
+}
+
+// A time section: `abmon` and `mon` month names, the eras and digits given.
+std::string time_body(int abmon, int mon, const std::string &eras, const std::string &digits) {
+  return "gregorian\n" + texts(7, "ad") + texts(7, "day") + std::to_string(abmon) + "\n" +
+         texts(abmon, "am") + std::to_string(mon) + "\n" + texts(mon, "mon") + texts(6, "f") +
+         eras + texts(3, "e") + digits;
+}

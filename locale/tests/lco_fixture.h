@@ -15,6 +15,19 @@ std::string generated_object(const std::string &relative);
 // is none.
 std::string replaced(std::string text, const std::string &from, const std::string &to);
 
+// `text` with the body of section `name` replaced.
+std::string with_section(const std::string &text, const std::string &name, const std::string &body);
+// A counted string token of `bytes`.
+std::string hex_text(const std::string &bytes);
+// `count` string tokens: `bytes` followed by 0, 1, 2...
+std::string texts(int count, const std::string &bytes);
+// A time section body with `abmon` and `mon` month names ("am0"...,
+// "mon0"...), day names "ad0"... and "day0"..., the six texts "f0" to
+// "f5", the era list `eras`, the era formats "e0" to "e2" and the digit
+// list `digits`.
+std::string time_body(int abmon, int mon, const std::string &eras = "0\n",
+                      const std::string &digits = "0\n");
+
 // A private folder, removed with what it holds.
 class TempFolder {
  public:

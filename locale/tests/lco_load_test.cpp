@@ -33,43 +33,6 @@ int load_text(Context &c, const std::string &text) {
   return result;
 }
 
-// `text` with the body of section `name` replaced.
-std::string with_section(const std::string &text, const std::string &name,
-                         const std::string &body) {
-  std::string marker = "### " + name + "\n";
-  size_t start = text.find(marker);
-  EXPECT_NE(start, std::string::npos);
-  start += marker.size();
-  size_t end = text.find("### ", start);
-  if (end == std::string::npos) end = text.size();
-  return text.substr(0, start) + body + text.substr(end);
-}
-
-std::string hex_text(const std::string &bytes) {
-  if (bytes.empty()) return "0\n";
-  std::string text = std::to_string(bytes.size()) + " ";
-  for (unsigned char b : bytes) {
-    char pair[3];
-    snprintf(pair, sizeof pair, "%02x", b);
-    text += pair;
-  }
-  return text + "\n";
-}
-
-std::string texts(int count, const std::string &bytes) {
-  std::string out;
-  for (int i = 0; i < count; i++) out += hex_text(bytes + std::to_string(i));
-  return out;
-}
-
-// A time section: `abmon` and `mon` month names, the eras and digits given.
-std::string time_body(int abmon, int mon, const std::string &eras = "0\n",
-                      const std::string &digits = "0\n") {
-  return "gregorian\n" + texts(7, "ad") + texts(7, "day") + std::to_string(abmon) + "\n" +
-         texts(abmon, "am") + std::to_string(mon) + "\n" + texts(mon, "mon") + texts(6, "f") +
-         eras + texts(3, "e") + digits;
-}
-
 const char *const generated[] = {"default.lco",    "en_us/0333.lco",    "ja_jp/e007.lco",
                                  "th_th/e01d.lco", "th_th/e01dsmo.lco", "fr_ca/0333.lco",
                                  "he_il/0394.lco", "ar_sa/0441.lco"};
