@@ -29,7 +29,7 @@ void free_single_byte_tables(LocaleContext *ctx) {
 
 // Frees every category with the record, after the log line.
 void release_context(LocaleContext *ctx) {
-  gl_logf("freeing locale 0x%lx\n", static_cast<unsigned long>(reinterpret_cast<uintptr_t>(ctx)));
+  gl_logf("freeing locale 0x%lx", static_cast<unsigned long>(reinterpret_cast<uintptr_t>(ctx)));
   for (int32_t category = GL_CAT_CTYPE; category <= GL_CAT_MESSAGES; category++)
     gl_free_category(ctx, category);
   free_single_byte_tables(ctx);

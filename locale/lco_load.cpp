@@ -25,14 +25,14 @@ struct TextCategory {
 };
 
 const TextCategory text_categories[] = {
-    {GL_CAT_NUMERIC, "### LC_NUMERIC", "Failed to read numeric information\n",
-     "Failed to initialize numeric information\n", gl_finish_numeric},
-    {GL_CAT_MONETARY, "### LC_MONETARY", "Failed to read monetary information\n",
-     "Failed to initialize monetary information\n", gl_finish_monetary},
-    {GL_CAT_TIME, "### LC_TIME", "Failed to read time information\n",
-     "Failed to initialize time information\n", gl_finish_time},
-    {GL_CAT_MESSAGES, "### LC_MESSAGES", "Failed to read messages information\n",
-     "Failed to initialize messages information\n", gl_finish_messages},
+    {GL_CAT_NUMERIC, "### LC_NUMERIC", "Failed to read numeric information",
+     "Failed to initialize numeric information", gl_finish_numeric},
+    {GL_CAT_MONETARY, "### LC_MONETARY", "Failed to read monetary information",
+     "Failed to initialize monetary information", gl_finish_monetary},
+    {GL_CAT_TIME, "### LC_TIME", "Failed to read time information",
+     "Failed to initialize time information", gl_finish_time},
+    {GL_CAT_MESSAGES, "### LC_MESSAGES", "Failed to read messages information",
+     "Failed to initialize messages information", gl_finish_messages},
 };
 
 const char *const markers[] = {"### LC_CTYPE", "### LC_COLLATE"};
