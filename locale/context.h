@@ -14,12 +14,13 @@ using GlWchar = uint32_t;
 
 struct LocaleContext;
 struct NameTreeNode;
+struct CollateScratch;
 
 // Collation and conversion operations a loader installs in the context.
 typedef int (*GlStrcollOp)(LocaleContext *ctx, const char *a, const char *b);
 typedef int (*GlStrncollOp)(LocaleContext *ctx, const char *a, int32_t a_len, const char *b,
                             int32_t b_len);
-typedef int32_t (*GlStrxfrmOp)(LocaleContext *ctx, const char *source, char *dest, int32_t size);
+typedef int32_t (*GlStrxfrmOp)(LocaleContext *ctx, char *dest, const char *source, int32_t size);
 typedef int32_t (*GlMbstowcsOp)(LocaleContext *ctx, GlWchar *dest, const char *text, int32_t count);
 typedef int32_t (*GlMbstowcsLenOp)(LocaleContext *ctx, GlWchar *dest, const char *text,
                                    int32_t length, int32_t count);
@@ -218,8 +219,9 @@ struct LocaleContext {
   CasePair *case_pairs;  // entries 1 to case_pair_count; 0 unused
   double case_growth;    // bounds how much a text grows when its case changes
   double collate_growth;
-  char **ignorables;            // null-ended, or null
-  EquivalentPair *equivalents;  // ended by a null text, or null
+  CollateScratch *collate_scratch;  // the general collation routines' buffers, or null
+  char **ignorables;                // null-ended, or null
+  EquivalentPair *equivalents;      // ended by a null text, or null
   LocaleConv conv;
   // Bit (category - 2) is set for each category shared from another
   // context: only the borrower's own parts of it are freed here.

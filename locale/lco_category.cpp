@@ -1,6 +1,8 @@
 // Resetting and releasing one category of a locale context.
 #include <cstring>
 
+#include "locale/collate.h"
+#include "locale/collate_wide.h"
 #include "locale/frame.h"
 #include "locale/gl_errors.h"
 #include "locale/lco.h"
@@ -51,23 +53,6 @@ void free_ctype(LocaleContext *ctx) {
   ctx->class_name_count = ctx->case_pair_count = 0;
 }
 
-void free_sequences(WeightSequence *list, int32_t count) {
-  for (int32_t i = 0; list && i < count; i++) gl_free(list[i].codes);
-  gl_free(list);
-}
-
-// Equivalence pairs may share one representative: each is freed once.
-void free_equivalents(EquivalentPair *pairs) {
-  for (int32_t i = 0; pairs && pairs[i].text; i++) {
-    bool shared_later = false;
-    for (int32_t j = i + 1; pairs[j].text && !shared_later; j++)
-      shared_later = pairs[j].representative == pairs[i].representative;
-    if (!shared_later) gl_free(pairs[i].representative);
-    gl_free(pairs[i].text);
-  }
-  gl_free(pairs);
-}
-
 void clear_collate(LocaleContext *ctx) {
   ctx->collate_levels = ctx->max_weight_index = 0;
   ctx->expansion_count = ctx->element_count = 0;
@@ -75,29 +60,6 @@ void clear_collate(LocaleContext *ctx) {
   memset(ctx->level_order, 0, sizeof ctx->level_order);
   ctx->code_value_collation = ctx->code_order = 0;
   ctx->collate_kind = 0;
-}
-
-void free_collate(LocaleContext *ctx) {
-  gl_trie_free(ctx->collate_trie);
-  ctx->collate_trie = nullptr;
-  for (int level = 0; level < GL_MAX_LEVELS; level++) {
-    gl_free(ctx->level_weights[level]);
-    ctx->level_weights[level] = nullptr;
-    gl_free(ctx->byte_expansions[level]);
-    ctx->byte_expansions[level] = nullptr;
-  }
-  free_sequences(ctx->expansions, ctx->expansion_count);
-  ctx->expansions = nullptr;
-  for (int32_t i = 0; ctx->elements && i < ctx->element_count; i++) gl_free(ctx->elements[i].codes);
-  gl_free(ctx->elements);
-  ctx->elements = nullptr;
-  gl_free(ctx->element_starts);
-  ctx->element_starts = nullptr;
-  for (int32_t i = 0; ctx->ignorables && ctx->ignorables[i]; i++) gl_free(ctx->ignorables[i]);
-  gl_free(ctx->ignorables);
-  ctx->ignorables = nullptr;
-  free_equivalents(ctx->equivalents);
-  ctx->equivalents = nullptr;
 }
 
 void free_numeric(LocaleContext *ctx) {
@@ -182,6 +144,7 @@ void forget_borrowed(LocaleContext *ctx, int32_t category) {
       ctx->element_starts = nullptr;
       ctx->ignorables = nullptr;
       ctx->equivalents = nullptr;
+      collate_scratch_free(ctx);  // the borrower's own buffers
       break;
     case GL_CAT_NUMERIC:
       gl_clear_numeric(&ctx->info);
@@ -235,7 +198,7 @@ void gl_free_category(LocaleContext *ctx, int32_t category) {
       free_ctype(ctx);
       break;
     case GL_CAT_COLLATE:
-      free_collate(ctx);
+      gl_free_collation(ctx);
       break;
     case GL_CAT_NUMERIC:
       free_numeric(ctx);

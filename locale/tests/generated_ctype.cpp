@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "locale/collate.h"
+#include "locale/collate_install.h"
 #include "locale/frame.h"
 #include "locale/lco.h"
 #include "locale/trie.h"
@@ -15,6 +17,7 @@ TestLocale::~TestLocale() {
   gl_free(ctx.upper_table);
   gl_free(ctx.lower_table);
   gl_free(ctx.class_table);
+  gl_free_collation(&ctx);
 }
 
 std::unique_ptr<TestLocale> new_test_locale() {
@@ -40,4 +43,25 @@ std::unique_ptr<TestLocale> load_generated_ctype(const char *path) {
   ctx.single_byte = gl_trie_max_len(ctx.ctype_trie) == 1;
   if (gl_setup_ctype_tables(&ctx) != 1) return nullptr;
   return locale;
+}
+
+bool read_test_collation(LocaleContext *ctx, FILE *stream) {
+  ctx->collate_trie = gl_trie_create(2, 0, nullptr);
+  if (gl_read_collate_section(stream, ctx) != 0) return false;
+  ctx->code_order = ctx->code_value_collation;
+  gl_install_collation(ctx);
+  return true;
+}
+
+std::unique_ptr<TestLocale> load_generated_collation(const char *path) {
+  auto locale = load_generated_ctype(path);
+  FILE *file = fopen(path, "r");
+  if (!locale || !file) {
+    if (file) fclose(file);
+    return nullptr;
+  }
+  bool ok = gl_find_section_marker(file, "### LC_COLLATE", 32) == 1 &&
+            read_test_collation(&locale->ctx, file);
+  fclose(file);
+  return ok ? std::move(locale) : nullptr;
 }

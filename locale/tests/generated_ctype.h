@@ -4,6 +4,7 @@
 #ifndef VORLA_LOCALE_TESTS_GENERATED_CTYPE_H
 #define VORLA_LOCALE_TESTS_GENERATED_CTYPE_H
 
+#include <cstdio>
 #include <memory>
 
 #include "locale/context.h"
@@ -20,5 +21,10 @@ std::unique_ptr<TestLocale> new_test_locale();
 // The LC_CTYPE of a generated locale object, read and set up as the loader
 // does it; null when it does not load.
 std::unique_ptr<TestLocale> load_generated_ctype(const char *path);
+// Reads an LC_COLLATE body into a context that has its LC_CTYPE and
+// installs the collation routines; false when it does not read.
+bool read_test_collation(LocaleContext *ctx, FILE *stream);
+// The LC_CTYPE and LC_COLLATE of a generated locale object.
+std::unique_ptr<TestLocale> load_generated_collation(const char *path);
 
 #endif

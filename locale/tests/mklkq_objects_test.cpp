@@ -12,9 +12,11 @@
 
 #include "data/tools/lkq/charmap.h"
 #include "data/tools/lkq/codeset.h"
+#include "data/tools/lkq/collate.h"
 #include "data/tools/lkq/ctype.h"
 #include "data/tools/lkq/source.h"
 #include "locale/codeset_names.h"
+#include "locale/collate.h"
 #include "locale/context.h"
 #include "locale/conversion.h"
 #include "locale/frame.h"
@@ -118,24 +120,27 @@ void check_ctype(OpenObject &object, const lkq::Charmap &map, const lkq::CtypeTa
   gl_trie_free(ctx.case_trie);
 }
 
-// The collation section orders by code value: one weight, every character.
-void check_collate(OpenObject &object, const lkq::Charmap &map) {
+// The collation section reads whole, and its trie gives each character
+// the element index of the locale's table.
+void check_collate(OpenObject &object, const LocaleObject &locale, const lkq::Charmap &map) {
+  lkq::CollateTable want;
+  std::string error;
+  ASSERT_TRUE(lkq::collate_build("/usr/share/i18n/locales", locale.source, map, want, error))
+      << error;
   object.section("### LC_COLLATE");
-  char method[32];
-  ASSERT_NE(std::fgets(method, sizeof method, object.stream), nullptr);
-  EXPECT_STREQ(method, "as_specified\n");
-  ByteTrie *trie = gl_trie_create(2, 0, nullptr);
-  ASSERT_EQ(gl_trie_read(object.stream, trie, 4, gl_trie_read_hex4), 0);
-  int32_t error = 0;
+  LocaleContext ctx{};
+  ctx.collate_trie = gl_trie_create(2, 0, nullptr);
+  ctx.collate_growth = 4.0;
+  ASSERT_EQ(gl_read_collate_section(object.stream, &ctx), 0) << ctx.error;
+  EXPECT_EQ(ctx.collate_kind, 1);
   for (const auto &[bytes, code] : map.code_of) {
-    const void *index = gl_trie_walk_n(bytes_of(bytes), trie, int32_t(bytes.size()), &error);
+    int32_t n = int32_t(bytes.size());
+    const void *index = gl_trie_walk_n(bytes_of(bytes), ctx.collate_trie, n, &ctx);
     ASSERT_NE(index, nullptr) << std::hex << code;
-    EXPECT_EQ(value16(index), 0);
+    auto found = want.index_of.find(bytes);
+    EXPECT_EQ(value16(index), found == want.index_of.end() ? 0 : found->second) << code;
   }
-  gl_trie_free(trie);
-  int32_t numbers[6];
-  for (int32_t &n : numbers) n = gl_read_decimal(object.stream);
-  EXPECT_EQ(std::vector<int32_t>(numbers, numbers + 6), (std::vector<int32_t>{1, 0, 1, 0, 0, 2}));
+  gl_free_collation(&ctx);
 }
 
 TEST(MklkqObjects, EachTrieGivesEveryCharacterItsValue) {
@@ -147,7 +152,7 @@ TEST(MklkqObjects, EachTrieGivesEveryCharacterItsValue) {
     ASSERT_NE(object.stream, nullptr);
     EXPECT_STREQ(object.codeset, locale.codeset);
     check_ctype(object, map, want);
-    check_collate(object, map);
+    check_collate(object, locale, map);
   }
 }
 
@@ -249,13 +254,13 @@ TEST(MklkqObjects, RegistryNamesTheCodeSets) {
 bool iconv_text(const char *to, const char *from, const std::string &in, std::string &out) {
   iconv_t cd = iconv_open(to, from);
   EXPECT_NE(cd, reinterpret_cast<iconv_t>(-1));
-  char buffer[64];
-  char *src = const_cast<char *>(in.data()), *dst = buffer;
-  size_t src_left = in.size(), dst_left = sizeof buffer;
+  std::string buffer(in.size() * 4 + 16, '\0');
+  char *src = const_cast<char *>(in.data()), *dst = buffer.data();
+  size_t src_left = in.size(), dst_left = buffer.size();
   bool ok = iconv(cd, &src, &src_left, &dst, &dst_left) != size_t(-1) && src_left == 0 &&
             iconv(cd, nullptr, nullptr, &dst, &dst_left) != size_t(-1);
   iconv_close(cd);
-  out.assign(buffer, dst);
+  out.assign(buffer.data(), dst);
   return ok;
 }
 
@@ -329,6 +334,60 @@ TEST(MklkqObjects, ConversionsAgreeWithIconvOverEveryCharacter) {
       }
     }
     EXPECT_GT(mapped, 0);
+    gl_close_conversion(cv);
+  }
+}
+
+// gl_convert_run over one text, with room for the largest output.
+std::string run_text(CodesetConversion *cv, const std::string &text) {
+  std::string buffer(text.size() * 4 + 16, '\0');
+  const char *in = text.data();
+  char *out = buffer.data();
+  int in_len = int(text.size()), space = int(buffer.size()), substituted = 0;
+  EXPECT_EQ(gl_convert_run(cv, &in, &in_len, &out, &space, &substituted), 0) << *gl_errno_ptr(cv);
+  return std::string(buffer.data(), out);
+}
+
+// Characters of a stateful EBCDIC code set, each framed by SO and SI, as
+// one text with one SO and one SI around each run of shifted characters:
+// every 50 shifted characters a single-byte one breaks the run.
+std::string shifted_runs(const std::string &framed) {
+  std::string singles, pairs, text;
+  for (size_t i = 0; i < framed.size();) {
+    if (framed[i] == 0x0E)
+      pairs.append(framed, i + 1, 2), i += 4;
+    else
+      singles += framed[i++];
+  }
+  if (pairs.empty()) return singles;
+  size_t s = 0;
+  for (size_t i = 0; i < pairs.size(); i += 2) {
+    if (i % 100 == 0 && s < singles.size()) {
+      if (i) text += '\x0F';
+      text += singles[s++];
+      text += '\x0E';
+    }
+    text.append(pairs, i, 2);
+  }
+  return text + '\x0F' + singles.substr(s);
+}
+
+// Whole texts of every mapped character: a stateful target frames each run
+// of shifted characters with one SO and one SI, as iconv does, and a
+// stateful source switches its tables at each shift.
+TEST(MklkqObjects, WholeTextsConvertAsIconvDoes) {
+  std::string registry = kLkq + "/cm3/registry", dir = kLkq + "/cv9";
+  for (const ConversionCase &c : kConversions) {
+    SCOPED_TRACE(std::string(c.source) + " to " + c.target);
+    std::string text, want;
+    for (const std::string &one : source_texts(c.source_iconv)) {
+      if (iconv_text(c.target_iconv, c.source_iconv, one, want)) text += one;
+    }
+    if (std::strcmp(c.source_iconv, "IBM939") == 0) text = shifted_runs(text);
+    ASSERT_TRUE(iconv_text(c.target_iconv, c.source_iconv, text, want));
+    CodesetConversion *cv = nullptr;
+    ASSERT_EQ(gl_open_conversion(&cv, c.target, c.source, registry.c_str(), dir.c_str()), 1);
+    EXPECT_TRUE(run_text(cv, text) == want);
     gl_close_conversion(cv);
   }
 }

@@ -165,13 +165,12 @@ bool build_locale(Build &b, const std::string &relative, const std::string &sour
     return false;
   }
   CtypeTable table = ctype_build(ctype->second, *map);
-  LcoInput input{&source,
-                 map,
-                 &table,
-                 codeset,
-                 source_name + " " + charmap_name,
-                 options.calendar,
-                 options.collation_method,
+  CollateTable collate;
+  if (!collate_build(b.paths.locales, source_name, *map, collate, b.error)) return false;
+  LcoInput input{&source,          map,
+                 &table,           &collate,
+                 codeset,          source_name + " " + charmap_name,
+                 options.calendar, options.collation_method,
                  &b.translit};
   return write_file(b, "lc11/" + relative,
                     [&](FILE *out) { return lco_write(out, input, b.error); });

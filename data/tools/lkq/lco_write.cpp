@@ -1,8 +1,8 @@
 // The sections of a locale object. Texts are written as counted strings
 // ("3 414243"), numbers in decimal, the tries by the library's trie writer
 // (the shared form for multibyte code sets, where it keeps the many equal
-// tables once). Collation is by code value: the collation trie holds the
-// code set's characters, all of one weight.
+// tables once). The collation trie gives each character its element index
+// in the locale's collation table.
 #include "data/tools/lkq/lco_write.h"
 
 #include <cstdint>
@@ -127,11 +127,8 @@ bool write_collate(Writer &w) {
   if (!w.in.collation_method.empty())
     return std::fprintf(w.out, "### LC_COLLATE\n%s\n", w.in.collation_method.c_str()) > 0;
   std::fprintf(w.out, "### LC_COLLATE\nas_specified\n");
-  if (!write_trie16(w, {})) return false;
-  // code-value order, highest index 0, one forward level, no elements or
-  // sequences, largest weight 2; the one weight (2: not ignored)
-  std::fprintf(w.out, "1 0 1 0 0 2\n0001\n0002\n");
-  return true;
+  if (!write_trie16(w, w.in.collate->index_of)) return false;
+  return std::fputs(w.in.collate->body.c_str(), w.out) != EOF;
 }
 
 bool write_numeric(Writer &w) {

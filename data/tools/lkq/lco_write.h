@@ -9,6 +9,7 @@
 
 #include "data/tools/lkq/calendars.h"
 #include "data/tools/lkq/charmap.h"
+#include "data/tools/lkq/collate.h"
 #include "data/tools/lkq/ctype.h"
 #include "data/tools/lkq/source.h"
 #include "data/tools/lkq/translit.h"
@@ -19,6 +20,7 @@ struct LcoInput {
   const LocaleSource *source = nullptr;
   const Charmap *charmap = nullptr;
   const CtypeTable *ctype = nullptr;
+  const CollateTable *collate = nullptr;
   std::string codeset_name;  // the code-set line: a name of the registry
   std::string origin;        // a header comment: what the object was made from
   CalendarNames calendar{"gregorian", {}};
