@@ -28,4 +28,7 @@ fi
 # The program takes its data files (charset.dat, msgs.dat, cmds.dat, the
 # font lists) from its product directory: the data built from data/.
 export VORLA3="${VORLA3:-$build/data}"
+# The SQL client's locale library finds its generated objects under lkq/
+# of the same folder.
+export TALMORANDIR="${TALMORANDIR:-$build/data}"
 "$build/shell/vorlapro" "$@"
