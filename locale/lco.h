@@ -8,17 +8,7 @@
 #include <cstdio>
 
 #include "locale/context.h"
-
-// Categories, numbered so throughout the library.
-enum GlCategory : int32_t {
-  GL_LC_ALL = 1,
-  GL_LC_CTYPE = 2,
-  GL_LC_COLLATE = 3,
-  GL_LC_NUMERIC = 4,
-  GL_LC_MONETARY = 5,
-  GL_LC_TIME = 6,
-  GL_LC_MESSAGES = 7,
-};
+#include "locale/gl_errors.h"
 
 // Reads the header lines and the code-set line into `codeset` (room for
 // GL_CODESET_NAME_BYTES + 1 bytes). Returns 1 when good; 0 with 11 (file
