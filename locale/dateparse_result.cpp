@@ -151,9 +151,7 @@ const char *gl_parse_datetime(LocaleContext *ctx, const char *input, const char 
       wide_format ? gl_parse_datetime_wide(ctx, wide_input, wide_format, value, rule) : nullptr;
   const char *place = nullptr;
   if (end) {
-    place = input;
-    for (const GlWchar *w = wide_input; w < end && place; w++)
-      place = ctx->single_byte ? place + 1 : gl_next_char(ctx, place);
+    place = wide_out_advance(ctx, input, static_cast<int32_t>(end - wide_input));
   }
   gl_free(wide_input);
   gl_free(wide_format);

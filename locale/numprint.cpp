@@ -142,28 +142,19 @@ int32_t gl_swprintf(LocaleContext *ctx, GlWchar *output, int32_t size, const GlW
 
 int32_t gl_sprintf(LocaleContext *ctx, char *output, int32_t size, const char *format, ...) {
   if (size < 0) return -1;
-  GlWchar *wide_format = wide_out_widen(ctx, format);
+  GlWchar *wide_format = wide_out_widen(ctx, format ? format : "");
   GlWchar *wide_out = static_cast<GlWchar *>(gl_mem_alloc((size + 1) * sizeof(GlWchar)));
-  char *bytes = static_cast<char *>(gl_mem_alloc(size + 3));
   int32_t result = -1;
-  if (!wide_out || !bytes) {
+  if (!wide_out) {
     gl_set_error(ctx, GL_ERR_NO_MEMORY);
   } else if (wide_format) {
     va_list args;
     va_start(args, format);
     const int32_t n = gl_vswprintf(ctx, wide_out, size + 1, wide_format, args);
     va_end(args);
-    const int32_t written = n < 0 ? -1 : wide_out_to_mb(ctx, bytes, wide_out, size + 2);
-    if (written > size) {
-      gl_set_error(ctx, GL_ERR_TOO_SMALL);
-    } else if (written >= 0) {
-      for (int32_t i = 0; i < written; i++) output[i] = bytes[i];
-      output[written] = 0;
-      result = written;
-    }
+    if (n >= 0) result = wide_out_deliver(ctx, output, size, wide_out);
   }
   gl_free(wide_format);
   gl_free(wide_out);
-  gl_free(bytes);
   return result;
 }

@@ -2,6 +2,7 @@
 
 #include "locale/frame.h"
 #include "locale/gl_errors.h"
+#include "locale/mbchar.h"
 #include "locale/mbwide.h"
 #include "locale/os_services.h"
 
@@ -22,7 +23,7 @@ bool wide_out_fill(GlWideOut *out, GlWchar c, int32_t n) {
 }
 
 bool wide_out_text(GlWideOut *out, const GlWchar *s, int32_t n) {
-  for (int32_t i = 0; s && s[i] && (n < 0 || i < n); i++)
+  for (int32_t i = 0; s && (n < 0 || i < n) && s[i]; i++)
     if (!wide_out_put(out, s[i])) return false;
   return true;
 }
@@ -54,4 +55,33 @@ GlWchar *wide_out_widen(LocaleContext *ctx, const char *text) {
   }
   wide[chars] = 0;
   return wide;
+}
+
+GlMbstowcsOp wide_out_widener(const LocaleContext *ctx) {
+  if (ctx->mbstowcs_op) return ctx->mbstowcs_op;
+  return ctx->single_byte ? gl_sb_mbstowcs : gl_mbstowcs_nul;
+}
+
+const char *wide_out_advance(LocaleContext *ctx, const char *text, int32_t count) {
+  for (int32_t i = 0; i < count && text; i++)
+    text = ctx->single_byte ? text + 1 : gl_next_char(ctx, text);
+  return text;
+}
+
+int32_t wide_out_deliver(LocaleContext *ctx, char *output, int32_t size, const GlWchar *wide) {
+  char *bytes = static_cast<char *>(gl_mem_alloc(size + 3));
+  if (!bytes) {
+    gl_set_error(ctx, GL_ERR_NO_MEMORY);
+    return -1;
+  }
+  int32_t written = wide_out_to_mb(ctx, bytes, wide, size + 2);
+  if (written > size) {
+    gl_set_error(ctx, GL_ERR_TOO_SMALL);
+    written = -1;
+  } else if (written >= 0) {
+    for (int32_t i = 0; i < written; i++) output[i] = bytes[i];
+    output[written] = 0;
+  }
+  gl_free(bytes);
+  return written;
 }

@@ -27,8 +27,16 @@ void wide_out_end(GlWideOut *out);
 // byte conversion in single-byte code sets): bytes without the terminator,
 // or -1 with error 1.
 int32_t wide_out_to_mb(LocaleContext *ctx, char *bytes, const GlWchar *wide, int32_t size);
+// Converts a wide result into `output`, which holds `size` bytes and the
+// terminator: bytes written, or -1 (error 14 beyond `size` bytes, 1, 3).
+int32_t wide_out_deliver(LocaleContext *ctx, char *output, int32_t size, const GlWchar *wide);
 // A new wide copy of a multibyte text (free it with gl_free), or null with
 // error 3 (no memory) or 1 (a text that does not convert).
 GlWchar *wide_out_widen(LocaleContext *ctx, const char *text);
+// The context's widening conversion, or the library's own for its kind of
+// code set when the context has none installed.
+GlMbstowcsOp wide_out_widener(const LocaleContext *ctx);
+// The multibyte place `count` characters after `text`.
+const char *wide_out_advance(LocaleContext *ctx, const char *text, int32_t count);
 
 #endif
