@@ -221,6 +221,9 @@ struct LocaleContext {
   char **ignorables;            // null-ended, or null
   EquivalentPair *equivalents;  // ended by a null text, or null
   LocaleConv conv;
+  // Bit (category - 2) is set for each category shared from another
+  // context: only the borrower's own parts of it are freed here.
+  int32_t borrowed;
 };
 
 #endif

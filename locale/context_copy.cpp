@@ -1,0 +1,105 @@
+// Borrowing categories: a context shares another's loaded categories and
+// owns only its single-byte tables, its conventions record and its parsed
+// eras.
+#include <cstring>
+
+#include "locale/gl_errors.h"
+#include "locale/lco.h"
+#include "locale/locale_context.h"
+#include "locale/os_services.h"
+#include "locale/sections.h"
+
+namespace {
+
+bool loaded(const LocaleContext *ctx, int32_t category) {
+  int slot = category - GL_CAT_CTYPE;
+  return ctx->category_names[slot][0] && ctx->codeset_names[slot][0];
+}
+
+bool unloaded(const LocaleContext *ctx, int32_t category) {
+  int slot = category - GL_CAT_CTYPE;
+  return !ctx->category_names[slot][0] && !ctx->codeset_names[slot][0];
+}
+
+int check_copy(LocaleContext *dest, const LocaleContext *source, int32_t first, int32_t last) {
+  for (int32_t c = first; c <= last; c++) {
+    int32_t error = !loaded(source, c) ? GL_ERR_BORROW_UNLOADED : !unloaded(dest, c) ? GL_ERR_BORROW_LOADED : 0;
+    if (error) {
+      gl_set_error(dest, error);
+      return -1;
+    }
+  }
+  return 0;
+}
+
+void share_ctype(LocaleContext *dest, const LocaleContext *source) {
+  dest->ctype_trie = source->ctype_trie;
+  dest->class_name_count = source->class_name_count;
+  dest->class_names = source->class_names;
+  dest->case_trie = source->case_trie;
+  dest->case_pair_count = source->case_pair_count;
+  dest->case_pairs = source->case_pairs;
+  dest->case_growth = source->case_growth;
+}
+
+// Every collation field from the level count to the routine kind, with
+// the derived lists.
+void share_collate(LocaleContext *dest, const LocaleContext *source) {
+  dest->collate_trie = source->collate_trie;
+  size_t from = offsetof(LocaleContext, collate_levels);
+  size_t to = offsetof(LocaleContext, collate_kind) + sizeof dest->collate_kind;
+  memcpy(reinterpret_cast<char *>(dest) + from, reinterpret_cast<const char *>(source) + from,
+         to - from);
+  dest->collate_growth = source->collate_growth;
+  dest->ignorables = source->ignorables;
+  dest->equivalents = source->equivalents;
+}
+
+// The time texts are shared; the eras are parsed again into records of
+// the borrower's own, since the formatter reads them.
+int share_time(LocaleContext *dest, const LocaleContext *source) {
+  dest->time = source->time;
+  dest->time.era_records = nullptr;
+  return gl_parse_eras(dest);
+}
+
+int copy_category(LocaleContext *dest, const LocaleContext *source, int32_t category) {
+  gl_free_category(dest, category);
+  int result = 0;
+  switch (category) {
+    case GL_CAT_CTYPE: share_ctype(dest, source); break;
+    case GL_CAT_COLLATE: share_collate(dest, source); break;
+    case GL_CAT_NUMERIC:
+      gl_copy_numeric(&dest->info, &source->info);
+      result = gl_build_conv_numeric(dest);
+      break;
+    case GL_CAT_MONETARY:
+      gl_copy_monetary(&dest->info, &source->info);
+      result = gl_build_conv_monetary(dest);
+      break;
+    case GL_CAT_TIME: result = share_time(dest, source); break;
+    default: gl_copy_messages(&dest->info, &source->info); break;
+  }
+  dest->borrowed |= int32_t{1} << (category - GL_CAT_CTYPE);
+  int slot = category - GL_CAT_CTYPE;
+  memcpy(dest->codeset_names[slot], source->codeset_names[slot], sizeof dest->codeset_names[slot]);
+  memcpy(dest->category_names[slot], source->category_names[slot],
+         sizeof dest->category_names[slot]);
+  return result;
+}
+
+}  // namespace
+
+int gl_copy_categories(LocaleContext *dest, LocaleContext *source, int32_t category) {
+  if (category < GL_CAT_ALL || category > GL_CAT_MESSAGES) {
+    gl_set_error(dest, GL_ERR_BAD_ARG);
+    return -1;
+  }
+  int32_t first = category == GL_CAT_ALL ? GL_CAT_CTYPE : category;
+  int32_t last = category == GL_CAT_ALL ? GL_CAT_MESSAGES : category;
+  if (check_copy(dest, source, first, last) != 0) return -1;
+  for (int32_t c = first; c <= last; c++) {
+    if (copy_category(dest, source, c) != 0) return -1;
+  }
+  return gl_finish_locale(dest);
+}
