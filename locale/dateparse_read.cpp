@@ -65,7 +65,7 @@ int32_t dateparse_name(DateParser *p, int32_t kind) {
   for (int32_t i = 0; i < gl_info_list_count(p->ctx, kind); i++) {
     const char *name = gl_info_list_text(p->ctx, kind, i);
     const int32_t n = name && name[0] ? match_length(p, name) : -1;
-    if (n > 0 && (best < 0 || n < best_length)) {
+    if (n > 0 && (best < 0 || n <= best_length)) {  // a later equal name wins, as in the trees
       best = i;
       best_length = n;
     }
