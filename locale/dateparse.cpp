@@ -7,82 +7,54 @@
 
 namespace {
 
-// A numeric field: its range, its errors, and where it goes.
+// A numeric field: its range, its errors, where it goes and what else
+// reading it says (the year or hour form, a month kind it overrides).
 struct ParsedNumber {
   GlWchar conversion;
   int32_t low;
   int32_t high;  // -1: the locale's months
   int32_t missing;
   int32_t range;
-  void (*store)(DateParseState *s, int32_t value);
+  int32_t DateParseState::*field;
+  int32_t bias;  // added to the value read
+  int32_t flag;
+  int32_t clears;
+  int32_t DateParseState::*form;  // or null
+  int32_t form_value;
 };
 
-void store_century(DateParseState *s, int32_t v) {
-  s->century = v;
-  s->flags |= GL_PARSED_CENTURY;
-  s->year_form = 2;
-}
-void store_day(DateParseState *s, int32_t v) {
-  s->day = v;
-  s->flags |= GL_PARSED_DAY;
-}
-void store_hour24(DateParseState *s, int32_t v) {
-  s->hour24 = v;
-  s->flags |= GL_PARSED_HOUR24;
-  s->hour_form = 1;
-}
-void store_hour12(DateParseState *s, int32_t v) {
-  s->hour12 = v;
-  s->flags |= GL_PARSED_HOUR12;
-  s->hour_form = 2;
-}
-void store_year_day(DateParseState *s, int32_t v) {
-  s->year_day = v - 1;
-  s->flags |= GL_PARSED_YEAR_DAY;
-}
-void store_month(DateParseState *s, int32_t v) {
-  s->month = v - 1;
-  s->flags = (s->flags | GL_PARSED_MONTH) & ~GL_PARSED_MONTH_NAME;
-}
-void store_minute(DateParseState *s, int32_t v) {
-  s->minute = v;
-  s->flags |= GL_PARSED_MINUTE;
-}
-void store_second(DateParseState *s, int32_t v) {
-  s->second = v;
-  s->flags |= GL_PARSED_SECOND;
-}
-void store_weekday(DateParseState *s, int32_t v) {
-  s->weekday = v % 7;
-  s->flags |= GL_PARSED_WEEKDAY;
-}
-void store_year2(DateParseState *s, int32_t v) {
-  s->year2 = v;
-  s->flags |= GL_PARSED_YEAR2;
-  s->year_form = 2;
-}
-void store_year4(DateParseState *s, int32_t v) {
-  s->year4 = v - 1900;
-  s->flags |= GL_PARSED_YEAR4;
-  s->year_form = 1;
-}
+using S = DateParseState;
 
 const ParsedNumber parsed_numbers[] = {
-    {'C', 0, 99, GL_ERR_NO_YEAR, GL_ERR_YEAR, store_century},
-    {'g', 0, 99, GL_ERR_NO_YEAR, GL_ERR_YEAR, store_century},
-    {'d', 1, 31, GL_ERR_NO_DAY, GL_ERR_DAY, store_day},
-    {'e', 1, 31, GL_ERR_NO_DAY, GL_ERR_DAY, store_day},
-    {'H', 0, 23, GL_ERR_NO_HOUR, GL_ERR_HOUR, store_hour24},
-    {'I', 1, 12, GL_ERR_NO_HOUR, GL_ERR_HOUR, store_hour12},
-    {'j', 1, 366, GL_ERR_YEAR_DAY, GL_ERR_YEAR_DAY, store_year_day},
-    {'m', 1, -1, GL_ERR_NO_MONTH, GL_ERR_MONTH, store_month},
-    {'M', 0, 59, GL_ERR_NO_MINUTE, GL_ERR_MINUTE, store_minute},
-    {'S', 0, 61, GL_ERR_NO_SECOND, GL_ERR_SECOND, store_second},
-    {'u', 1, 7, GL_ERR_NO_WEEKDAY, GL_ERR_WEEKDAY, store_weekday},
-    {'w', 0, 6, GL_ERR_NO_WEEKDAY, GL_ERR_BAD_ARG, store_weekday},
-    {'y', 0, 99, GL_ERR_NO_YEAR, GL_ERR_BAD_ARG, store_year2},
-    {'Y', 0, 9999, GL_ERR_NO_YEAR, GL_ERR_BAD_ARG, store_year4},
+    {'C', 0, 99, GL_ERR_NO_YEAR, GL_ERR_YEAR, &S::century, 0, GL_PARSED_CENTURY, 0, &S::year_form,
+     2},
+    {'g', 0, 99, GL_ERR_NO_YEAR, GL_ERR_YEAR, &S::century, 0, GL_PARSED_CENTURY, 0, &S::year_form,
+     2},
+    {'d', 1, 31, GL_ERR_NO_DAY, GL_ERR_DAY, &S::day, 0, GL_PARSED_DAY, 0, nullptr, 0},
+    {'e', 1, 31, GL_ERR_NO_DAY, GL_ERR_DAY, &S::day, 0, GL_PARSED_DAY, 0, nullptr, 0},
+    {'H', 0, 23, GL_ERR_NO_HOUR, GL_ERR_HOUR, &S::hour24, 0, GL_PARSED_HOUR24, 0, &S::hour_form, 1},
+    {'I', 1, 12, GL_ERR_NO_HOUR, GL_ERR_HOUR, &S::hour12, 0, GL_PARSED_HOUR12, 0, &S::hour_form, 2},
+    {'j', 1, 366, GL_ERR_YEAR_DAY, GL_ERR_YEAR_DAY, &S::year_day, -1, GL_PARSED_YEAR_DAY, 0,
+     nullptr, 0},
+    {'m', 1, -1, GL_ERR_NO_MONTH, GL_ERR_MONTH, &S::month, -1, GL_PARSED_MONTH,
+     GL_PARSED_MONTH_NAME, nullptr, 0},
+    {'M', 0, 59, GL_ERR_NO_MINUTE, GL_ERR_MINUTE, &S::minute, 0, GL_PARSED_MINUTE, 0, nullptr, 0},
+    {'S', 0, 61, GL_ERR_NO_SECOND, GL_ERR_SECOND, &S::second, 0, GL_PARSED_SECOND, 0, nullptr, 0},
+    {'u', 1, 7, GL_ERR_NO_WEEKDAY, GL_ERR_WEEKDAY, &S::weekday, 0, GL_PARSED_WEEKDAY, 0, nullptr,
+     0},
+    {'w', 0, 6, GL_ERR_NO_WEEKDAY, GL_ERR_BAD_ARG, &S::weekday, 0, GL_PARSED_WEEKDAY, 0, nullptr,
+     0},
+    {'y', 0, 99, GL_ERR_NO_YEAR, GL_ERR_BAD_ARG, &S::year2, 0, GL_PARSED_YEAR2, 0, &S::year_form,
+     2},
+    {'Y', 0, 9999, GL_ERR_NO_YEAR, GL_ERR_BAD_ARG, &S::year4, -1900, GL_PARSED_YEAR4, 0,
+     &S::year_form, 1},
 };
+
+void store(DateParseState *s, const ParsedNumber *n, int32_t value) {
+  s->*n->field = n->field == &S::weekday ? value % 7 : value + n->bias;  // %u's 7 is Sunday
+  s->flags = (s->flags | n->flag) & ~n->clears;
+  if (n->form) s->*n->form = n->form_value;
+}
 
 const ParsedNumber *parsed_number(GlWchar c) {
   for (const ParsedNumber &n : parsed_numbers)
@@ -95,7 +67,7 @@ bool read_number(DateParser *p, const ParsedNumber *n, const GlConvSpec &spec, b
   int32_t value = 0;
   const bool ok = alt ? dateparse_alt_number(p, spec, n->low, high, n->missing, n->range, &value)
                       : dateparse_number(p, spec, n->low, high, n->missing, n->range, &value);
-  if (ok) n->store(p->state, value);
+  if (ok) store(p->state, n, value);
   return ok;
 }
 
@@ -107,7 +79,7 @@ bool read_day_name(DateParser *p) {
   int32_t day = dateparse_name(p, GL_LIST_DAY);
   if (day < 0) day = dateparse_name(p, GL_LIST_ABDAY);
   if (day < 0) return dateparse_fail(p, GL_ERR_NO_WEEKDAY);
-  store_weekday(p->state, day);
+  store(p->state, parsed_number('w'), day);
   return true;
 }
 
@@ -207,10 +179,7 @@ bool read_any_year(DateParser *p) {
   for (; digits < 4 && *p->at >= '0' && *p->at <= '9'; p->at++, digits++)
     value = value * 10 + static_cast<int32_t>(*p->at - '0');
   if (digits == 0) return dateparse_fail(p, GL_ERR_NO_YEAR);
-  if (digits >= 3)
-    store_year4(p->state, value);
-  else
-    store_year2(p->state, value);
+  store(p->state, parsed_number(digits >= 3 ? 'Y' : 'y'), value);
   return true;
 }
 

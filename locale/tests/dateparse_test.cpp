@@ -226,3 +226,42 @@ TEST_F(DateParse, FormattedDatesParseBack) {
 }
 
 }  // namespace
+
+namespace {
+
+// Random formats and inputs, with eras and alternative digits present,
+// stay within their buffers and fail with numbered errors.
+TEST_F(DateParse, RandomFormatsAndInputsStayInBounds) {
+  auto data = make_en_locale();
+  data->add_era(1, 1, 2000, 1, 8, 0, 0, 0, 1, "Newer", "%EC %Ey");
+  data->add_era(-1, 1, 1999, 12, 31, 0, 0, 0, -1, "Before", "%Ey %EC");
+  data->set_alt_digits({"A", "B", "C"});
+  const char alphabet[] = "%%%%EOi-0.12679*$aAbBcCdDeFgHIjmMnprRStTuwxXyYzq /:";
+  uint32_t seed = 1997;
+  auto next = [&seed]() { return seed = seed * 1103515245u + 12345u, (seed >> 8) & 0xFFFF; };
+  for (int round = 0; round < 3000; round++) {
+    char format[16];
+    const int n = static_cast<int>(next() % 14);
+    for (int i = 0; i < n; i++) format[i] = alphabet[next() % (sizeof alphabet - 1)];
+    format[n] = 0;
+    DateTimeValue v{};
+    v.year = static_cast<int32_t>(next() % 300) - 100;
+    v.month = static_cast<int32_t>(next() % 14) - 1;
+    v.day = static_cast<int32_t>(next() % 33);
+    v.hour = static_cast<int32_t>(next() % 26);
+    v.weekday = static_cast<int32_t>(next() % 8);
+    v.fraction = static_cast<int32_t>(next() % 1100000);
+    char text[40];
+    data->ctx().error = 0;
+    const int32_t written =
+        gl_format_datetime(&data->ctx(), text, static_cast<int32_t>(1 + next() % 40), format, &v);
+    ASSERT_GE(written, 0);
+    if (written == 0) continue;
+    DateTimeValue back = v;
+    if (!gl_parse_datetime(&data->ctx(), text, format, &back, 'C')) {
+      EXPECT_GT(data->ctx().error, 0) << format << " " << text;
+    }
+  }
+}
+
+}  // namespace

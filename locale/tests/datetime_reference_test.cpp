@@ -13,6 +13,7 @@
 #include "locale/frame.h"
 #include "locale/gl_errors.h"
 #include "locale/locale_context.h"
+#include "locale/tests/glibc_dates.h"
 
 namespace {
 
@@ -49,15 +50,7 @@ DateTimeValue value_of_day(int64_t day) {
 }
 
 std::string glibc_text(locale_t reference, const char *format, const DateTimeValue &v) {
-  struct tm t {};
-  t.tm_sec = v.second;
-  t.tm_min = v.minute;
-  t.tm_hour = v.hour;
-  t.tm_mday = v.day;
-  t.tm_mon = v.month;
-  t.tm_year = v.year;
-  t.tm_wday = v.weekday;
-  t.tm_yday = v.year_day;
+  const struct tm t = glibc_tm_of(v);
   char text[400];
   const size_t n = strftime_l(text, sizeof text, format, &t, reference);
   return std::string(text, n);
