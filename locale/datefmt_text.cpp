@@ -22,7 +22,8 @@ int32_t gl_format_datetime_wide(LocaleContext *ctx, GlWchar *output, int32_t siz
 int32_t gl_format_datetime(LocaleContext *ctx, char *output, int32_t size, const char *format,
                            const DateTimeValue *value) {
   if (!format || size <= 0) return 0;
-  GlWchar *wide_format = wide_out_widen(ctx, format);
+  GlWchar format_on_stack[STACK_PLACES];
+  GlWchar *wide_format = wide_out_widen_in(ctx, format, format_on_stack, STACK_PLACES);
   if (!wide_format) return 0;
   GlWchar on_stack[STACK_PLACES];
   GlWchar *wide = size <= STACK_PLACES
@@ -38,6 +39,6 @@ int32_t gl_format_datetime(LocaleContext *ctx, char *output, int32_t size, const
     output[0] = 0;
   }
   if (wide != on_stack) gl_free(wide);
-  gl_free(wide_format);
+  if (wide_format != format_on_stack) gl_free(wide_format);
   return bytes;
 }

@@ -31,8 +31,8 @@ bool dateparse_number(DateParser *p, const GlConvSpec &spec, int32_t low, int32_
 bool dateparse_alt_number(DateParser *p, const GlConvSpec &spec, int32_t low, int32_t high,
                           int32_t missing, int32_t range, int32_t *value);
 // The shortest name of `kind` (gl_locale_info_list's kinds) that the input
-// begins with, in any letter case (of equal names the last): its index,
-// or -1.
+// begins with, in any letter case, found in the kind's name tree (of equal
+// names the last): its index, or -1.
 int32_t dateparse_name(DateParser *p, int32_t kind);
 bool dateparse_is_space(DateParser *p, GlWchar c);
 bool dateparse_is_blank(DateParser *p, GlWchar c);

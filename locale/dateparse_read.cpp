@@ -6,25 +6,17 @@
 #include "locale/gl_errors.h"
 #include "locale/mbchar.h"
 #include "locale/mbwide.h"
+#include "locale/name_tree.h"
 #include "locale/os_services.h"
 
 namespace {
 
 bool in_width(const GlConvSpec &spec, int32_t used) { return spec.width <= 0 || used < spec.width; }
 
-// How many input characters the multibyte name matches, in any case; -1
-// when it does not.
-int32_t match_length(DateParser *p, const char *name) {
-  int32_t n = 0;
-  for (const char *q = name; q && *q; n++) {
-    GlWchar c = 0;
-    const int32_t bytes = gl_mbtowc(p->ctx, &c, q, 4);
-    if (bytes <= 0 || !p->at[n]) return -1;
-    if (gl_towlower(p->ctx, c) != gl_towlower(p->ctx, p->at[n])) return -1;
-    q += bytes;
-  }
-  return n;
-}
+// The name tree of each kind of gl_locale_info_list.
+const int32_t tree_of_kind[] = {
+    0,           GL_TREE_DAY,       GL_TREE_ABDAY,      GL_TREE_MON,  GL_TREE_ABMON,
+    GL_TREE_ERA, GL_TREE_ERA_SHORT, GL_TREE_ALT_DIGITS, GL_TREE_AM_PM};
 
 }  // namespace
 
@@ -60,18 +52,13 @@ bool dateparse_number(DateParser *p, const GlConvSpec &spec, int32_t low, int32_
 }
 
 int32_t dateparse_name(DateParser *p, int32_t kind) {
-  int32_t best = -1;
-  int32_t best_length = 0;
-  for (int32_t i = 0; i < gl_info_list_count(p->ctx, kind); i++) {
-    const char *name = gl_info_list_text(p->ctx, kind, i);
-    const int32_t n = name && name[0] ? match_length(p, name) : -1;
-    if (n > 0 && (best < 0 || n <= best_length)) {  // a later equal name wins, as in the trees
-      best = i;
-      best_length = n;
-    }
-  }
-  if (best >= 0) p->at += best_length;
-  return best;
+  const NameTreeNode *tree = p->ctx->time.trees[tree_of_kind[kind]];
+  int32_t length = 0;
+  int32_t index = -1;
+  if (!tree || gl_name_tree_find(p->ctx, tree, p->at, &length, &index) != 0 || length == 0)
+    return -1;  // the empty name matches nothing here
+  p->at += length;
+  return index;
 }
 
 bool dateparse_alt_number(DateParser *p, const GlConvSpec &spec, int32_t low, int32_t high,

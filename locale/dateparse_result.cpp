@@ -11,6 +11,8 @@
 
 namespace {
 
+enum { STACK_PLACES = 128 };
+
 bool has(const DateParseState &s, int32_t flags) { return (s.flags & flags) == flags; }
 
 void copy_time(const DateParseState &s, DateTimeRecord *r) {
@@ -145,15 +147,18 @@ const char *gl_parse_datetime(LocaleContext *ctx, const char *input, const char 
     gl_set_error(ctx, GL_ERR_FORMAT_END);
     return nullptr;
   }
-  GlWchar *wide_input = wide_out_widen(ctx, input ? input : "");
-  GlWchar *wide_format = wide_input ? wide_out_widen(ctx, format) : nullptr;
+  GlWchar input_on_stack[STACK_PLACES];
+  GlWchar format_on_stack[STACK_PLACES];
+  GlWchar *wide_input = wide_out_widen_in(ctx, input ? input : "", input_on_stack, STACK_PLACES);
+  GlWchar *wide_format =
+      wide_input ? wide_out_widen_in(ctx, format, format_on_stack, STACK_PLACES) : nullptr;
   const GlWchar *end =
       wide_format ? gl_parse_datetime_wide(ctx, wide_input, wide_format, value, rule) : nullptr;
   const char *place = nullptr;
   if (end) {
     place = wide_out_advance(ctx, input, static_cast<int32_t>(end - wide_input));
   }
-  gl_free(wide_input);
-  gl_free(wide_format);
+  if (wide_input != input_on_stack) gl_free(wide_input);
+  if (wide_format != format_on_stack) gl_free(wide_format);
   return place;
 }

@@ -37,24 +37,26 @@ int32_t wide_out_to_mb(LocaleContext *ctx, char *bytes, const GlWchar *wide, int
                           : gl_wcstombs(ctx, bytes, wide, size);
 }
 
-GlWchar *wide_out_widen(LocaleContext *ctx, const char *text) {
+GlWchar *wide_out_widen_in(LocaleContext *ctx, const char *text, GlWchar *local, int32_t room) {
   const int32_t chars = gl_mbslen(ctx, text);
   if (chars < 0) return nullptr;
-  GlWchar *wide = static_cast<GlWchar *>(gl_mem_alloc((chars + 1) * sizeof(GlWchar)));
+  GlWchar *wide =
+      chars < room ? local : static_cast<GlWchar *>(gl_mem_alloc((chars + 1) * sizeof(GlWchar)));
   if (!wide) {
     gl_set_error(ctx, GL_ERR_NO_MEMORY);
     return nullptr;
   }
   wide[chars] = 0;
-  const GlMbstowcsOp widen = ctx->mbstowcs_op   ? ctx->mbstowcs_op
-                             : ctx->single_byte ? gl_sb_mbstowcs
-                                                : gl_mbstowcs_nul;
-  if (chars > 0 && widen(ctx, wide, text, chars + 1) < 0) {
-    gl_free(wide);
+  if (chars > 0 && wide_out_widener(ctx)(ctx, wide, text, chars + 1) < 0) {
+    if (wide != local) gl_free(wide);
     return nullptr;
   }
   wide[chars] = 0;
   return wide;
+}
+
+GlWchar *wide_out_widen(LocaleContext *ctx, const char *text) {
+  return wide_out_widen_in(ctx, text, nullptr, 0);
 }
 
 GlMbstowcsOp wide_out_widener(const LocaleContext *ctx) {

@@ -33,6 +33,10 @@ int32_t wide_out_deliver(LocaleContext *ctx, char *output, int32_t size, const G
 // A new wide copy of a multibyte text (free it with gl_free), or null with
 // error 3 (no memory) or 1 (a text that does not convert).
 GlWchar *wide_out_widen(LocaleContext *ctx, const char *text);
+// The same into `local` (`room` places) when the text fits there, so that
+// short texts take no allocation; free the result only when it is not
+// `local`.
+GlWchar *wide_out_widen_in(LocaleContext *ctx, const char *text, GlWchar *local, int32_t room);
 // The context's widening conversion, or the library's own for its kind of
 // code set when the context has none installed.
 GlMbstowcsOp wide_out_widener(const LocaleContext *ctx);

@@ -1,7 +1,27 @@
 #include "locale/tests/locale_data_fixture.h"
 
+#include "locale/datefmt.h"
 #include "locale/mbwide.h"
+#include "locale/name_tree.h"
 #include "locale/tests/charset_fixture.h"
+
+LocaleData::~LocaleData() {
+  for (NameTreeNode *&tree : ctx().time.trees) gl_name_tree_free(&ctx(), tree);
+}
+
+void LocaleData::build_trees() {
+  const int32_t kinds[GL_TREE_COUNT] = {GL_LIST_ABDAY,      GL_LIST_DAY,       GL_LIST_ABMON,
+                                        GL_LIST_MON,        GL_LIST_ERA_SHORT, GL_LIST_ERA,
+                                        GL_LIST_ALT_DIGITS, GL_LIST_AM_PM};
+  for (int32_t t = 0; t < GL_TREE_COUNT; t++) {
+    gl_name_tree_free(&ctx(), ctx().time.trees[t]);
+    ctx().time.trees[t] = nullptr;
+    for (int32_t i = 0; i < gl_info_list_count(&ctx(), kinds[t]); i++) {
+      const char *name = gl_info_list_text(&ctx(), kinds[t], i);
+      if (name) gl_name_tree_insert(&ctx(), &ctx().time.trees[t], name, i);
+    }
+  }
+}
 
 char *LocaleData::text(const std::string &s) {
   texts.push_back(s);
@@ -33,6 +53,7 @@ void LocaleData::add_era(int32_t direction, int32_t offset, int32_t start_y, int
   era_pointers.push_back(&eras.back());
   ctx().time.era_records = era_pointers.data();
   ctx().time.era_count = static_cast<int32_t>(era_pointers.size());
+  build_trees();
 }
 
 void LocaleData::set_alt_digits(const std::vector<std::string> &digits) {
@@ -45,6 +66,7 @@ void LocaleData::set_alt_digits(const std::vector<std::string> &digits) {
   ctx().time.alt_digits = text_lists.back().data();
   ctx().time.alt_digits_wide = wide_lists.back().data();
   ctx().time.alt_digit_count = static_cast<int32_t>(digits.size());
+  build_trees();
 }
 
 namespace {
@@ -104,6 +126,7 @@ std::unique_ptr<LocaleData> make_en_locale() {
     t.formats[i] = data->text(formats[i]);
     t.formats_wide[i] = data->wide(formats[i]);
   }
+  data->build_trees();
   return data;
 }
 

@@ -22,7 +22,11 @@ struct LocaleData {
   std::deque<EraRecord> eras;
   std::vector<EraRecord *> era_pointers;
 
+  ~LocaleData();
   LocaleContext &ctx() { return locale->ctx; }
+  // Builds the name trees from the lists, as the loader's finishing does;
+  // the changes below rebuild them.
+  void build_trees();
   // Latin-1 texts widen byte by byte.
   char *text(const std::string &s);
   GlWchar *wide(const std::string &s);
