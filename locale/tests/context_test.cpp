@@ -279,6 +279,19 @@ TEST(LocaleItems, TwentyMonths) {
   EXPECT_EQ(c->error, 0);
 }
 
+TEST(LocaleItems, DateFormatMeasures) {
+  LocaleEnvironment environment;
+  Context en;
+  gl_free(gl_set_locale(en.ctx, GL_CAT_ALL, "en_us/0333.lco", nullptr));
+  int32_t longest = gl_datefmt_max_bytes(en.ctx, 1, "%A %d");
+  EXPECT_EQ(longest, 12);  // Wednesday, a blank and two digits
+  EXPECT_EQ(gl_format_number(en.ctx, 1, "%A %d"), longest);
+  const GlWchar wide[] = {'%', 'B', 0};
+  EXPECT_EQ(gl_datefmt_max_chars(en.ctx, 1, wide), 9);  // September
+  EXPECT_EQ(gl_datefmt_max_bytes(en.ctx, 2, "%A"), -1);
+  EXPECT_EQ(gl_datefmt_max_chars(en.ctx, 2, wide), -1);
+}
+
 TEST(LocaleItems, VersionTexts) {
   EXPECT_STREQ(gl_registry_version(), "3");
   EXPECT_STREQ(gl_lco_version(), "11");
