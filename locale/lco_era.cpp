@@ -75,6 +75,15 @@ char *field(LocaleContext *ctx, EraCursor &c, bool last) {
   return text;
 }
 
+// year '/' month '/' day
+void read_date(EraCursor &c, int32_t *year, int32_t *month, int32_t *day) {
+  *year = number(c);
+  expect(c, '/');
+  *month = number(c);
+  expect(c, '/');
+  *day = number(c);
+}
+
 void parse_dates(EraCursor &c, EraRecord *era) {
   era->direction = *c.at == '+' ? 1 : *c.at == '-' ? -1 : 0;
   c.ok = era->direction != 0;
@@ -82,21 +91,13 @@ void parse_dates(EraCursor &c, EraRecord *era) {
   expect(c, ':');
   era->offset = number(c);
   expect(c, ':');
-  era->start_year = number(c);
-  expect(c, '/');
-  era->start_month = number(c);
-  expect(c, '/');
-  era->start_day = number(c);
+  read_date(c, &era->start_year, &era->start_month, &era->start_day);
   expect(c, ':');
   if (c.ok && (c.at[0] == '+' || c.at[0] == '-') && c.at[1] == '*') {
     era->open_end = c.at[0] == '+' ? 1 : -1;
     c.at += 2;
   } else {
-    era->end_year = number(c);
-    expect(c, '/');
-    era->end_month = number(c);
-    expect(c, '/');
-    era->end_day = number(c);
+    read_date(c, &era->end_year, &era->end_month, &era->end_day);
   }
   expect(c, ':');
 }

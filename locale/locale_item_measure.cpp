@@ -4,11 +4,8 @@
 
 #include "locale/datefmt.h"
 #include "locale/frame.h"
-#include "locale/gl_errors.h"
 #include "locale/lco.h"
 #include "locale/locale_item.h"
-#include "locale/mbwide.h"
-#include "locale/os_services.h"
 
 namespace {
 

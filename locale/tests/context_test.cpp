@@ -17,13 +17,6 @@
 
 namespace {
 
-struct Context {
-  LocaleContext *ctx = nullptr;
-  Context() { gl_new_context(&ctx); }
-  ~Context() { gl_free_context(ctx); }
-  LocaleContext *operator->() const { return ctx; }
-};
-
 // A folder holding en_US as en.lco, n.lco and l.lco.
 struct Objects {
   TempFolder folder;

@@ -7,6 +7,18 @@
 #include <map>
 #include <string>
 
+#include "locale/locale_context.h"
+
+// A new context, freed when the test ends.
+struct Context {
+  LocaleContext *ctx = nullptr;
+  Context() { gl_new_context(&ctx); }
+  ~Context() { gl_free_context(ctx); }
+  Context(const Context &) = delete;
+  Context &operator=(const Context &) = delete;
+  LocaleContext *operator->() const { return ctx; }
+};
+
 // The generated tree (lkq/ under the build's data folder).
 std::string generated_lkq_dir();
 // The text of a generated object, relative to lkq/lc11/.

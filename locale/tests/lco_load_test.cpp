@@ -17,14 +17,6 @@
 
 namespace {
 
-// A context freed when the test ends.
-struct Context {
-  LocaleContext *ctx = nullptr;
-  Context() { gl_new_context(&ctx); }
-  ~Context() { gl_free_context(ctx); }
-  LocaleContext *operator->() const { return ctx; }
-};
-
 // Loads an object text whole; the loader's result, finished when it loaded.
 int load_text(Context &c, const std::string &text) {
   TextStream in(text);
