@@ -19,20 +19,12 @@ bool is_static(const LocaleContext *ctx) {
   return !ctx || ctx == &gl_no_memory_context || ctx == &gl_no_default_context;
 }
 
-void free_single_byte_tables(LocaleContext *ctx) {
-  gl_free(ctx->upper_table);
-  gl_free(ctx->lower_table);
-  gl_free(ctx->class_table);
-  ctx->upper_table = ctx->lower_table = nullptr;
-  ctx->class_table = nullptr;
-}
-
-// Frees every category with the record, after the log line.
+// Frees every category (the single-byte tables with LC_CTYPE) and the
+// record, after the log line.
 void release_context(LocaleContext *ctx) {
   gl_logf("freeing locale 0x%lx", static_cast<unsigned long>(reinterpret_cast<uintptr_t>(ctx)));
   for (int32_t category = GL_CAT_CTYPE; category <= GL_CAT_MESSAGES; category++)
     gl_free_category(ctx, category);
-  free_single_byte_tables(ctx);
   gl_free(ctx);
 }
 

@@ -33,6 +33,15 @@ void free_names(char **names, GlWchar **wide, int32_t count) {
   gl_free(wide);
 }
 
+// The single-byte tables are every context's own, borrowed LC_CTYPE or not.
+void free_single_byte_tables(LocaleContext *ctx) {
+  gl_free(ctx->upper_table);
+  gl_free(ctx->lower_table);
+  gl_free(ctx->class_table);
+  ctx->upper_table = ctx->lower_table = nullptr;
+  ctx->class_table = nullptr;
+}
+
 void free_ctype(LocaleContext *ctx) {
   gl_trie_free(ctx->ctype_trie);
   gl_trie_free(ctx->case_trie);
@@ -40,13 +49,7 @@ void free_ctype(LocaleContext *ctx) {
     gl_free(ctx->class_names[i].name);
   gl_free(ctx->class_names);
   gl_free(ctx->case_pairs);
-  uint8_t **tables[] = {&ctx->upper_table, &ctx->lower_table};
-  for (uint8_t **table : tables) {
-    gl_free(*table);
-    *table = nullptr;
-  }
-  gl_free(ctx->class_table);
-  ctx->class_table = nullptr;
+  free_single_byte_tables(ctx);
   ctx->ctype_trie = ctx->case_trie = nullptr;
   ctx->class_names = nullptr;
   ctx->case_pairs = nullptr;
@@ -128,11 +131,7 @@ void forget_borrowed(LocaleContext *ctx, int32_t category) {
       ctx->class_names = nullptr;
       ctx->case_pairs = nullptr;
       ctx->class_name_count = ctx->case_pair_count = 0;
-      gl_free(ctx->upper_table);
-      gl_free(ctx->lower_table);
-      gl_free(ctx->class_table);
-      ctx->upper_table = ctx->lower_table = nullptr;
-      ctx->class_table = nullptr;
+      free_single_byte_tables(ctx);
       break;
     case GL_CAT_COLLATE:
       ctx->collate_trie = nullptr;
