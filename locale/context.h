@@ -220,9 +220,12 @@ struct LocaleContext {
   double case_growth;    // bounds how much a text grows when its case changes
   double collate_growth;
   CollateScratch *collate_scratch;  // the general collation routines' buffers, or null
-  char **ignorables;            // null-ended, or null
-  EquivalentPair *equivalents;  // ended by a null text, or null
+  char **ignorables;                // null-ended, or null
+  EquivalentPair *equivalents;      // ended by a null text, or null
   LocaleConv conv;
+  // Bit (category - 2) is set for each category shared from another
+  // context: only the borrower's own parts of it are freed here.
+  int32_t borrowed;
 };
 
 #endif

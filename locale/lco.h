@@ -58,6 +58,11 @@ int gl_finish_messages(LocaleContext *ctx);
 int gl_reset_category(LocaleContext *ctx, int32_t category);
 // Frees everything the category owns and empties its two name slots.
 void gl_free_category(LocaleContext *ctx, int32_t category);
+// Build the numeric or monetary half of the conventions record afresh from
+// the category texts (copies with wide twins, grouping bytes, numbers).
+// 0, or -1 with error 3.
+int gl_build_conv_numeric(LocaleContext *ctx);
+int gl_build_conv_monetary(LocaleContext *ctx);
 // Frees the numeric or monetary half of the conventions record.
 void gl_free_conv_numeric(LocaleConv *conv);
 void gl_free_conv_monetary(LocaleConv *conv);
@@ -65,7 +70,11 @@ void gl_free_conv_monetary(LocaleConv *conv);
 // Parses era specification `index` of the time category into `era`. 0, or
 // -1 with 49 (malformed) or 3 (no memory).
 int gl_parse_era(LocaleContext *ctx, EraRecord *era, int32_t index);
-// Parses every era specification and joins the eras and alternative
+// Parses every era specification into the time category's era records;
+// a context that borrows LC_TIME parses the lender's eras so. 0, or -1
+// keeping no parsed eras.
+int gl_parse_eras(LocaleContext *ctx);
+// gl_parse_eras, then joins the eras and alternative
 // digits by the code set's newline. 0, or -1 keeping no parsed eras.
 int gl_load_eras(LocaleContext *ctx);
 // Frees the parsed eras of the time category.

@@ -59,7 +59,7 @@ void free_class_names(LocaleContext *ctx) {
 int read_class_names(FILE *stream, LocaleContext *ctx) {
   int32_t count = gl_read_decimal(stream);
   if (count <= 0) return 0;
-  if (!entries_fit(stream, count, CLASS_NAME_TEXT_MIN)) return GL_ERR_NO_MEMORY;
+  if (!entries_fit(stream, count, CLASS_NAME_TEXT_MIN)) return GL_ERR_NOT_OBJECT;
   ctx->class_names = static_cast<ClassName *>(trie_zeroed(sizeof(ClassName) * size_t(count)));
   if (!ctx->class_names) return GL_ERR_NO_MEMORY;
   ctx->class_name_count = count;
@@ -68,7 +68,7 @@ int read_class_names(FILE *stream, LocaleContext *ctx) {
     gl_skip_blanks(stream);
     int32_t bit = gl_read_decimal(stream);
     int32_t length = read_class_name(stream, name);
-    if (bit < 0 || bit > CLASS_BIT_LAST || length == 0) return GL_ERR_NO_MEMORY;
+    if (bit < 0 || bit > CLASS_BIT_LAST || length == 0) return GL_ERR_NOT_OBJECT;
     char *copy = static_cast<char *>(gl_mem_alloc(size_t(length) + 1));
     if (!copy) return GL_ERR_NO_MEMORY;
     memcpy(copy, name, size_t(length) + 1);
@@ -85,7 +85,7 @@ int read_trie(FILE *stream, ByteTrie *trie) {
 int read_case_table(FILE *stream, LocaleContext *ctx) {
   int32_t count = gl_read_decimal(stream);
   if (count <= 0) return 0;
-  if (!entries_fit(stream, count, CASE_PAIR_TEXT_MIN)) return GL_ERR_NO_MEMORY;
+  if (!entries_fit(stream, count, CASE_PAIR_TEXT_MIN)) return GL_ERR_NOT_OBJECT;
   ctx->case_pairs = static_cast<CasePair *>(trie_zeroed(sizeof(CasePair) * (size_t(count) + 1)));
   if (!ctx->case_pairs) return GL_ERR_NO_MEMORY;
   ctx->case_pair_count = count;
@@ -143,11 +143,11 @@ int gl_read_ctype_section(FILE *stream, LocaleContext *ctx) {
   memcpy(&default_index, ctx->case_trie->default_value, sizeof default_index);
   if (default_index > ctx->case_pair_count ||
       !case_indexes_fit(ctx->case_trie, &ctx->case_trie->root, ctx->case_pair_count)) {
-    return fail(ctx, GL_ERR_NO_MEMORY);
+    return fail(ctx, GL_ERR_NOT_OBJECT);
   }
   // 5. The case expansion factor.
   double growth = read_case_growth(stream);
-  if (growth < 0) return fail(ctx, GL_ERR_NO_MEMORY);
+  if (growth < 0) return fail(ctx, GL_ERR_NOT_OBJECT);
   ctx->case_growth = growth;
   return 0;
 }

@@ -30,11 +30,14 @@ char *gl_set_locale(LocaleContext *ctx, int32_t category, const char *spec, cons
 char *gl_load_locale(LocaleContext *ctx, int32_t category, const char *spec);
 // A new context loaded from a specification normalised with `option`.
 // 0 when its error word is 0, else -1; `*out` is set in both cases.
-int gl_new_locale_from_spec(LocaleContext **out, const char *spec, int32_t option,
-                            const char *dir);
+int gl_new_locale_from_spec(LocaleContext **out, const char *spec, int32_t option, const char *dir);
 // Shares category 1 (2 to 7) or one category of `source` with `dest`. 0, or
 // -1 with 18 (source lacks it) or 19 (dest has it).
 int gl_copy_categories(LocaleContext *dest, LocaleContext *source, int32_t category);
+// After a load: finishes LC_CTYPE (-1 on failure), then stores 12 when a
+// category's code set (LC_MESSAGES excepted) differs from LC_CTYPE's and
+// still returns 0; last the name slots get their wide copies.
+int gl_finish_locale(LocaleContext *ctx);
 // Release a context, or one that borrowed categories (before its lender).
 void gl_free_context(LocaleContext *ctx);
 void gl_release_borrowing_context(LocaleContext *ctx);

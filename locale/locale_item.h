@@ -17,6 +17,13 @@ const GlWchar *gl_locale_item_wide(LocaleContext *ctx, int32_t item);
 LocaleConv *gl_localeconv(LocaleContext *ctx);
 LocaleConv *gl_time_data(LocaleContext *ctx);
 
+// The most bytes (characters) the date formatter can write for `format`;
+// kind must be 1. -1 otherwise or when the formatter fails. gl_format_number
+// is gl_datefmt_max_bytes.
+int32_t gl_datefmt_max_bytes(LocaleContext *ctx, int32_t kind, const char *format);
+int32_t gl_format_number(LocaleContext *ctx, int32_t kind, const char *format);
+int32_t gl_datefmt_max_chars(LocaleContext *ctx, int32_t kind, const GlWchar *format);
+
 const char *gl_version_banner();
 const char *gl_registry_version();  // "3"
 const char *gl_lco_version();       // "11"

@@ -169,12 +169,12 @@ TEST(LocaleCtypeSection, DamagedSectionsAreRefused) {
     std::string text;
     int32_t error;
   } cases[] = {
-      {"class bit past the mask", latin_ctype("1\n 5 wide\n", 51, "\n"), GL_ERR_NO_MEMORY},
-      {"negative class bit", latin_ctype("1\n -1 wide\n", 51, "\n"), GL_ERR_NO_MEMORY},
+      {"class bit past the mask", latin_ctype("1\n 5 wide\n", 51, "\n"), GL_ERR_NOT_OBJECT},
+      {"negative class bit", latin_ctype("1\n -1 wide\n", 51, "\n"), GL_ERR_NOT_OBJECT},
       {"more class names than the file holds", latin_ctype("2000000000\n 0 a\n", 51, "\n"),
-       GL_ERR_NO_MEMORY},
-      {"case index past the table", latin_ctype(full_width, 53, "\n"), GL_ERR_NO_MEMORY},
-      {"case growth below one", latin_ctype(full_width, 51, " 0.5\n"), GL_ERR_NO_MEMORY},
+       GL_ERR_NOT_OBJECT},
+      {"case index past the table", latin_ctype(full_width, 53, "\n"), GL_ERR_NOT_OBJECT},
+      {"case growth below one", latin_ctype(full_width, 51, " 0.5\n"), GL_ERR_NOT_OBJECT},
       {"characters of five bytes", "5 1 0 0000\n1 0\n0000000\n", GL_ERR_KEY_TOO_LONG},
   };
   for (const Case &c : cases) {
@@ -193,7 +193,7 @@ TEST(LocaleCtypeSection, AHugeCaseTableIsRefused) {
   text.replace(table, 2, "2000000000");
   TestContext test;
   TextStream in(text);
-  EXPECT_EQ(gl_read_ctype_section(in.get(), &test.ctx), GL_ERR_NO_MEMORY);
+  EXPECT_EQ(gl_read_ctype_section(in.get(), &test.ctx), GL_ERR_NOT_OBJECT);
 }
 
 TEST(LocaleCtypeSection, NeedsTheEmptyTriesOfAReset) {
@@ -260,7 +260,9 @@ TEST(LocaleCtypeSection, MutatedSectionsAreReadOrRefused) {
     TextStream in(text);
     int status = gl_read_ctype_section(in.get(), &test.ctx);
     if (status != 0) {
-      EXPECT_TRUE(status == GL_ERR_NO_MEMORY || status == GL_ERR_KEY_TOO_LONG) << status;
+      EXPECT_TRUE(status == GL_ERR_NO_MEMORY || status == GL_ERR_NOT_OBJECT ||
+                  status == GL_ERR_KEY_TOO_LONG)
+          << status;
       continue;
     }
     test.ctx.single_byte = gl_trie_max_len(test.ctx.ctype_trie) == 1;

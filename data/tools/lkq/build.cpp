@@ -13,12 +13,14 @@
 #include <sstream>
 #include <vector>
 
+#include "data/tools/lkq/calendars.h"
 #include "data/tools/lkq/charmap.h"
 #include "data/tools/lkq/codeset.h"
 #include "data/tools/lkq/ctype.h"
 #include "data/tools/lkq/cvo_write.h"
 #include "data/tools/lkq/lco_write.h"
 #include "data/tools/lkq/source.h"
+#include "data/tools/lkq/translit.h"
 #include "locale/codeset_builtin.h"
 
 namespace lkq {
@@ -33,6 +35,7 @@ struct Build {
   SourceLibrary sources;
   std::map<std::string, Charmap> charmaps;
   CodesetList extra_codesets;  // the list's own, written after the built-in ones
+  Translit translit;           // the sources' transliterations, read once
 };
 
 // The number of a code-set name: the list's extra code sets, then the
@@ -124,8 +127,35 @@ bool write_registry(Build &b) {
   });
 }
 
+// A locale line's options after its charmap: calendar=NAME (the time
+// section's calendar and its month names) and collation=thai_smo (the
+// fixed Thai order; the object's name ends in "smo").
+struct LocaleOptions {
+  CalendarNames calendar{"gregorian", {}};
+  std::string collation_method;
+  std::string name_suffix;
+};
+
+bool read_options(Build &b, const std::vector<std::string> &f, size_t first, LocaleOptions &out) {
+  for (size_t i = first; i < f.size(); i++) {
+    size_t equals = f[i].find('=');
+    std::string key = f[i].substr(0, equals);
+    std::string value = equals == std::string::npos ? "" : f[i].substr(equals + 1);
+    if (key == "calendar" && calendar_named(value, out.calendar)) continue;
+    if (key == "collation" && value == "thai_smo") {
+      out.collation_method = value;
+      out.name_suffix = "smo";
+      continue;
+    }
+    b.error = f[i] + ": no such option";
+    return false;
+  }
+  return true;
+}
+
 bool build_locale(Build &b, const std::string &relative, const std::string &source_name,
-                  const std::string &codeset, const std::string &charmap_name) {
+                  const std::string &codeset, const std::string &charmap_name,
+                  const LocaleOptions &options = {}) {
   const Charmap *map = charmap_named(b, charmap_name);
   LocaleSource source;
   if (!map || !source_load(b.sources, source_name, source, b.error)) return false;
@@ -137,7 +167,11 @@ bool build_locale(Build &b, const std::string &relative, const std::string &sour
   CtypeTable table = ctype_build(ctype->second, *map);
   CollateTable collate;
   if (!collate_build(b.paths.locales, source_name, *map, collate, b.error)) return false;
-  LcoInput input{&source, map, &table, &collate, codeset, source_name + " " + charmap_name};
+  LcoInput input{&source,          map,
+                 &table,           &collate,
+                 codeset,          source_name + " " + charmap_name,
+                 options.calendar, options.collation_method,
+                 &b.translit};
   return write_file(b, "lc11/" + relative,
                     [&](FILE *out) { return lco_write(out, input, b.error); });
 }
@@ -168,9 +202,11 @@ bool run_line(Build &b, const std::vector<std::string> &f) {
   uint16_t number;
   if (f[0] == "default" && f.size() == 4)
     return number_of(b, f[2], number) && build_locale(b, "default.lco", f[1], f[2], f[3]);
-  if (f[0] == "locale" && f.size() == 4)
-    return number_of(b, f[2], number) &&
-           build_locale(b, lowered(f[1]) + "/" + hex4(number) + ".lco", f[1], f[2], f[3]);
+  LocaleOptions options;
+  if (f[0] == "locale" && f.size() >= 4)
+    return number_of(b, f[2], number) && read_options(b, f, 4, options) &&
+           build_locale(b, lowered(f[1]) + "/" + hex4(number) + options.name_suffix + ".lco", f[1],
+                        f[2], f[3], options);
   if (f[0] == "conversion" && f.size() == 5) return build_conversion(b, f);
   b.error = "malformed line";
   return false;
@@ -187,6 +223,7 @@ bool build_from_list(const std::string &list_path, const BuildPaths &paths, std:
   Build b{paths,
           error,
           {paths.locales, {"LC_CTYPE", "LC_NUMERIC", "LC_MONETARY", "LC_TIME", "LC_MESSAGES"}, {}},
+          {},
           {},
           {}};
   std::vector<std::vector<std::string>> jobs;
@@ -207,6 +244,8 @@ bool build_from_list(const std::string &list_path, const BuildPaths &paths, std:
       return false;
     }
   }
+  translit_load(paths.locales, "translit_combining", b.translit);
+  translit_load(paths.locales, "translit_neutral", b.translit);
   if (!write_registry(b)) return false;
   for (const auto &job : jobs) {
     if (!run_line(b, job)) {

@@ -39,7 +39,8 @@ bool write_bytes(Writer &w, const std::string &bytes) {
 
 bool write_text(Writer &w, const std::vector<uint32_t> &text) {
   std::string bytes, why;
-  if (!encode_text(text, *w.in.charmap, bytes, why)) return w.fail(w.category_name + ": " + why);
+  if (!encode_text(text, *w.in.charmap, bytes, why, w.in.translit))
+    return w.fail(w.category_name + ": " + why);
   return write_bytes(w, bytes);
 }
 
@@ -123,6 +124,8 @@ bool write_ctype(Writer &w) {
 }
 
 bool write_collate(Writer &w) {
+  if (!w.in.collation_method.empty())
+    return std::fprintf(w.out, "### LC_COLLATE\n%s\n", w.in.collation_method.c_str()) > 0;
   std::fprintf(w.out, "### LC_COLLATE\nas_specified\n");
   if (!write_trie16(w, w.in.collate->index_of)) return false;
   return std::fputs(w.in.collate->body.c_str(), w.out) != EOF;
@@ -178,11 +181,27 @@ bool write_eras(Writer &w) {
   return true;
 }
 
+// The calendar's own month names, full and abbreviated alike.
+bool write_calendar_months(Writer &w) {
+  const auto &months = w.in.calendar.months;
+  for (int list = 0; list < 2; list++) {
+    std::fprintf(w.out, "%zu\n", months.size());
+    for (const auto &name : months)
+      if (!write_text(w, name)) return false;
+  }
+  return true;
+}
+
+bool write_months(Writer &w) {
+  if (!w.in.calendar.months.empty()) return write_calendar_months(w);
+  return write_keyword_texts(w, "abmon", true) && write_keyword_texts(w, "mon", true);
+}
+
 bool write_time(Writer &w) {
   open_section(w, "LC_TIME");
-  std::fprintf(w.out, "gregorian\n");
+  std::fprintf(w.out, "%s\n", w.in.calendar.name.c_str());
   if (!write_keyword_texts(w, "abday", false, 7) || !write_keyword_texts(w, "day", false, 7) ||
-      !write_keyword_texts(w, "abmon", true) || !write_keyword_texts(w, "mon", true))
+      !write_months(w))
     return false;
   for (const char *k : {"d_t_fmt", "d_fmt", "t_fmt"})
     if (!write_keyword_text(w, k)) return false;
@@ -201,10 +220,31 @@ bool write_messages(Writer &w) {
   return true;
 }
 
+// Appends the first alternative of `c` whose characters are all in the
+// charmap; false when there is none.
+bool transliterate(uint32_t c, const Charmap &map, const Translit *translit, std::string &bytes) {
+  if (!translit) return false;
+  auto entry = translit->alternatives.find(c);
+  if (entry == translit->alternatives.end()) return false;
+  for (const auto &alternative : entry->second) {
+    std::string written;
+    bool complete = true;
+    for (uint32_t part : alternative) {
+      auto found = map.bytes_of.find(part);
+      if (found == map.bytes_of.end())
+        complete = false;
+      else
+        written += found->second;
+    }
+    if (complete) return bytes += written, true;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool encode_text(const std::vector<uint32_t> &text, const Charmap &map, std::string &bytes,
-                 std::string &error) {
+                 std::string &error, const Translit *translit) {
   bytes.clear();
   for (uint32_t c : text) {
     if (c & kRawByte) {
@@ -212,13 +252,14 @@ bool encode_text(const std::vector<uint32_t> &text, const Charmap &map, std::str
       continue;
     }
     auto found = map.bytes_of.find(c);
-    if (found == map.bytes_of.end()) {
+    if (found != map.bytes_of.end()) {
+      bytes += found->second;
+    } else if (!transliterate(c, map, translit, bytes)) {
       char name[16];
       std::snprintf(name, sizeof name, "<U%04X>", c);
       error = std::string("the character ") + name + " is not in " + map.name;
       return false;
     }
-    bytes += found->second;
   }
   return true;
 }
