@@ -142,7 +142,6 @@ int sqlstate_for_code(char *out, int32_t code, const char *warn_state, EsqlState
 
 int esql_set_sqlstate(EsqlState *state) {
   if (state == nullptr || state->diag == nullptr) return -1;
-  return sqlstate_for_code(esql_sqlstate, esql_sqlcode, state->diag->items[0].state, state) < 0
-             ? -1
-             : 0;
+  return sqlstate_for_code(esql_sqlstate, esql_sqlcode, state->diag->items[0].state, state) < 0 ? -1
+                                                                                                : 0;
 }

@@ -126,7 +126,6 @@ void esql_set_names(const char *server, const char *connection, EsqlState *state
   if (state == nullptr) return;
   std::strncpy(state->server_name, server != nullptr ? server : "", ESQL_NAME_MAX - 1);
   state->server_name[ESQL_NAME_MAX - 1] = '\0';
-  std::strncpy(state->connection_name, connection != nullptr ? connection : "",
-               ESQL_NAME_MAX - 1);
+  std::strncpy(state->connection_name, connection != nullptr ? connection : "", ESQL_NAME_MAX - 1);
   state->connection_name[ESQL_NAME_MAX - 1] = '\0';
 }

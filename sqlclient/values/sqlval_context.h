@@ -12,7 +12,8 @@ enum { SQLVAL_NO_CONTEXT = -406 };
 struct ValueContext {
   int32_t value_status;  // the last value conversion's result
   int32_t last_error;    // the last locale or library error
-  MessageFileState messages;  // message files: none open, nothing read at start
+  // The message files: none open and nothing read at start.
+  MessageFileState messages;
 };
 
 // The context, created zero-filled on first use; null when memory runs out.

@@ -55,20 +55,18 @@ int locale_error_text(int code, char *out, int size, int *length) {
 // The fallback for a failed lookup of `number`: the template from its own
 // number (or the built-in one), filled with typed arguments only, so that
 // a template from a file can never read what it was not given.
-int fallback_text(int32_t number, int error, char *out, int size, int *length,
-                  const char *locale) {
+int fallback_text(int32_t number, int error, char *out, int size, int *length, const char *locale) {
   const bool cannot_open = error == SQLVAL_MSG_CANNOT_OPEN;
   char pattern[SQLVAL_MSG_TEXT_MAX];
   const int32_t home = cannot_open ? kCannotOpenText : kUnknownNumberText;
   if (sqlval_message_get_in(home, pattern, sizeof pattern, nullptr, locale) != 0)
-    std::strcpy(pattern, cannot_open ? "Cannot open file '%s'\n"
-                                     : "Unknown error message number '%d'\n");
+    std::strcpy(pattern,
+                cannot_open ? "Cannot open file '%s'\n" : "Unknown error message number '%d'\n");
   int written = 0;
   if (size > 0) {
-    written = cannot_open
-                  ? format_text(out, static_cast<size_t>(size), pattern,
-                                sqlval_msgfile_name_of(number))
-                  : format_text(out, static_cast<size_t>(size), pattern, number);
+    written = cannot_open ? format_text(out, static_cast<size_t>(size), pattern,
+                                        sqlval_msgfile_name_of(number))
+                          : format_text(out, static_cast<size_t>(size), pattern, number);
   }
   set_length(length, written);
   return error;

@@ -48,8 +48,8 @@ void close_file(MessageFileState *state) {
 // Opens the file for `name` (the override, else by the path search) and
 // reads its header.
 int open_file(MessageFileState *state, const char *name, const char *locale) {
-  const char *path = state->override_name[0] != '\0' ? state->override_name
-                                                      : sqlval_msgfile_path(name, locale);
+  const char *path =
+      state->override_name[0] != '\0' ? state->override_name : sqlval_msgfile_path(name, locale);
   if (path == nullptr) return SQLVAL_MSG_NO_PATH;
   close_file(state);
   const int fd = gl_fs_open(path, O_RDONLY);

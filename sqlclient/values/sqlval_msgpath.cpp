@@ -71,8 +71,7 @@ bool messages_dir(const char *locale, char *out) {
 }
 
 // Candidates 7 to 10: the directories tried whatever the settings.
-const char *const kDefaultDirs[] = {"msg/en_us/0333/", "msg/en_US.8859-1/", "msg/",
-                                    "msg/english/"};
+const char *const kDefaultDirs[] = {"msg/en_us/0333/", "msg/en_US.8859-1/", "msg/", "msg/english/"};
 
 struct Search {
   const char *dir;
@@ -118,8 +117,9 @@ bool candidate(const Search &s, int index, char *out) {
     const char *const parts[] = {s.dir, s.slash, s.name, nullptr};
     return join(out, parts);
   }
-  const char *const parts[] = {s.dir,    s.slash, middle, needs_variable ? variable : "",
-                               needs_variable ? "/" : "", s.name, nullptr};
+  const char *const parts[] = {
+      s.dir,  s.slash, middle, needs_variable ? variable : "", needs_variable ? "/" : "",
+      s.name, nullptr};
   return join(out, parts);
 }
 

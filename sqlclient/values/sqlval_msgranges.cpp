@@ -1,6 +1,6 @@
-#include "sqlclient/values/sqlval_msgfile.h"
-
 #include <cstdlib>
+
+#include "sqlclient/values/sqlval_msgfile.h"
 
 namespace {
 

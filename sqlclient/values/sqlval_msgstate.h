@@ -33,7 +33,7 @@ struct MessageFileState {
   char open_name[SQLVAL_MSG_NAME_MAX];
   char path[SQLVAL_MSG_NAME_MAX];
   MessageEntry cache[SQLVAL_MSG_CACHE];
-  int cached;  // valid entries in `cache`
+  int cached;            // valid entries in `cache`
   uint32_t text_offset;  // where the located text begins
   char text[SQLVAL_MSG_TEXT_MAX];
   int32_t text_number;
