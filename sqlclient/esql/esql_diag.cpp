@@ -137,6 +137,8 @@ int diag_add_warning(const char *sqlstate, EsqlState *state) {
     record = &area->items[0];
     set_names(record, state);
   } else {
+    // A warning waiting in record 1 is counted before another follows it.
+    if (area->count == 0 && area->items[0].state[0] != '\0') area->count = 1;
     record = append(state);
     record->text[0] = '\0';
   }

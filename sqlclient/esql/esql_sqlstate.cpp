@@ -140,6 +140,11 @@ int sqlstate_for_code(char *out, int32_t code, const char *warn_state, EsqlState
   return warning_message(warn_state);
 }
 
+void sqlstate_map_release() {
+  mem_free_and_null(&sqlstate_map.entries);
+  sqlstate_map = {nullptr, 0, false};
+}
+
 int esql_set_sqlstate(EsqlState *state) {
   if (state == nullptr || state->diag == nullptr) return -1;
   return sqlstate_for_code(esql_sqlstate, esql_sqlcode, state->diag->items[0].state, state) < 0 ? -1

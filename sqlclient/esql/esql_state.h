@@ -102,6 +102,9 @@ int esql_set_sqlstate(EsqlState *state);
 // The SQLSTATE of `code` (of warning `warn_state` when the code is 0) into
 // `out`: the message number (0 for the code's own), or -1.
 int sqlstate_for_code(char *out, int32_t code, const char *warn_state, EsqlState *state);
+// Frees the mapping table, so that the next computation reads the file
+// again.
+void sqlstate_map_release();
 
 // Prints the WHENEVER STOP dump of sqlca on the standard error stream.
 void esql_stop_on_error();
