@@ -60,7 +60,17 @@ std::string unescape(const std::string &text, const std::string &where) {
   return out;
 }
 
-bool skip_line(const std::string &line) { return line.empty() || line[0] == '#'; }
+// Hands each line that is neither blank nor a comment to `handle`, with
+// its place for messages.
+template <typename Handle>
+void read_lines(const char *path, Handle handle) {
+  std::ifstream in(path);
+  if (!in) fail(path, "cannot open");
+  std::string line;
+  for (int row = 1; std::getline(in, line); ++row)
+    if (!line.empty() && line[0] != '#')
+      handle(line, std::string(path) + ":" + std::to_string(row));
+}
 
 // "NUMBER<tab>rest": the number, and the rest in `rest`.
 int32_t split_number(const std::string &line, std::string &rest, const std::string &where) {
@@ -75,16 +85,11 @@ int32_t split_number(const std::string &line, std::string &rest, const std::stri
 }
 
 std::vector<MessageFile> read_messages(const char *path) {
-  std::ifstream in(path);
-  if (!in) fail(path, "cannot open");
   std::vector<MessageFile> files;
-  std::string line;
-  for (int row = 1; std::getline(in, line); ++row) {
-    const std::string where = std::string(path) + ":" + std::to_string(row);
-    if (skip_line(line)) continue;
+  read_lines(path, [&files](const std::string &line, const std::string &where) {
     if (line.rfind("file ", 0) == 0) {
       files.push_back({line.substr(5), {}});
-      continue;
+      return;
     }
     if (files.empty()) fail(where, "a message before the first file line");
     std::string text;
@@ -95,18 +100,13 @@ std::vector<MessageFile> read_messages(const char *path) {
     text = unescape(text, where);
     if (text.size() > 0xFFFF) fail(where, "the text is too long");
     files.back().messages.push_back({number, text});
-  }
+  });
   return files;
 }
 
 std::vector<Mapping> read_mapping(const char *path) {
-  std::ifstream in(path);
-  if (!in) fail(path, "cannot open");
   std::vector<Mapping> entries;
-  std::string line;
-  for (int row = 1; std::getline(in, line); ++row) {
-    const std::string where = std::string(path) + ":" + std::to_string(row);
-    if (skip_line(line)) continue;
+  read_lines(path, [&entries](const std::string &line, const std::string &where) {
     std::string rest;
     const int32_t code = split_number(line, rest, where);
     std::string state;
@@ -115,7 +115,7 @@ std::vector<Mapping> read_mapping(const char *path) {
     for (const Mapping &m : entries)
       if (m.code == code) fail(where, "the code is given twice");
     entries.push_back({code, message, state});
-  }
+  });
   return entries;
 }
 
