@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "sqlclient/values/sqlval_msgstate.h"
+
 enum { SQLVAL_NO_CONTEXT = -406 };
 
 struct ValueContext {
@@ -22,6 +24,8 @@ struct ValueContext {
   int32_t frac_digits;       // the money fraction digits
   int32_t strict_char;       // sqlval_set_strict_char's flag; 0
   int32_t escape_warning;    // an escape preceded an ordinary pattern character
+  // The message files: none open and nothing read at start.
+  MessageFileState messages;
 };
 
 // The context, created zero-filled on first use; null when memory runs out.
