@@ -18,11 +18,12 @@ struct ClassEntry {
 };
 
 const ClassEntry kStandardClasses[] = {
-    {"upper", GL_CLASS_UPPER}, {"lower", GL_CLASS_LOWER},   {"alpha", GL_CLASS_ALPHA},
-    {"digit", GL_CLASS_DIGIT}, {"space", GL_CLASS_SPACE},   {"cntrl", GL_CLASS_CNTRL},
-    {"punct", GL_CLASS_PUNCT}, {"graph", GL_CLASS_GRAPH},   {"print", GL_CLASS_PRINT},
-    {"xdigit", GL_CLASS_XDIGIT}, {"blank", GL_CLASS_BLANK},
-    {"alnum", GL_CLASS_ALPHA | GL_CLASS_DIGIT},
+    {"upper", GL_CLASS_UPPER}, {"lower", GL_CLASS_LOWER},
+    {"alpha", GL_CLASS_ALPHA}, {"digit", GL_CLASS_DIGIT},
+    {"space", GL_CLASS_SPACE}, {"cntrl", GL_CLASS_CNTRL},
+    {"punct", GL_CLASS_PUNCT}, {"graph", GL_CLASS_GRAPH},
+    {"print", GL_CLASS_PRINT}, {"xdigit", GL_CLASS_XDIGIT},
+    {"blank", GL_CLASS_BLANK}, {"alnum", GL_CLASS_ALPHA | GL_CLASS_DIGIT},
 };
 
 // Locale-defined classes take the five mask bits above the standard ones.
@@ -127,6 +128,16 @@ int32_t case_wcs(LocaleContext *context, GlWchar *out, const GlWchar *wide, bool
   }
 }
 
+// The class of the character at the text within n bytes (n < 0: no bound).
+uint16_t class_of_text(LocaleContext *context, const char *text, int32_t n, uint16_t mask) {
+  if (!text) {
+    gl_set_error(context, GL_ERR_NULL_ARG);
+    return 0;
+  }
+  MbChar ch;
+  return mb_walk(context, bytes_of(text), n, &ch) < 0 ? 0 : ch.mask & mask;
+}
+
 }  // namespace
 
 uint16_t gl_class_mask(const LocaleContext *context, const char *name) {
@@ -149,20 +160,15 @@ uint16_t gl_wc_class_test(LocaleContext *context, GlWchar wide, uint16_t mask) {
 }
 
 uint16_t gl_mb_class_test(LocaleContext *context, const char *text, uint16_t mask) {
-  return gl_mb_class_test_n(context, text, -1, mask);
+  return class_of_text(context, text, -1, mask);
 }
 
 uint16_t gl_mb_class_test_n(LocaleContext *context, const char *text, int32_t n, uint16_t mask) {
-  if (!text) {
-    gl_set_error(context, GL_ERR_NULL_ARG);
-    return 0;
-  }
-  if (n == 0 || n < -1) {
+  if (n <= 0) {
     gl_set_error(context, GL_ERR_INCOMPLETE);
     return 0;
   }
-  MbChar ch;
-  return mb_walk(context, bytes_of(text), n, &ch) < 0 ? 0 : ch.mask & mask;
+  return class_of_text(context, text, n, mask);
 }
 
 GlWchar gl_towupper(LocaleContext *context, GlWchar wide) {

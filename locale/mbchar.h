@@ -86,8 +86,8 @@ int32_t gl_wcs_append(void *record, GlWchar *destination, int32_t index, const G
                       int32_t n);
 GlWchar *gl_wcscat(GlWchar *destination, const GlWchar *source);
 // As gl_wcs_append, copying at most `count` characters.
-int32_t gl_wcs_append_n(void *record, GlWchar *destination, int32_t index,
-                        const GlWchar *source, int32_t n, int32_t count);
+int32_t gl_wcs_append_n(void *record, GlWchar *destination, int32_t index, const GlWchar *source,
+                        int32_t n, int32_t count);
 GlWchar *gl_wcsncat(GlWchar *destination, const GlWchar *source, int32_t count);
 
 #endif

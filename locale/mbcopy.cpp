@@ -42,8 +42,7 @@ int32_t prefix_bytes(LocaleContext *context, const char *source, int32_t length,
 
 }  // namespace
 
-int32_t gl_mbscpy_n(LocaleContext *context, char *destination, const char *source,
-                    int32_t length) {
+int32_t gl_mbscpy_n(LocaleContext *context, char *destination, const char *source, int32_t length) {
   if (!mbs_check_lengths(context, destination, length, source, length)) return -1;
   if (length == -1) {
     int32_t bytes = gl_mbs_bytes(context, source);
@@ -55,8 +54,8 @@ int32_t gl_mbscpy_n(LocaleContext *context, char *destination, const char *sourc
   return whole_chars(context, destination, length);
 }
 
-int32_t gl_mbscat_n(LocaleContext *context, char *buffer, int32_t buffer_length,
-                    const char *source, int32_t length) {
+int32_t gl_mbscat_n(LocaleContext *context, char *buffer, int32_t buffer_length, const char *source,
+                    int32_t length) {
   if (!mbs_check_lengths(context, buffer, buffer_length, source, length)) return -1;
   if (length == -1) {
     int32_t start = gl_mbs_content_bytes(context, buffer);
@@ -68,8 +67,8 @@ int32_t gl_mbscat_n(LocaleContext *context, char *buffer, int32_t buffer_length,
   return whole_chars(context, buffer, buffer_length + length);
 }
 
-int32_t gl_mbsncpy_n(LocaleContext *context, char *destination, const char *source,
-                     int32_t length, int32_t count) {
+int32_t gl_mbsncpy_n(LocaleContext *context, char *destination, const char *source, int32_t length,
+                     int32_t count) {
   if (!mbs_check_lengths(context, destination, length, source, length)) return -1;
   int32_t bytes = prefix_bytes(context, source, length, count);
   if (bytes < 0) return -1;

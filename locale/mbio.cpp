@@ -207,6 +207,11 @@ int32_t gl_mb_char_start(LocaleContext *context, const char *start, const char *
   for (const char *p = start;;) {
     const char *next = gl_next_char(context, p);
     if (!next) return -1;
+    // Past the NUL character the bytes are no longer the string's.
+    if (next <= position && gl_at_nul(context, p)) {
+      gl_set_error(context, GL_ERR_INCOMPLETE);
+      return -1;
+    }
     if (next > position) {
       *length = (int32_t)(next - p);
       return (int32_t)(position - p);

@@ -54,7 +54,8 @@ int32_t gl_put_mbc_n(LocaleContext *context, const char *text, int32_t n, GlByte
 
 // The offset of `position` inside its character (0 at a character start);
 // `length` receives that character's length. -1 with length 0: 7 when the
-// position is before the start, 1 at an invalid character.
+// position is before the start or after the string's end, 1 at an invalid
+// character.
 int32_t gl_mb_char_start(LocaleContext *context, const char *start, const char *position,
                          int32_t *length);
 

@@ -88,23 +88,6 @@ const char *find_sub(LocaleContext *context, const char *text, int32_t length, c
 
 }  // namespace
 
-bool mbs_check_lengths(void *record, const void *a, int32_t a_length, const void *b,
-                       int32_t b_length) {
-  if (!a || !b) {
-    gl_set_error(record, GL_ERR_NULL_ARG);
-    return false;
-  }
-  if ((a_length == -1) != (b_length == -1) && a_length >= -1 && b_length >= -1) {
-    gl_set_error(record, GL_ERR_ONE_LENGTH);
-    return false;
-  }
-  if (a_length < -1 || b_length < -1) {
-    gl_set_error(record, GL_ERR_BAD_ARG);
-    return false;
-  }
-  return true;
-}
-
 const char *gl_mbschr(LocaleContext *context, const char *text, const char *c) {
   int32_t c_len = sought_length(context, text, c);
   if (c_len < 0) return nullptr;

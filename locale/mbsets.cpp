@@ -44,8 +44,8 @@ bool in_set(const GlWchar *set, GlWchar c) {
 // Steps over the characters of `text` while their membership of `set` is
 // not `stop_when_in`; `count` receives the characters passed. Returns the
 // place where it stopped (the NUL character when none), or null on error.
-const char *scan_set(LocaleContext *context, const char *text, const char *set,
-                     bool stop_when_in, int32_t *count) {
+const char *scan_set(LocaleContext *context, const char *text, const char *set, bool stop_when_in,
+                     int32_t *count) {
   *count = 0;
   if (!text || !set) {
     gl_set_error(context, GL_ERR_NULL_ARG);

@@ -39,13 +39,12 @@ const char *gl_mbspbrk(LocaleContext *context, const char *text, const char *set
 // Copies and appends. -1 forms end with the terminator and return the
 // bytes with it; counted forms return the bytes that form whole characters
 // (-1 when the last one is incomplete).
-int32_t gl_mbscpy_n(LocaleContext *context, char *destination, const char *source,
+int32_t gl_mbscpy_n(LocaleContext *context, char *destination, const char *source, int32_t length);
+int32_t gl_mbscat_n(LocaleContext *context, char *buffer, int32_t buffer_length, const char *source,
                     int32_t length);
-int32_t gl_mbscat_n(LocaleContext *context, char *buffer, int32_t buffer_length,
-                    const char *source, int32_t length);
 // At most `count` characters.
-int32_t gl_mbsncpy_n(LocaleContext *context, char *destination, const char *source,
-                     int32_t length, int32_t count);
+int32_t gl_mbsncpy_n(LocaleContext *context, char *destination, const char *source, int32_t length,
+                     int32_t count);
 int32_t gl_mbsncat_n(LocaleContext *context, char *buffer, int32_t buffer_length,
                      const char *source, int32_t length, int32_t count);
 

@@ -3,6 +3,7 @@
 #include "locale/gl_errors.h"
 #include "locale/mbchar.h"
 #include "locale/mbstring.h"
+#include "locale/mbstring_impl.h"
 #include "locale/mbwalk.h"
 #include "locale/os_services.h"
 
@@ -16,22 +17,10 @@ struct TrimScan {
 
 bool trailing_blank(uint16_t mask) { return (mask & GL_CLASS_BLANK) && !(mask & GL_CLASS_CNTRL); }
 
-bool check_length(LocaleContext *context, const void *text, int32_t length) {
-  if (!text) {
-    gl_set_error(context, GL_ERR_NULL_ARG);
-    return false;
-  }
-  if (length < -1) {
-    gl_set_error(context, GL_ERR_BAD_ARG);
-    return false;
-  }
-  return true;
-}
-
 // Walks the text to its NUL character or `length` bytes (-1: no bound),
 // counting a run of blanks only when another character follows it.
 bool trim_scan(LocaleContext *context, const char *text, int32_t length, TrimScan *scan) {
-  if (!check_length(context, text, length)) return false;
+  if (!mbs_check_lengths(context, text, length, text, length)) return false;
   const unsigned char *p = reinterpret_cast<const unsigned char *>(text);
   int32_t used = 0, pending_chars = 0, pending_bytes = 0;
   *scan = TrimScan{0, 0, 0};
@@ -95,7 +84,7 @@ char *gl_mbs_trim(LocaleContext *context, char *text) {
 }
 
 int32_t gl_wcs_chars_trimmed(LocaleContext *context, const GlWchar *wide, int32_t count) {
-  if (!check_length(context, wide, count)) return -1;
+  if (!mbs_check_lengths(context, wide, count, wide, count)) return -1;
   int32_t kept = 0;
   for (int32_t i = 0; (count < 0 || i < count) && wide[i] != 0; i++)
     if (!wide_space(context, wide[i], GL_CLASS_CNTRL)) kept = i + 1;

@@ -11,8 +11,8 @@ namespace {
 
 // Class mask stored for the character that ends with `byte` in `node`.
 uint16_t node_mask(const ByteTrie *trie, const TrieNode *node, unsigned char byte) {
-  const uint8_t *slot = node->values ? node->values + ((size_t)byte << trie->slot_shift)
-                                     : trie->default_value;
+  const uint8_t *slot =
+      node->values ? node->values + ((size_t)byte << trie->slot_shift) : trie->default_value;
   uint16_t mask = 0;
   if (slot) memcpy(&mask, slot, sizeof mask);
   return mask;

@@ -3,6 +3,7 @@
 
 #include "locale/gl_errors.h"
 #include "locale/mbchar.h"
+#include "locale/mbstring_impl.h"
 #include "locale/mbwalk.h"
 #include "locale/os_services.h"
 
@@ -34,21 +35,9 @@ int32_t walk_within(LocaleContext *context, const unsigned char *text, int32_t l
   return len;
 }
 
-bool check_args(LocaleContext *context, const void *out, const void *in, int32_t length) {
-  if (!out || !in) {
-    gl_set_error(context, GL_ERR_NULL_ARG);
-    return false;
-  }
-  if (length < -1) {
-    gl_set_error(context, GL_ERR_BAD_ARG);
-    return false;
-  }
-  return true;
-}
-
 int32_t wcstombs_core(LocaleContext *context, char *out, const uint32_t *wide, int32_t count,
                       int32_t size, bool single) {
-  if (!check_args(context, out, wide, 0)) return -1;
+  if (!mbs_check_lengths(context, out, 0, wide, 0)) return -1;
   int32_t written = 0;
   for (int32_t i = 0; count < 0 || i < count; i++) {
     uint32_t w = wide[i];
@@ -134,7 +123,7 @@ int32_t gl_mbslen(LocaleContext *context, const char *text) {
 }
 
 int32_t gl_mbslen_n(LocaleContext *context, const char *text, int32_t length) {
-  if (!check_args(context, text, text, length)) return -1;
+  if (!mbs_check_lengths(context, text, length, text, length)) return -1;
   if (length == -1) {
     int32_t bytes = gl_mbs_bytes(context, text);
     if (bytes == 0) return -1;
@@ -161,7 +150,7 @@ int32_t gl_wcs_size(const uint32_t *wide) { return 4 * (gl_wcslen(wide) + 1); }
 
 int32_t gl_mbstowcs_n(LocaleContext *context, uint32_t *out, const char *text, int32_t length,
                       int32_t count) {
-  if (!check_args(context, out, text, length)) return -1;
+  if (!mbs_check_lengths(context, out, length, text, length)) return -1;
   const unsigned char *p = bytes_of(text);
   int32_t used = 0, stored = 0;
   while (stored < count && (length < 0 || used < length)) {
@@ -181,7 +170,7 @@ int32_t gl_mbstowcs_nul(LocaleContext *context, uint32_t *out, const char *text,
 
 int32_t gl_sb_mbstowcs_n(LocaleContext *context, uint32_t *out, const char *text, int32_t length,
                          int32_t count) {
-  if (!check_args(context, out, text, length)) return -1;
+  if (!mbs_check_lengths(context, out, length, text, length)) return -1;
   const unsigned char *p = bytes_of(text);
   int32_t stored = 0;
   for (; stored < count && (length < 0 || stored < length); stored++) {

@@ -10,6 +10,18 @@
 
 namespace {
 
+bool check_count(LocaleContext *context, const void *text, int32_t count) {
+  if (!text) {
+    gl_set_error(context, GL_ERR_NULL_ARG);
+    return false;
+  }
+  if (count < 0) {
+    gl_set_error(context, GL_ERR_NEGATIVE_COUNT);
+    return false;
+  }
+  return true;
+}
+
 int32_t char_width(LocaleContext *context, GlWchar wide, uint16_t mask) {
   if (wide == 0) return 0;
   if (!(mask & GL_CLASS_PRINT)) {
@@ -23,14 +35,7 @@ int32_t char_width(LocaleContext *context, GlWchar wide, uint16_t mask) {
 // Width of at most `count` characters before `end` (null: no end),
 // stopping at the NUL character.
 int32_t mbs_width(LocaleContext *context, const char *text, int32_t count, const char *end) {
-  if (!text) {
-    gl_set_error(context, GL_ERR_NULL_ARG);
-    return -1;
-  }
-  if (count < 0) {
-    gl_set_error(context, GL_ERR_NEGATIVE_COUNT);
-    return -1;
-  }
+  if (!check_count(context, text, count)) return -1;
   const unsigned char *p = reinterpret_cast<const unsigned char *>(text);
   int32_t total = 0;
   for (int32_t i = 0; i < count && (!end || (const char *)p < end); i++) {
@@ -46,14 +51,7 @@ int32_t mbs_width(LocaleContext *context, const char *text, int32_t count, const
 }
 
 int32_t wcs_width(LocaleContext *context, const GlWchar *wide, int32_t count, const GlWchar *end) {
-  if (!wide) {
-    gl_set_error(context, GL_ERR_NULL_ARG);
-    return -1;
-  }
-  if (count < 0) {
-    gl_set_error(context, GL_ERR_NEGATIVE_COUNT);
-    return -1;
-  }
+  if (!check_count(context, wide, count)) return -1;
   int32_t total = 0;
   for (int32_t i = 0; i < count && (!end || wide + i < end); i++) {
     int32_t width = gl_wc_width(context, wide[i]);

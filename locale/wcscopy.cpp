@@ -3,27 +3,12 @@
 
 #include "locale/gl_errors.h"
 #include "locale/mbchar.h"
+#include "locale/mbstring_impl.h"
 #include "locale/mbwide.h"
 #include "locale/os_services.h"
 
-namespace {
-
-bool check_wide(void *record, const void *destination, const void *source, int32_t count) {
-  if (!destination || !source) {
-    gl_set_error(record, GL_ERR_NULL_ARG);
-    return false;
-  }
-  if (count < -1) {
-    gl_set_error(record, GL_ERR_BAD_ARG);
-    return false;
-  }
-  return true;
-}
-
-}  // namespace
-
 int32_t gl_wcs_copy(void *record, GlWchar *destination, const GlWchar *source, int32_t count) {
-  if (!check_wide(record, destination, source, count)) return -1;
+  if (!mbs_check_lengths(record, destination, count, source, count)) return -1;
   if (count >= 0) {
     for (int32_t i = 0; i < count; i++) destination[i] = source[i];
     return count;
@@ -40,7 +25,8 @@ GlWchar *gl_wcscpy(GlWchar *destination, const GlWchar *source) {
 
 int32_t gl_wcs_copy_n(void *record, GlWchar *destination, const GlWchar *source, int32_t count,
                       int32_t n) {
-  if (!check_wide(record, destination, source, count) || !check_wide(record, source, source, n))
+  if (!mbs_check_lengths(record, destination, count, source, count) ||
+      !mbs_check_lengths(record, source, n, source, n))
     return -1;
   if (count >= 0) return gl_wcs_copy(record, destination, source, count < n ? count : n);
   int32_t i = 0;
@@ -53,9 +39,9 @@ GlWchar *gl_wcscpy_n(GlWchar *destination, const GlWchar *source, int32_t n) {
   return gl_wcs_copy_n(nullptr, destination, source, -1, n) < 0 ? nullptr : destination;
 }
 
-int32_t gl_wcs_append_n(void *record, GlWchar *destination, int32_t index,
-                        const GlWchar *source, int32_t n, int32_t count) {
-  if (!check_wide(record, destination, source, 0)) return -1;
+int32_t gl_wcs_append_n(void *record, GlWchar *destination, int32_t index, const GlWchar *source,
+                        int32_t n, int32_t count) {
+  if (!mbs_check_lengths(record, destination, 0, source, 0)) return -1;
   if ((index == -1) != (n == -1) && index >= -1 && n >= -1) {
     gl_set_error(record, GL_ERR_ONE_LENGTH);
     return -1;
