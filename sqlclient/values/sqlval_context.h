@@ -7,9 +7,28 @@
 
 enum { SQLVAL_NO_CONTEXT = -406 };
 
+// The DATE text settings, loaded from DBDATE or GL_DATE.
+struct DateSettings {
+  char format[96];      // the locale-library format DATE text is written by
+  int32_t loaded;       // 1 once loaded
+  int32_t order[3];     // the fields in the text: 1 day, 2 month, 3 year
+  int32_t era_kind;     // 0 none; 1 to 3 as the mask's era suffix says
+  int32_t from_dbdate;  // 1 when DBDATE gave them
+  int32_t gregorian;    // 1 when the client locale's calendar is Gregorian
+};
+
 struct ValueContext {
-  int32_t value_status;  // the last value conversion's result
-  int32_t last_error;    // the last locale or library error
+  int32_t value_status;      // the last value conversion's result
+  int32_t last_error;        // the last locale or library error
+  const char *dbdate;        // DBDATE; null when unset, read as "MDY4/"
+  const char *gl_date;       // GL_DATE; null when unset
+  const char *dbcentury;     // DBCENTURY; null when unset, read as "R"
+  int32_t dbcentury_letter;  // DBCENTURY's letter once read, else 0
+  DateSettings date;         // loaded on first use from the settings above
+  char dbdate_mask[16];      // DBDATE as a date mask once computed, else empty
+  int64_t today_hour;        // the clock hour today_day was computed in
+  int32_t today_day;         // today's day number
+  uint32_t today_flags;      // bit 0: today is fixed
 };
 
 // The context, created zero-filled on first use; null when memory runs out.
