@@ -24,6 +24,8 @@ struct ValueContext {
   const char *gl_date;       // GL_DATE; null when unset
   const char *dbcentury;     // DBCENTURY; null when unset, read as "R"
   int32_t dbcentury_letter;  // DBCENTURY's letter once read, else 0
+  const char *dbtime;        // DBTIME; null when unset
+  const char *gl_datetime;   // GL_DATETIME; null when unset
   DateSettings date;         // loaded on first use from the settings above
   char dbdate_mask[16];      // DBDATE as a date mask once computed, else empty
   int64_t today_hour;        // the clock hour today_day was computed in
