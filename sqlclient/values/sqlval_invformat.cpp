@@ -158,7 +158,7 @@ int write_text(IntervalWriter *w, const char *text, size_t length) {
 // A field's number by the directive's width and precision, or the
 // table's default.
 int write_number(IntervalWriter *w, const FormatDirective &d, long long number, int fallback) {
-  char spec[24];
+  char spec[48];
   if (d.width < 0 && d.precision < 0)
     snprintf(spec, sizeof spec, "%%.%dlld", fallback);
   else
@@ -180,7 +180,7 @@ int write_directive(IntervalWriter *w, const FormatDirective &d, const SqlvalDtF
   const bool first = index == sqlval_field_index(sqlval_qualifier_start(v.qualifier));
   if (first && v.negative) number = -number;
   if (unit > SQLVAL_SECOND) {
-    char text[8];
+    char text[24];
     snprintf(text, sizeof text, ".%05lld", static_cast<long long>(v.field[6]));
     return write_text(w, text, static_cast<size_t>(unit - 10 + 1));
   }
