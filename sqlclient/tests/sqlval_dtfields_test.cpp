@@ -176,3 +176,70 @@ TEST_F(SqlvalDtFieldsTest, QualifierTexts) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SqlvalDtFieldsTest, DatetimeMinusDatetime) {
+  struct Case {
+    SqlQualifier q;
+    const char *a;
+    const char *b;
+    SqlQualifier result_q;
+    const char *expected;
+  };
+  const SqlQualifier day3 = DAY3_TO_DAY;
+  const SqlQualifier day2_to_second = sqlval_qualifier(8, SQLVAL_DAY, SQLVAL_SECOND);
+  const Case cases[] = {
+      {YEAR_TO_DAY, "2000-03-01", "2000-02-01", day3, "  29"},
+      {YEAR_TO_DAY, "2000-02-01", "2000-03-01", day3, " -29"},
+      {YEAR_TO_SECOND, "1999-12-31 23:59:59", "2000-01-01 00:00:00", day2_to_second,
+       " -0 00:00:01"},
+      {YEAR_TO_SECOND, "2000-01-02 12:00:00", "2000-01-01 00:00:00", MINUTE4, " 2160"},
+      {YEAR_TO_DAY, "2000-01-01", "1000-01-01", day3, "error -1265"},
+  };
+  for (const Case &c : cases) {
+    const SqlvalDtFields a = value_of(DT, c.q, c.a);
+    const SqlvalDtFields b = value_of(DT, c.q, c.b);
+    SqlvalDtFields result{};
+    result.qualifier = c.result_q;
+    const int error = sqlval_dt_sub(&a, &b, &result);
+    EXPECT_EQ(error ? "error " + std::to_string(error) : text_of(INV, result), c.expected) << c.a;
+  }
+}
+
+TEST_F(SqlvalDtFieldsTest, FixedTimeAndDates) {
+  const SqlvalDtFields fixed =
+      value_of(DT, sqlval_qualifier(19, SQLVAL_YEAR, 15), "2001-02-03 04:05:06.12345");
+  sqlval_set_fixed_time(&fixed);
+  SqlvalDtFields now{};
+  now.qualifier = sqlval_qualifier(12, SQLVAL_YEAR, SQLVAL_MINUTE);
+  ASSERT_EQ(sqlval_dt_current(&now), 0);
+  EXPECT_EQ(text_of(DT, now), "2001-02-03 04:05");
+  SqlvalDtFields bad{};
+  bad.qualifier = -1;
+  ASSERT_EQ(sqlval_dt_current(&bad), 0);
+  EXPECT_EQ(text_of(DT, bad), "2001-02-03 04:05:06.123");
+  sqlval_set_fixed_time(nullptr);
+
+  int32_t day = 0;
+  ASSERT_EQ(sqlval_dt_to_date(&fixed, &day), 0);
+  EXPECT_EQ(day, 36924);
+  SqlvalDtFields date{};
+  date.qualifier = YEAR_TO_DAY;
+  ASSERT_EQ(sqlval_date_to_dt(36524, &date), 0);
+  EXPECT_EQ(text_of(DT, date), "1999-12-31");
+}
+
+TEST_F(SqlvalDtFieldsTest, IntervalOverInterval) {
+  const SqlvalDtFields day = value_of(INV, DAY3_TO_DAY, "1");
+  const SqlvalDtFields half = value_of(INV, HOUR_TO_MINUTE, "-12:00");
+  double ratio = 0;
+  ASSERT_EQ(sqlval_inv_div_inv(&day, &half, &ratio), 0);
+  EXPECT_EQ(ratio, -2.0);
+  const SqlvalDtFields month = value_of(INV, sqlval_qualifier(2, SQLVAL_MONTH, SQLVAL_MONTH), "1");
+  EXPECT_EQ(sqlval_inv_div_inv(&day, &month, &ratio), -1268);
+  const SqlvalDtFields zero = value_of(INV, DAY3_TO_DAY, "0");
+  EXPECT_EQ(sqlval_inv_div_inv(&day, &zero, &ratio), -1202);
+}
+
+}  // namespace

@@ -7,6 +7,8 @@
 
 enum { SQLVAL_NO_CONTEXT = -406 };
 
+struct SqlvalDtFields;
+
 // The DATE text settings, loaded from DBDATE or GL_DATE.
 struct DateSettings {
   char format[96];      // the locale-library format DATE text is written by
@@ -18,19 +20,20 @@ struct DateSettings {
 };
 
 struct ValueContext {
-  int32_t value_status;      // the last value conversion's result
-  int32_t last_error;        // the last locale or library error
-  const char *dbdate;        // DBDATE; null when unset, read as "MDY4/"
-  const char *gl_date;       // GL_DATE; null when unset
-  const char *dbcentury;     // DBCENTURY; null when unset, read as "R"
-  int32_t dbcentury_letter;  // DBCENTURY's letter once read, else 0
-  const char *dbtime;        // DBTIME; null when unset
-  const char *gl_datetime;   // GL_DATETIME; null when unset
-  DateSettings date;         // loaded on first use from the settings above
-  char dbdate_mask[16];      // DBDATE as a date mask once computed, else empty
-  int64_t today_hour;        // the clock hour today_day was computed in
-  int32_t today_day;         // today's day number
-  uint32_t today_flags;      // bit 0: today is fixed
+  int32_t value_status;              // the last value conversion's result
+  int32_t last_error;                // the last locale or library error
+  const char *dbdate;                // DBDATE; null when unset, read as "MDY4/"
+  const char *gl_date;               // GL_DATE; null when unset
+  const char *dbcentury;             // DBCENTURY; null when unset, read as "R"
+  int32_t dbcentury_letter;          // DBCENTURY's letter once read, else 0
+  const char *dbtime;                // DBTIME; null when unset
+  const char *gl_datetime;           // GL_DATETIME; null when unset
+  DateSettings date;                 // loaded on first use from the settings above
+  char dbdate_mask[16];              // DBDATE as a date mask once computed, else empty
+  int64_t today_hour;                // the clock hour today_day was computed in
+  int32_t today_day;                 // today's day number
+  uint32_t today_flags;              // bit 0: today is fixed
+  const SqlvalDtFields *fixed_time;  // replaces the clock when set
 };
 
 // The context, created zero-filled on first use; null when memory runs out.

@@ -36,6 +36,33 @@ __int128 interval_count(const SqlvalDtFields *v, int last) {
 
 }  // namespace
 
+__int128 sqlval_inv_to_units(const SqlvalDtFields *v) { return interval_count(v, last_of(v)); }
+
+int sqlval_units_to_inv(__int128 count, SqlvalDtFields *target) {
+  const SqlQualifier q = target->qualifier;
+  const int first = first_of(target);
+  const int lowest = first <= 1 ? 1 : SQLVAL_FRACTION_FIELD;
+  // Spread from the smallest unit up; the first field takes what is left.
+  for (int i = lowest; i > first; --i) {
+    target->field[i] = static_cast<int64_t>(count % LIMITS[i]);
+    count /= LIMITS[i];
+  }
+  const int64_t limit =
+      first == SQLVAL_FRACTION_FIELD ? 100000 : sqlval_power10(sqlval_qualifier_first_width(q));
+  if (count >= limit) {
+    *target = SqlvalDtFields{q, 1, 0, {}};
+    return -1265;
+  }
+  target->field[first] = static_cast<int64_t>(count);
+  const int end = sqlval_qualifier_end(q);
+  if (end > SQLVAL_SECOND) {
+    const int64_t scale = sqlval_power10(15 - end);
+    target->field[SQLVAL_FRACTION_FIELD] -= target->field[SQLVAL_FRACTION_FIELD] % scale;
+  }
+  target->is_null = 0;
+  return 0;
+}
+
 int sqlval_inv_convert(const SqlvalDtFields *source, SqlvalDtFields *target) {
   const SqlQualifier q = target->qualifier;
   *target = SqlvalDtFields{q, 1, 0, {}};
@@ -51,22 +78,8 @@ int sqlval_inv_convert(const SqlvalDtFields *source, SqlvalDtFields *target) {
   const int last = sqlval_field_index(sqlval_qualifier_end(q));
   const bool source_months = first_of(source) <= 1;
   if (source_months != (first <= 1) || last < first_of(source)) return -1266;
-  const int lowest = first <= 1 ? 1 : SQLVAL_FRACTION_FIELD;
-  __int128 count = interval_count(source, last);
-  // Spread from the smallest unit up; the first field takes what is left.
-  for (int i = lowest; i > first; --i) {
-    target->field[i] = static_cast<int64_t>(count % LIMITS[i]);
-    count /= LIMITS[i];
-  }
-  const int64_t limit =
-      first == SQLVAL_FRACTION_FIELD ? 100000 : sqlval_power10(sqlval_qualifier_first_width(q));
-  if (count >= limit) return -1265;
-  target->field[first] = static_cast<int64_t>(count);
-  const int end = sqlval_qualifier_end(q);
-  if (end > SQLVAL_SECOND) {
-    const int64_t scale = sqlval_power10(15 - end);
-    target->field[SQLVAL_FRACTION_FIELD] -= target->field[SQLVAL_FRACTION_FIELD] % scale;
-  }
+  const int error = sqlval_units_to_inv(interval_count(source, last), target);
+  if (error) return error;
   target->is_null = 0;
   target->negative = source->negative;
   return 0;

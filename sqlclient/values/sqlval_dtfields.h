@@ -66,11 +66,34 @@ int sqlval_days_in_month(const SqlvalDtFields *value);
 // Intervals: to another qualifier of the same class (-1266 otherwise,
 // -1265 when the first field overflows).
 int sqlval_inv_convert(const SqlvalDtFields *source, SqlvalDtFields *target);
+// An interval as a count of its class's smallest unit (months, or
+// hundred-thousandths of a second), without its sign, and back over the
+// target's fields (-1265 when the first field overflows).
+__int128 sqlval_inv_to_units(const SqlvalDtFields *v);
+int sqlval_units_to_inv(__int128 count, SqlvalDtFields *target);
+// a - b into `result` (its qualifier preset); -1266 for datetimes of
+// different classes.
+int sqlval_dt_sub(const SqlvalDtFields *a, const SqlvalDtFields *b, SqlvalDtFields *result);
+// a / b, for intervals of one class; -1268 otherwise, -1202 for a zero b.
+int sqlval_inv_div_inv(const SqlvalDtFields *a, const SqlvalDtFields *b, double *out);
 // Datetime plus interval into `result` (the datetime's qualifier).
 int sqlval_dt_add(const SqlvalDtFields *dt, const SqlvalDtFields *inv, SqlvalDtFields *result);
 // A datetime extended to `target`'s qualifier: leading fields from
 // `now`, a missing month or day 1, other missing fields 0.
 int sqlval_dt_extend_core(const SqlvalDtFields *source, const SqlvalDtFields *now,
                           SqlvalDtFields *target);
+
+// The current time
+// Now in `value`'s qualifier (an invalid one becomes YEAR TO FRACTION(3)
+// and the value status is cleared); the fixed time when one is set.
+int sqlval_dt_current(SqlvalDtFields *value);
+// Makes every later read of the current time give `*fixed` (YEAR TO
+// FRACTION(5), owned by the caller); null returns to the clock.
+void sqlval_set_fixed_time(const SqlvalDtFields *fixed);
+// The local time of `seconds` since the epoch in `value`'s qualifier.
+int sqlval_dt_from_time(int64_t seconds, SqlvalDtFields *value);
+// DATE day numbers through YEAR TO DAY.
+int sqlval_dt_to_date(const SqlvalDtFields *value, int32_t *day);
+int sqlval_date_to_dt(int32_t day, SqlvalDtFields *value);
 
 #endif

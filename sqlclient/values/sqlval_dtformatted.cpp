@@ -47,18 +47,12 @@ int formatted_error(int32_t error) {
   return -1263;
 }
 
-// The clock's local time in fields, year to FRACTION(5).
-void now_fields(SqlvalDtFields *now) {
-  struct timeval tv = {};
-  gettimeofday(&tv, nullptr);
-  const time_t seconds = tv.tv_sec;
-  struct tm local = {};
-  localtime_r(&seconds, &local);
-  *now = SqlvalDtFields{YEAR_TO_FRACTION5,
-                        0,
-                        0,
-                        {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
-                         local.tm_min, local.tm_sec, tv.tv_usec / 10}};
+// Now, from the clock or as fixed.
+SqlvalDtFields now_fields() {
+  SqlvalDtFields now{};
+  now.qualifier = YEAR_TO_FRACTION5;
+  sqlval_dt_current(&now);
+  return now;
 }
 
 }  // namespace
@@ -89,8 +83,7 @@ int sqlval_dt_from_formatted_text(const char *text, const char *format, SqlvalDt
                             0,
                             {parsed.year + 1900, parsed.month + 1, parsed.day, parsed.hour,
                              parsed.minute, parsed.second, parsed.fraction / 10}};
-  SqlvalDtFields now{};
-  now_fields(&now);
+  const SqlvalDtFields now = now_fields();
   value->qualifier = target_q;
   return sqlval_dt_extend_core(&read, &now, value);
 }
@@ -113,8 +106,7 @@ int sqlval_dt_to_formatted_text(const SqlvalDtFields *value, char *out, size_t s
     memcpy(out, chosen, strlen(chosen) + 1);
     return 0;
   }
-  SqlvalDtFields now{};
-  now_fields(&now);
+  const SqlvalDtFields now = now_fields();
   SqlvalDtFields fields{};
   fields.qualifier = q;
   error = sqlval_dt_extend_core(value, &now, &fields);
