@@ -188,3 +188,30 @@ TEST_F(SqlvalDate, WithoutALocaleNothingIsRead) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SqlvalDate, SettingsAndSmallHelpers) {
+  const char *format = nullptr;
+  int32_t order[3] = {0, 0, 0};
+  int32_t era = -1;
+  EXPECT_EQ(sqlval_date_settings_get(&format, order, &era), -1212);
+  use_dbdate("DMY4-");
+  ASSERT_EQ(sqlval_date_settings_load(), 0);
+  ASSERT_EQ(sqlval_date_settings_get(&format, order, &era), 0);
+  EXPECT_STREQ(format, "%d-%m-%iY");
+  EXPECT_EQ(order[0] * 100 + order[1] * 10 + order[2], 123);
+  EXPECT_EQ(era, 0);
+  use_dbdate("MDX");
+  EXPECT_EQ(sqlval_date_settings_load(), -1212);
+
+  char order_text[6];
+  ASSERT_EQ(sqlval_locale_date_order(order_text), 0);  // the C locale's %m/%d/%y
+  EXPECT_STREQ(order_text, "MDY4/");
+  size_t position = 0;
+  ASSERT_EQ(sqlval_mbs_find("31 Dec 1999", "Dec", &position), 0);
+  EXPECT_EQ(position, 3u);
+  EXPECT_EQ(sqlval_mbs_find("31 Dec 1999", "Jan", &position), -1);
+}
+
+}  // namespace

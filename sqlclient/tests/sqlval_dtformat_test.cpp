@@ -142,3 +142,21 @@ TEST_F(SqlvalDtFormat, DatetimesGoThroughTheLocale) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SqlvalDtFormat, GlDatetimeChoosesTheFormattedForm) {
+  SqlvalDtFields v{};
+  v.qualifier = YEAR_TO_DAY;
+  ASSERT_EQ(sqlval_dt_parse(SQLVAL_KIND_DATETIME, "1999-12-31", &v), 0);
+  sqlval_context()->gl_datetime = "%d.%m.%iY";
+  char out[32];
+  const int error = sqlval_dt_format(SQLVAL_KIND_DATETIME, &v, out, sizeof out);
+  sqlval_context()->gl_datetime = nullptr;
+  ASSERT_EQ(error, 0);
+  EXPECT_STREQ(out, "31.12.1999");
+  ASSERT_EQ(sqlval_dt_format(SQLVAL_KIND_DATETIME, &v, out, sizeof out), 0);
+  EXPECT_STREQ(out, "1999-12-31");
+}
+
+}  // namespace

@@ -53,7 +53,8 @@ int sqlval_qualifier_valid(int kind, SqlQualifier q);
 int sqlval_qualifier_text(int kind, SqlQualifier q, char *out, size_t size);
 
 // Text in the fixed forms: 1999-12-31 23:59:58.123, and intervals after a
-// blank with leading zeros blanked.
+// blank with leading zeros blanked. With GL_DATETIME set, datetimes are
+// written in the formatted form instead.
 int sqlval_dt_parse(int kind, const char *text, SqlvalDtFields *value);
 int sqlval_dt_format(int kind, const SqlvalDtFields *value, char *out, size_t size);
 

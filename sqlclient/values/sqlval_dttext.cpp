@@ -4,10 +4,15 @@
 #include <cstring>
 
 #include "sqlclient/values/sqlval_century.h"
+#include "sqlclient/values/sqlval_context.h"
 #include "sqlclient/values/sqlval_dtfields.h"
 #include "sqlclient/values/sqlval_dtfields_impl.h"
+#include "sqlclient/values/sqlval_dtformat.h"
 
 namespace {
+
+// The room the GL_DATETIME form of a datetime may take.
+constexpr size_t GL_DATETIME_LIMIT = 80;
 
 // The separator that follows each field, year to second.
 const char SEPARATORS[6] = {'-', '-', ' ', ':', ':', '.'};
@@ -158,6 +163,10 @@ void blank_leading_zeros(char *text, bool negative) {
 
 int sqlval_dt_format(int kind, const SqlvalDtFields *value, char *out, size_t size) {
   if (!out || size == 0) return -1273;
+  const ValueContext *vc = sqlval_context();
+  if (kind == SQLVAL_KIND_DATETIME && vc && vc->gl_datetime)
+    return sqlval_dt_to_formatted_text(
+        value, out, size < GL_DATETIME_LIMIT ? size : GL_DATETIME_LIMIT, nullptr);
   out[0] = '\0';
   if (value->is_null) return 0;
   char text[64];
