@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 
+#include "foundation/memory.h"
 #include "locale/tests/locale_data_fixture.h"
 #include "sqlclient/values/sqlval_calendar.h"
 #include "sqlclient/values/sqlval_context.h"
@@ -101,7 +101,7 @@ TEST_F(SqlvalDate, MasksTranslateToLocaleFormats) {
     EXPECT_STREQ(format, c.format) << c.mask;
     EXPECT_EQ(era, c.era) << c.mask;
     for (int i = 0; i < 3; ++i) EXPECT_EQ(order[i], c.order[i]) << c.mask;
-    free(format);
+    mem_free_and_null(&format);
   }
   char *format = nullptr;
   int32_t era = 0;

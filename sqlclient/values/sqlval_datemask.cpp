@@ -2,9 +2,9 @@
 #include <langinfo.h>
 
 #include <cctype>
-#include <cstdlib>
 #include <cstring>
 
+#include "foundation/memory.h"
 #include "sqlclient/values/sqlval_context.h"
 #include "sqlclient/values/sqlval_date.h"
 
@@ -109,7 +109,7 @@ int sqlval_mask_to_format(const char *mask, char **format, int32_t *era_flag, in
   order[0] = order[1] = order[2] = 0;
   int style = 0;
   const size_t size = scan_mask(mask, era_flag, order, &style);
-  char *out = static_cast<char *>(malloc(size));
+  char *out = static_cast<char *>(mem_alloc_zero_quiet(size));
   if (!out) return -1211;
   char *w = out;
   int32_t ignored = 0;
@@ -127,7 +127,7 @@ int sqlval_mask_to_format(const char *mask, char **format, int32_t *era_flag, in
   }
   *w = '\0';
   if (check && !order_complete(order)) {
-    free(out);
+    mem_free_and_null(&out);
     return -1212;
   }
   *format = out;

@@ -1,8 +1,8 @@
 // DATE values written and read under the date settings, a mask or a locale
 // format.
-#include <cstdlib>
 #include <cstring>
 
+#include "foundation/memory.h"
 #include "locale/context.h"
 #include "locale/datefmt.h"
 #include "locale/dateparse.h"
@@ -28,7 +28,7 @@ int settings_from_dbdate(DateSettings *settings) {
   if (error) return error;
   const size_t length = strlen(format);
   if (length < sizeof settings->format) memcpy(settings->format, format, length + 1);
-  free(format);
+  mem_free_and_null(&format);
   if (length >= sizeof settings->format) return -1212;
   settings->from_dbdate = 1;
   return 0;
@@ -155,7 +155,7 @@ int sqlval_date_to_text_mask(int32_t day, const char *mask, char *out, size_t si
   int error = sqlval_mask_to_format(mask, &format, &era_flag, order, 0);
   if (error) return error;
   error = sqlval_format_date(day, format, out, size);
-  free(format);
+  mem_free_and_null(&format);
   return error;
 }
 
@@ -207,7 +207,7 @@ int sqlval_text_to_date_mask(const char *mask, const char *text, int32_t *day) {
   int32_t order[3];
   if (!error) error = sqlval_mask_to_format(mask, &format, &era_flag, order, 1);
   if (error) return error;
-  free(format);
+  mem_free_and_null(&format);
   error = read_in_order(ctx, text, order, era_flag, sqlval_context()->date.gregorian, day);
   if (error) *day = SQLVAL_NULL_DATE;
   return error;
