@@ -28,7 +28,8 @@ int sqlval_locale_date_order(char *out);
 // Masks
 // Translates `mask` into a locale-library format (`*format`, owned by the
 // caller: free it with mem_free_and_null), its era flag and its field
-// order (1 day, 2 month, 3 year). With `check`, a mask lacking a day, a month or a year is -1212.
+// order (1 day, 2 month, 3 year). With `check`, a mask lacking a day, a
+// month or a year is -1212.
 int sqlval_mask_to_format(const char *mask, char **format, int32_t *era_flag, int32_t order[3],
                           int check);
 
