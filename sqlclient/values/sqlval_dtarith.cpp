@@ -14,33 +14,28 @@ const int64_t LIMITS[SQLVAL_FIELD_COUNT] = {0, 12, 0, 24, 60, 60, 100000};
 
 int64_t floor_div(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
 
-int first_of(const SqlvalDtFields *v) {
-  return sqlval_field_index(sqlval_qualifier_start(v->qualifier));
-}
-int last_of(const SqlvalDtFields *v) {
-  return sqlval_field_index(sqlval_qualifier_end(v->qualifier));
-}
-
 // The interval as a count of its class's smallest unit (months, or
 // hundred-thousandths of a second), reading no field finer than `last`.
 __int128 interval_count(const SqlvalDtFields *v, int last) {
-  const bool months = first_of(v) <= 1;
+  const bool months = sqlval_first_field(v) <= 1;
   const int lowest = months ? 1 : SQLVAL_FRACTION_FIELD;
   __int128 count = 0;
-  for (int i = first_of(v); i <= lowest; ++i) {
-    const int64_t field = i <= last && i <= last_of(v) ? v->field[i] : 0;
-    count = i == first_of(v) ? field : count * LIMITS[i] + field;
+  for (int i = sqlval_first_field(v); i <= lowest; ++i) {
+    const int64_t field = i <= last && i <= sqlval_last_field(v) ? v->field[i] : 0;
+    count = i == sqlval_first_field(v) ? field : count * LIMITS[i] + field;
   }
   return count;
 }
 
 }  // namespace
 
-__int128 sqlval_inv_to_units(const SqlvalDtFields *v) { return interval_count(v, last_of(v)); }
+__int128 sqlval_inv_to_units(const SqlvalDtFields *v) {
+  return interval_count(v, sqlval_last_field(v));
+}
 
 int sqlval_units_to_inv(__int128 count, SqlvalDtFields *target) {
   const SqlQualifier q = target->qualifier;
-  const int first = first_of(target);
+  const int first = sqlval_first_field(target);
   const int lowest = first <= 1 ? 1 : SQLVAL_FRACTION_FIELD;
   // Spread from the smallest unit up; the first field takes what is left.
   for (int i = lowest; i > first; --i) {
@@ -76,8 +71,8 @@ int sqlval_inv_convert(const SqlvalDtFields *source, SqlvalDtFields *target) {
   }
   const int first = sqlval_field_index(sqlval_qualifier_start(q));
   const int last = sqlval_field_index(sqlval_qualifier_end(q));
-  const bool source_months = first_of(source) <= 1;
-  if (source_months != (first <= 1) || last < first_of(source)) return -1266;
+  const bool source_months = sqlval_first_field(source) <= 1;
+  if (source_months != (first <= 1) || last < sqlval_first_field(source)) return -1266;
   const int error = sqlval_units_to_inv(interval_count(source, last), target);
   if (error) return error;
   target->is_null = 0;
@@ -90,7 +85,7 @@ namespace {
 // Days added to the date part of a datetime that starts before DAY; the
 // year of a MONTH-first value must not change.
 int add_days(SqlvalDtFields *r, int64_t days) {
-  const bool has_year = first_of(r) == 0;
+  const bool has_year = sqlval_first_field(r) == 0;
   const int16_t year = static_cast<int16_t>(has_year ? r->field[0] : 2000);
   const SqlvalMdy mdy{static_cast<int16_t>(r->field[1]), static_cast<int16_t>(r->field[2]), year};
   int32_t day = 0;
@@ -128,14 +123,15 @@ int add_field(SqlvalDtFields *r, int i, int64_t add, int64_t *carry) {
 
 int add_fields(const SqlvalDtFields *dt, const SqlvalDtFields *inv, SqlvalDtFields *r) {
   const int sign = inv->negative ? -1 : 1;
-  const int first = first_of(dt);
+  const int first = sqlval_first_field(dt);
   int64_t carry = 0;
-  for (int i = last_of(dt); i >= first; --i) {
-    const int64_t add = i >= first_of(inv) && i <= last_of(inv) ? sign * inv->field[i] : 0;
+  for (int i = sqlval_last_field(dt); i >= first; --i) {
+    const int64_t add =
+        i >= sqlval_first_field(inv) && i <= sqlval_last_field(inv) ? sign * inv->field[i] : 0;
     if (i == 2 && first < 2) {
       // Whole days move the date through the calendar; a year-month
       // interval leaves the day as it is.
-      if (first_of(inv) > 1) return add + carry ? add_days(r, add + carry) : 0;
+      if (sqlval_first_field(inv) > 1) return add + carry ? add_days(r, add + carry) : 0;
       continue;
     }
     const int error = add_field(r, i, add, &carry);
@@ -150,12 +146,14 @@ int sqlval_dt_add(const SqlvalDtFields *dt, const SqlvalDtFields *inv, SqlvalDtF
   *result = SqlvalDtFields{dt->qualifier, 1, 0, {}};
   if (dt->is_null || inv->is_null) return 0;
   const int inv_start = sqlval_qualifier_start(inv->qualifier);
-  if (last_of(dt) < last_of(inv) || (first_of(inv) < first_of(dt) && inv_start != SQLVAL_SECOND))
+  if (sqlval_last_field(dt) < sqlval_last_field(inv) ||
+      (sqlval_first_field(inv) < sqlval_first_field(dt) && inv_start != SQLVAL_SECOND))
     return -1266;
   *result = *dt;
   int error = add_fields(dt, inv, result);
-  const bool has_day = first_of(dt) <= 2 && last_of(dt) >= 2;
-  if (!error && first_of(inv) <= 1 && has_day && result->field[2] > sqlval_days_in_month(result))
+  const bool has_day = sqlval_first_field(dt) <= 2 && sqlval_last_field(dt) >= 2;
+  if (!error && sqlval_first_field(inv) <= 1 && has_day &&
+      result->field[2] > sqlval_days_in_month(result))
     error = -1267;
   if (error) *result = SqlvalDtFields{dt->qualifier, 1, 0, {}};
   return error;
@@ -172,9 +170,9 @@ int sqlval_dt_extend_core(const SqlvalDtFields *source, const SqlvalDtFields *no
   const int first = sqlval_field_index(sqlval_qualifier_start(q));
   const int last = sqlval_field_index(sqlval_qualifier_end(q));
   for (int i = first; i <= last; ++i) {
-    if (i < first_of(source))
+    if (i < sqlval_first_field(source))
       target->field[i] = now->field[i];
-    else if (i <= last_of(source))
+    else if (i <= sqlval_last_field(source))
       target->field[i] = source->field[i];
     else
       target->field[i] = i == 1 || i == 2 ? 1 : 0;

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "sqlclient/values/sqlval_dtfields.h"
+
 // The field of a unit code: 0 year to 5 second, 6 for every FRACTION code.
 constexpr int sqlval_field_index(int unit) { return unit > 10 ? 6 : unit / 2; }
 
@@ -12,5 +14,16 @@ constexpr int64_t sqlval_power10(int n) {
   while (n-- > 0) p *= 10;
   return p;
 }
+
+// The fields a value's qualifier spans.
+inline int sqlval_first_field(const SqlvalDtFields *v) {
+  return sqlval_field_index(sqlval_qualifier_start(v->qualifier));
+}
+inline int sqlval_last_field(const SqlvalDtFields *v) {
+  return sqlval_field_index(sqlval_qualifier_end(v->qualifier));
+}
+
+// The separator of the fixed form that follows each field, year to second.
+inline constexpr char SQLVAL_DT_SEPARATORS[6] = {'-', '-', ' ', ':', ':', '.'};
 
 #endif

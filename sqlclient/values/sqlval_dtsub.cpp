@@ -8,32 +8,25 @@ namespace {
 
 constexpr int64_t UNITS_PER_DAY = 24LL * 60 * 60 * 100000;
 
-int first_of(const SqlvalDtFields *v) {
-  return sqlval_field_index(sqlval_qualifier_start(v->qualifier));
-}
-int last_of(const SqlvalDtFields *v) {
-  return sqlval_field_index(sqlval_qualifier_end(v->qualifier));
-}
-
 // A datetime as a count of months, or of hundred-thousandths of a second
 // from its first field (its date through the day numbers).
 int datetime_count(const SqlvalDtFields *v, bool months, __int128 *count) {
   const int64_t *f = v->field;
   if (months) {
-    *count = first_of(v) == 0 ? f[0] * 12 + f[1] : f[1];
+    *count = sqlval_first_field(v) == 0 ? f[0] * 12 + f[1] : f[1];
     return 0;
   }
   int64_t days = f[2];
-  if (first_of(v) < 2) {
+  if (sqlval_first_field(v) < 2) {
     const SqlvalMdy mdy{static_cast<int16_t>(f[1]), static_cast<int16_t>(f[2]),
-                        static_cast<int16_t>(first_of(v) == 0 ? f[0] : 2000)};
+                        static_cast<int16_t>(sqlval_first_field(v) == 0 ? f[0] : 2000)};
     int32_t day = 0;
     const int error = sqlval_mdy_to_day(&mdy, &day);
     if (error) return error;
     days = day;
   }
   const int64_t time = ((f[3] * 60 + f[4]) * 60 + f[5]) * 100000 + f[6];
-  *count = static_cast<__int128>(first_of(v) <= 2 ? days : 0) * UNITS_PER_DAY + time;
+  *count = static_cast<__int128>(sqlval_first_field(v) <= 2 ? days : 0) * UNITS_PER_DAY + time;
   return 0;
 }
 
@@ -58,7 +51,7 @@ int sqlval_dt_sub(const SqlvalDtFields *a, const SqlvalDtFields *b, SqlvalDtFiel
   now.qualifier = sqlval_qualifier(19, SQLVAL_YEAR, 15);
   sqlval_dt_current(&now);
   int error = sqlval_dt_extend_core(b, &now, &other);
-  const bool months = last_of(a) <= 1;
+  const bool months = sqlval_last_field(a) <= 1;
   __int128 count_a = 0, count_b = 0;
   if (!error) error = datetime_count(a, months, &count_a);
   if (!error) error = datetime_count(&other, months, &count_b);
@@ -83,7 +76,7 @@ int sqlval_dt_sub(const SqlvalDtFields *a, const SqlvalDtFields *b, SqlvalDtFiel
 
 int sqlval_inv_div_inv(const SqlvalDtFields *a, const SqlvalDtFields *b, double *out) {
   *out = 0;
-  if ((first_of(a) <= 1) != (first_of(b) <= 1)) return -1268;
+  if ((sqlval_first_field(a) <= 1) != (sqlval_first_field(b) <= 1)) return -1268;
   const __int128 divisor = sqlval_inv_to_units(b);
   if (divisor == 0) return -1202;
   const double quotient =

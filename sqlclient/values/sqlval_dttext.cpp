@@ -14,9 +14,6 @@ namespace {
 // The room the GL_DATETIME form of a datetime may take.
 constexpr size_t GL_DATETIME_LIMIT = 80;
 
-// The separator that follows each field, year to second.
-const char SEPARATORS[6] = {'-', '-', ' ', ':', ':', '.'};
-
 bool is_digit(char c) { return isdigit(static_cast<unsigned char>(c)) != 0; }
 
 struct DtParse {
@@ -63,7 +60,7 @@ int read_two(DtParse *s, int index) {
 int read_fields(DtParse *s, int kind) {
   int error = read_first(s, kind);
   for (int i = s->first; !error && i < s->last; ++i) {
-    if (*s->p != SEPARATORS[i]) return -1262;
+    if (*s->p != SQLVAL_DT_SEPARATORS[i]) return -1262;
     ++s->p;
     if (i + 1 == SQLVAL_FRACTION_FIELD) {
       read_fraction(s, s->fraction_digits);
@@ -145,7 +142,7 @@ int write_fields(const SqlvalDtFields *value, char *out, size_t size) {
     if (i == SQLVAL_FRACTION_FIELD)
       n += snprintf(out + n, size - n, ".%0*lld", digits, static_cast<long long>(fraction));
     else
-      n += snprintf(out + n, size - n, "%c%02lld", SEPARATORS[i - 1],
+      n += snprintf(out + n, size - n, "%c%02lld", SQLVAL_DT_SEPARATORS[i - 1],
                     static_cast<long long>(value->field[i]));
   }
   return n;

@@ -13,7 +13,6 @@
 namespace {
 
 const char *const DEFAULT_FORMAT = "%Y-%m-%d %H:%M:%S";
-const char SEPARATORS[6] = {'-', '-', ' ', ':', ':', '.'};
 
 bool is_digit(char c) { return isdigit(static_cast<unsigned char>(c)) != 0; }
 
@@ -81,7 +80,7 @@ int read_field(FixedText *f, const FormatDirective &d, int unit) {
   }
   const int end = sqlval_qualifier_end(f->q);
   if (unit < end && !(end > SQLVAL_SECOND && unit == SQLVAL_SECOND))
-    append(f, SEPARATORS[unit / 2]);
+    append(f, SQLVAL_DT_SEPARATORS[unit / 2]);
   return 0;
 }
 
