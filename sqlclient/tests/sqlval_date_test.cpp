@@ -181,10 +181,14 @@ TEST_F(SqlvalDate, GlDateReadsAndWritesByItsFormat) {
 
 TEST_F(SqlvalDate, WithoutALocaleNothingIsRead) {
   sqlval_set_client_locale(nullptr);
+  sqlval_context()->last_error = 0;
   int32_t day = 0;
   EXPECT_EQ(sqlval_text_to_date("12/31/1999", &day), -23108);
   char out[20];
   EXPECT_EQ(sqlval_date_to_text(1, out, sizeof out), -23108);
+  sqlval_set_error(-23112);  // the last error says why the locale is missing
+  EXPECT_EQ(sqlval_text_to_date("12/31/1999", &day), -23112);
+  sqlval_context()->last_error = 0;
 }
 
 }  // namespace
