@@ -36,3 +36,8 @@ int sqlval_set_error(int code) {
   if (context != nullptr) context->last_error = code;
   return code;
 }
+
+void sqlval_set_strict_char(int flag) {
+  ValueContext *context = sqlval_context();
+  if (context != nullptr) context->strict_char = flag;
+}

@@ -20,8 +20,20 @@ struct DateSettings {
 };
 
 struct ValueContext {
-  int32_t value_status;              // the last value conversion's result
-  int32_t last_error;                // the last locale or library error
+  int32_t value_status;       // the last value conversion's result
+  int32_t last_error;         // the last locale or library error
+  int32_t digit_buffer_size;  // the growable buffer of decimal digit strings
+  char *digit_buffer;
+  const char *dbmoney;        // DBMONEY; none (unset) by default
+  const char *decimal_point;  // the client locale's decimal separator; none: "."
+  const char *thousands_sep;  // the client locale's thousands separator; none: ","
+  // The client locale's money rules; none: en_US.819's "$" before the value
+  // and 2 fraction digits (the two fields below are read only with a symbol).
+  const char *currency_symbol;
+  int32_t currency_follows;          // the symbol follows the value
+  int32_t frac_digits;               // the money fraction digits
+  int32_t strict_char;               // sqlval_set_strict_char's flag; 0
+  int32_t escape_warning;            // an escape preceded an ordinary pattern character
   const char *dbdate;                // DBDATE; null when unset, read as "MDY4/"
   const char *gl_date;               // GL_DATE; null when unset
   const char *dbcentury;             // DBCENTURY; null when unset, read as "R"
@@ -43,5 +55,8 @@ int sqlval_set_status(int value);
 int sqlval_last_error();
 // Keeps `code` as the last error and returns it.
 int sqlval_set_error(int code);
+// Makes a character value too long for its target an error, and an escape
+// before an ordinary pattern character one too.
+void sqlval_set_strict_char(int flag);
 
 #endif
