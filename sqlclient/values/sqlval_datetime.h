@@ -1,0 +1,36 @@
+// DATETIME and INTERVAL values as columns and the database server hold
+// them: a qualifier and an exact decimal whose digits are the fields, the
+// decimal point standing after the SECOND position (YEAR TO SECOND
+// 1999-12-31 23:59:58 is 19991231235958; HOUR TO MINUTE 5:30 is 53000).
+#ifndef VORLA_SQLCLIENT_VALUES_SQLVAL_DATETIME_H
+#define VORLA_SQLCLIENT_VALUES_SQLVAL_DATETIME_H
+
+#include <cstddef>
+
+#include "sqlclient/values/sqlval_decimal.h"
+#include "sqlclient/values/sqlval_dtfields.h"
+
+// NULL is the decimal's NULL; an interval is negative when its sign is 0.
+struct SqlDateTime {
+  SqlQualifier qualifier;
+  SqlDecimal value;
+};
+struct SqlInterval {
+  SqlQualifier qualifier;
+  SqlDecimal value;
+};
+
+// Packing the fields into the decimal, and back; a decimal too large for
+// any qualifier gives -1263 and NULL fields.
+int sqlval_fields_to_decimal(const SqlvalDtFields *fields, SqlDecimal *out);
+int sqlval_decimal_to_fields(const SqlDecimal *value, SqlQualifier q, SqlvalDtFields *fields);
+
+// The four text entry points, in the fixed forms (datetimes in the
+// GL_DATETIME form when that is set). The record's qualifier is preset; the
+// writers give -1273 for a text that does not fit `size` bytes.
+int sql_datetime_from_text(const char *text, SqlDateTime *value);
+int sql_interval_from_text(const char *text, SqlInterval *value);
+int sql_datetime_to_text(const SqlDateTime *value, char *out, size_t size);
+int sql_interval_to_text(const SqlInterval *value, char *out, size_t size);
+
+#endif
