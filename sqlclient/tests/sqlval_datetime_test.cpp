@@ -71,3 +71,36 @@ TEST_F(SqlvalDatetime, NullsAndBadDecimals) {
 }
 
 }  // namespace
+
+namespace {
+
+// The interval's text after an operation, or its error.
+std::string after(int (*op)(const SqlInterval *, double, SqlInterval *), const char *text,
+                  SqlQualifier q, double number, SqlQualifier result_q) {
+  SqlInterval inv{q, {}};
+  EXPECT_EQ(sql_interval_from_text(text, &inv), 0) << text;
+  SqlInterval result{result_q, {}};
+  const int error = op(&inv, number, &result);
+  if (error) return "error " + std::to_string(error);
+  char out[40];
+  EXPECT_EQ(sql_interval_to_text(&result, out, sizeof out), 0);
+  return out;
+}
+
+TEST_F(SqlvalDatetime, IntervalsTimesAndOverNumbers) {
+  const SqlQualifier hour_minute = sqlval_qualifier(4, SQLVAL_HOUR, SQLVAL_MINUTE);
+  const SqlQualifier day3 = sqlval_qualifier(3, SQLVAL_DAY, SQLVAL_DAY);
+  const SqlQualifier minute4 = sqlval_qualifier(4, SQLVAL_MINUTE, SQLVAL_MINUTE);
+  const SqlQualifier year_month = sqlval_qualifier(6, SQLVAL_YEAR, SQLVAL_MONTH);
+  EXPECT_EQ(after(sqlval_inv_mul_double, "1:30", hour_minute, 2, hour_minute), "  3:00");
+  EXPECT_EQ(after(sqlval_inv_mul_double, "1:30", hour_minute, 1.5, hour_minute), "  2:15");
+  EXPECT_EQ(after(sqlval_inv_mul_double, "1:30", hour_minute, -1, hour_minute), " -1:30");
+  EXPECT_EQ(after(sqlval_inv_mul_double, "-1:30", hour_minute, 2, minute4), " -180");
+  EXPECT_EQ(after(sqlval_inv_mul_double, "90:00", hour_minute, 2, hour_minute), "error -1265");
+  EXPECT_EQ(after(sqlval_inv_mul_double, "1-06", year_month, 3, year_month), "    4-06");
+  EXPECT_EQ(after(sqlval_inv_div_double, "10", day3, 4, day3), "   2");
+  EXPECT_EQ(after(sqlval_inv_div_double, "10", day3, 0, day3), "error -1202");
+  EXPECT_EQ(after(sqlval_inv_div_double, "1:00", hour_minute, 3, hour_minute), "  0:20");
+}
+
+}  // namespace

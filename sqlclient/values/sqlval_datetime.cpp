@@ -27,7 +27,9 @@ int sqlval_fields_to_decimal(const SqlvalDtFields *fields, SqlDecimal *out) {
   for (int i = sqlval_first_field(fields); i <= sqlval_last_field(fields) && i < 6; ++i)
     whole += fields->field[i] * power100(PLACES[i]);
   // Fraction digits in pairs: hundred-thousandths become millionths.
-  __int128 n = whole * FRACTION_SCALE + fields->field[SQLVAL_FRACTION_FIELD] * 10;
+  const int64_t fraction =
+      sqlval_last_field(fields) == SQLVAL_FRACTION_FIELD ? fields->field[SQLVAL_FRACTION_FIELD] : 0;
+  __int128 n = whole * FRACTION_SCALE + fraction * 10;
   uint8_t reversed[24];
   int count = 0;
   for (; n > 0 && count < 24; n /= 100) reversed[count++] = static_cast<uint8_t>(n % 100);

@@ -33,4 +33,12 @@ int sql_interval_from_text(const char *text, SqlInterval *value);
 int sql_datetime_to_text(const SqlDateTime *value, char *out, size_t size);
 int sql_interval_to_text(const SqlInterval *value, char *out, size_t size);
 
+// Interval times or over a number into `result` (its qualifier preset):
+// the value status, -1202 for a zero divisor, -1265 when the result
+// overflows its first field. Fractions of the last unit are cut.
+int sqlval_inv_mul_decimal(const SqlInterval *inv, const SqlDecimal *factor, SqlInterval *result);
+int sqlval_inv_mul_double(const SqlInterval *inv, double factor, SqlInterval *result);
+int sqlval_inv_div_decimal(const SqlInterval *inv, const SqlDecimal *divisor, SqlInterval *result);
+int sqlval_inv_div_double(const SqlInterval *inv, double divisor, SqlInterval *result);
+
 #endif

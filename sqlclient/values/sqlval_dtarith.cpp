@@ -49,6 +49,8 @@ int sqlval_units_to_inv(__int128 count, SqlvalDtFields *target) {
     return -1265;
   }
   target->field[first] = static_cast<int64_t>(count);
+  // Units finer than the qualifier's end are cut.
+  for (int i = sqlval_last_field(target) + 1; i < SQLVAL_FIELD_COUNT; ++i) target->field[i] = 0;
   const int end = sqlval_qualifier_end(q);
   if (end > SQLVAL_SECOND) {
     const int64_t scale = sqlval_power10(15 - end);
