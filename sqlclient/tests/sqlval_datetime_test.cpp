@@ -104,3 +104,61 @@ TEST_F(SqlvalDatetime, IntervalsTimesAndOverNumbers) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string datetime_text(const SqlDateTime &dt) {
+  char out[40];
+  const int error = sql_datetime_to_text(&dt, out, sizeof out);
+  return error ? "error " + std::to_string(error) : std::string(out);
+}
+
+TEST_F(SqlvalDatetime, ColumnValuesAddSubtractAndConvert) {
+  const SqlQualifier year_day = sqlval_qualifier(8, SQLVAL_YEAR, SQLVAL_DAY);
+  SqlDateTime a{year_day, {}}, b{year_day, {}}, sum{};
+  ASSERT_EQ(sql_datetime_from_text("2000-02-28", &a), 0);
+  ASSERT_EQ(sql_datetime_from_text("2000-03-28", &b), 0);
+  SqlInterval day{sqlval_qualifier(1, SQLVAL_DAY, SQLVAL_DAY), {}};
+  ASSERT_EQ(sql_interval_from_text("1", &day), 0);
+  ASSERT_EQ(sqlval_dt_add_interval(&a, &day, &sum), 0);
+  EXPECT_EQ(datetime_text(sum), "2000-02-29");
+  ASSERT_EQ(sqlval_dt_sub_interval(&a, &day, &sum), 0);
+  EXPECT_EQ(datetime_text(sum), "2000-02-27");
+
+  SqlInterval difference{sqlval_qualifier(3, SQLVAL_DAY, SQLVAL_DAY), {}};
+  ASSERT_EQ(sqlval_dt_sub(&b, &a, &difference), 0);
+  char out[40];
+  ASSERT_EQ(sql_interval_to_text(&difference, out, sizeof out), 0);
+  EXPECT_STREQ(out, "  29");
+  double ratio = 0;
+  ASSERT_EQ(sqlval_inv_div_inv(&difference, &day, &ratio), 0);
+  EXPECT_EQ(ratio, 29.0);
+  SqlInterval hours{sqlval_qualifier(4, SQLVAL_HOUR, SQLVAL_HOUR), {}};
+  ASSERT_EQ(sqlval_inv_extend(&difference, &hours), 0);
+  ASSERT_EQ(sql_interval_to_text(&hours, out, sizeof out), 0);
+  EXPECT_STREQ(out, "  696");
+
+  int32_t number = 0;
+  ASSERT_EQ(sqlval_dt_to_date(&a, &number), 0);
+  EXPECT_EQ(number, 36583);
+  SqlDateTime back{sqlval_qualifier(14, SQLVAL_YEAR, SQLVAL_SECOND), {}};
+  ASSERT_EQ(sqlval_date_to_dt(number, &back), 0);
+  EXPECT_EQ(datetime_text(back), "2000-02-28 00:00:00");
+  SqlDateTime extended{sqlval_qualifier(12, SQLVAL_YEAR, SQLVAL_MINUTE), {}};
+  ASSERT_EQ(sqlval_dt_extend(&a, &extended), 0);
+  EXPECT_EQ(datetime_text(extended), "2000-02-28 00:00");
+
+  const time_t epoch = 86400 * 365;
+  struct tm local = {};
+  localtime_r(&epoch, &local);
+  char expected[16];
+  strftime(expected, sizeof expected, "%Y-%m-%d", &local);
+  SqlDateTime then{};
+  ASSERT_EQ(sqlval_dt_from_time(epoch, year_day, &then), 0);
+  EXPECT_EQ(datetime_text(then), expected);
+  SqlDateTime now{sqlval_qualifier(4, SQLVAL_YEAR, SQLVAL_YEAR), {}};
+  ASSERT_EQ(sqlval_dt_current(&now), 0);
+  EXPECT_GE(std::stoi(datetime_text(now)), 2024);
+}
+
+}  // namespace

@@ -202,7 +202,7 @@ TEST_F(SqlvalDtFieldsTest, DatetimeMinusDatetime) {
     const SqlvalDtFields b = value_of(DT, c.q, c.b);
     SqlvalDtFields result{};
     result.qualifier = c.result_q;
-    const int error = sqlval_dt_sub(&a, &b, &result);
+    const int error = sqlval_dt_sub_fields(&a, &b, &result);
     EXPECT_EQ(error ? "error " + std::to_string(error) : text_of(INV, result), c.expected) << c.a;
   }
 }
@@ -213,20 +213,20 @@ TEST_F(SqlvalDtFieldsTest, FixedTimeAndDates) {
   sqlval_set_fixed_time(&fixed);
   SqlvalDtFields now{};
   now.qualifier = sqlval_qualifier(12, SQLVAL_YEAR, SQLVAL_MINUTE);
-  ASSERT_EQ(sqlval_dt_current(&now), 0);
+  ASSERT_EQ(sqlval_dt_current_fields(&now), 0);
   EXPECT_EQ(text_of(DT, now), "2001-02-03 04:05");
   SqlvalDtFields bad{};
   bad.qualifier = -1;
-  ASSERT_EQ(sqlval_dt_current(&bad), 0);
+  ASSERT_EQ(sqlval_dt_current_fields(&bad), 0);
   EXPECT_EQ(text_of(DT, bad), "2001-02-03 04:05:06.123");
   sqlval_set_fixed_time(nullptr);
 
   int32_t day = 0;
-  ASSERT_EQ(sqlval_dt_to_date(&fixed, &day), 0);
+  ASSERT_EQ(sqlval_dt_fields_to_date(&fixed, &day), 0);
   EXPECT_EQ(day, 36924);
   SqlvalDtFields date{};
   date.qualifier = YEAR_TO_DAY;
-  ASSERT_EQ(sqlval_date_to_dt(36524, &date), 0);
+  ASSERT_EQ(sqlval_date_to_dt_fields(36524, &date), 0);
   EXPECT_EQ(text_of(DT, date), "1999-12-31");
 }
 
@@ -234,12 +234,12 @@ TEST_F(SqlvalDtFieldsTest, IntervalOverInterval) {
   const SqlvalDtFields day = value_of(INV, DAY3_TO_DAY, "1");
   const SqlvalDtFields half = value_of(INV, HOUR_TO_MINUTE, "-12:00");
   double ratio = 0;
-  ASSERT_EQ(sqlval_inv_div_inv(&day, &half, &ratio), 0);
+  ASSERT_EQ(sqlval_inv_div_inv_fields(&day, &half, &ratio), 0);
   EXPECT_EQ(ratio, -2.0);
   const SqlvalDtFields month = value_of(INV, sqlval_qualifier(2, SQLVAL_MONTH, SQLVAL_MONTH), "1");
-  EXPECT_EQ(sqlval_inv_div_inv(&day, &month, &ratio), -1268);
+  EXPECT_EQ(sqlval_inv_div_inv_fields(&day, &month, &ratio), -1268);
   const SqlvalDtFields zero = value_of(INV, DAY3_TO_DAY, "0");
-  EXPECT_EQ(sqlval_inv_div_inv(&day, &zero, &ratio), -1202);
+  EXPECT_EQ(sqlval_inv_div_inv_fields(&day, &zero, &ratio), -1202);
 }
 
 }  // namespace

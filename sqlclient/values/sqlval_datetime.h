@@ -33,6 +33,20 @@ int sql_interval_from_text(const char *text, SqlInterval *value);
 int sql_datetime_to_text(const SqlDateTime *value, char *out, size_t size);
 int sql_interval_to_text(const SqlInterval *value, char *out, size_t size);
 
+// Operations on column values (results' qualifiers preset, except the
+// datetime sums, which take the datetime's). Each gives 0 or an error;
+// those marked so also set it as the value status.
+int sqlval_dt_current(SqlDateTime *value);
+int sqlval_dt_extend(const SqlDateTime *source, SqlDateTime *target);
+int sqlval_inv_extend(const SqlInterval *source, SqlInterval *target);  // status
+int sqlval_dt_add_interval(const SqlDateTime *dt, const SqlInterval *inv, SqlDateTime *result);
+int sqlval_dt_sub_interval(const SqlDateTime *dt, const SqlInterval *inv, SqlDateTime *result);
+int sqlval_dt_sub(const SqlDateTime *a, const SqlDateTime *b, SqlInterval *result);  // status
+int sqlval_inv_div_inv(const SqlInterval *a, const SqlInterval *b, double *out);
+int sqlval_dt_to_date(const SqlDateTime *value, int32_t *day);
+int sqlval_date_to_dt(int32_t day, SqlDateTime *value);
+int sqlval_dt_from_time(int64_t seconds, SqlQualifier q, SqlDateTime *result);
+
 // Interval times or over a number into `result` (its qualifier preset):
 // the value status, -1202 for a zero divisor, -1265 when the result
 // overflows its first field. Fractions of the last unit are cut.

@@ -34,7 +34,7 @@ SqlvalDtFields now_fields() {
 
 }  // namespace
 
-int sqlval_dt_current(SqlvalDtFields *value) {
+int sqlval_dt_current_fields(SqlvalDtFields *value) {
   if (sqlval_qualifier_valid(SQLVAL_KIND_DATETIME, value->qualifier)) {
     value->qualifier = YEAR_TO_FRACTION3;
     sqlval_set_status(0);
@@ -48,12 +48,12 @@ void sqlval_set_fixed_time(const SqlvalDtFields *fixed) {
   if (vc) vc->fixed_time = fixed;
 }
 
-int sqlval_dt_from_time(int64_t seconds, SqlvalDtFields *value) {
+int sqlval_dt_from_time_fields(int64_t seconds, SqlvalDtFields *value) {
   const SqlvalDtFields then = local_fields(static_cast<time_t>(seconds), 0);
   return sqlval_dt_extend_core(&then, &then, value);
 }
 
-int sqlval_dt_to_date(const SqlvalDtFields *value, int32_t *day) {
+int sqlval_dt_fields_to_date(const SqlvalDtFields *value, int32_t *day) {
   *day = SQLVAL_NULL_DATE;
   SqlvalDtFields date{};
   date.qualifier = YEAR_TO_DAY;
@@ -67,7 +67,7 @@ int sqlval_dt_to_date(const SqlvalDtFields *value, int32_t *day) {
   return error;
 }
 
-int sqlval_date_to_dt(int32_t day, SqlvalDtFields *value) {
+int sqlval_date_to_dt_fields(int32_t day, SqlvalDtFields *value) {
   SqlvalMdy mdy{};
   const int error = sqlval_day_to_mdy(day, &mdy);
   if (error) return error;

@@ -74,9 +74,9 @@ __int128 sqlval_inv_to_units(const SqlvalDtFields *v);
 int sqlval_units_to_inv(__int128 count, SqlvalDtFields *target);
 // a - b into `result` (its qualifier preset); -1266 for datetimes of
 // different classes.
-int sqlval_dt_sub(const SqlvalDtFields *a, const SqlvalDtFields *b, SqlvalDtFields *result);
+int sqlval_dt_sub_fields(const SqlvalDtFields *a, const SqlvalDtFields *b, SqlvalDtFields *result);
 // a / b, for intervals of one class; -1268 otherwise, -1202 for a zero b.
-int sqlval_inv_div_inv(const SqlvalDtFields *a, const SqlvalDtFields *b, double *out);
+int sqlval_inv_div_inv_fields(const SqlvalDtFields *a, const SqlvalDtFields *b, double *out);
 // Datetime plus interval into `result` (the datetime's qualifier).
 int sqlval_dt_add(const SqlvalDtFields *dt, const SqlvalDtFields *inv, SqlvalDtFields *result);
 // A datetime extended to `target`'s qualifier: leading fields from
@@ -87,14 +87,14 @@ int sqlval_dt_extend_core(const SqlvalDtFields *source, const SqlvalDtFields *no
 // The current time
 // Now in `value`'s qualifier (an invalid one becomes YEAR TO FRACTION(3)
 // and the value status is cleared); the fixed time when one is set.
-int sqlval_dt_current(SqlvalDtFields *value);
+int sqlval_dt_current_fields(SqlvalDtFields *value);
 // Makes every later read of the current time give `*fixed` (YEAR TO
 // FRACTION(5), owned by the caller); null returns to the clock.
 void sqlval_set_fixed_time(const SqlvalDtFields *fixed);
 // The local time of `seconds` since the epoch in `value`'s qualifier.
-int sqlval_dt_from_time(int64_t seconds, SqlvalDtFields *value);
+int sqlval_dt_from_time_fields(int64_t seconds, SqlvalDtFields *value);
 // DATE day numbers through YEAR TO DAY.
-int sqlval_dt_to_date(const SqlvalDtFields *value, int32_t *day);
-int sqlval_date_to_dt(int32_t day, SqlvalDtFields *value);
+int sqlval_dt_fields_to_date(const SqlvalDtFields *value, int32_t *day);
+int sqlval_date_to_dt_fields(int32_t day, SqlvalDtFields *value);
 
 #endif

@@ -51,7 +51,7 @@ int formatted_error(int32_t error) {
 SqlvalDtFields now_fields() {
   SqlvalDtFields now{};
   now.qualifier = YEAR_TO_FRACTION5;
-  sqlval_dt_current(&now);
+  sqlval_dt_current_fields(&now);
   return now;
 }
 

@@ -40,7 +40,7 @@ SqlQualifier working_qualifier(SqlQualifier q) {
 
 }  // namespace
 
-int sqlval_dt_sub(const SqlvalDtFields *a, const SqlvalDtFields *b, SqlvalDtFields *result) {
+int sqlval_dt_sub_fields(const SqlvalDtFields *a, const SqlvalDtFields *b, SqlvalDtFields *result) {
   const SqlQualifier target = result->qualifier;
   *result = SqlvalDtFields{target, 1, 0, {}};
   if (sqlval_qualifier_valid(SQLVAL_KIND_INTERVAL, target)) return sqlval_set_status(-1268);
@@ -49,7 +49,7 @@ int sqlval_dt_sub(const SqlvalDtFields *a, const SqlvalDtFields *b, SqlvalDtFiel
   other.qualifier = a->qualifier;
   SqlvalDtFields now{};
   now.qualifier = sqlval_qualifier(19, SQLVAL_YEAR, 15);
-  sqlval_dt_current(&now);
+  sqlval_dt_current_fields(&now);
   int error = sqlval_dt_extend_core(b, &now, &other);
   const bool months = sqlval_last_field(a) <= 1;
   __int128 count_a = 0, count_b = 0;
@@ -74,7 +74,7 @@ int sqlval_dt_sub(const SqlvalDtFields *a, const SqlvalDtFields *b, SqlvalDtFiel
   return sqlval_inv_convert(&difference, result);
 }
 
-int sqlval_inv_div_inv(const SqlvalDtFields *a, const SqlvalDtFields *b, double *out) {
+int sqlval_inv_div_inv_fields(const SqlvalDtFields *a, const SqlvalDtFields *b, double *out) {
   *out = 0;
   if ((sqlval_first_field(a) <= 1) != (sqlval_first_field(b) <= 1)) return -1268;
   const __int128 divisor = sqlval_inv_to_units(b);
