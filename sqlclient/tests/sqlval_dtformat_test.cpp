@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "locale/datefmt.h"
 #include "locale/tests/locale_data_fixture.h"
 #include "sqlclient/values/sqlval_context.h"
 #include "sqlclient/values/sqlval_locale.h"
@@ -157,6 +158,32 @@ TEST_F(SqlvalDtFormat, GlDatetimeChoosesTheFormattedForm) {
   EXPECT_STREQ(out, "31.12.1999");
   ASSERT_EQ(sqlval_dt_format(SQLVAL_KIND_DATETIME, &v, out, sizeof out), 0);
   EXPECT_STREQ(out, "1999-12-31");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SqlvalDtFormat, BrokenDownTimes) {
+  SqlvalDtFields v{};
+  v.qualifier = sqlval_qualifier(8, SQLVAL_MONTH, SQLVAL_MINUTE);
+  ASSERT_EQ(sqlval_dt_parse(SQLVAL_KIND_DATETIME, "12-31 23:59", &v), 0);
+  DateTimeValue t{};
+  ASSERT_EQ(sqlval_dt_to_fields(&v, &t), 0);
+  EXPECT_EQ(t.year, 0);
+  EXPECT_EQ(t.month, 11);
+  EXPECT_EQ(t.day, 31);
+  EXPECT_EQ(t.hour, 23);
+  EXPECT_EQ(t.minute, 59);
+  EXPECT_EQ(t.weekday, 1);  // 1900 stands in: its 31 December was a Monday
+  t.year = -1900;
+  SqlvalDtFields back{};
+  back.qualifier = YEAR_TO_DAY;
+  EXPECT_EQ(sqlval_fields_to_dt(&t, &back), -1);
+  back.qualifier = v.qualifier;
+  ASSERT_EQ(sqlval_fields_to_dt(&t, &back), 0);
+  EXPECT_EQ(back.field[1], 12);
+  EXPECT_EQ(back.field[4], 59);
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
+struct DateTimeValue;
+
 // Unit codes of a qualifier's start and end.
 enum SqlvalUnit {
   SQLVAL_YEAR = 0,
@@ -83,6 +85,12 @@ int sqlval_dt_add(const SqlvalDtFields *dt, const SqlvalDtFields *inv, SqlvalDtF
 // `now`, a missing month or day 1, other missing fields 0.
 int sqlval_dt_extend_core(const SqlvalDtFields *source, const SqlvalDtFields *now,
                           SqlvalDtFields *target);
+
+// The locale library's broken-down time: the fields of the value's
+// qualifier, the others 0 (day 1, January); the weekday from the date.
+// Back, -1 when a YEAR field is asked for and the year is before 1.
+int sqlval_dt_to_fields(const SqlvalDtFields *value, DateTimeValue *out);
+int sqlval_fields_to_dt(const DateTimeValue *in, SqlvalDtFields *value);
 
 // The current time
 // Now in `value`'s qualifier (an invalid one becomes YEAR TO FRACTION(3)

@@ -9,7 +9,6 @@
 #include "locale/datefmt.h"
 #include "locale/dateparse.h"
 #include "locale/os_services.h"
-#include "sqlclient/values/sqlval_calendar.h"
 #include "sqlclient/values/sqlval_century.h"
 #include "sqlclient/values/sqlval_context.h"
 #include "sqlclient/values/sqlval_date_impl.h"
@@ -78,11 +77,9 @@ int sqlval_dt_from_formatted_text(const char *text, const char *format, SqlvalDt
   const char *rest = gl_parse_datetime(ctx, text, chosen, &parsed, sqlval_dbcentury_mode());
   if (!rest) return formatted_error(*gl_errno_ptr(ctx));
   if (*rest) return -1263;
-  const SqlvalDtFields read{q,
-                            0,
-                            0,
-                            {parsed.year + 1900, parsed.month + 1, parsed.day, parsed.hour,
-                             parsed.minute, parsed.second, parsed.fraction / 10}};
+  SqlvalDtFields read{};
+  read.qualifier = q;
+  if (sqlval_fields_to_dt(&parsed, &read)) return -1263;
   const SqlvalDtFields now = now_fields();
   value->qualifier = target_q;
   return sqlval_dt_extend_core(&read, &now, value);
@@ -111,21 +108,8 @@ int sqlval_dt_to_formatted_text(const SqlvalDtFields *value, char *out, size_t s
   fields.qualifier = q;
   error = sqlval_dt_extend_core(value, &now, &fields);
   if (error) return error;
-  const int64_t *f = fields.field;
-  DateTimeValue time_value{static_cast<int32_t>(f[6] * 10),
-                           static_cast<int32_t>(f[5]),
-                           static_cast<int32_t>(f[4]),
-                           static_cast<int32_t>(f[3]),
-                           static_cast<int32_t>(f[2] ? f[2] : 1),
-                           static_cast<int32_t>(f[1] ? f[1] - 1 : 0),
-                           static_cast<int32_t>(f[0] - 1900),
-                           0,
-                           0,
-                           {0, 0, 0}};
-  const SqlvalMdy mdy{static_cast<int16_t>(f[1] ? f[1] : 1), static_cast<int16_t>(f[2] ? f[2] : 1),
-                      static_cast<int16_t>(f[0] ? f[0] : 1900)};
-  int32_t day = 0;
-  if (sqlval_mdy_to_day(&mdy, &day) == 0) time_value.weekday = sqlval_weekday(day);
+  DateTimeValue time_value{};
+  sqlval_dt_to_fields(&fields, &time_value);
   *gl_errno_ptr(ctx) = 0;
   const int32_t limit = size > INT32_MAX ? INT32_MAX : static_cast<int32_t>(size);
   const int32_t written = gl_format_datetime(ctx, out, limit, chosen, &time_value);
