@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "sqlclient/values/sqlval_msgstate.h"
+
 enum { SQLVAL_NO_CONTEXT = -406 };
 
 struct SqlvalDtFields;
@@ -46,6 +48,8 @@ struct ValueContext {
   int32_t today_day;                 // today's day number
   uint32_t today_flags;              // bit 0: today is fixed
   const SqlvalDtFields *fixed_time;  // replaces the clock when set
+  // The message files: none open and nothing read at start.
+  MessageFileState messages;
 };
 
 // The context, created zero-filled on first use; null when memory runs out.

@@ -1,0 +1,189 @@
+#include "sqlclient/values/sqlval_message.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+
+#include "sqlclient/tests/message_files_fixture.h"
+#include "sqlclient/values/sqlval_msgfile.h"
+
+namespace {
+
+using SqlvalMessage = MessageFiles;
+
+std::string text_of(int32_t number, int *result, int size = 512) {
+  char buf[512];
+  *result = sqlval_message_get(number, buf, size, nullptr);
+  return buf;
+}
+
+TEST_F(SqlvalMessage, TextsFromTheBuildsFiles) {
+  int result = 1;
+  EXPECT_EQ(text_of(-1228, &result), "The message number is not in the message file.");
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(text_of(-23101, &result), "Unable to load locale categories.");
+  EXPECT_EQ(result, 0);
+  // Errors are asked for by their sqlcode, the warnings' texts by number.
+  EXPECT_EQ(text_of(36004, &result), "A text was cut to fit its variable.");
+  char buf[80];
+  EXPECT_EQ(sql_message_text(-206, buf, sizeof buf), 0);
+  EXPECT_STREQ(buf, "The table (%s) is not in the database.");
+}
+
+TEST_F(SqlvalMessage, NameListsHoldTheirCounts) {
+  const struct {
+    int32_t number;
+    int names;
+  } lists[] = {{1200, 7}, {1201, 12}, {1206, 6}, {1207, 6}};
+  for (const auto &list : lists) {
+    int result = 1;
+    const std::string text = text_of(list.number, &result);
+    EXPECT_EQ(result, 0) << list.number;
+    EXPECT_EQ(static_cast<int>(std::count(text.begin(), text.end(), '|')) + 1, list.names)
+        << list.number;
+  }
+}
+
+TEST_F(SqlvalMessage, MissingFileNamesItself) {
+  int result = 0;
+  // 2000 belongs to a component whose file is not installed.
+  EXPECT_EQ(text_of(2000, &result), "Cannot open file 'menu.iem'.\n");
+  EXPECT_EQ(result, -1227);
+}
+
+TEST_F(SqlvalMessage, AbsentNumberNamesItself) {
+  int result = 0;
+  EXPECT_EQ(text_of(-1999, &result), "Unknown error message number '-1999'.\n");
+  EXPECT_EQ(result, -1228);
+}
+
+TEST_F(SqlvalMessage, ShortBufferGetsWhatFits) {
+  char buf[10];
+  int length = 0;
+  // "The message was cut to fit its buffer." is 38 characters.
+  EXPECT_EQ(sqlval_message_get(-1232, buf, sizeof buf, &length), -1232);
+  EXPECT_STREQ(buf, "The messa");
+  EXPECT_EQ(length, 38);
+}
+
+TEST_F(SqlvalMessage, LanguageDirectoryComesFirst) {
+  install_here();
+  make_file("msg/en_us/0333/os.iem", message_file_bytes({{32765, "english"}}));
+  const std::string french = make_file("msg/fr/os.iem", message_file_bytes({{32765, "français"}}));
+  setenv("DBLANG", "fr", 1);
+  EXPECT_EQ(sqlval_msgfile_path("os.iem", nullptr), french);
+  int result = 1;
+  EXPECT_EQ(text_of(32765, &result), "français");
+  unsetenv("DBLANG");
+}
+
+TEST_F(SqlvalMessage, DefaultDirectoryWithoutSettings) {
+  install_here();
+  const std::string english = make_file("msg/en_us/0333/os.iem", message_file_bytes({}));
+  EXPECT_EQ(sqlval_msgfile_path("os.iem", nullptr), english);
+  EXPECT_STREQ(sqlval_msgfile_path("none.iem", nullptr), "");
+}
+
+TEST_F(SqlvalMessage, LongDirectoryHasNoPath) {
+  const std::string deep = "/" + std::string(98, 'x');
+  setenv("TALMORANDIR", deep.c_str(), 1);
+  EXPECT_EQ(sqlval_msgfile_path("os.iem", nullptr), nullptr);
+  int result = 0;
+  text_of(-1227, &result);
+  EXPECT_EQ(result, -1230);
+}
+
+TEST_F(SqlvalMessage, FallbackFillsOnlyWhatItIsGiven) {
+  install_here();
+  // The fallback template comes from a file and asks for more than the
+  // one argument it gets.
+  make_file("msg/en_us/0333/os.iem", message_file_bytes({{32765, "%s %s %n %d|"}}));
+  int result = 0;
+  EXPECT_EQ(text_of(2000, &result), "menu.iem   |");
+  EXPECT_EQ(result, -1227);
+}
+
+TEST_F(SqlvalMessage, BuiltInFallbacksWithoutOsFile) {
+  install_here();
+  make_file("msg/en_us/0333/client.iem", message_file_bytes({{-1800, "x"}}));
+  int result = 0;
+  EXPECT_EQ(text_of(2000, &result), "Cannot open file 'menu.iem'\n");
+  EXPECT_EQ(result, -1227);
+  EXPECT_EQ(text_of(-1801, &result), "Unknown error message number '-1801'\n");
+  EXPECT_EQ(result, -1228);
+}
+
+TEST_F(SqlvalMessage, BadFilesAreRefused) {
+  install_here();
+  std::string bad = message_file_bytes({{-1800, "x"}});
+  bad[0] = 'X';
+  make_file("msg/en_us/0333/client.iem", bad);
+  int result = 0;
+  text_of(-1800, &result);
+  EXPECT_EQ(result, -1229);
+}
+
+TEST_F(SqlvalMessage, ShortKindAndOverstatedCount) {
+  install_here();
+  // Entries of the 8-byte kind, the count claiming more than the file.
+  make_file("msg/en_us/0333/client.iem",
+            message_file_bytes({{-1900, "a"}, {-1850, "b"}, {-1801, "c"}}, 'h', 30000));
+  int result = 1;
+  EXPECT_EQ(text_of(-1850, &result), "b");
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(text_of(-1801, &result), "c");
+}
+
+TEST_F(SqlvalMessage, LargeIndexSearchedByHalves) {
+  install_here();
+  std::vector<TestMessage> messages;
+  for (int32_t n = -1999; n <= -1800; n += 3) messages.push_back({n, std::to_string(n)});
+  make_file("msg/en_us/0333/client.iem", message_file_bytes(messages));
+  for (const TestMessage &m : messages) {
+    int result = 1;
+    EXPECT_EQ(text_of(m.number, &result), m.text);
+    EXPECT_EQ(result, 0);
+  }
+  int result = 0;
+  text_of(-1998, &result);
+  EXPECT_EQ(result, -1228);
+}
+
+TEST_F(SqlvalMessage, SecondLookupKeepsTheOpenFile) {
+  install_here();
+  const std::string path =
+      make_file("msg/en_us/0333/client.iem", message_file_bytes({{-1850, "b"}, {-1801, "c"}}));
+  int result = 1;
+  EXPECT_EQ(text_of(-1850, &result), "b");
+  unlink(path.c_str());
+  EXPECT_EQ(text_of(-1801, &result), "c");
+  EXPECT_EQ(result, 0);
+}
+
+TEST_F(SqlvalMessage, OverrideFileServesEveryNumber) {
+  const std::string path = make_file("mine.iem", message_file_bytes({{-1200, "mine"}, {7, "x"}}));
+  sqlval_set_msgfile(path.c_str());
+  int result = 1;
+  EXPECT_EQ(text_of(-1200, &result), "mine");
+  EXPECT_EQ(text_of(7, &result), "x");
+  sqlval_set_msgfile("");
+}
+
+TEST_F(SqlvalMessage, CachedTextIsRereadForAnotherNumber) {
+  EXPECT_STREQ(sqlval_message_cached(-1228), "The message number is not in the message file.");
+  EXPECT_STREQ(sqlval_message_cached(-1229), "The file is not a message file.");
+}
+
+TEST(SqlvalMessageRanges, FilesByNumber) {
+  EXPECT_STREQ(sqlval_msgfile_for_number(-201), "sql.iem");
+  EXPECT_STREQ(sqlval_msgfile_for_number(1206), "values.iem");
+  EXPECT_STREQ(sqlval_msgfile_for_number(-23101), "gls.iem");
+  EXPECT_STREQ(sqlval_msgfile_for_number(-25591), "net.iem");
+  EXPECT_STREQ(sqlval_msgfile_for_number(32765), "os.iem");
+  EXPECT_STREQ(sqlval_msgfile_for_number(32766), "os.iem");
+  EXPECT_STREQ(sqlval_msgfile_for_number(-2147483647 - 1), "os.iem");
+}
+
+}  // namespace
