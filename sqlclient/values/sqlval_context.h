@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "sqlclient/values/sqlval_msgstate.h"
+#include "sqlclient/values/sqlval_namelists.h"
 
 enum { SQLVAL_NO_CONTEXT = -406 };
 
@@ -50,6 +51,7 @@ struct ValueContext {
   const SqlvalDtFields *fixed_time;  // replaces the clock when set
   // The message files: none open and nothing read at start.
   MessageFileState messages;
+  SqlvalNameLists name_lists;  // the day, month and era names; none loaded
 };
 
 // The context, created zero-filled on first use; null when memory runs out.
