@@ -7,6 +7,7 @@
 
 #include "locale/tests/locale_data_fixture.h"
 #include "sqlclient/values/sqlval_context.h"
+#include "sqlclient/values/sqlval_datetime.h"
 #include "sqlclient/values/sqlval_locale.h"
 
 namespace {
@@ -210,7 +211,9 @@ TEST_F(SqlvalDtFieldsTest, DatetimeMinusDatetime) {
 TEST_F(SqlvalDtFieldsTest, FixedTimeAndDates) {
   const SqlvalDtFields fixed =
       value_of(DT, sqlval_qualifier(19, SQLVAL_YEAR, 15), "2001-02-03 04:05:06.12345");
-  sqlval_set_fixed_time(&fixed);
+  SqlDateTime fixed_value{fixed.qualifier, {}};
+  ASSERT_EQ(sqlval_fields_to_decimal(&fixed, &fixed_value.value), 0);
+  sqlval_set_fixed_time(&fixed_value);
   SqlvalDtFields now{};
   now.qualifier = sqlval_qualifier(12, SQLVAL_YEAR, SQLVAL_MINUTE);
   ASSERT_EQ(sqlval_dt_current_fields(&now), 0);

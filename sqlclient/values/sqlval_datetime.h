@@ -47,6 +47,10 @@ int sqlval_dt_to_date(const SqlDateTime *value, int32_t *day);
 int sqlval_date_to_dt(int32_t day, SqlDateTime *value);
 int sqlval_dt_from_time(int64_t seconds, SqlQualifier q, SqlDateTime *result);
 
+// Makes every later read of the current time give `*fixed` (owned by the
+// caller); null returns to the clock.
+void sqlval_set_fixed_time(const SqlDateTime *fixed);
+
 // Interval times or over a number into `result` (its qualifier preset):
 // the value status, -1202 for a zero divisor, -1265 when the result
 // overflows its first field. Fractions of the last unit are cut.

@@ -5,6 +5,7 @@
 
 #include "sqlclient/values/sqlval_calendar.h"
 #include "sqlclient/values/sqlval_context.h"
+#include "sqlclient/values/sqlval_datetime.h"
 #include "sqlclient/values/sqlval_dtfields.h"
 
 namespace {
@@ -26,7 +27,12 @@ SqlvalDtFields local_fields(time_t seconds, int64_t microseconds) {
 // Now in YEAR TO FRACTION(5), from the clock or as fixed.
 SqlvalDtFields now_fields() {
   const ValueContext *vc = sqlval_context();
-  if (vc && vc->fixed_time) return *vc->fixed_time;
+  SqlvalDtFields fixed{};
+  // The fixed value's decimal read as YEAR TO FRACTION(5), as stored.
+  if (vc && vc->fixed_time &&
+      sqlval_decimal_to_fields(&vc->fixed_time->value, YEAR_TO_FRACTION5, &fixed) == 0 &&
+      !fixed.is_null)
+    return fixed;
   struct timeval tv = {};
   gettimeofday(&tv, nullptr);
   return local_fields(tv.tv_sec, tv.tv_usec);
@@ -43,7 +49,7 @@ int sqlval_dt_current_fields(SqlvalDtFields *value) {
   return sqlval_dt_extend_core(&now, &now, value);
 }
 
-void sqlval_set_fixed_time(const SqlvalDtFields *fixed) {
+void sqlval_set_fixed_time(const SqlDateTime *fixed) {
   ValueContext *vc = sqlval_context();
   if (vc) vc->fixed_time = fixed;
 }

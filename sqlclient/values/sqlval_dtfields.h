@@ -96,9 +96,6 @@ int sqlval_fields_to_dt(const DateTimeValue *in, SqlvalDtFields *value);
 // Now in `value`'s qualifier (an invalid one becomes YEAR TO FRACTION(3)
 // and the value status is cleared); the fixed time when one is set.
 int sqlval_dt_current_fields(SqlvalDtFields *value);
-// Makes every later read of the current time give `*fixed` (YEAR TO
-// FRACTION(5), owned by the caller); null returns to the clock.
-void sqlval_set_fixed_time(const SqlvalDtFields *fixed);
 // The local time of `seconds` since the epoch in `value`'s qualifier.
 int sqlval_dt_from_time_fields(int64_t seconds, SqlvalDtFields *value);
 // DATE day numbers through YEAR TO DAY.
