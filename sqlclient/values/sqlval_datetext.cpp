@@ -6,6 +6,7 @@
 #include "locale/context.h"
 #include "locale/datefmt.h"
 #include "locale/dateparse.h"
+#include "locale/mbwide.h"
 #include "locale/os_services.h"
 #include "sqlclient/values/sqlval_calendar.h"
 #include "sqlclient/values/sqlval_century.h"
@@ -214,8 +215,21 @@ int sqlval_text_to_date_mask(const char *mask, const char *text, int32_t *day) {
 }
 
 int sqlval_mbs_find(const char *text, const char *part, size_t *position) {
-  const char *found = strstr(text, part);
-  if (!found) return -1;
-  *position = static_cast<size_t>(found - text);
-  return 0;
+  // Only character starts are tried, so that a part never matches the
+  // trailing bytes of a multibyte character.
+  LocaleContext *ctx = sqlval_client_locale();
+  const size_t part_length = strlen(part);
+  const size_t length = strlen(text);
+  for (size_t at = 0; at < length || (at == length && part_length == 0);) {
+    if (strncmp(text + at, part, part_length) == 0) {
+      *position = at;
+      return 0;
+    }
+    const int32_t step =
+        ctx ? gl_mblen(ctx, text + at,
+                       static_cast<int32_t>(length - at > INT32_MAX ? INT32_MAX : length - at))
+            : 1;
+    at += step > 0 ? static_cast<size_t>(step) : 1;
+  }
+  return -1;
 }

@@ -4,7 +4,9 @@
 #include <cstring>
 
 #include "foundation/memory.h"
+#include "locale/mbwide.h"
 #include "sqlclient/values/sqlval_context.h"
+#include "sqlclient/values/sqlval_locale.h"
 #include "sqlclient/values/sqlval_match.h"
 #include "sqlclient/values/sqlval_message.h"
 
@@ -49,6 +51,18 @@ void split_names(char *text, int count, const char **names) {
   }
 }
 
+// The bytes of the first `count` characters of `text`.
+size_t first_characters(const char *text, int count) {
+  LocaleContext *ctx = sqlval_client_locale();
+  const size_t length = strlen(text);
+  size_t at = 0;
+  for (int i = 0; i < count && at < length; ++i) {
+    const int32_t step = ctx ? gl_mblen(ctx, text + at, static_cast<int32_t>(length - at)) : 1;
+    at += step > 0 ? static_cast<size_t>(step) : 1;
+  }
+  return at;
+}
+
 void lower_into(const char *text, char *out, size_t n) {
   for (size_t i = 0; i < n; ++i)
     out[i] = static_cast<char>(tolower(static_cast<unsigned char>(text[i])));
@@ -84,8 +98,9 @@ int sqlval_find_month_pattern(const char *text, int *month) {
   int found = -1;
   for (int m = 0; m < 12 && found < 0; ++m) {
     const char *name = vc->name_lists.names[1][m];
-    char pattern[] = "*****";
-    const size_t n = strnlen(name, 3);
+    char pattern[32] = "*****";
+    const size_t n = first_characters(name, 3);
+    if (n + 3 > sizeof pattern) continue;
     lower_into(name, pattern + 1, n);
     pattern[n + 1] = '*';
     pattern[n + 2] = '\0';
