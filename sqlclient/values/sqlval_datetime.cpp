@@ -18,6 +18,20 @@ __int128 power100(int n) {
 
 }  // namespace
 
+int sqlval_count_to_decimal(__int128 count, bool negative, int fraction_places, SqlDecimal *out) {
+  uint8_t reversed[SQLVAL_COUNT_PLACES + 1];
+  int n = 0;
+  for (; count > 0 && n <= SQLVAL_COUNT_PLACES; count /= 100)
+    reversed[n++] = static_cast<uint8_t>(count % 100);
+  if (n == 0) {
+    sqlval_decimal_set_zero(out);
+    return 0;
+  }
+  uint8_t digits[SQLVAL_COUNT_PLACES + 1];
+  for (int i = 0; i < n; ++i) digits[i] = reversed[n - 1 - i];
+  return sqlval_decimal_make(out, negative ? 0 : 1, n - fraction_places, digits, n);
+}
+
 int sqlval_fields_to_decimal(const SqlvalDtFields *fields, SqlDecimal *out) {
   if (fields->is_null) {
     sqlval_decimal_set_null(out);
@@ -29,17 +43,8 @@ int sqlval_fields_to_decimal(const SqlvalDtFields *fields, SqlDecimal *out) {
   // Fraction digits in pairs: hundred-thousandths become millionths.
   const int64_t fraction =
       sqlval_last_field(fields) == SQLVAL_FRACTION_FIELD ? fields->field[SQLVAL_FRACTION_FIELD] : 0;
-  __int128 n = whole * FRACTION_SCALE + fraction * 10;
-  uint8_t reversed[24];
-  int count = 0;
-  for (; n > 0 && count < 24; n /= 100) reversed[count++] = static_cast<uint8_t>(n % 100);
-  if (count == 0) {
-    sqlval_decimal_set_zero(out);
-    return 0;
-  }
-  uint8_t digits[24];
-  for (int i = 0; i < count; ++i) digits[i] = reversed[count - 1 - i];
-  return sqlval_decimal_make(out, fields->negative ? 0 : 1, count - 3, digits, count);
+  return sqlval_count_to_decimal(whole * FRACTION_SCALE + fraction * 10, fields->negative != 0, 3,
+                                 out);
 }
 
 int sqlval_decimal_to_fields(const SqlDecimal *value, SqlQualifier q, SqlvalDtFields *fields) {

@@ -20,6 +20,11 @@ struct SqlInterval {
   SqlDecimal value;
 };
 
+enum { SQLVAL_COUNT_PLACES = 19 };  // base-100 digits a count may have
+
+// A non-negative count with `fraction_places` base-100 digits after the
+// point as a decimal.
+int sqlval_count_to_decimal(__int128 count, bool negative, int fraction_places, SqlDecimal *out);
 // Packing the fields into the decimal, and back; a decimal too large for
 // any qualifier gives -1263 and NULL fields.
 int sqlval_fields_to_decimal(const SqlvalDtFields *fields, SqlDecimal *out);

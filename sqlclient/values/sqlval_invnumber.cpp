@@ -7,27 +7,11 @@
 
 namespace {
 
-enum { MAX_COUNT_PLACES = 19 };  // base-100 digits an __int128 count holds
-
-void count_to_decimal(__int128 count, bool negative, SqlDecimal *out) {
-  uint8_t reversed[MAX_COUNT_PLACES + 1];
-  int n = 0;
-  for (; count > 0 && n <= MAX_COUNT_PLACES; count /= 100)
-    reversed[n++] = static_cast<uint8_t>(count % 100);
-  if (n == 0) {
-    sqlval_decimal_set_zero(out);
-    return;
-  }
-  uint8_t digits[MAX_COUNT_PLACES + 1];
-  for (int i = 0; i < n; ++i) digits[i] = reversed[n - 1 - i];
-  sqlval_decimal_make(out, negative ? 0 : 1, n, digits, n);
-}
-
 // The whole part of a decimal as a count; -1265 when it cannot be one.
 int decimal_to_count(const SqlDecimal *d, __int128 *count) {
   *count = 0;
   if (d->digit_count == 0 || d->exponent <= 0) return 0;
-  if (d->exponent > MAX_COUNT_PLACES) return -1265;
+  if (d->exponent > SQLVAL_COUNT_PLACES) return -1265;
   for (int i = 0; i < d->exponent; ++i)
     *count = *count * 100 + (i < d->digit_count ? d->digits[i] : 0);
   return 0;
@@ -55,7 +39,7 @@ int apply(const SqlInterval *inv, const SqlDecimal *number, SqlInterval *result,
   converted.qualifier = q;
   if (!error) error = sqlval_inv_convert(&source, &converted);
   SqlDecimal count{}, product{};
-  count_to_decimal(sqlval_inv_to_units(&converted), false, &count);
+  sqlval_count_to_decimal(sqlval_inv_to_units(&converted), false, 0, &count);
   if (!error) error = op(&count, number, &product);
   if (error) return sqlval_set_status(error);
   sqlval_decimal_trunc(&product, 0);
