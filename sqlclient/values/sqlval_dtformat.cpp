@@ -131,16 +131,17 @@ void rewrite_directive(Rewrite *w, const FormatDirective &d, const char *start, 
                        const char *era) {
   put(w, "%", 1);
   if (d.left) put(w, "-", 1);
-  const char *spec = start + 1 + (d.left ? 1 : 0);
-  const char *spec_end = spec;
-  while (is_digit(*spec_end) || *spec_end == '.') ++spec_end;
+  const char *digits = start + 1 + (d.left ? 1 : 0);
+  const char *digits_end = digits;
+  while (is_digit(*digits_end) || *digits_end == '.') ++digits_end;
   if (d.width >= 0) {
-    put(w, spec, static_cast<size_t>(writing ? spec_end - spec : strspn(spec, "0123456789")));
+    put(w, digits,
+        static_cast<size_t>(writing ? digits_end - digits : strspn(digits, "0123456789")));
   } else if (d.precision >= 0) {
     if (writing)
-      put(w, spec, static_cast<size_t>(spec_end - spec));
+      put(w, digits, static_cast<size_t>(digits_end - digits));
     else
-      put(w, spec + 1, static_cast<size_t>(spec_end - spec - 1));
+      put(w, digits + 1, static_cast<size_t>(digits_end - digits - 1));
   } else if (!era && strchr("HIMSdmy", d.letter)) {
     put(w, "02", 2);
   } else if (!era && d.letter == 'Y') {

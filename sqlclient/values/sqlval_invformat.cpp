@@ -157,14 +157,15 @@ int write_text(IntervalWriter *w, const char *text, size_t length) {
 // A field's number by the directive's width and precision, or the
 // table's default.
 int write_number(IntervalWriter *w, const FormatDirective &d, long long number, int fallback) {
-  char spec[48];
+  char conversion[48];
   if (d.width < 0 && d.precision < 0)
-    snprintf(spec, sizeof spec, "%%.%dlld", fallback);
+    snprintf(conversion, sizeof conversion, "%%.%dlld", fallback);
   else
-    snprintf(spec, sizeof spec, "%%%s%.0d%s%.0dlld", d.left ? "-" : "", d.width > 0 ? d.width : 0,
-             d.precision >= 0 ? "." : "", d.precision > 0 ? d.precision : 0);
+    snprintf(conversion, sizeof conversion, "%%%s%.0d%s%.0dlld", d.left ? "-" : "",
+             d.width > 0 ? d.width : 0, d.precision >= 0 ? "." : "",
+             d.precision > 0 ? d.precision : 0);
   char text[48];
-  const int n = snprintf(text, sizeof text, spec, number);
+  const int n = snprintf(text, sizeof text, conversion, number);
   return n < 0 ? -1273 : write_text(w, text, static_cast<size_t>(n));
 }
 
