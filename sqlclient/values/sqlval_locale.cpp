@@ -16,6 +16,8 @@ CodesetConversion *current_fs_conversion() { return fs_conversion; }
 
 LocaleContext *sqlval_client_locale() { return client_locale; }
 
+void sqlval_set_client_locale(LocaleContext *ctx) { client_locale = ctx; }
+
 CodesetConversion *sqlval_conversion(SqlvalConversionSlot slot) { return conversion_slots[slot]; }
 
 // No locale mode is set up yet: the state counts as ready.

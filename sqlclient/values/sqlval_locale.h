@@ -20,6 +20,8 @@ enum SqlvalConversionSlot {
 
 // The client locale every value routine uses; null while none is loaded.
 LocaleContext *sqlval_client_locale();
+// Makes `ctx` (owned by the caller) the client locale; null forgets it.
+void sqlval_set_client_locale(LocaleContext *ctx);
 // The slot's conversion, null when the code sets agree.
 CodesetConversion *sqlval_conversion(SqlvalConversionSlot slot);
 // From the client's code set to that of file names; null when the same.
