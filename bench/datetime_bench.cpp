@@ -18,7 +18,7 @@
 #include "locale/frame.h"
 #include "locale/gl_errors.h"
 #include "locale/locale_context.h"
-#include "locale/tests/glibc_dates.h"
+#include "locale/tests/date_samples.h"
 
 namespace {
 
@@ -39,20 +39,7 @@ std::vector<DateTimeValue> make_dates(int64_t n) {
   const int64_t span = day_count_of_date(2030, 12, 31) - first + 1;
   std::vector<DateTimeValue> dates(static_cast<size_t>(n));
   for (int64_t i = 0; i < n; i++) {
-    const int64_t count = first + (i * 7919) % span;
-    int64_t year = 0;
-    int month = 0;
-    int day = 0;
-    day_count_to_date(count, &year, &month, &day);
-    DateTimeValue &v = dates[static_cast<size_t>(i)];
-    v = DateTimeValue{};
-    v.year = static_cast<int32_t>(year) - 1900;
-    v.month = month - 1;
-    v.day = day;
-    v.weekday = static_cast<int32_t>((count + 1) % 7);
-    v.hour = static_cast<int32_t>(i % 24);
-    v.minute = static_cast<int32_t>(i % 60);
-    v.second = static_cast<int32_t>(i * 7 % 60);
+    dates[static_cast<size_t>(i)] = date_sample(first + (i * 7919) % span, i);
   }
   return dates;
 }

@@ -37,10 +37,11 @@ bool put_era_name(DateFmtState *s, int32_t kind, const GlConvSpec &spec) {
   if (!era) return false;
   const char *text = kind == GL_LIST_ERA ? era->name : era->short_name;
   if (!text || !text[0]) return true;
-  GlWchar *wide = wide_out_widen(s->out.ctx, text);
+  GlWchar local[64];
+  GlWchar *wide = wide_out_widen_in(s->out.ctx, text, local, 64);
   if (!wide) return false;
   const bool ok = datefmt_name(s, wide, kind, spec);
-  gl_free(wide);
+  if (wide != local) gl_free(wide);
   return ok;
 }
 

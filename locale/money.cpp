@@ -54,12 +54,16 @@ bool fail(LocaleContext *ctx, int32_t error) {
   return false;
 }
 
-// Decimal digits by the digit class; -1 when there are none. A number
-// that does not fit the working area is error 14.
+// Decimal digits by the digit class. A code above 255 in a single-byte
+// code set stores error 1 and ends the number; a number that does not fit
+// the working area is error 14.
 bool read_number(LocaleContext *ctx, const GlWchar **p, int32_t *value) {
   int32_t n = 0;
   for (; **p; (*p)++) {
-    if (ctx->single_byte && **p > 255) return fail(ctx, GL_ERR_ILLEGAL_CHAR);
+    if (ctx->single_byte && **p > 255) {
+      gl_set_error(ctx, GL_ERR_ILLEGAL_CHAR);
+      break;
+    }
     if (!gl_wc_class_test(ctx, **p, GL_CLASS_DIGIT)) break;
     n = n * 10 + static_cast<int32_t>(**p - '0');
     if (n >= WORK_AREA) return fail(ctx, GL_ERR_TOO_SMALL);

@@ -133,7 +133,7 @@ const GlWchar *scan_conversion(ScanState *s, const GlWchar *f) {
   if (length != LENGTH_INT) f++;
   const GlWchar c = *f;
   if (!is_in(c, "diuoxXbqeEfgGcs") || c == 0) return fail(s->ctx, GL_ERR_FORMAT), nullptr;
-  if (!(spec.flags & (GL_SPEC_LEFT | GL_SPEC_ZERO)) && c != 'c')
+  if (!(spec.flags & (GL_SPEC_LEFT | GL_SPEC_ZERO)))
     while (is_space(s->ctx, *s->at)) s->at++;
   bool ok = false;
   if (c == 's')

@@ -9,6 +9,7 @@
 #include "foundation/day_count.h"
 #include "locale/gl_errors.h"
 #include "locale/numspec.h"
+#include "locale/tests/date_samples.h"
 #include "locale/tests/locale_data_fixture.h"
 
 namespace {
@@ -204,22 +205,11 @@ TEST_F(DateParse, FormattedDatesParseBack) {
   auto data = make_en_locale();
   const char *format = "%a %A %b %B %d %m %Y %H %M %S %p|%x|%X|%c";
   for (int64_t day = 1; day < 47500; day += 97) {
-    DateTimeValue v{};
-    const int64_t count = day_count_of_date(1899, 12, 31) + day;
-    int64_t year = 0;
-    int month = 0;
-    int mday = 0;
-    day_count_to_date(count, &year, &month, &mday);
-    v.year = static_cast<int32_t>(year) - 1900;
-    v.month = month - 1;
-    v.day = mday;
-    v.weekday = static_cast<int32_t>((count + 1) % 7);
-    v.hour = static_cast<int32_t>(day % 24);
-    v.minute = static_cast<int32_t>(day % 60);
-    v.second = static_cast<int32_t>(day % 59);
+    const DateTimeValue v = date_sample(day_count_of_date(1899, 12, 31) + day, day);
     char text[200];
     ASSERT_GT(gl_format_datetime(&data->ctx(), text, sizeof text, format, &v), 0);
     DateTimeValue back{};
+    back.year_day = v.year_day;
     ASSERT_NE(gl_parse_datetime(&data->ctx(), text, format, &back, 'R'), nullptr) << text;
     EXPECT_EQ(memcmp(&back, &v, sizeof v), 0) << text;
   }

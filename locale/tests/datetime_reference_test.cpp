@@ -13,7 +13,7 @@
 #include "locale/frame.h"
 #include "locale/gl_errors.h"
 #include "locale/locale_context.h"
-#include "locale/tests/glibc_dates.h"
+#include "locale/tests/date_samples.h"
 
 namespace {
 
@@ -32,21 +32,7 @@ const Reference references[] = {
 };
 
 DateTimeValue value_of_day(int64_t day) {
-  const int64_t count = day_count_of_date(1900, 1, 1) + day;
-  int64_t year = 0;
-  int month = 0;
-  int mday = 0;
-  day_count_to_date(count, &year, &month, &mday);
-  DateTimeValue v{};
-  v.year = static_cast<int32_t>(year) - 1900;
-  v.month = month - 1;
-  v.day = mday;
-  v.weekday = static_cast<int32_t>((count + 1) % 7);
-  v.year_day = static_cast<int32_t>(count - day_count_of_date(year, 1, 1));
-  v.hour = static_cast<int32_t>(day * 7 % 24);
-  v.minute = static_cast<int32_t>(day % 60);
-  v.second = static_cast<int32_t>(day * 13 % 60);
-  return v;
+  return date_sample(day_count_of_date(1900, 1, 1) + day, day);
 }
 
 std::string glibc_text(locale_t reference, const char *format, const DateTimeValue &v) {
