@@ -193,7 +193,17 @@ Window Scenario::start(const std::vector<std::string> &args, const std::string &
   all.insert(all.end(), args.begin(), args.end());
   child_ = program_start(all, program_env(), dir_);
   finished_ = false;
-  if (title.empty()) return await([&] { return menu_bar() != None; }) ? menu_bar() : None;
+  if (title.empty()) {
+    if (!await([&] { return menu_bar() != None; })) return None;
+    // The start-up script adds the bar's menus one by one, the last one
+    // last: until its title shows, a menu clicked may still be rebuilt
+    // under the keys typed into it.
+    const Window bar = menu_bar();
+    await([&] {
+      return has_ink(picture(bar, kMenuTitleX[MENU_HELP] - 12, kMenuTitleY - 6, 24, 12));
+    });
+    return bar;
+  }
   const Window window = await_window(title);
   if (window == None) return None;
   if (!await([&] { return has_focus(window); })) return None;
