@@ -1,5 +1,5 @@
 // Loading the generated locale objects: each object whole (the default
-// object's way) and each category on its own (a specification's way), as
+// object's way) and each category on its own (a locale specification's way), as
 // every client start and every locale change does it.
 #include <benchmark/benchmark.h>
 

@@ -20,7 +20,7 @@ const char *const keywords[] = {"GL_CTYPE",    "GL_COLLATE", "GL_NUMERIC",
 
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
-// The category's name in a specification: after its keyword's '=' up to a
+// The category's name in a locale specification: after its keyword's '=' up to a
 // blank, or the whole text when the keyword does not occur. A keyword
 // without '=' names nothing.
 bool name_in_spec(const char *spec, int32_t category, char *name) {
@@ -39,7 +39,7 @@ bool name_in_spec(const char *spec, int32_t category, char *name) {
   return length > 0;
 }
 
-// An empty specification: GL_ALL, the category's keyword, GL_LANG, else
+// An empty locale specification: GL_ALL, the category's keyword, GL_LANG, else
 // the default object.
 void name_from_environment(int32_t category, char *name) {
   const char *value = gl_getenv_nonempty("GL_ALL");

@@ -28,7 +28,7 @@ int gl_load_default(LocaleContext **out);
 // reports differing code sets; the load itself succeeded.
 char *gl_set_locale(LocaleContext *ctx, int32_t category, const char *spec, const char *dir);
 char *gl_load_locale(LocaleContext *ctx, int32_t category, const char *spec);
-// A new context loaded from a specification normalised with `option`.
+// A new context loaded from a locale specification normalised with `option`.
 // 0 when its error word is 0, else -1; `*out` is set in both cases.
 int gl_new_locale_from_spec(LocaleContext **out, const char *spec, int32_t option, const char *dir);
 // Shares category 1 (2 to 7) or one category of `source` with `dest`. 0, or

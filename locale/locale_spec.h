@@ -1,8 +1,8 @@
 // Locale names and locale specifications. A locale name is ll_TT.codeset
-// with an optional @modifier (en_US.8859-1); a specification is one locale
+// with an optional @modifier (en_US.8859-1); a locale specification is one locale
 // name, or category entries "GL_CTYPE = name ; GL_COLLATE = name ; ..."
 // that all name one code set. From them come the locale object path of a
-// name (en_us/0333.lco), the code-set number of a whole specification and
+// name (en_us/0333.lco), the code-set number of a whole locale specification and
 // its messages locale.
 #ifndef VORLA_LOCALE_LOCALE_SPEC_H
 #define VORLA_LOCALE_LOCALE_SPEC_H
@@ -14,9 +14,9 @@
 constexpr unsigned char GL_DIR_MARKER = 0xFF;
 // The locale object path of one name: ll_tt/XXXXmmmm.lco.
 constexpr int GL_LOCALE_PATH_MAX = 18;
-// Normalised specification without a directory, terminator excluded.
+// Normalised locale specification without a directory, terminator excluded.
 constexpr int GL_SPEC_NORMAL_MAX = 210;
-// Longest directory a normalised specification takes.
+// Longest directory a normalised locale specification takes.
 constexpr int GL_SPEC_DIR_MAX = 1023;
 
 // The category keyword that begins `text` ("GL_CTYPE" 1 to "GL_MESSAGES"
@@ -31,7 +31,7 @@ int gl_category_of(const char *text, int *length);
 int gl_locale_name_path(void *err, const char **in, char **out, const char *registry,
                         uint16_t *codeset);
 
-// The one code-set number of a specification, or GL_NO_CODESET with error
+// The one code-set number of a locale specification, or GL_NO_CODESET with error
 // 7. A text that is no locale name is looked up as a code-set name.
 uint16_t gl_parse_locale_spec(void *err, const char *spec, const char *registry);
 

@@ -8,7 +8,7 @@
 
 #include "locale/context.h"
 
-// Flag bits of a specification, as the engines test them.
+// Flag bits of a conversion specification, as the engines test them.
 enum GlSpecFlag : int32_t {
   GL_SPEC_GROUP = 1,  // apostrophe: group the digits
   GL_SPEC_LEFT = 2,
@@ -22,11 +22,11 @@ enum GlSpecFlag : int32_t {
 };
 
 enum {
-  GL_ERR_FORMAT_END = 15,      // a format that ends right after "%" and its specification
+  GL_ERR_FORMAT_END = 15,  // a format that ends right after "%" and its conversion specification
   GL_ERR_SPEC_PRECISION = 45,  // '.' followed by neither '*', digits nor a letter
 };
 
-// Who reads the specification: a "*" width takes an argument (output),
+// Who reads the conversion specification: a "*" width takes an argument (output),
 // suppresses the assignment (input) or is skipped (dates).
 enum GlSpecMode { GL_SPEC_MODE_OUTPUT, GL_SPEC_MODE_INPUT, GL_SPEC_MODE_DATE };
 

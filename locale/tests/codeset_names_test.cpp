@@ -236,7 +236,7 @@ TEST_F(CodesetNamesTest, MessagesLocale) {
   EXPECT_EQ(err_, 7);
 }
 
-// Random and mutated specifications never overrun the normalised form.
+// Random and mutated locale specifications never overrun the normalised form.
 TEST_F(CodesetNamesTest, MutatedSpecificationsStayBounded) {
   select_builtin();
   std::string base;

@@ -1,4 +1,4 @@
-// Locale contexts: loading by specification, the environment and the
+// Locale contexts: loading by locale specification, the environment and the
 // default object, borrowing, release; name search trees; locale items.
 #include <gtest/gtest.h>
 

@@ -32,7 +32,7 @@ struct LocaleData {
   GlWchar *wide(const std::string &s);
   GlText gltext(const std::string &s);
   void grouping(GlGrouping *g, std::initializer_list<int32_t> sizes);
-  // An era from its specification's fields; formats given as written.
+  // An era from its era specification's fields; formats given as written.
   void add_era(int32_t direction, int32_t offset, int32_t start_y, int32_t start_m, int32_t start_d,
                int32_t end_y, int32_t end_m, int32_t end_d, int32_t open_end,
                const std::string &name, const std::string &year_format);
