@@ -86,8 +86,14 @@ TEST_F(Scenario, AltFOpensTheFileMenu) {
   EXPECT_TRUE(cells_alike(sheet, {0, 0}, {2, 0})) << "typing after Escape did not reach A1";
   note_menus();
   key(XK_f, Mod1Mask);
-  ASSERT_NE(await_menu(), None) << "no menu came up the second time";
+  const Window menu = await_menu();
+  ASSERT_NE(menu, None) << "no menu came up the second time";
+  // Each key only once the menu shows it has the keyboard: a key typed
+  // before goes to the document.
+  int first = -1;
+  ASSERT_TRUE(await([&] { return (first = armed_item_top(menu)) >= 0; }));
   key(XK_Down);
+  ASSERT_TRUE(await([&] { return armed_item_top(menu) > first; }));
   key(XK_Return);  // Open..., the item after the first
   ASSERT_NE(await_dialog("sb_popup"), None) << "Return did not run Open...";
   key(XK_Escape);

@@ -202,6 +202,10 @@ Window Scenario::start(const std::vector<std::string> &args, const std::string &
     await([&] {
       return has_ink(picture(bar, kMenuTitleX[MENU_HELP] - 12, kMenuTitleY - 6, 24, 12));
     });
+    // A title clicked before the window manager focused the bar posts its
+    // menu while the manager still holds the click, and the menu takes
+    // the keyboard only later.
+    await([&] { return has_focus(bar); });
     return bar;
   }
   const Window window = await_window(title);
@@ -365,6 +369,28 @@ bool Scenario::choose_menu_item(MenuTitle menu, const std::string &mnemonics) {
         return std::find(shown.begin(), shown.end(), pulldown) == shown.end();
       },
       kDrawMs);
+}
+
+int Scenario::armed_item_top(Window menu) const {
+  XWindowAttributes attributes;
+  if (XGetWindowAttributes(display_, menu, &attributes) == 0) return -1;
+  // Inside the menu's own shadow, where only an armed item's frame draws;
+  // a separator's line is a pixel or two high.
+  const XPixels edge = picture(menu, attributes.width - 4, 0, 1, attributes.height);
+  std::map<uint32_t, int> counts;
+  for (uint32_t rgb : edge.rgb) counts[rgb]++;
+  uint32_t background = 0;
+  int most = 0;
+  for (const auto &[rgb, count] : counts)
+    if (count > most) most = count, background = rgb;
+  constexpr int kLeastItemHeight = 10;
+  int run = 0;
+  for (size_t y = 0; y < edge.rgb.size(); y++) {
+    const bool shadow = edge.rgb[y] != background && edge.rgb[y] != edge.rgb[0];
+    run = shadow ? run + 1 : 0;
+    if (run == kLeastItemHeight) return static_cast<int>(y) + 1 - kLeastItemHeight;
+  }
+  return -1;
 }
 
 Window Scenario::await_save_question() { return await_window("Vorla Professional", "msg_popup"); }

@@ -134,6 +134,10 @@ class Scenario : public ::testing::Test {
   // waits for one more to come up: that menu, or None.
   void note_menus();
   Window await_menu();
+  // The top of the item drawn armed in `menu` (its frame's shadow runs
+  // down the item's right edge), or -1 when none is: a menu posted from
+  // the keyboard arms its first item once it has the keyboard.
+  int armed_item_top(Window menu) const;
 
   void key(KeySym keysym, unsigned modifiers = 0);
   // Types `text`: printable characters and \n (Return).
