@@ -19,6 +19,7 @@
 #include "objects/control_ops.h"
 #include "objects/control_pickers_impl.h"
 #include "sheet/tests/model_fixture.h"
+#include "sheet/user_hooks.h"
 #include "testsupport/recording_device.h"
 
 namespace {
@@ -161,14 +162,28 @@ TEST_F(PickerTest, TheCentreCellAsksForAColourAndACancelKeepsIt) {
   EXPECT_EQ(answer.calls, 4);
 }
 
-TEST_F(PickerTest, TheOtherColourMessageRunsAsScriptText) {
+// The colour the other-colour script asked the colour dialog for.
+uint32_t asked_colour;
+int ask_no_colour(const uint8_t rgb[3], const LenString *) {
+  asked_colour = rgb[0] | (uint32_t{rgb[1]} << 8) | (uint32_t{rgb[2]} << 16);
+  return 0;
+}
+
+// The real script asks the colour dialog from the picker's colour; a
+// dialog that could not run keeps it.
+TEST_F(PickerTest, TheOtherColourMessageAsksTheColourDialog) {
+  const UserHooks saved = user_hooks;
+  user_hooks.choose_colour = ask_no_colour;
+  asked_colour = 0;
   ControlRecord *c = keep(create_choice_picker(0, nullptr), 200, 200);
   choice_set_colour(c, 0x01302010);
   int32_t v, h;
   centre(c, CHOICE_OTHER_CELL, &v, &h);
+  dialog_answer_flag = 7;
   click(choice_press, choice_release, c, v, h);
-  EXPECT_EQ(pending_error.error_count, 0);
-  EXPECT_EQ(dialog_answer_flag, 1);
+  user_hooks = saved;
+  EXPECT_EQ(asked_colour, 0x302010u);
+  EXPECT_EQ(dialog_answer_flag, 0);
   EXPECT_EQ(choice_colour(c), 0x01302010u);
   EXPECT_EQ(ctl_current_item(c), CHOICE_OTHER_CELL);
 }

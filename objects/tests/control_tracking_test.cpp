@@ -8,6 +8,7 @@
 #include "foundation/pstring.h"
 #include "graphics/device.h"
 #include "objects/control.h"
+#include "objects/control_draw_impl.h"
 #include "objects/control_handlers.h"
 #include "objects/control_ops.h"
 #include "testsupport/recording_device.h"
@@ -151,6 +152,28 @@ TEST_F(ControlTrackingTest, RadioItemsFillColumnsTopToBottom) {
     if (r[1] == prev[1]) {
       EXPECT_GT(r[0], prev[0]) << i;
     }
+  }
+}
+
+// Radio labels are drawn 52 twips after the box while the layout reserves
+// 20: the item rectangle reaches past the label, so a press on the
+// label's last character still picks its item.
+TEST_F(ControlTrackingTest, ARadioItemCoversItsWholeLabel) {
+  ControlRecord *radios = group(create_radio_group(), {"One", "Twelve"});
+  for (int i = 0; i < 2; i++) {
+    recorded_calls.clear();
+    radio_draw_item(radios, i);
+    const LenString *label = radios->items[i].text;
+    const DeviceCall *text = nullptr;
+    for (const DeviceCall &c : recorded_calls)
+      if (c.slot == 23) text = &c;
+    ASSERT_NE(text, nullptr) << i;
+    const int32_t *r = radios->items[i].rect;
+    const int32_t end = static_cast<int32_t>(text->args[1]) + ctl_text_width(label);
+    EXPECT_LE(end, r[3]) << i;
+    radio_press(radios, (r[0] + r[2]) / 2, end - 1, 0, counting_notifier);
+    radio_release(radios, (r[0] + r[2]) / 2, end - 1, 0, counting_notifier);
+    EXPECT_EQ(ctl_current_item(radios), i);
   }
 }
 

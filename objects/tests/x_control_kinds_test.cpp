@@ -1,7 +1,8 @@
-// Push buttons, check boxes, radio buttons and a pattern picker in a
-// dialog window on the
-// tests' X server, pressed and dragged as a user does it with XTest: what
-// each shows while the pointer moves, and what it keeps on release.
+// Push buttons, check boxes, radio buttons, a pattern picker and a scroll
+// bar in a dialog window on the tests' X server, pressed and dragged as a
+// user does it with XTest: what each shows while the pointer moves, what
+// it keeps on release, and what the idle tick's repeat reports do while
+// the button is held.
 #include <gtest/gtest.h>
 // After gtest: the X headers define None and friends.
 #include <X11/Intrinsic.h>
@@ -12,10 +13,12 @@
 #include "foundation/pstring.h"
 #include "objects/control.h"
 #include "objects/control_ops.h"
+#include "objects/scrollbar.h"
 #include "objects/tests/dialog_x_fixture.h"
 #include "shell/control_list.h"
 #include "shell/dialog_window.h"
 #include "shell/event_loop.h"
+#include "shell/idle_tick.h"
 #include "shell/window_kinds.h"
 #include "shell/window_options.h"
 #include "shell/window_registry.h"
@@ -44,6 +47,9 @@ class ControlKindsX : public DialogXSuite {
     checks_ = place(create_check_group(), {1008, 144, 1872, 2880}, {"Bold", "Italic"});
     radios_ = place(create_radio_group(), {2160, 144, 4032, 2880}, {"One", "Two", "Three"});
     patterns_ = place(create_pattern_picker(0, nullptr), {4176, 144, 4776, 2744});
+    bar_ = place(create_scroll_bar(nullptr), {144, 3200, 2880, 3488});
+    const double values[6] = {0, 0, 100, 2, 10, 100};  // value, limits, steps, range
+    for (int i = 0; i < 6; i++) bar_->reals[i] = values[i];
     checks_->items[0].flags = ITEM_THREE_STATE;
     ASSERT_EQ(open_window(window_), 1);
     ASSERT_TRUE(run_until([&] { return viewable(window_->port.drawable); }, kWaitMs));
@@ -89,7 +95,8 @@ class ControlKindsX : public DialogXSuite {
   bool eventually(const std::function<bool()> &condition) { return run_until(condition, kWaitMs); }
 
   WindowRecord *window_ = nullptr;
-  ControlRecord *button_ = nullptr, *checks_ = nullptr, *radios_ = nullptr, *patterns_ = nullptr;
+  ControlRecord *button_ = nullptr, *checks_ = nullptr, *radios_ = nullptr, *patterns_ = nullptr,
+                *bar_ = nullptr;
 };
 
 TEST_F(ControlKindsX, EveryControlDrawsOverTheWindow) {
@@ -173,6 +180,43 @@ TEST_F(ControlKindsX, DraggingAPatternPickerOffItsCellsReturnsToThePressTimeChoi
   EXPECT_TRUE(eventually([&] { return ctl_current_item(patterns_) == 3; }));
   button(false);
   EXPECT_EQ(ctl_current_item(patterns_), 3);
+}
+
+// The idle tick is called here by hand, one repeat report a call, with
+// its timer disarmed so that no report comes between.
+TEST_F(ControlKindsX, AHeldArrowStepsOnEachRepeatReport) {
+  int32_t node[4] = {};
+  ASSERT_EQ(ctl_node_rect(window_, bar_, node), 1);
+  int32_t down[4] = {};
+  ASSERT_EQ(ctl_part_rect(bar_, PART_ARROW_AHEAD, down), 1);
+  const int x = node[1] + (down[1] + down[3]) / 2, y = node[0] + (down[0] + down[2]) / 2;
+  move(x, y);
+  button(true);
+  disarm_idle_timer();
+  ASSERT_TRUE(eventually([&] { return (bar_->tail_byte & SCROLLBAR_SECOND_ARROW) != 0; }));
+  disarm_idle_timer();
+  // What the last step drew is handled first: a tick that finds events
+  // waiting leaves them to the loop and reports nothing.
+  auto tick = [] {
+    ASSERT_TRUE(x_drain(kWaitMs));
+    disarm_idle_timer();
+    idle_tick(nullptr, nullptr);
+    disarm_idle_timer();
+  };
+  // The first reports after a press are held back; then every one steps.
+  const double pressed = bar_->reals[0];
+  EXPECT_EQ(pressed, 2);
+  for (int i = 0; i < 6 && bar_->reals[0] == pressed; i++) tick();
+  ASSERT_EQ(bar_->reals[0], pressed + 2) << "no repeat report stepped";
+  for (double want : {pressed + 4, pressed + 6, pressed + 8}) {
+    tick();
+    EXPECT_EQ(bar_->reals[0], want);
+  }
+  button(false);
+  EXPECT_TRUE(eventually([&] { return (bar_->tail_byte & SCROLLBAR_SECOND_ARROW) == 0; }));
+  const double released = bar_->reals[0];
+  tick();
+  EXPECT_EQ(bar_->reals[0], released) << "a tick after the release stepped";
 }
 
 }  // namespace

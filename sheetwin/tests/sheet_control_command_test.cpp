@@ -123,6 +123,19 @@ TEST_F(SheetControlTest, ScriptsPlaceEachKindOverARange) {
   EXPECT_EQ(ctl_item_count(control_of(objects().front())), 2);
 }
 
+// The numbers of a new size picker are widths in twips, added as the
+// picker adds widths: one of 0 or less is skipped, the first is chosen.
+TEST_F(SheetControlTest, ANewSizePickerTakesItsNumbersAsWidths) {
+  run("CONTROL SIZE 20, 0, 40 ON B2..C3");
+  ASSERT_EQ(error(), 0);
+  ASSERT_EQ(objects().size(), 1u);
+  const ControlRecord *picker = control_of(objects().front());
+  ASSERT_EQ(ctl_item_count(picker), 2);
+  EXPECT_EQ(picker->widths[0].width, 20);
+  EXPECT_EQ(picker->widths[1].width, 40);
+  EXPECT_EQ(ctl_current_item(picker), 0);
+}
+
 TEST_F(SheetControlTest, ANewTextBoxTakesTheFocus) {
   run("CONTROL BUTTONS \"Go\" ON B2");
   EXPECT_NE(window_->controls.focus, control_of(objects().front()));

@@ -1,7 +1,8 @@
 // The colour mixer on a real X server with mwm: the sliders kept in step,
 // the swatches' text colour, the colour's number, what OK, Cancel, the
-// window manager's close and the old swatch hand back, and the kept
-// dialog starting again from a new colour.
+// window manager's close and the old swatch hand back, the kept dialog
+// starting again from a new colour, and a colour picker's centre cell
+// asking it through its script text.
 #include <gtest/gtest.h>
 // gtest before the X headers, whose None macro it would trip on.
 #include <Xm/PushB.h>
@@ -13,8 +14,14 @@
 #include <string>
 
 #include "extern/colour_mixer_buttons.h"
+#include "formula/keyword_index.h"
+#include "foundation/errors.h"
 #include "foundation/pstring.h"
 #include "graphics/xdisplay.h"
+#include "objects/control.h"
+#include "objects/control_ops.h"
+#include "objects/control_pickers.h"
+#include "sheet/tests/model_fixture.h"
 #include "shell/colour_mixer.h"
 #include "shell/event_loop.h"
 #include "shell/native_busy.h"
@@ -398,6 +405,85 @@ TEST_F(ColourMixerX, TheWindowCommandsColourDialogRunsTheMixer) {
   Rgb out{};
   EXPECT_EQ(colour_mixer_result(out.data()), 1);
   EXPECT_EQ(out, (Rgb{1, 255, 0}));
+}
+
+// The centre cell of a colour picker runs its other-colour script, which
+// asks the mixer from the picker's colour: OK takes the mixed colour, a
+// Cancel or OK on the same colour keeps the picker's colour and kind.
+class PickerAsksX : public BuiltCommandsTest {
+ protected:
+  void SetUp() override {
+    if (!screen_device_start() || test_menu_bar() == nullptr) GTEST_SKIP() << "no X server";
+    keyword_index_build();
+    ctl_init_palette();
+    pending_error = PendingError{};
+    picker_ = create_choice_picker(0, nullptr);
+    ASSERT_NE(picker_, nullptr);
+    ctl_set_bounds(picker_, 0, 0, 200, 200);
+  }
+  void TearDown() override {
+    ctl_destroy(nullptr, &picker_);
+    test_menu_bar_put_away();
+    pending_error = PendingError{};
+  }
+  // Presses and releases the centre cell while `action` answers the mixer;
+  // the mixer's starting colour.
+  Rgb click_centre(std::function<void()> action) {
+    int32_t r[4];
+    EXPECT_EQ(ctl_item_rect(picker_, CHOICE_OTHER_CELL, r), 1);
+    const int32_t v = (r[0] + r[2]) / 2, h = (r[1] + r[3]) / 2;
+    Rgb start{};
+    watch = UpWatch{[&start, action] {
+                      start = {colour_mixer.old_red, colour_mixer.old_green, colour_mixer.old_blue};
+                      action();
+                    },
+                    Clock::now(), false, false};
+    XtAppAddTimeOut(app_context, kPollMs, poll_up, nullptr);
+    choice_press(picker_, v, h, 0, nullptr);
+    choice_release(picker_, v, h, 0, nullptr);
+    EXPECT_TRUE(watch.ran) << "the mixer did not come up";
+    EXPECT_FALSE(watch.timed_out);
+    return start;
+  }
+
+  ControlRecord *picker_ = nullptr;
+};
+
+TEST_F(PickerAsksX, TheCentreCellAsksTheMixerAndACancelKeepsTheColour) {
+  struct Case {
+    const char *what;
+    std::function<void()> answer;
+    uint32_t colour;
+    int16_t flag;
+  };
+  const Case cases[] = {
+      {"OK on a mixed colour",
+       [] {
+         move(MIXER_RED, 200);
+         press_ok();
+       },
+       0x013020c8, 1},
+      {"Cancel",
+       [] {
+         move(MIXER_RED, 9);
+         click(child_named_button("Cancel"));
+       },
+       0x013020c8, 0},
+      {"OK on the same colour", press_ok, 0x013020c8, 0},
+  };
+  choice_set_colour(picker_, 0x01302010);
+  for (const Case &k : cases) {
+    const uint32_t before = choice_colour(picker_);
+    dialog_answer_flag = 7;
+    const Rgb start = click_centre(k.answer);
+    EXPECT_EQ(start, (Rgb{static_cast<uint8_t>(before), static_cast<uint8_t>(before >> 8),
+                          static_cast<uint8_t>(before >> 16)}))
+        << k.what;
+    EXPECT_EQ(choice_colour(picker_), k.colour) << k.what;
+    EXPECT_EQ(dialog_answer_flag, k.flag) << k.what;
+    EXPECT_EQ(ctl_current_item(picker_), CHOICE_OTHER_CELL) << k.what;
+    EXPECT_EQ(pending_error.error_count, 0) << k.what;
+  }
 }
 
 }  // namespace

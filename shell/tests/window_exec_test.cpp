@@ -9,9 +9,12 @@
 #include <type_traits>
 #include <vector>
 
+#include "formula/keyword_index.h"
 #include "foundation/errors.h"
 #include "script/arg_encode.h"
 #include "script/namedset.h"
+#include "script/run_script.h"
+#include "sheet/tests/model_fixture.h"
 #include "sheet/user_hooks.h"
 #include "shell/dialog_window.h"
 #include "shell/tests/command_block.h"
@@ -221,6 +224,34 @@ TEST_F(WindowExec, TheColourDialogAsksThroughTheHooks) {
   EXPECT_EQ(colour_asked.calls, 2);
   user_hooks.choose_colour = user_quiet_hooks.choose_colour;
   EXPECT_EQ(Block().byte(21).number(0x30ff10).byte(0).run(), 0);
+  user_hooks = saved;
+}
+
+// The statement that runs the colour dialog: the colour as a number, and
+// an optional title.
+class ColourStatement : public BuiltCommandsTest {};
+
+TEST_F(ColourStatement, DialogColourRunsTheDialogWithItsTitle) {
+  keyword_index_build();
+  const UserHooks saved = user_hooks;
+  user_hooks.choose_colour = record_colour;
+  struct Case {
+    const char *statement;
+    uint8_t rgb[3];
+    const char *title;
+  } cases[] = {
+      {"DIALOG COLOUR rgb(1, 2, 3) TITLE \"Fill\"", {1, 2, 3}, "Fill"},
+      {"DIALOG COLOUR 255", {255, 0, 0}, ""},
+  };
+  for (const Case &c : cases) {
+    colour_asked = ColourAsked{};
+    pending_error = PendingError{};
+    EXPECT_EQ(run_script_text(c.statement), 1) << c.statement;
+    EXPECT_EQ(colour_asked.calls, 1) << c.statement;
+    EXPECT_TRUE(std::equal(c.rgb, c.rgb + 3, colour_asked.rgb)) << c.statement;
+    EXPECT_EQ(colour_asked.title, c.title) << c.statement;
+    EXPECT_EQ(pending_error.error_count, 0) << c.statement;
+  }
   user_hooks = saved;
 }
 

@@ -1,0 +1,132 @@
+// A push button on a sheet shown by two worksheet windows of one document
+// on a real X server with mwm: pressed with XTest in one window, it shows
+// pressed in both, and both show it raised again after the release.
+#include <gtest/gtest.h>
+// gtest before the X headers, whose None macro it would trip on.
+
+#include <vector>
+
+#include "foundation/errors.h"
+#include "foundation/tests/pstr_util.h"
+#include "graphics/xdisplay.h"
+#include "objects/control.h"
+#include "objects/control_ops.h"
+#include "objects/draw_object.h"
+#include "objects/object_copy.h"
+#include "objects/object_items.h"
+#include "objects/object_templates.h"
+#include "sheet/doc_attach_file.h"
+#include "sheet/document.h"
+#include "sheet/tests/model_fixture.h"
+#include "sheetwin/entry_window.h"
+#include "sheetwin/tests/sheet_window_x_session.h"
+#include "sheetwin/worksheet_window.h"
+#include "shell/dialog_window.h"
+#include "shell/window_geometry.h"
+#include "shell/window_registry.h"
+#include "testsupport/x_input.h"
+#include "testsupport/x_pixels.h"
+#include "testsupport/x_session.h"
+
+namespace {
+
+constexpr int kWaitMs = 5000;
+
+class SheetControlX : public BuiltCommandsTest {
+ protected:
+  void SetUp() override {
+    const SheetWindowX11 x = sheet_window_x_start();
+    if (x == SheetWindowX11::NO_SERVER) GTEST_SKIP() << "no X server";
+    ASSERT_EQ(x, SheetWindowX11::READY) << "mwm did not come up";
+    ASSERT_TRUE(xtest_ready(xdisplay.display)) << "no XTest";
+    pending_error = PendingError{};
+    init_object_templates(object_defaults_standard());
+    ASSERT_EQ(doc_create_for_file(pstr_temp("Book"), 1, &doc_, 0, 0, 1), 1);
+    // 400 x 300 pixels each, one above the other, apart.
+    const WindowRect top{1500, 1500, 6000, 4500}, bottom{1500, 7800, 6000, 4500};
+    for (const WindowRect *rect : {&top, &bottom}) {
+      WindowRecord *w = open_worksheet_window(doc_, rect, 0, SHEETWIN_DEFAULT_TYPE);
+      ASSERT_NE(w, nullptr);
+      windows_.push_back(w);
+    }
+    for (WindowRecord *w : windows_)
+      ASSERT_TRUE(run_until([w] { return sheetwin_is_shown(w); }, kWaitMs));
+  }
+
+  void TearDown() override {
+    if (xdisplay.display != nullptr)
+      xtest_move(xdisplay.display, DefaultRootWindow(xdisplay.display), 0, 0);
+    for (WindowRecord *w : windows_) worksheet_window_forget(w);
+    if (doc_ != nullptr) doc_free(doc_, 1);
+    x_drain(kWaitMs);
+    current_sheet_window = active_sheet_window = nullptr;
+    pending_error = PendingError{};
+  }
+
+  // A push button over B2:C3, placed quietly and then shown by both
+  // windows.
+  ControlRecord *place_button() {
+    LenString label[PSTR_MAX_LEN + 2];
+    ControlRecord *button = create_push_button(c_to_pstr("Go", label));
+    if (button == nullptr) return nullptr;
+    DrawObject source{};
+    source.data = button;
+    const int16_t rows[2] = {1, 2}, columns[2] = {1, 2};
+    const uint8_t fractions[4] = {0, 0, 0, 0};
+    current_sheet_window = windows_[0];
+    if (create_object_from_template(rows, columns, fractions, OBJECT_CONTROL_HOST, &source, 1) ==
+        nullptr)
+      return nullptr;
+    doc_rebuild_object_items(doc_);
+    for (WindowRecord *w : windows_) win_invalidate_all(w);
+    x_drain(kWaitMs);
+    return button;
+  }
+
+  // The button's frame in the window, in pixels {top, left, bottom, right}.
+  static const int32_t *frame_in(WindowRecord *w) {
+    const ObjectItem *item = sheetwin_tail(w)->object_items;
+    return item != nullptr ? item->frame : nullptr;
+  }
+
+  // What each window shows of the button, less a pixel all round: the
+  // active window's cell pointer reaches into the corner.
+  std::vector<XPixels> shown() {
+    std::vector<XPixels> out;
+    x_drain(kWaitMs);
+    for (WindowRecord *w : windows_) {
+      const int32_t *f = frame_in(w);
+      XPixels p;
+      if (f != nullptr)
+        x_read_pixels(xdisplay.display, w->port.drawable, f[1] + 1, f[0] + 1, f[3] - f[1] - 1,
+                      f[2] - f[0] - 1, &p);
+      out.push_back(p);
+    }
+    return out;
+  }
+
+  WorksheetDocument *doc_ = nullptr;
+  std::vector<WindowRecord *> windows_;
+};
+
+TEST_F(SheetControlX, ASheetPushButtonRepaintsInEveryWindowShowingIt) {
+  ControlRecord *button = place_button();
+  ASSERT_NE(button, nullptr);
+  for (WindowRecord *w : windows_) ASSERT_NE(frame_in(w), nullptr) << "the window shows it";
+  const std::vector<XPixels> raised = shown();
+  const int32_t *f = frame_in(windows_[0]);
+  xtest_move(xdisplay.display, windows_[0]->port.drawable, (f[1] + f[3]) / 2, (f[0] + f[2]) / 2);
+  xtest_button(xdisplay.display, Button1, true, 400);
+  ASSERT_TRUE(run_until([&] { return button->tail[0] == 1; }, kWaitMs)) << "not pressed";
+  const std::vector<XPixels> pressed = shown();
+  xtest_button(xdisplay.display, Button1, false);
+  ASSERT_TRUE(run_until([&] { return button->tail[0] == 0; }, kWaitMs)) << "not released";
+  const std::vector<XPixels> released = shown();
+  for (size_t i = 0; i < windows_.size(); i++) {
+    ASSERT_FALSE(raised[i].rgb.empty()) << i;
+    EXPECT_NE(pressed[i].rgb, raised[i].rgb) << "window " << i << " shows no press";
+    EXPECT_EQ(released[i].rgb, raised[i].rgb) << "window " << i << " still shows the press";
+  }
+}
+
+}  // namespace
