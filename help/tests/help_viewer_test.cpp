@@ -289,6 +289,10 @@ TEST_F(HelpViewerTest, TopicNamesCompareWithoutBlanksOrCase) {
 TEST_F(HelpViewerTest, FindSubCommandsFailQuietlyWithoutASearchOrAWindow) {
   EXPECT_EQ(command(ArgBlock().byte(4).text("x")), 0);
   EXPECT_EQ(pending_error.pending_code, 0);
+  // A topic in a help window of a name no window has, given or not.
+  EXPECT_EQ(command(ArgBlock().byte(3).text("Topic").byte(1).text("none.hlp")), 0);
+  EXPECT_EQ(command(ArgBlock().byte(3).text("Topic").byte(0)), 0);
+  EXPECT_EQ(pending_error.pending_code, 0);
   FileContents c({{"word"}});
   ASSERT_NE(open(write(c, "quiet")), nullptr);
   EXPECT_EQ(command(ArgBlock().byte(5)), 0);
