@@ -149,6 +149,19 @@ TEST_F(HelpViewerTest, InKeywordModeNextTurnsOffAtEachKeywordsLastReference) {
   }
 }
 
+// Topics show only in help windows; any other window is refused with its
+// own message and left as it was.
+TEST_F(HelpViewerTest, ATopicShowsOnlyInAHelpWindow) {
+  WindowRecord worksheet{};
+  worksheet.kind = WINDOW_KIND_WORKSHEET;
+  EXPECT_EQ(help_render_topic(0, -1, &worksheet), 0);
+  EXPECT_EQ(pending_error.pending_code, ERR_NOT_A_HELP_WINDOW);
+  pending_error = PendingError{};
+  EXPECT_EQ(help_show(&worksheet, 0, -1, 0, HELP_MODE_TOPICS), 0);
+  EXPECT_EQ(pending_error.pending_code, ERR_NOT_A_HELP_WINDOW);
+  EXPECT_EQ(worksheet.tail, nullptr);
+}
+
 TEST_F(HelpViewerTest, WindowsOnSameNamedFilesGetDigitsAppended) {
   FileContents c({{"a"}});
   const std::string path = write(c, "same");
