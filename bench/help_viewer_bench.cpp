@@ -1,19 +1,22 @@
-// The help viewer on a file of 2,000 topics, without a display, measured
-// on a device of fixed character widths: opening it and showing the last
-// topic, finding a word that only the last topic holds (its bodies
-// streamed through the find window), and paging down through a topic of
-// 32,000 bytes (the time is per step).
+// The help viewer on the file compiled from the help benchmarks' source
+// (2,000 topics, 20,000 cross-references, 2,000 command names), without a
+// display, measured on a device of fixed character widths: opening it and
+// showing the last topic, finding a word that only the last topic holds
+// (the bodies streamed through the find window), and paging down through
+// the last topic's 32,000 bytes (the time is per step).
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <string>
-#include <vector>
 
+#include "bench/help_bench_source.h"
+#include "bench/workload_entry.h"
 #include "graphics/port.h"
+#include "help/help_compiler.h"
 #include "help/help_navigation.h"
 #include "help/help_window.h"
 #include "help/tests/help_test_files.h"
-#include "help/tests/help_viewer_files.h"
 #include "shell/window_kinds.h"
 #include "shell/window_registry.h"
 #include "testsupport/fixed_metric_device.h"
@@ -21,29 +24,28 @@
 
 namespace {
 
-constexpr int kTopics = 2000;
+constexpr int kTopics = kHelpBenchTopics;
 
-// 2,000 topics of a few paragraphs; the last one 32,000 bytes long and
-// the only one with the word "zeppelin".
+// The compiled file, removed when the benchmarks end; empty when it could
+// not be made.
+struct CompiledFile {
+  std::string path;
+  CompiledFile() {
+    const std::string base = "/tmp/vorla-help-viewer-bench-" + std::to_string(getpid());
+    const std::string source = base + ".hsrc";
+    if (workload_commands_loaded() && help_bench_write(source, help_bench_source(32000)) &&
+        help_compile(source.c_str(), (base + ".hlp").c_str()) == 0)
+      path = base + ".hlp";
+    std::remove(source.c_str());
+  }
+  ~CompiledFile() {
+    if (!path.empty()) std::remove(path.c_str());
+  }
+};
+
 const std::string &help_file() {
-  static const std::string path = [] {
-    std::vector<std::vector<std::string>> bodies(kTopics);
-    for (int t = 0; t < kTopics; t++)
-      for (int p = 0; p < 4; p++)
-        bodies[t].push_back("Paragraph " + std::to_string(p) + " of topic " + std::to_string(t) +
-                            " with a few ordinary words in it.");
-    std::vector<std::string> &last = bodies.back();
-    last.clear();
-    for (int p = 0; p < 320; p++)
-      last.push_back(std::string(96, 'x').replace(0, 12, "Line " + std::to_string(p) + " of it"));
-    last.push_back("The zeppelin lands here.");
-    FileContents contents(bodies);
-    const std::string file = help_test_temp_path("bench");
-    HelpWriteSource source = contents.source();
-    help_test_write(file, &source);
-    return file;
-  }();
-  return path;
+  static const CompiledFile file;
+  return file.path;
 }
 
 // A help window, and its removal, on the fixed-metric device.
@@ -103,6 +105,10 @@ void BM_HelpPageDownLongTopic(benchmark::State &state) {
   v.window->port.view.bottom = 600;
   help_go_to_topic(v.window, kTopics - 1);
   HelpWindow *h = v.help();
+  if (h->body.length < 30000) {
+    state.SkipWithError("the last topic is not the long one");
+    return;
+  }
   int64_t steps = 0;
   for (auto _ : state) {
     if (h->first_line >= h->line_count - 1) h->first_line = 0;

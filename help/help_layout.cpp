@@ -97,10 +97,15 @@ int32_t new_line(Scan &s, int columns) {
     s.ok = false;  // the first line is kept in 16 bits
     return -1;
   }
-  if (!mem_resize(&h->lines, sizeof(HelpLine) * size_t(h->line_count),
-                  sizeof(HelpLine) * size_t(h->line_count + 1))) {
-    s.ok = false;
-    return -1;
+  // Doubling keeps a long topic's layout linear.
+  if (h->line_count == h->line_capacity) {
+    const int32_t more = std::min<int32_t>(INT16_MAX, std::max(16, h->line_capacity * 2));
+    if (!mem_resize(&h->lines, sizeof(HelpLine) * size_t(h->line_capacity),
+                    sizeof(HelpLine) * size_t(more))) {
+      s.ok = false;
+      return -1;
+    }
+    h->line_capacity = more;
   }
   HelpLine &l = h->lines[h->line_count++];
   l = HelpLine{};
@@ -418,6 +423,7 @@ void help_free_lines(HelpWindow *help) {
   for (int32_t n = 0; n < help->line_count; n++) free_line(help->lines[n]);
   mem_free_and_null(&help->lines);
   help->line_count = 0;
+  help->line_capacity = 0;
 }
 
 int help_layout(WindowRecord *window, int32_t anchor) {

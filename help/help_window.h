@@ -83,7 +83,7 @@ struct HelpWindow {
   ControlList list;  // the buttons' press state
   int16_t first_line, last_line, anchor_line;
   HelpLine *lines;
-  int32_t line_count;
+  int32_t line_count, line_capacity;
   int32_t topic;  // the topic shown, -1 none
   HelpTopicText title, body;
   HelpRelatedList related;

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -418,6 +419,45 @@ TEST_F(HelpCompilerTest, AFailedWriteLeavesTheOldFile) {
   EXPECT_EQ(result, 1);
   EXPECT_NE(pending_error.pending_code, 0);
   EXPECT_EQ(help_test_slurp(output_), old);
+}
+
+// Mutations of the help source of data/ (bytes changed, lines dropped,
+// the text cut) compile or stop with a message; a file the compiler
+// writes always reads back. The sanitizers watch every byte.
+TEST_F(HelpCompilerTest, MutatedSourcesCompileOrStopWithAMessage) {
+  std::ifstream in(VORLA_SOURCE_DIR "/data/help/vorlapro.hsrc", std::ios::binary);
+  const std::string original((std::istreambuf_iterator<char>(in)), {});
+  ASSERT_GT(original.size(), 100u);
+  const char keywords[][6] = {"``", "BB``", "``EB", "::", "{", "}", "***", "1.", ";", ":"};
+  std::mt19937 random(50);
+  for (int round = 0; round < 120; round++) {
+    std::string text = original;
+    for (int k = 0; k < 1 + round % 4; k++) {
+      const size_t at = random() % text.size();
+      switch (round % 4) {
+        case 0:
+          text[at] = static_cast<char>(random());
+          break;
+        case 1:
+          text.insert(at, keywords[random() % std::size(keywords)]);
+          break;
+        case 2:
+          text.erase(at, text.find('\n', at) - at);
+          break;
+        default:
+          text.resize(at);
+      }
+    }
+    std::remove(output_.c_str());
+    const int result = compile(text);
+    if (result == 1 || pending_error.pending_code != 0) {
+      EXPECT_NE(pending_error.pending_code, 0) << round;
+      continue;
+    }
+    EXPECT_EQ(result, 0);
+    ASSERT_EQ(read_help_file(&file_, help_test_pstr(output_)), 1) << round;
+    help_file_free(&file_);
+  }
 }
 
 class HelpCompileCommandTest : public HelpCompilerTest {

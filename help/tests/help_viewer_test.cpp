@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -148,6 +149,19 @@ TEST_F(HelpViewerTest, InKeywordModeNextTurnsOffAtEachKeywordsLastReference) {
   }
 }
 
+// Topics show only in help windows; any other window is refused with its
+// own message and left as it was.
+TEST_F(HelpViewerTest, ATopicShowsOnlyInAHelpWindow) {
+  WindowRecord worksheet{};
+  worksheet.kind = WINDOW_KIND_WORKSHEET;
+  EXPECT_EQ(help_render_topic(0, -1, &worksheet), 0);
+  EXPECT_EQ(pending_error.pending_code, ERR_NOT_A_HELP_WINDOW);
+  pending_error = PendingError{};
+  EXPECT_EQ(help_show(&worksheet, 0, -1, 0, HELP_MODE_TOPICS), 0);
+  EXPECT_EQ(pending_error.pending_code, ERR_NOT_A_HELP_WINDOW);
+  EXPECT_EQ(worksheet.tail, nullptr);
+}
+
 TEST_F(HelpViewerTest, WindowsOnSameNamedFilesGetDigitsAppended) {
   FileContents c({{"a"}});
   const std::string path = write(c, "same");
@@ -289,6 +303,10 @@ TEST_F(HelpViewerTest, TopicNamesCompareWithoutBlanksOrCase) {
 TEST_F(HelpViewerTest, FindSubCommandsFailQuietlyWithoutASearchOrAWindow) {
   EXPECT_EQ(command(ArgBlock().byte(4).text("x")), 0);
   EXPECT_EQ(pending_error.pending_code, 0);
+  // A topic in a help window of a name no window has, given or not.
+  EXPECT_EQ(command(ArgBlock().byte(3).text("Topic").byte(1).text("none.hlp")), 0);
+  EXPECT_EQ(command(ArgBlock().byte(3).text("Topic").byte(0)), 0);
+  EXPECT_EQ(pending_error.pending_code, 0);
   FileContents c({{"word"}});
   ASSERT_NE(open(write(c, "quiet")), nullptr);
   EXPECT_EQ(command(ArgBlock().byte(5)), 0);
@@ -333,6 +351,69 @@ TEST_F(HelpViewerTest, HelpCompileIsRefusedInRuntimeModeAndFailsOnAMissingSource
   EXPECT_EQ(command(ArgBlock().byte(12).text("/nonexistent/source.txt").text(out)), 0);
   EXPECT_NE(pending_error.pending_code, 0);
   product_record.mode_word = saved;
+}
+
+// A header word of a help file's bytes.
+int32_t header_word(const std::vector<uint8_t> &bytes, int word) {
+  const size_t at = size_t(12 + 4 * word);
+  return int32_t(uint32_t(bytes[at]) | uint32_t(bytes[at + 1]) << 8 |
+                 uint32_t(bytes[at + 2]) << 16 | uint32_t(bytes[at + 3]) << 24);
+}
+
+// Body texts and runs of any bytes are laid out, painted and searched
+// without reading outside them (the sanitizers watch), or the topic is
+// refused with 301 and its window closes: layout codes cut short, items
+// without their tab, table rows without their cells, fonts past the list.
+TEST_F(HelpViewerTest, MutatedTopicTextsLayOutPaintAndFind) {
+  FileContents c({{"\x1B"
+                   "BUL\xB7\tan item that wraps over a few words",
+                   "\x1B"
+                   "NUM1. a numbered item",
+                   "\x1B"
+                   "2NN\tleft cell\tright cell",
+                   "\x1B"
+                   "4EQ\ta\tb\tc\td",
+                   "\x1B"
+                   "COMa comment"},
+                  {"plain words",
+                   "\x1B"
+                   "FOR\tkey\tvalue"}});
+  const std::string path = write(c, "mutated");
+  const std::vector<uint8_t> bytes = help_test_slurp(path);
+  // The body run table (words 14 to 16) and the body texts (24 to 26).
+  const int32_t ranges[2][2] = {{header_word(bytes, 14), header_word(bytes, 16)},
+                                {header_word(bytes, 24), header_word(bytes, 26)}};
+  ASSERT_LT(ranges[1][0], ranges[1][1]);
+  std::mt19937 random(50);
+  for (int round = 0; round < 150; round++) {
+    std::vector<uint8_t> mutated = bytes;
+    const auto &range = ranges[round % 3 == 0 ? 0 : 1];
+    for (int k = 0; k < 1 + round % 5; k++) {
+      const int32_t at = range[0] + int32_t(random() % uint32_t(range[1] - range[0]));
+      mutated[size_t(at)] =
+          static_cast<uint8_t>(round % 2 == 0 ? random() : "\x1B\t\x7F \0"[random() % 5]);
+    }
+    help_test_spill(path, mutated);
+    pending_error = PendingError{};
+    WindowRecord *w = nullptr;
+    if (!help_open_window(&w, help_test_pstr(path), 0)) continue;
+    w->port.view_width = 300;
+    w->port.view.bottom = 400;
+    for (int32_t t = 0; t < 2 && first_window_of_kind(WINDOW_KIND_HELP) == w; t++) {
+      pending_error = PendingError{};
+      if (!help_go_to_topic(w, t)) {
+        EXPECT_EQ(pending_error.pending_code, ERR_HELP_DAMAGED) << round;
+        continue;
+      }
+      help_draw_text(w, 0, 400);
+      help_find(w, 0, "e");
+      help_find(w, 1, nullptr);
+    }
+    if (first_window_of_kind(WINDOW_KIND_HELP) == w) {
+      win_remove(w);
+      help_free_window(w);
+    }
+  }
 }
 
 }  // namespace

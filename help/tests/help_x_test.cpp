@@ -1,6 +1,8 @@
 // Help windows on the tests' X server with mwm: the referenced anchor
 // drawn white on black, a find match highlighted, a line step copying the
-// pixels and drawing one strip, and the thumb repainting on release.
+// pixels and drawing one strip, the thumb repainting on release, the
+// program's own help reached through the open statement and the menus, and
+// recorded window actions.
 #include <X11/Xutil.h>
 #include <gtest/gtest.h>
 
@@ -9,7 +11,10 @@
 
 #include "formula/keyword_index.h"
 #include "foundation/errors.h"
+#include "foundation/product_record.h"
 #include "graphics/device.h"
+#include "graphics/output_context.h"
+#include "graphics/units.h"
 #include "help/help_impl.h"
 #include "help/help_navigation.h"
 #include "help/help_window.h"
@@ -18,6 +23,10 @@
 #include "objects/control.h"
 #include "objects/listbox.h"
 #include "objects/tests/dialog_x_fixture.h"
+#include "script/menu_bar.h"
+#include "script/menu_hooks.h"
+#include "script/recorder.h"
+#include "script/run_script.h"
 #include "sheet/tests/model_fixture.h"
 #include "shell/control_list.h"
 #include "shell/dialog_handlers.h"
@@ -28,6 +37,7 @@
 #include "shell/window_manager.h"
 #include "shell/window_options.h"
 #include "shell/window_registry.h"
+#include "testsupport/recording_editor.h"
 #include "testsupport/x_pixels.h"
 #include "testsupport/x_session.h"
 #include "testsupport/x_steps.h"
@@ -293,6 +303,84 @@ TEST_F(HelpWindowX, TheHelpFileOfTheProgramShowsBulletsNumbersTablesAndAnchors) 
   ASSERT_GE(h->anchor_line, 0);
   const XPixels inverted = line_pixels(w, h->anchor_line, w->port.view_width - 2 * HELP_TEXT_LEFT);
   EXPECT_GT(count(inverted, BLACK), 0);
+}
+
+// The document opener knows the help file by its signature; a menu item
+// chosen while the help window is in front shows the topic its text
+// indexes, its anchor inverted, and runs nothing.
+TEST_F(HelpDialogX, TheOpenStatementAndTheMenusHelpModeReachTheProgramsHelp) {
+  ASSERT_EQ(run_script_text_ex("OPEN \"" VORLA_BUILD_DATA_DIR "/vorlapro.hlp\"", 1), 1)
+      << pending_error.pending_code;
+  WindowRecord *w = first_window_of_kind(WINDOW_KIND_HELP);
+  ASSERT_NE(w, nullptr);
+  ASSERT_TRUE(await_viewable(w->port.drawable, kTimeoutMs));
+  settle();
+  const HelpWindow *h = help_window_of(w);
+  EXPECT_EQ(h->topic, 0);
+
+  const MenuHooks saved = menu_hooks;
+  menu_hooks.show_bar = [](MenuBar *) { return 1; };
+  ASSERT_EQ(run_script_text_ex("MENU BAR NEW \"Help test\"", 1), 1);
+  ASSERT_EQ(run_script_text_ex("MENU SUBMENU \"Topics\" TEMPLATE \"*\"", 1), 1);
+  ASSERT_EQ(run_script_text_ex("MENU ITEM \"~Formulas\"", 1), 1);
+  Menu *menu = &menu_bar_list()->menus[0];
+  menu_item_run(menu, &menu->items[0]);
+  menu_bars_free_all();
+  menu_hooks = saved;
+  settle();
+  // "Formulas" is first referenced in the topic of numbered steps.
+  EXPECT_EQ(h->topic, 3);
+  EXPECT_EQ(h->mode, HELP_MODE_KEYWORD);
+  EXPECT_EQ(pending_error.pending_code, 0);
+  ASSERT_GE(h->anchor_line, 0);
+  const XPixels inverted = line_pixels(w, h->anchor_line, w->port.view_width - 2 * HELP_TEXT_LEFT);
+  EXPECT_GT(count(inverted, BLACK), 0);
+}
+
+// While the user's actions are recorded, sizing, moving, maximising and
+// closing a help window write the window statements that do it instead.
+TEST_F(HelpDialogX, RecordedActionsWriteTheWindowStatements) {
+  FileContents c({{"a"}, {"b"}, {"c"}});
+  WindowRecord *w = open(c);
+  ASSERT_NE(w, nullptr);
+  const uint16_t saved_mode = product_record.mode_word;
+  product_record.mode_word = 1;
+  WindowRecord *editor = recording_editor_open();
+  ASSERT_NE(editor, nullptr);
+  recorder_set_window(1, editor);
+  ASSERT_TRUE(win_records_actions(w));
+  const auto twips = [](int pixels, bool horizontal) {
+    return std::to_string(
+        scale_to_twips(pixels, horizontal ? screen_dpi_horizontal : screen_dpi_vertical));
+  };
+  const struct {
+    void (*act)(WindowRecord *);
+    std::string line;
+  } steps[] = {
+      {[](WindowRecord *x) { help_resize(x, 250, 350); },
+       "WINDOW SIZE (" + twips(350, true) + ", " + twips(250, false) + ")"},
+      {[](WindowRecord *x) { help_move(x, 30, 40); },
+       "WINDOW MOVE (" + twips(40, true) + ", " + twips(30, false) + ")"},
+      {[](WindowRecord *x) { help_set_state(x, 1); }, "WINDOW MAXIMIZE 0"},
+      {[](WindowRecord *x) { help_set_state(x, 0); }, "WINDOW RESTORE 0"},
+      {[](WindowRecord *x) { help_close_request(x); }, "SAVE CLOSE"},
+  };
+  for (const auto &step : steps) {
+    recording_editor_clear(editor);
+    // Each statement runs as the user's action did: the window stays in
+    // front for the next one, but for the closing.
+    if (first_window_of_kind(WINDOW_KIND_HELP) != w) break;
+    step.act(w);
+    settle();
+    // The manager's answer to a statement may be recorded after it.
+    const std::vector<std::string> lines = recording_editor_lines(editor);
+    ASSERT_FALSE(lines.empty()) << step.line;
+    EXPECT_EQ(lines[0], step.line);
+  }
+  recorder_set_window(0, nullptr);
+  recording_editor_close(editor);
+  product_record.mode_word = saved_mode;
+  EXPECT_EQ(first_window_of_kind(WINDOW_KIND_HELP), nullptr);
 }
 
 }  // namespace
