@@ -110,8 +110,12 @@ int16_t sub_execute(const uint8_t **p, DbStmtHandle **used) {
   return run_with_using(p, used, 0, db_stmt_execute);
 }
 
+// Asks for the busy cursor again after the open: when the open outlasted
+// the cursor's delay, the cursor shows for what follows.
 int16_t sub_open(const uint8_t **p, DbStmtHandle **used) {
-  return run_with_using(p, used, 1, db_stmt_open);
+  const int16_t status = run_with_using(p, used, 1, db_stmt_open);
+  foundation_hooks.show_busy();
+  return status;
 }
 
 int16_t sub_free(const uint8_t **p, DbStmtHandle **) {

@@ -9,6 +9,7 @@
 #include "formula/array_fill_targets_impl.h"
 #include "formula/ref_operands.h"
 #include "foundation/errors.h"
+#include "foundation/hooks.h"
 #include "foundation/pstring.h"
 #include "script/args.h"
 
@@ -92,12 +93,15 @@ int fetch_mode(const uint8_t **p, int16_t *direction, int32_t *row, int32_t *row
   return 1;
 }
 
+// Every row asks for the busy cursor again: it shows once a fetch has
+// gone on past the cursor's delay.
 int16_t fetch_rows(DbStmtHandle *h, RowSink *sink, int16_t direction, int32_t row, int32_t rows,
                    int32_t *fetched) {
   int16_t status = 0;
   *fetched = 0;
   while (rows == 0 || *fetched < rows) {
     status = db_stmt_fetch(h, direction, row);
+    foundation_hooks.show_busy();
     if (status < 0 || status == 100) break;
     ++*fetched;
     for (int32_t i = 0; i < h->column_count; i++) sink_put(sink, &h->columns[i]);

@@ -3,20 +3,29 @@
 // arrays and cells, describing, transactions and the reported errors.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
-#include "db/tests/db_script_fixture.h"
+#include "db/tests/db_end_to_end.h"
 #include "foundation/tests/pstr_util.h"
 #include "script/name_registry.h"
 #include "sheet/cell_storage.h"
 #include "sheet/picture_names.h"
+#include "shell/cursor.h"
 
 namespace {
 
-class DbCommandTest : public DbScriptTest {
+// A clock that moves on 0.3 seconds at every reading, and the shapes shown.
+int32_t busy_clock_now;
+std::vector<int> busy_shapes;
+int32_t busy_clock() { return busy_clock_now += 30; }
+void busy_record(int kind) { busy_shapes.push_back(kind); }
+
+class DbCommandTest : public DbEndToEndTest {
  protected:
   void SetUp() override {
     DbScriptTest::SetUp();
@@ -30,7 +39,7 @@ class DbCommandTest : public DbScriptTest {
         "INSERT INTO t VALUES (3, 'three', 3.5); CREATE TABLE e (a INTEGER);");
   }
   void TearDown() override {
-    DbScriptTest::TearDown();
+    DbEndToEndTest::TearDown();
     odbc_test_clean(dir_);
   }
 
@@ -181,6 +190,39 @@ TEST_F(DbCommandTest, OneScriptEndToEnd) {
   EXPECT_EQ(Cell(1, 1), 0);
 }
 
+TEST_F(DbCommandTest, TheWholeRoadInOneScript) {
+  RunEndToEnd({"Lite", "BLOB", "TIMESTAMP", false, "no such table: nowhere"}, dir_);
+}
+
+// A fetch asks for the busy cursor at every row: a long one shows it once
+// the cursor's delay has passed, a short one never does.
+TEST_F(DbCommandTest, LongFetchesShowTheBusyCursor) {
+  Sqlite("INSERT INTO t SELECT a + 3, b, c FROM t; INSERT INTO t SELECT a + 6, b, c FROM t;");
+  ASSERT_EQ(Run("SQL CURSOR \"k\" AS \"SELECT a FROM t\"\rSQL OPEN \"k\"\rPUT 1 INTO A1"), 1);
+  const CursorOps saved = cursor_ops;
+  cursor_ops = {busy_clock, busy_record};
+  struct Case {
+    const char *fetch;
+    bool shown;
+  };
+  const Case cases[] = {
+      {"SQL FETCH NEXT FROM \"k\" INTO x", false},
+      {"SQL FETCH ALL FROM \"k\" INTO x", true},
+  };
+  for (const Case &c : cases) {
+    set_cursor_kind(CURSOR_ARROW);  // a shape of a window: the busy cursor waits
+    busy_shapes.clear();
+    Run(std::string("DECLARE x[1, 1]\r") + c.fetch, false);
+    EXPECT_EQ(pending_error.last_code, 0) << c.fetch;
+    EXPECT_EQ(busy_shapes.empty(), !c.shown) << c.fetch;
+    EXPECT_EQ(std::count(busy_shapes.begin(), busy_shapes.end(), CURSOR_BUSY),
+              static_cast<long>(busy_shapes.size()))
+        << c.fetch;
+  }
+  cursor_ops = saved;
+  set_cursor_kind(CURSOR_NORMAL);
+}
+
 // A long text column bound to a file is written there at the fetch; the
 // column's value is the length written.
 TEST_F(DbCommandTest, ColumnsBoundToFiles) {
@@ -328,9 +370,15 @@ TEST_F(DbCommandTest, ColumnsBoundToNamedPicturesAndObjects) {
   EXPECT_EQ(pending_error.last_code, 1550);
   name_registry_remove(pstr_temp("blob"));
 
-  bind("FILE \"a\"\"b\"", 0);
-  EXPECT_EQ(pending_error.last_code, 138);
-  EXPECT_NE(shown_.find("a\"b cannot be the file"), std::string::npos) << shown_;
+  // File names that cannot be: refused before the column is bound.
+  const char *refused[][2] = {{"FILE \"a\"\"b\"", "a\"b cannot be the file"},
+                              {"FILE \"\"", " cannot be the file"}};
+  for (const auto &r : refused) {
+    shown_.clear();
+    bind(r[0], 0);
+    EXPECT_EQ(pending_error.last_code, 138) << r[0];
+    EXPECT_NE(shown_.find(r[1]), std::string::npos) << shown_;
+  }
 }
 
 // The catalog words beside TABLES and COLUMNS, and the words this

@@ -3,6 +3,7 @@
 // cursors at commit as the driver says.
 #include <dlfcn.h>
 
+#include <fstream>
 #include <string>
 
 #include "db/db_hooks.h"
@@ -115,6 +116,26 @@ TEST_F(OdbcAsyncTest, LongTextOfNoKnownTotalGrowsItsBlock) {
   EXPECT_GE(block_size, 10001);
   EXPECT_EQ(std::string(static_cast<char *>(block)), std::string(10000, 'x'));
   db_destroy(longs);  // with the block it handed out
+}
+
+// A file parameter goes to the driver at execution in pieces of 4,096
+// bytes, and the statement is open once the driver has all of it.
+TEST_F(OdbcAsyncTest, FileParametersGoInPiecesOf4096) {
+  reinterpret_cast<void (*)(int)>(dlsym(driver, "odbc_test_driver_set_params"))(1);
+  const std::string name = dir + "/ten.bin";
+  std::ofstream(name, std::ios::binary) << std::string(10000, 'f');
+  DbCursor *update = connection->NewCursor();
+  ASSERT_EQ(update->Prepare("", "UPDATE n SET b = ?"), 0);
+  ASSERT_EQ(update->BindParameter(0, 11, const_cast<char *>(name.c_str()), -1, -1, 0, 0, 0), 0)
+      << Message();
+  ASSERT_EQ(update->Execute(), 0) << Message();
+  long sizes[8] = {};
+  const auto puts = reinterpret_cast<int (*)(long *, int)>(dlsym(driver, "odbc_test_driver_puts"));
+  ASSERT_EQ(puts(sizes, 8), 3);
+  EXPECT_EQ(sizes[0], 4096);
+  EXPECT_EQ(sizes[1], 4096);
+  EXPECT_EQ(sizes[2], 1808);
+  db_destroy(update);
 }
 
 TEST_F(OdbcAsyncTest, CommitClosesCursorsTheDriverDeletes) {
