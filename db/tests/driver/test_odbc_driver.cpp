@@ -5,9 +5,10 @@
 // delete cursors (SQL_CB_DELETE). With odbc_test_driver_set_long the rows
 // get a second column, LONGVARCHAR, of that many x characters, which
 // SQLGetData hands out without telling their total (SQL_NO_TOTAL). With
-// odbc_test_driver_set_params statements take that many parameters; one
-// sent at execution is asked for once and the sizes of its pieces are
-// kept for odbc_test_driver_puts.
+// odbc_test_driver_set_params statements take that many parameters; the
+// last one bound leaves its column size and digits for
+// odbc_test_driver_param_size; one sent at execution is asked for once
+// and the sizes of its pieces are kept for odbc_test_driver_puts.
 #include <cstdint>
 #include <cstring>
 
@@ -35,6 +36,8 @@ int params = 0;
 constexpr int kMostPuts = 16;
 long put_sizes[kMostPuts];
 int put_count = 0;
+SQLULEN param_size = 0;
+SQLSMALLINT param_digits = 0;
 
 constexpr int kRows = 3;
 
@@ -61,6 +64,10 @@ void odbc_test_driver_set_still(int n) { still_answers = n; }
 int odbc_test_driver_cancels() { return cancels; }
 void odbc_test_driver_set_long(long bytes) { long_bytes = bytes; }
 void odbc_test_driver_set_params(int n) { params = n; }
+void odbc_test_driver_param_size(long *size, int *digits) {
+  *size = static_cast<long>(param_size);
+  *digits = param_digits;
+}
 int odbc_test_driver_puts(long *sizes, int most) {
   for (int i = 0; i < put_count && i < most; i++) sizes[i] = put_sizes[i];
   return put_count;
@@ -155,8 +162,11 @@ SQLRETURN SQLNumParams(SQLHSTMT, SQLSMALLINT *count) {
   return SQL_SUCCESS;
 }
 SQLRETURN SQLBindParameter(SQLHSTMT stmt, SQLUSMALLINT, SQLSMALLINT, SQLSMALLINT, SQLSMALLINT,
-                           SQLULEN, SQLSMALLINT, SQLPOINTER value, SQLLEN, SQLLEN *indicator) {
+                           SQLULEN size, SQLSMALLINT digits, SQLPOINTER value, SQLLEN,
+                           SQLLEN *indicator) {
   auto *s = static_cast<Statement *>(stmt);
+  param_size = size;
+  param_digits = digits;
   s->param_token = value;
   s->param_indicator = indicator;
   return SQL_SUCCESS;
