@@ -6,6 +6,7 @@
 #include "db/db_backend.h"
 #include "db/db_command.h"
 #include "db/db_command_impl.h"
+#include "db/db_hooks.h"
 #include "formula/array_fill_targets_impl.h"
 #include "formula/ref_operands.h"
 #include "foundation/errors.h"
@@ -216,7 +217,9 @@ int16_t db_cmd_fetch(const uint8_t **p, DbStmtHandle **used) {
   sink.fill.count[1] = table ? count : 0;
   fill_init_cursor(&sink.fill, targets);
   int32_t fetched = 0;
+  db_hooks.busy_begin();
   status = fetch_rows(h, &sink, direction, row, rows, &fetched);
+  db_hooks.busy_end();
   fill_finish_target(&sink.fill);
   fill_finish(&sink.fill);
   if (rows == 0 && status == 100 && fetched > 0) status = db_set_error(h, 0);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "db/db_hooks.h"
 #include "db/tests/db_end_to_end.h"
 #include "foundation/tests/pstr_util.h"
 #include "script/name_registry.h"
@@ -24,6 +25,18 @@ int32_t busy_clock_now;
 std::vector<int> busy_shapes;
 int32_t busy_clock() { return busy_clock_now += 30; }
 void busy_record(int kind) { busy_shapes.push_back(kind); }
+
+// What the statement handed the platform, in order.
+std::string platform_log;
+void log_begin() { platform_log += "begin;"; }
+int log_end() { return platform_log += "end;", 0; }
+int log_progress(int event, void *) {
+  return platform_log += "progress " + std::to_string(event) + ";", 0;
+}
+void log_setting(int32_t n) { platform_log += "setting " + std::to_string(n) + ";"; }
+int log_text_a(const char *text) { return platform_log += std::string("a ") + text + ";", 0; }
+int log_text_b(const char *text) { return platform_log += std::string("b ") + text + ";", 0; }
+int refuse_object(RegistryNode *, const uint8_t *, int32_t) { return 0; }
 
 class DbCommandTest : public DbEndToEndTest {
  protected:
@@ -221,6 +234,38 @@ TEST_F(DbCommandTest, LongFetchesShowTheBusyCursor) {
   }
   cursor_ops = saved;
   set_cursor_kind(CURSOR_NORMAL);
+}
+
+// The platform gets the statement's own words, brackets opening and
+// fetching, and is the connection's monitor callback.
+TEST_F(DbCommandTest, ThePlatformSeesItsWordsOpensFetchesAndTheMonitor) {
+  const DbHooks saved = db_hooks;
+  db_hooks.busy_begin = log_begin;
+  db_hooks.busy_end = log_end;
+  db_hooks.progress = log_progress;
+  db_hooks.db_setting = log_setting;
+  db_hooks.db_text_a = log_text_a;
+  db_hooks.db_text_b = log_text_b;
+  platform_log.clear();
+  EXPECT_EQ(Run("SQL PLATFORM 3\rSQL ENVIRONMENT \"x\" TO \"y\"\rSQL ENVIRONMENT \"z\"\r"
+                "DECLARE n\rSQL CURSOR \"k\" AS \"SELECT a FROM t\"\rSQL OPEN \"k\"\r"
+                "SQL FETCH NEXT FROM \"k\" INTO n\rPUT n INTO A1"),
+            1);
+  db_hooks = saved;
+  EXPECT_EQ(pending_error.last_code, 0);
+  EXPECT_EQ(platform_log, "setting 3;a x;b y;a z;begin;end;begin;end;");
+  ASSERT_NE(db_entry.session->CurrentConnection(), nullptr);
+  EXPECT_EQ(db_entry.session->CurrentConnection()->Monitor()->Callback(), log_progress);
+  // Bytes the platform's decoder refuses make no named object.
+  db_hooks.object_decode = refuse_object;
+  Run("DECLARE x\rSQL CURSOR \"j\" AS \"SELECT b FROM t\"\r"
+      "SQL BIND \"j\" COLUMN \"b\" OBJECT \"obj\"\rSQL OPEN \"j\"\r"
+      "SQL FETCH NEXT FROM \"j\" INTO x\r",
+      false);
+  db_hooks = saved;
+  EXPECT_EQ(pending_error.last_code, 44);
+  EXPECT_NE(shown_.find("A fetch callback failed"), std::string::npos) << shown_;
+  EXPECT_EQ(name_registry_find(pstr_temp("obj")), nullptr);
 }
 
 // A long text column bound to a file is written there at the fetch; the
