@@ -117,6 +117,8 @@ TEST_F(DbCommandPgTest, TheWholeRoadInOneScript) {
   RunEndToEnd({"Pg", "BYTEA", "TIMESTAMP(3)", true, "relation \"nowhere\" does not exist"}, dir_);
 }
 
+TEST_F(DbCommandPgTest, CursorNamesAreChecked) { ExpectCursorNamesChecked("Pg"); }
+
 TEST_F(DbCommandPgTest, ServerErrorsComeAsErrorFortyFour) {
   ExpectDriverError(
       "SQL BACKEND 2\rSQL CONNECT \"Pg\"\rSQL RUN \"INSERT INTO nowhere VALUES (1)\"\r",

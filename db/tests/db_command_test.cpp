@@ -1,6 +1,8 @@
 // The database statement run from scripts on the SQLite driver: connect,
 // prepare and execute with parameters, cursors fetched into variables,
 // arrays and cells, describing, transactions and the reported errors.
+#include "db/db_command.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -143,7 +145,14 @@ TEST_F(DbCommandTest, ArgumentErrorsStopTheCommand) {
         c.fetch);
     EXPECT_EQ(pending_error.last_code, c.error) << c.fetch;
   }
+  // Mode 8 has no word of its own: it is refused before the cursor is read.
+  pending_error = PendingError{};
+  const uint8_t mode_eight[] = {50, 8};
+  EXPECT_EQ(db_command(mode_eight), 0);
+  EXPECT_EQ(pending_error.last_code, 3);
 }
+
+TEST_F(DbCommandTest, CursorNamesAreChecked) { ExpectCursorNamesChecked("Lite"); }
 
 TEST_F(DbCommandTest, ASecondDeclareIsRefused) {
   Run("SQL PREPARE \"s\" AS \"SELECT a FROM t\"\r"
