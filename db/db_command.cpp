@@ -7,6 +7,7 @@
 #include "db/db_backend.h"
 #include "db/db_command_impl.h"
 #include "db/db_functions.h"
+#include "db/db_hooks.h"
 #include "foundation/errors.h"
 #include "foundation/hooks.h"
 #include "foundation/memory.h"
@@ -110,8 +111,14 @@ int16_t sub_execute(const uint8_t **p, DbStmtHandle **used) {
   return run_with_using(p, used, 0, db_stmt_execute);
 }
 
+// Asks for the busy cursor again after the open: when the open outlasted
+// the cursor's delay, the cursor shows for what follows.
 int16_t sub_open(const uint8_t **p, DbStmtHandle **used) {
-  return run_with_using(p, used, 1, db_stmt_open);
+  db_hooks.busy_begin();
+  const int16_t status = run_with_using(p, used, 1, db_stmt_open);
+  db_hooks.busy_end();
+  foundation_hooks.show_busy();
+  return status;
 }
 
 int16_t sub_free(const uint8_t **p, DbStmtHandle **) {
@@ -278,27 +285,28 @@ int16_t sub_monitor(const uint8_t **p, DbStmtHandle **) {
   return db_enable_monitor(arg_raw_byte(p));
 }
 
-// Sub-commands 31 and 33 are for a platform with its own database set-up;
-// here their arguments are read and ignored.
+// Sub-commands 31 and 33 hand their arguments to the platform, for a
+// platform with a database set-up of its own.
 int16_t sub_platform_number(const uint8_t **p, DbStmtHandle **) {
   int32_t n = 0;
   if (!arg_as_integer(p, &n)) return report_error(DB_CMD_ERR_WRONG_ARGUMENTS), DB_CMD_FAILED;
+  db_hooks.db_setting(n);
   return 0;
 }
 
 int16_t sub_platform_texts(const uint8_t **p, DbStmtHandle **) {
   char text[kTextSize];
   db_cmd_read_text(p, text);
-  if (arg_raw_byte(p) == 1) db_cmd_read_text(p, text);
+  db_hooks.db_text_a(text);
+  if (arg_raw_byte(p) != 1) return 0;
+  db_cmd_read_text(p, text);
+  db_hooks.db_text_b(text);
   return 0;
 }
 
 int16_t sub_nothing(const uint8_t **, DbStmtHandle **) { return 0; }
 
 int16_t sub_disconnect(const uint8_t **, DbStmtHandle **) { return db_disconnect(); }
-
-// The progress callback of this platform never asks to stop.
-int never_stop(int, void *) { return 0; }
 
 int16_t sub_connect(const uint8_t **p, DbStmtHandle **) {
   char source[kTextSize], user[kTextSize] = "", password[kTextSize] = "";
@@ -312,7 +320,7 @@ int16_t sub_connect(const uint8_t **p, DbStmtHandle **) {
   }
   const int16_t status = db_connect(source, user, password, exclusive);
   std::memset(password, 0, sizeof password);
-  if (status >= 0) db_set_monitor_callback(never_stop, nullptr);
+  if (status >= 0) db_set_monitor_callback(db_hooks.progress, nullptr);
   return status;
 }
 

@@ -6,9 +6,11 @@
 #include "db/db_backend.h"
 #include "db/db_command.h"
 #include "db/db_command_impl.h"
+#include "db/db_hooks.h"
 #include "formula/array_fill_targets_impl.h"
 #include "formula/ref_operands.h"
 #include "foundation/errors.h"
+#include "foundation/hooks.h"
 #include "foundation/pstring.h"
 #include "script/args.h"
 
@@ -92,12 +94,15 @@ int fetch_mode(const uint8_t **p, int16_t *direction, int32_t *row, int32_t *row
   return 1;
 }
 
+// Every row asks for the busy cursor again: it shows once a fetch has
+// gone on past the cursor's delay.
 int16_t fetch_rows(DbStmtHandle *h, RowSink *sink, int16_t direction, int32_t row, int32_t rows,
                    int32_t *fetched) {
   int16_t status = 0;
   *fetched = 0;
   while (rows == 0 || *fetched < rows) {
     status = db_stmt_fetch(h, direction, row);
+    foundation_hooks.show_busy();
     if (status < 0 || status == 100) break;
     ++*fetched;
     for (int32_t i = 0; i < h->column_count; i++) sink_put(sink, &h->columns[i]);
@@ -212,7 +217,9 @@ int16_t db_cmd_fetch(const uint8_t **p, DbStmtHandle **used) {
   sink.fill.count[1] = table ? count : 0;
   fill_init_cursor(&sink.fill, targets);
   int32_t fetched = 0;
+  db_hooks.busy_begin();
   status = fetch_rows(h, &sink, direction, row, rows, &fetched);
+  db_hooks.busy_end();
   fill_finish_target(&sink.fill);
   fill_finish(&sink.fill);
   if (rows == 0 && status == 100 && fetched > 0) status = db_set_error(h, 0);

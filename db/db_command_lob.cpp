@@ -47,6 +47,17 @@ int16_t bind_file(DbStmtHandle *h, const char *column, char *target) {
   return db_stmt_bind_by_name(h, column, DB_VALUE_BINARY_FILE, target, -1, 0);
 }
 
+// An entry the platform's decoder left empty keeps the bytes fetched.
+bool keep_bytes(RegistryNode *node, const uint8_t *data, int32_t length) {
+  if (node->data != nullptr) return true;
+  void *copy = mem_alloc_zero(static_cast<size_t>(length));
+  if (copy == nullptr) return false;
+  std::memcpy(copy, data, static_cast<size_t>(length));
+  node->data = copy;
+  node->words[0] = length;
+  return true;
+}
+
 }  // namespace
 
 int16_t db_fetch_to_picture(DbColumnDesc *column) {
@@ -63,22 +74,17 @@ int16_t db_fetch_to_picture(DbColumnDesc *column) {
   return -1;
 }
 
-// Objects of this kind are kept as the bytes fetched, unread.
 int16_t db_fetch_to_named_object(DbColumnDesc *column) {
   const uint8_t *data = nullptr;
   int32_t length = 0;
   if (!fetched_bytes(column, &data, &length)) return -1;
   auto *node = static_cast<RegistryNode *>(mem_alloc_zero(sizeof(RegistryNode)));
-  void *copy = node != nullptr ? mem_alloc_zero(static_cast<size_t>(length)) : nullptr;
   LenString name[kTextSize];
-  if (copy != nullptr) {
-    std::memcpy(copy, data, static_cast<size_t>(length));
-    node->data = copy;
-    node->words[0] = length;
-    if (name_registry_add(node, c_to_pstr_buf(column->callback_name, name),
-                          msg_lookup(MSG_DB_FETCHED_SOURCE))) {
-      return 0;
-    }
+  if (node != nullptr && db_hooks.object_decode(node, data, length) &&
+      keep_bytes(node, data, length) &&
+      name_registry_add(node, c_to_pstr_buf(column->callback_name, name),
+                        msg_lookup(MSG_DB_FETCHED_SOURCE))) {
+    return 0;
   }
   name_registry_free_list(node);
   return -1;

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "db/db_backend.h"
+#include "db/db_hooks.h"
 #include "db/db_stmt.h"
 #include "formula/arg_fetch.h"
 #include "formula/bytecode.h"
@@ -200,11 +201,13 @@ Outcome item(ValueRecord *first, int) {
       return {status, 0};
     }
     case 1:
-    case 2:
-      val_set_cstring(first, "");  // the platform has no texts of its own
+    case 2: {
+      const char *text = number == 1 ? db_hooks.info_text_1() : db_hooks.info_text_2();
+      val_set_cstring(first, text != nullptr ? text : "");
       return {0, 0};
+    }
     case 3:
-      val_set_int(first, 2);
+      val_set_int(first, db_hooks.info_number());
       return {0, 0};
     default:
       value_error(first, VALERR_INVALID);

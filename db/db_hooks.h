@@ -1,7 +1,8 @@
 // What the database layer needs from the folders above it: the clock, the
-// system's loader, the application's top-level shell and the image
-// decoders. The shell installs the real answers at start-up; until then
-// the defaults read the system clock, load nothing and decode nothing.
+// system's loader, the application's top-level shell, the image
+// decoders and the platform's database services. The shell installs the
+// real answers at start-up; until then the defaults read the system
+// clock, load nothing, decode nothing and have no platform.
 #ifndef VORLA_DB_DB_HOOKS_H
 #define VORLA_DB_DB_HOOKS_H
 
@@ -10,6 +11,7 @@
 #include "foundation/pstring.h"
 
 struct PictRecord;
+struct RegistryNode;
 
 struct DbHooks {
   int64_t (*now_seconds)();                 // time of day in seconds
@@ -23,6 +25,20 @@ struct DbHooks {
   // takes them; freed with free_picture.
   PictRecord *(*decode_picture)(const uint8_t *data, int32_t length);
   void (*free_picture)(PictRecord *picture);
+  // The platform's database services.
+  void (*busy_begin)();  // around opening cursors and fetching
+  int (*busy_end)();
+  // A connection's monitor callback: non-zero asks to stop.
+  int (*progress)(int event, void *user);
+  void (*db_setting)(int32_t value);   // the statement's platform number
+  int (*db_text_a)(const char *text);  // the statement's platform texts
+  int (*db_text_b)(const char *text);
+  // The platform's information texts (null: empty) and number.
+  const char *(*info_text_1)();
+  const char *(*info_text_2)();
+  int (*info_number)();
+  // Fills a new named-object entry from fetched bytes; 0 when it cannot.
+  int (*object_decode)(RegistryNode *entry, const uint8_t *bytes, int32_t count);
 };
 
 extern DbHooks db_hooks;

@@ -44,6 +44,7 @@
 #include "shell/colour_functions.h"
 #include "shell/colour_mixer.h"
 #include "shell/cursor.h"
+#include "shell/db_platform.h"
 #include "shell/event_functions.h"
 #include "shell/event_loop.h"
 #include "shell/expose_events.h"
@@ -163,6 +164,16 @@ void shell_install_foundation_hooks() {
   db_hooks.top_shell = top_shell;
   db_hooks.decode_picture = decode_picture;
   db_hooks.free_picture = free_picture;
+  db_hooks.busy_begin = platform_busy_begin;
+  db_hooks.busy_end = platform_busy_end;
+  db_hooks.progress = platform_progress_callback;
+  db_hooks.db_setting = platform_db_setting;
+  db_hooks.db_text_a = platform_db_text_a;
+  db_hooks.db_text_b = platform_db_text_b;
+  db_hooks.info_text_1 = platform_db_info_text_1;
+  db_hooks.info_text_2 = platform_db_info_text_2;
+  db_hooks.info_number = platform_db_info_number;
+  db_hooks.object_decode = platform_object_decode;
   db_function_hook = db_functions;
   exec_install_db_command(db_command);
   exec_install_channel_command(channel_command);

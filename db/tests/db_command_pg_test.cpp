@@ -5,13 +5,13 @@
 
 #include <string>
 
-#include "db/tests/db_script_fixture.h"
+#include "db/tests/db_end_to_end.h"
 #include "db/tests/pg_odbc_config.h"
 #include "testsupport/pg_cluster.h"
 
 namespace {
 
-class DbCommandPgTest : public DbScriptTest {
+class DbCommandPgTest : public DbEndToEndTest {
  protected:
   void SetUp() override {
     DbScriptTest::SetUp();
@@ -27,7 +27,7 @@ class DbCommandPgTest : public DbScriptTest {
                                "s VARCHAR(10), d DATE, w TIMESTAMP(3));"));
   }
   void TearDown() override {
-    DbScriptTest::TearDown();
+    DbEndToEndTest::TearDown();
     if (!dir_.empty()) odbc_test_clean(dir_);
   }
 
@@ -112,6 +112,12 @@ TEST_F(DbCommandPgTest, CatalogCursorsListTablesAndColumns) {
             14.1);
   EXPECT_EQ(pending_error.last_code, 0);
 }
+
+TEST_F(DbCommandPgTest, TheWholeRoadInOneScript) {
+  RunEndToEnd({"Pg", "BYTEA", "TIMESTAMP(3)", true, "relation \"nowhere\" does not exist"}, dir_);
+}
+
+TEST_F(DbCommandPgTest, CursorNamesAreChecked) { ExpectCursorNamesChecked("Pg"); }
 
 TEST_F(DbCommandPgTest, ServerErrorsComeAsErrorFortyFour) {
   ExpectDriverError(

@@ -1,22 +1,46 @@
 // The database statement run from scripts on the SQLite driver: connect,
 // prepare and execute with parameters, cursors fetched into variables,
 // arrays and cells, describing, transactions and the reported errors.
+#include "db/db_command.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
-#include "db/tests/db_script_fixture.h"
+#include "db/db_hooks.h"
+#include "db/tests/db_end_to_end.h"
 #include "foundation/tests/pstr_util.h"
 #include "script/name_registry.h"
 #include "sheet/cell_storage.h"
 #include "sheet/picture_names.h"
+#include "shell/cursor.h"
 
 namespace {
 
-class DbCommandTest : public DbScriptTest {
+// A clock that moves on 0.3 seconds at every reading, and the shapes shown.
+int32_t busy_clock_now;
+std::vector<int> busy_shapes;
+int32_t busy_clock() { return busy_clock_now += 30; }
+void busy_record(int kind) { busy_shapes.push_back(kind); }
+
+// What the statement handed the platform, in order.
+std::string platform_log;
+void log_begin() { platform_log += "begin;"; }
+int log_end() { return platform_log += "end;", 0; }
+int log_progress(int event, void *) {
+  return platform_log += "progress " + std::to_string(event) + ";", 0;
+}
+void log_setting(int32_t n) { platform_log += "setting " + std::to_string(n) + ";"; }
+int log_text_a(const char *text) { return platform_log += std::string("a ") + text + ";", 0; }
+int log_text_b(const char *text) { return platform_log += std::string("b ") + text + ";", 0; }
+int refuse_object(RegistryNode *, const uint8_t *, int32_t) { return 0; }
+
+class DbCommandTest : public DbEndToEndTest {
  protected:
   void SetUp() override {
     DbScriptTest::SetUp();
@@ -30,7 +54,7 @@ class DbCommandTest : public DbScriptTest {
         "INSERT INTO t VALUES (3, 'three', 3.5); CREATE TABLE e (a INTEGER);");
   }
   void TearDown() override {
-    DbScriptTest::TearDown();
+    DbEndToEndTest::TearDown();
     odbc_test_clean(dir_);
   }
 
@@ -121,7 +145,14 @@ TEST_F(DbCommandTest, ArgumentErrorsStopTheCommand) {
         c.fetch);
     EXPECT_EQ(pending_error.last_code, c.error) << c.fetch;
   }
+  // Mode 8 has no word of its own: it is refused before the cursor is read.
+  pending_error = PendingError{};
+  const uint8_t mode_eight[] = {50, 8};
+  EXPECT_EQ(db_command(mode_eight), 0);
+  EXPECT_EQ(pending_error.last_code, 3);
 }
+
+TEST_F(DbCommandTest, CursorNamesAreChecked) { ExpectCursorNamesChecked("Lite"); }
 
 TEST_F(DbCommandTest, ASecondDeclareIsRefused) {
   Run("SQL PREPARE \"s\" AS \"SELECT a FROM t\"\r"
@@ -179,6 +210,71 @@ TEST_F(DbCommandTest, OneScriptEndToEnd) {
   EXPECT_EQ(Cell(0, 1), 2);
   EXPECT_EQ(Cell(0, 2), 36000);
   EXPECT_EQ(Cell(1, 1), 0);
+}
+
+TEST_F(DbCommandTest, TheWholeRoadInOneScript) {
+  RunEndToEnd({"Lite", "BLOB", "TIMESTAMP", false, "no such table: nowhere"}, dir_);
+}
+
+// A fetch asks for the busy cursor at every row: a long one shows it once
+// the cursor's delay has passed, a short one never does.
+TEST_F(DbCommandTest, LongFetchesShowTheBusyCursor) {
+  Sqlite("INSERT INTO t SELECT a + 3, b, c FROM t; INSERT INTO t SELECT a + 6, b, c FROM t;");
+  ASSERT_EQ(Run("SQL CURSOR \"k\" AS \"SELECT a FROM t\"\rSQL OPEN \"k\"\rPUT 1 INTO A1"), 1);
+  const CursorOps saved = cursor_ops;
+  cursor_ops = {busy_clock, busy_record};
+  struct Case {
+    const char *fetch;
+    bool shown;
+  };
+  const Case cases[] = {
+      {"SQL FETCH NEXT FROM \"k\" INTO x", false},
+      {"SQL FETCH ALL FROM \"k\" INTO x", true},
+  };
+  for (const Case &c : cases) {
+    set_cursor_kind(CURSOR_ARROW);  // a shape of a window: the busy cursor waits
+    busy_shapes.clear();
+    Run(std::string("DECLARE x[1, 1]\r") + c.fetch, false);
+    EXPECT_EQ(pending_error.last_code, 0) << c.fetch;
+    EXPECT_EQ(busy_shapes.empty(), !c.shown) << c.fetch;
+    EXPECT_EQ(std::count(busy_shapes.begin(), busy_shapes.end(), CURSOR_BUSY),
+              static_cast<long>(busy_shapes.size()))
+        << c.fetch;
+  }
+  cursor_ops = saved;
+  set_cursor_kind(CURSOR_NORMAL);
+}
+
+// The platform gets the statement's own words, brackets opening and
+// fetching, and is the connection's monitor callback.
+TEST_F(DbCommandTest, ThePlatformSeesItsWordsOpensFetchesAndTheMonitor) {
+  const DbHooks saved = db_hooks;
+  db_hooks.busy_begin = log_begin;
+  db_hooks.busy_end = log_end;
+  db_hooks.progress = log_progress;
+  db_hooks.db_setting = log_setting;
+  db_hooks.db_text_a = log_text_a;
+  db_hooks.db_text_b = log_text_b;
+  platform_log.clear();
+  EXPECT_EQ(Run("SQL PLATFORM 3\rSQL ENVIRONMENT \"x\" TO \"y\"\rSQL ENVIRONMENT \"z\"\r"
+                "DECLARE n\rSQL CURSOR \"k\" AS \"SELECT a FROM t\"\rSQL OPEN \"k\"\r"
+                "SQL FETCH NEXT FROM \"k\" INTO n\rPUT n INTO A1"),
+            1);
+  db_hooks = saved;
+  EXPECT_EQ(pending_error.last_code, 0);
+  EXPECT_EQ(platform_log, "setting 3;a x;b y;a z;begin;end;begin;end;");
+  ASSERT_NE(db_entry.session->CurrentConnection(), nullptr);
+  EXPECT_EQ(db_entry.session->CurrentConnection()->Monitor()->Callback(), log_progress);
+  // Bytes the platform's decoder refuses make no named object.
+  db_hooks.object_decode = refuse_object;
+  Run("DECLARE x\rSQL CURSOR \"j\" AS \"SELECT b FROM t\"\r"
+      "SQL BIND \"j\" COLUMN \"b\" OBJECT \"obj\"\rSQL OPEN \"j\"\r"
+      "SQL FETCH NEXT FROM \"j\" INTO x\r",
+      false);
+  db_hooks = saved;
+  EXPECT_EQ(pending_error.last_code, 44);
+  EXPECT_NE(shown_.find("A fetch callback failed"), std::string::npos) << shown_;
+  EXPECT_EQ(name_registry_find(pstr_temp("obj")), nullptr);
 }
 
 // A long text column bound to a file is written there at the fetch; the
@@ -328,9 +424,15 @@ TEST_F(DbCommandTest, ColumnsBoundToNamedPicturesAndObjects) {
   EXPECT_EQ(pending_error.last_code, 1550);
   name_registry_remove(pstr_temp("blob"));
 
-  bind("FILE \"a\"\"b\"", 0);
-  EXPECT_EQ(pending_error.last_code, 138);
-  EXPECT_NE(shown_.find("a\"b cannot be the file"), std::string::npos) << shown_;
+  // File names that cannot be: refused before the column is bound.
+  const char *refused[][2] = {{"FILE \"a\"\"b\"", "a\"b cannot be the file"},
+                              {"FILE \"\"", " cannot be the file"}};
+  for (const auto &r : refused) {
+    shown_.clear();
+    bind(r[0], 0);
+    EXPECT_EQ(pending_error.last_code, 138) << r[0];
+    EXPECT_NE(shown_.find(r[1]), std::string::npos) << shown_;
+  }
 }
 
 // The catalog words beside TABLES and COLUMNS, and the words this

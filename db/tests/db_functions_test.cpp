@@ -123,6 +123,8 @@ TEST_F(DbFunctionsTest, InformationByKind) {
   Connect();
   EXPECT_EQ(eval("dbinfo(17)"), "text SQLite");
   EXPECT_EQ(eval("dbrowcount()"), "-1");
+  // The platform's texts and number, as this platform answers them.
+  Expect({{"dbitem(1)", "text "}, {"dbitem(2)", "text "}, {"dbitem(3)", "2"}});
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "db/db_backend.h"
 #include "db/tests/odbc_fixture.h"
@@ -46,6 +47,23 @@ class DbScriptTest : public ScriptDocumentTest {
     EXPECT_EQ(pending_error.last_code, 44);
     EXPECT_NE(shown_.find(message), std::string::npos) << shown_;
     EXPECT_EQ(db_entry.last_status, -1);
+  }
+  // Connected to `source`, a cursor needs a name the driver can take: an
+  // empty one, or one past the driver's longest, is refused with code 5's
+  // text.
+  void ExpectCursorNamesChecked(const char *source) {
+    RunScript(std::string("SQL BACKEND 2\rSQL CONNECT \"") + source + "\"\r");
+    int16_t longest = 0;
+    int32_t kind = 0;
+    ASSERT_GE(db_get_info(31, &longest, sizeof longest, &kind), 0);
+    ASSERT_GT(longest, 0);
+    std::vector<std::string> names = {""};
+    if (longest < 255) names.push_back(std::string(longest + 1, 'c'));
+    for (const std::string &name : names) {
+      RunScript("SQL CURSOR \"" + name + "\" AS \"SELECT 1\"\r");
+      EXPECT_EQ(pending_error.last_code, 44) << name;
+      EXPECT_NE(shown_.find("invalid cursor name"), std::string::npos) << shown_;
+    }
   }
   double Cell(int row, int column) {
     double value = -1;

@@ -1,8 +1,10 @@
 // Fetching under the monitor, on the tests' own driver: polls while the
 // driver is still executing, cancels on a stop or a time-out, and closes
-// cursors at commit as the driver says.
+// cursors at commit as the driver says. The same driver shows what
+// parameters are declared as and how a file goes to it.
 #include <dlfcn.h>
 
+#include <fstream>
 #include <string>
 
 #include "db/db_hooks.h"
@@ -115,6 +117,52 @@ TEST_F(OdbcAsyncTest, LongTextOfNoKnownTotalGrowsItsBlock) {
   EXPECT_GE(block_size, 10001);
   EXPECT_EQ(std::string(static_cast<char *>(block)), std::string(10000, 'x'));
   db_destroy(longs);  // with the block it handed out
+}
+
+// A file parameter goes to the driver at execution in pieces of 4,096
+// bytes, and the statement is open once the driver has all of it.
+TEST_F(OdbcAsyncTest, FileParametersGoInPiecesOf4096) {
+  reinterpret_cast<void (*)(int)>(dlsym(driver, "odbc_test_driver_set_params"))(1);
+  const std::string name = dir + "/ten.bin";
+  std::ofstream(name, std::ios::binary) << std::string(10000, 'f');
+  DbCursor *update = connection->NewCursor();
+  ASSERT_EQ(update->Prepare("", "UPDATE n SET b = ?"), 0);
+  ASSERT_EQ(update->BindParameter(0, 11, const_cast<char *>(name.c_str()), -1, -1, 0, 0, 0), 0)
+      << Message();
+  ASSERT_EQ(update->Execute(), 0) << Message();
+  long sizes[8] = {};
+  const auto puts = reinterpret_cast<int (*)(long *, int)>(dlsym(driver, "odbc_test_driver_puts"));
+  ASSERT_EQ(puts(sizes, 8), 3);
+  EXPECT_EQ(sizes[0], 4096);
+  EXPECT_EQ(sizes[1], 4096);
+  EXPECT_EQ(sizes[2], 1808);
+  db_destroy(update);
+}
+
+// Times and timestamps are declared at the size their text takes: the
+// seconds' digits widen a timestamp.
+TEST_F(OdbcAsyncTest, DateAndTimeParametersTakeTheSizeOfTheirText) {
+  reinterpret_cast<void (*)(int)>(dlsym(driver, "odbc_test_driver_set_params"))(1);
+  const auto bound =
+      reinterpret_cast<void (*)(long *, int *)>(dlsym(driver, "odbc_test_driver_param_size"));
+  struct Case {
+    int16_t type, scale;
+    long size;
+    int digits;
+  };
+  const Case cases[] = {{15, 3, 23, 3}, {15, 0, 19, 0}, {7, 0, 10, 0}, {21, 0, 8, 0}};
+  DbCursor *insert = connection->NewCursor();
+  ASSERT_EQ(insert->Prepare("", "INSERT INTO n VALUES (?)"), 0);
+  double serial = 36000.5;
+  for (const Case &c : cases) {
+    ASSERT_EQ(insert->BindParameter(0, c.type, &serial, 8, 8, c.scale, 0, 0), 0) << Message();
+    long size = 0;
+    int digits = -1;
+    bound(&size, &digits);
+    EXPECT_EQ(size, c.size) << c.type << " scale " << c.scale;
+    EXPECT_EQ(digits, c.digits) << c.type << " scale " << c.scale;
+  }
+  db_destroy(insert);
 }
 
 TEST_F(OdbcAsyncTest, CommitClosesCursorsTheDriverDeletes) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "db/db_hooks.h"
 #include "foundation/errors.h"
 #include "foundation/hooks.h"
 #include "foundation/intl.h"
@@ -18,6 +19,7 @@
 #include "shell/app_shell.h"
 #include "shell/colour_mixer.h"
 #include "shell/cursor.h"
+#include "shell/db_platform.h"
 #include "shell/event_loop.h"
 #include "shell/menu_item_style.h"
 #include "shell/message_box_motif.h"
@@ -141,6 +143,19 @@ const struct {
      [] { return cursor_ops.show_shape == system_cursor_ops.show_shape; }},
     {"menu item styles", [] { menu_style_source = nullptr; },
      [] { return menu_style_source == menu_style_table; }},
+    {"database platform", [] { db_hooks = db_default_hooks; },
+     [] {
+       return db_hooks.busy_begin == platform_busy_begin &&
+              db_hooks.busy_end == platform_busy_end &&
+              db_hooks.progress == platform_progress_callback &&
+              db_hooks.db_setting == platform_db_setting &&
+              db_hooks.db_text_a == platform_db_text_a &&
+              db_hooks.db_text_b == platform_db_text_b &&
+              db_hooks.info_text_1 == platform_db_info_text_1 &&
+              db_hooks.info_text_2 == platform_db_info_text_2 &&
+              db_hooks.info_number == platform_db_info_number &&
+              db_hooks.object_decode == platform_object_decode;
+     }},
 };
 
 TEST_F(ShellFoundationHooks, TheShellInstallsItsNativeWindows) {

@@ -4,7 +4,11 @@
 // as odbc_test_driver_set_still asked; SQLCancel is counted. Commits
 // delete cursors (SQL_CB_DELETE). With odbc_test_driver_set_long the rows
 // get a second column, LONGVARCHAR, of that many x characters, which
-// SQLGetData hands out without telling their total (SQL_NO_TOTAL).
+// SQLGetData hands out without telling their total (SQL_NO_TOTAL). With
+// odbc_test_driver_set_params statements take that many parameters; the
+// last one bound leaves its column size and digits for
+// odbc_test_driver_param_size; one sent at execution is asked for once
+// and the sizes of its pieces are kept for odbc_test_driver_puts.
 #include <cstdint>
 #include <cstring>
 
@@ -20,11 +24,20 @@ struct Statement {
   void *target = nullptr;
   SQLLEN *indicator = nullptr;
   long long_sent = 0;  // of the long column, in this row
+  SQLPOINTER param_token = nullptr;
+  SQLLEN *param_indicator = nullptr;
+  int param_asks = 0;  // SQLParamData answers still to give: 2 ask, 1 done
 };
 
 int still_answers = 0;
 int cancels = 0;
 long long_bytes = 0;
+int params = 0;
+constexpr int kMostPuts = 16;
+long put_sizes[kMostPuts];
+int put_count = 0;
+SQLULEN param_size = 0;
+SQLSMALLINT param_digits = 0;
 
 constexpr int kRows = 3;
 
@@ -50,8 +63,17 @@ extern "C" {
 void odbc_test_driver_set_still(int n) { still_answers = n; }
 int odbc_test_driver_cancels() { return cancels; }
 void odbc_test_driver_set_long(long bytes) { long_bytes = bytes; }
+void odbc_test_driver_set_params(int n) { params = n; }
+void odbc_test_driver_param_size(long *size, int *digits) {
+  *size = static_cast<long>(param_size);
+  *digits = param_digits;
+}
+int odbc_test_driver_puts(long *sizes, int most) {
+  for (int i = 0; i < put_count && i < most; i++) sizes[i] = put_sizes[i];
+  return put_count;
+}
 void odbc_test_driver_reset() {
-  still_answers = cancels = 0;
+  still_answers = cancels = params = put_count = 0;
   long_bytes = 0;
 }
 
@@ -131,10 +153,33 @@ SQLRETURN SQLExecute(SQLHSTMT stmt) {
   auto *s = static_cast<Statement *>(stmt);
   s->row = -1;
   s->cancelled = false;
-  return SQL_SUCCESS;
+  if (s->param_indicator == nullptr || *s->param_indicator != SQL_DATA_AT_EXEC) return SQL_SUCCESS;
+  s->param_asks = 2;
+  return SQL_NEED_DATA;
 }
 SQLRETURN SQLNumParams(SQLHSTMT, SQLSMALLINT *count) {
-  *count = 0;
+  *count = static_cast<SQLSMALLINT>(params);
+  return SQL_SUCCESS;
+}
+SQLRETURN SQLBindParameter(SQLHSTMT stmt, SQLUSMALLINT, SQLSMALLINT, SQLSMALLINT, SQLSMALLINT,
+                           SQLULEN size, SQLSMALLINT digits, SQLPOINTER value, SQLLEN,
+                           SQLLEN *indicator) {
+  auto *s = static_cast<Statement *>(stmt);
+  param_size = size;
+  param_digits = digits;
+  s->param_token = value;
+  s->param_indicator = indicator;
+  return SQL_SUCCESS;
+}
+SQLRETURN SQLParamData(SQLHSTMT stmt, SQLPOINTER *token) {
+  auto *s = static_cast<Statement *>(stmt);
+  if (s->param_asks == 0) return SQL_ERROR;
+  if (--s->param_asks == 0) return SQL_SUCCESS;
+  *token = s->param_token;
+  return SQL_NEED_DATA;
+}
+SQLRETURN SQLPutData(SQLHSTMT, SQLPOINTER, SQLLEN length) {
+  if (put_count < kMostPuts) put_sizes[put_count++] = static_cast<long>(length);
   return SQL_SUCCESS;
 }
 SQLRETURN SQLNumResultCols(SQLHSTMT, SQLSMALLINT *count) {
