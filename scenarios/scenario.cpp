@@ -202,10 +202,14 @@ Window Scenario::start(const std::vector<std::string> &args, const std::string &
     await([&] {
       return has_ink(picture(bar, kMenuTitleX[MENU_HELP] - 12, kMenuTitleY - 6, 24, 12));
     });
-    // A title clicked before the window manager focused the bar posts its
-    // menu while the manager still holds the click, and the menu takes
+    // A title clicked before the window manager focused the program posts
+    // its menu while the manager still holds the click, and the menu takes
     // the keyboard only later.
-    await([&] { return has_focus(bar); });
+    await([&] {
+      for (Window w : program_windows())
+        if (has_focus(w)) return true;
+      return false;
+    });
     return bar;
   }
   const Window window = await_window(title);

@@ -69,6 +69,9 @@ int dialog_window_build(WindowRecord *window, const DialogRequest &request, cons
   XtManageChild(board);
   // An unmapped dialog shell is not realised by managing its child.
   if (!XtIsRealized(shell)) XtRealizeWidget(shell);
+  // A modal board is managed unmapped, so that managing it does not pop
+  // its shell up; its window is mapped here and shows with the shell.
+  if (request.modal) XtMapWidget(board);
   window->port.drawable = XtWindow(board);
   window->port.width = static_cast<int16_t>(request.width);
   window->port.height = static_cast<int16_t>(request.height);
