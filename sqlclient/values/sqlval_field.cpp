@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "sqlclient/values/sqlval_date.h"
+#include "sqlclient/values/sqlval_datetime.h"
 #include "sqlclient/values/sqlval_number_text.h"
 #include "sqlclient/values/sqlval_numeric.h"
 
@@ -93,6 +95,16 @@ int value_work(const SqlValue *value, Work *work) {
                           work->width, work, 0);
     case SQL_TYPE_MONEY:
       return money_work(value, work);
+    case SQL_TYPE_DATE:
+      return sqlval_date_to_text(value->integer, work->text, sizeof work->text);
+    case SQL_TYPE_DATETIME: {
+      const SqlDateTime dt = {value->precision, value->decimal};
+      return sql_datetime_to_text(&dt, work->text, sizeof work->text);
+    }
+    case SQL_TYPE_INTERVAL: {
+      const SqlInterval inv = {value->precision, value->decimal};
+      return sql_interval_to_text(&inv, work->text, sizeof work->text);
+    }
     default:
       return SQLVAL_ERR_UNSUPPORTED_CONVERSION;
   }
