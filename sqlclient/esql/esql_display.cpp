@@ -68,8 +68,8 @@ int esql_display_width(int type, int length) {
       return decimal_width(length, sqlval_numeric_symbols()->decimal_len);
     case SQL_TYPE_MONEY: {
       const NumericSymbols *s = sqlval_numeric_symbols();
-      const int decorations = int(strlen(s->currency_prefix)) + s->money_decimal_len +
-                              int(strlen(s->currency_suffix));
+      const int decorations =
+          int(strlen(s->currency_prefix)) + s->money_decimal_len + int(strlen(s->currency_suffix));
       return decimal_width(length, decorations);
     }
     case SQL_TYPE_DATE:

@@ -227,8 +227,8 @@ TEST_F(SqlvalConvert, DecimalsDatetimesIntervals) {
   char out[40];
   ASSERT_EQ(sql_datetime_to_text(&dt, out, sizeof out), 0);
   EXPECT_STREQ(out, "1999-12-31 23:59:58");
-  EXPECT_EQ(sqlval_value_to_datetime(&date_value, &dt, sqlval_qualifier(8, SQLVAL_YEAR, SQLVAL_DAY)),
-            0);
+  EXPECT_EQ(
+      sqlval_value_to_datetime(&date_value, &dt, sqlval_qualifier(8, SQLVAL_YEAR, SQLVAL_DAY)), 0);
   ASSERT_EQ(sql_datetime_to_text(&dt, out, sizeof out), 0);
   EXPECT_STREQ(out, "1999-12-31");
   EXPECT_EQ(sqlval_value_to_datetime(&not_number, &dt, year_to_second), -1262);

@@ -19,6 +19,8 @@
 #include "sqlclient/tests/child_process.h"
 #include "sqlclient/values/sqlval_context.h"
 #include "sqlclient/values/sqlval_date.h"
+#include "sqlclient/values/sqlval_dtformat.h"
+#include "sqlclient/values/sqlval_field.h"
 #include "sqlclient/values/sqlval_locale_impl.h"
 #include "sqlclient/values/sqlval_numeric.h"
 
@@ -27,9 +29,9 @@ namespace {
 using Settings = std::vector<std::pair<const char *, const char *>>;
 
 const char *const cleared[] = {
-    "CLIENT_LOCALE", "DB_LOCALE",   "SERVER_LOCALE", "DBNLS",      "DBMONEY",    "DBDATE",
-    "GL_DATE",       "DBCODESET",   "DBCONNECT",     "LKQ8BITFSYS", "LC_CTYPE",  "LC_COLLATE",
-    "LC_NUMERIC",    "LC_MONETARY", "LC_TIME",       "GL_PATH",    "GL_DATETIME", "DBTIME"};
+    "CLIENT_LOCALE", "DB_LOCALE",   "SERVER_LOCALE", "DBNLS",       "DBMONEY",     "DBDATE",
+    "GL_DATE",       "DBCODESET",   "DBCONNECT",     "LKQ8BITFSYS", "LC_CTYPE",    "LC_COLLATE",
+    "LC_NUMERIC",    "LC_MONETARY", "LC_TIME",       "GL_PATH",     "GL_DATETIME", "DBTIME"};
 
 // Says what differed, for the parent's log.
 bool same(const std::string &got, const std::string &want, const char *what) {
@@ -111,6 +113,54 @@ TEST(SqlvalLocale, AnotherClientLocaleGivesItsConventions) {
            same(s->decimal_sep, ",", "decimal") && same(s->currency_suffix, "$", "suffix") &&
            same(text_of(getenv("DB_LOCALE")), "fr_CA.819", "DB_LOCALE put");
   }));
+}
+
+// MONEY text without DBMONEY is laid out by the locale library.
+TEST(SqlvalLocale, MoneyTextThroughTheLocale) {
+  const struct {
+    const char *number;
+    int width;
+    int result;
+    const char *field;
+  } cases[] = {
+      {"1234.5", 12, 0, "$1234.50    "}, {"-7", 8, 0, "$-7.00  "},
+      {"12345", 7, 0, "$12345 "},  // only the integer digits fit
+      {"12345", 6, -1207, "******"},     {"1234567", 6, -1207, "******"},
+  };
+  for (const auto &c : cases) {
+    EXPECT_TRUE(holds_with({}, [&] {
+      SqlValue value = {};
+      value.type = SQL_TYPE_MONEY;
+      value.precision = 16 << 8 | 2;
+      char field[16] = "";
+      return same(sqlval_locale_init(1), 0, "init") &&
+             same(sqlval_decimal_from_text(c.number, -1, &value.decimal), 0, "number") &&
+             same(sqlval_value_to_field(&value, field, c.width, 1), c.result, "result") &&
+             same(std::string(field, size_t(c.width)), c.field, "field");
+    })) << c.number;
+  }
+}
+
+// A format whose qualifier starts at YEAR must give the year: an era year
+// without its era does not.
+TEST(SqlvalLocale, AYearTheFormatNeedsMustBeRead) {
+  const struct {
+    const char *format;
+    const char *text;
+    int result;
+  } cases[] = {
+      {"%Ey/%m/%d", "11/12/31", -1263},
+      {"%Y/%m/%d", "1999/12/31", 0},
+      {"%m/%d", "12/31", 0},  // no year in the format: this year's
+  };
+  for (const auto &c : cases) {
+    EXPECT_TRUE(holds_with({{"CLIENT_LOCALE", "ja_JP.ujis"}, {"GL_DATETIME", c.format}}, [&] {
+      SqlvalDtFields v{};
+      v.qualifier = sqlval_qualifier(8, SQLVAL_YEAR, SQLVAL_DAY);
+      return same(sqlval_locale_init(1), 0, "init") &&
+             same(sqlval_dt_from_formatted_text(c.text, nullptr, &v), c.result, "result");
+    })) << c.format;
+  }
 }
 
 TEST(SqlvalLocale, DbdateTexts) {
@@ -237,10 +287,9 @@ TEST(SqlvalLocale, EightBitFileSystemSetting) {
 }
 
 TEST(SqlvalLocale, LibraryErrorsAsTheClientsNumbers) {
-  const int cases[][2] = {{3, -23102},  {-2, -23102},  {8, -23101},  {9, -23101},
-                          {11, -23101}, {21, -23101},  {12, -23115}, {58, -23115},
-                          {-1, -23110}, {-5, -23110},  {-8, -23110}, {-9, -9},
-                          {7, 7},       {-1212, -1212}};
+  const int cases[][2] = {{3, -23102},  {-2, -23102}, {8, -23101},  {9, -23101},   {11, -23101},
+                          {21, -23101}, {12, -23115}, {58, -23115}, {-1, -23110},  {-5, -23110},
+                          {-8, -23110}, {-9, -9},     {7, 7},       {-1212, -1212}};
   for (const auto &c : cases) EXPECT_EQ(sqlval_locale_error(c[0]), c[1]) << c[0];
 }
 

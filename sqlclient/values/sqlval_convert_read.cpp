@@ -70,8 +70,8 @@ int32_t date_from_text(const SqlValue *value) {
   TextCopy copy;
   if (!copy_text(value, &copy)) return status_with(INT32_MIN, -1211);
   int32_t day = INT32_MIN;
-  const int error = strcmp(copy.text, "today") == 0 ? sqlval_today(&day)
-                                                    : sqlval_text_to_date(copy.text, &day);
+  const int error =
+      strcmp(copy.text, "today") == 0 ? sqlval_today(&day) : sqlval_text_to_date(copy.text, &day);
   release_text(&copy);
   return status_with(day, error);
 }
@@ -167,8 +167,7 @@ int32_t sqlval_value_to_int(const SqlValue *value) {
   if (is_null(value)) return INT32_MIN;
   if (type == SQL_TYPE_SMALLINT) return value->integer;
   if (type == SQL_TYPE_INTEGER || type == SQL_TYPE_SERIAL || type == SQL_TYPE_DATE)
-    return status_with(value->integer,
-                       value->integer == INT32_MIN ? SQLVAL_ERR_INTEGER_RANGE : 0);
+    return status_with(value->integer, value->integer == INT32_MIN ? SQLVAL_ERR_INTEGER_RANGE : 0);
   if (is_blob(type)) return status_with(INT32_MIN, SQLVAL_ERR_BLOB_MIX);
   return int_through_decimal(value);
 }
@@ -179,8 +178,7 @@ int32_t sqlval_value_to_smallint(const SqlValue *value) {
   if (is_null(value)) return INT16_MIN;
   if (is_blob(type)) return status_with(INT16_MIN, SQLVAL_ERR_BLOB_MIX);
   if (type == SQL_TYPE_SMALLINT)
-    return status_with(value->integer,
-                       value->integer == INT16_MIN ? SQLVAL_ERR_SMALLINT_RANGE : 0);
+    return status_with(value->integer, value->integer == INT16_MIN ? SQLVAL_ERR_SMALLINT_RANGE : 0);
   const int32_t wide = sqlval_value_to_int(value);
   if (wide == INT32_MIN) return INT16_MIN;
   if (wide < -INT16_MAX || wide > INT16_MAX) return status_with(wide, SQLVAL_ERR_SMALLINT_RANGE);

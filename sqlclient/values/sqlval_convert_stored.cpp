@@ -94,8 +94,7 @@ int trimmed_length(const SqlValue *value) {
 int copy_text(const SqlValue *value, char *out, int n, bool pad) {
   const ValueContext *vc = sqlval_context();
   const int length = value->text ? value->text_length : 0;
-  if (vc->strict_char && length > n && trimmed_length(value) > n)
-    return SQLVAL_ERR_CHAR_TOO_LONG;
+  if (vc->strict_char && length > n && trimmed_length(value) > n) return SQLVAL_ERR_CHAR_TOO_LONG;
   const int copied = length < n ? length : n;
   if (copied > 0) memcpy(out, value->text, size_t(copied));
   if (pad) memset(out + copied, ' ', size_t(n - copied));

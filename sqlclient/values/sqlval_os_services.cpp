@@ -64,12 +64,15 @@ int sqlval_register_os_services(int mode) {
   if (mode != SQLVAL_MODE_CLIENT && mode != SQLVAL_MODE_SERVER && mode != SQLVAL_MODE_DATABASE)
     return 0;
   const GlServiceFn services[GL_SVC_COUNT] = {
-      as_service(settings_lookup), as_service(same_record), as_service(fclose),
-      as_service(feof),            as_service(ferror),      as_service(fgetc),
-      as_service(fgets),           as_service(fopen),       as_service(block_free),
-      as_service(fseek),           as_service(ftell),       as_service(fwrite),
-      as_service(stream_getc),     as_service(block_alloc), as_service(ungetc),
-      as_service(put_setting),     as_service(today),       as_service(local_time),
+      as_service(settings_lookup), as_service(same_record),
+      as_service(fclose),          as_service(feof),
+      as_service(ferror),          as_service(fgetc),
+      as_service(fgets),           as_service(fopen),
+      as_service(block_free),      as_service(fseek),
+      as_service(ftell),           as_service(fwrite),
+      as_service(stream_getc),     as_service(block_alloc),
+      as_service(ungetc),          as_service(put_setting),
+      as_service(today),           as_service(local_time),
   };
   for (int32_t slot = 0; slot < GL_SVC_COUNT; ++slot)
     if (gl_set_os_service(nullptr, slot, services[slot]) != 0) return -1;
