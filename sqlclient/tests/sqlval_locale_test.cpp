@@ -90,6 +90,50 @@ TEST(SqlvalLocale, WithoutSettingsTheClientLocaleIsEnglish) {
   }));
 }
 
+TEST(SqlvalLocale, DbnlsTakesTheNamesFromTheLcVariables) {
+  // The client's settings give an unset category LANG's name (so -23109,
+  // a category without a name, does not arise).
+  EXPECT_TRUE(holds_with({{"DBNLS", "1"}, {"LC_CTYPE", "en_US.819"}, {"LANG", "fr_CA.819"}}, [] {
+    return same(sqlval_locale_init(1), 0, "result") &&
+           same(sqlval_locale_state()->names[1], "fr_CA.819", "GL_COLLATE");
+  }));
+  EXPECT_TRUE(holds_with({{"DBNLS", "1"}, {"LANG", "C.UTF-8"}},
+                         [] { return same(sqlval_locale_init(1), -23101, "result"); }));
+  EXPECT_TRUE(holds_with({{"DBNLS", "1"},
+                          {"LC_CTYPE", "en_US.8859-1"},
+                          {"LC_COLLATE", "en_US.819"},
+                          {"LC_NUMERIC", "fr_CA.819"},
+                          {"LC_MONETARY", "en_US.819"},
+                          {"LC_TIME", "fr_CA.8859-1"}},
+                         [] {
+                           const SqlvalLocaleState *state = sqlval_locale_state();
+                           return same(sqlval_locale_init_ex(1), 0, "result") &&
+                                  same(state->names[2], "fr_CA.819", "GL_NUMERIC") &&
+                                  same(state->names[5], "en_US.819", "GL_MESSAGES") &&
+                                  same(state->flags & SQLVAL_DBNLS_ON, SQLVAL_DBNLS_ON, "flag") &&
+                                  same(sqlval_numeric_symbols()->decimal_sep, ",", "decimal");
+                         }));
+}
+
+TEST(SqlvalLocale, ServerModeAndInstalledLocales) {
+  EXPECT_TRUE(holds_with({}, [] {
+    const SqlvalLocaleState *state = sqlval_locale_state();
+    const bool server = same(sqlval_locale_init(2), 0, "result") &&
+                        same(text_of(cli_getenv("SERVER_LOCALE")), "en_US.819", "SERVER_LOCALE") &&
+                        same(state->server_locale != nullptr, 1, "server locale") &&
+                        same(sqlval_last_requested_mode(), 2, "mode");
+    LocaleContext *client = sqlval_client_locale();
+    LocaleContext *other = sqlval_locale_load("fr_CA.819");
+    sqlval_locale_install(other, client, nullptr, nullptr);
+    const bool installed = same(sqlval_client_locale() == other, 1, "installed") &&
+                           same(state->names[0], "fr_CA.819", "names re-read") &&
+                           same(sqlval_numeric_symbols()->decimal_sep, ",", "symbols reloaded");
+    sqlval_locale_restore();
+    return server && installed && same(sqlval_client_locale() == client, 1, "restored") &&
+           same(state->names[0], "en_US.819", "names back");
+  }));
+}
+
 TEST(SqlvalLocale, DbmoneyGivesTheSymbols) {
   EXPECT_TRUE(holds_with({{"DBMONEY", "DM,"}}, [] {
     const NumericSymbols *s = sqlval_numeric_symbols();

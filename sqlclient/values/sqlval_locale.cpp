@@ -6,6 +6,7 @@
 #include "locale/client_hooks.h"
 #include "locale/conversion.h"
 #include "locale/locale_context.h"
+#include "locale/locale_item.h"
 #include "sqlclient/assoc/oslib_env.h"
 #include "sqlclient/values/sqlval_context.h"
 #include "sqlclient/values/sqlval_locale_impl.h"
@@ -23,6 +24,14 @@ CodesetConversion *saved_pair[2] = {};
 LocaleContext *installed_previous = nullptr;
 
 CodesetConversion *current_fs_conversion() { return fs_conversion; }
+
+// The numeric symbols are reloaded from `ctx`'s conventions (none: the
+// value context's own fields).
+void take_conventions(LocaleContext *ctx) {
+  ValueContext *vc = sqlval_context();
+  if (vc) vc->conventions = ctx ? gl_localeconv(ctx) : nullptr;
+  sqlval_numeric_symbols_reset();
+}
 
 bool owned_elsewhere(const LocaleContext *ctx) {
   return ctx == state.server_locale || ctx == state.database_locale || ctx == state.saved_locale;
@@ -80,9 +89,7 @@ void sqlval_adopt_client_locale(LocaleContext *ctx) {
 void sqlval_set_client_locale(LocaleContext *ctx) {
   state.client_locale = ctx;
   state.initialised_modes |= SQLVAL_MODE_CLIENT;
-  ValueContext *vc = sqlval_context();
-  if (vc) vc->conventions = nullptr;
-  sqlval_numeric_symbols_reset();
+  take_conventions(nullptr);
 }
 
 int sqlval_locale_not_ready() {
@@ -126,7 +133,7 @@ void sqlval_locale_install(LocaleContext *client, LocaleContext *saved,
   fs_conversion = ctype_to_other;
   conversion_slots[SQLVAL_ENV_TO_CLIENT] = env_to_client;
   sqlval_names_from_object(client);
-  sqlval_numeric_symbols_reset();
+  take_conventions(client);
 }
 
 void sqlval_locale_restore() {
@@ -135,7 +142,7 @@ void sqlval_locale_restore() {
   fs_conversion = saved_pair[0];
   conversion_slots[SQLVAL_ENV_TO_CLIENT] = saved_pair[1];
   sqlval_names_from_object(state.client_locale);
-  sqlval_numeric_symbols_reset();
+  take_conventions(state.client_locale);
 }
 
 void sqlval_install_locale_hooks() {

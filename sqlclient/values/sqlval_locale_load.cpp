@@ -108,8 +108,10 @@ int sqlval_canonical_name(const char *name, char *out) {
   char path[PATH_BYTES];
   char language[6], codeset[6], modifier[5];
   int32_t err = 0;
-  if (gl_normalize_locale_spec(&err, name, path, nullptr, nullptr) == 0 &&
-      gl_parse_locale_path(&err, path, language, codeset, modifier) == 0 &&
+  // A locale name becomes its object path; an object path stands as it is.
+  const char *object =
+      gl_normalize_locale_spec(&err, name, path, nullptr, nullptr) == 0 ? path : name;
+  if (gl_parse_locale_path(&err, object, language, codeset, modifier) == 0 &&
       gl_locale_name(&err, language, codeset, modifier[0] ? modifier : nullptr, out) == 0)
     return 1;
   const char *slash = strchr(name, '/');
