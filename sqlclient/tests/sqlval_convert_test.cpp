@@ -125,6 +125,8 @@ TEST_F(SqlvalConvert, IntoStoredForms) {
       {&seventy, SQL_TYPE_VARCHAR, 8, 0, "053730303030"},
       {&abcde, SQL_TYPE_INTEGER, 4, -1215, ""},
       {&abcde, SQL_TYPE_BYTE, 56, -608, ""},
+      {&seventy, SQL_TYPE_CHAR, 0, 0, "eeee"},  // an empty column takes nothing
+      {&abcde, SQL_TYPE_CHAR, -3, 0, "eeee"},
   };
   for (const auto &c : cases) {
     uint8_t out[64];

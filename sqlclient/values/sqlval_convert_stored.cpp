@@ -102,9 +102,15 @@ int copy_text(const SqlValue *value, char *out, int n, bool pad) {
   return copied;
 }
 
+// A field of width 0 would be written without limit: an empty column
+// takes nothing.
+int to_field(const SqlValue *value, char *field, int n) {
+  return n > 0 ? sqlval_value_to_field(value, field, n, 1) : 0;
+}
+
 int to_char(const SqlValue *value, uint8_t *out, int n, bool *counts_null) {
   char *field = reinterpret_cast<char *>(out);
-  if (!is_text(value->type & 0xff)) return sqlval_value_to_field(value, field, n, 1);
+  if (!is_text(value->type & 0xff)) return to_field(value, field, n);
   *counts_null = value->text_length == 0;
   const int copied = copy_text(value, field, n, true);
   return copied < 0 ? copied : 0;
@@ -123,7 +129,7 @@ int to_varchar(const SqlValue *value, uint8_t *out, int n, bool *counts_null) {
     kept = copy_text(value, field, n, false);
     if (kept < 0) return kept;
   } else {
-    const int error = sqlval_value_to_field(value, field, n, 1);
+    const int error = to_field(value, field, n);
     if (error) return error;
     for (kept = n; kept > 0 && field[kept - 1] == ' ';) --kept;
   }
@@ -227,6 +233,7 @@ void sqlval_null_blob(CliBlobHeader *blob) {
 
 int sqlval_value_to_stored(const SqlValue *value, uint8_t *out, int type_word, int n) {
   if (!sqlval_context()) return SQLVAL_NO_CONTEXT;
+  if (n < 0) n = 0;
   sqlval_set_status(0);
   const int target = type_word & 0xff;
   const bool not_null = type_word & SQLVAL_NOT_NULL_FLAG;
