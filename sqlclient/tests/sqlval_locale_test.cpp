@@ -22,6 +22,7 @@
 #include "sqlclient/values/sqlval_dtformat.h"
 #include "sqlclient/values/sqlval_field.h"
 #include "sqlclient/values/sqlval_locale_impl.h"
+#include "sqlclient/values/sqlval_name_tries.h"
 #include "sqlclient/values/sqlval_numeric.h"
 
 namespace {
@@ -205,6 +206,36 @@ TEST(SqlvalLocale, AYearTheFormatNeedsMustBeRead) {
              same(sqlval_dt_from_formatted_text(c.text, nullptr, &v), c.result, "result");
     })) << c.format;
   }
+}
+
+// Month names in any case through the locale's lower case, and the English
+// names beside the locale's own in a gregorian calendar.
+TEST(SqlvalLocale, MonthNamesOfTheClientLocale) {
+  const struct {
+    const char *text;
+    int32_t day;
+  } cases[] = {
+      {"Dec 31 1999", 36524},
+      {"december 31 1999", 36524},
+      {"D\xc9"
+       "CEMBRE 31 1999",
+       36524},
+      {"janvier 1 2000", 36525},
+  };
+  for (const auto &c : cases) {
+    EXPECT_TRUE(holds_with({{"CLIENT_LOCALE", "fr_CA.819"}, {"DBDATE", "MDY4/"}}, [&] {
+      int32_t day = 0;
+      return same(sqlval_locale_init(1), 0, "init") &&
+             same(sqlval_text_to_date(c.text, &day), 0, "result") && same(day, c.day, "day");
+    })) << c.text;
+  }
+  EXPECT_TRUE(holds_with({{"CLIENT_LOCALE", "fr_CA.819"}}, [] {
+    size_t length = 0;
+    return same(sqlval_locale_init(1), 0, "init") &&
+           same(sqlval_name_trie_find(SQLVAL_TRIE_MON, "DECEMBER 1999", &length), 12, "month") &&
+           same(long(length), 8, "length") &&
+           same(sqlval_name_trie_find(SQLVAL_TRIE_ABMON, "x", &length), 0, "none");
+  }));
 }
 
 TEST(SqlvalLocale, DbdateTexts) {

@@ -15,6 +15,7 @@
 #include "sqlclient/values/sqlval_date.h"
 #include "sqlclient/values/sqlval_date_impl.h"
 #include "sqlclient/values/sqlval_locale.h"
+#include "sqlclient/values/sqlval_name_tries.h"
 
 namespace {
 
@@ -105,6 +106,7 @@ int sqlval_date_settings_load() {
     settings_by_default(settings, ctx);
   }
   settings->gregorian = !ctx || ctx->time.calendar <= 1;
+  sqlval_name_tries_build(ctx);
   settings->loaded = 1;
   return 0;
 }
