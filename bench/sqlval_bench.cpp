@@ -13,8 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "sqlclient/values/sqlval_convert.h"
 #include "sqlclient/values/sqlval_decimal.h"
 #include "sqlclient/values/sqlval_field.h"
+#include "sqlclient/values/sqlval_locale.h"
 #include "sqlclient/values/sqlval_match.h"
 
 namespace {
@@ -24,6 +26,9 @@ int batch() {
   long n = ops ? atol(ops) : 0;
   return n > 0 ? int(n) : 100000;
 }
+
+// The value context's own separators, no client locale to load.
+void use_hand_settings() { sqlval_set_client_locale(nullptr); }
 
 std::vector<SqlDecimal> random_decimals(int n) {
   std::mt19937 rng(53);
@@ -59,6 +64,7 @@ void BM_DecimalDivide(benchmark::State &state) { run_arithmetic<sqlval_decimal_d
 enum { DEC16_2 = 16 * 256 + 2 };
 
 void BM_Decimal16_2StoredToText(benchmark::State &state) {
+  use_hand_settings();
   int n = batch();
   std::vector<SqlDecimal> values = random_decimals(n);
   int size = sqlval_decimal_stored_size(DEC16_2);
@@ -76,7 +82,9 @@ void BM_Decimal16_2StoredToText(benchmark::State &state) {
   state.SetItemsProcessed(int64_t(state.iterations()) * n);
 }
 
+// Through the column conversion.
 void BM_Decimal16_2TextToStored(benchmark::State &state) {
+  use_hand_settings();
   int n = batch();
   std::vector<SqlDecimal> values = random_decimals(n);
   std::vector<std::string> texts;
@@ -86,12 +94,14 @@ void BM_Decimal16_2TextToStored(benchmark::State &state) {
     texts.push_back(field);
   }
   uint8_t stored[16];
+  SqlValue value = {};
+  value.type = SQL_TYPE_CHAR;
   for (auto _ : state) {
     for (int i = 0; i < n; i++) {
-      SqlDecimal d;
-      sqlval_decimal_from_text(texts[size_t(i) % texts.size()].c_str(), -1, &d);
-      sqlval_decimal_fit(&d, DEC16_2);
-      sqlval_decimal_to_stored(&d, stored, sqlval_decimal_stored_size(DEC16_2));
+      const std::string &text = texts[size_t(i) % texts.size()];
+      value.text = text.c_str();
+      value.text_length = int16_t(text.size());
+      sqlval_value_to_stored(&value, stored, SQL_TYPE_DECIMAL, DEC16_2);
       benchmark::DoNotOptimize(stored);
     }
   }

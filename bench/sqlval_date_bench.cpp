@@ -1,6 +1,7 @@
 // DATE text written and read by the SQL client's date library, under
 // DBDATE=MDY4/ and under a month-name mask, beside glibc's strftime and
-// strptime on the same texts. Each iteration converts VORLA_BENCH_DATES
+// strptime on the same texts, and DATE columns' stored forms to text and
+// back through the column conversions. Each iteration converts VORLA_BENCH_DATES
 // dates (10,000 unless set; 1000000 for the full run).
 #include <benchmark/benchmark.h>
 
@@ -13,7 +14,9 @@
 #include "locale/tests/locale_data_fixture.h"
 #include "sqlclient/values/sqlval_calendar.h"
 #include "sqlclient/values/sqlval_context.h"
+#include "sqlclient/values/sqlval_convert.h"
 #include "sqlclient/values/sqlval_date.h"
+#include "sqlclient/values/sqlval_field.h"
 #include "sqlclient/values/sqlval_locale.h"
 
 namespace {
@@ -99,6 +102,29 @@ void BM_TextToDateMonthMask(benchmark::State &state) {
   });
 }
 
+// A DATE column's stored form written as text, and a text read into one,
+// through the column conversions.
+void BM_DateStoredToText(benchmark::State &state) {
+  run(state, [](DateBench &b, size_t i) {
+    uint8_t stored[4];
+    cli_put_u32_be(b.days[i], stored);
+    char field[16];
+    benchmark::DoNotOptimize(
+        sqlval_stored_to_text(stored, SQL_TYPE_DATE, 4, field, sizeof field, 1));
+  });
+}
+
+void BM_DateTextToStored(benchmark::State &state) {
+  run(state, [](DateBench &b, size_t i) {
+    SqlValue value = {};
+    value.type = SQL_TYPE_CHAR;
+    value.text = b.slashed[i].c_str();
+    value.text_length = static_cast<int16_t>(b.slashed[i].size());
+    uint8_t stored[4];
+    benchmark::DoNotOptimize(sqlval_value_to_stored(&value, stored, SQL_TYPE_DATE, 4));
+  });
+}
+
 void BM_GlibcStrftimeDbdate(benchmark::State &state) {
   run(state, [](DateBench &b, size_t i) {
     char out[32];
@@ -133,6 +159,8 @@ BENCHMARK(BM_DateToTextDbdate)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DateToTextMonthMask)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TextToDateDbdate)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TextToDateMonthMask)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DateStoredToText)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DateTextToStored)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GlibcStrftimeDbdate)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GlibcStrftimeMonthName)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GlibcStrptimeDbdate)->Unit(benchmark::kMillisecond);

@@ -1,29 +1,12 @@
-// SQL type codes (0 to 16) and host type codes (100 to 116): one table of
-// both with the default mapping between them, the storage size and NULL
-// form of each, its name and its alignment.
+// Host type codes (100 to 116) and the SQL type codes of sqlval_value.h
+// (0 to 16): one table of both with the default mapping between them, the
+// storage size and NULL form of each, its name and its alignment.
 #ifndef VORLA_SQLCLIENT_ESQL_ESQL_TYPES_H
 #define VORLA_SQLCLIENT_ESQL_ESQL_TYPES_H
 
 #include <cstdint>
 
-enum SqlTypeCode {
-  SQL_CHAR = 0,
-  SQL_SMALLINT = 1,
-  SQL_INTEGER = 2,
-  SQL_FLOAT = 3,
-  SQL_SMALLFLOAT = 4,
-  SQL_DECIMAL = 5,
-  SQL_SERIAL = 6,
-  SQL_DATE = 7,
-  SQL_MONEY = 8,
-  SQL_DATETIME = 10,
-  SQL_BYTE = 11,
-  SQL_TEXT = 12,
-  SQL_VARCHAR = 13,
-  SQL_INTERVAL = 14,
-  SQL_NCHAR = 15,
-  SQL_NVARCHAR = 16,
-};
+#include "sqlclient/values/sqlval_value.h"
 
 enum HostTypeCode {
   HOST_CHAR = 100,  // NUL-terminated, blank-padded

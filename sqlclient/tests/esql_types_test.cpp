@@ -34,13 +34,13 @@ TEST(EsqlTypes, SizesOfVariables) {
       {HOST_VARCHAR, 0x1FF, 256},
       {HOST_INTERVAL, 0, 24},
       {HOST_TEXTBUF, 10, 11},
-      {SQL_CHAR, 10, 11},
-      {SQL_NCHAR, 3, 4},
-      {SQL_SMALLINT, 0, 2},
-      {SQL_SERIAL, 0, 4},
-      {SQL_FLOAT, 0, 8},
-      {SQL_DECIMAL, 0, 22},
-      {SQL_VARCHAR, 300, 45},
+      {SQL_TYPE_CHAR, 10, 11},
+      {SQL_TYPE_NCHAR, 3, 4},
+      {SQL_TYPE_SMALLINT, 0, 2},
+      {SQL_TYPE_SERIAL, 0, 4},
+      {SQL_TYPE_FLOAT, 0, 8},
+      {SQL_TYPE_DECIMAL, 0, 22},
+      {SQL_TYPE_VARCHAR, 300, 45},
       {9, 5, 0},
       {17, 5, 0},
       {200, 5, 0},
@@ -64,14 +64,14 @@ TEST(EsqlTypes, Mappings) {
 }
 
 TEST(EsqlTypes, NamesAndAlignment) {
-  EXPECT_STREQ(esql_type_name(SQL_SMALLFLOAT), "smallfloat");
-  EXPECT_STREQ(esql_type_name(SQL_NVARCHAR), "nvarchar");
+  EXPECT_STREQ(esql_type_name(SQL_TYPE_SMALLFLOAT), "smallfloat");
+  EXPECT_STREQ(esql_type_name(SQL_TYPE_NVARCHAR), "nvarchar");
   EXPECT_STREQ(esql_type_name(9), "");
   EXPECT_STREQ(esql_type_name(HOST_CHAR), "");
   EXPECT_EQ(esql_host_align(5, HOST_SHORT), 6);
   EXPECT_EQ(esql_host_align(5, HOST_INT), 8);
-  EXPECT_EQ(esql_host_align(5, SQL_DATE), 8);
-  EXPECT_EQ(esql_host_align(5, SQL_DECIMAL), 6);
+  EXPECT_EQ(esql_host_align(5, SQL_TYPE_DATE), 8);
+  EXPECT_EQ(esql_host_align(5, SQL_TYPE_DECIMAL), 6);
   EXPECT_EQ(esql_host_align(5, HOST_CHAR), 5);
 }
 
@@ -86,7 +86,7 @@ TEST(EsqlTypes, NullForms) {
   EXPECT_FALSE(esql_host_is_null(HOST_CHAR, "a"));
   EXPECT_TRUE(esql_host_is_null(HOST_SHORT, &short_null));
   EXPECT_TRUE(esql_host_is_null(HOST_INT, &long_null));
-  EXPECT_TRUE(esql_host_is_null(SQL_DATE, &long_null));
+  EXPECT_TRUE(esql_host_is_null(SQL_TYPE_DATE, &long_null));
   EXPECT_TRUE(esql_host_is_null(HOST_DOUBLE, ff));
   EXPECT_TRUE(esql_host_is_null(HOST_DECIMAL, decimal));
   EXPECT_TRUE(esql_host_is_null(HOST_DATETIME, qualified));
@@ -134,9 +134,9 @@ TEST_F(EsqlConvert, IntegerVariables) {
   const int32_t value = 12;
   double real = 0;
   int32_t as_int = 0;
-  EXPECT_EQ(esql_convert(&value, HOST_INT, 4, &real, SQL_FLOAT, 8), 0);
+  EXPECT_EQ(esql_convert(&value, HOST_INT, 4, &real, SQL_TYPE_FLOAT, 8), 0);
   EXPECT_EQ(real, 12.0);
-  EXPECT_EQ(esql_convert(&value, SQL_INTEGER, 4, &as_int, HOST_INT, 4), 0);
+  EXPECT_EQ(esql_convert(&value, SQL_TYPE_INTEGER, 4, &as_int, HOST_INT, 4), 0);
   EXPECT_EQ(as_int, 12);
   EXPECT_EQ(esql_convert(&value, 200, 4, &as_int, HOST_INT, 4), -486);
   EXPECT_EQ(esql_convert(&value, HOST_LONG, 4, &as_int, -1, 4), -486);

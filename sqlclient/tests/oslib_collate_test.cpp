@@ -13,6 +13,7 @@
 #include "locale/trie_write.h"
 #include "sqlclient/assoc/oslib_os.h"
 #include "sqlclient/values/sqlval_context.h"
+#include "sqlclient/values/sqlval_locale.h"
 
 namespace {
 
@@ -127,6 +128,7 @@ TEST(CliCollate, CLibraryCollationOfTrimmedFields) {
 }
 
 TEST(CliCollate, WithoutAClientLocaleTextsAreBytes) {
+  sqlval_set_client_locale(nullptr);
   char text[] = "ABC";
   cli_downshift(text);
   EXPECT_STREQ("ABC", text);

@@ -14,6 +14,7 @@
 #include "locale/trie.h"
 #include "sqlclient/values/sqlval_context.h"
 #include "sqlclient/values/sqlval_pattern.h"
+#include "sqlclient/values/sqlval_subst.h"
 
 namespace {
 
@@ -98,10 +99,11 @@ std::vector<uint32_t> wide(const char *text) {
   return out;
 }
 
-int compiled(const char *text, const char *pattern, uint32_t many, uint32_t one) {
-  PatternNode *nodes = sqlval_pattern_compile(wide(pattern).data(), many, one, '\\', 0);
+int compiled(const char *text, const char *pattern, uint32_t many, uint32_t one,
+             int substitute = 0) {
+  PatternNode *nodes = sqlval_pattern_compile(wide(pattern).data(), many, one, '\\', substitute);
   EXPECT_NE(nodes, nullptr) << pattern;
-  int result = sqlval_pattern_match(text, int(std::strlen(text)), nodes, 0);
+  int result = sqlval_pattern_match(text, int(std::strlen(text)), nodes, substitute);
   sqlval_pattern_free(&nodes);
   return result;
 }
@@ -125,6 +127,44 @@ TEST_F(MatchTest, CompiledPatternsAgree) {
   EXPECT_EQ(sqlval_pattern_match("axyz", 4, nodes, 0), 1);
   sqlval_pattern_free(&nodes);
   EXPECT_EQ(compiled(std::string(1000, 'a').c_str(), "a*a*a*a*a*a*a*a*a*b", '*', '?'), 0);
+}
+
+std::string substituted(const char *text) {
+  std::vector<uint32_t> out(std::strlen(text) * size_t(sqlval_subst_growth()) + 1);
+  const int n = sqlval_subst_string(out.data(), wide(text).data(), int(out.size()));
+  return std::string(out.begin(), out.begin() + n);
+}
+
+// Substitutions: "-" vanishes, "oe" reads as "o", "bd" as "x" and "abc"
+// vanishes; patterns and texts are substituted alike, class members never.
+TEST_F(MatchTest, SubstitutionsApplyToPatternsAndTexts) {
+  char dash[] = "-", abc[] = "abc", oe[] = "oe", o[] = "o", bd[] = "bd", x[] = "xyz";
+  char *const texts[] = {dash, abc, nullptr};
+  const EquivalentPair pairs[] = {{oe, o}, {bd, x}, {nullptr, nullptr}};
+  ASSERT_EQ(sqlval_subst_tree_build(texts, pairs), 1);
+  EXPECT_EQ(sqlval_subst_growth(), 3);
+  const struct {
+    const char *text, *substituted;
+  } strings[] = {{"co-oeur", "coour"}, {"abd", "axyz"}, {"abcd", "d"}, {"", ""}, {"q", "q"}};
+  for (const auto &c : strings) EXPECT_EQ(substituted(c.text), c.substituted) << c.text;
+  const struct {
+    const char *text, *pattern;
+    int plain, substituting;
+  } cases[] = {
+      {"boeuf", "bouf", 0, 1},    {"b-ouf", "bouf", 0, 1},    {"bouf", "boeuf", 0, 1},
+      {"b-oeuf", "b??euf", 1, 0}, {"boeuf", "b[o]euf", 1, 0}, {"oe  ", "o", 0, 1},
+      {"abcoe", "o*", 0, 1},      {"bd", "xyz", 0, 1},
+  };
+  for (const auto &c : cases) {
+    EXPECT_EQ(compiled(c.text, c.pattern, '*', '?'), c.plain) << c.text << " " << c.pattern;
+    EXPECT_EQ(compiled(c.text, c.pattern, '*', '?', 1), c.substituting)
+        << c.text << " " << c.pattern;
+  }
+  char empty[] = "";
+  char *const bad[] = {empty, nullptr};
+  EXPECT_EQ(sqlval_subst_tree_build(bad, nullptr), 0);
+  EXPECT_EQ(sqlval_subst_tree_build(nullptr, nullptr), 1);
+  EXPECT_EQ(substituted("boeuf"), "boeuf");
 }
 
 // Many wildcards against a long text stay fast: no retry per star.

@@ -8,6 +8,7 @@
 
 #include "sqlclient/values/sqlval_context.h"
 #include "sqlclient/values/sqlval_field.h"
+#include "sqlclient/values/sqlval_locale.h"
 #include "sqlclient/values/sqlval_numeric.h"
 
 namespace {
@@ -16,7 +17,9 @@ class NumberTextTest : public ::testing::Test {
  protected:
   void SetUp() override { settings(nullptr, nullptr, nullptr); }
   void TearDown() override { settings(nullptr, nullptr, nullptr); }
+  // The symbols as set by hand, without a client locale.
   static void settings(const char *dbmoney, const char *decimal, const char *thousands) {
+    sqlval_set_client_locale(nullptr);
     ValueContext *context = sqlval_context();
     context->dbmoney = dbmoney;
     context->decimal_point = decimal;

@@ -10,6 +10,7 @@
 
 enum { SQLVAL_NO_CONTEXT = -406 };
 
+struct LocaleConv;
 struct SqlDateTime;
 
 // The DATE text settings, loaded from DBDATE or GL_DATE.
@@ -33,8 +34,11 @@ struct ValueContext {
   // The client locale's money rules; none: en_US.819's "$" before the value
   // and 2 fraction digits (the two fields below are read only with a symbol).
   const char *currency_symbol;
-  int32_t currency_follows;       // the symbol follows the value
-  int32_t frac_digits;            // the money fraction digits
+  int32_t currency_follows;  // the symbol follows the value
+  int32_t frac_digits;       // the money fraction digits
+  // The client locale's conventions once a locale mode is set up; the
+  // numeric symbols then come from them, else from the fields above.
+  const LocaleConv *conventions;
   int32_t strict_char;            // sqlval_set_strict_char's flag; 0
   int32_t escape_warning;         // an escape preceded an ordinary pattern character
   const char *dbdate;             // DBDATE; null when unset, read as "MDY4/"

@@ -8,8 +8,9 @@
 #include <cstdint>
 
 // Settings
-// Loads the date settings into the value context unless loaded: DBDATE
-// through its mask, else GL_DATE as a format, else DBDATE's default.
+// Loads the date settings into the value context unless loaded: DBDATE,
+// else GL_DATE as a format, else the locale's own date format (the English
+// "%m/%d/%iY" for en_us locales and locales without one).
 int sqlval_date_settings_load();
 // The settings' format; the field order and era kind only when DBDATE gave
 // them. 0, or -1212 when the settings are not loaded.
@@ -17,6 +18,11 @@ int sqlval_date_settings_get(const char **format, int32_t order[3], int32_t *era
 // DBDATE (or "MDY4/") as a mask such as mm/dd/yyyy into `out` (16 bytes).
 // 0, or -1212 when DBDATE is not one of D, M, Y with 2 or 4 after the Y.
 int sqlval_dbdate_to_mask(char *out, size_t size);
+// Reads a DBDATE text: its format (at most 17 characters) into `format`,
+// the field order (1 day, 2 month, 3 year) and the era kind (0 none, 1 to
+// 3). 0, or -1212 for a text that is not a DBDATE setting.
+int sqlval_dbdate_parse(const char *text, char *format, size_t size, int32_t order[3],
+                        int32_t *era_kind);
 // The DBDATE mask, computed once.
 int sqlval_dbdate_mask(const char **mask);
 // The separator DBDATE's fifth character stands for; '\0' for none.

@@ -10,6 +10,7 @@
 #include "sqlclient/values/sqlval_century.h"
 #include "sqlclient/values/sqlval_date.h"
 #include "sqlclient/values/sqlval_date_impl.h"
+#include "sqlclient/values/sqlval_name_tries.h"
 
 namespace {
 
@@ -37,31 +38,18 @@ struct FieldReader {
 
 bool is_digit(char c) { return isdigit(static_cast<unsigned char>(c)) != 0; }
 
-// The length of `name` when the text at `p` begins with it in any case.
-size_t name_at(const char *p, const char *name) {
-  const size_t n = strlen(name);
-  for (size_t i = 0; i < n; ++i)
-    if (tolower(static_cast<unsigned char>(p[i])) != tolower(static_cast<unsigned char>(name[i])))
-      return 0;
-  return n;
-}
-
-// The shortest name of the lists that begins at `p`: its index and length.
-int shortest_name_at(const FieldReader &r, const int32_t kinds[2], const char *p, size_t *length) {
-  int found = -1;
-  *length = 0;
-  for (int k = 0; k < 2; ++k) {
-    const int32_t count = gl_info_list_count(r.ctx, kinds[k]);
-    for (int32_t i = 0; i < count; ++i) {
-      const char *name = gl_info_list_text(r.ctx, kinds[k], i);
-      const size_t n = name && *name ? name_at(p, name) : 0;
-      if (n && (found < 0 || n < *length)) {
-        found = i;
-        *length = n;
-      }
-    }
+// The shorter of the names of two tries that begin at `p`: its position
+// (1-based) and length; 0 for none.
+int first_name_at(SqlvalNameTrie a, SqlvalNameTrie b, const char *p, size_t *length) {
+  size_t length_a = 0, length_b = 0;
+  const int found_a = sqlval_name_trie_find(a, p, &length_a);
+  const int found_b = sqlval_name_trie_find(b, p, &length_b);
+  if (found_a && (!found_b || length_a <= length_b)) {
+    *length = length_a;
+    return found_a;
   }
-  return found;
+  *length = length_b;
+  return found_b;
 }
 
 // Reads up to `limit` digits after any non-digits.
@@ -77,16 +65,15 @@ bool scan_number(FieldReader *r, int limit, ReadField *field) {
 
 // A month number or the first month name met.
 bool find_month(FieldReader *r, ReadField *field) {
-  static const int32_t kinds[2] = {GL_LIST_ABMON, GL_LIST_MON};
   for (; *r->p; ++r->p, field->separated = true) {
     if (is_digit(*r->p)) return scan_number(r, 2, field);
     size_t length = 0;
-    const int month = shortest_name_at(*r, kinds, r->p, &length);
-    if (month >= 0) {
+    const int month = first_name_at(SQLVAL_TRIE_ABMON, SQLVAL_TRIE_MON, r->p, &length);
+    if (month) {
       r->month_name = r->p;
       r->month_length = length;
       r->p += length;
-      field->value = month + 1;
+      field->value = month;
       return true;
     }
   }
@@ -96,12 +83,11 @@ bool find_month(FieldReader *r, ReadField *field) {
 // The era name before the year, where the era kind and the locale have
 // eras; 0, or -1237 when none is found.
 int find_era(FieldReader *r) {
-  static const int32_t kinds[2] = {GL_LIST_ERA, GL_LIST_ERA_SHORT};
   if (r->era_kind < 1 || r->era_kind > 3 || r->ctx->time.era_count == 0) return 0;
   const char *start = r->p;
   for (const char *p = start; *p; ++p) {
     size_t length = 0;
-    if (shortest_name_at(*r, kinds, p, &length) >= 0) {
+    if (first_name_at(SQLVAL_TRIE_ERA, SQLVAL_TRIE_ERA_SHORT, p, &length)) {
       r->era = p;
       r->era_length = length;
       r->p = p + length;

@@ -6,6 +6,7 @@
 #include "locale/context.h"
 #include "locale/datefmt.h"
 #include "locale/dateparse.h"
+#include "locale/gl_errors.h"
 #include "locale/mbwide.h"
 #include "locale/os_services.h"
 #include "sqlclient/values/sqlval_calendar.h"
@@ -14,25 +15,26 @@
 #include "sqlclient/values/sqlval_date.h"
 #include "sqlclient/values/sqlval_date_impl.h"
 #include "sqlclient/values/sqlval_locale.h"
+#include "sqlclient/values/sqlval_name_tries.h"
 
 namespace {
 
 // The longest DATE text a format may give.
 constexpr size_t FORMATTED_DATE_MAX = 1024;
 
-// Loads the settings from DBDATE's mask.
-int settings_from_dbdate(DateSettings *settings) {
-  const char *mask = nullptr;
-  int error = sqlval_dbdate_mask(&mask);
-  char *format = nullptr;
-  if (!error) error = sqlval_mask_to_format(mask, &format, &settings->era_kind, settings->order, 1);
-  if (error) return error;
-  const size_t length = strlen(format);
-  if (length < sizeof settings->format) memcpy(settings->format, format, length + 1);
-  mem_free_and_null(&format);
-  if (length >= sizeof settings->format) return -1212;
-  settings->from_dbdate = 1;
-  return 0;
+// The English default when neither DBDATE nor GL_DATE is set: the
+// locale's own date format unless it is an en_us one or has none.
+void settings_by_default(DateSettings *settings, LocaleContext *ctx) {
+  const char *own = ctx ? ctx->time.formats[GL_FMT_D] : nullptr;
+  const char *time_name = ctx ? ctx->category_names[GL_CAT_TIME - GL_CAT_CTYPE] : "";
+  if (!own || !own[0] || strncmp(time_name, "en_us", 5) == 0 ||
+      strlen(own) >= sizeof settings->format) {
+    strcpy(settings->format, "%m/%d/%iY");
+    settings->order[0] = 2, settings->order[1] = 1, settings->order[2] = 3;
+    settings->from_dbdate = 1;
+    return;
+  }
+  memcpy(settings->format, own, strlen(own) + 1);
 }
 
 }  // namespace
@@ -89,17 +91,22 @@ int sqlval_date_settings_load() {
   if (!vc) return SQLVAL_NO_CONTEXT;
   DateSettings *settings = &vc->date;
   if (settings->loaded) return 0;
+  memset(settings, 0, sizeof *settings);
   LocaleContext *ctx = sqlval_client_locale();
-  settings->gregorian = !ctx || ctx->time.calendar <= 1;
-  if (vc->dbdate || !vc->gl_date) {
-    const int error = settings_from_dbdate(settings);
+  if (vc->dbdate) {
+    const int error = sqlval_dbdate_parse(vc->dbdate, settings->format, sizeof settings->format,
+                                          settings->order, &settings->era_kind);
     if (error) return error;
-  } else {
+    settings->from_dbdate = 1;
+  } else if (vc->gl_date) {
     const size_t length = strlen(vc->gl_date);
     if (length >= sizeof settings->format) return -1212;
     memcpy(settings->format, vc->gl_date, length + 1);
-    settings->from_dbdate = 0;
+  } else {
+    settings_by_default(settings, ctx);
   }
+  settings->gregorian = !ctx || ctx->time.calendar <= 1;
+  sqlval_name_tries_build(ctx);
   settings->loaded = 1;
   return 0;
 }

@@ -19,6 +19,8 @@ namespace {
 
 const char *const FALLBACK_FORMAT = "%iY-%m-%d %H:%M:%S";
 constexpr SqlQualifier YEAR_TO_FRACTION5 = sqlval_qualifier(19, SQLVAL_YEAR, 15);
+// Far below any year a text can give (years are counted from 1900).
+constexpr int32_t NO_YEAR = -1000000;
 
 // The caller's format or DBTIME, rewritten; else GL_DATETIME, the locale's
 // date-and-time format, or the fallback, unchanged.
@@ -73,6 +75,9 @@ int sqlval_dt_from_formatted_text(const char *text, const char *format, SqlvalDt
   if (q == 0) return -1276;
   DateTimeValue parsed{};
   parsed.day = 1;
+  // A year the parse does not read stays below year 1, which the fields
+  // refuse (-1263).
+  parsed.year = NO_YEAR;
   *gl_errno_ptr(ctx) = 0;
   const char *rest = gl_parse_datetime(ctx, text, chosen, &parsed, sqlval_dbcentury_mode());
   if (!rest) return formatted_error(*gl_errno_ptr(ctx));

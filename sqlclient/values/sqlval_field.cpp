@@ -4,6 +4,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "locale/money.h"
+#include "sqlclient/values/sqlval_date.h"
+#include "sqlclient/values/sqlval_datetime.h"
+#include "sqlclient/values/sqlval_locale.h"
 #include "sqlclient/values/sqlval_number_text.h"
 #include "sqlclient/values/sqlval_numeric.h"
 
@@ -58,15 +62,40 @@ int float_work(double v, Work *work) {
   return decimal_work(&d, FLOAT_DECIMALS, work->width, work, 1);
 }
 
+// The integer digits of a number (1 for values below one).
+int integer_digits(double v) {
+  int digits = 1;
+  for (v = std::fabs(v); v >= 10; v /= 10) digits++;
+  return digits;
+}
+
+// Money under the client locale's rules: the locale library lays the number
+// out without the currency symbol and grouping, and without fraction digits
+// when only the integer digits fit the room.
+int locale_money_number(LocaleContext *ctx, const SqlValue *value, int room, char *out, int size) {
+  double v = 0;
+  if (sqlval_decimal_to_double(&value->decimal, &v) != 0) return SQLVAL_ERR_NUMBER_RANGE;
+  const int whole = integer_digits(v) == room - sqlval_numeric_symbols()->money_decimal_len;
+  if (gl_strfmon(ctx, out, size - 1, whole ? "%^!.0n" : "%^!n", v) < 0)
+    return SQLVAL_ERR_FIELD_TOO_SMALL;
+  return 0;
+}
+
 // MONEY: the number in the room the currency symbols leave, decorated.
 int money_work(const SqlValue *value, Work *work) {
   int room = work->width - sqlval_currency_prefix_len() - sqlval_currency_suffix_len();
   if (room > WORK_WIDTH) room = WORK_WIDTH;
   if (room < 1) return SQLVAL_ERR_FIELD_TOO_SMALL;
-  int scale = value->precision & 0xff;
-  int decimals = scale == SQLVAL_FLOATING_SCALE ? sqlval_frac_digits() : scale;
   Work number = {{}, room};
-  int err = decimal_work(&value->decimal, decimals, room, &number, 0);
+  LocaleContext *ctx = sqlval_client_locale();
+  int err = 0;
+  if (ctx && sqlval_numeric_symbols()->load_state != SQLVAL_SYMBOLS_FROM_DBMONEY) {
+    err = locale_money_number(ctx, value, room, number.text, int(sizeof number.text));
+  } else {
+    int scale = value->precision & 0xff;
+    int decimals = scale == SQLVAL_FLOATING_SCALE ? sqlval_frac_digits() : scale;
+    err = decimal_work(&value->decimal, decimals, room, &number, 0);
+  }
   if (err) return err;
   trim_right(number.text);
   sqlval_money_decorate(number.text, work->text, sizeof work->text);
@@ -93,6 +122,16 @@ int value_work(const SqlValue *value, Work *work) {
                           work->width, work, 0);
     case SQL_TYPE_MONEY:
       return money_work(value, work);
+    case SQL_TYPE_DATE:
+      return sqlval_date_to_text(value->integer, work->text, sizeof work->text);
+    case SQL_TYPE_DATETIME: {
+      const SqlDateTime dt = {value->precision, value->decimal};
+      return sql_datetime_to_text(&dt, work->text, sizeof work->text);
+    }
+    case SQL_TYPE_INTERVAL: {
+      const SqlInterval inv = {value->precision, value->decimal};
+      return sql_interval_to_text(&inv, work->text, sizeof work->text);
+    }
     default:
       return SQLVAL_ERR_UNSUPPORTED_CONVERSION;
   }

@@ -2,7 +2,11 @@
 
 #include <cstring>
 
+#include "locale/context.h"
+#include "locale/mbchar.h"
+#include "locale/mbwide.h"
 #include "sqlclient/values/sqlval_context.h"
+#include "sqlclient/values/sqlval_locale.h"
 
 namespace {
 
@@ -21,7 +25,33 @@ const char *or_default(const char *value, const char *fallback) {
   return value != nullptr && value[0] != '\0' ? value : fallback;
 }
 
+const char *text_or(const GlText &text, const char *fallback) {
+  return text.text != nullptr && text.text[0] != '\0' ? text.text : fallback;
+}
+
+// The client locale's numeric and monetary conventions.
+void load_from_conventions(const LocaleConv *conv) {
+  copy_symbol(symbols.decimal_sep, text_or(conv->decimal_point, ""), sizeof symbols.decimal_sep);
+  copy_symbol(symbols.thousands_sep, text_or(conv->thousands_sep, ""),
+              sizeof symbols.thousands_sep);
+  copy_symbol(symbols.currency_symbol, text_or(conv->currency_symbol, ""),
+              sizeof symbols.currency_symbol);
+  copy_symbol(symbols.money_decimal_sep, text_or(conv->mon_decimal_point, symbols.decimal_sep),
+              sizeof symbols.money_decimal_sep);
+  copy_symbol(symbols.money_thousands_sep, text_or(conv->mon_thousands_sep, symbols.thousands_sep),
+              sizeof symbols.money_thousands_sep);
+  copy_symbol(symbols.positive_sign, text_or(conv->positive_sign, ""),
+              sizeof symbols.positive_sign);
+  copy_symbol(symbols.negative_sign, text_or(conv->negative_sign, ""),
+              sizeof symbols.negative_sign);
+  for (int i = 0; i < 8; ++i) symbols.format[i] = uint8_t(conv->monetary_numbers[i]);
+}
+
 void load_from_locale(const ValueContext *context) {
+  if (context->conventions != nullptr) {
+    load_from_conventions(context->conventions);
+    return;
+  }
   copy_symbol(symbols.decimal_sep, or_default(context->decimal_point, "."),
               sizeof symbols.decimal_sep);
   copy_symbol(symbols.thousands_sep, context->thousands_sep ? context->thousands_sep : ",",
@@ -82,6 +112,39 @@ void currency_from_locale() {
   symbols.load_state = 2;
 }
 
+bool is_character(LocaleContext *ctx, const char *text) {
+  return ctx == nullptr || gl_mbslen(ctx, text) >= 0;
+}
+
+// A decimal separator's length is its display width: "." when it is no
+// character of the client locale.
+int32_t decimal_width(LocaleContext *ctx, char *separator) {
+  if (separator[0] == '\0' || !is_character(ctx, separator)) copy_symbol(separator, ".", 2);
+  // Without a locale every byte is a column.
+  const int32_t width = ctx ? gl_mbs_width(ctx, separator, gl_mbslen(ctx, separator))
+                            : int32_t(std::strlen(separator));
+  return width > 0 ? width : 1;
+}
+
+// A thousands separator's length is its bytes: empty when no character.
+int32_t thousands_bytes(LocaleContext *ctx, char *separator) {
+  if (!is_character(ctx, separator)) separator[0] = '\0';
+  return int32_t(std::strlen(separator));
+}
+
+void check_sign(LocaleContext *ctx, char *sign, const char *fallback) {
+  if (sign[0] == '\0' || !is_character(ctx, sign)) copy_symbol(sign, fallback, 2);
+}
+
+void check_symbols(LocaleContext *ctx) {
+  symbols.decimal_len = decimal_width(ctx, symbols.decimal_sep);
+  symbols.money_decimal_len = decimal_width(ctx, symbols.money_decimal_sep);
+  symbols.thousands_len = thousands_bytes(ctx, symbols.thousands_sep);
+  symbols.money_thousands_len = thousands_bytes(ctx, symbols.money_thousands_sep);
+  check_sign(ctx, symbols.positive_sign, "+");
+  check_sign(ctx, symbols.negative_sign, "-");
+}
+
 }  // namespace
 
 void sqlval_numeric_symbols_load() {
@@ -94,11 +157,7 @@ void sqlval_numeric_symbols_load() {
     load_from_dbmoney(context->dbmoney);
   else
     currency_from_locale();
-  // Single-byte separators: each is one column wide and one byte long.
-  symbols.decimal_len = int32_t(std::strlen(symbols.decimal_sep));
-  symbols.money_decimal_len = int32_t(std::strlen(symbols.money_decimal_sep));
-  symbols.thousands_len = int32_t(std::strlen(symbols.thousands_sep));
-  symbols.money_thousands_len = int32_t(std::strlen(symbols.money_thousands_sep));
+  check_symbols(sqlval_client_locale());
 }
 
 const NumericSymbols *sqlval_numeric_symbols() {

@@ -30,6 +30,7 @@ struct NumericSymbols {
 };
 
 enum { SQLVAL_MONEY_FRAC_DIGITS = 1, SQLVAL_MONEY_PRECEDES = 2 };
+enum { SQLVAL_SYMBOLS_FROM_DBMONEY = 1, SQLVAL_SYMBOLS_FROM_LOCALE = 2 };
 
 // The symbols, loaded on first use.
 const NumericSymbols *sqlval_numeric_symbols();

@@ -1,8 +1,11 @@
+#include <cstring>
+
 #include "foundation/memory.h"
 #include "locale/mbwide.h"
 #include "sqlclient/values/sqlval_context.h"
 #include "sqlclient/values/sqlval_match.h"
 #include "sqlclient/values/sqlval_pattern.h"
+#include "sqlclient/values/sqlval_subst.h"
 
 namespace {
 
@@ -15,6 +18,7 @@ struct Builder {
   int run_start;
   int run_source;
   int failed;
+  int substitute;  // literal runs are replaced by their substitution
 };
 
 void append(Builder *b, int kind, uint32_t *text, int length, int source) {
@@ -29,9 +33,28 @@ void append(Builder *b, int kind, uint32_t *text, int length, int source) {
   b->tail = &node->next;
 }
 
+// The run at the end of the block replaced by its substitution, in place
+// (the block has room for the growth).
+int substitute_run(Builder *b, int length) {
+  uint32_t *run = b->block + b->run_start;
+  const size_t bytes = sizeof(uint32_t) * size_t(length + 1);
+  uint32_t *source = static_cast<uint32_t *>(mem_alloc_zero(bytes));
+  if (source == nullptr) {
+    b->failed = 1;
+    return 0;
+  }
+  memcpy(source, run, bytes - sizeof(uint32_t));
+  const int room = length * sqlval_subst_growth();
+  const int written = sqlval_subst_string(run, source, room);
+  mem_free_and_null(&source);
+  b->used = b->run_start + written;
+  return written;
+}
+
 // Closes the literal run, if any, as a kind-1 node.
 void close_run(Builder *b) {
   int length = b->used - b->run_start;
+  if (length > 0 && b->substitute) length = substitute_run(b, length);
   if (length > 0) append(b, PATTERN_LITERAL, b->block + b->run_start, length, b->run_source);
   b->run_start = b->used;
   b->run_source = 0;
@@ -47,9 +70,12 @@ void token(Builder *b, int kind) {
   append(b, kind, nullptr, 0, 1);
 }
 
-// Inside a class: members are one-character literal nodes.
+// Inside a class: members are one-character literal nodes, never
+// substituted.
 int compile_class(Builder *b, const uint32_t *p, int i) {
   token(b, PATTERN_CLASS_OPEN);
+  const int substitute = b->substitute;
+  b->substitute = 0;
   if (p[i] == '^') {
     token(b, PATTERN_NEGATE);
     i++;
@@ -58,6 +84,7 @@ int compile_class(Builder *b, const uint32_t *p, int i) {
   for (; p[i] != 0; i++) {
     if (p[i] == ']') {
       token(b, PATTERN_CLASS_CLOSE);
+      b->substitute = substitute;
       return i + 1;
     }
     if (p[i] == '-' && after_member) {
@@ -69,6 +96,7 @@ int compile_class(Builder *b, const uint32_t *p, int i) {
     close_run(b);
     after_member = 1;
   }
+  b->substitute = substitute;
   return i;
 }
 
@@ -87,13 +115,14 @@ int compile_escape(Builder *b, const uint32_t *p, int i, uint32_t many, uint32_t
 
 PatternNode *sqlval_pattern_compile(const uint32_t *pattern, uint32_t many, uint32_t one,
                                     uint32_t escape, int substitute) {
-  (void)substitute;  // the client locale brings no substitutions
   ValueContext *context = sqlval_context();
   if (context == nullptr) return nullptr;
+  if (substitute && !sqlval_subst_ready()) return nullptr;
   int length = gl_wcslen(pattern);
-  Builder b = {nullptr, nullptr, nullptr, 0, 0, 0, 0};
+  Builder b = {nullptr, nullptr, nullptr, 0, 0, 0, 0, substitute};
   b.tail = &b.head;
-  b.block = static_cast<uint32_t *>(mem_alloc_zero(sizeof(uint32_t) * size_t(length + 1)));
+  const int room = substitute ? length * sqlval_subst_growth() : length;
+  b.block = static_cast<uint32_t *>(mem_alloc_zero(sizeof(uint32_t) * size_t(room + 1)));
   if (b.block == nullptr) {
     context->value_status = SQLVAL_ERR_NO_MEMORY;
     return nullptr;

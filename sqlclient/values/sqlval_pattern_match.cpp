@@ -4,6 +4,7 @@
 #include "sqlclient/values/sqlval_context.h"
 #include "sqlclient/values/sqlval_locale.h"
 #include "sqlclient/values/sqlval_pattern.h"
+#include "sqlclient/values/sqlval_subst.h"
 
 namespace {
 
@@ -123,10 +124,17 @@ int match_nodes(const PatternNode *n, const Text *text) {
   }
 }
 
-}  // namespace
+// The text's characters substituted as the pattern's were; owned, or null.
+uint32_t *substituted(uint32_t *chars, int *n) {
+  const int room = *n * sqlval_subst_growth();
+  uint32_t *out = static_cast<uint32_t *>(mem_alloc_zero(sizeof(uint32_t) * size_t(room + 1)));
+  if (out != nullptr) *n = sqlval_subst_string(out, chars, room);
+  mem_free_and_null(&chars);
+  return out;
+}
 
-int sqlval_pattern_match_in(LocaleContext *locale, const char *text, int length,
-                            const PatternNode *nodes) {
+int match_in(LocaleContext *locale, const char *text, int length, const PatternNode *nodes,
+             int substitute) {
   ValueContext *context = sqlval_context();
   if (context == nullptr || nodes == nullptr) return 0;
   uint32_t *chars = static_cast<uint32_t *>(mem_alloc_zero(sizeof(uint32_t) * size_t(length + 1)));
@@ -144,6 +152,7 @@ int sqlval_pattern_match_in(LocaleContext *locale, const char *text, int length,
     chars[n++] = c;
     i += step;
   }
+  if (substitute && (chars = substituted(chars, &n)) == nullptr) return 0;
   Text t = {chars, n, n};
   while (t.content_end > 0 && chars[t.content_end - 1] == ' ') t.content_end--;
   int result = match_nodes(nodes, &t);
@@ -151,7 +160,13 @@ int sqlval_pattern_match_in(LocaleContext *locale, const char *text, int length,
   return result;
 }
 
+}  // namespace
+
+int sqlval_pattern_match_in(LocaleContext *locale, const char *text, int length,
+                            const PatternNode *nodes) {
+  return match_in(locale, text, length, nodes, 0);
+}
+
 int sqlval_pattern_match(const char *text, int length, const PatternNode *nodes, int substitute) {
-  (void)substitute;  // the client locale brings no substitutions
-  return sqlval_pattern_match_in(sqlval_client_locale(), text, length, nodes);
+  return match_in(sqlval_client_locale(), text, length, nodes, substitute && sqlval_subst_ready());
 }
