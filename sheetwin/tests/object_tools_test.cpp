@@ -29,11 +29,13 @@
 #include "sheetwin/selection.h"
 #include "sheetwin/tests/keyptr_fixture.h"
 #include "sheetwin/tests/object_host_fixture.h"
+#include "shell/cursor.h"
 #include "shell/window_registry.h"
 
 namespace {
 
 constexpr int kControl = 0x0001;
+constexpr int kShift = 0x0002;
 constexpr int kDouble = 0x0004;
 constexpr int kClick = 0x0010;
 constexpr int kButton1 = 0x0040;
@@ -448,6 +450,63 @@ TEST_F(ObjectToolsTest, APressOnASheetControlTracksItUntilTheRelease) {
   release(y(1, 100), x(1, 100));
   EXPECT_EQ(window_->controls.pressed, nullptr);
   EXPECT_NE(objtrack()->state, TRACK_CONTROL);
+}
+
+// A double click with the arrow on the selection, just clicked, becomes the
+// double-click action on its release and changes nothing.
+TEST_F(SelectionToolTest, ADoubleClickOnTheSelectionRunsItsAction) {
+  DrawObject *o = oval("C3..E8");
+  select_only({o});
+  const std::vector<int32_t> before = frame(o);
+  const int v = (before[0] + before[2]) / 2, h = (before[1] + before[3]) / 2;
+  click(v, h);
+  press(v, h, kDouble);
+  EXPECT_EQ(objtrack()->state, TRACK_DOUBLE_CLICK);
+  release(v, h, kDouble | kClick);
+  EXPECT_EQ(objtrack()->state, TRACK_TOOL_IDLE);
+  EXPECT_EQ(frame(o), before);
+  EXPECT_EQ(commands(), std::vector<std::string>{});
+}
+
+// Shift on another object than the one pressed last starts no double
+// click, and still adds the object to the selection.
+TEST_F(SelectionToolTest, ShiftOnAnotherObjectIsNoDoubleClick) {
+  DrawObject *a = oval("C3..D5");
+  DrawObject *b = oval("F7..G9");
+  select_only({a});
+  const std::vector<int32_t> fa = frame(a), fb = frame(b);
+  click((fa[0] + fa[2]) / 2, (fa[1] + fa[3]) / 2);
+  const int v = (fb[0] + fb[2]) / 2, h = (fb[1] + fb[3]) / 2;
+  press(v, h, kShift | kDouble);
+  EXPECT_EQ(objtrack()->state, TRACK_MOVE);
+  release(v, h, kShift | kClick);
+  int selected = 0;
+  for (const SelectionItem *item = sheetwin_selection(window_); item != nullptr; item = item->next)
+    selected += item->object == a || item->object == b;
+  EXPECT_EQ(selected, 2);
+}
+
+// With no tool the pointer shows the text cursor over a text box; a press
+// there ends the cell selection and selects the box as text inside a
+// control.
+TEST_F(ObjectToolsTest, APressOnATextBoxSelectsItsText) {
+  ControlRecord *box = create_text_box(nullptr, nullptr);
+  ASSERT_NE(box, nullptr);
+  DrawObject *host = new_control_host(box);
+  doc_->sheets[0].objects = host;
+  run_layout(LAYOUT_FULL);
+  tool_sets.current = nullptr;
+  const int v = y(1, 128), h = x(1, 128);
+  move(v, h, 0);
+  EXPECT_EQ(current_cursor_kind, CURSOR_TEXT);
+  press(v, h);
+  const SelectionItem *head = sheetwin_selection(window_);
+  while (head != nullptr && head->kind == 0) head = head->next;
+  ASSERT_NE(head, nullptr);
+  EXPECT_EQ(head->kind, SEL_ITEM_CONTROL_TEXT);
+  EXPECT_EQ(head->object, host);
+  EXPECT_EQ(head->next, nullptr) << "the cell range is gone";
+  release(v, h, kClick);
 }
 
 class PolygonVertexTest : public SelectionToolTest {

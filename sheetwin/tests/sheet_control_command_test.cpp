@@ -1,7 +1,8 @@
 // Command 30 on a worksheet: controls created by script and placed on the
 // sheet, creations that make nothing, attribute commands on the selected
 // controls with their follow-ups, cell links and their refusals, and
-// scripts reaching sheet controls by object id.
+// scripts reaching sheet controls by object id; the selection functions of
+// text objects.
 #include "objects/sheet_control_command.h"
 
 #include <gtest/gtest.h>
@@ -30,6 +31,7 @@
 #include "sheetwin/entry_window.h"
 #include "sheetwin/layout.h"
 #include "sheetwin/selection.h"
+#include "sheetwin/tests/object_host_fixture.h"
 #include "sheetwin/tests/sheet_command_fixture.h"
 #include "shell/app_words.h"
 #include "shell/window_kinds.h"
@@ -336,6 +338,99 @@ TEST_F(SheetControlTest, ItemRangesLieOnOneSheet) {
   control_current_kind = -1;
   EXPECT_EQ(error(), ERR_LIST_RANGE_SHEETS);
   EXPECT_EQ(list->link_flags & CONTROL_LINK_ITEMS_RANGE, 0);
+}
+
+// The selection functions of text objects, as formulas read them: the
+// selected text box's fields and style, its font name (else the
+// document's default font), the plain-item bit, and the current cell's
+// lock when a cell range comes first in the selection.
+class TextFieldFunctionsTest : public SheetControlTest {
+ protected:
+  // Hosts of `controls` on the sheet, the first in front.
+  void put_on_sheet(std::initializer_list<ControlRecord *> controls) {
+    DrawObject *head = nullptr;
+    DrawObject **tail = &head;
+    for (ControlRecord *control : controls) {
+      *tail = new_control_host(control);
+      tail = &(*tail)->next;
+    }
+    *doc_object_list(doc_) = head;
+    doc_objects_changed(doc_);
+  }
+  // What a formula entered into `cell` gives, as the fixture shows it.
+  std::string result_of(const char *cell, const char *formula) {
+    enter(cell, formula);
+    recalc();
+    return text(cell);
+  }
+  double value_of(const char *formula) {
+    result_of("F1", formula);
+    return number("F1");
+  }
+};
+
+TEST_F(TextFieldFunctionsTest, TheSelectedTextBoxAnswersThroughFormulas) {
+  ControlRecord *box = create_text_box(nullptr, nullptr);
+  ASSERT_NE(box, nullptr);
+  ASSERT_EQ(text_set_text(&box->text, "Hello world", 11, nullptr), 1);
+  ASSERT_EQ(text_set_selection(&box->text, 2, 5, nullptr), 1);
+  box->text.flags |= TEXTF_LIVE_VALUES;
+  put_on_sheet({box});
+  sheetwin_clear_selection(window_);
+  ASSERT_NE(objsel_select_object(*doc_object_list(doc_)), nullptr);
+  struct Case {
+    const char *formula;
+    double number;
+  } cases[] = {
+      {"=textfield1()", 2},
+      {"=textfield2()", 5},
+      {"=textflag1()", 1},  // live references shown: edits refused
+      {"=textflag2()", 1},  // wraps
+      {"=textstyle2()", static_cast<double>(box->text_font.size)},
+      {"=selplainitem()", 0},
+  };
+  for (const Case &c : cases) EXPECT_EQ(value_of(c.formula), c.number) << c.formula;
+
+  // A cell range first: the lock of the cell under the pointer instead.
+  select({bounds("A1", "A1")});
+  ASSERT_NE(objsel_select_object(*doc_object_list(doc_)), nullptr);
+  EXPECT_EQ(value_of("=textflag1()"), 0);
+  EXPECT_EQ(value_of("=textfield1()"), 2) << "the other ids still read the text box";
+
+  // Nothing selected: no text field.
+  sheetwin_clear_selection(window_);
+  EXPECT_EQ(result_of("F2", "=textfield1()"), "!62");
+}
+
+TEST_F(TextFieldFunctionsTest, FontNameAndThePlainItemBit) {
+  ControlRecord *box = create_text_box(nullptr, nullptr);
+  const int32_t rect[4] = {0, 0, 20, 80};
+  ControlRecord *plain = create_plain_item(rect);
+  ASSERT_NE(box, nullptr);
+  ASSERT_NE(plain, nullptr);
+  ASSERT_EQ(pstr_assign(&box->text_font.font_name, reinterpret_cast<const LenString *>("\x04Mono")),
+            1);
+  plain->text_font.unused = 0x80;
+  put_on_sheet({plain, box});
+  DrawObject *plain_host = *doc_object_list(doc_);
+  DrawObject *box_host = plain_host->next;
+
+  sheetwin_clear_selection(window_);
+  ASSERT_NE(objsel_select_object(box_host), nullptr);
+  EXPECT_EQ(result_of("F3", "=seltextname()"), "Mono");
+  EXPECT_EQ(value_of("=selplainitem()"), 0);
+
+  sheetwin_clear_selection(window_);
+  ASSERT_NE(objsel_select_object(plain_host), nullptr);
+  EXPECT_EQ(value_of("=selplainitem()"), 1);
+  plain->text_font.unused = 0;
+  EXPECT_EQ(value_of("=selplainitem()"), 0);
+
+  // No text object selected: the document's default font.
+  sheetwin_clear_selection(window_);
+  ASSERT_EQ(pstr_assign(&doc_->heading_font.name, reinterpret_cast<const LenString *>("\x05Sans1")),
+            1);
+  EXPECT_EQ(result_of("F4", "=seltextname()"), "Sans1");
 }
 
 }  // namespace
