@@ -2,7 +2,7 @@
 // sheet, creations that make nothing, attribute commands on the selected
 // controls with their follow-ups, cell links and their refusals, and
 // scripts reaching sheet controls by object id; the selection functions of
-// text objects.
+// text objects; where a sheet control lies and the movement keys it takes.
 #include "objects/sheet_control_command.h"
 
 #include <gtest/gtest.h>
@@ -14,17 +14,22 @@
 
 #include "data/messages.h"
 #include "foundation/errors.h"
+#include "foundation/memory.h"
 #include "graphics/port.h"
 #include "objects/control.h"
 #include "objects/control_command.h"
 #include "objects/control_ops.h"
 #include "objects/control_value.h"
 #include "objects/draw_object.h"
+#include "objects/frames/anchor.h"
+#include "objects/object_items.h"
 #include "objects/object_list.h"
+#include "objects/object_mouse.h"
 #include "objects/object_select.h"
 #include "objects/object_templates.h"
 #include "objects/object_tree.h"
 #include "objects/tests/control_arg_stream.h"
+#include "objects/text_caret.h"
 #include "script/run_script.h"
 #include "sheet/cell_storage.h"
 #include "sheet/cell_store.h"
@@ -431,6 +436,83 @@ TEST_F(TextFieldFunctionsTest, FontNameAndThePlainItemBit) {
   ASSERT_EQ(pstr_assign(&doc_->heading_font.name, reinterpret_cast<const LenString *>("\x05Sans1")),
             1);
   EXPECT_EQ(result_of("F4", "=seltextname()"), "Sans1");
+}
+
+// A focused sheet control is found through its host's on-screen item (a
+// group's member through an item of its own frame), the window scrolls to
+// a host it does not show, and the control takes the movement keys.
+class ControlHostTest : public SheetControlTest {
+ protected:
+  // A text box holding "abc", its host anchored over the cell at (row,
+  // column).
+  ControlRecord *text_box(DrawObject **host, int row, int column) {
+    ControlRecord *box = create_text_box(nullptr, nullptr);
+    EXPECT_NE(box, nullptr);
+    EXPECT_EQ(text_set_text(&box->text, "abc", 3, nullptr), 1);
+    *host = new_control_host(box);
+    (*host)->first_row = (*host)->last_row = static_cast<int16_t>(row);
+    (*host)->first_column = (*host)->last_column = static_cast<int16_t>(column);
+    return box;
+  }
+  void show(DrawObject *list) {
+    *doc_object_list(doc_) = list;
+    doc_objects_changed(doc_);
+    doc_rebuild_object_items(doc_);
+  }
+};
+
+TEST_F(ControlHostTest, AMemberOfAGroupGetsAnItemOfItsOwnFrame) {
+  DrawObject *host = nullptr;
+  ControlRecord *box = text_box(&host, 1, 1);
+  auto *group = static_cast<DrawObject *>(mem_alloc_zero(sizeof(DrawObject)));
+  group->type = OBJECT_GROUP;
+  group->data = host;
+  group->first_row = 1, group->last_row = 4, group->first_column = 1, group->last_column = 3;
+  // The member takes the group's right half (anchor fields: top, bottom,
+  // left, right in frame units).
+  host->first_row = 0, host->last_row = 16383, host->first_column = 8191, host->last_column = 16383;
+  show(group);
+  const ObjectItem *item = objlist_find_control_host(box);
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->object, host);
+  int32_t group_frame[4], member[4];
+  object_pixel_frame(group, group_frame);
+  group_object_frame(group_frame, host, member);
+  EXPECT_EQ(std::vector<int32_t>(item->frame, item->frame + 4),
+            std::vector<int32_t>(member, member + 4));
+  EXPECT_GT(item->frame[1], group_frame[1]);
+  EXPECT_EQ(objlist_find_control_host(nullptr), nullptr);
+}
+
+TEST_F(ControlHostTest, TheWindowScrollsToAHostItDoesNotShow) {
+  DrawObject *host = nullptr;
+  ControlRecord *box = text_box(&host, 300, 40);
+  show(host);
+  EXPECT_EQ(objlist_find_control_host(box), nullptr);
+  ASSERT_EQ(sheetwin_scroll_to_control_object(box), 1);
+  EXPECT_EQ(tail_->layout.rows.scroll_index, 300);
+  EXPECT_EQ(tail_->layout.columns.scroll_index, 40);
+  const ObjectItem *item = objlist_find_control_host(box);
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->object, host);
+  ControlRecord *stranger = create_text_box(nullptr, nullptr);
+  EXPECT_EQ(sheetwin_scroll_to_control_object(stranger), 0);
+  ctl_destroy(nullptr, &stranger);
+}
+
+TEST_F(ControlHostTest, AFocusedTextBoxTakesTheMovementKeys) {
+  DrawObject *host = nullptr;
+  ControlRecord *box = text_box(&host, 1, 1);
+  show(host);
+  ASSERT_EQ(text_set_selection(&box->text, 0, 0, nullptr), 1);
+  window_->controls.focus = box;
+  EXPECT_NE(object_scroll_command(window_, CARET_RIGHT, 0), 0);
+  EXPECT_EQ(box->text.sel_start, 1);
+  EXPECT_NE(object_scroll_command(window_, CARET_TEXT_END, 0), 0);
+  EXPECT_EQ(box->text.sel_start, 3);
+  window_->controls.focus = nullptr;
+  EXPECT_EQ(object_scroll_command(window_, CARET_LEFT, 0), 0);
+  EXPECT_EQ(box->text.sel_start, 3);
 }
 
 }  // namespace
