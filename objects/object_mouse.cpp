@@ -316,7 +316,7 @@ int drag_by_state(const int32_t point[2], int flags) {
 
 }  // namespace
 
-void objmouse_forget_clicked() {}
+void objmouse_forget_clicked() { objitem_remember(nullptr); }
 
 int object_mouse_press(WindowRecord *window, int vertical, int horizontal, int flags) {
   current_sheet_window = window;

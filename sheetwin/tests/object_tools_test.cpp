@@ -24,6 +24,7 @@
 #include "script/run_script.h"
 #include "script/script_object.h"
 #include "sheetwin/axis.h"
+#include "sheetwin/keys.h"
 #include "sheetwin/layout.h"
 #include "sheetwin/pointer.h"
 #include "sheetwin/selection.h"
@@ -484,6 +485,23 @@ TEST_F(SelectionToolTest, ShiftOnAnotherObjectIsNoDoubleClick) {
   for (const SelectionItem *item = sheetwin_selection(window_); item != nullptr; item = item->next)
     selected += item->object == a || item->object == b;
   EXPECT_EQ(selected, 2);
+}
+
+// Shift keeps a double click on the object clicked last, until a window
+// operation (here a scroll) forgets that object.
+TEST_F(SelectionToolTest, AWindowOperationForgetsTheObjectClickedLast) {
+  DrawObject *o = oval("C3..E8");
+  select_only({o});
+  const std::vector<int32_t> f = frame(o);
+  const int v = (f[0] + f[2]) / 2, h = (f[1] + f[3]) / 2;
+  click(v, h);
+  press(v, h, kShift | kDouble);
+  EXPECT_EQ(objtrack()->state, TRACK_DOUBLE_CLICK);
+  release(v, h, kShift | kDouble | kClick);
+  sheetwin_scroll_input(window_, 1, 0);
+  press(v, h, kShift | kDouble);
+  EXPECT_EQ(objtrack()->state, TRACK_MOVE);
+  release(v, h, kShift | kClick);
 }
 
 // With no tool the pointer shows the text cursor over a text box; a press
