@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "data/messages.h"
@@ -381,6 +382,11 @@ class SelectionToolTest : public ObjectToolsTest {
     object_pixel_frame(o, f);
     return {f[0], f[1], f[2], f[3]};
   }
+  // The middle of an object's frame, {v, h}.
+  static std::pair<int, int> middle(const DrawObject *o) {
+    const std::vector<int32_t> f = frame(o);
+    return {(f[0] + f[2]) / 2, (f[1] + f[3]) / 2};
+  }
   void drag_from(int v, int h, int to_v, int to_h) {
     press(v, h);
     move((v + to_v) / 2, (h + to_h) / 2);
@@ -459,7 +465,7 @@ TEST_F(SelectionToolTest, ADoubleClickOnTheSelectionRunsItsAction) {
   DrawObject *o = oval("C3..E8");
   select_only({o});
   const std::vector<int32_t> before = frame(o);
-  const int v = (before[0] + before[2]) / 2, h = (before[1] + before[3]) / 2;
+  const auto [v, h] = middle(o);
   click(v, h);
   press(v, h, kDouble);
   EXPECT_EQ(objtrack()->state, TRACK_DOUBLE_CLICK);
@@ -475,9 +481,8 @@ TEST_F(SelectionToolTest, ShiftOnAnotherObjectIsNoDoubleClick) {
   DrawObject *a = oval("C3..D5");
   DrawObject *b = oval("F7..G9");
   select_only({a});
-  const std::vector<int32_t> fa = frame(a), fb = frame(b);
-  click((fa[0] + fa[2]) / 2, (fa[1] + fa[3]) / 2);
-  const int v = (fb[0] + fb[2]) / 2, h = (fb[1] + fb[3]) / 2;
+  click(middle(a).first, middle(a).second);
+  const auto [v, h] = middle(b);
   press(v, h, kShift | kDouble);
   EXPECT_EQ(objtrack()->state, TRACK_MOVE);
   release(v, h, kShift | kClick);
@@ -492,8 +497,7 @@ TEST_F(SelectionToolTest, ShiftOnAnotherObjectIsNoDoubleClick) {
 TEST_F(SelectionToolTest, AWindowOperationForgetsTheObjectClickedLast) {
   DrawObject *o = oval("C3..E8");
   select_only({o});
-  const std::vector<int32_t> f = frame(o);
-  const int v = (f[0] + f[2]) / 2, h = (f[1] + f[3]) / 2;
+  const auto [v, h] = middle(o);
   click(v, h);
   press(v, h, kShift | kDouble);
   EXPECT_EQ(objtrack()->state, TRACK_DOUBLE_CLICK);
