@@ -193,12 +193,8 @@ SelectionItem *nth_item(int n) {
   return nullptr;
 }
 
-// Answers property `id` from the selected objects at `item` on; false when
-// the objects do not answer it.
-bool object_answer(ValueRecord *v, const SelectionItem *item, int id) {
-  SelectedObjectAnswer answer{};
-  if (selected_object_hooks.answer == nullptr || !selected_object_hooks.answer(item, id, &answer))
-    return false;
+// Puts an answer of the objects into `v`.
+void set_answer(ValueRecord *v, const SelectedObjectAnswer &answer) {
   switch (answer.kind) {
     case SELOBJ_NUMBER:
       page_set_number(v, answer.number);
@@ -213,7 +209,24 @@ bool object_answer(ValueRecord *v, const SelectionItem *item, int id) {
       page_set_error(v, PAGE_ERR_NOTHING_SELECTED);
       break;
   }
+}
+
+// Answers property `id` from the selected objects at `item` on; false when
+// the objects do not answer it.
+bool object_answer(ValueRecord *v, const SelectionItem *item, int id) {
+  SelectedObjectAnswer answer{};
+  if (selected_object_hooks.answer == nullptr || !selected_object_hooks.answer(item, id, &answer))
+    return false;
+  set_answer(v, answer);
   return true;
+}
+
+// A property of the front window's text field; error 62 when it has none.
+void text_field_answer(ValueRecord *v, int id) {
+  SelectedObjectAnswer answer{};
+  if (selected_object_hooks.text_field == nullptr || !selected_object_hooks.text_field(id, &answer))
+    return page_set_error(v, PAGE_ERR_NOTHING_SELECTED);
+  set_answer(v, answer);
 }
 
 bool is_object_item(const SelectionItem *item) {
@@ -332,8 +345,7 @@ bool page_selection_function(ValueRecord **top, int id) {
       break;
   }
   if (id >= SEL_TEXT_FIELD_FIRST && id <= SEL_TEXT_FIELD_LAST) {
-    // No dialog, text object or script window has a text field to read.
-    if ((*top = v = vstack_push(v)) != nullptr) val_set_error(v, PAGE_ERR_NOTHING_SELECTED);
+    if ((*top = v = vstack_push(v)) != nullptr) text_field_answer(v, id);
     return true;
   }
   return false;

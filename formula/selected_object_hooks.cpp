@@ -1,3 +1,3 @@
 #include "formula/selected_object_hooks.h"
 
-SelectedObjectHooks selected_object_hooks = {nullptr};
+SelectedObjectHooks selected_object_hooks = {nullptr, nullptr};

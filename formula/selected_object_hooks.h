@@ -30,6 +30,10 @@ struct SelectedObjectHooks {
   // `item` itself, for the others that of the first fitting object from
   // `item` on. 0 when the id is not an object property.
   int (*answer)(const SelectionItem *item, int id, SelectedObjectAnswer *out);
+  // Property `id` (86 to 99) of the front window's text field: a
+  // dialog's, a selected text box's or a script window's text. 0 when the
+  // window has none.
+  int (*text_field)(int id, SelectedObjectAnswer *out);
 };
 
 extern SelectedObjectHooks selected_object_hooks;

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "graphics/port.h"
+#include "objects/control.h"
 #include "objects/control_ops.h"
 #include "objects/draw_object.h"
 #include "objects/frames/objtrack.h"
@@ -20,6 +21,7 @@
 #include "objects/object_tree.h"
 #include "script/window_events.h"
 #include "sheetwin/axis.h"
+#include "sheetwin/command_hooks.h"
 #include "sheetwin/entry_window.h"
 #include "sheetwin/handlers.h"
 #include "sheetwin/layout.h"
@@ -34,13 +36,17 @@ int16_t edit_line_keeps_navigation;
 
 namespace {
 
-// The item answered for an edit line.
-ObjectItem edit_line_item;
-
 // What a double click that ends a polygon takes from the event loop's
 // tracking word, so that the loop forgets the press: the buttons, the
 // click bits and the multiple-click flag.
 constexpr uint16_t POLYGON_END_TRACK_BITS = 0x235C;
+// What a press with Control or Shift on another item than the last one
+// takes from the tracking word and from its flags, so that it starts no
+// double click: the click bits and the multiple-click flag.
+constexpr uint16_t MODIFIED_PRESS_TRACK_BITS = 0x201C;
+constexpr uint16_t CLICK_FLAGS = TRACK_DOUBLE | TRACK_FURTHER_CLICK | TRACK_CLICK;
+// The pointer area of a point over an object's item or handle.
+constexpr int16_t POINTER_AREA_OBJECT = 2;
 constexpr int TRACK_ANY_BUTTON = TRACK_BUTTON_1 | TRACK_BUTTON_2 | TRACK_BUTTON_3;
 // The script events of the pointer coming over an object and leaving it.
 constexpr int OBJECT_ENTER_EVENT = 24;
@@ -48,17 +54,6 @@ constexpr int OBJECT_LEAVE_EVENT = 25;
 // The script events of a press on an object and of its release.
 constexpr int OBJECT_PRESS_EVENT = 28;
 constexpr int OBJECT_RELEASE_EVENT = 29;
-
-// The worksheet window whose edit line is `control`, or null.
-WindowRecord *edit_line_window(const ControlRecord *control) {
-  if (control == nullptr) return nullptr;
-  for (WindowRecord *w = first_window_of_kind(WINDOW_KIND_WORKSHEET); w != nullptr;
-       w = next_window_of_kind(w)) {
-    const WorksheetWindowTail *tail = sheetwin_tail(w);
-    if (tail != nullptr && tail->entry.edit_line == control) return w;
-  }
-  return nullptr;
-}
 
 // The tracking state a drawing tool's press starts, or -1 when the tool
 // takes no press (no tool, the arrow).
@@ -158,11 +153,30 @@ int object_press(ObjectItem *item, int32_t v, int32_t h, int flags) {
   return TRACK_MOVE;
 }
 
+// A press on the text of a text box that is not the window's focused
+// text first ends the window's selection; the host becomes the selection
+// as text inside a control. False when the entry in progress would not
+// let the selection go.
+bool select_control_text(WindowRecord *window, ObjectItem *item, ControlRecord *control) {
+  if (current_cursor_kind != CURSOR_TEXT || control->type != CONTROL_TEXT_BOX ||
+      window->controls.focus_text == control)
+    return true;
+  if (sheetwin_move_cell_pointer(window, MOVE_CLEAR_OBJECTS | MOVE_CLEAR_CELLS, 0, 0, 0, 0, 0) == 0)
+    return false;
+  SelectionItem *selected = objsel_select_object(item->object);
+  if (selected != nullptr) selected->kind = SEL_ITEM_CONTROL_TEXT;
+  return true;
+}
+
 // A press with no tool on a sheet control: the control tracks the mouse
 // (TRACK_CONTROL) while the window's handles are off; -1 when the control
 // does not take it.
 int control_press(WindowRecord *window, ObjectItem *item, ControlRecord *control, int32_t v,
                   int32_t h, int flags) {
+  if (!select_control_text(window, item, control)) {
+    objitem_remember(item);
+    return TRACK_IDLE;
+  }
   objsel_draw_handles(HANDLE_TOGGLE, 0);
   if (!ctl_mouse_press(&window->controls, control, item->frame, v, h, flags)) {
     if (window->controls.pressed == control) window->controls.pressed = nullptr;
@@ -171,6 +185,14 @@ int control_press(WindowRecord *window, ObjectItem *item, ControlRecord *control
   }
   objitem_remember(item);
   return window->controls.pressed != nullptr ? TRACK_CONTROL : TRACK_TOOL_IDLE;
+}
+
+// A sheet control's host is the object whose events the control's
+// handlers raise while the mouse works on it (null: none).
+void track_host(WindowRecord *window, DrawObject *host) {
+  SheetEventPart &events = sheetwin_tail(window)->events;
+  events.cell_event_running = host != nullptr ? 2 : 0;
+  events.tracked_object = host;
 }
 
 // Fires an object event with the object tracked; 1 to go on, 0 when the
@@ -204,6 +226,25 @@ int hover(WindowRecord *window, const ObjectItem *item, const int32_t point[2]) 
   const int go = fire_object_event(OBJECT_ENTER_EVENT, window, under, point);
   if (go == 0 && sheetwin_tail(window) != nullptr) set_cursor_kind(CURSOR_ARROW);
   return go;
+}
+
+// A double click with the arrow on the selection, idle or just moved (or
+// idle over an object): its release runs the double-click action.
+bool starts_double_click(int tool, int flags, int16_t pointer_area) {
+  const int32_t state = objtrack()->state;
+  return tool == TOOL_ARROW && (flags & TRACK_DOUBLE) != 0 &&
+         (state == TRACK_MOVE || state == TRACK_TOOL_IDLE ||
+          (state == TRACK_IDLE && pointer_area == POINTER_AREA_OBJECT));
+}
+
+// The cursor over an object with no button down and no tool: a sheet
+// control's own (the text cursor over a text box's text), else the
+// crosshair.
+int idle_object_cursor(int32_t v, int32_t h) {
+  ControlRecord *control = nullptr;
+  const ObjectItem *host = objects_hit_test(v, h, &control);
+  const int kind = control != nullptr ? ctl_cursor_at(control, v, h, host->frame) : 0;
+  return kind != 0 ? kind : int{CURSOR_CROSSHAIR};
 }
 
 // The states a button-3 press completes at once, as a whole click.
@@ -275,7 +316,7 @@ int drag_by_state(const int32_t point[2], int flags) {
 
 }  // namespace
 
-void objmouse_forget_clicked() {}
+void objmouse_forget_clicked() { objitem_remember(nullptr); }
 
 int object_mouse_press(WindowRecord *window, int vertical, int horizontal, int flags) {
   current_sheet_window = window;
@@ -296,7 +337,17 @@ int object_mouse_press(WindowRecord *window, int vertical, int horizontal, int f
   ObjectItem *item = objects_hit_test(vertical, horizontal, nullptr);
   ControlRecord *control = nullptr;
   ObjectItem *host = tool == TOOL_NONE ? objects_hit_test(vertical, horizontal, &control) : nullptr;
+  if ((flags & (TRACK_KEY_CONTROL | TRACK_KEY_SHIFT)) != 0 && objitem_remembered() != item) {
+    *track_state &= static_cast<uint16_t>(~MODIFIED_PRESS_TRACK_BITS);
+    flags &= ~CLICK_FLAGS;
+    t.flags = static_cast<uint16_t>(flags);
+  }
+  if (starts_double_click(tool, flags, tail->events.pointer_area)) {
+    t.state = TRACK_DOUBLE_CLICK;
+    return 1;
+  }
   objitem_remember(nullptr);
+  if (tool == TOOL_NONE && control != nullptr) track_host(window, host->object);
   DrawObject *pressed = item != nullptr ? item->object : nullptr;
   int state = tool_press(tool, vertical, horizontal, flags);
   if (state < 0 && control != nullptr)
@@ -310,6 +361,7 @@ int object_mouse_press(WindowRecord *window, int vertical, int horizontal, int f
   }
   if (state < 0) {
     t.state = TRACK_IDLE;
+    if (tool == TOOL_NONE && control != nullptr) track_host(window, nullptr);
     return 0;
   }
   t.state = state;
@@ -341,7 +393,7 @@ int object_mouse_drag(WindowRecord *window, int vertical, int horizontal, int fl
   if ((flags & TRACK_ANY_BUTTON) != 0) return taken;
   ObjectItem *item = objects_hit_test(vertical, horizontal, nullptr);
   if (item != nullptr && t.state == TRACK_IDLE) {
-    set_cursor_kind(CURSOR_CROSSHAIR);
+    set_cursor_kind(idle_object_cursor(vertical, horizontal));
     taken = 1;
   }
   return hover(window, item, point) != 0 ? taken : 0;
@@ -351,6 +403,10 @@ int object_mouse_release(WindowRecord *window, int vertical, int horizontal, int
   current_sheet_window = window;
   device_set_port(window);
   objtrack()->flags = static_cast<uint16_t>(flags);
+  const ObjectItem *pressed = objitem_remembered();
+  if (objtrack_tool() == TOOL_NONE && pressed != nullptr &&
+      pressed->object->type == OBJECT_CONTROL_HOST)
+    track_host(window, pressed->object);
   const int result = objtrack_release_step(vertical, horizontal);
   if (sheetwin_tail(window) == nullptr) return result;
   current_sheet_window = window;
@@ -375,24 +431,13 @@ int object_mouse_release(WindowRecord *window, int vertical, int horizontal, int
 
 int object_scroll_command(WindowRecord *window, int code, int modifiers) {
   const WorksheetWindowTail *tail = sheetwin_tail(window);
-  if (tail == nullptr || edit_line_keeps_navigation == 0) return 0;
+  if (tail == nullptr) return 0;
   ControlRecord *focus = window->controls.focus;
-  if (focus == nullptr || focus != tail->entry.edit_line) return 0;
+  if (focus == nullptr || (focus == tail->entry.edit_line && edit_line_keeps_navigation == 0))
+    return 0;
   const ObjectItem *host = objlist_find_control_host(focus);
+  if (host == nullptr && sheetwin_scroll_to_control_object(focus) != 0)
+    host = objlist_find_control_host(focus);
   if (host == nullptr) return 0;
   return ctl_scroll_command(&window->controls, host->frame, code, modifiers, 1);
 }
-
-ObjectItem *objlist_find_control_host(ControlRecord *control) {
-  WindowRecord *window = edit_line_window(control);
-  if (window == nullptr) return nullptr;
-  const WorksheetWindowTail *tail = sheetwin_tail(window);
-  for (int i = 0; i < 4; i++) {
-    edit_line_item.frame[i] = tail->layout.edit_text[i];
-    edit_line_item.extent[i] = tail->layout.edit_text[i];
-  }
-  return &edit_line_item;
-}
-
-// Drawing objects cannot be scrolled to yet: nothing hosts a control.
-int sheetwin_scroll_to_control_object(ControlRecord *) { return 0; }

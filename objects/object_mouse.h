@@ -22,15 +22,17 @@ void objmouse_forget_clicked();
 int object_mouse_press(WindowRecord *window, int vertical, int horizontal, int flags);
 int object_mouse_drag(WindowRecord *window, int vertical, int horizontal, int flags);
 int object_mouse_release(WindowRecord *window, int vertical, int horizontal, int flags);
-// The movement code offered to the focused control; non-zero when taken.
+// The movement code offered to the focused sheet control (the edit line
+// only while it keeps the navigation keys); non-zero when taken.
 int object_scroll_command(WindowRecord *window, int code, int modifiers);
 
-// The on-screen item of the control host holding `control` (for a
-// window's edit line, an item of the window itself: the edit text's
-// rectangle; valid until the next call), or null.
+// The current worksheet window's first on-screen item of the control
+// host holding `control`, or null. A host inside a group, and a window's
+// edit line (the edit text's rectangle), get an item of their own, valid
+// until the next call.
 ObjectItem *objlist_find_control_host(ControlRecord *control);
-// Scrolls the active worksheet window to the control's host object; 1
-// when it was found.
+// Scrolls the current worksheet window so that the object holding the
+// control's host is at its top left; 1 when it was found.
 int sheetwin_scroll_to_control_object(ControlRecord *control);
 
 #endif

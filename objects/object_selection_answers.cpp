@@ -1,6 +1,6 @@
 // What the selection functions read of selected drawing objects: the item
 // properties of an object item (kind, id, type, part), and of the first
-// selected object that fits: its shape fields, name and id.
+// selected object that fits: its shape fields, name, id, text and font.
 #include "objects/object_selection_answers.h"
 
 #include <cstring>
@@ -11,6 +11,8 @@
 #include "objects/draw_object.h"
 #include "objects/object_style.h"
 #include "objects/text_edit.h"
+#include "objects/text_field_property.h"
+#include "sheet/document.h"
 #include "sheet/selection.h"
 
 namespace {
@@ -25,12 +27,18 @@ enum {
   ANSWER_SHAPE_2 = 63,
   ANSWER_OBJECT_NAME = 79,
   ANSWER_OBJECT_ID = 80,
+  ANSWER_TEXT_FONT = 84,
   ANSWER_TEXT = 85,
   ANSWER_POLY_FLAG_1 = 100,
   ANSWER_POLY_FLAG_0 = 101,
+  ANSWER_PLAIN_ITEM = 145,
 };
 
 constexpr int kErrorInvalid = 12;
+// The top bit of a control font's style word as files hold it (the
+// uninterpreted byte above the style bits).
+constexpr uint8_t kPlainItemStyleBit = 0x80;
+const LenString kNoName[1] = {0};
 // The type a text object reports.
 constexpr int kTextObjectType = 3;
 
@@ -110,6 +118,37 @@ int text_answer(const DrawObject *object, SelectedObjectAnswer *out) {
   return 1;
 }
 
+// The font name of the first selected text object's control, else of the
+// current document's default font; 0 without a document.
+int font_answer(const DrawObject *object, SelectedObjectAnswer *out) {
+  const auto *control =
+      object != nullptr ? static_cast<const ControlRecord *>(object->data) : nullptr;
+  const LenString *name = nullptr;
+  if (control != nullptr) {
+    name = control->text_font.font_name;
+  } else if (current_document != nullptr) {
+    name = current_document->heading_font.name;
+  } else {
+    return 0;
+  }
+  out->kind = SELOBJ_TEXT;
+  out->text = name != nullptr ? name : kNoName;
+  return 1;
+}
+
+// 1 when the first selected object is a plain item whose font has the top
+// style bit.
+int plain_item_answer(const SelectionItem *item, SelectedObjectAnswer *out) {
+  for (; item != nullptr && item->object == nullptr; item = item->next) {
+  }
+  const DrawObject *object = item != nullptr ? object_of(item) : nullptr;
+  const auto *control = object != nullptr && object->type == OBJECT_CONTROL_HOST
+                            ? static_cast<const ControlRecord *>(object->data)
+                            : nullptr;
+  return number(out, control != nullptr && control->type == CONTROL_PLAIN_ITEM &&
+                         (control->text_font.unused & kPlainItemStyleBit) != 0);
+}
+
 }  // namespace
 
 int objsel_answer(const SelectionItem *item, int id, SelectedObjectAnswer *out) {
@@ -143,6 +182,16 @@ int objsel_answer(const SelectionItem *item, int id, SelectedObjectAnswer *out) 
       const DrawObject *object = first_object(item, any_object);
       return object != nullptr ? number(out, object->id) : 1;
     }
+    case ANSWER_TEXT_FONT:
+      return font_answer(
+          first_object(item,
+                       [](int16_t kind, const DrawObject *o) {
+                         return (kind == SEL_ITEM_OBJECT || kind == SEL_ITEM_CONTROL_TEXT) &&
+                                o->type == OBJECT_CONTROL_HOST;
+                       }),
+          out);
+    case ANSWER_PLAIN_ITEM:
+      return plain_item_answer(item, out);
     case ANSWER_TEXT: {
       const DrawObject *box = first_object(item, [](int16_t kind, const DrawObject *o) {
         return (kind == SEL_ITEM_OBJECT || kind == SEL_ITEM_CONTROL_TEXT) && holds_text_box(o);
@@ -162,4 +211,7 @@ int objsel_answer(const SelectionItem *item, int id, SelectedObjectAnswer *out) 
   }
 }
 
-void objsel_install_answers() { selected_object_hooks.answer = objsel_answer; }
+void objsel_install_answers() {
+  selected_object_hooks.answer = objsel_answer;
+  selected_object_hooks.text_field = text_field_answer;
+}

@@ -1,14 +1,16 @@
 // An attribute clause on the selected objects of the current worksheet
 // window: each object offers the records of what it has (a shape its fill
 // colours and pen, a framed box its frame style, a text box its text) and
-// the clause changes the one it concerns. Without a clause the first
-// object's records are offered for reading, as copies that outlive the
-// walk.
+// the clause changes the one it concerns; so do the document's records
+// of the cell ranges, titles, header, footer and page frame selected.
+// Without a clause the first object's records are offered for reading, as
+// copies that outlive the walk.
 #include <cstring>
 
 #include "foundation/errors.h"
 #include "graphics/port.h"
 #include "objects/control.h"
+#include "objects/document_format.h"
 #include "objects/draw_object.h"
 #include "objects/object_select.h"
 #include "objects/object_style.h"
@@ -185,14 +187,24 @@ int apply_to_object(DrawObject *object, const uint8_t *block, bool *changed) {
 int apply_text_format_to_selection(const uint8_t *block) {
   WindowRecord *window = current_sheet_window;
   if (window == nullptr) return 1;
+  WorksheetDocument *document = sheetwin_document(window);
   bool changed = false;
   int result = 1;
+  // Without a clause each kind of record is offered once: the first
+  // object's, the first document-level item's.
+  bool object_offered = false, document_offered = false;
   for (const SelectionItem *item = sheetwin_selection(window); item != nullptr && result;
        item = item->next) {
+    if (is_document_format_item(item->kind)) {
+      if (block == nullptr && document_offered) continue;
+      document_offered = true;
+      result = apply_text_format_to_document_item(document, item->kind, block, &changed);
+      continue;
+    }
     DrawObject *object = selected_object(item, true);
-    if (object == nullptr) continue;
+    if (object == nullptr || (block == nullptr && object_offered)) continue;
+    object_offered = true;
     result = apply_to_object(object, block, &changed);
-    if (block == nullptr) break;
   }
   if (block != nullptr && changed) objsel_invalidate_in_windows(1);
   return result;

@@ -1,6 +1,7 @@
 // Drawing as a user does it: a tool chosen from the Tools menu, a drag
 // over the cells makes its object, File > Save keeps it, and the document
-// opened again shows it.
+// opened again shows it; the selection tool reshapes it and double-clicks
+// it.
 #include "scenarios/scenario.h"
 
 namespace {
@@ -80,6 +81,33 @@ TEST_F(DrawingToolsScenario, TheSelectionToolResizesAndMovesAnOval) {
   drag(sheet, on_outline, moved_to);
   EXPECT_TRUE(await([&] { return area(7, 3, 3, 4).rgb != moved_empty.rgb; }, kDrawMs))
       << "the oval did not move: " << child_.err;
+  EXPECT_TRUE(quit_discarding());
+  expect_clean_exit();
+}
+
+// A double click with the selection tool on the oval runs its action,
+// which has no dialog to open yet: the oval stays as it was and the
+// program goes on.
+TEST_F(DrawingToolsScenario, ADoubleClickOnTheOvalLeavesItAsItIs) {
+  write_native("double.vpd");
+  const Window sheet = start({"double.vpd"}, "double.vpd");
+  ASSERT_NE(sheet, None) << child_.err;
+  const XPixels empty = shapes_area(sheet);
+  ASSERT_TRUE(choose_menu_item(MENU_TOOLS, "a"));  // Oval
+  const int from[2] = {cell_x(1), cell_y(2)};
+  const int to[2] = {cell_x(3), cell_y(7)};
+  drag(sheet, from, to);
+  ASSERT_TRUE(await([&] { return shapes_area(sheet).rgb != empty.rgb; }, kDrawMs)) << child_.err;
+  ASSERT_TRUE(choose_menu_item(MENU_TOOLS, "s"));  // Select Objects
+  // The leftmost point of the outline, half way down.
+  const int left[2] = {from[0], (from[1] + to[1]) / 2};
+  click(sheet, left[0], left[1]);
+  ASSERT_TRUE(await([&] { return shapes_area(sheet).rgb != empty.rgb; }, kDrawMs));
+  const XPixels selected = shapes_area(sheet);
+  click(sheet, left[0], left[1], 2);
+  EXPECT_TRUE(await([&] { return shapes_area(sheet).rgb == selected.rgb; }, kDrawMs))
+      << "the double click changed the oval: " << child_.err;
+  EXPECT_TRUE(running()) << child_.err;
   EXPECT_TRUE(quit_discarding());
   expect_clean_exit();
 }

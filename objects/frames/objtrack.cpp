@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "objects/control_ops.h"
+#include "objects/frames/double_click.h"
 #include "objects/frames/reshape.h"
 #include "objects/frames/tool_command.h"
 #include "objects/frames/tool_feedback.h"
@@ -106,6 +107,9 @@ int release_by_state(int32_t v, int32_t h) {
       break;
     case TRACK_CONTROL:
       control_release(v, h);
+      break;
+    case TRACK_DOUBLE_CLICK:
+      objtrack_double_click_release(sheetwin_selection(current_sheet_window));
       break;
     default:
       break;

@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "data/messages.h"
@@ -24,16 +25,19 @@
 #include "script/run_script.h"
 #include "script/script_object.h"
 #include "sheetwin/axis.h"
+#include "sheetwin/keys.h"
 #include "sheetwin/layout.h"
 #include "sheetwin/pointer.h"
 #include "sheetwin/selection.h"
 #include "sheetwin/tests/keyptr_fixture.h"
 #include "sheetwin/tests/object_host_fixture.h"
+#include "shell/cursor.h"
 #include "shell/window_registry.h"
 
 namespace {
 
 constexpr int kControl = 0x0001;
+constexpr int kShift = 0x0002;
 constexpr int kDouble = 0x0004;
 constexpr int kClick = 0x0010;
 constexpr int kButton1 = 0x0040;
@@ -378,6 +382,11 @@ class SelectionToolTest : public ObjectToolsTest {
     object_pixel_frame(o, f);
     return {f[0], f[1], f[2], f[3]};
   }
+  // The middle of an object's frame, {v, h}.
+  static std::pair<int, int> middle(const DrawObject *o) {
+    const std::vector<int32_t> f = frame(o);
+    return {(f[0] + f[2]) / 2, (f[1] + f[3]) / 2};
+  }
   void drag_from(int v, int h, int to_v, int to_h) {
     press(v, h);
     move((v + to_v) / 2, (h + to_h) / 2);
@@ -448,6 +457,78 @@ TEST_F(ObjectToolsTest, APressOnASheetControlTracksItUntilTheRelease) {
   release(y(1, 100), x(1, 100));
   EXPECT_EQ(window_->controls.pressed, nullptr);
   EXPECT_NE(objtrack()->state, TRACK_CONTROL);
+}
+
+// A double click with the arrow on the selection, just clicked, becomes the
+// double-click action on its release and changes nothing.
+TEST_F(SelectionToolTest, ADoubleClickOnTheSelectionRunsItsAction) {
+  DrawObject *o = oval("C3..E8");
+  select_only({o});
+  const std::vector<int32_t> before = frame(o);
+  const auto [v, h] = middle(o);
+  click(v, h);
+  press(v, h, kDouble);
+  EXPECT_EQ(objtrack()->state, TRACK_DOUBLE_CLICK);
+  release(v, h, kDouble | kClick);
+  EXPECT_EQ(objtrack()->state, TRACK_TOOL_IDLE);
+  EXPECT_EQ(frame(o), before);
+  EXPECT_EQ(commands(), std::vector<std::string>{});
+}
+
+// Shift on another object than the one pressed last starts no double
+// click, and still adds the object to the selection.
+TEST_F(SelectionToolTest, ShiftOnAnotherObjectIsNoDoubleClick) {
+  DrawObject *a = oval("C3..D5");
+  DrawObject *b = oval("F7..G9");
+  select_only({a});
+  click(middle(a).first, middle(a).second);
+  const auto [v, h] = middle(b);
+  press(v, h, kShift | kDouble);
+  EXPECT_EQ(objtrack()->state, TRACK_MOVE);
+  release(v, h, kShift | kClick);
+  int selected = 0;
+  for (const SelectionItem *item = sheetwin_selection(window_); item != nullptr; item = item->next)
+    selected += item->object == a || item->object == b;
+  EXPECT_EQ(selected, 2);
+}
+
+// Shift keeps a double click on the object clicked last, until a window
+// operation (here a scroll) forgets that object.
+TEST_F(SelectionToolTest, AWindowOperationForgetsTheObjectClickedLast) {
+  DrawObject *o = oval("C3..E8");
+  select_only({o});
+  const auto [v, h] = middle(o);
+  click(v, h);
+  press(v, h, kShift | kDouble);
+  EXPECT_EQ(objtrack()->state, TRACK_DOUBLE_CLICK);
+  release(v, h, kShift | kDouble | kClick);
+  sheetwin_scroll_input(window_, 1, 0);
+  press(v, h, kShift | kDouble);
+  EXPECT_EQ(objtrack()->state, TRACK_MOVE);
+  release(v, h, kShift | kClick);
+}
+
+// With no tool the pointer shows the text cursor over a text box; a press
+// there ends the cell selection and selects the box as text inside a
+// control.
+TEST_F(ObjectToolsTest, APressOnATextBoxSelectsItsText) {
+  ControlRecord *box = create_text_box(nullptr, nullptr);
+  ASSERT_NE(box, nullptr);
+  DrawObject *host = new_control_host(box);
+  doc_->sheets[0].objects = host;
+  run_layout(LAYOUT_FULL);
+  tool_sets.current = nullptr;
+  const int v = y(1, 128), h = x(1, 128);
+  move(v, h, 0);
+  EXPECT_EQ(current_cursor_kind, CURSOR_TEXT);
+  press(v, h);
+  const SelectionItem *head = sheetwin_selection(window_);
+  while (head != nullptr && head->kind == 0) head = head->next;
+  ASSERT_NE(head, nullptr);
+  EXPECT_EQ(head->kind, SEL_ITEM_CONTROL_TEXT);
+  EXPECT_EQ(head->object, host);
+  EXPECT_EQ(head->next, nullptr) << "the cell range is gone";
+  release(v, h, kClick);
 }
 
 class PolygonVertexTest : public SelectionToolTest {

@@ -1,7 +1,8 @@
 // Command 30 on a worksheet: controls created by script and placed on the
 // sheet, creations that make nothing, attribute commands on the selected
 // controls with their follow-ups, cell links and their refusals, and
-// scripts reaching sheet controls by object id.
+// scripts reaching sheet controls by object id; the selection functions of
+// text objects; where a sheet control lies and the movement keys it takes.
 #include "objects/sheet_control_command.h"
 
 #include <gtest/gtest.h>
@@ -13,23 +14,29 @@
 
 #include "data/messages.h"
 #include "foundation/errors.h"
+#include "foundation/memory.h"
 #include "graphics/port.h"
 #include "objects/control.h"
 #include "objects/control_command.h"
 #include "objects/control_ops.h"
 #include "objects/control_value.h"
 #include "objects/draw_object.h"
+#include "objects/frames/anchor.h"
+#include "objects/object_items.h"
 #include "objects/object_list.h"
+#include "objects/object_mouse.h"
 #include "objects/object_select.h"
 #include "objects/object_templates.h"
 #include "objects/object_tree.h"
 #include "objects/tests/control_arg_stream.h"
+#include "objects/text_caret.h"
 #include "script/run_script.h"
 #include "sheet/cell_storage.h"
 #include "sheet/cell_store.h"
 #include "sheetwin/entry_window.h"
 #include "sheetwin/layout.h"
 #include "sheetwin/selection.h"
+#include "sheetwin/tests/object_host_fixture.h"
 #include "sheetwin/tests/sheet_command_fixture.h"
 #include "shell/app_words.h"
 #include "shell/window_kinds.h"
@@ -349,6 +356,176 @@ TEST_F(SheetControlTest, ItemRangesLieOnOneSheet) {
   control_current_kind = -1;
   EXPECT_EQ(error(), ERR_LIST_RANGE_SHEETS);
   EXPECT_EQ(list->link_flags & CONTROL_LINK_ITEMS_RANGE, 0);
+}
+
+// The selection functions of text objects, as formulas read them: the
+// selected text box's fields and style, its font name (else the
+// document's default font), the plain-item bit, and the current cell's
+// lock when a cell range comes first in the selection.
+class TextFieldFunctionsTest : public SheetControlTest {
+ protected:
+  // Hosts of `controls` on the sheet, the first in front.
+  void put_on_sheet(std::initializer_list<ControlRecord *> controls) {
+    DrawObject *head = nullptr;
+    DrawObject **tail = &head;
+    for (ControlRecord *control : controls) {
+      *tail = new_control_host(control);
+      tail = &(*tail)->next;
+    }
+    *doc_object_list(doc_) = head;
+    doc_objects_changed(doc_);
+  }
+  // What a formula entered into `cell` gives, as the fixture shows it.
+  std::string result_of(const char *cell, const char *formula) {
+    enter(cell, formula);
+    recalc();
+    return text(cell);
+  }
+  double value_of(const char *formula) {
+    result_of("F1", formula);
+    return number("F1");
+  }
+};
+
+TEST_F(TextFieldFunctionsTest, TheSelectedTextBoxAnswersThroughFormulas) {
+  ControlRecord *box = create_text_box(nullptr, nullptr);
+  ASSERT_NE(box, nullptr);
+  ASSERT_EQ(text_set_text(&box->text, "Hello world", 11, nullptr), 1);
+  ASSERT_EQ(text_set_selection(&box->text, 2, 5, nullptr), 1);
+  box->text.flags |= TEXTF_LIVE_VALUES;
+  put_on_sheet({box});
+  sheetwin_clear_selection(window_);
+  ASSERT_NE(objsel_select_object(*doc_object_list(doc_)), nullptr);
+  struct Case {
+    const char *formula;
+    double number;
+  } cases[] = {
+      {"=textfield1()", 2},
+      {"=textfield2()", 5},
+      {"=textflag1()", 1},  // live references shown: edits refused
+      {"=textflag2()", 1},  // wraps
+      {"=textstyle2()", static_cast<double>(box->text_font.size)},
+      {"=selplainitem()", 0},
+  };
+  for (const Case &c : cases) EXPECT_EQ(value_of(c.formula), c.number) << c.formula;
+
+  // A cell range first: the lock of the cell under the pointer instead.
+  select({bounds("A1", "A1")});
+  ASSERT_NE(objsel_select_object(*doc_object_list(doc_)), nullptr);
+  EXPECT_EQ(value_of("=textflag1()"), 0);
+  EXPECT_EQ(value_of("=textfield1()"), 2) << "the other ids still read the text box";
+
+  // Nothing selected: no text field.
+  sheetwin_clear_selection(window_);
+  EXPECT_EQ(result_of("F2", "=textfield1()"), "!62");
+}
+
+TEST_F(TextFieldFunctionsTest, FontNameAndThePlainItemBit) {
+  ControlRecord *box = create_text_box(nullptr, nullptr);
+  const int32_t rect[4] = {0, 0, 20, 80};
+  ControlRecord *plain = create_plain_item(rect);
+  ASSERT_NE(box, nullptr);
+  ASSERT_NE(plain, nullptr);
+  ASSERT_EQ(pstr_assign(&box->text_font.font_name, reinterpret_cast<const LenString *>("\x04Mono")),
+            1);
+  plain->text_font.unused = 0x80;
+  put_on_sheet({plain, box});
+  DrawObject *plain_host = *doc_object_list(doc_);
+  DrawObject *box_host = plain_host->next;
+
+  sheetwin_clear_selection(window_);
+  ASSERT_NE(objsel_select_object(box_host), nullptr);
+  EXPECT_EQ(result_of("F3", "=seltextname()"), "Mono");
+  EXPECT_EQ(value_of("=selplainitem()"), 0);
+
+  sheetwin_clear_selection(window_);
+  ASSERT_NE(objsel_select_object(plain_host), nullptr);
+  EXPECT_EQ(value_of("=selplainitem()"), 1);
+  plain->text_font.unused = 0;
+  EXPECT_EQ(value_of("=selplainitem()"), 0);
+
+  // No text object selected: the document's default font.
+  sheetwin_clear_selection(window_);
+  ASSERT_EQ(pstr_assign(&doc_->heading_font.name, reinterpret_cast<const LenString *>("\x05Sans1")),
+            1);
+  EXPECT_EQ(result_of("F4", "=seltextname()"), "Sans1");
+}
+
+// A focused sheet control is found through its host's on-screen item (a
+// group's member through an item of its own frame), the window scrolls to
+// a host it does not show, and the control takes the movement keys.
+class ControlHostTest : public SheetControlTest {
+ protected:
+  // A text box holding "abc", its host anchored over the cell at (row,
+  // column).
+  ControlRecord *text_box(DrawObject **host, int row, int column) {
+    ControlRecord *box = create_text_box(nullptr, nullptr);
+    EXPECT_NE(box, nullptr);
+    EXPECT_EQ(text_set_text(&box->text, "abc", 3, nullptr), 1);
+    *host = new_control_host(box);
+    (*host)->first_row = (*host)->last_row = static_cast<int16_t>(row);
+    (*host)->first_column = (*host)->last_column = static_cast<int16_t>(column);
+    return box;
+  }
+  void show(DrawObject *list) {
+    *doc_object_list(doc_) = list;
+    doc_objects_changed(doc_);
+    doc_rebuild_object_items(doc_);
+  }
+};
+
+TEST_F(ControlHostTest, AMemberOfAGroupGetsAnItemOfItsOwnFrame) {
+  DrawObject *host = nullptr;
+  ControlRecord *box = text_box(&host, 1, 1);
+  auto *group = static_cast<DrawObject *>(mem_alloc_zero(sizeof(DrawObject)));
+  group->type = OBJECT_GROUP;
+  group->data = host;
+  group->first_row = 1, group->last_row = 4, group->first_column = 1, group->last_column = 3;
+  // The member takes the group's right half (anchor fields: top, bottom,
+  // left, right in frame units).
+  host->first_row = 0, host->last_row = 16383, host->first_column = 8191, host->last_column = 16383;
+  show(group);
+  const ObjectItem *item = objlist_find_control_host(box);
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->object, host);
+  int32_t group_frame[4], member[4];
+  object_pixel_frame(group, group_frame);
+  group_object_frame(group_frame, host, member);
+  EXPECT_EQ(std::vector<int32_t>(item->frame, item->frame + 4),
+            std::vector<int32_t>(member, member + 4));
+  EXPECT_GT(item->frame[1], group_frame[1]);
+  EXPECT_EQ(objlist_find_control_host(nullptr), nullptr);
+}
+
+TEST_F(ControlHostTest, TheWindowScrollsToAHostItDoesNotShow) {
+  DrawObject *host = nullptr;
+  ControlRecord *box = text_box(&host, 300, 40);
+  show(host);
+  EXPECT_EQ(objlist_find_control_host(box), nullptr);
+  ASSERT_EQ(sheetwin_scroll_to_control_object(box), 1);
+  EXPECT_EQ(tail_->layout.rows.scroll_index, 300);
+  EXPECT_EQ(tail_->layout.columns.scroll_index, 40);
+  const ObjectItem *item = objlist_find_control_host(box);
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->object, host);
+  ControlRecord *stranger = create_text_box(nullptr, nullptr);
+  EXPECT_EQ(sheetwin_scroll_to_control_object(stranger), 0);
+  ctl_destroy(nullptr, &stranger);
+}
+
+TEST_F(ControlHostTest, AFocusedTextBoxTakesTheMovementKeys) {
+  DrawObject *host = nullptr;
+  ControlRecord *box = text_box(&host, 1, 1);
+  show(host);
+  ASSERT_EQ(text_set_selection(&box->text, 0, 0, nullptr), 1);
+  window_->controls.focus = box;
+  EXPECT_NE(object_scroll_command(window_, CARET_RIGHT, 0), 0);
+  EXPECT_EQ(box->text.sel_start, 1);
+  EXPECT_NE(object_scroll_command(window_, CARET_TEXT_END, 0), 0);
+  EXPECT_EQ(box->text.sel_start, 3);
+  window_->controls.focus = nullptr;
+  EXPECT_EQ(object_scroll_command(window_, CARET_LEFT, 0), 0);
+  EXPECT_EQ(box->text.sel_start, 3);
 }
 
 }  // namespace
