@@ -30,11 +30,18 @@ class SystemFunctionsSweepTest : public DepsTest {
     DepsTest::SetUp();
     keyword_index_build();
   }
-  void TearDown() override {
-    current_window = nullptr;
-    if (sheet_ != nullptr) win_unregister(sheet_);
-    DepsTest::TearDown();
-  }
+
+  // A window of a kind, current while it lives.
+  struct CurrentWindow {
+    WindowRecord *window;
+    CurrentWindow(int kind, WorksheetDocument *document) : window(win_register(kind, document)) {
+      current_window = window;
+    }
+    ~CurrentWindow() {
+      current_window = nullptr;
+      if (window != nullptr) win_unregister(window);
+    }
+  };
 
   // The arguments id `id` is called with: `count` values made by `make`.
   static int argument_count(int id, bool *count_byte) {
@@ -79,8 +86,6 @@ class SystemFunctionsSweepTest : public DepsTest {
       if (extended_id_available(id)) sweep(id, make);
     }
   }
-
-  WindowRecord *sheet_ = nullptr;  // the worksheet or dialog window made
 };
 
 TEST_F(SystemFunctionsSweepTest, EveryIdButTheVacantOnesHasItsFunction) {
@@ -113,13 +118,10 @@ TEST_F(SystemFunctionsSweepTest, EachFunctionLeavesOneValueForArgumentsOfEveryKi
         val_set_reference(v, &a1);
       },
   };
-  for (int kind : {-1, int{WINDOW_KIND_WORKSHEET}, int{WINDOW_KIND_MODAL_DIALOG}}) {
-    if (kind >= 0) {
-      if (sheet_ != nullptr) win_unregister(sheet_);
-      sheet_ = win_register(kind, kind == WINDOW_KIND_WORKSHEET ? doc_ : nullptr);
-      ASSERT_NE(sheet_, nullptr);
-      current_window = sheet_;
-    }
+  for (const auto &make : kinds) sweep_all(make);
+  for (int kind : {WINDOW_KIND_WORKSHEET, WINDOW_KIND_MODAL_DIALOG}) {
+    const CurrentWindow shown(kind, kind == WINDOW_KIND_WORKSHEET ? doc_ : nullptr);
+    ASSERT_NE(shown.window, nullptr);
     for (const auto &make : kinds) sweep_all(make);
   }
   // Without a document.
