@@ -18,7 +18,13 @@
 #include "formula/tests/deps_fixture.h"
 #include "formula/value_ref.h"
 #include "formula/value_stack.h"
+#include "foundation/memory.h"
 #include "foundation/tests/pstr_util.h"
+#include "objects/control.h"
+#include "objects/control_items.h"
+#include "objects/control_ops.h"
+#include "objects/draw_object.h"
+#include "sheetwin/tests/object_host_fixture.h"
 #include "shell/window_kinds.h"
 #include "shell/window_registry.h"
 
@@ -43,20 +49,13 @@ class SystemFunctionsSweepTest : public DepsTest {
     }
   };
 
-  // The arguments id `id` is called with: `count` values made by `make`.
-  static int argument_count(int id, bool *count_byte) {
-    OpcodeDescriptor descriptor{};
-    EXPECT_EQ(opcode_descriptor(OP_PAGE239_BASE + id, &descriptor), 1) << id;
-    *count_byte = (descriptor.flags & OPFLAG_COUNT_BYTE) != 0;
-    return descriptor.min_args;
-  }
+  using Maker = std::function<void(ValueRecord *)>;
 
-  // Calls id `id` on an empty stack with its fewest arguments, each made
-  // by `make`; what the one value left reads as.
-  void sweep(int id, const std::function<void(ValueRecord *)> &make) {
-    SCOPED_TRACE(testing::Message() << "id " << id);
-    bool count_byte = false;
-    const int count = argument_count(id, &count_byte);
+  // Calls id `id` on an empty stack with `count` arguments, argument i
+  // made by `kinds[(first + i * step) % size]`, and checks what is left.
+  void sweep(int id, int count, bool count_byte, const std::vector<Maker> &kinds, size_t first,
+             size_t step) {
+    SCOPED_TRACE(testing::Message() << "id " << id << " with " << count << " arguments");
     ValueRecord *const base = vm_sp;
     const uint8_t code[] = {static_cast<uint8_t>(id), 0, static_cast<uint8_t>(count), OP_END};
     vm_pc = code;
@@ -65,7 +64,7 @@ class SystemFunctionsSweepTest : public DepsTest {
       top = vstack_push(top);
       ASSERT_NE(top, nullptr);
       *top = ValueRecord{};
-      make(top);
+      kinds[(first + static_cast<size_t>(i) * step) % kinds.size()](top);
     }
     const uint32_t base_index = vstack_index(base);
     const uint8_t *cursor = code;
@@ -81,9 +80,20 @@ class SystemFunctionsSweepTest : public DepsTest {
     vm_sp = vstack_at(base_index);
   }
 
-  void sweep_all(const std::function<void(ValueRecord *)> &make) {
+  // Every id with its fewest arguments and, where a count byte says how
+  // many, with its most; all of one kind (step 0) or of kinds in turn.
+  void sweep_all(const std::vector<Maker> &kinds, size_t step) {
     for (int id = EXTENDED_ID_FIRST; id <= EXTENDED_ID_LAST; id++) {
-      if (extended_id_available(id)) sweep(id, make);
+      OpcodeDescriptor d{};
+      if (!extended_id_available(id)) continue;
+      ASSERT_EQ(opcode_descriptor(OP_PAGE239_BASE + id, &d), 1) << id;
+      const bool count_byte = (d.flags & OPFLAG_COUNT_BYTE) != 0;
+      for (size_t first = 0; first < kinds.size(); first++) {
+        sweep(id, d.min_args, count_byte, kinds, first, step);
+        if (count_byte && d.max_args > d.min_args) {
+          sweep(id, d.max_args, count_byte, kinds, first, step);
+        }
+      }
     }
   }
 };
@@ -98,10 +108,11 @@ TEST_F(SystemFunctionsSweepTest, EveryIdButTheVacantOnesHasItsFunction) {
   }
 }
 
-// Arguments of every kind, with and without a worksheet window, never
-// leave more or less than one value, nor error 35.
+// Arguments of every kind and mix, with a worksheet window, a dialog, no
+// window and no document, never leave more or less than one value, nor
+// error 35.
 TEST_F(SystemFunctionsSweepTest, EachFunctionLeavesOneValueForArgumentsOfEveryKind) {
-  const std::vector<std::function<void(ValueRecord *)>> kinds = {
+  const std::vector<Maker> kinds = {
       [](ValueRecord *v) { v->number = 1; },
       [](ValueRecord *v) { v->number = -1; },
       [](ValueRecord *v) { v->number = 1e10; },
@@ -118,15 +129,36 @@ TEST_F(SystemFunctionsSweepTest, EachFunctionLeavesOneValueForArgumentsOfEveryKi
         val_set_reference(v, &a1);
       },
   };
-  for (const auto &make : kinds) sweep_all(make);
+  const auto both = [&] {
+    sweep_all(kinds, 0);
+    sweep_all(kinds, 1);
+  };
+  both();
+  // Objects for the item functions to find by number 1 and 2: a list box
+  // of three items linked to A1, and a line.
+  ControlRecord *box = create_list_box();
+  ASSERT_NE(box, nullptr);
+  LenString *texts[] = {pstr_dup(pstr_temp("a")), pstr_dup(pstr_temp("b")),
+                        pstr_dup(pstr_temp("c"))};
+  ASSERT_EQ(ctl_add_items(box, texts, 3), 1);
+  for (LenString *&t : texts) mem_free_and_null(&t);
+  box->link_flags = CONTROL_LINK_DRIVEN;
+  DrawObject *host = new_control_host(box);
+  host->id = 1;
+  auto *line = static_cast<DrawObject *>(mem_alloc_zero(sizeof(DrawObject)));
+  ASSERT_NE(line, nullptr);
+  line->type = OBJECT_LINE;
+  line->id = 2;
+  host->next = line;
+  doc_->sheets[0].objects = host;
   for (int kind : {WINDOW_KIND_WORKSHEET, WINDOW_KIND_MODAL_DIALOG}) {
     const CurrentWindow shown(kind, kind == WINDOW_KIND_WORKSHEET ? doc_ : nullptr);
     ASSERT_NE(shown.window, nullptr);
-    for (const auto &make : kinds) sweep_all(make);
+    both();
   }
   // Without a document.
   current_document = nullptr;
-  sweep_all([](ValueRecord *v) { v->number = 2; });
+  both();
 }
 
 }  // namespace
