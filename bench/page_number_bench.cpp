@@ -1,8 +1,9 @@
 // Page numbers in formulas: 10,000 formulas asking the page of a cell
 // (half within the sheet, half counted across the sheets before it) on the
 // third of three sheets of 32,000 rows, each cut by 300 break runs, all
-// evaluated by a full recalculation. The grid of each sheet is kept until
-// a row vector changes, so a recalculation walks each sheet's rows once.
+// evaluated by a full recalculation. Each sheet keeps its used range in
+// its record until a row vector changes, so a recalculation walks each
+// sheet's rows once.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>

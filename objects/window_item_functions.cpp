@@ -214,8 +214,9 @@ void item_property(ValueRecord *v, const WindowItem &item, int property, bool pi
   }
   switch (property) {
     case 0:
-      return sysfn_set_text(
-          v, c != nullptr && c->label != nullptr && c->label[0] > 0 ? c->label : o->head_bytes);
+      return sysfn_set_text(v, c != nullptr && c->label != nullptr && c->label[0] > 0
+                                   ? c->label
+                                   : win_object_name(o));
     case 1:
       return sysfn_set_number(v, o->id);
     case 2:
@@ -398,7 +399,7 @@ bool listed(const DrawObject *o, bool names_only) {
   if (!names_only) return true;
   const ControlRecord *c =
       o->type == OBJECT_CONTROL_HOST ? static_cast<const ControlRecord *>(o->data) : nullptr;
-  return o->head_bytes[0] > 0 || (c != nullptr && c->label != nullptr && c->label[0] > 0);
+  return win_object_name(o)[0] > 0 || (c != nullptr && c->label != nullptr && c->label[0] > 0);
 }
 
 struct ItemRow {
@@ -412,7 +413,7 @@ ItemRow object_row(const DrawObject *o) {
   const ControlRecord *c =
       o->type == OBJECT_CONTROL_HOST ? static_cast<const ControlRecord *>(o->data) : nullptr;
   const bool label = c != nullptr && c->label != nullptr && c->label[0] > 0;
-  return {label ? c->label : o->head_bytes, o->id,
+  return {label ? c->label : win_object_name(o), o->id,
           c != nullptr && c->type == CONTROL_TEXT_BOX ? 3 : o->type,
           c != nullptr ? c->title : nullptr};
 }
@@ -495,7 +496,8 @@ ValueRecord *item_list(ValueRecord *top, const uint8_t **cursor, int opcode) {
 const LenString *linked_name(const DrawObject *o, const ControlRecord *c) {
   if (c->title != nullptr && c->title[0] > 0) return c->title;
   if (c->type != CONTROL_PUSH_BUTTON && c->label != nullptr && c->label[0] > 0) return c->label;
-  return o->head_bytes[0] > 0 ? o->head_bytes : nullptr;
+  const LenString *name = win_object_name(o);
+  return name[0] > 0 ? name : nullptr;
 }
 
 bool linked_in(const ControlRecord *c, const RangeRef &r, WorksheetDocument *d, bool cells) {

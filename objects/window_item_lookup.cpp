@@ -21,6 +21,7 @@
 namespace {
 
 constexpr int kTextWindowKind = 11;
+const LenString kNoName[1] = {0};
 
 bool is_dialog(int kind) {
   return kind == WINDOW_KIND_MODAL_DIALOG || kind == WINDOW_KIND_MODELESS_DIALOG ||
@@ -31,10 +32,9 @@ ControlRecord *hosted(const DrawObject *o) {
   return o->type == OBJECT_CONTROL_HOST ? static_cast<ControlRecord *>(o->data) : nullptr;
 }
 
-// An object's own name: the text at the head of its head bytes.
 bool object_named(const DrawObject *o, const LenString *name) {
-  if (o->head_bytes[0] < sizeof o->head_bytes && pstr_compare_nocase(o->head_bytes, name) == 0)
-    return true;
+  const LenString *own = win_object_name(o);
+  if (own[0] > 0 && pstr_compare_nocase(own, name) == 0) return true;
   const ControlRecord *c = hosted(o);
   return c != nullptr && ((c->label != nullptr && pstr_compare_nocase(c->label, name) == 0) ||
                           (c->title != nullptr && pstr_compare_nocase(c->title, name) == 0));
@@ -250,4 +250,8 @@ int ctl_item_from_args(const ItemKey *keys, int n, WindowItem *control, int *ind
   const ItemKey &item = keys[n - 1];
   return item.is_text ? ctl_item_by_name(control->control, item.text, index)
                       : ctl_item_by_number(control->control, item.number, index);
+}
+
+const LenString *win_object_name(const DrawObject *o) {
+  return o->head_bytes[0] < sizeof o->head_bytes ? o->head_bytes : kNoName;
 }

@@ -74,6 +74,9 @@ int win_control_from_args(const ItemKey *keys, int n, WindowItem *out);
 int ctl_item_from_args(const ItemKey *keys, int n, WindowItem *control, int *index);
 int ctl_item_by_number(ControlRecord *control, int number, int *index);
 int ctl_item_by_name(ControlRecord *control, const LenString *name, int *index);
+// A worksheet object's own name: the empty text when it has none, or when
+// its stored length runs past the object's head (a damaged file).
+const LenString *win_object_name(const DrawObject *o);
 
 // The rows of the item and control functions; the shell installs them.
 extern const FunctionList window_item_function_list;

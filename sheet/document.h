@@ -196,6 +196,15 @@ struct SheetIndexEntry {
   int16_t untouched;  // 1 while a sheet made blank has not been changed
 };
 
+// The last used row and column of a sheet's cells as page numbering last
+// found them, kept while no row vector changes: `stamp` is
+// row_vector_stamp + 1 then, 0 before the first look.
+struct KeptUsedRange {
+  uint32_t stamp;
+  int16_t last_row;
+  int16_t last_column;
+};
+
 // One tab. Fields from `view` to `row_heights` (less last_row, rows,
 // objects, last_recalc_column, repaint and change_flags) are the sheet's
 // copy of the document's current-sheet settings.
@@ -228,6 +237,7 @@ struct SheetRecord {
   SizeRun *column_widths;  // owned
   SizeRun *row_heights;    // owned
   int16_t sheet_id;
+  KeptUsedRange kept_used;  // page numbering's; never stored
 };
 
 // A library named by external functions; its command runs when the

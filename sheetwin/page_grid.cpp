@@ -13,39 +13,24 @@ namespace {
 // below 1 still counts as 1 here.
 int period_of(const BreakRun &run) { return run.per_page < 1 ? 1 : run.per_page; }
 
-// The used range of a sheet from its row vectors, kept per sheet until a
-// row vector changes anywhere.
-struct UsedRange {
-  const WorksheetDocument *document;
-  int16_t sheet;
-  uint32_t stamp;
-  int16_t last_row;
-  int16_t last_column;
-};
-constexpr int kKeptSheets = 8;
-UsedRange kept_ranges[kKeptSheets];
-int next_kept = 0;
-
-void cell_extent(WorksheetDocument *document, int sheet, int16_t *last_row, int16_t *last_column) {
-  for (const UsedRange &u : kept_ranges) {
-    if (u.document == document && u.sheet == sheet && u.stamp == row_vector_stamp) {
-      *last_row = u.last_row;
-      *last_column = u.last_column;
-      return;
-    }
+// The used range of a sheet from its row vectors, kept in the sheet's
+// record until a row vector changes anywhere: page numbering asks it of
+// every sheet before the one it counts in, once per formula.
+void cell_extent(WorksheetDocument *document, SheetRecord *record, int16_t *last_row,
+                 int16_t *last_column) {
+  KeptUsedRange &kept = record->kept_used;
+  if (kept.stamp != row_vector_stamp + 1) {
+    WorksheetDocument *saved_document = current_document;
+    const int16_t saved_sheet = current_sheet;
+    current_document = document;
+    current_sheet = record->sheet_id;
+    sheet_used_range(1);
+    current_document = saved_document;
+    current_sheet = saved_sheet;
+    kept = {row_vector_stamp + 1, used_last_row, used_last_col};
   }
-  WorksheetDocument *saved_document = current_document;
-  const int16_t saved_sheet = current_sheet;
-  current_document = document;
-  current_sheet = static_cast<int16_t>(sheet);
-  sheet_used_range(1);
-  current_document = saved_document;
-  current_sheet = saved_sheet;
-  *last_row = used_last_row;
-  *last_column = used_last_col;
-  kept_ranges[next_kept] = {document, static_cast<int16_t>(sheet), row_vector_stamp, *last_row,
-                            *last_column};
-  next_kept = (next_kept + 1) % kKeptSheets;
+  *last_row = kept.last_row;
+  *last_column = kept.last_column;
 }
 
 }  // namespace
@@ -104,7 +89,7 @@ int page_grid_of_sheet(WorksheetDocument *document, int sheet, PageGrid *grid) {
   if (print.first_row == BOUNDS_UNSET) print = {0, SHEET_LAST_ROW, 0, SHEET_LAST_COLUMN};
   int16_t last_row = 0;
   int16_t last_column = 0;
-  cell_extent(document, sheet, &last_row, &last_column);
+  cell_extent(document, record, &last_row, &last_column);
   for (const DrawObject *o = record->objects; o != nullptr; o = o->next) {
     if (o->last_row > last_row) last_row = o->last_row;
     if (o->last_column > last_column) last_column = o->last_column;

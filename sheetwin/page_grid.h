@@ -38,8 +38,8 @@ struct PageGrid {
 
 // The grid of sheet id `sheet` of `document`: its print range and runs
 // from the document's current-sheet fields for its current sheet, else
-// from the sheet's record. The used range is kept per sheet until a row
-// vector changes. 0 for a sheet that does not exist.
+// from the sheet's record. The used range is kept in the sheet's record
+// until a row vector changes. 0 for a sheet that does not exist.
 int page_grid_of_sheet(WorksheetDocument *document, int sheet, PageGrid *grid);
 // Whether the area holds no cell (its used range ends before it starts).
 bool page_grid_empty(const PageGrid &grid);

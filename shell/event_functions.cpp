@@ -13,12 +13,14 @@
 #include "formula/bytecode.h"
 #include "formula/value_ref.h"
 #include "formula/value_stack.h"
+#include "graphics/output_context.h"
 #include "graphics/units.h"
 #include "graphics/xdisplay.h"
 #include "objects/control.h"
 #include "objects/control_ops.h"
 #include "objects/control_value.h"
 #include "objects/draw_object.h"
+#include "objects/window_items.h"
 #include "sheet/current_cell.h"
 #include "sheet/reference.h"
 #include "sheet/reference_text.h"
@@ -78,13 +80,16 @@ const ControlNode *event_node(WindowRecord *w) {
 }
 
 // Id 186 in a worksheet: the control's label when the object holds a
-// labelled control, else the object's id.
+// labelled control, else the object's own name, else its id.
 void object_target(const DrawObject *object, ValueRecord *v) {
   const auto *control = object->type == OBJECT_CONTROL_HOST
                             ? static_cast<const ControlRecord *>(object->data)
                             : nullptr;
+  const LenString *name = win_object_name(object);
   if (control != nullptr && control->label != nullptr && control->label[0] > 0) {
     val_set_string(v, control->label);
+  } else if (name[0] > 0) {
+    val_set_string(v, name);
   } else {
     val_set_int(v, object->id);
   }
@@ -142,7 +147,18 @@ void event_target(int id, ValueRecord *v) {
   }
 }
 
-double twips(int32_t pixels, int32_t dpi) { return pixels_to_twips(dpi, pixels); }
+// The horizontal and vertical resolutions a window's pixels are in: its
+// zoomed ones, or the display's without a window. Before a display is open
+// or a window laid out they are not known (0): the output context's stand
+// in, as they do for everything drawn.
+void resolutions(const WindowRecord *w, int32_t *dpi_x, int32_t *dpi_y) {
+  *dpi_x = w != nullptr ? w->port.zoomed_resolution_x : xdisplay.dpi_x;
+  *dpi_y = w != nullptr ? w->port.zoomed_resolution_y : xdisplay.dpi_y;
+  if (*dpi_x <= 0) *dpi_x = screen_dpi_horizontal;
+  if (*dpi_y <= 0) *dpi_y = screen_dpi_vertical;
+}
+
+double twips(int32_t pixels, int32_t dpi) { return dpi > 0 ? pixels_to_twips(dpi, pixels) : 0; }
 
 bool numbers_array(ValueRecord *v, const double *numbers, int count) {
   const uint16_t extents[1] = {static_cast<uint16_t>(count)};
@@ -176,8 +192,8 @@ void pointer_position(ValueRecord *v) {
     const int32_t rect[4] = {pos[0], pos[1], pos[0], pos[1]};
     return cells_at(w, rect, v);
   }
-  const int32_t dpi_x = w != nullptr ? w->port.zoomed_resolution_x : xdisplay.dpi_x;
-  const int32_t dpi_y = w != nullptr ? w->port.zoomed_resolution_y : xdisplay.dpi_y;
+  int32_t dpi_x, dpi_y;
+  resolutions(w, &dpi_x, &dpi_y);
   const double numbers[2] = {twips(pos[1], dpi_x), twips(pos[0], dpi_y)};
   numbers_array(v, numbers, 2);
 }
@@ -193,8 +209,8 @@ void window_rect(ValueRecord *v) {
   }
   const int32_t width = w != nullptr ? w->port.width : xdisplay.screen_width;
   const int32_t height = w != nullptr ? w->port.height : xdisplay.screen_height;
-  const int32_t dpi_x = w != nullptr ? w->port.zoomed_resolution_x : xdisplay.dpi_x;
-  const int32_t dpi_y = w != nullptr ? w->port.zoomed_resolution_y : xdisplay.dpi_y;
+  int32_t dpi_x, dpi_y;
+  resolutions(w, &dpi_x, &dpi_y);
   const double numbers[4] = {0, 0, twips(width - 1, dpi_x), twips(height - 1, dpi_y)};
   numbers_array(v, numbers, 4);
 }

@@ -3,6 +3,8 @@
 // text in pieces of 255 characters, and the visible cells.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 
 #include "data/messages.h"
@@ -50,6 +52,13 @@ TEST_F(EventFunctionsSheetTest, WhatTheEventConcerns) {
   EXPECT_EQ(Evaluated("eventkind()").number(), 2);
   EXPECT_EQ(Evaluated("eventtarget()").number(), 7);
   EXPECT_EQ(Evaluated("eventcell()").error(), ERR_NOTHING_SUITABLE);
+  // A named object answers by its name; a name whose stored length runs
+  // past the object's head (a damaged file) is no name.
+  const uint8_t named[] = {5, 'A', 'r', 'r', 'o', 'w'};
+  std::copy(std::begin(named), std::end(named), object.head_bytes);
+  EXPECT_EQ(Evaluated("eventtarget()").text(), "Arrow");
+  object.head_bytes[0] = 200;
+  EXPECT_EQ(Evaluated("eventtarget()").number(), 7);
   // The worksheet's tracking cursor is the cursor kind.
   tail_->events.pointer_area = 4;
   EXPECT_EQ(Evaluated("cursorkind()").number(), 4);

@@ -155,6 +155,31 @@ TEST_F(PageNumberTest, AGridIsKeptUntilARowVectorChanges) {
   EXPECT_EQ(fn(28), "6");
 }
 
+// Each of many sheets keeps its own used range: the count across them
+// follows a change on any one of them.
+TEST_F(PageNumberTest, ManySheetsEachKeepTheirOwnUsedRange) {
+  constexpr int kSheets = 12;
+  while (book_->sheet_count < kSheets) ASSERT_EQ(doc_append_sheet(book_), 1);
+  // A sheet appended becomes the document's current one: Sheet1 again.
+  doc_save_sheet_settings(book_, kSheets - 1);
+  book_->current_sheet = 0;
+  doc_load_sheet_settings(book_, 0);
+  // Sheet1 gives 4 pages; the sheet at position p > 0 holds rows 1 to
+  // 5p + 1 in row pages of 5: p + 1 pages.
+  int total = 4;
+  for (int p = 1; p < kSheets; p++) {
+    number_cell(sheet_at_position(book_, p), 5 * p, 0, 1);
+    SheetRecord &record = book_->sheets[p];
+    record.print_area = book_->print_area;
+    set_runs(&record.row_breaks, &record.row_break_count, {{0x7fff, 5}});
+    total += p + 1;
+  }
+  EXPECT_EQ(fn(202), std::to_string(total));
+  EXPECT_EQ(fn(202), std::to_string(total));
+  number_cell(sheet_at_position(book_, 3), 59, 0, 1);  // 12 pages instead of 4
+  EXPECT_EQ(fn(202), std::to_string(total + 8));
+}
+
 TEST_F(PageNumberTest, OptionFlagsNeedAPageSetup) {
   EXPECT_EQ(fn(89), "error 99");
   current_document = nullptr;

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -115,6 +117,21 @@ TEST_F(WindowItemTest, WorksheetObjectsAsItems) {
   EXPECT_EQ(call(71, {n(9), n(6)}), "error 16");
   EXPECT_EQ(call(127, {n(7), n(1)}), "error 88");
   EXPECT_EQ(call(144, {n(7)}), "error 88");
+}
+
+// An object is found and named by its own name; a stored length that runs
+// past the object's head (a damaged file) is no name.
+TEST_F(WindowItemTest, ObjectsByTheirOwnName) {
+  DrawObject *line = doc_->sheets[0].objects->next;
+  const uint8_t named[] = {5, 'A', 'r', 'r', 'o', 'w'};
+  std::copy(std::begin(named), std::end(named), line->head_bytes);
+  EXPECT_EQ(call(69, {t("arrow"), n(1)}), "9.000000");
+  EXPECT_EQ(call(69, {n(9), n(0)}), "text Arrow");
+  EXPECT_EQ(call(111, {}), "tag 6 of 1");
+  line->head_bytes[0] = 200;
+  EXPECT_EQ(call(69, {n(9), n(0)}), "text ");
+  EXPECT_EQ(call(69, {t("arrow"), n(1)}), "error 71");
+  EXPECT_EQ(call(111, {}), "tag 6 of 0");
 }
 
 // A dialog's radio group answers by item number and by label, the

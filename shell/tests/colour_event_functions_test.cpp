@@ -10,6 +10,7 @@
 #include "formula/keyword_index.h"
 #include "formula/tests/deps_fixture.h"
 #include "foundation/memory.h"
+#include "graphics/output_context.h"
 #include "print/font_face_name.h"
 #include "script/format_table.h"
 #include "script/tests/eval_util.h"
@@ -146,6 +147,20 @@ TEST_F(ColourEventFunctionsTest, EventFunctionsOutsideAnEvent) {
   EXPECT_EQ(number("eventtextmode()"), 0);
   EXPECT_EQ(error("focuscontrol()"), ERR_NO_EVENT_CONTROL);
   EXPECT_EQ(error("eventcontrol()"), ERR_NO_EVENT_CONTROL);
+}
+
+// A window not laid out yet has no resolution of its own: its pixels are
+// measured at the output context's, never divided by 0.
+TEST_F(ColourEventFunctionsTest, AWindowNotLaidOutIsMeasuredAtTheScreensResolution) {
+  sheet_ = win_register(WINDOW_KIND_MODAL_DIALOG, nullptr);
+  ASSERT_NE(sheet_, nullptr);
+  current_window = sheet_;
+  sheet_->port.width = screen_dpi_horizontal + 1;
+  sheet_->port.height = 2 * screen_dpi_vertical + 1;
+  sheet_->port.zoomed_resolution_x = sheet_->port.zoomed_resolution_y = 0;
+  EXPECT_EQ(Evaluated("windowrect()").elements(),
+            (std::vector<std::string>{"0.000000", "0.000000", "1440.000000", "2880.000000"}));
+  EXPECT_EQ(Evaluated("mousepos()").elements().size(), 2u);
 }
 
 // The event window's colour: a worksheet's default style's text colour.
