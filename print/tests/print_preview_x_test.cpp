@@ -14,6 +14,7 @@
 #include "foundation/memory.h"
 #include "foundation/tests/pstr_util.h"
 #include "graphics/device.h"
+#include "graphics/port.h"
 #include "graphics/xdisplay.h"
 #include "objects/control.h"
 #include "objects/tests/dialog_x_fixture.h"
@@ -268,6 +269,47 @@ TEST_F(PrintPreviewX, ThePageIsDrawnScaledBesideTheButtons) {
   // Letter at 72 dpi shown in about 80% of the screen's height.
   EXPECT_GT(scale, 0.2);
   EXPECT_LT(scale, 3.0);
+}
+
+// While the painter draws, the preview lends it the source's page options
+// and keyboard-control flag as they were when the preview was built; at
+// all other times its own options are 0 and the flag is set.
+struct Lent {
+  uint16_t options;
+  bool controls_active;
+};
+std::vector<Lent> lent;
+
+int paint_noting_options(WindowRecord *window, int32_t *page) {
+  lent.push_back({window->port.page_options, (window->flags2 & WIN2_CONTROLS_ACTIVE) != 0});
+  return paint_page(window, page);
+}
+
+TEST_F(PrintPreviewX, ThePainterSeesTheSourcesPageOptions) {
+  const struct Case {
+    uint16_t flags2, options;
+  } cases[] = {{0, 0x000b}, {WIN2_CONTROLS_ACTIVE, 0x0102}};
+  for (const Case &c : cases) {
+    source_.flags2 = c.flags2;
+    source_.port.page_options = c.options;
+    lent.clear();
+    Lent outside{0xffff, false};
+    drive({{[] { return showing(1); },
+            [&] {
+              outside = {preview.window->port.page_options,
+                         (preview.window->flags2 & WIN2_CONTROLS_ACTIVE) != 0};
+              key(XK_Escape);
+            }}});
+    EXPECT_EQ(print_preview_run(&source_, paint_noting_options, &config_), 1);
+    ASSERT_FALSE(lent.empty());
+    EXPECT_EQ(lent[0].options, c.options);
+    EXPECT_EQ(lent[0].controls_active, c.flags2 != 0);
+    EXPECT_EQ(outside.options, 0);
+    EXPECT_TRUE(outside.controls_active);
+    // Put in force for the source, the configuration (not in colour) gave
+    // its port the monochrome bit.
+    EXPECT_NE(source_.port.page_options & PORT_PAGE_MONOCHROME, 0);
+  }
 }
 
 // A script window's Page Setup button only tells how such a window

@@ -5,6 +5,7 @@
 #include "print/ps_document.h"
 
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -155,6 +156,26 @@ TEST_F(PsDocumentTest, PageRange) {
     EXPECT_EQ(drawn_.pages, c.pages) << c.first;
     EXPECT_NE(doc.find(c.count), std::string::npos) << c.first;
   }
+}
+
+// The header names the user from the password entry, and leaves the line
+// out when there is none: the real user id is moved to one without an
+// entry for the rendering (root can, and can take its own back).
+TEST_F(PsDocumentTest, TheForLineNeedsAPasswordEntry) {
+  const passwd *entry = getpwuid(getuid());
+  ASSERT_NE(entry, nullptr);
+  const std::string user = entry->pw_name;
+  const std::string with = render(1, 1);
+  EXPECT_NE(with.find("\n%%For: "), std::string::npos);
+  EXPECT_NE(with.find(" (" + user + ")\n"), std::string::npos);
+  if (getuid() != 0 || getlogin() != nullptr) GTEST_SKIP() << "needs root without a login name";
+  constexpr uid_t kNobodyKnown = 54321;
+  ASSERT_EQ(getpwuid(kNobodyKnown), nullptr);
+  ASSERT_EQ(setresuid(kNobodyKnown, 0, 0), 0);
+  const std::string without = render(1, 1);
+  ASSERT_EQ(setresuid(0, 0, 0), 0);
+  EXPECT_EQ(without.find("%%For"), std::string::npos);
+  EXPECT_NE(without.find("%%BoundingBox: 0 0 612 792\n"), std::string::npos);
 }
 
 TEST_F(PsDocumentTest, LandscapeTurnsBeforeItMoves) {
