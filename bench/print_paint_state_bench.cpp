@@ -31,7 +31,7 @@ namespace {
 
 constexpr int kRows = 50, kColumns = 20;
 // Small enough that the 1,000 cells share the first page.
-constexpr int16_t kPrintScale = 40;
+constexpr int16_t kPrintScale = 30;
 constexpr int32_t kMarginTwips = 360;
 
 // The cell styles: the default, red text, bold text, a solid light fill.
@@ -69,12 +69,14 @@ bool fill(WorksheetDocument *document) {
   PageSetup *setup = document->page_setups;
   for (int32_t &margin : setup->margins) margin = kMarginTwips;
   setup->zoom = kPrintScale;
+  // The default page setup prints at the document's own zoom.
+  document->view.zoom = kPrintScale;
   return true;
 }
 
 // What the replay finds in a printed text.
 struct SettingCounts {
-  int colour_lines = 0, font_lines = 0, needless = 0;
+  int colour_lines = 0, font_lines = 0, needless = 0, texts = 0;
   std::set<std::string> colours, fonts;
 };
 
@@ -96,6 +98,7 @@ SettingCounts replay(const std::string &text) {
   std::vector<PaintState> saved;
   std::istringstream in(text);
   for (std::string line; std::getline(in, line);) {
+    if (ends_with(line, " SH")) counts.texts++;
     if (line.rfind("%%Page: ", 0) == 0) {
       now = page_start;
       saved.clear();
@@ -148,6 +151,7 @@ void BM_PaintSettingsOfAThousandCellPage(benchmark::State &state) {
   state.counters["font_lines"] = counts.font_lines;
   state.counters["distinct_fonts"] = double(counts.fonts.size());
   state.counters["needless"] = counts.needless;
+  state.counters["texts_shown"] = counts.texts;
   if (counts.needless != 0) state.SkipWithError("a setting repeats the state in force");
   std::remove(output.c_str());
   print_set_job_options(1, 0x7fff, nullptr);
