@@ -125,6 +125,37 @@ TEST_F(PrintJobX, SheetOfThreePagesPrintsThreePages) {
   }
 }
 
+// A number in a general format too wide for its cell at the printer's
+// resolution is not cut at the cell's edges: one with an exponent, or a
+// whole number, prints as asterisks; one with decimals loses decimals
+// (rounded) until it fits; a number that fits prints whole.
+TEST_F(PrintJobX, NumbersTooWideForTheirCellsAreShortenedOrStarred) {
+  print_config_from_page_setup(&doc_->print_config, doc_->page_setups);
+  print_config_record(&doc_->print_config)->resolution = 300;
+  // Every column 1,000 twips wide: 208 dots at 300 dpi.
+  doc_->column_widths[doc_->column_width_count - 1].size = 1000;
+  const struct Case {
+    double value;
+    const char *shown;
+  } cases[] = {
+      {12345678912.0, "(***************) SH\n"},
+      {1234567891.0, "(**********) SH\n"},
+      {0.123456789012, "(.12346) SH\n"},
+      {12345.0, "(12345) SH\n"},
+  };
+  for (int row = 0; row < int(std::size(cases)); row++) {
+    CellImage image{};
+    image.value.number = cases[row].value;
+    ASSERT_EQ(store_cell(doc_, 0, row, 0, nullptr, &image, STORE_NUMBER, 0), 1);
+  }
+  LenString name[PSTR_MAX_LEN + 2];
+  print_set_job_options(1, 0x7fff, to_pstr(output_, name));
+  ASSERT_EQ(print_document(doc_, PRINT_KIND_AT_ONCE), 1);
+  const std::string doc = printed();
+  for (const Case &c : cases) EXPECT_NE(doc.find(c.shown), std::string::npos) << c.value;
+  EXPECT_EQ(doc.find("E+10"), std::string::npos);
+}
+
 // A landscape page setup turns the page: the paper is 792 points wide and
 // 612 high, and the page set-up rotates before it translates.
 TEST_F(PrintJobX, LandscapeSetupTurnsThePage) {
@@ -141,10 +172,8 @@ TEST_F(PrintJobX, LandscapeSetupTurnsThePage) {
   EXPECT_NE(doc.find("%%BoundingBox: 0 0 792 612\n"), std::string::npos);
   EXPECT_NE(doc.find("[-1 0 0 1 0 0] CN 90 RO\n54 72 TR\n"), std::string::npos);
   EXPECT_NE(doc.find("(wide) SH\n"), std::string::npos);
-  std::vector<Raster> pages;
-  ASSERT_TRUE(ghostscript(doc, "pgmraw", 72, &pages));
-  ASSERT_EQ(pages.size(), 1u);
-  const Raster &r = pages[0];
+  Raster r;
+  ASSERT_TRUE(ghostscript_one_page(doc, 72, &r));
   EXPECT_GT(r.ink(0, 0, r.width - 1, r.height - 1), 0.0) << "the text lands on the paper";
 }
 
@@ -327,10 +356,8 @@ TEST_F(PrintJobX, AScriptWindowPrints) {
   const std::string doc = stub.spooled();
   for (const char *line : {"(first = 1) SH\n", "(second = 2) SH\n", "(third = 3) SH\n"})
     EXPECT_NE(doc.find(line), std::string::npos) << line;
-  std::vector<Raster> pages;
-  ASSERT_TRUE(ghostscript(doc, "pgmraw", 72, &pages));
-  ASSERT_EQ(pages.size(), 1u);
-  const Raster &r = pages[0];
+  Raster r;
+  ASSERT_TRUE(ghostscript_one_page(doc, 72, &r));
   // The header from the top of the printable area, the page number at its
   // right edge, the lines below at the left; nothing in the margins or
   // under the last line.

@@ -602,11 +602,12 @@ TEST_F(PrintPreviewSheetX, NumbersShowInTheirCellsBesideTexts) {
 }
 
 // Numbers as wide as their cell at the printer's resolution keep inside
-// it in the preview: the text is laid out in the printer's dots and drawn
-// at the preview's scale, so its ink ends before the cell's right edge
-// and nothing is clipped there.
+// it in the preview, and one too wide for it (shown as asterisks) too:
+// the text is laid out and fitted in the printer's dots and drawn at the
+// preview's scale, so its ink ends before the cell's right edge and
+// nothing is clipped there.
 TEST_F(PrintPreviewSheetX, NumbersThatFillTheirCellsStayInside) {
-  const double values[] = {1234567891, 1234567.891, 99999999999, 888888888.8};
+  const double values[] = {1234567891, 12345678912, 1234567.891, 99999999999, 888888888.8};
   const int count = int(std::size(values));
   for (int i = 0; i < count; i++) number(i, 1, values[i]);
   std::vector<std::vector<int>> cells;

@@ -131,13 +131,12 @@ TEST_F(PsDocumentTest, PatternFillHasItsInkAtPrinterResolution) {
   const std::string doc = render(1, 1);
   EXPECT_NE(doc.find("/CF {"), std::string::npos);
   EXPECT_NE(doc.find("/SC /setrgbcolor load def"), std::string::npos);
-  std::vector<Raster> pages;
-  ASSERT_TRUE(ghostscript(doc, "pgmraw", 300, &pages));
-  ASSERT_EQ(pages.size(), 1u);
-  ASSERT_EQ(pages[0].width, 2550);
+  Raster page;
+  ASSERT_TRUE(ghostscript_one_page(doc, 300, &page));
+  ASSERT_EQ(page.width, 2550);
   // The box of 64 pixels at 300 dpi, the checkerboard of pattern 4.
-  EXPECT_NEAR(pages[0].ink(100, 300, 163, 363), 0.5, 0.1);
-  EXPECT_GT(pages[0].ink(141, 101, 168, 198), 0.99);
+  EXPECT_NEAR(page.ink(100, 300, 163, 363), 0.5, 0.1);
+  EXPECT_GT(page.ink(141, 101, 168, 198), 0.99);
 }
 
 TEST_F(PsDocumentTest, PageRange) {
