@@ -1,8 +1,8 @@
 // Printing a workbook of 50,000 numbers (2,000 rows by 25 columns, about
 // 150 Letter pages) into a PostScript file: the time, the bytes and
-// the time Ghostscript takes to interpret the file (nullpage). The anchor
-// is ssconvert making a PDF of the same numbers from CSV, when it is
-// installed.
+// the time Ghostscript takes to interpret the file (nullpage). The anchors
+// are ssconvert and LibreOffice making a PDF of the same numbers from
+// CSV, when they are installed; each runs three times.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -78,36 +78,52 @@ void BM_PrintWorkbookToFile(benchmark::State &state) {
   sheet_bench_close(&bench);
 }
 
-// The anchor: ssconvert's PDF of the same numbers.
-void BM_SsconvertPdfOfTheSameNumbers(benchmark::State &state) {
-  if (std::system("command -v ssconvert >/dev/null 2>&1") != 0) {
-    state.SkipWithError("ssconvert is not installed");
+// An anchor: another program's PDF of the same numbers, from CSV. The
+// command is given the CSV file and the directory the PDF goes to.
+void anchor_pdf(benchmark::State &state, const char *tool,
+                std::string (*command)(const std::string &csv, const std::string &dir)) {
+  if (std::system(("command -v " + std::string(tool) + " >/dev/null 2>&1").c_str()) != 0) {
+    state.SkipWithError((std::string(tool) + " is not installed").c_str());
     return;
   }
-  const std::string csv = bench_path("vorla_print_bench.csv");
-  const std::string pdf = bench_path("vorla_print_bench.pdf");
+  const std::string dir = bench_path("vorla_print_anchor");
+  std::filesystem::create_directories(dir);
+  const std::string csv = dir + "/numbers.csv";
   {
     std::ofstream out(csv);
     for (int row = 0; row < kRows; row++)
       for (int column = 0; column < kColumns; column++)
         out << row * 100.0 + column + 0.25 << (column + 1 < kColumns ? ',' : '\n');
   }
-  double seconds = 0;
   for (auto _ : state) {
-    seconds = timed_command("ssconvert -T Gnumeric_pdf:pdf_assistant \"" + csv + "\" \"" + pdf +
-                            "\" >/dev/null 2>&1");
-    if (seconds < 0) {
-      state.SkipWithError("ssconvert failed");
+    if (timed_command(command(csv, dir) + " >/dev/null 2>&1") < 0) {
+      state.SkipWithError((std::string(tool) + " failed").c_str());
       break;
     }
   }
+  const std::string pdf = dir + "/numbers.pdf";
   if (std::filesystem::exists(pdf))
     state.counters["bytes"] = double(std::filesystem::file_size(pdf));
-  std::remove(csv.c_str());
-  std::remove(pdf.c_str());
+  std::filesystem::remove_all(dir);
+}
+
+void BM_SsconvertPdfOfTheSameNumbers(benchmark::State &state) {
+  anchor_pdf(state, "ssconvert", [](const std::string &csv, const std::string &dir) {
+    return "ssconvert -T Gnumeric_pdf:pdf_assistant \"" + csv + "\" \"" + dir + "/numbers.pdf\"";
+  });
+}
+
+// LibreOffice, when it is installed: its own profile under the directory,
+// so that a running office is not disturbed.
+void BM_SofficePdfOfTheSameNumbers(benchmark::State &state) {
+  anchor_pdf(state, "soffice", [](const std::string &csv, const std::string &dir) {
+    return "soffice --headless -env:UserInstallation=file://" + dir +
+           "/profile --convert-to pdf --outdir \"" + dir + "\" \"" + csv + "\"";
+  });
 }
 
 BENCHMARK(BM_PrintWorkbookToFile)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SsconvertPdfOfTheSameNumbers)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SofficePdfOfTheSameNumbers)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

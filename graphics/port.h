@@ -24,6 +24,13 @@ enum : uint16_t {
   PORT_NO_VERTICAL_BAR = 0x400,
 };
 
+// Page options a print configuration puts on the port it is in force for.
+enum : uint16_t {
+  PORT_PAGE_MONOCHROME = 0x1,  // the configuration does not print in colour
+  PORT_PAGE_CENTRED = 0x2,     // the page setup's placement 0x22
+  PORT_PAGE_FLAG_A = 0x8,      // the page setup's print flag A
+};
+
 struct Port {
   WindowRecord *owner;     // the window this port belongs to, or null
   unsigned long drawable;  // X window or pixmap; 0 for the built-in screen port
@@ -65,6 +72,7 @@ struct Port {
   OutlineFontRecord *outline_font;
   int16_t font_line_height, font_ascent, font_body_height, font_leading, font_max_width;
   int32_t alternate_resolution_x, alternate_resolution_y;
+  uint16_t page_options;  // PORT_PAGE_*
 };
 
 // The port all slots draw into (set by the set_port slot only), or null

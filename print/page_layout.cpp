@@ -86,6 +86,17 @@ void show_printable(WindowRecord *window, const int32_t printable[4]) {
   port.view_width = width;
 }
 
+// The port's page options as the configuration has them; the port's
+// other bits stay.
+uint16_t port_page_options(uint16_t port_bits, uint16_t config_options) {
+  uint16_t bits =
+      port_bits & uint16_t(~(PORT_PAGE_MONOCHROME | PORT_PAGE_CENTRED | PORT_PAGE_FLAG_A));
+  if ((config_options & PRINT_OPTION_COLOR) == 0) bits |= PORT_PAGE_MONOCHROME;
+  if ((config_options & PRINT_OPTION_CENTRED) != 0) bits |= PORT_PAGE_CENTRED;
+  if ((config_options & PRINT_OPTION_FLAG_A) != 0) bits |= PORT_PAGE_FLAG_A;
+  return bits;
+}
+
 }  // namespace
 
 int32_t print_resolution(const PrintConfig *config, int is_row) {
@@ -104,6 +115,7 @@ int printer_apply_settings(WindowRecord *window, int32_t printable[6], PrintConf
   config->resolution_h = config->resolution_v = r;
   if (window != nullptr) {
     Port &port = window->port;
+    port.page_options = port_page_options(port.page_options, config->options);
     page_window_set_resolution(window, r, r, port.zoom_percent > 0 ? port.zoom_percent : 100);
   }
   const PageGeometry g = page_geometry(config, record, printer, r);

@@ -41,6 +41,7 @@ struct PreviewState {
   int16_t empty_area, notice_shown;
   int16_t zoom;
   int32_t printer_h, printer_v;  // dots per inch of the page units
+  uint16_t page_options;         // the source's port page options, lent while its painter draws
   PreviewButton buttons[PREVIEW_BUTTONS];
   int button_count;
   int32_t button_width;

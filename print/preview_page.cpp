@@ -18,6 +18,7 @@
 #include "print/print_preview.h"
 #include "sheet/document.h"
 #include "sheetwin/page_setup.h"
+#include "shell/dialog_window.h"
 #include "shell/message_box.h"
 #include "shell/window_registry.h"
 
@@ -144,6 +145,9 @@ Lent lend_source(WindowRecord *w) {
                                       : preview.config != nullptr &&
                                             (preview.config->options & PRINT_OPTION_COLOR) != 0;
   w->port.color_flag = int16_t(colour != 0 && colour_display());
+  w->port.page_options = preview.page_options;
+  if ((preview.source->flags2 & WIN2_CONTROLS_ACTIVE) == 0)
+    w->flags2 &= uint16_t(~WIN2_CONTROLS_ACTIVE);
   return kept;
 }
 
@@ -153,6 +157,8 @@ void take_back(WindowRecord *w, const Lent &kept) {
   w->kind = kept.kind;
   w->port.window_kind = kept.port_kind;
   w->port.color_flag = kept.colour;
+  w->port.page_options = 0;
+  w->flags2 |= WIN2_CONTROLS_ACTIVE;
 }
 
 // The page through a mapping from the printable area at the printer's

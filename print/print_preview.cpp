@@ -38,8 +38,6 @@ enum { MSG_PREVIEW_TITLE = 318 };
 // The window kind whose pages the preview shows beside worksheets and
 // script editors.
 constexpr int16_t SOURCE_KIND_OTHER = 11;
-// The preview's second window flag: its controls are shown.
-constexpr uint16_t PREVIEW_CONTROLS_SHOWN = 0x0004;
 
 int preview_close_request(WindowRecord *) {
   preview.done = 1;
@@ -124,10 +122,11 @@ void run_loop() {
 
 int run() {
   if (preview.source == nullptr || !source_kind_served(preview.source->kind)) return 0;
+  preview.page_options = preview.source->port.page_options;
   if (!preview_buttons_create(preview.source->kind == WINDOW_KIND_WORKSHEET)) return 0;
   if (!prepare_source() || !build_window()) return 0;
   preview_buttons_layout();
-  preview.window->flags2 |= PREVIEW_CONTROLS_SHOWN;
+  preview.window->flags2 |= WIN2_CONTROLS_ACTIVE;
   run_loop();
   return 1;
 }

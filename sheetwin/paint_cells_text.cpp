@@ -258,12 +258,18 @@ int cells_paint_text(int p) {
 int32_t paint_text_room() {
   const Port &port = paint_state.window->port;
   const int32_t screen = port.zoomed_screen_resolution_x;
+  // A page window not measured as printed lays its columns out in its own
+  // pixels, at the printer's resolution: converting them again from the
+  // screen's would let a number wider than its cell pass and be cut.
+  const bool own_pixels = cells_page_window() && !(cells_drawing_flags() & 2);
+  const int32_t base = own_pixels ? port.zoomed_resolution_x : screen;
   const int32_t grid = paint_state.document->grid_width;
-  int32_t band = grid != 0 ? twips_to_pixels(screen, grid) : 0;
+  int32_t band = grid != 0 ? twips_to_pixels(base, grid) : 0;
   if (grid != 0 && band < 1) band = 1;
   const int32_t size = cell_row.columns->entries[paint_state.column].size - band;
   const bool printer = cells_page_window() || (cells_drawing_flags() & 2);
-  int32_t room = port_twips_to_units(printer ? port.resolution_x : screen, screen, size);
+  int32_t room =
+      own_pixels ? size : port_twips_to_units(printer ? port.resolution_x : screen, screen, size);
   room -= cells_double_margin();
   return room < 0 ? 0 : room;
 }

@@ -14,9 +14,7 @@
 #include "foundation/pstring.h"
 #include "graphics/device.h"
 #include "graphics/port.h"
-#include "graphics/units.h"
 #include "objects/control.h"
-#include "print/page_layout.h"
 #include "print/print_config.h"
 #include "print/print_job.h"
 #include "print/print_job_options.h"
@@ -38,8 +36,6 @@ enum {
   SUB_PAGES = 13,
 };
 
-// The paper until printers are described: a Letter sheet, in twips.
-constexpr int32_t PAPER_HEIGHT_TWIPS = 15840;
 constexpr int LAST_PAGE = 0x7fff;
 // The core message whose text goes before the page number ("Page ").
 constexpr int PAGE_LABEL_MESSAGE = 106;
@@ -78,15 +74,24 @@ int32_t line_height() {
   return std::max(height, 1);
 }
 
-// Text lines on a page: the page's height less the margins, in lines,
+// The page is printed in the text's first style, as the editor shows it:
+// a port opened for printing has no font of its own, and its lines would
+// be measured and shown in none.
+void select_text_font(const TextEditState &text) {
+  if (dev_ops == nullptr || dev_ops->set_font == nullptr || text.style_count <= 0) return;
+  const TextStyle &s = text.styles[0];
+  const FontRequest request{
+      color_spec(s.color[0] | s.color[1] << 8 | s.color[2] << 16, PATTERN_SOLID), s.size, s.unused,
+      s.style_bits, s.font_name};
+  dev_ops->set_font(&request);
+}
+
+// Text lines on a page: the printable height (the window's view, which
+// the printer settings put in force for it) in lines of the text's font,
 // less the header's two.
-int32_t lines_per_page(const ScriptWindow *tail) {
-  const PrintConfig *config = tail->settings.printer;
-  const PageSetup *setup = tail->settings.page_setups;
-  int32_t body = PAPER_HEIGHT_TWIPS;
-  if (setup != nullptr) body -= std::max(setup->margins[0], 0) + std::max(setup->margins[2], 0);
-  const int32_t pixels = twips_to_pixels(print_resolution(config, 1), std::max(body, 0));
-  return std::max(pixels / line_height() - 2, 1);
+int32_t lines_per_page(const WindowRecord *window, const ScriptWindow *tail) {
+  select_text_font(tail->text_box->text);
+  return std::max(std::max(window->port.view_height, 0) / line_height() - 2, 1);
 }
 
 int32_t text_width(const LenString *text) {
@@ -162,7 +167,7 @@ int32_t page_count(WindowRecord *window) {
   const ScriptWindow *tail = scriptwin_tail(window);
   if (tail == nullptr || tail->text_box == nullptr) return 0;
   const int32_t lines = line_total(tail->text_box->text);
-  const int32_t per_page = lines_per_page(tail);
+  const int32_t per_page = lines_per_page(window, tail);
   return (lines + per_page - 1) / per_page;
 }
 
@@ -201,7 +206,7 @@ int scriptwin_print_page(WindowRecord *window, int32_t *page) {
   const TextEditState &text = tail->text_box->text;
   const int32_t count = line_total(text);
   if (count == 0) return 0;
-  const int32_t per_page = lines_per_page(tail);
+  const int32_t per_page = lines_per_page(window, tail);
   const int32_t pages = (count + per_page - 1) / per_page;
   *page = std::clamp(*page, 1, pages);
   const int32_t first = (*page - 1) * per_page;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <utility>
 
 double Raster::ink(int x1, int y1, int x2, int y2) const {
   int dark = 0, all = 0;
@@ -59,4 +60,11 @@ bool ghostscript(const std::string &document, const char *device, int dpi,
     std::remove(name);
   }
   return ok;
+}
+
+bool ghostscript_one_page(const std::string &document, int dpi, Raster *page) {
+  std::vector<Raster> pages;
+  if (!ghostscript(document, "pgmraw", dpi, &pages) || pages.size() != 1) return false;
+  *page = std::move(pages[0]);
+  return true;
 }

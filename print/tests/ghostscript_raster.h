@@ -19,5 +19,8 @@ struct Raster {
 // rasters at `dpi` (none with device "nullpage"). False when gs fails.
 bool ghostscript(const std::string &document, const char *device, int dpi,
                  std::vector<Raster> *pages);
+// A one-page document as a grey raster at `dpi`; false unless gs ran and
+// made exactly one page.
+bool ghostscript_one_page(const std::string &document, int dpi, Raster *page);
 
 #endif

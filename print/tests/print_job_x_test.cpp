@@ -2,15 +2,22 @@
 // pages are PostScript that Ghostscript renders page by page, with each
 // page's text where the page starts.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "formula/tests/script_text_fixture.h"
 #include "foundation/errors.h"
+#include "foundation/messages.h"
+#include "foundation/startup_globals.h"
 #include "foundation/tests/pstr_util.h"
 #include "graphics/device.h"
 #include "print/page_painter.h"
@@ -20,10 +27,14 @@
 #include "print/printer_list.h"
 #include "print/range_picture.h"
 #include "print/tests/ghostscript_raster.h"
+#include "script/script_window.h"
 #include "sheet/cell_store.h"
 #include "sheet/doc_attach_file.h"
 #include "sheet/tests/model_fixture.h"
 #include "sheetwin/page_setup.h"
+#include "sheetwin/script_editor.h"
+#include "sheetwin/script_editor_print.h"
+#include "shell/signals_child.h"
 #include "testsupport/x_session.h"
 
 namespace {
@@ -36,8 +47,20 @@ class PrintJobX : public BuiltCommandsTest {
     ASSERT_EQ(doc_create_for_file(pstr_temp("Printed"), 1, &doc_, 0, 0, 1), 1);
     doc_->view.view_flags |= VIEW_HEADINGS_OFF;
     output_ = ::testing::TempDir() + "print_job_x_test.ps";
+    // A job leaves its paper, resolution and orientation with the current
+    // printer: each test starts from the description's.
+    saved_state_ = printer_state;
+    const PrinterDescription &d = printer_description;
+    saved_printers_.assign(d.printers, d.printers + d.printer_count);
   }
   void TearDown() override {
+    printer_state = saved_state_;
+    for (size_t i = 0; i < saved_printers_.size(); i++) {
+      PrinterEntry &entry = printer_description.printers[i];
+      entry.paper_number = saved_printers_[i].paper_number;
+      entry.resolution_index = saved_printers_[i].resolution_index;
+      entry.landscape = saved_printers_[i].landscape;
+    }
     if (doc_ != nullptr) doc_free(doc_, 1);
     print_set_job_options(1, 0x7fff, nullptr);
     std::remove(output_.c_str());
@@ -60,6 +83,8 @@ class PrintJobX : public BuiltCommandsTest {
 
  private:
   DocumentStateGuard state_;
+  PrinterState saved_state_{};
+  std::vector<PrinterEntry> saved_printers_;
 };
 
 TEST_F(PrintJobX, SheetOfThreePagesPrintsThreePages) {
@@ -100,6 +125,37 @@ TEST_F(PrintJobX, SheetOfThreePagesPrintsThreePages) {
   }
 }
 
+// A number in a general format too wide for its cell at the printer's
+// resolution is not cut at the cell's edges: one with an exponent, or a
+// whole number, prints as asterisks; one with decimals loses decimals
+// (rounded) until it fits; a number that fits prints whole.
+TEST_F(PrintJobX, NumbersTooWideForTheirCellsAreShortenedOrStarred) {
+  print_config_from_page_setup(&doc_->print_config, doc_->page_setups);
+  print_config_record(&doc_->print_config)->resolution = 300;
+  // Every column 1,000 twips wide: 208 dots at 300 dpi.
+  doc_->column_widths[doc_->column_width_count - 1].size = 1000;
+  const struct Case {
+    double value;
+    const char *shown;
+  } cases[] = {
+      {12345678912.0, "(***************) SH\n"},
+      {1234567891.0, "(**********) SH\n"},
+      {0.123456789012, "(.12346) SH\n"},
+      {12345.0, "(12345) SH\n"},
+  };
+  for (int row = 0; row < int(std::size(cases)); row++) {
+    CellImage image{};
+    image.value.number = cases[row].value;
+    ASSERT_EQ(store_cell(doc_, 0, row, 0, nullptr, &image, STORE_NUMBER, 0), 1);
+  }
+  LenString name[PSTR_MAX_LEN + 2];
+  print_set_job_options(1, 0x7fff, to_pstr(output_, name));
+  ASSERT_EQ(print_document(doc_, PRINT_KIND_AT_ONCE), 1);
+  const std::string doc = printed();
+  for (const Case &c : cases) EXPECT_NE(doc.find(c.shown), std::string::npos) << c.value;
+  EXPECT_EQ(doc.find("E+10"), std::string::npos);
+}
+
 // A landscape page setup turns the page: the paper is 792 points wide and
 // 612 high, and the page set-up rotates before it translates.
 TEST_F(PrintJobX, LandscapeSetupTurnsThePage) {
@@ -116,10 +172,8 @@ TEST_F(PrintJobX, LandscapeSetupTurnsThePage) {
   EXPECT_NE(doc.find("%%BoundingBox: 0 0 792 612\n"), std::string::npos);
   EXPECT_NE(doc.find("[-1 0 0 1 0 0] CN 90 RO\n54 72 TR\n"), std::string::npos);
   EXPECT_NE(doc.find("(wide) SH\n"), std::string::npos);
-  std::vector<Raster> pages;
-  ASSERT_TRUE(ghostscript(doc, "pgmraw", 72, &pages));
-  ASSERT_EQ(pages.size(), 1u);
-  const Raster &r = pages[0];
+  Raster r;
+  ASSERT_TRUE(ghostscript_one_page(doc, 72, &r));
   EXPECT_GT(r.ink(0, 0, r.width - 1, r.height - 1), 0.0) << "the text lands on the paper";
 }
 
@@ -162,6 +216,156 @@ TEST_F(PrintJobX, TheRecordsPrinterBecomesCurrent) {
   EXPECT_EQ(printer_state.current, 1);
   EXPECT_EQ(record->printer_index, 1);
   printer_state = saved;
+}
+
+// The message file for the print program's name and argument words, when
+// no test loaded it before.
+struct MessageFileLoaded {
+  MessageFileLoaded() {
+    if (msgfile_cstr(4000)[0] != '\0') return;
+    LenString name[PSTR_MAX_LEN + 2];
+    loaded = load_message_file(c_to_pstr(VORLA_BUILD_DATA_DIR "/msgs.dat", name)) == 1;
+    ok = loaded;
+  }
+  ~MessageFileLoaded() {
+    if (loaded) msgfile_unload();
+  }
+  MessageFileLoaded(const MessageFileLoaded &) = delete;
+  MessageFileLoaded &operator=(const MessageFileLoaded &) = delete;
+  bool ok = true, loaded = false;
+};
+
+// The product tree's print program, a stub that keeps its arguments and
+// the spool file it was given; TMPDIR where spool files go.
+class PrintProgramStub {
+ public:
+  PrintProgramStub() : saved_product_(startup_globals.product_dir) {
+    const char *tmp = std::getenv("TMPDIR");
+    if (tmp != nullptr) saved_tmpdir_ = tmp;
+    had_tmpdir_ = tmp != nullptr;
+    dir_ = ::testing::TempDir() + "print_program_XXXXXX";
+    if (mkdtemp(dir_.data()) == nullptr) return;
+    const std::string bin = dir_ + "/" + msgfile_cstr(4001);
+    program_ = bin + "/" + msgfile_cstr(4000);
+    mkdir(bin.c_str(), 0700);
+    mkdir((dir_ + "/spool").c_str(), 0700);
+    std::ofstream(program_)
+        << "#!/bin/sh\nfor last; do :; done\ncp -- \"$last\" \"$0.ps\"\n"
+           "printf '%s\\n' \"$@\" > \"$0.part\" && mv \"$0.part\" \"$0.args.$$\"\n";
+    chmod(program_.c_str(), 0700);
+    startup_globals.product_dir = dir_.data();
+    setenv("TMPDIR", (dir_ + "/spool").c_str(), 1);
+  }
+  ~PrintProgramStub() {
+    startup_globals.product_dir = saved_product_;
+    if (had_tmpdir_)
+      setenv("TMPDIR", saved_tmpdir_.c_str(), 1);
+    else
+      unsetenv("TMPDIR");
+    std::system(("rm -rf " + dir_).c_str());
+  }
+  PrintProgramStub(const PrintProgramStub &) = delete;
+  PrintProgramStub &operator=(const PrintProgramStub &) = delete;
+
+  // The argument lists of the runs so far.
+  std::vector<std::vector<std::string>> runs() const {
+    std::vector<std::vector<std::string>> found;
+    const std::string prefix = program_ + ".args.";
+    for (const auto &entry :
+         std::filesystem::directory_iterator(program_.substr(0, program_.rfind('/')))) {
+      const std::string path = entry.path().string();
+      if (path.rfind(prefix, 0) != 0) continue;
+      std::ifstream in(path);
+      std::vector<std::string> argv{"(program)"};
+      for (std::string line; std::getline(in, line);) argv.push_back(line);
+      found.push_back(argv);
+    }
+    return found;
+  }
+  // Waits up to ten seconds for a first run.
+  bool ran() const {
+    for (int i = 0; i < 500 && runs().empty(); i++) usleep(20000);
+    return !runs().empty();
+  }
+  std::string spooled() const {
+    std::ifstream in(program_ + ".ps", std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+
+  std::string dir_, program_;
+
+ private:
+  char *saved_product_;
+  std::string saved_tmpdir_;
+  bool had_tmpdir_ = false;
+};
+
+// A job to a file starts nothing; a direct one writes a private spool file
+// and runs the product's print program with the arguments in their order.
+TEST_F(PrintJobX, ADirectPrintRunsTheProductsProgram) {
+  MessageFileLoaded messages;
+  ASSERT_TRUE(messages.ok);
+  PrintProgramStub stub;
+  ASSERT_FALSE(stub.program_.empty());
+  PageSetup *setup = doc_->page_setups;
+  setup->copies = 2;
+  print_config_from_page_setup(&doc_->print_config, setup);
+  print_config_record(&doc_->print_config)->resolution = 72;
+  text(0, 0, "direct");
+  LenString name[PSTR_MAX_LEN + 2];
+  print_set_job_options(1, 0x7fff, to_pstr(output_, name));
+  const int children = child_watch_count();
+  ASSERT_EQ(print_document(doc_, PRINT_KIND_AT_ONCE), 1);
+  EXPECT_EQ(child_watch_count(), children) << "a job to a file starts nothing";
+  print_set_job_options(1, 0x7fff, nullptr);
+  ASSERT_EQ(print_document(doc_, PRINT_KIND_AT_ONCE), 1);
+  ASSERT_TRUE(stub.ran());
+  const auto runs = stub.runs();
+  ASSERT_EQ(runs.size(), 1u);
+  const std::vector<std::string> &argv = runs[0];
+  ASSERT_EQ(argv.size(), 11u);
+  const std::vector<std::string> fixed(argv.begin() + 1, argv.end() - 1);
+  EXPECT_EQ(fixed, (std::vector<std::string>{"", "-dPostScript", "-n2", "POSTSCRIPT", "MONOCHROME",
+                                             " 8.50", "11.00", "72", stub.dir_}));
+  EXPECT_EQ(argv.back().rfind(stub.dir_ + "/spool/Tlmr", 0), 0u) << argv.back();
+  const std::string doc = stub.spooled();
+  EXPECT_EQ(doc.rfind("%!PS-Adobe-2.0 EPSF-2.0\n", 0), 0u);
+  EXPECT_NE(doc.find("(direct) SH\n"), std::string::npos);
+  EXPECT_NE(printed().find("(direct) SH\n"), std::string::npos);
+}
+
+// A script window prints its text: the header line, then its lines from
+// the top of the printable area, through the print program.
+TEST_F(PrintJobX, AScriptWindowPrints) {
+  MessageFileLoaded messages;
+  ASSERT_TRUE(messages.ok);
+  PrintProgramStub stub;
+  ASSERT_FALSE(stub.program_.empty());
+  ScriptObject *script = new_source_script("first = 1\rsecond = 2\rthird = 3");
+  ASSERT_EQ(script_open_window(nullptr, nullptr, nullptr, &script, 0x100a, nullptr, 7, 0, ~0u), 1);
+  WindowRecord *editor = scriptwin_of_script(script);
+  ASSERT_NE(editor, nullptr);
+  const uint8_t print_at_once[] = {1};
+  const int printed_ok = scriptwin_print_command(editor, print_at_once);
+  scriptwin_destroy(editor);
+  script_release(&script);
+  ASSERT_EQ(printed_ok, 1);
+  ASSERT_TRUE(stub.ran());
+  const std::string doc = stub.spooled();
+  for (const char *line : {"(first = 1) SH\n", "(second = 2) SH\n", "(third = 3) SH\n"})
+    EXPECT_NE(doc.find(line), std::string::npos) << line;
+  Raster r;
+  ASSERT_TRUE(ghostscript_one_page(doc, 72, &r));
+  // The header from the top of the printable area, the page number at its
+  // right edge, the lines below at the left; nothing in the margins or
+  // under the last line.
+  EXPECT_GT(r.ink(54, 72, 200, 150), 0.02);
+  EXPECT_GT(r.ink(500, 72, 557, 86), 0.02);
+  EXPECT_LT(r.ink(0, 0, 611, 70), 0.001);
+  EXPECT_LT(r.ink(0, 160, 611, 791), 0.001);
+  EXPECT_LT(r.ink(0, 0, 50, 791), 0.001);
 }
 
 }  // namespace

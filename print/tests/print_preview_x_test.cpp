@@ -14,6 +14,7 @@
 #include "foundation/memory.h"
 #include "foundation/tests/pstr_util.h"
 #include "graphics/device.h"
+#include "graphics/port.h"
 #include "graphics/xdisplay.h"
 #include "objects/control.h"
 #include "objects/tests/dialog_x_fixture.h"
@@ -270,6 +271,47 @@ TEST_F(PrintPreviewX, ThePageIsDrawnScaledBesideTheButtons) {
   EXPECT_LT(scale, 3.0);
 }
 
+// While the painter draws, the preview lends it the source's page options
+// and keyboard-control flag as they were when the preview was built; at
+// all other times its own options are 0 and the flag is set.
+struct Lent {
+  uint16_t options;
+  bool controls_active;
+};
+std::vector<Lent> lent;
+
+int paint_noting_options(WindowRecord *window, int32_t *page) {
+  lent.push_back({window->port.page_options, (window->flags2 & WIN2_CONTROLS_ACTIVE) != 0});
+  return paint_page(window, page);
+}
+
+TEST_F(PrintPreviewX, ThePainterSeesTheSourcesPageOptions) {
+  const struct Case {
+    uint16_t flags2, options;
+  } cases[] = {{0, 0x000b}, {WIN2_CONTROLS_ACTIVE, 0x0102}};
+  for (const Case &c : cases) {
+    source_.flags2 = c.flags2;
+    source_.port.page_options = c.options;
+    lent.clear();
+    Lent outside{0xffff, false};
+    drive({{[] { return showing(1); },
+            [&] {
+              outside = {preview.window->port.page_options,
+                         (preview.window->flags2 & WIN2_CONTROLS_ACTIVE) != 0};
+              key(XK_Escape);
+            }}});
+    EXPECT_EQ(print_preview_run(&source_, paint_noting_options, &config_), 1);
+    ASSERT_FALSE(lent.empty());
+    EXPECT_EQ(lent[0].options, c.options);
+    EXPECT_EQ(lent[0].controls_active, c.flags2 != 0);
+    EXPECT_EQ(outside.options, 0);
+    EXPECT_TRUE(outside.controls_active);
+    // Put in force for the source, the configuration (not in colour) gave
+    // its port the monochrome bit.
+    EXPECT_NE(source_.port.page_options & PORT_PAGE_MONOCHROME, 0);
+  }
+}
+
 // A script window's Page Setup button only tells how such a window
 // prints; the buttons for worksheets take no keys.
 TEST_F(PrintPreviewX, AScriptWindowsSetupButtonOnlyTells) {
@@ -485,28 +527,59 @@ const AxisEntry *page_entry(const SheetAxis &axis, int index) {
   return nullptr;
 }
 
-// Pixels darker than light grey inside the preview's picture of a cell:
-// the page's dots mapped onto the printable area as the preview maps
-// them, a pixel in from the cell's edges to leave out its grid lines.
-int dark_pixels_in_cell(int row, int column) {
+// The preview's picture of a cell, its grid lines included: the page's
+// dots mapped onto the printable area as the preview maps them. False
+// when the page shown has no such cell.
+bool cell_in_preview(int row, int column, Rect *cell) {
   const SheetLayout &layout = sheetwin_tail(preview.source)->layout;
   const AxisEntry *r = page_entry(layout.rows, row), *c = page_entry(layout.columns, column);
-  if (r == nullptr || c == nullptr) return -1;
+  if (r == nullptr || c == nullptr) return false;
   const Rect &in = preview.printable_px;
   const int32_t *p = preview.paper;
   const double sx = double(in.right - in.left + 1) / (p[3] - p[1] + 1);
   const double sy = double(in.bottom - in.top + 1) / (p[2] - p[0] + 1);
-  const int x0 = in.left + int(c->first_pixel * sx) + 1, x1 = in.left + int(c->last_pixel * sx) - 1;
-  const int y0 = in.top + int(r->first_pixel * sy) + 1, y1 = in.top + int(r->last_pixel * sy) - 1;
+  *cell = Rect{in.top + int(r->first_pixel * sy), in.left + int(c->first_pixel * sx),
+               in.top + int(r->last_pixel * sy), in.left + int(c->last_pixel * sx)};
+  return true;
+}
+
+bool dark(uint32_t rgb) {
+  return (rgb & 0xff) < 0x80 && ((rgb >> 8) & 0xff) < 0x80 && (rgb >> 16) < 0x80;
+}
+
+// The dark pixels inside a cell, a pixel in from its edges, by column
+// from the cell's left edge; rows and columns dark nearly all along (the
+// grid lines, which mapping may move a pixel inwards) are left out. Empty
+// when the cell cannot be read.
+std::vector<int> dark_columns_in_cell(int row, int column) {
+  Rect c{};
+  if (!cell_in_preview(row, column, &c)) return {};
+  const int x0 = c.left + 1, x1 = c.right - 1, y0 = c.top + 1, y1 = c.bottom - 1;
   XPixels px;
   if (x1 < x0 || y1 < y0 ||
       !x_read_pixels(event_display(), preview.window->port.drawable, x0, y0, x1 - x0 + 1,
                      y1 - y0 + 1, &px))
-    return -1;
-  int dark = 0;
-  for (uint32_t rgb : px.rgb)
-    if ((rgb & 0xff) < 0x80 && ((rgb >> 8) & 0xff) < 0x80 && (rgb >> 16) < 0x80) dark++;
-  return dark;
+    return {};
+  const size_t width = size_t(x1 - x0 + 1), height = px.rgb.size() / width;
+  auto at = [&](size_t x, size_t y) { return dark(px.rgb[y * width + x]) ? 1 : 0; };
+  std::vector<int> columns(width);
+  for (size_t y = 0; y < height; y++) {
+    int along = 0;
+    for (size_t x = 0; x < width; x++) along += at(x, y);
+    if (along * 10 > int(width) * 9) continue;
+    for (size_t x = 0; x < width; x++) columns[x] += at(x, y);
+  }
+  for (int &n : columns)
+    if (n * 10 > int(height) * 9) n = 0;
+  return columns;
+}
+
+int dark_pixels_in_cell(int row, int column) {
+  const std::vector<int> columns = dark_columns_in_cell(row, column);
+  if (columns.empty()) return -1;
+  int sum = 0;
+  for (int n : columns) sum += n;
+  return sum;
 }
 
 TEST_F(PrintPreviewSheetX, NumbersShowInTheirCellsBesideTexts) {
@@ -526,6 +599,39 @@ TEST_F(PrintPreviewSheetX, NumbersShowInTheirCellsBesideTexts) {
   EXPECT_GT(dark[0], 0) << "the text cell";
   EXPECT_GT(dark[1], 0) << "a whole number";
   EXPECT_GT(dark[2], 0) << "a number with decimals";
+}
+
+// Numbers as wide as their cell at the printer's resolution keep inside
+// it in the preview, and one too wide for it (shown as asterisks) too:
+// the text is laid out and fitted in the printer's dots and drawn at the
+// preview's scale, so its ink ends before the cell's right edge and
+// nothing is clipped there.
+TEST_F(PrintPreviewSheetX, NumbersThatFillTheirCellsStayInside) {
+  const double values[] = {1234567891, 12345678912, 1234567.891, 99999999999, 888888888.8};
+  const int count = int(std::size(values));
+  for (int i = 0; i < count; i++) number(i, 1, values[i]);
+  std::vector<std::vector<int>> cells;
+  drive({{[] { return shown(1); },
+          [&] {
+            for (int i = 0; i < count; i++) cells.push_back(dark_columns_in_cell(i, 1));
+            preview.done = 1;
+          }}});
+  ASSERT_EQ(print_document(doc_, PRINT_KIND_PREVIEW), 1);
+  EXPECT_FALSE(x_steps_timed_out());
+  ASSERT_EQ(cells.size(), size_t(count));
+  for (int i = 0; i < count; i++) {
+    const std::vector<int> &columns = cells[size_t(i)];
+    ASSERT_GT(columns.size(), 4u) << values[i];
+    size_t first = 0, last = columns.size() - 1;
+    while (first < columns.size() && columns[first] == 0) first++;
+    while (last > 0 && columns[last] == 0) last--;
+    ASSERT_LT(first, columns.size()) << values[i] << ": no ink";
+    // Right-aligned: the ink reaches near the right edge, starts inside the
+    // left one and leaves the pixel next to the right grid line blank.
+    EXPECT_GT(first, 0u) << values[i];
+    EXPECT_EQ(columns.back(), 0) << values[i];
+    EXPECT_GE(last + 6, columns.size()) << values[i];
+  }
 }
 
 }  // namespace

@@ -6,17 +6,20 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "foundation/memory.h"
 #include "foundation/tests/core_messages_fixture.h"
+#include "graphics/port.h"
 #include "print/page_layout.h"
 #include "print/print_config.h"
 #include "print/printer_descriptions.h"
 #include "print/tests/printer_description_fixture.h"
 #include "sheet/tests/model_fixture.h"
 #include "sheetwin/page_setup.h"
+#include "shell/window_registry.h"
 
 namespace {
 
@@ -107,6 +110,31 @@ TEST_F(PrinterListTest, PageGeometryOfLetterAt72Dpi) {
   ASSERT_EQ(printer_apply_settings(nullptr, page, &config_, 1), 1);
   EXPECT_EQ(std::vector<int32_t>(page, page + 6),
             (std::vector<int32_t>{72, 54, 539, 737, 612, 792}));
+}
+
+// Put in force for a window, a configuration gives the port its
+// resolution and its page options; the port's other option bits stay.
+TEST_F(PrinterListTest, TheConfigurationsOptionsGoOnThePort) {
+  struct Case {
+    uint16_t config, port_before, port_after;
+  } cases[] = {
+      {0, 0, PORT_PAGE_MONOCHROME},
+      {PRINT_OPTION_COLOR, PORT_PAGE_MONOCHROME, 0},
+      {PRINT_OPTION_COLOR | PRINT_OPTION_CENTRED, 0x4, 0x4 | PORT_PAGE_CENTRED},
+      {PRINT_OPTION_FLAG_A, PORT_PAGE_CENTRED, PORT_PAGE_MONOCHROME | PORT_PAGE_FLAG_A},
+      {0x7, 0xfff5, 0xfffe},
+  };
+  ASSERT_EQ(print_config_ensure_printer(&config_, 1), 1);
+  for (const Case &c : cases) {
+    auto window = std::make_unique<WindowRecord>();
+    window->port.zoom_percent = 50;
+    window->port.page_options = c.port_before;
+    config_.options = c.config;
+    ASSERT_EQ(printer_apply_settings(window.get(), nullptr, &config_, 1), 1);
+    EXPECT_EQ(window->port.page_options, c.port_after) << c.config;
+    EXPECT_EQ(window->port.resolution_x, 72);
+    EXPECT_EQ(window->port.zoomed_resolution_y, 36);
+  }
 }
 
 // Without a printer set-up script the configuration is ready once it has

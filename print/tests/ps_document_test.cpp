@@ -5,6 +5,7 @@
 #include "print/ps_document.h"
 
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -130,13 +131,12 @@ TEST_F(PsDocumentTest, PatternFillHasItsInkAtPrinterResolution) {
   const std::string doc = render(1, 1);
   EXPECT_NE(doc.find("/CF {"), std::string::npos);
   EXPECT_NE(doc.find("/SC /setrgbcolor load def"), std::string::npos);
-  std::vector<Raster> pages;
-  ASSERT_TRUE(ghostscript(doc, "pgmraw", 300, &pages));
-  ASSERT_EQ(pages.size(), 1u);
-  ASSERT_EQ(pages[0].width, 2550);
+  Raster page;
+  ASSERT_TRUE(ghostscript_one_page(doc, 300, &page));
+  ASSERT_EQ(page.width, 2550);
   // The box of 64 pixels at 300 dpi, the checkerboard of pattern 4.
-  EXPECT_NEAR(pages[0].ink(100, 300, 163, 363), 0.5, 0.1);
-  EXPECT_GT(pages[0].ink(141, 101, 168, 198), 0.99);
+  EXPECT_NEAR(page.ink(100, 300, 163, 363), 0.5, 0.1);
+  EXPECT_GT(page.ink(141, 101, 168, 198), 0.99);
 }
 
 TEST_F(PsDocumentTest, PageRange) {
@@ -155,6 +155,26 @@ TEST_F(PsDocumentTest, PageRange) {
     EXPECT_EQ(drawn_.pages, c.pages) << c.first;
     EXPECT_NE(doc.find(c.count), std::string::npos) << c.first;
   }
+}
+
+// The header names the user from the password entry, and leaves the line
+// out when there is none: the real user id is moved to one without an
+// entry for the rendering (root can, and can take its own back).
+TEST_F(PsDocumentTest, TheForLineNeedsAPasswordEntry) {
+  const passwd *entry = getpwuid(getuid());
+  ASSERT_NE(entry, nullptr);
+  const std::string user = entry->pw_name;
+  const std::string with = render(1, 1);
+  EXPECT_NE(with.find("\n%%For: "), std::string::npos);
+  EXPECT_NE(with.find(" (" + user + ")\n"), std::string::npos);
+  if (getuid() != 0 || getlogin() != nullptr) GTEST_SKIP() << "needs root without a login name";
+  constexpr uid_t kNobodyKnown = 54321;
+  ASSERT_EQ(getpwuid(kNobodyKnown), nullptr);
+  ASSERT_EQ(setresuid(kNobodyKnown, 0, 0), 0);
+  const std::string without = render(1, 1);
+  ASSERT_EQ(setresuid(0, 0, 0), 0);
+  EXPECT_EQ(without.find("%%For"), std::string::npos);
+  EXPECT_NE(without.find("%%BoundingBox: 0 0 612 792\n"), std::string::npos);
 }
 
 TEST_F(PsDocumentTest, LandscapeTurnsBeforeItMoves) {

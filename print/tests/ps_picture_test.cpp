@@ -221,10 +221,8 @@ TEST_F(PsPicture, GhostscriptDrawsTheEmbeddedDocumentInItsRectangle) {
   ASSERT_EQ(ps_draw_picture(picture, nullptr, 200, 300, 299, 499), 1);
   ps_out("showpage\n");
   const std::string doc = ps_taken();
-  std::vector<Raster> pages;
-  ASSERT_TRUE(ghostscript(doc, "pgmraw", 72, &pages));
-  ASSERT_EQ(pages.size(), 1u);
-  const Raster &r = pages[0];
+  Raster r;
+  ASSERT_TRUE(ghostscript_one_page(doc, 72, &r));
   EXPECT_GT(r.ink(302, 202, 497, 297), 0.99);
   EXPECT_LT(r.ink(302, 303, 497, 320), 0.01);
   EXPECT_LT(r.ink(280, 202, 297, 297), 0.01);

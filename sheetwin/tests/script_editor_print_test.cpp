@@ -28,6 +28,7 @@ namespace {
 // With lines 100 high a Letter page at 300 dpi takes 33 lines, two of
 // them the header's: 31 text lines a page.
 constexpr int kLineHeight = 100;
+constexpr int kPageHeight = 3300;
 constexpr int kLinesPerPage = 31;
 
 class ScriptEditorPrint : public SheetWindowTest {
@@ -53,6 +54,8 @@ class ScriptEditorPrint : public SheetWindowTest {
               1);
     editor_ = scriptwin_of_script(script_);
     ASSERT_NE(editor_, nullptr);
+    // The printable height the printer settings give: 11 inches at 300 dpi.
+    editor_->port.view_height = kPageHeight;
     recording_device_install(DEVICE_SCALED);
     recorded_calls.clear();
   }
@@ -94,6 +97,19 @@ TEST_F(ScriptEditorPrint, APageBeyondTheTextPrintsTheLastAndEndsTheJob) {
     EXPECT_EQ(texts[3], c.first_line);
     EXPECT_EQ(texts.size() - 3, c.lines);
   }
+}
+
+// A shorter printable area (a turned page, wider margins) holds fewer
+// lines: 11 lines of 100 less the header's two.
+TEST_F(ScriptEditorPrint, APageHoldsWhatItsPrintableHeightHolds) {
+  ASSERT_NO_FATAL_FAILURE(open(12));
+  editor_->port.view_height = 1100;
+  int32_t page = 2;
+  EXPECT_EQ(scriptwin_print_page(editor_, &page), 0);
+  const std::vector<std::string> texts = drawn();
+  ASSERT_EQ(texts.size(), 6u);
+  EXPECT_EQ(texts[3], "L10");
+  EXPECT_EQ(texts[5], "L12");
 }
 
 TEST_F(ScriptEditorPrint, NumberedLinesCarryTheirNumbers) {
@@ -142,6 +158,7 @@ TEST_F(ScriptEditorPrint, ThePrintStatementsSubCommands) {
   ASSERT_EQ(chmod(program.c_str(), 0700), 0);
   char *const saved_product = startup_globals.product_dir;
   startup_globals.product_dir = product.data();
+  load_printers();
   const uint8_t print[] = {1};
   EXPECT_EQ(scriptwin_print_command(editor_, print), 1);
   startup_globals.product_dir = saved_product;
