@@ -20,6 +20,8 @@ struct NvcControl {
   int32_t asyncid;
 };
 
+// Copies `text` into `errstr`, cut to its size.
+void nvc_set_text(NvcControl *control, const char *text);
 // Sets `nvccode` (and `errstr` when text is given) and answers -1.
 int nvc_fail(NvcControl *control, int code, const char *text);
 
