@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+struct NvcControl;
+
 enum {
   PF_PACKET_SIZE = 2056,
   PF_OPTION_TEXT = 512,
@@ -186,5 +188,33 @@ int pf_sections_decode(PfPacket *p, PfMessage *message);
 int pf_sqli_reply_read(const uint8_t *data, int len, int mode, PfMessage *message, int *status);
 // The server side: the reply's SQLI form into `p`.
 int pf_sqli_reply_write(PfPacket *p, int mode, const ConnectReply *reply);
+
+// The protocol family's record of one association.
+enum {
+  PF_STATE_CONNECTING = 10,
+  PF_STATE_OPEN = 20,
+  PF_STATE_CLOSING = 50,
+  PF_STATE_FAILED = 100,
+};
+struct PfState {
+  int32_t state;
+  int32_t version;  // the peer's; -1 on a direct connection
+  int32_t mode;
+  PfMessage reply;  // the decoded connection reply
+};
+
+// Opens the association of the control block to the server entry and
+// exchanges the connection packets. The caller's params and options are
+// completed for the time of the connect and restored afterwards.
+struct PfConnectRequest {
+  ConnectParams *params;
+  ConnectOptions *options;
+  const PfEnv *env;
+  const PeerProcess *peer;
+  const struct ServerEntry *entry;
+};
+int pf_connect(NvcControl *control, PfState *pf, const PfConnectRequest *request);
+// Release (type 9) or abort (type 10) of the association.
+int pf_release(NvcControl *control, PfState *pf, int type);
 
 #endif

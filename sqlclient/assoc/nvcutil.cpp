@@ -6,6 +6,7 @@
 #include "foundation/memory.h"
 #include "sqlclient/assoc/driver.h"
 #include "sqlclient/assoc/nvcapi.h"
+#include "sqlclient/assoc/nvcslsqi.h"
 
 namespace {
 
@@ -53,6 +54,7 @@ int nvc_assoc_valid(const NvcAssoc *assoc) {
 int nvc_assoc_free(NvcAssoc *assoc) {
   if (!nvc_assoc_valid(assoc)) return -1;
   nvc_endpoint_detach(assoc);
+  mem_free_and_null(&assoc->session);
   assoc->head_mark = assoc->tail_mark = 0;
   assoc->kind = 0;
   mem_free_and_null(&assoc);

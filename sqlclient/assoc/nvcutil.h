@@ -8,6 +8,7 @@
 
 struct NvcControl;
 struct ServerEntry;
+struct SlSession;
 struct TransportConnection;
 
 // A transfer buffer's descriptor.
@@ -55,6 +56,7 @@ struct NvcAssoc {
   int16_t *in_progress;
   NvcAssocRecord *record;
   TransportConnection *transport;
+  SlSession *session;  // the session layer's record, owned
   char prefix[8];
   char protocol[8];
   rscbufctl *buffers[4];  // receive, send, urgent receive, urgent send
