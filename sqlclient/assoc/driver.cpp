@@ -8,17 +8,18 @@
 #include "sqlclient/assoc/nvcapi.h"
 #include "sqlclient/assoc/nvcns.h"
 #include "sqlclient/assoc/nvcutil.h"
+#include "sqlclient/assoc/tp_pipe.h"
 #include "sqlclient/assoc/tp_socket.h"
 
 namespace {
 
 const AddressFamily kInternet = {2, "internet"};
 
-// Pipe and shared memory are not offered by this build: binding them
-// reports TP_ENOOPS.
+// Shared memory is not offered by this build: binding it reports
+// TP_ENOOPS.
 const TransportDescriptor kTable[] = {
     {"ipcshm", 10, nullptr, "sharemem", nullptr},
-    {"ipcpip", 9, nullptr, "pipe", nullptr},
+    {"ipcpip", 9, nullptr, "pipe", &tp_pipe_ops},
     {"soctcp", 1, &kInternet, "socket", &tp_socket_ops},
     {nullptr, 0, nullptr, nullptr, nullptr},
 };

@@ -30,6 +30,14 @@ struct TpSockAddress {
 };
 
 // A peer's address record: kind 8 a name, 2 the hexadecimal form.
+// A pipe endpoint's parsed address: the engine program and its host.
+enum { TP_PROGRAM_SIZE = 1025, TP_HOST_SIZE = 257 };
+struct TpPipeAddress {
+  char path[TP_PROGRAM_SIZE];
+  char host[TP_HOST_SIZE];
+  const char *name;  // after the path's last '/'
+};
+
 struct TpPeerAddress {
   int32_t kind;
   char *text;
@@ -58,8 +66,7 @@ struct TransportOps {
   int (*import_state)(TransportEndpoint *ep, void *pack, NvcControl *control);
   int (*info)(TransportEndpoint *ep, TpInfoItem *item, NvcControl *control);
   int (*poll)(TransportEndpoint *ep, int wait, NvcControl *control);
-  int (*parse_address)(const char *text, TpSockAddress *parsed, NvcControl *control,
-                       TransportEndpoint *ep);
+  int (*parse_address)(const char *text, void *parsed, NvcControl *control, TransportEndpoint *ep);
   int (*format_address)(const TpSockAddress *peer, TpPeerAddress **out, TransportEndpoint *ep,
                         NvcControl *control);
   int (*spare16)();
@@ -121,10 +128,11 @@ struct TransportEndpoint {
   const char *name;
   const char *alias;
   int32_t buffer_size;
-  TpSockAddress parsed;  // what parse_address filled
-  TpSockAddress local;   // the endpoint's own bound address
-  TpPeerAddress *peer;   // owned; set on accepted endpoints
-  int32_t option_bits;   // socket options in force (TP_OPT_ flags)
+  TpSockAddress parsed;   // what parse_address filled
+  TpSockAddress local;    // the endpoint's own bound address
+  TpPipeAddress program;  // what the pipe transport's parse_address filled
+  TpPeerAddress *peer;    // owned; set on accepted endpoints
+  int32_t option_bits;    // socket options in force (TP_OPT_ flags)
   int32_t saved_fd_flags;
   NvcAssoc *assoc;  // whose buffers the slots use
 };

@@ -41,7 +41,7 @@ int tp_socket_recv(TransportEndpoint *ep, rscbufctl **buffer, NvcControl *contro
 int tp_socket_send_urgent(TransportEndpoint *ep, rscbufctl *buffer, NvcControl *control);
 int tp_socket_recv_urgent(TransportEndpoint *ep, rscbufctl **buffer, NvcControl *control);
 int tp_socket_close(TransportEndpoint *ep, int flags, NvcControl *control);
-int tp_socket_parse_address(const char *text, TpSockAddress *parsed, NvcControl *control,
+int tp_socket_parse_address(const char *text, void *area, NvcControl *control,
                             TransportEndpoint *ep);
 int tp_socket_format_address(const TpSockAddress *peer, TpPeerAddress **out, TransportEndpoint *ep,
                              NvcControl *control);

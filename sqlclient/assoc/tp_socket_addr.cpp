@@ -93,8 +93,9 @@ int peer_host(const TpSockAddress *peer, const TransportEndpoint *ep, char *out,
 
 }  // namespace
 
-int tp_socket_parse_address(const char *text, TpSockAddress *parsed, NvcControl *control,
+int tp_socket_parse_address(const char *text, void *area, NvcControl *control,
                             TransportEndpoint *ep) {
+  auto *parsed = static_cast<TpSockAddress *>(area);
   // 1.
   const char *first = text != nullptr ? std::strchr(text, '|') : nullptr;
   if (first == nullptr || std::strchr(first + 1, '|') == nullptr) {
