@@ -4,7 +4,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -311,6 +313,32 @@ TEST(SessionHeaders, DecodeAcrossBuffersAndFromOldReplies) {
     EXPECT_EQ(c.made, made.type);
     EXPECT_EQ(static_cast<uint32_t>(c.drop), drop);
     EXPECT_EQ(c.reply.size() - drop + 6, made.length);
+  }
+}
+
+// Seeded random replies cut at random points: the header decoder and the
+// old-reply conversion may refuse them, never read past them.
+TEST(SessionHeaders, DecodersSurviveRandomBytes) {
+  const char *text = std::getenv("VORLA_FUZZ_ROUNDS");
+  int rounds = text != nullptr && std::atoi(text) > 0 ? std::atoi(text) : 150;
+  std::mt19937 random(121);
+  for (int round = 0; round < rounds * 10; ++round) {
+    Bytes data(1 + random() % 12);
+    for (uint8_t &b : data) b = static_cast<uint8_t>(random());
+    SlHeader h = {};
+    const uint8_t *p = data.data();
+    uint32_t n = static_cast<uint32_t>(data.size());
+    uint32_t cut = static_cast<uint32_t>(random() % (n + 1));
+    uint32_t first = cut;
+    int more = sl_header_decode(&h, &p, &first);
+    uint32_t rest = n - cut;
+    if (more != 0) more = sl_header_decode(&h, &p, &rest);
+    EXPECT_EQ(more == 0, n >= 6);
+    EXPECT_LE(p, data.data() + n);
+    uint32_t drop = 0;
+    SlHeader made = {};
+    if (sl_header_from_reply(&made, data.data(), n, 1 + static_cast<int>(random() % 4), &drop) == 0)
+      EXPECT_LE(drop, n);
   }
 }
 
