@@ -337,8 +337,10 @@ TEST(SessionHeaders, DecodersSurviveRandomBytes) {
     EXPECT_LE(p, data.data() + n);
     uint32_t drop = 0;
     SlHeader made = {};
-    if (sl_header_from_reply(&made, data.data(), n, 1 + static_cast<int>(random() % 4), &drop) == 0)
+    int type = 1 + static_cast<int>(random() % 4);
+    if (sl_header_from_reply(&made, data.data(), n, type, &drop) == 0) {
       EXPECT_LE(drop, n);
+    }
   }
 }
 
