@@ -21,43 +21,13 @@
 #include "sqlclient/assoc/nvcutil.h"
 #include "sqlclient/assoc/oslib_os.h"
 
-extern char **environ;
-
 #ifdef VORLA_STANDIN
+
+#include "sqlclient/tests/standin_process.h"
 
 namespace {
 
-// The stand-in listening on the loop-back address, ended with its sessions.
-struct Standin {
-  pid_t pid = -1;
-  int port = 0;
-  Standin() {
-    int fds[2];
-    if (pipe(fds) != 0) return;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-    posix_spawnattr_t attr;
-    posix_spawnattr_init(&attr);
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);
-    char path[] = VORLA_STANDIN;
-    char *argv[] = {path, nullptr};
-    if (posix_spawn(&pid, path, &actions, &attr, argv, environ) != 0) pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attr);
-    close(fds[1]);
-    char line[16] = {};
-    pollfd entry = {fds[0], POLLIN, 0};
-    if (pid > 0 && poll(&entry, 1, 10000) > 0 && read(fds[0], line, sizeof line - 1) > 0)
-      port = std::atoi(line);
-    close(fds[0]);
-  }
-  ~Standin() {
-    if (pid <= 0) return;
-    kill(-pid, SIGTERM);
-    waitpid(pid, nullptr, 0);
-  }
-};
+using Standin = StandinProcess;
 
 // One open association to the server entry.
 struct Association {
@@ -116,7 +86,7 @@ struct Entry {
   char server[8] = "standin";
   Entry(const Standin &standin, bool pipes) {
     address = pipes ? host_name() + "|" VORLA_STANDIN "|ipcpip"
-                    : "127.0.0.1|" + std::to_string(standin.port) + "|soctcp";
+                    : "127.0.0.1|" + std::to_string(standin.port()) + "|soctcp";
     std::strcpy(entry.prefix, pipes ? "se" : "on");
     std::strcpy(entry.protocol, pipes ? "ipcpip" : "soctcp");
     entry.server = server;

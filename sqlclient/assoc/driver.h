@@ -6,6 +6,7 @@
 #define VORLA_SQLCLIENT_ASSOC_DRIVER_H
 
 #include <netinet/in.h>
+#include <sys/types.h>
 
 #include <cstdint>
 
@@ -184,6 +185,29 @@ int tp_wait_fd(int fd, int seconds, int milliseconds, int mode);
 int tp_set_nonblocking(TransportEndpoint *ep, int fd, NvcControl *control);
 int tp_restore_blocking(TransportEndpoint *ep, int fd, NvcControl *control);
 NvcControl *tp_set_error(NvcControl *control, int code, int os_error);
+// A new peer address record of `kind` with a copy of `text`: 0, or -1
+// with -406.
+int tp_peer_address_new(int kind, const char *text, TpPeerAddress **out, NvcControl *control);
+
+// How a stream transport writes: its descriptor and call, the error of a
+// failed write, and whether that error resets the descriptor first.
+struct TpWriter {
+  int fd;
+  ssize_t (*write)(int fd, const void *data, size_t n);
+  int error;
+  bool reset_on_error;
+};
+// Writes the descriptor's `size` bytes whole once the transport made the
+// descriptor ready (`ready` 0); then registers it back as the send
+// buffer. A send that cannot go out stays the association's send buffer,
+// still describing what remains: -1 with `nvccode` 6 or the error.
+int tp_send_whole(TransportEndpoint *ep, rscbufctl *buffer, int ready, const TpWriter *writer,
+                  NvcControl *control);
+// Receives through `read_into` into *slot, taking the association's
+// receive buffer for an empty slot and giving it back on failure.
+int tp_receive_into(TransportEndpoint *ep, rscbufctl **slot, int error, NvcControl *control,
+                    int (*read_into)(TransportEndpoint *ep, rscbufctl *buffer,
+                                     NvcControl *control));
 int tp_check_local_host(const char *address, NvcControl *control);
 int cli_is_digits(const char *text);
 

@@ -15,6 +15,7 @@
 #include "sqlclient/assoc/nvcutil.h"
 #include "sqlclient/assoc/oslib_ctype.h"
 #include "sqlclient/assoc/oslib_os.h"
+#include "sqlclient/assoc/oslib_string.h"
 
 namespace {
 
@@ -112,6 +113,61 @@ NvcControl *tp_set_error(NvcControl *control, int code, int os_error) {
   control->nvccode = code;
   control->oserr = os_error;
   return control;
+}
+
+int tp_peer_address_new(int kind, const char *text, TpPeerAddress **out, NvcControl *control) {
+  auto *record = static_cast<TpPeerAddress *>(mem_alloc_zero_quiet(sizeof(TpPeerAddress)));
+  char *copy = cli_text_copy(text);
+  if (record == nullptr || copy == nullptr) {
+    mem_free_and_null(&record);
+    mem_free_and_null(&copy);
+    tp_set_error(control, TP_ENOMEM, ENOMEM);
+    return -1;
+  }
+  *record = {kind, copy};
+  *out = record;
+  return 0;
+}
+
+int tp_send_whole(TransportEndpoint *ep, rscbufctl *buffer, int ready, const TpWriter *writer,
+                  NvcControl *control) {
+  int result = ready;
+  while (result == 0 && buffer->size > 0) {
+    ssize_t n = writer->write(writer->fd, buffer->p, buffer->size);
+    if (n >= 0) {
+      buffer->p += n;
+      buffer->size -= static_cast<uint32_t>(n);
+    } else if (errno == EAGAIN) {
+      control->nvccode = TP_WOULDBLOCK;
+      result = -1;
+    } else if (errno != EINTR) {
+      tp_set_error(control, writer->error, errno);
+      if (writer->reset_on_error && buffer->type != -2) nvc_buffer_reset(buffer);
+      result = -1;
+    }
+  }
+  if (result == 0) {
+    if (buffer->type != -2) nvc_buffer_put(ep->assoc, NVC_BUF_SEND, buffer);
+  } else if (buffer->type != -2 && ep->assoc->buffers[1] == nullptr) {
+    ep->assoc->buffers[1] = buffer;
+  }
+  return result;
+}
+
+int tp_receive_into(TransportEndpoint *ep, rscbufctl **slot, int error, NvcControl *control,
+                    int (*read_into)(TransportEndpoint *ep, rscbufctl *buffer,
+                                     NvcControl *control)) {
+  bool taken = *slot == nullptr;
+  if (taken && nvc_buffer_take(ep->assoc, NVC_BUF_RECEIVE, slot) != 0) {
+    tp_set_error(control, error, 0);
+    return -1;
+  }
+  if (read_into(ep, *slot, control) == 0) return 0;
+  if (taken) {
+    nvc_buffer_put(ep->assoc, NVC_BUF_RECEIVE, *slot);
+    *slot = nullptr;
+  }
+  return -1;
 }
 
 int tp_alloc_stream_buffers(TransportEndpoint *ep, NvcAssoc *assoc, NvcControl *control) {

@@ -133,17 +133,7 @@ int tp_pipe_format_address(const TpSockAddress *, TpPeerAddress **out, Transport
   host[sizeof host - 1] = '\0';
   char text[400];
   std::snprintf(text, sizeof text, "%s||ipcpip", host);
-  auto *record = static_cast<TpPeerAddress *>(mem_alloc_zero_quiet(sizeof(TpPeerAddress)));
-  char *copy = cli_text_copy(text);
-  if (record == nullptr || copy == nullptr) {
-    mem_free_and_null(&record);
-    mem_free_and_null(&copy);
-    tp_set_error(control, TP_ENOMEM, ENOMEM);
-    return -1;
-  }
-  *record = {8, copy};
-  *out = record;
-  return 0;
+  return tp_peer_address_new(8, text, out, control);
 }
 
 int tp_pipe_connect(TransportEndpoint *ep, const TpConnectRequest *request, NvcControl *control) {

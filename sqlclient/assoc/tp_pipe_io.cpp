@@ -44,11 +44,6 @@ int ready_for(TransportEndpoint *ep, int fd, int mode, NvcControl *control) {
   return 0;
 }
 
-// A send that did not go out stays the association's send buffer.
-void keep_unsent(TransportEndpoint *ep, rscbufctl *buffer) {
-  if (buffer->type != -2 && ep->assoc->buffers[1] == nullptr) ep->assoc->buffers[1] = buffer;
-}
-
 // A read of nothing: polling receives may see nothing 512 times before
 // one waits briefly; any other receive has met the end of the engine.
 int zero_read(TransportEndpoint *ep, rscbufctl *buffer, NvcControl *control) {
@@ -102,39 +97,10 @@ int read_into(TransportEndpoint *ep, rscbufctl *buffer, NvcControl *control) {
 
 int tp_pipe_send(TransportEndpoint *ep, rscbufctl *buffer, NvcControl *control) {
   TpPipePrivate *priv = priv_of(ep);
-  if (ready_for(ep, priv->write_fd, 5, control) != 0) {
-    keep_unsent(ep, buffer);
-    return -1;
-  }
-  while (buffer->size > 0) {
-    ssize_t n = write(priv->write_fd, buffer->p, buffer->size);
-    if (n >= 0) {
-      buffer->p += n;
-      buffer->size -= static_cast<uint32_t>(n);
-    } else if (errno == EAGAIN) {
-      control->nvccode = TP_WOULDBLOCK;
-      keep_unsent(ep, buffer);
-      return -1;
-    } else if (errno != EINTR) {
-      tp_set_error(control, TP_EWRITE, errno);
-      keep_unsent(ep, buffer);
-      return -1;
-    }
-  }
-  if (buffer->type != -2) nvc_buffer_put(ep->assoc, NVC_BUF_SEND, buffer);
-  return 0;
+  const TpWriter writer = {priv->write_fd, write, TP_EWRITE, false};
+  return tp_send_whole(ep, buffer, ready_for(ep, priv->write_fd, 5, control), &writer, control);
 }
 
 int tp_pipe_recv(TransportEndpoint *ep, rscbufctl **slot, NvcControl *control) {
-  bool taken = *slot == nullptr;
-  if (taken && nvc_buffer_take(ep->assoc, NVC_BUF_RECEIVE, slot) != 0) {
-    tp_set_error(control, TP_EREAD, 0);
-    return -1;
-  }
-  if (read_into(ep, *slot, control) == 0) return 0;
-  if (taken) {
-    nvc_buffer_put(ep->assoc, NVC_BUF_RECEIVE, *slot);
-    *slot = nullptr;
-  }
-  return -1;
+  return tp_receive_into(ep, slot, TP_EREAD, control, read_into);
 }

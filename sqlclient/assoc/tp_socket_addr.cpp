@@ -123,18 +123,7 @@ int tp_socket_format_address(const TpSockAddress *peer, TpPeerAddress **out, Tra
   int kind = peer_host(peer, ep, host, sizeof host);
   char text[400];
   std::snprintf(text, sizeof text, "%s|%u|%s", host, ntohs(peer->port), ep->name);
-  auto *record = static_cast<TpPeerAddress *>(mem_alloc_zero_quiet(sizeof(TpPeerAddress)));
-  char *copy = cli_text_copy(text);
-  if (record == nullptr || copy == nullptr) {
-    mem_free_and_null(&record);
-    mem_free_and_null(&copy);
-    tp_set_error(control, TP_ENOMEM, ENOMEM);
-    return -1;
-  }
-  record->kind = kind;
-  record->text = copy;
-  *out = record;
-  return 0;
+  return tp_peer_address_new(kind, text, out, control);
 }
 
 void tp_peer_address_free(TpPeerAddress **peer) {

@@ -34,12 +34,6 @@ int ready_for(TransportEndpoint *ep, int mode, NvcControl *control) {
   return (ep->flags & TP_NONBLOCKING) != 0 ? tp_restore_blocking(ep, fd, control) : 0;
 }
 
-// A send that did not go out stays the association's send buffer, still
-// describing what remains.
-void keep_unsent(TransportEndpoint *ep, rscbufctl *buffer) {
-  if (buffer->type != -2 && ep->assoc->buffers[1] == nullptr) ep->assoc->buffers[1] = buffer;
-}
-
 void put_back_urgent(rscbufctl *buffer) {
   buffer->p = buffer->buff;
   buffer->size = 1;
@@ -70,64 +64,37 @@ void on_sigurg(int) {
   errno = saved;
 }
 
+ssize_t send_no_signal(int fd, const void *data, size_t n) {
+  return send(fd, data, n, MSG_NOSIGNAL);
+}
+
+int read_socket(TransportEndpoint *ep, rscbufctl *buffer, NvcControl *control) {
+  if (ready_for(ep, 4, control) != 0) return -1;
+  ssize_t n;
+  do n = recv(fd_of(ep), buffer->buff, static_cast<size_t>(buffer->lbuff), 0);
+  while (n < 0 && errno == EINTR);
+  if (n > 0) {
+    buffer->size = static_cast<uint32_t>(n);
+    buffer->p = buffer->buff;
+    return 0;
+  }
+  if (n == 0) buffer->size = 0;
+  if (n < 0 && errno == EAGAIN)
+    control->nvccode = TP_WOULDBLOCK;
+  else
+    tp_set_error(control, TP_EMODE, n == 0 ? 0 : errno);
+  return -1;
+}
+
 }  // namespace
 
 int tp_socket_send(TransportEndpoint *ep, rscbufctl *buffer, NvcControl *control) {
-  if (ready_for(ep, 5, control) != 0) {
-    keep_unsent(ep, buffer);
-    return -1;
-  }
-  int fd = fd_of(ep);
-  while (buffer->size > 0) {
-    ssize_t n = send(fd, buffer->p, buffer->size, MSG_NOSIGNAL);
-    if (n >= 0) {
-      buffer->p += n;
-      buffer->size -= static_cast<uint32_t>(n);
-    } else if (errno == EAGAIN) {
-      control->nvccode = TP_WOULDBLOCK;
-      keep_unsent(ep, buffer);
-      return -1;
-    } else if (errno != EINTR) {
-      tp_set_error(control, TP_EMODE, errno);
-      if (buffer->type != -2) {
-        nvc_buffer_reset(buffer);
-        keep_unsent(ep, buffer);
-      }
-      return -1;
-    }
-  }
-  if (buffer->type != -2) nvc_buffer_put(ep->assoc, NVC_BUF_SEND, buffer);
-  return 0;
+  const TpWriter writer = {fd_of(ep), send_no_signal, TP_EMODE, true};
+  return tp_send_whole(ep, buffer, ready_for(ep, 5, control), &writer, control);
 }
 
 int tp_socket_recv(TransportEndpoint *ep, rscbufctl **slot, NvcControl *control) {
-  bool taken = *slot == nullptr;
-  if (taken && nvc_buffer_take(ep->assoc, NVC_BUF_RECEIVE, slot) != 0) {
-    tp_set_error(control, TP_EMODE, 0);
-    return -1;
-  }
-  rscbufctl *buffer = *slot;
-  int result = ready_for(ep, 4, control);
-  if (result == 0) {
-    ssize_t n;
-    do n = recv(fd_of(ep), buffer->buff, static_cast<size_t>(buffer->lbuff), 0);
-    while (n < 0 && errno == EINTR);
-    if (n > 0) {
-      buffer->size = static_cast<uint32_t>(n);
-      buffer->p = buffer->buff;
-      return 0;
-    }
-    if (n == 0) buffer->size = 0;
-    if (n < 0 && errno == EAGAIN)
-      control->nvccode = TP_WOULDBLOCK;
-    else
-      tp_set_error(control, TP_EMODE, n == 0 ? 0 : errno);
-  }
-  if (taken) {
-    nvc_buffer_put(ep->assoc, NVC_BUF_RECEIVE, buffer);
-    *slot = nullptr;
-  }
-  return -1;
+  return tp_receive_into(ep, slot, TP_EMODE, control, read_socket);
 }
 
 int tp_socket_send_urgent(TransportEndpoint *ep, rscbufctl *buffer, NvcControl *control) {

@@ -19,8 +19,7 @@
 #include "sqlclient/assoc/nvcns.h"
 #include "sqlclient/assoc/nvcutil.h"
 #include "sqlclient/assoc/oslib_os.h"
-
-extern char **environ;
+#include "sqlclient/tests/standin_process.h"
 
 namespace {
 
@@ -68,41 +67,11 @@ TEST(ConnectionManager, ClassesFailures) {
   }
 }
 
-int closed_port() {
-  int probe = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in any = {};
-  any.sin_family = AF_INET;
-  any.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(probe, reinterpret_cast<sockaddr *>(&any), sizeof any);
-  socklen_t len = sizeof any;
-  getsockname(probe, reinterpret_cast<sockaddr *>(&any), &len);
-  close(probe);
-  return ntohs(any.sin_port);
-}
-
 class Attempts : public ::testing::Test {
  protected:
   void SetUp() override {
-    int fds[2];
-    ASSERT_EQ(0, pipe(fds));
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-    posix_spawnattr_t attr;
-    posix_spawnattr_init(&attr);
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);
-    char path[] = VORLA_STANDIN;
-    char *argv[] = {path, nullptr};
-    ASSERT_EQ(0, posix_spawn(&pid_, path, &actions, &attr, argv, environ));
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attr);
-    close(fds[1]);
-    char line[16] = {};
-    pollfd entry = {fds[0], POLLIN, 0};
-    ASSERT_GT(poll(&entry, 1, 10000), 0);
-    ASSERT_GT(read(fds[0], line, sizeof line - 1), 0);
-    close(fds[0]);
-    port_ = std::atoi(line);
+    port_ = standin_.port();
+    ASSERT_GT(port_, 0);
     control_.flags = 1;
     control_.timeout = 1000;
     control_.ascid = nvc_assoc_new(&control_, NVC_KIND_CONNECTION, nullptr);
@@ -116,8 +85,6 @@ class Attempts : public ::testing::Test {
     pf_release(&control_, &pf_, pf_.state == PF_STATE_OPEN ? 9 : 10);
     pf_message_free(&pf_.reply);
     nvc_assoc_free(control_.ascid);
-    kill(-pid_, SIGTERM);
-    waitpid(pid_, nullptr, 0);
   }
   // An entry of the list: the server `name` at `port` (0: the stand-in).
   void add(const char *name, int port, int code = 0) {
@@ -137,7 +104,7 @@ class Attempts : public ::testing::Test {
     PfConnectRequest request = {&params_, &options_, nullptr, nullptr, nullptr};
     return cm_connect_entries(&control_, &pf_, &list_, &request, 2);
   }
-  pid_t pid_ = -1;
+  StandinProcess standin_;
   int port_ = 0;
   NvcControl control_ = {};
   PfState pf_ = {};
@@ -150,7 +117,7 @@ class Attempts : public ::testing::Test {
 
 TEST_F(Attempts, RetryAClosedPortWithinItsBudgetThenMoveOn) {
   add("nosuch", 1, NS_CODE_DBPATH_NOT_SERVER);
-  add("dead", closed_port());
+  add("dead", closed_loopback_port());
   add("standin", 0);
   auto start = std::chrono::steady_clock::now();
   ASSERT_EQ(0, run()) << control_.nvccode;
@@ -160,8 +127,8 @@ TEST_F(Attempts, RetryAClosedPortWithinItsBudgetThenMoveOn) {
 }
 
 TEST_F(Attempts, AllFailingReportsTheLastErrorAndServer) {
-  add("dead1", closed_port());
-  add("dead2", closed_port());
+  add("dead1", closed_loopback_port());
+  add("dead2", closed_loopback_port());
   EXPECT_EQ(-1, run());
   EXPECT_EQ(-908, control_.nvccode);
   EXPECT_STREQ("dead2", control_.errstr);

@@ -17,51 +17,13 @@
 #include "sqlclient/assoc/nvcslsqi.h"
 #include "sqlclient/assoc/nvcutil.h"
 #include "sqlclient/tests/assoc_fixture.h"
-
-extern char **environ;
+#include "sqlclient/tests/standin_process.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-// The stand-in in a process group of its own, ended with its sessions.
-class Standin {
- public:
-  explicit Standin(std::vector<std::string> args) {
-    int fds[2];
-    if (pipe(fds) != 0) return;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    posix_spawnattr_t attr;
-    posix_spawnattr_init(&attr);
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);
-    args.insert(args.begin(), VORLA_STANDIN);
-    std::vector<char *> argv;
-    for (std::string &a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    if (posix_spawn(&pid_, VORLA_STANDIN, &actions, &attr, argv.data(), environ) != 0) pid_ = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attr);
-    close(fds[1]);
-    char line[16] = {};
-    pollfd entry = {fds[0], POLLIN, 0};
-    if (pid_ > 0 && poll(&entry, 1, 10000) > 0 && read(fds[0], line, sizeof line - 1) > 0)
-      port_ = std::atoi(line);
-    close(fds[0]);
-  }
-  ~Standin() {
-    if (pid_ <= 0) return;
-    kill(-pid_, SIGTERM);
-    waitpid(pid_, nullptr, 0);
-  }
-  int port() const { return port_; }
-
- private:
-  pid_t pid_ = -1;
-  int port_ = 0;
-};
+using Standin = StandinProcess;
 
 class StandinServer : public AssocDir {
  protected:

@@ -16,6 +16,8 @@
 #include "sqlclient/assoc/nvcpf.h"
 #include "sqlclient/assoc/nvcslsqi.h"
 #include "sqlclient/assoc/nvcutil.h"
+#include "sqlclient/tests/standin/standin_reply.h"
+#include "sqlclient/tests/standin_process.h"
 
 namespace {
 
@@ -32,24 +34,9 @@ Bytes operator+(Bytes a, const Bytes &b) {
   return a;
 }
 
-// A reply packet of a version-60 server: "9.40" and a status.
 Bytes binary_reply(int sqlcode) {
-  ConnectParams params = {};
-  std::strcpy(params.service, "srvtlmx");
-  char version[] = "9.40", family[] = "sqli";
-  params.version = version;
-  params.family = family;
-  params.names.version = 60;
-  params.names.extra = 1;
-  ConnectReply reply = {};
-  reply.subkind = 2;
-  reply.sqlcode = sqlcode;
-  PfSections sections = {};
-  sections.reply = &reply;
   uint8_t packet[PF_PACKET_SIZE];
-  PfPacket p = {packet, 0, PF_PACKET_SIZE};
-  EXPECT_EQ(0, pf_binary_encode(&p, 60, &params, &sections));
-  return Bytes(packet, packet + p.pos);
+  return Bytes(packet, packet + standin_reply_packet(sqlcode, packet));
 }
 
 bool read_exactly(int fd, uint8_t *out, size_t n) {
@@ -259,15 +246,7 @@ TEST_F(Connect, RefusalsAndHostileRepliesGiveTheirCodes) {
 }
 
 TEST_F(Connect, AClosedPortNamesTheServer) {
-  int probe = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in any = {};
-  any.sin_family = AF_INET;
-  any.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(probe, reinterpret_cast<sockaddr *>(&any), sizeof any);
-  socklen_t len = sizeof any;
-  getsockname(probe, reinterpret_cast<sockaddr *>(&any), &len);
-  close(probe);
-  EXPECT_EQ(-1, connect("127.0.0.1|" + std::to_string(ntohs(any.sin_port)) + "|soctcp"));
+  EXPECT_EQ(-1, connect("127.0.0.1|" + std::to_string(closed_loopback_port()) + "|soctcp"));
   EXPECT_EQ(-908, control_.nvccode);
   EXPECT_STREQ("srv1", control_.errstr);
 }

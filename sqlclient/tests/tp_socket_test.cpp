@@ -13,6 +13,7 @@
 #include "sqlclient/assoc/nvcapi.h"
 #include "sqlclient/assoc/nvcns.h"
 #include "sqlclient/assoc/nvcutil.h"
+#include "sqlclient/tests/standin_process.h"
 
 namespace {
 
@@ -153,15 +154,7 @@ TEST_F(SocketTransport, DeliversTheInterruptOutOfBand) {
 }
 
 TEST_F(SocketTransport, ReportsBadAddressesAndRefusals) {
-  int probe = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in any = {};
-  any.sin_family = AF_INET;
-  any.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ASSERT_EQ(0, bind(probe, reinterpret_cast<sockaddr *>(&any), sizeof any));
-  socklen_t len = sizeof any;
-  getsockname(probe, reinterpret_cast<sockaddr *>(&any), &len);
-  const std::string closed = "127.0.0.1|" + std::to_string(ntohs(any.sin_port)) + "|soctcp";
-  ::close(probe);
+  const std::string closed = "127.0.0.1|" + std::to_string(closed_loopback_port()) + "|soctcp";
   struct Case {
     std::string address;
     int code;

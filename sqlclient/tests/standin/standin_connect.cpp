@@ -10,6 +10,7 @@
 #include "sqlclient/assoc/nvcpf.h"
 #include "sqlclient/assoc/nvcslsqi.h"
 #include "sqlclient/tests/standin/standin.h"
+#include "sqlclient/tests/standin/standin_reply.h"
 
 void standin_session(int in, int out, bool mux, const StandinOptions *options);
 
@@ -86,23 +87,9 @@ int admit(const Request &r, long peer_uid, const StandinOptions *o) {
 }
 
 Bytes reply_packet(int sqlcode, const StandinOptions *o) {
-  ConnectParams params = {};
-  std::strcpy(params.service, "srvtlmx");
-  char version[] = "9.40", family[] = "sqli";
-  params.version = version;
-  params.family = family;
-  params.names.version = STANDIN_VERSION;
-  std::memcpy(params.names.protocol, "soctcp", 7);
-  params.names.extra = 1;
-  ConnectReply reply = {};
-  reply.subkind = 2;
-  reply.sqlcode = sqlcode;
-  PfSections sections = {};
-  sections.reply = &reply;
   uint8_t packet[PF_PACKET_SIZE];
-  PfPacket p = {packet, 0, PF_PACKET_SIZE};
-  pf_binary_encode(&p, STANDIN_VERSION, &params, &sections);
-  Bytes whole(packet, packet + p.pos);
+  int n = standin_reply_packet(sqlcode, packet);
+  Bytes whole(packet, packet + n);
   if (o->unknown_tag) {
     // Before the status section (16 bytes) and the end mark.
     const Bytes tag = {0, 'z', 0, 2, 0xAB, 0xCD};
