@@ -50,9 +50,16 @@ const char *cli_home_dir() {
   return entry->pw_dir;
 }
 
+// The password entry of the real user: getlogin needs a terminal, which
+// batch runs and services do not have.
 const char *cli_login_name() {
   cli_errno = CLI_OK;
-  return getlogin();
+  const passwd *entry = getpwuid(getuid());
+  if (entry == nullptr || entry->pw_name == nullptr) {
+    cli_errno = CLI_ENOTFOUND;
+    return nullptr;
+  }
+  return entry->pw_name;
 }
 
 int cli_host_name(char *buf, int size) {

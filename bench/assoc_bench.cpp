@@ -1,0 +1,139 @@
+// Associations to the stand-in database server: version requests (53) over
+// TCP and over two pipes to an engine the client starts, and whole
+// connect-version-release cycles, each timed per round trip. Compare with
+// `pgbench -S -c1 -t 10000` on a private cluster for the cost of a trip to
+// a real server.
+#include <benchmark/benchmark.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "sqlclient/assoc/nvcapi.h"
+#include "sqlclient/assoc/nvcns.h"
+#include "sqlclient/assoc/nvcpf.h"
+#include "sqlclient/assoc/nvcslsqi.h"
+#include "sqlclient/assoc/nvcutil.h"
+#include "sqlclient/assoc/oslib_os.h"
+
+#ifdef VORLA_STANDIN
+
+#include "sqlclient/tests/standin_process.h"
+
+namespace {
+
+using Standin = StandinProcess;
+
+// One open association to the server entry.
+struct Association {
+  NvcControl control = {};
+  PfState pf = {};
+  ConnectParams params = {};
+  ConnectOptions options = {PF_MODE_ANY, 3, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+  char version[8] = "7.23", family[8] = "sqli";
+  bool open = false;
+  explicit Association(ServerEntry *entry) {
+    control.flags = 1;
+    control.timeout = -1;
+    control.ascid = nvc_assoc_new(&control, NVC_KIND_CONNECTION, nullptr);
+    std::strcpy(params.service, "dazizar");
+    params.version = version;
+    params.family = family;
+    params.names.version = -1;
+    params.names.extra = -1;
+    PfConnectRequest request = {&params, &options, nullptr, nullptr, entry};
+    open = control.ascid != nullptr && pf_connect(&control, &pf, &request) == 0;
+  }
+  ~Association() {
+    if (control.ascid != nullptr) {
+      pf_release(&control, &pf, open ? 9 : 10);
+      nvc_assoc_free(control.ascid);
+    }
+    pf_message_free(&pf.reply);
+  }
+  // One version request and its reply: true when the reply came whole.
+  bool version_trip() {
+    rscbufctl *buffer = nullptr;
+    if (nvc_buffer_take(control.ascid, NVC_BUF_SEND, &buffer) != 0) return false;
+    const uint8_t batch[] = {0, 53, 0, 12};
+    std::memcpy(buffer->p, batch, sizeof batch);
+    buffer->size = sizeof batch;
+    if (sl_send(&control, buffer) != 0) return false;
+    for (uint32_t got = 0; got < 10;) {
+      rscbufctl *reply = nullptr;
+      if (sl_receive(&control, &reply) != 0) return false;
+      got += reply->size;
+    }
+    return true;
+  }
+};
+
+std::string host_name() {
+  char host[257] = {};
+  gethostname(host, sizeof host - 1);
+  return host;
+}
+
+// A server entry of the stand-in: over TCP at its port, or as an engine.
+struct Entry {
+  ServerEntry entry = {};
+  std::string address;
+  char server[8] = "standin";
+  Entry(const Standin &standin, bool pipes) {
+    address = pipes ? host_name() + "|" VORLA_STANDIN "|ipcpip"
+                    : "127.0.0.1|" + std::to_string(standin.port()) + "|soctcp";
+    std::strcpy(entry.prefix, pipes ? "se" : "on");
+    std::strcpy(entry.protocol, pipes ? "ipcpip" : "soctcp");
+    entry.server = server;
+    entry.address = address.data();
+    entry.options.keepalive = 1;
+    // The stand-in admits its own user without a password.
+    entry.identity_kind = 1;
+    entry.user = const_cast<char *>(cli_login_name());
+  }
+};
+
+void version_requests(benchmark::State &state, bool pipes) {
+  Standin standin;
+  Entry entry(standin, pipes);
+  Association association(&entry.entry);
+  if (!association.open) {
+    state.SkipWithError("no association to the stand-in");
+    return;
+  }
+  for (auto _ : state) {
+    if (!association.version_trip()) {
+      state.SkipWithError("the version request failed");
+      return;
+    }
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
+void BM_VersionRequestTcp(benchmark::State &state) { version_requests(state, false); }
+void BM_VersionRequestPipe(benchmark::State &state) { version_requests(state, true); }
+BENCHMARK(BM_VersionRequestTcp)->Iterations(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_VersionRequestPipe)->Iterations(10000)->Unit(benchmark::kMicrosecond);
+
+void BM_ConnectVersionRelease(benchmark::State &state) {
+  Standin standin;
+  Entry entry(standin, false);
+  for (auto _ : state) {
+    Association association(&entry.entry);
+    if (!association.open || !association.version_trip()) {
+      state.SkipWithError("the cycle failed");
+      return;
+    }
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ConnectVersionRelease)->Iterations(1000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+#endif

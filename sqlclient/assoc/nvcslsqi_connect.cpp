@@ -1,0 +1,196 @@
+// The session layer's connection exchange: the connection packet out in
+// one or more buffers, the reply packet back.
+#include <cstring>
+
+#include "foundation/memory.h"
+#include "sqlclient/assoc/driver.h"
+#include "sqlclient/assoc/nvcapi.h"
+#include "sqlclient/assoc/nvcpf.h"
+#include "sqlclient/assoc/nvcslsqi.h"
+
+namespace {
+
+// The reply as it arrives: at most one packet and one buffer more.
+struct ReplyBytes {
+  uint8_t data[SL_PACKET_MAX * 2];
+  uint32_t len;
+};
+
+int fail(NvcControl *control, SlSession *s, int code) {
+  s->state = SL_STATE_FAILED;
+  control->nvccode = code;
+  return -1;
+}
+
+// The packet's bytes after the header (or the text form's prefix), in as
+// many buffers as it takes.
+int send_packet(NvcControl *control, SlSession *s, const uint8_t *packet, int len) {
+  uint8_t prefix[SL_TEXT_PREFIX];
+  int prefix_len = 0;
+  if (s->version >= PF_VERSION) {
+    sl_header_encode(&s->send_header, prefix);
+    if (s->form == PF_FORM_TEXT) {
+      uint8_t header[SL_HEADER_SIZE];
+      std::memcpy(header, prefix, sizeof header);
+      prefix[0] = 's';
+      prefix[1] = 'q';
+      cli_base64_encode(header, SL_HEADER_SIZE, reinterpret_cast<char *>(prefix + 2));
+      prefix_len = SL_TEXT_PREFIX;
+    } else {
+      prefix_len = SL_HEADER_SIZE;
+    }
+  }
+  int sent = 0;
+  do {
+    rscbufctl *buffer = nullptr;
+    if (nvc_buffer_take(control->ascid, NVC_BUF_SEND, &buffer) != 0)
+      return fail(control, s, SL_ENOBUFFER);
+    int room = buffer->lbuff;
+    int used = 0;
+    if (sent == 0) {
+      std::memcpy(buffer->buff, prefix, static_cast<size_t>(prefix_len));
+      used = prefix_len;
+    }
+    int piece = len - sent < room - used ? len - sent : room - used;
+    std::memcpy(buffer->buff + used, packet + sent, static_cast<size_t>(piece));
+    buffer->p = buffer->buff;
+    buffer->size = static_cast<uint32_t>(used + piece);
+    if (sl_transport_send(control, buffer) != 0) {
+      s->state = SL_STATE_FAILED;
+      return -1;
+    }
+    sent += piece;
+  } while (sent < len);
+  s->state = SL_STATE_READING;
+  return 0;
+}
+
+// Appends the next received buffer to the reply bytes.
+int receive_more(NvcControl *control, SlSession *s, ReplyBytes *reply) {
+  rscbufctl *buffer = nullptr;
+  if (sl_transport_recv(control, &buffer) != 0) {
+    if (control->nvccode != SL_EMALFORMED) control->nvccode = SL_ENOREPLY;
+    s->state = SL_STATE_FAILED;
+    return -1;
+  }
+  uint32_t n = buffer->size;
+  bool fits = n <= sizeof reply->data - reply->len;
+  if (fits) std::memcpy(reply->data + reply->len, buffer->p, n);
+  nvc_buffer_put(control->ascid, NVC_BUF_RECEIVE, buffer);
+  if (!fits) return fail(control, s, SL_EMALFORMED);
+  reply->len += n;
+  return 0;
+}
+
+bool type_ok(int type) { return type >= 2 && type <= 12 && (type < 4 || type > 7) && type != 10; }
+
+// The reply's header, read or made from an old peer's reply; *start is
+// where its data begins. 0, or -1.
+int reply_header(NvcControl *control, SlSession *s, ReplyBytes *reply, uint32_t *start) {
+  SlHeader *h = &s->recv_header;
+  for (;;) {
+    const uint8_t *p = reply->data;
+    uint32_t n = reply->len;
+    *h = {};
+    bool complete = sl_header_decode(h, &p, &n) == 0;
+    bool short_old =
+        reply->len >= 2 && reply->data[0] == 0 && reply->data[1] == 15 && s->connect_type == 4;
+    if ((complete && h->length <= 15) || (!complete && short_old)) {
+      if (sl_header_from_reply(h, reply->data, reply->len, s->connect_type, start) != 0)
+        return fail(control, s, SL_EMALFORMED);
+      return 0;
+    }
+    if (complete) {
+      *start = SL_HEADER_SIZE;
+      if (h->length < 1 || h->length > SL_PACKET_MAX || !type_ok(h->type))
+        return fail(control, s, SL_EMALFORMED);
+      return 0;
+    }
+    if (receive_more(control, s, reply) != 0) return -1;
+  }
+}
+
+// The reply's packet into a new block.
+int collect_reply(NvcControl *control, SlSession *s, uint8_t **out, int *out_len) {
+  ReplyBytes *reply = static_cast<ReplyBytes *>(mem_alloc_zero_quiet(sizeof(ReplyBytes)));
+  if (reply == nullptr) return fail(control, s, PF_ENOMEM);
+  uint32_t start = 0;
+  int result = reply_header(control, s, reply, &start);
+  SlHeader *h = &s->recv_header;
+  uint32_t want = h->length - SL_HEADER_SIZE;
+  while (result == 0 && reply->len - start < want) result = receive_more(control, s, reply);
+  if (result == 0 && reply->len - start > want) result = fail(control, s, SL_EMALFORMED);
+  if (result == 0) {
+    *out = static_cast<uint8_t *>(mem_alloc_zero_quiet(want + 1));
+    if (*out == nullptr)
+      result = fail(control, s, PF_ENOMEM);
+    else
+      std::memcpy(*out, reply->data + start, want);
+    *out_len = static_cast<int>(want);
+  }
+  mem_free_and_null(&reply);
+  return result;
+}
+
+// After the reply: the versions and the outcome of its type.
+int settle(NvcControl *control, SlSession *s) {
+  const SlHeader *h = &s->recv_header;
+  if ((h->flags & 0x80) == 0) s->flags &= static_cast<uint8_t>(~(SL_HEADERS | SL_SHARED));
+  if (h->type != SL_SUB_ACCEPTED && h->type != SL_SUB_REFUSED_TYPE && h->type != SL_OLD_ACCEPTED &&
+      h->type != SL_OLD_REFUSED) {
+    s->peer_version = h->flags & 0x7F;
+    if (s->peer_version < s->version) s->version = s->peer_version;
+  }
+  s->flags &= static_cast<uint8_t>(~SL_CONNECTING);
+  switch (h->type) {
+    case SL_ACCEPTED:
+    case SL_OLD_ACCEPTED:
+    case SL_SUB_ACCEPTED:
+      s->state = SL_STATE_OPEN;
+      return 0;
+    case SL_SUB_REFUSED_TYPE:
+      s->state = SL_STATE_REFUSED;
+      control->nvccode = SL_SUB_REFUSED;
+      return -1;
+    default:
+      s->state = SL_STATE_REFUSED;
+      control->nvccode = SL_REFUSED;
+      sl_transport_close(control, 10);
+      return -1;
+  }
+}
+
+}  // namespace
+
+int sl_connect(NvcControl *control, int type, const TpConnectRequest *request, int version,
+               int multiplex, const uint8_t *packet, int packet_len, uint8_t **reply,
+               int *reply_len) {
+  *reply = nullptr;
+  *reply_len = 0;
+  NvcAssoc *assoc = control->ascid;
+  if (!nvc_assoc_valid(assoc)) return nvc_fail(control, NVC_EBADASSOC, nullptr);
+  mem_free_and_null(&assoc->session);
+  assoc->session = static_cast<SlSession *>(mem_alloc_zero_quiet(sizeof(SlSession)));
+  SlSession *s = assoc->session;
+  if (s == nullptr) return nvc_fail(control, PF_ENOMEM, nullptr);
+  // 1. and 3. A new connection.
+  s->state = SL_STATE_SENDING;
+  s->version = version < PF_VERSION ? 0 : version;
+  s->send_header.type = SL_CONNECT;
+  s->send_header.flags = static_cast<uint8_t>(s->version & 0x7F);
+  if (multiplex) {
+    s->flags = SL_HEADERS | SL_SHARED;
+    s->send_header.flags |= 0x80;
+  }
+  if (sl_transport_connect(control, request) != 0) return fail(control, s, control->nvccode);
+  // 4.
+  s->flags |= SL_CONNECTING;
+  s->send_header.length = static_cast<uint16_t>(packet_len + SL_HEADER_SIZE);
+  s->form = type & (PF_FORM_TEXT | PF_FORM_BINARY);
+  s->connect_type = type & 0xFF;
+  // 5. The connect steps.
+  if (send_packet(control, s, packet, packet_len) != 0) return -1;
+  if (collect_reply(control, s, reply, reply_len) != 0) return -1;
+  control->nvccode = 0;
+  return settle(control, s);
+}

@@ -1,0 +1,43 @@
+// The stand-in database server the association tests start: it answers
+// connection requests and the start-up messages of a session as the
+// database server does, and can be told to answer as an old peer or a
+// hostile one.
+#ifndef VORLA_SQLCLIENT_TESTS_STANDIN_STANDIN_H
+#define VORLA_SQLCLIENT_TESTS_STANDIN_STANDIN_H
+
+#include <cstdint>
+
+enum {
+  STANDIN_USERS = 8,
+  STANDIN_VERSION = 60,
+};
+
+struct StandinUser {
+  const char *name;
+  const char *password;
+};
+
+// Switches of the command line.
+struct StandinOptions {
+  bool old_peer;     // -old: answer below version 60, without headers
+  bool multiplex;    // -mux: offer multiplexing (0x80)
+  bool split;        // -split: write replies a byte at a time
+  bool long_header;  // -long: announce a reply over 2056 bytes
+  bool unknown_tag;  // -tag: an unknown section in the reply
+  bool cut;          // -cut: close in the middle of the reply
+  bool txn_open;     // -txn: 84 answers that a transaction is open
+  bool slow;         // -slow: other requests wait for an interrupt
+  StandinUser users[STANDIN_USERS];
+  int user_count;
+};
+
+// One connection on descriptors `in` and `out`; `peer_uid` is the
+// connecting process's user, or -1 when unknown.
+void standin_serve(int in, int out, long peer_uid, const StandinOptions *options);
+
+// Writes all bytes, a byte at a time when asked: 0 or -1.
+int standin_write(int fd, const uint8_t *data, int n, bool split);
+// Reads exactly n bytes: 0, or -1 at the end or on a time-out.
+int standin_read(int fd, uint8_t *data, int n);
+
+#endif
