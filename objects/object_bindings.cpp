@@ -96,6 +96,8 @@ void object_head_to_file(const DrawObject *object, ObjectHeadFile *head) {
 
 void object_head_from_file(const ObjectHeadFile *head, DrawObject *object) {
   std::memcpy(object->head_bytes, head->bytes, sizeof head->bytes);
+  // The name lives in these bytes: a damaged length past them is no name.
+  if (object->head_bytes[0] >= sizeof object->head_bytes) object->head_bytes[0] = 0;
   object->id = head->id;
   std::memcpy(object->fractions, head->fractions, sizeof head->fractions);
   object->first_row = head->rect[0];
