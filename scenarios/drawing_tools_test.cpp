@@ -102,7 +102,12 @@ TEST_F(DrawingToolsScenario, ADoubleClickOnTheOvalLeavesItAsItIs) {
   // The leftmost point of the outline, half way down.
   const int left[2] = {from[0], (from[1] + to[1]) / 2};
   click(sheet, left[0], left[1]);
-  ASSERT_TRUE(await([&] { return shapes_area(sheet).rgb != empty.rgb; }, kDrawMs));
+  // The handles on the frame's corners come last in the oval's repaint:
+  // the picture of the selected oval is whole once both show.
+  const auto handle_at = [&](const int corner[2]) {
+    return has_ink(picture(sheet, corner[0] - 3, corner[1] - 3, 7, 7));
+  };
+  ASSERT_TRUE(await([&] { return handle_at(from) && handle_at(to); }, kDrawMs));
   const XPixels selected = shapes_area(sheet);
   click(sheet, left[0], left[1], 2);
   EXPECT_TRUE(await([&] { return shapes_area(sheet).rgb == selected.rgb; }, kDrawMs))
