@@ -76,6 +76,20 @@ int option_words(char **words, int at, int count, ConnectOptions *o) {
   const char *word = words[at];
   if (word[0] != '-' || word[1] == '\0') return PF_EBAD;
   const char *rest = word + 2;
+  // Letters that take nothing after their word: the rest of the word is
+  // the database (1), the path (2) or nothing (0).
+  struct Simple {
+    char letter;
+    int mode, field;
+  };
+  static const Simple kSimple[] = {{'r', 5, 1}, {'p', 6, 0}, {'l', 7, 2},
+                                   {'t', 8, 0}, {'V', 9, 0}, {'X', 11, 1}};
+  for (const Simple &simple : kSimple) {
+    if (word[1] != simple.letter) continue;
+    o->mode = simple.mode;
+    if (simple.field == 0) return 0;
+    return set_text(simple.field == 1 ? &o->database : &o->path, rest);
+  }
   int used = 0;
   const char *next = at + 1 < count ? words[at + 1] : nullptr;
   switch (word[1]) {
@@ -117,26 +131,6 @@ int option_words(char **words, int at, int count, ConnectOptions *o) {
         used = 1;
       }
       break;
-    case 'r':
-      o->mode = 5;
-      break;
-    case 'p':
-      o->mode = 6;
-      return 0;
-    case 'l':
-      o->mode = 7;
-      PF_TRY(set_text(&o->path, rest));
-      return 0;
-    case 't':
-      o->mode = 8;
-      return 0;
-    case 'V':
-      o->mode = 9;
-      return 0;
-    case 'X':
-      o->mode = 11;
-      PF_TRY(set_text(&o->database, rest));
-      return 0;
     default:
       return PF_EBAD;
   }

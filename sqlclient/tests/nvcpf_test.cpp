@@ -77,6 +77,21 @@ const Bytes kReply =
 const Bytes kZeroStatus = bytes_of({0, 'f', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
 const Bytes kEnd = bytes_of({0, 0x7F});
 
+// A version-60 server's values: service "srvtlmx", version "9.40".
+struct ServerParams {
+  ConnectParams params = {};
+  char version[8] = "9.40", family[8] = "sqli";
+  ServerParams() {
+    std::strcpy(params.service, "srvtlmx");
+    params.version = version;
+    params.family = family;
+    std::memcpy(params.names.prefix, "on", 3);
+    params.names.version = 60;
+    std::memcpy(params.names.protocol, "soctcp", 7);
+    params.names.extra = 1;
+  }
+};
+
 TEST(ConnectPackets, Base64VariantCodesThreeBytesInFour) {
   struct Case {
     Bytes in;
@@ -217,15 +232,8 @@ TEST(ConnectPackets, BlanksSwitchToTheBinaryForm) {
 }
 
 TEST(ConnectPackets, BinaryReplyMatchesItsBytes) {
-  ConnectParams params = {};
-  std::strcpy(params.service, "srvtlmx");
-  char version[] = "9.40", family[] = "sqli";
-  params.version = version;
-  params.family = family;
-  std::memcpy(params.names.prefix, "on", 3);
-  params.names.version = 60;
-  std::memcpy(params.names.protocol, "soctcp", 7);
-  params.names.extra = 1;
+  ServerParams server;
+  const ConnectParams &params = server.params;
   ConnectReply reply = {};
   reply.subkind = 2;
   PfSections sections = {};
@@ -471,15 +479,8 @@ TEST(ServerSide, OptionWordsGiveModesAndFlags) {
 }
 
 TEST(ServerSide, RepliesMatchTheirBytes) {
-  ConnectParams params = {};
-  std::strcpy(params.service, "srvtlmx");
-  char version[] = "9.40", family[] = "sqli";
-  params.version = version;
-  params.family = family;
-  std::memcpy(params.names.prefix, "on", 3);
-  params.names.version = 60;
-  std::memcpy(params.names.protocol, "soctcp", 7);
-  params.names.extra = 1;
+  ServerParams server;
+  const ConnectParams &params = server.params;
   ConnectReply status = {};
   status.subkind = 2;
   uint8_t packet[PF_PACKET_SIZE];
