@@ -152,6 +152,8 @@ TEST_F(StandinServer, OldAndMultiplexingPeers) {
       {"mux", {"-mux"}, "@stmux", 60, SL_HEADERS | SL_SHARED},
       {"mux offered only", {"-mux"}, "@standin", 60, 0},
       {"split", {"-split", "-tag"}, "@standin", 60, 0},
+      {"mux split", {"-mux", "-split"}, "@stmux", 60, SL_HEADERS | SL_SHARED},
+      {"old mux", {"-old", "-mux"}, "@stmux", 0, 0},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);

@@ -108,7 +108,7 @@ void standin_serve(int in, int out, long peer_uid, const StandinOptions *o) {
   SlHeader h = {};
   if (read_request(in, &packet, &h) != 0) return;
   // Sub-connections are relayed on a socket only.
-  bool mux = o->multiplex && (h.flags & 0x80) != 0 && in == out;
+  bool mux = o->multiplex && !o->old_peer && (h.flags & 0x80) != 0 && in == out;
   Bytes reply;
   int sqlcode =
       standin_answer(packet.data(), static_cast<int>(packet.size()), peer_uid, 0, mux, o, &reply);
