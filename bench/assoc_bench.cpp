@@ -1,6 +1,7 @@
 // Associations to the stand-in database server: version requests (53) over
-// TCP and over two pipes to an engine the client starts, and whole
-// connect-version-release cycles, each timed per round trip. Compare with
+// TCP and over two pipes to an engine the client starts, whole
+// connect-version-release cycles, and 64 associations sharing one
+// connection against 64 connections, each timed per round trip. Compare with
 // `pgbench -S -c1 -t 10000` on a private cluster for the cost of a trip to
 // a real server.
 #include <benchmark/benchmark.h>
@@ -12,7 +13,9 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "sqlclient/assoc/nvcapi.h"
 #include "sqlclient/assoc/nvcns.h"
@@ -37,7 +40,7 @@ struct Association {
   ConnectOptions options = {PF_MODE_ANY, 3, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
   char version[8] = "7.23", family[8] = "sqli";
   bool open = false;
-  explicit Association(ServerEntry *entry) {
+  explicit Association(ServerEntry *entry, NvcAssoc *share = nullptr) {
     control.flags = 1;
     control.timeout = -1;
     control.ascid = nvc_assoc_new(&control, NVC_KIND_CONNECTION, nullptr);
@@ -47,7 +50,7 @@ struct Association {
     params.names.version = -1;
     params.names.extra = -1;
     PfConnectRequest request = {&params, &options, nullptr, nullptr, entry};
-    open = control.ascid != nullptr && pf_connect(&control, &pf, &request) == 0;
+    open = control.ascid != nullptr && pf_connect_shared(&control, &pf, &request, share) == 0;
   }
   ~Association() {
     if (control.ascid != nullptr) {
@@ -57,13 +60,16 @@ struct Association {
     pf_message_free(&pf.reply);
   }
   // One version request and its reply: true when the reply came whole.
-  bool version_trip() {
+  bool version_trip() { return send_version() && receive_version(); }
+  bool send_version() {
     rscbufctl *buffer = nullptr;
     if (nvc_buffer_take(control.ascid, NVC_BUF_SEND, &buffer) != 0) return false;
     const uint8_t batch[] = {0, 53, 0, 12};
     std::memcpy(buffer->p, batch, sizeof batch);
     buffer->size = sizeof batch;
-    if (sl_send(&control, buffer) != 0) return false;
+    return sl_send(&control, buffer) == 0;
+  }
+  bool receive_version() {
     for (uint32_t got = 0; got < 10;) {
       rscbufctl *reply = nullptr;
       if (sl_receive(&control, &reply) != 0) return false;
@@ -133,6 +139,38 @@ void BM_ConnectVersionRelease(benchmark::State &state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_ConnectVersionRelease)->Iterations(1000)->Unit(benchmark::kMicrosecond);
+
+// 64 associations each send a version request, then each reads its reply:
+// over one shared connection, or over 64 connections.
+void sixty_four_associations(benchmark::State &state, bool shared) {
+  Standin standin({"-mux"});
+  Entry entry(standin, false);
+  entry.entry.options.multiplex = shared ? 1 : 0;
+  std::vector<std::unique_ptr<Association>> all;
+  for (int i = 0; i < 64; ++i) {
+    NvcAssoc *base = shared && i > 0 ? all[0]->control.ascid : nullptr;
+    all.push_back(std::make_unique<Association>(&entry.entry, base));
+    if (!all.back()->open) {
+      state.SkipWithError("no association to the stand-in");
+      return;
+    }
+  }
+  for (auto _ : state) {
+    bool ok = true;
+    for (auto &a : all) ok = ok && a->send_version();
+    for (auto &a : all) ok = ok && a->receive_version();
+    if (!ok) {
+      state.SkipWithError("a version request failed");
+      return;
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * 64);
+}
+
+void BM_SixtyFourShared(benchmark::State &state) { sixty_four_associations(state, true); }
+void BM_SixtyFourConnections(benchmark::State &state) { sixty_four_associations(state, false); }
+BENCHMARK(BM_SixtyFourShared)->Iterations(200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SixtyFourConnections)->Iterations(200)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -189,6 +189,24 @@ int pf_sqli_reply_read(const uint8_t *data, int len, int mode, PfMessage *messag
 // The server side: the reply's SQLI form into `p`.
 int pf_sqli_reply_write(PfPacket *p, int mode, const ConnectReply *reply);
 
+// The server's side. A request packet (binary, or the text form with its
+// words, settings and tail) into `message`: 0, PF_EBAD or PF_ENOMEM.
+int pf_request_decode(const uint8_t *packet, int len, PfMessage *message);
+// What a reply carries: the agreed version (60 and above: the binary form
+// with the server's params; below: SQLI messages by the request's mode).
+enum { PF_EREPLY_KIND = -25569 };
+struct PfReplyRequest {
+  int32_t version;
+  int32_t mode;
+  const ConnectParams *params;
+  const ConnectReply *reply;
+  const PeerProcess *peer;  // or null
+};
+// The reply into `packet` (PF_PACKET_SIZE): its length, or a negative
+// error; *kind is the old peers' prefix kind (1 an accepted status, 2 the
+// rest), 0 for the binary form.
+int pf_reply_packet(const PfReplyRequest *request, uint8_t *packet, int *kind);
+
 // The protocol family's record of one association.
 enum {
   PF_STATE_CONNECTING = 10,
@@ -214,6 +232,10 @@ struct PfConnectRequest {
   const struct ServerEntry *entry;
 };
 int pf_connect(NvcControl *control, PfState *pf, const PfConnectRequest *request);
+// The same over the connection `share` uses (the multiplex base), when it
+// has a free sub-connection; otherwise over a new one.
+int pf_connect_shared(NvcControl *control, PfState *pf, const PfConnectRequest *request,
+                      struct NvcAssoc *share);
 // Release (type 9) or abort (type 10) of the association.
 int pf_release(NvcControl *control, PfState *pf, int type);
 

@@ -70,7 +70,7 @@ int decode_reply(PfState *pf, const uint8_t *reply, int len, int *status) {
   return pf_sqli_reply_read(reply, len, pf->mode, &pf->reply, status);
 }
 
-int exchange(NvcControl *control, PfState *pf, const PfConnectRequest *r) {
+int exchange(NvcControl *control, PfState *pf, const PfConnectRequest *r, NvcAssoc *share) {
   TpConnectRequest transport = {1, r->entry->address, r->entry};
   // 4. A direct connection carries no packets.
   if (nettype_class(r->entry->prefix) == NETTYPE_DIRECT) {
@@ -92,9 +92,14 @@ int exchange(NvcControl *control, PfState *pf, const PfConnectRequest *r) {
   // 7.
   uint8_t *reply = nullptr;
   int reply_len = 0;
-  int result =
-      sl_connect(control, connect_type(r->options) | form, &transport, r->params->names.version,
-                 r->entry->options.multiplex, packet, len, &reply, &reply_len);
+  SlConnectRequest session = {connect_type(r->options) | form,
+                              &transport,
+                              r->params->names.version,
+                              r->entry->options.multiplex,
+                              packet,
+                              len,
+                              share};
+  int result = sl_connect(control, &session, &reply, &reply_len);
   mem_free_and_null(&packet);
   // 8.
   if (result != 0 && control->nvccode != SL_REFUSED) {
@@ -123,6 +128,11 @@ int exchange(NvcControl *control, PfState *pf, const PfConnectRequest *r) {
 }  // namespace
 
 int pf_connect(NvcControl *control, PfState *pf, const PfConnectRequest *request) {
+  return pf_connect_shared(control, pf, request, nullptr);
+}
+
+int pf_connect_shared(NvcControl *control, PfState *pf, const PfConnectRequest *request,
+                      NvcAssoc *share) {
   // 1.
   if (request == nullptr || request->params == nullptr || request->options == nullptr ||
       request->entry == nullptr)
@@ -132,7 +142,7 @@ int pf_connect(NvcControl *control, PfState *pf, const PfConnectRequest *request
   complete(request);
   pf_message_free(&pf->reply);
   pf->state = PF_STATE_CONNECTING;
-  int result = exchange(control, pf, request);
+  int result = exchange(control, pf, request, share);
   if (result != 0) pf->state = PF_STATE_FAILED;
   restore(request, saved);
   return result;

@@ -9,6 +9,7 @@
 
 #include "sqlclient/assoc/nvcutil.h"
 
+struct NvcAssoc;
 struct NvcControl;
 struct TpConnectRequest;
 
@@ -20,6 +21,7 @@ enum {
   SL_ESTATE = -25598,
   SL_ENOBUFFER = -25567,
   SL_ENOREPLY = -27001,
+  SL_EFIRST = -408,  // a first packet of a wrong type or size
   SL_REFUSED = 7,
   SL_SUB_REFUSED = 10,
 };
@@ -35,6 +37,12 @@ enum {
   SL_SUB_CONNECT = 10,
   SL_SUB_ACCEPTED = 11,
   SL_SUB_REFUSED_TYPE = 12,
+};
+
+enum {
+  SL_MUX_SLOTS = 64,       // index 0, the opener, and sub-connections 1 to 63
+  SL_REFUSAL_LENGTH = 22,  // a refused type-10 packet: header and 16 bytes
+  SL_FORM_SHARED = 512,    // the form of a sub-connection's packet
 };
 
 // A header and the state of its incremental decoding.
@@ -60,9 +68,37 @@ enum {
 // Session flags.
 enum { SL_HEADERS = 0x01, SL_SHARED = 0x02, SL_CONNECTING = 0x04 };
 
+// One transport connection and the associations that use it. The
+// carrier is the association whose transport block carries the
+// connection; when it leaves while others stay, the block passes on.
+struct MuxConnection {
+  int32_t version;  // in force: 0 below 60, else the smaller of both
+  int32_t peer_version;
+  int32_t users;
+  NvcAssoc *slots[SL_MUX_SLOTS];
+  uint8_t waits[SL_MUX_SLOTS];  // 0 running, 1 waiting, 2 woken
+  char *address;                // owned copy of the server address
+  NvcAssoc *carrier;
+  NvcAssoc *sender;    // the association sending, or null
+  NvcAssoc *receiver;  // the association reading, or null
+  SlHeader recv_header;
+  rscbufctl *pending;  // the carrier's receive buffer being consumed
+  uint32_t remaining;  // body bytes of the current packet still unread
+  int32_t route;       // the index the current packet's body goes to, -1 none
+};
+
+// Data that arrived for an association on a shared connection and that
+// it has not yet taken.
+struct SlInbox {
+  uint8_t *data;
+  uint32_t len, cap;
+  uint32_t delivered;  // handed out by the last receive, dropped by the next
+  uint8_t *retired;    // a block outgrown while handed out, freed by the next
+};
+
 struct SlSession {
   int32_t state;
-  int32_t form;          // 0x100 text, 0x200 binary
+  int32_t form;          // 0x100 text, 0x200 binary, 512 sub-connection
   int32_t connect_type;  // 1, 2 or 4
   int32_t version;       // in force: 0 below 60, else the smaller of both
   int32_t peer_version;
@@ -71,8 +107,13 @@ struct SlSession {
   SlHeader send_header;
   SlHeader recv_header;
   rscbufctl *pending;  // the receive buffer being consumed
-  uint32_t remaining;  // data bytes of the current packet still to deliver
   rscbufctl result;    // what the last receive delivered
+  MuxConnection *mux;  // owned by the connection's last user
+  SlInbox inbox;
+  SlHeader reply_header;  // the type-11 or 12 reply of a sub-connection
+  // A sub-connection's own send and urgent send buffers, owned.
+  rscbufctl *own_send;
+  rscbufctl *own_urgent;
 };
 
 void sl_header_encode(const SlHeader *header, uint8_t *out);
@@ -84,13 +125,48 @@ int sl_header_decode(SlHeader *header, const uint8_t **data, uint32_t *n);
 int sl_header_from_reply(SlHeader *header, const uint8_t *data, uint32_t n, int connect_type,
                          uint32_t *drop);
 
-// Opens a new transport connection and exchanges the connection packets:
-// `type` is the connect type with 0x100 (text) or 0x200 (binary); the
-// reply packet comes back as a new block in *reply (length *reply_len).
-// 0, or -1 with `nvccode` set (7 when the server refused).
-int sl_connect(NvcControl *control, int type, const TpConnectRequest *request, int version,
-               int multiplex, const uint8_t *packet, int packet_len, uint8_t **reply,
+// The server's side. The header of a connection's first packet: binary,
+// "sq" and eight base-64 characters, or none before a plain text request
+// (which starts with its service word; its header then counts all `n`
+// bytes). 0 with *skip the bytes before the packet, 1 when more bytes are
+// needed, or SL_EFIRST.
+int sl_first_header(const uint8_t *data, uint32_t n, SlHeader *header, uint32_t *skip);
+// What a server writes before its reply packet: from version 60 the
+// header (types 2 and 3 on index 0, 11 and 12 on a sub-connection; flags
+// the version or the index, 0x80 when data packets carry headers); below,
+// for an accepted reply, the old peers' prefix of `kind` (1: 00 0F 00 0F,
+// 2: 00 0F). Writes at most 6 bytes to `out`; their count.
+struct SlReply {
+  int version;
+  int index;
+  int headers;
+  int refused;
+  int kind;
+  int buffer_size;
+  int packet_len;
+};
+int sl_reply_prefix(const SlReply *reply, uint8_t *out);
+
+// Opens a new transport connection, or a sub-connection over the one
+// `share` uses, and exchanges the connection packets: `type` is the
+// connect type with 0x100 (text) or 0x200 (binary); the reply packet comes
+// back as a new block in *reply (length *reply_len). A refused
+// sub-connection is retried on a new connection. 0, or -1 with `nvccode`
+// set (7 when the server refused).
+struct SlConnectRequest {
+  int type;
+  const TpConnectRequest *transport;
+  int version;    // offered
+  int multiplex;  // the server entry's option
+  const uint8_t *packet;
+  int packet_len;
+  NvcAssoc *share;  // the association to share, or null
+};
+int sl_connect(NvcControl *control, const SlConnectRequest *request, uint8_t **reply,
                int *reply_len);
+// 1 when `assoc` carries a shared connection with a free sub-connection
+// index (the multiplex bit of information item 9 and fewer than 64 users).
+int sl_can_share(const NvcAssoc *assoc);
 int sl_send(NvcControl *control, rscbufctl *buffer);
 // The next data for this association in *buffer (the session's result
 // descriptor).
@@ -99,5 +175,33 @@ int sl_receive(NvcControl *control, rscbufctl **buffer);
 int sl_interrupt(NvcControl *control);
 // Closes the session and its transport; `flags` 9 release, 10 abort.
 int sl_close(NvcControl *control, int flags);
+// Gives back the session's buffers and takes it out of its connection;
+// the transport closes with `flags` when non-zero and nobody else uses it.
+void sl_session_drop(NvcControl *control, int flags);
+
+// The shared connection (nvcslsqi_mux.cpp).
+// A new connection record with `assoc` in slot 0 as its carrier: 0, or
+// -406.
+int sl_mux_create(SlSession *s, NvcAssoc *assoc, const char *address, int version);
+// Joins `s` of `assoc` to the connection of `share` at the first free
+// index 1 to 63, with its own send and urgent buffers: 0, or -1 when no
+// index is free or memory fails.
+int sl_mux_join(SlSession *s, NvcAssoc *assoc, NvcAssoc *share);
+// Takes `assoc` out of its connection: the last user destroys it (and
+// closes the transport with `close_flags` when non-zero); a leaving
+// carrier hands the transport block to another user.
+void sl_mux_leave(NvcControl *control, NvcAssoc *assoc, int close_flags);
+// A control block for the driver: the caller's with the carrier as its
+// association.
+NvcControl sl_mux_control(const NvcControl *control, const MuxConnection *mux);
+// Sends a buffer through the connection's carrier; a sub-connection's own
+// buffer comes back to its own registration. 0, or -1 with `nvccode`.
+int sl_mux_send(NvcControl *control, SlSession *s, rscbufctl *buffer);
+// Reads the next piece of the shared stream into its association's inbox
+// (a type-11 or 12 header is kept as that association's reply header):
+// 0, or -1 with `nvccode`.
+int sl_mux_pump(NvcControl *control, SlSession *s);
+// Drops the inbox bytes the last receive handed out.
+void sl_inbox_settle(SlInbox *inbox);
 
 #endif

@@ -55,7 +55,7 @@ int send_packet(NvcControl *control, SlSession *s, const uint8_t *packet, int le
     std::memcpy(buffer->buff + used, packet + sent, static_cast<size_t>(piece));
     buffer->p = buffer->buff;
     buffer->size = static_cast<uint32_t>(used + piece);
-    if (sl_transport_send(control, buffer) != 0) {
+    if (sl_mux_send(control, s, buffer) != 0) {
       s->state = SL_STATE_FAILED;
       return -1;
     }
@@ -140,6 +140,10 @@ int settle(NvcControl *control, SlSession *s) {
       h->type != SL_OLD_REFUSED) {
     s->peer_version = h->flags & 0x7F;
     if (s->peer_version < s->version) s->version = s->peer_version;
+    if (s->mux != nullptr) {
+      s->mux->version = s->version;
+      s->mux->peer_version = s->peer_version;
+    }
   }
   s->flags &= static_cast<uint8_t>(~SL_CONNECTING);
   switch (h->type) {
@@ -160,37 +164,96 @@ int settle(NvcControl *control, SlSession *s) {
   }
 }
 
+// A sub-connection's reply: its type-11 or 12 header and body arrive in
+// its inbox among the other associations' packets.
+int collect_sub_reply(NvcControl *control, SlSession *s, uint8_t **out, int *out_len) {
+  const SlHeader *h = &s->reply_header;
+  while (h->type == 0 || s->inbox.len < static_cast<uint32_t>(h->length - SL_HEADER_SIZE)) {
+    if (sl_mux_pump(control, s) != 0) {
+      if (control->nvccode != SL_EMALFORMED) control->nvccode = SL_ENOREPLY;
+      s->state = SL_STATE_FAILED;
+      return -1;
+    }
+  }
+  uint32_t want = h->length - SL_HEADER_SIZE;
+  *out = static_cast<uint8_t *>(mem_alloc_zero_quiet(want + 1));
+  if (*out == nullptr) return fail(control, s, PF_ENOMEM);
+  std::memcpy(*out, s->inbox.data, want);
+  *out_len = static_cast<int>(want);
+  s->inbox.delivered = want;
+  sl_inbox_settle(&s->inbox);
+  s->recv_header = *h;
+  return 0;
+}
+
+// 2. A sub-connection over the connection `share` uses: 0, 1 when none
+// can be had here, or -1.
+int join(NvcControl *control, SlSession *s, const SlConnectRequest *r) {
+  if (r->share == nullptr || !sl_can_share(r->share)) return 1;
+  if (sl_mux_join(s, control->ascid, r->share) != 0) return 1;
+  s->send_header.type = SL_SUB_CONNECT;
+  s->send_header.flags = static_cast<uint8_t>(s->index);
+  s->form = SL_FORM_SHARED;
+  return 0;
+}
+
+// 3. A new transport connection.
+int open_new(NvcControl *control, SlSession *s, const SlConnectRequest *r) {
+  s->version = r->version < PF_VERSION ? 0 : r->version;
+  s->send_header.type = SL_CONNECT;
+  s->send_header.flags = static_cast<uint8_t>(s->version & 0x7F);
+  s->form = r->type & (PF_FORM_TEXT | PF_FORM_BINARY);
+  if (r->multiplex) {
+    int code = sl_mux_create(s, control->ascid, r->transport->address, s->version);
+    if (code != 0) return fail(control, s, code);
+    s->flags = SL_HEADERS | SL_SHARED;
+    s->send_header.flags |= 0x80;
+  }
+  if (sl_transport_connect(control, r->transport) != 0) return fail(control, s, control->nvccode);
+  return 0;
+}
+
+// One attempt: 0, -1, or 1 when a refused sub-connection should be
+// retried on a new connection.
+int attempt(NvcControl *control, SlSession *s, const SlConnectRequest *r, bool share,
+            uint8_t **reply, int *reply_len) {
+  // 1.
+  s->state = SL_STATE_SENDING;
+  int joined = share ? join(control, s, r) : 1;
+  if (joined != 0 && open_new(control, s, r) != 0) return -1;
+  // 4.
+  s->flags |= SL_CONNECTING;
+  s->send_header.length = static_cast<uint16_t>(r->packet_len + SL_HEADER_SIZE);
+  s->connect_type = r->type & 0xFF;
+  // 5. The connect steps.
+  if (send_packet(control, s, r->packet, r->packet_len) != 0) return -1;
+  int collected = joined == 0 ? collect_sub_reply(control, s, reply, reply_len)
+                              : collect_reply(control, s, reply, reply_len);
+  if (collected != 0) return -1;
+  control->nvccode = 0;
+  if (settle(control, s) == 0) return 0;
+  return control->nvccode == SL_SUB_REFUSED ? 1 : -1;
+}
+
 }  // namespace
 
-int sl_connect(NvcControl *control, int type, const TpConnectRequest *request, int version,
-               int multiplex, const uint8_t *packet, int packet_len, uint8_t **reply,
+int sl_connect(NvcControl *control, const SlConnectRequest *request, uint8_t **reply,
                int *reply_len) {
   *reply = nullptr;
   *reply_len = 0;
   NvcAssoc *assoc = control->ascid;
   if (!nvc_assoc_valid(assoc)) return nvc_fail(control, NVC_EBADASSOC, nullptr);
+  if (assoc->session != nullptr) sl_session_drop(control, 0);
   mem_free_and_null(&assoc->session);
   assoc->session = static_cast<SlSession *>(mem_alloc_zero_quiet(sizeof(SlSession)));
   SlSession *s = assoc->session;
   if (s == nullptr) return nvc_fail(control, PF_ENOMEM, nullptr);
-  // 1. and 3. A new connection.
-  s->state = SL_STATE_SENDING;
-  s->version = version < PF_VERSION ? 0 : version;
-  s->send_header.type = SL_CONNECT;
-  s->send_header.flags = static_cast<uint8_t>(s->version & 0x7F);
-  if (multiplex) {
-    s->flags = SL_HEADERS | SL_SHARED;
-    s->send_header.flags |= 0x80;
-  }
-  if (sl_transport_connect(control, request) != 0) return fail(control, s, control->nvccode);
-  // 4.
-  s->flags |= SL_CONNECTING;
-  s->send_header.length = static_cast<uint16_t>(packet_len + SL_HEADER_SIZE);
-  s->form = type & (PF_FORM_TEXT | PF_FORM_BINARY);
-  s->connect_type = type & 0xFF;
-  // 5. The connect steps.
-  if (send_packet(control, s, packet, packet_len) != 0) return -1;
-  if (collect_reply(control, s, reply, reply_len) != 0) return -1;
-  control->nvccode = 0;
-  return settle(control, s);
+  int result = attempt(control, s, request, true, reply, reply_len);
+  if (result != 1) return result;
+  // A refused sub-connection: out of the shared connection, and again on
+  // a new one.
+  mem_free_and_null(reply);
+  sl_session_drop(control, 0);
+  *s = {};
+  return attempt(control, s, request, false, reply, reply_len) == 0 ? 0 : -1;
 }

@@ -28,27 +28,20 @@ int next_buffer(NvcControl *control, SlSession *s) {
   return 0;
 }
 
-// The next packet's header, across buffers: 0, or -1.
-int next_header(NvcControl *control, SlSession *s) {
-  SlHeader *h = &s->recv_header;
-  *h = {};
-  for (;;) {
-    if (s->pending == nullptr || s->pending->size == 0) {
-      if (next_buffer(control, s) != 0) return -1;
-    }
-    const uint8_t *p = reinterpret_cast<const uint8_t *>(s->pending->p);
-    uint32_t n = s->pending->size;
-    int more = sl_header_decode(h, &p, &n);
-    s->pending->p = reinterpret_cast<char *>(const_cast<uint8_t *>(p));
-    s->pending->size = n;
-    if (more == 0) break;
+// The next data for this association on a connection whose packets carry
+// headers: what waits in its inbox, else what the stream brings.
+int receive_routed(NvcControl *control, SlSession *s) {
+  sl_inbox_settle(&s->inbox);
+  s->mux->receiver = control->ascid;
+  while (s->inbox.len == 0) {
+    if (sl_mux_pump(control, s) != 0) return -1;
   }
-  if (h->length <= SL_HEADER_SIZE) return nvc_fail(control, SL_EMALFORMED, nullptr);
-  if (h->type != SL_DATA) return nvc_fail(control, -408, nullptr);
-  // Sub-connections are not opened by this client: another index is
-  // a packet that belongs to nobody.
-  if (h->flags != s->index) return nvc_fail(control, SL_EMALFORMED, nullptr);
-  s->remaining = h->length - SL_HEADER_SIZE;
+  s->result = {};
+  s->result.buff = reinterpret_cast<char *>(s->inbox.data);
+  s->result.p = s->result.buff;
+  s->result.lbuff = static_cast<int32_t>(s->inbox.cap);
+  s->result.size = s->inbox.len;
+  s->inbox.delivered = s->inbox.len;
   return 0;
 }
 
@@ -69,26 +62,26 @@ int sl_send(NvcControl *control, rscbufctl *buffer) {
     buffer->size += SL_HEADER_SIZE;
     sl_header_encode(&h, reinterpret_cast<uint8_t *>(buffer->p));
   }
-  return sl_transport_send(control, buffer);
+  MuxConnection *m = s->mux;
+  if (m == nullptr) return sl_transport_send(control, buffer);
+  if (m->sender != nullptr && m->sender != control->ascid)
+    return nvc_fail(control, SL_EMALFORMED, nullptr);
+  m->sender = control->ascid;
+  int result = sl_mux_send(control, s, buffer);
+  m->sender = nullptr;
+  return result;
 }
 
 int sl_receive(NvcControl *control, rscbufctl **out) {
   SlSession *s = session_of(control);
   if (s == nullptr) return -1;
   if (s->state != SL_STATE_OPEN) return nvc_fail(control, SL_ESTATE, nullptr);
-  if ((s->flags & SL_HEADERS) == 0) {
+  if ((s->flags & SL_HEADERS) != 0) {
+    if (receive_routed(control, s) != 0) return -1;
+  } else {
     if (next_buffer(control, s) != 0) return -1;
     s->result = *s->pending;
     s->pending->size = 0;
-  } else {
-    if (s->remaining == 0 && next_header(control, s) != 0) return -1;
-    if (s->pending->size == 0 && next_buffer(control, s) != 0) return -1;
-    uint32_t n = s->pending->size < s->remaining ? s->pending->size : s->remaining;
-    s->result = *s->pending;
-    s->result.size = n;
-    s->pending->p += n;
-    s->pending->size -= n;
-    s->remaining -= n;
   }
   s->result.type = -1;
   *out = &s->result;
@@ -111,16 +104,28 @@ int sl_interrupt(NvcControl *control) {
   return sl_transport_send_urgent(control, urgent);
 }
 
+void sl_session_drop(NvcControl *control, int flags) {
+  NvcAssoc *assoc = control->ascid;
+  SlSession *s = assoc->session;
+  if (s->pending != nullptr) nvc_buffer_put(assoc, NVC_BUF_RECEIVE, s->pending);
+  s->pending = nullptr;
+  if (s->mux != nullptr)
+    sl_mux_leave(control, assoc, flags);
+  else if (flags != 0)
+    sl_transport_close(control, flags);
+}
+
 int sl_close(NvcControl *control, int flags) {
   SlSession *s = session_of(control);
   if (s == nullptr) return -1;
   bool abort = flags == 10 || flags == 0x800A;
   if (s->state == SL_STATE_CLOSED) return 0;
-  if (s->state != SL_STATE_REFUSED) {
+  if (s->state == SL_STATE_REFUSED) {
+    // The refused connection is closed already; only the record goes.
+    sl_session_drop(control, 0);
+  } else {
     if (!abort && s->state != SL_STATE_OPEN) return nvc_fail(control, -25563, nullptr);
-    if (s->pending != nullptr) nvc_buffer_put(control->ascid, NVC_BUF_RECEIVE, s->pending);
-    s->pending = nullptr;
-    sl_transport_close(control, abort ? flags : flags & ~0x8000);
+    sl_session_drop(control, abort ? flags : flags & ~0x8000);
   }
   s->state = SL_STATE_CLOSED;
   return 0;

@@ -7,6 +7,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -150,6 +152,8 @@ TEST_F(StandinServer, OldAndMultiplexingPeers) {
       {"mux", {"-mux"}, "@stmux", 60, SL_HEADERS | SL_SHARED},
       {"mux offered only", {"-mux"}, "@standin", 60, 0},
       {"split", {"-split", "-tag"}, "@standin", 60, 0},
+      {"mux split", {"-mux", "-split"}, "@stmux", 60, SL_HEADERS | SL_SHARED},
+      {"old mux", {"-old", "-mux"}, "@stmux", 0, 0},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
@@ -193,6 +197,150 @@ TEST_F(StandinServer, AnInterruptEndsTheRequest) {
   ASSERT_EQ(0, sl_send(&control_, buffer));
   ASSERT_EQ(0, sl_interrupt(&control_)) << control_.nvccode;
   EXPECT_EQ(Bytes({0, 13, 0xFF, 0x2B, 0, 0, 0, 0, 0, 0, 0, 12}), collect(12));
+}
+
+// Associations that share one connection to the stand-in.
+class SharedConnection : public StandinServer {
+ protected:
+  struct Member {
+    NvcControl control = {};
+    PfState pf = {};
+  };
+  void TearDown() override {
+    for (Member *m : members_) close_member(m);
+    members_.clear();
+    StandinServer::TearDown();
+  }
+  // Opens one more association to "@stmux", sharing the connection of
+  // `share` when given.
+  Member *open(const Standin &standin, Member *share) {
+    if (list_ == nullptr) {
+      write("zozudere", "stmux onsoctcp 127.0.0.1 " + std::to_string(standin.port()) + " m=1\n");
+      NsName target = {NS_NAME_TEXT, "@stmux"};
+      if (ns_resolve(&control_, 1, nullptr, &target, &list_) != 0) return nullptr;
+    }
+    auto *m = new Member();
+    members_.push_back(m);
+    m->control.flags = 1;
+    m->control.timeout = -1;
+    m->control.ascid = nvc_assoc_new(&m->control, NVC_KIND_CONNECTION, nullptr);
+    PfConnectRequest request = {&params_, &options_, nullptr, nullptr, &list_->entries[0]};
+    NvcAssoc *base = share != nullptr ? share->control.ascid : nullptr;
+    if (pf_connect_shared(&m->control, &m->pf, &request, base) != 0) return nullptr;
+    return m;
+  }
+  static void send(Member *m, const Bytes &batch) {
+    rscbufctl *buffer = nullptr;
+    ASSERT_EQ(0, nvc_buffer_take(m->control.ascid, NVC_BUF_SEND, &buffer));
+    std::memcpy(buffer->p, batch.data(), batch.size());
+    buffer->size = static_cast<uint32_t>(batch.size());
+    ASSERT_EQ(0, sl_send(&m->control, buffer)) << m->control.nvccode;
+  }
+  static Bytes receive(Member *m, size_t want) {
+    Bytes reply;
+    while (reply.size() < want) {
+      rscbufctl *got = nullptr;
+      if (sl_receive(&m->control, &got) != 0) break;
+      reply.insert(reply.end(), got->p, got->p + got->size);
+    }
+    return reply;
+  }
+  void close_member(Member *m) {
+    auto at = std::find(members_.begin(), members_.end(), m);
+    if (at == members_.end()) return;
+    members_.erase(at);
+    pf_release(&m->control, &m->pf, m->pf.state == PF_STATE_OPEN ? 9 : 10);
+    nvc_assoc_free(m->control.ascid);
+    pf_message_free(&m->pf.reply);
+    delete m;
+  }
+  static MuxConnection *mux_of(const Member *m) { return m->control.ascid->session->mux; }
+  static int index_of(const Member *m) { return m->control.ascid->session->index; }
+  std::vector<Member *> members_;
+};
+
+// Established TCP connections whose server end is the stand-in's port.
+int server_connections(int port) {
+  FILE *table = std::fopen("/proc/net/tcp", "r");
+  if (table == nullptr) return -1;
+  char line[512];
+  char want[32];
+  std::snprintf(want, sizeof want, "0100007F:%04X", port);
+  int count = 0;
+  while (std::fgets(line, sizeof line, table) != nullptr) {
+    char local[64], state[8];
+    if (std::sscanf(line, "%*d: %63s %*s %7s", local, state) == 2 &&
+        std::strcmp(local, want) == 0 && std::strcmp(state, "01") == 0)
+      ++count;
+  }
+  std::fclose(table);
+  return count;
+}
+
+TEST_F(SharedConnection, TwoAssociationsShareOneConnection) {
+  Standin standin({"-mux"});
+  Member *first = open(standin, nullptr);
+  ASSERT_NE(nullptr, first);
+  Member *second = open(standin, first);
+  ASSERT_NE(nullptr, second) << members_.back()->control.nvccode;
+  EXPECT_EQ(mux_of(first), mux_of(second));
+  EXPECT_EQ(0, index_of(first));
+  EXPECT_EQ(1, index_of(second));
+  EXPECT_EQ(2, mux_of(first)->users);
+  EXPECT_EQ(1, server_connections(standin.port()));
+  // Requests cross: each reply reaches its own association.
+  send(first, {0, 53, 0, 12});
+  send(second, {0, 84, 0, 12});
+  EXPECT_EQ(Bytes({0, 84, 0, 0, 0, 12}), receive(second, 6));
+  EXPECT_EQ(kVersionReply, receive(first, kVersionReply.size()));
+  // The opener leaves first; the connection stays with the other.
+  close_member(first);
+  EXPECT_EQ(1, mux_of(second)->users);
+  EXPECT_EQ(second->control.ascid, mux_of(second)->carrier);
+  send(second, {0, 53, 0, 12});
+  EXPECT_EQ(kVersionReply, receive(second, kVersionReply.size()));
+  Member *third = open(standin, second);
+  ASSERT_NE(nullptr, third);
+  EXPECT_EQ(mux_of(second), mux_of(third));
+  EXPECT_EQ(2, index_of(third));  // sub-connections take 1 to 63
+  send(third, {0, 53, 0, 12});
+  EXPECT_EQ(kVersionReply, receive(third, kVersionReply.size()));
+  EXPECT_EQ(1, server_connections(standin.port()));
+}
+
+TEST_F(SharedConnection, The65thAssociationGetsItsOwnConnection) {
+  Standin standin({"-mux"});
+  Member *first = open(standin, nullptr);
+  ASSERT_NE(nullptr, first);
+  for (int i = 1; i < SL_MUX_SLOTS; ++i) {
+    Member *m = open(standin, first);
+    ASSERT_NE(nullptr, m) << i;
+    EXPECT_EQ(i, index_of(m));
+  }
+  EXPECT_EQ(SL_MUX_SLOTS, mux_of(first)->users);
+  EXPECT_EQ(0, sl_can_share(first->control.ascid));
+  Member *last = open(standin, first);
+  ASSERT_NE(nullptr, last);
+  EXPECT_NE(mux_of(first), mux_of(last));
+  EXPECT_EQ(0, index_of(last));
+  send(members_[40], {0, 53, 0, 12});
+  send(last, {0, 53, 0, 12});
+  EXPECT_EQ(kVersionReply, receive(last, kVersionReply.size()));
+  EXPECT_EQ(kVersionReply, receive(members_[40], kVersionReply.size()));
+  EXPECT_EQ(2, server_connections(standin.port()));
+}
+
+TEST_F(SharedConnection, ARefusedSubConnectionOpensItsOwn) {
+  Standin standin({"-mux", "-solo"});
+  Member *first = open(standin, nullptr);
+  ASSERT_NE(nullptr, first);
+  Member *second = open(standin, first);
+  ASSERT_NE(nullptr, second) << members_.back()->control.nvccode;
+  EXPECT_NE(mux_of(first), mux_of(second));
+  EXPECT_EQ(1, mux_of(first)->users);
+  EXPECT_EQ(2, server_connections(standin.port()));
+  send(second, {0, 53, 0, 12});
+  EXPECT_EQ(kVersionReply, receive(second, kVersionReply.size()));
 }
 
 }  // namespace

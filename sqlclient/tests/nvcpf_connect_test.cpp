@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "sqlclient/assoc/driver.h"
 #include "sqlclient/assoc/nvcapi.h"
 #include "sqlclient/assoc/nvcns.h"
 #include "sqlclient/assoc/nvcpf.h"
@@ -251,6 +252,114 @@ TEST_F(Connect, AClosedPortNamesTheServer) {
   EXPECT_STREQ("srv1", control_.errstr);
 }
 
+TEST_F(Connect, HostileDataPacketsGiveTheirCodes) {
+  Bytes packet = binary_reply(0);
+  entry_.options.multiplex = 1;
+  struct Case {
+    const char *name;
+    Bytes data;  // echoed back by the server as if it had sent it
+    int nvccode;
+  };
+  const Case cases[] = {
+      {"short", header(4, 6, 0) + Bytes{0, 0}, SL_EMALFORMED},
+      {"unknown type", header(8, 5, 0) + Bytes{0, 0}, -408},
+      {"index past 63", header(8, 6, 70) + Bytes{0, 0}, SL_EMALFORMED},
+      {"connect reply", header(8, 2, 60) + Bytes{0, 0}, -408},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedServer server;
+    server.start(header(static_cast<int>(packet.size()) + 6, 2, 60 | 0x80, 4096) + packet);
+    ASSERT_EQ(0, connect(server.address())) << control_.nvccode;
+    rscbufctl *buffer = nullptr;
+    ASSERT_EQ(0, nvc_buffer_take(control_.ascid, NVC_BUF_SEND, &buffer));
+    std::memcpy(buffer->p, c.data.data(), c.data.size());
+    buffer->size = static_cast<uint32_t>(c.data.size());
+    ASSERT_EQ(0, sl_transport_send(&control_, buffer));
+    rscbufctl *got = nullptr;
+    EXPECT_EQ(-1, sl_receive(&control_, &got));
+    EXPECT_EQ(c.nvccode, control_.nvccode);
+    pf_release(&control_, &pf_, 10);
+    pf_message_free(&pf_.reply);
+    pf_ = {};
+  }
+}
+
+TEST_F(Connect, ASubConnectionRequestToTheClientIsRefused) {
+  ScriptedServer server;
+  Bytes packet = binary_reply(0);
+  entry_.options.multiplex = 1;
+  server.start(header(static_cast<int>(packet.size()) + 6, 2, 60 | 0x80, 4096) + packet);
+  ASSERT_EQ(0, connect(server.address())) << control_.nvccode;
+  // A type-10 packet comes back; the client answers it with a type-12
+  // header of length 22 and 16 bytes, which the echo returns to index 0.
+  rscbufctl *buffer = nullptr;
+  ASSERT_EQ(0, nvc_buffer_take(control_.ascid, NVC_BUF_SEND, &buffer));
+  const Bytes request = header(9, 10, 5) + Bytes{'x', 'y', 'z'};
+  std::memcpy(buffer->p, request.data(), request.size());
+  buffer->size = static_cast<uint32_t>(request.size());
+  ASSERT_EQ(0, sl_transport_send(&control_, buffer));
+  rscbufctl *got = nullptr;
+  ASSERT_EQ(0, sl_receive(&control_, &got)) << control_.nvccode;
+  EXPECT_EQ(Bytes(16, 0), Bytes(got->p, got->p + got->size));
+  EXPECT_EQ(SL_SUB_REFUSED_TYPE, control_.ascid->session->reply_header.type);
+  EXPECT_EQ(22, control_.ascid->session->reply_header.length);
+  EXPECT_EQ("ping", echo("ping"));
+}
+
+TEST(SessionHeaders, ServerSideHeadersMatchTheirBytes) {
+  struct First {
+    const char *name;
+    Bytes data;
+    int result;
+    uint32_t skip;
+    int length;
+  };
+  uint8_t text_header[6] = {0, 40, 1, 60, 0, 0};
+  char chars[9] = {};
+  cli_base64_encode(text_header, 6, chars);
+  const First firsts[] = {
+      {"binary", header(20, 1, 60 | 0x80) + Bytes(14, 'a'), 0, 6, 20},
+      {"text", Bytes{'s', 'q'} + Bytes(chars, chars + 8) + Bytes{'d'}, 0, 10, 40},
+      {"plain", Bytes{'d', 'a', 'z', 'i', 'z', 'a', 'r', ' ', 'a'}, 0, 0, 15},
+      {"short", Bytes{0, 20}, SL_EFIRST, 0, 0},
+      {"incomplete", header(20, 1, 60), 0, 6, 20},
+      {"wrong type", header(20, 2, 60), SL_EFIRST, 0, 0},
+      {"too short", header(6, 1, 60), SL_EFIRST, 0, 0},
+      {"need more", Bytes{'s', 'q', 'A', 'B', 'C', 'D'}, 1, 0, 0},
+      {"no sq", Bytes{'x', 'q', 'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H'}, SL_EFIRST, 0, 0},
+  };
+  for (const First &c : firsts) {
+    SCOPED_TRACE(c.name);
+    SlHeader h = {};
+    uint32_t skip = 99;
+    ASSERT_EQ(c.result,
+              sl_first_header(c.data.data(), static_cast<uint32_t>(c.data.size()), &h, &skip));
+    if (c.result != 0) continue;
+    EXPECT_EQ(c.skip, skip);
+    EXPECT_EQ(c.length, h.length);
+    EXPECT_EQ(SL_CONNECT, h.type);
+  }
+  struct Reply {
+    SlReply reply;
+    Bytes bytes;
+  };
+  const Reply replies[] = {
+      {{60, 0, 1, 0, 0, 4096, 100}, {0, 106, 2, 60 | 0x80, 0x10, 0x00}},
+      {{60, 0, 0, 1, 0, 4096, 100}, {0, 106, 3, 60, 0x10, 0x00}},
+      {{60, 5, 1, 0, 0, 4096, 10}, {0, 16, 11, 5 | 0x80, 0x10, 0x00}},
+      {{60, 5, 1, 1, 0, 4096, 10}, {0, 16, 12, 5 | 0x80, 0x10, 0x00}},
+      {{0, 0, 0, 0, 1, 4096, 10}, {0x00, 0x0F, 0x00, 0x0F}},
+      {{0, 0, 0, 0, 2, 4096, 10}, {0x00, 0x0F}},
+      {{0, 0, 0, 1, 1, 4096, 10}, {}},
+  };
+  for (const Reply &c : replies) {
+    uint8_t out[6];
+    int n = sl_reply_prefix(&c.reply, out);
+    EXPECT_EQ(c.bytes, Bytes(out, out + n));
+  }
+}
+
 TEST(SessionHeaders, DecodeAcrossBuffersAndFromOldReplies) {
   SlHeader h = {};
   const uint8_t first[] = {0x00, 0x0F, 0x0B};
@@ -319,6 +428,12 @@ TEST(SessionHeaders, DecodersSurviveRandomBytes) {
     int type = 1 + static_cast<int>(random() % 4);
     if (sl_header_from_reply(&made, data.data(), n, type, &drop) == 0) {
       EXPECT_LE(drop, n);
+    }
+    uint32_t skip = 0;
+    if (sl_first_header(data.data(), n, &made, &skip) == 0) {
+      EXPECT_LE(skip, n);
+      EXPECT_EQ(SL_CONNECT, made.type);
+      EXPECT_LE(made.length, SL_PACKET_MAX);
     }
   }
 }

@@ -77,6 +77,21 @@ const Bytes kReply =
 const Bytes kZeroStatus = bytes_of({0, 'f', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
 const Bytes kEnd = bytes_of({0, 0x7F});
 
+// A version-60 server's values: service "srvtlmx", version "9.40".
+struct ServerParams {
+  ConnectParams params = {};
+  char version[8] = "9.40", family[8] = "sqli";
+  ServerParams() {
+    std::strcpy(params.service, "srvtlmx");
+    params.version = version;
+    params.family = family;
+    std::memcpy(params.names.prefix, "on", 3);
+    params.names.version = 60;
+    std::memcpy(params.names.protocol, "soctcp", 7);
+    params.names.extra = 1;
+  }
+};
+
 TEST(ConnectPackets, Base64VariantCodesThreeBytesInFour) {
   struct Case {
     Bytes in;
@@ -217,15 +232,8 @@ TEST(ConnectPackets, BlanksSwitchToTheBinaryForm) {
 }
 
 TEST(ConnectPackets, BinaryReplyMatchesItsBytes) {
-  ConnectParams params = {};
-  std::strcpy(params.service, "srvtlmx");
-  char version[] = "9.40", family[] = "sqli";
-  params.version = version;
-  params.family = family;
-  std::memcpy(params.names.prefix, "on", 3);
-  params.names.version = 60;
-  std::memcpy(params.names.protocol, "soctcp", 7);
-  params.names.extra = 1;
+  ServerParams server;
+  const ConnectParams &params = server.params;
   ConnectReply reply = {};
   reply.subkind = 2;
   PfSections sections = {};
@@ -368,14 +376,156 @@ TEST(ConnectPackets, OldPeersAnswerWithSqliMessages) {
 }
 
 // Seeded mutations of valid packets: the decoders may fail, never crash.
+
+TEST(ServerSide, TextRequestReadsBack) {
+  Request r;
+  const char *names[] = {"DBPATH", "DBDATE"};
+  char v1[] = ".", v2[] = "MDY4/";
+  char *values[] = {v1, v2};
+  PfEnv env = {2, const_cast<char **>(names), values};
+  uint8_t packet[PF_PACKET_SIZE];
+  int form = 0;
+  int n = pf_request_packet(&r.params, &r.options, &env, &r.peer, packet, &form);
+  ASSERT_GT(n, 0);
+  PfMessage m = {};
+  ASSERT_EQ(0, pf_request_decode(packet, n, &m));
+  EXPECT_STREQ("dazizar", m.params.service);
+  EXPECT_STREQ("ann", m.params.user);
+  EXPECT_STREQ("pw", m.params.password);
+  EXPECT_EQ(1, m.params.identity);
+  EXPECT_STREQ("7.23", m.params.version);
+  EXPECT_EQ(PF_MODE_DATABASE, m.options.mode);
+  EXPECT_STREQ("stores", m.options.database);
+  EXPECT_STREQ("srv1", m.options.server);
+  EXPECT_EQ(60, m.version);
+  EXPECT_EQ(0, m.format.words[3]);
+  ASSERT_EQ(2, m.env.count);
+  EXPECT_STREQ("DBDATE", m.env.names[1]);
+  EXPECT_STREQ("MDY4/", m.env.values[1]);
+  EXPECT_EQ(1000u, m.peer.uid);
+  pf_message_free(&m);
+
+  // Without a password the user is followed by the version at once.
+  r.params.password = nullptr;
+  r.options.mode = PF_MODE_ANY;
+  r.options.database = nullptr;
+  n = pf_request_packet(&r.params, &r.options, nullptr, &r.peer, packet, &form);
+  ASSERT_EQ(0, pf_request_decode(packet, n, &m));
+  EXPECT_EQ(nullptr, m.params.password);
+  EXPECT_STREQ("7.23", m.params.version);
+  EXPECT_EQ(PF_MODE_NO_DATABASE, m.options.mode);
+  pf_message_free(&m);
+
+  // The binary form reads back as well.
+  std::strcpy(r.password, "p w");
+  r.params.password = r.password;
+  n = pf_request_packet(&r.params, &r.options, nullptr, &r.peer, packet, &form);
+  EXPECT_EQ(PF_FORM_BINARY, form);
+  ASSERT_EQ(0, pf_request_decode(packet, n, &m));
+  EXPECT_STREQ("p w", m.params.password);
+  pf_message_free(&m);
+}
+
+TEST(ServerSide, OptionWordsGiveModesAndFlags) {
+  struct Case {
+    const char *line;
+    int result, mode, flags;
+    const char *database, *path, *log, *g_first, *g_second;
+  };
+  const Case cases[] = {
+      {"dazizar ann 7.23 -dstores -e", 0, 2, PF_FLAG_EXCLUSIVE, "stores", "", "", "", ""},
+      {"dazizar ann 7.23 -cnew - -lmylog", 0, 1, 0x80 | 0x02, "new", "", "mylog", "", ""},
+      {"dazizar ann 7.23 -cnew /d -b", 0, 1, 0x800 | 0x01, "new", "", "", "", ""},
+      {"dazizar ann 7.23 -cnew dir -a", 0, 1, 0x01 | PF_FLAG_ANSI, "new", "dir", "", "", ""},
+      {"dazizar ann 7.23 -cnew", 0, 1, 0x03, "new", "", "", "", ""},
+      {"dazizar ann 7.23 -sdb - -lx w5 w6", 0, 3, 0x02 | 0x80, "db", "", "x", "", ""},
+      {"dazizar ann 7.23 -sdb -", PF_EBAD, 0, 0, "", "", "", "", ""},
+      {"dazizar ann 7.23 -ndb -n", 0, 4, PF_FLAG_N, "db", "", "", "", ""},
+      {"dazizar ann 7.23 -rdb", 0, 5, 0, "db", "", "", "", ""},
+      {"dazizar ann 7.23 -p", 0, 6, 0, "", "", "", "", ""},
+      {"dazizar ann 7.23 -l/tmp/x", 0, 7, 0, "", "/tmp/x", "", "", ""},
+      {"dazizar ann 7.23 -Xdb", 0, 11, 0, "db", "", "", "", ""},
+      {"dazizar ann 7.23 -ddb -gr one two A=b", 0, 2, PF_FLAG_GROUP_R, "db", "", "", "one", "two"},
+      {"dazizar ann 7.23 -ddb -g one", 0, 2, 0, "db", "", "", "one", ""},
+      {"dazizar ann 7.23 -qdb", PF_EBAD, 0, 0, "", "", "", "", ""},
+      {"dazizar", PF_EBAD, 0, 0, "", "", "", "", ""},
+  };
+  auto text = [](const char *s) { return s != nullptr ? s : ""; };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.line);
+    PfMessage m = {};
+    int n = static_cast<int>(std::strlen(c.line)) + 1;
+    ASSERT_EQ(c.result, pf_request_decode(reinterpret_cast<const uint8_t *>(c.line), n, &m));
+    if (c.result != 0) continue;
+    EXPECT_EQ(c.mode, m.options.mode);
+    EXPECT_EQ(c.flags, m.options.flags);
+    EXPECT_STREQ(c.database, text(m.options.database));
+    EXPECT_STREQ(c.path, text(m.options.path));
+    EXPECT_STREQ(c.log, text(m.options.log));
+    EXPECT_STREQ(c.g_first, text(m.options.g_first));
+    EXPECT_STREQ(c.g_second, text(m.options.g_second));
+    // Without a tail: an old client's defaults.
+    EXPECT_EQ(0, m.version);
+    EXPECT_EQ(50, m.params.names.version);
+    EXPECT_EQ(1, m.params.names.extra);
+    pf_message_free(&m);
+  }
+  // The text must end with its NUL; other first bytes are no request.
+  PfMessage m = {};
+  EXPECT_EQ(PF_EBAD,
+            pf_request_decode(reinterpret_cast<const uint8_t *>("dazizar a 1 -p"), 14, &m));
+  const uint8_t odd[] = {0x01, 'x', 0};
+  EXPECT_EQ(PF_EBAD, pf_request_decode(odd, 3, &m));
+}
+
+TEST(ServerSide, RepliesMatchTheirBytes) {
+  ServerParams server;
+  const ConnectParams &params = server.params;
+  ConnectReply status = {};
+  status.subkind = 2;
+  uint8_t packet[PF_PACKET_SIZE];
+  int kind = -1;
+  PfReplyRequest request = {60, PF_MODE_DATABASE, &params, &status, nullptr};
+  int n = pf_reply_packet(&request, packet, &kind);
+  EXPECT_EQ(kReply + kZeroStatus + kEnd, Bytes(packet, packet + n));
+  EXPECT_EQ(0, kind);
+  // Old peers: SQLI messages, a prefix kind by mode and outcome.
+  struct Case {
+    int mode, sqlcode, kind;
+    Bytes bytes;
+  };
+  const Case cases[] = {
+      {PF_MODE_DATABASE, 0, 1, bytes_of({0, 15, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 12})},
+      {PF_MODE_NO_DATABASE, 0, 2, Bytes()},
+      {PF_MODE_DATABASE, -952, 1, bytes_of({0, 13, 0xFC, 0x48, 0, 0, 0, 0, 0, 1, 0, 0, 0, 12})},
+  };
+  for (const Case &c : cases) {
+    status.sqlcode = c.sqlcode;
+    request = {0, c.mode, &params, &status, nullptr};
+    n = pf_reply_packet(&request, packet, &kind);
+    EXPECT_EQ(c.bytes, Bytes(packet, packet + n));
+    EXPECT_EQ(c.kind, kind);
+  }
+  status.subkind = 3;
+  EXPECT_EQ(PF_EREPLY_KIND, pf_reply_packet(&request, packet, &kind));
+}
+
 TEST(ConnectPackets, DecodersSurviveMutations) {
   Request r;
-  uint8_t packet[PF_PACKET_SIZE];
+  uint8_t packet[PF_PACKET_SIZE], text_packet[PF_PACKET_SIZE];
   int form = 0;
   std::strcpy(r.password, "p w");
   int n = pf_request_packet(&r.params, &r.options, nullptr, &r.peer, packet, &form);
   ASSERT_GT(n, 0);
-  const std::vector<Bytes> seeds = {Bytes(packet, packet + n), kReply + kZeroStatus + kEnd, kTail};
+  std::strcpy(r.password, "pw");
+  const char *names[] = {"DBPATH"};
+  char dot[] = ".";
+  char *values[] = {dot};
+  PfEnv env = {1, const_cast<char **>(names), values};
+  int text_n = pf_request_packet(&r.params, &r.options, &env, &r.peer, text_packet, &form);
+  ASSERT_GT(text_n, 0);
+  const std::vector<Bytes> seeds = {Bytes(packet, packet + n), kReply + kZeroStatus + kEnd, kTail,
+                                    Bytes(text_packet, text_packet + text_n)};
   std::mt19937 random(54);
   for (const Bytes &seed : seeds) {
     for (int round = 0; round < rounds(); ++round) {
@@ -406,6 +556,8 @@ TEST(ConnectPackets, DecodersSurviveMutations) {
       char text[PF_PACKET_SIZE * 2];
       int chars = cli_base64_encode(data.data(), len < PF_PACKET_SIZE ? len : PF_PACKET_SIZE, text);
       pf_tail_decode(text, chars, &m);
+      pf_message_free(&m);
+      pf_request_decode(data.data(), len, &m);
       pf_message_free(&m);
     }
   }

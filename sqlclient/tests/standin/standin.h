@@ -6,6 +6,7 @@
 #define VORLA_SQLCLIENT_TESTS_STANDIN_STANDIN_H
 
 #include <cstdint>
+#include <vector>
 
 enum {
   STANDIN_USERS = 8,
@@ -27,6 +28,7 @@ struct StandinOptions {
   bool cut;          // -cut: close in the middle of the reply
   bool txn_open;     // -txn: 84 answers that a transaction is open
   bool slow;         // -slow: other requests wait for an interrupt
+  bool solo;         // -solo: refuse every sub-connection (type 12)
   StandinUser users[STANDIN_USERS];
   int user_count;
 };
@@ -34,6 +36,15 @@ struct StandinOptions {
 // One connection on descriptors `in` and `out`; `peer_uid` is the
 // connecting process's user, or -1 when unknown.
 void standin_serve(int in, int out, long peer_uid, const StandinOptions *options);
+
+// Answers a connection request packet of sub-connection `index` (0 for
+// the first on a connection): the reply's header or prefix and packet in
+// *reply; the sqlcode of the refusal, or 0 when admitted.
+int standin_answer(const uint8_t *packet, int len, long peer_uid, int index, bool mux,
+                   const StandinOptions *options, std::vector<uint8_t> *reply);
+// Serves a multiplexed connection on `fd` after its first reply: one
+// session process per sub-connection.
+void standin_relay(int fd, long peer_uid, const StandinOptions *options);
 
 // Writes all bytes, a byte at a time when asked: 0 or -1.
 int standin_write(int fd, const uint8_t *data, int n, bool split);

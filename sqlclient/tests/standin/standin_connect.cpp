@@ -12,61 +12,41 @@
 #include "sqlclient/tests/standin/standin.h"
 #include "sqlclient/tests/standin/standin_reply.h"
 
-void standin_session(int in, int out, bool mux, const StandinOptions *options);
+void standin_session(int in, int out, const StandinOptions *options);
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-struct Request {
-  int version = 0;
-  bool multiplex = false;
-  std::string user;
-  std::string password;
-  bool has_password = false;
-};
-
-// The header, in binary or after "sq" in base-64, then the packet.
-int read_request(int fd, Bytes *packet, Request *r) {
+// The first packet's header (binary, or after "sq" in base-64; none
+// before a plain text request), then the packet.
+int read_request(int fd, Bytes *packet, SlHeader *h) {
   uint8_t head[SL_TEXT_PREFIX];
+  uint32_t have = SL_HEADER_SIZE;
+  uint32_t skip = 0;
   if (standin_read(fd, head, SL_HEADER_SIZE) != 0) return -1;
-  uint8_t header[SL_HEADER_SIZE];
-  std::memcpy(header, head, sizeof header);
-  if (head[0] == 's' && head[1] == 'q') {
-    if (standin_read(fd, head + SL_HEADER_SIZE, 4) != 0) return -1;
-    cli_base64_decode(reinterpret_cast<char *>(head + 2), 8, header);
+  int code = sl_first_header(head, have, h, &skip);
+  if (code == 1) {
+    if (standin_read(fd, head + have, SL_TEXT_PREFIX - SL_HEADER_SIZE) != 0) return -1;
+    have = SL_TEXT_PREFIX;
+    code = sl_first_header(head, have, h, &skip);
   }
-  int length = header[0] << 8 | header[1];
-  if (header[2] != SL_CONNECT || length <= SL_HEADER_SIZE || length > SL_PACKET_MAX) return -1;
-  r->version = header[3] & 0x7F;
-  r->multiplex = (header[3] & 0x80) != 0;
-  packet->resize(static_cast<size_t>(length - SL_HEADER_SIZE));
-  return standin_read(fd, packet->data(), static_cast<int>(packet->size()));
-}
-
-void parse_binary(const Bytes &packet, Request *r) {
-  PfMessage m = {};
-  if (pf_binary_decode(packet.data(), static_cast<int>(packet.size()), &m) == 0) {
-    r->user = m.params.user != nullptr ? m.params.user : "";
-    r->has_password = m.params.password != nullptr;
-    r->password = r->has_password ? m.params.password : "";
+  if (code != 0) return -1;
+  packet->assign(head + skip, head + have);
+  if (skip == 0) {
+    // A plain text request runs to its NUL.
+    while (packet->back() != 0 && packet->size() < SL_PACKET_MAX) {
+      uint8_t byte = 0;
+      if (standin_read(fd, &byte, 1) != 0) return -1;
+      packet->push_back(byte);
+    }
+    return packet->back() == 0 ? 0 : -1;
   }
-  pf_message_free(&m);
-}
-
-// "dazizar user [-ppassword] version option -fIEEEI name=value... :tail"
-void parse_text(const Bytes &packet, Request *r) {
-  std::string text(packet.begin(), packet.end());
-  text = text.c_str();
-  std::vector<std::string> words;
-  size_t at = 0;
-  for (size_t blank; (blank = text.find(' ', at)) != std::string::npos; at = blank + 1)
-    words.push_back(text.substr(at, blank - at));
-  words.push_back(text.substr(at));
-  if (words.size() < 3) return;
-  r->user = words[1];
-  r->has_password = words[2].compare(0, 2, "-p") == 0;
-  if (r->has_password) r->password = words[2].substr(2);
+  size_t want = static_cast<size_t>(h->length - SL_HEADER_SIZE);
+  if (packet->size() > want) return -1;
+  size_t at = packet->size();
+  packet->resize(want);
+  return standin_read(fd, packet->data() + at, static_cast<int>(want - at));
 }
 
 std::string own_name() {
@@ -75,22 +55,24 @@ std::string own_name() {
 }
 
 // 0 admitted, -951 unknown user, -952 wrong or missing password.
-int admit(const Request &r, long peer_uid, const StandinOptions *o) {
+int admit(const PfMessage &m, long peer_uid, const StandinOptions *o) {
+  std::string user = m.params.user != nullptr ? m.params.user : "";
+  const char *password = m.params.password;
   for (int i = 0; i < o->user_count; ++i) {
-    if (r.user == o->users[i].name)
-      return r.has_password && r.password == o->users[i].password ? 0 : -952;
+    if (user == o->users[i].name)
+      return password != nullptr && std::strcmp(password, o->users[i].password) == 0 ? 0 : -952;
   }
-  if (r.user != own_name()) return -951;
+  if (user != own_name()) return -951;
   // Its own user needs no password, but only from its own user's process.
-  if (!r.has_password && peer_uid == static_cast<long>(getuid())) return 0;
+  if (password == nullptr && peer_uid == static_cast<long>(getuid())) return 0;
   return -952;
 }
 
-Bytes reply_packet(int sqlcode, const StandinOptions *o) {
+Bytes reply_body(int sqlcode, int version, int mode, int *kind, const StandinOptions *o) {
   uint8_t packet[PF_PACKET_SIZE];
-  int n = standin_reply_packet(sqlcode, packet);
-  Bytes whole(packet, packet + n);
-  if (o->unknown_tag) {
+  int n = standin_reply_packet(sqlcode, version, mode, packet, kind);
+  Bytes whole(packet, packet + (n > 0 ? n : 0));
+  if (o->unknown_tag && version >= PF_VERSION) {
     // Before the status section (16 bytes) and the end mark.
     const Bytes tag = {0, 'z', 0, 2, 0xAB, 0xCD};
     whole.insert(whole.end() - 18, tag.begin(), tag.end());
@@ -98,54 +80,43 @@ Bytes reply_packet(int sqlcode, const StandinOptions *o) {
   return whole;
 }
 
-// An old peer's answer: a prefix and SQLI messages.
-Bytes old_reply(int sqlcode) {
-  if (sqlcode != 0)
-    return {0,
-            13,
-            static_cast<uint8_t>(sqlcode >> 8 & 0xFF),
-            static_cast<uint8_t>(sqlcode & 0xFF),
-            0,
-            0,
-            0,
-            0,
-            0,
-            1,
-            0,
-            0,
-            0,
-            12};
-  return {0, 15, 0, 15, 0, 15, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 12};
-}
-
 }  // namespace
+
+int standin_answer(const uint8_t *packet, int len, long peer_uid, int index, bool mux,
+                   const StandinOptions *o, std::vector<uint8_t> *reply) {
+  PfMessage m = {};
+  int sqlcode = pf_request_decode(packet, len, &m) == 0 ? admit(m, peer_uid, o) : -408;
+  int mode = m.options.mode;
+  pf_message_free(&m);
+  int version = o->old_peer ? 0 : STANDIN_VERSION;
+  int kind = 0;
+  Bytes body = reply_body(sqlcode, version, mode, &kind, o);
+  SlReply r = {
+      version, index, mux ? 1 : 0, sqlcode != 0 ? 1 : 0, kind, 4096, static_cast<int>(body.size())};
+  uint8_t prefix[SL_HEADER_SIZE];
+  reply->assign(prefix, prefix + sl_reply_prefix(&r, prefix));
+  if (o->long_header && version >= PF_VERSION) {
+    (*reply)[0] = 3000 >> 8;
+    (*reply)[1] = 3000 & 0xFF;
+  }
+  reply->insert(reply->end(), body.begin(), body.end());
+  return sqlcode;
+}
 
 void standin_serve(int in, int out, long peer_uid, const StandinOptions *o) {
   Bytes packet;
-  Request r;
-  if (read_request(in, &packet, &r) != 0) return;
-  if (packet.size() >= 2 && packet[0] == 0 && packet[1] == 'd')
-    parse_binary(packet, &r);
-  else
-    parse_text(packet, &r);
-  int sqlcode = admit(r, peer_uid, o);
-  bool mux = o->multiplex && r.multiplex;
+  SlHeader h = {};
+  if (read_request(in, &packet, &h) != 0) return;
+  // Sub-connections are relayed on a socket only.
+  bool mux = o->multiplex && !o->old_peer && (h.flags & 0x80) != 0 && in == out;
   Bytes reply;
-  if (o->old_peer) {
-    reply = old_reply(sqlcode);
-  } else {
-    Bytes body = reply_packet(sqlcode, o);
-    int length = o->long_header ? 3000 : static_cast<int>(body.size()) + SL_HEADER_SIZE;
-    int flags = STANDIN_VERSION | (o->multiplex ? 0x80 : 0);
-    reply = {static_cast<uint8_t>(length >> 8),
-             static_cast<uint8_t>(length),
-             static_cast<uint8_t>(sqlcode != 0 ? SL_REFUSED_TYPE : SL_ACCEPTED),
-             static_cast<uint8_t>(flags),
-             0x10,
-             0x00};
-    reply.insert(reply.end(), body.begin(), body.end());
-    if (o->cut) reply.resize(reply.size() / 2);
-  }
+  int sqlcode =
+      standin_answer(packet.data(), static_cast<int>(packet.size()), peer_uid, 0, mux, o, &reply);
+  if (o->cut) reply.resize(reply.size() / 2);
   if (standin_write(out, reply.data(), static_cast<int>(reply.size()), o->split) != 0) return;
-  if (sqlcode == 0 && !o->cut && !o->long_header) standin_session(in, out, mux, o);
+  if (sqlcode != 0 || o->cut || o->long_header) return;
+  if (mux)
+    standin_relay(in, peer_uid, o);
+  else
+    standin_session(in, out, o);
 }

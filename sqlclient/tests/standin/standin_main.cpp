@@ -25,6 +25,7 @@ int parse_switches(int argc, char **argv, StandinOptions *o) {
       {"-split", &StandinOptions::split},     {"-long", &StandinOptions::long_header},
       {"-tag", &StandinOptions::unknown_tag}, {"-cut", &StandinOptions::cut},
       {"-txn", &StandinOptions::txn_open},    {"-slow", &StandinOptions::slow},
+      {"-solo", &StandinOptions::solo},
   };
   for (int i = 1; i < argc; ++i) {
     bool known = false;
@@ -93,7 +94,7 @@ int main(int argc, char **argv) {
   if (parse_switches(argc, argv, &options) != 0) {
     std::fprintf(stderr,
                  "usage: sql_standin [-old] [-mux] [-split] [-long] [-tag] [-cut] "
-                 "[-txn] [-slow] [-user name:password]...\n");
+                 "[-txn] [-slow] [-solo] [-user name:password]...\n");
     return 2;
   }
   int port = 0;

@@ -7,7 +7,6 @@
 #include <cstring>
 #include <vector>
 
-#include "sqlclient/assoc/nvcslsqi.h"
 #include "sqlclient/tests/standin/standin.h"
 
 namespace {
@@ -23,38 +22,23 @@ enum {
   EINTERRUPTED = -213,
 };
 
-// The data of the association, with or without session headers.
+// The data of the association; on a multiplexed connection the relay
+// has taken the session headers off.
 struct Stream {
   int in, out;
-  bool mux;
   bool split;
   uint8_t data[8192];
   int pos, len;
-  int packet_left;
   std::vector<uint8_t> reply;
 };
 
 int refill(Stream *s) {
   s->pos = s->len = 0;
-  if (!s->mux) {
-    pollfd entry = {s->in, POLLIN, 0};
-    if (poll(&entry, 1, 30000) <= 0) return -1;
-    ssize_t n = read(s->in, s->data, sizeof s->data);
-    if (n <= 0) return -1;
-    s->len = static_cast<int>(n);
-    return 0;
-  }
-  if (s->packet_left == 0) {
-    uint8_t h[SL_HEADER_SIZE];
-    if (standin_read(s->in, h, SL_HEADER_SIZE) != 0 || h[2] != SL_DATA) return -1;
-    s->packet_left = (h[0] << 8 | h[1]) - SL_HEADER_SIZE;
-    if (s->packet_left <= 0) return -1;
-  }
-  int n = s->packet_left < static_cast<int>(sizeof s->data) ? s->packet_left
-                                                            : static_cast<int>(sizeof s->data);
-  if (standin_read(s->in, s->data, n) != 0) return -1;
-  s->len = n;
-  s->packet_left -= n;
+  pollfd entry = {s->in, POLLIN, 0};
+  if (poll(&entry, 1, 30000) <= 0) return -1;
+  ssize_t n = read(s->in, s->data, sizeof s->data);
+  if (n <= 0) return -1;
+  s->len = static_cast<int>(n);
   return 0;
 }
 
@@ -96,14 +80,9 @@ void put_text(Stream *s, const char *text) {
 }
 
 int flush(Stream *s) {
-  std::vector<uint8_t> out;
-  if (s->mux) {
-    int length = static_cast<int>(s->reply.size()) + SL_HEADER_SIZE;
-    out = {static_cast<uint8_t>(length >> 8), static_cast<uint8_t>(length), SL_DATA, 0, 0, 0};
-  }
-  out.insert(out.end(), s->reply.begin(), s->reply.end());
+  int result = standin_write(s->out, s->reply.data(), static_cast<int>(s->reply.size()), s->split);
   s->reply.clear();
-  return standin_write(s->out, out.data(), static_cast<int>(out.size()), s->split);
+  return result;
 }
 
 // 81 with kind 6 carries the client's settings; kind 1 asks for the
@@ -190,11 +169,10 @@ int batch(Stream *s, const StandinOptions *o) {
 
 }  // namespace
 
-void standin_session(int in, int out, bool mux, const StandinOptions *o) {
+void standin_session(int in, int out, const StandinOptions *o) {
   Stream *s = new Stream();
   s->in = in;
   s->out = out;
-  s->mux = mux;
   s->split = o->split;
   while (batch(s, o) == 0) {
   }
