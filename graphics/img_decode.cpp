@@ -5,13 +5,9 @@
 #include "foundation/stream.h"
 #include "graphics/pict_record.h"
 
+ImgToolkitDecoders img_toolkit_decoders = {.xbm = nullptr, .xpm = nullptr};
+
 namespace {
-
-typedef int (*ImgDecoder)(PictRecord *picture, const uint8_t *data, int32_t length);
-
-// Tried in this order; the first that accepts the data wins.
-constexpr ImgDecoder img_decoders[] = {img_decode_gif, img_decode_eps, img_decode_xbm,
-                                       img_decode_xpm, img_decode_sunraster};
 
 // The whole file in a new block ending in a zero byte, or null.
 uint8_t *read_whole(StreamRecord *s, int32_t *length) {
@@ -31,8 +27,11 @@ uint8_t *read_whole(StreamRecord *s, int32_t *length) {
 
 int img_decode_memory(PictRecord *picture, const uint8_t *data, int32_t length) {
   if (data == nullptr || length <= 0) return IMG_UNKNOWN;
-  for (ImgDecoder decode : img_decoders) {
-    if (decode(picture, data, length)) return IMG_OK;
+  // Tried in this order; the first that accepts the data wins.
+  const ImgDecoder decoders[] = {img_decode_gif, img_decode_eps, img_toolkit_decoders.xbm,
+                                 img_toolkit_decoders.xpm, img_decode_sunraster};
+  for (ImgDecoder decode : decoders) {
+    if (decode != nullptr && decode(picture, data, length)) return IMG_OK;
   }
   return IMG_UNKNOWN;
 }

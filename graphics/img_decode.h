@@ -32,8 +32,21 @@ int img_load_file(const LenString *path, PictRecord *picture);
 // else the file itself (stream_open's status).
 int stream_open_any(StreamRecord *s);
 
-// The decoders, each taking the data as given: 1 when they accepted it
-// and appended their element, 0 with nothing changed.
+// A decoder, taking the data as given: 1 when it accepted it and appended
+// its element, 0 with nothing changed.
+using ImgDecoder = int (*)(PictRecord *picture, const uint8_t *data, int32_t length);
+
+// The decoders that read through the X libraries: X bitmaps and X
+// pixmaps. The shell installs img_decode_xbm and img_decode_xpm here at
+// start-up (shell/foundation_hooks.h); until then, and in programs
+// without a display, they are null and no decoder accepts such data.
+struct ImgToolkitDecoders {
+  ImgDecoder xbm;
+  ImgDecoder xpm;
+};
+extern ImgToolkitDecoders img_toolkit_decoders;
+
+// The decoders.
 int img_decode_gif(PictRecord *picture, const uint8_t *data, int32_t length);
 int img_decode_eps(PictRecord *picture, const uint8_t *data, int32_t length);
 int img_decode_xbm(PictRecord *picture, const uint8_t *data, int32_t length);

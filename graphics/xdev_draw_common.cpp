@@ -8,7 +8,6 @@
 #include "graphics/xdev_draw_impl.h"
 #include "graphics/xdev_polygon.h"
 #include "graphics/xdev_state.h"
-#include "print/print_preview.h"
 
 Point xdev_map_point(int32_t v, int32_t h) {
   Point p{v, h};

@@ -12,7 +12,6 @@
 #include "graphics/xdev_polygon.h"
 #include "graphics/xdev_state.h"
 #include "graphics/xdisplay.h"
-#include "print/print_preview.h"
 
 namespace {
 

@@ -11,7 +11,6 @@
 #include "graphics/xdev_polygon.h"
 #include "graphics/xdisplay.h"
 #include "graphics/xl_draw.h"
-#include "print/print_preview.h"
 
 namespace {
 

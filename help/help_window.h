@@ -9,7 +9,7 @@
 #include "foundation/pstring.h"
 #include "foundation/stream.h"
 #include "help/help_file.h"
-#include "shell/control_list.h"
+#include "objects/control_list.h"
 
 struct ControlRecord;
 struct WindowRecord;

@@ -9,7 +9,7 @@
 #include "foundation/errors.h"
 #include "foundation/format_text.h"
 #include "foundation/messages.h"
-#include "shell/control_list.h"
+#include "objects/control_list.h"
 
 struct ControlRecord;
 

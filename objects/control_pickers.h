@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "objects/control_handlers.h"
-#include "shell/control_list.h"
+#include "objects/control_list.h"
 
 struct ControlRecord;
 

@@ -12,8 +12,8 @@
 #include "objects/control.h"
 #include "objects/control_draw_impl.h"
 #include "objects/control_items.h"
+#include "objects/control_list.h"
 #include "objects/control_ops.h"
-#include "shell/control_list.h"
 
 // Fields the files do not store live in the part rectangles, which pickers
 // have no other use for: the grid (the value area hit tests look at), the

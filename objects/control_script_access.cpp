@@ -7,6 +7,7 @@
 #include "foundation/errors.h"
 #include "objects/control.h"
 #include "objects/control_item_readers.h"
+#include "objects/control_list.h"
 #include "objects/control_ops.h"
 #include "objects/control_value.h"
 #include "objects/draw_object.h"
@@ -14,8 +15,6 @@
 #include "sheet/selection.h"
 #include "sheetwin/script_editor.h"
 #include "sheetwin/selection.h"
-#include "shell/control_list.h"
-#include "shell/control_list_impl.h"
 #include "shell/window_kinds.h"
 #include "shell/window_registry.h"
 

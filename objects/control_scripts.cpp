@@ -5,6 +5,7 @@
 #include "script/args.h"
 #include "script/script_object.h"
 #include "script/script_window.h"
+#include "shell/dialog_controls.h"
 #include "shell/dialog_window.h"
 #include "shell/window_registry.h"
 

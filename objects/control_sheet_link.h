@@ -2,7 +2,7 @@
 #ifndef VORLA_OBJECTS_CONTROL_SHEET_LINK_H
 #define VORLA_OBJECTS_CONTROL_SHEET_LINK_H
 
-#include "shell/control_list.h"
+#include "objects/control_list.h"
 
 struct ControlRecord;
 struct WorksheetDocument;

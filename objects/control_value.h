@@ -10,7 +10,7 @@
 
 #include "foundation/pstring.h"
 #include "foundation/value.h"
-#include "shell/control_list.h"
+#include "objects/control_list.h"
 
 struct ControlRecord;
 struct ControlTextItem;

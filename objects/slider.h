@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "shell/control_list.h"
+#include "objects/control_list.h"
 
 struct ControlRecord;
 

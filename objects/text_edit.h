@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "foundation/pstring.h"
-#include "shell/control_list.h"
+#include "objects/control_list.h"
 
 struct ValueRecord;
 struct TextUndoRecord;

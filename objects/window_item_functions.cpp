@@ -13,6 +13,7 @@
 #include "formula/value_stack.h"
 #include "objects/control.h"
 #include "objects/control_items.h"
+#include "objects/control_list.h"
 #include "objects/control_value.h"
 #include "objects/draw_object.h"
 #include "objects/text_edit.h"
@@ -20,7 +21,6 @@
 #include "objects/window_items.h"
 #include "sheet/document.h"
 #include "sheet/sheets.h"
-#include "shell/control_list.h"
 #include "shell/window_kinds.h"
 #include "shell/window_registry.h"
 

@@ -12,6 +12,7 @@
 #include "graphics/color_spec.h"
 #include "objects/control.h"
 #include "objects/control_items.h"
+#include "objects/control_list.h"
 #include "objects/control_ops.h"
 #include "objects/control_pickers.h"
 #include "objects/control_value.h"
@@ -19,7 +20,6 @@
 #include "objects/listbox.h"
 #include "objects/scrollbar.h"
 #include "objects/window_items.h"
-#include "shell/control_list.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <cstdint>
 
 #include "foundation/rect_point.h"
+#include "objects/control_list.h"
 #include "print/print_job.h"
-#include "shell/control_list.h"
 
 struct ControlRecord;
 struct PrintConfig;

@@ -16,7 +16,6 @@
 #include "graphics/output_context.h"
 #include "graphics/port.h"
 #include "help/help_command.h"
-#include "objects/control_command.h"
 #include "objects/control_ops.h"
 #include "objects/text_edit_target.h"
 #include "script/analysis.h"

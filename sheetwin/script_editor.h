@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "foundation/pstring.h"
-#include "shell/control_list.h"
+#include "objects/control_list.h"
 
 struct ControlRecord;
 struct ScriptEditorSettings;

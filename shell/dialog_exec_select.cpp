@@ -5,10 +5,10 @@
 
 #include "data/messages.h"
 #include "foundation/errors.h"
+#include "objects/control_list.h"
 #include "objects/control_ops.h"
 #include "script/args.h"
-#include "shell/control_list.h"
-#include "shell/control_list_impl.h"
+#include "shell/dialog_controls.h"
 #include "shell/dialog_exec.h"
 #include "shell/dialog_window.h"
 #include "shell/window_registry.h"

@@ -7,6 +7,7 @@
 #include "script/script_events.h"
 #include "sheetwin/command_hooks.h"
 #include "shell/cursor.h"
+#include "shell/dialog_controls.h"
 #include "shell/dialog_handlers.h"
 #include "shell/dialog_handlers_impl.h"
 #include "shell/event_loop.h"

@@ -6,6 +6,7 @@
 #include "objects/control_ops.h"
 #include "sheetwin/command_hooks.h"
 #include "sheetwin/text_window.h"
+#include "shell/dialog_controls.h"
 #include "shell/dialog_handlers.h"
 #include "shell/dialog_handlers_impl.h"
 

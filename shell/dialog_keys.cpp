@@ -76,7 +76,7 @@ bool space_presses(const ControlRecord *active) {
 void list_letter(WindowRecord *window, ControlRecord *list, int character) {
   const uint16_t saved = window_options & WINOPT_MNEMONICS;
   window_options |= WINOPT_MNEMONICS;
-  ctl_try_mnemonic(window, list, UpperCaseTable[character & 0xff], 1);
+  dialog_try_mnemonic(window, list, UpperCaseTable[character & 0xff], 1);
   window_options = static_cast<uint16_t>((window_options & ~WINOPT_MNEMONICS) | saved);
 }
 

@@ -17,11 +17,11 @@ void dlg_nav_key(WindowRecord *window, int code, int modifiers);
 void dialog_tab(WindowRecord *window, int modifiers);
 void dialog_key_to_focus(WindowRecord *window, int key, int modifiers);
 int dialog_mnemonic_key(WindowRecord *window, int character, int control_held);
-int ctl_try_mnemonic(WindowRecord *window, ControlRecord *control, int character,
-                     int items_allowed);
+int dialog_try_mnemonic(WindowRecord *window, ControlRecord *control, int character,
+                        int items_allowed);
 
 // The per-control rules of the arrow and page keys.
-int ctl_mnemonic_click(WindowRecord *window, ControlRecord *control, int character);
+int dialog_mnemonic_click(WindowRecord *window, ControlRecord *control, int character);
 int listbox_type_select(WindowRecord *window, ControlRecord *list, int character);
 void listbox_click_row(WindowRecord *window, ControlRecord *list, int row, int modifiers);
 void dialog_cycle_button(WindowRecord *window, int code);

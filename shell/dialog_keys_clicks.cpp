@@ -1,20 +1,12 @@
 // The clicks the keyboard makes on controls: at a point or a rectangle's
 // centre, always hitting the control, after its items are laid out.
 #include "objects/control.h"
+#include "objects/control_list.h"
 #include "objects/control_ops.h"
 #include "objects/control_pickers.h"
 #include "shell/dialog_handlers.h"
 #include "shell/dialog_handlers_impl.h"
 #include "shell/dialog_keys_impl.h"
-
-namespace {
-int draw_control(ControlRecord *control, const int32_t rect[4]) {
-  const int32_t rects[2][4] = {{rect[0], rect[1], rect[2], rect[3]},
-                               {rect[0], rect[1], rect[2], rect[3]}};
-  ctl_draw(control, rects);
-  return 0;
-}
-}  // namespace
 
 int dialog_click_control(WindowRecord *window, ControlRecord *control, const int32_t point[2],
                          int primary, int modifiers) {
@@ -48,6 +40,5 @@ bool dialog_layout_items(WindowRecord *window, ControlRecord *control) {
 }
 
 void dialog_redraw_control(WindowRecord *window, ControlRecord *control) {
-  const ControlDrawHook hook = window->controls.draw_hook;
-  if (hook != nullptr && (control->flags & CONTROL_HIDDEN) == 0) hook(draw_control, control);
+  if ((control->flags & CONTROL_HIDDEN) == 0) ctl_redraw(&window->controls, control);
 }

@@ -8,6 +8,7 @@
 #include "objects/control.h"
 #include "objects/control_items.h"
 #include "objects/control_ops.h"
+#include "shell/dialog_controls.h"
 #include "shell/dialog_handlers.h"
 #include "shell/dialog_handlers_impl.h"
 #include "shell/dialog_keys.h"
@@ -37,7 +38,7 @@ int search_pass(WindowRecord *window, int character, Pass pass) {
     ControlRecord *control = node->control;
     const bool list = control->type == CONTROL_LIST_BOX;
     const bool tried = control != active && (pass == OWN_ONLY || (pass == LISTS_ONLY) == list);
-    if (tried && ctl_try_mnemonic(window, control, character, pass == OWN_ONLY ? 0 : 1) != 0)
+    if (tried && dialog_try_mnemonic(window, control, character, pass == OWN_ONLY ? 0 : 1) != 0)
       return 1;
     node = below;
   }
@@ -52,19 +53,19 @@ int dialog_mnemonic_key(WindowRecord *window, int character, int control_held) {
   if (!mnemonic_keys_on()) return 0;
   character = UpperCaseTable[character & 0xff];
   ControlRecord *active = window->controls.active;
-  if (control_held == 0 && active != nullptr && ctl_try_mnemonic(window, active, character, 1))
+  if (control_held == 0 && active != nullptr && dialog_try_mnemonic(window, active, character, 1))
     return 1;
   if (search_pass(window, character, OWN_ONLY) || search_pass(window, character, ITEMS_NO_LISTS))
     return 1;
-  if (control_held != 0 && active != nullptr && ctl_try_mnemonic(window, active, character, 1))
+  if (control_held != 0 && active != nullptr && dialog_try_mnemonic(window, active, character, 1))
     return 1;
   if (search_pass(window, character, LISTS_ONLY)) return 1;
   if (xdisplay.display != nullptr) XBell(xdisplay.display, BELL_PERCENT);
   return 1;
 }
 
-int ctl_try_mnemonic(WindowRecord *window, ControlRecord *control, int character,
-                     int items_allowed) {
+int dialog_try_mnemonic(WindowRecord *window, ControlRecord *control, int character,
+                        int items_allowed) {
   const int type = window->window_type;
   if (dlg_control_usable(control)) {
     if (matches(control->mnemonic_chars[0], character)) {
@@ -85,13 +86,13 @@ int ctl_try_mnemonic(WindowRecord *window, ControlRecord *control, int character
         dialog_fire_event(DLGEV_CLICK, window, control, origin, nullptr, nullptr);
       return 1;
     }
-    if (items_allowed != 0 && ctl_mnemonic_click(window, control, character) != 0) return 1;
+    if (items_allowed != 0 && dialog_mnemonic_click(window, control, character) != 0) return 1;
   }
   // A window that went away ends the search.
   return dlg_open(window, type) ? 0 : 1;
 }
 
-int ctl_mnemonic_click(WindowRecord *window, ControlRecord *control, int character) {
+int dialog_mnemonic_click(WindowRecord *window, ControlRecord *control, int character) {
   if (!mnemonic_keys_on()) return 0;
   switch (control->type) {
     case CONTROL_LIST_BOX:

@@ -2,6 +2,7 @@
 // box reached this way has its whole text selected.
 #include "objects/control.h"
 #include "objects/control_ops.h"
+#include "shell/dialog_controls.h"
 #include "shell/dialog_handlers.h"
 #include "shell/dialog_handlers_impl.h"
 #include "shell/dialog_keys.h"

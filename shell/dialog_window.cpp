@@ -10,9 +10,10 @@
 #include "graphics/device.h"
 #include "graphics/port.h"
 #include "objects/control.h"
+#include "objects/control_list.h"
 #include "script/debugger.h"
 #include "sheetwin/entry_window.h"
-#include "shell/control_list.h"
+#include "shell/dialog_controls.h"
 #include "shell/window_options.h"
 #include "shell/window_registry.h"
 
@@ -151,12 +152,4 @@ void close_all_dialogs() {
 ControlRecord *dialog_default_button(WindowRecord *window) {
   if (window->tail == nullptr || win_dialog_group(window) != WIN_SELECT_DIALOG) return nullptr;
   return static_cast<DialogTail *>(window->tail)->default_button;
-}
-
-ControlRecord *ctl_first_addressed_push_button(WindowRecord *window) {
-  for (ControlNode *node = win_focused_control(window); node != nullptr;
-       node = win_next_enabled_control(node))
-    if (node->control != nullptr && node->control->type == CONTROL_PUSH_BUTTON)
-      return node->control;
-  return nullptr;
 }

@@ -98,9 +98,7 @@ void close_all_dialogs();
 void dialogs_invalidate_all();
 void win_invalidate_all(WindowRecord *window);
 
-// The default button of a dialog, or null; the first addressed push
-// button of a window, or null.
+// The default button of a dialog, or null.
 ControlRecord *dialog_default_button(WindowRecord *window);
-ControlRecord *ctl_first_addressed_push_button(WindowRecord *window);
 
 #endif

@@ -10,11 +10,12 @@
 #include "formula/value_stack.h"
 #include "foundation/intl.h"
 #include "objects/control.h"
+#include "objects/control_list.h"
 #include "objects/draw_object.h"
 #include "sheet/selection.h"
 #include "sheetwin/script_editor.h"
 #include "sheetwin/worksheet_window.h"
-#include "shell/control_list.h"
+#include "shell/dialog_controls.h"
 #include "shell/window_kinds.h"
 #include "shell/window_registry.h"
 

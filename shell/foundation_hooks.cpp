@@ -198,6 +198,7 @@ void shell_install_foundation_hooks() {
       .choose_line_width = popup_line_widths,
       .choose_palette_colour = popup_colours,
   };
+  img_toolkit_decoders = {.xbm = img_decode_xbm, .xpm = img_decode_xpm};
   box_ops = native_box_ops;
   cursor_ops = system_cursor_ops;
   menu_style_source = menu_style_table;

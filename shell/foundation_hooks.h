@@ -1,6 +1,7 @@
 // The shell's side of the foundation's hooks (foundation/hooks.h), of
 // the model's (sheet/user_hooks.h), of the graphics kernel's arrow
-// (graphics/arrow_hook.h) and of named events (script/named_event_hooks.h).
+// (graphics/arrow_hook.h) and image decoders (graphics/img_decode.h) and of
+// named events (script/named_event_hooks.h).
 #ifndef VORLA_SHELL_FOUNDATION_HOOKS_H
 #define VORLA_SHELL_FOUNDATION_HOOKS_H
 
@@ -8,8 +9,9 @@
 // boxes, script error handlers, bundles, URLs, input sources, the browser,
 // named sets, the string heap, the clock and the product settings; the
 // model's questions and notices at the message boxes, and those at the
-// native boxes; the cursor at the X cursor shapes; the kernel's
-// arrows at the drawing objects; and named events at the event loop.
+// native boxes; the cursor at the X cursor shapes; the image decoders
+// that read through the X libraries; the kernel's arrows at the drawing
+// objects; and named events at the event loop.
 // Called first thing at start-up, before any data file is read.
 void shell_install_foundation_hooks();
 

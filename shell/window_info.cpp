@@ -12,10 +12,10 @@
 #include "graphics/output_context.h"
 #include "graphics/units.h"
 #include "objects/control.h"
+#include "objects/control_list.h"
 #include "objects/control_value.h"
 #include "script/script_window.h"
 #include "sheet/document.h"
-#include "shell/control_list.h"
 #include "shell/window_commands.h"
 #include "shell/window_registry.h"
 

@@ -8,7 +8,6 @@
 #include "formula/recalc.h"
 #include "foundation/errors.h"
 #include "foundation/memory.h"
-#include "graphics/output_context.h"
 #include "script/format_table.h"
 #include "sheet/document.h"
 #include "sheet/range_walk.h"

@@ -12,12 +12,12 @@
 #include "foundation/memory.h"
 #include "objects/control.h"
 #include "objects/control_items.h"
+#include "objects/control_list.h"
 #include "objects/control_ops.h"
 #include "objects/draw_object.h"
 #include "script/arg_encode.h"
 #include "script/run_script.h"
 #include "sheet/document.h"
-#include "shell/control_list.h"
 #include "shell/window_registry.h"
 
 namespace {

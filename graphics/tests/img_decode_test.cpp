@@ -190,6 +190,23 @@ TEST(ImgDecode, DataNoDecoderTakes) {
   }
 }
 
+// A program without a display installs no decoders that read through the
+// X libraries: X bitmaps and pixmaps are then no pictures, the others are.
+TEST(ImgDecode, XFormatsNeedTheInstalledDecoders) {
+  const ImgToolkitDecoders installed = img_toolkit_decoders;
+  img_toolkit_decoders = {.xbm = nullptr, .xpm = nullptr};
+  for (const char *name : {"mono16x2.xbm", "colour7x3.xpm"}) {
+    Picture p;
+    EXPECT_EQ(decode(&p, fixture(name)), IMG_UNKNOWN) << name;
+    EXPECT_EQ(p.first(), nullptr) << name;
+  }
+  Picture raster;
+  EXPECT_EQ(decode(&raster, fixture("colour8_rle.ras")), IMG_OK);
+  img_toolkit_decoders = installed;
+  Picture bitmap;
+  EXPECT_EQ(decode(&bitmap, fixture("mono16x2.xbm")), IMG_OK);
+}
+
 class ImgLoadFile : public ::testing::Test {
  protected:
   std::string path_ = ::testing::TempDir() + "img_load_test.txt";

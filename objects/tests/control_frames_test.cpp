@@ -10,8 +10,8 @@
 #include "graphics/device.h"
 #include "objects/control.h"
 #include "objects/control_handlers.h"
+#include "objects/control_list.h"
 #include "objects/control_ops.h"
-#include "shell/control_list.h"
 #include "testsupport/recording_device.h"
 
 namespace {

@@ -13,11 +13,11 @@
 #include "foundation/tests/pstr_util.h"
 #include "objects/control.h"
 #include "objects/control_items.h"
+#include "objects/control_list.h"
 #include "objects/control_ops.h"
 #include "objects/object_items.h"
 #include "objects/text_runs.h"
 #include "script/script_window.h"
-#include "shell/control_list.h"
 #include "shell/window_kinds.h"
 #include "shell/window_registry.h"
 

@@ -12,10 +12,10 @@
 
 #include "foundation/pstring.h"
 #include "objects/control.h"
+#include "objects/control_list.h"
 #include "objects/control_ops.h"
 #include "objects/scrollbar.h"
 #include "objects/tests/dialog_x_fixture.h"
-#include "shell/control_list.h"
 #include "shell/dialog_window.h"
 #include "shell/event_loop.h"
 #include "shell/idle_tick.h"

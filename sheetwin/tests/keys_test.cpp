@@ -4,13 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include "objects/control_list.h"
 #include "objects/control_ops.h"
 #include "objects/object_mouse.h"
 #include "objects/text_edit.h"
 #include "objects/textbox_draw.h"
 #include "sheetwin/selection.h"
 #include "sheetwin/tests/keyptr_fixture.h"
-#include "shell/control_list.h"
 #include "shell/window_registry.h"
 
 namespace {

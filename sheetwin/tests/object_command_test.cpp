@@ -15,6 +15,7 @@
 #include "foundation/memory.h"
 #include "objects/arc_ellipse.h"
 #include "objects/control.h"
+#include "objects/control_list.h"
 #include "objects/control_ops.h"
 #include "objects/draw_object.h"
 #include "objects/frames/anchor.h"
@@ -30,7 +31,6 @@
 #include "sheetwin/selection.h"
 #include "sheetwin/tests/object_host_fixture.h"
 #include "sheetwin/tests/sheet_command_fixture.h"
-#include "shell/control_list.h"
 #include "shell/window_registry.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The control lists of windows: item numbers, lookups, the selection and
 // its deletion, tab stops, the active control and the draw hooks, on
 // registry windows with least-form controls.
-#include "shell/control_list.h"
+#include "objects/control_list.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +13,7 @@
 #include "objects/control.h"
 #include "objects/control_ops.h"
 #include "script/debugger.h"
+#include "shell/dialog_controls.h"
 #include "shell/dialog_window.h"
 #include "shell/window_kinds.h"
 #include "shell/window_registry.h"

@@ -14,6 +14,7 @@
 #include "script/script_file.h"
 #include "script/script_use.h"
 #include "shell/app_shell.h"
+#include "shell/dialog_controls.h"
 #include "shell/dialog_handlers.h"
 #include "shell/dialog_keys.h"
 #include "shell/key_translate.h"

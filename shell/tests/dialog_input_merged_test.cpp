@@ -17,6 +17,7 @@
 #include "script/script_events.h"
 #include "script/script_file.h"
 #include "script/script_use.h"
+#include "shell/dialog_controls.h"
 #include "shell/dialog_handlers.h"
 #include "shell/dialog_keys.h"
 #include "shell/dialog_window.h"

@@ -19,6 +19,7 @@
 #include "objects/control_ops.h"
 #include "script/debugger.h"
 #include "script/script_events.h"
+#include "shell/dialog_controls.h"
 #include "shell/dialog_handlers.h"
 #include "shell/dialog_handlers_impl.h"
 #include "shell/dialog_window.h"

@@ -12,6 +12,7 @@
 #include "foundation/hooks.h"
 #include "foundation/intl.h"
 #include "foundation/memory.h"
+#include "graphics/img_decode.h"
 #include "script/script_call.h"
 #include "script/script_events.h"
 #include "script/script_object.h"
@@ -155,6 +156,11 @@ const struct {
               db_hooks.info_text_2 == platform_db_info_text_2 &&
               db_hooks.info_number == platform_db_info_number &&
               db_hooks.object_decode == platform_object_decode;
+     }},
+    {"X image decoders", [] { img_toolkit_decoders = {.xbm = nullptr, .xpm = nullptr}; },
+     [] {
+       return img_toolkit_decoders.xbm == img_decode_xbm &&
+              img_toolkit_decoders.xpm == img_decode_xpm;
      }},
 };
 

@@ -1,11 +1,12 @@
 // Adding controls to a window's list and finding them again.
+#include "objects/control_list.h"
+
 #include "foundation/memory.h"
 #include "foundation/precondition.h"
 #include "graphics/output_context.h"
 #include "objects/control.h"
 #include "objects/control_ops.h"
 #include "objects/control_pickers.h"
-#include "shell/control_list_impl.h"
 #include "shell/dialog_window.h"
 #include "shell/window_registry.h"
 
@@ -14,12 +15,6 @@ namespace {
 void clear_marks(ControlList *list, int16_t marks) {
   for (ControlNode *n = list->first; n != nullptr; n = n->next)
     n->flags = static_cast<int16_t>(n->flags & ~marks);
-}
-
-ControlNode *last_node(const ControlList *list) {
-  ControlNode *n = list->first;
-  while (n != nullptr && n->next != nullptr) n = n->next;
-  return n;
 }
 
 // The type's own layout of its items and parts in the new rectangle.
@@ -72,13 +67,19 @@ ControlNode *ctl_node_by_number(WindowRecord *window, int number) {
   return nullptr;
 }
 
+ControlNode *ctl_last_node(const ControlList *list) {
+  ControlNode *n = list->first;
+  while (n != nullptr && n->next != nullptr) n = n->next;
+  return n;
+}
+
 int ctl_add(WindowRecord *window, ControlRecord *control, const int32_t twips[4]) {
   PRECONDITION(window != nullptr && control != nullptr, 0);
   auto *node = static_cast<ControlNode *>(mem_alloc_zero(sizeof(ControlNode)));
   if (node == nullptr) return 0;
   ControlList *list = &window->controls;
   clear_marks(list, NODE_SELECTED | NODE_EVENT_MARK);
-  ControlNode *last = last_node(list);
+  ControlNode *last = ctl_last_node(list);
   node->control = control;
   node->flags = NODE_SELECTED;
   node->number = static_cast<int16_t>(last != nullptr ? last->number + 1 : 1);
@@ -103,22 +104,6 @@ int ctl_node_rect(WindowRecord *window, const ControlRecord *control, int32_t re
   if (node == nullptr) return 0;
   for (int i = 0; i < 4; i++) rect[i] = node->rect[i];
   return 1;
-}
-
-ControlNode *win_find_control(WindowRecord *window, ControlNode *node, int number, int direction) {
-  if (number != 0) {
-    ControlNode *found = ctl_node_by_number(window, number);
-    if (found != nullptr) return found;
-  }
-  if (direction < 0) {
-    if (node != nullptr && node->previous != nullptr) return node->previous;
-    return last_node(&window->controls);
-  }
-  if (direction > 0) {
-    if (node != nullptr && node->next != nullptr) return node->next;
-    return window->controls.first;
-  }
-  return node;
 }
 
 ControlNode *ctl_find_by_control(WindowRecord *window, const ControlRecord *control) {

@@ -2,8 +2,8 @@
 // room, so the button's rectangles grow and shrink with it.
 #include "graphics/device.h"
 #include "objects/control.h"
+#include "objects/control_list.h"
 #include "objects/control_ops.h"
-#include "shell/control_list_impl.h"
 #include "shell/window_registry.h"
 
 namespace {

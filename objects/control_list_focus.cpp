@@ -1,14 +1,12 @@
 // Tab stops and the keyboard focus of a window's controls: which control
-// Tab reaches, which one gets the focus when none has it, and the focus
-// marks.
+// Tab reaches, which ones take the focus, and the active look.
 #include "graphics/port.h"
 #include "objects/control.h"
+#include "objects/control_list.h"
 #include "objects/control_ops.h"
-#include "shell/control_list_impl.h"
+#include "shell/dialog_controls.h"
 #include "shell/dialog_window.h"
 #include "shell/window_registry.h"
-
-int16_t show_focus_marks = 1;
 
 namespace {
 
@@ -45,12 +43,6 @@ ControlNode *walk(WindowRecord *window, ControlNode *start, int direction) {
   return nullptr;
 }
 
-bool offers_focus(const ControlRecord *control, int pass) {
-  if ((control->flags & (CONTROL_HIDDEN | CONTROL_DISABLED)) != 0) return false;
-  if (control->type == CONTROL_TEXT_BOX || control->type == CONTROL_EMBEDDED_TEXT) return true;
-  return control->type == CONTROL_LIST_BOX && pass > 0;
-}
-
 int draw_control(ControlRecord *control, const int32_t rect[4]) {
   const int32_t rects[2][4] = {{rect[0], rect[1], rect[2], rect[3]},
                                {rect[0], rect[1], rect[2], rect[3]}};
@@ -72,14 +64,6 @@ ControlNode *ctl_next_tab_stop(WindowRecord *window, ControlNode *start, int dir
   return found;
 }
 
-void dialog_pick_focus(WindowRecord *window) {
-  ControlList *list = &window->controls;
-  for (int pass = 0; pass < 3 && list->focus == nullptr; pass++) {
-    for (ControlNode *n = list->first; n != nullptr && list->focus == nullptr; n = n->next)
-      if (offers_focus(n->control, pass)) ctl_try_set_focus(list, n->control, 1);
-  }
-}
-
 void ctl_redraw(ControlList *list, ControlRecord *control) {
   if (list->draw_hook != nullptr && control != nullptr) list->draw_hook(draw_control, control);
 }
@@ -94,22 +78,6 @@ void ctl_show_active(WindowRecord *window, ControlRecord *control, int on) {
   }
   device_set_port(window);
   ctl_set_active_state(control, node->rect, on);
-}
-
-void dialog_show_focus(WindowRecord *window, ControlRecord *control, int on) {
-  if (window->window_type == WINDOW_TYPE_DOC_DIALOG || control == nullptr) return;
-  if (window->kind == WINDOW_KIND_PALETTE || show_focus_marks != 0)
-    ctl_show_active(window, control, on);
-}
-
-void dialog_focus_control(WindowRecord *window, ControlRecord *control) {
-  ControlList *list = &window->controls;
-  if (!ctl_can_take_focus(control) || control == list->focus) return;
-  ControlRecord *old = list->focus;
-  dialog_set_active(window, list->active, control);
-  if (list->focus == old) return;
-  dialog_show_focus(window, old, 0);
-  dialog_show_focus(window, list->focus, 1);
 }
 
 void ctl_set_callback(WindowRecord *window, int number, ControlCallback callback) {

@@ -6,8 +6,10 @@
 #include "foundation/format_text.h"
 #include "graphics/device.h"
 #include "graphics/port.h"
+#include "objects/control.h"
+#include "objects/control_list.h"
 #include "objects/control_ops.h"
-#include "shell/control_list_impl.h"
+#include "shell/dialog_controls.h"
 #include "shell/dialog_window.h"
 #include "shell/window_registry.h"
 
@@ -16,10 +18,6 @@ namespace {
 void clear_event_mark(ControlList *list) {
   if (list->event_node != nullptr)
     list->event_node->flags = static_cast<int16_t>(list->event_node->flags & ~NODE_EVENT_MARK);
-}
-
-bool event_node_marked(const ControlList *list) {
-  return list->event_node != nullptr && (list->event_node->flags & NODE_EVENT_MARK) != 0;
 }
 
 void queue_repaint(const int32_t rect[4]) {
@@ -73,26 +71,23 @@ void ctl_deselect_all(WindowRecord *window) {
     n->flags = static_cast<int16_t>(n->flags & ~(NODE_SELECTED | NODE_EVENT_MARK));
 }
 
-ControlNode *win_focused_control(WindowRecord *window) {
-  ControlList *list = &window->controls;
-  if (event_node_marked(list)) return list->event_node;
-  ControlNode *n = list->first;
-  while (n != nullptr && (n->flags & NODE_SELECTED) == 0) n = n->next;
-  return n;
+bool ctl_event_node_marked(const ControlList *list) {
+  return list->event_node != nullptr && (list->event_node->flags & NODE_EVENT_MARK) != 0;
 }
 
-ControlNode *win_next_enabled_control(ControlNode *node) {
-  if (node == nullptr || (node->flags & NODE_EVENT_MARK) != 0) return nullptr;
-  ControlNode *n = node->next;
-  while (n != nullptr && (n->flags & NODE_SELECTED) == 0) n = n->next;
-  return n;
+ControlRecord *ctl_first_addressed_push_button(WindowRecord *window) {
+  for (ControlNode *node = win_focused_control(window); node != nullptr;
+       node = win_next_enabled_control(node))
+    if (node->control != nullptr && node->control->type == CONTROL_PUSH_BUTTON)
+      return node->control;
+  return nullptr;
 }
 
 void ctl_delete_selected(WindowRecord *window) {
   ControlList *list = &window->controls;
   bool shown = ctl_window_shown(window);
   if (shown) device_set_port(window);
-  if (event_node_marked(list)) {
+  if (ctl_event_node_marked(list)) {
     delete_node(window, list->event_node, shown);
     return;
   }

@@ -6,9 +6,10 @@
 #include "graphics/output_context.h"
 #include "graphics/port.h"
 #include "objects/control.h"
+#include "objects/control_list.h"
 #include "objects/control_ops.h"
 #include "script/script_events.h"
-#include "shell/control_list_impl.h"
+#include "shell/dialog_controls.h"
 #include "shell/dialog_window.h"
 #include "shell/window_registry.h"
 

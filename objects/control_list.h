@@ -2,9 +2,10 @@
 // control its place, its item number, its selection for the dialog
 // commands and its tab links, and the window-wide roles (focus control,
 // active control, event control, pressed control) with the draw hook
-// through which controls redraw themselves wherever they are shown.
-#ifndef VORLA_SHELL_CONTROL_LIST_H
-#define VORLA_SHELL_CONTROL_LIST_H
+// through which controls redraw themselves wherever they are shown. The
+// dialogs' use of these roles is the shell's (shell/dialog_controls.h).
+#ifndef VORLA_OBJECTS_CONTROL_LIST_H
+#define VORLA_OBJECTS_CONTROL_LIST_H
 
 #include <cstdint>
 
@@ -62,7 +63,6 @@ int ctl_add(WindowRecord *window, ControlRecord *control, const int32_t twips[4]
 int ctl_add_button_grid(WindowRecord *window, LenString *const *labels, int count,
                         const int32_t twips[4]);
 int ctl_node_rect(WindowRecord *window, const ControlRecord *control, int32_t rect[4]);
-ControlNode *win_find_control(WindowRecord *window, ControlNode *node, int number, int direction);
 ControlNode *ctl_find_by_control(WindowRecord *window, const ControlRecord *control);
 bool ctl_in_list(WindowRecord *window, const ControlRecord *control);
 ControlNode *ctl_find_by_name(WindowRecord *window, const LenString *text);
@@ -73,10 +73,8 @@ int ctl_select_by_number(WindowRecord *window, int number);           // error 7
 int ctl_select_by_name(WindowRecord *window, const LenString *text);  // error 74
 void ctl_select_all(WindowRecord *window);
 void ctl_deselect_all(WindowRecord *window);
-// The first addressed node (the event node when it carries the event
-// mark, else the first selected node), and the one after it.
-ControlNode *win_focused_control(WindowRecord *window);
-ControlNode *win_next_enabled_control(ControlNode *node);
+// The first push button among the addressed nodes, or null.
+ControlRecord *ctl_first_addressed_push_button(WindowRecord *window);
 void ctl_delete_selected(WindowRecord *window);
 void ctl_invalidate_selected(WindowRecord *window);
 
@@ -85,25 +83,32 @@ void ctl_invalidate_selected(WindowRecord *window);
 bool ctl_can_take_focus(const ControlRecord *control);
 // direction 0 forward, 1 backward, negative plain list order.
 ControlNode *ctl_next_tab_stop(WindowRecord *window, ControlNode *start, int direction);
-void dialog_pick_focus(WindowRecord *window);
-void dialog_set_active(WindowRecord *window, ControlRecord *from, ControlRecord *to);
-void dialog_move_active(WindowRecord *window, ControlRecord *from, ControlRecord *to,
-                        int direction);
-void dialog_prepare_controls(WindowRecord *window, ControlDrawHook hook);
 void ctl_set_default_look(WindowRecord *window, ControlRecord *button, int on);
-void dialog_show_focus(WindowRecord *window, ControlRecord *control, int on);
-void dialog_focus_control(WindowRecord *window, ControlRecord *control);
 void ctl_set_callback(WindowRecord *window, int number, void (*callback)(ControlEvent *event));
+
+// Lookups and looks the dialogs of the shell share.
+
+// Realised and not hidden.
+bool ctl_window_shown(const WindowRecord *window);
+// The default button of a modal or modeless dialog, read from its tail;
+// null for other windows.
+ControlRecord *ctl_dialog_default(const WindowRecord *window);
+// The node with that item number, or null.
+ControlNode *ctl_node_by_number(WindowRecord *window, int number);
+// The last node of the list, or null.
+ControlNode *ctl_last_node(const ControlList *list);
+// The event node carries the event mark: it alone is addressed.
+bool ctl_event_node_marked(const ControlList *list);
+// Redraws the control wherever it is shown, through the list's draw hook.
+void ctl_redraw(ControlList *list, ControlRecord *control);
+// Runs the control's active look (on or off) at its node's rectangle.
+void ctl_show_active(WindowRecord *window, ControlRecord *control, int on);
 
 // Drawing in the windows that show a control.
 
+// Runs a drawing operation for the control in every shown window of the
+// kind or group whose list holds it (or the control it is a part of);
+// the first non-zero result.
 int ctl_run_in_window(ControlDrawFn draw, ControlRecord *control, int kind);
-int draw_hook_dialogs(ControlDrawFn draw, ControlRecord *control);
-int draw_hook_modeless(ControlDrawFn draw, ControlRecord *control);
-int draw_hook_docdialogs(ControlDrawFn draw, ControlRecord *control);
-int draw_hook_debugger(ControlDrawFn draw, ControlRecord *control);
-
-// Keyboard-focus marks of controls are drawn (initially 1).
-extern int16_t show_focus_marks;
 
 #endif

@@ -6,8 +6,8 @@
 #include "graphics/port.h"
 #include "graphics/xdev_start.h"
 #include "objects/control.h"
+#include "objects/control_list.h"
 #include "objects/control_ops.h"
-#include "shell/control_list_impl.h"
 #include "shell/display_facts.h"
 #include "shell/window_registry.h"
 

@@ -1,23 +1,9 @@
-// Drawing a control wherever it is shown: every realised, visible window
-// of a kind or group whose list holds the control (or the control it is a
-// part of).
+// The draw hooks of the dialog windows: a control is drawn in every shown
+// window of the dialog's kind or group that holds it.
 #include "objects/control_ops.h"
 #include "sheetwin/entry_window.h"
-#include "shell/control_list_impl.h"
+#include "shell/dialog_controls.h"
 #include "shell/window_registry.h"
-
-int ctl_run_in_window(ControlDrawFn draw, ControlRecord *control, int kind) {
-  for (WindowRecord *w = first_window_of_kind(kind); w != nullptr; w = next_window_of_kind(w)) {
-    if (!ctl_window_shown(w)) continue;
-    for (ControlNode *n = w->controls.first; n != nullptr; n = n->next) {
-      const int32_t rects[2][4] = {{n->rect[0], n->rect[1], n->rect[2], n->rect[3]},
-                                   {n->rect[0], n->rect[1], n->rect[2], n->rect[3]}};
-      int result = ctl_place_attached_part(draw, control, n->control, w, rects);
-      if (result != 0) return result;
-    }
-  }
-  return 0;
-}
 
 int draw_hook_dialogs(ControlDrawFn draw, ControlRecord *control) {
   return ctl_run_in_window(draw, control, WIN_SELECT_DIALOG);
