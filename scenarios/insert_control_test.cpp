@@ -16,10 +16,7 @@ class InsertControlScenario : public Scenario {
 };
 
 TEST_F(InsertControlScenario, AButtonIsPlacedOverTheSelectedRange) {
-  const ProgramChild made = program_run({"-batch", "-execute", "OPEN NEW WORKSHEET \"made\"",
-                                         "-execute", "SAVE AS \"" + path("controls.vpd") + "\""},
-                                        program_env(), dir_);
-  ASSERT_EQ(made.status, 0) << made.err;
+  ASSERT_TRUE(make_document("controls.vpd", {}));
   const Window sheet = start({"controls.vpd"}, "controls.vpd");
   ASSERT_NE(sheet, None) << child_.err;
   const XPixels empty = control_area(sheet);

@@ -33,13 +33,9 @@ TEST_F(LinkedControlScenario, ClickingALinkedCheckBoxRecalculatesItsDependents) 
 }
 
 TEST_F(LinkedControlScenario, ALinkedCheckBoxOpenedFromItsFileWorksBothWays) {
-  const ProgramChild made = program_run(
-      {"-batch", "-execute", "OPEN NEW WORKSHEET \"made\"", "-execute", "PUT \"=C1*10\" INTO D1",
-       "-execute", "PUT 10 INTO E1", "-execute", "CONTROL CHECKBOXES \"on\" ON A1..B2", "-execute",
-       "CONTROL LINK C1 BOTH", "-execute", "CONTROL DESELECT", "-execute",
-       "SAVE AS \"" + path("linked.vpd") + "\""},
-      program_env(), dir_);
-  ASSERT_EQ(made.status, 0) << made.err;
+  ASSERT_TRUE(make_document("linked.vpd", {"PUT \"=C1*10\" INTO D1", "PUT 10 INTO E1",
+                                           "CONTROL CHECKBOXES \"on\" ON A1..B2",
+                                           "CONTROL LINK C1 BOTH", "CONTROL DESELECT"}));
   const Window sheet = start({"linked.vpd"}, "linked.vpd");
   ASSERT_NE(sheet, None) << child_.err;
   const XPixels opened = box_area(sheet);

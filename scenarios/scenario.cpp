@@ -180,12 +180,34 @@ void Scenario::write_file(const std::string &name, const std::string &text) cons
 
 bool Scenario::file_exists(const std::string &name) const { return fs::exists(path(name)); }
 
+std::string Scenario::read_file(const std::string &name) const {
+  std::ifstream in(path(name), std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+bool Scenario::make_document(const std::string &name, const std::vector<std::string> &script) {
+  std::vector<std::string> args = {"-batch", "-execute", "OPEN NEW WORKSHEET \"made\""};
+  for (const std::string &line : script) {
+    args.push_back("-execute");
+    args.push_back(line);
+  }
+  args.push_back("-execute");
+  args.push_back("SAVE AS \"" + path(name) + "\"");
+  const ProgramChild made = program_run(args, program_env(), dir_);
+  EXPECT_EQ(made.status, 0) << made.err;
+  return made.status == 0 && file_exists(name);
+}
+
 ProgramEnv Scenario::program_env() const {
   // Printouts land in the scenario's directory, never on a real printer.
-  return {{"HOME", dir_},
-          {"VORLA3", VORLA_BUILD_DATA_DIR},
-          {"DISPLAY", DisplayString(display_)},
-          {"VORLA_PRINT_TO", path(kPrintout)}};
+  ProgramEnv vars = {{"HOME", dir_},
+                     {"VORLA3", VORLA_BUILD_DATA_DIR},
+                     {"DISPLAY", DisplayString(display_)},
+                     {"VORLA_PRINT_TO", path(kPrintout)}};
+  vars.insert(extra_env_.begin(), extra_env_.end());
+  return vars;
 }
 
 Window Scenario::start(const std::vector<std::string> &args, const std::string &title) {

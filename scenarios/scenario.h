@@ -103,6 +103,11 @@ class Scenario : public ::testing::Test {
   std::string path(const std::string &name) const { return dir_ + "/" + name; }
   void write_file(const std::string &name, const std::string &text) const;
   bool file_exists(const std::string &name) const;
+  std::string read_file(const std::string &name) const;
+  // Makes the worksheet file `name` in the scenario's directory: the
+  // program, run in batch, opens a new document, runs each line of
+  // `script` and saves it there; whether it ended cleanly.
+  bool make_document(const std::string &name, const std::vector<std::string> &script);
 
   // Starts the program with `args` (after -noBlink, which keeps the
   // pictures still) and waits until its document window
@@ -193,6 +198,8 @@ class Scenario : public ::testing::Test {
   Display *display_ = nullptr;
   ProgramChild child_;
   std::string dir_;
+  // Variables added to the program's environment (an ODBC configuration).
+  ProgramEnv extra_env_;
   bool finished_ = false;
   std::vector<Window> menus_seen_;
 };

@@ -3,23 +3,12 @@
 // was.
 #include <X11/keysym.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "scenarios/scenario.h"
 #include "testsupport/x_input.h"
 
 namespace {
 
-class EditorScenario : public Scenario {
- protected:
-  std::string read_file(const std::string &name) const {
-    std::ifstream in(path(name), std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
-};
+class EditorScenario : public Scenario {};
 
 TEST_F(EditorScenario, TypedTextShowsAndClosingWithoutSavingKeepsTheFile) {
   const std::string source = "a = 1\n";

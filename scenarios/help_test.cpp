@@ -1,0 +1,111 @@
+// The program's help as a user reads it: the help window opened on the
+// program's help file shows its first topic under a strip of buttons;
+// Contents lists the topics and shows the one clicked, Related follows a
+// topic's link to another topic (the one Contents shows under that name),
+// Previous and Next step through the topics, and Find goes on to the next
+// place of a search.
+#include <X11/keysym.h>
+
+#include "scenarios/scenario.h"
+#include "testsupport/x_input.h"
+
+namespace {
+
+// The help window's buttons, left to right, and where the strip lies.
+enum HelpButton { CONTENTS, INDEX, PREVIOUS, NEXT, FIND, RELATED };
+constexpr int kFirstButtonX = 48, kButtonStep = 83, kButtonY = 30;
+// The text under the strip, {x, y, width, height}.
+constexpr int kText[4] = {4, 62, 600, 300};
+// The rows of the list dialogs: the middle of the first and the step.
+constexpr int kFirstRowY = 16, kRowStep = 17, kRowX = 60;
+// The topics in the Contents list.
+enum Topic { START, WORKSHEETS, ENTERING, STEPS, KEYS, PRINTING, FONTS };
+
+class HelpScenario : public Scenario {
+ protected:
+  // Closes the help window through the window manager, then quits: while
+  // a help window is in front, a menu choice shows its help and runs
+  // nothing.
+  void close_and_quit(Window help) {
+    x_send_wm_delete(display_, help);
+    EXPECT_TRUE(await([&] { return window_titled("vorlapro.hlp") == None; }))
+        << "the help window did not close";
+    quit_discarding();
+    expect_clean_exit();
+  }
+  void press(Window help, HelpButton button) {
+    click(help, kFirstButtonX + button * kButtonStep, kButtonY);
+  }
+  XPixels text(Window help) const { return picture(help, kText[0], kText[1], kText[2], kText[3]); }
+  // Waits for the text to show something else than `before`, and for it
+  // to stay: the picture then.
+  std::vector<uint32_t> await_other_text(Window help, const std::vector<uint32_t> &before) {
+    std::vector<uint32_t> now;
+    await([&] {
+      const std::vector<uint32_t> seen = text(help).rgb;
+      const bool settled = seen != before && seen == now && has_ink(text(help));
+      now = seen;
+      return settled;
+    });
+    return now;
+  }
+  // Presses the button of a list dialog titled `title`, clicks row `row`
+  // and OK (Return); whether the dialog came and went.
+  bool choose(Window help, HelpButton button, const std::string &title, int row) {
+    press(help, button);
+    const Window dialog = await_window(title);
+    if (dialog == None || !await([&] { return has_focus(dialog); })) return false;
+    click(dialog, kRowX, kFirstRowY + row * kRowStep);
+    key(XK_Return);
+    return await([&] { return window_titled(title) == None; });
+  }
+};
+
+TEST_F(HelpScenario, ContentsRelatedAndFindShowTopics) {
+  const std::string file = VORLA_BUILD_DATA_DIR "/vorlapro.hlp";
+  ASSERT_NE(start({"-execute", "HELP OPEN \"" + file + "\""}, ""), None) << child_.err;
+  const Window help = await_window("vorlapro.hlp");
+  ASSERT_NE(help, None) << "no help window: " << child_.err;
+  ASSERT_TRUE(await([&] { return has_focus(help); }));
+  const std::vector<uint32_t> start_topic = await_other_text(help, {});
+  ASSERT_TRUE(has_ink(text(help))) << "the first topic shows nothing";
+
+  ASSERT_TRUE(choose(help, CONTENTS, "Contents", ENTERING)) << child_.err;
+  const std::vector<uint32_t> entering = await_other_text(help, start_topic);
+  ASSERT_NE(entering, start_topic) << "Contents showed no other topic";
+  // Its second link leads to Printing.
+  ASSERT_TRUE(choose(help, RELATED, "Related Topics", 1)) << child_.err;
+  const std::vector<uint32_t> related = await_other_text(help, entering);
+  ASSERT_NE(related, entering) << "Related showed no other topic";
+  ASSERT_TRUE(choose(help, CONTENTS, "Contents", START)) << child_.err;
+  await_other_text(help, related);
+  ASSERT_TRUE(choose(help, CONTENTS, "Contents", PRINTING)) << child_.err;
+  EXPECT_EQ(await_other_text(help, start_topic), related)
+      << "Related and Contents show Printing apart";
+  // Previous and Next come back to the same picture.
+  press(help, PREVIOUS);
+  const std::vector<uint32_t> keys = await_other_text(help, related);
+  press(help, NEXT);
+  EXPECT_EQ(await_other_text(help, keys), related) << "Previous and Next did not come back";
+  close_and_quit(help);
+}
+
+// A search a script began: the window shows the first place; Find goes
+// on to the next one, in another topic.
+TEST_F(HelpScenario, FindGoesOnToTheNextPlace) {
+  const std::string file = VORLA_BUILD_DATA_DIR "/vorlapro.hlp";
+  ASSERT_NE(
+      start({"-execute", "HELP OPEN \"" + file + "\"", "-execute", "HELP FIND \"Printing\""}, ""),
+      None)
+      << child_.err;
+  const Window help = await_window("vorlapro.hlp");
+  ASSERT_NE(help, None) << "no help window: " << child_.err;
+  ASSERT_TRUE(await([&] { return has_focus(help); }));
+  const std::vector<uint32_t> first = await_other_text(help, {});
+  press(help, FIND);
+  const std::vector<uint32_t> second = await_other_text(help, first);
+  EXPECT_NE(second, first) << "Find did not go on";
+  close_and_quit(help);
+}
+
+}  // namespace
