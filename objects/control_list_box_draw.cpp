@@ -21,6 +21,9 @@ namespace {
 
 constexpr int32_t EXPANDER_GAP_TWIPS = 40, EXPANDER_TWIPS = 220, AFTER_COLUMN_TWIPS = 80;
 constexpr int32_t DEFAULT_PICTURE_TWIPS = 320, LABEL_INSET_TWIPS = 60;
+// Leading tabs of a row's text indent it (the help window's contents list
+// its topics so, a tab per level): the fonts have no picture for a tab.
+constexpr int32_t TAB_INDENT_TWIPS = 240;
 constexpr int OWN_PLACEMENT = -1;
 
 // The mark's last place, for all lists.
@@ -109,9 +112,14 @@ void draw_label(const ControlRecord *l, const ControlTextItem &item, const Color
   request.name = l->text_font.font_name;
   if (dev_ops->set_font != nullptr) dev_ops->set_font(&request);
   const int32_t box[4] = {top, left, bottom, right};
+  int tabs = 0;
+  while (tabs < item.text[0] && item.text[1 + tabs] == '\t') tabs++;
+  LenString shown[PSTR_MAX_LEN + 2];
+  shown[0] = LenString(item.text[0] - tabs);
+  std::memcpy(shown + 1, item.text + 1 + tabs, shown[0]);
   ctl_clip_push(box);
   if (dev_ops->pstring_at != nullptr)
-    dev_ops->pstring_at(base, left + px(LABEL_INSET_TWIPS), item.text);
+    dev_ops->pstring_at(base, left + px(LABEL_INSET_TWIPS + tabs * TAB_INDENT_TWIPS), shown);
   ctl_clip_pop();
 }
 

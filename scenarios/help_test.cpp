@@ -1,10 +1,12 @@
 // The program's help as a user reads it: the help window opened on the
 // program's help file shows its first topic under a strip of buttons;
-// Contents lists the topics and shows the one clicked, Related follows a
+// Contents lists the topics indented by level and shows the one clicked, Related follows a
 // topic's link to another topic (the one Contents shows under that name),
 // Previous and Next step through the topics, and Find goes on to the next
 // place of a search.
 #include <X11/keysym.h>
+
+#include <cstdlib>
 
 #include "scenarios/scenario.h"
 #include "testsupport/x_input.h"
@@ -18,6 +20,10 @@ constexpr int kFirstButtonX = 48, kButtonStep = 83, kButtonY = 30;
 constexpr int kText[4] = {4, 62, 600, 300};
 // The rows of the list dialogs: the middle of the first and the step.
 constexpr int kFirstRowY = 16, kRowStep = 17, kRowX = 60;
+// A band across a row's letters, clear of the rows above and below.
+constexpr int kRowInkWidth = 200, kRowInkHeight = 8;
+// The least indent a level below shows, in pixels.
+constexpr int kLeastIndent = 8;
 // The topics in the Contents list.
 enum Topic { START, WORKSHEETS, ENTERING, STEPS, KEYS, PRINTING, FONTS };
 
@@ -49,15 +55,34 @@ class HelpScenario : public Scenario {
     });
     return now;
   }
-  // Presses the button of a list dialog titled `title`, clicks row `row`
-  // and OK (Return); whether the dialog came and went.
-  bool choose(Window help, HelpButton button, const std::string &title, int row) {
+  // Presses the button of a list dialog titled `title`: the dialog once
+  // it has the keyboard, or None.
+  Window open_list(Window help, HelpButton button, const std::string &title) {
     press(help, button);
     const Window dialog = await_window(title);
-    if (dialog == None || !await([&] { return has_focus(dialog); })) return false;
+    if (dialog == None || !await([&] { return has_focus(dialog); })) return None;
+    return dialog;
+  }
+  // Clicks row `row` of the list dialog and OK (Return); whether it went.
+  bool pick(Window dialog, const std::string &title, int row) {
     click(dialog, kRowX, kFirstRowY + row * kRowStep);
     key(XK_Return);
     return await([&] { return window_titled(title) == None; });
+  }
+  bool choose(Window help, HelpButton button, const std::string &title, int row) {
+    const Window dialog = open_list(help, button, title);
+    return dialog != None && pick(dialog, title, row);
+  }
+  // Where the ink of a list row begins, -1 before it is drawn.
+  int row_ink_x(Window dialog, int row) const {
+    const XPixels line =
+        picture(dialog, 0, kFirstRowY + row * kRowStep - 2, kRowInkWidth, kRowInkHeight);
+    int first = -1;
+    for (size_t i = 0; i < line.rgb.size(); i++) {
+      const int x = static_cast<int>(i) % kRowInkWidth;
+      if (line.rgb[i] == 0 && (first < 0 || x < first)) first = x;
+    }
+    return first;
   }
 };
 
@@ -70,13 +95,27 @@ TEST_F(HelpScenario, ContentsRelatedAndFindShowTopics) {
   const std::vector<uint32_t> start_topic = await_other_text(help, {});
   ASSERT_TRUE(has_ink(text(help))) << "the first topic shows nothing";
 
-  ASSERT_TRUE(choose(help, CONTENTS, "Contents", ENTERING)) << child_.err;
-  const std::vector<uint32_t> entering = await_other_text(help, start_topic);
-  ASSERT_NE(entering, start_topic) << "Contents showed no other topic";
+  // The topics stand indented by their level: Entering data two steps in
+  // from Printing, and Worksheets one.
+  const Window contents = open_list(help, CONTENTS, "Contents");
+  ASSERT_NE(contents, None) << child_.err;
+  int printing = -1, worksheets = -1, entering = -1;
+  EXPECT_TRUE(await([&] {
+    printing = row_ink_x(contents, PRINTING);
+    worksheets = row_ink_x(contents, WORKSHEETS);
+    entering = row_ink_x(contents, ENTERING);
+    // A letter's own side bearing moves its ink a pixel or two.
+    const int step = worksheets - printing;
+    return printing >= 0 && step >= kLeastIndent && std::abs(entering - worksheets - step) <= 2;
+  })) << "the levels start at "
+      << printing << ", " << worksheets << ", " << entering;
+  ASSERT_TRUE(pick(contents, "Contents", ENTERING)) << child_.err;
+  const std::vector<uint32_t> entering_topic = await_other_text(help, start_topic);
+  ASSERT_NE(entering_topic, start_topic) << "Contents showed no other topic";
   // Its second link leads to Printing.
   ASSERT_TRUE(choose(help, RELATED, "Related Topics", 1)) << child_.err;
-  const std::vector<uint32_t> related = await_other_text(help, entering);
-  ASSERT_NE(related, entering) << "Related showed no other topic";
+  const std::vector<uint32_t> related = await_other_text(help, entering_topic);
+  ASSERT_NE(related, entering_topic) << "Related showed no other topic";
   ASSERT_TRUE(choose(help, CONTENTS, "Contents", START)) << child_.err;
   await_other_text(help, related);
   ASSERT_TRUE(choose(help, CONTENTS, "Contents", PRINTING)) << child_.err;

@@ -4,6 +4,7 @@
 // core messages.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,35 @@ TEST_F(ListBox, AShortListShowsItsItemsAndALowBoxOneRow) {
   ctl_set_bounds(list_, 0, 0, 4, 199);
   listbox_layout(list_);
   EXPECT_EQ(listbox_visible_rows(list_), 1);
+}
+
+// A row's leading tabs indent its text, a step each, and are not drawn.
+TEST_F(ListBox, LeadingTabsIndentARowsText) {
+  const struct {
+    const char *text, *drawn;
+    int tabs;
+  } cases[] = {
+      {"Steps", "Steps", 0}, {"\t\tSteps", "Steps", 2}, {"\tA\tB", "A\tB", 1}, {"\t", "", 1}};
+  std::vector<int64_t> lefts;
+  for (const auto &c : cases) {
+    ControlRecord *list = create_list_box();
+    ASSERT_NE(list, nullptr);
+    LenString p[256];
+    ASSERT_EQ(ctl_add_item(list, c_to_pstr(c.text, p), 10), 1);
+    ctl_set_bounds(list, 0, 0, 99, 199);
+    listbox_layout(list);
+    recorded_calls.clear();
+    listbox_draw_item(list, 0, 0, 0, 9, 199, 1);
+    ctl_destroy(nullptr, &list);
+    const auto drawn = std::find_if(recorded_calls.begin(), recorded_calls.end(),
+                                    [](const DeviceCall &call) { return call.slot == 23; });
+    ASSERT_NE(drawn, recorded_calls.end()) << c.text;
+    EXPECT_EQ(drawn->text, c.drawn);
+    lefts.push_back(drawn->args[1]);
+  }
+  EXPECT_EQ(lefts[2] - lefts[0], lefts[1] - lefts[2]) << "a step per tab";
+  EXPECT_GT(lefts[2], lefts[0]);
+  EXPECT_EQ(lefts[3], lefts[2]);
 }
 
 TEST_F(ListBox, TheLastPageIsAlwaysFull) {
