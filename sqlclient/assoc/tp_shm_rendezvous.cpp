@@ -102,7 +102,9 @@ char *reserve(const ShmRendezvousEntry *e, bool *refused) {
              e->blocks > BLOCKS_MAX;
   if (*refused) return nullptr;
   shm_process()->attach_at = base;
-  if (shm_attach(e->set_id) != 0) return nullptr;
+  // Segments that are gone, or not the file owner's, are not to be believed.
+  *refused = shm_attach(e->set_id) != 0;
+  if (*refused) return nullptr;
   char *bitmap = shm_resolve(e->set_id, e->bitmap_at, static_cast<uint32_t>(e->blocks + 7) / 8);
   char *blocks =
       shm_resolve(e->set_id, e->blocks_at, static_cast<uint32_t>(e->blocks) * SHM_BLOCK_SIZE);
@@ -140,13 +142,13 @@ int search(const RendezvousFile *f, ShmConnection *c) {
       return SHM_RV_REFUSED;
     }
     if (block != nullptr) {
-      // 5.
-      shm_put8(block, SHM_STATE, SHM_WAITING);
+      // 5. The state last, once the block says all the server needs.
       shm_put32(block, SHM_PID, getpid());
       shm_put32(block, SHM_SET_ID, e.set_id);
       shm_put32(block, SHM_SERVER_SEM, e.server_sem);
       shm_put32(block, SHM_SERVER_SEMNUM, e.server_semnum);
       shm_put8(block, SHM_URGENT, 0);
+      shm_put8(block, SHM_STATE, SHM_WAITING);
       c->block = block;
       c->set_id = e.set_id;
       return SHM_RV_OK;
