@@ -1,7 +1,8 @@
 // Associations to the stand-in database server: version requests (53) over
-// TCP and over two pipes to an engine the client starts, whole
-// connect-version-release cycles, and 64 associations sharing one
-// connection against 64 connections, each timed per round trip. Compare with
+// TCP, over two pipes to an engine the client starts and through the
+// stand-in's shared memory, whole connect-version-release cycles, and 64
+// associations sharing one connection against 64 connections, each timed
+// per round trip. Compare with
 // `pgbench -S -c1 -t 10000` on a private cluster for the cost of a trip to
 // a real server.
 #include <benchmark/benchmark.h>
@@ -85,16 +86,29 @@ std::string host_name() {
   return host;
 }
 
-// A server entry of the stand-in: over TCP at its port, or as an engine.
+enum Road { kTcp, kPipes, kSharedMemory };
+
+// The stand-in for a road: listening on TCP, or publishing a shared-memory
+// server of this process's own name (the pipes start their own).
+std::vector<std::string> standin_args(Road road) {
+  if (road != kSharedMemory) return {};
+  return {"-shm", "vpb" + std::to_string(getpid())};
+}
+
+// A server entry of the stand-in: over TCP at its port, as an engine, or
+// through its shared memory.
 struct Entry {
   ServerEntry entry = {};
   std::string address;
   char server[8] = "standin";
-  Entry(const Standin &standin, bool pipes) {
-    address = pipes ? host_name() + "|" VORLA_STANDIN "|ipcpip"
-                    : "127.0.0.1|" + std::to_string(standin.port()) + "|soctcp";
-    std::strcpy(entry.prefix, pipes ? "se" : "on");
-    std::strcpy(entry.protocol, pipes ? "ipcpip" : "soctcp");
+  Entry(const Standin &standin, Road road) {
+    static const char *const kProtocols[] = {"soctcp", "ipcpip", "ipcshm"};
+    if (road == kTcp) address = "127.0.0.1|" + std::to_string(standin.port()) + "|soctcp";
+    if (road == kPipes) address = host_name() + "|" VORLA_STANDIN "|ipcpip";
+    if (road == kSharedMemory)
+      address = host_name() + "|vpb" + std::to_string(getpid()) + "|ipcshm";
+    std::strcpy(entry.prefix, road == kPipes ? "se" : "on");
+    std::strcpy(entry.protocol, kProtocols[road]);
     entry.server = server;
     entry.address = address.data();
     entry.options.keepalive = 1;
@@ -104,9 +118,9 @@ struct Entry {
   }
 };
 
-void version_requests(benchmark::State &state, bool pipes) {
-  Standin standin;
-  Entry entry(standin, pipes);
+void version_requests(benchmark::State &state, Road road) {
+  Standin standin(standin_args(road));
+  Entry entry(standin, road);
   Association association(&entry.entry);
   if (!association.open) {
     state.SkipWithError("no association to the stand-in");
@@ -121,14 +135,16 @@ void version_requests(benchmark::State &state, bool pipes) {
   state.SetItemsProcessed(state.iterations());
 }
 
-void BM_VersionRequestTcp(benchmark::State &state) { version_requests(state, false); }
-void BM_VersionRequestPipe(benchmark::State &state) { version_requests(state, true); }
+void BM_VersionRequestTcp(benchmark::State &state) { version_requests(state, kTcp); }
+void BM_VersionRequestPipe(benchmark::State &state) { version_requests(state, kPipes); }
+void BM_VersionRequestShm(benchmark::State &state) { version_requests(state, kSharedMemory); }
 BENCHMARK(BM_VersionRequestTcp)->Iterations(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_VersionRequestPipe)->Iterations(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_VersionRequestShm)->Iterations(10000)->Unit(benchmark::kMicrosecond);
 
 void BM_ConnectVersionRelease(benchmark::State &state) {
   Standin standin;
-  Entry entry(standin, false);
+  Entry entry(standin, kTcp);
   for (auto _ : state) {
     Association association(&entry.entry);
     if (!association.open || !association.version_trip()) {

@@ -9,16 +9,15 @@
 #include "sqlclient/assoc/nvcns.h"
 #include "sqlclient/assoc/nvcutil.h"
 #include "sqlclient/assoc/tp_pipe.h"
+#include "sqlclient/assoc/tp_shm.h"
 #include "sqlclient/assoc/tp_socket.h"
 
 namespace {
 
 const AddressFamily kInternet = {2, "internet"};
 
-// Shared memory is not offered by this build: binding it reports
-// TP_ENOOPS.
 const TransportDescriptor kTable[] = {
-    {"ipcshm", 10, nullptr, "sharemem", nullptr},
+    {"ipcshm", 10, nullptr, "sharemem", &tp_shm_ops},
     {"ipcpip", 9, nullptr, "pipe", &tp_pipe_ops},
     {"soctcp", 1, &kInternet, "socket", &tp_socket_ops},
     {nullptr, 0, nullptr, nullptr, nullptr},

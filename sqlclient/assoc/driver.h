@@ -134,6 +134,7 @@ struct TransportEndpoint {
   TpSockAddress parsed;   // what parse_address filled
   TpSockAddress local;    // the endpoint's own bound address
   TpPipeAddress program;  // what the pipe transport's parse_address filled
+  char server[16];        // the shared-memory server's name, as parsed
   TpPeerAddress *peer;    // owned; set on accepted endpoints
   int32_t option_bits;    // socket options in force (TP_OPT_ flags)
   int32_t saved_fd_flags;

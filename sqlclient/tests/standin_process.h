@@ -52,6 +52,7 @@ class StandinProcess {
   StandinProcess(const StandinProcess &) = delete;
   StandinProcess &operator=(const StandinProcess &) = delete;
   int port() const { return port_; }
+  pid_t pid() const { return pid_; }
 
  private:
   pid_t pid_ = -1;

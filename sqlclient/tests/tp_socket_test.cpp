@@ -168,7 +168,7 @@ TEST_F(SocketTransport, ReportsBadAddressesAndRefusals) {
       {"no-such-host.invalid|1|soctcp", -930, TP_STATE_CLOSED, "no-such-host.invalid"},
       {"127.0.0.1", TP_ENOTRANSPORT, TP_STATE_CONNECTING, ""},
       {"127.0.0.1|1|pipe", TP_ENOTRANSPORT, TP_STATE_CONNECTING, ""},
-      {"127.0.0.1|1|ipcshm", TP_ENOOPS, TP_STATE_CONNECTING, ""},
+      {"127.0.0.1||ipcshm", -25591, TP_STATE_CLOSED, ""},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.address);

@@ -20,15 +20,18 @@ struct StandinUser {
 
 // Switches of the command line.
 struct StandinOptions {
-  bool old_peer;     // -old: answer below version 60, without headers
-  bool multiplex;    // -mux: offer multiplexing (0x80)
-  bool split;        // -split: write replies a byte at a time
-  bool long_header;  // -long: announce a reply over 2056 bytes
-  bool unknown_tag;  // -tag: an unknown section in the reply
-  bool cut;          // -cut: close in the middle of the reply
-  bool txn_open;     // -txn: 84 answers that a transaction is open
-  bool slow;         // -slow: other requests wait for an interrupt
-  bool solo;         // -solo: refuse every sub-connection (type 12)
+  bool old_peer;         // -old: answer below version 60, without headers
+  bool multiplex;        // -mux: offer multiplexing (0x80)
+  bool split;            // -split: write replies a byte at a time
+  bool long_header;      // -long: announce a reply over 2056 bytes
+  bool unknown_tag;      // -tag: an unknown section in the reply
+  bool cut;              // -cut: close in the middle of the reply
+  bool txn_open;         // -txn: 84 answers that a transaction is open
+  bool slow;             // -slow: other requests wait for an interrupt
+  bool solo;             // -solo: refuse every sub-connection (type 12)
+  bool echo;             // -echo: shared-memory sessions echo their input
+  const char *shm_name;  // -shm name: serve through shared memory
+  int shm_hostile;       // -badshm n: a bad value in the shared memory
   StandinUser users[STANDIN_USERS];
   int user_count;
 };

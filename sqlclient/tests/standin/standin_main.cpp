@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "sqlclient/tests/standin/standin.h"
+#include "sqlclient/tests/standin/standin_shm.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ int parse_switches(int argc, char **argv, StandinOptions *o) {
       {"-split", &StandinOptions::split},     {"-long", &StandinOptions::long_header},
       {"-tag", &StandinOptions::unknown_tag}, {"-cut", &StandinOptions::cut},
       {"-txn", &StandinOptions::txn_open},    {"-slow", &StandinOptions::slow},
-      {"-solo", &StandinOptions::solo},
+      {"-solo", &StandinOptions::solo},       {"-echo", &StandinOptions::echo},
   };
   for (int i = 1; i < argc; ++i) {
     bool known = false;
@@ -43,6 +44,14 @@ int parse_switches(int argc, char **argv, StandinOptions *o) {
       if (colon == nullptr) return -1;
       *colon = '\0';
       o->users[o->user_count++] = {entry, colon + 1};
+      known = true;
+    }
+    // -shm name publishes a shared-memory server; -badshm n spoils it.
+    if (!known && std::strcmp(argv[i], "-shm") == 0 && i + 1 < argc) {
+      o->shm_name = argv[++i];
+      known = true;
+    } else if (!known && std::strcmp(argv[i], "-badshm") == 0 && i + 1 < argc) {
+      o->shm_hostile = std::atoi(argv[++i]);
       known = true;
     }
     if (!known) return -1;
@@ -94,9 +103,11 @@ int main(int argc, char **argv) {
   if (parse_switches(argc, argv, &options) != 0) {
     std::fprintf(stderr,
                  "usage: sql_standin [-old] [-mux] [-split] [-long] [-tag] [-cut] "
-                 "[-txn] [-slow] [-solo] [-user name:password]...\n");
+                 "[-txn] [-slow] [-solo] [-echo] [-shm name [-badshm n]] "
+                 "[-user name:password]...\n");
     return 2;
   }
+  if (options.shm_name != nullptr) return standin_shm_serve(options.shm_name, &options);
   int port = 0;
   int fd = listen_loopback(&port);
   if (fd < 0) {
