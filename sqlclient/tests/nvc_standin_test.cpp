@@ -207,8 +207,7 @@ class SharedConnection : public StandinServer {
     PfState pf = {};
   };
   void TearDown() override {
-    for (Member *m : members_) close_member(m);
-    members_.clear();
+    while (!members_.empty()) close_member(members_.front());
     StandinServer::TearDown();
   }
   // Opens one more association to "@stmux", sharing the connection of

@@ -305,6 +305,7 @@ TEST_F(Connect, ASubConnectionRequestToTheClientIsRefused) {
   EXPECT_EQ(SL_SUB_REFUSED_TYPE, control_.ascid->session->reply_header.type);
   EXPECT_EQ(22, control_.ascid->session->reply_header.length);
   EXPECT_EQ("ping", echo("ping"));
+  pf_release(&control_, &pf_, 9);
 }
 
 TEST(SessionHeaders, ServerSideHeadersMatchTheirBytes) {

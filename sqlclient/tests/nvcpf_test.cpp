@@ -28,6 +28,9 @@ Bytes operator+(Bytes a, const Bytes &b) {
   return a;
 }
 
+// The net names both sides send: prefix "on", version 60, "soctcp", 1.
+const NetNames kNames = {{'o', 'n'}, 60, {'s', 'o', 'c', 't', 'c', 'p'}, 1};
+
 // A client's request values: user ann, version 7.23, database stores.
 struct Request {
   ConnectParams params = {};
@@ -47,10 +50,7 @@ struct Request {
     params.identity = 1;
     params.user = user;
     params.password = password;
-    std::memcpy(params.names.prefix, "on", 3);
-    params.names.version = 60;
-    std::memcpy(params.names.protocol, "soctcp", 7);
-    params.names.extra = 1;
+    params.names = kNames;
     options = {PF_MODE_DATABASE, 2, server, database, nullptr, nullptr, nullptr, nullptr};
     peer = {0, 0x1234, 0, host, tty, login, 1000, 100};
   }
@@ -85,10 +85,7 @@ struct ServerParams {
     std::strcpy(params.service, "srvtlmx");
     params.version = version;
     params.family = family;
-    std::memcpy(params.names.prefix, "on", 3);
-    params.names.version = 60;
-    std::memcpy(params.names.protocol, "soctcp", 7);
-    params.names.extra = 1;
+    params.names = kNames;
   }
 };
 
@@ -164,12 +161,17 @@ TEST(ConnectPackets, OptionWordsFollowTheOpenMode) {
   EXPECT_EQ(PF_EBAD, pf_option_text(&too_long, out));
 }
 
+// Two settings a client sends: DBPATH=. and DBDATE=MDY4/.
+PfEnv two_settings() {
+  static const char *names[] = {"DBPATH", "DBDATE"};
+  static char v1[] = ".", v2[] = "MDY4/";
+  static char *values[] = {v1, v2};
+  return {2, const_cast<char **>(names), values};
+}
+
 TEST(ConnectPackets, TextRequestIsACommandLineWithATail) {
   Request r;
-  const char *names[] = {"DBPATH", "DBDATE"};
-  char v1[] = ".", v2[] = "MDY4/";
-  char *values[] = {v1, v2};
-  PfEnv env = {2, const_cast<char **>(names), values};
+  PfEnv env = two_settings();
   uint8_t packet[PF_PACKET_SIZE];
   int form = 0;
   int n = pf_request_packet(&r.params, &r.options, &env, &r.peer, packet, &form);
@@ -194,6 +196,24 @@ TEST(ConnectPackets, TextRequestIsACommandLineWithATail) {
   EXPECT_EQ(0x1234, m.peer.pid);
   EXPECT_EQ(1000u, m.peer.uid);
   EXPECT_STREQ("u", m.peer.user);
+  pf_message_free(&m);
+
+  // The server reads the whole request back.
+  ASSERT_EQ(0, pf_request_decode(packet, n, &m));
+  EXPECT_STREQ("dazizar", m.params.service);
+  EXPECT_STREQ("ann", m.params.user);
+  EXPECT_STREQ("pw", m.params.password);
+  EXPECT_EQ(1, m.params.identity);
+  EXPECT_STREQ("7.23", m.params.version);
+  EXPECT_EQ(PF_MODE_DATABASE, m.options.mode);
+  EXPECT_STREQ("stores", m.options.database);
+  EXPECT_STREQ("srv1", m.options.server);
+  EXPECT_EQ(60, m.version);
+  EXPECT_EQ(0, m.format.words[3]);
+  ASSERT_EQ(2, m.env.count);
+  EXPECT_STREQ("DBDATE", m.env.names[1]);
+  EXPECT_STREQ("MDY4/", m.env.values[1]);
+  EXPECT_EQ(1000u, m.peer.uid);
   pf_message_free(&m);
 
   // No password: an empty word; no database: "-p".
@@ -375,36 +395,12 @@ TEST(ConnectPackets, OldPeersAnswerWithSqliMessages) {
   EXPECT_EQ(error, Bytes(out, out + p.pos));
 }
 
-// Seeded mutations of valid packets: the decoders may fail, never crash.
-
 TEST(ServerSide, TextRequestReadsBack) {
   Request r;
-  const char *names[] = {"DBPATH", "DBDATE"};
-  char v1[] = ".", v2[] = "MDY4/";
-  char *values[] = {v1, v2};
-  PfEnv env = {2, const_cast<char **>(names), values};
   uint8_t packet[PF_PACKET_SIZE];
   int form = 0;
-  int n = pf_request_packet(&r.params, &r.options, &env, &r.peer, packet, &form);
-  ASSERT_GT(n, 0);
+  int n = 0;
   PfMessage m = {};
-  ASSERT_EQ(0, pf_request_decode(packet, n, &m));
-  EXPECT_STREQ("dazizar", m.params.service);
-  EXPECT_STREQ("ann", m.params.user);
-  EXPECT_STREQ("pw", m.params.password);
-  EXPECT_EQ(1, m.params.identity);
-  EXPECT_STREQ("7.23", m.params.version);
-  EXPECT_EQ(PF_MODE_DATABASE, m.options.mode);
-  EXPECT_STREQ("stores", m.options.database);
-  EXPECT_STREQ("srv1", m.options.server);
-  EXPECT_EQ(60, m.version);
-  EXPECT_EQ(0, m.format.words[3]);
-  ASSERT_EQ(2, m.env.count);
-  EXPECT_STREQ("DBDATE", m.env.names[1]);
-  EXPECT_STREQ("MDY4/", m.env.values[1]);
-  EXPECT_EQ(1000u, m.peer.uid);
-  pf_message_free(&m);
-
   // Without a password the user is followed by the version at once.
   r.params.password = nullptr;
   r.options.mode = PF_MODE_ANY;
@@ -510,6 +506,7 @@ TEST(ServerSide, RepliesMatchTheirBytes) {
   EXPECT_EQ(PF_EREPLY_KIND, pf_reply_packet(&request, packet, &kind));
 }
 
+// Seeded mutations of valid packets: the decoders may fail, never crash.
 TEST(ConnectPackets, DecodersSurviveMutations) {
   Request r;
   uint8_t packet[PF_PACKET_SIZE], text_packet[PF_PACKET_SIZE];
