@@ -32,8 +32,8 @@ void read_error_text(SqliStream *s) {
   if (cv == nullptr || translate_active()) return;
   char converted[4 * ERRM_READ];
   int too_small = 0;
-  int written = gl_convert_buffer(cv, sqlca.sqlerrm, nullptr, converted, sizeof converted,
-                                  &too_small);
+  int written =
+      gl_convert_buffer(cv, sqlca.sqlerrm, nullptr, converted, sizeof converted, &too_small);
   if (written <= 0) return;
   std::strncpy(sqlca.sqlerrm, converted, ERRM_KEEP);
   sqlca.sqlerrm[ERRM_KEEP] = '\0';

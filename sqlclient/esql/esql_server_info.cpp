@@ -99,7 +99,8 @@ int esql_server_product_info(EsqlProductInfo *rec) {
   uint8_t flags = 0;
   if (esql_check_server_version(state, &flags) != 0 || (flags & ESQL_SERVER_6) == 0) return -1;
   SqliStream *s = current_stream();
-  for (int word : {int{SQLI_INFO}, int{INFO_ASK}, 0, 0}) sqli_put_short(static_cast<int16_t>(word), s);
+  for (int word : {int{SQLI_INFO}, int{INFO_ASK}, 0, 0})
+    sqli_put_short(static_cast<int16_t>(word), s);
   if (sqli_flush(s) != 0) return -1;
   state->busy = 1;
   if (reply_code(s, state) != SQLI_INFO || read_items(rec, s) != 0) {

@@ -49,7 +49,7 @@ struct SqliStream {
 // The large-object descriptor as it travels: every field big-endian.
 struct SqliBlobDescriptor {
   uint16_t head[2];
-  uint32_t words[7];  // words[2] (offset 12) the value's size
+  uint32_t words[7];   // words[2] (offset 12) the value's size
   uint16_t shorts[4];  // shorts[3] (offset 38) the flags
   uint32_t tail[4];
 };

@@ -97,8 +97,9 @@ int16_t sqli_get_short(SqliStream *s) { return static_cast<int16_t>(sqli_get_ush
 int32_t sqli_get_long(SqliStream *s) {
   uint8_t b[4];
   sqli_get_bytes(b, 4, s);
-  return static_cast<int32_t>(static_cast<uint32_t>(b[0]) << 24 | static_cast<uint32_t>(b[1]) << 16 |
-                              static_cast<uint32_t>(b[2]) << 8 | b[3]);
+  return static_cast<int32_t>(static_cast<uint32_t>(b[0]) << 24 |
+                              static_cast<uint32_t>(b[1]) << 16 | static_cast<uint32_t>(b[2]) << 8 |
+                              b[3]);
 }
 
 float sqli_get_float(SqliStream *s) {

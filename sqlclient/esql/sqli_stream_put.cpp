@@ -40,7 +40,7 @@ int sqli_flush(SqliStream *s) {
   int told = 0;
   int result = 0;
   for (;;) {
-    if (!told) told = sqli_wait_hook(1, s);  // 2.
+    if (!told) told = sqli_wait_hook(1, s);                      // 2.
     s->send_buffer->p = reinterpret_cast<char *>(s->send_mark);  // 3.
     s->send_buffer->size = static_cast<uint32_t>(s->send_cur - s->send_mark);
     if (sqli_nvc_send(&s->ctl, s->send_buffer) == 0) {

@@ -17,6 +17,8 @@
 #include "sqlclient/esql/esql_state.h"
 #include "sqlclient/tests/assoc_fixture.h"
 #include "sqlclient/tests/standin_process.h"
+#include "sqlclient/values/sqlval_context.h"
+#include "sqlclient/values/sqlval_msgfile.h"
 
 class ConnectFixture : public AssocDir {
  protected:
@@ -26,6 +28,7 @@ class ConnectFixture : public AssocDir {
     for (const char *part : {"lkq", "msg"})
       ASSERT_EQ(0, symlink((std::string(VORLA_BUILD_DATA_DIR) + "/" + part).c_str(),
                            (dir_ + "/" + part).c_str()));
+    forget_messages();
     state_ = esql_current_connection();
     ASSERT_NE(nullptr, state_);
     esql_clear_errors(state_);
@@ -33,12 +36,18 @@ class ConnectFixture : public AssocDir {
   void TearDown() override {
     close_current();
     esql_clear_errors(state_);
+    forget_messages();
     AssocDir::TearDown();
+  }
+  // The message files are searched for afresh under this test's directory.
+  static void forget_messages() {
+    sqlval_msgfile_close();
+    std::memset(&sqlval_context()->messages, 0, sizeof(MessageFileState));
   }
   void write_table(const StandinProcess &standin) {
     std::string port = std::to_string(standin.port());
-    write("zozudere", "standin onsoctcp 127.0.0.1 " + port + "\n" +
-                          "stmux onsoctcp 127.0.0.1 " + port + " m=1\n");
+    write("zozudere", "standin onsoctcp 127.0.0.1 " + port + "\n" + "stmux onsoctcp 127.0.0.1 " +
+                          port + " m=1\n");
   }
   // A connection to `target`, current and with its stream ready; null on
   // failure.

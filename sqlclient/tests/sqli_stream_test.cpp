@@ -156,7 +156,10 @@ TEST_F(MessageStream, TracesWhatPassedIntoAPrivateFile) {
   EXPECT_EQ(std::string("CS\0\0\0\4", 6), file.substr(8, 6));
   EXPECT_EQ(std::string("\0\x35\0\x0c", 4), file.substr(22, 4));
   EXPECT_EQ(std::string("SC\0\0\0\x0a", 6), file.substr(26, 6));
-  EXPECT_EQ(std::string("\0\x35\0\x04" "9.40\0\x0c", 10), file.substr(40, 10));
+  EXPECT_EQ(std::string("\0\x35\0\x04"
+                        "9.40\0\x0c",
+                        10),
+            file.substr(40, 10));
   EXPECT_EQ(std::string::npos, file.find("secret"));
   sqli_trace_release();
   unsetenv("SQLIDEBUG");
