@@ -8,7 +8,11 @@
 
 #include "sqlclient/assoc/nvcpf.h"
 
+struct NvcAssocRecord;
+struct NvcConnectArgs;
 struct NvcControl;
+struct NvcGlobal;
+struct NvcRequest;
 struct ServerEntryList;
 
 enum {
@@ -38,5 +42,19 @@ int cm_error_class(const NvcControl *control, std::time_t entry_start, int per_e
 // the association of the control block open, or -1 with `nvccode` set.
 int cm_connect_entries(NvcControl *control, PfState *pf, const ServerEntryList *list,
                        const PfConnectRequest *request, int retries);
+
+// NVC_CONNECT: resolves the request's name and tries the entries; on
+// success the record keeps the reply and a copy of the entry.
+int cm_connect(NvcControl *control, NvcAssocRecord *record, NvcConnectArgs *args);
+// Closes the association through the protocol family (`code` 9 release,
+// 10 abort) and frees what the record holds of the connection.
+int cm_close(NvcControl *control, NvcAssocRecord *record, int code, const NvcRequest *request);
+// Fills the global record's process information (option 0x10).
+int cm_init(NvcControl *control, NvcGlobal *global, int options);
+// Frees the process information's texts.
+void cm_term(NvcGlobal *global);
+// This process: its id, terminal, host, login name and full ids.
+int cm_process_info(NvcControl *control, PeerProcess *out);
+void cm_process_free(PeerProcess *process);
 
 #endif

@@ -1,7 +1,13 @@
 // The connection manager's attempts over the candidate server entries.
+#include <unistd.h>
+
+#include <cstring>
+
+#include "sqlclient/assoc/al.h"
 #include "sqlclient/assoc/cm.h"
 #include "sqlclient/assoc/nvcapi.h"
 #include "sqlclient/assoc/nvcns.h"
+#include "sqlclient/assoc/nvcpf.h"
 #include "sqlclient/assoc/oslib_os.h"
 
 namespace {
@@ -17,6 +23,17 @@ int budget_seconds(const NvcControl *control) {
 bool names_server(int code) {
   return code == -25588 || code == -908 || code == NS_CODE_DBPATH_NOT_SERVER ||
          code == NS_CODE_HOST_NOT_SERVER;
+}
+
+// Step 5: the association's server entry is a copy of the one that
+// answered.
+int keep_entry(NvcControl *control, PfState *pf, const ServerEntry *entry) {
+  NvcAssoc *assoc = control->ascid;
+  ns_entry_clear(&assoc->record->entry);
+  if (ns_entry_copy(entry, &assoc->record->entry) == 0) return 0;
+  pf_release(control, pf, NVC_ABORT);
+  control->oserr = 12;
+  return nvc_fail(control, NVC_ENOMEM, nullptr);
 }
 
 }  // namespace
@@ -80,9 +97,15 @@ int cm_connect_entries(NvcControl *control, PfState *pf, const ServerEntryList *
     attempt.entry = &entry;
     std::time_t entry_start = std::time(nullptr);
     for (;;) {
-      if (pf_connect(control, pf, &attempt) == 0) return 0;  // c.
+      nvc_debug_trace(al_debug(), NVC_DBG_CONNECTIONS, __FILE__, __LINE__,
+                      "connect: server %s at %s", entry.server != nullptr ? entry.server : "",
+                      entry.address != nullptr ? entry.address : "");
+      if (pf_connect(control, pf, &attempt) == 0) return keep_entry(control, pf, &entry);  // c.
       int code = control->nvccode;
       int oserr = control->oserr;
+      nvc_debug_trace(al_debug(), NVC_DBG_ERRORS, __FILE__, __LINE__,
+                      "connect: server %s failed, nvccode %d, oserr %d",
+                      entry.server != nullptr ? entry.server : "", code, oserr);
       int kind = cm_error_class(control, entry_start, b.per_entry);  // d.
       pf_release(control, pf, 10);
       pf_message_free(&pf->reply);
@@ -103,4 +126,77 @@ int cm_connect_entries(NvcControl *control, PfState *pf, const ServerEntryList *
   control->nvccode = pending != 0 ? pending : -329;
   if (names_server(control->nvccode) && last_server != nullptr) nvc_set_text(control, last_server);
   return -1;
+}
+
+namespace {
+
+constexpr char kSrvTlmx[] = "srvtlmx";
+
+// Steps 1 to 3: the arguments, and a user without a password.
+int check_connect(NvcControl *control, NvcAssocRecord *record, const NvcConnectArgs *args) {
+  if (args == nullptr || args->params == nullptr || args->connect_options == nullptr)
+    return nvc_fail(control, NVC_EARGS, nullptr);
+  if (record == nullptr || !nvc_assoc_valid(al_assoc_of(record)))
+    return nvc_fail(control, NVC_EBADASSOC, nullptr);
+  cm_process_free(&record->peer);
+  record->peer = {};
+  record->peer.pid = -1;
+  record->peer.uid = record->peer.gid = static_cast<uint32_t>(-1);
+  const ConnectParams *p = args->params;
+  bool tlmx = std::strcmp(p->service, kSrvTlmx) == 0;
+  if (p->identity == 1 && p->user != nullptr && p->password == nullptr && !tlmx)
+    return nvc_fail(control, -952, nullptr);
+  return 0;
+}
+
+}  // namespace
+
+int cm_connect(NvcControl *control, NvcAssocRecord *record, NvcConnectArgs *args) {
+  // 1. to 3.
+  control->nvccode = control->oserr = 0;
+  if (args != nullptr) {
+    args->reply_params = nullptr;
+    args->reply = nullptr;
+  }
+  if (check_connect(control, record, args) != 0) return -1;
+  // 4. and 6.
+  int no_dbpath = args->connect_options->mode == 1 ? 1 : 0;
+  NvcIdentity identity = {args->params->identity, args->params->user, args->params->password};
+  NsName name = {args->name_kind, args->name};
+  ServerEntryList *list = nullptr;
+  if (ns_resolve(control, no_dbpath, &identity, &name, &list) != 0) return -1;
+  if (list == nullptr) return nvc_fail(control, NVC_EINTERNAL, nullptr);
+  if (list->count == 0) {
+    ns_free_list(list);
+    return nvc_fail(control, -329, nullptr);
+  }
+  // 7. The process may have forked since the layer started.
+  NvcGlobal *g = nvc_global_state();
+  if (std::strcmp(args->params->service, kSrvTlmx) != 0 && g != nullptr)
+    g->process.pid = static_cast<int32_t>(getpid());
+  // 8. Asynchronous callers get the same attempts, complete on return.
+  int result = -1;
+  if (control->flags == 1 || control->flags == 2) {
+    PfConnectRequest request = {args->params, args->connect_options, args->env,
+                                g != nullptr ? &g->process : nullptr, nullptr};
+    result = cm_connect_entries(control, &record->pf, list, &request, args->retries);
+  } else {
+    nvc_fail(control, NVC_EARGS, nullptr);
+  }
+  ns_free_list(list);
+  if (result != 0) return -1;
+  args->reply_params = &record->pf.reply.params;
+  args->reply = record->pf.reply.holder_kind == 2 ? &record->pf.reply.reply : nullptr;
+  return 0;
+}
+
+int cm_close(NvcControl *control, NvcAssocRecord *record, int code, const NvcRequest *request) {
+  const NvcDataArgs &data = request->args.data;
+  int result = 0;
+  if (code == NVC_RELEASE && data.has_buffer == -1 && data.buffer != nullptr)
+    result = pf_send(control, &record->pf, data.has_buffer, data.buffer);
+  if (result == 0) result = pf_release(control, &record->pf, code);
+  if (result == 0) control->nvccode = 0;
+  nvc_record_release(record);
+  return result;
 }

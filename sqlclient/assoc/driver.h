@@ -12,6 +12,8 @@
 
 struct NvcAssoc;
 struct NvcControl;
+struct NvcGlobal;
+struct NvcRequest;
 struct ServerEntry;
 struct TransportEndpoint;
 struct rscbufctl;
@@ -162,6 +164,11 @@ struct TransportConnection {
 const TransportDescriptor *tp_transport_table();
 // Row index of the address's protocol (after the last '|'), or -1.
 int sl_find_transport(const char *address);
+
+// NVC_INIT: the transports of the request's protocol list (one empty
+// name: all of them); NVC_SHUTDOWN frees the driver's area.
+int sl_transport_init(NvcControl *control, const NvcRequest *request);
+void sl_transport_release(NvcGlobal *global);
 
 // Driver operations: 0, or -1 with `nvccode` set.
 int sl_transport_connect(NvcControl *control, const TpConnectRequest *request);

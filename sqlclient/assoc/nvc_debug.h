@@ -27,5 +27,10 @@ struct NvcDebug {
 // (never one that exists or a link), readable by its owner only.
 int nvc_debug_init(NvcDebug *debug);
 void nvc_debug_close(NvcDebug *debug);
+// One trace record of `category`, when that category is on: the time
+// stamp and the file and line when their options are on, then the text
+// and a new line. Records never carry a password.
+void nvc_debug_trace(const NvcDebug *debug, int category, const char *file, int line,
+                     const char *format, ...) __attribute__((format(printf, 5, 6)));
 
 #endif

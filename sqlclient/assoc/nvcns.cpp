@@ -193,16 +193,33 @@ int ns_resolve(NvcControl *control, int no_dbpath, const NvcIdentity *identity, 
   return nvc_fail(control, code, code == ZOZ_ENOTFOUND ? ctx.server : nullptr);
 }
 
+void ns_entry_clear(ServerEntry *e) {
+  mem_free_and_null(&e->server);
+  mem_free_and_null(&e->database);
+  mem_free_and_null(&e->address);
+  mem_free_and_null(&e->user);
+  if (e->password != nullptr) std::memset(e->password, 0, std::strlen(e->password));
+  mem_free_and_null(&e->password);
+}
+
+int ns_entry_copy(const ServerEntry *from, ServerEntry *to) {
+  *to = *from;
+  to->server = to->database = to->address = to->user = to->password = nullptr;
+  char **texts[] = {&to->server, &to->database, &to->address, &to->user, &to->password};
+  const char *sources[] = {from->server, from->database, from->address, from->user, from->password};
+  for (int i = 0; i < 5; ++i) {
+    if (sources[i] == nullptr) continue;
+    *texts[i] = cli_text_copy(sources[i]);
+    if (*texts[i] == nullptr) {
+      ns_entry_clear(to);
+      return -1;
+    }
+  }
+  return 0;
+}
+
 void ns_free_list(ServerEntryList *list) {
   if (list == nullptr) return;
-  for (int i = 0; i < list->count; ++i) {
-    ServerEntry &e = list->entries[i];
-    mem_free_and_null(&e.server);
-    mem_free_and_null(&e.database);
-    mem_free_and_null(&e.address);
-    mem_free_and_null(&e.user);
-    if (e.password != nullptr) std::memset(e.password, 0, std::strlen(e.password));
-    mem_free_and_null(&e.password);
-  }
+  for (int i = 0; i < list->count; ++i) ns_entry_clear(&list->entries[i]);
   mem_free_and_null(&list);
 }

@@ -67,6 +67,11 @@ struct ServerEntryList {
 int ns_resolve(NvcControl *control, int no_dbpath, const NvcIdentity *identity, const NsName *name,
                ServerEntryList **out);
 void ns_free_list(ServerEntryList *list);
+// A copy of `from` with texts of its own in *to: 0, or -1 out of memory
+// (*to then holds nothing).
+int ns_entry_copy(const ServerEntry *from, ServerEntry *to);
+// Frees an entry's texts (the password wiped first) and clears them.
+void ns_entry_clear(ServerEntry *entry);
 
 // Name parsing: 0, -909 or -906. `server` holds NS_SERVER_MAX + 1 bytes,
 // `database` NS_DATABASE_MAX + 1.

@@ -1,12 +1,14 @@
 // Associations and their buffer registrations.
 #include "sqlclient/assoc/nvcutil.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "foundation/memory.h"
 #include "sqlclient/assoc/driver.h"
 #include "sqlclient/assoc/nvcapi.h"
 #include "sqlclient/assoc/nvcslsqi.h"
+#include "sqlclient/assoc/oslib_os.h"
 
 namespace {
 
@@ -41,6 +43,9 @@ NvcAssoc *nvc_assoc_new(NvcControl *control, int kind, int16_t *in_progress) {
   assoc->in_progress = kind == NVC_KIND_LISTENER ? nullptr : in_progress;
   assoc->record = &assoc->record_storage;
   assoc->record->kind = kind;
+  assoc->record->in_progress = assoc->in_progress;
+  assoc->record->admitted_uid = assoc->record->admitted_gid = -1;
+  cli_lock_create(&assoc->lock, "nvc_assoc");
   control->nvccode = 0;
   control->oserr = 0;
   return assoc;
@@ -51,10 +56,27 @@ int nvc_assoc_valid(const NvcAssoc *assoc) {
   return assoc->head_mark == kHeadMark && assoc->tail_mark == kTailMark ? 1 : 0;
 }
 
+int nvc_assoc_kind(const NvcAssoc *assoc, int16_t **in_progress) {
+  if (!nvc_assoc_valid(assoc)) return -1;
+  *in_progress = assoc->in_progress;
+  return assoc->kind;
+}
+
+void nvc_record_release(NvcAssocRecord *record) {
+  pf_message_free(&record->pf.reply);
+  ns_entry_clear(&record->entry);
+  mem_free_and_null(&record->peer.host);
+  mem_free_and_null(&record->peer.tty);
+  mem_free_and_null(&record->peer.user);
+  mem_free_and_null(&record->admitted_user);
+}
+
 int nvc_assoc_free(NvcAssoc *assoc) {
   if (!nvc_assoc_valid(assoc)) return -1;
   nvc_endpoint_detach(assoc);
-  mem_free_and_null(&assoc->session);
+  nvc_record_release(assoc->record);
+  cli_lock_destroy(&assoc->lock);
+  nvc_mux_detach(assoc);
   assoc->head_mark = assoc->tail_mark = 0;
   assoc->kind = 0;
   mem_free_and_null(&assoc);
@@ -108,4 +130,33 @@ int nvc_buffer_take(NvcAssoc *assoc, int flags, rscbufctl **buffer) {
   if (slot == nullptr) return -1;
   if ((flags & NVC_BUF_LOOK) == 0) slot = nullptr;
   return 0;
+}
+
+void nvc_buffer_note(int is_register) {
+  std::fprintf(stderr, "buf%s  Failed!...\n", is_register ? "Reg" : "Get");
+  std::fflush(stderr);
+}
+
+int nvc_mux_attach(NvcControl *control) {
+  NvcAssoc *assoc = control->ascid;
+  if (!nvc_assoc_valid(assoc)) return nvc_fail(control, NVC_EBADASSOC, nullptr);
+  nvc_mux_detach(assoc);
+  assoc->session = static_cast<SlSession *>(mem_alloc_zero_quiet(sizeof(SlSession)));
+  if (assoc->session != nullptr) return 0;
+  control->oserr = 12;
+  return nvc_fail(control, NVC_ENOMEM, nullptr);
+}
+
+void nvc_mux_detach(NvcAssoc *assoc) {
+  if (assoc->session_borrowed != 0)
+    assoc->session = nullptr;
+  else
+    mem_free_and_null(&assoc->session);
+  assoc->session_borrowed = 0;
+}
+
+void nvc_mux_share(const NvcAssoc *from, NvcAssoc *to) {
+  nvc_mux_detach(to);
+  to->session = from->session;
+  to->session_borrowed = 1;
 }

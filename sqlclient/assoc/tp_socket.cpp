@@ -221,6 +221,10 @@ int tp_socket_close(TransportEndpoint *ep, int flags, NvcControl *) {
   auto *priv = static_cast<TpSocketPrivate *>(ep->priv);
   if (priv == nullptr) return 0;
   if ((flags & TP_ABORTIVE) != 0 || flags == TP_CLOSE_LISTENER) {
+    // An abort drops what is still unsent: lingering would wait up to a
+    // minute for a peer that reads nothing.
+    linger none = {1, 0};
+    setsockopt(priv->fd, SOL_SOCKET, SO_LINGER, &none, sizeof none);
     close_fd(priv->fd);
   } else {
     ep->flags |= TP_CLOSED;
