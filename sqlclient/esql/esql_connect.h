@@ -59,6 +59,9 @@ struct EsqlProductInfo {
 
 // Start-up and state
 int esql_client_init(EsqlState *state);
+// The association layer's option word for the start-up (4), and the
+// pipe transport's SIGCHLD mode when one is given: 0 or that mode's result.
+int esql_set_client_options(int a, int b, int sigchld_mode, EsqlState *state);
 // The current connection; null while none is open.
 EsqlConnection *esql_current_conn();
 const char *esql_current_conn_name();

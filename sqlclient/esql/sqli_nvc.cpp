@@ -1,26 +1,29 @@
 // The association requests of the message stream.
-#include "sqlclient/assoc/nvcslsqi.h"
+#include "sqlclient/assoc/nvcapi.h"
 #include "sqlclient/assoc/nvcutil.h"
 #include "sqlclient/esql/sqli_stream.h"
 
 int sqli_nvc_send(NvcControl *ctl, rscbufctl *buffer) {
-  rscbufctl *registered = nullptr;
-  if (nvc_buffer_take(ctl->ascid, NVC_BUF_SEND, &registered) != 0 || registered != buffer)
-    return nvc_fail(ctl, -25563, nullptr);
-  if (buffer->size == 0) {
-    nvc_buffer_put(ctl->ascid, NVC_BUF_SEND, buffer);
-    return 0;
-  }
-  return sl_send(ctl, buffer);
+  NvcRequest req = {};
+  req.type = NVC_SEND;
+  req.args.data.has_buffer = -1;
+  req.args.data.buffer = buffer;
+  return nvc_request(ctl, &req) != 0 ? -1 : 0;
 }
 
-int sqli_nvc_receive(NvcControl *ctl, rscbufctl **buffer) { return sl_receive(ctl, buffer); }
+int sqli_nvc_receive(NvcControl *ctl, rscbufctl **buffer) {
+  NvcRequest req = {};
+  req.type = NVC_RECEIVE;
+  req.args.data.has_buffer = -1;
+  if (nvc_request(ctl, &req) != 0) return -1;
+  *buffer = req.args.data.has_buffer == -1 ? req.args.data.buffer : nullptr;
+  return 0;
+}
 
 int sqli_nvc_get_buffer(NvcControl *ctl, rscbufctl **buffer) {
-  if (!nvc_assoc_valid(ctl->ascid)) return nvc_fail(ctl, NVC_EBADASSOC, nullptr);
-  if (nvc_buffer_take(ctl->ascid, NVC_BUF_SEND | NVC_BUF_LOOK, buffer) != 0)
-    return nvc_fail(ctl, -25567, nullptr);
-  (*buffer)->type = -1;
-  ctl->nvccode = 0;
+  NvcRequest req = {};
+  req.type = NVC_GET_BUFFER;
+  if (nvc_request(ctl, &req) != 0) return -1;
+  *buffer = req.args.buffer.buffer;
   return 0;
 }

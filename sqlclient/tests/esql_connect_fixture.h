@@ -1,6 +1,5 @@
 // Connections of the embedded-SQL runtime to the stand-in server, found
-// through a temporary server-host table: "standin" and "stmux" (the
-// multiplexing entry) over TCP.
+// through a temporary server-host table.
 #ifndef VORLA_SQLCLIENT_TESTS_ESQL_CONNECT_FIXTURE_H
 #define VORLA_SQLCLIENT_TESTS_ESQL_CONNECT_FIXTURE_H
 
@@ -9,10 +8,6 @@
 #include <cstring>
 #include <string>
 
-#include "sqlclient/assoc/nvcapi.h"
-#include "sqlclient/assoc/nvcns.h"
-#include "sqlclient/assoc/nvcpf.h"
-#include "sqlclient/assoc/nvcutil.h"
 #include "sqlclient/esql/esql_connect.h"
 #include "sqlclient/esql/esql_state.h"
 #include "sqlclient/tests/assoc_fixture.h"
@@ -44,57 +39,54 @@ class ConnectFixture : public AssocDir {
     sqlval_msgfile_close();
     std::memset(&sqlval_context()->messages, 0, sizeof(MessageFileState));
   }
+  // "standin" and "stmux" (multiplexing) over TCP, "eng" the stand-in
+  // started as an engine on two pipes.
   void write_table(const StandinProcess &standin) {
     std::string port = std::to_string(standin.port());
+    char host[257] = {};
+    gethostname(host, sizeof host - 1);
     write("zozudere", "standin onsoctcp 127.0.0.1 " + port + "\n" + "stmux onsoctcp 127.0.0.1 " +
-                          port + " m=1\n");
+                          port + " m=1\n" + "eng seipcpip " + host + " " VORLA_STANDIN "\n");
+    set("ZADUVUREDERORO", "standin");  // the default server
   }
-  // A connection to `target`, current and with its stream ready; null on
+  // A connection to `target` as the connection statements open one:
+  // connected, current, its version known and its settings sent; null on
   // failure.
-  EsqlConnection *open(const StandinProcess &standin, const char *target) {
+  // Without `announce` the version and settings are not exchanged.
+  EsqlConnection *open(const StandinProcess &standin, const char *target, bool announce = true) {
     write_table(standin);
+    if (esql_client_init(state_) != 0) return nullptr;
     EsqlConnection *conn = conn_new(target, target, nullptr, nullptr, 0, state_);
     if (conn == nullptr) return nullptr;
-    NvcControl *ctl = &conn->stream.ctl;
-    NsName name = {NS_NAME_TEXT, target};
-    ConnectOptions options = {PF_MODE_ANY, 3, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
-    ConnectParams params = {};
-    std::strcpy(params.service, "dazizar");
-    char version[] = "7.24.UC5  ", family[] = "sqli";
-    params.version = version;
-    params.family = family;
-    params.names.version = -1;
-    params.names.extra = -1;
-    ServerEntryList *list = nullptr;
-    bool open = ns_resolve(ctl, 1, nullptr, &name, &list) == 0;
-    if (open) ctl->ascid = nvc_assoc_new(ctl, NVC_KIND_CONNECTION, nullptr);
-    PfConnectRequest request = {&params, &options, nullptr, nullptr,
-                                list != nullptr ? &list->entries[0] : nullptr};
-    open = open && ctl->ascid != nullptr && pf_connect(ctl, &pf_, &request) == 0;
-    ns_free_list(list);
     conn_ = conn;
-    if (!open || conn_after_connect(conn, state_) != 0) {
+    if (esql_connect(conn, nullptr, 0, state_) != 0 || conn_after_connect(conn, state_) != 0)
+      conn_ = nullptr;
+    if (conn_ == nullptr || !announce) {
+      if (conn_ == nullptr) close_current_of(conn);
+      return conn_;
+    }
+    if (esql_check_server_version(state_, &conn->version_flags) != 0 ||
+        conn_send_environment(conn, state_) != 0 ||
+        conn_server_entry(conn->stream.ctl.ascid, &conn->server_name, &conn->host,
+                          &conn->server_kind, state_) != 0) {
       close_current();
       return nullptr;
     }
     return conn;
   }
+  void close_current_of(EsqlConnection *conn) {
+    conn_ = conn;
+    close_current();
+  }
   void close_current() {
     if (conn_ == nullptr) return;
-    NvcControl *ctl = &conn_->stream.ctl;
-    if (ctl->ascid != nullptr) {
-      pf_release(ctl, &pf_, pf_.state == PF_STATE_OPEN ? 9 : 10);
-      nvc_assoc_free(ctl->ascid);
-    }
-    pf_message_free(&pf_.reply);
-    pf_ = {};
+    if (conn_->stream.ctl.ascid != nullptr) conn_close(conn_, 2, state_);
     esql_switch_connection(nullptr, state_);
     conn_free(conn_);
     conn_ = nullptr;
   }
   EsqlState *state_ = nullptr;
   EsqlConnection *conn_ = nullptr;
-  PfState pf_ = {};
 };
 
 #endif

@@ -79,7 +79,7 @@ TEST_F(ApiCodeTables, ConversionBufferGrowsBySteps) {
     int want, size;
   };
   // Small buffers grow by 512 bytes; from 64 KB on the size doubles.
-  const Case cases[] = {{1, 512}, {512, 512}, {513, 1024}, {5000, 5120},
+  const Case cases[] = {{1, 512},       {512, 512},      {513, 1024},     {5000, 5120},
                         {65536, 65536}, {65537, 131072}, {300000, 524288}};
   for (const Case &c : cases) {
     ASSERT_EQ(0, cvt_buf_reserve(c.want, state_));

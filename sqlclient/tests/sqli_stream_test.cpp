@@ -77,7 +77,7 @@ TEST_F(MessageStream, CompletesItemsFromTheNextReceive) {
 TEST_F(MessageStream, ABrokenConnectionReadsAsAllOnes) {
   // The server answers with one byte of a code and hangs up.
   StandinProcess standin({"-reply", "00", "-hangup"});
-  EsqlConnection *conn = open(standin, "@standin");
+  EsqlConnection *conn = open(standin, "@standin", false);
   ASSERT_NE(nullptr, conn);
   SqliStream *s = &conn->stream;
   ASSERT_EQ(0, sqli_put_short(SQLI_VERSION, s));
@@ -151,15 +151,17 @@ TEST_F(MessageStream, TracesWhatPassedIntoAPrivateFile) {
   std::stringstream all;
   all << in.rdbuf();
   std::string file = all.str();
-  ASSERT_EQ(8u + 2 + 4 + 8 + 4 + 2 + 4 + 8 + 10, file.size());
+  // The connect's own exchanges first, then this batch and its reply.
+  ASSERT_LT(8u + 42, file.size());
   EXPECT_EQ(std::string("SQLI\0\0\0\1", 8), file.substr(0, 8));
-  EXPECT_EQ(std::string("CS\0\0\0\4", 6), file.substr(8, 6));
-  EXPECT_EQ(std::string("\0\x35\0\x0c", 4), file.substr(22, 4));
-  EXPECT_EQ(std::string("SC\0\0\0\x0a", 6), file.substr(26, 6));
+  std::string last = file.substr(file.size() - 42);
+  EXPECT_EQ(std::string("CS\0\0\0\4", 6), last.substr(0, 6));
+  EXPECT_EQ(std::string("\0\x35\0\x0c", 4), last.substr(14, 4));
+  EXPECT_EQ(std::string("SC\0\0\0\x0a", 6), last.substr(18, 6));
   EXPECT_EQ(std::string("\0\x35\0\x04"
                         "9.40\0\x0c",
                         10),
-            file.substr(40, 10));
+            last.substr(32, 10));
   EXPECT_EQ(std::string::npos, file.find("secret"));
   sqli_trace_release();
   unsetenv("SQLIDEBUG");
