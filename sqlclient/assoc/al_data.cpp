@@ -65,14 +65,21 @@ int al_poll(NvcControl *control, NvcAssocRecord *, NvcRequest *) {
 
 namespace {
 
+// The address an item answers with, stored where word 2 points.
+int answer(NvcControl *control, NvcInfoArgs *args, void *address) {
+  if (args->value == nullptr) return nvc_fail(control, NVC_EARGS, nullptr);
+  *static_cast<void **>(args->value) = address;
+  return 0;
+}
+
 // The items the layer answers itself: 1, or 0 to pass the item on.
 int own_item(NvcControl *control, NvcAssocRecord *record, NvcInfoArgs *args, int *result) {
   NvcGlobal *g = nvc_global_state();
   *result = 0;
   switch (args->item) {
     case 4:
-      if (g == nullptr) *result = nvc_fail(control, NVC_EINTERNAL, nullptr);
-      args->value = g != nullptr ? &g->default_word[0] : nullptr;
+      *result = g != nullptr ? answer(control, args, &g->default_word[0])
+                             : nvc_fail(control, NVC_EINTERNAL, nullptr);
       return 1;
     case 260:
     case 259:
@@ -89,7 +96,7 @@ int own_item(NvcControl *control, NvcAssocRecord *record, NvcInfoArgs *args, int
   NvcAssoc *assoc = al_assoc_of(record);
   switch (args->item) {
     case 8:
-      args->value = &assoc->options;
+      *result = answer(control, args, &assoc->options);
       return 1;
     case 264:
       if (args->value == nullptr)
@@ -98,13 +105,13 @@ int own_item(NvcControl *control, NvcAssocRecord *record, NvcInfoArgs *args, int
         assoc->options = *static_cast<int32_t *>(args->value);
       return 1;
     case 3:
-      args->value = &record->peer;
+      *result = answer(control, args, &record->peer);
       return 1;
     case 5:
-      args->value = &record->pf.reply.params;
+      *result = answer(control, args, &record->pf.reply.params);
       return 1;
     case 7:
-      args->value = record->kind == NVC_KIND_ACCEPTED ? nullptr : &record->entry;
+      *result = answer(control, args, record->kind == NVC_KIND_ACCEPTED ? nullptr : &record->entry);
       return 1;
     default:
       return 0;
@@ -117,5 +124,6 @@ int al_info(NvcControl *control, NvcAssocRecord *record, NvcRequest *request) {
   NvcInfoArgs &args = request->args.info;
   int result = 0;
   if (own_item(control, record, &args, &result) != 0) return result;
-  return pf_info(control, &record->pf, args.item, &args.value);
+  if (args.value == nullptr) return nvc_fail(control, NVC_EARGS, nullptr);
+  return pf_info(control, &record->pf, args.item, args.value);
 }

@@ -146,9 +146,10 @@ struct NvcDataArgs {
   int16_t has_buffer;  // -1 with a buffer
   rscbufctl *buffer;
 };
+// Word 2 points to the value (item 264) or to where the answer goes.
 struct NvcInfoArgs {
   int32_t item;
-  void *value;  // in, or where the answer goes
+  void *value;
 };
 // NVC_GET_BUFFER and NVC_FREE_BUFFER.
 struct NvcBufferArgs {

@@ -218,11 +218,11 @@ int pf_connect(NvcControl *control, PfState *pf, const PfConnectRequest *request
 int pf_release(NvcControl *control, PfState *pf, int type);
 // The association's data once it is open: a send of the descriptor
 // (`has_buffer` -1), a receive into *buffer, the interrupt, and the
-// information items (item 2 the NetNames; 258 nothing; others the
-// session layer's).
+// information items, answered where `answer` points (item 2 the
+// NetNames' address; 258 nothing; others the session layer's).
 int pf_send(NvcControl *control, PfState *pf, int has_buffer, struct rscbufctl *buffer);
 int pf_receive(NvcControl *control, PfState *pf, int16_t *has_buffer, struct rscbufctl **buffer);
 int pf_interrupt(NvcControl *control, PfState *pf);
-int pf_info(NvcControl *control, PfState *pf, int item, void **answer);
+int pf_info(NvcControl *control, PfState *pf, int item, void *answer);
 
 #endif

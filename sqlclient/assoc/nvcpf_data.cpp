@@ -41,10 +41,10 @@ int pf_interrupt(NvcControl *control, PfState *pf) {
   return sl_interrupt(control);
 }
 
-int pf_info(NvcControl *control, PfState *pf, int item, void **answer) {
+int pf_info(NvcControl *control, PfState *pf, int item, void *answer) {
   if (pf == nullptr) return nvc_fail(control, NVC_EBADASSOC, nullptr);
   if (item == 2) {
-    *answer = &pf->reply.params.names;
+    *static_cast<void **>(answer) = &pf->reply.params.names;
     return 0;
   }
   if (item == 258) return 0;

@@ -186,19 +186,38 @@ TEST_F(NvcRequests, ConnectAskInformAndRelease) {
   EXPECT_STREQ("9.40", connect_.args.connect.reply_params->version);
   EXPECT_EQ(1, nvc_global_state()->outgoing_count);
   EXPECT_EQ(assoc, nvc_global_state()->outgoing);
-  // Information items.
+  // Information items: addresses, the transport's descriptors, and an
+  // item that needs no association.
+  struct Item {
+    int code;
+    const void *want;
+  };
+  const Item items[] = {
+      {8, &assoc->options}, {3, &assoc->record->peer}, {7, &assoc->record->entry}};
+  for (const Item &item : items) {
+    void *answer = nullptr;
+    NvcRequest info = {};
+    info.type = NVC_INFO;
+    info.args.info.item = item.code;
+    info.args.info.value = &answer;
+    ASSERT_EQ(0, nvc_request(&control_, &info)) << item.code;
+    EXPECT_EQ(item.want, answer) << item.code;
+  }
+  EXPECT_STREQ("standin", assoc->record->entry.server);
+  int32_t fds[2] = {-5, -5};
   NvcRequest info = {};
   info.type = NVC_INFO;
-  info.args.info.item = 7;
-  ASSERT_EQ(0, nvc_request(&control_, &info));
-  EXPECT_STREQ("standin", static_cast<ServerEntry *>(info.args.info.value)->server);
-  info.args.info.item = 8;
-  ASSERT_EQ(0, nvc_request(&control_, &info));
-  EXPECT_EQ(&assoc->options, info.args.info.value);
+  info.args.info.item = 12;
+  info.args.info.value = fds;
+  ASSERT_EQ(0, nvc_request(&control_, &info)) << control_.nvccode;
+  EXPECT_GE(fds[0], 0);
+  EXPECT_EQ(fds[0], fds[1]);
   NvcControl alone = fresh();
+  void *answer = nullptr;
   info.args.info.item = 4;
+  info.args.info.value = &answer;
   ASSERT_EQ(0, nvc_request(&alone, &info));
-  EXPECT_EQ(10, *static_cast<int32_t *>(info.args.info.value));
+  EXPECT_EQ(10, *static_cast<int32_t *>(answer));
   // Data both ways.
   ASSERT_EQ(0, send({0, 53, 0, 12})) << control_.nvccode;
   EXPECT_EQ(kVersionReply, collect(kVersionReply.size()));
