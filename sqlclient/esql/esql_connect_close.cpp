@@ -99,9 +99,10 @@ int conn_server_entry(NvcAssoc *assoc, char **server_name, char **host, char *se
                       EsqlState *) {
   NvcRequest req = {};
   req.type = NVC_INFO;
+  const ServerEntry *entry = nullptr;
   req.args.info.item = SERVER_ENTRY_ITEM;
+  req.args.info.value = &entry;
   if (request(assoc, &req) != 0) return -1;
-  const auto *entry = static_cast<const ServerEntry *>(req.args.info.value);
   if (entry == nullptr || entry->address_count != 1) {
     esql_set_error(ESQL_CONN_ADDRESSES);
     return -1;

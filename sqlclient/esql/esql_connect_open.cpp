@@ -206,8 +206,9 @@ int esql_connect(EsqlConnection *conn, const ConnectOptions *redirect, int impli
     options = *redirect;
     if (options.mode != 1) esql_clear_errors(state);
   } else {
-    options.mode = !implicit ? PF_MODE_ANY : parts.database != nullptr ? PF_MODE_DATABASE
-                                                                        : PF_MODE_NO_DATABASE;
+    options.mode = !implicit                   ? PF_MODE_ANY
+                   : parts.database != nullptr ? PF_MODE_DATABASE
+                                               : PF_MODE_NO_DATABASE;
     options.flags = flags;
     options.server = parts.server[0] != '\0' ? parts.server : nullptr;
     options.database = parts.database;

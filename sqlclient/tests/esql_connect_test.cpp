@@ -28,7 +28,8 @@ class ClientStartUp : public ConnectFixture {
     all << in.rdbuf();
     std::string file = all.str(), sent;
     for (size_t at = 8; at + 14 <= file.size();) {
-      size_t n = static_cast<uint8_t>(file[at + 2]) << 24 | static_cast<uint8_t>(file[at + 3]) << 16 |
+      size_t n = static_cast<uint8_t>(file[at + 2]) << 24 |
+                 static_cast<uint8_t>(file[at + 3]) << 16 |
                  static_cast<uint8_t>(file[at + 4]) << 8 | static_cast<uint8_t>(file[at + 5]);
       if (file.compare(at, 2, "CS") == 0) sent += file.substr(at + 14, n);
       at += 14 + n;
