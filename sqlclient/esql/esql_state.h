@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "sqlclient/assoc/nvcpf.h"
 #include "sqlclient/sqlca.h"
 
 struct EsqlConnection;
@@ -39,11 +40,6 @@ struct DiagArea {
   DiagRecord *items;
 };
 
-// The pending redirect notice of the connection layer.
-struct ConnectOptions {
-  int32_t words[4];
-};
-
 // The runtime record, one per process.
 struct EsqlState {
   void *blob_buf;
@@ -52,7 +48,7 @@ struct EsqlState {
   int32_t pending;  // large-object values to send with the current request
   int16_t busy;     // 1 while a reply is being read
   EsqlConnection *conn;
-  ConnectOptions redirect;
+  ConnectOptions redirect;  // the pending redirect notice
   int32_t redirect_pending;
   int32_t assoc_options;
   int32_t stmt_word;
@@ -69,7 +65,9 @@ struct EsqlState {
   int32_t *sqlcode;
   char *sqlstate;
   char stmt_areas[2][36];
-  int32_t stmt_tail[3];  // the last is zeroed by every clear
+  int32_t stmt_tail[3];      // the last is zeroed by every clear
+  int16_t ansiwarn_recheck;  // 1: read DBANSIWARN at the next warnings
+  int16_t ansiwarn_off;      // DBANSIWARN was unset: bit 4 is dropped
 };
 
 extern int32_t esql_sqlcode;

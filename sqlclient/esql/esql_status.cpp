@@ -34,6 +34,7 @@ EsqlState *create_state() {
   state->ca = &sqlca;
   state->sqlcode = &esql_sqlcode;
   state->sqlstate = esql_sqlstate;
+  state->ansiwarn_recheck = 1;
   runtime_state = state;
   esql_clear_errors(state);
   read_mode_settings(state);

@@ -30,6 +30,9 @@ struct StandinOptions {
   bool slow;             // -slow: other requests wait for an interrupt
   bool solo;             // -solo: refuse every sub-connection (type 12)
   bool echo;             // -echo: shared-memory sessions echo their input
+  bool hangup;           // -hangup: close after the first batch's answer
+  const char *version;   // -version text: the version 53 answers ("9.40")
+  const char *reply;     // -reply hex: these bytes answer every batch
   const char *shm_name;  // -shm name: serve through shared memory
   int shm_hostile;       // -badshm n: a bad value in the shared memory
   StandinUser users[STANDIN_USERS];

@@ -27,6 +27,7 @@ int parse_switches(int argc, char **argv, StandinOptions *o) {
       {"-tag", &StandinOptions::unknown_tag}, {"-cut", &StandinOptions::cut},
       {"-txn", &StandinOptions::txn_open},    {"-slow", &StandinOptions::slow},
       {"-solo", &StandinOptions::solo},       {"-echo", &StandinOptions::echo},
+      {"-hangup", &StandinOptions::hangup},
   };
   for (int i = 1; i < argc; ++i) {
     bool known = false;
@@ -37,6 +38,14 @@ int parse_switches(int argc, char **argv, StandinOptions *o) {
       }
     }
     // -user name:password admits that user with that password.
+    if (!known && i + 1 < argc && std::strcmp(argv[i], "-version") == 0) {
+      o->version = argv[++i];
+      known = true;
+    }
+    if (!known && i + 1 < argc && std::strcmp(argv[i], "-reply") == 0) {
+      o->reply = argv[++i];
+      known = true;
+    }
     if (!known && std::strcmp(argv[i], "-user") == 0 && i + 1 < argc &&
         o->user_count < STANDIN_USERS) {
       char *entry = argv[++i];
@@ -103,7 +112,8 @@ int main(int argc, char **argv) {
   if (parse_switches(argc, argv, &options) != 0) {
     std::fprintf(stderr,
                  "usage: sql_standin [-old] [-mux] [-split] [-long] [-tag] [-cut] "
-                 "[-txn] [-slow] [-solo] [-echo] [-shm name [-badshm n]] "
+                 "[-txn] [-slow] [-solo] [-echo] [-hangup] [-version text] [-reply hex] "
+                 "[-shm name [-badshm n]] "
                  "[-user name:password]...\n");
     return 2;
   }

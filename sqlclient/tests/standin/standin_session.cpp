@@ -4,6 +4,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -133,6 +134,14 @@ void put_error(Stream *s, int code) {
   put_u16(s, 0);
 }
 
+// The bytes a -reply switch gives in hexadecimal.
+void put_hex(Stream *s, const char *hex) {
+  for (; hex[0] != '\0' && hex[1] != '\0'; hex += 2) {
+    char pair[3] = {hex[0], hex[1], '\0'};
+    s->reply.push_back(static_cast<uint8_t>(std::strtol(pair, nullptr, 16)));
+  }
+}
+
 // One batch up to 12: 0 to go on, 1 after the exit, -1 on failure.
 int batch(Stream *s, const StandinOptions *o) {
   bool version = false, txn = false, other = false;
@@ -154,17 +163,21 @@ int batch(Stream *s, const StandinOptions *o) {
       other = true;
     }
   }
+  if (o->reply != nullptr) {
+    put_hex(s, o->reply);
+    return flush(s) != 0 || o->hangup ? -1 : 0;
+  }
   if (other) {
     put_error(s, o->slow && interrupted(s->in) ? EINTERRUPTED : ENOT_ENGINE);
   } else if (version) {
     put_u16(s, MSG_VERSION);
-    put_text(s, "9.40");
+    put_text(s, o->version != nullptr ? o->version : "9.40");
   } else if (txn) {
     put_u16(s, MSG_TXN_STATE);
     put_u16(s, o->txn_open ? 1 : 0);
   }
   put_u16(s, MSG_EOT);
-  return flush(s);
+  return flush(s) != 0 || o->hangup ? -1 : 0;
 }
 
 }  // namespace
