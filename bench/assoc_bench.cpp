@@ -160,7 +160,7 @@ BENCHMARK(BM_ConnectVersionRelease)->Iterations(1000)->Unit(benchmark::kMicrosec
 // over one shared connection, or over 64 connections.
 void sixty_four_associations(benchmark::State &state, bool shared) {
   Standin standin({"-mux"});
-  Entry entry(standin, false);
+  Entry entry(standin, kTcp);
   entry.entry.options.multiplex = shared ? 1 : 0;
   std::vector<std::unique_ptr<Association>> all;
   for (int i = 0; i < 64; ++i) {
