@@ -9,9 +9,9 @@
 
 namespace {
 
-// The first '@' of `spec` as a whole character, or null.
-const char *find_at(const char *spec) {
-  for (const char *p = spec; *p != '\0'; p += esql_char_bytes(p))
+// The first '@' of `dbname` as a whole character, or null.
+const char *find_at(const char *dbname) {
+  for (const char *p = dbname; *p != '\0'; p += esql_char_bytes(p))
     if (*p == '@') return p;
   return nullptr;
 }
@@ -31,28 +31,28 @@ bool take_server(const char *from, size_t length, char *out, int size) {
 
 }  // namespace
 
-int esql_split_dbname(const char *spec, char *server, int server_size, char *database,
+int esql_split_dbname(const char *dbname, char *server, int server_size, char *database,
                       int database_size, int *is_path, int *double_slash) {
   server[0] = '\0';
   database[0] = '\0';
   *is_path = 0;
   *double_slash = 0;
-  if (spec == nullptr || spec[0] == '\0') return -1;
+  if (dbname == nullptr || dbname[0] == '\0') return -1;
   const char *path_from = database;
-  if (const char *at = find_at(spec)) {
-    if (!take(spec, static_cast<size_t>(at - spec), database, database_size) ||
+  if (const char *at = find_at(dbname)) {
+    if (!take(dbname, static_cast<size_t>(at - dbname), database, database_size) ||
         !take_server(at + 1, std::strlen(at + 1), server, server_size))
       return -1;
-  } else if (std::strncmp(spec, "//", 2) == 0) {
+  } else if (std::strncmp(dbname, "//", 2) == 0) {
     *double_slash = 1;
-    const char *rest = spec + 2;
+    const char *rest = dbname + 2;
     const char *slash = std::strchr(rest, '/');
     if (slash == nullptr) return take_server(rest, std::strlen(rest), server, server_size) ? 0 : -1;
     if (!take_server(rest, static_cast<size_t>(slash - rest), server, server_size) ||
         !take(slash, std::strlen(slash), database, database_size))
       return -1;
     path_from = database + 1;
-  } else if (!take(spec, std::strlen(spec), database, database_size)) {
+  } else if (!take(dbname, std::strlen(dbname), database, database_size)) {
     return -1;
   }
   *is_path = std::strchr(path_from, '/') != nullptr;

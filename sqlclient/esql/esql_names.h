@@ -10,7 +10,7 @@ int esql_scan_identifier(const char *name, const char *delimident, char *out);
 // 0 when the name, lower-cased, is an SQL keyword; else -1.
 int esql_is_sql_keyword(const char *name);
 // Splits "db@server", "//server/path" or "db" into its parts: 0 or -1.
-int esql_split_dbname(const char *spec, char *server, int server_size, char *database,
+int esql_split_dbname(const char *dbname, char *server, int server_size, char *database,
                       int database_size, int *is_path, int *double_slash);
 // The order of two database names in the client locale.
 int esql_compare_names(const char *const *a, const char *const *b);

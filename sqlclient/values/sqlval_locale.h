@@ -96,7 +96,7 @@ void sqlval_locale_restore();
 
 // A locale object loaded from a name or a locale specification, unresolved
 // names read as operating-system locales; null with the last error set.
-LocaleContext *sqlval_locale_load(const char *spec);
+LocaleContext *sqlval_locale_load(const char *locale_text);
 // The canonical form of a category name into `out` (37 bytes): ll_TT,
 // '.', code-set number and '@' modifier for a registered name, else the
 // text after its first '/'. 1 when the registry resolves the name.

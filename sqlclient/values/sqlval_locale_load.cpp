@@ -1,6 +1,6 @@
-// Locale objects loaded by name or specification, unresolved names taken
+// Locale objects loaded by name or locale specification, unresolved names taken
 // as operating-system locales; the canonical form of a category name; the
-// specification text of six names; the client's numbers for the locale
+// locale specification text of six names; the client's numbers for the locale
 // library's errors.
 #include <cstdio>
 #include <cstring>
@@ -18,13 +18,13 @@ namespace {
 const char *const keywords[SQLVAL_CATEGORIES] = {"GL_CTYPE",    "GL_COLLATE", "GL_NUMERIC",
                                                  "GL_MONETARY", "GL_TIME",    "GL_MESSAGES"};
 const char os_prefix[] = "os/";
-enum { SPEC_BYTES = GL_SPEC_MAX + 1, PATH_BYTES = GL_SPEC_NORMAL_MAX + 1 };
+enum { LOCALE_TEXT_BYTES = GL_SPEC_MAX + 1, PATH_BYTES = GL_SPEC_NORMAL_MAX + 1 };
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
-// The name after `keyword`'s '=' in a specification, up to a blank or ';'.
-bool name_after_keyword(const char *spec, const char *keyword, char *name, size_t size) {
-  const char *at = strstr(spec, keyword);
+// The name after `keyword`'s '=' in a locale specification, up to a blank or ';'.
+bool name_after_keyword(const char *locale_text, const char *keyword, char *name, size_t size) {
+  const char *at = strstr(locale_text, keyword);
   const char *eq = at ? strchr(at, '=') : nullptr;
   if (!eq) return false;
   for (++eq; is_blank(*eq); ++eq) {
@@ -47,30 +47,30 @@ void resolve_name(const char *name, bool os, char *out, size_t size) {
     snprintf(out, size, "%s%s", os_prefix, name);
 }
 
-// The specification with every name resolved, category by category for
+// The locale specification with every name resolved, category by category for
 // the keyword form; false when it does not fit.
-bool resolve_spec(const char *spec, bool os, char *out) {
-  if (!strstr(spec, "GL_")) {
-    resolve_name(spec, os, out, SPEC_BYTES);
-    return strlen(spec) + sizeof os_prefix <= SPEC_BYTES;
+bool resolve_locale_text(const char *locale_text, bool os, char *out) {
+  if (!strstr(locale_text, "GL_")) {
+    resolve_name(locale_text, os, out, LOCALE_TEXT_BYTES);
+    return strlen(locale_text) + sizeof os_prefix <= LOCALE_TEXT_BYTES;
   }
   out[0] = '\0';
   for (const char *keyword : keywords) {
     char name[SQLVAL_LOCALE_NAME_MAX];
-    char resolved[SPEC_BYTES];
-    if (!name_after_keyword(spec, keyword, name, sizeof name)) return false;
+    char resolved[LOCALE_TEXT_BYTES];
+    if (!name_after_keyword(locale_text, keyword, name, sizeof name)) return false;
     resolve_name(name, os, resolved, sizeof resolved);
     const size_t used = strlen(out);
-    const int n = snprintf(out + used, SPEC_BYTES - used, "%s = %s ; ", keyword, resolved);
-    if (n < 0 || used + size_t(n) >= SPEC_BYTES) return false;
+    const int n = snprintf(out + used, LOCALE_TEXT_BYTES - used, "%s = %s ; ", keyword, resolved);
+    if (n < 0 || used + size_t(n) >= LOCALE_TEXT_BYTES) return false;
   }
   return true;
 }
 
 // One attempt: the loaded object, or null with the library's error.
-LocaleContext *load_once(const char *spec, bool os, int32_t *error) {
-  char resolved[SPEC_BYTES];
-  if (!resolve_spec(spec, os, resolved)) {
+LocaleContext *load_once(const char *locale_text, bool os, int32_t *error) {
+  char resolved[LOCALE_TEXT_BYTES];
+  if (!resolve_locale_text(locale_text, os, resolved)) {
     *error = GL_ERR_NO_FILE;
     return nullptr;
   }
@@ -92,14 +92,14 @@ bool worth_retrying(int32_t error) {
 
 }  // namespace
 
-LocaleContext *sqlval_locale_load(const char *spec) {
-  if (strlen(spec) >= SQLVAL_LOCALE_NAME_MAX) {
+LocaleContext *sqlval_locale_load(const char *locale_text) {
+  if (strlen(locale_text) >= SQLVAL_LOCALE_NAME_MAX) {
     sqlval_set_error(SQLVAL_ERR_LOCALE_LOAD);
     return nullptr;
   }
   int32_t error = 0;
-  LocaleContext *ctx = load_once(spec, false, &error);
-  if (!ctx && worth_retrying(error)) ctx = load_once(spec, true, &error);
+  LocaleContext *ctx = load_once(locale_text, false, &error);
+  if (!ctx && worth_retrying(error)) ctx = load_once(locale_text, true, &error);
   if (!ctx) sqlval_set_error(error);
   return ctx;
 }

@@ -13,7 +13,7 @@
 namespace {
 
 enum { CTYPE, COLLATE, NUMERIC, MONETARY, TIME, MESSAGES };
-enum { SPEC_BYTES = 320 };
+enum { LOCALE_TEXT_BYTES = 320 };
 
 const char english[] = "en_US.819";
 const char placeholder[] = "0";
@@ -58,9 +58,9 @@ bool names_from_lc(const int *categories, int count) {
 const int every_category[] = {CTYPE, COLLATE, NUMERIC, MONETARY, TIME, MESSAGES};
 
 LocaleContext *load_from_names() {
-  char spec[SPEC_BYTES];
-  sqlval_locale_spec_text(st().names, spec, sizeof spec);
-  return sqlval_locale_load(spec);
+  char locale_text[LOCALE_TEXT_BYTES];
+  sqlval_locale_spec_text(st().names, locale_text, sizeof locale_text);
+  return sqlval_locale_load(locale_text);
 }
 
 // CLIENT_LOCALE with DBNLS on: the LC_ variables follow the category names.
@@ -169,8 +169,8 @@ void with_codeset_of(int category, const char *db) {
   set_name(category, out);
 }
 
-// The specification mode 4 loads (the single name, or the keyword form).
-void database_spec(const char *client, char *spec) {
+// The locale specification mode 4 loads (the single name, or the keyword form).
+void database_locale_text(const char *client, char *locale_text) {
   const char *db = st().names[CTYPE];
   const bool same_pair = strcmp(st().names[CTYPE], st().names[COLLATE]) == 0;
   bool single;
@@ -182,7 +182,7 @@ void database_spec(const char *client, char *spec) {
     single = !client && same_pair;
   if (single) {
     st().flags |= SQLVAL_NAMES_UNCHANGED;
-    snprintf(spec, SPEC_BYTES, "%s", db);
+    snprintf(locale_text, LOCALE_TEXT_BYTES, "%s", db);
     return;
   }
   for (int category = NUMERIC; category <= MESSAGES; ++category) {
@@ -197,7 +197,7 @@ void database_spec(const char *client, char *spec) {
       set_name(category, db);
     }
   }
-  sqlval_locale_spec_text(st().names, spec, SPEC_BYTES);
+  sqlval_locale_spec_text(st().names, locale_text, LOCALE_TEXT_BYTES);
 }
 
 }  // namespace
@@ -264,9 +264,9 @@ int sqlval_locale_mode_database() {
   read_nls_mode();
   const char *client = sqlval_setting("CLIENT_LOCALE");
   database_names(sqlval_setting("DB_LOCALE"));
-  char spec[SPEC_BYTES];
-  database_spec(client, spec);
-  LocaleContext *ctx = sqlval_locale_load(spec);
+  char locale_text[LOCALE_TEXT_BYTES];
+  database_locale_text(client, locale_text);
+  LocaleContext *ctx = sqlval_locale_load(locale_text);
   if (!ctx) return -1;
   st().database_locale = nullptr;
   sqlval_adopt_client_locale(ctx);
