@@ -7,8 +7,10 @@ tools/check-layers
 tools/check-memory
 tools/check-format
 build=build-test
+# Line tables are all the sanitizers' reports need: full debug information
+# costs a third more of the build.
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVORLA_SANITIZE=ON -DVORLA_WERROR=ON \
-  -DCMAKE_CXX_FLAGS="-O1 -g" >/dev/null
+  -DCMAKE_CXX_FLAGS="-O1" -DCMAKE_CXX_FLAGS_DEBUG="-g1" >/dev/null
 cmake --build "$build" -j "$(nproc)"
 export ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1

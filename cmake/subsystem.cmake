@@ -4,13 +4,20 @@
 function(vorla_test_code target)
   target_link_libraries(${target} PRIVATE GTest::gtest)
   target_precompile_headers(${target} PRIVATE <gtest/gtest.h>)
+  vorla_harness_code(${target})
+endfunction()
+
+# vorla_harness_code(TARGET)
+# The flags of code that only drives the program's code: tests, fixtures
+# and benchmarks. Under the sanitizers it is built without optimisation
+# and without instrumentation: its large expanded test bodies take twice
+# as long to compile at -O1, and instrumenting them costs as much again,
+# while the code they test keeps the build's own flags and checks. It
+# still links the sanitizers' run-time. Line tables are all its reports
+# need.
+function(vorla_harness_code target)
   if(VORLA_SANITIZE)
-    # Test code is built without optimisation: under the sanitizers its
-    # large expanded test bodies take twice as long to compile at -O1 and
-    # most of the build's time, while the code it tests keeps the build's
-    # own flags. Line tables are all its reports need: full debug
-    # information costs a fifth more.
-    target_compile_options(${target} PRIVATE -O0 -g1)
+    target_compile_options(${target} PRIVATE -O0 -g1 -fno-sanitize=all)
   endif()
 endfunction()
 
