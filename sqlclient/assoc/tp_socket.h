@@ -30,6 +30,14 @@ struct TpSocketPrivate {
 
 extern const TransportOps tp_socket_ops;
 
+// Hand-offs: the 16-byte private record into and out of a packing
+// buffer (NvcPack); failure {-1, errno}.
+int tp_socket_export(TransportEndpoint *ep, void *pack, NvcControl *control);
+int tp_socket_import(TransportEndpoint *ep, void *pack, NvcControl *control);
+// The user owning the peer's socket of an accepted loop-back connection,
+// or -1 when unknown (another transport, another host).
+long tp_socket_peer_uid(const TransportEndpoint *ep);
+
 // The slots, by name.
 int tp_socket_connect(TransportEndpoint *ep, const TpConnectRequest *request, NvcControl *control);
 int tp_socket_listen(TransportEndpoint *ep, const TpConnectRequest *request, int mode,
