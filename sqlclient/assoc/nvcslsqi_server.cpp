@@ -22,12 +22,12 @@ int fail(NvcControl *control, SlSession *s, int code) {
   return -1;
 }
 
-// Appends the next received buffer; a time-out means the packet did not
-// come.
+// Appends the next received buffer; a time-out or a closed connection
+// means the packet did not come.
 int receive_more(NvcControl *control, SlSession *s, FirstBytes *first) {
   rscbufctl *buffer = nullptr;
   if (sl_transport_recv(control, &buffer) != 0) {
-    if (control->nvccode == TP_WOULDBLOCK) control->nvccode = SL_ENOREPLY;
+    if (control->nvccode != SL_EMALFORMED) control->nvccode = SL_ENOREPLY;
     s->state = SL_STATE_FAILED;
     return -1;
   }

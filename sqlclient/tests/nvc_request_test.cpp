@@ -3,6 +3,7 @@
 // checks of the entry, and the debug dump.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -536,11 +537,12 @@ class NvcServerSide : public NvcRequests {
     int status = 0;
     return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
   }
-  int accept() {
+  int accept(int timeout = -1) {
     NvcRequest r = {};
     r.type = NVC_ACCEPT;
     r.args.accept.in_progress = &accepting_;
     server_ = fresh();
+    server_.timeout = timeout;
     server_.ascid = listen_.args.listen.assoc;
     int result = nvc_request(&server_, &r);
     accepted_ = r.args.accept.assoc;
@@ -653,6 +655,51 @@ TEST_F(NvcServerSide, RefusalsReachTheClient) {
   EXPECT_EQ(-1, confirm(0, 0, 61));
   EXPECT_EQ(-25549, server_.nvccode);
   EXPECT_TRUE(held(child));
+  EXPECT_EQ(0, stop_listening());
+}
+
+TEST_F(NvcServerSide, BadFirstPacketsAreRefused) {
+  int port = listen();
+  ASSERT_GT(port, 0) << server_.nvccode;
+  struct Case {
+    const char *name;
+    std::string bytes;
+    int code;
+  };
+  const Case cases[] = {
+      {"no header",
+       std::string("zz\x00\x05"
+                   "zzzzzzzz",
+                   12),
+       -408},
+      {"a data header first",
+       std::string("\x00\x0a\x06\x00\x00\x00"
+                   "abcd",
+                   10),
+       -408},
+      {"cut short",
+       std::string("\x00\x40\x01\x3c\x00\x00"
+                   "ab",
+                   8),
+       -27001},
+      {"nothing at all", "", -27001},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    ASSERT_EQ(0, ::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address));
+    ASSERT_EQ(static_cast<ssize_t>(c.bytes.size()), ::write(fd, c.bytes.data(), c.bytes.size()));
+    if (c.name[0] == 'c') shutdown(fd, SHUT_WR);
+    EXPECT_EQ(-1, accept(200));
+    EXPECT_EQ(c.code, server_.nvccode);
+    EXPECT_EQ(nullptr, accepted_);
+    EXPECT_EQ(0, nvc_global_state()->accepted_count);
+    close(fd);
+  }
   EXPECT_EQ(0, stop_listening());
 }
 
