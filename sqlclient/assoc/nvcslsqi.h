@@ -201,6 +201,19 @@ int sl_close(NvcControl *control, int flags);
 // the transport closes with `flags` when non-zero and nobody else uses it.
 void sl_session_drop(NvcControl *control, int flags);
 
+// A connection packet as it arrives: at most one packet and one buffer
+// more (nvcslsqi_bytes.cpp).
+struct SlPacketBytes {
+  uint8_t data[SL_PACKET_MAX * 2];
+  uint32_t len;
+};
+// The session failed with `code`: -1.
+int sl_fail(NvcControl *control, SlSession *s, int code);
+// Appends the next received buffer and gives it back: 0, or -1 with
+// -25595 (more than the bytes hold) or -27001 (nothing came: a time-out
+// or a closed connection).
+int sl_receive_more(NvcControl *control, SlSession *s, SlPacketBytes *bytes);
+
 // The server's side (nvcslsqi_server.cpp). Listens on the request's
 // address with the offered `version`; option bits other than 0x10 fail
 // with -25557.

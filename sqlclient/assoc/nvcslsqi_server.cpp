@@ -10,81 +10,50 @@
 
 namespace {
 
-// The first packet as it arrives: at most one packet and a buffer more.
-struct FirstBytes {
-  uint8_t data[SL_PACKET_MAX * 2];
-  uint32_t len;
-};
-
-int fail(NvcControl *control, SlSession *s, int code) {
-  s->state = SL_STATE_FAILED;
-  control->nvccode = code;
-  return -1;
-}
-
-// Appends the next received buffer; a time-out or a closed connection
-// means the packet did not come.
-int receive_more(NvcControl *control, SlSession *s, FirstBytes *first) {
-  rscbufctl *buffer = nullptr;
-  if (sl_transport_recv(control, &buffer) != 0) {
-    if (control->nvccode != SL_EMALFORMED) control->nvccode = SL_ENOREPLY;
-    s->state = SL_STATE_FAILED;
-    return -1;
-  }
-  uint32_t n = buffer->size;
-  bool fits = n <= sizeof first->data - first->len;
-  if (fits) std::memcpy(first->data + first->len, buffer->p, n);
-  buffer->size = 0;
-  nvc_buffer_put(control->ascid, NVC_BUF_RECEIVE, buffer);
-  if (!fits) return fail(control, s, SL_EMALFORMED);
-  first->len += n;
-  return 0;
-}
-
 // The header of the first packet and where its packet starts.
-int first_header(NvcControl *control, SlSession *s, FirstBytes *first, SlHeader *h,
+int first_header(NvcControl *control, SlSession *s, SlPacketBytes *first, SlHeader *h,
                  uint32_t *skip) {
   for (;;) {
     int code = sl_first_header(first->data, first->len, h, skip);
     if (code == 0) return 0;
-    if (code != 1 && first->len > 2) return fail(control, s, SL_EFIRST);
-    if (receive_more(control, s, first) != 0) return -1;
+    if (code != 1 && first->len > 2) return sl_fail(control, s, SL_EFIRST);
+    if (sl_receive_more(control, s, first) != 0) return -1;
   }
 }
 
 // A plain text request runs to its NUL.
-int text_length(NvcControl *control, SlSession *s, FirstBytes *first, uint32_t *len) {
+int text_length(NvcControl *control, SlSession *s, SlPacketBytes *first, uint32_t *len) {
   for (;;) {
     const void *nul = std::memchr(first->data, 0, first->len);
     if (nul != nullptr) {
       *len = static_cast<uint32_t>(static_cast<const uint8_t *>(nul) - first->data) + 1;
-      return *len <= SL_PACKET_MAX ? 0 : fail(control, s, SL_EMALFORMED);
+      return *len <= SL_PACKET_MAX ? 0 : sl_fail(control, s, SL_EMALFORMED);
     }
-    if (first->len >= SL_PACKET_MAX) return fail(control, s, SL_EMALFORMED);
-    if (receive_more(control, s, first) != 0) return -1;
+    if (first->len >= SL_PACKET_MAX) return sl_fail(control, s, SL_EMALFORMED);
+    if (sl_receive_more(control, s, first) != 0) return -1;
   }
 }
 
 // Steps 3 and 4 after the driver's accept: the header and the packet.
 int read_first(NvcControl *control, SlSession *s, uint8_t **packet, int *len) {
-  auto *first = static_cast<FirstBytes *>(mem_alloc_zero_quiet(sizeof(FirstBytes)));
-  if (first == nullptr) return fail(control, s, PF_ENOMEM);
+  auto *first = static_cast<SlPacketBytes *>(mem_alloc_zero_quiet(sizeof(SlPacketBytes)));
+  if (first == nullptr) return sl_fail(control, s, PF_ENOMEM);
   SlHeader h = {};
   uint32_t skip = 0;
   uint32_t want = 0;
-  int result = receive_more(control, s, first);
+  int result = sl_receive_more(control, s, first);
   if (result == 0) result = first_header(control, s, first, &h, &skip);
   if (result == 0 && skip == 0) result = text_length(control, s, first, &want);
   if (result == 0 && skip != 0) {
     want = h.length - SL_HEADER_SIZE;
-    while (result == 0 && first->len - skip < want) result = receive_more(control, s, first);
-    if (result == 0 && first->len - skip > want) result = fail(control, s, SL_EMALFORMED);
+    while (result == 0 && first->len - skip < want) result = sl_receive_more(control, s, first);
+    if (result == 0 && first->len - skip > want) result = sl_fail(control, s, SL_EMALFORMED);
   }
   if (result == 0) {
     // Kept NUL-terminated, in a block of length - 5 bytes.
     *packet = static_cast<uint8_t *>(mem_alloc_zero_quiet(want + 1));
     if (*packet == nullptr) {
-      result = fail(control, s, PF_ENOMEM);
+      result = sl_fail(control, s, PF_ENOMEM);
     } else {
       std::memcpy(*packet, first->data + skip, want);
       *len = static_cast<int>(want);
@@ -128,8 +97,9 @@ int sl_listen(NvcControl *control, const TpConnectRequest *request, int version,
   const char *bar = request->address != nullptr ? std::strrchr(request->address, '|') : nullptr;
   // A listener of sub-connections ("sqlmux") is not offered: nothing here
   // would hand it the sub-connections its connections carry.
-  if (bar != nullptr && std::strcmp(bar + 1, "sqlmux") == 0) return fail(control, s, NVC_EINTERNAL);
-  if (sl_transport_listen(control, request, 0) != 0) return fail(control, s, control->nvccode);
+  if (bar != nullptr && std::strcmp(bar + 1, "sqlmux") == 0)
+    return sl_fail(control, s, NVC_EINTERNAL);
+  if (sl_transport_listen(control, request, 0) != 0) return sl_fail(control, s, control->nvccode);
   return 0;
 }
 
@@ -149,7 +119,7 @@ int sl_accept(NvcControl *control, NvcAssoc *accepted, const TpConnectRequest *r
   s->state = SL_STATE_ACCEPTING;
   // 3.
   if (sl_transport_accept(control, accepted, request) != 0)
-    return fail(control, s, control->nvccode);
+    return sl_fail(control, s, control->nvccode);
   s->state = SL_STATE_FIRST;
   if (inner.timeout < 0) inner.timeout = SL_ACCEPT_WAIT_MS;
   int result = read_first(&inner, s, packet, len);
@@ -180,7 +150,7 @@ int sl_send_packet(NvcControl *control, int kind, int refused, const uint8_t *pa
   s->state = SL_STATE_REPLYING;
   int result = send_all(control, whole, prefix + len);
   mem_free_and_null(&whole);
-  if (result != 0) return fail(control, s, control->nvccode);
+  if (result != 0) return sl_fail(control, s, control->nvccode);
   s->state = refused ? SL_STATE_REFUSED : SL_STATE_OPEN;
   control->nvccode = 0;
   if (!refused || s->index != 0) return 0;
