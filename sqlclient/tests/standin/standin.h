@@ -29,7 +29,7 @@ struct StandinOptions {
   bool txn_open;         // -txn: 84 answers that a transaction is open
   bool slow;             // -slow: other requests wait for an interrupt
   bool solo;             // -solo: refuse every sub-connection (type 12)
-  bool echo;             // -echo: shared-memory sessions echo their input
+  bool echo;             // -echo: sessions echo their input
   bool hangup;           // -hangup: close after the first batch's answer
   const char *version;   // -version text: the version 53 answers ("9.40")
   const char *reply;     // -reply hex: these bytes answer every batch
@@ -56,5 +56,10 @@ void standin_relay(int fd, long peer_uid, const StandinOptions *options);
 int standin_write(int fd, const uint8_t *data, int n, bool split);
 // Reads exactly n bytes: 0, or -1 at the end or on a time-out.
 int standin_read(int fd, uint8_t *data, int n);
+// A loop-back TCP connection, whose urgent bytes a socket pair would not
+// carry: one end in fds[0], the other in fds[1]. 0 or -1.
+int standin_socket_pair(int fds[2]);
+// Writes back what it reads, until the end.
+void standin_echo(int in, int out);
 
 #endif
