@@ -138,6 +138,8 @@ int16_t NativeDbCursor::BindLocator(SqlVariable *v, ColumnBinding *b, int16_t ty
 
 int16_t NativeDbCursor::BindColumn(int32_t index, int16_t type, void **buffer, int32_t *size,
                                    int32_t *length, int16_t owned) {
+  if (index < 0 || index >= columns_ || buffer == nullptr || size == nullptr)
+    return Fail(CODE_WRONG_STATE, -1);
   ColumnBinding *b = &bindings_[index];
   SqlVariable *v = &output_->vars[index];
   b->buffer = buffer;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -150,6 +151,31 @@ TEST_F(NativeCatalogQuery, HostilePatternsAndLongTextsAreRefused) {
   EXPECT_EQ(builder->SpecialColumns(connection, nullptr, 1, "", "ann", "t; drop table x", 1, 1),
             nullptr);
   EXPECT_EQ(Code(), 4);
+}
+
+// A query text of 511 characters is sent; one of 512 might have been cut
+// and is refused.
+TEST_F(NativeCatalogQuery, LongestConditionThatFits) {
+  char out[513];
+  ASSERT_EQ(catalog_where_text(builder, "a", "b", out, sizeof out, 4779), 1);
+  const size_t base = std::strlen(out) - 2;
+  bool sent_511 = false;
+  for (int odd = 0; odd <= 1; ++odd) {
+    for (int quotes = 1; quotes <= 127; ++quotes) {
+      // Quotes are doubled inside the literals.
+      const std::string o = std::string(static_cast<size_t>(quotes), '\'') + (odd ? "x" : "");
+      const std::string t(128, '\'');
+      const size_t would_be = base + 2 * static_cast<size_t>(quotes) + odd + 2 * t.size();
+      const int16_t made = catalog_where_text(builder, o.c_str(), t.c_str(), out, sizeof out, 4779);
+      EXPECT_EQ(made, would_be < 512 ? 1 : 0) << quotes << " " << odd;
+      if (made != 0) {
+        EXPECT_EQ(std::strlen(out), would_be);
+      }
+      sent_511 = sent_511 || (made != 0 && would_be == 511);
+    }
+  }
+  EXPECT_TRUE(sent_511);
+  EXPECT_EQ(Code(), 12);
 }
 
 TEST_F(NativeCatalogQuery, TablePrivilegeLettersAreReordered) {
