@@ -7,15 +7,8 @@
 #include "db/native_catalog.h"
 #include "db/native_catalog_cursor.h"
 #include "db/tests/native_fake_server.h"
-#include "foundation/pstring.h"
 
 namespace {
-
-DbStatus *record_code(int16_t code) {
-  static DbStatus status;
-  status.Set("HY000", code, "");
-  return &status;
-}
 
 const FakeColumn kText{13, 128, "t"};
 const FakeColumn kShort{1, 2, "n"};
@@ -27,30 +20,20 @@ FakeQuery tables_query(std::vector<std::vector<FakeCell>> rows) {
   return {"from systables where", {kText, kText, kText, kText, kText, kInt}, std::move(rows)};
 }
 
-class NativeCatalogQuery : public ::testing::Test {
+class NativeCatalogQuery : public FakeNativeTest {
  protected:
   void SetUp() override {
-    ASSERT_EQ(msg_load_core_file(c_to_pstr(VORLA_BUILD_DATA_DIR "/coremsgs.dat", nullptr)), 1);
-    session = db_new<FakeSession>();
-    session->SetErrorTextCallback(record_code);
-    session->SetMessageHook([](uint16_t n) -> const char * { return msg_cstr(n); });
-    connection = db_new<FakeConnection>(session);
-    session->AddConnection(connection);
+    FakeNativeTest::SetUp();
     builder = new DbCatalogResult(connection, fake_server_ops());
-    fake_esql().Reset();
   }
   void TearDown() override {
     delete builder;
-    db_destroy(session);
+    FakeNativeTest::TearDown();
     EXPECT_EQ(fake_esql().open_areas, 0);
     EXPECT_TRUE(fake_esql().statements.empty());
     EXPECT_TRUE(fake_esql().cursors.empty());
   }
-  int32_t Code() const {
-    DbStatus status;
-    connection->CopyStatus(&status);
-    return status.NativeCode();
-  }
+  int32_t Code() const { return CodeOf(connection); }
   // Every row's cells, "NULL" for NULL, numbers in decimal, joined by '|'.
   static std::vector<std::string> Rows(DbCursor *cursor) {
     auto *catalog = static_cast<CatalogCursor *>(cursor);
@@ -80,8 +63,6 @@ class NativeCatalogQuery : public ::testing::Test {
     return "";
   }
 
-  FakeSession *session = nullptr;
-  FakeConnection *connection = nullptr;
   DbCatalogResult *builder = nullptr;
 };
 

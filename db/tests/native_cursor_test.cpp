@@ -5,45 +5,26 @@
 #include <string>
 
 #include "db/tests/native_fake_server.h"
-#include "foundation/pstring.h"
 #include "sqlclient/esql/esql_locator.h"
 
 namespace {
 
-DbStatus *record_code(int16_t code) {
-  static DbStatus status;
-  status.Set("HY000", code, "");
-  return &status;
-}
-
-class NativeCursor : public ::testing::Test {
+class NativeCursor : public FakeNativeTest {
  protected:
   void SetUp() override {
-    ASSERT_EQ(msg_load_core_file(c_to_pstr(VORLA_BUILD_DATA_DIR "/coremsgs.dat", nullptr)), 1);
-    session = db_new<FakeSession>();
-    session->SetErrorTextCallback(record_code);
-    session->SetMessageHook([](uint16_t n) -> const char * { return msg_cstr(n); });
-    connection = db_new<FakeConnection>(session);
-    session->AddConnection(connection);
-    fake_esql().Reset();
+    FakeNativeTest::SetUp();
     cursor = db_new<NativeDbCursor>(connection, nullptr, fake_server_ops());
     connection->AddCursor(cursor);
   }
   void TearDown() override {
     db_destroy(cursor);
-    db_destroy(session);
+    FakeNativeTest::TearDown();
     EXPECT_EQ(fake_esql().open_areas, 0);
     EXPECT_TRUE(fake_esql().statements.empty());
     EXPECT_TRUE(fake_esql().cursors.empty());
   }
-  int32_t Code() const {
-    DbStatus status;
-    cursor->CopyStatus(&status);
-    return status.NativeCode();
-  }
+  int32_t Code() const { return CodeOf(cursor); }
 
-  FakeSession *session = nullptr;
-  FakeConnection *connection = nullptr;
   NativeDbCursor *cursor = nullptr;
 };
 
@@ -220,6 +201,26 @@ TEST_F(NativeCursor, DatetimeColumnBecomesASerialNumber) {
   fake_esql().datetime_text = "not a date";
   EXPECT_EQ(cursor->Fetch(3, 0), -1);
   EXPECT_EQ(Code(), 6);
+}
+
+TEST_F(NativeCursor, LargeObjectsInMemoryAreTheCursorsWhenOwned) {
+  fake_esql().Add({"from docs", {{12, 64, "body"}}, {{"first text"}, {std::nullopt}, {"third"}}});
+  ASSERT_EQ(cursor->Prepare("s", "select body from docs"), 0);
+  ASSERT_EQ(cursor->Declare("c", 0, 0), 0);
+  void *buffer = nullptr;
+  int32_t size = 0, length = 0;
+  ASSERT_EQ(cursor->BindColumn(0, 10, &buffer, &size, &length, 1), 0);
+  ASSERT_EQ(cursor->Open(), 0);
+  ASSERT_EQ(cursor->Fetch(1, 0), 0);
+  ASSERT_NE(buffer, nullptr);
+  EXPECT_EQ(std::string(static_cast<char *>(buffer), static_cast<size_t>(size)), "first text");
+  EXPECT_EQ(length, 10);
+  ASSERT_EQ(cursor->Fetch(1, 0), 0);  // the previous buffer is freed
+  EXPECT_EQ(buffer, nullptr);
+  EXPECT_EQ(length, -1);
+  ASSERT_EQ(cursor->Fetch(1, 0), 0);
+  EXPECT_EQ(length, 5);
+  // The destructor frees the last buffer (the leak checker watches).
 }
 
 }  // namespace
