@@ -177,6 +177,18 @@ TEST_F(NativeCatalogQuery, TablePrivilegeLettersAreReordered) {
       << Prepared("systabauth");
 }
 
+TEST_F(NativeCatalogQuery, ShortOrNullLetterTextsGiveFewerRows) {
+  fake_esql().Add(tables_query({{"", "ann", "orders", "T", "", "100"}}));
+  fake_esql().Add({"systabauth",
+                   {kText, kText, kText, kText, kText, kText, kText, kText},
+                   {{"", "ann", "orders", "ann", "bob", "", "", "S"},
+                    {"", "ann", "orders", "ann", "eve", "", "", std::nullopt}}});
+  DbCursor *cursor = builder->TablePrivileges(connection, nullptr, "", "ann", "orders");
+  ASSERT_NE(cursor, nullptr);
+  EXPECT_EQ(Rows(cursor), (std::vector<std::string>{"NULL|ann|orders|ann|bob|SELECT|YES"}));
+  db_destroy(cursor);
+}
+
 TEST_F(NativeCatalogQuery, ColumnPrivilegesInTheirOrder) {
   fake_esql().Add(tables_query({{"", "ann", "orders", "T", "", "100"}}));
   fake_esql().Add({"syscolauth",
