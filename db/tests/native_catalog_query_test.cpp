@@ -322,6 +322,25 @@ TEST_F(NativeCatalogQuery, FailuresEndWithNullAndFreeEverything) {
   EXPECT_EQ(sqlca.sqlcode, -206);
 }
 
+// A row builder that runs out of memory at the second row.
+class FailingBuilder : public DbCatalogResult {
+ public:
+  using DbCatalogResult::DbCatalogResult;
+  int16_t TableRows(const SqlDescriptorArea *fetched, CatalogTable *table, int32_t row,
+                    const ColumnTemplate *templates) override {
+    return row == 0 ? DbCatalogResult::TableRows(fetched, table, row, templates) : int16_t{0};
+  }
+};
+
+TEST_F(NativeCatalogQuery, ARowBuilderFailureIsOutOfMemory) {
+  fake_esql().Add(
+      tables_query({{"", "ann", "a", "T", "", "100"}, {"", "ann", "b", "T", "", "101"}}));
+  FailingBuilder failing(connection, fake_server_ops());
+  EXPECT_EQ(failing.Tables(connection, nullptr, "", "ann", ""), nullptr);
+  EXPECT_EQ(Code(), 7);
+  EXPECT_TRUE(fake_esql().Logged("close vp_catalog_c"));
+}
+
 TEST_F(NativeCatalogQuery, SpecialColumnIsTheRowIdentifier) {
   fake_esql().Add({"select rowid from ann.orders", {kInt}, {}});
   DbCursor *cursor = builder->SpecialColumns(connection, nullptr, 1, "", "ann", "orders", 1, 1);
