@@ -173,6 +173,12 @@ TEST_F(Engine, DatabaseStatementsReportTheirWarningBits) {
     Description d = prepare(c.create);
     EXPECT_EQ(STMT_CREATE_DATABASE, d.type);
     EXPECT_TRUE(d.columns.empty());
+    put(4);
+    put(d.id);
+    put(7);
+    eot();
+    done(c.warnings, 0);
+    EXPECT_EQ(SQLI_EOT, get());
     run("close database");
     // SQLI_DATABASE opens it again with the same bits.
     text(36, "a");
@@ -195,7 +201,7 @@ TEST_F(Engine, RefusesMissingAndExistingDatabases) {
   put(7);
   eot();
   EXPECT_EQ(-329, error());
-  run("create database here");
+  run("create database here", 0x04);
   Description d = prepare("create database here");
   put(4);
   put(d.id);
@@ -210,7 +216,7 @@ TEST_F(Engine, RefusesMissingAndExistingDatabases) {
 
 TEST_F(Engine, DescribesColumnsFromTheirDeclaredTypes) {
   start();
-  run("create database types");
+  run("create database types", 0x04);
   run("create table t (c char(10) not null, s smallint, i integer, f float, r smallfloat, "
       "d decimal(8,2), g decimal(5), sr serial, dt date, m money, b byte, x text, "
       "v varchar(20,4), dy \"datetime year to fraction(3)\", iv \"interval day(3) to second\", "
@@ -374,7 +380,7 @@ TEST_F(Engine, ScrollFetchesSendTheRowsAndTheirPosition) {
 
 TEST_F(Engine, TransactionsNeedALoggedDatabase) {
   start();
-  run("create database plain");
+  run("create database plain", 0x04);
   put(35);
   eot();
   EXPECT_EQ(-256, error());
@@ -396,7 +402,7 @@ TEST_F(Engine, TransactionsNeedALoggedDatabase) {
 
 TEST_F(Engine, LargeObjectsTravelInChunks) {
   start();
-  run("create database blobs");
+  run("create database blobs", 0x04);
   run("create table b (id integer, data byte)");
   Description ins = prepare("insert into b values (?, ?)");
   std::string value(1500, 'x');
@@ -440,8 +446,9 @@ TEST_F(Engine, LargeObjectsTravelInChunks) {
 
 TEST_F(Engine, CatalogViewsDescribeTheTables) {
   start();
-  run("create database cat");
-  run("create table parts (id integer not null, name varchar(30), primary key (id desc))");
+  run("create database cat", 0x04);
+  run("create table parts (id integer not null, name varchar(30), code char(4), "
+      "primary key (code desc))");
   Description d =
       prepare("select tabname, owner, tabid, tabtype from systables where tabid >= 100");
   ASSERT_EQ(4u, d.columns.size());
@@ -466,7 +473,7 @@ TEST_F(Engine, CatalogViewsDescribeTheTables) {
   put(4), put(d.id), put(9), put(4096);
   eot();
   rows = tuples(d.row_size);
-  ASSERT_EQ(2u, rows.size());
+  ASSERT_EQ(3u, rows.size());
   EXPECT_EQ(0x102, be(rows[0], d.columns[1].offset, 4));
   EXPECT_EQ(13, be(rows[1], d.columns[1].offset, 4));
   EXPECT_EQ(30, be(rows[1], d.columns[2].offset, 4));
@@ -479,7 +486,7 @@ TEST_F(Engine, CatalogViewsDescribeTheTables) {
   eot();
   rows = tuples(d.row_size);
   ASSERT_EQ(1u, rows.size());
-  EXPECT_EQ(-1, static_cast<int32_t>(be(rows[0], 0, 4)));  // descending
+  EXPECT_EQ(-3, static_cast<int32_t>(be(rows[0], 0, 4)));  // descending
   EXPECT_EQ(0, be(rows[0], 4, 4));
   get(), get_long(), get_long(), get_long();
   EXPECT_EQ(SQLI_EOT, get());
@@ -490,7 +497,7 @@ TEST_F(Engine, CatalogViewsDescribeTheTables) {
 
 TEST_F(Engine, AGatewayRefusesTheProbeWithItsTag) {
   start({"-gateway", "GWO"});
-  run("create database gw");
+  run("create database gw", 0x04);
   text(2, "select tabid from systables where tabid = 1");
   put(22);
   eot();
@@ -508,7 +515,7 @@ TEST_F(Engine, HostileSwitchesSpoilTheirReplies) {
   standin_.reset();
 
   start({"-hostile", "tuples"});
-  run("create database h");
+  run("create database h", 0x04);
   run("create table t (i integer)");
   for (int i = 0; i < 4; ++i) run("insert into t values (1)", 0, 1);
   Description d = prepare("select i from t");
@@ -521,12 +528,33 @@ TEST_F(Engine, HostileSwitchesSpoilTheirReplies) {
   standin_.reset();
 
   start({"-hostile", "offsets"});
-  run("create database o");
+  run("create database o", 0x04);
   run("create table t (i integer)");
   d = prepare("select i from t");
   ASSERT_EQ(1u, d.columns.size());
   EXPECT_GT(d.columns[0].offset + 4, d.row_size);
   EXPECT_GE(d.columns[0].name_offset, static_cast<int>(d.names.size()));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Engine, SerialColumnsTakeTheNextNumber) {
+  start();
+  run("create database serials", 0x04);
+  run("create table s (id serial, n integer)");
+  for (int expected = 1; expected <= 2; ++expected) {
+    Description d = prepare("insert into s values (0, 5)");
+    put(4), put(d.id), put(7), put(11);
+    eot();
+    EXPECT_EQ(15, get());
+    EXPECT_EQ(0, get());
+    EXPECT_EQ(1, get_long());
+    EXPECT_EQ(0, get_long());
+    EXPECT_EQ(expected, get_long());
+    EXPECT_EQ(SQLI_EOT, get());
+  }
 }
 
 }  // namespace

@@ -84,19 +84,16 @@ void new_statement(StandinEngine *e, const std::string &text) {
   if (e->failed) return;
   if (s->type < 0) {
     eng_error(e, ENG_ESYNTAX, "");
-    return;
-  }
-  if (s->type == STMT_EXECUTE_PROCEDURE) {
+  } else if (s->type == STMT_EXECUTE_PROCEDURE) {
     eng_error(e, ENG_EPROCEDURE, eng_word(text, 2));
-    return;
-  }
-  // A gateway refuses the full server's catalog.
-  if (e->options->gateway != nullptr && text.find("systables") != std::string::npos) {
+  } else if (e->options->gateway != nullptr && text.find("systables") != std::string::npos) {
+    // A gateway refuses the full server's catalog.
     std::string tag = e->options->gateway;
     eng_error(e, ENG_EGATEWAY, tag.substr(0, 3) + "09400");
+  } else if (eng_describe(e, s) == 0) {
     return;
   }
-  eng_describe(e, s);
+  eng_release(e, s);  // a statement that failed to prepare is not kept
 }
 
 int read_text(StandinEngine *e, bool command) {

@@ -162,6 +162,11 @@ int eng_ensure_transaction(StandinEngine *e);
 // The catalog views of a database just opened.
 int eng_create_catalog(StandinEngine *e);
 
+// SERIAL columns: the trigger made with a table (0 or -1 after the
+// error), the number an INSERT's row took (0 without such a column).
+int eng_serial_trigger(StandinEngine *e, const std::string &create_text);
+int64_t eng_serial_value(StandinEngine *e, const std::string &insert_text);
+
 // Large objects: a chunk sequence in, the value asked for out.
 int eng_read_chunks(StandinEngine *e, std::string *value);
 void eng_send_blob(StandinEngine *e, const uint8_t *descriptor);

@@ -31,21 +31,32 @@ bool handled_by_engine(int type) {
 // what the first row holds (an integer, a float, or text).
 void undeclared_types(sqlite3_stmt *stmt, std::vector<EngineColumn> *columns,
                       const std::vector<int> &undeclared) {
-  static const char *const kNumbers[] = {"tabid", "colno", "coltype", "collength",
-                                         "nrows", "rowid", "version"};
+  struct Hint {
+    const char *name;
+    int type, length;
+  };
+  static const Hint kHints[] = {{"tabid", 2, 4},     {"colno", 2, 4}, {"coltype", 2, 4},
+                                {"collength", 2, 4}, {"nrows", 2, 4}, {"rowid", 2, 4},
+                                {"created", 7, 4}};
   bool stepped = false;
   for (int i : undeclared) {
     EngineColumn &c = (*columns)[static_cast<size_t>(i)];
     c.type_word = 13;
     c.length = 255;
     const char *name = c.name.c_str();
-    bool number = std::strncmp(name, "part", 4) == 0 && name[4] >= '1' && name[4] <= '9';
-    for (const char *n : kNumbers) number = number || std::strcmp(name, n) == 0;
-    if (number) {
+    bool hinted = false;
+    if (std::strncmp(name, "part", 4) == 0 && name[4] >= '1' && name[4] <= '9') {
       c.type_word = 2;
       c.length = 4;
-      continue;
+      hinted = true;
     }
+    for (const Hint &h : kHints) {
+      if (std::strcmp(name, h.name) != 0) continue;
+      c.type_word = h.type;
+      c.length = h.length;
+      hinted = true;
+    }
+    if (hinted) continue;
     if (!stepped && sqlite3_stmt_readonly(stmt) != 0) {
       stepped = true;
       if (sqlite3_step(stmt) != SQLITE_ROW) {
@@ -67,6 +78,17 @@ void undeclared_types(sqlite3_stmt *stmt, std::vector<EngineColumn> *columns,
   if (stepped) sqlite3_reset(stmt);
 }
 
+// A column straight from a table declared NOT NULL.
+bool not_null(sqlite3 *db, sqlite3_stmt *stmt, int i) {
+  const char *table = sqlite3_column_table_name(stmt, i);
+  const char *origin = sqlite3_column_origin_name(stmt, i);
+  int flag = 0;
+  return table != nullptr && origin != nullptr &&
+         sqlite3_table_column_metadata(db, sqlite3_column_database_name(stmt, i), table, origin,
+                                       nullptr, nullptr, &flag, nullptr, nullptr) == SQLITE_OK &&
+         flag != 0;
+}
+
 void columns_of(StandinEngine *e, EngineStatement *s) {
   int count = sqlite3_column_count(s->stmt);
   std::vector<int> undeclared;
@@ -76,6 +98,8 @@ void columns_of(StandinEngine *e, EngineStatement *s) {
     c.name = sqlite3_column_name(s->stmt, i);
     if (eng_parse_type(sqlite3_column_decltype(s->stmt, i), &c.type_word, &c.length) != 0)
       undeclared.push_back(i);
+    else if (not_null(e->db, s->stmt, i))
+      c.type_word |= 0x100;
   }
   undeclared_types(s->stmt, &s->columns, undeclared);
   int offset = 0;
@@ -85,7 +109,6 @@ void columns_of(StandinEngine *e, EngineStatement *s) {
     offset += c.size;
   }
   s->row_size = offset;
-  (void)e;
 }
 
 void put_description(StandinEngine *e, const EngineStatement *s) {
@@ -154,10 +177,11 @@ void eng_execute(StandinEngine *e, EngineStatement *s) {
     sqlite3_reset(s->stmt);
     return;
   }
-  bool changes = s->type == STMT_INSERT || s->type == STMT_UPDATE || s->type == STMT_DELETE;
-  int64_t serial = s->type == STMT_INSERT ? sqlite3_last_insert_rowid(e->db) : 0;
-  eng_done(e, 0, changes ? sqlite3_changes(e->db) : 0, serial);
   sqlite3_reset(s->stmt);
+  if (s->type == STMT_CREATE_TABLE && eng_serial_trigger(e, s->text) != 0) return;
+  bool changes = s->type == STMT_INSERT || s->type == STMT_UPDATE || s->type == STMT_DELETE;
+  int64_t serial = s->type == STMT_INSERT ? eng_serial_value(e, s->text) : 0;
+  eng_done(e, 0, changes ? sqlite3_changes(e->db) : 0, serial);
 }
 
 void eng_select_into(StandinEngine *e, EngineStatement *s) {

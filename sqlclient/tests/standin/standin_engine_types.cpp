@@ -165,8 +165,6 @@ int eng_parse_type(const char *declared, int *type_word, int *length) {
       break;
   }
   *type_word = type;
-  std::string rest = t.text.substr(t.at);
-  if (rest.find("not null") != std::string::npos) *type_word |= 0x100;
   return 0;
 }
 

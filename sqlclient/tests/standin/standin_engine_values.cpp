@@ -80,12 +80,12 @@ int read_data(StandinEngine *e, int precision, EngineValue *v) {
     case 10:
     case 14: {
       if (read_decimal(e, &d) != 0) return -1;
-      SqlDateTime dt = {static_cast<SqlQualifier>(precision), d};
-      v->null = sqlval_decimal_is_null(&d) != 0;
-      int r = v->type == 10
-                  ? sql_datetime_to_text(&dt, text, sizeof text)
-                  : sql_interval_to_text(reinterpret_cast<SqlInterval *>(&dt), text, sizeof text);
-      if (r != 0) v->null = true;
+      SqlQualifier q = static_cast<SqlQualifier>(precision);
+      SqlDateTime dt = {q, d};
+      SqlInterval iv = {q, d};
+      int r = v->type == 10 ? sql_datetime_to_text(&dt, text, sizeof text)
+                            : sql_interval_to_text(&iv, text, sizeof text);
+      v->null = sqlval_decimal_is_null(&d) != 0 || r != 0;
       v->text = text;
       return 0;
     }
@@ -168,12 +168,16 @@ int32_t column_day(sqlite3_stmt *stmt, int i) {
 void put_decimal(const char *text, const EngineColumn &c, uint8_t *out) {
   SqlDecimal d = {};
   int type = c.type_word & 0xFF;
-  if (type == 10 || type == 14) {
+  if (type == 10) {
     SqlDateTime dt = {static_cast<SqlQualifier>(c.length), {}};
-    int r = type == 10 ? sql_datetime_from_text(text, &dt)
-                       : sql_interval_from_text(text, reinterpret_cast<SqlInterval *>(&dt));
-    if (r != 0) sqlval_decimal_set_null(&dt.value);
+    if (sql_datetime_from_text(text, &dt) != 0) sqlval_decimal_set_null(&dt.value);
     sqlval_decimal_to_stored(&dt.value, out, c.size);
+    return;
+  }
+  if (type == 14) {
+    SqlInterval iv = {static_cast<SqlQualifier>(c.length), {}};
+    if (sql_interval_from_text(text, &iv) != 0) sqlval_decimal_set_null(&iv.value);
+    sqlval_decimal_to_stored(&iv.value, out, c.size);
     return;
   }
   if (sqlval_decimal_from_text(text, static_cast<int>(std::strlen(text)), &d) != 0 ||
