@@ -164,7 +164,7 @@ int batch(Stream *s, const StandinOptions *o) {
       return 1;
     } else if (code == MSG_INFO) {
       if (info(s) != 0) return -1;
-    } else if (!o->slow && standin_engine_takes(code)) {
+    } else if (!o->slow && o->reply == nullptr && standin_engine_takes(code)) {
       StandinWire wire = {s, read_request, &s->reply};
       if (standin_engine_request(s->engine, code, &wire) != 0) return -1;
     } else {
