@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "sqlclient/tests/standin/standin_engine.h"
+
 enum {
   STANDIN_USERS = 8,
   STANDIN_VERSION = 60,
@@ -37,6 +39,7 @@ struct StandinOptions {
   int shm_hostile;       // -badshm n: a bad value in the shared memory
   StandinUser users[STANDIN_USERS];
   int user_count;
+  StandinEngineOptions engine;  // the engine's switches
 };
 
 // One connection on descriptors `in` and `out`; `peer_uid` is the
