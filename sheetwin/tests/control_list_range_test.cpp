@@ -11,6 +11,7 @@
 #include "foundation/pstring.h"
 #include "foundation/value.h"
 #include "objects/control.h"
+#include "objects/control_items.h"
 #include "objects/control_ops.h"
 #include "sheet/cell_entry.h"
 #include "sheet/insert_delete.h"
@@ -76,6 +77,25 @@ TEST_F(ControlListRange, TwoColumnsByThreeRowsFillSixItemsColumnByColumn) {
   EXPECT_EQ(items(), "a,b,c,d,E,f,");
 }
 
+// A list whose range shrinks keeps its top row while that row still
+// holds an item, and goes back to the first item once it would not.
+TEST_F(ControlListRange, ATopRowPastTheShrunkItemsGoesBackToTheFirst) {
+  for (int r = 0; r < 6; r++) put_text(r, 1, std::string(1, char('a' + r)));
+  const struct { int16_t top, kept; } cases[] = {{2, 2}, {3, 0}};
+  for (const auto &c : cases) {
+    control_free(&control_);
+    control_ = create_list_box();
+    ASSERT_NE(control_, nullptr);
+    const RangeRef six = range(0, 5, 1, 1);
+    ASSERT_EQ(ctl_set_list_range(control_, &six), 1);
+    control_->tail[LISTBOX_TOP] = c.top;
+    const RangeRef three = range(0, 2, 1, 1);
+    ASSERT_EQ(ctl_set_list_range(control_, &three), 1);
+    EXPECT_EQ(items(), "a,b,c,");
+    EXPECT_EQ(control_->tail[LISTBOX_TOP], c.kept) << c.top;
+  }
+}
+
 // Rows 5 to 10 (from 1) of column 2 as the insert and delete commands
 // move rows.
 TEST_F(ControlListRange, TheRangeFollowsDeletedAndInsertedRows) {
@@ -83,8 +103,9 @@ TEST_F(ControlListRange, TheRangeFollowsDeletedAndInsertedRows) {
     int operation, first, last;  // operation 0 rows deleted, 2 rows inserted
     int16_t to_first, to_last;
   };
-  const Case cases[] = {{0, 3, 4, 3, 8},  {0, 4, 6, 4, 7},    {0, 8, 12, 5, 7}, {0, 5, 10, -2, -2},
-                        {2, 7, 8, 5, 12}, {2, 11, 11, 5, 10}, {2, 2, 2, 6, 11}};
+  const Case cases[] = {{0, 3, 4, 3, 8},    {0, 4, 6, 4, 7},  {0, 8, 12, 5, 7},
+                        {0, 5, 10, -2, -2}, {2, 7, 8, 5, 12}, {2, 11, 11, 5, 10},
+                        {2, 2, 2, 6, 11},   {0, 5, 5, 5, 9},  {0, 10, 10, 5, 9}};
   for (const Case &c : cases) {
     SCOPED_TRACE(c.first * 100 + c.last);
     control_free(&control_);
