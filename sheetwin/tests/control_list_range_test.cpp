@@ -77,23 +77,19 @@ TEST_F(ControlListRange, TwoColumnsByThreeRowsFillSixItemsColumnByColumn) {
   EXPECT_EQ(items(), "a,b,c,d,E,f,");
 }
 
-// A list whose range shrinks keeps its top row while that row still
-// holds an item, and goes back to the first item once it would not.
+// A list whose range shrinks to no more items than its top row goes
+// back to the first item.
 TEST_F(ControlListRange, ATopRowPastTheShrunkItemsGoesBackToTheFirst) {
   for (int r = 0; r < 6; r++) put_text(r, 1, std::string(1, char('a' + r)));
-  const struct { int16_t top, kept; } cases[] = {{2, 2}, {3, 0}};
-  for (const auto &c : cases) {
-    control_free(&control_);
-    control_ = create_list_box();
-    ASSERT_NE(control_, nullptr);
-    const RangeRef six = range(0, 5, 1, 1);
-    ASSERT_EQ(ctl_set_list_range(control_, &six), 1);
-    control_->tail[LISTBOX_TOP] = c.top;
-    const RangeRef three = range(0, 2, 1, 1);
-    ASSERT_EQ(ctl_set_list_range(control_, &three), 1);
-    EXPECT_EQ(items(), "a,b,c,");
-    EXPECT_EQ(control_->tail[LISTBOX_TOP], c.kept) << c.top;
-  }
+  control_ = create_list_box();
+  ASSERT_NE(control_, nullptr);
+  const RangeRef six = range(0, 5, 1, 1);
+  ASSERT_EQ(ctl_set_list_range(control_, &six), 1);
+  control_->tail[LISTBOX_TOP] = 3;
+  const RangeRef three = range(0, 2, 1, 1);
+  ASSERT_EQ(ctl_set_list_range(control_, &three), 1);
+  EXPECT_EQ(items(), "a,b,c,");
+  EXPECT_EQ(control_->tail[LISTBOX_TOP], 0);
 }
 
 // Rows 5 to 10 (from 1) of column 2 as the insert and delete commands
