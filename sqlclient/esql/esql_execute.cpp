@@ -141,17 +141,10 @@ int single_row_execute(EsqlStatement *r, const Inputs &in, SqlDescriptorArea *ou
 int esql_execute(EsqlStatement *r, SqlDescriptorArea *in_area, const char *in_name,
                  SqlValue *values, int value_count, SqlDescriptorArea *out_area,
                  const char *out_name, int immediate) {
-  EsqlState *state = esql_current_connection();
-  if (state == nullptr) return -1;
-  if (immediate == 0) {
-    if (esql_clear_errors(state) != 0) return esql_sqlcode;
-    sqlca.sqlerrd[2] = 0;
-    if (esql_ensure_connected(state) != 0) return esql_sqlcode;
-  }
-  if (r == nullptr) {
-    esql_set_error(ESQL_NO_RECORD);
-    return esql_sqlcode;
-  }
+  // EXECUTE IMMEDIATE has started the statement already.
+  EsqlState *state = immediate != 0 ? esql_current_connection() : esql_stmt_start();
+  if (state == nullptr || !esql_stmt_present(r))
+    return esql_current_connection() != nullptr ? esql_sqlcode : -1;
   SqliStream *s = &esql_current_conn()->stream;
   // The values are checked before anything, a deferred prepare
   // included, is written.

@@ -114,37 +114,35 @@ TEST_F(Statements, ExecuteReportsTheRowsProcessed) {
   EXPECT_EQ(-469, esql_execute(r, nullptr, "nosuch", nullptr, 0, nullptr, nullptr, 0));
 }
 
-TEST_F(Statements, SingleRowExecuteDeliversTheRow) {
+TEST_F(Statements, SingleRowExecute) {
   const std::string seven("\0\0\0\7", 4);
-  ASSERT_NE(nullptr, answer_with(Wire().describe(2, 5, 4, 2, 4).tuple(seven).done().eot()));
-  esql_clear_errors(state_);
-  EsqlStatement *r = esql_prepare("s1", "select a from t");
-  ASSERT_NE(nullptr, r);
-  int32_t value = 0;
-  SqlVariable var = {};
-  var.type = HOST_LONG;
-  var.length = 4;
-  var.data = reinterpret_cast<char *>(&value);
-  SqlDescriptorArea out = {};
-  out.count = 1;
-  out.vars = &var;
-  EXPECT_EQ(0, esql_execute(r, nullptr, nullptr, nullptr, 0, &out, nullptr, 0));
-  EXPECT_EQ(7, value);
-}
-
-TEST_F(Statements, SingleRowExecuteWithoutRowIsNotFound) {
-  ASSERT_NE(nullptr, answer_with(Wire().describe(2, 5, 4, 2, 4).done().eot()));
-  esql_clear_errors(state_);
-  EsqlStatement *r = esql_prepare("s1", "select a from t");
-  ASSERT_NE(nullptr, r);
-  int32_t value = 0;
-  SqlVariable var = {};
-  var.type = HOST_LONG;
-  var.data = reinterpret_cast<char *>(&value);
-  SqlDescriptorArea out = {};
-  out.count = 1;
-  out.vars = &var;
-  EXPECT_EQ(100, esql_execute(r, nullptr, nullptr, nullptr, 0, &out, nullptr, 0));
+  const struct {
+    const char *name;
+    Wire reply;
+    int code;
+    int value;
+  } cases[] = {
+      {"a row", Wire().describe(2, 5, 4, 2, 4).tuple(seven).done().eot(), 0, 7},
+      {"no row", Wire().describe(2, 5, 4, 2, 4).done().eot(), 100, -1},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NE(nullptr, answer_with(c.reply));
+    esql_clear_errors(state_);
+    EsqlStatement *r = esql_prepare("s1", "select a from t");
+    ASSERT_NE(nullptr, r);
+    int32_t value = -1;
+    SqlVariable var = {};
+    var.type = HOST_LONG;
+    var.length = 4;
+    var.data = reinterpret_cast<char *>(&value);
+    SqlDescriptorArea out = {};
+    out.count = 1;
+    out.vars = &var;
+    EXPECT_EQ(c.code, esql_execute(r, nullptr, nullptr, nullptr, 0, &out, nullptr, 0));
+    EXPECT_EQ(c.value, value);
+    close_current();
+  }
 }
 
 TEST_F(Statements, ExecuteImmediate) {
