@@ -85,6 +85,11 @@ int esql_prepare_send(EsqlStatement *r, int read_now) {
     return esql_sqlcode;
   }
   if (read_now != 0) esql_read_reply(r);
+  if (esql_connection_ended() != 0) {
+    // The record went with the connection.
+    if (esql_sqlcode >= 0) esql_set_error(ESQL_NO_RECORD);
+    return esql_sqlcode;
+  }
   if (esql_sqlcode < 0) {
     esql_drop_statement(r);
     return esql_sqlcode;

@@ -143,6 +143,7 @@ int esql_release_statement(EsqlStatement *record) {
         sqli_put_short(record->stmt_id, s) != 0 || sqli_put_short(SQLI_RELEASE, s) != 0)
       return esql_sqlcode;
     esql_read_reply(record);
+    if (esql_connection_ended() != 0) return esql_sqlcode;
     result = esql_sqlcode < 0 ? esql_sqlcode : 0;
   }
   char *name = record->name;

@@ -9,6 +9,7 @@
 #include "foundation/memory.h"
 #include "sqlclient/assoc/oslib_string.h"
 #include "sqlclient/esql/esql_exec.h"
+#include "sqlclient/esql/esql_switches.h"
 #include "sqlclient/esql/esql_types.h"
 #include "sqlclient/tests/esql_reply_fixture.h"
 
@@ -63,6 +64,19 @@ TEST_F(Statements, FailedPrepareDropsTheRecord) {
   EXPECT_EQ(nullptr, esql_prepare("q1", "selec a"));
   EXPECT_EQ(-201, sqlca.sqlcode);
   EXPECT_EQ(nullptr, conn_->statements);
+}
+
+TEST_F(Statements, BrokenRepliesLeaveNoRecordBehind) {
+  const Wire replies[] = {Wire().describe(2, 5, 4, 2, 4).u16(99).eot(),
+                          Wire().describe(2, 5, 4, 2, 4).u16(56)};
+  for (const Wire &reply : replies) {
+    ASSERT_NE(nullptr, answer_with(reply));
+    esql_clear_errors(state_);
+    EXPECT_EQ(nullptr, esql_prepare("q1", "select a from t"));
+    EXPECT_FALSE(connected());
+    EXPECT_EQ(nullptr, conn_->statements);
+    close_current();
+  }
 }
 
 TEST_F(Statements, DeferredPrepareGuessesTheTypeAndSendsNothing) {
@@ -183,6 +197,26 @@ TEST_F(Statements, DescribeOfAnUnsentDeferredStatement) {
   EsqlStatement *r = esql_prepare("d1", "select * from t");
   ASSERT_NE(nullptr, r);
   EXPECT_EQ(-1826, esql_describe(r, nullptr, nullptr));
+}
+
+TEST_F(Statements, Switches) {
+  ASSERT_NE(nullptr, answer_with(plain(4, 3).eot()));
+  EXPECT_EQ(0, esql_set_deferred_prepare(1));
+  EXPECT_NE(0, state_->mode & ESQL_MODE_DEFERRED_PREPARE);
+  EsqlStatement *deferred = esql_prepare("d1", "delete from t");
+  ASSERT_NE(nullptr, deferred);
+  EXPECT_EQ(0, esql_set_autofree(0, deferred));
+  EXPECT_NE(0, deferred->flags & STMT_AUTOFREE);
+  EXPECT_EQ(0, esql_set_deferred_prepare(0));
+  EXPECT_EQ(0, state_->mode & ESQL_MODE_DEFERRED_PREPARE);
+  EsqlStatement *sent = esql_prepare("p1", "delete from t");
+  ASSERT_NE(nullptr, sent);
+  EXPECT_EQ(-276, esql_set_autofree(0, sent));
+  EXPECT_EQ(-404, esql_set_autofree(0, nullptr));
+  EXPECT_EQ(0, esql_set_autofree(ESQL_AUTOFREE_OFF, nullptr));
+  EXPECT_EQ(ESQL_MODE_AUTOFREE_OFF, state_->mode & 0x06);
+  EXPECT_EQ(1, esql_set_release_at_close(0));
+  EXPECT_EQ(0, conn_->release_at_close);
 }
 
 }  // namespace
