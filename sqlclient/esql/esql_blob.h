@@ -9,6 +9,7 @@
 
 #include "sqlclient/esql/esql_descriptor.h"
 #include "sqlclient/esql/esql_locator.h"
+#include "sqlclient/esql/sqli_codes.h"
 #include "sqlclient/values/sqlval_value.h"
 
 struct EsqlState;
@@ -16,7 +17,6 @@ struct EsqlStatement;
 
 enum {
   SQLI_BLOB_FETCH = 38,
-  SQLI_CANCEL = 40,
   SQLI_BLOB_VALUES = 41,
   BLOB_PIECE = 1024,       // bytes read from a source for one chunk
   BLOB_BUF_SIZE = 1028,    // a piece and the bytes carried before it
@@ -45,7 +45,7 @@ int blob_buffers_alloc(EsqlState *state);
 // Sending. The large-object input values of the last SQLI_BIND, after
 // SQLI_BLOB_VALUES and the count of `pending` (nothing when it is 0): those
 // of the value list, or without one those of the area's items. 0, or the
-// first failure's code (not set).
+// first failure's code (set).
 int blob_send_pending(SqlValue *values, int value_count, SqlDescriptorArea *items,
                       EsqlState *state);
 // The same without SQLI_BLOB_VALUES.

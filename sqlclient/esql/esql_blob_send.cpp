@@ -141,5 +141,8 @@ int blob_send_pending(SqlValue *values, int value_count, SqlDescriptorArea *item
     return esql_sqlcode != 0 ? esql_sqlcode : -1;
   // A value list holds SQL types only: no locator or file name among them.
   if (values != nullptr || items == nullptr) return 0;
-  return blob_send_values(items->vars, value_count > 0 ? value_count : items->count, state);
+  const int result =
+      blob_send_values(items->vars, value_count > 0 ? value_count : items->count, state);
+  if (result != 0) esql_set_error(result);
+  return result;
 }

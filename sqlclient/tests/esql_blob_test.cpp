@@ -36,8 +36,8 @@ std::string pattern(int n) {
 }
 
 // The chunks of a value as the server sends them, `piece` bytes each.
-Wire chunks(const std::string &value, size_t piece) {
-  Wire w;
+WireBytes chunks(const std::string &value, size_t piece) {
+  WireBytes w;
   for (size_t at = 0; at < value.size(); at += piece) {
     const std::string part = value.substr(at, piece);
     w.u16(SQLI_BLOB_CHUNK).str(part);
@@ -48,7 +48,7 @@ Wire chunks(const std::string &value, size_t piece) {
 
 // The request of one value of statement 7.
 std::vector<uint8_t> request(const std::vector<uint8_t> &desc) {
-  return Wire().u16(4).u16(7).u16(SQLI_BLOB_FETCH).raw(desc).u16(SQLI_EOT).bytes;
+  return WireBytes().u16(4).u16(7).u16(SQLI_BLOB_FETCH).raw(desc).u16(SQLI_EOT).bytes;
 }
 
 Locator memory_locator(char *buffer, int bufsize) {
@@ -85,7 +85,7 @@ class LargeObjects : public WireFixture {
 };
 
 TEST_F(LargeObjects, AValueOf1024BytesIsOneChunk) {
-  StandinProcess standin = replying(Wire().u16(SQLI_EOT));
+  StandinProcess standin = replying(WireBytes().u16(SQLI_EOT));
   ASSERT_NE(nullptr, open_traced(standin));
   std::string value = pattern(1024);
   Locator loc = memory_locator(value.data(), 1024);
@@ -99,7 +99,7 @@ TEST_F(LargeObjects, AValueOf1024BytesIsOneChunk) {
   esql_read_reply_end(sqli_get_short(&conn_->stream));
   state_->busy = 0;
   EXPECT_EQ(0, esql_sqlcode);
-  Wire expected;
+  WireBytes expected;
   expected.u16(SQLI_BLOB_VALUES).u16(1).u16(SQLI_BLOB_CHUNK).str(value);
   expected.u16(SQLI_BLOB_CHUNK).u16(0).u16(SQLI_EOT);
   EXPECT_EQ(expected.bytes, sent());
@@ -107,7 +107,7 @@ TEST_F(LargeObjects, AValueOf1024BytesIsOneChunk) {
 }
 
 TEST_F(LargeObjects, FilesAndNullsAreSentByTheirItems) {
-  StandinProcess standin = replying(Wire().u16(SQLI_EOT));
+  StandinProcess standin = replying(WireBytes().u16(SQLI_EOT));
   ASSERT_NE(nullptr, open_traced(standin));
   std::string value = pattern(1500);
   std::string path = write("in.txt", value);
@@ -125,7 +125,7 @@ TEST_F(LargeObjects, FilesAndNullsAreSentByTheirItems) {
   ASSERT_EQ(0, sqli_send_eot());
   esql_read_reply_end(sqli_get_short(&conn_->stream));
   // 1024 bytes, then the rest, each piece one chunk.
-  Wire expected;
+  WireBytes expected;
   expected.u16(SQLI_BLOB_VALUES).u16(1);
   expected.u16(SQLI_BLOB_CHUNK).str(value.substr(0, 1024));
   expected.u16(SQLI_BLOB_CHUNK).str(value.substr(1024));
@@ -134,17 +134,17 @@ TEST_F(LargeObjects, FilesAndNullsAreSentByTheirItems) {
 }
 
 TEST_F(LargeObjects, AMissingFileIsCancelled) {
-  StandinProcess standin = replying(Wire().u16(SQLI_EOT));
+  StandinProcess standin = replying(WireBytes().u16(SQLI_EOT));
   ASSERT_NE(nullptr, open_traced(standin));
   EXPECT_EQ(LOC_ERR_FILE_OPEN, blob_send_file((dir_ + "/none").c_str(), 0, 12, state_));
   ASSERT_EQ(0, sqli_send_eot());
   esql_read_reply_end(sqli_get_short(&conn_->stream));
-  EXPECT_EQ(Wire().u16(SQLI_CANCEL).u16(SQLI_EOT).bytes, sent());
+  EXPECT_EQ(WireBytes().u16(SQLI_CANCEL).u16(SQLI_EOT).bytes, sent());
 }
 
 TEST_F(LargeObjects, AClientBufferTakesTheWholeValue) {
   const std::string value = pattern(5000);
-  Wire reply = chunks(value, 1500);
+  WireBytes reply = chunks(value, 1500);
   reply.u16(SQLI_EOT);
   StandinProcess standin = replying(reply);
   ASSERT_NE(nullptr, open_traced(standin));
@@ -165,7 +165,7 @@ TEST_F(LargeObjects, AClientBufferTakesTheWholeValue) {
 }
 
 TEST_F(LargeObjects, ATooSmallBufferFailsBeforeAsking) {
-  StandinProcess standin = replying(Wire().u16(SQLI_EOT));
+  StandinProcess standin = replying(WireBytes().u16(SQLI_EOT));
   ASSERT_NE(nullptr, open_traced(standin));
   char buffer[100];
   Locator loc = memory_locator(buffer, 100);
@@ -179,7 +179,7 @@ TEST_F(LargeObjects, ATooSmallBufferFailsBeforeAsking) {
 }
 
 TEST_F(LargeObjects, NullLeavesAnEmptyFile) {
-  StandinProcess standin = replying(Wire().u16(SQLI_EOT));
+  StandinProcess standin = replying(WireBytes().u16(SQLI_EOT));
   ASSERT_NE(nullptr, open_traced(standin));
   std::string path = write("old.bin", "old contents");
   Locator loc = {};
@@ -204,8 +204,8 @@ TEST_F(LargeObjects, NullLeavesAnEmptyFile) {
 
 TEST_F(LargeObjects, AValueIntoAFile) {
   const std::string value = pattern(3000);
-  Wire reply = chunks(value, 1001);  // odd chunks carry a pad byte
-  reply.u16(10).u16(SQLI_EOT);       // the server closed the cursor meanwhile
+  WireBytes reply = chunks(value, 1001);  // odd chunks carry a pad byte
+  reply.u16(10).u16(SQLI_EOT);            // the server closed the cursor meanwhile
   StandinProcess standin = replying(reply);
   ASSERT_NE(nullptr, open_traced(standin));
   std::string path = dir_ + "/out.bin";
@@ -225,7 +225,7 @@ TEST_F(LargeObjects, MoreThanAnnouncedIsRefusedAndSkipped) {
   // The descriptor says 100 bytes; the server sends 150. The client buffer
   // of 100 bytes is not overrun: the value stays truncated, the rest of the
   // sequence is read past and the reply ends cleanly.
-  Wire reply = chunks(pattern(150), 60);
+  WireBytes reply = chunks(pattern(150), 60);
   reply.u16(SQLI_EOT);
   StandinProcess standin = replying(reply);
   ASSERT_NE(nullptr, open_traced(standin));
@@ -245,16 +245,17 @@ TEST_F(LargeObjects, MoreThanAnnouncedIsRefusedAndSkipped) {
 TEST_F(LargeObjects, HostileSequencesGiveTheProtocolError) {
   struct Case {
     const char *name;
-    Wire reply;
+    WireBytes reply;
     int code;
     bool aborted;
   };
   const Case cases[] = {
-      {"negative length", Wire().u16(SQLI_BLOB_CHUNK).u16(0xFFF0).u16(SQLI_EOT), -408, true},
-      {"other code", Wire().u16(99).u16(SQLI_EOT), -408, true},
-      {"error", Wire().u16(SQLI_ERROR).u16(0xFF00).u16(0).u16(0).u16(0).u16(SQLI_EOT), -256, false},
-      {"error without its end", Wire().u16(SQLI_ERROR).u16(0xFF00).u16(0).u16(0).u16(0).u16(99),
-       -256, true},
+      {"negative length", WireBytes().u16(SQLI_BLOB_CHUNK).u16(0xFFF0).u16(SQLI_EOT), -408, true},
+      {"other code", WireBytes().u16(99).u16(SQLI_EOT), -408, true},
+      {"error", WireBytes().u16(SQLI_ERROR).u16(0xFF00).u16(0).u16(0).u16(0).u16(SQLI_EOT), -256,
+       false},
+      {"error without its end",
+       WireBytes().u16(SQLI_ERROR).u16(0xFF00).u16(0).u16(0).u16(0).u16(99), -256, true},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
@@ -274,7 +275,7 @@ TEST_F(LargeObjects, HostileSequencesGiveTheProtocolError) {
     esql_clear_errors(state_);
   }
   // A descriptor of another length is refused before anything is sent.
-  StandinProcess standin = replying(Wire().u16(SQLI_EOT));
+  StandinProcess standin = replying(WireBytes().u16(SQLI_EOT));
   ASSERT_NE(nullptr, open_traced(standin));
   Locator loc = memory_locator(nullptr, -1);
   int truncated = 0;

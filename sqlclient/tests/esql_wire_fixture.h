@@ -15,22 +15,23 @@
 #include "sqlclient/esql/sqli_trace.h"
 #include "sqlclient/tests/esql_connect_fixture.h"
 
-// Builds message bytes and writes them in the hexadecimal of -reply.
-class Wire {
+// Builds message bytes (to compare with what the client sent) and writes
+// them in the hexadecimal of -reply.
+class WireBytes {
  public:
-  Wire &u16(int v) {
+  WireBytes &u16(int v) {
     bytes.push_back(uint8_t(v >> 8));
     bytes.push_back(uint8_t(v));
     return *this;
   }
-  Wire &u32(int64_t v) { return u16(int(v >> 16) & 0xFFFF).u16(int(v) & 0xFFFF); }
-  Wire &raw(const std::vector<uint8_t> &b) {
+  WireBytes &u32(int64_t v) { return u16(int(v >> 16) & 0xFFFF).u16(int(v) & 0xFFFF); }
+  WireBytes &raw(const std::vector<uint8_t> &b) {
     bytes.insert(bytes.end(), b.begin(), b.end());
     return *this;
   }
-  Wire &raw(const std::string &b) { return raw(std::vector<uint8_t>(b.begin(), b.end())); }
+  WireBytes &raw(const std::string &b) { return raw(std::vector<uint8_t>(b.begin(), b.end())); }
   // A string item: length, bytes, a pad after an odd length.
-  Wire &str(const std::string &b) {
+  WireBytes &str(const std::string &b) {
     u16(int(b.size())).raw(b);
     if (b.size() % 2 != 0) bytes.push_back(0);
     return *this;
@@ -52,13 +53,13 @@ class WireFixture : public ConnectFixture {
     ConnectFixture::TearDown();
   }
   // A stand-in whose every answer is `reply`.
-  static StandinProcess replying(const Wire &reply) {
+  static StandinProcess replying(const WireBytes &reply) {
     return StandinProcess({"-reply", reply.hex()});
   }
   // One answer for each batch in turn; the last answers every later one.
-  static StandinProcess replying(const std::vector<Wire> &replies) {
+  static StandinProcess replying(const std::vector<WireBytes> &replies) {
     std::string all;
-    for (const Wire &w : replies) all += (all.empty() ? "" : ",") + w.hex();
+    for (const WireBytes &w : replies) all += (all.empty() ? "" : ",") + w.hex();
     return StandinProcess({"-reply", all});
   }
   // A connection to the stand-in, traced from its start.
