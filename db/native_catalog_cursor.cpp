@@ -2,17 +2,14 @@
 
 #include <cstring>
 
-#include "db/native_type_attributes.h"
 #include "foundation/memory.h"
 #include "sqlclient/sqlca.h"
 
 namespace {
 
-enum : int16_t { CODE_OK = 0, CODE_WRONG_STATE = 6, CODE_NO_MEMORY = 7, CODE_NOT_OFFERED = 10 };
+enum : int16_t { CODE_OK = 0, CODE_WRONG_STATE = 6, CODE_NO_MEMORY = 7 };
 enum : int32_t { SQLCODE_NOT_OPEN = -400, SQLCODE_BAD_DIRECTION = -482, SQLCODE_NO_ROW = 100 };
-enum { TYPE_VARCHAR = 13, TYPE_MONEY = 8, TYPE_DATETIME = 10, TYPE_INTERVAL = 14 };
-constexpr int kNotNullFlag = 0x100;
-constexpr int kFractionEnd = 12;
+enum { TYPE_VARCHAR = 13 };
 
 // Zeroes sqlca with its warning flags blank.
 void clear_sqlca() {
@@ -20,46 +17,50 @@ void clear_sqlca() {
   std::memset(sqlca.sqlwarn, ' ', sizeof sqlca.sqlwarn);
 }
 
-bool has_qualifier(int type) {
-  const int t = type & 0x1F;
-  return t == TYPE_DATETIME || t == TYPE_INTERVAL;
-}
-
 }  // namespace
 
 CatalogCursor::CatalogCursor(DbConnection *connection, DbMonitor *monitor,
                              const NativeServerOps *ops)
-    : DbCursor(connection, monitor), ops_(ops) {}
+    : NativeDbCursor(connection, monitor, ops) {
+  statement_type_ = 2;
+}
 
 CatalogCursor::~CatalogCursor() {
   Close();
   catalog_table_free(table_);
-  for (int16_t i = 0; i < columns_; ++i) {
-    SqlVariable *v = &area_.vars[i];
-    // A bound column's buffer is the caller's.
-    const bool bound = bindings_ != nullptr && bindings_[i].buffer != nullptr;
-    if (!bound) mem_free_and_null(&v->data);
-    mem_free_and_null(&v->name);
+  FreeArea();
+}
+
+void CatalogCursor::FreeArea() {
+  for (int16_t i = 0; output_ != nullptr && i < columns_; ++i) {
+    mem_free_and_null(&bindings_[i].value);
+    mem_free_and_null(&output_->vars[i].name);
   }
-  mem_free_and_null(&area_.vars);
+  if (output_ != nullptr) mem_free_and_null(&output_->vars);
+  mem_free_and_null(&output_);
   mem_free_and_null(&bindings_);
+  columns_ = 0;
 }
 
 int16_t CatalogCursor::Setup(int16_t columns, const ColumnTemplate *templates) {
   const size_t n = static_cast<size_t>(columns);
-  area_.vars = static_cast<SqlVariable *>(mem_alloc_zero(n * sizeof(SqlVariable)));
-  bindings_ = static_cast<CatalogBinding *>(mem_alloc_zero(n * sizeof(CatalogBinding)));
+  output_ = static_cast<SqlDescriptorArea *>(mem_alloc_zero(sizeof(SqlDescriptorArea)));
+  bindings_ = static_cast<ColumnBinding *>(mem_alloc_zero(n * sizeof(ColumnBinding)));
   table_ = catalog_table_new(columns);
-  if (area_.vars == nullptr || bindings_ == nullptr || table_ == nullptr)
+  if (output_ == nullptr || bindings_ == nullptr || table_ == nullptr)
     return SetStatusCode(CODE_NO_MEMORY), -1;
-  columns_ = area_.count = columns;
+  output_->vars = static_cast<SqlVariable *>(mem_alloc_zero(n * sizeof(SqlVariable)));
+  if (output_->vars == nullptr) return SetStatusCode(CODE_NO_MEMORY), -1;
+  columns_ = output_->count = columns;
   for (size_t i = 0; i < n; ++i) {
-    SqlVariable *v = &area_.vars[i];
-    v->type = templates[i].type;
-    v->length = templates[i].length;
-    v->indicator = &bindings_[i].indicator;
+    SqlVariable *v = &output_->vars[i];
+    ColumnBinding *b = &bindings_[i];
+    v->type = b->sql_type = templates[i].type;
+    v->length = b->sql_length = templates[i].length;
+    v->indicator = &b->indicator;
     v->name = db_strdup(templates[i].name);
-    v->data = static_cast<char *>(mem_alloc_zero(static_cast<size_t>(templates[i].length) + 1));
+    b->value = static_cast<char *>(mem_alloc_zero(static_cast<size_t>(templates[i].length) + 1));
+    v->data = b->value;
     if (v->name == nullptr || v->data == nullptr) return SetStatusCode(CODE_NO_MEMORY), -1;
   }
   return 0;
@@ -74,8 +75,8 @@ int16_t CatalogCursor::Finish(int32_t sqlcode) {
 // A non-NULL cell's data goes into the variable's buffer (the caller's
 // once bound), cut to the variable's length.
 void CatalogCursor::Deliver(int32_t column, const ColumnTemplate &cell) {
-  SqlVariable *v = &area_.vars[column];
-  CatalogBinding *b = &bindings_[column];
+  SqlVariable *v = &output_->vars[column];
+  ColumnBinding *b = &bindings_[column];
   v->type = cell.type;
   v->length = cell.length;
   if (b->buffer != nullptr) {
@@ -110,9 +111,8 @@ int16_t CatalogCursor::Fetch(int16_t direction, int32_t) {
 int16_t CatalogCursor::BindColumn(int32_t index, int16_t, void **buffer, int32_t *size,
                                   int32_t *length, int16_t) {
   if (index < 0 || index >= columns_) return SetStatusCode(CODE_WRONG_STATE), -1;
-  CatalogBinding *b = &bindings_[index];
-  SqlVariable *v = &area_.vars[index];
-  if (b->buffer == nullptr) mem_free_and_null(&v->data);  // the cursor's own buffer
+  ColumnBinding *b = &bindings_[index];
+  SqlVariable *v = &output_->vars[index];
   b->buffer = buffer;
   b->size = size;
   b->length = length;
@@ -151,106 +151,11 @@ int16_t CatalogCursor::Execute() {
   return -1;
 }
 
-int16_t CatalogCursor::Estimate(double *rows, double *cost) {
-  *rows = -1;
-  *cost = -1;
-  SetStatusCode(CODE_OK);
-  return 0;
-}
-
-int16_t CatalogCursor::RowCount(int32_t *count) {
-  *count = -1;
-  SetStatusCode(CODE_OK);
-  return 0;
-}
-
-int16_t CatalogCursor::SetLimits(int32_t, int32_t) {
-  SetStatusCode(CODE_NOT_OFFERED);
-  return -3;
-}
-
 int16_t CatalogCursor::BindParameter(int32_t, int16_t, void *, int32_t, int32_t, int16_t, int16_t,
                                      int16_t) {
   SetStatusCode(CODE_WRONG_STATE);
   return -1;
 }
-
-int16_t CatalogCursor::ColumnCount(int16_t *count) {
-  *count = columns_;
-  return 0;
-}
-
-int16_t CatalogCursor::ColumnType(int32_t index, int16_t *type) {
-  const SqlVariable &v = area_.vars[index];
-  *type = static_cast<int16_t>(native_odbc_type(v.type, v.length));
-  return 0;
-}
-
-int16_t CatalogCursor::ColumnLastField(int32_t index, int16_t *field) {
-  const SqlVariable &v = area_.vars[index];
-  const int end = native_qualifier_end(v.length);
-  *field = static_cast<int16_t>(!has_qualifier(v.type) ? -1 : end > 10 ? kFractionEnd : end);
-  return 0;
-}
-
-int16_t CatalogCursor::ColumnFirstField(int32_t index, int16_t *field) {
-  const SqlVariable &v = area_.vars[index];
-  const int start = native_qualifier_start(v.length);
-  *field = static_cast<int16_t>(!has_qualifier(v.type) ? -1 : start > 10 ? kFractionEnd : start);
-  return 0;
-}
-
-int16_t CatalogCursor::ColumnLeadingPrecision(int32_t index, int16_t *digits) {
-  const SqlVariable &v = area_.vars[index];
-  const int span = native_qualifier_end(v.length) - native_qualifier_start(v.length);
-  *digits = static_cast<int16_t>(
-      (v.type & 0x1F) == TYPE_INTERVAL ? native_qualifier_length(v.length) - span : -1);
-  return 0;
-}
-
-int16_t CatalogCursor::ColumnIsMoney(int32_t index, int16_t *flag) {
-  *flag = (area_.vars[index].type & 0x1F) == TYPE_MONEY ? 1 : 0;
-  return 0;
-}
-
-int16_t CatalogCursor::ColumnNullable(int32_t index, int16_t *flag) {
-  *flag = (area_.vars[index].type & kNotNullFlag) != 0 ? 0 : 1;
-  return 0;
-}
-
-int16_t CatalogCursor::ColumnLength(int32_t index, int32_t *length) {
-  const SqlVariable &v = area_.vars[index];
-  *length = native_type_length(v.type, v.length);
-  return 0;
-}
-
-int16_t CatalogCursor::ColumnName(int32_t index, char *buf, size_t size) {
-  if (size == 0) return 0;
-  const char *name = area_.vars[index].name != nullptr ? area_.vars[index].name : "";
-  std::strncpy(buf, name, size - 1);
-  buf[size - 1] = '\0';
-  return 0;
-}
-
-int16_t CatalogCursor::ColumnPrecision(int32_t index, int32_t *precision) {
-  const SqlVariable &v = area_.vars[index];
-  *precision = native_type_precision(v.type, v.length);
-  return 0;
-}
-
-int16_t CatalogCursor::ColumnRadix(int32_t index, int16_t *radix) {
-  const SqlVariable &v = area_.vars[index];
-  *radix = static_cast<int16_t>(native_type_radix(v.type, v.length));
-  return 0;
-}
-
-int16_t CatalogCursor::ColumnScale(int32_t index, int16_t *scale) {
-  const SqlVariable &v = area_.vars[index];
-  *scale = static_cast<int16_t>(native_type_scale(v.type, v.length));
-  return 0;
-}
-
-int32_t CatalogCursor::ColumnNativeType(int32_t index) const { return area_.vars[index].type; }
 
 int32_t CatalogCursor::ColumnNativeLength(int32_t index) const {
   if (table_->rows == 0) return 0;

@@ -12,6 +12,7 @@
 #include "db/db_classes.h"
 
 class DbResult;
+struct NativeEsqlCalls;
 
 // The monitor of the basic and full servers: the plain one, which cannot
 // cancel.
@@ -38,6 +39,8 @@ struct NativeServerOps {
   int16_t (*status_from_sqlca)(DbReporter *object);
   const char *(*full_name)(DbConnection *connection);
   const char *(*database_name)(DbConnection *connection);
+  // The SQL client's calls of the cursor and the catalog queries.
+  const NativeEsqlCalls *esql;
 };
 
 // Isolation values of the program.

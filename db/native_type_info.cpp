@@ -1,7 +1,6 @@
 // The type-information result of the native catalog builders: one fixed
 // table of the servers' types, each row marked with the server kinds that
 // have it.
-#include <climits>
 #include <cstring>
 
 #include "db/native_catalog.h"
@@ -10,7 +9,7 @@
 namespace {
 
 enum { T_SMALLINT = 1, T_INTEGER = 2, T_VARCHAR = 13 };
-constexpr int32_t kNull = INT32_MIN;  // a number cell that stays NULL
+constexpr int32_t kNull = CATALOG_NULL_NUMBER;
 constexpr int kColumns = 13;
 
 struct TypeRow {
@@ -68,21 +67,11 @@ const ColumnTemplate kTemplates[kColumns] = {
 };
 
 bool put_text(CatalogTable *table, int32_t row, int32_t column, const char *text) {
-  ColumnTemplate cell = kTemplates[column];
-  cell.data = const_cast<char *>(text);
-  cell.indicator = text == nullptr ? -1 : 0;
-  const int32_t size = text == nullptr ? 0 : static_cast<int32_t>(std::strlen(text)) + 1;
-  return catalog_table_put(table, row, column, &cell, size) != 0;
+  return catalog_put_text(table, row, column, kTemplates, text) != 0;
 }
 
 bool put_number(CatalogTable *table, int32_t row, int32_t column, int32_t value) {
-  ColumnTemplate cell = kTemplates[column];
-  const auto small = static_cast<int16_t>(value);
-  const bool is_short = cell.type == T_SMALLINT;
-  cell.data = is_short ? static_cast<void *>(const_cast<int16_t *>(&small)) : &value;
-  cell.indicator = value == kNull ? -1 : 0;
-  if (value == kNull) cell.data = nullptr;
-  return catalog_table_put(table, row, column, &cell, value == kNull ? 0 : cell.length) != 0;
+  return catalog_put_number(table, row, column, kTemplates, value) != 0;
 }
 
 bool put_row(CatalogTable *table, int32_t row, const TypeRow &t) {

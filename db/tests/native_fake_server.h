@@ -11,6 +11,7 @@
 
 #include "db/db_classes.h"
 #include "db/native_dialect.h"
+#include "db/tests/native_fake_esql.h"
 #include "foundation/messages.h"
 #include "sqlclient/sqlca.h"
 
@@ -147,6 +148,7 @@ inline const NativeServerOps *fake_server_ops() {
       },
       [](DbConnection *) { return "stores@srv"; },
       [](DbConnection *) { return "stores"; },
+      fake_esql_calls(),
   };
   return &ops;
 }

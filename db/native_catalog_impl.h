@@ -1,0 +1,81 @@
+// What the catalog queries and their row builders share: reading the
+// columns of a fetched row and the numbered texts of the queries.
+#ifndef VORLA_DB_NATIVE_CATALOG_IMPL_H
+#define VORLA_DB_NATIVE_CATALOG_IMPL_H
+
+#include <cstddef>
+#include <cstdint>
+
+#include "db/native_catalog.h"
+
+enum : uint16_t {
+  MSG_CATALOG_STATEMENT = 4735,
+  MSG_CATALOG_CURSOR = 4736,
+  MSG_SYSTEM_TABLE = 4750,
+  MSG_TABLE = 4751,
+  MSG_VIEW = 4752,
+  MSG_SYNONYM = 4753,
+  MSG_GRANTABLE = 4761,
+  MSG_NOT_GRANTABLE = 4762,
+  MSG_SPECIAL_COLUMN = 4763,
+  MSG_SPECIAL_TYPE = 4764,
+  MSG_WILDCARDS = 4770,
+  MSG_ESCAPE = 4771,
+  MSG_LIKE = 4772,
+  MSG_EQUALS = 4773,
+  MSG_ESCAPE_CLAUSE = 4774,
+  MSG_SYNONYM_COLUMNS = 4778,
+  MSG_INNER_TABLES = 4779,
+  MSG_COLUMNS_HEAD = 4780,
+  MSG_COLUMNS_CONDITION = 4781,
+  MSG_STATISTICS_CONDITION = 4784,
+  MSG_INDEX_COLUMN = 4785,
+  MSG_TABLE_PRIVILEGES_HEAD = 4786,
+  MSG_TABLE_PRIVILEGES_CONDITION = 4787,
+  MSG_COLUMN_PRIVILEGES_HEAD = 4788,
+  MSG_COLUMN_PRIVILEGES_CONDITION = 4789,
+  MSG_TABLES_SYSTEM = 4790,
+  MSG_TABLES_USER = 4791,
+  MSG_TABLES_SYNONYMS = 4792,
+  MSG_UNION = 4793,
+  MSG_PRIMARY_KEY = 4794,
+  MSG_SPECIAL_PROBE = 4795,
+};
+
+enum : int16_t {
+  CATALOG_CODE_BAD_ARGUMENT = 4,
+  CATALOG_CODE_NO_MEMORY = 7,
+  CATALOG_CODE_TRUNCATED = 12
+};
+
+// Longest name and longest query text the builders send.
+constexpr size_t CATALOG_NAME_MAX = 128;
+constexpr size_t CATALOG_TEXT_MAX = 512;
+
+// The numbered text, "" when missing.
+const char *catalog_text(DbConnection *connection, uint16_t number);
+// Whether the fetched column is NULL.
+bool fetched_is_null(const SqlDescriptorArea *area, int column);
+// The column's text, trailing blanks removed ("" for NULL or a number).
+void fetched_text(const SqlDescriptorArea *area, int column, char *out, size_t size);
+// The column's number (0 for NULL).
+int32_t fetched_number(const SqlDescriptorArea *area, int column);
+// Gives each column of a described area an indicator: 1, or 0 without
+// memory. catalog_area_free frees them with the area and its data.
+int catalog_area_indicators(SqlDescriptorArea *area);
+void catalog_area_free(const NativeEsqlCalls *esql, SqlDescriptorArea **area);
+// Formats a statement text of one or two identifiers (owner, table) into
+// out of CATALOG_TEXT_MAX + 1 bytes: 1, or 0 with code 4 or 12 set.
+int catalog_name_text(DbConnection *connection, uint16_t message, const char *owner,
+                      const char *table, char *out);
+// The ODBC attribute of the columns result's column j (4 to 10, 12, 13)
+// of SQL type t and length word L; CATALOG_NULL_NUMBER for none.
+int32_t catalog_column_attribute(int j, int t, int length);
+// The key rows of the statistics' first index when it is unique: 1, or
+// 0 when memory fails.
+int16_t catalog_unique_first_index(const CatalogTable *statistics, CatalogTable *table,
+                                   const ColumnTemplate *templates);
+// TYPE_NAME of the SQL type.
+const char *catalog_type_name(int t);
+
+#endif
