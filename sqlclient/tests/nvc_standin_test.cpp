@@ -109,7 +109,7 @@ TEST_F(StandinServer, AnswersTheStartUpMessages) {
   const Bytes info = {0, 81, 0, 2, 0, 8, 0, 0, 3, 0xAC, 'T', 'A', 'L', 'M', 0, 3,
                       0, 4,  0, 0, 0, 1, 0, 4, 0, 4,    0,   0,   0,   1,   0, 0};
   EXPECT_EQ(info, ask({0, 81, 0, 1, 0, 0, 0, 0}, info.size()));
-  EXPECT_EQ(Bytes({0, 13, 0xFF, 0x37, 0, 0, 0, 0, 0, 0, 0, 12}), ask({0, 2, 0, 12}, 12));
+  EXPECT_EQ(Bytes({0, 13, 0xFF, 0x37, 0, 0, 0, 0, 0, 0, 0, 12}), ask({0, 99, 0, 12}, 12));
   // The exit is answered by one value, then the server closes.
   EXPECT_EQ(Bytes({0, 0}), ask({0, 56}, 2));
   EXPECT_EQ(Bytes(), collect(1));

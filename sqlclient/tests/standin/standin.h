@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "sqlclient/tests/standin/standin_engine.h"
+
 enum {
   STANDIN_USERS = 8,
   STANDIN_VERSION = 60,
@@ -20,21 +22,22 @@ struct StandinUser {
 
 // Switches of the command line.
 struct StandinOptions {
-  bool old_peer;         // -old: answer below version 60, without headers
-  bool multiplex;        // -mux: offer multiplexing (0x80)
-  bool split;            // -split: write replies a byte at a time
-  bool long_header;      // -long: announce a reply over 2056 bytes
-  bool unknown_tag;      // -tag: an unknown section in the reply
-  bool cut;              // -cut: close in the middle of the reply
-  bool txn_open;         // -txn: 84 answers that a transaction is open
-  bool slow;             // -slow: other requests wait for an interrupt
-  bool solo;             // -solo: refuse every sub-connection (type 12)
-  bool echo;             // -echo: shared-memory sessions echo their input
-  bool hangup;           // -hangup: close after the first batch's answer
-  const char *version;   // -version text: the version 53 answers ("9.40")
-  const char *reply;     // -reply hex: these bytes answer every batch
-  const char *shm_name;  // -shm name: serve through shared memory
-  int shm_hostile;       // -badshm n: a bad value in the shared memory
+  bool old_peer;                // -old: answer below version 60, without headers
+  bool multiplex;               // -mux: offer multiplexing (0x80)
+  bool split;                   // -split: write replies a byte at a time
+  bool long_header;             // -long: announce a reply over 2056 bytes
+  bool unknown_tag;             // -tag: an unknown section in the reply
+  bool cut;                     // -cut: close in the middle of the reply
+  bool txn_open;                // -txn: 84 answers that a transaction is open
+  bool slow;                    // -slow: other requests wait for an interrupt
+  bool solo;                    // -solo: refuse every sub-connection (type 12)
+  bool echo;                    // -echo: shared-memory sessions echo their input
+  bool hangup;                  // -hangup: close after the first batch's answer
+  const char *version;          // -version text: the version 53 answers ("9.40")
+  const char *reply;            // -reply hex: these bytes answer every batch
+  const char *shm_name;         // -shm name: serve through shared memory
+  int shm_hostile;              // -badshm n: a bad value in the shared memory
+  StandinEngineOptions engine;  // the engine's switches
   StandinUser users[STANDIN_USERS];
   int user_count;
 };

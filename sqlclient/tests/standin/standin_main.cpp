@@ -63,6 +63,7 @@ int parse_switches(int argc, char **argv, StandinOptions *o) {
       o->shm_hostile = std::atoi(argv[++i]);
       known = true;
     }
+    if (!known && standin_engine_switch(argc, argv, &i, &o->engine)) known = true;
     if (!known) return -1;
   }
   return 0;
@@ -106,6 +107,7 @@ int listen_loopback(int *port) {
 int main(int argc, char **argv) {
   StandinOptions options = {};
   if (argc == 3 && argv[1][0] != '-') {
+    options.engine.local = true;  // databases are name.dbs/ in the working directory
     standin_serve(0, 1, static_cast<long>(getuid()), &options);
     return 0;
   }
@@ -113,7 +115,8 @@ int main(int argc, char **argv) {
     std::fprintf(stderr,
                  "usage: sql_standin [-old] [-mux] [-split] [-long] [-tag] [-cut] "
                  "[-txn] [-slow] [-solo] [-echo] [-hangup] [-version text] [-reply hex] "
-                 "[-shm name [-badshm n]] "
+                 "[-shm name [-badshm n]] [-dir path] [-basic] [-gateway tag] "
+                 "[-hostile tuples|offsets|list|chunk] "
                  "[-user name:password]...\n");
     return 2;
   }

@@ -31,6 +31,7 @@ struct Stream {
   uint8_t data[8192];
   int pos, len;
   std::vector<uint8_t> reply;
+  StandinEngine *engine;
 };
 
 int refill(Stream *s) {
@@ -56,6 +57,10 @@ int get_u16(Stream *s, int *v) {
   if (get_bytes(s, b, 2) != 0) return -1;
   *v = b[0] << 8 | b[1];
   return 0;
+}
+
+int read_request(void *source, uint8_t *out, int n) {
+  return get_bytes(static_cast<Stream *>(source), out, n);
 }
 
 // A string of the message stream: u16 length, bytes, a pad after odd.
@@ -159,10 +164,14 @@ int batch(Stream *s, const StandinOptions *o) {
       return 1;
     } else if (code == MSG_INFO) {
       if (info(s) != 0) return -1;
+    } else if (!o->slow && standin_engine_takes(code)) {
+      StandinWire wire = {s, read_request, &s->reply};
+      if (standin_engine_request(s->engine, code, &wire) != 0) return -1;
     } else {
       other = true;
     }
   }
+  standin_engine_end_batch(s->engine);
   if (o->reply != nullptr) {
     put_hex(s, o->reply);
     return flush(s) != 0 || o->hangup ? -1 : 0;
@@ -174,7 +183,7 @@ int batch(Stream *s, const StandinOptions *o) {
     put_text(s, o->version != nullptr ? o->version : "9.40");
   } else if (txn) {
     put_u16(s, MSG_TXN_STATE);
-    put_u16(s, o->txn_open ? 1 : 0);
+    put_u16(s, o->txn_open || standin_engine_in_transaction(s->engine) ? 1 : 0);
   }
   put_u16(s, MSG_EOT);
   return flush(s) != 0 || o->hangup ? -1 : 0;
@@ -187,7 +196,9 @@ void standin_session(int in, int out, const StandinOptions *o) {
   s->in = in;
   s->out = out;
   s->split = o->split;
+  s->engine = standin_engine_new(&o->engine);
   while (batch(s, o) == 0) {
   }
+  standin_engine_free(s->engine);
   delete s;
 }

@@ -1,0 +1,174 @@
+// The engine's records: statements with their columns, bound values and
+// cursor, and the session's database.
+#ifndef VORLA_SQLCLIENT_TESTS_STANDIN_STANDIN_ENGINE_IMPL_H
+#define VORLA_SQLCLIENT_TESTS_STANDIN_STANDIN_ENGINE_IMPL_H
+
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "sqlclient/tests/standin/standin_engine.h"
+
+enum {
+  ENG_EOT = 12,
+  ENG_ERROR = 13,
+  ENG_TUPLE = 14,
+  ENG_DONE = 15,
+  ENG_DESCRIPTION = 8,
+  ENG_CLOSE = 10,
+  ENG_ROW_POSITION = 25,
+  ENG_DATABASE_LIST = 26,
+  ENG_CHUNK = 39,
+  ENG_BLOB_SIZE = 56,
+  // Warning bits of DONE: sqlwarn1 transactions, sqlwarn2 an always-open
+  // transaction, sqlwarn3 the full server.
+  ENG_WARN_LOGGED = 0x01,
+  ENG_WARN_ANSI = 0x02,
+  ENG_WARN_FULL = 0x04,
+};
+
+// Error numbers the engine answers with.
+enum {
+  ENG_ESYNTAX = -201,
+  ENG_ENO_TABLE = -206,
+  ENG_ENO_COLUMN = -217,
+  ENG_EDUPLICATE = -239,
+  ENG_EOTHER = -244,
+  ENG_ENO_TRANSACTIONS = -256,
+  ENG_EIN_TRANSACTION = -535,
+  ENG_EDB_NOT_FOUND = -329,
+  ENG_EDB_EXISTS = -330,
+  ENG_ENO_DATABASE = -349,
+  ENG_ENOT_NULL = -391,
+  ENG_ENO_STATEMENT = -410,
+  ENG_ECURSOR_NOT_OPEN = -400,
+  ENG_ETYPE = -1260,
+  ENG_EPROCEDURE = -674,
+  ENG_EGATEWAY = -29054,
+};
+
+// A column of a description: its type word (0x0100 NOT NULL) and length
+// word, its offset in the row and its name.
+struct EngineColumn {
+  int type_word;
+  int length;
+  int offset;
+  int size;
+  std::string name;
+};
+
+// A value of SQLI_BIND, kept until the statement runs.
+struct EngineValue {
+  int type;
+  bool null;
+  int64_t integer;
+  double real;
+  std::string text;  // text, decimal text, datetime text, large-object bytes
+};
+
+struct EngineStatement {
+  int id;
+  int type;
+  std::string text;  // as SQLite runs it
+  sqlite3_stmt *stmt;
+  std::vector<EngineColumn> columns;
+  int row_size;
+  std::vector<EngineValue> values;
+  std::string cursor_name;
+  bool scroll, hold, autofree, optimized;
+  bool open;
+  bool row_ready;  // stepped: the row waits for the next fetch
+  bool done;
+  std::vector<std::vector<uint8_t>> rows;  // a scroll cursor's result
+  int64_t current;                         // a scroll cursor's last row sent
+  int64_t window_first;                    // and the first of its last batch
+  int64_t fetched;                         // rows sent since OPEN
+};
+
+struct StandinEngine {
+  const StandinEngineOptions *options;
+  sqlite3 *db;
+  std::string db_name;
+  int db_flags;  // ENG_WARN_LOGGED, ENG_WARN_ANSI
+  bool in_txn;
+  bool failed;  // the batch has answered an error
+  std::map<int, EngineStatement *> statements;
+  int next_id;
+  EngineStatement *current;
+  std::vector<std::string> blobs;     // large objects of the rows last sent
+  std::vector<std::string> incoming;  // large objects of SQLI_BLOB_VALUES
+  std::string user;
+  std::vector<uint8_t> *reply;
+  StandinWire *wire;
+};
+
+// Reading the request (0 or -1) and writing the reply.
+int eng_get_u16(StandinEngine *e, int *v);
+int eng_get_u32(StandinEngine *e, int64_t *v);
+int eng_get_bytes(StandinEngine *e, void *out, int n);
+int eng_get_string(StandinEngine *e, std::string *out);
+int eng_skip(StandinEngine *e, int n);  // n bytes and the pad of an odd n
+void eng_put_u16(StandinEngine *e, int v);
+void eng_put_u32(StandinEngine *e, int64_t v);
+void eng_put_bytes(StandinEngine *e, const void *data, int n);
+void eng_put_padded(StandinEngine *e, const void *data, int n);
+// SQLI_ERROR once per batch; later requests of the batch are read only.
+void eng_error(StandinEngine *e, int code, const std::string &text);
+void eng_done(StandinEngine *e, int warnings, int64_t rows, int64_t serial);
+// The error of a failed SQLite call.
+void eng_sqlite_error(StandinEngine *e, sqlite3 *db);
+
+// Declared types: the type word and length of a declaration such as
+// "decimal(8,2)" or "datetime year to fraction(3)"; -1 when unknown.
+int eng_parse_type(const char *declared, int *type_word, int *length);
+// Bytes of the stored form of a column.
+int eng_stored_size(int type, int length);
+
+// Statement text: its type, and the text SQLite runs.
+int eng_statement_type(const std::string &text);
+std::string eng_sqlite_text(const std::string &text);
+// The word after the first `skip` words, lower-cased; empty when none.
+std::string eng_word(const std::string &text, int skip);
+
+// Values: one bound value from the request; binding them; a column of
+// the current row into its stored form.
+int eng_read_value(StandinEngine *e, EngineValue *v);
+int eng_bind_values(StandinEngine *e, EngineStatement *s);
+void eng_stored_value(StandinEngine *e, sqlite3_stmt *stmt, int i, const EngineColumn &c,
+                      uint8_t *out);
+
+// Statements and cursors.
+int eng_describe(StandinEngine *e, EngineStatement *s);
+void eng_execute(StandinEngine *e, EngineStatement *s);
+void eng_select_into(StandinEngine *e, EngineStatement *s);
+void eng_open(StandinEngine *e, EngineStatement *s, bool optimized);
+void eng_fetch(StandinEngine *e, EngineStatement *s, int size);
+void eng_scroll_fetch(StandinEngine *e, EngineStatement *s, int direction, int64_t position,
+                      int size);
+void eng_close(StandinEngine *e, EngineStatement *s);
+void eng_release(StandinEngine *e, EngineStatement *s);
+
+// Databases and transactions.
+void eng_database_statement(StandinEngine *e, int type, const std::string &text);
+void eng_open_database(StandinEngine *e, const std::string &name, bool create, int flags);
+void eng_close_database(StandinEngine *e);
+void eng_list_databases(StandinEngine *e);
+void eng_transaction(StandinEngine *e, int type);
+// Before a statement of an always-open-transaction database: its BEGIN.
+int eng_ensure_transaction(StandinEngine *e);
+// The catalog views of a database just opened.
+int eng_create_catalog(StandinEngine *e);
+
+// SERIAL columns: the trigger made with a table (0 or -1 after the
+// error), the number an INSERT's row took (0 without such a column).
+int eng_serial_trigger(StandinEngine *e, const std::string &create_text);
+int64_t eng_serial_value(StandinEngine *e, const std::string &insert_text);
+
+// Large objects: a chunk sequence in, the value asked for out.
+int eng_read_chunks(StandinEngine *e, std::string *value);
+void eng_send_blob(StandinEngine *e, const uint8_t *descriptor);
+
+#endif
