@@ -12,6 +12,7 @@ struct ConnectOptions;
 struct ConnectReply;
 struct EsqlState;
 struct EsqlStatement;
+struct StatementNode;
 struct NvcAssoc;
 
 struct EsqlConnection {
@@ -25,8 +26,8 @@ struct EsqlConnection {
   int16_t warn1, warn2, warn3, warn4, warn6, warn7;  // sqlwarn after the connect
   int16_t optofc;
   int16_t optmsg;
-  EsqlStatement *statements;
-  int16_t saved_busy;  // EsqlState::busy while not current
+  StatementNode *statements;  // newest or last found first
+  int16_t saved_busy;         // EsqlState::busy while not current
   int32_t release_at_close;
   SqliStream stream;
   int16_t connecting;  // set by the association layer while the connect runs

@@ -40,16 +40,17 @@ void read_error_text(SqliStream *s) {
   sqlca.sqlerrm[ERRM_KEEP] = '\0';
 }
 
-// The server ends the session: it is answered, then the connection ends.
-void server_exit(SqliStream *s) {
+}  // namespace
+
+void esql_server_exit() {
   EsqlConnection *conn = esql_current_conn();
+  if (conn == nullptr) return;
+  SqliStream *s = &conn->stream;
   sqli_put_short(SQLI_EXIT, s);
   sqli_flush(s);
-  if (conn != nullptr && (conn->version_flags & ESQL_SERVER_6) == 0) conn->db_open = 0;
+  if ((conn->version_flags & ESQL_SERVER_6) == 0) conn->db_open = 0;
   esql_disconnect_current_abort();
 }
-
-}  // namespace
 
 int sqli_send_eot() {
   SqliStream *s = current_stream();
@@ -78,7 +79,7 @@ void esql_read_reply_end(int code) {
     code = sqli_get_short(s);
   }
   if (code == SQLI_EXIT)
-    server_exit(s);
+    esql_server_exit();
   else if (code != SQLI_EOT)
     esql_protocol_error();
 }

@@ -3,6 +3,7 @@
 #ifndef VORLA_SQLCLIENT_ESQL_ESQL_REPLY_H
 #define VORLA_SQLCLIENT_ESQL_ESQL_REPLY_H
 
+struct EsqlStatement;
 struct SqliStream;
 
 enum {
@@ -15,6 +16,17 @@ enum {
 // Ends the current connection's batch with 12, flushes it and marks a
 // reply awaited: 0 or -1.
 int sqli_send_eot();
+// Sends 12 and reads one reply to its end, into the record the request
+// concerns (null for none): the last decoder's value. A message that
+// does not belong in a reply aborts the connection (-408).
+int esql_read_reply(EsqlStatement *record);
+// Reads a reply of errors, one completion or row-count error, the cost
+// and the end.
+void esql_read_short_reply();
+// A description (its code 8 read) into the record: 0 or the error (set).
+int esql_decode_description(EsqlStatement *record, SqliStream *s);
+// The server ended the session: it is answered and the connection ends.
+void esql_server_exit();
 // Sends 12 and reads a reply of errors and its end.
 void esql_send_eot_read_end();
 // The tail of a reply whose code was read: errors, then 12 or 56.

@@ -35,6 +35,12 @@ enum : uint16_t {
   STMT_PREPARED = 0x8000,
 };
 
+// Bits of EsqlStatement::opt_flags.
+enum : uint8_t {
+  STMT_OPT_OPTIMIZE = 0x01,       // the held-back OPEN asked for the optimized form
+  STMT_OPT_SERVER_CLOSED = 0x02,  // the server reported the cursor closed
+};
+
 struct EsqlStatement {
   EsqlStatement *partner;
   int16_t stmt_type;

@@ -1,0 +1,45 @@
+// The SQLI message codes of statements, cursors and session requests, as
+// the big-endian u16 at the head of each message. The start-up's codes and
+// the end of a reply are in sqli_stream.h, SQLI_BIND in esql_bind.h.
+#ifndef VORLA_SQLCLIENT_ESQL_SQLI_CODES_H
+#define VORLA_SQLCLIENT_ESQL_SQLI_CODES_H
+
+enum SqliCode {
+  SQLI_COMMAND = 1,
+  SQLI_PREPARE = 2,
+  SQLI_CURSOR_NAME = 3,
+  SQLI_STATEMENT_ID = 4,
+  SQLI_OPEN = 6,
+  SQLI_EXECUTE = 7,
+  SQLI_DESCRIPTION = 8,
+  SQLI_FETCH = 9,
+  SQLI_CLOSE = 10,
+  SQLI_RELEASE = 11,
+  SQLI_TUPLE = 14,
+  SQLI_DONE = 15,
+  SQLI_SELECT_INTO = 16,
+  SQLI_PUT_ROWS = 17,
+  SQLI_ROWS_ERROR = 18,
+  SQLI_COMMIT = 19,
+  SQLI_ROLLBACK = 20,
+  SQLI_DESCRIBE = 22,
+  SQLI_SCROLL_FETCH = 23,
+  SQLI_SCROLL = 24,
+  SQLI_ROW_POSITION = 25,
+  SQLI_DATABASE_LIST = 26,
+  SQLI_BEGIN = 35,
+  SQLI_DATABASE = 36,
+  SQLI_CLOSE_DATABASE = 37,
+  SQLI_CANCEL = 40,
+  SQLI_HOLD = 43,
+  SQLI_PREPARE_END = 49,
+  SQLI_COST = 55,
+  SQLI_DATABASE_LIST_EXIT = 57,
+  SQLI_EXECUTE_INTO = 59,
+  SQLI_REDIRECT = 86,
+  SQLI_OPEN_OPTIMIZED = 87,
+  SQLI_AUTOFREE = 108,
+  SQLI_DESCRIBE_DEFERRED = 111,
+};
+
+#endif
