@@ -5,8 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+
 #include "sqlclient/esql/esql_connect.h"
 #include "sqlclient/esql/esql_reply.h"
+#include "sqlclient/esql/esql_session.h"
 #include "sqlclient/esql/esql_state.h"
 #include "sqlclient/esql/sqli_stream.h"
 #include "sqlclient/tests/esql_connect_fixture.h"
@@ -17,6 +21,7 @@ class ConnectionStatements : public ConnectFixture {
  protected:
   void TearDown() override {
     esql_disconnect_stmt(ESQL_CONN_ALL, nullptr, 2, 0);
+    unsetenv("TALMORANCONTIME");
     ConnectFixture::TearDown();
   }
   int connect(const char *target, const char *name, int concurrent = 0) {
@@ -156,6 +161,34 @@ TEST_F(ConnectionStatements, BrokenExchangeEndsTheListedConnection) {
   EXPECT_EQ(nullptr, conn_find("a"));
   EXPECT_EQ(nullptr, esql_current_conn());
   EXPECT_EQ(0, sqli_is_connected());
+}
+
+TEST_F(ConnectionStatements, ListingSkipsAnUnreachableServer) {
+  // a and c each serve their own directory of databases; b's port is
+  // closed.
+  for (const char *file : {"a/a2.db", "a/a1.db", "c/c1.db"}) {
+    std::filesystem::create_directories(dir_ + "/" + std::string(file, 1));
+    write(file, "");
+  }
+  StandinProcess a({"-dir", dir_ + "/a"});
+  StandinProcess c({"-dir", dir_ + "/c"});
+  write("zozudere", "a onsoctcp 127.0.0.1 " + std::to_string(a.port()) + "\n" +
+                        "b onsoctcp 127.0.0.1 " + std::to_string(closed_loopback_port()) + "\n" +
+                        "c onsoctcp 127.0.0.1 " + std::to_string(c.port()) + "\n");
+  set("ZADUVUREDERORO", "a");
+  set("DBPATH", "//c://b://a");
+  set("TALMORANCONTIME", "1");  // b is given up after a second
+  const char *names[8] = {};
+  char area[256] = {};
+  EsqlNameList list = {names, 8, 0, area, sizeof area};
+  EXPECT_EQ(ESQL_SERVER_UNREACHABLE, esql_list_databases_all(&list));
+  EXPECT_EQ(ESQL_SERVER_UNREACHABLE, sqlca.sqlcode);
+  EXPECT_STREQ("b", sqlca.sqlerrm);
+  ASSERT_EQ(3, list.count);
+  EXPECT_STREQ("a1@a", names[0]);
+  EXPECT_STREQ("a2@a", names[1]);
+  EXPECT_STREQ("c1@c", names[2]);
+  EXPECT_EQ(nullptr, esql_current_conn());
 }
 
 }  // namespace

@@ -33,7 +33,7 @@ std::string decimal_text(const SqlDecimal *d) {
 std::string day_text(int32_t day) {
   SqlvalMdy mdy = {};
   if (sqlval_day_to_mdy(day, &mdy) != 0) return "";
-  char text[16];
+  char text[32];
   std::snprintf(text, sizeof text, "%04d-%02d-%02d", mdy.year, mdy.month, mdy.day);
   return text;
 }
