@@ -8,6 +8,7 @@
 #include "foundation/memory.h"
 #include "sqlclient/assoc/oslib_process.h"
 #include "sqlclient/assoc/oslib_string.h"
+#include "sqlclient/esql/esql_connlist.h"
 #include "sqlclient/esql/esql_server.h"
 #include "sqlclient/esql/esql_state.h"
 
@@ -100,6 +101,8 @@ int conn_lock(EsqlConnection *conn) {
 void conn_unlock(EsqlConnection *conn) { conn->in_use = 0; }
 
 void esql_switch_connection(EsqlConnection *conn, EsqlState *state) {
+  // A record a disconnect ended is never made current again.
+  if (conn != nullptr && conn_is_retired(conn) != 0) conn = nullptr;
   if (state == nullptr || state->conn == conn) return;
   if (state->conn != nullptr) state->conn->saved_busy = state->busy;
   state->conn = conn;

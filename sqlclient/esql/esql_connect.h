@@ -83,6 +83,10 @@ void conn_free(EsqlConnection *conn);
 int conn_lock(EsqlConnection *conn);
 void conn_unlock(EsqlConnection *conn);
 
+// The database path list "//server/path:..." of the DBPATH entries, for
+// the caller to free; null with the error set.
+char *esql_dbpath_list();
+
 // Opens the association and announces the client: 0 or -1. `redirect`,
 // when given, replaces the open options whole.
 int esql_connect(EsqlConnection *conn, const ConnectOptions *redirect, int implicit,

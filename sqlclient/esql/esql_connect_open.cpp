@@ -73,22 +73,10 @@ int fail(int code) {
 
 void fail_nvc(const NvcControl *ctl) { sqli_report_failure(ctl); }
 
-// 2. The database path list "//server/path:..." of the DBPATH entries.
+// 2.
 int build_dbpath(ConnectParts *p) {
-  NvcControl ctl = {};
-  ctl.flags = 1;
-  ctl.timeout = -1;
-  NvcRequest req = {};
-  req.type = NVC_RESOLVE;
-  req.args.resolve.name_kind = NS_NAME_DEFAULT;
-  if (nvc_request(&ctl, &req) != 0) {
-    fail_nvc(&ctl);
-    return -1;
-  }
-  ServerEntryList *list = req.args.resolve.entries;
-  p->dbpath = list != nullptr ? esql_dbpath_text(list) : cli_text_copy("");
-  ns_free_list(list);
-  return p->dbpath != nullptr ? 0 : fail(ENOMEM);
+  p->dbpath = esql_dbpath_list();
+  return p->dbpath != nullptr ? 0 : -1;
 }
 
 // The target's parts: 0, or -1 with -1804 (or -406).
@@ -122,6 +110,24 @@ int timeout_setting() {
 }
 
 }  // namespace
+
+char *esql_dbpath_list() {
+  NvcControl ctl = {};
+  ctl.flags = 1;
+  ctl.timeout = -1;
+  NvcRequest req = {};
+  req.type = NVC_RESOLVE;
+  req.args.resolve.name_kind = NS_NAME_DEFAULT;
+  if (nvc_request(&ctl, &req) != 0) {
+    fail_nvc(&ctl);
+    return nullptr;
+  }
+  ServerEntryList *list = req.args.resolve.entries;
+  char *text = list != nullptr ? esql_dbpath_text(list) : cli_text_copy("");
+  ns_free_list(list);
+  if (text == nullptr) fail(ENOMEM);
+  return text;
+}
 
 int esql_client_init(EsqlState *state) {
   // Started once; again only after the layer was shut down.

@@ -7,6 +7,7 @@
 #include "locale/client_convert.h"
 #include "sqlclient/assoc/oslib_env.h"
 #include "sqlclient/esql/esql_connect.h"
+#include "sqlclient/esql/esql_connlist.h"
 #include "sqlclient/esql/esql_server.h"
 #include "sqlclient/esql/esql_state.h"
 #include "sqlclient/esql/esql_translate.h"
@@ -119,10 +120,4 @@ void esql_apply_warnings(int bits) {
   sqlca.sqlwarn[0] = 'W';
   for (int i = 0; i < 7; ++i)
     if ((bits & (1 << i)) != 0) sqlca.sqlwarn[i + 1] = 'W';
-}
-
-void esql_disconnect_current_abort() {
-  EsqlConnection *conn = esql_current_conn();
-  EsqlState *state = esql_current_connection();
-  if (conn != nullptr) conn_close(conn, 1, state);
 }

@@ -41,8 +41,4 @@ void esql_protocol_error();
 // The server's warning bits into sqlwarn and the diagnostics.
 void esql_apply_warnings(int bits);
 
-// Aborts the current connection (the connection statements keep their
-// list; this ends the association only).
-void esql_disconnect_current_abort();
-
 #endif
