@@ -34,7 +34,14 @@ void clear_settings() {
   cli_env_release();
 }
 
+// The client builds its character tables once a process: the check runs in
+// a fresh run of the binary.
 TEST(CliNls, DbnlsOneTakesTablesFromTheLocaleButLeavesTheProcessAlone) {
+  if (std::getenv("VORLA_FRESH_CASE") == nullptr) {
+    EXPECT_TRUE(
+        holds_in_fresh_run("CliNls.DbnlsOneTakesTablesFromTheLocaleButLeavesTheProcessAlone"));
+    return;
+  }
   EXPECT_TRUE(holds_in_child([] {
     clear_settings();
     setenv("DBNLS", "1", 1);
