@@ -2,16 +2,18 @@
 // TCP, over two pipes to an engine the client starts and through the
 // stand-in's shared memory, whole connect-version-release cycles, and 64
 // associations sharing one connection against 64 connections, each timed
-// per round trip. Compare with
-// `pgbench -S -c1 -t 10000` on a private cluster for the cost of a trip to
-// a real server.
+// per round trip, and 1 MB each way with the socket calls it took. The
+// embedded-SQL connection's trips and the anchor on a real server are in
+// esql_trip_bench.cpp.
 #include <benchmark/benchmark.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -187,6 +189,83 @@ void BM_SixtyFourShared(benchmark::State &state) { sixty_four_associations(state
 void BM_SixtyFourConnections(benchmark::State &state) { sixty_four_associations(state, false); }
 BENCHMARK(BM_SixtyFourShared)->Iterations(200)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SixtyFourConnections)->Iterations(200)->Unit(benchmark::kMicrosecond);
+
+// Socket calls of the process, counted while a benchmark asks: the
+// transport's send() and recv() reach these before the C library's.
+bool count_calls = false;
+long send_calls = 0, recv_calls = 0;
+
+}  // namespace
+
+extern "C" ssize_t send(int fd, const void *data, size_t n, int flags) {
+  if (count_calls) ++send_calls;
+  return syscall(SYS_sendto, fd, data, n, flags, nullptr, 0);
+}
+
+extern "C" ssize_t recv(int fd, void *data, size_t n, int flags) {
+  if (count_calls) ++recv_calls;
+  return syscall(SYS_recvfrom, fd, data, n, flags, nullptr, nullptr);
+}
+
+namespace {
+
+// 1 MB to an echoing stand-in and back, a buffer at a time: each buffer
+// is one send() and its echo comes back in as few recv() as the kernel
+// hands it over.
+void megabyte_each_way(benchmark::State &state, Road road) {
+  std::vector<std::string> args = standin_args(road);
+  args.push_back("-echo");
+  Standin standin(args);
+  Entry entry(standin, road);
+  // The shared-memory stand-in echoes from the start: a direct connection,
+  // without connection packets.
+  if (road == kSharedMemory) std::strcpy(entry.entry.prefix, "dr");
+  Association association(&entry.entry);
+  if (!association.open) {
+    state.SkipWithError("no association to the stand-in");
+    return;
+  }
+  constexpr long kMegabyte = 1 << 20;
+  long buffers = 0;
+  send_calls = recv_calls = 0;
+  count_calls = true;
+  for (auto _ : state) {
+    for (long sent = 0; sent < kMegabyte;) {
+      rscbufctl *buffer = nullptr;
+      if (nvc_buffer_take(association.control.ascid, NVC_BUF_SEND, &buffer) != 0) break;
+      uint32_t n = static_cast<uint32_t>(std::min<long>(buffer->size, kMegabyte - sent));
+      std::memset(buffer->p, 'x', n);
+      buffer->size = n;
+      if (pf_send(&association.control, &association.pf, -1, buffer) != 0) break;
+      ++buffers;
+      sent += n;
+      for (uint32_t back = 0; back < n;) {
+        rscbufctl *reply = nullptr;
+        int16_t has_reply = 0;
+        if (pf_receive(&association.control, &association.pf, &has_reply, &reply) != 0) {
+          count_calls = false;
+          state.SkipWithError("the echo failed");
+          return;
+        }
+        back += reply->size;
+        // A direct connection hands out the transport's own buffer.
+        if (association.pf.version == -1)
+          nvc_buffer_put(association.control.ascid, NVC_BUF_RECEIVE, reply);
+      }
+    }
+  }
+  count_calls = false;
+  double iterations = static_cast<double>(state.iterations());
+  state.SetBytesProcessed(state.iterations() * 2 * kMegabyte);
+  state.counters["buffers"] = static_cast<double>(buffers) / iterations;
+  state.counters["send_calls"] = static_cast<double>(send_calls) / iterations;
+  state.counters["recv_calls"] = static_cast<double>(recv_calls) / iterations;
+}
+
+void BM_MegabyteEachWayTcp(benchmark::State &state) { megabyte_each_way(state, kTcp); }
+void BM_MegabyteEachWayShm(benchmark::State &state) { megabyte_each_way(state, kSharedMemory); }
+BENCHMARK(BM_MegabyteEachWayTcp)->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MegabyteEachWayShm)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -25,8 +25,9 @@ CatalogCursor::CatalogCursor(DbConnection *connection, DbMonitor *monitor,
   statement_type_ = 2;
 }
 
+// Closing quietly: the status passed up stays the last operation's.
 CatalogCursor::~CatalogCursor() {
-  Close();
+  open_state_ = 0;
   catalog_table_free(table_);
   FreeArea();
 }

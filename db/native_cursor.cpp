@@ -155,11 +155,6 @@ int16_t NativeDbCursor::Monitored(int (*run)(NativeDbCursor *cursor, int32_t row
 }
 
 int16_t NativeDbCursor::Run(int opening) {
-  if (opens_database(statement_type_)) {
-    sqlca.sqlcode = kDatabaseStatement;
-    return FromSqlca();
-  }
-  if (statement_type_ == 31) return Fail(CODE_STATEMENT_KIND, -1);
   if (connection_->BeforeExecute(Id()) == -1) return -1;
   auto execute = [](NativeDbCursor *c, int32_t) {
     const NativeEsqlCalls *esql = c->ops_->esql;
@@ -181,7 +176,15 @@ int16_t NativeDbCursor::Run(int opening) {
   return Monitored(opening != 0 ? +open : +execute, 0);
 }
 
-int16_t NativeDbCursor::Execute() { return Run(0); }
+int16_t NativeDbCursor::Execute() {
+  // Statements that open or make databases go through the connection.
+  if (opens_database(statement_type_)) {
+    sqlca.sqlcode = kDatabaseStatement;
+    return FromSqlca();
+  }
+  if (statement_type_ == 31) return Fail(CODE_STATEMENT_KIND, -1);
+  return Run(0);
+}
 
 int16_t NativeDbCursor::Open() {
   if (cursor_name_ == nullptr) return Fail(CODE_WRONG_STATE, -1);

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "db/native_cursor.h"
@@ -138,6 +139,8 @@ int16_t NativeDbCursor::BindLocator(SqlVariable *v, ColumnBinding *b, int16_t ty
 
 int16_t NativeDbCursor::BindColumn(int32_t index, int16_t type, void **buffer, int32_t *size,
                                    int32_t *length, int16_t owned) {
+  if (index < 0 || index >= columns_ || buffer == nullptr || size == nullptr)
+    return Fail(CODE_WRONG_STATE, -1);
   ColumnBinding *b = &bindings_[index];
   SqlVariable *v = &output_->vars[index];
   b->buffer = buffer;
@@ -388,11 +391,14 @@ int16_t NativeDbCursor::BindParameter(int32_t index, int16_t type, void *data, i
   switch (type) {
     case 1:
     case 6:
-    case 8:
+    case 8: {
+      // The length word holds at most 32767.
+      const size_t n = data != nullptr ? std::strlen(static_cast<char *>(data)) + 1 : 0;
+      if (n > INT16_MAX) return Fail(CODE_WRONG_STATE, -1);
       v->type = HOST_STRING;
-      v->length =
-          static_cast<int16_t>(data != nullptr ? std::strlen(static_cast<char *>(data)) + 1 : 0);
+      v->length = static_cast<int16_t>(n);
       break;
+    }
     case 2:
     case 3:
     case 4:

@@ -16,8 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "data/opcodes.h"        // OP_... of every opcode
-#include "shell/opcode_check.h"  // OPCODE_COUNT, opcode_class_table
+#include "data/opcodes.h"  // OP_... of every opcode, OPCODE_COUNT
 
 // Extended opcode numbers -------------------------------------------------
 //

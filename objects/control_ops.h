@@ -224,9 +224,6 @@ int ctl_run_in_port(ControlDrawFn draw, WindowRecord *window, ControlRecord *con
 // scroll bar); 1 when done.
 int ctl_place_attached_part(ControlDrawFn draw, ControlRecord *control, ControlRecord *host,
                             WindowRecord *window, const int32_t (*rects)[4]);
-// The help viewer's notifier: runs `draw` in the first help window that
-// shows the control.
-int helpwin_run_on_control(ControlDrawFn draw, ControlRecord *control);
 // A value tip near a point of the window (the box 5 pixels right of and
 // below it, kept inside the window); a null window forgets the box.
 void show_tip_box(WindowRecord *window, const LenString *text, int32_t v, int32_t h);

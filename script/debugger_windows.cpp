@@ -3,8 +3,6 @@
 // leave as it found it (script drawing, the drawing port, the interrupt).
 #include "script/debugger_windows.h"
 
-#include <X11/Intrinsic.h>
-
 #include <cstring>
 
 #include "data/messages.h"
@@ -16,6 +14,7 @@
 #include "script/debugger.h"
 #include "script/debugger_impl.h"
 #include "script/debugger_palette_hooks.h"
+#include "script/menu_hooks.h"
 #include "script/script_events.h"
 #include "script/script_object.h"
 #include "shell/app_words.h"
@@ -67,10 +66,6 @@ void mark_stops(WindowRecord *window) {
 
 bool is_shown(const WindowRecord *window) {
   return (window->flags & WIN_REALIZED) != 0 && !(window->flags2 & WIN2_HIDDEN_BY_COMMAND);
-}
-
-void set_menu_bar_enabled(bool on) {
-  if (menu_bar_widget != nullptr) XtSetSensitive(menu_bar_widget, on ? True : False);
 }
 
 // The refresh of one palette: the shown script's source into its text
@@ -179,10 +174,10 @@ int debugger_nested_loop() {
   debugger_show_script(core.stopped);
   refresh(palette);
   debugger_select_range(core.stop_position, core.stop_length);
-  set_menu_bar_enabled(false);
+  menu_hooks.set_bar_sensitive(false);
   event_loop(palette, &core.loop_done, LOOP_ORDINARY);
   debugger_state &= static_cast<uint16_t>(~DEBUG_NESTED_LOOP);
-  if ((window_options & WINOPT_MODAL_DEPTH) == 0) set_menu_bar_enabled(true);
+  if ((window_options & WINOPT_MODAL_DEPTH) == 0) menu_hooks.set_bar_sensitive(true);
   if (window_options & WINOPT_DEBUGGER_HIDDEN) {
     for (WindowRecord *w = debugger_first_palette(); w != nullptr; w = w->next) {
       if (w->flags & WIN_REALIZED) win_show(w, 0);

@@ -7,6 +7,7 @@ namespace {
 int show_nothing(MenuBar *) { return 0; }
 void keep_widgets(const MenuBar *) {}
 void keep_name(const MenuBar *, const LenString *) {}
+void keep_sensitivity(bool) {}
 WindowRecord *no_window() { return nullptr; }
 int not_help(const WindowRecord *) { return 0; }
 void no_topic(WindowRecord *, const LenString *) {}
@@ -27,6 +28,7 @@ constexpr MenuHooks menu_quiet_hooks = {
     .show_bar = show_nothing,
     .drop_bar = keep_widgets,
     .rename_bar = keep_name,
+    .set_bar_sensitive = keep_sensitivity,
     .front_window = no_window,
     .choice_window = no_window,
     .is_help_window = not_help,

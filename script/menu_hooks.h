@@ -1,6 +1,6 @@
 // What the script-defined menus need of the windows and the Motif bar
 // above them: showing a bar and keeping its cached widgets in step, the
-// front window and its kind, the window list, the printer's fonts, help
+// front window and its kind, the bar's sensitivity, the window list, the printer's fonts, help
 // topics and repainting the worksheets. The shell installs the real
 // entries at start-up; until then quiet defaults answer: nothing is shown,
 // there is no window and no font.
@@ -27,6 +27,8 @@ struct MenuHooks {
   int (*show_bar)(MenuBar *bar);
   void (*drop_bar)(const MenuBar *bar);
   void (*rename_bar)(const MenuBar *bar, const LenString *name);
+  // Makes the bar take choices or not (script/menu_bar_state.h).
+  void (*set_bar_sensitive)(bool sensitive);
 
   // The first realised window, or null.
   WindowRecord *(*front_window)();

@@ -4,7 +4,7 @@
 #include "sheet/clipboard.h"
 #include "sheet/document.h"
 
-const ClipOps *clip_ops = &clip_x_ops;
+const ClipOps *clip_ops = &clip_held_ops;
 
 int clip_put(const char *data, int32_t length, int kind) {
   return clip_ops->put(data, length, kind);

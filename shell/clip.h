@@ -20,8 +20,8 @@ enum {
   CLIP_EPS_PREVIEW = 4,
 };
 
-// The operations behind the clip_* calls: the X selections, or a double
-// that keeps everything in memory.
+// The operations behind the clip_* calls: the held clipboard (which
+// reaches the X selections through shell/clip_held.h), or a test double.
 struct ClipOps {
   int (*put)(const char *data, int32_t length, int kind);
   int (*put_picture)(const PictRecord *picture, int kind);
@@ -32,9 +32,9 @@ struct ClipOps {
   int (*take_ownership)(int kind);
   void (*release)();
 };
-// The X selections' operations, and the table in use (they unless a test
-// put another).
-extern const ClipOps clip_x_ops;
+// The held clipboard's operations, and the table in use (they unless a
+// test put another).
+extern const ClipOps clip_held_ops;
 extern const ClipOps *clip_ops;
 
 // Puts `length` bytes of text (kind 1) on the clipboard and owns the

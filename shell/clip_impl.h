@@ -1,5 +1,5 @@
-// What the X side of the clipboard keeps between its files: the held
-// data, the selection window and the waits for other owners.
+// What the X side of the clipboard shares between its files: the
+// selection window, the atoms and the waits for other owners.
 #ifndef VORLA_SHELL_CLIP_IMPL_H
 #define VORLA_SHELL_CLIP_IMPL_H
 
@@ -7,19 +7,9 @@
 
 #include <cstdint>
 
-struct ImageRecord;
+#include "shell/clip_held.h"
 
-// The data the program holds for the selections: what it put, or what a
-// foreign owner sent.
-struct ClipHeld {
-  char *bytes;     // owned, NUL after the last byte; for kind 2 the pixmap id
-  int32_t length;  // bytes held
-  int16_t kind;    // CLIP_*, CLIP_AWAITING while a request waits
-  int16_t offered;
-  Time time;
-  bool own_pixmap;  // the pixmap was made here and is freed with the data
-};
-extern ClipHeld clip_held;
+struct ImageRecord;
 
 // How long a foreign owner may take to answer a request or to send the
 // next piece of an incremental transfer, in milliseconds.
@@ -37,11 +27,9 @@ long clip_piece_bytes(Display *display);
 Atom clip_atom_clipboard();
 Atom clip_atom(int startup_atom);
 
-// Frees the held data and sets length, kind, offered kind and time to 0.
-void clip_clear_held();
-// Replaces the held data by `length` bytes of `data` (a NUL after them).
-// False when memory ran out (nothing held then).
-bool clip_hold_bytes(const char *data, int32_t length, int kind);
+// The selections' entries of the held clipboard, as the shell installs
+// them.
+extern const ClipSelections clip_x_selections;
 // Asks the owner of `selection` to convert it to `target` and waits,
 // handling only selection events, until the answer came or the time ran
 // out (nothing held then).

@@ -30,7 +30,3 @@ int draw_hook_debugger(ControlDrawFn draw, ControlRecord *control) {
   show_focus_marks = saved_marks;
   return result;
 }
-
-int helpwin_run_on_control(ControlDrawFn draw, ControlRecord *control) {
-  return ctl_run_in_window(draw, control, WINDOW_KIND_HELP);
-}

@@ -40,6 +40,7 @@
 #include "sheetwin/view_measures.h"
 #include "sheetwin/view_range_function.h"
 #include "shell/app_shell.h"
+#include "shell/clip_impl.h"
 #include "shell/clock.h"
 #include "shell/colour_functions.h"
 #include "shell/colour_mixer.h"
@@ -198,6 +199,7 @@ void shell_install_foundation_hooks() {
       .choose_line_width = popup_line_widths,
       .choose_palette_colour = popup_colours,
   };
+  clip_selections = clip_x_selections;
   img_toolkit_decoders = {.xbm = img_decode_xbm, .xpm = img_decode_xpm};
   box_ops = native_box_ops;
   cursor_ops = system_cursor_ops;

@@ -12,9 +12,7 @@
 #include "shell/quit.h"
 #include "shell/window_registry.h"
 
-Widget menu_bar_widget;
 MenuBar *menu_current_model;
-MenuBarCache *menu_current_cache;
 
 namespace {
 
@@ -211,16 +209,8 @@ int menu_bar_refresh(MenuBar *model) {
 
 int menu_bar_update(MenuBar *model) { return build_menu_bar(model, 0); }
 
-int16_t menu_bar_disabled;
-
-void menu_bar_enable() {
-  menu_bar_disabled = 0;
-  if (menu_bar_widget != nullptr) XtSetSensitive(menu_bar_widget, True);
-}
-
-void menu_bar_disable() {
-  menu_bar_disabled = 1;
-  if (menu_bar_widget != nullptr) XtSetSensitive(menu_bar_widget, False);
+void menu_bar_set_sensitive(bool sensitive) {
+  if (menu_bar_widget != nullptr) XtSetSensitive(menu_bar_widget, sensitive ? True : False);
 }
 
 void menu_bar_cache_drop(const MenuBar *model) {

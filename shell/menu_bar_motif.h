@@ -26,12 +26,9 @@ int build_menu_bar(MenuBar *model, int make_current);
 int menu_bar_refresh(MenuBar *model);
 // Applies the model's pending changes to the current widgets.
 int menu_bar_update(MenuBar *model);
-// The bar's sensitivity around modal interactions; not counted, the last
-// call wins.
-void menu_bar_enable();
-void menu_bar_disable();
-// Non-zero while the menu bar is insensitive.
-extern int16_t menu_bar_disabled;
+// Makes the bar take choices or not (the menu hooks' entry behind
+// script/menu_bar_state.h).
+void menu_bar_set_sensitive(bool sensitive);
 // Forgets the cached widgets of the model's name (its record is reused).
 void menu_bar_cache_drop(const MenuBar *model);
 // Gives the cache of the model's name the new name.

@@ -79,6 +79,7 @@ void menu_model_hooks_install() {
       .show_bar = show_bar,
       .drop_bar = menu_bar_cache_drop,
       .rename_bar = menu_bar_cache_rename,
+      .set_bar_sensitive = menu_bar_set_sensitive,
       .front_window = win_first_realized,
       .choice_window = choice_window,
       .is_help_window = is_help_window,

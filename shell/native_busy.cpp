@@ -2,8 +2,8 @@
 
 #include <Xm/Xm.h>
 
+#include "script/menu_bar_state.h"
 #include "shell/event_loop.h"
-#include "shell/menu_bar_motif.h"
 #include "shell/window_registry.h"
 
 uint16_t native_dialog_busy;

@@ -21,7 +21,6 @@
 #include "shell/quit.h"
 
 Atom startup_atoms[STARTUP_ATOM_COUNT];
-Widget app_shell;
 
 namespace {
 

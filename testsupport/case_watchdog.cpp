@@ -25,11 +25,16 @@ int bound_seconds() {
 class CaseWatchdog : public ::testing::EmptyTestEventListener {
  public:
   void OnTestStart(const ::testing::TestInfo &info) override {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::unique_lock<std::mutex> lock(mutex_);
     name_ = std::string(info.test_suite_name()) + "." + info.name();
     running_ = true;
     ++started_;
-    if (!thread_.joinable()) thread_ = std::thread([this] { watch(); });
+    if (!thread_.joinable()) {
+      // The watcher is parked before the first case runs: a case that
+      // forks must not catch it half started, holding the allocator.
+      thread_ = std::thread([this] { watch(); });
+      parked_.wait(lock, [this] { return watching_; });
+    }
     wake_.notify_one();
   }
   void OnTestEnd(const ::testing::TestInfo &) override {
@@ -50,6 +55,8 @@ class CaseWatchdog : public ::testing::EmptyTestEventListener {
   void watch() {
     const auto bound = std::chrono::seconds(bound_seconds());
     std::unique_lock<std::mutex> lock(mutex_);
+    watching_ = true;
+    parked_.notify_one();
     while (!ending_) {
       if (!running_) {
         wake_.wait(lock, [this] { return running_ || ending_; });
@@ -68,6 +75,8 @@ class CaseWatchdog : public ::testing::EmptyTestEventListener {
 
   std::mutex mutex_;
   std::condition_variable wake_;
+  std::condition_variable parked_;
+  bool watching_ = false;
   std::thread thread_;
   std::string name_;
   unsigned long started_ = 0;

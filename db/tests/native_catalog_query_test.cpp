@@ -1,20 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "db/native_catalog.h"
 #include "db/native_catalog_cursor.h"
 #include "db/tests/native_fake_server.h"
-#include "foundation/pstring.h"
 
 namespace {
-
-DbStatus *record_code(int16_t code) {
-  static DbStatus status;
-  status.Set("HY000", code, "");
-  return &status;
-}
 
 const FakeColumn kText{13, 128, "t"};
 const FakeColumn kShort{1, 2, "n"};
@@ -26,30 +20,20 @@ FakeQuery tables_query(std::vector<std::vector<FakeCell>> rows) {
   return {"from systables where", {kText, kText, kText, kText, kText, kInt}, std::move(rows)};
 }
 
-class NativeCatalogQuery : public ::testing::Test {
+class NativeCatalogQuery : public FakeNativeTest {
  protected:
   void SetUp() override {
-    ASSERT_EQ(msg_load_core_file(c_to_pstr(VORLA_BUILD_DATA_DIR "/coremsgs.dat", nullptr)), 1);
-    session = db_new<FakeSession>();
-    session->SetErrorTextCallback(record_code);
-    session->SetMessageHook([](uint16_t n) -> const char * { return msg_cstr(n); });
-    connection = db_new<FakeConnection>(session);
-    session->AddConnection(connection);
+    FakeNativeTest::SetUp();
     builder = new DbCatalogResult(connection, fake_server_ops());
-    fake_esql().Reset();
   }
   void TearDown() override {
     delete builder;
-    db_destroy(session);
+    FakeNativeTest::TearDown();
     EXPECT_EQ(fake_esql().open_areas, 0);
     EXPECT_TRUE(fake_esql().statements.empty());
     EXPECT_TRUE(fake_esql().cursors.empty());
   }
-  int32_t Code() const {
-    DbStatus status;
-    connection->CopyStatus(&status);
-    return status.NativeCode();
-  }
+  int32_t Code() const { return CodeOf(connection); }
   // Every row's cells, "NULL" for NULL, numbers in decimal, joined by '|'.
   static std::vector<std::string> Rows(DbCursor *cursor) {
     auto *catalog = static_cast<CatalogCursor *>(cursor);
@@ -79,8 +63,6 @@ class NativeCatalogQuery : public ::testing::Test {
     return "";
   }
 
-  FakeSession *session = nullptr;
-  FakeConnection *connection = nullptr;
   DbCatalogResult *builder = nullptr;
 };
 
@@ -152,6 +134,31 @@ TEST_F(NativeCatalogQuery, HostilePatternsAndLongTextsAreRefused) {
   EXPECT_EQ(Code(), 4);
 }
 
+// A query text of 511 characters is sent; one of 512 might have been cut
+// and is refused.
+TEST_F(NativeCatalogQuery, LongestConditionThatFits) {
+  char out[513];
+  ASSERT_EQ(catalog_where_text(builder, "a", "b", out, sizeof out, 4779), 1);
+  const size_t base = std::strlen(out) - 2;
+  bool sent_511 = false;
+  for (int odd = 0; odd <= 1; ++odd) {
+    for (int quotes = 1; quotes <= 127; ++quotes) {
+      // Quotes are doubled inside the literals.
+      const std::string o = std::string(static_cast<size_t>(quotes), '\'') + (odd ? "x" : "");
+      const std::string t(128, '\'');
+      const size_t would_be = base + 2 * static_cast<size_t>(quotes) + odd + 2 * t.size();
+      const int16_t made = catalog_where_text(builder, o.c_str(), t.c_str(), out, sizeof out, 4779);
+      EXPECT_EQ(made, would_be < 512 ? 1 : 0) << quotes << " " << odd;
+      if (made != 0) {
+        EXPECT_EQ(std::strlen(out), would_be);
+      }
+      sent_511 = sent_511 || (made != 0 && would_be == 511);
+    }
+  }
+  EXPECT_TRUE(sent_511);
+  EXPECT_EQ(Code(), 12);
+}
+
 TEST_F(NativeCatalogQuery, TablePrivilegeLettersAreReordered) {
   fake_esql().Add(tables_query({{"", "ann", "orders", "T", "", "100"}}));
   fake_esql().Add({"systabauth",
@@ -168,6 +175,18 @@ TEST_F(NativeCatalogQuery, TablePrivilegeLettersAreReordered) {
             "");
   EXPECT_NE(Prepared("systabauth").find("t.tabname = 'orders'"), std::string::npos)
       << Prepared("systabauth");
+}
+
+TEST_F(NativeCatalogQuery, ShortOrNullLetterTextsGiveFewerRows) {
+  fake_esql().Add(tables_query({{"", "ann", "orders", "T", "", "100"}}));
+  fake_esql().Add({"systabauth",
+                   {kText, kText, kText, kText, kText, kText, kText, kText},
+                   {{"", "ann", "orders", "ann", "bob", "", "", "S"},
+                    {"", "ann", "orders", "ann", "eve", "", "", std::nullopt}}});
+  DbCursor *cursor = builder->TablePrivileges(connection, nullptr, "", "ann", "orders");
+  ASSERT_NE(cursor, nullptr);
+  EXPECT_EQ(Rows(cursor), (std::vector<std::string>{"NULL|ann|orders|ann|bob|SELECT|YES"}));
+  db_destroy(cursor);
 }
 
 TEST_F(NativeCatalogQuery, ColumnPrivilegesInTheirOrder) {
@@ -301,6 +320,25 @@ TEST_F(NativeCatalogQuery, FailuresEndWithNullAndFreeEverything) {
   fake_esql().Add(unprepared);
   EXPECT_EQ(builder->Tables(connection, nullptr, "", "ann", ""), nullptr);
   EXPECT_EQ(sqlca.sqlcode, -206);
+}
+
+// A row builder that runs out of memory at the second row.
+class FailingBuilder : public DbCatalogResult {
+ public:
+  using DbCatalogResult::DbCatalogResult;
+  int16_t TableRows(const SqlDescriptorArea *fetched, CatalogTable *table, int32_t row,
+                    const ColumnTemplate *templates) override {
+    return row == 0 ? DbCatalogResult::TableRows(fetched, table, row, templates) : int16_t{0};
+  }
+};
+
+TEST_F(NativeCatalogQuery, ARowBuilderFailureIsOutOfMemory) {
+  fake_esql().Add(
+      tables_query({{"", "ann", "a", "T", "", "100"}, {"", "ann", "b", "T", "", "101"}}));
+  FailingBuilder failing(connection, fake_server_ops());
+  EXPECT_EQ(failing.Tables(connection, nullptr, "", "ann", ""), nullptr);
+  EXPECT_EQ(Code(), 7);
+  EXPECT_TRUE(fake_esql().Logged("close vp_catalog_c"));
 }
 
 TEST_F(NativeCatalogQuery, SpecialColumnIsTheRowIdentifier) {

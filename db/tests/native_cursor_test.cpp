@@ -5,45 +5,26 @@
 #include <string>
 
 #include "db/tests/native_fake_server.h"
-#include "foundation/pstring.h"
 #include "sqlclient/esql/esql_locator.h"
 
 namespace {
 
-DbStatus *record_code(int16_t code) {
-  static DbStatus status;
-  status.Set("HY000", code, "");
-  return &status;
-}
-
-class NativeCursor : public ::testing::Test {
+class NativeCursor : public FakeNativeTest {
  protected:
   void SetUp() override {
-    ASSERT_EQ(msg_load_core_file(c_to_pstr(VORLA_BUILD_DATA_DIR "/coremsgs.dat", nullptr)), 1);
-    session = db_new<FakeSession>();
-    session->SetErrorTextCallback(record_code);
-    session->SetMessageHook([](uint16_t n) -> const char * { return msg_cstr(n); });
-    connection = db_new<FakeConnection>(session);
-    session->AddConnection(connection);
-    fake_esql().Reset();
+    FakeNativeTest::SetUp();
     cursor = db_new<NativeDbCursor>(connection, nullptr, fake_server_ops());
     connection->AddCursor(cursor);
   }
   void TearDown() override {
     db_destroy(cursor);
-    db_destroy(session);
+    FakeNativeTest::TearDown();
     EXPECT_EQ(fake_esql().open_areas, 0);
     EXPECT_TRUE(fake_esql().statements.empty());
     EXPECT_TRUE(fake_esql().cursors.empty());
   }
-  int32_t Code() const {
-    DbStatus status;
-    cursor->CopyStatus(&status);
-    return status.NativeCode();
-  }
+  int32_t Code() const { return CodeOf(cursor); }
 
-  FakeSession *session = nullptr;
-  FakeConnection *connection = nullptr;
   NativeDbCursor *cursor = nullptr;
 };
 
@@ -220,6 +201,75 @@ TEST_F(NativeCursor, DatetimeColumnBecomesASerialNumber) {
   fake_esql().datetime_text = "not a date";
   EXPECT_EQ(cursor->Fetch(3, 0), -1);
   EXPECT_EQ(Code(), 6);
+}
+
+TEST_F(NativeCursor, LargeObjectsInMemoryAreTheCursorsWhenOwned) {
+  fake_esql().Add({"from docs", {{12, 64, "body"}}, {{"first text"}, {std::nullopt}, {"third"}}});
+  ASSERT_EQ(cursor->Prepare("s", "select body from docs"), 0);
+  ASSERT_EQ(cursor->Declare("c", 0, 0), 0);
+  void *buffer = nullptr;
+  int32_t size = 0, length = 0;
+  ASSERT_EQ(cursor->BindColumn(0, 10, &buffer, &size, &length, 1), 0);
+  ASSERT_EQ(cursor->Open(), 0);
+  ASSERT_EQ(cursor->Fetch(1, 0), 0);
+  ASSERT_NE(buffer, nullptr);
+  EXPECT_EQ(std::string(static_cast<char *>(buffer), static_cast<size_t>(size)), "first text");
+  EXPECT_EQ(length, 10);
+  ASSERT_EQ(cursor->Fetch(1, 0), 0);  // the previous buffer is freed
+  EXPECT_EQ(buffer, nullptr);
+  EXPECT_EQ(length, -1);
+  ASSERT_EQ(cursor->Fetch(1, 0), 0);
+  EXPECT_EQ(length, 5);
+  // The destructor frees the last buffer (the leak checker watches).
+}
+
+// A connection that names the longest cursor name its server takes.
+class LimitedConnection : public FakeConnection {
+ public:
+  using FakeConnection::FakeConnection;
+  int16_t GetInfo(uint16_t type, void *out, size_t, int32_t *kind) override {
+    if (type != 31) return -3;
+    *static_cast<int16_t *>(out) = 18;
+    *kind = 2;
+    return 0;
+  }
+};
+
+TEST_F(NativeCursor, CursorNamesAndTheirForms) {
+  auto *limited = db_new<LimitedConnection>(session);
+  session->AddConnection(limited);
+  auto *c = db_new<NativeDbCursor>(limited, nullptr, fake_server_ops());
+  limited->AddCursor(c);
+  fake_esql().Add({"from t", {{2, 4, "id"}}, {}});
+  ASSERT_EQ(c->Prepare("s2", "select id from t"), 0);
+  EXPECT_EQ(c->Declare("a_name_of_nineteen_", 0, 0), -1);
+  EXPECT_EQ(CodeOf(c), 6);
+  EXPECT_EQ(c->Declare("a_name_of_eighteen", 0, 1), 0);
+  EXPECT_TRUE(fake_esql().Logged("declare hold a_name_of_eighteen s2"));
+  EXPECT_EQ(c->Declare("other", 1, 1), 0);  // the first is freed
+  EXPECT_TRUE(fake_esql().Logged("free cursor a_name_of_eighteen"));
+  EXPECT_TRUE(fake_esql().Logged("declare scroll hold other s2"));
+  db_destroy(c);
+}
+
+TEST_F(NativeCursor, MonthIntervalsBecomeMonthsAndDayIntervalsDays) {
+  // YEAR TO MONTH and DAY TO HOUR.
+  fake_esql().Add({"from spans",
+                   {{14, 6 << 8 | 0 << 4 | 2, "ym"}, {14, 11 << 8 | 4 << 4 | 6, "dh"}},
+                   {{"x", "y"}}});
+  ASSERT_EQ(cursor->Prepare("s", "select ym, dh from spans"), 0);
+  ASSERT_EQ(cursor->Declare("c", 0, 0), 0);
+  double months = 0, days = 0;
+  void *pm = &months, *pd = &days;
+  int32_t size = 8, lm = 0, ld = 0;
+  ASSERT_EQ(cursor->BindColumn(0, 17, &pm, &size, &lm, 0), 0);
+  ASSERT_EQ(cursor->BindColumn(1, 16, &pd, &size, &ld, 0), 0);
+  ASSERT_EQ(cursor->Open(), 0);
+  fake_esql().datetime_text = "2-06";
+  // Both columns read the one scripted text, each by its own qualifier.
+  EXPECT_EQ(cursor->Fetch(1, 0), 0);
+  EXPECT_EQ(months, 30.0);  // 2 years 6 months
+  EXPECT_EQ(days, 2.25);    // 2 days 6 hours
 }
 
 }  // namespace

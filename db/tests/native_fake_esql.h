@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "db/native_esql_calls.h"
+#include "sqlclient/esql/esql_locator.h"
 #include "sqlclient/sqlca.h"
 #include "sqlclient/values/sqlval_datetime.h"
 
@@ -116,6 +117,18 @@ inline const NativeEsqlCalls *fake_esql_calls() {
       // A datetime or interval takes the column's qualifier.
       if (v->type == 112 || v->type == 115)
         reinterpret_cast<SqlDateTime *>(v->data)->qualifier = q->columns[i].length;
+      if (v->type == 113) {
+        // A memory locator: the client allocates when asked to.
+        auto *loc = reinterpret_cast<Locator *>(v->data);
+        const FakeCell &cell = q->rows[row][i];
+        loc->indicator = cell ? 0 : -1;
+        loc->size = cell ? static_cast<int32_t>(cell->size()) : 0;
+        if (loc->loctype == LOC_MEMORY && loc->bufsize == -1 && cell) {
+          loc->buffer = strdup(cell->c_str());
+          loc->bufsize = loc->size;
+        }
+        continue;
+      }
       if (v->type != 112 && v->type != 115)
         fake_put_value(v, q->rows[row][i]);
       else if (v->indicator != nullptr)

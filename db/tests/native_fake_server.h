@@ -4,6 +4,8 @@
 #ifndef VORLA_DB_TESTS_NATIVE_FAKE_SERVER_H
 #define VORLA_DB_TESTS_NATIVE_FAKE_SERVER_H
 
+#include <gtest/gtest.h>
+
 #include <cstring>
 #include <map>
 #include <string>
@@ -13,6 +15,7 @@
 #include "db/native_dialect.h"
 #include "db/tests/native_fake_esql.h"
 #include "foundation/messages.h"
+#include "foundation/pstring.h"
 #include "sqlclient/sqlca.h"
 
 class FakeSession : public DbSession {
@@ -152,5 +155,33 @@ inline const NativeServerOps *fake_server_ops() {
   };
   return &ops;
 }
+
+// A session with the core texts and one fake connection; statuses keep
+// their code as the native code.
+class FakeNativeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(msg_load_core_file(c_to_pstr(VORLA_BUILD_DATA_DIR "/coremsgs.dat", nullptr)), 1);
+    session = db_new<FakeSession>();
+    session->SetErrorTextCallback([](int16_t code) {
+      static DbStatus status;
+      status.Set("HY000", code, "");
+      return &status;
+    });
+    session->SetMessageHook([](uint16_t n) -> const char * { return msg_cstr(n); });
+    connection = db_new<FakeConnection>(session);
+    session->AddConnection(connection);
+    fake_esql().Reset();
+  }
+  void TearDown() override { db_destroy(session); }
+  static int32_t CodeOf(const DbReporter *object) {
+    DbStatus status;
+    object->CopyStatus(&status);
+    return status.NativeCode();
+  }
+
+  FakeSession *session = nullptr;
+  FakeConnection *connection = nullptr;
+};
 
 #endif

@@ -175,6 +175,29 @@ TEST_F(Bundles, ABadSignatureOpensNothing) {
   EXPECT_EQ(open_bundle(P(path("short")), BUNDLE_LOAD_ALL), -1);
 }
 
+// A header word changed by one past its end: the main entry's index past
+// the last entry, the names section one byte short of its last name.
+TEST_F(Bundles, DirectoryFieldsOnePastTheirEndOpenNothing) {
+  bundle_test::make_bundle(path("one"), dir, {{"a", "1"}, {"b", "2"}});
+  const std::string good = read_file(path("one"));
+  const BundleHeader header = header_of("one");
+  ASSERT_EQ(header.entry_count, 2u);
+  const struct {
+    size_t word;  // of the header
+    uint32_t value;
+    bool opens;
+  } cases[] = {
+      {7, 1, true}, {7, 2, false}, {3, header.names_size, true}, {3, header.names_size - 1, false}};
+  for (const auto &c : cases) {
+    std::string bytes = good;
+    le_put_u32(reinterpret_cast<uint8_t *>(&bytes[16 + 4 * c.word]), c.value);
+    write_file(path("changed"), bytes);
+    const int fd = open_bundle(P(path("changed")), BUNDLE_LOAD_ALL);
+    EXPECT_EQ(fd >= 0, c.opens) << c.word << " " << c.value;
+    if (fd >= 0) close_bundle(fd);
+  }
+}
+
 // Headers with words changed at random either open a bundle whose every
 // entry lies inside the file, or open nothing.
 TEST_F(Bundles, FuzzedHeadersStayInsideTheFile) {

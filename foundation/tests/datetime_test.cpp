@@ -358,8 +358,11 @@ TEST_F(DateTimeTest, PictureOutputIsCutAt255) {
 // The date and time pictures of the core messages, as start-up hands them
 // to the international settings (one per number-format kind 5..15).
 TEST_F(DateTimeTest, StandardPictures) {
+  // The list lives no longer than the array it fills: releasing it nulls
+  // the array's slots.
   LenString *pictures[11];
-  ASSERT_TRUE(names_.load(pictures, 11, MSG_DATE_TIME_PICTURES));
+  TestNameLists picture_names;
+  ASSERT_TRUE(picture_names.load(pictures, 11, MSG_DATE_TIME_PICTURES));
   const char *want[11] = {
       "29-Feb-2000",     "Tuesday, February 29, 2000",
       "Feb 2000",        "2/29/2000",

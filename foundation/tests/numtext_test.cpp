@@ -456,10 +456,11 @@ TEST_F(NumTextTest, FormatNumberCurrencyTexts) {
 TEST_F(NumTextTest, FormatNumberDateKinds) {
   LenString name[257];
   ASSERT_EQ(1, msg_load_core_file(to_pstr(VORLA_BUILD_DATA_DIR "/coremsgs.dat", name)));
+  // The pictures are the settings' own copies, as start-up makes them. The
+  // lists are released (their slots nulled) before the array ends.
+  LenString *pictures[INTL_PICTURE_SLOTS];
   TestNameLists names;
   ASSERT_TRUE(names.load(date_picture_tokens, DATE_PICTURE_TOKEN_COUNT, MSG_DATE_PICTURE_TOKENS));
-  // The pictures are the settings' own copies, as start-up makes them.
-  LenString *pictures[INTL_PICTURE_SLOTS];
   ASSERT_TRUE(names.load(pictures, INTL_PICTURE_SLOTS, MSG_DATE_TIME_PICTURES));
   for (int i = 0; i < INTL_PICTURE_SLOTS; i++) {
     if (pictures[i] != nullptr) {

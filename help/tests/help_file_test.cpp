@@ -112,6 +112,20 @@ TEST_F(HelpFileTest, WritingThenReadingGivesTheSameTables) {
   EXPECT_EQ(file_.topics[2].level, 3);
 }
 
+// Outline levels run from 1 to 6: a topic at either end loads, one past
+// either end is refused.
+TEST_F(HelpFileTest, TopicLevelsRunFromOneToSix) {
+  const struct {
+    uint8_t level;
+    int loads;
+  } cases[] = {{1, 1}, {6, 1}, {0, 0}, {7, 0}};
+  for (const auto &c : cases) {
+    small_.topics[1].level = c.level;
+    ASSERT_TRUE(help_test_write(path_, &small_.source));
+    EXPECT_EQ(read_bytes(help_test_slurp(path_)), c.loads) << int(c.level);
+  }
+}
+
 TEST_F(HelpFileTest, ATopicIsReadFromItsRecordAlone) {
   ASSERT_EQ(read_bytes(bytes_), 1);
   StreamRecord stream{};

@@ -167,6 +167,21 @@ TEST_F(HelpWindowX, ALineStepCopiesThePixelsAndTheThumbWaitsForItsRelease) {
   settle();
 }
 
+// Line steps down stop with the last line at the top: a step more does
+// nothing.
+TEST_F(HelpWindowX, LineStepsDownStopAtTheLastLine) {
+  std::vector<std::string> lines;
+  for (int i = 0; i < 30; i++) lines.push_back("line " + std::to_string(i));
+  FileContents c({lines});
+  WindowRecord *w = open(c);
+  ASSERT_NE(w, nullptr);
+  HelpWindow *h = help_window_of(w);
+  ASSERT_GT(h->line_count, 1);
+  for (int i = 0; i < h->line_count + 3; i++) help_scroll_step(w, 3, 0);
+  EXPECT_EQ(h->first_line, h->line_count - 1);
+  settle();
+}
+
 // The list dialogs need the script language: the built commands file.
 class HelpDialogX : public HelpWindowX {
  protected:

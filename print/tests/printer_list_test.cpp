@@ -112,6 +112,26 @@ TEST_F(PrinterListTest, PageGeometryOfLetterAt72Dpi) {
             (std::vector<int32_t>{72, 54, 539, 737, 612, 792}));
 }
 
+// A record's paper number keeps any paper of the printer's set, the last
+// one too; one past the set, or none, goes back to the first.
+TEST_F(PrinterListTest, PaperNumbersOutsideThePrintersSetGoBackToTheFirst) {
+  int32_t page[6] = {};
+  ASSERT_EQ(printer_apply_settings(nullptr, page, &config_, 1), 1);
+  PrinterRecord *record = print_config_record(&config_);
+  ASSERT_NE(record, nullptr);
+  const int16_t count =
+      printer_description.printers[record->printer_index].printer_class->papers->count;
+  ASSERT_GT(count, 1);
+  const struct {
+    int16_t stored, kept;
+  } cases[] = {{count, count}, {static_cast<int16_t>(count + 1), 1}, {0, 1}};
+  for (const auto &c : cases) {
+    record->paper_number = c.stored;
+    ASSERT_EQ(printer_apply_settings(nullptr, page, &config_, 1), 1);
+    EXPECT_EQ(record->paper_number, c.kept) << c.stored;
+  }
+}
+
 // Put in force for a window, a configuration gives the port its
 // resolution and its page options; the port's other option bits stay.
 TEST_F(PrinterListTest, TheConfigurationsOptionsGoOnThePort) {

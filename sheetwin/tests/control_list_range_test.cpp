@@ -11,6 +11,7 @@
 #include "foundation/pstring.h"
 #include "foundation/value.h"
 #include "objects/control.h"
+#include "objects/control_items.h"
 #include "objects/control_ops.h"
 #include "sheet/cell_entry.h"
 #include "sheet/insert_delete.h"
@@ -76,6 +77,21 @@ TEST_F(ControlListRange, TwoColumnsByThreeRowsFillSixItemsColumnByColumn) {
   EXPECT_EQ(items(), "a,b,c,d,E,f,");
 }
 
+// A list whose range shrinks to no more items than its top row goes
+// back to the first item.
+TEST_F(ControlListRange, ATopRowPastTheShrunkItemsGoesBackToTheFirst) {
+  for (int r = 0; r < 6; r++) put_text(r, 1, std::string(1, char('a' + r)));
+  control_ = create_list_box();
+  ASSERT_NE(control_, nullptr);
+  const RangeRef six = range(0, 5, 1, 1);
+  ASSERT_EQ(ctl_set_list_range(control_, &six), 1);
+  control_->tail[LISTBOX_TOP] = 3;
+  const RangeRef three = range(0, 2, 1, 1);
+  ASSERT_EQ(ctl_set_list_range(control_, &three), 1);
+  EXPECT_EQ(items(), "a,b,c,");
+  EXPECT_EQ(control_->tail[LISTBOX_TOP], 0);
+}
+
 // Rows 5 to 10 (from 1) of column 2 as the insert and delete commands
 // move rows.
 TEST_F(ControlListRange, TheRangeFollowsDeletedAndInsertedRows) {
@@ -83,8 +99,9 @@ TEST_F(ControlListRange, TheRangeFollowsDeletedAndInsertedRows) {
     int operation, first, last;  // operation 0 rows deleted, 2 rows inserted
     int16_t to_first, to_last;
   };
-  const Case cases[] = {{0, 3, 4, 3, 8},  {0, 4, 6, 4, 7},    {0, 8, 12, 5, 7}, {0, 5, 10, -2, -2},
-                        {2, 7, 8, 5, 12}, {2, 11, 11, 5, 10}, {2, 2, 2, 6, 11}};
+  const Case cases[] = {{0, 3, 4, 3, 8},    {0, 4, 6, 4, 7},  {0, 8, 12, 5, 7},
+                        {0, 5, 10, -2, -2}, {2, 7, 8, 5, 12}, {2, 11, 11, 5, 10},
+                        {2, 2, 2, 6, 11},   {0, 5, 5, 5, 9},  {0, 10, 10, 5, 9}};
   for (const Case &c : cases) {
     SCOPED_TRACE(c.first * 100 + c.last);
     control_free(&control_);

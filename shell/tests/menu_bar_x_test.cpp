@@ -16,6 +16,7 @@
 
 #include "formula/tests/deps_fixture.h"
 #include "script/menu_bar.h"
+#include "script/menu_bar_state.h"
 #include "script/menu_hooks.h"
 #include "script/run_script.h"
 #include "shell/app_words.h"

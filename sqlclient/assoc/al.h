@@ -101,6 +101,13 @@ int nvc_slot_of(int type);
 // with is destroyed. The caller's callback, if any, runs last.
 void nvc_request_end(NvcAssoc *assoc, int type, int *result);
 
+// Hand-offs (al_handoff.cpp): the settings and the first association of
+// each list into pipes named by "NVC_G", "NVC_S", "NVC_C" and "NVC_L"
+// (-25548 when a list holds more than one, -25597 when a pipe fails);
+// and, in the child, each read back, restored and linked into its list.
+int al_hand_off(NvcControl *control, NvcGlobal *g);
+int al_import(NvcControl *control, NvcGlobal *g);
+
 // The debug dump's settings, null before NVC_INIT.
 const NvcDebug *al_debug();
 

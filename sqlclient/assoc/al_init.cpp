@@ -83,6 +83,10 @@ int al_init(NvcControl *control, NvcAssocRecord *, NvcRequest *request) {
   // 2. and 3.
   if (result == 0) result = cm_init(control, global_record, args.options);
   if (result == 0) result = sl_transport_init(control, request);
+  // 4. What a parent handed to this process.
+  if (result == 0 && global_record != nullptr && (args.options & NVC_INIT_GLOBAL) != 0 &&
+      (args.options & NVC_INIT_IMPORT) != 0)
+    result = al_import(control, global_record);
   control->ascid = nullptr;
   return result;
 }
@@ -105,8 +109,8 @@ void abort_all(NvcAssoc **head) {
 int al_shutdown(NvcControl *control, NvcAssocRecord *, NvcRequest *request) {
   NvcGlobal *g = global_record;
   if (g == nullptr) return 0;
-  // Handing associations to a child process is not offered yet.
-  if ((request->args.head.options & 1) != 0) return nvc_fail(control, NVC_EINTERNAL, nullptr);
+  // Handed to a child, the associations are then given up here.
+  if ((request->args.head.options & 1) != 0 && al_hand_off(control, g) != 0) return -1;
   abort_all(&g->accepted);
   abort_all(&g->outgoing);
   abort_all(&g->listeners);

@@ -49,6 +49,21 @@ int cm_connect(NvcControl *control, NvcAssocRecord *record, NvcConnectArgs *args
 // Closes the association through the protocol family (`code` 9 release,
 // 10 abort) and frees what the record holds of the connection.
 int cm_close(NvcControl *control, NvcAssocRecord *record, int code, const NvcRequest *request);
+// The server side (cm_server.cpp). NVC_LISTEN: the service name's entry
+// (the first the name service gives), listened on; the record keeps the
+// listener's option word, version and a copy of the entry.
+struct NvcAssoc;
+struct NvcConfirmArgs;
+struct NvcListenArgs;
+int cm_listen(NvcControl *control, NvcAssocRecord *record, const NvcListenArgs *args);
+// Admits the accepted peer's user, by password or, without one, by the
+// trusted-host files of the listener's entry; on this host only the user
+// owning the peer's end needs no password. Refusal: status 8 with the
+// reason in `oserr` (-951: the user in `errstr`; -956: "(user@host)").
+int cm_accept_check(NvcControl *control, const NvcAssocRecord *listener, NvcAssoc *accepted);
+// NVC_CONFIRM: the association's version lowered to the offered one
+// (-25549 when above it), then the reply.
+int cm_confirm(NvcControl *control, NvcAssocRecord *record, const NvcConfirmArgs *args);
 // Fills the global record's process information (option 0x10).
 int cm_init(NvcControl *control, NvcGlobal *global, int options);
 // Frees the process information's texts.

@@ -5,9 +5,11 @@
 
 #include "sqlclient/assoc/al.h"
 #include "sqlclient/assoc/cm.h"
+#include "sqlclient/assoc/driver.h"
 #include "sqlclient/assoc/nvcapi.h"
 #include "sqlclient/assoc/nvcns.h"
 #include "sqlclient/assoc/nvcpf.h"
+#include "sqlclient/assoc/nvcslsqi.h"
 #include "sqlclient/assoc/oslib_os.h"
 
 namespace {
@@ -34,6 +36,30 @@ int keep_entry(NvcControl *control, PfState *pf, const ServerEntry *entry) {
   pf_release(control, pf, NVC_ABORT);
   control->oserr = 12;
   return nvc_fail(control, NVC_ENOMEM, nullptr);
+}
+
+// Step 2b: an outgoing association to the same address whose connection
+// is shared and has room for one more, when the entry asks to share.
+NvcAssoc *share_base(const ServerEntry *entry, const ConnectParams *params) {
+  const char *bar = entry->address != nullptr ? std::strrchr(entry->address, '|') : nullptr;
+  if (entry->options.multiplex == 0 || std::strcmp(params->service, "dazizar") != 0 ||
+      bar == nullptr || std::strcmp(bar + 1, "ipcshm") == 0)
+    return nullptr;
+  NvcGlobal *g = nvc_global_state();
+  if (g == nullptr || cli_lock_acquire(&g->lock) != 0) return nullptr;
+  NvcAssoc *base = nullptr;
+  for (NvcAssoc *a = g->outgoing; a != nullptr && base == nullptr; a = a->record->next) {
+    const char *address = a->record->entry.address;
+    if (address == nullptr || std::strcmp(address, entry->address) != 0) continue;
+    NvcControl c = {};
+    c.ascid = a;
+    SlMuxInfo info = {};
+    if (pf_info(&c, &a->record->pf, SL_INFO_MUX, &info) == 0 && info.users != nullptr &&
+        (*info.flags & SL_SHARED) != 0 && *info.users < SL_MUX_SLOTS)
+      base = a;
+  }
+  cli_lock_release(&g->lock);
+  return base;
 }
 
 }  // namespace
@@ -100,7 +126,9 @@ int cm_connect_entries(NvcControl *control, PfState *pf, const ServerEntryList *
       nvc_debug_trace(al_debug(), NVC_DBG_CONNECTIONS, __FILE__, __LINE__,
                       "connect: server %s at %s", entry.server != nullptr ? entry.server : "",
                       entry.address != nullptr ? entry.address : "");
-      if (pf_connect(control, pf, &attempt) == 0) return keep_entry(control, pf, &entry);  // c.
+      NvcAssoc *base = share_base(&entry, request->params);
+      if (pf_connect_shared(control, pf, &attempt, base) == 0)  // c.
+        return keep_entry(control, pf, &entry);
       int code = control->nvccode;
       int oserr = control->oserr;
       nvc_debug_trace(al_debug(), NVC_DBG_ERRORS, __FILE__, __LINE__,

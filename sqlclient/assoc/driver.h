@@ -182,6 +182,14 @@ int sl_transport_recv_urgent(NvcControl *control, rscbufctl **buffer);
 int sl_transport_close(NvcControl *control, int flags);
 int sl_transport_poll(NvcControl *control, int wait);
 int sl_transport_info(NvcControl *control, TpInfoItem *item);
+// Hand-offs to another process of this program: the driver's words and
+// the transport's record into a packing buffer (the connection is then
+// exported: closing it keeps its descriptors), and back into the control
+// block's association, whose prefix and protocol are set. -25557 when
+// the transport hands nothing off.
+struct NvcPack;
+int sl_transport_export(NvcControl *control, NvcPack *pack);
+int sl_transport_import(NvcControl *control, NvcPack *pack);
 
 // Shared operations of the transports.
 int tp_bind_ops(TransportEndpoint *ep);

@@ -136,9 +136,10 @@ struct NvcAcceptArgs {
   NvcAssoc *assoc;  // out
 };
 struct NvcConfirmArgs {
-  int32_t reply_code;  // 7 refuses
-  intptr_t spare2, spare3;
-  int32_t version;
+  int32_t reply_code;           // 7 refuses
+  const ConnectParams *params;  // the server's, for the reply
+  const ConnectReply *reply;    // its status (or list)
+  int32_t version;              // offered; -1 keeps the association's
 };
 // NVC_SEND, NVC_RECEIVE and NVC_RELEASE.
 struct NvcDataArgs {

@@ -209,16 +209,20 @@ int pf_reply_packet(const PfReplyRequest *request, uint8_t *packet, int *kind);
 
 // The protocol family's record of one association.
 enum {
+  PF_STATE_LISTENING = 1,
   PF_STATE_CONNECTING = 10,
+  PF_STATE_ACCEPTING = 15,
+  PF_STATE_RECEIVED = 17,  // a server's request read, its reply not yet sent
   PF_STATE_OPEN = 20,
   PF_STATE_CLOSING = 50,
+  PF_STATE_EXPORTED = 60,
   PF_STATE_FAILED = 100,
 };
 struct PfState {
   int32_t state;
   int32_t version;  // the peer's; -1 on a direct connection
   int32_t mode;
-  PfMessage reply;  // the decoded connection reply
+  PfMessage reply;  // the peer's packet: a client's reply, a server's request
 };
 
 // Opens the association of the control block to the server entry and
@@ -246,5 +250,35 @@ int pf_send(NvcControl *control, PfState *pf, int has_buffer, struct rscbufctl *
 int pf_receive(NvcControl *control, PfState *pf, int16_t *has_buffer, struct rscbufctl **buffer);
 int pf_interrupt(NvcControl *control, PfState *pf);
 int pf_info(NvcControl *control, PfState *pf, int item, void *answer);
+
+// Hand-offs to another process of this program (NvcPack): 60 bytes, then
+// the session layer's (or a direct connection's driver's) part. Export
+// leaves the state 60; import restores the saved state, or 100.
+struct NvcPack;
+int pf_export(NvcControl *control, PfState *pf, NvcPack *pack);
+int pf_import(NvcControl *control, PfState *pf, NvcPack *pack);
+
+// The server's side (nvcpf_server.cpp). Listens on the entry's address,
+// `names` completed from it (defaults 60 and 1); option bits other than
+// 0x10 fail with -25557.
+int pf_listen(NvcControl *control, PfState *pf, const struct ServerEntry *entry, NetNames *names,
+              int options);
+// Closes the listener's transport: it accepts nothing more.
+int pf_stop_listening(NvcControl *control, PfState *pf);
+// Accepts the next connection of the control block's listener as
+// `accepted` and decodes its request into the accepted record's PfState
+// (`reply`), the peer's host from the transport's address record.
+int pf_accept(NvcControl *control, const PfState *listener, const struct ServerEntry *entry,
+              struct NvcAssoc *accepted);
+// Answers the request: a `reply_code` other than 0 refuses it, except
+// 7 after a list (mode 7), which ends the connection 3 seconds later.
+struct PfConfirmRequest {
+  int32_t reply_code;
+  int32_t version;  // agreed
+  const ConnectParams *params;
+  const ConnectReply *reply;
+  const PeerProcess *peer;  // or null
+};
+int pf_confirm(NvcControl *control, PfState *pf, const PfConfirmRequest *request);
 
 #endif

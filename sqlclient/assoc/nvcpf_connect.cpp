@@ -151,7 +151,9 @@ int pf_connect_shared(NvcControl *control, PfState *pf, const PfConnectRequest *
 int pf_release(NvcControl *control, PfState *pf, int type) {
   if (pf == nullptr) return type == 10 ? 0 : nvc_fail(control, PF_EINTERNAL, nullptr);
   // 1. A direct connection.
-  if (pf->version == -1 && pf->state == PF_STATE_OPEN) {
+  bool direct_open = pf->state == PF_STATE_OPEN || pf->state == PF_STATE_LISTENING ||
+                     pf->state == PF_STATE_RECEIVED;
+  if (pf->version == -1 && direct_open) {
     pf->state = PF_STATE_CLOSING;
     return sl_transport_close(control, type | TP_ABORTIVE);
   }

@@ -49,5 +49,5 @@ int pf_info(NvcControl *control, PfState *pf, int item, void *answer) {
   }
   if (item == 258) return 0;
   TpInfoItem request = {item, answer};
-  return sl_transport_info(control, &request);
+  return pf->version == -1 ? sl_transport_info(control, &request) : sl_info(control, &request);
 }

@@ -60,9 +60,21 @@ enum {
   SL_STATE_SENDING = 10,
   SL_STATE_READING = 12,
   SL_STATE_REFUSED = 13,
+  SL_STATE_LISTENING = 1,
+  SL_STATE_ACCEPTING = 15,
+  SL_STATE_FIRST = 16,  // reading the first packet
+  SL_STATE_RECEIVED = 17,
+  SL_STATE_REPLYING = 18,
   SL_STATE_OPEN = 20,
   SL_STATE_CLOSED = 50,
+  SL_STATE_EXPORTED = 60,
+  SL_STATE_IMPORTING = 61,
   SL_STATE_FAILED = 100,
+};
+
+enum {
+  SL_ACCEPT_WAIT_MS = 180000,  // for the first packet, when the caller gives no time
+  SL_DRAIN_WAIT_MS = 1000,     // for a refused peer's last words
 };
 
 // Session flags.
@@ -167,6 +179,16 @@ int sl_connect(NvcControl *control, const SlConnectRequest *request, uint8_t **r
 // 1 when `assoc` carries a shared connection with a free sub-connection
 // index (the multiplex bit of information item 9 and fewer than 64 users).
 int sl_can_share(const NvcAssoc *assoc);
+// Information item 9: where the connection's count of users and the
+// session's flags are (null users: no shared connection).
+enum { SL_INFO_MUX = 9 };
+struct SlMuxInfo {
+  const int32_t *users;
+  const uint8_t *flags;
+};
+// Items 2 and 258: nothing; 9: SlMuxInfo at `item->answer`; others go to
+// the driver.
+int sl_info(NvcControl *control, struct TpInfoItem *item);
 int sl_send(NvcControl *control, rscbufctl *buffer);
 // The next data for this association in *buffer (the session's result
 // descriptor).
@@ -178,6 +200,40 @@ int sl_close(NvcControl *control, int flags);
 // Gives back the session's buffers and takes it out of its connection;
 // the transport closes with `flags` when non-zero and nobody else uses it.
 void sl_session_drop(NvcControl *control, int flags);
+
+// A connection packet as it arrives: at most one packet and one buffer
+// more (nvcslsqi_bytes.cpp).
+struct SlPacketBytes {
+  uint8_t data[SL_PACKET_MAX * 2];
+  uint32_t len;
+};
+// The session failed with `code`: -1.
+int sl_fail(NvcControl *control, SlSession *s, int code);
+// Appends the next received buffer and gives it back: 0, or -1 with
+// -25595 (more than the bytes hold) or -27001 (nothing came: a time-out
+// or a closed connection).
+int sl_receive_more(NvcControl *control, SlSession *s, SlPacketBytes *bytes);
+
+// The server's side (nvcslsqi_server.cpp). Listens on the request's
+// address with the offered `version`; option bits other than 0x10 fail
+// with -25557.
+int sl_listen(NvcControl *control, const TpConnectRequest *request, int version, int options);
+// Accepts the next connection of the control block's listener as
+// `accepted` and reads its first packet into a new NUL-terminated block
+// (*packet, *len): 0, or -1 with -408 (a first packet of a wrong type or
+// size), -25595 (longer than announced) or -27001 (it did not come).
+int sl_accept(NvcControl *control, NvcAssoc *accepted, const TpConnectRequest *request,
+              uint8_t **packet, int *len);
+// Sends the reply packet of an accepted association after its header
+// (or the old peers' prefix of `kind`); a refused connection is closed
+// after its peer's last words are read and dropped.
+int sl_send_packet(NvcControl *control, int kind, int refused, const uint8_t *packet, int len);
+
+// Hand-offs to another process of this program: the session's 12 bytes,
+// then the driver's part. A shared connection is not handed off (-25557).
+struct NvcPack;
+int sl_export(NvcControl *control, NvcPack *pack);
+int sl_import(NvcControl *control, NvcPack *pack);
 
 // The shared connection (nvcslsqi_mux.cpp).
 // A new connection record with `assoc` in slot 0 as its carrier: 0, or

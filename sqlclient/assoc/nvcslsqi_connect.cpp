@@ -10,18 +10,6 @@
 
 namespace {
 
-// The reply as it arrives: at most one packet and one buffer more.
-struct ReplyBytes {
-  uint8_t data[SL_PACKET_MAX * 2];
-  uint32_t len;
-};
-
-int fail(NvcControl *control, SlSession *s, int code) {
-  s->state = SL_STATE_FAILED;
-  control->nvccode = code;
-  return -1;
-}
-
 // The packet's bytes after the header (or the text form's prefix), in as
 // many buffers as it takes.
 int send_packet(NvcControl *control, SlSession *s, const uint8_t *packet, int len) {
@@ -44,7 +32,7 @@ int send_packet(NvcControl *control, SlSession *s, const uint8_t *packet, int le
   do {
     rscbufctl *buffer = nullptr;
     if (nvc_buffer_take(control->ascid, NVC_BUF_SEND, &buffer) != 0)
-      return fail(control, s, SL_ENOBUFFER);
+      return sl_fail(control, s, SL_ENOBUFFER);
     int room = buffer->lbuff;
     int used = 0;
     if (sent == 0) {
@@ -65,28 +53,11 @@ int send_packet(NvcControl *control, SlSession *s, const uint8_t *packet, int le
   return 0;
 }
 
-// Appends the next received buffer to the reply bytes.
-int receive_more(NvcControl *control, SlSession *s, ReplyBytes *reply) {
-  rscbufctl *buffer = nullptr;
-  if (sl_transport_recv(control, &buffer) != 0) {
-    if (control->nvccode != SL_EMALFORMED) control->nvccode = SL_ENOREPLY;
-    s->state = SL_STATE_FAILED;
-    return -1;
-  }
-  uint32_t n = buffer->size;
-  bool fits = n <= sizeof reply->data - reply->len;
-  if (fits) std::memcpy(reply->data + reply->len, buffer->p, n);
-  nvc_buffer_put(control->ascid, NVC_BUF_RECEIVE, buffer);
-  if (!fits) return fail(control, s, SL_EMALFORMED);
-  reply->len += n;
-  return 0;
-}
-
 bool type_ok(int type) { return type >= 2 && type <= 12 && (type < 4 || type > 7) && type != 10; }
 
 // The reply's header, read or made from an old peer's reply; *start is
 // where its data begins. 0, or -1.
-int reply_header(NvcControl *control, SlSession *s, ReplyBytes *reply, uint32_t *start) {
+int reply_header(NvcControl *control, SlSession *s, SlPacketBytes *reply, uint32_t *start) {
   SlHeader *h = &s->recv_header;
   for (;;) {
     const uint8_t *p = reply->data;
@@ -97,33 +68,33 @@ int reply_header(NvcControl *control, SlSession *s, ReplyBytes *reply, uint32_t 
         reply->len >= 2 && reply->data[0] == 0 && reply->data[1] == 15 && s->connect_type == 4;
     if ((complete && h->length <= 15) || (!complete && short_old)) {
       if (sl_header_from_reply(h, reply->data, reply->len, s->connect_type, start) != 0)
-        return fail(control, s, SL_EMALFORMED);
+        return sl_fail(control, s, SL_EMALFORMED);
       return 0;
     }
     if (complete) {
       *start = SL_HEADER_SIZE;
       if (h->length < 1 || h->length > SL_PACKET_MAX || !type_ok(h->type))
-        return fail(control, s, SL_EMALFORMED);
+        return sl_fail(control, s, SL_EMALFORMED);
       return 0;
     }
-    if (receive_more(control, s, reply) != 0) return -1;
+    if (sl_receive_more(control, s, reply) != 0) return -1;
   }
 }
 
 // The reply's packet into a new block.
 int collect_reply(NvcControl *control, SlSession *s, uint8_t **out, int *out_len) {
-  ReplyBytes *reply = static_cast<ReplyBytes *>(mem_alloc_zero_quiet(sizeof(ReplyBytes)));
-  if (reply == nullptr) return fail(control, s, PF_ENOMEM);
+  SlPacketBytes *reply = static_cast<SlPacketBytes *>(mem_alloc_zero_quiet(sizeof(SlPacketBytes)));
+  if (reply == nullptr) return sl_fail(control, s, PF_ENOMEM);
   uint32_t start = 0;
   int result = reply_header(control, s, reply, &start);
   SlHeader *h = &s->recv_header;
   uint32_t want = h->length - SL_HEADER_SIZE;
-  while (result == 0 && reply->len - start < want) result = receive_more(control, s, reply);
-  if (result == 0 && reply->len - start > want) result = fail(control, s, SL_EMALFORMED);
+  while (result == 0 && reply->len - start < want) result = sl_receive_more(control, s, reply);
+  if (result == 0 && reply->len - start > want) result = sl_fail(control, s, SL_EMALFORMED);
   if (result == 0) {
     *out = static_cast<uint8_t *>(mem_alloc_zero_quiet(want + 1));
     if (*out == nullptr)
-      result = fail(control, s, PF_ENOMEM);
+      result = sl_fail(control, s, PF_ENOMEM);
     else
       std::memcpy(*out, reply->data + start, want);
     *out_len = static_cast<int>(want);
@@ -177,7 +148,7 @@ int collect_sub_reply(NvcControl *control, SlSession *s, uint8_t **out, int *out
   }
   uint32_t want = h->length - SL_HEADER_SIZE;
   *out = static_cast<uint8_t *>(mem_alloc_zero_quiet(want + 1));
-  if (*out == nullptr) return fail(control, s, PF_ENOMEM);
+  if (*out == nullptr) return sl_fail(control, s, PF_ENOMEM);
   std::memcpy(*out, s->inbox.data, want);
   *out_len = static_cast<int>(want);
   s->inbox.delivered = want;
@@ -205,11 +176,12 @@ int open_new(NvcControl *control, SlSession *s, const SlConnectRequest *r) {
   s->form = r->type & (PF_FORM_TEXT | PF_FORM_BINARY);
   if (r->multiplex) {
     int code = sl_mux_create(s, control->ascid, r->transport->address, s->version);
-    if (code != 0) return fail(control, s, code);
+    if (code != 0) return sl_fail(control, s, code);
     s->flags = SL_HEADERS | SL_SHARED;
     s->send_header.flags |= 0x80;
   }
-  if (sl_transport_connect(control, r->transport) != 0) return fail(control, s, control->nvccode);
+  if (sl_transport_connect(control, r->transport) != 0)
+    return sl_fail(control, s, control->nvccode);
   return 0;
 }
 

@@ -193,6 +193,19 @@ int sl_can_share(const NvcAssoc *assoc) {
              : 0;
 }
 
+int sl_info(NvcControl *control, TpInfoItem *item) {
+  if (item->code == 2 || item->code == 258) return 0;
+  if (item->code != SL_INFO_MUX) return sl_transport_info(control, item);
+  const NvcAssoc *assoc = control->ascid;
+  if (!nvc_assoc_valid(assoc) || assoc->session == nullptr)
+    return nvc_fail(control, NVC_EBADASSOC, nullptr);
+  const SlSession *s = assoc->session;
+  auto *info = static_cast<SlMuxInfo *>(item->answer);
+  info->users = s->mux != nullptr && s->state == SL_STATE_OPEN ? &s->mux->users : nullptr;
+  info->flags = &s->flags;
+  return 0;
+}
+
 int sl_mux_create(SlSession *s, NvcAssoc *assoc, const char *address, int version) {
   auto *m = static_cast<MuxConnection *>(mem_alloc_zero_quiet(sizeof(MuxConnection)));
   char *copy = cli_text_copy(address != nullptr ? address : "");

@@ -176,5 +176,11 @@ int nvc_pack_put_string(NvcPack *pack, const char *text, int *offset, int *lengt
 // out of the block). With `consume` at the end of what is used, the
 // bytes read count as used.
 char *nvc_pack_get_string(NvcPack *pack, int offset, int *length, int consume);
+// Writing a pack, and reading one back from its start (`used` is then
+// where the reading is): n bytes, or a text (null when none was stored).
+// 0, or -1 when the bytes do not fit or are not there.
+int nvc_pack_put(NvcPack *pack, const void *bytes, int n);
+int nvc_pack_get(NvcPack *pack, void *bytes, int n);
+int nvc_pack_get_text(NvcPack *pack, char **text);
 
 #endif

@@ -74,3 +74,26 @@ char *nvc_pack_get_string(NvcPack *pack, int offset, int *length, int consume) {
   *length = n;
   return cli_text_copy(pack->base + offset + kLengthSize);
 }
+
+int nvc_pack_put(NvcPack *pack, const void *bytes, int n) {
+  int offset = 0;
+  char *at = nvc_pack_reserve(pack, n, &offset);
+  if (at == nullptr) return -1;
+  std::memcpy(at, bytes, static_cast<size_t>(n));
+  return 0;
+}
+
+int nvc_pack_get(NvcPack *pack, void *bytes, int n) {
+  int offset = 0;
+  const char *at = nvc_pack_reserve(pack, n, &offset);
+  if (at == nullptr) return -1;
+  std::memcpy(bytes, at, static_cast<size_t>(n));
+  return 0;
+}
+
+int nvc_pack_get_text(NvcPack *pack, char **text) {
+  int before = pack->used;
+  int length = 0;
+  *text = nvc_pack_get_string(pack, pack->used, &length, 1);
+  return pack->used > before ? 0 : -1;
+}

@@ -130,8 +130,8 @@ const TransportOps tp_socket_ops = {
     tp_socket_send_urgent,
     tp_socket_recv_urgent,
     tp_socket_close,
-    nullptr,  // hand-offs to another process are not offered
-    nullptr,
+    tp_socket_export,
+    tp_socket_import,
     info,
     poll_slot,
     tp_socket_parse_address,
@@ -220,7 +220,10 @@ int tp_socket_accept(TransportEndpoint *ep, NvcAssoc *assoc, const TpConnectRequ
 int tp_socket_close(TransportEndpoint *ep, int flags, NvcControl *) {
   auto *priv = static_cast<TpSocketPrivate *>(ep->priv);
   if (priv == nullptr) return 0;
-  if ((flags & TP_ABORTIVE) != 0 || flags == TP_CLOSE_LISTENER) {
+  if ((flags & TP_KEEP_FDS) != 0) {
+    // Handed to another process: the socket stays open for it.
+    ep->flags |= TP_CLOSED;
+  } else if ((flags & TP_ABORTIVE) != 0 || flags == TP_CLOSE_LISTENER) {
     // An abort drops what is still unsent: lingering would wait up to a
     // minute for a peer that reads nothing.
     linger none = {1, 0};
@@ -228,7 +231,7 @@ int tp_socket_close(TransportEndpoint *ep, int flags, NvcControl *) {
     close_fd(priv->fd);
   } else {
     ep->flags |= TP_CLOSED;
-    if ((flags & TP_KEEP_FDS) == 0 && priv->fd > 0) {
+    if (priv->fd > 0) {
       shutdown(priv->fd, SHUT_RDWR);
       close_fd(priv->fd);
     }

@@ -3,6 +3,8 @@
 #ifndef VORLA_SQLCLIENT_ASSOC_TP_SOCKET_H
 #define VORLA_SQLCLIENT_ASSOC_TP_SOCKET_H
 
+#include <netinet/in.h>
+
 #include <cstdint>
 
 #include "sqlclient/assoc/driver.h"
@@ -29,6 +31,17 @@ struct TpSocketPrivate {
 };
 
 extern const TransportOps tp_socket_ops;
+
+// Hand-offs: the 16-byte private record into and out of a packing
+// buffer (NvcPack); failure {-1, errno}.
+int tp_socket_export(TransportEndpoint *ep, void *pack, NvcControl *control);
+int tp_socket_import(TransportEndpoint *ep, void *pack, NvcControl *control);
+// The user owning the TCP socket bound to `address` on this host, from
+// the kernel's table of TCP sockets; -1 when not found.
+long tp_socket_owner_uid(const sockaddr_in *address);
+// The user owning the peer's socket of an accepted loop-back connection,
+// or -1 when unknown (another transport, another host).
+long tp_socket_peer_uid(const TransportEndpoint *ep);
 
 // The slots, by name.
 int tp_socket_connect(TransportEndpoint *ep, const TpConnectRequest *request, NvcControl *control);

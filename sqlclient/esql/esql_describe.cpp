@@ -32,15 +32,8 @@ void set_status(int code) {
 }  // namespace
 
 int esql_describe(EsqlStatement *r, SqlDescriptorArea **area_out, const char *name) {
-  EsqlState *state = esql_current_connection();
-  if (state == nullptr) return -1;
-  if (esql_clear_errors(state) != 0) return esql_sqlcode;
-  sqlca.sqlerrd[2] = 0;
-  if (esql_ensure_connected(state) != 0) return esql_sqlcode;
-  if (r == nullptr) {
-    esql_set_error(ESQL_NO_RECORD);
-    return esql_sqlcode;
-  }
+  if (esql_stmt_start() == nullptr || !esql_stmt_present(r))
+    return esql_current_connection() != nullptr ? esql_sqlcode : -1;
   // 1.
   const bool deferred = (r->flags & STMT_DEFERRED) != 0;
   if (deferred && !described_yet(r)) {

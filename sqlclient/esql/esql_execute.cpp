@@ -20,8 +20,6 @@ enum {
   TYPE_SELECT = 2,
   TYPE_PROCEDURE = 56,
   NOT_FOUND = 100,
-  ASSOC_GONE = -25587,
-  ASSOC_BROKEN = -25582,
 };
 
 // The input values of one EXECUTE.
@@ -81,7 +79,7 @@ int plain_execute(EsqlStatement *r, const Inputs *in, int immediate, EsqlState *
     const int failure = put_inputs(*in, state);
     if (failure != 0) {
       esql_read_reply(r);
-      esql_set_error(failure);
+      if (esql_connection_ended() == 0) esql_set_error(failure);
       return failure;
     }
   }
@@ -89,7 +87,8 @@ int plain_execute(EsqlStatement *r, const Inputs *in, int immediate, EsqlState *
   if (immediate != 0 && sqli_put_short(SQLI_RELEASE, s) != 0) return esql_sqlcode;
   esql_read_reply(r);
   // 4. The record may be forgotten here with the database's statements.
-  if (esql_sqlcode >= 0) esql_refresh_database_state(r->stmt_type, state);
+  if (esql_sqlcode >= 0 && esql_connection_ended() == 0)
+    esql_refresh_database_state(r->stmt_type, state);
   return esql_sqlcode;
 }
 
@@ -121,7 +120,7 @@ int single_row_execute(EsqlStatement *r, const Inputs &in, SqlDescriptorArea *ou
   if (esql_put_values(SQLI_BIND, in.area, in.values, in.count, &out) != 0) {
     const int failure = esql_sqlcode;
     esql_read_reply(r);
-    esql_set_error(failure);
+    if (esql_connection_ended() == 0) esql_set_error(failure);
     return failure;
   }
   if (r->stmt_type == TYPE_SELECT) {
@@ -131,8 +130,8 @@ int single_row_execute(EsqlStatement *r, const Inputs &in, SqlDescriptorArea *ou
     if (sqli_put_short(sent ? SQLI_EXECUTE_INTO : SQLI_CANCEL, s) != 0) return esql_sqlcode;
   }
   esql_read_reply(r);
-  if (esql_sqlcode == ASSOC_GONE || esql_sqlcode == ASSOC_BROKEN || esql_sqlcode < 0)
-    return esql_sqlcode;
+  // A lost association (-25587, -25582) ends it like any error.
+  if (esql_connection_ended() != 0 || esql_sqlcode < 0) return esql_sqlcode;
   return deliver_row(r, out_area, named);
 }
 
@@ -141,17 +140,10 @@ int single_row_execute(EsqlStatement *r, const Inputs &in, SqlDescriptorArea *ou
 int esql_execute(EsqlStatement *r, SqlDescriptorArea *in_area, const char *in_name,
                  SqlValue *values, int value_count, SqlDescriptorArea *out_area,
                  const char *out_name, int immediate) {
-  EsqlState *state = esql_current_connection();
-  if (state == nullptr) return -1;
-  if (immediate == 0) {
-    if (esql_clear_errors(state) != 0) return esql_sqlcode;
-    sqlca.sqlerrd[2] = 0;
-    if (esql_ensure_connected(state) != 0) return esql_sqlcode;
-  }
-  if (r == nullptr) {
-    esql_set_error(ESQL_NO_RECORD);
-    return esql_sqlcode;
-  }
+  // EXECUTE IMMEDIATE has started the statement already.
+  EsqlState *state = immediate != 0 ? esql_current_connection() : esql_stmt_start();
+  if (state == nullptr || !esql_stmt_present(r))
+    return esql_current_connection() != nullptr ? esql_sqlcode : -1;
   SqliStream *s = &esql_current_conn()->stream;
   // The values are checked before anything, a deferred prepare
   // included, is written.

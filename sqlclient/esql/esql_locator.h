@@ -49,4 +49,36 @@ struct Locator {
   int32_t oflags;
 };
 
+enum : int32_t {
+  LOC_MODE_READ = 1,
+  LOC_MODE_WRITE = 2,
+  LOC_MODE_MASK = 0x03,
+  LOC_APPEND = 0x04,       // `oflags`: a file is written at its end
+  LOC_SEND_TO_END = 0x10,  // `oflags`: a file is sent until its end
+};
+
+enum {
+  LOC_NAME_MAX = 128,  // a file name without its trailing blanks
+  LOC_ERR_KIND = -450,
+  LOC_ERR_SIZE = -451,
+  LOC_ERR_USER_OPEN = -452,
+  LOC_ERR_USER_CLOSE = -453,
+  LOC_ERR_USER_READ = -454,
+  LOC_ERR_USER_WRITE = -455,
+  LOC_ERR_FILE_OPEN = -461,
+  LOC_ERR_FILE_CLOSE = -462,
+  LOC_ERR_FILE_READ = -463,
+  LOC_ERR_FILE_WRITE = -464,
+  LOC_ERR_NO_MEMORY = -465,
+  LOC_ERR_HOST_NAME = -466,
+};
+
+// The access routines: each sets `status`, reports a failure as the
+// client's error and answers 0 or -1. `expected` is the size of a value
+// about to be written (mode LOC_MODE_WRITE).
+int locator_open(Locator *loc, int mode, int expected);
+int locator_close(Locator *loc);
+int locator_read(Locator *loc, char *buffer, int count, int *got);
+int locator_write(Locator *loc, const char *data, int count);
+
 #endif

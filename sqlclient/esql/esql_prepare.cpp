@@ -60,14 +60,6 @@ bool deferred_mode(const EsqlState *state) {
   return (state->mode & ESQL_MODE_DEFERRED_PREPARE) != 0;
 }
 
-// The opening clear, sqlerrd(3) zeroed and a connection made sure of.
-EsqlState *start() {
-  EsqlState *state = esql_current_connection();
-  if (state == nullptr || esql_clear_errors(state) != 0) return nullptr;
-  sqlca.sqlerrd[2] = 0;
-  return esql_ensure_connected(state) == 0 ? state : nullptr;
-}
-
 // PREPARE, DESCRIBE (deferred when the server can) and the end of the
 // prepare for the text: 0 or the error.
 int put_prepare(const EsqlStatement *r, const char *text, const EsqlState *state, SqliStream *s) {
@@ -93,6 +85,11 @@ int esql_prepare_send(EsqlStatement *r, int read_now) {
     return esql_sqlcode;
   }
   if (read_now != 0) esql_read_reply(r);
+  if (esql_connection_ended() != 0) {
+    // The record went with the connection.
+    if (esql_sqlcode >= 0) esql_set_error(ESQL_NO_RECORD);
+    return esql_sqlcode;
+  }
   if (esql_sqlcode < 0) {
     esql_drop_statement(r);
     return esql_sqlcode;
@@ -102,7 +99,7 @@ int esql_prepare_send(EsqlStatement *r, int read_now) {
 }
 
 EsqlStatement *esql_prepare(const char *name, const char *text) {
-  EsqlState *state = start();
+  EsqlState *state = esql_stmt_start();
   if (state == nullptr) return nullptr;
   // 1.
   char scanned[IDENTIFIER_SIZE];
@@ -138,7 +135,7 @@ EsqlStatement *esql_prepare(const char *name, const char *text) {
 }
 
 int esql_execute_immediate(const char *text) {
-  EsqlState *state = start();
+  EsqlState *state = esql_stmt_start();
   if (state == nullptr) return esql_current_connection() != nullptr ? esql_sqlcode : -1;
   if (text == nullptr) {
     esql_set_error(ESQL_NO_TEXT);

@@ -20,6 +20,9 @@ int sqli_send_eot();
 // concerns (null for none): the last decoder's value. A message that
 // does not belong in a reply aborts the connection (-408).
 int esql_read_reply(EsqlStatement *record);
+// 1 when the current connection's association has ended (a broken reply
+// or the server's exit): the records of its statements are gone with it.
+int esql_connection_ended();
 // Reads a reply of errors, one completion or row-count error, the cost
 // and the end.
 void esql_read_short_reply();

@@ -156,6 +156,11 @@ int esql_read_reply(EsqlStatement *r) {
   }
 }
 
+int esql_connection_ended() {
+  EsqlConnection *conn = esql_current_conn();
+  return conn == nullptr || conn->stream.ctl.ascid == nullptr ? 1 : 0;
+}
+
 void esql_read_short_reply() {
   EsqlState *state = esql_current_connection();
   EsqlConnection *conn = esql_current_conn();

@@ -103,27 +103,10 @@ int deliver(const uint8_t *bytes, const ColumnDesc &c, Target *t) {
   if (col == SQL_TYPE_BYTE || col == SQL_TYPE_TEXT) {
     if (h != HOST_LOCATOR && h != HOST_TEXTBUF && h != SQL_TYPE_BYTE && h != SQL_TYPE_TEXT)
       return ERR_NOT_LARGE_OBJECT;
+    // A locator is filled by the value's own transfer after the row.
+    if (h != HOST_TEXTBUF) return 0;
   }
   return deliver_value(bytes, c, t);
-}
-
-// The indicator into the variable's indicator or indicator variable.
-int put_indicator(const Target &t, int indicators) {
-  SqlVariable *v = t.v;
-  if (v->indicator != nullptr) {
-    *v->indicator = t.indicator;
-    return 0;
-  }
-  if (v->ind_data != nullptr && v->ind_type >= 0) {
-    SqlValue value = {};
-    value.type = SQL_TYPE_SMALLINT;
-    value.integer = t.indicator;
-    value.precision = 0x0500;
-    if (esql_value_to_host(&value, v->ind_data, v->ind_type, v->ind_length, nullptr) != 0)
-      return ERR_INDICATOR_TOO_SMALL;
-    return 0;
-  }
-  return t.indicator == -1 && indicators ? ERR_NEEDS_INDICATOR : 0;
 }
 
 int finish(int code, bool count_differs) {
@@ -133,6 +116,23 @@ int finish(int code, bool count_differs) {
 }
 
 }  // namespace
+
+int esql_set_indicator(SqlVariable *v, int indicator, int indicators) {
+  if (v->indicator != nullptr) {
+    *v->indicator = int16_t(indicator);
+    return 0;
+  }
+  if (v->ind_data != nullptr && v->ind_type >= 0) {
+    SqlValue value = {};
+    value.type = SQL_TYPE_SMALLINT;
+    value.integer = indicator;
+    value.precision = 0x0500;
+    if (esql_value_to_host(&value, v->ind_data, v->ind_type, v->ind_length, nullptr) != 0)
+      return ERR_INDICATOR_TOO_SMALL;
+    return 0;
+  }
+  return indicator == -1 && indicators ? ERR_NEEDS_INDICATOR : 0;
+}
 
 int esql_stored_size(int type, int length) {
   switch (type & 0x1F) {
@@ -194,7 +194,7 @@ int esql_row_to_host(EsqlStatement *statement, int count, SqlVariable *variables
       sqlca.sqlwarn[0] = sqlca.sqlwarn[1] = 'W';
       esql_add_warning(WARN_TRUNCATED);
     }
-    const int indicator_status = put_indicator(t, indicators);
+    const int indicator_status = esql_set_indicator(t.v, t.indicator, indicators);
     if (indicator_status != 0) return finish(indicator_status, false);
   }
   return finish(0, differs);

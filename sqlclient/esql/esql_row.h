@@ -14,6 +14,10 @@
 // when a NULL needs somewhere to go. 0 or the error (set).
 int esql_row_to_host(EsqlStatement *statement, int count, SqlVariable *variables,
                      SqlDescriptorArea *area, int named, int indicators);
+// The indicator into the variable's indicator or indicator variable: 0,
+// -456 when the indicator variable cannot hold it, or -467 for a NULL
+// with neither while `indicators` asks for one (not set).
+int esql_set_indicator(SqlVariable *variable, int indicator, int indicators);
 // One variable into the row image at `row` for the column's type and
 // length: 0, or the error (-415, -1226, -1279, -23103), not set.
 int esql_host_to_row(EsqlStatement *statement, const SqlVariable *variable, uint8_t *row,

@@ -7,6 +7,7 @@
 #include "foundation/memory.h"
 #include "sqlclient/assoc/oslib_env.h"
 #include "sqlclient/esql/esql_chars.h"
+#include "sqlclient/esql/esql_conn_link.h"
 #include "sqlclient/esql/esql_connect.h"
 #include "sqlclient/esql/esql_names.h"
 #include "sqlclient/esql/esql_reply.h"
@@ -87,6 +88,19 @@ void free_owned(EsqlStatement *record) {
 
 }  // namespace
 
+EsqlState *esql_stmt_start() {
+  EsqlState *state = esql_current_connection();
+  if (state == nullptr || esql_clear_errors(state) != 0) return nullptr;
+  sqlca.sqlerrd[2] = 0;
+  return esql_ensure_connected(state) == 0 ? state : nullptr;
+}
+
+int esql_stmt_present(const EsqlStatement *record) {
+  if (record != nullptr) return 1;
+  esql_set_error(ESQL_NO_RECORD);
+  return 0;
+}
+
 EsqlStatement *esql_find_statement(const char *name, int kind) {
   EsqlConnection *conn = esql_current_conn();
   if (name == nullptr || conn == nullptr) return nullptr;
@@ -129,6 +143,7 @@ int esql_release_statement(EsqlStatement *record) {
         sqli_put_short(record->stmt_id, s) != 0 || sqli_put_short(SQLI_RELEASE, s) != 0)
       return esql_sqlcode;
     esql_read_reply(record);
+    if (esql_connection_ended() != 0) return esql_sqlcode;
     result = esql_sqlcode < 0 ? esql_sqlcode : 0;
   }
   char *name = record->name;

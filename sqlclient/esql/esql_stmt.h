@@ -9,6 +9,7 @@
 #include "sqlclient/esql/esql_statement.h"
 
 struct EsqlConnection;
+struct EsqlState;
 
 // Kinds of a lookup; ESQL_KIND_LITERAL added takes the name as it stands.
 enum {
@@ -32,6 +33,13 @@ struct StatementNode {
   StatementNode *next;
 };
 
+// The start of a statement operation: the opening clear, sqlerrd(3)
+// zeroed and a connection made sure of. The runtime record, or null when
+// the operation cannot go on (the status set, unless the record itself is
+// missing).
+EsqlState *esql_stmt_start();
+// -404 (set) for a missing record: 1 when the record is there.
+int esql_stmt_present(const EsqlStatement *record);
 // The current connection's record of that name and kind, made when
 // missing; null when the name does not scan or memory fails (-406).
 EsqlStatement *esql_find_statement(const char *name, int kind);

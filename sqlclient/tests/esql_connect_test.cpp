@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -169,6 +170,44 @@ TEST_F(ClientStartUp, HostileRepliesGiveTheProtocolError) {
     if (conn->stream.process_record != nullptr) conn->stream.process_record->trace[0] = 0;
     esql_switch_connection(nullptr, state_);
     conn_free(conn);
+  }
+}
+
+TEST_F(ClientStartUp, HostileProductInformationGivesTheProtocolError) {
+  // The version exchange's answer carries what the product request then
+  // reads first.
+  const char *version = "0035000439 2e34 30 000c";
+  struct Case {
+    const char *name;
+    std::string rest;
+  };
+  const Case cases[] = {
+      {"item 2 of two bytes", "0051000200024142 0000"},
+      {"another code", "0063000c"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string hex = std::string(version) + c.rest;
+    hex.erase(std::remove(hex.begin(), hex.end(), ' '), hex.end());
+    StandinProcess standin({"-reply", hex});
+    EsqlConnection *conn = open(standin, "@standin", false);
+    ASSERT_NE(nullptr, conn) << esql_sqlcode;
+    EsqlProductInfo info = {};
+    EXPECT_EQ(-1, esql_server_product_info(&info));
+    EXPECT_EQ(-408, esql_sqlcode);
+    close_current();
+  }
+}
+
+TEST_F(ClientStartUp, ClientOptionsSetTheStartUpWord) {
+  struct Case {
+    int sigchld_mode;
+    int result;
+  };
+  for (const Case &c : {Case{0, 0}, Case{1, 1}, Case{2, 2}}) {
+    state_->assoc_options = 0;
+    EXPECT_EQ(c.result, esql_set_client_options(7, 9, c.sigchld_mode, state_));
+    EXPECT_EQ(4, state_->assoc_options);
   }
 }
 

@@ -29,6 +29,19 @@ class ConnectionStatements : public ConnectFixture {
   }
 };
 
+// The client's exit ends every listed connection, not only the current.
+TEST_F(ConnectionStatements, ExitEndsEveryConnection) {
+  StandinProcess standin;
+  write_table(standin);
+  ASSERT_EQ(0, connect("@standin", "a"));
+  ASSERT_EQ(0, connect("@stmux", "b"));
+  EXPECT_EQ(0, esql_exit());
+  EXPECT_EQ(nullptr, esql_current_conn());
+  EXPECT_EQ(nullptr, conn_find("a"));
+  EXPECT_EQ(nullptr, conn_find("b"));
+  EXPECT_EQ(0, sqli_is_connected());
+}
+
 TEST_F(ConnectionStatements, NamedConnectionsSwitchAndEnd) {
   StandinProcess standin;
   write_table(standin);

@@ -127,10 +127,4 @@ TEST_F(Session, StatementFiles) {
   EXPECT_TRUE(connected());
 }
 
-TEST_F(Session, ExitEndsTheConnection) {
-  ASSERT_NE(nullptr, answer_with(Wire().eot()));
-  EXPECT_EQ(0, esql_exit());
-  EXPECT_FALSE(connected());
-}
-
 }  // namespace

@@ -9,6 +9,7 @@
 #include "foundation/memory.h"
 #include "sqlclient/assoc/oslib_string.h"
 #include "sqlclient/esql/esql_exec.h"
+#include "sqlclient/esql/esql_switches.h"
 #include "sqlclient/esql/esql_types.h"
 #include "sqlclient/tests/esql_reply_fixture.h"
 
@@ -65,6 +66,19 @@ TEST_F(Statements, FailedPrepareDropsTheRecord) {
   EXPECT_EQ(nullptr, conn_->statements);
 }
 
+TEST_F(Statements, BrokenRepliesLeaveNoRecordBehind) {
+  const Wire replies[] = {Wire().describe(2, 5, 4, 2, 4).u16(99).eot(),
+                          Wire().describe(2, 5, 4, 2, 4).u16(56)};
+  for (const Wire &reply : replies) {
+    ASSERT_NE(nullptr, answer_with(reply));
+    esql_clear_errors(state_);
+    EXPECT_EQ(nullptr, esql_prepare("q1", "select a from t"));
+    EXPECT_FALSE(connected());
+    EXPECT_EQ(nullptr, conn_->statements);
+    close_current();
+  }
+}
+
 TEST_F(Statements, DeferredPrepareGuessesTheTypeAndSendsNothing) {
   ASSERT_NE(nullptr, answer_with(Wire().eot()));
   state_->mode |= ESQL_MODE_DEFERRED_PREPARE;
@@ -114,37 +128,35 @@ TEST_F(Statements, ExecuteReportsTheRowsProcessed) {
   EXPECT_EQ(-469, esql_execute(r, nullptr, "nosuch", nullptr, 0, nullptr, nullptr, 0));
 }
 
-TEST_F(Statements, SingleRowExecuteDeliversTheRow) {
+TEST_F(Statements, SingleRowExecute) {
   const std::string seven("\0\0\0\7", 4);
-  ASSERT_NE(nullptr, answer_with(Wire().describe(2, 5, 4, 2, 4).tuple(seven).done().eot()));
-  esql_clear_errors(state_);
-  EsqlStatement *r = esql_prepare("s1", "select a from t");
-  ASSERT_NE(nullptr, r);
-  int32_t value = 0;
-  SqlVariable var = {};
-  var.type = HOST_LONG;
-  var.length = 4;
-  var.data = reinterpret_cast<char *>(&value);
-  SqlDescriptorArea out = {};
-  out.count = 1;
-  out.vars = &var;
-  EXPECT_EQ(0, esql_execute(r, nullptr, nullptr, nullptr, 0, &out, nullptr, 0));
-  EXPECT_EQ(7, value);
-}
-
-TEST_F(Statements, SingleRowExecuteWithoutRowIsNotFound) {
-  ASSERT_NE(nullptr, answer_with(Wire().describe(2, 5, 4, 2, 4).done().eot()));
-  esql_clear_errors(state_);
-  EsqlStatement *r = esql_prepare("s1", "select a from t");
-  ASSERT_NE(nullptr, r);
-  int32_t value = 0;
-  SqlVariable var = {};
-  var.type = HOST_LONG;
-  var.data = reinterpret_cast<char *>(&value);
-  SqlDescriptorArea out = {};
-  out.count = 1;
-  out.vars = &var;
-  EXPECT_EQ(100, esql_execute(r, nullptr, nullptr, nullptr, 0, &out, nullptr, 0));
+  const struct {
+    const char *name;
+    Wire reply;
+    int code;
+    int value;
+  } cases[] = {
+      {"a row", Wire().describe(2, 5, 4, 2, 4).tuple(seven).done().eot(), 0, 7},
+      {"no row", Wire().describe(2, 5, 4, 2, 4).done().eot(), 100, -1},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NE(nullptr, answer_with(c.reply));
+    esql_clear_errors(state_);
+    EsqlStatement *r = esql_prepare("s1", "select a from t");
+    ASSERT_NE(nullptr, r);
+    int32_t value = -1;
+    SqlVariable var = {};
+    var.type = HOST_LONG;
+    var.length = 4;
+    var.data = reinterpret_cast<char *>(&value);
+    SqlDescriptorArea out = {};
+    out.count = 1;
+    out.vars = &var;
+    EXPECT_EQ(c.code, esql_execute(r, nullptr, nullptr, nullptr, 0, &out, nullptr, 0));
+    EXPECT_EQ(c.value, value);
+    close_current();
+  }
 }
 
 TEST_F(Statements, ExecuteImmediate) {
@@ -185,6 +197,26 @@ TEST_F(Statements, DescribeOfAnUnsentDeferredStatement) {
   EsqlStatement *r = esql_prepare("d1", "select * from t");
   ASSERT_NE(nullptr, r);
   EXPECT_EQ(-1826, esql_describe(r, nullptr, nullptr));
+}
+
+TEST_F(Statements, Switches) {
+  ASSERT_NE(nullptr, answer_with(plain(4, 3).eot()));
+  EXPECT_EQ(0, esql_set_deferred_prepare(1));
+  EXPECT_NE(0, state_->mode & ESQL_MODE_DEFERRED_PREPARE);
+  EsqlStatement *deferred = esql_prepare("d1", "delete from t");
+  ASSERT_NE(nullptr, deferred);
+  EXPECT_EQ(0, esql_set_autofree(0, deferred));
+  EXPECT_NE(0, deferred->flags & STMT_AUTOFREE);
+  EXPECT_EQ(0, esql_set_deferred_prepare(0));
+  EXPECT_EQ(0, state_->mode & ESQL_MODE_DEFERRED_PREPARE);
+  EsqlStatement *sent = esql_prepare("p1", "delete from t");
+  ASSERT_NE(nullptr, sent);
+  EXPECT_EQ(-276, esql_set_autofree(0, sent));
+  EXPECT_EQ(-404, esql_set_autofree(0, nullptr));
+  EXPECT_EQ(0, esql_set_autofree(ESQL_AUTOFREE_OFF, nullptr));
+  EXPECT_EQ(ESQL_MODE_AUTOFREE_OFF, state_->mode & 0x06);
+  EXPECT_EQ(1, esql_set_release_at_close(0));
+  EXPECT_EQ(0, conn_->release_at_close);
 }
 
 }  // namespace

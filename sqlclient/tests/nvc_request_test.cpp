@@ -1,22 +1,30 @@
 // The association services' request entry against the stand-in server:
 // connect, data, interrupt, release and abort through nvc_request, the
 // checks of the entry, and the debug dump.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "sqlclient/assoc/al.h"
+#include "sqlclient/assoc/driver.h"
 #include "sqlclient/assoc/nvcapi.h"
 #include "sqlclient/assoc/nvcns.h"
 #include "sqlclient/assoc/nvcpf.h"
+#include "sqlclient/assoc/nvcslsqi.h"
 #include "sqlclient/assoc/nvcutil.h"
 #include "sqlclient/tests/assoc_fixture.h"
+#include "sqlclient/tests/child_process.h"
 #include "sqlclient/tests/standin_process.h"
 
 namespace {
@@ -288,6 +296,111 @@ TEST_F(NvcRequests, ASecondRequestOfASlotWaitsForTheFirst) {
   EXPECT_EQ(0, nvc_global_state()->outgoing_count);
 }
 
+TEST_F(NvcRequests, ConnectsThatMayShareUseOneConnection) {
+  StandinProcess standin({"-mux"});
+  ASSERT_GT(standin.port(), 0);
+  table(standin.port(), "stmux onsoctcp 127.0.0.1 " + std::to_string(standin.port()) + " m=1\n");
+  ASSERT_EQ(0, init(&control_)) << control_.nvccode;
+  // The first opens the connection, the second joins it; an entry that
+  // does not ask to share opens its own.
+  NvcAssoc *opened[3] = {};
+  const char *names[3] = {"@stmux", "@stmux", "@standin"};
+  for (int i = 0; i < 3; ++i) {
+    control_ = fresh();
+    ASSERT_EQ(0, connect(names[i])) << i << ": " << control_.nvccode;
+    opened[i] = control_.ascid;
+  }
+  ASSERT_NE(nullptr, opened[0]->session->mux);
+  EXPECT_EQ(opened[0]->session->mux, opened[1]->session->mux);
+  EXPECT_EQ(2, opened[0]->session->mux->users);
+  EXPECT_EQ(1, opened[1]->session->index);
+  EXPECT_NE(opened[0]->session->mux, opened[2]->session->mux);
+  // Each carries its own requests, the sharer's first.
+  for (int i : {1, 0, 2}) {
+    control_ = fresh();
+    control_.ascid = opened[i];
+    ASSERT_EQ(0, send({0, 53, 0, 12})) << i;
+    EXPECT_EQ(kVersionReply, collect(kVersionReply.size())) << i;
+  }
+  for (int i : {0, 1, 2}) {
+    control_ = fresh();
+    control_.ascid = opened[i];
+    EXPECT_EQ(0, simple(NVC_RELEASE)) << i << ": " << control_.nvccode;
+  }
+  EXPECT_EQ(0, nvc_global_state()->outgoing_count);
+}
+
+TEST_F(NvcRequests, AnInterruptReachesTheSessionOfASubConnection) {
+  StandinProcess standin({"-mux", "-slow"});
+  ASSERT_GT(standin.port(), 0);
+  table(standin.port(), "stmux onsoctcp 127.0.0.1 " + std::to_string(standin.port()) + " m=1\n");
+  ASSERT_EQ(0, init(&control_)) << control_.nvccode;
+  NvcAssoc *opened[2] = {};
+  for (NvcAssoc *&assoc : opened) {
+    control_ = fresh();
+    ASSERT_EQ(0, connect("@stmux")) << control_.nvccode;
+    assoc = control_.ascid;
+  }
+  ASSERT_EQ(1, opened[1]->session->index);
+  // The sub-connection's request waits; the connection's opener carries
+  // the interrupt, and the request it ends is the sub-connection's.
+  control_.ascid = opened[1];
+  ASSERT_EQ(0, send({0, 2, 0, 12}));
+  control_ = fresh();
+  control_.ascid = opened[0];
+  ASSERT_EQ(0, simple(NVC_INTERRUPT)) << control_.nvccode;
+  control_.ascid = opened[1];
+  EXPECT_EQ(Bytes({0, 13, 0xFF, 0x2B, 0, 0, 0, 0, 0, 0, 0, 12}), collect(12));
+}
+
+TEST_F(NvcRequests, AConnectionHandedToAChildCarriesOn) {
+  StandinProcess standin;
+  ASSERT_GT(standin.port(), 0);
+  table(standin.port());
+  ASSERT_EQ(0, init(&control_)) << control_.nvccode;
+  ASSERT_EQ(0, connect("@standin")) << control_.nvccode;
+  control_ = fresh();
+  ASSERT_EQ(0, simple(NVC_SHUTDOWN, 1)) << control_.nvccode;
+  EXPECT_EQ(nullptr, nvc_global_state());
+  ASSERT_NE(nullptr, std::getenv("NVC_C"));
+  EXPECT_NE(nullptr, std::getenv("NVC_G"));
+  // The child starts the layer with the import and goes on talking.
+  EXPECT_TRUE(holds_in_child([this] {
+    NvcRequest r = {};
+    r.type = NVC_INIT;
+    r.args.init.options = 0x10015;
+    r.args.init.protocol_count = 1;
+    r.args.init.protocols = &names_;
+    control_ = fresh();
+    if (nvc_request(&control_, &r) != 0 || nvc_global_state()->outgoing_count != 1) return false;
+    control_.ascid = nvc_global_state()->outgoing;
+    if (control_.ascid->record->state != NVC_STATE_OPEN) return false;
+    if (send({0, 53, 0, 12}) != 0 || collect(kVersionReply.size()) != kVersionReply) return false;
+    return simple(NVC_RELEASE) == 0;
+  }));
+  for (const char *name : {"NVC_G", "NVC_S", "NVC_C", "NVC_L"}) {
+    const char *fd = std::getenv(name);
+    if (fd != nullptr) close(std::atoi(fd));
+    unsetenv(name);
+  }
+}
+
+TEST_F(NvcRequests, OnlyOneAssociationOfAKindIsHandedOff) {
+  StandinProcess standin;
+  ASSERT_GT(standin.port(), 0);
+  table(standin.port());
+  ASSERT_EQ(0, init(&control_)) << control_.nvccode;
+  for (int i = 0; i < 2; ++i) {
+    control_ = fresh();
+    ASSERT_EQ(0, connect("@standin")) << control_.nvccode;
+  }
+  control_ = fresh();
+  EXPECT_EQ(-1, simple(NVC_SHUTDOWN, 1));
+  EXPECT_EQ(-25548, control_.nvccode);
+  EXPECT_EQ(2, nvc_global_state()->outgoing_count);
+  EXPECT_EQ(nullptr, std::getenv("NVC_G"));
+}
+
 TEST_F(NvcRequests, AnInterruptEndsTheRequest) {
   StandinProcess standin({"-slow"});
   table(standin.port());
@@ -378,6 +491,223 @@ TEST_F(NvcRequests, AWrongDebugSettingFailsTheStart) {
   EXPECT_EQ("Error: can't open file - " + link + "\n", testing::internal::GetCapturedStderr());
   EXPECT_EQ(AL_EDEBUG, c.nvccode);
   EXPECT_EQ("kept", read_file(target));
+}
+
+// The server's side with both ends in the test: this process listens,
+// accepts and confirms; a child process connects as the client does.
+class NvcServerSide : public NvcRequests {
+ protected:
+  void SetUp() override {
+    NvcRequests::SetUp();
+    alarm(120);  // a lost peer must not hang the tests
+    NvcControl c = fresh();
+    ASSERT_EQ(0, init(&c)) << c.nvccode;
+  }
+  void TearDown() override {
+    alarm(0);
+    NvcRequests::TearDown();
+  }
+  // Listens on "@srv" at a port of the system's choice; "@client" then
+  // names it for the child.
+  int listen(int options = 0) {
+    write("zozudere", "srv onsoctcp 127.0.0.1 0\n");
+    listen_ = {};
+    listen_.type = NVC_LISTEN;
+    listen_.args.listen.options = options;
+    listen_.args.listen.in_progress = &listening_;
+    listen_.args.listen.name_kind = NS_NAME_TEXT;
+    listen_.args.listen.service = "@srv";
+    listen_.args.listen.version = -1;
+    server_ = fresh();
+    if (nvc_request(&server_, &listen_) != 0) return -1;
+    const TransportConnection *t = listen_.args.listen.assoc->transport;
+    int port = ntohs(t->endpoint.local.port);
+    write("zozudere",
+          "srv onsoctcp 127.0.0.1 0\nclient onsoctcp 127.0.0.1 " + std::to_string(port) + "\n");
+    return port;
+  }
+  // The client's part, run in a child: its exit status tells whether it
+  // held.
+  pid_t client(const std::function<bool()> &part) {
+    pid_t pid = fork();
+    if (pid == 0) _exit(part() ? 0 : 1);
+    return pid;
+  }
+  static bool held(pid_t pid) {
+    int status = 0;
+    return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  }
+  int accept(int timeout = -1) {
+    NvcRequest r = {};
+    r.type = NVC_ACCEPT;
+    r.args.accept.in_progress = &accepting_;
+    server_ = fresh();
+    server_.timeout = timeout;
+    server_.ascid = listen_.args.listen.assoc;
+    int result = nvc_request(&server_, &r);
+    accepted_ = r.args.accept.assoc;
+    return result;
+  }
+  int confirm(int code, int sqlcode, int version = -1) {
+    std::strcpy(server_params_.service, "dazizar");
+    server_params_.version = server_version_;
+    server_params_.family = family_;
+    server_params_.names.version = 60;
+    server_params_.names.extra = 1;
+    reply_ = {};
+    reply_.subkind = 2;
+    reply_.sqlcode = sqlcode;
+    NvcRequest r = {};
+    r.type = NVC_CONFIRM;
+    r.args.confirm = {code, &server_params_, &reply_, version};
+    server_ = fresh();
+    server_.ascid = accepted_;
+    return nvc_request(&server_, &r);
+  }
+  // A connect without the connection manager's retries, for a server
+  // that closes at once: true when it failed.
+  bool single_connect_fails() {
+    ServerEntryList *list = nullptr;
+    NsName target = {NS_NAME_TEXT, "@client"};
+    if (ns_resolve(&control_, 1, nullptr, &target, &list) != 0) return false;
+    std::strcpy(params_.service, "dazizar");
+    params_.version = version_;
+    params_.family = family_;
+    params_.names.version = -1;
+    params_.names.extra = -1;
+    control_.ascid = nvc_assoc_new(&control_, NVC_KIND_CONNECTION, nullptr);
+    PfState pf = {};
+    PfConnectRequest request = {&params_, &options_, nullptr, &nvc_global_state()->process,
+                                &list->entries[0]};
+    return pf_connect(&control_, &pf, &request) != 0;
+  }
+  int stop_listening() {
+    server_ = fresh();
+    server_.ascid = listen_.args.listen.assoc;
+    NvcRequest r = listen_;
+    r.args.listen.options = 1;
+    return nvc_request(&server_, &r);
+  }
+  NvcControl server_ = fresh();
+  NvcRequest listen_ = {};
+  NvcAssoc *accepted_ = nullptr;
+  ConnectParams server_params_ = {};
+  ConnectReply reply_ = {};
+  int16_t listening_ = 0, accepting_ = 0;
+  char server_version_[8] = "9.40";
+};
+
+TEST_F(NvcServerSide, AcceptsConfirmsAndCarriesData) {
+  ASSERT_GT(listen(), 0) << server_.nvccode;
+  EXPECT_EQ(NVC_KIND_LISTENER, listen_.args.listen.assoc->record->kind);
+  pid_t child = client([this] {
+    if (connect("@client") != 0 || send({0, 53, 0, 12}) != 0) return false;
+    bool answered = collect(kVersionReply.size()) == kVersionReply;
+    return answered && simple(NVC_RELEASE) == 0;
+  });
+  ASSERT_EQ(0, accept()) << server_.nvccode << " " << server_.oserr;
+  ASSERT_NE(nullptr, accepted_);
+  const NvcAssocRecord *r = accepted_->record;
+  EXPECT_STREQ("dazizar", r->pf.reply.params.service);
+  EXPECT_STREQ("7.23", r->pf.reply.params.version);
+  EXPECT_EQ(static_cast<int32_t>(child), r->peer.pid);
+  EXPECT_EQ(static_cast<int64_t>(getuid()), r->admitted_uid);
+  EXPECT_EQ(0, accepting_);
+  EXPECT_EQ(0, confirm(0, 0)) << server_.nvccode;
+  EXPECT_EQ(NVC_STATE_OPEN, r->state);
+  control_ = fresh();
+  control_.ascid = accepted_;
+  EXPECT_EQ(Bytes({0, 53, 0, 12}), collect(4));
+  EXPECT_EQ(0, send(kVersionReply)) << control_.nvccode;
+  // The client releases: nothing more comes.
+  EXPECT_EQ(Bytes(), collect(1));
+  EXPECT_EQ(0, simple(NVC_RELEASE)) << control_.nvccode;
+  EXPECT_TRUE(held(child));
+  EXPECT_EQ(0, stop_listening()) << server_.nvccode;
+}
+
+TEST_F(NvcServerSide, RefusalsReachTheClient) {
+  ASSERT_GT(listen(), 0) << server_.nvccode;
+  char stranger[] = "nobody-here", secret[] = "secret";
+  // An unknown user is refused by the admission check.
+  pid_t child = client([&] {
+    params_.identity = 1;
+    params_.user = stranger;
+    params_.password = secret;
+    return single_connect_fails();
+  });
+  EXPECT_EQ(-1, accept());
+  EXPECT_EQ(NVC_IDENTITY, server_.nvccode);
+  EXPECT_EQ(-951, server_.oserr);
+  EXPECT_STREQ("nobody-here", server_.errstr);
+  EXPECT_EQ(nullptr, accepted_);
+  EXPECT_TRUE(held(child));
+  // A refusal sent with the reply: the client reads the server's code.
+  child = client([this] {
+    return connect("@client") != 0 && control_.nvccode == NVC_REFUSED && control_.oserr == -952;
+  });
+  ASSERT_EQ(0, accept()) << server_.nvccode;
+  EXPECT_EQ(0, confirm(NVC_REFUSED, -952)) << server_.nvccode;
+  EXPECT_TRUE(held(child));
+  // A version above the association's is no answer at all.
+  child = client([this] { return single_connect_fails(); });
+  ASSERT_EQ(0, accept()) << server_.nvccode;
+  EXPECT_EQ(-1, confirm(0, 0, 61));
+  EXPECT_EQ(-25549, server_.nvccode);
+  EXPECT_TRUE(held(child));
+  EXPECT_EQ(0, stop_listening());
+}
+
+TEST_F(NvcServerSide, BadFirstPacketsAreRefused) {
+  int port = listen();
+  ASSERT_GT(port, 0) << server_.nvccode;
+  struct Case {
+    const char *name;
+    std::string bytes;
+    int code;
+  };
+  const Case cases[] = {
+      {"no header",
+       std::string("zz\x00\x05"
+                   "zzzzzzzz",
+                   12),
+       -408},
+      {"a data header first",
+       std::string("\x00\x0a\x06\x00\x00\x00"
+                   "abcd",
+                   10),
+       -408},
+      {"cut short",
+       std::string("\x00\x40\x01\x3c\x00\x00"
+                   "ab",
+                   8),
+       -27001},
+      {"nothing at all", "", -27001},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    ASSERT_EQ(0, ::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address));
+    ASSERT_EQ(static_cast<ssize_t>(c.bytes.size()), ::write(fd, c.bytes.data(), c.bytes.size()));
+    if (c.name[0] == 'c') shutdown(fd, SHUT_WR);
+    EXPECT_EQ(-1, accept(200));
+    EXPECT_EQ(c.code, server_.nvccode);
+    EXPECT_EQ(nullptr, accepted_);
+    EXPECT_EQ(0, nvc_global_state()->accepted_count);
+    close(fd);
+  }
+  EXPECT_EQ(0, stop_listening());
+}
+
+TEST_F(NvcServerSide, AWrongListenOptionIsRefused) {
+  EXPECT_EQ(-1, listen(4));
+  EXPECT_EQ(-25564, server_.nvccode);
+  EXPECT_EQ(nullptr, listen_.args.listen.assoc);
+  EXPECT_EQ(0, nvc_global_state()->listener_count);
 }
 
 }  // namespace

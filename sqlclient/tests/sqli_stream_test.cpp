@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -17,6 +18,7 @@
 #include "sqlclient/assoc/nvcutil.h"
 #include "sqlclient/assoc/oslib_process.h"
 #include "sqlclient/esql/esql_connect.h"
+#include "sqlclient/esql/esql_reply.h"
 #include "sqlclient/esql/esql_state.h"
 #include "sqlclient/esql/sqli_trace.h"
 #include "sqlclient/tests/esql_connect_fixture.h"
@@ -93,6 +95,49 @@ TEST_F(MessageStream, ABrokenConnectionReadsAsAllOnes) {
   for (uint8_t b : bytes) EXPECT_EQ(0xFF, b);
   EXPECT_EQ(-1, sqli_skip_blob_chunks(1, s));
   s->process_record->trace[0] = 0;
+}
+
+// The phases the wait callback saw; at the first time-out it interrupts
+// the request the server sits on.
+std::vector<int> wait_phases;
+void on_wait(int phase) {
+  wait_phases.push_back(phase);
+  if (phase == 2 && std::count(wait_phases.begin(), wait_phases.end(), 2) == 1)
+    conn_interrupt(esql_current_conn()->stream.ctl.ascid);
+}
+
+TEST_F(MessageStream, TheWaitCallbackHearsOfEachTimeOut) {
+  StandinProcess standin({"-slow"});
+  EsqlConnection *conn = open(standin, "@standin");
+  ASSERT_NE(nullptr, conn);
+  SqliStream *s = &conn->stream;
+  wait_phases.clear();
+  ASSERT_EQ(0, esql_register_wait_callback(20, on_wait));
+  ASSERT_EQ(0, sqli_put_short(2, s));
+  ASSERT_EQ(0, sqli_send_eot());
+  // The reply is the interrupted request's error.
+  int code = sqli_get_short(s);
+  EXPECT_EQ(13, code);
+  esql_current_connection()->busy = 0;  // the first code is in, as the reply loop has it
+  esql_read_reply_end(code);
+  EXPECT_EQ(-213, esql_sqlcode);
+  ASSERT_GE(wait_phases.size(), 3u);
+  EXPECT_EQ(1, wait_phases.front());
+  EXPECT_EQ(2, wait_phases[1]);
+  EXPECT_EQ(0, wait_phases.back());
+  EXPECT_EQ(1, std::count(wait_phases.begin(), wait_phases.end(), 1));
+  // Registrations that do not fit together are refused.
+  struct Case {
+    int timeout;
+    void (*callback)(int);
+    int code;
+  };
+  for (const Case &c : {Case{-2, on_wait, -435}, Case{10, nullptr, -436}, Case{-1, on_wait, -438},
+                        Case{-1, nullptr, 0}}) {
+    EXPECT_EQ(c.code, esql_register_wait_callback(c.timeout, c.callback));
+    EXPECT_EQ(c.code, esql_sqlcode);
+  }
+  EXPECT_EQ(nullptr, conn->wait_callback);
 }
 
 TEST_F(MessageStream, StringsArePaddedToEvenLengths) {

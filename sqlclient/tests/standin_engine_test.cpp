@@ -38,9 +38,10 @@ class Engine : public ConnectFixture {
     s_ = &conn->stream;
   }
   void put(int v) { sqli_put_short(static_cast<int16_t>(v), s_); }
+  // A request of one string; PREPARE has the count of its markers first.
   void text(int code, const std::string &t) {
     put(code);
-    put(0);
+    if (code == 2) put(0);
     sqli_put_string(t.data(), static_cast<int>(t.size()), s_);
   }
   void eot() {

@@ -22,24 +22,24 @@ struct StandinUser {
 
 // Switches of the command line.
 struct StandinOptions {
-  bool old_peer;                // -old: answer below version 60, without headers
-  bool multiplex;               // -mux: offer multiplexing (0x80)
-  bool split;                   // -split: write replies a byte at a time
-  bool long_header;             // -long: announce a reply over 2056 bytes
-  bool unknown_tag;             // -tag: an unknown section in the reply
-  bool cut;                     // -cut: close in the middle of the reply
-  bool txn_open;                // -txn: 84 answers that a transaction is open
-  bool slow;                    // -slow: other requests wait for an interrupt
-  bool solo;                    // -solo: refuse every sub-connection (type 12)
-  bool echo;                    // -echo: shared-memory sessions echo their input
-  bool hangup;                  // -hangup: close after the first batch's answer
-  const char *version;          // -version text: the version 53 answers ("9.40")
-  const char *reply;            // -reply hex: these bytes answer every batch
-  const char *shm_name;         // -shm name: serve through shared memory
-  int shm_hostile;              // -badshm n: a bad value in the shared memory
-  StandinEngineOptions engine;  // the engine's switches
+  bool old_peer;         // -old: answer below version 60, without headers
+  bool multiplex;        // -mux: offer multiplexing (0x80)
+  bool split;            // -split: write replies a byte at a time
+  bool long_header;      // -long: announce a reply over 2056 bytes
+  bool unknown_tag;      // -tag: an unknown section in the reply
+  bool cut;              // -cut: close in the middle of the reply
+  bool txn_open;         // -txn: 84 answers that a transaction is open
+  bool slow;             // -slow: other requests wait for an interrupt
+  bool solo;             // -solo: refuse every sub-connection (type 12)
+  bool echo;             // -echo: sessions echo their input
+  bool hangup;           // -hangup: close after the first batch's answer
+  const char *version;   // -version text: the version 53 answers ("9.40")
+  const char *reply;     // -reply hex: these bytes answer every batch
+  const char *shm_name;  // -shm name: serve through shared memory
+  int shm_hostile;       // -badshm n: a bad value in the shared memory
   StandinUser users[STANDIN_USERS];
   int user_count;
+  StandinEngineOptions engine;  // the engine's switches
 };
 
 // One connection on descriptors `in` and `out`; `peer_uid` is the
@@ -59,5 +59,10 @@ void standin_relay(int fd, long peer_uid, const StandinOptions *options);
 int standin_write(int fd, const uint8_t *data, int n, bool split);
 // Reads exactly n bytes: 0, or -1 at the end or on a time-out.
 int standin_read(int fd, uint8_t *data, int n);
+// A loop-back TCP connection, whose urgent bytes a socket pair would not
+// carry: one end in fds[0], the other in fds[1]. 0 or -1.
+int standin_socket_pair(int fds[2]);
+// Writes back what it reads, until the end.
+void standin_echo(int in, int out);
 
 #endif

@@ -117,6 +117,8 @@ void standin_serve(int in, int out, long peer_uid, const StandinOptions *o) {
   if (sqlcode != 0 || o->cut || o->long_header) return;
   if (mux)
     standin_relay(in, peer_uid, o);
+  else if (o->echo)
+    standin_echo(in, out);
   else
     standin_session(in, out, o);
 }

@@ -103,8 +103,7 @@ int read_text(StandinEngine *e, bool command) {
   if (command) {
     if (eng_get_u16(e, &len) != 0) return -1;
     text.resize(static_cast<size_t>(len));
-    if (eng_get_bytes(e, text.data(), len) != 0 || ((len & 1) != 0 && eng_skip(e, 1) != 0))
-      return -1;
+    if (eng_get_bytes(e, text.data(), len) != 0 || eng_skip_pad(e, len) != 0) return -1;
   } else if (eng_get_string(e, &text) != 0) {
     return -1;
   }
@@ -185,9 +184,6 @@ void statement_request(StandinEngine *e, int code) {
     case REQ_CLOSE:
       eng_close(e, s);
       break;
-    case REQ_RELEASE:
-      eng_release(e, s);
-      break;
     case REQ_SCROLL:
       s->scroll = true;
       break;
@@ -250,6 +246,9 @@ int session_request(StandinEngine *e, int code) {
     }
     case REQ_CANCEL:
       e->failed = true;  // the client abandoned what it was sending
+      return 0;
+    case REQ_RELEASE:  // a statement freed by its CLOSE is released already
+      if (e->current != nullptr && !e->failed) eng_release(e, e->current);
       return 0;
     default:
       statement_request(e, code);

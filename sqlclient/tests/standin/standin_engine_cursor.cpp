@@ -136,7 +136,6 @@ void eng_scroll_fetch(StandinEngine *e, EngineStatement *s, int direction, int64
     eng_done(e, 0, 0, 0);
     return;
   }
-  e->blobs.clear();
   for (int64_t row = first; row <= last; ++row) put_tuple(e, s->rows[static_cast<size_t>(row - 1)]);
   eng_put_u16(e, ENG_ROW_POSITION);
   eng_put_u32(e, first);
@@ -184,7 +183,6 @@ int eng_read_chunks(StandinEngine *e, std::string *value) {
     if (n >= 0x8000) return -1;  // a negative length
     size_t at = value->size();
     value->resize(at + static_cast<size_t>(n));
-    if (eng_get_bytes(e, value->data() + at, n) != 0 || ((n & 1) != 0 && eng_skip(e, 1) != 0))
-      return -1;
+    if (eng_get_bytes(e, value->data() + at, n) != 0 || eng_skip_pad(e, n) != 0) return -1;
   }
 }

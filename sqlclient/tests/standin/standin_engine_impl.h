@@ -110,7 +110,7 @@ int eng_get_u16(StandinEngine *e, int *v);
 int eng_get_u32(StandinEngine *e, int64_t *v);
 int eng_get_bytes(StandinEngine *e, void *out, int n);
 int eng_get_string(StandinEngine *e, std::string *out);
-int eng_skip(StandinEngine *e, int n);  // n bytes and the pad of an odd n
+int eng_skip_pad(StandinEngine *e, int n);  // the pad after an odd count
 void eng_put_u16(StandinEngine *e, int v);
 void eng_put_u32(StandinEngine *e, int64_t v);
 void eng_put_bytes(StandinEngine *e, const void *data, int n);

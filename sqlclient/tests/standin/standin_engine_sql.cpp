@@ -87,6 +87,11 @@ std::string eng_sqlite_text(const std::string &text) {
       i = end;
       continue;
     }
+    if (c == '{') {  // a comment SQLite does not know
+      size_t close = text.find('}', i);
+      i = close == std::string::npos ? text.size() : close + 1;
+      continue;
+    }
     if (!ident_char(c)) {
       out += c;
       ++i;

@@ -43,7 +43,7 @@ int read_decimal(StandinEngine *e, SqlDecimal *d) {
   int len = 0;
   uint8_t packed[256];
   if (eng_get_u16(e, &len) != 0 || len > 255) return -1;
-  if (eng_get_bytes(e, packed, len) != 0 || ((len & 1) != 0 && eng_skip(e, 1) != 0)) return -1;
+  if (eng_get_bytes(e, packed, len) != 0 || eng_skip_pad(e, len) != 0) return -1;
   sqlval_decimal_from_stored(d, packed, len);
   return 0;
 }

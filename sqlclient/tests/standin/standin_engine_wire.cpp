@@ -23,14 +23,9 @@ int eng_get_u32(StandinEngine *e, int64_t *v) {
   return 0;
 }
 
-int eng_skip(StandinEngine *e, int n) {
-  uint8_t scrap[128];
-  for (int left = n + (n & 1); left > 0;) {
-    int piece = left < 128 ? left : 128;
-    if (eng_get_bytes(e, scrap, piece) != 0) return -1;
-    left -= piece;
-  }
-  return 0;
+int eng_skip_pad(StandinEngine *e, int n) {
+  uint8_t pad = 0;
+  return (n & 1) != 0 ? eng_get_bytes(e, &pad, 1) : 0;
 }
 
 int eng_get_string(StandinEngine *e, std::string *out) {
@@ -38,7 +33,7 @@ int eng_get_string(StandinEngine *e, std::string *out) {
   if (eng_get_u16(e, &len) != 0) return -1;
   out->resize(static_cast<size_t>(len));
   if (eng_get_bytes(e, out->data(), len) != 0) return -1;
-  return (len & 1) != 0 ? eng_skip(e, 1) : 0;
+  return eng_skip_pad(e, len);
 }
 
 void eng_put_u16(StandinEngine *e, int v) {

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "sqlclient/assoc/tp_socket.h"
 #include "sqlclient/tests/standin/standin.h"
 #include "sqlclient/tests/standin/standin_shm.h"
 
@@ -69,26 +70,6 @@ int parse_switches(int argc, char **argv, StandinOptions *o) {
   return 0;
 }
 
-// The user owning the peer's end of a loop-back connection, from the
-// kernel's table of TCP sockets; -1 when not found.
-long peer_uid(const sockaddr_in *peer) {
-  FILE *table = std::fopen("/proc/net/tcp", "r");
-  if (table == nullptr) return -1;
-  char line[512];
-  char want[32];
-  std::snprintf(want, sizeof want, "%08X:%04X", peer->sin_addr.s_addr, ntohs(peer->sin_port));
-  long uid = -1;
-  while (uid < 0 && std::fgets(line, sizeof line, table) != nullptr) {
-    char local[64];
-    long owner = -1;
-    if (std::sscanf(line, "%*d: %63s %*s %*s %*s %*s %*s %ld", local, &owner) == 2 &&
-        std::strcmp(local, want) == 0)
-      uid = owner;
-  }
-  std::fclose(table);
-  return uid;
-}
-
 int listen_loopback(int *port) {
   int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_in address = {};
@@ -137,7 +118,7 @@ int main(int argc, char **argv) {
     if (c < 0) continue;
     if (fork() == 0) {
       close(fd);
-      standin_serve(c, c, peer_uid(&peer), &options);
+      standin_serve(c, c, tp_socket_owner_uid(&peer), &options);
       _exit(0);
     }
     close(c);

@@ -21,13 +21,15 @@ struct Relay {
   int fd;
   long peer_uid;
   const StandinOptions *options;
-  int sessions[SL_MUX_SLOTS];  // our end of each session's socket pair, -1 none
+  int sessions[SL_MUX_SLOTS];  // our end of each session's connection, -1 none
   Bytes input;                 // bytes of the connection not yet handled
+  int last;                    // the index whose request came last
 };
 
 int start_session(Relay *r, int index) {
   int pair[2];
-  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) return -1;
+  // A loop-back connection, so that an interrupt can reach the session.
+  if (standin_socket_pair(pair) != 0) return -1;
   pid_t pid = fork();
   if (pid == 0) {
     close(r->fd);
@@ -87,6 +89,7 @@ int handle_input(Relay *r) {
       result = -1;
     } else if (h[2] == SL_DATA) {
       if (r->sessions[index] >= 0) standin_write(r->sessions[index], body, n, false);
+      r->last = index;
     } else if (h[2] == SL_SUB_CONNECT) {
       result = open_sub_connection(r, index, body, n);
     } else {
@@ -111,10 +114,19 @@ int forward(Relay *r, int index) {
   return write_packet(r, SL_DATA, index, data, static_cast<int>(n));
 }
 
+// The urgent byte of an interrupt goes to the session whose request came
+// last: the one the client waits for.
+void pass_interrupt(Relay *r) {
+  uint8_t byte = 0;
+  if (recv(r->fd, &byte, 1, MSG_OOB) != 1) return;
+  int session = r->sessions[r->last];
+  if (session >= 0) send(session, &byte, 1, MSG_OOB);
+}
+
 }  // namespace
 
 void standin_relay(int fd, long peer_uid, const StandinOptions *o) {
-  Relay *r = new Relay{fd, peer_uid, o, {}, {}};
+  Relay *r = new Relay{fd, peer_uid, o, {}, {}, 0};
   for (int &session : r->sessions) session = -1;
   if (start_session(r, 0) != 0) {
     delete r;
@@ -124,20 +136,21 @@ void standin_relay(int fd, long peer_uid, const StandinOptions *o) {
     pollfd fds[SL_MUX_SLOTS + 1];
     int index_of[SL_MUX_SLOTS + 1];
     int count = 0;
-    fds[count++] = {fd, POLLIN, 0};
+    fds[count++] = {fd, POLLIN | POLLPRI, 0};
     for (int i = 0; i < SL_MUX_SLOTS; ++i) {
       if (r->sessions[i] < 0) continue;
       index_of[count] = i;
       fds[count++] = {r->sessions[i], POLLIN, 0};
     }
     if (poll(fds, static_cast<nfds_t>(count), 60000) <= 0) break;
-    if (fds[0].revents != 0) {
+    if ((fds[0].revents & ~POLLPRI) != 0) {
       uint8_t data[8192];
       ssize_t n = read(fd, data, sizeof data);
       if (n <= 0) break;
       r->input.insert(r->input.end(), data, data + n);
       if (handle_input(r) != 0) break;
     }
+    if ((fds[0].revents & POLLPRI) != 0) pass_interrupt(r);
     bool failed = false;
     for (int k = 1; k < count && !failed; ++k) {
       if (fds[k].revents != 0) failed = forward(r, index_of[k]) != 0;

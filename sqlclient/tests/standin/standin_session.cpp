@@ -31,6 +31,7 @@ struct Stream {
   uint8_t data[8192];
   int pos, len;
   std::vector<uint8_t> reply;
+  int batches;  // answered so far
   StandinEngine *engine;
 };
 
@@ -139,9 +140,12 @@ void put_error(Stream *s, int code) {
   put_u16(s, 0);
 }
 
-// The bytes a -reply switch gives in hexadecimal.
+// The bytes a -reply switch gives in hexadecimal; "a,b,c" answers the
+// first batch with a, the second with b and every later one with c.
 void put_hex(Stream *s, const char *hex) {
-  for (; hex[0] != '\0' && hex[1] != '\0'; hex += 2) {
+  for (int skip = s->batches++; skip > 0 && std::strchr(hex, ',') != nullptr; --skip)
+    hex = std::strchr(hex, ',') + 1;
+  for (; hex[0] != '\0' && hex[0] != ',' && hex[1] != '\0'; hex += 2) {
     char pair[3] = {hex[0], hex[1], '\0'};
     s->reply.push_back(static_cast<uint8_t>(std::strtol(pair, nullptr, 16)));
   }
@@ -164,7 +168,7 @@ int batch(Stream *s, const StandinOptions *o) {
       return 1;
     } else if (code == MSG_INFO) {
       if (info(s) != 0) return -1;
-    } else if (!o->slow && standin_engine_takes(code)) {
+    } else if (!o->slow && o->reply == nullptr && standin_engine_takes(code)) {
       StandinWire wire = {s, read_request, &s->reply};
       if (standin_engine_request(s->engine, code, &wire) != 0) return -1;
     } else {

@@ -17,6 +17,7 @@
 #include <mutex>
 #include <thread>
 
+#include "sqlclient/tests/standin/standin.h"
 #include "sqlclient/tests/standin/standin_shm.h"
 
 namespace {
@@ -72,30 +73,6 @@ int write_all(int fd, const char *data, int n) {
     n -= static_cast<int>(w);
   }
   return 0;
-}
-
-// A loop-back connection: the bridge's end in fds[0], the session's in fds[1].
-int socket_pair(int fds[2]) {
-  int listener = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a = {};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t len = sizeof a;
-  fds[0] = socket(AF_INET, SOCK_STREAM, 0);
-  bool ok = bind(listener, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0 &&
-            listen(listener, 1) == 0 &&
-            getsockname(listener, reinterpret_cast<sockaddr *>(&a), &len) == 0 &&
-            connect(fds[0], reinterpret_cast<sockaddr *>(&a), sizeof a) == 0;
-  fds[1] = ok ? accept(listener, nullptr, nullptr) : -1;
-  close(listener);
-  return fds[1] >= 0 ? 0 : -1;
-}
-
-void echo(int fd) {
-  char data[4096];
-  for (ssize_t n; (n = read(fd, data, sizeof data)) > 0;) {
-    if (write_all(fd, data, static_cast<int>(n)) != 0) return;
-  }
 }
 
 // The free receive entry to fill, waiting for the client to release one:
@@ -237,12 +214,12 @@ void upstream(Bridge *g) {
 void standin_shm_bridge(const StandinShm *s, int index, long peer_uid,
                         const StandinOptions *options) {
   int fds[2];
-  if (socket_pair(fds) != 0) return;
+  if (standin_socket_pair(fds) != 0) return;
   pid_t session = fork();
   if (session == 0) {
     close(fds[0]);
     if (options->echo)
-      echo(fds[1]);
+      standin_echo(fds[1], fds[1]);
     else
       standin_serve(fds[1], fds[1], peer_uid, options);
     _exit(0);

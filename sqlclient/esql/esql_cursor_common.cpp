@@ -1,0 +1,98 @@
+// The pieces every cursor operation shares.
+#include "foundation/memory.h"
+#include "sqlclient/esql/esql_connect.h"
+#include "sqlclient/esql/esql_cursor_impl.h"
+#include "sqlclient/esql/esql_reply.h"
+#include "sqlclient/esql/esql_server.h"
+#include "sqlclient/esql/esql_state.h"
+#include "sqlclient/esql/esql_stmt.h"
+#include "sqlclient/esql/esql_translate.h"
+#include "sqlclient/esql/sqli_codes.h"
+#include "sqlclient/esql/sqli_stream.h"
+
+SqlDescriptorArea cursor_area(int count, SqlVariable *vars) {
+  SqlDescriptorArea area = {};
+  area.count = int16_t(count);
+  area.vars = vars;
+  return area;
+}
+
+int cursor_fail(int code) {
+  esql_set_error(code);
+  return code;
+}
+
+bool cursor_optofc(const EsqlConnection *conn) {
+  return conn->optofc != 0 && (conn->version_flags & ESQL_SERVER_6) != 0;
+}
+
+bool cursor_is_insert(const EsqlStatement *cursor) {
+  return cursor->stmt_type == CURSOR_TYPE_INSERT;
+}
+
+bool cursor_autofree_asked(const EsqlStatement *cursor, const EsqlState *state) {
+  return (cursor->flags & STMT_AUTOFREE) != 0 || (state->mode & ESQL_MODE_AUTOFREE_ON) != 0;
+}
+
+bool cursor_ansi(const EsqlConnection *conn) { return conn->warn2 != 0; }
+
+int cursor_put_id(const EsqlStatement *cursor, SqliStream *s) {
+  if (sqli_put_short(SQLI_STATEMENT_ID, s) != 0) return -1;
+  return sqli_put_short(cursor->stmt_id, s);
+}
+
+int cursor_read_reply(EsqlStatement *cursor) {
+  esql_read_reply(cursor);
+  EsqlConnection *conn = esql_current_conn();
+  return conn == nullptr || conn->stream.ctl.ascid == nullptr ? 1 : 0;
+}
+
+void cursor_drop_pair(EsqlStatement *cursor) {
+  EsqlStatement *partner = cursor->partner;
+  esql_drop_statement(cursor);
+  if (partner != nullptr) esql_drop_statement(partner);
+}
+
+void cursor_forget_held_open(EsqlStatement *cursor) {
+  mem_free_and_null(&cursor->open_desc_name);
+  esql_free_area_copy(cursor->open_vars);
+  cursor->open_vars = nullptr;
+}
+
+namespace {
+
+// One row image, through the DBAPICODE table when it translates.
+int put_row(const uint8_t *row, int size, SqliStream *s, EsqlState *state) {
+  const char *bytes = reinterpret_cast<const char *>(row);
+  if (translate_active() != 0) {
+    if (cvt_buf_reserve(size + 1, state) != 0 || translate_out(bytes, state->cvt_buf, size) != 0)
+      return -1;
+    bytes = state->cvt_buf;
+  }
+  return sqli_put_padded(bytes, size, s);
+}
+
+}  // namespace
+
+int esql_flush_rows(EsqlStatement *cursor) {
+  EsqlState *state = esql_current_connection();
+  EsqlConnection *conn = esql_current_conn();
+  if (state == nullptr || conn == nullptr || cursor->row_size <= 0) return 0;
+  SqliStream *s = &conn->stream;
+  const int rows = int(cursor->fetch_pos - cursor->fetch_buf) / cursor->row_size;
+  if (cursor_put_id(cursor, s) != 0 || sqli_put_short(SQLI_PUT_ROWS, s) != 0 ||
+      sqli_put_short(cursor->row_size, s) != 0 || sqli_put_short(int16_t(rows), s) != 0)
+    return esql_sqlcode;
+  state->busy = 1;
+  for (int i = 0; i < rows; ++i) {
+    if (put_row(cursor->fetch_buf + i * cursor->row_size, cursor->row_size, s, state) != 0) {
+      state->busy = 0;
+      return esql_sqlcode;
+    }
+  }
+  state->busy = 0;
+  cursor->fetch_pos = cursor->fetch_buf;
+  cursor->rows_left = int16_t(cursor->fetch_size / cursor->row_size);
+  esql_read_reply(cursor);
+  return esql_sqlcode < 0 ? esql_sqlcode : 0;
+}
