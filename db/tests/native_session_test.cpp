@@ -70,9 +70,9 @@ TEST_F(NativeSession, OpeningReachesTheServerThroughTheImplicitConnection) {
   StandinProcess standin;
   write_table(standin);
   EXPECT_EQ(-1, connection->Connect("stores", "bob", "secret", 0));
-  // The stand-in has no engine: its answer to every statement is -201.
-  EXPECT_EQ(-201, Code());
-  EXPECT_EQ(0, Message().rfind("[VorlaPro][Native] -201: ", 0)) << Message();
+  // The stand-in's engine holds no database of that name.
+  EXPECT_EQ(-329, Code());
+  EXPECT_EQ(0, Message().rfind("[VorlaPro][Native] -329: ", 0)) << Message();
   EXPECT_EQ(0, connection->IsConnected());
   EXPECT_EQ(1, esql_is_implicit(esql_current_connection()));
   // The kept text never shows the password.
@@ -97,7 +97,7 @@ TEST_F(NativeSession, NamesAndLongTextsAreRefusedBeforeSending) {
       {"a\"; drop table x; \"", NESQL_BAD_NAME, 0},
       {"line\nbreak", NESQL_BAD_NAME, 0},
       {too_long, NESQL_TEXT_TOO_LONG, 12},
-      {longest, -201, 0},
+      {longest, -329, 0},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name.size());
@@ -119,9 +119,10 @@ TEST_F(NativeSession, DirectStatementsThatOpenADatabaseAreRefused) {
   session->CopyStatus(&status);
   EXPECT_EQ(3, status.NativeCode());
   EXPECT_EQ(nullptr, esql_current_conn());  // nothing was sent
+  // Other statements go to the server, which has no such database.
   EXPECT_EQ(-1, session->ExecuteDirect("drop database stores"));
   session->CopyStatus(&status);
-  EXPECT_EQ(-201, status.NativeCode());
+  EXPECT_EQ(-329, status.NativeCode());
 }
 
 TEST_F(NativeSession, AnswersWithoutTheServer) {
