@@ -1,20 +1,96 @@
+// The native session: its connections, the database list, direct
+// statements outside a connection and the status from sqlca.
 #include "db/native_session.h"
+
+#include <cstring>
+
+#include "db/native_esql.h"
+#include "foundation/chartables.h"
+#include "foundation/format_text.h"
+#include "foundation/memory.h"
 
 namespace {
 
-constexpr int16_t kCodeNotOffered = 10;
+enum : uint16_t { MSG_PREFIX_BEFORE = 4700, MSG_AFTER_CREATE = 4742 };
+enum : int16_t { CODE_DATABASE_REFUSED = 3, CODE_NO_MEMORY = 7 };
+
+Sqlca *sqlca_address = nullptr;
 
 }  // namespace
 
 NativeDbSession::~NativeDbSession() { connections_.DestroyAll(); }
 
+Sqlca *NativeDbSession::SqlcaAddress() { return sqlca_address; }
+
+int NativeDbSession::MessageText(int code, char *buffer, int size) {
+  return nesql_message_text(code, buffer, size);
+}
+
+int16_t NativeDbSession::StatusFromSqlca() {
+  const char *text = DbSession::MessageText(MSG_PREFIX_BEFORE);
+  format_text(prefix_, sizeof prefix_, text != nullptr ? text : "", AppName());
+  const char *state = nullptr, *message = nullptr;
+  int32_t code = 0;
+  int16_t result = native_status_from_sqlca(&state, &code, &message, prefix_, MessageHook());
+  assembled_.Set(state, code, message);
+  SetStatus(&assembled_);
+  return result;
+}
+
+int16_t NativeDbSession::Initialize() {
+  sqlca_address = nesql_sqlca();
+  return StatusFromSqlca();
+}
+
 DbConnection *NativeDbSession::NewConnection() {
-  SetStatusCode(kCodeNotOffered);
-  return nullptr;
+  auto *connection = db_new<NativeDbConnection>(this);
+  if (connection == nullptr || connection->Initialize() == -1) {
+    db_destroy(connection);
+    SetStatusCode(CODE_NO_MEMORY);
+    return nullptr;
+  }
+  AddConnection(connection);
+  return connection;
 }
 
 int16_t NativeDbSession::ListDatabases(int32_t *count, char ***names) {
-  *count = 0;
-  *names = nullptr;
-  return 100;
+  int result = nesql_list_databases(count, names);
+  if (result == 1) {
+    SetStatusCode(0);
+    return 0;
+  }
+  if (result == 0) {
+    SetStatusCode(CODE_NO_MEMORY);
+    return -1;
+  }
+  return StatusFromSqlca();
+}
+
+int16_t NativeDbSession::ExecuteDirect(const char *sql) {
+  // 1.
+  size_t n = sql != nullptr ? std::strlen(sql) : 0;
+  auto *upper = static_cast<char *>(mem_alloc_zero_quiet(n + 1));
+  if (upper == nullptr) {
+    SetStatusCode(CODE_NO_MEMORY);
+    return -1;
+  }
+  for (size_t i = 0; i < n; ++i)
+    upper[i] = static_cast<char>(UpperCaseTable[static_cast<unsigned char>(sql[i])]);
+  bool creates = std::strstr(upper, "CREATE") != nullptr;
+  bool drops = std::strstr(upper, "DROP") != nullptr;
+  bool database = std::strstr(upper, "DATABASE ") != nullptr;
+  mem_free_and_null(&upper);
+  // 2. Databases are opened through Connect only.
+  if (database && !creates && !drops) {
+    SetStatusCode(CODE_DATABASE_REFUSED);
+    return -1;
+  }
+  // 3. and 4.
+  nesql_execute_immediate(sql != nullptr ? sql : "");
+  int16_t result = StatusFromSqlca();
+  if (result != -1 && creates) {
+    const char *after = DbSession::MessageText(MSG_AFTER_CREATE);
+    nesql_execute_immediate(after != nullptr ? after : "");
+  }
+  return result;
 }

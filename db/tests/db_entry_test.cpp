@@ -1,5 +1,5 @@
 // The entry layer over the ODBC back end and the SQLite driver, and on the
-// native back end's least form.
+// native back end.
 #include <cstring>
 #include <string>
 
@@ -49,8 +49,9 @@ TEST_F(DbEntryTest, BackEndSwitchWaitsForTheConnection) {
   EXPECT_EQ(db_disconnect(), 0);
   EXPECT_EQ(db_select_backend(DB_BACKEND_NATIVE, error, sizeof error), 0);
   EXPECT_EQ(db_backend_type(), DB_BACKEND_NATIVE);
-  EXPECT_EQ(db_connect("stores", nullptr, nullptr, 0), -1);  // no native client yet
-  EXPECT_EQ(EntryState(), "IM001");
+  EXPECT_EQ(db_connect("stores", nullptr, nullptr, 0), -1);  // no server is listening
+  EXPECT_EQ(EntryState(), "08003") << Message();
+  EXPECT_EQ(Message().rfind("[VorlaPro][Native] ", 0), 0u) << Message();
 }
 
 TEST_F(DbEntryTest, ErrorTexts) {
