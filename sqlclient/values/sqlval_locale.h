@@ -94,14 +94,14 @@ void sqlval_locale_install(LocaleContext *client, LocaleContext *saved,
                            CodesetConversion *ctype_to_other, CodesetConversion *env_to_client);
 void sqlval_locale_restore();
 
-// A locale object loaded from a name or a locale specification, unresolved
-// names read as operating-system locales; null with the last error set.
+// A locale object loaded from a name or a category list, unresolved names
+// read as operating-system locales; null with the last error set.
 LocaleContext *sqlval_locale_load(const char *locale_text);
 // The canonical form of a category name into `out` (37 bytes): ll_TT,
 // '.', code-set number and '@' modifier for a registered name, else the
 // text after its first '/'. 1 when the registry resolves the name.
 int sqlval_canonical_name(const char *name, char *out);
-// The locale specification of six category names: "GL_CTYPE = n ; ...".
+// The category list of six names: "GL_CTYPE = n ; ...".
 void sqlval_locale_spec_text(const char names[SQLVAL_CATEGORIES][SQLVAL_CATEGORY_NAME + 1],
                              char *out, size_t size);
 // The locale library's error of a failed mode as the client's number.

@@ -1,7 +1,7 @@
-// Locale objects loaded by name or locale specification, unresolved names taken
-// as operating-system locales; the canonical form of a category name; the
-// locale specification text of six names; the client's numbers for the locale
-// library's errors.
+// Locale objects loaded by a name or by a "GL_CTYPE = n ; ..." list of
+// category names, unresolved names taken as operating-system locales; the
+// canonical form of a category name; the list text of six names; the
+// client's numbers for the locale library's errors.
 #include <cstdio>
 #include <cstring>
 
@@ -22,7 +22,7 @@ enum { LOCALE_TEXT_BYTES = GL_SPEC_MAX + 1, PATH_BYTES = GL_SPEC_NORMAL_MAX + 1 
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
-// The name after `keyword`'s '=' in a locale specification, up to a blank or ';'.
+// The name after `keyword`'s '=' in a category list, up to a blank or ';'.
 bool name_after_keyword(const char *locale_text, const char *keyword, char *name, size_t size) {
   const char *at = strstr(locale_text, keyword);
   const char *eq = at ? strchr(at, '=') : nullptr;
@@ -47,8 +47,8 @@ void resolve_name(const char *name, bool os, char *out, size_t size) {
     snprintf(out, size, "%s%s", os_prefix, name);
 }
 
-// The locale specification with every name resolved, category by category for
-// the keyword form; false when it does not fit.
+// The locale text with every name resolved, category by category for the
+// keyword form; false when it does not fit.
 bool resolve_locale_text(const char *locale_text, bool os, char *out) {
   if (!strstr(locale_text, "GL_")) {
     resolve_name(locale_text, os, out, LOCALE_TEXT_BYTES);

@@ -169,7 +169,7 @@ void with_codeset_of(int category, const char *db) {
   set_name(category, out);
 }
 
-// The locale specification mode 4 loads (the single name, or the keyword form).
+// The locale text mode 4 loads (the single name, or the keyword form).
 void database_locale_text(const char *client, char *locale_text) {
   const char *db = st().names[CTYPE];
   const bool same_pair = strcmp(st().names[CTYPE], st().names[COLLATE]) == 0;
