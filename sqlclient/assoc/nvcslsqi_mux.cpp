@@ -128,14 +128,16 @@ int inbox_append(SlInbox *inbox, const uint8_t *bytes, uint32_t n) {
   return 0;
 }
 
-// A type-10 packet reaches a client, which listens for none: refused with
-// a type-12 header and 16 bytes the peer ignores.
-int refuse_sub_connection(NvcControl *control, MuxConnection *m) {
+// A type-10 packet nobody listens for: refused with a type-12 header and
+// 16 bytes the peer ignores. A server's refusal names the index refused
+// (`index`; a client's gives 0), so that the peer's waiting sub-connection
+// hears of it instead of waiting for ever.
+int refuse_sub_connection(NvcControl *control, MuxConnection *m, int index) {
   char bytes[SL_REFUSAL_LENGTH] = {};
   SlHeader h = {};
   h.length = SL_REFUSAL_LENGTH;
   h.type = SL_SUB_REFUSED_TYPE;
-  h.flags = 0x80;
+  h.flags = static_cast<uint8_t>(0x80 | index);
   sl_header_encode(&h, reinterpret_cast<uint8_t *>(bytes));
   // Type -2: the driver keeps no hold of this one-off buffer.
   rscbufctl refusal = {bytes, SL_REFUSAL_LENGTH, -2, nullptr, bytes, SL_REFUSAL_LENGTH, 0};
@@ -172,12 +174,14 @@ int route_header(NvcControl *control, SlSession *s) {
       if (index >= SL_MUX_SLOTS) return nvc_fail(control, SL_EMALFORMED, nullptr);
       if (m->slots[index] != nullptr) m->slots[index]->session->reply_header = *h;
       break;
-    case SL_SUB_CONNECT:
+    case SL_SUB_CONNECT: {
       // Only the server's side listens for sub-connections.
-      if (m->carrier->kind == NVC_KIND_ACCEPTED) m->collecting = sl_mux_pending_new(m, h);
-      if (m->collecting == nullptr) return refuse_sub_connection(control, m);
+      bool server = m->carrier->kind == NVC_KIND_ACCEPTED;
+      if (server) m->collecting = sl_mux_pending_new(m, h);
+      if (m->collecting == nullptr) return refuse_sub_connection(control, m, server ? index : 0);
       m->route = SL_ROUTE_PENDING;
       return 0;
+    }
     default:
       return nvc_fail(control, -408, nullptr);
   }

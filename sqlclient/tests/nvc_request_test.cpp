@@ -871,6 +871,58 @@ TEST_F(NvcServerSide, SubConnectionsShareTheAcceptedConnection) {
   EXPECT_EQ(0, nvc_request(&server_, &stop)) << server_.nvccode;
 }
 
+TEST_F(NvcServerSide, ASubConnectionNobodyListensForIsRefused) {
+  int port = listen();
+  ASSERT_GT(port, 0) << server_.nvccode;
+  ASSERT_EQ(0, listen_sub_connections(port)) << server_.nvccode;
+  // The second association is refused its sub-connection and opens a
+  // connection of its own; both then talk.
+  pid_t child = client([this] {
+    NvcAssoc *opened[2] = {};
+    for (NvcAssoc *&assoc : opened) {
+      control_ = fresh();
+      if (connect("@client") != 0) return false;
+      assoc = control_.ascid;
+    }
+    if (opened[0]->session->mux == opened[1]->session->mux) return false;
+    for (NvcAssoc *assoc : opened) {
+      control_ = fresh();
+      control_.ascid = assoc;
+      if (send({0, 53, 0, 12}) != 0 || collect(kVersionReply.size()) != kVersionReply) return false;
+    }
+    return true;
+  });
+  ASSERT_EQ(0, accept()) << server_.nvccode;
+  NvcAssoc *first = accepted_;
+  ASSERT_EQ(0, confirm(0, 0)) << server_.nvccode;
+  server_ = fresh();
+  server_.ascid = mux_listen_.args.listen.assoc;
+  NvcRequest stop = mux_listen_;
+  stop.args.listen.options = 1;
+  ASSERT_EQ(0, nvc_request(&server_, &stop)) << server_.nvccode;
+  // The request is answered with a refusal while this waits for data.
+  control_ = fresh();
+  control_.ascid = first;
+  control_.timeout = 500;
+  NvcRequest r = {};
+  r.type = NVC_RECEIVE;
+  r.args.data.has_buffer = -1;
+  EXPECT_EQ(-1, nvc_request(&control_, &r));
+  EXPECT_EQ(NVC_WOULDBLOCK, control_.nvccode);
+  ASSERT_EQ(0, accept()) << server_.nvccode;
+  NvcAssoc *second = accepted_;
+  ASSERT_EQ(0, confirm(0, 0)) << server_.nvccode;
+  EXPECT_NE(first->session->mux, second->session->mux);
+  for (NvcAssoc *assoc : {first, second}) {
+    control_ = fresh();
+    control_.ascid = assoc;
+    EXPECT_EQ(Bytes({0, 53, 0, 12}), collect(4));
+    EXPECT_EQ(0, send(kVersionReply)) << control_.nvccode;
+  }
+  EXPECT_TRUE(held(child));
+  EXPECT_EQ(0, stop_listening());
+}
+
 TEST_F(NvcServerSide, WithoutAListenerOfSubConnectionsTheyAreRefused) {
   int port = listen();
   ASSERT_GT(port, 0) << server_.nvccode;
