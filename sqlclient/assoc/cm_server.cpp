@@ -10,6 +10,7 @@
 #include "sqlclient/assoc/cm.h"
 #include "sqlclient/assoc/driver.h"
 #include "sqlclient/assoc/nvcns.h"
+#include "sqlclient/assoc/nvcslsqi.h"
 #include "sqlclient/assoc/oslib_auth.h"
 #include "sqlclient/assoc/oslib_string.h"
 #include "sqlclient/assoc/tp_socket.h"
@@ -23,7 +24,8 @@ bool local_host(const char *host) {
 }
 
 long peer_uid(const NvcAssoc *accepted) {
-  return accepted->transport != nullptr ? tp_socket_peer_uid(&accepted->transport->endpoint) : -1;
+  const TransportConnection *t = sl_transport_of(accepted);
+  return t != nullptr ? tp_socket_peer_uid(&t->endpoint) : -1;
 }
 
 // A peer on this host without a password is admitted only as the user

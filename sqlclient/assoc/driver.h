@@ -150,6 +150,7 @@ enum {
   TP_STATE_OPEN = 6,
   TP_STATE_CLOSING = 7,
   TP_STATE_EXPORTED = 8,
+  TP_STATE_IMPORTING = 9,
 };
 
 struct TransportConnection {
@@ -185,11 +186,17 @@ int sl_transport_info(NvcControl *control, TpInfoItem *item);
 // Hand-offs to another process of this program: the driver's words and
 // the transport's record into a packing buffer (the connection is then
 // exported: closing it keeps its descriptors), and back into the control
-// block's association, whose prefix and protocol are set. -25557 when
-// the transport hands nothing off.
+// block's association, whose prefix and protocol are set. A transport
+// that cannot be handed off gives its own error (-25592); a packing
+// buffer without room or without the record gives -1 with errno.
 struct NvcPack;
 int sl_transport_export(NvcControl *control, NvcPack *pack);
 int sl_transport_import(NvcControl *control, NvcPack *pack);
+// For the transports' records: -1 with `nvccode` -1 and errno in `oserr`.
+int tp_handoff_failure(NvcControl *control);
+// A descriptor handed off stays open across the child's exec (`keep` 1);
+// the importer closes it on exec again (0).
+void tp_keep_across_exec(int fd, int keep);
 
 // Shared operations of the transports.
 int tp_bind_ops(TransportEndpoint *ep);

@@ -22,8 +22,8 @@ bool direct(const char *prefix) { return nettype_class(prefix) == NETTYPE_DIRECT
 // The host of the peer's address record: a name (kind 8), else the
 // numeric form (kind 2), the text before its first '|'.
 char *peer_host(const NvcAssoc *accepted) {
-  const TpPeerAddress *peer =
-      accepted->transport != nullptr ? accepted->transport->endpoint.peer : nullptr;
+  const TransportConnection *t = sl_transport_of(accepted);
+  const TpPeerAddress *peer = t != nullptr ? t->endpoint.peer : nullptr;
   const char *text = kUnknownHost;
   size_t n = sizeof kUnknownHost - 1;
   if (peer != nullptr && peer->text != nullptr && (peer->kind == 8 || peer->kind == 2)) {
@@ -88,6 +88,12 @@ int pf_listen(NvcControl *control, PfState *pf, const ServerEntry *entry, NetNam
 int pf_stop_listening(NvcControl *control, PfState *pf) {
   if (pf->state != PF_STATE_LISTENING) return nvc_fail(control, NVC_EBADASSOC, nullptr);
   pf->state = PF_STATE_CLOSING;
+  // A listener of sub-connections has no transport to close.
+  const SlSession *s = control->ascid->session;
+  if (pf->version != -1 && s != nullptr && (s->flags & SL_SHARED) != 0) {
+    sl_mux_unlisten(control->ascid);
+    return 0;
+  }
   return sl_transport_listen(control, nullptr, 1);
 }
 

@@ -80,6 +80,8 @@ enum {
 // Session flags.
 enum { SL_HEADERS = 0x01, SL_SHARED = 0x02, SL_CONNECTING = 0x04 };
 
+struct MuxPending;
+
 // One transport connection and the associations that use it. The
 // carrier is the association whose transport block carries the
 // connection; when it leaves while others stay, the block passes on.
@@ -94,10 +96,15 @@ struct MuxConnection {
   NvcAssoc *sender;    // the association sending, or null
   NvcAssoc *receiver;  // the association reading, or null
   SlHeader recv_header;
-  rscbufctl *pending;  // the carrier's receive buffer being consumed
-  uint32_t remaining;  // body bytes of the current packet still unread
-  int32_t route;       // the index the current packet's body goes to, -1 none
+  rscbufctl *pending;      // the carrier's receive buffer being consumed
+  uint32_t remaining;      // body bytes of the current packet still unread
+  int32_t route;           // the index the current packet's body goes to, -1 none
+  MuxPending *collecting;  // a sub-connection request whose body is being read
 };
+
+// Where a packet's body goes besides an index: nowhere, or the
+// sub-connection request being collected.
+enum { SL_ROUTE_NONE = -1, SL_ROUTE_PENDING = -2 };
 
 // Data that arrived for an association on a shared connection and that
 // it has not yet taken.
@@ -229,8 +236,9 @@ int sl_accept(NvcControl *control, NvcAssoc *accepted, const TpConnectRequest *r
 // after its peer's last words are read and dropped.
 int sl_send_packet(NvcControl *control, int kind, int refused, const uint8_t *packet, int len);
 
-// Hand-offs to another process of this program: the session's 12 bytes,
-// then the driver's part. A shared connection is not handed off (-25557).
+// Hand-offs to another process of this program: the session's 16 bytes,
+// then the driver's part. A shared connection is handed off only by its
+// last user (else -25548).
 struct NvcPack;
 int sl_export(NvcControl *control, NvcPack *pack);
 int sl_import(NvcControl *control, NvcPack *pack);
@@ -239,10 +247,10 @@ int sl_import(NvcControl *control, NvcPack *pack);
 // A new connection record with `assoc` in slot 0 as its carrier: 0, or
 // -406.
 int sl_mux_create(SlSession *s, NvcAssoc *assoc, const char *address, int version);
-// Joins `s` of `assoc` to the connection of `share` at the first free
-// index 1 to 63, with its own send and urgent buffers: 0, or -1 when no
-// index is free or memory fails.
-int sl_mux_join(SlSession *s, NvcAssoc *assoc, NvcAssoc *share);
+// Joins `s` of `assoc` to the connection of `share` at `index`, or at the
+// first free index 1 to 63 when `index` is 0, with its own send and
+// urgent buffers: 0, or -1 when the index is taken or memory fails.
+int sl_mux_join(SlSession *s, NvcAssoc *assoc, NvcAssoc *share, int index);
 // Takes `assoc` out of its connection: the last user destroys it (and
 // closes the transport with `close_flags` when non-zero); a leaving
 // carrier hands the transport block to another user.
@@ -255,9 +263,47 @@ NvcControl sl_mux_control(const NvcControl *control, const MuxConnection *mux);
 int sl_mux_send(NvcControl *control, SlSession *s, rscbufctl *buffer);
 // Reads the next piece of the shared stream into its association's inbox
 // (a type-11 or 12 header is kept as that association's reply header):
-// 0, or -1 with `nvccode`.
+// 0, 1 when a sub-connection request has just been queued for the
+// listener of sub-connections, or -1 with `nvccode`.
 int sl_mux_pump(NvcControl *control, SlSession *s);
 // Drops the inbox bytes the last receive handed out.
 void sl_inbox_settle(SlInbox *inbox);
+// The transport connection an association's data travels on: its own, or
+// its shared connection's carrier's.
+struct TransportConnection;
+const TransportConnection *sl_transport_of(const NvcAssoc *assoc);
+
+// The listener of sub-connections ("sqlmux", nvcslsqi_muxlisten.cpp). A
+// sub-connection request read from a shared connection waits in its
+// listener's queue, with the packet it carried, until an accept takes it.
+struct MuxPending {
+  SlHeader header;
+  MuxConnection *mux;  // the connection that carried it
+  uint8_t *packet;     // the body, NUL-terminated
+  uint32_t len;
+  MuxPending *next;
+};
+// Puts `listener` in the process's list of listeners of sub-connections:
+// 0, or -1 with -406.
+int sl_mux_listen(NvcControl *control, NvcAssoc *listener);
+// Takes `listener` out of that list; its queued requests are dropped.
+void sl_mux_unlisten(NvcAssoc *listener);
+// 1 when a listener of sub-connections exists.
+int sl_mux_listening();
+// A new request on `m` for index `header->flags`, queued once its body
+// is collected (sl_mux_collect): null when nobody listens or the index
+// is not free.
+MuxPending *sl_mux_pending_new(MuxConnection *m, const SlHeader *header);
+// Appends body bytes to the request being collected: 1 when it is
+// complete and queued, 0 when more is to come.
+int sl_mux_collect(MuxConnection *m, const uint8_t *bytes, uint32_t n);
+// Drops the queued requests of a connection that goes.
+void sl_mux_forget(MuxConnection *m);
+// Accepts the first queued request of the listener of sub-connections as
+// `accepted`: its session joins the connection at the request's index
+// and the packet comes back as a new block (*packet, *len). 0, or -1
+// with -27003 (none queued), -408 (not a sub-connection request) or -406.
+int sl_mux_accept(NvcControl *control, NvcAssoc *listener, NvcAssoc *accepted, uint8_t **packet,
+                  int *len);
 
 #endif

@@ -140,7 +140,7 @@ int settle(NvcControl *control, SlSession *s) {
 int collect_sub_reply(NvcControl *control, SlSession *s, uint8_t **out, int *out_len) {
   const SlHeader *h = &s->reply_header;
   while (h->type == 0 || s->inbox.len < static_cast<uint32_t>(h->length - SL_HEADER_SIZE)) {
-    if (sl_mux_pump(control, s) != 0) {
+    if (sl_mux_pump(control, s) < 0) {
       if (control->nvccode != SL_EMALFORMED) control->nvccode = SL_ENOREPLY;
       s->state = SL_STATE_FAILED;
       return -1;
@@ -161,7 +161,7 @@ int collect_sub_reply(NvcControl *control, SlSession *s, uint8_t **out, int *out
 // can be had here, or -1.
 int join(NvcControl *control, SlSession *s, const SlConnectRequest *r) {
   if (r->share == nullptr || !sl_can_share(r->share)) return 1;
-  if (sl_mux_join(s, control->ascid, r->share) != 0) return 1;
+  if (sl_mux_join(s, control->ascid, r->share, 0) != 0) return 1;
   s->send_header.type = SL_SUB_CONNECT;
   s->send_header.flags = static_cast<uint8_t>(s->index);
   s->form = SL_FORM_SHARED;

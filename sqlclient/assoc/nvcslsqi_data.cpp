@@ -34,7 +34,11 @@ int receive_routed(NvcControl *control, SlSession *s) {
   sl_inbox_settle(&s->inbox);
   s->mux->receiver = control->ascid;
   while (s->inbox.len == 0) {
-    if (sl_mux_pump(control, s) != 0) return -1;
+    int pumped = sl_mux_pump(control, s);
+    if (pumped < 0) return -1;
+    // A single thread serves both: the new sub-connection's accept comes
+    // before this association's data, which has to wait.
+    if (pumped == 1 && s->inbox.len == 0) return nvc_fail(control, NVC_WOULDBLOCK, nullptr);
   }
   s->result = {};
   s->result.buff = reinterpret_cast<char *>(s->inbox.data);
@@ -109,6 +113,7 @@ void sl_session_drop(NvcControl *control, int flags) {
   SlSession *s = assoc->session;
   if (s->pending != nullptr) nvc_buffer_put(assoc, NVC_BUF_RECEIVE, s->pending);
   s->pending = nullptr;
+  sl_mux_unlisten(assoc);
   if (s->mux != nullptr)
     sl_mux_leave(control, assoc, flags);
   else if (flags != 0)

@@ -128,14 +128,16 @@ int inbox_append(SlInbox *inbox, const uint8_t *bytes, uint32_t n) {
   return 0;
 }
 
-// A type-10 packet reaches a client, which listens for none: refused with
-// a type-12 header and 16 bytes the peer ignores.
-int refuse_sub_connection(NvcControl *control, MuxConnection *m) {
+// A type-10 packet nobody listens for: refused with a type-12 header and
+// 16 bytes the peer ignores. A server's refusal names the index refused
+// (`index`; a client's gives 0), so that the peer's waiting sub-connection
+// hears of it instead of waiting for ever.
+int refuse_sub_connection(NvcControl *control, MuxConnection *m, int index) {
   char bytes[SL_REFUSAL_LENGTH] = {};
   SlHeader h = {};
   h.length = SL_REFUSAL_LENGTH;
   h.type = SL_SUB_REFUSED_TYPE;
-  h.flags = 0x80;
+  h.flags = static_cast<uint8_t>(0x80 | index);
   sl_header_encode(&h, reinterpret_cast<uint8_t *>(bytes));
   // Type -2: the driver keeps no hold of this one-off buffer.
   rscbufctl refusal = {bytes, SL_REFUSAL_LENGTH, -2, nullptr, bytes, SL_REFUSAL_LENGTH, 0};
@@ -161,7 +163,7 @@ int route_header(NvcControl *control, SlSession *s) {
   }
   if (h->length <= SL_HEADER_SIZE) return nvc_fail(control, SL_EMALFORMED, nullptr);
   m->remaining = h->length - SL_HEADER_SIZE;
-  m->route = -1;
+  m->route = SL_ROUTE_NONE;
   int index = h->flags & 0x7F;
   switch (h->type) {
     case SL_DATA:
@@ -172,8 +174,14 @@ int route_header(NvcControl *control, SlSession *s) {
       if (index >= SL_MUX_SLOTS) return nvc_fail(control, SL_EMALFORMED, nullptr);
       if (m->slots[index] != nullptr) m->slots[index]->session->reply_header = *h;
       break;
-    case SL_SUB_CONNECT:
-      return refuse_sub_connection(control, m);
+    case SL_SUB_CONNECT: {
+      // Only the server's side listens for sub-connections.
+      bool server = m->carrier->kind == NVC_KIND_ACCEPTED;
+      if (server) m->collecting = sl_mux_pending_new(m, h);
+      if (m->collecting == nullptr) return refuse_sub_connection(control, m, server ? index : 0);
+      m->route = SL_ROUTE_PENDING;
+      return 0;
+    }
     default:
       return nvc_fail(control, -408, nullptr);
   }
@@ -226,11 +234,14 @@ int sl_mux_create(SlSession *s, NvcAssoc *assoc, const char *address, int versio
   return 0;
 }
 
-int sl_mux_join(SlSession *s, NvcAssoc *assoc, NvcAssoc *share) {
+int sl_mux_join(SlSession *s, NvcAssoc *assoc, NvcAssoc *share, int index) {
   MuxConnection *m = share->session->mux;
-  int index = 1;
-  while (index < SL_MUX_SLOTS && m->slots[index] != nullptr) ++index;
-  if (index == SL_MUX_SLOTS || m->carrier->transport == nullptr) return -1;
+  if (index == 0) {
+    index = 1;
+    while (index < SL_MUX_SLOTS && m->slots[index] != nullptr) ++index;
+  }
+  if (index >= SL_MUX_SLOTS || m->slots[index] != nullptr || m->carrier->transport == nullptr)
+    return -1;
   int size = m->carrier->transport->endpoint.buffer_size;
   s->own_send = new_buffer(size, NVC_HEADER_ROOM);
   s->own_urgent = new_buffer(1, 0);
@@ -275,6 +286,7 @@ void sl_mux_leave(NvcControl *control, NvcAssoc *assoc, int close_flags) {
   }
   if (m->pending != nullptr) nvc_buffer_put(assoc, NVC_BUF_RECEIVE, m->pending);
   m->pending = nullptr;
+  sl_mux_forget(m);
   if (close_flags != 0 && assoc->transport != nullptr) {
     NvcControl inner = *control;
     inner.ascid = assoc;
@@ -315,7 +327,10 @@ int sl_mux_pump(NvcControl *control, SlSession *s) {
   if (m->remaining == 0) return route_header(control, s);
   if ((m->pending == nullptr || m->pending->size == 0) && next_buffer(control, m) != 0) return -1;
   uint32_t n = m->pending->size < m->remaining ? m->pending->size : m->remaining;
-  if (m->route >= 0) {
+  int queued = 0;
+  if (m->route == SL_ROUTE_PENDING) {
+    queued = sl_mux_collect(m, reinterpret_cast<const uint8_t *>(m->pending->p), n);
+  } else if (m->route >= 0) {
     SlSession *target = m->slots[m->route]->session;
     if (inbox_append(&target->inbox, reinterpret_cast<const uint8_t *>(m->pending->p), n) != 0)
       return nvc_fail(control, -406, nullptr);
@@ -323,7 +338,13 @@ int sl_mux_pump(NvcControl *control, SlSession *s) {
   m->pending->p += n;
   m->pending->size -= n;
   m->remaining -= n;
-  return 0;
+  return queued;
+}
+
+const TransportConnection *sl_transport_of(const NvcAssoc *assoc) {
+  if (assoc->transport != nullptr || assoc->session == nullptr || assoc->session->mux == nullptr)
+    return assoc->transport;
+  return assoc->session->mux->carrier->transport;
 }
 
 void sl_inbox_settle(SlInbox *inbox) {

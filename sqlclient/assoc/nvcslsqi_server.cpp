@@ -34,6 +34,19 @@ int text_length(NvcControl *control, SlSession *s, SlPacketBytes *first, uint32_
   }
 }
 
+// A connection whose peer can multiplex, while a listener of
+// sub-connections exists: its data packets carry headers, and it carries
+// the sub-connections its peer opens.
+int share_connection(NvcControl *control, SlSession *s) {
+  NvcAssoc *assoc = control->ascid;
+  const TpPeerAddress *peer = assoc->transport->endpoint.peer;
+  int code = sl_mux_create(s, assoc, peer != nullptr ? peer->text : nullptr, s->version);
+  if (code != 0) return sl_fail(control, s, code);
+  s->mux->peer_version = s->peer_version;
+  s->flags = SL_HEADERS | SL_SHARED;
+  return 0;
+}
+
 // Steps 3 and 4 after the driver's accept: the header and the packet.
 int read_first(NvcControl *control, SlSession *s, uint8_t **packet, int *len) {
   auto *first = static_cast<SlPacketBytes *>(mem_alloc_zero_quiet(sizeof(SlPacketBytes)));
@@ -60,8 +73,10 @@ int read_first(NvcControl *control, SlSession *s, uint8_t **packet, int *len) {
       s->peer_version = skip != 0 ? h.flags & 0x7F : 0;
       if (s->peer_version < s->version) s->version = s->peer_version;
       // Data packets carry headers only where a listener of
-      // sub-connections exists; this server offers none.
+      // sub-connections exists.
       s->flags = 0;
+      if (skip != 0 && (h.flags & 0x80) != 0 && sl_mux_listening() != 0)
+        result = share_connection(control, s);
     }
   }
   mem_free_and_null(&first);
@@ -79,7 +94,7 @@ int send_all(NvcControl *control, const uint8_t *bytes, int len) {
     std::memcpy(buffer->buff, bytes + sent, static_cast<size_t>(piece));
     buffer->p = buffer->buff;
     buffer->size = static_cast<uint32_t>(piece);
-    if (sl_transport_send(control, buffer) != 0) return -1;
+    if (sl_mux_send(control, control->ascid->session, buffer) != 0) return -1;
     sent += piece;
   }
   return 0;
@@ -95,10 +110,12 @@ int sl_listen(NvcControl *control, const TpConnectRequest *request, int version,
   s->version = version;
   s->flags = SL_HEADERS;
   const char *bar = request->address != nullptr ? std::strrchr(request->address, '|') : nullptr;
-  // A listener of sub-connections ("sqlmux") is not offered: nothing here
-  // would hand it the sub-connections its connections carry.
-  if (bar != nullptr && std::strcmp(bar + 1, "sqlmux") == 0)
-    return sl_fail(control, s, NVC_EINTERNAL);
+  // A listener of sub-connections has no transport of its own: its
+  // requests arrive on the connections other listeners accepted.
+  if (bar != nullptr && std::strcmp(bar + 1, "sqlmux") == 0) {
+    s->flags |= SL_SHARED;
+    return sl_mux_listen(control, control->ascid) == 0 ? 0 : sl_fail(control, s, control->nvccode);
+  }
   if (sl_transport_listen(control, request, 0) != 0) return sl_fail(control, s, control->nvccode);
   return 0;
 }
@@ -117,6 +134,11 @@ int sl_accept(NvcControl *control, NvcAssoc *accepted, const TpConnectRequest *r
   SlSession *s = accepted->session;
   s->version = listener->session->version;
   s->state = SL_STATE_ACCEPTING;
+  // 2.
+  if ((listener->session->flags & SL_SHARED) != 0) {
+    if (sl_mux_accept(&inner, listener, accepted, packet, len) == 0) return 0;
+    return sl_fail(control, s, inner.nvccode);
+  }
   // 3.
   if (sl_transport_accept(control, accepted, request) != 0)
     return sl_fail(control, s, control->nvccode);

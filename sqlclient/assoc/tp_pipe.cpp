@@ -91,8 +91,8 @@ const TransportOps tp_pipe_ops = {
     send_urgent,
     recv_urgent,
     tp_pipe_close,
-    nullptr,  // hand-offs to another process are not offered
-    nullptr,
+    tp_pipe_export,
+    tp_pipe_import,
     info,
     poll_slot,
     tp_pipe_parse_address,

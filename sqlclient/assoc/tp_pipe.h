@@ -29,6 +29,10 @@ int tp_pipe_connect(TransportEndpoint *ep, const TpConnectRequest *request, NvcC
 int tp_pipe_send(TransportEndpoint *ep, rscbufctl *buffer, NvcControl *control);
 int tp_pipe_recv(TransportEndpoint *ep, rscbufctl **buffer, NvcControl *control);
 int tp_pipe_close(TransportEndpoint *ep, int flags, NvcControl *control);
+// Hand-offs (tp_pipe_handoff.cpp): the private record, 16 bytes. The
+// client's side never catches SIGTERM, so an import arms nothing.
+int tp_pipe_export(TransportEndpoint *ep, void *pack, NvcControl *control);
+int tp_pipe_import(TransportEndpoint *ep, void *pack, NvcControl *control);
 int tp_pipe_parse_address(const char *text, void *area, NvcControl *control, TransportEndpoint *ep);
 int tp_pipe_format_address(const TpSockAddress *peer, TpPeerAddress **out, TransportEndpoint *ep,
                            NvcControl *control);

@@ -9,43 +9,28 @@
 #include "sqlclient/assoc/nvcutil.h"
 #include "sqlclient/assoc/tp_socket.h"
 
-namespace {
-
-int os_failure(NvcControl *control) {
-  control->nvccode = -1;
-  control->oserr = errno;
-  return -1;
-}
-
-void set_close_on_exec(int fd, bool on) {
-  int flags = fcntl(fd, F_GETFD);
-  if (flags >= 0) fcntl(fd, F_SETFD, on ? flags | FD_CLOEXEC : flags & ~FD_CLOEXEC);
-}
-
-}  // namespace
-
 int tp_socket_export(TransportEndpoint *ep, void *pack, NvcControl *control) {
   const auto *priv = static_cast<const TpSocketPrivate *>(ep->priv);
   if (priv == nullptr) return nvc_fail(control, NVC_EBADASSOC, nullptr);
   // The socket outlives the program the child may start.
-  set_close_on_exec(priv->fd, false);
+  tp_keep_across_exec(priv->fd, 1);
   int32_t record[4] = {priv->fd, 0, 0, priv->accept_options};
   if (nvc_pack_put(static_cast<NvcPack *>(pack), record, sizeof record) != 0)
-    return os_failure(control);
+    return tp_handoff_failure(control);
   return 0;
 }
 
 int tp_socket_import(TransportEndpoint *ep, void *pack, NvcControl *control) {
   int32_t record[4] = {};
   if (nvc_pack_get(static_cast<NvcPack *>(pack), record, sizeof record) != 0)
-    return os_failure(control);
-  if (record[0] < 0 || fcntl(record[0], F_GETFD) < 0) return os_failure(control);
+    return tp_handoff_failure(control);
+  if (record[0] < 0 || fcntl(record[0], F_GETFD) < 0) return tp_handoff_failure(control);
   auto *priv = static_cast<TpSocketPrivate *>(mem_alloc_zero_quiet(sizeof(TpSocketPrivate)));
   if (priv == nullptr) return tp_set_error(control, TP_ENOMEM, ENOMEM), -1;
   priv->fd = record[0];
   priv->accept_options = record[3];
   ep->priv = priv;
-  set_close_on_exec(priv->fd, true);
+  tp_keep_across_exec(priv->fd, 0);
   if (tp_alloc_stream_buffers(ep, ep->assoc, control) != 0) {
     mem_free_and_null(&ep->priv);
     return -1;

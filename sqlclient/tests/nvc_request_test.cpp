@@ -23,6 +23,7 @@
 #include "sqlclient/assoc/nvcpf.h"
 #include "sqlclient/assoc/nvcslsqi.h"
 #include "sqlclient/assoc/nvcutil.h"
+#include "sqlclient/assoc/tp_pipe.h"
 #include "sqlclient/tests/assoc_fixture.h"
 #include "sqlclient/tests/child_process.h"
 #include "sqlclient/tests/standin_process.h"
@@ -135,6 +136,7 @@ class NvcRequests : public AssocDir {
   ConnectOptions options_ = {PF_MODE_ANY, 3, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
   int16_t in_progress_ = 0;
   char version_[8] = "7.23", family_[8] = "sqli";
+  int32_t pack_block_[514] = {};
 };
 
 TEST_F(NvcRequests, TheEntryChecksTypeArgumentsAssociationAndState) {
@@ -354,34 +356,68 @@ TEST_F(NvcRequests, AnInterruptReachesTheSessionOfASubConnection) {
 }
 
 TEST_F(NvcRequests, AConnectionHandedToAChildCarriesOn) {
-  StandinProcess standin;
+  char host[257] = "";
+  gethostname(host, sizeof host);
+  StandinProcess standin({"-mux"});
   ASSERT_GT(standin.port(), 0);
-  table(standin.port());
-  ASSERT_EQ(0, init(&control_)) << control_.nvccode;
-  ASSERT_EQ(0, connect("@standin")) << control_.nvccode;
-  control_ = fresh();
-  ASSERT_EQ(0, simple(NVC_SHUTDOWN, 1)) << control_.nvccode;
-  EXPECT_EQ(nullptr, nvc_global_state());
-  ASSERT_NE(nullptr, std::getenv("NVC_C"));
-  EXPECT_NE(nullptr, std::getenv("NVC_G"));
-  // The child starts the layer with the import and goes on talking.
-  EXPECT_TRUE(holds_in_child([this] {
-    NvcRequest r = {};
-    r.type = NVC_INIT;
-    r.args.init.options = 0x10015;
-    r.args.init.protocol_count = 1;
-    r.args.init.protocols = &names_;
+  const std::string port = std::to_string(standin.port());
+  struct Case {
+    const char *name;
+    std::string line;
+  };
+  // A socket, an engine's pipes, and a connection whose packets carry
+  // the headers of a shared one.
+  const Case cases[] = {
+      {"socket", "standin onsoctcp 127.0.0.1 " + port + "\n"},
+      {"pipes", std::string("standin seipcpip ") + host + " " VORLA_STANDIN "\n"},
+      {"shared", "standin onsoctcp 127.0.0.1 " + port + " m=1\n"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    write("zozudere", c.line);
     control_ = fresh();
-    if (nvc_request(&control_, &r) != 0 || nvc_global_state()->outgoing_count != 1) return false;
-    control_.ascid = nvc_global_state()->outgoing;
-    if (control_.ascid->record->state != NVC_STATE_OPEN) return false;
-    if (send({0, 53, 0, 12}) != 0 || collect(kVersionReply.size()) != kVersionReply) return false;
-    return simple(NVC_RELEASE) == 0;
-  }));
-  for (const char *name : {"NVC_G", "NVC_S", "NVC_C", "NVC_L"}) {
-    const char *fd = std::getenv(name);
-    if (fd != nullptr) close(std::atoi(fd));
-    unsetenv(name);
+    ASSERT_EQ(0, init(&control_)) << control_.nvccode;
+    ASSERT_EQ(0, connect("@standin")) << control_.nvccode;
+    const uint8_t flags = control_.ascid->session->flags;
+    // The descriptors this process keeps for the child, and an engine's
+    // pid, to be collected once the child is done.
+    int32_t fds[2] = {-1, -1};
+    TpInfoItem item = {100, fds};
+    ASSERT_EQ(0, sl_transport_info(&control_, &item));
+    const auto *engine =
+        static_cast<const TpPipePrivate *>(control_.ascid->transport->endpoint.priv);
+    const pid_t engine_pid =
+        control_.ascid->transport->endpoint.protocol == 9 ? engine->peer_pid : 0;
+    control_ = fresh();
+    ASSERT_EQ(0, simple(NVC_SHUTDOWN, 1)) << control_.nvccode;
+    EXPECT_EQ(nullptr, nvc_global_state());
+    ASSERT_NE(nullptr, std::getenv("NVC_C"));
+    EXPECT_NE(nullptr, std::getenv("NVC_G"));
+    // The child starts the layer with the import and goes on talking.
+    EXPECT_TRUE(holds_in_child([this, flags] {
+      NvcRequest r = {};
+      r.type = NVC_INIT;
+      r.args.init.options = 0x10015;
+      r.args.init.protocol_count = 1;
+      r.args.init.protocols = &names_;
+      control_ = fresh();
+      if (nvc_request(&control_, &r) != 0 || nvc_global_state()->outgoing_count != 1) return false;
+      control_.ascid = nvc_global_state()->outgoing;
+      if (control_.ascid->record->state != NVC_STATE_OPEN) return false;
+      if (control_.ascid->session->flags != flags) return false;
+      if (send({0, 53, 0, 12}) != 0 || collect(kVersionReply.size()) != kVersionReply) return false;
+      return simple(NVC_RELEASE) == 0;
+    }));
+    close(fds[0]);
+    if (fds[1] != fds[0]) close(fds[1]);
+    if (engine_pid > 0) {
+      EXPECT_EQ(engine_pid, waitpid(engine_pid, nullptr, 0));
+    }
+    for (const char *name : {"NVC_G", "NVC_S", "NVC_C", "NVC_L"}) {
+      const char *fd = std::getenv(name);
+      if (fd != nullptr) close(std::atoi(fd));
+      unsetenv(name);
+    }
   }
 }
 
@@ -399,6 +435,34 @@ TEST_F(NvcRequests, OnlyOneAssociationOfAKindIsHandedOff) {
   EXPECT_EQ(-25548, control_.nvccode);
   EXPECT_EQ(2, nvc_global_state()->outgoing_count);
   EXPECT_EQ(nullptr, std::getenv("NVC_G"));
+}
+
+TEST_F(NvcRequests, AConnectionSharedWithOthersStaysHere) {
+  StandinProcess standin({"-mux"});
+  ASSERT_GT(standin.port(), 0);
+  table(standin.port(), "stmux onsoctcp 127.0.0.1 " + std::to_string(standin.port()) + " m=1\n");
+  ASSERT_EQ(0, init(&control_)) << control_.nvccode;
+  NvcAssoc *opened[2] = {};
+  for (NvcAssoc *&assoc : opened) {
+    control_ = fresh();
+    ASSERT_EQ(0, connect("@stmux")) << control_.nvccode;
+    assoc = control_.ascid;
+  }
+  ASSERT_EQ(opened[0]->session->mux, opened[1]->session->mux);
+  NvcPack *pack = nvc_pack_new(0, 0, reinterpret_cast<char *>(pack_block_), sizeof pack_block_);
+  ASSERT_NE(nullptr, pack);
+  control_ = fresh();
+  control_.ascid = opened[0];
+  EXPECT_EQ(-1, pf_export(&control_, &opened[0]->record->pf, pack));
+  EXPECT_EQ(-25548, control_.nvccode);
+  nvc_pack_free(pack);
+  // Both still talk over it.
+  for (NvcAssoc *assoc : opened) {
+    control_ = fresh();
+    control_.ascid = assoc;
+    ASSERT_EQ(0, send({0, 53, 0, 12}));
+    EXPECT_EQ(kVersionReply, collect(kVersionReply.size()));
+  }
 }
 
 TEST_F(NvcRequests, AnInterruptEndsTheRequest) {
@@ -588,8 +652,33 @@ class NvcServerSide : public NvcRequests {
     r.args.listen.options = 1;
     return nvc_request(&server_, &r);
   }
+  // Adds a listener of sub-connections, "@srvmux"; "@client" asks to
+  // share its connection.
+  int listen_sub_connections(int port) {
+    write("zozudere",
+          "srv onsoctcp 127.0.0.1 0\nsrvmux onsqlmux 127.0.0.1 0\n"
+          "client onsoctcp 127.0.0.1 " +
+              std::to_string(port) + " m=1\n");
+    mux_listen_ = listen_;
+    mux_listen_.args.listen.service = "@srvmux";
+    mux_listen_.args.listen.assoc = nullptr;
+    server_ = fresh();
+    return nvc_request(&server_, &mux_listen_);
+  }
+  // Accepts with the listener `listen` (the plain one when null).
+  int accept_on(const NvcRequest &listen) {
+    NvcRequest r = {};
+    r.type = NVC_ACCEPT;
+    r.args.accept.in_progress = &accepting_;
+    server_ = fresh();
+    server_.ascid = listen.args.listen.assoc;
+    int result = nvc_request(&server_, &r);
+    accepted_ = r.args.accept.assoc;
+    return result;
+  }
   NvcControl server_ = fresh();
   NvcRequest listen_ = {};
+  NvcRequest mux_listen_ = {};
   NvcAssoc *accepted_ = nullptr;
   ConnectParams server_params_ = {};
   ConnectReply reply_ = {};
@@ -708,6 +797,155 @@ TEST_F(NvcServerSide, AWrongListenOptionIsRefused) {
   EXPECT_EQ(-25564, server_.nvccode);
   EXPECT_EQ(nullptr, listen_.args.listen.assoc);
   EXPECT_EQ(0, nvc_global_state()->listener_count);
+}
+
+TEST_F(NvcServerSide, SubConnectionsShareTheAcceptedConnection) {
+  int port = listen();
+  ASSERT_GT(port, 0) << server_.nvccode;
+  ASSERT_EQ(0, listen_sub_connections(port)) << server_.nvccode;
+  // The client opens one connection and a sub-connection over it, then
+  // asks for the version on each, the sub-connection first.
+  pid_t child = client([this] {
+    NvcAssoc *opened[2] = {};
+    for (NvcAssoc *&assoc : opened) {
+      control_ = fresh();
+      if (connect("@client") != 0) return false;
+      assoc = control_.ascid;
+    }
+    if (opened[0]->session->mux != opened[1]->session->mux) return false;
+    for (NvcAssoc *assoc : {opened[1], opened[0]}) {
+      control_ = fresh();
+      control_.ascid = assoc;
+      if (send({0, 53, 0, 12}) != 0 || collect(kVersionReply.size()) != kVersionReply) return false;
+    }
+    for (NvcAssoc *assoc : opened) {
+      control_ = fresh();
+      control_.ascid = assoc;
+      if (simple(NVC_RELEASE) != 0) return false;
+    }
+    return true;
+  });
+  ASSERT_EQ(0, accept()) << server_.nvccode;
+  NvcAssoc *first = accepted_;
+  ASSERT_EQ(0, confirm(0, 0)) << server_.nvccode;
+  EXPECT_EQ(SL_HEADERS | SL_SHARED, first->session->flags);
+  // The sub-connection's request is what comes first: it waits for its
+  // accept on the other listener.
+  control_ = fresh();
+  control_.ascid = first;
+  NvcRequest r = {};
+  r.type = NVC_RECEIVE;
+  r.args.data.has_buffer = -1;
+  EXPECT_EQ(-1, nvc_request(&control_, &r));
+  EXPECT_EQ(NVC_WOULDBLOCK, control_.nvccode);
+  ASSERT_EQ(0, accept_on(mux_listen_)) << server_.nvccode;
+  NvcAssoc *second = accepted_;
+  EXPECT_EQ(first->session->mux, second->session->mux);
+  EXPECT_EQ(1, second->session->index);
+  EXPECT_EQ(nullptr, second->transport);
+  EXPECT_STREQ("dazizar", second->record->pf.reply.params.service);
+  EXPECT_EQ(static_cast<int64_t>(getuid()), second->record->admitted_uid);
+  EXPECT_EQ(2, nvc_global_state()->accepted_count);
+  ASSERT_EQ(0, confirm(0, 0)) << server_.nvccode;
+  // No further request waits: the queue is empty.
+  EXPECT_EQ(-1, accept_on(mux_listen_));
+  EXPECT_EQ(-27003, server_.nvccode);
+  for (NvcAssoc *assoc : {second, first}) {
+    control_ = fresh();
+    control_.ascid = assoc;
+    EXPECT_EQ(Bytes({0, 53, 0, 12}), collect(4));
+    EXPECT_EQ(0, send(kVersionReply)) << control_.nvccode;
+  }
+  EXPECT_TRUE(held(child));
+  for (NvcAssoc *assoc : {first, second}) {
+    control_ = fresh();
+    control_.ascid = assoc;
+    EXPECT_EQ(0, simple(NVC_ABORT)) << control_.nvccode;
+  }
+  EXPECT_EQ(0, nvc_global_state()->accepted_count);
+  EXPECT_EQ(0, stop_listening()) << server_.nvccode;
+  server_ = fresh();
+  server_.ascid = mux_listen_.args.listen.assoc;
+  NvcRequest stop = mux_listen_;
+  stop.args.listen.options = 1;
+  EXPECT_EQ(0, nvc_request(&server_, &stop)) << server_.nvccode;
+}
+
+TEST_F(NvcServerSide, ASubConnectionNobodyListensForIsRefused) {
+  int port = listen();
+  ASSERT_GT(port, 0) << server_.nvccode;
+  ASSERT_EQ(0, listen_sub_connections(port)) << server_.nvccode;
+  // The second association is refused its sub-connection and opens a
+  // connection of its own; both then talk.
+  pid_t child = client([this] {
+    NvcAssoc *opened[2] = {};
+    for (NvcAssoc *&assoc : opened) {
+      control_ = fresh();
+      if (connect("@client") != 0) return false;
+      assoc = control_.ascid;
+    }
+    if (opened[0]->session->mux == opened[1]->session->mux) return false;
+    for (NvcAssoc *assoc : opened) {
+      control_ = fresh();
+      control_.ascid = assoc;
+      if (send({0, 53, 0, 12}) != 0 || collect(kVersionReply.size()) != kVersionReply) return false;
+    }
+    return true;
+  });
+  ASSERT_EQ(0, accept()) << server_.nvccode;
+  NvcAssoc *first = accepted_;
+  ASSERT_EQ(0, confirm(0, 0)) << server_.nvccode;
+  server_ = fresh();
+  server_.ascid = mux_listen_.args.listen.assoc;
+  NvcRequest stop = mux_listen_;
+  stop.args.listen.options = 1;
+  ASSERT_EQ(0, nvc_request(&server_, &stop)) << server_.nvccode;
+  // The request is answered with a refusal while this waits for data.
+  control_ = fresh();
+  control_.ascid = first;
+  control_.timeout = 500;
+  NvcRequest r = {};
+  r.type = NVC_RECEIVE;
+  r.args.data.has_buffer = -1;
+  EXPECT_EQ(-1, nvc_request(&control_, &r));
+  EXPECT_EQ(NVC_WOULDBLOCK, control_.nvccode);
+  ASSERT_EQ(0, accept()) << server_.nvccode;
+  NvcAssoc *second = accepted_;
+  ASSERT_EQ(0, confirm(0, 0)) << server_.nvccode;
+  EXPECT_NE(first->session->mux, second->session->mux);
+  for (NvcAssoc *assoc : {first, second}) {
+    control_ = fresh();
+    control_.ascid = assoc;
+    EXPECT_EQ(Bytes({0, 53, 0, 12}), collect(4));
+    EXPECT_EQ(0, send(kVersionReply)) << control_.nvccode;
+  }
+  EXPECT_TRUE(held(child));
+  EXPECT_EQ(0, stop_listening());
+}
+
+TEST_F(NvcServerSide, WithoutAListenerOfSubConnectionsTheyAreRefused) {
+  int port = listen();
+  ASSERT_GT(port, 0) << server_.nvccode;
+  write("zozudere",
+        "srv onsoctcp 127.0.0.1 0\nclient onsoctcp 127.0.0.1 " + std::to_string(port) + " m=1\n");
+  // The connection keeps no headers, so the client opens a second one.
+  pid_t child = client([this] {
+    NvcAssoc *opened[2] = {};
+    for (NvcAssoc *&assoc : opened) {
+      control_ = fresh();
+      if (connect("@client") != 0) return false;
+      assoc = control_.ascid;
+    }
+    return opened[0]->session->mux != opened[1]->session->mux || opened[0]->session->mux == nullptr;
+  });
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_EQ(0, accept()) << i << ": " << server_.nvccode;
+    EXPECT_EQ(0, accepted_->session->flags);
+    EXPECT_EQ(nullptr, accepted_->session->mux);
+    ASSERT_EQ(0, confirm(0, 0)) << server_.nvccode;
+  }
+  EXPECT_TRUE(held(child));
+  EXPECT_EQ(0, stop_listening());
 }
 
 }  // namespace

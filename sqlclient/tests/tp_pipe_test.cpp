@@ -130,6 +130,28 @@ TEST_F(PipeTransport, WritesLongBuffersWholeAndReadsThemBack) {
   EXPECT_TRUE(back == data);
 }
 
+TEST_F(PipeTransport, CarriesAMegabyteEachWay) {
+  Engine cat(write("echo-engine", "#!/bin/sh\nexec cat\n", 0700));
+  ASSERT_EQ(0, cat.start()) << cat.control.nvccode;
+  std::string data(1 << 20, '\0');
+  for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>((i * 31 + 7) % 251);
+  // In pieces the echo's pipe holds, each read back before the next.
+  const size_t piece = 32768;
+  std::string back;
+  for (size_t at = 0; at < data.size(); at += piece) {
+    rscbufctl own = {data.data() + at, static_cast<uint32_t>(piece), -2, nullptr,
+                     data.data() + at, static_cast<int32_t>(piece),  0};
+    ASSERT_EQ(0, sl_transport_send(&cat.control, &own)) << cat.control.nvccode;
+    while (back.size() < at + piece) {
+      rscbufctl *got = nullptr;
+      ASSERT_EQ(0, sl_transport_recv(&cat.control, &got)) << cat.control.nvccode;
+      back.append(got->p, got->size);
+      nvc_buffer_put(cat.control.ascid, NVC_BUF_RECEIVE, got);
+    }
+  }
+  EXPECT_TRUE(back == data);
+}
+
 TEST_F(PipeTransport, PollingSeesAnEndedEngineAfterZeroReads) {
   Engine done("/bin/true");
   ASSERT_EQ(0, done.start()) << done.control.nvccode;

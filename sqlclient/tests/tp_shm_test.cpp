@@ -325,6 +325,15 @@ TEST_F(ShmTransport, ReachesTheStandInThroughTheServerTable) {
   PfState pf = {};
   ASSERT_EQ(0, pf_connect(&control, &pf, &request)) << control.nvccode;
   EXPECT_STREQ("9.40", pf.reply.params.version);
+  // Shared memory is not handed to another process; the connection stays.
+  int32_t block[514] = {};
+  NvcPack *pack = nvc_pack_new(0, 0, reinterpret_cast<char *>(block), sizeof block);
+  ASSERT_NE(nullptr, pack);
+  EXPECT_EQ(-1, pf_export(&control, &pf, pack));
+  EXPECT_EQ(-25592, control.nvccode);
+  nvc_pack_free(pack);
+  EXPECT_EQ(PF_STATE_OPEN, pf.state);
+  control.nvccode = 0;
   rscbufctl *buffer = nullptr;
   ASSERT_EQ(0, nvc_buffer_take(control.ascid, NVC_BUF_SEND, &buffer));
   const uint8_t batch[] = {0, 53, 0, 12};
