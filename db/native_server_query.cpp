@@ -2,13 +2,12 @@
 // the user's name and the server's version this way.
 #include <cstring>
 
+#include "data/messages.h"
 #include "db/native_esql.h"
 #include "db/native_session.h"
 #include "foundation/format_text.h"
 
 namespace {
-
-enum : uint16_t { MSG_CURSOR_NAME = 4734 };
 
 // Within the client's 18 characters of a cursor or statement name.
 const char kStatement[] = "native_first_value";
@@ -55,7 +54,7 @@ int first_value(const char *sql, const char *cursor, char *value, int16_t size) 
 int16_t native_query_first_value(DbConnection *connection, const char *sql, char *buf,
                                  size_t size) {
   char value[NATIVE_TEXT_SIZE] = {};
-  const char *cursor = connection->MessageText(MSG_CURSOR_NAME);
+  const char *cursor = connection->MessageText(MSG_QUERY_CURSOR_NAME);
   int code = first_value(sql, cursor, value, static_cast<int16_t>(sizeof value));
   int16_t result = static_cast<NativeDbConnection *>(connection)->StatusFromSqlca();
   if (code != 0) return result < 0 ? result : -1;
