@@ -1,0 +1,79 @@
+#include "bench/native_road.h"
+
+#include <unistd.h>
+
+#include <map>
+
+#include "bench/bench_db_session.h"
+#include "bench/native_bench_db.h"
+#include "bench/sqlite_bench_db.h"
+#include "bench/standin_client_dir.h"
+#include "db/db_backend.h"
+#include "db/native_esql.h"
+
+#ifdef VORLA_STANDIN
+
+struct NativeRoadParts {
+  StandinProcess standin{{"-dir", native_bench_dir()}};
+  StandinClientDir client{standin};
+};
+
+#else
+
+struct NativeRoadParts {};
+
+#endif
+
+namespace {
+
+std::string working_directory() {
+  char path[4096] = {};
+  return getcwd(path, sizeof path) != nullptr ? path : ".";
+}
+
+}  // namespace
+
+NativeRoad::NativeRoad(NativeRoadKind kind, benchmark::State &state) {
+  if (!native_bench_prepare()) {
+    state.SkipWithError("the benchmark database could not be made");
+    return;
+  }
+  if (kind == NATIVE_ROAD_ODBC) {
+    open_ = sqlite_bench_prepare("Rows");
+    if (!open_) state.SkipWithError("no SQLite ODBC driver");
+    return;
+  }
+#ifdef VORLA_STANDIN
+  parts_ = std::make_unique<NativeRoadParts>();
+  // The engine on pipes is started in this directory and finds its
+  // databases there.
+  saved_dir_ = working_directory();
+  if (chdir(native_bench_dir().c_str()) != 0) saved_dir_.clear();
+  open_ = parts_->standin.port() > 0 &&
+          bench_db_use(DB_BACKEND_NATIVE,
+                       kind == NATIVE_ROAD_TCP ? kNativeTcpSource : kNativePipeSource);
+  if (!open_) {
+    char message[512] = {};
+    db_get_status(nullptr, nullptr, nullptr, message, sizeof message);
+    std::string why = std::string("no connection to the stand-in: ") + message;
+    state.SkipWithError(why.c_str());
+  }
+#else
+  state.SkipWithError("the stand-in is not built");
+#endif
+}
+
+NativeRoad::~NativeRoad() {
+  // The session and the client's connection end before their server.
+  if (parts_ != nullptr) {
+    bench_db_release();
+    nesql_end_connection();
+  }
+  if (!saved_dir_.empty() && chdir(saved_dir_.c_str()) != 0) saved_dir_.clear();
+}
+
+void native_road_ratio(benchmark::State &state, const char *name, double seconds) {
+  static std::map<std::string, double> first;
+  auto [at, added] = first.emplace(name, seconds);
+  if (!added && at->second > 0) state.counters["x_first"] = seconds / at->second;
+}

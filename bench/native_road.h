@@ -1,0 +1,37 @@
+// The roads by which the database benchmarks reach the SQLite file of
+// native_bench_db.h: the native back end to the stand-in over TCP, the
+// native back end to an engine the client starts on two pipes, and the
+// ODBC back end with SQLite's driver. A road is connected for the life
+// of the record; the stand-in and the client's settings go with it.
+#ifndef VORLA_BENCH_NATIVE_ROAD_H
+#define VORLA_BENCH_NATIVE_ROAD_H
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+enum NativeRoadKind { NATIVE_ROAD_TCP, NATIVE_ROAD_PIPES, NATIVE_ROAD_ODBC };
+
+struct NativeRoadParts;
+
+class NativeRoad {
+ public:
+  // Connects, or tells the benchmark why it skips.
+  NativeRoad(NativeRoadKind kind, benchmark::State &state);
+  ~NativeRoad();
+  NativeRoad(const NativeRoad &) = delete;
+  NativeRoad &operator=(const NativeRoad &) = delete;
+  bool open() const { return open_; }
+
+ private:
+  std::unique_ptr<NativeRoadParts> parts_;
+  std::string saved_dir_;
+  bool open_ = false;
+};
+
+// The time per iteration of the first road measured under `name`, so
+// that the roads after it report theirs as a ratio "x_first".
+void native_road_ratio(benchmark::State &state, const char *name, double seconds);
+
+#endif
