@@ -16,7 +16,7 @@
 namespace {
 
 // The rows of the catalog result, -1 when the query failed.
-int catalog_rows(bool columns, const char *pattern) {
+int catalog_rows(benchmark::State &state, bool columns, const char *pattern) {
   DbStmtHandle *h = nullptr;
   if (db_stmt_new(&h) != 0) return -1;
   int rows = -1;
@@ -25,6 +25,7 @@ int catalog_rows(bool columns, const char *pattern) {
       db_stmt_open(h, 0, nullptr) >= 0) {
     for (rows = 0; db_stmt_fetch(h, 1, 0) == 0;) rows++;
   }
+  if (rows < 0) native_road_fail(state, "the catalog query failed", h);
   db_stmt_free(h);
   return rows;
 }
@@ -38,9 +39,9 @@ void catalog(benchmark::State &state, NativeRoadKind kind, bool columns) {
   int rows = 0;
   const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
-    rows = catalog_rows(columns, sizes.pattern);
+    rows = catalog_rows(state, columns, sizes.pattern);
     if (rows < least) {
-      state.SkipWithError(rows < 0 ? "the catalog query failed" : "short catalog");
+      if (rows >= 0) state.SkipWithError("short catalog");
       return;
     }
   }

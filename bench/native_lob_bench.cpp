@@ -17,11 +17,12 @@
 namespace {
 
 // The value's length as fetched: into memory when `file` is empty.
-long fetch_lob(const std::string &sql, std::string file) {
+long fetch_lob(benchmark::State &state, const std::string &sql, std::string file) {
   DbStmtHandle *h = nullptr;
   if (db_stmt_new(&h) != 0) return -1;
   long length = -1;
-  bool ready = db_stmt_prepare(h, sql.c_str()) >= 0 && db_stmt_bind_all(h, 1) >= 0 &&
+  bool ready = db_stmt_prepare(h, sql.c_str()) >= 0 && db_stmt_declare(h, "lob", 0, 0) >= 0 &&
+               db_stmt_bind_all(h, 1) >= 0 &&
                (file.empty() ||
                 db_stmt_bind_by_name(h, "data", DB_VALUE_BINARY_FILE, file.data(), -1, 0) >= 0) &&
                db_stmt_open(h, 0, nullptr) >= 0 && db_stmt_fetch(h, 1, 0) == 0;
@@ -31,6 +32,7 @@ long fetch_lob(const std::string &sql, std::string file) {
     struct stat st {};
     length = stat(file.c_str(), &st) == 0 ? static_cast<long>(st.st_size) : -1;
   }
+  if (!ready) native_road_fail(state, "no large object", h);
   db_stmt_free(h);
   return length;
 }
@@ -43,9 +45,9 @@ void lob(benchmark::State &state, NativeRoadKind kind, bool into_file) {
   const std::string file = into_file ? native_bench_dir() + "/lob.out" : "";
   const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
-    const long length = fetch_lob(sql, file);
+    const long length = fetch_lob(state, sql, file);
     if (length != sizes.lob_bytes) {
-      state.SkipWithError(length < 0 ? "no large object" : "the large object came short");
+      if (length >= 0) state.SkipWithError("the large object came short");
       return;
     }
   }

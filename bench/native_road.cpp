@@ -52,12 +52,7 @@ NativeRoad::NativeRoad(NativeRoadKind kind, benchmark::State &state) {
   open_ = parts_->standin.port() > 0 &&
           bench_db_use(DB_BACKEND_NATIVE,
                        kind == NATIVE_ROAD_TCP ? kNativeTcpSource : kNativePipeSource);
-  if (!open_) {
-    char message[512] = {};
-    db_get_status(nullptr, nullptr, nullptr, message, sizeof message);
-    std::string why = std::string("no connection to the stand-in: ") + message;
-    state.SkipWithError(why.c_str());
-  }
+  if (!open_) native_road_fail(state, "no connection to the stand-in", nullptr);
 #else
   state.SkipWithError("the stand-in is not built");
 #endif
@@ -70,6 +65,14 @@ NativeRoad::~NativeRoad() {
     nesql_end_connection();
   }
   if (!saved_dir_.empty() && chdir(saved_dir_.c_str()) != 0) saved_dir_.clear();
+}
+
+void native_road_fail(benchmark::State &state, const char *what, DbStmtHandle *handle) {
+  char message[512] = {};
+  if (db_get_status(handle, nullptr, nullptr, message, sizeof message) != 0)
+    db_get_status(nullptr, nullptr, nullptr, message, sizeof message);
+  const std::string why = std::string(what) + ": " + message;
+  state.SkipWithError(why.c_str());
 }
 
 void native_road_ratio(benchmark::State &state, const char *name, double seconds) {

@@ -11,6 +11,8 @@
 #include <memory>
 #include <string>
 
+struct DbStmtHandle;
+
 enum NativeRoadKind { NATIVE_ROAD_TCP, NATIVE_ROAD_PIPES, NATIVE_ROAD_ODBC };
 
 struct NativeRoadParts;
@@ -29,6 +31,10 @@ class NativeRoad {
   std::string saved_dir_;
   bool open_ = false;
 };
+
+// Skips the benchmark with `what` and the status of the handle (or of
+// the connection when null).
+void native_road_fail(benchmark::State &state, const char *what, DbStmtHandle *handle);
 
 // The time per iteration of the first road measured under `name`, so
 // that the roads after it report theirs as a ratio "x_first".

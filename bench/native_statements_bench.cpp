@@ -18,26 +18,31 @@
 
 namespace {
 
-// Selects row `key` of t: true when exactly that row came.
-bool select_row(int key) {
+// Selects row `key` of t through a cursor of its own: true when exactly
+// that row came.
+bool select_row(benchmark::State &state, int key) {
   DbStmtHandle *h = nullptr;
   if (db_stmt_new(&h) != 0) return false;
   const std::string sql = "SELECT a, b, c FROM t WHERE a = " + std::to_string(key);
-  bool ok = db_stmt_prepare(h, sql.c_str()) >= 0 && db_stmt_bind_all(h, 1) >= 0 &&
-            db_stmt_open(h, 0, nullptr) >= 0 && db_stmt_fetch(h, 1, 0) == 0 &&
-            db_stmt_fetch(h, 1, 0) == 100;
+  bool ok = db_stmt_prepare(h, sql.c_str()) >= 0 && db_stmt_declare(h, "one", 0, 0) >= 0 &&
+            db_stmt_bind_all(h, 1) >= 0 && db_stmt_open(h, 0, nullptr) >= 0 &&
+            db_stmt_fetch(h, 1, 0) == 0 && db_stmt_fetch(h, 1, 0) == 100;
+  if (!ok) native_road_fail(state, "the select failed", h);
   db_stmt_free(h);
   return ok;
 }
 
-bool insert_row(int key) {
+bool insert_row(benchmark::State &state, int key) {
   const std::string n = std::to_string(key);
   const std::string sql = "INSERT INTO ins VALUES (" + n + ", " + n + ".5, 'row " + n + "', " +
                           std::to_string(key % 1000) + ", " + n + ".25, 'text', 1, 2.5, 'abc', 7)";
-  return db_execute_text(sql.c_str(), 0, nullptr) >= 0;
+  if (db_execute_text(sql.c_str(), 0, nullptr) >= 0) return true;
+  native_road_fail(state, "the insert failed", nullptr);
+  return false;
 }
 
-void statements(benchmark::State &state, NativeRoadKind kind, bool (*one)(int), const char *ratio) {
+void statements(benchmark::State &state, NativeRoadKind kind, bool (*one)(benchmark::State &, int),
+                const char *ratio) {
   NativeRoad road(kind, state);
   if (!road.open()) return;
   if (one == insert_row && db_execute_text("DELETE FROM ins", 0, nullptr) < 0)
@@ -46,10 +51,7 @@ void statements(benchmark::State &state, NativeRoadKind kind, bool (*one)(int), 
   int key = 0;
   const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
-    if (!one(key % rows + 1)) {
-      state.SkipWithError("the statement failed");
-      return;
-    }
+    if (!one(state, key % rows + 1)) return;
     ++key;
   }
   const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
