@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <map>
 
 #include "bench/bench_db_session.h"
@@ -13,7 +14,17 @@
 
 #ifdef VORLA_STANDIN
 
+// The stand-in converts values with the build's locale files: without
+// them it would look for them again at every value it sends.
+struct StandinLocale {
+  StandinLocale() {
+    setenv("TALMORANDIR", VORLA_BUILD_DATA_DIR, 1);
+    cli_env_release();
+  }
+};
+
 struct NativeRoadParts {
+  StandinLocale locale;
   StandinProcess standin{{"-dir", native_bench_dir()}};
   StandinClientDir client{standin};
 };
