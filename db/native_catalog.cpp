@@ -8,6 +8,7 @@ namespace {
 
 enum : int16_t { CODE_NOT_OFFERED = 10 };
 enum : uint16_t { MSG_STATEMENT_NAME = 4733, MSG_AVAILABILITY_PROBE = 4777 };
+enum { PROBE_SIZE = 512 };
 
 }  // namespace
 
@@ -59,13 +60,15 @@ int16_t DbCatalogResult::IsAvailable() {
   // The hook's texts may share one buffer: the name is formatted first.
   const char *name = connection_->MessageText(MSG_STATEMENT_NAME);
   if (name == nullptr) return 0;
+  // Formatted with the builder's id by every builder: the text as it
+  // stands holds a conversion, which no statement name may.
   char statement[64];
-  if (NamesProbeWithId())
-    format_text(statement, sizeof statement, name, Id());
-  else
-    format_text(statement, sizeof statement, "%s", name);
-  const char *probe = connection_->MessageText(MSG_AVAILABILITY_PROBE);
-  if (probe == nullptr) return 0;
+  format_text(statement, sizeof statement, name, Id());
+  // Copied, as the statuses of the isolation switch read texts too.
+  const char *text = connection_->MessageText(MSG_AVAILABILITY_PROBE);
+  if (text == nullptr) return 0;
+  char probe[PROBE_SIZE];
+  if (format_text(probe, sizeof probe, "%s", text) >= PROBE_SIZE - 1) return 0;
   if (ops_->begin_catalog_call(connection_) < 0) return 0;
   int columns = -1;
   if (ops_->prepare(connection_, statement, probe) == 0) {

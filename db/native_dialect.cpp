@@ -300,7 +300,11 @@ int16_t select_database_class(DbServerKind **out, DbConnection *connection,
   int16_t result = 0;
   DbServerKind *kind = probe_kind(connection, ops, warn, &result);
   if (kind == nullptr) return result;
-  if (kind->Init() == -1) {
+  // The connection knows its kind while it sets itself up: the gateways'
+  // isolation and the catalog's probe go through the connection.
+  *out = kind;
+  if (kind->Init() < 0) {
+    *out = nullptr;
     db_destroy(kind);
     return -1;
   }
@@ -308,6 +312,5 @@ int16_t select_database_class(DbServerKind **out, DbConnection *connection,
   if (kind->AutoCommit() == 0 && kind->Transactions() == 1) connection->Transaction(2);
   // 7.
   connection->SetStatusCode(CODE_OK);
-  *out = kind;
   return 0;
 }

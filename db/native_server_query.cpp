@@ -8,11 +8,14 @@
 
 namespace {
 
-const char kStatement[] = "native_first_value";
-const char kCursor[] = "native_first_value_c";
+enum : uint16_t { MSG_CURSOR_NAME = 4734 };
 
-// Runs the query into `value`: the failing step's sqlcode, or 0.
-int first_value(const char *sql, char *value, int16_t size) {
+// Within the client's 18 characters of a cursor or statement name.
+const char kStatement[] = "native_first_value";
+
+// Runs the query into `value` through cursor `cursor`: the failing step's
+// sqlcode, or 0.
+int first_value(const char *sql, const char *cursor, char *value, int16_t size) {
   SqlDescriptorArea *area = nullptr;
   int16_t count = 0;
   int type = 0;
@@ -27,17 +30,17 @@ int first_value(const char *sql, char *value, int16_t size) {
     first->type = HOST_STRING;
     first->length = size;
     first->data = value;
-    code = nesql_declare(kCursor, kStatement);
-    if (code == 0) code = nesql_open(kCursor);
+    code = nesql_declare(cursor, kStatement);
+    if (code == 0) code = nesql_open(cursor);
     if (code == 0) {
-      code = nesql_fetch_next(area, kCursor);
+      code = nesql_fetch_next(area, cursor);
       Sqlca fetched = sqlca;
-      nesql_close(kCursor);
+      nesql_close(cursor);
       sqlca = fetched;
     }
     first->data = own;
     Sqlca kept = sqlca;
-    nesql_free_cursor(kCursor);
+    nesql_free_cursor(cursor);
     sqlca = kept;
   }
   nesql_free_descriptor_area(&area, 1);
@@ -52,7 +55,8 @@ int first_value(const char *sql, char *value, int16_t size) {
 int16_t native_query_first_value(DbConnection *connection, const char *sql, char *buf,
                                  size_t size) {
   char value[NATIVE_TEXT_SIZE] = {};
-  int code = first_value(sql, value, static_cast<int16_t>(sizeof value));
+  const char *cursor = connection->MessageText(MSG_CURSOR_NAME);
+  int code = first_value(sql, cursor, value, static_cast<int16_t>(sizeof value));
   int16_t result = static_cast<NativeDbConnection *>(connection)->StatusFromSqlca();
   if (code != 0) return result < 0 ? result : -1;
   format_text(buf, size, "%s", value);

@@ -119,7 +119,9 @@ int esql_close_database() {
   if (sqli_put_short(SQLI_CLOSE_DATABASE, s) != 0) return esql_sqlcode;
   esql_read_reply(nullptr);
   EsqlConnection *conn = esql_current_conn();
-  if (conn != nullptr) {
+  // A database the server kept open (a transaction is open) keeps its
+  // statements too.
+  if (conn != nullptr && esql_sqlcode >= 0) {
     esql_drop_statements(conn);
     conn->db_open = 0;
   }

@@ -208,7 +208,7 @@ int session_request(StandinEngine *e, int code) {
       if (!e->failed) eng_open_database(e, text, false, 0);
       return 0;
     case REQ_CLOSE_DATABASE:
-      if (!e->failed) eng_close_database(e);
+      if (!e->failed && eng_refuse_in_transaction(e) == 0) eng_close_database(e);
       return 0;
     case REQ_DATABASE_LIST:
       if (!e->failed) eng_list_databases(e);

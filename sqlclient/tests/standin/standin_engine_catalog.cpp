@@ -55,7 +55,7 @@ std::string catalog_sql(const std::string &user) {
               "null as created, 0 as version";
   }
   tables += " union all select name || '', " + owner +
-            ", 99 + rowid, case type when 'view' then 'V' else 'T' end, 0, null, 0"
+            ", 99 + rowid, standin_tabtype(type, sql), standin_nrows(name, type), null, 0"
             " from main.sqlite_master where type in ('table', 'view')"
             " and name not like 'sqlite\\_%' escape '\\';";
   return tables +
@@ -92,6 +92,8 @@ int eng_create_catalog(StandinEngine *e) {
                           column_word, nullptr, nullptr);
   sqlite3_create_function(e->db, "standin_collength", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
                           nullptr, column_word, nullptr, nullptr);
+  eng_register_synonyms(e->db);
+  eng_register_row_counts(e->db);
   std::string sql = catalog_sql(e->user);
   if (sqlite3_exec(e->db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK) return 0;
   eng_sqlite_error(e, e->db);

@@ -167,6 +167,7 @@ void eng_database_statement(StandinEngine *e, int type, const std::string &text)
       drop_database(e, eng_word(text, 2));
       return;
     case STMT_CLOSE_DATABASE:
+      if (eng_refuse_in_transaction(e) != 0) return;
       eng_close_database(e);
       eng_done(e, 0, 0, 0);
       return;
@@ -202,6 +203,14 @@ void eng_transaction(StandinEngine *e, int type) {
     e->in_txn = false;
   }
   eng_done(e, 0, 0, 0);
+}
+
+int eng_refuse_in_transaction(StandinEngine *e) {
+  // The implicit transaction of an always-open-transaction database ends
+  // with it.
+  if (!e->in_txn || (e->db_flags & ENG_WARN_ANSI) != 0) return 0;
+  eng_error(e, ENG_ETXN_OPEN, "");
+  return -1;
 }
 
 int eng_ensure_transaction(StandinEngine *e) {

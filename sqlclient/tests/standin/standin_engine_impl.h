@@ -39,6 +39,7 @@ enum {
   ENG_EOTHER = -244,
   ENG_ENO_TRANSACTIONS = -256,
   ENG_EIN_TRANSACTION = -535,
+  ENG_ETXN_OPEN = -377,
   ENG_EDB_NOT_FOUND = -329,
   ENG_EDB_EXISTS = -330,
   ENG_ENO_DATABASE = -349,
@@ -157,10 +158,23 @@ void eng_open_database(StandinEngine *e, const std::string &name, bool create, i
 void eng_close_database(StandinEngine *e);
 void eng_list_databases(StandinEngine *e);
 void eng_transaction(StandinEngine *e, int type);
+// A database cannot close while a transaction begun by BEGIN WORK is
+// open: -1 after the error, else 0.
+int eng_refuse_in_transaction(StandinEngine *e);
 // Before a statement of an always-open-transaction database: its BEGIN.
 int eng_ensure_transaction(StandinEngine *e);
 // The catalog views of a database just opened.
 int eng_create_catalog(StandinEngine *e);
+// A synonym is a view marked as one: "create synonym name for table"
+// becomes its view (other texts are kept); standin_tabtype(type, sql)
+// gives the catalog's type letter of a schema entry.
+std::string eng_synonym_view(const std::string &text);
+void eng_register_synonyms(sqlite3 *db);
+// The text without the escape clauses that follow an equality with a
+// literal.
+std::string eng_equal_escape(const std::string &text);
+// standin_nrows(name, type): the rows of a table, 0 for other entries.
+void eng_register_row_counts(sqlite3 *db);
 
 // SERIAL columns: the trigger made with a table (0 or -1 after the
 // error), the number an INSERT's row took (0 without such a column).

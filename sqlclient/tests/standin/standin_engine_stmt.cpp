@@ -153,7 +153,7 @@ int eng_describe(StandinEngine *e, EngineStatement *s) {
       eng_error(e, ENG_ENO_DATABASE, "");
       return -1;
     }
-    std::string text = eng_sqlite_text(s->text);
+    std::string text = eng_sqlite_text(eng_equal_escape(eng_synonym_view(s->text)));
     if (sqlite3_prepare_v2(e->db, text.c_str(), -1, &s->stmt, nullptr) != SQLITE_OK) {
       eng_sqlite_error(e, e->db);
       return -1;

@@ -4,6 +4,7 @@
 // as an engine the client starts.
 #include <arpa/inet.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -92,6 +93,9 @@ int main(int argc, char **argv) {
     standin_serve(0, 1, static_cast<long>(getuid()), &options);
     return 0;
   }
+  // A server ends with the process that started it, even one that
+  // crashed and left no one to stop it.
+  prctl(PR_SET_PDEATHSIG, SIGTERM);
   if (parse_switches(argc, argv, &options) != 0) {
     std::fprintf(stderr,
                  "usage: sql_standin [-old] [-mux] [-split] [-long] [-tag] [-cut] "

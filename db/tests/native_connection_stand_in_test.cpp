@@ -1,0 +1,255 @@
+// The native connection and its server kinds against the stand-in server:
+// autocommit by how a database was made, database statements outside a
+// connection, a disconnect refused during a transaction, the kept
+// connection string, and the kind the probe after connect chooses with
+// what each kind answers.
+#include <sys/stat.h>
+
+#include <cstring>
+#include <string>
+
+#include "db/db_backend.h"
+#include "db/native_dialect.h"
+#include "db/tests/native_standin_fixture.h"
+
+namespace {
+
+bool exists(const std::string &path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0;
+}
+
+class NativeConnectionStandin : public NativeStandin {
+ protected:
+  void TearDown() override {
+    db_close_session();
+    NativeStandin::TearDown();
+  }
+  // A fresh stand-in with `switches`, the client's connection to the
+  // last one ended first.
+  void Restart(std::vector<std::string> switches) {
+    connection->Disconnect();
+    esql_disconnect_stmt(ESQL_CONN_ALL, nullptr, 2, 0);
+    Start(std::move(switches));
+  }
+  std::string Text(uint16_t info_type) {
+    char text[64] = {};
+    int32_t kind = 0;
+    EXPECT_GE(connection->GetInfo(info_type, text, sizeof text, &kind), 0) << info_type;
+    EXPECT_EQ(1, kind);
+    return text;
+  }
+  int32_t Number(uint16_t info_type) {
+    int32_t value = 0, kind = 0;
+    EXPECT_EQ(0, connection->GetInfo(info_type, &value, sizeof value, &kind)) << info_type;
+    return kind == 2 ? static_cast<int16_t>(value) : value;
+  }
+};
+
+TEST_F(NativeConnectionStandin, AutocommitFollowsHowTheDatabaseWasMade) {
+  Start();
+  struct Case {
+    const char *name, *how;
+    int16_t autocommit, transactions;
+  };
+  const Case cases[] = {
+      {"plain", "", 1, 0},
+      {"logged", " with log", 1, 1},
+      {"ansi", " with log mode ansi", 0, 1},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    OpenNew(c.name, c.how);
+    int16_t flag = -1;
+    EXPECT_EQ(0, connection->GetAutoCommit(&flag));
+    EXPECT_EQ(c.autocommit, flag);
+    int32_t option = -1, kind = 0;
+    EXPECT_EQ(0, connection->GetOption(102, &option, sizeof option, &kind));
+    EXPECT_EQ(c.autocommit, option);
+    EXPECT_EQ(c.transactions, Number(46));
+    // Autocommit cannot be changed, whatever the database.
+    EXPECT_EQ(-3, connection->SetAutoCommit(c.autocommit == 0 ? 1 : 0));
+    EXPECT_EQ(10, Code());
+    EXPECT_EQ(-3, connection->SetOption(102, &option, sizeof option, 3));
+    EXPECT_EQ(10, Code());
+    EXPECT_EQ(0, connection->Disconnect());
+  }
+}
+
+TEST_F(NativeConnectionStandin, DatabaseStatementsOutsideAConnection) {
+  Start();
+  DbStatus status;
+  // A made database is closed again at once: the next statement has none.
+  EXPECT_EQ(1, session->ExecuteDirect("create database made with log")) << Code(session);
+  EXPECT_TRUE(exists(dir_ + "/made.db"));
+  EXPECT_EQ(-1, session->ExecuteDirect("create table t (a integer)"));
+  EXPECT_EQ(-349, Code(session));
+  for (const char *opening : {"database made", "DATABASE made exclusive", "start database made"}) {
+    SCOPED_TRACE(opening);
+    EXPECT_EQ(-1, session->ExecuteDirect(opening));
+    EXPECT_EQ(3, Code(session));
+  }
+  EXPECT_EQ(0, session->ExecuteDirect("drop database made")) << Code(session);
+  EXPECT_FALSE(exists(dir_ + "/made.db"));
+}
+
+TEST_F(NativeConnectionStandin, OpenTransactionKeepsTheConnection) {
+  Start();
+  OpenNew("txn");
+  Run({"create table t (a integer)"});
+  DbCursor *cursor = connection->NewCursor();
+  ASSERT_NE(nullptr, cursor);
+  ASSERT_EQ(0, cursor->Prepare(nullptr, "select a from t"));
+  ASSERT_EQ(0, connection->Transaction(0));
+  Run({"insert into t values (7)"});
+  EXPECT_EQ(-1, connection->Disconnect());
+  EXPECT_EQ(-377, Code());
+  DbStatus status;
+  connection->CopyStatus(&status);
+  char state[6] = {};
+  status.GetSqlState(state, 5);
+  EXPECT_STREQ("25000", state);
+  EXPECT_EQ(1, connection->IsConnected());
+  // The cursor is still the connection's and still reads the database.
+  int32_t value = 0, size = 4, length = 0;
+  void *buffer = &value;
+  ASSERT_EQ(0, cursor->BindColumn(0, 3, &buffer, &size, &length, 0));
+  ASSERT_EQ(0, cursor->Declare("c_txn", 0, 0)) << Code(cursor);
+  ASSERT_EQ(0, cursor->Open()) << Code(cursor);
+  EXPECT_EQ(0, cursor->Fetch(1, 0));
+  EXPECT_EQ(7, value);
+  EXPECT_EQ(0, cursor->Close());
+  EXPECT_EQ(0, connection->Transaction(1));
+  EXPECT_EQ(0, connection->Disconnect());
+  EXPECT_EQ(0, connection->IsConnected());
+}
+
+TEST_F(NativeConnectionStandin, KeptConnectionStringNeverShowsThePassword) {
+  Start();
+  ASSERT_LE(0, session->ExecuteDirect("create database stores"));
+  char error[256] = {};
+  ASSERT_EQ(0, db_select_backend(DB_BACKEND_NATIVE, error, sizeof error)) << error;
+  struct Case {
+    const char *driver_string;  // null: connect with user and password
+    const char *kept;
+  };
+  const Case cases[] = {
+      {nullptr, "DSN=stores;UID=bob;PWD=***"},
+      {"DSN=stores;UID=bob;PWD=secret", "DSN=stores;UID=bob;PWD=***"},
+      {"PWD=secret;DSN=stores", "PWD=***;DSN=stores"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.kept);
+    if (c.driver_string == nullptr) {
+      ASSERT_EQ(0, db_connect("stores", "bob", "secret", 0));
+    } else {
+      ASSERT_EQ(0, db_driver_connect(c.driver_string, 0));
+    }
+    char kept[256] = {};
+    EXPECT_EQ(0, db_connection_string(kept, sizeof kept));
+    EXPECT_STREQ(c.kept, kept);
+    EXPECT_EQ(0, db_disconnect());
+  }
+}
+
+TEST_F(NativeConnectionStandin, ServerKindChosenByTheProbe) {
+  struct Case {
+    std::vector<std::string> switches;
+    const char *kind;
+    const char *outer_joins;  // information type 38
+    int32_t isolation_options;
+    uint16_t label;
+    bool catalog;
+  };
+  // Only the full server describes the catalog's probe as it expects.
+  const Case cases[] = {
+      {{}, "full", "Y", 139, 4712, true},
+      {{"-basic"}, "basic", "Y", 1, 4710, false},
+      {{"-gateway", "GWO"}, "gateway", "N", 136, 4713, false},
+      {{"-gateway", "GWS"}, "short", "N", 136, 4714, false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.kind);
+    Restart(c.switches);
+    std::string name = std::string("k") + c.kind;
+    OpenNew(name, " with log");
+    DbServerKind *kind = connection->ServerKind();
+    ASSERT_NE(nullptr, kind);
+    EXPECT_STREQ(c.outer_joins, Text(38).c_str());
+    EXPECT_EQ("\"", Text(29));
+    EXPECT_EQ(c.isolation_options, Number(72));
+    EXPECT_STREQ(msg_cstr(c.label), kind->Label());
+    bool gateway = dynamic_cast<GatewayServerKind *>(kind) != nullptr;
+    EXPECT_EQ(gateway, c.outer_joins[0] == 'N');
+    EXPECT_EQ(dynamic_cast<ShortNameGatewayServerKind *>(kind) != nullptr,
+              std::strcmp(c.kind, "short") == 0);
+    EXPECT_EQ(dynamic_cast<FullServerKind *>(kind) != nullptr, std::strcmp(c.kind, "full") == 0);
+    // Without a catalog every catalog call is refused.
+    DbCursor *types = connection->TypeInfo(0);
+    EXPECT_EQ(c.catalog, types != nullptr);
+    EXPECT_EQ(c.catalog ? 0 : 10, Code());
+    db_destroy(types);
+    DbCursor *tables = connection->Tables(nullptr, nullptr, nullptr);
+    EXPECT_EQ(c.catalog, tables != nullptr);
+    EXPECT_EQ(c.catalog ? 0 : 10, Code());
+    db_destroy(tables);
+    EXPECT_EQ(0, connection->Disconnect());
+  }
+}
+
+TEST_F(NativeConnectionStandin, UnknownGatewayTagCannotConnect) {
+  Start({"-gateway", "XYZ"});
+  ASSERT_LE(0, session->ExecuteDirect("create database stores"));
+  EXPECT_EQ(-3, connection->Connect("stores", nullptr, nullptr, 0));
+  EXPECT_EQ(10, Code());
+  EXPECT_EQ(0, connection->IsConnected());
+  EXPECT_EQ(nullptr, connection->ServerKind());
+}
+
+TEST_F(NativeConnectionStandin, IsolationOfTheBasicAndFullServers) {
+  struct Case {
+    std::vector<std::string> switches;
+    int32_t level, result, code, current;
+  };
+  const Case cases[] = {
+      {{"-basic"}, 1, 0, 0, 1},
+      {{"-basic"}, 2, -3, 10, 1},
+      {{"-basic"}, 128, -3, 10, 1},
+      {{}, 128, 0, 0, 128},
+      {{}, 1, 0, 0, 1},
+      {{}, 8, 0, 0, 8},
+      {{}, 3, -1, 15, 2},
+  };
+  int n = 0;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.level);
+    Restart(c.switches);
+    OpenNew("iso" + std::to_string(n++), " with log");
+    EXPECT_EQ(c.result, connection->SetIsolation(c.level));
+    EXPECT_EQ(c.code, Code());
+    int32_t current = 0;
+    EXPECT_EQ(0, connection->GetIsolation(&current));
+    EXPECT_EQ(c.current, current);
+    // The server took the statement: the connection still works.
+    Run({"create table t (a integer)"});
+    EXPECT_EQ(0, connection->Disconnect());
+  }
+}
+
+TEST_F(NativeConnectionStandin, FullServerVersionUserAndFeatureLevel) {
+  Start();
+  OpenNew("full", " with log");
+  auto *full = dynamic_cast<FullServerKind *>(connection->ServerKind());
+  ASSERT_NE(nullptr, full);
+  EXPECT_EQ("9.40", Text(18));
+  EXPECT_EQ(9, full->MajorVersion());
+  EXPECT_EQ(2, full->FeatureLevel());
+  EXPECT_EQ(msg_cstr(4720), Text(17));
+  EXPECT_FALSE(Text(47).empty());
+  int16_t level = 0;
+  int32_t kind = 0;
+  EXPECT_EQ(0, connection->GetDbInfo(3, &level, sizeof level, &kind));
+  EXPECT_EQ(4, level);
+}
+
+}  // namespace
