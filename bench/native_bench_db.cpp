@@ -15,7 +15,8 @@ constexpr const char *kColumns =
     "h FLOAT, i VARCHAR(10), j INTEGER)";
 
 std::string rows_sql() {
-  return std::string("CREATE TABLE t ") + kColumns + "; CREATE TABLE ins " + kColumns +
+  return std::string("CREATE TABLE t ") + kColumns + "; CREATE UNIQUE INDEX t_a ON t (a);" +
+         "CREATE TABLE ins " + kColumns +
          "; WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < " +
          std::to_string(kNativeRows) +
          ") INSERT INTO t SELECT x, x * 1.5, 'row ' || x, x % 1000, x * 1.25, 'text', x, "

@@ -9,9 +9,9 @@
 
 #include <string>
 
-// Table t holds kNativeRows rows of 10 columns (a the row number), ins
-// the same columns and no rows, big (id, data) a BLOB (the stand-in
-// serves it as BYTE) of kNativeLobBytes as id 1 and one of
+// Table t holds kNativeRows rows of 10 columns (a the row number, a
+// unique key), ins the same columns and no rows, big (id, data) a BLOB
+// (the stand-in serves it as BYTE) of kNativeLobBytes as id 1 and one of
 // kNativeShortLobBytes as id 2, and c1 .. c500 five columns each with an
 // index on two.
 constexpr int kNativeRows = 32768;

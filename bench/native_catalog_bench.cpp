@@ -45,12 +45,10 @@ void catalog(benchmark::State &state, NativeRoadKind kind, bool columns) {
       return;
     }
   }
-  const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
-  const double iterations = static_cast<double>(state.iterations());
+  native_road_ratio(state, columns ? "columns" : "tables", start);
   state.counters["rows"] = rows;
-  state.counters["rows/s"] = benchmark::Counter(rows * iterations, benchmark::Counter::kIsRate);
-  if (state.iterations() > 0)
-    native_road_ratio(state, columns ? "columns" : "tables", spent.count() / iterations);
+  state.counters["rows/s"] = benchmark::Counter(rows * static_cast<double>(state.iterations()),
+                                                benchmark::Counter::kIsRate);
 }
 
 void BM_NativeCatalogTablesTcp(benchmark::State &state) { catalog(state, NATIVE_ROAD_TCP, false); }

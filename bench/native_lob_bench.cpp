@@ -51,12 +51,10 @@ void lob(benchmark::State &state, NativeRoadKind kind, bool into_file) {
       return;
     }
   }
-  const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
-  const double iterations = static_cast<double>(state.iterations());
+  native_road_ratio(state, into_file ? "lob file" : "lob memory", start);
   state.counters["MB/s"] = benchmark::Counter(
-      static_cast<double>(sizes.lob_bytes) / 1e6 * iterations, benchmark::Counter::kIsRate);
-  if (state.iterations() > 0)
-    native_road_ratio(state, into_file ? "lob file" : "lob memory", spent.count() / iterations);
+      static_cast<double>(sizes.lob_bytes) / 1e6 * static_cast<double>(state.iterations()),
+      benchmark::Counter::kIsRate);
 }
 
 void BM_NativeByteIntoMemoryTcp(benchmark::State &state) { lob(state, NATIVE_ROAD_TCP, false); }

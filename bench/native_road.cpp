@@ -86,7 +86,11 @@ void native_road_fail(benchmark::State &state, const char *what, DbStmtHandle *h
   state.SkipWithError(why.c_str());
 }
 
-void native_road_ratio(benchmark::State &state, const char *name, double seconds) {
+void native_road_ratio(benchmark::State &state, const char *name,
+                       std::chrono::steady_clock::time_point start) {
+  if (state.iterations() == 0) return;
+  const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
+  const double seconds = spent.count() / static_cast<double>(state.iterations());
   static std::map<std::string, double> first;
   auto [at, added] = first.emplace(name, seconds);
   if (!added && at->second > 0) state.counters["x_first"] = seconds / at->second;

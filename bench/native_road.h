@@ -8,6 +8,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -36,8 +37,10 @@ class NativeRoad {
 // the connection when null).
 void native_road_fail(benchmark::State &state, const char *what, DbStmtHandle *handle);
 
-// The time per iteration of the first road measured under `name`, so
-// that the roads after it report theirs as a ratio "x_first".
-void native_road_ratio(benchmark::State &state, const char *name, double seconds);
+// The time per iteration since `start` of the first road measured under
+// `name` is kept, so that the roads after it report theirs as a ratio
+// "x_first".
+void native_road_ratio(benchmark::State &state, const char *name,
+                       std::chrono::steady_clock::time_point start);
 
 #endif

@@ -37,10 +37,10 @@ struct FetchBufferSize {
   }
 };
 
-void report(benchmark::State &state, int rows, std::chrono::duration<double> spent) {
-  const double iterations = static_cast<double>(state.iterations());
-  state.counters["rows/s"] = benchmark::Counter(rows * iterations, benchmark::Counter::kIsRate);
-  if (state.iterations() > 0) native_road_ratio(state, kRatioName, spent.count() / iterations);
+void report(benchmark::State &state, int rows, std::chrono::steady_clock::time_point start) {
+  native_road_ratio(state, kRatioName, start);
+  state.counters["rows/s"] = benchmark::Counter(rows * static_cast<double>(state.iterations()),
+                                                benchmark::Counter::kIsRate);
 }
 
 void rows_into_cells(benchmark::State &state, NativeRoadKind kind) {
@@ -61,7 +61,7 @@ void rows_into_cells(benchmark::State &state, NativeRoadKind kind) {
       return;
     }
   }
-  report(state, rows, std::chrono::steady_clock::now() - start);
+  report(state, rows, start);
 }
 
 void BM_NativeRowsIntoCellsTcp(benchmark::State &state) { rows_into_cells(state, NATIVE_ROAD_TCP); }
@@ -94,7 +94,7 @@ void BM_NativeRowsSqlite3CsvThenSsconvert(benchmark::State &state) {
       return;
     }
   }
-  report(state, rows, std::chrono::steady_clock::now() - start);
+  report(state, rows, start);
 }
 
 // The argument is FET_BUF_SIZE; 0 for the back end that has none. One

@@ -54,10 +54,8 @@ void statements(benchmark::State &state, NativeRoadKind kind, bool (*one)(benchm
     if (!one(state, key % rows + 1)) return;
     ++key;
   }
-  const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
+  native_road_ratio(state, ratio, start);
   state.SetItemsProcessed(state.iterations());
-  if (state.iterations() > 0)
-    native_road_ratio(state, ratio, spent.count() / static_cast<double>(state.iterations()));
 }
 
 void BM_NativeSelectTcp(benchmark::State &state) {
