@@ -50,7 +50,7 @@ bool full_run() {
 
 NativeBenchSizes native_bench_sizes() {
   if (full_run()) return {kNativeRows, 10000, nullptr, kNativeCatalogTables, 1, kNativeLobBytes};
-  return {2048, 500, "c1_", 10, 2, kNativeShortLobBytes};
+  return {2048, 100, "c1", 1, 2, kNativeShortLobBytes};
 }
 
 std::string native_bench_dir() { return std::string(VORLA_BENCH_CACHE_DIR) + "/native"; }

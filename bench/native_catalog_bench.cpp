@@ -1,4 +1,4 @@
-// The catalog of the 500 tables of native_bench_db.h (10 in a short run):
+// The catalog of the 500 tables of native_bench_db.h (one in a short run):
 // the tables and the columns results, all rows fetched, built by the
 // native back end from queries to the stand-in's system catalog (a query
 // per table for the columns) over TCP and over two pipes, against the

@@ -1,7 +1,7 @@
 // One-row statements on the SQLite file of native_bench_db.h, each a text
 // of its own as a script's statement is: SELECT of one row by key
 // (prepared, opened, fetched and freed) and INSERT of one row (run
-// directly), 10,000 of each (500 in a short run), through the native back
+// directly), 10,000 of each (100 in a short run), through the native back
 // end to the stand-in over TCP and over two pipes and through the ODBC
 // back end with SQLite's driver. The time per item is the time of one
 // statement; the anchor on a real server is esql_trip_bench.cpp's
