@@ -72,7 +72,8 @@ TEST_F(NativeCallModule, WideResultsAreDescribedAfterLargerDescriptors) {
 TEST_F(NativeCallModule, BuffersAndHostTypesOfEachColumnType) {
   Start();
   OpenNew("kinds");
-  Run({"create table kinds (c char(10), v varchar(255), f decimal(16), s decimal(8),"
+  Run(
+      {"create table kinds (c char(10), v varchar(255), f decimal(16), s decimal(8),"
        " d decimal(16,2), n char(3) not null)",
        "insert into kinds values ('abc', 'xyz', 12.5, 2.25, 1234.56, 'pq')"});
   FetchFirst("select * from kinds");

@@ -6,6 +6,7 @@
 
 #include "db/native_catalog.h"
 #include "db/native_catalog_cursor.h"
+#include "db/tests/native_catalog_rows.h"
 #include "db/tests/native_fake_server.h"
 
 namespace {
@@ -34,29 +35,7 @@ class NativeCatalogQuery : public FakeNativeTest {
     EXPECT_TRUE(fake_esql().cursors.empty());
   }
   int32_t Code() const { return CodeOf(connection); }
-  // Every row's cells, "NULL" for NULL, numbers in decimal, joined by '|'.
-  static std::vector<std::string> Rows(DbCursor *cursor) {
-    auto *catalog = static_cast<CatalogCursor *>(cursor);
-    const CatalogTable *table = catalog->Table();
-    std::vector<std::string> rows;
-    for (int32_t r = 0; r < table->rows; ++r) {
-      std::string row;
-      for (int32_t c = 0; c < table->columns; ++c) {
-        const ColumnTemplate &cell = table->row[r][c];
-        if (c > 0) row += "|";
-        if (cell.indicator == -1)
-          row += "NULL";
-        else if (cell.type == 1)
-          row += std::to_string(*static_cast<int16_t *>(cell.data));
-        else if (cell.type == 2)
-          row += std::to_string(*static_cast<int32_t *>(cell.data));
-        else
-          row += static_cast<const char *>(cell.data);
-      }
-      rows.push_back(row);
-    }
-    return rows;
-  }
+  static std::vector<std::string> Rows(DbCursor *cursor) { return catalog_cursor_rows(cursor); }
   std::string Prepared(const std::string &part) const {
     for (const std::string &l : fake_esql().log)
       if (l.rfind("prepare ", 0) == 0 && l.find(part) != std::string::npos) return l;

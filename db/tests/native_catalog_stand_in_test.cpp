@@ -27,11 +27,11 @@ class NativeCatalogStandin : public NativeStandin {
     Start(std::move(switches));
     OpenNew("store", " with log");
     owner = Owner();
-    Run({"create table orders (id integer not null, code char(4) not null, qty smallint,"
+    Run(
+        {"create table orders (id integer not null, code char(4) not null, qty smallint,"
          " primary key (code, id))",
-         "create index orders_qty on orders (qty desc)",
-         "insert into orders values (1, 'a', 5)", "insert into orders values (2, 'b', 6)",
-         "insert into orders values (3, 'c', 7)",
+         "create index orders_qty on orders (qty desc)", "insert into orders values (1, 'a', 5)",
+         "insert into orders values (2, 'b', 6)", "insert into orders values (3, 'c', 7)",
          "create table parts (code char(4) not null, name varchar(20, 2), weight decimal(8,2))",
          "create unique index parts_a on parts (code)", "create index parts_b on parts (name)",
          "create table loose (note varchar(10))", "create index loose_a on loose (note)",
@@ -63,8 +63,8 @@ TEST_F(NativeCatalogStandin, TypeInformationOfEachServerKind) {
   const Case cases[] = {
       {{},
        {"BYTE|-4|2147483647", "TEXT|-1|2147483647", "CHAR|1|32767", "DECIMAL|3|32", "MONEY|3|32",
-        "INTEGER|4|10", "SERIAL|4|10", "SMALLINT|5|5", "SMALLFLOAT|7|7", "FLOAT|8|15",
-        "DATE|9|10", "DATETIME YEAR TO FRACTION(5)|11|25", "VARCHAR|12|254", "DATETIME|100|25",
+        "INTEGER|4|10", "SERIAL|4|10", "SMALLINT|5|5", "SMALLFLOAT|7|7", "FLOAT|8|15", "DATE|9|10",
+        "DATETIME YEAR TO FRACTION(5)|11|25", "VARCHAR|12|254", "DATETIME|100|25",
         "INTERVAL|101|24", "INTERVAL|102|24"},
        0},
       // The catalog's probe describes the full server's seven columns, not
@@ -122,12 +122,9 @@ TEST_F(NativeCatalogStandin, TablesByPatternWithTheirTypes) {
   };
   const Case cases[] = {
       // An escaped wildcard is the character itself.
-      {"", "a\\_b", {"a_b"}},
-      {"", "a\\_b%", {"a_b", "a_bc"}},
-      {"", "a_b", {"a_b", "axb"}},
-      {nullptr, "a_b", {"a_b", "axb"}},
-      {"nobody", "a_b", {}},
-      {"", "it's", {}},
+      {"", "a\\_b", {"a_b"}},      {"", "a\\_b%", {"a_b", "a_bc"}},
+      {"", "a_b", {"a_b", "axb"}}, {nullptr, "a_b", {"a_b", "axb"}},
+      {"nobody", "a_b", {}},       {"", "it's", {}},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.table);
@@ -140,9 +137,9 @@ TEST_F(NativeCatalogStandin, TablesByPatternWithTheirTypes) {
     }
     EXPECT_EQ(c.names, names);
   }
-  const std::vector<std::string> kinds = {
-      "NULL|" + owner + "|big_orders|VIEW|NULL", "NULL|" + owner + "|ord|SYNONYM|NULL",
-      "NULL|" + owner + "|orders|TABLE|NULL"};
+  const std::vector<std::string> kinds = {"NULL|" + owner + "|big_orders|VIEW|NULL",
+                                          "NULL|" + owner + "|ord|SYNONYM|NULL",
+                                          "NULL|" + owner + "|orders|TABLE|NULL"};
   EXPECT_EQ(kinds, Rows(connection->Tables(nullptr, owner.c_str(), "%ord%")));
   EXPECT_EQ(std::vector<std::string>{"NULL|talmoran|systables|SYSTEM TABLE|NULL"},
             Rows(connection->Tables(nullptr, nullptr, "systables")));
@@ -166,20 +163,27 @@ TEST_F(NativeCatalogStandin, PrivilegeLettersInTheirOrder) {
 
 TEST_F(NativeCatalogStandin, ColumnsOfATableAndOfASynonymByDescribe) {
   OpenStore();
-  const std::string parts = "NULL|" + owner + "|parts|";
-  EXPECT_EQ((std::vector<std::string>{
-                parts + "code|1|CHAR|4|4|NULL|NULL|0|NULL|NULL|NULL",
-                parts + "name|12|VARCHAR|20|20|NULL|NULL|1|NULL|20|2",
-                parts + "weight|3|DECIMAL|8|10|2|10|1|NULL|NULL|NULL",
-            }),
-            Rows(connection->Columns(nullptr, owner.c_str(), "parts")));
-  const std::string ord = "NULL|" + owner + "|ord|";
-  EXPECT_EQ((std::vector<std::string>{
-                ord + "id|4|INTEGER|10|4|0|10|0|NULL|NULL|NULL",
-                ord + "code|1|CHAR|4|4|NULL|NULL|0|NULL|NULL|NULL",
-                ord + "qty|5|SMALLINT|5|2|0|10|1|NULL|NULL|NULL",
-            }),
-            Rows(connection->Columns(nullptr, owner.c_str(), "ord")));
+  struct Case {
+    const char *table;
+    std::vector<std::string> columns;  // after TABLE_NAME
+  };
+  // The synonym's columns come from describing it: their names and types
+  // are those of the table it stands for.
+  const Case cases[] = {
+      {"parts",
+       {"code|1|CHAR|4|4|NULL|NULL|0|NULL|NULL|NULL", "name|12|VARCHAR|20|20|NULL|NULL|1|NULL|20|2",
+        "weight|3|DECIMAL|8|10|2|10|1|NULL|NULL|NULL"}},
+      {"ord",
+       {"id|4|INTEGER|10|4|0|10|0|NULL|NULL|NULL", "code|1|CHAR|4|4|NULL|NULL|0|NULL|NULL|NULL",
+        "qty|5|SMALLINT|5|2|0|10|1|NULL|NULL|NULL"}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.table);
+    std::vector<std::string> expected;
+    for (const std::string &column : c.columns)
+      expected.push_back("NULL|" + owner + "|" + c.table + "|" + column);
+    EXPECT_EQ(expected, Rows(connection->Columns(nullptr, owner.c_str(), c.table)));
+  }
 }
 
 TEST_F(NativeCatalogStandin, StatisticsWithRowCountsAndKeyColumns) {

@@ -10,6 +10,7 @@
 
 #include "db/db_backend.h"
 #include "db/native_dialect.h"
+#include "db/native_esql.h"
 #include "db/tests/native_standin_fixture.h"
 
 namespace {
@@ -74,6 +75,26 @@ TEST_F(NativeConnectionStandin, AutocommitFollowsHowTheDatabaseWasMade) {
     EXPECT_EQ(10, Code());
     EXPECT_EQ(0, connection->Disconnect());
   }
+}
+
+TEST_F(NativeConnectionStandin, ServerPartIsRetriedAsAReferenceToTheServer) {
+  Start();
+  ASSERT_LE(0, session->ExecuteDirect("create database retry"));
+  // The server does not take a quoted name with a server part.
+  struct Form {
+    const char *name;
+    int code;
+  };
+  for (const Form &f :
+       {Form{"retry@standin", -354}, Form{"//standin/retry", 0}, Form{"retry", 0}}) {
+    SCOPED_TRACE(f.name);
+    EXPECT_EQ(f.code, nesql_open_database(f.name, 0));
+    nesql_close_database();
+  }
+  ASSERT_EQ(0, connection->Connect("retry@standin", nullptr, nullptr, 0)) << Code();
+  EXPECT_EQ("retry@standin", Text(2));
+  EXPECT_EQ("retry", Text(16));
+  EXPECT_EQ(0, connection->Disconnect());
 }
 
 TEST_F(NativeConnectionStandin, DatabaseStatementsOutsideAConnection) {
@@ -212,12 +233,8 @@ TEST_F(NativeConnectionStandin, IsolationOfTheBasicAndFullServers) {
     int32_t level, result, code, current;
   };
   const Case cases[] = {
-      {{"-basic"}, 1, 0, 0, 1},
-      {{"-basic"}, 2, -3, 10, 1},
-      {{"-basic"}, 128, -3, 10, 1},
-      {{}, 128, 0, 0, 128},
-      {{}, 1, 0, 0, 1},
-      {{}, 8, 0, 0, 8},
+      {{"-basic"}, 1, 0, 0, 1}, {{"-basic"}, 2, -3, 10, 1}, {{"-basic"}, 128, -3, 10, 1},
+      {{}, 128, 0, 0, 128},     {{}, 1, 0, 0, 1},           {{}, 8, 0, 0, 8},
       {{}, 3, -1, 15, 2},
   };
   int n = 0;

@@ -10,44 +10,15 @@
 #include <string>
 
 #include "db/native_esql.h"
+#include "db/tests/native_standin_fixture.h"
 #include "foundation/messages.h"
 #include "foundation/pstring.h"
 #include "sqlclient/esql/esql_connlist.h"
-#include "sqlclient/tests/esql_connect_fixture.h"
 
 namespace {
 
-DbStatus *record_code(int16_t code) {
-  static DbStatus status;
-  status.Set("HY000", code, "");
-  return &status;
-}
-
-const char *message(uint16_t n) { return msg_cstr(n); }
-
-class NativeSession : public ConnectFixture {
+class NativeSession : public NativeStandin {
  protected:
-  void SetUp() override {
-    ConnectFixture::SetUp();
-    ASSERT_EQ(msg_load_core_file(c_to_pstr(VORLA_BUILD_DATA_DIR "/coremsgs.dat", nullptr)), 1);
-    session = db_new<NativeDbSession>();
-    session->SetMessageHook(message);
-    session->SetErrorTextCallback(record_code);
-    session->SetAppName("VorlaPro");
-    ASSERT_EQ(0, session->Initialize());
-    connection = static_cast<NativeDbConnection *>(session->NewConnection());
-    ASSERT_NE(nullptr, connection);
-  }
-  void TearDown() override {
-    db_destroy(session);
-    esql_disconnect_stmt(ESQL_CONN_ALL, nullptr, 2, 0);
-    ConnectFixture::TearDown();
-  }
-  int32_t Code() const {
-    DbStatus status;
-    connection->CopyStatus(&status);
-    return status.NativeCode();
-  }
   std::string Message() const {
     DbStatus status;
     connection->CopyStatus(&status);
@@ -62,8 +33,6 @@ class NativeSession : public ConnectFixture {
     status.GetSqlState(state, 5);
     return state;
   }
-  NativeDbSession *session = nullptr;
-  NativeDbConnection *connection = nullptr;
 };
 
 TEST_F(NativeSession, OpeningReachesTheServerThroughTheImplicitConnection) {

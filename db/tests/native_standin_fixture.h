@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "db/native_catalog_cursor.h"
 #include "db/native_session.h"
+#include "db/tests/native_catalog_rows.h"
 #include "foundation/messages.h"
 #include "foundation/pstring.h"
 #include "sqlclient/esql/esql_connlist.h"
@@ -25,13 +25,13 @@ class NativeStandin : public ConnectFixture {
     status.Set("HY000", code, "");
     return &status;
   }
-  static const char *Message(uint16_t n) { return msg_cstr(n); }
+  static const char *HookText(uint16_t n) { return msg_cstr(n); }
 
   void SetUp() override {
     ConnectFixture::SetUp();
     ASSERT_EQ(msg_load_core_file(c_to_pstr(VORLA_BUILD_DATA_DIR "/coremsgs.dat", nullptr)), 1);
     session = db_new<NativeDbSession>();
-    session->SetMessageHook(Message);
+    session->SetMessageHook(HookText);
     session->SetErrorTextCallback(RecordCode);
     session->SetAppName("VorlaPro");
     ASSERT_EQ(0, session->Initialize());
@@ -55,7 +55,8 @@ class NativeStandin : public ConnectFixture {
   // opens it through the connection.
   void OpenNew(const std::string &name, const std::string &how = " with log") {
     // A database with a log answers with a warning.
-    ASSERT_LE(0, session->ExecuteDirect(("create database " + name + how).c_str())) << Code(session);
+    ASSERT_LE(0, session->ExecuteDirect(("create database " + name + how).c_str()))
+        << Code(session);
     ASSERT_EQ(0, connection->Connect(name.c_str(), nullptr, nullptr, 0)) << Code(connection);
   }
   // Runs statements through a cursor of the connection.
@@ -76,28 +77,10 @@ class NativeStandin : public ConnectFixture {
     return status.NativeCode();
   }
   int32_t Code() const { return Code(connection); }
-  // Every row of a catalog cursor: its cells joined by '|', "NULL" for
-  // NULL, numbers in decimal. The cursor is destroyed.
+  // Every row of a catalog cursor (none for no cursor), which is destroyed.
   static std::vector<std::string> Rows(DbCursor *cursor) {
-    std::vector<std::string> rows;
-    if (cursor == nullptr) return rows;
-    const CatalogTable *table = static_cast<CatalogCursor *>(cursor)->Table();
-    for (int32_t r = 0; r < table->rows; ++r) {
-      std::string row;
-      for (int32_t c = 0; c < table->columns; ++c) {
-        const ColumnTemplate &cell = table->row[r][c];
-        if (c > 0) row += "|";
-        if (cell.indicator == -1)
-          row += "NULL";
-        else if (cell.type == 1)
-          row += std::to_string(*static_cast<int16_t *>(cell.data));
-        else if (cell.type == 2)
-          row += std::to_string(*static_cast<int32_t *>(cell.data));
-        else
-          row += static_cast<const char *>(cell.data);
-      }
-      rows.push_back(row);
-    }
+    if (cursor == nullptr) return {};
+    std::vector<std::string> rows = catalog_cursor_rows(cursor);
     db_destroy(cursor);
     return rows;
   }

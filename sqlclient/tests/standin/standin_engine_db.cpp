@@ -154,9 +154,14 @@ void eng_close_database(StandinEngine *e) {
 
 void eng_database_statement(StandinEngine *e, int type, const std::string &text) {
   switch (type) {
-    case STMT_DATABASE:
-      eng_open_database(e, eng_word(text, 1), false, 0);
+    case STMT_DATABASE: {
+      std::string name;
+      if (int code = eng_database_name(text, 1, &name); code != 0)
+        eng_error(e, code, name);
+      else
+        eng_open_database(e, name, false, 0);
       return;
+    }
     case STMT_START_DATABASE:
       eng_open_database(e, eng_word(text, 2), false, 0);
       return;

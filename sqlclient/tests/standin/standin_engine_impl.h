@@ -155,6 +155,9 @@ void eng_release(StandinEngine *e, EngineStatement *s);
 // Databases and transactions.
 void eng_database_statement(StandinEngine *e, int type, const std::string &text);
 void eng_open_database(StandinEngine *e, const std::string &name, bool create, int flags);
+// The name after the first `skip` words of a database statement: 0, or
+// the error of a name in a form the server does not take.
+int eng_database_name(const std::string &text, int skip, std::string *name);
 void eng_close_database(StandinEngine *e);
 void eng_list_databases(StandinEngine *e);
 void eng_transaction(StandinEngine *e, int type);

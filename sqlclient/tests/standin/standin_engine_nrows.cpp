@@ -14,7 +14,8 @@ void row_count(sqlite3_context *context, int, sqlite3_value **argv) {
   sqlite3_int64 rows = 0;
   if (name != nullptr && type != nullptr && std::strcmp(type, "table") == 0) {
     std::string sql = "select count(*) from \"";
-    for (const char *p = name; *p != '\0'; ++p) sql += *p == '"' ? std::string("\"\"") : std::string(1, *p);
+    for (const char *p = name; *p != '\0'; ++p)
+      sql += *p == '"' ? std::string("\"\"") : std::string(1, *p);
     sql += "\"";
     sqlite3_stmt *stmt = nullptr;
     if (sqlite3_prepare_v2(sqlite3_context_db_handle(context), sql.c_str(), -1, &stmt, nullptr) ==
