@@ -8,47 +8,14 @@
 
 #include <string>
 
+#include "bench/script_document.h"
 #include "bench/sqlite_bench_db.h"
 #include "bench/workload_entry.h"
 #include "db/db_backend.h"
 #include "db/db_stmt.h"
-#include "formula/keyword_index.h"
-#include "foundation/errors.h"
-#include "script/run_script.h"
-#include "sheet/document.h"
-#include "sheetwin/entry_window.h"
 #include "shell/foundation_hooks.h"
-#include "shell/window_kinds.h"
-#include "shell/window_registry.h"
 
 namespace {
-
-// A document current while scripts run, freed at the end of the case.
-struct ScriptDocument {
-  WorksheetDocument *doc = nullptr;
-  WorksheetDocument *saved = current_document;
-  WindowRecord *window = nullptr;
-  ScriptDocument() {
-    keyword_index_build();
-    doc = workload_new_document("SqlBench");
-    if (doc == nullptr) return;
-    current_document = doc;
-    current_sheet = doc->current_sheet;
-    window = win_register(WINDOW_KIND_WORKSHEET, doc);
-  }
-  ~ScriptDocument() {
-    if (current_sheet_window == window) current_sheet_window = nullptr;
-    if (window != nullptr) win_unregister(window);
-    current_document = saved;
-    if (doc != nullptr) doc_free(doc, 1);
-  }
-};
-
-// Runs the statements (fixed separators); true when they posted no error.
-bool run(const std::string &text) {
-  pending_error = PendingError{};
-  return run_script_text_ex(text.c_str(), 1) != 0;
-}
 
 bool ready(benchmark::State &state) {
   if (!workload_commands_loaded()) return state.SkipWithError("no commands file"), false;
@@ -67,8 +34,9 @@ void fetch_once(benchmark::State &state, const char *select, const std::string &
   if (!ready(state)) return;
   ScriptDocument script;
   for (auto _ : state) {
-    if (!run(std::string("SQL CURSOR \"k\" AS \"") + select + "\"; SQL OPEN \"k\"; " + fetch) ||
-        !run("SQL FREE \"k\"")) {
+    if (!script_document_run(std::string("SQL CURSOR \"k\" AS \"") + select +
+                             "\"; SQL OPEN \"k\"; " + fetch) ||
+        !script_document_run("SQL FREE \"k\"")) {
       state.SkipWithError("the statement failed");
     }
   }
@@ -87,12 +55,12 @@ void BM_SqlMillionRowsInCountedFetches(benchmark::State &state) {
   if (!ready(state)) return;
   ScriptDocument script;
   for (auto _ : state) {
-    run("SQL CURSOR \"k\" AS \"SELECT * FROM m\"; SQL OPEN \"k\"");
+    script_document_run("SQL CURSOR \"k\" AS \"SELECT * FROM m\"; SQL OPEN \"k\"");
     do {
-      run("DECLARE a; SQL FETCH ROWS 32768 FROM \"k\" INTO a");
+      script_document_run("DECLARE a; SQL FETCH ROWS 32768 FROM \"k\" INTO a");
     } while (db_entry.last_status == 0);
     if (db_entry.last_status != 100) state.SkipWithError("the fetch failed");
-    run("SQL FREE \"k\"");
+    script_document_run("SQL FREE \"k\"");
   }
   rows_per_second(state, kBenchMillionRows);
 }

@@ -8,51 +8,19 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
-#include "sqlclient/assoc/oslib_env.h"
 #include "sqlclient/esql/esql_connect.h"
 #include "sqlclient/esql/esql_state.h"
 #include "testsupport/pg_cluster.h"
 
 #ifdef VORLA_STANDIN
 
-#include "sqlclient/tests/standin_process.h"
+#include "bench/standin_client_dir.h"
 
 namespace {
 
-// HOME, TALMORANDIR and the server-host table in a directory of their own,
-// with the build's locale and message files; the stand-in's entries over
-// TCP ("standin"), as an engine ("eng") and in shared memory ("shm").
-struct ClientDir {
-  std::string dir;
-  explicit ClientDir(const StandinProcess &standin) {
-    char pattern[] = "/tmp/esqlbenchXXXXXX";
-    dir = mkdtemp(pattern) != nullptr ? pattern : "";
-    for (const char *part : {"lkq", "msg"})
-      std::filesystem::create_directory_symlink(std::string(VORLA_BUILD_DATA_DIR) + "/" + part,
-                                                dir + "/" + part);
-    char host[257] = {};
-    gethostname(host, sizeof host - 1);
-    std::ofstream(dir + "/zozudere") << "standin onsoctcp 127.0.0.1 " << standin.port() << "\n"
-                                     << "eng seipcpip " << host << " " VORLA_STANDIN "\n"
-                                     << "shm onipcshm " << host << " " << shm_name() << "\n";
-    setenv("HOME", dir.c_str(), 1);
-    setenv("TALMORANDIR", dir.c_str(), 1);
-    setenv("TALMORANZOZUDERE", (dir + "/zozudere").c_str(), 1);
-    setenv("ZADUVUREDERORO", "standin", 1);  // the default server
-    cli_env_release();
-  }
-  ~ClientDir() {
-    unsetenv("TALMORANZOZUDERE");
-    unsetenv("ZADUVUREDERORO");
-    cli_env_release();
-    std::filesystem::remove_all(dir);
-  }
-  static std::string shm_name() { return "veb" + std::to_string(getpid()); }
-};
+using ClientDir = StandinClientDir;
 
 // A connection as the connection statements open one, closed at the end.
 struct Connection {

@@ -5,11 +5,9 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "bench/bench_db_session.h"
+#include "bench/native_bench_db.h"
 #include "db/db_backend.h"
-#include "db/db_hooks.h"
-#include "foundation/messages.h"
-#include "foundation/pstring.h"
-#include "graphics/dl_open.h"
 
 namespace {
 
@@ -53,8 +51,9 @@ void write_odbc_configuration() {
   const std::string dir = sqlite_bench_dir();
   std::ofstream(dir + "/odbcinst.ini") << "[SQLite3]\nDriver=" << kDriver << "\n";
   std::ofstream(dir + "/odbc.ini")
-      << "[ODBC Data Sources]\nBench=SQLite3\n\n[Bench]\nDriver=" << kDriver
-      << "\nDatabase=" << sqlite_bench_database() << "\n";
+      << "[ODBC Data Sources]\nBench=SQLite3\nRows=SQLite3\n\n"
+      << "[Bench]\nDriver=" << kDriver << "\nDatabase=" << sqlite_bench_database() << "\n\n"
+      << "[Rows]\nDriver=" << kDriver << "\nDatabase=" << native_bench_database() << "\n";
   for (const char *name : {"ODBCINI", "SYSODBCINI"}) setenv(name, (dir + "/odbc.ini").c_str(), 1);
   for (const char *name : {"ODBCINSTINI", "SYSODBCINSTINI"}) {
     setenv(name, (dir + "/odbcinst.ini").c_str(), 1);
@@ -70,18 +69,14 @@ std::string sqlite_bench_database() { return sqlite_bench_dir() + "/bench-m-lob-
 
 bool sqlite_bench_shell(const std::string &command) { return std::system(command.c_str()) == 0; }
 
-bool sqlite_bench_prepare() {
-  static bool ready = false;
-  if (ready) return true;
-  if (access(kDriver, R_OK) != 0) return false;
-  sqlite_bench_shell("mkdir -p '" + sqlite_bench_dir() + "'");
-  if (access(sqlite_bench_database().c_str(), R_OK) != 0 && !make_database()) return false;
-  write_odbc_configuration();
-  db_hooks.library_open = dl_open;
-  db_hooks.library_symbol = dl_symbol;
-  msg_load_core_file(c_to_pstr(VORLA_BUILD_DATA_DIR "/coremsgs.dat", nullptr));
-  char error[256] = {};
-  if (db_select_backend(DB_BACKEND_ODBC, error, sizeof error) != 0) return false;
-  ready = db_connect("Bench", "", "", 0) == 0;
-  return ready;
+bool sqlite_bench_prepare(const char *source) {
+  static bool made = false;
+  if (!made) {
+    if (access(kDriver, R_OK) != 0) return false;
+    sqlite_bench_shell("mkdir -p '" + sqlite_bench_dir() + "'");
+    if (access(sqlite_bench_database().c_str(), R_OK) != 0 && !make_database()) return false;
+    write_odbc_configuration();
+    made = true;
+  }
+  return bench_db_use(DB_BACKEND_ODBC, source);
 }

@@ -19,8 +19,9 @@ std::string sqlite_bench_database();
 // Runs a command line; true when it exits with 0.
 bool sqlite_bench_shell(const std::string &command);
 // Makes the database when it is missing and connects the ODBC back end
-// to it (once). False when the SQLite ODBC driver is not installed or the
-// database cannot be made.
-bool sqlite_bench_prepare();
+// to data source `source`: "Bench" for this database, "Rows" for the one
+// the native back end's benchmarks share (native_bench_db.h). False when
+// the SQLite ODBC driver is not installed or the database cannot be made.
+bool sqlite_bench_prepare(const char *source = "Bench");
 
 #endif

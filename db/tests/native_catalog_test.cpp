@@ -206,6 +206,47 @@ TEST_F(NativeCatalog, TableGrowsAndAppends) {
   catalog_table_free(table);
 }
 
+// Rows added one at a time, as the row builders add them, and a long
+// table appended: every cell keeps its own value and the row array stays
+// within twice the rows it holds.
+TEST_F(NativeCatalog, ManyRowsAddedOneAtATime) {
+  const ColumnTemplate templates[2] = {{13, 128, nullptr, 0, "NAME", {}},
+                                       {2, 4, nullptr, 0, "NUMBER", {}}};
+  struct Case {
+    int32_t rows, appended;
+  } cases[] = {{1, 0}, {16, 1}, {17, 3000}, {20000, 4097}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.rows);
+    CatalogTable *table = catalog_table_new(2);
+    CatalogTable *more = catalog_table_new(2);
+    ASSERT_NE(table, nullptr);
+    ASSERT_NE(more, nullptr);
+    for (int32_t r = 0; r < c.rows; ++r) {
+      const std::string name = "t" + std::to_string(r);
+      ASSERT_TRUE(catalog_put_text(table, r, 0, templates, name.c_str()));
+      ASSERT_TRUE(catalog_put_number(table, r, 1, templates, r * 7));
+      ASSERT_LE(table->capacity, 2 * table->rows < 16 ? 16 : 2 * table->rows);
+    }
+    for (int32_t r = 0; r < c.appended; ++r) {
+      ASSERT_TRUE(catalog_put_number(more, r, 1, templates, -r));
+      ASSERT_TRUE(catalog_put_text(more, r, 0, templates, "x"));
+    }
+    ASSERT_TRUE(catalog_table_append(table, more));
+    ASSERT_EQ(table->rows, c.rows + c.appended);
+    ColumnTemplate cell;
+    for (int32_t r = 0; r < table->rows; ++r) {
+      const bool own = r < c.rows;
+      ASSERT_TRUE(catalog_table_get(table, r, 0, &cell));
+      ASSERT_STREQ(static_cast<char *>(cell.data), own ? ("t" + std::to_string(r)).c_str() : "x");
+      ASSERT_TRUE(catalog_table_get(table, r, 1, &cell));
+      ASSERT_EQ(*static_cast<int32_t *>(cell.data), own ? r * 7 : -(r - c.rows));
+    }
+    EXPECT_FALSE(catalog_table_get(table, table->rows, 0, &cell));
+    catalog_table_free(more);
+    catalog_table_free(table);
+  }
+}
+
 TEST(NativeTypeAttributes, OfEachKindOfColumn) {
   const int year_to_fraction3 = (17 << 8) | (0 << 4) | 13;
   const int hour_to_second = (6 << 8) | (6 << 4) | 10;
