@@ -59,16 +59,18 @@ int16_t DbCatalogResult::IsAvailable() {
   // The hook's texts may share one buffer: the name is formatted first.
   const char *name = connection_->MessageText(MSG_STATEMENT_NAME);
   if (name == nullptr) return 0;
+  // Formatted with the id for every builder: the text as it stands is no
+  // identifier the client prepares under.
   char statement[64];
-  if (NamesProbeWithId())
-    format_text(statement, sizeof statement, name, Id());
-  else
-    format_text(statement, sizeof statement, "%s", name);
+  format_text(statement, sizeof statement, name, Id());
   const char *probe = connection_->MessageText(MSG_AVAILABILITY_PROBE);
   if (probe == nullptr) return 0;
+  // The isolation switch reads texts of its own: the probe is kept first.
+  char probe_text[256];
+  format_text(probe_text, sizeof probe_text, "%s", probe);
   if (ops_->begin_catalog_call(connection_) < 0) return 0;
   int columns = -1;
-  if (ops_->prepare(connection_, statement, probe) == 0) {
+  if (ops_->prepare(connection_, statement, probe_text) == 0) {
     columns = ops_->describe_count(connection_, statement);
     ops_->free_statement(connection_, statement);
   }

@@ -172,8 +172,7 @@ class DbCatalogResult : public DbResult {
   virtual int16_t TypeMask() { return 1; }
 
  protected:
-  // The availability probe's statement name and expected column count.
-  virtual bool NamesProbeWithId() { return true; }
+  // The availability probe's expected column count.
   virtual int ProbeColumns() { return 5; }
 
  private:
@@ -237,7 +236,6 @@ class FullCatalogResult : public DbCatalogResult {
   int16_t TypeMask() override { return 2; }
 
  protected:
-  bool NamesProbeWithId() override { return false; }
   int ProbeColumns() override { return 7; }
 };
 

@@ -21,7 +21,7 @@ int32_t catalog_level(int32_t mask) {
 
 // 1. The isolation the connection had is kept for the end.
 int16_t NativeDbConnection::BeginCatalogCall() {
-  if (catalog_ == nullptr) return Fail(CODE_NOT_OFFERED, -3);
+  if (kind_ == nullptr) return Fail(CODE_NOT_OFFERED, -3);
   int32_t mask = 0, kind = 0;
   if (GetIsolation(&catalog_saved_) < 0 ||
       GetInfo(INFO_ISOLATION_OPTIONS, &mask, sizeof mask, &kind) < 0)

@@ -300,7 +300,11 @@ int16_t select_database_class(DbServerKind **out, DbConnection *connection,
   int16_t result = 0;
   DbServerKind *kind = probe_kind(connection, ops, warn, &result);
   if (kind == nullptr) return result;
+  // The kind answers the connection while it sets itself up: its catalog
+  // probe runs inside the connection's isolation switch.
+  *out = kind;
   if (kind->Init() == -1) {
+    *out = nullptr;
     db_destroy(kind);
     return -1;
   }

@@ -8,8 +8,9 @@
 
 namespace {
 
+// The client declares cursors under identifiers of at most 18 characters.
 const char kStatement[] = "native_first_value";
-const char kCursor[] = "native_first_value_c";
+const char kCursor[] = "native_first_val_c";
 
 // Runs the query into `value`: the failing step's sqlcode, or 0.
 int first_value(const char *sql, char *value, int16_t size) {

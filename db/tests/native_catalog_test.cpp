@@ -166,8 +166,9 @@ TEST_F(NativeCatalog, AvailabilityProbeNamesAndColumns) {
   c->server.log.clear();
   c->server.describe_columns = 7;
   EXPECT_EQ(full.IsAvailable(), 1);
-  EXPECT_EQ(c->server.log[1], "prepare vp_query_%d " + probe);  // the text as it stands
-  c->server.catalog_end = -1;                                   // the isolation did not come back
+  // The client prepares under identifiers only: the text is formatted.
+  EXPECT_EQ(c->server.log[1], "prepare vp_query_" + std::to_string(full.Id()) + " " + probe);
+  c->server.catalog_end = -1;  // the isolation did not come back
   EXPECT_EQ(full.IsAvailable(), 0);
 }
 
