@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "db/db_stmt.h"
 #include "db/tests/db_end_to_end.h"
 #include "db/tests/standin_databases.h"
 #include "foundation/chartables.h"
@@ -79,7 +80,9 @@ double serial(int day, int hour = 0, int minute = 0, double second = 0) {
 // too; rows written by the sqlite3 program, by plain statements and with
 // parameters of the native back end come back alike through both.
 TEST_F(NativeEndToEndTest, BothBackEndsFillTheSameCells) {
-  const std::string latin = "Gr\xfc\xdf" "e \xe0 la cr\xe8me";
+  const std::string latin =
+      "Gr\xfc\xdf"
+      "e \xe0 la cr\xe8me";
   Sqlite(
       "CREATE TABLE v (n INTEGER, d NUMERIC(10,2), day DATE, "
       "w 'datetime year to second', f 'datetime year to fraction(3)', s VARCHAR(20));"
@@ -141,6 +144,26 @@ TEST_F(NativeEndToEndTest, MessageTextsOfTheClient) {
       {3, "-206"},
   };
   for (const auto &[row, shown] : cells) EXPECT_EQ(Shown(row, 1), shown) << "B" << row + 1;
+}
+
+// A cursor frames the server's errors with its connection's prefix: the
+// server kind's label and the database, then the client's number and text;
+TEST_F(NativeEndToEndTest, CursorErrorsCarryTheConnectionPrefix) {
+  RunScript("SQL BACKEND 1\rSQL CONNECT \"lite\"\r");
+  ASSERT_EQ(pending_error.last_code, 0) << shown_;
+  DbStmtHandle *handle = nullptr;
+  ASSERT_EQ(db_stmt_new(&handle), 0);
+  EXPECT_EQ(db_stmt_prepare(handle, "SELECT n FROM nowhere"), -1);
+  char message[256] = {};
+  int32_t code = 0;
+  ASSERT_EQ(db_get_status(handle, nullptr, &code, message, sizeof message), 0);
+  EXPECT_EQ(code, -206);
+  const std::string shown = message;
+  EXPECT_EQ(shown.rfind("[Talmoran", 0), 0u) << shown;
+  EXPECT_NE(shown.find("][lite] -206: The table (nowhere) is not in the database."),
+            std::string::npos)
+      << shown;
+  db_stmt_free(handle);
 }
 
 }  // namespace
