@@ -43,8 +43,7 @@ class StandinDatabases {
     args.insert(args.end(), extra.begin(), extra.end());
     server_ = std::make_unique<StandinProcess>(args);
     if (server_->port() <= 0) return false;
-    std::ofstream(dir + "/zozudere")
-        << "standin onsoctcp 127.0.0.1 " << server_->port() << "\n";
+    std::ofstream(dir + "/zozudere") << "standin onsoctcp 127.0.0.1 " << server_->port() << "\n";
     cli_env_release();
     return true;
   }
@@ -54,8 +53,7 @@ class StandinDatabases {
   void Stop() {
     nesql_end_connection();
     server_.reset();
-    for (const char *name : {"TALMORANDIR", "TALMORANZOZUDERE", "ZADUVUREDERORO"})
-      unsetenv(name);
+    for (const char *name : {"TALMORANDIR", "TALMORANZOZUDERE", "ZADUVUREDERORO"}) unsetenv(name);
     cli_env_release();
     ForgetMessages();
     for (const char *part : {"lkq", "msg", "zozudere"})
