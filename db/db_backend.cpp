@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "data/messages.h"
 #include "db/db_hooks.h"
 #include "db/db_stmt.h"
 #include "db/db_stream_file.h"
@@ -14,8 +15,6 @@
 DbEntryState db_entry = {};
 
 namespace {
-
-enum : uint16_t { MSG_STATE_BASE = 4500, MSG_TEXT_BASE = 4550, MSG_NATIVE_NOT_OFFERED = 4567 };
 
 // The status db_error_text fills; made on first use.
 DbStatus *error_record = nullptr;
@@ -64,9 +63,9 @@ DbStatus *db_error_text(int16_t code) {
   if (error_record == nullptr) return nullptr;
   if (code < 0 || code > 20 || code == 17) code = DB_ERR_GENERAL;
   char state[8];
-  copy_text(state, sizeof state, msg_cstr(MSG_STATE_BASE + code));
+  copy_text(state, sizeof state, msg_cstr(MSG_STATE_SUCCESS + code));
   state[5] = '\0';
-  uint16_t text = MSG_TEXT_BASE + code;
+  uint16_t text = MSG_TEXT_SUCCESS + code;
   if (code == DB_ERR_NOT_OFFERED && db_entry.backend == DB_BACKEND_NATIVE) {
     text = MSG_NATIVE_NOT_OFFERED;
   }

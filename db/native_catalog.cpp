@@ -2,17 +2,14 @@
 // availability probe of the catalog-capable ones.
 #include "db/native_catalog.h"
 
+#include "data/messages.h"
+#include "db/db_backend.h"
 #include "foundation/format_text.h"
 
-namespace {
-
-enum : int16_t { CODE_NOT_OFFERED = 10 };
-enum : uint16_t { MSG_STATEMENT_NAME = 4733, MSG_AVAILABILITY_PROBE = 4777 };
-
-}  // namespace
+namespace {}  // namespace
 
 DbCursor *DbResult::Refuse(DbConnection *c) {
-  c->SetStatusCode(CODE_NOT_OFFERED);
+  c->SetStatusCode(DB_ERR_NOT_OFFERED);
   return nullptr;
 }
 
@@ -57,7 +54,7 @@ DbCursor *DbResult::Tables(DbConnection *c, DbMonitor *, const char *, const cha
 // description has the columns its queries expect.
 int16_t DbCatalogResult::IsAvailable() {
   // The hook's texts may share one buffer: the name is formatted first.
-  const char *name = connection_->MessageText(MSG_STATEMENT_NAME);
+  const char *name = connection_->MessageText(MSG_QUERY_STATEMENT_NAME);
   if (name == nullptr) return 0;
   // Formatted with the id for every builder: the text as it stands is no
   // identifier the client prepares under.

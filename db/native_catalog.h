@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdint>
 
+#include "data/messages.h"
 #include "db/db_classes.h"
 #include "db/native_dialect.h"
 #include "sqlclient/esql/esql_descriptor.h"
@@ -166,7 +167,7 @@ class DbCatalogResult : public DbResult {
   int16_t TablePrivilegeRows(const SqlDescriptorArea *fetched, CatalogTable *table, int32_t row,
                              const ColumnTemplate *templates) override;
 
-  virtual uint16_t StatisticsQuery() { return 4782; }
+  virtual uint16_t StatisticsQuery() { return MSG_STATISTICS_QUERY; }
   virtual int16_t MaxIndexColumns() { return 8; }
   // Bits of the type-information rows this builder lists.
   virtual int16_t TypeMask() { return 1; }
@@ -231,7 +232,7 @@ bool catalog_name_is_safe(const char *name);
 class FullCatalogResult : public DbCatalogResult {
  public:
   using DbCatalogResult::DbCatalogResult;
-  uint16_t StatisticsQuery() override { return 4783; }
+  uint16_t StatisticsQuery() override { return MSG_STATISTICS_QUERY_16; }
   int16_t MaxIndexColumns() override { return 16; }
   int16_t TypeMask() override { return 2; }
 

@@ -2,12 +2,12 @@
 
 #include <cstring>
 
+#include "db/db_backend.h"
 #include "foundation/memory.h"
 #include "sqlclient/sqlca.h"
 
 namespace {
 
-enum : int16_t { CODE_OK = 0, CODE_WRONG_STATE = 6, CODE_NO_MEMORY = 7 };
 enum : int32_t { SQLCODE_NOT_OPEN = -400, SQLCODE_BAD_DIRECTION = -482, SQLCODE_NO_ROW = 100 };
 enum { TYPE_VARCHAR = 13 };
 
@@ -49,9 +49,9 @@ int16_t CatalogCursor::Setup(int16_t columns, const ColumnTemplate *templates) {
   bindings_ = static_cast<ColumnBinding *>(mem_alloc_zero(n * sizeof(ColumnBinding)));
   table_ = catalog_table_new(columns);
   if (output_ == nullptr || bindings_ == nullptr || table_ == nullptr)
-    return SetStatusCode(CODE_NO_MEMORY), -1;
+    return SetStatusCode(DB_ERR_NO_MEMORY), -1;
   output_->vars = static_cast<SqlVariable *>(mem_alloc_zero(n * sizeof(SqlVariable)));
-  if (output_->vars == nullptr) return SetStatusCode(CODE_NO_MEMORY), -1;
+  if (output_->vars == nullptr) return SetStatusCode(DB_ERR_NO_MEMORY), -1;
   columns_ = output_->count = columns;
   for (size_t i = 0; i < n; ++i) {
     SqlVariable *v = &output_->vars[i];
@@ -62,7 +62,7 @@ int16_t CatalogCursor::Setup(int16_t columns, const ColumnTemplate *templates) {
     v->name = db_strdup(templates[i].name);
     b->value = static_cast<char *>(mem_alloc_zero(static_cast<size_t>(templates[i].length) + 1));
     v->data = b->value;
-    if (v->name == nullptr || v->data == nullptr) return SetStatusCode(CODE_NO_MEMORY), -1;
+    if (v->name == nullptr || v->data == nullptr) return SetStatusCode(DB_ERR_NO_MEMORY), -1;
   }
   return 0;
 }
@@ -105,13 +105,13 @@ int16_t CatalogCursor::Fetch(int16_t direction, int32_t) {
   if (next_row_ >= table_->rows) return Finish(SQLCODE_NO_ROW);
   for (int32_t c = 0; c < columns_; ++c) Deliver(c, table_->row[next_row_][c]);
   ++next_row_;
-  SetStatusCode(CODE_OK);
+  SetStatusCode(DB_ERR_SUCCESS);
   return 0;
 }
 
 int16_t CatalogCursor::BindColumn(int32_t index, int16_t, void **buffer, int32_t *size,
                                   int32_t *length, int16_t) {
-  if (index < 0 || index >= columns_) return SetStatusCode(CODE_WRONG_STATE), -1;
+  if (index < 0 || index >= columns_) return SetStatusCode(DB_ERR_GENERAL), -1;
   ColumnBinding *b = &bindings_[index];
   SqlVariable *v = &output_->vars[index];
   b->buffer = buffer;
@@ -120,41 +120,41 @@ int16_t CatalogCursor::BindColumn(int32_t index, int16_t, void **buffer, int32_t
   b->indicator = length != nullptr ? static_cast<int16_t>(*length) : 0;
   v->data = buffer != nullptr ? static_cast<char *>(*buffer) : nullptr;
   v->length = size != nullptr ? static_cast<int16_t>(*size) : 0;
-  SetStatusCode(CODE_OK);
+  SetStatusCode(DB_ERR_SUCCESS);
   return 0;
 }
 
 int16_t CatalogCursor::Close() {
   open_state_ = 0;  // a closed catalog cursor cannot be opened again
-  SetStatusCode(CODE_OK);
+  SetStatusCode(DB_ERR_SUCCESS);
   return 0;
 }
 
 int16_t CatalogCursor::Open() {
-  if (open_state_ != -1) return SetStatusCode(CODE_WRONG_STATE), -1;
+  if (open_state_ != -1) return SetStatusCode(DB_ERR_GENERAL), -1;
   open_state_ = 1;
-  SetStatusCode(CODE_OK);
+  SetStatusCode(DB_ERR_SUCCESS);
   return 0;
 }
 
 int16_t CatalogCursor::Prepare(const char *, const char *) {
-  SetStatusCode(CODE_WRONG_STATE);
+  SetStatusCode(DB_ERR_GENERAL);
   return -1;
 }
 
 int16_t CatalogCursor::Declare(const char *, int16_t, int16_t) {
-  SetStatusCode(CODE_OK);
+  SetStatusCode(DB_ERR_SUCCESS);
   return 0;
 }
 
 int16_t CatalogCursor::Execute() {
-  SetStatusCode(CODE_WRONG_STATE);
+  SetStatusCode(DB_ERR_GENERAL);
   return -1;
 }
 
 int16_t CatalogCursor::BindParameter(int32_t, int16_t, void *, int32_t, int32_t, int16_t, int16_t,
                                      int16_t) {
-  SetStatusCode(CODE_WRONG_STATE);
+  SetStatusCode(DB_ERR_GENERAL);
   return -1;
 }
 
@@ -170,7 +170,7 @@ CatalogCursor *make_catalog_cursor(DbConnection *connection, DbMonitor *monitor,
   if (cursor == nullptr || cursor->Setup(columns, templates) != 0 ||
       connection->AddCursor(cursor) == 0) {
     db_destroy(cursor);
-    connection->SetStatusCode(CODE_NO_MEMORY);
+    connection->SetStatusCode(DB_ERR_NO_MEMORY);
     return nullptr;
   }
   return cursor;

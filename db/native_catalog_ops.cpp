@@ -154,8 +154,7 @@ bool DbCatalogResult::HeadAndCondition(DbConnection *c, uint16_t head, uint16_t 
   char where[CATALOG_TEXT_MAX + 1];
   if (catalog_where_text(this, owner, name, where, sizeof where, condition) == 0) return false;
   const int n = format_text(text_, sizeof text_, "%s %s", catalog_text(c, head), where);
-  if (n >= static_cast<int>(CATALOG_TEXT_MAX))
-    return c->SetStatusCode(CATALOG_CODE_TRUNCATED), false;
+  if (n >= static_cast<int>(CATALOG_TEXT_MAX)) return c->SetStatusCode(DB_ERR_TRUNCATED), false;
   return true;
 }
 
@@ -170,8 +169,7 @@ DbCursor *DbCatalogResult::Tables(DbConnection *c, DbMonitor *m, const char *, c
     const char *glue = catalog_text(c, MSG_UNION);
     const int n =
         format_text(text_, sizeof text_, "%s%s%s%s%s", part[0], glue, part[1], glue, part[2]);
-    if (n >= static_cast<int>(CATALOG_TEXT_MAX))
-      return c->SetStatusCode(CATALOG_CODE_TRUNCATED), nullptr;
+    if (n >= static_cast<int>(CATALOG_TEXT_MAX)) return c->SetStatusCode(DB_ERR_TRUNCATED), nullptr;
   } else if (catalog_where_text(this, owner, table, text_, sizeof text_, MSG_INNER_TABLES) == 0) {
     return nullptr;
   }
@@ -201,14 +199,14 @@ DbCursor *DbCatalogResult::PerTable(DbConnection *c, DbMonitor *m, const char *q
   for (int32_t r = 0; ok && r < listed->rows; ++r) {
     CatalogTable *rows = catalog_table_new(columns);
     if (rows == nullptr) {
-      c->SetStatusCode(CATALOG_CODE_NO_MEMORY);
+      c->SetStatusCode(DB_ERR_NO_MEMORY);
       ok = false;
       break;
     }
     ok = (this->*step)(c, table_cell(listed, r, 1), table_cell(listed, r, 2),
                        table_cell(listed, r, 3), rows);
     if (ok && catalog_table_append(result->Table(), rows) == 0) {
-      c->SetStatusCode(CATALOG_CODE_NO_MEMORY);
+      c->SetStatusCode(DB_ERR_NO_MEMORY);
       ok = false;
     }
     catalog_table_free(rows);
@@ -263,7 +261,7 @@ bool DbCatalogResult::SynonymColumns(DbConnection *c, const char *owner, const c
   bool ok = esql->describe(statement, &area, &count, &type) >= 0;
   for (int16_t i = 0; ok && i < count; ++i)
     if (!described_column_row(out, out->rows, owner, name, area->vars[i])) {
-      c->SetStatusCode(CATALOG_CODE_NO_MEMORY);
+      c->SetStatusCode(DB_ERR_NO_MEMORY);
       return esql->free_descriptor_area(&area, 1), esql->free_statement(statement), false;
     }
   const Sqlca kept = sqlca;
@@ -289,7 +287,7 @@ bool DbCatalogResult::PrimaryKeyStep(DbConnection *c, const char *owner, const c
             catalog_where_text(this, owner, name, text_, sizeof text_, MSG_PRIMARY_KEY) != 0 &&
             run_catalog_query(this, c, text_, &DbResult::PrimaryKeyRows, kKeyTemplates, out) != 0;
   if (ok && out->rows == 0 && catalog_unique_first_index(statistics_, out, kKeyTemplates) == 0) {
-    c->SetStatusCode(CATALOG_CODE_NO_MEMORY);
+    c->SetStatusCode(DB_ERR_NO_MEMORY);
     ok = false;
   }
   catalog_table_free(statistics_);
@@ -350,7 +348,7 @@ DbCursor *DbCatalogResult::SpecialColumns(DbConnection *c, DbMonitor *m, int16_t
   for (const auto &n : numbers) ok = ok && catalog_put_number(t, 0, n[0], kSpecialTemplates, n[1]);
   if (!ok) {
     db_destroy(result);
-    c->SetStatusCode(CATALOG_CODE_NO_MEMORY);
+    c->SetStatusCode(DB_ERR_NO_MEMORY);
     return nullptr;
   }
   return result;

@@ -73,7 +73,7 @@ const char *catalog_text(DbConnection *connection, uint16_t number) {
 
 int catalog_statement_names(DbConnection *connection, int32_t number, char *statement, char *cursor,
                             size_t size) {
-  const char *name = connection->MessageText(MSG_CATALOG_STATEMENT);
+  const char *name = connection->MessageText(MSG_CATALOG_STATEMENT_NAME);
   if (name == nullptr) return 0;
   format_text(statement, size, name, number);
   name = connection->MessageText(MSG_CATALOG_CURSOR);
@@ -94,11 +94,11 @@ bool catalog_name_is_safe(const char *name) {
 int catalog_name_text(DbConnection *connection, uint16_t message, const char *owner,
                       const char *table, char *out) {
   if (!catalog_name_is_safe(owner) || !catalog_name_is_safe(table))
-    return connection->SetStatusCode(CATALOG_CODE_BAD_ARGUMENT), 0;
+    return connection->SetStatusCode(DB_ERR_NO_COLUMN), 0;
   const int n =
       format_text(out, CATALOG_TEXT_MAX + 1, catalog_text(connection, message), owner, table);
   if (n >= static_cast<int>(CATALOG_TEXT_MAX))
-    return connection->SetStatusCode(CATALOG_CODE_TRUNCATED), 0;
+    return connection->SetStatusCode(DB_ERR_TRUNCATED), 0;
   return 1;
 }
 
@@ -142,7 +142,7 @@ int16_t catalog_where_text(DbCatalogResult *builder, const char *owner, const ch
   for (int i = 0; i < 2; ++i) {
     const char *p = given[i] == nullptr || given[i][0] == '\0' ? first_wild : given[i];
     if (!quote_pattern(p, quoted[i], sizeof quoted[i]))
-      return c->SetStatusCode(CATALOG_CODE_BAD_ARGUMENT), 0;
+      return c->SetStatusCode(DB_ERR_NO_COLUMN), 0;
     std::strcpy(pattern[i], p);
     int16_t escaped = 0;
     const uint16_t kind = catalog_pattern_kind(builder, pattern[i], &escaped);
@@ -153,7 +153,7 @@ int16_t catalog_where_text(DbCatalogResult *builder, const char *owner, const ch
   }
   const int n = format_text(out, size, catalog_text(c, message), comparison[0], quoted[0],
                             clause[0], comparison[1], quoted[1], clause[1]);
-  if (n >= static_cast<int>(size) - 1) return c->SetStatusCode(CATALOG_CODE_TRUNCATED), 0;
+  if (n >= static_cast<int>(size) - 1) return c->SetStatusCode(DB_ERR_TRUNCATED), 0;
   return 1;
 }
 
@@ -164,7 +164,7 @@ int16_t run_catalog_query(DbCatalogResult *builder, DbConnection *connection, co
   QueryRun run = {};
   if (catalog_statement_names(connection, builder->Id(), run.statement, run.cursor,
                               sizeof run.statement) == 0)
-    return connection->SetStatusCode(CATALOG_CODE_BAD_ARGUMENT), 0;
+    return connection->SetStatusCode(DB_ERR_NO_COLUMN), 0;
   int code = open_query(esql, text, &run);
   bool built = true;
   while (code == 0 && built) {
@@ -174,7 +174,7 @@ int16_t run_catalog_query(DbCatalogResult *builder, DbConnection *connection, co
   const bool ended = built && code == kNoMoreRows;
   const Sqlca kept = sqlca;
   close_query(esql, &run);
-  if (!built) return connection->SetStatusCode(CATALOG_CODE_NO_MEMORY), 0;
+  if (!built) return connection->SetStatusCode(DB_ERR_NO_MEMORY), 0;
   if (!ended) sqlca = kept;
   const int16_t status = builder->Ops()->status_from_sqlca(connection);
   return ended && status == 0 ? 1 : 0;

@@ -2,6 +2,7 @@
 // catalog's columns and letter codes in the result layouts.
 #include <cstring>
 
+#include "data/messages.h"
 #include "db/native_catalog_impl.h"
 #include "db/native_type_attributes.h"
 #include "foundation/chartables.h"
@@ -23,9 +24,12 @@ struct PrivilegeText {
   char letter;
   uint16_t message;
 };
-const PrivilegeText kTablePrivileges[] = {{'S', 4754}, {'U', 4755}, {'I', 4756}, {'D', 4757},
-                                          {'X', 4758}, {'A', 4759}, {'R', 4760}};
-const PrivilegeText kColumnPrivileges[] = {{'R', 4760}, {'S', 4754}, {'U', 4755}};
+const PrivilegeText kTablePrivileges[] = {
+    {'S', MSG_PRIVILEGE_SELECT},    {'U', MSG_PRIVILEGE_UPDATE}, {'I', MSG_PRIVILEGE_INSERT},
+    {'D', MSG_PRIVILEGE_DELETE},    {'X', MSG_PRIVILEGE_INDEX},  {'A', MSG_PRIVILEGE_ALTER},
+    {'R', MSG_PRIVILEGE_REFERENCES}};
+const PrivilegeText kColumnPrivileges[] = {
+    {'R', MSG_PRIVILEGE_REFERENCES}, {'S', MSG_PRIVILEGE_SELECT}, {'U', MSG_PRIVILEGE_UPDATE}};
 // The fetched letters' order in the result.
 const int kTableOrder[8] = {6, 4, 5, 3, 7, 0, 1, 2};
 const int kColumnOrder[3] = {2, 0, 1};

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "data/messages.h"
+#include "db/db_backend.h"
 #include "db/db_native_support.h"
 #include "db/native_cursor.h"
 #include "db/native_dialect.h"
@@ -16,25 +18,8 @@
 
 namespace {
 
-enum : uint16_t {
-  MSG_PREFIX_BEFORE = 4700,
-  MSG_PREFIX_CONNECTED = 4701,
-  MSG_STATE_TRANSACTION = 4537,
-  MSG_SEPARATOR = 4766,
-  MSG_SERVER_REFERENCE = 4767,
-  MSG_KEY_DATABASE = 4849,
-  MSG_KEY_DATA_SOURCE = 4850,
-  MSG_KEY_USER = 4851,
-  MSG_KEY_PASSWORD = 4852,
-  MSG_KEY_LAST = 4856,
-};
-
-enum : int16_t {
-  CODE_OK = 0,
-  CODE_CONNECTED = 1,
-  CODE_NO_MEMORY = 7,
-  CODE_TRUNCATED = 12,
-};
+// The last connection-string keyword whose value goes to the credentials hook.
+constexpr uint16_t kLastCredentialKey = 4856;
 
 enum { BAD_FORMAT = -354, NOT_FOUND_THERE = -554, KEY_SIZE = 64 };
 
@@ -66,10 +51,10 @@ DbCursor *NativeDbConnection::NewCursor() {
   auto *cursor = db_new<NativeDbCursor>(this, monitor_, native_server_ops());
   if (cursor == nullptr || cursor->Initialize() != 0 || !AddCursor(cursor)) {
     db_destroy(cursor);
-    Fail(CODE_NO_MEMORY, -1);
+    Fail(DB_ERR_NO_MEMORY, -1);
     return nullptr;
   }
-  Fail(CODE_OK, 0);
+  Fail(DB_ERR_SUCCESS, 0);
   return cursor;
 }
 
@@ -106,7 +91,7 @@ int16_t NativeDbConnection::StatusFromSqlca(DbReporter *object) {
 int16_t NativeDbConnection::KeepConnectionString(const char *text) {
   char key[KEY_SIZE];
   char *kept = odbc_mask_password(text, CopyText(MSG_KEY_PASSWORD, key, sizeof key));
-  if (kept == nullptr) return Fail(CODE_NO_MEMORY, -1);
+  if (kept == nullptr) return Fail(DB_ERR_NO_MEMORY, -1);
   mem_free_and_null(&connection_string_);
   connection_string_ = kept;
   return 0;
@@ -114,13 +99,13 @@ int16_t NativeDbConnection::KeepConnectionString(const char *text) {
 
 int16_t NativeDbConnection::Connect(const char *data_source, const char *user, const char *password,
                                     int16_t exclusive) {
-  if (connected_) return Fail(CODE_CONNECTED, -1);
+  if (connected_) return Fail(DB_ERR_CONNECTION_OPEN, -1);
   const char *parts[3] = {data_source != nullptr ? data_source : "", user, password};
   const uint16_t keys[3] = {MSG_KEY_DATA_SOURCE, MSG_KEY_USER, MSG_KEY_PASSWORD};
   size_t size = 3 * KEY_SIZE + 3;
   for (const char *part : parts) size += part != nullptr ? std::strlen(part) : 0;
   auto *text = static_cast<char *>(mem_alloc_zero_quiet(size));
-  if (text == nullptr) return Fail(CODE_NO_MEMORY, -1);
+  if (text == nullptr) return Fail(DB_ERR_NO_MEMORY, -1);
   // Keyword and part for each part given, joined by semicolons as the
   // ODBC connection's are.
   size_t used = 0;
@@ -153,15 +138,15 @@ const char *NativeDbConnection::ConnectionStringValue(const char *string, uint16
 }
 
 int16_t NativeDbConnection::DriverConnect(const char *connection_string, int16_t) {
-  if (connected_) return Fail(CODE_CONNECTED, -1);
+  if (connected_) return Fail(DB_ERR_CONNECTION_OPEN, -1);
   const char *given = connection_string != nullptr ? connection_string : "";
   if (KeepConnectionString(given) != 0) return -1;
   // The credentials and further values, each kept apart.
-  char values[MSG_KEY_LAST - MSG_KEY_USER + 2][NATIVE_TEXT_SIZE];
-  const char *pointers[MSG_KEY_LAST - MSG_KEY_USER + 2];
+  char values[kLastCredentialKey - MSG_KEY_USER + 2][NATIVE_TEXT_SIZE];
+  const char *pointers[kLastCredentialKey - MSG_KEY_USER + 2];
   int count = 0;
-  for (uint16_t key = MSG_KEY_USER; key <= MSG_KEY_LAST + 1; ++key, ++count) {
-    uint16_t number = key <= MSG_KEY_LAST ? key : uint16_t{MSG_KEY_DATABASE};
+  for (uint16_t key = MSG_KEY_USER; key <= kLastCredentialKey + 1; ++key, ++count) {
+    uint16_t number = key <= kLastCredentialKey ? key : uint16_t{MSG_KEY_DATABASE};
     format_text(values[count], sizeof values[count], "%s", ConnectionStringValue(given, number));
     pointers[count] = values[count];
   }
@@ -176,7 +161,7 @@ int16_t NativeDbConnection::ParseName(const char *name) {
   mem_free_and_null(&full_name_);
   mem_free_and_null(&server_);
   char separator[KEY_SIZE];
-  CopyText(MSG_SEPARATOR, separator, sizeof separator);
+  CopyText(MSG_SERVER_SEPARATOR, separator, sizeof separator);
   const char *at = separator[0] != '\0' ? std::strchr(name, separator[0]) : nullptr;
   full_name_ = db_strdup(name);
   database_ = db_strdup(name);
@@ -185,7 +170,7 @@ int16_t NativeDbConnection::ParseName(const char *name) {
     if (database_ != nullptr) database_[at - name] = '\0';
   }
   if (full_name_ == nullptr || database_ == nullptr || (at != nullptr && server_ == nullptr))
-    return Fail(CODE_NO_MEMORY, -1);
+    return Fail(DB_ERR_NO_MEMORY, -1);
   return 0;
 }
 
@@ -207,7 +192,7 @@ int16_t NativeDbConnection::OpenWithRetry(const char *name, int16_t exclusive) {
 
 int16_t NativeDbConnection::OpenDatabase(const char *name, int16_t exclusive) {
   // 1. to 3.
-  if (connected_) return Fail(CODE_CONNECTED, -1);
+  if (connected_) return Fail(DB_ERR_CONNECTION_OPEN, -1);
   if (ParseName(name) != 0) return -1;
   if (connection_string_ == nullptr) {
     char key[KEY_SIZE];
@@ -216,7 +201,7 @@ int16_t NativeDbConnection::OpenDatabase(const char *name, int16_t exclusive) {
     if (KeepConnectionString(text) != 0) return -1;
   }
   // 4.
-  if (OpenWithRetry(name, exclusive) != 0) return Fail(CODE_TRUNCATED, -1);
+  if (OpenWithRetry(name, exclusive) != 0) return Fail(DB_ERR_TRUNCATED, -1);
   // 5.
   Sqlca opened = sqlca;
   int16_t result = StatusFromSqlca();
@@ -229,7 +214,7 @@ int16_t NativeDbConnection::OpenDatabase(const char *name, int16_t exclusive) {
       monitor_ = kind_->Monitor();
       connected_ = 1;
       prefix_built_ = 0;
-      SetStatusCode(CODE_OK);
+      SetStatusCode(DB_ERR_SUCCESS);
     }
   }
   // 7. sqlca tells of the database statement, not of the probe.

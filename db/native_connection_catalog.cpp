@@ -1,13 +1,13 @@
 // The native connection's catalog results: each is built by the server
 // kind's catalog builder at the lowest isolation the server offers, and
 // the connection's isolation is put back afterwards.
+#include "db/db_backend.h"
 #include "db/native_catalog.h"
 #include "db/native_dialect.h"
 #include "db/native_session.h"
 
 namespace {
 
-enum : int16_t { CODE_NOT_OFFERED = 10 };
 enum : uint16_t { INFO_ISOLATION_OPTIONS = 72 };
 
 // The lowest level among the server's isolation options.
@@ -21,7 +21,7 @@ int32_t catalog_level(int32_t mask) {
 
 // 1. The isolation the connection had is kept for the end.
 int16_t NativeDbConnection::BeginCatalogCall() {
-  if (kind_ == nullptr) return Fail(CODE_NOT_OFFERED, -3);
+  if (kind_ == nullptr) return Fail(DB_ERR_NOT_OFFERED, -3);
   int32_t mask = 0, kind = 0;
   if (GetIsolation(&catalog_saved_) < 0 ||
       GetInfo(INFO_ISOLATION_OPTIONS, &mask, sizeof mask, &kind) < 0)
@@ -92,7 +92,7 @@ DbCursor *NativeDbConnection::TablePrivileges(const char *qualifier, const char 
 // Type information needs no isolation switch.
 DbCursor *NativeDbConnection::TypeInfo(int16_t sql_type) {
   if (catalog_ == nullptr) {
-    Fail(CODE_NOT_OFFERED, -3);
+    Fail(DB_ERR_NOT_OFFERED, -3);
     return nullptr;
   }
   return catalog_->TypeInfo(this, monitor_, sql_type);

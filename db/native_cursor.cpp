@@ -5,6 +5,8 @@
 
 #include <cstring>
 
+#include "data/messages.h"
+#include "db/db_backend.h"
 #include "db/native_esql_calls.h"
 #include "db/native_session.h"
 #include "db/native_type_attributes.h"
@@ -14,15 +16,7 @@
 
 namespace {
 
-enum : int16_t {
-  CODE_WRONG_STATE = 6,
-  CODE_NO_MEMORY = 7,
-  CODE_STOPPED = 8,
-  CODE_NOT_OFFERED = 10,
-  CODE_TIMED_OUT = 11,
-  CODE_STATEMENT_KIND = 14,
-};
-enum : uint16_t { MSG_STATEMENT_NAME = 4735, INFO_MAX_CURSOR_NAME = 31 };
+enum : uint16_t { INFO_MAX_CURSOR_NAME = 31 };
 enum { T_CHAR = 0, T_MONEY = 8, T_DATETIME = 10, T_INTERVAL = 14, T_NCHAR = 15 };
 enum { FRACTION_FIELD = 12 };
 constexpr int32_t kDatabaseStatement = -917;
@@ -98,19 +92,19 @@ void NativeDbCursor::FreeCursor() {
 }
 
 int16_t NativeDbCursor::Prepare(const char *statement_name, const char *sql) {
-  if (client_open_ != 0) return Fail(CODE_WRONG_STATE, -1);
+  if (client_open_ != 0) return Fail(DB_ERR_GENERAL, -1);
   prepared_ = 0;
   mem_free_and_null(&sql_text_);
   FreeStatement();
   sql_text_ = db_strdup(sql != nullptr ? sql : "");
-  if (sql_text_ == nullptr) return Fail(CODE_NO_MEMORY, -1);
+  if (sql_text_ == nullptr) return Fail(DB_ERR_NO_MEMORY, -1);
   if (statement_name == nullptr || statement_name[0] == '\0') {
-    const char *pattern = MessageText(MSG_STATEMENT_NAME);
+    const char *pattern = MessageText(MSG_CATALOG_STATEMENT_NAME);
     format_text(work_, sizeof work_, pattern != nullptr ? pattern : "%d", Id());
     statement_name = work_;
   }
   statement_name_ = db_strdup(statement_name);
-  if (statement_name_ == nullptr) return Fail(CODE_NO_MEMORY, -1);
+  if (statement_name_ == nullptr) return Fail(DB_ERR_NO_MEMORY, -1);
   FreeBindings();
   if (ops_->esql->prepare(statement_name_, sql_text_) != 0 && sqlca.sqlcode < 0) {
     mem_free_and_null(&statement_name_);
@@ -131,7 +125,7 @@ int16_t NativeDbCursor::Prepare(const char *statement_name, const char *sql) {
   if (MakeBindings() != 0) {
     ops_->esql->free_descriptor_area(&output_, 1);
     columns_ = 0;
-    return Fail(CODE_NO_MEMORY, -1);
+    return Fail(DB_ERR_NO_MEMORY, -1);
   }
   sqlca = prepared;
   return FromSqlca();
@@ -142,10 +136,10 @@ int16_t NativeDbCursor::Declare(const char *cursor_name, int16_t scroll, int16_t
   int32_t kind = 0;
   if (connection_->GetInfo(INFO_MAX_CURSOR_NAME, &longest, sizeof longest, &kind) >= 0 &&
       cursor_name != nullptr && std::strlen(cursor_name) > static_cast<size_t>(longest))
-    return Fail(CODE_WRONG_STATE, -1);
+    return Fail(DB_ERR_GENERAL, -1);
   FreeCursor();
   cursor_name_ = db_strdup(cursor_name != nullptr ? cursor_name : "");
-  if (cursor_name_ == nullptr) return Fail(CODE_NO_MEMORY, -1);
+  if (cursor_name_ == nullptr) return Fail(DB_ERR_NO_MEMORY, -1);
   scrollable_ = scroll;
   hold_ = hold;
   const int form = (scroll != 0 ? 1 : 0) + (hold != 0 ? 2 : 0);
@@ -165,8 +159,8 @@ int16_t NativeDbCursor::Monitored(int (*run)(NativeDbCursor *cursor, int32_t row
   if (monitor_ != nullptr) {
     monitor_->End();
     const int32_t state = monitor_->Status();
-    if (state == DB_MONITOR_TIMED_OUT) return Fail(CODE_TIMED_OUT, -1);
-    if (state == DB_MONITOR_STOPPED || (stopped && state != 0)) return Fail(CODE_STOPPED, -1);
+    if (state == DB_MONITOR_TIMED_OUT) return Fail(DB_ERR_TIMED_OUT, -1);
+    if (state == DB_MONITOR_STOPPED || (stopped && state != 0)) return Fail(DB_ERR_CANCELLED, -1);
   }
   return FromSqlca();
 }
@@ -199,12 +193,12 @@ int16_t NativeDbCursor::Execute() {
     sqlca.sqlcode = kDatabaseStatement;
     return FromSqlca();
   }
-  if (statement_type_ == 31) return Fail(CODE_STATEMENT_KIND, -1);
+  if (statement_type_ == 31) return Fail(DB_ERR_STATEMENT_KIND, -1);
   return Run(0);
 }
 
 int16_t NativeDbCursor::Open() {
-  if (cursor_name_ == nullptr) return Fail(CODE_WRONG_STATE, -1);
+  if (cursor_name_ == nullptr) return Fail(DB_ERR_GENERAL, -1);
   return Run(1);
 }
 
@@ -219,7 +213,7 @@ int16_t NativeDbCursor::Close() {
 }
 
 int16_t NativeDbCursor::Fetch(int16_t direction, int32_t row) {
-  if (cursor_name_ == nullptr) return Fail(CODE_WRONG_STATE, -1);
+  if (cursor_name_ == nullptr) return Fail(DB_ERR_GENERAL, -1);
   PrepareRow();
   auto fetch = [](NativeDbCursor *c, int32_t r) {
     const NativeEsqlCalls *esql = c->ops_->esql;
@@ -251,7 +245,7 @@ int16_t NativeDbCursor::Fetch(int16_t direction, int32_t row) {
 }
 
 int16_t NativeDbCursor::Estimate(double *rows, double *cost) {
-  if (statement_type_ != 2) return Fail(CODE_WRONG_STATE, -1);
+  if (statement_type_ != 2) return Fail(DB_ERR_GENERAL, -1);
   *rows = estimated_rows_;
   *cost = estimated_cost_;
   SetStatusCode(0);
@@ -270,7 +264,7 @@ int16_t NativeDbCursor::SetLimits(int32_t, int32_t timeout_seconds) {
     SetStatusCode(0);
     return 0;
   }
-  return Fail(CODE_NOT_OFFERED, -3);
+  return Fail(DB_ERR_NOT_OFFERED, -3);
 }
 
 int16_t NativeDbCursor::ColumnCount(int16_t *count) {

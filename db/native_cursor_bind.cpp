@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "db/db_backend.h"
 #include "db/native_cursor.h"
 #include "db/native_esql_calls.h"
 #include "foundation/memory.h"
@@ -17,11 +18,6 @@
 
 namespace {
 
-enum : int16_t {
-  CODE_WRONG_STATE = 6,
-  CODE_NO_MEMORY = 7,
-  CODE_BAD_TYPE = 9,
-};
 enum : int16_t {
   HOST_CHAR = 100,
   HOST_SHORT = 101,
@@ -119,7 +115,7 @@ void NativeDbCursor::FreeInput() {
 
 int16_t NativeDbCursor::BindLocator(SqlVariable *v, ColumnBinding *b, int16_t type) {
   auto *loc = new_value<Locator>();
-  if (loc == nullptr) return Fail(CODE_NO_MEMORY, -1);
+  if (loc == nullptr) return Fail(DB_ERR_NO_MEMORY, -1);
   loc->size = *b->size;
   if (type == 11 || type == 12) {
     loc->loctype = LOC_FILE_NAME;
@@ -140,7 +136,7 @@ int16_t NativeDbCursor::BindLocator(SqlVariable *v, ColumnBinding *b, int16_t ty
 int16_t NativeDbCursor::BindColumn(int32_t index, int16_t type, void **buffer, int32_t *size,
                                    int32_t *length, int16_t owned) {
   if (index < 0 || index >= columns_ || buffer == nullptr || size == nullptr)
-    return Fail(CODE_WRONG_STATE, -1);
+    return Fail(DB_ERR_GENERAL, -1);
   ColumnBinding *b = &bindings_[index];
   SqlVariable *v = &output_->vars[index];
   b->buffer = buffer;
@@ -187,9 +183,9 @@ int16_t NativeDbCursor::BindColumn(int32_t index, int16_t type, void **buffer, i
       v->type = HOST_INTERVAL;
       break;
     default:
-      return Fail(CODE_BAD_TYPE, -1);
+      return Fail(DB_ERR_UNSUPPORTED, -1);
   }
-  if (made == nullptr) return Fail(CODE_NO_MEMORY, -1);
+  if (made == nullptr) return Fail(DB_ERR_NO_MEMORY, -1);
   mem_free_and_null(&b->value);
   b->value = made;
   v->data = made;
@@ -227,7 +223,7 @@ int16_t NativeDbCursor::DeliverDateTime(int32_t column) {
   if (ops_->esql->datetime_to_text(value, work_) != 0 ||
       db_text_to_datetime(work_, first, last, digits, &record) != 0 ||
       db_datetime_to_serial(&record, &serial) != 0)
-    return Fail(CODE_WRONG_STATE, -1);
+    return Fail(DB_ERR_GENERAL, -1);
   std::memcpy(*b->buffer, &serial, sizeof serial);
   return 0;
 }
@@ -241,10 +237,10 @@ int16_t NativeDbCursor::DeliverInterval(int32_t column) {
   double number = 0;
   if (ops_->esql->interval_to_text(value, work_) != 0 ||
       db_text_to_interval(work_, first, last, kIntervalLeading, digits, &record) != 0)
-    return Fail(CODE_WRONG_STATE, -1);
+    return Fail(DB_ERR_GENERAL, -1);
   const int converted =
       first <= 2 ? db_interval_to_months(&record, &number) : db_interval_to_days(&record, &number);
-  if (converted != 0) return Fail(CODE_WRONG_STATE, -1);
+  if (converted != 0) return Fail(DB_ERR_GENERAL, -1);
   std::memcpy(*b->buffer, &number, sizeof number);
   return 0;
 }
@@ -305,7 +301,7 @@ int16_t NativeDbCursor::ParameterValue(SqlVariable *v, int16_t type, void *data,
     std::memcpy(&number, data, sizeof number);
   if (type == 7) {
     auto *days = new_value<int32_t>();
-    if (days == nullptr) return Fail(CODE_NO_MEMORY, -1);
+    if (days == nullptr) return Fail(DB_ERR_NO_MEMORY, -1);
     if (indicator >= 0) *days = static_cast<int32_t>(std::lround(number - 1));
     v->type = HOST_DATE;
     v->length = sizeof(int32_t);
@@ -314,7 +310,7 @@ int16_t NativeDbCursor::ParameterValue(SqlVariable *v, int16_t type, void *data,
   }
   if (type >= 9 && type <= 12) {
     auto *loc = new_value<Locator>();
-    if (loc == nullptr) return Fail(CODE_NO_MEMORY, -1);
+    if (loc == nullptr) return Fail(DB_ERR_NO_MEMORY, -1);
     v->type = HOST_LOCATOR;
     v->length = sizeof(Locator);
     v->data = reinterpret_cast<char *>(loc);
@@ -339,7 +335,7 @@ int16_t NativeDbCursor::ParameterValue(SqlVariable *v, int16_t type, void *data,
   }
   if (type == 13 || type == 15 || type == 21) {
     auto *value = new_value<SqlDateTime>();
-    if (value == nullptr) return Fail(CODE_NO_MEMORY, -1);
+    if (value == nullptr) return Fail(DB_ERR_NO_MEMORY, -1);
     v->type = HOST_DATETIME;
     v->data = reinterpret_cast<char *>(value);
     DbDateTime record = {};
@@ -348,11 +344,11 @@ int16_t NativeDbCursor::ParameterValue(SqlVariable *v, int16_t type, void *data,
     record.last_field = last;
     record.fraction_digits = digits;
     return datetime_record_to_client(ops_->esql, &record, value) == 0 ? int16_t{0}
-                                                                      : Fail(CODE_WRONG_STATE, -1);
+                                                                      : Fail(DB_ERR_GENERAL, -1);
   }
   if (type == 14 || type == 16 || type == 17) {
     auto *value = new_value<SqlInterval>();
-    if (value == nullptr) return Fail(CODE_NO_MEMORY, -1);
+    if (value == nullptr) return Fail(DB_ERR_NO_MEMORY, -1);
     v->type = HOST_INTERVAL;
     v->data = reinterpret_cast<char *>(value);
     DbInterval record = {};
@@ -367,15 +363,15 @@ int16_t NativeDbCursor::ParameterValue(SqlVariable *v, int16_t type, void *data,
     record.first_field = first;
     record.last_field = last;
     return interval_record_to_client(ops_->esql, &record, value) == 0 ? int16_t{0}
-                                                                      : Fail(CODE_WRONG_STATE, -1);
+                                                                      : Fail(DB_ERR_GENERAL, -1);
   }
-  return Fail(CODE_BAD_TYPE, -1);
+  return Fail(DB_ERR_UNSUPPORTED, -1);
 }
 
 int16_t NativeDbCursor::BindParameter(int32_t index, int16_t type, void *data, int32_t size,
                                       int32_t indicator, int16_t digits, int16_t first_field,
                                       int16_t last_field) {
-  if (index < 0 || GrowInput(index) != 0) return Fail(CODE_NO_MEMORY, -1);
+  if (index < 0 || GrowInput(index) != 0) return Fail(DB_ERR_NO_MEMORY, -1);
   SqlVariable *v = &input_->vars[index];
   mem_free_and_null(&v->indicator);
   if (v->type == HOST_DATE || v->type == HOST_DATETIME || v->type == HOST_INTERVAL ||
@@ -383,7 +379,7 @@ int16_t NativeDbCursor::BindParameter(int32_t index, int16_t type, void *data, i
     mem_free_and_null(&v->data);
   *v = SqlVariable{};
   v->indicator = new_value<int16_t>();
-  if (v->indicator == nullptr) return Fail(CODE_NO_MEMORY, -1);
+  if (v->indicator == nullptr) return Fail(DB_ERR_NO_MEMORY, -1);
   *v->indicator = static_cast<int16_t>(indicator < 0 ? -1 : 0);
   v->data = static_cast<char *>(data);
   static const int16_t kPlain[][2] = {{0, 0},         {0, 0},          {HOST_SHORT, 2},
@@ -394,7 +390,7 @@ int16_t NativeDbCursor::BindParameter(int32_t index, int16_t type, void *data, i
     case 8: {
       // The length word holds at most 32767.
       const size_t n = data != nullptr ? std::strlen(static_cast<char *>(data)) + 1 : 0;
-      if (n > INT16_MAX) return Fail(CODE_WRONG_STATE, -1);
+      if (n > INT16_MAX) return Fail(DB_ERR_GENERAL, -1);
       v->type = HOST_STRING;
       v->length = static_cast<int16_t>(n);
       break;

@@ -6,25 +6,14 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "data/messages.h"
+#include "db/db_backend.h"
 #include "db/native_catalog.h"
 #include "foundation/format_text.h"
 #include "sqlclient/sqlca.h"
 
 namespace {
 
-enum : int16_t {
-  CODE_OK = 0,
-  CODE_NO_MEMORY = 7,
-  CODE_BAD_SIZE = 9,
-  CODE_NOT_OFFERED = 10,
-  CODE_TRUNCATED = 12,
-  CODE_BAD_ARGUMENT = 15,
-};
-enum : uint16_t {
-  MSG_PROBE = 4737,
-  MSG_GATEWAY_TAG = 4738,
-  MSG_SHORT_GATEWAY_TAG = 4739,
-};
 constexpr int32_t kGatewayReached = -29054;
 constexpr int kTagLength = 3;
 enum { ANSWER_TEXT = 1, ANSWER_SHORT = 2, ANSWER_INT = 3 };
@@ -88,16 +77,16 @@ int16_t DbServerKind::Fail(int16_t code, int16_t result) {
 int16_t DbServerKind::TakeDbmsName(uint16_t number) {
   mem_free_and_null(&dbms_name_);
   dbms_name_ = db_strdup(Text(number));
-  return dbms_name_ == nullptr ? Fail(CODE_NO_MEMORY, -1) : 0;
+  return dbms_name_ == nullptr ? Fail(DB_ERR_NO_MEMORY, -1) : 0;
 }
 
 int16_t DbServerKind::LiteralText(const void *, int16_t, int16_t, int16_t, char *, size_t) {
-  return Fail(CODE_NOT_OFFERED, -3);
+  return Fail(DB_ERR_NOT_OFFERED, -3);
 }
 
-int16_t DbServerKind::VersionText(char *, size_t) { return Fail(CODE_NOT_OFFERED, -3); }
+int16_t DbServerKind::VersionText(char *, size_t) { return Fail(DB_ERR_NOT_OFFERED, -3); }
 
-const char *DbServerKind::Label() { return Text(4713); }
+const char *DbServerKind::Label() { return Text(MSG_GATEWAY_LABEL); }
 
 int16_t DbServerKind::InfoCode3(int16_t *out) {
   *out = 2;
@@ -123,7 +112,7 @@ int16_t DbServerKind::CachedQuery(char **cache, uint16_t query, char *buf, size_
   if (*cache == nullptr) {
     const size_t room = static_cast<size_t>(MaxOwnerNameLength()) + 1;
     *cache = static_cast<char *>(mem_alloc_zero(room));
-    if (*cache == nullptr) return Fail(CODE_NO_MEMORY, -1);
+    if (*cache == nullptr) return Fail(DB_ERR_NO_MEMORY, -1);
     copy_text(Text(query), work_, sizeof work_);
     const int16_t status = ops_->query_first_value(connection_, work_, *cache, room);
     if (status < 0) {
@@ -136,21 +125,21 @@ int16_t DbServerKind::CachedQuery(char **cache, uint16_t query, char *buf, size_
 }
 
 int16_t DbServerKind::UserName(char *buf, size_t size) {
-  return CachedQuery(&user_name_, 4775, buf, size);
+  return CachedQuery(&user_name_, MSG_USER_QUERY, buf, size);
 }
 
 int16_t DbServerKind::SetOptionFlags(int16_t flags) {
-  if ((flags & 2) != 0) return Fail(CODE_NOT_OFFERED, -3);
+  if ((flags & 2) != 0) return Fail(DB_ERR_NOT_OFFERED, -3);
   option_flags_ = flags;
-  return Fail(CODE_OK, 0);
+  return Fail(DB_ERR_SUCCESS, 0);
 }
 
 int16_t DbServerKind::CheckIsolation(int32_t value) {
-  return is_isolation_value(value) ? Fail(CODE_NOT_OFFERED, -3) : Fail(CODE_BAD_ARGUMENT, -1);
+  return is_isolation_value(value) ? Fail(DB_ERR_NOT_OFFERED, -3) : Fail(DB_ERR_NUMBERED_TEXT, -1);
 }
 
 int16_t DbServerKind::ApplyIsolation(int32_t value, int level) {
-  if (value == isolation_) return Fail(CODE_OK, 0);
+  if (value == isolation_) return Fail(DB_ERR_SUCCESS, 0);
   ops_->set_isolation(connection_, level);
   const int16_t result = ops_->status_from_sqlca(connection_);
   if (result >= 0) isolation_ = value;
@@ -168,18 +157,18 @@ int16_t DbServerKind::FinishInit() {
   if (monitor_ == nullptr || monitor_->CanCancel() == 0) {
     db_destroy(monitor_);
     monitor_ = db_new<DbMonitor>();
-    if (monitor_ == nullptr) return Fail(CODE_NO_MEMORY, -1);
+    if (monitor_ == nullptr) return Fail(DB_ERR_NO_MEMORY, -1);
   }
   if (catalog_ == nullptr || catalog_->IsAvailable() == 0) {
     db_destroy(catalog_);
     catalog_ = db_new<NoCatalogResult>(connection_, ops_);
-    if (catalog_ == nullptr) return Fail(CODE_NO_MEMORY, -1);
+    if (catalog_ == nullptr) return Fail(DB_ERR_NO_MEMORY, -1);
   }
-  return Fail(CODE_OK, 0);
+  return Fail(DB_ERR_SUCCESS, 0);
 }
 
 int16_t DbServerKind::GetInfo(uint16_t info_type, void *out, size_t size, int32_t *kind) {
-  if (size == 0) return Fail(CODE_BAD_SIZE, -1);
+  if (size == 0) return Fail(DB_ERR_UNSUPPORTED, -1);
   int16_t short_answer = 0;
   int32_t int_answer = 0;
   const char *text = nullptr;
@@ -235,21 +224,22 @@ int16_t DbServerKind::GetInfo(uint16_t info_type, void *out, size_t size, int32_
       int_answer = IsolationOptions();
       break;
     default:
-      return Fail(CODE_NOT_OFFERED, -3);
+      return Fail(DB_ERR_NOT_OFFERED, -3);
   }
   if (status < 0) return status;
   const bool is_int = info_type == 23 || info_type == 24 || info_type == 44 || info_type == 72;
   *kind = text != nullptr ? ANSWER_TEXT : is_int ? ANSWER_INT : ANSWER_SHORT;
   if (text != nullptr) {
-    Fail(CODE_OK, 0);
-    return copy_text(text, out, size) != 0 ? Fail(CODE_TRUNCATED, 1) : 0;
+    Fail(DB_ERR_SUCCESS, 0);
+    return copy_text(text, out, size) != 0 ? Fail(DB_ERR_TRUNCATED, 1) : 0;
   }
-  if (size < (is_int ? sizeof int_answer : sizeof short_answer)) return Fail(CODE_BAD_SIZE, -1);
+  if (size < (is_int ? sizeof int_answer : sizeof short_answer))
+    return Fail(DB_ERR_UNSUPPORTED, -1);
   if (is_int)
     std::memcpy(out, &int_answer, sizeof int_answer);
   else
     std::memcpy(out, &short_answer, sizeof short_answer);
-  return Fail(CODE_OK, 0);
+  return Fail(DB_ERR_SUCCESS, 0);
 }
 
 namespace {
@@ -274,7 +264,7 @@ DbServerKind *probe_kind(DbConnection *connection, const NativeServerOps *ops, c
                std::strncmp(sqlca.sqlerrm, short_gateway, kTagLength) == 0) {
       kind = db_new<ShortNameGatewayServerKind>(connection, ops, warn[1], warn[2], sqlca.sqlerrm);
     } else {
-      connection->SetStatusCode(CODE_NOT_OFFERED);
+      connection->SetStatusCode(DB_ERR_NOT_OFFERED);
       *result = -3;
       return nullptr;
     }
@@ -284,7 +274,7 @@ DbServerKind *probe_kind(DbConnection *connection, const NativeServerOps *ops, c
     kind = db_new<BasicServerKind>(connection, ops, warn[1], warn[2]);
   }
   if (kind == nullptr) {
-    connection->SetStatusCode(CODE_NO_MEMORY);
+    connection->SetStatusCode(DB_ERR_NO_MEMORY);
     *result = -1;
   }
   return kind;
@@ -311,7 +301,7 @@ int16_t select_database_class(DbServerKind **out, DbConnection *connection,
   // 6. A database without autocommit starts with no transaction open.
   if (kind->AutoCommit() == 0 && kind->Transactions() == 1) connection->Transaction(2);
   // 7.
-  connection->SetStatusCode(CODE_OK);
+  connection->SetStatusCode(DB_ERR_SUCCESS);
   *out = kind;
   return 0;
 }

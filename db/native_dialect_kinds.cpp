@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "data/messages.h"
+#include "db/db_backend.h"
 #include "db/native_catalog.h"
 #include "db/native_dialect.h"
 #include "foundation/format_text.h"
@@ -10,21 +12,6 @@
 
 namespace {
 
-enum : int16_t { CODE_OK = 0, CODE_NO_MEMORY = 7, CODE_NOT_OFFERED = 10 };
-enum : uint16_t {
-  MSG_BASIC_LABEL = 4710,
-  MSG_GATEWAY_LABEL = 4713,
-  MSG_SHORT_GATEWAY_LABEL = 4714,
-  MSG_BASIC_DBMS = 4717,
-  MSG_GATEWAY_DBMS = 4722,
-  MSG_SHORT_GATEWAY_DBMS = 4723,
-  MSG_STATEMENT_NAME = 4733,
-  MSG_GATEWAY_MAJOR = 4740,
-  MSG_GATEWAY_VERSION = 4741,
-  MSG_VERSION_QUERY = 4776,
-  MSG_LEVEL1_PROBE = 4796,
-  MSG_LEVEL2_PROBE = 4797,
-};
 constexpr int kExplainBit = 2;
 constexpr size_t kVersionRoom = 64;
 
@@ -35,9 +22,12 @@ struct FullTexts {
 };
 
 FullTexts full_texts(int32_t major, int32_t level) {
-  if (major >= 8) return {4712, 4720};
-  if (major < 6) return level > 0 ? FullTexts{4715, 4719} : FullTexts{4711, 4718};
-  return level > 0 ? FullTexts{4716, 4721} : FullTexts{4712, 4720};
+  if (major >= 8) return {MSG_FULL_LABEL, MSG_FULL_DBMS};
+  if (major < 6)
+    return level > 0 ? FullTexts{MSG_FULL5_ONLINE_LABEL, MSG_FULL5_PROCEDURES_DBMS}
+                     : FullTexts{MSG_FULL5_LABEL, MSG_FULL5_DBMS};
+  return level > 0 ? FullTexts{MSG_FULL7_LABEL, MSG_FULL7_DBMS}
+                   : FullTexts{MSG_FULL_LABEL, MSG_FULL_DBMS};
 }
 
 }  // namespace
@@ -52,7 +42,7 @@ GatewayServerKind::GatewayServerKind(DbConnection *connection, const NativeServe
 }
 
 int16_t GatewayServerKind::LiteralText(const void *, int16_t, int16_t, int16_t, char *, size_t) {
-  return Fail(CODE_NOT_OFFERED, -3);
+  return Fail(DB_ERR_NOT_OFFERED, -3);
 }
 
 uint16_t GatewayServerKind::DbmsNameText() const { return MSG_GATEWAY_DBMS; }
@@ -70,7 +60,7 @@ int16_t GatewayServerKind::VersionText(char *buf, size_t size) {
     char version[kVersionRoom];
     format_text(version, sizeof version, Text(MSG_GATEWAY_VERSION), major, id[5], id[6], id[7]);
     version_ = db_strdup(version);
-    if (version_ == nullptr) return Fail(CODE_NO_MEMORY, -1);
+    if (version_ == nullptr) return Fail(DB_ERR_NO_MEMORY, -1);
   }
   if (size > 0) {
     std::strncpy(buf, version_, size - 1);
@@ -83,7 +73,7 @@ int16_t GatewayServerKind::Init() {
   if (TakeDbmsName(DbmsNameText()) != 0) return -1;
   isolation_ = DB_ISOLATION_REPEATABLE_READ;
   catalog_ = NewCatalog();
-  if (catalog_ == nullptr) return Fail(CODE_NO_MEMORY, -1);
+  if (catalog_ == nullptr) return Fail(DB_ERR_NO_MEMORY, -1);
   const int16_t status = ops_->begin_catalog_call(connection_);
   if (status < 0) return status;
   return FinishInit();
@@ -130,7 +120,7 @@ int16_t BasicServerKind::Init() {
   isolation_ = DB_ISOLATION_DIRTY_READ;
   monitor_ = db_new<NativeDbMonitor>();
   catalog_ = db_new<DbCatalogResult>(connection_, ops_);
-  if (monitor_ == nullptr || catalog_ == nullptr) return Fail(CODE_NO_MEMORY, -1);
+  if (monitor_ == nullptr || catalog_ == nullptr) return Fail(DB_ERR_NO_MEMORY, -1);
   return FinishInit();
 }
 
@@ -139,7 +129,7 @@ int16_t BasicServerKind::SetOptionFlags(int16_t flags) {
   const bool wanted = (flags & kExplainBit) != 0;
   if (was == wanted) {
     option_flags_ = flags;
-    return Fail(CODE_OK, 0);
+    return Fail(DB_ERR_SUCCESS, 0);
   }
   ops_->set_explain(connection_, wanted ? 1 : 0);
   const int16_t result = ops_->status_from_sqlca(connection_);
@@ -152,7 +142,7 @@ int16_t BasicServerKind::SetIsolation(int32_t value) {
   const int16_t checked = CheckIsolation(value);
   if (checked == -1 || value != DB_ISOLATION_DIRTY_READ) return checked;
   isolation_ = value;
-  return Fail(CODE_OK, 0);
+  return Fail(DB_ERR_SUCCESS, 0);
 }
 
 // The full server
@@ -168,7 +158,7 @@ int16_t FullServerKind::InfoCode3(int16_t *out) {
 
 int32_t FullServerKind::ProbeFeatureLevel() {
   char statement[64];
-  format_text(statement, sizeof statement, Text(MSG_STATEMENT_NAME), connection_->Id());
+  format_text(statement, sizeof statement, Text(MSG_QUERY_STATEMENT_NAME), connection_->Id());
   if (ops_->prepare(connection_, statement, Text(MSG_LEVEL1_PROBE)) != 0) return 0;
   ops_->free_statement(connection_, statement);
   if (ops_->prepare(connection_, statement, Text(MSG_LEVEL2_PROBE)) != 0) return 1;
@@ -194,7 +184,7 @@ int16_t FullServerKind::Init() {
   if (TakeDbmsName(full_texts(major_version_, feature_level_).dbms) != 0) return -1;
   monitor_ = db_new<NativeDbMonitor>();
   catalog_ = db_new<FullCatalogResult>(connection_, ops_);
-  if (monitor_ == nullptr || catalog_ == nullptr) return Fail(CODE_NO_MEMORY, -1);
+  if (monitor_ == nullptr || catalog_ == nullptr) return Fail(DB_ERR_NO_MEMORY, -1);
   return FinishInit();
 }
 

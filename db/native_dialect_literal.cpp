@@ -2,6 +2,7 @@
 // quoted texts in the client's date order and the server's field syntax.
 #include <cstring>
 
+#include "db/db_backend.h"
 #include "db/db_datetime.h"
 #include "db/native_dialect.h"
 #include "foundation/datetime.h"
@@ -9,7 +10,6 @@
 
 namespace {
 
-enum : int16_t { CODE_OK = 0, CODE_TRUNCATED = 12 };
 enum : int16_t {
   VALUE_DATE = 7,
   VALUE_DATETIME = 13,
@@ -167,11 +167,11 @@ int16_t BasicServerKind::LiteralText(const void *value, int16_t value_type, int1
   const size_t length = std::strlen(text);
   if (length < size) {
     std::memcpy(buf, text, length + 1);
-    return Fail(CODE_OK, 0);
+    return Fail(DB_ERR_SUCCESS, 0);
   }
   if (size > 0) {
     std::memcpy(buf, text, size - 1);
     buf[size - 1] = '\0';
   }
-  return Fail(CODE_TRUNCATED, 1);
+  return Fail(DB_ERR_TRUNCATED, 1);
 }

@@ -4,15 +4,14 @@
 
 #include <cstring>
 
+#include "data/messages.h"
+#include "db/db_backend.h"
 #include "db/native_esql.h"
 #include "foundation/chartables.h"
 #include "foundation/format_text.h"
 #include "foundation/memory.h"
 
 namespace {
-
-enum : uint16_t { MSG_PREFIX_BEFORE = 4700, MSG_AFTER_CREATE = 4742 };
-enum : int16_t { CODE_DATABASE_REFUSED = 3, CODE_NO_MEMORY = 7 };
 
 Sqlca *sqlca_address = nullptr;
 
@@ -46,7 +45,7 @@ DbConnection *NativeDbSession::NewConnection() {
   auto *connection = db_new<NativeDbConnection>(this);
   if (connection == nullptr || connection->Initialize() == -1) {
     db_destroy(connection);
-    SetStatusCode(CODE_NO_MEMORY);
+    SetStatusCode(DB_ERR_NO_MEMORY);
     return nullptr;
   }
   AddConnection(connection);
@@ -60,7 +59,7 @@ int16_t NativeDbSession::ListDatabases(int32_t *count, char ***names) {
     return 0;
   }
   if (result == 0) {
-    SetStatusCode(CODE_NO_MEMORY);
+    SetStatusCode(DB_ERR_NO_MEMORY);
     return -1;
   }
   return StatusFromSqlca();
@@ -71,7 +70,7 @@ int16_t NativeDbSession::ExecuteDirect(const char *sql) {
   size_t n = sql != nullptr ? std::strlen(sql) : 0;
   auto *upper = static_cast<char *>(mem_alloc_zero_quiet(n + 1));
   if (upper == nullptr) {
-    SetStatusCode(CODE_NO_MEMORY);
+    SetStatusCode(DB_ERR_NO_MEMORY);
     return -1;
   }
   for (size_t i = 0; i < n; ++i)
@@ -82,7 +81,7 @@ int16_t NativeDbSession::ExecuteDirect(const char *sql) {
   mem_free_and_null(&upper);
   // 2. Databases are opened through Connect only.
   if (database && !creates && !drops) {
-    SetStatusCode(CODE_DATABASE_REFUSED);
+    SetStatusCode(DB_ERR_NEEDS_CONNECTION);
     return -1;
   }
   // 3. and 4.

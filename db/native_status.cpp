@@ -2,23 +2,12 @@
 // SQLSTATE text, the client's number and the framed message.
 #include <cstring>
 
+#include "data/messages.h"
 #include "db/native_esql.h"
 #include "db/native_session.h"
 #include "foundation/format_text.h"
 
 namespace {
-
-enum : uint16_t {
-  MSG_STATE_OK = 4500,
-  MSG_STATE_OTHER = 4503,
-  MSG_STATE_NO_COLUMN = 4504,
-  MSG_STATE_TRANSACTION = 4537,
-  MSG_STATE_WARNING = 4724,
-  MSG_FRAME = 4702,
-  MSG_SEPARATOR = 4703,
-  MSG_WARNING_FIRST = 4704,  // sqlwarn1 to sqlwarn5: 4704 to 4708
-  MSG_WARNING_OTHER = 4709,
-};
 
 enum {
   NO_MORE_ROWS = 100,
@@ -73,8 +62,8 @@ void frame_error(int32_t code, const char *prefix, DbMessageHook hook) {
   if (lookup == NO_TEXT)
     format_text(message_text, sizeof message_text, text_of(hook, MSG_FRAME), prefix, code, "");
   size_t used = std::strlen(message_text);
-  format_text(message_text + used, sizeof message_text - used, "%s%s", text_of(hook, MSG_SEPARATOR),
-              static_cast<const char *>(sqlca.sqlerrm));
+  format_text(message_text + used, sizeof message_text - used, "%s%s",
+              text_of(hook, MSG_ERROR_SEPARATOR), static_cast<const char *>(sqlca.sqlerrm));
 }
 
 uint16_t warning_text() {
@@ -102,7 +91,7 @@ int16_t native_status_from_sqlca(const char **state, int32_t *native_code, const
   if (code != 0 && code != NO_MORE_ROWS) frame_error(code, prefix != nullptr ? prefix : "", hook);
   // 3.
   if (code == NO_MORE_ROWS) {
-    take_state(hook, MSG_STATE_OK);
+    take_state(hook, MSG_STATE_SUCCESS);
     return NO_MORE_ROWS;
   }
   if (code == 0 && sqlca.sqlwarn[0] == 'W') {
@@ -111,7 +100,7 @@ int16_t native_status_from_sqlca(const char **state, int32_t *native_code, const
     return 1;
   }
   if (code == 0) {
-    take_state(hook, MSG_STATE_OK);
+    take_state(hook, MSG_STATE_SUCCESS);
     return 0;
   }
   take_state(hook, error_state(code));

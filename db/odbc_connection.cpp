@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "data/messages.h"
 #include "db/db_hooks.h"
 #include "db/odbc_cursor.h"
 #include "db/odbc_session.h"
@@ -17,12 +18,6 @@ enum {
   KIND_BAD_OPERATION = 7,
   KIND_TRANSACTION_STATE = 9,
   KIND_DIALOG_CANCELLED = 10,
-};
-
-enum : uint16_t {
-  MSG_KEY_DATA_SOURCE = 4850,
-  MSG_KEY_USER = 4851,
-  MSG_KEY_PASSWORD = 4852,
 };
 
 const OdbcStatusRow connection_statuses[] = {

@@ -3,13 +3,14 @@
 // end of its file.
 #include <cstring>
 
+#include "data/messages.h"
 #include "db/odbc_connection.h"
 #include "db/odbc_table.h"
 
 namespace {
 
 enum { KIND_BAD_ARGUMENT = 4, KIND_NO_MEMORY = 6, KIND_LOG_CLOSED = 8 };
-enum : uint16_t { MSG_STATEMENT_LOG = 4731, MSG_NATIVE_LOG = 4857 };
+
 enum { LOG_TEXT = 1, LOG_NATIVE = 2 };
 
 }  // namespace

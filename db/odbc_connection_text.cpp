@@ -2,6 +2,7 @@
 // texts, driver information, and the kept connection string.
 #include <cstring>
 
+#include "data/messages.h"
 #include "db/db_datetime.h"
 #include "db/odbc_connection.h"
 #include "db/odbc_cursor.h"
@@ -18,11 +19,6 @@ enum {
   KIND_TOO_SMALL = 5,
   KIND_NO_MEMORY = 6,
   KIND_NO_CHARACTER = 11,
-};
-
-enum : uint16_t {
-  MSG_NUMBERED_TEXT = 4861,
-  MSG_QUOTING_DBMS = 4862,
 };
 
 enum { TYPE_DATE = 7, TYPE_DATETIME_RECORD = 13, TYPE_TIMESTAMP = 15, TYPE_TIME = 21 };

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "data/messages.h"
 #include "db/odbc_connection.h"
 #include "db/odbc_cursor_impl.h"
 #include "db/odbc_table.h"
@@ -15,8 +16,6 @@ const OdbcStatusRow cursor_statuses[] = {
     {13, 4535, 4819, -1}, {14, 4530, 4820, -1}, {15, 4500, 4804, 100}, {16, 4507, 4803, -1},
     {17, 4506, 4806, -1}, {18, 4535, 4822, -1}, {19, 4506, 4823, -1},  {-1, 4506, 4802, -1},
 };
-
-enum : uint16_t { MSG_STATIC_WORD = 4860, MSG_STATE_SEQUENCE = 4530, MSG_STATE_OPTION = 4538 };
 
 }  // namespace
 

@@ -2,18 +2,11 @@
 
 #include <cstring>
 
+#include "data/messages.h"
 #include "db/odbc_table.h"
 #include "foundation/format_text.h"
 
 namespace {
-
-enum : uint16_t {
-  MSG_STATE_SUCCESS = 4500,
-  MSG_STATE_GENERAL = 4506,
-  MSG_PREFIX = 4800,
-  MSG_DETAIL_SUCCESS = 4801,
-  MSG_DETAIL_GENERAL = 4802,
-};
 
 const char *message_text(DbMessageHook hook, uint16_t n) {
   const char *text = hook == nullptr ? nullptr : hook(n);
