@@ -21,10 +21,8 @@ class NativeEndToEndTest : public DbEndToEndTest {
  protected:
   void SetUp() override {
     DbScriptTest::SetUp();
-    ASSERT_TRUE(odbc_test_keep_driver());
-    dir_ = odbc_test_directory();
+    dir_ = odbc_test_sources({"lite"});
     ASSERT_FALSE(dir_.empty());
-    odbc_test_configure(dir_, {"lite"});
     ASSERT_TRUE(standin_.Start(dir_)) << "the stand-in server did not start";
     // The database as CREATE DATABASE ... WITH LOG leaves it: transactions.
     Sqlite("PRAGMA user_version = 1;");
