@@ -28,10 +28,10 @@ class StandinDatabases {
   // Serves `dir`; false when the server did not start.
   bool Start(const std::string &dir, std::vector<std::string> extra = {}) {
     dir_ = dir;
-    for (const char *part : {"lkq", "msg"}) {
-      std::string link = dir + "/" + part;
+    for (const char *entry : {"lkq", "msg"}) {
+      std::string link = dir + "/" + entry;
       std::filesystem::remove(link);
-      if (symlink((std::string(VORLA_BUILD_DATA_DIR) + "/" + part).c_str(), link.c_str()) != 0)
+      if (symlink((std::string(VORLA_BUILD_DATA_DIR) + "/" + entry).c_str(), link.c_str()) != 0)
         return false;
     }
     // The server reads its locale through the same settings.
@@ -56,8 +56,8 @@ class StandinDatabases {
     for (const char *name : {"TALMORANDIR", "TALMORANZOZUDERE", "ZADUVUREDERORO"}) unsetenv(name);
     cli_env_release();
     ForgetMessages();
-    for (const char *part : {"lkq", "msg", "zozudere"})
-      if (!dir_.empty()) std::filesystem::remove(dir_ + "/" + part);
+    for (const char *entry : {"lkq", "msg", "zozudere"})
+      if (!dir_.empty()) std::filesystem::remove(dir_ + "/" + entry);
   }
 
  private:
