@@ -1,9 +1,11 @@
 // The entry layer's status reads, catalog queries, literal texts and the
 // native back end's own operations.
+#include <climits>
 #include <cstring>
 
 #include "db/db_backend.h"
 #include "db/db_stmt_impl.h"
+#include "db/native_session.h"
 #include "foundation/chartables.h"
 #include "sqlclient/sqlca.h"
 
@@ -148,8 +150,22 @@ int32_t db_native_code(DbStmtHandle *handle) {
   return db_get_status(handle, nullptr, &code, nullptr, 0) == 0 ? code : -1;
 }
 
-// The server's message texts come with the native SQL client.
-int16_t db_native_message(int32_t, char *, size_t) { return native_only(); }
+// The server's message texts come with the native SQL client; a number it
+// has no text for gets the client's own text saying so. sqlca stays as the
+// last statement left it.
+int16_t db_native_message(int32_t number, char *buf, size_t size) {
+  if (db_entry.backend != DB_BACKEND_NATIVE) return native_only();
+  if (db_entry.session == nullptr || buf == nullptr || size == 0) return -1;
+  auto *session = static_cast<NativeDbSession *>(db_entry.session);
+  const Sqlca saved = sqlca;
+  buf[0] = '\0';
+  session->MessageText(number, buf, size > INT_MAX ? INT_MAX : static_cast<int>(size));
+  sqlca = saved;
+  buf[size - 1] = '\0';
+  if (buf[0] == '\0') return db_stmt_fail(DB_ERR_GENERAL);
+  xlat_cstr_from_db(buf);
+  return 0;
+}
 
 namespace {
 

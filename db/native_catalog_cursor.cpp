@@ -70,7 +70,7 @@ int16_t CatalogCursor::Setup(int16_t columns, const ColumnTemplate *templates) {
 int16_t CatalogCursor::Finish(int32_t sqlcode) {
   clear_sqlca();
   sqlca.sqlcode = sqlcode;
-  return ops_->status_from_sqlca(this);
+  return FromSqlca();
 }
 
 // A non-NULL cell's data goes into the variable's buffer (the caller's

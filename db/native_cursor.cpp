@@ -8,6 +8,7 @@
 #include "data/messages.h"
 #include "db/db_backend.h"
 #include "db/native_esql_calls.h"
+#include "db/native_session.h"
 #include "db/native_type_attributes.h"
 #include "foundation/format_text.h"
 #include "foundation/memory.h"
@@ -60,7 +61,23 @@ int16_t NativeDbCursor::Fail(int16_t code, int16_t result) {
   return result;
 }
 
-int16_t NativeDbCursor::FromSqlca() { return ops_->status_from_sqlca(this); }
+// Built once the connection is connected, and kept.
+const char *NativeDbCursor::Prefix() {
+  if (prefix_built_ != 0) return prefix_;
+  const char *from = ops_->message_prefix != nullptr ? ops_->message_prefix(connection_) : "";
+  format_text(prefix_, sizeof prefix_, "%s", from != nullptr ? from : "");
+  if (connection_ != nullptr && connection_->IsConnected() != 0) prefix_built_ = 1;
+  return prefix_;
+}
+
+int16_t NativeDbCursor::FromSqlca() {
+  const char *state = nullptr, *message = nullptr;
+  int32_t code = 0;
+  const int16_t result = native_status_from_sqlca(&state, &code, &message, Prefix(), MessageHook());
+  assembled_.Set(state, code, message);
+  SetStatus(&assembled_);
+  return result;
+}
 
 void NativeDbCursor::FreeStatement() {
   if (statement_name_ == nullptr) return;

@@ -71,6 +71,7 @@ class NativeDbCursor : public DbCursor {
   // Frees the bindings with the buffers the cursor made or owns.
   void FreeBindings();
   int16_t Fail(int16_t code, int16_t result);
+  // The cursor's status from sqlca, framed with its message prefix.
   int16_t FromSqlca();
 
   const NativeServerOps *ops_;
@@ -102,7 +103,13 @@ class NativeDbCursor : public DbCursor {
                          int16_t digits, int16_t first, int16_t last);
   int16_t GrowInput(int32_t index);
 
+  // The connection's prefix, kept once the connection is connected.
+  const char *Prefix();
+
   char work_[256] = {};
+  char prefix_[256] = {};
+  int16_t prefix_built_ = 0;
+  DbStatus assembled_;     // a status from sqlca before it is set
   int16_t direction_ = 0;  // of the running fetch
 };
 

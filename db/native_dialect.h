@@ -41,6 +41,9 @@ struct NativeServerOps {
   const char *(*database_name)(DbConnection *connection);
   // The SQL client's calls of the cursor and the catalog queries.
   const NativeEsqlCalls *esql;
+  // The connection's message prefix: the server's label and the database
+  // once connected, the application's name before.
+  const char *(*message_prefix)(DbConnection *connection);
 };
 
 // Isolation values of the program.

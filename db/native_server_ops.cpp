@@ -89,6 +89,7 @@ const NativeServerOps *native_server_ops() {
       [](DbConnection *c) { return native(c)->FullName(); },
       [](DbConnection *c) { return native(c)->DatabaseName(); },
       &esql_calls,
+      [](DbConnection *c) { return native(c)->Prefix(); },
   };
   return &ops;
 }

@@ -44,10 +44,8 @@ class DbCommandTest : public DbEndToEndTest {
  protected:
   void SetUp() override {
     DbScriptTest::SetUp();
-    ASSERT_TRUE(odbc_test_keep_driver());
-    dir_ = odbc_test_directory();
+    dir_ = odbc_test_sources({"Lite"});
     ASSERT_FALSE(dir_.empty());
-    odbc_test_configure(dir_, {"Lite"});
     Sqlite(
         "CREATE TABLE t (a INTEGER, b VARCHAR(20), c DOUBLE);"
         "INSERT INTO t VALUES (1, 'one', 1.5); INSERT INTO t VALUES (2, 'two', NULL);"

@@ -28,6 +28,7 @@ struct EndToEndDriver {
   const char *stamp_type;  // the column type of timestamps
   bool scrolls;            // also reads a scrolling cursor every way
   const char *error_text;  // the driver's text for a missing table
+  int backend = 2;         // the back end's number in SQL BACKEND
 };
 
 class DbEndToEndTest : public DbScriptTest {
@@ -50,7 +51,7 @@ class DbEndToEndTest : public DbScriptTest {
     RunScript(Script(driver, in, out));
     EXPECT_EQ(pending_error.last_code, 44) << shown_;
     EXPECT_NE(shown_.find(driver.error_text), std::string::npos) << shown_;
-    EXPECT_EQ(Cell(0, 0), 1) << "the script stopped early";
+    EXPECT_EQ(Cell(0, 0), 1) << "the script stopped early: " << shown_;
     struct Expected {
       int row, column;
       double value;
@@ -84,8 +85,8 @@ class DbEndToEndTest : public DbScriptTest {
                             const std::string &out) {
     const std::string values =
         "\"" + in + "\" TYPES \"number\", \"text\", \"date\", \"timestamp\", " + "\"blob\"\r";
-    std::string text = std::string("SQL BACKEND 2\rSQL CONNECT \"") + d.source + "\"\r" +
-                       "SQL RUN \"DROP TABLE IF EXISTS e2e\"\r" +
+    std::string text = "SQL BACKEND " + std::to_string(d.backend) + "\rSQL CONNECT \"" + d.source +
+                       "\"\r" + "SQL RUN \"DROP TABLE IF EXISTS e2e\"\r" +
                        "SQL RUN \"CREATE TABLE e2e (n INTEGER, s VARCHAR(10), d DATE, w " +
                        d.stamp_type + ", img " + d.blob_type + ")\"\r" +
                        "SQL PREPARE \"ins\" AS \"INSERT INTO e2e VALUES (?, ?, ?, ?, ?)\"\r" +

@@ -152,6 +152,7 @@ inline const NativeServerOps *fake_server_ops() {
       [](DbConnection *) { return "stores@srv"; },
       [](DbConnection *) { return "stores"; },
       fake_esql_calls(),
+      [](DbConnection *) { return "[Fake][stores] "; },
   };
   return &ops;
 }

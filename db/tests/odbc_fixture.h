@@ -80,6 +80,15 @@ inline void odbc_test_configure(const std::string &dir, const std::vector<std::s
   odbc_test_point_at(dir);
 }
 
+// The process's directory configured with these SQLite data sources, the
+// driver kept mapped; "" when either fails.
+inline std::string odbc_test_sources(const std::vector<std::string> &sources) {
+  std::string dir = odbc_test_directory();
+  if (!odbc_test_keep_driver() || dir.empty()) return "";
+  odbc_test_configure(dir, sources);
+  return dir;
+}
+
 class OdbcFixture : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -96,7 +96,8 @@ int deliver(const uint8_t *bytes, const ColumnDesc &c, Target *t) {
     return 0;
   }
   if (is_varchar_column(col) && (h == HOST_VARCHAR || is_varchar_column(h))) {
-    if (bytes[1] == 0 && bytes[0] == 0) return v->data[0] = '\0', t->indicator = -1, 0;
+    // NULL is a length byte 1 followed by a zero byte.
+    if (bytes[0] == 1 && bytes[1] == 0) return v->data[0] = '\0', t->indicator = -1, 0;
     deliver_chars(reinterpret_cast<const char *>(bytes + 1), bytes[0], false, t);
     return 0;
   }

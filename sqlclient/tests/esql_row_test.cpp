@@ -98,6 +98,33 @@ TEST_F(EsqlRow, NullsNeedAnIndicatorWhenAsked) {
   EXPECT_EQ(esql_row_to_host(&statement, 2, vars, nullptr, 0, 0), 0);
 }
 
+// A VARCHAR(4) column in the first five bytes: NULL is a length byte 1
+// followed by a zero byte; an empty text has length 0.
+TEST_F(EsqlRow, VarcharNullByItsStoredForm) {
+  columns[0] = {0, 0, SQL_TYPE_VARCHAR, 4, 1};
+  statement.column_count = 1;
+  struct Case {
+    uint8_t stored[5];
+    const char *text;
+    int16_t indicator;
+  };
+  const Case cases[] = {
+      {{1, 0, 0, 0, 0}, "", -1},
+      {{0, 0, 0, 0, 0}, "", 0},
+      {{2, 'h', 'i', 0, 0}, "hi", 0},
+      {{1, 'x', 0, 0, 0}, "x", 0},
+  };
+  for (const Case &c : cases) {
+    std::memcpy(row, c.stored, sizeof c.stored);
+    char text[6] = "junk";
+    int16_t indicator = 9;
+    SqlVariable var = Var(HOST_VARCHAR, 5, text, &indicator);
+    ASSERT_EQ(esql_row_to_host(&statement, 1, &var, nullptr, 0, 1), 0) << c.text;
+    EXPECT_STREQ(text, c.text);
+    EXPECT_EQ(indicator, c.indicator) << c.text;
+  }
+}
+
 TEST_F(EsqlRow, BadRowsAndVariablesAreRefused) {
   int32_t number = 0;
   SqlVariable vars[2] = {Var(HOST_STRING, 10, nullptr, nullptr),

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "sqlclient/tests/standin/standin_engine.h"
+#include "sqlclient/values/sqlval_datetime.h"
 
 enum {
   ENG_EOT = 12,
@@ -140,6 +141,9 @@ int eng_read_value(StandinEngine *e, EngineValue *v);
 int eng_bind_values(StandinEngine *e, EngineStatement *s);
 void eng_stored_value(StandinEngine *e, sqlite3_stmt *stmt, int i, const EngineColumn &c,
                       uint8_t *out);
+// A datetime column's stored text as a value of the column's qualifier,
+// extended from the texts other writers leave: 0, or -1.
+int eng_datetime_from_text(const char *text, SqlQualifier column, SqlDateTime *value);
 
 // Statements and cursors.
 int eng_describe(StandinEngine *e, EngineStatement *s);

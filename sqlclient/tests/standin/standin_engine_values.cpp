@@ -169,8 +169,9 @@ void put_decimal(const char *text, const EngineColumn &c, uint8_t *out) {
   SqlDecimal d = {};
   int type = c.type_word & 0xFF;
   if (type == 10) {
-    SqlDateTime dt = {static_cast<SqlQualifier>(c.length), {}};
-    if (sql_datetime_from_text(text, &dt) != 0) sqlval_decimal_set_null(&dt.value);
+    SqlDateTime dt = {};
+    if (eng_datetime_from_text(text, static_cast<SqlQualifier>(c.length), &dt) != 0)
+      sqlval_decimal_set_null(&dt.value);
     sqlval_decimal_to_stored(&dt.value, out, c.size);
     return;
   }

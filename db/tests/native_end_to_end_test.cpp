@@ -1,0 +1,167 @@
+// The native back end end to end: the whole script of database statements
+// on the stand-in server, and the cells a query leaves on both back ends
+// when the stand-in and SQLite's ODBC driver read one SQLite file: NULLs,
+// decimals, dates, datetimes and 8-bit texts.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "db/db_stmt.h"
+#include "db/tests/db_end_to_end.h"
+#include "db/tests/standin_databases.h"
+#include "foundation/chartables.h"
+#include "sheet/cell_storage.h"
+#include "sheet/cell_store.h"
+
+namespace {
+
+class NativeEndToEndTest : public DbEndToEndTest {
+ protected:
+  void SetUp() override {
+    DbScriptTest::SetUp();
+    dir_ = odbc_test_sources({"lite"});
+    ASSERT_FALSE(dir_.empty());
+    ASSERT_TRUE(standin_.Start(dir_)) << "the stand-in server did not start";
+    // The database as CREATE DATABASE ... WITH LOG leaves it: transactions.
+    Sqlite("PRAGMA user_version = 1;");
+  }
+  void TearDown() override {
+    DbEndToEndTest::TearDown();
+    standin_.Stop();
+    odbc_test_clean(dir_);
+  }
+
+  // Runs SQL on the database file with the sqlite3 program.
+  void Sqlite(const std::string &sql) const {
+    std::string command = "sqlite3 '" + dir_ + "/lite.db' \"" + sql + "\"";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  }
+
+  // What a cell shows: "blank", its number or its text.
+  std::string Shown(int row, int column) {
+    cell_lookup(doc_, 0, row, column);
+    const CellImage &image = cell_lookup_state.image;
+    if (!cell_has_value(image.state)) return "blank";
+    if (cell_kind(image.state) == CELL_NUMBER) return Number(image.value.number);
+    const LenString *text = cell_image_text(&image);
+    return text != nullptr ? std::string(reinterpret_cast<const char *>(text + 1), text[0]) : "?";
+  }
+  static std::string Number(double v) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%.10g", v);
+    return text;
+  }
+
+  std::string dir_;
+  StandinDatabases standin_;
+};
+
+// The script connects by name and by connection string, prepares an
+// INSERT with number, text, date, timestamp and file parameters, rolls
+// back, commits, scrolls every way, fetches into arrays and cells, sends a
+// stored GIF to a file and a picture, reads the catalog and ends on the
+// server's own error for a missing table.
+TEST_F(NativeEndToEndTest, TheWholeRoadOnTheNativeBackEnd) {
+  RunEndToEnd({"lite", "BLOB", "\"\"datetime year to fraction(3)\"\"", true,
+               "-206: The table (nowhere) is not in the database.", 1},
+              dir_);
+}
+
+// A serial day number and a time of day as the sheet keeps them.
+double serial(int day, int hour = 0, int minute = 0, double second = 0) {
+  return day + (hour * 3600 + minute * 60 + second) / 86400.0;
+}
+
+// The engine keeps dates and datetimes as the texts SQLite's driver reads
+// too; rows written by the sqlite3 program, by plain statements and with
+// parameters of the native back end come back alike through both.
+TEST_F(NativeEndToEndTest, BothBackEndsFillTheSameCells) {
+  const std::string latin =
+      "Gr\xfc\xdf"
+      "e \xe0 la cr\xe8me";
+  Sqlite(
+      "CREATE TABLE v (n INTEGER, d NUMERIC(10,2), day DATE, "
+      "w 'datetime year to second', f 'datetime year to fraction(3)', s VARCHAR(20));"
+      "INSERT INTO v VALUES (1, 12.34, '2024-02-29', '2024-02-29 13:45:30', "
+      "'2024-02-29 13:45:30.250', '" +
+      latin + "');");
+  RunScript(
+      "SQL BACKEND 1\rSQL CONNECT \"lite\"\r"
+      "SQL RUN \"INSERT INTO v VALUES (2, NULL, NULL, NULL, NULL, NULL)\"\r"
+      "SQL PREPARE \"ins\" AS \"INSERT INTO v VALUES (?, ?, ?, ?, ?, ?)\"\r"
+      "SQL EXECUTE \"ins\" USING 3, -0.05, 1, 25569.75, 36525.5, \"caf\xe9\" TYPES "
+      "\"number\", \"number\", \"date\", \"timestamp\", \"timestamp\", \"text\"\r"
+      "SQL DISCONNECT\r");
+  ASSERT_EQ(pending_error.last_code, 0) << shown_;
+  const char *query = "SELECT n, d, day, w, f, s FROM v ORDER BY n";
+  for (int backend : {1, 2}) {
+    RunScript("SQL BACKEND " + std::to_string(backend) + "\rSQL CONNECT \"lite\"\r" +
+              "SQL CURSOR \"k\" AS \"" + query + "\"\rSQL OPEN \"k\"\r" +
+              "SQL FETCH ALL FROM \"k\" INTO " + (backend == 1 ? "A1..F3" : "A11..F13") + "\r" +
+              "SQL DISCONNECT\r");
+    ASSERT_EQ(pending_error.last_code, 0) << "back end " << backend << ": " << shown_;
+  }
+  char latin_cell[32] = {}, cafe_cell[8] = "caf\xe9";
+  std::strcpy(latin_cell, latin.c_str());
+  xlat_cstr_from_db(latin_cell);
+  xlat_cstr_from_db(cafe_cell);
+  const std::string expected[3][6] = {
+      {"1", "12.34", Number(45351), Number(serial(45351, 13, 45, 30)),
+       Number(serial(45351, 13, 45, 30.25)), latin_cell},
+      {"2", "blank", "blank", "blank", "blank", "blank"},
+      {"3", "-0.05", "1", Number(serial(25569, 18)), Number(serial(36525, 12)), cafe_cell},
+  };
+  for (int row = 0; row < 3; row++) {
+    for (int column = 0; column < 6; column++) {
+      const std::string native = Shown(row, column), odbc = Shown(10 + row, column);
+      EXPECT_EQ(native, expected[row][column]) << "back end 1, row " << row << " column " << column;
+      EXPECT_EQ(odbc, expected[row][column]) << "back end 2, row " << row << " column " << column;
+      EXPECT_EQ(Cell(row, column), Cell(10 + row, column)) << "row " << row << " column " << column;
+    }
+  }
+}
+
+// dbmessage gives the SQL client's text of a number as it stands in the
+// message file, its line end gone; a number without a text gives the
+// client's own words for that. The status stays the failed statement's.
+TEST_F(NativeEndToEndTest, MessageTextsOfTheClient) {
+  RunScript("SQL BACKEND 1\rSQL CONNECT \"lite\"\rSQL RUN \"INSERT INTO nowhere VALUES (1)\"\r");
+  ASSERT_EQ(pending_error.last_code, 44);
+  RunScript(
+      "PUT dbmessage(dbnativecode()) INTO B1\r"
+      "PUT dbmessage(-207) INTO B2\r"
+      "PUT dbmessage(100) INTO B3\r"
+      "PUT dbnativecode() INTO B4\r");
+  EXPECT_EQ(pending_error.last_code, 0) << shown_;
+  const std::pair<int, std::string> cells[] = {
+      {0, "The table (%s) is not in the database."},
+      {1, "Unknown error message number '-207'."},
+      {2, "No matching records were found."},
+      {3, "-206"},
+  };
+  for (const auto &[row, shown] : cells) EXPECT_EQ(Shown(row, 1), shown) << "B" << row + 1;
+}
+
+// A cursor frames the server's errors with its connection's prefix: the
+// server kind's label and the database, then the client's number and text;
+TEST_F(NativeEndToEndTest, CursorErrorsCarryTheConnectionPrefix) {
+  RunScript("SQL BACKEND 1\rSQL CONNECT \"lite\"\r");
+  ASSERT_EQ(pending_error.last_code, 0) << shown_;
+  DbStmtHandle *handle = nullptr;
+  ASSERT_EQ(db_stmt_new(&handle), 0);
+  EXPECT_EQ(db_stmt_prepare(handle, "SELECT n FROM nowhere"), -1);
+  char message[256] = {};
+  int32_t code = 0;
+  ASSERT_EQ(db_get_status(handle, nullptr, &code, message, sizeof message), 0);
+  EXPECT_EQ(code, -206);
+  const std::string shown = message;
+  EXPECT_EQ(shown.rfind("[Talmoran", 0), 0u) << shown;
+  EXPECT_NE(shown.find("][lite] -206: The table (nowhere) is not in the database."),
+            std::string::npos)
+      << shown;
+  db_stmt_free(handle);
+}
+
+}  // namespace

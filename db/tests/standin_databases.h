@@ -1,0 +1,78 @@
+// Test helper: the SQL client's stand-in server serving the databases of
+// one directory (name.db is the SQLite file of database "name"), found as
+// the default server through a server-host table in that directory, with
+// the build's locale and message files beside it. The same files can be
+// data sources of SQLite's ODBC driver, so both back ends read one file.
+#ifndef VORLA_DB_TESTS_STANDIN_DATABASES_H
+#define VORLA_DB_TESTS_STANDIN_DATABASES_H
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "db/native_esql.h"
+#include "sqlclient/assoc/oslib_env.h"
+#include "sqlclient/tests/standin_process.h"
+#include "sqlclient/values/sqlval_context.h"
+#include "sqlclient/values/sqlval_msgfile.h"
+
+class StandinDatabases {
+ public:
+  // Serves `dir`; false when the server did not start.
+  bool Start(const std::string &dir, std::vector<std::string> extra = {}) {
+    dir_ = dir;
+    for (const char *entry : {"lkq", "msg"}) {
+      std::string link = dir + "/" + entry;
+      std::filesystem::remove(link);
+      if (symlink((std::string(VORLA_BUILD_DATA_DIR) + "/" + entry).c_str(), link.c_str()) != 0)
+        return false;
+    }
+    // The server reads its locale through the same settings.
+    Set("TALMORANDIR", dir.c_str());
+    Set("TALMORANZOZUDERE", (dir + "/zozudere").c_str());
+    Set("ZADUVUREDERORO", "standin");
+    ForgetMessages();
+    std::vector<std::string> args = {"-dir", dir};
+    args.insert(args.end(), extra.begin(), extra.end());
+    server_ = std::make_unique<StandinProcess>(args);
+    if (server_->port() <= 0) return false;
+    std::ofstream(dir + "/zozudere") << "standin onsoctcp 127.0.0.1 " << server_->port() << "\n";
+    cli_env_release();
+    return true;
+  }
+
+  // Ends the client's connection, then the server, and forgets the
+  // settings; safe to call when Start failed or never ran.
+  void Stop() {
+    nesql_end_connection();
+    server_.reset();
+    for (const char *name : {"TALMORANDIR", "TALMORANZOZUDERE", "ZADUVUREDERORO"}) unsetenv(name);
+    cli_env_release();
+    ForgetMessages();
+    for (const char *entry : {"lkq", "msg", "zozudere"})
+      if (!dir_.empty()) std::filesystem::remove(dir_ + "/" + entry);
+  }
+
+ private:
+  static void Set(const char *name, const char *value) {
+    setenv(name, value, 1);
+    cli_env_release();
+  }
+  // The message files are searched for afresh under the new directory.
+  static void ForgetMessages() {
+    sqlval_msgfile_close();
+    std::memset(&sqlval_context()->messages, 0, sizeof(MessageFileState));
+  }
+
+  std::string dir_;
+  std::unique_ptr<StandinProcess> server_;
+};
+
+#endif
