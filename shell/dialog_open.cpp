@@ -12,7 +12,6 @@
 #include "shell/dialog_handlers.h"
 #include "shell/dialog_window.h"
 #include "shell/event_loop.h"
-#include "shell/splash.h"
 #include "shell/window_options.h"
 #include "shell/window_registry.h"
 #include "shell/window_toolkit_hooks.h"
@@ -47,7 +46,7 @@ void set_depth(int depth) {
 }
 
 int open_modal(WindowRecord *w) {
-  splash_close();  // nothing when it is not up
+  window_toolkit_hooks.close_splash();  // nothing when it is not up
   auto *tail = static_cast<DialogTail *>(w->tail);
   int depth = dialog_modal_depth();
   if (depth >= DIALOG_MAX_DEPTH ||

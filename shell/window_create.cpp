@@ -18,6 +18,7 @@
 #include "shell/process_icons.h"
 #include "shell/process_start.h"
 #include "shell/process_version.h"
+#include "shell/splash.h"
 #include "shell/window_icon.h"
 #include "shell/window_manager.h"
 #include "shell/window_registry.h"
@@ -212,4 +213,5 @@ const WindowToolkitHooks window_toolkit_motif = {
     .destroy = win_destroy_widgets,
     .map = win_map,
     .raise = win_raise,
+    .close_splash = splash_close,
 };

@@ -27,6 +27,7 @@ int make_no_dialog(WindowRecord *, const int32_t *, const LenString *, const Win
 }
 void no_toolkit_side(WindowRecord *) {}
 void map_nothing(WindowRecord *, int) {}
+void no_splash() {}
 
 }  // namespace
 
@@ -39,6 +40,7 @@ constexpr WindowToolkitHooks window_toolkit_quiet_hooks = {
     .destroy = no_toolkit_side,
     .map = map_nothing,
     .raise = no_toolkit_side,
+    .close_splash = no_splash,
 };
 
 WindowToolkitHooks window_toolkit_hooks = window_toolkit_quiet_hooks;

@@ -37,6 +37,9 @@ struct WindowToolkitHooks {
   void (*map)(WindowRecord *window, int show);
   // Raises an open, shown window and gives it the focus (win_raise).
   void (*raise)(WindowRecord *window);
+  // Closes the splash box when it is up, as a modal dialog opens
+  // (splash_close, shell/splash.h).
+  void (*close_splash)();
 };
 
 extern WindowToolkitHooks window_toolkit_hooks;

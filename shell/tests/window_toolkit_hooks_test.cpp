@@ -8,6 +8,7 @@
 #include "foundation/pstring.h"
 #include "foundation/tests/pstr_util.h"
 #include "shell/foundation_hooks.h"
+#include "shell/splash.h"
 #include "shell/window_create.h"
 #include "shell/window_manager.h"
 #include "shell/window_registry.h"
@@ -31,6 +32,9 @@ TEST_F(WindowToolkitHooksTest, QuietHooksMakeNoWindow) {
       0);
   EXPECT_EQ(window_toolkit_hooks.create_modeless(&window, rect, nullptr, nullptr), 0);
   EXPECT_EQ(window_toolkit_hooks.create_dialog(&window, rect, nullptr, nullptr, 0, 1), 0);
+  window_toolkit_hooks.map(&window, 1);
+  window_toolkit_hooks.raise(&window);
+  window_toolkit_hooks.close_splash();
   EXPECT_EQ(window.flags, 0);
   EXPECT_EQ(window.shell.widget, nullptr);
 }
@@ -63,6 +67,7 @@ TEST_F(WindowToolkitHooksTest, TheShellMakesMotifWindows) {
   EXPECT_EQ(window_toolkit_hooks.destroy, win_destroy_widgets);
   EXPECT_EQ(window_toolkit_hooks.map, win_map);
   EXPECT_EQ(window_toolkit_hooks.raise, win_raise);
+  EXPECT_EQ(window_toolkit_hooks.close_splash, splash_close);
 }
 
 }  // namespace
