@@ -38,7 +38,7 @@ Marker marker_of(const char *tag) {
 }
 
 Marker number_marker(int n) {
-  char tag[12];
+  char tag[20];  // any int
   std::snprintf(tag, sizeof tag, "NUM%d. ", n);
   return marker_of(tag);
 }

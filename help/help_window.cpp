@@ -13,11 +13,10 @@
 #include "foundation/stream.h"
 #include "graphics/zoom.h"
 #include "help/help_impl.h"
-#include "shell/window_create.h"
 #include "shell/window_kinds.h"
 #include "shell/window_manager.h"
 #include "shell/window_registry.h"
-#include "shell/window_toolkit_impl.h"
+#include "shell/window_toolkit_hooks.h"
 
 namespace {
 
@@ -95,7 +94,7 @@ void window_rect(int32_t rect[4]) {
 // Opening shows topic 0, which may close the window again: *made is set
 // before.
 bool create(HelpWindow *h, const LenString *name, const LenString *directory, WindowRecord **made) {
-  if (xdisplay_ready() == nullptr) {
+  if (!window_toolkit_hooks.display_open()) {
     WindowRecord *w = win_register(WINDOW_KIND_HELP, nullptr);
     if (w == nullptr) return false;
     mem_free_and_null(&h->window);
@@ -110,8 +109,8 @@ bool create(HelpWindow *h, const LenString *name, const LenString *directory, Wi
   window_rect(rect);
   const int32_t limits[4] = {2, 2, desktop_rect[2], desktop_rect[3]};
   *made = h->window;
-  return win_create_limited(h->window, rect, limits, name, directory, &help_handlers,
-                            WINDOW_KIND_HELP, 0) != 0;
+  return window_toolkit_hooks.create_limited(h->window, rect, limits, name, directory,
+                                             &help_handlers, WINDOW_KIND_HELP, 0) != 0;
 }
 
 bool build(HelpWindow *h, const LenString *path, int32_t initial_topic, WindowRecord **made) {

@@ -66,7 +66,7 @@ int gl_parse_locale_path(void *err, const char *path, char *name, char *codeset,
                                        ? *p - '0'
                                        : tolower(static_cast<unsigned char>(*p)) - 'a' + 10);
   }
-  snprintf(codeset, 6, "%d", static_cast<int>(number));
+  snprintf(codeset, 6, "%u", number & 0xffffu);  // four digits at most
   int n = 0;
   for (; n < kModifierMax && p[n] && p[n] != '.'; n++) modifier[n] = p[n];
   modifier[n] = '\0';

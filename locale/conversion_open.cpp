@@ -120,7 +120,9 @@ int gl_open_conversion_codesets(CodesetConversion **slot, const char *target_cod
     return fail_with(slot, &invalid_record, GL_ERR_NO_FILE);
   }
   char name[kPathSize + 1];
-  snprintf(name, sizeof name, "%s_%s.cvo", source_codeset, target_codeset);
+  if (snprintf(name, sizeof name, "%s_%s.cvo", source_codeset, target_codeset) >=
+      static_cast<int>(sizeof name))
+    return fail_with(slot, &invalid_record, GL_ERR_NO_FILE);
   return gl_open_conversion_file(slot, name) == 0 ? 1 : -1;
 }
 

@@ -33,11 +33,11 @@ void mark_selected(DrawObject *list, bool with_chart_parts, bool with_locked) {
   }
 }
 
-// Takes the marked objects out of `list` into a chain of their own, in
-// list order; the last link of the chain through `chain_end`.
-DrawObject *unlink_marked(DrawObject **list, DrawObject ***chain_end) {
-  DrawObject *chain = nullptr;
-  *chain_end = &chain;
+// Takes the marked objects out of `list` into the chain `*chain`, in list
+// order; the chain's last link (`chain` itself when none was marked).
+DrawObject **unlink_marked(DrawObject **list, DrawObject **chain) {
+  *chain = nullptr;
+  DrawObject **end = chain;
   for (DrawObject **at = list; *at != nullptr;) {
     DrawObject *o = *at;
     if (!o->mark) {
@@ -46,10 +46,10 @@ DrawObject *unlink_marked(DrawObject **list, DrawObject ***chain_end) {
     }
     *at = o->next;
     o->next = nullptr;
-    **chain_end = o;
-    *chain_end = &o->next;
+    *end = o;
+    end = &o->next;
   }
-  return chain;
+  return end;
 }
 
 void reorder(bool to_front) {
@@ -57,8 +57,8 @@ void reorder(bool to_front) {
   DrawObject **list = doc_object_list(document);
   objsel_invalidate_in_windows(0);
   mark_selected(*list, true, false);
-  DrawObject **chain_end = nullptr;
-  DrawObject *chain = unlink_marked(list, &chain_end);
+  DrawObject *chain = nullptr;
+  DrawObject **chain_end = unlink_marked(list, &chain);
   if (chain != nullptr) {
     if (to_front) {
       *chain_end = *list;

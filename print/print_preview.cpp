@@ -20,9 +20,9 @@
 #include "sheetwin/page_setup.h"
 #include "shell/dialog_window.h"
 #include "shell/event_loop.h"
-#include "shell/window_create.h"
 #include "shell/window_options.h"
 #include "shell/window_registry.h"
+#include "shell/window_toolkit_hooks.h"
 
 int16_t print_preview_running;
 int16_t print_preview_drawing;
@@ -99,7 +99,8 @@ bool build_window() {
   preview.window = w;
   int32_t rect[4];
   window_rect(rect);
-  if (!create_dialog_window(w, rect, msgfile_pstr(MSG_PREVIEW_TITLE), &preview_handlers, 0, 1))
+  if (!window_toolkit_hooks.create_dialog(w, rect, msgfile_pstr(MSG_PREVIEW_TITLE),
+                                          &preview_handlers, 0, 1))
     return false;
   // A modal board is made unmapped; the preview shows itself at once.
   XtMapWidget(static_cast<Widget>(w->shell.main_widget));

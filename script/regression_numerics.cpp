@@ -103,10 +103,10 @@ void regr_add_observation(RegrWork *w) {
 
 int regr_solve(RegrWork *w) {
   const int k = w->k;
-  Square a;
+  Square a = {};
   centre(w, a);
   w->sst = a[0][0];
-  double scale[REGR_MAX_COLUMNS], diagonal[REGR_MAX_COLUMNS];
+  double scale[REGR_MAX_COLUMNS] = {}, diagonal[REGR_MAX_COLUMNS];
   bool swept[REGR_MAX_COLUMNS] = {};
   for (int j = 0; j < k; j++) scale[j] = unit_scale(a[j][j]);
   for (int j = 0; j < k; j++) {

@@ -16,6 +16,7 @@
 #include "sheet/document.h"
 #include "sheet/reference_text.h"
 #include "sheet/save_selection_impl.h"
+#include "sheet/user_hooks.h"
 #include "sheet/window_helpers.h"
 #include "sheetwin/entry_window.h"
 #include "sheetwin/repaint.h"
@@ -232,7 +233,7 @@ int save_selection_to_file(const LenString *name, int format) {
   WindowRecord *window = nullptr;
   if (front_sheet_document(&window) == nullptr) return 0;
   if (format == SAVE_SELECTION_HTML) return html_export(window, 0, name);
-  const SelectionItem *list = sheetwin_selection(window);
+  const SelectionItem *list = user_hooks.selection(window);
   const SelectionCounts counts = save_selection_count(list);
   if (counts.ranges + counts.objects + counts.texts == 0) {
     report_error(ERR_SAVE_NOTHING_SELECTED);

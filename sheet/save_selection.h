@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "foundation/pstring.h"
-#include "sheetwin/selection.h"
+#include "sheet/selection.h"
 
 struct WorksheetDocument;
 

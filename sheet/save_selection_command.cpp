@@ -73,7 +73,7 @@ int run_save_statement(int row, const LenString *path) {
 int run_dialog() {
   WindowRecord *window = nullptr;
   if (front_sheet_document(&window) == nullptr) return 0;
-  const SelectionCounts counts = save_selection_count(sheetwin_selection(window));
+  const SelectionCounts counts = save_selection_count(user_hooks.selection(window));
   if (counts.ranges + counts.objects + counts.texts == 0) {
     report_error(ERR_SAVE_NOTHING_SELECTED);
     return 0;

@@ -16,6 +16,7 @@ void no_choice(int32_t, int32_t, LenString *const *, int, int16_t *result) { *re
 void no_symbol(int32_t, int32_t, int16_t *result) { *result = -1; }
 void no_width(int32_t, int32_t, const LineWidthEntry *, int, int16_t *result) { *result = -1; }
 uint32_t no_palette_colour(int32_t, int32_t, uint32_t word) { return word & 0xffffff; }
+SelectionItem *no_selection(WindowRecord *) { return nullptr; }
 
 }  // namespace
 
@@ -35,6 +36,7 @@ constexpr UserHooks user_quiet_hooks = {
     .choose_pattern = no_symbol,
     .choose_line_width = no_width,
     .choose_palette_colour = no_palette_colour,
+    .selection = no_selection,
 };
 
 UserHooks user_hooks = user_quiet_hooks;

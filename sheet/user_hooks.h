@@ -1,11 +1,12 @@
 // What the model asks of the user through the windows above it: a
 // question, a notice, a file to open or save, a colour, the mouse cursor,
-// waiting input and the repaint of exposed windows. The model reaches the
+// waiting input, the repaint of exposed windows and a window's selection. The model reaches the
 // windows only through this table; the shell installs the real entries at
 // start-up (with the foundation's, shell/foundation_hooks.h). Until then
 // quiet defaults answer: no box is shown, a question gets 0 (no button)
 // and a notice 0 (as while notices are off), no file and no colour is
-// chosen, no input waits, the cursor and the windows are left alone.
+// chosen, no input waits, the cursor and the windows are left alone, and
+// no window has a selection.
 #ifndef VORLA_SHEET_USER_HOOKS_H
 #define VORLA_SHEET_USER_HOOKS_H
 
@@ -13,6 +14,9 @@
 
 #include "foundation/hooks.h"  // the button sets the foundation asks with
 #include "foundation/pstring.h"
+
+struct SelectionItem;
+struct WindowRecord;
 
 // Button sets besides those of foundation/hooks.h. The answer is the
 // button's number: 1 for the first, 2 for cancel or no, 3 for the middle
@@ -93,6 +97,9 @@ struct UserHooks {
   // the answer in its top byte (0 none, 1 a palette colour that replaces
   // the RGB, 4 the other-colour entry).
   uint32_t (*choose_palette_colour)(int32_t v, int32_t h, uint32_t colour_word);
+  // The head of a worksheet window's selection list, or null (as
+  // sheetwin_selection answers, sheetwin/selection.h).
+  SelectionItem *(*selection)(WindowRecord *window);
 };
 
 extern UserHooks user_hooks;

@@ -18,10 +18,9 @@
 #include "sheet/repaint.h"
 #include "sheetwin/command_hooks.h"
 #include "sheetwin/script_editor.h"
-#include "shell/window_create.h"
 #include "shell/window_manager.h"
 #include "shell/window_registry.h"
-#include "shell/window_toolkit_impl.h"
+#include "shell/window_toolkit_hooks.h"
 
 namespace {
 
@@ -39,7 +38,7 @@ int add_text_box(WindowRecord *window, ControlRecord *box) {
 // The toolkit window; without a display a bare registered record.
 WindowRecord *make_window(ScriptWindow *tail, const LenString *title, const LenString *path,
                           const int32_t place[4], WorksheetDocument *document) {
-  if (xdisplay_ready() == nullptr) {
+  if (!window_toolkit_hooks.display_open()) {
     WindowRecord *window = win_register(WINDOW_KIND_SCRIPT_EDITOR, document);
     if (window == nullptr) return nullptr;
     window->tail = tail;
@@ -55,7 +54,8 @@ WindowRecord *make_window(ScriptWindow *tail, const LenString *title, const LenS
   // Attached first: creation opens the window, and opening reads the tail.
   window->tail = tail;
   if (add_text_box(window, tail->text_box) &&
-      win_create(window, place, title, path, &scriptwin_handlers, WINDOW_KIND_SCRIPT_EDITOR, 0))
+      window_toolkit_hooks.create(window, place, title, path, &scriptwin_handlers,
+                                  WINDOW_KIND_SCRIPT_EDITOR, 0))
     return window;
   ControlRecord *box = tail->text_box;
   ctl_destroy(&window->controls, &box);

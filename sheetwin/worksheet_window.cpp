@@ -16,10 +16,9 @@
 #include "sheetwin/window_upkeep.h"
 #include "shell/app_words.h"
 #include "shell/namedset_windows.h"
-#include "shell/window_create.h"
 #include "shell/window_kinds.h"
 #include "shell/window_registry.h"
-#include "shell/window_toolkit_impl.h"
+#include "shell/window_toolkit_hooks.h"
 
 namespace {
 
@@ -132,8 +131,8 @@ WindowRecord *create_toolkit_window(WorksheetWindowTail *tail, WorksheetDocument
   window->port.owner = window;
   window->tail = tail;
   tail->window = window;
-  if (win_create(window, place, document->stream.base_name, nullptr, &sheetwin_handlers,
-                 WINDOW_KIND_WORKSHEET, 0))
+  if (window_toolkit_hooks.create(window, place, document->stream.base_name, nullptr,
+                                  &sheetwin_handlers, WINDOW_KIND_WORKSHEET, 0))
     return window;
   win_destroy_toolkit(window);
   mem_free_and_null(&window);
@@ -162,7 +161,7 @@ WindowRecord *open_worksheet_window(WorksheetDocument *document, const WindowRec
   // Linked first: the window's opening already asks for its tail.
   tail->next = tails;
   tails = tail;
-  if (xdisplay_ready() != nullptr) {
+  if (window_toolkit_hooks.display_open()) {
     tail->window = create_toolkit_window(tail, document, place);
   } else {
     tail->window = win_register(WINDOW_KIND_WORKSHEET, document);

@@ -10,9 +10,9 @@
 #include "script/script_events.h"
 #include "script/script_use.h"
 #include "shell/dialog_window.h"
-#include "shell/window_create.h"
 #include "shell/window_options.h"
 #include "shell/window_registry.h"
+#include "shell/window_toolkit_hooks.h"
 
 namespace {
 

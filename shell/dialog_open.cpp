@@ -12,10 +12,9 @@
 #include "shell/dialog_handlers.h"
 #include "shell/dialog_window.h"
 #include "shell/event_loop.h"
-#include "shell/splash.h"
-#include "shell/window_create.h"
 #include "shell/window_options.h"
 #include "shell/window_registry.h"
+#include "shell/window_toolkit_hooks.h"
 
 namespace {
 
@@ -47,11 +46,12 @@ void set_depth(int depth) {
 }
 
 int open_modal(WindowRecord *w) {
-  splash_close();  // nothing when it is not up
+  window_toolkit_hooks.close_splash();  // nothing when it is not up
   auto *tail = static_cast<DialogTail *>(w->tail);
   int depth = dialog_modal_depth();
   if (depth >= DIALOG_MAX_DEPTH ||
-      !create_dialog_window(w, w->pixel_rect, w->dialog_name, &modal_dialog_handlers, 0, 1)) {
+      !window_toolkit_hooks.create_dialog(w, w->pixel_rect, w->dialog_name, &modal_dialog_handlers,
+                                          0, 1)) {
     if (depth >= DIALOG_MAX_DEPTH) report_error(ERR_DIALOGS_TOO_DEEP);
     return close_failed(w);
   }
@@ -72,7 +72,8 @@ int open_modal(WindowRecord *w) {
 }
 
 int open_modeless(WindowRecord *w) {
-  if (!create_modeless_window(w, w->pixel_rect, w->dialog_name, &modal_dialog_handlers))
+  if (!window_toolkit_hooks.create_modeless(w, w->pixel_rect, w->dialog_name,
+                                            &modal_dialog_handlers))
     return close_failed(w);
   open_port(w);
   return 1;
@@ -87,8 +88,8 @@ int open_doc_dialog(WindowRecord *w) {
              namedset_contains_current(tail->set_ids, tail->set_count)) {
     flags &= ~WIN_HIDDEN;
   }
-  if (!create_dialog_window(w, w->pixel_rect, w->dialog_name, &doc_dialog_handlers,
-                            flags | w->flags, 0)) {
+  if (!window_toolkit_hooks.create_dialog(w, w->pixel_rect, w->dialog_name, &doc_dialog_handlers,
+                                          flags | w->flags, 0)) {
     close_window(w, 0);
     return 0;
   }
@@ -102,8 +103,8 @@ int open_debugger(WindowRecord *w) {
     flags |= WIN_HIDDEN;
   if ((flags & WIN_HIDDEN) != 0) w->flags2 |= WIN2_HIDDEN_BY_COMMAND;
   if (static_cast<const DebuggerTail *>(w->tail)->text_pane_active == 0) flags |= WIN_NO_HSCROLL;
-  if (!win_create(w, w->pixel_rect, w->dialog_name, nullptr, &debugger_window_handlers,
-                  WINDOW_KIND_PALETTE, flags)) {
+  if (!window_toolkit_hooks.create(w, w->pixel_rect, w->dialog_name, nullptr,
+                                   &debugger_window_handlers, WINDOW_KIND_PALETTE, flags)) {
     close_window(w, 0);
     return 0;
   }

@@ -14,6 +14,8 @@ int32_t press_pos[2];
 int32_t click_anchor[2];
 Time press_time, release_time;
 Time last_event_time;
+// Kept with the pointer events that clear it (shell/popup.h).
+int16_t popup_pending;
 
 namespace {
 

@@ -37,6 +37,7 @@
 #include "sheetwin/debugger_palette_text.h"
 #include "sheetwin/page_functions.h"
 #include "sheetwin/script_slots.h"
+#include "sheetwin/selection.h"
 #include "sheetwin/view_measures.h"
 #include "sheetwin/view_range_function.h"
 #include "shell/app_shell.h"
@@ -71,7 +72,9 @@
 #include "shell/ui_settings_functions.h"
 #include "shell/user_interrupt.h"
 #include "shell/window_commands.h"
+#include "shell/window_create.h"
 #include "shell/window_registry.h"
+#include "shell/window_toolkit_hooks.h"
 #include "shell/x_events.h"
 #include "sqlclient/values/sqlval_locale.h"
 
@@ -198,8 +201,10 @@ void shell_install_foundation_hooks() {
       .choose_pattern = popup_patterns,
       .choose_line_width = popup_line_widths,
       .choose_palette_colour = popup_colours,
+      .selection = sheetwin_selection,
   };
   clip_selections = clip_x_selections;
+  window_toolkit_hooks = window_toolkit_motif;
   img_toolkit_decoders = {.xbm = img_decode_xbm, .xpm = img_decode_xpm};
   box_ops = native_box_ops;
   cursor_ops = system_cursor_ops;

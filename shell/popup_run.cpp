@@ -10,7 +10,7 @@
 #include "shell/popup.h"
 #include "shell/window_registry.h"
 
-int16_t popup_running, popup_chosen, popup_pending;
+int16_t popup_running, popup_chosen;
 
 namespace {
 

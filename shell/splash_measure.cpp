@@ -10,9 +10,6 @@
 #include "shell/splash_impl.h"
 #include "shell/window_manager.h"
 
-int16_t wm_position_kind = WM_POSITION_UNKNOWN;
-int16_t wm_second_placement = 1;
-
 namespace {
 
 constexpr int kMaxDecoration = 50;

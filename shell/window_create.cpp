@@ -18,12 +18,16 @@
 #include "shell/process_icons.h"
 #include "shell/process_start.h"
 #include "shell/process_version.h"
+#include "shell/splash.h"
 #include "shell/window_icon.h"
 #include "shell/window_manager.h"
 #include "shell/window_registry.h"
+#include "shell/window_toolkit_hooks.h"
 #include "shell/window_toolkit_impl.h"
 
 namespace {
+
+bool display_open() { return xdisplay_ready() != nullptr; }
 
 enum { DOCUMENT_MINIMUM = 60, DIALOG_MINIMUM = 1 };
 
@@ -199,3 +203,15 @@ int create_dialog_window(WindowRecord *window, const int32_t rect[4], const LenS
   window->shell.configured = 0;
   return dialog_window_build(window, request, rect);
 }
+
+const WindowToolkitHooks window_toolkit_motif = {
+    .display_open = display_open,
+    .create = win_create,
+    .create_limited = win_create_limited,
+    .create_modeless = create_modeless_window,
+    .create_dialog = create_dialog_window,
+    .destroy = win_destroy_widgets,
+    .map = win_map,
+    .raise = win_raise,
+    .close_splash = splash_close,
+};

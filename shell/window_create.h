@@ -12,6 +12,7 @@
 #include "foundation/pstring.h"
 
 struct WindowHandlers;
+struct WindowToolkitHooks;
 struct WindowRecord;
 
 // Every creator takes a record the registry has defined, a requested
@@ -57,8 +58,12 @@ int win_content_size(const int32_t rect[4], int minimum, int *width, int *height
 // up, else activates the window and asks it to close.
 void win_delete_request(Widget widget, XtPointer window, XtPointer call);
 
-// Destroys the toolkit side: icon window, regions, input context, shell,
-// names, and closes the port. Nothing more without a toolkit side.
-void win_destroy_toolkit(WindowRecord *window);
+// The Motif side of win_destroy_toolkit (shell/window_toolkit_hooks.h):
+// icon window, regions, input context and shell. Nothing without a
+// toolkit side.
+void win_destroy_widgets(WindowRecord *window);
+
+// The makers above as the shell installs them (shell/window_toolkit_hooks.h).
+extern const WindowToolkitHooks window_toolkit_motif;
 
 #endif

@@ -12,6 +12,10 @@
 #include "shell/window_registry.h"
 
 int16_t dialog_offset_x, dialog_offset_y;
+// What the splash measures of the window manager's placement (shell/splash.h),
+// kept with the placement rules that read it.
+int16_t wm_position_kind = WM_POSITION_UNKNOWN;
+int16_t wm_second_placement = 1;
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include "script/menu_bar.h"
 #include "script/recorder.h"
 #include "script/script_call.h"
-#include "shell/window_manager.h"
 #include "shell/window_options.h"
 #include "shell/window_registry_impl.h"
+#include "shell/window_toolkit_hooks.h"
 
 namespace {
 
@@ -155,7 +155,7 @@ void win_move_to_front(WindowRecord *window, int select, int raise) {
     }
     win_update_menus(0);
   }
-  if (raise != 0) win_raise(window);
+  if (raise != 0) window_toolkit_hooks.raise(window);
   device_set_port(window);
   if (!locked && (!doc_dialog || (script_modal_state() && palette))) {
     win_set_current(window);
@@ -186,7 +186,7 @@ void bring_modal(WindowRecord *window) {
   WindowRecord *below = window->next != nullptr ? window->next : reg_front_head();
   if (below != nullptr) win_deselect(below, 0);
   select_through_slot(window, 1, 0);
-  win_raise(window);
+  window_toolkit_hooks.raise(window);
   registry_flags &= static_cast<uint16_t>(~REG_USER_RAISED);
   win_set_active_mark(window, 1);
 }
@@ -203,7 +203,7 @@ void bring_main_or_palette(WindowRecord *window) {
   if (front != window || (window->flags & WIN_SELECTED) == 0) {
     if (front != nullptr && front != window) win_deselect(front, 0);
     select_through_slot(window, 1, registry_flags & REG_USER_RAISED);
-    win_raise(window);
+    window_toolkit_hooks.raise(window);
   }
   registry_flags |= REG_USER_RAISED;
   win_set_active_mark(window, 1);
@@ -241,7 +241,7 @@ bool win_bring_to_front(WindowRecord *window) {
       case WINDOW_TYPE_DOC_DIALOG:
         if (registry_lists.modal == nullptr) {
           win_move_to_front(window, 1, 0);
-          win_raise(window);
+          window_toolkit_hooks.raise(window);
           win_set_active_mark(window, 0);
         }
         break;
@@ -288,7 +288,7 @@ void win_raise_palettes(WindowRecord *window, int flag) {
   } else {
     win_move_to_front(window, 1, 0);
   }
-  win_raise(window);
+  window_toolkit_hooks.raise(window);
   win_set_active_mark(window, 1);
 }
 
@@ -297,7 +297,7 @@ void win_show(WindowRecord *window, int show) {
     clear_flag(window, WIN_HIDDEN);
     if ((window->flags & WIN_REALIZED) == 0) return;
     registry_flags |= REG_ARRANGING;
-    win_map(window, 1);
+    window_toolkit_hooks.map(window, 1);
     registry_flags &= static_cast<uint16_t>(~REG_ARRANGING);
     WindowRecord *front =
         window->window_type == WINDOW_TYPE_DOC_DIALOG
@@ -309,7 +309,7 @@ void win_show(WindowRecord *window, int show) {
   win_activate_next_visible(window);
   if (focus_marked_window == window) focus_marked_window = nullptr;
   window->flags |= WIN_HIDDEN;
-  if ((window->flags & WIN_REALIZED) != 0) win_map(window, 0);
+  if ((window->flags & WIN_REALIZED) != 0) window_toolkit_hooks.map(window, 0);
   win_update_menus(0);
 }
 

@@ -12,6 +12,7 @@
 #include "shell/cursor.h"
 #include "shell/window_manager.h"
 #include "shell/window_registry_impl.h"
+#include "shell/window_toolkit_hooks.h"
 
 namespace {
 
@@ -193,7 +194,7 @@ int win_register(WindowRecord *window) {
   }
   window_serial++;
   insert_registered(window);
-  win_map(window, (window->flags & WIN_HIDDEN) == 0);
+  window_toolkit_hooks.map(window, (window->flags & WIN_HIDDEN) == 0);
   if ((window->flags & WIN_HIDDEN) == 0) {
     if (dev_ops != nullptr && dev_ops->open_port != nullptr) dev_ops->open_port(&window->port);
     win_bring_to_front(window);

@@ -6,7 +6,6 @@
 
 #include <initializer_list>
 
-#include "foundation/memory.h"
 #include "graphics/device.h"
 #include "shell/event_loop.h"
 #include "shell/event_window_dispatch.h"
@@ -16,6 +15,7 @@
 #include "shell/process_start.h"
 #include "shell/window_create.h"
 #include "shell/window_registry.h"
+#include "shell/window_toolkit_hooks.h"
 #include "shell/window_toolkit_impl.h"
 
 namespace {
@@ -100,7 +100,7 @@ void win_delete_request(Widget, XtPointer client, XtPointer) {
     win_remove(window);
 }
 
-void win_destroy_toolkit(WindowRecord *window) {
+void win_destroy_widgets(WindowRecord *window) {
   auto *shell = static_cast<Widget>(window->shell.widget);
   Display *display = shell != nullptr ? XtDisplay(shell) : nullptr;
   if (shell != nullptr && window->window_type == WINDOW_TYPE_MAIN) {
@@ -127,8 +127,4 @@ void win_destroy_toolkit(WindowRecord *window) {
   if (window->shell.input_context != nullptr) XDestroyIC(window->shell.input_context);
   window->shell.input_context = nullptr;
   window->shell.widget = nullptr;
-  for (LenString **text : {&window->name, &window->path, &window->directory, &window->title})
-    mem_free_and_null(text);
-  if (dev_ops != nullptr && dev_ops->close_port != nullptr) dev_ops->close_port(&window->port);
-  window->port.drawable = 0;
 }

@@ -7,12 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "sheetwin/selection.h"
 #include "shell/cursor.h"
 #include "shell/event_loop.h"
 #include "shell/file_dialog.h"
 #include "shell/foundation_hooks.h"
 #include "shell/message_box.h"
 #include "shell/message_box_motif.h"
+#include "shell/window_registry.h"
 #include "shell/x_events.h"
 
 namespace {
@@ -79,6 +81,14 @@ TEST_F(UserHooksTest, TheShellChoosesFilesInItsDialogs) {
   shell_install_foundation_hooks();
   EXPECT_EQ(user_hooks.choose_file_to_open, file_dialog_open);
   EXPECT_EQ(user_hooks.choose_file_to_save, file_dialog_run);
+}
+
+TEST_F(UserHooksTest, TheShellReadsTheWorksheetWindowsSelection) {
+  user_hooks = user_quiet_hooks;
+  WindowRecord window{};
+  EXPECT_EQ(user_hooks.selection(&window), nullptr);
+  shell_install_foundation_hooks();
+  EXPECT_EQ(user_hooks.selection, sheetwin_selection);
 }
 
 int input_waits() { return 1; }

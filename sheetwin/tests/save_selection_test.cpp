@@ -18,6 +18,7 @@
 #include "foundation/tests/stream_test_util.h"
 #include "objects/draw_object.h"
 #include "sheet/save_selection_impl.h"
+#include "sheetwin/selection.h"
 #include "sheetwin/tests/save_selection_fixture.h"
 
 namespace {

@@ -26,6 +26,7 @@
 #include "shell/window_kinds.h"
 #include "shell/window_options.h"
 #include "shell/window_registry.h"
+#include "shell/window_toolkit_hooks.h"
 
 namespace {
 

@@ -39,6 +39,7 @@
 #include "shell/window_icon.h"
 #include "shell/window_manager.h"
 #include "shell/window_registry.h"
+#include "shell/window_toolkit_hooks.h"
 
 namespace {
 

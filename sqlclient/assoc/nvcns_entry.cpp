@@ -150,7 +150,9 @@ int ns_local_address(NsContext *ctx, const char *text) {
       zozudere_options_text(items[3], std::strlen(nettype) > 2 ? nettype + 2 : "", &e->options);
   if (code != 0) return code;
   char address[ADDRESS_MAX];
-  std::snprintf(address, sizeof address, "%s|%s|%s", items[0], items[1], items[2]);
+  if (std::snprintf(address, sizeof address, "%s|%s|%s", items[0], items[1], items[2]) >=
+      static_cast<int>(sizeof address))
+    return -1;
   e->server = cli_text_copy(items[0]);
   e->database = cli_text_copy("");
   e->address = cli_text_copy(address);

@@ -8,6 +8,7 @@
 #include "sqlclient/assoc/nvcns.h"
 #include "sqlclient/assoc/nvcpf.h"
 #include "sqlclient/assoc/nvcslsqi.h"
+#include "sqlclient/assoc/oslib_string.h"
 
 namespace {
 
@@ -41,12 +42,12 @@ void complete(const PfConnectRequest *r) {
   const ServerEntry *e = r->entry;
   if (names.version == -1) names.version = PF_VERSION;
   if (names.extra == -1) names.extra = 1;
-  if (names.prefix[0] == '\0') std::strncpy(names.prefix, e->prefix, sizeof names.prefix);
+  if (names.prefix[0] == '\0') cli_field_copy(e->prefix, names.prefix, sizeof names.prefix);
   if (names.protocol[0] == '\0') {
-    std::strncpy(names.protocol, e->protocol, sizeof names.protocol);
+    cli_field_copy(e->protocol, names.protocol, sizeof names.protocol);
     const char *bar = e->address != nullptr ? std::strchr(e->address, '|') : nullptr;
     bar = bar != nullptr ? std::strchr(bar + 1, '|') : nullptr;
-    if (bar != nullptr) std::strncpy(names.protocol, bar + 1, sizeof names.protocol);
+    if (bar != nullptr) cli_field_copy(bar + 1, names.protocol, sizeof names.protocol);
   }
   if (r->params->identity == 0 || r->params->password == nullptr) {
     r->params->identity = e->identity_kind;

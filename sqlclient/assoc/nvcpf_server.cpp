@@ -11,6 +11,7 @@
 #include "sqlclient/assoc/nvcslsqi.h"
 #include "sqlclient/assoc/nvcutil.h"
 #include "sqlclient/assoc/oslib_os.h"
+#include "sqlclient/assoc/oslib_string.h"
 
 namespace {
 
@@ -61,12 +62,12 @@ int pf_listen(NvcControl *control, PfState *pf, const ServerEntry *entry, NetNam
               int options) {
   if (names->version == -1) names->version = PF_VERSION;
   if (names->extra == -1) names->extra = 1;
-  if (names->prefix[0] == '\0') std::strncpy(names->prefix, entry->prefix, sizeof names->prefix);
+  if (names->prefix[0] == '\0') cli_field_copy(entry->prefix, names->prefix, sizeof names->prefix);
   if (names->protocol[0] == '\0')
-    std::strncpy(names->protocol, entry->protocol, sizeof names->protocol);
+    cli_field_copy(entry->protocol, names->protocol, sizeof names->protocol);
   const char *bar = entry->address != nullptr ? std::strchr(entry->address, '|') : nullptr;
   bar = bar != nullptr ? std::strchr(bar + 1, '|') : nullptr;
-  if (bar != nullptr) std::strncpy(names->protocol, bar + 1, sizeof names->protocol);
+  if (bar != nullptr) cli_field_copy(bar + 1, names->protocol, sizeof names->protocol);
   pf_message_free(&pf->reply);
   *pf = {};
   pf->state = PF_STATE_LISTENING;

@@ -9,6 +9,7 @@
 #include "sqlclient/assoc/nvcapi.h"
 #include "sqlclient/assoc/nvcslsqi.h"
 #include "sqlclient/assoc/oslib_os.h"
+#include "sqlclient/assoc/oslib_string.h"
 
 namespace {
 
@@ -100,8 +101,8 @@ int nvc_endpoint_attach(NvcControl *control, int may_replace, const char *prefix
     control->oserr = 12;
     return nvc_fail(control, -406, nullptr);
   }
-  std::strncpy(assoc->prefix, prefix, sizeof assoc->prefix);
-  std::strncpy(assoc->protocol, protocol, sizeof assoc->protocol);
+  cli_field_copy(prefix, assoc->prefix, sizeof assoc->prefix);
+  cli_field_copy(protocol, assoc->protocol, sizeof assoc->protocol);
   std::memset(assoc->buffers, 0, sizeof assoc->buffers);
   assoc->header_room = NVC_HEADER_ROOM;
   assoc->endpoint_state = NVC_ENDPOINT_ATTACHED;

@@ -107,11 +107,19 @@ void cli_copy_rtrim(const char *src, int n, char *dst) {
   dst[n] = '\0';
 }
 
-void cli_pad_copy(const char *s, char *buf, int n) {
+namespace {
+
+void copy_padded(const char *s, char *buf, int n, char pad) {
   int len = s == nullptr ? 0 : cli_strnlen(s, n);
   std::memcpy(buf, s == nullptr ? "" : s, static_cast<size_t>(len));
-  std::memset(buf + len, ' ', static_cast<size_t>(n - len));
+  std::memset(buf + len, pad, static_cast<size_t>(n - len));
 }
+
+}  // namespace
+
+void cli_pad_copy(const char *s, char *buf, int n) { copy_padded(s, buf, n, ' '); }
+
+void cli_field_copy(const char *s, char *field, int n) { copy_padded(s, field, n, '\0'); }
 
 int cli_all_bytes_are(const void *p, int n, int c) {
   auto *bytes = static_cast<const signed char *>(p);

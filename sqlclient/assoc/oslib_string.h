@@ -35,6 +35,9 @@ int cli_rtrim_inplace(char *s, int n);
 void cli_copy_rtrim(const char *src, int n, char *dst);
 // n bytes of s padded with blanks, no NUL; a null s gives n blanks.
 void cli_pad_copy(const char *s, char *buf, int n);
+// n bytes of s padded with NULs, as fixed name fields hold a name: no NUL
+// when the name fills the field.
+void cli_field_copy(const char *s, char *field, int n);
 int cli_all_bytes_are(const void *p, int n, int c);
 
 // Byte moves

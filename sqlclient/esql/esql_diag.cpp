@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "foundation/memory.h"
+#include "sqlclient/assoc/oslib_string.h"
 #include "sqlclient/esql/esql_state.h"
 
 namespace {
@@ -28,7 +29,7 @@ const WarningBit kWarningBits[] = {
 };
 
 void copy_field(char *out, const char *text) {
-  std::strncpy(out, text, ESQL_NAME_MAX - 1);
+  cli_field_copy(text, out, ESQL_NAME_MAX - 1);
   out[ESQL_NAME_MAX - 1] = '\0';
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "sqlclient/esql/esql_connect.h"
+#include "sqlclient/esql/esql_connlist.h"
 #include "sqlclient/esql/esql_state.h"
 #include "sqlclient/tests/assoc_fixture.h"
 #include "sqlclient/tests/standin_process.h"
@@ -30,6 +31,7 @@ class ConnectFixture : public AssocDir {
   }
   void TearDown() override {
     close_current();
+    if (saved_style_ >= 0) esql_conn_list()->connect_style = saved_style_;
     esql_clear_errors(state_);
     forget_messages();
     AssocDir::TearDown();
@@ -56,6 +58,10 @@ class ConnectFixture : public AssocDir {
   EsqlConnection *open(const StandinProcess &standin, const char *target, bool announce = true) {
     write_table(standin);
     if (esql_client_init(state_) != 0) return nullptr;
+    // Statements find the connection made as a CONNECT statement leaves
+    // it, not an implicit one to open, whichever cases ran before.
+    if (saved_style_ < 0) saved_style_ = esql_conn_list()->connect_style;
+    esql_conn_list()->connect_style = 2;
     EsqlConnection *conn = conn_new(target, target, nullptr, nullptr, 0, state_);
     if (conn == nullptr) return nullptr;
     conn_ = conn;
@@ -87,6 +93,7 @@ class ConnectFixture : public AssocDir {
   }
   EsqlState *state_ = nullptr;
   EsqlConnection *conn_ = nullptr;
+  int16_t saved_style_ = -1;  // the connection style before open, restored
 };
 
 #endif

@@ -12,6 +12,7 @@
 #include "locale/trie.h"
 #include "locale/trie_write.h"
 #include "sqlclient/assoc/oslib_os.h"
+#include "sqlclient/tests/value_locale_ready.h"
 #include "sqlclient/values/sqlval_context.h"
 #include "sqlclient/values/sqlval_locale.h"
 
@@ -29,6 +30,7 @@ struct ReverseLocale {
     return -std::strcmp(a, b);
   }
   ReverseLocale() {
+    ready_value_locale();
     context.single_byte = 1;
     context.strcoll_op = reverse;
     for (int c = 0; c < 256; c++) classes[c] = c >= 'a' && c <= 'z' ? GL_CLASS_LOWER : 0;

@@ -16,6 +16,7 @@
 #include "sqlclient/assoc/oslib_nls.h"
 #include "sqlclient/assoc/oslib_os.h"
 #include "sqlclient/tests/child_process.h"
+#include "sqlclient/tests/value_locale_ready.h"
 
 namespace {
 
@@ -27,6 +28,7 @@ constexpr const char *kTouched[] = {
 class CliEnv : public ::testing::Test {
  protected:
   void SetUp() override {
+    ready_value_locale();
     cli_env_release();
     for (const char *name : kTouched) unsetenv(name);
     char dir[] = "/tmp/clienvXXXXXX";

@@ -17,6 +17,7 @@
 #include "sqlclient/assoc/oslib_env.h"
 #include "sqlclient/assoc/oslib_process.h"
 #include "sqlclient/tests/child_process.h"
+#include "sqlclient/tests/value_locale_ready.h"
 #include "sqlclient/values/sqlval_locale.h"
 
 namespace {
@@ -25,11 +26,7 @@ void clear_settings() {
   for (const char *name : {"DBNLS", "LANG", "LC_ALL", "LC_CTYPE", "LC_COLLATE", "LC_NUMERIC",
                            "LC_MONETARY", "LC_TIME", "TALMORANDIR"})
     unsetenv(name);
-  // The value library's locale is ready, as the client's start leaves it,
-  // whichever cases ran before.
-  setenv("TALMORANDIR", VORLA_BUILD_DATA_DIR, 1);
-  cli_env_release();
-  sqlval_locale_not_ready();
+  ready_value_locale();
   setenv("TALMORANDIR", "/nonexistent", 1);
   cli_env_release();
 }

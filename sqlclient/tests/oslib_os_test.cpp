@@ -12,6 +12,7 @@
 #include "foundation/memory.h"
 #include "sqlclient/assoc/oslib_process.h"
 #include "sqlclient/assoc/oslib_vector.h"
+#include "sqlclient/tests/value_locale_ready.h"
 
 namespace {
 
@@ -119,6 +120,7 @@ TEST(CliOs, HostNameIsAlwaysTerminated) {
 }
 
 TEST(CliProcessRecord, StartsWithItsWordsAndGrowsTheWorkBuffer) {
+  ready_value_locale();
   CliProcess *record = cli_session_globals();
   ASSERT_NE(nullptr, record);
   EXPECT_EQ(record, cli_session_globals());

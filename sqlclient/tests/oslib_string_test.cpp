@@ -62,6 +62,12 @@ TEST(CliString, TrimsPadsAndSearches) {
   EXPECT_EQ(0, std::memcmp(padded, "abc  ", 5));
   cli_pad_copy(nullptr, padded, 5);
   EXPECT_EQ(0, std::memcmp(padded, "     ", 5));
+  // A name field is padded with NULs, and a name that fills it has none.
+  char field[4] = {'x', 'x', 'x', 'x'};
+  cli_field_copy("ab", field, 4);
+  EXPECT_EQ(0, std::memcmp(field, "ab\0\0", 4));
+  cli_field_copy("abcdef", field, 4);
+  EXPECT_EQ(0, std::memcmp(field, "abcd", 4));
   EXPECT_EQ(1, cli_all_bytes_are("\xFF\xFF", 2, 0xFF));
   EXPECT_EQ(0, cli_all_bytes_are("\xFF\xFE", 2, -1));
   const char *s = "a\xE9z";

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "sqlclient/tests/value_locale_ready.h"
 #include "sqlclient/values/sqlval_context.h"
 #include "sqlclient/values/sqlval_numeric.h"
 
@@ -43,6 +44,7 @@ std::string fixed(const SqlDecimal &d, int width, int decimals, int *result) {
 class DecimalTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    ready_value_locale();
     ValueContext *context = sqlval_context();
     ASSERT_NE(context, nullptr);
     context->dbmoney = nullptr;
