@@ -2,7 +2,7 @@
 // buffer their rows (PUT, FLUSH, COMMIT and ROLLBACK), hold cursors
 // across the end of a transaction, automatic free, OPEN of a statement
 // whose prepare was deferred, names and procedure values, a sequential
-// FETCH of a scroll cursor.
+// FETCH of a scroll cursor, and the engine's hostile replies.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -12,8 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "foundation/memory.h"
 #include "sqlclient/esql/esql_cursor.h"
 #include "sqlclient/esql/esql_exec.h"
+#include "sqlclient/esql/esql_locator.h"
 #include "sqlclient/esql/esql_reply.h"
 #include "sqlclient/esql/esql_server.h"
 #include "sqlclient/esql/esql_session.h"
@@ -100,7 +102,7 @@ class EngineCursors : public ConnectFixture {
   }
   // SQLI_FETCH of `rows` rows sent by hand: the rows the reply held.
   int raw_fetch(EsqlStatement *c, int rows) {
-    SqliStream *st = &conn_->stream;
+    SqliStream *st = &esql_current_conn()->stream;
     sqli_put_short(SQLI_STATEMENT_ID, st);
     sqli_put_short(c->stmt_id, st);
     sqli_put_short(SQLI_FETCH, st);
@@ -116,7 +118,7 @@ class EngineCursors : public ConnectFixture {
     return b[0] << 24 | b[1] << 16 | b[2] << 8 | b[3];
   }
   bool listed(const char *name) {
-    for (StatementNode *n = conn_->statements; n != nullptr; n = n->next)
+    for (StatementNode *n = esql_current_conn()->statements; n != nullptr; n = n->next)
       if (std::strcmp(n->record.name, name) == 0) return true;
     return false;
   }
@@ -243,7 +245,7 @@ TEST_F(EngineCursors, HoldCursorsOutliveTheTransaction) {
 
 TEST_F(EngineCursors, AutomaticFreeEndsTheCursorAtItsClose) {
   shop();
-  ASSERT_NE(0, conn_->version_flags & ESQL_SERVER_722);
+  ASSERT_NE(0, esql_current_conn()->version_flags & ESQL_SERVER_722);
   EsqlStatement *c = insert_cursor("ic");
   ASSERT_EQ(0, put(c, 4, "d"));
   ASSERT_EQ(0, esql_close_cursor(c));
@@ -263,7 +265,7 @@ TEST_F(EngineCursors, AutomaticFreeEndsTheCursorAtItsClose) {
   // Both records went; the server released the statement with the CLOSE.
   EXPECT_FALSE(listed("freed"));
   EXPECT_FALSE(listed("sel"));
-  SqliStream *st = &conn_->stream;
+  SqliStream *st = &esql_current_conn()->stream;
   sqli_put_short(SQLI_STATEMENT_ID, st);
   sqli_put_short(int16_t(id), st);
   sqli_put_short(SQLI_OPEN, st);
@@ -308,7 +310,7 @@ TEST_F(EngineCursors, NamesAndProcedureValuesReachTheEngine) {
   row_.id = 77;
   std::snprintf(row_.name, sizeof row_.name, "kiwi");
   const char *names[] = {"id", "name"};
-  SqliStream *st = &conn_->stream;
+  SqliStream *st = &esql_current_conn()->stream;
   sqli_put_short(SQLI_STATEMENT_ID, st);
   sqli_put_short(s->stmt_id, st);
   ASSERT_EQ(0, esql_put_names(names, 2));
@@ -336,6 +338,44 @@ TEST_F(EngineCursors, SequentialFetchOfAScrollCursorGoesOnFromTheCurrentRow) {
   EXPECT_EQ(1, raw_fetch(sc, 300));
   EXPECT_EQ(5, first_id(sc));
   EXPECT_NE(0, sc->flags & STMT_DONE);
+}
+
+TEST_F(EngineCursors, HostileRepliesGiveTheProtocolErrorAndEndTheConnection) {
+  for (const char *hostile : {"tuples", "offsets", "list", "chunk"}) {
+    SCOPED_TRACE(hostile);
+    esql_clear_errors(state_);
+    start({"-hostile", hostile});
+    ASSERT_EQ(0, esql_execute_immediate((std::string("create database h") + hostile).c_str()));
+    ASSERT_EQ(0, esql_execute_immediate("create table item (id integer, note text)"));
+    ASSERT_EQ(0, esql_execute_immediate("insert into item values (1, 'long note')"));
+    // More rows than a fetch buffer holds.
+    for (int i = 0; i < 7; ++i)
+      ASSERT_EQ(0, esql_execute_immediate("insert into item select id + 200, note from item"));
+    int got = 0;
+    if (std::strcmp(hostile, "list") == 0) {
+      const char *names[4] = {};
+      char area[256];
+      int count = 0;
+      got = esql_list_databases(&count, names, 4, area, sizeof area);
+    } else {
+      EsqlStatement *c = declare("hc", "select id, note from item");
+      got = esql_open_cursor(c, nullptr, nullptr, nullptr, 0, OPEN_PLAIN, 0);
+      Locator loc = {};
+      loc.loctype = LOC_MEMORY;
+      loc.bufsize = -1;
+      Row r;
+      r.vars[1].type = HOST_LOCATOR;
+      r.vars[1].data = reinterpret_cast<char *>(&loc);
+      while (got == 0) got = fetch(c, &r);
+      mem_free_and_null(&loc.buffer);
+    }
+    EXPECT_EQ(-408, got);
+    // The connection the statements ran on has ended.
+    const EsqlConnection *ran_on = esql_current_conn();
+    EXPECT_TRUE(ran_on == nullptr || ran_on->stream.ctl.ascid == nullptr);
+    close_current();
+    standin_.reset();
+  }
 }
 
 }  // namespace
