@@ -1,6 +1,8 @@
 // PUT and FLUSH of an insert cursor: each PUT builds one row image in the
 // fetch buffer, which travels as SQLI_PUT_ROWS when it is full, when the
 // row holds large objects (their data follows the rows) or at FLUSH.
+#include <cstring>
+
 #include "sqlclient/esql/esql_blob.h"
 #include "sqlclient/esql/esql_connect.h"
 #include "sqlclient/esql/esql_cursor_impl.h"
@@ -9,8 +11,6 @@
 #include "sqlclient/esql/esql_state.h"
 #include "sqlclient/esql/esql_stmt.h"
 #include "sqlclient/esql/esql_types.h"
-
-#include <cstring>
 
 namespace {
 

@@ -7,7 +7,6 @@
 
 #include <cstdio>
 #include <cstring>
-
 #include <memory>
 #include <string>
 #include <vector>
@@ -156,6 +155,54 @@ TEST_F(EngineCursors, PutBuffersRowsUntilTheBufferIsFullOrFlushed) {
   ASSERT_EQ(0, fetch(q, &r));
   EXPECT_EQ(1000, r.id);
   EXPECT_STREQ("fig     ", r.name);
+}
+
+TEST_F(EngineCursors, ARowWithALargeObjectGoesAtOnceWithItsChunks) {
+  start();
+  ASSERT_EQ(0, esql_execute_immediate("create database notes"));
+  ASSERT_EQ(0, esql_execute_immediate("create table item (id integer, note text)"));
+  EsqlStatement *s = esql_prepare("ins", "insert into item values (?, ?)");
+  ASSERT_NE(nullptr, s);
+  EsqlStatement *c = esql_find_statement("ic", ESQL_KIND_CURSOR);
+  ASSERT_EQ(0, esql_declare_cursor(c, "ic", s, 0));
+  ASSERT_EQ(0, esql_open_cursor(c, nullptr, nullptr, nullptr, 0, OPEN_PLAIN, 0));
+  std::string text(3000, 'n');
+  for (size_t i = 0; i < text.size(); ++i) text[i] = char('a' + i % 26);
+  Locator in = {};
+  in.loctype = LOC_MEMORY;
+  in.type = SQL_TYPE_TEXT;
+  in.bufsize = int(text.size());
+  in.size = int(text.size());
+  in.buffer = text.data();
+  Row r;
+  r.vars[1].type = HOST_LOCATOR;
+  r.vars[1].data = reinterpret_cast<char *>(&in);
+  r.id = 1;
+  ASSERT_EQ(0, esql_put(c, &r.area, nullptr, nullptr, 0)) << esql_sqlcode;
+  EXPECT_EQ(1, sqlca.sqlerrd[2]);  // sent at once
+  EXPECT_FALSE(c->fetch_pos > c->fetch_buf);
+  in.indicator = -1;  // a NULL value waits in the buffer
+  r.id = 2;
+  ASSERT_EQ(0, esql_put(c, &r.area, nullptr, nullptr, 0));
+  EXPECT_TRUE(c->fetch_pos > c->fetch_buf);
+  ASSERT_EQ(0, esql_close_cursor(c));
+  EsqlStatement *q = declare("q", "select id, note from item order by id");
+  ASSERT_EQ(0, esql_open_cursor(q, nullptr, nullptr, nullptr, 0, OPEN_PLAIN, 0));
+  Locator out = {};
+  out.loctype = LOC_MEMORY;
+  out.bufsize = -1;
+  Row back;
+  back.vars[1].type = HOST_LOCATOR;
+  back.vars[1].data = reinterpret_cast<char *>(&out);
+  ASSERT_EQ(0, fetch(q, &back)) << esql_sqlcode;
+  EXPECT_EQ(1, back.id);
+  ASSERT_EQ(3000, out.size);
+  EXPECT_EQ(text, std::string(out.buffer, 3000));
+  mem_free_and_null(&out.buffer);
+  ASSERT_EQ(0, fetch(q, &back));
+  EXPECT_EQ(2, back.id);
+  EXPECT_EQ(-1, back.name_null);
+  mem_free_and_null(&out.buffer);
 }
 
 TEST_F(EngineCursors, PutAndFlushRefuseWhatTheyCannotDo) {

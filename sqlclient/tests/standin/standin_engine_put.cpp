@@ -86,7 +86,8 @@ std::vector<std::string> table_columns(StandinEngine *e, const std::string &tabl
   sqlite3_stmt *stmt = nullptr;
   std::string query = "select * from " + table;
   if (sqlite3_prepare_v2(e->db, query.c_str(), -1, &stmt, nullptr) != SQLITE_OK) return names;
-  for (int i = 0; i < sqlite3_column_count(stmt); ++i) names.push_back(sqlite3_column_name(stmt, i));
+  for (int i = 0; i < sqlite3_column_count(stmt); ++i)
+    names.push_back(sqlite3_column_name(stmt, i));
   sqlite3_finalize(stmt);
   return names;
 }
