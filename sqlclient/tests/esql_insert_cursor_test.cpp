@@ -205,6 +205,23 @@ TEST_F(EngineCursors, ARowWithALargeObjectGoesAtOnceWithItsChunks) {
   mem_free_and_null(&out.buffer);
 }
 
+TEST_F(EngineCursors, WithoutARowSizePutsAreCounted) {
+  shop();
+  // No markers: the description has no columns, each PUT only counts.
+  EsqlStatement *s = esql_prepare("ins", "insert into item values (7, 'seven')");
+  ASSERT_NE(nullptr, s);
+  EsqlStatement *c = esql_find_statement("ic", ESQL_KIND_CURSOR);
+  ASSERT_EQ(0, esql_declare_cursor(c, "ic", s, 0));
+  ASSERT_EQ(0, esql_open_cursor(c, nullptr, nullptr, nullptr, 0, OPEN_PLAIN, 0));
+  EXPECT_EQ(0, c->row_size);
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(0, put(c, i, "unused"));
+  EXPECT_EQ(std::make_pair(0, 0), count());
+  EXPECT_EQ(0, esql_flush(c));
+  EXPECT_EQ(3, sqlca.sqlerrd[2]);
+  EXPECT_EQ(std::make_pair(3, 21), count());
+  EXPECT_EQ(0, esql_close_cursor(c));
+}
+
 TEST_F(EngineCursors, PutAndFlushRefuseWhatTheyCannotDo) {
   shop();
   EsqlStatement *select = declare("sel", "select id from item");

@@ -37,7 +37,8 @@ bool usable(StandinEngine *e, EngineStatement *s) {
 }  // namespace
 
 void eng_open(StandinEngine *e, EngineStatement *s, bool optimized) {
-  if (s->stmt == nullptr || s->columns.empty()) {
+  // An insert cursor may have no columns: its PUTs are only counted.
+  if (s->stmt == nullptr || (s->columns.empty() && s->type != 6)) {
     eng_error(e, ENG_ENO_STATEMENT, s->cursor_name);
     return;
   }
