@@ -83,13 +83,22 @@ int esql_ensure_connected(EsqlState *state) {
   return esql_sqlcode;
 }
 
-void esql_disconnect_current_abort() {
+namespace {
+
+// DISCONNECT CURRENT in `mode`, the status kept.
+void disconnect_current(int mode) {
   EsqlConnection *conn = esql_current_conn();
   EsqlState *state = esql_current_connection();
   if (conn == nullptr || state == nullptr) return;
   if (conn == the_list.default_conn || listed(conn)) {
-    esql_disconnect_stmt(ESQL_CONN_CURRENT, nullptr, 1, 1);
+    esql_disconnect_stmt(ESQL_CONN_CURRENT, nullptr, mode, 1);
     return;
   }
-  conn_close(conn, 1, state);
+  conn_close(conn, mode, state);
 }
+
+}  // namespace
+
+void esql_disconnect_current_abort() { disconnect_current(1); }
+
+void esql_disconnect_current_ended() { disconnect_current(2); }

@@ -62,6 +62,9 @@ int esql_connect_implicit(EsqlState *state);
 // DISCONNECT CURRENT with mode 1 and the status kept; a record outside
 // the list (made by hand) only loses its association.
 void esql_disconnect_current_abort();
+// DISCONNECT CURRENT after the server ended the session (it sent the
+// exit message and was answered): no further message, the status kept.
+void esql_disconnect_current_ended();
 // 1 when the current connection is the implicit default connection.
 int esql_is_implicit(EsqlState *state);
 

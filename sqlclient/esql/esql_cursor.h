@@ -60,6 +60,12 @@ int esql_close_cursor(EsqlStatement *cursor);
 int esql_free(EsqlStatement *record);
 // Before COMMIT WORK (35) or ROLLBACK WORK (36).
 int esql_close_all_cursors(int type);
+// PUT: one row of an insert cursor from the area, the named descriptor,
+// the value list or, without any, the values given at DECLARE.
+int esql_put(EsqlStatement *cursor, SqlDescriptorArea *input, const char *input_name,
+             SqlValue *values, int value_count);
+// FLUSH: the rows an insert cursor holds are sent.
+int esql_flush(EsqlStatement *cursor);
 
 // Where a scroll fetch finds its row.
 enum WindowStep {

@@ -17,10 +17,6 @@ constexpr int kDatabaseStatement = 1;
 constexpr int kCreateDatabase = 38;
 constexpr uint16_t kFreedByServer = STMT_AUTOFREE_SERVER | STMT_CLOSED_ONCE;
 
-bool buffers_rows(const EsqlStatement *c) {
-  return cursor_is_insert(c) && c->fetch_pos != nullptr && c->fetch_pos > c->fetch_buf;
-}
-
 void mark_closed(EsqlStatement *c) {
   c->flags = uint16_t((c->flags & ~STMT_OPEN) | STMT_CLOSED_ONCE);
   if (c->partner != nullptr) c->partner->flags |= STMT_CLOSED_ONCE;
@@ -41,7 +37,7 @@ void forget_server_statement(EsqlStatement *c) {
 int send_close(EsqlStatement *c, bool release, EsqlConnection *conn) {
   SqliStream *s = &conn->stream;
   bool flushed = false;
-  if (buffers_rows(c)) {
+  if (cursor_holds_rows(c)) {
     sqlca.sqlerrd[2] = 0;
     if (esql_flush_rows(c) != 0) return -1;
     flushed = true;
@@ -140,11 +136,8 @@ int esql_close_all_cursors(int type) {
     next = n->next;
     EsqlStatement *c = &n->record;
     if ((c->flags & STMT_OPEN) == 0) continue;
-    if (buffers_rows(c) && type == kCommit && esql_flush_rows(c) != 0) return esql_sqlcode;
-    if (buffers_rows(c) && type == kRollback) {
-      c->fetch_pos = c->fetch_buf;
-      c->rows_left = int16_t(c->row_size > 0 ? c->fetch_size / c->row_size : 0);
-    }
+    if (cursor_holds_rows(c) && type == kCommit && esql_flush_rows(c) != 0) return esql_sqlcode;
+    if (cursor_holds_rows(c) && type == kRollback) cursor_discard_rows(c);
     if ((c->flags & STMT_HOLD) == 0 && cursor_close(c, false, state) != 0) return esql_sqlcode;
   }
   return 0;

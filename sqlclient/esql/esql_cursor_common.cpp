@@ -74,25 +74,49 @@ int put_row(const uint8_t *row, int size, SqliStream *s, EsqlState *state) {
 
 }  // namespace
 
-int esql_flush_rows(EsqlStatement *cursor) {
-  EsqlState *state = esql_current_connection();
+bool cursor_holds_rows(const EsqlStatement *cursor) {
+  if (!cursor_is_insert(cursor)) return false;
+  if (cursor->row_size <= 0) return cursor->put_count > 0;
+  return cursor->fetch_pos != nullptr && cursor->fetch_pos > cursor->fetch_buf;
+}
+
+void cursor_discard_rows(EsqlStatement *cursor) {
+  cursor->fetch_pos = cursor->fetch_buf;
+  cursor->rows_left = int16_t(cursor->row_size > 0 ? cursor->fetch_size / cursor->row_size : 0);
+  cursor->put_count = 0;
+}
+
+int cursor_put_rows(EsqlStatement *cursor, EsqlState *state) {
   EsqlConnection *conn = esql_current_conn();
-  if (state == nullptr || conn == nullptr || cursor->row_size <= 0) return 0;
+  if (conn == nullptr) return -1;
   SqliStream *s = &conn->stream;
-  const int rows = int(cursor->fetch_pos - cursor->fetch_buf) / cursor->row_size;
   if (cursor_put_id(cursor, s) != 0 || sqli_put_short(SQLI_PUT_ROWS, s) != 0 ||
-      sqli_put_short(cursor->row_size, s) != 0 || sqli_put_short(int16_t(rows), s) != 0)
-    return esql_sqlcode;
+      sqli_put_short(cursor->row_size > 0 ? cursor->row_size : 0, s) != 0)
+    return -1;
+  // Without a row size only the number of PUTs travels.
+  if (cursor->row_size <= 0) {
+    const int count = cursor->put_count;
+    cursor_discard_rows(cursor);
+    return sqli_put_ushort(uint16_t(count), s);
+  }
+  const int rows = int(cursor->fetch_pos - cursor->fetch_buf) / cursor->row_size;
+  if (sqli_put_short(int16_t(rows), s) != 0) return -1;
   state->busy = 1;
   for (int i = 0; i < rows; ++i) {
     if (put_row(cursor->fetch_buf + i * cursor->row_size, cursor->row_size, s, state) != 0) {
       state->busy = 0;
-      return esql_sqlcode;
+      return -1;
     }
   }
   state->busy = 0;
-  cursor->fetch_pos = cursor->fetch_buf;
-  cursor->rows_left = int16_t(cursor->fetch_size / cursor->row_size);
+  cursor_discard_rows(cursor);
+  return 0;
+}
+
+int esql_flush_rows(EsqlStatement *cursor) {
+  EsqlState *state = esql_current_connection();
+  if (state == nullptr) return 0;
+  if (cursor_put_rows(cursor, state) != 0) return esql_sqlcode != 0 ? esql_sqlcode : -1;
   esql_read_reply(cursor);
   return esql_sqlcode < 0 ? esql_sqlcode : 0;
 }

@@ -45,8 +45,14 @@ int cursor_open(EsqlStatement *cursor, SqlDescriptorArea *input, const char *inp
 // CLOSE without its start; `release` sends SQLI_RELEASE for a cursor
 // without partner too (FREE).
 int cursor_close(EsqlStatement *cursor, bool release, EsqlState *state);
-// An insert cursor's buffered rows: SQLI_STATEMENT_ID, SQLI_PUT_ROWS and
-// the reply. 0 or the error.
+// An insert cursor's buffered rows (or, without a row size, its count of
+// PUTs): SQLI_STATEMENT_ID, SQLI_PUT_ROWS and the reply. 0 or the error.
 int esql_flush_rows(EsqlStatement *cursor);
+// The same without the reply: 0 or -1.
+int cursor_put_rows(EsqlStatement *cursor, EsqlState *state);
+// An insert cursor holding rows not yet sent.
+bool cursor_holds_rows(const EsqlStatement *cursor);
+// Its rows forgotten: the buffer empty again.
+void cursor_discard_rows(EsqlStatement *cursor);
 
 #endif

@@ -10,6 +10,7 @@
 #include "sqlclient/esql/esql_blob.h"
 #include "sqlclient/esql/esql_connect.h"
 #include "sqlclient/esql/esql_cursor_impl.h"
+#include "sqlclient/esql/esql_exec.h"
 #include "sqlclient/esql/esql_markers.h"
 #include "sqlclient/esql/esql_reply.h"
 #include "sqlclient/esql/esql_server.h"
@@ -62,13 +63,20 @@ int cursor_name_bytes(const char *name, char *out) {
 }
 
 // Step 1: a deferred partner owned by the cursor is bound to its server
-// statement first.
-void bind_deferred_partner(OpenRun &run) {
+// statement first; one never sent is prepared in this batch, its reply
+// read with the OPEN's (the ids are 0 until its description comes).
+int bind_deferred_partner(OpenRun &run) {
   EsqlStatement *partner = run.cursor->partner;
   if (partner->stmt_id != -1) {
     run.cursor->stmt_id = partner->stmt_id;
     run.cursor->flags |= STMT_OPENED_ONCE;
+    return 0;
   }
+  if ((partner->flags & STMT_PREPARED) != 0) return 0;
+  if (esql_prepare_send(partner, 0) != 0) return esql_sqlcode;
+  run.cursor->stmt_type = partner->stmt_type;
+  run.cursor->stmt_id = partner->stmt_id = 0;
+  return 0;
 }
 
 // Step 3: the text, its description asked for, and the reply unless it
@@ -212,8 +220,9 @@ int cursor_open(EsqlStatement *cursor, SqlDescriptorArea *input, const char *inp
   SqlDescriptorArea declared = cursor_area(cursor->in_count, cursor->in_vars);
   if (input == nullptr && values == nullptr && cursor->in_vars != nullptr) input = &declared;
   // 1.
-  if (partner_deferred_owned(cursor) && !holds_back(cursor, conn, values, kind))
-    bind_deferred_partner(run);
+  if (partner_deferred_owned(cursor) && !holds_back(cursor, conn, values, kind) &&
+      bind_deferred_partner(run) != 0)
+    return esql_sqlcode;
   // 3.
   if (cursor->stmt_id == -1 && send_text(run) != 0) return esql_sqlcode;
   // 4.

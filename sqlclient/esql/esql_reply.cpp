@@ -49,7 +49,7 @@ void esql_server_exit() {
   sqli_put_short(SQLI_EXIT, s);
   sqli_flush(s);
   if ((conn->version_flags & ESQL_SERVER_6) == 0) conn->db_open = 0;
-  esql_disconnect_current_abort();
+  esql_disconnect_current_ended();
 }
 
 int sqli_send_eot() {

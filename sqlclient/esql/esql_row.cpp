@@ -9,6 +9,7 @@
 #include "sqlclient/assoc/oslib_binary.h"
 #include "sqlclient/esql/esql_bind_link.h"
 #include "sqlclient/esql/esql_hostvar.h"
+#include "sqlclient/esql/esql_locator.h"
 #include "sqlclient/esql/esql_state.h"
 #include "sqlclient/esql/esql_types.h"
 #include "sqlclient/values/sqlval_context.h"
@@ -207,29 +208,40 @@ int esql_host_to_row(EsqlStatement *, const SqlVariable *variable, uint8_t *row,
   const int16_t *indicator = variable->indicator;
   if (esql_host_to_value(variable->data, variable->type, &value, variable->length, indicator) != 0)
     return -415;
+  const int status = esql_value_to_row(&value, row, column);
+  // A locator that received its value with the flag sends it back.
+  const int col = column->type & 0x1F;
+  if (status == 0 && (col == SQL_TYPE_BYTE || col == SQL_TYPE_TEXT) &&
+      variable->type == HOST_LOCATOR &&
+      (reinterpret_cast<const Locator *>(variable->data)->oflags & LOC_VALUE_FLAG) != 0)
+    row[39] |= 0x10;
+  return status;
+}
+
+int esql_value_to_row(SqlValue *value, uint8_t *row, const ColumnDesc *column) {
   const int col = column->type & 0x1F;
   if (is_char_column(col) || is_varchar_column(col)) {
     CodesetConversion *cv = sqlval_conversion(SQLVAL_CLIENT_TO_DB);
-    if (cv != nullptr && value.indicator >= 0) {
-      int n = value.text_length;
+    if (cv != nullptr && value->indicator >= 0) {
+      int n = value->text_length;
       int too_small = 0;
       char converted[256] = {};
       const int room =
           column->length < int(sizeof converted) ? column->length : int(sizeof converted);
-      const int kept = gl_convert_buffer(cv, value.text, &n, converted, room, &too_small);
+      const int kept = gl_convert_buffer(cv, value->text, &n, converted, room, &too_small);
       if (kept < 0) return -23103;
-      value.text = converted;
-      value.text_length = int16_t(kept);
-      const int status = sqlval_value_to_stored(&value, row, column->type, column->length);
+      value->text = converted;
+      value->text_length = int16_t(kept);
+      const int status = sqlval_value_to_stored(value, row, column->type, column->length);
       return status == SQLVAL_ERR_CHAR_TOO_LONG && !esql_bind_settings().ansi ? 0 : status;
     }
   }
   if (col == SQL_TYPE_BYTE || col == SQL_TYPE_TEXT) {
     std::memset(row, 0, CLI_BLOB_HEADER_SIZE);
-    if (value.indicator < 0) row[39] = 0x01;
+    if (value->indicator < 0) row[39] = 0x01;
     return 0;
   }
-  const int status = sqlval_value_to_stored(&value, row, column->type, column->length);
+  const int status = sqlval_value_to_stored(value, row, column->type, column->length);
   if (status == SQLVAL_ERR_CHAR_TOO_LONG) return esql_bind_settings().ansi ? status : 0;
   return status == 0 ? 0 : status == SQLVAL_ERR_PRECISION ? status : -415;
 }

@@ -8,6 +8,7 @@
 
 #include "sqlclient/esql/esql_descriptor.h"
 #include "sqlclient/esql/esql_statement.h"
+#include "sqlclient/values/sqlval_value.h"
 
 // The row image at `fetch_pos` into `count` variables (or the output
 // area's); `named` for the variables of a named descriptor, `indicators`
@@ -22,6 +23,9 @@ int esql_set_indicator(SqlVariable *variable, int indicator, int indicators);
 // length: 0, or the error (-415, -1226, -1279, -23103), not set.
 int esql_host_to_row(EsqlStatement *statement, const SqlVariable *variable, uint8_t *row,
                      const ColumnDesc *column);
+// The same from a value of a value list (its text may be replaced by the
+// converted one while the call lasts).
+int esql_value_to_row(SqlValue *value, uint8_t *row, const ColumnDesc *column);
 // DESCRIBE ... USING SQL DESCRIPTOR name: 0 or the error (set).
 int esql_describe_into_descriptor(EsqlStatement *statement, const char *name);
 // DESCRIBE ... INTO a new area, one allocation the caller frees: 0 or

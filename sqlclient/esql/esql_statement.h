@@ -68,6 +68,7 @@ struct EsqlStatement {
   SqlDescriptorArea *open_vars;
   uint8_t opt_flags;
   int32_t names_size;  // bytes of `names`
+  int32_t put_count;   // PUTs of an insert cursor without a row size
 };
 
 #endif

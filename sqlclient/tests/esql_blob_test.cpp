@@ -13,10 +13,13 @@
 #include <vector>
 
 #include "foundation/memory.h"
+#include "locale/conversion.h"
 #include "sqlclient/esql/esql_reply.h"
 #include "sqlclient/esql/esql_statement.h"
 #include "sqlclient/esql/esql_types.h"
 #include "sqlclient/tests/esql_wire_fixture.h"
+#include "sqlclient/values/sqlval_locale.h"
+#include "sqlclient/values/sqlval_locale_impl.h"
 
 namespace {
 
@@ -282,6 +285,44 @@ TEST_F(LargeObjects, HostileSequencesGiveTheProtocolError) {
   const std::vector<uint8_t> desc = descriptor(10);
   EXPECT_EQ(-1, blob_fetch_to_locator(desc.data(), 11, 40, &loc, &truncated, state_, &stmt_));
   EXPECT_EQ(-408, esql_sqlcode);
+}
+
+TEST_F(LargeObjects, ACharacterCutBetweenChunksArrivesWhole) {
+  // The database writes EUC-JP, the client reads Latin-1: the two bytes of
+  // the multiplication sign come in two chunks, the sign arrives as one.
+  CodesetConversion **slot = sqlval_conversion_slot(SQLVAL_DB_TO_CLIENT);
+  CodesetConversion *before = *slot;
+  CodesetConversion *cv = nullptr;
+  const int opened = gl_open_conversion_file(&cv, "e0070333.cvo");  // EUC-JP to 8859-1
+  if (opened != 0) gl_close_conversion(cv);
+  ASSERT_EQ(0, opened);
+  *slot = cv;
+  WireBytes reply;
+  reply.u16(SQLI_BLOB_CHUNK)
+      .str("ab\xA1")
+      .u16(SQLI_BLOB_CHUNK)
+      .str(
+          "\xDF"
+          "c");
+  reply.u16(SQLI_BLOB_CHUNK).u16(0).u16(SQLI_EOT);
+  StandinProcess standin = replying(reply);
+  EsqlConnection *conn = open_traced(standin);
+  char buffer[16] = {};
+  Locator loc = memory_locator(buffer, sizeof buffer);
+  int truncated = 9;
+  const std::vector<uint8_t> desc = descriptor(5);
+  const int got = conn != nullptr ? blob_fetch_to_locator(desc.data(), SQL_TYPE_TEXT, 56, &loc,
+                                                          &truncated, state_, &stmt_)
+                                  : -2;
+  *slot = before;
+  gl_close_conversion(cv);
+  ASSERT_EQ(0, got) << esql_sqlcode;
+  EXPECT_EQ(0, truncated);
+  EXPECT_EQ(4, loc.size);
+  EXPECT_EQ(
+      "ab\xD7"
+      "c",
+      std::string(buffer, 4));
 }
 
 }  // namespace

@@ -69,6 +69,36 @@ TEST_F(ReplyLoop, ForeignCodesBreakTheExchange) {
   }
 }
 
+TEST_F(ReplyLoop, ServerExitEndsTheConnectionAndKeepsTheStatus) {
+  struct Case {
+    const char *name;
+    Wire reply;
+    bool short_reply;
+    int code;
+  };
+  const Case cases[] = {
+      {"exit alone", Wire().u16(SQLI_EXIT), false, 0},
+      {"error, then exit", Wire().error(-201).u16(SQLI_EXIT), false, -201},
+      {"exit ending a reply of errors", Wire().error(-206).u16(SQLI_EXIT), true, -206},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    EsqlConnection *conn = answer_with(c.reply);
+    ASSERT_NE(nullptr, conn);
+    conn->db_open = 1;
+    esql_clear_errors(state_);
+    if (c.short_reply)
+      esql_send_eot_read_end();
+    else
+      esql_read_reply(nullptr);
+    EXPECT_EQ(c.code, sqlca.sqlcode);
+    EXPECT_EQ(0, state_->busy);
+    EXPECT_FALSE(connected());
+    EXPECT_EQ(0, conn->db_open);  // a server below "6.00"
+    close_current();
+  }
+}
+
 TEST_F(ReplyLoop, DescriptionRowsAndDoneFillTheStatement) {
   std::string row = std::string("\0\0\0\7", 4);
   ASSERT_NE(nullptr, answer_with(Wire()

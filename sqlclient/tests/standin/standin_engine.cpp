@@ -23,12 +23,15 @@ enum {
   REQ_CLOSE = 10,
   REQ_RELEASE = 11,
   REQ_SELECT_INTO = 16,
+  REQ_PUT_ROWS = 17,
   REQ_COMMIT = 19,
   REQ_ROLLBACK = 20,
   REQ_DESCRIBE = 22,
   REQ_SCROLL_FETCH = 23,
   REQ_SCROLL = 24,
   REQ_DATABASE_LIST = 26,
+  REQ_NAMES = 32,
+  REQ_PROCEDURE_VALUES = 33,
   REQ_BEGIN = 35,
   REQ_DATABASE = 36,
   REQ_CLOSE_DATABASE = 37,
@@ -43,35 +46,22 @@ enum {
   REQ_DESCRIBE_DEFERRED = 111,
 };
 
-const int kTaken[] = {REQ_COMMAND,
-                      REQ_PREPARE,
-                      REQ_CURSOR_NAME,
-                      REQ_STATEMENT_ID,
-                      REQ_BIND,
-                      REQ_OPEN,
-                      REQ_EXECUTE,
-                      REQ_FETCH,
-                      REQ_CLOSE,
-                      REQ_RELEASE,
-                      REQ_SELECT_INTO,
-                      REQ_COMMIT,
-                      REQ_ROLLBACK,
-                      REQ_DESCRIBE,
-                      REQ_SCROLL_FETCH,
-                      REQ_SCROLL,
-                      REQ_DATABASE_LIST,
-                      REQ_BEGIN,
-                      REQ_DATABASE,
-                      REQ_CLOSE_DATABASE,
-                      REQ_BLOB_FETCH,
-                      REQ_BLOB_VALUES,
-                      REQ_CANCEL,
-                      REQ_HOLD,
-                      REQ_PREPARE_END,
-                      REQ_EXECUTE_INTO,
-                      REQ_OPEN_OPTIMIZED,
-                      REQ_AUTOFREE,
-                      REQ_DESCRIBE_DEFERRED};
+const int kTaken[] = {REQ_COMMAND,        REQ_PREPARE,
+                      REQ_CURSOR_NAME,    REQ_STATEMENT_ID,
+                      REQ_BIND,           REQ_OPEN,
+                      REQ_EXECUTE,        REQ_FETCH,
+                      REQ_CLOSE,          REQ_RELEASE,
+                      REQ_SELECT_INTO,    REQ_PUT_ROWS,
+                      REQ_NAMES,          REQ_PROCEDURE_VALUES,
+                      REQ_COMMIT,         REQ_ROLLBACK,
+                      REQ_DESCRIBE,       REQ_SCROLL_FETCH,
+                      REQ_SCROLL,         REQ_DATABASE_LIST,
+                      REQ_BEGIN,          REQ_DATABASE,
+                      REQ_CLOSE_DATABASE, REQ_BLOB_FETCH,
+                      REQ_BLOB_VALUES,    REQ_CANCEL,
+                      REQ_HOLD,           REQ_PREPARE_END,
+                      REQ_EXECUTE_INTO,   REQ_OPEN_OPTIMIZED,
+                      REQ_AUTOFREE,       REQ_DESCRIBE_DEFERRED};
 
 // A new statement from its text; it becomes the current one.
 void new_statement(StandinEngine *e, const std::string &text) {
@@ -143,10 +133,28 @@ int read_blob_values(StandinEngine *e) {
     blobs.push_back(std::move(value));
   }
   if (e->current == nullptr) return 0;
+  if (!e->current->put_rows.empty()) {
+    eng_put_blobs(e, e->current, &blobs);
+    return 0;
+  }
   size_t next = 0;
   for (EngineValue &v : e->current->values) {
     if ((v.type == 11 || v.type == 12) && !v.null && next < blobs.size()) v.text = blobs[next++];
   }
+  return 0;
+}
+
+// Message 32: a count, the names, a zero word. They stay with the
+// current statement.
+int read_names(StandinEngine *e) {
+  int count = 0, end = 0;
+  if (eng_get_u16(e, &count) != 0) return -1;
+  std::vector<std::string> names(static_cast<size_t>(count));
+  for (std::string &name : names) {
+    if (eng_get_string(e, &name) != 0) return -1;
+  }
+  if (eng_get_u16(e, &end) != 0 || end != 0) return -1;
+  if (e->current != nullptr) e->current->names = std::move(names);
   return 0;
 }
 
@@ -275,7 +283,12 @@ int standin_engine_request(StandinEngine *e, int code, StandinWire *wire) {
     case REQ_STATEMENT_ID:
       return statement_id(e);
     case REQ_BIND:
+    case REQ_PROCEDURE_VALUES:
       return read_bind(e);
+    case REQ_NAMES:
+      return read_names(e);
+    case REQ_PUT_ROWS:
+      return eng_put_rows(e);
     case REQ_BLOB_VALUES:
       return read_blob_values(e);
     default:
@@ -291,6 +304,7 @@ StandinEngine *standin_engine_new(const StandinEngineOptions *options) {
   StandinEngine *e = new StandinEngine();
   e->options = options;
   e->next_id = 1;
+  e->rows_error = -1;
   const passwd *pw = getpwuid(getuid());
   e->user = pw != nullptr ? pw->pw_name : "talmoran";
   return e;

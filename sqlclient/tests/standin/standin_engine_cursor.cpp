@@ -37,8 +37,13 @@ bool usable(StandinEngine *e, EngineStatement *s) {
 }  // namespace
 
 void eng_open(StandinEngine *e, EngineStatement *s, bool optimized) {
-  if (s->stmt == nullptr || s->columns.empty()) {
+  // An insert cursor may have no columns: its PUTs are only counted.
+  if (s->stmt == nullptr || (s->columns.empty() && s->type != 6)) {
     eng_error(e, ENG_ENO_STATEMENT, s->cursor_name);
+    return;
+  }
+  if (s->type == 6) {
+    eng_open_insert(e, s);
     return;
   }
   if (eng_ensure_transaction(e) != 0) return;
@@ -53,8 +58,9 @@ void eng_open(StandinEngine *e, EngineStatement *s, bool optimized) {
   s->window_first = 0;
   s->fetched = 0;
   e->blobs.clear();
-  if (!s->scroll) return;
-  // A scroll cursor's rows are kept whole: any row can be asked for.
+  if (!s->scroll && !s->hold) return;
+  // A scroll cursor's rows are kept whole: any row can be asked for; a
+  // hold cursor's outlive the transaction.
   int r = SQLITE_ROW;
   while ((r = sqlite3_step(s->stmt)) == SQLITE_ROW) s->rows.push_back(row_image(e, s));
   if (r != SQLITE_DONE) {
@@ -65,6 +71,10 @@ void eng_open(StandinEngine *e, EngineStatement *s, bool optimized) {
 
 void eng_fetch(StandinEngine *e, EngineStatement *s, int size) {
   if (!usable(e, s)) return;
+  if (s->scroll || s->hold) {
+    eng_fetch_kept(e, s, size);
+    return;
+  }
   int fit = rows_fitting(e, s, size);
   if (fit <= 0) {
     eng_error(e, ENG_ETYPE, "");
@@ -98,6 +108,23 @@ void eng_fetch(StandinEngine *e, EngineStatement *s, int size) {
     eng_put_u16(e, ENG_CLOSE);
     eng_close(e, s);
   }
+}
+
+void eng_fetch_kept(StandinEngine *e, EngineStatement *s, int size) {
+  int fit = rows_fitting(e, s, size);
+  if (fit <= 0) {
+    eng_error(e, ENG_ETYPE, "");
+    return;
+  }
+  const int64_t count = static_cast<int64_t>(s->rows.size());
+  const int64_t first = s->current + 1;
+  int64_t row = first;
+  for (; row <= count && row < first + fit; ++row)
+    put_tuple(e, s->rows[static_cast<size_t>(row - 1)]);
+  if (row > first) s->window_first = first;
+  s->current = row - 1;
+  s->fetched += row - first;
+  if (row > count) eng_done(e, 0, s->fetched, 0);
 }
 
 void eng_scroll_fetch(StandinEngine *e, EngineStatement *s, int direction, int64_t position,
@@ -141,6 +168,14 @@ void eng_scroll_fetch(StandinEngine *e, EngineStatement *s, int direction, int64
   eng_put_u32(e, first);
   s->window_first = first;
   s->current = last;
+}
+
+void eng_close_unheld(StandinEngine *e) {
+  std::vector<EngineStatement *> ending;
+  for (auto &entry : e->statements) {
+    if (entry.second->open && !entry.second->hold) ending.push_back(entry.second);
+  }
+  for (EngineStatement *s : ending) eng_close(e, s);
 }
 
 void eng_close(StandinEngine *e, EngineStatement *s) {

@@ -204,6 +204,7 @@ void eng_transaction(StandinEngine *e, int type) {
     if (run(e, "begin") != 0) return;
     e->in_txn = true;
   } else if (e->in_txn) {
+    eng_close_unheld(e);
     if (run(e, type == STMT_COMMIT_WORK ? "commit" : "rollback") != 0) return;
     e->in_txn = false;
   }

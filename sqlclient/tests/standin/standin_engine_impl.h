@@ -12,6 +12,7 @@
 
 #include "sqlclient/tests/standin/standin_engine.h"
 #include "sqlclient/values/sqlval_datetime.h"
+#include "sqlclient/values/sqlval_decimal.h"
 
 enum {
   ENG_EOT = 12,
@@ -20,6 +21,7 @@ enum {
   ENG_DONE = 15,
   ENG_DESCRIPTION = 8,
   ENG_CLOSE = 10,
+  ENG_ROWS_ERROR = 18,
   ENG_ROW_POSITION = 25,
   ENG_DATABASE_LIST = 26,
   ENG_CHUNK = 39,
@@ -84,10 +86,12 @@ struct EngineStatement {
   bool open;
   bool row_ready;  // stepped: the row waits for the next fetch
   bool done;
-  std::vector<std::vector<uint8_t>> rows;  // a scroll cursor's result
-  int64_t current;                         // a scroll cursor's last row sent
-  int64_t window_first;                    // and the first of its last batch
-  int64_t fetched;                         // rows sent since OPEN
+  std::vector<std::vector<uint8_t>> rows;          // a scroll cursor's result
+  int64_t current;                                 // a scroll cursor's last row sent
+  int64_t window_first;                            // and the first of its last batch
+  int64_t fetched;                                 // rows sent since OPEN
+  std::vector<std::vector<EngineValue>> put_rows;  // PUT rows awaiting their large objects
+  std::vector<std::string> names;                  // the names of message 32
 };
 
 struct StandinEngine {
@@ -96,7 +100,8 @@ struct StandinEngine {
   std::string db_name;
   int db_flags;  // ENG_WARN_LOGGED, ENG_WARN_ANSI
   bool in_txn;
-  bool failed;  // the batch has answered an error
+  bool failed;         // the batch has answered an error
+  int64_t rows_error;  // rows inserted before an error of PUT rows; -1 otherwise
   std::map<int, EngineStatement *> statements;
   int next_id;
   EngineStatement *current;
@@ -144,9 +149,28 @@ void eng_stored_value(StandinEngine *e, sqlite3_stmt *stmt, int i, const EngineC
 // A datetime column's stored text as a value of the column's qualifier,
 // extended from the texts other writers leave: 0, or -1.
 int eng_datetime_from_text(const char *text, SqlQualifier column, SqlDateTime *value);
+// A column of a row image the client built into a value.
+void eng_value_from_stored(const uint8_t *in, const EngineColumn &c, EngineValue *v);
+std::string eng_decimal_text(const SqlDecimal *d);
+std::string eng_day_text(int32_t day);
+// A DECIMAL, MONEY, DATETIME or INTERVAL of the qualifier into its text.
+void eng_decimal_value(const SqlDecimal *d, int qualifier, EngineValue *v);
 
 // Statements and cursors.
 int eng_describe(StandinEngine *e, EngineStatement *s);
+// The result columns of a prepared statement, with offsets and row size.
+void eng_columns_of(StandinEngine *e, EngineStatement *s);
+// The statement reset and its values bound: 0 or -1 after the error.
+int eng_ready(StandinEngine *e, EngineStatement *s);
+// An INSERT's '?' markers described as the columns they fill.
+void eng_describe_insert(StandinEngine *e, EngineStatement *s);
+// An insert cursor's OPEN; its rows (SQLI_PUT_ROWS, read here) and the
+// large objects that follow them.
+void eng_open_insert(StandinEngine *e, EngineStatement *s);
+int eng_put_rows(StandinEngine *e);
+void eng_put_blobs(StandinEngine *e, EngineStatement *s, std::vector<std::string> *blobs);
+// A sequential FETCH of a scroll cursor: the rows after the current one.
+void eng_fetch_kept(StandinEngine *e, EngineStatement *s, int size);
 void eng_execute(StandinEngine *e, EngineStatement *s);
 void eng_select_into(StandinEngine *e, EngineStatement *s);
 void eng_open(StandinEngine *e, EngineStatement *s, bool optimized);
@@ -154,6 +178,8 @@ void eng_fetch(StandinEngine *e, EngineStatement *s, int size);
 void eng_scroll_fetch(StandinEngine *e, EngineStatement *s, int direction, int64_t position,
                       int size);
 void eng_close(StandinEngine *e, EngineStatement *s);
+// The end of a transaction closes the cursors opened without hold.
+void eng_close_unheld(StandinEngine *e);
 void eng_release(StandinEngine *e, EngineStatement *s);
 
 // Databases and transactions.

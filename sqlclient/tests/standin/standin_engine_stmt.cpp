@@ -89,7 +89,9 @@ bool not_null(sqlite3 *db, sqlite3_stmt *stmt, int i) {
          flag != 0;
 }
 
-void columns_of(StandinEngine *e, EngineStatement *s) {
+}  // namespace
+
+void eng_columns_of(StandinEngine *e, EngineStatement *s) {
   int count = sqlite3_column_count(s->stmt);
   std::vector<int> undeclared;
   s->columns.resize(static_cast<size_t>(count));
@@ -110,6 +112,8 @@ void columns_of(StandinEngine *e, EngineStatement *s) {
   }
   s->row_size = offset;
 }
+
+namespace {
 
 void put_description(StandinEngine *e, const EngineStatement *s) {
   std::string names;
@@ -133,8 +137,9 @@ void put_description(StandinEngine *e, const EngineStatement *s) {
   eng_put_padded(e, names.data(), static_cast<int>(names.size()));
 }
 
-// Resets the statement and binds its values: 0 or -1 after the error.
-int ready(StandinEngine *e, EngineStatement *s) {
+}  // namespace
+
+int eng_ready(StandinEngine *e, EngineStatement *s) {
   if (s->stmt == nullptr) {
     eng_error(e, ENG_ENO_STATEMENT, "");
     return -1;
@@ -144,8 +149,6 @@ int ready(StandinEngine *e, EngineStatement *s) {
   sqlite3_clear_bindings(s->stmt);
   return eng_bind_values(e, s);
 }
-
-}  // namespace
 
 int eng_describe(StandinEngine *e, EngineStatement *s) {
   if (!handled_by_engine(s->type)) {
@@ -158,7 +161,8 @@ int eng_describe(StandinEngine *e, EngineStatement *s) {
       eng_sqlite_error(e, e->db);
       return -1;
     }
-    columns_of(e, s);
+    eng_columns_of(e, s);
+    if (s->type == STMT_INSERT) eng_describe_insert(e, s);
   }
   put_description(e, s);
   return 0;
@@ -169,7 +173,7 @@ void eng_execute(StandinEngine *e, EngineStatement *s) {
     eng_database_statement(e, s->type, s->text);
     return;
   }
-  if (ready(e, s) != 0) return;
+  if (eng_ready(e, s) != 0) return;
   int r = sqlite3_step(s->stmt);
   while (r == SQLITE_ROW && s->columns.empty()) r = sqlite3_step(s->stmt);
   if (r != SQLITE_DONE && r != SQLITE_ROW) {
@@ -185,7 +189,7 @@ void eng_execute(StandinEngine *e, EngineStatement *s) {
 }
 
 void eng_select_into(StandinEngine *e, EngineStatement *s) {
-  if (ready(e, s) != 0) return;
+  if (eng_ready(e, s) != 0) return;
   std::vector<uint8_t> row(static_cast<size_t>(s->row_size));
   int r = sqlite3_step(s->stmt);
   if (r == SQLITE_ROW) {

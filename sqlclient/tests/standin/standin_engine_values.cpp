@@ -22,22 +22,6 @@ int64_t get_be(const uint8_t *in, int n) {
   return v;
 }
 
-std::string decimal_text(const SqlDecimal *d) {
-  char field[80] = {};
-  sqlval_decimal_to_text_trim(d, field, static_cast<int>(sizeof field) - 1, -1);
-  std::string text = field;
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  return text;
-}
-
-std::string day_text(int32_t day) {
-  SqlvalMdy mdy = {};
-  if (sqlval_day_to_mdy(day, &mdy) != 0) return "";
-  char text[32];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02d", mdy.year, mdy.month, mdy.day);
-  return text;
-}
-
 // A decimal item: u16 length, the packed bytes, a pad after odd.
 int read_decimal(StandinEngine *e, SqlDecimal *d) {
   int len = 0;
@@ -51,7 +35,6 @@ int read_decimal(StandinEngine *e, SqlDecimal *d) {
 int read_data(StandinEngine *e, int precision, EngineValue *v) {
   uint8_t b[ENG_BLOB_SIZE];
   SqlDecimal d = {};
-  char text[96] = {};
   switch (v->type) {
     case 1:
     case 2:
@@ -60,7 +43,7 @@ int read_data(StandinEngine *e, int precision, EngineValue *v) {
       int n = v->type == 1 ? 2 : 4;
       if (eng_get_bytes(e, b, n) != 0) return -1;
       v->integer = get_be(b, n);
-      if (v->type == 7) v->text = day_text(static_cast<int32_t>(v->integer));
+      if (v->type == 7) v->text = eng_day_text(static_cast<int32_t>(v->integer));
       return 0;
     }
     case 3:
@@ -73,22 +56,11 @@ int read_data(StandinEngine *e, int precision, EngineValue *v) {
     }
     case 5:
     case 8:
-      if (read_decimal(e, &d) != 0) return -1;
-      v->null = sqlval_decimal_is_null(&d) != 0;
-      v->text = decimal_text(&d);
-      return 0;
     case 10:
-    case 14: {
+    case 14:
       if (read_decimal(e, &d) != 0) return -1;
-      SqlQualifier q = static_cast<SqlQualifier>(precision);
-      SqlDateTime dt = {q, d};
-      SqlInterval iv = {q, d};
-      int r = v->type == 10 ? sql_datetime_to_text(&dt, text, sizeof text)
-                            : sql_interval_to_text(&iv, text, sizeof text);
-      v->null = sqlval_decimal_is_null(&d) != 0 || r != 0;
-      v->text = text;
+      eng_decimal_value(&d, precision, v);
       return 0;
-    }
     case 11:
     case 12:
       if (eng_get_bytes(e, b, ENG_BLOB_SIZE) != 0) return -1;
@@ -188,6 +160,38 @@ void put_decimal(const char *text, const EngineColumn &c, uint8_t *out) {
 }
 
 }  // namespace
+
+std::string eng_decimal_text(const SqlDecimal *d) {
+  char field[80] = {};
+  sqlval_decimal_to_text_trim(d, field, static_cast<int>(sizeof field) - 1, -1);
+  std::string text = field;
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
+std::string eng_day_text(int32_t day) {
+  SqlvalMdy mdy = {};
+  if (sqlval_day_to_mdy(day, &mdy) != 0) return "";
+  char text[32];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d", mdy.year, mdy.month, mdy.day);
+  return text;
+}
+
+void eng_decimal_value(const SqlDecimal *d, int qualifier, EngineValue *v) {
+  if (v->type == 5 || v->type == 8) {
+    v->null = sqlval_decimal_is_null(d) != 0;
+    v->text = eng_decimal_text(d);
+    return;
+  }
+  char text[96] = {};
+  SqlQualifier q = static_cast<SqlQualifier>(qualifier);
+  SqlDateTime dt = {q, *d};
+  SqlInterval iv = {q, *d};
+  int r = v->type == 10 ? sql_datetime_to_text(&dt, text, sizeof text)
+                        : sql_interval_to_text(&iv, text, sizeof text);
+  v->null = sqlval_decimal_is_null(d) != 0 || r != 0;
+  v->text = text;
+}
 
 int eng_read_value(StandinEngine *e, EngineValue *v) {
   int type = 0, indicator = 0, precision = 0;

@@ -59,7 +59,12 @@ void eng_put_padded(StandinEngine *e, const void *data, int n) {
 void eng_error(StandinEngine *e, int code, const std::string &text) {
   if (e->failed) return;
   e->failed = true;
-  eng_put_u16(e, ENG_ERROR);
+  if (e->rows_error >= 0) {
+    eng_put_u16(e, ENG_ROWS_ERROR);
+    eng_put_u32(e, e->rows_error);
+  } else {
+    eng_put_u16(e, ENG_ERROR);
+  }
   eng_put_u16(e, code & 0xFFFF);
   eng_put_u16(e, 0);
   eng_put_u16(e, 0);
