@@ -85,6 +85,16 @@ class NvcRequests : public AssocDir {
     connect_.args.connect.connect_options = &options_;
     return nvc_request(&control_, &connect_);
   }
+  // Opens two associations to `name`, each on a fresh request block:
+  // false at the first that fails, its code in control_.nvccode.
+  bool connect_twice(const char *name, NvcAssoc *(&opened)[2]) {
+    for (NvcAssoc *&assoc : opened) {
+      control_ = fresh();
+      if (connect(name) != 0) return false;
+      assoc = control_.ascid;
+    }
+    return true;
+  }
   rscbufctl *get_buffer() {
     NvcRequest r = {};
     r.type = NVC_GET_BUFFER;
@@ -338,11 +348,7 @@ TEST_F(NvcRequests, AnInterruptReachesTheSessionOfASubConnection) {
   table(standin.port(), "stmux onsoctcp 127.0.0.1 " + std::to_string(standin.port()) + " m=1\n");
   ASSERT_EQ(0, init(&control_)) << control_.nvccode;
   NvcAssoc *opened[2] = {};
-  for (NvcAssoc *&assoc : opened) {
-    control_ = fresh();
-    ASSERT_EQ(0, connect("@stmux")) << control_.nvccode;
-    assoc = control_.ascid;
-  }
+  ASSERT_TRUE(connect_twice("@stmux", opened)) << control_.nvccode;
   ASSERT_EQ(1, opened[1]->session->index);
   // The sub-connection's request waits; the connection's opener carries
   // the interrupt, and the request it ends is the sub-connection's.
@@ -443,11 +449,7 @@ TEST_F(NvcRequests, AConnectionSharedWithOthersStaysHere) {
   table(standin.port(), "stmux onsoctcp 127.0.0.1 " + std::to_string(standin.port()) + " m=1\n");
   ASSERT_EQ(0, init(&control_)) << control_.nvccode;
   NvcAssoc *opened[2] = {};
-  for (NvcAssoc *&assoc : opened) {
-    control_ = fresh();
-    ASSERT_EQ(0, connect("@stmux")) << control_.nvccode;
-    assoc = control_.ascid;
-  }
+  ASSERT_TRUE(connect_twice("@stmux", opened)) << control_.nvccode;
   ASSERT_EQ(opened[0]->session->mux, opened[1]->session->mux);
   NvcPack *pack = nvc_pack_new(0, 0, reinterpret_cast<char *>(pack_block_), sizeof pack_block_);
   ASSERT_NE(nullptr, pack);
@@ -807,11 +809,7 @@ TEST_F(NvcServerSide, SubConnectionsShareTheAcceptedConnection) {
   // asks for the version on each, the sub-connection first.
   pid_t child = client([this] {
     NvcAssoc *opened[2] = {};
-    for (NvcAssoc *&assoc : opened) {
-      control_ = fresh();
-      if (connect("@client") != 0) return false;
-      assoc = control_.ascid;
-    }
+    if (!connect_twice("@client", opened)) return false;
     if (opened[0]->session->mux != opened[1]->session->mux) return false;
     for (NvcAssoc *assoc : {opened[1], opened[0]}) {
       control_ = fresh();
@@ -879,11 +877,7 @@ TEST_F(NvcServerSide, ASubConnectionNobodyListensForIsRefused) {
   // connection of its own; both then talk.
   pid_t child = client([this] {
     NvcAssoc *opened[2] = {};
-    for (NvcAssoc *&assoc : opened) {
-      control_ = fresh();
-      if (connect("@client") != 0) return false;
-      assoc = control_.ascid;
-    }
+    if (!connect_twice("@client", opened)) return false;
     if (opened[0]->session->mux == opened[1]->session->mux) return false;
     for (NvcAssoc *assoc : opened) {
       control_ = fresh();
@@ -931,11 +925,7 @@ TEST_F(NvcServerSide, WithoutAListenerOfSubConnectionsTheyAreRefused) {
   // The connection keeps no headers, so the client opens a second one.
   pid_t child = client([this] {
     NvcAssoc *opened[2] = {};
-    for (NvcAssoc *&assoc : opened) {
-      control_ = fresh();
-      if (connect("@client") != 0) return false;
-      assoc = control_.ascid;
-    }
+    if (!connect_twice("@client", opened)) return false;
     return opened[0]->session->mux != opened[1]->session->mux || opened[0]->session->mux == nullptr;
   });
   for (int i = 0; i < 2; ++i) {
