@@ -26,11 +26,10 @@ class NativeDatabaseScenario : public Scenario {
   bool start_server() {
     const std::string db = path("shop.db");
     // A logged database, as CREATE DATABASE ... WITH LOG leaves one.
-    if (std::system(("sqlite3 '" + db + "' 'PRAGMA user_version = 1;'").c_str()) != 0)
-      return false;
+    if (std::system(("sqlite3 '" + db + "' 'PRAGMA user_version = 1;'").c_str()) != 0) return false;
     for (const char *entry : {"lkq", "msg"})
-      if (symlink((std::string(VORLA_BUILD_DATA_DIR) + "/" + entry).c_str(),
-                  path(entry).c_str()) != 0)
+      if (symlink((std::string(VORLA_BUILD_DATA_DIR) + "/" + entry).c_str(), path(entry).c_str()) !=
+          0)
         return false;
     // The server loads its locale through the client's settings.
     setenv("TALMORANDIR", dir_.c_str(), 1);
