@@ -232,11 +232,19 @@ void megabyte_each_way(benchmark::State &state, Road road) {
   for (auto _ : state) {
     for (long sent = 0; sent < kMegabyte;) {
       rscbufctl *buffer = nullptr;
-      if (nvc_buffer_take(association.control.ascid, NVC_BUF_SEND, &buffer) != 0) break;
+      if (nvc_buffer_take(association.control.ascid, NVC_BUF_SEND, &buffer) != 0) {
+        count_calls = false;
+        state.SkipWithError("no buffer to send");
+        return;
+      }
       uint32_t n = static_cast<uint32_t>(std::min<long>(buffer->size, kMegabyte - sent));
       std::memset(buffer->p, 'x', n);
       buffer->size = n;
-      if (pf_send(&association.control, &association.pf, -1, buffer) != 0) break;
+      if (pf_send(&association.control, &association.pf, -1, buffer) != 0) {
+        count_calls = false;
+        state.SkipWithError("the send failed");
+        return;
+      }
       ++buffers;
       sent += n;
       for (uint32_t back = 0; back < n;) {

@@ -34,6 +34,7 @@ struct StandinClientDir {
     std::ofstream(dir + "/zozudere") << "standin onsoctcp 127.0.0.1 " << standin.port() << "\n"
                                      << "eng seipcpip " << host << " " VORLA_STANDIN "\n"
                                      << "shm onipcshm " << host << " " << shm_name() << "\n";
+    if (const char *home = std::getenv("HOME"); home != nullptr) home_ = home;
     setenv("HOME", dir.c_str(), 1);
     setenv("TALMORANDIR", dir.c_str(), 1);
     setenv("TALMORANZOZUDERE", (dir + "/zozudere").c_str(), 1);
@@ -42,6 +43,12 @@ struct StandinClientDir {
     forget_messages();
   }
   ~StandinClientDir() {
+    // The settings go with the directory they name; HOME comes back.
+    if (home_.empty())
+      unsetenv("HOME");
+    else
+      setenv("HOME", home_.c_str(), 1);
+    unsetenv("TALMORANDIR");
     unsetenv("TALMORANZOZUDERE");
     unsetenv("ZADUVUREDERORO");
     cli_env_release();
@@ -56,6 +63,9 @@ struct StandinClientDir {
     std::memset(&sqlval_context()->messages, 0, sizeof(MessageFileState));
   }
   static std::string shm_name() { return "veb" + std::to_string(getpid()); }
+
+ private:
+  std::string home_;
 };
 
 #endif

@@ -129,7 +129,9 @@ const char *NativeDbConnection::ConnectionStringValue(const char *string, uint16
   int n = static_cast<int>(std::strlen(key));
   if (n == 0) return "";
   for (char *at = work_; *at != '\0'; ++at) {
-    if (str_compare_nocase_n(at, key, n) != 0) continue;
+    // Keywords start the string or follow a ';': "DSN=" inside a password
+    // is part of the password.
+    if ((at != work_ && at[-1] != ';') || str_compare_nocase_n(at, key, n) != 0) continue;
     char *value = at + n;
     if (char *end = std::strchr(value, ';'); end != nullptr) *end = '\0';
     return value;

@@ -158,6 +158,8 @@ TEST_F(NativeConnectionStandin, KeptConnectionStringNeverShowsThePassword) {
       {nullptr, "DSN=stores;UID=bob;PWD=***"},
       {"DSN=stores;UID=bob;PWD=secret", "DSN=stores;UID=bob;PWD=***"},
       {"PWD=secret;DSN=stores", "PWD=***;DSN=stores"},
+      // A keyword inside a value is part of the value.
+      {"UID=bob;PWD=xDSN=nowhere;DSN=stores", "UID=bob;PWD=***;DSN=stores"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.kept);

@@ -174,6 +174,9 @@ int read_pipe(NvcControl *control, const char *variable, void *block, int size) 
       return nvc_fail(control, EPIPE_FAILED, nullptr);
     }
   }
+  // The descriptor is gone: a later import must not read whatever takes
+  // its number.
+  cli_putenv(variable, "");
   if (close(static_cast<int>(fd)) != 0 && n < size) {
     control->oserr = errno;
     return nvc_fail(control, EPIPE_FAILED, nullptr);
@@ -251,7 +254,11 @@ int al_hand_off(NvcControl *control, NvcGlobal *g) {
   for (const ListName &list : order) {
     int32_t *count = nullptr;
     NvcAssoc *assoc = *list_head(g, list.kind, &count);
-    if (assoc != nullptr && hand_off(control, assoc, list.variable) != 0) return -1;
+    if (assoc == nullptr) {
+      cli_putenv(list.variable, "");  // nothing of an earlier hand-off is read
+    } else if (hand_off(control, assoc, list.variable) != 0) {
+      return -1;
+    }
   }
   return 0;
 }

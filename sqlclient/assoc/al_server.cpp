@@ -8,6 +8,12 @@ void progress_done(NvcAssocRecord *record) {
   if (record->in_progress != nullptr) *record->in_progress = 0;
 }
 
+// No association came of the accept: the caller's flag says so.
+int accept_failed(NvcAcceptArgs &args) {
+  if (args.in_progress != nullptr) *args.in_progress = 0;
+  return -1;
+}
+
 }  // namespace
 
 int al_listen(NvcControl *control, NvcAssocRecord *record, NvcRequest *request) {
@@ -34,7 +40,7 @@ int al_accept(NvcControl *control, NvcAssocRecord *record, NvcRequest *request) 
   NvcAcceptArgs &args = request->args.accept;
   if (args.in_progress != nullptr) *args.in_progress = 1;
   NvcAssoc *accepted = nvc_assoc_new(control, NVC_KIND_ACCEPTED, args.in_progress);
-  if (accepted == nullptr) return -1;
+  if (accepted == nullptr) return accept_failed(args);
   accepted->options = args.options & NVC_OPT_LOCK;
   accepted->record->kind = NVC_KIND_ACCEPTED;
   accepted->record->state = record->state;
@@ -50,7 +56,7 @@ int al_accept(NvcControl *control, NvcAssocRecord *record, NvcRequest *request) 
   al_abort_now(accepted->record, nullptr);
   nvc_assoc_free(accepted);
   args.assoc = nullptr;
-  return -1;
+  return accept_failed(args);
 }
 
 int al_accept_done(NvcControl *control, NvcAssocRecord *record, NvcRequest *) {

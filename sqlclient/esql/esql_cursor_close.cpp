@@ -131,14 +131,25 @@ int esql_close_all_cursors(int type) {
   EsqlConnection *conn = esql_current_conn();
   EsqlState *state = esql_current_connection();
   if (conn == nullptr || state == nullptr) return 0;
-  StatementNode *next = nullptr;
-  for (StatementNode *n = conn->statements; n != nullptr; n = next) {
-    next = n->next;
+  // A CLOSE may free its cursor with its partner (automatic free), or every
+  // entry when the server ends the session: the walk then starts afresh,
+  // which finds the closed ones closed and held ones without rows.
+  StatementNode *n = conn->statements;
+  while (n != nullptr) {
     EsqlStatement *c = &n->record;
-    if ((c->flags & STMT_OPEN) == 0) continue;
-    if (cursor_holds_rows(c) && type == kCommit && esql_flush_rows(c) != 0) return esql_sqlcode;
-    if (cursor_holds_rows(c) && type == kRollback) cursor_discard_rows(c);
-    if ((c->flags & STMT_HOLD) == 0 && cursor_close(c, false, state) != 0) return esql_sqlcode;
+    if ((c->flags & STMT_OPEN) != 0) {
+      if (cursor_holds_rows(c) && type == kCommit && esql_flush_rows(c) != 0) return esql_sqlcode;
+      if (cursor_holds_rows(c) && type == kRollback) cursor_discard_rows(c);
+      if ((c->flags & STMT_HOLD) == 0) {
+        if (cursor_close(c, false, state) != 0) return esql_sqlcode;
+        if (esql_current_conn() != conn || esql_connection_ended() != 0) return 0;
+        if (esql_statement_listed(conn, n) == 0) {
+          n = conn->statements;
+          continue;
+        }
+      }
+    }
+    n = n->next;
   }
   return 0;
 }

@@ -43,8 +43,7 @@ int cursor_put_id(const EsqlStatement *cursor, SqliStream *s) {
 
 int cursor_read_reply(EsqlStatement *cursor) {
   esql_read_reply(cursor);
-  EsqlConnection *conn = esql_current_conn();
-  return conn == nullptr || conn->stream.ctl.ascid == nullptr ? 1 : 0;
+  return esql_connection_ended();
 }
 
 void cursor_drop_pair(EsqlStatement *cursor) {

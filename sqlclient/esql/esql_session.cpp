@@ -106,8 +106,10 @@ int esql_close_open_cursors() {
     const uint16_t open_bits = STMT_OPEN | STMT_OPENED_ONCE;
     const int result = esql_close_cursor(r);
     if (result < 0) return result;
-    for (StatementNode *m = esql_current_conn()->statements; m != nullptr; m = m->next)
-      if (m == n) r->flags &= static_cast<uint16_t>(~open_bits);
+    // The server may have ended the session in the CLOSE's reply.
+    EsqlConnection *now = esql_current_conn();
+    if (now == nullptr || esql_connection_ended() != 0) return result;
+    if (esql_statement_listed(now, n) != 0) r->flags &= static_cast<uint16_t>(~open_bits);
   }
 }
 

@@ -175,6 +175,13 @@ void esql_free_text(EsqlStatement *record) {
   mem_free_and_null(&record->text);
 }
 
+int esql_statement_listed(const EsqlConnection *conn, const StatementNode *node) {
+  for (const StatementNode *n = conn != nullptr ? conn->statements : nullptr; n != nullptr;
+       n = n->next)
+    if (n == node) return 1;
+  return 0;
+}
+
 void esql_drop_statement(EsqlStatement *record) {
   free_owned(record);
   StatementNode *node = node_of(record);

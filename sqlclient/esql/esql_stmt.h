@@ -59,6 +59,9 @@ void esql_free_text(EsqlStatement *record);
 // unlinked instead) and its list entry. A record that is in no list only
 // loses what it owns.
 void esql_drop_statement(EsqlStatement *record);
+// 1 when `node` is still one of the connection's entries: a CLOSE or a
+// server's exit may have freed it.
+int esql_statement_listed(const EsqlConnection *conn, const StatementNode *node);
 // Forgets every record of the connection (its server statements ended
 // with the database or the connection).
 void esql_drop_statements(EsqlConnection *conn);

@@ -337,6 +337,28 @@ TEST_F(EngineCursors, AutomaticFreeEndsTheCursorAtItsClose) {
   EXPECT_EQ(-410, esql_sqlcode);
 }
 
+TEST_F(EngineCursors, CommitEndsAnAutomaticallyFreedCursorWithItsStatement) {
+  shop();
+  EsqlStatement *c = insert_cursor("ic");
+  ASSERT_EQ(0, put(c, 4, "d"));
+  ASSERT_EQ(0, esql_close_cursor(c));
+  ASSERT_EQ(0, esql_begin_work());
+  // The cursor's CLOSE frees its statement, the entry after it in the list.
+  EsqlStatement *s = esql_prepare("sel", "select id, name from item");
+  ASSERT_NE(nullptr, s);
+  EsqlStatement *f = esql_find_statement("freed", ESQL_KIND_CURSOR);
+  ASSERT_EQ(0, esql_declare_cursor(f, "freed", s, 0));
+  ASSERT_EQ(0, esql_set_autofree(0, f));
+  ASSERT_EQ(0, esql_open_cursor(f, nullptr, nullptr, nullptr, 0, OPEN_PLAIN, 0));
+  ASSERT_NE(0, f->flags & STMT_AUTOFREE_SERVER);
+  Row r;
+  ASSERT_EQ(0, fetch(f, &r));
+  ASSERT_EQ(0, esql_commit_work());
+  EXPECT_FALSE(listed("freed"));
+  EXPECT_FALSE(listed("sel"));
+  EXPECT_EQ(std::make_pair(1, 4), count());
+}
+
 TEST_F(EngineCursors, OpenPreparesADeferredStatementInTheSameBatch) {
   shop();
   EsqlStatement *c = insert_cursor("ic");
