@@ -14,19 +14,6 @@ ControlRecord *simulated_click_target;
 uint16_t click_flags;
 ControlRecord *last_pressed_control;
 
-ControlRecord *dlg_default_button(const WindowRecord *w) {
-  if (dlg_is_debugger(w) && w->tail != nullptr)
-    return static_cast<DebuggerTail *>(w->tail)->text_pane;
-  const DialogTail *tail = dlg_tail(w);
-  return tail != nullptr ? tail->default_button : nullptr;
-}
-
-ControlRecord *dlg_active_pane(const WindowRecord *w) {
-  if (!dlg_is_debugger(w) || w->tail == nullptr) return nullptr;
-  const auto *tail = static_cast<const DebuggerTail *>(w->tail);
-  return tail->text_pane_active != 0 ? tail->text_pane : tail->list_pane;
-}
-
 void dlg_set_port(WindowRecord *w) {
   bool shown = (w->flags & (WIN_REALIZED | WIN_HIDDEN)) == WIN_REALIZED;
   device_set_port(shown ? w : nullptr);

@@ -21,6 +21,7 @@
 #include "shell/splash.h"
 #include "shell/window_icon.h"
 #include "shell/window_manager.h"
+#include "shell/window_manager_motif.h"
 #include "shell/window_registry.h"
 #include "shell/window_toolkit_hooks.h"
 #include "shell/window_toolkit_impl.h"
@@ -212,6 +213,13 @@ const WindowToolkitHooks window_toolkit_motif = {
     .create_dialog = create_dialog_window,
     .destroy = win_destroy_widgets,
     .map = win_map,
-    .raise = win_raise,
+    .raise = win_raise_motif,
     .close_splash = splash_close,
+    .show_size = win_show_size_motif,
+    .show_position = win_show_position_motif,
+    .show_title = win_show_title_motif,
+    .frame_geometry = win_frame_geometry_motif,
+    .request_state = win_request_state_motif,
+    .await_state = win_await_state_motif,
+    .show_scroll_bar = win_show_scroll_bar_motif,
 };

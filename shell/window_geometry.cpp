@@ -1,15 +1,12 @@
 #include "shell/window_geometry.h"
 
-#include <X11/Intrinsic.h>
-#include <X11/Shell.h>
-#include <X11/StringDefs.h>
-
 #include "graphics/device.h"
 #include "graphics/output_context.h"
 #include "shell/event_window.h"
 #include "shell/splash.h"
 #include "shell/window_manager.h"
 #include "shell/window_registry.h"
+#include "shell/window_toolkit_hooks.h"
 
 int16_t dialog_offset_x, dialog_offset_y;
 // What the splash measures of the window manager's placement (shell/splash.h),
@@ -39,12 +36,6 @@ int clamp16(int value) { return value > 0x7fff ? 0x7fff : value; }
 int win_min_width() { return kMinDocumentSide; }
 int win_min_height() { return kMinDocumentSide; }
 
-void *win_shell_widget(const WindowRecord *window) {
-  auto widget = static_cast<Widget>(window->shell.widget);
-  while (widget != nullptr && !XtIsShell(widget)) widget = XtParent(widget);
-  return widget;
-}
-
 bool wm_positions_add_decorations() {
   return wm_position_kind == WM_POSITION_PLAIN && wm_second_placement == 0;
 }
@@ -58,13 +49,7 @@ void win_set_size_px(WindowRecord *window, int height, int width) {
     height = clamp16(height < least ? least : height);
     shell.width = width;
     shell.height = height;
-    if (auto *widget = static_cast<Widget>(win_shell_widget(window))) {
-      const auto w = static_cast<Dimension>(width), h = static_cast<Dimension>(height);
-      XtVaSetValues(widget, XtNwidth, w, XtNheight, h, nullptr);
-      if ((window->flags & WIN_FIXED_SIZE) != 0)
-        XtVaSetValues(widget, XtNminWidth, width, XtNmaxWidth, width, XtNminHeight, height,
-                      XtNmaxHeight, height, nullptr);
-    }
+    window_toolkit_hooks.show_size(window);
   }
   // The port takes the size stored, also the size the manager reported
   // (while resizing), so that the window's drawing area follows it.
@@ -92,9 +77,7 @@ void win_set_position_px(WindowRecord *window, int v, int h) {
     shell.y = v;
     window->port.x = static_cast<int16_t>(h);
     window->port.y = static_cast<int16_t>(v);
-    if (auto *widget = static_cast<Widget>(win_shell_widget(window)))
-      XtVaSetValues(widget, XtNx, static_cast<Position>(h), XtNy, static_cast<Position>(v),
-                    nullptr);
+    window_toolkit_hooks.show_position(window);
   }
   reopen_port(window);
 }

@@ -1,45 +1,9 @@
+// The window-manager operations as the records keep them: titles as text,
+// raising an open window; the toolkit shows them through its hooks.
 #include "shell/window_manager.h"
 
-#include <X11/Intrinsic.h>
-#include <X11/Shell.h>
-#include <X11/StringDefs.h>
-#include <X11/Xutil.h>
-#include <poll.h>
-
-#include <ctime>
-
-#include "graphics/device.h"
-#include "graphics/xdisplay.h"
-#include "shell/event_window_dispatch.h"
-#include "shell/idle_tick.h"
-#include "shell/resources.h"
-#include "shell/ui_init_defaults.h"
 #include "shell/window_registry.h"
-
-namespace {
-
-// Where start-up puts the menu bar, the desktop's distance from the
-// screen's other edges, and at start-up from every edge.
-enum { BAR_DEFAULT_PLACE = 10, DESKTOP_MARGIN = 10, DESKTOP_START_INSET = 50 };
-
-int64_t now_ms() {
-  timespec now;
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return int64_t{now.tv_sec} * 1000 + now.tv_nsec / 1000000;
-}
-
-// One coordinate outside 0..size moved one pixel inside.
-int inside(int value, int size) {
-  if (value <= 0) return 1;
-  if (value >= size) return size - 1;
-  return value;
-}
-
-void set_flag(WindowRecord *window, uint16_t bit, bool on) {
-  window->flags = static_cast<uint16_t>(on ? window->flags | bit : window->flags & ~bit);
-}
-
-}  // namespace
+#include "shell/window_toolkit_hooks.h"
 
 int32_t desktop_rect[4];
 int16_t decoration_width;
@@ -48,28 +12,6 @@ int16_t decorations_known;
 int16_t dialog_font_height = 12;
 int32_t structure_wait_ms = 2000;
 
-bool wait_structure_event(void *widget, int type) {
-  auto *w = static_cast<Widget>(widget);
-  if (w == nullptr || !XtIsRealized(w)) return false;
-  Display *display = XtDisplay(w);
-  // The clock reads whole milliseconds: one more keeps the wait at least
-  // as long as its bound.
-  const int64_t until = now_ms() + structure_wait_ms + 1;
-  for (;;) {
-    XEvent event;
-    while (XCheckWindowEvent(display, XtWindow(w), StructureNotifyMask, &event)) {
-      XtDispatchEvent(&event);
-      if (event.type == type) return true;
-    }
-    const int64_t left = until - now_ms();
-    if (left <= 0) return false;
-    XFlush(display);
-    pollfd fd = {ConnectionNumber(display), POLLIN, 0};
-    poll(&fd, 1, static_cast<int>(left));
-    XEventsQueued(display, QueuedAfterReading);
-  }
-}
-
 void win_set_title(WindowRecord *window, const LenString *name, const LenString *directory) {
   if (name != nullptr) pstr_assign(&window->name, name);
   if (directory != nullptr) pstr_assign(&window->path, directory);
@@ -77,86 +19,17 @@ void win_set_title(WindowRecord *window, const LenString *name, const LenString 
       win_titles_show_paths() && window->path != nullptr ? window->path : window->name;
   if (shown == nullptr) return;
   pstr_assign(&window->title, shown);
-  auto *shell = static_cast<Widget>(win_shell_widget(window));
-  if (shell == nullptr || !XtIsRealized(shell)) return;
-  char text[PSTR_MAX_LEN + 1];
-  pstr_to_c_buf(shown, text);
-  XStoreName(XtDisplay(shell), XtWindow(shell), text);
-  XSetIconName(XtDisplay(shell), XtWindow(shell), text);
+  window_toolkit_hooks.show_title(window, shown);
 }
 
 void win_raise(WindowRecord *window) {
   if ((window->flags & (WIN_REALIZED | WIN_ICONIFIED | WIN_HIDDEN)) != WIN_REALIZED) return;
-  auto *shell = static_cast<Widget>(win_shell_widget(window));
-  if (shell == nullptr || !XtIsRealized(shell)) return;
-  device_set_port(window);
-  Display *display = XtDisplay(shell);
-  XRaiseWindow(display, XtWindow(shell));
-  XSync(display, False);
-  const Window content = window->port.drawable;
-  if (explicit_focus) {
-    // Only a viewable window can take the focus (a window the manager has
-    // not mapped yet would be a protocol error).
-    XWindowAttributes attributes;
-    if (XGetWindowAttributes(display, content, &attributes) && attributes.map_state == IsViewable)
-      XSetInputFocus(display, content, RevertToParent, CurrentTime);
-    return;
-  }
-  int32_t pos[2];
-  if (!port_mouse_position(window, pos)) return;
-  const int height = window->port.height, width = window->port.width;
-  if (pos[0] >= 0 && pos[0] <= height && pos[1] >= 0 && pos[1] <= width) return;
-  XWarpPointer(display, None, content, 0, 0, 0, 0, inside(pos[1], width), inside(pos[0], height));
+  window_toolkit_hooks.raise(window);
 }
 
 void win_place_document_dialog(WindowRecord *) {}
 
-void win_set_fixed_size(WindowRecord *window, int free) {
-  const bool fixed = (window->flags & WIN_FIXED_SIZE) != 0;
-  auto *shell = static_cast<Widget>(win_shell_widget(window));
-  if (free != 0 && fixed) {
-    if (shell != nullptr)
-      XtVaSetValues(shell, XtNminWidth, 60, XtNmaxWidth, xdisplay.screen_width, XtNminHeight, 60,
-                    XtNmaxHeight, xdisplay.screen_height, nullptr);
-    set_flag(window, WIN_FIXED_SIZE, false);
-  } else if (free == 0 && !fixed) {
-    const int width = window->shell.width, height = window->shell.height;
-    if (shell != nullptr)
-      XtVaSetValues(shell, XtNminWidth, width, XtNmaxWidth, width, XtNminHeight, height,
-                    XtNmaxHeight, height, nullptr);
-    set_flag(window, WIN_FIXED_SIZE, true);
-  }
-}
-
-void win_set_flag_100(WindowRecord *window, int clear) { set_flag(window, 0x0100, clear == 0); }
-
-void desktop_rect_start() {
-  const int32_t rect[4] = {DESKTOP_START_INSET, DESKTOP_START_INSET,
-                           xdisplay.screen_height - DESKTOP_START_INSET,
-                           xdisplay.screen_width - DESKTOP_START_INSET};
-  for (int i = 0; i < 4; i++) desktop_rect[i] = desktop_rect_initial[i] = rect[i];
-}
-
-void desktop_rect_from_bar(const int32_t bar[4], const char *geometry) {
-  const bool at_default_place = bar[0] == BAR_DEFAULT_PLACE && bar[1] == BAR_DEFAULT_PLACE;
-  desktop_rect[0] = bar[2] + (at_default_place ? decoration_height : 0) + decoration_width + 2;
-  desktop_rect[1] = at_default_place ? BAR_DEFAULT_PLACE : bar[1] - decoration_width;
-  const int screen_width = xdisplay.screen_width, screen_height = xdisplay.screen_height;
-  desktop_rect[2] = screen_height - DESKTOP_MARGIN;
-  desktop_rect[3] = screen_width - DESKTOP_MARGIN;
-  if (geometry == nullptr || geometry[0] == '\0') return;
-  int x = 0, y = 0;
-  unsigned width = 0, height = 0;
-  const int mask = XParseGeometry(geometry, &x, &y, &width, &height);
-  const int w = static_cast<int>(width), h = static_cast<int>(height);
-  const int right_from = (mask & XNegative) ? x + screen_width : x;
-  const int bottom_from = (mask & YNegative) ? y + screen_height : y;
-  if (mask & XValue) desktop_rect[1] = (mask & XNegative) ? right_from - w : x;
-  if (mask & YValue) desktop_rect[0] = (mask & YNegative) ? bottom_from - h : y;
-  if (mask & WidthValue) desktop_rect[3] = right_from + ((mask & XNegative) ? 0 : w);
-  if (mask & HeightValue) desktop_rect[2] = bottom_from + ((mask & YNegative) ? 0 : h);
-}
-
-void desktop_rect_init(const int32_t bar[4]) {
-  desktop_rect_from_bar(bar, app_resources.desktop_geometry);
+void win_set_flag_100(WindowRecord *window, int clear) {
+  window->flags =
+      static_cast<uint16_t>(clear == 0 ? window->flags | 0x0100 : window->flags & ~0x0100);
 }

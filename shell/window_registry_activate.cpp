@@ -10,6 +10,7 @@
 #include "script/menu_bar.h"
 #include "script/recorder.h"
 #include "script/script_call.h"
+#include "shell/window_manager.h"
 #include "shell/window_options.h"
 #include "shell/window_registry_impl.h"
 #include "shell/window_toolkit_hooks.h"
@@ -155,7 +156,7 @@ void win_move_to_front(WindowRecord *window, int select, int raise) {
     }
     win_update_menus(0);
   }
-  if (raise != 0) window_toolkit_hooks.raise(window);
+  if (raise != 0) win_raise(window);
   device_set_port(window);
   if (!locked && (!doc_dialog || (script_modal_state() && palette))) {
     win_set_current(window);
@@ -186,7 +187,7 @@ void bring_modal(WindowRecord *window) {
   WindowRecord *below = window->next != nullptr ? window->next : reg_front_head();
   if (below != nullptr) win_deselect(below, 0);
   select_through_slot(window, 1, 0);
-  window_toolkit_hooks.raise(window);
+  win_raise(window);
   registry_flags &= static_cast<uint16_t>(~REG_USER_RAISED);
   win_set_active_mark(window, 1);
 }
@@ -203,7 +204,7 @@ void bring_main_or_palette(WindowRecord *window) {
   if (front != window || (window->flags & WIN_SELECTED) == 0) {
     if (front != nullptr && front != window) win_deselect(front, 0);
     select_through_slot(window, 1, registry_flags & REG_USER_RAISED);
-    window_toolkit_hooks.raise(window);
+    win_raise(window);
   }
   registry_flags |= REG_USER_RAISED;
   win_set_active_mark(window, 1);
@@ -241,7 +242,7 @@ bool win_bring_to_front(WindowRecord *window) {
       case WINDOW_TYPE_DOC_DIALOG:
         if (registry_lists.modal == nullptr) {
           win_move_to_front(window, 1, 0);
-          window_toolkit_hooks.raise(window);
+          win_raise(window);
           win_set_active_mark(window, 0);
         }
         break;
@@ -288,7 +289,7 @@ void win_raise_palettes(WindowRecord *window, int flag) {
   } else {
     win_move_to_front(window, 1, 0);
   }
-  window_toolkit_hooks.raise(window);
+  win_raise(window);
   win_set_active_mark(window, 1);
 }
 

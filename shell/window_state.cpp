@@ -1,15 +1,11 @@
-// Window state through the window manager: restore, maximise (the desktop
-// filled, the earlier geometry saved) and iconify (WM_CHANGE_STATE), and
-// mapping with the manager's answer awaited for a bounded time.
-#include <X11/Intrinsic.h>
-#include <X11/Xatom.h>
-#include <X11/Xutil.h>
-
+// Window state as the window manager keeps it: restore, maximise (the
+// desktop filled, the earlier geometry saved) and iconify, with the
+// manager's answer awaited through the toolkit's hooks.
 #include "graphics/device.h"
 #include "graphics/port.h"
-#include "shell/update_region.h"
 #include "shell/window_manager.h"
 #include "shell/window_registry.h"
+#include "shell/window_toolkit_hooks.h"
 
 namespace {
 
@@ -19,31 +15,11 @@ bool open_and_shown(const WindowRecord *window) {
   return (window->flags & kOpenShown) == WIN_REALIZED;
 }
 
-// The shell's content position on the root and its size, as the server
-// has them (the toolkit's copy may lag behind the manager's placing).
-bool server_geometry(Widget shell, int32_t *x, int32_t *y, int32_t *width, int32_t *height) {
-  if (shell == nullptr || !XtIsRealized(shell)) return false;
-  Display *display = XtDisplay(shell);
-  XWindowAttributes attributes;
-  Window child;
-  int rx = 0, ry = 0;
-  if (!XGetWindowAttributes(display, XtWindow(shell), &attributes) ||
-      !XTranslateCoordinates(display, XtWindow(shell), attributes.root, 0, 0, &rx, &ry, &child))
-    return false;
-  *x = rx;
-  *y = ry;
-  *width = attributes.width;
-  *height = attributes.height;
-  return true;
-}
-
-// Maps an iconified, open and shown window again; true when a MapNotify
-// is then to be awaited.
-bool deiconify(WindowRecord *window, Widget shell) {
-  if ((window->flags & WIN_ICONIFIED) == 0 || !open_and_shown(window) || shell == nullptr)
-    return false;
-  XMapWindow(XtDisplay(shell), XtWindow(shell));
-  return true;
+// Maps an iconified, open and shown window again; true when the manager's
+// answer is then to be awaited.
+bool deiconify(WindowRecord *window) {
+  if ((window->flags & WIN_ICONIFIED) == 0 || !open_and_shown(window)) return false;
+  return window_toolkit_hooks.request_state(window, 0);
 }
 
 void restore(WindowRecord *window) {
@@ -58,18 +34,19 @@ void restore(WindowRecord *window) {
   window->flags &= static_cast<uint16_t>(~(WIN_ICONIFIED | WIN_MAXIMISED));
 }
 
-void maximise(WindowRecord *window, Widget shell) {
+void maximise(WindowRecord *window) {
   WindowStatePart &wm = window->wm;
   // Maximised again (a shown window's state re-applied): the geometry
   // saved first is the one to return to.
   const bool saved = (window->flags & WIN_MAXIMISED) != 0 && wm.restore_width != 0;
-  int32_t x = 0, y = 0, width = 100, height = 100;
-  if (!saved && open_and_shown(window)) server_geometry(shell, &x, &y, &width, &height);
+  // x, y, width, height.
+  int32_t frame[4] = {0, 0, 100, 100};
+  if (!saved && open_and_shown(window)) window_toolkit_hooks.frame_geometry(window, frame);
   if (!saved) {
-    wm.restore_x = x - decoration_width;
-    wm.restore_y = y - decoration_height;
-    wm.restore_width = width;
-    wm.restore_height = height;
+    wm.restore_x = frame[0] - decoration_width;
+    wm.restore_y = frame[1] - decoration_height;
+    wm.restore_width = frame[2];
+    wm.restore_height = frame[3];
   }
   win_set_position_px(window, 0, 0);
   // The frame, decorations included, covers the desktop exactly.
@@ -79,23 +56,10 @@ void maximise(WindowRecord *window, Widget shell) {
   window->flags = static_cast<uint16_t>((window->flags & ~WIN_ICONIFIED) | WIN_MAXIMISED);
 }
 
-void send_iconic_state(Widget shell) {
-  Display *display = XtDisplay(shell);
-  XEvent event = {};
-  event.xclient.type = ClientMessage;
-  event.xclient.window = XtWindow(shell);
-  event.xclient.message_type = XInternAtom(display, "WM_CHANGE_STATE", False);
-  event.xclient.format = 32;
-  event.xclient.data.l[0] = IconicState;
-  XSendEvent(display, DefaultRootWindow(display), False,
-             SubstructureRedirectMask | SubstructureNotifyMask, &event);
-}
-
-// True when an UnmapNotify is then to be awaited.
-bool iconify(WindowRecord *window, Widget shell) {
-  const bool send =
-      open_and_shown(window) && (window->flags & WIN_ICONIFIED) == 0 && shell != nullptr;
-  if (send) send_iconic_state(shell);
+// True when the manager's answer is then to be awaited.
+bool iconify(WindowRecord *window) {
+  const bool send = open_and_shown(window) && (window->flags & WIN_ICONIFIED) == 0 &&
+                    window_toolkit_hooks.request_state(window, 1);
   const bool front = win_list_head(window->window_type) == window;
   window->flags = static_cast<uint16_t>((window->flags | WIN_ICONIFIED) & ~WIN_MAXIMISED);
   if (front) win_activate_next_visible(window);
@@ -110,20 +74,18 @@ void win_set_state(WindowRecord *window, int mode) {
       window->window_type == WINDOW_TYPE_MAIN || window->window_type == WINDOW_TYPE_PALETTE;
   if (mode == 1 && !document) return;
   device_set_port(window);
-  auto *shell = static_cast<Widget>(win_shell_widget(window));
-  if (shell != nullptr && !XtIsRealized(shell)) shell = nullptr;
-  int awaited = 0;
+  bool awaited = false;
   if (mode == 2) {
-    if (iconify(window, shell)) awaited = UnmapNotify;
+    awaited = iconify(window);
   } else {
-    if (deiconify(window, shell)) awaited = MapNotify;
+    awaited = deiconify(window);
     if (mode == 1) {
-      maximise(window, shell);
+      maximise(window);
     } else {
       restore(window);
     }
   }
-  if (awaited != 0) wait_structure_event(shell, awaited);
+  if (awaited) window_toolkit_hooks.await_state(window, mode == 2);
   if (dev_ops != nullptr && dev_ops->open_port != nullptr && window->port.drawable != 0)
     dev_ops->open_port(&window->port);
 }

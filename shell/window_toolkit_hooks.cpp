@@ -26,8 +26,12 @@ int make_no_dialog(WindowRecord *, const int32_t *, const LenString *, const Win
   return 0;
 }
 void no_toolkit_side(WindowRecord *) {}
-void map_nothing(WindowRecord *, int) {}
+void no_toolkit_side_to(WindowRecord *, int) {}
 void no_splash() {}
+void show_no_title(WindowRecord *, const LenString *) {}
+bool no_frame(const WindowRecord *, int32_t *) { return false; }
+bool ask_nothing(WindowRecord *, int) { return false; }
+void no_scroll_bar(WindowRecord *, int, int, int, int) {}
 
 }  // namespace
 
@@ -38,9 +42,16 @@ constexpr WindowToolkitHooks window_toolkit_quiet_hooks = {
     .create_modeless = make_no_modeless_window,
     .create_dialog = make_no_dialog,
     .destroy = no_toolkit_side,
-    .map = map_nothing,
+    .map = no_toolkit_side_to,
     .raise = no_toolkit_side,
     .close_splash = no_splash,
+    .show_size = no_toolkit_side,
+    .show_position = no_toolkit_side,
+    .show_title = show_no_title,
+    .frame_geometry = no_frame,
+    .request_state = ask_nothing,
+    .await_state = no_toolkit_side_to,
+    .show_scroll_bar = no_scroll_bar,
 };
 
 WindowToolkitHooks window_toolkit_hooks = window_toolkit_quiet_hooks;

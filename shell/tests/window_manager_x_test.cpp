@@ -20,6 +20,7 @@
 #include "shell/window_manager.h"
 #include "shell/window_registry.h"
 #include "shell/window_scrollbars.h"
+#include "shell/window_scrollbars_motif.h"
 #include "shell/window_toolkit_hooks.h"
 
 namespace {
