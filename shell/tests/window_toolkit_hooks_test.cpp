@@ -78,12 +78,13 @@ TEST_F(WindowToolkitHooksTest, RecordsKeepSizeTitleAndStateWithoutToolkit) {
     mem_free_and_null(text);
 }
 
+// What each bar (horizontal, vertical) was last given.
 struct ShownBar {
-  int vertical, value, slider, track;
+  int value, slider, track;
 };
-ShownBar last_bar;
+ShownBar shown_bars[2];
 void record_bar(WindowRecord *, int vertical, int value, int slider, int track) {
-  last_bar = {vertical, value, slider, track};
+  shown_bars[vertical != 0 ? 1 : 0] = {value, slider, track};
 }
 
 // The ranges are the record's: the toolkit is given the track (the extent
@@ -99,14 +100,14 @@ TEST_F(WindowToolkitHooksTest, ScrollBarsShowTheRangesTheRecordKeeps) {
   int bar = 0;
   window.shell.scroll_bars[1] = &bar;
   win_compute_scroll_ranges(&window);
-  EXPECT_EQ(last_bar.vertical, 1);
-  EXPECT_EQ(last_bar.slider, 20);
-  EXPECT_EQ(last_bar.track, 200);
+  const ShownBar &vertical = shown_bars[1];
+  EXPECT_EQ(vertical.slider, 20);
+  EXPECT_EQ(vertical.track, 200);
   EXPECT_EQ(window.wm.vscroll_max, 180);
   window.wm.hscroll_max = 1;
   win_update_scrollbars(&window, 500, 0);
-  EXPECT_EQ(last_bar.value, 179);
-  EXPECT_EQ(last_bar.slider, -1);
+  EXPECT_EQ(vertical.value, 179);
+  EXPECT_EQ(vertical.slider, -1);
   EXPECT_EQ(window.wm.vscroll_value, 179);
 }
 
