@@ -76,6 +76,7 @@
 #include "shell/user_interrupt.h"
 #include "shell/window_commands.h"
 #include "shell/window_create.h"
+#include "shell/window_executors.h"
 #include "shell/window_registry.h"
 #include "shell/window_toolkit_hooks.h"
 #include "shell/x_events.h"
@@ -224,6 +225,7 @@ void shell_install_foundation_hooks() {
   debugger_palette_text_install();
   debugger_loop_install();
   exec_install_file_dialogs(file_open_dialog_command, file_save_dialog_command);
+  window_executors_install();
   static const HelpAboutBox about_box = {[] { return show_splash(1); }, splash_load_picture};
   help_install_about_box(&about_box);
   namedset_windows_install();

@@ -18,8 +18,6 @@
 #include "foundation/messages.h"
 #include "foundation/numtext.h"
 #include "foundation/tests/pstr_util.h"
-#include "script/script_file.h"
-#include "script/script_use.h"
 #include "sheet/cell_store.h"
 #include "sheet/doc_attach_file.h"
 
@@ -147,25 +145,14 @@ TEST_F(VpBatchTest, FailuresExitWithTheirReason) {
   EXPECT_EQ(batch("only-one", &error), 2);
 }
 
-// What needs the windows is not available without them: a help file is
-// not opened, and a script's window command posts error 35 and stops it.
-TEST_F(VpBatchTest, WhatNeedsTheWindowsIsNotAvailable) {
+// Without the windows a help file is not opened: the batch fails with
+// error 35 (not available).
+TEST_F(VpBatchTest, AHelpFileIsNotAvailable) {
   const std::string not_available = msg_cstr(ERR_NOT_AVAILABLE);
   ASSERT_FALSE(not_available.empty());
   std::ofstream(path("h.hlp"), std::ios::binary) << std::string("VRLAVLHP0300\0\0\0\0\0", 17);
   std::string error;
   EXPECT_EQ(batch(path("h.hlp") + " " + path("out.csv"), &error), 1);
-  EXPECT_NE(error.find(not_available), std::string::npos) << error;
-
-  LenString name[PSTR_MAX_LEN + 2];
-  ScriptObject *script = script_load(to_pstr("W", name), SCRIPT_LOAD_TAKE_USE,
-                                     "DIALOG DEFINE PALETTE \"P\" (-1, -1) (7200, 5040)\r", nullptr,
-                                     nullptr, 10, 1, nullptr);
-  ASSERT_NE(script, nullptr);
-  ASSERT_EQ(script_bind_file(to_pstr(path("w.vsc"), name), script, SCRIPT_BIND_CREATE), 1);
-  ASSERT_EQ(script_write_file(script, 0), 1);
-  script_release(&script);
-  EXPECT_EQ(batch(path("w.vsc") + " " + path("out.csv"), &error), 1);
   EXPECT_NE(error.find(not_available), std::string::npos) << error;
   EXPECT_FALSE(std::filesystem::exists(path("out.csv")));
 }
