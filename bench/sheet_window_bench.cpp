@@ -10,11 +10,13 @@
 #include "foundation/pstring.h"
 #include "graphics/output_context.h"
 #include "graphics/xdisplay.h"
+#include "print/range_picture.h"
 #include "sheet/doc_attach_file.h"
 #include "sheet/document.h"
 #include "sheetwin/repaint.h"
 #include "sheetwin/worksheet_window.h"
 #include "shell/ui_init_defaults.h"
+#include "shell/window_executors.h"
 #include "shell/window_geometry.h"
 #include "testsupport/x_session.h"
 
@@ -31,6 +33,10 @@ bool sheet_bench_document(SheetBenchWindow *out) {
   if (event_display() == nullptr || !screen_device_start() || !workload_commands_loaded())
     return false;
   ui_fill_defaults(nullptr, 0);  // the colour pairs new documents start from, as start-up does
+  // The windows' commands and the printing the model reaches, as start-up
+  // installs them.
+  window_executors_install();
+  print_install_model_hooks();
   // A worksheet document with the settings of a new one (grid, formats,
   // zoom, no titles), current as the workloads' documents are.
   LenString name[PSTR_MAX_LEN + 2];

@@ -16,7 +16,6 @@
 #include "foundation/format_text.h"
 #include "foundation/messages.h"
 #include "foundation/script_quote.h"
-#include "help/help_command.h"
 #include "script/doctype.h"
 #include "script/recorder.h"
 #include "sheet/doc_attach_file.h"
@@ -96,7 +95,7 @@ int hand_over(Detection *d, const FileSignature *signature, int type_code) {
   }
   if (d->pass != MAIN_PASS) return DETECT_FAILED;
   if (script) return DETECT_SCRIPT;
-  return help_open_document(d->path) ? DETECT_READ : DETECT_FAILED;
+  return user_hooks.open_help(d->path) ? DETECT_READ : DETECT_FAILED;
 }
 
 // Reads a native worksheet of `version` through the reader, from the end

@@ -7,6 +7,7 @@
 #include "formula/bytecode.h"
 #include "formula/interpreter.h"
 #include "formula/ref_operands.h"
+#include "formula/statement_exposures.h"
 #include "formula/value_stack.h"
 #include "formula/vm_math.h"
 #include "formula/vm_run_impl.h"
@@ -23,7 +24,6 @@
 #include "script/script_object.h"
 #include "sheet/user_hooks.h"
 #include "sheetwin/window_refresh.h"
-#include "shell/expose_events.h"
 
 uint32_t vm_check_switches = VM_CHECK_DEFAULT;
 VmExternalEntry vm_external_entry = {nullptr, nullptr, -1};

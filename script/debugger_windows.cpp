@@ -19,7 +19,6 @@
 #include "script/script_object.h"
 #include "shell/app_words.h"
 #include "shell/dialog_window.h"
-#include "shell/event_loop.h"
 #include "shell/window_kinds.h"
 #include "shell/window_options.h"
 #include "shell/window_registry.h"
@@ -108,10 +107,10 @@ int debugger_hide_window(WindowRecord *window) {
   if (realized) win_show(window, 0);
   // The nested loop of a stop goes on in another palette, or the stopped
   // script continues.
-  if ((debugger_state & DEBUG_NESTED_LOOP) && modal_window == window) {
+  if ((debugger_state & DEBUG_NESTED_LOOP) && debugger_palette_hooks.loop_window() == window) {
     WindowRecord *next = other_visible_palette(window);
     if (next != nullptr) {
-      modal_window = next;
+      debugger_palette_hooks.set_loop_window(next);
     } else {
       DebuggerCore &core = debugger_core();
       core.action = ACTION_CONTINUE;
@@ -128,8 +127,7 @@ void debugger_idle_step(WindowRecord *) {
 void debugger_ui_suspend() {
   StopSuspension &saved = suspension();
   saved.port = current_port;
-  saved.interrupt = interrupt_flag;
-  interrupt_flag = 0;
+  saved.interrupt = debugger_palette_hooks.swap_interrupt(0);
   gfx_context_end();
 }
 
@@ -137,7 +135,7 @@ void debugger_ui_resume() {
   StopSuspension &saved = suspension();
   if (saved.port != nullptr && saved.port->owner != nullptr) device_set_port(saved.port->owner);
   gfx_context_apply();
-  interrupt_flag = saved.interrupt;
+  debugger_palette_hooks.swap_interrupt(saved.interrupt);
 }
 
 // A palette defined but not opened yet is found through the palette slot.
@@ -165,7 +163,7 @@ int debugger_nested_loop() {
     palette->flags2 &= static_cast<uint16_t>(~WIN2_HIDDEN_BY_COMMAND);
     if (palette->flags & WIN_REALIZED) win_show(palette, 1);
   }
-  if (!(palette->flags & WIN_REALIZED) && !open_window(palette)) {
+  if (!(palette->flags & WIN_REALIZED) && !debugger_palette_hooks.open(palette)) {
     debugger_state &= static_cast<uint16_t>(~DEBUG_NESTED_LOOP);
     return 0;
   }
@@ -175,7 +173,7 @@ int debugger_nested_loop() {
   refresh(palette);
   debugger_select_range(core.stop_position, core.stop_length);
   menu_hooks.set_bar_sensitive(false);
-  event_loop(palette, &core.loop_done, LOOP_ORDINARY);
+  debugger_palette_hooks.run_loop(palette, &core.loop_done);
   debugger_state &= static_cast<uint16_t>(~DEBUG_NESTED_LOOP);
   if ((window_options & WINOPT_MODAL_DEPTH) == 0) menu_hooks.set_bar_sensitive(true);
   if (window_options & WINOPT_DEBUGGER_HIDDEN) {

@@ -28,8 +28,9 @@ extern const CommandFn command_table[CMD_LAST + 1];
 // executor of a command (or of part of one) that another part of the
 // program owns; a null field makes that command post
 // error 35 and give 0. When an executor is built, its field is filled in
-// the one initialiser in dispatch_table.cpp; tests put doubles here and
-// restore the table.
+// the one initialiser in dispatch_table.cpp, or, for the windows' commands,
+// at start-up by the interactive program (shell/window_executors.h); tests
+// put doubles here and restore the table.
 struct PendingExecutors {
   // documents, scripts and files
   int (*open_command)(const uint8_t *block, const uint8_t **saved_pc);
@@ -80,6 +81,7 @@ struct PendingExecutors {
   int (*apply_to_windows)(WindowRecord *window, const uint8_t *block);
   int (*dialog_attribute_command)(const uint8_t *block, WindowRecord *window);
   int (*alert_command)(const uint8_t *block);
+  int (*help_command)(const uint8_t *block);
   // scripts: menus, events, debugger, named sets, analysis
   int (*menu_command)(const uint8_t *block);
   int (*wait_command)(const uint8_t *block);

@@ -15,9 +15,6 @@
 #include "foundation/pstring.h"
 #include "graphics/output_context.h"
 #include "graphics/port.h"
-#include "help/help_command.h"
-#include "objects/control_ops.h"
-#include "objects/text_edit_target.h"
 #include "script/analysis.h"
 #include "script/arg_attributes.h"
 #include "script/args.h"
@@ -48,21 +45,13 @@
 #include "sheet/sort_command.h"
 #include "sheet/undo.h"
 #include "sheetwin/command_hooks.h"
-#include "sheetwin/data_table.h"
 #include "sheetwin/entry_window.h"
-#include "sheetwin/page_setup.h"
-#include "sheetwin/script_editor_print.h"
 #include "sheetwin/selection.h"
-#include "sheetwin/sheet_command.h"
-#include "sheetwin/view_command.h"
 #include "shell/app_words.h"
-#include "shell/clip.h"
 #include "shell/cursor.h"
 #include "shell/dialog_exec.h"
 #include "shell/dialog_window.h"
 #include "shell/message_box.h"
-#include "shell/window_commands.h"
-#include "shell/window_exec.h"
 #include "shell/window_kinds.h"
 #include "shell/window_registry.h"
 
@@ -71,7 +60,9 @@
 // The executors of parts of the program that are not built. Every null
 // field makes its command post error 35 ("not available") and give 0;
 // building an executor means filling its field here, nothing else. The
-// filled fields name executors that exist.
+// filled fields name executors that exist. The windows' executors are
+// filled at start-up by the interactive program
+// (shell/window_executors.h): a program without windows leaves them out.
 // ---------------------------------------------------------------------
 PendingExecutors pending_executors = {
     .open_command = open_command,
@@ -92,31 +83,32 @@ PendingExecutors pending_executors = {
     .series_fill = series_fill_selection,
     .clear_command = sheet_clear_parts,
     .sheet_size_command = sheet_set_sizes_command,
-    .view_command = view_command,
+    .view_command = nullptr,  // installed by the windows
     .update_command = screen_update_command,
     .name_registry_command = registry_command,
     .sheet_clipboard_command = clipboard_command,
     .sheet_clear_selection = sheet_clear_selection,
-    .select_command = select_command,
-    .data_table_command = data_table_command,
-    .page_setup_command = page_setup_command,
-    .sheet_command = sheet_command,
-    .scriptwin_print_command = scriptwin_print_command,
-    .edit_target_text = text_edit_target,
-    .text_clipboard_command = text_edit_target_clipboard,
-    .text_clear_selection = text_edit_target_clear,
-    .clip_offer_text = clip_export_text,
-    .exec_text_command = scriptwin_text_command,
-    .exec_object_command = nullptr,  // installed by the object layer
-    .control_command_by_kind = exec_control_command_on_window,
-    .chart_attr_command = nullptr,  // sheet charts
+    .select_command = nullptr,           // installed by the windows
+    .data_table_command = nullptr,       // installed by the windows
+    .page_setup_command = nullptr,       // installed by the windows
+    .sheet_command = nullptr,            // installed by the windows
+    .scriptwin_print_command = nullptr,  // installed by the windows
+    .edit_target_text = nullptr,         // installed by the windows
+    .text_clipboard_command = nullptr,   // installed by the windows
+    .text_clear_selection = nullptr,     // installed by the windows
+    .clip_offer_text = nullptr,          // installed by the windows
+    .exec_text_command = nullptr,        // installed by the windows
+    .exec_object_command = nullptr,      // installed by the object layer
+    .control_command_by_kind = nullptr,  // installed by the windows
+    .chart_attr_command = nullptr,       // sheet charts
     .gfx_set_context_attribute = gfx_set_context_attribute,
     .exec_graphics_command = exec_graphics_command,
     .arg_read_attribute = arg_read_default_attribute,
-    .exec_window_command = exec_window_command,
-    .apply_to_windows = apply_to_windows,
-    .dialog_attribute_command = dialog_attr_command,
-    .alert_command = alert_command,  // message boxes
+    .exec_window_command = nullptr,       // installed by the windows
+    .apply_to_windows = nullptr,          // installed by the windows
+    .dialog_attribute_command = nullptr,  // installed by the windows
+    .alert_command = alert_command,       // message boxes
+    .help_command = nullptr,              // installed by the windows
     .menu_command = menu_command,
     .wait_command = wait_command,
     .debugger_command = debugger_command,
@@ -464,8 +456,6 @@ int control_in_window(WindowRecord *window, const uint8_t *block) {
 }
 int cmd_control(CommandContext &c) { return exec_on_active_window(control_in_window, c.args, 0); }
 
-int cmd_help(CommandContext &c) { return help_command(c.args); }
-
 int cmd_script(CommandContext &c) {
   return call_pending(pending_executors.script_command, c.args, c.active_kind, c.saved_pc);
 }
@@ -578,7 +568,7 @@ const CommandFn command_table[CMD_LAST + 1] = {
     unguarded<&PendingExecutors::exec_window_command>,             // 29
     cmd_control,                                                   // 30
     unguarded<&PendingExecutors::wait_command>,                    // 31
-    cmd_help,                                                      // 32
+    unguarded<&PendingExecutors::help_command>,                    // 32
     cmd_script,                                                    // 33
     cmd_run_text,                                                  // 34
     cmd_message,                                                   // 35

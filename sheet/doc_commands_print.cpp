@@ -8,12 +8,12 @@
 #include "foundation/errors.h"
 #include "foundation/memory.h"
 #include "print/print_job_options.h"
-#include "print/range_picture.h"
 #include "script/args.h"
 #include "sheet/cell_storage.h"
 #include "sheet/doc_commands.h"
 #include "sheet/doc_commands_impl.h"
 #include "sheet/document.h"
+#include "sheet/print_hooks.h"
 #include "sheet/repaint.h"
 #include "sheet/selection.h"
 #include "sheet/sheets.h"
@@ -162,7 +162,7 @@ int setup_done(const PrintTarget &t) {
     page_setup_from_print_config(&d->print_config, setup);
   }
   doc_mark_changed(d, -1, false);
-  print_document(d, SUB_SETUP_DONE);
+  print_hooks.print_document(d, SUB_SETUP_DONE);
   return 1;
 }
 
@@ -182,13 +182,13 @@ int print_pages(const PrintTarget &t, const uint8_t **cursor, int kind) {
   last = std::max<int16_t>(last, 1);
   if (last < first) std::swap(first, last);
   print_set_job_options(first, last, name);
-  return print_document(t.document, kind);
+  return print_hooks.print_document(t.document, kind);
 }
 
 int print_kind(const PrintTarget &t, int kind) {
   recalc_if_pending(t.document);
   print_set_job_options(1, LAST_PAGE, nullptr);
-  return print_document(t.document, kind);
+  return print_hooks.print_document(t.document, kind);
 }
 
 // A sheet still on the default page setup gets one of its own first, so

@@ -1,9 +1,9 @@
 // What the hidden copies (the clipboard, the saved selection) give out: the
 // text of their cells and a picture of what they hold.
-#include "print/range_picture.h"
 #include "sheet/cell_text.h"
 #include "sheet/clipboard.h"
 #include "sheet/document.h"
+#include "sheet/print_hooks.h"
 #include "sheet/range_walk.h"
 
 int sel_list_write_text(const SelectionItem *list, WorksheetDocument *document,
@@ -30,5 +30,6 @@ int16_t sel_list_render_picture(const SelectionItem *list, WorksheetDocument *do
   const uint8_t fractions[4] = {edges[0], edges[2], edges[1], edges[3]};
   const int16_t sheets[2] = {SHEET_CURRENT, SHEET_CURRENT};
   *picture = nullptr;
-  return render_range_picture(rows, columns, document, sheets, fractions, picture, picture_kind);
+  return print_hooks.render_range_picture(rows, columns, document, sheets, fractions, picture,
+                                          picture_kind);
 }

@@ -1,5 +1,8 @@
 #include "sheet/user_hooks.h"
 
+#include "data/messages.h"
+#include "foundation/errors.h"
+
 namespace {
 
 int no_answer(const char *, int) { return 0; }
@@ -17,6 +20,10 @@ void no_symbol(int32_t, int32_t, int16_t *result) { *result = -1; }
 void no_width(int32_t, int32_t, const LineWidthEntry *, int, int16_t *result) { *result = -1; }
 uint32_t no_palette_colour(int32_t, int32_t, uint32_t word) { return word & 0xffffff; }
 SelectionItem *no_selection(WindowRecord *) { return nullptr; }
+int no_help(const LenString *) {
+  report_error(ERR_NOT_AVAILABLE);
+  return 0;
+}
 
 }  // namespace
 
@@ -37,6 +44,7 @@ constexpr UserHooks user_quiet_hooks = {
     .choose_line_width = no_width,
     .choose_palette_colour = no_palette_colour,
     .selection = no_selection,
+    .open_help = no_help,
 };
 
 UserHooks user_hooks = user_quiet_hooks;

@@ -32,8 +32,6 @@ void mark_text(ControlRecord *pane, uint32_t position, uint32_t length, int on) 
 }  // namespace
 
 void debugger_palette_text_install() {
-  debugger_palette_hooks = {
-      .fit_text_controls = win_fit_text_controls,
-      .mark_text = mark_text,
-  };
+  debugger_palette_hooks.fit_text_controls = win_fit_text_controls;
+  debugger_palette_hooks.mark_text = mark_text;
 }

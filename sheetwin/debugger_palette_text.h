@@ -4,7 +4,8 @@
 #ifndef VORLA_SHEETWIN_DEBUGGER_PALETTE_TEXT_H
 #define VORLA_SHEETWIN_DEBUGGER_PALETTE_TEXT_H
 
-// Gives the debugger its palette hooks.
+// Gives the debugger those two of its palette hooks; leaves the others as
+// they are.
 void debugger_palette_text_install();
 
 #endif

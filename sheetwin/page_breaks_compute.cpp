@@ -11,6 +11,7 @@
 #include "print/range_picture.h"
 #include "sheet/cell_storage.h"
 #include "sheet/document.h"
+#include "sheet/print_hooks.h"
 #include "sheet/sheets.h"
 #include "sheetwin/entry_window.h"
 #include "sheetwin/page_breaks.h"
@@ -87,7 +88,7 @@ void sheet_compute_page_breaks(WorksheetDocument *document) {
   port_set_zoom(setup_zoom);
 
   manual_breaks_sort(document->manual_breaks, document->manual_break_count);
-  print_document(document, PRINT_KIND_PAGINATE);
+  print_hooks.print_document(document, PRINT_KIND_PAGINATE);
   const SavedResolutions saved = use_printer(window->port, document->print_config);
   const double scale = page_setup_is_default(setup) || document->view.zoom <= 0
                            ? 1.0

@@ -1,7 +1,7 @@
 #include "shell/app_words.h"
 
 #include "script/debugger.h"
-#include "shell/event_loop.h"
+#include "shell/interrupt_flags.h"
 
 int16_t quit_mode;
 int16_t quit_requested;

@@ -14,8 +14,6 @@
 #include "shell/window_registry.h"
 
 XtAppContext app_context;
-int16_t interrupt_flag;
-int16_t interrupt_polling = 1;
 WindowRecord *modal_window;
 
 namespace {

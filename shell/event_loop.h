@@ -8,20 +8,14 @@
 #include <cstdint>
 #include <ctime>
 
+#include "shell/interrupt_flags.h"  // the interrupt switches the loop reads and clears
+
 struct WindowRecord;
 
 // The toolkit's application context and the menu bar, made by start-up;
 // null until then.
 extern XtAppContext app_context;
 extern Widget menu_bar_widget;
-
-// Set when an interrupt key was pressed (Cancel, Ctrl-period,
-// Ctrl-keypad-decimal); the event loop clears it. While it is set the
-// pending error is not shown.
-extern int16_t interrupt_flag;
-// Non-zero while long operations poll for the interrupt keys (initially
-// on); while it is off the interrupt keys ask the debugger to break.
-extern int16_t interrupt_polling;
 
 // The window of the innermost modal loop, or null. A substitute record
 // that is not registered (a box) may stand here.

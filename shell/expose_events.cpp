@@ -17,9 +17,6 @@
 #include "shell/event_window_impl.h"
 #include "shell/window_registry.h"
 
-int16_t exposure_switch;
-uint16_t command_refresh_flags;
-
 namespace {
 
 struct ExposeCount {

@@ -28,6 +28,7 @@
 #include "objects/text_find.h"
 #include "objects/window_items.h"
 #include "print/ps_document.h"
+#include "print/range_picture.h"
 #include "script/dispatch.h"
 #include "script/script_call.h"
 #include "script/script_events.h"
@@ -47,6 +48,7 @@
 #include "shell/colour_mixer.h"
 #include "shell/cursor.h"
 #include "shell/db_platform.h"
+#include "shell/debugger_loop.h"
 #include "shell/event_functions.h"
 #include "shell/event_loop.h"
 #include "shell/expose_events.h"
@@ -69,10 +71,12 @@
 #include "shell/process_start.h"
 #include "shell/signals_child.h"
 #include "shell/splash.h"
+#include "shell/system_info.h"
 #include "shell/ui_settings_functions.h"
 #include "shell/user_interrupt.h"
 #include "shell/window_commands.h"
 #include "shell/window_create.h"
+#include "shell/window_executors.h"
 #include "shell/window_registry.h"
 #include "shell/window_toolkit_hooks.h"
 #include "shell/x_events.h"
@@ -202,6 +206,7 @@ void shell_install_foundation_hooks() {
       .choose_line_width = popup_line_widths,
       .choose_palette_colour = popup_colours,
       .selection = sheetwin_selection,
+      .open_help = help_open_document,
   };
   clip_selections = clip_x_selections;
   window_toolkit_hooks = window_toolkit_motif;
@@ -218,12 +223,15 @@ void shell_install_foundation_hooks() {
   menu_state_source_install();
   script_slots_install();
   debugger_palette_text_install();
+  debugger_loop_install();
   exec_install_file_dialogs(file_open_dialog_command, file_save_dialog_command);
+  window_executors_install();
   static const HelpAboutBox about_box = {[] { return show_splash(1); }, splash_load_picture};
   help_install_about_box(&about_box);
   namedset_windows_install();
   sheetwin_install_analysis_hooks();
   ps_progress_install(&print_progress);
+  print_install_model_hooks();
   object_command_install();
   function_table_install(&channel_function_list);
   function_table_install(&colour_function_list);
@@ -235,5 +243,6 @@ void shell_install_foundation_hooks() {
   function_table_install(&view_range_function_list);
   function_table_install(&window_item_function_list);
   function_table_install(&named_entry_function_list);
+  function_table_install(&system_info_function_list);
   view_measure_hooks.measures = sheetwin_view_measures;
 }

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "foundation/hooks.h"
 #include "foundation/memory.h"
 #include "foundation/pstring.h"
 #include "graphics/output_context.h"
@@ -9,7 +10,6 @@
 #include "script/script_call.h"
 #include "shell/box_ops.h"
 #include "shell/message_box_impl.h"
-#include "shell/user_interrupt.h"
 
 int16_t box_result;
 int16_t box_count;
@@ -49,7 +49,7 @@ bool debugger_takes(const char *text) {
 }  // namespace
 
 bool box_blocked() {
-  return gfx_context_depth != 0 || poll_user_interrupt() != 0 ||
+  return gfx_context_depth != 0 || foundation_hooks.poll_interrupt() ||
          (window_options & WINDOW_OPTION_BOX_UP) != 0;
 }
 
@@ -66,7 +66,7 @@ int win_message_box(const char *text, const char *title, int buttons) {
       [&] { return box_ops.message_box(text, title != nullptr ? title : title_string, buttons); });
   // A box that could not be made answers as none shown; an interrupt key
   // pressed while it was up overrides the button.
-  if (answer == 0 || poll_user_interrupt() != 0) return no_box(buttons);
+  if (answer == 0 || foundation_hooks.poll_interrupt()) return no_box(buttons);
   return box_result = static_cast<int16_t>(answer);
 }
 

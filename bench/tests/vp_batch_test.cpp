@@ -11,9 +11,11 @@
 #include <sstream>
 #include <string>
 
+#include "data/messages.h"
 #include "docfile/docio.h"
 #include "docfile/native_writer.h"
 #include "formula/tests/deps_fixture.h"
+#include "foundation/messages.h"
 #include "foundation/numtext.h"
 #include "foundation/tests/pstr_util.h"
 #include "sheet/cell_store.h"
@@ -141,6 +143,18 @@ TEST_F(VpBatchTest, FailuresExitWithTheirReason) {
   EXPECT_FALSE(std::filesystem::exists(path("out.csv")));
   EXPECT_EQ(batch("--bogus a b", &error), 2);
   EXPECT_EQ(batch("only-one", &error), 2);
+}
+
+// Without the windows a help file is not opened: the batch fails with
+// error 35 (not available).
+TEST_F(VpBatchTest, AHelpFileIsNotAvailable) {
+  const std::string not_available = msg_cstr(ERR_NOT_AVAILABLE);
+  ASSERT_FALSE(not_available.empty());
+  std::ofstream(path("h.hlp"), std::ios::binary) << std::string("VRLAVLHP0300\0\0\0\0\0", 17);
+  std::string error;
+  EXPECT_EQ(batch(path("h.hlp") + " " + path("out.csv"), &error), 1);
+  EXPECT_NE(error.find(not_available), std::string::npos) << error;
+  EXPECT_FALSE(std::filesystem::exists(path("out.csv")));
 }
 
 // An Excel workbook above 102400 bytes asks whether to go on; the batch

@@ -13,10 +13,13 @@
 #include "foundation/script_quote.h"
 #include "foundation/value.h"
 #include "script/debugger_impl.h"
+#include "script/debugger_palette_hooks.h"
 #include "script/run_script.h"
 #include "script/script_call.h"
 #include "script/script_file.h"
 #include "script/tests/script_file_fixture.h"
+#include "shell/window_kinds.h"
+#include "shell/window_registry.h"
 
 namespace {
 
@@ -224,6 +227,23 @@ TEST_F(DebuggerTest, WaitingNeedsAPalette) {
   EXPECT_EQ(run("DEBUGGER WAIT"), 0);
   EXPECT_EQ(pending(), ERR_DEBUG_NO_WINDOW);
   EXPECT_FALSE(debugger_state & DEBUG_NESTED_LOOP);
+}
+
+// Without the windows a defined palette does not open: waiting runs no
+// loop and leaves the nested loop off.
+TEST_F(DebuggerTest, WaitingOnAPaletteThatCannotOpenRunsNoLoop) {
+  const DebuggerPaletteHooks saved_hooks = debugger_palette_hooks;
+  WindowRecord *const saved_slot = palette_window;
+  debugger_palette_hooks = debugger_palette_quiet_hooks;
+  WindowRecord palette{};
+  palette.kind = WINDOW_KIND_PALETTE;
+  palette_window = &palette;
+  debugger_state = DEBUG_LOADED | DEBUG_ARMED | DEBUG_STOPPED;
+  run("DEBUGGER WAIT");
+  EXPECT_FALSE(debugger_state & DEBUG_NESTED_LOOP);
+  EXPECT_FALSE(palette.flags & WIN_REALIZED);
+  palette_window = saved_slot;
+  debugger_palette_hooks = saved_hooks;
 }
 
 TEST_F(DebuggerTest, ResumingNeedsAStoppedScript) {

@@ -17,6 +17,7 @@
 #include "foundation/tests/pstr_util.h"
 #include "foundation/tests/stream_test_util.h"
 #include "objects/draw_object.h"
+#include "sheet/print_hooks.h"
 #include "sheet/save_selection_impl.h"
 #include "sheetwin/selection.h"
 #include "sheetwin/tests/save_selection_fixture.h"
@@ -123,6 +124,19 @@ TEST_F(SaveSelectionTest, FormatsAndSelectionsThatCannotBeSaved) {
   EXPECT_EQ(save_selection_command(nullptr, SAVE_SELECTION_DIALOG_FORM), 0);
   EXPECT_EQ(pending_error.pending_code, ERR_SAVE_NOTHING_SELECTED);
   EXPECT_EQ(listing(), "");
+}
+
+// Without the printing (the batch tool) no picture is rendered: an image
+// of the selection is not saved either.
+TEST_F(SaveSelectionTest, WithoutThePrintingNoPictureIsSaved) {
+  enter("A1", "1");
+  select({bounds("A1", "A1")});
+  const PrintHooks saved = print_hooks;
+  print_hooks = print_quiet_hooks;
+  pending_error = PendingError{};
+  EXPECT_EQ(save_selection_to_file(pstr_temp(path("x.gif")), SAVE_SELECTION_GIF), 0);
+  EXPECT_EQ(pending_error.pending_code, ERR_SELECTION_NOT_SAVED);
+  print_hooks = saved;
 }
 
 TEST_F(SaveSelectionTest, WrappedEpsNamesTheObjectsThenTheRanges) {

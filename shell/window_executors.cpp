@@ -1,0 +1,39 @@
+#include "shell/window_executors.h"
+
+#include "help/help_command.h"
+#include "objects/control_ops.h"
+#include "objects/text_edit_target.h"
+#include "script/dispatch_impl.h"
+#include "sheetwin/command_hooks.h"
+#include "sheetwin/data_table.h"
+#include "sheetwin/page_setup.h"
+#include "sheetwin/script_editor_print.h"
+#include "sheetwin/sheet_command.h"
+#include "sheetwin/view_command.h"
+#include "shell/clip.h"
+#include "shell/dialog_exec.h"
+#include "shell/window_commands.h"
+#include "shell/window_exec.h"
+
+void window_executors_install() {
+  PendingExecutors &e = pending_executors;
+  // worksheet and script windows
+  e.view_command = view_command;
+  e.select_command = select_command;
+  e.data_table_command = data_table_command;
+  e.page_setup_command = page_setup_command;
+  e.sheet_command = sheet_command;
+  e.scriptwin_print_command = scriptwin_print_command;
+  // text editing in controls and editors
+  e.edit_target_text = text_edit_target;
+  e.text_clipboard_command = text_edit_target_clipboard;
+  e.text_clear_selection = text_edit_target_clear;
+  e.clip_offer_text = clip_export_text;
+  e.exec_text_command = scriptwin_text_command;
+  // controls, windows and dialogs, help
+  e.control_command_by_kind = exec_control_command_on_window;
+  e.exec_window_command = exec_window_command;
+  e.apply_to_windows = apply_to_windows;
+  e.dialog_attribute_command = dialog_attr_command;
+  e.help_command = help_command;
+}
