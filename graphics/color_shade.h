@@ -11,8 +11,12 @@ enum { SHADE_LIGHT = 0, SHADE_DARK = 1, SHADE_SELECT = 2 };
 
 // The shade of the 24-bit background colour, solid. The interface
 // background answers the shades resolved at start-up; other colours ask
-// the toolkit once and are kept by colour. Without a display: white
-// light, black dark and select.
+// the screen device (screen_device_hooks.toolkit_shade). Without a
+// display: white light, black dark and select.
 ColorSpec color_shade_pixel(uint32_t rgb, int shade);
+
+// The screen device's entry: the toolkit's shade of the colour (shade one
+// of SHADE_*), asked of the server once per colour and display and kept.
+ColorSpec color_shade_toolkit(uint32_t rgb, int shade);
 
 #endif

@@ -4,8 +4,6 @@
 #include "graphics/xdisplay.h"
 #include "graphics/xl_colour.h"
 
-UiColors ui_colors;
-
 namespace {
 
 void resolve(const char *name, UiColor *color, unsigned long default_pixel) {

@@ -6,7 +6,7 @@
 #include "graphics/device.h"
 #include "graphics/gfx_project.h"
 #include "graphics/spline.h"
-#include "graphics/xdev_port.h"
+#include "graphics/xdev_state.h"
 
 // Black, 5 twips wide: in exclusive-or mode the colour only inverts.
 FeedbackPen feedback_pen = {COLOR_BLACK, COLOR_WHITE, 5};

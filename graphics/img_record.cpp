@@ -1,8 +1,8 @@
 #include "graphics/img_record.h"
 
 #include "foundation/memory.h"
-#include "graphics/img_server.h"
 #include "graphics/pict_record.h"
+#include "graphics/screen_device_hooks.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ ImageRecord *image_record_new(uint32_t colors, uint32_t width, uint32_t height) 
 void image_record_free(void *record) {
   auto *image = static_cast<ImageRecord *>(record);
   if (image == nullptr) return;
-  img_server_release(image);
+  screen_device_hooks.release_image(image);
   mem_free_and_null(&image->palette);
   mem_free_and_null(&image->pixels);
   mem_free_and_null(&image);

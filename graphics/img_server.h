@@ -14,7 +14,7 @@ XImage *img_server_image(ImageRecord *image);
 // made on first use; 0 when it cannot be made.
 Pixmap img_server_bitmap(ImageRecord *image);
 // Destroys the image's X image or frees its pixmap, and gives back the
-// colormap cells it holds.
+// colormap cells it holds (screen_device_hooks.release_image).
 void img_server_release(ImageRecord *image);
 
 // A new X image of the same depth scaled to width x height by nearest

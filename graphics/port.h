@@ -82,6 +82,13 @@ extern Port *current_port;
 // The port of a window record.
 Port *win_port(WindowRecord *window);
 
+// A resolution at the zoom percentage, rounded to the nearest dot.
+int32_t port_zoomed_resolution(int32_t zoom, int32_t resolution);
+// Sets the current port's zoom percentage and recomputes its four zoomed
+// resolutions; a negative zoom forces the recomputation, the zoom the port
+// already has does nothing.
+void port_set_zoom(int32_t zoom);
+
 // Makes the window's port current through the set_port slot (null: the
 // built-in screen port). Without a started device no port is current.
 void device_set_port(WindowRecord *window);

@@ -29,7 +29,6 @@
 #include "shell/dialog_font.h"
 #include "shell/window_registry.h"
 
-ScreenTextState screen_text = {};
 XFontSize *xfont_loaded[XFONT_LOADED_MAX];
 
 namespace {

@@ -6,7 +6,6 @@
 #include "graphics/port.h"
 #include "graphics/screen_font.h"
 #include "graphics/view3d.h"
-#include "graphics/xdev_port.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "graphics/gfx_state.h"
 #include "graphics/output_context.h"
 #include "graphics/pattern_bitmaps.h"
+#include "graphics/preview_flags.h"
 #include "graphics/units.h"
 #include "graphics/xdev_color.h"
 #include "graphics/xdev_draw.h"
@@ -17,7 +18,6 @@
 #include "graphics/xdev_polygon.h"
 #include "graphics/xdev_state.h"
 #include "graphics/xl_draw.h"
-#include "print/print_preview.h"
 
 namespace {
 

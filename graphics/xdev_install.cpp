@@ -1,4 +1,20 @@
+#include "graphics/color_shade.h"
+#include "graphics/img_server.h"
+#include "graphics/screen_device_hooks.h"
 #include "graphics/xdev_ops.h"
+#include "graphics/xdev_port.h"
+
+namespace {
+
+void install_hooks() {
+  screen_device_hooks = ScreenDeviceHooks{
+      .flush = xdev_flush,
+      .toolkit_shade = color_shade_toolkit,
+      .release_image = img_server_release,
+  };
+}
+
+}  // namespace
 
 void xdev_install() {
   DeviceOps &t = device_tables[DEVICE_SCREEN];
@@ -48,4 +64,5 @@ void xdev_install() {
   t.text_to_bitmap = xdev_text_to_bitmap;
   t.draw_bitmap = xdev_draw_bitmap;
   t.corner_size = xdev_corner_size;
+  install_hooks();
 }

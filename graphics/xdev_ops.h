@@ -79,7 +79,8 @@ int xdev_draw_styled_frame(const BorderStyle *style, int32_t top, int32_t left, 
 int xdev_text_to_bitmap(GlyphBitmap *bitmap, const LenString *text);
 int xdev_draw_bitmap(const GlyphBitmap *bitmap, const Point *top_left);
 
-// Fills the screen table.
+// Fills the screen table and the screen device's hooks
+// (graphics/screen_device_hooks.h).
 void xdev_install();
 
 #endif

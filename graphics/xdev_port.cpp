@@ -20,8 +20,6 @@ Port *port_or_screen(Port *port) { return port != nullptr ? port : &xdev_screen_
 
 bool display_has_colour() { return xdisplay.depth > 1 && xdisplay.map_entries > 2; }
 
-int32_t zoomed(int32_t zoom, int32_t dpi) { return (zoom * dpi + 50) / 100; }
-
 void ensure_region(_XRegion **field) {
   if (*field == nullptr) *field = xl_create_region();
 }
@@ -81,17 +79,6 @@ int xdev_set_port(Port *port) {
   port->color_flag = display_has_colour() ? 1 : 0;
   xdev_mark_clip_dirty();
   return 1;
-}
-
-void port_set_zoom(int32_t zoom) {
-  Port *port = current_port;
-  if (port == nullptr || zoom == port->zoom_percent) return;
-  if (zoom < 0) zoom = -zoom;
-  port->zoom_percent = static_cast<int16_t>(zoom);
-  port->zoomed_resolution_x = zoomed(zoom, port->resolution_x);
-  port->zoomed_resolution_y = zoomed(zoom, port->resolution_y);
-  port->zoomed_screen_resolution_x = zoomed(zoom, xdisplay.dpi_x);
-  port->zoomed_screen_resolution_y = zoomed(zoom, xdisplay.dpi_y);
 }
 
 int xdev_open_port(Port *port) {
@@ -159,11 +146,6 @@ int xdev_set_pattern_origin(int32_t v, int32_t h) {
   xl_set_ts_origin(xdev.gc[GC_PEN], h, v);
   xl_set_ts_origin(xdev.gc[GC_FILL], h, v);
   return 1;
-}
-
-int xdev_set_xor_mode(int flag) {
-  xdev.xor_mode = flag != 0 ? 1 : 0;
-  return flag;
 }
 
 int is_app_window(Window window) {

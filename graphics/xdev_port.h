@@ -1,6 +1,5 @@
-// The screen device's ports: the built-in screen port, zoomed resolutions,
-// XOR mode and the small services around ports that the shell and the
-// image code use.
+// The screen device's ports: the built-in screen port and the small
+// services around ports that the shell and the image code use.
 #ifndef VORLA_GRAPHICS_XDEV_PORT_H
 #define VORLA_GRAPHICS_XDEV_PORT_H
 
@@ -17,13 +16,6 @@ extern Port xdev_screen_port;
 // Window flags of the built-in screen port.
 constexpr uint16_t XDEV_SCREEN_PORT_FLAGS = 0x5700;
 
-// Sets the current port's zoom percentage and recomputes its four zoomed
-// resolutions; a negative zoom forces the recomputation, the zoom the port
-// already has does nothing.
-void port_set_zoom(int32_t zoom);
-
-// Turns XOR mode on (non-zero) or off; returns the flag.
-int xdev_set_xor_mode(int flag);
 // Marks every context's clip as stale: the next use sends the clip again.
 void xdev_mark_clip_dirty();
 
@@ -33,7 +25,7 @@ int is_app_window(Window window);
 // Frees the image's data buffer, then the image itself.
 void img_free(XImage *image);
 
-// Sends the buffered X requests.
+// Sends the buffered X requests (screen_device_hooks.flush).
 void xdev_flush();
 
 #endif

@@ -70,4 +70,7 @@ struct XDeviceState {
 
 extern XDeviceState xdev;
 
+// Turns XOR mode on (non-zero) or off; returns the flag.
+int xdev_set_xor_mode(int flag);
+
 #endif

@@ -9,10 +9,10 @@
 #include "graphics/gfx_state.h"
 #include "graphics/output_context.h"
 #include "graphics/port.h"
+#include "graphics/preview_flags.h"
 #include "graphics/screen_font.h"
 #include "graphics/zoom.h"
 #include "graphics/zoom_impl.h"
-#include "print/print_preview.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include "foundation/memory.h"
 #include "foundation/precondition.h"
 #include "graphics/port.h"
+#include "graphics/preview_flags.h"
 #include "graphics/zoom.h"
 #include "graphics/zoom_impl.h"
-#include "print/print_preview.h"
 
 namespace {
 
@@ -125,10 +125,6 @@ void free_chain(ZoomMapping *level) {
   }
 }
 
-int32_t zoomed(int32_t zoom, int32_t resolution) {
-  return static_cast<int32_t>((static_cast<int64_t>(zoom) * resolution + 50) / 100);
-}
-
 }  // namespace
 
 void zoom_push_mapping(Port *port, const Rect *source, const Point *source_resolution,
@@ -191,8 +187,8 @@ void zoom_switch_level(Port *port, int on) {
     set_port_geometry(port, level->saved_geometry);
   }
   level->active = on ? 1 : 0;
-  port->zoomed_resolution_x = zoomed(port->zoom_percent, port->resolution_x);
-  port->zoomed_resolution_y = zoomed(port->zoom_percent, port->resolution_y);
+  port->zoomed_resolution_x = port_zoomed_resolution(port->zoom_percent, port->resolution_x);
+  port->zoomed_resolution_y = port_zoomed_resolution(port->zoom_percent, port->resolution_y);
 }
 
 void set_window_zoom_active(Port *port, int on) {

@@ -4,9 +4,9 @@
 
 #include "graphics/gfx_state.h"
 #include "graphics/port.h"
+#include "graphics/preview_flags.h"
 #include "graphics/screen_font.h"
 #include "graphics/zoom.h"
-#include "print/print_preview.h"
 
 namespace {
 

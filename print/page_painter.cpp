@@ -9,7 +9,6 @@
 #include "graphics/device.h"
 #include "graphics/port.h"
 #include "graphics/units.h"
-#include "graphics/xdev_port.h"
 #include "print/page_layout.h"
 #include "print/page_window.h"
 #include "print/print_job.h"

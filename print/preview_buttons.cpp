@@ -12,7 +12,6 @@
 #include "graphics/port.h"
 #include "graphics/screen_font.h"
 #include "graphics/units.h"
-#include "graphics/xdev_port.h"
 #include "objects/control.h"
 #include "objects/control_ops.h"
 #include "print/preview_impl.h"

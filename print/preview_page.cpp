@@ -8,7 +8,6 @@
 #include "graphics/device.h"
 #include "graphics/port.h"
 #include "graphics/screen_font.h"
-#include "graphics/xdev_port.h"
 #include "graphics/xdisplay.h"
 #include "graphics/zoom.h"
 #include "objects/control.h"

@@ -25,10 +25,7 @@
 #include "shell/window_toolkit_hooks.h"
 
 int16_t print_preview_running;
-int16_t print_preview_drawing;
 int16_t print_preview_in_loop;
-double print_preview_scale = 1.0;
-int16_t ps_rendering;
 
 PreviewState preview;
 

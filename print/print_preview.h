@@ -1,13 +1,14 @@
 // The print preview: a modal window that shows one printed page of a
 // worksheet or script window at a time, drawn by the source's own page
 // painter at the printer's resolution scaled to fit, with a column of
-// push buttons for paging, page setup and closing; and the flags the
-// screen devices and page painters read while it runs.
+// push buttons for paging, page setup and closing; and its own flags
+// (those the devices read are graphics/preview_flags.h).
 #ifndef VORLA_PRINT_PRINT_PREVIEW_H
 #define VORLA_PRINT_PRINT_PREVIEW_H
 
 #include <cstdint>
 
+#include "graphics/preview_flags.h"  // the flags the devices read
 #include "print/print_job.h"
 
 struct PrintConfig;
@@ -15,16 +16,9 @@ struct WindowRecord;
 
 // Set from the start of print_preview_run to its end.
 extern int16_t print_preview_running;
-// Set while the preview applies the printer settings to its source and
-// while it draws a page: the devices then draw at the preview's scale.
-extern int16_t print_preview_drawing;
 // Set while the preview's event loop runs: the page setup command then
 // redraws the preview after each change.
 extern int16_t print_preview_in_loop;
-// The printed page's size on the screen relative to paper.
-extern double print_preview_scale;
-// Set while ps_render_pages renders a port's drawing as PostScript.
-extern int16_t ps_rendering;
 
 // Shows the source window's pages until the preview is closed: 1 when it
 // ran, 0 when it was refused (error 525: too many modal windows) or its

@@ -8,7 +8,6 @@
 #include "graphics/colormap_plan.h"
 #include "graphics/device.h"
 #include "graphics/port.h"
-#include "graphics/xdev_port.h"
 #include "script/format_table.h"
 #include "sheet/current_cell.h"
 #include "sheetwin/entry_edit.h"

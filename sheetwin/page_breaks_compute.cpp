@@ -6,7 +6,6 @@
 
 #include "graphics/device.h"
 #include "graphics/port.h"
-#include "graphics/xdev_port.h"
 #include "print/page_layout.h"
 #include "print/range_picture.h"
 #include "sheet/cell_storage.h"

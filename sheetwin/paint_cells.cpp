@@ -9,8 +9,8 @@
 
 #include "graphics/display_colours.h"
 #include "graphics/port.h"
+#include "graphics/preview_flags.h"
 #include "graphics/units.h"
-#include "print/print_preview.h"
 #include "script/format_table.h"
 #include "sheet/cell_storage.h"
 #include "sheet/cell_store.h"

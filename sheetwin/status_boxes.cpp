@@ -6,7 +6,7 @@
 #include "foundation/product_record.h"
 #include "graphics/colormap_plan.h"
 #include "graphics/device.h"
-#include "graphics/xdev_port.h"
+#include "graphics/screen_device_hooks.h"
 #include "sheet/document.h"
 #include "sheetwin/command_hooks.h"
 #include "sheetwin/entry_window.h"
@@ -40,7 +40,8 @@ void draw_contents(WindowRecord *window, int box, const int32_t *r) {
   }
   tabs_draw_picture(msg_cstr(message), inside);
   // The recalculation box shows its progress at once.
-  if (box == 1 && screen_updating[0] != 0 && dev_ops == &device_tables[DEVICE_SCREEN]) xdev_flush();
+  if (box == 1 && screen_updating[0] != 0 && dev_ops == &device_tables[DEVICE_SCREEN])
+    screen_device_hooks.flush();
 }
 
 }  // namespace

@@ -11,7 +11,6 @@
 #include "foundation/errors.h"
 #include "foundation/messages.h"
 #include "graphics/port.h"
-#include "graphics/xdev_port.h"
 #include "objects/control.h"
 #include "objects/control_ops.h"
 #include "script/args.h"

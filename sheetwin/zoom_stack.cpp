@@ -1,7 +1,6 @@
 #include "sheetwin/zoom_stack.h"
 
 #include "graphics/port.h"
-#include "graphics/xdev_port.h"
 #include "sheetwin/worksheet_window.h"
 
 namespace {

@@ -12,6 +12,7 @@
 #include "foundation/pstring.h"
 #include "foundation/startup_globals.h"
 #include "graphics/colormap_plan.h"
+#include "graphics/screen_device_hooks.h"
 #include "graphics/screen_font.h"
 #include "graphics/xdev_polygon.h"
 #include "graphics/xdev_port.h"
@@ -53,6 +54,7 @@ void take_device_down() {
   xdev_screen_port = Port{};
   current_port = nullptr;
   dev_ops = nullptr;
+  screen_device_hooks = screen_device_quiet_hooks;
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include <iterator>
 
 #include "graphics/device.h"
-#include "graphics/xdev_port.h"
+#include "graphics/xdev_state.h"
 
 namespace {
 

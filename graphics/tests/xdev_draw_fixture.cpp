@@ -16,7 +16,6 @@
 #include "graphics/xdev_polygon.h"
 #include "graphics/xdev_state.h"
 #include "graphics/xdisplay.h"
-#include "print/print_preview.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "graphics/gfx_polyline.h"
 #include "graphics/gfx_state.h"
 #include "graphics/pattern_bitmaps.h"
+#include "graphics/preview_flags.h"
 #include "graphics/tests/xdev_draw_fixture.h"
 #include "graphics/units.h"
 #include "graphics/xdev_color.h"
@@ -17,7 +18,6 @@
 #include "graphics/xdev_state.h"
 #include "graphics/xdisplay.h"
 #include "graphics/xlayer.h"
-#include "print/print_preview.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 
 #include "foundation/memory.h"
 #include "graphics/gfx_state.h"
+#include "graphics/port.h"
 #include "graphics/ps_device_stub.h"
 #include "graphics/tests/device_fixture.h"
 #include "graphics/xdev_polygon.h"

@@ -12,8 +12,8 @@
 #include "graphics/gfx_state.h"
 #include "graphics/output_context.h"
 #include "graphics/port.h"
+#include "graphics/preview_flags.h"
 #include "graphics/screen_font.h"
-#include "print/print_preview.h"
 #include "testsupport/recording_device.h"
 
 namespace {

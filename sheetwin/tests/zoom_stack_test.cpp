@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include "graphics/port.h"
-#include "graphics/xdev_port.h"
 #include "sheetwin/tests/sheet_window_fixture.h"
 
 namespace {
