@@ -28,7 +28,7 @@
 #include "sheetwin/selection.h"
 #include "sheetwin/worksheet_window.h"
 #include "shell/cursor.h"
-#include "shell/event_loop.h"
+#include "shell/track_state.h"
 #include "shell/window_kinds.h"
 #include "shell/window_registry.h"
 
