@@ -6,6 +6,7 @@
 #include "foundation/memory.h"
 #include "graphics/port.h"
 #include "graphics/port_scroll.h"
+#include "graphics/track_state.h"
 #include "script/script_events.h"
 #include "sheet/document.h"
 #include "sheetwin/entry_window.h"
@@ -14,7 +15,6 @@
 #include "sheetwin/selection.h"
 #include "sheetwin/window_upkeep.h"
 #include "sheetwin/worksheet_window.h"
-#include "shell/track_state.h"
 #include "shell/window_registry.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <ctime>
 
-#include "shell/track_state.h"  // the tracking words each level keeps
+#include "graphics/track_state.h"  // the tracking words each level keeps
 
 struct WindowRecord;
 

@@ -1,8 +1,8 @@
-// The mouse-tracking words of the event loop's levels, which the windows'
-// pointer handling and the drags of the drawing objects and the sheet
-// read and set.
-#ifndef VORLA_SHELL_TRACK_STATE_H
-#define VORLA_SHELL_TRACK_STATE_H
+// The mouse-tracking words of the event loop's levels: the windows'
+// pointer handling and the drags of the drawing objects and the sheet read
+// and set them, and the pointer shapes leave the cursor alone in a drag.
+#ifndef VORLA_GRAPHICS_TRACK_STATE_H
+#define VORLA_GRAPHICS_TRACK_STATE_H
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "shell/track_state.h"
+#include "graphics/track_state.h"
 
 namespace {
 
