@@ -1,9 +1,9 @@
 #include "graphics/cursor_shapes.h"
 
 #include "graphics/port.h"
+#include "graphics/track_state.h"
 #include "graphics/xdisplay.h"
 #include "graphics/xl_cursor.h"
-#include "shell/event_loop.h"
 
 unsigned long cursor_table[CURSOR_KIND_COUNT];
 unsigned long cursor_last_window;

@@ -4,7 +4,7 @@
 #include "graphics/colormap_plan.h"
 #include "objects/control.h"
 #include "objects/control_ops.h"
-#include "shell/dialog_window.h"
+#include "shell/dialog_text_style.h"
 
 namespace {
 

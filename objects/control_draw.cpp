@@ -3,11 +3,11 @@
 // dimmed controls are greyed over afterwards.
 #include "graphics/colormap_plan.h"
 #include "graphics/device.h"
+#include "graphics/fill_highlight.h"
 #include "objects/control.h"
 #include "objects/control_clip_impl.h"
 #include "objects/control_handlers.h"
 #include "objects/control_ops.h"
-#include "shell/scroll_copy.h"
 #include "shell/window_registry.h"
 
 namespace {

@@ -12,10 +12,10 @@
 #include "objects/control_ops.h"
 #include "objects/listbox.h"
 #include "script/args.h"
+#include "script/menu_hooks.h"
 #include "sheet/cell_text.h"
 #include "sheet/document.h"
 #include "sheet/names.h"
-#include "shell/platform_hooks.h"
 
 namespace {
 
@@ -84,11 +84,12 @@ int take_stream_items(const uint8_t **cursor, ControlRecord *l, ControlDrawHook 
   return 1;
 }
 
-// The printer's font names in place of the items; duplicates refused.
+// The printer's font names (through the menus' hook) in place of the items;
+// duplicates refused.
 int take_printer_fonts(ControlRecord *l) {
   char **names = nullptr;
   int count = 0;
-  if (!printer_font_names(&names, &count)) return 0;
+  if (!menu_hooks.printer_fonts(&names, &count)) return 0;
   ctl_clear_items(l);
   for (int i = 0; i < count; i++) {
     LenString text[256];

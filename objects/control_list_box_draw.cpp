@@ -7,6 +7,7 @@
 #include "foundation/messages.h"
 #include "graphics/colormap_plan.h"
 #include "graphics/device.h"
+#include "graphics/port_scroll.h"
 #include "objects/control.h"
 #include "objects/control_clip_impl.h"
 #include "objects/control_draw_impl.h"
@@ -15,7 +16,6 @@
 #include "objects/control_track.h"
 #include "objects/listbox.h"
 #include "sheet/picture_names.h"
-#include "shell/scroll_copy.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "graphics/port.h"
 #include "objects//control.h"
 #include "objects/control_ops.h"
-#include "shell/dialog_window.h"
+#include "shell/dialog_text_style.h"
 #include "shell/window_registry.h"
 
 namespace {

@@ -5,10 +5,10 @@
 #include "graphics/device.h"
 #include "graphics/output_context.h"
 #include "graphics/port.h"
+#include "graphics/port_scroll.h"
 #include "graphics/units.h"
 #include "objects/control.h"
 #include "objects/control_ops.h"
-#include "shell/scroll_copy.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 // printing. Each object draws in coordinates local to its frame.
 #include <algorithm>
 
+#include "foundation/hooks.h"
 #include "foundation/rect_point.h"
 #include "graphics/device.h"
 #include "graphics/gfx_polyline.h"
@@ -24,7 +25,6 @@
 #include "sheet/repaint.h"
 #include "sheetwin/entry_window.h"
 #include "sheetwin/worksheet_window.h"
-#include "shell/user_interrupt.h"
 
 namespace {
 
@@ -248,7 +248,7 @@ void item_clip(const ObjectItem *item, int32_t out[4]) {
 bool draw_items(WorksheetWindowTail *tail, const DrawObject *only) {
   WindowRecord *window = current_sheet_window;
   for (ObjectItem *item = tail->object_items; item != nullptr; item = item->next) {
-    if (poll_user_interrupt()) return false;
+    if (foundation_hooks.poll_interrupt()) return false;
     int32_t clip[4];
     item_clip(item, clip);
     if (only != nullptr ? item->object != only : !meets(clip, tail->paint.painted)) continue;
@@ -267,7 +267,7 @@ bool draw_items(WorksheetWindowTail *tail, const DrawObject *only) {
 
 void draw_handles(WorksheetWindowTail *tail, const DrawObject *only) {
   for (const SelectionItem *s = &tail->sel.head; s != nullptr; s = s->next) {
-    if (poll_user_interrupt()) return;
+    if (foundation_hooks.poll_interrupt()) return;
     const auto *item = static_cast<const ObjectItem *>(s->item_link);
     if (s->kind != SEL_ITEM_OBJECT || item == nullptr || item->object->type == OBJECT_CHART)
       continue;

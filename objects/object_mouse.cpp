@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "graphics/port.h"
+#include "graphics/track_state.h"
 #include "objects/control.h"
 #include "objects/control_ops.h"
 #include "objects/draw_object.h"
@@ -28,7 +29,6 @@
 #include "sheetwin/selection.h"
 #include "sheetwin/worksheet_window.h"
 #include "shell/cursor.h"
-#include "shell/event_loop.h"
 #include "shell/window_kinds.h"
 #include "shell/window_registry.h"
 

@@ -30,7 +30,7 @@
 #include "sheetwin/selection.h"
 #include "shell/app_words.h"
 #include "shell/cursor.h"
-#include "shell/dialog_window.h"
+#include "shell/dialog_text_style.h"
 #include "shell/window_registry.h"
 
 namespace {

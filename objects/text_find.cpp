@@ -13,13 +13,13 @@
 #include "foundation/chartables.h"
 #include "foundation/errors.h"
 #include "foundation/format_text.h"
+#include "foundation/hooks.h"
 #include "foundation/memory.h"
 #include "foundation/messages.h"
 #include "objects/text_caret.h"
 #include "objects/text_commands_impl.h"
 #include "objects/text_layout.h"
 #include "objects/textbox_draw.h"
-#include "shell/user_interrupt.h"
 
 namespace {
 
@@ -205,7 +205,7 @@ Outcome run_search(Search *k, int32_t count, int32_t *at) {
     if (forward ? p > length - n : p < 0) {
       if (!wrap || wrapped) return ended;
       wrapped = true;
-      if (poll_user_interrupt()) return Outcome::INTERRUPTED;
+      if (foundation_hooks.poll_interrupt()) return Outcome::INTERRUPTED;
       p = forward ? 0 : length - n;
       continue;
     }
@@ -216,7 +216,7 @@ Outcome run_search(Search *k, int32_t count, int32_t *at) {
     }
     *at = p;
     if (count == 0) return Outcome::FOUND;
-    if (poll_user_interrupt()) return Outcome::INTERRUPTED;
+    if (foundation_hooks.poll_interrupt()) return Outcome::INTERRUPTED;
     if (!replace_at(k, p)) return Outcome::FAILED;
     ended = Outcome::ENDED;
     if (origin > p) origin += k->m - n;

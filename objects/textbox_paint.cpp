@@ -8,6 +8,7 @@
 #include "foundation/rect_point.h"
 #include "graphics/colormap_plan.h"
 #include "graphics/device.h"
+#include "graphics/fill_highlight.h"
 #include "graphics/port.h"
 #include "objects/control.h"
 #include "objects/text_caret.h"
@@ -16,7 +17,6 @@
 #include "objects/textbox_draw.h"
 #include "sheetwin/entry_window.h"
 #include "shell/caret.h"
-#include "shell/scroll_copy.h"
 #include "shell/window_registry.h"
 
 namespace {

@@ -6,13 +6,13 @@
 
 #include "graphics/device.h"
 #include "graphics/port.h"
+#include "graphics/port_scroll.h"
 #include "objects/control.h"
 #include "objects/text_caret.h"
 #include "objects/text_host.h"
 #include "objects/text_layout.h"
 #include "objects/textbox_draw.h"
 #include "shell/caret.h"
-#include "shell/scroll_copy.h"
 #include "shell/window_registry.h"
 
 namespace {

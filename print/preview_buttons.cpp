@@ -20,7 +20,7 @@
 #include "script/script_events.h"
 #include "sheetwin/page_setup.h"
 #include "shell/cursor.h"
-#include "shell/dialog_window.h"
+#include "shell/dialog_text_style.h"
 #include "shell/event_loop.h"
 #include "shell/window_options.h"
 #include "shell/window_registry.h"

@@ -5,7 +5,7 @@
 
 #include "graphics/port.h"
 #include "graphics/zoom.h"
-#include "objects/object_items.h"
+#include "sheetwin/object_painter.h"
 #include "sheetwin/paint_impl.h"
 #include "sheetwin/paint_sheet_impl.h"
 #include "sheetwin/worksheet_window.h"
@@ -150,7 +150,7 @@ void paint_objects() {
     zoom_push_mapping(port, &source, &source_resolution, &screen, &destination,
                       &destination_resolution);
   }
-  sheet_draw_objects(nullptr);
+  sheetwin_paint_objects(nullptr);
   if (mapped) zoom_pop_mapping(port);
 }
 

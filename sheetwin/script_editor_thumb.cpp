@@ -14,7 +14,7 @@
 #include "sheetwin/command_hooks.h"
 #include "sheetwin/script_editor.h"
 #include "sheetwin/thumb_tip_box.h"
-#include "shell/dialog_window.h"
+#include "shell/dialog_text_style.h"
 #include "shell/window_registry.h"
 
 namespace {

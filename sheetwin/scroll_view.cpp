@@ -5,6 +5,8 @@
 
 #include "foundation/memory.h"
 #include "graphics/port.h"
+#include "graphics/port_scroll.h"
+#include "graphics/track_state.h"
 #include "script/script_events.h"
 #include "sheet/document.h"
 #include "sheetwin/entry_window.h"
@@ -13,8 +15,6 @@
 #include "sheetwin/selection.h"
 #include "sheetwin/window_upkeep.h"
 #include "sheetwin/worksheet_window.h"
-#include "shell/event_loop.h"
-#include "shell/scroll_copy.h"
 #include "shell/window_registry.h"
 
 namespace {

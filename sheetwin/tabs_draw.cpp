@@ -7,13 +7,13 @@
 #include "foundation/messages.h"
 #include "graphics/colormap_plan.h"
 #include "graphics/device.h"
+#include "graphics/fill_highlight.h"
 #include "sheet/sheets.h"
 #include "sheetwin/entry_window.h"
 #include "sheetwin/tabs.h"
 #include "sheetwin/tabs_impl.h"
 #include "sheetwin/worksheet_window.h"
 #include "shell/display_facts.h"
-#include "shell/scroll_copy.h"
 #include "shell/window_registry.h"
 
 namespace {

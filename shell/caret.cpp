@@ -2,6 +2,7 @@
 
 #include "foundation/rect_point.h"
 #include "graphics/port.h"
+#include "graphics/screen_pixel_hooks.h"
 #include "shell/window_registry.h"
 
 int16_t caret_no_blink;
@@ -25,7 +26,7 @@ WindowRecord *caret_window() {
 void draw_in(WindowRecord *window, int mode) {
   device_set_port(window);
   const Rect &r = window->caret.drawn_rect;
-  caret_draw(r.top, r.left, r.bottom, r.right, mode);
+  screen_pixel_hooks.draw_caret(r.top, r.left, r.bottom, r.right, mode);
 }
 
 void erase(WindowRecord *window) {

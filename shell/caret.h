@@ -44,6 +44,8 @@ void caret_blink(int force);
 // Mode 1 draws the caret rectangle in the current port, saving the pixels
 // under it first and alternating black and white; mode 0 only puts the
 // saved pixels back. Either first puts back pixels saved in another port.
+// The X side of the screen's pixel hooks' draw_caret, which the caret
+// draws through (graphics/screen_pixel_hooks.h).
 void caret_draw(int32_t top, int32_t left, int32_t bottom, int32_t right, int mode);
 // The window is closing as a port: the pixels saved from it are dropped
 // without being put back.

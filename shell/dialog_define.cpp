@@ -16,12 +16,12 @@
 #include "sheet/document.h"
 #include "sheetwin/text_window.h"
 #include "shell/dialog_handlers.h"
+#include "shell/dialog_text_style.h"
 #include "shell/dialog_window.h"
 #include "shell/window_manager.h"
 #include "shell/window_registry.h"
 
 ColorSpec dialog_background = color_spec(0xc0c0c0, PATTERN_SOLID);
-FontSpec dialog_text_style = {COLOR_BLACK, 10, 0, nullptr};
 
 namespace {
 

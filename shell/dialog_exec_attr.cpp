@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "graphics/device.h"
+#include "graphics/fill_highlight.h"
 #include "graphics/port.h"
 #include "objects/control.h"
 #include "objects/control_list.h"
@@ -12,7 +13,6 @@
 #include "shell/dialog_controls.h"
 #include "shell/dialog_exec.h"
 #include "shell/dialog_window.h"
-#include "shell/scroll_copy.h"
 #include "shell/window_registry.h"
 
 namespace {

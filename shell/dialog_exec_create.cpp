@@ -9,6 +9,7 @@
 #include "script/args.h"
 #include "script/namedset_list.h"
 #include "shell/dialog_exec.h"
+#include "shell/dialog_text_style.h"
 #include "shell/dialog_window.h"
 #include "shell/window_registry.h"
 

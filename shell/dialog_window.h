@@ -11,7 +11,6 @@
 #include "graphics/color_spec.h"
 
 struct ControlRecord;
-struct FontSpec;
 struct WindowRecord;
 
 // The tail of a modal or modeless dialog.
@@ -40,10 +39,9 @@ enum : uint16_t {
   WIN2_CONTROLS_ACTIVE = 0x0004,
 };
 
-// The shell's defaults for dialogs: the background fill of a new dialog
-// and the text style of its text panes and push-button labels.
+// The background fill of a new dialog (the text style of its text panes
+// and push-button labels: shell/dialog_text_style.h).
 extern ColorSpec dialog_background;
-extern FontSpec dialog_text_style;
 
 // The modal depth: the modal loops running (the low bits of
 // window_options); at most this many modal dialogs are nested.

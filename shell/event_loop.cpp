@@ -18,9 +18,6 @@ WindowRecord *modal_window;
 
 namespace {
 
-// The tracking word while no loop level tracks.
-uint16_t base_track_word;
-
 enum { BELL_PERCENT = 50 };
 // How long a wait blocks on X input at most before it looks again for
 // due timeouts and ready input sources, which do not wake it.
@@ -196,9 +193,6 @@ void flush_window_keys(Display *display, WindowRecord *window) {
 }
 
 }  // namespace
-
-uint16_t *track_state = &base_track_word;
-uint16_t *outer_track_state;
 
 void flush_keys_after_interrupt() {
   Display *display = xdisplay.display;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <ctime>
 
+#include "graphics/track_state.h"  // the tracking words each level keeps
 #include "shell/interrupt_flags.h"  // the interrupt switches the loop reads and clears
 
 struct WindowRecord;
@@ -20,20 +21,6 @@ extern Widget menu_bar_widget;
 // The window of the innermost modal loop, or null. A substitute record
 // that is not registered (a box) may stand here.
 extern WindowRecord *modal_window;
-
-// The mouse-tracking words, one per loop level that tracks: track_state
-// points at the innermost level's word, outer_track_state at the next
-// outer one (null when there is none). Outside every loop track_state
-// points at a word of its own, never null.
-extern uint16_t *track_state;
-extern uint16_t *outer_track_state;
-enum : uint16_t {
-  TRACK_ACTIVE_BITS = 0x0340,  // a button is being tracked
-  TRACK_STOP_BITS = 0x9000,    // a window operation asks to end the drag
-  TRACK_KEEP_POSITION = 0x4000,
-  TRACK_MULTI_CLICK = 0x2000,  // inside a multi-click sequence
-  TRACK_DISTURBED = 0x1000,    // a modal dialog came in the way of the drag
-};
 
 // The event loop modes besides a deadline (a time as `time` gives it).
 enum : long { LOOP_ORDINARY = 0, LOOP_DRAIN = -1, LOOP_PLAIN_MODAL = -2 };

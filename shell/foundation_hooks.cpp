@@ -20,10 +20,12 @@
 #include "graphics/dl_open.h"
 #include "graphics/img_decode.h"
 #include "graphics/pict_record.h"
+#include "graphics/screen_pixel_hooks.h"
 #include "help/help_command.h"
 #include "objects/arrow_head.h"
 #include "objects/control_cell_link.h"
 #include "objects/object_command.h"
+#include "objects/object_items.h"
 #include "objects/object_selection_answers.h"
 #include "objects/text_find.h"
 #include "objects/window_items.h"
@@ -36,12 +38,14 @@
 #include "sheet/user_hooks.h"
 #include "sheetwin/analysis_selection.h"
 #include "sheetwin/debugger_palette_text.h"
+#include "sheetwin/object_painter.h"
 #include "sheetwin/page_functions.h"
 #include "sheetwin/script_slots.h"
 #include "sheetwin/selection.h"
 #include "sheetwin/view_measures.h"
 #include "sheetwin/view_range_function.h"
 #include "shell/app_shell.h"
+#include "shell/caret.h"
 #include "shell/clip_impl.h"
 #include "shell/clock.h"
 #include "shell/colour_functions.h"
@@ -69,6 +73,7 @@
 #include "shell/notice.h"
 #include "shell/popup.h"
 #include "shell/process_start.h"
+#include "shell/scroll_copy.h"
 #include "shell/signals_child.h"
 #include "shell/splash.h"
 #include "shell/system_info.h"
@@ -213,8 +218,10 @@ void shell_install_foundation_hooks() {
   img_toolkit_decoders = {.xbm = img_decode_xbm, .xpm = img_decode_xpm};
   box_ops = native_box_ops;
   cursor_ops = system_cursor_ops;
+  screen_pixel_hooks = {.scroll_copy = scroll_copy_pixels, .draw_caret = caret_draw};
   menu_style_source = menu_style_table;
   gfx_set_arrow_drawer(draw_arrow_line);
+  sheetwin_set_object_painter(sheet_draw_objects);
   named_event_triggers_install();
   objsel_install_answers();
   text_live_refs_install();

@@ -12,10 +12,12 @@
 // named sets, the string heap, the clock and the product settings; the
 // model's questions and notices at the message boxes, and those at the
 // native boxes; the cursor at the X cursor shapes; the clipboard at the
-// X selections; the windows' toolkit side at the Motif windows; the image decoders
-// that read through the X libraries; the kernel's arrows at the drawing
-// objects; named events and the debugger's stop loop at the event loop;
-// printing at the print layer; and the windows' commands at their executors.
+// X selections; the windows' toolkit side at the Motif windows; the
+// screen's pixel copies and caret at the X side; the image decoders
+// that read through the X libraries; the kernel's arrows and the sheets'
+// painted objects at the drawing objects; named events and the debugger's
+// stop loop at the event loop; printing at the print layer; and the
+// windows' commands at their executors.
 // Called first thing at start-up, before any data file is read.
 void shell_install_foundation_hooks();
 

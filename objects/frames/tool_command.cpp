@@ -24,7 +24,6 @@
 #include "sheetwin/command_hooks.h"
 #include "sheetwin/entry_window.h"
 #include "sheetwin/selection.h"
-#include "shell/update_region.h"
 
 namespace {
 
@@ -147,7 +146,7 @@ void tool_finish(const ToolText &text, const double *reals, int rows, int shape,
   if (objtrack_tool_scripted() != 0) {
     objtrack()->tool_creation_pending = 0;
     namedset_fire_event();
-    upd_invalidate_rect(feedback[0], feedback[1], feedback[2], feedback[3]);
+    objtrack_repaint(feedback);
   } else {
     run_script_text(text.text);
   }

@@ -44,6 +44,11 @@ void objtrack_pane(int pane, int32_t out[4]) {
   for (int i = 0; i < 4; i++) out[i] = tail != nullptr ? tail->layout.panes[pane].device[i] : 0;
 }
 
+void objtrack_repaint(const int32_t r[4]) {
+  const UpdateRegionOps &screen = update_region_tables[0];
+  if (screen.invalidate != nullptr) screen.invalidate(r[0], r[1], r[2], r[3]);
+}
+
 void objtrack_object_area(int32_t out[4]) {
   objtrack_pane(PANE_SCROLLING, out);
   out[0] -= 1;

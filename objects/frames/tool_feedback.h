@@ -36,6 +36,10 @@ void linetool_press(int32_t v, int32_t h, int flags);
 void linetool_drag(int32_t v, int32_t h, int flags);
 void linetool_erase();
 
+// Queues a repaint of `r` (the panes' pixels) on the screen, past any
+// zoom of the window's drawing; nothing without a screen.
+void objtrack_repaint(const int32_t r[4]);
+
 // Runs `draw` clipped to the scrolling pane.
 void objtrack_clipped(void (*draw)(const int32_t *values), const int32_t *values);
 

@@ -22,7 +22,6 @@
 #include "objects/frames/tool_geometry.h"
 #include "script/namedset.h"
 #include "sheetwin/layout.h"
-#include "shell/update_region.h"
 
 namespace {
 
@@ -111,7 +110,7 @@ void polytool_invalidate_points() {
   r[1] = std::max(r[1], cells[1]);
   r[2] = std::min(r[2], cells[2]);
   r[3] = std::min(r[3], cells[3]);
-  if (r[0] <= r[2] && r[1] <= r[3]) upd_invalidate_rect(r[0], r[1], r[2], r[3]);
+  if (r[0] <= r[2] && r[1] <= r[3]) objtrack_repaint(r);
 }
 
 void polytool_cancel() {

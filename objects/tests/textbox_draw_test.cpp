@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "graphics/port.h"
+#include "graphics/port_scroll.h"
 #include "objects/control.h"
 #include "objects/control_handlers.h"
 #include "objects/scrollbar.h"
@@ -17,7 +18,6 @@
 #include "objects/text_host.h"
 #include "sheetwin/entry_window.h"
 #include "shell/caret.h"
-#include "shell/scroll_copy.h"
 #include "shell/window_registry.h"
 #include "testsupport/recording_device.h"
 

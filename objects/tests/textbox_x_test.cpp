@@ -25,6 +25,7 @@
 #include "script/debugger.h"
 #include "shell/caret.h"
 #include "shell/clip.h"
+#include "shell/dialog_text_style.h"
 #include "shell/dialog_window.h"
 #include "shell/event_loop.h"
 #include "shell/idle_tick.h"

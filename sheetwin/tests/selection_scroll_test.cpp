@@ -5,13 +5,13 @@
 #include <vector>
 
 #include "foundation/memory.h"
+#include "graphics/port_scroll.h"
 #include "sheet/document.h"
 #include "sheet/row_table.h"
 #include "sheetwin/command_hooks.h"
 #include "sheetwin/entry_window.h"
 #include "sheetwin/sheet_window.h"
 #include "sheetwin/tests/selection_fixture.h"
-#include "shell/scroll_copy.h"
 #include "shell/window_registry.h"
 
 namespace {

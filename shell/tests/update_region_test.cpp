@@ -5,9 +5,10 @@
 // clang-format on
 #include "shell/update_region.h"
 
+#include "graphics/fill_highlight.h"
+#include "graphics/port_scroll.h"
 #include "shell/event_window_dispatch.h"
 #include "shell/idle_tick.h"
-#include "shell/scroll_copy.h"
 #include "shell/tests/screen_window.h"
 
 namespace {

@@ -1,0 +1,15 @@
+#include "graphics/screen_pixel_hooks.h"
+
+namespace {
+
+void copy_nothing(const int32_t *, const int32_t *) {}
+void draw_no_caret(int32_t, int32_t, int32_t, int32_t, int) {}
+
+}  // namespace
+
+constexpr ScreenPixelHooks screen_pixel_quiet_hooks = {
+    .scroll_copy = copy_nothing,
+    .draw_caret = draw_no_caret,
+};
+
+ScreenPixelHooks screen_pixel_hooks = screen_pixel_quiet_hooks;

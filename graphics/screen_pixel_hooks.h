@@ -1,0 +1,29 @@
+// What drawing asks of the screen's pixels outside the device table:
+// scrolling part of the current port's window by copying its pixels
+// (port_scroll_rect, graphics/port_scroll.h), and drawing the text caret
+// over pixels it saves (shell/caret.h). The shell points the table at its
+// X side at start-up (shell/foundation_hooks.h). Until then no port has a
+// window on a display, so the quiet defaults copy nothing, queue no
+// repaint and draw no caret, as the X side does without a display.
+#ifndef VORLA_GRAPHICS_SCREEN_PIXEL_HOOKS_H
+#define VORLA_GRAPHICS_SCREEN_PIXEL_HOOKS_H
+
+#include <cstdint>
+
+struct ScreenPixelHooks {
+  // Copies the pixels of the source rectangle {top, left, bottom, right}
+  // of the current port to the destination's top-left corner when the
+  // source lies wholly inside the port's clip; otherwise queues a repaint
+  // of the destination.
+  void (*scroll_copy)(const int32_t source[4], const int32_t destination[4]);
+  // Mode 1 draws the caret rectangle in the current port over the pixels
+  // it saves; mode 0 only puts the saved pixels back (caret_draw).
+  void (*draw_caret)(int32_t top, int32_t left, int32_t bottom, int32_t right, int mode);
+};
+
+extern ScreenPixelHooks screen_pixel_hooks;
+
+// The quiet defaults, as before start-up.
+extern const ScreenPixelHooks screen_pixel_quiet_hooks;
+
+#endif
