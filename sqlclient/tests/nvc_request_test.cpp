@@ -667,6 +667,44 @@ class NvcServerSide : public NvcRequests {
     server_ = fresh();
     return nvc_request(&server_, &mux_listen_);
   }
+  int stop_sub_connections() {
+    server_ = fresh();
+    server_.ascid = mux_listen_.args.listen.assoc;
+    NvcRequest stop = mux_listen_;
+    stop.args.listen.options = 1;
+    return nvc_request(&server_, &stop);
+  }
+  // The client's part when its sub-connection is refused: it opens a
+  // connection of its own instead, and asks each for the version.
+  pid_t client_refused_its_sub_connection() {
+    return client([this] {
+      alarm(60);  // a refusal that never comes must not hold the child
+      NvcAssoc *opened[2] = {};
+      if (!connect_twice("@client", opened)) return false;
+      if (opened[0]->session->mux == opened[1]->session->mux) return false;
+      for (NvcAssoc *assoc : opened) {
+        control_ = fresh();
+        control_.ascid = assoc;
+        if (send({0, 53, 0, 12}) != 0 || collect(kVersionReply.size()) != kVersionReply)
+          return false;
+      }
+      return true;
+    });
+  }
+  // The server's part of that: the second connection is accepted, and
+  // both answer the version request.
+  void answer_on_a_second_connection(NvcAssoc *first) {
+    ASSERT_EQ(0, accept()) << server_.nvccode;
+    NvcAssoc *second = accepted_;
+    ASSERT_EQ(0, confirm(0, 0)) << server_.nvccode;
+    EXPECT_NE(first->session->mux, second->session->mux);
+    for (NvcAssoc *assoc : {first, second}) {
+      control_ = fresh();
+      control_.ascid = assoc;
+      EXPECT_EQ(Bytes({0, 53, 0, 12}), collect(4));
+      EXPECT_EQ(0, send(kVersionReply)) << control_.nvccode;
+    }
+  }
   // Accepts with the listener `listen` (the plain one when null).
   int accept_on(const NvcRequest &listen) {
     NvcRequest r = {};
@@ -862,11 +900,7 @@ TEST_F(NvcServerSide, SubConnectionsShareTheAcceptedConnection) {
   }
   EXPECT_EQ(0, nvc_global_state()->accepted_count);
   EXPECT_EQ(0, stop_listening()) << server_.nvccode;
-  server_ = fresh();
-  server_.ascid = mux_listen_.args.listen.assoc;
-  NvcRequest stop = mux_listen_;
-  stop.args.listen.options = 1;
-  EXPECT_EQ(0, nvc_request(&server_, &stop)) << server_.nvccode;
+  EXPECT_EQ(0, stop_sub_connections()) << server_.nvccode;
 }
 
 TEST_F(NvcServerSide, ASubConnectionNobodyListensForIsRefused) {
@@ -875,25 +909,11 @@ TEST_F(NvcServerSide, ASubConnectionNobodyListensForIsRefused) {
   ASSERT_EQ(0, listen_sub_connections(port)) << server_.nvccode;
   // The second association is refused its sub-connection and opens a
   // connection of its own; both then talk.
-  pid_t child = client([this] {
-    NvcAssoc *opened[2] = {};
-    if (!connect_twice("@client", opened)) return false;
-    if (opened[0]->session->mux == opened[1]->session->mux) return false;
-    for (NvcAssoc *assoc : opened) {
-      control_ = fresh();
-      control_.ascid = assoc;
-      if (send({0, 53, 0, 12}) != 0 || collect(kVersionReply.size()) != kVersionReply) return false;
-    }
-    return true;
-  });
+  pid_t child = client_refused_its_sub_connection();
   ASSERT_EQ(0, accept()) << server_.nvccode;
   NvcAssoc *first = accepted_;
   ASSERT_EQ(0, confirm(0, 0)) << server_.nvccode;
-  server_ = fresh();
-  server_.ascid = mux_listen_.args.listen.assoc;
-  NvcRequest stop = mux_listen_;
-  stop.args.listen.options = 1;
-  ASSERT_EQ(0, nvc_request(&server_, &stop)) << server_.nvccode;
+  ASSERT_EQ(0, stop_sub_connections()) << server_.nvccode;
   // The request is answered with a refusal while this waits for data.
   control_ = fresh();
   control_.ascid = first;
@@ -903,16 +923,31 @@ TEST_F(NvcServerSide, ASubConnectionNobodyListensForIsRefused) {
   r.args.data.has_buffer = -1;
   EXPECT_EQ(-1, nvc_request(&control_, &r));
   EXPECT_EQ(NVC_WOULDBLOCK, control_.nvccode);
+  answer_on_a_second_connection(first);
+  EXPECT_TRUE(held(child));
+  EXPECT_EQ(0, stop_listening());
+}
+
+// A request already queued when its listener stops is refused like one
+// nobody listens for: the client's sub-connection does not wait for ever.
+TEST_F(NvcServerSide, AQueuedSubConnectionIsRefusedWhenItsListenerStops) {
+  int port = listen();
+  ASSERT_GT(port, 0) << server_.nvccode;
+  ASSERT_EQ(0, listen_sub_connections(port)) << server_.nvccode;
+  pid_t child = client_refused_its_sub_connection();
   ASSERT_EQ(0, accept()) << server_.nvccode;
-  NvcAssoc *second = accepted_;
+  NvcAssoc *first = accepted_;
   ASSERT_EQ(0, confirm(0, 0)) << server_.nvccode;
-  EXPECT_NE(first->session->mux, second->session->mux);
-  for (NvcAssoc *assoc : {first, second}) {
-    control_ = fresh();
-    control_.ascid = assoc;
-    EXPECT_EQ(Bytes({0, 53, 0, 12}), collect(4));
-    EXPECT_EQ(0, send(kVersionReply)) << control_.nvccode;
-  }
+  // The receive waits until the sub-connection's request is queued.
+  control_ = fresh();
+  control_.ascid = first;
+  NvcRequest r = {};
+  r.type = NVC_RECEIVE;
+  r.args.data.has_buffer = -1;
+  EXPECT_EQ(-1, nvc_request(&control_, &r));
+  EXPECT_EQ(NVC_WOULDBLOCK, control_.nvccode);
+  ASSERT_EQ(0, stop_sub_connections()) << server_.nvccode;
+  answer_on_a_second_connection(first);
   EXPECT_TRUE(held(child));
   EXPECT_EQ(0, stop_listening());
 }
