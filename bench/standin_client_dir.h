@@ -11,24 +11,19 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
-#include "sqlclient/assoc/oslib_env.h"
 #include "sqlclient/tests/standin_process.h"
-#include "sqlclient/values/sqlval_context.h"
-#include "sqlclient/values/sqlval_msgfile.h"
+#include "testsupport/standin_client.h"
 
 struct StandinClientDir {
   std::string dir;
   explicit StandinClientDir(const StandinProcess &standin) {
     char pattern[] = "/tmp/esqlbenchXXXXXX";
     dir = mkdtemp(pattern) != nullptr ? pattern : "";
-    for (const char *part : {"lkq", "msg"})
-      std::filesystem::create_directory_symlink(std::string(VORLA_BUILD_DATA_DIR) + "/" + part,
-                                                dir + "/" + part);
+    standin_client_link_data(dir);
     char host[257] = {};
     gethostname(host, sizeof host - 1);
     std::ofstream(dir + "/zozudere") << "standin onsoctcp 127.0.0.1 " << standin.port() << "\n"
@@ -36,11 +31,7 @@ struct StandinClientDir {
                                      << "shm onipcshm " << host << " " << shm_name() << "\n";
     if (const char *home = std::getenv("HOME"); home != nullptr) home_ = home;
     setenv("HOME", dir.c_str(), 1);
-    setenv("TALMORANDIR", dir.c_str(), 1);
-    setenv("TALMORANZOZUDERE", (dir + "/zozudere").c_str(), 1);
-    setenv("ZADUVUREDERORO", "standin", 1);
-    cli_env_release();
-    forget_messages();
+    standin_client_settings(dir);
   }
   ~StandinClientDir() {
     // The settings go with the directory they name; HOME comes back.
@@ -48,20 +39,11 @@ struct StandinClientDir {
       unsetenv("HOME");
     else
       setenv("HOME", home_.c_str(), 1);
-    unsetenv("TALMORANDIR");
-    unsetenv("TALMORANZOZUDERE");
-    unsetenv("ZADUVUREDERORO");
-    cli_env_release();
-    forget_messages();
+    standin_client_settings_clear();
     std::filesystem::remove_all(dir);
   }
   StandinClientDir(const StandinClientDir &) = delete;
   StandinClientDir &operator=(const StandinClientDir &) = delete;
-  // The client's message files are searched for afresh in the directory.
-  static void forget_messages() {
-    sqlval_msgfile_close();
-    std::memset(&sqlval_context()->messages, 0, sizeof(MessageFileState));
-  }
   static std::string shm_name() { return "veb" + std::to_string(getpid()); }
 
  private:

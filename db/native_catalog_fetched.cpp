@@ -6,18 +6,9 @@
 #include "db/native_catalog_impl.h"
 #include "db/native_esql_calls.h"
 #include "foundation/memory.h"
+#include "sqlclient/esql/esql_types.h"
 
 namespace {
-
-enum : int16_t {
-  HOST_CHAR = 100,
-  HOST_SHORT = 101,
-  HOST_INT = 102,
-  HOST_LONG = 103,
-  HOST_STRING = 109,
-  HOST_VARCHAR = 114,
-};
-enum { T_SMALLINT = 1 };
 
 bool is_text(int16_t type) {
   return type == HOST_CHAR || type == HOST_STRING || type == HOST_VARCHAR;
@@ -92,8 +83,8 @@ int catalog_put_number(CatalogTable *table, int32_t row, int32_t column,
   ColumnTemplate cell = templates[column];
   if (cell.indicator == -1) value = CATALOG_NULL_NUMBER;
   const auto small = static_cast<int16_t>(value);
-  cell.data = cell.type == T_SMALLINT ? static_cast<void *>(const_cast<int16_t *>(&small))
-                                      : static_cast<void *>(&value);
+  cell.data = cell.type == SQL_TYPE_SMALLINT ? static_cast<void *>(const_cast<int16_t *>(&small))
+                                             : static_cast<void *>(&value);
   cell.indicator = value == CATALOG_NULL_NUMBER ? -1 : 0;
   if (value == CATALOG_NULL_NUMBER) cell.data = nullptr;
   return catalog_table_put(table, row, column, &cell,

@@ -6,6 +6,7 @@
 
 #include "db/native_catalog_impl.h"
 #include "db/native_esql_calls.h"
+#include "sqlclient/esql/esql_types.h"
 #include "sqlclient/sqlca.h"
 
 namespace {
@@ -23,7 +24,6 @@ enum {
   S_CARDINALITY = 10,
   FETCHED_FIRST_KEY = 12,
 };
-enum : int16_t { HOST_LONG = 103 };
 constexpr int kTextSize = CATALOG_NAME_MAX + 1;
 
 // The prepared and declared index-column lookup of one index row.

@@ -79,10 +79,7 @@ const char *NativeDbConnection::Prefix() {
 }
 
 int16_t NativeDbConnection::StatusFromSqlca(DbReporter *object) {
-  const char *state = nullptr, *message = nullptr;
-  int32_t code = 0;
-  int16_t result = native_status_from_sqlca(&state, &code, &message, Prefix(), MessageHook());
-  assembled_.Set(state, code, message);
+  const int16_t result = native_sqlca_status(&assembled_, Prefix(), MessageHook());
   object->SetStatus(&assembled_);
   return result;
 }
@@ -192,16 +189,11 @@ int16_t NativeDbConnection::OpenWithRetry(const char *name, int16_t exclusive) {
   return text_refused(code) ? -1 : 0;
 }
 
+// Its callers have refused an open connection and kept the connection
+// string.
 int16_t NativeDbConnection::OpenDatabase(const char *name, int16_t exclusive) {
   // 1. to 3.
-  if (connected_) return Fail(DB_ERR_CONNECTION_OPEN, -1);
   if (ParseName(name) != 0) return -1;
-  if (connection_string_ == nullptr) {
-    char key[KEY_SIZE];
-    char text[2 * NATIVE_TEXT_SIZE];
-    format_text(text, sizeof text, "%s%s", CopyText(MSG_KEY_DATA_SOURCE, key, sizeof key), name);
-    if (KeepConnectionString(text) != 0) return -1;
-  }
   // 4.
   if (OpenWithRetry(name, exclusive) != 0) return Fail(DB_ERR_TRUNCATED, -1);
   // 5.

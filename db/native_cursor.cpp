@@ -63,18 +63,12 @@ int16_t NativeDbCursor::Fail(int16_t code, int16_t result) {
 
 // Built once the connection is connected, and kept.
 const char *NativeDbCursor::Prefix() {
-  if (prefix_built_ != 0) return prefix_;
-  const char *from = ops_->message_prefix != nullptr ? ops_->message_prefix(connection_) : "";
-  format_text(prefix_, sizeof prefix_, "%s", from != nullptr ? from : "");
-  if (connection_ != nullptr && connection_->IsConnected() != 0) prefix_built_ = 1;
-  return prefix_;
+  const char *from = ops_->message_prefix != nullptr ? ops_->message_prefix(connection_) : nullptr;
+  return from != nullptr ? from : "";
 }
 
 int16_t NativeDbCursor::FromSqlca() {
-  const char *state = nullptr, *message = nullptr;
-  int32_t code = 0;
-  const int16_t result = native_status_from_sqlca(&state, &code, &message, Prefix(), MessageHook());
-  assembled_.Set(state, code, message);
+  const int16_t result = native_sqlca_status(&assembled_, Prefix(), MessageHook());
   SetStatus(&assembled_);
   return result;
 }

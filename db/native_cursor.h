@@ -103,12 +103,10 @@ class NativeDbCursor : public DbCursor {
                          int16_t digits, int16_t first, int16_t last);
   int16_t GrowInput(int32_t index);
 
-  // The connection's prefix, kept once the connection is connected.
+  // The connection's prefix, which the connection keeps.
   const char *Prefix();
 
   char work_[256] = {};
-  char prefix_[256] = {};
-  int16_t prefix_built_ = 0;
   DbStatus assembled_;     // a status from sqlca before it is set
   int16_t direction_ = 0;  // of the running fetch
 };

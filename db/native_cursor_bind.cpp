@@ -13,26 +13,13 @@
 #include "db/native_esql_calls.h"
 #include "foundation/memory.h"
 #include "sqlclient/esql/esql_locator.h"
+#include "sqlclient/esql/esql_types.h"
 #include "sqlclient/sqlca.h"
 #include "sqlclient/values/sqlval_datetime.h"
 
 namespace {
 
-enum : int16_t {
-  HOST_CHAR = 100,
-  HOST_SHORT = 101,
-  HOST_LONG = 103,
-  HOST_FLOAT = 104,
-  HOST_DOUBLE = 105,
-  HOST_FIXCHAR = 108,
-  HOST_STRING = 109,
-  HOST_DATE = 110,
-  HOST_DATETIME = 112,
-  HOST_LOCATOR = 113,
-  HOST_VARCHAR = 114,
-  HOST_INTERVAL = 115,
-};
-enum { T_VARCHAR = 13, T_BYTE = 11, T_TEXT = 12, FRACTION_FIELD = 12, SECOND_FIELD = 10 };
+enum { FRACTION_FIELD = 12, SECOND_FIELD = 10 };
 enum : int32_t { LOCATOR_READ = 2 };
 constexpr int32_t kMissingFile = -461;
 constexpr int kIntervalLeading = 9;
@@ -153,7 +140,7 @@ int16_t NativeDbCursor::BindColumn(int32_t index, int16_t type, void **buffer, i
   char *made = nullptr;
   switch (type) {
     case 1:
-      v->type = (b->sql_type & 0x1F) == T_VARCHAR ? HOST_VARCHAR : HOST_STRING;
+      v->type = (b->sql_type & 0x1F) == SQL_TYPE_VARCHAR ? HOST_VARCHAR : HOST_STRING;
       return 0;
     case 2:
     case 3:
@@ -314,7 +301,7 @@ int16_t NativeDbCursor::ParameterValue(SqlVariable *v, int16_t type, void *data,
     v->type = HOST_LOCATOR;
     v->length = sizeof(Locator);
     v->data = reinterpret_cast<char *>(loc);
-    loc->type = type == 10 || type == 12 ? T_TEXT : T_BYTE;
+    loc->type = type == 10 || type == 12 ? SQL_TYPE_TEXT : SQL_TYPE_BYTE;
     if (type == 11 || type == 12) {
       loc->loctype = LOC_FILE_NAME;
       loc->fname = static_cast<char *>(data);

@@ -8,28 +8,11 @@
 #include <cstdint>
 
 #include "sqlclient/esql/esql_descriptor.h"
+#include "sqlclient/esql/esql_types.h"
 #include "sqlclient/sqlca.h"
 
 struct SqlDateTime;
 struct SqlInterval;
-
-// Host types the program gives the client for its variables.
-enum : int16_t {
-  HOST_CHAR = 100,
-  HOST_SHORT = 101,
-  HOST_INT = 102,
-  HOST_LONG = 103,
-  HOST_FLOAT = 104,
-  HOST_DOUBLE = 105,
-  HOST_DECIMAL = 107,
-  HOST_STRING = 109,
-  HOST_DATE = 110,
-  HOST_MONEY = 111,
-  HOST_DATETIME = 112,
-  HOST_LOCATOR = 113,
-  HOST_VARCHAR = 114,
-  HOST_INTERVAL = 115,
-};
 
 enum : int16_t { NESQL_NOT_NULL = 0x100 };
 

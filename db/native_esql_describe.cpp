@@ -13,33 +13,10 @@
 
 namespace {
 
-enum : int16_t {
-  SQL_CHAR = 0,
-  SQL_SMALLINT = 1,
-  SQL_INTEGER = 2,
-  SQL_FLOAT = 3,
-  SQL_SMALLFLOAT = 4,
-  SQL_DECIMAL = 5,
-  SQL_SERIAL = 6,
-  SQL_DATE = 7,
-  SQL_MONEY = 8,
-  SQL_NULLTYPE = 9,
-  SQL_DATETIME = 10,
-  SQL_BYTE = 11,
-  SQL_TEXT = 12,
-  SQL_VARCHAR = 13,
-  SQL_INTERVAL = 14,
-  SQL_NCHAR = 15,
-  SQL_NVARCHAR = 16,
-};
-
 enum {
   ROOM_STEP = 100,
   TOO_MANY_ITEMS = -479,
   NAME_SIZE = 129,
-  DECIMAL_BUFFER = 22,
-  DATETIME_BUFFER = 24,
-  LOCATOR_BUFFER = 64,
   SELECT_TYPE = 2,
   FLOATING_SCALE = 255,
   TYPE_MASK = 0x1f,
@@ -73,40 +50,27 @@ char *trimmed_copy(char *name) {
 
 // 7. A floating DECIMAL of 16 or 8 digits is a double or a float.
 void adjust_floating(SqlVariable *v) {
-  if ((v->type & TYPE_MASK) != SQL_DECIMAL || (v->length & 0xff) != FLOATING_SCALE) return;
+  if ((v->type & TYPE_MASK) != SQL_TYPE_DECIMAL || (v->length & 0xff) != FLOATING_SCALE) return;
   int precision = (v->length >> 8) & 0xff;
   int16_t flags = static_cast<int16_t>(v->type & ~TYPE_MASK);
   if (precision == 16) {
-    v->type = static_cast<int16_t>(SQL_FLOAT | flags);
+    v->type = static_cast<int16_t>(SQL_TYPE_FLOAT | flags);
     v->length = 8;
   } else if (precision == 8) {
-    v->type = static_cast<int16_t>(SQL_SMALLFLOAT | flags);
+    v->type = static_cast<int16_t>(SQL_TYPE_SMALLFLOAT | flags);
     v->length = 4;
   }
 }
 
-// 8. The bytes a column's value needs.
+// 8. The bytes a column's value needs, as the client sizes its host
+// variable; a type it does not size takes its length. A fixed-length text
+// counts its terminating NUL in its length.
 int buffer_size(SqlVariable *v) {
-  switch (v->type & TYPE_MASK) {
-    case SQL_CHAR:
-    case SQL_NCHAR:
-      ++v->length;  // room for the terminating NUL
-      return v->length;
-    case SQL_DECIMAL:
-    case SQL_MONEY:
-      return DECIMAL_BUFFER;
-    case SQL_DATETIME:
-    case SQL_INTERVAL:
-      return DATETIME_BUFFER;
-    case SQL_BYTE:
-    case SQL_TEXT:
-      return LOCATOR_BUFFER;
-    case SQL_VARCHAR:
-    case SQL_NVARCHAR:
-      return (v->length & 0xff) + 1;
-    default:
-      return v->length > 0 ? v->length : 1;
-  }
+  const int type = v->type & TYPE_MASK;
+  const int size = esql_host_size(type, v->length);
+  if (type == SQL_TYPE_CHAR || type == SQL_TYPE_NCHAR) v->length = static_cast<int16_t>(size);
+  if (size > 0) return size;
+  return v->length > 0 ? v->length : 1;
 }
 
 int fill_column(int index, SqlVariable *v) {
@@ -195,12 +159,10 @@ int nesql_set_host_types(SqlDescriptorArea *area) {
   for (int i = 0; area != nullptr && i < area->count; ++i) {
     SqlVariable *v = &area->vars[i];
     int type = v->type & ~NESQL_NOT_NULL;
-    if (type < 0 || type > SQL_NVARCHAR) continue;  // a host type already
-    static const int16_t host[] = {
-        HOST_CHAR,    HOST_SHORT,   HOST_LONG,     HOST_DOUBLE, HOST_FLOAT,    HOST_DECIMAL,
-        HOST_LONG,    HOST_DATE,    HOST_MONEY,    HOST_CHAR,   HOST_DATETIME, HOST_LOCATOR,
-        HOST_LOCATOR, HOST_VARCHAR, HOST_INTERVAL, HOST_CHAR,   HOST_VARCHAR};
-    v->type = host[type];
+    if (type < 0 || type > SQL_TYPE_NVARCHAR) continue;  // a host type already
+    // A column of no type (a NULL constant) is read as text.
+    const int host = esql_host_type_of_sql(type);
+    v->type = static_cast<int16_t>(host >= 0 ? host : HOST_CHAR);
     if (v->type == HOST_VARCHAR) v->length = static_cast<int16_t>((v->length & 0xff) + 1);
   }
   return 0;

@@ -29,11 +29,8 @@ int16_t status_from_sqlca(DbReporter *object) {
         cursor != nullptr ? dynamic_cast<NativeDbConnection *>(cursor->Connection()) : nullptr;
   }
   if (connection != nullptr) return connection->StatusFromSqlca(object);
-  const char *state = nullptr, *message = nullptr;
-  int32_t code = 0;
-  int16_t result = native_status_from_sqlca(&state, &code, &message, "", object->MessageHook());
   DbStatus status;
-  status.Set(state, code, message);
+  const int16_t result = native_sqlca_status(&status, "", object->MessageHook());
   object->SetStatus(&status);
   return result;
 }

@@ -28,10 +28,7 @@ int NativeDbSession::MessageText(int code, char *buffer, int size) {
 int16_t NativeDbSession::StatusFromSqlca() {
   const char *text = DbSession::MessageText(MSG_PREFIX_BEFORE);
   format_text(prefix_, sizeof prefix_, text != nullptr ? text : "", AppName());
-  const char *state = nullptr, *message = nullptr;
-  int32_t code = 0;
-  int16_t result = native_status_from_sqlca(&state, &code, &message, prefix_, MessageHook());
-  assembled_.Set(state, code, message);
+  const int16_t result = native_sqlca_status(&assembled_, prefix_, MessageHook());
   SetStatus(&assembled_);
   return result;
 }

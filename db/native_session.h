@@ -118,6 +118,8 @@ class NativeDbConnection : public DbConnection {
 // stay valid until the next call.
 int16_t native_status_from_sqlca(const char **state, int32_t *native_code, const char **message,
                                  const char *prefix, DbMessageHook hook);
+// The same assembled in `status`, for its holder to record.
+int16_t native_sqlca_status(DbStatus *status, const char *prefix, DbMessageHook hook);
 
 // The SQL client's statements as the server kinds and the catalog ask
 // for them, on a native connection.

@@ -106,3 +106,11 @@ int16_t native_status_from_sqlca(const char **state, int32_t *native_code, const
   take_state(hook, error_state(code));
   return -1;
 }
+
+int16_t native_sqlca_status(DbStatus *status, const char *prefix, DbMessageHook hook) {
+  const char *state = nullptr, *message = nullptr;
+  int32_t code = 0;
+  const int16_t result = native_status_from_sqlca(&state, &code, &message, prefix, hook);
+  status->Set(state, code, message);
+  return result;
+}

@@ -354,6 +354,19 @@ TEST_F(DbCommandTest, DriverErrorsComeAsErrorFortyFour) {
       "no such table: nowhere");
 }
 
+// The native back end's own functions fail under ODBC in a script as in
+// a formula: the cell holds error 44, the status is -3.
+TEST_F(DbCommandTest, NativeOnlyFunctionsPutErrorFortyFour) {
+  for (const char *call : {"dbsqlca()", "dbmessage(100)"}) {
+    Run(std::string("PUT 9 INTO A1\rPUT ") + call + " INTO A1");
+    cell_lookup(doc_, 0, 0, 0);
+    const CellImage &image = cell_lookup_state.image;
+    ASSERT_EQ(cell_kind(image.state), CELL_ERROR) << call;
+    EXPECT_EQ(image.value.error, 44) << call;
+    EXPECT_EQ(db_entry.last_status, -3) << call;
+  }
+}
+
 // INTO CELLS takes texts naming ranges of the current document; a text
 // that names none stops the command before anything is fetched.
 TEST_F(DbCommandTest, FetchesIntoCellsNamedByTexts) {

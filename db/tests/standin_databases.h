@@ -6,11 +6,6 @@
 #ifndef VORLA_DB_TESTS_STANDIN_DATABASES_H
 #define VORLA_DB_TESTS_STANDIN_DATABASES_H
 
-#include <gtest/gtest.h>
-#include <unistd.h>
-
-#include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -18,27 +13,17 @@
 #include <vector>
 
 #include "db/native_esql.h"
-#include "sqlclient/assoc/oslib_env.h"
 #include "sqlclient/tests/standin_process.h"
-#include "sqlclient/values/sqlval_context.h"
-#include "sqlclient/values/sqlval_msgfile.h"
+#include "testsupport/standin_client.h"
 
 class StandinDatabases {
  public:
   // Serves `dir`; false when the server did not start.
   bool Start(const std::string &dir, std::vector<std::string> extra = {}) {
     dir_ = dir;
-    for (const char *entry : {"lkq", "msg"}) {
-      std::string link = dir + "/" + entry;
-      std::filesystem::remove(link);
-      if (symlink((std::string(VORLA_BUILD_DATA_DIR) + "/" + entry).c_str(), link.c_str()) != 0)
-        return false;
-    }
+    if (!standin_client_link_data(dir)) return false;
     // The server reads its locale through the same settings.
-    Set("TALMORANDIR", dir.c_str());
-    Set("TALMORANZOZUDERE", (dir + "/zozudere").c_str());
-    Set("ZADUVUREDERORO", "standin");
-    ForgetMessages();
+    standin_client_settings(dir);
     std::vector<std::string> args = {"-dir", dir};
     args.insert(args.end(), extra.begin(), extra.end());
     server_ = std::make_unique<StandinProcess>(args);
@@ -53,24 +38,12 @@ class StandinDatabases {
   void Stop() {
     nesql_end_connection();
     server_.reset();
-    for (const char *name : {"TALMORANDIR", "TALMORANZOZUDERE", "ZADUVUREDERORO"}) unsetenv(name);
-    cli_env_release();
-    ForgetMessages();
+    standin_client_settings_clear();
     for (const char *entry : {"lkq", "msg", "zozudere"})
       if (!dir_.empty()) std::filesystem::remove(dir_ + "/" + entry);
   }
 
  private:
-  static void Set(const char *name, const char *value) {
-    setenv(name, value, 1);
-    cli_env_release();
-  }
-  // The message files are searched for afresh under the new directory.
-  static void ForgetMessages() {
-    sqlval_msgfile_close();
-    std::memset(&sqlval_context()->messages, 0, sizeof(MessageFileState));
-  }
-
   std::string dir_;
   std::unique_ptr<StandinProcess> server_;
 };

@@ -33,21 +33,43 @@ long elapsed_ms(Clock::time_point since) {
 
 struct BoxWatch {
   std::function<void()> action;
-  Clock::time_point start;
   bool ran;
-  XtIntervalId poll;   // the next look for the box; 0: none armed
-  XtIntervalId guard;  // takes down a box the action left up; 0: none armed
+  Clock::time_point up_since;  // when the box now up was first seen up
+  XtIntervalId poll;           // the next look at the box; 0: none armed
 };
 
 BoxWatch watch;
+
+// Whether the window manager runs: with one, a click on a box it has not
+// yet given the keyboard focus is taken to give it the focus and never
+// reaches the box.
+bool manager_running;
+
+bool input_focus_within(Display *display, Window shell) {
+  Window focus = 0;
+  int revert = 0;
+  XGetInputFocus(display, &focus, &revert);
+  const Window root = DefaultRootWindow(display);
+  while (focus != 0 && focus != PointerRoot && focus != root) {
+    if (focus == shell) return true;
+    Window top = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display, focus, &top, &parent, &children, &count)) return false;
+    if (children != nullptr) XFree(children);
+    focus = parent;
+  }
+  return false;
+}
 
 bool box_has_focus() {
   Widget box = motif_box.box;
   if (box == nullptr || !XtIsRealized(box)) return false;
   XWindowAttributes attributes;
-  if (!XGetWindowAttributes(XtDisplay(box), XtWindow(XtParent(box)), &attributes) ||
+  Window shell = XtWindow(XtParent(box));
+  if (!XGetWindowAttributes(XtDisplay(box), shell, &attributes) ||
       attributes.map_state != IsViewable)
     return false;
+  if (manager_running && !input_focus_within(XtDisplay(box), shell)) return false;
   return XmGetFocusWidget(box) == motif_box.buttons[motif_box.focus_index];
 }
 
@@ -60,27 +82,28 @@ void take_box_down() {
   XtCallCallbacks(motif_box.box, XmNunmapCallback, nullptr);
 }
 
-void guard_box(XtPointer, XtIntervalId *) {
-  watch.guard = 0;
-  take_box_down();
-}
-
-// Looks until the box is up with its focus, however late it comes: a box
-// nothing answers would hold its modal loop for ever. A box that is up
-// but never takes the focus is taken down after the timeout.
+// Looks at the box every few milliseconds until the case ends: runs the
+// action once the box is up with its focus, however late it comes, and
+// takes down every box left up for the timeout, the action's and any box
+// shown after it (a script may ask again when an answer went astray), so
+// that no modal loop waits for ever.
 void watch_box(XtPointer, XtIntervalId *) {
-  watch.poll = 0;
-  if (box_has_focus()) {
-    watch.ran = true;
-    watch.action();
-    watch.guard = XtAppAddTimeOut(app_context, kBoxTimeoutMs, guard_box, nullptr);
-    return;
-  }
-  if (box_is_up() && elapsed_ms(watch.start) >= kBoxTimeoutMs) {
-    take_box_down();
-    return;
-  }
+  // Armed again first: the action may run event loops of its own.
   watch.poll = XtAppAddTimeOut(app_context, kPollMs, watch_box, nullptr);
+  if (!box_is_up()) {
+    watch.up_since = Clock::now();
+    return;
+  }
+  if (!watch.ran && box_has_focus()) {
+    watch.ran = true;
+    watch.up_since = Clock::now();
+    watch.action();
+    return;
+  }
+  if (elapsed_ms(watch.up_since) >= kBoxTimeoutMs) {
+    take_box_down();
+    watch.up_since = Clock::now();
+  }
 }
 
 void remove_timeout(XtIntervalId *id) {
@@ -98,6 +121,7 @@ class ManagerPerSuite : public ::testing::EmptyTestEventListener {
   void OnTestSuiteEnd(const ::testing::TestSuite &) override {
     if (!manager_started) return;
     manager_started = false;
+    manager_running = false;
     end_window_manager(event_display());
   }
 };
@@ -115,7 +139,7 @@ Widget test_menu_bar() {
   if (display == nullptr) return nullptr;
   // Every time: a suite before may have ended the window manager. Runs
   // without one when it does not come up.
-  await_window_manager(display);
+  manager_running = await_window_manager(display);
   manager_started = true;
   if (bar == nullptr) {
     LenString messages[PSTR_MAX_LEN + 2];
@@ -135,15 +159,14 @@ void test_menu_bar_put_away() { menu_bar_widget = nullptr; }
 const bool *when_box_up(std::function<void()> action) {
   when_box_up_end();
   watch.action = std::move(action);
-  watch.start = Clock::now();
   watch.ran = false;
+  watch.up_since = Clock::now();
   watch.poll = XtAppAddTimeOut(app_context, kPollMs, watch_box, nullptr);
   return &watch.ran;
 }
 
 void when_box_up_end() {
   remove_timeout(&watch.poll);
-  remove_timeout(&watch.guard);
   take_box_down();
 }
 

@@ -50,12 +50,7 @@ NvcAssoc *share_base(const ServerEntry *entry, const ConnectParams *params) {
   NvcAssoc *base = nullptr;
   for (NvcAssoc *a = g->outgoing; a != nullptr && base == nullptr; a = a->record->next) {
     const char *address = a->record->entry.address;
-    if (address == nullptr || std::strcmp(address, entry->address) != 0) continue;
-    NvcControl c = {};
-    c.ascid = a;
-    SlMuxInfo info = {};
-    if (pf_info(&c, &a->record->pf, SL_INFO_MUX, &info) == 0 && info.users != nullptr &&
-        (*info.flags & SL_SHARED) != 0 && *info.users < SL_MUX_SLOTS)
+    if (address != nullptr && std::strcmp(address, entry->address) == 0 && sl_can_share(a) != 0)
       base = a;
   }
   cli_lock_release(&g->lock);

@@ -7,6 +7,7 @@
 #include "sqlclient/assoc/nvcapi.h"
 #include "sqlclient/assoc/nvcns.h"
 #include "sqlclient/assoc/nvcpf.h"
+#include "sqlclient/assoc/nvcpf_impl.h"
 #include "sqlclient/assoc/nvcslsqi.h"
 #include "sqlclient/assoc/oslib_string.h"
 
@@ -38,17 +39,8 @@ void restore(const PfConnectRequest *r, const Saved &saved) {
 
 // Step 2: the names, identity and target for the time of the connect.
 void complete(const PfConnectRequest *r) {
-  NetNames &names = r->params->names;
   const ServerEntry *e = r->entry;
-  if (names.version == -1) names.version = PF_VERSION;
-  if (names.extra == -1) names.extra = 1;
-  if (names.prefix[0] == '\0') cli_field_copy(e->prefix, names.prefix, sizeof names.prefix);
-  if (names.protocol[0] == '\0') {
-    cli_field_copy(e->protocol, names.protocol, sizeof names.protocol);
-    const char *bar = e->address != nullptr ? std::strchr(e->address, '|') : nullptr;
-    bar = bar != nullptr ? std::strchr(bar + 1, '|') : nullptr;
-    if (bar != nullptr) cli_field_copy(bar + 1, names.protocol, sizeof names.protocol);
-  }
+  pf_complete_names(&r->params->names, e);
   if (r->params->identity == 0 || r->params->password == nullptr) {
     r->params->identity = e->identity_kind;
     r->params->user = e->user;
@@ -127,6 +119,21 @@ int exchange(NvcControl *control, PfState *pf, const PfConnectRequest *r, NvcAss
 }
 
 }  // namespace
+
+void pf_protocol_from_address(NetNames *names, const char *address) {
+  const char *bar = address != nullptr ? std::strchr(address, '|') : nullptr;
+  bar = bar != nullptr ? std::strchr(bar + 1, '|') : nullptr;
+  if (bar != nullptr) cli_field_copy(bar + 1, names->protocol, sizeof names->protocol);
+}
+
+void pf_complete_names(NetNames *names, const ServerEntry *entry) {
+  if (names->version == -1) names->version = PF_VERSION;
+  if (names->extra == -1) names->extra = 1;
+  if (names->prefix[0] == '\0') cli_field_copy(entry->prefix, names->prefix, sizeof names->prefix);
+  if (names->protocol[0] != '\0') return;
+  cli_field_copy(entry->protocol, names->protocol, sizeof names->protocol);
+  pf_protocol_from_address(names, entry->address);
+}
 
 int pf_connect(NvcControl *control, PfState *pf, const PfConnectRequest *request) {
   return pf_connect_shared(control, pf, request, nullptr);

@@ -8,6 +8,7 @@
 #include "sqlclient/assoc/nvcapi.h"
 #include "sqlclient/assoc/nvcns.h"
 #include "sqlclient/assoc/nvcpf.h"
+#include "sqlclient/assoc/nvcpf_impl.h"
 #include "sqlclient/assoc/nvcslsqi.h"
 #include "sqlclient/assoc/nvcutil.h"
 #include "sqlclient/assoc/oslib_os.h"
@@ -60,14 +61,9 @@ int take_request(NvcControl *control, PfState *pf, NvcAssoc *accepted, const uin
 
 int pf_listen(NvcControl *control, PfState *pf, const ServerEntry *entry, NetNames *names,
               int options) {
-  if (names->version == -1) names->version = PF_VERSION;
-  if (names->extra == -1) names->extra = 1;
-  if (names->prefix[0] == '\0') cli_field_copy(entry->prefix, names->prefix, sizeof names->prefix);
-  if (names->protocol[0] == '\0')
-    cli_field_copy(entry->protocol, names->protocol, sizeof names->protocol);
-  const char *bar = entry->address != nullptr ? std::strchr(entry->address, '|') : nullptr;
-  bar = bar != nullptr ? std::strchr(bar + 1, '|') : nullptr;
-  if (bar != nullptr) cli_field_copy(bar + 1, names->protocol, sizeof names->protocol);
+  pf_complete_names(names, entry);
+  // A listener always takes its address's protocol.
+  pf_protocol_from_address(names, entry->address);
   pf_message_free(&pf->reply);
   *pf = {};
   pf->state = PF_STATE_LISTENING;
@@ -92,7 +88,7 @@ int pf_stop_listening(NvcControl *control, PfState *pf) {
   // A listener of sub-connections has no transport to close.
   const SlSession *s = control->ascid->session;
   if (pf->version != -1 && s != nullptr && (s->flags & SL_SHARED) != 0) {
-    sl_mux_unlisten(control->ascid);
+    sl_mux_unlisten(control, control->ascid);
     return 0;
   }
   return sl_transport_listen(control, nullptr, 1);

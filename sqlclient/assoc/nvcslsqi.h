@@ -266,6 +266,10 @@ int sl_mux_send(NvcControl *control, SlSession *s, rscbufctl *buffer);
 // 0, 1 when a sub-connection request has just been queued for the
 // listener of sub-connections, or -1 with `nvccode`.
 int sl_mux_pump(NvcControl *control, SlSession *s);
+// Refuses the sub-connection request for `index` that came on `m`: a
+// type-12 header (with 0 for `index` from the client's side, which takes
+// no sub-connections). 0, or -1 with `nvccode`.
+int sl_mux_refuse(NvcControl *control, MuxConnection *m, int index);
 // Drops the inbox bytes the last receive handed out.
 void sl_inbox_settle(SlInbox *inbox);
 // The transport connection an association's data travels on: its own, or
@@ -286,8 +290,10 @@ struct MuxPending {
 // Puts `listener` in the process's list of listeners of sub-connections:
 // 0, or -1 with -406.
 int sl_mux_listen(NvcControl *control, NvcAssoc *listener);
-// Takes `listener` out of that list; its queued requests are dropped.
-void sl_mux_unlisten(NvcAssoc *listener);
+// Takes `listener` out of that list; its queued requests are refused
+// (through `control`'s copy: a peer gone meanwhile fails nothing) and
+// dropped.
+void sl_mux_unlisten(const NvcControl *control, NvcAssoc *listener);
 // 1 when a listener of sub-connections exists.
 int sl_mux_listening();
 // A new request on `m` for index `header->flags`, queued once its body
@@ -295,14 +301,16 @@ int sl_mux_listening();
 // is not free.
 MuxPending *sl_mux_pending_new(MuxConnection *m, const SlHeader *header);
 // Appends body bytes to the request being collected: 1 when it is
-// complete and queued, 0 when more is to come.
-int sl_mux_collect(MuxConnection *m, const uint8_t *bytes, uint32_t n);
+// complete and queued, 0 when more is to come or it was refused because
+// nobody listens any more, -1 with `nvccode` when the refusal failed.
+int sl_mux_collect(NvcControl *control, MuxConnection *m, const uint8_t *bytes, uint32_t n);
 // Drops the queued requests of a connection that goes.
 void sl_mux_forget(MuxConnection *m);
 // Accepts the first queued request of the listener of sub-connections as
 // `accepted`: its session joins the connection at the request's index
 // and the packet comes back as a new block (*packet, *len). 0, or -1
-// with -27003 (none queued), -408 (not a sub-connection request) or -406.
+// with -27003 (none queued), -408 (not a sub-connection request) or -406;
+// a request that cannot join is refused.
 int sl_mux_accept(NvcControl *control, NvcAssoc *listener, NvcAssoc *accepted, uint8_t **packet,
                   int *len);
 

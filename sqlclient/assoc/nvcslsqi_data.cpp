@@ -113,7 +113,7 @@ void sl_session_drop(NvcControl *control, int flags) {
   SlSession *s = assoc->session;
   if (s->pending != nullptr) nvc_buffer_put(assoc, NVC_BUF_RECEIVE, s->pending);
   s->pending = nullptr;
-  sl_mux_unlisten(assoc);
+  sl_mux_unlisten(control, assoc);
   if (s->mux != nullptr)
     sl_mux_leave(control, assoc, flags);
   else if (flags != 0)

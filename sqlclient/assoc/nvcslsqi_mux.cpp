@@ -128,25 +128,6 @@ int inbox_append(SlInbox *inbox, const uint8_t *bytes, uint32_t n) {
   return 0;
 }
 
-// A type-10 packet nobody listens for: refused with a type-12 header and
-// 16 bytes the peer ignores. A server's refusal names the index refused
-// (`index`; a client's gives 0), so that the peer's waiting sub-connection
-// hears of it instead of waiting for ever.
-int refuse_sub_connection(NvcControl *control, MuxConnection *m, int index) {
-  char bytes[SL_REFUSAL_LENGTH] = {};
-  SlHeader h = {};
-  h.length = SL_REFUSAL_LENGTH;
-  h.type = SL_SUB_REFUSED_TYPE;
-  h.flags = static_cast<uint8_t>(0x80 | index);
-  sl_header_encode(&h, reinterpret_cast<uint8_t *>(bytes));
-  // Type -2: the driver keeps no hold of this one-off buffer.
-  rscbufctl refusal = {bytes, SL_REFUSAL_LENGTH, -2, nullptr, bytes, SL_REFUSAL_LENGTH, 0};
-  NvcControl inner = sl_mux_control(control, m);
-  int result = sl_transport_send(&inner, &refusal);
-  take_outcome(control, &inner);
-  return result;
-}
-
 // The next header of the shared stream and where its body goes.
 int route_header(NvcControl *control, SlSession *s) {
   MuxConnection *m = s->mux;
@@ -178,7 +159,7 @@ int route_header(NvcControl *control, SlSession *s) {
       // Only the server's side listens for sub-connections.
       bool server = m->carrier->kind == NVC_KIND_ACCEPTED;
       if (server) m->collecting = sl_mux_pending_new(m, h);
-      if (m->collecting == nullptr) return refuse_sub_connection(control, m, server ? index : 0);
+      if (m->collecting == nullptr) return sl_mux_refuse(control, m, server ? index : 0);
       m->route = SL_ROUTE_PENDING;
       return 0;
     }
@@ -191,6 +172,23 @@ int route_header(NvcControl *control, SlSession *s) {
 }
 
 }  // namespace
+
+// A type-12 header and 16 bytes the peer ignores; the index refused lets
+// the peer's waiting sub-connection hear of it instead of waiting for ever.
+int sl_mux_refuse(NvcControl *control, MuxConnection *m, int index) {
+  char bytes[SL_REFUSAL_LENGTH] = {};
+  SlHeader h = {};
+  h.length = SL_REFUSAL_LENGTH;
+  h.type = SL_SUB_REFUSED_TYPE;
+  h.flags = static_cast<uint8_t>(0x80 | index);
+  sl_header_encode(&h, reinterpret_cast<uint8_t *>(bytes));
+  // Type -2: the driver keeps no hold of this one-off buffer.
+  rscbufctl refusal = {bytes, SL_REFUSAL_LENGTH, -2, nullptr, bytes, SL_REFUSAL_LENGTH, 0};
+  NvcControl inner = sl_mux_control(control, m);
+  int result = sl_transport_send(&inner, &refusal);
+  take_outcome(control, &inner);
+  return result;
+}
 
 int sl_can_share(const NvcAssoc *assoc) {
   if (!nvc_assoc_valid(assoc) || assoc->session == nullptr) return 0;
@@ -329,7 +327,7 @@ int sl_mux_pump(NvcControl *control, SlSession *s) {
   uint32_t n = m->pending->size < m->remaining ? m->pending->size : m->remaining;
   int queued = 0;
   if (m->route == SL_ROUTE_PENDING) {
-    queued = sl_mux_collect(m, reinterpret_cast<const uint8_t *>(m->pending->p), n);
+    queued = sl_mux_collect(control, m, reinterpret_cast<const uint8_t *>(m->pending->p), n);
   } else if (m->route >= 0) {
     SlSession *target = m->slots[m->route]->session;
     if (inbox_append(&target->inbox, reinterpret_cast<const uint8_t *>(m->pending->p), n) != 0)

@@ -35,9 +35,17 @@ void free_pending(MuxPending **p) {
   mem_free_and_null(p);
 }
 
-// Drops the queued requests of `node` that `keep` refuses.
+// Refuses a request that will not be accepted, through a copy of
+// `control`: the refusal failing (its peer gone) fails nothing else.
+void refuse(const NvcControl *control, const MuxPending *p) {
+  NvcControl quiet = *control;
+  sl_mux_refuse(&quiet, p->mux, p->header.flags & 0x7F);
+}
+
+// Drops the queued requests of `node` that `keep` refuses, each refused
+// to its peer first when `refusing` is given.
 template <typename Keep>
-void filter_queue(MuxListener *node, Keep keep) {
+void filter_queue(MuxListener *node, Keep keep, const NvcControl *refusing) {
   MuxPending **link = &node->head;
   node->tail = nullptr;
   while (*link != nullptr) {
@@ -48,6 +56,7 @@ void filter_queue(MuxListener *node, Keep keep) {
     }
     MuxPending *gone = *link;
     *link = gone->next;
+    if (refusing != nullptr) refuse(refusing, gone);
     free_pending(&gone);
   }
 }
@@ -78,14 +87,15 @@ int sl_mux_listen(NvcControl *control, NvcAssoc *listener) {
   return 0;
 }
 
-void sl_mux_unlisten(NvcAssoc *listener) {
+void sl_mux_unlisten(const NvcControl *control, NvcAssoc *listener) {
   MuxListener **link = listeners();
   while (link != nullptr && *link != nullptr && (*link)->listener != listener)
     link = &(*link)->next;
   if (link == nullptr || *link == nullptr) return;
   MuxListener *node = *link;
   *link = node->next;
-  filter_queue(node, [](const MuxPending *) { return false; });
+  filter_queue(
+      node, [](const MuxPending *) { return false; }, control);
   mem_free_and_null(&node);
 }
 
@@ -110,7 +120,7 @@ MuxPending *sl_mux_pending_new(MuxConnection *m, const SlHeader *header) {
   return p;
 }
 
-int sl_mux_collect(MuxConnection *m, const uint8_t *bytes, uint32_t n) {
+int sl_mux_collect(NvcControl *control, MuxConnection *m, const uint8_t *bytes, uint32_t n) {
   MuxPending *p = m->collecting;
   std::memcpy(p->packet + p->len, bytes, n);
   p->len += n;
@@ -118,8 +128,10 @@ int sl_mux_collect(MuxConnection *m, const uint8_t *bytes, uint32_t n) {
   m->collecting = nullptr;
   MuxListener *node = first_listener();
   if (node == nullptr) {
+    // The listener stopped while the request came in.
+    int result = sl_mux_refuse(control, m, p->header.flags & 0x7F);
     free_pending(&p);
-    return 0;
+    return result;
   }
   if (node->tail != nullptr)
     node->tail->next = p;
@@ -132,7 +144,8 @@ int sl_mux_collect(MuxConnection *m, const uint8_t *bytes, uint32_t n) {
 void sl_mux_forget(MuxConnection *m) {
   free_pending(&m->collecting);
   for (MuxListener *node = first_listener(); node != nullptr; node = node->next)
-    filter_queue(node, [m](const MuxPending *p) { return p->mux != m; });
+    filter_queue(
+        node, [m](const MuxPending *p) { return p->mux != m; }, nullptr);
 }
 
 int sl_mux_accept(NvcControl *control, NvcAssoc *listener, NvcAssoc *accepted, uint8_t **packet,
@@ -146,8 +159,10 @@ int sl_mux_accept(NvcControl *control, NvcAssoc *listener, NvcAssoc *accepted, u
   int result = 0;
   if (p->header.type != SL_SUB_CONNECT || p->header.length <= SL_HEADER_SIZE)
     result = nvc_fail(control, SL_EFIRST, nullptr);
-  else if (sl_mux_join(s, accepted, p->mux->carrier, p->header.flags & 0x7F) != 0)
+  else if (sl_mux_join(s, accepted, p->mux->carrier, p->header.flags & 0x7F) != 0) {
+    refuse(control, p);
     result = nvc_fail(control, PF_ENOMEM, nullptr);
+  }
   if (result == 0) {
     s->state = SL_STATE_RECEIVED;
     s->recv_header = p->header;

@@ -38,7 +38,4 @@ int esql_bind_translate(const char *bytes, int count, const char **out) {
   return count;
 }
 
-EsqlWriter esql_stream_writer() {
-  EsqlConnection *conn = esql_current_conn();
-  return EsqlWriter{conn != nullptr ? &conn->stream : nullptr, put_stream};
-}
+EsqlWriter esql_stream_writer() { return EsqlWriter{esql_current_stream(), put_stream}; }

@@ -55,6 +55,10 @@ int blob_send_locator(Locator *loc, EsqlState *state);
 // One file's bytes as chunks: 0, -461, -462 or -463.
 int blob_send_file(const char *name, int length, int type, EsqlState *state);
 
+// The descriptor `desc` unpacked into `h`, its NULL and value flags into
+// the locator, made ready for a value of `type`: true for NULL.
+bool blob_take_descriptor(const uint8_t *desc, int type, Locator *loc, CliBlobHeader *h);
+
 // Fetching one value described by `desc` (`desc_len` must be 56): asks for
 // it and reads it to the end of the reply. `truncated` becomes -1 for
 // NULL, 1 when the destination refused the rest (-451), 0 otherwise.

@@ -120,14 +120,8 @@ int blob_init_locators(EsqlStatement *stmt, SqlVariable *items, int rows) {
       const uint8_t *desc = descriptor_at(stmt, row, c);
       if (!is_blob_column(c) || desc == nullptr || items[i].data == nullptr) continue;
       CliBlobHeader h;
-      cli_unpack_header(desc, &h);
-      const bool null = (h.shorts[3] & BLOB_DESC_NULL) != 0;
       Locator *loc = reinterpret_cast<Locator *>(items[i].data) + r;
-      loc->indicator = null ? -1 : 0;
-      if ((h.shorts[3] & BLOB_DESC_VALUE) != 0) loc->oflags |= LOC_VALUE_FLAG;
-      loc->status = 0;
-      loc->type = c.type;
-      loc->size = 0;
+      const bool null = blob_take_descriptor(desc, c.type, loc, &h);
       if (items[i].indicator != nullptr) items[i].indicator[r] = int16_t(null ? -1 : 0);
       if (!null) ++values;
     }

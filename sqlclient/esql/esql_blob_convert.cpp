@@ -9,7 +9,6 @@
 #include "locale/gl_errors.h"
 #include "locale/os_services.h"
 #include "sqlclient/esql/esql_blob.h"
-#include "sqlclient/esql/esql_connect.h"
 #include "sqlclient/esql/esql_state.h"
 #include "sqlclient/esql/esql_translate.h"
 #include "sqlclient/values/sqlval_locale.h"
@@ -39,11 +38,6 @@ int blob_convert_piece(CodesetConversion *cv, char *in, int count, char *out, in
   std::memmove(in, cursor, size_t(left));
   *carried = left;
   return BLOB_CVT_SIZE - space;
-}
-
-SqliStream *blob_stream() {
-  EsqlConnection *conn = esql_current_conn();
-  return conn != nullptr ? &conn->stream : nullptr;
 }
 
 int blob_buffers_alloc(EsqlState *state) {

@@ -17,7 +17,4 @@ CodesetConversion *blob_conversion(int type, int slot);
 // *carried.
 int blob_convert_piece(CodesetConversion *cv, char *in, int count, char *out, int *carried);
 
-// The stream of the current connection, or null.
-SqliStream *blob_stream();
-
 #endif

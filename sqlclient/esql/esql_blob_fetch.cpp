@@ -19,10 +19,6 @@
 
 namespace {
 
-constexpr int kStatementId = 4;
-constexpr int kServerClosed = 10;
-constexpr uint8_t kServerClosedFlag = 0x02;
-
 // Where received bytes go; `loc`, when given, counts the value's size.
 struct BlobSink {
   int (*write)(void *context, const char *data, int count);
@@ -136,18 +132,6 @@ Received receive_chunks(const BlobSink &sink, int type, EsqlState *state, SqliSt
   }
 }
 
-// The descriptor's NULL and value flags into the locator.
-bool take_descriptor(const uint8_t *desc, int type, Locator *loc, CliBlobHeader *h) {
-  cli_unpack_header(desc, h);
-  const bool null = (h->shorts[3] & BLOB_DESC_NULL) != 0;
-  loc->indicator = null ? -1 : 0;
-  if ((h->shorts[3] & BLOB_DESC_VALUE) != 0) loc->oflags |= LOC_VALUE_FLAG;
-  loc->status = 0;
-  loc->type = type;
-  loc->size = 0;
-  return null;
-}
-
 // A NULL value leaves a named file empty.
 int null_value(Locator *loc, int *truncated) {
   *truncated = -1;
@@ -158,7 +142,7 @@ int null_value(Locator *loc, int *truncated) {
 
 int put_request(const uint8_t *desc, EsqlStatement *stmt, SqliStream *s) {
   if (stmt != nullptr &&
-      (sqli_put_short(kStatementId, s) != 0 || sqli_put_short(stmt->stmt_id, s) != 0))
+      (sqli_put_short(SQLI_STATEMENT_ID, s) != 0 || sqli_put_short(stmt->stmt_id, s) != 0))
     return -1;
   if (sqli_put_short(SQLI_BLOB_FETCH, s) != 0 ||
       sqli_put_bytes(desc, SQLI_BLOB_DESCRIPTOR_SIZE, s) != 0)
@@ -183,14 +167,25 @@ bool bad_descriptor(int desc_len) {
 
 }  // namespace
 
+bool blob_take_descriptor(const uint8_t *desc, int type, Locator *loc, CliBlobHeader *h) {
+  cli_unpack_header(desc, h);
+  const bool null = (h->shorts[3] & BLOB_DESC_NULL) != 0;
+  loc->indicator = null ? -1 : 0;
+  if ((h->shorts[3] & BLOB_DESC_VALUE) != 0) loc->oflags |= LOC_VALUE_FLAG;
+  loc->status = 0;
+  loc->type = type;
+  loc->size = 0;
+  return null;
+}
+
 int blob_read_reply_end(EsqlState *state, EsqlStatement *stmt) {
-  SqliStream *s = blob_stream();
+  SqliStream *s = esql_current_stream();
   if (s == nullptr) return -1;
   for (;;) {
     const int code = sqli_get_short(s);
     state->busy = 0;
-    if (code == kServerClosed) {
-      if (stmt != nullptr) stmt->opt_flags |= kServerClosedFlag;
+    if (code == SQLI_CLOSE) {
+      if (stmt != nullptr) stmt->opt_flags |= STMT_OPT_SERVER_CLOSED;
       continue;
     }
     if (code == SQLI_EOT) return 0;
@@ -200,14 +195,14 @@ int blob_read_reply_end(EsqlState *state, EsqlStatement *stmt) {
 }
 
 void blob_drain_reply(EsqlState *state, EsqlStatement *stmt) {
-  SqliStream *s = blob_stream();
+  SqliStream *s = esql_current_stream();
   if (s == nullptr || s->ctl.ascid == nullptr) return;
   const int32_t status = esql_sqlcode;
   for (;;) {
     const int code = sqli_get_short(s);
     state->busy = 0;
-    if (code == kServerClosed) {
-      if (stmt != nullptr) stmt->opt_flags |= kServerClosedFlag;
+    if (code == SQLI_CLOSE) {
+      if (stmt != nullptr) stmt->opt_flags |= STMT_OPT_SERVER_CLOSED;
     } else if (code == SQLI_BLOB_CHUNK) {
       const int n = sqli_get_short(s);
       if (n < 0) break;
@@ -225,7 +220,7 @@ void blob_drain_reply(EsqlState *state, EsqlStatement *stmt) {
 }
 
 int blob_request(const uint8_t *desc, int desc_len, EsqlState *) {
-  SqliStream *s = blob_stream();
+  SqliStream *s = esql_current_stream();
   if (s == nullptr || bad_descriptor(desc_len)) return -1;
   CliBlobHeader h;
   cli_unpack_header(desc, &h);
@@ -239,10 +234,10 @@ int blob_request(const uint8_t *desc, int desc_len, EsqlState *) {
 int blob_fetch_to_locator(const uint8_t *desc, int type, int desc_len, Locator *loc, int *truncated,
                           EsqlState *state, EsqlStatement *stmt) {
   *truncated = 0;
-  SqliStream *s = blob_stream();
+  SqliStream *s = esql_current_stream();
   if (s == nullptr || bad_descriptor(desc_len)) return -1;
   CliBlobHeader h;
-  if (take_descriptor(desc, type, loc, &h)) return null_value(loc, truncated);
+  if (blob_take_descriptor(desc, type, loc, &h)) return null_value(loc, truncated);
   if (locator_open(loc, LOC_MODE_WRITE, int(h.words[2])) != 0) return -1;
   if (blob_buffers_alloc(state) != 0 || put_request(desc, stmt, s) != 0) {
     locator_close(loc);
@@ -264,7 +259,7 @@ int blob_fetch_to_locator(const uint8_t *desc, int type, int desc_len, Locator *
 int blob_fetch_to_file(const uint8_t *desc, int desc_len, const char *name, int length,
                        int *truncated, int type, EsqlState *state, EsqlStatement *stmt) {
   *truncated = 0;
-  SqliStream *s = blob_stream();
+  SqliStream *s = esql_current_stream();
   if (s == nullptr || bad_descriptor(desc_len)) return -1;
   CliBlobHeader h;
   cli_unpack_header(desc, &h);
@@ -287,10 +282,10 @@ int blob_fetch_to_file(const uint8_t *desc, int desc_len, const char *name, int 
 int blob_receive_to_locator(const uint8_t *desc, int type, int desc_len, Locator *loc,
                             int *truncated, EsqlState *state) {
   *truncated = 0;
-  SqliStream *s = blob_stream();
+  SqliStream *s = esql_current_stream();
   if (s == nullptr || bad_descriptor(desc_len)) return -1;
   CliBlobHeader h;
-  if (take_descriptor(desc, type, loc, &h)) return null_value(loc, truncated);
+  if (blob_take_descriptor(desc, type, loc, &h)) return null_value(loc, truncated);
   if (locator_open(loc, LOC_MODE_WRITE, int(h.words[2])) != 0) return -1;
   if (blob_buffers_alloc(state) != 0) {
     locator_close(loc);

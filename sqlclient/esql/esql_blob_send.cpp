@@ -6,6 +6,7 @@
 
 #include "sqlclient/esql/esql_blob.h"
 #include "sqlclient/esql/esql_blob_convert.h"
+#include "sqlclient/esql/esql_connect.h"
 #include "sqlclient/esql/esql_state.h"
 #include "sqlclient/esql/esql_types.h"
 #include "sqlclient/esql/sqli_stream.h"
@@ -94,7 +95,7 @@ bool is_null(const SqlVariable *v) {
 }  // namespace
 
 int blob_send_locator(Locator *loc, EsqlState *state) {
-  SqliStream *s = blob_stream();
+  SqliStream *s = esql_current_stream();
   if (s == nullptr) return LOC_ERR_USER_OPEN;
   if (locator_open(loc, LOC_MODE_READ, 0) != 0) {
     sqli_put_short(SQLI_CANCEL, s);
@@ -108,7 +109,7 @@ int blob_send_locator(Locator *loc, EsqlState *state) {
 }
 
 int blob_send_file(const char *name, int length, int type, EsqlState *state) {
-  SqliStream *s = blob_stream();
+  SqliStream *s = esql_current_stream();
   if (s == nullptr) return LOC_ERR_FILE_OPEN;
   FileContext file{blob_file_open(name, length, 1)};
   if (file.fd < 0) {
@@ -135,7 +136,7 @@ int blob_send_values(const SqlVariable *items, int count, EsqlState *state) {
 int blob_send_pending(SqlValue *values, int value_count, SqlDescriptorArea *items,
                       EsqlState *state) {
   if (state->pending == 0) return 0;
-  SqliStream *s = blob_stream();
+  SqliStream *s = esql_current_stream();
   if (s == nullptr || sqli_put_short(SQLI_BLOB_VALUES, s) != 0 ||
       sqli_put_ushort(static_cast<uint16_t>(state->pending), s) != 0)
     return esql_sqlcode != 0 ? esql_sqlcode : -1;

@@ -33,6 +33,11 @@ EsqlConnection *esql_current_conn() {
   return state != nullptr ? state->conn : nullptr;
 }
 
+SqliStream *esql_current_stream() {
+  EsqlConnection *conn = esql_current_conn();
+  return conn != nullptr ? &conn->stream : nullptr;
+}
+
 const char *esql_current_conn_name() {
   EsqlConnection *conn = esql_current_conn();
   return conn != nullptr ? conn->name : nullptr;

@@ -65,6 +65,8 @@ int esql_client_init(EsqlState *state);
 int esql_set_client_options(int a, int b, int sigchld_mode, EsqlState *state);
 // The current connection; null while none is open.
 EsqlConnection *esql_current_conn();
+// Its stream, or null.
+SqliStream *esql_current_stream();
 const char *esql_current_conn_name();
 // The current connection's server: 0, or -1 without one.
 int esql_conn_server(const char **server_name, const char **host, char *server_kind);

@@ -52,6 +52,11 @@ void cursor_drop_pair(EsqlStatement *cursor) {
   if (partner != nullptr) esql_drop_statement(partner);
 }
 
+void cursor_drop_if_freed(EsqlStatement *cursor) {
+  if (esql_sqlcode == CURSOR_AUTOFREE_REFUSED && (cursor->flags & STMT_AUTOFREE_SERVER) != 0)
+    cursor_drop_pair(cursor);
+}
+
 void cursor_forget_held_open(EsqlStatement *cursor) {
   mem_free_and_null(&cursor->open_desc_name);
   esql_free_area_copy(cursor->open_vars);

@@ -14,6 +14,7 @@
 #include "sqlclient/esql/esql_row.h"
 #include "sqlclient/esql/esql_state.h"
 #include "sqlclient/esql/esql_stmt.h"
+#include "sqlclient/esql/esql_switches.h"
 #include "sqlclient/esql/esql_types.h"
 #include "sqlclient/esql/sqli_codes.h"
 #include "sqlclient/esql/sqli_stream.h"
@@ -31,15 +32,11 @@ struct FetchRun {
   bool exchanged;  // this FETCH asked the server
 };
 
-bool deferred_mode(const EsqlState *state) {
-  return (state->mode & ESQL_MODE_DEFERRED_PREPARE) != 0;
-}
-
 // The buffer size asked for: under deferred prepare with OPTOFC an unset
 // size becomes 4096, or FET_BUF_SIZE when that is larger.
 int fetch_size(const FetchRun &run, bool sequential) {
   int size = run.cursor->fetch_size;
-  if (size != 0 || !deferred_mode(run.state) || run.conn->optofc == 0) return size;
+  if (size != 0 || !esql_deferred_prepare(run.state) || run.conn->optofc == 0) return size;
   size = kLeastFetchSize;
   const char *setting = sequential ? cli_getenv("FET_BUF_SIZE") : nullptr;
   const int asked = setting != nullptr ? int(int16_t(std::atoi(setting))) : 0;
@@ -49,13 +46,8 @@ int fetch_size(const FetchRun &run, bool sequential) {
 // The statement id, unless the held-back OPEN of a deferred prepare
 // just named the statement.
 int put_id(const FetchRun &run) {
-  if (deferred_mode(run.state) && run.open_sent) return 0;
+  if (esql_deferred_prepare(run.state) && run.open_sent) return 0;
   return cursor_put_id(run.cursor, run.s);
-}
-
-void drop_if_autofree(EsqlStatement *cursor) {
-  if (esql_sqlcode == CURSOR_AUTOFREE_REFUSED && (cursor->flags & STMT_AUTOFREE_SERVER) != 0)
-    cursor_drop_pair(cursor);
 }
 
 // The output variables: the named descriptor's, the area's, or those
@@ -74,7 +66,7 @@ int deliver(FetchRun &run, Output out, const char *output_name, int need_indicat
     esql_protocol_error();
     return esql_sqlcode;
   }
-  if (deferred_mode(run.state) && run.open_sent && output_name != nullptr &&
+  if (esql_deferred_prepare(run.state) && run.open_sent && output_name != nullptr &&
       esql_describe_into_descriptor(c, output_name) != 0)
     return esql_sqlcode;
   SqlDescriptorArea declared = cursor_area(c->out_count, c->out_vars);
@@ -106,7 +98,7 @@ int sequential(FetchRun &run, Output out, const char *output_name, int need_indi
     run.exchanged = true;
     if (cursor_read_reply(c) != 0) return esql_sqlcode;
     if (esql_sqlcode < 0) {
-      drop_if_autofree(c);
+      cursor_drop_if_freed(c);
       return esql_sqlcode;
     }
     if (c->rows_left <= 0) return cursor_fail(CURSOR_NO_MORE);

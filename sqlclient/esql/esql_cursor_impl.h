@@ -36,6 +36,9 @@ int cursor_put_id(const EsqlStatement *cursor, SqliStream *s);
 int cursor_read_reply(EsqlStatement *cursor);
 // Drops the cursor and its partner (automatic free ended them both).
 void cursor_drop_pair(EsqlStatement *cursor);
+// Drops the pair when the server, granting automatic free, ended the
+// cursor on a failure (-276).
+void cursor_drop_if_freed(EsqlStatement *cursor);
 // Frees what a held-back OPEN kept.
 void cursor_forget_held_open(EsqlStatement *cursor);
 

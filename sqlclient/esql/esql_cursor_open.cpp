@@ -16,6 +16,7 @@
 #include "sqlclient/esql/esql_server.h"
 #include "sqlclient/esql/esql_state.h"
 #include "sqlclient/esql/esql_stmt.h"
+#include "sqlclient/esql/esql_switches.h"
 #include "sqlclient/esql/esql_text_out.h"
 #include "sqlclient/esql/esql_translate.h"
 #include "sqlclient/esql/sqli_codes.h"
@@ -39,10 +40,6 @@ struct OpenRun {
 bool partner_deferred_owned(const EsqlStatement *cursor) {
   const EsqlStatement *p = cursor->partner;
   return p != nullptr && (p->flags & kDeferredOwned) == kDeferredOwned;
-}
-
-bool deferred_mode(const EsqlState *state) {
-  return (state->mode & ESQL_MODE_DEFERRED_PREPARE) != 0;
 }
 
 // The name as SQLI_CURSOR_NAME carries it: in the database's code set,
@@ -82,14 +79,14 @@ int bind_deferred_partner(OpenRun &run) {
 // Step 3: the text, its description asked for, and the reply unless it
 // may wait for the OPEN's. 0 or the error.
 int send_text(OpenRun &run) {
-  const bool deferred = deferred_mode(run.state) || partner_deferred_owned(run.cursor);
+  const bool deferred = esql_deferred_prepare(run.state) || partner_deferred_owned(run.cursor);
   if (esql_put_command(run.cursor->text, esql_count_markers(run.cursor->text), run.s) != 0)
     return esql_sqlcode;
   run.described_deferred = (run.conn->version_flags & ESQL_SERVER_723) != 0 && deferred;
   const int describe = run.described_deferred ? SQLI_DESCRIBE_DEFERRED : SQLI_DESCRIBE;
   if (sqli_put_short(int16_t(describe), run.s) != 0 || sqli_put_short(SQLI_PREPARE_END, run.s) != 0)
     return esql_sqlcode;
-  if (deferred_mode(run.state) && run.conn->optofc == 0) return 0;
+  if (esql_deferred_prepare(run.state) && run.conn->optofc == 0) return 0;
   if (cursor_read_reply(run.cursor) != 0) return esql_sqlcode;
   if (esql_sqlcode >= 0) return 0;
   run.cursor->flags &= uint16_t(~(STMT_OPEN | STMT_DONE));
@@ -136,8 +133,7 @@ int put_marks(OpenRun &run, const char *name, int name_length) {
 int values_failed(OpenRun &run, int code, bool values) {
   if (values && cursor_ansi(run.conn)) sqli_put_short(SQLI_RELEASE, run.s);
   if (cursor_read_reply(run.cursor) != 0) return cursor_fail(code != 0 ? code : -1);
-  if (esql_sqlcode == CURSOR_AUTOFREE_REFUSED && (run.cursor->flags & STMT_AUTOFREE_SERVER) != 0)
-    cursor_drop_pair(run.cursor);
+  cursor_drop_if_freed(run.cursor);
   return cursor_fail(code != 0 ? code : -1);
 }
 
@@ -153,11 +149,6 @@ int put_values(OpenRun &run, SqlDescriptorArea *input, SqlValue *values, int val
   c->fetch_pos = c->fetch_buf;
   const int blobs = blob_send_pending(values, value_count, input, run.state);
   return blobs != 0 ? values_failed(run, blobs, false) : 0;
-}
-
-void drop_if_autofree(EsqlStatement *cursor) {
-  if (esql_sqlcode == CURSOR_AUTOFREE_REFUSED && (cursor->flags & STMT_AUTOFREE_SERVER) != 0)
-    cursor_drop_pair(cursor);
 }
 
 // Steps 6 to 10: the batch that opens the cursor.
@@ -183,7 +174,7 @@ int send_open(OpenRun &run, SqlDescriptorArea *input, SqlValue *values, int valu
     if (cursor_read_reply(c) != 0) return esql_sqlcode;
     if (esql_sqlcode < 0) {
       c->flags &= uint16_t(~(STMT_OPEN | STMT_DONE));
-      drop_if_autofree(c);
+      cursor_drop_if_freed(c);
       return esql_sqlcode;
     }
   }

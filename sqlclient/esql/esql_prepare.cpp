@@ -12,6 +12,7 @@
 #include "sqlclient/esql/esql_server.h"
 #include "sqlclient/esql/esql_state.h"
 #include "sqlclient/esql/esql_stmt.h"
+#include "sqlclient/esql/esql_switches.h"
 #include "sqlclient/esql/esql_text_out.h"
 #include "sqlclient/esql/sqli_codes.h"
 
@@ -56,16 +57,12 @@ int keep_text(EsqlStatement *r, const char *text) {
   return 0;
 }
 
-bool deferred_mode(const EsqlState *state) {
-  return (state->mode & ESQL_MODE_DEFERRED_PREPARE) != 0;
-}
-
 // PREPARE, DESCRIBE (deferred when the server can) and the end of the
 // prepare for the text: 0 or the error.
 int put_prepare(const EsqlStatement *r, const char *text, const EsqlState *state, SqliStream *s) {
   const EsqlConnection *conn = esql_current_conn();
   const bool deferred = (conn->version_flags & ESQL_SERVER_723) != 0 &&
-                        (deferred_mode(state) || (r->flags & STMT_DEFERRED) != 0);
+                        (esql_deferred_prepare(state) || (r->flags & STMT_DEFERRED) != 0);
   if (esql_put_prepare(text, s) != 0) return esql_sqlcode;
   if (sqli_put_short(deferred ? SQLI_DESCRIBE_DEFERRED : SQLI_DESCRIBE, s) != 0 ||
       sqli_put_short(SQLI_PREPARE_END, s) != 0)
@@ -125,7 +122,7 @@ EsqlStatement *esql_prepare(const char *name, const char *text) {
   if (r->stmt_id != -1 && esql_release_statement(r) != 0) return nullptr;
   if (keep_text(r, text) != 0) return nullptr;
   // 2.
-  if (deferred_mode(state)) {
+  if (esql_deferred_prepare(state)) {
     r->flags |= STMT_DEFERRED;
     r->stmt_type = guess_type(text);
     return r;
@@ -144,7 +141,8 @@ int esql_execute_immediate(const char *text) {
   EsqlConnection *conn = esql_current_conn();
   EsqlStatement r = {};
   r.stmt_id = -1;
-  const bool deferred = deferred_mode(state) && (conn->version_flags & ESQL_SERVER_723) != 0;
+  const bool deferred =
+      esql_deferred_prepare(state) && (conn->version_flags & ESQL_SERVER_723) != 0;
   if (deferred) r.flags |= STMT_DEFERRED;
   if (put_prepare(&r, text, state, &conn->stream) == 0 && !deferred) esql_read_reply(&r);
   int result = esql_sqlcode;

@@ -18,11 +18,6 @@ namespace {
 
 enum { ERRM_READ = 72, ERRM_KEEP = 71, ANSI_BIT = 0x10 };
 
-SqliStream *current_stream() {
-  EsqlConnection *conn = esql_current_conn();
-  return conn != nullptr ? &conn->stream : nullptr;
-}
-
 // The message text, read whole from the stream and cut to sqlerrm.
 void read_error_text(SqliStream *s) {
   int n = sqli_get_ushort(s);
@@ -53,7 +48,7 @@ void esql_server_exit() {
 }
 
 int sqli_send_eot() {
-  SqliStream *s = current_stream();
+  SqliStream *s = esql_current_stream();
   EsqlState *state = esql_current_connection();
   if (s == nullptr || state == nullptr) return -1;
   if (sqli_put_short(SQLI_EOT, s) != 0 || sqli_flush(s) != 0) return -1;
@@ -62,7 +57,7 @@ int sqli_send_eot() {
 }
 
 void esql_send_eot_read_end() {
-  SqliStream *s = current_stream();
+  SqliStream *s = esql_current_stream();
   EsqlState *state = esql_current_connection();
   if (s == nullptr || state == nullptr) return;
   sqli_send_eot();
@@ -72,7 +67,7 @@ void esql_send_eot_read_end() {
 }
 
 void esql_read_reply_end(int code) {
-  SqliStream *s = current_stream();
+  SqliStream *s = esql_current_stream();
   if (s == nullptr) return;
   while (code == SQLI_ERROR) {
     esql_decode_error();
@@ -85,7 +80,7 @@ void esql_read_reply_end(int code) {
 }
 
 void esql_decode_error() {
-  SqliStream *s = current_stream();
+  SqliStream *s = esql_current_stream();
   if (s == nullptr) return;
   int code = sqli_get_short(s);
   if (code == ESQL_SKIPPED_ERROR) {

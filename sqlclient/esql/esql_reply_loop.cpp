@@ -8,6 +8,7 @@
 #include "sqlclient/esql/esql_reply.h"
 #include "sqlclient/esql/esql_state.h"
 #include "sqlclient/esql/esql_stmt.h"
+#include "sqlclient/esql/esql_switches.h"
 #include "sqlclient/esql/sqli_codes.h"
 
 namespace {
@@ -90,9 +91,8 @@ int decode_description(EsqlStatement *r, EsqlState *state, SqliStream *s) {
     return ESQL_PROTOCOL_ERROR;
   }
   EsqlStatement *p = r->partner;
-  const bool through_partner =
-      p != nullptr && (p->flags & STMT_OWNED_BY_CURSOR) != 0 &&
-      ((state->mode & ESQL_MODE_DEFERRED_PREPARE) != 0 || (p->flags & STMT_DEFERRED) != 0);
+  const bool through_partner = p != nullptr && (p->flags & STMT_OWNED_BY_CURSOR) != 0 &&
+                               (esql_deferred_prepare(state) || (p->flags & STMT_DEFERRED) != 0);
   if (!through_partner) return esql_decode_description(r, s);
   const int result = esql_decode_description(p, s);
   if (result == 0) esql_share_description(p, r);

@@ -23,11 +23,6 @@ enum {
   ENOMEM = -406,
 };
 
-SqliStream *current_stream() {
-  EsqlConnection *conn = esql_current_conn();
-  return conn != nullptr ? &conn->stream : nullptr;
-}
-
 // The first code of a reply, which ends the wait for it.
 int reply_code(SqliStream *s, EsqlState *state) {
   int code = sqli_get_short(s);
@@ -65,7 +60,7 @@ int read_items(EsqlProductInfo *rec, SqliStream *s) {
 }  // namespace
 
 int esql_check_server_version(EsqlState *state, uint8_t *version_flags) {
-  SqliStream *s = current_stream();
+  SqliStream *s = esql_current_stream();
   if (s == nullptr || state == nullptr) return -1;
   sqli_put_short(SQLI_VERSION, s);
   if (sqli_send_eot() != 0) return -1;
@@ -98,7 +93,7 @@ int esql_server_product_info(EsqlProductInfo *rec) {
   EsqlState *state = esql_current_connection();
   uint8_t flags = 0;
   if (esql_check_server_version(state, &flags) != 0 || (flags & ESQL_SERVER_6) == 0) return -1;
-  SqliStream *s = current_stream();
+  SqliStream *s = esql_current_stream();
   for (int word : {int{SQLI_INFO}, int{INFO_ASK}, 0, 0})
     sqli_put_short(static_cast<int16_t>(word), s);
   if (sqli_flush(s) != 0) return -1;

@@ -34,8 +34,7 @@ SqliStream *start(EsqlState **state_out) {
   if (state == nullptr) return nullptr;
   *state_out = state;
   if (esql_clear_errors(state) != 0 || esql_ensure_connected(state) != 0) return nullptr;
-  EsqlConnection *conn = esql_current_conn();
-  return conn != nullptr ? &conn->stream : nullptr;
+  return esql_current_stream();
 }
 
 int result_of(const EsqlState *state) { return state != nullptr ? esql_sqlcode : -1; }

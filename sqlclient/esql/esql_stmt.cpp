@@ -137,8 +137,7 @@ int esql_is_cursor(const EsqlStatement *record) {
 int esql_release_statement(EsqlStatement *record) {
   int result = 0;
   if (record->stmt_id != -1 && record->partner == nullptr) {
-    EsqlConnection *conn = esql_current_conn();
-    SqliStream *s = conn != nullptr ? &conn->stream : nullptr;
+    SqliStream *s = esql_current_stream();
     if (s == nullptr || sqli_put_short(SQLI_STATEMENT_ID, s) != 0 ||
         sqli_put_short(record->stmt_id, s) != 0 || sqli_put_short(SQLI_RELEASE, s) != 0)
       return esql_sqlcode;

@@ -40,11 +40,6 @@ EsqlState *switch_state() {
   return state;
 }
 
-SqliStream *current_stream() {
-  EsqlConnection *conn = esql_current_conn();
-  return conn != nullptr ? &conn->stream : nullptr;
-}
-
 }  // namespace
 
 int esql_set_autofree(int mode, EsqlStatement *record) {
@@ -70,6 +65,10 @@ int esql_set_deferred_prepare(int on) {
     state->mode &= static_cast<uint8_t>(~ESQL_MODE_DEFERRED_PREPARE);
   diag_record_status(state);
   return esql_sqlcode;
+}
+
+bool esql_deferred_prepare(const EsqlState *state) {
+  return (state->mode & ESQL_MODE_DEFERRED_PREPARE) != 0;
 }
 
 int esql_interrupt() {
@@ -104,7 +103,7 @@ void esql_ansi_warnings_on() {
 void esql_warn(int bits) { esql_apply_warnings(bits); }
 
 int esql_put_names(const char *const *names, int count) {
-  SqliStream *s = current_stream();
+  SqliStream *s = esql_current_stream();
   if (s == nullptr) return -1;
   if (sqli_put_short(SQLI_NAMES, s) != 0 || sqli_put_ushort(uint16_t(count), s) != 0)
     return esql_sqlcode;
@@ -115,7 +114,7 @@ int esql_put_names(const char *const *names, int count) {
 }
 
 int esql_put_procedure_values(SqlDescriptorArea *area, SqlValue *values, int count) {
-  SqliStream *s = current_stream();
+  SqliStream *s = esql_current_stream();
   if (s == nullptr) return -1;
   if (sqli_put_short(SQLI_PROCEDURE_VALUES, s) != 0) return esql_sqlcode;
   const int n = area != nullptr ? area->count : count;

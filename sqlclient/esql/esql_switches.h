@@ -9,6 +9,8 @@
 #include "sqlclient/esql/esql_statement.h"
 #include "sqlclient/values/sqlval_value.h"
 
+struct EsqlState;
+
 enum {
   ESQL_AUTOFREE_ON = 1,
   ESQL_AUTOFREE_OFF = 2,
@@ -21,6 +23,9 @@ enum {
 int esql_set_autofree(int mode, EsqlStatement *record);
 // SET DEFERRED_PREPARE: 1 on, 0 off. The status.
 int esql_set_deferred_prepare(int on);
+// Whether prepares of the connection are deferred (SET DEFERRED_PREPARE
+// or TLX_DEFERRED_PREPARE).
+bool esql_deferred_prepare(const EsqlState *state);
 // Interrupts the current request of the current connection: 0, 1 without
 // a connection, or -1.
 int esql_interrupt();

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "foundation/memory.h"
 #include "locale/client_convert.h"
 #include "locale/frame.h"
 #include "locale/mbchar.h"
@@ -9,6 +10,7 @@
 #include "sqlclient/esql/esql_connect.h"
 #include "sqlclient/esql/esql_session.h"
 #include "sqlclient/esql/esql_state.h"
+#include "sqlclient/esql/esql_stmt.h"
 #include "sqlclient/esql/esql_translate.h"
 #include "sqlclient/esql/sqli_codes.h"
 #include "sqlclient/values/sqlval_context.h"
@@ -56,17 +58,45 @@ int text_out(const char *text, int length, bool convert_only, OutText *out) {
   return 0;
 }
 
-// The length of the piece as it will be sent: -1 (set) on failure.
-int sent_length(const char *piece) {
-  OutText t;
-  if (text_out(piece, static_cast<int>(std::strlen(piece)), false, &t) != 0) return -1;
-  release(&t);
-  return t.length;
-}
-
 int too_long() {
   esql_set_error(ESQL_TEXT_TOO_LONG);
   return ESQL_TEXT_TOO_LONG;
+}
+
+// A command's pieces converted once and joined, to be measured and sent.
+struct Joined {
+  char *bytes;
+  int length;
+  int capacity;
+};
+
+// Appends the piece converted: 0, or the error (set).
+int append_piece(Joined *j, const char *piece) {
+  OutText t;
+  if (text_out(piece, static_cast<int>(std::strlen(piece)), false, &t) != 0) return esql_sqlcode;
+  int result = 0;
+  if (t.length > LENGTH_MAX - j->length) {
+    result = too_long();
+  } else if (j->length + t.length > j->capacity) {
+    int capacity = j->capacity < 256 ? 256 : j->capacity;
+    while (capacity < j->length + t.length) capacity *= 2;
+    char *block = static_cast<char *>(mem_alloc_zero_quiet(size_t(capacity)));
+    if (block == nullptr) {
+      esql_set_error(ESQL_NO_MEMORY);
+      result = ESQL_NO_MEMORY;
+    } else {
+      if (j->length > 0) std::memcpy(block, j->bytes, size_t(j->length));
+      mem_free_and_null(&j->bytes);
+      j->bytes = block;
+      j->capacity = capacity;
+    }
+  }
+  if (result == 0 && t.length > 0) {
+    std::memcpy(j->bytes + j->length, t.bytes, size_t(t.length));
+    j->length += t.length;
+  }
+  release(&t);
+  return result;
 }
 
 // The '?' characters, character by character in the client's code set:
@@ -86,26 +116,16 @@ int count_question_marks(const char *text) {
 }  // namespace
 
 int esql_put_command(const char *const *pieces, int count, SqliStream *s) {
-  long total = 0;
-  for (const char *const *p = pieces; *p != nullptr; ++p) {
-    const int n = sent_length(*p);
-    if (n < 0) return esql_sqlcode;
-    if (n > LENGTH_MAX) return too_long();
-    total += n;
-  }
-  if (total > LENGTH_MAX) return too_long();
-  if (sqli_put_short(SQLI_COMMAND, s) != 0 || sqli_put_ushort(uint16_t(count), s) != 0 ||
-      sqli_put_ushort(uint16_t(total), s) != 0)
-    return esql_sqlcode;
-  for (const char *const *p = pieces; *p != nullptr; ++p) {
-    OutText t;
-    if (text_out(*p, static_cast<int>(std::strlen(*p)), false, &t) != 0) return esql_sqlcode;
-    const int result = sqli_put_unpadded(t.bytes, t.length, s);
-    release(&t);
-    if (result != 0) return esql_sqlcode;
-  }
-  if ((total & 1) != 0 && sqli_put_pad(s) != 0) return esql_sqlcode;
-  return 0;
+  Joined text = {};
+  int result = 0;
+  for (const char *const *p = pieces; *p != nullptr && result == 0; ++p)
+    result = append_piece(&text, *p);
+  if (result == 0 &&
+      (sqli_put_short(SQLI_COMMAND, s) != 0 || sqli_put_ushort(uint16_t(count), s) != 0 ||
+       sqli_put_string(text.bytes, text.length, s) != 0))
+    result = esql_sqlcode;
+  mem_free_and_null(&text.bytes);
+  return result;
 }
 
 int esql_put_command_bytes(const char *text, int length, SqliStream *s) {

@@ -647,13 +647,15 @@ class NvcServerSide : public NvcRequests {
                                 &list->entries[0]};
     return pf_connect(&control_, &pf, &request) != 0;
   }
-  int stop_listening() {
+  // Stops the listener that `listen` made.
+  int stop_listening(const NvcRequest &listen) {
     server_ = fresh();
-    server_.ascid = listen_.args.listen.assoc;
-    NvcRequest r = listen_;
+    server_.ascid = listen.args.listen.assoc;
+    NvcRequest r = listen;
     r.args.listen.options = 1;
     return nvc_request(&server_, &r);
   }
+  int stop_listening() { return stop_listening(listen_); }
   // Adds a listener of sub-connections, "@srvmux"; "@client" asks to
   // share its connection.
   int listen_sub_connections(int port) {
@@ -666,6 +668,69 @@ class NvcServerSide : public NvcRequests {
     mux_listen_.args.listen.assoc = nullptr;
     server_ = fresh();
     return nvc_request(&server_, &mux_listen_);
+  }
+  int stop_sub_connections() { return stop_listening(mux_listen_); }
+  // The client's part when its sub-connection is refused: it opens a
+  // connection of its own instead, and asks each for the version.
+  pid_t client_refused_its_sub_connection() {
+    return client([this] {
+      alarm(60);  // a refusal that never comes must not hold the child
+      NvcAssoc *opened[2] = {};
+      if (!connect_twice("@client", opened)) return false;
+      if (opened[0]->session->mux == opened[1]->session->mux) return false;
+      for (NvcAssoc *assoc : opened) {
+        control_ = fresh();
+        control_.ascid = assoc;
+        if (send({0, 53, 0, 12}) != 0 || collect(kVersionReply.size()) != kVersionReply)
+          return false;
+      }
+      return true;
+    });
+  }
+  // The server's part of that: the second connection is accepted, and
+  // both answer the version request.
+  void answer_on_a_second_connection(NvcAssoc *first) {
+    ASSERT_EQ(0, accept()) << server_.nvccode;
+    NvcAssoc *second = accepted_;
+    ASSERT_EQ(0, confirm(0, 0)) << server_.nvccode;
+    EXPECT_NE(first->session->mux, second->session->mux);
+    for (NvcAssoc *assoc : {first, second}) {
+      control_ = fresh();
+      control_.ascid = assoc;
+      EXPECT_EQ(Bytes({0, 53, 0, 12}), collect(4));
+      EXPECT_EQ(0, send(kVersionReply)) << control_.nvccode;
+    }
+  }
+  // The client's sub-connection refused, the listener of sub-connections
+  // stopping before its request comes or, when `queued`, once it waits in
+  // the queue; then the client's connection of its own is accepted.
+  void expect_sub_connection_refused(bool queued) {
+    int port = listen();
+    ASSERT_GT(port, 0) << server_.nvccode;
+    ASSERT_EQ(0, listen_sub_connections(port)) << server_.nvccode;
+    pid_t child = client_refused_its_sub_connection();
+    ASSERT_EQ(0, accept()) << server_.nvccode;
+    NvcAssoc *first = accepted_;
+    ASSERT_EQ(0, confirm(0, 0)) << server_.nvccode;
+    if (!queued) {
+      ASSERT_EQ(0, stop_sub_connections()) << server_.nvccode;
+    }
+    // Without a listener the request is refused while this waits for
+    // data; with one the receive waits until the request is queued.
+    control_ = fresh();
+    control_.ascid = first;
+    if (!queued) control_.timeout = 500;
+    NvcRequest r = {};
+    r.type = NVC_RECEIVE;
+    r.args.data.has_buffer = -1;
+    EXPECT_EQ(-1, nvc_request(&control_, &r));
+    EXPECT_EQ(NVC_WOULDBLOCK, control_.nvccode);
+    if (queued) {
+      ASSERT_EQ(0, stop_sub_connections()) << server_.nvccode;
+    }
+    answer_on_a_second_connection(first);
+    EXPECT_TRUE(held(child));
+    EXPECT_EQ(0, stop_listening());
   }
   // Accepts with the listener `listen` (the plain one when null).
   int accept_on(const NvcRequest &listen) {
@@ -862,59 +927,19 @@ TEST_F(NvcServerSide, SubConnectionsShareTheAcceptedConnection) {
   }
   EXPECT_EQ(0, nvc_global_state()->accepted_count);
   EXPECT_EQ(0, stop_listening()) << server_.nvccode;
-  server_ = fresh();
-  server_.ascid = mux_listen_.args.listen.assoc;
-  NvcRequest stop = mux_listen_;
-  stop.args.listen.options = 1;
-  EXPECT_EQ(0, nvc_request(&server_, &stop)) << server_.nvccode;
+  EXPECT_EQ(0, stop_sub_connections()) << server_.nvccode;
 }
 
+// The second association is refused its sub-connection and opens a
+// connection of its own; both then talk.
 TEST_F(NvcServerSide, ASubConnectionNobodyListensForIsRefused) {
-  int port = listen();
-  ASSERT_GT(port, 0) << server_.nvccode;
-  ASSERT_EQ(0, listen_sub_connections(port)) << server_.nvccode;
-  // The second association is refused its sub-connection and opens a
-  // connection of its own; both then talk.
-  pid_t child = client([this] {
-    NvcAssoc *opened[2] = {};
-    if (!connect_twice("@client", opened)) return false;
-    if (opened[0]->session->mux == opened[1]->session->mux) return false;
-    for (NvcAssoc *assoc : opened) {
-      control_ = fresh();
-      control_.ascid = assoc;
-      if (send({0, 53, 0, 12}) != 0 || collect(kVersionReply.size()) != kVersionReply) return false;
-    }
-    return true;
-  });
-  ASSERT_EQ(0, accept()) << server_.nvccode;
-  NvcAssoc *first = accepted_;
-  ASSERT_EQ(0, confirm(0, 0)) << server_.nvccode;
-  server_ = fresh();
-  server_.ascid = mux_listen_.args.listen.assoc;
-  NvcRequest stop = mux_listen_;
-  stop.args.listen.options = 1;
-  ASSERT_EQ(0, nvc_request(&server_, &stop)) << server_.nvccode;
-  // The request is answered with a refusal while this waits for data.
-  control_ = fresh();
-  control_.ascid = first;
-  control_.timeout = 500;
-  NvcRequest r = {};
-  r.type = NVC_RECEIVE;
-  r.args.data.has_buffer = -1;
-  EXPECT_EQ(-1, nvc_request(&control_, &r));
-  EXPECT_EQ(NVC_WOULDBLOCK, control_.nvccode);
-  ASSERT_EQ(0, accept()) << server_.nvccode;
-  NvcAssoc *second = accepted_;
-  ASSERT_EQ(0, confirm(0, 0)) << server_.nvccode;
-  EXPECT_NE(first->session->mux, second->session->mux);
-  for (NvcAssoc *assoc : {first, second}) {
-    control_ = fresh();
-    control_.ascid = assoc;
-    EXPECT_EQ(Bytes({0, 53, 0, 12}), collect(4));
-    EXPECT_EQ(0, send(kVersionReply)) << control_.nvccode;
-  }
-  EXPECT_TRUE(held(child));
-  EXPECT_EQ(0, stop_listening());
+  expect_sub_connection_refused(false);
+}
+
+// A request already queued when its listener stops is refused like one
+// nobody listens for: the client's sub-connection does not wait for ever.
+TEST_F(NvcServerSide, AQueuedSubConnectionIsRefusedWhenItsListenerStops) {
+  expect_sub_connection_refused(true);
 }
 
 TEST_F(NvcServerSide, WithoutAListenerOfSubConnectionsTheyAreRefused) {
