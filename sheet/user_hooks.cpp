@@ -37,6 +37,7 @@ constexpr UserHooks user_quiet_hooks = {
     .choose_line_width = no_width,
     .choose_palette_colour = no_palette_colour,
     .selection = no_selection,
+    .beep = leave_windows,
 };
 
 UserHooks user_hooks = user_quiet_hooks;

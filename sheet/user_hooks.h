@@ -1,12 +1,13 @@
 // What the model asks of the user through the windows above it: a
 // question, a notice, a file to open or save, a colour, the mouse cursor,
-// waiting input, the repaint of exposed windows and a window's selection. The model reaches the
-// windows only through this table; the shell installs the real entries at
-// start-up (with the foundation's, shell/foundation_hooks.h). Until then
-// quiet defaults answer: no box is shown, a question gets 0 (no button)
-// and a notice 0 (as while notices are off), no file and no colour is
-// chosen, no input waits, the cursor and the windows are left alone, and
-// no window has a selection.
+// waiting input, the repaint of exposed windows, a window's selection and
+// the bell. The model reaches the windows only through this table; the
+// shell installs the real entries at start-up (with the foundation's,
+// shell/foundation_hooks.h). Until then quiet defaults answer: no box is
+// shown, a question gets 0 (no button) and a notice 0 (as while notices
+// are off), no file and no colour is chosen, no input waits, the cursor
+// and the windows are left alone, no window has a selection and no bell
+// rings.
 #ifndef VORLA_SHEET_USER_HOOKS_H
 #define VORLA_SHEET_USER_HOOKS_H
 
@@ -100,6 +101,9 @@ struct UserHooks {
   // The head of a worksheet window's selection list, or null (as
   // sheetwin_selection answers, sheetwin/selection.h).
   SelectionItem *(*selection)(WindowRecord *window);
+  // Rings the bell, as a refused key or edit of a text does (app_beep,
+  // shell/platform_hooks.h).
+  void (*beep)();
 };
 
 extern UserHooks user_hooks;
