@@ -10,8 +10,8 @@
 #include "graphics/screen_font.h"
 #include "objects/text_typing.h"
 #include "objects/text_undo.h"
+#include "sheet/user_hooks.h"
 #include "shell/clip.h"
-#include "shell/platform_hooks.h"
 #include "shell/window_registry.h"
 
 namespace {
@@ -25,17 +25,18 @@ void no_beep() {}
 struct TypingBox : BenchTextBox {
   WindowRecord window{};
   Port *saved_port;
+  void (*saved_beep)();
 
-  explicit TypingBox(bool wrap) : saved_port(current_port) {
+  explicit TypingBox(bool wrap) : saved_port(current_port), saved_beep(user_hooks.beep) {
     window.port.owner = &window;
     window.port.metric_unit = METRIC_UNIT_TWIPS;
     current_port = &window.port;
-    app_beep_hook = no_beep;
+    user_hooks.beep = no_beep;
     set_wrap(wrap);
   }
   ~TypingBox() {
     clip_release();
-    app_beep_hook = nullptr;
+    user_hooks.beep = saved_beep;
     current_port = saved_port;
   }
 };

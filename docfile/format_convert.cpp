@@ -4,10 +4,10 @@
 
 #include <cstring>
 
+#include "docfile/ui_default_values.h"
 #include "foundation/chartables.h"
 #include "foundation/intl.h"
 #include "foundation/picture.h"
-#include "shell/display_facts.h"
 
 namespace {
 

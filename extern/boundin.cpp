@@ -10,9 +10,9 @@
 #include "foundation/format_text.h"
 #include "foundation/memory.h"
 #include "foundation/messages.h"
+#include "foundation/pstring_from_c.h"
 #include "foundation/value.h"
 #include "graphics/dl_open.h"
-#include "shell/window_manager.h"
 
 BoundinList boundin_list;
 int16_t dp_flag_word;

@@ -53,6 +53,9 @@ extern BoundinList boundin_list;
 // The flag word the library "dp" is given.
 extern int16_t dp_flag_word;
 
+// dlopen of `path`, else (a relative path) of $VORLA3/lib/LINUX/path when
+// that exists; the handle or null.
+void *boundin_dlopen(const char *path);
 // Loads the library at `path` unless one of its base name is loaded: 1;
 // 0 with the error posted (4900, 4901) or none (refused by BDMain).
 int load_boundins(const char *path);

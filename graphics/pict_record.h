@@ -1,11 +1,13 @@
 // Pictures: a list of elements, each holding the same image in one
 // representation kind (the stored data of an image file, a decoded
 // bitmap, EPS text), with the picture's flags and natural size; and the
-// element operations the document reader and writer call.
+// element operations the document reader and writer and the exports call.
 #ifndef VORLA_GRAPHICS_PICT_RECORD_H
 #define VORLA_GRAPHICS_PICT_RECORD_H
 
 #include <cstdint>
+
+#include "foundation/gif_encode.h"
 
 struct ImageRecord;
 
@@ -91,5 +93,15 @@ void pict_append_element(PictRecord *picture, PictElement *element);
 void pict_element_free(PictElement *element);
 // Frees the elements and empties the picture.
 void pict_free(PictRecord *picture);
+
+// Export
+
+// Gives the picture a GIF element (kind 13) encoded from its pixel image
+// (kind 9) unless it has one: 1 when it has one afterwards. A pixel image
+// that fails the image check is not encoded (0).
+int export_picture_gif(PictRecord *picture);
+// The encoder export_picture_gif uses: write_gif unless a test put
+// another here.
+extern int (*gif_writer)(void *object, const GifEncodeOps *ops, GifOutputFn output);
 
 #endif

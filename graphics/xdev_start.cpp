@@ -1,5 +1,6 @@
 #include "graphics/xdev_start.h"
 
+#include "docfile/ui_default_values.h"
 #include "foundation/errors.h"
 #include "graphics/colormap_plan.h"
 #include "graphics/ps_device_stub.h"
@@ -9,7 +10,6 @@
 #include "graphics/xdev_state.h"
 #include "graphics/xdisplay.h"
 #include "graphics/xl_core.h"
-#include "shell/display_facts.h"
 
 namespace {
 

@@ -2,13 +2,8 @@
 #ifndef VORLA_GRAPHICS_XDEV_START_H
 #define VORLA_GRAPHICS_XDEV_START_H
 
-#include "foundation/pstring.h"
-
-// A font the device selects at start-up: name and point size.
-struct DefaultFont {
-  const LenString *name;
-  int16_t size;
-};
+// The default fonts the device selects at start-up: the first three of
+// ui_default_fonts (docfile/ui_default_values.h).
 constexpr int XDEV_DEFAULT_FONT_COUNT = 3;
 
 // Creates the contexts, the scratch pixmap, the clip-stack and work

@@ -8,7 +8,7 @@
 #include "objects/control.h"
 #include "objects/control_list.h"
 #include "objects/control_ops.h"
-#include "shell/display_facts.h"
+#include "shell/ui_dialog_font.h"
 #include "shell/window_registry.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "objects/text_runs.h"
 #include "objects/text_undo.h"
 #include "objects/textbox_draw.h"
-#include "shell/platform_hooks.h"
+#include "sheet/user_hooks.h"
 
 int text_refusal = TEXT_REFUSED_NONE;
 uint16_t text_state_flags = 0;
@@ -248,7 +248,7 @@ int text_insert(TextEditState *text, const char *chars, int32_t count, int where
     text_refusal = TEXT_REFUSED_LENGTH;
   }
   if (text_refusal != TEXT_REFUSED_NONE) {
-    app_beep();
+    user_hooks.beep();
     return 0;
   }
   int32_t a = where == -1 ? text->sel_end : text->sel_start;

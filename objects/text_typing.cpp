@@ -14,7 +14,7 @@
 #include "objects/text_undo.h"
 #include "objects/textbox_draw.h"
 #include "script/run_script.h"
-#include "shell/platform_hooks.h"
+#include "sheet/user_hooks.h"
 
 int (*text_script_runner)(const char *line) = run_script_text;
 
@@ -167,7 +167,7 @@ int text_type_key(TextEditState *text, int key, int modifiers, TextRedraw redraw
   if (key == KEY_ESC) return 1;
   if (key < 0 || key > 255) return 0;
   if (read_only(text)) {
-    app_beep();
+    user_hooks.beep();
     return 0;
   }
   // 4, 5. What the key changes.
@@ -177,7 +177,7 @@ int text_type_key(TextEditState *text, int key, int modifiers, TextRedraw redraw
   // 6. The maximum length.
   if (edit.insert && text->max_length != 0 &&
       int64_t{text->length} + 1 - (text->sel_end - text->sel_start) > text->max_length) {
-    app_beep();
+    user_hooks.beep();
     return 0;
   }
   // The record is made only for an edit that happens, so a refused key

@@ -5,7 +5,6 @@
 #include "foundation/memory.h"
 #include "graphics/img_decode.h"
 #include "graphics/pict_record.h"
-#include "shell/platform_hooks.h"
 
 namespace {
 

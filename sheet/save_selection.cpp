@@ -20,7 +20,6 @@
 #include "sheet/window_helpers.h"
 #include "sheetwin/entry_window.h"
 #include "sheetwin/repaint.h"
-#include "shell/platform_hooks.h"
 
 WorksheetDocument *save_selection_document;
 SelectionItem save_selection_list;

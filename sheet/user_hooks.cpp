@@ -45,6 +45,7 @@ constexpr UserHooks user_quiet_hooks = {
     .choose_palette_colour = no_palette_colour,
     .selection = no_selection,
     .open_help = no_help,
+    .beep = leave_windows,
 };
 
 UserHooks user_hooks = user_quiet_hooks;

@@ -1,13 +1,13 @@
 // What the model asks of the user through the windows above it: a
 // question, a notice, a file to open or save, a colour, the mouse cursor,
 // waiting input, the repaint of exposed windows, a window's selection and
-// a help file to show. The model reaches the windows only through this
-// table; the shell installs the real entries at start-up (with the
-// foundation's, shell/foundation_hooks.h). Until then
-// quiet defaults answer: no box is shown, a question gets 0 (no button)
-// and a notice 0 (as while notices are off), no file and no colour is
-// chosen, no input waits, the cursor and the windows are left alone, no
-// window has a selection, and a help file is not available (error 35).
+// a help file to show and the bell. The model reaches the windows only
+// through this table; the shell installs the real entries at start-up
+// (with the foundation's, shell/foundation_hooks.h). Until then quiet
+// defaults answer: no box is shown, a question gets 0 (no button) and a
+// notice 0 (as while notices are off), no file and no colour is chosen, no
+// input waits, the cursor and the windows are left alone, no window has a
+// selection, a help file is not available (error 35) and no bell rings.
 #ifndef VORLA_SHEET_USER_HOOKS_H
 #define VORLA_SHEET_USER_HOOKS_H
 
@@ -105,6 +105,9 @@ struct UserHooks {
   // help_open_document does (help/help_command.h): 1, or 0 with the
   // error posted.
   int (*open_help)(const LenString *path);
+  // Rings the bell, as a refused key or edit of a text does (app_beep,
+  // shell/platform_hooks.h).
+  void (*beep)();
 };
 
 extern UserHooks user_hooks;

@@ -1,6 +1,7 @@
 // Drawing the edit bar's reference box and its two groups of buttons.
 #include <cstring>
 
+#include "docfile/ui_default_values.h"
 #include "foundation/format_text.h"
 #include "graphics/colormap_plan.h"
 #include "graphics/device.h"
@@ -11,7 +12,7 @@
 #include "sheetwin/tabs.h"
 #include "sheetwin/tabs_impl.h"
 #include "sheetwin/worksheet_window.h"
-#include "shell/display_facts.h"
+#include "shell/ui_dialog_font.h"
 #include "shell/window_registry.h"
 
 namespace {

@@ -19,7 +19,7 @@
 #include "sheetwin/tabs.h"
 #include "sheetwin/worksheet_window.h"
 #include "shell/cursor.h"
-#include "shell/display_facts.h"
+#include "shell/ui_dialog_font.h"
 #include "shell/window_registry.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "sheetwin/tabs.h"
 #include "sheetwin/tabs_impl.h"
 #include "sheetwin/worksheet_window.h"
-#include "shell/display_facts.h"
+#include "shell/ui_dialog_font.h"
 #include "shell/window_registry.h"
 
 namespace {

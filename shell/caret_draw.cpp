@@ -3,10 +3,10 @@
 
 #include <algorithm>
 
+#include "docfile/ui_default_values.h"
 #include "graphics/port.h"
 #include "graphics/xdisplay.h"
 #include "shell/caret.h"
-#include "shell/display_facts.h"
 #include "shell/update_region.h"
 #include "shell/window_registry.h"
 

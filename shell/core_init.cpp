@@ -28,7 +28,6 @@
 #include "shell/name_list.h"
 #include "shell/opcode_check.h"
 #include "shell/process_start.h"
-#include "shell/update_region.h"
 
 LenString *core_series_names[CORE_SERIES_NAME_COUNT];
 LenString *core_colour_names[CORE_COLOUR_NAME_COUNT];
@@ -187,10 +186,8 @@ int core_init_steps(const LenString *commands_path) {
   // A default definition that does not compile leaves texts in code
   // order; start-up goes on.
   collate_load(nullptr);
-  // Drawing goes to the screen again (once the device has started) with
-  // the screen's update region.
+  // Drawing goes to the screen again (once the device has started).
   if (device_tables[DEVICE_SCREEN].set_port != nullptr) dev_select(DEVICE_SCREEN);
-  upd_install_screen_table();
   // The graphics state stack's bottom entry, so that mapping has one.
   const Rect empty{0, 0, 0, 0};
   if (!gfx_push_viewport(&empty)) return 0;

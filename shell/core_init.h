@@ -30,8 +30,8 @@ extern int16_t start_up_running;
 // finds it loaded), checks its opcode table (building the opcode class
 // table), seeds the random generator from the time of day, fills the name
 // lists and the standard date and time pictures from core messages, loads
-// the built-in collation, makes the screen device and its update-region
-// table current, loads the product strings, chooses the scripts, repairs
+// the built-in collation, makes the screen device current (once it has
+// started), loads the product strings, chooses the scripts, repairs
 // the separators, then loads the application script and runs the start-up
 // script, both from the directory of the commands file. 1, or 0 with the
 // error posted (699 for an opcode table that is not this program's, 21

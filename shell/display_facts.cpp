@@ -2,26 +2,16 @@
 
 #include <X11/Xutil.h>
 
-#include <cstring>
-
+#include "docfile/ui_default_values.h"
 #include "graphics/colormap_plan.h"
-#include "graphics/device.h"
 #include "graphics/font_list.h"
 #include "graphics/output_context.h"
+#include "graphics/xdev_start.h"
 #include "graphics/xdisplay.h"
-
-ColorSpec ui_named_colors[UI_NAMED_COLOR_COUNT];
-DefaultFont ui_default_fonts[UI_FONT_COUNT];
 
 namespace {
 
 constexpr int kAutomaticGrayLevels = 9999;
-constexpr int kSmallScreenHeight = 600;
-
-// Buffers of the default font names.
-LenString helvetica[PSTR_MAX_LEN + 1];
-LenString courier[PSTR_MAX_LEN + 1];
-LenString dialog_font[PSTR_MAX_LEN + 1];
 
 void record_layout(Display *display) {
   int screen = DefaultScreen(display);
@@ -63,10 +53,6 @@ bool grey_scale_display(Display *display) {
   return grey;
 }
 
-void set_font(int slot, const LenString *name, int16_t size) {
-  ui_default_fonts[slot] = DefaultFont{name, size};
-}
-
 }  // namespace
 
 int screen_resolution(int pixels, int millimetres, int option) {
@@ -93,24 +79,6 @@ void read_display_facts(Display *display, DisplayOptions *options) {
   if ((options->mono || xdisplay.grayscale) && options->gray_levels <= 2) xdisplay.map_entries = 2;
 }
 
-void ui_set_default_values(int screen_height, const char *dialog_font_name, int dialog_font_size) {
-  static const uint32_t kNamed[UI_NAMED_COLOR_COUNT] = {
-      0x0000ff, 0x00ffff, 0x00ff00, 0xffff00, 0xff0000, 0xff00ff, 0x808080, 0xffffff, 0x000000};
-  for (int i = 0; i < UI_NAMED_COLOR_COUNT; i++)
-    ui_named_colors[i] = color_spec(kNamed[i], PATTERN_SOLID);
-
-  c_to_pstr("Helvetica", helvetica);
-  c_to_pstr("Courier", courier);
-  bool named = dialog_font_name != nullptr && dialog_font_name[0] != '\0';
-  c_to_pstr(named ? dialog_font_name : "Helvetica", dialog_font);
-  bool small = screen_height <= kSmallScreenHeight;
-  set_font(UI_FONT_DOCUMENT, helvetica, small ? 10 : 12);
-  set_font(UI_FONT_SMALL, helvetica, small ? 8 : 10);
-  int16_t dialog_size = dialog_font_size > 0 ? static_cast<int16_t>(dialog_font_size) : 12;
-  set_font(UI_FONT_DIALOG, dialog_font, small ? 10 : dialog_size);
-  set_font(UI_FONT_FIXED, courier, small ? 10 : 12);
-}
-
 int start_display_device(Display *display, DisplayOptions *options) {
   read_display_facts(display, options);
   ui_set_default_values(xdisplay.screen_height, nullptr, 0);
@@ -120,13 +88,4 @@ int start_display_device(Display *display, DisplayOptions *options) {
   if (!colormap_setup()) return 0;
   if (!font_list_init()) return 0;
   return xdev_create_gcs();
-}
-
-void ui_select_dialog_font() {
-  if (dev_ops == nullptr || dev_ops->set_font == nullptr) return;
-  const DefaultFont &font = ui_default_fonts[UI_FONT_DIALOG];
-  FontRequest request{};
-  request.size = font.size;
-  request.name = font.name;
-  dev_ops->set_font(&request);
 }

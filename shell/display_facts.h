@@ -1,14 +1,11 @@
 // What start-up learns of the display before any window exists (the
-// display facts part of reading the X resources), the start-up values the
-// drawing code starts from (named colours, default fonts), and the
-// device's start-up in the order the shell runs it.
+// display facts part of reading the X resources), and the device's
+// start-up in the order the shell runs it (the start-up values it fills
+// are docfile/ui_default_values.h).
 #ifndef VORLA_SHELL_DISPLAY_FACTS_H
 #define VORLA_SHELL_DISPLAY_FACTS_H
 
 #include <X11/Xlib.h>
-
-#include "graphics/color_spec.h"
-#include "graphics/xdev_start.h"
 
 // The resource values the display facts depend on.
 struct DisplayOptions {
@@ -33,34 +30,6 @@ int screen_resolution(int pixels, int millimetres, int option);
 // size, resolutions, the grey-scale test and the two-colour rule (which
 // may change options->gray_levels).
 void read_display_facts(Display *display, DisplayOptions *options);
-
-// The named start-up colours, all solid.
-enum {
-  UI_RED,
-  UI_YELLOW,
-  UI_GREEN,
-  UI_CYAN,
-  UI_BLUE,
-  UI_MAGENTA,
-  UI_GREY,
-  UI_WHITE,
-  UI_BLACK,
-  UI_NAMED_COLOR_COUNT
-};
-extern ColorSpec ui_named_colors[UI_NAMED_COLOR_COUNT];
-
-// The default fonts: document text, small text, dialog items (the first
-// three are the ones the device selects at start-up), fixed pitch.
-enum { UI_FONT_DOCUMENT, UI_FONT_SMALL, UI_FONT_DIALOG, UI_FONT_FIXED, UI_FONT_COUNT };
-extern DefaultFont ui_default_fonts[UI_FONT_COUNT];
-
-// Selects the dialog font (the interface's font) in the current device.
-void ui_select_dialog_font();
-
-// Fills the named colours and the default fonts; screens up to 600 pixels
-// high get the smaller sizes. A null or empty dialog font name means
-// Helvetica, a dialog font size of 0 the default size.
-void ui_set_default_values(int screen_height, const char *dialog_font_name, int dialog_font_size);
 
 // The device's start-up on an open display: the display facts, the
 // start-up values, the colormap, the font catalogues, then the device's

@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "data/messages.h"
+#include "docfile/ui_default_values.h"
 #include "formula/arg_fetch.h"
 #include "formula/bytecode.h"
 #include "formula/value_stack.h"
@@ -15,7 +16,6 @@
 #include "graphics/port.h"
 #include "graphics/screen_font.h"
 #include "script/args.h"
-#include "shell/display_facts.h"
 #include "shell/platform_hooks.h"
 #include "shell/window_registry.h"
 

@@ -71,6 +71,7 @@
 #include "shell/namedset_windows.h"
 #include "shell/net_wait_box.h"
 #include "shell/notice.h"
+#include "shell/platform_hooks.h"
 #include "shell/popup.h"
 #include "shell/process_start.h"
 #include "shell/scroll_copy.h"
@@ -212,6 +213,7 @@ void shell_install_foundation_hooks() {
       .choose_palette_colour = popup_colours,
       .selection = sheetwin_selection,
       .open_help = help_open_document,
+      .beep = app_beep,
   };
   clip_selections = clip_x_selections;
   window_toolkit_hooks = window_toolkit_motif;

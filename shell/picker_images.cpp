@@ -7,13 +7,13 @@
 #include <cstring>
 #include <new>
 
+#include "docfile/ui_default_values.h"
 #include "foundation/format_text.h"
 #include "graphics/colour_alloc.h"
 #include "graphics/pattern_bitmaps.h"
 #include "graphics/port.h"
 #include "graphics/xdisplay.h"
 #include "shell/dialog_font.h"
-#include "shell/display_facts.h"
 
 Pixmap pattern_images[PICKER_PATTERN_COUNT];
 Pixmap colour_images[PICKER_COLOUR_COUNT];

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <iterator>
 
+#include "docfile/ui_default_values.h"
 #include "formula/arg_fetch.h"
 #include "formula/bytecode.h"
 #include "foundation/intl.h"
@@ -16,7 +17,6 @@
 #include "graphics/port.h"
 #include "graphics/units.h"
 #include "graphics/xdisplay.h"
-#include "shell/display_facts.h"
 #include "shell/process_start.h"
 #include "shell/process_version.h"
 #include "shell/window_manager.h"

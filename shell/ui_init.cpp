@@ -28,12 +28,17 @@
 #include "shell/splash.h"
 #include "shell/ui_init_defaults.h"
 #include "shell/ui_init_modifiers.h"
+#include "shell/update_region.h"
 #include "shell/window_manager.h"
 
 namespace {
 
+// The screen device with its update region: windows queue what they
+// cannot paint now.
 bool load_display_tables() {
-  return printer_descriptions_load() && font_list_init() && xdev_create_gcs();
+  if (!printer_descriptions_load() || !font_list_init() || !xdev_create_gcs()) return false;
+  upd_install_screen_table();
+  return true;
 }
 
 // The splash measures the window manager in every run that goes on, also

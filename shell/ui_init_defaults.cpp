@@ -1,8 +1,8 @@
 #include "shell/ui_init_defaults.h"
 
+#include "docfile/ui_default_values.h"
 #include "graphics/colormap_plan.h"
 #include "graphics/xdisplay.h"
-#include "shell/display_facts.h"
 #include "shell/window_manager.h"
 
 UiColorPair ui_color_pairs[UI_PAIR_COUNT];

@@ -72,12 +72,5 @@ int port_colour_levels();
 void app_shell_set_title();
 // Does nothing: the registry's hook when windows open, close and activate.
 void win_noop(WindowRecord *window);
-// dlopen of `path`, else (a relative path) of $VORLA3/lib/LINUX/path when
-// that exists; the handle or null.
-void *boundin_dlopen(const char *path);
-// New length-prefixed copies (allocated length + 2) of a C string and of
-// the part of a path after its last "/"; null when out of memory.
-LenString *pstr_dup_from_c(const char *text);
-LenString *pstr_dup_base_name(const char *path);
 
 #endif

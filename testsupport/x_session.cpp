@@ -106,7 +106,8 @@ int start_screen_device_once() {
 bool screen_device_start() {
   if (start_screen_device_once() != 1) return false;
   dev_select(DEVICE_SCREEN);
-  // As core initialisation does: windows queue what they cannot paint now.
+  // As the start-up of the interface does: windows queue what they cannot
+  // paint now.
   upd_install_screen_table();
   return true;
 }

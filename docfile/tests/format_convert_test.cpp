@@ -7,11 +7,11 @@
 #include <cstring>
 #include <string>
 
+#include "docfile/ui_default_values.h"
 #include "foundation/intl.h"
 #include "foundation/messages.h"
 #include "foundation/picture.h"
 #include "sheet/tests/model_fixture.h"
-#include "shell/display_facts.h"
 
 namespace {
 

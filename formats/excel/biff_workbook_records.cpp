@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "data/messages.h"
+#include "docfile/ui_default_values.h"
 #include "formats/excel/biff_loop_impl.h"
 #include "formats/excel/biff_records.h"
 #include "formula/recalc.h"
@@ -15,7 +16,6 @@
 #include "script/format_table.h"
 #include "sheet/document.h"
 #include "sheetwin/data_table.h"
-#include "shell/display_facts.h"
 
 namespace {
 

@@ -6,13 +6,13 @@
 #include <cstring>
 
 #include "docfile/format_convert.h"
+#include "docfile/ui_default_values.h"
 #include "formats/excel/biff_write.h"
 #include "foundation/intl.h"
 #include "foundation/memory.h"
 #include "script/format_table.h"
 #include "sheet/document.h"
 #include "sheet/range_walk.h"
-#include "shell/display_facts.h"
 
 namespace {
 

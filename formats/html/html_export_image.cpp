@@ -15,7 +15,6 @@
 #include "sheet/selection.h"
 #include "sheetwin/repaint.h"
 #include "sheetwin/worksheet_window.h"
-#include "shell/platform_hooks.h"
 #include "shell/window_registry.h"
 
 namespace {

@@ -63,23 +63,4 @@ TEST_F(DisplayFacts, MonoMakesTheDisplayTwoColoured) {
   EXPECT_GT(xdisplay.map_entries, 2);
 }
 
-TEST(DefaultValues, FontSizesFollowTheScreenHeight) {
-  ui_set_default_values(768, nullptr, 14);
-  EXPECT_EQ(ui_default_fonts[UI_FONT_DOCUMENT].size, 12);
-  EXPECT_EQ(ui_default_fonts[UI_FONT_SMALL].size, 10);
-  EXPECT_EQ(ui_default_fonts[UI_FONT_DIALOG].size, 14);
-  EXPECT_EQ(ui_default_fonts[UI_FONT_FIXED].size, 12);
-  const LenString *name = ui_default_fonts[UI_FONT_FIXED].name;
-  EXPECT_EQ(std::string(reinterpret_cast<const char *>(name + 1), name[0]), "Courier");
-  ui_set_default_values(600, "Times", 14);
-  EXPECT_EQ(ui_default_fonts[UI_FONT_DOCUMENT].size, 10);
-  EXPECT_EQ(ui_default_fonts[UI_FONT_SMALL].size, 8);
-  EXPECT_EQ(ui_default_fonts[UI_FONT_DIALOG].size, 10);  // the resource is ignored
-  name = ui_default_fonts[UI_FONT_DIALOG].name;
-  EXPECT_EQ(std::string(reinterpret_cast<const char *>(name + 1), name[0]), "Times");
-  EXPECT_EQ(color_spec_word(ui_named_colors[UI_RED]), 0x010000ffu);
-  EXPECT_EQ(color_spec_word(ui_named_colors[UI_GREY]), 0x01808080u);
-  EXPECT_EQ(color_spec_word(ui_named_colors[UI_CYAN]), 0x01ffff00u);
-}
-
 }  // namespace

@@ -16,8 +16,8 @@
 #include "objects/text_typing.h"
 #include "objects/text_undo.h"
 #include "script/run_script.h"
+#include "sheet/user_hooks.h"
 #include "shell/clip.h"
-#include "shell/platform_hooks.h"
 #include "shell/window_registry.h"
 
 inline int typing_beeps = 0;
@@ -37,7 +37,8 @@ class TypingTest : public TextTest {
     current_port = &window_.port;
     saved_mode_ = product_record.mode_word;
     product_record.mode_word = PRODUCT_MODE_FULL;
-    app_beep_hook = count_beep;
+    saved_beep_ = user_hooks.beep;
+    user_hooks.beep = count_beep;
     text_script_runner = record_script;
     typing_beeps = 0;
     typing_scripts.clear();
@@ -47,7 +48,7 @@ class TypingTest : public TextTest {
     TextTest::TearDown();
     clip_release();
     text_discard_styled_copy();
-    app_beep_hook = nullptr;
+    user_hooks.beep = saved_beep_;
     text_script_runner = run_script_text;
     product_record.mode_word = saved_mode_;
     current_port = saved_port_;
@@ -71,6 +72,7 @@ class TypingTest : public TextTest {
   WindowRecord window_{};
   Port *saved_port_ = nullptr;
   uint16_t saved_mode_ = 0;
+  void (*saved_beep_)() = nullptr;
 };
 
 #endif

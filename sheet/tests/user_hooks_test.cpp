@@ -14,6 +14,7 @@
 #include "shell/foundation_hooks.h"
 #include "shell/message_box.h"
 #include "shell/message_box_motif.h"
+#include "shell/platform_hooks.h"
 #include "shell/window_registry.h"
 #include "shell/x_events.h"
 
@@ -91,6 +92,13 @@ TEST_F(UserHooksTest, TheShellReadsTheWorksheetWindowsSelection) {
   EXPECT_EQ(user_hooks.selection, sheetwin_selection);
 }
 
+// Refused keys in text boxes ring the shell's bell; without it nothing rings.
+TEST_F(UserHooksTest, TheShellRingsItsBell) {
+  user_hooks = user_quiet_hooks;
+  shell_install_foundation_hooks();
+  EXPECT_EQ(user_hooks.beep, app_beep);
+}
+
 int input_waits() { return 1; }
 void no_shape(int) {}
 
@@ -103,6 +111,7 @@ TEST_F(UserHooksTest, QuietDefaultsLeaveTheWindowsAlone) {
   user_hooks.set_cursor(CURSOR_TEXT);
   user_hooks.raise_interrupt();
   user_hooks.repaint_exposed();
+  user_hooks.beep();
   EXPECT_FALSE(user_hooks.input_waiting());
   EXPECT_FALSE(user_hooks.busy_suppressed());
   EXPECT_EQ(interrupt_flag, 0);

@@ -23,7 +23,6 @@
 #include "sheetwin/selection.h"
 #include "sheetwin/tests/save_selection_fixture.h"
 #include "sheetwin/window_upkeep.h"
-#include "shell/platform_hooks.h"
 #include "testsupport/x_session.h"
 
 namespace {

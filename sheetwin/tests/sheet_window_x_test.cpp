@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "docfile/ui_default_values.h"
 #include "foundation/errors.h"
 #include "foundation/memory.h"
 #include "foundation/product_record.h"
@@ -40,7 +41,6 @@
 #include "sheetwin/tests/sheet_window_x_session.h"
 #include "sheetwin/window_upkeep.h"
 #include "sheetwin/worksheet_window.h"
-#include "shell/display_facts.h"
 #include "shell/ui_init_defaults.h"
 #include "shell/window_geometry.h"
 #include "shell/window_manager.h"

@@ -100,16 +100,12 @@ TEST_F(CoreInitTest, ChecksTheOpcodesAndSeedsTheGenerator) {
   EXPECT_NE(vm_random_seed, 0);
 }
 
-// Drawing gets the screen's update-region table and a bottom entry of the
-// graphics state stack to map with.
-TEST_F(CoreInitTest, InstallsTheUpdateRegionTableAndTheGraphicsState) {
+// Drawing gets a bottom entry of the graphics state stack to map with; the
+// update region stays the display's business (the batch tool has none).
+TEST_F(CoreInitTest, InstallsTheGraphicsStateAndLeavesTheUpdateRegion) {
+  UpdateRegionOps *const before = update_ops;
   ASSERT_EQ(core_init(built_commands()), 1);
-  ASSERT_EQ(update_ops, &update_region_tables[0]);
-  EXPECT_NE(update_ops->invalidate, nullptr);
-  EXPECT_NE(update_ops->needs_paint, nullptr);
-  Rect r{1, 2, 3, 4};
-  EXPECT_NE(update_ops->clip_to_update(&r), 0);
-  EXPECT_EQ(update_ops->map_point_out, nullptr);
+  EXPECT_EQ(update_ops, before);
   ASSERT_NE(gfx_device_mapping, nullptr);
   Rect viewport;
   gfx_viewport_rect(&viewport);
