@@ -88,13 +88,36 @@ function(vorla_subsystem name)
   endif()
 endfunction()
 
+# The toolkit's libraries, which a program without a display never links.
+set(VORLA_TOOLKIT_LIBS X11 Xpm Xext Xm Xt Xmu Xtst)
+
 # Links every registered executable against all subsystem libraries as one
 # group, so calls between subsystems resolve whichever way they go.
+# Programs registered as headless (VORLA_HEADLESS_EXECUTABLES) link the
+# same archives but none of the toolkit's libraries the subsystems name: a
+# call of theirs that reaches the windows' toolkit fails to link.
 function(vorla_link_all)
   get_property(libs GLOBAL PROPERTY VORLA_LIBS)
   get_property(exes GLOBAL PROPERTY VORLA_EXECUTABLES)
   string(REPLACE ";" "," group "${libs}")
   foreach(exe IN LISTS exes)
     target_link_libraries(${exe} PRIVATE "$<LINK_GROUP:RESCAN,${group}>")
+  endforeach()
+  set(archives)
+  set(system)
+  foreach(lib IN LISTS libs)
+    list(APPEND archives $<TARGET_FILE:${lib}>)
+    get_target_property(named ${lib} INTERFACE_LINK_LIBRARIES)
+    if(named)
+      list(APPEND system ${named})
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES system)
+  list(REMOVE_ITEM system ${VORLA_TOOLKIT_LIBS})
+  get_property(headless GLOBAL PROPERTY VORLA_HEADLESS_EXECUTABLES)
+  foreach(exe IN LISTS headless)
+    add_dependencies(${exe} ${libs})
+    target_include_directories(${exe} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/generated)
+    target_link_libraries(${exe} PRIVATE -Wl,--start-group ${archives} -Wl,--end-group ${system})
   endforeach()
 endfunction()

@@ -86,7 +86,9 @@ extern uint16_t script_save_notes;
 // option 0x0002. `buffer` is the record with option 0x2000. With
 // `settings` the editor settings are read for the caller's window. The
 // script, or null with the error posted; a failed load leaves nothing
-// behind.
+// behind. A script loaded to run that nobody else holds
+// (no use taken) is gone once its run has ended: the result then only
+// says it loaded.
 ScriptObject *script_load(const LenString *name, uint32_t options, const char *text,
                           ScriptReader reader, ScriptObject *buffer, int version,
                           int fixed_separators, ScriptEditorSettings *settings);

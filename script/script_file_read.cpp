@@ -358,13 +358,22 @@ bool finish_load(Loader *l) {
       upgrade_script_text(s) > 0) {
     s->version = SCRIPT_VERSION_FIRST_NEW;
   }
-  if (options_have(l, SCRIPT_LOAD_RUN | SCRIPT_LOAD_RUN_NOW) &&
-      !script_call(s, 0, options_have(l, SCRIPT_LOAD_RUN_NOW) ? 1 : 0, 0)) {
-    return false;
+  // A run of its own has ended when script_call returns, and its end lets
+  // go of the use the call took, which frees a script nobody else holds:
+  // the loader holds one more until it is done with the record. A failed
+  // run leaves the record to discard_failed.
+  const bool run = options_have(l, SCRIPT_LOAD_RUN | SCRIPT_LOAD_RUN_NOW);
+  if (run) {
+    s->use_count++;
+    if (!script_call(s, 0, options_have(l, SCRIPT_LOAD_RUN_NOW) ? 1 : 0, 0)) return false;
   }
   // The file is let go; the record keeps the script's name.
   if (options_have(l, SCRIPT_LOAD_DISPOSE_FILE)) stream_close(&s->file);
   s->flags |= l->options;
+  if (run) {
+    ScriptObject *held = s;
+    script_release(&held);
+  }
   return true;
 }
 

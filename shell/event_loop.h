@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <ctime>
 
-#include "graphics/track_state.h"  // the tracking words each level keeps
+#include "graphics/track_state.h"   // the tracking words each level keeps
 #include "shell/interrupt_flags.h"  // the interrupt switches the loop reads and clears
 
 struct WindowRecord;

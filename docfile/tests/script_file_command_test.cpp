@@ -219,6 +219,22 @@ TEST_F(ScriptFileCommandTest, AnOpenDocumentScriptComesToTheFront) {
   mem_free_and_null(&script);
 }
 
+// Run from no running script, a file runs at once and its run's end lets
+// it go: the loader must be done with the record by then, whether the run
+// ends well or with an error, and the file can be run again.
+TEST_F(ScriptFileTest, AFileRunFromIdleIsLetGoWhenItsRunEnds) {
+  const std::string good = write("good.vsc", "SCRIPT TRACE 5\r");
+  const std::string bad = write("bad.vsc", "SCRIPT LIBRARY LOAD \"\"\r");
+  for (int round = 0; round < 2; round++) {
+    EXPECT_EQ(run(command(0, text_item(good))), 1);
+    EXPECT_EQ(script_file_trace_level(), 5);
+    EXPECT_EQ(run(command(0, text_item(bad))), 0);
+    EXPECT_EQ(pending_error.pending_code, 1440);
+    EXPECT_EQ(listed("good.vsc"), nullptr);
+    EXPECT_EQ(listed("bad.vsc"), nullptr);
+  }
+}
+
 TEST_F(ScriptFileTest, ARunScriptRunsBeforeTheCallerGoesOn) {
   const std::string called = write("called.vsc", "SCRIPT TRACE 5\r");
   // The caller's next line posts an error: it runs after the called one.

@@ -4,6 +4,7 @@
 // clang-format on
 #include "shell/caret.h"
 
+#include "docfile/ui_default_values.h"
 #include "shell/tests/screen_window.h"
 
 namespace {
