@@ -21,6 +21,8 @@ function(vorla_harness_code target)
   endif()
 endfunction()
 
+include(${CMAKE_CURRENT_LIST_DIR}/test_cost.cmake)
+
 # vorla_subsystem(NAME [ALONE] [SYSTEM lib...])
 # One static library per subsystem folder, vorla_NAME (plain "help" is a
 # target CMake keeps for itself): every .cpp of the folder and of its
@@ -84,6 +86,9 @@ function(vorla_subsystem name)
       add_test(NAME ${name}_tests COMMAND ${name}_tests
                WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
       set_tests_properties(${name}_tests PROPERTIES ENVIRONMENT ${lsan_env})
+      if(DEFINED VORLA_TEST_COST_${name})
+        set_tests_properties(${name}_tests PROPERTIES COST ${VORLA_TEST_COST_${name}})
+      endif()
     endif()
   endif()
 endfunction()

@@ -28,8 +28,9 @@ using Clock = std::chrono::steady_clock;
 // announces (a file written, the process gone, a picture drawn).
 constexpr int kLookMs = 25;
 // Clicks stand apart from the ones before, so that two never make a
-// double click unasked.
-constexpr unsigned long kClickGapMs = 600;
+// double click unasked: the server holds a click back until this long
+// after the last one.
+constexpr long kClickGapMs = 600;
 // The message box's buttons: spread evenly inside its margins, their
 // middle this far above its bottom.
 constexpr int kBoxMargin = 10;
@@ -232,6 +233,7 @@ Window Scenario::start(const std::vector<std::string> &args, const std::string &
         if (has_focus(w)) return true;
       return false;
     });
+    note_started();
     return bar;
   }
   const Window window = await_window(title);
@@ -241,6 +243,7 @@ Window Scenario::start(const std::vector<std::string> &args, const std::string &
   const Box box = root_box(window);
   if (box.width < kUsableWidth || box.height < kUsableHeight)
     ADD_FAILURE() << "the document window of " << box << " cannot show the cells a user reaches";
+  note_started();
   return window;
 }
 
@@ -344,8 +347,28 @@ void Scenario::enter_column(Window sheet, Cell first, const std::vector<std::str
   }
 }
 
+unsigned long Scenario::click_delay() const {
+  const long since = clicked_ ? elapsed_ms(last_click_) : kClickGapMs;
+  return static_cast<unsigned long>(std::max(0L, kClickGapMs - since));
+}
+
+void Scenario::note_click() {
+  // The server stamps a click when it handles it, which is before the
+  // round trip after it ends: the next delay is counted from no earlier.
+  XSync(display_, False);
+  note_started();
+}
+
+void Scenario::note_started() {
+  // The first click keeps its distance from the window's coming as well:
+  // the program is still drawing its first pictures then.
+  last_click_ = Clock::now();
+  clicked_ = true;
+}
+
 void Scenario::click(Window window, int x, int y, int count, unsigned modifiers) {
-  xtest_click(display_, window, x, y, count, modifiers, kClickGapMs);
+  xtest_click(display_, window, x, y, count, modifiers, click_delay());
+  note_click();
 }
 
 void Scenario::click_cell(Window sheet, Cell cell, int count, unsigned modifiers) {
@@ -353,7 +376,8 @@ void Scenario::click_cell(Window sheet, Cell cell, int count, unsigned modifiers
 }
 
 void Scenario::drag(Window window, const int from[2], const int to[2]) {
-  xtest_drag(display_, window, from, to, 8, kClickGapMs);
+  xtest_drag(display_, window, from, to, 8, click_delay());
+  note_click();
 }
 
 int Scenario::cell_x(int column) {

@@ -37,6 +37,7 @@
 // gtest before the X headers, whose None macro it would trip on.
 #include <X11/Xlib.h>
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -202,6 +203,17 @@ class Scenario : public ::testing::Test {
   ProgramEnv extra_env_;
   bool finished_ = false;
   std::vector<Window> menus_seen_;
+
+ private:
+  // The server's delay for the next click (see kClickGapMs), and the
+  // note that one was made.
+  unsigned long click_delay() const;
+  void note_click();
+  void note_started();
+  // When the server had handled the last click (or the program's window
+  // came), if one was made.
+  std::chrono::steady_clock::time_point last_click_{};
+  bool clicked_ = false;
 };
 
 // Whether the picture holds black, the ink of texts, digits and lines.

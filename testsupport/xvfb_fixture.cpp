@@ -41,9 +41,18 @@ void stop_child(pid_t pid) {
   waitpid(pid, nullptr, 0);
 }
 
+// mwm acts on SIGTERM only once an X event next wakes it, so a polite stop
+// always ran to its bound. It is killed: its clients' windows are in its
+// save-set, and the server gives them back to the root as when it quits.
+void stop_window_manager(pid_t pid) {
+  if (pid <= 0) return;
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+}
+
 void stop_all() {
   for (Server &s : servers()) {
-    stop_child(s.wm_pid);
+    stop_window_manager(s.wm_pid);
     stop_child(s.server_pid);
   }
   servers().clear();
@@ -171,6 +180,6 @@ bool xvfb_start_window_manager(int depth) {
 void xvfb_stop_window_manager(int depth) {
   Server *s = find_or_start(depth);
   if (s == nullptr || s->wm_pid <= 0) return;
-  stop_child(s->wm_pid);
+  stop_window_manager(s->wm_pid);
   s->wm_pid = -1;
 }

@@ -5,7 +5,8 @@
 // (the workbook's globals into worksheets and back). The open may fail; it
 // must not crash, hang or read out of bounds. A file that opened is saved
 // as CSV, as DIF and as Excel, and the Excel copy must open again.
-// VORLA_FUZZ_ROUNDS sets the rounds per seed (150 by default).
+// VORLA_FUZZ_ROUNDS sets the rounds per seed (60 by default: a short run;
+// the long runs ask for more).
 #include <fcntl.h>
 #include <gtest/gtest.h>
 
@@ -31,7 +32,7 @@ using Bytes = std::vector<uint8_t>;
 
 int rounds() {
   const char *text = std::getenv("VORLA_FUZZ_ROUNDS");
-  return text != nullptr && std::atoi(text) > 0 ? std::atoi(text) : 150;
+  return text != nullptr && std::atoi(text) > 0 ? std::atoi(text) : 60;
 }
 
 Bytes read_bytes(const std::string &path) {

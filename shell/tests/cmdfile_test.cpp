@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -484,12 +485,15 @@ TEST_F(CommandsFileTest, OpcodeCheckRefusesWrongTables) {
 }
 
 // Random damage to the built file: every outcome is a clean refusal or a
-// file whose every offset and text can be followed.
+// file whose every offset and text can be followed. A short run by
+// default; VORLA_FUZZ_ROUNDS asks for more rounds.
 TEST_F(CommandsFileTest, RandomDamageNeverReadsOutsideABlock) {
   const std::string image = read_bytes(built_file);
+  const char *rounds_text = std::getenv("VORLA_FUZZ_ROUNDS");
+  const int rounds = rounds_text != nullptr ? std::atoi(rounds_text) : 300;
   std::mt19937 rng(1234);
   int loaded = 0;
-  for (int round = 0; round < 1500; round++) {
+  for (int round = 0; round < rounds; round++) {
     std::string bad = image;
     int flips = 1 + static_cast<int>(rng() % 4);
     for (int f = 0; f < flips; f++) {
