@@ -21,6 +21,9 @@ function(vorla_unity_target target)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON
                           UNITY_BUILD_BATCH_SIZE ${VORLA_UNITY_BATCH})
     set_property(GLOBAL APPEND PROPERTY VORLA_UNITY_TARGETS ${target})
+    # A batch includes its files as headers: a case's fixture in an
+    # anonymous namespace is then taken for one a header shares.
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
   endif()
 endfunction()
 
