@@ -14,6 +14,12 @@
 # (.../CMakeFiles/<target>.dir/Unity/unity_N_cxx.cxx) and both
 # definitions. Rename a test-local helper where that is a one-line change,
 # or list the file in cmake/unity-skips.txt, which compiles it alone.
+#
+# A batched program runs its suites in another order than the file-by-file
+# one (CMake links a target's batches last first, and the files compiled
+# alone after them): a case that passes in one build and fails in the
+# other depends on state an earlier suite left behind, and the fixture
+# that left it is the one to mend.
 
 # Batches a target of test or harness code when the option is on.
 function(vorla_unity_target target)
