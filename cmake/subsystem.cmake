@@ -14,8 +14,9 @@ endfunction()
 # as long to compile at -O1, and instrumenting them costs as much again,
 # while the code they test keeps the build's own flags and checks. It
 # still links the sanitizers' run-time. Line tables are all its reports
-# need.
+# need. The batched test build compiles it in batches (cmake/unity.cmake).
 function(vorla_harness_code target)
+  vorla_unity_target(${target})
   if(VORLA_SANITIZE)
     target_compile_options(${target} PRIVATE -O0 -g1 -fno-sanitize=all)
   endif()

@@ -17,7 +17,9 @@
 
 #include "foundation/errors.h"
 #include "foundation/hooks.h"
+#include "graphics/device.h"
 #include "graphics/output_context.h"
+#include "graphics/port.h"
 #include "script/debugger.h"
 #include "script/menu_bar.h"
 #include "script/namedset.h"
@@ -105,7 +107,10 @@ std::vector<KeptWord> &kept_words() {
                                         kept(decorations_known),
                                         kept(decoration_width),
                                         kept(decoration_height),
-                                        kept(wm_position_kind)};
+                                        kept(wm_position_kind),
+                                        kept(dev_ops),
+                                        kept(update_ops),
+                                        kept(current_port)};
   return words;
 }
 

@@ -9,7 +9,7 @@
 
 namespace {
 
-std::string str(const LenString *s) {
+std::string from_c_text(const LenString *s) {
   return std::string(reinterpret_cast<const char *>(s + 1), s[0]);
 }
 
@@ -26,7 +26,7 @@ TEST(PstrFromC, CopiesOfCStringsAndBaseNames) {
   for (const Case &c : cases) {
     LenString *copy = c.base ? pstr_dup_base_name(c.text) : pstr_dup_from_c(c.text);
     ASSERT_NE(copy, nullptr);
-    EXPECT_EQ(str(copy), c.expected) << c.text;
+    EXPECT_EQ(from_c_text(copy), c.expected) << c.text;
     EXPECT_EQ(copy[copy[0] + 1], 0) << "terminated";
     mem_free_and_null(&copy);
   }

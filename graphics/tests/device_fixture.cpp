@@ -12,6 +12,7 @@
 #include "foundation/pstring.h"
 #include "foundation/startup_globals.h"
 #include "graphics/colormap_plan.h"
+#include "graphics/device.h"
 #include "graphics/screen_device_hooks.h"
 #include "graphics/screen_font.h"
 #include "graphics/xdev_polygon.h"
@@ -95,7 +96,11 @@ void test_device_stop() {
 bool test_device_start(int depth) {
   test_messages_load();
   test_font_files_use();
-  if (started_depth == depth) return true;
+  if (started_depth == depth) {
+    // The case reset puts back the device table a case found.
+    dev_select(DEVICE_SCREEN);
+    return true;
+  }
   test_device_stop();
   if (!xvfb_use(depth)) return false;
   Display *display = test_display(depth);

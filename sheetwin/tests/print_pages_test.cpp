@@ -83,9 +83,9 @@ class PrintPagesTest : public SheetWindowTest {
     print_set_job_mode(saved_mode_);
     print_set_job_options(1, 0x7fff, nullptr);
     std::remove(output_.c_str());
-    SheetWindowTest::TearDown();
     device_tables[DEVICE_POSTSCRIPT] = saved_postscript_;
     device_tables[DEVICE_SCREEN] = saved_screen_table_;
+    SheetWindowTest::TearDown();
   }
 
   // Replaces a size list of the current sheet by a copy of `runs`.

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "graphics/device.h"
+#include "graphics/xdisplay.h"
 #include "sheet/document.h"
 #include "sheet/tests/model_fixture.h"
 #include "sheetwin/worksheet_window.h"
@@ -54,11 +55,18 @@ class SheetWindowTest : public BuiltCommandsTest {
   WorksheetDocument *doc_ = nullptr;
   WindowRecord *window_ = nullptr;
   WorksheetWindowTail *tail_ = nullptr;
+  // Set by a case's set-up that started the X server before this one:
+  // the window then gets its toolkit side.
+  bool on_x_server_ = false;
 
  private:
   DocumentStateGuard state_;
   DeviceOps *saved_ops_ = nullptr;
   UpdateRegionOps *saved_update_ = nullptr;
+  XDisplayFacts found_display_{};
+  DeviceOps found_screen_{};
+  DeviceOps found_postscript_{};
+  bool display_hidden_ = false;
   UpdateRegionOps update_{};
   int16_t saved_updating_[2] = {1, 1};
   DeviceOps saved_screen_{};

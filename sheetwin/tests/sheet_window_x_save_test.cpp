@@ -53,6 +53,7 @@ class SaveSelectionGifTest : public SaveSelectionTest {
  protected:
   void SetUp() override {
     if (event_display() == nullptr || !screen_device_start()) GTEST_SKIP() << "no X server";
+    on_x_server_ = true;
     SaveSelectionTest::SetUp();
     // Drawing goes to the recording device in the screen's place; the
     // image is read back from a real pixmap.

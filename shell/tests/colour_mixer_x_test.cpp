@@ -154,8 +154,31 @@ Widget child_named_button(const char *label) {
 
 void press_ok() { XtCallCallbacks(child_named_button("OK"), XmNactivateCallback, nullptr); }
 
+// The colour last chosen, put back when a case ends: the colour functions'
+// cases expect none chosen when no run of theirs came first.
+class MixerResultKept {
+ public:
+  MixerResultKept()
+      : red_(colour_mixer.result_red),
+        green_(colour_mixer.result_green),
+        blue_(colour_mixer.result_blue),
+        valid_(colour_mixer.result_valid) {}
+  ~MixerResultKept() {
+    colour_mixer.result_red = red_;
+    colour_mixer.result_green = green_;
+    colour_mixer.result_blue = blue_;
+    colour_mixer.result_valid = valid_;
+  }
+  MixerResultKept(const MixerResultKept &) = delete;
+  MixerResultKept &operator=(const MixerResultKept &) = delete;
+
+ private:
+  uint8_t red_, green_, blue_, valid_;
+};
+
 class ColourMixerX : public ::testing::Test {
  protected:
+  MixerResultKept kept_result_;
   void SetUp() override {
     if (!screen_device_start() || test_menu_bar() == nullptr) GTEST_SKIP() << "no X server";
   }
@@ -412,6 +435,7 @@ TEST_F(ColourMixerX, TheWindowCommandsColourDialogRunsTheMixer) {
 // Cancel or OK on the same colour keeps the picker's colour and kind.
 class PickerAsksX : public BuiltCommandsTest {
  protected:
+  MixerResultKept kept_result_;
   void SetUp() override {
     if (!screen_device_start() || test_menu_bar() == nullptr) GTEST_SKIP() << "no X server";
     keyword_index_build();

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr int kWaitMs = 5000;
+constexpr int kTimeoutWaitMs = 5000;
 
 void count_firing(XtPointer data, XtIntervalId *) { ++*static_cast<int *>(data); }
 
@@ -27,17 +27,17 @@ TEST_F(XtTimeouts, WhatIsLeftArmedIsRemovedAndNeverFires) {
   EXPECT_EQ(xt_timeouts_remove_all(app_context), 0);
   int later = 0;
   XtAppAddTimeOut(app_context, 0, count_firing, &later);
-  ASSERT_TRUE(run_until([&] { return later == 1; }, kWaitMs));
+  ASSERT_TRUE(run_until([&] { return later == 1; }, kTimeoutWaitMs));
   EXPECT_EQ(fired, 0);
 }
 
 TEST_F(XtTimeouts, AnIdThatFiredRemovesNothing) {
   int first = 0, second = 0;
   const XtIntervalId old_id = XtAppAddTimeOut(app_context, 0, count_firing, &first);
-  ASSERT_TRUE(run_until([&] { return first == 1; }, kWaitMs));
+  ASSERT_TRUE(run_until([&] { return first == 1; }, kTimeoutWaitMs));
   XtAppAddTimeOut(app_context, 0, count_firing, &second);
   XtRemoveTimeOut(old_id);
-  ASSERT_TRUE(run_until([&] { return second == 1; }, kWaitMs));
+  ASSERT_TRUE(run_until([&] { return second == 1; }, kTimeoutWaitMs));
   EXPECT_EQ(xt_timeouts_remove_all(app_context), 0);
 }
 
