@@ -13,17 +13,6 @@ function(vorla_build_tool target)
   endif()
 endfunction()
 
-# vorla_generator_library(TARGET)
-# The flags of a generator's code that its own tests link as well: built
-# without optimisation under the sanitizers, which compiles in two thirds
-# of the time, while the sanitizers still watch it in the build and in
-# the tests.
-function(vorla_generator_library target)
-  if(VORLA_SANITIZE)
-    target_compile_options(${target} PRIVATE -O0)
-  endif()
-endfunction()
-
 # vorla_test_framework_header(TARGET)
 # Every test target uses one precompiled test-framework header, built once
 # by vorla_gtest_pch with the flags of test code (vorla_harness_code), where
