@@ -1,9 +1,10 @@
 # vorla_test_code(TARGET)
 # The flags of test code. The test framework's header costs more to parse
-# than most test files take to compile: each target parses it once.
+# than most test files take to compile: it is parsed once for all targets
+# (cmake/build_speed.cmake).
 function(vorla_test_code target)
   target_link_libraries(${target} PRIVATE GTest::gtest)
-  target_precompile_headers(${target} PRIVATE <gtest/gtest.h>)
+  vorla_test_framework_header(${target})
   vorla_harness_code(${target})
 endfunction()
 
