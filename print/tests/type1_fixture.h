@@ -200,11 +200,17 @@ inline Mask mask_of(const OutlineGlyph *g) {
 
 // Renders in run mode 1 (or `mode`) at `pixels` per em; an empty mask when
 // nothing was produced.
-inline Mask render(FontFile &font, const char *name, double pixels, int mode = 1) {
+// The glyph as the engine produced it (owned by the engine until the next
+// rendering), or null when nothing was produced.
+inline const OutlineGlyph *render_glyph(FontFile &font, const char *name, double pixels,
+                                        int mode = 1) {
   const double matrix[6] = {pixels, 0, 0, pixels, 0, 0};
-  if (!t1glue_set_transform(mode, matrix, &font.record)) return Mask{};
-  if (!type1_make_char(name)) return Mask{};
-  return mask_of(t1glue_take_glyph());
+  if (!t1glue_set_transform(mode, matrix, &font.record)) return nullptr;
+  if (!type1_make_char(name)) return nullptr;
+  return t1glue_take_glyph();
+}
+inline Mask render(FontFile &font, const char *name, double pixels, int mode = 1) {
+  return mask_of(render_glyph(font, name, pixels, mode));
 }
 
 // A glyph's start: sidebearing 0 and the advance.

@@ -18,51 +18,55 @@ namespace {
 using namespace t1test;
 
 // Ink as a set of pixels in origin coordinates: x right, y up (a pixel
-// (x, y) spans y to y + 1).
+// (x, y) spans y to y + 1). Bytes rather than bits and the bounds found
+// once: every glyph of every font passes through here.
 struct Ink {
   int left = 0, top = 0, width = 0, rows = 0;
-  std::vector<bool> bits;
+  std::vector<unsigned char> bits;
+  // Ink bounds: x min, y min, x max, y max (min above max when blank).
+  int box[4] = {1 << 20, 1 << 20, -(1 << 20), -(1 << 20)};
+  Ink() = default;
+  Ink(int left_, int top_, int width_, int rows_)
+      : left(left_),
+        top(top_),
+        width(std::max(width_, 0)),
+        rows(std::max(rows_, 0)),
+        bits(static_cast<size_t>(width) * static_cast<size_t>(rows)) {}
   bool at(int x, int y) const {
     int c = x - left, r = top - 1 - y;
-    return c >= 0 && c < width && r >= 0 && r < rows && bits[r * width + c];
+    return c >= 0 && c < width && r >= 0 && r < rows && bits[r * width + c] != 0;
   }
-  bool empty() const { return std::find(bits.begin(), bits.end(), true) == bits.end(); }
-  // Ink bounds: x min, y min, x max, y max.
-  void bounds(int b[4]) const {
-    b[0] = b[1] = 1 << 20;
-    b[2] = b[3] = -(1 << 20);
-    for (int r = 0; r < rows; r++)
-      for (int c = 0; c < width; c++)
-        if (bits[r * width + c]) {
-          b[0] = std::min(b[0], left + c);
-          b[2] = std::max(b[2], left + c);
-          b[1] = std::min(b[1], top - 1 - r);
-          b[3] = std::max(b[3], top - 1 - r);
-        }
+  void set(int c, int r) {
+    bits[r * width + c] = 1;
+    box[0] = std::min(box[0], left + c);
+    box[2] = std::max(box[2], left + c);
+    box[1] = std::min(box[1], top - 1 - r);
+    box[3] = std::max(box[3], top - 1 - r);
   }
+  bool empty() const { return box[0] > box[2]; }
 };
 
-Ink ours(const Mask &m) {
-  Ink ink{m.x_offset, m.y_offset, m.width, m.height, {}};
-  for (int y = 0; y < m.height; y++)
-    for (int x = 0; x < m.width; x++) ink.bits.push_back(m.at(x, y));
+Ink ours(const OutlineGlyph *g) {
+  if (g == nullptr) return Ink{};
+  Ink ink(g->x_offset, g->y_offset, g->width, g->height);
+  for (int i = 0; i < g->count; i++) {
+    const GlyphSegment &s = g->elements[i];
+    if (s.y0 < 0 || s.y0 >= ink.rows) continue;
+    for (int x = std::max<int>(s.x0, 0); x <= s.x1 && x < ink.width; x++) ink.set(x, s.y0);
+  }
   return ink;
 }
 
 Ink theirs(FT_Face face, const char *name) {
-  Ink ink;
   FT_UInt index = FT_Get_Name_Index(face, const_cast<char *>(name));
   if (index == 0 || FT_Load_Glyph(face, index, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO) != 0)
-    return ink;
+    return Ink{};
   const FT_Bitmap &b = face->glyph->bitmap;
-  ink = {face->glyph->bitmap_left,
-         face->glyph->bitmap_top,
-         static_cast<int>(b.width),
-         static_cast<int>(b.rows),
-         {}};
+  Ink ink(face->glyph->bitmap_left, face->glyph->bitmap_top, static_cast<int>(b.width),
+          static_cast<int>(b.rows));
   for (int r = 0; r < ink.rows; r++)
     for (int c = 0; c < ink.width; c++)
-      ink.bits.push_back((b.buffer[r * b.pitch + c / 8] >> (7 - c % 8)) & 1);
+      if ((b.buffer[r * b.pitch + c / 8] >> (7 - c % 8)) & 1) ink.set(c, r);
   return ink;
 }
 
@@ -81,9 +85,7 @@ struct Comparison {
 
 Comparison compare(const Ink &a, const Ink &b) {
   Comparison c;
-  int ba[4], bb[4];
-  a.bounds(ba);
-  b.bounds(bb);
+  const int *ba = a.box, *bb = b.box;
   for (int y = std::min(ba[1], bb[1]); y <= std::max(ba[3], bb[3]); y++)
     for (int x = std::min(ba[0], bb[0]); x <= std::max(ba[2], bb[2]); x++) {
       bool in_a = a.at(x, y), in_b = b.at(x, y);
@@ -121,9 +123,7 @@ void compare_glyph(Tally *t, const Ink &a, const Ink &b, const std::string &what
     t->blank_there += !a.empty();
     return;
   }
-  int ba[4], bb[4];
-  a.bounds(ba);
-  b.bounds(bb);
+  const int *ba = a.box, *bb = b.box;
   for (int k = 0; k < 4; k++)
     if (std::abs(ba[k] - bb[k]) > 2) {
       t->box_apart.push_back(what);
@@ -175,8 +175,8 @@ TEST_P(Type1FreeType, GlyphsAgreeWithFreeType) {
     for (int i = 0; i < f.charstring_count; i += step) {
       const char *glyph = f.charstrings[i].name;
       if (strcmp(glyph, ".notdef") != 0)
-        compare_glyph(&t, ours(render(font, glyph, size)), theirs(face, glyph), name + " " + glyph,
-                      size);
+        compare_glyph(&t, ours(render_glyph(font, glyph, size)), theirs(face, glyph),
+                      name + " " + glyph, size);
     }
     FT_Done_Face(face);
   }
