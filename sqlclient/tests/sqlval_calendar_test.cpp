@@ -45,14 +45,19 @@ TEST(SqlvalCalendar, DayNumbersOutsideTheRangeAreRefused) {
 
 // Python's proleptic ordinals less 693595, for the first and last day of
 // every month of the years 1 to 9999; every day between is walked too.
+// The rows go out in one write: line by line they cost a system call each
+// where PYTHONUNBUFFERED is set.
 TEST(SqlvalCalendar, AgreesWithPythonOverTheWholeRange) {
   FILE *python = popen(
-      "python3 -c \"import datetime as d\n"
+      "python3 -c \"import datetime as d, sys\n"
+      "rows = []\n"
       "for y in range(1, 10000):\n"
       " for m in range(1, 13):\n"
       "  f = d.date(y, m, 1)\n"
       "  last = (d.date(y, m + 1, 1) - d.timedelta(1)) if m < 12 else d.date(y, 12, 31)\n"
-      "  print(y, m, f.toordinal() - 693595, last.day, last.toordinal() - 693595, f.weekday())\"",
+      "  rows.append('%d %d %d %d %d %d\\n' % (y, m, f.toordinal() - 693595, last.day,\n"
+      "              last.toordinal() - 693595, f.weekday()))\n"
+      "sys.stdout.write(''.join(rows))\"",
       "r");
   ASSERT_NE(python, nullptr);
   int year = 0, month = 0, last_day = 0, monday_based = 0;
@@ -67,11 +72,17 @@ TEST(SqlvalCalendar, AgreesWithPythonOverTheWholeRange) {
     ASSERT_EQ(day_of(year, month, last_day), last) << year << "-" << month;
     ASSERT_EQ(sqlval_month_length(month, year), last_day);
     ASSERT_EQ(sqlval_weekday(static_cast<int32_t>(first)), (monday_based + 1) % 7);
+    // Plain comparisons in the walk of over three million days; the
+    // assertion only reports the first day that differs.
     for (long n = first; n <= last; ++n) {
       SqlvalMdy mdy{};
-      ASSERT_EQ(sqlval_day_to_mdy(static_cast<int32_t>(n), &mdy), 0);
-      ASSERT_EQ(mdy.year * 10000 + mdy.month * 100 + mdy.day,
-                year * 10000 + month * 100 + static_cast<int>(n - first) + 1);
+      const int code = sqlval_day_to_mdy(static_cast<int32_t>(n), &mdy);
+      const int got = mdy.year * 10000 + mdy.month * 100 + mdy.day;
+      const int want = year * 10000 + month * 100 + static_cast<int>(n - first) + 1;
+      if (code != 0 || got != want) {
+        ASSERT_EQ(code, 0) << "day " << n;
+        ASSERT_EQ(got, want) << "day " << n;
+      }
     }
     expected_next = static_cast<int32_t>(last + 1);
   }
