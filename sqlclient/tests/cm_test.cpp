@@ -127,6 +127,9 @@ TEST_F(Attempts, RetryAClosedPortWithinItsBudgetThenMoveOn) {
 }
 
 TEST_F(Attempts, AllFailingReportsTheLastErrorAndServer) {
+  // No time budget: each server is tried once, without the pauses between
+  // attempts.
+  control_.timeout = 0;
   add("dead1", closed_loopback_port());
   add("dead2", closed_loopback_port());
   EXPECT_EQ(-1, run());
