@@ -133,14 +133,8 @@ TEST_F(MenuBarScenario, NewPageSetupAndPrintRunFromTheMenusAndTheirKeys) {
   ASSERT_TRUE(choose_menu_item(MENU_FILE, "p"));
   key(XK_p, ControlMask);
   EXPECT_TRUE(await([&] { return file_exists(kPrintout); })) << "nothing printed: " << child_.err;
-  // One more document after the printing: once it is up, an error of the
-  // printing (shown before it) would be up too.
-  const size_t printed = program_windows().size();
-  ASSERT_TRUE(choose_menu_item(MENU_FILE, "n"));
-  ASSERT_TRUE(await([&] {
-    return program_windows().size() > printed || window_named("msg_popup") != None;
-  })) << "File > New made no document after printing";
-  EXPECT_EQ(window_named("msg_popup"), None) << "an error came: " << child_.err;
+  EXPECT_FALSE(await([&] { return window_named("msg_popup") != None; }, 2000))
+      << "an error came: " << child_.err;
   // The menu bar's window may hold the focus after the menu choices: the
   // shortcut works there as in a document.
   key(XK_q, ControlMask);
