@@ -490,7 +490,8 @@ TEST_F(CommandsFileTest, OpcodeCheckRefusesWrongTables) {
 TEST_F(CommandsFileTest, RandomDamageNeverReadsOutsideABlock) {
   const std::string image = read_bytes(built_file);
   const char *rounds_text = std::getenv("VORLA_FUZZ_ROUNDS");
-  const int rounds = rounds_text != nullptr ? std::atoi(rounds_text) : 300;
+  const int rounds =
+      rounds_text != nullptr && std::atoi(rounds_text) > 0 ? std::atoi(rounds_text) : 300;
   std::mt19937 rng(1234);
   int loaded = 0;
   for (int round = 0; round < rounds; round++) {
