@@ -25,11 +25,37 @@ endfunction()
 
 include(${CMAKE_CURRENT_LIST_DIR}/test_cost.cmake)
 
+# vorla_layers_below(NAME OUT)
+# The libraries of the subsystems in the layers below NAME's in
+# tools/layers.txt, nearest layer first, so that a program linking them in
+# this order finds every downward call after its caller. Folders without
+# code yet are left out.
+function(vorla_layers_below name out)
+  file(STRINGS ${PROJECT_SOURCE_DIR}/tools/layers.txt lines REGEX "^[^#]")
+  set(below)
+  foreach(line IN LISTS lines)
+    string(REGEX MATCHALL "[^ \t]+" folders "${line}")
+    if(name IN_LIST folders)
+      set(${out} ${below} PARENT_SCOPE)
+      return()
+    endif()
+    set(layer)
+    foreach(folder IN LISTS folders)
+      if(EXISTS ${PROJECT_SOURCE_DIR}/${folder}/CMakeLists.txt)
+        list(APPEND layer vorla_${folder})
+      endif()
+    endforeach()
+    list(PREPEND below ${layer})
+  endforeach()
+  message(FATAL_ERROR "${name} has no layer in tools/layers.txt")
+endfunction()
+
 # vorla_subsystem(NAME [ALONE] [SYSTEM lib...])
 # One static library per subsystem folder, vorla_NAME (plain "help" is a
 # target CMake keeps for itself): every .cpp of the folder and of its
 # subfolders (not of tests/, not main.cpp). Its tests are every tests/*.cpp, built into one
-# executable NAME_tests and registered with CTest.
+# executable NAME_tests and registered with CTest. The library links the
+# libraries of the layers below its own (tools/layers.txt), nearest first.
 #
 # The tests of a folder run as one CTest test, in one process with one
 # private Xvfb (testsupport/xvfb_fixture.h): under the sanitizers starting
@@ -40,8 +66,8 @@ include(${CMAKE_CURRENT_LIST_DIR}/test_cost.cmake)
 # reaches the layers above it only through its hooks); its tests link it
 # alone, so a call upwards fails to link. Every other subsystem's tests
 # start as the program does, with the shell's foundation hooks installed,
-# and link every subsystem library as one group (subsystems above the
-# foundation call each other both ways; see vorla_link_all() below).
+# and link every subsystem library as one group (the calls that still go
+# up the layers need it; see vorla_link_all() below).
 function(vorla_subsystem name)
   cmake_parse_arguments(ARG "ALONE" "" "SYSTEM" ${ARGN})
   # Matched relative to the folder: a checkout may itself lie under a
@@ -56,7 +82,9 @@ function(vorla_subsystem name)
   target_include_directories(${library} PUBLIC ${PROJECT_SOURCE_DIR}
                              ${PROJECT_BINARY_DIR}/generated)
   add_dependencies(${library} vorla_generated_headers)
-  target_link_libraries(${library} PUBLIC ${ARG_SYSTEM})
+  vorla_layers_below(${name} below)
+  target_link_libraries(${library} PUBLIC ${below} ${ARG_SYSTEM})
+  set_property(TARGET ${library} PROPERTY VORLA_SYSTEM_LIBS ${ARG_SYSTEM})
   set_property(GLOBAL APPEND PROPERTY VORLA_LIBS ${library})
 
   if(VORLA_TESTS AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/tests)
@@ -99,7 +127,10 @@ endfunction()
 set(VORLA_TOOLKIT_LIBS X11 Xpm Xext Xm Xt Xmu Xtst)
 
 # Links every registered executable against all subsystem libraries as one
-# group, so calls between subsystems resolve whichever way they go.
+# group, so the calls that still go up the layers resolve. Those calls are
+# listed, each with its reason, in tools/links-exceptions.txt, and
+# tools/check-links, which ./test.sh runs on the built libraries, fails on
+# any other: a new call upwards fails the build there.
 # Programs registered as headless (VORLA_HEADLESS_EXECUTABLES) link the
 # same archives but none of the toolkit's libraries the subsystems name: a
 # call of theirs that reaches the windows' toolkit fails to link.
@@ -114,7 +145,7 @@ function(vorla_link_all)
   set(system)
   foreach(lib IN LISTS libs)
     list(APPEND archives $<TARGET_FILE:${lib}>)
-    get_target_property(named ${lib} INTERFACE_LINK_LIBRARIES)
+    get_target_property(named ${lib} VORLA_SYSTEM_LIBS)
     if(named)
       list(APPEND system ${named})
     endif()
