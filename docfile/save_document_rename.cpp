@@ -5,7 +5,6 @@
 
 #include "docfile/external_descriptors.h"
 #include "docfile/save_document.h"
-#include "extern/addin_notify.h"
 #include "formula/recalc.h"
 #include "foundation/stream.h"
 #include "objects/draw_object.h"
@@ -13,6 +12,7 @@
 #include "script/script_file.h"
 #include "script/script_object.h"
 #include "script/script_window.h"
+#include "sheet/addin_events.h"
 #include "sheet/doc_attach_file.h"
 #include "sheet/document.h"
 #include "sheet/links.h"
@@ -100,7 +100,7 @@ int doc_rename_file(const LenString *path, WorksheetDocument *document, int mode
   rename_own_links(document, old_path);
   rename_other_links(document, mode == RENAME_SAVE_AS);
   doc_retitle_scripts(document);
-  addin_notify_document(old_path);
+  addin_events.document_changed(old_path);
   if (doc_has_context_procedures(document)) {
     doc_needs_recalc(document) = 1;
     recalculate(1);

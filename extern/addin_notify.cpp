@@ -8,6 +8,7 @@
 
 #include "extern/boundin.h"
 #include "foundation/value.h"
+#include "sheet/addin_events.h"
 #include "sheet/document.h"
 #include "sheet/reference_text.h"
 #include "shell/idle_tick.h"
@@ -107,4 +108,13 @@ void addin_notify_cell_value(WorksheetDocument *document, int row, int column,
   LenString text[REF_TEXT_SIZE];
   cell_text(document, row, column, text);
   tell_all(&AddinNotifySlots::cell_value, static_cast<const LenString *>(text), value);
+}
+
+void addin_notify_install() {
+  addin_events = {
+      .cell_changed = addin_notify_cell_changed,
+      .recalc_begin = addin_notify_recalc_begin,
+      .recalc_end = addin_notify_recalc_end,
+      .document_changed = addin_notify_document,
+  };
 }

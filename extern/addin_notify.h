@@ -37,6 +37,10 @@ struct AddinCellAnswer {
 void addin_query_cell(AddinCellAnswer *answer, WorksheetDocument *document, int row, int column,
                       double time_of_day);
 
+// Makes the model's add-in events (sheet/addin_events.h) tell the add-ins:
+// the loader calls it once a library is loaded.
+void addin_notify_install();
+
 // Tells every add-in of a cell's value (sent by no operation today).
 void addin_notify_cell_value(WorksheetDocument *document, int row, int column,
                              const ValueRecord *value);

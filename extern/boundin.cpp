@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "data/messages.h"
+#include "extern/addin_notify.h"
 #include "extern/externals.h"
 #include "foundation/errors.h"
 #include "foundation/format_text.h"
@@ -265,6 +266,7 @@ int load_boundins(const char *path) {
     if (auto set = reinterpret_cast<void (*)(int16_t *)>(dl_symbol(handle, "DepSetFlagPointer")))
       set(&dp_flag_word);
   if (std::strcmp(path, "rt") == 0) remember_realtime(handle);
+  addin_notify_install();
   return 1;
 }
 

@@ -10,7 +10,7 @@
 #include "formula/value_stack.h"
 #include "foundation/date_entry.h"
 #include "foundation/datetime.h"
-#include "shell/time_of_day.h"
+#include "foundation/time_of_day.h"
 
 namespace {
 

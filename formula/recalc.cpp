@@ -1,6 +1,5 @@
 #include "formula/recalc.h"
 
-#include "extern/addin_notify.h"
 #include "formula/dep_index.h"
 #include "formula/dep_rebuild.h"
 #include "formula/dep_walk.h"
@@ -11,6 +10,7 @@
 #include "formula/value_stack.h"
 #include "foundation/date_entry.h"
 #include "script/script_events.h"
+#include "sheet/addin_events.h"
 #include "sheet/cell_storage.h"
 #include "sheet/cell_store.h"
 #include "sheet/current_cell.h"
@@ -194,7 +194,7 @@ int phase_pass(WorksheetDocument *) {
     if (table == nullptr) return 0;
     if (has_test_cell(d)) table->test_value = test_cell_number(d);
     doc_recalc_phase(d) = PHASE_EVALUATE;
-    addin_notify_recalc_begin(d);
+    addin_events.recalc_begin(d);
     if (doc_calc_order(d) != 0 && !recalc_order_prepare(d)) return 0;
   }
   recalc_state.iteration++;
@@ -213,7 +213,7 @@ int phase_evaluate(WorksheetDocument *document) {
 }
 
 int phase_evaluated(WorksheetDocument *document) {
-  addin_notify_recalc_end(document);
+  addin_events.recalc_end(document);
   // The pass's cells carry their marks until the next pass starts.
   notify_recalculated_cells();
   notify_recalc_done(document);

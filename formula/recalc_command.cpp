@@ -1,7 +1,6 @@
 #include "formula/recalc_command.h"
 
 #include "data/messages.h"
-#include "extern/addin_notify.h"
 #include "formula/dep_walk.h"
 #include "formula/dependencies.h"
 #include "formula/recalc.h"
@@ -10,6 +9,7 @@
 #include "foundation/errors.h"
 #include "foundation/memory.h"
 #include "script/args.h"
+#include "sheet/addin_events.h"
 #include "sheet/cell_storage.h"
 #include "sheet/current_cell.h"
 #include "sheet/document.h"
@@ -212,9 +212,9 @@ int recalc_range(const RangeRef *range) {
   // Evaluate the formula cells row by row; repaint the range.
   int result = 1;
   if (document->formula_cell_count > 0) {
-    addin_notify_recalc_begin(document);
+    addin_events.recalc_begin(document);
     result = walk_formula_cells(range, recalc_evaluate_walked_cell);
-    addin_notify_recalc_end(document);
+    addin_events.recalc_end(document);
     const int first = sheet_position(document, range->first_sheet);
     const int last = sheet_position(document, range->last_sheet);
     for (int position = first; first >= 0 && position <= last; position++) {

@@ -7,8 +7,8 @@
 #include "formula/bytecode.h"
 #include "foundation/date_entry.h"
 #include "foundation/datetime.h"
+#include "foundation/time_of_day.h"
 #include "objects/control_items.h"
-#include "shell/time_of_day.h"
 
 namespace {
 

@@ -2,12 +2,12 @@
 // the deleted-reference token, formulas that name it (directly, through a
 // name, or through a link from another document) lose those references,
 // and the sheet's own cells are emptied.
-#include "extern/addin_notify.h"
 #include "formula/bytecode.h"
 #include "formula/formula_refs.h"
 #include "foundation/byteorder.h"
 #include "foundation/date_entry.h"
 #include "foundation/pstring.h"
+#include "sheet/addin_events.h"
 #include "sheet/adjust_impl.h"
 #include "sheet/cell_release.h"
 #include "sheet/links.h"
@@ -115,7 +115,7 @@ int cut_step_own() {
   WorksheetDocument *d = adjust.document;
   if (range_iter.slot == nullptr || range_iter.slot->state == CELL_EMPTY) return 1;
   cell_remove_content(d, range_iter.slot, 1, range_iter.sheet, range_iter.row, range_iter.column);
-  addin_notify_cell_changed(d, range_iter.sheet, range_iter.row, range_iter.column, 1);
+  addin_events.cell_changed(d, range_iter.sheet, range_iter.row, range_iter.column, 1);
   return 1;
 }
 

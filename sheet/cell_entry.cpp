@@ -5,7 +5,6 @@
 #include <initializer_list>
 
 #include "data/messages.h"
-#include "extern/addin_notify.h"
 #include "formula/compile.h"
 #include "formula/dependencies.h"
 #include "formula/lexer.h"
@@ -18,8 +17,10 @@
 #include "foundation/intl.h"
 #include "foundation/memory.h"
 #include "foundation/numtext.h"
+#include "foundation/time_of_day.h"
 #include "foundation/value.h"
 #include "objects/editing.h"
+#include "sheet/addin_events.h"
 #include "sheet/block_copy.h"
 #include "sheet/cell_release.h"
 #include "sheet/cell_store.h"
@@ -34,7 +35,6 @@
 #include "sheet/repaint.h"
 #include "sheetwin/entry_window.h"
 #include "sheetwin/selection.h"
-#include "shell/time_of_day.h"
 
 EntryErrorSpan entry_error_span;
 CellImage entry_previous_image;
@@ -451,7 +451,7 @@ int enter_cell(const EntryRequest *request) {
   }
 
   // 15.
-  addin_notify_cell_changed(document, sheet, row, column, 1);
+  addin_events.cell_changed(document, sheet, row, column, 1);
   if (formula != nullptr && result) {
     document->recalc_pending = 1;
     if (document->auto_recalc == 0 && document != bulk_document) recalc_range(&range);

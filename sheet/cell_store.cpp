@@ -5,7 +5,6 @@
 #include <cassert>
 #include <cstring>
 
-#include "extern/addin_notify.h"
 #include "formula/compile_state.h"
 #include "formula/dependencies.h"
 #include "formula/recalc.h"
@@ -13,6 +12,7 @@
 #include "foundation/memory.h"
 #include "foundation/value.h"
 #include "script/format_table.h"
+#include "sheet/addin_events.h"
 #include "sheet/cell_entry.h"
 #include "sheet/cell_release.h"
 #include "sheet/cell_text.h"
@@ -261,7 +261,7 @@ int store_cell_result(const RangeRef *range, const ValueRecord *value, uint16_t 
   if (!store_cell(document, sheet, row, column, text, &tmpl, value_kind, 0)) return 0;
   const CellImage stored = cell_store_state.image;
   deps_register_cell_at(document, &stored, sheet, row, column);
-  addin_notify_cell_changed(document, sheet, row, column, 1);
+  addin_events.cell_changed(document, sheet, row, column, 1);
   return 1;
 }
 

@@ -1,11 +1,11 @@
 // Clearing the formats, the formulas or the contents of the front
 // worksheet window's selection.
-#include "extern/addin_notify.h"
 #include "formula/bytecode.h"
 #include "formula/dependencies.h"
 #include "formula/recalc.h"
 #include "foundation/memory.h"
 #include "script/format_table.h"
+#include "sheet/addin_events.h"
 #include "sheet/cell_store.h"
 #include "sheet/clear_cells.h"
 #include "sheet/clear_impl.h"
@@ -104,7 +104,7 @@ void clear_notify_addins(WorksheetDocument *document, uint8_t state, uint16_t fo
                          int row, int column) {
   // Formulas that follow their whole document are the ones add-ins watch.
   if (cell_is_formula(state) && (doc_formula_flags(document, formula) & FORMULA_FLAG_DOCUMENT))
-    addin_notify_cell_changed(document, sheet, row, column, 1);
+    addin_events.cell_changed(document, sheet, row, column, 1);
 }
 
 int sheet_clear_parts(int mode) {

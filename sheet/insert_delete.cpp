@@ -8,11 +8,11 @@
 #include <cstring>
 
 #include "data/messages.h"
-#include "extern/addin_notify.h"
 #include "formula/dependencies.h"
 #include "formula/recalc.h"
 #include "foundation/date_entry.h"
 #include "foundation/errors.h"
+#include "sheet/addin_events.h"
 #include "sheet/adjust_impl.h"
 #include "sheet/cell_storage.h"
 #include "sheet/document.h"
@@ -455,7 +455,7 @@ int sheet_insert_delete(const int16_t rows[2], const int16_t columns[2],
 }
 
 int sheet_insert_delete_selection(int insert, int shift_down) {
-  if (current_document != nullptr) addin_notify_document(doc_name(current_document));
+  if (current_document != nullptr) addin_events.document_changed(doc_name(current_document));
   WindowRecord *window = find_window(FRONT_WORKSHEET_WINDOW);
   SelectionItem *selection = window != nullptr ? sheetwin_selection(window) : nullptr;
   // A window where nothing was selected yet (a script's new window) acts

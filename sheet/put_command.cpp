@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "data/messages.h"
-#include "extern/addin_notify.h"
 #include "formula/dependencies.h"
 #include "formula/recalc.h"
 #include "foundation/errors.h"
@@ -12,6 +11,7 @@
 #include "foundation/memory.h"
 #include "script/args.h"
 #include "script/format_table.h"
+#include "sheet/addin_events.h"
 #include "sheet/cell_entry.h"
 #include "sheet/cell_storage.h"
 #include "sheet/cell_store.h"
@@ -334,7 +334,7 @@ int put_array_cell() {
   deps_register_cell(document, slot, sheet, row, column);
   if (cell_change_needs_recalc(document, slot->link_flags, slot->dep_link, sheet, row, column))
     recalc_mark_dirty(document, slot, sheet, row, column);
-  addin_notify_cell_changed(document, sheet, row, column, 1);
+  addin_events.cell_changed(document, sheet, row, column, 1);
 
   if (old_formula >= 0) formula_release(document, sheet, static_cast<unsigned>(old_formula));
   mem_free_and_null(&old_text);

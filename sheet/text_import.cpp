@@ -18,6 +18,7 @@
 #include "foundation/intl.h"
 #include "foundation/messages.h"
 #include "foundation/numtext.h"
+#include "foundation/time_of_day.h"
 #include "sheet/cell_release.h"
 #include "sheet/cell_storage.h"
 #include "sheet/cell_store.h"
@@ -25,7 +26,6 @@
 #include "sheet/format_family.h"
 #include "sheet/row_table.h"
 #include "sheet/user_hooks.h"
-#include "shell/time_of_day.h"
 
 int import_lines_left;
 

@@ -26,6 +26,7 @@
 #include "sheet/cell_storage.h"
 #include "sheet/cell_store.h"
 #include "sheet/document.h"
+#include "sheet/reference.h"
 #include "sheet/row_table.h"
 #include "sheet/tests/model_fixture.h"
 #include "shell/idle_tick.h"
@@ -155,6 +156,14 @@ TEST_F(Addins, NotificationsReachEveryListeningLibrary) {
   EXPECT_STREQ(symbol<char>("old", "last_cell"), "budget:B3");
   addin_notify_idle();
   EXPECT_EQ(*symbol<int>("new", "idle_calls"), 1);
+  // Loading the libraries made the model's events reach them: a value the
+  // model stores is told as the call above tells it.
+  const RangeRef c5 = {4, 4, 2, 2, budget, 0, 0};
+  ValueRecord seven{};
+  seven.tag = VAL_NUMBER;
+  seven.number = 7;
+  ASSERT_EQ(store_cell_result(&c5, &seven, 0, 0), 1);
+  EXPECT_STREQ(symbol<char>("new", "last_cell"), "budget:C5");
   doc_free(budget, 1);
 }
 

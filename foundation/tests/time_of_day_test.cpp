@@ -1,6 +1,6 @@
 // Typed times of day: fields, AM and PM marks, the form reported, and the
 // texts refused.
-#include "shell/time_of_day.h"
+#include "foundation/time_of_day.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "shell/time_of_day.h"
+#include "foundation/time_of_day.h"
 
 #include "foundation/chartables.h"
 #include "foundation/date_entry.h"

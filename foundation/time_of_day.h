@@ -1,6 +1,6 @@
 // Reading a typed time of day such as 9:30, 17:05:20 or 5:05 PM.
-#ifndef VORLA_SHELL_TIME_OF_DAY_H
-#define VORLA_SHELL_TIME_OF_DAY_H
+#ifndef VORLA_FOUNDATION_TIME_OF_DAY_H
+#define VORLA_FOUNDATION_TIME_OF_DAY_H
 
 #include <cstdint>
 
