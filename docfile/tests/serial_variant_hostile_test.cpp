@@ -15,6 +15,7 @@
 #include "foundation/mem_fault.h"
 #include "objects/control_items.h"
 #include "objects/listbox.h"
+#include "testsupport/fuzz_rounds.h"
 
 namespace {
 
@@ -184,11 +185,6 @@ void expect_settled(ControlRecord *c) {
   }
 }
 
-int fuzz_rounds() {
-  const char *rounds = std::getenv("VORLA_FUZZ_ROUNDS");
-  return rounds != nullptr ? std::atoi(rounds) : 3000;
-}
-
 // Mutated controls: whatever is read is settled, writes again and is
 // freed whole; nothing reads past the input.
 TEST(VariantHostile, MutatedControlsReadCleanly) {
@@ -204,7 +200,7 @@ TEST(VariantHostile, MutatedControlsReadCleanly) {
     }
   }
   const auto start = std::chrono::steady_clock::now();
-  for (int round = 0; keep_going(round, fuzz_rounds(), start); round++) {
+  for (int round = 0; keep_going(round, fuzz_rounds(3000), start); round++) {
     const auto &[version, seed] = seeds[random() % seeds.size()];
     Bytes bytes = seed;
     int changes = 1 + static_cast<int>(random() % 4);

@@ -24,6 +24,7 @@
 #include "shell/message_box.h"
 #include "shell/message_box_motif.h"
 #include "shell/ui_init_defaults.h"
+#include "testsupport/fuzz_rounds.h"
 
 namespace {
 
@@ -688,12 +689,6 @@ TEST_F(ExcelCellsTest, ShortRecordsAreLeftOut) {
   EXPECT_EQ(test_reader()->state.format_count, 0);
 }
 
-int fuzz_rounds() {
-  const char *text = std::getenv("VORLA_EXCEL_FUZZ_ROUNDS");
-  const int asked = text != nullptr ? std::atoi(text) : 0;
-  return asked > 0 ? asked : 300;
-}
-
 // Mutated records, each in a buffer of exactly its body and the next
 // header, so that a read past them is caught.
 TEST_F(ExcelCellsTest, DamagedRecordsNeverReadPastTheirBodies) {
@@ -749,8 +744,8 @@ TEST_F(ExcelCellsTest, DamagedRecordsNeverReadPastTheirBodies) {
       {ROW, [](ExcelReader *r) { return biff_store_size_run(r, r->state.buffer, 0); },
        Bytes{5, 0, 0, 0, 9, 0, 0x2C, 1, 0, 0, 0, 0, 0x40, 0, 0, 0}},
   };
-  for (int round = 0; round < fuzz_rounds(); round++) {
-    if (round == fuzz_rounds() / 2) test_reader()->state.file_kind = BIFF_KIND_5;
+  for (int round = 0; round < fuzz_rounds(300); round++) {
+    if (round == fuzz_rounds(300) / 2) test_reader()->state.file_kind = BIFF_KIND_5;
     const auto &seed = seeds[random() % std::size(seeds)];
     Bytes body = seed.body;
     const int changes = 1 + static_cast<int>(random() % 4);

@@ -22,6 +22,7 @@
 #include "foundation/memory.h"
 #include "foundation/messages.h"
 #include "foundation/pstring.h"
+#include "testsupport/fuzz_rounds.h"
 
 namespace {
 
@@ -504,8 +505,7 @@ TEST_F(ExcelDecode, ExcelOnlyFunctionsDoNotCompileAsOurs) {
 // Random token lists over a context with names and external tables: no
 // overrun of the text buffer, a text as long as the result says.
 TEST_F(ExcelDecode, RandomTokenListsStayInBounds) {
-  const char *env = std::getenv("VORLA_FUZZ_ROUNDS");
-  int rounds = env != nullptr ? std::atoi(env) : 400;
+  const int rounds = fuzz_rounds(400);
   // BIFF2-5 tables beside the BIFF8 ones of the fixture: a plain book, the
   // current document and an encoded book name.
   LenString current[3] = {1, 0x00, 1};

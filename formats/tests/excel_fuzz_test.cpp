@@ -25,15 +25,13 @@
 #include "foundation/byteorder.h"
 #include "sheet/current_cell.h"
 #include "sheet/range_walk.h"
+#include "testsupport/fuzz_rounds.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-int rounds() {
-  const char *text = std::getenv("VORLA_FUZZ_ROUNDS");
-  return text != nullptr && std::atoi(text) > 0 ? std::atoi(text) : 60;
-}
+int rounds() { return fuzz_rounds(60); }
 
 Bytes read_bytes(const std::string &path) {
   std::ifstream in(path, std::ios::binary);

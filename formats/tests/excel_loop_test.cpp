@@ -30,6 +30,7 @@
 #include "sheetwin/page_setup.h"
 #include "shell/message_box.h"
 #include "shell/message_box_motif.h"
+#include "testsupport/fuzz_rounds.h"
 
 namespace {
 
@@ -682,8 +683,7 @@ TEST_F(ExcelLoopTest, MutatedWorkbooksNeverCrash) {
     int selected = 0;
     ASSERT_EQ(read_excel(BIFF_KIND_5, &selected), 1) << i << " " << error();
   }
-  const char *env = std::getenv("VORLA_FUZZ_ROUNDS");
-  const int rounds = env != nullptr ? std::atoi(env) : 300;
+  const int rounds = fuzz_rounds(300);
   std::mt19937 rng(22);
   for (int round = 0; round < rounds; round++) {
     Bytes b = seeds[round % 2];

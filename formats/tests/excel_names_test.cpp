@@ -21,6 +21,7 @@
 #include "sheet/names.h"
 #include "sheet/tests/formula_doc_fixture.h"
 #include "sheet/text_import.h"
+#include "testsupport/fuzz_rounds.h"
 
 namespace {
 
@@ -384,12 +385,6 @@ TEST_F(ExcelNames, SharedFormulaGroupsComeFromTheCacheOrTheNextShrfmla) {
 
 // Damaged records
 
-int fuzz_rounds() {
-  const char *text = std::getenv("VORLA_EXCEL_FUZZ_ROUNDS");
-  const int asked = text != nullptr ? std::atoi(text) : 0;
-  return asked > 0 ? asked : 300;
-}
-
 TEST_F(ExcelNames, DamagedRecordsNeverReadPastTheirBodies) {
   using Step = int (*)(ExcelReader *);
   struct Seed {
@@ -409,7 +404,7 @@ TEST_F(ExcelNames, DamagedRecordsNeverReadPastTheirBodies) {
       {0x0016, biff_externcount_record, Body().u16(3).bytes},
   };
   std::mt19937 random(22);
-  for (int round = 0; round < fuzz_rounds(); round++) {
+  for (int round = 0; round < fuzz_rounds(300); round++) {
     const Seed &seed = seeds[random() % std::size(seeds)];
     Bytes body = seed.body;
     const int changes = 1 + static_cast<int>(random() % 4);
@@ -417,7 +412,7 @@ TEST_F(ExcelNames, DamagedRecordsNeverReadPastTheirBodies) {
       body[random() % body.size()] = static_cast<uint8_t>(random());
     body.resize(random() % (body.size() + 3));
     // One import is of one kind: the second half reads BIFF5.
-    if (round == fuzz_rounds() / 2) {
+    if (round == fuzz_rounds(300) / 2) {
       biff_free_name_tables(test_reader());
       test_reader()->state.file_kind = BIFF_KIND_5;
     }

@@ -30,6 +30,7 @@
 #include "sheet/tests/model_fixture.h"
 #include "sheet/text_import.h"
 #include "shell/message_box.h"
+#include "testsupport/fuzz_rounds.h"
 
 namespace {
 
@@ -667,8 +668,7 @@ TEST_F(ExcelPlain, MutatedFilesEndCleanly) {
   BiffFile book = workbook({"One", "Two"});
   book.bof(0x10).dimensions(2, 2).number(1, 1, 3).eof();
   book.bof(0x10).dimensions(2, 2).label(0, 0, "second").formula(1, 0, kCellB3).eof();
-  const char *env = getenv("VORLA_FUZZ_ROUNDS");
-  const int rounds = env != nullptr ? atoi(env) : 300;
+  const int rounds = fuzz_rounds(300);
   std::mt19937 rng(22);
   const BiffFile *bases[] = {&biff3, &biff2, &book};
   for (int round = 0; round < rounds; ++round) {

@@ -19,6 +19,7 @@
 #include "formula/tests/deps_fixture.h"
 #include "foundation/errors.h"
 #include "sheet/cell_store.h"
+#include "testsupport/fuzz_rounds.h"
 
 namespace {
 
@@ -328,8 +329,7 @@ TEST_F(HtmlImportTest, PagesWrittenBySsconvertReadBack) {
 // Random mutations of a page with deep nesting, long tags, entities and
 // large spans: never a crash, and any failure is a posted error.
 TEST_F(HtmlImportTest, MutatedPagesFailCleanly) {
-  const char *rounds_text = std::getenv("VORLA_FUZZ_ROUNDS");
-  const int rounds = rounds_text != nullptr ? std::atoi(rounds_text) : 300;
+  const int rounds = fuzz_rounds(300);
   std::string seed = "<html><body><table><tr><td rowspan=32767 colspan=\"32767\">&amp;&#x41;";
   seed += repeated("<table><tr><td>", 40);
   seed += "<pre>a\tb\n</pre><" + std::string(30, 't') + " x=\"y>\">&nosuch;" +

@@ -27,6 +27,7 @@
 #include "foundation/stream.h"
 #include "shell/message_box.h"
 #include "shell/message_box_motif.h"
+#include "testsupport/fuzz_rounds.h"
 
 using FuzzClock = std::chrono::steady_clock;
 
@@ -35,9 +36,7 @@ using FuzzClock = std::chrono::steady_clock;
 inline bool fuzz_goes_on(int round, FuzzClock::time_point start, int default_rounds) {
   if (const char *seconds = std::getenv("VORLA_FUZZ_SECONDS"))
     return FuzzClock::now() - start < std::chrono::seconds(std::atol(seconds));
-  const char *rounds = std::getenv("VORLA_FUZZ_ROUNDS");
-  const int limit = rounds != nullptr && std::atoi(rounds) > 0 ? std::atoi(rounds) : default_rounds;
-  return round < limit;
+  return round < fuzz_rounds(default_rounds);
 }
 
 // `file` damaged after its first `keep` bytes: one to six bytes changed

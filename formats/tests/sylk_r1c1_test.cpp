@@ -14,6 +14,7 @@
 #include "formula/tests/formula_document_fixture.h"
 #include "foundation/byteorder.h"
 #include "foundation/intl.h"
+#include "testsupport/fuzz_rounds.h"
 
 namespace {
 
@@ -490,8 +491,7 @@ std::string mutated(std::mt19937 &random) {
 }
 
 TEST_F(SylkR1C1Test, RandomTextCompilesOrFailsCleanly) {
-  const char *env = std::getenv("VORLA_FUZZ_ROUNDS");
-  int rounds = env != nullptr ? std::atoi(env) : 400;
+  const int rounds = fuzz_rounds(400);
   std::mt19937 random(23);
   int compiled = 0;
   for (int round = 0; round < rounds; round++) {

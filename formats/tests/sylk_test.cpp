@@ -28,6 +28,7 @@
 #include "sheet/document.h"
 #include "sheet/names.h"
 #include "sheet/text_import.h"
+#include "testsupport/fuzz_rounds.h"
 
 namespace {
 
@@ -399,8 +400,7 @@ TEST_F(SylkTest, MutatedFilesAreReadSafely) {
       "ID;PTEST;N;E\nP;PGeneral\nP;P0.00;;(0.00)\nP;FArial;M200;SB;L3\nB;Y9;X9\n"
       "F;W1 3 12\nF;M300;R2\nF;P1;FF2R;SDM1;Y1;X1\nC;K1.5;E1+1\nC;X2;K\"a;;b\"\n"
       "C;Y3;X3;S;R1;C1\nNN;Nname.one;ER1C1:R2C2\nO;L;M\nF;DG2G10;E;H;G\nC;Y4;X4;K\x1bNAa\nE\n";
-  const char *rounds_text = std::getenv("VORLA_FUZZ_ROUNDS");
-  const int rounds = rounds_text != nullptr ? std::atoi(rounds_text) : 200;
+  const int rounds = fuzz_rounds(200);
   std::mt19937 random(23);
   const char alphabet[] = ";\"0123456789-+:KYXCRSPFEWNMB \x1b\n";
   for (int round = 0; round < rounds; round++) {

@@ -2,7 +2,7 @@
 // ends without a crash or an out-of-bounds access (the sanitizers watch),
 // calls end image exactly once for a begun image, names only rows of the
 // image, each once, and calls an image complete only with every row.
-// VORLA_GIF_FUZZ_ROUNDS=n runs a longer fuzz.
+// VORLA_FUZZ_ROUNDS=n runs a longer fuzz.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,17 +11,14 @@
 #include <set>
 
 #include "foundation/tests/gif_fixture.h"
+#include "testsupport/fuzz_rounds.h"
 
 namespace {
 
 using gif_test::Bytes;
 using gif_test::Decoded;
 
-int rounds() {
-  const char *text = std::getenv("VORLA_GIF_FUZZ_ROUNDS");
-  const int asked = text != nullptr ? std::atoi(text) : 0;
-  return asked > 0 ? asked : 150;
-}
+int rounds() { return fuzz_rounds(150); }
 
 // Valid GIFs of several kinds to mutate.
 std::vector<Bytes> seeds() {

@@ -13,6 +13,7 @@
 #include "locale/mbwide.h"
 #include "locale/tests/text_stream.h"
 #include "locale/trie_write.h"
+#include "testsupport/fuzz_rounds.h"
 
 namespace {
 
@@ -236,17 +237,12 @@ TEST(LocaleCtypeSetup, MultibyteCodeSetsUseTheTrieRoutines) {
   EXPECT_EQ(test.ctx.mbstowcs_len_op, &gl_mbstowcs_n);
 }
 
-int fuzz_rounds() {
-  const char *text = getenv("VORLA_FUZZ_ROUNDS");
-  return text ? atoi(text) : 200;
-}
-
 // Mutated sections never crash the reader; what it accepts sets up.
 TEST(LocaleCtypeSection, MutatedSectionsAreReadOrRefused) {
   const std::string source = latin_ctype(full_width, 51, " 1.5\n");
   std::mt19937 random(1451);
   const char alphabet[] = "0123456789abcdefABCDEF -\n";
-  for (int round = 0; round < fuzz_rounds(); round++) {
+  for (int round = 0; round < fuzz_rounds(200); round++) {
     std::string text = source;
     for (int m = 1 + int(random() % 4); m > 0; m--) {
       size_t at = random() % text.size();

@@ -16,13 +16,9 @@
 #include "locale/mbstring.h"
 #include "locale/mbwide.h"
 #include "locale/tests/charset_fixture.h"
+#include "testsupport/fuzz_rounds.h"
 
 namespace {
-
-int fuzz_rounds() {
-  const char *text = std::getenv("VORLA_FUZZ_ROUNDS");
-  return text ? std::atoi(text) : 300;
-}
 
 // A text of `length` random bytes and the code set's NUL, in a block of
 // exactly that size.
@@ -67,7 +63,7 @@ TEST(MbFuzz, RandomTextsStayInBounds) {
   auto wide2 = make_wide2_locale();
   auto latin = make_latin_locale();
   std::mt19937 random(51);
-  const int rounds = fuzz_rounds();
+  const int rounds = fuzz_rounds(300);
   for (int round = 0; round < rounds; round++) {
     int length = int(random() % 24);
     for (TestLocale *locale : {euc.get(), wide2.get(), latin.get()}) {

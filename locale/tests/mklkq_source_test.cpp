@@ -12,6 +12,7 @@
 #include "data/tools/lkq/charmap.h"
 #include "data/tools/lkq/ctype.h"
 #include "data/tools/lkq/source.h"
+#include "testsupport/fuzz_rounds.h"
 
 namespace {
 
@@ -253,8 +254,7 @@ TEST(MklkqReaders, MutatedInputsAreReadSafely) {
       "toupper (<U0061>,<U0041>)\nEND LC_CTYPE\nLC_TIME\nd_fmt \"%m//%d/x41<U65E5>\";/\n"
       " \"b\"\nEND LC_TIME\n",
   };
-  const char *rounds_text = std::getenv("VORLA_FUZZ_ROUNDS");
-  const int rounds = rounds_text != nullptr ? std::atoi(rounds_text) : 300;
+  const int rounds = fuzz_rounds(300);
   std::mt19937 random(51);
   const char alphabet[] = "<>/\"();.%Ux0123456789abcdefLC_ \n\t";
   for (int round = 0; round < rounds; round++) {

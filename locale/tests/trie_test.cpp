@@ -12,6 +12,7 @@
 #include "locale/gl_errors.h"
 #include "locale/tests/text_stream.h"
 #include "locale/trie_write.h"
+#include "testsupport/fuzz_rounds.h"
 
 namespace {
 
@@ -280,11 +281,6 @@ TEST(LocaleTrie, HostileTextsAreRefused) {
   }
 }
 
-int fuzz_rounds() {
-  const char *text = getenv("VORLA_FUZZ_ROUNDS");
-  return text ? atoi(text) : 200;
-}
-
 // Mutated trie texts never crash the reader, and a trie it accepts never
 // crashes a lookup.
 TEST(LocaleTrie, MutatedTextsAreReadOrRefused) {
@@ -300,7 +296,7 @@ TEST(LocaleTrie, MutatedTextsAreReadOrRefused) {
   gl_trie_free(source);
   std::mt19937 random(51);
   const char alphabet[] = "0123456789abcdefABCDEF -\n";
-  for (int round = 0; round < fuzz_rounds(); round++) {
+  for (int round = 0; round < fuzz_rounds(200); round++) {
     std::string text = texts[round % 2];
     int mutations = 1 + int(random() % 4);
     for (int m = 0; m < mutations; m++) {

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "print/tests/type1_fixture.h"
+#include "testsupport/fuzz_rounds.h"
 
 namespace {
 
@@ -330,8 +331,7 @@ TEST(Type1Loader, WhatIsNoFontFails) {
 // code and stays inside its arrays (the sanitizers watch). Longer runs:
 // VORLA_FUZZ_ROUNDS.
 TEST(Type1Loader, MutatedFontsFailCleanly) {
-  const char *env = getenv("VORLA_FUZZ_ROUNDS");
-  int rounds = env != nullptr ? atoi(env) : 40;
+  const int rounds = fuzz_rounds(40);
   Bytes text = square_font().file();
   HandFont big = square_font();
   big.subr(Charstring().n(3).n(0).op(1).op(11));
@@ -360,8 +360,8 @@ TEST(Type1Loader, MutatedFontsFailCleanly) {
 // A real font with bytes of its subroutines and charstrings changed: the
 // glyphs that still load render or fail, inside their arrays.
 TEST(Type1Loader, MutatedRealFontsRenderOrFailCleanly) {
-  const char *env = getenv("VORLA_FUZZ_ROUNDS");
-  int rounds = env != nullptr ? atoi(env) / 4 : 6;
+  // A real font costs about four times a small one a round.
+  const int rounds = fuzz_rounds(24) / 4;
   Bytes text = read_file(std::string(kUrw) + "NimbusSans-Regular.t1");
   ASSERT_FALSE(text.empty());
   size_t from = eexec_start(text) + 4000, span = eexec_end(text) - from;  // past the Private keys

@@ -19,6 +19,7 @@
 #include "foundation/errors.h"
 #include "foundation/messages.h"
 #include "shell/opcode_check.h"
+#include "testsupport/fuzz_rounds.h"
 
 namespace {
 
@@ -489,9 +490,7 @@ TEST_F(CommandsFileTest, OpcodeCheckRefusesWrongTables) {
 // default; VORLA_FUZZ_ROUNDS asks for more rounds.
 TEST_F(CommandsFileTest, RandomDamageNeverReadsOutsideABlock) {
   const std::string image = read_bytes(built_file);
-  const char *rounds_text = std::getenv("VORLA_FUZZ_ROUNDS");
-  const int rounds =
-      rounds_text != nullptr && std::atoi(rounds_text) > 0 ? std::atoi(rounds_text) : 300;
+  const int rounds = fuzz_rounds(300);
   std::mt19937 rng(1234);
   int loaded = 0;
   for (int round = 0; round < rounds; round++) {

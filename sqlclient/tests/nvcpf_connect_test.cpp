@@ -19,6 +19,7 @@
 #include "sqlclient/assoc/nvcutil.h"
 #include "sqlclient/tests/standin/standin_reply.h"
 #include "sqlclient/tests/standin_process.h"
+#include "testsupport/fuzz_rounds.h"
 
 namespace {
 
@@ -408,8 +409,7 @@ TEST(SessionHeaders, DecodeAcrossBuffersAndFromOldReplies) {
 // Seeded random replies cut at random points: the header decoder and the
 // old-reply conversion may refuse them, never read past them.
 TEST(SessionHeaders, DecodersSurviveRandomBytes) {
-  const char *text = std::getenv("VORLA_FUZZ_ROUNDS");
-  int rounds = text != nullptr && std::atoi(text) > 0 ? std::atoi(text) : 150;
+  const int rounds = fuzz_rounds(150);
   std::mt19937 random(121);
   for (int round = 0; round < rounds * 10; ++round) {
     Bytes data(1 + random() % 12);

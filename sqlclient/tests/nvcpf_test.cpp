@@ -8,14 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "testsupport/fuzz_rounds.h"
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-int rounds() {
-  const char *text = std::getenv("VORLA_FUZZ_ROUNDS");
-  return text != nullptr && std::atoi(text) > 0 ? std::atoi(text) : 150;
-}
+int rounds() { return fuzz_rounds(150); }
 
 Bytes bytes_of(std::initializer_list<int> list) {
   Bytes out;
