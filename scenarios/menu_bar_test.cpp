@@ -7,6 +7,7 @@
 #include <X11/keysym.h>
 
 #include <algorithm>
+#include <cstdio>
 
 #include "scenarios/scenario.h"
 
@@ -33,6 +34,18 @@ class MenuBarScenario : public Scenario {
     for (size_t i = 0; i < 2 * full.size(); i++) key(XK_BackSpace);
     type(full + "\n");
     return true;
+  }
+  // Waits until a printout is written whole (to its trailer) and the box
+  // that counts its pages is gone: while that box is up it holds the
+  // keyboard focus, and keys typed then are its own. The printout is
+  // taken away for the next.
+  bool await_printed() {
+    const bool printed = await([&] {
+      return read_file(kPrintout).find("%%Trailer") != std::string::npos &&
+             window_titled("Printing") == None;
+    });
+    std::remove(path(kPrintout).c_str());
+    return printed;
   }
   bool is_shown(Window window) const {
     const std::vector<Window> shown = program_windows();
@@ -117,8 +130,8 @@ TEST_F(MenuBarScenario, StylesApplyToTheCurrentCellOfADocumentJustOpened) {
 }
 
 // File > New and Control+N make documents; Page Setup and Print run from
-// the menu, Control+P prints and Control+Q quits; nothing answers with an
-// error.
+// the menu, Control+N still makes one after them, Control+P prints and
+// Control+Q quits; nothing answers with an error.
 TEST_F(MenuBarScenario, NewPageSetupAndPrintRunFromTheMenusAndTheirKeys) {
   ASSERT_NE(start({}, ""), None) << child_.err;
   ASSERT_TRUE(choose_menu_item(MENU_FILE, "n"));
@@ -131,8 +144,14 @@ TEST_F(MenuBarScenario, NewPageSetupAndPrintRunFromTheMenusAndTheirKeys) {
       << "Control+N made no document";
   ASSERT_TRUE(choose_menu_item(MENU_FILE, "uc"));  // Page Setup > Printout Centred
   ASSERT_TRUE(choose_menu_item(MENU_FILE, "p"));
+  ASSERT_TRUE(await_printed()) << "the menu's Print printed nothing: " << child_.err;
+  // The accelerator still makes a document after printing.
+  const size_t after_print = program_windows().size();
+  key(XK_n, ControlMask);
+  ASSERT_TRUE(await([&] { return program_windows().size() > after_print; }))
+      << "Control+N after Page Setup and Print made no document";
   key(XK_p, ControlMask);
-  EXPECT_TRUE(await([&] { return file_exists(kPrintout); })) << "nothing printed: " << child_.err;
+  EXPECT_TRUE(await_printed()) << "nothing printed: " << child_.err;
   EXPECT_FALSE(await([&] { return window_named("msg_popup") != None; }, 2000))
       << "an error came: " << child_.err;
   // The menu bar's window may hold the focus after the menu choices: the

@@ -134,6 +134,19 @@ void relayout(MenuBarCache *cache) {
   }
 }
 
+// Whether the bar is narrower than its cascades in one row: the shell's
+// height is pinned to one row, and a shell follows only its child's
+// requests, so a bar shown again with more cascades than it was wide
+// (or narrowed by the window manager's late answer to an older request)
+// wraps its last cascades below the shell, out of reach.
+bool wraps() {
+  XtWidgetGeometry preferred{};
+  XtQueryGeometry(menu_bar_widget, nullptr, &preferred);
+  Dimension width = 0;
+  XtVaGetValues(menu_bar_widget, XmNwidth, &width, nullptr);
+  return (preferred.request_mode & CWWidth) && preferred.width > width;
+}
+
 }  // namespace
 
 Widget menu_bar_create(Widget application_shell) {
@@ -198,6 +211,7 @@ int build_menu_bar(MenuBar *model, int make_current) {
   }
   menu_entries_free(&described);
   menu_bar_show_shell();
+  if (wraps()) relayout(menu_current_cache);
   clear_change_bits(model);
   return 1;
 }

@@ -135,8 +135,10 @@ inline bool x_selection_window_ready() {
   if (!XtIsRealized(app_shell)) {
     XtVaSetValues(app_shell, XtNwidth, 1, XtNheight, 1, XtNmappedWhenManaged, False, nullptr);
     XtRealizeWidget(app_shell);
-    XtAddEventHandler(app_shell, NoEventMask, True, selection_event_handler, nullptr);
   }
+  // Also when the menu bar's cases realised the shell first (a handler
+  // added again is the one already there).
+  XtAddEventHandler(app_shell, NoEventMask, True, selection_event_handler, nullptr);
   return x_drain(kClientMs);
 }
 

@@ -14,6 +14,7 @@
 #include "shell/event_loop.h"
 #include "shell/menu_bar_motif.h"
 #include "shell/motif_box_impl.h"
+#include "shell/process_start.h"
 #include "shell/tests/event_fixture.h"
 #include "testsupport/x_session.h"
 
@@ -146,9 +147,14 @@ Widget test_menu_bar() {
     load_message_file(c_to_pstr(VORLA_BUILD_DATA_DIR "/msgs.dat", messages));
     // Widgets take the look's colormap, as start-up sets it.
     xdisplay.colormap = DefaultColormap(display, DefaultScreen(display));
-    Widget shell =
-        XtAppCreateShell("vorlaPro", "VorlaPro", applicationShellWidgetClass, display, nullptr, 0);
-    bar = menu_bar_create(shell);
+    // The bar goes into the one application shell, as start-up puts it:
+    // Motif puts a realised application shell on the toolkit's grab list,
+    // and input to the dialogs of later cases, made under the session's
+    // application shell, would be dropped as outside the grab were the
+    // bar's shell another. As start-up makes it, the shell grows with a
+    // wider bar.
+    XtVaSetValues(app_shell, XmNallowShellResize, True, nullptr);
+    bar = menu_bar_create(app_shell);
   }
   menu_bar_widget = bar;
   return bar;

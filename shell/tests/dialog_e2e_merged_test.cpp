@@ -70,6 +70,17 @@ void run_step(XtPointer, XtIntervalId *) {
   if (next_step < steps.size()) XtAppAddTimeOut(app_context, 50, run_step, nullptr);
 }
 
+// A dialog that the steps leave open (a key lost on its way) is closed
+// after this long, failing the case instead of holding it for ever.
+constexpr unsigned long kDialogBoundMs = 20000;
+bool dialog_given_up;
+
+void give_up_dialog(XtPointer, XtIntervalId *) {
+  if (modal_window == nullptr) return;
+  dialog_given_up = true;
+  close_window(modal_window, 0);
+}
+
 void send_key(Window window, KeySym keysym, unsigned state = 0) {
   Display *display = xdisplay.display;
   XEvent event = {};
@@ -144,8 +155,14 @@ class DialogEndToEnd : public DepsTest {
   // every step ran.
   bool run_dialog() {
     XtAppAddTimeOut(app_context, 100, run_step, nullptr);
+    dialog_given_up = false;
+    const XtIntervalId bound =
+        XtAppAddTimeOut(app_context, kDialogBoundMs, give_up_dialog, nullptr);
     EXPECT_EQ(run_script_text(kDialog), 1) << pending_error.pending_code;
-    return next_step == steps.size() && first_window_of_kind(WIN_SELECT_DIALOG) == nullptr;
+    if (!dialog_given_up) XtRemoveTimeOut(bound);
+    EXPECT_FALSE(dialog_given_up) << "the dialog was still open after its steps";
+    return !dialog_given_up && next_step == steps.size() &&
+           first_window_of_kind(WIN_SELECT_DIALOG) == nullptr;
   }
 };
 

@@ -84,6 +84,20 @@ bool viewable(Widget w) {
          attributes.map_state == IsViewable;
 }
 
+// Whether the widget lies wholly inside its shell's window: a cascade
+// wrapped below the shell's one row cannot be reached.
+bool within_shell(Widget w) {
+  Widget shell = w;
+  while (!XtIsShell(shell)) shell = XtParent(shell);
+  Dimension width = 0, height = 0, shell_width = 0, shell_height = 0;
+  XtVaGetValues(w, XmNwidth, &width, XmNheight, &height, nullptr);
+  XtVaGetValues(shell, XmNwidth, &shell_width, XmNheight, &shell_height, nullptr);
+  int x = 0, y = 0;
+  Window child = 0;
+  XTranslateCoordinates(XtDisplay(w), XtWindow(w), XtWindow(shell), 0, 0, &x, &y, &child);
+  return x >= 0 && y >= 0 && x + width <= shell_width && y + height <= shell_height;
+}
+
 // A real click in the middle of the widget, through the server.
 bool click(Widget w) {
   Dimension width = 0, height = 0;
@@ -155,6 +169,8 @@ TEST_F(MenuBarX, TheBarAScriptBuildsShowsFileAndHelpWithMnemonicsAndRunsItsItems
   for (Cardinal i = 0; i < count; i++)
     if (XtIsManaged(children[i])) shown.push_back(children[i]);
   EXPECT_EQ(shown, std::vector<Widget>{menu_bar_widget});
+  // However wide the bar shown before, the shell holds the whole of this one.
+  EXPECT_TRUE(within_shell(help));
   // Help's item shows the version through the message statement.
   Widget about = child_named(pane_of(help), "About Vorla Professional");
   ASSERT_NE(about, nullptr);
@@ -251,6 +267,7 @@ TEST_F(MenuBarX, CheckMarksFollowTheModelAndChangesAreAppliedInPlace) {
   // Switching to another bar and back reuses the cached widgets.
   MenuBar *standard = build_standard_bar();
   ASSERT_NE(standard, nullptr);
+  EXPECT_TRUE(within_shell(XtNameToWidget(menu_bar_widget, "Help")));
   EXPECT_FALSE(XtIsManaged(edit));
   EXPECT_TRUE(XtIsManaged(XtNameToWidget(menu_bar_widget, "File")));
   ASSERT_EQ(build_menu_bar(&test.bar, 1), 1);
