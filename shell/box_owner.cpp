@@ -2,6 +2,7 @@
 
 #include <Xm/Xm.h>
 
+#include "foundation/precondition.h"
 #include "shell/window_geometry.h"
 #include "shell/window_registry.h"
 
@@ -14,12 +15,12 @@ Widget box_owner_shell() {
 }
 
 void box_follow_owner(Widget box_shell) {
-  if (box_shell == nullptr) return;
+  PRECONDITION(box_shell != nullptr);
   XtVaSetValues(box_shell, XmNtransientFor, box_owner_shell(), nullptr);
 }
 
 void box_release_owner(Widget box_shell) {
-  if (box_shell == nullptr) return;
+  PRECONDITION(box_shell != nullptr);
   Widget none = nullptr;
   XtVaSetValues(box_shell, XmNtransientFor, none, nullptr);
 }

@@ -14,6 +14,7 @@
 Widget box_owner_shell();
 // Makes the (unmapped) dialog shell `box_shell` transient for
 // box_owner_shell, or for its own parent's shell when there is none.
+// `box_shell` is a live widget, here and in box_release_owner.
 void box_follow_owner(Widget box_shell);
 // Makes a box that is kept for later runs transient for its parent's
 // shell again once it is down, so that it never names a window that may

@@ -37,11 +37,13 @@ struct ClipOps {
 extern const ClipOps clip_held_ops;
 extern const ClipOps *clip_ops;
 
-// Puts `length` bytes of text (kind 1) on the clipboard and owns the
-// selections; 1, or 0 when it could not take them.
+// Puts `length` (0 or more) bytes of text (kind 1; `data` may be null
+// only when there are none) on the clipboard and owns the selections; 1,
+// or 0 when it could not take them.
 int clip_put(const char *data, int32_t length, int kind);
 // Puts the picture's element of `kind` (2 its bitmap as a pixmap, 3 and 4
-// its EPS text) on the clipboard; 1 or 0.
+// its EPS text; no other kind) on the clipboard; 1, or 0 when the picture
+// has no such element or the clipboard could not take it.
 int clip_put_picture(const PictRecord *picture, int kind);
 // The clipboard's text in a new block the caller frees (mem_free_and_null),
 // NUL-terminated, line ends turned into CR, its length in *length; null

@@ -8,6 +8,7 @@
 
 #include "foundation/chartables.h"
 #include "foundation/memory.h"
+#include "foundation/precondition.h"
 #include "graphics/img_record.h"
 #include "graphics/pict_record.h"
 #include "print/eps_read.h"
@@ -59,7 +60,7 @@ void held_release() {
 
 int held_put(const char *data, int32_t length, int kind) {
   clip_clear_held();
-  if (kind != CLIP_TEXT || length < 0 || (data == nullptr && length > 0)) return 0;
+  PRECONDITION(kind == CLIP_TEXT && length >= 0 && (data != nullptr || length == 0), 0);
   if (!held_take_ownership(kind)) return 0;
   if (!clip_hold_bytes(data, length, kind)) return 0;
   convert_text_charset(clip_held.bytes, clip_held.bytes, length, XLAT_KIND_TO_SYSTEM);
@@ -91,7 +92,7 @@ int put_eps(const PictRecord *picture, int kind) {
 
 int held_put_picture(const PictRecord *picture, int kind) {
   clip_clear_held();
-  if (picture == nullptr || kind < CLIP_PIXMAP || kind > CLIP_EPS_PREVIEW) return 0;
+  PRECONDITION(picture != nullptr && kind >= CLIP_PIXMAP && kind <= CLIP_EPS_PREVIEW, 0);
   if (!held_take_ownership(kind)) return 0;
   const int done = kind == CLIP_PIXMAP ? put_pixmap(picture) : put_eps(picture, kind);
   if (!done) clip_clear_held();

@@ -79,7 +79,7 @@ void set_cursor_kind(int kind);
 // Keeps the cursor kind a window shows while a short piece of work runs:
 // the push remembers it and asks for the busy cursor, the pop shows the
 // remembered kind again. Pushes nest; past the stack's depth they are
-// counted but remember nothing.
+// counted but remember nothing. Every pop follows its push.
 void cursor_push_busy(WindowRecord *window);
 void cursor_pop(WindowRecord *window);
 

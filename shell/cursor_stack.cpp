@@ -1,4 +1,5 @@
 // The cursor kinds pushed around short pieces of work.
+#include "foundation/precondition.h"
 #include "shell/cursor.h"
 
 namespace {
@@ -16,7 +17,7 @@ void cursor_push_busy(WindowRecord *) {
 }
 
 void cursor_pop(WindowRecord *) {
-  if (depth == 0) return;
+  PRECONDITION(depth > 0);
   depth--;
   if (depth < kDepth) set_cursor_kind(pushed[depth]);
 }

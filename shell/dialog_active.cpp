@@ -3,6 +3,7 @@
 // moving it without script events and with them (Tab and clicks).
 #include <cstdint>
 
+#include "foundation/precondition.h"
 #include "graphics/output_context.h"
 #include "graphics/port.h"
 #include "objects/control.h"
@@ -30,8 +31,7 @@ struct DrawScope {
 };
 
 bool list_usable(const WindowRecord *window) {
-  return window != nullptr && window->controls.first != nullptr &&
-         (window->flags2 & WIN2_CONTROLS_ACTIVE) != 0;
+  return window->controls.first != nullptr && (window->flags2 & WIN2_CONTROLS_ACTIVE) != 0;
 }
 
 bool is_dialog(const WindowRecord *window) {
@@ -101,6 +101,7 @@ int fire_focus_event(WindowRecord *window, int code, ControlRecord *control) {
 }  // namespace
 
 void dialog_set_active(WindowRecord *window, ControlRecord *from, ControlRecord *to) {
+  PRECONDITION(window != nullptr);
   if (!list_usable(window)) return;
   DrawScope scope(window);
   ControlList *list = &window->controls;
@@ -144,6 +145,7 @@ void dialog_set_active(WindowRecord *window, ControlRecord *from, ControlRecord 
 
 void dialog_move_active(WindowRecord *window, ControlRecord *from, ControlRecord *to,
                         int direction) {
+  PRECONDITION(window != nullptr);
   if (!list_usable(window)) return;
   DrawScope scope(window);
   ControlList *list = &window->controls;

@@ -5,6 +5,7 @@
 #include "data/messages.h"
 #include "foundation/errors.h"
 #include "foundation/memory.h"
+#include "foundation/precondition.h"
 #include "objects/control_list.h"
 #include "script/debugger_windows.h"
 #include "script/script_events.h"
@@ -43,7 +44,7 @@ void delete_all_controls(WindowRecord *w) {
 }  // namespace
 
 void close_window(WindowRecord *window, int ask) {
-  if (window == nullptr) return;
+  PRECONDITION(window != nullptr);
   bool realised = (window->flags & WIN_REALIZED) != 0;
   if (realised && dialog_debugger_stopped()) {
     report_error(ERR_CLOSE_LOCKED);

@@ -2,6 +2,7 @@
 // by item number and neighbour, and the nodes they address.
 #include "shell/dialog_controls.h"
 
+#include "foundation/precondition.h"
 #include "shell/window_registry.h"
 
 ControlNode *win_find_control(WindowRecord *window, ControlNode *node, int number, int direction) {
@@ -29,7 +30,8 @@ ControlNode *win_focused_control(WindowRecord *window) {
 }
 
 ControlNode *win_next_enabled_control(ControlNode *node) {
-  if (node == nullptr || (node->flags & NODE_EVENT_MARK) != 0) return nullptr;
+  PRECONDITION(node != nullptr, nullptr);
+  if ((node->flags & NODE_EVENT_MARK) != 0) return nullptr;
   ControlNode *n = node->next;
   while (n != nullptr && (n->flags & NODE_SELECTED) == 0) n = n->next;
   return n;

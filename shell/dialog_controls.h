@@ -19,9 +19,12 @@ ControlNode *win_find_control(WindowRecord *window, ControlNode *node, int numbe
 // The first addressed node (the event node when it carries the event
 // mark, else the first selected node), and the one after it.
 ControlNode *win_focused_control(WindowRecord *window);
+// The selected node after `node` (a node of the list, never null); null
+// at the end or when `node` carries the event mark.
 ControlNode *win_next_enabled_control(ControlNode *node);
 
-// Focus and the active control.
+// Focus and the active control. `window` is a live window, never null;
+// the active control stays while the window's controls take no input.
 
 void dialog_pick_focus(WindowRecord *window);
 void dialog_set_active(WindowRecord *window, ControlRecord *from, ControlRecord *to);

@@ -2,6 +2,7 @@
 // current-window changes and the focus marks.
 #include "shell/dialog_handlers.h"
 
+#include "foundation/precondition.h"
 #include "objects/control.h"
 #include "objects/control_ops.h"
 #include "objects/text_layout.h"
@@ -116,7 +117,7 @@ void dlg_registered(WindowRecord *window) {
 }
 
 void dlg_current_change(WindowRecord *window, int on) {
-  if (window == nullptr) return;
+  PRECONDITION(window != nullptr);
   win_clear_marks();
   if (on != 0) window->flags2 |= WIN2_MARKED;
 }

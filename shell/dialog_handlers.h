@@ -23,7 +23,8 @@ int dialog_fire_event(int kind, WindowRecord *window, ControlRecord *control,
 // Simulates a click at the point (primary: button 1); non-zero when the
 // release was accepted or the window went away.
 int dialog_click_point(WindowRecord *window, const int32_t point[2], int primary, int flags);
-// Clicks a control at its centre (a check-box group at its current item).
+// Clicks a control (never null) at its centre (a check-box group at its
+// current item); 0 when it is not in the window's list.
 int dialog_press_button(WindowRecord *window, ControlRecord *control);
 // Brings every number field's value back into its range.
 void dialog_clamp_number_fields(WindowRecord *window);
@@ -48,6 +49,8 @@ void dlg_mouse_release(WindowRecord *window, int v, int h, int flags);
 void dlg_idle(WindowRecord *window);
 void debugger_idle(WindowRecord *window);
 void dlg_registered(WindowRecord *window);
+// The activate slot: `window` (never null) gains (on 1) or loses the
+// mark of the current window.
 void dlg_current_change(WindowRecord *window, int on);
 void dlg_redraw_focus(WindowRecord *window, int on);
 

@@ -2,6 +2,7 @@
 // the handlers share.
 #include <cstring>
 
+#include "foundation/precondition.h"
 #include "objects/control.h"
 #include "objects/control_ops.h"
 #include "script/script_events.h"
@@ -113,7 +114,8 @@ int dialog_click_point(WindowRecord *window, const int32_t point[2], int primary
 
 int dialog_press_button(WindowRecord *window, ControlRecord *control) {
   int32_t rect[4];
-  if (control == nullptr || !ctl_node_rect(window, control, rect)) return 0;
+  PRECONDITION(control != nullptr, 0);
+  if (!ctl_node_rect(window, control, rect)) return 0;
   if (control->type == CONTROL_CHECK_GROUP) {
     ctl_set_bounds(control, rect[0], rect[1], rect[2], rect[3]);
     ctl_layout_button_items(control);

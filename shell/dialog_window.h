@@ -90,7 +90,8 @@ void dialog_set_rect(WindowRecord *window, const int32_t rect[4]);
 // Opens a defined window; 1 on success (0: the window is closed). A modal
 // dialog returns when it has been closed.
 int open_window(WindowRecord *window);
-// Closes a window (a defined or an open one) and frees what it owns.
+// Closes a window (a defined or an open one, never null) and frees what it
+// owns.
 void close_window(WindowRecord *window, int ask);
 void close_all_dialogs();
 void dialogs_invalidate_all();

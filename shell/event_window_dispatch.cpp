@@ -1,6 +1,7 @@
 #include "shell/event_window_dispatch.h"
 
 #include "foundation/messages.h"
+#include "foundation/precondition.h"
 #include "graphics/port.h"
 #include "script/recorder.h"
 #include "shell/caret.h"
@@ -87,7 +88,8 @@ void raise_on_input(WindowRecord *window) {
 
 void window_event_handler(Widget, XtPointer client, XEvent *event, Boolean *) {
   auto *window = static_cast<WindowRecord *>(client);
-  if (window == nullptr || window->shell.widget == nullptr) return;
+  PRECONDITION(window != nullptr);
+  if (window->shell.widget == nullptr) return;
   if (refused_by_modal(event)) return;
   switch (event->type) {
     case KeyPress:

@@ -29,8 +29,8 @@ extern int focus_delay_ms;
 extern bool explicit_focus;
 extern bool pc_window_manager;
 
-// The Xt event handler; `client` is the WindowRecord. Does nothing for a
-// null record or one without a widget.
+// The Xt event handler; `client` is the WindowRecord it was added with,
+// never null. Does nothing for a record whose widget is gone.
 void window_event_handler(Widget widget, XtPointer client, XEvent *event,
                           Boolean *continue_dispatch);
 

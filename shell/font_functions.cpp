@@ -12,6 +12,7 @@
 #include "formula/bytecode.h"
 #include "formula/value_stack.h"
 #include "foundation/memory.h"
+#include "foundation/precondition.h"
 #include "graphics/device.h"
 #include "graphics/port.h"
 #include "graphics/screen_font.h"
@@ -49,15 +50,16 @@ struct SavedFont {
   uint8_t rendering[4] = {0, 0, 0, 0};
 };
 
+// Both take the port measure has found; it is never null.
 void save_font(const Port *port, SavedFont *saved) {
-  if (port == nullptr) return;
+  PRECONDITION(port != nullptr);
   if (port->font_name != nullptr) pstr_copy_n(saved->name, port->font_name, PSTR_MAX_LEN);
   saved->request = {port->text_color, port->font_size, 0, port->font_style, saved->name};
   std::memcpy(saved->rendering, port->text_attributes, sizeof saved->rendering);
 }
 
 void restore_font(Port *port, const SavedFont &saved) {
-  if (port == nullptr) return;
+  PRECONDITION(port != nullptr);
   std::memcpy(port->text_attributes, saved.rendering, sizeof saved.rendering);
   if (saved.name[0] > 0 && dev_ops->set_font != nullptr) dev_ops->set_font(&saved.request);
 }

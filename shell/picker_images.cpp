@@ -9,6 +9,7 @@
 
 #include "docfile/ui_default_values.h"
 #include "foundation/format_text.h"
+#include "foundation/precondition.h"
 #include "graphics/colour_alloc.h"
 #include "graphics/pattern_bitmaps.h"
 #include "graphics/port.h"
@@ -114,7 +115,7 @@ Pixmap draw_width(GC gc, const XFontStruct *font, const PopupWidth &width, int i
 }  // namespace
 
 uint32_t picker_colour_rgb(int index) {
-  if (index < 0 || index >= PICKER_COLOUR_COUNT || PALETTE_NAMED[index] < 0) return 0;
+  PRECONDITION(index >= 0 && index < PICKER_COLOUR_COUNT && PALETTE_NAMED[index] >= 0, 0);
   return color_spec_rgb(ui_named_colors[PALETTE_NAMED[index]]);
 }
 
@@ -154,7 +155,8 @@ bool make_colour_images(uint32_t current) {
 }
 
 Pixmap *make_line_width_images(const PopupWidth *widths, int count) {
-  if (count <= 0 || xdisplay.display == nullptr) return nullptr;
+  PRECONDITION(count > 0, nullptr);
+  if (xdisplay.display == nullptr) return nullptr;
   auto *images = new (std::nothrow) Pixmap[count]();
   if (images == nullptr) return nullptr;
   XGCValues values;

@@ -37,12 +37,13 @@ bool make_marker_images();
 // `current` (24-bit RGB) in the centre image, which also shows the eight
 // as rings.
 bool make_colour_images(uint32_t current);
-// The 24-bit RGB of palette index `index` (0..8 but 4, which is the
-// current colour's).
+// The 24-bit RGB of palette index `index`, which is 0..8 but 4 (the
+// current colour's, which has no RGB of its own).
 uint32_t picker_colour_rgb(int index);
 // One image per width, all of one size, showing the width in points and a
 // line of its pixels; a heap array the caller frees with
-// free_line_width_images. Null when the widths are none or memory runs out.
+// free_line_width_images. `count` is 1 or more. Null without a display or
+// when memory runs out.
 Pixmap *make_line_width_images(const PopupWidth *widths, int count);
 void free_line_width_images(Pixmap *images, int count);
 

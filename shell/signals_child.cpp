@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <csignal>
 
+#include "foundation/precondition.h"
+
 namespace {
 
 constexpr int kMaxChildren = 64;
@@ -41,7 +43,7 @@ void child_signals_install() {
 }
 
 bool child_watch_add(pid_t pid) {
-  if (pid <= 0) return false;
+  PRECONDITION(pid > 0, false);
   for (auto &slot : children) {
     pid_t free_slot = 0;
     if (!slot.compare_exchange_strong(free_slot, pid)) continue;

@@ -9,8 +9,9 @@
 
 // Installs the SIGCHLD handler (stopped children do not signal).
 void child_signals_install();
-// Hands a started child over to the reaper. False when the table is full
-// (the child is then left for the exit of the program to collect).
+// Hands a started child (`pid` above 0) over to the reaper. False when the
+// table is full (the child is then left for the exit of the program to
+// collect).
 bool child_watch_add(pid_t pid);
 // The children handed over that have not been reaped yet.
 int child_watch_count();

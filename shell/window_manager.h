@@ -36,7 +36,8 @@ void desktop_rect_init(const int32_t bar[4]);
 // The same with the geometry text given (null or empty: none).
 void desktop_rect_from_bar(const int32_t bar[4], const char *geometry);
 
-// Changes the state (0 restore, 1 maximise, 2 iconify): default slot 5.
+// Changes the state (0 restore, 1 maximise, 2 iconify) of a live window:
+// default slot 5. A modal dialog keeps its state.
 void win_set_state(WindowRecord *window, int mode);
 // Stores a given name and directory (copies) and shows the title: the
 // full path while titles show paths, else the name. Default slot 16.

@@ -2,6 +2,7 @@
 // them; the toolkit's bars show them through its hooks.
 #include "shell/window_scrollbars.h"
 
+#include "foundation/precondition.h"
 #include "shell/window_registry.h"
 #include "shell/window_toolkit_hooks.h"
 
@@ -50,7 +51,8 @@ void set_value(WindowRecord *window, bool vertical, int value) {
 }  // namespace
 
 void win_set_scroll_fraction(int kind, ScrollFraction rule) {
-  if (kind >= 0 && kind < kKinds) fraction_rules[kind] = rule;
+  PRECONDITION(kind >= 0 && kind < kKinds);
+  fraction_rules[kind] = rule;
 }
 
 void win_compute_scroll_ranges(WindowRecord *window) {

@@ -9,7 +9,8 @@ struct WindowRecord;
 
 // The visible fraction (0..1) a window kind's bar shows, for the kinds
 // whose rule lives with their contents; `leave` set: the bar is left as
-// it is. Null (or a kind not given): a fixed 20-pixel slider.
+// it is. Null (or a kind not given): a fixed 20-pixel slider. `kind` is
+// one of the window kinds.
 using ScrollFraction = double (*)(WindowRecord *window, bool vertical, bool *leave);
 void win_set_scroll_fraction(int kind, ScrollFraction rule);
 

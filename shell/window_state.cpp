@@ -1,6 +1,7 @@
 // Window state as the window manager keeps it: restore, maximise (the
 // desktop filled, the earlier geometry saved) and iconify, with the
 // manager's answer awaited through the toolkit's hooks.
+#include "foundation/precondition.h"
 #include "graphics/device.h"
 #include "graphics/port.h"
 #include "shell/window_manager.h"
@@ -69,7 +70,8 @@ bool iconify(WindowRecord *window) {
 }  // namespace
 
 void win_set_state(WindowRecord *window, int mode) {
-  if (window == nullptr || window->window_type == WINDOW_TYPE_MODAL) return;
+  PRECONDITION(window != nullptr);
+  if (window->window_type == WINDOW_TYPE_MODAL) return;
   const bool document =
       window->window_type == WINDOW_TYPE_MAIN || window->window_type == WINDOW_TYPE_PALETTE;
   if (mode == 1 && !document) return;

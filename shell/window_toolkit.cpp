@@ -6,6 +6,7 @@
 #include <Xm/MwmUtil.h>
 #include <Xm/Xm.h>
 
+#include "foundation/precondition.h"
 #include "graphics/xdisplay.h"
 #include "shell/event_loop.h"
 #include "shell/event_window_dispatch.h"
@@ -111,15 +112,14 @@ Display *xdisplay_ready() { return app_context != nullptr ? xdisplay.display : n
 
 void win_args_reset() { shared_count = 0; }
 void win_args_add(const char *name, XtArgVal value) {
-  if (shared_count >= SHELL_ARG_ROOM) return;
+  PRECONDITION(shared_count < SHELL_ARG_ROOM);
   shared_args[shared_count].name = const_cast<String>(name);
   shared_args[shared_count].value = value;
   shared_count++;
 }
 void win_args_add_look() {
-  if (shared_count + LOOK_ARG_COUNT <= SHELL_ARG_ROOM)
-    shared_count =
-        static_cast<Cardinal>(add_look_args(shared_args, static_cast<int>(shared_count)));
+  PRECONDITION(shared_count + LOOK_ARG_COUNT <= SHELL_ARG_ROOM);
+  shared_count = static_cast<Cardinal>(add_look_args(shared_args, static_cast<int>(shared_count)));
 }
 Arg *win_args() { return shared_args; }
 Cardinal win_arg_count() { return shared_count; }

@@ -12,7 +12,8 @@ struct WindowRecord;
 // The display when the toolkit has started on one, else null.
 Display *xdisplay_ready();
 
-// The shared argument list: emptied, appended to, read.
+// The shared argument list: emptied, appended to, read. It has room for
+// every argument one shell takes; appending past it is a caller's bug.
 void win_args_reset();
 void win_args_add(const char *name, XtArgVal value);
 // Appends the look arguments.

@@ -129,4 +129,22 @@ TEST_F(CursorTest, OtherNegativeKindsAreShownButNotRemembered) {
   EXPECT_EQ(current_cursor_kind, CURSOR_TEXT);
 }
 
+TEST_F(CursorTest, EachPopShowsTheKindItsPushFound) {
+  set_cursor_kind(CURSOR_TEXT);
+  cursor_push_busy(nullptr);
+  EXPECT_EQ(current_cursor_kind, CURSOR_BUSY);
+  // Deeper than the stack: the pushes past it are counted, not kept.
+  for (int i = 0; i < 10; i++) cursor_push_busy(nullptr);
+  for (int i = 0; i < 10; i++) cursor_pop(nullptr);
+  EXPECT_EQ(current_cursor_kind, CURSOR_BUSY);
+  cursor_pop(nullptr);
+  EXPECT_EQ(current_cursor_kind, CURSOR_TEXT);
+}
+
+// A pop without its push is a caller's bug: the test build stops there.
+TEST_F(CursorTest, APopWithoutItsPushStops) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_DEATH(cursor_pop(nullptr), "precondition failed: depth > 0");
+}
+
 }  // namespace
