@@ -14,6 +14,7 @@
 #include "foundation/chartables.h"
 #include "foundation/memory.h"
 #include "foundation/messages.h"
+#include "foundation/precondition.h"
 #include "script/arg_attributes.h"
 #include "script/format_table.h"
 #include "sheet/formula_table.h"
@@ -287,7 +288,7 @@ int compact_reserve_marks(CompactState *state, uint32_t count) {
 
 int doc_compact_tables(int version) {
   WorksheetDocument *document = current_document;
-  if (document == nullptr) return 0;
+  PRECONDITION(document != nullptr, 0);
   CompactState state = {};
   state.document = document;
   state.version = version;

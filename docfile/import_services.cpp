@@ -5,6 +5,7 @@
 #include "foundation/chartables.h"
 #include "foundation/errors.h"
 #include "foundation/memory.h"
+#include "foundation/precondition.h"
 #include "foundation/text_encoding.h"
 #include "foundation/text_reader.h"
 #include "sheet/cell_storage.h"
@@ -111,7 +112,8 @@ int import_line_converted(char **line) { return next_line_in_encoding(line, true
 
 int import_set_extents(const int32_t *values, int last, int columns) {
   WorksheetDocument *d = current_document;
-  if (d == nullptr || last < 0 || last >= SHEET_LAST_INDEX) return 0;
+  PRECONDITION(d != nullptr, 0);
+  if (last < 0 || last >= SHEET_LAST_INDEX) return 0;
   SizeRun *&list = columns ? d->column_widths : d->row_heights;
   int16_t &count = columns ? d->column_width_count : d->row_height_count;
   if (list == nullptr || count < 1) return 0;

@@ -29,12 +29,12 @@ int import_lines_status();
 int import_line_plain(char **line);
 int import_line_converted(char **line);
 
-// Rebuilds the current document's column-width (`columns` non-zero) or
-// row-height list from values[0..last]: the old first run kept, one run
-// per stretch of equal values, then (32767, the default size) unless the
-// last stretch has the size of the old second run, which then reaches to
-// 32767. Saves the current sheet's settings. 1, or 0 (error 21) with the
-// old list kept.
+// Rebuilds the current document's (there must be one) column-width
+// (`columns` non-zero) or row-height list from values[0..last]: the old
+// first run kept, one run per stretch of equal values, then (32767, the
+// default size) unless the last stretch has the size of the old second run,
+// which then reaches to 32767. Saves the current sheet's settings. 1, or 0
+// (error 21) with the old list kept.
 int import_set_extents(const int32_t *values, int last, int columns);
 
 #endif

@@ -100,9 +100,10 @@ int count_object_formula_uses(WorksheetDocument *document, DrawObject *list, int
 int check_object_formula_uses(WorksheetDocument *document, DrawObject *list, int sheet);
 
 // Runs after reading a version 1 or 2 file, or any file in recovery
-// mode: recounts every table use, repairs dangling references, frees
-// what nothing uses (docfile/compact_tables.cpp). 1, or 0 when memory
-// runs out or the user stops at a notice.
+// mode, on the current document (which must exist): recounts every
+// table use, repairs dangling references, frees what nothing uses
+// (docfile/compact_tables.cpp). 1, or 0 when memory runs out or the user
+// stops at a notice.
 int doc_compact_tables(int version);
 
 #endif

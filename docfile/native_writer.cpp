@@ -15,6 +15,7 @@
 #include "foundation/filesys.h"
 #include "foundation/format_text.h"
 #include "foundation/messages.h"
+#include "foundation/precondition.h"
 #include "script/script_file.h"
 #include "script/script_window.h"
 #include "sheet/current_cell.h"
@@ -271,7 +272,7 @@ int write_to_stream(WindowRecord *window, WorksheetDocument *document, int versi
 
 int write_native_records(WindowRecord *window, int version) {
   WorksheetDocument *document = window != nullptr ? win_document(window) : current_document;
-  if (document == nullptr) return 0;
+  PRECONDITION(document != nullptr, 0);
   CurrentCellGuard saved_cell;
   current_document = document;
   return write_document(window, document, true, version);
@@ -279,7 +280,7 @@ int write_native_records(WindowRecord *window, int version) {
 
 int write_native_document(WindowRecord *window, int version) {
   WorksheetDocument *document = window != nullptr ? win_document(window) : current_document;
-  if (document == nullptr) return 0;
+  PRECONDITION(document != nullptr, 0);
   if (version == NATIVE_OWN_VERSION) {
     version = document->file_version >= NATIVE_V10 ? document->file_version : int{NATIVE_V10};
   } else if (script_window_unsaved(document)) {

@@ -20,13 +20,13 @@ constexpr int NATIVE_OWN_VERSION = 0x7fff;
 constexpr int NATIVE_SAVE_BLOCKED = -99;
 
 // Saves the window's document (the current document when `window` is
-// null: batch runs) to its stream as `version` (2, 3, 10 or
+// null: batch runs; either must exist) to its stream as `version` (2, 3, 10 or
 // NATIVE_OWN_VERSION) through a safe save: a failure keeps the old file.
 // 1 on success, 0 on failure (reported), NATIVE_SAVE_BLOCKED (error 1195: a script
 // window holds text its script lacks).
 int write_native_document(WindowRecord *window, int version);
 // Writes every record and the end record into the writer's buffer
-// (write_native_document flushes it). 1 or 0.
+// (write_native_document flushes it); the document as there. 1 or 0.
 int write_native_records(WindowRecord *window, int version);
 
 // Record writers (docfile/native_records*.cpp), one per record type or

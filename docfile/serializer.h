@@ -175,8 +175,8 @@ struct RecBinding {
 
 // Templates
 
-// The template of `key` from the table (its pairs and the closing 0), or
-// null for an unknown key.
+// The template of `key` (never null) from the table (its pairs and the
+// closing 0), or null for an unknown key.
 const uint8_t *rec_template(const char *key);
 // Every key of the table, in table order, ended by null.
 extern const char *const rec_template_keys[];

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "docfile/serializer.h"
+#include "foundation/precondition.h"
 
 namespace {
 
@@ -297,7 +298,7 @@ const uint8_t *rec_template(const char *key) {
     const uint8_t *pairs;
   } rows[] = {TEMPLATE_ROWS};
 #undef X
-  if (key == nullptr) return nullptr;
+  PRECONDITION(key != nullptr, nullptr);
   for (const auto &row : rows) {
     if (std::strcmp(row.key, key) == 0) return row.pairs;
   }

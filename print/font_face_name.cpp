@@ -3,6 +3,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "foundation/precondition.h"
 #include "print/printer_descriptions.h"
 #include "print/printer_list.h"
 
@@ -56,8 +57,9 @@ const LenString *printer_font_lookup(const LenString *name) {
 }
 
 const LenString *printer_font_name(int index) {
+  PRECONDITION(index >= 0, nullptr);
   LenString *const *faces = current_faces();
-  if (faces == nullptr || index < 0) return nullptr;
+  if (faces == nullptr) return nullptr;
   for (; *faces != nullptr && index > 0; index--) faces++;
   return *faces;
 }

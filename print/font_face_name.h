@@ -13,8 +13,8 @@
 void printer_font_face_name(LenString *name, int style);
 // The current printer's face equal to `name` (case ignored), or null.
 const LenString *printer_font_lookup(const LenString *name);
-// The current printer's font name `index` (from 0; a final "*" marks a
-// prefix), or null past the last.
+// The current printer's font name `index` (from 0, never negative; a
+// final "*" marks a prefix), or null past the last.
 const LenString *printer_font_name(int index);
 
 #endif

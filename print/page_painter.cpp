@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "charts/chart_glue.h"
+#include "foundation/precondition.h"
 #include "graphics/device.h"
 #include "graphics/port.h"
 #include "graphics/units.h"
@@ -267,7 +268,7 @@ void leave(WorksheetDocument *document, const Saved &saved) {
 int print_page_painter(WindowRecord *window, int32_t *page) {
   PrintState &s = print_state;
   WorksheetDocument *document = window != nullptr ? win_document(window) : nullptr;
-  if (document == nullptr || sheetwin_tail(window) == nullptr) return 0;
+  PRECONDITION(document != nullptr && sheetwin_tail(window) != nullptr, 0);
   if (*page == -1) {
     s.printed_sheet = document->current_sheet;
     s.next_sheet = -1;
@@ -287,7 +288,7 @@ int print_page_painter(WindowRecord *window, int32_t *page) {
 
 void print_layout_pass(WindowRecord *window) {
   WorksheetDocument *document = window != nullptr ? win_document(window) : nullptr;
-  if (document == nullptr) return;
+  PRECONDITION(document != nullptr);
   printer_apply_settings(window, print_state.printable, &document->print_config, 1);
   print_state.drawing = 0;
   int32_t page = 1;

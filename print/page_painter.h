@@ -31,12 +31,14 @@ struct PrintState {
 
 extern PrintState print_state;
 
-// Positions `window` on page *page (and draws it unless drawing is off).
+// Positions `window` (a page window on a document: page_window_new) on
+// page *page (and draws it unless drawing is off).
 // 1 when the page exists, 0 when the sheet has nothing more to print. A
 // page of -1 only sets up the every-sheet state; below 1 is taken as 1
 // with the window not positioned.
 int print_page_painter(WindowRecord *window, int32_t *page);
-// Positions page 1 with drawing off, after taking the printer settings.
+// Positions page 1 of the page window with drawing off, after taking the
+// printer settings.
 void print_layout_pass(WindowRecord *window);
 // Makes a page hold only whole rows (columns) of the axis's scrolling
 // part: a last one that runs past the axis end is dropped unless it is

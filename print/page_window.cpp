@@ -6,6 +6,7 @@
 
 #include "foundation/errors.h"
 #include "foundation/memory.h"
+#include "foundation/precondition.h"
 #include "graphics/device.h"
 #include "graphics/output_context.h"
 #include "graphics/port.h"
@@ -97,8 +98,8 @@ void page_window_set_resolution(WindowRecord *window, int32_t resolution_x, int3
 int page_window_show_sheet(WindowRecord *window, int sheet) {
   WorksheetDocument *document = win_document(window);
   WorksheetWindowTail *tail = sheetwin_tail(window);
-  if (document == nullptr || tail == nullptr || sheet_record_of(document, sheet) == nullptr)
-    return 0;
+  PRECONDITION(document != nullptr && tail != nullptr, 0);
+  if (sheet_record_of(document, sheet) == nullptr) return 0;
   if (document->current_sheet != sheet) {
     doc_save_sheet_settings(document, sheet_position(document, document->current_sheet));
     document->current_sheet = static_cast<int16_t>(sheet);

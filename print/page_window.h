@@ -23,7 +23,8 @@ void page_window_free(WindowRecord *window);
 void page_window_set_resolution(WindowRecord *window, int32_t resolution_x, int32_t resolution_y,
                                 int zoom);
 // Makes sheet id `sheet` the document's current sheet (settings saved and
-// loaded) and the one the window shows. 0 for a sheet that does not live.
+// loaded) and the one the window shows; `window` is a page or worksheet
+// window on a document. 0 for a sheet that does not live.
 int page_window_show_sheet(WindowRecord *window, int sheet);
 // The print range of the document's current sheet: its print area with
 // open ends replaced by the last used row and column (objects included),

@@ -53,7 +53,8 @@ int page_setup_init_printer(PageSetup *setup);
 // setup keeps its own copy of the record.
 void print_config_take_page_setup(PrintConfig *config, PageSetup *setup);
 // The configuration's printer, paper, orientation and resolution into the
-// setup, with its own copy of the record. 0 when memory is short.
+// setup (both given), with its own copy of the record. 0 when memory is
+// short.
 int page_setup_take_printer(const PrintConfig *config, PageSetup *setup);
 // Gives the setup its own copy of the configuration's record, kind and
 // size. 0 when memory is short (the setup keeps its own).

@@ -2,6 +2,7 @@
 // and the page painter.
 #include <algorithm>
 
+#include "foundation/precondition.h"
 #include "print/page_painter.h"
 #include "print/page_window.h"
 #include "print/print_config.h"
@@ -103,7 +104,7 @@ void restore(WorksheetDocument *document, WindowRecord *window, const DocumentSa
 }  // namespace
 
 int16_t print_document(WorksheetDocument *document, int kind) {
-  if (document == nullptr) return 0;
+  PRECONDITION(document != nullptr, 0);
   doc_save_sheet_settings(document, sheet_position(document, document->current_sheet));
   const bool default_setup = page_setup_is_default(document->page_setups) != 0;
   const DocumentSaved saved{document->view.view_flags, document->view.zoom,

@@ -9,6 +9,7 @@
 #include "foundation/format_text.h"
 #include "foundation/memory.h"
 #include "foundation/messages.h"
+#include "foundation/precondition.h"
 #include "print/print_config.h"
 #include "print/printer_descriptions.h"
 #include "print/printer_list.h"
@@ -203,7 +204,7 @@ void print_config_take_page_setup(PrintConfig *config, PageSetup *setup) {
 }
 
 int page_setup_take_printer(const PrintConfig *config, PageSetup *setup) {
-  if (config == nullptr || setup == nullptr) return 0;
+  PRECONDITION(config != nullptr && setup != nullptr, 0);
   PrinterRecord *record = print_config_record(config);
   if (record != nullptr) {
     printer_select_by_name(record->name);

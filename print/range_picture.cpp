@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "foundation/memory.h"
+#include "foundation/precondition.h"
 #include "graphics/device.h"
 #include "graphics/device_context.h"
 #include "graphics/pict_record.h"
@@ -122,7 +123,7 @@ bool size_page(WindowRecord *window, const int16_t rows[2], const int16_t column
 int16_t render_range_picture(const int16_t rows[2], const int16_t columns[2],
                              WorksheetDocument *document, const int16_t sheets[2],
                              const uint8_t fractions[4], PictRecord **picture, int picture_kind) {
-  if (picture == nullptr) return FAILED;
+  PRECONDITION(picture != nullptr, FAILED);
   *picture = nullptr;
   if (document == nullptr || !valid_pair(rows, SHEET_LAST_ROW) ||
       !valid_pair(columns, SHEET_LAST_COLUMN))

@@ -19,17 +19,18 @@ enum : int {
   PRINT_KIND_PAGINATE = 999,  // page geometry for the page-break display
 };
 
-// Prints, previews or paginates `document` by print kind `kind`; any
-// other kind paginates and repaints the document's windows. 1 done, 0
-// when the print configuration could not be prepared or no page window
-// could be made.
+// Prints, previews or paginates `document` (a live document, never null) by
+// print kind `kind`; any other kind paginates and repaints the document's
+// windows. 1 done, 0 when the print configuration could not be prepared or
+// no page window could be made.
 int16_t print_document(WorksheetDocument *document, int kind);
 // Renders rows x columns of the first of `sheets` (-1: the current sheet),
 // cut at the fraction bytes of its edges (top, left, bottom, right), as a
-// picture of `picture_kind` (0 or 9 image, 3 or
-// 11 EPS, 4 or 12 EPS with preview). On 0 (rendered) *picture is a new
-// record the caller owns (pict_free, then mem_free_and_null); 1 too large
-// (over 32766 pixels or twips either way), 2 failed.
+// picture of `picture_kind` (0 or 9 image, 3 or 11 EPS, 4 or 12 EPS with
+// preview) into the caller's slot `picture` (never null). On 0 (rendered)
+// *picture is a new record the caller owns (pict_free, then
+// mem_free_and_null); 1 too large (over 32766 pixels or twips either
+// way), 2 failed.
 int16_t render_range_picture(const int16_t rows[2], const int16_t columns[2],
                              WorksheetDocument *document, const int16_t sheets[2],
                              const uint8_t fractions[4], PictRecord **picture, int picture_kind);

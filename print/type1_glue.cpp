@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "foundation/memory.h"
+#include "foundation/precondition.h"
 #include "graphics/afm.h"
 
 namespace {
@@ -156,8 +157,9 @@ void t1glue_close_font(OutlineFontRecord *record) {
 }
 
 const char *t1glue_encoding_name(int code) {
+  PRECONDITION(code >= 0 && code <= 255, type1_notdef);
   const char **encoding = type1_font_encoding();
-  if (encoding == nullptr || code < 0 || code > 255) return type1_notdef;
+  if (encoding == nullptr) return type1_notdef;
   return encoding[code];
 }
 

@@ -13,6 +13,8 @@ struct OutlineFontRecord;
 // Engine operations on outline font records.
 int t1glue_open_font_file(OutlineFontRecord *record);
 void t1glue_close_font(OutlineFontRecord *record);
+// The current font's glyph name for character `code` (0 to 255);
+// ".notdef" without a font.
 const char *t1glue_encoding_name(int code);
 int t1glue_set_transform(int mode, const double matrix[6], OutlineFontRecord *record);
 // The glyph under construction when it has segments (the glue keeps it

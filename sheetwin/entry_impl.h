@@ -25,7 +25,8 @@ enum : uint16_t {
 SheetEntryPart *entry_part(WindowRecord *window);
 // Whether the window is still open (a script may have closed it).
 bool entry_window_alive(const WindowRecord *window);
-// The style bits of the cell's format entry (0 for a style out of range).
+// The style bits of the cell's format entry (0 for a style out of range);
+// `document` is never null.
 uint16_t entry_cell_style_bits(const WorksheetDocument *document, int sheet, int row, int column);
 
 // The rectangle the active text control lies in (the edit line's place,

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "foundation/memory.h"
+#include "foundation/precondition.h"
 #include "graphics/port.h"
 #include "objects/control.h"
 #include "objects/control_ops.h"
@@ -36,7 +37,8 @@ bool entry_in_progress(WindowRecord *window) {
 bool entry_window_alive(const WindowRecord *window) { return is_window_of_type(window, -1); }
 
 uint16_t entry_cell_style_bits(const WorksheetDocument *document, int sheet, int row, int column) {
-  if (document == nullptr || document->formats == nullptr) return 0;
+  PRECONDITION(document != nullptr, 0);
+  if (document->formats == nullptr) return 0;
   cell_lookup(document, sheet, row, column);
   const uint16_t style = cell_lookup_state.image.style;
   return style < document->format_count ? document->formats[style].style_bits : 0;

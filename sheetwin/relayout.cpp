@@ -1,5 +1,6 @@
 #include "sheetwin/relayout.h"
 
+#include "foundation/precondition.h"
 #include "graphics/port.h"
 #include "sheet/document.h"
 #include "sheet/row_table.h"
@@ -14,7 +15,7 @@ constexpr uint16_t SHEET_LAYOUT_CHANGED = 0x100;  // flag of SheetRecord::change
 }  // namespace
 
 void sheetwin_relayout_full(WindowRecord *window) {
-  if (window == nullptr) return;
+  PRECONDITION(window != nullptr);
   sheetwin_restore_layout_values(window);
   device_set_port(window);
   sheetwin_layout(window, SHEETWIN_LAYOUT_FULL);

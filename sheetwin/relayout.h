@@ -4,9 +4,9 @@
 
 struct WindowRecord;
 
-// Recomputes the window's whole layout from its saved layout values,
-// marks its sheet's layout as changed and, when it is shown, repaints it
-// and updates its scroll bars.
+// Recomputes the (live worksheet) window's whole layout from its saved
+// layout values, marks its sheet's layout as changed and, when it is shown,
+// repaints it and updates its scroll bars.
 void sheetwin_relayout_full(WindowRecord *window);
 
 #endif

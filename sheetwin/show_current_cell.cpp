@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "foundation/precondition.h"
 #include "graphics/port.h"
 #include "objects/control_link.h"
 #include "sheet/document.h"
@@ -20,7 +21,7 @@ constexpr int kFrontWorksheetWindow = 0;
 }  // namespace
 
 void sheetwin_show_current_cell(WindowRecord *window, int take, ControlRecord *control) {
-  if (window == nullptr) return;
+  PRECONDITION(window != nullptr);
   WorksheetDocument *document = sheetwin_document(window);
   const int shown_sheet = sheetwin_shown_sheet(window);
 

@@ -23,7 +23,13 @@ TEST(SerializerTemplates, EveryKeyIsUniqueAndFindsItsTemplate) {
     ASSERT_NE(rec_template(*key), nullptr) << *key;
   }
   EXPECT_EQ(rec_template("no-such-template"), nullptr);
-  EXPECT_EQ(rec_template(nullptr), nullptr);
+}
+
+// Every binding names its template: a binding without a key has a bug, and
+// the test build stops there.
+TEST(SerializerTemplates, NoKeyStops) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_DEATH(rec_template(nullptr), "precondition failed: key != nullptr");
 }
 
 TEST(SerializerTemplates, TheVersion10HeaderStoresWhatTheVersion3OneStores) {
