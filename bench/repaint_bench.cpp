@@ -10,10 +10,10 @@
 #include "foundation/pstring.h"
 #include "sheet/doc_attach_file.h"
 #include "sheet/document.h"
+#include "sheet/repaint.h"
 #include "sheet/row_table.h"
 #include "sheet/sheets.h"
 #include "sheetwin/repaint.h"
-#include "sheetwin/window_refresh.h"
 
 namespace {
 

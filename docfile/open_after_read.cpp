@@ -2,8 +2,8 @@
 
 #include "docfile/object_read_hooks.h"
 #include "docfile/save_document.h"
+#include "sheet/doc_autosave.h"
 #include "sheet/document.h"
-#include "sheetwin/autosave.h"
 
 void open_after_native_read(WorksheetDocument *document) {
   document->file_backed = 1;

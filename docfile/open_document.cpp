@@ -14,10 +14,10 @@
 #include "script/script_file.h"
 #include "script/script_window.h"
 #include "sheet/current_cell.h"
+#include "sheet/current_window.h"
 #include "sheet/document.h"
 #include "sheet/links.h"
 #include "sheet/user_hooks.h"
-#include "sheetwin/entry_window.h"
 
 PendingOpenList pending_open;
 

@@ -11,7 +11,7 @@
 #include "objects/control_value.h"
 #include "sheet/oprec.h"
 #include "sheet/put_command.h"
-#include "sheetwin/window_refresh.h"
+#include "sheet/repaint.h"
 
 namespace {
 

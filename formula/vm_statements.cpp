@@ -22,8 +22,8 @@
 #include "script/dispatch.h"
 #include "script/script_call.h"
 #include "script/script_object.h"
+#include "sheet/repaint.h"
 #include "sheet/user_hooks.h"
-#include "sheetwin/window_refresh.h"
 
 uint32_t vm_check_switches = VM_CHECK_DEFAULT;
 VmExternalEntry vm_external_entry = {nullptr, nullptr, -1};

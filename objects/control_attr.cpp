@@ -17,10 +17,10 @@
 #include "script/arg_attributes.h"
 #include "script/args.h"
 #include "sheet/document.h"
+#include "sheet/repaint.h"
 #include "sheet/sheets.h"
 #include "sheetwin/entry_part.h"
 #include "sheetwin/entry_window.h"
-#include "sheetwin/window_refresh.h"
 #include "sheetwin/worksheet_window.h"
 #include "shell/window_registry.h"
 

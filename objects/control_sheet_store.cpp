@@ -19,9 +19,9 @@
 #include "sheet/entry_line.h"
 #include "sheet/put_command.h"
 #include "sheet/reference.h"
+#include "sheet/repaint.h"
 #include "sheetwin/entry_impl.h"
 #include "sheetwin/entry_window.h"
-#include "sheetwin/window_refresh.h"
 #include "sheetwin/worksheet_window.h"
 #include "shell/window_registry.h"
 

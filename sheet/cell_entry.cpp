@@ -33,8 +33,9 @@
 #include "sheet/oprec.h"
 #include "sheet/range_walk.h"
 #include "sheet/repaint.h"
+#include "sheet/selection.h"
+#include "sheet/user_hooks.h"
 #include "sheetwin/entry_window.h"
-#include "sheetwin/selection.h"
 
 EntryErrorSpan entry_error_span;
 CellImage entry_previous_image;
@@ -441,7 +442,7 @@ int enter_cell(const EntryRequest *request) {
     // The old content stays held as the operation's saved cell.
     oprec_begin(OPREC_ENTRY);
     WindowRecord *window = current_sheet_window;
-    const SelectionItem *selection = window != nullptr ? sheetwin_selection(window) : nullptr;
+    const SelectionItem *selection = window != nullptr ? user_hooks.selection(window) : nullptr;
     list_free_all(&operation_record.saved_selection);
     if (selection != nullptr) sel_list_copy(selection, &operation_record.saved_selection);
     entry_previous_document = document;

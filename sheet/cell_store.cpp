@@ -16,13 +16,13 @@
 #include "sheet/cell_entry.h"
 #include "sheet/cell_release.h"
 #include "sheet/cell_text.h"
+#include "sheet/current_window.h"
 #include "sheet/datum.h"
 #include "sheet/document.h"
 #include "sheet/formula_table.h"
 #include "sheet/listeners.h"
 #include "sheet/reference.h"
 #include "sheet/row_table.h"
-#include "sheetwin/entry_window.h"
 #include "sheetwin/sheet_window.h"
 
 CellCursor cell_lookup_state = {nullptr, SHEET_LAST_COLUMN, 0, 0, nullptr, {}};

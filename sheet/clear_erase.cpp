@@ -15,11 +15,11 @@
 #include "sheet/range_walk.h"
 #include "sheet/repaint.h"
 #include "sheet/sheets.h"
+#include "sheet/user_hooks.h"
 #include "sheetwin/command_hooks.h"
 #include "sheetwin/entry_window.h"
 #include "sheetwin/selection.h"
 #include "sheetwin/sheet_window.h"
-#include "sheetwin/window_refresh.h"
 #include "shell/window_kinds.h"
 #include "shell/window_registry.h"
 
@@ -103,14 +103,14 @@ int sheet_clear_selection() {
   if (result == 0) return 0;
   if (walk_saw_marks != 0) sel_for_each_range_saved(nullptr, nullptr, 0, CLEAR_REPAINT_MARKS, 0);
   // A chart with an element selected gives the element up instead.
-  if (only_charts_with_elements(sheetwin_selection(front))) {
+  if (only_charts_with_elements(user_hooks.selection(front))) {
     chart_attribute_command(CHART_ELEMENT_COMMAND);
     return 0;
   }
   objsel_invalidate_in_windows(1);
   // A copy cut short by memory still names what it holds.
   SelectionItem copy{};
-  sel_list_copy(sheetwin_selection(front), &copy);
+  sel_list_copy(user_hooks.selection(front), &copy);
   refresh_document_windows(document, front);
   current_sheet_window = front;
   keep_erased_selection(&copy);

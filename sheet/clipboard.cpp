@@ -8,6 +8,7 @@
 #include "sheet/document.h"
 #include "sheet/row_table.h"
 #include "sheet/sheets.h"
+#include "sheet/user_hooks.h"
 #include "sheetwin/handlers.h"
 #include "sheetwin/worksheet_window.h"
 #include "shell/window_registry.h"
@@ -86,7 +87,7 @@ int16_t clipboard_copy_selection(WorksheetDocument **store, SelectionItem *selec
   sheetwin_save_view(window);
   sheet_current_from_front();
   WorksheetDocument *source = current_document;
-  const SelectionItem *list = sheetwin_selection(window);
+  const SelectionItem *list = user_hooks.selection(window);
   if (source == nullptr || list == nullptr) return 0;
 
   int16_t rows[2], columns[2];

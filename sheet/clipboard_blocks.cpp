@@ -12,6 +12,7 @@
 #include "sheet/range_walk.h"
 #include "sheet/ref_adjust.h"
 #include "sheet/repaint.h"
+#include "sheet/user_hooks.h"
 #include "sheetwin/worksheet_window.h"
 #include "shell/window_registry.h"
 
@@ -172,7 +173,7 @@ int16_t sel_list_copy_blocks(const SelectionItem *source, WorksheetDocument *sou
 int16_t clipboard_paste_into_selection(WorksheetDocument *source, SelectionItem *list,
                                        WorksheetDocument *cut_source) {
   WindowRecord *window = find_window(0);
-  SelectionItem *selection = window != nullptr ? sheetwin_selection(window) : nullptr;
+  SelectionItem *selection = window != nullptr ? user_hooks.selection(window) : nullptr;
   if (selection == nullptr) return 0;
   int16_t rows[2], columns[2];
   sel_list_bounds(list, rows, columns, nullptr);

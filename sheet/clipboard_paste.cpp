@@ -22,6 +22,7 @@
 #include "sheet/sheets.h"
 #include "sheet/text_import.h"
 #include "sheet/undo.h"
+#include "sheet/user_hooks.h"
 #include "sheetwin/axis.h"
 #include "sheetwin/handlers.h"
 #include "sheetwin/worksheet_window.h"
@@ -165,7 +166,7 @@ int16_t paste_from_clipboard(WindowRecord *window, SelectionItem *selection, int
   if (undo_copy) {
     oprec_begin(OPREC_PASTE);
     list_free_all(&operation_record.saved_selection);
-    sel_list_copy(sheetwin_selection(window), &operation_record.saved_selection);
+    sel_list_copy(user_hooks.selection(window), &operation_record.saved_selection);
   }
   // A cut moves with its references only at the first plain paste.
   undo_record_cut_source = clipboard_cut_source;
@@ -308,7 +309,7 @@ int16_t paste_from_other_program(WindowRecord *window, const SelectionItem *sele
 
 int16_t clipboard_paste(int type) {
   WindowRecord *window = find_window(0);
-  SelectionItem *selection = window != nullptr ? sheetwin_selection(window) : nullptr;
+  SelectionItem *selection = window != nullptr ? user_hooks.selection(window) : nullptr;
   if (selection == nullptr) return 0;
   sheetwin_prepare_view(window);
   current_port = &window->port;

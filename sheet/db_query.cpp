@@ -17,6 +17,7 @@
 #include "sheet/repaint.h"
 #include "sheet/row_table.h"
 #include "sheet/sheets.h"
+#include "sheet/user_hooks.h"
 #include "sheet/window_helpers.h"
 #include "sheetwin/changed_marks.h"
 #include "sheetwin/command_hooks.h"
@@ -44,7 +45,7 @@ struct RecordPass {
 
 int set_range(WindowRecord *window, int slot) {
   SheetBounds bounds{};
-  if (!sel_list_first_range(sheetwin_selection(window), &bounds)) return 0;
+  if (!sel_list_first_range(user_hooks.selection(window), &bounds)) return 0;
   if (bounds.last_column - bounds.first_column > DB_WIDTH_MAX - 1) {
     report_error(ERR_DB_RANGE_WIDE);
     return 0;
@@ -222,7 +223,7 @@ int query(WindowRecord *window, int sub) {
   WorksheetDocument *d = current_document;
   if (sub == DB_EXTRACT) {
     SheetBounds bounds{};
-    if (!sel_list_first_range(sheetwin_selection(window), &bounds)) return 0;
+    if (!sel_list_first_range(user_hooks.selection(window), &bounds)) return 0;
     if (bounds.first_row == bounds.last_row) bounds.last_row = SHEET_LAST_ROW;
     db_extract_range = bounds;
   }

@@ -1,7 +1,8 @@
 #include "sheet/doc_commands_impl.h"
 #include "sheet/document.h"
+#include "sheet/selection.h"
 #include "sheet/sheets.h"
-#include "sheetwin/selection.h"
+#include "sheet/user_hooks.h"
 
 void doc_save_current_sheet(WorksheetDocument *document) {
   const int id = document->current_sheet;
@@ -11,7 +12,7 @@ void doc_save_current_sheet(WorksheetDocument *document) {
 
 const SelectionItem *front_cell_range(WindowRecord *window, const SelectionItem *after) {
   if (window == nullptr) return nullptr;
-  const SelectionItem *item = after != nullptr ? after->next : sheetwin_selection(window);
+  const SelectionItem *item = after != nullptr ? after->next : user_hooks.selection(window);
   while (item != nullptr && item->kind != SEL_ITEM_CELLS) item = item->next;
   return item;
 }

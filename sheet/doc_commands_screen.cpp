@@ -14,11 +14,10 @@
 #include "sheet/doc_commands.h"
 #include "sheet/doc_commands_impl.h"
 #include "sheet/document.h"
+#include "sheet/repaint.h"
 #include "sheet/user_hooks.h"
 #include "sheetwin/entry_window.h"
 #include "sheetwin/paint.h"
-#include "sheetwin/repaint.h"
-#include "sheetwin/window_refresh.h"
 #include "shell/dialog_window.h"
 #include "shell/window_kinds.h"
 #include "shell/window_registry.h"
@@ -62,7 +61,7 @@ int paint_front_sheet() {
   if (window == nullptr) return 0;
   sheet_invalidate_range(win_document(window), -1, -1, SHEET_LAST_ROW, -1, SHEET_LAST_COLUMN,
                          NO_CHANGE_FLAGS, PAINT_ALL_OPTION);
-  sheetwin_update(window, 1);
+  repaint_hooks.update_window(window, 1);
   return 1;
 }
 
@@ -130,7 +129,7 @@ int redraw_objects(const uint8_t **cursor) {
     handles_hidden = true;
     sheet_invalidate_range(document, -1, object->first_row, object->last_row, object->first_column,
                            object->last_column, NO_CHANGE_FLAGS, PAINT_ALL_OPTION);
-    sheetwin_update(window, 1);
+    repaint_hooks.update_window(window, 1);
   }
   if (handles_hidden) objsel_draw_handles(0, 0);
   object_drawing_flag = static_cast<int16_t>(std::max(object_drawing_flag / 2, 1));

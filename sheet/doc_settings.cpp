@@ -12,13 +12,13 @@
 #include "foundation/stream.h"
 #include "script/args.h"
 #include "script/format_table.h"
+#include "sheet/doc_autosave.h"
 #include "sheet/document.h"
+#include "sheet/repaint.h"
 #include "sheet/row_table.h"
 #include "sheet/sheets.h"
 #include "sheet/window_helpers.h"
-#include "sheetwin/autosave.h"
 #include "sheetwin/page_setup.h"
-#include "sheetwin/repaint.h"
 
 namespace {
 
@@ -62,7 +62,7 @@ int set_reference_style(WorksheetDocument *d, int style) {
     d->page_setups->layout->reference_style = static_cast<int16_t>(style);
   if (SheetRecord *record = sheet_record_of(d, d->current_sheet); record != nullptr)
     record->change_flags |= CHANGE_CELLS;
-  doc_relayout_windows(d);
+  repaint_hooks.relayout_windows(d);
   return 1;
 }
 

@@ -5,8 +5,9 @@
 #include "sheet/block_copy.h"
 #include "sheet/cell_copy.h"
 #include "sheet/document.h"
+#include "sheet/selection.h"
 #include "sheet/sheets.h"
-#include "sheetwin/selection.h"
+#include "sheet/user_hooks.h"
 #include "sheetwin/sheet_window.h"
 #include "shell/window_registry.h"
 
@@ -38,7 +39,8 @@ int sheet_fill_selection(int down) {
   WorksheetDocument *document = window != nullptr ? sheetwin_document(window) : nullptr;
   if (document == nullptr) return 0;
   int result = 1;
-  for (const SelectionItem *item = sheetwin_selection(window); item != nullptr; item = item->next) {
+  for (const SelectionItem *item = user_hooks.selection(window); item != nullptr;
+       item = item->next) {
     if (item->kind != SEL_ITEM_CELLS) continue;
     result = fill_item(document, *item, down != 0);
     if (!result) break;

@@ -24,11 +24,12 @@
 #include "sheet/repaint.h"
 #include "sheet/row_table.h"
 #include "sheet/row_vector_stamp.h"
+#include "sheet/selection.h"
 #include "sheet/sheets.h"
 #include "sheet/size_runs.h"
 #include "sheet/undo.h"
+#include "sheet/user_hooks.h"
 #include "sheetwin/entry_window.h"
-#include "sheetwin/selection.h"
 #include "shell/window_registry.h"
 
 InsertDeleteRecord insdel_edit;
@@ -457,7 +458,7 @@ int sheet_insert_delete(const int16_t rows[2], const int16_t columns[2],
 int sheet_insert_delete_selection(int insert, int shift_down) {
   if (current_document != nullptr) addin_events.document_changed(doc_name(current_document));
   WindowRecord *window = find_window(FRONT_WORKSHEET_WINDOW);
-  SelectionItem *selection = window != nullptr ? sheetwin_selection(window) : nullptr;
+  SelectionItem *selection = window != nullptr ? user_hooks.selection(window) : nullptr;
   // A window where nothing was selected yet (a script's new window) acts
   // on its cell pointer, which becomes the selection, as a click makes it.
   if (selection != nullptr && selection->kind == SEL_ITEM_EMPTY) {

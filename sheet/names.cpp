@@ -20,13 +20,15 @@
 #include "sheet/compile_error_slot.h"
 #include "sheet/current_cell.h"
 #include "sheet/document.h"
+#include "sheet/link_source.h"
 #include "sheet/range_walk.h"
 #include "sheet/reference.h"
 #include "sheet/reference_text.h"
+#include "sheet/repaint.h"
+#include "sheet/selection.h"
 #include "sheet/sheets.h"
 #include "sheet/token_scan.h"
-#include "sheetwin/link_source.h"
-#include "sheetwin/selection.h"
+#include "sheet/user_hooks.h"
 #include "sheetwin/sheet_window.h"
 #include "shell/window_registry.h"
 
@@ -434,7 +436,7 @@ int names_rename_command(const LenString *old_name, const LenString *new_name) {
   if (!mem_resize(&document->names[slot], old_size, new_size)) return 0;
   record = document->names[slot];
   std::memcpy(record_text(record), new_name, 1u + new_name[0]);
-  sheetwin_invalidate_areas(document, SHEETWIN_AREA_NAMES);
+  repaint_hooks.invalidate_areas(document, SHEETWIN_AREA_NAMES);
   return 1;
 }
 
@@ -498,7 +500,7 @@ int names_from_labels_command(int top_row) {
   range_iter_save(&saved_walk);
 
   label_run = LabelRun{top_row != 0, {}, false, false};
-  for (const SelectionItem *item = sheetwin_selection(window);
+  for (const SelectionItem *item = user_hooks.selection(window);
        item != nullptr && !label_run.stopped; item = item->next) {
     if (item->kind != SEL_ITEM_CELLS) continue;
     SheetBounds &b = label_run.item;

@@ -19,6 +19,7 @@
 #include "objects/object_select.h"
 #include "script/args.h"
 #include "sheet/document.h"
+#include "sheet/repaint.h"
 #include "sheet/row_table.h"
 #include "sheet/sheets.h"
 #include "sheetwin/command_hooks.h"
@@ -239,7 +240,7 @@ int join_lists(ObjectSelect &s) {
     if (moved == nullptr) {
       list_free_all(&head);
       head = s.kept;
-      sheetwin_reshow_selection(s.window);
+      repaint_hooks.reshow_selection(s.window);
       return 0;
     }
     *moved = head;

@@ -73,12 +73,3 @@ int doc_update_modified(WorksheetDocument *document, int set) {
   if (set == 0) document->modified = 0;
   return document->modified;
 }
-
-void sheetwin_bump_layout_stamp(WorksheetDocument *document) {
-  WindowRecord *front = find_window(FRONT_WORKSHEET_WINDOW);
-  int stamp = (front != nullptr ? sheetwin_layout_stamp(front) : 0) + 1;
-  for (WindowRecord *w = first_window_of_kind(WINDOW_KIND_WORKSHEET); w != nullptr;
-       w = next_window_of_kind(w)) {
-    if (sheetwin_document(w) == document) sheetwin_set_layout_stamp(w, stamp);
-  }
-}

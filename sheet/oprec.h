@@ -72,8 +72,5 @@ int undo_save_selection();
 // cell storage (sheet text controls, script-editor windows) and returns
 // it. With `set` 0 the flag and the controls' changed marks are cleared.
 int doc_update_modified(WorksheetDocument *document, int set);
-// Gives every worksheet window of the document the front worksheet
-// window's layout stamp plus 1.
-void sheetwin_bump_layout_stamp(WorksheetDocument *document);
 
 #endif

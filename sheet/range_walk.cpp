@@ -19,6 +19,7 @@
 #include "sheet/repaint.h"
 #include "sheet/row_table.h"
 #include "sheet/sheets.h"
+#include "sheet/user_hooks.h"
 #include "sheetwin/sheet_window.h"
 #include "shell/window_registry.h"
 
@@ -346,7 +347,7 @@ int sel_walk_items(WorksheetDocument *d, const SelectionItem *list, RangeWalkFn 
 
 int sel_for_each_range(WindowRecord *window, RangeWalkFn cell_fn, int flags, RangePrepareFn prepare,
                        uint16_t change_flags, uint16_t repaint_options, int notify_kind) {
-  return sel_walk_items(sheetwin_document(window), sheetwin_selection(window), cell_fn, flags,
+  return sel_walk_items(sheetwin_document(window), user_hooks.selection(window), cell_fn, flags,
                         prepare, change_flags, repaint_options, notify_kind);
 }
 

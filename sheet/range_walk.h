@@ -19,7 +19,7 @@
 #include "sheet/cell_storage.h"
 #include "sheet/document.h"
 #include "sheet/reference.h"
-#include "sheetwin/selection.h"
+#include "sheet/selection.h"
 
 struct WindowRecord;
 

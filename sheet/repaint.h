@@ -1,13 +1,15 @@
 // Repaint bookkeeping of sheets: model changes do not paint. Each change
 // reports its change flags and its cells; the cells queue per sheet in a
 // list of disjoint, merged areas, and the windows read them when they
-// update (sheetwin/repaint.h).
+// update (sheetwin/repaint.h). The model asks the windows to update now
+// through the repaint hooks below.
 #ifndef VORLA_SHEET_REPAINT_H
 #define VORLA_SHEET_REPAINT_H
 
 #include <cstdint>
 
 struct RepaintArea;
+struct WindowRecord;
 struct WorksheetDocument;
 
 // [0] screen updating: while 0 nothing is painted and no repaint areas
@@ -55,5 +57,63 @@ void repaint_area_insert(RepaintArea *head, const RepaintArea *area);
 // clears their change flags; while screen updating is off the cell-change
 // flags (0x580) stay for the next update.
 void doc_clear_pending_repaints(WorksheetDocument *document);
+
+// Parts of the worksheet windows for RepaintHooks::invalidate_areas.
+enum {
+  SHEETWIN_AREA_ALL = 1,
+  SHEETWIN_AREA_NAMES = 2,
+  SHEETWIN_AREA_SHEET_INSERTED = 64,
+  SHEETWIN_AREA_SHEETS_CHANGED = 66,
+};
+
+// What the model asks of the worksheet windows that show its sheets: to
+// paint now what the bookkeeping above holds, and to show again what
+// changed beside it. The shell installs the windows' entries at start-up
+// (shell/foundation_hooks.h); until then no window is painted: the quiet
+// defaults do nothing, and the bookkeeping is cleared as after an update.
+struct RepaintHooks {
+  // Brings every worksheet window whose sheet has change flags or queued
+  // areas up to date; with `force` extents and the current cell are shown
+  // also while screen updating is off.
+  void (*update_windows)(int force);
+  // The same for one window, whether or not its sheet has work.
+  void (*update_window)(WindowRecord *window, int force);
+  // Invalidates the parts (SHEETWIN_AREA_*) of every worksheet window of
+  // the document.
+  void (*invalidate_areas)(WorksheetDocument *document, int mask);
+  // Shows the window's selection again without moving it.
+  void (*reshow_selection)(WindowRecord *window);
+  // Lays every worksheet window of the document out whole and, while
+  // screen updating is on, repaints it.
+  void (*relayout_windows)(WorksheetDocument *document);
+};
+
+extern RepaintHooks repaint_hooks;
+
+// The quiet defaults, as before start-up.
+extern const RepaintHooks repaint_quiet_hooks;
+
+// Brings every worksheet window up to date with its sheet's change flags
+// and queued areas, then clears every document's repaint lists; with
+// `recalculate` the pending automatic recalculation runs first.
+void update_sheet_windows(int recalculate);
+// update_sheet_windows without recalculation, forced, and every
+// document's current sheet left without change flags.
+void force_update_sheet_windows();
+// Screen updating on while a picture is drawn (the windows brought up to
+// date first when it was off), as it was afterwards.
+struct ScreenUpdatingOn {
+  int16_t kept[2] = {screen_updating[0], screen_updating[1]};
+  ScreenUpdatingOn() {
+    screen_updating[0] = screen_updating[1] = 1;
+    if (kept[0] == 0) force_update_sheet_windows();
+  }
+  ~ScreenUpdatingOn() {
+    screen_updating[0] = kept[0];
+    screen_updating[1] = kept[1];
+  }
+  ScreenUpdatingOn(const ScreenUpdatingOn &) = delete;
+  ScreenUpdatingOn &operator=(const ScreenUpdatingOn &) = delete;
+};
 
 #endif

@@ -6,9 +6,9 @@
 
 #include "foundation/memory.h"
 #include "sheet/cell_store.h"
+#include "sheet/current_window.h"
 #include "sheet/document.h"
 #include "sheet/range_walk.h"
-#include "sheetwin/entry_window.h"
 #include "sheetwin/sheet_window.h"
 
 SheetRecord *sheet_record_of(const WorksheetDocument *document, int sheet) {

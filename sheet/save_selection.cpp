@@ -15,11 +15,10 @@
 #include "sheet/clipboard.h"
 #include "sheet/document.h"
 #include "sheet/reference_text.h"
+#include "sheet/repaint.h"
 #include "sheet/save_selection_impl.h"
 #include "sheet/user_hooks.h"
 #include "sheet/window_helpers.h"
-#include "sheetwin/entry_window.h"
-#include "sheetwin/repaint.h"
 
 WorksheetDocument *save_selection_document;
 SelectionItem save_selection_list;

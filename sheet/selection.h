@@ -2,7 +2,8 @@
 // pointing range, a drawing object or part of one, or a kind without
 // data. The list's first item is held inside its window (or a saved view);
 // the items after it are blocks of their own. The windows keep and show
-// it (sheetwin/selection.h); the model reads and copies its records.
+// it (sheetwin/selection.h); the model reads, copies and adds to its
+// records.
 #ifndef VORLA_SHEET_SELECTION_H
 #define VORLA_SHEET_SELECTION_H
 
@@ -50,5 +51,13 @@ struct SheetSelection {
   SelectionItem saved_head;  // kind 0: none
   int16_t saved_pointer[2];  // row, column
 };
+
+// The list's last item.
+SelectionItem *sel_list_last(SelectionItem *head);
+// Copies `item` into an empty head or a new node at the end; 0 when the
+// node cannot be allocated.
+int sel_list_add(SelectionItem *head, const SelectionItem *item);
+// Whether the item's rows and columns hold the cell.
+bool sel_item_holds(const SelectionItem *item, int row, int column);
 
 #endif

@@ -12,6 +12,7 @@
 #include "sheet/cell_storage.h"
 #include "sheet/links.h"
 #include "sheet/ref_adjust.h"
+#include "sheet/repaint.h"
 #include "sheet/sheet_page_setup.h"
 #include "sheetwin/page_setup.h"
 #include "sheetwin/sheet_window.h"
@@ -412,7 +413,7 @@ int sheet_insert(WindowRecord *window, int position, const LenString *name) {
   entry.untouched = 1;
   document->sheet_count++;
   document->modified = 1;
-  sheetwin_invalidate_areas(document, SHEETWIN_AREA_SHEET_INSERTED);
+  repaint_hooks.invalidate_areas(document, SHEETWIN_AREA_SHEET_INSERTED);
   return 1;
 }
 
@@ -473,7 +474,7 @@ int sheet_delete(WindowRecord *window, int position) {
     if (id_valid(document, shown)) document->sheet_index[shown].untouched = 0;
   }
   document->modified = 1;
-  sheetwin_invalidate_areas(document, SHEETWIN_AREA_ALL);
+  repaint_hooks.invalidate_areas(document, SHEETWIN_AREA_ALL);
   return 1;
 }
 
@@ -496,7 +497,7 @@ int sheet_move(WindowRecord *window, int from, int to) {
   document->sheets[to] = kept;
   document->sheet_index[kept.sheet_id].position = static_cast<int16_t>(to);
   document->modified = 1;
-  sheetwin_invalidate_areas(document, SHEETWIN_AREA_SHEETS_CHANGED);
+  repaint_hooks.invalidate_areas(document, SHEETWIN_AREA_SHEETS_CHANGED);
   return 1;
 }
 
@@ -533,7 +534,7 @@ int sheet_rename(WorksheetDocument *document, int sheet, const LenString *name, 
   }
   if (!pstr_assign(&entry.name, wanted)) return 0;
   document->modified = 1;
-  sheetwin_invalidate_areas(document, SHEETWIN_AREA_SHEETS_CHANGED);
+  repaint_hooks.invalidate_areas(document, SHEETWIN_AREA_SHEETS_CHANGED);
   return 1;
 }
 

@@ -10,9 +10,10 @@
 #include "foundation/memory.h"
 #include "sheet/current_cell.h"
 #include "sheet/range_walk.h"
+#include "sheet/selection.h"
 #include "sheet/sheets.h"
+#include "sheet/user_hooks.h"
 #include "sheet/window_helpers.h"
-#include "sheetwin/selection.h"
 #include "shell/window_kinds.h"
 #include "shell/window_registry.h"
 
@@ -128,7 +129,7 @@ int sort_command(const uint8_t *block) {
   if (d == nullptr) return 0;
   doc_mark_changed(d, -1, true);
   const int sub = block[0];
-  const SelectionItem *list = sheetwin_selection(window);
+  const SelectionItem *list = user_hooks.selection(window);
   if (sub == SORT_RUN) return run_sort(d, list);
   if (sub > SORT_ADD_DESCENDING) return 0;
   return set_from_selection(d, list, sub);

@@ -5,14 +5,9 @@
 #define VORLA_SHEETWIN_AUTOSAVE_H
 
 #include "foundation/pstring.h"
+#include "sheet/doc_autosave.h"  // doc_arm_autosave, which the saves read
 
 struct WorksheetDocument;
-
-// Arms the document's automatic save: with automatic saving on, a backup
-// file named and a positive interval, the next save is due one interval
-// from now; otherwise the document is not armed. Reading, saving and
-// every change of those three settings arm it again.
-void doc_arm_autosave(WorksheetDocument *document);
 
 // Writes the armed, modified documents whose time has come into their
 // backups. With `only_if_pending` (the end of an operation) it acts only

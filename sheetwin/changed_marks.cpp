@@ -2,12 +2,11 @@
 
 #include "foundation/memory.h"
 #include "sheet/cell_storage.h"
+#include "sheet/repaint.h"
 #include "sheet/row_table.h"
-#include "sheet/window_helpers.h"
 #include "sheetwin/command_hooks.h"
 #include "sheetwin/repaint.h"
 #include "sheetwin/selection.h"
-#include "sheetwin/window_refresh.h"
 #include "sheetwin/worksheet_window.h"
 #include "shell/window_registry.h"
 
@@ -148,8 +147,8 @@ void select_areas(WindowRecord *window, WorksheetDocument *document, const Marke
     item->last_column = a.last_column;
     last->next = item;
     last = item;
-    sheet_invalidate_selection_range(document, a.first_row, a.last_row, a.first_column,
-                                     a.last_column);
+    sheetwin_invalidate_selection_range(document, a.first_row, a.last_row, a.first_column,
+                                        a.last_column);
   }
   sheetwin_tail(window)->sel.current = last;
 }

@@ -17,11 +17,11 @@
 #include "sheet/document.h"
 #include "sheet/formula_table.h"
 #include "sheet/range_walk.h"
+#include "sheet/repaint.h"
 #include "sheet/row_table.h"
 #include "sheet/window_helpers.h"
 #include "sheetwin/repaint.h"
 #include "sheetwin/selection.h"
-#include "sheetwin/window_refresh.h"
 #include "shell/window_kinds.h"
 #include "shell/window_registry.h"
 

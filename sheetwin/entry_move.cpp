@@ -6,12 +6,12 @@
 
 #include "foundation/product_record.h"
 #include "sheet/document.h"
+#include "sheet/repaint.h"
 #include "sheetwin/command_hooks.h"
 #include "sheetwin/entry_edit.h"
 #include "sheetwin/entry_impl.h"
 #include "sheetwin/entry_window.h"
 #include "sheetwin/selection.h"
-#include "sheetwin/window_refresh.h"
 #include "sheetwin/worksheet_window.h"
 #include "shell/window_registry.h"
 

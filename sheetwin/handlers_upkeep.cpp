@@ -1,6 +1,7 @@
 // What the worksheet window's record answers and gives back: its view,
 // whether it is on the screen and the parts it owns when it goes.
 #include "foundation/memory.h"
+#include "graphics/zoom.h"
 #include "objects/object_items.h"
 #include "sheet/document.h"
 #include "sheet/row_table.h"
@@ -39,4 +40,15 @@ void sheetwin_free_record(WindowRecord *window) {
   mem_free_and_null(&tail->layout.tab_rects);
   list_free_all(&tail->sel.head);
   list_free_all(&tail->sel.saved_head);
+}
+
+void sheetwin_free(WindowRecord *window, int sheet_views) {
+  if (window == nullptr) return;
+  if (sheetwin_has_saved_selection(window)) sheetwin_restore_saved_selection(window);
+  sheetwin_free_kept_items(window);
+  zoom_free_mappings(win_port(window));  // also levels left inactive
+  sheetwin_free_sheet_views(window, sheet_views);
+  sheetwin_free_entry_textbox(window);
+  if (SelectionItem *selection = sheetwin_selection(window)) list_free_all(selection);
+  sheetwin_free_record(window);
 }

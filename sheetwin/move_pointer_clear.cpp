@@ -7,7 +7,6 @@
 #include "objects/control_ops.h"
 #include "objects/draw_object.h"
 #include "objects/object_select.h"
-#include "sheet/window_helpers.h"
 #include "sheetwin/entry_edit.h"
 #include "sheetwin/entry_window.h"
 #include "sheetwin/move_pointer_impl.h"
@@ -59,7 +58,7 @@ void remap(SelectionItem **ref, const SelectionItem *from, SelectionItem *to) {
 
 void move_invalidate(WorksheetDocument *document, int first_row, int last_row, int first_column,
                      int last_column) {
-  sheet_invalidate_selection_range(document, first_row, last_row, first_column, last_column);
+  sheetwin_invalidate_selection_range(document, first_row, last_row, first_column, last_column);
 }
 
 void move_clear_items(MoveState *move) {

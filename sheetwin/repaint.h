@@ -19,24 +19,10 @@ struct WorksheetDocument;
 // extents and the current cell are shown also while screen updating is
 // off.
 void sheetwin_update(WindowRecord *window, int force);
-// update_sheet_windows without recalculation, forced, and every
-// document's current sheet left without change flags.
-void force_update_sheet_windows();
-// Screen updating on while a picture is drawn (the windows brought up to
-// date first when it was off), as it was afterwards.
-struct ScreenUpdatingOn {
-  int16_t kept[2] = {screen_updating[0], screen_updating[1]};
-  ScreenUpdatingOn() {
-    screen_updating[0] = screen_updating[1] = 1;
-    if (kept[0] == 0) force_update_sheet_windows();
-  }
-  ~ScreenUpdatingOn() {
-    screen_updating[0] = kept[0];
-    screen_updating[1] = kept[1];
-  }
-  ScreenUpdatingOn(const ScreenUpdatingOn &) = delete;
-  ScreenUpdatingOn &operator=(const ScreenUpdatingOn &) = delete;
-};
+// Brings every worksheet window whose sheet has work up to date (the
+// windows' RepaintHooks::update_windows; update_sheet_windows also clears
+// the documents' repaint lists).
+void sheetwin_update_all(int force);
 // Updates the window when its sheet has work, then clears its document's
 // repaint lists.
 void sheetwin_update_if_pending(WindowRecord *window);
@@ -49,6 +35,12 @@ void doc_relayout_windows(WorksheetDocument *document);
 // columns, and the heading column, title columns and first shown column
 // across all rows, of the current worksheet window.
 void sheetwin_invalidate_titles(WorksheetDocument *document);
+// Queues the range of the document's current sheet for repainting (rows
+// 0..32767 as whole columns, columns 0..32767 as whole rows), only while
+// screen updating is on and the current worksheet window keeps no saved
+// selection.
+void sheetwin_invalidate_selection_range(WorksheetDocument *document, int first_row, int last_row,
+                                         int first_column, int last_column);
 // Queues the cells of every chart object of the list (groups walked) whose
 // references meet `filter` (null: every chart): its anchor cells, or
 // `replacement`: {first row, last row, first column, last column} or null.

@@ -21,6 +21,8 @@
 namespace {
 
 constexpr uint16_t kLinesAndCells = 7;
+// The repaint options of a selected range.
+constexpr uint16_t SELECTION_REPAINT_OPTIONS = 6;
 
 // Parts of sheetwin_invalidate_areas' mask besides the whole window.
 enum : int {
@@ -135,4 +137,14 @@ void repaint_invalidate_rect(int32_t top, int32_t left, int32_t bottom, int32_t 
 void repaint_invalidate_port(WindowRecord *window) {
   const Rect &view = win_port(window)->view;
   repaint_invalidate_rect(view.top, view.left, view.bottom, view.right);
+}
+
+void sheetwin_invalidate_selection_range(WorksheetDocument *document, int first_row, int last_row,
+                                         int first_column, int last_column) {
+  if (screen_updating[0] == 0 || screen_updating[1] == 0) return;
+  if (current_sheet_window != nullptr && sheetwin_has_saved_selection(current_sheet_window)) return;
+  if (first_row == 0 && last_row == SHEET_LAST_ROW) first_row = -1;
+  if (first_column == 0 && last_column == SHEET_LAST_COLUMN) first_column = -1;
+  sheet_invalidate_range(document, SHEET_CURRENT, first_row, last_row, first_column, last_column, 0,
+                         SELECTION_REPAINT_OPTIONS);
 }

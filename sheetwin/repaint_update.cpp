@@ -3,12 +3,12 @@
 // painted once.
 #include <algorithm>
 
-#include "formula/recalc.h"
 #include "graphics/device.h"
 #include "graphics/port.h"
 #include "sheet/current_cell.h"
 #include "sheet/document.h"
 #include "sheet/range_walk.h"
+#include "sheet/repaint.h"
 #include "sheet/row_table.h"
 #include "sheet/sheets.h"
 #include "sheetwin/entry_window.h"
@@ -18,7 +18,6 @@
 #include "sheetwin/repaint_impl.h"
 #include "sheetwin/sheet_window.h"
 #include "sheetwin/show_current_cell.h"
-#include "sheetwin/window_refresh.h"
 #include "sheetwin/window_upkeep.h"
 #include "sheetwin/worksheet_window.h"
 #include "shell/window_registry.h"
@@ -85,16 +84,6 @@ void paint_queued(WindowRecord *window, const SheetRecord *record, int sheet) {
   }
 }
 
-// Every worksheet window with work, updated; then every document's lists
-// cleared.
-void update_all(int force) {
-  for (WindowRecord *window = win_next(nullptr); window != nullptr; window = win_next(window)) {
-    if (sheetwin_tail(window) != nullptr && has_work(window)) sheetwin_update(window, force);
-  }
-  for (WorksheetDocument *document = doc_list; document != nullptr; document = document->next)
-    doc_clear_pending_repaints(document);
-}
-
 }  // namespace
 
 void sheetwin_update(WindowRecord *window, int force) {
@@ -142,16 +131,9 @@ void sheetwin_update(WindowRecord *window, int force) {
   restore_port(saved_port);
 }
 
-void update_sheet_windows(int recalculate_first) {
-  if (recalculate_first != 0) recalc_schedule_auto();
-  update_all(0);
-}
-
-void force_update_sheet_windows() {
-  update_all(1);
-  for (WorksheetDocument *document = doc_list; document != nullptr; document = document->next) {
-    if (SheetRecord *record = sheet_record_of(document, document->current_sheet))
-      record->change_flags = 0;
+void sheetwin_update_all(int force) {
+  for (WindowRecord *window = win_next(nullptr); window != nullptr; window = win_next(window)) {
+    if (sheetwin_tail(window) != nullptr && has_work(window)) sheetwin_update(window, force);
   }
 }
 

@@ -6,9 +6,9 @@
 #include "objects/draw_object.h"
 #include "sheet/document.h"
 #include "sheet/range_walk.h"
-#include "sheet/window_helpers.h"
 #include "sheetwin/command_hooks.h"
 #include "sheetwin/entry_window.h"
+#include "sheetwin/repaint.h"
 #include "sheetwin/selection.h"
 #include "sheetwin/sheet_window.h"
 #include "sheetwin/worksheet_window.h"
@@ -55,8 +55,8 @@ void sheetwin_reshow_selection(WindowRecord *window) {
   if (document == nullptr) return;
   for (const SelectionItem *item = sheetwin_selection(window); item != nullptr; item = item->next) {
     if (item->kind != SEL_ITEM_CELLS) continue;
-    sheet_invalidate_selection_range(document, item->first_row, item->last_row, item->first_column,
-                                     item->last_column);
+    sheetwin_invalidate_selection_range(document, item->first_row, item->last_row,
+                                        item->first_column, item->last_column);
   }
 }
 

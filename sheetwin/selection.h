@@ -61,11 +61,6 @@ extern int16_t point_anchor[2];  // row, column
 SelectionItem *sheetwin_selection(WindowRecord *window);
 // The window's current item after checking it (modes 0, 1, 2).
 SelectionItem *sel_list_current(WindowRecord *window, int mode);
-// Copies `item` into an empty head or a new node at the end; 0 when the
-// node cannot be allocated.
-int sel_list_add(SelectionItem *head, const SelectionItem *item);
-// Whether the item's rows and columns hold the cell.
-bool sel_item_holds(const SelectionItem *item, int row, int column);
 void sheetwin_clear_selection(WindowRecord *window);
 void sheetwin_scroll_view(WindowRecord *window, int code, int value);
 // `changes`: layout flags 1, 2, 8, 0x10.

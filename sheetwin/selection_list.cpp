@@ -1,6 +1,5 @@
-// The selection list of a worksheet window: its head, the current item and
-// adding items; the cell pointer the window keeps beside it.
-#include "foundation/memory.h"
+// The selection list of a worksheet window: its head and the current item;
+// the cell pointer the window keeps beside it.
 #include "sheet/document.h"
 #include "sheetwin/entry_window.h"
 #include "sheetwin/selection.h"
@@ -17,11 +16,6 @@ bool in_list(const SelectionItem *head, const SelectionItem *item) {
     if (i == item) return true;
   }
   return false;
-}
-
-SelectionItem *last_item(SelectionItem *head) {
-  while (head->next != nullptr) head = head->next;
-  return head;
 }
 
 // The first cell range, the last item left out, that holds the pointer.
@@ -41,11 +35,6 @@ SelectionItem *sheetwin_selection(WindowRecord *window) {
   return tail != nullptr ? &tail->sel.head : nullptr;
 }
 
-bool sel_item_holds(const SelectionItem *item, int row, int column) {
-  return row >= item->first_row && row <= item->last_row && column >= item->first_column &&
-         column <= item->last_column;
-}
-
 SelectionItem *sel_list_current(WindowRecord *window, int mode) {
   WorksheetWindowTail *tail = sheetwin_tail(window);
   if (tail == nullptr) return nullptr;
@@ -54,24 +43,9 @@ SelectionItem *sel_list_current(WindowRecord *window, int mode) {
   if (mode == 2) chosen = range_with_pointer(window, &sel.head);
   if (chosen == nullptr && in_list(&sel.head, sel.current)) chosen = sel.current;
   if (chosen == nullptr && mode == 1) chosen = range_with_pointer(window, &sel.head);
-  if (chosen == nullptr) chosen = last_item(&sel.head);
+  if (chosen == nullptr) chosen = sel_list_last(&sel.head);
   sel.current = chosen;
   return chosen;
-}
-
-int sel_list_add(SelectionItem *head, const SelectionItem *item) {
-  if (head->kind == SEL_ITEM_EMPTY) {
-    SelectionItem *next = head->next;
-    *head = *item;
-    head->next = next;
-    return 1;
-  }
-  auto *node = static_cast<SelectionItem *>(mem_alloc_raw(sizeof(SelectionItem)));
-  if (node == nullptr) return 0;
-  *node = *item;
-  node->next = nullptr;
-  last_item(head)->next = node;
-  return 1;
 }
 
 // The window keeps its pointer; while it is the current worksheet window

@@ -4,18 +4,12 @@
 #ifndef VORLA_SHEETWIN_SHEET_WINDOW_H
 #define VORLA_SHEETWIN_SHEET_WINDOW_H
 
+#include "sheet/repaint.h"  // the masks of sheetwin_invalidate_areas
+
 struct SheetRecord;
 struct ViewState;
 struct WindowRecord;
 struct WorksheetDocument;
-
-// Masks of sheetwin_invalidate_areas.
-enum {
-  SHEETWIN_AREA_ALL = 1,
-  SHEETWIN_AREA_NAMES = 2,
-  SHEETWIN_AREA_SHEET_INSERTED = 64,
-  SHEETWIN_AREA_SHEETS_CHANGED = 66,
-};
 
 // Window state
 
@@ -39,6 +33,9 @@ WindowRecord *sheetwin_temp_switched_window();
 // The window's layout stamp, a counter of its layout changes.
 int sheetwin_layout_stamp(WindowRecord *window);
 void sheetwin_set_layout_stamp(WindowRecord *window, int stamp);
+// Gives every worksheet window of the document the front worksheet
+// window's layout stamp plus 1.
+void sheetwin_bump_layout_stamp(WorksheetDocument *document);
 
 // Per-sheet view entries (one per sheet plus a spare)
 

@@ -5,12 +5,12 @@
 // selection or anything being edited, and a window owns nothing to give
 // back.
 #include "sheet/document.h"
+#include "sheet/repaint.h"
 #include "sheetwin/command_hooks.h"
 #include "sheetwin/entry_window.h"
 #include "sheetwin/repaint.h"
 #include "sheetwin/selection.h"
 #include "sheetwin/sheet_window.h"
-#include "sheetwin/window_refresh.h"
 #include "sheetwin/window_upkeep.h"
 #include "shell/window_registry.h"
 

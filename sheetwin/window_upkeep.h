@@ -32,5 +32,8 @@ void sheetwin_free_sheet_views(WindowRecord *window, int count);
 void sheetwin_free_entry_textbox(WindowRecord *window);
 // Frees the window's other owned blocks and the window record.
 void sheetwin_free_record(WindowRecord *window);
+// Frees the window and all it owns (its saved selection restored first);
+// `sheet_views` is the number of its per-sheet views.
+void sheetwin_free(WindowRecord *window, int sheet_views);
 
 #endif

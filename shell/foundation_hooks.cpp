@@ -35,13 +35,16 @@
 #include "script/script_call.h"
 #include "script/script_events.h"
 #include "script/script_object.h"
+#include "sheet/repaint.h"
 #include "sheet/user_hooks.h"
 #include "sheetwin/analysis_selection.h"
 #include "sheetwin/debugger_palette_text.h"
 #include "sheetwin/object_painter.h"
 #include "sheetwin/page_functions.h"
+#include "sheetwin/repaint.h"
 #include "sheetwin/script_slots.h"
 #include "sheetwin/selection.h"
+#include "sheetwin/sheet_window.h"
 #include "sheetwin/view_measures.h"
 #include "sheetwin/view_range_function.h"
 #include "shell/app_shell.h"
@@ -214,6 +217,13 @@ void shell_install_foundation_hooks() {
       .selection = sheetwin_selection,
       .open_help = help_open_document,
       .beep = app_beep,
+  };
+  repaint_hooks = {
+      .update_windows = sheetwin_update_all,
+      .update_window = sheetwin_update,
+      .invalidate_areas = sheetwin_invalidate_areas,
+      .reshow_selection = sheetwin_reshow_selection,
+      .relayout_windows = doc_relayout_windows,
   };
   clip_selections = clip_x_selections;
   window_toolkit_hooks = window_toolkit_motif;

@@ -4,7 +4,7 @@
 #include "foundation/memory.h"
 #include "help/help_command.h"
 #include "script/menu_hooks.h"
-#include "sheetwin/window_refresh.h"
+#include "sheet/repaint.h"
 #include "shell/core_init.h"
 #include "shell/menu_bar_motif.h"
 #include "shell/option_words.h"

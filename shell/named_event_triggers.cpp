@@ -6,7 +6,7 @@
 #include "graphics/port.h"
 #include "script/named_event_hooks.h"
 #include "script/named_events.h"
-#include "sheetwin/window_refresh.h"
+#include "sheet/repaint.h"
 #include "shell/input_sources.h"
 #include "shell/timers.h"
 #include "shell/user_signals.h"

@@ -12,8 +12,8 @@
 #include "graphics/pict_record.h"
 #include "sheet/clipboard.h"
 #include "sheet/document.h"
+#include "sheet/repaint.h"
 #include "sheet/selection.h"
-#include "sheetwin/repaint.h"
 #include "sheetwin/worksheet_window.h"
 #include "shell/window_registry.h"
 

@@ -13,10 +13,10 @@
 #include "foundation/memory.h"
 #include "sheet/cell_store.h"
 #include "sheet/compile_error_slot.h"
+#include "sheet/link_source.h"
 #include "sheet/links.h"
 #include "sheet/reference.h"
 #include "sheet/tests/reference_fixture.h"
-#include "sheetwin/link_source.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <string>
 
 #include "formula/recalc.h"
+#include "sheet/repaint.h"
 #include "sheetwin/command_hooks.h"
 #include "sheetwin/entry_edit.h"
 #include "sheetwin/tests/paint_cells_fixture.h"
-#include "sheetwin/window_refresh.h"
 
 namespace {
 

@@ -17,13 +17,13 @@
 #include "sheet/cell_store.h"
 #include "sheet/doc_attach_file.h"
 #include "sheet/document.h"
+#include "sheet/repaint.h"
 #include "sheet/sheets.h"
 #include "sheetwin/entry_edit.h"
 #include "sheetwin/entry_point_impl.h"
 #include "sheetwin/entry_window.h"
 #include "sheetwin/keys.h"
 #include "sheetwin/tests/selection_fixture.h"
-#include "sheetwin/window_refresh.h"
 #include "shell/window_registry.h"
 
 namespace {

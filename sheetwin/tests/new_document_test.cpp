@@ -17,9 +17,9 @@
 #include "sheet/cell_store.h"
 #include "sheet/document.h"
 #include "sheet/put_command.h"
+#include "sheet/repaint.h"
 #include "sheet/tests/model_fixture.h"
 #include "sheetwin/page_setup.h"
-#include "sheetwin/window_refresh.h"
 
 namespace {
 

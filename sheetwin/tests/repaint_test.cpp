@@ -13,12 +13,12 @@
 #include "sheet/cell_storage.h"
 #include "sheet/cell_store.h"
 #include "sheet/document.h"
+#include "sheet/repaint.h"
 #include "sheet/row_table.h"
 #include "sheet/sheets.h"
 #include "sheetwin/entry_window.h"
 #include "sheetwin/sheet_window.h"
 #include "sheetwin/tests/sheet_window_fixture.h"
-#include "sheetwin/window_refresh.h"
 #include "sheetwin/window_upkeep.h"
 #include "testsupport/recording_device.h"
 

@@ -1,5 +1,5 @@
-// The selection list's current item and adding items; the cell under a
-// point through the axes.
+// The selection list's current item; the cell under a point through the
+// axes.
 #include <gtest/gtest.h>
 
 #include "sheet/document.h"
@@ -42,21 +42,6 @@ TEST_F(SelectionTest, CurrentItemByMode) {
     EXPECT_EQ(got, item_at(c.chosen)) << "mode " << c.mode << " current " << c.current;
     EXPECT_EQ(tail_->sel.current, got);
   }
-}
-
-TEST_F(SelectionTest, AddFillsAnEmptyHeadThenAppends) {
-  set_list({});
-  EXPECT_TRUE(list().empty());
-  SelectionItem item{};
-  item.kind = SEL_ITEM_CELLS;
-  item.last_row = 3;
-  item.next = &item;  // the link is never copied
-  ASSERT_EQ(sel_list_add(&tail_->sel.head, &item), 1);
-  EXPECT_EQ(tail_->sel.head.next, nullptr);
-  item.kind = SEL_ITEM_POINTING;
-  ASSERT_EQ(sel_list_add(&tail_->sel.head, &item), 1);
-  EXPECT_EQ(list(), (std::vector<ItemSpec>{cells(0, 3, 0, 0), {SEL_ITEM_POINTING, 0, 3, 0, 0}}));
-  EXPECT_EQ(item_at(1)->next, nullptr);
 }
 
 struct PixelCase {

@@ -1,3 +1,3 @@
-#include "sheetwin/link_source.h"
+#include "sheet/link_source.h"
 
 WindowRecord *link_source_window = nullptr;

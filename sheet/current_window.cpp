@@ -1,3 +1,3 @@
-#include "sheetwin/entry_window.h"
+#include "sheet/current_window.h"
 
 WindowRecord *current_sheet_window = nullptr;
