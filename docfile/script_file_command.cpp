@@ -69,15 +69,8 @@ int trace_level;
 // The front script-editor window, or null.
 WindowRecord *active_editor() { return find_window(WINDOW_KIND_SCRIPT_EDITOR); }
 
-// The debugger watches scripts: armed, nothing held at a stop and no
-// command of its own running.
-bool debugging() {
-  constexpr uint16_t mask = DEBUG_ARMED | DEBUG_STOPPED | DEBUG_COMMAND_RUNNING;
-  return (debugger_state & mask) == DEBUG_ARMED;
-}
-
 uint32_t debugging_options(uint32_t options) {
-  return debugging() ? (options | DEBUGGING_ADDS) & ~DEBUGGING_REMOVES : options;
+  return debugger_watches_scripts() ? (options | DEBUGGING_ADDS) & ~DEBUGGING_REMOVES : options;
 }
 
 ScriptObject *load_named(const LenString *name, uint32_t options) {

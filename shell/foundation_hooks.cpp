@@ -220,7 +220,9 @@ void shell_install_foundation_hooks() {
   img_toolkit_decoders = {.xbm = img_decode_xbm, .xpm = img_decode_xpm};
   box_ops = native_box_ops;
   cursor_ops = system_cursor_ops;
-  screen_pixel_hooks = {.scroll_copy = scroll_copy_pixels, .draw_caret = caret_draw};
+  screen_pixel_hooks = {.scroll_copy = scroll_copy_pixels,
+                        .draw_caret = caret_draw,
+                        .port_closed = caret_forget_port};
   menu_style_source = menu_style_table;
   gfx_set_arrow_drawer(draw_arrow_line);
   sheetwin_set_object_painter(sheet_draw_objects);
