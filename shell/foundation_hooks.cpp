@@ -83,6 +83,7 @@
 #include "shell/window_commands.h"
 #include "shell/window_create.h"
 #include "shell/window_executors.h"
+#include "shell/window_manager.h"
 #include "shell/window_registry.h"
 #include "shell/window_toolkit_hooks.h"
 #include "shell/x_events.h"
@@ -214,6 +215,9 @@ void shell_install_foundation_hooks() {
       .selection = sheetwin_selection,
       .open_help = help_open_document,
       .beep = app_beep,
+      .bring_to_front = win_bring_to_front,
+      .reveal = win_reveal,
+      .repaint_now = win_repaint_now,
   };
   clip_selections = clip_x_selections;
   window_toolkit_hooks = window_toolkit_motif;
