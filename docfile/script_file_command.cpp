@@ -21,6 +21,7 @@
 #include "script/script_use.h"
 #include "script/script_window.h"
 #include "sheet/document.h"
+#include "sheet/user_hooks.h"
 #include "shell/window_kinds.h"
 #include "shell/window_registry.h"
 
@@ -69,15 +70,8 @@ int trace_level;
 // The front script-editor window, or null.
 WindowRecord *active_editor() { return find_window(WINDOW_KIND_SCRIPT_EDITOR); }
 
-// The debugger watches scripts: armed, nothing held at a stop and no
-// command of its own running.
-bool debugging() {
-  constexpr uint16_t mask = DEBUG_ARMED | DEBUG_STOPPED | DEBUG_COMMAND_RUNNING;
-  return (debugger_state & mask) == DEBUG_ARMED;
-}
-
 uint32_t debugging_options(uint32_t options) {
-  return debugging() ? (options | DEBUGGING_ADDS) & ~DEBUGGING_REMOVES : options;
+  return debugger_watches_scripts() ? (options | DEBUGGING_ADDS) & ~DEBUGGING_REMOVES : options;
 }
 
 ScriptObject *load_named(const LenString *name, uint32_t options) {
@@ -284,7 +278,7 @@ int edit_item(const ScriptSlotItem &item, void *) {
   ScriptObject *held = *item.slot;
   WindowRecord *shown = held != nullptr ? scriptwin_of_script(held) : nullptr;
   if (shown != nullptr && scriptwin_document(shown) == document)
-    return win_bring_to_front(shown) ? 1 : 0;
+    return user_hooks.bring_to_front(shown) ? 1 : 0;
   uint32_t options = script_file_hooks.temporary_scripts_unlisted() ? EDIT_UNLISTED : EDIT_LISTED;
   options |= item.object != nullptr ? EDIT_FOR_OBJECT : EDIT_FOR_DOCUMENT;
   // An object's script takes its title from its object once it has one.

@@ -19,6 +19,7 @@
 #include "foundation/picture.h"
 #include "graphics/output_context.h"
 #include "script/script_window.h"
+#include "script/window_default.h"
 #include "sheet/cell_storage.h"
 #include "sheet/cell_store.h"
 #include "sheet/current_cell.h"
@@ -28,7 +29,6 @@
 #include "sheet/oprec.h"
 #include "sheet/reference.h"
 #include "sheet/sheets.h"
-#include "shell/app_words.h"
 #include "shell/window_kinds.h"
 #include "shell/window_registry.h"
 

@@ -1,12 +1,11 @@
 #include "graphics/xdev_port.h"
 
 #include "foundation/memory.h"
+#include "graphics/screen_pixel_hooks.h"
 #include "graphics/xdev_ops.h"
 #include "graphics/xdev_state.h"
 #include "graphics/xdisplay.h"
 #include "graphics/xl_core.h"
-#include "shell/update_region.h"
-#include "shell/window_registry.h"
 
 Port xdev_screen_port;
 
@@ -124,7 +123,7 @@ int xdev_close_port(Port *port) {
   free_region(&port->update_region);
   free_region(&port->scratch_region);
   mem_free_and_null(&port->font_name);
-  win_port_closed(port);
+  screen_pixel_hooks.port_closed(port);
   return 1;
 }
 
@@ -146,14 +145,6 @@ int xdev_set_pattern_origin(int32_t v, int32_t h) {
   xl_set_ts_origin(xdev.gc[GC_PEN], h, v);
   xl_set_ts_origin(xdev.gc[GC_FILL], h, v);
   return 1;
-}
-
-int is_app_window(Window window) {
-  for (WindowRecord *w = win_next(nullptr); w != nullptr; w = win_next(w)) {
-    const Port *port = win_port(w);
-    if (port->window_type == WINDOW_TYPE_MAIN && port->drawable == window) return 1;
-  }
-  return 0;
 }
 
 void img_free(XImage *image) {

@@ -19,9 +19,6 @@ constexpr uint16_t XDEV_SCREEN_PORT_FLAGS = 0x5700;
 // Marks every context's clip as stale: the next use sends the clip again.
 void xdev_mark_clip_dirty();
 
-// 1 when a window of the main window list draws into `window`, else 0.
-int is_app_window(Window window);
-
 // Frees the image's data buffer, then the image itself.
 void img_free(XImage *image);
 

@@ -4,6 +4,7 @@
 #include "foundation/memory.h"
 #include "foundation/product_record.h"
 #include "script/args.h"
+#include "script/debugger.h"
 #include "script/script_file.h"
 #include "script/script_object.h"
 #include "script/script_use.h"
@@ -25,7 +26,6 @@ enum ScriptSource {
 constexpr uint32_t LOAD_OPTIONS = SCRIPT_LOAD_DISPOSE_FILE | SCRIPT_LOAD_LIST |
                                   SCRIPT_LOAD_NO_NAME | SCRIPT_LOAD_TAKE_USE |
                                   SCRIPT_LOAD_CLOSE_UNHELD;  // 0x859
-constexpr uint16_t DEBUGGER_ARMED_MASK = 0x203;
 
 bool is_list_source(int source) {
   return (source >= SOURCE_LIST_FIRST && source <= SOURCE_LIST_LAST) ||
@@ -37,7 +37,7 @@ uint32_t load_options(int source) {
   if (script_settings_word & SCRIPT_SETTINGS_TEMP_OFF_LIST) options &= ~SCRIPT_LOAD_LIST;
   const bool full = product_mode() > 2;
   const bool debuggable = vm_script != nullptr && (vm_script->header_flags & SCRIPT_HDR_DEBUGGABLE);
-  if (full && (source & 2) && debuggable && (window_flags_word & DEBUGGER_ARMED_MASK) == 1) {
+  if (full && (source & 2) && debuggable && debugger_watches_scripts()) {
     options |= SCRIPT_LOAD_DEBUG;
   }
   if (full && (source == 4 || source == 5)) options |= SCRIPT_LOAD_DEBUG;

@@ -52,6 +52,12 @@ extern char *debugger_stop_message;
 
 // 1 when the debugger watches running scripts: armed and not stopped.
 inline int debugger_active() { return (debugger_state & 0x0003) == DEBUG_ARMED; }
+// Whether scripts loaded or saved now keep what the debugger needs: armed,
+// nothing held at a stop and no command of the debugger's own running.
+inline bool debugger_watches_scripts() {
+  constexpr uint16_t mask = DEBUG_ARMED | DEBUG_STOPPED | DEBUG_COMMAND_RUNNING;
+  return (debugger_state & mask) == DEBUG_ARMED;
+}
 
 // Called by the interpreter at a line marker (mode 2, with the marker's
 // position and its flag byte) and by the run-time error report (mode 0 for

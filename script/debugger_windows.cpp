@@ -17,6 +17,7 @@
 #include "script/menu_hooks.h"
 #include "script/script_events.h"
 #include "script/script_object.h"
+#include "sheet/user_hooks.h"
 #include "shell/app_words.h"
 #include "shell/dialog_window.h"
 #include "shell/window_kinds.h"
@@ -167,7 +168,7 @@ int debugger_nested_loop() {
     debugger_state &= static_cast<uint16_t>(~DEBUG_NESTED_LOOP);
     return 0;
   }
-  win_bring_to_front(palette);
+  user_hooks.bring_to_front(palette);
   palette_window = palette;
   debugger_show_script(core.stopped);
   refresh(palette);

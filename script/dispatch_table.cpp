@@ -25,6 +25,7 @@
 #include "script/namedset.h"
 #include "script/run_script.h"
 #include "script/script_window.h"
+#include "script/window_default.h"
 #include "sheet/block_copy.h"
 #include "sheet/cell_attribute.h"
 #include "sheet/clear_cells.h"

@@ -13,12 +13,12 @@
 #include "foundation/memory.h"
 #include "foundation/messages.h"
 #include "foundation/stream_text.h"
+#include "script/debugger.h"
 #include "script/named_events.h"
 #include "script/script_file_impl.h"
 #include "script/script_tables.h"
 #include "script/script_window.h"
 #include "sheet/user_hooks.h"
-#include "shell/app_words.h"
 
 int16_t script_save_version = SCRIPT_VERSION_CURRENT;
 uint16_t script_save_notes = 0;
@@ -242,7 +242,7 @@ int script_write_embedded(ScriptObject *script, ScriptWriter writer) {
 
 int script_write_file(ScriptObject *script, int prepare_only) {
   bool text = script->text_form != 0 || script_save_version < SCRIPT_VERSION_CURRENT;
-  bool debug = (window_flags_word & 0x0203) == 0x0001;
+  bool debug = debugger_watches_scripts();
   bool text_only = script->header_flags & SCRIPT_HDR_TEXT_ONLY;
   if (script_save_version != SAVE_VERSION_RAW &&
       !script_compile_window(script, SCRIPT_COMPILE_STORE_ONLY) && !text && !debug && text_only) {

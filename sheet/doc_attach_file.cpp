@@ -4,17 +4,14 @@
 #include "foundation/filesys.h"
 #include "foundation/stream.h"
 #include "sheet/document.h"
-#include "shell/window_commands.h"
+#include "sheet/user_hooks.h"
 #include "shell/window_kinds.h"
-#include "shell/window_manager.h"
 #include "shell/window_registry.h"
 
 namespace {
 
 // Core messages of the refusals. Do not renumber.
 enum { ERR_NAME_IN_WINDOW = 101, ERR_OWN_FILE_BUSY = 115 };
-// The state operation's code that restores an iconified window.
-constexpr int WINDOW_STATE_RESTORE = 1;
 
 // The binding kept aside by mode 2 until mode 3 gives it back: one slot
 // for the whole program.
@@ -54,9 +51,7 @@ void show_window_of_file(WindowRecord *window, const StreamRecord &record) {
   if (shown == nullptr || shown->stream.full_path == nullptr || full == nullptr ||
       pstr_compare_nocase(shown->stream.full_path, full) != 0)
     return;
-  win_set_state_by_handler(window, WINDOW_STATE_RESTORE);
-  win_bring_to_front(window);
-  win_raise(window);
+  user_hooks.reveal(window);
 }
 
 // The document's own file open read-only (modes other than 1 and 3) under

@@ -18,7 +18,6 @@
 #include "sheet/user_hooks.h"
 #include "sheetwin/entry_window.h"
 #include "sheetwin/paint.h"
-#include "shell/dialog_window.h"
 #include "shell/window_kinds.h"
 #include "shell/window_registry.h"
 
@@ -37,14 +36,14 @@ enum {
 
 constexpr uint16_t NO_CHANGE_FLAGS = 0;
 
-void invalidate_all_windows() {
-  for (WindowRecord *w = win_next(nullptr); w != nullptr; w = win_next(w)) win_invalidate_all(w);
-  user_hooks.repaint_exposed();
-}
+void invalidate_all_windows() { user_hooks.repaint_now(nullptr); }
 
 void invalidate_front_window() {
-  if (WindowRecord *w = find_window(WIN_SELECT_ACTIVE)) win_invalidate_all(w);
-  user_hooks.repaint_exposed();
+  if (WindowRecord *w = find_window(WIN_SELECT_ACTIVE)) {
+    user_hooks.repaint_now(w);
+  } else {
+    user_hooks.repaint_exposed();
+  }
 }
 
 int repaint_range(const uint8_t **cursor) {

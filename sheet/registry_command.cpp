@@ -7,7 +7,7 @@
 #include "foundation/messages.h"
 #include "script/args.h"
 #include "script/name_registry.h"
-#include "shell/registry_hooks.h"
+#include "sheet/registry_hooks.h"
 
 namespace {
 

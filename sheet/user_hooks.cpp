@@ -20,6 +20,8 @@ void no_symbol(int32_t, int32_t, int16_t *result) { *result = -1; }
 void no_width(int32_t, int32_t, const LineWidthEntry *, int, int16_t *result) { *result = -1; }
 uint32_t no_palette_colour(int32_t, int32_t, uint32_t word) { return word & 0xffffff; }
 SelectionItem *no_selection(WindowRecord *) { return nullptr; }
+bool counts_as_front(WindowRecord *) { return true; }
+void leave_window(WindowRecord *) {}
 int no_help(const LenString *) {
   report_error(ERR_NOT_AVAILABLE);
   return 0;
@@ -46,6 +48,9 @@ constexpr UserHooks user_quiet_hooks = {
     .selection = no_selection,
     .open_help = no_help,
     .beep = leave_windows,
+    .bring_to_front = counts_as_front,
+    .reveal = leave_window,
+    .repaint_now = leave_window,
 };
 
 UserHooks user_hooks = user_quiet_hooks;

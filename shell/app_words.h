@@ -1,6 +1,5 @@
 // The application's shared words that commands write and windows read: the
-// quit request, the default rectangle of new windows, the screen-update
-// switches and the script settings word.
+// quit request, the screen-update switches and the script settings word.
 #ifndef VORLA_SHELL_APP_WORDS_H
 #define VORLA_SHELL_APP_WORDS_H
 
@@ -18,17 +17,10 @@ enum : uint16_t {
 extern int16_t quit_mode;
 // Set by request_quit; the main loop closes every window and returns.
 extern int16_t quit_requested;
-// The rectangle new windows are placed in, in pixels: top, left, bottom,
-// right.
-extern int32_t default_window_rect[4];
 // Non-zero while the screen is updated after each change.
 extern int16_t screen_updates_on;
 // Bit 3: updates are collected and drawn later.
 extern uint16_t screen_deferred_updates;
-// The window-flags word: the debugger state word (script/debugger.h)
-// under the name the window code reads it by; bits 0 and 1 are 1 while the
-// debugger watches scripts.
-extern uint16_t &window_flags_word;
 // The script settings word: bit 15 keeps temporary scripts off the script
 // list.
 extern uint16_t script_settings_word;

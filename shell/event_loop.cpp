@@ -226,3 +226,10 @@ void event_loop(WindowRecord *modal, int16_t *done, time_t mode) {
   if (modal != nullptr) modal_window = outer_modal;
   if (tracks) track_leave(&level);
 }
+
+int is_app_window(Window window) {
+  for (WindowRecord *w = win_next(nullptr); w != nullptr; w = win_next(w)) {
+    if (w->port.window_type == WINDOW_TYPE_MAIN && w->port.drawable == window) return 1;
+  }
+  return 0;
+}

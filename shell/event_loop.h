@@ -42,4 +42,7 @@ void flush_keys_after_interrupt();
 // Asks every window to close before quitting: 1 when all agreed.
 int app_quit_all();
 
+// 1 when a window of the main window list draws into `window`, else 0.
+int is_app_window(Window window);
+
 #endif

@@ -12,6 +12,7 @@
 #include "graphics/xdev_port.h"
 #include "graphics/xdev_state.h"
 #include "shell/cursor.h"
+#include "shell/dialog_window.h"
 #include "shell/event_loop.h"
 #include "shell/event_window_dispatch.h"
 #include "shell/event_window_impl.h"
@@ -110,3 +111,12 @@ void expose_event(WindowRecord *window, XEvent *event) {
 }
 
 void process_expose_events() { event_loop(nullptr, nullptr, LOOP_DRAIN); }
+
+void win_repaint_now(WindowRecord *window) {
+  if (window != nullptr) {
+    win_invalidate_all(window);
+  } else {
+    for (WindowRecord *w = win_next(nullptr); w != nullptr; w = win_next(w)) win_invalidate_all(w);
+  }
+  process_expose_events();
+}

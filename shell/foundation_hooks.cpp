@@ -86,6 +86,7 @@
 #include "shell/window_commands.h"
 #include "shell/window_create.h"
 #include "shell/window_executors.h"
+#include "shell/window_manager.h"
 #include "shell/window_registry.h"
 #include "shell/window_toolkit_hooks.h"
 #include "shell/x_events.h"
@@ -217,6 +218,9 @@ void shell_install_foundation_hooks() {
       .selection = sheetwin_selection,
       .open_help = help_open_document,
       .beep = app_beep,
+      .bring_to_front = win_bring_to_front,
+      .reveal = win_reveal,
+      .repaint_now = win_repaint_now,
   };
   repaint_hooks = {
       .update_windows = sheetwin_update_all,
@@ -230,7 +234,9 @@ void shell_install_foundation_hooks() {
   img_toolkit_decoders = {.xbm = img_decode_xbm, .xpm = img_decode_xpm};
   box_ops = native_box_ops;
   cursor_ops = system_cursor_ops;
-  screen_pixel_hooks = {.scroll_copy = scroll_copy_pixels, .draw_caret = caret_draw};
+  screen_pixel_hooks = {.scroll_copy = scroll_copy_pixels,
+                        .draw_caret = caret_draw,
+                        .port_closed = caret_forget_port};
   menu_style_source = menu_style_table;
   gfx_set_arrow_drawer(draw_arrow_line);
   sheetwin_set_object_painter(sheet_draw_objects);

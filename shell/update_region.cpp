@@ -7,7 +7,6 @@
 #include "graphics/xdev_draw.h"
 #include "graphics/xdev_draw_clip.h"
 #include "graphics/xdisplay.h"
-#include "shell/caret.h"
 #include "shell/event_window_dispatch.h"
 #include "shell/window_registry.h"
 
@@ -114,5 +113,3 @@ void upd_install_screen_table() {
   t.clip_to_update = upd_clip_to_update;
   update_ops = &t;
 }
-
-void win_port_closed(Port *port) { caret_forget_port(port); }

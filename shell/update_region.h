@@ -32,10 +32,6 @@ void upd_install_screen_table();
 XRectangle upd_port_xrect(const Port *port, int32_t top, int32_t left, int32_t bottom,
                           int32_t right);
 
-// Told by the device when a port closes: a caret image saved from it is
-// dropped.
-void win_port_closed(Port *port);
-
 // How long wait_for_expose waits, in milliseconds.
 extern int32_t expose_wait_ms;
 

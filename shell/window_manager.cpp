@@ -2,8 +2,16 @@
 // raising an open window; the toolkit shows them through its hooks.
 #include "shell/window_manager.h"
 
+#include "shell/window_commands.h"
 #include "shell/window_registry.h"
 #include "shell/window_toolkit_hooks.h"
+
+namespace {
+
+// The state operation's code that restores an iconified window.
+constexpr int WINDOW_STATE_RESTORE = 1;
+
+}  // namespace
 
 int32_t desktop_rect[4];
 int16_t decoration_width;
@@ -25,6 +33,12 @@ void win_set_title(WindowRecord *window, const LenString *name, const LenString 
 void win_raise(WindowRecord *window) {
   if ((window->flags & (WIN_REALIZED | WIN_ICONIFIED | WIN_HIDDEN)) != WIN_REALIZED) return;
   window_toolkit_hooks.raise(window);
+}
+
+void win_reveal(WindowRecord *window) {
+  win_set_state_by_handler(window, WINDOW_STATE_RESTORE);
+  win_bring_to_front(window);
+  win_raise(window);
 }
 
 void win_place_document_dialog(WindowRecord *) {}

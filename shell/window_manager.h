@@ -54,6 +54,9 @@ void win_set_flag_100(WindowRecord *window, int clear);
 // Raises an open, shown window and gives it the focus (or brings the
 // pointer into it).
 void win_raise(WindowRecord *window);
+// Shows the window to the user again: restored when iconified, brought to
+// the front and raised.
+void win_reveal(WindowRecord *window);
 // Places a shown document dialog.
 void win_place_document_dialog(WindowRecord *window);
 // Reads structure events of the widget's window, dispatching each, until

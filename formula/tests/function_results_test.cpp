@@ -14,11 +14,11 @@
 #include "foundation/errors.h"
 #include "foundation/tests/pstr_util.h"
 #include "graphics/output_context.h"
+#include "script/window_default.h"
 #include "sheet/cell_entry.h"
 #include "sheet/datum.h"
 #include "sheet/names.h"
 #include "sheetwin/page_setup.h"
-#include "shell/app_words.h"
 #include "shell/window_kinds.h"
 #include "shell/window_registry.h"
 

@@ -333,14 +333,6 @@ TEST_P(Device, ServicesAroundPorts) {
   EXPECT_EQ(xdev_set_xor_mode(0), 0);
   EXPECT_EQ(xdev.xor_mode, 0);
 
-  WindowRecord *w = win_register(0, nullptr);
-  ASSERT_NE(w, nullptr);
-  win_port(w)->drawable = 0x123456;
-  EXPECT_EQ(is_app_window(0x123456), 1);
-  EXPECT_EQ(is_app_window(0x123457), 0);
-  win_port(w)->drawable = 0;
-  win_unregister(w);
-
   auto *data = static_cast<char *>(mem_alloc_zero(4 * 4 * 4));
   XImage *image = XCreateImage(xdisplay.display, xdisplay.visual, xdisplay.depth, ZPixmap, 0, data,
                                4, 4, 32, 0);

@@ -22,6 +22,7 @@
 #include "script/debugger.h"
 #include "script/dispatch_impl.h"
 #include "script/tests/arg_test_util.h"
+#include "script/window_default.h"
 #include "sheet/cell_store.h"
 #include "sheet/oprec.h"
 #include "sheetwin/command_hooks.h"

@@ -10,11 +10,13 @@
 #include "sheetwin/selection.h"
 #include "shell/cursor.h"
 #include "shell/event_loop.h"
+#include "shell/expose_events.h"
 #include "shell/file_dialog.h"
 #include "shell/foundation_hooks.h"
 #include "shell/message_box.h"
 #include "shell/message_box_motif.h"
 #include "shell/platform_hooks.h"
+#include "shell/window_manager.h"
 #include "shell/window_registry.h"
 #include "shell/x_events.h"
 
@@ -118,6 +120,22 @@ TEST_F(UserHooksTest, QuietDefaultsLeaveTheWindowsAlone) {
   EXPECT_EQ(current_cursor_kind, saved_kind);
   x_events_probe = nullptr;
   interrupt_flag = saved_interrupt;
+}
+
+// Without the windows a window asked to the front counts as selected, as
+// the commands that ask take it, and nothing is shown or repainted.
+TEST_F(UserHooksTest, QuietWindowActionsShowNothing) {
+  user_hooks = user_quiet_hooks;
+  WindowRecord window{};
+  EXPECT_TRUE(user_hooks.bring_to_front(&window));
+  user_hooks.reveal(&window);
+  user_hooks.repaint_now(&window);
+  user_hooks.repaint_now(nullptr);
+  EXPECT_EQ(window.flags, 0);
+  shell_install_foundation_hooks();
+  EXPECT_EQ(user_hooks.bring_to_front, win_bring_to_front);
+  EXPECT_EQ(user_hooks.reveal, win_reveal);
+  EXPECT_EQ(user_hooks.repaint_now, win_repaint_now);
 }
 
 TEST_F(UserHooksTest, TheShellSetsTheCursorAndRaisesTheInterrupt) {

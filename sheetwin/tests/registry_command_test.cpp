@@ -14,8 +14,8 @@
 #include "foundation/tests/pstr_util.h"
 #include "script/name_registry.h"
 #include "script/run_script.h"
+#include "sheet/registry_hooks.h"
 #include "sheetwin/tests/sheet_command_fixture.h"
-#include "shell/registry_hooks.h"
 
 namespace {
 

@@ -167,6 +167,17 @@ TEST_F(EventLoop, ModalLoopRefusesPressesToDocumentWindows) {
   recording_window_close(dialog);
 }
 
+// The program's windows are the drawables of the main list's windows.
+TEST_F(EventLoop, AppWindowsAreThoseOfTheMainList) {
+  WindowRecord *w = win_register(0, nullptr);
+  ASSERT_NE(w, nullptr);
+  w->port.drawable = 0x123456;
+  EXPECT_EQ(is_app_window(0x123456), 1);
+  EXPECT_EQ(is_app_window(0x123457), 0);
+  w->port.drawable = 0;
+  win_unregister(w);
+}
+
 // A press queued by a timeout or an input source ends a wait: the wait
 // must have served them.
 WindowRecord *press_target;

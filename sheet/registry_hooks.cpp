@@ -1,4 +1,4 @@
-#include "shell/registry_hooks.h"
+#include "sheet/registry_hooks.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The services behind the sound statement's registry: what a sound does
 // when it is played, made or set. This program has none of them: each
 // hook does nothing and reports success; tests put recorders here.
-#ifndef VORLA_SHELL_REGISTRY_HOOKS_H
-#define VORLA_SHELL_REGISTRY_HOOKS_H
+#ifndef VORLA_SHEET_REGISTRY_HOOKS_H
+#define VORLA_SHEET_REGISTRY_HOOKS_H
 
 #include "foundation/pstring.h"
 
