@@ -3,6 +3,7 @@
 // printing. Each object draws in coordinates local to its frame.
 #include <algorithm>
 
+#include "docfile/draw_object.h"
 #include "foundation/hooks.h"
 #include "foundation/rect_point.h"
 #include "graphics/device.h"
@@ -15,7 +16,6 @@
 #include "objects/arrow_head.h"
 #include "objects/control.h"
 #include "objects/control_ops.h"
-#include "objects/draw_object.h"
 #include "objects/frames/anchor.h"
 #include "objects/object_items.h"
 #include "objects/object_select.h"

@@ -7,11 +7,11 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "docfile/draw_object.h"
 #include "foundation/rect_point.h"
 #include "graphics/device.h"
 #include "graphics/hilite.h"
 #include "graphics/port.h"
-#include "objects/draw_object.h"
 #include "objects/frames/anchor.h"
 #include "objects/object_hit.h"
 #include "objects/object_items.h"

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "data/messages.h"
+#include "docfile/draw_object.h"
 #include "foundation/errors.h"
 #include "foundation/memory.h"
 #include "graphics/color_spec.h"
@@ -14,7 +15,6 @@
 #include "objects/control.h"
 #include "objects/control_ops.h"
 #include "objects/control_pickers.h"
-#include "objects/draw_object.h"
 #include "objects/object_copy.h"
 #include "objects/object_select_command.h"
 #include "objects/object_templates.h"

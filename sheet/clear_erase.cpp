@@ -3,9 +3,9 @@
 // undo brings it back), the selected objects count as deleted. The
 // operation record's commit removes both for good.
 #include "charts/chart_glue.h"
+#include "docfile/draw_object.h"
 #include "formula/dependencies.h"
 #include "formula/recalc.h"
-#include "objects/draw_object.h"
 #include "sheet/clear_cells.h"
 #include "sheet/clear_impl.h"
 #include "sheet/document.h"

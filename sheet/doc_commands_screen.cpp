@@ -4,9 +4,9 @@
 #include <cmath>
 #include <vector>
 
+#include "docfile/draw_object.h"
 #include "foundation/errors.h"
 #include "objects/control.h"
-#include "objects/draw_object.h"
 #include "script/args.h"
 #include "sheet/cell_storage.h"
 #include "sheet/doc_commands.h"

@@ -1,8 +1,8 @@
 // Committing the recorded operation: what it held back for undo becomes
 // final or is given back, and the record is cleared.
+#include "docfile/draw_object.h"
 #include "formula/recalc.h"
 #include "foundation/memory.h"
-#include "objects/draw_object.h"
 #include "objects/object_list.h"
 #include "sheet/cell_entry.h"
 #include "sheet/cell_release.h"

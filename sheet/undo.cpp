@@ -5,9 +5,9 @@
 // back.
 #include "sheet/undo.h"
 
+#include "docfile/draw_object.h"
 #include "formula/dependencies.h"
 #include "formula/recalc.h"
-#include "objects/draw_object.h"
 #include "sheet/cell_entry.h"
 #include "sheet/cell_store.h"
 #include "sheet/clear_cells.h"
