@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "bench/sheet_window_bench.h"
+#include "docfile/draw_object.h"
 #include "foundation/memory.h"
-#include "objects/draw_object.h"
 #include "objects/object_hit.h"
 #include "objects/object_select.h"
 #include "objects/object_style.h"

@@ -10,8 +10,8 @@
 
 #include "charts/chart_record.h"
 #include "data/messages.h"
+#include "docfile/draw_object.h"
 #include "foundation/errors.h"
-#include "objects/draw_object.h"
 #include "sheet/cell_storage.h"
 #include "sheet/document.h"
 #include "sheet/repaint.h"

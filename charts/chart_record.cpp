@@ -3,9 +3,9 @@
 #include <cstddef>
 
 #include "data/messages.h"
+#include "docfile/draw_object.h"
 #include "foundation/errors.h"
 #include "foundation/memory.h"
-#include "objects/draw_object.h"
 
 namespace {
 

@@ -4,15 +4,15 @@
 // bottom, the innermost open group's member list on top.
 #include <algorithm>
 
+#include "docfile/draw_object.h"
 #include "docfile/native_reader_impl.h"
+#include "docfile/object_bindings.h"
 #include "docfile/serializer.h"
 #include "formula/dependencies.h"
 #include "foundation/errors.h"
 #include "foundation/hooks.h"
 #include "foundation/memory.h"
 #include "objects/control.h"
-#include "objects/draw_object.h"
-#include "objects/object_bindings.h"
 #include "objects/object_list.h"
 #include "sheet/document.h"
 

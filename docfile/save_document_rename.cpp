@@ -3,11 +3,11 @@
 // add-ins).
 #include <cstring>
 
+#include "docfile/draw_object.h"
 #include "docfile/external_descriptors.h"
 #include "docfile/save_document.h"
 #include "formula/recalc.h"
 #include "foundation/stream.h"
-#include "objects/draw_object.h"
 #include "objects/object_list.h"
 #include "script/script_file.h"
 #include "script/script_object.h"

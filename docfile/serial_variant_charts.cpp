@@ -5,9 +5,9 @@
 #include <cstring>
 
 #include "charts/chart_record.h"
+#include "docfile/draw_object.h"
 #include "docfile/serial_variant.h"
 #include "foundation/memory.h"
-#include "objects/draw_object.h"
 #include "sheet/document.h"
 #include "sheet/row_table.h"
 

@@ -18,7 +18,7 @@
 #include "foundation/memory.h"
 #include "graphics/output_context.h"
 #include "objects/control.h"
-#include "objects/object_bindings.h"
+#include "objects/control_head.h"
 
 namespace {
 

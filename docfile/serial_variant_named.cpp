@@ -4,7 +4,7 @@
 #include "docfile/serial_variant.h"
 #include "foundation/memory.h"
 #include "foundation/messages.h"
-#include "objects/object_bindings.h"
+#include "objects/control_head.h"
 #include "script/doctype.h"
 #include "script/script_file.h"
 #include "script/script_object.h"

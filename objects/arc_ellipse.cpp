@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "docfile/draw_object.h"
 #include "foundation/fixed_trig.h"
-#include "objects/draw_object.h"
 #include "objects/frames/anchor.h"
 #include "objects/frames/tool_geometry.h"
 #include "objects/object_style.h"

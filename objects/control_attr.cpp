@@ -3,6 +3,7 @@
 // the group common to every control or the type's own group, then writes
 // a changed sheet control back to its linked cell.
 #include "data/messages.h"
+#include "docfile/draw_object.h"
 #include "foundation/errors.h"
 #include "foundation/memory.h"
 #include "graphics/port.h"
@@ -10,7 +11,6 @@
 #include "objects/control_attr_impl.h"
 #include "objects/control_ops.h"
 #include "objects/control_sheet_link.h"
-#include "objects/draw_object.h"
 #include "objects/listbox.h"
 #include "objects/scrollbar.h"
 #include "objects/text_commands.h"

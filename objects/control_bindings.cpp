@@ -24,7 +24,7 @@
 #include <cstddef>
 
 #include "objects/control.h"
-#include "objects/object_bindings.h"
+#include "objects/control_head.h"
 
 namespace {
 

@@ -1,9 +1,10 @@
 // The stored head of a control and the common part of its record, field
 // by field.
+#include "objects/control_head.h"
+
 #include <cstring>
 
 #include "objects/control.h"
-#include "objects/object_bindings.h"
 
 namespace {
 

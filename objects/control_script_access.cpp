@@ -4,13 +4,13 @@
 #include <cstdint>
 
 #include "data/messages.h"
+#include "docfile/draw_object.h"
 #include "foundation/errors.h"
 #include "objects/control.h"
 #include "objects/control_item_readers.h"
 #include "objects/control_list.h"
 #include "objects/control_ops.h"
 #include "objects/control_value.h"
-#include "objects/draw_object.h"
 #include "sheet/document.h"
 #include "sheet/selection.h"
 #include "sheetwin/script_editor.h"

@@ -2,11 +2,11 @@
 // linked cell, and Tab between the text controls of a sheet.
 #include "objects/control_sheet_link.h"
 
+#include "docfile/draw_object.h"
 #include "graphics/port.h"
 #include "objects/control.h"
 #include "objects/control_link.h"
 #include "objects/control_ops.h"
-#include "objects/draw_object.h"
 #include "objects/object_select.h"
 #include "script/window_events.h"
 #include "sheet/document.h"

@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "docfile/draw_object.h"
 #include "graphics/port.h"
 #include "objects/control_ops.h"
 #include "objects/control_sheet_link.h"
-#include "objects/draw_object.h"
 #include "objects/frames/anchor.h"
 #include "objects/object_items.h"
 #include "sheetwin/entry_window.h"

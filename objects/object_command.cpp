@@ -3,12 +3,12 @@
 #include "objects/object_command.h"
 
 #include "charts/chart_glue.h"
+#include "docfile/draw_object.h"
 #include "foundation/errors.h"
 #include "graphics/output_context.h"
 #include "objects/arc_ellipse.h"
 #include "objects/control.h"
 #include "objects/control_ops.h"
-#include "objects/draw_object.h"
 #include "objects/object_items.h"
 #include "objects/object_select.h"
 #include "objects/object_templates.h"

@@ -1,10 +1,10 @@
 // Making a drawing object from its kind's template on the current sheet.
 #include <cstring>
 
+#include "docfile/draw_object.h"
 #include "foundation/memory.h"
 #include "graphics/pict_record.h"
 #include "objects/control.h"
-#include "objects/draw_object.h"
 #include "objects/object_copy.h"
 #include "objects/object_items.h"
 #include "objects/object_select.h"

@@ -4,9 +4,9 @@
 #include <cstdint>
 
 #include "data/messages.h"
+#include "docfile/draw_object.h"
 #include "foundation/errors.h"
 #include "foundation/memory.h"
-#include "objects/draw_object.h"
 #include "objects/frames/anchor.h"
 #include "objects/object_command.h"
 #include "objects/object_copy.h"

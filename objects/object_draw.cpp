@@ -3,6 +3,7 @@
 // printing. Each object draws in coordinates local to its frame.
 #include <algorithm>
 
+#include "docfile/draw_object.h"
 #include "foundation/hooks.h"
 #include "foundation/rect_point.h"
 #include "graphics/device.h"
@@ -15,13 +16,12 @@
 #include "objects/arrow_head.h"
 #include "objects/control.h"
 #include "objects/control_ops.h"
-#include "objects/draw_object.h"
-#include "objects/drawing_flag.h"
 #include "objects/frames/anchor.h"
 #include "objects/object_items.h"
 #include "objects/object_select.h"
 #include "objects/object_shape_hit.h"
 #include "objects/object_style.h"
+#include "sheet/drawing_flag.h"
 #include "sheet/repaint.h"
 #include "sheetwin/entry_window.h"
 #include "sheetwin/worksheet_window.h"

@@ -3,11 +3,11 @@
 // never locked. The clipboard copies a selection's objects with it.
 #include "objects/object_duplicate.h"
 
+#include "docfile/draw_object.h"
 #include "foundation/errors.h"
 #include "foundation/memory.h"
 #include "objects/control.h"
 #include "objects/control_copy.h"
-#include "objects/draw_object.h"
 #include "objects/object_copy.h"
 #include "objects/object_list.h"
 #include "objects/object_templates.h"

@@ -3,13 +3,13 @@
 // and the frontmost hit wins.
 #include "objects/object_hit.h"
 
+#include "docfile/draw_object.h"
 #include "graphics/device.h"
 #include "graphics/port.h"
 #include "graphics/units.h"
 #include "objects/arc_ellipse.h"
 #include "objects/control.h"
 #include "objects/control_ops.h"
-#include "objects/draw_object.h"
 #include "objects/frames/anchor.h"
 #include "objects/object_items.h"
 #include "objects/object_shape_hit.h"

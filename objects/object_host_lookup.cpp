@@ -4,7 +4,7 @@
 // window to a host that is not shown.
 #include <algorithm>
 
-#include "objects/draw_object.h"
+#include "docfile/draw_object.h"
 #include "objects/frames/anchor.h"
 #include "objects/object_mouse.h"
 #include "objects/object_tree.h"

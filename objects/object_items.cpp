@@ -6,11 +6,11 @@
 
 #include <algorithm>
 
+#include "docfile/draw_object.h"
 #include "foundation/memory.h"
 #include "graphics/port.h"
 #include "graphics/units.h"
 #include "objects/control.h"
-#include "objects/draw_object.h"
 #include "objects/object_select.h"
 #include "objects/object_style.h"
 #include "sheet/row_table.h"

@@ -1,11 +1,11 @@
 #include "objects/object_list.h"
 
 #include "charts/chart_record.h"
+#include "docfile/draw_object.h"
 #include "foundation/memory.h"
 #include "graphics/pict_record.h"
 #include "objects/control.h"
 #include "objects/control_ops.h"
-#include "objects/draw_object.h"
 #include "objects/frames/objtrack.h"
 #include "script/script_use.h"
 #include "sheet/document.h"

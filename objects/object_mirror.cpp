@@ -1,5 +1,5 @@
 // Mirroring a drawing object within its frame.
-#include "objects/draw_object.h"
+#include "docfile/draw_object.h"
 #include "objects/frames/anchor.h"
 #include "objects/object_command.h"
 #include "objects/object_templates.h"

@@ -6,11 +6,11 @@
 
 #include <algorithm>
 
+#include "docfile/draw_object.h"
 #include "graphics/port.h"
 #include "graphics/track_state.h"
 #include "objects/control.h"
 #include "objects/control_ops.h"
-#include "objects/draw_object.h"
 #include "objects/frames/objtrack.h"
 #include "objects/frames/reshape.h"
 #include "objects/frames/tool_feedback.h"

@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <utility>
 
+#include "docfile/draw_object.h"
 #include "objects/control.h"
 #include "objects/control_ops.h"
 #include "objects/control_pickers.h"
-#include "objects/draw_object.h"
 #include "objects/frames/anchor.h"
 #include "objects/object_command.h"
 #include "objects/object_items.h"

@@ -7,16 +7,16 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "docfile/draw_object.h"
 #include "foundation/rect_point.h"
 #include "graphics/device.h"
 #include "graphics/hilite.h"
 #include "graphics/port.h"
-#include "objects/draw_object.h"
-#include "objects/drawing_flag.h"
 #include "objects/frames/anchor.h"
 #include "objects/object_hit.h"
 #include "objects/object_items.h"
 #include "objects/object_style.h"
+#include "sheet/drawing_flag.h"
 #include "sheet/repaint.h"
 #include "sheetwin/entry_window.h"
 #include "sheetwin/layout.h"

@@ -6,9 +6,9 @@
 #include <cstring>
 
 #include "charts/chart_glue.h"
+#include "docfile/draw_object.h"
 #include "formula/selected_object_hooks.h"
 #include "objects/control.h"
-#include "objects/draw_object.h"
 #include "objects/object_style.h"
 #include "objects/text_edit.h"
 #include "objects/text_field_property.h"

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
+#include "docfile/draw_object.h"
 #include "foundation/byteorder.h"
-#include "objects/draw_object.h"
 #include "objects/frames/anchor.h"
 
 namespace {

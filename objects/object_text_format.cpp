@@ -7,11 +7,11 @@
 // copies that outlive the walk.
 #include <cstring>
 
+#include "docfile/draw_object.h"
 #include "foundation/errors.h"
 #include "graphics/port.h"
 #include "objects/control.h"
 #include "objects/document_format.h"
-#include "objects/draw_object.h"
 #include "objects/object_select.h"
 #include "objects/object_style.h"
 #include "objects/object_tree.h"

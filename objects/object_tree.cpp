@@ -1,7 +1,7 @@
 #include "objects/object_tree.h"
 
+#include "docfile/draw_object.h"
 #include "objects/control.h"
-#include "objects/draw_object.h"
 #include "objects/object_list.h"
 #include "sheet/document.h"
 #include "sheet/row_table.h"

@@ -3,10 +3,10 @@
 // style entry at the caret and three of its flags.
 #include "objects/text_field_property.h"
 
+#include "docfile/draw_object.h"
 #include "formula/selected_object_hooks.h"
 #include "objects/control.h"
 #include "objects/control_items.h"
-#include "objects/draw_object.h"
 #include "objects/object_items.h"
 #include "objects/text_host.h"
 #include "objects/text_runs.h"

@@ -102,4 +102,13 @@ void text_undo_release_slot(const TextUndoSlot *slot);
 struct ControlList;
 TextUndoSlot text_undo_list_slot(ControlList *list);
 
+// The operation record's text edit
+// Undo or Redo of the text edit the operation record holds, in the slot
+// of its worksheet window, else of the active dialog-kind window's
+// controls (that window the drawing port): text_undo_perform's answer, 0
+// when the slot holds no record.
+int text_undo_operation_perform();
+// Releases the undo record of the operation record's text edit.
+void text_undo_operation_release();
+
 #endif

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "docfile/draw_object.h"
 #include "formula/arg_fetch.h"
 #include "formula/bytecode.h"
 #include "formula/fn_system.h"
@@ -15,7 +16,6 @@
 #include "objects/control_items.h"
 #include "objects/control_list.h"
 #include "objects/control_value.h"
-#include "objects/draw_object.h"
 #include "objects/text_edit.h"
 #include "objects/window_item_props.h"
 #include "objects/window_items.h"

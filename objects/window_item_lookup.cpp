@@ -1,12 +1,12 @@
 // Finding the item an address names: worksheet objects over every sheet of
 // the window's document, dialog controls by item number or label, the
 // single control of a script or text window, and list items.
+#include "docfile/draw_object.h"
 #include "formula/arg_fetch.h"
 #include "foundation/collate_order.h"
 #include "objects/control.h"
 #include "objects/control_items.h"
 #include "objects/control_list.h"
-#include "objects/draw_object.h"
 #include "objects/window_items.h"
 #include "sheet/document.h"
 #include "sheet/selection.h"

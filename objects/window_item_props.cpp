@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <iterator>
 
+#include "docfile/draw_object.h"
 #include "formula/fn_system.h"
 #include "formula/value_ref.h"
 #include "formula/value_stack.h"
@@ -16,7 +17,6 @@
 #include "objects/control_ops.h"
 #include "objects/control_pickers.h"
 #include "objects/control_value.h"
-#include "objects/draw_object.h"
 #include "objects/listbox.h"
 #include "objects/scrollbar.h"
 #include "objects/window_items.h"

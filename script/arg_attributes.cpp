@@ -6,9 +6,9 @@
 #include "foundation/hooks.h"
 #include "foundation/memory.h"
 #include "foundation/picture.h"
-#include "objects/object_select.h"
 #include "script/args_impl.h"
 #include "script/dispatch_impl.h"
+#include "sheet/object_window_hooks.h"
 #include "sheet/sheets.h"
 
 const LenString attr_default_font_name[] = "\x09Helvetica";
@@ -410,7 +410,7 @@ void attribute_slots_of_front(AttributeSlots *out) {
     if (pending_executors.gfx_set_context_attribute != nullptr)
       pending_executors.gfx_set_context_attribute(nullptr);
   } else {
-    apply_text_format_to_selection(nullptr);
+    object_window_hooks.apply_attributes(nullptr);
   }
   attr_recording_depth--;
   *out = attr_recorded;

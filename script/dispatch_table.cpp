@@ -36,7 +36,6 @@
 #include "sheet/fill.h"
 #include "sheet/insert_delete.h"
 #include "sheet/names.h"
-#include "sheet/object_select.h"
 #include "sheet/oprec.h"
 #include "sheet/picture_command.h"
 #include "sheet/put_command.h"
@@ -74,7 +73,7 @@ PendingExecutors pending_executors = {
     .script_compile_and_run = scriptwin_compile_and_run,
     .document_settings_command = doc_settings_command,
     .sheet_print_command = print_command,
-    .select_items_command = object_select_command,
+    .select_items_command = nullptr,  // installed by the windows
     .undo_command = undo_command,
     .fill_command = sheet_fill_selection,
     .insert_delete_command = sheet_insert_delete_selection,

@@ -3,10 +3,10 @@
 // their default action; the handler may change two values or cancel.
 #include "script/window_events.h"
 
+#include "docfile/draw_object.h"
 #include "graphics/device.h"
 #include "graphics/port.h"
 #include "objects/control.h"
-#include "objects/draw_object.h"
 #include "script/script_events.h"
 #include "sheet/current_window.h"
 #include "sheet/document.h"

@@ -8,12 +8,12 @@
 #include "foundation/errors.h"
 #include "foundation/picture.h"
 #include "graphics/port.h"
-#include "objects/object_select.h"
 #include "script/arg_attributes.h"
 #include "script/args.h"
 #include "script/format_table.h"
 #include "sheet/cell_storage.h"
 #include "sheet/format_family.h"
+#include "sheet/object_window_hooks.h"
 #include "sheet/range_walk.h"
 #include "sheet/repaint.h"
 #include "sheet/sheets.h"
@@ -257,7 +257,7 @@ bool objects_take(uint8_t sub) {
 int apply_to_objects(WindowRecord *window, const uint8_t *block) {
   Port *saved = current_port;
   device_set_port(window);
-  const int result = apply_text_format_to_selection(block);
+  const int result = object_window_hooks.apply_attributes(block);
   current_port = saved;
   return result;
 }

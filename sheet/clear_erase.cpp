@@ -3,14 +3,13 @@
 // undo brings it back), the selected objects count as deleted. The
 // operation record's commit removes both for good.
 #include "charts/chart_glue.h"
+#include "docfile/draw_object.h"
 #include "formula/dependencies.h"
 #include "formula/recalc.h"
-#include "objects/draw_object.h"
-#include "objects/object_items.h"
-#include "objects/object_select.h"
 #include "sheet/clear_cells.h"
 #include "sheet/clear_impl.h"
 #include "sheet/document.h"
+#include "sheet/object_window_hooks.h"
 #include "sheet/oprec.h"
 #include "sheet/range_walk.h"
 #include "sheet/repaint.h"
@@ -107,7 +106,7 @@ int sheet_clear_selection() {
     chart_attribute_command(CHART_ELEMENT_COMMAND);
     return 0;
   }
-  objsel_invalidate_in_windows(1);
+  object_window_hooks.invalidate_selected(1);
   // A copy cut short by memory still names what it holds.
   SelectionItem copy{};
   sel_list_copy(user_hooks.selection(front), &copy);
@@ -115,6 +114,6 @@ int sheet_clear_selection() {
   current_sheet_window = front;
   keep_erased_selection(&copy);
   doc_mark_changed(document, -1, true);
-  doc_rebuild_object_items(document);
+  object_window_hooks.rebuild_items(document);
   return result;
 }

@@ -2,8 +2,8 @@
 // copying its blocks and objects onto another list, and pasting into the
 // front window's selection with the references of a cut block moved along.
 #include "data/messages.h"
+#include "docfile/draw_object.h"
 #include "foundation/errors.h"
-#include "objects/draw_object.h"
 #include "objects/object_copy.h"
 #include "sheet/block_copy.h"
 #include "sheet/cell_storage.h"

@@ -2,7 +2,7 @@
 // hidden clipboard document and claim the X selections; paste is
 // clipboard_paste's.
 #include "charts/chart_glue.h"
-#include "objects/draw_object.h"
+#include "docfile/draw_object.h"
 #include "sheet/clear_cells.h"
 #include "sheet/clipboard.h"
 #include "sheet/document.h"

@@ -6,11 +6,11 @@
 
 #include "charts/chart_glue.h"
 #include "data/messages.h"
+#include "docfile/draw_object.h"
 #include "foundation/errors.h"
 #include "foundation/memory.h"
 #include "graphics/pict_record.h"
 #include "graphics/port.h"
-#include "objects/draw_object.h"
 #include "objects/object_copy.h"
 #include "script/run_script.h"
 #include "sheet/cell_storage.h"

@@ -1,7 +1,7 @@
 #include "sheet/control_marks.h"
 
+#include "docfile/draw_object.h"
 #include "objects/control.h"
-#include "objects/draw_object.h"
 #include "sheet/cell_store.h"
 #include "sheet/document.h"
 #include "sheet/range_walk.h"

@@ -4,16 +4,16 @@
 #include <cmath>
 #include <vector>
 
+#include "docfile/draw_object.h"
 #include "foundation/errors.h"
 #include "objects/control.h"
-#include "objects/draw_object.h"
-#include "objects/drawing_flag.h"
-#include "objects/object_select.h"
 #include "script/args.h"
 #include "sheet/cell_storage.h"
 #include "sheet/doc_commands.h"
 #include "sheet/doc_commands_impl.h"
 #include "sheet/document.h"
+#include "sheet/drawing_flag.h"
+#include "sheet/object_window_hooks.h"
 #include "sheet/repaint.h"
 #include "sheet/user_hooks.h"
 #include "sheetwin/entry_window.h"
@@ -124,13 +124,13 @@ int redraw_objects(const uint8_t **cursor) {
   object_drawing_flag = static_cast<int16_t>(object_drawing_flag * 2);
   for (DrawObject *object = document->objects; object != nullptr; object = object->next) {
     if (!object_named(object, names)) continue;
-    if (!handles_hidden) objsel_draw_handles(0, 0);
+    if (!handles_hidden) object_window_hooks.draw_handles(0, 0);
     handles_hidden = true;
     sheet_invalidate_range(document, -1, object->first_row, object->last_row, object->first_column,
                            object->last_column, NO_CHANGE_FLAGS, PAINT_ALL_OPTION);
     repaint_hooks.update_window(window, 1);
   }
-  if (handles_hidden) objsel_draw_handles(0, 0);
+  if (handles_hidden) object_window_hooks.draw_handles(0, 0);
   object_drawing_flag = static_cast<int16_t>(std::max(object_drawing_flag / 2, 1));
   return 1;
 }

@@ -1,7 +1,7 @@
 #include "sheet/oprec.h"
 
+#include "docfile/draw_object.h"
 #include "objects/control.h"
-#include "objects/draw_object.h"
 #include "script/script_window.h"
 #include "sheet/clipboard.h"
 #include "sheet/document.h"

@@ -1,20 +1,19 @@
 // Committing the recorded operation: what it held back for undo becomes
 // final or is given back, and the record is cleared.
+#include "docfile/draw_object.h"
 #include "formula/recalc.h"
 #include "foundation/memory.h"
-#include "objects/draw_object.h"
 #include "objects/object_list.h"
-#include "objects/text_undo.h"
 #include "sheet/cell_entry.h"
 #include "sheet/cell_release.h"
 #include "sheet/current_cell.h"
 #include "sheet/document.h"
 #include "sheet/links.h"
+#include "sheet/object_window_hooks.h"
 #include "sheet/oprec.h"
 #include "sheet/range_walk.h"
 #include "sheet/row_table.h"
 #include "sheet/undo.h"
-#include "sheet/undo_impl.h"
 #include "sheetwin/autosave.h"
 
 namespace {
@@ -106,9 +105,7 @@ void oprec_end(int keep_text) {
   if (record.document != nullptr) current_document = record.document;
   if (record.kind == OPREC_TEXT_EDIT) {
     if (keep_text == 0) return;
-    WindowRecord *port_window = nullptr;
-    const TextUndoSlot slot = undo_text_slot(&port_window);
-    if (slot.record != nullptr) text_undo_release_slot(&slot);
+    object_window_hooks.release_text_edit();
   } else if ((record.kind == OPREC_CUT || record.kind == OPREC_CLEAR) && record.done == 0 &&
              record.document != nullptr) {
     make_erasure_final(record.document, record.sheet);

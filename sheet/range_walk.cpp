@@ -4,11 +4,11 @@
 #include <utility>
 
 #include "data/messages.h"
+#include "docfile/draw_object.h"
 #include "foundation/errors.h"
 #include "foundation/format_text.h"
 #include "foundation/memory.h"
 #include "foundation/messages.h"
-#include "objects/draw_object.h"
 #include "sheet/cell_release.h"
 #include "sheet/cell_storage.h"
 #include "sheet/cell_store.h"

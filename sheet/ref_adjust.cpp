@@ -6,12 +6,12 @@
 #include <cstring>
 #include <vector>
 
+#include "docfile/draw_object.h"
 #include "formula/dependencies.h"
 #include "formula/formula_refs.h"
 #include "formula/range_deps.h"
 #include "formula/recalc.h"
 #include "objects/control.h"
-#include "objects/draw_object.h"
 #include "objects/text_edit.h"
 #include "script/args.h"
 #include "sheet/adjust_impl.h"

@@ -6,12 +6,12 @@
 #include <cstring>
 
 #include "data/messages.h"
+#include "docfile/draw_object.h"
 #include "formats/foreign_writers.h"
 #include "foundation/errors.h"
 #include "foundation/memory.h"
 #include "foundation/stream.h"
 #include "graphics/pict_record.h"
-#include "objects/draw_object.h"
 #include "sheet/clipboard.h"
 #include "sheet/document.h"
 #include "sheet/reference_text.h"

@@ -6,12 +6,12 @@
 #include <cstring>
 
 #include "data/messages.h"
+#include "docfile/draw_object.h"
 #include "foundation/errors.h"
 #include "foundation/memory.h"
 #include "foundation/messages.h"
 #include "foundation/stream.h"
 #include "foundation/stream_text.h"
-#include "objects/draw_object.h"
 #include "objects/text_edit.h"
 #include "objects/textbox_draw.h"
 #include "sheet/clipboard.h"

@@ -5,13 +5,9 @@
 // back.
 #include "sheet/undo.h"
 
+#include "docfile/draw_object.h"
 #include "formula/dependencies.h"
 #include "formula/recalc.h"
-#include "graphics/port.h"
-#include "objects/draw_object.h"
-#include "objects/object_items.h"
-#include "objects/object_select.h"
-#include "objects/text_undo.h"
 #include "sheet/cell_entry.h"
 #include "sheet/cell_store.h"
 #include "sheet/clear_cells.h"
@@ -19,6 +15,7 @@
 #include "sheet/document.h"
 #include "sheet/fill.h"
 #include "sheet/insert_delete.h"
+#include "sheet/object_window_hooks.h"
 #include "sheet/oprec.h"
 #include "sheet/range_walk.h"
 #include "sheet/row_table.h"
@@ -45,13 +42,8 @@ enum : uint16_t { SELECTION_CHANGE = 1408, SELECTION_REPAINT_OLD = 4, SELECTION_
 constexpr int UNDONE_NOTIFY_KIND = 3;
 
 int undo_text_edit() {
-  WindowRecord *port_window = nullptr;
-  const TextUndoSlot slot = undo_text_slot(&port_window);
   if (operation_record.window != nullptr) current_sheet_window = operation_record.window;
-  if (port_window != nullptr) device_set_port(port_window);
-  int result = 0;
-  if (slot.owner != nullptr && *slot.owner != nullptr && *slot.record != nullptr)
-    result = text_undo_perform(*slot.owner, static_cast<TextUndoRecord *>(*slot.record));
+  const int result = object_window_hooks.undo_text_edit();
   if (result != 0) operation_record.done = !operation_record.done;
   undo_in_progress = 0;
   if (operation_record.window != nullptr && operation_record.document != nullptr)
@@ -66,7 +58,7 @@ void show_recorded_selection(WindowRecord *front) {
   current_row = operation_record.row;
   current_column = operation_record.column;
   sel_for_each_range(front, nullptr, 0, nullptr, SELECTION_CHANGE, SELECTION_REPAINT_OLD, 0);
-  objsel_draw_handles(0, 1);
+  object_window_hooks.draw_handles(0, 1);
   WorksheetWindowTail *tail = sheetwin_tail(front);
   SelectionItem *head = &tail->sel.head;
   list_free_all(head);
@@ -93,8 +85,8 @@ void unerase_selection() {
     if ((item->kind == SEL_ITEM_OBJECT || item->kind == SEL_ITEM_CONTROL_TEXT) && object != nullptr)
       object->type &= static_cast<uint16_t>(~OBJECT_DELETED);
   }
-  doc_rebuild_object_items(operation_record.document);
-  objsel_invalidate_in_windows(1);
+  object_window_hooks.rebuild_items(operation_record.document);
+  object_window_hooks.invalidate_selected(1);
 }
 
 // The cell counts follow a slot whose content changed between empty and
@@ -223,18 +215,6 @@ int undo_command() {
   }
   tell_front_window();
   return result;
-}
-
-TextUndoSlot undo_text_slot(WindowRecord **port_window) {
-  WindowRecord *window = operation_record.window;
-  if (WorksheetWindowTail *tail = sheetwin_tail(window)) {
-    *port_window = window;
-    return TextUndoSlot{&tail->undo_owner, &tail->undo_record, &tail->undo_pending};
-  }
-  WindowRecord *dialog = find_window(WIN_SELECT_EVENT_DIALOG);
-  *port_window = dialog;
-  if (dialog == nullptr) return TextUndoSlot{};
-  return text_undo_list_slot(&dialog->controls);
 }
 
 int undo_paste_back() {

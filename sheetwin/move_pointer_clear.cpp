@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "charts/chart_glue.h"
+#include "docfile/draw_object.h"
 #include "foundation/memory.h"
 #include "objects/control_ops.h"
-#include "objects/draw_object.h"
 #include "objects/object_select.h"
 #include "sheetwin/entry_edit.h"
 #include "sheetwin/entry_window.h"

@@ -1,6 +1,6 @@
 #include "sheetwin/page_grid.h"
 
-#include "objects/draw_object.h"
+#include "docfile/draw_object.h"
 #include "sheet/cell_storage.h"
 #include "sheet/range_walk.h"
 #include "sheet/row_table.h"

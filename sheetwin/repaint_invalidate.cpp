@@ -3,10 +3,10 @@
 #include <initializer_list>
 
 #include "charts/chart_glue.h"
+#include "docfile/draw_object.h"
 #include "foundation/precondition.h"
 #include "graphics/device.h"
 #include "graphics/port.h"
-#include "objects/draw_object.h"
 #include "sheet/cell_storage.h"
 #include "sheet/document.h"
 #include "sheet/range_walk.h"

@@ -1,11 +1,11 @@
 // The names of scripts shown in editor windows, and binding an edited
 // script to a file.
 #include "data/messages.h"
+#include "docfile/draw_object.h"
 #include "foundation/format_text.h"
 #include "foundation/messages.h"
 #include "foundation/pstring.h"
 #include "objects/control.h"
-#include "objects/draw_object.h"
 #include "script/script_file.h"
 #include "script/script_object.h"
 #include "script/script_window.h"

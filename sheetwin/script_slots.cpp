@@ -1,9 +1,9 @@
 #include "sheetwin/script_slots.h"
 
+#include "docfile/draw_object.h"
 #include "docfile/script_file_hooks.h"
 #include "objects/control.h"
 #include "objects/control_ops.h"
-#include "objects/draw_object.h"
 #include "sheet/document.h"
 #include "sheetwin/entry_window.h"
 #include "sheetwin/selection.h"

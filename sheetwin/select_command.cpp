@@ -2,8 +2,8 @@
 // and the names of drawing objects.
 #include "sheetwin/select_command.h"
 
+#include "docfile/draw_object.h"
 #include "objects/control.h"
-#include "objects/draw_object.h"
 #include "sheet/document.h"
 #include "sheet/range_walk.h"
 #include "sheetwin/command_hooks.h"

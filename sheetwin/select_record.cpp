@@ -8,10 +8,10 @@
 
 #include "charts/chart_glue.h"
 #include "data/messages.h"
+#include "docfile/draw_object.h"
 #include "foundation/format_text.h"
 #include "foundation/messages.h"
 #include "foundation/script_quote.h"
-#include "objects/draw_object.h"
 #include "script/recorder.h"
 #include "script/window_events.h"
 #include "sheet/document.h"

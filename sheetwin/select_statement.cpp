@@ -8,10 +8,10 @@
 #include <cmath>
 
 #include "data/messages.h"
+#include "docfile/draw_object.h"
 #include "formula/recalc_command.h"
 #include "foundation/errors.h"
 #include "foundation/value.h"
-#include "objects/draw_object.h"
 #include "objects/object_select.h"
 #include "script/args.h"
 #include "sheet/cell_storage.h"

@@ -9,6 +9,7 @@
 #include <iterator>
 
 #include "data/messages.h"
+#include "docfile/draw_object.h"
 #include "formula/arg_fetch.h"
 #include "formula/bytecode.h"
 #include "formula/value_ref.h"
@@ -20,7 +21,6 @@
 #include "objects/control_list.h"
 #include "objects/control_ops.h"
 #include "objects/control_value.h"
-#include "objects/draw_object.h"
 #include "objects/window_items.h"
 #include "sheet/current_cell.h"
 #include "sheet/reference.h"

@@ -27,6 +27,7 @@
 #include "objects/object_command.h"
 #include "objects/object_items.h"
 #include "objects/object_selection_answers.h"
+#include "objects/object_window_install.h"
 #include "objects/text_find.h"
 #include "objects/window_items.h"
 #include "print/ps_document.h"
@@ -242,6 +243,7 @@ void shell_install_foundation_hooks() {
   sheetwin_set_object_painter(sheet_draw_objects);
   named_event_triggers_install();
   objsel_install_answers();
+  objects_install_window_hooks();
   text_live_refs_install();
   ctl_read_links_install();
   menu_model_hooks_install();

@@ -1,8 +1,8 @@
 #include "shell/menu_state_source.h"
 
 #include "charts/chart_glue.h"
+#include "docfile/draw_object.h"
 #include "objects/control.h"
-#include "objects/draw_object.h"
 #include "objects/text_edit.h"
 #include "objects/text_host.h"
 #include "objects/text_undo.h"

@@ -2,6 +2,7 @@
 
 #include "help/help_command.h"
 #include "objects/control_ops.h"
+#include "objects/object_select_command.h"
 #include "objects/text_edit_target.h"
 #include "script/dispatch_impl.h"
 #include "sheetwin/command_hooks.h"
@@ -23,6 +24,7 @@ void window_executors_install() {
   e.data_table_command = data_table_command;
   e.page_setup_command = page_setup_command;
   e.sheet_command = sheet_command;
+  e.select_items_command = object_select_command;
   e.scriptwin_print_command = scriptwin_print_command;
   // text editing in controls and editors
   e.edit_target_text = text_edit_target;

@@ -10,6 +10,7 @@
 
 #include "data/messages.h"
 #include "docfile/docio.h"
+#include "docfile/draw_object.h"
 #include "docfile/native_reader.h"
 #include "formula/bytecode.h"
 #include "foundation/byteorder.h"
@@ -18,7 +19,6 @@
 #include "foundation/memory.h"
 #include "foundation/messages.h"
 #include "objects/control.h"
-#include "objects/draw_object.h"
 #include "script/format_table.h"
 #include "sheet/cell_storage.h"
 #include "sheet/formula_table.h"

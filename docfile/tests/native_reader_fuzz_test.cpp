@@ -16,6 +16,7 @@
 #include <cstring>
 #include <random>
 
+#include "docfile/draw_object.h"
 #include "docfile/export.h"
 #include "docfile/formula_upgrade.h"
 #include "docfile/native_writer.h"
@@ -25,7 +26,6 @@
 #include "foundation/memory.h"
 #include "foundation/tests/mem_sweep.h"
 #include "foundation/tests/pstr_util.h"
-#include "objects/draw_object.h"
 #include "objects/object_list.h"
 #include "sheet/links.h"
 #include "sheetwin/page_setup.h"

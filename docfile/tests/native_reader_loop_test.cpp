@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "data/messages.h"
+#include "docfile/draw_object.h"
 #include "docfile/native_reader_impl.h"
 #include "docfile/tests/native_reader_fixture.h"
 #include "formula/dependencies.h"
 #include "formula/recalc.h"
 #include "foundation/memory.h"
 #include "foundation/messages.h"
-#include "objects/draw_object.h"
 #include "script/run_script.h"
 #include "sheet/links.h"
 #include "sheet/sheets.h"

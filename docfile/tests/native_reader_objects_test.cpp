@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "docfile/draw_object.h"
 #include "docfile/native_writer.h"
 #include "docfile/serializer.h"
 #include "docfile/tests/native_reader_fixture.h"
 #include "foundation/memory.h"
 #include "objects/control_ops.h"
-#include "objects/draw_object.h"
 #include "objects/frames/anchor.h"
 #include "objects/object_list.h"
 

@@ -6,6 +6,7 @@
 #include "docfile/tests/variant_fixture.h"
 #include "foundation/errors.h"
 #include "graphics/img_record.h"
+#include "graphics/pict_record.h"
 
 namespace {
 

@@ -7,12 +7,13 @@
 #include <cstdlib>
 #include <random>
 
+#include "docfile/draw_object.h"
+#include "docfile/object_bindings.h"
 #include "docfile/serial_variant.h"
 #include "docfile/tests/serializer_fixture.h"
 #include "docfile/tests/serializer_layout.h"
 #include "objects/control.h"
-#include "objects/draw_object.h"
-#include "objects/object_bindings.h"
+#include "objects/control_head.h"
 #include "objects/object_list.h"
 
 namespace {

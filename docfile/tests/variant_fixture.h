@@ -7,13 +7,14 @@
 #include <cstring>
 #include <string>
 
+#include "docfile/draw_object.h"
+#include "docfile/object_bindings.h"
 #include "docfile/serial_variant.h"
 #include "docfile/tests/serializer_fixture.h"
 #include "foundation/memory.h"
 #include "foundation/pstring.h"
 #include "objects/control.h"
-#include "objects/draw_object.h"
-#include "objects/object_bindings.h"
+#include "objects/control_head.h"
 #include "objects/object_list.h"
 #include "objects/text_runs.h"
 

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "data/messages.h"
+#include "docfile/draw_object.h"
 #include "formats/foreign_writers.h"
 #include "foundation/errors.h"
 #include "foundation/filesys.h"
@@ -15,7 +16,6 @@
 #include "foundation/messages.h"
 #include "foundation/stream.h"
 #include "foundation/stream_text.h"
-#include "objects/draw_object.h"
 #include "sheet/current_cell.h"
 #include "sheet/document.h"
 #include "sheet/range_walk.h"

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "docfile/draw_object.h"
 #include "formula/array_fill_targets_impl.h"
 #include "formula/tests/script_text_fixture.h"
 #include "foundation/errors.h"
@@ -14,7 +15,6 @@
 #include "objects/control_items.h"
 #include "objects/control_list.h"
 #include "objects/control_ops.h"
-#include "objects/draw_object.h"
 #include "script/arg_encode.h"
 #include "script/run_script.h"
 #include "sheet/document.h"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "objects/draw_object.h"
+#include "docfile/draw_object.h"
 #include "sheetwin/axis.h"
 
 namespace {

@@ -2,8 +2,8 @@
 #include "objects/frames/double_click.h"
 
 #include "data/messages.h"
+#include "docfile/draw_object.h"
 #include "objects/control.h"
-#include "objects/draw_object.h"
 #include "script/run_script.h"
 #include "sheet/selection.h"
 

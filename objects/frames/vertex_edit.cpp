@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "data/messages.h"
+#include "docfile/draw_object.h"
 #include "foundation/errors.h"
 #include "foundation/memory.h"
 #include "graphics/device.h"
@@ -15,7 +16,6 @@
 #include "graphics/port.h"
 #include "graphics/spline.h"
 #include "graphics/units.h"
-#include "objects/draw_object.h"
 #include "objects/frames/anchor.h"
 #include "objects/frames/objtrack.h"
 #include "objects/frames/tool_feedback.h"

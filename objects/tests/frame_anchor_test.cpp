@@ -3,7 +3,7 @@
 // that lie beyond their cell.
 #include <gtest/gtest.h>
 
-#include "objects/draw_object.h"
+#include "docfile/draw_object.h"
 #include "objects/frames/anchor.h"
 
 namespace {

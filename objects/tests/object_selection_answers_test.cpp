@@ -8,10 +8,10 @@
 
 #include <cstring>
 
+#include "docfile/draw_object.h"
 #include "formula/selected_object_hooks.h"
 #include "objects/control.h"
 #include "objects/control_ops.h"
-#include "objects/draw_object.h"
 #include "objects/text_edit.h"
 #include "sheet/selection.h"
 

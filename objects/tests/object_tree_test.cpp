@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "docfile/draw_object.h"
 #include "objects/control.h"
-#include "objects/draw_object.h"
 #include "objects/object_list.h"
 
 namespace {

@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "docfile/draw_object.h"
 #include "formula/compile.h"
 #include "foundation/memory.h"
 #include "foundation/pstring.h"
 #include "foundation/stream.h"
 #include "foundation/table_room.h"
 #include "foundation/tests/pstr_util.h"
-#include "objects/draw_object.h"
 #include "script/format_table.h"
 #include "script/run_script.h"
 #include "sheet/cell_release.h"

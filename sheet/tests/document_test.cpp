@@ -7,11 +7,11 @@
 
 #include <string>
 
+#include "docfile/draw_object.h"
 #include "foundation/memory.h"
 #include "foundation/pstring.h"
 #include "foundation/tests/pstr_util.h"
 #include "objects/control.h"
-#include "objects/draw_object.h"
 #include "sheet/cell_release.h"
 #include "sheet/cell_store.h"
 #include "sheet/names.h"

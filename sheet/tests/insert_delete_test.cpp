@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "data/messages.h"
+#include "docfile/draw_object.h"
 #include "formula/bytecode.h"
 #include "formula/compile.h"
 #include "formula/recalc.h"
@@ -17,7 +18,6 @@
 #include "foundation/messages.h"
 #include "foundation/tests/pstr_util.h"
 #include "objects/control.h"
-#include "objects/draw_object.h"
 #include "objects/text_edit.h"
 #include "script/args.h"
 #include "script/format_table.h"

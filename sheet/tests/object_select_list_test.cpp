@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "sheet/document.h"
-#include "sheet/object_select.h"
+#include "sheet/sel_list_duplicates.h"
 #include "sheetwin/selection.h"
 
 namespace {

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "data/messages.h"
+#include "docfile/draw_object.h"
 #include "foundation/memory.h"
-#include "objects/draw_object.h"
 #include "sheet/cell_release.h"
 #include "sheet/tests/sheet_cells_fixture.h"
 

@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "data/messages.h"
+#include "docfile/draw_object.h"
 #include "formula/compile.h"
 #include "formula/compile_state.h"
 #include "foundation/errors.h"
 #include "foundation/memory.h"
 #include "foundation/tests/pstr_util.h"
-#include "objects/draw_object.h"
 #include "script/run_script.h"
 #include "sheet/cell_store.h"
 #include "sheet/cell_text.h"

@@ -12,10 +12,10 @@
 
 #include "foundation/errors.h"
 #include "graphics/device.h"
-#include "objects/drawing_flag.h"
 #include "print/print_job_options.h"
 #include "script/run_script.h"
 #include "sheet/document.h"
+#include "sheet/drawing_flag.h"
 #include "sheet/listeners.h"
 #include "sheet/sheets.h"
 #include "sheetwin/entry_window.h"

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "data/messages.h"
+#include "docfile/draw_object.h"
 #include "formula/keyword_index.h"
-#include "objects/draw_object.h"
 #include "script/tests/eval_util.h"
 #include "sheetwin/entry_window.h"
 #include "sheetwin/tests/sheet_window_fixture.h"

@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "data/messages.h"
+#include "docfile/draw_object.h"
 #include "foundation/errors.h"
 #include "foundation/memory.h"
 #include "objects/arc_ellipse.h"
 #include "objects/control.h"
 #include "objects/control_list.h"
 #include "objects/control_ops.h"
-#include "objects/draw_object.h"
 #include "objects/frames/anchor.h"
 #include "objects/object_copy.h"
 #include "objects/object_items.h"

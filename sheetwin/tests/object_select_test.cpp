@@ -2,21 +2,20 @@
 // the window's sheets: each selector picks its kind, names and numbers,
 // the four modes, an object found on another sheet, a text field given
 // the focus with part of its text selected.
-#include "sheet/object_select.h"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "docfile/draw_object.h"
 #include "foundation/errors.h"
 #include "foundation/memory.h"
 #include "foundation/tests/pstr_util.h"
 #include "objects/control.h"
 #include "objects/control_ops.h"
-#include "objects/draw_object.h"
 #include "objects/object_list.h"
+#include "objects/object_select_command.h"
 #include "script/run_script.h"
 #include "sheet/picture_names.h"
 #include "sheet/picture_parts.h"

@@ -10,13 +10,13 @@
 #include <vector>
 
 #include "data/messages.h"
+#include "docfile/draw_object.h"
 #include "formula/tests/script_text_fixture.h"
 #include "foundation/errors.h"
 #include "foundation/memory.h"
 #include "graphics/port.h"
 #include "objects/control.h"
 #include "objects/control_ops.h"
-#include "objects/draw_object.h"
 #include "objects/frames/anchor.h"
 #include "objects/frames/objtrack.h"
 #include "objects/object_select.h"

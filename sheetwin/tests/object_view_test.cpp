@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "docfile/draw_object.h"
 #include "foundation/memory.h"
-#include "objects/draw_object.h"
 #include "objects/object_hit.h"
 #include "objects/object_items.h"
 #include "objects/object_select.h"

@@ -6,10 +6,10 @@
 
 #include <vector>
 
+#include "docfile/draw_object.h"
 #include "foundation/errors.h"
 #include "foundation/mem_fault.h"
 #include "graphics/device.h"
-#include "objects/draw_object.h"
 #include "sheet/cell_storage.h"
 #include "sheet/cell_store.h"
 #include "sheet/document.h"

@@ -4,10 +4,10 @@
 
 #include <string>
 
+#include "docfile/draw_object.h"
 #include "foundation/memory.h"
 #include "foundation/tests/pstr_util.h"
 #include "objects/control.h"
-#include "objects/draw_object.h"
 #include "script/script_object.h"
 #include "script/script_window.h"
 #include "sheet/document.h"

@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "docfile/draw_object.h"
 #include "foundation/errors.h"
 #include "foundation/memory.h"
 #include "foundation/tests/pstr_util.h"
 #include "objects/control.h"
 #include "objects/control_ops.h"
-#include "objects/draw_object.h"
 #include "script/run_script.h"
 #include "script/script_object.h"
 #include "script/script_window.h"

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "docfile/draw_object.h"
 #include "formula/tests/script_text_fixture.h"
 #include "foundation/errors.h"
 #include "foundation/memory.h"
@@ -16,7 +17,6 @@
 #include "objects/control.h"
 #include "objects/control_list.h"
 #include "objects/control_ops.h"
-#include "objects/draw_object.h"
 #include "objects/text_edit.h"
 #include "script/recorder.h"
 #include "script/run_script.h"

@@ -8,8 +8,8 @@
 #include <initializer_list>
 #include <string>
 
+#include "docfile/draw_object.h"
 #include "formula/recalc.h"
-#include "objects/draw_object.h"
 #include "sheet/document.h"
 #include "sheetwin/tests/sheet_window_fixture.h"
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "data/messages.h"
+#include "docfile/draw_object.h"
 #include "foundation/errors.h"
 #include "foundation/memory.h"
 #include "graphics/port.h"
@@ -20,7 +21,6 @@
 #include "objects/control_command.h"
 #include "objects/control_ops.h"
 #include "objects/control_value.h"
-#include "objects/draw_object.h"
 #include "objects/frames/anchor.h"
 #include "objects/object_items.h"
 #include "objects/object_list.h"

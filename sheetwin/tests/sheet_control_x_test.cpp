@@ -6,12 +6,12 @@
 
 #include <vector>
 
+#include "docfile/draw_object.h"
 #include "foundation/errors.h"
 #include "foundation/tests/pstr_util.h"
 #include "graphics/xdisplay.h"
 #include "objects/control.h"
 #include "objects/control_ops.h"
-#include "objects/draw_object.h"
 #include "objects/object_copy.h"
 #include "objects/object_items.h"
 #include "objects/object_templates.h"

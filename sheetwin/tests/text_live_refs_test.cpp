@@ -3,13 +3,13 @@
 #include <string>
 
 #include "data/messages.h"
+#include "docfile/draw_object.h"
 #include "formula/recalc.h"
 #include "foundation/errors.h"
 #include "foundation/pstring.h"
 #include "foundation/value.h"
 #include "objects/control.h"
 #include "objects/control_ops.h"
-#include "objects/draw_object.h"
 #include "objects/text_find.h"
 #include "sheet/cell_entry.h"
 #include "sheet/row_table.h"

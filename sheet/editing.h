@@ -1,8 +1,8 @@
 // The editing indicator: set while the entry line's key handler or a
 // control writes a value into a cell, so that cells linked to controls
 // take it.
-#ifndef VORLA_OBJECTS_EDITING_H
-#define VORLA_OBJECTS_EDITING_H
+#ifndef VORLA_SHEET_EDITING_H
+#define VORLA_SHEET_EDITING_H
 
 #include <cstdint>
 

@@ -1,3 +1,3 @@
-#include "objects/editing.h"
+#include "sheet/editing.h"
 
 int16_t editing_indicator = 0;

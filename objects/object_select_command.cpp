@@ -2,25 +2,26 @@
 // emptied selection and then put after the items the window had, so that
 // an object already selected finds its item only among the new ones; the
 // duplicates are dropped at the end.
-#include "sheet/object_select.h"
+#include "objects/object_select_command.h"
 
 #include <cmath>
 #include <cstring>
 
 #include "charts/chart_glue.h"
 #include "data/messages.h"
+#include "docfile/draw_object.h"
 #include "foundation/errors.h"
 #include "foundation/memory.h"
 #include "foundation/value.h"
 #include "graphics/port.h"
 #include "objects/control.h"
 #include "objects/control_ops.h"
-#include "objects/draw_object.h"
 #include "objects/object_select.h"
 #include "script/args.h"
 #include "sheet/document.h"
 #include "sheet/repaint.h"
 #include "sheet/row_table.h"
+#include "sheet/sel_list_duplicates.h"
 #include "sheet/sheets.h"
 #include "sheetwin/command_hooks.h"
 #include "sheetwin/entry_window.h"
@@ -265,22 +266,6 @@ int begin_mode(ObjectSelect &s) {
 }
 
 }  // namespace
-
-void sel_list_drop_duplicate_items(SelectionItem *head) {
-  for (SelectionItem *item = head; item != nullptr; item = item->next) {
-    if (item->kind != SEL_ITEM_OBJECT && item->kind != SEL_ITEM_OBJECT_PART) continue;
-    for (SelectionItem *before = item; before->next != nullptr;) {
-      SelectionItem *later = before->next;
-      if (later->kind != item->kind || later->object != item->object ||
-          later->sub_kind != item->sub_kind || later->part_index != item->part_index) {
-        before = later;
-        continue;
-      }
-      before->next = later->next;
-      mem_free_and_null(&later);
-    }
-  }
-}
 
 int object_select_command(const uint8_t *block) {
   const uint8_t *cursor = block;

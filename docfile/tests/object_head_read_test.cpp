@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "objects/draw_object.h"
-#include "objects/object_bindings.h"
+#include "docfile/draw_object.h"
+#include "docfile/object_bindings.h"
 
 namespace {
 

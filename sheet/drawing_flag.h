@@ -1,7 +1,7 @@
 // Whether drawing objects are drawn: scripts switch it off and on, and it
 // is doubled while named objects are redrawn at once.
-#ifndef VORLA_OBJECTS_DRAWING_FLAG_H
-#define VORLA_OBJECTS_DRAWING_FLAG_H
+#ifndef VORLA_SHEET_DRAWING_FLAG_H
+#define VORLA_SHEET_DRAWING_FLAG_H
 
 #include <cstdint>
 

@@ -1,3 +1,3 @@
-#include "objects/drawing_flag.h"
+#include "sheet/drawing_flag.h"
 
 int16_t object_drawing_flag = 1;

@@ -1,9 +1,9 @@
-#include "objects/object_bindings.h"
+#include "docfile/object_bindings.h"
 
 #include <cstddef>
 #include <cstring>
 
-#include "objects/draw_object.h"
+#include "docfile/draw_object.h"
 
 namespace {
 

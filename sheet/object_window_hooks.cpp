@@ -1,0 +1,23 @@
+#include "sheet/object_window_hooks.h"
+
+namespace {
+
+void no_handles(int, int) {}
+void no_repaint(int) {}
+void no_items(WorksheetDocument *) {}
+int nothing_selected(const uint8_t *) { return 1; }
+int no_text_edit() { return 0; }
+void no_text_undo() {}
+
+}  // namespace
+
+constexpr ObjectWindowHooks object_window_quiet_hooks = {
+    .draw_handles = no_handles,
+    .invalidate_selected = no_repaint,
+    .rebuild_items = no_items,
+    .apply_attributes = nothing_selected,
+    .undo_text_edit = no_text_edit,
+    .release_text_edit = no_text_undo,
+};
+
+ObjectWindowHooks object_window_hooks = object_window_quiet_hooks;
