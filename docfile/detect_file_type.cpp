@@ -20,10 +20,10 @@
 #include "script/recorder.h"
 #include "sheet/doc_attach_file.h"
 #include "sheet/document.h"
+#include "sheet/page_setup.h"
 #include "sheet/text_import.h"
 #include "sheet/user_hooks.h"
 #include "sheetwin/entry_window.h"
-#include "sheetwin/page_setup.h"
 #include "sheetwin/tabs.h"
 #include "sheetwin/worksheet_window.h"
 

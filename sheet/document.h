@@ -16,7 +16,7 @@
 #include "foundation/pstring.h"
 #include "foundation/stream.h"
 #include "graphics/color_spec.h"
-#include "print/print_config.h"
+#include "sheet/print_config.h"
 
 struct CellExtBlock;     // sheet/cell_storage.h
 struct DocExternalName;  // sheet/links.h

@@ -25,9 +25,9 @@
 #include "foundation/mem_fault.h"
 #include "sheet/cell_store.h"
 #include "sheet/cell_text.h"
+#include "sheet/page_setup.h"
 #include "sheet/sheets.h"
 #include "sheetwin/data_table.h"
-#include "sheetwin/page_setup.h"
 #include "shell/message_box.h"
 #include "shell/message_box_motif.h"
 

@@ -16,9 +16,9 @@
 #include "sheet/cell_entry.h"
 #include "sheet/cell_store.h"
 #include "sheet/document.h"
+#include "sheet/page_setup.h"
 #include "sheet/put_command.h"
 #include "sheet/tests/model_fixture.h"
-#include "sheetwin/page_setup.h"
 #include "sheetwin/window_refresh.h"
 
 namespace {
